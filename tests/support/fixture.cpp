@@ -1,0 +1,58 @@
+#include "tests/support/fixture.h"
+
+#include "kernel/kernel.h"
+#include "win/host_core/host_clock.h"
+#include "win/host_core/host_console.h"
+#include "win/host_core/host_pump.h"
+#include "win/host_core/host_timer.h"
+#include "win/host_core/win_timer.h"
+
+std::string captured_console;
+
+namespace {
+void Capture(std::string_view text, void*)
+{
+    for (char c : text)
+        if (c != '\r')
+            captured_console.push_back(c);
+}
+
+// A fixed, recognisable start: tick 1000 ms, 2026-03-01 12:00:00 UTC.
+constexpr uint32_t START_TICK = 1000;
+constexpr int64_t START_UNIX = 1772366400;
+}
+
+void Qz_reset_world()
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    Host_clock_use_virtual(START_TICK, START_UNIX);
+    Host_kill_all_timers();
+    Host_clear_messages();
+    Win_timer_reset_all();
+    Host_console_reset();
+    Host_set_console_sink(Capture, nullptr);
+    Host_set_after_dispatch(Run_all_pending_tasks);
+    captured_console.clear();
+    Kernel_vars_reset();
+    Kernel_reset();
+    Clear_msg_stats();
+    os_buffer_limit = 4096;
+}
+
+void QzTest::SetUp() { Qz_reset_world(); }
+
+void QzTest::TearDown()
+{
+    // Every test must leave no message buffer behind.
+    EXPECT_EQ(task_queue_len, 0) << "messages still queued";
+}
+
+void QzTest::Advance(uint32_t ms) { Host_run_until(Host_tick_ms() + ms); }
+
+std::string QzTest::Console()
+{
+    std::string s = captured_console;
+    captured_console.clear();
+    return s;
+}

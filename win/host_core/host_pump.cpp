@@ -1,0 +1,136 @@
+#include "win/host_core/host_pump.h"
+#include "win/host_core/host_clock.h"
+#include "win/host_core/win_timer.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+constexpr size_t POST_QUEUE_SIZE = 1024;
+std::array<HOST_MSG, POST_QUEUE_SIZE> post_queue{};
+size_t post_head = 0;
+size_t post_count = 0;
+void (*after_dispatch)() = nullptr;
+void (*exit_handler)(int) = nullptr;
+}
+
+bool Host_post_message(const HOST_MSG& msg)
+{
+    if (post_count >= POST_QUEUE_SIZE)
+        return false;
+    post_queue[(post_head + post_count) % POST_QUEUE_SIZE] = msg;
+    ++post_count;
+    return true;
+}
+
+bool Host_post_call(void (*fn)(void*), void* ctx)
+{
+    return Host_post_message(HOST_MSG{HOST_MSG_CALL, 0, 0, fn, ctx});
+}
+
+void Host_post_quit(int code)
+{
+    Host_post_message(HOST_MSG{HOST_MSG_QUIT, 0, static_cast<uint32_t>(code), nullptr, nullptr});
+}
+
+bool Host_peek_message(HOST_MSG* msg)
+{
+    if (post_count > 0) {
+        *msg = post_queue[post_head];
+        post_head = (post_head + 1) % POST_QUEUE_SIZE;
+        --post_count;
+        return true;
+    }
+    HOST_WINDOW w;
+    uint32_t id;
+    if (Host_take_due_timer(Host_tick_ms(), &w, &id)) {
+        *msg = HOST_MSG{HOST_MSG_TIMER, w, id, nullptr, nullptr};
+        return true;
+    }
+    return false;
+}
+
+void Host_dispatch(const HOST_MSG& msg)
+{
+    switch (msg.kind) {
+    case HOST_MSG_TIMER:
+        if (msg.window == hwnd_main)
+            Win_timer_expiry(static_cast<int32_t>(msg.id));
+        break;
+    case HOST_MSG_CALL:
+        if (msg.fn)
+            msg.fn(msg.ctx);
+        break;
+    default:
+        break;
+    }
+}
+
+int Pump_messages()
+{
+    HOST_MSG msg;
+    while (Host_peek_message(&msg)) {
+        if (msg.kind == HOST_MSG_QUIT) {
+            int code = static_cast<int>(msg.id);
+            if (exit_handler)
+                exit_handler(code);
+            std::exit(code);
+        }
+        Host_dispatch(msg);
+    }
+    return 0;
+}
+
+void Host_set_after_dispatch(void (*hook)()) { after_dispatch = hook; }
+
+void Host_set_exit_handler(void (*handler)(int)) { exit_handler = handler; }
+
+bool Host_dispatch_top_level(bool* quit, int* code)
+{
+    HOST_MSG msg;
+    *quit = false;
+    if (!Host_peek_message(&msg))
+        return false;
+    if (msg.kind == HOST_MSG_QUIT) {
+        *quit = true;
+        *code = static_cast<int>(msg.id);
+        return true;
+    }
+    Host_dispatch(msg);
+    if (after_dispatch)
+        after_dispatch();
+    return true;
+}
+
+bool Host_run_until(uint32_t deadline, int* quit_code)
+{
+    for (;;) {
+        bool quit;
+        int code = 0;
+        while (Host_dispatch_top_level(&quit, &code))
+            if (quit) {
+                if (quit_code)
+                    *quit_code = code;
+                return false;
+            }
+        uint32_t now = Host_tick_ms();
+        if (static_cast<int32_t>(deadline - now) <= 0)
+            return true;
+        uint32_t due;
+        uint32_t step = deadline - now;
+        if (Host_next_timer_due(&due) && static_cast<int32_t>(due - now) > 0 &&
+            due - now < step)
+            step = due - now;
+        if (!Host_clock_is_virtual()) {
+            Host_sleep_ms(step < 5 ? step : 5);
+            continue;
+        }
+        Host_clock_advance(step);
+    }
+}
+
+void Host_clear_messages()
+{
+    post_head = 0;
+    post_count = 0;
+}

@@ -1,0 +1,52 @@
+// Host message queue and the one dispatch funnel through which every host message passes:
+// posted messages first, then due host timers.  The main loop dispatches one message at a time
+// and lets the kernel run its pending tasks after each top-level dispatch; nested pumps (a task
+// that waits) only dispatch.
+#pragma once
+#include <cstdint>
+
+#include "win/host_core/host_timer.h"
+
+enum HOST_MSG_KIND : uint32_t {
+    HOST_MSG_NONE = 0,
+    HOST_MSG_TIMER = 1,   // window, id: a host timer expired
+    HOST_MSG_CALL = 2,    // call fn(ctx) on the main thread
+    HOST_MSG_QUIT = 3,    // code: end the program
+};
+
+struct HOST_MSG {
+    HOST_MSG_KIND kind;
+    HOST_WINDOW window;
+    uint32_t id;          // timer id, or the quit code
+    void (*fn)(void* ctx);
+    void* ctx;
+};
+
+// Queue a message for the main thread.  Returns false when the queue is full.
+bool Host_post_message(const HOST_MSG& msg);
+bool Host_post_call(void (*fn)(void*), void* ctx);
+void Host_post_quit(int code);
+
+// Take the next message that is ready now (posted first, then due timers); false when none.
+bool Host_peek_message(HOST_MSG* msg);
+// Hand one message to its receiver (timers of the main window go to the kernel timer back end).
+void Host_dispatch(const HOST_MSG& msg);
+
+// Dispatch every waiting message.  Returns 0 when none is left.  A quit message runs the exit
+// handling and ends the process with the quit code.
+int Pump_messages();
+
+// Top-level loop helpers.  The hook runs after each top-level dispatch (the kernel drains its
+// pending-task queue there).
+void Host_set_after_dispatch(void (*hook)());
+// Dispatch one ready message at top level and run the hook.  Returns false when nothing was
+// ready; sets *quit (and *code) when the message was a quit.
+bool Host_dispatch_top_level(bool* quit, int* code);
+// Under the virtual clock: run the top-level loop until the clock reaches `deadline`, moving the
+// clock from one due timer to the next.  Returns false when a quit message ended it.
+bool Host_run_until(uint32_t deadline, int* quit_code = nullptr);
+
+// Exit handling run before a nested quit ends the process (flush the log and settings).
+void Host_set_exit_handler(void (*handler)(int code));
+// Drop every posted message (test set-up).
+void Host_clear_messages();
