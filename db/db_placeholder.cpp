@@ -1,0 +1,1 @@
+// The database library; its sources are added beside this file.
