@@ -4,7 +4,6 @@
 #include "win/host_core/host_clock.h"
 #include "win/host_core/host_console.h"
 
-#include <cstdlib>
 #include <cstring>
 
 int32_t pool_handle[5] = {10001, 10002, 10003, 10004, 10005};
@@ -15,7 +14,7 @@ int32_t dbg_buff_get_buffer_bad = 0;
 int32_t dbg_buff_ajbfre_new_ok = 0;
 int32_t dbg_buff_ajbfre_new_bad = 0;
 
-int32_t os_buffer_limit = 4096;
+int32_t os_buffer_limit = OS_BUFFER_BLOCKS;
 int32_t os_buffers_out = 0;
 
 namespace {
@@ -82,17 +81,39 @@ int Reset_cause(int pool)
 }
 }
 
+namespace {
+// Buffers come from one fixed arena with a free list: a task that looks at a message it has
+// already given back (the scheduler's dumps do) reads pool memory, never freed heap, and a
+// buffer given back twice or never taken is refused instead of corrupting the list.
+MSG_BUF os_buffer_arena[OS_BUFFER_BLOCKS];
+uint16_t os_free_list[OS_BUFFER_BLOCKS];
+uint8_t os_in_use[OS_BUFFER_BLOCKS];
+int32_t os_free_count = -1;   // -1: the free list is not built yet
+
+void Os_buffer_init()
+{
+    for (int i = 0; i < OS_BUFFER_BLOCKS; ++i) {
+        os_free_list[i] = static_cast<uint16_t>(OS_BUFFER_BLOCKS - 1 - i);
+        os_in_use[i] = 0;
+    }
+    os_free_count = OS_BUFFER_BLOCKS;
+    os_buffers_out = 0;
+}
+}
+
 int Os_buffer_alloc(int32_t, MSG_BUF** out)
 {
     *out = nullptr;
-    if (os_buffers_out >= os_buffer_limit)
+    if (os_free_count < 0)
+        Os_buffer_init();
+    if (os_buffers_out >= os_buffer_limit || os_free_count == 0)
         return 8;
-    // Zero-filled, so header fields a sender leaves alone never carry old contents.
-    auto* b = static_cast<MSG_BUF*>(std::calloc(1, sizeof(MSG_BUF)));
-    if (!b)
-        return 8;
+    const uint16_t i = os_free_list[--os_free_count];
+    os_in_use[i] = 1;
     ++os_buffers_out;
-    *out = b;
+    // Zero-filled, so header fields a sender leaves alone never carry old contents.
+    std::memset(&os_buffer_arena[i], 0, sizeof(MSG_BUF));
+    *out = &os_buffer_arena[i];
     return 0;
 }
 
@@ -100,10 +121,22 @@ int Os_buffer_free(MSG_BUF* buf)
 {
     if (!buf)
         return KERR_NO_BUFFER;
-    std::free(buf);
+    if (os_free_count < 0)
+        Os_buffer_init();
+    const uintptr_t base = reinterpret_cast<uintptr_t>(os_buffer_arena);
+    const uintptr_t p = reinterpret_cast<uintptr_t>(buf);
+    if (p < base || p >= base + sizeof os_buffer_arena || (p - base) % sizeof(MSG_BUF) != 0)
+        return OS_BUFFER_BAD_FREE;
+    const size_t i = (p - base) / sizeof(MSG_BUF);
+    if (!os_in_use[i])
+        return OS_BUFFER_BAD_FREE;
+    os_in_use[i] = 0;
+    os_free_list[os_free_count++] = static_cast<uint16_t>(i);
     --os_buffers_out;
     return 0;
 }
+
+void Os_buffer_reset() { Os_buffer_init(); }
 
 int Get_buffer(int pool, MSG_BUF** out)
 {

@@ -83,12 +83,18 @@ extern int32_t dbg_buff_get_buffer_bad;
 extern int32_t dbg_buff_ajbfre_new_ok;
 extern int32_t dbg_buff_ajbfre_new_bad;
 
-// Blocks the host heap may have out at once; past it a take fails as if memory were exhausted.
+// The buffer memory: a fixed arena of blocks.  `os_buffer_limit` (at most the arena) caps the
+// blocks out at once; past it a take fails as if memory were exhausted.
+constexpr int OS_BUFFER_BLOCKS = 4096;
+constexpr int OS_BUFFER_BAD_FREE = -1;   // a block given back twice, or not from the arena
 extern int32_t os_buffer_limit;
 extern int32_t os_buffers_out;
 
 int Os_buffer_alloc(int32_t pool_handle, MSG_BUF** out);
+// 0, -55 for no pointer, or -1 for a pointer that is not a block in use.
 int Os_buffer_free(MSG_BUF* buf);
+// Every block back to free (program start and test set-up).
+void Os_buffer_reset();
 
 int Get_buffer(int pool, MSG_BUF** out);
 int32_t Release_buffer(MSG_BUF* buf, TASK_ID id);

@@ -249,6 +249,9 @@ int32_t ajsenw(TASK_ID id, int32_t, MSG_BUF** pmsg)
 void Task_system_init()
 {
     next_queue_id = 1;
+    // Messages sent before the kernel started are given back, not leaked, when the queue clears.
+    for (int i = 0; i < task_queue_len && i < TASK_QUEUE_SIZE; ++i)
+        Release_buffer(pending_task_queue[i].message, pending_task_queue[i].row + 199);
     std::memset(pending_task_queue, 0, sizeof pending_task_queue);
     task_queue_len = 0;
     std::memset(task_stack, 0, sizeof task_stack);

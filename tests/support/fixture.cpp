@@ -37,7 +37,8 @@ void Qz_reset_world()
     Kernel_vars_reset();
     Kernel_reset();
     Clear_msg_stats();
-    os_buffer_limit = 4096;
+    Os_buffer_reset();
+    os_buffer_limit = OS_BUFFER_BLOCKS;
 }
 
 void QzTest::SetUp() { Qz_reset_world(); }
