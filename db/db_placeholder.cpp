@@ -1,1 +1,0 @@
-// The database library; its sources are added beside this file.

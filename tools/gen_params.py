@@ -1,0 +1,659 @@
+#!/usr/bin/env python3
+"""Generate the parameter definition table from the data files in db/params/.
+
+Reads:
+  parameters.txt  every parameter: number, name, element type, dimension kinds
+  dim_kinds.txt   the dimension kinds: number, name, element count, address code
+  layout.txt      sizes of the database memory and the element-type rows of the data types
+  fields/*.txt    rules that give the other fields of each definition row
+
+Writes into the output directory (the build tree, never the source tree):
+  parm_table.h    counts, layout constants, dimension-kind numbers, the enum of parameter numbers
+  parm_table.cpp  the working storage, parm_def[], PNUM_MAP, the two name lists, dim_kind[]
+  pv.h            typed storage accessors in namespace pv
+
+Rule files are read in file-name order, lines in order; a later rule overrides the fields an
+earlier one set.  A rule line reads
+
+    <name glob> [condition ...] : key=value ...
+
+Conditions: elem=b,w,... (element letters; s and a match every size), dims=N (number of
+dimensions), dim1=KIND (first dimension kind), bytes>=N (full storage size), and KEY=N for a
+numeric field as the earlier rules have set it (role=0).  Keys: min, max,
+def, mem, store, type (data-type row), role, kind, vclass, values (comma list of phrase ids: the
+value list of a list-valued byte parameter), layout (symbol of an array layout), mask (address
+mask text), change, hook, display, rule (callback names, "-" for none).  A rule that matches no
+parameter is an error, so a misspelt name cannot pass unnoticed.
+
+Storage layout.  The database memory starts with the 256-byte stored image header.  The rows kept
+in the stored image as fixed rows (static rows: mem_class bit 0x01 clear and store_class bit 0x10
+clear) follow it in row order, each aligned to the natural width of its element (2 for words,
+signed words and 2-byte floats, 4 for ints and 4-byte floats, 1 for bytes, texts and records).
+The last row (end_of_db) is placed on a 4-byte boundary and the database heap begins 4 bytes
+behind it; the heap runs to the end of the memory and must hold at least heap_min bytes.  Rows
+that are not stored (mem_class 0x01) and rows whose stored copy lives in the heap (store_class
+0x10) keep their values in a separate working memory, laid out the same way in row order; the
+stored image never holds a pointer into it.
+
+The generator refuses to build (exit status 1, one line per fault on stderr) when numbers do not
+ascend, names repeat, the number map disagrees with the table, a limit or default does not fit
+the element width, a dimension kind or element type is unknown, a data-type row does not store
+the element type, a rule matches nothing, or the static rows do not fit the database memory.
+"""
+
+import argparse
+import fnmatch
+import os
+import re
+import shlex
+import sys
+
+FIRST_PNUM = 1000
+LAST_PNUM = 9899
+NAME_SPLIT_ROW = 2000          # rows below take their names from the first list
+MAX_ELEM_SIZE = 64             # the callback record copies at most 64 bytes of an element
+
+ELEM_CODE = {'b': 0, 'w': 1, 'f': 2, 'f4': 2, 't': 3, 'i': 4, 's': 5, 'a': 6}
+FIXED_SIZE = {'b': 1, 'w': 2, 'f': 2, 'f4': 4, 't': 2, 'i': 4}
+C_TYPE = {'b': 'uint8_t', 'w': 'uint16_t', 'f': 'int16_t', 'f4': 'int32_t', 't': 'int16_t',
+          'i': 'int32_t'}
+WIDTH_RANGE = {'b': (0, 255), 'w': (0, 65535), 'f': (-32768, 32767), 'f4': (-2**31, 2**31 - 1),
+               't': (-32768, 32767), 'i': (-2**31, 2**31 - 1), 's': (0, 255), 'a': (0, 255)}
+INT_KEYS = ('min', 'max', 'def', 'mem', 'store', 'type', 'role', 'kind', 'vclass')
+NAME_KEYS = ('change', 'hook', 'display', 'rule', 'layout')
+ALL_KEYS = INT_KEYS + NAME_KEYS + ('mask', 'values')
+IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
+
+
+class Refusal(Exception):
+    pass
+
+
+class Param:
+    def __init__(self, line_no, pnum, name, etype, dims):
+        self.line_no = line_no
+        self.pnum = pnum
+        self.name = name
+        self.etype = etype            # letter: b w t i f f4 s a
+        self.elem_size = 0
+        self.dims = dims              # kind names
+        self.dim_nums = []
+        self.counts = []
+        self.fields = {}
+        self.offset = None
+        self.area = None              # 'db' or 'work'
+
+
+def parse_int(text):
+    return int(text, 0)
+
+
+def data_lines(path):
+    with open(path, encoding='utf-8') as f:
+        for no, raw in enumerate(f, 1):
+            line = raw.split('#', 1)[0].strip() if '"' not in raw else strip_comment(raw)
+            if line:
+                yield no, line
+
+
+def strip_comment(raw):
+    # A '#' inside a quoted text is part of the text.
+    out, quoted = [], False
+    for ch in raw:
+        if ch == '"':
+            quoted = not quoted
+        if ch == '#' and not quoted:
+            break
+        out.append(ch)
+    return ''.join(out).strip()
+
+
+def read_kinds(path, faults):
+    kinds = []
+    for no, line in data_lines(path):
+        parts = line.split()
+        where = '%s:%d' % (os.path.basename(path), no)
+        if len(parts) != 4:
+            faults.append('%s: expected number, name, count, address code' % where)
+            continue
+        num, name, count, code = parts
+        if int(num) != len(kinds):
+            faults.append('%s: kind %s out of order (expected %d)' % (where, num, len(kinds)))
+        if len(name) > 6 or (code != '-' and len(code) > 2):
+            faults.append('%s: kind name or address code too long' % where)
+        c = parse_int(count)
+        if not 1 <= c <= 65535:
+            faults.append('%s: element count %d does not fit 16 bits' % (where, c))
+        kinds.append((name, c, '' if code == '-' else code))
+    return kinds
+
+
+def read_layout(path, faults):
+    cfg = {'type_rows': {}}
+    for no, line in data_lines(path):
+        parts = line.split()
+        if parts[0] == 'type_rows' and len(parts) == 3:
+            lo, hi = parts[2].split('-')
+            cfg['type_rows'][parts[1]] = (int(lo), int(hi))
+        elif len(parts) == 2:
+            cfg[parts[0]] = parse_int(parts[1])
+        else:
+            faults.append('layout.txt:%d: cannot read "%s"' % (no, line))
+    for key in ('memory_size', 'header_size', 'heap_min', 'virtual_base'):
+        if key not in cfg:
+            faults.append('layout.txt: %s missing' % key)
+    return cfg
+
+
+def read_params(path, kind_index, kinds, faults):
+    params = []
+    for no, line in data_lines(path):
+        parts = line.split()
+        where = 'parameters.txt:%d' % no
+        if len(parts) < 3:
+            faults.append('%s: expected number, name, element type' % where)
+            continue
+        try:
+            pnum = int(parts[0])
+        except ValueError:
+            faults.append('%s: bad number "%s"' % (where, parts[0]))
+            continue
+        p = Param(no, pnum, parts[1], parts[2], parts[3:])
+        m = re.fullmatch(r'(b|w|t|i|f4|f)|([sa])(\d+)', p.etype)
+        if not m:
+            faults.append('%s: unknown element type "%s"' % (where, p.etype))
+            continue
+        if m.group(1):
+            p.elem_size = FIXED_SIZE[p.etype]
+        else:
+            p.etype = m.group(2)
+            p.elem_size = int(m.group(3))
+            if not 1 <= p.elem_size <= MAX_ELEM_SIZE:
+                faults.append('%s: element size %d outside 1-%d' % (where, p.elem_size,
+                                                                     MAX_ELEM_SIZE))
+        if not IDENT.match(p.name) or p.name != p.name.lower():
+            faults.append('%s: bad name "%s"' % (where, p.name))
+        if len(p.dims) > 3:
+            faults.append('%s: more than three dimensions' % where)
+        for d in p.dims:
+            if d not in kind_index:
+                faults.append('%s: unknown dimension kind "%s"' % (where, d))
+            else:
+                p.dim_nums.append(kind_index[d])
+                p.counts.append(kinds[kind_index[d]][1])
+        params.append(p)
+    return params
+
+
+def check_order(params, faults):
+    prev = None
+    names = {}
+    for p in params:
+        if not FIRST_PNUM <= p.pnum <= LAST_PNUM:
+            faults.append('%s (%d): number outside %d-%d' % (p.name, p.pnum, FIRST_PNUM,
+                                                              LAST_PNUM))
+        if prev is not None and p.pnum <= prev.pnum:
+            faults.append('%s (%d): numbers do not ascend (after %s, %d)' % (
+                p.name, p.pnum, prev.name, prev.pnum))
+        if p.name in names:
+            faults.append('%s: name given twice (%d and %d)' % (p.name, names[p.name], p.pnum))
+        names[p.name] = p.pnum
+        prev = p
+
+
+def parse_rule(line, where, faults):
+    head, sep, tail = line.partition(':')
+    if not sep:
+        faults.append('%s: rule without ":"' % where)
+        return None
+    sel = head.split()
+    if not sel:
+        faults.append('%s: rule without a name pattern' % where)
+        return None
+    conds = []
+    for c in sel[1:]:
+        m = re.fullmatch(r'(elem|dims|dim1|%s)=(\S+)|bytes>=(\d+)' % '|'.join(INT_KEYS), c)
+        if not m:
+            faults.append('%s: unknown condition "%s"' % (where, c))
+            return None
+        key, val = m.group(1) or 'bytes', m.group(2) or m.group(3)
+        if key in INT_KEYS:
+            try:
+                val = parse_int(val)
+            except ValueError:
+                faults.append('%s: bad condition "%s"' % (where, c))
+                return None
+        conds.append((key, val))
+    sets = {}
+    try:
+        items = shlex.split(tail)
+    except ValueError as e:
+        faults.append('%s: %s' % (where, e))
+        return None
+    for item in items:
+        key, eq, val = item.partition('=')
+        if not eq or key not in ALL_KEYS:
+            faults.append('%s: unknown field "%s"' % (where, item))
+            return None
+        try:
+            if key in INT_KEYS:
+                sets[key] = parse_int(val)
+            elif key == 'values':
+                sets[key] = [parse_int(v) for v in val.split(',') if v]
+            elif key in NAME_KEYS:
+                if val != '-' and not IDENT.match(val):
+                    raise ValueError('bad name "%s"' % val)
+                sets[key] = None if val == '-' else val
+            else:
+                sets[key] = val
+        except ValueError as e:
+            faults.append('%s: %s: %s' % (where, key, e))
+            return None
+    return sel[0], conds, sets
+
+
+def rule_matches(p, pattern, conds):
+    if not fnmatch.fnmatchcase(p.name, pattern):
+        return False
+    for key, val in conds:
+        if key == 'elem' and p.etype not in val.split(','):
+            return False
+        if key == 'dims' and len(p.dims) != int(val):
+            return False
+        if key == 'dim1' and (not p.dims or p.dims[0] != val):
+            return False
+        if key == 'bytes' and full_size(p) < int(val):
+            return False
+        if key in INT_KEYS and p.fields.get(key) != val:
+            return False
+    return True
+
+
+def apply_rules(fields_dir, params, faults):
+    files = sorted(f for f in os.listdir(fields_dir) if f.endswith('.txt'))
+    for fname in files:
+        path = os.path.join(fields_dir, fname)
+        for no, line in data_lines(path):
+            where = 'fields/%s:%d' % (fname, no)
+            rule = parse_rule(line, where, faults)
+            if rule is None:
+                continue
+            pattern, conds, sets = rule
+            hit = 0
+            for p in params:
+                if rule_matches(p, pattern, conds):
+                    p.fields.update(sets)
+                    hit += 1
+            if not hit:
+                faults.append('%s: "%s" matches no parameter' % (where, pattern))
+
+
+def full_size(p):
+    n = p.elem_size
+    for c in p.counts:
+        n *= c
+    return n
+
+
+def elements(p):
+    n = 1
+    for c in p.counts:
+        n *= c
+    return n
+
+
+def check_fields(params, cfg, faults):
+    for p in params:
+        f = p.fields
+        for key in INT_KEYS:
+            if key not in f:
+                faults.append('%s: no rule gives "%s"' % (p.name, key))
+        if any(k not in f for k in INT_KEYS):
+            continue
+        lo, hi = WIDTH_RANGE[p.etype]
+        for key in ('min', 'max', 'def'):
+            if not lo <= f[key] <= hi:
+                faults.append('%s: %s %d does not fit the element width (%d to %d)' % (
+                    p.name, key, f[key], lo, hi))
+        if f['min'] > f['max']:
+            faults.append('%s: min %d above max %d' % (p.name, f['min'], f['max']))
+        for key in ('mem', 'store', 'type', 'role', 'kind', 'vclass'):
+            if not 0 <= f[key] <= 255:
+                faults.append('%s: %s %d does not fit a byte' % (p.name, key, f[key]))
+        letter = 'f4' if p.etype == 'f' and p.elem_size == 4 else p.etype
+        rows = cfg['type_rows'].get(letter)
+        if rows is None or not rows[0] <= f['type'] <= rows[1]:
+            faults.append('%s: data-type row %d does not store element type %s' % (
+                p.name, f['type'], letter))
+        if f['role'] not in (0, 1, 2, 255):
+            faults.append('%s: point role %d unknown' % (p.name, f['role']))
+        if not (0 <= f['kind'] <= 22 or f['kind'] == 255):
+            faults.append('%s: point kind %d unknown' % (p.name, f['kind']))
+        if f['vclass'] not in (0, 1, 2, 255):
+            faults.append('%s: value class %d unknown' % (p.name, f['vclass']))
+        if (f['store'] & 0x01) and not (f['store'] & 0x10):
+            faults.append('%s: per-element heap class without the heap class' % p.name)
+        if (f['store'] & 0x01) and (f['mem'] & 0x01 or not p.dims):
+            faults.append('%s: per-element heap class needs a stored row with dimensions'
+                          % p.name)
+        exts = [k for k in ('values', 'layout', 'mask') if f.get(k)]
+        if len(exts) > 1:
+            faults.append('%s: more than one extra description (%s)' % (p.name, exts))
+        if f.get('layout') and p.etype != 'a':
+            faults.append('%s: array layout on a parameter that is not an array' % p.name)
+        if f.get('values') and p.etype != 'b':
+            faults.append('%s: value list on a parameter that is not a byte' % p.name)
+        for v in f.get('values') or ():
+            if not 0 <= v <= 65535:
+                faults.append('%s: phrase id %d does not fit 16 bits' % (p.name, v))
+
+
+def is_static(p):
+    return not (p.fields['mem'] & 0x01) and not (p.fields['store'] & 0x10)
+
+
+def align_of(p):
+    return {'b': 1, 's': 1, 'a': 1, 'w': 2, 't': 2, 'i': 4}.get(p.etype, p.elem_size)
+
+
+def assign_storage(params, cfg, faults):
+    """Give every row its area and offset; returns (heap start, working size)."""
+    hdr = cfg['header_size']
+    db_off = hdr
+    work_off = 0
+    for i, p in enumerate(params):
+        a = align_of(p)
+        if is_static(p):
+            if i == len(params) - 1:
+                a = 4
+            db_off = (db_off + a - 1) // a * a
+            p.area, p.offset = 'db', db_off
+            db_off += full_size(p)
+        else:
+            work_off = (work_off + a - 1) // a * a
+            p.area, p.offset = 'work', work_off
+            work_off += full_size(p)
+    last = params[-1] if params else None
+    if last is not None and (not is_static(last) or full_size(last) > 4):
+        faults.append('%s: the last row must be a static row of at most 4 bytes; the heap '
+                      'begins 4 bytes behind it' % last.name)
+        heap = (db_off + 3) // 4 * 4
+    else:
+        heap = last.offset + 4 if last is not None else hdr
+    size = cfg['memory_size']
+    if heap + cfg['heap_min'] > size:
+        faults.append('storage does not fit the database memory: static rows end at 0x%x, '
+                      'the heap needs 0x%x bytes, the memory has 0x%x' % (
+                          heap, cfg['heap_min'], size))
+    if size % 16 or size > 2**31 or cfg['virtual_base'] % 16 or \
+            cfg['virtual_base'] + size > 2**31:
+        faults.append('memory size or virtual base unusable as a positive 32-bit address range')
+    return heap, (work_off + 15) // 16 * 16
+
+
+def build_map(params, faults):
+    pmap = []
+    idx = 0
+    for n in range(FIRST_PNUM, LAST_PNUM + 1):
+        while idx < len(params) and params[idx].pnum < n:
+            idx += 1
+        if idx < len(params) and params[idx].pnum == n:
+            pmap.append(idx)
+        else:
+            pmap.append(~idx)
+    if len(params) > 32767:
+        faults.append('more rows than a signed 16-bit map entry can name')
+    # The map must agree with the table in both directions.
+    for n, e in zip(range(FIRST_PNUM, LAST_PNUM + 1), pmap):
+        if e >= 0:
+            if params[e].pnum != n:
+                faults.append('number map: %d names row %d (%d)' % (n, e, params[e].pnum))
+        else:
+            ins = ~e
+            if (ins < len(params) and params[ins].pnum <= n) or \
+                    (ins > 0 and params[ins - 1].pnum >= n):
+                faults.append('number map: %d has a wrong insertion point %d' % (n, ins))
+    for i, p in enumerate(params):
+        if FIRST_PNUM <= p.pnum <= LAST_PNUM and pmap[p.pnum - FIRST_PNUM] != i:
+            faults.append('number map: row %d (%d) is not reached from its number' % (i, p.pnum))
+    return pmap
+
+
+def build_names(params, faults):
+    lists = [bytearray(), bytearray()]
+    for i, p in enumerate(params):
+        lst = lists[0 if i < NAME_SPLIT_ROW else 1]
+        p.name_off = len(lst)
+        lst += p.name.encode('ascii') + b'\0'
+        if p.name_off > 65535:
+            faults.append('%s: name offset %d does not fit 16 bits' % (p.name, p.name_off))
+    return lists
+
+
+def c_string(data):
+    out = []
+    for b in data:
+        ch = chr(b)
+        if ch == '\0':
+            out.append('\\0')
+        elif ch in '"\\':
+            out.append('\\' + ch)
+        else:
+            out.append(ch)
+    return ''.join(out)
+
+
+def kind_ident(name):
+    return 'DK_' + name
+
+
+def elem_ctype(p):
+    if p.etype in C_TYPE:
+        return C_TYPE[p.etype]
+    return 'char' if p.etype == 's' else 'uint8_t'
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding='utf-8') as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text)
+
+
+def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size):
+    os.makedirs(out_dir, exist_ok=True)
+    banner = '// Generated by tools/gen_params.py from db/params/; do not edit.\n'
+    static_end = max([p.offset + full_size(p) for p in params if p.area == 'db'] or
+                     [cfg['header_size']])
+
+    # ---- parm_table.h
+    h = [banner, '#pragma once\n#include <cstdint>\n\n']
+    h.append('constexpr int PARM_DEF_COUNT = %d;\n' % len(params))
+    h.append('constexpr int DIM_KIND_COUNT = %d;\n' % len(kinds))
+    h.append('constexpr int PNUM_MAP_FIRST = %d;\n' % FIRST_PNUM)
+    h.append('constexpr int PNUM_MAP_LAST = %d;\n' % LAST_PNUM)
+    h.append('constexpr int PARM_NAME_SPLIT_ROW = %d;\n' % NAME_SPLIT_ROW)
+    h.append('constexpr uint32_t DB_MEMORY_SIZE = 0x%x;\n' % cfg['memory_size'])
+    h.append('constexpr uint32_t DB_HEADER_SIZE = %d;\n' % cfg['header_size'])
+    h.append('constexpr uint32_t DB_VIRTUAL_BASE = 0x%x;\n' % cfg['virtual_base'])
+    h.append('constexpr uint32_t DB_STATIC_END = 0x%x;   // first byte behind the static rows\n'
+             % static_end)
+    h.append('constexpr uint32_t DB_HEAP_START = 0x%x;   // offset of the database heap\n' % heap)
+    h.append('constexpr uint32_t DB_WORK_SIZE = 0x%x;    // bytes of the working memory\n'
+             % work_size)
+    h.append('constexpr uint32_t PARM_NAME_LIST_SIZE[2] = {%d, %d};\n\n' % (
+        len(names[0]), len(names[1])))
+    h.append('// Dimension kind numbers.\nenum DIM_KIND_NUM : uint8_t {\n')
+    for i, (name, _c, _a) in enumerate(kinds):
+        h.append('    %s = %d,\n' % (kind_ident(name), i))
+    h.append('};\n\n')
+    h.append('// Parameter numbers, named as the parameters.\nenum PARM_NUM_NAME : uint16_t {\n')
+    for p in params:
+        h.append('    %s = %d,\n' % (p.name, p.pnum))
+    h.append('};\n')
+    write_if_changed(os.path.join(out_dir, 'parm_table.h'), ''.join(h))
+
+    # ---- parm_table.cpp
+    c = [banner, '#include "db/parmdef.h"\n#include "db/dbmem.h"\n\n']
+    cbs = {}
+    for p in params:
+        for key in ('change', 'hook'):
+            if p.fields.get(key):
+                cbs[p.fields[key]] = 'DB_STATUS %s(PARM_CB_ARGS* args);'
+        for key in ('display', 'rule'):
+            if p.fields.get(key):
+                cbs[p.fields[key]] = 'void %s(PARM_CB_ARGS* args);'
+    layouts = sorted({p.fields['layout'] for p in params if p.fields.get('layout')})
+    if cbs:
+        c.append('// Callbacks named by the rows.\n')
+        for name in sorted(cbs):
+            c.append(cbs[name] % name + '\n')
+        c.append('\n')
+    for name in layouts:
+        c.append('extern const ARRAY_LAYOUT %s;\n' % name)
+    c.append('alignas(16) unsigned char db_work[DB_WORK_SIZE > 0 ? DB_WORK_SIZE : 16];\n\n')
+    c.append('namespace {\n')
+    for i, p in enumerate(params):
+        if p.fields.get('values'):
+            v = p.fields['values']
+            c.append('const PARM_VALUE_LIST<%d> values_%d{%d, {%s}};\n' % (
+                len(v), i, len(v), ', '.join(str(x) for x in v)))
+        if p.fields.get('mask'):
+            c.append('const char mask_%d[] = "%s";\n' % (i, c_string(p.fields['mask'].encode())))
+    c.append('}  // namespace\n\n')
+
+    for k, (var, lst) in enumerate((('parm_names1', names[0]), ('parm_names2', names[1]))):
+        c.append('const char %s[] =\n' % var)
+        entries = [e for e in lst.split(b'\0')[:-1]]
+        for j in range(0, len(entries), 6):
+            c.append('    ' + ' '.join('"%s\\0"' % c_string(e) for e in entries[j:j + 6]) + '\n')
+        c.append('    "";\n')
+    c.append('\n')
+
+    c.append('const PARM_DEF parm_def[PARM_DEF_COUNT] = {\n')
+    for i, p in enumerate(params):
+        f = p.fields
+        if p.area == 'db':
+            storage = '&db_memory.body[%d]' % (p.offset - cfg['header_size'])
+        else:
+            storage = '&db_work[%d]' % p.offset
+        if f.get('values'):
+            ext = '&values_%d' % i
+        elif f.get('layout'):
+            ext = '&' + f['layout']
+        elif f.get('mask'):
+            ext = 'mask_%d' % i
+        else:
+            ext = 'nullptr'
+        cb = [f.get(k) or 'nullptr' for k in ('change', 'hook', 'display', 'rule')]
+        dk = (p.dim_nums + [0, 0, 0])[:3]
+        c.append('    {%d, %d, %s, %s, %s, %s, %s, %s, %d, %d, %d, 0x%02x, 0x%02x, %d, %d, %d, %d,'
+                 ' %d, %d, %d, {%d, %d, %d}},\n' % (
+                     p.pnum, p.name_off, storage, cb[0], cb[1], cb[2], cb[3], ext,
+                     f['min'], f['max'], f['def'], f['mem'], f['store'], f['type'],
+                     ELEM_CODE[p.etype], f['role'], f['kind'], f['vclass'], p.elem_size,
+                     len(p.dims), dk[0], dk[1], dk[2]))
+    c.append('};\n\n')
+
+    c.append('const int16_t PNUM_MAP[PNUM_MAP_LAST - PNUM_MAP_FIRST + 1] = {\n')
+    for k in range(0, len(pmap), 16):
+        c.append('    ' + ', '.join(str(e) for e in pmap[k:k + 16]) + ',\n')
+    c.append('};\n\n')
+
+    c.append('const DIM_KIND dim_kind[DIM_KIND_COUNT] = {\n')
+    for name, count, code in kinds:
+        c.append('    {%d, "%s", "%s"},\n' % (count, code, name))
+    c.append('};\n\n')
+
+    write_if_changed(os.path.join(out_dir, 'parm_table.cpp'), ''.join(c))
+
+    # ---- pv.h
+    v = [banner, '#pragma once\n#include <cassert>\n#include <cstdint>\n\n',
+         '#include "db/dbmem.h"\n\n',
+         '// Typed access to the storage of every parameter.  pv::NAME(indexes) returns a\n'
+         '// reference to one element (indexes counted from 0, checked by assert);\n'
+         '// pv::ptr::NAME() returns the address of element 0 for code that binds to a whole\n'
+         '// parameter.  Texts and records are returned as references to their slots.\n\n',
+         'namespace pv {\nnamespace ptr {\n']
+    for p in params:
+        t = elem_ctype(p)
+        mem = 'db_memory.body' if p.area == 'db' else 'db_work'
+        off = p.offset - cfg['header_size'] if p.area == 'db' else p.offset
+        if p.etype in ('s', 'a'):
+            v.append('inline %s (*%s())[%d] { return reinterpret_cast<%s (*)[%d]>(&%s[%d]); }\n'
+                     % (t, p.name, p.elem_size, t, p.elem_size, mem, off))
+        else:
+            v.append('inline %s* %s() { return reinterpret_cast<%s*>(&%s[%d]); }\n' % (
+                t, p.name, t, mem, off))
+    v.append('}  // namespace ptr\n\n')
+    v.append('inline int32_t checked_index(int32_t i, int32_t n)\n{\n'
+             '    assert(i >= 0 && i < n);\n    return i;\n}\n\n')
+    for p in params:
+        t = elem_ctype(p)
+        ret = ('%s (&' % t) if p.etype in ('s', 'a') else ('%s& ' % t)
+        args = ', '.join('int32_t i%d' % k for k in range(len(p.dims)))
+        pos = '0'
+        for k, cnt in enumerate(p.counts):
+            term = 'checked_index(i%d, %d)' % (k, cnt)
+            pos = term if k == 0 else '(%s) * %d + %s' % (pos, cnt, term)
+        if p.etype in ('s', 'a'):
+            v.append('inline %s%s(%s))[%d] { return ptr::%s()[%s]; }\n' % (
+                ret, p.name, args, p.elem_size, p.name, pos))
+        else:
+            v.append('inline %s%s(%s) { return ptr::%s()[%s]; }\n' % (
+                ret, p.name, args, p.name, pos))
+    v.append('}  // namespace pv\n')
+    write_if_changed(os.path.join(out_dir, 'pv.h'), ''.join(v))
+
+
+def generate(data_dir, out_dir):
+    faults = []
+    kinds = read_kinds(os.path.join(data_dir, 'dim_kinds.txt'), faults)
+    kind_index = {name: i for i, (name, _c, _a) in enumerate(kinds)}
+    cfg = read_layout(os.path.join(data_dir, 'layout.txt'), faults)
+    params = read_params(os.path.join(data_dir, 'parameters.txt'), kind_index, kinds, faults)
+    if faults:
+        raise Refusal(faults)
+    if not params:
+        raise Refusal(['parameters.txt holds no parameter'])
+    check_order(params, faults)
+    apply_rules(os.path.join(data_dir, 'fields'), params, faults)
+    check_fields(params, cfg, faults)
+    if faults:
+        raise Refusal(faults)
+    pmap = build_map(params, faults)
+    names = build_names(params, faults)
+    heap, work_size = assign_storage(params, cfg, faults)
+    if faults:
+        raise Refusal(faults)
+    emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size)
+    return params
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--data', required=True, help='the db/params directory')
+    ap.add_argument('--out', required=True, help='directory for the generated sources')
+    ap.add_argument('--report', action='store_true', help='print a summary of the layout')
+    args = ap.parse_args(argv)
+    try:
+        params = generate(args.data, args.out)
+    except Refusal as r:
+        for fault in r.args[0][:50]:
+            print('gen_params: error: %s' % fault, file=sys.stderr)
+        if len(r.args[0]) > 50:
+            print('gen_params: ... and %d more' % (len(r.args[0]) - 50), file=sys.stderr)
+        print('gen_params: the parameter table was not generated', file=sys.stderr)
+        return 1
+    if args.report:
+        stat = sum(1 for p in params if p.area == 'db')
+        print('rows %d, static %d, working %d' % (len(params), stat, len(params) - stat))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
