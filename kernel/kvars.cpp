@@ -8,6 +8,7 @@ int32_t this_81_addr = 0;
 int32_t this_81_connport = 0;
 uint8_t ok_to_access_db = 0;
 int32_t rs485_or_eth485 = 0;
+uint8_t mmi_lang = 0;
 
 namespace {
 struct OWN_STORAGE {
@@ -43,6 +44,7 @@ void Kernel_vars_reset()
     this_81_connport = 0;
     ok_to_access_db = 0;
     rs485_or_eth485 = 0;
+    mmi_lang = 0;
 
     std::memset(&own, 0, sizeof own);
     own.syst_max_buff_fail_task = 5000;

@@ -1,0 +1,69 @@
+// The get family: every read of a parameter through the database goes through Db_get_core, which
+// resolves the parameter, turns the index arguments into a selection of elements and converts
+// each element into the caller's data type.  A failed call leaves defined values (the value or the
+// parameter's default) in every position it reached and returns a DB_STATUS.
+#pragma once
+#include <cstdint>
+
+#include "db/dbargs.h"
+
+// Status of the last get.
+extern int32_t last_get_err;
+
+// The engine.  code: row of the call-name table (0-17); type: the caller's data type in the low
+// four bits, language + 1 for texts in the high four (0 = the current language).
+int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args);
+
+template <class... A>
+inline int32_t Db_get(int32_t type, void* dest, int32_t pnum, A&&... idx)
+{
+    return Db_get_core(0, type, dest, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+#define QZ_DB_GET_WRAPPER(NAME, CODE, TYPE)                                                   \
+    template <class... A>                                                                     \
+    inline int32_t NAME(void* dest, int32_t pnum, A&&... idx)                                 \
+    {                                                                                         \
+        return Db_get_core(CODE, TYPE, dest, pnum, Db_args(static_cast<A&&>(idx)...));        \
+    }
+QZ_DB_GET_WRAPPER(Db_getb, 1, DB_BYTE)
+QZ_DB_GET_WRAPPER(Db_getw, 2, DB_WORD)
+QZ_DB_GET_WRAPPER(Db_getf, 3, DB_FLOAT)
+QZ_DB_GET_WRAPPER(Db_gett, 4, DB_SWORD)
+QZ_DB_GET_WRAPPER(Db_geti, 5, DB_INT)
+QZ_DB_GET_WRAPPER(Db_gets, 6, DB_STRING)
+QZ_DB_GET_WRAPPER(Db_geta, 7, DB_ARRAY)
+// Assigned-point gets: the result is the point number of the last element read, 0 on failure.
+QZ_DB_GET_WRAPPER(Db_agetb, 9, DB_BYTE)
+QZ_DB_GET_WRAPPER(Db_agetf, 10, DB_FLOAT)
+QZ_DB_GET_WRAPPER(Db_ageti, 11, DB_INT)
+// Configured-point gets: as the assigned ones, and the point must also have an address.
+QZ_DB_GET_WRAPPER(Db_cgetb, 12, DB_BYTE)
+QZ_DB_GET_WRAPPER(Db_cgetf, 13, DB_FLOAT)
+QZ_DB_GET_WRAPPER(Db_cgeti, 14, DB_INT)
+#undef QZ_DB_GET_WRAPPER
+
+template <class... A>
+inline int32_t Db_gets_in_lang(void* dest, int32_t lang, int32_t pnum, A&&... idx)
+{
+    return Db_get_core(6, DB_STRING | ((lang + 1) << 4), dest, pnum,
+                       Db_args(static_cast<A&&>(idx)...));
+}
+
+// The first selected element as an int; the parameter's default when the call failed.
+template <class... A>
+inline int32_t Db_getval(int32_t pnum, A&&... idx)
+{
+    int32_t v = 0;
+    Db_get_core(15, DB_INT, &v, pnum, Db_args(static_cast<A&&>(idx)...));
+    return v;
+}
+
+// The first selected element as a float; the parameter's default when the call failed.
+template <class... A>
+inline float Db_getfval(int32_t pnum, A&&... idx)
+{
+    float v = 0;
+    Db_get_core(16, DB_FLOAT, &v, pnum, Db_args(static_cast<A&&>(idx)...));
+    return v;
+}

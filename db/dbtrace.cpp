@@ -1,0 +1,312 @@
+// Database call trace, error recorder and default fill.
+#include "db/dbtrace.h"
+#include "db/dbinfo.h"
+#include "db_gen/pv.h"
+#include "win/host_core/host_console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+const char* (*db_list_entry_text)(int32_t list_id, int32_t value) = nullptr;
+
+namespace {
+// A trace line under construction: bounded appends into one console line.
+struct LINE {
+    char text[2000];
+    size_t len = 0;
+    void Add(const char* fmt, ...) __attribute__((format(printf, 2, 3)))
+    {
+        if (len + 1 >= sizeof text)
+            return;
+        va_list ap;
+        va_start(ap, fmt);
+        int n = std::vsnprintf(text + len, sizeof text - len, fmt, ap);
+        va_end(ap);
+        if (n > 0)
+            len = std::min(sizeof text - 1, len + static_cast<size_t>(n));
+    }
+};
+
+bool Is_address_table(int32_t pnum) { return pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_octl_gn_bdpt_num; }
+
+int32_t Dim_count(const PARM_DEF& d, int k) { return dim_kind[d.dim_kind[k]].count; }
+
+void Add_dims(LINE& line, const PARM_DEF& d, const DB_ARGS& args, int pos, uint32_t* count)
+{
+    if (d.num_dims == 0)
+        return;
+    const uint32_t first = static_cast<uint32_t>(args.At(pos));
+    if (first == DB_IDX_VECTOR || first == DB_IDX_VECTOR_NTH) {
+        const auto* vec = static_cast<const DIMS_VECTOR*>(args.Ptr(pos + 1));
+        const int32_t nth = first == DB_IDX_VECTOR_NTH ? args.At(pos + 2) : 0;
+        for (int k = 0; k < d.num_dims; ++k) {
+            int32_t i = 0;
+            if (vec)
+                i = (nth >= 1 && k == d.num_dims - 1) ? Map_dim_index(d.dim_kind[k], vec, nth)
+                                                      : (*vec)[d.dim_kind[k]];
+            line.Add(",%d", i);
+        }
+        return;
+    }
+    for (int k = 0; k < d.num_dims; ++k) {
+        const uint32_t a = static_cast<uint32_t>(args.At(pos++));
+        if (a == DB_IDX_ALL) {
+            line.Add(",ALL");
+            *count *= static_cast<uint32_t>(Dim_count(d, k));
+        } else if (a == DB_IDX_RANGE) {
+            const int32_t lo = args.At(pos++);
+            const int32_t hi = args.At(pos++);
+            line.Add(",RANGE(%d,%d)", lo, hi);
+            if (hi >= lo)
+                *count *= static_cast<uint32_t>(hi - lo + 1);
+        } else
+            line.Add(",%d", static_cast<int32_t>(a));
+    }
+}
+
+void Add_value(LINE& line, const PARM_DEF& d, int32_t type, const void* values, uint32_t k)
+{
+    const auto* p = static_cast<const uint8_t*>(values);
+    const size_t esize = d.elem_size ? d.elem_size : 1;
+    switch (type) {
+    case DB_BYTE: line.Add(" %d", p[k]); break;
+    case DB_WORD: { uint16_t v; std::memcpy(&v, p + 2 * k, 2); line.Add(" %d", v); break; }
+    case DB_SWORD: { int16_t v; std::memcpy(&v, p + 2 * k, 2); line.Add(" %d", v); break; }
+    case DB_INT: { int32_t v; std::memcpy(&v, p + 4 * k, 4); line.Add(" %d", v); break; }
+    case DB_FLOAT: { float v; std::memcpy(&v, p + 4 * k, 4); line.Add(" %0.1f", v); break; }
+    case DB_STRING: {
+        const char* s = reinterpret_cast<const char*>(p + esize * k);
+        line.Add(" %.*s\\0", static_cast<int>(strnlen(s, esize - 1)), s);
+        break;
+    }
+    case DB_ARRAY:
+        for (size_t i = 0; i < esize; ++i)
+            line.Add(" %d", p[esize * k + i]);
+        line.Add("( )");
+        break;
+    default: break;
+    }
+    if (d.type_row == 4 || d.type_row == 5) {
+        int32_t v = 0;
+        if (type == DB_BYTE)
+            v = p[k];
+        else if (type == DB_INT)
+            std::memcpy(&v, p + 4 * k, 4);
+        const uint16_t list = Db_list_id_of(d.pnum, 1);
+        const char* text = db_list_entry_text ? db_list_entry_text(list, v) : nullptr;
+        if (text)
+            line.Add("(%s)", text);
+        else
+            line.Add("(list %u:%d)", list, v);
+    }
+}
+}
+
+void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t status, int32_t code,
+                   const void* values, int32_t pnum, const DB_ARGS& args, const char* suffix)
+{
+    const int32_t c = code >= 0 && code < DB_CALL_COUNT ? code : 0;
+    const DB_CALL_NAME_REC& call = DB_CALL_NAME[c];
+    if (def_index < 0 || status == DB_PNUM) {
+        const bool wanted = Db_error_report_wanted(50);
+        if (wanted != (inverted != 0))
+            PcPrintf("ERROR(BAD_PNUM): %s(%d..)\n", call.trace, pnum);
+        return;
+    }
+    const PARM_DEF& d = parm_def[def_index];
+    type &= 0x0F;
+    const bool reportable = !(call.get && (status == DB_BPCNFG || status == DB_BPALLO) &&
+                              (call.assigned_check || Is_address_table(d.pnum)));
+    const uint8_t watch = pv::syst_param_monitor_level(def_index);
+    const bool cond = (status != DB_AOK && reportable && Db_error_report_wanted(50)) ||
+                      (watch != 0 && Db_error_report_wanted(watch));
+    if (cond == (inverted != 0))
+        return;
+
+    LINE line;
+    if (status != DB_AOK && reportable)
+        line.Add("ERROR(%s): ", Db_status_name(status));
+    uint32_t count = 1;
+    if (code == 17) {
+        line.Add("%-32.32s %s(", Db_parm_name(def_index), call.trace);
+        if (type >= 0 && type <= 16)
+            line.Add("%s", POINT_KIND_DEF[type].code);
+        else
+            line.Add("%d", type);
+        const char* text = static_cast<const char*>(args.Ptr(0));
+        line.Add(", \"%s\") =", text ? text : "");
+        const auto* v = static_cast<const uint8_t*>(values);
+        if (v) {
+            const int n = v[0] < 10 ? v[0] : 10;
+            for (int i = 1; i <= n; ++i)
+                line.Add(" %d", v[i]);
+        }
+        line.Add("%s\n", suffix ? suffix : "");
+        PcPrintf("%s", line.text);
+        return;
+    }
+    line.Add("%-32.32s %s(%d", Db_parm_name(def_index), call.trace, pnum);
+    const PARM_DEF* dims_of = &d;
+    int pos = 0;
+    bool list_form = false;
+    if (d.point_role == POINT_ROLE_INDEXED) {
+        const int32_t extra = args.At(pos++);
+        const uint32_t ux = static_cast<uint32_t>(extra);
+        if (extra >= 0 && extra < POINT_KIND_COUNT) {
+            line.Add(",%s", POINT_KIND_DEF[extra].code);
+            const int32_t ti = Db_parm_index(POINT_KIND_DEF[extra].index_pnum);
+            dims_of = ti >= 0 ? &parm_def[ti] : nullptr;
+        } else if (ux == DB_IDX_POINT_BYTES) {
+            list_form = true;
+            const auto* bl = static_cast<const uint8_t*>(args.Ptr(pos++));
+            const int n = bl ? bl[0] : 0;
+            line.Add(",BPLIST,{%d", n);
+            for (int i = 1; i <= n && i <= 10; ++i)
+                line.Add(",%d", bl[i]);
+            line.Add("%s}", n > 10 ? "..." : "");
+            count = static_cast<uint32_t>(n);
+        } else if (ux == DB_IDX_POINT_LIST) {
+            list_form = true;
+            const int32_t n = args.At(pos++);
+            line.Add(",BPILIST,{%d", n);
+            for (int i = 0; i < n && i < 10; ++i)
+                line.Add(",%d", args.At(pos + i));
+            line.Add("%s}", n > 10 ? "..." : "");
+            count = n > 0 ? static_cast<uint32_t>(n) : 0;
+        } else if (ux == DB_IDX_POINT) {
+            line.Add(",BPINDEX");
+            // The point selection reads like the first dimension of the parameter itself.
+            const uint32_t a = static_cast<uint32_t>(args.At(pos));
+            if (a == DB_IDX_ALL) {
+                line.Add(",ALL");
+                count = static_cast<uint32_t>(d.num_dims ? Dim_count(d, 0) : 1);
+            } else if (a == DB_IDX_RANGE) {
+                const int32_t lo = args.At(pos + 1), hi = args.At(pos + 2);
+                line.Add(",RANGE(%d,%d)", lo, hi);
+                count = hi >= lo ? static_cast<uint32_t>(hi - lo + 1) : 1;
+            } else
+                line.Add(",%d", static_cast<int32_t>(a));
+            list_form = true;
+        } else {
+            line.Add(",%d", extra);
+            const int32_t ai = Db_parm_index(extra);
+            dims_of = ai >= 0 ? &parm_def[ai] : nullptr;
+        }
+    }
+    if (!list_form && dims_of)
+        Add_dims(line, *dims_of, args, pos, &count);
+    line.Add(") =");
+
+    if (status != DB_AOK && !reportable) {
+        line.Add(status == DB_BPALLO ? " NOT ALLOCATED" : " NOT CONFIGURED");
+    } else if (values && type >= 0 && type <= 6) {
+        const uint32_t n = (call.single || status == DB_DIM) ? 1 : count;
+        for (uint32_t k = 0; k < n && k < 10; ++k)
+            Add_value(line, d, type, values, k);
+        if (n > 10)
+            line.Add("...");
+    }
+    line.Add("%s\n", suffix ? suffix : "");
+    PcPrintf("%s", line.text);
+}
+
+void Db_error_record(int32_t def_index, int32_t second, int32_t status, int32_t code,
+                     const int32_t idx[3], int32_t pnum)
+{
+    auto combine = [](int32_t a, int32_t b) {
+        a = a < 0 ? -a : a;
+        b = b < 0 ? -b : b;
+        return (b != 0 && b != a) ? a * 10000 + b : a;
+    };
+    int32_t key;
+    if (def_index < 0 || status == DB_PNUM) {
+        ++pv::erro_bad_pnum_count();
+        key = pnum;
+    } else if (second < 0 || status == DB_BPPNUM) {
+        ++pv::erro_bad_pnum_count();
+        key = combine(parm_def[def_index].pnum, pnum);
+    } else {
+        const bool get = code >= 0 && code < DB_CALL_COUNT && DB_CALL_NAME[code].get;
+        auto count = [get](int32_t di) {
+            uint8_t& c = get ? pv::erro_read_count(di) : pv::erro_write_count(di);
+            if (c < 255)
+                ++c;
+        };
+        count(def_index);
+        key = parm_def[def_index].pnum;
+        if (second < PARM_DEF_COUNT && parm_def[second].pnum != parm_def[def_index].pnum) {
+            count(second);
+            key = combine(key, parm_def[second].pnum);
+        }
+    }
+    ++pv::erro_total_count();
+    pv::erro_latest_pnum() = key;
+    pv::erro_latest_fnc() = static_cast<uint8_t>(code);
+    pv::erro_latest_result_code() = static_cast<uint8_t>(status);
+    for (int k = 0; k < 3; ++k)
+        pv::erro_latest_dimensions(k) = idx ? idx[k] : 0;
+}
+
+void Db_fill_get_default(void* dest, int32_t first, int32_t def_index, int32_t count, int32_t type)
+{
+    if (!dest || count <= 0 || first < 0)
+        return;
+    int32_t def = 0;
+    int elem_type = DB_BYTE;
+    size_t esize = 1;
+    if (def_index >= 0 && def_index < PARM_DEF_COUNT) {
+        const PARM_DEF& d = parm_def[def_index];
+        def = d.default_value;
+        elem_type = d.elem_type;
+        esize = d.elem_size ? d.elem_size : 1;
+    }
+    if (type < 0)
+        type = elem_type;
+    type &= 0x0F;
+    const bool text_parm = elem_type == DB_STRING || elem_type == DB_ARRAY;
+    // A float default is in tenths: whole units, rounded half away from zero, for integer types.
+    int32_t whole = def;
+    if (elem_type == DB_FLOAT && type != DB_FLOAT && type != DB_ARRAY)
+        whole = (def >= 0 ? def + 5 : def - 5) / 10;
+    auto* p = static_cast<uint8_t*>(dest);
+    for (int32_t k = first; k < first + count; ++k) {
+        switch (type) {
+        case DB_BYTE: p[k] = (whole >= 0 && whole <= 255) ? static_cast<uint8_t>(whole) : 0; break;
+        case DB_WORD: {
+            const uint16_t v = (whole >= 0 && whole <= 65535) ? static_cast<uint16_t>(whole) : 0;
+            std::memcpy(p + 2 * k, &v, 2);
+            break;
+        }
+        case DB_SWORD: {
+            const int16_t v = (whole >= -32768 && whole <= 32767) ? static_cast<int16_t>(whole) : 0;
+            std::memcpy(p + 2 * k, &v, 2);
+            break;
+        }
+        case DB_INT: std::memcpy(p + 4 * k, &whole, 4); break;
+        case DB_FLOAT: {
+            const float v = elem_type == DB_FLOAT ? static_cast<float>(def) / 10.0f : static_cast<float>(def);
+            std::memcpy(p + 4 * k, &v, 4);
+            break;
+        }
+        case DB_STRING: {
+            const size_t n = text_parm ? esize : 1;
+            uint8_t* s = p + n * static_cast<size_t>(k);
+            if (n > 1)
+                std::memset(s, def & 0xFF, n - 1);
+            s[n - 1] = 0;
+            break;
+        }
+        case DB_ARRAY: {
+            uint8_t* s = p + esize * static_cast<size_t>(k);
+            if (text_parm)
+                std::memset(s, def & 0xFF, esize);
+            else
+                std::memcpy(s, &def, std::min<size_t>(esize, 4));
+            break;
+        }
+        default: break;
+        }
+    }
+}
