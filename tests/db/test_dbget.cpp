@@ -1,0 +1,308 @@
+// Get engine: markers, point forms, failures and their defaults, error counters and the trace.
+#include "db/dbget.h"
+#include "db/dbsel.h"
+#include "db/dbtrace.h"
+#include "db_gen/pv.h"
+#include "tests/support/db_fixture.h"
+#include "win/host_core/host_console.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+using DbGet = QzDbTest;
+}
+
+TEST_F(DbGet, UndefinedNumberGivesZeroAndCountsBadPnum)
+{
+    EXPECT_EQ(Db_getval(999), 0);
+    EXPECT_EQ(last_get_err, DB_PNUM);
+    EXPECT_EQ(Db_getval(1020), 0);   // a gap in the list
+    EXPECT_EQ(pv::erro_bad_pnum_count(), 2);
+    EXPECT_EQ(pv::erro_latest_pnum(), 1020);
+    EXPECT_EQ(pv::erro_latest_result_code(), DB_PNUM);
+    EXPECT_EQ(pv::erro_latest_fnc(), 15);
+}
+
+TEST_F(DbGet, PlainIndexesReadTheElement)
+{
+    pv::rfct_mlc_target(2, 39, 14) = -123;   // tenths
+    EXPECT_EQ(Db_getval(rfct_mlc_target, 3, 40, 15), -12);
+    EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_target, 3, 40, 15), -12.3f);
+    float f = 0;
+    EXPECT_EQ(Db_getf(&f, rfct_mlc_target, 3, 40, 15), DB_AOK);
+    EXPECT_FLOAT_EQ(f, -12.3f);
+    pv::refr_rebuild_patterns() = 7;
+    EXPECT_EQ(Db_getval(refr_rebuild_patterns), 7);
+}
+
+TEST_F(DbGet, IndexOutOfRangeGivesDimAndDefault)
+{
+    // rfsg_temp_range: one dimension of 5 suction groups, default 2.0.
+    struct Case {
+        int32_t index;
+    } cases[] = {{0}, {6}, {-1}, {0x7fff}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Db_getval(rfsg_temp_range, c.index), 2) << c.index;
+        EXPECT_EQ(last_get_err, DB_DIM);
+    }
+    EXPECT_EQ(pv::erro_read_count(Db_parm_index(rfsg_temp_range)), 4);
+    EXPECT_EQ(pv::erro_latest_dimensions(0), 0x7fff);
+    // A missing index argument is index 0.
+    EXPECT_EQ(Db_getval(rfsg_temp_range), 2);
+    EXPECT_EQ(last_get_err, DB_DIM);
+}
+
+TEST_F(DbGet, RangesAllAndOrder)
+{
+    for (int sg = 0; sg < 5; ++sg)
+        for (int ct = 0; ct < 40; ++ct)
+            pv::rfct_mon_defr_oi(sg, ct) = static_cast<uint8_t>(sg * 40 + ct);
+    uint8_t buf[200] = {};
+    EXPECT_EQ(Db_getb(buf, rfct_mon_defr_oi, 2, 0xfffe, 3, 7), DB_AOK);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(buf[i], 40 + 2 + i);
+    EXPECT_EQ(buf[5], 0);
+
+    // A range on the first dimension with a single index on the second, in index order.
+    std::memset(buf, 0xAA, sizeof buf);
+    EXPECT_EQ(Db_getb(buf, rfct_mon_defr_oi, 0xfffe, 2, 4, 10), DB_AOK);
+    EXPECT_EQ(buf[0], 40 + 9);
+    EXPECT_EQ(buf[1], 80 + 9);
+    EXPECT_EQ(buf[2], 120 + 9);
+    EXPECT_EQ(buf[3], 0xAA);
+
+    EXPECT_EQ(Db_getb(buf, rfct_mon_defr_oi, 0xffff, 0xffff), DB_AOK);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(buf[i], i);
+
+    // A reversed range fails and writes the default into the first byte only.
+    std::memset(buf, 0xAA, sizeof buf);
+    EXPECT_EQ(Db_getb(buf, rfct_mon_defr_oi, 1, 0xfffe, 7, 3), DB_DIM);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(buf[1], 0xAA);
+}
+
+TEST_F(DbGet, SelectionVectors)
+{
+    pv::rfct_mlc_target(1, 4, 2) = 55;
+    DIMS_VECTOR v{};
+    v[DK_SG] = 2;
+    v[DK_CT] = 5;
+    v[DK_CA] = 3;
+    EXPECT_EQ(Db_getval(rfct_mlc_target, 0xfff9, v), 6);   // 5.5 rounds half away from zero
+    EXPECT_EQ(last_get_err, DB_AOK);
+    v[DK_CT] = 0;
+    EXPECT_EQ(Db_getval(rfct_mlc_target, 0xfff9, v), 0);
+    EXPECT_EQ(last_get_err, DB_DIM);
+    EXPECT_EQ(Db_getval(rfct_mlc_target, 0xfff9, static_cast<DIMS_VECTOR*>(nullptr)), 0);
+    EXPECT_EQ(last_get_err, DB_DIM);
+}
+
+TEST_F(DbGet, SingleValueCallsReturnTheFirstElement)
+{
+    pv::rfsg_temp_range(0) = 11;
+    pv::rfsg_temp_range(1) = 22;
+    EXPECT_EQ(Db_getval(rfsg_temp_range, 0xffff), 1);
+    EXPECT_EQ(last_get_err, DB_AOK);
+}
+
+TEST_F(DbGet, TypeAndLanguageRefusals)
+{
+    char text[64];
+    EXPECT_EQ(Db_get(0x95, text, rfsg_edited_name, 1), DB_TYPE);   // language 8
+    EXPECT_EQ(Db_get(7, text, rfsg_edited_name, 1), DB_TYPE);
+    EXPECT_EQ(Db_gets(text, rfsg_edited_name, 1), DB_AOK);
+    EXPECT_EQ(Db_gets_in_lang(text, 7, rfsg_edited_name, 1), DB_AOK);
+}
+
+namespace {
+// Digital input slot 9 is point 3 of node 2 (kind "OI"), and circuit [1][4] monitors it.
+void Wire_digital_point()
+{
+    pv::dbsy_digi_oi_bp_index(1, 2) = 9;      // node 2, point 3
+    pv::digi_current_value(8) = 1;            // slot 9
+    pv::dbsy_digi_oi_bdpt_num(8) = 0x0203;    // an address: allocated and configured
+    pv::rfct_mon_defr_oi(0, 3) = 9;           // circuit 4 of suction group 1
+}
+}
+
+TEST_F(DbGet, PointFormsReachTheSameSlot)
+{
+    Wire_digital_point();
+    EXPECT_EQ(Db_getval(2, 0, 2, 3), 1);                        // selector 2 of kind 0
+    EXPECT_EQ(Db_getval(digi_current_value, 0, 2, 3), 1);       // kind 0 and node, point
+    EXPECT_EQ(Db_getval(digi_current_value, rfct_mon_defr_oi, 1, 4), 1);   // assignment
+    EXPECT_EQ(Db_getval(digi_current_value, 0xfffc, 9), 1);     // the slot itself
+    uint8_t b = 0;
+    EXPECT_EQ(Db_agetb(&b, digi_current_value, rfct_mon_defr_oi, 1, 4), 9);   // the point number
+    EXPECT_EQ(Db_cgetb(&b, digi_current_value, rfct_mon_defr_oi, 1, 4), 9);
+    EXPECT_EQ(b, 1);
+}
+
+TEST_F(DbGet, PointListsInTheirOwnOrder)
+{
+    for (int s = 0; s < 10; ++s)
+        pv::digi_current_value(s) = static_cast<uint8_t>(100 + s);
+    uint8_t out[8] = {};
+    EXPECT_EQ(Db_getb(out, digi_current_value, 0xfffc, 0xfffe, 2, 4), DB_AOK);
+    EXPECT_EQ(out[0], 101);
+    EXPECT_EQ(out[2], 103);
+    const uint8_t list[] = {3, 7, 1, 5};
+    EXPECT_EQ(Db_getb(out, digi_current_value, 0xfffb, list), DB_AOK);
+    EXPECT_EQ(out[0], 106);
+    EXPECT_EQ(out[1], 100);
+    EXPECT_EQ(out[2], 104);
+    EXPECT_EQ(Db_getb(out, digi_current_value, 0xfffa, 3, 9, 2, 6), DB_AOK);
+    EXPECT_EQ(out[0], 108);
+    EXPECT_EQ(out[1], 101);
+    EXPECT_EQ(out[2], 105);
+    // A list longer than the arguments, or a range past the slots, is refused.
+    EXPECT_EQ(Db_getb(out, digi_current_value, 0xfffa, 5, 1, 2), DB_DIM);
+    EXPECT_EQ(Db_getb(out, digi_current_value, 0xfffc, 0xfffe, 250, 256), DB_DIM);
+    // A point number outside the slots is not allocated.
+    EXPECT_EQ(Db_getb(out, digi_current_value, 0xfffa, 2, 1, 0), DB_BPALLO);
+    EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(out[1], 0);   // the default
+}
+
+TEST_F(DbGet, UnallocatedPointIsAnAnswerForAssignedGets)
+{
+    Wire_digital_point();
+    pv::dbsy_digi_oi_bdpt_num(8) = 0xffdc;   // released
+    uint8_t b = 0xAA;
+    const int32_t errors = pv::erro_total_count();
+    EXPECT_EQ(Db_agetb(&b, digi_current_value, rfct_mon_defr_oi, 1, 4), 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(last_get_err, DB_BPALLO);
+    EXPECT_EQ(pv::erro_total_count(), errors);   // not recorded
+    EXPECT_EQ(Db_getb(&b, digi_current_value, rfct_mon_defr_oi, 1, 4), DB_AOK);
+    EXPECT_EQ(b, 1);
+    // A configured get also wants an address.
+    pv::dbsy_digi_oi_bdpt_num(8) = 0;
+    EXPECT_EQ(Db_cgetb(&b, digi_current_value, rfct_mon_defr_oi, 1, 4), 0);
+    EXPECT_EQ(last_get_err, DB_BPCNFG);
+    // An index table entry of 0: the point is not configured.
+    EXPECT_EQ(Db_getval(digi_current_value, 0, 5, 5), 0);
+    EXPECT_EQ(last_get_err, DB_BPCNFG);
+}
+
+TEST_F(DbGet, PointMismatches)
+{
+    EXPECT_EQ(Db_getval(digi_current_value, 17, 1, 1), 0);   // kind 17 has no index table
+    EXPECT_EQ(last_get_err, DB_BPPNUM);
+    EXPECT_EQ(Db_getval(2, 17, 1, 1), 0);   // 17 names nothing: the selector stays 2
+    EXPECT_EQ(last_get_err, DB_PNUM);
+    EXPECT_EQ(Db_getval(digi_current_value, rfsg_temp_range, 1), 0);   // not an assignment
+    EXPECT_EQ(last_get_err, DB_BPPNUM);
+    EXPECT_EQ(pv::erro_latest_pnum(), digi_current_value * 10000 + rfsg_temp_range);
+}
+
+TEST_F(DbGet, ReadCountStopsAt255)
+{
+    for (int i = 0; i < 300; ++i)
+        Db_getval(rfsg_temp_range, 9);
+    EXPECT_EQ(pv::erro_read_count(Db_parm_index(rfsg_temp_range)), 255);
+    EXPECT_EQ(pv::erro_total_count(), 300);
+}
+
+TEST_F(DbGet, DefaultFillByCallerType)
+{
+    const int32_t i = Db_parm_index(rfsg_temp_range);   // default 2.0
+    int32_t v = 0;
+    Db_fill_get_default(&v, 0, i, 1, DB_INT);
+    EXPECT_EQ(v, 2);
+    float f = 0;
+    Db_fill_get_default(&f, 0, i, 1, DB_FLOAT);
+    EXPECT_FLOAT_EQ(f, 2.0f);
+    Db_fill_get_default(&v, 0, Db_parm_index(rfcp_sctn_start_speed), 1, DB_INT);   // 75.0
+    EXPECT_EQ(v, 75);
+    uint8_t b = 0xAA;
+    Db_fill_get_default(&b, 0, Db_parm_index(glob_leak_shunt_cutin), 1, DB_BYTE);   // 3000
+    EXPECT_EQ(b, 0);   // does not fit a byte
+    char s[4] = {'x', 'x', 'x', 'x'};
+    Db_fill_get_default(s, 0, -1, 1, DB_STRING);   // undefined: default 0, size 1
+    EXPECT_EQ(s[0], 0);
+    EXPECT_EQ(s[1], 'x');
+}
+
+TEST_F(DbGet, TraceOfAWatchedGet)
+{
+    Set_db_error_report_level(100);   // every parameter is watched at 100 by default
+    for (int sg = 0; sg < 5; ++sg)
+        for (int ct = 0; ct < 3; ++ct)
+            pv::rfct_mon_defr_oi(sg, ct) = static_cast<uint8_t>(ct + 1);
+    uint8_t buf[16];
+    Console();
+    EXPECT_EQ(Db_getb(buf, rfct_mon_defr_oi, 0xffff, 0xfffe, 1, 3), DB_AOK);
+    EXPECT_EQ(Console(), "rfct_mon_defr_oi                 GETB(1754,ALL,RANGE(1,3)) = 1 2 3 1 2 3 1 2 3 1...\n");
+
+    EXPECT_EQ(Db_getval(rfsg_temp_range, 6), 2);
+    EXPECT_EQ(Console(), "ERROR(DIM): rfsg_temp_range                  GEIV(1102,6) = 2\n");
+
+    EXPECT_EQ(Db_getval(998), 0);
+    EXPECT_EQ(Console(), "ERROR(BAD_PNUM): GEIV(998..)\n");
+
+    // Reads are traced only while the read switch is on.
+    mon_reads = 0;
+    Db_getval(rfsg_temp_range, 6);
+    EXPECT_EQ(Console(), "");
+}
+
+TEST_F(DbGet, FailuresAreTracedAtLevel50AndWatchLevelsDecide)
+{
+    Set_db_error_report_level(50);
+    Db_getval(rfsg_temp_range, 1);
+    EXPECT_EQ(Console(), "");   // a success at level 50: not watched enough
+    Db_getval(rfsg_temp_range, 0);
+    EXPECT_NE(Console().find("ERROR(DIM)"), std::string::npos);
+    pv::syst_param_monitor_level(Db_parm_index(rfsg_temp_range)) = 50;
+    Db_getval(rfsg_temp_range, 1);
+    EXPECT_EQ(Console(), "rfsg_temp_range                  GEIV(1102,1) = 2\n");
+}
+
+TEST_F(DbGet, SelectionSizeAndBounds)
+{
+    // A word parameter of 5 x 40: ALL suction groups, circuits 3 to 7.
+    EXPECT_EQ(Db_selection_size(DB_WORD, rfct_defr_dripdown_interval, 0xffff, 0xfffe, 3, 7), 50u);
+    EXPECT_EQ(Db_selection_size(DB_STRING, rfct_defr_dripdown_interval, 1, 1), 0u);
+    EXPECT_EQ(Db_selection_size(DB_INT, rfsg_temp_range, 0xffff), 20u);
+    EXPECT_EQ(Db_selection_size(DB_STRING, rfsg_edited_name, 2), 11u);
+    EXPECT_EQ(Db_selection_size(DB_INT, rfsg_edited_name, 2), 0u);
+    EXPECT_EQ(Db_selection_size(DB_WORD, rfct_defr_dripdown_interval, 0xfffe, 4, 2, 1), 0u);
+    EXPECT_EQ(Db_selection_size(DB_BYTE, digi_current_value, 0xfffc, 0xfffe, 10, 19), 10u);
+    EXPECT_EQ(Db_selection_size(DB_BYTE, 999), 0u);
+
+    int32_t first[3], last[3];
+    EXPECT_EQ(Db_selection_bounds(first, last, rfct_mlc_target, 2, 0xfffe, 4, 6, 0xffff), 45);
+    EXPECT_EQ(first[0], 2);
+    EXPECT_EQ(first[1], 4);
+    EXPECT_EQ(first[2], 1);
+    EXPECT_EQ(last[1], 6);
+    EXPECT_EQ(last[2], 15);
+    EXPECT_EQ(Db_selection_bounds(first, last, rfct_mlc_target, 2, 0xfffe, 4, 2, 1), 0);
+    EXPECT_EQ(Db_selection_bounds(first, last, refr_rebuild_patterns), 1);
+    EXPECT_EQ(first[0], 0);
+    EXPECT_EQ(Db_selection_bounds(first, last, digi_current_value, 0xffff), 0);
+}
+
+TEST_F(DbGet, IndexSteppingAndComparison)
+{
+    const int32_t first[3] = {1, 1, 0}, last[3] = {2, 3, 0};
+    int32_t at[3] = {1, 1, 0};
+    std::string seen;
+    while (Db_index_next(at, first, last))
+        seen += "(" + std::to_string(at[0]) + "," + std::to_string(at[1]) + ")";
+    EXPECT_EQ(seen, "(1,2)(1,3)(2,1)(2,2)(2,3)");
+    EXPECT_EQ(at[0], 1);
+    EXPECT_EQ(at[1], 1);
+
+    const int32_t idx[3] = {1, 5, 0};
+    const uint8_t lim1[3] = {1, 4, 9}, lim2[3] = {1, 5, 0}, lim3[3] = {2, 0, 0};
+    EXPECT_EQ(Db_index_cmp(idx, lim1), 1);
+    EXPECT_EQ(Db_index_cmp(idx, lim2), 0);
+    EXPECT_EQ(Db_index_cmp(idx, lim3), -1);
+
+    const int32_t i = Db_parm_index(rfct_mlc_target);
+    EXPECT_EQ(Db_last_element_addr(i), &pv::rfct_mlc_target(4, 39, 14));
+}
