@@ -306,3 +306,20 @@ TEST_F(DbGet, IndexSteppingAndComparison)
     const int32_t i = Db_parm_index(rfct_mlc_target);
     EXPECT_EQ(Db_last_element_addr(i), &pv::rfct_mlc_target(4, 39, 14));
 }
+
+TEST_F(DbGet, RelativeVectorIndexOnTheLastDimension)
+{
+    // Under 0xfff8 the last dimension takes the n-th entry of its kind: for suction groups the
+    // group in slot n of the vector's rack.
+    pv::refr_sctn_grp_index(1, 2) = 4;   // rack 2, slot 3 holds suction group 4
+    pv::rfsg_temp_range(3) = 77;
+    DIMS_VECTOR v{};
+    v[DK_RK] = 2;
+    EXPECT_EQ(Db_getval(rfsg_temp_range, 0xfff8, v, 3), 8);
+    EXPECT_EQ(last_get_err, DB_AOK);
+    EXPECT_EQ(Db_getval(rfsg_temp_range, 0xfff8, v, 4), 2);   // an empty slot
+    EXPECT_EQ(last_get_err, DB_DIM);
+    // With n of 0 the vector's own entry is used.
+    v[DK_SG] = 4;
+    EXPECT_EQ(Db_getval(rfsg_temp_range, 0xfff8, v, 0), 8);
+}
