@@ -50,6 +50,55 @@ uint16_t Address_of_point(int32_t kind, int32_t point, bool* known)
 }
 }
 
+namespace {
+int Caller_width(int32_t type)
+{
+    switch (type) {
+    case DB_BYTE: return 1;
+    case DB_WORD:
+    case DB_SWORD: return 2;
+    case DB_INT: return 4;
+    default: return 0;
+    }
+}
+
+// Copies `total` selected elements of a plain selection (last dimension fastest) into dest.
+void Copy_runs(const PARM_DEF& d, const DB_INDEX_SEL& sel, const int32_t ef[3], uint32_t flat,
+               void* dest, uint32_t total)
+{
+    const size_t w = d.elem_size;
+    const auto* src = static_cast<const uint8_t*>(d.storage);
+    auto* out = static_cast<uint8_t*>(dest);
+    const int n = d.num_dims;
+    if (n == 0) {
+        std::memcpy(out, src + flat * w, w);
+        return;
+    }
+    const int last = n - 1;
+    const uint32_t run = static_cast<uint32_t>(sel.hi[last] - sel.lo[last] + 1);
+    int32_t loc[3] = {sel.lo[0], sel.lo[1], sel.lo[2]};
+    uint32_t done = 0;
+    while (done < total) {
+        const uint32_t take = total - done < run ? total - done : run;
+        std::memcpy(out + done * w, src + static_cast<size_t>(flat) * w, take * w);
+        done += take;
+        // Next run: step the outer dimensions like an odometer.
+        int j = last - 1;
+        for (; j >= 0; --j) {
+            if (loc[j] < sel.hi[j]) {
+                ++loc[j];
+                flat += static_cast<uint32_t>(ef[j]);
+                break;
+            }
+            flat -= static_cast<uint32_t>((loc[j] - sel.lo[j]) * ef[j]);
+            loc[j] = sel.lo[j];
+        }
+        if (j < 0)
+            break;
+    }
+}
+}
+
 DB_STATUS Db_parse_indexes(int32_t def_index, const DB_ARGS& args, int* pos, DB_INDEX_SEL* sel)
 {
     const PARM_DEF& d = parm_def[def_index];
@@ -218,10 +267,24 @@ int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const 
                 flat += static_cast<uint32_t>(loc[k] * ef[k]);
         // Elements of one point: the point number picks the first index of a point-indexed
         // parameter; a parameter with further dimensions is read at the start of that row.
-        const uint32_t point_stride = Db_parm_elements(idx) / static_cast<uint32_t>(Point_count(d));
+        const uint32_t point_stride =
+            nv_param ? Db_parm_elements(idx) / static_cast<uint32_t>(Point_count(d)) : 0;
 
-        PARM_CB_ARGS cadata{};
-        DIMS_VECTOR local_dimlist{};
+        // Plain numbers read in their own type move as bytes, one run of the last dimension at
+        // a time: what the converter would do element by element.
+        if (nv_param == 0 && !d.get_hook && type == d.elem_type && type != DB_FLOAT &&
+            type != DB_STRING && type != DB_ARRAY && d.elem_size == Caller_width(type)) {
+            Copy_runs(d, sel, ef, flat, dest, call.single ? 1 : sel.count);
+            last_get_err = DB_AOK;
+            if (mon_reads && iPcMon)
+                Db_trace_call(0, type, idx, DB_AOK, code, dest, pnum, args, "");
+            return DB_AOK;
+        }
+
+        // The callback record goes to the converters only through a get hook; it is prepared
+        // for one when the parameter has it.
+        PARM_CB_ARGS cadata;
+        DIMS_VECTOR local_dimlist;
         DB_CONV_ARGS ca{};
         ca.storage = d.storage;
         ca.buffer = dest;
@@ -234,6 +297,8 @@ int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const 
         ca.lang = lang;
         ca.def = &d;
         if (d.get_hook) {
+            cadata = PARM_CB_ARGS{};
+            local_dimlist = DIMS_VECTOR{};
             cadata.pnum = d.pnum;
             cadata.def_index = idx;
             cadata.dims = &local_dimlist;
