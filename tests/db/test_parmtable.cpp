@@ -9,7 +9,7 @@
 #include "db/dbmem.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
-#include "tests/support/fixture.h"
+#include "tests/support/db_fixture.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool In_working_memory(const void* p, uint32_t size)
     return b >= db_work && b + size <= db_work + DB_WORK_SIZE;
 }
 
-class ParmTable : public QzTest {};
+class ParmTable : public QzDbTest {};
 
 TEST_F(ParmTable, RowsAscendAndTheMapAgrees)
 {
