@@ -1,0 +1,60 @@
+#include "kernel/countdown.h"
+
+#include "kernel/datetime.h"
+
+SCHED_READ_FN sched_read = nullptr;
+
+void Timer16_set(SW_TIMER16* t, uint16_t value) { *t = value; }
+
+void Timer16_stop(SW_TIMER16* t) { *t = SW_TIMER16_STOPPED; }
+
+void Timer16_decrement(SW_TIMER16* t, uint16_t amount)
+{
+    if (*t == SW_TIMER16_STOPPED)
+        return;
+    *t = amount >= *t ? 0 : static_cast<uint16_t>(*t - amount);
+}
+
+int Timer16_running(const SW_TIMER16* t) { return *t != 0 && *t != SW_TIMER16_STOPPED ? 1 : 0; }
+
+int Timer16_start_expired(SW_TIMER16* t, uint16_t value)
+{
+    if (*t == SW_TIMER16_STOPPED)
+        *t = value;
+    return *t == 0 ? 1 : 0;
+}
+
+void Timer32_set(SW_TIMER32* t, int32_t value) { *t = value; }
+
+void Timer32_stop(SW_TIMER32* t) { *t = SW_TIMER32_STOPPED; }
+
+int Timer32_running(const SW_TIMER32* t) { return *t != SW_TIMER32_STOPPED ? 1 : 0; }
+
+uint8_t Schedule_window_active(int32_t count_pnum, int32_t start_pnum, int32_t end_pnum,
+                               int32_t days_pnum, int32_t hdays_pnum)
+{
+    if (!sched_read)
+        return 0;
+    int32_t n = sched_read(count_pnum, 0);
+    // Schedule numbers are 8-bit: a larger count would never end the loop.
+    if (n > 255)
+        n = 255;
+    const uint16_t bits = *tp.syst_current_bit_day;
+    const uint8_t weekday_bits = static_cast<uint8_t>(bits & 0xFF);
+    const uint8_t holiday_bits = static_cast<uint8_t>(bits >> 8);
+    const int32_t now = *tp.syst_current_time;
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t days = sched_read(days_pnum, i);
+        bool today = (weekday_bits & days) != 0;
+        if (!today && hdays_pnum != 0)
+            today = (holiday_bits & sched_read(hdays_pnum, i)) != 0;
+        if (!today)
+            continue;
+        const int32_t s = sched_read(start_pnum, i);
+        const int32_t e = sched_read(end_pnum, i);
+        const bool open = s < e ? (now >= s && now < e) : (now >= s || now < e);
+        if (open)
+            return static_cast<uint8_t>(i);
+    }
+    return 0;
+}

@@ -1,0 +1,382 @@
+// Time zone and daylight saving: the rule, northern and southern, its switch days, the unit's and
+// the host's conversions between local time and UTC, the fall-back hour test and the switch job.
+#include "kernel/datetime.h"
+#include "kernel/kernel.h"
+#include "kernel/tzone.h"
+#include "tests/support/fixture.h"
+#include "win/host_core/host_clock.h"
+#include "win/host_core/host_zone.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+uint32_t Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    DATE_TIME dt{};
+    dt.second = static_cast<uint8_t>(second);
+    dt.minute = static_cast<uint8_t>(minute);
+    dt.hour = static_cast<uint8_t>(hour);
+    dt.day = static_cast<uint8_t>(day);
+    dt.month = static_cast<uint8_t>(month);
+    dt.year = static_cast<uint8_t>(year % 100);
+    dt.century = static_cast<uint8_t>(year / 100);
+    const uint32_t s = Time_to_seconds(&dt);
+    EXPECT_NE(s, 0u);
+    return s;
+}
+
+DATE_TIME Record(uint32_t s)
+{
+    DATE_TIME dt{};
+    Seconds_to_time(&dt, s);
+    return dt;
+}
+
+struct RULE {
+    int sf_month, sf_week, sf_day, sf_time, fb_month, fb_week, fb_day, fb_time;
+};
+
+void Set_rule(const RULE& r)
+{
+    *tp.syst_dst_sf_month = static_cast<uint8_t>(r.sf_month);
+    *tp.syst_dst_sf_week = static_cast<uint8_t>(r.sf_week);
+    *tp.syst_dst_sf_day = static_cast<uint8_t>(r.sf_day);
+    *tp.syst_dst_sf_time = static_cast<uint16_t>(r.sf_time);
+    *tp.syst_dst_fb_month = static_cast<uint8_t>(r.fb_month);
+    *tp.syst_dst_fb_week = static_cast<uint8_t>(r.fb_week);
+    *tp.syst_dst_fb_day = static_cast<uint8_t>(r.fb_day);
+    *tp.syst_dst_fb_time = static_cast<uint16_t>(r.fb_time);
+}
+
+// Messages the switch job sends to the clock task.
+std::vector<MSG_BUF> to_rtim;
+
+void Rtim_receiver(MSG_BUF* m)
+{
+    to_rtim.push_back(*m);
+    Release_buffer(m, RTIM_ID);
+}
+
+class TimeZone : public QzTest {
+protected:
+    void SetUp() override
+    {
+        QzTest::SetUp();
+        Time_vars_reset();
+        Host_zone_use_virtual(-5 * 3600, true);
+        to_rtim.clear();
+    }
+    void TearDown() override
+    {
+        Host_zone_use_real();
+        setenv("TZ", "UTC", 1);
+        tzset();
+        QzTest::TearDown();
+    }
+    // Put the host clock at a host local time (the virtual zone's standard time when it keeps
+    // no daylight saving).
+    static void Host_at_local(uint32_t local)
+    {
+        Host_clock_use_virtual(Host_tick_ms(), static_cast<int64_t>(local) - Host_zone_offset());
+    }
+};
+}
+
+TEST_F(TimeZone, RuleEdgesOf2024)
+{
+    *tp.syst_dst_fb_month = 10;   // the row's constant: October
+    struct {
+        uint32_t local;
+        int active;
+    } cases[] = {
+        {Local(2024, 3, 10, 1, 59), 0},  {Local(2024, 3, 10, 2, 0), 1},
+        {Local(2024, 10, 6, 1, 59), 1},  {Local(2024, 10, 6, 2, 0), 0},
+        {Local(2024, 2, 29, 12), 0},     {Local(2024, 7, 4, 12), 1},
+        {Local(2024, 3, 9, 23, 59), 0},  {Local(2024, 3, 11), 1},
+        {Local(2024, 10, 5, 23, 59), 1}, {Local(2024, 12, 25), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Is_dst_active(c.local), c.active) << c.local;
+}
+
+TEST_F(TimeZone, SwitchDays)
+{
+    struct {
+        RULE rule;
+        int year, month, day;   // the spring switch day
+    } cases[] = {
+        {{3, 2, 7, 200, 11, 1, 7, 200}, 2026, 3, 8},    // first of March a Sunday
+        {{3, 2, 7, 200, 11, 1, 7, 200}, 2024, 3, 10},
+        {{2, 5, 4, 200, 11, 1, 7, 200}, 2024, 2, 29},   // last Thursday of February
+        {{2, 5, 4, 200, 11, 1, 7, 200}, 2025, 2, 27},
+        {{3, 5, 7, 100, 10, 5, 7, 200}, 2024, 3, 31},   // last Sunday on the last day
+        {{4, 1, 1, 0, 10, 5, 7, 200}, 2024, 4, 1},      // first Monday on the first
+        {{9, 4, 6, 200, 4, 1, 7, 300}, 2024, 9, 28},    // fourth Saturday
+    };
+    for (const auto& c : cases) {
+        Set_rule(c.rule);
+        const int hh = c.rule.sf_time / 100, mm = c.rule.sf_time % 100;
+        const uint32_t at = Local(c.year, c.month, c.day, hh, mm);
+        EXPECT_EQ(Is_dst_active(at), 1) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(Is_dst_active(at - 60), 0) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(Is_dst_active(at - 86400), 0) << c.year << "-" << c.month << "-" << c.day;
+    }
+}
+
+TEST_F(TimeZone, SouthernRule)
+{
+    Set_rule({10, 1, 7, 200, 4, 1, 7, 300});
+    for (int day = 1; day <= 31; ++day) {
+        EXPECT_EQ(Is_dst_active(Local(2024, 12, day, 12)), 1) << day;
+        EXPECT_EQ(Is_dst_active(Local(2024, 7, day, 12)), 0) << day;
+    }
+    EXPECT_EQ(Is_dst_active(Local(2024, 4, 7, 2, 59)), 1);   // first Sunday of April
+    EXPECT_EQ(Is_dst_active(Local(2024, 4, 7, 3, 0)), 0);
+    EXPECT_EQ(Is_dst_active(Local(2024, 10, 6, 1, 59)), 0);  // first Sunday of October
+    EXPECT_EQ(Is_dst_active(Local(2024, 10, 6, 2, 0)), 1);
+}
+
+TEST_F(TimeZone, UnitZoneOffsets)
+{
+    // -500 with daylight saving: 14:00 local is 18:00 UTC.
+    EXPECT_EQ(Unit_local_to_utc(Local(2024, 7, 1, 14)), Local(2024, 7, 1, 18));
+    EXPECT_EQ(Utc_to_unit_local(Local(2024, 7, 1, 18)), Local(2024, 7, 1, 14));
+    EXPECT_EQ(Unit_local_to_utc(Local(2024, 1, 1, 14)), Local(2024, 1, 1, 19));
+    // -530: both parts negative, -19800 s.
+    *tp.syst_utc_time_zone_offset = -530;
+    EXPECT_EQ(Unit_local_to_utc(Local(2024, 1, 1, 14)), Local(2024, 1, 1, 19, 30));
+    *tp.syst_utc_time_zone_offset = 545;
+    EXPECT_EQ(Utc_to_unit_local(Local(2024, 1, 1, 0)), Local(2024, 1, 1, 5, 45));
+    EXPECT_EQ(Unit_local_to_utc(0), 0u);
+    EXPECT_EQ(Utc_to_unit_local(0), 0u);
+}
+
+TEST_F(TimeZone, DefaultRuleIsUsEasternFrom2008To2099)
+{
+    // The zone library's own reading of the North American rule, as an independent reference.
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    tzset();
+    for (int year = 2008; year <= 2099; ++year) {
+        const uint32_t jan1 = Local(year, 1, 1);
+        const int days = year % 4 == 0 ? 366 : 365;
+        for (int day = 0; day < days; ++day) {
+            for (uint32_t sec : {5 * 3600u + 3599, 6 * 3600u, 6 * 3600u + 3599, 7 * 3600u,
+                                 17 * 3600u}) {
+                const uint32_t u = jan1 + day * 86400u + sec;
+                time_t t = static_cast<time_t>(u);
+                struct tm lt;
+                localtime_r(&t, &lt);
+                const uint32_t want = u + static_cast<uint32_t>(lt.tm_gmtoff);
+                const uint32_t local = Utc_to_unit_local(u);
+                ASSERT_EQ(local, want) << "UTC " << u;
+                const uint32_t back = Unit_local_to_utc(local);
+                // Only the repeated hour after the fall-back reads back as its first pass.
+                if (back != u) {
+                    ASSERT_EQ(back, u - 3600) << "UTC " << u;
+                    ASSERT_EQ(Utc_to_unit_local(back), local) << "UTC " << u;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TimeZone, LocalAndUtcAgreeUnderEveryRule)
+{
+    std::vector<RULE> rules = {
+        {3, 2, 7, 200, 11, 1, 7, 200}, {10, 1, 7, 200, 4, 1, 7, 300},
+        {2, 5, 4, 2359, 11, 5, 1, 0},  {3, 5, 7, 0, 3, 1, 7, 200},   // spring and fall month equal
+        {12, 5, 6, 2330, 1, 1, 1, 30}, {1, 1, 3, 0, 12, 5, 7, 2359},
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    while (rules.size() < 120)
+        rules.push_back({1 + next(12), 1 + next(5), 1 + next(7), next(24) * 100 + next(60),
+                         1 + next(12), 1 + next(5), 1 + next(7), next(24) * 100 + next(60)});
+    const int zones[] = {-500, 930, -1200, 1400};
+    int checked = 0;
+    for (size_t k = 0; k < rules.size(); ++k) {
+        Set_rule(rules[k]);
+        *tp.syst_utc_time_zone_offset = static_cast<int16_t>(zones[k % 4]);
+        const uint32_t first = Local(2024, 1, 1), last = Local(2025, 1, 1);
+        auto check = [&](uint32_t u) {
+            const uint32_t local = Utc_to_unit_local(u);
+            const int64_t shift = static_cast<int64_t>(local) - u;
+            const int zone = zones[k % 4];
+            const int64_t zone_s = (zone / 100) * 3600 + (zone % 100) * 60;
+            if (shift != zone_s && shift != zone_s + 3600)
+                return false;
+            const uint32_t back = Unit_local_to_utc(local);
+            ++checked;
+            return back == u || (back == u - 3600 && Utc_to_unit_local(back) == local);
+        };
+        for (uint32_t u = first; u < last; u += 3600) {
+            ASSERT_TRUE(check(u)) << "rule " << k << " UTC " << u;
+            // Around a change, every minute.
+            if (Utc_to_unit_local(u + 3600) - Utc_to_unit_local(u) != 3600) {
+                for (uint32_t v = u; v < u + 3600; v += 60) {
+                    ASSERT_TRUE(check(v)) << "rule " << k << " UTC " << v;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 120 * 8000);
+}
+
+TEST_F(TimeZone, UpdateDstFlag)
+{
+    // Host: Eastern standard time only, so the clock reads standard local time.
+    Host_zone_use_virtual(-5 * 3600, false);
+    Host_at_local(Local(2024, 7, 1, 12));
+    Update_dst_flag();
+    EXPECT_EQ(*tp.syst_dst_active, 1);
+    Host_at_local(Local(2024, 12, 1, 12));
+    unit_type = 46;   // the front end leaves the flag alone
+    Update_dst_flag();
+    EXPECT_EQ(*tp.syst_dst_active, 1);
+    unit_type = 81;
+    *tp.syst_dst_enable = 0;   // the flag follows the rule all the same
+    Update_dst_flag();
+    EXPECT_EQ(*tp.syst_dst_active, 0);
+}
+
+TEST_F(TimeZone, FallBackHour)
+{
+    // Default rule: fall-back 2024-11-03 (a Sunday) 02:00.
+    struct {
+        uint32_t local;
+        int in_hour;
+    } at_two[] = {
+        {Local(2024, 11, 3, 0, 59), 0}, {Local(2024, 11, 3, 1, 0), 1},
+        {Local(2024, 11, 3, 1, 59), 1}, {Local(2024, 11, 3, 2, 0), 0},
+        {Local(2024, 11, 10, 1, 30), 0}, {Local(2024, 10, 27, 1, 30), 0},
+    };
+    for (const auto& c : at_two) {
+        DATE_TIME dt = Record(c.local);
+        dt.weekday = 0;
+        EXPECT_EQ(Is_dst_switch_time(&dt), c.in_hour) << c.local;
+        EXPECT_EQ(dt.weekday, Record(c.local).weekday);
+    }
+
+    *tp.syst_dst_fb_time = 30;
+    struct {
+        uint32_t local;
+        int in_hour;
+    } at_half_past_midnight[] = {
+        {Local(2024, 11, 2, 23, 29), 0}, {Local(2024, 11, 2, 23, 30), 1},
+        {Local(2024, 11, 3, 0, 29), 1},  {Local(2024, 11, 3, 0, 30), 0},
+        // The day before lies in the month before: 2026-11-01 is the first Sunday.
+        {Local(2026, 10, 31, 23, 45), 1}, {Local(2026, 10, 30, 23, 45), 0},
+    };
+    for (const auto& c : at_half_past_midnight) {
+        DATE_TIME dt = Record(c.local);
+        EXPECT_EQ(Is_dst_switch_time(&dt), c.in_hour) << c.local;
+    }
+
+    // Last Sunday of October 2026 is the 25th; the 31st is a Saturday whose next day lies in
+    // November, so its last hour is not before any fall-back.
+    *tp.syst_dst_fb_month = 10;
+    *tp.syst_dst_fb_week = 5;
+    DATE_TIME dt = Record(Local(2026, 10, 31, 23, 45));
+    EXPECT_EQ(Is_dst_switch_time(&dt), 0);
+    dt = Record(Local(2026, 10, 24, 23, 45));
+    EXPECT_EQ(Is_dst_switch_time(&dt), 1);
+
+    *tp.syst_dst_enable = 0;
+    dt = Record(Local(2026, 10, 24, 23, 45));
+    EXPECT_EQ(Is_dst_switch_time(&dt), 0);
+}
+
+TEST_F(TimeZone, SwitchJobMovesTheClockAtBothInstants)
+{
+    task_table[RTIM_ID - 199].entry = Rtim_receiver;
+    Task_system_init();
+    Host_zone_use_virtual(-5 * 3600, false);
+
+    Host_at_local(Local(2024, 3, 10, 1, 59, 55));
+    Dst_switch_job();
+    EXPECT_TRUE(to_rtim.empty());
+    Advance(5000);   // 02:00:00
+    Dst_switch_job();
+    ASSERT_EQ(to_rtim.size(), 1u);
+    const MSG_BUF& m = to_rtim[0];
+    EXPECT_EQ(m.kind, MSG_DATA);
+    EXPECT_EQ(m.code, 790);
+    EXPECT_EQ(m.source, SMON_ID);
+    EXPECT_EQ(m.destination, RTIM_ID);
+    EXPECT_EQ(m.tag, 1);
+    EXPECT_EQ(m.command, CMD_UNIT);
+    EXPECT_EQ(Msg_mode(&m), 1);
+    EXPECT_EQ(m.length, 12);
+    DATE_TIME sent;
+    std::memcpy(&sent, m.payload, sizeof sent);
+    EXPECT_EQ(Time_to_seconds(&sent), Local(2024, 3, 10, 3, 0));
+
+    // The clock task sets the clock and the flag; the job then finds nothing to do.
+    EXPECT_EQ(Set_clock(&sent), 1);
+    *tp.syst_dst_active = 1;
+    to_rtim.clear();
+    Dst_switch_job();
+    EXPECT_TRUE(to_rtim.empty());
+
+    // Fall: 2024-11-03 02:00 daylight time goes back to 01:00, marked with 100 on the hour.
+    clock_offset = 0;
+    Host_at_local(Local(2024, 11, 3, 2, 0, 30));
+    *tp.syst_dst_active = 0;
+    Dst_switch_job();
+    EXPECT_TRUE(to_rtim.empty());   // not in daylight saving: nothing to undo
+    *tp.syst_dst_active = 1;
+    Dst_switch_job();
+    ASSERT_EQ(to_rtim.size(), 1u);
+    std::memcpy(&sent, to_rtim[0].payload, sizeof sent);
+    EXPECT_EQ(sent.hour, 101);
+    sent.hour = static_cast<uint8_t>(sent.hour - 100);
+    EXPECT_EQ(Time_to_seconds(&sent), Local(2024, 11, 3, 1, 0, 30));
+
+    // Switched off: never moved.
+    to_rtim.clear();
+    *tp.syst_dst_enable = 0;
+    Dst_switch_job();
+    EXPECT_TRUE(to_rtim.empty());
+}
+
+TEST_F(TimeZone, HostZoneAndTheRuleOf2007)
+{
+    EXPECT_EQ(Pc_zone_offset(), -18000);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 7, 1, 12)), 3600);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 1, 1, 12)), 0);
+    EXPECT_EQ(Pc_dst_offset(0), 0);
+    EXPECT_EQ(Local_to_utc_pc(Local(2024, 7, 1, 8)), Local(2024, 7, 1, 12));
+    EXPECT_EQ(Utc_to_local_pc(Local(2024, 7, 1, 12)), Local(2024, 7, 1, 8));
+    EXPECT_EQ(Utc_to_local_pc(Local(2024, 11, 3, 6)), Local(2024, 11, 3, 1));   // after fall-back
+    EXPECT_EQ(Utc_to_local_pc(Local(2024, 11, 3, 5, 59)), Local(2024, 11, 3, 1, 59));
+    EXPECT_EQ(Local_to_utc_pc(0), 0u);
+    EXPECT_EQ(Utc_to_local_pc(0), 0u);
+
+    // A zone library that only knows the rule before 2007 (first Sunday of April to last
+    // Sunday of October): the rule of 2007 adds March and November.
+    Host_zone_use_real();
+    setenv("TZ", "EST5EDT,M4.1.0,M10.5.0", 1);
+    EXPECT_EQ(Pc_zone_offset(), -18000);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 3, 15, 12)), 3600);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 3, 10, 1, 59)), 0);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 3, 10, 2, 0)), 3600);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 11, 2, 12)), 3600);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 11, 3, 2, 0)), 0);
+    EXPECT_EQ(Pc_dst_offset(Local(2006, 3, 15, 12)), 0);
+    EXPECT_EQ(Pc_dst_offset(Local(2006, 7, 15, 12)), 3600);
+
+    // A zone without daylight saving never gets the hour.
+    setenv("TZ", "UTC", 1);
+    EXPECT_EQ(Pc_zone_offset(), 0);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 7, 1, 12)), 0);
+    EXPECT_EQ(Local_to_utc_pc(Local(2024, 7, 1, 12)), Local(2024, 7, 1, 12));
+    Host_zone_use_virtual(3600, false);
+    EXPECT_EQ(Pc_dst_offset(Local(2024, 4, 1, 12)), 0);
+    EXPECT_EQ(Utc_to_local_pc(Local(2024, 7, 1, 12)), Local(2024, 7, 1, 13));
+}
