@@ -591,7 +591,7 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size):
                 t, p.name, t, mem, off))
     v.append('}  // namespace ptr\n\n')
     v.append('inline int32_t checked_index(int32_t i, int32_t n)\n{\n'
-             '    assert(i >= 0 && i < n);\n    return i;\n}\n\n')
+             '    assert(i >= 0 && i < n);\n    (void)n;\n    return i;\n}\n\n')
     for p in params:
         t = elem_ctype(p)
         ret = ('%s (&' % t) if p.etype in ('s', 'a') else ('%s& ' % t)
