@@ -58,6 +58,9 @@ constexpr uint8_t VALUE_CLASS_DIGITAL = 1;
 constexpr uint8_t VALUE_CLASS_NODE = 2;
 constexpr uint8_t VALUE_CLASS_NONE = 255;
 
+// Address of a released point in its kind's address table.
+constexpr uint16_t DB_POINT_FREED_ADDR = 0xffdc;
+
 // Index markers among the index arguments of a call.
 constexpr uint32_t DB_IDX_ALL = 0xffff;         // every element of this dimension
 constexpr uint32_t DB_IDX_RANGE = 0xfffe;       // then first, last (1-based, inclusive)

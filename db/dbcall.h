@@ -1,0 +1,41 @@
+// What the get and put engines share: resolving a call's parameter number, addressing form and
+// indexes into a selection, and walking its elements (plain positions, or point numbers read
+// from an index table, an assignment parameter or a point list).
+#pragma once
+#include <cstdint>
+
+#include "db/dbargs.h"
+
+struct DB_CALL {
+    int32_t pnum;          // the parameter number after a relative selector was resolved
+    int32_t idx;           // its definition index (negative: undefined)
+    int32_t pidx;          // the row whose dimensions the indexes address
+    int nv_param;          // 0 plain, 1 by point kind, 2 by assignment parameter, 3 by point numbers
+    int32_t extra;         // first index argument of a point-indexed parameter
+    DB_INDEX_SEL sel;
+    int32_t list_first;    // first point of a 0xfffc selection
+    const uint8_t* bplist; // 0xfffb byte list: count, points
+    int list_at;           // 0xfffa: first point entry in the arguments, -1 none
+    // Element walk.
+    int32_t ef[3];         // elements one step of each index of pidx moves
+    int32_t loc[3];        // current 0-based indexes
+    uint32_t flat;         // current flat position in pidx's storage
+    uint32_t point_stride; // elements of the parameter per point
+    int32_t prev_point;
+};
+
+// Steps shared by both engines: relative selector, number look-up ("PNUM"), addressing form
+// ("BPPNUM", "DIM" for bad point lists) and the indexes ("DIM").  Afterwards c->sel.given holds
+// the indexes parsed so far.
+DB_STATUS Db_call_resolve(DB_CALL* c, int32_t pnum, const DB_ARGS& args);
+// Sets up the walk at the first selected element.
+void Db_call_begin(DB_CALL* c);
+// Point forms: the point number of element k and, when it is usable, the element's flat position
+// in the parameter.  "BPCNFG" (form 1) or "BPALLO" (forms 2, 3) for a point outside the slots;
+// "BPPNUM" when a module, controller or calculated point has the wrong kind.
+DB_STATUS Db_call_point(DB_CALL* c, uint32_t k, const DB_ARGS& args, int32_t* bpidx, uint32_t* element);
+// Steps to the next element, last dimension fastest (plain and table forms).
+void Db_call_step(DB_CALL* c);
+
+inline int32_t Db_dim_count(const PARM_DEF& d, int dim) { return dim_kind[d.dim_kind[dim]].count; }
+inline int32_t Db_point_count(const PARM_DEF& d) { return d.num_dims > 0 ? Db_dim_count(d, 0) : 1; }
