@@ -1,6 +1,8 @@
-// Get engine hot paths: one element of a three-dimensional parameter, and a whole 5 x 40 byte
-// parameter.
+// Database hot paths: gets of one element of a three-dimensional parameter and of a whole 5 x 40
+// byte parameter; puts of a scalar byte, local and global.
 #include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
 #include "win/host_core/host_console.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +29,26 @@ void BM_getb_all_5x40(benchmark::State& state)
     }
 }
 BENCHMARK(BM_getb_all_5x40);
+
+void BM_putval_scalar_byte(benchmark::State& state)
+{
+    iPcMon = 0;
+    int32_t v = 0;
+    for (auto _ : state) {
+        Db_putval(v, refr_num_of_racks);
+        v = (v + 1) & 3;
+    }
+}
+BENCHMARK(BM_putval_scalar_byte);
+
+void BM_gl_putval_unchanged(benchmark::State& state)
+{
+    iPcMon = 0;
+    pv::refr_num_of_racks() = 2;
+    for (auto _ : state)
+        Gl_putval(2, refr_num_of_racks);
+}
+BENCHMARK(BM_gl_putval_unchanged);
 }
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@ int32_t this_81_connport = 0;
 uint8_t ok_to_access_db = 0;
 int32_t rs485_or_eth485 = 0;
 uint8_t mmi_lang = 0;
+uint8_t back_door_open = 0;
 
 namespace {
 struct OWN_STORAGE {
@@ -45,6 +46,7 @@ void Kernel_vars_reset()
     ok_to_access_db = 0;
     rs485_or_eth485 = 0;
     mmi_lang = 0;
+    back_door_open = 0;
 
     std::memset(&own, 0, sizeof own);
     own.syst_max_buff_fail_task = 5000;

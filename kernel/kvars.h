@@ -14,6 +14,7 @@ extern int32_t this_81_connport;   // link port of this program's window (0-3)
 extern uint8_t ok_to_access_db;    // the database is open
 extern int32_t rs485_or_eth485;    // non-zero: R485 carries the unit network, else ETHL
 extern uint8_t mmi_lang;           // language of the MMI (0-7): texts default to it
+extern uint8_t back_door_open;     // the MMI's service mode is open
 
 constexpr int KP_TASKS = 63;       // statistics rows, task ids 200-262
 constexpr int KP_POOLS = 5;

@@ -327,6 +327,7 @@ TEST_F(ParmTable, ParameterUseCount)
 {
     const int32_t row = Row(rfsg_temp_target);
     pv::quik_prc(row) = 0;
+    pv::quik_prl(row) = 0;
     Db_count_parm_use(rfsg_temp_target);     // not marked: not counted
     EXPECT_EQ(pv::quik_prc(row), 0);
     pv::quik_prl(row) = 1;

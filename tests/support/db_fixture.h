@@ -1,6 +1,7 @@
-// Fixture of the database suites: everything QzTest resets, plus every parameter holding its
-// plain default (the definition's default value in every element) and cleared error counters.
+// Fixture of the database suites: everything QzTest resets, every parameter at its default (its
+// default rule where it has one), and the kernel's parameters bound to the database.
 #pragma once
+#include "db/dbbind.h"
 #include "tests/support/fixture.h"
 
 void Qz_db_plain_defaults();
@@ -11,5 +12,6 @@ protected:
     {
         QzTest::SetUp();
         Qz_db_plain_defaults();
+        Db_bind_kernel_vars();
     }
 };

@@ -1,0 +1,26 @@
+// Object address texts and the rebuild of the point references.
+//
+// An object address text names a parameter element by the codes of its dimensions with two-digit
+// 1-based indexes ("RK02SG03CT07"); a few parameters carry their own mask in the definition.
+// The texts fill the 17-byte tag slots of the point kinds.
+//
+// Every assigned I/O point and node is held twice: forward, as its point number in a byte element
+// of the using parameter, and backward, in the back-reference tables (boot_anlg_pnum and
+// boot_anlg_dim1-3, the digi and octl siblings) that name the using element.
+#pragma once
+#include <cstdint>
+
+// Most characters of an address text; a tag slot holds them and a terminator.
+constexpr int32_t DB_ADDR_TEXT_MAX = 16;
+
+// Writes the address text of element (i1, i2, i3) (1-based, 0 = not given) of parameter pnum into
+// text, which holds text_size bytes including the terminator; the text is cut to fit and always
+// terminated (nothing is written for a text_size below 1).  An undefined pnum gives an empty text.
+// Returns text.
+char* Db_address_text(char* text, int32_t text_size, int32_t pnum, uint8_t i1, uint8_t i2,
+                      uint8_t i3);
+
+// Writes every forward point reference again from the back-references, restores the alarm limits
+// that travel with their points and, when tags is set, marks unused address-table slots free and
+// rewrites the tags of the used ones.  Runs under the database lock.
+void Db_rebuild_point_refs(int32_t tags);

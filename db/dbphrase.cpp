@@ -1,0 +1,46 @@
+#include "db/dbphrase.h"
+
+namespace {
+struct PHRASE_REC {
+    const char* name;
+    const char* english;
+};
+
+constexpr PHRASE_REC phrases[DB_PHRASE_COUNT] = {
+    {"Suction", "Suction"},
+    {"Level", "Level"},
+    {"Supervisor", "Supervisor"},
+    {"Name", "Name"},
+    {"Service", "Service"},
+    {"Daily_User", "Daily User"},
+    {"Custom", "Custom"},
+    {"Conv", "Conv"},
+    {"Relay_PCTC", "Relay %c"},
+    {"Front_LED", "Front LED"},
+    {"Buzzer", "Buzzer"},
+    {"Phone_PCTD", "Phone %d"},
+    {"Network_PCTD", "Network %d"},
+    {"Printer", "Printer"},
+    {"Int_relay", "Int relay"},
+};
+
+DB_PHRASE_LOOKUP phrase_lookup = nullptr;
+}  // namespace
+
+void Db_set_phrase_lookup(DB_PHRASE_LOOKUP lookup) { phrase_lookup = lookup; }
+
+const char* Db_phrase_name(DB_PHRASE id)
+{
+    return id < DB_PHRASE_COUNT ? phrases[id].name : "";
+}
+
+const char* Db_phrase_text(DB_PHRASE id, uint8_t lang)
+{
+    if (id >= DB_PHRASE_COUNT)
+        return "";
+    if (phrase_lookup) {
+        if (const char* t = phrase_lookup(phrases[id].name, lang))
+            return t;
+    }
+    return phrases[id].english;
+}

@@ -1,0 +1,102 @@
+// The put family: every write of a parameter through the database goes through Db_put_core,
+// which resolves the parameter and its elements as the get engine does and hands each element
+// to the put converter for (caller type, stored type): convert, check the limits, store, run the
+// change action and restore the old value when the action refuses.  Global puts also queue the
+// accepted change for the other units; point-assignment elements written with 0xffff or 0xffdc
+// allocate or free an I/O point.
+#pragma once
+#include <cstdint>
+
+#include "db/dbargs.h"
+
+// Requests written into a point-assignment element.
+constexpr int32_t DB_POINT_ALLOCATE = 0xffff;
+constexpr int32_t DB_POINT_FREE = 0xffdc;
+
+// code: row of the call-name table (18-50); type: the caller's data type 0-6.  The source is
+// never modified.
+int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args);
+
+template <class... A>
+inline int32_t Db_put(int32_t type, const void* src, int32_t pnum, A&&... idx)
+{
+    return Db_put_core(18, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+#define QZ_DB_PUT_WRAPPER(NAME, CODE, TYPE)                                                   \
+    template <class... A>                                                                     \
+    inline int32_t NAME(const void* src, int32_t pnum, A&&... idx)                            \
+    {                                                                                         \
+        return Db_put_core(CODE, TYPE, src, pnum, Db_args(static_cast<A&&>(idx)...));         \
+    }
+QZ_DB_PUT_WRAPPER(Db_putb, 19, DB_BYTE)
+QZ_DB_PUT_WRAPPER(Db_putw, 20, DB_WORD)
+QZ_DB_PUT_WRAPPER(Db_putf, 21, DB_FLOAT)
+QZ_DB_PUT_WRAPPER(Db_putt, 22, DB_SWORD)
+QZ_DB_PUT_WRAPPER(Db_puti, 23, DB_INT)
+QZ_DB_PUT_WRAPPER(Db_puts, 24, DB_STRING)
+QZ_DB_PUT_WRAPPER(Db_puta, 25, DB_ARRAY)
+QZ_DB_PUT_WRAPPER(Gl_putb, 32, DB_BYTE)
+QZ_DB_PUT_WRAPPER(Gl_putw, 33, DB_WORD)
+QZ_DB_PUT_WRAPPER(Gl_putf, 34, DB_FLOAT)
+QZ_DB_PUT_WRAPPER(Gl_putt, 35, DB_SWORD)
+QZ_DB_PUT_WRAPPER(Gl_puti, 36, DB_INT)
+QZ_DB_PUT_WRAPPER(Gl_puts, 37, DB_STRING)
+QZ_DB_PUT_WRAPPER(Gl_puta, 38, DB_ARRAY)
+// The forced global put of a record: queued for the other units even when nothing changed.
+QZ_DB_PUT_WRAPPER(P81_puta, 48, DB_ARRAY)
+#undef QZ_DB_PUT_WRAPPER
+
+template <class... A>
+inline int32_t Gl_hbput(int32_t type, const void* src, int32_t pnum, A&&... idx)
+{
+    return Db_put_core(30, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+template <class... A>
+inline int32_t Gl_put(int32_t type, const void* src, int32_t pnum, A&&... idx)
+{
+    return Db_put_core(31, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+// One value written to every selected element.
+template <class... A>
+inline int32_t Db_putval(int32_t value, int32_t pnum, A&&... idx)
+{
+    return Db_put_core(26, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+template <class... A>
+inline int32_t Db_putfval(double value, int32_t pnum, A&&... idx)
+{
+    const float f = static_cast<float>(value);
+    return Db_put_core(27, DB_FLOAT, &f, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+// As Db_putval, and the change action sees the written flag 2 whatever the value.
+template <class... A>
+inline int32_t Db_forceval(int32_t value, int32_t pnum, A&&... idx)
+{
+    return Db_put_core(28, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+template <class... A>
+inline int32_t Gl_putval(int32_t value, int32_t pnum, A&&... idx)
+{
+    return Db_put_core(39, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+template <class... A>
+inline int32_t Gl_putfval(double value, int32_t pnum, A&&... idx)
+{
+    const float f = static_cast<float>(value);
+    return Db_put_core(40, DB_FLOAT, &f, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+// Sets the selected elements to the parameter's default (its default rule where it has one).
+int32_t Db_vputdefault(int32_t pnum, const DB_ARGS& args);
+template <class... A>
+inline int32_t Db_putdefault(int32_t pnum, A&&... idx)
+{
+    return Db_vputdefault(pnum, Db_args(static_cast<A&&>(idx)...));
+}

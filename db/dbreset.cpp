@@ -1,0 +1,143 @@
+#include "db/dbreset.h"
+
+#include <cstring>
+
+#include "db/dbconv.h"
+#include "db/parmdef.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+
+namespace {
+// The element width the row's type allows; 0 for a row the reset cannot write.
+int Elem_width(const PARM_DEF& d)
+{
+    switch (d.elem_type) {
+    case DB_BYTE: return d.elem_size == 1 ? 1 : 0;
+    case DB_WORD:
+    case DB_SWORD: return d.elem_size == 2 ? 2 : 0;
+    case DB_FLOAT: return d.elem_size == 2 || d.elem_size == 4 ? d.elem_size : 0;
+    case DB_INT: return d.elem_size == 4 ? 4 : 0;
+    case DB_STRING:
+    case DB_ARRAY: return d.elem_size >= 1 && d.elem_size <= DB_MAX_TEXT_ELEM ? d.elem_size : 0;
+    default: return 0;
+    }
+}
+
+// A number narrowed to the element width, in the element's bytes.
+void Number_bytes(int32_t v, int w, uint8_t* out)
+{
+    if (w == 1) {
+        out[0] = static_cast<uint8_t>(v);
+    } else if (w == 2) {
+        const uint16_t h = static_cast<uint16_t>(v);
+        std::memcpy(out, &h, 2);
+    } else {
+        std::memcpy(out, &v, 4);
+    }
+}
+
+bool Is_number(const PARM_DEF& d) { return d.elem_type != DB_STRING && d.elem_type != DB_ARRAY; }
+
+// The element value of the row's constant default.
+void Default_bytes(const PARM_DEF& d, int w, uint8_t* out)
+{
+    if (Is_number(d)) {
+        Number_bytes(d.default_value, w, out);
+        return;
+    }
+    std::memset(out, d.default_value & 0xff, w);
+    if (d.elem_type == DB_STRING)
+        out[w - 1] = 0;
+}
+
+bool All_bytes_equal(const uint8_t* p, int n)
+{
+    for (int k = 1; k < n; k++)
+        if (p[k] != p[0])
+            return false;
+    return true;
+}
+
+// Stores one element; true when its bytes changed.
+bool Store(uint8_t* elem, const uint8_t* value, int w)
+{
+    const bool changed = std::memcmp(elem, value, w) != 0;
+    std::memcpy(elem, value, w);
+    return changed;
+}
+
+void Reset_row(int32_t row, int32_t mode)
+{
+    const PARM_DEF& d = parm_def[row];
+    const int w = Elem_width(d);
+    if (!w || !d.storage)
+        return;
+    const uint32_t n = Db_parm_elements(row);
+    auto* base = static_cast<uint8_t*>(d.storage);
+    const bool tracking = mode == DB_RESET_TRACKED && pv::quik_prl(row) != 0;
+    bool changed = false;
+
+    uint8_t value[DB_MAX_TEXT_ELEM];
+    Default_bytes(d, w, value);
+
+    if (!d.default_rule) {
+        if (!tracking && All_bytes_equal(value, w)) {
+            std::memset(base, value[0], static_cast<size_t>(n) * w);
+            return;
+        }
+        for (uint32_t k = 0; k < n; k++)
+            changed |= Store(base + static_cast<size_t>(k) * w, value, w);
+    } else {
+        // The element's indexes, counted with the last running fastest as the storage is laid out.
+        const int nd = d.num_dims < 3 ? d.num_dims : 3;
+        int32_t count[3] = {1, 1, 1};
+        for (int j = 0; j < nd; j++)
+            count[j] = d.dim_kind[j] < DIM_KIND_COUNT ? dim_kind[d.dim_kind[j]].count : 1;
+        int32_t idx[3] = {0, 0, 0};
+        // The rule's buffer is as large as the callback record's, whatever the element size.
+        uint8_t buf[sizeof(PARM_CB_ARGS::new_bytes)];
+        for (uint32_t k = 0; k < n; k++) {
+            DIMS_VECTOR dims{};
+            for (int j = 0; j < nd; j++)
+                if (d.dim_kind[j] > 0 && d.dim_kind[j] < DIM_KIND_COUNT)
+                    dims.v[d.dim_kind[j]] = idx[j] + 1;
+            PARM_CB_ARGS cb{};
+            cb.pnum = d.pnum;
+            cb.def_index = row;
+            cb.dims = &dims;
+            cb.lang = mmi_lang;
+            if (Is_number(d)) {
+                cb.new_value = d.default_value;
+                d.default_rule(&cb);
+                Number_bytes(static_cast<int32_t>(cb.new_value), w, value);
+            } else {
+                std::memset(buf, 0, sizeof buf);
+                Default_bytes(d, w, buf);
+                cb.new_value = reinterpret_cast<intptr_t>(buf);
+                d.default_rule(&cb);
+                if (d.elem_type == DB_STRING)
+                    buf[w - 1] = 0;
+                std::memcpy(value, buf, w);
+            }
+            changed |= Store(base + static_cast<size_t>(k) * w, value, w);
+            for (int j = nd - 1; j >= 0; j--) {
+                if (++idx[j] < count[j])
+                    break;
+                idx[j] = 0;
+            }
+        }
+    }
+    if (tracking && changed && pv::quik_prc(row) < 0xffff)
+        ++pv::quik_prc(row);
+}
+}  // namespace
+
+void Db_set_row_default(int32_t row, int32_t mode)
+{
+    if (row < 0 || row >= PARM_DEF_COUNT)
+        return;
+    const bool locked = Db_lock();
+    Reset_row(row, mode);
+    if (locked)
+        Db_unlock();
+}

@@ -1,0 +1,166 @@
+#include "db/dbunits.h"
+
+#include "db/dbget.h"
+#include "db/dbtypes.h"
+#include "db/parmdef.h"
+#include "db_gen/pv.h"
+
+const uint8_t f2ptype_per_units[F2PTYPE_PER_UNITS_COUNT] = {
+    DBT_FLOAT2,                        // 0 no unit
+    DBT_F2PSI,   DBT_F2PSI,            // 1 psi, 2 bar
+    DBT_F2DEGF,  DBT_F2DEGF,           // 3 degrees F, 4 degrees C
+    DBT_F2PCT,                         // 5 percent
+    20, 21, 22, 23, 24, 25, 26, 27, 28,  // 6 ppm ... 14 pH: F2PPM ... F2PH
+    DBT_F2DEGFD, DBT_F2DEGFD,          // 15, 16 temperature differences
+    DBT_FLOAT2,  DBT_FLOAT2, DBT_FLOAT2, DBT_FLOAT2, DBT_FLOAT2, DBT_FLOAT2,  // 17 min ... 22 lps
+    DBT_BYTE,    DBT_BYTE,             // 23 hp, 24 rpm
+};
+
+const uint8_t dbunits_per_sityp[DBUNITS_PER_SITYP_COUNT] = {
+    3, 3, 3, 1, 1, 1, 1, 1, 3, 5, 5, 5, 5, 5, 5, 5, 6, 8, 8, 8, 8, 8, 8, 0, 6, 6, 5, 5, 5, 3, 3, 3,
+    3, 3, 3, 3, 3, 1, 1, 5, 5, 6, 9, 1, 1, 3, 3, 3, 7, 3, 3, 3, 1, 1, 1, 20, 6, 1, 5, 5, 1, 1, 1,
+};
+
+namespace {
+bool units_bound = false;
+
+void Bind_once()
+{
+    if (!units_bound) Db_units_bind();
+}
+
+bool Row_ok(int32_t row) { return row >= 0 && row < DB_TYPE_COUNT; }
+
+// The unit setting of a row as it stands, without binding first.
+uint8_t Setting(const DB_TYPE_DEF& t)
+{
+    if (t.unit_setting == nullptr || *t.unit_setting == nullptr) return t.native_unit;
+    return **t.unit_setting;
+}
+
+// The row converts when its setting chooses a unit other than the one the database keeps.
+bool Converts(const DB_TYPE_DEF& t) { return Setting(t) != t.native_unit; }
+
+// Value types of analog points: 1-63 by table, 64-73 the user-defined sensor conversions,
+// 91-94 percent, the rest without a unit.
+constexpr int32_t SITYP_USER_FIRST = 64;
+constexpr int32_t SITYP_USER_LAST = 73;
+constexpr int32_t SITYP_PCT_FIRST = 91;
+constexpr int32_t SITYP_PCT_LAST = 94;
+
+// One element read with the single-value get: the indexes may select more than one element, and
+// only the first one matters.
+int32_t First_value(int32_t pnum, const DB_ARGS& args)
+{
+    int32_t v = 0;
+    Db_get_core(15, DB_INT, &v, pnum, args);
+    return v;
+}
+
+uint8_t Unit_of_value_type(int32_t t)
+{
+    if (t >= 1 && t <= DBUNITS_PER_SITYP_COUNT) return dbunits_per_sityp[t - 1];
+    if (t >= SITYP_PCT_FIRST && t <= SITYP_PCT_LAST) return UNIT_PERCENT;
+    if (t >= SITYP_USER_FIRST && t <= SITYP_USER_LAST) {
+        const int32_t u = First_value(mis_conv_dbunits, Db_args(t - SITYP_USER_FIRST + 1));
+        // A user conversion naming no known unit shows its value without one.
+        return static_cast<uint8_t>(u >= 0 && u < UNIT_CLASS_COUNT ? u : UNIT_NONE);
+    }
+    return UNIT_NONE;
+}
+}  // namespace
+
+void Db_units_bind()
+{
+    dbu.syst_mmiunits_pres = pv::ptr::syst_mmiunits_pres();
+    dbu.syst_mmiunits_temp = pv::ptr::syst_mmiunits_temp();
+    units_bound = true;
+}
+
+float Units_to_display(float value, int32_t row)
+{
+    Bind_once();
+    if (!Row_ok(row)) return value;
+    const DB_TYPE_DEF& t = db_type_def[row];
+    if (t.to_display == nullptr || !Converts(t)) return value;
+    return t.to_display(value);
+}
+
+float Units_from_display(float value, int32_t row)
+{
+    Bind_once();
+    if (!Row_ok(row)) return value;
+    const DB_TYPE_DEF& t = db_type_def[row];
+    if (t.from_display == nullptr || !Converts(t)) return value;
+    return t.from_display(value);
+}
+
+double Units_to_display_d(double value, int32_t row)
+{
+    Bind_once();
+    if (!Row_ok(row)) return value;
+    const DB_TYPE_DEF& t = db_type_def[row];
+    if (t.to_display == nullptr || !Converts(t)) return value;
+    return t.to_display(static_cast<float>(value));
+}
+
+double Units_from_display_d(double value, int32_t row)
+{
+    Bind_once();
+    if (!Row_ok(row)) return value;
+    const DB_TYPE_DEF& t = db_type_def[row];
+    if (t.from_display == nullptr || !Converts(t)) return value;
+    return t.from_display(static_cast<float>(value));
+}
+
+int32_t Units_to_display_tenths(int32_t tenths, int32_t row)
+{
+    Bind_once();
+    if (!Row_ok(row)) return tenths;
+    const DB_TYPE_DEF& t = db_type_def[row];
+    if (t.tenths_to_display == nullptr || !Converts(t)) return tenths;
+    return t.tenths_to_display(tenths);
+}
+
+uint8_t Units_setting_of(int32_t row)
+{
+    Bind_once();
+    if (!Row_ok(row)) return 0;
+    return Setting(db_type_def[row]);
+}
+
+uint8_t Db_vget_units(uint8_t* row, int32_t pnum, const DB_ARGS& args)
+{
+    Bind_once();
+    uint8_t r = DBT_FLOAT2;
+    uint8_t unit = UNIT_NONE;
+    if (pnum == anlg_current_value || pnum == anlg_calibration) {
+        const uint8_t u = Unit_of_value_type(First_value(anlg_value_type, args));
+        if (u == UNIT_PSI) {
+            r = DBT_F2PSI;
+            unit = Units_setting_of(r);
+        } else if (u == UNIT_DEGF) {
+            r = pnum == anlg_current_value ? DBT_F2DEGF : DBT_F2DEGFD;
+            unit = Units_setting_of(r);
+        } else {
+            r = f2ptype_per_units[u];
+            unit = u;
+        }
+    } else {
+        const int32_t idx = Db_parm_index(pnum);
+        if (idx >= 0) {
+            r = parm_def[idx].type_row;
+            unit = Units_setting_of(r);
+        }
+    }
+    if (row != nullptr) *row = r;
+    return unit;
+}
+
+int32_t Format_elem_size(int32_t row)
+{
+    static constexpr int32_t size_by_type[7] = {1, 2, 4, 2, 4, 1, 1};
+    if (!Row_ok(row)) return 0;
+    const uint8_t st = db_type_def[row].stored_type;
+    return st < 7 ? size_by_type[st] : 0;
+}

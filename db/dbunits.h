@@ -1,0 +1,53 @@
+// Display units.  The database keeps every pressure in psi and every temperature in degrees F;
+// these operations convert a value between that stored unit and the unit the user has chosen to
+// see (`syst_mmiunits_pres`, `syst_mmiunits_temp`), by the value's data-type row, and tell which
+// unit and data-type row belong to a parameter.  The get and put families never convert units:
+// screens, web pages, alarm texts and history call these when they show a value or take one the
+// user typed.
+#pragma once
+#include <cstdint>
+
+#include "db/dbargs.h"
+
+// Data-type row that shows a value of each unit code with one decimal.
+constexpr int F2PTYPE_PER_UNITS_COUNT = 25;
+extern const uint8_t f2ptype_per_units[F2PTYPE_PER_UNITS_COUNT];
+
+// Unit code of each analog value type 1 to 63 (entry t - 1 for value type t).
+constexpr int DBUNITS_PER_SITYP_COUNT = 63;
+extern const uint8_t dbunits_per_sityp[DBUNITS_PER_SITYP_COUNT];
+
+// Points the unit settings of the data-type rows (`dbu`) at the storage of the parameters
+// `syst_mmiunits_pres` and `syst_mmiunits_temp`.  The operations below call it on their first
+// use; start-up code may call it earlier.  Calling it again does no harm.
+void Db_units_bind();
+
+// A value in the stored unit converted to the display unit, when row (0 to 50) has a conversion
+// and its unit setting differs from its native unit; otherwise the value unchanged.
+float Units_to_display(float value, int32_t row);
+// The inverse: a value typed in the display unit brought back to the stored unit.
+float Units_from_display(float value, int32_t row);
+// The same with doubles; the value passes through the row's 32-bit conversions.
+double Units_to_display_d(double value, int32_t row);
+double Units_from_display_d(double value, int32_t row);
+// Tenths of the stored unit converted to tenths of the display unit, rounded half away from zero.
+int32_t Units_to_display_tenths(int32_t tenths, int32_t row);
+
+// The unit code in force for a row; 0 for a row outside 0 to 50.
+uint8_t Units_setting_of(int32_t row);
+
+// The unit to show a parameter in, and (when row is not null) the data-type row that shows it.
+// The indexes are given as for a get; the analog point values `anlg_current_value` and
+// `anlg_calibration` take their unit from the point's value type.  An undefined parameter number
+// gives 0 and row 15 (FLOAT2).
+uint8_t Db_vget_units(uint8_t* row, int32_t pnum, const DB_ARGS& args);
+
+template <class... A>
+inline uint8_t Db_get_units(uint8_t* row, int32_t pnum, A&&... idx)
+{
+    return Db_vget_units(row, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+// Nominal element size of a row's stored type: 1 byte, 2 word, 4 float, 2 signed word, 4 int,
+// 1 string, 1 array.  0 for a row outside 0 to 50.
+int32_t Format_elem_size(int32_t row);
