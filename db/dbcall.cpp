@@ -1,5 +1,6 @@
 // Call resolution and element walk shared by the get and put engines.
 #include "db/dbcall.h"
+#include "db/dbtrace.h"
 
 namespace {
 // One point number from a byte or word table element.
@@ -219,4 +220,26 @@ void Db_call_step(DB_CALL* c)
         c->flat -= static_cast<uint32_t>((c->loc[j] - c->sel.lo[j]) * c->ef[j]);
         c->loc[j] = c->sel.lo[j];
     }
+}
+
+void Db_call_note_failure(const DB_CALL& c, DB_STATUS est, int32_t bpidx, DB_STATUS* status,
+                          int32_t errloc[3])
+{
+    if (est == DB_AOK || *status != DB_AOK)
+        return;
+    *status = est;
+    for (int j = 0; j < 3; ++j)
+        errloc[j] = c.loc[j] + 1;
+    if (c.nv_param == 3)
+        errloc[0] = bpidx;
+}
+
+void Db_call_record_error(const DB_CALL& c, DB_STATUS status, int32_t code, const int32_t errloc[3])
+{
+    if (status == DB_PNUM)
+        Db_error_record(-1, -1, status, code, errloc, c.pnum);
+    else if (status == DB_BPPNUM)
+        Db_error_record(c.idx, -1, status, code, errloc, c.extra);
+    else
+        Db_error_record(c.idx, c.pidx, status, code, errloc, 0);
 }

@@ -36,6 +36,12 @@ void Db_call_begin(DB_CALL* c);
 DB_STATUS Db_call_point(DB_CALL* c, uint32_t k, const DB_ARGS& args, int32_t* bpidx, uint32_t* element);
 // Steps to the next element, last dimension fastest (plain and table forms).
 void Db_call_step(DB_CALL* c);
+// Keeps the first failing element's status and 1-based indexes (its point in a point list).
+void Db_call_note_failure(const DB_CALL& c, DB_STATUS est, int32_t bpidx, DB_STATUS* status,
+                          int32_t errloc[3]);
+// Passes a failed call to the error recorder: "PNUM" keyed by the number asked, "BPPNUM" by the
+// number the call gave, the others by the indexed row and the failing indexes.
+void Db_call_record_error(const DB_CALL& c, DB_STATUS status, int32_t code, const int32_t errloc[3]);
 
 inline int32_t Db_dim_count(const PARM_DEF& d, int dim) { return dim_kind[d.dim_kind[dim]].count; }
 inline int32_t Db_point_count(const PARM_DEF& d) { return d.num_dims > 0 ? Db_dim_count(d, 0) : 1; }

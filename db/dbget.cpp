@@ -157,13 +157,7 @@ int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const 
             } else {
                 Db_fill_get_default(dest, static_cast<int32_t>(k), idx, 1, type);
             }
-            if (est != DB_AOK && status == DB_AOK) {
-                status = est;
-                for (int j = 0; j < 3; ++j)
-                    errloc[j] = c.loc[j] + 1;
-                if (c.nv_param == 3)
-                    errloc[0] = bpidx;
-            }
+            Db_call_note_failure(c, est, bpidx, &status, errloc);
             if (est != DB_AOK)
                 bpidx = 0;
             if (c.nv_param != 3 && k + 1 < total)
@@ -175,14 +169,8 @@ int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const 
         (status == DB_BPCNFG || status == DB_BPALLO) &&
         (call.assigned_check || (pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_octl_gn_bdpt_num));
     if (status != DB_AOK) {
-        if (!answer_not_error) {
-            if (status == DB_PNUM)
-                Db_error_record(-1, -1, status, code, errloc, pnum);
-            else if (status == DB_BPPNUM)
-                Db_error_record(idx, -1, status, code, errloc, c.extra);
-            else
-                Db_error_record(idx, c.pidx, status, code, errloc, 0);
-        }
+        if (!answer_not_error)
+            Db_call_record_error(c, status, code, errloc);
         if (status == DB_PNUM || status == DB_DIM || status == DB_BPPNUM || call.single)
             Db_fill_get_default(dest, 0, idx, 1, type);
     }

@@ -174,7 +174,7 @@ int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, c
         ca.def = &d;
         ca.compare = action || global || ca.store_hook || pv::quik_prl(idx) != 0;
         const DB_CONV_FN conv = db_put_matrix[type * DB_ELEM_TYPES + d.elem_type];
-        const uint32_t total = call.single ? c.sel.count : c.sel.count;
+        const uint32_t total = c.sel.count;   // a single-value put writes its one value everywhere
         bool changed_any = false;
         bool request_traced = false;
 
@@ -242,13 +242,7 @@ int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, c
                 Global_put_queue(static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(element) * d.elem_size,
                                  idx, qcount, qidx[0], qidx[1], qidx[2], qidx[3]);
         element_done:
-            if (est != DB_AOK && status == DB_AOK) {
-                status = est;
-                for (int j = 0; j < 3; ++j)
-                    errloc[j] = c.loc[j] + 1;
-                if (c.nv_param == 3)
-                    errloc[0] = bpidx;
-            }
+            Db_call_note_failure(c, est, bpidx, &status, errloc);
             if (c.nv_param != 3 && k + 1 < total)
                 Db_call_step(&c);
         }
@@ -258,14 +252,8 @@ int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, c
             ++pv::quik_prc(idx);
     }
 
-    if (status != DB_AOK) {
-        if (status == DB_PNUM)
-            Db_error_record(-1, -1, status, code, errloc, pnum);
-        else if (status == DB_BPPNUM)
-            Db_error_record(idx, -1, status, code, errloc, c.extra);
-        else
-            Db_error_record(idx, c.pidx, status, code, errloc, 0);
-    }
+    if (status != DB_AOK)
+        Db_call_record_error(c, status, code, errloc);
     if (tracing)
         Db_trace_call(0, type, idx, status, code, src, pnum, args, end_suffix);
     return status;
@@ -289,8 +277,8 @@ int32_t Db_vputdefault(int32_t pnum, const DB_ARGS& args)
     }
     case DB_STRING:
     case DB_ARRAY: {
-        uint8_t buf[256];
-        const size_t n = d.elem_size < sizeof buf ? d.elem_size : sizeof buf;
+        uint8_t buf[256];   // elements are at most 255 bytes
+        const size_t n = d.elem_size;
         std::memset(buf, d.default_value & 0xFF, n);
         if (d.elem_type == DB_STRING && n > 0)
             buf[n - 1] = 0;
