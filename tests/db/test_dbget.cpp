@@ -6,6 +6,7 @@
 #include "tests/support/db_fixture.h"
 #include "win/host_core/host_console.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -291,8 +292,11 @@ TEST_F(DbGet, IndexSteppingAndComparison)
     const int32_t first[3] = {1, 1, 0}, last[3] = {2, 3, 0};
     int32_t at[3] = {1, 1, 0};
     std::string seen;
-    while (Db_index_next(at, first, last))
-        seen += "(" + std::to_string(at[0]) + "," + std::to_string(at[1]) + ")";
+    char step[16];
+    while (Db_index_next(at, first, last)) {
+        std::snprintf(step, sizeof step, "(%d,%d)", at[0], at[1]);
+        seen += step;
+    }
     EXPECT_EQ(seen, "(1,2)(1,3)(2,1)(2,2)(2,3)");
     EXPECT_EQ(at[0], 1);
     EXPECT_EQ(at[1], 1);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -50,8 +51,11 @@ std::string Text_of(BDPT_REC r)
 std::string List_text(const uint8_t* list)
 {
     std::string s;
-    for (int i = 1; i <= list[0]; ++i)
-        s += (i > 1 ? " " : "") + std::to_string(list[i]);
+    char item[8];
+    for (int i = 1; i <= list[0]; ++i) {
+        std::snprintf(item, sizeof item, i > 1 ? " %d" : "%d", list[i]);
+        s += item;
+    }
     return s;
 }
 }  // namespace
