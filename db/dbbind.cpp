@@ -1,4 +1,5 @@
 #include "db/dbbind.h"
+#include "db/dbunits.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
@@ -42,4 +43,6 @@ void Db_bind_kernel_vars()
     tp.syst_dst_fb_time = p::syst_dst_fb_time();
     tp.syst_dst_active = p::syst_dst_active();
     tp.syst_utc_time_zone_offset = p::syst_utc_time_zone_offset();
+
+    Db_units_bind();
 }
