@@ -1,5 +1,9 @@
-// qz817: boots the firmware's kernel, runs its start-up and prints the scheduler's status.
+// qz817: boots the firmware inside the kernel emulation (the system monitor runs the whole
+// start-up), lets the clock task run for a moment and prints the scheduler's status.
 #include "kernel/kernel.h"
+#include "kernel/rtim.h"
+#include "kernel/smon.h"
+#include "win/host_core/host_clock.h"
 #include "win/host_core/host_console.h"
 #include "win/host_core/host_pump.h"
 
@@ -20,9 +24,12 @@ int main()
     Host_set_console_sink(To_stdout, nullptr);
     Host_set_after_dispatch(Run_all_pending_tasks);
     Clear_msg_stats();
+    task_table[SMON_ID - 199].entry = Smon_task;
+    task_table[RTIM_ID - 199].entry = Rtim_task;
     PcPrintf("Ziz 817: kernel start\n");
     Task_system_init();
     Run_all_pending_tasks();
+    Host_run_until(Host_tick_ms() + 2500);
 
     static char text[8192];
     Show_task_table(text, sizeof text, 0, 64);

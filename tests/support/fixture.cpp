@@ -1,5 +1,6 @@
 #include "tests/support/fixture.h"
 
+#include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "win/host_core/host_clock.h"
 #include "win/host_core/host_console.h"
@@ -35,6 +36,7 @@ void Qz_reset_world()
     Host_set_after_dispatch(Run_all_pending_tasks);
     captured_console.clear();
     Kernel_vars_reset();
+    Time_vars_reset();
     Kernel_reset();
     Clear_msg_stats();
     Os_buffer_reset();

@@ -1,0 +1,21 @@
+#include "db/dbstartup.h"
+#include "db/dbbind.h"
+#include "db/dbreset.h"
+#include "db/parmdef.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+
+uint8_t db_is_initialized = 0;
+
+void Db_startup()
+{
+    Db_lock();
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
+        Db_set_row_default(row, DB_RESET_UNTRACKED);
+    Db_bind_kernel_vars();
+    ok_to_access_db = 1;
+    Accumulate_msg_stats();
+    pv::dbsy_upgrade_counter() = 5;
+    db_is_initialized = 1;
+    Db_unlock();
+}

@@ -1,0 +1,412 @@
+#include "kernel/nodemsg.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "db/dbinfo.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "kernel/router.h"
+#include "nodes/nodekind.h"
+#include "win/host_core/host_console.h"
+
+uint8_t web_change_active = 0;
+int32_t g_iLastRequestedOctl = 0;
+int32_t g_iLastRequestedParm = 0;
+
+namespace {
+
+constexpr uint16_t READ_REQUEST_CODE = 890;   // generic-node parameter request
+constexpr uint8_t READ_REQUEST_KIND = 2;      // payload byte 0 of a read request
+constexpr int32_t GN_SLOTS = 120;
+constexpr int32_t GN_PARMS = 300;
+constexpr int32_t GN_POLLED = 50;
+constexpr int32_t NODE_ADDR_LAST = 199;
+constexpr int32_t NODE_TABLE_SIZE = 120;
+constexpr int32_t NODE_TABLE_SUBNET = 17;     // the node-table index row of the node network
+constexpr uint8_t PHYS_CHANNEL_NO_READS = 4;  // nodes on this channel are not asked
+constexpr uint16_t NETWORK_UP = 255;
+
+// ---------------------------------------------------------------------------------------------
+// Payload items
+
+// A float rounded half away from zero; NaN gives 0 and values beyond 32 bits their nearest
+// 32-bit value.
+int32_t Round_half_away(float f)
+{
+    if (std::isnan(f))
+        return 0;
+    const double r = std::trunc(f < 0 ? static_cast<double>(f) - 0.5 : static_cast<double>(f) + 0.5);
+    if (r >= 2147483647.0)
+        return INT32_MAX;
+    if (r <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(r);
+}
+
+int32_t Refuse_item(int32_t vtype, int32_t length, int32_t kind, int32_t index)
+{
+    PcPrintf("Append_octl() ERROR:  dtype=%d, datidx=%d, ntype=%d, oidx=%d\n", vtype, length, kind,
+             index);
+    return length;
+}
+
+// "JT" nodes have no list: their items carry the 16-bit parameter number and a 16-bit value.
+constexpr NODE_PARM_MAP JT_ITEM = {0, 0, 1, ND_WORD, 0};
+
+// ---------------------------------------------------------------------------------------------
+// Senders
+
+int Send_octl(uint16_t destination, const void* payload, int32_t length, uint16_t source,
+              uint16_t code, uint8_t sub_address, uint8_t tag, uint8_t command, int32_t limit)
+{
+    MSG_BUF* m = nullptr;
+    if (!Get_buffer(POOL_TASK, &m))
+        return 0;
+    if (length < 0 || length > limit || (length > 0 && !payload)) {
+        m->kind = MSG_REFUSED_LENGTH;
+        Release_buffer(m, MMIT_ID);
+        return 0;
+    }
+    m->kind = MSG_DATA;
+    m->aux = 0;
+    m->code = code;
+    m->source = source;
+    m->destination = destination;
+    m->sub_address = sub_address;
+    m->tag = tag;
+    Msg_set_port_mode(m, this_81_connport, 2);
+    m->command = command;
+    m->length = static_cast<uint16_t>(length);
+    if (length > 0)
+        std::memcpy(m->payload, payload, static_cast<size_t>(length));
+    Send_task_msg(m);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read requests
+
+struct RECENT_REQUEST {
+    int32_t node;
+    int32_t parm;
+    int32_t second;
+    uint8_t used;
+};
+constexpr int RECENT_REQUESTS = 100;
+RECENT_REQUEST recent_requests[RECENT_REQUESTS];
+
+struct QUEUED_READ {
+    int32_t node;
+    int32_t parm;
+};
+constexpr int READ_BATCH_MAX = 30;
+QUEUED_READ read_batch[READ_BATCH_MAX];
+int32_t read_batch_len = 0;
+
+int64_t Now_sec() { return pv::syst_current_tot_sec(); }
+
+// Seconds since the node's last answer for the parameter (slot and parameter checked).
+int64_t Answer_age(int32_t slot, int32_t parm)
+{
+    return Now_sec() - pv::octl_generic_timestamp(slot - 1, parm - 1);
+}
+
+bool Valid_request(int32_t node, int32_t parm, int32_t slot)
+{
+    return node >= 1 && node <= NODE_ADDR_LAST && parm >= 1 && parm <= GN_PARMS && slot >= 1 &&
+           slot <= GN_SLOTS;
+}
+
+// Sends a read request for `count` parameters to a node, unless the node sits on the channel
+// whose nodes are not asked.
+void Send_read_request(int32_t node, const int32_t* parms, int32_t count)
+{
+    const uint8_t idx = pv::ndb_node_to_idx(NODE_TABLE_SUBNET, node - 1);
+    if (idx < NODE_TABLE_SIZE && pv::ndb_phys_chann(idx) == PHYS_CHANNEL_NO_READS)
+        return;
+    uint8_t payload[2 + 2 * READ_BATCH_MAX];
+    payload[0] = READ_REQUEST_KIND;
+    payload[1] = static_cast<uint8_t>(count);
+    for (int32_t i = 0; i < count; ++i) {
+        payload[2 + 2 * i] = static_cast<uint8_t>(parms[i] >> 8);
+        payload[3 + 2 * i] = static_cast<uint8_t>(parms[i]);
+    }
+    Send_data_msg(static_cast<uint16_t>((this_81_addr << 8) | node), payload,
+                  static_cast<uint8_t>(2 * count + 2),
+                  static_cast<uint16_t>((this_unit_addr << 8) | MMIT_ID), READ_REQUEST_CODE, 0,
+                  CMD_WRITE);
+}
+
+// One read request per run of consecutive entries for the same node; the batch is emptied.
+void Send_read_batch()
+{
+    int32_t i = 0;
+    while (i < read_batch_len) {
+        int32_t parms[READ_BATCH_MAX];
+        int32_t n = 0;
+        const int32_t node = read_batch[i].node;
+        while (i < read_batch_len && read_batch[i].node == node)
+            parms[n++] = read_batch[i++].parm;
+        Send_read_request(node, parms, n);
+    }
+    read_batch_len = 0;
+}
+
+}  // namespace
+
+int32_t Octl_param_size(int32_t kind, int32_t index)
+{
+    const NODE_PARM_MAP* e = Node_parm_entry(kind, index);
+    if (!e)
+        return -1;
+    switch (e->dtype) {
+    case ND_BYTE: return 1;
+    case ND_WORD: return 2;
+    case ND_FLOAT: return 4;
+    case ND_SWORD: return 2;
+    case ND_INT: return 4;
+    case ND_TEXT:
+    case ND_ARRAY: {
+        const int32_t size = Db_parm_info(DBI_ELEM_SIZE, Node_parm_mirror(kind, index));
+        return size < 0 ? -1 : size;
+    }
+    default: return -1;
+    }
+}
+
+int32_t Append_octl(int32_t vtype, uint8_t* payload, int32_t length, int32_t kind, int32_t index,
+                    const void* value)
+{
+    const bool jt = kind == NK_JT;
+    const bool rt_escape = kind == NK_RT && index >= 254;
+    const int32_t id_size = (jt || rt_escape) ? 2 : 1;
+    const int32_t limit = jt ? OCTL_PAYLOAD_MAX_JT : OCTL_PAYLOAD_MAX;
+    int32_t z = jt ? 2 : Octl_param_size(kind, index);
+    if (z <= 0 || vtype < OV_BYTE || vtype > OV_NATIVE || !payload || !value || length < 0 ||
+        length > limit - id_size - z || (jt && (index < 0 || index > 0xFFFF)))
+        return Refuse_item(vtype, length, kind, index);
+
+    const NODE_PARM_MAP& e = jt ? JT_ITEM : *Node_parm_entry(kind, index);
+    int32_t v = vtype;
+    int32_t scale = e.scale;
+    if (v == OV_NATIVE) {
+        v = e.dtype;
+        scale = 1;
+    }
+
+    // The work value: an integer, a float, or raw bytes (text or record).
+    enum { W_INT, W_FLOAT, W_RAW } work = W_INT;
+    int32_t iv = 0;
+    float fv = 0;
+    uint8_t raw[OCTL_PAYLOAD_MAX_JT] = {};
+    switch (v) {
+    case OV_BYTE: iv = *static_cast<const uint8_t*>(value); break;
+    case OV_WORD: { uint16_t w; std::memcpy(&w, value, 2); iv = w; break; }
+    case OV_SWORD: { int16_t t; std::memcpy(&t, value, 2); iv = t; break; }
+    case OV_INT: std::memcpy(&iv, value, 4); break;
+    case OV_FLOAT: std::memcpy(&fv, value, 4); work = W_FLOAT; break;
+    default:
+        work = W_RAW;
+        if (e.dtype == ND_TEXT) {
+            // A text is read up to its terminator only: the caller's text may be shorter than
+            // the node parameter's field.
+            const char* s = static_cast<const char*>(value);
+            for (int32_t n = 0; n < z - 1 && s[n]; ++n)
+                raw[n] = static_cast<uint8_t>(s[n]);
+        } else {
+            std::memcpy(raw, value, static_cast<size_t>(z));
+        }
+        break;
+    }
+
+    if (scale > 1) {
+        if (work == W_FLOAT)
+            fv *= static_cast<float>(scale);
+        else if (work == W_INT)
+            iv = static_cast<int32_t>(static_cast<uint32_t>(iv) * static_cast<uint32_t>(scale));
+    }
+
+    // Into the node's data type, as the z bytes of the item's value.
+    switch (e.dtype) {
+    case ND_BYTE:
+        if (work != W_RAW)
+            raw[0] = static_cast<uint8_t>(work == W_FLOAT ? Round_half_away(fv) : iv);
+        break;
+    case ND_WORD:
+    case ND_SWORD:
+        if (work != W_RAW) {
+            const uint16_t w = static_cast<uint16_t>(work == W_FLOAT ? Round_half_away(fv) : iv);
+            std::memcpy(raw, &w, 2);
+        }
+        break;
+    case ND_FLOAT:
+        if (work != W_RAW) {
+            const float f = work == W_FLOAT ? fv : static_cast<float>(iv);
+            std::memcpy(raw, &f, 4);
+        }
+        break;
+    case ND_INT:
+        // The full rounded 32-bit value, not only its low 16 bits.
+        if (work != W_RAW) {
+            const int32_t i = work == W_FLOAT ? Round_half_away(fv) : iv;
+            std::memcpy(raw, &i, 4);
+        }
+        break;
+    case ND_TEXT:
+        if (work == W_INT)
+            std::memcpy(raw, &iv, z < 4 ? z : 4);
+        else if (work == W_FLOAT)
+            std::memcpy(raw, &fv, z < 4 ? z : 4);
+        raw[z - 1] = 0;
+        z = static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(raw), z)) + 1;
+        break;
+    default:   // a record: the value's bytes as they are
+        if (work == W_INT)
+            std::memcpy(raw, &iv, z < 4 ? z : 4);
+        else if (work == W_FLOAT)
+            std::memcpy(raw, &fv, z < 4 ? z : 4);
+        break;
+    }
+
+    uint8_t* out = payload + length;
+    if (jt) {
+        const uint16_t id = static_cast<uint16_t>(index);
+        std::memcpy(out, &id, 2);
+    } else if (rt_escape) {
+        out[0] = 254;
+        out[1] = static_cast<uint8_t>(index - 254);
+    } else {
+        out[0] = static_cast<uint8_t>(e.remote);
+    }
+    std::memcpy(out + id_size, raw, static_cast<size_t>(z));
+    return length + id_size + z;
+}
+
+int32_t Append_octl_long(uint8_t* payload, int32_t length, int32_t kind, int32_t index,
+                         int32_t value)
+{
+    return Append_octl(OV_INT, payload, length, kind, index, &value);
+}
+
+int32_t Append_octl_float(uint8_t* payload, int32_t length, int32_t kind, int32_t index,
+                          float value)
+{
+    return Append_octl(OV_FLOAT, payload, length, kind, index, &value);
+}
+
+int32_t Append_octl_native(uint8_t* payload, int32_t length, int32_t kind, int32_t index,
+                           const void* value)
+{
+    return Append_octl(OV_NATIVE, payload, length, kind, index, value);
+}
+
+int Send_octl_msg(uint16_t destination, const void* payload, int32_t length, uint16_t source,
+                  uint8_t tag)
+{
+    return Send_octl(destination, payload, length, source, 255, 0, tag, CMD_WRITE,
+                     OCTL_PAYLOAD_MAX);
+}
+
+int Send_octl_msg_sub(uint16_t destination, uint8_t sub_address, const void* payload,
+                      int32_t length, uint16_t source, uint8_t tag)
+{
+    return Send_octl(destination, payload, length, source, 255, sub_address, tag, CMD_WRITE,
+                     OCTL_PAYLOAD_MAX);
+}
+
+int Send_octl_msg_ch2(uint16_t destination, const void* payload, int32_t length, uint16_t source)
+{
+    return Send_octl(destination, payload, length, source, 255, 255, 23, CMD_UNIT,
+                     OCTL_PAYLOAD_MAX);
+}
+
+int Send_octl_848(uint16_t destination, uint8_t sub_address, const void* payload, int32_t length,
+                  uint16_t source, uint8_t tag)
+{
+    return Send_octl(destination, payload, length, source, 848, sub_address, tag, CMD_WRITE,
+                     OCTL_PAYLOAD_MAX);
+}
+
+int Send_octl_msg_long(uint16_t destination, const void* payload, int32_t length,
+                       uint16_t source, uint8_t tag)
+{
+    return Send_octl(destination, payload, length, source, 255, 0, tag, CMD_LONG_NODE,
+                     OCTL_PAYLOAD_MAX_LONG);
+}
+
+bool Request_node_param(int32_t node, int32_t parm, int32_t slot)
+{
+    if (*kp.syst_io_network_status != NETWORK_UP || !Valid_request(node, parm, slot))
+        return false;
+
+    for (int32_t k = 0; k < GN_POLLED; ++k) {
+        const uint16_t polled = pv::octl_generic_polling(slot - 1, k);
+        if (polled == 0)
+            break;
+        if (polled == parm)
+            return true;
+    }
+    const int64_t age = Answer_age(slot, parm);
+    if (age < 30)
+        return true;
+
+    const int64_t now = Now_sec();
+    for (const RECENT_REQUEST& r : recent_requests)
+        if (r.used && r.node == node && r.parm == parm && now - r.second < 15)
+            return age < 60;
+
+    for (RECENT_REQUEST& r : recent_requests)
+        if (!r.used || now - r.second >= 15) {
+            r = {node, parm, static_cast<int32_t>(now), 1};
+            break;
+        }
+    Send_read_request(node, &parm, 1);
+    return age < 60;
+}
+
+void Queue_node_read(int32_t node, int32_t parm, int32_t slot, bool flush)
+{
+    if (*kp.syst_io_network_status != NETWORK_UP)
+        return;
+    if (flush) {
+        if (read_batch_len > 0)
+            Send_read_batch();
+        return;
+    }
+    if (!Valid_request(node, parm, slot) || pv::dbsy_node_status(NK_GN, node - 1) == 0)
+        return;
+
+    int32_t mode = -1;   // no refresh-mode check
+    if (web_change_active)
+        mode = pv::octl_generic_ask_refresh_web(slot - 1);
+    else if (pv::octl_generic_chk_ask_refresh())
+        mode = pv::octl_generic_ask_refresh(slot - 1);
+    if (mode == 0 || mode == 1)
+        return;
+
+    if (Answer_age(slot, parm) < 15)
+        return;
+    for (int32_t i = 0; i < read_batch_len; ++i)
+        if (read_batch[i].node == node && read_batch[i].parm == parm)
+            return;
+
+    if (read_batch_len < READ_BATCH_MAX) {
+        read_batch[read_batch_len++] = {node, parm};
+        if (mode == 2 || mode == 3) {
+            g_iLastRequestedOctl = slot;
+            g_iLastRequestedParm = parm;
+        }
+    }
+    if (read_batch_len == READ_BATCH_MAX)
+        Send_read_batch();
+}
+
+void Node_msg_reset()
+{
+    std::memset(recent_requests, 0, sizeof recent_requests);
+    read_batch_len = 0;
+    g_iLastRequestedOctl = 0;
+    g_iLastRequestedParm = 0;
+    web_change_active = 0;
+}

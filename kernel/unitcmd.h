@@ -1,0 +1,96 @@
+// Commands between units: the short messages that the database-interface task, the clock task and
+// the program's exit send between the controller and its front ends (set time, peer connected and
+// disconnected, connect requests, reset and database clear, error replies), and the look-up of
+// the unit's links.
+//
+// Every message is built in a pool-0 buffer as a command between units (command code 2) and
+// handed to the router.  These messages must not be lost: the builders wait for a buffer in task
+// delays of 100 ms, except Send_unit_request_831, which gives up at once.
+#pragma once
+#include <cstdint>
+
+#include "db/dbphrase.h"
+#include "kernel/msgbuf.h"
+
+// Codes of the commands between units.
+enum UNIT_MSG_CODE : uint16_t {
+    UMSG_SET_TIME = 790,
+    UMSG_PEER_DISCONNECTED = 814,
+    UMSG_PEER_CONNECTED = 820,
+    UMSG_CONNECT_REQUEST = 821,
+    UMSG_NEXT_BLOCK = 823,
+    UMSG_RESET = 825,
+    UMSG_DB_CLEAR = 830,
+    UMSG_REQUEST_81 = 831,
+    UMSG_CMD_8005 = 0x8005,
+    UMSG_CMD_RESET = 0x8006,      // leaves the unit as code 259
+    UMSG_CMD_DB_CLEAR = 0x8007,   // leaves the unit as code 260
+    UMSG_CMD_8008 = 0x8008,
+    UMSG_CMD_PARM_CHANGED = 0x8009,
+    UMSG_CMD_ERROR = 0x800A,
+};
+constexpr uint16_t UMSG_RESET_NOTICE = 259;
+constexpr uint16_t UMSG_DB_CLEAR_NOTICE = 260;
+
+// Bytes of a set-time record.
+constexpr int UNIT_SET_TIME_LEN = 12;
+
+// Error numbers of UMSG_CMD_ERROR.
+constexpr uint8_t UERR_NO_AVAILABLE_CONNECTIONS = 101;
+constexpr uint8_t UERR_UNCONNECTED_46 = 102;
+constexpr uint8_t UERR_UNIT_ALREADY_CONNECTED = 103;
+constexpr uint8_t UERR_INCOMPATIBLE_VERSION = 104;
+constexpr uint8_t UERR_LOST_CONNECTION_TO_81 = 105;
+constexpr uint8_t UERR_LOST_CONNECTION_TO_46 = 106;
+constexpr uint8_t UERR_DATABASE_RETRIEVAL_ERROR = 107;
+
+// Selector of Broadcast_to_units: every connection.
+constexpr uint16_t UNIT_ALL = 0xFFFF;
+// A connection without a peer (`syst_uconn_info`) and the authority level "none".
+constexpr uint8_t UCONN_NONE = 255;
+constexpr uint8_t AUTH_LEVEL_NONE = 7;
+
+// 1 when the program runs as the controller.
+int Unit_is_81();
+
+// The unit address and link port of a connection's peer value (`syst_uconn_info`): unit
+// (v mod 20) + 100, port the low two bits of v / 20.
+inline int Uconn_peer_unit(uint8_t v) { return v % 20 + 100; }
+inline int Uconn_peer_port(uint8_t v) { return (v / 20) & 3; }
+
+// Controller only, with at least two units in the link: sends `code` to the peer of connection
+// which + 1 (which 1 to 3), or of every connection 2 to 4 (UNIT_ALL) that has a peer.  Code 790
+// carries the 12 bytes of `data` (nothing is sent without them); 814 and 820 carry nothing, and
+// after each 814 the connection is freed (authority level 7, no peer) by global puts that are
+// flushed at once; other codes carry data byte 0 when data is given.
+void Broadcast_to_units(uint16_t code, const uint8_t* data, uint16_t which, TASK_ID source_task,
+                        TASK_ID dest_task);
+
+// Sends `code` to task dest_task of unit peer_unit over link port `port`.  0x8006 and 0x8007 flush
+// the pending global puts first and leave as 259 and 260 with data byte 0; 0x8009 carries the
+// 16-bit value at data; 0x800A carries the error number data[0] and the text of its phrase in the
+// MMI's language, cut to fit the payload; other codes carry data byte 0 when data is given.
+// Missing data reads as zeros.
+void Send_unit_cmd(uint16_t code, const uint8_t* data, uint16_t peer_unit, uint8_t tag,
+                   uint8_t port, TASK_ID source_task, TASK_ID dest_task);
+
+// Front end only: sends `code` to task dest_task of its controller (`this_81_addr`) over
+// `this_81_connport`.  790 carries the 12 bytes of data (nothing is sent without them); 814, 820,
+// 825 and 830 carry nothing; 821 the version of the stored image header; 823 data bytes 0 to 2
+// when data byte 0 is 1, else data byte 0; other codes data byte 0 when data is given.
+void Send_gateway_msg(uint16_t code, const uint8_t* data, TASK_ID source_task, TASK_ID dest_task);
+
+// Code 831 with `length` bytes of data (none without data) from `source` to `destination`, over
+// `this_81_connport`.  1 when sent, 0 when no pool-0 buffer was free; it does not wait.
+int Send_unit_request_831(uint16_t destination, const uint8_t* data, uint8_t length,
+                          uint16_t source, uint8_t tag);
+
+// The first connection 1 to 4 that has a peer and an authority level other than 7, else 0.
+int First_linked_port();
+
+// The text of an error number of 0x800A in the language (0 to 7), cut to `len` bytes (out holds
+// len + 1), never between the two bytes of a character.  Returns the bytes written.
+int32_t Unit_error_text(char* out, int32_t len, uint8_t error, uint8_t lang);
+
+// The MMI installs its phrase look-up for the error texts here (null: the built-in English texts).
+void Unit_cmd_set_phrase_lookup(DB_PHRASE_LOOKUP lookup);

@@ -1,0 +1,52 @@
+// The node-kind table: for each of the node kinds 0 to 16 ("OI" to "GN") the list of the node
+// parameters the controller knows for that kind, the message code with which the kind's
+// parameters are written, and the block of database parameters that mirror them.
+#pragma once
+#include <cstdint>
+
+constexpr int NODE_KIND_COUNT = 17;
+
+// Node kinds (the first 17 point kinds).
+enum NODE_KIND : uint8_t {
+    NK_OI = 0, NK_RO = 1, NK_SI = 2, NK_VO = 3, NK_59X = 4, NK_RT = 5, NK_EM = 6, NK_LP = 7,
+    NK_RX = 8, NK_CM = 9, NK_JT = 10, NK_DM = 11, NK_CT = 12, NK_DC = 13, NK_CH = 14, NK_CR = 15,
+    NK_GN = 16,
+};
+
+// Data types of node parameters, as the node holds them.
+enum NODE_DTYPE : uint8_t {
+    ND_BYTE = 0,    // unsigned 8-bit
+    ND_WORD = 1,    // unsigned 16-bit
+    ND_FLOAT = 2,   // 32-bit float
+    ND_SWORD = 3,   // signed 16-bit
+    ND_INT = 4,     // signed 32-bit
+    ND_TEXT = 5,    // zero-terminated text in the mirroring parameter's element size
+    ND_ARRAY = 6,   // the mirroring parameter's own bytes (its element size)
+};
+
+// One node parameter of a kind.
+struct NODE_PARM_MAP {
+    uint16_t pnum;     // database parameter that mirrors it; 0: the kind's base + list index
+    uint16_t remote;   // the number the node knows the parameter by
+    uint16_t scale;    // values are multiplied by it before they are sent (1 or 10)
+    uint8_t dtype;     // NODE_DTYPE
+    uint8_t detail;    // element of the mirroring parameter (0: none)
+};
+static_assert(sizeof(NODE_PARM_MAP) == 8);
+
+// One row of the node-kind table.
+struct NODE_KIND_REC {
+    const NODE_PARM_MAP* parms;   // null: the kind has no parameter list
+    uint16_t parm_count;          // entries of the list
+    uint16_t msg_code;            // message code of the kind's parameter messages
+    uint16_t first_parm;          // parameter mirroring list entry 0 (0: none)
+    uint16_t last_parm;           // last parameter of the mirrored block (0: none)
+};
+
+extern const NODE_KIND_REC NODE_KIND_DEF[NODE_KIND_COUNT];
+
+// The list entry `index` of `kind`; null for a kind outside 0 to 16, a kind without a list or an
+// index outside the list.
+const NODE_PARM_MAP* Node_parm_entry(int32_t kind, int32_t index);
+// The database parameter that mirrors an entry: its own number, or the kind's base + index.
+int32_t Node_parm_mirror(int32_t kind, int32_t index);

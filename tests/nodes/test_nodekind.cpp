@@ -1,0 +1,76 @@
+// The node-kind table: codes, list lengths, mirrored blocks, and entries every item can be
+// built from.
+#include "db/dbinfo.h"
+#include "kernel/nodemsg.h"
+#include "nodes/nodekind.h"
+#include "tests/support/db_fixture.h"
+
+namespace {
+
+class NodeKindTable : public QzDbTest {};
+
+TEST_F(NodeKindTable, MessageCodesAndBlocks)
+{
+    struct Row { int kind; uint16_t code; uint16_t count; uint16_t first; uint16_t last; };
+    const Row rows[] = {
+        {NK_OI, 0, 0, 0, 0},       {NK_VO, 0, 0, 0, 0},
+        {NK_59X, 255, 255, 6000, 6254}, {NK_RT, 254, 350, 2300, 2649},
+        {NK_EM, 849, 5, 0, 0},     {NK_LP, 851, 0, 0, 0},  {NK_RX, 850, 1, 0, 0},
+        {NK_CM, 852, 0, 0, 0},     {NK_JT, 848, 0, 0, 0},  {NK_DM, 847, 0, 0, 0},
+        {NK_CT, 870, 0, 0, 0},     {NK_DC, 872, 0, 0, 0},  {NK_CH, 875, 0, 0, 0},
+        {NK_CR, 879, 0, 0, 0},     {NK_GN, 890, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        const NODE_KIND_REC& k = NODE_KIND_DEF[r.kind];
+        SCOPED_TRACE(r.kind);
+        EXPECT_EQ(k.msg_code, r.code);
+        EXPECT_EQ(k.parm_count, r.count);
+        EXPECT_EQ(k.parms != nullptr, r.count > 0);
+        EXPECT_EQ(k.first_parm, r.first);
+        EXPECT_EQ(k.last_parm, r.last);
+    }
+}
+
+TEST_F(NodeKindTable, EntriesAreWellFormed)
+{
+    for (int kind = 0; kind < NODE_KIND_COUNT; ++kind) {
+        const NODE_KIND_REC& k = NODE_KIND_DEF[kind];
+        for (int i = 0; i < k.parm_count; ++i) {
+            const NODE_PARM_MAP& e = k.parms[i];
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " index " << i);
+            EXPECT_LE(e.dtype, ND_ARRAY);
+            EXPECT_TRUE(e.scale == 1 || e.scale == 10);
+            if (kind == NK_59X || kind == NK_RT) {
+                EXPECT_EQ(e.remote, i);   // entry n is the node's parameter n
+            }
+            if (e.pnum) {
+                EXPECT_GE(Db_parm_info(DBI_ELEM_SIZE, e.pnum), 1) << "named parameter undefined";
+            }
+            // Every entry that has a size fits an item.
+            const int32_t z = Octl_param_size(kind, i);
+            if (z > 0) {
+                EXPECT_LE(z + (kind == NK_RT && i >= 254 ? 2 : 1), OCTL_PAYLOAD_MAX);
+            }
+        }
+    }
+}
+
+TEST_F(NodeKindTable, EntriesAndMirrors)
+{
+    EXPECT_EQ(Node_parm_entry(-1, 0), nullptr);
+    EXPECT_EQ(Node_parm_entry(NODE_KIND_COUNT, 0), nullptr);
+    EXPECT_EQ(Node_parm_entry(NK_JT, 2), nullptr);
+    EXPECT_EQ(Node_parm_entry(NK_59X, 255), nullptr);
+    EXPECT_EQ(Node_parm_entry(NK_59X, -1), nullptr);
+    ASSERT_NE(Node_parm_entry(NK_RT, 349), nullptr);
+
+    EXPECT_EQ(Node_parm_mirror(NK_59X, 36), rf59_temp_target_sp);   // named by the download
+    EXPECT_EQ(Node_parm_mirror(NK_59X, 165), wk59_other_real_time_clock);
+    EXPECT_EQ(Node_parm_mirror(NK_RT, 243), wkrt_store_hours);
+    EXPECT_EQ(Node_parm_mirror(NK_RT, 46), rtc_init_sched);
+    EXPECT_EQ(Node_parm_entry(NK_RT, 48)->detail, 2);
+    EXPECT_EQ(Node_parm_entry(NK_RT, 147)->scale, 10);
+    EXPECT_EQ(Node_parm_mirror(NK_JT, 2), 0);
+}
+
+}  // namespace
