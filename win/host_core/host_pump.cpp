@@ -12,6 +12,7 @@ size_t post_head = 0;
 size_t post_count = 0;
 void (*after_dispatch)() = nullptr;
 void (*exit_handler)(int) = nullptr;
+void (*close_handler)() = nullptr;
 }
 
 bool Host_post_message(const HOST_MSG& msg)
@@ -133,4 +134,14 @@ void Host_clear_messages()
 {
     post_head = 0;
     post_count = 0;
+}
+
+void Host_set_close_handler(void (*handler)()) { close_handler = handler; }
+
+void Host_post_close()
+{
+    if (close_handler)
+        Host_post_call([](void*) { close_handler(); }, nullptr);
+    else
+        Host_post_quit(0);
 }

@@ -48,5 +48,10 @@ bool Host_run_until(uint32_t deadline, int* quit_code = nullptr);
 
 // Exit handling run before a nested quit ends the process (flush the log and settings).
 void Host_set_exit_handler(void (*handler)(int code));
+// A request to close the program (the main window's close box, SIGTERM, SIGINT): posts a call of
+// the close handler, which ends the program through its normal exit path; without one, a quit.
+void Host_set_close_handler(void (*handler)());
+void Host_post_close();
+
 // Drop every posted message (test set-up).
 void Host_clear_messages();

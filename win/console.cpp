@@ -1,0 +1,56 @@
+#include "win/console.h"
+#include "win/host_core/host_console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+char szLcdDesc[64] = "Ziz 817";
+char szSesDesc[64] = "Ziz 817 (SESSION)";
+HOST_WINDOW hwnd_session = 0;
+HOST_WINDOW hwnd_session_output = 0;
+HOST_WINDOW hwnd_session_command = 0;
+
+namespace {
+// Caption of a box without an owner: the company's name phrase.
+constexpr const char* OWNERLESS_CAPTION = "Velmora Automatic Controls";
+}
+
+int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
+{
+    char text[2000];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+
+    char caption[2000];
+    const char* message = text;
+    if (text[0] == '@') {
+        const char* nl = std::strchr(text + 1, '\n');
+        const size_t n = nl ? static_cast<size_t>(nl - (text + 1)) : std::strlen(text + 1);
+        std::snprintf(caption, sizeof caption, "%.*s", static_cast<int>(n), text + 1);
+        message = nl ? nl + 1 : "";
+    } else if (owner != 0 && (owner == hwnd_session || owner == hwnd_session_output ||
+                              owner == hwnd_session_command)) {
+        std::snprintf(caption, sizeof caption, "%s", szSesDesc);
+    } else if (owner != 0) {
+        std::snprintf(caption, sizeof caption, "%s", szLcdDesc);
+    } else {
+        std::snprintf(caption, sizeof caption, "%s", OWNERLESS_CAPTION);
+    }
+    return Host_message_box(owner, flags, caption, message);
+}
+
+void Set_db_monitor_level(int32_t command)
+{
+    if (!useSession)
+        return;
+    switch (command) {
+    case 4205: Set_db_error_report_level(100); break;
+    case 4206: Set_db_error_report_level(50); break;
+    case 4207: Set_db_error_report_level(500); break;
+    case 4225: Set_db_error_report_level(0); break;
+    default: break;
+    }
+}

@@ -1,0 +1,22 @@
+// Message boxes with the caption rule and the database report level's menu commands.
+#pragma once
+#include <cstdint>
+
+#include "win/host_core/host_msgbox.h"
+
+extern char szLcdDesc[64];   // main window title
+extern char szSesDesc[64];   // Session window title
+// Windows whose boxes take the Session window's title.
+extern HOST_WINDOW hwnd_session;
+extern HOST_WINDOW hwnd_session_output;
+extern HOST_WINDOW hwnd_session_command;
+
+// Formats the text (at most 2000 characters).  A text starting with "@" carries its caption as
+// the first line; otherwise the caption is the Session title for the Session's windows, the main
+// title for any other owner, and the product's name without an owner.  Returns the button chosen.
+int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// The Session menu's report-level commands: 4205 level 100, 4206 50, 4207 500, 4225 0.  Only
+// while the Session window is enabled.
+void Set_db_monitor_level(int32_t command);

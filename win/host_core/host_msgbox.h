@@ -1,0 +1,20 @@
+// Host message boxes.  The windowing half of the host shows them; a test hook can log them and
+// answer from a script instead.
+#pragma once
+#include <cstdint>
+
+#include "win/host_core/host_timer.h"
+
+// Message-box style flags (the buttons in the low nibble, the icon class in bits 4-7).
+constexpr uint32_t MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_YESNOCANCEL = 0x03, MB_YESNO = 0x04;
+constexpr uint32_t MB_ICONSTOP = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
+                   MB_ICONINFORMATION = 0x40;
+// Answers.
+constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
+
+using HOST_MSGBOX_FN = int (*)(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text);
+// The windowing layer installs the real box.
+void Host_set_message_box(HOST_MSGBOX_FN fn);
+// Shows a box and returns the button chosen.  Without a windowing layer the box is written to
+// standard error and answered with the first button.
+int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text);
