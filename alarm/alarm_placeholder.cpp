@@ -1,0 +1,1 @@
+// Alarm management; its sources are added beside this file.

@@ -1,0 +1,1 @@
+// The control library; its sources are added beside this file.
