@@ -20,6 +20,7 @@ namespace {
 CONSOLE_SINK console_sink = nullptr;
 void* console_ctx = nullptr;
 int32_t report_skip = 0;
+FILE* console_mirror = nullptr;
 
 // Line feeds become carriage return + line feed, except where a carriage return is already there.
 std::string With_crlf(const char* text, size_t len)
@@ -42,8 +43,21 @@ void Host_set_console_sink(CONSOLE_SINK sink, void* ctx)
     useSession = sink != nullptr;
 }
 
+void Host_set_console_mirror(FILE* stream) { console_mirror = stream; }
+
 void PcPrintf(const char* format, ...)
 {
+    if (console_mirror) {
+        char buf[4000];
+        va_list ap;
+        va_start(ap, format);
+        std::vsnprintf(buf, sizeof buf, format, ap);
+        va_end(ap);
+        for (const char* c = buf; *c; ++c)
+            if (*c != '\r')
+                std::fputc(*c, console_mirror);
+        std::fflush(console_mirror);
+    }
     if (pcprintf_to_file) {
         if (FILE* f = std::fopen(szLogFile, "ab")) {
             va_list ap;

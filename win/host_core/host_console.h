@@ -2,6 +2,7 @@
 // debugger output line, and the database I/O report level.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 // Output switches (INI "PcPrintfScrn" and "PcPrintfFile").
@@ -20,6 +21,10 @@ void Host_set_console_sink(CONSOLE_SINK sink, void* ctx);
 // printf-like console output: appended to the log file when the file switch is on, shown in the
 // Session output when that exists and the screen switch is on.
 void PcPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Test hook: every console text is also written to this stream (carriage returns dropped),
+// whatever the switches say.  None by default.
+void Host_set_console_mirror(FILE* stream);
 
 // One line for the debugger (standard error here); not the console.
 void Host_debug_output(const char* text);

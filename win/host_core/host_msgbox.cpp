@@ -1,9 +1,34 @@
 #include "win/host_core/host_msgbox.h"
 
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 
 namespace {
 HOST_MSGBOX_FN message_box = nullptr;
+bool scripted = false;
+char script[512];
+const char* script_at = nullptr;
+
+// The next scripted answer, or 0 when the script is used up.
+int Next_answer()
+{
+    if (!script_at || !*script_at)
+        return 0;
+    const char* end = std::strchr(script_at, ',');
+    const size_t n = end ? static_cast<size_t>(end - script_at) : std::strlen(script_at);
+    int answer = 0;
+    if (n == 2 && strncasecmp(script_at, "ok", 2) == 0)
+        answer = IDOK;
+    else if (n == 6 && strncasecmp(script_at, "cancel", 6) == 0)
+        answer = IDCANCEL;
+    else if (n == 3 && strncasecmp(script_at, "yes", 3) == 0)
+        answer = IDYES;
+    else if (n == 2 && strncasecmp(script_at, "no", 2) == 0)
+        answer = IDNO;
+    script_at = end ? end + 1 : script_at + n;
+    return answer;
+}
 
 int First_button(uint32_t flags)
 {
@@ -17,8 +42,21 @@ int First_button(uint32_t flags)
 
 void Host_set_message_box(HOST_MSGBOX_FN fn) { message_box = fn; }
 
+void Host_set_message_box_script(const char* answers)
+{
+    scripted = answers != nullptr;
+    std::snprintf(script, sizeof script, "%s", answers ? answers : "");
+    script_at = script;
+}
+
 int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text)
 {
+    if (scripted) {
+        std::printf("MSGBOX [%s] %s\n", caption ? caption : "", text ? text : "");
+        std::fflush(stdout);
+        const int answer = Next_answer();
+        return answer ? answer : First_button(flags);
+    }
     if (message_box)
         return message_box(owner, flags, caption ? caption : "", text ? text : "");
     std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");

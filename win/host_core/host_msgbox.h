@@ -15,6 +15,11 @@ constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
 using HOST_MSGBOX_FN = int (*)(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text);
 // The windowing layer installs the real box.
 void Host_set_message_box(HOST_MSGBOX_FN fn);
+// Test hook: boxes are written to standard output as "MSGBOX [caption] text" and answered from
+// a comma-separated list of answers ("ok", "cancel", "yes", "no"; the first button once the list
+// is used up) instead of waiting for a user.
+void Host_set_message_box_script(const char* answers);
+
 // Shows a box and returns the button chosen.  Without a windowing layer the box is written to
 // standard error and answered with the first button.
 int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,10 @@ std::unique_ptr<QApplication> app;
 std::unique_ptr<QMainWindow> main_window;
 std::unique_ptr<QTimer> wake_timer;
 std::unique_ptr<QSocketNotifier> signal_notifier;
+std::unique_ptr<QSocketNotifier> stdin_notifier;
+void (*stdin_line)(const char*) = nullptr;
+void (*stdin_end)() = nullptr;
+std::string stdin_pending;
 int signal_pipe[2] = {-1, -1};
 
 void Restore_window()
@@ -28,6 +33,8 @@ void Restore_window()
     if (!main_window)
         return;
     main_window->showNormal();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;   // nothing to raise or focus without a display
     main_window->raise();
     main_window->activateWindow();
 }
@@ -58,6 +65,17 @@ int Qt_message_box(HOST_WINDOW, uint32_t flags, const char* caption, const char*
     case QMessageBox::No: return IDNO;
     default: return IDOK;
     }
+}
+
+// One input line, handed to the main thread as a host message.
+void Post_line(std::string text)
+{
+    auto* line = new std::string(std::move(text));
+    Host_post_call([](void* p) {
+        auto* l = static_cast<std::string*>(p);
+        stdin_line(l->c_str());
+        delete l;
+    }, line);
 }
 
 // Signals only write a byte; the notifier turns it into the normal close on the main thread.
@@ -119,8 +137,35 @@ int Qt_main_loop()
     }
 }
 
+void Qt_watch_stdin(void (*on_line)(const char*), void (*on_end)())
+{
+    stdin_line = on_line;
+    stdin_end = on_end;
+    stdin_notifier = std::make_unique<QSocketNotifier>(0, QSocketNotifier::Read);
+    QObject::connect(stdin_notifier.get(), &QSocketNotifier::activated, [] {
+        char buf[4096];
+        const ssize_t n = read(0, buf, sizeof buf);
+        if (n <= 0) {
+            stdin_notifier->setEnabled(false);
+            if (!stdin_pending.empty()) {
+                Post_line(std::move(stdin_pending));
+                stdin_pending.clear();
+            }
+            Host_post_call([](void*) { stdin_end(); }, nullptr);
+            return;
+        }
+        stdin_pending.append(buf, static_cast<size_t>(n));
+        size_t nl;
+        while ((nl = stdin_pending.find('\n')) != std::string::npos) {
+            Post_line(stdin_pending.substr(0, nl));
+            stdin_pending.erase(0, nl + 1);
+        }
+    });
+}
+
 void Qt_host_exit()
 {
+    stdin_notifier.reset();
     Host_set_message_box(nullptr);
     Host_set_restore_main_window(nullptr);
     signal_notifier.reset();

@@ -9,5 +9,8 @@ bool Qt_host_init(int* argc, char** argv);
 void Qt_set_main_title(const char* title);
 // Runs the main loop until a quit message; returns its exit code.
 int Qt_main_loop();
+// Test hook: lines arriving on standard input are handed to on_line on the main thread, one at a
+// time, as host messages; the end of the input calls on_end.
+void Qt_watch_stdin(void (*on_line)(const char* line), void (*on_end)());
 // Ends Qt (after the loop).
 void Qt_host_exit();

@@ -1,1 +1,0 @@
-// Alarm management; its sources are added beside this file.

@@ -1,1 +1,0 @@
-// The control library; its sources are added beside this file.

@@ -1,0 +1,41 @@
+// Writers of control outputs that respect an operator's manual override.  Each takes the value,
+// then the number of a point-assignment parameter and that parameter's index arguments in any form
+// the get and put engines accept (explicit 1-based indexes, DB_IDX_VECTOR with a selection vector,
+// or DB_IDX_POINT followed by a point number).  The writer reads the override status of the point
+// the parameter names and, unless the status holds the point by hand, writes the value with the
+// global put family, so the change is also queued for the other units.  Nothing is returned: the
+// put's own checks (limits, unassigned point) decide silently.
+#pragma once
+#include <cstdint>
+
+#include "db/dbargs.h"
+
+// Writes digi_current_value unless the point's digi_override_status is 2, 4 or 5.
+void Put_digi_point_value_args(int32_t value, const DB_ARGS& args);
+// Writes anlg_current_value unless the point's anlg_override_status is 2, 4 or 5.
+void Put_anlg_point_value_args(float value, const DB_ARGS& args);
+// Writes digi_override_status unless it is 4 or 5.
+void Put_digi_override_status_args(int32_t status, const DB_ARGS& args);
+
+// Whether a writer leaves a point alone at this override status.
+bool Digi_value_held(int32_t override_status);
+bool Anlg_value_held(int32_t override_status);
+bool Digi_override_held(int32_t override_status);
+
+template <class... A>
+inline void Put_digi_point_value(int32_t value, int32_t pnum, A&&... idx)
+{
+    Put_digi_point_value_args(value, Db_args(pnum, static_cast<A&&>(idx)...));
+}
+
+template <class... A>
+inline void Put_anlg_point_value(float value, int32_t pnum, A&&... idx)
+{
+    Put_anlg_point_value_args(value, Db_args(pnum, static_cast<A&&>(idx)...));
+}
+
+template <class... A>
+inline void Put_digi_override_status(int32_t status, int32_t pnum, A&&... idx)
+{
+    Put_digi_override_status_args(status, Db_args(pnum, static_cast<A&&>(idx)...));
+}

@@ -1,0 +1,900 @@
+#include "control/refr_task.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "alarm/alarmcheck.h"
+#include "control/ctllib.h"
+#include "control/outputs.h"
+#include "control/patterns.h"
+#include "control/refrigerant.h"
+#include "control/staging.h"
+#include "control/suction.h"
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
+#include "kernel/kvars.h"
+
+uint8_t rack = 0;
+uint8_t suction_group = 0;
+uint8_t compressor = 0;
+uint8_t circuit = 0;
+uint8_t unloader = 0;
+DIMS_VECTOR dims = {};
+
+uint8_t init_message_count = 0;
+int32_t refr_timer_id = -1;
+uint32_t rail_heat_time = 0;
+int32_t refr_bdcast_age = 0;
+uint16_t refr_ruz_clock_minute = 0;
+uint8_t refr_ruz_flags = 0;
+uint8_t last_key_state[REFR_SCTN_GRPS][REFR_CIRCUITS] = {};
+REFR_COUNTDOWNS refr_countdowns;
+
+NZ_CTL cond_nz[REFR_RACKS];
+NZ_CTL exhaust_nz;
+MOD_CTL float_ctl[REFR_SCTN_GRPS];
+
+namespace {
+constexpr int32_t PASS_MS = 1000;
+constexpr int16_t NO_DEWPOINT = 0x7FFF;
+constexpr uint16_t REFR_SOURCE_SMON = SMON_ID;
+
+// Scratch countdowns handed out for a position outside its range; never ticked.
+SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
+SW_TIMER32 scratch32 = SW_TIMER32_STOPPED;
+
+// Ambient dew point (degrees F) of this pass, for the broadcast sub-pass.
+float ambient_dewpoint = 0.0f;
+
+// ---------------------------------------------------------------------------------------------
+// Seams: the steps of the plant that live elsewhere and are called here at their places in the
+// pass.  Until their code exists they do nothing; a missing sensor read reports failure.
+// ---------------------------------------------------------------------------------------------
+// Case-load statistics, case lights, rail heat and leak detectors.
+void Case_load_statistics_step() {}
+void Case_lights_override_step() {}
+void Rail_heat_step() {}
+void Leak_detector_step() {}
+void Rail_heat_state_reset() {}
+// Inside humidity and dew-point readings, anti-sweat and the dew-point broadcast to the nodes.
+bool Inside_humidity_read(float*) { return false; }
+bool Inside_dewpoint_read(float*) { return false; }
+void Antisweat_step() {}
+void Suction_dewpoint_broadcast() {}
+// Compressor oil (COPE) step of the current compressor.
+void Cope_oil_step() {}
+// Circuits with their own I/O: control step, flags and per-circuit initialisation.
+void Circuit_own_io_step() {}
+void Circuit_flags_reset() {}
+void Circuit_state_init() {}
+// Node-kind circuits and the schedule-driven defrost hold.
+void Ruz_status_step(uint8_t) {}
+void Circuit_59x_step(int) {}
+void Jtc_defrost_start(int) {}
+void Dm_circuit_step(int) {}
+void Case_close_valve_step() {}
+void Defrost_hold_group_step(int) {}
+// Mechanical subcooler.
+void Subcooler_step() {}
+// Heat reclaim and receiver of the current rack.
+void Heat_reclaim_step() {}
+void Receiver_step() {}
+// Condensers, split, inverters and exhaust fans.
+void Aircooled_condenser_step() {}
+void Evap_condenser_step() {}
+void Wcc_condenser_step(int) {}
+void Wcc_reset() {}
+void Exhaust_fans_step() {}
+void Condenser_state_reset() {}      // lead fans, split and evaporative-condenser flags
+void Rack_condenser_flags_reset() {} // lead pump, freeze protection, split override, hot-gas count
+void Exhaust_state_reset() {}        // lead exhaust fan, exhaust inverter state
+void Cond_inv_state_reset() {}       // inverter state of the current suction group's condenser
+// Variable-speed state of the current compressor.
+void Comp_inverter_state_reset() {}
+// Redraw of the case soft-alarm screens when a case suspension ends.
+void Soft_alarm_screen_refresh() {}
+
+// ---------------------------------------------------------------------------------------------
+// Loops.
+// ---------------------------------------------------------------------------------------------
+int Clamp_count(int n, int hi) { return n < 0 ? 0 : (n > hi ? hi : n); }
+
+// The visited racks: existing racks from 1 until refr_num_of_racks of them were visited.
+template <class F>
+void For_each_rack(F&& f)
+{
+    const int wanted = pv::refr_num_of_racks();
+    int visited = 0;
+    for (int r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
+        if (!pv::refr_rack_exists(r - 1))
+            continue;
+        ++visited;
+        Refr_set_rack(r);
+        f();
+    }
+}
+
+// The suction groups of the current rack, by slot.  An empty slot (0) names no suction group.
+template <class F>
+void For_each_sctn_grp(F&& f)
+{
+    const int slots = Clamp_count(pv::refr_num_of_sctn_grps_per_rack(rack - 1), REFR_SLOTS_PER_RACK);
+    for (int j = 1; j <= slots; ++j) {
+        const int sg = pv::refr_sctn_grp_index(rack - 1, j - 1);
+        if (sg < 1 || sg > REFR_SCTN_GRPS)
+            continue;
+        Refr_set_suction_group(sg);
+        f(j, slots);
+    }
+}
+
+int Comp_count() { return Clamp_count(pv::rfcp_num_of_comp(suction_group - 1), REFR_COMPS); }
+int Circuit_count() { return Clamp_count(pv::rfct_num_of_circuits(suction_group - 1), REFR_CIRCUITS); }
+
+template <class F>
+void For_each_compressor(F&& f)
+{
+    const int n = Comp_count();
+    for (int c = 1; c <= n; ++c) {
+        Refr_set_compressor(c);
+        f();
+    }
+}
+
+template <class F>
+void For_each_circuit(F&& f)
+{
+    const int n = Circuit_count();
+    for (int c = 1; c <= n; ++c) {
+        Refr_set_circuit(c);
+        f();
+    }
+}
+
+// Every circuit of every suction group of every visited rack.
+template <class F>
+void For_each_plant_circuit(F&& f)
+{
+    For_each_rack([&] { For_each_sctn_grp([&](int, int) { For_each_circuit(f); }); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Countdowns.
+// ---------------------------------------------------------------------------------------------
+void Tick16(SW_TIMER16* t, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (t[i] != SW_TIMER16_STOPPED && t[i] != 0)
+            --t[i];
+}
+
+void Tick32(SW_TIMER32* t, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (t[i] != SW_TIMER32_STOPPED && t[i] > 0)
+            --t[i];
+}
+
+uint16_t Seconds16(int32_t s)
+{
+    // 0xFFFF would read as stopped.
+    return static_cast<uint16_t>(s < 0 ? 0 : (s > 0xFFFE ? 0xFFFE : s));
+}
+
+// A sub-pass countdown that expired: reloaded with its interval; true when the sub-pass runs.
+bool Sub_pass_due(int which, int32_t interval)
+{
+    SW_TIMER16& t = refr_pass_timers[which];
+    if (t != 0)
+        return false;
+    t = Seconds16(interval);
+    return true;
+}
+
+// A sub-pass whose countdown starts stopped: the first pass loads it, it runs when it expires.
+bool Sub_pass_due_from_stopped(int which, int32_t interval)
+{
+    SW_TIMER16& t = refr_pass_timers[which];
+    if (!Timer16_start_expired(&t, Seconds16(interval)))
+        return false;
+    t = Seconds16(interval);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dew points.
+// ---------------------------------------------------------------------------------------------
+float Ambient_dewpoint()
+{
+    switch (pv::rfct_dewpoint_method()) {
+    case 1: {
+        float t = 0.0f, rh = 0.0f;
+        if (Db_cgetf(&t, anlg_current_value, rfct_dry_bulb_temp) != 0 && Inside_humidity_read(&rh)) {
+            const float dp = Dew_point_degf(t, rh);
+            return dp < 0.0f ? 0.0f : dp;
+        }
+        return 0.0f;
+    }
+    case 2: {
+        float dp = 0.0f;
+        return Inside_dewpoint_read(&dp) ? dp : 0.0f;
+    }
+    default:
+        return 0.0f;
+    }
+}
+
+// A temperature (degrees F) as a dew-point entry: tenths of the display unit, rounded half away.
+int16_t Dewpoint_entry(float degf)
+{
+    float x = degf;
+    if (pv::syst_mmiunits_temp() != 3)
+        x = (x - 32.0f) / 1.8f;
+    x += x < 0.0f ? -0.05f : 0.05f;
+    const float tenths = x * 10.0f;
+    if (tenths >= 32767.0f)
+        return 32767;
+    if (tenths <= -32768.0f)
+        return -32768;
+    return static_cast<int16_t>(tenths);
+}
+
+// Stores v in the entry when it moved by a degree or more, or gained or lost its value.
+bool Store_dewpoint(int16_t* entry, int16_t v)
+{
+    const bool was_none = *entry == NO_DEWPOINT;
+    const bool is_none = v == NO_DEWPOINT;
+    bool change;
+    if (was_none || is_none)
+        change = was_none != is_none;
+    else {
+        const int32_t d = static_cast<int32_t>(v) - *entry;
+        change = d >= 10 || d <= -10;
+    }
+    if (change)
+        *entry = v;
+    return change;
+}
+
+// Whether any "DC" node slot of the current suction group serves one of its circuits.
+bool Sctn_grp_has_dc_nodes()
+{
+    const int n = Circuit_count();
+    // Ten "SGxxCTyy" patterns of nine characters fit one list call.
+    for (int first = 1; first <= n; first += 10) {
+        char pattern[BDPT_PATTERN_MAX + 1];
+        size_t used = 0;
+        pattern[0] = '\0';
+        for (int c = first; c <= n && c < first + 10; ++c) {
+            const int w = std::snprintf(pattern + used, sizeof pattern - used, "%sSG%02dCT%02d",
+                                        used ? "|" : "", suction_group, c);
+            if (w < 0 || static_cast<size_t>(w) >= sizeof pattern - used)
+                break;
+            used += static_cast<size_t>(w);
+        }
+        uint8_t list[256] = {};
+        if (Bdpt_list_by_name(list, sizeof list, 13, nullptr, pattern) == 0 && list[0] != 0)
+            return true;
+    }
+    return false;
+}
+
+void Broadcast_sub_pass()
+{
+    int16_t dp[6];
+    std::memcpy(dp, pv::refr_suct_dewpt(), sizeof dp);
+    bool change = false;
+    const int16_t ambient = ambient_dewpoint == 0.0f ? NO_DEWPOINT : Dewpoint_entry(ambient_dewpoint);
+    change |= Store_dewpoint(&dp[0], ambient);
+
+    bool any_nodes = false;
+    const int racks = Clamp_count(pv::refr_num_of_racks(), REFR_RACKS);
+    for (int r = 1; r <= racks; ++r) {
+        if (!pv::refr_rack_exists(r - 1))
+            continue;
+        Refr_set_rack(r);
+        For_each_sctn_grp([&](int, int) {
+            if (!Sctn_grp_has_dc_nodes())
+                return;
+            any_nodes = true;
+            float psi = 0.0f;
+            int16_t v = NO_DEWPOINT;
+            if (Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, suction_group) != 0)
+                v = Dewpoint_entry(Refr_psig_to_temp(pv::refr_refrigerant(rack - 1), psi));
+            change |= Store_dewpoint(&dp[suction_group], v);
+        });
+    }
+
+    if (change) {
+        refr_bdcast_age = 0;
+        Db_puta(dp, refr_suct_dewpt);
+    } else {
+        refr_bdcast_age += pv::syst_refr_bdcast_interval();
+        if (refr_bdcast_age > 29) {
+            refr_bdcast_age = 0;
+            change = true;
+        }
+    }
+    if (change && any_nodes)
+        Suction_dewpoint_broadcast();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-passes.
+// ---------------------------------------------------------------------------------------------
+void Cope_sub_pass()
+{
+    For_each_rack([] { For_each_sctn_grp([](int, int) { For_each_compressor(Cope_oil_step); }); });
+}
+
+// Bit 1 of the RUZ flags: some unit asks the current suction group to close its evaporators.
+bool Close_evaps_requested()
+{
+    if (!pv::rfsg_close_evaps_on_shutdown(suction_group - 1))
+        return false;
+    const int a = pv::rfsg_close_evaps_address(suction_group - 1);
+    if (a < 0 || a + 1 > dim_kind[DK_QZ81].count)
+        return false;
+    if (pv::rfsg_close_evaps_status(a, suction_group - 1) == 0xFFFF)
+        return false;
+    const uint8_t rack_id = static_cast<uint8_t>(pv::refr_racks_id(rack - 1)[0]);
+    const uint8_t sg_id = pv::rfsg_sctn_grps_id(suction_group - 1);
+    for (int k = 0; k < REFR_SCTN_GRPS; ++k) {
+        const uint16_t e = pv::rfsg_close_evaps_status(a, k);
+        if ((e >> 8) == rack_id && (e & 0xFF) == sg_id)
+            return true;
+    }
+    return false;
+}
+
+void Algorithm_sub_pass()
+{
+    refr_ruz_flags = 0;
+    const int now = pv::syst_current_day_min();
+    const int since = now - refr_ruz_clock_minute;
+    if (since > 19 || since < -19) {
+        refr_ruz_clock_minute = static_cast<uint16_t>(now);
+        refr_ruz_flags |= RUZ_SEND_CLOCK;
+    }
+    For_each_rack([] {
+        Rack_step();
+        For_each_sctn_grp([](int, int) {
+            refr_ruz_flags &= static_cast<uint8_t>(~RUZ_CLOSE_EVAPS);
+            if (Close_evaps_requested())
+                refr_ruz_flags |= RUZ_CLOSE_EVAPS;
+            For_each_circuit([] {
+                if (pv::rfct_type(suction_group - 1, circuit - 1) == 5)
+                    Ruz_status_step(refr_ruz_flags);
+            });
+        });
+        Heat_reclaim_step();
+        Receiver_step();
+        Leak_detector_step();
+    });
+}
+
+void Every_pass_circuits()
+{
+    For_each_plant_circuit([] {
+        if (pv::rfct_type(suction_group - 1, circuit - 1) != 0)
+            return;
+        Antisweat_step();
+        if (pv::rfct_temp_cntl_enabl(suction_group - 1, circuit - 1) == 2)
+            Circuit_own_io_step();
+    });
+}
+
+void Circuit_sub_pass()
+{
+    const int schedules = pv::gsp_count();
+    for (int s = 1; s <= schedules && s <= dim_kind[DK_GSP].count; ++s)
+        if (pv::gsp_usage(s - 1) == 5)
+            Defrost_hold_group_step(s);
+    int first_59x = 1, first_jtc = 1, first_dm = 1;
+    For_each_plant_circuit([&] {
+        switch (pv::rfct_type(suction_group - 1, circuit - 1)) {
+        case 0:
+            if (pv::rfct_temp_cntl_enabl(suction_group - 1, circuit - 1) != 2)
+                Circuit_own_io_step();
+            break;
+        case 1:
+            Subcooler_step();
+            break;
+        case 2:
+            Circuit_59x_step(first_59x);
+            first_59x = 0;
+            break;
+        case 3:
+            Jtc_defrost_start(first_jtc);
+            first_jtc = 0;
+            break;
+        case 4:
+            Dm_circuit_step(first_dm);
+            first_dm = 0;
+            break;
+        case 6:
+            Case_close_valve_step();
+            break;
+        default:   // 5: the RUZ step runs in the algorithm sub-pass
+            break;
+        }
+    });
+}
+
+void Condenser_sub_pass()
+{
+    For_each_rack([] {
+        switch (pv::rfcd_cond_style(rack - 1)) {
+        case 1:
+            Aircooled_condenser_step();
+            break;
+        case 2:
+            Evap_condenser_step();
+            break;
+        case 3:
+            Wcc_condenser_step(rack);
+            break;
+        default:
+            break;
+        }
+    });
+    if (pv::rffn_exhaust_fan_enabl())
+        Exhaust_fans_step();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation of one rack.
+// ---------------------------------------------------------------------------------------------
+void Initialise_circuits_of_sctn_grp()
+{
+    const int sg = suction_group - 1;
+    int antisweat = 0;
+    For_each_circuit([&] {
+        const int ct = circuit - 1;
+        Db_putval(1, rfct_algo_status, suction_group, circuit);   // Thermostat_Cutout
+        // Case slot 15 is left as it was.
+        for (int slot = 1; slot <= REFR_CASES - 1; ++slot) {
+            Db_putfval(0.0, rfct_mlc_loadfactor, suction_group, circuit, slot);
+            Db_putval(0, rfct_mlc_status, suction_group, circuit, slot);
+        }
+        Circuit_state_init();
+        if (pv::rfct_antisweat_enable(sg, ct))
+            ++antisweat;
+    });
+    if (antisweat == 0)
+        return;
+    // Stagger the anti-sweat cycles of the group across one anti-sweat period.
+    const int32_t d = static_cast<int32_t>(pv::rfct_antisweat_cycle(sg)) * 60 / antisweat;
+    int n = 0;
+    For_each_circuit([&] {
+        if (!pv::rfct_antisweat_enable(sg, circuit - 1))
+            return;
+        ++n;
+        *Circuit_countdown(CTT_ANTISWEAT) = Seconds16(d * n);
+    });
+}
+
+void Initialise_rack()
+{
+    const int rk = rack - 1;
+    const uint8_t r744 = pv::refr_refrigerant(rk) == 37 ? 1 : 0;
+    For_each_sctn_grp([&](int, int) { Db_putval(r744, refr_use_suction_divisor, suction_group); });
+
+    Nz_ctl_init(&cond_nz[rk]);
+    Rack_condenser_flags_reset();
+
+    const int style = pv::rfcd_cond_style(rk);
+    if (style == 3) {
+        Wcc_reset();
+    } else if (style == 2) {
+        const int pumps = Clamp_count(pv::rfcd_evap_num_of_pumps(rk), REFR_EVAP_PUMPS);
+        for (int p = 1; p <= pumps; ++p) {
+            if (pv::rfcd_evap_pump_outp(rk, p - 1) != 0)
+                Put_digi_point_value(0, rfcd_evap_pump_outp, rack, p);
+            Db_putval(0, rfcd_evap_pump_status, rack, p);
+        }
+        Db_putval(0, rfcd_evap_louver_status, rack);
+    }
+
+    Db_putval(0, rfcd_algo_status, rack);
+    if (pv::rfcd_inv_cntl_type(rk) != 0) {
+        Db_putval(0, rfcd_inv_status, rack);
+        Db_putfval(0.0, rfcd_inv_pct, rack);
+        Put_anlg_point_value(0.0f, rfcd_inv, rack);
+    }
+    Db_putval(0, rfcd_fan_status, rack, DB_IDX_ALL);
+
+    For_each_sctn_grp([](int, int) {
+        const int sg = suction_group - 1;
+        Suction_nz_init(&suction_nz[sg]);
+        Modulating_ctl_init(&float_ctl[sg], 1, 100.0f, -100.0f);
+        Db_putval(0, rfct_mlc_circuit, suction_group);
+        Db_putval(0, rfct_mlc_case, suction_group);
+        Db_putval(1, refr_rack_pattern1_index, suction_group);
+        *Sg_countdown(SGT_FLOAT_ADJUST) = Seconds16(pv::rfsg_temp_mod_interval(sg));
+        *Sg_countdown(SGT_FLOAT_SAMPLE) = 60;
+        Db_putval(8, rfsg_actual_sensitivity, suction_group);
+        Db_putval(0, rfsg_adjusted_accum, suction_group);
+        Db_putval(8, rfsg_algo_sctn_status, suction_group);   // Start_Up
+        alternate_pattern[sg] = 0;
+        Cond_inv_state_reset();
+
+        For_each_compressor([] {
+            const int cp = compressor - 1;
+            Db_putval(0, rfcp_num_of_inv_resets, suction_group, compressor);
+            Db_putval(4, rfcp_status, suction_group, compressor);   // Off
+            Db_putval(0, rfcp_num_of_oil_resets, suction_group, compressor);
+            const int inv = pv::rfcp_inv_cntl_type(suction_group - 1, cp);
+            if (inv != 0) {
+                Comp_inverter_state_reset();
+                if (pv::rfcp_inv_bypass_stat(suction_group - 1, cp) != 0)
+                    alternate_pattern[suction_group - 1] = 1;
+                else
+                    Db_putval(0, rfcp_algo_inv_status, suction_group, compressor);
+                if (inv == 1)
+                    Put_anlg_point_value(0.0f, rfcp_inv_speed, suction_group, compressor);
+            }
+            Db_putfval(0.0, rfcp_algo_inv_pct, suction_group, compressor);
+        });
+
+        Initialise_circuits_of_sctn_grp();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Alarm suspension.
+// ---------------------------------------------------------------------------------------------
+void Rack_suspension()
+{
+    const int rk = rack - 1;
+    SW_TIMER32* t = &refr_hold_timers[rk];
+    switch (pv::refr_rack_alarm_override(rk)) {
+    case 3:   // start
+        Db_putval(1, refr_rack_alarm_override, rack);
+        Timer32_set(t, static_cast<int32_t>(pv::refr_rack_alarm_duration(rk)) * 60);
+        Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 0);
+        return;
+    case 2:   // cancel
+        Db_putval(0, refr_rack_alarm_override, rack);
+        Timer32_stop(t);
+        Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
+        [[fallthrough]];
+    case 1:   // running
+        if (*t > 0) {
+            Db_putval(*t, refr_rack_alarm_time_remaining, rack);
+        } else {
+            Timer32_stop(t);
+            Db_putval(0, refr_rack_alarm_override, rack);
+            Db_putval(0, refr_rack_alarm_time_remaining, rack);
+            Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Case_suspension(int slot)
+{
+    const int sg = suction_group - 1, ct = circuit - 1;
+    SW_TIMER32* t = Case_hold_countdown(slot);
+    switch (pv::rfct_soft_alarm_override(sg, ct, slot - 1)) {
+    case 3:
+        Db_putval(1, rfct_soft_alarm_override, suction_group, circuit, slot);
+        Timer32_set(t, static_cast<int32_t>(pv::rfct_soft_alarm_duration(sg, ct, slot - 1)) * 60);
+        if (pv::rfct_type(sg, ct) == 0) {
+            // Case temperature alarms fed values on their safe side.
+            Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, slot, 200.0);
+            Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, slot, -200.0);
+            Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, slot, 200.0);
+            Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, slot, -200.0);
+        }
+        return;
+    case 2:
+        Db_putval(0, rfct_soft_alarm_override, suction_group, circuit, slot);
+        Timer32_stop(t);
+        [[fallthrough]];
+    case 1:
+        if (*t > 0) {
+            Db_putval(*t, rfct_soft_alarm_time_remaining, suction_group, circuit, slot);
+        } else {
+            Timer32_stop(t);
+            Db_putval(0, rfct_soft_alarm_override, suction_group, circuit, slot);
+            Db_putval(0, rfct_soft_alarm_time_remaining, suction_group, circuit, slot);
+            Soft_alarm_screen_refresh();
+        }
+        return;
+    default:
+        return;
+    }
+}
+}   // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Positions.
+// -------------------------------------------------------------------------------------------------
+void Refr_set_rack(int32_t r)
+{
+    rack = static_cast<uint8_t>(r);
+    dims[DK_RK] = r;
+}
+
+void Refr_set_suction_group(int32_t sg)
+{
+    suction_group = static_cast<uint8_t>(sg);
+    dims[DK_SG] = sg;
+}
+
+void Refr_set_compressor(int32_t c)
+{
+    compressor = static_cast<uint8_t>(c);
+    dims[DK_CP] = c;
+}
+
+void Refr_set_circuit(int32_t c)
+{
+    circuit = static_cast<uint8_t>(c);
+    dims[DK_CT] = c;
+}
+
+void Refr_set_unloader(int32_t u)
+{
+    unloader = static_cast<uint8_t>(u);
+    dims[DK_UL] = u;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Countdown helpers.
+// -------------------------------------------------------------------------------------------------
+namespace {
+bool In(int v, int hi) { return v >= 1 && v <= hi; }
+}
+
+SW_TIMER16* Rack_countdown(int which)
+{
+    if (!In(rack, REFR_RACKS) || which < 0 || which >= RKT_TIMER_COUNT)
+        return &scratch16;
+    return &refr_countdowns.rack[rack - 1][which];
+}
+
+SW_TIMER16* Sg_countdown(int which)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || which < 0 || which >= SGT_TIMER_COUNT)
+        return &scratch16;
+    return &refr_countdowns.sg[suction_group - 1][which];
+}
+
+SW_TIMER16* Comp_countdown(int which)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(compressor, REFR_COMPS) || which < 0 ||
+        which >= CPT_TIMER_COUNT)
+        return &scratch16;
+    return &refr_countdowns.comp[suction_group - 1][compressor - 1][which];
+}
+
+SW_TIMER16* Circuit_countdown(int which)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || which < 0 ||
+        which >= CTT_TIMER_COUNT)
+        return &scratch16;
+    return &refr_countdowns.circ[suction_group - 1][circuit - 1][which];
+}
+
+SW_TIMER32* Case_hold_countdown(int slot)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || !In(slot, REFR_CASES))
+        return &scratch32;
+    return &refr_countdowns.case_hold[suction_group - 1][circuit - 1][slot - 1];
+}
+
+bool Rack_alarms_suspended()
+{
+    return In(rack, REFR_RACKS) && Timer32_running(&refr_hold_timers[rack - 1]);
+}
+
+bool Case_alarms_suspended(int slot)
+{
+    return Case_hold_countdown(slot) != &scratch32 && Timer32_running(Case_hold_countdown(slot));
+}
+
+void Refr_tick_countdowns()
+{
+    REFR_COUNTDOWNS& c = refr_countdowns;
+    Tick16(c.pass, PASS_TIMER_COUNT);
+    Tick16(c.exh_inv, EXH_TIMER_COUNT);
+    // Racks and what hangs on them; the loop leaves the position globals alone.
+    const int wanted = pv::refr_num_of_racks();
+    int visited = 0;
+    for (int r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
+        if (!pv::refr_rack_exists(r - 1))
+            continue;
+        ++visited;
+        const int rk = r - 1;
+        Tick16(c.rack[rk], RKT_TIMER_COUNT);
+        Tick32(&c.hold[rk], 1);
+        const int pairs = Clamp_count(
+            pv::rfcd_num_of_fans(rk) / (pv::rfcd_air_paired_fans(rk) + 1), REFR_COND_FANS);
+        Tick16(c.fan_on[rk], pairs);
+        Tick16(c.fan_off[rk], pairs);
+        Tick16(c.evap_pump[rk], Clamp_count(pv::rfcd_evap_num_of_pumps(rk), REFR_EVAP_PUMPS));
+        const int slots = Clamp_count(pv::refr_num_of_sctn_grps_per_rack(rk), REFR_SLOTS_PER_RACK);
+        for (int j = 0; j < slots; ++j) {
+            const int sg = pv::refr_sctn_grp_index(rk, j);
+            if (sg < 1 || sg > REFR_SCTN_GRPS)
+                continue;
+            Tick16(c.sg[sg - 1], SGT_TIMER_COUNT);
+            const int comps = Clamp_count(pv::rfcp_num_of_comp(sg - 1), REFR_COMPS);
+            Tick16(&c.comp[sg - 1][0][0], comps * CPT_TIMER_COUNT);
+            const int circuits = Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS);
+            Tick16(&c.circ[sg - 1][0][0], circuits * CTT_TIMER_COUNT);
+            Tick32(&c.case_hold[sg - 1][0][0], circuits * REFR_CASES);
+        }
+    }
+    const int subcoolers = Clamp_count(pv::rfsc_num_of_subc(), REFR_SUBCOOLERS);
+    for (int s = 0; s < subcoolers; ++s) {
+        Tick16(&c.subc[s], 1);
+        Tick16(&c.subc_valve[s][0][0],
+               Clamp_count(pv::rfsc_num_of_valves(s), REFR_SUBC_VALVES) * 2);
+        Tick16(c.subc_stage[s], Clamp_count(pv::rfsc_num_of_stages(s), REFR_SUBC_STAGES));
+    }
+    const int detectors = Clamp_count(pv::glob_leak_number_of_detectors(), REFR_LEAK_DETECTORS);
+    Tick16(&c.leak[0][0], detectors * LKT_TIMER_COUNT);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Task.
+// -------------------------------------------------------------------------------------------------
+void Refr_timer_callback(int32_t id) { Send_timer_msg(REFR_ID, id); }
+
+void Clear_rack_relay_overrides()
+{
+    uint8_t list[256] = {};
+    // Relay outputs with an address whose tags contain "RK".
+    if (Bdpt_list_by_name(list, sizeof list, 1, nullptr, "#RK") != 0 || list[0] == 0)
+        return;
+    const int n = list[0];
+    for (int k = 1; k <= n; ++k) {
+        const int p = list[k];
+        uint8_t status = 0;
+        if (Db_getb(&status, digi_override_status, DB_IDX_POINT, p) != DB_AOK)
+            continue;
+        if (status == 2 || status == 4)
+            continue;   // held by hand
+        Gl_putval(0, digi_current_value, DB_IDX_POINT, p);
+        if (status != 0)
+            Gl_putval(0, digi_override_status, DB_IDX_POINT, p);
+    }
+    std::memset(last_key_state, 0, sizeof last_key_state);
+}
+
+void Refr_initialise()
+{
+    rail_heat_time = 0;
+    for (uint8_t& lead : lead_compressor)
+        lead = 1;
+    std::memset(&refr_countdowns, 0xFF, sizeof refr_countdowns);
+    Circuit_flags_reset();
+    Condenser_state_reset();
+    Rail_heat_state_reset();
+
+    For_each_rack(Initialise_rack);
+
+    Exhaust_state_reset();
+    Nz_ctl_init(&exhaust_nz);
+    Db_putval(0, rffn_algo_status);
+    if (pv::rffn_inv_cntl_type() != 0) {
+        Db_putval(0, rffn_inv_status);
+        Db_putfval(0.0, rffn_inv_pct);
+        Put_anlg_point_value(0.0f, rffn_inv);
+    }
+    Db_putval(0, rffn_fan_status, DB_IDX_ALL);
+
+    refr_pass_timers[PASS_ALGO] = Seconds16(pv::syst_refr_algo_interval());
+    refr_pass_timers[PASS_CIRCUIT] = Seconds16(pv::syst_circ_algo_interval());
+    refr_pass_timers[PASS_COND] = Seconds16(pv::syst_cond_algo_interval());
+
+    Timer_start(refr_timer_id, Ms_to_ticks(PASS_MS));
+}
+
+void Alarm_override_step()
+{
+    For_each_rack([] {
+        For_each_sctn_grp([](int, int) {
+            Rack_suspension();
+            For_each_circuit([] {
+                for (int slot = 1; slot <= REFR_CASES; ++slot)
+                    Case_suspension(slot);
+            });
+        });
+    });
+}
+
+void Refr_main_pass()
+{
+    Refr_tick_countdowns();
+    Case_load_statistics_step();
+    Alarm_override_step();
+    Case_lights_override_step();
+    Rail_heat_step();
+
+    ambient_dewpoint = Ambient_dewpoint();
+    Db_putfval(ambient_dewpoint, glob_calculated_dewpoint);
+
+    if (pv::rfcp_cope_oil_enabled() && Sub_pass_due_from_stopped(PASS_COPE, pv::rfcp_cope_algo_interval()))
+        Cope_sub_pass();
+    if (Sub_pass_due_from_stopped(PASS_BDCAST, pv::syst_refr_bdcast_interval()))
+        Broadcast_sub_pass();
+    if (Sub_pass_due(PASS_ALGO, pv::syst_refr_algo_interval()))
+        Algorithm_sub_pass();
+    Every_pass_circuits();
+    if (Sub_pass_due(PASS_CIRCUIT, pv::syst_circ_algo_interval()))
+        Circuit_sub_pass();
+    if (Sub_pass_due(PASS_COND, pv::syst_cond_algo_interval()))
+        Condenser_sub_pass();
+}
+
+void Refr_task(MSG_BUF* msg)
+{
+    Note_task_run(REFR_ID);
+    if (!msg)
+        return;
+    switch (msg->kind) {
+    case MSG_TIMER:
+        if (pv::refr_num_of_racks() != 0)
+            Refr_main_pass();
+        Timer_start(refr_timer_id, Ms_to_ticks(PASS_MS));
+        break;
+    case MSG_INITIALIZE:
+        switch (init_message_count) {
+        case 0:
+            Timer_create(&refr_timer_id, 0, Refr_timer_callback);
+            Clear_rack_relay_overrides();
+            if (pv::refr_rebuild_patterns() == 100) {
+                Build_all_patterns();
+                Db_putval(0xFF, refr_rebuild_patterns);
+            }
+            init_message_count = 1;
+            // The system monitor forwards a start request as one INITIALIZE, while a first start
+            // takes two: finish the start here, or the task would never run.
+            if ((msg->source & 0xFF) != REFR_SOURCE_SMON)
+                break;
+            [[fallthrough]];
+        case 1:
+            Refr_initialise();
+            init_message_count = 2;
+            break;
+        case 2:
+            Timer_start(refr_timer_id, 0);
+            init_message_count = 3;
+            break;
+        default:
+            Clear_rack_relay_overrides();
+            Refr_initialise();
+            init_message_count = 2;
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    Release_buffer(msg, REFR_ID);
+}
+
+void Refr_reset()
+{
+    rack = suction_group = compressor = circuit = unloader = 0;
+    dims = {};
+    init_message_count = 0;
+    refr_timer_id = -1;
+    rail_heat_time = 0;
+    refr_bdcast_age = 0;
+    refr_ruz_clock_minute = 0;
+    refr_ruz_flags = 0;
+    ambient_dewpoint = 0.0f;
+    std::memset(last_key_state, 0, sizeof last_key_state);
+    std::memset(&refr_countdowns, 0xFF, sizeof refr_countdowns);
+}

@@ -1,0 +1,526 @@
+#include "control/staging.h"
+
+#include <cstring>
+
+#include "alarm/alarmcheck.h"
+#include "control/outputs.h"
+#include "control/patterns.h"
+#include "control/suction.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+
+uint8_t rack_shutdown;
+uint8_t shutdown_low_side;
+uint8_t suction_shutdown;
+uint8_t cp_shutdown;
+uint8_t pending_suct_status;
+uint8_t unload_on_high_discharge_flag[REFR_RACKS];
+uint8_t rack_screw_flag[REFR_RACKS];
+uint8_t lead_compressor[REFR_SCTN_GRPS] = {1, 1, 1, 1, 1};
+
+namespace {
+
+bool Rack_shutdown_status(int32_t s) { return s == 10 || s == 11 || s == 13 || s == 14; }
+
+int32_t Now() { return Db_getval(syst_current_on_sec); }
+
+// State of the current compressor's output relay.
+int32_t Output_on() { return Db_getval(digi_current_value, rfcp_outp, suction_group, compressor); }
+int32_t Output_override()
+{
+    return Db_getval(digi_override_status, rfcp_outp, suction_group, compressor);
+}
+bool Output_held_by_hand(int32_t status) { return status == 2 || status == 4 || status == 5; }
+
+void Set_status(int32_t status) { Db_putval(status, rfcp_status, suction_group, compressor); }
+
+// A configured digital input of the current compressor: false when it has no point.
+bool Read_comp_input(int32_t assign_pnum, uint8_t* value)
+{
+    *value = 0;
+    return Db_cgetb(value, digi_current_value, assign_pnum, suction_group, compressor) != 0;
+}
+
+// The current transformer of the current compressor: false when it has no point.
+bool Read_comp_current(float* amps)
+{
+    *amps = 0;
+    return Db_cgetf(amps, anlg_current_value, rfcp_ct, suction_group, compressor) != 0;
+}
+
+float Ct_trigger_level() { return static_cast<float>(Db_getval(syst_low_ct_trig_level)); }
+
+bool Min_runtime_enabled() { return Db_getval(rfsg_min_running_time_enabl, suction_group) != 0; }
+
+// The running time still owed, from the end of the owed time.
+void Update_runtime_timer()
+{
+    const int32_t end = Db_getval(rfsg_min_runtime_end, suction_group);
+    if (end == MIN_RUNTIME_END_NONE)
+        return;
+    const int32_t now = Now();
+    Db_putval(end > now ? end - now : 0, rfsg_runtime_timer, suction_group);
+}
+
+// Bookkeeping of a switch-off with the minimum running time enabled.
+void Note_cutout()
+{
+    const int32_t sg = suction_group;
+    Db_putval(Now(), rfsg_last_cutout_time, sg);
+    Db_putval(0, rfsg_last_offtime, sg);
+    Db_putval(0, rfsg_min_running_time, sg);
+    Db_putval(0, rfsg_runtime_timer, sg);
+    Db_putval(MIN_RUNTIME_END_NONE, rfsg_min_runtime_end, sg);
+    Db_putval(1, refr_rack_pattern1_index, sg);
+}
+
+// Speed output of a variable-speed compressor to 0 and its percentage to 0.0; with set_alt the
+// suction group also falls back to its alternate list.
+void Speed_off(bool set_alt)
+{
+    const int32_t sg = suction_group;
+    const int32_t cp = compressor;
+    const int32_t type = Db_getval(rfcp_inv_cntl_type, sg, cp);
+    if (type == 1)
+        Put_anlg_point_value(0.0f, rfcp_inv_speed, sg, cp);
+    else if (type == 2)
+        Gl_putval(0, octl_rxt_run, rfcp_rxt_comp, sg, cp);
+    else
+        return;
+    Db_putfval(0.0, rfcp_algo_inv_pct, sg, cp);
+    if (set_alt)
+        alternate_pattern[sg - 1] = 1;
+}
+
+// Every unloader of the current compressor held off by control.
+void Unloaders_shut_down()
+{
+    const int32_t n = Db_getval(rfcp_num_of_unld, suction_group, compressor);
+    for (int32_t ul = 1; ul <= n && ul <= REFR_UNLOADERS; ++ul) {
+        Put_digi_override_status(CP_OVR_SHUTDOWN, rfcp_unld, suction_group, compressor, ul);
+        Put_digi_point_value(0, rfcp_unld, suction_group, compressor, ul);
+    }
+}
+
+// Unloader bits of the compressors before compressor c in the pattern layout.
+int32_t Unloaders_before(int32_t c)
+{
+    int32_t u = 0;
+    for (int32_t k = 1; k < c; ++k)
+        u += Db_getval(rfcp_num_of_unld, suction_group, k);
+    return u;
+}
+
+// Automatic compressor: switched by its pattern bit, its unloaders by theirs.
+void Automatic_compressor(int32_t* walk_u)
+{
+    const int32_t sg = suction_group;
+    const int32_t cp = compressor;
+    const int32_t n = Db_getval(rfcp_num_of_comp, sg);
+    const int32_t lead = lead_compressor[sg - 1];
+    const bool rotate = Db_getval(rfcp_rotate_comp_enabl, sg) != 0 && n > 1;
+    const int32_t position = rotate ? ((cp - lead + n) % n) + 1 : cp;
+    // With rotation the walk visits the positions in order, so the unloader bits counted so far
+    // lie before this position; without it the compressor keeps its own place in the layout,
+    // whichever compressor the walk started at.
+    const int32_t u = rotate ? *walk_u : Unloaders_before(cp);
+
+    Refr_set_unloader(0);
+    if (Pattern_position_bit_on(position, u))
+        Compressor_on();
+    else
+        Compressor_off();
+    const int32_t unloaders = Db_getval(rfcp_num_of_unld, sg, cp);
+    for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul) {
+        Refr_set_unloader(ul);
+        if (Db_getval(digi_override_status, rfcp_unld, sg, cp, ul) == CP_OVR_AUTO)
+            Put_digi_point_value(Pattern_position_bit_on(position, u), rfcp_unld, sg, cp, ul);
+    }
+    *walk_u += unloaders;
+
+    const int32_t type = Db_getval(rfcp_inv_cntl_type, sg, cp);
+    if (type != 0 && !alternate_pattern[sg - 1]) {
+        const bool inverter_ok =
+            type == 2 || (Db_getval(rfcp_inv_bypass_stat, sg, cp) == 0 &&
+                          Db_getval(digi_current_value, rfcp_inv_reset, sg, cp) == 0);
+        if (inverter_ok)
+            Db_putval(Output_on() ? 1 : 0, rfcp_algo_inv_status, sg, cp);
+        else
+            Put_anlg_point_value(0.0f, rfcp_inv_speed, sg, cp);
+    } else if (type == 1 && alternate_pattern[sg - 1] &&
+               Db_getval(rfcp_inv_bypass_stat, sg, cp) == 0 &&
+               Db_getval(rfcp_status, sg, cp) != CP_TURNING_ON_VFY) {
+        // Bypass: the compressor runs across the line while the suction group uses the
+        // alternate list.
+        Put_anlg_point_value(0.0f, rfcp_inv_speed, sg, cp);
+        Gl_putval(1, digi_current_value, rfcp_inv_bypass, sg, cp);
+        Gl_putval(1, digi_override_status, rfcp_inv_bypass, sg, cp);
+        Db_putval(1, rfcp_inv_bypass_stat, sg, cp);
+        Db_putval(0, rfcp_algo_inv_status, sg, cp);
+    }
+    if (Db_getval(rfcp_oil_mntr_enabl, sg) != 0 &&
+        Db_getval(rfcp_lockout_on_oil_fail_enabl, sg) != 0 &&
+        Db_getval(digi_current_value, rfcp_oil_reset, sg, cp) != 0)
+        Set_status(CP_ON_RESETTING_OIL);
+}
+
+void Compressor_step(int32_t* walk_u)
+{
+    const int32_t sg = suction_group;
+    const int32_t cp = compressor;
+    cp_shutdown = 0;
+    if (unload_on_high_discharge_flag[rack - 1])
+        pending_suct_status = SG_UNLOADING_ON_HIGH_DISCHARGE;
+
+    if (!rack_shutdown && !cp_shutdown && !suction_shutdown &&
+        Db_getval(rfcp_cope_oil_shutdown, sg, cp) == 0) {
+        if (Output_override() == CP_OVR_SHUTDOWN) {
+            Put_digi_override_status(CP_OVR_AUTO, rfcp_outp, sg, cp);
+            const int32_t n = Db_getval(rfcp_num_of_unld, sg, cp);
+            for (int32_t ul = 1; ul <= n && ul <= REFR_UNLOADERS; ++ul)
+                Put_digi_override_status(CP_OVR_AUTO, rfcp_unld, sg, cp, ul);
+        }
+        // A variable-speed step that stops the compressor sets cp_shutdown here.
+        if (Db_getval(rfcp_inv_cntl_type, sg, cp) != 0 && cp_shutdown) {
+            Compressor_output_set(0, CP_OVR_SHUTDOWN);
+            Speed_off(false);
+        }
+    } else if (Output_override() == CP_OVR_AUTO) {
+        Compressor_output_set(0, CP_OVR_SHUTDOWN);
+    }
+
+    switch (Output_override()) {
+    case CP_OVR_AUTO:
+        Automatic_compressor(walk_u);
+        break;
+    case CP_OVR_LOCKED_OIL:
+        Set_status(CP_LOCKED_OFF_ON_OIL);
+        Speed_off(true);
+        Unloaders_shut_down();
+        break;
+    case CP_OVR_MANUAL:
+        Set_status(Output_on() ? CP_MANUAL_ON : CP_MANUAL_OFF);
+        break;
+    case CP_OVR_SHUTDOWN:
+        if (rack_shutdown || suction_shutdown)
+            Db_putval(1, refr_rack_pattern1_index, sg);
+        if (shutdown_low_side && Db_getval(rfsg_low_side, sg) != 0)
+            Set_status(CP_SHUTDOWN_BY_HIGH_SIDE);
+        Speed_off(false);
+        Unloaders_shut_down();
+        break;
+    default:
+        break;
+    }
+}
+
+// The close-evaporators request of the current suction group, published for every unit.
+void Close_evaporators_request()
+{
+    const int32_t sg = suction_group;
+    const int32_t entry = this_81_addr + 1;
+    float psi = 0;
+    const bool have_psi = Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, sg) != 0;
+    const bool high = have_psi && Db_getfval(rfsg_algo_reference, sg) +
+                                          Db_getfval(rfsg_close_evaps_setpoint, sg) < psi;
+    SW_TIMER16* countdown = Sg_countdown(SGT_CLOSE_EVAPS);
+    if (!high && (Db_getval(rfsg_close_evaps_on_shutdown, sg) == 0 ||
+                  (!rack_shutdown && !suction_shutdown))) {
+        Timer16_stop(countdown);
+        Gl_putval(0xFFFF, rfsg_close_evaps_status, entry, sg);
+        return;
+    }
+    const int32_t delay = Db_getval(rfsg_close_evaps_delay, sg);
+    if (Timer16_start_expired(countdown, static_cast<uint16_t>(delay))) {
+        char id[8] = {};
+        Db_gets(id, refr_racks_id, rack);
+        const int32_t word = static_cast<uint8_t>(id[0]) * 256 + Db_getval(rfsg_sctn_grps_id, sg);
+        Gl_putval(word, rfsg_close_evaps_status, entry, sg);
+    }
+}
+
+void Suction_group_step()
+{
+    const int32_t rk = rack;
+    const int32_t sg = suction_group;
+    suction_shutdown = 0;
+
+    // Carry the status forward: a rack shutdown found this pass holds for every suction group of
+    // the rack; rack and high-side shutdowns that ended are cleared.
+    const int32_t stored = Db_getval(rfsg_algo_sctn_status, sg);
+    if (!rack_shutdown && Rack_shutdown_status(stored))
+        pending_suct_status = SG_MAINTAINING_CAPACITY;
+    else if (!Rack_shutdown_status(pending_suct_status))
+        pending_suct_status = static_cast<uint8_t>(stored);
+    if (pending_suct_status == SG_SHUTDOWN_BY_HIGH_SIDE)
+        pending_suct_status = SG_MAINTAINING_CAPACITY;
+
+    const int32_t comps = Db_getval(rfcp_num_of_comp, sg);
+    bool has_vs = false;
+    for (int32_t c = 1; c <= comps && c <= REFR_COMPS; ++c)
+        if (Db_getval(rfcp_inv_cntl_type, sg, c) != 0)
+            has_vs = true;
+    if (alternate_pattern[sg - 1])
+        has_vs = false;
+    if (Db_getval(rfcp_type, sg) == 1)
+        rack_screw_flag[rk - 1] = 1;
+
+    if (Db_getval(refr_two_stage_cntl_enabl, rk) != 0 && Db_getval(rfsg_low_side, sg) != 0) {
+        int32_t high = Db_getval(refr_sctn_grp_index, rk, 1);
+        if (high >= 1 && high <= REFR_SCTN_GRPS && Db_getval(rfsg_low_side, high) != 0)
+            high = Db_getval(refr_sctn_grp_index, rk, 2);
+        if (high >= 1 && high <= REFR_SCTN_GRPS && high != sg &&
+            Db_getval(rfsg_algo_sctn_status, high) > SG_START_UP)
+            shutdown_low_side = 1;
+        if (shutdown_low_side) {
+            suction_shutdown = 1;
+            pending_suct_status = SG_SHUTDOWN_BY_HIGH_SIDE;
+        }
+    }
+
+    // The suction pressure control, which moves the pattern index, takes its place here and
+    // keeps a shutdown status (9 to 14) found before it.
+
+    if (!has_vs && (rack_shutdown || suction_shutdown))
+        Suction_nz_init(&suction_nz[sg - 1]);
+
+    Close_evaporators_request();
+    Compressor_walk();
+
+    Db_putval(pending_suct_status, rfsg_algo_sctn_status, sg);
+    Db_putfval(Suction_capacity_now(), rfsg_current_capacity, sg);
+}
+
+}  // namespace
+
+void Rack_step()
+{
+    const int32_t rk = rack;
+    if (rk < 1 || rk > REFR_RACKS)
+        return;
+    rack_shutdown = 0;
+    shutdown_low_side = 0;
+    pending_suct_status = 0;
+    rack_screw_flag[rk - 1] = 0;
+
+    const int32_t slots = Db_getval(refr_num_of_sctn_grps_per_rack, rk);
+    for (int32_t j = 1; j <= slots && j <= REFR_SLOTS_PER_RACK; ++j) {
+        const int32_t sg = Db_getval(refr_sctn_grp_index, rk, j);
+        if (sg < 1 || sg > REFR_SCTN_GRPS)
+            continue;
+        Refr_set_suction_group(sg);
+        Suction_group_step();
+    }
+}
+
+void Compressor_walk()
+{
+    const int32_t sg = suction_group;
+    if (sg < 1 || sg > REFR_SCTN_GRPS)
+        return;
+    const int32_t n = Db_getval(rfcp_num_of_comp, sg);
+    if (n < 1 || n > REFR_COMPS)
+        return;
+    int32_t lead = lead_compressor[sg - 1];
+    if (lead < 1 || lead > n)
+        lead = 1;
+    int32_t u = 0;
+    int32_t c = lead;
+    do {
+        Refr_set_compressor(c);
+        Compressor_step(&u);
+        c = (c + 1) % (n + 1);
+        if (c == 0)
+            c = 1;
+    } while (c != lead);
+}
+
+void Compressor_on()
+{
+    const int32_t sg = suction_group;
+    const int32_t cp = compressor;
+    SW_TIMER16* proof_countdown = Comp_countdown(CPT_START_PROOF);
+    if (!Output_on()) {
+        Comp_output_min_run(1);
+        Set_status(CP_TURNING_ON_VFY);
+        Timer16_set(proof_countdown, START_PROOF_SECONDS);
+        return;
+    }
+    Put_digi_point_value(1, rfcp_outp, sg, cp);
+    if (Min_runtime_enabled())
+        Update_runtime_timer();
+
+    const int32_t proof_type = Db_getval(rfcp_proof_type, sg);
+    bool proven = true;
+    if (proof_type == PROOF_DIGITAL) {
+        uint8_t input = 0;
+        if (Read_comp_input(rfcp_inp, &input)) {
+            const int expired = Timer16_start_expired(proof_countdown, START_PROOF_SECONDS);
+            if (!expired && !input)
+                return;   // still waiting for the proof
+            proven = input != 0;
+        }
+    } else if (proof_type == PROOF_CT) {
+        float amps = 0;
+        if (Read_comp_current(&amps)) {
+            const bool running = amps > Ct_trigger_level();
+            const int expired = Timer16_start_expired(proof_countdown, START_PROOF_SECONDS);
+            if (!expired && !running)
+                return;
+            proven = running;
+        }
+    }
+    if (proven) {
+        Set_status(CP_ON);
+        Alarm_check(ALARM_COMP_FAIL, sg, cp, 0, 1);
+    } else {
+        Set_status(CP_ON_NO_RESPONSE);
+        if (!Rack_alarms_suspended())
+            Alarm_check(ALARM_COMP_FAIL, sg, cp, 0, 0);
+    }
+}
+
+void Compressor_off()
+{
+    const int32_t sg = suction_group;
+    const int32_t cp = compressor;
+    if (Output_on()) {
+        if (Min_runtime_enabled())
+            Update_runtime_timer();
+        if (Comp_output_min_run(0) == 0)
+            return;
+        Set_status(CP_TURNING_OFF_VFY);
+        return;
+    }
+    Put_digi_point_value(0, rfcp_outp, sg, cp);
+    bool still_running = false;
+    const int32_t proof_type = Db_getval(rfcp_proof_type, sg);
+    if (proof_type == PROOF_DIGITAL) {
+        uint8_t input = 0;
+        still_running = Read_comp_input(rfcp_inp, &input) && input != 0;
+    } else if (proof_type == PROOF_CT) {
+        float amps = 0;
+        still_running = Read_comp_current(&amps) && amps > Ct_trigger_level();
+    }
+    Set_status(still_running ? CP_OFF_NO_RESPONSE : CP_OFF);
+}
+
+int32_t Comp_output_min_run(int32_t request)
+{
+    const int32_t sg = suction_group;
+    const int32_t cp = compressor;
+    if (Output_held_by_hand(Output_override()))
+        return 1;
+    const bool on = Output_on() != 0;
+    if (!Min_runtime_enabled()) {
+        if (on && request == 0)
+            Short_cycle_count();
+        Put_digi_point_value(request, rfcp_outp, sg, cp);
+        return 1;
+    }
+    const int32_t now = Now();
+    if (!on && request == 1) {
+        const int32_t cycle = Db_getval(rfsg_total_cycle_time, sg) * 60;
+        int32_t off_for = now - Db_getval(rfsg_last_cutout_time, sg);
+        int32_t owed = 0;
+        if (off_for >= cycle || off_for < 0)
+            off_for = cycle;
+        else
+            owed = cycle - off_for;
+        Db_putval(off_for, rfsg_last_offtime, sg);
+        Db_putval(owed, rfsg_min_running_time, sg);
+        Db_putval(owed, rfsg_runtime_timer, sg);
+        Db_putval(now + owed, rfsg_min_runtime_end, sg);
+        Put_digi_point_value(1, rfcp_outp, sg, cp);
+        return 1;
+    }
+    if (on && request == 0) {
+        // No owed time is recorded as MIN_RUNTIME_END_NONE: it never holds a compressor on.
+        const int32_t end = Db_getval(rfsg_min_runtime_end, sg);
+        if (end != MIN_RUNTIME_END_NONE && now < end) {
+            Db_putval(end - now, rfsg_runtime_timer, sg);
+            return 0;
+        }
+        Short_cycle_count();
+        Note_cutout();
+        Put_digi_point_value(0, rfcp_outp, sg, cp);
+        return 1;
+    }
+    return 1;
+}
+
+void Compressor_output_set(int32_t state, int32_t status)
+{
+    const int32_t sg = suction_group;
+    const int32_t cp = compressor;
+    if (Output_on() && state == 0)
+        Short_cycle_count();
+    if (Min_runtime_enabled()) {
+        if (state == 0) {
+            Note_cutout();
+        } else {
+            Db_putval(Db_getval(rfsg_total_cycle_time, sg) * 60, rfsg_last_offtime, sg);
+            Db_putval(0, rfsg_min_running_time, sg);
+            Db_putval(0, rfsg_runtime_timer, sg);
+            Db_putval(Now(), rfsg_min_runtime_end, sg);
+        }
+    }
+    Gl_putval(state, digi_current_value, rfcp_outp, sg, cp);
+    Gl_putval(status, digi_override_status, rfcp_outp, sg, cp);
+}
+
+void Short_cycle_count()
+{
+    const int32_t sg = suction_group;
+    const int32_t cp = compressor;
+    if (sg < 1 || sg > REFR_SCTN_GRPS || cp < 1 || cp > REFR_COMPS)
+        return;
+    const int32_t slot = Db_getval(almr_comp_short_cycle, sg, cp);
+    if (slot == NO_ALARM_SLOT)
+        return;
+    uint8_t position = static_cast<uint8_t>(Db_getval(almr_cyc_comp_index, sg, cp));
+    int32_t* ring = &pv::almr_cyc_comp_secs(sg - 1, cp - 1, 0);
+    const int32_t count = Alarm_repeat_count(slot, Db_getval(almr_cyc_comp_count, sg, cp),
+                                             &position, ring, ALARM_RING_MAX);
+    Db_putval(position, almr_cyc_comp_index, sg, cp);
+    Db_putval(count, almr_cyc_comp_count, sg, cp);
+    if (!Rack_alarms_suspended())
+        Alarm_check(ALARM_COMP_SHORT_CYCLE, sg, cp, 0, count);
+}
+
+float Suction_capacity_now()
+{
+    const int32_t sg = suction_group;
+    if (sg < 1 || sg > REFR_SCTN_GRPS)
+        return 0;
+    const int32_t n = Db_getval(rfcp_num_of_comp, sg);
+    float total = 0;
+    int32_t k = 1;
+    for (int32_t c = 1; c <= n && c <= REFR_COMPS; ++c) {
+        const bool on = Db_getval(digi_current_value, rfcp_outp, sg, c) != 0;
+        if (on) {
+            float cap = Db_getfval(rfsg_point_capacity, sg, k);
+            if (Db_getval(rfcp_inv_cntl_type, sg, c) != 0)
+                cap = cap * Db_getfval(rfcp_algo_inv_pct, sg, c) / 100;
+            total += cap;
+        }
+        ++k;
+        const int32_t unloaders = Db_getval(rfcp_num_of_unld, sg, c);
+        for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul, ++k)
+            if (on && Db_getval(digi_current_value, rfcp_unld, sg, c, ul) != 0)
+                total += Db_getfval(rfsg_point_capacity, sg, k);
+    }
+    if (Db_getval(rfsg_capacity_as_percentage) != 0) {
+        const float all = Db_getfval(rfsg_total_capacity, sg);
+        total = all > 0 ? total / all * 100 : 0;
+    }
+    return total;
+}
+
+void Clear_alternate_pattern()
+{
+    if (suction_group >= 1 && suction_group <= REFR_SCTN_GRPS)
+        alternate_pattern[suction_group - 1] = 0;
+}

@@ -1,0 +1,13 @@
+// Change actions of the refrigeration configuration.  A change of the compressor layout asks for
+// new step patterns: the actions write 100 to refr_rebuild_patterns, which the refrigeration
+// task's next first start turns into a rebuild.
+#pragma once
+#include "db/parmdef.h"
+
+// Asks for a rebuild when the element was written with a change (refr_num_of_sctn_grps_per_rack,
+// rfcp_btus, rfcp_unld_pct, rfcp_inv_cntl_type, rfcp_max_pattern2).
+DB_STATUS Chg_rebuild_patterns_on_change(PARM_CB_ARGS* args);
+// Asks for a rebuild on every write (rfcp_num_of_unld).
+DB_STATUS Chg_rebuild_patterns_on_write(PARM_CB_ARGS* args);
+// Asks for a rebuild when a non-zero value is written (refr_manual_patterns).
+DB_STATUS Chg_rebuild_patterns_on_set(PARM_CB_ARGS* args);

@@ -1,0 +1,3 @@
+#include "http/webstart.h"
+
+void* Web_start() { return nullptr; }

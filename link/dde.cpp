@@ -1,0 +1,5 @@
+#include "link/dde.h"
+
+void Dde_init() {}
+
+void Dde_shutdown() {}

@@ -1,0 +1,411 @@
+// The refrigeration task: start and stop by INITIALIZE, the one-second pass with its countdown
+// tick and sub-pass gating, the rack loops, the dew-point record and the alarm suspensions.
+#include <cstring>
+
+#include "alarm/alarmcheck.h"
+#include "control/refr_task.h"
+#include "control/refrigerant.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
+#include "kernel/smon.h"
+#include "tests/support/db_fixture.h"
+
+namespace {
+class RefrTask : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        Refr_reset();
+        Smon_reset();
+        Task_system_init();   // SMON has no body yet: its INITIALIZE is given back
+        task_table[REFR_ID - 199].entry = Refr_task;
+    }
+    void TearDown() override
+    {
+        if (refr_timer_id >= 0)
+            Timer_delete(refr_timer_id);
+        Refr_reset();
+        QzDbTest::TearDown();
+    }
+
+    // One INITIALIZE as the Session console sends it.
+    static void Send_initialize()
+    {
+        MSG_BUF* m = nullptr;
+        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+        m->kind = MSG_INITIALIZE;
+        m->source = static_cast<uint16_t>(this_unit_addr << 8 | MAST_ID);
+        ajsend(REFR_ID, 3, &m);
+        Run_all_pending_tasks();
+    }
+    static void Send_to_smon(uint16_t code)
+    {
+        MSG_BUF* m = nullptr;
+        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+        m->code = code;
+        m->destination = static_cast<uint16_t>(this_unit_addr << 8 | SMON_ID);
+        ajsend(SMON_ID, 3, &m);
+        Run_all_pending_tasks();
+    }
+    // Racks given by number, each with one suction group of the same number, with c compressors
+    // and k circuits.
+    static void Configure(std::initializer_list<int> racks, int counted, int c = 2, int k = 3)
+    {
+        pv::refr_num_of_racks() = static_cast<uint8_t>(counted);
+        for (int r : racks) {
+            pv::refr_rack_exists(r - 1) = 1;
+            pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
+            pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(r);
+            pv::rfcp_num_of_comp(r - 1) = static_cast<uint8_t>(c);
+            pv::rfct_num_of_circuits(r - 1) = static_cast<uint8_t>(k);
+        }
+    }
+    static void Start()
+    {
+        Send_initialize();
+        Send_initialize();
+        ASSERT_EQ(init_message_count, 2);
+    }
+    // Passes by the task's own timer.
+    static void Seconds(int n) { Advance(static_cast<uint32_t>(n) * 1000); }
+    // Whether a sub-pass runs in the next pass: its countdown is about to expire.
+    static bool Due(int which) { return refr_pass_timers[which] == 1; }
+};
+}
+
+TEST_F(RefrTask, StartBySystemMonitorOnce)
+{
+    task_table[SMON_ID - 199].entry = Smon_task;
+    Configure({1}, 1);
+    Send_to_smon(SMON_START_CONTROL);
+    EXPECT_EQ(init_message_count, 2);
+    EXPECT_EQ(Timer_read(refr_timer_id), 10);
+    EXPECT_EQ(pv::refr_rebuild_patterns(), 0xFF);
+    EXPECT_EQ(pv::rfsg_algo_sctn_status(0), 8);
+    Send_to_smon(SMON_START_CONTROL);   // started already: nothing
+    EXPECT_EQ(init_message_count, 2);
+    Seconds(1);
+    EXPECT_EQ(Timer_read(refr_timer_id), 10);
+    EXPECT_EQ(os_buffers_out, 0);
+}
+
+TEST_F(RefrTask, InitializeStateTable)
+{
+    Configure({1}, 1);
+    Send_initialize();
+    EXPECT_EQ(init_message_count, 1);
+    ASSERT_GE(refr_timer_id, 0);
+    EXPECT_EQ(Timer_read(refr_timer_id), 0);   // created, not running
+    EXPECT_EQ(pv::refr_rebuild_patterns(), 0xFF);
+    Send_initialize();
+    EXPECT_EQ(init_message_count, 2);
+    EXPECT_EQ(Timer_read(refr_timer_id), 10);
+
+    // Stop, then restart: the rack relays lose their automatic overrides, patterns stay.
+    Send_initialize();
+    EXPECT_EQ(init_message_count, 3);
+    EXPECT_EQ(Timer_read(refr_timer_id), 0);
+    pv::dbsy_digi_ro_bdpt_num(3) = 0x0101;
+    std::strcpy(pv::dbsy_digi_ro_bdpt_tag(3), "RK1SG1CP1");
+    pv::digi_current_value(3) = 1;
+    pv::digi_override_status(3) = 3;
+    pv::refr_rebuild_patterns() = 100;
+    Send_initialize();
+    EXPECT_EQ(init_message_count, 2);
+    EXPECT_EQ(Timer_read(refr_timer_id), 10);
+    EXPECT_EQ(pv::digi_current_value(3), 0);
+    EXPECT_EQ(pv::digi_override_status(3), 0);
+    EXPECT_EQ(pv::refr_rebuild_patterns(), 100);
+    EXPECT_EQ(os_buffers_out, 0);
+}
+
+TEST_F(RefrTask, ClearRackRelayOverridesByStatus)
+{
+    // Relay slots 1-6 named for a rack with statuses 0-5, slot 7 without an address, slot 8 with
+    // another name.
+    for (int s = 0; s < 8; ++s) {
+        pv::dbsy_digi_ro_bdpt_num(s) = s == 6 ? 0 : 0x0100 + s + 1;
+        std::snprintf(pv::dbsy_digi_ro_bdpt_tag(s), 17, s == 7 ? "CASE%d" : "RK2CP%d", s + 1);
+        pv::digi_current_value(s) = 1;
+        pv::digi_override_status(s) = static_cast<uint8_t>(s < 6 ? s : 1);
+    }
+    last_key_state[2][7] = 1;
+    Clear_rack_relay_overrides();
+    const int value[8] = {0, 0, 1, 0, 1, 0, 1, 1};
+    const int status[8] = {0, 0, 2, 0, 4, 0, 1, 1};
+    for (int s = 0; s < 8; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(pv::digi_current_value(s), value[s]);
+        EXPECT_EQ(pv::digi_override_status(s), status[s]);
+    }
+    EXPECT_EQ(last_key_state[2][7], 0);
+}
+
+TEST_F(RefrTask, TimerMessageWhileStoppedStillRunsOnePass)
+{
+    Configure({1}, 1);
+    Start();
+    pv::syst_cond_algo_interval() = 2;
+    Refr_initialise();
+    Send_initialize();   // stop
+    ASSERT_EQ(init_message_count, 3);
+    MSG_BUF* m = nullptr;
+    ASSERT_EQ(Get_buffer(POOL_TIMER, &m), 1);
+    m->kind = MSG_TIMER;
+    m->code = static_cast<uint16_t>(refr_timer_id);
+    ajsend(REFR_ID, 3, &m);
+    Run_all_pending_tasks();
+    EXPECT_EQ(refr_pass_timers[PASS_COND], 1);   // ticked by one pass
+    EXPECT_EQ(Timer_read(refr_timer_id), 10);
+}
+
+TEST_F(RefrTask, NoRacksNoPassButTheTimerRuns)
+{
+    Start();
+    pv::syst_cond_algo_interval() = 2;
+    Refr_initialise();
+    Seconds(3);
+    EXPECT_EQ(refr_pass_timers[PASS_COND], 2);   // loaded by the start, never ticked
+    EXPECT_EQ(Timer_read(refr_timer_id), 10);
+}
+
+TEST_F(RefrTask, SubPassesRunOnTheirIntervals)
+{
+    Configure({1}, 1);
+    pv::syst_refr_algo_interval() = 3;
+    pv::syst_circ_algo_interval() = 1;
+    pv::syst_cond_algo_interval() = 2;
+    pv::syst_refr_bdcast_interval() = 4;
+    pv::rfcp_cope_oil_enabled() = 1;
+    pv::rfcp_cope_algo_interval() = 2;
+    Start();
+    // Pass numbers in which each sub-pass runs: algorithm, circuit and condenser first in pass n,
+    // COPE and broadcast (whose countdowns start stopped) first in pass n + 1.
+    std::string algo, circ, cond, cope, bdcast;
+    for (int p = 1; p <= 9; ++p) {
+        const std::string n = std::to_string(p);
+        if (Due(PASS_ALGO)) algo += n;
+        if (Due(PASS_CIRCUIT)) circ += n;
+        if (Due(PASS_COND)) cond += n;
+        if (Due(PASS_COPE)) cope += n;
+        if (Due(PASS_BDCAST)) bdcast += n;
+        Seconds(1);
+    }
+    EXPECT_EQ(algo, "369");
+    EXPECT_EQ(circ, "123456789");
+    EXPECT_EQ(cond, "2468");
+    EXPECT_EQ(cope, "3579");
+    EXPECT_EQ(bdcast, "59");
+}
+
+TEST_F(RefrTask, DelayOfNSecondsExpiresNPassesLater)
+{
+    Configure({1}, 1);
+    Start();
+    Seconds(1);
+    Refr_set_suction_group(1);
+    Refr_set_compressor(2);
+    SW_TIMER16* t = Comp_countdown(CPT_START_PROOF);
+    EXPECT_EQ(Timer16_start_expired(t, 3), 0);   // loaded in pass p
+    Seconds(2);
+    EXPECT_EQ(*t, 1);
+    Seconds(1);
+    EXPECT_EQ(*t, 0);                             // expired in pass p + 3
+    EXPECT_EQ(Timer16_start_expired(t, 3), 1);
+    SW_TIMER16 zero = SW_TIMER16_STOPPED;
+    EXPECT_EQ(Timer16_start_expired(&zero, 0), 1);   // a delay of 0 expires at once
+
+    // Countdowns of objects that are not configured are not ticked.
+    refr_countdowns.comp[0][2][CPT_START_PROOF] = 5;
+    refr_countdowns.circ[0][3][CTT_DRIP] = 5;
+    Seconds(2);
+    EXPECT_EQ(refr_countdowns.comp[0][2][CPT_START_PROOF], 5);
+    EXPECT_EQ(refr_countdowns.circ[0][3][CTT_DRIP], 5);
+    // A position out of range gets a countdown outside the block.
+    Refr_set_compressor(0);
+    EXPECT_EQ(*Comp_countdown(CPT_START_PROOF), SW_TIMER16_STOPPED);
+}
+
+TEST_F(RefrTask, InitialisationOfRacks)
+{
+    Configure({2}, 1, 3, 4);
+    pv::refr_refrigerant(1) = 37;
+    pv::rfcp_status(1, 2) = 3;
+    pv::rfct_algo_status(1, 3) = 5;
+    pv::rfsg_temp_mod_interval(1) = 120;
+    pv::rfct_antisweat_cycle(1) = 2;   // minutes
+    pv::rfct_antisweat_enable(1, 0) = 1;
+    pv::rfct_antisweat_enable(1, 2) = 1;
+    pv::rfct_antisweat_enable(1, 3) = 1;
+    Start();
+    EXPECT_EQ(pv::refr_use_suction_divisor(1), 1);
+    EXPECT_EQ(pv::rfsg_algo_sctn_status(1), 8);
+    EXPECT_EQ(pv::rfsg_actual_sensitivity(1), 8);
+    EXPECT_EQ(pv::refr_rack_pattern1_index(1), 1);
+    EXPECT_EQ(pv::rfcp_status(1, 2), 4);
+    EXPECT_EQ(pv::rfct_algo_status(1, 3), 1);
+    EXPECT_EQ(refr_countdowns.sg[1][SGT_FLOAT_ADJUST], 120);
+    EXPECT_EQ(refr_countdowns.sg[1][SGT_FLOAT_SAMPLE], 60);
+    EXPECT_EQ(refr_countdowns.sg[1][SGT_POST_DEFROST], SW_TIMER16_STOPPED);
+    // Three anti-sweat circuits share 120 s: 40, 80 and 120.
+    EXPECT_EQ(refr_countdowns.circ[1][0][CTT_ANTISWEAT], 40);
+    EXPECT_EQ(refr_countdowns.circ[1][1][CTT_ANTISWEAT], SW_TIMER16_STOPPED);
+    EXPECT_EQ(refr_countdowns.circ[1][2][CTT_ANTISWEAT], 80);
+    EXPECT_EQ(refr_countdowns.circ[1][3][CTT_ANTISWEAT], 120);
+    EXPECT_EQ(refr_pass_timers[PASS_ALGO], pv::syst_refr_algo_interval());
+    EXPECT_EQ(refr_pass_timers[PASS_BDCAST], SW_TIMER16_STOPPED);
+}
+
+TEST_F(RefrTask, RacksVisitedByCountOfExistingRacks)
+{
+    // Racks 1 and 3 exist, two are counted: the pass visits 1 and 3.  Rack 5 exists too but lies
+    // past the count.
+    Configure({1, 3, 5}, 2);
+    for (int r : {1, 3, 5})
+        pv::refr_rack_alarm_override(r - 1) = 3;
+    Start();
+    Seconds(1);
+    EXPECT_EQ(pv::refr_rack_alarm_override(0), 1);
+    EXPECT_EQ(pv::refr_rack_alarm_override(2), 1);
+    EXPECT_EQ(pv::refr_rack_alarm_override(4), 3);
+}
+
+namespace {
+// A "DC" node slot serving circuit 1 of suction group sg, and a suction pressure sensor.
+void Dc_node_and_sensor(int sg, int slot)
+{
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(slot - 1), 17, "SG%02dCT01", sg);
+    pv::dbsy_octl_dc_bdpt_num(slot - 1) = static_cast<uint16_t>(20 + slot);   // node address
+    pv::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
+    pv::rfsg_sctn_psi(sg - 1) = static_cast<uint8_t>(slot);
+}
+
+int16_t Dewpoint(int i)
+{
+    int16_t dp[6];
+    std::memcpy(dp, pv::refr_suct_dewpt(), sizeof dp);
+    return dp[i];
+}
+
+void Suction_temp(int slot, float degf)
+{
+    Db_putfval(Refr_temp_to_psig(pv::refr_refrigerant(0), degf), anlg_current_value, DB_IDX_POINT,
+               slot);
+}
+}
+
+TEST_F(RefrTask, SuctionDewPointsMoveByWholeDegrees)
+{
+    Configure({1, 3}, 2);
+    pv::refr_refrigerant(2) = pv::refr_refrigerant(0);
+    pv::syst_refr_bdcast_interval() = 1;
+    Dc_node_and_sensor(1, 4);
+    Dc_node_and_sensor(3, 5);
+    pv::refr_rack_exists(1) = 0;
+    Suction_temp(4, 20.0f);
+    Suction_temp(5, 30.0f);
+    Start();
+    Seconds(2);   // the broadcast first runs in the second pass
+    EXPECT_EQ(Dewpoint(0), 0x7FFF);   // no ambient dew point
+    EXPECT_EQ(Dewpoint(1), 200);
+    // The broadcast counts racks by number: rack 3 is the second existing rack, but its number
+    // lies above refr_num_of_racks 2.
+    EXPECT_EQ(Dewpoint(3), 0x7FFF);
+
+    Suction_temp(4, 20.9f);
+    Seconds(1);
+    EXPECT_EQ(Dewpoint(1), 200);
+    Suction_temp(4, 21.0f);
+    Seconds(1);
+    EXPECT_EQ(Dewpoint(1), 210);
+    // In degrees C: (21 - 32) / 1.8 = -6.11 -> -61.
+    pv::syst_mmiunits_temp() = 4;
+    Seconds(1);
+    EXPECT_EQ(Dewpoint(1), -61);
+
+    // A sensor that cannot be read gives no value.
+    pv::dbsy_anlg_si_bdpt_num(3) = 0;
+    Seconds(1);
+    EXPECT_EQ(Dewpoint(1), 0x7FFF);
+}
+
+TEST_F(RefrTask, UnchangedDewPointsAreRebroadcastEvery30Seconds)
+{
+    Configure({1}, 1);
+    pv::syst_refr_bdcast_interval() = 10;
+    Start();
+    std::string ages;
+    for (int p = 1; p <= 5; ++p) {
+        Seconds(10);
+        ages += std::to_string(refr_bdcast_age) + " ";
+    }
+    // First run in pass 11: 10, then 20, then above 29: re-broadcast and back to 0.
+    EXPECT_EQ(ages, "0 10 20 0 10 ");
+}
+
+TEST_F(RefrTask, MissingSensorsLeaveTheAmbientDewPointAtZero)
+{
+    Configure({1}, 1);
+    pv::rfct_dewpoint_method() = 1;   // dry bulb and humidity, neither assigned
+    Db_putfval(55.0, glob_calculated_dewpoint);
+    Start();
+    Seconds(1);
+    EXPECT_EQ(Db_getfval(glob_calculated_dewpoint), 0.0f);
+}
+
+TEST_F(RefrTask, RackAlarmSuspensionRunsForItsDuration)
+{
+    Configure({1}, 1);
+    pv::refr_rack_alarm_duration(0) = 2;   // minutes
+    pv::refr_rack_alarm_override(0) = 3;
+    const ALARM_DEF_USE* use = Alarm_def_use(ALARM_ALMS_SUSPEND);
+    ASSERT_NE(use, nullptr);
+    Db_putval(7, use->slot_pnum, 1);   // the rack's suspension alarm has a slot
+    Alarm_records_clear();
+    Start();
+    Seconds(1);
+    Refr_set_rack(1);
+    EXPECT_EQ(pv::refr_rack_alarm_override(0), 1);
+    EXPECT_TRUE(Rack_alarms_suspended());
+    const ALARM_RECORD* rec = Alarm_record(ALARM_ALMS_SUSPEND, 1, 0, 0);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->value, 0.0);
+    Seconds(1);
+    EXPECT_EQ(pv::refr_rack_alarm_time_remaining(0), 119);
+    Seconds(119);
+    EXPECT_EQ(pv::refr_rack_alarm_override(0), 0);
+    EXPECT_EQ(pv::refr_rack_alarm_time_remaining(0), 0);
+    EXPECT_FALSE(Rack_alarms_suspended());
+    EXPECT_EQ(rec->value, 1.0);   // raised with 1 at the end
+
+    // Cancel ends a running suspension at once.
+    pv::refr_rack_alarm_override(0) = 3;
+    Seconds(1);
+    EXPECT_TRUE(Rack_alarms_suspended());
+    pv::refr_rack_alarm_override(0) = 2;
+    Seconds(1);
+    EXPECT_EQ(pv::refr_rack_alarm_override(0), 0);
+    EXPECT_FALSE(Rack_alarms_suspended());
+}
+
+TEST_F(RefrTask, CaseAlarmSuspension)
+{
+    Configure({1}, 1);
+    pv::rfct_soft_alarm_duration(0, 1, 4) = 1;
+    pv::rfct_soft_alarm_override(0, 1, 4) = 3;
+    Start();
+    Seconds(1);
+    Refr_set_suction_group(1);
+    Refr_set_circuit(2);
+    EXPECT_TRUE(Case_alarms_suspended(5));
+    EXPECT_FALSE(Case_alarms_suspended(4));
+    Seconds(30);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(0, 1, 4), 30);
+    Seconds(30);
+    EXPECT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
+    EXPECT_FALSE(Case_alarms_suspended(5));
+}

@@ -1,0 +1,211 @@
+// Session script runner, command interpreter and help text.
+#include "kernel/kvars.h"
+#include "tests/support/db_fixture.h"
+#include "win/host_core/host_msgbox.h"
+#include "win/host_core/host_pump.h"
+#include "win/session.h"
+#include "win/testtimer.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+struct BOX {
+    HOST_WINDOW owner;
+    uint32_t flags;
+    std::string text;
+};
+std::vector<BOX> boxes;
+
+int Record_box(HOST_WINDOW owner, uint32_t flags, const char*, const char* text)
+{
+    boxes.push_back({owner, flags, text});
+    return IDOK;
+}
+
+class Session : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        boxes.clear();
+        Host_set_message_box(Record_box);
+        test_timer_id = -1;
+        session_msgbox_owner = 0;
+    }
+    void TearDown() override
+    {
+        Host_set_message_box(nullptr);
+        Host_clear_messages();
+        unit_type = 81;
+        QzDbTest::TearDown();
+    }
+    // Runs a script from a copy (the runner changes its text).
+    static bool Run(const std::string& script, HOST_WINDOW owner = hwnd_main)
+    {
+        std::vector<char> text(script.begin(), script.end());
+        text.push_back('\0');
+        return Run_session_script(owner, text.data());
+    }
+};
+
+constexpr const char* HEADER =
+    "SESSION COMMANDS ------------------------------------------------------------\n\n";
+constexpr const char* TAIL =
+    "\nNOTES:\n"
+    "Arrays require an input per byte of the array to be PUT.\n"
+    "If there are less input values on the command line than there are elements\n"
+    "to be filled, the final input value will be replicated the rest of the way.\n"
+    "If there are no input values, nothing will be written (error msg pops up).\n"
+    "-----------------------------------------------------------------------------\n\n";
+
+bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+}
+
+TEST_F(Session, HelpForEachProduct)
+{
+    ASSERT_TRUE(Run("HELP"));
+    const std::string help81 = Console();
+    ASSERT_EQ(help81.rfind(HEADER, 0), 0u);
+    ASSERT_EQ(help81.substr(help81.size() - std::strlen(TAIL)), TAIL);
+    EXPECT_TRUE(Has(help81, "ALARM       alm_index dim1 dim2 dim3 val (send test alarm)\n"));
+    EXPECT_TRUE(Has(help81, "              - file_range: \"n\" or \"n-n\"  (where n is from 0 to 9)\n"));
+    EXPECT_TRUE(Has(help81, "(where n is from 0 to 799)"));
+    EXPECT_TRUE(Has(help81, "VIEWNUM     row col fmtstr [int]('_'=>' ', '|'=>'\\n')\n"));
+    EXPECT_TRUE(Has(help81, "BMP2ICODATA    (save icodata ..\\Bmp\\*.bmp files as ..\\Mmi\\icodata.h)\n"));
+    EXPECT_TRUE(Has(help81, "                        (default filename is \".\\pmem.txt\"\n"));
+    EXPECT_FALSE(Has(help81, "READ59X"));
+    EXPECT_FALSE(Has(help81, "FILECMD"));
+
+    // The other spellings give the same text.
+    ASSERT_TRUE(Run("help;?"));
+    EXPECT_EQ(Console(), help81 + help81);
+
+    unit_type = 46;
+    ASSERT_TRUE(Run("HELP"));
+    const std::string help46 = Console();
+    EXPECT_TRUE(Has(help46, "READ59X     address  param1  [ param2 .. param22 ]\n"));
+    EXPECT_TRUE(Has(help46, "FILECMD     [READ | WRITE | DELETE | DIR | RENAME]  [filename]  [filename]\n"
+                            "            (the 46 database path is used for PC files)\n"));
+    EXPECT_FALSE(Has(help46, "ALARM"));
+    EXPECT_FALSE(Has(help46, "PDFILE"));
+    EXPECT_FALSE(Has(help46, "STARTR"));
+}
+
+TEST_F(Session, ScriptLinesPromptsAndBlankLines)
+{
+    // ';' splits commands, also inside quotes; '>' prompts and empty lines are passed over.
+    EXPECT_TRUE(Run("\r\n>HELP\r\n\n   \n>\n> ?\r\nLOAD something else;LOADDBPATH x;\""));
+    const std::string out = Console();
+    EXPECT_EQ(out.find(HEADER, 1) != std::string::npos, true);
+    EXPECT_EQ(out.find(HEADER, out.find(HEADER, 1) + 1), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+
+    EXPECT_FALSE(Run("LOAD \"a;xyz\";HELP", 7));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unknown command: XYZ\"");
+    EXPECT_EQ(boxes[0].owner, 7u);
+    EXPECT_EQ(boxes[0].flags & 0xF0, MB_ICONSTOP);
+    EXPECT_EQ(session_msgbox_owner, 7u);
+    EXPECT_EQ(Console(), "");
+
+    EXPECT_TRUE(Run(""));
+    EXPECT_TRUE(Run(" ; ;\n"));
+}
+
+TEST_F(Session, FailureStopsTheScript)
+{
+    struct Case {
+        int32_t unit;
+        const char* script;
+        const char* box;       // "" when none
+        const char* printed;
+    };
+    const Case cases[] = {
+        {81, "xyz; HELP", "Unknown command: XYZ", ""},
+        {46, "STARTR;HELP", "Unknown command: STARTR", ""},
+        {81, "READ59X 5 1000;HELP", "Unknown command: READ59X", ""},
+        {46, "PDFILE 1;HELP", "Unknown command: PDFILE", ""},
+        {81, "FILECMD DIR;HELP", "FILECMD may only be run from the ZAR 46\n", ""},
+        {81, "read81 4900;HELP", "READ81 may only be run from the ZAR 46\n", ""},
+        {46, "FILECMD DIR;HELP", "", "FILECMD is not available in this build\n"},
+        {81, "vars;cmdbuf", "", "VARS is not available in this build\n"},
+        {81, "PDFILE 1;HELP", "", "PDFILE is not available in this build\n"},
+        {46, "GetTime;HELP", "", "GETTIME is not available in this build\n"},
+    };
+    for (const Case& c : cases) {
+        unit_type = c.unit;
+        boxes.clear();
+        EXPECT_FALSE(Run(c.script)) << c.script;
+        if (c.box[0]) {
+            ASSERT_EQ(boxes.size(), 1u) << c.script;
+            EXPECT_EQ(boxes[0].text, c.box);
+            EXPECT_EQ(boxes[0].flags & 0xF0, MB_ICONSTOP);
+        } else {
+            EXPECT_TRUE(boxes.empty()) << c.script;
+        }
+        EXPECT_EQ(Console(), c.printed) << c.script;
+    }
+}
+
+TEST_F(Session, CommandWordIsUpperCasedAndCutAt50)
+{
+    const std::string word(60, 'q');
+    EXPECT_FALSE(Run(word + " Arg"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unknown command: " + std::string(50, 'Q'));
+    EXPECT_STREQ(session_cmd_word, std::string(50, 'Q').c_str());
+
+    // A word whose first 50 characters are a command is that command.
+    boxes.clear();
+    EXPECT_TRUE(Run("LOAD" + std::string(46, ' ') + "x"));
+    EXPECT_TRUE(Run(std::string("loadDBpath")));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Session, DirectCallersGiveTheWordAlone)
+{
+    EXPECT_TRUE(Session_command("help", nullptr));
+    EXPECT_EQ(Console().rfind(HEADER, 0), 0u);
+    // A command that reads arguments reads none.
+    EXPECT_FALSE(Session_command("MON", nullptr));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Syntax:  MON level [ALL | param_list..]");
+    EXPECT_FALSE(Session_command("STARTR", nullptr));
+    EXPECT_EQ(Console(), "STARTR is not available in this build\n");
+}
+
+TEST_F(Session, ParameterCommandsAreHandedOn)
+{
+    for (const char* script : {"PIDX 4851", "DIMLIST PRINT", "GETB 4851 1", "CHECKBP 4851"}) {
+        boxes.clear();
+        Run(script);
+        for (const BOX& b : boxes)
+            EXPECT_EQ(b.text.find("Unknown command"), std::string::npos) << script;
+        EXPECT_FALSE(Has(Console(), "not available")) << script;
+    }
+}
+
+TEST_F(Session, OverlongLineFailsTheScript)
+{
+    EXPECT_FALSE(Run("HELP\n" + std::string(TEXT_LINE_MAX + 1, 'x') + "\nLOAD"));
+    const std::string out = Console();
+    EXPECT_EQ(out.rfind(HEADER, 0), 0u);
+    EXPECT_TRUE(Has(out, "ERROR: Input Line is too long\n"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Session, LogoffEndsTheProgram)
+{
+    EXPECT_TRUE(Run("HELP;LOGOFF"));
+    bool quit = false;
+    HOST_MSG msg{};
+    while (Host_peek_message(&msg))
+        if (msg.kind == HOST_MSG_QUIT) {
+            quit = true;
+            EXPECT_EQ(msg.id, 0u);
+        }
+    EXPECT_TRUE(quit);
+    Console();
+}

@@ -1,0 +1,51 @@
+// Private-profile INI files: integer and text keys in named sections, read with a default and
+// written in place.
+//
+// The file is a text file of section headers ("[name]") and key lines ("key=value"); lines that
+// are neither (blank lines, ";" comments, anything else) are kept as they are.  Section and key
+// names compare without regard to ASCII case and to blanks around them; values lose the blanks
+// around them and one pair of matching enclosing quotes.  The first section of a name and the
+// first key of a name in it count.  Reading drops the carriage returns at line ends; writing gives
+// every line a carriage return + line feed.  A missing file, section or key reads as the caller's default.
+//
+// The host's settings file is "QZA46.INI" (INI_FILE_NAME).  By default it lies in the current
+// directory at the first INI call; the environment variable QZ817_INI names another file (tests
+// and several installations use it).  The variable is read once, at the first INI call, and the
+// path is made absolute then, so a later change of the current directory does not move the file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr const char* INI_FILE_NAME = "QZA46.INI";
+// Files larger than this are read only up to it, and are never rewritten.
+constexpr size_t INI_MAX_FILE_BYTES = 4u << 20;
+
+// Every call takes the file name last; it defaults to the host's settings file.
+//
+// The path that a file name stands for: INI_FILE_NAME (any case) is the host's settings file
+// (see above); any other name is used as given.
+const char* Ini_file_path(const char* file);
+
+// Copies the key's value, or the default when the file, section or key is missing, into buf
+// (size bytes, always terminated; longer texts are cut).  Returns the number of characters copied.
+size_t Ini_read_text(const char* section, const char* key, const char* def, char* buf, size_t size,
+                     const char* file = INI_FILE_NAME);
+
+// The key's decimal value (optional sign, digits; what follows is ignored; a
+// value without digits reads as 0; values beyond the 32-bit range are held at its ends), or def
+// when the file, section or key is missing.
+int32_t Ini_read_int(const char* section, const char* key, int32_t def,
+                     const char* file = INI_FILE_NAME);
+
+// Sets the key to the value, keeping every other line of the file.  A missing key is added after
+// the section's last key, a missing section at the end of the file, a missing file is created.
+// Returns 1 when written, 0 when refused: a section, key or value that holds a line end (it would
+// break the file into other lines), an empty key, a key that holds "=" or starts with "[" or ";",
+// a section that holds "]", a file that exists but cannot be read, a file that is or would grow
+// beyond INI_MAX_FILE_BYTES, or a file that cannot be written.  The file is replaced as a whole
+// (written beside it, then renamed over it), so a failed write leaves the old file intact.
+int Ini_write_text(const char* section, const char* key, const char* value,
+                   const char* file = INI_FILE_NAME);
+// The value as decimal text, with a minus sign when negative.
+int Ini_write_int(const char* section, const char* key, int32_t value,
+                  const char* file = INI_FILE_NAME);

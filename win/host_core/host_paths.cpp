@@ -1,0 +1,3 @@
+#include "win/host_core/host_paths.h"
+
+char szDbPath[260] = "./";

@@ -1,0 +1,233 @@
+#include "win/startup.h"
+
+#include "Mmi/mmistart.h"
+#include "db/dbmem.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "flash/histfiles.h"
+#include "http/webstart.h"
+#include "kernel/kernel.h"
+#include "kernel/rtim.h"
+#include "kernel/smon.h"
+#include "kernel/unitcmd.h"
+#include "link/dde.h"
+#include "win/console.h"
+#include "win/host_core/host_console.h"
+#include "win/host_core/host_net.h"
+#include "win/host_core/host_paths.h"
+#include "win/host_core/host_pump.h"
+#include "win/host_core/host_window.h"
+#include "win/session.h"
+#include "win/settings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+int32_t g_i46iteration = 0;
+#ifndef QZ_BUILD_TIME
+#define QZ_BUILD_TIME 0
+#endif
+uint32_t software_time = QZ_BUILD_TIME;
+char load_fname12[13] = "";
+char startup_db_text[260] = "";
+
+namespace {
+void (*set_title_hook)(const char*) = nullptr;
+
+bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A one- or two-digit number at p (two when the character after the first is not '.').  The
+// digits are taken as they stand: a non-digit makes the number fall out of range.
+int Read_number(const char*& p)
+{
+    int v = *p - '0';
+    ++p;
+    if (*p && *p != '.') {
+        v = v * 10 + (*p - '0');
+        ++p;
+    }
+    return v;
+}
+
+void Set_titles_81()
+{
+    std::snprintf(szLcdDesc, sizeof szLcdDesc, "Ziz 817");
+    std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 (SESSION)");
+}
+
+// The database file-name rule: the name part (no directory), at most 8 characters, ".S81" added.
+void Db_file_name_12(const char* text, char* out, size_t size)
+{
+    const char* base = text;
+    for (const char* p = text; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':')
+            base = p + 1;
+    char name[9];
+    size_t n = 0;
+    for (const char* p = base; *p && *p != '.' && n < 8; ++p)
+        if (!Is_blank(*p))
+            name[n++] = *p;
+    name[n] = '\0';
+    if (n == 0)
+        out[0] = '\0';
+    else
+        std::snprintf(out, size, "%s.S81", name);
+}
+}
+
+void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
+
+void Parse_unit_command_line(char* cmdline)
+{
+    char* p = cmdline;
+    while (*p && Is_blank(*p))
+        ++p;
+    const char* q = p;
+    bool ok = std::strncmp(q, "46.", 3) == 0;
+    int net = 0, unit = 0, conn = -1;
+    char letter = 0;
+    int32_t instance = 0;
+    if (ok) {
+        q += 3;
+        net = Read_number(q);
+        ok = net >= 0 && net <= 9 && *q == '.';
+    }
+    if (ok) {
+        ++q;
+        unit = Read_number(q);
+        ok = unit >= 0 && unit <= 9 && *q == '.';
+    }
+    if (ok) {
+        ++q;
+        letter = *q;
+        conn = letter == 'E' ? 1 : letter == 'F' ? 2 : letter == 'L' ? 0 : letter == 'M' ? 3 : -1;
+        ok = conn >= 0;
+        if (ok)
+            ++q;
+    }
+    if (!ok) {
+        unit_type = 81;
+        this_unit_addr = 0;
+        this_81_addr = 0;
+        Set_titles_81();
+        return;
+    }
+    if (q[0] == '.' && std::isdigit(static_cast<unsigned char>(q[1]))) {
+        instance = q[1] - '0';
+        q += 2;
+    }
+    unit_type = 46;
+    this_unit_addr = 100 + net;
+    this_81_addr = unit;
+    this_81_connport = conn;
+    g_i46iteration = instance;
+    std::snprintf(szLcdDesc, sizeof szLcdDesc, "Zuv 817 - Unit %d", unit);
+    std::snprintf(szSesDesc, sizeof szSesDesc, "Zuv 817 - Unit %d (SESSION) Conn:%c", unit, letter);
+    for (char* b = cmdline; b < q; ++b)
+        *b = ' ';
+}
+
+void Parse_startup_database(char* cmdline)
+{
+    char* start = cmdline;
+    while (*start && Is_blank(*start))
+        ++start;
+    char* name = start;
+    bool load = strncasecmp(start, "LOAD ", 5) == 0;
+    char* end;
+    if (load) {
+        name = start + 5;
+        while (*name && Is_blank(*name))
+            ++name;
+        end = name;
+        while (*end && *end != ';')
+            ++end;
+    } else {
+        end = name;
+        while (*end && *end != ';' && !Is_blank(*end))
+            ++end;
+    }
+    const size_t n = static_cast<size_t>(end - name);
+    char candidate[260];
+    std::snprintf(candidate, sizeof candidate, "%.*s", static_cast<int>(n < sizeof candidate ? n : sizeof candidate - 1), name);
+    if (!load && !std::strstr(candidate, ".S81") && !std::strstr(candidate, ".s81"))
+        return;
+    std::snprintf(startup_db_text, sizeof startup_db_text, "%s", candidate);
+    Db_file_name_12(candidate, load_fname12, sizeof load_fname12);
+    if (!load_fname12[0])
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@Ziz 81 Startup Error\nCannot LOAD file: %s", candidate);
+    char* last = *end ? end : (end > cmdline ? end - 1 : end);
+    for (char* b = cmdline; b <= last && *b; ++b)
+        *b = ' ';
+}
+
+void Set_unit_window_title()
+{
+    if (!ok_to_access_db)
+        return;
+    const char* site = &pv::syst_store_name()[0];
+    const char* unit = &pv::syst_qzc81_name()[0];
+    if (site[0] && unit[0])
+        std::snprintf(szLcdDesc, sizeof szLcdDesc, "%s, %s", site, unit);
+    else if (site[0])
+        std::snprintf(szLcdDesc, sizeof szLcdDesc, "%s, Unit %d", site, this_81_addr);
+    else if (unit[0])
+        std::snprintf(szLcdDesc, sizeof szLcdDesc, "Zuv 817, %s", unit);
+    else
+        std::snprintf(szLcdDesc, sizeof szLcdDesc, "Zuv 817, Unit %d", this_81_addr);
+    if (set_title_hook)
+        set_title_hook(szLcdDesc);
+}
+
+int Exit_simulator()
+{
+    if (unit_type == 81)
+        Broadcast_to_units(UMSG_PEER_DISCONNECTED, nullptr, UNIT_ALL, MMIT_ID, DBIF_ID);
+    else
+        Send_gateway_msg(UMSG_PEER_DISCONNECTED, nullptr, MMIT_ID, DBIF_ID);
+    Dde_shutdown();
+    Host_post_quit(0);
+    return 0;
+}
+
+void Confirm_exit() { Exit_simulator(); }
+
+bool Simulator_start(char* cmdline)
+{
+    std::memset(&sram, 0, sizeof sram);
+    sram.size = DB_MEMORY_SIZE;
+    Mmi_build_tables();
+    Parse_unit_command_line(cmdline);
+    std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == 46 ? "win81.out" : "ziz81.out");
+    Load_shell_settings();
+    Find_free_web_port();
+    Hist_files_init();
+    if (set_title_hook)
+        set_title_hook(szLcdDesc);
+    Dde_init();
+    Lcd_init(nullptr, 0);
+    Lcd_set_color_theme(0);
+    Clear_msg_stats();
+    load_fname12[0] = '\0';
+    if (unit_type == 81)
+        Parse_startup_database(cmdline);
+    Set_db_monitor_level(4206);
+
+    task_table[SMON_ID - 199].entry = Smon_task;
+    task_table[RTIM_ID - 199].entry = Rtim_task;
+    Task_system_init();
+    Run_all_pending_tasks();
+
+    Load_display_formats();
+    Gl_putval(Ini_read_setting_value("ArrowNav"), 4876);
+    Gl_putval(Ini_read_setting_value("EnterNav"), 4877);
+
+    PcPrintf("Database Path: %s\n", szDbPath);
+    Run_session_script(hwnd_main, cmdline);
+    Web_start();
+    Restore_main_window();
+    Read_mac_address();
+    return true;
+}

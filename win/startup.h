@@ -1,0 +1,30 @@
+// The program's start-up, product mode and exit.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "win/host_core/host_timer.h"
+
+extern int32_t g_i46iteration;      // instance digit of a front end, 0 when absent
+extern uint32_t software_time;      // build time, seconds since 1970
+extern char load_fname12[13];       // start-up database (8.3 name), empty when none
+extern char startup_db_text[260];   // the text given after "LOAD "
+
+// Reads the front-end unit form at the start of the command-line copy and sets the product mode,
+// the unit addressing and both titles; a consumed unit form is overwritten with blanks.
+void Parse_unit_command_line(char* cmdline);
+// Model 81: a start-up database at the start of the text (after "LOAD ", or a name holding
+// ".S81") is taken into load_fname12 and blanked out of the text.
+void Parse_startup_database(char* cmdline);
+// The windowing layer's title setter for the main window.
+void Qt_title_hook_install(void (*fn)(const char* title));
+// Sets the main window's title from the site and unit names once the database is usable.
+void Set_unit_window_title();
+// The orderly shut-down: notices to the linked units, the link ended, the quit message posted.
+int Exit_simulator();
+// The Exit command and the close box end here.
+void Confirm_exit();
+
+// The whole start-up before the main loop (steps after the command line is known).  Returns
+// false when the program must end at once.
+bool Simulator_start(char* cmdline);

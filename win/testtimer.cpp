@@ -1,0 +1,76 @@
+#include "win/testtimer.h"
+
+#include "kernel/ktimer.h"
+#include "kernel/text.h"
+#include "win/console.h"
+#include "win/host_core/host_console.h"
+#include "win/host_core/host_pump.h"
+#include "win/session.h"
+
+int32_t test_timer_id = -1;
+int32_t test_timer_tenths = 0;
+int32_t session_key = 0;
+uint8_t session_abort = 0;
+
+namespace {
+constexpr int32_t KEY_ESC = 27;
+}
+
+void Test_timer_proc(int32_t)
+{
+    PcPrintf("Windows Test Timer expired - restarting (%d)\n", test_timer_tenths);
+    if (test_timer_id != -1)
+        Timer_start(test_timer_id, test_timer_tenths);
+}
+
+bool Start_test_timer(TEXT_READER* reader)
+{
+    if (test_timer_id != -1) {
+        Sim_message_box(session_msgbox_owner, MB_ICONSTOP,
+                        "A Windows test timer is already running\n(use STOPTIMER to kill it)");
+        return false;
+    }
+    int32_t error = 0;
+    test_timer_tenths = Parse_int(Text_next_token(reader), &error);   // 0 when not a number
+    int32_t id = -1;
+    if (Timer_create(&id, 0, Test_timer_proc) != 0) {
+        // Without a free kernel timer nothing would run: refuse instead of claiming success.
+        Sim_message_box(session_msgbox_owner, MB_ICONSTOP,
+                        "No kernel timer is free for the Windows test timer");
+        return false;
+    }
+    test_timer_id = id;
+    Timer_start(test_timer_id, test_timer_tenths);
+    return true;
+}
+
+bool Read_test_timer()
+{
+    if (test_timer_id == -1) {
+        Sim_message_box(session_msgbox_owner, MB_ICONSTOP, "The Windows test timer is not running");
+        return false;
+    }
+    PcPrintf("1/10s of sec remaining: %d\n", Timer_read(test_timer_id));
+    return true;
+}
+
+bool Stop_test_timer()
+{
+    if (test_timer_id == -1) {
+        Sim_message_box(session_msgbox_owner, MB_ICONSTOP, "The Windows test timer is not running");
+        return false;
+    }
+    Timer_delete(test_timer_id);
+    test_timer_id = -1;
+    return true;
+}
+
+bool Check_escape_abort()
+{
+    Pump_messages();
+    if (session_key != KEY_ESC)
+        return false;
+    PcPrintf("Aborted %s (user hit ESC)\n", session_cmd_word);
+    session_abort = 1;
+    return true;
+}
