@@ -315,13 +315,12 @@ void Accumulate_msg_stats()
     Clear_msg_stats();
 }
 
-namespace {
-int Route_data_msg(uint16_t destination, const void* data, uint8_t length, uint16_t source,
-                   uint16_t code, uint8_t sub_address, uint8_t tag, uint8_t command, uint8_t mode)
+void Fill_data_msg(MSG_BUF* m, uint16_t destination, const void* data, uint16_t length,
+                   uint16_t source, uint16_t code, uint8_t sub_address, uint8_t tag,
+                   uint8_t command, uint8_t mode)
 {
-    MSG_BUF* m = nullptr;
-    if (!Get_buffer(POOL_TASK, &m))
-        return 0;
+    if (length > MSG_PAYLOAD_MAX)
+        length = MSG_PAYLOAD_MAX;
     m->kind = MSG_DATA;
     m->aux = 0;
     m->code = code;
@@ -334,6 +333,16 @@ int Route_data_msg(uint16_t destination, const void* data, uint8_t length, uint1
     m->length = length;
     if (data && length)
         std::memcpy(m->payload, data, length);
+}
+
+namespace {
+int Route_data_msg(uint16_t destination, const void* data, uint8_t length, uint16_t source,
+                   uint16_t code, uint8_t sub_address, uint8_t tag, uint8_t command, uint8_t mode)
+{
+    MSG_BUF* m = nullptr;
+    if (!Get_buffer(POOL_TASK, &m))
+        return 0;
+    Fill_data_msg(m, destination, data, length, source, code, sub_address, tag, command, mode);
     Send_task_msg(m);
     return 1;
 }

@@ -105,6 +105,12 @@ void Note_task_run(TASK_ID id);
 void Clear_msg_stats();
 void Accumulate_msg_stats();
 
+// Fills a data message (kind 0) with its header, the link port of this program's connection and a
+// copy of the payload (at most 528 bytes).
+void Fill_data_msg(MSG_BUF* m, uint16_t destination, const void* data, uint16_t length,
+                   uint16_t source, uint16_t code, uint8_t sub_address, uint8_t tag,
+                   uint8_t command, uint8_t mode);
+
 // Builders of data messages: take a pool-0 buffer and hand the message to the router.
 // 1 when sent, 0 when no buffer was free.
 int Send_data_msg_mode(uint16_t destination, const void* data, uint8_t length, uint16_t source,

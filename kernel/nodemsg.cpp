@@ -68,18 +68,8 @@ int Send_octl(uint16_t destination, const void* payload, int32_t length, uint16_
         Release_buffer(m, MMIT_ID);
         return 0;
     }
-    m->kind = MSG_DATA;
-    m->aux = 0;
-    m->code = code;
-    m->source = source;
-    m->destination = destination;
-    m->sub_address = sub_address;
-    m->tag = tag;
-    Msg_set_port_mode(m, this_81_connport, 2);
-    m->command = command;
-    m->length = static_cast<uint16_t>(length);
-    if (length > 0)
-        std::memcpy(m->payload, payload, static_cast<size_t>(length));
+    Fill_data_msg(m, destination, payload, static_cast<uint16_t>(length), source, code, sub_address,
+                  tag, command, 2);
     Send_task_msg(m);
     return 1;
 }

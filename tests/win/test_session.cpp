@@ -36,6 +36,8 @@ protected:
     }
     void TearDown() override
     {
+        if (test_timer_id != -1)
+            Stop_test_timer();
         Host_set_message_box(nullptr);
         Host_clear_messages();
         unit_type = 81;

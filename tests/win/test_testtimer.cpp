@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        if (test_timer_id != -1)
+            Stop_test_timer();
         Host_set_message_box(nullptr);
         QzDbTest::TearDown();
     }
