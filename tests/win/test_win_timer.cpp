@@ -119,3 +119,15 @@ TEST_F(WinTimer, ReportLevelAndSkips)
     EXPECT_FALSE(Db_error_report_wanted(50));
     EXPECT_TRUE(Db_error_report_wanted(50));
 }
+
+TEST_F(WinTimer, QuitInANestedPumpEndsTheProcess)
+{
+    Host_set_exit_handler([](int) { std::fputs("exit handling\n", stderr); });
+    EXPECT_EXIT(
+        {
+            Host_post_quit(3);
+            Pump_messages();   // a task waiting inside Task_delay meets the quit here
+        },
+        ::testing::ExitedWithCode(3), "exit handling");
+    Host_set_exit_handler(nullptr);
+}
