@@ -353,17 +353,28 @@ DB_STATUS Get_default(DB_CONV_ARGS* ca)
     return DB_TYPE;
 }
 
+// Copies the stored text into the caller's slot, terminated, the rest of the slot left as it
+// was.  Returns the text's length, or -1 when the element cannot be read as a text.
+int Copy_text_out(DB_CONV_ARGS* ca, uint8_t** dst, int* n)
+{
+    if (!Record_usable(ca)) return -1;
+    *n = Stored_width(ES, ca->def);
+    if (!*n) return -1;
+    const uint8_t* src = Elem_ptr(ca, *n);
+    *dst = Caller_ptr(ca, *n);
+    const int len = Text_len(src, *n - 1);
+    std::memmove(*dst, src, len);
+    (*dst)[len] = 0;
+    return len;
+}
+
 // Text to text, with the generated name for an empty name.
 DB_STATUS Get_text(DB_CONV_ARGS* ca)
 {
-    if (!Record_usable(ca)) return DB_TYPE;
-    const int n = Stored_width(ES, ca->def);
-    if (!n) return DB_TYPE;
-    const uint8_t* src = Elem_ptr(ca, n);
-    uint8_t* dst = Caller_ptr(ca, n);
-    const int len = Text_len(src, n - 1);
-    std::memmove(dst, src, len);
-    dst[len] = 0;
+    uint8_t* dst;
+    int n;
+    const int len = Copy_text_out(ca, &dst, &n);
+    if (len < 0) return DB_TYPE;
     if (len == 0 && ca->def->type_row == DBT_NAME && !Generated_name(ca, dst, n) && n >= 2) {
         dst[0] = '?';
         dst[1] = 0;
@@ -374,15 +385,9 @@ DB_STATUS Get_text(DB_CONV_ARGS* ca)
 // Text into a record slot: terminated, the rest of the slot left as it was.
 DB_STATUS Get_text_to_record(DB_CONV_ARGS* ca)
 {
-    if (!Record_usable(ca)) return DB_TYPE;
-    const int n = Stored_width(ES, ca->def);
-    if (!n) return DB_TYPE;
-    const uint8_t* src = Elem_ptr(ca, n);
-    uint8_t* dst = Caller_ptr(ca, n);
-    const int len = Text_len(src, n - 1);
-    std::memmove(dst, src, len);
-    dst[len] = 0;
-    return DB_AOK;
+    uint8_t* dst;
+    int n;
+    return Copy_text_out(ca, &dst, &n) < 0 ? DB_TYPE : DB_AOK;
 }
 
 // Record into a text slot: up to the first zero byte, the rest of the slot zero-filled.

@@ -2,6 +2,8 @@
 #include "tests/support/fixture.h"
 #include "win/host_core/host_ini.h"
 
+#include "tests/win/ini_env.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,21 +12,6 @@
 #include <unistd.h>
 
 namespace {
-// The settings file of this test program lives in a fresh temporary directory: the variable is
-// set before main, so the first INI call of any test takes it.
-const bool ini_env_set = [] {
-    static char dir[] = "/tmp/qz817-ini-XXXXXX";
-    if (!::mkdtemp(dir))
-        return false;
-    const std::string path = std::string(dir) + "/QZA46.INI";
-    ::setenv("QZ817_INI", path.c_str(), 1);
-    std::atexit([] {
-        std::remove(Ini_file_path(INI_FILE_NAME));
-        ::rmdir(dir);
-    });
-    return true;
-}();
-
 std::string Ini_path() { return Ini_file_path(INI_FILE_NAME); }
 
 void Put_file(const std::string& bytes)
@@ -60,7 +47,7 @@ protected:
     void SetUp() override
     {
         QzTest::SetUp();
-        ASSERT_TRUE(ini_env_set);
+        ASSERT_TRUE(Test_ini_env_ready());
         std::remove(Ini_path().c_str());
     }
     void TearDown() override

@@ -10,6 +10,8 @@
 #include "win/settings.h"
 #include "win/startup.h"
 
+#include "tests/win/ini_env.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,20 +21,7 @@
 #include <vector>
 
 namespace {
-// The settings file of this test program lives in a fresh temporary directory (see test_ini.cpp).
-const bool ini_env_set = [] {
-    static char dir[] = "/tmp/qz817-settings-XXXXXX";
-    if (!::mkdtemp(dir))
-        return false;
-    const std::string path = std::string(dir) + "/QZA46.INI";
-    ::setenv("QZ817_INI", path.c_str(), 1);
-    std::atexit([] {
-        std::remove(Ini_file_path(INI_FILE_NAME));
-        ::rmdir(dir);
-    });
-    return true;
-}();
-
+c
 void Put_file(const std::string& text)
 {
     FILE* f = std::fopen(Ini_file_path(INI_FILE_NAME), "wb");
@@ -57,7 +46,7 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        ASSERT_TRUE(ini_env_set);
+        ASSERT_TRUE(Test_ini_env_ready());
         std::remove(Ini_file_path(INI_FILE_NAME));
         Shell_settings_reset();
         g_i46iteration = 0;
