@@ -21,7 +21,6 @@
 #include <vector>
 
 namespace {
-c
 void Put_file(const std::string& text)
 {
     FILE* f = std::fopen(Ini_file_path(INI_FILE_NAME), "wb");
