@@ -280,8 +280,12 @@ void Suction_group_step()
         }
     }
 
-    // The suction pressure control, which moves the pattern index, takes its place here and
-    // keeps a shutdown status (9 to 14) found before it.
+    // The suction pressure control moves the pattern index; a shutdown status (9 to 14) found
+    // before it is kept.
+    const uint8_t shutdown_status = pending_suct_status;
+    Suction_control_step(has_vs ? 1 : 0);
+    if (shutdown_status >= SG_SHUTDOWN_LO_SUCT && shutdown_status <= SG_SHUTDOWN_FOR_DEFROST)
+        pending_suct_status = shutdown_status;
 
     if (!has_vs && (rack_shutdown || suction_shutdown))
         Suction_nz_init(&suction_nz[sg - 1]);

@@ -24,6 +24,8 @@ uint8_t suction_raise;
 uint8_t suction_lower;
 uint8_t minimum_pattern = 1;
 uint8_t pattern_step = 1;
+float suction_psi;
+float suction_reference;
 
 namespace {
 
@@ -114,10 +116,8 @@ int32_t Trunc(float x)
     return static_cast<int32_t>(x);
 }
 
-// State of the current step.
-float step_psi = 0.0f;        // P, the suction pressure
-float step_reference = 0.0f;  // R, the reference
-uint8_t hot_gas_hold = 0;     // a hot-gas defrost holds the group at pattern 2
+// A hot-gas defrost holds the group at pattern 2 in the current step.
+uint8_t hot_gas_hold = 0;
 
 // The capacity bits the next pattern step would switch on (raise) or off (lower) contain no
 // compressor's own bit: the step only moves unloaders.
@@ -155,8 +155,8 @@ void Neutral_zone_method(bool unloader_only)
 {
     const int sg = Sg();
     SUCTION_NZ* nz = &suction_nz[sg];
-    const float p = step_psi;
-    const float r = step_reference;
+    const float p = suction_psi;
+    const float r = suction_reference;
     const int32_t index = Pattern_index();
     const int32_t count = Max_pattern_count();
 
@@ -401,11 +401,11 @@ int32_t Accumulator_step()
     int32_t m = pv::rfsg_roc_accum_max(Sg());
     if (m < 0)
         m = 0;   // a negative limit leaves no room to accumulate
-    const float d = (step_psi - last_suction_psi[Sg()]) / Suction_divisor();
+    const float d = (suction_psi - last_suction_psi[Sg()]) / Suction_divisor();
     float rate = std::fabs(d);
     if (rate < 1.0f)
         rate = 1.0f;
-    const float q = (step_psi - step_reference) / rate;
+    const float q = (suction_psi - suction_reference) / rate;
     if (std::fabs(q) >= 1.0f) {
         const int64_t sum = static_cast<int64_t>(a) + Trunc(q);
         a = sum > ACCUM_LIMIT ? ACCUM_LIMIT : (sum < -ACCUM_LIMIT ? -ACCUM_LIMIT : static_cast<int32_t>(sum));
@@ -428,7 +428,7 @@ void Sensitivity_step(int32_t kind)
         Set_sensitivity(0);
         return;
     }
-    const float e = (step_psi - step_reference) / Suction_divisor();
+    const float e = (suction_psi - suction_reference) / Suction_divisor();
     const int32_t k = Trunc(std::fabs(e));
     int32_t c = kind == SENS_UNLOADER_STEP ? pv::rfcp_unld_react_time(sg) : pv::rfcp_react_time(sg);
     if (c < 1)
@@ -465,7 +465,7 @@ void Sensitivity_step(int32_t kind)
         return;
     }
     if (pv::refr_watch_slope(sg) != 0 && k > 1) {
-        const int32_t t = Suction_trend(step_psi);
+        const int32_t t = Suction_trend(suction_psi);
         if ((a > 2 && t < 0) || (a < 0 && t > 0))
             return;
     }
@@ -581,6 +581,12 @@ void Suction_control_step(int32_t vs)
     const int sg = Sg();
     suction_raise = 0;
     suction_lower = 0;
+    // Without its pressure sensor the control is off for this pass: index, reference and status
+    // stay as they are.
+    float psi = 0.0f;
+    if (Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, suction_group) == 0)
+        return;
+    suction_psi = psi;
     pending_suct_status = Pattern_index() == 1 ? SG_SYSTEM_SATISFIED : SG_MAINTAINING_CAPACITY;
 
     if (Rotation_enabled() && pv::syst_current_day_sec() < pv::syst_refr_algo_interval())
@@ -597,19 +603,8 @@ void Suction_control_step(int32_t vs)
     default:   // held during and after a defrost
         break;
     }
-    step_reference = Night_setback_offset() + Tenths(pv::rfsg_algo_psi_adj(sg)) + Target_psi();
-    Db_putfval(step_reference, rfsg_algo_reference, suction_group);
-
-    // Without its pressure sensor the group keeps its index; only the minimum pattern (a hot-gas
-    // defrost or the low side still needs the group) is applied.
-    float psi = 0.0f;
-    if (Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, suction_group) == 0) {
-        Minimum_pattern_select(Low_side_needs_group() ? 1 : 0, sg);
-        if (Pattern_index() < minimum_pattern)
-            Set_pattern_index(minimum_pattern);
-        return;
-    }
-    step_psi = psi;
+    suction_reference = Night_setback_offset() + Tenths(pv::rfsg_algo_psi_adj(sg)) + Target_psi();
+    Db_putfval(suction_reference, rfsg_algo_reference, suction_group);
 
     const int32_t a = Accumulator_step();
     Set_accumulator(a);
@@ -623,12 +618,12 @@ void Suction_control_step(int32_t vs)
         s = Tenths(pv::rfcp_algo_inv_pct(sg, 0));
         min = Tenths(pv::rfcp_sctn_min_speed(sg));
         max = Tenths(pv::rfcp_sctn_max_speed(sg));
-        if (s >= min && step_psi < step_reference) {
+        if (s >= min && suction_psi < suction_reference) {
             suction_raise = 0;
             if (s > min)
                 suction_lower = 1;
         }
-        if (s <= max && step_psi > step_reference) {
+        if (s <= max && suction_psi > suction_reference) {
             suction_lower = 0;
             if (s < max)
                 suction_raise = 1;
@@ -656,8 +651,11 @@ void Suction_control_step(int32_t vs)
     if (!Group_has_inverter_type() && pv::rfsg_use_neutral_zone(sg) != 0) {
         Neutral_zone_method(unloader_only);
     } else {
+        // The lead rotates when this step moved the pattern down, not on every step that only
+        // leans downwards: a lead that changed each step would swap running compressors.
+        const int32_t before = Pattern_index();
         Sensitivity_method(vs, s, min, max);
-        if (suction_lower)
+        if (suction_lower && Pattern_index() < before)
             Rotate_after_step_down(unloader_only);
         if (vs)
             Inverter_ramp_step();
@@ -665,7 +663,7 @@ void Suction_control_step(int32_t vs)
 
     if (Pattern_index() < minimum_pattern)
         Set_pattern_index(minimum_pattern);
-    last_suction_psi[sg] = step_psi;
+    last_suction_psi[sg] = suction_psi;
 }
 
 void Suction_state_reset()
@@ -680,6 +678,6 @@ void Suction_state_reset()
     suction_raise = suction_lower = 0;
     minimum_pattern = 1;
     pattern_step = 1;
-    step_psi = step_reference = 0.0f;
+    suction_psi = suction_reference = 0.0f;
     hot_gas_hold = 0;
 }

@@ -12,9 +12,9 @@
 //   countdown, decreased by an amount that grows with the pressure error, decides when the
 //   pattern steps; with a variable-speed compressor the speed moves first.
 //
-// The rack step then switches the compressors by the bits of the pattern at the new index.  A
-// suction group whose pressure sensor is not assigned or not configured keeps its index: only
-// the status, the reference and the minimum pattern are kept up to date.
+// The rack step then switches the compressors by the bits of the pattern at the new index.  For
+// a suction group whose pressure sensor is not assigned or not configured the step does nothing:
+// index, reference and status stay as they are.
 #pragma once
 #include <cstdint>
 
@@ -65,6 +65,9 @@ extern uint8_t minimum_pattern;
 // Indexes one pattern step moves: 1, or refr_large_pattern_step for large errors; set by the
 // sensitivity step and used by the next pattern step.
 extern uint8_t pattern_step;
+// P and R of the current step: the suction pressure read at its start and the reference.
+extern float suction_psi;
+extern float suction_reference;
 
 // Suction group status extension (rfsg_algo_sctn_status_ext).
 constexpr uint8_t SG_EXT_NORMAL = 0;
@@ -81,10 +84,11 @@ void Suction_control_step(int32_t vs);
 void Suction_nz_init(SUCTION_NZ* nz);
 // One step of a neutral-zone record: zone, slope, counters and result.
 void Suction_nz_step(SUCTION_NZ* nz);
-// The rate-of-change accumulator of the current suction group: the new value (not written).
+// The rate-of-change accumulator of the current suction group from suction_psi,
+// suction_reference and the last pressure: the new value (not written).
 int32_t Accumulator_step();
 // The sensitivity countdown of the current suction group for a compressor step (0) or an
-// unloader-only step (4).
+// unloader-only step (4), from suction_psi and suction_reference; sets pattern_step.
 void Sensitivity_step(int32_t kind);
 // Trend of the suction pressure samples of the current suction group: -1 falling, 0 flat or
 // warming up, +1 rising.

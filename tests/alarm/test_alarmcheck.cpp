@@ -17,6 +17,7 @@ protected:
 
 TEST_F(AlarmCheck, StateAlarmRaisesAtZeroAndClearsAtOne)
 {
+    pv::almr_comp_fail(0, 1) = 0;   // the compressor's alarm has a slot
     EXPECT_EQ(Alarm_record(ALARM_COMP_FAIL, 1, 2, 0), nullptr);
     EXPECT_EQ(Alarm_check(ALARM_COMP_FAIL, 1, 2, 0, 1), 0);
     EXPECT_EQ(Alarm_check(ALARM_COMP_FAIL, 1, 2, 0, 0), 1);

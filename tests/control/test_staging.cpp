@@ -35,7 +35,10 @@ protected:
         pending_suct_status = 0;
         for (int sg = 0; sg < 5; ++sg)
             for (int cp = 0; cp < 9; ++cp)
+            {
                 pv::almr_comp_short_cycle(sg, cp) = NO_ALARM_SLOT;
+                pv::almr_comp_fail(sg, cp) = static_cast<uint16_t>(sg * 9 + cp);   // a real slot
+            }
         pv::syst_current_on_sec() = 100000;
         Refr_set_rack(1);
     }
@@ -397,7 +400,7 @@ TEST_F(Staging, CloseEvaporatorsWhenSuctionPressureIsHigh)
     pv::rfsg_sctn_psi(0) = 50;
     pv::dbsy_anlg_si_bdpt_num(49) = 0x0350;
     pv::anlg_current_value(49) = 300;   // 30.0 psi
-    pv::rfsg_algo_reference(0) = 200;
+    pv::rfsg_target_psi(0) = 200;   // the control takes its reference from the target
     pv::rfsg_close_evaps_setpoint(0) = 50;
     pv::rfsg_close_evaps_delay(0) = 0;
     pv::rfsg_sctn_grps_id(0) = 3;
