@@ -12,6 +12,7 @@
 #include "kernel/unitcmd.h"
 #include "win/host_core/host_console.h"
 
+#include <cstdio>
 #include <cstring>
 
 uint8_t system_bootup = 0;
@@ -49,6 +50,19 @@ void Fill_profile_names()
 
 void Wake(TASK_ID id) { Wake_task(id, id); }
 
+// Shows a phrase that carries one "%s" with the text in its place.  Phrases come from phrase
+// files, so they are never used as a format.
+void Boot_status_with_text(const char* phrase, const char* text)
+{
+    char line[2000];
+    const char* at = std::strstr(phrase, "%s");
+    if (at)
+        std::snprintf(line, sizeof line, "%.*s%s%s", static_cast<int>(at - phrase), phrase, text, at + 2);
+    else
+        std::snprintf(line, sizeof line, "%s", phrase);
+    Boot_status_text(line);
+}
+
 void Controller_startup()
 {
     system_bootup = 1;
@@ -70,7 +84,7 @@ void Controller_startup()
     sysmon_stroking_wdog = 1;
     rs485_or_eth485 = 1;
     Wake(R485_ID);
-    Boot_status_printf(Boot_phrase_text(PH_Initialize_PCTS), Boot_phrase_text(PH_I_O_Network));
+    Boot_status_with_text(Boot_phrase_text(PH_Initialize_PCTS), Boot_phrase_text(PH_I_O_Network));
     Wake(IOID_ID);
     Wake(RTIM_ID);
     Wake(DEML_ID);
