@@ -888,10 +888,11 @@ double Real_range(const char* s, const char* e, bool fraction, int32_t* error)
             double a = Real_range(s, mid, true, &e1);
             double b = Real_range(mid + 1, e, false, &e2);
             // The quotient is a number other than 0 unless a was 0, and a 0 result needs a
-            // text of zeros, which a fraction never is.
-            if (e1 == 0 && e2 == 0 && b != 0.0 && a / b != 0.0) {
+            // text of zeros, which a fraction never is.  Two infinite parts give no number.
+            const double q = (e1 == 0 && e2 == 0 && b != 0.0) ? a / b : 0.0;
+            if (q != 0.0 && q == q) {
                 Report(error, 0);
-                return a / b;
+                return q;
             }
         }
     }

@@ -645,4 +645,7 @@ TEST_F(Text, ParseReal)
     EXPECT_EQ(error, 0);
     EXPECT_EQ(Parse_real(nullptr, &error), 0);
     EXPECT_EQ(error, 1);
+    // Two infinite parts of a fraction give no number (not NaN).
+    EXPECT_EQ(Parse_real("-.5e666/6e888", &error), 0);
+    EXPECT_EQ(error, 1);
 }
