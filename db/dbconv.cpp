@@ -572,35 +572,29 @@ DB_STATUS Put_text(DB_CONV_ARGS* ca)
     return Store_bytes(ca, n, true);
 }
 
-// Text into a record element.
-DB_STATUS Put_text_into_record(DB_CONV_ARGS* ca)
+// The caller's characters up to a zero byte, checked and stored as they stand.  The characters
+// are checked always when the element is a text, and only under narrowed limits when it is a
+// record.
+DB_STATUS Put_plain_text(DB_CONV_ARGS* ca, int stored_type)
 {
     if (!Put_usable(ca)) return DB_TYPE;
-    const int n = Stored_width(EA, ca->def);
+    const int n = Stored_width(stored_type, ca->def);
     if (!n) return DB_TYPE;
     const uint8_t* src = Caller_ptr(ca, n);
     const int len = Text_len(src, n - 1);
-    if (Limits_narrower_than_byte(ca) && !Chars_accepted(ca, src, len)) return DB_VAL;
+    const bool check = stored_type == ES || Limits_narrower_than_byte(ca);
+    if (check && !Chars_accepted(ca, src, len)) return DB_VAL;
     uint8_t text[DB_MAX_TEXT_ELEM];
     std::memcpy(text, src, len);
     Set_new_text(ca->cb, text, len, n);
     return Store_bytes(ca, n, false);
 }
 
+// Text into a record element.
+DB_STATUS Put_text_into_record(DB_CONV_ARGS* ca) { return Put_plain_text(ca, EA); }
+
 // Record caller into a text element: the record's characters up to a zero byte.
-DB_STATUS Put_text_from_record(DB_CONV_ARGS* ca)
-{
-    if (!Put_usable(ca)) return DB_TYPE;
-    const int n = Stored_width(ES, ca->def);
-    if (!n) return DB_TYPE;
-    const uint8_t* src = Caller_ptr(ca, n);
-    const int len = Text_len(src, n - 1);
-    if (!Chars_accepted(ca, src, len)) return DB_VAL;
-    uint8_t text[DB_MAX_TEXT_ELEM];
-    std::memcpy(text, src, len);
-    Set_new_text(ca->cb, text, len, n);
-    return Store_bytes(ca, n, false);
-}
+DB_STATUS Put_text_from_record(DB_CONV_ARGS* ca) { return Put_plain_text(ca, ES); }
 
 // Record into a record element.
 DB_STATUS Put_record(DB_CONV_ARGS* ca)
