@@ -22,13 +22,10 @@ void Boot_status_at(int32_t column, int32_t row, const char* text, int32_t width
 {
     if (!lcd_is_up || row < 0 || row >= 24 || column < 0 || column >= 40 || !text)
         return;
-    char* line = lcd_text[row];
-    if (line[40] != '\0' || std::strlen(line) != 40) {
-        std::memset(line, ' ', 40);
-        line[40] = '\0';
-    }
+    char* line = lcd_text[row];   // blank-filled by the display start
     const int32_t room = 40 - column;
-    const int32_t n = static_cast<int32_t>(strnlen(text, 40)) < room ? static_cast<int32_t>(strnlen(text, 40)) : room;
+    const int32_t len = static_cast<int32_t>(strnlen(text, 40));
+    const int32_t n = len < room ? len : room;
     std::memcpy(line + column, text, static_cast<size_t>(n));
     for (int32_t i = n; i < width && column + i < 40; ++i)
         line[column + i] = ' ';
