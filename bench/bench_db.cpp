@@ -3,7 +3,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <benchmark/benchmark.h>
 

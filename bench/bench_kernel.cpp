@@ -2,8 +2,8 @@
 // delivered to its task as a timer message.
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "win/host_core/host_pump.h"
-#include "win/host_core/win_timer.h"
+#include "host/host_pump.h"
+#include "host/win_timer.h"
 
 #include <benchmark/benchmark.h>
 

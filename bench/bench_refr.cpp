@@ -6,7 +6,7 @@
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstdio>
 

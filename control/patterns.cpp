@@ -8,7 +8,7 @@
 #include "db/dbput.h"
 #include "kernel/datetime.h"
 #include "kernel/util.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 uint8_t alternate_pattern[REFR_SCTN_GRPS];
 PATTERN_BUILD pattern_build;

@@ -4,7 +4,7 @@
 #include "db/dbconv.h"
 #include "db/dbtrace.h"
 #include "kernel/kvars.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstdio>
 #include <cstring>

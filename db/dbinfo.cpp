@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "db/dbtypes.h"
-#include "win/host_core/host_clock.h"
+#include "host/host_clock.h"
 
 namespace {
 

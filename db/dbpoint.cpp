@@ -11,7 +11,7 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 const uint8_t min_devpt[4] = {1, 9, 17, 25};
 const uint8_t max_devpt[4] = {8, 16, 24, 28};

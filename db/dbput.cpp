@@ -6,12 +6,13 @@
 #include "db/dbtrace.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
-#include "link/globalput.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstring>
 
 namespace {
+DB_GLOBAL_PUT_SINK global_put_sink = nullptr;
+
 // Slots per value class (analog, digital, node) and the parameters recording each slot's owner.
 struct VALUE_CLASS_DEF {
     char name[3];
@@ -121,6 +122,8 @@ DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims)
     return DB_AOK;
 }
 }
+
+void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink) { global_put_sink = sink; }
 
 int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args)
 {
@@ -237,9 +240,9 @@ int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, c
             est = conv(&ca);
             if (ca.changed)
                 changed_any = true;
-            if (global && est == DB_AOK &&
+            if (global && global_put_sink && est == DB_AOK &&
                 ((cadata.written == 1 && !(d.mem_class & MEMC_LOCAL)) || forced))
-                Global_put_queue(static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(element) * d.elem_size,
+                global_put_sink(static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(element) * d.elem_size,
                                  idx, qcount, qidx[0], qidx[1], qidx[2], qidx[3]);
         element_done:
             Db_call_note_failure(c, est, bpidx, &status, errloc);

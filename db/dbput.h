@@ -13,6 +13,12 @@
 constexpr int32_t DB_POINT_ALLOCATE = 0xffff;
 constexpr int32_t DB_POINT_FREE = 0xffdc;
 
+// Where accepted global puts go: the unit link installs its queue at start.  With no sink
+// installed a global put stores its value and queues nothing.
+using DB_GLOBAL_PUT_SINK = void (*)(const void* value, int32_t def_index, int32_t index_count,
+                                    uint16_t i1, uint16_t i2, uint16_t i3, uint16_t i4);
+void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink);
+
 // code: row of the call-name table (18-50); type: the caller's data type 0-6.  The source is
 // never modified.
 int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args);

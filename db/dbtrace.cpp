@@ -2,7 +2,7 @@
 #include "db/dbtrace.h"
 #include "db/dbinfo.h"
 #include "db_gen/pv.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstdarg>
 #include <cstdio>

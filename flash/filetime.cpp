@@ -4,7 +4,7 @@
 
 #include "flash/memfile.h"
 #include "kernel/tzone.h"
-#include "win/host_core/host_filestat.h"
+#include "host/host_filestat.h"
 
 namespace {
 constexpr uint32_t MODE_REGULAR = 0x8000;

@@ -1,5 +1,5 @@
 #include "flash/histfiles.h"
-#include "win/host_core/host_paths.h"
+#include "host/host_paths.h"
 
 #include <cstdio>
 

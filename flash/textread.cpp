@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 namespace {
 bool Is_separator(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

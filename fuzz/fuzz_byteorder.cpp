@@ -4,9 +4,9 @@
 #include "db/dbbind.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
-#include "kernel/byteorder.h"
+#include "system/byteorder.h"
 #include "kernel/kernel.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstdlib>
 #include <cstring>

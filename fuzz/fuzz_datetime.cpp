@@ -3,7 +3,7 @@
 // text layouts, the daylight-saving rule and the fall-back test, and check the round trips.
 #include "kernel/datetime.h"
 #include "kernel/tzone.h"
-#include "win/host_core/host_zone.h"
+#include "host/host_zone.h"
 
 #include <cstdlib>
 #include <cstring>

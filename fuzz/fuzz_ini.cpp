@@ -1,5 +1,5 @@
 // Settings files come from users: read keys from any bytes, then write one key and read it back.
-#include "win/host_core/host_ini.h"
+#include "host/host_ini.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "kernel/kernel.h"
-#include "win/host_core/host_msgbox.h"
-#include "win/host_core/host_pump.h"
+#include "host/host_msgbox.h"
+#include "host/host_pump.h"
 #include "win/session.h"
 
 #include <cstdio>

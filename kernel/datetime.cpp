@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kernel/tzone.h"
-#include "win/host_core/host_zone.h"
+#include "host/host_zone.h"
 
 int32_t clock_offset = 0;
 TIME_PARMS tp{};

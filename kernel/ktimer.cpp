@@ -1,7 +1,7 @@
 #include "kernel/ktimer.h"
 #include "kernel/kernel.h"
-#include "win/host_core/host_clock.h"
-#include "win/host_core/win_timer.h"
+#include "host/host_clock.h"
+#include "host/win_timer.h"
 
 namespace {
 bool Id_valid(int32_t id) { return id >= 1 && id <= WIN_TIMER_COUNT; }

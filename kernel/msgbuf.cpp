@@ -1,8 +1,8 @@
 // Message buffers, their pools and the buffer and task statistics.
 #include "kernel/kernel.h"
 #include "kernel/router.h"
-#include "win/host_core/host_clock.h"
-#include "win/host_core/host_console.h"
+#include "host/host_clock.h"
+#include "host/host_console.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 // Task table, pending-task queue, task stack and the sends that drive them.
 #include "kernel/kernel.h"
 #include "kernel/router.h"
-#include "win/host_core/host_clock.h"
-#include "win/host_core/host_console.h"
-#include "win/host_core/host_pump.h"
-#include "win/host_core/host_window.h"
-#include "win/host_core/win_timer.h"
+#include "host/host_clock.h"
+#include "host/host_console.h"
+#include "host/host_pump.h"
+#include "host/host_window.h"
+#include "host/win_timer.h"
 
 #include <cstdarg>
 #include <cstdio>

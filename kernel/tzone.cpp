@@ -3,7 +3,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/router.h"
-#include "win/host_core/host_zone.h"
+#include "host/host_zone.h"
 
 namespace {
 constexpr uint8_t days_of_month[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -1,7 +1,7 @@
 // Time zone and daylight saving.  The unit keeps the local time of its site: a standard-time
 // offset and a daylight-saving rule of its own (parameters `syst_utc_time_zone_offset` and
 // `syst_dst_*`, through the `tp` binding of kernel/datetime.h).  The host's own zone comes from
-// host_core.
+// host.
 //
 // The rule: daylight saving starts in the spring month on the given week (1-4, 5 the last) and
 // weekday (1 Monday to 7 Sunday) at the spring time (standard time, hhmm) and ends in the fall

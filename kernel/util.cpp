@@ -9,7 +9,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 int32_t memalloctimes = 0;
 

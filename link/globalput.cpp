@@ -1,11 +1,12 @@
 #include "link/globalput.h"
 
+#include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstring>
 
@@ -134,3 +135,5 @@ void Global_put_flush()
     Db_unlock();
     Send_task_msg(m);
 }
+
+void Global_put_install() { Db_set_global_put_sink(Global_put_queue); }

@@ -19,3 +19,6 @@ void Global_put_queue(const void* value, int32_t def_index, int32_t index_count,
 // Sends the pending items to the own DBIF (or drops them while fewer than two units are
 // connected).
 void Global_put_flush();
+
+// Installs Global_put_queue as the database's global-put sink.
+void Global_put_install();

@@ -1,5 +1,5 @@
 #include "win/console.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstdarg>
 #include <cstdio>

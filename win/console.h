@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "win/host_core/host_msgbox.h"
+#include "host/host_msgbox.h"
 
 extern char szLcdDesc[64];   // main window title
 extern char szSesDesc[64];   // Session window title

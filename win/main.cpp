@@ -8,9 +8,9 @@
 //   QZ817_SESSION_STDIN=1     Session commands are read line by line from standard input; the
 //                             end of the input closes the program
 #include "kernel/kernel.h"
-#include "win/host_core/host_console.h"
-#include "win/host_core/host_msgbox.h"
-#include "win/host_core/host_pump.h"
+#include "host/host_console.h"
+#include "host/host_msgbox.h"
+#include "host/host_pump.h"
 #include "win/host_qt/qt_host.h"
 #include "win/session.h"
 #include "win/startup.h"

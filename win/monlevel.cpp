@@ -4,7 +4,7 @@
 #include "db_gen/pv.h"
 #include "kernel/text.h"
 #include "win/console.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 #include "win/session.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "db/dbtrace.h"
 #include "kernel/text.h"
 #include "win/console.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 #include "win/session.h"
 
 #include <cstdio>

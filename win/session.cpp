@@ -5,7 +5,7 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "win/console.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 #include "win/monlevel.h"
 #include "win/sess_parm.h"
 #include "win/startup.h"

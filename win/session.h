@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "flash/textread.h"
-#include "win/host_core/host_timer.h"
+#include "host/host_timer.h"
 
 constexpr int32_t SESSION_CMD_WORD_MAX = 50;
 

@@ -6,8 +6,8 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "win/console.h"
-#include "win/host_core/host_console.h"
-#include "win/host_core/host_paths.h"
+#include "host/host_console.h"
+#include "host/host_paths.h"
 #include "win/startup.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "win/host_core/host_ini.h"
+#include "host/host_ini.h"
 
 // Sections of the settings file.
 constexpr const char* INI_SECTION_SHELL = "Zuv 81";
@@ -76,7 +76,7 @@ extern char session_geometry_key[GEO_COUNT][24];
 extern int32_t lcd_geometry[GEO_COUNT];
 extern int32_t session_geometry[GEO_COUNT];
 
-// The database path (szDbPath, win/host_core/host_paths.h): at most DB_PATH_MAX characters are
+// The database path (szDbPath, host/host_paths.h): at most DB_PATH_MAX characters are
 // read from the settings file.
 constexpr int DB_PATH_MAX = 260;
 

@@ -6,17 +6,18 @@
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "http/webstart.h"
+#include "link/globalput.h"
 #include "kernel/kernel.h"
-#include "kernel/rtim.h"
-#include "kernel/smon.h"
-#include "kernel/unitcmd.h"
+#include "system/rtim.h"
+#include "system/smon.h"
+#include "system/unitcmd.h"
 #include "link/dde.h"
 #include "win/console.h"
-#include "win/host_core/host_console.h"
-#include "win/host_core/host_net.h"
-#include "win/host_core/host_paths.h"
-#include "win/host_core/host_pump.h"
-#include "win/host_core/host_window.h"
+#include "host/host_console.h"
+#include "host/host_net.h"
+#include "host/host_paths.h"
+#include "host/host_pump.h"
+#include "host/host_window.h"
 #include "win/session.h"
 #include "win/settings.h"
 
@@ -215,6 +216,7 @@ bool Simulator_start(char* cmdline)
         Parse_startup_database(cmdline);
     Set_db_monitor_level(4206);
 
+    Global_put_install();
     task_table[SMON_ID - 199].entry = Smon_task;
     task_table[RTIM_ID - 199].entry = Rtim_task;
     Task_system_init();

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "win/host_core/host_timer.h"
+#include "host/host_timer.h"
 
 extern int32_t g_i46iteration;      // instance digit of a front end, 0 when absent
 extern uint32_t software_time;      // build time, seconds since 1970

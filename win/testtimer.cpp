@@ -3,8 +3,8 @@
 #include "kernel/ktimer.h"
 #include "kernel/text.h"
 #include "win/console.h"
-#include "win/host_core/host_console.h"
-#include "win/host_core/host_pump.h"
+#include "host/host_console.h"
+#include "host/host_pump.h"
 #include "win/session.h"
 
 int32_t test_timer_id = -1;

@@ -21,7 +21,7 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "kernel/smon.h"
+#include "system/smon.h"
 #include "tests/support/db_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "db/dbtrace.h"
 #include "db_gen/pv.h"
 #include "tests/support/db_fixture.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstdio>
 #include <cstring>

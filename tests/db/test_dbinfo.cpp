@@ -8,7 +8,7 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "tests/support/fixture.h"
-#include "win/host_core/host_clock.h"
+#include "host/host_clock.h"
 
 namespace {
 

@@ -4,22 +4,34 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
-#include "link/globalput.h"
 #include "tests/support/db_fixture.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
+// Global puts the database handed to its sink.
+int sunk_puts = 0;
+void Count_global_put(const void*, int32_t, int32_t, uint16_t, uint16_t, uint16_t, uint16_t)
+{
+    ++sunk_puts;
+}
+
 class DbPut : public QzDbTest {
 protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        gp_buf_len = 0;
+        sunk_puts = 0;
+        Db_set_global_put_sink(Count_global_put);
         back_door_open = 0;
         pv::syst_num_of_connected_units() = 2;   // global puts are queued
+    }
+    void TearDown() override
+    {
+        Db_set_global_put_sink(nullptr);
+        QzDbTest::TearDown();
     }
 };
 }
@@ -97,11 +109,11 @@ TEST_F(DbPut, ChangeActionSeesTheWrittenFlagAndCanRefuse)
     EXPECT_EQ(Db_putval(10, refr_accum_small_diff, 4), DB_VAL);
     EXPECT_EQ(pv::refr_accum_small_diff(3), 9);
     EXPECT_EQ(Gl_putval(10, refr_accum_small_diff, 4), DB_VAL);
-    EXPECT_EQ(gp_buf_len, 0);   // a refused global put queues nothing
+    EXPECT_EQ(sunk_puts, 0);   // a refused global put queues nothing
     back_door_open = 1;
     EXPECT_EQ(Gl_putval(10, refr_accum_small_diff, 4), DB_AOK);
     EXPECT_EQ(pv::refr_accum_small_diff(3), 10);
-    EXPECT_GT(gp_buf_len, 0);
+    EXPECT_EQ(sunk_puts, 1);
 }
 
 TEST_F(DbPut, RefusalKeepsTheOldValueAndPutsAreNotAtomic)

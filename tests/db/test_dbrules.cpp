@@ -17,7 +17,7 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "tests/support/db_fixture.h"
-#include "win/host_core/host_clock.h"
+#include "host/host_clock.h"
 
 namespace {
 

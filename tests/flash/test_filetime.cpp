@@ -3,7 +3,7 @@
 #include "flash/memfile.h"
 #include "kernel/tzone.h"
 #include "tests/support/fixture.h"
-#include "win/host_core/host_zone.h"
+#include "host/host_zone.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "tests/support/fixture.h"
-#include "win/host_core/host_clock.h"
-#include "win/host_core/host_pump.h"
+#include "host/host_clock.h"
+#include "host/host_pump.h"
 
 #include <string>
 #include <vector>

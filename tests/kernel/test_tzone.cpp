@@ -4,8 +4,8 @@
 #include "kernel/kernel.h"
 #include "kernel/tzone.h"
 #include "tests/support/fixture.h"
-#include "win/host_core/host_clock.h"
-#include "win/host_core/host_zone.h"
+#include "host/host_clock.h"
+#include "host/host_zone.h"
 
 #include <cstdlib>
 #include <cstring>

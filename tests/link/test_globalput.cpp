@@ -30,6 +30,7 @@ protected:
     {
         QzDbTest::SetUp();
         gp_buf_len = 0;
+        Global_put_install();
         flushed.clear();
         flushes = 0;
         task_table[DBIF_ID - 199].entry = Dbif_body;

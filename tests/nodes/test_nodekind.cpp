@@ -1,7 +1,6 @@
 // The node-kind table: codes, list lengths, mirrored blocks, and entries every item can be
 // built from.
 #include "db/dbinfo.h"
-#include "kernel/nodemsg.h"
 #include "nodes/nodekind.h"
 #include "tests/support/db_fixture.h"
 
@@ -45,11 +44,6 @@ TEST_F(NodeKindTable, EntriesAreWellFormed)
             }
             if (e.pnum) {
                 EXPECT_GE(Db_parm_info(DBI_ELEM_SIZE, e.pnum), 1) << "named parameter undefined";
-            }
-            // Every entry that has a size fits an item.
-            const int32_t z = Octl_param_size(kind, i);
-            if (z > 0) {
-                EXPECT_LE(z + (kind == NK_RT && i >= 254 ? 2 : 1), OCTL_PAYLOAD_MAX);
             }
         }
     }

@@ -1,8 +1,8 @@
 // The web port probe, the own-address connection test, the adapter address, and starting
 // programs.  Connections go only to a listening socket the test opens on 127.0.0.1.
 #include "tests/support/fixture.h"
-#include "win/host_core/host_net.h"
-#include "win/host_core/host_spawn.h"
+#include "host/host_net.h"
+#include "host/host_spawn.h"
 
 #include <arpa/inet.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Private-profile INI files: reads with defaults, writes that keep every other line.
 #include "tests/support/fixture.h"
-#include "win/host_core/host_ini.h"
+#include "host/host_ini.h"
 
 #include "tests/win/ini_env.h"
 

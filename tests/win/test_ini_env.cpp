@@ -1,5 +1,5 @@
 #include "tests/win/ini_env.h"
-#include "win/host_core/host_ini.h"
+#include "host/host_ini.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "tests/support/db_fixture.h"
-#include "win/host_core/host_console.h"
-#include "win/host_core/host_msgbox.h"
+#include "host/host_console.h"
+#include "host/host_msgbox.h"
 #include "win/session.h"
 
 #include <string>

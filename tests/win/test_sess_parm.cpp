@@ -5,8 +5,8 @@
 #include "db/parmdef.h"
 #include "flash/textread.h"
 #include "tests/support/db_fixture.h"
-#include "win/host_core/host_console.h"
-#include "win/host_core/host_msgbox.h"
+#include "host/host_console.h"
+#include "host/host_msgbox.h"
 #include "win/sess_parm.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // Session script runner, command interpreter and help text.
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
-#include "win/host_core/host_msgbox.h"
-#include "win/host_core/host_pump.h"
+#include "host/host_msgbox.h"
+#include "host/host_pump.h"
 #include "win/session.h"
 #include "win/testtimer.h"
 

@@ -1,10 +1,10 @@
 // Host side of the kernel timers and the host message pump.
 #include "tests/support/fixture.h"
-#include "win/host_core/host_clock.h"
-#include "win/host_core/host_console.h"
-#include "win/host_core/host_pump.h"
-#include "win/host_core/host_timer.h"
-#include "win/host_core/win_timer.h"
+#include "host/host_clock.h"
+#include "host/host_console.h"
+#include "host/host_pump.h"
+#include "host/host_timer.h"
+#include "host/win_timer.h"
 
 #include <cstdio>
 #include <unistd.h>

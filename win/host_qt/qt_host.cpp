@@ -1,9 +1,9 @@
 #include "win/host_qt/qt_host.h"
 
-#include "win/host_core/host_clock.h"
-#include "win/host_core/host_msgbox.h"
-#include "win/host_core/host_pump.h"
-#include "win/host_core/host_window.h"
+#include "host/host_clock.h"
+#include "host/host_msgbox.h"
+#include "host/host_pump.h"
+#include "host/host_window.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
-#include "win/host_core/win_timer.h"
-#include "win/host_core/host_clock.h"
-#include "win/host_core/host_timer.h"
+#include "host/win_timer.h"
+#include "host/host_clock.h"
+#include "host/host_timer.h"
 
 std::array<TIMER_REC, WIN_TIMER_COUNT> timer_table{};
 

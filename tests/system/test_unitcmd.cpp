@@ -7,10 +7,10 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "kernel/unitcmd.h"
+#include "system/unitcmd.h"
 #include "link/globalput.h"
 #include "tests/support/fixture.h"
-#include "win/host_core/host_clock.h"
+#include "host/host_clock.h"
 
 #include <cstring>
 #include <string>
@@ -41,6 +41,7 @@ protected:
         Db_bind_kernel_vars();
         received.clear();
         gp_buf_len = 0;
+        Global_put_install();
         Unit_cmd_set_phrase_lookup(nullptr);
         for (int row = 1; row <= TASK_ID_LAST_SENDABLE - 199; ++row)
             task_table[row].entry = Record;

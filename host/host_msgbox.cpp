@@ -1,4 +1,4 @@
-#include "win/host_core/host_msgbox.h"
+#include "host/host_msgbox.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "win/host_core/host_timer.h"
+#include "host/host_timer.h"
 
 enum HOST_MSG_KIND : uint32_t {
     HOST_MSG_NONE = 0,

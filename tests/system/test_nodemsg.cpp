@@ -1,6 +1,6 @@
 // Node parameter messages: payload items by node kind, the senders and the generic-node read
 // requests.
-#include "kernel/nodemsg.h"
+#include "system/nodemsg.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,6 +88,19 @@ TEST_F(NodeMsg, OctlParamSize)
 
 // ---------------------------------------------------------------------------------------------
 // Append_octl
+
+TEST_F(NodeMsg, EveryTableEntryWithASizeFitsAnItem)
+{
+    for (int kind = 0; kind < NODE_KIND_COUNT; ++kind) {
+        for (int i = 0; i < NODE_KIND_DEF[kind].parm_count; ++i) {
+            const int32_t z = Octl_param_size(kind, i);
+            if (z > 0) {
+                EXPECT_LE(z + (kind == NK_RT && i >= 254 ? 2 : 1), OCTL_PAYLOAD_MAX)
+                    << "kind " << kind << " index " << i;
+            }
+        }
+    }
+}
 
 TEST_F(NodeMsg, ConvertsToTheNodeType)
 {

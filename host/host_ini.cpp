@@ -1,4 +1,4 @@
-#include "win/host_core/host_ini.h"
+#include "host/host_ini.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "win/host_core/host_net.h"
+#include "host/host_net.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "kernel/smon.h"
+#include "system/smon.h"
 
 #include "Mmi/mmiboot.h"
 #include "db/dbput.h"
@@ -9,8 +9,8 @@
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
 #include "kernel/tzone.h"
-#include "kernel/unitcmd.h"
-#include "win/host_core/host_console.h"
+#include "system/unitcmd.h"
+#include "host/host_console.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "win/host_core/host_filestat.h"
+#include "host/host_filestat.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

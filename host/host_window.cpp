@@ -1,4 +1,4 @@
-#include "win/host_core/host_window.h"
+#include "host/host_window.h"
 
 namespace {
 void (*restore_main_window)() = nullptr;

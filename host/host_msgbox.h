@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "win/host_core/host_timer.h"
+#include "host/host_timer.h"
 
 // Message-box style flags (the buttons in the low nibble, the icon class in bits 4-7).
 constexpr uint32_t MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_YESNOCANCEL = 0x03, MB_YESNO = 0x04;

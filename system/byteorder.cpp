@@ -1,4 +1,4 @@
-#include "kernel/byteorder.h"
+#include "system/byteorder.h"
 
 #include "db/dbarray.h"
 #include "db/dbinfo.h"
@@ -6,10 +6,10 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "kernel/nodemsg.h"
+#include "system/nodemsg.h"
 #include "kernel/router.h"
 #include "nodes/nodekind.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "win/host_core/host_timer.h"
-#include "win/host_core/host_clock.h"
+#include "host/host_timer.h"
+#include "host/host_clock.h"
 
 #include <array>
 

@@ -4,11 +4,11 @@
 #include "db/dbbind.h"
 #include "db/dbreset.h"
 #include "db_gen/pv.h"
-#include "kernel/byteorder.h"
+#include "system/byteorder.h"
 #include "kernel/kernel.h"
 #include "nodes/nodekind.h"
 #include "tests/support/fixture.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstring>
 #include <memory>

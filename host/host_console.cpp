@@ -1,4 +1,4 @@
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cstdarg>
 #include <cstdio>

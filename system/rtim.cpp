@@ -1,4 +1,4 @@
-#include "kernel/rtim.h"
+#include "system/rtim.h"
 
 #include <cstring>
 
@@ -7,10 +7,10 @@
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "kernel/nodemsg.h"
+#include "system/nodemsg.h"
 #include "kernel/router.h"
 #include "kernel/tzone.h"
-#include "kernel/unitcmd.h"
+#include "system/unitcmd.h"
 #include "nodes/nodekind.h"
 
 RTIM_STATE rtim{};

@@ -1,4 +1,4 @@
-#include "kernel/unitcmd.h"
+#include "system/unitcmd.h"
 
 #include "db/dbmem.h"
 #include "db/dbput.h"

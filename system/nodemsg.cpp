@@ -1,4 +1,4 @@
-#include "kernel/nodemsg.h"
+#include "system/nodemsg.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "kernel/kernel.h"
 #include "kernel/router.h"
 #include "nodes/nodekind.h"
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 uint8_t web_change_active = 0;
 int32_t g_iLastRequestedOctl = 0;

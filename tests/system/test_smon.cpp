@@ -4,9 +4,9 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "kernel/smon.h"
+#include "system/smon.h"
 #include "tests/support/db_fixture.h"
-#include "win/host_core/win_timer.h"
+#include "host/win_timer.h"
 
 #include <vector>
 

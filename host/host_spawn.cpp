@@ -1,6 +1,6 @@
-#include "win/host_core/host_spawn.h"
+#include "host/host_spawn.h"
 
-#include "win/host_core/host_console.h"
+#include "host/host_console.h"
 
 #include <cerrno>
 #include <spawn.h>

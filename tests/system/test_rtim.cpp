@@ -4,10 +4,10 @@
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
-#include "kernel/rtim.h"
+#include "system/rtim.h"
 #include "kernel/tzone.h"
 #include "tests/support/db_fixture.h"
-#include "win/host_core/host_clock.h"
+#include "host/host_clock.h"
 
 #include <cstring>
 #include <vector>

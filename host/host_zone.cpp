@@ -1,6 +1,6 @@
-#include "win/host_core/host_zone.h"
+#include "host/host_zone.h"
 
-#include "win/host_core/host_clock.h"
+#include "host/host_clock.h"
 
 namespace {
 bool zone_virtual = false;

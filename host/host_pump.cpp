@@ -1,6 +1,6 @@
-#include "win/host_core/host_pump.h"
-#include "win/host_core/host_clock.h"
-#include "win/host_core/win_timer.h"
+#include "host/host_pump.h"
+#include "host/host_clock.h"
+#include "host/win_timer.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,0 +1,56 @@
+// The host seam: everything the firmware may ask of the PC it runs on.  Firmware folders reach the
+// host only through the functions listed here; each header states its contract in full.
+//
+// Clock (host_clock.h)
+//   Host_tick_ms, Host_unix_time, Host_local_time, Host_wait_until, Host_sleep_ms;
+//   tests: Host_clock_use_virtual, Host_clock_use_real, Host_clock_is_virtual,
+//   Host_clock_advance.
+// Time zone of the PC (host_zone.h)
+//   Host_zone_offset, Host_zone_keeps_dst, Host_zone_dst_test, Host_zone_local_time;
+//   tests: Host_zone_use_virtual, Host_zone_use_real.
+// Host timers (host_timer.h)
+//   Host_set_timer, Host_kill_timer, Host_next_timer_due, Host_take_due_timer,
+//   Host_kill_all_timers; the main window hwnd_main.
+// Kernel timer back end (win_timer.h)
+//   Win_timer_create, Win_timer_start, Win_timer_read, Win_timer_delete, Win_timer_expiry,
+//   Win_timer_reset_all; the 150 records of timer_table.
+// Message pump (host_pump.h)
+//   Host_post_message, Host_post_call, Host_post_quit, Host_post_close, Pump_messages,
+//   Host_peek_message, Host_dispatch, Host_dispatch_top_level, Host_run_until,
+//   Host_set_after_dispatch, Host_set_exit_handler, Host_set_close_handler,
+//   Host_clear_messages.
+// Console and report levels (host_console.h)
+//   PcPrintf, Host_debug_output, Host_set_console_sink, Host_set_console_mirror,
+//   Set_db_error_report_level, Db_error_report_wanted, Host_console_reset; the switches
+//   pcprintf_to_screen, pcprintf_to_file, useSession, session_out_full, szLogFile, iPcMon,
+//   mon_reads, mon_writes, mon_octl.
+// Message boxes (host_msgbox.h)
+//   Host_message_box, Host_set_message_box, Host_set_message_box_script.
+// Main window services (host_window.h)
+//   Restore_main_window, Host_set_restore_main_window.
+// Settings files (host_ini.h)
+//   Ini_file_path, Ini_read_text, Ini_read_int, Ini_write_text, Ini_write_int.
+// Paths (host_paths.h)
+//   szDbPath.
+// Files (host_filestat.h)
+//   Host_file_stat, Host_file_set_time.
+// Starting programs (host_spawn.h)
+//   Exec_program.
+// Network (host_net.h)
+//   Tcp_port_in_use, Tcp_connect_test, Find_free_web_port, Read_mac_address, Host_net_reset;
+//   web_port_text, LocalWebAddress, own_ip_text, mac_address_text.
+#pragma once
+
+#include "host/host_clock.h"
+#include "host/host_console.h"
+#include "host/host_filestat.h"
+#include "host/host_ini.h"
+#include "host/host_msgbox.h"
+#include "host/host_net.h"
+#include "host/host_paths.h"
+#include "host/host_pump.h"
+#include "host/host_spawn.h"
+#include "host/host_timer.h"
+#include "host/host_window.h"
+#include "host/host_zone.h"
+#include "host/win_timer.h"

@@ -1,0 +1,3 @@
+#include "host/host_paths.h"
+
+char szDbPath[260] = "./";
