@@ -21,6 +21,7 @@ CONSOLE_SINK console_sink = nullptr;
 void* console_ctx = nullptr;
 int32_t report_skip = 0;
 FILE* console_mirror = nullptr;
+FILE* console_fallback = nullptr;
 
 // Line feeds become carriage return + line feed, except where a carriage return is already there.
 std::string With_crlf(const char* text, size_t len)
@@ -45,9 +46,16 @@ void Host_set_console_sink(CONSOLE_SINK sink, void* ctx)
 
 void Host_set_console_mirror(FILE* stream) { console_mirror = stream; }
 
+void Host_set_console_fallback(FILE* stream) { console_fallback = stream; }
+
 void PcPrintf(const char* format, ...)
 {
-    if (console_mirror) {
+    // The mirror takes every text; the fallback stands in for the Session output while there is
+    // none, under the same screen switch.
+    FILE* stream = console_mirror;
+    if (!stream && !console_sink && pcprintf_to_screen)
+        stream = console_fallback;
+    if (stream) {
         char buf[4000];
         va_list ap;
         va_start(ap, format);
@@ -55,8 +63,8 @@ void PcPrintf(const char* format, ...)
         va_end(ap);
         for (const char* c = buf; *c; ++c)
             if (*c != '\r')
-                std::fputc(*c, console_mirror);
-        std::fflush(console_mirror);
+                std::fputc(*c, stream);
+        std::fflush(stream);
     }
     if (pcprintf_to_file) {
         if (FILE* f = std::fopen(szLogFile, "ab")) {
@@ -69,9 +77,8 @@ void PcPrintf(const char* format, ...)
             if (n > 0) {
                 std::string text(static_cast<size_t>(n) + 1, '\0');
                 std::vsnprintf(text.data(), text.size(), format, ap2);
-                text.resize(static_cast<size_t>(n));
-                std::string file_text = With_crlf(text.data(), text.size());
-                std::fwrite(file_text.data(), 1, file_text.size(), f);
+                // The log receives the text as written: its line ends are the caller's.
+                std::fwrite(text.data(), 1, static_cast<size_t>(n), f);
             }
             va_end(ap2);
             std::fclose(f);

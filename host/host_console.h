@@ -18,13 +18,19 @@ extern char szLogFile[260];
 using CONSOLE_SINK = void (*)(std::string_view text, void* ctx);
 void Host_set_console_sink(CONSOLE_SINK sink, void* ctx);
 
-// printf-like console output: appended to the log file when the file switch is on, shown in the
-// Session output when that exists and the screen switch is on.
+// printf-like console output: appended to the log file as written when the file switch is on,
+// shown in the Session output when that exists and the screen switch is on (in the fallback stream
+// while it does not).
 void PcPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Test hook: every console text is also written to this stream (carriage returns dropped),
 // whatever the switches say.  None by default.
 void Host_set_console_mirror(FILE* stream);
+
+// The stream that shows console output while no Session output exists (no sink installed) and the
+// screen switch is on, carriage returns dropped; the program sets standard output.  None by
+// default.
+void Host_set_console_fallback(FILE* stream);
 
 // One line for the debugger (standard error here); not the console.
 void Host_debug_output(const char* text);

@@ -2,24 +2,54 @@
 #include "host/host_clock.h"
 #include "host/win_timer.h"
 
-#include <array>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 namespace {
-constexpr size_t POST_QUEUE_SIZE = 1024;
-std::array<HOST_MSG, POST_QUEUE_SIZE> post_queue{};
+// The posted messages: a ring that doubles when it is full, so that no posted message is ever
+// dropped (the producers run on the main thread, so none of them could wait for room).
+constexpr size_t POST_QUEUE_START = 1024;
+std::vector<HOST_MSG> post_queue;
 size_t post_head = 0;
 size_t post_count = 0;
+// A quit that found no room (memory exhausted): delivered once the queue is empty.
+bool quit_unqueued = false;
+uint32_t quit_unqueued_code = 0;
 void (*after_dispatch)() = nullptr;
 void (*exit_handler)(int) = nullptr;
 void (*close_handler)() = nullptr;
 }
 
+namespace {
+// Room for one more message: the ring is unrolled into a buffer twice its size.
+bool Make_room()
+{
+    if (post_count < post_queue.size())
+        return true;
+    try {
+        std::vector<HOST_MSG> bigger(post_queue.empty() ? POST_QUEUE_START : post_queue.size() * 2);
+        for (size_t i = 0; i < post_count; ++i)
+            bigger[i] = post_queue[(post_head + i) % post_queue.size()];
+        post_queue.swap(bigger);
+        post_head = 0;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+}
+
 bool Host_post_message(const HOST_MSG& msg)
 {
-    if (post_count >= POST_QUEUE_SIZE)
-        return false;
-    post_queue[(post_head + post_count) % POST_QUEUE_SIZE] = msg;
+    if (!Make_room()) {
+        if (msg.kind != HOST_MSG_QUIT)
+            return false;
+        quit_unqueued = true;
+        quit_unqueued_code = msg.id;
+        return true;
+    }
+    post_queue[(post_head + post_count) % post_queue.size()] = msg;
     ++post_count;
     return true;
 }
@@ -38,8 +68,13 @@ bool Host_peek_message(HOST_MSG* msg)
 {
     if (post_count > 0) {
         *msg = post_queue[post_head];
-        post_head = (post_head + 1) % POST_QUEUE_SIZE;
+        post_head = (post_head + 1) % post_queue.size();
         --post_count;
+        return true;
+    }
+    if (quit_unqueued) {
+        quit_unqueued = false;
+        *msg = HOST_MSG{HOST_MSG_QUIT, 0, quit_unqueued_code, nullptr, nullptr};
         return true;
     }
     HOST_WINDOW w;
@@ -134,6 +169,7 @@ void Host_clear_messages()
 {
     post_head = 0;
     post_count = 0;
+    quit_unqueued = false;
 }
 
 void Host_set_close_handler(void (*handler)()) { close_handler = handler; }

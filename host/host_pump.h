@@ -22,7 +22,9 @@ struct HOST_MSG {
     void* ctx;
 };
 
-// Queue a message for the main thread.  Returns false when the queue is full.
+// Queue a message for the main thread.  The queue grows as needed, so a message is refused (false)
+// only when memory is exhausted; a quit is never refused (without room it is delivered once the
+// queue is empty).
 bool Host_post_message(const HOST_MSG& msg);
 bool Host_post_call(void (*fn)(void*), void* ctx);
 void Host_post_quit(int code);

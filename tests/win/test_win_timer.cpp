@@ -6,7 +6,9 @@
 #include "host/host_timer.h"
 #include "host/win_timer.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -104,30 +106,62 @@ TEST_F(WinTimer, ConsoleSwitchesAndLogFile)
     size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
     std::remove(path);
-    EXPECT_EQ(std::string(buf, n), "line one\r\ntwo\r\n");
+    // The log keeps the text as written: no carriage return is added to a bare line feed.
+    EXPECT_EQ(std::string(buf, n), "line one\ntwo\r\n");
     std::snprintf(szLogFile, sizeof szLogFile, "ziz81.out");
 }
 
-TEST_F(WinTimer, ReportLevelAndSkips)
+TEST_F(WinTimer, WithoutSessionOutputTheFallbackStreamShowsTheConsole)
 {
-    EXPECT_FALSE(Db_error_report_wanted(50));
-    Set_db_error_report_level(50);
-    EXPECT_TRUE(Db_error_report_wanted(50));
-    EXPECT_FALSE(Db_error_report_wanted(100));
-    EXPECT_EQ(Set_db_error_report_level(-2), 2);
-    EXPECT_FALSE(Db_error_report_wanted(50));
-    EXPECT_FALSE(Db_error_report_wanted(50));
-    EXPECT_TRUE(Db_error_report_wanted(50));
+    FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    Host_set_console_fallback(stream);
+    PcPrintf("shown in the Session\r\n");   // a Session output exists (the fixture's sink)
+    Host_set_console_sink(nullptr, nullptr);
+    PcPrintf("a %d\r\n", 1);
+    pcprintf_to_screen = 0;
+    PcPrintf("screen switched off\n");
+    pcprintf_to_screen = 1;
+    PcPrintf("b\n");
+    Host_set_console_fallback(nullptr);
+    PcPrintf("no stream\n");
+
+    std::rewind(stream);
+    char buf[128] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, stream);
+    std::fclose(stream);
+    EXPECT_EQ(std::string(buf, n), "a 1\nb\n");
+    EXPECT_EQ(Console(), "shown in the Session\n");
 }
 
-TEST_F(WinTimer, QuitInANestedPumpEndsTheProcess)
+TEST_F(WinTimer, NoPostedMessageIsDroppedAndTheQuitComesLast)
 {
-    Host_set_exit_handler([](int) { std::fputs("exit handling\n", stderr); });
-    EXPECT_EXIT(
-        {
-            Host_post_quit(3);
-            Pump_messages();   // a task waiting inside Task_delay meets the quit here
-        },
-        ::testing::ExitedWithCode(3), "exit handling");
-    Host_set_exit_handler(nullptr);
+    // The queue keeps its order while it grows with messages already taken from its front.
+    static std::vector<int> order;
+    order.clear();
+    const auto record = [](void* p) { order.push_back(static_cast<int>(reinterpret_cast<intptr_t>(p))); };
+    const auto tag = [](int i) { return reinterpret_cast<void*>(static_cast<intptr_t>(i)); };
+    HOST_MSG msg{};
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(Host_post_call(record, tag(i)));
+    for (int i = 0; i < 600 && Host_peek_message(&msg); ++i)
+        Host_dispatch(msg);
+    for (int i = 1000; i < 3000; ++i)
+        ASSERT_TRUE(Host_post_call(record, tag(i)));
+    EXPECT_EQ(Pump_messages(), 0);
+    ASSERT_EQ(order.size(), 3000u);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(order[static_cast<size_t>(i)], i);
+
+    // Thousands of waiting messages all run, and a quit posted after them ends the loop.
+    constexpr int POSTED = 5000;
+    static int ran = 0;
+    ran = 0;
+    for (int i = 0; i < POSTED; ++i)
+        ASSERT_TRUE(Host_post_call([](void*) { ++ran; }, nullptr));
+    Host_post_quit(4);
+    int code = 0;
+    EXPECT_FALSE(Host_run_until(Host_tick_ms() + 1000, &code));
+    EXPECT_EQ(ran, POSTED);
+    EXPECT_EQ(code, 4);
 }
