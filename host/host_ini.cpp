@@ -7,8 +7,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 char ini_path[PATH_MAX];
@@ -85,66 +89,188 @@ struct LINE_WALK {
 
 enum LOAD_RESULT { LOAD_OK, LOAD_MISSING, LOAD_FAILED, LOAD_TOO_BIG };
 
-// Reads at most INI_MAX_FILE_BYTES of the file.
-LOAD_RESULT Load_file(const char* path, std::string* out)
+// A UTF-8 byte-order mark that editors put at the start of a text file: not part of the first line.
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+std::string_view Without_bom(std::string_view text)
 {
-    out->clear();
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return errno == ENOENT ? LOAD_MISSING : LOAD_FAILED;
-    char chunk[8192];
-    LOAD_RESULT result = LOAD_OK;
-    for (;;) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        if (n == 0)
-            break;
-        const size_t room = INI_MAX_FILE_BYTES - out->size();
-        if (n > room) {
-            out->append(chunk, room);
-            result = LOAD_TOO_BIG;
-            break;
-        }
-        out->append(chunk, n);
-    }
-    if (std::ferror(f))
-        result = LOAD_FAILED;
-    std::fclose(f);
-    return result;
+    if (text.substr(0, UTF8_BOM.size()) == UTF8_BOM)
+        text.remove_prefix(UTF8_BOM.size());
+    return text;
 }
 
-// The value of the key in the first section of the name; false when either is missing.
-bool Find_value(std::string_view text, std::string_view section, std::string_view key,
-                std::string_view* value)
+// What identifies one content of a file: a file replaced as a whole gets a new inode, one
+// rewritten in place a new modification time (or size).
+struct FILE_ID {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+};
+
+FILE_ID Id_of(const struct stat& st) { return FILE_ID{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+bool Same_id(const FILE_ID& a, const FILE_ID& b)
 {
-    LINE_WALK walk{text};
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
+}
+
+// File systems keep modification times in coarse steps (up to 2 s): a file changed this recently
+// may change again without its time moving, so its identity proves nothing yet.  The check uses
+// the real calendar clock because it compares with file-system times.
+constexpr time_t FILE_TIME_STEP_S = 2;
+
+bool Recently_changed(const FILE_ID& id)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return id.mtime.tv_sec + FILE_TIME_STEP_S >= now.tv_sec;
+}
+
+// One settings file read and indexed: the bytes as read (at most INI_MAX_FILE_BYTES) and the
+// value of every key of the first section of each name, by "section\nkey" in lower case.
+struct INI_CACHE {
+    std::string path;              // empty: the slot is free
+    FILE_ID id{};
+    bool trusted = false;          // the identity alone shows the content unchanged
+    LOAD_RESULT result = LOAD_OK;  // LOAD_OK or LOAD_TOO_BIG
+    std::string text;
+    std::unordered_map<std::string, std::string_view> values;
+};
+
+// A program reads its own settings file and perhaps a few others.
+constexpr size_t INI_CACHE_SLOTS = 4;
+INI_CACHE caches[INI_CACHE_SLOTS];
+size_t next_slot = 0;
+size_t file_reads = 0;
+
+void Append_lower(std::string* out, std::string_view s)
+{
+    for (char c : s)
+        out->push_back(Lower(c));
+}
+
+// The index key of a value: section and key name in lower case, a line feed (which no name holds)
+// between them.
+std::string Index_key(std::string_view section, std::string_view key)
+{
+    std::string k;
+    k.reserve(section.size() + key.size() + 1);
+    Append_lower(&k, section);
+    k.push_back('\n');
+    Append_lower(&k, key);
+    return k;
+}
+
+void Build_index(INI_CACHE* cache)
+{
+    cache->values.clear();
+    std::unordered_set<std::string> seen;   // section names met so far, in lower case
+    LINE_WALK walk{Without_bom(cache->text)};
     std::string_view line, name, k, v;
+    std::string section;
     bool inside = false;
     while (walk.Next(&line)) {
         if (Section_of(line, &name)) {
-            if (inside)
-                return false;
-            inside = Same_name(name, section);
+            section = Index_key(name, "");
+            inside = seen.insert(section).second;
             continue;
         }
-        if (inside && Key_of(line, &k, &v) && Same_name(k, key)) {
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                v = v.substr(1, v.size() - 2);
-            *value = v;
-            return true;
-        }
+        if (!inside || !Key_of(line, &k, &v))
+            continue;
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+            v = v.substr(1, v.size() - 2);
+        std::string index = section;
+        Append_lower(&index, k);
+        cache->values.emplace(std::move(index), v);
     }
-    return false;
 }
 
-bool Lookup(const char* section, const char* key, const char* file, std::string* text,
-            std::string_view* value)
+// Reads at most INI_MAX_FILE_BYTES of the open file.
+LOAD_RESULT Read_all(int fd, std::string* out)
+{
+    out->clear();
+    char chunk[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return LOAD_FAILED;
+        if (n == 0)
+            return LOAD_OK;
+        const size_t room = INI_MAX_FILE_BYTES - out->size();
+        if (static_cast<size_t>(n) > room) {
+            out->append(chunk, room);
+            return LOAD_TOO_BIG;
+        }
+        out->append(chunk, static_cast<size_t>(n));
+    }
+}
+
+INI_CACHE* Slot_of(const char* path)
+{
+    for (INI_CACHE& c : caches)
+        if (!c.path.empty() && c.path == path)
+            return &c;
+    return nullptr;
+}
+
+// The file as it is now, read from disk only when it changed since it was last read.  Null when
+// the file is missing (*result LOAD_MISSING) or cannot be read (LOAD_FAILED).
+const INI_CACHE* Settings_file(const char* path, LOAD_RESULT* result)
+{
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+        *result = errno == ENOENT ? LOAD_MISSING : LOAD_FAILED;
+        return nullptr;
+    }
+    INI_CACHE* cache = Slot_of(path);
+    if (cache && cache->trusted && Same_id(cache->id, Id_of(st))) {
+        *result = cache->result;
+        return cache;
+    }
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *result = errno == ENOENT ? LOAD_MISSING : LOAD_FAILED;
+        return nullptr;
+    }
+    if (!cache) {
+        cache = &caches[next_slot];
+        next_slot = (next_slot + 1) % INI_CACHE_SLOTS;
+    }
+    cache->path.clear();   // the slot is valid again only once fully read
+    ++file_reads;
+    const bool stat_ok = ::fstat(fd, &st) == 0;
+    *result = stat_ok ? Read_all(fd, &cache->text) : LOAD_FAILED;
+    ::close(fd);
+    if (*result == LOAD_FAILED) {
+        cache->text.clear();
+        cache->values.clear();
+        return nullptr;
+    }
+    cache->id = Id_of(st);
+    cache->trusted = !Recently_changed(cache->id);
+    cache->result = *result;
+    Build_index(cache);
+    cache->path = path;
+    return cache;
+}
+
+bool Lookup(const char* section, const char* key, const char* file, std::string_view* value)
 {
     if (!section || !key)
         return false;
-    const LOAD_RESULT r = Load_file(Ini_file_path(file), text);
-    if (r != LOAD_OK && r != LOAD_TOO_BIG)
+    LOAD_RESULT r;
+    const INI_CACHE* cache = Settings_file(Ini_file_path(file), &r);
+    if (!cache)
         return false;
-    return Find_value(*text, Trim(section), Trim(key), value);
+    const auto it = cache->values.find(Index_key(Trim(section), Trim(key)));
+    if (it == cache->values.end())
+        return false;
+    *value = it->second;
+    return true;
 }
 
 bool Has_line_end(std::string_view s)
@@ -153,8 +279,8 @@ bool Has_line_end(std::string_view s)
 }
 
 // Writes the text beside the file and renames it over the file (the file's own place when it is
-// reached through a link).
-int Replace_file(const char* path, const std::string& text)
+// reached through a link).  *id receives the identity of the new file.
+int Replace_file(const char* path, const std::string& text, FILE_ID* id)
 {
     char target[PATH_MAX];
     struct stat st {};
@@ -179,6 +305,11 @@ int Replace_file(const char* path, const std::string& text)
         else
             done += static_cast<size_t>(w);
     }
+    struct stat written {};
+    if (ok && ::fstat(fd, &written) == 0)
+        *id = Id_of(written);
+    else
+        ok = false;
     if (::close(fd) != 0)
         ok = false;
     if (ok && ::rename(temp, target) == 0)
@@ -211,9 +342,8 @@ size_t Ini_read_text(const char* section, const char* key, const char* def, char
 {
     if (!buf || size == 0)
         return 0;
-    std::string text;
     std::string_view value;
-    if (!Lookup(section, key, file, &text, &value))
+    if (!Lookup(section, key, file, &value))
         value = def ? std::string_view(def) : std::string_view();
     const size_t n = value.size() < size - 1 ? value.size() : size - 1;
     std::memcpy(buf, value.data(), n);
@@ -223,9 +353,8 @@ size_t Ini_read_text(const char* section, const char* key, const char* def, char
 
 int32_t Ini_read_int(const char* section, const char* key, int32_t def, const char* file)
 {
-    std::string text;
     std::string_view value;
-    if (!Lookup(section, key, file, &text, &value))
+    if (!Lookup(section, key, file, &value))
         return def;
     size_t i = 0;
     bool negative = false;
@@ -257,18 +386,21 @@ int Ini_write_text(const char* section, const char* key, const char* value, cons
         return 0;
 
     const char* path = Ini_file_path(file);
-    std::string old;
-    const LOAD_RESULT r = Load_file(path, &old);
+    LOAD_RESULT r;
+    const INI_CACHE* cache = Settings_file(path, &r);
     if (r == LOAD_FAILED || r == LOAD_TOO_BIG)
         return 0;
+    const std::string_view whole = cache ? std::string_view(cache->text) : std::string_view();
+    const std::string_view old = Without_bom(whole);
 
     std::string key_line;
     key_line.append(k).append("=").append(val).append("\r\n");
 
     // Every line is copied with a carriage return + line feed; the key's line is replaced, or the
     // new line goes after the section's last key line (or its header when it has none).
-    std::string out;
-    out.reserve(old.size() + key_line.size() + sec.size() + 8);
+    // A byte-order mark stays at the start of the file.
+    std::string out(whole.substr(0, whole.size() - old.size()));
+    out.reserve(whole.size() + key_line.size() + sec.size() + 8);
     LINE_WALK walk{old};
     std::string_view line, name, lk, lv;
     bool inside = false, done = false;
@@ -305,8 +437,25 @@ int Ini_write_text(const char* section, const char* key, const char* value, cons
     }
     if (out.size() > INI_MAX_FILE_BYTES)
         return 0;
-    return Replace_file(path, out);
+    FILE_ID id{};
+    if (!Replace_file(path, out, &id))
+        return 0;
+    // The file now holds exactly the text written: keep it, so that the next read needs no disk.
+    INI_CACHE* slot = Slot_of(path);
+    if (!slot) {
+        slot = &caches[next_slot];
+        next_slot = (next_slot + 1) % INI_CACHE_SLOTS;
+    }
+    slot->text = std::move(out);
+    slot->id = id;
+    slot->trusted = true;
+    slot->result = LOAD_OK;
+    Build_index(slot);
+    slot->path = path;
+    return 1;
 }
+
+size_t Ini_file_reads() { return file_reads; }
 
 int Ini_write_int(const char* section, const char* key, int32_t value, const char* file)
 {

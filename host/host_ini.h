@@ -6,7 +6,14 @@
 // names compare without regard to ASCII case and to blanks around them; values lose the blanks
 // around them and one pair of matching enclosing quotes.  The first section of a name and the
 // first key of a name in it count.  Reading drops the carriage returns at line ends; writing gives
-// every line a carriage return + line feed.  A missing file, section or key reads as the caller's default.
+// every line a carriage return + line feed.  A UTF-8 byte-order mark at the start of the file is not
+// part of its first line (and stays in place when the file is written).  A missing file, section
+// or key reads as the caller's default.
+//
+// A file is read from disk once and kept parsed; it is read again when it has changed (another
+// inode, size or modification time; a file changed within the last 2 seconds is read again each
+// time, since file times move in coarse steps).  Writes go to disk at once, by an atomic replace,
+// and the kept copy becomes the text written.
 //
 // The host's settings file is "QZA46.INI" (INI_FILE_NAME).  By default it lies in the current
 // directory at the first INI call; the environment variable QZ817_INI names another file (tests
@@ -17,6 +24,8 @@
 #include <cstdint>
 
 constexpr const char* INI_FILE_NAME = "QZA46.INI";
+// The section of the host's own settings in it.
+constexpr const char* INI_SECTION_SHELL = "Zuv 81";
 // Files larger than this are read only up to it, and are never rewritten.
 constexpr size_t INI_MAX_FILE_BYTES = 4u << 20;
 
@@ -49,3 +58,6 @@ int Ini_write_text(const char* section, const char* key, const char* value,
 // The value as decimal text, with a minus sign when negative.
 int Ini_write_int(const char* section, const char* key, int32_t value,
                   const char* file = INI_FILE_NAME);
+
+// How many times a settings file has been read from disk so far (tests and measurements).
+size_t Ini_file_reads();

@@ -6,8 +6,7 @@
 
 #include "host/host_ini.h"
 
-// Sections of the settings file.
-constexpr const char* INI_SECTION_SHELL = "Zuv 81";
+// Sections of the settings file (the host's own section INI_SECTION_SHELL is in host/host_ini.h).
 constexpr const char* INI_SECTION_PATHS = "ZAR 46";
 constexpr const char* INI_SECTION_OPTIONS = "81 Options";
 

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -230,4 +233,96 @@ TEST_F(Ini, OversizedFilesAreReadInPartAndNeverRewritten)
     EXPECT_EQ(Ini_read_int("S", "K", 0), 1);
     EXPECT_EQ(Ini_write_int("S", "K", 2), 0);
     EXPECT_EQ(File_bytes().size(), bytes.size());
+}
+
+TEST_F(Ini, AByteOrderMarkIsNotPartOfTheFirstSection)
+{
+    Put_file("\xEF\xBB\xBF[Zuv 81]\r\nSessionWin=1\r\n[ZAR 46]\r\nDbPath=x\r\n");
+    EXPECT_EQ(Ini_read_int("Zuv 81", "SessionWin", 0), 1);
+    EXPECT_EQ(Text("ZAR 46", "DbPath"), "x");
+    // A write finds the first section and keeps the mark where it is.
+    ASSERT_EQ(Ini_write_int("Zuv 81", "MonReads", 0), 1);
+    EXPECT_EQ(File_bytes(),
+              "\xEF\xBB\xBF[Zuv 81]\r\nSessionWin=1\r\nMonReads=0\r\n[ZAR 46]\r\nDbPath=x\r\n");
+    // Only at the start of the file is it a mark.
+    Put_file("[A]\r\n\xEF\xBB\xBF[Zuv 81]\r\nSessionWin=2\r\n");
+    EXPECT_EQ(Ini_read_int("Zuv 81", "SessionWin", 0), 0);
+}
+
+namespace {
+// Gives the settings file a modification time seconds_ago in the past (a file nobody is writing).
+void Age_file(int seconds_ago, long nanoseconds = 0)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec times[2] = {{now.tv_sec - seconds_ago, nanoseconds},
+                               {now.tv_sec - seconds_ago, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Ini_path().c_str(), times, 0), 0);
+}
+
+void Set_file_time(const timespec& t)
+{
+    const timespec times[2] = {t, t};
+    ASSERT_EQ(utimensat(AT_FDCWD, Ini_path().c_str(), times, 0), 0);
+}
+
+timespec File_time()
+{
+    struct stat st {};
+    EXPECT_EQ(stat(Ini_path().c_str(), &st), 0);
+    return st.st_mtim;
+}
+}
+
+TEST_F(Ini, TheFileIsReadOnceUntilItChanges)
+{
+    Put_file("[Zuv 81]\r\nA=1\r\nB=2\r\n");
+    Age_file(100);
+    const size_t reads = Ini_file_reads();
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(Ini_read_int("Zuv 81", "A", 0), 1);
+        EXPECT_EQ(Text("Zuv 81", "B"), "2");
+        EXPECT_EQ(Ini_read_int("Zuv 81", "Missing", 7), 7);
+    }
+    EXPECT_EQ(Ini_file_reads(), reads + 1);
+
+    // Our own write goes to disk and needs no new read.
+    ASSERT_EQ(Ini_write_int("Zuv 81", "A", 5), 1);
+    EXPECT_EQ(File_bytes(), "[Zuv 81]\r\nA=5\r\nB=2\r\n");
+    EXPECT_EQ(Ini_read_int("Zuv 81", "A", 0), 5);
+    EXPECT_EQ(Ini_file_reads(), reads + 1);
+}
+
+TEST_F(Ini, ChangesByOthersAreSeen)
+{
+    // Rewritten in place with another size.
+    Put_file("[S]\r\nK=1\r\n");
+    Age_file(100);
+    EXPECT_EQ(Ini_read_int("S", "K", 0), 1);
+    Put_file("[S]\r\nK=22\r\n");
+    Age_file(100);
+    EXPECT_EQ(Ini_read_int("S", "K", 0), 22);
+
+    // Replaced by another file of the same size and time.
+    const timespec old_time = File_time();
+    const std::string other = Ini_path() + ".new";
+    FILE* f = std::fopen(other.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[S]\r\nK=33\r\n", f);
+    std::fclose(f);
+    ASSERT_EQ(std::rename(other.c_str(), Ini_path().c_str()), 0);
+    Set_file_time(old_time);
+    EXPECT_EQ(Ini_read_int("S", "K", 0), 33);
+
+    // Rewritten in place, same size, same time: a file changed so recently is read each time.
+    Put_file("[S]\r\nK=44\r\n");
+    const timespec fresh = File_time();
+    EXPECT_EQ(Ini_read_int("S", "K", 0), 44);
+    Put_file("[S]\r\nK=55\r\n");
+    Set_file_time(fresh);
+    EXPECT_EQ(Ini_read_int("S", "K", 0), 55);
+
+    // A file removed reads as missing.
+    std::remove(Ini_path().c_str());
+    EXPECT_EQ(Ini_read_int("S", "K", 0), 0);
 }
