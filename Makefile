@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test build-test bench fuzz clean
+.PHONY: deps configure build run test build-test bench fuzz clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -17,10 +17,16 @@ deps:
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
 
-build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS)
+# The release build: only what the target in hand needs (the program, or it and the benchmarks).
+BENCH_TARGETS := $(basename $(notdir $(wildcard bench/bench_*.cpp)))
 
+configure: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build: configure
+	cmake --build build -j $(JOBS) --target qz817
+
+# Session commands for the program: make run ARGS='"GETB 1015;LOGOFF"'
 run: build
 	./build/win/qz817 $(ARGS)
 
@@ -31,7 +37,8 @@ build-test: deps
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: configure
+	cmake --build build -j $(JOBS) --target qz817 $(BENCH_TARGETS)
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bench/bench_startup.sh build/win/qz817
 
