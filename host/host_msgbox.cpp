@@ -30,14 +30,15 @@ int Next_answer()
     return answer;
 }
 
-int First_button(uint32_t flags)
+}
+
+int Host_default_button(uint32_t flags)
 {
-    switch (flags & 0x0F) {
+    switch (flags & MB_BUTTON_MASK) {
     case MB_YESNO:
     case MB_YESNOCANCEL: return IDYES;
     default: return IDOK;
     }
-}
 }
 
 void Host_set_message_box(HOST_MSGBOX_FN fn) { message_box = fn; }
@@ -55,10 +56,11 @@ int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, con
         std::printf("MSGBOX [%s] %s\n", caption ? caption : "", text ? text : "");
         std::fflush(stdout);
         const int answer = Next_answer();
-        return answer ? answer : First_button(flags);
+        return answer ? answer : Host_default_button(flags);
     }
     if (message_box)
         return message_box(owner, flags, caption ? caption : "", text ? text : "");
     std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
-    return First_button(flags);
+    std::fflush(stderr);
+    return Host_default_button(flags);
 }

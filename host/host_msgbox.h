@@ -6,6 +6,7 @@
 #include "host/host_timer.h"
 
 // Message-box style flags (the buttons in the low nibble, the icon class in bits 4-7).
+constexpr uint32_t MB_BUTTON_MASK = 0x0F, MB_ICON_MASK = 0xF0;
 constexpr uint32_t MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_YESNOCANCEL = 0x03, MB_YESNO = 0x04;
 constexpr uint32_t MB_ICONSTOP = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
                    MB_ICONINFORMATION = 0x40;
@@ -20,6 +21,9 @@ void Host_set_message_box(HOST_MSGBOX_FN fn);
 // is used up) instead of waiting for a user.
 void Host_set_message_box_script(const char* answers);
 
-// Shows a box and returns the button chosen.  Without a windowing layer the box is written to
-// standard error and answered with the first button.
+// The button a box of these flags is answered with when no user answers it: its first button.
+int Host_default_button(uint32_t flags);
+
+// Shows a box and returns the button chosen.  Without a windowing layer (no display) the box is
+// written to standard error as "[caption] text" and answered with its default button.
 int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text);
