@@ -14,6 +14,8 @@
 // Kernel timer back end (win_timer.h)
 //   Win_timer_create, Win_timer_start, Win_timer_read, Win_timer_delete, Win_timer_expiry,
 //   Win_timer_reset_all; the 150 records of timer_table.
+// Lines of a byte stream (host_lines.h)
+//   Host_lines_feed, Host_lines_end.
 // Message pump (host_pump.h)
 //   Host_post_message, Host_post_call, Host_post_quit, Host_post_close, Pump_messages,
 //   Host_peek_message, Host_dispatch, Host_dispatch_top_level, Host_run_until,
@@ -21,15 +23,17 @@
 //   Host_clear_messages.
 // Console and report levels (host_console.h)
 //   PcPrintf, Host_debug_output, Host_set_console_sink, Host_set_console_mirror,
+//   Host_set_console_fallback,
 //   Set_db_error_report_level, Db_error_report_wanted, Host_console_reset; the switches
 //   pcprintf_to_screen, pcprintf_to_file, useSession, session_out_full, szLogFile, iPcMon,
 //   mon_reads, mon_writes, mon_octl.
 // Message boxes (host_msgbox.h)
-//   Host_message_box, Host_set_message_box, Host_set_message_box_script.
+//   Host_message_box, Host_default_button, Host_set_message_box, Host_set_message_box_script.
 // Main window services (host_window.h)
-//   Restore_main_window, Host_set_restore_main_window.
+//   Restore_main_window, Show_main_window_inactive, Destroy_main_window,
+//   Host_set_window_services.
 // Settings files (host_ini.h)
-//   Ini_file_path, Ini_read_text, Ini_read_int, Ini_write_text, Ini_write_int.
+//   Ini_file_path, Ini_read_text, Ini_read_int, Ini_write_text, Ini_write_int, Ini_file_reads.
 // Paths (host_paths.h)
 //   szDbPath.
 // Files (host_filestat.h)
@@ -44,6 +48,7 @@
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_filestat.h"
+#include "host/host_lines.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "host/host_net.h"

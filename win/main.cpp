@@ -3,10 +3,12 @@
 //
 // Test hooks (all off unless set in the environment):
 //   QZ817_INI=<file>          the settings file instead of "QZA46.INI"
-//   QZ817_STDOUT=1            console output is mirrored to standard output
+//   QZ817_STDOUT=1            console output is mirrored to standard output, also while the
+//                             Session window is open
 //   QZ817_MSGBOX=<answers>    message boxes are printed and answered from the comma list
 //   QZ817_SESSION_STDIN=1     Session commands are read line by line from standard input; the
 //                             end of the input closes the program
+#include "flash/textread.h"
 #include "kernel/kernel.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
@@ -18,27 +20,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
-char cmdline[4096];
-
-void Join_arguments(int argc, char** argv)
+// The command line: the arguments joined by blanks, whole (the system bounds its length).
+std::string Join_arguments(int argc, char** argv)
 {
-    size_t used = 0;
-    cmdline[0] = '\0';
+    std::string line;
     for (int i = 1; i < argc; ++i) {
-        const int n = std::snprintf(cmdline + used, sizeof cmdline - used, "%s%s", i > 1 ? " " : "", argv[i]);
-        if (n < 0 || used + static_cast<size_t>(n) >= sizeof cmdline)
-            break;
-        used += static_cast<size_t>(n);
+        if (i > 1)
+            line.push_back(' ');
+        line.append(argv[i]);
     }
+    return line;
 }
 
-void Session_line(const char* line)
+// One line of standard input, run like a line typed in the Session window; a line too long for
+// the Session's line reader runs not at all.
+void Session_line(char* line, bool too_long)
 {
-    char text[2000];
-    std::snprintf(text, sizeof text, "%s", line);
-    Run_session_script(hwnd_main, text);
+    if (too_long) {
+        PcPrintf("ERROR: Input Line is too long\n");
+        return;
+    }
+    Run_session_script(hwnd_main, line);
 }
 
 void Input_ended() { Exit_simulator(); }
@@ -46,14 +51,16 @@ void Input_ended() { Exit_simulator(); }
 
 int main(int argc, char** argv)
 {
-    Join_arguments(argc, argv);
-    if (std::strncmp(cmdline, "readsoftwaretime", 16) == 0) {
-        std::printf("%d", static_cast<int>(software_time));
+    std::string cmdline = Join_arguments(argc, argv);
+    if (cmdline.compare(0, 16, "readsoftwaretime") == 0) {
+        std::printf("%d\n", static_cast<int>(software_time));
         std::fflush(stdout);
         return static_cast<int>(software_time);
     }
     if (const char* answers = std::getenv("QZ817_MSGBOX"))
         Host_set_message_box_script(answers);
+    // Until a Session window opens, its output goes to standard output.
+    Host_set_console_fallback(stdout);
     if (std::getenv("QZ817_STDOUT"))
         Host_set_console_mirror(stdout);
 
@@ -63,9 +70,9 @@ int main(int argc, char** argv)
     Host_set_after_dispatch(Run_all_pending_tasks);
     Host_set_close_handler(Confirm_exit);
 
-    Simulator_start(cmdline);
+    Simulator_start(cmdline.data());
     if (std::getenv("QZ817_SESSION_STDIN"))
-        Qt_watch_stdin(Session_line, Input_ended);
+        Qt_watch_stdin(Session_line, Input_ended, TEXT_LINE_MAX);
     const int code = Qt_main_loop();
     Qt_host_exit();
     return code;

@@ -314,6 +314,31 @@ void Load_shell_settings()
     Load_db_path();
 }
 
+void Write_view_settings()
+{
+    struct VIEW_ROW {
+        INI_ROW row;
+        const int32_t* view;
+    };
+    const VIEW_ROW numbers[] = {
+        {INI_BrowseParam, shell_mmi.alt_browse_pnum},
+        {INI_WatchParam, shell_mmi.alt_watch_pnum},
+        {INI_BrowseScreen, shell_mmi.alt_browse_snum},
+    };
+    for (const VIEW_ROW& v : numbers) {
+        const INI_SETTING& row = ini_settings[v.row];
+        if (*row.value != 0 && *row.value != *v.view) {
+            *row.value = *v.view;
+            Ini_write_setting(row);
+        }
+    }
+    const INI_SETTING& option = ini_settings[INI_WatchOption];
+    if (*option.value != *shell_mmi.alt_watch_option) {
+        *option.value = *shell_mmi.alt_watch_option;
+        Ini_write_setting(option);
+    }
+}
+
 void Load_display_formats()
 {
     for (const FORMAT_KEY& f : FORMAT_KEYS) {

@@ -134,6 +134,11 @@ extern SHELL_MMI_LINK shell_mmi;
 // reported in a message box and replaced by the current directory.
 void Load_shell_settings();
 
+// At exit: the rows "BrowseParam", "WatchParam" and "BrowseScreen" take their service view's
+// value and are written when they are not 0 and differ from it; "WatchOption" likewise whenever
+// it differs.
+void Write_view_settings();
+
 // Display formats of section "Zuv 81" into the MMI unit parameters' storage: "PresFormat" 1 or 2
 // (else 1), "TempFormat" 3 or 4 (else 3), "DateFormat" 0 to 3 (else 0), "TimeFormat" 0 or 1
 // (else 0).

@@ -40,9 +40,13 @@ void (*set_title_hook)(const char*) = nullptr;
 bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // A one- or two-digit number at p (two when the character after the first is not '.').  The
-// digits are taken as they stand: a non-digit makes the number fall out of range.
+// digits are taken as they stand: a non-digit makes the number fall out of range.  The end of the
+// text is never stepped over: there the number is out of range and p stays put.
+constexpr int NUMBER_MISSING = -1;
 int Read_number(const char*& p)
 {
+    if (!*p)
+        return NUMBER_MISSING;
     int v = *p - '0';
     ++p;
     if (*p && *p != '.') {
@@ -188,9 +192,29 @@ int Exit_simulator()
         Broadcast_to_units(UMSG_PEER_DISCONNECTED, nullptr, UNIT_ALL, MMIT_ID, DBIF_ID);
     else
         Send_gateway_msg(UMSG_PEER_DISCONNECTED, nullptr, MMIT_ID, DBIF_ID);
+    Write_view_settings();
     Dde_shutdown();
+    Destroy_main_window();
     Host_post_quit(0);
     return 0;
+}
+
+void Take_display_style()
+{
+    const uint8_t style = *shell_mmi.lcd_style;
+    bAmxStyle = style != 0 ? 1 : 0;
+    const INI_SETTING& row = ini_settings[INI_LCDstyle];
+    if (*row.value != style) {
+        *row.value = style;
+        Ini_write_setting(row);
+    }
+}
+
+void Show_main_window_at_start()
+{
+    // The front end's window appears once the unit link has loaded the unit's database.
+    if (unit_type == 81)
+        Show_main_window_inactive();
 }
 
 void Confirm_exit() { Exit_simulator(); }
@@ -210,6 +234,7 @@ bool Simulator_start(char* cmdline)
     Dde_init();
     Lcd_init(nullptr, 0);
     Lcd_set_color_theme(0);
+    Take_display_style();
     Clear_msg_stats();
     load_fname12[0] = '\0';
     if (unit_type == 81)
@@ -229,7 +254,7 @@ bool Simulator_start(char* cmdline)
     PcPrintf("Database Path: %s\n", szDbPath);
     Run_session_script(hwnd_main, cmdline);
     Web_start();
-    Restore_main_window();
+    Show_main_window_at_start();
     Read_mac_address();
     return true;
 }

@@ -20,8 +20,15 @@ void Parse_startup_database(char* cmdline);
 void Qt_title_hook_install(void (*fn)(const char* title));
 // Sets the main window's title from the site and unit names once the database is usable.
 void Set_unit_window_title();
-// The orderly shut-down: notices to the linked units, the link ended, the quit message posted.
+// The orderly shut-down: notices to the linked units, the service views' settings written back,
+// the link ended, the main window destroyed, the quit message posted.
 int Exit_simulator();
+// After the display start: bAmxStyle from the display's LCD style byte; the settings row
+// "LCDstyle" takes the byte and is written back when the display start changed the style.
+void Take_display_style();
+// At the end of start-up: the controller simulator shows its main window without activating it;
+// the front end shows it only once the unit link has loaded the unit's database.
+void Show_main_window_at_start();
 // The Exit command and the close box end here.
 void Confirm_exit();
 

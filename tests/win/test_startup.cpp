@@ -1,11 +1,21 @@
-// Product mode and start-up database from the command line.
+// Product mode and start-up database from the command line; the start's and the exit's work on
+// the main window and the settings file.
+#include "kernel/kernel.h"
 #include "kernel/kvars.h"
-#include "tests/support/fixture.h"
+#include "tests/support/db_fixture.h"
+#include "tests/win/ini_env.h"
+#include "host/host_ini.h"
+#include "host/host_pump.h"
+#include "host/host_window.h"
 #include "win/console.h"
+#include "win/settings.h"
 #include "win/startup.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 using Startup = QzTest;
@@ -81,4 +91,134 @@ TEST_F(Startup, StartUpDatabaseIsTakenFromTheCommandLine)
         EXPECT_STREQ(load_fname12, c.fname) << c.line;
         EXPECT_EQ(Trimmed(line), c.rest) << c.line;
     }
+}
+
+TEST_F(Startup, UnitFormNeverReadsPastTheEndOfTheText)
+{
+    // Each text lies in a buffer of exactly its size, so that a read beyond it is caught.
+    const std::string blanks(4092, ' ');
+    const std::string texts[] = {"46.",   "46.3",   "46.3.",      "46.3.7", "46.3.7.", "46.34",
+                                 "46.3.", blanks + "46.", "46.3.7.E.", "4",     ""};
+    for (const std::string& t : texts) {
+        Kernel_vars_reset();
+        auto line = std::make_unique<char[]>(t.size() + 1);
+        std::memcpy(line.get(), t.c_str(), t.size() + 1);
+        Parse_unit_command_line(line.get());
+        EXPECT_EQ(unit_type, t == "46.3.7.E." ? 46 : 81) << "[" << t << "]";
+        if (unit_type == 81) {
+            EXPECT_EQ(std::string(line.get()), t);
+        }
+    }
+}
+
+namespace {
+// The main window as the tests see it: what was asked of it, in order.
+std::vector<std::string> window_calls;
+
+void Record_restore(bool move_pointer)
+{
+    window_calls.push_back(move_pointer ? "restore+pointer" : "restore");
+}
+
+class StartAndExit : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        ASSERT_TRUE(Test_ini_env_ready());
+        std::remove(Ini_file_path(INI_FILE_NAME));
+        Shell_settings_reset();
+        window_calls.clear();
+        Host_set_window_services(HOST_WINDOW_SERVICES{
+            Record_restore, [] { window_calls.push_back("show inactive"); },
+            [] { window_calls.push_back("destroy"); }});
+    }
+    void TearDown() override
+    {
+        Host_set_window_services(HOST_WINDOW_SERVICES{});
+        Host_clear_messages();
+        std::remove(Ini_file_path(INI_FILE_NAME));
+        Shell_settings_reset();
+        unit_type = 81;
+        QzDbTest::TearDown();
+    }
+    static std::string File()
+    {
+        std::string s;
+        if (FILE* f = std::fopen(Ini_file_path(INI_FILE_NAME), "rb")) {
+            char buf[1024];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+                s.append(buf, n);
+            std::fclose(f);
+        }
+        return s;
+    }
+};
+}
+
+TEST_F(StartAndExit, DisplayStyleTakenFromTheDisplayAndWrittenBackWhenChanged)
+{
+    struct CASE {
+        int32_t row;       // LCDstyle as read
+        uint8_t byte;      // the style byte after the display start
+        int32_t amx;
+        const char* file;  // the settings file afterwards
+    } cases[] = {
+        {3, 0, 0, "[Zuv 81]\r\nLCDstyle=0\r\n"},   // the display start refused style 3
+        {2, 2, 1, ""},
+        {0, 0, 0, ""},
+    };
+    for (const CASE& c : cases) {
+        std::remove(Ini_file_path(INI_FILE_NAME));
+        *ini_settings[INI_LCDstyle].value = c.row;
+        *shell_mmi.lcd_style = c.byte;
+        Take_display_style();
+        EXPECT_EQ(bAmxStyle, c.amx) << c.row;
+        EXPECT_EQ(*ini_settings[INI_LCDstyle].value, c.byte) << c.row;
+        EXPECT_EQ(File(), c.file) << c.row;
+    }
+}
+
+TEST_F(StartAndExit, ExitWritesTheServiceViewsBackAndDestroysTheWindow)
+{
+    *ini_settings[INI_BrowseParam].value = 1015;    // differs from the view: written
+    *shell_mmi.alt_browse_pnum = 1020;
+    *ini_settings[INI_WatchParam].value = 0;        // 0: left alone
+    *shell_mmi.alt_watch_pnum = 1030;
+    *ini_settings[INI_BrowseScreen].value = 100005; // the same as the view: left alone
+    *shell_mmi.alt_browse_snum = 100005;
+    *ini_settings[INI_WatchOption].value = -1;      // differs: written
+    *shell_mmi.alt_watch_option = 2;
+    EXPECT_EQ(Exit_simulator(), 0);
+    EXPECT_EQ(File(), "[Zuv 81]\r\nBrowseParam=1020\r\nWatchOption=2\r\n");
+    EXPECT_EQ(*ini_settings[INI_BrowseParam].value, 1020);
+    EXPECT_EQ(*ini_settings[INI_WatchParam].value, 0);
+    EXPECT_EQ(window_calls, std::vector<std::string>{"destroy"});
+    HOST_MSG msg{};
+    bool quit = false;
+    while (Host_peek_message(&msg))
+        quit = quit || (msg.kind == HOST_MSG_QUIT && msg.id == 0);
+    EXPECT_TRUE(quit);
+    Run_all_pending_tasks();
+}
+
+TEST_F(StartAndExit, MainWindowShownAtStartOnlyInTheSimulator)
+{
+    unit_type = 46;
+    Show_main_window_at_start();
+    EXPECT_TRUE(window_calls.empty());
+    unit_type = 81;
+    Show_main_window_at_start();
+    EXPECT_EQ(window_calls, std::vector<std::string>{"show inactive"});
+}
+
+TEST_F(StartAndExit, RestoreMovesThePointerWhenTheSettingsAskForIt)
+{
+    Restore_main_window();
+    ASSERT_EQ(Ini_write_int("Zuv 81", "MousePos", 1), 1);
+    Restore_main_window();
+    ASSERT_EQ(Ini_write_int("Zuv 81", "MousePos", 0), 1);
+    Restore_main_window();
+    EXPECT_EQ(window_calls, (std::vector<std::string>{"restore", "restore+pointer", "restore"}));
 }

@@ -1,17 +1,22 @@
 #include "win/host_qt/qt_host.h"
 
 #include "host/host_clock.h"
+#include "host/host_lines.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
 #include "host/host_window.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,38 +25,82 @@
 namespace {
 std::unique_ptr<QApplication> app;
 std::unique_ptr<QMainWindow> main_window;
+// A destroyed main window until Qt deletes it (kept reachable until then).
+QPointer<QMainWindow> dying_window;
 std::unique_ptr<QTimer> wake_timer;
 std::unique_ptr<QSocketNotifier> signal_notifier;
 std::unique_ptr<QSocketNotifier> stdin_notifier;
-void (*stdin_line)(const char*) = nullptr;
+STDIN_LINE_FN stdin_line = nullptr;
 void (*stdin_end)() = nullptr;
-std::string stdin_pending;
+HOST_LINE_SPLITTER stdin_lines;
 int signal_pipe[2] = {-1, -1};
+// The box being shown, and whether a signal asked the program to close: from then on boxes are
+// answered at once, so that nothing keeps the program from its exit path.
+QMessageBox* open_box = nullptr;
+bool close_requested = false;
 
-void Restore_window()
+// Platforms that show nothing: a box there would wait for an answer no one can give.
+bool Has_display()
+{
+    const QString p = QGuiApplication::platformName();
+    return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
+void Restore_window(bool move_pointer)
 {
     if (!main_window)
         return;
     main_window->showNormal();
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;   // nothing to raise or focus without a display
+    if (!Has_display())
+        return;   // nothing to raise, point at or focus without a display
+    if (move_pointer) {
+        QWidget* client = main_window->centralWidget() ? main_window->centralWidget()
+                                                       : main_window.get();
+        QCursor::setPos(client->mapToGlobal(QPoint(main_window->width() / 2, 0)));
+    }
     main_window->raise();
     main_window->activateWindow();
 }
 
+void Show_window_inactive()
+{
+    if (!main_window)
+        return;
+    main_window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    main_window->show();
+    main_window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+// The window may be destroyed from inside one of its own event handlers: Qt deletes it later.
+void Destroy_window()
+{
+    if (!main_window)
+        return;
+    main_window->hide();
+    dying_window = main_window.release();
+    dying_window->deleteLater();
+}
+
+QMessageBox::StandardButton Default_button(uint32_t flags)
+{
+    return Host_default_button(flags) == IDYES ? QMessageBox::Yes : QMessageBox::Ok;
+}
+
 int Qt_message_box(HOST_WINDOW, uint32_t flags, const char* caption, const char* text)
 {
+    if (close_requested)
+        return Host_default_button(flags);
     QMessageBox box;
     box.setWindowTitle(QString::fromLocal8Bit(caption));
     box.setText(QString::fromLocal8Bit(text));
-    switch (flags & 0xF0) {
+    switch (flags & MB_ICON_MASK) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
     case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    switch (flags & 0x0F) {
+    switch (flags & MB_BUTTON_MASK) {
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MB_YESNOCANCEL:
@@ -59,7 +108,11 @@ int Qt_message_box(HOST_WINDOW, uint32_t flags, const char* caption, const char*
         break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
-    switch (box.exec()) {
+    box.setDefaultButton(Default_button(flags));
+    open_box = &box;
+    const int answer = box.exec();
+    open_box = nullptr;
+    switch (answer) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
@@ -68,14 +121,22 @@ int Qt_message_box(HOST_WINDOW, uint32_t flags, const char* caption, const char*
 }
 
 // One input line, handed to the main thread as a host message.
-void Post_line(std::string text)
+void Post_line(std::string&& text, bool too_long, void*)
 {
-    auto* line = new std::string(std::move(text));
-    Host_post_call([](void* p) {
-        auto* l = static_cast<std::string*>(p);
-        stdin_line(l->c_str());
+    struct LINE {
+        std::string text;
+        bool too_long;
+    };
+    auto* line = new LINE{std::move(text), too_long};
+    const bool posted = Host_post_call([](void* p) {
+        auto* l = static_cast<LINE*>(p);
+        stdin_line(l->text.data(), l->too_long);
         delete l;
     }, line);
+    if (!posted) {
+        std::fputs("out of memory: an input line is lost\n", stderr);
+        delete line;
+    }
 }
 
 // Signals only write a byte; the notifier turns it into the normal close on the main thread.
@@ -84,6 +145,16 @@ void On_signal(int)
     const char b = 1;
     if (signal_pipe[1] >= 0)
         (void)!write(signal_pipe[1], &b, 1);
+}
+
+void On_close_request()
+{
+    char b;
+    (void)!read(signal_pipe[0], &b, 1);
+    close_requested = true;
+    if (open_box && open_box->defaultButton())
+        open_box->defaultButton()->click();
+    Host_post_close();
 }
 }
 
@@ -96,15 +167,12 @@ bool Qt_host_init(int* argc, char** argv)
     main_window->resize(360, 300);
     wake_timer = std::make_unique<QTimer>();
     wake_timer->setSingleShot(true);
-    Host_set_restore_main_window(Restore_window);
-    Host_set_message_box(Qt_message_box);
+    Host_set_window_services(HOST_WINDOW_SERVICES{Restore_window, Show_window_inactive, Destroy_window});
+    // Without a display the host layer writes boxes to standard error and answers them itself.
+    Host_set_message_box(Has_display() ? Qt_message_box : nullptr);
     if (pipe(signal_pipe) == 0) {
         signal_notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
-        QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, [] {
-            char b;
-            (void)!read(signal_pipe[0], &b, 1);
-            Host_post_close();
-        });
+        QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, On_close_request);
         std::signal(SIGTERM, On_signal);
         std::signal(SIGINT, On_signal);
     }
@@ -137,29 +205,23 @@ int Qt_main_loop()
     }
 }
 
-void Qt_watch_stdin(void (*on_line)(const char*), void (*on_end)())
+void Qt_watch_stdin(STDIN_LINE_FN on_line, void (*on_end)(), size_t max_line)
 {
     stdin_line = on_line;
     stdin_end = on_end;
+    stdin_lines = HOST_LINE_SPLITTER{};
+    stdin_lines.max_line = max_line;
     stdin_notifier = std::make_unique<QSocketNotifier>(0, QSocketNotifier::Read);
     QObject::connect(stdin_notifier.get(), &QSocketNotifier::activated, [] {
         char buf[4096];
         const ssize_t n = read(0, buf, sizeof buf);
         if (n <= 0) {
             stdin_notifier->setEnabled(false);
-            if (!stdin_pending.empty()) {
-                Post_line(std::move(stdin_pending));
-                stdin_pending.clear();
-            }
+            Host_lines_end(&stdin_lines, Post_line, nullptr);
             Host_post_call([](void*) { stdin_end(); }, nullptr);
             return;
         }
-        stdin_pending.append(buf, static_cast<size_t>(n));
-        size_t nl;
-        while ((nl = stdin_pending.find('\n')) != std::string::npos) {
-            Post_line(stdin_pending.substr(0, nl));
-            stdin_pending.erase(0, nl + 1);
-        }
+        Host_lines_feed(&stdin_lines, buf, static_cast<size_t>(n), Post_line, nullptr);
     });
 }
 
@@ -167,9 +229,11 @@ void Qt_host_exit()
 {
     stdin_notifier.reset();
     Host_set_message_box(nullptr);
-    Host_set_restore_main_window(nullptr);
+    Host_set_window_services(HOST_WINDOW_SERVICES{});
     signal_notifier.reset();
     wake_timer.reset();
     main_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete dying_window.data();
     app.reset();
 }

@@ -1,16 +1,25 @@
 // The Qt half of the host: the application object, the main window, message boxes, and the main
 // loop that waits for Qt events and dispatches host messages through the host funnel.
 #pragma once
+#include <cstddef>
 
 // Creates the application (on the offscreen platform when there is no display) and installs the
-// window services of the host layer.  Returns false when Qt cannot start.
+// window services of the host layer.  Message boxes are Qt's only where a display shows them;
+// without one the host layer writes them to standard error and answers them with their default
+// button.  SIGTERM and SIGINT close the program through its normal exit path: a box that is open
+// is answered with its default button, and later boxes are answered at once.  Returns false when
+// Qt cannot start.
 bool Qt_host_init(int* argc, char** argv);
 // Sets the main window's title.
 void Qt_set_main_title(const char* title);
 // Runs the main loop until a quit message; returns its exit code.
 int Qt_main_loop();
+// Receiver of one input line: its text (changeable in place; empty when too long) and whether
+// the line was longer than the bound.
+using STDIN_LINE_FN = void (*)(char* line, bool too_long);
 // Test hook: lines arriving on standard input are handed to on_line on the main thread, one at a
-// time, as host messages; the end of the input calls on_end.
-void Qt_watch_stdin(void (*on_line)(const char* line), void (*on_end)());
+// time, as host messages; a line longer than max_line characters arrives as too long, without
+// its text.  The end of the input calls on_end.
+void Qt_watch_stdin(STDIN_LINE_FN on_line, void (*on_end)(), size_t max_line);
 // Ends Qt (after the loop).
 void Qt_host_exit();
