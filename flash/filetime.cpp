@@ -18,11 +18,11 @@ uint32_t Host_seconds(int64_t t)
 }
 
 // Stores an in-memory stamp: -1 for 0 seconds or a time the record cannot hold.
-int Set_mem_stamp(const char* path, uint32_t seconds)
+int Set_mem_stamp(FILE_PATH path, uint32_t seconds)
 {
     if (seconds == 0 || seconds > TIME_SECONDS_LAST)
         return -1;
-    MEM_FILE* mf = Mem_file_find(path);
+    MEM_FILE* mf = File_mem_of(path);
     if (!mf)
         return -1;
     mf->stamp.seconds = seconds;
@@ -30,73 +30,73 @@ int Set_mem_stamp(const char* path, uint32_t seconds)
     return 0;
 }
 
-uint32_t Mem_stamp(const char* path)
+uint32_t Mem_stamp(FILE_PATH path)
 {
-    const MEM_FILE* mf = Mem_file_find(path);
+    const MEM_FILE* mf = File_mem_of(path);
     return mf ? mf->stamp.seconds : 0;
 }
 }
 
-uint32_t File_time_raw(const char* path)
+uint32_t File_time_raw(FILE_PATH path)
 {
-    if (Is_mem_file_path(path))
+    if (File_is_mem(path))
         return Mem_stamp(path);
     HOST_FILE_STAT st;
-    if (Host_file_stat(path, &st) != 0)
+    if (Host_file_stat(path.path, &st) != 0)
         return 0;
     return Host_seconds(st.mtime);
 }
 
-int Set_file_time_raw(const char* path, uint32_t utc_seconds)
+int Set_file_time_raw(FILE_PATH path, uint32_t utc_seconds)
 {
-    if (Is_mem_file_path(path))
+    if (File_is_mem(path))
         return Set_mem_stamp(path, utc_seconds);
     if (utc_seconds == 0)
         return -1;
-    return Host_file_set_time(path, utc_seconds);
+    return Host_file_set_time(path.path, utc_seconds);
 }
 
-uint32_t File_time_pc(const char* path)
+uint32_t File_time_pc(FILE_PATH path)
 {
-    if (Is_mem_file_path(path))
+    if (File_is_mem(path))
         return Mem_stamp(path);
     return Utc_to_local_pc(File_time_raw(path));
 }
 
-int Set_file_time_pc(const char* path, uint32_t local_seconds)
+int Set_file_time_pc(FILE_PATH path, uint32_t local_seconds)
 {
-    if (Is_mem_file_path(path))
+    if (File_is_mem(path))
         return Set_mem_stamp(path, local_seconds);
     return Set_file_time_raw(path, Local_to_utc_pc(local_seconds));
 }
 
-uint32_t File_time_unit(const char* path)
+uint32_t File_time_unit(FILE_PATH path)
 {
-    if (Is_mem_file_path(path))
+    if (File_is_mem(path))
         return Mem_stamp(path);
     return Utc_to_unit_local(File_time_raw(path));
 }
 
-int Set_file_time_unit(const char* path, uint32_t unit_seconds)
+int Set_file_time_unit(FILE_PATH path, uint32_t unit_seconds)
 {
-    if (Is_mem_file_path(path))
+    if (File_is_mem(path))
         return Set_mem_stamp(path, unit_seconds);
     return Set_file_time_raw(path, Unit_local_to_utc(unit_seconds));
 }
 
-uint32_t File_stat_info(const char* path, uint32_t* local_time, int32_t* size)
+uint32_t File_stat_info(FILE_PATH path, uint32_t* local_time, int32_t* size)
 {
     uint32_t t = 0, mode = 0;
     int32_t n = 0;
-    if (Is_mem_file_path(path)) {
-        if (const MEM_FILE* mf = Mem_file_find(path)) {
+    if (File_is_mem(path)) {
+        if (const MEM_FILE* mf = File_mem_of(path)) {
             mode = MODE_REGULAR;
             t = mf->stamp.seconds;
             n = mf->length;
         }
     } else {
         HOST_FILE_STAT st;
-        if (Host_file_stat(path, &st) == 0) {
+        if (Host_file_stat(path.path, &st) == 0) {
             mode = st.mode;
             t = Utc_to_local_pc(Host_seconds(st.mtime));
             n = st.size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.size);
@@ -109,19 +109,19 @@ uint32_t File_stat_info(const char* path, uint32_t* local_time, int32_t* size)
     return mode;
 }
 
-int32_t File_size(const char* path)
+int32_t File_size(FILE_PATH path)
 {
-    if (Is_mem_file_path(path)) {
-        const MEM_FILE* mf = Mem_file_find(path);
+    if (File_is_mem(path)) {
+        const MEM_FILE* mf = File_mem_of(path);
         return mf ? mf->length : -1;
     }
     HOST_FILE_STAT st;
-    if (Host_file_stat(path, &st) != 0)
+    if (Host_file_stat(path.path, &st) != 0)
         return -1;
     return st.size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.size);
 }
 
-int Copy_file_time(const char* source, const char* target)
+int Copy_file_time(FILE_PATH source, FILE_PATH target)
 {
     const uint32_t t = File_time_raw(source);
     if (t == 0)
