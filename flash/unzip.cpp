@@ -169,7 +169,7 @@ int64_t Find_end_record(const ZIP_READER* r)
         if (Read_at(r, read_pos, buf, read_size) != ZIP_OK)
             return -1;
         for (int64_t i = static_cast<int64_t>(read_size) - 4; i >= 0; --i)
-            if (buf[i] == 'P' && buf[i + 1] == 'K' && buf[i + 2] == 5 && buf[i + 3] == 6)
+            if (Get32(buf + i) == SIG_END)
                 return read_pos + i;
     }
     return -1;

@@ -242,6 +242,8 @@ int32_t Extract_dir(char* out, int32_t base_len, const char* member, uint32_t fl
 
 void Unzip_set_progress_step(UNZIP_PROGRESS_STEP step) { progress_step = step; }
 
+void Unzip_reset() { progress_step = nullptr; }
+
 uint32_t Unzip_entry_attr(const ZIP_ENTRY_INFO* info)
 {
     if (!info)

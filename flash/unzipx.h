@@ -31,6 +31,8 @@ struct UNZIP_PROGRESS {
 // layer installs it; while none is installed extraction goes on.
 using UNZIP_PROGRESS_STEP = int32_t (*)(const UNZIP_PROGRESS* progress);
 void Unzip_set_progress_step(UNZIP_PROGRESS_STEP step);
+// Removes the progress step (program start and tests).
+void Unzip_reset();
 
 // Extracts every member matching the pattern (all for null) into the destination: a directory
 // path ending in "/" (or "\"), an in-memory record (extraction then stops after the first file,

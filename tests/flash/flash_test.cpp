@@ -1,5 +1,7 @@
 #include "tests/flash/flash_test.h"
 
+#include "flash/unzipx.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@ void FlashTest::SetUp()
     QzTest::SetUp();
     Mem_file_reset();
     File_io_reset();
+    Unzip_reset();
     char tmpl[] = "/tmp/qz_flash_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;

@@ -14,7 +14,7 @@ class UnzipExtract : public FlashTest {
 protected:
     void TearDown() override
     {
-        Unzip_set_progress_step(nullptr);
+        Unzip_reset();
         FlashTest::TearDown();
     }
     std::string Data(const std::string& name) const { return std::string(QZ_FLASH_DATA) + "/" + name; }
