@@ -38,7 +38,14 @@ stored image never holds a pointer into it.
 The generator refuses to build (exit status 1, one line per fault on stderr) when numbers do not
 ascend, names repeat, the number map disagrees with the table, a limit or default does not fit
 the element width, a dimension kind or element type is unknown, a data-type row does not store
-the element type, a rule matches nothing, or the static rows do not fit the database memory.
+the element type, a rule matches nothing, an address mask holds anything but plain characters and
+"%02d" conversions (at most one per dimension, the text no longer than a tag), or the static rows
+do not fit the database memory.
+
+Records are written with designated initializers in the declaration order of PARM_DEF, DIM_KIND
+and PARM_VALUE_LIST: a field renamed, removed or moved in the record stops the compile instead of
+shifting values into the wrong fields.  The pv:: accessors check every index in every build (see
+the comment at the top of pv.h).
 """
 
 import argparse
@@ -52,6 +59,8 @@ FIRST_PNUM = 1000
 LAST_PNUM = 9899
 NAME_SPLIT_ROW = 2000          # rows below take their names from the first list
 MAX_ELEM_SIZE = 64             # the callback record copies at most 64 bytes of an element
+MASK_CONVERSION = '%02d'       # the one conversion an address mask may hold: an index
+ADDR_TEXT_MAX = 16             # characters of an address text; a 17-byte tag slot holds them
 
 ELEM_CODE = {'b': 0, 'w': 1, 'f': 2, 'f4': 2, 't': 3, 'i': 4, 's': 5, 'a': 6}
 FIXED_SIZE = {'b': 1, 'w': 2, 'f': 2, 'f4': 4, 't': 2, 'i': 4}
@@ -343,9 +352,46 @@ def check_fields(params, cfg, faults):
             faults.append('%s: array layout on a parameter that is not an array' % p.name)
         if f.get('values') and p.etype != 'b':
             faults.append('%s: value list on a parameter that is not a byte' % p.name)
+        if f.get('mask'):
+            if p.etype != 'b' or f['role'] != 0:
+                faults.append('%s: address mask on a parameter that is no point assignment'
+                              % p.name)
+            check_mask(p, f['mask'], faults)
         for v in f.get('values') or ():
             if not 0 <= v <= 65535:
                 faults.append('%s: phrase id %d does not fit 16 bits' % (p.name, v))
+
+
+def check_mask(p, mask, faults):
+    """An address mask may hold printable characters and "%02d" conversions, one per dimension
+    of its parameter, and its text must fit a tag slot."""
+    convs = 0
+    length = 0
+    pos = 0
+    while pos < len(mask):
+        if mask.startswith(MASK_CONVERSION, pos):
+            if convs >= len(p.counts):
+                faults.append('%s: address mask "%s" has more conversions than dimensions'
+                              % (p.name, mask))
+                return
+            length += max(2, len(str(p.counts[convs])))
+            convs += 1
+            pos += len(MASK_CONVERSION)
+            continue
+        ch = mask[pos]
+        if ch == '%':
+            faults.append('%s: address mask "%s" has a conversion other than "%s" at %d' % (
+                p.name, mask, MASK_CONVERSION, pos))
+            return
+        if not ' ' <= ch <= '~' or ch in '"\\':
+            faults.append('%s: address mask "%s" has a character that is not plain text'
+                          % (p.name, mask))
+            return
+        length += 1
+        pos += 1
+    if length > ADDR_TEXT_MAX:
+        faults.append('%s: address mask "%s" gives %d characters, a tag holds %d' % (
+            p.name, mask, length, ADDR_TEXT_MAX))
 
 
 def is_static(p):
@@ -443,6 +489,13 @@ def c_string(data):
     return ''.join(out)
 
 
+def int_literal(v):
+    """A field value as C++ source; the lowest 32-bit value is written so that it stays an int."""
+    if isinstance(v, int):
+        return '(-2147483647 - 1)' if v == -2**31 else str(v)
+    return v
+
+
 def kind_ident(name):
     return 'DK_' + name
 
@@ -451,6 +504,39 @@ def elem_ctype(p):
     if p.etype in C_TYPE:
         return C_TYPE[p.etype]
     return 'char' if p.etype == 's' else 'uint8_t'
+
+
+PV_HEADER_COMMENT = """\
+// Typed access to the storage of every parameter.
+//
+// pv::NAME(indexes) returns a reference to one element, indexes counted from 0.  Every index is
+// checked against its dimension in every build.  An index outside its dimension never reaches the
+// storage: the call counts one fault in pv::index_faults and returns a reference to a scratch
+// slot, zeroed on each fault, that belongs to no parameter.  A read through a bad index therefore
+// gives 0 and a write is lost; no element of this or any other parameter is read or changed.
+// Clamping the index instead would quietly write a neighbouring element.  Code that takes an index
+// from outside (Session, link messages, files) still checks it first and reports the refusal;
+// the check here is the backstop, and pv::index_faults stays 0 while every caller does.
+//
+// pv::ptr::NAME() returns the address of element 0 for code that binds to a whole parameter; it
+// is not checked.  Texts and records are returned as references to their fixed-size slots.
+
+"""
+
+PV_FAULT_SLOT = """\
+// Accessor calls refused for an index outside its dimension.
+inline uint32_t index_faults = 0;
+// The slot a refused call gets: as large and as aligned as the largest element.
+alignas(16) inline unsigned char fault_scratch[%d];
+
+[[gnu::cold, gnu::noinline]] inline unsigned char* fault_slot()
+{
+    ++index_faults;
+    std::memset(fault_scratch, 0, sizeof fault_scratch);
+    return fault_scratch;
+}
+
+"""
 
 
 def write_if_changed(path, text):
@@ -520,7 +606,7 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size):
     for i, p in enumerate(params):
         if p.fields.get('values'):
             v = p.fields['values']
-            c.append('const PARM_VALUE_LIST<%d> values_%d{%d, {%s}};\n' % (
+            c.append('const PARM_VALUE_LIST<%d> values_%d{.count = %d, .phrase = {%s}};\n' % (
                 len(v), i, len(v), ', '.join(str(x) for x in v)))
         if p.fields.get('mask'):
             c.append('const char mask_%d[] = "%s";\n' % (i, c_string(p.fields['mask'].encode())))
@@ -551,12 +637,16 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size):
             ext = 'nullptr'
         cb = [f.get(k) or 'nullptr' for k in ('change', 'hook', 'display', 'rule')]
         dk = (p.dim_nums + [0, 0, 0])[:3]
-        c.append('    {%d, %d, %s, %s, %s, %s, %s, %s, %d, %d, %d, 0x%02x, 0x%02x, %d, %d, %d, %d,'
-                 ' %d, %d, %d, {%d, %d, %d}},\n' % (
-                     p.pnum, p.name_off, storage, cb[0], cb[1], cb[2], cb[3], ext,
-                     f['min'], f['max'], f['def'], f['mem'], f['store'], f['type'],
-                     ELEM_CODE[p.etype], f['role'], f['kind'], f['vclass'], p.elem_size,
-                     len(p.dims), dk[0], dk[1], dk[2]))
+        fields = (('pnum', p.pnum), ('name_off', p.name_off), ('storage', storage),
+                  ('change_action', cb[0]), ('get_hook', cb[1]), ('display_name', cb[2]),
+                  ('default_rule', cb[3]), ('ext', ext), ('min_value', f['min']),
+                  ('max_value', f['max']), ('default_value', f['def']),
+                  ('mem_class', '0x%02x' % f['mem']), ('store_class', '0x%02x' % f['store']),
+                  ('type_row', f['type']), ('elem_type', ELEM_CODE[p.etype]),
+                  ('point_role', f['role']), ('point_kind', f['kind']),
+                  ('value_class', f['vclass']), ('elem_size', p.elem_size),
+                  ('num_dims', len(p.dims)), ('dim_kind', '{%d, %d, %d}' % tuple(dk)))
+        c.append('    {%s},\n' % ', '.join('.%s = %s' % (k, int_literal(v)) for k, v in fields))
     c.append('};\n\n')
 
     c.append('const int16_t PNUM_MAP[PNUM_MAP_LAST - PNUM_MAP_FIRST + 1] = {\n')
@@ -566,18 +656,15 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size):
 
     c.append('const DIM_KIND dim_kind[DIM_KIND_COUNT] = {\n')
     for name, count, code in kinds:
-        c.append('    {%d, "%s", "%s"},\n' % (count, code, name))
+        c.append('    {.count = %d, .code = "%s", .name = "%s"},\n' % (count, code, name))
     c.append('};\n\n')
 
     write_if_changed(os.path.join(out_dir, 'parm_table.cpp'), ''.join(c))
 
     # ---- pv.h
-    v = [banner, '#pragma once\n#include <cassert>\n#include <cstdint>\n\n',
+    v = [banner, '#pragma once\n#include <cstdint>\n#include <cstring>\n\n',
          '#include "db/dbmem.h"\n\n',
-         '// Typed access to the storage of every parameter.  pv::NAME(indexes) returns a\n'
-         '// reference to one element (indexes counted from 0, checked by assert);\n'
-         '// pv::ptr::NAME() returns the address of element 0 for code that binds to a whole\n'
-         '// parameter.  Texts and records are returned as references to their slots.\n\n',
+         PV_HEADER_COMMENT,
          'namespace pv {\nnamespace ptr {\n']
     for p in params:
         t = elem_ctype(p)
@@ -590,22 +677,29 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size):
             v.append('inline %s* %s() { return reinterpret_cast<%s*>(&%s[%d]); }\n' % (
                 t, p.name, t, mem, off))
     v.append('}  // namespace ptr\n\n')
-    v.append('inline int32_t checked_index(int32_t i, int32_t n)\n{\n'
-             '    assert(i >= 0 && i < n);\n    (void)n;\n    return i;\n}\n\n')
+    v.append(PV_FAULT_SLOT % MAX_ELEM_SIZE)
     for p in params:
         t = elem_ctype(p)
-        ret = ('%s (&' % t) if p.etype in ('s', 'a') else ('%s& ' % t)
         args = ', '.join('int32_t i%d' % k for k in range(len(p.dims)))
-        pos = '0'
-        for k, cnt in enumerate(p.counts):
-            term = 'checked_index(i%d, %d)' % (k, cnt)
-            pos = term if k == 0 else '(%s) * %d + %s' % (pos, cnt, term)
         if p.etype in ('s', 'a'):
-            v.append('inline %s%s(%s))[%d] { return ptr::%s()[%s]; }\n' % (
-                ret, p.name, args, p.elem_size, p.name, pos))
+            head = 'inline %s (&%s(%s))[%d]' % (t, p.name, args, p.elem_size)
+            slot_ptr = '%s (*)[%d]' % (t, p.elem_size)
         else:
-            v.append('inline %s%s(%s) { return ptr::%s()[%s]; }\n' % (
-                ret, p.name, args, p.name, pos))
+            head = 'inline %s& %s(%s)' % (t, p.name, args)
+            slot_ptr = t + '*'
+        if not p.dims:
+            v.append('%s { return ptr::%s()[0]; }\n' % (head, p.name))
+            continue
+        # Every index against its own count (a negative index is a large unsigned one); the
+        # flat position is formed only from indexes that passed.
+        test = ' && '.join('static_cast<uint32_t>(i%d) < %du' % (k, cnt)
+                           for k, cnt in enumerate(p.counts))
+        pos = 'i0'
+        for k, cnt in enumerate(p.counts[1:], 1):
+            pos = '(%s) * %d + i%d' % (pos, cnt, k)
+        v.append('%s {\n    if (%s) [[likely]] return ptr::%s()[%s];\n'
+                 '    return *reinterpret_cast<%s>(fault_slot());\n}\n' % (
+                     head, test, p.name, pos, slot_ptr))
     v.append('}  // namespace pv\n')
     write_if_changed(os.path.join(out_dir, 'pv.h'), ''.join(v))
 

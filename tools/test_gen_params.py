@@ -2,25 +2,32 @@
 """The parameter table generator refuses data that would make a wrong table."""
 
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
 GEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gen_params.py')
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The compiler of the build (CTest passes it); the compile checks are skipped without one.
+CXX = os.environ.get('QZ_CXX') or shutil.which('g++') or shutil.which('c++')
 
 KINDS = '0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n'
 LAYOUT = ('memory_size 0x1000\nheader_size 256\nheap_min 0x100\nvirtual_base 0x01000000\n'
           'type_rows b 0-9\ntype_rows w 10-14\ntype_rows f 15-29\ntype_rows f4 30-34\n'
           'type_rows t 35-39\ntype_rows i 40-44\ntype_rows s 45-49\ntype_rows a 50-50\n')
-PARAMS = '1000 parm_addr i RK\n1001 refr_rack_exists b RK\n1002 rfsg_name s16 SG\n9899 end_of_db b\n'
+PARAMS = ('1000 parm_addr i RK\n1001 refr_rack_exists b RK\n1002 rfsg_name s16 SG\n'
+          '1003 rtc_addr b SG\n9899 end_of_db b\n')
 FIELDS = ('* : min=0 max=255 def=0 mem=0 store=0xe4 type=0 role=255 kind=255 vclass=255\n'
           'parm_addr : min=-1 max=100000 type=40\n'
-          'rfsg_name : min=32 type=46\n')
+          'rfsg_name : min=32 type=46\n'
+          'rtc_addr : role=0 kind=5 vclass=2 mask="AH%02dRT00"\n')
 
 
 class GeneratorRefusals(unittest.TestCase):
-    def run_gen(self, params=PARAMS, fields=FIELDS, kinds=KINDS, layout=LAYOUT):
+    def run_gen(self, params=PARAMS, fields=FIELDS, kinds=KINDS, layout=LAYOUT, keep=None):
         with tempfile.TemporaryDirectory() as tmp:
             data = os.path.join(tmp, 'params')
             os.makedirs(os.path.join(data, 'fields'))
@@ -28,7 +35,7 @@ class GeneratorRefusals(unittest.TestCase):
                                ('layout.txt', layout), ('fields/a.txt', fields)):
                 with open(os.path.join(data, name), 'w') as f:
                     f.write(text)
-            out = os.path.join(tmp, 'out')
+            out = os.path.join(keep or tmp, 'gen', 'db_gen')
             res = subprocess.run([sys.executable, GEN, '--data', data, '--out', out],
                                  capture_output=True, text=True)
             made = os.path.exists(os.path.join(out, 'parm_table.cpp'))
@@ -77,9 +84,69 @@ class GeneratorRefusals(unittest.TestCase):
             ('the last row must be a static row',
              dict(fields=FIELDS + 'end_of_db : mem=1\n')),
         ]
+        # Address masks: plain characters and "%02d", one per dimension, a tag's length.
+        for mask in ('AH%sRT00', 'AH%dRT00', 'AH%2dRT00', 'AH%02xRT00', 'AH%%%02d', 'AH%n',
+                     'AH%02', 'AH%'):
+            cases.append(('conversion other than "%02d"',
+                          dict(fields=FIELDS + "rtc_addr : mask='%s'\n" % mask)))
+        cases += [
+            ('more conversions than dimensions',
+             dict(fields=FIELDS + 'rtc_addr : mask="AH%02dRT%02d"\n')),
+            ('gives 17 characters, a tag holds 16',
+             dict(fields=FIELDS + 'rtc_addr : mask="ZZ00RK00AH00HS0%02d"\n')),
+            ('not plain text',
+             dict(fields=FIELDS + 'rtc_addr : mask="AH\u00e9%02d"\n')),
+            ('not plain text',
+             dict(fields=FIELDS + "rtc_addr : mask='AH\\\\%02d'\n")),
+            ('no point assignment',
+             dict(fields=FIELDS + 'rtc_addr : role=255\n')),
+        ]
         for message, data in cases:
             with self.subTest(message):
                 self.assert_refused(message, **data)
+
+
+@unittest.skipUnless(CXX, 'no C++ compiler')
+class GeneratedSourceCompiles(unittest.TestCase):
+    """The generated table compiles against the record declarations of db/parmdef.h, and a
+    record whose fields change order no longer compiles: rows name their fields."""
+
+    def compile_table(self, parmdef_edit=None, flags=()):
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, made = GeneratorRefusals().run_gen(keep=tmp)
+            self.assertEqual(code, 0, err)
+            inc = [os.path.join(tmp, 'gen'), REPO]
+            if parmdef_edit:
+                with open(os.path.join(REPO, 'db', 'parmdef.h')) as f:
+                    text = parmdef_edit(f.read())
+                os.makedirs(os.path.join(tmp, 'edited', 'db'))
+                with open(os.path.join(tmp, 'edited', 'db', 'parmdef.h'), 'w') as f:
+                    f.write(text)
+                inc.insert(0, os.path.join(tmp, 'edited'))
+            use = os.path.join(tmp, 'use.cpp')
+            with open(use, 'w') as f:
+                f.write('#include "db_gen/pv.h"\nint f() { return pv::refr_rack_exists(9); }\n')
+            res = subprocess.run(
+                [CXX, '-std=c++20', '-fsyntax-only'] + list(flags)
+                + ['-I' + d for d in inc]
+                + [os.path.join(tmp, 'gen', 'db_gen', 'parm_table.cpp'), use],
+                capture_output=True, text=True)
+            return res.returncode, res.stderr
+
+    def test_generated_table_compiles(self):
+        code, err = self.compile_table(flags=('-Wall', '-Wextra', '-Werror'))
+        self.assertEqual(code, 0, err)
+
+    def test_swapped_record_fields_stop_the_compile(self):
+        def swap(text):
+            a = re.search(r'\n( *int32_t min_value;[^\n]*)', text)
+            b = re.search(r'\n( *int32_t max_value;[^\n]*)', text)
+            self.assertTrue(a and b)
+            return (text[:a.start(1)] + b.group(1) + text[a.end(1):b.start(1)] + a.group(1)
+                    + text[b.end(1):])
+        code, err = self.compile_table(swap)
+        self.assertNotEqual(code, 0)
+        self.assertIn('designator order', err)
 
 
 if __name__ == '__main__':

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +217,69 @@ TEST_F(ParmTable, TypedAccessorsReachTheStorage)
     EXPECT_STREQ(static_cast<const char*>(parm_def[Row(rfsg_name)].storage) + 4 * 16, "Low temp");
     std::memset(pv::rfsg_name(4), 0, sizeof pv::rfsg_name(4));
     EXPECT_EQ(sizeof pv::rfsg_name(0), 16u);
+}
+
+// A copy of the database memory and the working memory, to show that a call changed neither.
+struct STORAGE_COPY {
+    std::unique_ptr<unsigned char[]> memory{new unsigned char[sizeof db_memory]};
+    std::unique_ptr<unsigned char[]> work{new unsigned char[DB_WORK_SIZE]};
+    STORAGE_COPY()
+    {
+        std::memcpy(memory.get(), &db_memory, sizeof db_memory);
+        std::memcpy(work.get(), db_work, DB_WORK_SIZE);
+    }
+    bool Same() const
+    {
+        return std::memcmp(memory.get(), &db_memory, sizeof db_memory) == 0 &&
+               std::memcmp(work.get(), db_work, DB_WORK_SIZE) == 0;
+    }
+};
+
+TEST_F(ParmTable, AccessorsKeepOutOfRangeIndexesAwayFromTheStorage)
+{
+    // Each case asks an accessor for an element that does not exist and gives the slot it got.
+    struct Case {
+        const char* what;
+        std::function<unsigned char*()> slot;
+        size_t size;
+    };
+    const auto bytes = [](auto& ref) { return reinterpret_cast<unsigned char*>(&ref); };
+    const Case cases[] = {
+        {"one past the last", [&] { return bytes(pv::refr_rack_exists(5)); }, 1},
+        {"negative", [&] { return bytes(pv::refr_rack_exists(-1)); }, 1},
+        {"lowest int", [&] { return bytes(pv::anlg_current_value(INT32_MIN)); }, 2},
+        {"second index over, inside the row",
+         [&] { return bytes(pv::refr_sctn_grp_index(0, 5)); }, 1},
+        {"first index over", [&] { return bytes(pv::refr_sctn_grp_index(5, 0)); }, 1},
+        {"middle index over, flat position inside the row",
+         [&] { return bytes(pv::rfct_mlc_target(0, 40, 0)); }, 2},
+        {"last index negative", [&] { return bytes(pv::rfct_mlc_target(1, 1, -1)); }, 2},
+        {"int row", [&] { return bytes(pv::octl_generic_value(120, 0)); }, 4},
+        {"text", [&] { return bytes(pv::rfsg_name(5)); }, 16},
+        {"widest record", [&] { return bytes(pv::octl_dm_current_value(-7)); }, 53},
+        {"index table", [&] { return bytes(pv::dbsy_octl_gn_bp_index(199)); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const STORAGE_COPY before;
+        const uint32_t faults = pv::index_faults;
+        unsigned char* p = c.slot();
+        EXPECT_EQ(pv::index_faults, faults + 1);
+        EXPECT_FALSE(In_database_memory(p, 1));
+        EXPECT_FALSE(In_working_memory(p, 1));
+        std::memset(p, 0xa5, c.size);            // a write through the bad index
+        EXPECT_TRUE(before.Same());
+        // The next bad index reads 0, not what the last one wrote.
+        unsigned char* q = c.slot();
+        for (size_t k = 0; k < c.size; ++k)
+            ASSERT_EQ(q[k], 0) << k;
+    }
+    // The last element of each dimension is still reached, without a fault.
+    const uint32_t faults = pv::index_faults;
+    EXPECT_EQ(&pv::rfct_mlc_target(4, 39, 14), pv::ptr::rfct_mlc_target() + 5 * 40 * 15 - 1);
+    EXPECT_EQ(&pv::refr_sctn_grp_index(4, 4), pv::ptr::refr_sctn_grp_index() + 24);
+    EXPECT_EQ(&pv::rfsg_name(4), pv::ptr::rfsg_name() + 4);
+    EXPECT_EQ(pv::index_faults, faults);
 }
 
 TEST_F(ParmTable, DimensionKinds)
