@@ -27,6 +27,14 @@ struct TEXT_OUT {
     }
 };
 
+// An index written as at least two decimal digits ("07", "12", "255").
+void Add_index(TEXT_OUT* out, int32_t index)
+{
+    char piece[12];
+    std::snprintf(piece, sizeof piece, "%02d", index);
+    out->Add(piece);
+}
+
 // "%-2.2s%02d" of a dimension code and its index.
 void Add_code(TEXT_OUT* out, const char* code, int32_t index)
 {
@@ -154,6 +162,31 @@ void Rebuild_forward(int32_t cls, int32_t p)
 }
 }  // namespace
 
+char* Db_mask_text(char* text, int32_t text_size, const char* mask, uint8_t i1, uint8_t i2,
+                   uint8_t i3)
+{
+    static constexpr char INDEX_CONVERSION[] = "%02d";
+    constexpr size_t CONVERSION_LEN = sizeof INDEX_CONVERSION - 1;
+    if (!text || text_size < 1)
+        return text;
+    TEXT_OUT out{text, text_size, 0};
+    text[0] = 0;
+    const uint8_t idx[3] = {i1, i2, i3};
+    int used = 0;
+    for (const char* m = mask; m && *m; ++m) {
+        if (*m != '%') {
+            const char one[2] = {*m, 0};
+            out.Add(one);
+            continue;
+        }
+        if (std::strncmp(m, INDEX_CONVERSION, CONVERSION_LEN) != 0 || used == 3)
+            break;
+        Add_index(&out, idx[used++]);
+        m += CONVERSION_LEN - 1;
+    }
+    return text;
+}
+
 char* Db_address_text(char* text, int32_t text_size, int32_t pnum, uint8_t i1, uint8_t i2,
                       uint8_t i3)
 {
@@ -165,12 +198,8 @@ char* Db_address_text(char* text, int32_t text_size, int32_t pnum, uint8_t i1, u
     if (di < 0)
         return text;
     const PARM_DEF& d = parm_def[di];
-    if (const char* mask = Own_mask(d)) {
-        char piece[64];
-        std::snprintf(piece, sizeof piece, mask, i1, i2, i3);
-        out.Add(piece);
-        return text;
-    }
+    if (const char* mask = Own_mask(d))
+        return Db_mask_text(text, text_size, mask, i1, i2, i3);
     if (d.num_dims == 0)
         return text;
     const DIM_KIND& first = dim_kind[d.dim_kind[0]];

@@ -1,7 +1,8 @@
 // Object address texts and the rebuild of the point references.
 //
 // An object address text names a parameter element by the codes of its dimensions with two-digit
-// 1-based indexes ("RK02SG03CT07"); a few parameters carry their own mask in the definition.
+// 1-based indexes ("RK02SG03CT07"); a few parameters carry their own mask in the definition, a
+// text of plain characters and "%02d" index conversions that the table generator has checked.
 // The texts fill the 17-byte tag slots of the point kinds.
 //
 // Every assigned I/O point and node is held twice: forward, as its point number in a byte element
@@ -19,6 +20,13 @@ constexpr int32_t DB_ADDR_TEXT_MAX = 16;
 // Returns text.
 char* Db_address_text(char* text, int32_t text_size, int32_t pnum, uint8_t i1, uint8_t i2,
                       uint8_t i3);
+
+// Writes the text of an address mask into text (text_size bytes with the terminator; cut to fit,
+// always terminated): the mask's characters as they stand, each "%02d" replaced by the next of
+// i1, i2, i3 written with at least two digits.  The mask is never used as a format: the text ends
+// before any other "%" and before a fourth conversion.  Returns text.
+char* Db_mask_text(char* text, int32_t text_size, const char* mask, uint8_t i1, uint8_t i2,
+                   uint8_t i3);
 
 // Writes every forward point reference again from the back-references, restores the alarm limits
 // that travel with their points and, when tags is set, marks unused address-table slots free and

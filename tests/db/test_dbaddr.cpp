@@ -108,6 +108,40 @@ TEST_F(DbAddr, TextKeepsToItsBuffer)
     EXPECT_EQ(tag[17], 'x');
 }
 
+TEST_F(DbAddr, MaskTextTakesOnlyIndexConversions)
+{
+    struct Case {
+        const char* mask;
+        uint8_t i1, i2, i3;
+        const char* text;
+    } cases[] = {
+        {"AH%02dRT00", 4, 0, 0, "AH04RT00"},
+        {"ZZ%02d-%02d-%02d", 1, 20, 255, "ZZ01-20-255"},
+        {"%02d%02d%02d%02d", 1, 2, 3, "010203"},   // a fourth conversion has no index
+        // Anything but "%02d" ends the text: the mask is never a format.
+        {"AB%s%n%02d", 1, 2, 3, "AB"},
+        {"AB%d", 1, 0, 0, "AB"},
+        {"AB%2d", 1, 0, 0, "AB"},
+        {"AB%%", 1, 0, 0, "AB"},
+        {"AB%02x", 1, 0, 0, "AB"},
+        {"AB%02", 1, 0, 0, "AB"},
+        {"AB%", 1, 0, 0, "AB"},
+        {"", 1, 0, 0, ""},
+        {nullptr, 1, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        char text[40];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(Db_mask_text(text, sizeof text, c.mask, c.i1, c.i2, c.i3), text);
+        EXPECT_STREQ(text, c.text) << (c.mask ? c.mask : "null");
+    }
+    char small[6];
+    std::memset(small, 'x', sizeof small);
+    Db_mask_text(small, 5, "ZZ00RK00AH00HS%02d", 2, 0, 0);
+    EXPECT_STREQ(small, "ZZ00");
+    EXPECT_EQ(small[5], 'x');
+}
+
 TEST_F(DbAddr, RebuildWritesForwardReferencesAndTravellingValues)
 {
     Set_user(0, 7, rfct_case_temp, 2, 3, 4);
