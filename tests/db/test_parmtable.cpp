@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/dbmem.h"
+#include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "tests/support/db_fixture.h"
@@ -148,6 +149,46 @@ TEST_F(ParmTable, StatedFields)
     EXPECT_STREQ(static_cast<const char*>(parm_def[Row(hvac_ct_addr)].ext), "AH%02dCT00");
     EXPECT_EQ(parm_def[Row(octl_generic_value)].store_class & 0x11, 0x11);
     EXPECT_TRUE(parm_def[Row(mst_alog_ref_num)].mem_class & MEMC_H);
+}
+
+TEST_F(ParmTable, StatedLimitsAndDefaultsHoldAtThePutEngine)
+{
+    // After a clear each row holds its stated default; the put engine keeps to the stated
+    // limits, and the default is accepted even where it lies outside them (0 logged off, 255
+    // no peer).
+    EXPECT_EQ(pv::syst_bool_algo_interval(), 15);   // a pass interval, used as a divisor
+    EXPECT_EQ(pv::audt_next_bnum(), 1);
+    EXPECT_EQ(pv::dbsy_bp_iotyp(), 20);
+    EXPECT_EQ(pv::refr_mntr_phloss_enabl(0), 1);
+    EXPECT_EQ(pv::syst_allow_unauth_man_defr(), 1);
+    EXPECT_EQ(pv::syst_auth_kr_count(), 1);
+    EXPECT_EQ(pv::syst_auth_kr_level_count(), 3);
+    EXPECT_EQ(pv::syst_uconn_info(1), 255);
+    struct Case {
+        int32_t pnum;
+        int32_t index;   // 1-based, 0 for a parameter without dimensions
+        int32_t value;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {syst_bool_algo_interval, 0, 0, DB_VAL},   {syst_bool_algo_interval, 0, 1, DB_AOK},
+        {syst_lite_algo_interval, 0, 0, DB_VAL},   {syst_cond_algo_interval, 0, 0, DB_VAL},
+        {syst_auth_acct_level, 1, 256, DB_VAL},    {syst_auth_acct_level, 1, 257, DB_AOK},
+        {syst_auth_acct_level, 1, 0, DB_AOK},
+        {syst_auth_kr_count, 0, 21, DB_VAL},       {syst_auth_kr_count, 0, 20, DB_AOK},
+        {syst_auth_kr_level_count, 0, 2, DB_VAL},  {syst_auth_kr_level_count, 0, 7, DB_AOK},
+        {audt_next_bnum, 0, 3001, DB_VAL},         {audt_next_bnum, 0, 0, DB_VAL},
+        {audt_next_bnum, 0, 3000, DB_AOK},
+        {dbsy_bp_iotyp, 0, 22, DB_VAL},            {dbsy_bp_iotyp, 0, 21, DB_AOK},
+        {refr_mntr_phloss_enabl, 1, 2, DB_VAL},    {refr_mntr_phloss_enabl, 1, 0, DB_AOK},
+        {syst_uconn_info, 2, 95, DB_VAL},          {syst_uconn_info, 2, 94, DB_AOK},
+        {syst_uconn_info, 2, 255, DB_AOK},
+    };
+    for (const Case& c : cases) {
+        const int32_t status =
+            c.index ? Db_putval(c.value, c.pnum, c.index) : Db_putval(c.value, c.pnum);
+        EXPECT_EQ(status, c.status) << Db_parm_name(Row(c.pnum)) << " = " << c.value;
+    }
 }
 
 TEST_F(ParmTable, EveryRowIsConsistent)
