@@ -117,7 +117,10 @@ uint32_t Queue_task(int row, MSG_BUF* msg)
     std::memmove(&pending_task_queue[at + 1], &pending_task_queue[at],
                  static_cast<size_t>(task_queue_len - at) * sizeof(PENDING_ENTRY));
     ++task_queue_len;
-    uint32_t seq = next_queue_id++;
+    // 0 tells callers that nothing was queued or run: the counter never hands it out.
+    const uint32_t seq = next_queue_id;
+    if (++next_queue_id == 0)
+        next_queue_id = 1;
     pending_task_queue[at] = PENDING_ENTRY{msg, Host_tick_ms(), seq, static_cast<uint8_t>(row)};
     return seq;
 }

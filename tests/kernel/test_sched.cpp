@@ -150,6 +150,36 @@ TEST_F(Sched, AjsenwRunsQueueUntilItsOwnMessage)
     EXPECT_EQ(trace, (std::vector<std::string>{"TEST:1", "HIST:2", "BOOL:back"}));
 }
 
+TEST_F(Sched, SequenceNumbersSkipZeroWhenTheCounterWraps)
+{
+    // 0 means "refused" to every caller, so the number after 0xFFFFFFFF is 1.
+    Install(LITE_ID, Logging_task<LITE_ID>);
+    using SEND = int32_t (*)(TASK_ID, int32_t, MSG_BUF**);
+    const struct {
+        const char* what;
+        SEND send;
+    } sends[] = {{"ajsend", ajsend}, {"ajsenw", ajsenw}};
+    for (const auto& c : sends) {
+        SCOPED_TRACE(c.what);
+        trace.clear();
+        next_queue_id = 0xFFFFFFFFu;
+        MSG_BUF* a = Msg(1);
+        MSG_BUF* b = Msg(2);
+        EXPECT_EQ(c.send(LITE_ID, 3, &a), 0);
+        EXPECT_EQ(c.send(LITE_ID, 3, &b), 0);
+        EXPECT_EQ(trace, (std::vector<std::string>{"LITE:1", "LITE:2"}));
+        EXPECT_EQ(next_queue_id, 2u);
+        EXPECT_EQ(task_queue_len, 0);
+    }
+
+    // The queue itself: the entries carry 0xFFFFFFFF and 1, and run in that order.
+    next_queue_id = 0xFFFFFFFFu;
+    EXPECT_EQ(Queue_task(LITE_ID - 199, Msg(3)), 0xFFFFFFFFu);
+    EXPECT_EQ(Queue_task(LITE_ID - 199, Msg(4)), 1u);
+    EXPECT_EQ(Run_pending_task(), 0xFFFFFFFFu);
+    EXPECT_EQ(Run_pending_task(), 1u);
+}
+
 TEST_F(Sched, AjsenwToRunningOrPreemptedTaskIsRefused)
 {
     static int32_t self_result = 0, preempted_result = 0;
