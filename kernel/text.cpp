@@ -789,45 +789,6 @@ bool Real_zero_text(const char* s, const char* e)
     return zeros > 0 && points <= 1;
 }
 
-// The value of a decimal number that does not fit a double: infinite when its first significant
-// digit stands above the units, else 0.  [digits, mantissa_end) holds the digits and the point,
-// [mantissa_end, stop) the exponent.
-double Out_of_range(const char* digits, const char* mantissa_end, const char* stop)
-{
-    bool seen_point = false, found = false;
-    int64_t int_digits = 0;
-    for (const char* p = digits; p < mantissa_end; ++p)
-        if (*p == '.')
-            seen_point = true;
-        else if (!seen_point)
-            ++int_digits;
-    int64_t pos = 0;   // digits before the first significant one, point not counted
-    for (const char* p = digits; p < mantissa_end && !found; ++p) {
-        if (*p == '.')
-            continue;
-        if (*p != '0')
-            found = true;
-        else
-            ++pos;
-    }
-    if (!found)
-        return 0.0;
-    int64_t order = int_digits - 1 - pos;
-    int64_t exponent = 0;
-    bool exp_negative = false;
-    const char* p = mantissa_end;
-    if (p < stop) {
-        ++p;   // 'e' or 'E'
-        if (*p == '+' || *p == '-')
-            exp_negative = *p++ == '-';
-        for (; p < stop; ++p)
-            if (exponent < 100000)
-                exponent = exponent * 10 + (*p - '0');
-    }
-    order += exp_negative ? -exponent : exponent;
-    return order > 0 ? HUGE_VAL : 0.0;
-}
-
 // Parse_real over [s, e).  `fraction`: the form a/b is allowed.
 double Real_range(const char* s, const char* e, bool fraction, int32_t* error)
 {
@@ -853,7 +814,6 @@ double Real_range(const char* s, const char* e, bool fraction, int32_t* error)
     const char* stop = s;
     double value = 0.0;
     if (count > 0) {
-        const char* mantissa_end = p;
         if (p < e && (*p == 'e' || *p == 'E')) {
             const char* q = p + 1;
             if (q < e && (*q == '+' || *q == '-'))
@@ -865,10 +825,10 @@ double Real_range(const char* s, const char* e, bool fraction, int32_t* error)
             }
         }
         stop = p;
+        // A number beyond the range of a double, either way, is no number: an overflow would
+        // give infinity and an underflow 0 from a text that is not zeros.
         auto r = std::from_chars(digits, stop, value, std::chars_format::general);
-        if (r.ec == std::errc::result_out_of_range) {
-            value = Out_of_range(digits, mantissa_end, stop);
-        } else if (r.ec != std::errc{} || r.ptr != stop) {
+        if (r.ec != std::errc{} || r.ptr != stop) {
             stop = s;
             value = 0.0;
         }
@@ -888,9 +848,10 @@ double Real_range(const char* s, const char* e, bool fraction, int32_t* error)
             double a = Real_range(s, mid, true, &e1);
             double b = Real_range(mid + 1, e, false, &e2);
             // The quotient is a number other than 0 unless a was 0, and a 0 result needs a
-            // text of zeros, which a fraction never is.  Two infinite parts give no number.
+            // text of zeros, which a fraction never is.  A quotient beyond the range of a
+            // double (an overflow, or two infinite parts) is no number either.
             const double q = (e1 == 0 && e2 == 0 && b != 0.0) ? a / b : 0.0;
-            if (q != 0.0 && q == q) {
+            if (q != 0.0 && std::isfinite(q)) {
                 Report(error, 0);
                 return q;
             }

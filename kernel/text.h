@@ -125,5 +125,6 @@ int32_t Parse_int(const char* text, int32_t* error);
 // The same unsigned; a negative text wraps as in 32-bit arithmetic ("-1" gives 4294967295).
 uint32_t Parse_uint(const char* text, int32_t* error);
 // A decimal number with optional fraction and exponent, or a fraction "a/b": a is read by
-// Parse_real itself (up to the first slash), b must be a plain number other than 0.
+// Parse_real itself (up to the first slash), b must be a plain number other than 0.  A number or
+// quotient beyond the range of a double is an error, never an infinity.
 double Parse_real(const char* text, int32_t* error);

@@ -633,6 +633,17 @@ TEST_F(Text, ParseReal)
         {"nan", 0, 1},
         {"0x1p3", 0, 1},
         {"1e-999", 0, 1},
+        // Beyond the range of a double: an error, never an infinity.
+        {"1e400", 0, 1},
+        {"-1e999", 0, 1},
+        {"1.7976931348623159e308", 0, 1},
+        {"1.7976931348623157e308", 1.7976931348623157e308, 0},
+        {"4.9e-324", 4.9e-324, 0},
+        {"1e308/1e-10", 0, 1},
+        {"-1e308/0.5", 0, 1},
+        {"1e400/2", 0, 1},
+        {"2/1e400", 0, 1},
+        {"1e308/10", 1e307, 0},
     };
     for (const CASE& c : cases) {
         int32_t error = 7;
@@ -640,9 +651,13 @@ TEST_F(Text, ParseReal)
         EXPECT_EQ(error, c.error) << '"' << c.text << '"';
     }
     int32_t error = 7;
-    EXPECT_TRUE(std::isinf(Parse_real("-1e999", &error)));
-    EXPECT_LT(Parse_real("-1e999", &error), 0);
-    EXPECT_EQ(error, 0);
+    // A million digits.
+    const std::string huge = "9" + std::string(1000000, '0');
+    EXPECT_EQ(Parse_real(huge.c_str(), &error), 0);
+    EXPECT_EQ(error, 1);
+    const std::string long_fraction = "0." + std::string(1000000, '0') + "1";
+    EXPECT_EQ(Parse_real(long_fraction.c_str(), &error), 0);
+    EXPECT_EQ(error, 1);
     EXPECT_EQ(Parse_real(nullptr, &error), 0);
     EXPECT_EQ(error, 1);
     // Two infinite parts of a fraction give no number (not NaN).
