@@ -884,8 +884,30 @@ void Refr_task(MSG_BUF* msg)
     Release_buffer(msg, REFR_ID);
 }
 
+namespace {
+int32_t Refr_schedule_read(int32_t pnum, int32_t sched, SCHED_READ_AS as)
+{
+    if (sched != 0)
+        dims[DK_SCHED] = sched;
+    if (as == SCHED_READ_TIME) {
+        int16_t hhmm = 0;
+        Db_gett(&hhmm, pnum, DB_IDX_VECTOR, dims);
+        return hhmm;
+    }
+    return Db_getval(pnum, DB_IDX_VECTOR, dims);
+}
+
+// The binding is valid from the first instruction on.
+struct SCHED_READ_INIT {
+    SCHED_READ_INIT() { Refr_bind_schedule_read(); }
+} sched_read_init;
+}
+
+void Refr_bind_schedule_read() { sched_read = Refr_schedule_read; }
+
 void Refr_reset()
 {
+    Refr_bind_schedule_read();
     rack = suction_group = compressor = circuit = unloader = 0;
     dims = {};
     init_message_count = 0;

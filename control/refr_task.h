@@ -148,5 +148,10 @@ void Refr_tick_countdowns();
 // Rack and circuit alarm suspension.
 void Alarm_override_step();
 
-// Back to the state before the first INITIALIZE (program start and test set-up).
+// Back to the state before the first INITIALIZE (program start and test set-up).  Also binds the
+// schedule-window test's reads (Refr_bind_schedule_read).
 void Refr_reset();
+// Points the schedule-window test of kernel/countdown.h at this task's selection vector `dims`:
+// its schedule entry is set to the schedule read, and times are read with Db_gett.  Bound from
+// the program's start.
+void Refr_bind_schedule_read();

@@ -27,8 +27,11 @@ int Timer32_running(const SW_TIMER32* t);
 
 // How the window test reads its settings: the value of parameter pnum through the refrigeration
 // task's selection vector, whose schedule entry is first set to `sched` (1-255) unless sched is
-// 0 (the count).  Bound by the database; unbound, every read gives 0.
-using SCHED_READ_FN = int32_t (*)(int32_t pnum, int32_t sched);
+// 0 (the count); `as_time` asks for a time (hhmm, a signed 16-bit read), else a plain value.
+// The kernel cannot reach the database: the refrigeration task, which owns the vector, binds
+// it (Refr_bind_schedule_read).  Unbound, nothing is configured and the test gives 0.
+enum SCHED_READ_AS : int32_t { SCHED_READ_VALUE = 0, SCHED_READ_TIME = 1 };
+using SCHED_READ_FN = int32_t (*)(int32_t pnum, int32_t sched, SCHED_READ_AS as);
 extern SCHED_READ_FN sched_read;
 
 // The number (1-255) of the first configured schedule whose daily window is open now, or 0.

@@ -409,3 +409,49 @@ TEST_F(RefrTask, CaseAlarmSuspension)
     EXPECT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
     EXPECT_FALSE(Case_alarms_suspended(5));
 }
+
+TEST_F(RefrTask, ScheduleWindowsAreReadThroughTheTasksVector)
+{
+    // Night set-back schedules of suction group 2: 1 Sundays all day, 2 Mondays 22:00 to 06:00,
+    // 3 on holiday 2 from 10:00 to 14:00.
+    Refr_set_suction_group(2);
+    pv::rfsg_num_of_setbk_scheds(1) = 3;
+    const struct {
+        uint16_t on, off;
+        uint8_t days, hdays;
+    } scheds[] = {{0, 0, 1 << 0, 0}, {2200, 600, 1 << 1, 0}, {1000, 1400, 0, 1 << 1}};
+    for (int i = 0; i < 3; ++i) {
+        pv::rfsg_sched_setbk_on_time(1, i) = scheds[i].on;
+        pv::rfsg_sched_setbk_off_time(1, i) = scheds[i].off;
+        pv::rfsg_sched_setbk_days(1, i) = scheds[i].days;
+        pv::rfsg_sched_setbk_hdays(1, i) = scheds[i].hdays;
+    }
+    auto active = [](bool holidays) {
+        return Schedule_window_active(rfsg_num_of_setbk_scheds, rfsg_sched_setbk_on_time,
+                                      rfsg_sched_setbk_off_time, rfsg_sched_setbk_days,
+                                      holidays ? rfsg_sched_setbk_hdays : 0);
+    };
+    const struct {
+        uint16_t bit_day, time;
+        bool holidays;
+        uint8_t open, sched_entry;
+    } cases[] = {
+        {1 << 1, 2300, false, 2, 2},   // Monday night
+        {1 << 1, 559, true, 2, 2},
+        {1 << 1, 1200, true, 0, 3},    // Monday noon: none open, the entry left at the count
+        {1 << 0, 1200, false, 1, 1},   // Sunday
+        {1 << 9, 1200, true, 3, 3},    // holiday 2
+        {1 << 9, 1200, false, 0, 3},   // without the holiday masks
+    };
+    for (const auto& c : cases) {
+        pv::syst_current_bit_day() = c.bit_day;
+        pv::syst_current_time() = c.time;
+        dims[DK_SCHED] = 0;
+        EXPECT_EQ(active(c.holidays), c.open) << c.bit_day << " " << c.time;
+        EXPECT_EQ(dims[DK_SCHED], c.sched_entry) << c.bit_day << " " << c.time;
+    }
+    // Another suction group has no schedules.
+    Refr_set_suction_group(3);
+    pv::syst_current_bit_day() = 1 << 0;
+    EXPECT_EQ(active(false), 0);
+}

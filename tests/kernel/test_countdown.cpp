@@ -17,9 +17,11 @@ int32_t count_value = 0;
 int32_t sched_entry = 0;   // the selection vector's schedule entry
 int reads = 0;
 
-int32_t Read(int32_t pnum, int32_t sched)
+int32_t Read(int32_t pnum, int32_t sched, SCHED_READ_AS as)
 {
     ++reads;
+    // Start and end are read as times, the count and the masks as plain values.
+    EXPECT_EQ(as, pnum == P_START || pnum == P_END ? SCHED_READ_TIME : SCHED_READ_VALUE) << pnum;
     if (pnum == P_COUNT)
         return count_value;
     sched_entry = sched;
