@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/kvars.h"
 #include "kernel/tzone.h"
-#include "host/host_zone.h"
+#include "host/host_clock.h"
 
-int32_t clock_offset = 0;
+int64_t clock_offset = 0;
+int32_t clock_dst_hour = CLOCK_DST_UNPINNED;
 TIME_PARMS tp{};
 
 namespace {
@@ -70,34 +72,37 @@ SPLIT Split_seconds(uint32_t s)
     return r;
 }
 
-// Local broken-down host time to seconds; 0 outside the valid range.
-uint32_t Tm_to_seconds(const struct tm& t)
+// The daylight hour a time set gives the controller's clock, for a record of `local` seconds
+// while the clock shows the UTC moment `now_utc`.  A local time names one UTC moment read as
+// standard time and another read as daylight time; the reading the rule agrees with holds.
+// Both hold in the repeated hour after the fall-back: the one nearer to now.  Neither holds in
+// the hour the spring switch skips: the standard reading, which the clock shows an hour later.
+int32_t Set_dst_hour(uint32_t local, uint32_t now_utc, int64_t* shown)
 {
-    const int year = t.tm_year + 1900;
-    if (year < 1970 || year > 2099)
+    *shown = local;
+    if (*tp.syst_dst_enable == 0)
         return 0;
-    DATE_TIME dt{};
-    dt.second = static_cast<uint8_t>(t.tm_sec > 59 ? 59 : t.tm_sec);
-    dt.minute = static_cast<uint8_t>(t.tm_min);
-    dt.hour = static_cast<uint8_t>(t.tm_hour);
-    dt.day = static_cast<uint8_t>(t.tm_mday);
-    dt.month = static_cast<uint8_t>(t.tm_mon + 1);
-    dt.year = static_cast<uint8_t>(year % 100);
-    dt.century = static_cast<uint8_t>(year / 100);
-    return Time_to_seconds(&dt);
-}
-
-void Fill_from_tm(DATE_TIME* out, const struct tm& t)
-{
-    const int year = t.tm_year + 1900;
-    out->second = static_cast<uint8_t>(t.tm_sec > 59 ? 59 : t.tm_sec);
-    out->minute = static_cast<uint8_t>(t.tm_min);
-    out->hour = static_cast<uint8_t>(t.tm_hour);
-    out->day = static_cast<uint8_t>(t.tm_mday);
-    out->month = static_cast<uint8_t>(t.tm_mon + 1);
-    out->year = static_cast<uint8_t>(year % 100);
-    out->weekday = static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday);
-    out->century = static_cast<uint8_t>(year / 100);
+    const int64_t as_standard = static_cast<int64_t>(local) - Unit_zone_seconds();
+    const int64_t as_daylight = as_standard - CLOCK_DST_HOUR;
+    auto in_range = [](int64_t u) { return u > 0 && u <= TIME_SECONDS_LAST; };
+    const bool standard_holds =
+        in_range(as_standard) && !Is_dst_active_utc(static_cast<uint32_t>(as_standard));
+    const bool daylight_holds =
+        in_range(as_daylight) && Is_dst_active_utc(static_cast<uint32_t>(as_daylight));
+    if (standard_holds && daylight_holds) {
+        const int64_t to_standard = as_standard > now_utc ? as_standard - now_utc
+                                                          : now_utc - as_standard;
+        const int64_t to_daylight = as_daylight > now_utc ? as_daylight - now_utc
+                                                          : now_utc - as_daylight;
+        return to_daylight < to_standard ? CLOCK_DST_HOUR : 0;
+    }
+    if (daylight_holds)
+        return CLOCK_DST_HOUR;
+    if (!standard_holds && in_range(as_standard)) {
+        *shown = static_cast<int64_t>(local) + CLOCK_DST_HOUR;
+        return CLOCK_DST_HOUR;
+    }
+    return 0;
 }
 }
 
@@ -116,6 +121,7 @@ void Time_vars_reset()
     own.syst_dst_active = 0;
     own.syst_utc_time_zone_offset = -500;
     clock_offset = 0;
+    clock_dst_hour = CLOCK_DST_UNPINNED;
     tp = TIME_PARMS{
         &own.syst_current_year,  &own.syst_current_month,   &own.syst_current_day,
         &own.syst_current_time,  &own.syst_current_min_sec, &own.syst_current_bit_day,
@@ -133,25 +139,25 @@ struct TP_INIT {
 } tp_init;
 }
 
-uint32_t Pc_local_seconds()
+int64_t Clock_base_seconds()
 {
-    struct tm t;
-    Host_zone_local_time(&t);
-    return Tm_to_seconds(t);
+    const int64_t utc = Host_unix_time();
+    if (clock_dst_hour == CLOCK_DST_UNPINNED) {
+        // The clock starts on the unit's local time: with daylight saving enabled, the rule
+        // decides from UTC whether it starts with the daylight hour.
+        const bool dst = *tp.syst_dst_enable != 0 && utc > 0 && utc <= TIME_SECONDS_LAST &&
+                         Is_dst_active_utc(static_cast<uint32_t>(utc));
+        clock_dst_hour = dst ? CLOCK_DST_HOUR : 0;
+    }
+    return utc + Unit_zone_seconds() + clock_dst_hour;
 }
 
 void Get_time_of_day(DATE_TIME* out)
 {
     if (!out)
         return;
-    if (clock_offset != 0) {
-        const int64_t s = static_cast<int64_t>(Pc_local_seconds()) - clock_offset;
-        Seconds_to_time(out, s < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(s));
-        return;
-    }
-    struct tm t;
-    Host_zone_local_time(&t);
-    Fill_from_tm(out, t);
+    const int64_t s = Clock_base_seconds() - clock_offset;
+    Seconds_to_time(out, s < 0 || s > TIME_SECONDS_LAST ? 0xFFFFFFFFu : static_cast<uint32_t>(s));
 }
 
 void Get_clock(DATE_TIME* out) { Get_time_of_day(out); }
@@ -230,8 +236,13 @@ int Set_clock(const DATE_TIME* dt)
 {
     if (!Check_date_time(dt))
         return 0;
-    clock_offset = static_cast<int32_t>(static_cast<int64_t>(Pc_local_seconds()) -
-                                        static_cast<int64_t>(Time_to_seconds(dt)));
+    const uint32_t local = Time_to_seconds(dt);
+    int64_t shown = local;
+    if (unit_type != 46) {
+        const uint32_t now_utc = Unit_clock_utc();
+        clock_dst_hour = Set_dst_hour(local, now_utc, &shown);
+    }
+    clock_offset = Clock_base_seconds() - shown;
     return 1;
 }
 

@@ -5,9 +5,14 @@
 //
 // Every fourth year of the valid range is a leap year, with no exceptions.
 //
-// The clock is the host's local time shifted by `clock_offset`: setting the clock changes the
-// offset, never the host.  The clock globals and the daylight-saving settings are parameters of
-// the database, reached through the `tp` binding (kernel storage until the database binds it).
+// The clock is a base time shifted by `clock_offset`: setting the clock changes the offset, never
+// the host.  The base is the host's UTC carried into the unit's own zone
+// (`syst_utc_time_zone_offset`) plus the daylight hour the clock carries, so the host's own zone
+// and its daylight saving never reach the clock.  The daylight hour changes only with a time set
+// on the controller (the switch job's too) and with a re-evaluation of the flag (kernel/tzone.h).
+// The front end shows the controller's time through its offset.  The clock globals and the
+// daylight-saving settings are parameters of the database, reached through the `tp` binding
+// (kernel storage until the database binds it).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +57,16 @@ constexpr uint32_t seconds_til_start_of_month[13] = {
     0,           0,           31 * 86400,  59 * 86400,  90 * 86400,  120 * 86400, 151 * 86400,
     181 * 86400, 212 * 86400, 243 * 86400, 273 * 86400, 304 * 86400, 334 * 86400};
 
-// Host local time minus the clock's time, in seconds; 0 when none.
-extern int32_t clock_offset;
+// The clock's base minus the clock's time, in seconds; 0 when none.  On the controller it is
+// also the host's UTC minus the moment its clock shows.  64 bits: a clock set to 2099 lies more
+// than 2^31 seconds away from today.
+extern int64_t clock_offset;
+
+// Seconds of daylight saving that the controller's clock carries (0 or CLOCK_DST_HOUR), or
+// CLOCK_DST_UNPINNED until the first read of the clock takes it from the unit's rule.
+constexpr int32_t CLOCK_DST_HOUR = 3600;
+constexpr int32_t CLOCK_DST_UNPINNED = -1;
+extern int32_t clock_dst_hour;
 
 // Parameters of the clock and the daylight-saving rule.
 struct TIME_PARMS {
@@ -82,8 +95,9 @@ extern TIME_PARMS tp;
 // 02:00, zone -500) and clear the clock offset.
 void Time_vars_reset();
 
-// The host's local time as seconds since 1970, without the clock offset; 0 outside the range.
-uint32_t Pc_local_seconds();
+// The clock's base in seconds since 1970, before the clock offset: the host's UTC in the unit's
+// zone plus the daylight hour the clock carries.  Not clamped to the valid range.
+int64_t Clock_base_seconds();
 
 void Get_time_of_day(DATE_TIME* out);
 void Get_clock(DATE_TIME* out);
@@ -95,6 +109,10 @@ uint32_t Time_to_seconds(const DATE_TIME* dt = nullptr);
 // 0, or 1 when s is beyond TIME_SECONDS_LAST (the record is then all zeros).
 int Seconds_to_time(DATE_TIME* out, uint32_t s);
 // 1 when the record was valid and the clock now shows it, 0 (clock unchanged) when invalid.
+// On the controller with daylight saving enabled the record is read by the unit's rule: a time
+// of the repeated hour after the fall-back stands for the pass nearer to the moment the clock
+// showed before, and a time that the spring switch skips is shown one hour later.  With daylight
+// saving disabled the clock carries no daylight hour.
 int Set_clock(const DATE_TIME* dt);
 // Seconds in the unit's local time to a record in the host's local time.
 void Unit_seconds_to_pc_time(uint32_t unit_seconds, DATE_TIME* out);

@@ -1,7 +1,7 @@
 // Message buffers, their pools and the buffer and task statistics.
+#include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"
-#include "host/host_clock.h"
 #include "host/host_console.h"
 
 #include <cstring>
@@ -264,11 +264,11 @@ void Note_task_run(TASK_ID id)
 {
     if (!Task_in_range(id) || !Msg_stats_on())
         return;
-    struct tm t;
-    Host_local_time(&t);
+    DATE_TIME t;
+    Get_time_of_day(&t);   // the controller's clock, not the host's zone
     int32_t* row = Exec_row(id);
     ++row[EXE_RUNS];
-    row[EXE_STAMP] = t.tm_mday * 1000000 + t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec;
+    row[EXE_STAMP] = t.day * 1000000 + t.hour * 10000 + t.minute * 100 + t.second;
 }
 
 void Clear_msg_stats()

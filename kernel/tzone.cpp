@@ -3,6 +3,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/router.h"
+#include "host/host_clock.h"
 #include "host/host_zone.h"
 
 namespace {
@@ -78,13 +79,6 @@ int Rule_in_force(const DATE_TIME& dt)
     return d < sd || (d == sd && !at_or_after) ? 1 : 0;
 }
 
-// The zone offset in seconds: both parts of the signed hhmm take its sign.
-int32_t Zone_seconds()
-{
-    const int32_t v = *tp.syst_utc_time_zone_offset;
-    return (v / 100) * 3600 + (v % 100) * 60;
-}
-
 // The week test of the switch job and the fall-back test.
 bool Week_matches(int day, int week, int days)
 {
@@ -135,6 +129,13 @@ int32_t Pc_rule(uint32_t local_seconds)
 }
 }
 
+int32_t Unit_zone_seconds()
+{
+    // Both parts of the signed hhmm take its sign.
+    const int32_t v = *tp.syst_utc_time_zone_offset;
+    return (v / 100) * 3600 + (v % 100) * 60;
+}
+
 int Is_dst_active(uint32_t local_seconds)
 {
     DATE_TIME dt;
@@ -145,11 +146,35 @@ int Is_dst_active(uint32_t local_seconds)
     return Rule_in_force(dt);
 }
 
+int Is_dst_active_utc(uint32_t utc_seconds)
+{
+    if (utc_seconds == 0)
+        return 0;
+    // The rule's fall time is a daylight time: a standard time t lies in daylight saving only
+    // when the same moment read as daylight time (t + 1 h) does too, so the hour after the
+    // fall-back counts once, as standard time.
+    const uint32_t t = Add_seconds(utc_seconds, Unit_zone_seconds());
+    const uint32_t t_daylight = Add_seconds(t, CLOCK_DST_HOUR);
+    if (t == 0 || t_daylight > TIME_SECONDS_LAST)
+        return 0;
+    return Is_dst_active(t) && Is_dst_active(t_daylight) ? 1 : 0;
+}
+
+uint32_t Unit_clock_utc()
+{
+    const int64_t u = Host_unix_time() - clock_offset;
+    return u > 0 && u <= TIME_SECONDS_LAST ? static_cast<uint32_t>(u) : 0;
+}
+
 void Update_dst_flag()
 {
     if (unit_type == 46)
         return;
-    *tp.syst_dst_active = static_cast<uint8_t>(Is_dst_active(0));
+    const uint32_t u = Unit_clock_utc();
+    const int active = u != 0 ? Is_dst_active_utc(u) : Is_dst_active(0);
+    *tp.syst_dst_active = static_cast<uint8_t>(active);
+    if (*tp.syst_dst_enable != 0)
+        clock_dst_hour = active ? CLOCK_DST_HOUR : 0;
 }
 
 int Is_dst_switch_time(DATE_TIME* dt)
@@ -195,7 +220,7 @@ uint32_t Unit_local_to_utc(uint32_t local_seconds)
     if (local_seconds == 0)
         return 0;
     return Add_seconds(local_seconds,
-                       -static_cast<int64_t>(Zone_seconds()) -
+                       -static_cast<int64_t>(Unit_zone_seconds()) -
                            (Is_dst_active(local_seconds) ? 3600 : 0));
 }
 
@@ -203,12 +228,8 @@ uint32_t Utc_to_unit_local(uint32_t utc_seconds)
 {
     if (utc_seconds == 0)
         return 0;
-    const uint32_t t = Add_seconds(utc_seconds, Zone_seconds());
-    // The rule's fall time is a daylight time: a standard time t lies in daylight saving only
-    // when the same moment read as daylight time (t + 1 h) does too, so the hour after the
-    // fall-back shows once, in standard time.
-    const bool dst = Is_dst_active(t) && Is_dst_active(Add_seconds(t, 3600));
-    return Add_seconds(t, dst ? 3600 : 0);
+    const uint32_t t = Add_seconds(utc_seconds, Unit_zone_seconds());
+    return Add_seconds(t, Is_dst_active_utc(utc_seconds) ? CLOCK_DST_HOUR : 0);
 }
 
 int32_t Pc_zone_offset() { return Host_zone_offset(); }

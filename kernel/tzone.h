@@ -15,7 +15,18 @@
 // 1 when the rule puts a moment (seconds in the unit's local time, 0 for the current time) in
 // daylight saving, else 0.  Does not look at `syst_dst_enable`.
 int Is_dst_active(uint32_t local_seconds);
-// Controller only: `syst_dst_active` := Is_dst_active(0).
+// The same for a moment given in UTC, which tells the two passes of the repeated hour after the
+// fall-back apart: the first is daylight time, the second standard time.  0 for 0.
+int Is_dst_active_utc(uint32_t utc_seconds);
+// The unit's standard-time offset from UTC in seconds (`syst_utc_time_zone_offset`).
+int32_t Unit_zone_seconds();
+// The moment the controller's clock shows, in UTC (the host's UTC less the clock offset); 0
+// outside the valid range.
+uint32_t Unit_clock_utc();
+// Controller only: `syst_dst_active` := whether the rule puts the moment the clock shows in
+// daylight saving, evaluated from UTC.  While `syst_dst_enable` is set the clock then carries
+// the daylight hour the flag says, so a rule, zone-start or database change is followed by the
+// clock too; with it clear the clock is not moved.
 void Update_dst_flag();
 // 1 in the 60 minutes before the fall-back instant, else 0 (and always 0 while
 // `syst_dst_enable` is 0).  Writes the weekday computed from the date into the record.

@@ -467,16 +467,15 @@ void On_set_time(const MSG_BUF* msg)
         else
             Update_dst_flag();
     } else {
-        // The front end shows the controller's time: its clock offset is the host's local time
-        // less the received time.  An invalid time would turn into 0 seconds and move the clock
+        // The front end shows the controller's time: its clock offset is the clock's base less
+        // the received time.  An invalid time would turn into 0 seconds and move the clock
         // back to 1970, so it is not set.
         if (!Check_date_time(&rec)) {
             Update_clock_globals(0);
             return;
         }
-        const int32_t before = clock_offset;
-        clock_offset = static_cast<int32_t>(static_cast<int64_t>(Pc_local_seconds()) -
-                                            static_cast<int64_t>(Time_to_seconds(&rec)));
+        const int64_t before = clock_offset;
+        clock_offset = Clock_base_seconds() - static_cast<int64_t>(Time_to_seconds(&rec));
         if (clock_offset != before)
             Clear_node_timestamps();
     }

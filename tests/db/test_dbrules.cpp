@@ -331,7 +331,8 @@ TEST_F(RuleTest, LanguageEnableFollowsTheMmiLanguage)
 
 TEST_F(RuleTest, ClockRulesFollowTheClock)
 {
-    // 2031-12-25 23:59:58 UTC.
+    // 2031-12-25 23:59:58 UTC, on a clock that keeps UTC.
+    pv::syst_utc_time_zone_offset() = 0;
     Host_clock_use_virtual(5000, 1956009598);
     for (int32_t p : {syst_database_clear_date, erro_clear_date, rese_reset_count, quik_new_db_time})
         Reset(p);

@@ -335,17 +335,21 @@ TEST_F(DateTime, ClockGlobalsRecord)
     EXPECT_STREQ(out, "07/04/24 03:30 PM");
 }
 
-TEST_F(DateTime, ClockFollowsTheHostAndCanBeSet)
+TEST_F(DateTime, ClockKeepsTheUnitsZoneAndCanBeSet)
 {
-    // The fixture's host clock: 2026-03-01 12:00:00 UTC; host zone one hour east.
-    Host_zone_use_virtual(3600, false);
-    DATE_TIME now{};
-    Get_time_of_day(&now);
-    EXPECT_EQ(Show(now), Show(Rec(2026, 3, 1, 13, 0, 0, 7)));
-    EXPECT_EQ(Time_to_seconds(), Time_to_seconds(&now));
+    // The fixture's host clock: 2026-03-01 17:00:00 UTC, which the unit (zone -500, standard
+    // time in March) shows as 12:00, whatever the host's own zone.
+    for (int32_t host_east : {3600, -5 * 3600, 0}) {
+        Host_zone_use_virtual(host_east, host_east != 0);
+        DATE_TIME now{};
+        Get_time_of_day(&now);
+        EXPECT_EQ(Show(now), Show(Rec(2026, 3, 1, 12, 0, 0, 7))) << host_east;
+        EXPECT_EQ(Time_to_seconds(), Time_to_seconds(&now));
+    }
 
     const DATE_TIME target = Rec(2030, 12, 24, 18, 30, 0);
     EXPECT_EQ(Set_clock(&target), 1);
+    DATE_TIME now{};
     Get_clock(&now);
     EXPECT_EQ(Time_to_seconds(&now), Time_to_seconds(&target));
     EXPECT_EQ(now.weekday, 2);   // a Tuesday
@@ -357,6 +361,14 @@ TEST_F(DateTime, ClockFollowsTheHostAndCanBeSet)
     EXPECT_EQ(Set_clock(&invalid), 0);
     Get_time_of_day(&now);
     EXPECT_EQ(Time_to_seconds(&now), Time_to_seconds(&target) + 61);
+
+    // The ends of the range lie more than 2^31 seconds from each other.
+    for (const DATE_TIME& end : {Rec(2099, 12, 31, 23, 59, 0, 4), Rec(1970, 1, 2, 0, 0, 0, 5),
+                                 Rec(2099, 12, 31, 23, 0, 0, 4)}) {
+        EXPECT_EQ(Set_clock(&end), 1);
+        Get_time_of_day(&now);
+        EXPECT_EQ(Show(now), Show(end));
+    }
 }
 
 TEST_F(DateTime, UnitSecondsToHostTime)

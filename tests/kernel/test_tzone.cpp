@@ -76,13 +76,35 @@ protected:
         tzset();
         QzTest::TearDown();
     }
-    // Put the host clock at a host local time (the virtual zone's standard time when it keeps
-    // no daylight saving).
-    static void Host_at_local(uint32_t local)
+    // Put the host clock at a UTC moment and let the controller's clock start there afresh.
+    static void Clock_at_utc(uint32_t utc)
     {
-        Host_clock_use_virtual(Host_tick_ms(), static_cast<int64_t>(local) - Host_zone_offset());
+        Host_clock_use_virtual(Host_tick_ms(), utc);
+        clock_offset = 0;
+        clock_dst_hour = CLOCK_DST_UNPINNED;
     }
 };
+
+// What the clock task does with a time set: set the clock, then clear the flag for a time marked
+// as after the fall-back, else re-evaluate it.
+int clock_sets = 0;
+void Clock_task(MSG_BUF* m)
+{
+    if (m->code == 790) {
+        DATE_TIME dt;
+        std::memcpy(&dt, m->payload, sizeof dt);
+        const bool after_fall_back = dt.hour >= 100;
+        if (after_fall_back)
+            dt.hour = static_cast<uint8_t>(dt.hour - 100);
+        EXPECT_EQ(Set_clock(&dt), 1);
+        if (after_fall_back)
+            *tp.syst_dst_active = 0;
+        else
+            Update_dst_flag();
+        ++clock_sets;
+    }
+    Release_buffer(m, RTIM_ID);
+}
 }
 
 TEST_F(TimeZone, RuleEdgesOf2024)
@@ -230,12 +252,10 @@ TEST_F(TimeZone, LocalAndUtcAgreeUnderEveryRule)
 
 TEST_F(TimeZone, UpdateDstFlag)
 {
-    // Host: Eastern standard time only, so the clock reads standard local time.
-    Host_zone_use_virtual(-5 * 3600, false);
-    Host_at_local(Local(2024, 7, 1, 12));
+    Clock_at_utc(Local(2024, 7, 1, 16));
     Update_dst_flag();
     EXPECT_EQ(*tp.syst_dst_active, 1);
-    Host_at_local(Local(2024, 12, 1, 12));
+    Clock_at_utc(Local(2024, 12, 1, 17));
     unit_type = 46;   // the front end leaves the flag alone
     Update_dst_flag();
     EXPECT_EQ(*tp.syst_dst_active, 1);
@@ -296,9 +316,9 @@ TEST_F(TimeZone, SwitchJobMovesTheClockAtBothInstants)
 {
     task_table[RTIM_ID - 199].entry = Rtim_receiver;
     Task_system_init();
-    Host_zone_use_virtual(-5 * 3600, false);
 
-    Host_at_local(Local(2024, 3, 10, 1, 59, 55));
+    Clock_at_utc(Local(2024, 3, 10, 6, 59, 55));   // 01:59:55 standard time
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 3, 10, 1, 59, 55));
     Dst_switch_job();
     EXPECT_TRUE(to_rtim.empty());
     Advance(5000);   // 02:00:00
@@ -319,14 +339,19 @@ TEST_F(TimeZone, SwitchJobMovesTheClockAtBothInstants)
 
     // The clock task sets the clock and the flag; the job then finds nothing to do.
     EXPECT_EQ(Set_clock(&sent), 1);
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 3, 10, 3, 0));
+    EXPECT_EQ(Unit_clock_utc(), Local(2024, 3, 10, 7, 0));   // the same moment as before
     *tp.syst_dst_active = 1;
     to_rtim.clear();
     Dst_switch_job();
     EXPECT_TRUE(to_rtim.empty());
 
-    // Fall: 2024-11-03 02:00 daylight time goes back to 01:00, marked with 100 on the hour.
-    clock_offset = 0;
-    Host_at_local(Local(2024, 11, 3, 2, 0, 30));
+    // Fall: the clock runs on daylight time past 2024-11-03 02:00 until the job sets it back to
+    // 01:00, marked with 100 on the hour.
+    Clock_at_utc(Local(2024, 11, 3, 5, 59, 30));
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 11, 3, 1, 59, 30));
+    Advance(60000);
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 11, 3, 2, 0, 30));
     *tp.syst_dst_active = 0;
     Dst_switch_job();
     EXPECT_TRUE(to_rtim.empty());   // not in daylight saving: nothing to undo
@@ -343,6 +368,171 @@ TEST_F(TimeZone, SwitchJobMovesTheClockAtBothInstants)
     *tp.syst_dst_enable = 0;
     Dst_switch_job();
     EXPECT_TRUE(to_rtim.empty());
+}
+
+TEST_F(TimeZone, ClockFollowsTheUnitsRulesWhateverTheHostZone)
+{
+    // The unit: zone -500 with the default rule, so 2024 has daylight saving from 10 March 07:00
+    // UTC to 3 November 06:00 UTC.  Its clock must show that time, switch once at each instant
+    // and keep the flag right, on any host.
+    const uint32_t spring = Local(2024, 3, 10, 7), fall = Local(2024, 11, 3, 6);
+    auto dst_at = [&](uint32_t utc) { return utc >= spring && utc < fall ? 1 : 0; };
+    auto local_at = [&](uint32_t utc) { return utc - 5 * 3600 + 3600 * dst_at(utc); };
+
+    struct HOST {
+        const char* what;
+        int32_t east;   // virtual zone, or the real zone below
+        bool keeps_dst;
+        const char* tz;
+    } hosts[] = {
+        {"host on US Eastern time with daylight saving", -5 * 3600, true, nullptr},
+        {"host on UTC", 0, false, nullptr},
+        {"host on a southern zone's rule", 0, false, "AEST-10AEDT,M10.1.0,M4.1.0/3"},
+        {"host on the unit's own rule", 0, false, "EST5EDT,M3.2.0,M11.1.0"},
+    };
+    for (const HOST& h : hosts) {
+        SCOPED_TRACE(h.what);
+        if (h.tz) {
+            Host_zone_use_real();
+            setenv("TZ", h.tz, 1);
+            tzset();
+        } else {
+            Host_zone_use_virtual(h.east, h.keeps_dst);
+        }
+        Kernel_reset();
+        Time_vars_reset();
+        task_table[RTIM_ID - 199].entry = Clock_task;
+        Task_system_init();
+        clock_sets = 0;
+
+        // Start 01:58 standard time, then the system monitor's job every 5 s for two hours.
+        auto run = [&](uint32_t from_utc, int sets_expected) {
+            Host_clock_use_virtual(Host_tick_ms(), from_utc);
+            const int sets_before = clock_sets;
+            for (int step = 0; step < 2 * 720; ++step) {
+                Advance(5000);
+                Dst_switch_job();
+                const uint32_t utc = static_cast<uint32_t>(Host_unix_time());
+                ASSERT_EQ(Time_to_seconds(nullptr), local_at(utc)) << "UTC " << utc;
+                ASSERT_EQ(*tp.syst_dst_active, dst_at(utc)) << "UTC " << utc;
+            }
+            EXPECT_EQ(clock_sets - sets_before, sets_expected);
+        };
+        Host_clock_use_virtual(Host_tick_ms(), spring - 120);
+        Update_dst_flag();   // start-up
+        EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 3, 10, 1, 58));
+        run(spring - 120, 1);
+
+        // Summer passes without a switch.
+        Host_clock_use_virtual(Host_tick_ms(), Local(2024, 7, 1, 12));
+        EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 7, 1, 8));
+        EXPECT_EQ(*tp.syst_dst_active, 1);
+
+        // 01:58 daylight time, then through the fall-back and the repeated hour.
+        run(fall - 120, 1);
+        EXPECT_EQ(Time_to_seconds(nullptr), local_at(fall - 120 + 7200));
+        EXPECT_EQ(task_queue_len, 0);
+    }
+}
+
+TEST_F(TimeZone, FlagTellsTheTwoPassesOfTheRepeatedHourApart)
+{
+    // 2024-11-03: 01:30 daylight time is 05:30 UTC, 01:30 standard time 06:30 UTC.  Both read
+    // 01:30 on the clock; the flag must say which one it is whenever it is evaluated.
+    struct {
+        const char* what;
+        uint32_t utc;
+        int dst;
+    } starts[] = {
+        {"first pass", Local(2024, 11, 3, 5, 30), 1},
+        {"second pass", Local(2024, 11, 3, 6, 30), 0},
+        {"last minute of the first pass", Local(2024, 11, 3, 5, 59), 1},
+        {"first minute of the second pass", Local(2024, 11, 3, 6, 0), 0},
+    };
+    for (const auto& c : starts) {
+        SCOPED_TRACE(c.what);
+        Clock_at_utc(c.utc);   // start-up, or a database load or clear, at that moment
+        EXPECT_EQ(Record(Time_to_seconds(nullptr)).hour, 1);
+        *tp.syst_dst_active = static_cast<uint8_t>(1 - c.dst);
+        Update_dst_flag();
+        EXPECT_EQ(*tp.syst_dst_active, c.dst);
+        // A rule change that leaves this day alone evaluates the same.
+        *tp.syst_dst_sf_week = 1;
+        Update_dst_flag();
+        EXPECT_EQ(*tp.syst_dst_active, c.dst);
+        *tp.syst_dst_sf_week = 2;
+        EXPECT_EQ(Record(Time_to_seconds(nullptr)).hour, 1);   // the clock did not move
+    }
+
+    // A time set into the repeated hour means the pass nearer to the clock's time before.
+    struct {
+        const char* what;
+        uint32_t from_utc;
+        int dst;
+        uint32_t utc_after;
+    } sets[] = {
+        {"set from 00:50 daylight time", Local(2024, 11, 3, 4, 50), 1, Local(2024, 11, 3, 5, 30)},
+        {"set from 01:10 standard time", Local(2024, 11, 3, 6, 10), 0, Local(2024, 11, 3, 6, 30)},
+        {"set from 01:50 daylight time", Local(2024, 11, 3, 5, 50), 1, Local(2024, 11, 3, 5, 30)},
+        {"set from 02:10 standard time", Local(2024, 11, 3, 7, 10), 0, Local(2024, 11, 3, 6, 30)},
+        {"set from summer", Local(2024, 7, 1, 12), 1, Local(2024, 11, 3, 5, 30)},
+    };
+    const DATE_TIME half_past_one = Record(Local(2024, 11, 3, 1, 30));
+    for (const auto& c : sets) {
+        SCOPED_TRACE(c.what);
+        Clock_at_utc(c.from_utc);
+        Update_dst_flag();
+        ASSERT_EQ(Set_clock(&half_past_one), 1);
+        Update_dst_flag();
+        EXPECT_EQ(*tp.syst_dst_active, c.dst);
+        EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 11, 3, 1, 30));
+        EXPECT_EQ(Unit_clock_utc(), c.utc_after);
+    }
+}
+
+TEST_F(TimeZone, ClockCarriesTheDaylightHourTheRuleGives)
+{
+    // A time the spring switch skips shows an hour later.
+    Clock_at_utc(Local(2024, 3, 1, 17));
+    const DATE_TIME skipped = Record(Local(2024, 3, 10, 2, 30));
+    ASSERT_EQ(Set_clock(&skipped), 1);
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 3, 10, 3, 30));
+    Update_dst_flag();
+    EXPECT_EQ(*tp.syst_dst_active, 1);
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 3, 10, 3, 30));
+
+    // A rule change re-evaluated in summer moves the clock with the flag: a southern rule puts
+    // July in standard time.
+    Clock_at_utc(Local(2024, 7, 1, 16));
+    Update_dst_flag();
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 7, 1, 12));
+    Set_rule({10, 1, 7, 200, 4, 1, 7, 300});
+    Update_dst_flag();
+    EXPECT_EQ(*tp.syst_dst_active, 0);
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 7, 1, 11));
+
+    // Switched off, the clock keeps standard time and is never moved; the flag still follows
+    // the rule.
+    Set_rule({3, 2, 7, 200, 11, 1, 7, 200});
+    *tp.syst_dst_enable = 0;
+    Clock_at_utc(Local(2024, 7, 1, 16));
+    Update_dst_flag();
+    EXPECT_EQ(*tp.syst_dst_active, 1);
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 7, 1, 11));
+    const DATE_TIME noon = Record(Local(2024, 7, 1, 12));
+    ASSERT_EQ(Set_clock(&noon), 1);
+    Update_dst_flag();
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 7, 1, 12));
+    EXPECT_EQ(Unit_clock_utc(), Local(2024, 7, 1, 17));
+
+    // The unit's zone moves the clock; the host's does not.
+    *tp.syst_dst_enable = 1;
+    Clock_at_utc(Local(2024, 1, 10, 12));
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 1, 10, 7));
+    Host_zone_use_virtual(9 * 3600, false);
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 1, 10, 7));
+    *tp.syst_utc_time_zone_offset = 530;
+    EXPECT_EQ(Time_to_seconds(nullptr), Local(2024, 1, 10, 17, 30));
 }
 
 TEST_F(TimeZone, HostZoneAndTheRuleOf2007)

@@ -18,9 +18,10 @@ void Capture(std::string_view text, void*)
             captured_console.push_back(c);
 }
 
-// A fixed, recognisable start: tick 1000 ms, 2026-03-01 12:00:00 UTC.
+// A fixed, recognisable start: tick 1000 ms, 2026-03-01 12:00:00 on the controller's clock in
+// its default zone (-500, standard time in March), which is 17:00:00 UTC.
 constexpr uint32_t START_TICK = 1000;
-constexpr int64_t START_UNIX = 1772366400;
+constexpr int64_t START_UNIX = 1772384400;
 }
 
 void Qz_reset_world()
