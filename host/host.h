@@ -36,8 +36,12 @@
 //   Ini_file_path, Ini_read_text, Ini_read_int, Ini_write_text, Ini_write_int, Ini_file_reads.
 // Paths (host_paths.h)
 //   szDbPath.
-// Files (host_filestat.h)
-//   Host_file_stat, Host_file_set_time.
+// Files and directories (host_file.h)
+//   Host_file_open, Host_file_read, Host_file_write, Host_file_seek, Host_file_close,
+//   Host_file_truncate, Host_file_remove, Host_file_rename, Host_dir_make, Host_dir_remove,
+//   Host_dir_current, Host_dir_open, Host_dir_read, Host_dir_close.
+// File status (host_filestat.h)
+//   Host_file_stat, Host_file_link_stat, Host_file_set_mode, Host_file_set_time.
 // Starting programs (host_spawn.h)
 //   Exec_program.
 // Network (host_net.h)
@@ -47,6 +51,7 @@
 
 #include "host/host_clock.h"
 #include "host/host_console.h"
+#include "host/host_file.h"
 #include "host/host_filestat.h"
 #include "host/host_lines.h"
 #include "host/host_ini.h"

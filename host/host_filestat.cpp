@@ -1,22 +1,53 @@
 #include "host/host_filestat.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
-int Host_file_stat(const char* path, HOST_FILE_STAT* out)
+static_assert(HOST_MODE_TYPE_MASK == S_IFMT && HOST_MODE_REGULAR == S_IFREG &&
+              HOST_MODE_DIRECTORY == S_IFDIR && HOST_MODE_LINK == S_IFLNK);
+static_assert(HOST_MODE_OWNER_WRITE == S_IWUSR &&
+              HOST_MODE_WRITE_ALL == (S_IWUSR | S_IWGRP | S_IWOTH) &&
+              HOST_MODE_READ_ALL == (S_IRUSR | S_IRGRP | S_IROTH));
+
+namespace {
+using STAT_CALL = int (*)(const char*, struct stat*);
+
+int Stat_with(STAT_CALL call, const char* path, HOST_FILE_STAT* out)
 {
-    if (!out)
+    if (!out) {
+        errno = EINVAL;
         return -1;
+    }
     *out = HOST_FILE_STAT{};
-    if (!path || !*path)
+    if (!path || !*path) {
+        errno = ENOENT;
         return -1;
+    }
     struct stat st;
-    if (stat(path, &st) != 0)
+    if (call(path, &st) != 0)
         return -1;
     out->mode = static_cast<uint32_t>(st.st_mode);
     out->size = static_cast<int64_t>(st.st_size);
     out->mtime = static_cast<int64_t>(st.st_mtime);
     return 0;
+}
+}
+
+int Host_file_stat(const char* path, HOST_FILE_STAT* out) { return Stat_with(::stat, path, out); }
+
+int Host_file_link_stat(const char* path, HOST_FILE_STAT* out)
+{
+    return Stat_with(::lstat, path, out);
+}
+
+int Host_file_set_mode(const char* path, uint32_t mode)
+{
+    if (!path) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::chmod(path, static_cast<mode_t>(mode & HOST_MODE_PERMISSIONS)) == 0 ? 0 : -1;
 }
 
 int Host_file_set_time(const char* path, int64_t utc_seconds)

@@ -1,0 +1,62 @@
+// Host files and directories: descriptors of the PC's disk files, their paths, and directory
+// listings.  Paths are the host's own ("/" separated).  A failure returns -1 (or null) and leaves
+// the host's error number in errno, so callers report the codes they always did; calls that the
+// host interrupts by a signal are repeated.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Open flags of Host_file_open (one access mode, any of the others).
+constexpr uint32_t HOST_OPEN_READ = 0x00;
+constexpr uint32_t HOST_OPEN_WRITE = 0x01;
+constexpr uint32_t HOST_OPEN_READ_WRITE = 0x02;
+constexpr uint32_t HOST_OPEN_ACCESS_MASK = 0x03;
+constexpr uint32_t HOST_OPEN_APPEND = 0x04;
+constexpr uint32_t HOST_OPEN_CREATE = 0x08;
+constexpr uint32_t HOST_OPEN_TRUNCATE = 0x10;
+constexpr uint32_t HOST_OPEN_EXCLUSIVE = 0x20;   // with HOST_OPEN_CREATE: fail when it exists
+
+// Seek origins of Host_file_seek.
+constexpr int HOST_SEEK_SET = 0;
+constexpr int HOST_SEEK_CUR = 1;
+constexpr int HOST_SEEK_END = 2;
+
+// Opens a file: the descriptor (0 or more), or -1.  `mode` gives a created file's permission
+// bits (HOST_MODE_* of host/host_filestat.h, less the host's mask).  The descriptor is not
+// handed on to started programs.
+int Host_file_open(const char* path, uint32_t flags, uint32_t mode);
+// Bytes read into dst (at most count), 0 at the end, -1 on error.
+int64_t Host_file_read(int fd, void* dst, size_t count);
+// Writes all count bytes unless the host fails: the bytes written (fewer when it failed on the
+// way), or -1 when none could be.
+int64_t Host_file_write(int fd, const void* src, size_t count);
+// Moves the position (HOST_SEEK_* origin): the new position, or -1.
+int64_t Host_file_seek(int fd, int64_t offset, int origin);
+// 0, or -1.
+int Host_file_close(int fd);
+// Sets the file's size, adding zero bytes or dropping its tail: 0, or -1.
+int Host_file_truncate(int fd, int64_t size);
+
+// Deletes a file (not a directory): 0, or -1.
+int Host_file_remove(const char* path);
+// Renames a file or directory, replacing an existing target as the host does: 0, or -1.
+int Host_file_rename(const char* old_path, const char* new_path);
+
+// Creates one directory (every permission the host's mask allows): 0, or -1.
+int Host_dir_make(const char* path);
+// Removes an empty directory: 0, or -1.
+int Host_dir_remove(const char* path);
+// The process's current directory into buffer (size bytes): buffer, or null.
+char* Host_dir_current(char* buffer, size_t size);
+
+// A directory listing: Host_dir_open, Host_dir_read until it gives 0, Host_dir_close.  The
+// entries "." and ".." come like any others, in the host's order.
+struct HOST_DIR;
+// The listing of a directory, or null (errno ENOENT, ENOTDIR, EACCES, ...).
+HOST_DIR* Host_dir_open(const char* path);
+// 1 and the next entry: its name (cut to name_size - 1 characters, always terminated) and
+// whether it is a directory (a symbolic link is not, wherever it points); 0 after the last entry;
+// -1 when the host fails to read on (errno set).
+int Host_dir_read(HOST_DIR* dir, char* name, size_t name_size, bool* is_dir);
+// Ends the listing: 0, or -1 (errno EBADF for none).
+int Host_dir_close(HOST_DIR* dir);
