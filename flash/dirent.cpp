@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 
+#include "host/host_file.h"
 #include "kernel/util.h"
 
 namespace {
@@ -15,20 +15,18 @@ bool Ends_in_separator(const char* name, size_t n)
     return n > 0 && (name[n - 1] == '\\' || name[n - 1] == '/' || name[n - 1] == ':');
 }
 
-// Copies the host's entry into `current`.
-void Take_entry(DIR_STREAM* dirp, const struct dirent* e)
+// Reads the host's next entry into `current`: false at the end of the listing (or when the host
+// fails to read on).
+bool Next_entry(DIR_STREAM* dirp, HOST_DIR* listing)
 {
-    std::strncpy(dirp->current.d_name, e->d_name, DIR_NAME_MAX);
-    dirp->current.d_name[DIR_NAME_MAX] = '\0';
-    dirp->current.attrib = e->d_type == DT_DIR ? ATTR_DIRECTORY : 0;
+    bool is_dir = false;
+    if (Host_dir_read(listing, dirp->current.d_name, sizeof dirp->current.d_name, &is_dir) != 1)
+        return false;
+    dirp->current.attrib = is_dir ? ATTR_DIRECTORY : 0;
+    return true;
 }
 
-// The next entry of the host's listing, or null at its end.
-const struct dirent* Next_entry(void* handle)
-{
-    errno = 0;
-    return ::readdir(static_cast<DIR*>(handle));
-}
+HOST_DIR* Listing_of(DIR_STREAM* dirp) { return static_cast<HOST_DIR*>(dirp->find_handle); }
 }
 
 DIR_STREAM* Dir_open(const char* dirname)
@@ -62,12 +60,11 @@ DIR_STREAM* Dir_open(const char* dirname)
     if (n == 0)
         std::strcpy(host_dir, ".");
 
-    DIR* d = ::opendir(host_dir);
+    HOST_DIR* d = Host_dir_open(host_dir);
     Free_32(DIR_ALLOC_TAG, host_dir);
-    const struct dirent* first = d ? Next_entry(d) : nullptr;
-    if (!first) {
+    if (!d || !Next_entry(dirp, d)) {
         if (d)
-            ::closedir(d);
+            Host_dir_close(d);
         Free_32(DIR_ALLOC_TAG, pattern);
         Free_32(DIR_ALLOC_TAG, dirp);
         errno = ENOENT;
@@ -75,7 +72,6 @@ DIR_STREAM* Dir_open(const char* dirname)
     }
     dirp->dirname = pattern;
     dirp->find_handle = d;
-    Take_entry(dirp, first);
     dirp->dirent_filled = 1;
     return dirp;
 }
@@ -90,11 +86,9 @@ DIR_ENTRY* Dir_read(DIR_STREAM* dirp)
         dirp->dirent_filled = 0;
         return &dirp->current;
     }
-    if (const struct dirent* e = Next_entry(dirp->find_handle)) {
-        Take_entry(dirp, e);
+    if (Next_entry(dirp, Listing_of(dirp)))
         return &dirp->current;
-    }
-    ::closedir(static_cast<DIR*>(dirp->find_handle));
+    Host_dir_close(Listing_of(dirp));
     dirp->find_handle = nullptr;
     errno = ENOENT;
     return nullptr;
@@ -108,7 +102,7 @@ int32_t Dir_close(DIR_STREAM* dirp)
     }
     int32_t result = 0;
     Free_32(DIR_ALLOC_TAG, dirp->dirname);
-    if (dirp->find_handle && ::closedir(static_cast<DIR*>(dirp->find_handle)) != 0) {
+    if (dirp->find_handle && Host_dir_close(Listing_of(dirp)) != 0) {
         errno = EBADF;
         result = -1;
     }

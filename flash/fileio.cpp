@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "host/host_file.h"
+#include "host/host_filestat.h"
 
 namespace {
 // Text-mode state of a host descriptor opened through File_open.  Descriptors opened elsewhere
@@ -21,10 +21,8 @@ DISK_FILE disk_files[FILE_HOST_HANDLE_LIMIT] = {};
 
 constexpr int32_t TEXT_WRITE_CHUNK = 4096;   // bytes of converted text written at a time
 constexpr int HOST_PATH_SIZE = 4096;         // room for a path handed to the host
-constexpr mode_t MODE_READ_ONLY = 0444;
-constexpr mode_t MODE_READ_WRITE = 0666;
-constexpr mode_t MODE_DIRECTORY = 0777;
-constexpr mode_t MODE_WRITE_BITS = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr uint32_t MODE_READ_ONLY = HOST_MODE_READ_ALL;
+constexpr uint32_t MODE_READ_WRITE = HOST_MODE_READ_ALL | HOST_MODE_WRITE_ALL;
 
 int32_t Fail(int code)
 {
@@ -64,32 +62,8 @@ void Disk_sync(FILE_HANDLE h, DISK_FILE* df)
 {
     if (df && df->has_peek) {
         df->has_peek = 0;
-        ::lseek(h, -1, SEEK_CUR);
+        Host_file_seek(h, -1, HOST_SEEK_CUR);
     }
-}
-
-ssize_t Host_read(int fd, void* dst, size_t n)
-{
-    ssize_t r;
-    do
-        r = ::read(fd, dst, n);
-    while (r < 0 && errno == EINTR);
-    return r;
-}
-
-// Writes all n bytes unless the host fails; the bytes written, or -1 when none could be.
-ssize_t Host_write_all(int fd, const char* src, size_t n)
-{
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t w = ::write(fd, src + done, n - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return done > 0 ? static_cast<ssize_t>(done) : -1;
-        done += static_cast<size_t>(w);
-    }
-    return static_cast<ssize_t>(done);
 }
 
 int32_t Disk_text_read(FILE_HANDLE h, DISK_FILE* df, char* dst, int32_t count)
@@ -103,7 +77,7 @@ int32_t Disk_text_read(FILE_HANDLE h, DISK_FILE* df, char* dst, int32_t count)
             df->has_peek = 0;
         }
         if (got < count) {
-            const ssize_t r = Host_read(h, dst + got, static_cast<size_t>(count - got));
+            const int64_t r = Host_file_read(h, dst + got, static_cast<size_t>(count - got));
             if (r < 0 && got == 0)
                 return -1;
             if (r > 0)
@@ -116,11 +90,11 @@ int32_t Disk_text_read(FILE_HANDLE h, DISK_FILE* df, char* dst, int32_t count)
         if (z) {
             const int32_t at = static_cast<int32_t>(static_cast<const char*>(z) - dst);
             df->ctrl_z = 1;
-            ::lseek(h, -static_cast<off_t>(got - at), SEEK_CUR);   // rest on the ^Z
+            Host_file_seek(h, -static_cast<int64_t>(got - at), HOST_SEEK_CUR);   // rest on the ^Z
             got = at;
         } else if (dst[got - 1] == '\r') {
             char next;
-            if (Host_read(h, &next, 1) == 1) {
+            if (Host_file_read(h, &next, 1) == 1) {
                 df->peek = next;
                 df->has_peek = 1;
                 following = next;
@@ -146,7 +120,7 @@ int32_t Disk_text_write(FILE_HANDLE h, const char* src, int32_t count)
                 out[n++] = '\r';
             out[n++] = c;
         }
-        const ssize_t w = Host_write_all(h, out, static_cast<size_t>(n));
+        const int64_t w = Host_file_write(h, out, static_cast<size_t>(n));
         if (w == n) {
             consumed += taken;
             continue;
@@ -166,37 +140,42 @@ int32_t Disk_text_write(FILE_HANDLE h, const char* src, int32_t count)
 }
 
 // The host's open flags for the controller's.
-int Host_open_flags(int32_t flags)
+uint32_t Host_open_flags(int32_t flags)
 {
-    int f = O_CLOEXEC;
+    uint32_t f = HOST_OPEN_READ;
     switch (flags & FILE_ACCESS_MASK) {
-    case FILE_WRONLY: f |= O_WRONLY; break;
-    case FILE_RDWR: f |= O_RDWR; break;
-    default: f |= O_RDONLY; break;
+    case FILE_WRONLY: f = HOST_OPEN_WRITE; break;
+    case FILE_RDWR: f = HOST_OPEN_READ_WRITE; break;
+    default: break;
     }
     if (flags & FILE_APPEND)
-        f |= O_APPEND;
+        f |= HOST_OPEN_APPEND;
     if (flags & FILE_CREAT)
-        f |= O_CREAT;
+        f |= HOST_OPEN_CREATE;
     if (flags & FILE_TRUNC)
-        f |= O_TRUNC;
+        f |= HOST_OPEN_TRUNCATE;
     if (flags & FILE_EXCL)
-        f |= O_EXCL;
+        f |= HOST_OPEN_EXCLUSIVE;
     return f;
 }
 
-int32_t Disk_seek(FILE_HANDLE h, off_t offset, int whence)
+int32_t Disk_seek(FILE_HANDLE h, int64_t offset, int origin)
 {
     DISK_FILE* df = Disk_state(h);
     Disk_sync(h, df);
     if (df)
         df->ctrl_z = 0;
-    const off_t p = ::lseek(h, offset, whence);
+    const int64_t p = Host_file_seek(h, offset, origin);
     if (p < 0)
         return -1;
     if (p > INT32_MAX)
         return Fail(EOVERFLOW);
     return static_cast<int32_t>(p);
+}
+
+bool Is_regular(const HOST_FILE_STAT& st)
+{
+    return (st.mode & HOST_MODE_TYPE_MASK) == HOST_MODE_REGULAR;
 }
 
 bool Is_bad_handle(FILE_HANDLE h) { return h >= FILE_HOST_HANDLE_LIMIT || h < FILE_NO_HANDLE; }
@@ -229,15 +208,12 @@ FILE_HANDLE File_open(FILE_PATH where, int32_t flags, int32_t permission)
     char path[HOST_PATH_SIZE];
     if (!Host_path(where.path, path))
         return -1;
-    const mode_t mode = (permission & FILE_PERM_WRITE) ? MODE_READ_WRITE : MODE_READ_ONLY;
-    int fd;
-    do
-        fd = ::open(path, Host_open_flags(flags), mode);
-    while (fd < 0 && errno == EINTR);
+    const uint32_t mode = (permission & FILE_PERM_WRITE) ? MODE_READ_WRITE : MODE_READ_ONLY;
+    const int fd = Host_file_open(path, Host_open_flags(flags), mode);
     if (fd < 0)
         return -1;
     if (fd >= FILE_HOST_HANDLE_LIMIT) {
-        ::close(fd);
+        Host_file_close(fd);
         return Fail(EMFILE);
     }
     disk_files[fd] = DISK_FILE{1, static_cast<uint8_t>((flags & FILE_BINARY) ? 0 : 1), 0, 0, 0};
@@ -280,7 +256,7 @@ int32_t File_read(FILE_HANDLE h, void* dst, int32_t count)
     DISK_FILE* df = Disk_state(h);
     if (df && df->text)
         return Disk_text_read(h, df, static_cast<char*>(dst), count);
-    const ssize_t r = Host_read(h, dst, static_cast<size_t>(count));
+    const int64_t r = Host_file_read(h, dst, static_cast<size_t>(count));
     return r < 0 ? -1 : static_cast<int32_t>(r);
 }
 
@@ -298,7 +274,7 @@ int32_t File_write(FILE_HANDLE h, const void* src, int32_t count)
     Disk_sync(h, df);
     if (df && df->text)
         return Disk_text_write(h, static_cast<const char*>(src), count);
-    const ssize_t w = Host_write_all(h, static_cast<const char*>(src), static_cast<size_t>(count));
+    const int64_t w = Host_file_write(h, src, static_cast<size_t>(count));
     return w < 0 ? -1 : static_cast<int32_t>(w);
 }
 
@@ -310,7 +286,7 @@ int32_t File_close(FILE_HANDLE h)
         return Fail(EBADF);
     if (h >= 0)
         disk_files[h] = DISK_FILE{};
-    return ::close(h);
+    return Host_file_close(h);
 }
 
 int32_t File_seek(FILE_HANDLE h, int32_t offset, int32_t origin)
@@ -319,14 +295,14 @@ int32_t File_seek(FILE_HANDLE h, int32_t offset, int32_t origin)
         return Mem_file_seek(mf, offset, origin);
     if (Is_bad_handle(h))
         return Fail(EBADF);
-    int whence;
+    int host_origin;
     switch (origin) {
-    case FILE_SEEK_SET: whence = SEEK_SET; break;
-    case FILE_SEEK_CUR: whence = SEEK_CUR; break;
-    case FILE_SEEK_END: whence = SEEK_END; break;
+    case FILE_SEEK_SET: host_origin = HOST_SEEK_SET; break;
+    case FILE_SEEK_CUR: host_origin = HOST_SEEK_CUR; break;
+    case FILE_SEEK_END: host_origin = HOST_SEEK_END; break;
     default: return Fail(EINVAL);
     }
-    return Disk_seek(h, offset, whence);
+    return Disk_seek(h, offset, host_origin);
 }
 
 int32_t File_seek_extend(FILE_HANDLE h, int32_t position)
@@ -337,14 +313,14 @@ int32_t File_seek_extend(FILE_HANDLE h, int32_t position)
         return Fail(EBADF);
     if (position < 0)
         return Fail(EINVAL);
-    const int32_t end = Disk_seek(h, 0, SEEK_END);
+    const int32_t end = Disk_seek(h, 0, HOST_SEEK_END);
     if (end < 0)
         return -1;
     if (end >= position)
-        return end > position ? Disk_seek(h, position, SEEK_SET) : end;
-    if (::ftruncate(h, position) != 0)
+        return end > position ? Disk_seek(h, position, HOST_SEEK_SET) : end;
+    if (Host_file_truncate(h, position) != 0)
         return -1;
-    return Disk_seek(h, 0, SEEK_END);
+    return Disk_seek(h, 0, HOST_SEEK_END);
 }
 
 int32_t File_set_size(FILE_HANDLE h, int32_t size)
@@ -353,12 +329,12 @@ int32_t File_set_size(FILE_HANDLE h, int32_t size)
         return Fail(EBADF);
     if (size < 0)
         return Fail(EINVAL);
-    const int32_t end = Disk_seek(h, 0, SEEK_END);
+    const int32_t end = Disk_seek(h, 0, HOST_SEEK_END);
     if (end < 0 || end == size)
         return end;
-    if (::ftruncate(h, size) != 0)
+    if (Host_file_truncate(h, size) != 0)
         return -1;
-    return Disk_seek(h, 0, SEEK_END);
+    return Disk_seek(h, 0, HOST_SEEK_END);
 }
 
 int32_t Text_crlf_to_lf(char* start, char* end, char following)
@@ -390,10 +366,10 @@ int32_t File_unlink(const char* path)
     errno = 0;
     if (!Host_path(path, p))
         return Errno_result();
-    struct stat st;
-    if (::lstat(p, &st) == 0 && S_ISREG(st.st_mode))
-        ::chmod(p, st.st_mode | S_IWUSR);
-    if (::unlink(p) != 0)
+    HOST_FILE_STAT st;
+    if (Host_file_link_stat(p, &st) == 0 && Is_regular(st))
+        Host_file_set_mode(p, st.mode | HOST_MODE_OWNER_WRITE);
+    if (Host_file_remove(p) != 0)
         return Errno_result();
     return 0;
 }
@@ -405,22 +381,22 @@ int32_t File_rename(const char* old_path, const char* new_path)
         return Fail(EINVAL);
     if (!Host_path(old_path, from) || !Host_path(new_path, to))
         return -1;
-    struct stat st;
-    if (::lstat(to, &st) == 0)
+    HOST_FILE_STAT st;
+    if (Host_file_link_stat(to, &st) == 0)
         return Fail(EEXIST);
-    return ::rename(from, to) == 0 ? 0 : -1;
+    return Host_file_rename(from, to);
 }
 
 uint8_t File_mode_bits(const char* path)
 {
     char p[HOST_PATH_SIZE];
-    struct stat st;
-    if (Is_mem_file_path(path) || !Host_path(path, p) || ::stat(p, &st) != 0)
+    HOST_FILE_STAT st;
+    if (Is_mem_file_path(path) || !Host_path(path, p) || Host_file_stat(p, &st) != 0)
         return 0;
     uint8_t code = 0x40 | 0x04;
-    if (!S_ISDIR(st.st_mode))
+    if ((st.mode & HOST_MODE_TYPE_MASK) != HOST_MODE_DIRECTORY)
         code |= 0x02;
-    if (!(st.st_mode & S_IWUSR))
+    if (!(st.mode & HOST_MODE_OWNER_WRITE))
         code |= 0x20;
     return code;
 }
@@ -428,14 +404,14 @@ uint8_t File_mode_bits(const char* path)
 int32_t File_set_attributes(const char* path, uint32_t attributes)
 {
     char p[HOST_PATH_SIZE];
-    struct stat st;
-    if (Is_mem_file_path(path) || !Host_path(path, p) || ::lstat(p, &st) != 0)
+    HOST_FILE_STAT st;
+    if (Is_mem_file_path(path) || !Host_path(path, p) || Host_file_link_stat(p, &st) != 0)
         return -1;
-    if (!S_ISREG(st.st_mode))
+    if (!Is_regular(st))
         return 0;   // directories stay writable: their files must be creatable
-    const mode_t mode = (attributes & FILE_ATTR_READONLY) ? (st.st_mode & ~MODE_WRITE_BITS)
-                                                          : (st.st_mode | S_IWUSR);
-    return ::chmod(p, mode & 07777) == 0 ? 0 : -1;
+    const uint32_t mode = (attributes & FILE_ATTR_READONLY) ? (st.mode & ~HOST_MODE_WRITE_ALL)
+                                                            : (st.mode | HOST_MODE_OWNER_WRITE);
+    return Host_file_set_mode(p, mode);
 }
 
 int32_t Dir_make_path(const char* path)
@@ -450,7 +426,7 @@ int32_t Dir_make_path(const char* path)
         work[i] = path[i] == '\\' ? '/' : path[i];
     if (len == 0)
         return -1;
-    if (::mkdir(work, MODE_DIRECTORY) == 0)
+    if (Host_dir_make(work) == 0)
         return 0;
 
     // Make (or find) a directory at the prefix ending before `at`.
@@ -463,7 +439,7 @@ int32_t Dir_make_path(const char* path)
             result = -1;
         } else if (type == 0) {
             errno = 0;
-            if (::mkdir(work, MODE_DIRECTORY) != 0)
+            if (Host_dir_make(work) != 0)
                 result = Errno_result();
         }
         work[at] = saved;
@@ -494,12 +470,12 @@ bool File_has_link_below(const char* path, int32_t base_len)
             continue;
         const char saved = p[i];
         p[i] = '\0';
-        struct stat st;
-        const int r = ::lstat(p, &st);
+        HOST_FILE_STAT st;
+        const int r = Host_file_link_stat(p, &st);
         p[i] = saved;
         if (r != 0)
             return false;   // a missing level: nothing below it exists
-        if (S_ISLNK(st.st_mode))
+        if ((st.mode & HOST_MODE_TYPE_MASK) == HOST_MODE_LINK)
             return true;
     }
     return false;
@@ -511,14 +487,14 @@ int32_t Dir_remove(const char* path)
     errno = 0;
     if (Is_mem_file_path(path) || !Host_path(path, p))
         return Errno_result();
-    return ::rmdir(p) == 0 ? 0 : Errno_result();
+    return Host_dir_remove(p) == 0 ? 0 : Errno_result();
 }
 
 char* Dir_getcwd(char* buffer, int32_t size)
 {
     if (!buffer || size <= 0)
         return nullptr;
-    return ::getcwd(buffer, static_cast<size_t>(size));
+    return Host_dir_current(buffer, static_cast<size_t>(size));
 }
 
 int32_t File_errno() { return errno; }
