@@ -44,6 +44,11 @@
 //   Host_file_stat, Host_file_link_stat, Host_file_set_mode, Host_file_set_time.
 // Starting programs (host_spawn.h)
 //   Exec_program.
+// The program's own file (host_program.h)
+//   Host_program_path.
+// Calls from other threads onto the main thread (host_xthread.h)
+//   Host_xthread_call, Host_xthread_run_pending, Host_xthread_wake_fd, Host_xthread_clear_wake,
+//   Host_xthread_waiting, Host_xthread_close, Host_xthread_open.
 // Network (host_net.h)
 //   Tcp_port_in_use, Tcp_connect_test, Find_free_web_port, Read_mac_address, Host_net_reset;
 //   web_port_text, LocalWebAddress, own_ip_text, mac_address_text.
@@ -58,9 +63,11 @@
 #include "host/host_msgbox.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"
+#include "host/host_program.h"
 #include "host/host_pump.h"
 #include "host/host_spawn.h"
 #include "host/host_timer.h"
 #include "host/host_window.h"
+#include "host/host_xthread.h"
 #include "host/host_zone.h"
 #include "host/win_timer.h"

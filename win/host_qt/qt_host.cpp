@@ -5,6 +5,7 @@
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
 #include "host/host_window.h"
+#include "host/host_xthread.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -30,6 +31,7 @@ QPointer<QMainWindow> dying_window;
 std::unique_ptr<QTimer> wake_timer;
 std::unique_ptr<QSocketNotifier> signal_notifier;
 std::unique_ptr<QSocketNotifier> stdin_notifier;
+std::unique_ptr<QSocketNotifier> xthread_notifier;
 STDIN_LINE_FN stdin_line = nullptr;
 void (*stdin_end)() = nullptr;
 HOST_LINE_SPLITTER stdin_lines;
@@ -170,6 +172,13 @@ bool Qt_host_init(int* argc, char** argv)
     Host_set_window_services(HOST_WINDOW_SERVICES{Restore_window, Show_window_inactive, Destroy_window});
     // Without a display the host layer writes boxes to standard error and answers them itself.
     Host_set_message_box(Has_display() ? Qt_message_box : nullptr);
+    // Jobs handed over by other threads (web requests) only wake the loop here; they run at the
+    // loop's top level.
+    Host_xthread_open();
+    if (Host_xthread_wake_fd() >= 0) {
+        xthread_notifier = std::make_unique<QSocketNotifier>(Host_xthread_wake_fd(), QSocketNotifier::Read);
+        QObject::connect(xthread_notifier.get(), &QSocketNotifier::activated, [] { Host_xthread_clear_wake(); });
+    }
     if (pipe(signal_pipe) == 0) {
         signal_notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
         QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, On_close_request);
@@ -193,6 +202,8 @@ int Qt_main_loop()
         while (Host_dispatch_top_level(&quit, &code))
             if (quit)
                 return code;
+        if (Host_xthread_run_pending() > 0)
+            continue;
         // Sleep in Qt until an event arrives or the next host timer is due.
         uint32_t due;
         if (Host_next_timer_due(&due)) {
@@ -228,6 +239,8 @@ void Qt_watch_stdin(STDIN_LINE_FN on_line, void (*on_end)(), size_t max_line)
 void Qt_host_exit()
 {
     stdin_notifier.reset();
+    Host_xthread_close();
+    xthread_notifier.reset();
     Host_set_message_box(nullptr);
     Host_set_window_services(HOST_WINDOW_SERVICES{});
     signal_notifier.reset();

@@ -1,0 +1,40 @@
+// Calls from other threads onto the main thread.  Firmware and the window code run on the main
+// thread only; a thread of its own (a web server worker) hands a job to the main thread and waits
+// until the job has run there.  Jobs run only where the main loop calls Host_xthread_run_pending:
+// at its top level, between two dispatched messages, with no task running and no nested pump, so
+// a job never interrupts firmware that is in the middle of its work.
+//
+// The main loop learns that jobs wait through a file descriptor that is readable while a wake-up
+// is outstanding; the loop waits on it beside its other events and clears it when it wakes.
+#pragma once
+#include <cstdint>
+
+using HOST_XTHREAD_FN = void (*)(void* ctx);
+
+// How long a caller waits at most for the main thread to start its job.
+constexpr uint32_t HOST_XTHREAD_WAIT_FOREVER = 0xFFFFFFFF;
+
+// Any thread but the main thread: queue fn(ctx), wake the main loop and wait until the job has
+// run.  True when it ran.  False when the hand-off is closed, or when timeout_ms passed before the
+// main thread started the job; the job then never runs.  A job that has started is always waited
+// for to its end, so ctx may live on the caller's stack.
+bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms);
+
+// Main thread, top level only: run the jobs that are waiting now, in the order they came, and
+// return how many ran.  Jobs that arrive meanwhile wait for the next call, so a stream of jobs
+// never starves the main loop's other messages.
+int Host_xthread_run_pending();
+
+// Readable while a wake-up is outstanding (-1 when none could be made: the main loop then finds
+// jobs only when something else wakes it).
+int Host_xthread_wake_fd();
+// Clear the outstanding wake-up (the main loop, when the descriptor became readable).
+void Host_xthread_clear_wake();
+
+// Number of jobs waiting for the main thread.
+int Host_xthread_waiting();
+
+// Refuse new jobs and let every waiting caller return false (program end).  Host_xthread_open
+// accepts jobs again (program start and tests).
+void Host_xthread_close();
+void Host_xthread_open();

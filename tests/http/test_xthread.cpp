@@ -1,0 +1,109 @@
+// The hand-off of calls from other threads onto the main thread, which the web server's workers
+// use.  This thread plays the main thread.
+#include "host/host_xthread.h"
+#include "tests/support/fixture.h"
+
+#include <poll.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+constexpr int GIVE_UP_MS = 30000;
+
+class Xthread : public QzTest {
+protected:
+    void SetUp() override
+    {
+        QzTest::SetUp();
+        Host_xthread_open();
+    }
+    void TearDown() override
+    {
+        Host_xthread_open();
+        QzTest::TearDown();
+    }
+    // Waits until `count` jobs wait for the main thread (woken by the hand-off's descriptor).
+    static bool Wait_for_jobs(int count)
+    {
+        for (int waited = 0; Host_xthread_waiting() < count; waited += 100) {
+            if (waited > GIVE_UP_MS)
+                return false;
+            pollfd p{Host_xthread_wake_fd(), POLLIN, 0};
+            poll(&p, 1, 100);
+            Host_xthread_clear_wake();
+        }
+        return true;
+    }
+};
+
+void Add_one(void* ctx) { ++*static_cast<int*>(ctx); }
+}
+
+TEST_F(Xthread, JobsRunOnTheMainThreadInArrivalOrder)
+{
+    ASSERT_GE(Host_xthread_wake_fd(), 0);
+    constexpr int WORKERS = 8;
+    std::vector<int> order;
+    struct JOB {
+        std::vector<int>* order;
+        int id;
+        std::thread::id ran_on;
+    } jobs[WORKERS];
+    std::atomic<int> returned{0};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < WORKERS; ++k) {
+        jobs[k] = JOB{&order, k, {}};
+        // Each worker waits until the one before it is queued, so the arrival order is known.
+        ASSERT_TRUE(Wait_for_jobs(k));
+        threads.emplace_back([&, k] {
+            const bool ran = Host_xthread_call(
+                [](void* c) {
+                    auto* j = static_cast<JOB*>(c);
+                    j->order->push_back(j->id);
+                    j->ran_on = std::this_thread::get_id();
+                },
+                &jobs[k], HOST_XTHREAD_WAIT_FOREVER);
+            if (ran)
+                ++returned;
+        });
+    }
+    ASSERT_TRUE(Wait_for_jobs(WORKERS));
+    EXPECT_EQ(returned, 0);   // every worker still waits
+    EXPECT_EQ(Host_xthread_run_pending(), WORKERS);
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(returned, WORKERS);
+    for (int k = 0; k < WORKERS; ++k) {
+        EXPECT_EQ(order[static_cast<size_t>(k)], k);
+        EXPECT_EQ(jobs[k].ran_on, std::this_thread::get_id());
+    }
+    EXPECT_EQ(Host_xthread_run_pending(), 0);
+}
+
+TEST_F(Xthread, UntakenJobsTimeOutOrEndWithTheHandOff)
+{
+    int count = 0;
+    // Nobody runs jobs: the caller gives up after its wait and the job never runs.
+    std::thread late([&] { EXPECT_FALSE(Host_xthread_call(Add_one, &count, 0)); });
+    late.join();
+    EXPECT_EQ(Host_xthread_waiting(), 0);
+    EXPECT_EQ(Host_xthread_run_pending(), 0);
+    EXPECT_EQ(count, 0);
+
+    // Closing lets a waiting caller go, and refuses new ones.
+    std::thread waiting([&] { EXPECT_FALSE(Host_xthread_call(Add_one, &count, HOST_XTHREAD_WAIT_FOREVER)); });
+    ASSERT_TRUE(Wait_for_jobs(1));
+    Host_xthread_close();
+    waiting.join();
+    std::thread refused([&] { EXPECT_FALSE(Host_xthread_call(Add_one, &count, HOST_XTHREAD_WAIT_FOREVER)); });
+    refused.join();
+    EXPECT_EQ(count, 0);
+    Host_xthread_open();
+    std::thread again([&] { EXPECT_TRUE(Host_xthread_call(Add_one, &count, HOST_XTHREAD_WAIT_FOREVER)); });
+    ASSERT_TRUE(Wait_for_jobs(1));
+    Host_xthread_run_pending();
+    again.join();
+    EXPECT_EQ(count, 1);
+}
