@@ -1,0 +1,1968 @@
+#include "http/xmldoc.h"
+
+#include "kernel/util.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+char* xml_nil[] = {nullptr};   // the shared empty attribute list
+char xml_empty[] = "";         // the shared empty text
+
+// Texts of the five built-in entities and of the type markers.
+char ent_lt[] = "lt;", ent_lt_r[] = "&#60;";
+char ent_gt[] = "gt;", ent_gt_r[] = "&#62;";
+char ent_quot[] = "quot;", ent_quot_r[] = "&#34;";
+char ent_apos[] = "apos;", ent_apos_r[] = "&#39;";
+char ent_amp[] = "amp;", ent_amp_r[] = "&#38;";
+constexpr int BUILTIN_ENTITIES = 5;
+char type_cdata[] = " ";
+char type_other[] = "*";
+
+// Decoding types.
+constexpr char DEC_TEXT = '&';
+constexpr char DEC_CDATA = 'c';
+constexpr char DEC_ATTR = ' ';
+constexpr char DEC_ATTR_OTHER = '*';
+constexpr char DEC_ENTITY = '%';
+
+// Bounds on what outside text may make the parser do.
+constexpr int32_t EXPANSION_BUDGET = 4 * 1024 * 1024;   // replacement bytes per document
+constexpr int EXPANSION_DEPTH = 32;                      // entities inside entities
+constexpr int DECLARATIONS_MAX = 256;                    // entities, and default attributes
+constexpr int INSTRUCTIONS_MAX = 1024;                   // processing instructions
+
+// Output buffers of the writer and of the UTF-16 conversion grow in these steps.
+constexpr size_t GROW_STEP = 81920;
+constexpr size_t SMALL_LIST = 4;
+
+const char XML_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
+bool Is_ws(char c) { return c == '\t' || c == '\r' || c == '\n' || c == ' '; }
+bool Is_name_start(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 128;
+}
+// The skip after a construct passes white space and control characters; bytes of 128 and above
+// are taken as printing characters.
+bool Is_nonprinting(unsigned char c) { return c <= ' ' || c == 127; }
+
+void* Mem(size_t n) { return Malloc_32(XML_MEM_TAG, n); }
+void Mem_release(void* p) { Free_32(XML_MEM_TAG, p); }
+void* Mem_resize(void* p, size_t n) { return Realloc_32(XML_MEM_TAG, p, n); }
+// A new block (counted) or a resized one.
+void* Mem_grow(void* p, size_t n) { return p ? Mem_resize(p, n) : Mem(n); }
+
+XML_DOC* Doc_of(const XML_NODE* x)
+{
+    while (x->parent)
+        x = x->parent;
+    return reinterpret_cast<XML_DOC*>(const_cast<XML_NODE*>(x));
+}
+
+void Record_error(XML_DOC* doc, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Record_error(XML_DOC* doc, const char* format, ...)
+{
+    if (doc->err[0])
+        return;   // the first error is the one that counts
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(doc->err, sizeof doc->err, format, ap);
+    va_end(ap);
+    if (!doc->err[0])
+        doc->err[0] = '?';
+}
+
+bool Starts(const char* p, const char* end, const char* word)
+{
+    const size_t n = std::strlen(word);
+    return static_cast<size_t>(end - p) >= n && std::memcmp(p, word, n) == 0;
+}
+
+// Count of entries of a null-terminated pointer list.
+template <class T>
+size_t List_count(T** list)
+{
+    size_t n = 0;
+    if (list)
+        while (list[n])
+            ++n;
+    return n;
+}
+
+// Appends `add` pointers to a null-terminated list of pointers (grown in place); false when
+// memory runs out.  `extra` keeps that many pointers after the terminator.
+template <class T>
+bool List_append(T*** list, T* const* add, size_t count, size_t extra = 0)
+{
+    const size_t n = List_count(*list);
+    auto* grown = static_cast<T**>(Mem_grow(*list, (n + count + 1 + extra) * sizeof(T*)));
+    if (!grown)
+        return false;
+    if (!*list && extra)
+        std::memset(grown, 0, (n + count + 1 + extra) * sizeof(T*));
+    else if (extra)
+        std::memmove(grown + n + count + 1, grown + n + 1, extra * sizeof(T*));
+    for (size_t k = 0; k < count; ++k)
+        grown[n + k] = add[k];
+    grown[n + count] = nullptr;
+    *list = grown;
+    return true;
+}
+
+// A pointer that does not lie in the parsed text was made by the parser.
+bool Outside_source(const XML_DOC* doc, const char* p)
+{
+    return !doc->s || p < doc->s || p > doc->e;
+}
+
+// ---- Decoding ---------------------------------------------------------------------------------
+
+// The output of one decode: in place over the source run while it does not overtake the unread
+// source, otherwise a heap copy.
+struct DECODE_OUT {
+    char* base;     // the source run, or the heap copy
+    size_t len;
+    size_t cap;     // 0 while in place
+    bool failed;
+};
+
+bool Put_byte(DECODE_OUT* o, char c, const char* unread)
+{
+    if (o->cap == 0) {
+        if (o->base + o->len < unread) {
+            o->base[o->len++] = c;
+            return true;
+        }
+        // About to overwrite source not read yet: go on in a copy.
+        const size_t cap = o->len * 2 + 64;
+        auto* copy = static_cast<char*>(Mem(cap));
+        if (!copy)
+            return o->failed = true, false;
+        std::memcpy(copy, o->base, o->len);
+        o->base = copy;
+        o->cap = cap;
+    }
+    if (o->len + 1 >= o->cap) {
+        const size_t cap = o->cap * 2;
+        auto* grown = static_cast<char*>(Mem_resize(o->base, cap));
+        if (!grown)
+            return o->failed = true, false;
+        o->base = grown;
+        o->cap = cap;
+    }
+    o->base[o->len++] = c;
+    return true;
+}
+
+// A character reference at p ("&#" already seen at p[0..1]) within end: its value and the
+// position after the ";".  False when it is not a complete reference or its value is 0.
+bool Char_ref(const char* p, const char* end, uint32_t* value, const char** after)
+{
+    const char* q = p + 2;
+    const bool hex = q < end && *q == 'x';
+    if (hex)
+        ++q;
+    uint32_t v = 0;
+    const char* digits = q;
+    for (; q < end; ++q) {
+        int d;
+        const char c = *q;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
+        const uint32_t base = hex ? 16 : 10;
+        if (v > (0x7FFFFFFFu - static_cast<uint32_t>(d)) / base)
+            return false;   // beyond what UTF-8 can carry
+        v = v * base + static_cast<uint32_t>(d);
+    }
+    if (q == digits || q >= end || *q != ';' || v == 0)
+        return false;
+    *value = v;
+    *after = q + 1;
+    return true;
+}
+
+// A code point as UTF-8: one byte below 128, else a lead byte and b continuation bytes, where b is
+// (significant bits - 2) / 5.  Returns the byte count (at most 6).
+int Utf8_encode(uint32_t v, char* out)
+{
+    if (v < 0x80) {
+        out[0] = static_cast<char>(v);
+        return 1;
+    }
+    int bits = 0;
+    for (uint32_t t = v; t; t >>= 1)
+        ++bits;
+    const int b = (bits - 2) / 5;
+    out[0] = static_cast<char>((0xFFu << (7 - b)) | (v >> (6 * b)));
+    for (int k = 1; k <= b; ++k)
+        out[k] = static_cast<char>(0x80 | ((v >> (6 * (b - k))) & 0x3F));
+    return b + 1;
+}
+
+// The entity of `list` (pairs of name with ";" and replacement) named by the text at p, or -1.
+int Find_entity(char** list, const char* p, const char* end)
+{
+    if (!list)
+        return -1;
+    for (int k = 0; list[k]; k += 2) {
+        const size_t n = std::strlen(list[k]);
+        if (static_cast<size_t>(end - p) >= n && std::memcmp(p, list[k], n) == 0)
+            return k;
+    }
+    return -1;
+}
+
+// Decodes the terminated text s in place by type (see the header of the parser below).  Returns
+// s, or a new text from the allocator when the result could not stay in place; none when memory
+// runs out.  General entities come from the document, parameter entities from `pent`.
+char* Decode(XML_DOC* doc, char* s, char type, char** pent = nullptr)
+{
+    // 1. Line ends: CR LF and a lone CR become LF.
+    size_t n = 0;
+    {
+        char* w = s;
+        for (const char* r = s; *r; ++r) {
+            if (*r == '\r') {
+                *w++ = '\n';
+                if (r[1] == '\n')
+                    ++r;
+            } else
+                *w++ = *r;
+        }
+        *w = '\0';
+        n = static_cast<size_t>(w - s);
+    }
+    if (type == DEC_CDATA)
+        return s;
+
+    // 2. References and white space.  Frame 0 reads the source; each expanded entity pushes a
+    // frame that reads its replacement, so references inside it are expanded in turn.
+    struct FRAME {
+        const char* r;
+        const char* end;
+    } frames[EXPANSION_DEPTH + 1];
+    int depth = 0;
+    frames[0] = FRAME{s, s + n};
+    DECODE_OUT o{s, 0, 0, false};
+    const bool blanks = type == DEC_ATTR || type == DEC_ATTR_OTHER;
+    for (;;) {
+        FRAME& f = frames[depth];
+        if (f.r >= f.end) {
+            if (depth == 0)
+                break;
+            --depth;
+            continue;
+        }
+        const char c = *f.r;
+        if (c == '&' && f.r + 1 < f.end && f.r[1] == '#') {
+            uint32_t v;
+            const char* after;
+            if (Char_ref(f.r, f.end, &v, &after)) {
+                f.r = after;
+                char bytes[6];
+                const int count = Utf8_encode(v, bytes);
+                for (int k = 0; k < count; ++k)
+                    if (!Put_byte(&o, bytes[k], frames[0].r))
+                        break;
+                if (o.failed)
+                    break;
+                continue;
+            }
+        } else if ((c == '&' && type != DEC_ENTITY) || (c == '%' && type == DEC_ENTITY)) {
+            char** list = c == '&' ? doc->ent : pent;
+            const int k = Find_entity(list, f.r + 1, f.end);
+            if (k >= 0) {
+                const size_t rlen = std::strlen(list[k + 1]);
+                if (depth < EXPANSION_DEPTH && static_cast<int64_t>(rlen) <= doc->expansion_left) {
+                    doc->expansion_left -= static_cast<int32_t>(rlen);
+                    f.r += 1 + std::strlen(list[k]);
+                    frames[++depth] = FRAME{list[k + 1], list[k + 1] + rlen};
+                    continue;
+                }
+                Record_error(doc, "entity expansion limit reached at &%s", list[k]);
+            }
+        }
+        ++f.r;
+        if (!Put_byte(&o, blanks && Is_ws(c) ? ' ' : c, frames[0].r))
+            break;
+    }
+    if (o.failed) {
+        if (o.cap)
+            Mem_release(o.base);
+        return nullptr;
+    }
+    // Room for the terminator: in place it goes where the source ended or earlier.
+    if (o.cap == 0 && o.len > n)
+        return nullptr;   // cannot happen: in-place output never passes the source
+    o.base[o.len] = '\0';
+
+    // 3. Other declared attribute types: blanks normalised.
+    if (type == DEC_ATTR_OTHER) {
+        char* w = o.base;
+        const char* r = o.base;
+        while (*r == ' ')
+            ++r;
+        for (; *r; ++r) {
+            if (*r == ' ' && (w == o.base || w[-1] == ' '))
+                continue;
+            *w++ = *r;
+        }
+        if (w > o.base && w[-1] == ' ')
+            --w;
+        *w = '\0';
+    }
+    return o.base;
+}
+
+// ---- Circular entities --------------------------------------------------------------------------
+
+// True when the text refers (marker '&' or '%') to `name` directly or through the entities of
+// `list`.  `seen` has one flag per pair of the list.
+bool Refers_to(char** list, const char* text, char marker, const char* name, bool* seen)
+{
+    const size_t nlen = std::strlen(name);
+    for (const char* p = std::strchr(text, marker); p; p = std::strchr(p + 1, marker)) {
+        if (std::strncmp(p + 1, name, nlen) == 0)
+            return true;
+        const int k = Find_entity(list, p + 1, p + 1 + std::strlen(p + 1));
+        if (k < 0 || seen[k / 2])
+            continue;
+        seen[k / 2] = true;
+        if (Refers_to(list, list[k + 1], marker, name, seen))
+            return true;
+    }
+    return false;
+}
+
+// ---- Elements -----------------------------------------------------------------------------------
+
+XML_NODE* New_node(const char* name)
+{
+    auto* x = static_cast<XML_NODE*>(Mem(sizeof(XML_NODE)));
+    if (!x)
+        return nullptr;
+    x->name = const_cast<char*>(name);
+    x->attr = xml_nil;
+    x->txt = xml_empty;
+    return x;
+}
+
+void Release_attrs(char** attr)
+{
+    if (!attr || attr == xml_nil)
+        return;
+    size_t n = 0;
+    while (attr[n])
+        n += 2;
+    const char* own = attr[n + 1];
+    for (size_t k = 0; k < n; k += 2) {
+        const auto mark = static_cast<uint8_t>(own ? own[k / 2] : XML_OWN_NONE);
+        if (mark & XML_OWN_NAME)
+            Mem_release(attr[k]);
+        if (mark & XML_OWN_VALUE)
+            Mem_release(attr[k + 1]);
+    }
+    Mem_release(attr[n + 1]);
+    Mem_release(attr);
+}
+
+void Release_node_fields(XML_NODE* x)
+{
+    Release_attrs(x->attr);
+    x->attr = xml_nil;
+    if (x->flags & XML_TXTM)
+        Mem_release(x->txt);
+    if (x->flags & XML_NAMEM)
+        Mem_release(x->name);
+}
+
+// Releases `first`, its descendants and the elements after it in document order (none of them
+// a root), without recursion: a long sibling chain or a deep tree needs no stack.
+void Release_chain(XML_NODE* first)
+{
+    if (!first)
+        return;
+    XML_NODE* const stop = first->parent;
+    XML_NODE* n = first;
+    while (n) {
+        if (n->child) {
+            XML_NODE* c = n->child;
+            n->child = nullptr;
+            n = c;
+            continue;
+        }
+        XML_NODE* next = n->ordered ? n->ordered : (n->parent != stop ? n->parent : nullptr);
+        Release_node_fields(n);
+        Mem_release(n);
+        n = next;
+    }
+}
+
+void Release_doc_lists(XML_DOC* doc)
+{
+    if (doc->ent) {
+        for (size_t k = 2 * BUILTIN_ENTITIES; doc->ent[k]; k += 2)
+            if (Outside_source(doc, doc->ent[k + 1]))
+                Mem_release(doc->ent[k + 1]);
+        Mem_release(doc->ent);
+        doc->ent = nullptr;
+    }
+    if (doc->attr) {
+        for (size_t i = 0; doc->attr[i]; ++i) {
+            char** list = doc->attr[i];
+            for (size_t j = 1; list[j]; j += 3)
+                if (list[j + 1] && Outside_source(doc, list[j + 1]))
+                    Mem_release(list[j + 1]);
+            Mem_release(list);
+        }
+        Mem_release(doc->attr);
+        doc->attr = nullptr;
+    }
+    if (doc->pi) {
+        for (size_t i = 0; doc->pi[i]; ++i) {
+            char** list = doc->pi[i];
+            const size_t n = List_count(list);
+            Mem_release(list[n + 1]);   // the position string
+            Mem_release(list);
+        }
+        Mem_release(doc->pi);
+        doc->pi = nullptr;
+    }
+}
+
+// ---- Name chains ------------------------------------------------------------------------------
+
+// Up to this many entries a plain scan beats a hash table.
+constexpr size_t SCAN_LIMIT = 16;
+
+uint32_t Name_hash(const char* name)
+{
+    uint32_t h = 2166136261u;
+    for (; *name; ++name)
+        h = (h ^ static_cast<uint8_t>(*name)) * 16777619u;
+    return h;
+}
+
+size_t Table_size(size_t entries)
+{
+    size_t n = 32;
+    while (n < 2 * entries)
+        n *= 2;
+    return n;
+}
+
+struct NAME_SLOT {
+    XML_NODE* head;
+    XML_NODE* last;
+};
+
+// Links the same-name chains and the chain of name heads of a parent whose children are in
+// document order at offsets that never decrease: what inserting them one after another would
+// give.  False when memory runs out.
+bool Link_names_of(XML_NODE* parent)
+{
+    size_t n = 0;
+    for (XML_NODE* c = parent->child; c; c = c->ordered)
+        ++n;
+    if (n <= SCAN_LIMIT) {
+        XML_NODE* last_head = nullptr;
+        for (XML_NODE* c = parent->child; c; c = c->ordered) {
+            XML_NODE* h = parent->child;
+            while (h && h != c && std::strcmp(h->name, c->name) != 0)
+                h = h->sibling;
+            if (h && h != c) {
+                while (h->next)
+                    h = h->next;
+                h->next = c;
+            } else {
+                if (last_head)
+                    last_head->sibling = c;
+                last_head = c;
+            }
+        }
+        return true;
+    }
+    const size_t size = Table_size(n);
+    auto* table = static_cast<NAME_SLOT*>(Mem(size * sizeof(NAME_SLOT)));
+    if (!table)
+        return false;
+    XML_NODE* last_head = nullptr;
+    for (XML_NODE* c = parent->child; c; c = c->ordered) {
+        size_t k = Name_hash(c->name) & (size - 1);
+        while (table[k].head && std::strcmp(table[k].head->name, c->name) != 0)
+            k = (k + 1) & (size - 1);
+        if (table[k].head) {
+            table[k].last->next = c;
+            table[k].last = c;
+        } else {
+            table[k] = NAME_SLOT{c, c};
+            if (last_head)
+                last_head->sibling = c;
+            last_head = c;
+        }
+    }
+    Mem_release(table);
+    return true;
+}
+
+// Every element of a parsed tree: its children's name chains.
+bool Link_names(XML_NODE* root)
+{
+    XML_NODE* n = root;
+    while (n) {
+        if (n->child) {
+            if (!Link_names_of(n))
+                return false;
+            n = n->child;
+            continue;
+        }
+        while (n != root && !n->ordered)
+            n = n->parent;
+        if (n == root)
+            break;
+        n = n->ordered;
+    }
+    return true;
+}
+
+// ---- Parser -------------------------------------------------------------------------------------
+
+// Adds a run of text to the current element (types '&' and 'c').  False when memory runs out.
+bool Add_text(XML_DOC* doc, char* run, char type)
+{
+    XML_NODE* x = doc->cur;
+    if (!doc->root.name || !x || !*run)
+        return true;
+    char* dec = Decode(doc, run, type);
+    if (!dec)
+        return false;
+    const bool copied = dec != run;
+    const size_t dlen = std::strlen(dec);
+    uint32_t& tlen = doc->txt_len[doc->depth];
+    uint32_t& tcap = doc->txt_cap[doc->depth];
+    if (x->txt == xml_empty) {
+        x->txt = dec;
+        tlen = static_cast<uint32_t>(dlen);
+        tcap = copied ? static_cast<uint32_t>(dlen + 1) : 0;
+        if (copied)
+            x->flags |= XML_TXTM;
+        return true;
+    }
+    const size_t need = tlen + dlen + 1;
+    if (need > 0xFFFFFFFFu)
+        return false;
+    if (tcap < need) {
+        size_t cap = tcap ? tcap * 2u : need * 2u;
+        if (cap < need)
+            cap = need;
+        char* grown;
+        if (x->flags & XML_TXTM)
+            grown = static_cast<char*>(Mem_resize(x->txt, cap));
+        else {
+            grown = static_cast<char*>(Mem(cap));
+            if (grown)
+                std::memcpy(grown, x->txt, tlen);
+        }
+        if (!grown) {
+            if (copied)
+                Mem_release(dec);
+            return false;
+        }
+        x->txt = grown;
+        x->flags |= XML_TXTM;
+        tcap = static_cast<uint32_t>(cap);
+    }
+    std::memcpy(x->txt + tlen, dec, dlen + 1);
+    tlen += static_cast<uint32_t>(dlen);
+    if (copied)
+        Mem_release(dec);
+    return true;
+}
+
+// The type marker of the declared default of attribute `name` of element `elem` (" " when none).
+char Attr_type(const XML_DOC* doc, const char* elem, const char* name)
+{
+    if (!doc->attr)
+        return DEC_ATTR;
+    for (size_t i = 0; doc->attr[i]; ++i) {
+        char** list = doc->attr[i];
+        if (std::strcmp(list[0], elem) != 0)
+            continue;
+        for (size_t j = 1; list[j]; j += 3)
+            if (std::strcmp(list[j], name) == 0)
+                return list[j + 2][0];
+    }
+    return DEC_ATTR;
+}
+
+// Opens an element with its attribute list (already built, or xml_nil).  False when memory runs
+// out (the list is then released).
+bool Open_element(XML_DOC* doc, char* name, char** attr)
+{
+    XML_NODE* x = doc->cur;
+    if (x->name) {
+        XML_NODE* c = New_node(name);
+        if (!c) {
+            Release_attrs(attr);
+            return false;
+        }
+        // Children arrive in document order at offsets that never decrease, so the parser
+        // appends them; the same-name chains are linked once the parse is over (Link_names).
+        c->parent = x;
+        c->off = doc->txt_len[doc->depth];
+        if (doc->last_child[doc->depth])
+            doc->last_child[doc->depth]->ordered = c;
+        else
+            x->child = c;
+        doc->last_child[doc->depth] = c;
+        ++doc->depth;
+        doc->last_child[doc->depth] = nullptr;
+        doc->txt_len[doc->depth] = 0;
+        doc->txt_cap[doc->depth] = 0;
+        x = c;
+    } else {
+        x->name = name;
+        doc->depth = 0;
+        doc->last_child[0] = nullptr;
+        doc->txt_len[0] = 0;
+        doc->txt_cap[0] = 0;
+    }
+    x->attr = attr;
+    doc->cur = x;
+    return true;
+}
+
+void Close_element(XML_DOC* doc)
+{
+    doc->cur = doc->cur->parent;
+    if (doc->depth > 0)
+        --doc->depth;
+}
+
+// Processing instruction text (terminated): the target, white space, the instruction.
+bool Proc_inst(XML_DOC* doc, char* s)
+{
+    char* target = s;
+    while (*s && !Is_ws(*s))
+        ++s;
+    if (*s) {
+        *s++ = '\0';
+        while (Is_ws(*s))
+            ++s;
+    }
+    if (std::strcmp(target, "xml") == 0) {
+        const char* p = std::strstr(s, "standalone");
+        if (p) {
+            p += std::strlen("standalone");
+            while (Is_ws(*p) || *p == '=' || *p == '"' || *p == '\'')
+                ++p;
+            if (std::strncmp(p, "yes", 3) == 0)
+                doc->standalone = 1;
+        }
+        return true;
+    }
+    if (!*target)
+        return true;
+    size_t total = 0;
+    size_t i = 0;
+    for (size_t k = 0; doc->pi && doc->pi[k]; ++k) {
+        total += List_count(doc->pi[k]) - 1;
+        if (std::strcmp(target, doc->pi[k][0]) == 0)
+            i = k + 1;
+    }
+    if (total >= INSTRUCTIONS_MAX) {
+        Record_error(doc, "too many processing instructions");
+        return true;
+    }
+    i = i ? i - 1 : List_count(doc->pi);   // the target's list, or a new one at the end
+    const char pos = doc->root.name ? '>' : '<';
+    if (!doc->pi || !doc->pi[i]) {
+        // A new target: [target, null, positions].
+        auto** list = static_cast<char**>(Mem(3 * sizeof(char*)));
+        auto* positions = static_cast<char*>(Mem(1));
+        char** lists_add[] = {list};
+        if (!list || !positions || !List_append(&doc->pi, lists_add, 1)) {
+            Mem_release(list);
+            Mem_release(positions);
+            return false;
+        }
+        list[0] = target;
+        list[1] = nullptr;
+        list[2] = positions;
+    }
+    char**& list = doc->pi[i];
+    const size_t n = List_count(list);   // target and instructions so far
+    char* positions = list[n + 1];
+    auto* grown_pos = static_cast<char*>(Mem_grow(positions, n + 1));
+    if (!grown_pos)
+        return false;
+    list[n + 1] = grown_pos;
+    char* add[] = {s};
+    if (!List_append(&list, add, 1, 1))
+        return false;
+    grown_pos[n - 1] = pos;
+    grown_pos[n] = '\0';
+    return true;
+}
+
+// Processes the internal subset [s, end) of a document type (end holds a terminator).  False
+// when the parse must stop (an error was recorded, or memory ran out: *oom then set).
+bool Internal_subset(XML_DOC* doc, char* s, char* end, bool* oom)
+{
+    char** pent = nullptr;   // parameter entities, only while the subset is processed
+    int declarations = 0;
+    bool ok = true;
+    auto fail = [&](const char* what) {
+        Record_error(doc, "%s", what);
+        ok = false;
+    };
+    while (ok && s < end) {
+        while (s < end && *s != '<' && *s != '%')
+            ++s;
+        if (s >= end)
+            break;
+        if (*s == '%') {
+            if (!doc->standalone)
+                break;   // an outside declaration may follow: stop processing the subset
+            ++s;
+            continue;
+        }
+        if (Starts(s, end, "<!ENTITY")) {
+            s += 8;
+            while (s < end && Is_ws(*s))
+                ++s;
+            const bool param = s < end && *s == '%';
+            if (param) {
+                ++s;
+                while (s < end && Is_ws(*s))
+                    ++s;
+            }
+            char* name = s;
+            while (s < end && !Is_ws(*s))
+                ++s;
+            if (s >= end || s == name) {
+                fail("malformed <!ENTITY");
+                break;
+            }
+            // The name carries its ";" for the look-up and ends after it: the ";" goes over the
+            // white space after the name, the terminator over the next character (white space or
+            // the value's opening quote, which is remembered).
+            *s++ = ';';
+            char quote = s < end ? *s : '\0';
+            if (s < end && (Is_ws(quote) || quote == '"' || quote == '\''))
+                *s++ = '\0';
+            if (Is_ws(quote)) {
+                while (s < end && Is_ws(*s))
+                    ++s;
+                quote = s < end ? *s++ : '\0';
+            }
+            if (quote != '"' && quote != '\'') {
+                s = static_cast<char*>(std::memchr(s, '>', static_cast<size_t>(end - s)));
+                if (!s)
+                    break;
+                continue;
+            }
+            char* value = s;
+            char* close = static_cast<char*>(std::memchr(s, quote, static_cast<size_t>(end - s)));
+            if (!close) {
+                fail("unclosed entity value");
+                break;
+            }
+            *close = '\0';
+            s = close + 1;
+            if (++declarations > DECLARATIONS_MAX) {
+                fail("too many declarations");
+                break;
+            }
+            char* dec = Decode(doc, value, DEC_ENTITY, pent);
+            if (!dec) {
+                *oom = true;
+                ok = false;
+                break;
+            }
+            char**& list = param ? pent : doc->ent;
+            const size_t pairs = List_count(list) / 2;
+            bool* seen = static_cast<bool*>(Mem(pairs + 1));
+            if (!seen) {
+                if (dec != value)
+                    Mem_release(dec);
+                *oom = true;
+                ok = false;
+                break;
+            }
+            const bool circular = Refers_to(list, dec, param ? '%' : '&', name, seen);
+            Mem_release(seen);
+            if (circular) {
+                if (dec != value)
+                    Mem_release(dec);
+                Record_error(doc, "circular entity declaration %c%s", param ? '%' : '&', name);
+                ok = false;
+                break;
+            }
+            char* pair[] = {name, dec};
+            if (!List_append(&list, pair, 2)) {
+                if (dec != value)
+                    Mem_release(dec);
+                *oom = true;
+                ok = false;
+                break;
+            }
+        } else if (Starts(s, end, "<!ATTLIST")) {
+            s += 9;
+            while (s < end && Is_ws(*s))
+                ++s;
+            char* elem = s;
+            while (s < end && !Is_ws(*s) && *s != '>')
+                ++s;
+            if (s >= end || s == elem) {
+                fail("missing element name in <!ATTLIST");
+                break;
+            }
+            const bool closed = *s == '>';
+            *s++ = '\0';
+            if (closed)
+                continue;
+            for (;;) {
+                while (s < end && Is_ws(*s))
+                    ++s;
+                if (s >= end) {
+                    fail("unclosed <!ATTLIST");
+                    break;
+                }
+                if (*s == '>') {
+                    ++s;
+                    break;
+                }
+                char* an = s;
+                while (s < end && !Is_ws(*s))
+                    ++s;
+                if (s >= end) {
+                    fail("malformed <!ATTLIST");
+                    break;
+                }
+                *s++ = '\0';
+                while (s < end && Is_ws(*s))
+                    ++s;
+                if (s >= end) {
+                    fail("missing attribute type in <!ATTLIST");
+                    break;
+                }
+                char* type = type_other;
+                if (Starts(s, end, "CDATA")) {
+                    type = type_cdata;
+                    s += 5;
+                } else if (Starts(s, end, "NOTATION")) {
+                    s += 8;
+                    while (s < end && Is_ws(*s))
+                        ++s;
+                }
+                if (s < end && *s == '(') {
+                    s = static_cast<char*>(std::memchr(s, ')', static_cast<size_t>(end - s)));
+                    if (!s) {
+                        fail("unclosed enumeration in <!ATTLIST");
+                        break;
+                    }
+                    ++s;
+                } else
+                    while (s < end && !Is_ws(*s) && *s != '>')
+                        ++s;
+                while (s < end && Is_ws(*s))
+                    ++s;
+                if (Starts(s, end, "#FIXED")) {
+                    s += 6;
+                    while (s < end && Is_ws(*s))
+                        ++s;
+                }
+                char* def = nullptr;
+                if (s < end && *s == '#') {
+                    while (s < end && !Is_ws(*s) && *s != '>')
+                        ++s;
+                    if (type == type_cdata)
+                        continue;   // no default: nothing to record for plain text
+                } else if (s < end && (*s == '"' || *s == '\'')) {
+                    const char quote = *s++;
+                    char* close = static_cast<char*>(std::memchr(s, quote, static_cast<size_t>(end - s)));
+                    if (!close) {
+                        fail("unclosed default in <!ATTLIST");
+                        break;
+                    }
+                    *close = '\0';
+                    def = Decode(doc, s, type[0]);
+                    if (!def) {
+                        *oom = true;
+                        ok = false;
+                        break;
+                    }
+                    s = close + 1;
+                } else {
+                    fail("missing default in <!ATTLIST");
+                    break;
+                }
+                if (++declarations > DECLARATIONS_MAX) {
+                    if (def && Outside_source(doc, def))
+                        Mem_release(def);
+                    fail("too many declarations");
+                    break;
+                }
+                size_t i = 0;
+                if (doc->attr)
+                    while (doc->attr[i] && std::strcmp(doc->attr[i][0], elem) != 0)
+                        ++i;
+                if (!doc->attr || !doc->attr[i]) {
+                    auto** list = static_cast<char**>(Mem(2 * sizeof(char*)));
+                    char** add[] = {list};
+                    if (!list || !List_append(&doc->attr, add, 1)) {
+                        Mem_release(list);
+                        if (def && Outside_source(doc, def))
+                            Mem_release(def);
+                        *oom = true;
+                        ok = false;
+                        break;
+                    }
+                    list[0] = elem;
+                    list[1] = nullptr;
+                }
+                // Triples after the element name; the list is null-terminated after them.
+                char** list = doc->attr[i];
+                size_t n = 1;
+                while (list[n])
+                    n += 3;
+                auto** grown = static_cast<char**>(Mem_resize(list, (n + 4) * sizeof(char*)));
+                if (!grown) {
+                    if (def && Outside_source(doc, def))
+                        Mem_release(def);
+                    *oom = true;
+                    ok = false;
+                    break;
+                }
+                grown[n] = an;
+                grown[n + 1] = def;
+                grown[n + 2] = type;
+                grown[n + 3] = nullptr;
+                doc->attr[i] = grown;
+            }
+        } else if (Starts(s, end, "<!--")) {
+            char* close = nullptr;
+            for (char* q = s + 4; q + 3 <= end; ++q)
+                if (q[0] == '-' && q[1] == '-' && q[2] == '>') {
+                    close = q;
+                    break;
+                }
+            if (!close)
+                break;
+            s = close + 3;
+        } else if (Starts(s, end, "<?")) {
+            char* close = nullptr;
+            for (char* q = s + 2; q + 2 <= end; ++q)
+                if (q[0] == '?' && q[1] == '>') {
+                    close = q;
+                    break;
+                }
+            if (!close)
+                break;
+            *close = '\0';
+            if (!Proc_inst(doc, s + 2)) {
+                *oom = true;
+                ok = false;
+                break;
+            }
+            s = close + 2;
+        } else {
+            s = static_cast<char*>(std::memchr(s, '>', static_cast<size_t>(end - s)));
+            if (!s)
+                break;
+        }
+    }
+    if (pent) {
+        for (size_t k = 0; pent[k]; k += 2)
+            if (Outside_source(doc, pent[k + 1]))
+                Mem_release(pent[k + 1]);
+        Mem_release(pent);
+    }
+    return ok;
+}
+
+// UTF-16 with a byte-order mark (text[0] is 0xFE or 0xFF) into a new UTF-8 text; none when
+// memory runs out.  *out_len receives its length.
+char* Utf16_to_utf8(const char* text, size_t length, size_t* out_len)
+{
+    const bool big = static_cast<unsigned char>(text[0]) == 0xFE;
+    size_t cap = length + 1;
+    auto* out = static_cast<char*>(Mem(cap));
+    if (!out)
+        return nullptr;
+    size_t n = 0;
+    auto unit = [&](size_t at) {
+        const auto a = static_cast<unsigned char>(text[at]);
+        const auto b = static_cast<unsigned char>(text[at + 1]);
+        return big ? static_cast<uint32_t>(a << 8 | b) : static_cast<uint32_t>(b << 8 | a);
+    };
+    for (size_t at = 2; at + 1 < length; at += 2) {
+        uint32_t c = unit(at);
+        if (c >= 0xD800 && c <= 0xDFFF && at + 3 < length) {
+            c = (((c & 0x3FF) << 10) | (unit(at + 2) & 0x3FF)) + 0x10000;
+            at += 2;
+        }
+        if (cap - n < 7) {
+            auto* grown = static_cast<char*>(Mem_resize(out, cap + GROW_STEP));
+            if (!grown) {
+                Mem_release(out);
+                return nullptr;
+            }
+            out = grown;
+            cap += GROW_STEP;
+        }
+        n += static_cast<size_t>(Utf8_encode(c, out + n));
+    }
+    out[n] = '\0';
+    auto* shrunk = static_cast<char*>(Mem_resize(out, n + 1));
+    *out_len = n;
+    return shrunk ? shrunk : out;
+}
+
+// Builds the attribute list of pairs collected in `pairs` with their ownership marks.
+char** Make_attr_list(char** pairs, const char* marks, size_t count)
+{
+    if (count == 0)
+        return xml_nil;
+    auto** list = static_cast<char**>(Mem((2 * count + 2) * sizeof(char*)));
+    auto* own = static_cast<char*>(Mem(count + 1));
+    if (!list || !own) {
+        Mem_release(list);
+        Mem_release(own);
+        return nullptr;
+    }
+    std::memcpy(list, pairs, 2 * count * sizeof(char*));
+    std::memcpy(own, marks, count);
+    list[2 * count] = nullptr;
+    list[2 * count + 1] = own;
+    return list;
+}
+
+// The parse proper over [s, e] where *e is the terminator written over the last character.
+// Returns false when memory ran out.
+bool Parse(XML_DOC* doc, char last)
+{
+    char* const e = doc->e;
+    const bool end_ok = last == '>';   // the end of the text stands for a final ">"
+    char* p = static_cast<char*>(std::memchr(doc->s, '<', static_cast<size_t>(e - doc->s)));
+    if (!p) {
+        Record_error(doc, "root tag missing");
+        return true;
+    }
+    // Attributes of the start tag being read, before they become the element's list.
+    char** pairs = nullptr;
+    char* marks = nullptr;
+    size_t pairs_cap = 0;
+    bool memory_ok = true;
+
+    for (;;) {
+        char* q = p + 1;   // the construct after "<"
+        char* close = nullptr;   // its ">" (e: the end of the text stands for it)
+        if (q >= e) {
+            Record_error(doc, "unexpected end after <");
+            break;
+        }
+        if (Is_name_start(static_cast<unsigned char>(*q))) {
+            if (doc->root.name && !doc->cur) {
+                Record_error(doc, "markup outside of root element");
+                break;
+            }
+            if (doc->depth >= XML_DEPTH_MAX && doc->root.name) {
+                Record_error(doc, "elements nested too deeply");
+                break;
+            }
+            char* name = q;
+            while (q < e && !Is_ws(*q) && *q != '/' && *q != '>')
+                ++q;
+            while (q < e && Is_ws(*q))
+                *q++ = '\0';
+            size_t count = 0;
+            bool bad = false;
+            while (q < e && *q != '/' && *q != '>') {
+                char* an = q;
+                while (q < e && !Is_ws(*q) && *q != '=' && *q != '/' && *q != '>')
+                    ++q;
+                char* value = xml_empty;
+                char mark = XML_OWN_NONE;
+                if (q < e && (*q == '=' || Is_ws(*q))) {
+                    *q++ = '\0';
+                    while (q < e && (Is_ws(*q) || *q == '='))
+                        ++q;
+                    if (q < e && (*q == '"' || *q == '\'')) {
+                        const char quote = *q++;
+                        char* vclose = static_cast<char*>(std::memchr(q, quote, static_cast<size_t>(e - q)));
+                        if (!vclose) {
+                            Record_error(doc, "missing %c", quote);
+                            bad = true;
+                            break;
+                        }
+                        *vclose = '\0';
+                        char* dec = Decode(doc, q, Attr_type(doc, name, an));
+                        if (!dec) {
+                            memory_ok = false;
+                            bad = true;
+                            break;
+                        }
+                        if (dec != q)
+                            mark = static_cast<char>(XML_OWN_NONE | XML_OWN_VALUE);
+                        value = dec;
+                        q = vclose + 1;
+                    }
+                }
+                if (count == pairs_cap) {
+                    const size_t cap = pairs_cap ? pairs_cap * 2 : SMALL_LIST;
+                    auto** gp = static_cast<char**>(Mem_grow(pairs, 2 * cap * sizeof(char*)));
+                    if (gp)
+                        pairs = gp;
+                    auto* gm = static_cast<char*>(Mem_grow(marks, cap));
+                    if (gm)
+                        marks = gm;
+                    if (!gp || !gm) {
+                        if (mark != XML_OWN_NONE)
+                            Mem_release(value);
+                        memory_ok = false;
+                        bad = true;
+                        break;
+                    }
+                    pairs_cap = cap;
+                }
+                pairs[2 * count] = an;
+                pairs[2 * count + 1] = value;
+                marks[count] = mark;
+                ++count;
+                while (q < e && Is_ws(*q))
+                    *q++ = '\0';
+            }
+            if (!bad) {
+                bool self_close = false;
+                if (q < e && *q == '/') {
+                    *q++ = '\0';
+                    self_close = true;
+                    if (q < e && *q == '>')
+                        close = q;
+                    else if (q >= e && end_ok)
+                        close = e;
+                    else {
+                        Record_error(doc, "missing > after /");
+                        bad = true;
+                    }
+                } else if (q < e && *q == '>')
+                    close = q;
+                else if (q >= e && end_ok)
+                    close = e;
+                else {
+                    Record_error(doc, "missing >");
+                    bad = true;
+                }
+                if (!bad) {
+                    // The name ends here at the latest.
+                    if (close < e)
+                        *close = '\0';
+                    char** list = Make_attr_list(pairs, marks, count);
+                    if (list)
+                        count = 0;   // the values now belong to the list
+                    if (!list || !Open_element(doc, name, list)) {
+                        memory_ok = false;
+                        bad = true;
+                    } else if (self_close)
+                        Close_element(doc);
+                }
+            }
+            if (bad) {
+                // Values the decoder copied belong to no element yet.
+                for (size_t k = 0; k < count; ++k)
+                    if (static_cast<uint8_t>(marks[k]) & XML_OWN_VALUE)
+                        Mem_release(pairs[2 * k + 1]);
+                break;
+            }
+        } else if (*q == '/') {
+            char* name = ++q;
+            while (q < e && !Is_ws(*q) && *q != '>')
+                ++q;
+            const size_t nlen = static_cast<size_t>(q - name);
+            char* after = q;
+            while (after < e && Is_ws(*after))
+                ++after;
+            if (after < e && *after == '>')
+                close = after;
+            else if (after >= e && end_ok)
+                close = e;
+            XML_NODE* cur = doc->cur;
+            if (!close || !cur || !cur->name || std::strlen(cur->name) != nlen ||
+                std::memcmp(cur->name, name, nlen) != 0) {
+                Record_error(doc, "unexpected closing tag </%.*s>", static_cast<int>(nlen < 64 ? nlen : 64), name);
+                break;
+            }
+            if (q < e)
+                *q = '\0';
+            Close_element(doc);
+        } else if (Starts(q, e, "!--")) {
+            for (char* d = q + 3; d + 1 < e; ++d)
+                if (d[0] == '-' && d[1] == '-') {
+                    if (d + 2 < e && d[2] == '>')
+                        close = d + 2;
+                    else if (d + 2 >= e && end_ok)
+                        close = e;
+                    break;
+                }
+            if (!close) {
+                Record_error(doc, "unclosed <!--");
+                break;
+            }
+        } else if (Starts(q, e, "![CDATA[")) {
+            char* body = q + 8;
+            char* d = body;
+            for (; d + 1 < e; ++d)
+                if (d[0] == ']' && d[1] == ']') {
+                    if (d + 2 < e && d[2] == '>')
+                        close = d + 2;
+                    else if (d + 2 >= e && end_ok)
+                        close = e;
+                    if (close)
+                        break;
+                }
+            if (!close) {
+                Record_error(doc, "unclosed <![CDATA[");
+                break;
+            }
+            *d = '\0';
+            if (!Add_text(doc, body, DEC_CDATA)) {
+                memory_ok = false;
+                break;
+            }
+        } else if (Starts(q, e, "!DOCTYPE")) {
+            char* d = q + 8;
+            while (d < e && *d != '[' && *d != '>')
+                ++d;
+            if (d < e && *d == '[') {
+                char* subset = d + 1;
+                char* r = subset;
+                for (;;) {
+                    r = static_cast<char*>(std::memchr(r, ']', static_cast<size_t>(e - r)));
+                    if (!r)
+                        break;
+                    char* t = r + 1;
+                    while (t < e && Is_ws(*t))
+                        ++t;
+                    if (t < e && *t == '>') {
+                        close = t;
+                        break;
+                    }
+                    if (t >= e && end_ok) {
+                        close = e;
+                        break;
+                    }
+                    ++r;
+                }
+                if (!close) {
+                    Record_error(doc, "unclosed <!DOCTYPE");
+                    break;
+                }
+                *r = '\0';
+                bool oom = false;
+                if (!Internal_subset(doc, subset, r, &oom)) {
+                    memory_ok = !oom;
+                    break;
+                }
+            } else if (d < e)
+                close = d;
+            else if (end_ok)
+                close = e;
+            else {
+                Record_error(doc, "unclosed <!DOCTYPE");
+                break;
+            }
+        } else if (*q == '?') {
+            char* d = q + 1;
+            for (; d < e; ++d)
+                if (d[0] == '?') {
+                    if (d + 1 < e && d[1] == '>') {
+                        close = d + 1;
+                        break;
+                    }
+                    if (d + 1 >= e && end_ok) {
+                        close = e;
+                        break;
+                    }
+                }
+            if (!close) {
+                Record_error(doc, "unclosed <?");
+                break;
+            }
+            *d = '\0';
+            if (!Proc_inst(doc, q + 1)) {
+                memory_ok = false;
+                break;
+            }
+        } else {
+            Record_error(doc, "unexpected <");
+            break;
+        }
+
+        // After the construct: the next construct, or a run of text up to it.
+        if (close >= e)
+            break;
+        *close = '\0';
+        char* t = close + 1;
+        while (t < e && Is_nonprinting(static_cast<unsigned char>(*t)))
+            ++t;
+        if (t < e && *t == '<') {
+            p = t;
+            continue;
+        }
+        char* lt = t < e ? static_cast<char*>(std::memchr(t, '<', static_cast<size_t>(e - t))) : nullptr;
+        if (!lt)
+            break;
+        *lt = '\0';
+        if (!Add_text(doc, close + 1, DEC_TEXT)) {
+            memory_ok = false;
+            break;
+        }
+        p = lt;
+    }
+    Mem_release(pairs);
+    Mem_release(marks);
+    if (!memory_ok)
+        return false;
+    if (!doc->root.name)
+        Record_error(doc, "root tag missing");
+    else if (doc->cur)
+        Record_error(doc, "unclosed tag <%.64s>", doc->cur->name);
+    return true;
+}
+
+// ---- Writer -------------------------------------------------------------------------------------
+
+struct OUT {
+    char** dst;
+    size_t* len;
+    size_t* max;
+};
+
+bool Grow_until(OUT o, size_t need)
+{
+    while (*o.len + need > *o.max) {
+        auto* grown = static_cast<char*>(Mem_resize(*o.dst, *o.max + GROW_STEP));
+        if (!grown)
+            return false;
+        *o.dst = grown;
+        *o.max += GROW_STEP;
+    }
+    return true;
+}
+
+bool Put_text(OUT o, const char* s, size_t n)
+{
+    std::memcpy(*o.dst + *o.len, s, n);
+    *o.len += n;
+    (*o.dst)[*o.len] = '\0';
+    return true;
+}
+
+bool Escaped(OUT o, const char* s, ptrdiff_t n, int mode)
+{
+    return Xml_ampencode(s, n, o.dst, o.len, o.max, mode) != nullptr;
+}
+
+bool Write_attr(OUT o, const char* name, const char* value)
+{
+    const size_t nlen = std::strlen(name);
+    if (!Grow_until(o, nlen + 7))
+        return false;
+    Put_text(o, " ", 1);
+    Put_text(o, name, nlen);
+    Put_text(o, "=\"", 2);
+    if (!Escaped(o, value, -1, XML_ESC_ATTR))
+        return false;
+    if (!Grow_until(o, 2))
+        return false;
+    return Put_text(o, "\"", 1);
+}
+
+// True when attribute k of x repeats the name of an earlier one (the first occurrence is the
+// element's value).  `seen` is a hash table of names for long lists, none for short ones.
+bool Repeated_name(const XML_NODE* x, size_t k, const char** seen, size_t size)
+{
+    if (!seen) {
+        for (size_t j = 0; j < k; j += 2)
+            if (std::strcmp(x->attr[j], x->attr[k]) == 0)
+                return true;
+        return false;
+    }
+    size_t h = Name_hash(x->attr[k]) & (size - 1);
+    while (seen[h]) {
+        if (std::strcmp(seen[h], x->attr[k]) == 0)
+            return true;
+        h = (h + 1) & (size - 1);
+    }
+    seen[h] = x->attr[k];
+    return false;
+}
+
+// The start tag of x with its attributes and the declared defaults it lacks.
+bool Start_tag(OUT o, const XML_NODE* x, char*** defaults)
+{
+    const size_t nlen = std::strlen(x->name);
+    if (!Grow_until(o, nlen + 4))
+        return false;
+    Put_text(o, "<", 1);
+    Put_text(o, x->name, nlen);
+    size_t pairs = 0;
+    while (x->attr[2 * pairs])
+        ++pairs;
+    const char** seen = nullptr;
+    size_t size = 0;
+    if (pairs > SCAN_LIMIT) {
+        size = Table_size(pairs);
+        seen = static_cast<const char**>(Mem(size * sizeof(char*)));
+        if (!seen)
+            return false;
+    }
+    bool ok = true;
+    for (size_t k = 0; ok && x->attr[k]; k += 2)
+        if (!Repeated_name(x, k, seen, size))
+            ok = Write_attr(o, x->attr[k], x->attr[k + 1]);
+    Mem_release(seen);
+    if (!ok)
+        return false;
+    if (defaults) {
+        size_t i = 0;
+        while (defaults[i] && std::strcmp(defaults[i][0], x->name) != 0)
+            ++i;
+        if (defaults[i])
+            for (size_t j = 1; defaults[i][j]; j += 3) {
+                if (!defaults[i][j + 1])
+                    continue;
+                bool present = false;
+                for (size_t k = 0; x->attr[k] && !present; k += 2)
+                    present = std::strcmp(x->attr[k], defaults[i][j]) == 0;
+                if (!present && !Write_attr(o, defaults[i][j], defaults[i][j + 1]))
+                    return false;
+            }
+    }
+    if (!Grow_until(o, 2))
+        return false;
+    return Put_text(o, ">", 1);
+}
+
+bool End_tag(OUT o, const XML_NODE* x)
+{
+    const size_t nlen = std::strlen(x->name);
+    if (!Grow_until(o, nlen + 4))
+        return false;
+    Put_text(o, "</", 2);
+    Put_text(o, x->name, nlen);
+    return Put_text(o, ">", 1);
+}
+
+bool Write_instructions(OUT o, const XML_DOC* doc, char where)
+{
+    if (!doc->pi)
+        return true;
+    for (size_t i = 0; doc->pi[i]; ++i) {
+        char** list = doc->pi[i];
+        const size_t n = List_count(list);
+        const char* positions = list[n + 1];
+        for (size_t k = 1; k < n; ++k) {
+            if (positions[k - 1] != where)
+                continue;
+            const size_t tlen = std::strlen(list[0]);
+            const size_t ilen = std::strlen(list[k]);
+            if (!Grow_until(o, tlen + ilen + 7))
+                return false;
+            if (where == '>')
+                Put_text(o, "\n", 1);
+            Put_text(o, "<?", 2);
+            Put_text(o, list[0], tlen);
+            if (ilen)
+                Put_text(o, " ", 1);
+            Put_text(o, list[k], ilen);
+            Put_text(o, "?>", 2);
+            if (where == '<')
+                Put_text(o, "\n", 1);
+        }
+    }
+    return true;
+}
+}
+
+// ---- Public operations ----------------------------------------------------------------------------
+
+XML_DOC* Xml_new(const char* name)
+{
+    auto* doc = static_cast<XML_DOC*>(Mem(sizeof(XML_DOC)));
+    if (!doc)
+        return nullptr;
+    doc->root.name = const_cast<char*>(name);
+    doc->root.attr = xml_nil;
+    doc->root.txt = xml_empty;
+    doc->cur = &doc->root;
+    doc->expansion_left = EXPANSION_BUDGET;
+    char* builtins[] = {ent_lt, ent_lt_r, ent_gt, ent_gt_r, ent_quot, ent_quot_r,
+                        ent_apos, ent_apos_r, ent_amp, ent_amp_r};
+    if (!List_append(&doc->ent, builtins, 2 * BUILTIN_ENTITIES)) {
+        Mem_release(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+XML_DOC* Xml_parse_str(char* text, size_t length)
+{
+    XML_DOC* doc = Xml_new(nullptr);
+    if (!doc)
+        return nullptr;
+    doc->m = text;
+    doc->len = static_cast<int32_t>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
+    if (length == 0 || !text) {
+        Record_error(doc, "root tag missing");
+        return doc;
+    }
+    char* s = text;
+    size_t n = length;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first == 0xFE || first == 0xFF) {
+        size_t ulen = 0;
+        doc->u = Utf16_to_utf8(text, length, &ulen);
+        if (!doc->u) {
+            Xml_free(doc);
+            return nullptr;
+        }
+        s = doc->u;
+        n = ulen;
+    }
+    // A zero byte inside the text ends it there.
+    if (const void* z = std::memchr(s, '\0', n))
+        n = static_cast<size_t>(static_cast<const char*>(z) - s);
+    if (n == 0) {
+        Record_error(doc, "root tag missing");
+        return doc;
+    }
+    doc->s = s;
+    doc->e = s + n - 1;
+    const char last = *doc->e;
+    *doc->e = '\0';
+    if (!Parse(doc, last) || !Link_names(&doc->root)) {
+        Xml_free(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+XML_DOC* Xml_parse_text_n(const char* text, size_t length)
+{
+    auto* copy = static_cast<char*>(Mem(length + 1));
+    if (!copy)
+        return nullptr;
+    if (length)
+        std::memcpy(copy, text, length);
+    XML_DOC* doc = Xml_parse_str(copy, length);
+    if (!doc) {
+        Mem_release(copy);
+        return nullptr;
+    }
+    doc->len = XML_DOC_OWNS_TEXT;
+    return doc;
+}
+
+XML_DOC* Xml_parse_text(const char* text)
+{
+    return Xml_parse_text_n(text ? text : "", text ? std::strlen(text) : 0);
+}
+
+XML_NODE* Xml_child(XML_NODE* x, const char* name)
+{
+    if (!x || !name)
+        return nullptr;
+    for (x = x->child; x; x = x->sibling)
+        if (x->name && std::strcmp(name, x->name) == 0)
+            return x;
+    return nullptr;
+}
+
+XML_NODE* Xml_idx(XML_NODE* x, int n)
+{
+    for (; x && n > 0; --n)
+        x = x->next;
+    return n < 0 ? nullptr : x;
+}
+
+const char* Xml_attr(const XML_NODE* x, const char* name)
+{
+    if (!x || !x->attr || !name)
+        return nullptr;
+    size_t k = 0;
+    while (x->attr[k] && std::strcmp(name, x->attr[k]) != 0)
+        k += 2;
+    if (x->attr[k])
+        return x->attr[k + 1];
+    if (!x->name)
+        return nullptr;
+    const XML_DOC* doc = Doc_of(x);
+    if (!doc->attr)
+        return nullptr;
+    size_t i = 0;
+    while (doc->attr[i] && std::strcmp(x->name, doc->attr[i][0]) != 0)
+        ++i;
+    if (!doc->attr[i])
+        return nullptr;
+    size_t j = 1;
+    while (doc->attr[i][j] && std::strcmp(name, doc->attr[i][j]) != 0)
+        j += 3;
+    return doc->attr[i][j] ? doc->attr[i][j + 1] : nullptr;
+}
+
+XML_NODE* Xml_vget(XML_NODE* x, const XML_STEP* steps, int count)
+{
+    for (int k = 0; k < count && x; ++k) {
+        if (!steps[k].name || !*steps[k].name)
+            break;
+        x = Xml_child(x, steps[k].name);
+        if (steps[k].index < 0)
+            return x;
+        x = Xml_idx(x, steps[k].index);
+    }
+    return x;
+}
+
+XML_NODE* Xml_insert(XML_NODE* x, XML_NODE* dest, uint32_t off)
+{
+    x->next = x->sibling = x->ordered = nullptr;
+    x->off = off;
+    x->parent = dest;
+    XML_NODE* head = dest->child;
+    if (!head) {
+        dest->child = x;
+        return x;
+    }
+    // Document order: after the last child whose offset is not greater.
+    if (head->off <= off) {
+        XML_NODE* cur = head;
+        while (cur->ordered && cur->ordered->off <= off)
+            cur = cur->ordered;
+        x->ordered = cur->ordered;
+        cur->ordered = x;
+    } else {
+        x->ordered = head;
+        dest->child = x;
+    }
+    // Same-name chain, or a new head in the chain of distinct names.
+    XML_NODE* prev = nullptr;
+    XML_NODE* cur = head;
+    while (cur && std::strcmp(cur->name, x->name) != 0) {
+        prev = cur;
+        cur = cur->sibling;
+    }
+    if (cur && cur->off <= off) {
+        while (cur->next && cur->next->off <= off)
+            cur = cur->next;
+        x->next = cur->next;
+        cur->next = x;
+        return x;
+    }
+    XML_NODE* first = head;
+    if (cur) {
+        // The old head of this name follows x and leaves the chain of heads.
+        if (prev)
+            prev->sibling = cur->sibling;
+        else
+            first = cur->sibling;
+        cur->sibling = nullptr;
+        x->next = cur;
+    }
+    prev = nullptr;
+    for (XML_NODE* h = first; h && h->off <= off; h = h->sibling)
+        prev = h;
+    if (prev) {
+        x->sibling = prev->sibling;
+        prev->sibling = x;
+    } else
+        x->sibling = first;
+    return x;
+}
+
+XML_NODE* Xml_add_child(XML_NODE* parent, const char* name, uint32_t off)
+{
+    if (!parent || !name)
+        return nullptr;
+    XML_NODE* x = New_node(name);
+    if (!x)
+        return nullptr;
+    return Xml_insert(x, parent, off);
+}
+
+XML_NODE* Xml_set_txt(XML_NODE* x, char* txt)
+{
+    if (!x)
+        return nullptr;
+    if (x->flags & XML_TXTM)
+        Mem_release(x->txt);
+    x->flags &= static_cast<uint16_t>(~XML_TXTM);
+    x->txt = txt ? txt : xml_empty;
+    return x;
+}
+
+XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value)
+{
+    if (!x || !name)
+        return nullptr;
+    const bool dup = x->flags & XML_DUP;
+    x->flags &= static_cast<uint16_t>(~XML_DUP);
+    size_t n = 0;   // pointers before the terminator
+    size_t k = SIZE_MAX;
+    while (x->attr[n]) {
+        if (k == SIZE_MAX && std::strcmp(x->attr[n], name) == 0)
+            k = n;
+        n += 2;
+    }
+    if (k == SIZE_MAX) {
+        if (!value) {
+            if (dup)
+                Mem_release(name);   // handed over, and nothing keeps it
+            return x;
+        }
+        // One pair more: a new list (the shared empty list is never written).
+        auto** list = static_cast<char**>(Mem_grow(x->attr == xml_nil ? nullptr : x->attr,
+                                                   (n + 4) * sizeof(char*)));
+        if (!list)
+            return nullptr;
+        char* own = x->attr == xml_nil ? nullptr : list[n + 1];
+        auto* grown = static_cast<char*>(Mem_grow(own, n / 2 + 2));
+        if (!grown) {
+            // Keep the list consistent: the terminator and the old ownership string.
+            list[n] = nullptr;
+            list[n + 1] = own;
+            x->attr = list;
+            return nullptr;
+        }
+        grown[n / 2] = static_cast<char>(XML_OWN_NONE | (dup ? XML_OWN_NAME : 0));
+        grown[n / 2 + 1] = '\0';
+        list[n] = name;
+        list[n + 1] = nullptr;
+        list[n + 2] = nullptr;
+        list[n + 3] = grown;
+        x->attr = list;
+        k = n;
+        n += 2;
+    } else if (dup)
+        Mem_release(name);   // the element keeps the name it has
+    char* own = x->attr[n + 1];
+    auto mark = static_cast<uint8_t>(own[k / 2]);
+    if (mark & XML_OWN_VALUE) {
+        Mem_release(x->attr[k + 1]);
+        x->attr[k + 1] = nullptr;
+    }
+    mark = static_cast<uint8_t>(dup ? (mark | XML_OWN_VALUE) : (mark & ~XML_OWN_VALUE));
+    own[k / 2] = static_cast<char>(mark);
+    if (value) {
+        x->attr[k + 1] = value;
+        return x;
+    }
+    // Remove the pair: release an owned name, close the gap in the list and the marks.
+    if (mark & XML_OWN_NAME)
+        Mem_release(x->attr[k]);
+    std::memmove(x->attr + k, x->attr + k + 2, (n - k) * sizeof(char*));   // pairs, null, own
+    std::memmove(own + k / 2, own + k / 2 + 1, n / 2 - k / 2);
+    if (n == 2) {
+        // The last pair is gone: back to the shared empty list.
+        Mem_release(own);
+        Mem_release(x->attr);
+        x->attr = xml_nil;
+    }
+    return x;
+}
+
+XML_NODE* Xml_set_flag(XML_NODE* x, uint16_t flags)
+{
+    if (x)
+        x->flags |= flags;
+    return x;
+}
+
+void Xml_free(XML_NODE* x)
+{
+    if (!x)
+        return;
+    if (x->parent) {
+        Release_chain(x);
+        return;
+    }
+    XML_DOC* doc = reinterpret_cast<XML_DOC*>(x);
+    Release_chain(x->child);
+    x->child = nullptr;
+    Release_doc_lists(doc);
+    if (doc->len == XML_DOC_OWNS_TEXT)
+        Mem_release(doc->m);
+    Mem_release(doc->u);
+    Release_node_fields(x);
+    Mem_release(doc);
+}
+
+char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size_t* max, int mode)
+{
+    const char* end = len < 0 ? nullptr : s + len;
+    OUT o{dst, dlen, max};
+    for (; s && (end ? s < end : true) && *s; ++s) {
+        if (!Grow_until(o, 10))
+            return nullptr;
+        char* w = *dst + *dlen;
+        const char c = *s;
+        const char* rep = nullptr;
+        switch (c) {
+        case '&': rep = "&amp;"; break;
+        case '<': rep = "&lt;"; break;
+        case '>': rep = "&gt;"; break;
+        case '"': rep = mode == XML_ESC_ATTR ? "&quot;" : nullptr; break;
+        case '\n': rep = mode == XML_ESC_ATTR ? "&#xA;" : nullptr; break;
+        case '\t': rep = mode == XML_ESC_ATTR ? "&#x9;" : nullptr; break;
+        case '\r': rep = "&#xD;"; break;
+        default: break;
+        }
+        if (rep) {
+            const size_t n = std::strlen(rep);
+            std::memcpy(w, rep, n);
+            *dlen += n;
+        } else {
+            *w = c;
+            ++*dlen;
+        }
+    }
+    if (*dlen < *max)
+        (*dst)[*dlen] = '\0';
+    return *dst;
+}
+
+char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, size_t start,
+                        char*** defaults)
+{
+    if (!top)
+        return *dst;
+    OUT o{dst, dlen, max};
+    // Each element: the parent's text from `start` up to its offset (cut to the text's length),
+    // its start tag, its content (children, or its own text), its end tag; then the element that
+    // follows it in document order from there, or the rest of the parent's text.  Written with a
+    // loop: `upto` keeps, per level, where the current element sits in its parent's text.
+    constexpr size_t LOCAL_LEVELS = 64;
+    size_t local[LOCAL_LEVELS];
+    size_t* upto = local;
+    size_t levels = LOCAL_LEVELS;
+    size_t depth = 0;
+    bool ok = true;
+    XML_NODE* x = top;
+    size_t s = start;
+    for (;;) {
+        size_t at = s;
+        if (x->parent) {
+            const char* ptxt = x->parent->txt;
+            // Positions inside the loop are already within the text; only the caller's start
+            // may lie beyond it.
+            const size_t from = x == top ? strnlen(ptxt, s) : s;
+            at = x->off > from ? from + strnlen(ptxt + from, x->off - from) : from;
+            if (at > from && !Escaped(o, ptxt + from, static_cast<ptrdiff_t>(at - from), XML_ESC_TEXT)) {
+                ok = false;
+                break;
+            }
+        }
+        upto[depth] = at;
+        if (!Start_tag(o, x, defaults)) {
+            ok = false;
+            break;
+        }
+        if (x->child) {
+            if (depth + 1 == levels) {
+                auto* grown = static_cast<size_t*>(Mem_grow(upto == local ? nullptr : upto,
+                                                            2 * levels * sizeof(size_t)));
+                if (!grown) {
+                    ok = false;
+                    break;
+                }
+                if (upto == local)
+                    std::memcpy(grown, local, sizeof local);
+                upto = grown;
+                levels *= 2;
+            }
+            ++depth;
+            x = x->child;
+            s = 0;
+            continue;
+        }
+        if (!Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
+            ok = false;
+            break;
+        }
+        bool more = false;
+        while (ok && !more) {
+            if (!End_tag(o, x)) {
+                ok = false;
+                break;
+            }
+            if (x->ordered) {
+                s = upto[depth];
+                x = x->ordered;
+                more = true;
+                break;
+            }
+            if (x->parent && !Escaped(o, x->parent->txt + upto[depth], -1, XML_ESC_TEXT)) {
+                ok = false;
+                break;
+            }
+            if (depth == 0)
+                break;
+            --depth;
+            x = x->parent;
+        }
+        if (!ok || !more)
+            break;
+    }
+    if (upto != local)
+        Mem_release(upto);
+    return ok ? *dst : nullptr;
+}
+
+char* Xml_toxml(XML_NODE* x)
+{
+    if (!x || !x->name) {
+        auto* empty = static_cast<char*>(Mem(1));
+        return empty;
+    }
+    XML_DOC* doc = Doc_of(x);
+    size_t len = 0;
+    size_t max = GROW_STEP;
+    auto* out = static_cast<char*>(Mem(max));
+    if (!out)
+        return nullptr;
+    OUT o{&out, &len, &max};
+    const bool is_root = x == &doc->root;
+    const size_t decl = sizeof XML_DECLARATION - 1;
+    bool ok = Grow_until(o, decl + 1) && Put_text(o, XML_DECLARATION, decl);
+    if (ok && is_root)
+        ok = Write_instructions(o, doc, '<');
+    if (ok) {
+        XML_NODE* parent = x->parent;
+        XML_NODE* ordered = x->ordered;
+        x->parent = nullptr;
+        x->ordered = nullptr;
+        ok = Xml_write_element(x, &out, &len, &max, 0, doc->attr) != nullptr;
+        x->parent = parent;
+        x->ordered = ordered;
+    }
+    if (ok && is_root)
+        ok = Write_instructions(o, doc, '>');
+    if (!ok) {
+        Mem_release(out);
+        return nullptr;
+    }
+    auto* shrunk = static_cast<char*>(Mem_resize(out, len + 1));
+    return shrunk ? shrunk : out;
+}
+
+const char* Xml_error(const XML_DOC* doc) { return doc ? doc->err : ""; }
