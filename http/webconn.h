@@ -1,0 +1,26 @@
+// One HTTP exchange as the request cycle sees it: the request variable "xml", already taken
+// from the query or the posted form by the server adapter on its own thread, and the reply
+// bytes, which the adapter sends once the request has been handled on the main thread.  The
+// request cycle thus never touches a socket and never waits for a slow client.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The longest "xml" variable taken (decoded); a longer one is answered with error 13.
+constexpr size_t WEB_XML_VAR_MAX = 512 * 1024;
+
+struct WEB_CONN {
+    const char* xml;      // the decoded variable, or none when the request has none
+    size_t xml_len;
+    bool xml_too_long;    // the variable was longer than WEB_XML_VAR_MAX (xml is then none)
+    char* out;            // reply bytes (the server's memory, not the firmware's)
+    size_t out_len;
+    size_t out_cap;
+    bool out_failed;      // memory ran out while the reply was written: nothing is sent
+};
+
+// Formatted and raw writes to the reply; the number of bytes written (0 on failure).
+int Web_printf(WEB_CONN* conn, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int Web_write(WEB_CONN* conn, const void* data, size_t len);
+// Gives back the reply bytes.
+void Web_conn_release(WEB_CONN* conn);

@@ -1,0 +1,68 @@
+#include "http/webver.h"
+
+#include "db/dbget.h"
+#include "http/webstart.h"
+#include "http/xmlvalue.h"
+#include "kernel/datetime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr int DATE_LAYOUT = 17;
+const char WEB_VERSION_FILE[] = "webver.xml";
+
+void Copy_text(char* out, const char* text)
+{
+    std::snprintf(out, WEB_VERSION_TEXT_SIZE, "%s", text ? text : "");
+}
+}
+
+int32_t Read_web_version(char* version, char* date)
+{
+    version[0] = '\0';
+    date[0] = '\0';
+    char path[WEB_PATH_SIZE + sizeof WEB_VERSION_FILE + 8];
+    std::snprintf(path, sizeof path, "%s/html/%s", web_root_dir, WEB_VERSION_FILE);
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return 0;
+    char text[WEB_VERSION_READ_MAX + 1];
+    size_t n = std::fread(text, 1, WEB_VERSION_READ_MAX, f);
+    std::fclose(f);
+    // Read as a text file: carriage returns are dropped.
+    size_t w = 0;
+    for (size_t r = 0; r < n; ++r)
+        if (text[r] != '\r')
+            text[w++] = text[r];
+    n = w;
+    XML_DOC* doc = Xml_parse_text_n(text, n);
+    if (!doc)
+        return 0;
+    const char* epoch = Xml_attr(&doc->root, "epoch");
+    Copy_text(version, Xml_attr(&doc->root, "webversion"));
+    if (epoch) {
+        DATE_TIME dt;
+        Seconds_to_time(&dt, static_cast<uint32_t>(std::strtoul(epoch, nullptr, 10)));
+        const int order = in_xml_request ? xml_date_format : Db_getval(syst_mmiunits_date);
+        const int h24 = (in_xml_request ? xml_time_format : Db_getval(syst_mmiunits_time)) != 0;
+        Format_date_time(date, WEB_VERSION_TEXT_SIZE, &dt, DATE_LAYOUT, order, h24);
+    } else
+        Copy_text(date, Xml_attr(&doc->root, "timestamp"));
+    Xml_free(doc);
+    return 1;
+}
+
+uint8_t Xml_read_webversion(XML_NODE* root, XML_ARG* args)
+{
+    if (!Xml_load_args(root, args))
+        return 0;
+    char version[WEB_VERSION_TEXT_SIZE];
+    char date[WEB_VERSION_TEXT_SIZE];
+    if (Read_web_version(version, date))
+        return Xml_add_value_elem(root, {Xml_item_text("operation", "Success"),
+                                         Xml_item_text("version", version),
+                                         Xml_item_text("timestamp", date)}) != nullptr;
+    return Xml_add_value_elem(root, {Xml_item_text("operation", "Failed")}) != nullptr;
+}

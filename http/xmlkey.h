@@ -1,0 +1,117 @@
+// The web XML vocabulary and the request dispatcher.  Every element, attribute and request name
+// is a keyword with a fixed code; the codes index the argument table into which handlers load
+// the attributes they read, and the code of the request named in the root's "action" attribute
+// selects its handler.  The request context (language, units, date and time formats) comes from
+// the root's attributes and holds for one request.
+#pragma once
+#include <cstdint>
+
+#include "http/xmldoc.h"
+
+// ---- Keywords --------------------------------------------------------------------------------
+
+constexpr int XML_KEYWORD_NAME_SIZE = 280;
+struct XML_KEYWORD {
+    char name[XML_KEYWORD_NAME_SIZE];
+    int32_t code;
+};
+// The records, then one with an empty name and code 0.  Not in name order until sorted.
+constexpr int XML_KEYWORD_RECORDS = 325;
+extern XML_KEYWORD xml_keywords[XML_KEYWORD_RECORDS + 1];
+// The number of records once counted and sorted (0 before).
+extern int32_t xml_keyword_count;
+
+// Shell sort by name in byte order (equal names keep their order within a pass).
+void Xml_sort_keywords(XML_KEYWORD* table, int32_t count);
+// Counts and sorts the table, once per process run (the first server start does it).
+void Xml_keywords_init();
+// The code of a keyword, -1 for a name that is none (or no name).
+int32_t Xml_keyword_code(const char* name);
+
+// Keyword codes the request cycle and its handlers name.
+enum XML_KEYWORD_CODE : int32_t {
+    XK_CMD = 1, XK_RESP = 2, XK_VAL = 3, XK_ACTION = 16, XK_LANG = 17, XK_DATE_FORMAT = 18,
+    XK_TIME_FORMAT = 19, XK_UNITS = 20, XK_NUM_ONLY = 21, XK_VALID_ONLY = 22, XK_FORCE_AUTH = 23,
+    XK_NODETYPE = 32, XK_NODE = 33, XK_NAME = 37, XK_DAY = 56, XK_AHINDEX = 57, XK_ACCT = 81,
+    XK_AUTH = 82, XK_USER = 85, XK_PASSWORD = 86, XK_VERSION = 120, XK_COMPRESS = 131,
+    XK_INDEX = 337, XK_AUTHTYPE = 366, XK_SUCTION_ID = 486, XK_RACK_ID = 487,
+    XK_CIRCUIT_ID = 488,
+    // Requests.
+    XK_ABORT_QUERY = 191, XK_READ_WEBVERSION = 204, XK_GET_LIST = 320, XK_READ_FFS_FILES = 374,
+    XK_DELETE_FFS_FILES = 375, XK_READ_REFRIGERATION = 400,
+};
+
+// ---- Arguments --------------------------------------------------------------------------------
+
+struct XML_ARG {
+    uint8_t set;                          // the attribute was given (perhaps empty)
+    char text[XML_KEYWORD_NAME_SIZE];     // its value, at most 279 characters
+};
+constexpr int XML_ARG_SLOTS = 513;
+extern XML_ARG xml_args[XML_ARG_SLOTS];
+
+// Clear lists: a count, then that many keyword codes.
+constexpr int XML_COMMON_CLEAR_COUNT = 24;
+extern const uint16_t xml_common_clear_list[XML_COMMON_CLEAR_COUNT + 1];
+
+// Clears the flag and the text of every listed slot below 513; returns the list's count.
+int32_t Xml_clear_args(XML_ARG* args, const uint16_t* list);
+// Copies each attribute of x into the slot of its name's code (trailing blanks removed) and sets
+// its flag.  0 when x is missing, when a name is not a keyword, or when a value does not fit its
+// slot (slots loaded before stay loaded); 1 otherwise.
+int32_t Xml_load_args(const XML_NODE* x, XML_ARG* args);
+
+// ---- Request context --------------------------------------------------------------------------
+
+// Unit systems of a request.
+constexpr uint8_t XML_UNITS_US = 0;       // psi and degrees F, as stored
+constexpr uint8_t XML_UNITS_SI = 1;       // bar and degrees C
+constexpr uint8_t XML_UNITS_DISPLAY = 2;  // as the controller shows them
+
+extern uint8_t xml_lang;            // the request's language
+extern int32_t xml_current_lang;    // the MMI language before the request
+extern uint8_t xml_time_format;     // 0 or 1
+extern uint8_t xml_date_format;     // 0 to 5
+extern uint8_t xml_units;
+extern uint8_t xml_versioninfo;
+extern uint16_t xml_auth;           // user level word stored by handlers that check the user
+extern uint8_t in_xml_request;      // 1 while a handler runs
+extern int32_t xml_user_index;      // the web user of audit entries; 20: none
+constexpr int32_t XML_NO_USER = 20;
+
+// Sets the context from the slots lang, date_format, time_format, units and version, and
+// switches the MMI language to the request's (the request cycle switches it back).
+void Xml_set_request_context(const XML_ARG* args);
+
+// ---- Dispatcher -------------------------------------------------------------------------------
+
+// The reply error code of the request (an XML_ERROR code, or a DB_STATUS a handler stored); 0 none.
+extern int32_t resp_error;
+
+// Compression modes of a raw-data reply.
+constexpr uint8_t XML_RAW_COMPRESS_LONG = 0;    // when longer than 1024 bytes
+constexpr uint8_t XML_RAW_COMPRESS_NEVER = 1;
+constexpr uint8_t XML_RAW_COMPRESS_ALWAYS = 2;
+// A reply of raw data instead of XML, filled only by the handlers that answer that way.
+struct XML_RAW_REPLY {
+    char* data;            // owned by the handler
+    int32_t length;        // 0: an XML reply; -1: no data
+    uint8_t compress_mode;
+};
+extern XML_RAW_REPLY xml_raw_reply;
+
+// A request handler: reads its arguments, appends its reply to the root (already named resp)
+// and returns 1 on success, 0 on failure (perhaps with resp_error set; else the reply is 10).
+using XML_ACTION = uint8_t (*)(XML_NODE* root, XML_ARG* args);
+
+// Runs the handler of the root's "action".  11 in resp_error when the action is missing or no
+// keyword; a keyword without a handler fails (answered with 10).
+uint8_t Xml_dispatch(XML_NODE* root, XML_ARG* args, XML_RAW_REPLY* raw);
+
+// Sets bit n of *mask for each character of text found at position n of the alphabet (others are
+// ignored).  0 (mask untouched) when text or alphabet is longer than 8 characters or a character
+// of the alphabet comes twice; 1 otherwise.
+int32_t Xml_weekday_mask(const char* text, const char* alphabet, uint8_t* mask);
+
+// The request state back to its start (program start and tests).  The keyword table stays sorted.
+void Xml_request_reset();

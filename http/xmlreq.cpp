@@ -1,0 +1,312 @@
+#include "http/xmlreq.h"
+
+#include "db_gen/pv.h"
+#include "http/xmldoc.h"
+#include "http/xmlkey.h"
+#include "host/host_console.h"
+#include "kernel/kvars.h"
+#include "kernel/util.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+const char xml_error_text[XML_ERROR_SLOTS][XML_ERROR_TEXT_SIZE] = {
+    "",   // 0
+    "Error in Response, Too Long",   // 1
+    "Error in XML Attributes",   // 2
+    "Error in XML Command",   // 3
+    "Error in CGI Input",   // 4
+    "Error in Converting XML into String",   // 5
+    "Error in URL Decoding",   // 6
+    "Error in Memory Overflow",   // 7
+    "Error in Data Compression",   // 8
+    "Error in XML Parser",   // 9
+    "Error in Data Access",   // 10
+    "Error in XML Attribute Value",   // 11
+    "Error in Finding Alarm Ref. Number",   // 12
+    "Error in CGI input, too long",   // 13
+    "Error in Device/Point Address",   // 14
+    "Error in User Authorization",   // 15
+    "Error: No Local History Point Configured",   // 16
+    "Error in History Data Fetch",   // 17
+    "Error in Creating System Note File",   // 18
+    "Error in Reading System Note File",   // 19
+    "Error: Exceed Group Size Limit(80)",   // 20
+    "Error: Failed Operation",   // 21
+    "Error: Invalid LDP index",   // 22
+    "Error: No BPIDX found",   // 23
+    "Error: No LDP index found",   // 24
+    "Error: HQ NOT INITIALIZED",   // 25
+    "Error: HQ BUSY",   // 26
+    "Error: NO ATTRIBUTES",   // 27
+    "Error: INV EPOCH",   // 28
+    "Error: INV TIME",   // 29
+    "Error: NO QUERY ID",   // 30
+    "Error: XML ADD",   // 31
+    "Error: HQ INVALID QUERY ID",   // 32
+    "Error: HQ DATA NOT AVAILABLE",   // 33
+    "Error: INV SAMPLE RATE",   // 34
+    "Error: INV AVERAGED OVER",   // 35
+    "Error: INV TIMESPAN",   // 36
+    "Error: NO MATCH DEVICE ID",   // 37
+    "Error: NO ID",   // 38
+    "Error: INV ID",   // 39
+    "Error: NO SCH NUMBER",   // 40
+    "Error: INV SCH NUMBER",   // 41
+    "Error: NO SCH DETAILS",   // 42
+    "Error: MISSING ON TIME",   // 43
+    "Error: MISSING HOUR",   // 44
+    "Error: INV HOUR",   // 45
+    "Error: MISSING MINUTE",   // 46
+    "Error: INV MINUTE",   // 47
+    "Error: MISSING OFF TIME",   // 48
+    "Error: MISSING WEEKDAYS",   // 49
+    "Error: INV WEEKDAYS",   // 50
+    "Error: MISSING HOLIDAYS",   // 51
+    "Error: INV HOLIDAYS",   // 52
+    "Error: HOLIDAY START",   // 53
+    "Error: HOLIDAY END",   // 54
+    "Error: HOLIDAY OPEN",   // 55
+    "Error: HOLIDAY CLOSE",   // 56
+    "Error: HOLIDAY NOT CONFIG",   // 57
+    "Error: HOLIDAY NO DESC",   // 58
+    "Error: CANNOT CLEAR ALARM",   // 59
+    "Error: Store OPEN",   // 60
+    "Error: Store CLOSE",   // 61
+    "Error: Alarm Not Configured",   // 62
+    "Error: Node is Offline",   // 63
+    "Error: Missing index",   // 64
+    "Error: Invalid index",   // 65
+    "Error: Relay Cannot be Timed On",   // 66
+    "Error: String Length of Name is too long",   // 67
+};
+
+namespace {
+constexpr int GZIP_LEVEL = 1;
+constexpr int GZIP_WINDOW_BITS = 31;   // deflate with the gzip header and trailer
+constexpr int GZIP_MEM_LEVEL = 8;
+constexpr int32_t GZIP_ROOM_EXTRA = 14;
+
+const char REPLY_HEADERS[] = "HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\n";
+const char REPLY_HEADERS_GZIP[] =
+    "HTTP/1.1 200 OK\r\nServer: Windows Web Server\r\nConnection: close\r\nContent-Encoding: gzip\r\n";
+const char ERROR_REPLY_FORMAT[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><resp error=\"%d\">%s</resp>";
+// A missing file is answered with status 404 (not "200 OK"); the body is the server's text.
+const char NOT_FOUND_BODY[] = "Oops. File not found! This is a custom error handler.";
+
+char web_trace_line[128];
+char resp_name[] = "resp";
+char error_attr[] = "error";
+char error_zero[] = "0";
+
+// Sends `length` bytes compressed when `compress`, else as they are.  Returns false when the
+// compression buffer could not be had (no reply at all).
+bool Send_maybe_compressed(WEB_CONN* conn, const char* data, int32_t length, bool compress)
+{
+    if (!compress) {
+        Web_send_reply(conn, data, length, false);
+        return true;
+    }
+    const int32_t room = Web_gzip_room(length);
+    auto* buffer = static_cast<char*>(Malloc_32(XML_MEM_TAG, static_cast<size_t>(room)));
+    if (!buffer)
+        return false;
+    int32_t packed = 0;
+    const int z = Web_gzip(data, length, buffer, room, &packed);
+    if (z == Z_OK)
+        Web_send_reply(conn, buffer, packed, true);
+    else if (z == Z_MEM_ERROR)
+        Web_send_reply(conn, data, length, false);
+    else {
+        resp_error = XE_COMPRESSION;
+        Xml_error_reply(conn);
+    }
+    Free_32(XML_MEM_TAG, buffer);
+    return true;
+}
+
+void Reply_raw(WEB_CONN* conn, uint8_t ok)
+{
+    const XML_RAW_REPLY& raw = xml_raw_reply;
+    if (!ok || raw.length == -1 || !raw.data) {
+        if (resp_error == 0)
+            resp_error = XE_DATA_ACCESS;
+        Xml_error_reply(conn);
+        return;
+    }
+    if (raw.length > XML_RAW_MAX) {
+        resp_error = XE_RESPONSE_TOO_LONG;
+        Xml_error_reply(conn);
+        return;
+    }
+    const bool compress = raw.compress_mode == XML_RAW_COMPRESS_ALWAYS ||
+                          (raw.compress_mode == XML_RAW_COMPRESS_LONG && raw.length > XML_COMPRESS_OVER);
+    Send_maybe_compressed(conn, raw.data, raw.length, compress);
+}
+}
+
+int32_t Web_gzip_room(int32_t length)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(length) * 11 + 9) / 10) + GZIP_ROOM_EXTRA;
+}
+
+int Web_gzip(const char* data, int32_t length, char* out, int32_t cap, int32_t* out_len)
+{
+    z_stream zs{};
+    int z = deflateInit2(&zs, GZIP_LEVEL, Z_DEFLATED, GZIP_WINDOW_BITS, GZIP_MEM_LEVEL,
+                         Z_DEFAULT_STRATEGY);
+    if (z != Z_OK)
+        return z;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    zs.avail_in = static_cast<uInt>(length);
+    zs.next_out = reinterpret_cast<Bytef*>(out);
+    zs.avail_out = static_cast<uInt>(cap);
+    z = deflate(&zs, Z_FINISH);
+    *out_len = static_cast<int32_t>(zs.total_out);
+    deflateEnd(&zs);
+    if (z == Z_STREAM_END)
+        return Z_OK;
+    return z == Z_OK ? Z_BUF_ERROR : z;   // not finished in the room given
+}
+
+int Web_reply_headers(WEB_CONN* conn, int32_t length, bool gzip)
+{
+    int n = gzip ? Web_write(conn, REPLY_HEADERS_GZIP, sizeof REPLY_HEADERS_GZIP - 1)
+                 : Web_write(conn, REPLY_HEADERS, sizeof REPLY_HEADERS - 1);
+    n += Web_printf(conn, "Content-Length: %d \r\n\r\n", static_cast<int>(length));
+    return n;
+}
+
+int Web_send_reply(WEB_CONN* conn, const char* body, int32_t length, bool gzip)
+{
+    const int n = Web_reply_headers(conn, length, gzip);
+    return n + Web_write(conn, body, static_cast<size_t>(length));
+}
+
+int Xml_error_reply(WEB_CONN* conn)
+{
+    const int32_t code = resp_error;
+    const char* text = code >= 0 && code < XML_ERROR_SLOTS ? xml_error_text[code] : "";
+    char reply[sizeof ERROR_REPLY_FORMAT + 16 + XML_ERROR_TEXT_SIZE];
+    const int n = std::snprintf(reply, sizeof reply, ERROR_REPLY_FORMAT, static_cast<int>(code), text);
+    resp_error = 0;
+    return Web_send_reply(conn, reply, n, false);
+}
+
+void Web_not_found(WEB_CONN* conn)
+{
+    Web_printf(conn,
+               "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
+               "Connection: close\r\n\r\n",
+               static_cast<int>(sizeof NOT_FOUND_BODY - 1));
+    Web_write(conn, NOT_FOUND_BODY, sizeof NOT_FOUND_BODY - 1);
+}
+
+void Web_trace(int outcome)
+{
+    if (outcome == WEB_TRACE_OK)
+        std::snprintf(web_trace_line, sizeof web_trace_line,
+                      "This is the ---ENDING--- of get_xml_data: Memory allocated: %d\n",
+                      static_cast<int>(memalloctimes));
+    else if (outcome == WEB_TRACE_MISMATCH)
+        std::snprintf(web_trace_line, sizeof web_trace_line, "Mismatch from startsize to endsize\n");
+    else
+        std::snprintf(web_trace_line, sizeof web_trace_line,
+                      "This is the ERROR-ENDING--- of get_xml_data: Memory allocated: %d\n",
+                      static_cast<int>(memalloctimes));
+    Host_debug_output(web_trace_line);
+}
+
+void get_xml_data(WEB_CONN* conn)
+{
+    Xml_keywords_init();
+    const int32_t start_blocks = memalloctimes;
+    if (conn->xml_too_long) {
+        resp_error = XE_CGI_TOO_LONG;
+        Xml_error_reply(conn);
+        Web_trace(WEB_TRACE_TOO_LONG);
+        return;
+    }
+    if (!conn->xml)
+        return;
+    if (conn->xml_len == 0) {
+        Web_trace(WEB_TRACE_EMPTY);
+        return;
+    }
+    XML_DOC* doc = Xml_parse_text_n(conn->xml, conn->xml_len);
+    if (!doc) {
+        resp_error = XE_PARSER;
+        Xml_error_reply(conn);
+        Web_trace(WEB_TRACE_NO_DOCUMENT);
+        return;
+    }
+    XML_NODE* root = &doc->root;
+    Xml_clear_args(xml_args, xml_common_clear_list);
+    const int32_t loaded = Xml_load_args(root, xml_args);
+    Xml_set_request_context(xml_args);
+    if (!loaded || !root->name || Xml_keyword_code(root->name) < 0) {
+        resp_error = XE_ATTRIBUTES;
+        Xml_error_reply(conn);
+        Xml_free(doc);
+        mmi_lang = static_cast<uint8_t>(xml_current_lang);
+        Web_trace(WEB_TRACE_BAD_REQUEST);
+        return;
+    }
+    // The reply is the request document under the root name resp.
+    auto* resp = static_cast<char*>(Malloc_32(XML_MEM_TAG, sizeof resp_name));
+    if (!resp) {
+        resp_error = XE_MEMORY;
+        Xml_error_reply(conn);
+        Xml_free(doc);
+        mmi_lang = static_cast<uint8_t>(xml_current_lang);
+        Web_trace(WEB_TRACE_NO_DOCUMENT);
+        return;
+    }
+    std::memcpy(resp, resp_name, sizeof resp_name);
+    Xml_set_flag(root, XML_NAMEM);
+    root->name = resp;
+
+    const char* compress = Xml_attr(root, "compress");
+    const bool may_compress = !compress || compress[0] == '1';
+
+    const uint8_t ok = Xml_dispatch(root, xml_args, &xml_raw_reply);
+    mmi_lang = static_cast<uint8_t>(xml_current_lang);
+
+    if (xml_raw_reply.length != 0) {
+        Xml_free(doc);
+        Reply_raw(conn, ok);
+        return;
+    }
+    if (!ok) {
+        if (resp_error == 0)
+            resp_error = XE_DATA_ACCESS;
+        Xml_error_reply(conn);
+        Xml_free(doc);
+        Web_trace(WEB_TRACE_HANDLER_FAILED);
+        return;
+    }
+    char* text = Xml_set_attr(root, error_attr, error_zero) ? Xml_toxml(root) : nullptr;
+    Xml_free(doc);
+    if (!text) {
+        resp_error = XE_CONVERT;
+        Xml_error_reply(conn);
+        Web_trace(WEB_TRACE_NOT_WRITTEN);
+        return;
+    }
+    const auto length = static_cast<int32_t>(std::strlen(text));
+    if (length > pv::web_max_xml_size())
+        pv::web_max_xml_size() = length;
+    if (length <= XML_COMPRESS_OVER || !may_compress) {
+        Web_send_reply(conn, text, length, false);
+        if (memalloctimes != start_blocks + 1)   // the reply text is the one block still held
+            Web_trace(WEB_TRACE_MISMATCH);
+        Web_trace(WEB_TRACE_OK);
+        Free_32(XML_MEM_TAG, text);
+        return;
+    }
+    Send_maybe_compressed(conn, text, length, true);
+    Free_32(XML_MEM_TAG, text);
+}

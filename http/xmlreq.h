@@ -1,0 +1,59 @@
+// The web request cycle of "/html/xml.cgi": the variable "xml" holds an XML document; it is
+// parsed, the request context applied, the named request run by the dispatcher, and the reply
+// sent: the request document itself with its root now called resp and the attribute error="0",
+// gzip-compressed when longer than 1024 bytes and the request allows it, or a numbered error
+// reply.  Runs on the main thread only (the server adapter hands each request over).
+#pragma once
+#include <cstdint>
+
+#include "http/webconn.h"
+
+// Reply error codes (XML_ERROR); the reply for code n carries the text of entry n.
+enum XML_ERROR : int32_t {
+    XE_RESPONSE_TOO_LONG = 1,
+    XE_ATTRIBUTES = 2,
+    XE_COMMAND = 3,
+    XE_CONVERT = 5,
+    XE_MEMORY = 7,
+    XE_COMPRESSION = 8,
+    XE_PARSER = 9,
+    XE_DATA_ACCESS = 10,
+    XE_ATTRIBUTE_VALUE = 11,
+    XE_CGI_TOO_LONG = 13,
+};
+constexpr int XML_ERROR_SLOTS = 80;
+constexpr int XML_ERROR_TEXT_SIZE = 60;
+extern const char xml_error_text[XML_ERROR_SLOTS][XML_ERROR_TEXT_SIZE];
+
+// Replies up to this length are never compressed; raw replies may be at most XML_RAW_MAX bytes.
+constexpr int32_t XML_COMPRESS_OVER = 1024;
+constexpr int32_t XML_RAW_MAX = 0x40000;
+
+// Outcomes of Web_trace.
+constexpr int WEB_TRACE_OK = 0;
+constexpr int WEB_TRACE_EMPTY = 1;
+constexpr int WEB_TRACE_NO_DOCUMENT = 2;
+constexpr int WEB_TRACE_BAD_REQUEST = 3;
+constexpr int WEB_TRACE_HANDLER_FAILED = 4;
+constexpr int WEB_TRACE_NOT_WRITTEN = 5;
+constexpr int WEB_TRACE_TOO_LONG = 6;
+constexpr int WEB_TRACE_MISMATCH = 255;
+
+// The request cycle.  A request without the variable, or with an empty one, gets no reply.
+void get_xml_data(WEB_CONN* conn);
+
+// The reply headers and the body; the sum of the bytes written.
+int Web_send_reply(WEB_CONN* conn, const char* body, int32_t length, bool gzip);
+int Web_reply_headers(WEB_CONN* conn, int32_t length, bool gzip);
+// The error reply for resp_error, which is then 0 again.  Bytes written.
+int Xml_error_reply(WEB_CONN* conn);
+// The reply for a file that is not there (status 404).
+void Web_not_found(WEB_CONN* conn);
+// One line on the host's debug output.
+void Web_trace(int outcome);
+
+// Compresses data into a gzip stream at level 1 in out (room cap); the zlib result (0 success,
+// with *out_len the stream's length).
+int Web_gzip(const char* data, int32_t length, char* out, int32_t cap, int32_t* out_len);
+// Room for a compressed reply of `length` bytes: ceil(length * 1.1) + 14.
+int32_t Web_gzip_room(int32_t length);

@@ -1,0 +1,175 @@
+#include "tests/http/web_test.h"
+
+#include "db/dbget.h"
+#include "db_gen/pv.h"
+#include "http/xmlkey.h"
+#include "http/xmlreq.h"
+#include "kernel/kvars.h"
+#include "kernel/lang.h"
+#include "kernel/util.h"
+
+#include <string>
+
+namespace {
+const std::string DECL = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+const std::string PLAIN = "HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\n";
+const std::string GZIP =
+    "HTTP/1.1 200 OK\r\nServer: Windows Web Server\r\nConnection: close\r\nContent-Encoding: gzip\r\n";
+
+std::string Plain_reply(const std::string& body)
+{
+    return PLAIN + "Content-Length: " + std::to_string(body.size()) + " \r\n\r\n" + body;
+}
+
+std::string Error_reply(int code, const std::string& text)
+{
+    return Plain_reply(DECL + "<resp error=\"" + std::to_string(code) + "\">" + text + "</resp>");
+}
+
+// A request whose reply is longer than the compression threshold: the request document itself
+// is echoed, with a long text.
+std::string Long_request(const char* compress_attr)
+{
+    return std::string("<cmd action=\"read_webversion\"") + compress_attr + "><pad>" +
+           std::string(3000, 'p') + "</pad></cmd>";
+}
+
+class XmlRequest : public WebTest {};
+}
+
+TEST_F(XmlRequest, ReadWebVersionGivesTheExactReply)
+{
+    Write_version_file("<webver webversion=\"3.1.0\" epoch=\"1293840000\" timestamp=\"ignored\"/>");
+    EXPECT_EQ(Request("<cmd action=\"read_webversion\" date_format=\"2\" time_format=\"1\"/>"),
+              Plain_reply(DECL + "<resp action=\"read_webversion\" date_format=\"2\" time_format=\"1\" "
+                                 "error=\"0\"><operation>Success</operation><version>3.1.0</version>"
+                                 "<timestamp>01/01/11 00:00</timestamp></resp>"));
+    // The 12-hour clock and the month first.
+    EXPECT_EQ(Body_of(Request("<cmd action=\"read_webversion\" date_format=\"0\" time_format=\"0\"/>")),
+              DECL + "<resp action=\"read_webversion\" date_format=\"0\" time_format=\"0\" error=\"0\">"
+                     "<operation>Success</operation><version>3.1.0</version>"
+                     "<timestamp>01/01/11 12:00 AM</timestamp></resp>");
+
+    // Without an epoch the timestamp text stands; a file that is no XML gives an empty pair.
+    Write_version_file("<w webversion=\"2.0\" timestamp=\"Jan 5 2010\">");
+    EXPECT_EQ(Body_of(Request("<cmd action=\"read_webversion\"/>")),
+              DECL + "<resp action=\"read_webversion\" error=\"0\"><operation>Success</operation>"
+                     "<version>2.0</version><timestamp>Jan 5 2010</timestamp></resp>");
+
+    Write_version_file(nullptr);
+    EXPECT_EQ(Request("<cmd action=\"read_webversion\"/>"),
+              Plain_reply(DECL + "<resp action=\"read_webversion\" error=\"0\"><operation>Failed"
+                                 "</operation></resp>"));
+}
+
+TEST_F(XmlRequest, ErrorRepliesCarryNumberAndText)
+{
+    struct {
+        const char* xml;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"<cmd action=\"read_webversion\" foo=\"1\"/>", 2, "Error in XML Attributes"},
+        {"<nokeyword action=\"read_webversion\"/>", 2, "Error in XML Attributes"},
+        {"not xml at all", 2, "Error in XML Attributes"},
+        {"<cmd lang=\"e\"/>", 11, "Error in XML Attribute Value"},
+        {"<cmd action=\"foo\"/>", 11, "Error in XML Attribute Value"},
+        {"<cmd action=\"name\"/>", 10, "Error in Data Access"},          // a keyword, no request
+        {"<cmd action=\"abort_query\"/>", 10, "Error in Data Access"},   // always refused
+        {"<cmd action=\"read_refrigeration\"/>", 3, "Error in XML Command"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Request(c.xml), Error_reply(c.code, c.text)) << c.xml;
+        EXPECT_EQ(resp_error, 0) << c.xml;
+        EXPECT_EQ(in_xml_request, 0) << c.xml;
+    }
+    EXPECT_STREQ(xml_error_text[52], "Error: INV HOLIDAYS");
+    EXPECT_STREQ(xml_error_text[65], "Error: Invalid index");
+    EXPECT_STREQ(xml_error_text[67], "Error: String Length of Name is too long");
+    EXPECT_STREQ(xml_error_text[68], "");
+}
+
+TEST_F(XmlRequest, MissingEmptyOrOversizedVariable)
+{
+    EXPECT_EQ(Request_none(), "");
+    EXPECT_EQ(Request(""), "");
+    WEB_CONN conn{};
+    conn.xml_too_long = true;
+    get_xml_data(&conn);
+    EXPECT_EQ(std::string(conn.out, conn.out_len), Error_reply(13, "Error in CGI input, too long"));
+    Web_conn_release(&conn);
+}
+
+TEST_F(XmlRequest, LongRepliesAreCompressedUnlessRefused)
+{
+    const std::string plain = Request(Long_request(" compress=\"0\""));
+    ASSERT_EQ(Headers_of(plain).rfind(PLAIN, 0), 0u);
+    const std::string body = Body_of(plain);
+    EXPECT_GT(body.size(), 1024u);
+    EXPECT_NE(body.find("<pad>ppp"), std::string::npos);
+
+    for (const char* attr : {"", " compress=\"1\"", " compress=\"1yes\""}) {
+        const std::string packed = Request(Long_request(attr));
+        const std::string head = Headers_of(packed);
+        const std::string gz = Body_of(packed);
+        EXPECT_EQ(head, GZIP + "Content-Length: " + std::to_string(gz.size()) + " \r\n\r\n") << attr;
+        EXPECT_LT(gz.size(), body.size());
+        // The same body the uncompressed request gives, apart from the compress attribute.
+        std::string want = body;
+        want.replace(want.find(" compress=\"0\""), 13, attr);
+        EXPECT_EQ(Gunzip(gz), want) << attr;
+    }
+    // Short replies are never compressed.
+    EXPECT_EQ(Headers_of(Request("<cmd action=\"read_webversion\"/>")).rfind(PLAIN, 0), 0u);
+    // The longest reply is remembered (the one with compress="1yes").
+    EXPECT_EQ(pv::web_max_xml_size(), static_cast<int32_t>(body.size() + 3));
+}
+
+TEST_F(XmlRequest, RequestContextAppliedAndRestored)
+{
+    mmi_lang = LANG_FRENCH;
+    Write_version_file("<w webversion=\"1\"/>");
+    for (const char* xml : {"<cmd action=\"read_webversion\" lang=\"GER\"/>",
+                            "<cmd action=\"foo\" lang=\"GER\"/>",
+                            "<cmd action=\"read_webversion\" lang=\"GER\" bad=\"1\"/>"}) {
+        Request(xml);
+        EXPECT_EQ(xml_lang, LANG_GERMAN) << xml;
+        EXPECT_EQ(mmi_lang, LANG_FRENCH) << xml;
+        EXPECT_EQ(in_xml_request, 0) << xml;
+        EXPECT_EQ(xml_user_index, XML_NO_USER) << xml;
+    }
+}
+
+TEST_F(XmlRequest, ThousandMixedRequestsKeepTheMemoryCount)
+{
+    Write_version_file("<w webversion=\"9\" epoch=\"1293840000\"/>");
+    const std::string mix[] = {
+        "<cmd action=\"read_webversion\"/>",
+        Long_request(""),
+        Long_request(" compress=\"0\""),
+        "<cmd action=\"read_webversion\" foo=\"1\"/>",
+        "<cmd action=\"zzz\"/>",
+        "<cmd action=\"read_refrigeration\"/>",
+        "<!DOCTYPE cmd [<!ENTITY e \"&e;\">]><cmd action=\"read_webversion\"/>",
+        "<cmd action=\"read_webversion\"><a x=\"&lt;&#x41;\">t<![CDATA[c]]></a><?pi x?></cmd>",
+        "<cmd action=\"read_webversion\"",
+        "",
+    };
+    const int32_t before = memalloctimes;
+    for (int k = 0; k < 1000; ++k) {
+        Request(mix[k % (sizeof mix / sizeof mix[0])]);
+        ASSERT_EQ(memalloctimes, before) << k;
+        ASSERT_EQ(in_xml_request, 0) << k;
+    }
+}
+
+TEST_F(XmlRequest, NotFoundIsStatus404)
+{
+    WEB_CONN conn{};
+    Web_not_found(&conn);
+    const std::string body = "Oops. File not found! This is a custom error handler.";
+    EXPECT_EQ(std::string(conn.out, conn.out_len),
+              "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: " +
+                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    Web_conn_release(&conn);
+}
