@@ -38,9 +38,10 @@ test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
 bench: configure
-	cmake --build build -j $(JOBS) --target qz817 $(BENCH_TARGETS)
+	cmake --build build -j $(JOBS) --target qz817 $(BENCH_TARGETS) web_load
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bench/bench_startup.sh build/win/qz817
+	@bench/bench_web.sh build/win/qz817 build/bench/web_load
 
 fuzz: deps
 	@command -v clang++ >/dev/null || { $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends clang; }

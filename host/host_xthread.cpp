@@ -8,13 +8,15 @@
 #include <unistd.h>
 
 namespace {
-// One waiting job.  It lives on the caller's stack; the queue links through it.
+// One waiting job.  It lives on the caller's stack; the queue links through it.  Each job has
+// its own condition, so a finished job wakes its caller alone.
 struct XJOB {
     HOST_XTHREAD_FN fn;
     void* ctx;
-    XJOB* next;
-    bool started;
-    bool done;
+    XJOB* next = nullptr;
+    bool started = false;
+    bool done = false;
+    std::condition_variable finished;
 };
 
 // The shared state is made once and never destroyed: server threads may still wait in
@@ -22,7 +24,6 @@ struct XJOB {
 // be undefined.
 struct XSTATE {
     std::mutex lock;
-    std::condition_variable finished;   // a job finished, or the hand-off closed
     XJOB* head = nullptr;
     XJOB* tail = nullptr;
     int waiting = 0;
@@ -67,7 +68,9 @@ void Unlink(XSTATE& s, XJOB* job)
 bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms)
 {
     XSTATE& s = State();
-    XJOB job{fn, ctx, nullptr, false, false};
+    XJOB job;
+    job.fn = fn;
+    job.ctx = ctx;
     std::unique_lock<std::mutex> hold(s.lock);
     if (s.closed)
         return false;
@@ -84,10 +87,10 @@ bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms)
             return false;
         }
         if (job.started || timeout_ms == HOST_XTHREAD_WAIT_FOREVER) {
-            s.finished.wait(hold);
+            job.finished.wait(hold);
             continue;
         }
-        if (s.finished.wait_until(hold, until) == std::cv_status::timeout && !job.started &&
+        if (job.finished.wait_until(hold, until) == std::cv_status::timeout && !job.started &&
             !job.done) {
             Unlink(s, &job);
             return false;
@@ -119,10 +122,12 @@ int Host_xthread_run_pending()
         }
         job->fn(job->ctx);
         {
+            // Woken under the lock: once it is released the caller may return, and the job
+            // (on its stack) is gone.
             std::lock_guard<std::mutex> hold(s.lock);
             job->done = true;
+            job->finished.notify_one();
         }
-        s.finished.notify_all();
         ++ran;
     }
     return ran;
@@ -149,11 +154,10 @@ int Host_xthread_waiting()
 void Host_xthread_close()
 {
     XSTATE& s = State();
-    {
-        std::lock_guard<std::mutex> hold(s.lock);
-        s.closed = true;
-    }
-    s.finished.notify_all();
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.closed = true;
+    for (XJOB* j = s.head; j; j = j->next)
+        j->finished.notify_one();
 }
 
 void Host_xthread_open()

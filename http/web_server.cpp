@@ -27,56 +27,68 @@ constexpr size_t FORM_BODY_MAX = WEB_XML_VAR_MAX * URL_ENCODED_WIDTH + 4096;
 constexpr size_t READ_CHUNK = 65536;
 constexpr size_t HEADER_MAX = 65536;                         // request line and headers
 
+// The "xml" variable of `form` (URL-encoded) into conn; a decoded text is never longer than its
+// encoded form, so the buffer is sized by the form (at most the limit).  Returns the buffer the
+// variable lives in (to be given back with free), none when the form has no such variable.
+char* Decode_variable(const char* form, size_t len, WEB_CONN* conn)
+{
+    const size_t room = (len < WEB_XML_VAR_MAX ? len : WEB_XML_VAR_MAX) + 1;
+    auto* var = static_cast<char*>(std::malloc(room));
+    if (!var)
+        return nullptr;
+    const int n = mg_get_var(form, len, XML_VAR, var, room);
+    if (n >= 0) {
+        conn->xml = var;
+        conn->xml_len = static_cast<size_t>(n);
+        return var;
+    }
+    if (n == -2 && len > WEB_XML_VAR_MAX)
+        conn->xml_too_long = true;   // present, and longer than the limit
+    std::free(var);
+    return nullptr;
+}
+
 // The "xml" variable of the query or of a posted form into conn (xml stays none when absent).
 // Returns the buffer the variable lives in, to be given back with free.
 char* Take_variable(mg_connection* c, WEB_CONN* conn)
 {
     const mg_request_info* ri = mg_get_request_info(c);
-    auto* var = static_cast<char*>(std::malloc(WEB_XML_VAR_MAX + 1));
-    if (!var)
-        return nullptr;
-    int n = -1;
-    if (ri->query_string)
-        n = mg_get_var(ri->query_string, std::strlen(ri->query_string), XML_VAR, var,
-                       WEB_XML_VAR_MAX + 1);
-    if (n == -1 && ri->request_method && std::strcmp(ri->request_method, "POST") == 0) {
-        if (ri->content_length > static_cast<long long>(FORM_BODY_MAX)) {
-            conn->xml_too_long = true;
+    if (ri->query_string) {
+        char* var = Decode_variable(ri->query_string, std::strlen(ri->query_string), conn);
+        if (var || conn->xml_too_long)
             return var;
-        }
-        size_t cap = ri->content_length > 0 ? static_cast<size_t>(ri->content_length) + 1 : READ_CHUNK;
-        auto* body = static_cast<char*>(std::malloc(cap));
-        size_t len = 0;
-        while (body) {
-            if (len + 1 >= cap) {
-                if (cap > FORM_BODY_MAX) {
-                    conn->xml_too_long = true;
-                    break;
-                }
-                auto* grown = static_cast<char*>(std::realloc(body, cap * 2));
-                if (!grown) {
-                    std::free(body);
-                    body = nullptr;
-                    break;
-                }
-                body = grown;
-                cap *= 2;
-            }
-            const int got = mg_read(c, body + len, cap - 1 - len);
-            if (got <= 0)
-                break;
-            len += static_cast<size_t>(got);
-        }
-        if (body && !conn->xml_too_long)
-            n = mg_get_var(body, len, XML_VAR, var, WEB_XML_VAR_MAX + 1);
-        std::free(body);
     }
-    if (n == -2)
+    if (!ri->request_method || std::strcmp(ri->request_method, "POST") != 0)
+        return nullptr;
+    if (ri->content_length > static_cast<long long>(FORM_BODY_MAX)) {
         conn->xml_too_long = true;
-    else if (n >= 0) {
-        conn->xml = var;
-        conn->xml_len = static_cast<size_t>(n);
+        return nullptr;
     }
+    size_t cap = ri->content_length > 0 ? static_cast<size_t>(ri->content_length) + 1 : READ_CHUNK;
+    auto* body = static_cast<char*>(std::malloc(cap));
+    size_t len = 0;
+    while (body) {
+        if (len + 1 >= cap) {
+            if (cap > FORM_BODY_MAX) {
+                conn->xml_too_long = true;
+                break;
+            }
+            auto* grown = static_cast<char*>(std::realloc(body, cap * 2));
+            if (!grown) {
+                std::free(body);
+                body = nullptr;
+                break;
+            }
+            body = grown;
+            cap *= 2;
+        }
+        const int got = mg_read(c, body + len, cap - 1 - len);
+        if (got <= 0)
+            break;
+        len += static_cast<size_t>(got);
+    }
+    char* var = body && !conn->xml_too_long ? Decode_variable(body, len, conn) : nullptr;
+    std::free(body);
     return var;
 }
 

@@ -39,6 +39,25 @@ constexpr size_t SMALL_LIST = 4;
 
 const char XML_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
+// Sets of bytes that stop a run of plain bytes.
+struct BYTE_SET {
+    bool has[256];
+    bool operator()(char c) const { return has[static_cast<unsigned char>(c)]; }
+};
+constexpr BYTE_SET Byte_set(const char* chars)
+{
+    BYTE_SET set{};
+    for (; *chars; ++chars)
+        set.has[static_cast<unsigned char>(*chars)] = true;
+    return set;
+}
+constexpr BYTE_SET DECODE_STOPS_CDATA = Byte_set("\r");
+constexpr BYTE_SET DECODE_STOPS_TEXT = Byte_set("&\r");
+constexpr BYTE_SET DECODE_STOPS_ATTR = Byte_set("&\t\n\r");
+constexpr BYTE_SET DECODE_STOPS_ENTITY = Byte_set("&%\r");
+constexpr BYTE_SET ESCAPE_TEXT = Byte_set("&<>\r");
+constexpr BYTE_SET ESCAPE_ATTR = Byte_set("&<>\"\n\t\r");
+
 bool Is_ws(char c) { return c == '\t' || c == '\r' || c == '\n' || c == ' '; }
 bool Is_name_start(unsigned char c)
 {
@@ -128,15 +147,18 @@ struct DECODE_OUT {
     bool failed;
 };
 
-bool Put_byte(DECODE_OUT* o, char c, const char* unread)
+// Appends n bytes.  In place the output may not pass `unread`, the first source byte not yet
+// read; when it would, the output goes on in a heap copy.
+bool Put_run(DECODE_OUT* o, const char* p, size_t n, const char* unread)
 {
     if (o->cap == 0) {
-        if (o->base + o->len < unread) {
-            o->base[o->len++] = c;
+        if (o->base + o->len + n <= unread) {
+            if (o->base + o->len != p)
+                std::memmove(o->base + o->len, p, n);
+            o->len += n;
             return true;
         }
-        // About to overwrite source not read yet: go on in a copy.
-        const size_t cap = o->len * 2 + 64;
+        const size_t cap = (o->len + n) * 2 + 64;
         auto* copy = static_cast<char*>(Mem(cap));
         if (!copy)
             return o->failed = true, false;
@@ -144,17 +166,22 @@ bool Put_byte(DECODE_OUT* o, char c, const char* unread)
         o->base = copy;
         o->cap = cap;
     }
-    if (o->len + 1 >= o->cap) {
-        const size_t cap = o->cap * 2;
+    if (o->len + n + 1 > o->cap) {
+        size_t cap = o->cap * 2;
+        while (cap < o->len + n + 1)
+            cap *= 2;
         auto* grown = static_cast<char*>(Mem_resize(o->base, cap));
         if (!grown)
             return o->failed = true, false;
         o->base = grown;
         o->cap = cap;
     }
-    o->base[o->len++] = c;
+    std::memcpy(o->base + o->len, p, n);
+    o->len += n;
     return true;
 }
+
+bool Put_byte(DECODE_OUT* o, char c, const char* unread) { return Put_run(o, &c, 1, unread); }
 
 // A character reference at p ("&#" already seen at p[0..1]) within end: its value and the
 // position after the ";".  False when it is not a complete reference or its value is 0.
@@ -213,6 +240,8 @@ int Find_entity(char** list, const char* p, const char* end)
     if (!list)
         return -1;
     for (int k = 0; list[k]; k += 2) {
+        if (p >= end || list[k][0] != *p)
+            continue;
         const size_t n = std::strlen(list[k]);
         if (static_cast<size_t>(end - p) >= n && std::memcmp(p, list[k], n) == 0)
             return k;
@@ -223,13 +252,25 @@ int Find_entity(char** list, const char* p, const char* end)
 // Decodes the terminated text s in place by type (see the header of the parser below).  Returns
 // s, or a new text from the allocator when the result could not stay in place; none when memory
 // runs out.  General entities come from the document, parameter entities from `pent`.
-char* Decode(XML_DOC* doc, char* s, char type, char** pent = nullptr)
+char* Decode(XML_DOC* doc, char* s, size_t n, char type, size_t* out_len, char** pent = nullptr)
 {
+    // The bytes that need work: line ends, references, and white space in attribute values.
+    const bool blanks = type == DEC_ATTR || type == DEC_ATTR_OTHER;
+    const BYTE_SET& stops = type == DEC_CDATA    ? DECODE_STOPS_CDATA
+                          : type == DEC_ENTITY   ? DECODE_STOPS_ENTITY
+                          : blanks               ? DECODE_STOPS_ATTR
+                                                 : DECODE_STOPS_TEXT;
+    size_t plain = 0;
+    while (plain < n && !stops(s[plain]))
+        ++plain;
+    *out_len = n;
+    if (plain == n && type != DEC_ATTR_OTHER)
+        return s;   // nothing to decode
+
     // 1. Line ends: CR LF and a lone CR become LF.
-    size_t n = 0;
-    {
-        char* w = s;
-        for (const char* r = s; *r; ++r) {
+    if (char* cr = static_cast<char*>(std::memchr(s + plain, '\r', n - plain))) {
+        char* w = cr;
+        for (const char* r = cr; *r; ++r) {
             if (*r == '\r') {
                 *w++ = '\n';
                 if (r[1] == '\n')
@@ -239,6 +280,9 @@ char* Decode(XML_DOC* doc, char* s, char type, char** pent = nullptr)
         }
         *w = '\0';
         n = static_cast<size_t>(w - s);
+        *out_len = n;
+        while (plain < n && !stops(s[plain]))
+            ++plain;
     }
     if (type == DEC_CDATA)
         return s;
@@ -250,15 +294,24 @@ char* Decode(XML_DOC* doc, char* s, char type, char** pent = nullptr)
         const char* end;
     } frames[EXPANSION_DEPTH + 1];
     int depth = 0;
-    frames[0] = FRAME{s, s + n};
-    DECODE_OUT o{s, 0, 0, false};
-    const bool blanks = type == DEC_ATTR || type == DEC_ATTR_OTHER;
-    for (;;) {
+    frames[0] = FRAME{s + plain, s + n};
+    DECODE_OUT o{s, plain, 0, false};
+    while (!o.failed) {
         FRAME& f = frames[depth];
         if (f.r >= f.end) {
             if (depth == 0)
                 break;
             --depth;
+            continue;
+        }
+        // A run of plain bytes.
+        const char* r = f.r;
+        while (r < f.end && !stops(*r))
+            ++r;
+        if (r > f.r) {
+            const char* from = f.r;
+            f.r = r;
+            Put_run(&o, from, static_cast<size_t>(r - from), frames[0].r);
             continue;
         }
         const char c = *f.r;
@@ -269,11 +322,7 @@ char* Decode(XML_DOC* doc, char* s, char type, char** pent = nullptr)
                 f.r = after;
                 char bytes[6];
                 const int count = Utf8_encode(v, bytes);
-                for (int k = 0; k < count; ++k)
-                    if (!Put_byte(&o, bytes[k], frames[0].r))
-                        break;
-                if (o.failed)
-                    break;
+                Put_run(&o, bytes, static_cast<size_t>(count), frames[0].r);
                 continue;
             }
         } else if ((c == '&' && type != DEC_ENTITY) || (c == '%' && type == DEC_ENTITY)) {
@@ -291,33 +340,31 @@ char* Decode(XML_DOC* doc, char* s, char type, char** pent = nullptr)
             }
         }
         ++f.r;
-        if (!Put_byte(&o, blanks && Is_ws(c) ? ' ' : c, frames[0].r))
-            break;
+        Put_byte(&o, blanks && Is_ws(c) ? ' ' : c, frames[0].r);
     }
     if (o.failed) {
         if (o.cap)
             Mem_release(o.base);
         return nullptr;
     }
-    // Room for the terminator: in place it goes where the source ended or earlier.
-    if (o.cap == 0 && o.len > n)
-        return nullptr;   // cannot happen: in-place output never passes the source
-    o.base[o.len] = '\0';
+    o.base[o.len] = '\0';   // in place the output never passes the source's end
+    *out_len = o.len;
 
     // 3. Other declared attribute types: blanks normalised.
     if (type == DEC_ATTR_OTHER) {
         char* w = o.base;
-        const char* r = o.base;
-        while (*r == ' ')
-            ++r;
-        for (; *r; ++r) {
-            if (*r == ' ' && (w == o.base || w[-1] == ' '))
+        const char* rd = o.base;
+        while (*rd == ' ')
+            ++rd;
+        for (; *rd; ++rd) {
+            if (*rd == ' ' && (w == o.base || w[-1] == ' '))
                 continue;
-            *w++ = *r;
+            *w++ = *rd;
         }
         if (w > o.base && w[-1] == ' ')
             --w;
         *w = '\0';
+        *out_len = static_cast<size_t>(w - o.base);
     }
     return o.base;
 }
@@ -536,16 +583,16 @@ bool Link_names(XML_NODE* root)
 // ---- Parser -------------------------------------------------------------------------------------
 
 // Adds a run of text to the current element (types '&' and 'c').  False when memory runs out.
-bool Add_text(XML_DOC* doc, char* run, char type)
+bool Add_text(XML_DOC* doc, char* run, size_t len, char type)
 {
     XML_NODE* x = doc->cur;
-    if (!doc->root.name || !x || !*run)
+    if (!doc->root.name || !x || len == 0)
         return true;
-    char* dec = Decode(doc, run, type);
+    size_t dlen = 0;
+    char* dec = Decode(doc, run, len, type, &dlen);
     if (!dec)
         return false;
     const bool copied = dec != run;
-    const size_t dlen = std::strlen(dec);
     uint32_t& tlen = doc->txt_len[doc->depth];
     uint32_t& tcap = doc->txt_cap[doc->depth];
     if (x->txt == xml_empty) {
@@ -782,7 +829,8 @@ bool Internal_subset(XML_DOC* doc, char* s, char* end, bool* oom)
                 fail("too many declarations");
                 break;
             }
-            char* dec = Decode(doc, value, DEC_ENTITY, pent);
+            size_t dlen = 0;
+            char* dec = Decode(doc, value, static_cast<size_t>(close - value), DEC_ENTITY, &dlen, pent);
             if (!dec) {
                 *oom = true;
                 ok = false;
@@ -895,7 +943,8 @@ bool Internal_subset(XML_DOC* doc, char* s, char* end, bool* oom)
                         break;
                     }
                     *close = '\0';
-                    def = Decode(doc, s, type[0]);
+                    size_t dlen = 0;
+                    def = Decode(doc, s, static_cast<size_t>(close - s), type[0], &dlen);
                     if (!def) {
                         *oom = true;
                         ok = false;
@@ -1106,7 +1155,9 @@ bool Parse(XML_DOC* doc, char last)
                             break;
                         }
                         *vclose = '\0';
-                        char* dec = Decode(doc, q, Attr_type(doc, name, an));
+                        size_t dlen = 0;
+                        char* dec = Decode(doc, q, static_cast<size_t>(vclose - q),
+                                           Attr_type(doc, name, an), &dlen);
                         if (!dec) {
                             memory_ok = false;
                             bad = true;
@@ -1235,7 +1286,7 @@ bool Parse(XML_DOC* doc, char last)
                 break;
             }
             *d = '\0';
-            if (!Add_text(doc, body, DEC_CDATA)) {
+            if (!Add_text(doc, body, static_cast<size_t>(d - body), DEC_CDATA)) {
                 memory_ok = false;
                 break;
             }
@@ -1323,7 +1374,7 @@ bool Parse(XML_DOC* doc, char last)
         if (!lt)
             break;
         *lt = '\0';
-        if (!Add_text(doc, close + 1, DEC_TEXT)) {
+        if (!Add_text(doc, close + 1, static_cast<size_t>(lt - (close + 1)), DEC_TEXT)) {
             memory_ok = false;
             break;
         }
@@ -1360,11 +1411,11 @@ bool Grow_until(OUT o, size_t need)
     return true;
 }
 
+// Appends n bytes (room made beforehand); the text is terminated when a write is complete.
 bool Put_text(OUT o, const char* s, size_t n)
 {
     std::memcpy(*o.dst + *o.len, s, n);
     *o.len += n;
-    (*o.dst)[*o.len] = '\0';
     return true;
 }
 
@@ -1394,7 +1445,7 @@ bool Repeated_name(const XML_NODE* x, size_t k, const char** seen, size_t size)
 {
     if (!seen) {
         for (size_t j = 0; j < k; j += 2)
-            if (std::strcmp(x->attr[j], x->attr[k]) == 0)
+            if (x->attr[j][0] == x->attr[k][0] && std::strcmp(x->attr[j], x->attr[k]) == 0)
                 return true;
         return false;
     }
@@ -1811,30 +1862,35 @@ char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size
 {
     const char* end = len < 0 ? nullptr : s + len;
     OUT o{dst, dlen, max};
-    for (; s && (end ? s < end : true) && *s; ++s) {
-        if (!Grow_until(o, 10))
+    // Runs of bytes that stay as they are are copied whole; the output is what escaping one byte
+    // at a time gives.
+    const BYTE_SET& specials = mode == XML_ESC_ATTR ? ESCAPE_ATTR : ESCAPE_TEXT;
+    while (s && (end ? s < end : true) && *s) {
+        const char* r = s;
+        while ((end ? r < end : true) && *r && !specials(*r))
+            ++r;
+        const size_t run = static_cast<size_t>(r - s);
+        if (!Grow_until(o, run + 10))
             return nullptr;
-        char* w = *dst + *dlen;
-        const char c = *s;
+        std::memcpy(*dst + *dlen, s, run);
+        *dlen += run;
+        s = r;
+        if ((end && s >= end) || !*s)
+            break;
         const char* rep = nullptr;
-        switch (c) {
+        switch (*s) {
         case '&': rep = "&amp;"; break;
         case '<': rep = "&lt;"; break;
         case '>': rep = "&gt;"; break;
-        case '"': rep = mode == XML_ESC_ATTR ? "&quot;" : nullptr; break;
-        case '\n': rep = mode == XML_ESC_ATTR ? "&#xA;" : nullptr; break;
-        case '\t': rep = mode == XML_ESC_ATTR ? "&#x9;" : nullptr; break;
-        case '\r': rep = "&#xD;"; break;
-        default: break;
+        case '"': rep = "&quot;"; break;
+        case '\n': rep = "&#xA;"; break;
+        case '\t': rep = "&#x9;"; break;
+        default: rep = "&#xD;"; break;
         }
-        if (rep) {
-            const size_t n = std::strlen(rep);
-            std::memcpy(w, rep, n);
-            *dlen += n;
-        } else {
-            *w = c;
-            ++*dlen;
-        }
+        const size_t n = std::strlen(rep);
+        std::memcpy(*dst + *dlen, rep, n);
+        *dlen += n;
+        ++s;
     }
     if (*dlen < *max)
         (*dst)[*dlen] = '\0';
@@ -1925,6 +1981,8 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
     }
     if (upto != local)
         Mem_release(upto);
+    if (ok && *dlen < *max)
+        (*dst)[*dlen] = '\0';
     return ok ? *dst : nullptr;
 }
 
@@ -1937,9 +1995,16 @@ char* Xml_toxml(XML_NODE* x)
     XML_DOC* doc = Doc_of(x);
     size_t len = 0;
     size_t max = GROW_STEP;
-    auto* out = static_cast<char*>(Mem(max));
+    // A counted block grown to the first step: the output buffer needs no clearing.
+    auto* out = static_cast<char*>(Mem(1));
     if (!out)
         return nullptr;
+    if (auto* grown = static_cast<char*>(Mem_resize(out, max)))
+        out = grown;
+    else {
+        Mem_release(out);
+        return nullptr;
+    }
     OUT o{&out, &len, &max};
     const bool is_root = x == &doc->root;
     const size_t decl = sizeof XML_DECLARATION - 1;
@@ -1961,6 +2026,7 @@ char* Xml_toxml(XML_NODE* x)
         Mem_release(out);
         return nullptr;
     }
+    out[len] = '\0';
     auto* shrunk = static_cast<char*>(Mem_resize(out, len + 1));
     return shrunk ? shrunk : out;
 }
