@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Requests per second of the real program's web server (release build): read_webversion over
-# loopback with one connection per request, from the load client web_load.
+# loopback with one connection per request, from the load client web_load (24 clients at once;
+# WEB_LOAD_CLIENTS=<n> changes that).
 set -u
 bin=$(realpath "${1:-build/win/qz817}")
 load=$(realpath "${2:-build/bench/web_load}")
@@ -21,4 +22,4 @@ echo HELP >&3
 if ! timeout 30 grep -q -m1 "SESSION COMMANDS" <(tail -f out.txt); then
   echo "the program did not start"; exit 1
 fi
-"$load" "$port" 3 "${WEB_LOAD_CLIENTS:-8}"
+"$load" "$port" 3 "${WEB_LOAD_CLIENTS:-24}"

@@ -402,7 +402,8 @@ XML_NODE* New_node(const char* name)
     return x;
 }
 
-void Release_attrs(char** attr)
+// `one_block`: the list and its ownership string were made as one block (by the parser).
+void Release_attrs(char** attr, bool one_block)
 {
     if (!attr || attr == xml_nil)
         return;
@@ -417,13 +418,14 @@ void Release_attrs(char** attr)
         if (mark & XML_OWN_VALUE)
             Mem_release(attr[k + 1]);
     }
-    Mem_release(attr[n + 1]);
+    if (!one_block)
+        Mem_release(attr[n + 1]);
     Mem_release(attr);
 }
 
 void Release_node_fields(XML_NODE* x)
 {
-    Release_attrs(x->attr);
+    Release_attrs(x->attr, x->flags & XML_ATTR_BLOCK);
     x->attr = xml_nil;
     if (x->flags & XML_TXTM)
         Mem_release(x->txt);
@@ -658,7 +660,7 @@ bool Open_element(XML_DOC* doc, char* name, char** attr)
     if (x->name) {
         XML_NODE* c = New_node(name);
         if (!c) {
-            Release_attrs(attr);
+            Release_attrs(attr, true);
             return false;
         }
         // Children arrive in document order at offsets that never decrease, so the parser
@@ -683,6 +685,8 @@ bool Open_element(XML_DOC* doc, char* name, char** attr)
         doc->txt_cap[0] = 0;
     }
     x->attr = attr;
+    if (attr != xml_nil)
+        x->flags |= XML_ATTR_BLOCK;
     doc->cur = x;
     return true;
 }
@@ -1077,18 +1081,17 @@ char* Utf16_to_utf8(const char* text, size_t length, size_t* out_len)
     return shrunk ? shrunk : out;
 }
 
-// Builds the attribute list of pairs collected in `pairs` with their ownership marks.
+// Builds the attribute list of pairs collected in `pairs` with their ownership marks, list and
+// ownership string in one block (XML_ATTR_BLOCK).
 char** Make_attr_list(char** pairs, const char* marks, size_t count)
 {
     if (count == 0)
         return xml_nil;
-    auto** list = static_cast<char**>(Mem((2 * count + 2) * sizeof(char*)));
-    auto* own = static_cast<char*>(Mem(count + 1));
-    if (!list || !own) {
-        Mem_release(list);
-        Mem_release(own);
+    const size_t pointers = 2 * count + 2;
+    auto** list = static_cast<char**>(Mem(pointers * sizeof(char*) + count + 1));
+    if (!list)
         return nullptr;
-    }
+    auto* own = reinterpret_cast<char*>(list + pointers);
     std::memcpy(list, pairs, 2 * count * sizeof(char*));
     std::memcpy(own, marks, count);
     list[2 * count] = nullptr;
@@ -1762,12 +1765,42 @@ XML_NODE* Xml_set_txt(XML_NODE* x, char* txt)
     return x;
 }
 
+namespace {
+// A list the parser made as one block becomes a list and an ownership string of their own, so
+// that they can grow and shrink apart.  False when memory runs out.
+bool Split_attr_block(XML_NODE* x)
+{
+    size_t n = 0;
+    while (x->attr[n])
+        n += 2;
+    auto** list = static_cast<char**>(Mem((n + 2) * sizeof(char*)));
+    auto* own = static_cast<char*>(Mem(n / 2 + 1));
+    if (!list || !own) {
+        Mem_release(list);
+        Mem_release(own);
+        return false;
+    }
+    std::memcpy(list, x->attr, n * sizeof(char*));
+    std::memcpy(own, x->attr[n + 1], n / 2);
+    list[n + 1] = own;
+    Mem_release(x->attr);
+    x->attr = list;
+    x->flags &= static_cast<uint16_t>(~XML_ATTR_BLOCK);
+    return true;
+}
+}
+
 XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value)
 {
     if (!x || !name)
         return nullptr;
     const bool dup = x->flags & XML_DUP;
     x->flags &= static_cast<uint16_t>(~XML_DUP);
+    if ((x->flags & XML_ATTR_BLOCK) && !Split_attr_block(x)) {
+        if (dup)
+            Mem_release(name);
+        return nullptr;
+    }
     size_t n = 0;   // pointers before the terminator
     size_t k = SIZE_MAX;
     while (x->attr[n]) {

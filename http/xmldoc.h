@@ -19,6 +19,8 @@ constexpr uint8_t XML_MEM_TAG = 2;
 constexpr uint16_t XML_NAMEM = 0x80;   // the name belongs to the element
 constexpr uint16_t XML_TXTM = 0x40;    // the text belongs to the element
 constexpr uint16_t XML_DUP = 0x20;     // the next Xml_set_attr hands over its name and value
+// The attribute list and its ownership string are one block (lists the parser makes).
+constexpr uint16_t XML_ATTR_BLOCK = 0x100;
 
 // Marks of the attribute ownership string (one byte per pair, a blank plus these bits).
 constexpr char XML_OWN_NONE = ' ';

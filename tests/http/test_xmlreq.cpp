@@ -173,3 +173,22 @@ TEST_F(XmlRequest, NotFoundIsStatus404)
                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     Web_conn_release(&conn);
 }
+
+TEST_F(XmlRequest, DeclaredDefaultsFollowTheRootsNewName)
+{
+    // The root is renamed resp before its attributes are read and written: a default declared
+    // for cmd no longer applies, one declared for resp does.
+    const std::string pad = "<pad>" + std::string(3000, 'p') + "</pad>";
+    const std::string for_cmd = "<!DOCTYPE cmd [<!ATTLIST cmd compress CDATA \"0\">]>"
+                                "<cmd action=\"read_webversion\">" + pad + "</cmd>";
+    const std::string packed = Request(for_cmd);
+    EXPECT_EQ(Headers_of(packed).rfind(GZIP, 0), 0u);
+    EXPECT_EQ(Gunzip(Body_of(packed)).find("compress"), std::string::npos);
+
+    const std::string for_resp = "<!DOCTYPE cmd [<!ATTLIST resp compress CDATA \"0\">]>"
+                                 "<cmd action=\"read_webversion\">" + pad + "</cmd>";
+    const std::string plain = Request(for_resp);
+    EXPECT_EQ(Headers_of(plain).rfind(PLAIN, 0), 0u);
+    EXPECT_NE(Body_of(plain).find("<resp action=\"read_webversion\" error=\"0\" compress=\"0\">"),
+              std::string::npos);
+}
