@@ -4,6 +4,7 @@
 #include "http/webstart.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
+#include "host/host_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +26,18 @@ int32_t Read_web_version(char* version, char* date)
     date[0] = '\0';
     char path[WEB_PATH_SIZE + sizeof WEB_VERSION_FILE + 8];
     std::snprintf(path, sizeof path, "%s/html/%s", web_root_dir, WEB_VERSION_FILE);
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
+    const int fd = Host_file_open(path, HOST_OPEN_READ, 0);
+    if (fd < 0)
         return 0;
     char text[WEB_VERSION_READ_MAX + 1];
-    size_t n = std::fread(text, 1, WEB_VERSION_READ_MAX, f);
-    std::fclose(f);
+    size_t n = 0;
+    while (n < WEB_VERSION_READ_MAX) {
+        const int64_t got = Host_file_read(fd, text + n, WEB_VERSION_READ_MAX - n);
+        if (got <= 0)
+            break;
+        n += static_cast<size_t>(got);
+    }
+    Host_file_close(fd);
     // Read as a text file: carriage returns are dropped.
     size_t w = 0;
     for (size_t r = 0; r < n; ++r)
