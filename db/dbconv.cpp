@@ -316,8 +316,8 @@ DB_STATUS Get_num(DB_CONV_ARGS* ca)
     const uint8_t* p = Elem_ptr(ca, w);
 
     if constexpr (C == ES) {
-        // Refused: an empty text in the caller's slot.
-        Caller_ptr(ca, w)[0] = 0;
+        // Refused: one zero byte at byte k of the caller's buffer, whatever the stored width.
+        Caller_ptr(ca, 1)[0] = 0;
         return DB_TYPE;
     } else if constexpr (C == EA) {
         std::memcpy(Caller_ptr(ca, w), p, w);

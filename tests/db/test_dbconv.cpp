@@ -203,7 +203,7 @@ const std::vector<GetCase>& Get_cases()
         {B, 1, 200, "", 7, F, DB_AOK, 200, ""},
         {B, 1, 200, "", 7, T, DB_AOK, 200, ""},
         {B, 1, 200, "", 7, I, DB_AOK, 200, ""},
-        {B, 1, 200, "", 7, S, DB_TYPE, 0, "\0"s},
+        {B, 1, 200, "", 7, S, DB_TYPE, 0, "\0"s},   // refused: one zero byte at byte k
         {B, 1, 200, "", 7, A, DB_AOK, 0, "\xc8"s},
         // stored word
         {W, 2, 255, "", 7, B, DB_AOK, 255, ""},
@@ -214,7 +214,7 @@ const std::vector<GetCase>& Get_cases()
         {W, 2, 32767, "", 7, T, DB_AOK, 32767, ""},
         {W, 2, 40000, "", 7, T, DB_TYPE, 7, ""},
         {W, 2, 40000, "", 7, I, DB_AOK, 40000, ""},
-        {W, 2, 40000, "", 7, S, DB_TYPE, 0, "\0\xaa"s},
+        {W, 2, 40000, "", 7, S, DB_TYPE, 0, "\0"s},
         {W, 2, 40000, "", 7, A, DB_AOK, 0, Le16(40000)},
         // stored float, 2 and 4 bytes
         {F, 2, 2554, "", 44, B, DB_AOK, 255, ""},
@@ -232,7 +232,7 @@ const std::vector<GetCase>& Get_cases()
         {F, 4, -327685, "", 44, T, DB_TYPE, 4, ""},
         {F, 2, -25, "", 44, I, DB_AOK, -3, ""},
         {F, 4, 2147483647, "", 44, I, DB_AOK, 214748365, ""},
-        {F, 2, -25, "", 44, S, DB_TYPE, 0, "\0\xaa"s},
+        {F, 2, -25, "", 44, S, DB_TYPE, 0, "\0"s},
         {F, 2, -25, "", 44, A, DB_AOK, 0, Le16(-25)},
         {F, 4, -25, "", 44, A, DB_AOK, 0, Le32(-25)},
         // stored signed word
@@ -243,7 +243,7 @@ const std::vector<GetCase>& Get_cases()
         {T, 2, -1, "", 5, F, DB_AOK, -1, ""},
         {T, 2, -1, "", 5, T, DB_AOK, -1, ""},
         {T, 2, -1, "", 5, I, DB_AOK, -1, ""},
-        {T, 2, -1, "", 5, S, DB_TYPE, 0, "\0\xaa"s},
+        {T, 2, -1, "", 5, S, DB_TYPE, 0, "\0"s},
         {T, 2, -1, "", 5, A, DB_AOK, 0, "\xff\xff"s},
         // stored int
         {I, 4, 256, "", 9, B, DB_TYPE, 9, ""},
@@ -253,7 +253,7 @@ const std::vector<GetCase>& Get_cases()
         {I, 4, -32768, "", 9, T, DB_AOK, -32768, ""},
         {I, 4, -32769, "", 9, T, DB_TYPE, 9, ""},
         {I, 4, INT32_MIN, "", 9, I, DB_AOK, INT32_MIN, ""},
-        {I, 4, 5, "", 9, S, DB_TYPE, 0, "\0"s + g4.substr(0, 3)},
+        {I, 4, 5, "", 9, S, DB_TYPE, 0, "\0"s},
         {I, 4, -2, "", 9, A, DB_AOK, 0, Le32(-2)},
         // stored string: numbers give the default (a float not divided by 10)
         {S, 8, 0, "abc", 32, B, DB_TYPE, 32, ""},
@@ -293,10 +293,13 @@ TEST(DbConvGet, MatrixCells)
 
         EXPECT_EQ(db_get_matrix[c.stored * 7 + c.caller](&p.ca), c.status);
 
-        // A get never changes the storage, and writes only the caller's slot.
+        // A get never changes the storage, and writes only the caller's slot: a numeric caller's
+        // value, a text or record slot of the element size, or for a refused number-to-text get
+        // the one byte at position k (the converter works on k = 1).
         EXPECT_EQ(std::string(reinterpret_cast<char*>(p.store), sizeof p.store), before);
         const bool numeric_caller = c.caller != S && c.caller != A;
-        const int slot = numeric_caller ? Caller_width(c.caller) : p.Width();
+        const bool refused_text = c.caller == S && c.stored != S && c.stored != A;
+        const int slot = numeric_caller ? Caller_width(c.caller) : refused_text ? 1 : p.Width();
         for (int i = 0; i < static_cast<int>(sizeof p.caller); i++)
             if (i < slot || i >= 2 * slot) {
                 ASSERT_EQ(p.caller[i], CALLER_GUARD) << "byte " << i;

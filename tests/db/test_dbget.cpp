@@ -117,6 +117,17 @@ TEST_F(DbGet, TypeAndLanguageRefusals)
     EXPECT_EQ(Db_gets_in_lang(text, 7, rfsg_edited_name, 1), DB_AOK);
 }
 
+TEST_F(DbGet, RefusedNumberToTextZeroesOneBytePerElement)
+{
+    // Element k of a refused get into a text buffer is one zero byte at byte k, whatever the
+    // stored width (here 2-byte words).
+    char text[16];
+    std::memset(text, 'x', sizeof text);
+    EXPECT_EQ(Db_get(DB_STRING, text, rfct_defr_dripdown_interval, 1, DB_IDX_RANGE, 1, 5), DB_TYPE);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(text[i], i < 5 ? 0 : 'x') << i;
+}
+
 namespace {
 // Digital input slot 9 is point 3 of node 2 (kind "OI"), and circuit [1][4] monitors it.
 void Wire_digital_point()
