@@ -55,9 +55,6 @@ using DB_CONV_MATRIX = DB_CONV_FN[DB_ELEM_TYPES * DB_ELEM_TYPES];
 extern const DB_CONV_MATRIX db_get_matrix;
 extern const DB_CONV_MATRIX db_put_matrix;
 
-// Call code of `Db_putdefault`: the put converters let the parameter's default rule give the value.
-constexpr uint8_t DB_CALL_PUTDEFAULT = 29;
-
 // The largest string or array element the converters handle: the callback record keeps the old
 // element in 64 bytes.
 constexpr int DB_MAX_TEXT_ELEM = 64;

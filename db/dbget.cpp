@@ -72,7 +72,7 @@ void Copy_runs(const PARM_DEF& d, const DB_CALL& c, void* dest, uint32_t total)
 
 int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args)
 {
-    const DB_CALL_NAME_REC& call = DB_CALL_NAME[code >= 0 && code < DB_CALL_COUNT ? code : 0];
+    const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_GET);
     uint8_t lang = mmi_lang;
     if (type & 0xF0) {
         lang = static_cast<uint8_t>(((type >> 4) & 0x0F) - 1);

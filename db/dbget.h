@@ -10,14 +10,14 @@
 // Status of the last get.
 extern int32_t last_get_err;
 
-// The engine.  code: row of the call-name table (0-17); type: the caller's data type in the low
-// four bits, language + 1 for texts in the high four (0 = the current language).
+// The engine.  code: row of the call-name table (up to DB_CALL_GETBP); type: the caller's data
+// type in the low four bits, language + 1 for texts in the high four (0 = the current language).
 int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args);
 
 template <class... A>
 inline int32_t Db_get(int32_t type, void* dest, int32_t pnum, A&&... idx)
 {
-    return Db_get_core(0, type, dest, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_get_core(DB_CALL_GET, type, dest, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 #define QZ_DB_GET_WRAPPER(NAME, CODE, TYPE)                                                   \
@@ -26,27 +26,27 @@ inline int32_t Db_get(int32_t type, void* dest, int32_t pnum, A&&... idx)
     {                                                                                         \
         return Db_get_core(CODE, TYPE, dest, pnum, Db_args(static_cast<A&&>(idx)...));        \
     }
-QZ_DB_GET_WRAPPER(Db_getb, 1, DB_BYTE)
-QZ_DB_GET_WRAPPER(Db_getw, 2, DB_WORD)
-QZ_DB_GET_WRAPPER(Db_getf, 3, DB_FLOAT)
-QZ_DB_GET_WRAPPER(Db_gett, 4, DB_SWORD)
-QZ_DB_GET_WRAPPER(Db_geti, 5, DB_INT)
-QZ_DB_GET_WRAPPER(Db_gets, 6, DB_STRING)
-QZ_DB_GET_WRAPPER(Db_geta, 7, DB_ARRAY)
+QZ_DB_GET_WRAPPER(Db_getb, DB_CALL_GETB, DB_BYTE)
+QZ_DB_GET_WRAPPER(Db_getw, DB_CALL_GETW, DB_WORD)
+QZ_DB_GET_WRAPPER(Db_getf, DB_CALL_GETF, DB_FLOAT)
+QZ_DB_GET_WRAPPER(Db_gett, DB_CALL_GETT, DB_SWORD)
+QZ_DB_GET_WRAPPER(Db_geti, DB_CALL_GETI, DB_INT)
+QZ_DB_GET_WRAPPER(Db_gets, DB_CALL_GETS, DB_STRING)
+QZ_DB_GET_WRAPPER(Db_geta, DB_CALL_GETA, DB_ARRAY)
 // Assigned-point gets: the result is the point number of the last element read, 0 on failure.
-QZ_DB_GET_WRAPPER(Db_agetb, 9, DB_BYTE)
-QZ_DB_GET_WRAPPER(Db_agetf, 10, DB_FLOAT)
-QZ_DB_GET_WRAPPER(Db_ageti, 11, DB_INT)
+QZ_DB_GET_WRAPPER(Db_agetb, DB_CALL_AGETB, DB_BYTE)
+QZ_DB_GET_WRAPPER(Db_agetf, DB_CALL_AGETF, DB_FLOAT)
+QZ_DB_GET_WRAPPER(Db_ageti, DB_CALL_AGETI, DB_INT)
 // Configured-point gets: as the assigned ones, and the point must also have an address.
-QZ_DB_GET_WRAPPER(Db_cgetb, 12, DB_BYTE)
-QZ_DB_GET_WRAPPER(Db_cgetf, 13, DB_FLOAT)
-QZ_DB_GET_WRAPPER(Db_cgeti, 14, DB_INT)
+QZ_DB_GET_WRAPPER(Db_cgetb, DB_CALL_CGETB, DB_BYTE)
+QZ_DB_GET_WRAPPER(Db_cgetf, DB_CALL_CGETF, DB_FLOAT)
+QZ_DB_GET_WRAPPER(Db_cgeti, DB_CALL_CGETI, DB_INT)
 #undef QZ_DB_GET_WRAPPER
 
 template <class... A>
 inline int32_t Db_gets_in_lang(void* dest, int32_t lang, int32_t pnum, A&&... idx)
 {
-    return Db_get_core(6, DB_STRING | ((lang + 1) << 4), dest, pnum,
+    return Db_get_core(DB_CALL_GETS, DB_STRING | ((lang + 1) << 4), dest, pnum,
                        Db_args(static_cast<A&&>(idx)...));
 }
 
@@ -55,7 +55,7 @@ template <class... A>
 inline int32_t Db_getval(int32_t pnum, A&&... idx)
 {
     int32_t v = 0;
-    Db_get_core(15, DB_INT, &v, pnum, Db_args(static_cast<A&&>(idx)...));
+    Db_get_core(DB_CALL_GETVAL, DB_INT, &v, pnum, Db_args(static_cast<A&&>(idx)...));
     return v;
 }
 
@@ -64,6 +64,6 @@ template <class... A>
 inline float Db_getfval(int32_t pnum, A&&... idx)
 {
     float v = 0;
-    Db_get_core(16, DB_FLOAT, &v, pnum, Db_args(static_cast<A&&>(idx)...));
+    Db_get_core(DB_CALL_GETFVAL, DB_FLOAT, &v, pnum, Db_args(static_cast<A&&>(idx)...));
     return v;
 }

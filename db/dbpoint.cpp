@@ -579,7 +579,7 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
         Db_error_record(tag_index, tag_index, status, 17, keys, tag_pnum);
     }
     if (mon_reads && iPcMon)
-        Db_trace_call(0, kind, tag_index, status, 17, result, tag_pnum, Db_args(pattern), "");
+        Db_trace_call(0, kind, tag_index, status, DB_CALL_GETBP, result, tag_pnum, Db_args(pattern), "");
     return status == 0 ? 0 : (status == DB_PNUM ? 2 : 3);
 }
 
@@ -682,11 +682,11 @@ int32_t Db_getbp_core(BDPT_REC* rec, int32_t pnum, const DB_ARGS& args)
     const uint32_t size = Db_selection_size_args(DB_BYTE, pnum, args);
     int32_t first[3], last[3];
     if (size > sizeof value && Db_selection_bounds_args(first, last, pnum, args) > 0)
-        status = Db_get_core(0, DB_BYTE, value, pnum, Db_args(first[0], first[1], first[2]));
+        status = Db_get_core(DB_CALL_GET, DB_BYTE, value, pnum, Db_args(first[0], first[1], first[2]));
     else if (size > sizeof value)
         status = DB_DIM;
     else
-        status = Db_get_core(0, DB_BYTE, value, pnum, args);
+        status = Db_get_core(DB_CALL_GET, DB_BYTE, value, pnum, args);
     const int32_t resolved = pnum >= 0 && pnum <= 4 ? Db_resolve_selector(pnum, args.At(0)) : pnum;
     const int32_t di = Db_parm_index(resolved);
     const int32_t kind = di < 0 ? POINT_KIND_NONE : parm_def[di].point_kind;

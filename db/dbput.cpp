@@ -25,9 +25,6 @@ constexpr VALUE_CLASS_DEF value_class_def[3] = {
     {"OC", 120, boot_octl_pnum},
 };
 
-bool Is_global(int32_t code) { return code >= 30 && code <= 50; }
-bool Is_forced(int32_t code) { return code >= 41 && code <= 50; }
-
 // A point request (0xffff allocate, 0xffdc free) read from the source in the caller's type.
 int32_t Request_of(int32_t type, const void* src, int32_t pos)
 {
@@ -127,7 +124,7 @@ void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink) { global_put_sink = sink; }
 
 int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args)
 {
-    const DB_CALL_NAME_REC& call = DB_CALL_NAME[code >= 0 && code < DB_CALL_COUNT ? code : 18];
+    const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_PUT);
     DB_CALL c;
     DB_STATUS status = Db_call_resolve(&c, pnum, args);
     pnum = c.pnum;
@@ -143,14 +140,14 @@ int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, c
         const PARM_DEF& pd = parm_def[c.pidx];
         Db_call_begin(&c);
         const bool assign = d.point_role == POINT_ROLE_ASSIGN;
-        const bool global = Is_global(code);
-        const bool forced = Is_forced(code);
+        const bool global = call.global;
+        const bool forced = call.forced;
         const bool action = d.change_action != nullptr;
 
         PARM_CB_ARGS cadata{};
         DIMS_VECTOR local_dimlist;
         cadata.def_index = idx;
-        cadata.written = code == 28 ? 2 : 0;
+        cadata.written = code == DB_CALL_FORCEVAL ? 2 : 0;
         cadata.lang = mmi_lang;
         if (action || assign) {
             local_dimlist = DIMS_VECTOR{};
@@ -270,13 +267,13 @@ int32_t Db_vputdefault(int32_t pnum, const DB_ARGS& args)
     const int32_t idx = Db_parm_index(resolved);
     if (idx < 0) {
         const int32_t zero = 0;
-        return Db_put_core(29, DB_INT, &zero, pnum, args);
+        return Db_put_core(DB_CALL_PUTDEFAULT, DB_INT, &zero, pnum, args);
     }
     const PARM_DEF& d = parm_def[idx];
     switch (d.elem_type) {
     case DB_FLOAT: {
         const float f = static_cast<float>(d.default_value) / 10.0f;
-        return Db_put_core(29, DB_FLOAT, &f, pnum, args);
+        return Db_put_core(DB_CALL_PUTDEFAULT, DB_FLOAT, &f, pnum, args);
     }
     case DB_STRING:
     case DB_ARRAY: {
@@ -285,11 +282,11 @@ int32_t Db_vputdefault(int32_t pnum, const DB_ARGS& args)
         std::memset(buf, d.default_value & 0xFF, n);
         if (d.elem_type == DB_STRING && n > 0)
             buf[n - 1] = 0;
-        return Db_put_core(29, d.elem_type, buf, pnum, args);
+        return Db_put_core(DB_CALL_PUTDEFAULT, d.elem_type, buf, pnum, args);
     }
     default: {
         const int32_t v = d.default_value;
-        return Db_put_core(29, DB_INT, &v, pnum, args);
+        return Db_put_core(DB_CALL_PUTDEFAULT, DB_INT, &v, pnum, args);
     }
     }
 }

@@ -19,14 +19,14 @@ using DB_GLOBAL_PUT_SINK = void (*)(const void* value, int32_t def_index, int32_
                                     uint16_t i1, uint16_t i2, uint16_t i3, uint16_t i4);
 void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink);
 
-// code: row of the call-name table (18-50); type: the caller's data type 0-6.  The source is
+// code: row of the call-name table (DB_CALL_PUT on); type: the caller's data type 0-6.  The source is
 // never modified.
 int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args);
 
 template <class... A>
 inline int32_t Db_put(int32_t type, const void* src, int32_t pnum, A&&... idx)
 {
-    return Db_put_core(18, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_put_core(DB_CALL_PUT, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 #define QZ_DB_PUT_WRAPPER(NAME, CODE, TYPE)                                                   \
@@ -35,68 +35,68 @@ inline int32_t Db_put(int32_t type, const void* src, int32_t pnum, A&&... idx)
     {                                                                                         \
         return Db_put_core(CODE, TYPE, src, pnum, Db_args(static_cast<A&&>(idx)...));         \
     }
-QZ_DB_PUT_WRAPPER(Db_putb, 19, DB_BYTE)
-QZ_DB_PUT_WRAPPER(Db_putw, 20, DB_WORD)
-QZ_DB_PUT_WRAPPER(Db_putf, 21, DB_FLOAT)
-QZ_DB_PUT_WRAPPER(Db_putt, 22, DB_SWORD)
-QZ_DB_PUT_WRAPPER(Db_puti, 23, DB_INT)
-QZ_DB_PUT_WRAPPER(Db_puts, 24, DB_STRING)
-QZ_DB_PUT_WRAPPER(Db_puta, 25, DB_ARRAY)
-QZ_DB_PUT_WRAPPER(Gl_putb, 32, DB_BYTE)
-QZ_DB_PUT_WRAPPER(Gl_putw, 33, DB_WORD)
-QZ_DB_PUT_WRAPPER(Gl_putf, 34, DB_FLOAT)
-QZ_DB_PUT_WRAPPER(Gl_putt, 35, DB_SWORD)
-QZ_DB_PUT_WRAPPER(Gl_puti, 36, DB_INT)
-QZ_DB_PUT_WRAPPER(Gl_puts, 37, DB_STRING)
-QZ_DB_PUT_WRAPPER(Gl_puta, 38, DB_ARRAY)
+QZ_DB_PUT_WRAPPER(Db_putb, DB_CALL_PUTB, DB_BYTE)
+QZ_DB_PUT_WRAPPER(Db_putw, DB_CALL_PUTW, DB_WORD)
+QZ_DB_PUT_WRAPPER(Db_putf, DB_CALL_PUTF, DB_FLOAT)
+QZ_DB_PUT_WRAPPER(Db_putt, DB_CALL_PUTT, DB_SWORD)
+QZ_DB_PUT_WRAPPER(Db_puti, DB_CALL_PUTI, DB_INT)
+QZ_DB_PUT_WRAPPER(Db_puts, DB_CALL_PUTS, DB_STRING)
+QZ_DB_PUT_WRAPPER(Db_puta, DB_CALL_PUTA, DB_ARRAY)
+QZ_DB_PUT_WRAPPER(Gl_putb, DB_CALL_GL_PUTB, DB_BYTE)
+QZ_DB_PUT_WRAPPER(Gl_putw, DB_CALL_GL_PUTW, DB_WORD)
+QZ_DB_PUT_WRAPPER(Gl_putf, DB_CALL_GL_PUTF, DB_FLOAT)
+QZ_DB_PUT_WRAPPER(Gl_putt, DB_CALL_GL_PUTT, DB_SWORD)
+QZ_DB_PUT_WRAPPER(Gl_puti, DB_CALL_GL_PUTI, DB_INT)
+QZ_DB_PUT_WRAPPER(Gl_puts, DB_CALL_GL_PUTS, DB_STRING)
+QZ_DB_PUT_WRAPPER(Gl_puta, DB_CALL_GL_PUTA, DB_ARRAY)
 // The forced global put of a record: queued for the other units even when nothing changed.
-QZ_DB_PUT_WRAPPER(P81_puta, 48, DB_ARRAY)
+QZ_DB_PUT_WRAPPER(P81_puta, DB_CALL_P81_PUTA, DB_ARRAY)
 #undef QZ_DB_PUT_WRAPPER
 
 template <class... A>
 inline int32_t Gl_hbput(int32_t type, const void* src, int32_t pnum, A&&... idx)
 {
-    return Db_put_core(30, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_put_core(DB_CALL_GL_HBPUT, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 template <class... A>
 inline int32_t Gl_put(int32_t type, const void* src, int32_t pnum, A&&... idx)
 {
-    return Db_put_core(31, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_put_core(DB_CALL_GL_PUT, type, src, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 // One value written to every selected element.
 template <class... A>
 inline int32_t Db_putval(int32_t value, int32_t pnum, A&&... idx)
 {
-    return Db_put_core(26, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_put_core(DB_CALL_PUTVAL, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 template <class... A>
 inline int32_t Db_putfval(double value, int32_t pnum, A&&... idx)
 {
     const float f = static_cast<float>(value);
-    return Db_put_core(27, DB_FLOAT, &f, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_put_core(DB_CALL_PUTFVAL, DB_FLOAT, &f, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 // As Db_putval, and the change action sees the written flag 2 whatever the value.
 template <class... A>
 inline int32_t Db_forceval(int32_t value, int32_t pnum, A&&... idx)
 {
-    return Db_put_core(28, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_put_core(DB_CALL_FORCEVAL, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 template <class... A>
 inline int32_t Gl_putval(int32_t value, int32_t pnum, A&&... idx)
 {
-    return Db_put_core(39, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_put_core(DB_CALL_GL_PUTVAL, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 template <class... A>
 inline int32_t Gl_putfval(double value, int32_t pnum, A&&... idx)
 {
     const float f = static_cast<float>(value);
-    return Db_put_core(40, DB_FLOAT, &f, pnum, Db_args(static_cast<A&&>(idx)...));
+    return Db_put_core(DB_CALL_GL_PUTFVAL, DB_FLOAT, &f, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
 // Sets the selected elements to the parameter's default (its default rule where it has one).

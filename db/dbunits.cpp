@@ -53,7 +53,7 @@ constexpr int32_t SITYP_PCT_LAST = 94;
 int32_t First_value(int32_t pnum, const DB_ARGS& args)
 {
     int32_t v = 0;
-    Db_get_core(15, DB_INT, &v, pnum, args);
+    Db_get_core(DB_CALL_GETVAL, DB_INT, &v, pnum, args);
     return v;
 }
 

@@ -118,59 +118,84 @@ int32_t Db_resolve_selector(int32_t pnum, int32_t first_index)
     return named[pnum];
 }
 
-const DB_CALL_NAME_REC DB_CALL_NAME[DB_CALL_COUNT] = {
-    {"Db_get", "GET ", G, 0, 0, 0, 0, 0},
-    {"Db_getb", "GETB", G, 0, 0, 0, 0, 0},
-    {"Db_getw", "GETW", G, 0, 0, 0, 0, 0},
-    {"Db_getf", "GETF", G, 0, 0, 0, 0, 0},
-    {"Db_gett", "GETT", G, 0, 0, 0, 0, 0},
-    {"Db_geti", "GETI", G, 0, 0, 0, 0, 0},
-    {"Db_gets", "GETS", G, 0, 0, 0, 0, 0},
-    {"Db_geta", "GETA", G, 0, 0, 0, 0, 0},
-    {"Db_gets_in_lang", "GESL", G, 0, 0, 0, 0, 0},
-    {"Db_agetb", "AGEB", G, 0, 0, 0, G, 0},
-    {"Db_agetf", "AGEF", G, 0, 0, 0, G, 0},
-    {"Db_ageti", "AGEI", G, 0, 0, 0, G, 0},
-    {"Db_cgetb", "CGEB", G, 0, 0, 0, G, G},
-    {"Db_cgetf", "CGEF", G, 0, 0, 0, G, G},
-    {"Db_cgeti", "CGEI", G, 0, 0, 0, G, G},
-    {"Db_getval", "GEIV", G, G, 0, 0, 0, 0},
-    {"Db_getfval", "GEFV", G, G, 0, 0, 0, 0},
-    {"Db_getbp", "GEBP", G, 0, 0, 0, 0, 0},
-    {"Db_put", "PUT ", 0, 0, 0, 0, 0, 0},
-    {"Db_putb", "PUTB", 0, 0, 0, 0, 0, 0},
-    {"Db_putw", "PUTW", 0, 0, 0, 0, 0, 0},
-    {"Db_putf", "PUTF", 0, 0, 0, 0, 0, 0},
-    {"Db_putt", "PUTT", 0, 0, 0, 0, 0, 0},
-    {"Db_puti", "PUTI", 0, 0, 0, 0, 0, 0},
-    {"Db_puts", "PUTS", 0, 0, 0, 0, 0, 0},
-    {"Db_puta", "PUTA", 0, 0, 0, 0, 0, 0},
-    {"Db_putval", "PIV ", 0, G, 0, 0, 0, 0},
-    {"Db_putfval", "PFV ", 0, G, 0, 0, 0, 0},
-    {"Db_forceval", "PFRC", 0, G, 0, 0, 0, 0},
-    {"Db_putdefault", "PDEF", 0, G, 0, 0, 0, 0},
-    {"Gl_hbput", "PGHB", 0, 0, G, 0, 0, 0},
-    {"Gl_put", "PGL ", 0, 0, G, 0, 0, 0},
-    {"Gl_putb", "PGLB", 0, 0, G, 0, 0, 0},
-    {"Gl_putw", "PGLW", 0, 0, G, 0, 0, 0},
-    {"Gl_putf", "PGLF", 0, 0, G, 0, 0, 0},
-    {"Gl_putt", "PGLT", 0, 0, G, 0, 0, 0},
-    {"Gl_puti", "PGLI", 0, 0, G, 0, 0, 0},
-    {"Gl_puts", "PGLS", 0, 0, G, 0, 0, 0},
-    {"Gl_puta", "PGLA", 0, 0, G, 0, 0, 0},
-    {"Gl_putval", "PGIV", 0, G, G, 0, 0, 0},
-    {"Gl_putfval", "PGFV", 0, G, G, 0, 0, 0},
-    {"81_put", "P81 ", 0, 0, G, G, 0, 0},
-    {"81_putb", "P81B", 0, 0, G, G, 0, 0},
-    {"81_putw", "P81W", 0, 0, G, G, 0, 0},
-    {"81_putf", "P81F", 0, 0, G, G, 0, 0},
-    {"81_putt", "P81T", 0, 0, G, G, 0, 0},
-    {"81_puti", "P81I", 0, 0, G, G, 0, 0},
-    {"81_puts", "P81S", 0, 0, G, G, 0, 0},
-    {"81_puta", "P81A", 0, 0, G, G, 0, 0},
-    {"81_putval", "P8IV", 0, G, G, G, 0, 0},
-    {"81_putfval", "P8FV", 0, G, G, G, 0, 0},
+// Flags in order: get, single value, global, forced, assigned-point check, configured-point
+// check.
+constexpr DB_CALL_NAME_REC DB_CALL_NAME[DB_CALL_COUNT] = {
+    {DB_CALL_GET,          "Db_get", "GET ", G, 0, 0, 0, 0, 0},
+    {DB_CALL_GETB,         "Db_getb", "GETB", G, 0, 0, 0, 0, 0},
+    {DB_CALL_GETW,         "Db_getw", "GETW", G, 0, 0, 0, 0, 0},
+    {DB_CALL_GETF,         "Db_getf", "GETF", G, 0, 0, 0, 0, 0},
+    {DB_CALL_GETT,         "Db_gett", "GETT", G, 0, 0, 0, 0, 0},
+    {DB_CALL_GETI,         "Db_geti", "GETI", G, 0, 0, 0, 0, 0},
+    {DB_CALL_GETS,         "Db_gets", "GETS", G, 0, 0, 0, 0, 0},
+    {DB_CALL_GETA,         "Db_geta", "GETA", G, 0, 0, 0, 0, 0},
+    {DB_CALL_GETS_IN_LANG, "Db_gets_in_lang", "GESL", G, 0, 0, 0, 0, 0},
+    {DB_CALL_AGETB,        "Db_agetb", "AGEB", G, 0, 0, 0, G, 0},
+    {DB_CALL_AGETF,        "Db_agetf", "AGEF", G, 0, 0, 0, G, 0},
+    {DB_CALL_AGETI,        "Db_ageti", "AGEI", G, 0, 0, 0, G, 0},
+    {DB_CALL_CGETB,        "Db_cgetb", "CGEB", G, 0, 0, 0, G, G},
+    {DB_CALL_CGETF,        "Db_cgetf", "CGEF", G, 0, 0, 0, G, G},
+    {DB_CALL_CGETI,        "Db_cgeti", "CGEI", G, 0, 0, 0, G, G},
+    {DB_CALL_GETVAL,       "Db_getval", "GEIV", G, G, 0, 0, 0, 0},
+    {DB_CALL_GETFVAL,      "Db_getfval", "GEFV", G, G, 0, 0, 0, 0},
+    {DB_CALL_GETBP,        "Db_getbp", "GEBP", G, 0, 0, 0, 0, 0},
+    {DB_CALL_PUT,          "Db_put", "PUT ", 0, 0, 0, 0, 0, 0},
+    {DB_CALL_PUTB,         "Db_putb", "PUTB", 0, 0, 0, 0, 0, 0},
+    {DB_CALL_PUTW,         "Db_putw", "PUTW", 0, 0, 0, 0, 0, 0},
+    {DB_CALL_PUTF,         "Db_putf", "PUTF", 0, 0, 0, 0, 0, 0},
+    {DB_CALL_PUTT,         "Db_putt", "PUTT", 0, 0, 0, 0, 0, 0},
+    {DB_CALL_PUTI,         "Db_puti", "PUTI", 0, 0, 0, 0, 0, 0},
+    {DB_CALL_PUTS,         "Db_puts", "PUTS", 0, 0, 0, 0, 0, 0},
+    {DB_CALL_PUTA,         "Db_puta", "PUTA", 0, 0, 0, 0, 0, 0},
+    {DB_CALL_PUTVAL,       "Db_putval", "PIV ", 0, G, 0, 0, 0, 0},
+    {DB_CALL_PUTFVAL,      "Db_putfval", "PFV ", 0, G, 0, 0, 0, 0},
+    {DB_CALL_FORCEVAL,     "Db_forceval", "PFRC", 0, G, 0, 0, 0, 0},
+    {DB_CALL_PUTDEFAULT,   "Db_putdefault", "PDEF", 0, G, 0, 0, 0, 0},
+    {DB_CALL_GL_HBPUT,     "Gl_hbput", "PGHB", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUT,       "Gl_put", "PGL ", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUTB,      "Gl_putb", "PGLB", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUTW,      "Gl_putw", "PGLW", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUTF,      "Gl_putf", "PGLF", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUTT,      "Gl_putt", "PGLT", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUTI,      "Gl_puti", "PGLI", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUTS,      "Gl_puts", "PGLS", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUTA,      "Gl_puta", "PGLA", 0, 0, G, 0, 0, 0},
+    {DB_CALL_GL_PUTVAL,    "Gl_putval", "PGIV", 0, G, G, 0, 0, 0},
+    {DB_CALL_GL_PUTFVAL,   "Gl_putfval", "PGFV", 0, G, G, 0, 0, 0},
+    {DB_CALL_P81_PUT,      "81_put", "P81 ", 0, 0, G, G, 0, 0},
+    {DB_CALL_P81_PUTB,     "81_putb", "P81B", 0, 0, G, G, 0, 0},
+    {DB_CALL_P81_PUTW,     "81_putw", "P81W", 0, 0, G, G, 0, 0},
+    {DB_CALL_P81_PUTF,     "81_putf", "P81F", 0, 0, G, G, 0, 0},
+    {DB_CALL_P81_PUTT,     "81_putt", "P81T", 0, 0, G, G, 0, 0},
+    {DB_CALL_P81_PUTI,     "81_puti", "P81I", 0, 0, G, G, 0, 0},
+    {DB_CALL_P81_PUTS,     "81_puts", "P81S", 0, 0, G, G, 0, 0},
+    {DB_CALL_P81_PUTA,     "81_puta", "P81A", 0, 0, G, G, 0, 0},
+    {DB_CALL_P81_PUTVAL,   "81_putval", "P8IV", 0, G, G, G, 0, 0},
+    {DB_CALL_P81_PUTFVAL,  "81_putfval", "P8FV", 0, G, G, G, 0, 0},
 };
+
+namespace {
+constexpr bool Call_rows_in_code_order()
+{
+    for (int c = 0; c < DB_CALL_COUNT; ++c)
+        if (DB_CALL_NAME[c].code != c || DB_CALL_NAME[c].name == nullptr)
+            return false;
+    return true;
+}
+static_assert(Call_rows_in_code_order(), "every call-name row stands at its own call code");
+// Codes up to DB_CALL_GETBP are gets; forced puts are global.
+constexpr bool Call_flags_consistent()
+{
+    for (int c = 0; c < DB_CALL_COUNT; ++c) {
+        const DB_CALL_NAME_REC& r = DB_CALL_NAME[c];
+        if ((r.get != 0) != (c <= DB_CALL_GETBP) || (r.forced && !r.global) ||
+            (r.get && (r.global || r.forced)) || (r.configured_check && !r.assigned_check))
+            return false;
+    }
+    return true;
+}
+static_assert(Call_flags_consistent(), "call-name flags: gets first, forced puts are global");
+}
 
 const char* Db_call_name(int32_t code)
 {

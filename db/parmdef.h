@@ -184,9 +184,38 @@ extern const POINT_KIND_REC POINT_KIND_DEF[POINT_KIND_COUNT];
 // named one, or pnum unchanged when it is no selector or the selector cannot be resolved.
 int32_t Db_resolve_selector(int32_t pnum, int32_t first_index);
 
-// Call-name table.
-constexpr int DB_CALL_COUNT = 51;
+// Call codes: the rows of the call-name table.  Every wrapper of the get and put families passes
+// its own code; the unit link and the Session choose one at run time.  Codes up to DB_CALL_GETBP
+// go to the get engine, the others to the put engine.
+enum DB_CALL_CODE : int32_t {
+    DB_CALL_GET = 0,
+    DB_CALL_GETB, DB_CALL_GETW, DB_CALL_GETF, DB_CALL_GETT, DB_CALL_GETI, DB_CALL_GETS, DB_CALL_GETA,
+    DB_CALL_GETS_IN_LANG,   // name and trace code only: its wrapper passes DB_CALL_GETS
+    DB_CALL_AGETB, DB_CALL_AGETF, DB_CALL_AGETI,
+    DB_CALL_CGETB, DB_CALL_CGETF, DB_CALL_CGETI,
+    DB_CALL_GETVAL, DB_CALL_GETFVAL,
+    DB_CALL_GETBP,          // name and trace code only: point decoding passes DB_CALL_GET
+    DB_CALL_PUT,
+    DB_CALL_PUTB, DB_CALL_PUTW, DB_CALL_PUTF, DB_CALL_PUTT, DB_CALL_PUTI, DB_CALL_PUTS, DB_CALL_PUTA,
+    DB_CALL_PUTVAL, DB_CALL_PUTFVAL, DB_CALL_FORCEVAL, DB_CALL_PUTDEFAULT,
+    DB_CALL_GL_HBPUT, DB_CALL_GL_PUT,
+    DB_CALL_GL_PUTB, DB_CALL_GL_PUTW, DB_CALL_GL_PUTF, DB_CALL_GL_PUTT, DB_CALL_GL_PUTI,
+    DB_CALL_GL_PUTS, DB_CALL_GL_PUTA,
+    DB_CALL_GL_PUTVAL, DB_CALL_GL_PUTFVAL,
+    DB_CALL_P81_PUT,
+    DB_CALL_P81_PUTB, DB_CALL_P81_PUTW, DB_CALL_P81_PUTF, DB_CALL_P81_PUTT, DB_CALL_P81_PUTI,
+    DB_CALL_P81_PUTS, DB_CALL_P81_PUTA,
+    DB_CALL_P81_PUTVAL, DB_CALL_P81_PUTFVAL,
+    DB_CALL_CODE_END,
+};
+constexpr int DB_CALL_COUNT = DB_CALL_CODE_END;
+
+// Call-name table, one row per call code.  The flags steer the engines: a single-value get
+// returns only its first element and a single-value put writes its one value everywhere; a
+// global put queues accepted changes for the other units, a forced one even unchanged values;
+// the assigned and configured checks fail gets of points without an address.
 struct DB_CALL_NAME_REC {
+    DB_CALL_CODE code;   // the row's own code (checked against its position at build time)
     const char* name;
     char trace[5];
     uint8_t get;
@@ -199,6 +228,11 @@ struct DB_CALL_NAME_REC {
 extern const DB_CALL_NAME_REC DB_CALL_NAME[DB_CALL_COUNT];
 // The call's name, "Db_????" for a code outside the table.
 const char* Db_call_name(int32_t code);
+// The row of a call code; `fallback`'s row for a code outside the table.
+inline const DB_CALL_NAME_REC& Db_call_row(int32_t code, DB_CALL_CODE fallback)
+{
+    return DB_CALL_NAME[code >= 0 && code < DB_CALL_COUNT ? code : fallback];
+}
 
 // Index of the last dimension under marker 0xfff8.
 int32_t Map_dim_index(int32_t kind, const DIMS_VECTOR* dims, int32_t n);

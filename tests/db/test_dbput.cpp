@@ -72,6 +72,30 @@ TEST_F(DbPut, ConversionsAndRounding)
     EXPECT_STREQ(text, "Low  ");
 }
 
+TEST_F(DbPut, GlobalAndForcedComeFromTheCallRow)
+{
+    // For every put code: a changed value is queued when its row is global, an unchanged one
+    // only when its row is forced.  The global puts are the codes from Gl_hbput on.
+    const PARM_DEF& d = parm_def[Db_parm_index(rfsg_temp_range)];
+    ASSERT_FALSE(d.mem_class & MEMC_LOCAL);
+    ASSERT_EQ(d.change_action, nullptr);
+    for (int32_t code = DB_CALL_PUT; code < DB_CALL_COUNT; ++code) {
+        const DB_CALL_NAME_REC& row = DB_CALL_NAME[code];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.global != 0, code >= DB_CALL_GL_HBPUT);
+        EXPECT_EQ(row.forced != 0, code >= DB_CALL_P81_PUT);
+        pv::rfsg_temp_range(1) = 20;   // 2.0
+        sunk_puts = 0;
+        int32_t v = 2;
+        EXPECT_EQ(Db_put_core(code, DB_INT, &v, rfsg_temp_range, Db_args(2)), DB_AOK);
+        EXPECT_EQ(sunk_puts, row.forced ? 1 : 0);
+        v = 3;
+        EXPECT_EQ(Db_put_core(code, DB_INT, &v, rfsg_temp_range, Db_args(2)), DB_AOK);
+        EXPECT_EQ(pv::rfsg_temp_range(1), 30);
+        EXPECT_EQ(sunk_puts, (row.forced ? 1 : 0) + (row.global ? 1 : 0));
+    }
+}
+
 TEST_F(DbPut, LimitsAndTheDefaultException)
 {
     // rfsg_temp_target: -50.0 to 100.0, default 0.
