@@ -40,17 +40,19 @@ DB_STATUS Db_parse_indexes(int32_t def_index, const DB_ARGS& args, int* pos, DB_
     const uint32_t first = static_cast<uint32_t>(args.At(*pos));
     if (first == DB_IDX_VECTOR || first == DB_IDX_VECTOR_NTH) {
         sel->vector = true;
-        const auto* vec = static_cast<const DIMS_VECTOR*>(args.Ptr(*pos + 1));
+        // Only an entry passed as a selection vector is read as one.
+        const DIMS_VECTOR* vec = args.Vector(*pos + 1);
         int32_t nth = 0;
         *pos += 2;
         if (first == DB_IDX_VECTOR_NTH)
             nth = args.At((*pos)++);
+        if (!vec)
+            return DB_DIM;
         for (int k = n - 1; k >= 0; --k) {
             const int kind = d.dim_kind[k];
-            int32_t i = 0;
-            if (vec)
-                i = (first == DB_IDX_VECTOR_NTH && nth >= 1 && k == n - 1) ? Map_dim_index(kind, vec, nth)
-                                                                           : (*vec)[kind];
+            const int32_t i = (first == DB_IDX_VECTOR_NTH && nth >= 1 && k == n - 1)
+                                  ? Map_dim_index(kind, vec, nth)
+                                  : (*vec)[kind];
             sel->given[k] = i;
             if (i < 1 || i > Db_dim_count(d, k))
                 st = DB_DIM;
@@ -128,7 +130,7 @@ DB_STATUS Db_call_resolve(DB_CALL* c, int32_t pnum, const DB_ARGS& args)
             c->sel.count = static_cast<uint32_t>(last - c->list_first + 1);
         } else if (ux == DB_IDX_POINT_BYTES) {
             c->nv_param = 3;
-            c->bplist = static_cast<const uint8_t*>(args.Ptr(pos++));
+            c->bplist = args.Bytes(pos++);   // only an entry passed as bytes
             if (!c->bplist)
                 return DB_DIM;
             c->sel.count = c->bplist[0];

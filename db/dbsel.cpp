@@ -55,7 +55,7 @@ uint32_t Db_selection_size_args(int32_t type, int32_t pnum, const DB_ARGS& args)
                 count = 1;
         } else if (ua == DB_IDX_POINT_BYTES) {
             counted = true;
-            const auto* list = static_cast<const uint8_t*>(args.Ptr(pos++));
+            const uint8_t* list = args.Bytes(pos++);
             count = list ? list[0] : 0;
         } else if (ua == DB_IDX_POINT_LIST) {
             counted = true;

@@ -39,7 +39,7 @@ void Add_dims(LINE& line, const PARM_DEF& d, const DB_ARGS& args, int pos, uint3
         return;
     const uint32_t first = static_cast<uint32_t>(args.At(pos));
     if (first == DB_IDX_VECTOR || first == DB_IDX_VECTOR_NTH) {
-        const auto* vec = static_cast<const DIMS_VECTOR*>(args.Ptr(pos + 1));
+        const DIMS_VECTOR* vec = args.Vector(pos + 1);
         const int32_t nth = first == DB_IDX_VECTOR_NTH ? args.At(pos + 2) : 0;
         for (int k = 0; k < d.num_dims; ++k) {
             int32_t i = 0;
@@ -129,13 +129,13 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
     if (status != DB_AOK && reportable)
         line.Add("ERROR(%s): ", Db_status_name(status));
     uint32_t count = 1;
-    if (code == 17) {
+    if (code == DB_CALL_GETBP) {
         line.Add("%-32.32s %s(", Db_parm_name(def_index), call.trace);
         if (type >= 0 && type <= 16)
             line.Add("%s", POINT_KIND_DEF[type].code);
         else
             line.Add("%d", type);
-        const char* text = static_cast<const char*>(args.Ptr(0));
+        const char* text = reinterpret_cast<const char*>(args.Bytes(0));
         line.Add(", \"%s\") =", text ? text : "");
         const auto* v = static_cast<const uint8_t*>(values);
         if (v) {
@@ -160,7 +160,7 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
             dims_of = ti >= 0 ? &parm_def[ti] : nullptr;
         } else if (ux == DB_IDX_POINT_BYTES) {
             list_form = true;
-            const auto* bl = static_cast<const uint8_t*>(args.Ptr(pos++));
+            const uint8_t* bl = args.Bytes(pos++);
             const int n = bl ? bl[0] : 0;
             line.Add(",BPLIST,{%d", n);
             for (int i = 1; i <= n && i <= 10; ++i)

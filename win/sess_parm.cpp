@@ -69,11 +69,11 @@ struct EXACT_WORD {
     int32_t type;
 };
 constexpr EXACT_WORD EXACT_WORDS[] = {
-    {"GETVAL", false, 15, DB_INT},     {"GETFVAL", false, 16, DB_FLOAT},
-    {"PUTVAL", true, 26, DB_INT},      {"PUTFVAL", true, 27, DB_FLOAT},
-    {"FORCEVAL", true, 28, DB_INT},    {"PUTDEFAULT", true, 29, DB_INT},
-    {"GLPUTVAL", true, 39, DB_INT},    {"GLPUTFVAL", true, 40, DB_FLOAT},
-    {"81PUTVAL", true, 49, DB_INT},    {"81PUTFVAL", true, 50, DB_FLOAT},
+    {"GETVAL", false, DB_CALL_GETVAL, DB_INT},         {"GETFVAL", false, DB_CALL_GETFVAL, DB_FLOAT},
+    {"PUTVAL", true, DB_CALL_PUTVAL, DB_INT},          {"PUTFVAL", true, DB_CALL_PUTFVAL, DB_FLOAT},
+    {"FORCEVAL", true, DB_CALL_FORCEVAL, DB_INT},      {"PUTDEFAULT", true, DB_CALL_PUTDEFAULT, DB_INT},
+    {"GLPUTVAL", true, DB_CALL_GL_PUTVAL, DB_INT},     {"GLPUTFVAL", true, DB_CALL_GL_PUTFVAL, DB_FLOAT},
+    {"81PUTVAL", true, DB_CALL_P81_PUTVAL, DB_INT},    {"81PUTFVAL", true, DB_CALL_P81_PUTFVAL, DB_FLOAT},
 };
 
 // Words made of a prefix and an optional type letter (none means I).  `codes` holds the call
@@ -84,14 +84,18 @@ struct LETTER_WORD {
     int32_t codes[7];
 };
 constexpr LETTER_WORD GET_WORDS[] = {
-    {"GET", false, {1, 2, 3, 4, 5, 6, 7}},
-    {"AGET", false, {9, -1, 10, -1, 11, -1, -1}},
-    {"CGET", false, {12, -1, 13, -1, 14, -1, -1}},
+    {"GET", false, {DB_CALL_GETB, DB_CALL_GETW, DB_CALL_GETF, DB_CALL_GETT, DB_CALL_GETI, DB_CALL_GETS,
+                    DB_CALL_GETA}},
+    {"AGET", false, {DB_CALL_AGETB, -1, DB_CALL_AGETF, -1, DB_CALL_AGETI, -1, -1}},
+    {"CGET", false, {DB_CALL_CGETB, -1, DB_CALL_CGETF, -1, DB_CALL_CGETI, -1, -1}},
 };
 constexpr LETTER_WORD PUT_WORDS[] = {
-    {"PUT", true, {19, 20, 21, 22, 23, 24, 25}},
-    {"GLPUT", true, {32, 33, 34, 35, 36, 37, 38}},
-    {"81PUT", true, {42, 43, 44, 45, 46, 47, 48}},
+    {"PUT", true, {DB_CALL_PUTB, DB_CALL_PUTW, DB_CALL_PUTF, DB_CALL_PUTT, DB_CALL_PUTI, DB_CALL_PUTS,
+                   DB_CALL_PUTA}},
+    {"GLPUT", true, {DB_CALL_GL_PUTB, DB_CALL_GL_PUTW, DB_CALL_GL_PUTF, DB_CALL_GL_PUTT, DB_CALL_GL_PUTI,
+                     DB_CALL_GL_PUTS, DB_CALL_GL_PUTA}},
+    {"81PUT", true, {DB_CALL_P81_PUTB, DB_CALL_P81_PUTW, DB_CALL_P81_PUTF, DB_CALL_P81_PUTT, DB_CALL_P81_PUTI,
+                     DB_CALL_P81_PUTS, DB_CALL_P81_PUTA}},
 };
 
 enum WORD_CLASS { WORD_OTHER, WORD_OK, WORD_BAD_LETTER };
@@ -184,8 +188,9 @@ constexpr const char* SELECTOR_WORDS[] = {"BP_NUM", "BP_TAG", "BP_VAL", "BP_NAME
 // The parameter and index arguments of a get or put line.
 struct PARM_LINE {
     int32_t pnum;
-    intptr_t slot[ARG_SLOTS];   // wide enough for the address of cur_dim
-    int n;                      // slots filled
+    int32_t slot[ARG_SLOTS];
+    int n;             // slots filled
+    int vector_slot;   // the slot that stands for cur_dim after "DIMLIST", -1 none
 };
 
 // Reads "param dim.." up to the end of the line or, for a put that takes values, up to the '='
@@ -197,6 +202,7 @@ bool Read_param_line(TEXT_READER* reader, const PARM_CMD& cmd, PARM_LINE* pl)
     bool eq_found = false;
     bool vector_form = false;
     pl->n = 0;
+    pl->vector_slot = -1;
     while (pl->n < ARG_SLOTS) {
         const char* tok = Next_word(reader);
         if (!*tok)
@@ -234,13 +240,15 @@ bool Read_param_line(TEXT_READER* reader, const PARM_CMD& cmd, PARM_LINE* pl)
                 if (pl->n + 2 > ARG_SLOTS)
                     return false;
                 pl->slot[pl->n++] = DB_IDX_VECTOR;
-                pl->slot[pl->n++] = reinterpret_cast<intptr_t>(&cur_dim);
+                pl->vector_slot = pl->n;
+                pl->slot[pl->n++] = 0;
             } else if (std::strcmp(k.text, "DIMLIST_OVERRIDE") == 0) {
                 const int32_t nth = Parse_int(Next_word(reader), &err);
                 if (err || pl->n + 3 > ARG_SLOTS)
                     return false;
                 pl->slot[pl->n++] = DB_IDX_VECTOR_NTH;
-                pl->slot[pl->n++] = reinterpret_cast<intptr_t>(&cur_dim);
+                pl->vector_slot = pl->n;
+                pl->slot[pl->n++] = 0;
                 pl->slot[pl->n++] = nth;
             } else
                 return false;
@@ -579,11 +587,17 @@ bool Run_get_put(const char* word, TEXT_READER* reader, const PARM_CMD& cmd)
         Refuse_param_syntax(word, cmd);
         return false;
     }
-    // Unused slots up to the thirteenth read as 0.
+    // Numbers stay numbers: only the slot "DIMLIST" filled passes a selection vector.  Unused
+    // slots up to the thirteenth read as 0.
     DB_ARGS args{};
-    for (int i = 0; i < pl.n; ++i)
-        args.v[i] = pl.slot[i];
-    args.count = pl.n < ARG_DEFINED ? ARG_DEFINED : pl.n;
+    for (int i = 0; i < pl.n; ++i) {
+        if (i == pl.vector_slot)
+            args.Add_vector(&cur_dim);
+        else
+            args.Add_number(pl.slot[i]);
+    }
+    while (args.count < ARG_DEFINED)
+        args.Add_number(0);
     return cmd.put ? Run_put(word, reader, cmd, pl, args) : Run_get(word, cmd, pl, args);
 }
 

@@ -3,6 +3,7 @@
 #include "db/dbinfo.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/pv.h"
 #include "flash/textread.h"
 #include "tests/support/db_fixture.h"
 #include "host/host_console.h"
@@ -352,6 +353,20 @@ TEST_F(SessParm, IndexMarkersReachTheDatabase)
     Console();
     EXPECT_TRUE(Cmd(Line("GETI %d DIMLIST 3", p_int10).c_str()).result);
     EXPECT_NE(Console().find(Line("GETI(%d,4) = 6", p_int10)), std::string::npos);
+    EXPECT_TRUE(boxes.empty()) << Boxes();
+}
+
+TEST_F(SessParm, NumbersAfterPointerMarkersAreRefused)
+{
+    // 65529 is the selection-vector marker and 65531 the byte-list marker: a number typed after
+    // them is no address.  The database refuses the call with "DIM" and nothing is written.
+    const uint16_t before = pv::rfct_defr_dripdown_interval(0, 0);
+    for (const char* line : {"GETVAL 1311 65529 4096", "GETVAL 1311 65528 4096 1", "GETB 4607 65531 4096",
+                             "PUTVAL 1311 65529 4096 = 5", "GLPUTVAL 1311 65529 4096 = 5"}) {
+        EXPECT_TRUE(Cmd(line).result) << line;
+        EXPECT_NE(Console().find("ERROR(DIM)"), std::string::npos) << line;
+    }
+    EXPECT_EQ(pv::rfct_defr_dripdown_interval(0, 0), before);
     EXPECT_TRUE(boxes.empty()) << Boxes();
 }
 
