@@ -6,11 +6,29 @@
 
 #include "db/dbargs.h"
 
+// How a call addresses its elements (`nv_param`).  A parameter that is not point-indexed is
+// always plain; a point-indexed one names each element's point through a point kind's index
+// table, through a point-assignment parameter, or by point numbers (0xfffc, 0xfffb, 0xfffa).
+enum DB_ADDR_FORM : int32_t {
+    DB_FORM_PLAIN = 0,
+    DB_FORM_BY_KIND = 1,
+    DB_FORM_BY_ASSIGNMENT = 2,
+    DB_FORM_BY_POINTS = 3,
+};
+
+// Point kinds whose index tables hold points of several kinds (module, controller and
+// calculated points): each point's own kind is checked against the parameter read.
+constexpr int32_t DB_KIND_MODULE_POINTS = 20;
+constexpr int32_t DB_KIND_CONTROLLER_POINTS = 21;
+constexpr int32_t DB_KIND_CALCULATED_POINTS = 22;
+// The last point kind with an address table (4701 + kind).
+constexpr int32_t DB_KIND_LAST_ADDRESSED = 16;
+
 struct DB_CALL {
     int32_t pnum;          // the parameter number after a relative selector was resolved
     int32_t idx;           // its definition index (negative: undefined)
     int32_t pidx;          // the row whose dimensions the indexes address
-    int nv_param;          // 0 plain, 1 by point kind, 2 by assignment parameter, 3 by point numbers
+    DB_ADDR_FORM nv_param;
     int32_t extra;         // first index argument of a point-indexed parameter
     DB_INDEX_SEL sel;
     int32_t list_first;    // first point of a 0xfffc selection
@@ -26,13 +44,11 @@ struct DB_CALL {
 
 // Steps shared by both engines: relative selector, number look-up ("PNUM"), addressing form
 // ("BPPNUM", "DIM" for bad point lists) and the indexes ("DIM").  Afterwards c->sel.given holds
-// the indexes parsed so far.
+// the indexes parsed so far; on success the walk stands at the first selected element.
 DB_STATUS Db_call_resolve(DB_CALL* c, int32_t pnum, const DB_ARGS& args);
-// Sets up the walk at the first selected element.
-void Db_call_begin(DB_CALL* c);
 // Point forms: the point number of element k and, when it is usable, the element's flat position
-// in the parameter.  "BPCNFG" (form 1) or "BPALLO" (forms 2, 3) for a point outside the slots;
-// "BPPNUM" when a module, controller or calculated point has the wrong kind.
+// in the parameter.  "BPCNFG" (by kind) or "BPALLO" (by assignment, by points) for a point
+// outside the slots; "BPPNUM" when a module, controller or calculated point has the wrong kind.
 DB_STATUS Db_call_point(DB_CALL* c, uint32_t k, const DB_ARGS& args, int32_t* bpidx, uint32_t* element);
 // Steps to the next element, last dimension fastest (plain and table forms).
 void Db_call_step(DB_CALL* c);

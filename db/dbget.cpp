@@ -4,6 +4,7 @@
 #include "db/dbconv.h"
 #include "db/dbtrace.h"
 #include "kernel/kvars.h"
+#include "kernel/lang.h"
 #include "host/host_console.h"
 
 #include <cstdio>
@@ -68,111 +69,161 @@ void Copy_runs(const PARM_DEF& d, const DB_CALL& c, void* dest, uint32_t total)
             break;
     }
 }
+
+// Language of a text get from the high four bits of the type (language + 1; 0 the current one);
+// the type keeps its low four bits.
+uint8_t Take_language(int32_t* type)
+{
+    if (!(*type & 0xF0))
+        return mmi_lang;
+    const uint8_t lang = static_cast<uint8_t>(((*type >> 4) & 0x0F) - 1);
+    *type &= 0x0F;
+    return lang;
 }
 
-int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args)
+bool Get_type_valid(int32_t type, uint8_t lang)
 {
-    const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_GET);
-    uint8_t lang = mmi_lang;
-    if (type & 0xF0) {
-        lang = static_cast<uint8_t>(((type >> 4) & 0x0F) - 1);
-        type &= 0x0F;
+    return type >= 0 && type < DB_ELEM_TYPES && lang < LANG_COUNT;
+}
+
+// Plain numbers read in their own type move as bytes, a run of the last dimension at a time:
+// what the converter would do element by element.
+bool Copies_as_bytes(const DB_CALL& c, const PARM_DEF& d, int32_t type)
+{
+    return c.nv_param == DB_FORM_PLAIN && !d.get_hook && type == d.elem_type &&
+           d.elem_size == Caller_width(type);
+}
+
+// One get's element walk: the call, its converter record and the callback record a get hook
+// would receive.  Lives on the caller's stack, so a get inside a change action is independent.
+struct GET_WALK {
+    DB_CALL* c;
+    const DB_CALL_NAME_REC* call;
+    const PARM_DEF* d;
+    const DB_ARGS* args;
+    void* dest;
+    int32_t type;
+    DB_CONV_ARGS ca;
+    DB_CONV_FN conv;
+    PARM_CB_ARGS cadata;
+    DIMS_VECTOR local_dimlist;
+};
+
+void Get_walk_setup(GET_WALK* w, int32_t code, uint8_t lang)
+{
+    const PARM_DEF& d = *w->d;
+    DB_CONV_ARGS& ca = w->ca;
+    ca = DB_CONV_ARGS{};
+    ca.storage = d.storage;
+    ca.buffer = w->dest;
+    ca.def_index = w->c->idx;
+    ca.loc = w->c->loc;
+    ca.default_value = d.default_value;
+    ca.cb = &w->cadata;
+    ca.has_get_hook = d.get_hook != nullptr;
+    ca.call_code = static_cast<uint8_t>(code);
+    ca.lang = lang;
+    ca.def = &d;
+    // The callback record reaches the converters only through a get hook: prepared for one.
+    if (d.get_hook) {
+        w->cadata = PARM_CB_ARGS{};
+        w->local_dimlist = DIMS_VECTOR{};
+        w->cadata.pnum = d.pnum;
+        w->cadata.def_index = w->c->idx;
+        w->cadata.dims = &w->local_dimlist;
+        w->local_dimlist[0] = code;
     }
-    DB_CALL c;
-    DB_STATUS status = Db_call_resolve(&c, pnum, args);
-    pnum = c.pnum;
-    const int32_t idx = c.idx;
-    if (status == DB_AOK && (type < 0 || type > 6 || lang > 7))
-        status = DB_TYPE;
-    int32_t errloc[3] = {c.sel.given[0], c.sel.given[1], c.sel.given[2]};
-    int32_t bpidx = 0;
+    w->conv = db_get_matrix[d.elem_type * DB_ELEM_TYPES + w->type];
+}
 
-    if (status == DB_AOK) {
-        const PARM_DEF& d = parm_def[idx];
-        Db_call_begin(&c);
-        const uint32_t total = call.single ? 1 : c.sel.count;
-
-        // Plain numbers read in their own type move as bytes, a run of the last dimension at a
-        // time: what the converter would do element by element.
-        if (c.nv_param == 0 && !d.get_hook && type == d.elem_type && d.elem_size == Caller_width(type)) {
-            Copy_runs(d, c, dest, total);
-            last_get_err = DB_AOK;
-            if (mon_reads && iPcMon)
-                Db_trace_call(0, type, idx, DB_AOK, code, dest, pnum, args, "");
-            return DB_AOK;
-        }
-
-        // The callback record goes to the converters only through a get hook; it is prepared
-        // for one when the parameter has it.
-        PARM_CB_ARGS cadata;
-        DIMS_VECTOR local_dimlist;
-        DB_CONV_ARGS ca{};
-        ca.storage = d.storage;
-        ca.buffer = dest;
-        ca.def_index = idx;
-        ca.loc = c.loc;
-        ca.default_value = d.default_value;
-        ca.cb = &cadata;
-        ca.has_get_hook = d.get_hook != nullptr;
-        ca.call_code = static_cast<uint8_t>(code);
-        ca.lang = lang;
-        ca.def = &d;
-        if (d.get_hook) {
-            cadata = PARM_CB_ARGS{};
-            local_dimlist = DIMS_VECTOR{};
-            cadata.pnum = d.pnum;
-            cadata.def_index = idx;
-            cadata.dims = &local_dimlist;
-            local_dimlist[0] = code;
-        }
-        const DB_CONV_FN conv = db_get_matrix[d.elem_type * DB_ELEM_TYPES + type];
-
-        for (uint32_t k = 0; k < total; ++k) {
-            DB_STATUS est = DB_AOK;
-            ca.caller_index = static_cast<int32_t>(k);
-            uint32_t element = c.flat;
-            if (c.nv_param == 0) {
-                if (d.get_hook)
-                    for (int j = 0; j < d.num_dims; ++j)
-                        local_dimlist[d.dim_kind[j]] = c.loc[j] + 1;
-            } else {
-                est = Db_call_point(&c, k, args, &bpidx, &element);
-                const int32_t point_kind = parm_def[c.pidx].point_kind;
-                if (est == DB_AOK && call.assigned_check) {
-                    bool known = false;
-                    uint16_t addr = 0;
-                    if (point_kind >= 0 && point_kind <= 16)
-                        addr = Address_of_point(point_kind, bpidx, &known);
-                    if (!known || addr == DB_POINT_FREED_ADDR)
-                        est = DB_BPALLO;
-                    else if (call.configured_check && addr == 0)
-                        est = DB_BPCNFG;
-                }
-                if (est == DB_AOK && d.get_hook && d.num_dims > 0)
-                    local_dimlist[d.dim_kind[0]] = bpidx;
-            }
-            if (est == DB_AOK) {
-                ca.elem_index = static_cast<int32_t>(element);
-                est = conv(&ca);
-            } else {
-                Db_fill_get_default(dest, static_cast<int32_t>(k), idx, 1, type);
-            }
-            Db_call_note_failure(c, est, bpidx, &status, errloc);
-            if (est != DB_AOK)
-                bpidx = 0;
-            if (c.nv_param != 3 && k + 1 < total)
-                Db_call_step(&c);
-        }
+// Point forms: the element's point, and for assigned and configured gets the point's address.
+DB_STATUS Get_point_element(GET_WALK* w, uint32_t k, int32_t* bpidx, uint32_t* element)
+{
+    DB_STATUS est = Db_call_point(w->c, k, *w->args, bpidx, element);
+    if (est != DB_AOK)
+        return est;
+    if (w->call->assigned_check) {
+        const int32_t point_kind = parm_def[w->c->pidx].point_kind;
+        bool known = false;
+        uint16_t addr = 0;
+        if (point_kind <= DB_KIND_LAST_ADDRESSED)
+            addr = Address_of_point(point_kind, *bpidx, &known);
+        if (!known || addr == DB_POINT_FREED_ADDR)
+            return DB_BPALLO;
+        if (w->call->configured_check && addr == 0)
+            return DB_BPCNFG;
     }
+    if (w->d->get_hook && w->d->num_dims > 0)
+        w->local_dimlist[w->d->dim_kind[0]] = *bpidx;
+    return DB_AOK;
+}
 
-    const bool answer_not_error =
-        (status == DB_BPCNFG || status == DB_BPALLO) &&
-        (call.assigned_check || (pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_octl_gn_bdpt_num));
+// Element k: its value through the converter, or the default when its point fails.
+DB_STATUS Get_element(GET_WALK* w, uint32_t k, int32_t* bpidx)
+{
+    const PARM_DEF& d = *w->d;
+    w->ca.caller_index = static_cast<int32_t>(k);
+    uint32_t element = w->c->flat;
+    DB_STATUS est = DB_AOK;
+    if (w->c->nv_param == DB_FORM_PLAIN) {
+        if (d.get_hook)
+            for (int j = 0; j < d.num_dims; ++j)
+                w->local_dimlist[d.dim_kind[j]] = w->c->loc[j] + 1;
+    } else {
+        est = Get_point_element(w, k, bpidx, &element);
+    }
+    if (est != DB_AOK) {
+        Db_fill_get_default(w->dest, static_cast<int32_t>(k), w->c->idx, 1, w->type);
+        return est;
+    }
+    w->ca.elem_index = static_cast<int32_t>(element);
+    return w->conv(&w->ca);
+}
+
+// Reads `total` elements; the first failure sets the status and errloc, later elements are still
+// read.  *bpidx ends as the point of the last element read, 0 when that element failed.
+DB_STATUS Get_elements(DB_CALL* c, const DB_CALL_NAME_REC& call, int32_t code, int32_t type,
+                       uint8_t lang, void* dest, const DB_ARGS& args, uint32_t total,
+                       int32_t errloc[3], int32_t* bpidx)
+{
+    GET_WALK w;
+    w.c = c;
+    w.call = &call;
+    w.d = &parm_def[c->idx];
+    w.args = &args;
+    w.dest = dest;
+    w.type = type;
+    Get_walk_setup(&w, code, lang);
+    DB_STATUS status = DB_AOK;
+    for (uint32_t k = 0; k < total; ++k) {
+        const DB_STATUS est = Get_element(&w, k, bpidx);
+        Db_call_note_failure(*c, est, *bpidx, &status, errloc);
+        if (est != DB_AOK)
+            *bpidx = 0;
+        if (c->nv_param != DB_FORM_BY_POINTS && k + 1 < total)
+            Db_call_step(c);
+    }
+    return status;
+}
+
+// A point that is not allocated or configured is an answer, not an error, for the calls that
+// check points and for reads of the point kinds' address tables.
+bool Point_answer_not_error(DB_STATUS status, const DB_CALL_NAME_REC& call, int32_t pnum)
+{
+    return (status == DB_BPCNFG || status == DB_BPALLO) &&
+           (call.assigned_check || (pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_octl_gn_bdpt_num));
+}
+
+// Completion: error record, default of the first position, last_get_err, trace; the result.
+int32_t Get_finish(const DB_CALL& c, const DB_CALL_NAME_REC& call, int32_t code, int32_t type,
+                   void* dest, const DB_ARGS& args, DB_STATUS status, const int32_t errloc[3],
+                   int32_t bpidx)
+{
     if (status != DB_AOK) {
-        if (!answer_not_error)
+        if (!Point_answer_not_error(status, call, c.pnum))
             Db_call_record_error(c, status, code, errloc);
         if (status == DB_PNUM || status == DB_DIM || status == DB_BPPNUM || call.single)
-            Db_fill_get_default(dest, 0, idx, 1, type);
+            Db_fill_get_default(dest, 0, c.idx, 1, type);
     }
     last_get_err = status;
     const bool point_call = call.assigned_check != 0;
@@ -180,9 +231,31 @@ int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const 
         char suffix[32] = "";
         if (point_call)
             std::snprintf(suffix, sizeof suffix, " (bpidx = %d)", status == DB_AOK ? bpidx : 0);
-        Db_trace_call(0, type, idx, status, code, dest, pnum, args, suffix);
+        Db_trace_call(0, type, c.idx, status, code, dest, c.pnum, args, suffix);
     }
     if (point_call)
         return status == DB_AOK ? bpidx : 0;
     return status;
+}
+}
+
+int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args)
+{
+    const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_GET);
+    const uint8_t lang = Take_language(&type);
+    DB_CALL c;
+    DB_STATUS status = Db_call_resolve(&c, pnum, args);
+    if (status == DB_AOK && !Get_type_valid(type, lang))
+        status = DB_TYPE;
+    int32_t errloc[3] = {c.sel.given[0], c.sel.given[1], c.sel.given[2]};
+    int32_t bpidx = 0;
+    if (status == DB_AOK) {
+        const PARM_DEF& d = parm_def[c.idx];
+        const uint32_t total = call.single ? 1 : c.sel.count;
+        if (Copies_as_bytes(c, d, type))
+            Copy_runs(d, c, dest, total);
+        else
+            status = Get_elements(&c, call, code, type, lang, dest, args, total, errloc, &bpidx);
+    }
+    return Get_finish(c, call, code, type, dest, args, status, errloc, bpidx);
 }

@@ -19,7 +19,8 @@ struct VALUE_CLASS_DEF {
     int32_t slots;
     int32_t owner_pnum;   // then the owner's three indexes at owner_pnum + 1 to + 3
 };
-constexpr VALUE_CLASS_DEF value_class_def[3] = {
+constexpr int VALUE_CLASS_COUNT = 3;
+constexpr VALUE_CLASS_DEF value_class_def[VALUE_CLASS_COUNT] = {
     {"AN", 255, boot_anlg_pnum},
     {"DG", 255, boot_digi_pnum},
     {"OC", 120, boot_octl_pnum},
@@ -53,9 +54,9 @@ int32_t Element_point(const PARM_DEF& d, uint32_t flat)
 void Set_owner(int32_t cls, int32_t slot, int32_t pnum, const int32_t idx[3])
 {
     const int32_t base = value_class_def[cls].owner_pnum;
-    Db_putval(pnum, base, 0xfffc, slot);
+    Db_putval(pnum, base, DB_IDX_POINT, slot);
     for (int k = 0; k < 3; ++k)
-        Db_putval(idx[k], base + 1 + k, 0xfffc, slot);
+        Db_putval(idx[k], base + 1 + k, DB_IDX_POINT, slot);
 }
 
 // Gives the element a point of its value class: the lowest free slot, with its address, owner
@@ -65,7 +66,7 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims, co
     if (Element_point(d, flat) != 0)
         return DB_AOK;
     const int32_t cls = d.value_class;
-    if (cls < 0 || cls > 2 || d.point_kind > 16)
+    if (cls >= VALUE_CLASS_COUNT || d.point_kind > DB_KIND_LAST_ADDRESSED)
         return DB_BPALLO;
     int32_t slot = 0;
     for (int32_t s = 1; s <= value_class_def[cls].slots; ++s)
@@ -81,10 +82,10 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims, co
         return DB_BPALLO;
     }
     const int32_t kind = d.point_kind;
-    int32_t st = Db_putval(0, POINT_KIND_DEF[kind].addr_pnum, 0xfffc, slot);
+    int32_t st = Db_putval(0, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, slot);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
-    st = Db_putval(slot, d.pnum, 0xfff9, dims);
+    st = Db_putval(slot, d.pnum, DB_IDX_VECTOR, dims);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     // The slot now belongs to this kind, so the next request finds the next slot.
@@ -93,7 +94,7 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims, co
     char tag[18];
     Db_address_text(tag, sizeof tag, d.pnum, static_cast<uint8_t>(idx[0]), static_cast<uint8_t>(idx[1]),
                     static_cast<uint8_t>(idx[2]));
-    Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, 0xfffc, slot);
+    Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, DB_IDX_POINT, slot);
     return DB_AOK;
 }
 
@@ -104,12 +105,12 @@ DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims)
     if (p == 0)
         return DB_AOK;
     const int32_t cls = d.value_class;
-    if (cls < 0 || cls > 2 || d.point_kind > 16)
+    if (cls >= VALUE_CLASS_COUNT || d.point_kind > DB_KIND_LAST_ADDRESSED)
         return DB_BPALLO;
-    int32_t st = Db_putval(DB_POINT_FREED_ADDR, POINT_KIND_DEF[d.point_kind].addr_pnum, 0xfffc, p);
+    int32_t st = Db_putval(DB_POINT_FREED_ADDR, POINT_KIND_DEF[d.point_kind].addr_pnum, DB_IDX_POINT, p);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
-    st = Db_putval(0, d.pnum, 0xfff9, dims);
+    st = Db_putval(0, d.pnum, DB_IDX_VECTOR, dims);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     if (p <= value_class_def[cls].slots)
@@ -117,6 +118,187 @@ DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims)
     const int32_t none[3] = {0, 0, 0};
     Set_owner(cls, p, 0, none);
     return DB_AOK;
+}
+// One put's element walk: the call, the converter record and the callback record its change
+// action receives.  Lives on the caller's stack: a change action that puts re-enters the engine
+// with a walk of its own.
+struct PUT_WALK {
+    DB_CALL* c;
+    const DB_CALL_NAME_REC* call;
+    int32_t code;
+    int32_t type;
+    const void* src;
+    const DB_ARGS* args;
+    const PARM_DEF* d;
+    bool assign;   // a point-assignment parameter: 0xffff and 0xffdc are point requests
+    bool action;
+    bool tracing;
+    bool changed_any;
+    const char* end_suffix;   // set when a point request was traced at its start
+    DB_CONV_ARGS ca;
+    DB_CONV_FN conv;
+    PARM_CB_ARGS cadata;
+    DIMS_VECTOR local_dimlist;
+};
+
+// Indexes a queued global put carries with its value.
+struct QUEUE_KEY {
+    int32_t count;
+    uint16_t idx[4];
+};
+
+void Put_walk_setup(PUT_WALK* w)
+{
+    const PARM_DEF& d = *w->d;
+    const int32_t idx = w->c->idx;
+    w->assign = d.point_role == POINT_ROLE_ASSIGN;
+    w->action = d.change_action != nullptr;
+    w->changed_any = false;
+    w->end_suffix = "";
+
+    w->cadata = PARM_CB_ARGS{};
+    w->cadata.def_index = idx;
+    w->cadata.written = w->code == DB_CALL_FORCEVAL ? 2 : 0;
+    w->cadata.lang = mmi_lang;
+    if (w->action || w->assign) {
+        w->local_dimlist = DIMS_VECTOR{};
+        w->local_dimlist[0] = w->code;
+    }
+    if (w->action) {
+        w->cadata.pnum = w->c->pnum;
+        w->cadata.dims = &w->local_dimlist;
+    }
+
+    DB_CONV_ARGS& ca = w->ca;
+    ca = DB_CONV_ARGS{};
+    ca.storage = d.storage;
+    ca.buffer = const_cast<void*>(w->src);   // read only: the converters never write the source
+    ca.def_index = idx;
+    ca.loc = w->c->loc;
+    ca.default_value = d.default_value;
+    ca.min_value = d.min_value;
+    ca.max_value = d.max_value;
+    ca.cb = &w->cadata;
+    ca.store_hook = nullptr;   // the heap and flash journals attach here when they exist
+    ca.global = w->call->global;
+    ca.has_change_action = w->action;
+    ca.call_code = static_cast<uint8_t>(w->code);
+    ca.lang = mmi_lang;
+    ca.def = &d;
+    ca.compare = w->action || w->call->global || ca.store_hook || pv::quik_prl(idx) != 0;
+    w->conv = db_put_matrix[w->type * DB_ELEM_TYPES + d.elem_type];
+}
+
+// The element through the converter.  An accepted global change is queued for the other units
+// when it changed the element (and the parameter is not kept local), or always when forced.
+inline DB_STATUS Put_convert(PUT_WALK* w, uint32_t element, const QUEUE_KEY& key)
+{
+    const PARM_DEF& d = *w->d;
+    w->ca.elem_index = static_cast<int32_t>(element);
+    const DB_STATUS est = w->conv(&w->ca);
+    if (w->ca.changed)
+        w->changed_any = true;
+    if (!w->call->global || !global_put_sink || est != DB_AOK)
+        return est;
+    if ((w->cadata.written == 1 && !(d.mem_class & MEMC_LOCAL)) || w->call->forced)
+        global_put_sink(static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(element) * d.elem_size,
+                        w->c->idx, key.count, key.idx[0], key.idx[1], key.idx[2], key.idx[3]);
+    return est;
+}
+
+// 0xffff or 0xffdc written into a point-assignment element: allocate or free its point.  A
+// global put may not.  The first element's request is traced when writes are traced.
+DB_STATUS Put_point_request(PUT_WALK* w, uint32_t k, int32_t req, const int32_t one_based[3])
+{
+    if (w->call->global)
+        return DB_GLPUT;
+    const bool allocate = req == DB_POINT_ALLOCATE;
+    if (w->tracing && k == 0) {
+        w->end_suffix = allocate ? " (end ALLOC)" : " (end FREE)";
+        Db_trace_call(0, w->type, w->c->idx, DB_AOK, w->code, w->src, w->c->pnum, *w->args,
+                      allocate ? " (begin ALLOC)" : " (begin FREE)");
+    }
+    return allocate ? Allocate_point(*w->d, w->c->flat, &w->local_dimlist, one_based)
+                    : Free_point(*w->d, w->c->flat, &w->local_dimlist);
+}
+
+// Plain form: the element at the walk's position, queued under its 1-based indexes.
+DB_STATUS Put_plain_element(PUT_WALK* w, uint32_t k, int32_t src_pos)
+{
+    const PARM_DEF& d = *w->d;
+    int32_t one_based[3] = {0, 0, 0};
+    for (int j = 0; j < d.num_dims; ++j) {
+        one_based[j] = w->c->loc[j] + 1;
+        if (w->action || w->assign)
+            w->local_dimlist[d.dim_kind[j]] = one_based[j];
+    }
+    if (w->assign) {
+        const int32_t req = Request_of(w->type, w->src, src_pos);
+        if (req == DB_POINT_ALLOCATE || req == DB_POINT_FREE)
+            return Put_point_request(w, k, req, one_based);
+    }
+    QUEUE_KEY key{parm_def[w->c->pidx].num_dims, {0, 0, 0, 0}};
+    for (int j = 0; j < 3; ++j)
+        key.idx[j] = static_cast<uint16_t>(one_based[j]);
+    return Put_convert(w, w->c->flat, key);
+}
+
+// Point forms: the element of the point the call names, queued by point number (the marker and
+// the point), or by the selecting argument and the indexes into its table.
+DB_STATUS Put_point_element(PUT_WALK* w, uint32_t k, int32_t* bpidx)
+{
+    DB_CALL& c = *w->c;
+    uint32_t element = c.flat;
+    const DB_STATUS est = Db_call_point(&c, k, *w->args, bpidx, &element);
+    if (est != DB_AOK)
+        return est;
+    if (w->action && w->d->num_dims > 0)
+        w->local_dimlist[w->d->dim_kind[0]] = *bpidx;
+    QUEUE_KEY key{};
+    if (c.nv_param == DB_FORM_BY_POINTS) {
+        key.count = 2;
+        key.idx[0] = static_cast<uint16_t>(DB_IDX_POINT);
+        key.idx[1] = static_cast<uint16_t>(*bpidx);
+    } else {
+        key.count = parm_def[c.pidx].num_dims + 1;
+        key.idx[0] = static_cast<uint16_t>(c.extra);
+        for (int j = 0; j < 3; ++j)
+            key.idx[j + 1] = static_cast<uint16_t>(c.loc[j] + 1);
+    }
+    return Put_convert(w, element, key);
+}
+
+// Element k takes source position k, or position 0 in a single-value put.
+DB_STATUS Put_element(PUT_WALK* w, uint32_t k, int32_t* bpidx)
+{
+    const int32_t src_pos = w->call->single ? 0 : static_cast<int32_t>(k);
+    w->ca.caller_index = src_pos;
+    w->ca.changed = 0;
+    if (w->cadata.written != 2)
+        w->cadata.written = 0;
+    if (w->c->nv_param == DB_FORM_PLAIN)
+        return Put_plain_element(w, k, src_pos);
+    return Put_point_element(w, k, bpidx);
+}
+
+// Writes every selected element; the first failure sets the status and errloc, later elements
+// are still written.  A change of a marked parameter counts in quik_prc.
+DB_STATUS Put_elements(PUT_WALK* w, int32_t errloc[3])
+{
+    DB_CALL& c = *w->c;
+    DB_STATUS status = DB_AOK;
+    const uint32_t total = c.sel.count;   // a single-value put writes its one value everywhere
+    for (uint32_t k = 0; k < total; ++k) {
+        int32_t bpidx = 0;
+        const DB_STATUS est = Put_element(w, k, &bpidx);
+        Db_call_note_failure(c, est, bpidx, &status, errloc);
+        if (c.nv_param != DB_FORM_BY_POINTS && k + 1 < total)
+            Db_call_step(&c);
+    }
+    const int32_t idx = c.idx;
+    if (w->changed_any && pv::quik_prl(idx) != 0 && unit_type == 81 && pv::quik_prc(idx) < UINT16_MAX)
+        ++pv::quik_prc(idx);
+    return status;
 }
 }
 
@@ -127,135 +309,29 @@ int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, c
     const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_PUT);
     DB_CALL c;
     DB_STATUS status = Db_call_resolve(&c, pnum, args);
-    pnum = c.pnum;
-    const int32_t idx = c.idx;
-    if (status == DB_AOK && (type < 0 || type > 6 || !src))
+    if (status == DB_AOK && (type < 0 || type >= DB_ELEM_TYPES || !src))
         status = DB_TYPE;
     int32_t errloc[3] = {c.sel.given[0], c.sel.given[1], c.sel.given[2]};
-    const char* end_suffix = "";
     const bool tracing = mon_writes && iPcMon;
-
+    const char* end_suffix = "";
     if (status == DB_AOK) {
-        const PARM_DEF& d = parm_def[idx];
-        const PARM_DEF& pd = parm_def[c.pidx];
-        Db_call_begin(&c);
-        const bool assign = d.point_role == POINT_ROLE_ASSIGN;
-        const bool global = call.global;
-        const bool forced = call.forced;
-        const bool action = d.change_action != nullptr;
-
-        PARM_CB_ARGS cadata{};
-        DIMS_VECTOR local_dimlist;
-        cadata.def_index = idx;
-        cadata.written = code == DB_CALL_FORCEVAL ? 2 : 0;
-        cadata.lang = mmi_lang;
-        if (action || assign) {
-            local_dimlist = DIMS_VECTOR{};
-            local_dimlist[0] = code;
-        }
-        if (action) {
-            cadata.pnum = pnum;
-            cadata.dims = &local_dimlist;
-        }
-        DB_CONV_ARGS ca{};
-        ca.storage = d.storage;
-        ca.buffer = const_cast<void*>(src);   // read only: the converters never write the source
-        ca.def_index = idx;
-        ca.loc = c.loc;
-        ca.default_value = d.default_value;
-        ca.min_value = d.min_value;
-        ca.max_value = d.max_value;
-        ca.cb = &cadata;
-        ca.store_hook = nullptr;   // the heap and flash journals attach here when they exist
-        ca.global = global;
-        ca.has_change_action = action;
-        ca.call_code = static_cast<uint8_t>(code);
-        ca.lang = mmi_lang;
-        ca.def = &d;
-        ca.compare = action || global || ca.store_hook || pv::quik_prl(idx) != 0;
-        const DB_CONV_FN conv = db_put_matrix[type * DB_ELEM_TYPES + d.elem_type];
-        const uint32_t total = c.sel.count;   // a single-value put writes its one value everywhere
-        bool changed_any = false;
-        bool request_traced = false;
-
-        for (uint32_t k = 0; k < total; ++k) {
-            DB_STATUS est = DB_AOK;
-            const int32_t src_pos = call.single ? 0 : static_cast<int32_t>(k);
-            ca.caller_index = src_pos;
-            ca.changed = 0;
-            if (cadata.written != 2)
-                cadata.written = 0;
-            int32_t bpidx = 0;
-            uint32_t element = c.flat;
-            uint16_t qidx[4] = {0, 0, 0, 0};
-            int32_t qcount = 0;
-            if (c.nv_param == 0) {
-                int32_t one_based[3] = {0, 0, 0};
-                for (int j = 0; j < d.num_dims; ++j) {
-                    one_based[j] = c.loc[j] + 1;
-                    if (action || assign)
-                        local_dimlist[d.dim_kind[j]] = one_based[j];
-                }
-                const int32_t req = assign ? Request_of(type, src, src_pos) : -1;
-                if (assign && (req == DB_POINT_ALLOCATE || req == DB_POINT_FREE)) {
-                    if (global)
-                        est = DB_GLPUT;
-                    else {
-                        if (tracing && k == 0) {
-                            request_traced = true;
-                            const char* begin = req == DB_POINT_ALLOCATE ? " (begin ALLOC)" : " (begin FREE)";
-                            end_suffix = req == DB_POINT_ALLOCATE ? " (end ALLOC)" : " (end FREE)";
-                            Db_trace_call(0, type, idx, DB_AOK, code, src, pnum, args, begin);
-                        }
-                        est = req == DB_POINT_ALLOCATE
-                                  ? Allocate_point(d, c.flat, &local_dimlist, one_based)
-                                  : Free_point(d, c.flat, &local_dimlist);
-                    }
-                    goto element_done;
-                }
-                qcount = pd.num_dims;
-                for (int j = 0; j < 3; ++j)
-                    qidx[j] = static_cast<uint16_t>(one_based[j]);
-            } else {
-                est = Db_call_point(&c, k, args, &bpidx, &element);
-                if (est != DB_AOK)
-                    goto element_done;
-                if (action && d.num_dims > 0)
-                    local_dimlist[d.dim_kind[0]] = bpidx;
-                if (c.nv_param == 3) {
-                    qcount = 2;
-                    qidx[0] = 0xfffc;
-                    qidx[1] = static_cast<uint16_t>(bpidx);
-                } else {
-                    qcount = pd.num_dims + 1;
-                    qidx[0] = static_cast<uint16_t>(c.extra);
-                    for (int j = 0; j < 3; ++j)
-                        qidx[j + 1] = static_cast<uint16_t>(c.loc[j] + 1);
-                }
-            }
-            ca.elem_index = static_cast<int32_t>(element);
-            est = conv(&ca);
-            if (ca.changed)
-                changed_any = true;
-            if (global && global_put_sink && est == DB_AOK &&
-                ((cadata.written == 1 && !(d.mem_class & MEMC_LOCAL)) || forced))
-                global_put_sink(static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(element) * d.elem_size,
-                                 idx, qcount, qidx[0], qidx[1], qidx[2], qidx[3]);
-        element_done:
-            Db_call_note_failure(c, est, bpidx, &status, errloc);
-            if (c.nv_param != 3 && k + 1 < total)
-                Db_call_step(&c);
-        }
-        if (!request_traced)
-            end_suffix = "";
-        if (changed_any && pv::quik_prl(idx) != 0 && unit_type == 81 && pv::quik_prc(idx) < 0xffff)
-            ++pv::quik_prc(idx);
+        PUT_WALK w;
+        w.c = &c;
+        w.call = &call;
+        w.code = code;
+        w.type = type;
+        w.src = src;
+        w.args = &args;
+        w.d = &parm_def[c.idx];
+        w.tracing = tracing;
+        Put_walk_setup(&w);
+        status = Put_elements(&w, errloc);
+        end_suffix = w.end_suffix;
     }
-
     if (status != DB_AOK)
         Db_call_record_error(c, status, code, errloc);
     if (tracing)
-        Db_trace_call(0, type, idx, status, code, src, pnum, args, end_suffix);
+        Db_trace_call(0, type, c.idx, status, code, src, c.pnum, args, end_suffix);
     return status;
 }
 
