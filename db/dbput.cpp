@@ -296,7 +296,7 @@ DB_STATUS Put_elements(PUT_WALK* w, int32_t errloc[3])
             Db_call_step(&c);
     }
     const int32_t idx = c.idx;
-    if (w->changed_any && pv::quik_prl(idx) != 0 && unit_type == 81 && pv::quik_prc(idx) < UINT16_MAX)
+    if (w->changed_any && pv::quik_prl(idx) != 0 && unit_type == UNIT_TYPE_CONTROLLER && pv::quik_prc(idx) < UINT16_MAX)
         ++pv::quik_prc(idx);
     return status;
 }

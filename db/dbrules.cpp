@@ -13,11 +13,9 @@
 #include "kernel/text.h"
 
 namespace {
-constexpr int32_t PRODUCT_CONTROLLER = 81;
-constexpr int32_t PRODUCT_FRONT_END = 46;
 
-bool On_controller() { return unit_type == PRODUCT_CONTROLLER; }
-bool On_front_end() { return unit_type == PRODUCT_FRONT_END; }
+bool On_controller() { return unit_type == UNIT_TYPE_CONTROLLER; }
+bool On_front_end() { return unit_type == UNIT_TYPE_FRONT_END; }
 
 // The element's 1-based index under a dimension kind; 0 when the record has none.
 int32_t Idx(const PARM_CB_ARGS* a, int kind)

@@ -54,7 +54,7 @@ uint32_t Db_parm_elements(int32_t def_index)
 
 void Db_count_parm_use(int32_t pnum)
 {
-    if (unit_type != 81)
+    if (unit_type != UNIT_TYPE_CONTROLLER)
         return;
     const int32_t idx = Db_parm_index(pnum);
     if (idx < 0 || pv::quik_prl(idx) == 0)

@@ -238,7 +238,7 @@ int Set_clock(const DATE_TIME* dt)
         return 0;
     const uint32_t local = Time_to_seconds(dt);
     int64_t shown = local;
-    if (unit_type != 46) {
+    if (unit_type != UNIT_TYPE_FRONT_END) {
         const uint32_t now_utc = Unit_clock_utc();
         clock_dst_hour = Set_dst_hour(local, now_utc, &shown);
     }

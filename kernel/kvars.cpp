@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-int32_t unit_type = 81;
+int32_t unit_type = UNIT_TYPE_CONTROLLER;
 int32_t this_unit_addr = 0;
 int32_t this_81_addr = 0;
 int32_t this_81_connport = 0;
@@ -39,7 +39,7 @@ KERNEL_PARMS kp{};
 
 void Kernel_vars_reset()
 {
-    unit_type = 81;
+    unit_type = UNIT_TYPE_CONTROLLER;
     this_unit_addr = 0;
     this_81_addr = 0;
     this_81_connport = 0;

@@ -7,7 +7,11 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t unit_type;          // 81 controller, 46 front end
+// The two product models `unit_type` selects.
+constexpr int32_t UNIT_TYPE_CONTROLLER = 81;   // the simulated controller
+constexpr int32_t UNIT_TYPE_FRONT_END = 46;    // the PC front end working with one unit
+
+extern int32_t unit_type;          // UNIT_TYPE_CONTROLLER or UNIT_TYPE_FRONT_END
 extern int32_t this_unit_addr;     // 0 for the controller, 100 + network number for the front end
 extern int32_t this_81_addr;       // the controller unit this program is or talks to
 extern int32_t this_81_connport;   // link port of this program's window (0-3)

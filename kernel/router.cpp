@@ -80,7 +80,7 @@ void Send_task_msg(MSG_BUF* msg)
     const int dest = msg->destination;
     const int unit = dest >> 8;
     int local = dest - this_unit_addr * 256;
-    const bool front_end = unit_type == 46;
+    const bool front_end = unit_type == UNIT_TYPE_FRONT_END;
 
     if (front_end && (local < 200 || local > 237)) {
         if (unit == 200)

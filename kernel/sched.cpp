@@ -61,7 +61,7 @@ bool Row_runs_here(int row)
 {
     if (!task_table[row].entry)
         return false;
-    return !(unit_type == 46 && task_table[row].front_end == 0);
+    return !(unit_type == UNIT_TYPE_FRONT_END && task_table[row].front_end == 0);
 }
 }
 
@@ -261,7 +261,7 @@ void Task_system_init()
     task_stack_len = 1;
     task_stack[0] = PENDING_ENTRY{nullptr, Host_tick_ms(), 0, 0};
 
-    if (unit_type == 81)
+    if (unit_type == UNIT_TYPE_CONTROLLER)
         Restore_main_window();
 
     MSG_BUF* msg = nullptr;

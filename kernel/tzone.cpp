@@ -168,7 +168,7 @@ uint32_t Unit_clock_utc()
 
 void Update_dst_flag()
 {
-    if (unit_type == 46)
+    if (unit_type == UNIT_TYPE_FRONT_END)
         return;
     const uint32_t u = Unit_clock_utc();
     const int active = u != 0 ? Is_dst_active_utc(u) : Is_dst_active(0);

@@ -73,7 +73,7 @@ int Put_value(uint8_t* out, const PARM_DEF& d, const uint8_t* v, uint8_t* code)
 void Global_put_queue(const void* value, int32_t def_index, int32_t index_count, uint16_t i1,
                       uint16_t i2, uint16_t i3, uint16_t i4)
 {
-    if (unit_type == 81 && pv::syst_num_of_connected_units() < 2)
+    if (unit_type == UNIT_TYPE_CONTROLLER && pv::syst_num_of_connected_units() < 2)
         return;
     if (!value || def_index < 0 || def_index >= PARM_DEF_COUNT)
         return;

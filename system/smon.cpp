@@ -184,7 +184,7 @@ void Smon_task(MSG_BUF* m)
     switch (m->kind) {
     case MSG_INITIALIZE:
         Release_buffer(m, SMON_ID);
-        if (unit_type == 46)
+        if (unit_type == UNIT_TYPE_FRONT_END)
             Front_end_startup();
         else
             Controller_startup();

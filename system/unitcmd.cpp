@@ -88,7 +88,7 @@ void Put_set_time(MSG_BUF* m, const uint8_t* data)
 }
 }  // namespace
 
-int Unit_is_81() { return unit_type == 81 ? 1 : 0; }
+int Unit_is_81() { return unit_type == UNIT_TYPE_CONTROLLER ? 1 : 0; }
 
 void Unit_cmd_set_phrase_lookup(DB_PHRASE_LOOKUP lookup) { phrase_lookup = lookup; }
 

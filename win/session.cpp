@@ -417,8 +417,8 @@ constexpr const char* HELP_FOOTER =
 bool Product_has(uint8_t product)
 {
     switch (product) {
-    case SESS_81: return unit_type == 81;
-    case SESS_46: return unit_type == 46;
+    case SESS_81: return unit_type == UNIT_TYPE_CONTROLLER;
+    case SESS_46: return unit_type == UNIT_TYPE_FRONT_END;
     default: return true;
     }
 }
@@ -463,7 +463,7 @@ void Set_cmd_word(const char* word)
 
 bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
 {
-    if (cmd.product == SESS_46_ONLY && unit_type != 46) {
+    if (cmd.product == SESS_46_ONLY && unit_type != UNIT_TYPE_FRONT_END) {
         Sim_message_box(session_msgbox_owner, MB_ICONSTOP, "%s may only be run from the ZAR 46\n",
                         cmd.word);
         return false;

@@ -76,7 +76,7 @@ constexpr int32_t LCD_GEOMETRY_START[GEO_COUNT] = {GEOMETRY_NOT_SET, GEOMETRY_NO
 constexpr int32_t SESSION_GEOMETRY_START[GEO_COUNT] = {GEOMETRY_NOT_SET, SESSION_Y_BOTTOM,
                                                        GEOMETRY_NOT_SET, GEOMETRY_NOT_SET};
 
-const MODE_NAMES& Mode_names() { return unit_type == 46 ? MODE_46 : MODE_81; }
+const MODE_NAMES& Mode_names() { return unit_type == UNIT_TYPE_FRONT_END ? MODE_46 : MODE_81; }
 
 // The colours of section "81 Options": key in model 46, key in model 81, defaults of both.
 struct COLOUR_KEY {
@@ -244,7 +244,7 @@ void Reset_logfont(LOGFONT* font)
 
 void Load_display_options()
 {
-    const bool m46 = unit_type == 46;
+    const bool m46 = unit_type == UNIT_TYPE_FRONT_END;
     const char* s = INI_SECTION_OPTIONS;
     clrIcons = Ini_read_int(s, "ColorIcons", 1, INI_FILE_NAME);
     int i = 0;

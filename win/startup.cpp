@@ -113,7 +113,7 @@ void Parse_unit_command_line(char* cmdline)
             ++q;
     }
     if (!ok) {
-        unit_type = 81;
+        unit_type = UNIT_TYPE_CONTROLLER;
         this_unit_addr = 0;
         this_81_addr = 0;
         Set_titles_81();
@@ -123,7 +123,7 @@ void Parse_unit_command_line(char* cmdline)
         instance = q[1] - '0';
         q += 2;
     }
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     this_unit_addr = 100 + net;
     this_81_addr = unit;
     this_81_connport = conn;
@@ -188,7 +188,7 @@ void Set_unit_window_title()
 
 int Exit_simulator()
 {
-    if (unit_type == 81)
+    if (unit_type == UNIT_TYPE_CONTROLLER)
         Broadcast_to_units(UMSG_PEER_DISCONNECTED, nullptr, UNIT_ALL, MMIT_ID, DBIF_ID);
     else
         Send_gateway_msg(UMSG_PEER_DISCONNECTED, nullptr, MMIT_ID, DBIF_ID);
@@ -213,7 +213,7 @@ void Take_display_style()
 void Show_main_window_at_start()
 {
     // The front end's window appears once the unit link has loaded the unit's database.
-    if (unit_type == 81)
+    if (unit_type == UNIT_TYPE_CONTROLLER)
         Show_main_window_inactive();
 }
 
@@ -225,7 +225,7 @@ bool Simulator_start(char* cmdline)
     sram.size = DB_MEMORY_SIZE;
     Mmi_build_tables();
     Parse_unit_command_line(cmdline);
-    std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == 46 ? "win81.out" : "ziz81.out");
+    std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     Load_shell_settings();
     Find_free_web_port();
     Hist_files_init();
@@ -237,7 +237,7 @@ bool Simulator_start(char* cmdline)
     Take_display_style();
     Clear_msg_stats();
     load_fname12[0] = '\0';
-    if (unit_type == 81)
+    if (unit_type == UNIT_TYPE_CONTROLLER)
         Parse_startup_database(cmdline);
     Set_db_monitor_level(4206);
 

@@ -273,7 +273,7 @@ TEST_F(RuleTest, RecordRules)
 
 TEST_F(RuleTest, ProductAndAddressDependentRulesOnTheFrontEnd)
 {
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     this_81_addr = 3;
     for (int32_t p : {octl_rtc_current_value, quik_s81_fname8, syst_pvcs_revision, audt_is_here,
                       syst_io_network_status, syst_connect_origin, quik_81_neuron_id, quik_prl,

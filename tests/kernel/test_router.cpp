@@ -113,7 +113,7 @@ TEST_F(Router, UnknownUnitIsTrashed)
 
 TEST_F(Router, FrontEndDestinations)
 {
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     this_unit_addr = 101;
     EXPECT_EQ(Route(0x00CD, 0), R232_ID);           // REFR of unit 0 is not local here
     EXPECT_EQ(Route(0x00CD, 2), ETHR_ID);

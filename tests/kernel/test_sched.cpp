@@ -223,7 +223,7 @@ TEST_F(Sched, RowsWithoutBodyOrNotOnFrontEndSwallowSilently)
 {
     MSG_BUF* m = Msg(0);
     EXPECT_EQ(ajsend(DEML_ID, 3, &m), 0);   // no body
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     Install(REFR_ID, Logging_task<REFR_ID>);
     Install(DBIF_ID, Logging_task<DBIF_ID>);
     MSG_BUF* r = Msg(0);

@@ -256,10 +256,10 @@ TEST_F(TimeZone, UpdateDstFlag)
     Update_dst_flag();
     EXPECT_EQ(*tp.syst_dst_active, 1);
     Clock_at_utc(Local(2024, 12, 1, 17));
-    unit_type = 46;   // the front end leaves the flag alone
+    unit_type = UNIT_TYPE_FRONT_END;   // the front end leaves the flag alone
     Update_dst_flag();
     EXPECT_EQ(*tp.syst_dst_active, 1);
-    unit_type = 81;
+    unit_type = UNIT_TYPE_CONTROLLER;
     *tp.syst_dst_enable = 0;   // the flag follows the rule all the same
     Update_dst_flag();
     EXPECT_EQ(*tp.syst_dst_active, 0);

@@ -84,7 +84,7 @@ TEST_F(GlobalPut, NothingQueuedWithFewerThanTwoUnits)
     Global_put_queue(&v, Db_parm_index(erro_total_count), 0, 0, 0, 0, 0);
     EXPECT_EQ(gp_buf_len, 0);
     // The front end queues whatever the count says.
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     Global_put_queue(&v, Db_parm_index(erro_total_count), 0, 0, 0, 0, 0);
     EXPECT_EQ(gp_buf_len, 4);
     Global_put_flush();   // but a flush with fewer than two units drops them

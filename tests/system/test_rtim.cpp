@@ -372,7 +372,7 @@ TEST_F(Rtim, TimeSetsWithWrongValuesOrLengthsChangeNothing)
 
 TEST_F(Rtim, FrontEndFollowsTheControllersTimeByItsClockOffset)
 {
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     this_unit_addr = 100;
     Initialize();
     pv::octl_generic_timestamp(5, 5) = 3;

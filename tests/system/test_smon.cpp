@@ -87,7 +87,7 @@ TEST_F(Smon, ControllerStartUpWakesInOrder)
 
 TEST_F(Smon, FrontEndStartsOnlyMmiDatabaseAndLink)
 {
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     this_unit_addr = 101;
     this_81_addr = 3;
     Task_system_init();

@@ -73,7 +73,7 @@ protected:
     }
     static void Front_end()
     {
-        unit_type = 46;
+        unit_type = UNIT_TYPE_FRONT_END;
         this_unit_addr = 103;
         this_81_addr = 0;
         this_81_connport = 1;
@@ -366,6 +366,6 @@ TEST_F(UnitCmd, FirstLinkedPort)
         EXPECT_EQ(First_linked_port(), c.want);
     }
     EXPECT_EQ(Unit_is_81(), 1);
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     EXPECT_EQ(Unit_is_81(), 0);
 }

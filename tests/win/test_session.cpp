@@ -40,7 +40,7 @@ protected:
             Stop_test_timer();
         Host_set_message_box(nullptr);
         Host_clear_messages();
-        unit_type = 81;
+        unit_type = UNIT_TYPE_CONTROLLER;
         QzDbTest::TearDown();
     }
     // Runs a script from a copy (the runner changes its text).
@@ -84,7 +84,7 @@ TEST_F(Session, HelpForEachProduct)
     ASSERT_TRUE(Run("help;?"));
     EXPECT_EQ(Console(), help81 + help81);
 
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     ASSERT_TRUE(Run("HELP"));
     const std::string help46 = Console();
     EXPECT_TRUE(Has(help46, "READ59X     address  param1  [ param2 .. param22 ]\n"));

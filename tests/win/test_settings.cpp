@@ -294,7 +294,7 @@ TEST_F(Settings, RowsReadAndWriteThroughTheirVariables)
 
 TEST_F(Settings, ColoursAndFontFollowTheProductMode)
 {
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     Put_file("[81 Options]\ncrMmiText=255\ncrMmiText81=1\ncrGraph=12632256\ncr16=7\n"
              "lfFaceName=A face name far longer than thirty-one characters\nlfHeight=20\n"
              "ColorIcons=0\n");

@@ -105,7 +105,7 @@ TEST_F(Startup, UnitFormNeverReadsPastTheEndOfTheText)
         std::memcpy(line.get(), t.c_str(), t.size() + 1);
         Parse_unit_command_line(line.get());
         EXPECT_EQ(unit_type, t == "46.3.7.E." ? 46 : 81) << "[" << t << "]";
-        if (unit_type == 81) {
+        if (unit_type == UNIT_TYPE_CONTROLLER) {
             EXPECT_EQ(std::string(line.get()), t);
         }
     }
@@ -139,7 +139,7 @@ protected:
         Host_clear_messages();
         std::remove(Ini_file_path(INI_FILE_NAME));
         Shell_settings_reset();
-        unit_type = 81;
+        unit_type = UNIT_TYPE_CONTROLLER;
         QzDbTest::TearDown();
     }
     static std::string File()
@@ -205,10 +205,10 @@ TEST_F(StartAndExit, ExitWritesTheServiceViewsBackAndDestroysTheWindow)
 
 TEST_F(StartAndExit, MainWindowShownAtStartOnlyInTheSimulator)
 {
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     Show_main_window_at_start();
     EXPECT_TRUE(window_calls.empty());
-    unit_type = 81;
+    unit_type = UNIT_TYPE_CONTROLLER;
     Show_main_window_at_start();
     EXPECT_EQ(window_calls, std::vector<std::string>{"show inactive"});
 }
