@@ -1,9 +1,15 @@
 #include "Mmi/mmistart.h"
 #include "Mmi/mmiboot.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
 int32_t lcd_color_theme = 0;
+
+namespace {
+void Mmi_start_reset() { lcd_color_theme = 0; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};
+}
 
 void Mmi_build_tables() {}
 

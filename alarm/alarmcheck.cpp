@@ -4,6 +4,7 @@
 
 #include "db/dbget.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 
 namespace {
 
@@ -152,7 +153,13 @@ const ALARM_RECORD* Alarm_record(int32_t def, int32_t i1, int32_t i2, int32_t i3
 
 void Alarm_records_clear()
 {
+    for (int32_t i = 0; i < record_count; ++i)
+        records[i] = ALARM_RECORD{};
     record_count = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmcheck", Alarm_records_clear};
 }
 
 int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring,

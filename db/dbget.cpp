@@ -6,11 +6,17 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstdio>
 #include <cstring>
 
 int32_t last_get_err = 0;
+
+namespace {
+void Db_get_reset() { last_get_err = 0; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbget", Db_get_reset};
+}
 
 namespace {
 uint16_t Address_of_point(int32_t kind, int32_t point, bool* known)

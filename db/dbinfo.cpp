@@ -5,6 +5,7 @@
 
 #include "db/dbtypes.h"
 #include "host/host_clock.h"
+#include "host/host_reset.h"
 
 namespace {
 
@@ -14,6 +15,13 @@ constexpr uint8_t TYPE_ROW_BLISTS = 5;   // one list per element
 
 const void* const* list_tables = nullptr;
 int32_t list_table_count = 0;
+
+void Db_info_reset()
+{
+    list_tables = nullptr;
+    list_table_count = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbinfo", Db_info_reset};
 
 // Plain bounded copy: at most size - 1 bytes and a terminator; nothing when there is no room.
 void Copy_text(void* out, size_t size, const char* text)

@@ -1,7 +1,20 @@
 #include "db/dbmem.h"
+#include "host/host_reset.h"
+
+#include <cstring>
 
 DB_MEMORY db_memory;
 SRAM_HDR& sram = db_memory.sram;
+
+namespace {
+// The memory and the working storage all zero, as at program start: no rows, no heap.
+void Db_memory_reset()
+{
+    std::memset(&db_memory, 0, sizeof db_memory);
+    std::memset(db_work, 0, DB_WORK_SIZE);
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbmem", Db_memory_reset};
+}
 
 uint32_t Db_vaddr(const void* p)
 {

@@ -1,4 +1,5 @@
 #include "db/dbphrase.h"
+#include "host/host_reset.h"
 
 namespace {
 struct PHRASE_REC {
@@ -25,6 +26,9 @@ constexpr PHRASE_REC phrases[DB_PHRASE_COUNT] = {
 };
 
 DB_PHRASE_LOOKUP phrase_lookup = nullptr;
+
+void Db_phrase_reset() { phrase_lookup = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbphrase", Db_phrase_reset};
 }  // namespace
 
 void Db_set_phrase_lookup(DB_PHRASE_LOOKUP lookup) { phrase_lookup = lookup; }

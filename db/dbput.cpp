@@ -7,11 +7,16 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
 namespace {
 DB_GLOBAL_PUT_SINK global_put_sink = nullptr;
+
+// No sink until the unit link installs one.
+void Db_put_reset() { global_put_sink = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbput", Db_put_reset};
 
 // Slots per value class (analog, digital, node) and the parameters recording each slot's owner.
 struct VALUE_CLASS_DEF {

@@ -4,8 +4,14 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
+#include "host/host_reset.h"
 
 uint8_t db_is_initialized = 0;
+
+namespace {
+void Db_startup_reset() { db_is_initialized = 0; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbstartup", Db_startup_reset};
+}
 
 void Db_startup()
 {

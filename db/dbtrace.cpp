@@ -3,6 +3,7 @@
 #include "db/dbinfo.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,11 @@
 #include <cstring>
 
 const char* (*db_list_entry_text)(int32_t list_id, int32_t value) = nullptr;
+
+namespace {
+void Db_trace_reset() { db_list_entry_text = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbtrace", Db_trace_reset};
+}
 
 namespace {
 // A trace line under construction: bounded appends into one console line.

@@ -1,4 +1,5 @@
 #include "db/dbtypes.h"
+#include "host/host_reset.h"
 
 const char* const unit_class_text[UNIT_CLASS_COUNT] = {
     "",    "psi", "bar", "degf", "degc",  "percent", "ppm", "v",   "amp", "kw",  "kwh", "hz",  "gpm",
@@ -41,6 +42,17 @@ constexpr DB_TYPE_DEF Fixed(const char* name, uint8_t unit, uint8_t stored)
 }
 
 DB_UNIT_PARMS dbu{&own_mmiunits_pres, &own_mmiunits_temp};
+
+namespace {
+// The unit settings point at the module's own bytes again, at their start values.
+void Db_types_reset()
+{
+    own_mmiunits_pres = UNIT_PSI;
+    own_mmiunits_temp = UNIT_DEGF;
+    dbu = DB_UNIT_PARMS{&own_mmiunits_pres, &own_mmiunits_temp};
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbtypes", Db_types_reset};
+}
 
 float Psi_to_display(float x) { return static_cast<float>(static_cast<double>(x) / 14.5); }
 float Psi_from_display(float x) { return static_cast<float>(static_cast<double>(x) * 14.5); }

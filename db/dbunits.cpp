@@ -4,6 +4,7 @@
 #include "db/dbtypes.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 
 const uint8_t f2ptype_per_units[F2PTYPE_PER_UNITS_COUNT] = {
     DBT_FLOAT2,                        // 0 no unit
@@ -23,6 +24,10 @@ const uint8_t dbunits_per_sityp[DBUNITS_PER_SITYP_COUNT] = {
 
 namespace {
 bool units_bound = false;
+
+// The unit settings are bound again at their next use.
+void Db_units_reset() { units_bound = false; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbunits", Db_units_reset};
 
 void Bind_once()
 {

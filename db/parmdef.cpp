@@ -4,8 +4,14 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
+#include "host/host_reset.h"
 
 int32_t db_semaphore = 0;
+
+namespace {
+void Parmdef_reset() { db_semaphore = 0; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/parmdef", Parmdef_reset};
+}
 
 namespace {
 const char* const status_names[DB_STATUS_COUNT] = {

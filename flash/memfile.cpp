@@ -1,4 +1,5 @@
 #include "flash/memfile.h"
+#include "host/host_reset.h"
 
 #include <cerrno>
 #include <cstring>
@@ -264,4 +265,8 @@ void Mem_file_reset()
         mem_handles[i] = nullptr;
         mem_opens[i] = 0;
     }
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/memfile", Mem_file_reset};
 }

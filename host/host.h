@@ -49,6 +49,9 @@
 // Calls from other threads onto the main thread (host_xthread.h)
 //   Host_xthread_call, Host_xthread_run_pending, Host_xthread_wake_fd, Host_xthread_clear_wake,
 //   Host_xthread_waiting, Host_xthread_close, Host_xthread_open.
+// Reset table (host_reset.h)
+//   Reset_register and the registration line RESET_REGISTRATION, Reset_all; tests:
+//   Reset_count, Reset_entry, Reset_find.
 // Network (host_net.h)
 //   Tcp_port_in_use, Tcp_connect_test, Find_free_web_port, Read_mac_address, Host_net_reset;
 //   web_port_text, LocalWebAddress, own_ip_text, mac_address_text.
@@ -65,6 +68,7 @@
 #include "host/host_paths.h"
 #include "host/host_program.h"
 #include "host/host_pump.h"
+#include "host/host_reset.h"
 #include "host/host_spawn.h"
 #include "host/host_timer.h"
 #include "host/host_window.h"

@@ -1,4 +1,5 @@
 #include "host/host_clock.h"
+#include "host/host_reset.h"
 #include "host/host_timer.h"
 
 #include <chrono>
@@ -78,4 +79,16 @@ void Host_wait_until(uint32_t deadline)
 void Host_sleep_ms(uint32_t ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+namespace {
+// The real clock, as at program start.
+void Host_clock_reset()
+{
+    virtual_on = false;
+    virtual_tick = 0;
+    virtual_unix_base = 0;
+    virtual_elapsed = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/clock", Host_clock_reset};
 }

@@ -1,4 +1,5 @@
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -132,4 +133,13 @@ void Host_console_reset()
     mon_reads = 1;
     mon_writes = 1;
     mon_octl = 0;
+    useSession = 0;
+    std::snprintf(szLogFile, sizeof szLogFile, "%s", "ziz81.out");
+    console_sink = nullptr;
+    console_ctx = nullptr;
+    console_mirror = nullptr;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/console", Host_console_reset};
 }

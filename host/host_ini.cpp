@@ -1,4 +1,5 @@
 #include "host/host_ini.h"
+#include "host/host_reset.h"
 
 #include <cerrno>
 #include <climits>
@@ -462,4 +463,14 @@ int Ini_write_int(const char* section, const char* key, int32_t value, const cha
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
     return Ini_write_text(section, key, text, file);
+}
+
+namespace {
+// The path is looked up again at the next call.
+void Host_ini_reset()
+{
+    ini_path_ready = false;
+    ini_path[0] = '\0';
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/ini", Host_ini_reset};
 }

@@ -1,4 +1,5 @@
 #include "host/host_msgbox.h"
+#include "host/host_reset.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,4 +64,16 @@ int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, con
     std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
     std::fflush(stderr);
     return Host_default_button(flags);
+}
+
+namespace {
+// No windowing layer and no script.
+void Host_msgbox_reset()
+{
+    message_box = nullptr;
+    scripted = false;
+    script[0] = '\0';
+    script_at = nullptr;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/msgbox", Host_msgbox_reset};
 }

@@ -1,4 +1,5 @@
 #include "host/host_net.h"
+#include "host/host_reset.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -168,6 +169,10 @@ void Host_net_reset()
     std::snprintf(LocalWebAddress, sizeof LocalWebAddress, "%s", LOCAL_WEB_ADDRESS_START);
     own_ip_text[0] = '\0';
     std::snprintf(mac_address_text, sizeof mac_address_text, "00-00-00-00-00-00");
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/net", Host_net_reset};
 }
 
 void Host_net_set_own_address(const char* dotted)

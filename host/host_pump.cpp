@@ -1,4 +1,5 @@
 #include "host/host_pump.h"
+#include "host/host_reset.h"
 #include "host/host_clock.h"
 #include "host/win_timer.h"
 
@@ -180,4 +181,16 @@ void Host_post_close()
         Host_post_call([](void*) { close_handler(); }, nullptr);
     else
         Host_post_quit(0);
+}
+
+namespace {
+// An empty queue and no handlers.
+void Host_pump_reset()
+{
+    Host_clear_messages();
+    after_dispatch = nullptr;
+    exit_handler = nullptr;
+    close_handler = nullptr;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/pump", Host_pump_reset};
 }

@@ -1,4 +1,5 @@
 #include "host/host_timer.h"
+#include "host/host_reset.h"
 #include "host/host_clock.h"
 
 #include <array>
@@ -91,4 +92,13 @@ bool Host_take_due_timer(uint32_t now, HOST_WINDOW* w, uint32_t* id)
 void Host_kill_all_timers()
 {
     host_timers.fill(HOST_TIMER{});
+}
+
+namespace {
+void Host_timer_reset()
+{
+    Host_kill_all_timers();
+    next_order = 1;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/timer", Host_timer_reset};
 }

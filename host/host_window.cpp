@@ -1,5 +1,6 @@
 #include "host/host_window.h"
 #include "host/host_ini.h"
+#include "host/host_reset.h"
 
 namespace {
 HOST_WINDOW_SERVICES services{};
@@ -26,4 +27,9 @@ void Destroy_main_window()
 {
     if (services.destroy)
         services.destroy();
+}
+
+namespace {
+void Host_window_reset() { services = HOST_WINDOW_SERVICES{}; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/window", Host_window_reset};
 }

@@ -1,4 +1,5 @@
 #include "host/host_zone.h"
+#include "host/host_reset.h"
 
 #include "host/host_clock.h"
 
@@ -115,3 +116,14 @@ void Host_zone_use_virtual(int32_t east_seconds, bool keeps_dst)
 }
 
 void Host_zone_use_real() { zone_virtual = false; }
+
+namespace {
+// The PC's own zone, as at program start.
+void Host_zone_reset()
+{
+    zone_virtual = false;
+    zone_east = 0;
+    zone_dst = false;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/zone", Host_zone_reset};
+}

@@ -1,4 +1,5 @@
 #include "host/win_timer.h"
+#include "host/host_reset.h"
 #include "host/host_clock.h"
 #include "host/host_timer.h"
 
@@ -98,4 +99,8 @@ void Win_timer_reset_all()
             Host_kill_timer(hwnd_main, static_cast<uint32_t>(i + 1));
         timer_table[i] = TIMER_REC{};
     }
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/win_timer", Win_timer_reset_all};
 }

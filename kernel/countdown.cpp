@@ -1,8 +1,15 @@
 #include "kernel/countdown.h"
 
 #include "kernel/datetime.h"
+#include "host/host_reset.h"
 
 SCHED_READ_FN sched_read = nullptr;
+
+namespace {
+// No schedule reader until the database binds one.
+void Countdown_reset() { sched_read = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/countdown", Countdown_reset};
+}
 
 void Timer16_set(SW_TIMER16* t, uint16_t value) { *t = value; }
 

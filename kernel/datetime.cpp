@@ -6,6 +6,7 @@
 #include "kernel/kvars.h"
 #include "kernel/tzone.h"
 #include "host/host_clock.h"
+#include "host/host_reset.h"
 
 int64_t clock_offset = 0;
 int32_t clock_dst_hour = CLOCK_DST_UNPINNED;
@@ -137,6 +138,7 @@ namespace {
 struct TP_INIT {
     TP_INIT() { Time_vars_reset(); }
 } tp_init;
+const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/datetime", Time_vars_reset};
 }
 
 int64_t Clock_base_seconds()

@@ -1,4 +1,5 @@
 #include "kernel/kvars.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
@@ -82,4 +83,5 @@ namespace {
 struct KP_INIT {
     KP_INIT() { Kernel_vars_reset(); }
 } kp_init;
+const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/kvars", Kernel_vars_reset};
 }

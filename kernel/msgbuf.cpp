@@ -3,6 +3,7 @@
 #include "kernel/kernel.h"
 #include "kernel/router.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
@@ -380,4 +381,19 @@ void Send_key_msg(uint8_t key)
     m->kind = MSG_KEYBOARD;
     m->aux = key;
     ajsend(MMIT_ID, 2, &m);
+}
+
+namespace {
+// Every buffer free, the full arena usable, statistics and counters cleared.
+void Msgbuf_reset()
+{
+    Os_buffer_init();
+    os_buffer_limit = OS_BUFFER_BLOCKS;
+    Clear_msg_stats();
+    dbg_buff_get_buffer_ok = 0;
+    dbg_buff_get_buffer_bad = 0;
+    dbg_buff_ajbfre_new_ok = 0;
+    dbg_buff_ajbfre_new_bad = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/msgbuf", Msgbuf_reset};
 }

@@ -4,6 +4,7 @@
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_pump.h"
+#include "host/host_reset.h"
 #include "host/host_window.h"
 #include "host/win_timer.h"
 
@@ -91,6 +92,7 @@ namespace {
 struct KERNEL_INIT {
     KERNEL_INIT() { Kernel_reset(); }
 } kernel_init;
+const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/sched", Kernel_reset};
 }
 
 uint32_t Queue_task(int row, MSG_BUF* msg)

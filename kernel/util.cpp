@@ -10,8 +10,14 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 int32_t memalloctimes = 0;
+
+namespace {
+void Util_reset() { memalloctimes = 0; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/util", Util_reset};
+}
 
 namespace {
 void Report_failure(const char* what)

@@ -7,11 +7,22 @@
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
 uint8_t gp_buf[GP_BUF_SIZE];
 uint16_t gp_buf_len = 0;
+
+namespace {
+// Nothing pending.
+void Global_put_reset()
+{
+    std::memset(gp_buf, 0, sizeof gp_buf);
+    gp_buf_len = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/globalput", Global_put_reset};
+}
 
 namespace {
 // Room for the largest item: number, type byte, four indexes, a length byte and a 64-byte value.

@@ -9,6 +9,7 @@
 #include "kernel/router.h"
 #include "nodes/nodekind.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 uint8_t web_change_active = 0;
 int32_t g_iLastRequestedOctl = 0;
@@ -395,8 +396,13 @@ void Queue_node_read(int32_t node, int32_t parm, int32_t slot, bool flush)
 void Node_msg_reset()
 {
     std::memset(recent_requests, 0, sizeof recent_requests);
+    std::memset(read_batch, 0, sizeof read_batch);
     read_batch_len = 0;
     g_iLastRequestedOctl = 0;
     g_iLastRequestedParm = 0;
     web_change_active = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/nodemsg", Node_msg_reset};
 }

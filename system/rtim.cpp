@@ -12,6 +12,7 @@
 #include "kernel/tzone.h"
 #include "system/unitcmd.h"
 #include "nodes/nodekind.h"
+#include "host/host_reset.h"
 
 RTIM_STATE rtim{};
 uint8_t g_bTimeChanged = 0;
@@ -607,4 +608,5 @@ namespace {
 struct RTIM_INIT {
     RTIM_INIT() { Rtim_reset(); }
 } rtim_init;
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/rtim", Rtim_reset};
 }

@@ -11,6 +11,7 @@
 #include "kernel/tzone.h"
 #include "system/unitcmd.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstdio>
 #include <cstring>
@@ -215,4 +216,11 @@ void Smon_reset()
     smon_timer = 0;
     mmit_first_wake = 1;
     std::memset(prof_name, 0, sizeof prof_name);
+    db_semaphore_handle = 0;
+    flash_semaphore = 0;
+    gndb_semaphore = gnbk_semaphore = peg1_semaphore = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/smon", Smon_reset};
 }

@@ -8,6 +8,7 @@
 #include "kernel/router.h"
 #include "kernel/text.h"
 #include "link/globalput.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
@@ -34,6 +35,9 @@ constexpr UNIT_ERROR_PHRASE error_phrases[] = {
 constexpr int ERROR_BY_NUMBER_ROW = sizeof error_phrases / sizeof error_phrases[0] - 1;
 
 DB_PHRASE_LOOKUP phrase_lookup = nullptr;
+
+void Unit_cmd_reset() { phrase_lookup = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/unitcmd", Unit_cmd_reset};
 
 const char* Phrase(const UNIT_ERROR_PHRASE& p, uint8_t lang)
 {

@@ -1,5 +1,6 @@
 #include "win/console.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,17 @@ char szSesDesc[64] = "Ziz 817 (SESSION)";
 HOST_WINDOW hwnd_session = 0;
 HOST_WINDOW hwnd_session_output = 0;
 HOST_WINDOW hwnd_session_command = 0;
+
+namespace {
+// The controller's titles, no Session window.
+void Console_reset()
+{
+    std::snprintf(szLcdDesc, sizeof szLcdDesc, "%s", "Ziz 817");
+    std::snprintf(szSesDesc, sizeof szSesDesc, "%s", "Ziz 817 (SESSION)");
+    hwnd_session = hwnd_session_output = hwnd_session_command = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/console", Console_reset};
+}
 
 namespace {
 // Caption of a box without an owner: the company's name phrase.

@@ -13,6 +13,7 @@
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
+#include "host/host_reset.h"
 #include "win/host_qt/qt_host.h"
 #include "win/session.h"
 #include "win/startup.h"
@@ -51,6 +52,8 @@ void Input_ended() { Exit_simulator(); }
 
 int main(int argc, char** argv)
 {
+    // Every module at its start state, the same state every test begins from.
+    Reset_all();
     std::string cmdline = Join_arguments(argc, argv);
     if (cmdline.compare(0, 16, "readsoftwaretime") == 0) {
         std::printf("%d\n", static_cast<int>(software_time));

@@ -18,12 +18,22 @@
 #include "win/console.h"
 #include "host/host_console.h"
 #include "win/session.h"
+#include "host/host_reset.h"
 
 #include <cstdio>
 #include <cstring>
 
 alignas(8) char temp_buf[TEMP_BUF_SIZE];
 DIMS_VECTOR cur_dim;
+
+namespace {
+void Sess_parm_reset()
+{
+    std::memset(temp_buf, 0, sizeof temp_buf);
+    cur_dim = {};
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/sess_parm", Sess_parm_reset};
+}
 
 namespace {
 // Type letters; a letter's position is the element type code handed to the database.

@@ -10,9 +10,19 @@
 #include "win/sess_parm.h"
 #include "win/startup.h"
 #include "win/testtimer.h"
+#include "host/host_reset.h"
 
 char session_cmd_word[SESSION_CMD_WORD_MAX + 1] = "";
 HOST_WINDOW session_msgbox_owner = 0;
+
+namespace {
+void Session_reset()
+{
+    session_cmd_word[0] = '\0';
+    session_msgbox_owner = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/session", Session_reset};
+}
 
 namespace {
 // Where a command word is recognised.

@@ -9,6 +9,7 @@
 #include "host/host_console.h"
 #include "host/host_paths.h"
 #include "win/startup.h"
+#include "host/host_reset.h"
 
 #include <cstdio>
 #include <cstring>
@@ -370,4 +371,8 @@ void Shell_settings_reset()
     std::memset(custom_colours, 0, sizeof custom_colours);
     clrIcons = 1;
     lcd_logfont = LOGFONT{};
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/settings", Shell_settings_reset};
 }

@@ -20,6 +20,7 @@
 #include "host/host_window.h"
 #include "win/session.h"
 #include "win/settings.h"
+#include "host/host_reset.h"
 
 #include <cctype>
 #include <cstdio>
@@ -36,6 +37,16 @@ char startup_db_text[260] = "";
 
 namespace {
 void (*set_title_hook)(const char*) = nullptr;
+
+// No unit form, no start-up database, no title hook.
+void Startup_reset()
+{
+    g_i46iteration = 0;
+    load_fname12[0] = '\0';
+    startup_db_text[0] = '\0';
+    set_title_hook = nullptr;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
 
 bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 

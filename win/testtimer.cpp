@@ -6,11 +6,23 @@
 #include "host/host_console.h"
 #include "host/host_pump.h"
 #include "win/session.h"
+#include "host/host_reset.h"
 
 int32_t test_timer_id = -1;
 int32_t test_timer_tenths = 0;
 int32_t session_key = 0;
 uint8_t session_abort = 0;
+
+namespace {
+void Test_timer_reset()
+{
+    test_timer_id = -1;
+    test_timer_tenths = 0;
+    session_key = 0;
+    session_abort = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/testtimer", Test_timer_reset};
+}
 
 namespace {
 constexpr int32_t KEY_ESC = 27;

@@ -5,14 +5,7 @@
 #include "tests/support/db_fixture.h"
 
 namespace {
-class AlarmCheck : public QzDbTest {
-protected:
-    void SetUp() override
-    {
-        QzDbTest::SetUp();
-        Alarm_records_clear();
-    }
-};
+using AlarmCheck = QzDbTest;
 }  // namespace
 
 TEST_F(AlarmCheck, StateAlarmRaisesAtZeroAndClearsAtOne)

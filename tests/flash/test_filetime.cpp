@@ -17,8 +17,6 @@ protected:
     void SetUp() override
     {
         QzTest::SetUp();
-        Time_vars_reset();
-        Mem_file_reset();
         Host_zone_use_virtual(-5 * 3600, true);
         char name[] = "/tmp/qz_filetime_XXXXXX";
         const int fd = mkstemp(name);

@@ -42,7 +42,6 @@ protected:
     void SetUp() override
     {
         QzTest::SetUp();
-        Time_vars_reset();
         scheds.clear();
         count_value = 0;
         sched_entry = 77;

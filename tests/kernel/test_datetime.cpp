@@ -58,7 +58,6 @@ protected:
     void SetUp() override
     {
         QzTest::SetUp();
-        Time_vars_reset();
         Host_zone_use_virtual(0, false);
     }
     void TearDown() override

@@ -65,7 +65,6 @@ protected:
     void SetUp() override
     {
         QzTest::SetUp();
-        Time_vars_reset();
         Host_zone_use_virtual(-5 * 3600, true);
         to_rtim.clear();
     }

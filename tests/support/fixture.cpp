@@ -1,12 +1,13 @@
 #include "tests/support/fixture.h"
 
-#include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_pump.h"
-#include "host/host_timer.h"
-#include "host/win_timer.h"
+#include "host/host_reset.h"
+
+#include <cstdlib>
+#include <ctime>
 
 std::string captured_console;
 
@@ -26,22 +27,16 @@ constexpr int64_t START_UNIX = 1772384400;
 
 void Qz_reset_world()
 {
+    // Every linked module back at its start state, then what only tests set: a fixed time zone,
+    // the virtual clock and the captured console.  The after-dispatch hook is the one the program
+    // installs.
+    Reset_all();
     setenv("TZ", "UTC", 1);
     tzset();
     Host_clock_use_virtual(START_TICK, START_UNIX);
-    Host_kill_all_timers();
-    Host_clear_messages();
-    Win_timer_reset_all();
-    Host_console_reset();
     Host_set_console_sink(Capture, nullptr);
     Host_set_after_dispatch(Run_all_pending_tasks);
     captured_console.clear();
-    Kernel_vars_reset();
-    Time_vars_reset();
-    Kernel_reset();
-    Clear_msg_stats();
-    Os_buffer_reset();
-    os_buffer_limit = OS_BUFFER_BLOCKS;
 }
 
 void QzTest::SetUp() { Qz_reset_world(); }

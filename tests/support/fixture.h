@@ -1,5 +1,5 @@
-// The fixture every test suite starts from: a virtual clock, captured console output, and a
-// kernel and host layer back in their start-up state.
+// The fixture every test suite starts from: every module linked into the suite back at its start
+// state (the reset table of host/host_reset.h), a virtual clock and captured console output.
 #pragma once
 #include <gtest/gtest.h>
 

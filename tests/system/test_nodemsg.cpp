@@ -38,7 +38,6 @@ protected:
         for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
             Db_set_row_default(i, DB_RESET_PLAIN);
         Db_bind_kernel_vars();
-        Node_msg_reset();
         sent.clear();
         task_table[IOID_ID - 199].entry = Io_receiver;
         Task_system_init();

@@ -51,8 +51,6 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        clock_offset = 0;
-        Rtim_reset();
         sent.clear();
         task_table[RTIM_ID - 199].entry = Rtim_task;
         task_table[ETHL_ID - 199].entry = Receiver<ETHL_ID>;

@@ -34,8 +34,6 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        Smon_reset();
-        mmi_init_counter = 0;
         woken.clear();
         received.clear();
         // Every task the system has a body for records what it gets; DEML has none.
