@@ -15,9 +15,9 @@ bool Read_override_status(int32_t status_pnum, const DB_ARGS& args, int32_t* sta
 }
 }
 
-bool Digi_value_held(int32_t s) { return s == 2 || s == 4 || s == 5; }
-bool Anlg_value_held(int32_t s) { return s == 2 || s == 4 || s == 5; }
-bool Digi_override_held(int32_t s) { return s == 4 || s == 5; }
+bool Digi_value_held(int32_t s) { return s == OVR_MANUAL || s == OVR_FORCED_ON || s == OVR_FORCED_OFF; }
+bool Anlg_value_held(int32_t s) { return s == OVR_MANUAL || s == OVR_FORCED_ON || s == OVR_FORCED_OFF; }
+bool Digi_override_held(int32_t s) { return s == OVR_FORCED_ON || s == OVR_FORCED_OFF; }
 
 void Put_digi_point_value_args(int32_t value, const DB_ARGS& args)
 {

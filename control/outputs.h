@@ -10,6 +10,15 @@
 
 #include "db/dbargs.h"
 
+// Override statuses of an output point (digi_override_status, anlg_override_status).  0 leaves
+// the point to control; the others are set by whoever takes it over: a control step locks an
+// output (1: a compressor off on oil failure, an inverter's bypass relay on) or shuts it down (3),
+// an operator holds it by hand (2) or forces it on or off (4, 5).
+enum POINT_OVERRIDE : uint8_t {
+    OVR_AUTO = 0, OVR_LOCKED = 1, OVR_MANUAL = 2, OVR_SHUTDOWN = 3, OVR_FORCED_ON = 4,
+    OVR_FORCED_OFF = 5,
+};
+
 // Writes digi_current_value unless the point's digi_override_status is 2, 4 or 5.
 void Put_digi_point_value_args(int32_t value, const DB_ARGS& args);
 // Writes anlg_current_value unless the point's anlg_override_status is 2, 4 or 5.

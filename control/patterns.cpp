@@ -9,10 +9,23 @@
 #include "kernel/datetime.h"
 #include "kernel/util.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 uint8_t alternate_pattern[REFR_SCTN_GRPS];
 PATTERN_BUILD pattern_build;
 PATTERN_ALLOC_FN pattern_alloc = Malloc_32;
+
+namespace {
+// No alternate list in use, no build, the real allocator.
+void Patterns_reset()
+{
+    for (uint8_t& alt : alternate_pattern)
+        alt = 0;
+    pattern_build = PATTERN_BUILD{};
+    pattern_alloc = Malloc_32;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/patterns", Patterns_reset};
+}
 
 namespace {
 
@@ -310,7 +323,7 @@ void Build_all_patterns()
             Copy_manual_list(sg);
             continue;
         }
-        const bool vs = Db_getval(rfcp_inv_cntl_type, sg, 1) != 0;
+        const bool vs = Db_getval(rfcp_inv_cntl_type, sg, 1) != INV_FIXED_SPEED;
         Load_step_capacities();
         Generate_pattern(vs ? 1 : 0, 0);
         if (vs) {

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "control/refr_task.h"
+#include "control/refr_plant.h"
 
 using COMP_PATTERN = uint16_t;
 

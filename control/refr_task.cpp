@@ -7,25 +7,22 @@
 #include "control/ctllib.h"
 #include "control/outputs.h"
 #include "control/patterns.h"
+#include "control/refr_steps.h"
 #include "control/refrigerant.h"
 #include "control/staging.h"
 #include "control/suction.h"
+#include "db/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
+#include "host/host_reset.h"
 
-uint8_t rack = 0;
-uint8_t suction_group = 0;
-uint8_t compressor = 0;
-uint8_t circuit = 0;
-uint8_t unloader = 0;
-DIMS_VECTOR dims = {};
-
-uint8_t init_message_count = 0;
+uint8_t init_message_count = REFR_FRESH;
 int32_t refr_timer_id = -1;
 uint32_t rail_heat_time = 0;
 int32_t refr_bdcast_age = 0;
@@ -43,60 +40,18 @@ constexpr int32_t PASS_MS = 1000;
 constexpr int16_t NO_DEWPOINT = 0x7FFF;
 constexpr uint16_t REFR_SOURCE_SMON = SMON_ID;
 
+// Ambient dew point methods (rfct_dewpoint_method).
+constexpr int DEWPOINT_FROM_HUMIDITY = 1;   // dry-bulb temperature and inside humidity
+constexpr int DEWPOINT_SENSOR = 2;
+// Schedules of this usage (gsp_usage) hold the defrosts of the circuits they coordinate.
+constexpr int GSP_USAGE_COORD_DEFROST = 5;
+
 // Scratch countdowns handed out for a position outside its range; never ticked.
 SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
 SW_TIMER32 scratch32 = SW_TIMER32_STOPPED;
 
 // Ambient dew point (degrees F) of this pass, for the broadcast sub-pass.
 float ambient_dewpoint = 0.0f;
-
-// ---------------------------------------------------------------------------------------------
-// Seams: the steps of the plant that live elsewhere and are called here at their places in the
-// pass.  Until their code exists they do nothing; a missing sensor read reports failure.
-// ---------------------------------------------------------------------------------------------
-// Case-load statistics, case lights, rail heat and leak detectors.
-void Case_load_statistics_step() {}
-void Case_lights_override_step() {}
-void Rail_heat_step() {}
-void Leak_detector_step() {}
-void Rail_heat_state_reset() {}
-// Inside humidity and dew-point readings, anti-sweat and the dew-point broadcast to the nodes.
-bool Inside_humidity_read(float*) { return false; }
-bool Inside_dewpoint_read(float*) { return false; }
-void Antisweat_step() {}
-void Suction_dewpoint_broadcast() {}
-// Compressor oil (COPE) step of the current compressor.
-void Cope_oil_step() {}
-// Circuits with their own I/O: control step, flags and per-circuit initialisation.
-void Circuit_own_io_step() {}
-void Circuit_flags_reset() {}
-void Circuit_state_init() {}
-// Node-kind circuits and the schedule-driven defrost hold.
-void Ruz_status_step(uint8_t) {}
-void Circuit_59x_step(int) {}
-void Jtc_defrost_start(int) {}
-void Dm_circuit_step(int) {}
-void Case_close_valve_step() {}
-void Defrost_hold_group_step(int) {}
-// Mechanical subcooler.
-void Subcooler_step() {}
-// Heat reclaim and receiver of the current rack.
-void Heat_reclaim_step() {}
-void Receiver_step() {}
-// Condensers, split, inverters and exhaust fans.
-void Aircooled_condenser_step() {}
-void Evap_condenser_step() {}
-void Wcc_condenser_step(int) {}
-void Wcc_reset() {}
-void Exhaust_fans_step() {}
-void Condenser_state_reset() {}      // lead fans, split and evaporative-condenser flags
-void Rack_condenser_flags_reset() {} // lead pump, freeze protection, split override, hot-gas count
-void Exhaust_state_reset() {}        // lead exhaust fan, exhaust inverter state
-void Cond_inv_state_reset() {}       // inverter state of the current suction group's condenser
-// Variable-speed state of the current compressor.
-void Comp_inverter_state_reset() {}
-// Redraw of the case soft-alarm screens when a case suspension ends.
-void Soft_alarm_screen_refresh() {}
 
 // ---------------------------------------------------------------------------------------------
 // Loops.
@@ -211,7 +166,7 @@ bool Sub_pass_due_from_stopped(int which, int32_t interval)
 float Ambient_dewpoint()
 {
     switch (pv::rfct_dewpoint_method()) {
-    case 1: {
+    case DEWPOINT_FROM_HUMIDITY: {
         float t = 0.0f, rh = 0.0f;
         if (Db_cgetf(&t, anlg_current_value, rfct_dry_bulb_temp) != 0 && Inside_humidity_read(&rh)) {
             const float dp = Dew_point_degf(t, rh);
@@ -219,7 +174,7 @@ float Ambient_dewpoint()
         }
         return 0.0f;
     }
-    case 2: {
+    case DEWPOINT_SENSOR: {
         float dp = 0.0f;
         return Inside_dewpoint_read(&dp) ? dp : 0.0f;
     }
@@ -232,7 +187,7 @@ float Ambient_dewpoint()
 int16_t Dewpoint_entry(float degf)
 {
     float x = degf;
-    if (pv::syst_mmiunits_temp() != 3)
+    if (pv::syst_mmiunits_temp() != UNIT_DEGF)
         x = (x - 32.0f) / 1.8f;
     x += x < 0.0f ? -0.05f : 0.05f;
     const float tenths = x * 10.0f;
@@ -367,7 +322,7 @@ void Algorithm_sub_pass()
             if (Close_evaps_requested())
                 refr_ruz_flags |= RUZ_CLOSE_EVAPS;
             For_each_circuit([] {
-                if (pv::rfct_type(suction_group - 1, circuit - 1) == 5)
+                if (pv::rfct_type(suction_group - 1, circuit - 1) == CIRCUIT_DC)
                     Ruz_status_step(refr_ruz_flags);
             });
         });
@@ -380,10 +335,10 @@ void Algorithm_sub_pass()
 void Every_pass_circuits()
 {
     For_each_plant_circuit([] {
-        if (pv::rfct_type(suction_group - 1, circuit - 1) != 0)
+        if (pv::rfct_type(suction_group - 1, circuit - 1) != CIRCUIT_OWN_IO)
             return;
         Antisweat_step();
-        if (pv::rfct_temp_cntl_enabl(suction_group - 1, circuit - 1) == 2)
+        if (pv::rfct_temp_cntl_enabl(suction_group - 1, circuit - 1) == TEMP_CNTL_EEPR_VALVE)
             Circuit_own_io_step();
     });
 }
@@ -392,34 +347,34 @@ void Circuit_sub_pass()
 {
     const int schedules = pv::gsp_count();
     for (int s = 1; s <= schedules && s <= dim_kind[DK_GSP].count; ++s)
-        if (pv::gsp_usage(s - 1) == 5)
+        if (pv::gsp_usage(s - 1) == GSP_USAGE_COORD_DEFROST)
             Defrost_hold_group_step(s);
     int first_59x = 1, first_jtc = 1, first_dm = 1;
     For_each_plant_circuit([&] {
         switch (pv::rfct_type(suction_group - 1, circuit - 1)) {
-        case 0:
-            if (pv::rfct_temp_cntl_enabl(suction_group - 1, circuit - 1) != 2)
+        case CIRCUIT_OWN_IO:
+            if (pv::rfct_temp_cntl_enabl(suction_group - 1, circuit - 1) != TEMP_CNTL_EEPR_VALVE)
                 Circuit_own_io_step();
             break;
-        case 1:
+        case CIRCUIT_SUBCOOLER:
             Subcooler_step();
             break;
-        case 2:
+        case CIRCUIT_59X:
             Circuit_59x_step(first_59x);
             first_59x = 0;
             break;
-        case 3:
+        case CIRCUIT_JT:
             Jtc_defrost_start(first_jtc);
             first_jtc = 0;
             break;
-        case 4:
+        case CIRCUIT_DM:
             Dm_circuit_step(first_dm);
             first_dm = 0;
             break;
-        case 6:
+        case CIRCUIT_GENERIC:
             Case_close_valve_step();
             break;
-        default:   // 5: the RUZ step runs in the algorithm sub-pass
+        default:   // CIRCUIT_DC: the RUZ step runs in the algorithm sub-pass
             break;
         }
     });
@@ -429,13 +384,13 @@ void Condenser_sub_pass()
 {
     For_each_rack([] {
         switch (pv::rfcd_cond_style(rack - 1)) {
-        case 1:
+        case COND_AIR_COOLED:
             Aircooled_condenser_step();
             break;
-        case 2:
+        case COND_EVAPORATIVE:
             Evap_condenser_step();
             break;
-        case 3:
+        case COND_WATER_COOLED:
             Wcc_condenser_step(rack);
             break;
         default:
@@ -481,16 +436,16 @@ void Initialise_circuits_of_sctn_grp()
 void Initialise_rack()
 {
     const int rk = rack - 1;
-    const uint8_t r744 = pv::refr_refrigerant(rk) == 37 ? 1 : 0;
+    const uint8_t r744 = pv::refr_refrigerant(rk) == REFR_R744 ? 1 : 0;
     For_each_sctn_grp([&](int, int) { Db_putval(r744, refr_use_suction_divisor, suction_group); });
 
     Nz_ctl_init(&cond_nz[rk]);
     Rack_condenser_flags_reset();
 
     const int style = pv::rfcd_cond_style(rk);
-    if (style == 3) {
+    if (style == COND_WATER_COOLED) {
         Wcc_reset();
-    } else if (style == 2) {
+    } else if (style == COND_EVAPORATIVE) {
         const int pumps = Clamp_count(pv::rfcd_evap_num_of_pumps(rk), REFR_EVAP_PUMPS);
         for (int p = 1; p <= pumps; ++p) {
             if (pv::rfcd_evap_pump_outp(rk, p - 1) != 0)
@@ -501,7 +456,7 @@ void Initialise_rack()
     }
 
     Db_putval(0, rfcd_algo_status, rack);
-    if (pv::rfcd_inv_cntl_type(rk) != 0) {
+    if (pv::rfcd_inv_cntl_type(rk) != INV_FIXED_SPEED) {
         Db_putval(0, rfcd_inv_status, rack);
         Db_putfval(0.0, rfcd_inv_pct, rack);
         Put_anlg_point_value(0.0f, rfcd_inv, rack);
@@ -519,23 +474,23 @@ void Initialise_rack()
         *Sg_countdown(SGT_FLOAT_SAMPLE) = 60;
         Db_putval(8, rfsg_actual_sensitivity, suction_group);
         Db_putval(0, rfsg_adjusted_accum, suction_group);
-        Db_putval(8, rfsg_algo_sctn_status, suction_group);   // Start_Up
+        Db_putval(SG_START_UP, rfsg_algo_sctn_status, suction_group);
         alternate_pattern[sg] = 0;
         Cond_inv_state_reset();
 
         For_each_compressor([] {
             const int cp = compressor - 1;
             Db_putval(0, rfcp_num_of_inv_resets, suction_group, compressor);
-            Db_putval(4, rfcp_status, suction_group, compressor);   // Off
+            Db_putval(CP_OFF, rfcp_status, suction_group, compressor);
             Db_putval(0, rfcp_num_of_oil_resets, suction_group, compressor);
             const int inv = pv::rfcp_inv_cntl_type(suction_group - 1, cp);
-            if (inv != 0) {
+            if (inv != INV_FIXED_SPEED) {
                 Comp_inverter_state_reset();
                 if (pv::rfcp_inv_bypass_stat(suction_group - 1, cp) != 0)
                     alternate_pattern[suction_group - 1] = 1;
                 else
                     Db_putval(0, rfcp_algo_inv_status, suction_group, compressor);
-                if (inv == 1)
+                if (inv == INV_VO)
                     Put_anlg_point_value(0.0f, rfcp_inv_speed, suction_group, compressor);
             }
             Db_putfval(0.0, rfcp_algo_inv_pct, suction_group, compressor);
@@ -553,22 +508,22 @@ void Rack_suspension()
     const int rk = rack - 1;
     SW_TIMER32* t = &refr_hold_timers[rk];
     switch (pv::refr_rack_alarm_override(rk)) {
-    case 3:   // start
-        Db_putval(1, refr_rack_alarm_override, rack);
+    case ALARM_OVERRIDE_START:
+        Db_putval(ALARM_OVERRIDE_RUNNING, refr_rack_alarm_override, rack);
         Timer32_set(t, static_cast<int32_t>(pv::refr_rack_alarm_duration(rk)) * 60);
         Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 0);
         return;
-    case 2:   // cancel
-        Db_putval(0, refr_rack_alarm_override, rack);
+    case ALARM_OVERRIDE_CANCEL:
+        Db_putval(ALARM_OVERRIDE_OFF, refr_rack_alarm_override, rack);
         Timer32_stop(t);
         Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
         [[fallthrough]];
-    case 1:   // running
+    case ALARM_OVERRIDE_RUNNING:
         if (*t > 0) {
             Db_putval(*t, refr_rack_alarm_time_remaining, rack);
         } else {
             Timer32_stop(t);
-            Db_putval(0, refr_rack_alarm_override, rack);
+            Db_putval(ALARM_OVERRIDE_OFF, refr_rack_alarm_override, rack);
             Db_putval(0, refr_rack_alarm_time_remaining, rack);
             Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
         }
@@ -583,10 +538,10 @@ void Case_suspension(int slot)
     const int sg = suction_group - 1, ct = circuit - 1;
     SW_TIMER32* t = Case_hold_countdown(slot);
     switch (pv::rfct_soft_alarm_override(sg, ct, slot - 1)) {
-    case 3:
-        Db_putval(1, rfct_soft_alarm_override, suction_group, circuit, slot);
+    case ALARM_OVERRIDE_START:
+        Db_putval(ALARM_OVERRIDE_RUNNING, rfct_soft_alarm_override, suction_group, circuit, slot);
         Timer32_set(t, static_cast<int32_t>(pv::rfct_soft_alarm_duration(sg, ct, slot - 1)) * 60);
-        if (pv::rfct_type(sg, ct) == 0) {
+        if (pv::rfct_type(sg, ct) == CIRCUIT_OWN_IO) {
             // Case temperature alarms fed values on their safe side.
             Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, slot, 200.0);
             Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, slot, -200.0);
@@ -594,16 +549,16 @@ void Case_suspension(int slot)
             Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, slot, -200.0);
         }
         return;
-    case 2:
-        Db_putval(0, rfct_soft_alarm_override, suction_group, circuit, slot);
+    case ALARM_OVERRIDE_CANCEL:
+        Db_putval(ALARM_OVERRIDE_OFF, rfct_soft_alarm_override, suction_group, circuit, slot);
         Timer32_stop(t);
         [[fallthrough]];
-    case 1:
+    case ALARM_OVERRIDE_RUNNING:
         if (*t > 0) {
             Db_putval(*t, rfct_soft_alarm_time_remaining, suction_group, circuit, slot);
         } else {
             Timer32_stop(t);
-            Db_putval(0, rfct_soft_alarm_override, suction_group, circuit, slot);
+            Db_putval(ALARM_OVERRIDE_OFF, rfct_soft_alarm_override, suction_group, circuit, slot);
             Db_putval(0, rfct_soft_alarm_time_remaining, suction_group, circuit, slot);
             Soft_alarm_screen_refresh();
         }
@@ -613,39 +568,6 @@ void Case_suspension(int slot)
     }
 }
 }   // namespace
-
-// -------------------------------------------------------------------------------------------------
-// Positions.
-// -------------------------------------------------------------------------------------------------
-void Refr_set_rack(int32_t r)
-{
-    rack = static_cast<uint8_t>(r);
-    dims[DK_RK] = r;
-}
-
-void Refr_set_suction_group(int32_t sg)
-{
-    suction_group = static_cast<uint8_t>(sg);
-    dims[DK_SG] = sg;
-}
-
-void Refr_set_compressor(int32_t c)
-{
-    compressor = static_cast<uint8_t>(c);
-    dims[DK_CP] = c;
-}
-
-void Refr_set_circuit(int32_t c)
-{
-    circuit = static_cast<uint8_t>(c);
-    dims[DK_CT] = c;
-}
-
-void Refr_set_unloader(int32_t u)
-{
-    unloader = static_cast<uint8_t>(u);
-    dims[DK_UL] = u;
-}
 
 // -------------------------------------------------------------------------------------------------
 // Countdown helpers.
@@ -762,10 +684,10 @@ void Clear_rack_relay_overrides()
         uint8_t status = 0;
         if (Db_getb(&status, digi_override_status, DB_IDX_POINT, p) != DB_AOK)
             continue;
-        if (status == 2 || status == 4)
+        if (status == OVR_MANUAL || status == OVR_FORCED_ON)
             continue;   // held by hand
         Gl_putval(0, digi_current_value, DB_IDX_POINT, p);
-        if (status != 0)
+        if (status != OVR_AUTO)
             Gl_putval(0, digi_override_status, DB_IDX_POINT, p);
     }
     std::memset(last_key_state, 0, sizeof last_key_state);
@@ -786,7 +708,7 @@ void Refr_initialise()
     Exhaust_state_reset();
     Nz_ctl_init(&exhaust_nz);
     Db_putval(0, rffn_algo_status);
-    if (pv::rffn_inv_cntl_type() != 0) {
+    if (pv::rffn_inv_cntl_type() != INV_FIXED_SPEED) {
         Db_putval(0, rffn_inv_status);
         Db_putfval(0.0, rffn_inv_pct);
         Put_anlg_point_value(0.0f, rffn_inv);
@@ -850,31 +772,31 @@ void Refr_task(MSG_BUF* msg)
         break;
     case MSG_INITIALIZE:
         switch (init_message_count) {
-        case 0:
+        case REFR_FRESH:
             Timer_create(&refr_timer_id, 0, Refr_timer_callback);
             Clear_rack_relay_overrides();
-            if (pv::refr_rebuild_patterns() == 100) {
+            if (pv::refr_rebuild_patterns() == REBUILD_PATTERNS_REQUEST) {
                 Build_all_patterns();
-                Db_putval(0xFF, refr_rebuild_patterns);
+                Db_putval(REBUILD_PATTERNS_DONE, refr_rebuild_patterns);
             }
-            init_message_count = 1;
+            init_message_count = REFR_TIMER_CREATED;
             // The system monitor forwards a start request as one INITIALIZE, while a first start
             // takes two: finish the start here, or the task would never run.
             if ((msg->source & 0xFF) != REFR_SOURCE_SMON)
                 break;
             [[fallthrough]];
-        case 1:
+        case REFR_TIMER_CREATED:
             Refr_initialise();
-            init_message_count = 2;
+            init_message_count = REFR_RUNNING;
             break;
-        case 2:
+        case REFR_RUNNING:
             Timer_start(refr_timer_id, 0);
-            init_message_count = 3;
+            init_message_count = REFR_STOPPED;
             break;
         default:
             Clear_rack_relay_overrides();
             Refr_initialise();
-            init_message_count = 2;
+            init_message_count = REFR_RUNNING;
             break;
         }
         break;
@@ -908,9 +830,7 @@ void Refr_bind_schedule_read() { sched_read = Refr_schedule_read; }
 void Refr_reset()
 {
     Refr_bind_schedule_read();
-    rack = suction_group = compressor = circuit = unloader = 0;
-    dims = {};
-    init_message_count = 0;
+    init_message_count = REFR_FRESH;
     refr_timer_id = -1;
     rail_heat_time = 0;
     refr_bdcast_age = 0;
@@ -919,4 +839,15 @@ void Refr_reset()
     ambient_dewpoint = 0.0f;
     std::memset(last_key_state, 0, sizeof last_key_state);
     std::memset(&refr_countdowns, 0xFF, sizeof refr_countdowns);
+    scratch16 = SW_TIMER16_STOPPED;
+    scratch32 = SW_TIMER32_STOPPED;
+    for (NZ_CTL& nz : cond_nz)
+        nz = NZ_CTL{};
+    exhaust_nz = NZ_CTL{};
+    for (MOD_CTL& f : float_ctl)
+        f = MOD_CTL{};
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/refr_task", Refr_reset};
 }

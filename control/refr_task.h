@@ -1,49 +1,20 @@
 // The refrigeration task REFR: started and stopped by INITIALIZE messages, woken once a second by
 // its kernel timer, and on each wake one main pass over the racks, suction groups, compressors and
-// circuits of the unit.  The steps learn which object they work on from the position globals
-// below, which the loops of the pass set (together with the task's selection vector `dims`)
-// before calling them; steps take no object arguments.
+// circuits of the unit.  The steps learn which object they work on from the position globals of
+// control/refr_plant.h, which the loops of the pass set before calling them.
 #pragma once
 #include <cstdint>
 
 #include "control/ctllib.h"
-#include "db/parmdef.h"
+#include "control/refr_plant.h"
 #include "kernel/countdown.h"
 #include "kernel/msgbuf.h"
 
-// Largest plant.
-constexpr int REFR_RACKS = 5;
-constexpr int REFR_SCTN_GRPS = 5;        // unit-wide suction groups
-constexpr int REFR_SLOTS_PER_RACK = 5;
-constexpr int REFR_COMPS = 9;            // per suction group
-constexpr int REFR_CIRCUITS = 40;        // per suction group
-constexpr int REFR_UNLOADERS = 4;        // per compressor
-constexpr int REFR_CASES = 15;           // case slots per circuit
-constexpr int REFR_COND_FANS = 12;       // per condenser
-constexpr int REFR_EVAP_PUMPS = 2;       // per evaporative condenser
-constexpr int REFR_SUBCOOLERS = 5;
-constexpr int REFR_SUBC_VALVES = 2;
-constexpr int REFR_SUBC_STAGES = 3;
-constexpr int REFR_LEAK_DETECTORS = 50;
-
-// Position globals, kept equal to dims[DK_RK], dims[DK_SG], dims[DK_CP], dims[DK_CT] and
-// dims[DK_UL].  `suction_group` is the unit-wide number (refr_sctn_grp_index), not the slot.
-extern uint8_t rack;            // 1 to 5
-extern uint8_t suction_group;   // 1 to 5
-extern uint8_t compressor;      // 1 to 9
-extern uint8_t circuit;         // 1 to 40
-extern uint8_t unloader;        // 1 to 4
-extern DIMS_VECTOR dims;        // the task's selection vector (DB_IDX_VECTOR, dims)
-
-// Setters that keep a position global and its entry of `dims` equal.
-void Refr_set_rack(int32_t r);
-void Refr_set_suction_group(int32_t sg);
-void Refr_set_compressor(int32_t c);
-void Refr_set_circuit(int32_t c);
-void Refr_set_unloader(int32_t u);
-
 // Task state.
-extern uint8_t init_message_count;   // 0 fresh, 1 timer created, 2 running, 3 stopped
+enum REFR_START_STATE : uint8_t {   // init_message_count
+    REFR_FRESH = 0, REFR_TIMER_CREATED = 1, REFR_RUNNING = 2, REFR_STOPPED = 3,
+};
+extern uint8_t init_message_count;
 extern int32_t refr_timer_id;        // the task's kernel timer; -1 before the first INITIALIZE
 extern uint32_t rail_heat_time;      // seconds counter of the rail-heat step
 extern int32_t refr_bdcast_age;      // seconds since the dew points were last broadcast unchanged
@@ -148,8 +119,8 @@ void Refr_tick_countdowns();
 // Rack and circuit alarm suspension.
 void Alarm_override_step();
 
-// Back to the state before the first INITIALIZE (program start and test set-up).  Also binds the
-// schedule-window test's reads (Refr_bind_schedule_read).
+// Back to the state before the first INITIALIZE (the task's entry of the reset table).  Also
+// binds the schedule-window test's reads (Refr_bind_schedule_read).
 void Refr_reset();
 // Points the schedule-window test of kernel/countdown.h at this task's selection vector `dims`:
 // its schedule entry is set to the schedule read, and times are read with Db_gett.  Bound from

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/units.h"
+#include "host/host_reset.h"
 
 namespace {
 
@@ -63,6 +64,11 @@ constexpr REFRIGERANT_DEF REFRIGERANT_TABLE[REFR_REFRIGERANT_COUNT] = {
 
 int32_t out_of_range_pres = 0;
 int32_t out_of_range_temp = 0;
+
+namespace {
+void Refrigerant_reset() { out_of_range_pres = out_of_range_temp = 0; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/refrigerant", Refrigerant_reset};
+}
 
 namespace {
 

@@ -12,6 +12,8 @@
 constexpr int32_t REFR_REFRIGERANT_COUNT = 39;
 // Code used for a code outside 0 to 38 (the default of refr_refrigerant, R22).
 constexpr int32_t REFR_REFRIGERANT_DEFAULT = 3;
+// R744 (carbon dioxide): its suction groups use the suction divisor.
+constexpr int32_t REFR_R744 = 37;
 
 // One refrigerant: its designation (the phrase identifier of its option), the coefficients of
 // ln(P) = a + b / (T + c), and the glide in degrees F added on the temperature side above 50 F

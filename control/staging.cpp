@@ -10,6 +10,7 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
+#include "host/host_reset.h"
 
 uint8_t rack_shutdown;
 uint8_t shutdown_low_side;
@@ -21,8 +22,26 @@ uint8_t rack_screw_flag[REFR_RACKS];
 uint8_t lead_compressor[REFR_SCTN_GRPS] = {1, 1, 1, 1, 1};
 
 namespace {
+// No shutdown pending, no flags, compressor 1 leading every suction group.
+void Staging_reset()
+{
+    rack_shutdown = shutdown_low_side = suction_shutdown = cp_shutdown = 0;
+    pending_suct_status = 0;
+    std::memset(unload_on_high_discharge_flag, 0, sizeof unload_on_high_discharge_flag);
+    std::memset(rack_screw_flag, 0, sizeof rack_screw_flag);
+    for (uint8_t& lead : lead_compressor)
+        lead = 1;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/staging", Staging_reset};
+}
 
-bool Rack_shutdown_status(int32_t s) { return s == 10 || s == 11 || s == 13 || s == 14; }
+namespace {
+
+bool Rack_shutdown_status(int32_t s)
+{
+    return s == SG_SHUTDOWN_HI_DISCH || s == SG_SHUTDOWN_ON_PHASE || s == SG_SHUTDOWN_ON_DIGI_INPUT ||
+           s == SG_SHUTDOWN_FOR_DEFROST;
+}
 
 int32_t Now() { return Db_getval(syst_current_on_sec); }
 
@@ -32,7 +51,10 @@ int32_t Output_override()
 {
     return Db_getval(digi_override_status, rfcp_outp, suction_group, compressor);
 }
-bool Output_held_by_hand(int32_t status) { return status == 2 || status == 4 || status == 5; }
+bool Output_held_by_hand(int32_t status)
+{
+    return status == OVR_MANUAL || status == OVR_FORCED_ON || status == OVR_FORCED_OFF;
+}
 
 void Set_status(int32_t status) { Db_putval(status, rfcp_status, suction_group, compressor); }
 
@@ -83,9 +105,9 @@ void Speed_off(bool set_alt)
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
     const int32_t type = Db_getval(rfcp_inv_cntl_type, sg, cp);
-    if (type == 1)
+    if (type == INV_VO)
         Put_anlg_point_value(0.0f, rfcp_inv_speed, sg, cp);
-    else if (type == 2)
+    else if (type == INV_RXT)
         Gl_putval(0, octl_rxt_run, rfcp_rxt_comp, sg, cp);
     else
         return;
@@ -99,7 +121,7 @@ void Unloaders_shut_down()
 {
     const int32_t n = Db_getval(rfcp_num_of_unld, suction_group, compressor);
     for (int32_t ul = 1; ul <= n && ul <= REFR_UNLOADERS; ++ul) {
-        Put_digi_override_status(CP_OVR_SHUTDOWN, rfcp_unld, suction_group, compressor, ul);
+        Put_digi_override_status(OVR_SHUTDOWN, rfcp_unld, suction_group, compressor, ul);
         Put_digi_point_value(0, rfcp_unld, suction_group, compressor, ul);
     }
 }
@@ -135,28 +157,28 @@ void Automatic_compressor(int32_t* walk_u)
     const int32_t unloaders = Db_getval(rfcp_num_of_unld, sg, cp);
     for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul) {
         Refr_set_unloader(ul);
-        if (Db_getval(digi_override_status, rfcp_unld, sg, cp, ul) == CP_OVR_AUTO)
+        if (Db_getval(digi_override_status, rfcp_unld, sg, cp, ul) == OVR_AUTO)
             Put_digi_point_value(Pattern_position_bit_on(position, u), rfcp_unld, sg, cp, ul);
     }
     *walk_u += unloaders;
 
     const int32_t type = Db_getval(rfcp_inv_cntl_type, sg, cp);
-    if (type != 0 && !alternate_pattern[sg - 1]) {
+    if (type != INV_FIXED_SPEED && !alternate_pattern[sg - 1]) {
         const bool inverter_ok =
-            type == 2 || (Db_getval(rfcp_inv_bypass_stat, sg, cp) == 0 &&
+            type == INV_RXT || (Db_getval(rfcp_inv_bypass_stat, sg, cp) == 0 &&
                           Db_getval(digi_current_value, rfcp_inv_reset, sg, cp) == 0);
         if (inverter_ok)
             Db_putval(Output_on() ? 1 : 0, rfcp_algo_inv_status, sg, cp);
         else
             Put_anlg_point_value(0.0f, rfcp_inv_speed, sg, cp);
-    } else if (type == 1 && alternate_pattern[sg - 1] &&
+    } else if (type == INV_VO && alternate_pattern[sg - 1] &&
                Db_getval(rfcp_inv_bypass_stat, sg, cp) == 0 &&
                Db_getval(rfcp_status, sg, cp) != CP_TURNING_ON_VFY) {
         // Bypass: the compressor runs across the line while the suction group uses the
         // alternate list.
         Put_anlg_point_value(0.0f, rfcp_inv_speed, sg, cp);
         Gl_putval(1, digi_current_value, rfcp_inv_bypass, sg, cp);
-        Gl_putval(1, digi_override_status, rfcp_inv_bypass, sg, cp);
+        Gl_putval(OVR_LOCKED, digi_override_status, rfcp_inv_bypass, sg, cp);
         Db_putval(1, rfcp_inv_bypass_stat, sg, cp);
         Db_putval(0, rfcp_algo_inv_status, sg, cp);
     }
@@ -176,34 +198,34 @@ void Compressor_step(int32_t* walk_u)
 
     if (!rack_shutdown && !cp_shutdown && !suction_shutdown &&
         Db_getval(rfcp_cope_oil_shutdown, sg, cp) == 0) {
-        if (Output_override() == CP_OVR_SHUTDOWN) {
-            Put_digi_override_status(CP_OVR_AUTO, rfcp_outp, sg, cp);
+        if (Output_override() == OVR_SHUTDOWN) {
+            Put_digi_override_status(OVR_AUTO, rfcp_outp, sg, cp);
             const int32_t n = Db_getval(rfcp_num_of_unld, sg, cp);
             for (int32_t ul = 1; ul <= n && ul <= REFR_UNLOADERS; ++ul)
-                Put_digi_override_status(CP_OVR_AUTO, rfcp_unld, sg, cp, ul);
+                Put_digi_override_status(OVR_AUTO, rfcp_unld, sg, cp, ul);
         }
         // A variable-speed step that stops the compressor sets cp_shutdown here.
-        if (Db_getval(rfcp_inv_cntl_type, sg, cp) != 0 && cp_shutdown) {
-            Compressor_output_set(0, CP_OVR_SHUTDOWN);
+        if (Db_getval(rfcp_inv_cntl_type, sg, cp) != INV_FIXED_SPEED && cp_shutdown) {
+            Compressor_output_set(0, OVR_SHUTDOWN);
             Speed_off(false);
         }
-    } else if (Output_override() == CP_OVR_AUTO) {
-        Compressor_output_set(0, CP_OVR_SHUTDOWN);
+    } else if (Output_override() == OVR_AUTO) {
+        Compressor_output_set(0, OVR_SHUTDOWN);
     }
 
     switch (Output_override()) {
-    case CP_OVR_AUTO:
+    case OVR_AUTO:
         Automatic_compressor(walk_u);
         break;
-    case CP_OVR_LOCKED_OIL:
+    case OVR_LOCKED:
         Set_status(CP_LOCKED_OFF_ON_OIL);
         Speed_off(true);
         Unloaders_shut_down();
         break;
-    case CP_OVR_MANUAL:
+    case OVR_MANUAL:
         Set_status(Output_on() ? CP_MANUAL_ON : CP_MANUAL_OFF);
         break;
-    case CP_OVR_SHUTDOWN:
+    case OVR_SHUTDOWN:
         if (rack_shutdown || suction_shutdown)
             Db_putval(1, refr_rack_pattern1_index, sg);
         if (shutdown_low_side && Db_getval(rfsg_low_side, sg) != 0)
@@ -260,11 +282,11 @@ void Suction_group_step()
     const int32_t comps = Db_getval(rfcp_num_of_comp, sg);
     bool has_vs = false;
     for (int32_t c = 1; c <= comps && c <= REFR_COMPS; ++c)
-        if (Db_getval(rfcp_inv_cntl_type, sg, c) != 0)
+        if (Db_getval(rfcp_inv_cntl_type, sg, c) != INV_FIXED_SPEED)
             has_vs = true;
     if (alternate_pattern[sg - 1])
         has_vs = false;
-    if (Db_getval(rfcp_type, sg) == 1)
+    if (Db_getval(rfcp_type, sg) == CP_TYPE_SCREW_NONSLIDE)
         rack_screw_flag[rk - 1] = 1;
 
     if (Db_getval(refr_two_stage_cntl_enabl, rk) != 0 && Db_getval(rfsg_low_side, sg) != 0) {
@@ -506,7 +528,7 @@ float Suction_capacity_now()
         const bool on = Db_getval(digi_current_value, rfcp_outp, sg, c) != 0;
         if (on) {
             float cap = Db_getfval(rfsg_point_capacity, sg, k);
-            if (Db_getval(rfcp_inv_cntl_type, sg, c) != 0)
+            if (Db_getval(rfcp_inv_cntl_type, sg, c) != INV_FIXED_SPEED)
                 cap = cap * Db_getfval(rfcp_algo_inv_pct, sg, c) / 100;
             total += cap;
         }

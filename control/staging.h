@@ -4,11 +4,12 @@
 // minimum running time, lead rotation, manual and locked overrides and shutdowns; last the
 // suction group's status and running capacity.
 //
-// Compressor output override statuses (digi_override_status of rfcp_outp): 0 automatic, 1 locked
-// off on oil failure, 2 manual, 3 shut down by control, 4 and 5 forced.
+// Compressor output override statuses: the POINT_OVERRIDE statuses of control/outputs.h, of the
+// output's point (digi_override_status of rfcp_outp).
 #pragma once
 #include <cstdint>
 
+#include "control/outputs.h"
 #include "control/refr_task.h"
 
 // Compressor status codes (rfcp_status).
@@ -29,12 +30,6 @@ enum RFSG_STATUS : uint8_t {
     SG_CHARGING_SYSTEM = 6, SG_SYSTEM_SATISFIED = 7, SG_START_UP = 8, SG_SHUTDOWN_LO_SUCT = 9,
     SG_SHUTDOWN_HI_DISCH = 10, SG_SHUTDOWN_ON_PHASE = 11, SG_SHUTDOWN_BY_HIGH_SIDE = 12,
     SG_SHUTDOWN_ON_DIGI_INPUT = 13, SG_SHUTDOWN_FOR_DEFROST = 14,
-};
-
-// Compressor output override statuses.
-enum COMP_OVERRIDE : uint8_t {
-    CP_OVR_AUTO = 0, CP_OVR_LOCKED_OIL = 1, CP_OVR_MANUAL = 2, CP_OVR_SHUTDOWN = 3,
-    CP_OVR_FORCED_ON = 4, CP_OVR_FORCED_OFF = 5,
 };
 
 // Proof types (rfcp_proof_type).

@@ -13,6 +13,7 @@
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
 #include "kernel/units.h"
+#include "host/host_reset.h"
 
 SUCTION_NZ suction_nz[REFR_SCTN_GRPS];
 float suction_trend_ring[REFR_SCTN_GRPS][SUCTION_TREND_SAMPLES];
@@ -96,7 +97,7 @@ bool Group_has_inverter_type()
 {
     const int32_t n = Comp_count();
     for (int32_t c = 0; c < n; ++c)
-        if (pv::rfcp_inv_cntl_type(Sg(), c) != 0)
+        if (pv::rfcp_inv_cntl_type(Sg(), c) != INV_FIXED_SPEED)
             return true;
     return false;
 }
@@ -213,11 +214,11 @@ void Write_speeds(float speed)
     const int32_t n = Comp_count();
     for (int32_t c = 1; c <= n; ++c) {
         const int32_t type = pv::rfcp_inv_cntl_type(sg, c - 1);
-        if (type != 0 &&
-            Db_getval(digi_override_status, rfcp_outp, suction_group, c) == CP_OVR_AUTO &&
+        if (type != INV_FIXED_SPEED &&
+            Db_getval(digi_override_status, rfcp_outp, suction_group, c) == OVR_AUTO &&
             Db_getval(digi_current_value, rfcp_outp, suction_group, c) == 0)
             speed = start;
-        if (type == 1)
+        if (type == INV_VO)
             Put_anlg_point_value(speed, rfcp_inv_speed, suction_group, c);
         Db_putfval(speed, rfcp_algo_inv_pct, suction_group, c);
     }
@@ -277,7 +278,7 @@ void Inverter_ramp_step()
     s += lowest / q * 100.0f;
     if (s > max)
         s = max;
-    if (pv::rfcp_inv_cntl_type(sg, 0) == 1)
+    if (pv::rfcp_inv_cntl_type(sg, 0) == INV_VO)
         Put_anlg_point_value(s, rfcp_inv_speed, suction_group, 1);
     Db_putfval(s, rfcp_algo_inv_pct, suction_group, 1);
     Db_putfval(Suction_capacity_now(), rfsg_current_capacity, suction_group);
@@ -680,4 +681,8 @@ void Suction_state_reset()
     pattern_step = 1;
     suction_psi = suction_reference = 0.0f;
     hot_gas_hold = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/suction", Suction_state_reset};
 }

@@ -3,8 +3,6 @@
 #include "db/dbput.h"
 
 namespace {
-constexpr int32_t REBUILD_PATTERNS_REQUEST = 100;
-
 void Request_rebuild() { Db_putval(REBUILD_PATTERNS_REQUEST, refr_rebuild_patterns); }
 }  // namespace
 

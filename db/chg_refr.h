@@ -4,6 +4,10 @@
 #pragma once
 #include "db/parmdef.h"
 
+// Values of refr_rebuild_patterns: a rebuild is asked for, and the patterns were built.
+constexpr int32_t REBUILD_PATTERNS_REQUEST = 100;
+constexpr int32_t REBUILD_PATTERNS_DONE = 0xFF;
+
 // Asks for a rebuild when the element was written with a change (refr_num_of_sctn_grps_per_rack,
 // rfcp_btus, rfcp_unld_pct, rfcp_inv_cntl_type, rfcp_max_pattern2).
 DB_STATUS Chg_rebuild_patterns_on_change(PARM_CB_ARGS* args);

@@ -18,13 +18,6 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        std::memset(alternate_pattern, 0, sizeof alternate_pattern);
-        pattern_alloc = Malloc_32;
-    }
-    void TearDown() override
-    {
-        pattern_alloc = Malloc_32;
-        QzDbTest::TearDown();
     }
 
     // Suction group sg with compressors of the given capacities (tenths) and no unloaders.

@@ -40,12 +40,6 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        Refr_reset();
-        Smon_reset();
-        Suction_state_reset();
-        Alarm_records_clear();
-        std::memset(alternate_pattern, 0, sizeof alternate_pattern);
-        std::memset(unload_on_high_discharge_flag, 0, sizeof unload_on_high_discharge_flag);
         Task_system_init();
         task_table[REFR_ID - 199].entry = Refr_task;
         task_table[SMON_ID - 199].entry = Smon_task;
@@ -54,7 +48,6 @@ protected:
     {
         if (refr_timer_id >= 0)
             Timer_delete(refr_timer_id);
-        Refr_reset();
         QzDbTest::TearDown();
     }
 

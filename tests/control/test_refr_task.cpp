@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        Refr_reset();
-        Smon_reset();
         Task_system_init();   // SMON has no body yet: its INITIALIZE is given back
         task_table[REFR_ID - 199].entry = Refr_task;
     }
@@ -28,7 +26,6 @@ protected:
     {
         if (refr_timer_id >= 0)
             Timer_delete(refr_timer_id);
-        Refr_reset();
         QzDbTest::TearDown();
     }
 

@@ -26,13 +26,6 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        Alarm_records_clear();
-        std::memset(alternate_pattern, 0, sizeof alternate_pattern);
-        std::memset(lead_compressor, 1, sizeof lead_compressor);
-        std::memset(unload_on_high_discharge_flag, 0, sizeof unload_on_high_discharge_flag);
-        std::memset(&refr_countdowns, 0xFF, sizeof refr_countdowns);
-        rack_shutdown = suction_shutdown = shutdown_low_side = cp_shutdown = 0;
-        pending_suct_status = 0;
         for (int sg = 0; sg < 5; ++sg)
             for (int cp = 0; cp < 9; ++cp)
             {
@@ -242,15 +235,15 @@ TEST_F(Staging, OverrideStatusesOfTheCompressorOutput)
 {
     Group(1, 1);
     Pattern(0x3);
-    pv::digi_override_status(Relay(1) - 1) = CP_OVR_MANUAL;
+    pv::digi_override_status(Relay(1) - 1) = OVR_MANUAL;
     pv::digi_current_value(Relay(1) - 1) = 1;
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_MANUAL_ON);
-    pv::digi_override_status(Relay(1) - 1) = CP_OVR_LOCKED_OIL;
+    pv::digi_override_status(Relay(1) - 1) = OVR_LOCKED;
     pv::digi_current_value(Unloader_relay(1, 1) - 1) = 1;
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_LOCKED_OFF_ON_OIL);
-    EXPECT_EQ(Ovr(Unloader_relay(1, 1)), CP_OVR_SHUTDOWN);
+    EXPECT_EQ(Ovr(Unloader_relay(1, 1)), OVR_SHUTDOWN);
     EXPECT_EQ(Out(Unloader_relay(1, 1)), 0);
     EXPECT_EQ(alternate_pattern[0], 0);   // a fixed-speed compressor leaves the list alone
     // A locked variable-speed compressor stops its drive and falls back to the alternate list.
@@ -264,7 +257,7 @@ TEST_F(Staging, OverrideStatusesOfTheCompressorOutput)
     EXPECT_EQ(pv::anlg_current_value(6), 0);
     EXPECT_EQ(alternate_pattern[0], 1);
     pv::rfcp_inv_cntl_type(0, 0) = 0;
-    pv::digi_override_status(Relay(1) - 1) = CP_OVR_FORCED_ON;
+    pv::digi_override_status(Relay(1) - 1) = OVR_FORCED_ON;
     pv::rfcp_status(0, 0) = 77;
     Compressor_walk();
     EXPECT_EQ(Status(1), 77);   // left alone
@@ -281,16 +274,16 @@ TEST_F(Staging, ShutdownHoldsAndReleasesTheOutputs)
     Compressor_walk();
     for (int cp = 1; cp <= 2; ++cp) {
         EXPECT_EQ(Out(Relay(cp)), 0);
-        EXPECT_EQ(Ovr(Relay(cp)), CP_OVR_SHUTDOWN);
-        EXPECT_EQ(Ovr(Unloader_relay(cp, 1)), CP_OVR_SHUTDOWN);
+        EXPECT_EQ(Ovr(Relay(cp)), OVR_SHUTDOWN);
+        EXPECT_EQ(Ovr(Unloader_relay(cp, 1)), OVR_SHUTDOWN);
         EXPECT_EQ(Out(Unloader_relay(cp, 1)), 0);
     }
     EXPECT_EQ(pv::refr_rack_pattern1_index(0), 1);
     rack_shutdown = 0;
     Pattern(0xF);
     Compressor_walk();   // released, and switched by the pattern again
-    EXPECT_EQ(Ovr(Relay(1)), CP_OVR_AUTO);
-    EXPECT_EQ(Ovr(Unloader_relay(1, 1)), CP_OVR_AUTO);
+    EXPECT_EQ(Ovr(Relay(1)), OVR_AUTO);
+    EXPECT_EQ(Ovr(Unloader_relay(1, 1)), OVR_AUTO);
     EXPECT_EQ(Out(Relay(1)), 1);
 }
 
@@ -388,7 +381,7 @@ TEST_F(Staging, LowSideStopsWhileTheHighSideIsShutDown)
     pv::rfsg_algo_sctn_status(0) = SG_SHUTDOWN_LO_SUCT;   // the high side is shut down
     Rack_step();
     EXPECT_EQ(pv::rfsg_algo_sctn_status(1), SG_SHUTDOWN_BY_HIGH_SIDE);
-    EXPECT_EQ(Ovr(90), CP_OVR_SHUTDOWN);
+    EXPECT_EQ(Ovr(90), OVR_SHUTDOWN);
     EXPECT_EQ(pv::rfcp_status(1, 0), CP_SHUTDOWN_BY_HIGH_SIDE);
     EXPECT_EQ(pv::refr_rack_pattern1_index(1), 1);
     EXPECT_EQ(suction_nz[1].result, 1);

@@ -24,12 +24,6 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        Suction_state_reset();
-        std::memset(alternate_pattern, 0, sizeof alternate_pattern);
-        std::memset(lead_compressor, 1, sizeof lead_compressor);
-        std::memset(unload_on_high_discharge_flag, 0, sizeof unload_on_high_discharge_flag);
-        std::memset(&refr_countdowns, 0xFF, sizeof refr_countdowns);
-        pending_suct_status = 0;
         pv::syst_current_day_sec() = 43200;
         // Rack 1, suction group 1: four equal compressors, list off, 1, 2, 3, 4 running.
         pv::refr_rack_exists(0) = 1;

@@ -1,0 +1,84 @@
+// The refrigeration plant as every step sees it: its largest sizes, the codes of its
+// configuration parameters, and the position globals that say which rack, suction group,
+// compressor, circuit and unloader the current step works on.  The loops of the refrigeration
+// pass set the positions (together with the selection vector `dims`) before calling a step;
+// steps take no object arguments.
+#pragma once
+#include <cstdint>
+
+#include "db/parmdef.h"
+
+// Largest plant.
+constexpr int REFR_RACKS = 5;
+constexpr int REFR_SCTN_GRPS = 5;        // unit-wide suction groups
+constexpr int REFR_SLOTS_PER_RACK = 5;
+constexpr int REFR_COMPS = 9;            // per suction group
+constexpr int REFR_CIRCUITS = 40;        // per suction group
+constexpr int REFR_UNLOADERS = 4;        // per compressor
+constexpr int REFR_CASES = 15;           // case slots per circuit
+constexpr int REFR_COND_FANS = 12;       // per condenser
+constexpr int REFR_EVAP_PUMPS = 2;       // per evaporative condenser
+constexpr int REFR_SUBCOOLERS = 5;
+constexpr int REFR_SUBC_VALVES = 2;
+constexpr int REFR_SUBC_STAGES = 3;
+constexpr int REFR_LEAK_DETECTORS = 50;
+
+// Compressor types (rfcp_type).
+enum RFCP_TYPE : uint8_t {
+    CP_TYPE_RECIPROCATING = 0,
+    CP_TYPE_SCREW_NONSLIDE = 1,
+};
+
+// Inverter control types (rfcp_inv_cntl_type, rfcd_inv_cntl_type, rffn_inv_cntl_type).
+enum INV_CNTL_TYPE : uint8_t {
+    INV_FIXED_SPEED = 0,   // no inverter
+    INV_VO = 1,            // frequency inverter driven by an analog output, with relays
+    INV_RXT = 2,           // drive on the field network (a node of kind RX)
+};
+
+// Condenser styles (rfcd_cond_style); any other value has no condenser step.
+enum COND_STYLE : uint8_t {
+    COND_AIR_COOLED = 1,
+    COND_EVAPORATIVE = 2,
+    COND_WATER_COOLED = 3,
+};
+
+// Circuit kinds (rfct_type).
+enum CIRCUIT_KIND : uint8_t {
+    CIRCUIT_OWN_IO = 0,       // own I/O points
+    CIRCUIT_SUBCOOLER = 1,    // mechanical subcooler
+    CIRCUIT_59X = 2,          // "59X" nodes
+    CIRCUIT_JT = 3,           // "JT" nodes
+    CIRCUIT_DM = 4,           // Dizavi Zerozo nodes
+    CIRCUIT_DC = 5,           // "DC" (RUZ) nodes
+    CIRCUIT_GENERIC = 6,      // generic nodes
+};
+
+// Temperature control of an own-I/O circuit (rfct_temp_cntl_enabl): 0 none, 1 thermostat on the
+// solenoid output, 2 modulating evaporator pressure valve (run every pass).
+constexpr int TEMP_CNTL_EEPR_VALVE = 2;
+
+// Requests and states of an alarm suspension (refr_rack_alarm_override,
+// rfct_soft_alarm_override).
+enum ALARM_OVERRIDE : uint8_t {
+    ALARM_OVERRIDE_OFF = 0,
+    ALARM_OVERRIDE_RUNNING = 1,
+    ALARM_OVERRIDE_CANCEL = 2,
+    ALARM_OVERRIDE_START = 3,
+};
+
+// Position globals, kept equal to dims[DK_RK], dims[DK_SG], dims[DK_CP], dims[DK_CT] and
+// dims[DK_UL].  `suction_group` is the unit-wide number (refr_sctn_grp_index), not the slot.
+extern uint8_t rack;            // 1 to 5
+extern uint8_t suction_group;   // 1 to 5
+extern uint8_t compressor;      // 1 to 9
+extern uint8_t circuit;         // 1 to 40
+extern uint8_t unloader;        // 1 to 4
+extern DIMS_VECTOR dims;        // the task's selection vector (DB_IDX_VECTOR, dims)
+
+// Setters that keep a position global and its entry of `dims` equal.
+void Refr_set_rack(int32_t r);
+void Refr_set_suction_group(int32_t sg);
+void Refr_set_compressor(int32_t c);
+void Refr_set_circuit(int32_t c);
+void Refr_set_unloader(int32_t u);
