@@ -12,6 +12,10 @@
 // hand.
 //
 // The table is filled while static objects are constructed (before main) and only read later.
+// The CTest check `resets_registered` (tools/check_resets.py) fails on a module whose object file
+// holds writable globals but registers no reset; the few modules whose globals stay out of the
+// table on purpose (the table itself, the children of host_spawn, the Qt objects of
+// win/host_qt, the program's command line) are listed there with their reasons.
 #pragma once
 #include <cstdint>
 

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Checks that every firmware and program module that owns mutable globals registers a reset.
+
+A module registers its reset with one static line in the file of its globals (host/host_reset.h),
+so its object file calls Reset_register.  This check reads the symbol table of every object file
+of the source folders in a build tree (objdump -t) and reports each one that defines writable
+data (.data, .bss and their variants, not the read-only .data.rel.ro) but does not call
+Reset_register, unless the module is listed below with the reason why its globals stay out of the
+table.  Object files whose source no longer exists are left out.
+
+usage: check_resets.py <source root> <build tree>   (objdump from $OBJDUMP, else from the path)
+"""
+import os
+import pathlib
+import re
+import subprocess
+import sys
+
+FOLDERS = ["host", "kernel", "db", "nodes", "link", "alarm", "flash", "Mmi", "Bmp", "http",
+           "system", "control", "win"]
+
+# Modules whose globals are deliberately not reset, by the source path the object is built from
+# (relative to the source root, or to the build tree for generated sources).
+OUTSIDE_THE_TABLE = {
+    "host/host_reset.cpp": "the reset table itself",
+    "host/host_spawn.cpp": "the children it waits for are processes outside the program",
+    "db/gen/db_gen/parm_table.cpp": "its working storage db_work is cleared by db/dbmem's reset",
+    "win/host_qt/qt_host.cpp": "the Qt objects live from Qt_host_init to Qt_host_exit",
+    "win/main.cpp": "the command line of this run",
+}
+
+WRITABLE = re.compile(r"^\.(data|bss|tdata|tbss)(\.|$)")
+READ_ONLY = re.compile(r"^\.data\.rel\.ro(\.|$)")
+# Symbols the compiler and the sanitizers add.
+TOOL_SYMBOL = re.compile(r"^(\.hidden )?(__asan|__odr_asan|__ubsan|__sancov|\.L|_GLOBAL_|guard variable|DW\.ref)")
+REGISTERS = re.compile(r"\*UND\*\s+[0-9a-f]+ Reset_register\(")
+
+
+def object_source(build, obj):
+    """The source path of an object file, relative to its root, and whether it exists."""
+    rel = obj.relative_to(build)
+    parts = rel.parts
+    if "CMakeFiles" not in parts:
+        return None
+    i = parts.index("CMakeFiles")
+    # <folder...>/CMakeFiles/<target>.dir/<path of the source below the folder>.o
+    folder = pathlib.Path(*parts[:i])
+    below = pathlib.Path(*parts[i + 2:])
+    if below.suffix != ".o":
+        return None
+    return folder / below.with_suffix("")
+
+
+def symbols(obj):
+    """The writable data an object file defines, and whether it calls Reset_register."""
+    out = subprocess.run([os.environ.get("OBJDUMP") or "objdump", "-t", "-C", str(obj)], capture_output=True, text=True,
+                         check=True).stdout
+    names = []
+    registers = False
+    for line in out.splitlines():
+        if REGISTERS.search(line):
+            registers = True
+            continue
+        # address, flags (7 columns), section, size, name
+        m = re.match(r"^[0-9a-f]+ (.{7}) (\S+)\s+[0-9a-f]+ (.*)$", line)
+        if not m:
+            continue
+        flags, section, name = m.group(1), m.group(2), m.group(3).strip()
+        if "O" not in flags or READ_ONLY.match(section) or not WRITABLE.match(section):
+            continue
+        if TOOL_SYMBOL.match(name):
+            continue
+        names.append(name)
+    return names, registers
+
+
+def check(root, build):
+    faults = []
+    for folder in FOLDERS:
+        base = build / folder
+        if not base.is_dir():
+            continue
+        for obj in sorted(base.rglob("*.o")):
+            src = object_source(build, obj)
+            if src is None:
+                continue
+            key = src.as_posix()
+            if not (root / src).is_file() and not (build / src).is_file():
+                continue   # left behind by a source that is gone
+            if key in OUTSIDE_THE_TABLE:
+                continue
+            names, registers = symbols(obj)
+            if not names or registers:
+                continue
+            shown = ", ".join(names[:6]) + (" ..." if len(names) > 6 else "")
+            faults.append(f"{key}: globals without a registered reset: {shown}")
+    return faults
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    faults = check(pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve())
+    for f in faults:
+        print(f)
+    print("every module with globals has its reset" if not faults else
+          f"{len(faults)} module(s) without a reset")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
