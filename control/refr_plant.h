@@ -54,6 +54,16 @@ enum CIRCUIT_KIND : uint8_t {
     CIRCUIT_GENERIC = 6,      // generic nodes
 };
 
+// Circuit statuses (rfct_algo_status).
+enum RFCT_STATUS : uint8_t {
+    CIRC_THERMOSTAT_CUTIN = 0, CIRC_THERMOSTAT_CUTOUT = 1, CIRC_DRIP_DOWN = 2, CIRC_DEFROSTING = 3,
+    CIRC_MANUAL_DEFROST = 4, CIRC_MAN_ON = 5, CIRC_MAN_OFF = 6, CIRC_SHUTDOWN = 7,
+    CIRC_PUMP_OUT = 8, CIRC_EQUALIZE = 9,
+};
+
+// Defrost types (rfct_defr_type) the plant steps tell apart: 1 defrosts by hot gas from the rack.
+constexpr int DEFR_HOT_GAS = 1;
+
 // Temperature control of an own-I/O circuit (rfct_temp_cntl_enabl): 0 none, 1 thermostat on the
 // solenoid output, 2 modulating evaporator pressure valve (run every pass).
 constexpr int TEMP_CNTL_EEPR_VALVE = 2;

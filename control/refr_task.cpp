@@ -232,7 +232,7 @@ bool Sctn_grp_has_dc_nodes()
             used += static_cast<size_t>(w);
         }
         uint8_t list[256] = {};
-        if (Bdpt_list_by_name(list, sizeof list, 13, nullptr, pattern) == 0 && list[0] != 0)
+        if (Bdpt_list_by_name(list, sizeof list, BDPT_KIND_DC, nullptr, pattern) == 0 && list[0] != 0)
             return true;
     }
     return false;
@@ -410,7 +410,7 @@ void Initialise_circuits_of_sctn_grp()
     int antisweat = 0;
     For_each_circuit([&] {
         const int ct = circuit - 1;
-        Db_putval(1, rfct_algo_status, suction_group, circuit);   // Thermostat_Cutout
+        Db_putval(CIRC_THERMOSTAT_CUTOUT, rfct_algo_status, suction_group, circuit);
         // Case slot 15 is left as it was.
         for (int slot = 1; slot <= REFR_CASES - 1; ++slot) {
             Db_putfval(0.0, rfct_mlc_loadfactor, suction_group, circuit, slot);
@@ -676,7 +676,7 @@ void Clear_rack_relay_overrides()
 {
     uint8_t list[256] = {};
     // Relay outputs with an address whose tags contain "RK".
-    if (Bdpt_list_by_name(list, sizeof list, 1, nullptr, "#RK") != 0 || list[0] == 0)
+    if (Bdpt_list_by_name(list, sizeof list, BDPT_KIND_RO, nullptr, "#RK") != 0 || list[0] == 0)
         return;
     const int n = list[0];
     for (int k = 1; k <= n; ++k) {

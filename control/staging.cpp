@@ -26,7 +26,7 @@ namespace {
 void Staging_reset()
 {
     rack_shutdown = shutdown_low_side = suction_shutdown = cp_shutdown = 0;
-    pending_suct_status = 0;
+    pending_suct_status = SG_MAINTAINING_CAPACITY;
     std::memset(unload_on_high_discharge_flag, 0, sizeof unload_on_high_discharge_flag);
     std::memset(rack_screw_flag, 0, sizeof rack_screw_flag);
     for (uint8_t& lead : lead_compressor)
@@ -328,7 +328,7 @@ void Rack_step()
         return;
     rack_shutdown = 0;
     shutdown_low_side = 0;
-    pending_suct_status = 0;
+    pending_suct_status = SG_MAINTAINING_CAPACITY;
     rack_screw_flag[rk - 1] = 0;
 
     const int32_t slots = Db_getval(refr_num_of_sctn_grps_per_rack, rk);

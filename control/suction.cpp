@@ -560,7 +560,8 @@ void Minimum_pattern_select(int32_t needs, int32_t g)
                 circuits = REFR_CIRCUITS;
             for (int32_t c = 0; c < circuits; ++c) {
                 const int32_t status = pv::rfct_algo_status(g, c);
-                if (pv::rfct_defr_type(g, c) == 1 && (status == 3 || status == 4)) {
+                if (pv::rfct_defr_type(g, c) == DEFR_HOT_GAS &&
+                    (status == CIRC_DEFROSTING || status == CIRC_MANUAL_DEFROST)) {
                     ext = SG_EXT_HOT_GAS_HOLD;
                     minimum_pattern = 2;
                     hot_gas_hold = 1;

@@ -32,7 +32,7 @@ const char* Cal_phrase_text() { return "Ca"; }
 int32_t Platform() { return pv::ecio_legacy_iotype(); }
 
 bool Is_io_kind(int32_t kind) { return kind >= 0 && kind <= 3; }
-bool Is_node_kind(int32_t kind) { return kind >= 4 && kind <= 16; }
+bool Is_node_kind(int32_t kind) { return kind >= BDPT_KIND_59X && kind <= BDPT_KIND_LAST; }
 
 int32_t Points_per_node(int32_t kind) { return POINT_KIND_DEF[kind].flags & 0xff; }
 int32_t Sort_group(int32_t kind) { return (POINT_KIND_DEF[kind].flags >> 8) & 0xff; }
@@ -57,7 +57,7 @@ int32_t Table_byte(int32_t pnum, int64_t n)
 uint16_t Point_address(int32_t kind, int32_t p, bool* known)
 {
     *known = false;
-    if (kind < 0 || kind > 16)
+    if (kind < 0 || kind > BDPT_KIND_LAST)
         return 0;
     const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
     if (ai < 0 || p < 1 || static_cast<uint32_t>(p) > Db_parm_elements(ai))
@@ -354,7 +354,7 @@ void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, 
         if (channel >= 1 && channel <= 8) {
             ch = channel;
             const int32_t typ = node >= 1 ? Table_byte(ecio_cfg16_chan_typ, node - 1) : 0;
-            expansion = (kind == 0 || kind == 2) && typ >= 2 && typ <= 4;
+            expansion = (kind == BDPT_KIND_OI || kind == BDPT_KIND_SI) && typ >= 2 && typ <= 4;
         } else if (channel >= 9 && channel <= 16) {
             ch = channel;
             expansion = true;
@@ -431,7 +431,7 @@ void Bdpt_to_text(BDPT_REC* rec)
         }
     } else if (kind == BDPT_KIND_CAL) {
         std::snprintf(t, sizeof t, "%-2.2s-%02d", Cal_phrase_text(), ch);
-    } else if (kind >= 0 && kind <= 16 && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE) {
+    } else if (kind >= 0 && kind <= BDPT_KIND_LAST && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE) {
         std::snprintf(t, sizeof t, "%3d", (node > 99 && kind != 16) ? 0 : node);
     } else if (kind == BDPT_KIND_INVALID && node == 0 && platform != PLATFORM_EXPANSION) {
         std::snprintf(t, sizeof t, "00-0.0");
@@ -481,7 +481,7 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
     int32_t status = 0;
     int32_t tag_index = -1;
     const int32_t tag_pnum = 4721 + kind;
-    if (kind >= 0 && kind <= 16)
+    if (kind >= 0 && kind <= BDPT_KIND_LAST)
         tag_index = Db_parm_index(POINT_KIND_DEF[kind].tag_pnum);
     if (tag_index < 0)
         status = DB_PNUM;
@@ -588,22 +588,22 @@ char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node)
     if (!text || text_size < 1)
         return text;
     text[0] = 0;
-    if (kind < 0 || kind > 16)
+    if (kind < 0 || kind > BDPT_KIND_LAST)
         return text;
     size_t len = 0;
     const char* name = "";
     int32_t unit_ref = 0;
-    if (kind == 5)
+    if (kind == BDPT_KIND_RT)
         unit_ref = octl_rtc_ah_num;
-    else if (kind == 12)
+    else if (kind == BDPT_KIND_CT)
         unit_ref = hvac_ct_ah_num;
-    else if (kind == 15)
+    else if (kind == BDPT_KIND_CR)
         unit_ref = hvcr_ah_num;
     if (unit_ref != 0) {
         const int32_t unit = Table_byte(unit_ref, static_cast<int64_t>(node) - 1);
         if (unit >= 1 && node >= 1)
             name = Text_element(hvac_unit_name, unit - 1, &len);
-    } else if (kind == 16 && node >= 1) {
+    } else if (kind == BDPT_KIND_GN && node >= 1) {
         const int32_t di = Db_parm_index(octl_description);
         if (di >= 0 && parm_def[di].num_dims == 2) {
             const int32_t lines = dim_kind[parm_def[di].dim_kind[1]].count;
@@ -619,7 +619,7 @@ char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node)
 
 int32_t Point_kind_class(int32_t kind)
 {
-    return kind >= 0 && kind <= 16 ? POINT_KIND_DEF[kind].value_class : VALUE_CLASS_NONE;
+    return kind >= 0 && kind <= BDPT_KIND_LAST ? POINT_KIND_DEF[kind].value_class : VALUE_CLASS_NONE;
 }
 
 int32_t Point_num_in_range(int32_t kind, int32_t n)

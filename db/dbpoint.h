@@ -28,6 +28,16 @@
 constexpr uint16_t BDPT_NOT_CONFIGURED = 0;
 constexpr uint16_t BDPT_SLOT_FREE = 0xffdc;
 
+// The point kinds 0-16 (the rows of POINT_KIND_DEF): I/O points of the boards, then the node
+// kinds of the field network.
+enum BDPT_KIND : uint8_t {
+    BDPT_KIND_OI = 0, BDPT_KIND_RO = 1, BDPT_KIND_SI = 2, BDPT_KIND_VO = 3, BDPT_KIND_59X = 4,
+    BDPT_KIND_RT = 5, BDPT_KIND_EM = 6, BDPT_KIND_LP = 7, BDPT_KIND_RX = 8, BDPT_KIND_CM = 9,
+    BDPT_KIND_JT = 10, BDPT_KIND_DM = 11, BDPT_KIND_CT = 12, BDPT_KIND_DC = 13, BDPT_KIND_CH = 14,
+    BDPT_KIND_CR = 15, BDPT_KIND_GN = 16,
+    BDPT_KIND_LAST = BDPT_KIND_GN,
+};
+
 // Kinds a record resolves to besides the point kinds 0-16.
 constexpr uint8_t BDPT_KIND_RCO = 20;
 constexpr uint8_t BDPT_KIND_CTL = 21;
