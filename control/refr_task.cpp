@@ -43,6 +43,10 @@ constexpr uint16_t REFR_SOURCE_SMON = SMON_ID;
 // Ambient dew point methods (rfct_dewpoint_method).
 constexpr int DEWPOINT_FROM_HUMIDITY = 1;   // dry-bulb temperature and inside humidity
 constexpr int DEWPOINT_SENSOR = 2;
+// The float temperature is sampled once a minute.
+constexpr uint16_t FLOAT_SAMPLE_SECONDS = 60;
+// The sensitivity countdown a suction group starts with.
+constexpr int32_t SENSITIVITY_AT_START = 8;
 // Schedules of this usage (gsp_usage) hold the defrosts of the circuits they coordinate.
 constexpr int GSP_USAGE_COORD_DEFROST = 5;
 
@@ -471,8 +475,8 @@ void Initialise_rack()
         Db_putval(0, rfct_mlc_case, suction_group);
         Db_putval(1, refr_rack_pattern1_index, suction_group);
         *Sg_countdown(SGT_FLOAT_ADJUST) = Seconds16(pv::rfsg_temp_mod_interval(sg));
-        *Sg_countdown(SGT_FLOAT_SAMPLE) = 60;
-        Db_putval(8, rfsg_actual_sensitivity, suction_group);
+        *Sg_countdown(SGT_FLOAT_SAMPLE) = FLOAT_SAMPLE_SECONDS;
+        Db_putval(SENSITIVITY_AT_START, rfsg_actual_sensitivity, suction_group);
         Db_putval(0, rfsg_adjusted_accum, suction_group);
         Db_putval(SG_START_UP, rfsg_algo_sctn_status, suction_group);
         alternate_pattern[sg] = 0;
