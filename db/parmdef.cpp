@@ -9,7 +9,12 @@
 int32_t db_semaphore = 0;
 
 namespace {
-void Parmdef_reset() { db_semaphore = 0; }
+// Also the fault count of the generated accessors (db_gen/pv.h).
+void Parmdef_reset()
+{
+    db_semaphore = 0;
+    pv::index_faults = 0;
+}
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/parmdef", Parmdef_reset};
 }
 

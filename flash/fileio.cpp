@@ -1,4 +1,5 @@
 #include "flash/fileio.h"
+#include "host/host_reset.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -502,3 +503,7 @@ int32_t File_errno() { return errno; }
 void File_set_errno(int32_t code) { errno = code; }
 
 void File_io_reset() { std::memset(disk_files, 0, sizeof disk_files); }
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/fileio", File_io_reset};
+}

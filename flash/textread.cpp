@@ -6,8 +6,14 @@
 #include "flash/unzipx.h"
 #include "kernel/utf8.h"
 #include "kernel/util.h"
+#include "host/host_reset.h"
 
 char file_xfer_buf[FILE_XFER_SIZE + 1];
+
+namespace {
+void Text_read_reset() { std::memset(file_xfer_buf, 0, sizeof file_xfer_buf); }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/textread", Text_read_reset};
+}
 
 namespace {
 constexpr int32_t FILE_LOAD_PROGRESS = 4;   // progress mode of an archive copy taken by File_load

@@ -6,6 +6,7 @@
 
 #include "flash/filetime.h"
 #include "kernel/util.h"
+#include "host/host_reset.h"
 
 namespace {
 constexpr int32_t COPY_CHUNK = ZIP_READ_BUFFER;   // bytes copied from a member at a time
@@ -243,6 +244,10 @@ int32_t Extract_dir(char* out, int32_t base_len, const char* member, uint32_t fl
 void Unzip_set_progress_step(UNZIP_PROGRESS_STEP step) { progress_step = step; }
 
 void Unzip_reset() { progress_step = nullptr; }
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/unzipx", Unzip_reset};
+}
 
 uint32_t Unzip_entry_attr(const ZIP_ENTRY_INFO* info)
 {

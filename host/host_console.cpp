@@ -138,6 +138,7 @@ void Host_console_reset()
     console_sink = nullptr;
     console_ctx = nullptr;
     console_mirror = nullptr;
+    console_fallback = nullptr;
 }
 
 namespace {

@@ -466,11 +466,15 @@ int Ini_write_int(const char* section, const char* key, int32_t value, const cha
 }
 
 namespace {
-// The path is looked up again at the next call.
+// The path is looked up again at the next call, and every file is read again from disk.
 void Host_ini_reset()
 {
     ini_path_ready = false;
     ini_path[0] = '\0';
+    for (INI_CACHE& c : caches)
+        c = INI_CACHE{};
+    next_slot = 0;
+    file_reads = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/ini", Host_ini_reset};
 }

@@ -188,6 +188,7 @@ namespace {
 void Host_pump_reset()
 {
     Host_clear_messages();
+    quit_unqueued_code = 0;
     after_dispatch = nullptr;
     exit_handler = nullptr;
     close_handler = nullptr;

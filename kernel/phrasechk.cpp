@@ -5,9 +5,13 @@
 #include <cstring>
 
 #include "kernel/text.h"
+#include "host/host_reset.h"
 
 namespace {
 char empty_text[1] = {'\0'};   // what empty text and comment pointers point at
+
+void Phrase_check_reset() { empty_text[0] = '\0'; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/phrasechk", Phrase_check_reset};
 
 __attribute__((format(printf, 2, 3))) int32_t Fail(PHRASE_LINE_STATE* st, const char* format, ...)
 {

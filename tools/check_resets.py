@@ -4,8 +4,8 @@
 A module registers its reset with one static line in the file of its globals (host/host_reset.h),
 so its object file calls Reset_register.  This check reads the symbol table of every object file
 of the source folders in a build tree (objdump -t) and reports each one that defines writable
-data (.data, .bss and their variants, not the read-only .data.rel.ro) but does not call
-Reset_register, unless the module is listed below with the reason why its globals stay out of the
+data (.data, .bss and their variants, not the read-only .data.rel.ro; inline variables of headers
+count for the module that owns the header) but does not call Reset_register, unless the module is listed below with the reason why its globals stay out of the
 table.  Object files whose source no longer exists are left out.
 
 usage: check_resets.py <source root> <build tree>   (objdump from $OBJDUMP, else from the path)
@@ -67,6 +67,10 @@ def symbols(obj):
             continue
         flags, section, name = m.group(1), m.group(2), m.group(3).strip()
         if "O" not in flags or READ_ONLY.match(section) or not WRITABLE.match(section):
+            continue
+        # Inline variables of a header (unique or weak symbols) are emitted into every file that
+        # uses them; the module that owns the header resets them.
+        if flags[0] == "u" or flags[1] == "w":
             continue
         if TOOL_SYMBOL.match(name):
             continue

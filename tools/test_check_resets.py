@@ -23,6 +23,7 @@ SOURCES = {
     "kernel/c.cpp": "extern const char* const NAMES[2];\nconst char* const NAMES[2] = {\"x\", \"y\"};\n",
     "host/host_spawn.cpp": "int children[4];\n",
     "kernel/gone.cpp": "int stale = 3;\n",
+    "kernel/d.cpp": "inline int shared_by_header = 0;\nint Use() { return ++shared_by_header; }\n",
 }
 
 

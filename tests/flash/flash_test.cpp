@@ -10,9 +10,6 @@
 void FlashTest::SetUp()
 {
     QzTest::SetUp();
-    Mem_file_reset();
-    File_io_reset();
-    Unzip_reset();
     char tmpl[] = "/tmp/qz_flash_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
