@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     unit_type = (data[0] & 1) ? 46 : 81;
-    this_unit_addr = unit_type == 46 ? 100 + (data[0] >> 1) % 30 : 0;
+    this_unit_addr = unit_type == UNIT_TYPE_FRONT_END ? 100 + (data[0] >> 1) % 30 : 0;
     this_81_addr = data[1] % 12;
     ok_to_access_db = data[1] >> 7;
     MSG_BUF* m = nullptr;

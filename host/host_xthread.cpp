@@ -1,4 +1,5 @@
 #include "host/host_xthread.h"
+#include "host/host_reset.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -165,4 +166,10 @@ void Host_xthread_open()
     XSTATE& s = State();
     std::lock_guard<std::mutex> hold(s.lock);
     s.closed = false;
+}
+
+namespace {
+// The hand-off accepts jobs, as at program start.  Jobs still waiting belong to the threads that
+// wait for them and stay queued.
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/xthread", Host_xthread_open};
 }

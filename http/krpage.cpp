@@ -1,6 +1,7 @@
 #include "http/krpage.h"
 
 #include "kernel/util.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
@@ -31,4 +32,21 @@ bool Xml_kr_alloc_buffers()
     const bool data = Buffer(&kr_data, KR_DATA_SIZE) != nullptr;
     const bool info = Buffer(&kr_info, KR_INFO_SIZE) != nullptr;
     return rows && data && info;
+}
+
+namespace {
+// No request state, no context; work buffers, once allocated, stay for the life of the program
+// and are zero-filled again as when they were allocated.
+void Kr_page_reset()
+{
+    Xml_kr_clear_request_state();
+    Xml_kr_clear_context();
+    if (kr_rows)
+        std::memset(kr_rows, 0, KR_ROWS_SIZE);
+    if (kr_data)
+        std::memset(kr_data, 0, KR_DATA_SIZE);
+    if (kr_info)
+        std::memset(kr_info, 0, KR_INFO_SIZE);
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/krpage", Kr_page_reset};
 }

@@ -7,6 +7,7 @@
 #include "host/host_net.h"
 #include "host/host_program.h"
 #include "kernel/kernel.h"
+#include "host/host_reset.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,15 @@ namespace {
 bool keywords_sorted = false;
 // The running server: kept for the life of the process (the host never stops it).
 void* web_context = nullptr;
+
+// The web root of the program's start and the keyword table sorted again at the next start; a
+// running server is left running (its threads live as long as the process).
+void Web_start_reset()
+{
+    std::snprintf(web_root_dir, sizeof web_root_dir, "%s", ".");
+    keywords_sorted = false;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/webstart", Web_start_reset};
 
 void Cut_at_last_slash(char* path)
 {

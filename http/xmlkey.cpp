@@ -5,6 +5,7 @@
 #include "http/webver.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
+#include "host/host_reset.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -333,4 +334,15 @@ void Xml_request_reset()
     resp_error = 0;
     xml_raw_reply = XML_RAW_REPLY{};
     Xml_kr_clear_request_state();
+}
+
+namespace {
+// The request state cleared and the keyword table counted and sorted again at its next use (a
+// sorted table sorts to itself).
+void Xml_key_reset()
+{
+    Xml_request_reset();
+    xml_keyword_count = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmlkey", Xml_key_reset};
 }

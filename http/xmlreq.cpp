@@ -6,6 +6,7 @@
 #include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "kernel/util.h"
+#include "host/host_reset.h"
 
 #include <zlib.h>
 
@@ -101,6 +102,10 @@ char web_trace_line[128];
 char resp_name[] = "resp";
 char error_attr[] = "error";
 char error_zero[] = "0";
+
+// The trace line is written whole before each use; the texts above are never written.
+void Xml_req_reset() { web_trace_line[0] = '\0'; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmlreq", Xml_req_reset};
 
 // Sends `length` bytes compressed when `compress`, else as they are.  Returns false when the
 // compression buffer could not be had (no reply at all).

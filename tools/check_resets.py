@@ -27,6 +27,8 @@ OUTSIDE_THE_TABLE = {
     "db/gen/db_gen/parm_table.cpp": "its working storage db_work is cleared by db/dbmem's reset",
     "win/host_qt/qt_host.cpp": "the Qt objects live from Qt_host_init to Qt_host_exit",
     "win/main.cpp": "the command line of this run",
+    "http/xmldoc.cpp": "its writable texts are constants the parser hands out as char*; never written",
+    "http/xmlvalue.cpp": "its writable texts are constants handed out as char*; never written",
 }
 
 WRITABLE = re.compile(r"^\.(data|bss|tdata|tbss)(\.|$)")
