@@ -68,6 +68,9 @@ constexpr int DEFR_HOT_GAS = 1;
 // solenoid output, 2 modulating evaporator pressure valve (run every pass).
 constexpr int TEMP_CNTL_EEPR_VALVE = 2;
 
+// An entry of rfsg_close_evaps_status that asks no suction group to close its evaporators.
+constexpr uint16_t CLOSE_EVAPS_NONE = 0xFFFF;
+
 // Requests and states of an alarm suspension (refr_rack_alarm_override,
 // rfct_soft_alarm_override).
 enum ALARM_OVERRIDE : uint8_t {

@@ -298,7 +298,7 @@ bool Close_evaps_requested()
     const int a = pv::rfsg_close_evaps_address(suction_group - 1);
     if (a < 0 || a + 1 > dim_kind[DK_QZ81].count)
         return false;
-    if (pv::rfsg_close_evaps_status(a, suction_group - 1) == 0xFFFF)
+    if (pv::rfsg_close_evaps_status(a, suction_group - 1) == CLOSE_EVAPS_NONE)
         return false;
     const uint8_t rack_id = static_cast<uint8_t>(pv::refr_racks_id(rack - 1)[0]);
     const uint8_t sg_id = pv::rfsg_sctn_grps_id(suction_group - 1);

@@ -251,7 +251,7 @@ void Close_evaporators_request()
     if (!high && (Db_getval(rfsg_close_evaps_on_shutdown, sg) == 0 ||
                   (!rack_shutdown && !suction_shutdown))) {
         Timer16_stop(countdown);
-        Gl_putval(0xFFFF, rfsg_close_evaps_status, entry, sg);
+        Gl_putval(CLOSE_EVAPS_NONE, rfsg_close_evaps_status, entry, sg);
         return;
     }
     const int32_t delay = Db_getval(rfsg_close_evaps_delay, sg);
