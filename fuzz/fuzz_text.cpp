@@ -4,6 +4,7 @@
 // promises.
 #include "kernel/text.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +55,7 @@ void Numbers(const char* text)
     Check(error == 0 || (error == 1 && u == 0));
     double r = Parse_real(text, &error);
     Check(error == 0 || (error == 1 && r == 0.0));
-    Check(r == r);   // never NaN
+    Check(std::isfinite(r));   // an overflow is an error, never an infinity or NaN
 }
 
 void Scanners(const uint8_t* data, size_t size, int32_t max)
