@@ -48,7 +48,10 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 	@set -o pipefail; for f in build-fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; \
-	  echo "== $$f"; "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 2>&1 | tail -3 || exit 1; done
+	  t=$${f##*/fuzz_}; mkdir -p build-fuzz/corpus/$$t; \
+	  dict=""; [ -f fuzz/dict/$$t.dict ] && dict="-dict=fuzz/dict/$$t.dict"; \
+	  echo "== $$f"; "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=25 -print_final_stats=1 $$dict \
+	    build-fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | tail -3 || exit 1; done
 
 clean:
 	rm -rf build build-test build-fuzz
