@@ -17,12 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 // Settings files are small; larger inputs only slow the run.
 constexpr size_t FILE_MAX = 16384;
 constexpr int32_t LANGUAGE_COUNT = 8;
+// 2001-09-09: a file time well in the past.
+constexpr time_t OLD_FILE_TIME = 1000000000;
 
 void Check(bool ok)
 {
@@ -65,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);
+    // An old file, as a settings file usually is, with a time of its own so that the host sees
+    // that it changed: the host reads it once instead of again for every key, which it does
+    // while a file's time is too recent to tell later changes apart.
+    static int64_t inputs = 0;
+    const timespec times[2] = {{OLD_FILE_TIME + inputs, 0}, {OLD_FILE_TIME + inputs, 0}};
+    ++inputs;
+    if (::utimensat(AT_FDCWD, Fuzz_ini_path(), times, 0) != 0)
+        std::abort();
 
     Simulator_start(cmdline);
     Check_loaded();

@@ -17,6 +17,7 @@
 #include "host/host_zone.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"
+#include "nodes/nodekind.h"
 #include "system/byteorder.h"
 #include "system/nodemsg.h"
 #include "system/unitcmd.h"
@@ -227,10 +228,12 @@ void Node_messages(FUZZ_READER* in)
             uint8_t value[256] = {};   // the largest element any node parameter mirrors
             in->Bytes(value, 8);
             const int32_t vtype = in->Byte() % 8;
-            const int32_t limit = kind == 10 ? OCTL_PAYLOAD_MAX_JT : OCTL_PAYLOAD_MAX;
+            // One payload takes items of several kinds: an item either is refused (the length
+            // stays) or ends within its own kind's limit.
+            const int32_t limit = kind == NK_JT ? OCTL_PAYLOAD_MAX_JT : OCTL_PAYLOAD_MAX;
             const int32_t before = length;
             length = Append_octl(vtype, payload, length, kind, index, value);
-            if (length < before || length > limit)
+            if (length != before && (length < before || length > limit))
                 std::abort();
             Octl_param_size(kind, index);
         }
