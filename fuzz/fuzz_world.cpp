@@ -8,6 +8,7 @@
 #include "db/dbput.h"
 #include "db/dbstartup.h"
 #include "flash/memfile.h"
+#include "host/host_reset.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
@@ -391,44 +392,14 @@ const char* Fuzz_ini_path() { return ini_path; }
 
 void Fuzz_world_reset()
 {
+    // Every linked module back at its program-start state, then what only the fuzzer sets.
+    Reset_all();
     Host_clock_use_virtual(FUZZ_START_TICK, FUZZ_START_UNIX);
     Host_zone_use_virtual(0, false);
-    Host_kill_all_timers();
-    Host_clear_messages();
-    Win_timer_reset_all();
-    Host_console_reset();
     Host_set_console_sink(Quiet, nullptr);
     Host_set_after_dispatch(Run_all_pending_tasks);
     Host_set_message_box(First_button);
-    Host_set_message_box_script(nullptr);
-    Host_net_reset();
     Host_net_set_port_probe(Port_free);
-
-    Kernel_vars_reset();
-    Time_vars_reset();
-    Kernel_reset();
-    Clear_msg_stats();
-    Os_buffer_reset();
-    os_buffer_limit = OS_BUFFER_BLOCKS;
-
-    Db_set_global_put_sink(nullptr);
-    gp_buf_len = 0;
-    Mem_file_reset();
-    Smon_reset();
-    Rtim_reset();
-    Node_msg_reset();
-    Refr_reset();
-    Suction_state_reset();
-    Shell_settings_reset();
-    // The database memory as at program start.
-    std::memset(Db_mem_base(), 0, sizeof db_memory);
-    std::memset(db_work, 0, DB_WORK_SIZE);
-    db_is_initialized = 0;
-    mmi_init_counter = 0;
-    lcd_is_up = 0;
-    g_i46iteration = 0;
-    load_fname12[0] = '\0';
-    startup_db_text[0] = '\0';
     // Each input starts without the files an earlier one wrote (the log, the settings).
     Remove_files_written();
 }
