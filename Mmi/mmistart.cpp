@@ -1,17 +1,99 @@
 #include "Mmi/mmistart.h"
-#include "Mmi/mmiboot.h"
-#include "host/host_reset.h"
 
 #include <cstring>
 
+#include "Mmi/mmiboot.h"
+#include "Mmi/mmiid.h"
+#include "Mmi/mminames.h"
+#include "Mmi/phrases.h"
+#include "db/dbinfo.h"
+#include "db/dbphrase.h"
+#include "host/host_reset.h"
+#include "kernel/text.h"
+
 int32_t lcd_color_theme = 0;
+uint16_t mmicode_map[MMICODE_MAP_SIZE];
+uint8_t sb_glyph_codes[SB_GLYPH_COUNT];
+const uint16_t* db_glyph_codes = nullptr;
+int32_t db_glyph_count = 0;
 
 namespace {
-void Mmi_start_reset() { lcd_color_theme = 0; }
-const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};
+
+bool tables_built = false;
+
+constexpr uint8_t SB_FIRST = 32;
+constexpr uint8_t SB_LAST_PLAIN = 130;
+constexpr uint8_t SB_DEGREE = 176;
+constexpr uint8_t SB_ACCENTED_FIRST = 192;
+constexpr uint8_t SB_ACCENTED_LAST = 252;
+constexpr uint8_t SB_DIVISION_SIGN = 247;   // in the repertoire, but no letter and no glyph
+
+const void* list_pointers[MMI_LIST_COUNT];
+
+void Build_sb_glyph_codes()
+{
+    int n = 0;
+    for (int c = SB_FIRST; c <= SB_LAST_PLAIN && n < SB_GLYPH_COUNT; ++c)
+        sb_glyph_codes[n++] = static_cast<uint8_t>(c);
+    sb_glyph_codes[n++] = SB_DEGREE;
+    for (int c = SB_ACCENTED_FIRST; c <= SB_ACCENTED_LAST && n < SB_GLYPH_COUNT; ++c) {
+        if (c != SB_DIVISION_SIGN && CHAR_CLASS[c].languages != 0)
+            sb_glyph_codes[n++] = static_cast<uint8_t>(c);
+    }
 }
 
-void Mmi_build_tables() {}
+// The database's phrases by name.
+const char* Db_phrase_by_name(const char* name, uint8_t lang)
+{
+    const MMI_ID id = Phrase_id_of_name(name);
+    return id ? Phrase_text_lang(id, lang) : nullptr;
+}
+
+}  // namespace
+
+void Build_mmicode_map()
+{
+    std::memset(mmicode_map, 0, sizeof mmicode_map);
+    Build_sb_glyph_codes();
+    for (int i = 0; i < SB_GLYPH_COUNT; ++i)
+        mmicode_map[sb_glyph_codes[i]] = static_cast<uint16_t>(i);
+    for (int32_t i = 0; db_glyph_codes && i < db_glyph_count; ++i) {
+        if (db_glyph_codes[i] < MMICODE_MAP_SIZE)
+            mmicode_map[db_glyph_codes[i]] = static_cast<uint16_t>(i);
+    }
+    for (MMI_ID id = MMI_ICON_FIRST; id <= MMI_ICON_LAST; ++id) {
+        const ICON_DEF* icon = Icon_record(id);
+        for (int k = icon->frames - 1; k >= 0; --k) {
+            if (icon->base + k < MMICODE_MAP_SIZE)
+                mmicode_map[icon->base + k] = id;
+        }
+    }
+}
+
+void Mmi_build_tables()
+{
+    if (tables_built)
+        return;
+    tables_built = true;
+    Build_mmicode_map();
+    Load_phrase_tables();
+    Build_id_names();
+    mo_bufchg = mo_bufloc;
+    for (int k = 0; k < MMI_LIST_COUNT; ++k)
+        list_pointers[k] = &mmi_list_table[k];
+    Db_bind_list_tables(list_pointers, MMI_LIST_COUNT);
+    Db_set_phrase_lookup(Db_phrase_by_name);
+}
+
+void Mmi_tables_reset()
+{
+    tables_built = false;
+    Phrase_tables_reset();
+    std::memset(mo_id, 0, sizeof mo_id);
+    std::memset(mmicode_map, 0, sizeof mmicode_map);
+    Db_bind_list_tables(nullptr, 0);
+    Db_set_phrase_lookup(nullptr);
+}
 
 void Lcd_init(uint8_t*, int32_t)
 {

@@ -2,8 +2,27 @@
 #pragma once
 #include <cstdint>
 
-// Code map, phrase tables and name tables (built with the MMI).
+// Builds the MMI's tables once: the character-code map, the phrase tables of all eight
+// languages, the id-name table; hands the list tables and the phrase lookup to the database.
+// Later calls return at once.
 void Mmi_build_tables();
+// Forgets that the tables were built and empties them (tests).
+void Mmi_tables_reset();
+
+// The map from every MMI_CODE (0-0xFFFE) to its glyph or icon: a single-byte character to the
+// index of its glyph among the single-byte glyphs, a double-byte character to its index among
+// the double-byte glyphs, each code of an icon to the icon's MMI id; all other codes to 0.
+constexpr int MMICODE_MAP_SIZE = 0xFFFF;
+extern uint16_t mmicode_map[MMICODE_MAP_SIZE];
+void Build_mmicode_map();
+
+// The single-byte glyphs: codes 32-130, 176 and the accented letters 192-252 of the languages.
+constexpr int SB_GLYPH_COUNT = 147;
+extern uint8_t sb_glyph_codes[SB_GLYPH_COUNT];
+// The double-byte glyphs (lead x 256 + trail), supplied with the font; none until then.
+extern const uint16_t* db_glyph_codes;
+extern int32_t db_glyph_count;
+
 // Starts the display in text mode 320 x 240 with 8 x 10 cells on the video buffer.
 void Lcd_init(uint8_t* video_buffer, int32_t flag);
 // Selects the colour palettes (theme 0 or 1) and sets up the display again.

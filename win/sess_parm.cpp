@@ -24,7 +24,6 @@
 #include <cstring>
 
 alignas(8) char temp_buf[TEMP_BUF_SIZE];
-DIMS_VECTOR cur_dim;
 
 namespace {
 void Sess_parm_reset()

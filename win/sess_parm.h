@@ -13,8 +13,9 @@
 constexpr int32_t TEMP_BUF_SIZE = 4194304;
 extern char temp_buf[TEMP_BUF_SIZE];
 
-// The MMI's current selection vector (one 1-based index per dimension kind, 0 none), which the
-// "DIMLIST" index forms hand to the database and the "DIMLIST" command shows and sets.
+// The MMI's current selection vector (one 1-based index per dimension kind, 0 none; owned by
+// Mmi/fieldval.h), which the "DIMLIST" index forms hand to the database and the "DIMLIST"
+// command shows and sets.
 extern DIMS_VECTOR cur_dim;
 
 // Runs the command `word` (upper-cased) when it belongs to this family: *handled is set to true

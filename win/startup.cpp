@@ -1,10 +1,13 @@
 #include "win/startup.h"
 
 #include "Mmi/mmistart.h"
+#include "Mmi/phrases.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
+#include "flash/memfile.h"
+#include "flash/unzipx.h"
 #include "http/webstart.h"
 #include "link/globalput.h"
 #include "kernel/kernel.h"
@@ -47,6 +50,18 @@ void Startup_reset()
     set_title_hook = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
+
+// The MMI reads its language files from the built-in archive through the file interface.
+int32_t Read_lng_member(const uint8_t* archive, int32_t size, const char* member, char* area,
+                        int32_t capacity)
+{
+    MEM_FILE zip, out;
+    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
+    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
+    int32_t files = 0;
+    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
+    return rc == ZIP_OK && files == 1 ? out.length : 0;
+}
 
 bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -234,6 +249,7 @@ bool Simulator_start(char* cmdline)
 {
     std::memset(&sram, 0, sizeof sram);
     sram.size = DB_MEMORY_SIZE;
+    Mmi_set_lng_reader(Read_lng_member);
     Mmi_build_tables();
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");

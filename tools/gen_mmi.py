@@ -1,0 +1,924 @@
+#!/usr/bin/env python3
+"""Generates the MMI's constant tables from the content sources in Mmi/content/.
+
+Reads
+  names/*.txt        the name of every MMI id by range (tools/mmi_extract_names.py)
+  screens/*.scr      screen sources, one line per fixed text ("f..."), per field ("v...") and for
+                     the screen ("s..."), MMI ids written as symbols (PUF_Put_mmi_fld, SCN_02_0100)
+  lists/lists.txt    the list tables: "LIS_NAME first: Phrase Phrase ..."
+  icons/icons.txt    the icon records: "ICO_NAME width height frames invert"
+  phrases/*.tbl      only to learn which phrases have an English text
+  ../*.h             which screen-logic functions have a body (a declaration at the start of a
+                     line: "uint8_t Name()", "void Name()", ...)
+
+and writes into the output directory
+  mmi_tables.cpp     the function tables of the seven function ranges (with a body that does
+                     what an id without a function does for every function not written yet), the
+                     packed name lists, the screen records with their packed text and field lists
+                     in key order, the list tables and the icon records.
+
+It refuses, with one line per fault, what the firmware could not decode or what breaks the id
+space: texts and fields beyond the limits of a screen, positions off the 40 x 24 grid, codes
+without a name, symbols of the wrong range or unknown, numbers the packed code cannot hold,
+pinned screens off their id, keys out of order, phrases without an English text.
+
+usage: gen_mmi.py --content DIR --headers DIR --params FILE --out DIR
+"""
+
+import argparse
+import glob
+import os
+import re
+import sys
+
+RANGES = [
+    # key, first, last, symbol prefix
+    ('phrase', 0, 3909, 'FPH_'),
+    ('message', 3910, 4229, 'MPH_'),
+    ('cond', 4230, 5479, 'VIF_'),
+    ('get', 5480, 6070, 'GEF_'),
+    ('put', 6071, 6529, 'PUF_'),
+    ('icon', 6530, 6631, 'ICO_'),
+    ('screen', 6632, 7374, 'SCN_'),
+    ('list', 7375, 7702, 'LIS_'),
+    ('set', 7703, 7853, 'ARF_'),
+    ('init', 7854, 8176, 'ENF_'),
+    ('key', 8177, 8225, 'KEF_'),
+    ('button', 8226, 8249, 'EXF_'),
+]
+RANGE = {k: (f, l, p) for k, f, l, p in RANGES}
+PREFIX_RANGE = {p: k for k, _f, _l, p in RANGES}
+FUNCTION_RANGES = {
+    # key: (C type of the table entry, default body, how a body is called)
+    'cond': ('MMI_COND_FN', 'return 1;', 'return static_cast<uint8_t>(%s());', 'uint8_t', ''),
+    'get': ('MMI_VOID_FN', '', '%s();', 'void', ''),
+    'put': ('MMI_VOID_FN', '', '%s();', 'void', ''),
+    'set': ('MMI_VOID_FN', '', '%s();', 'void', ''),
+    'init': ('MMI_VOID_FN', '', '%s();', 'void', ''),
+    'key': ('MMI_KEY_FN', 'return 0;', 'return static_cast<uint8_t>(%s(key));', 'uint8_t',
+            'int32_t key'),
+    'button': ('MMI_VOID_FN', '', '%s();', 'void', ''),
+}
+NAME_FILES = {'phrase': 'phrase.txt', 'cond': 'cond.txt', 'get': 'get.txt', 'put': 'put.txt',
+              'icon': 'icon.txt', 'list': 'list.txt', 'set': 'set.txt', 'init': 'init.txt',
+              'key': 'key.txt', 'button': 'button.txt'}
+
+SCREEN_FIRST, SCREEN_LAST = RANGE['screen'][0], RANGE['screen'][1]
+MAX_TEXTS = 50           # fixed texts of one screen record
+MAX_FIELDS = 217         # fields of one screen record
+ROWS, COLUMNS = 24, 40
+NO_NEIGHBOUR = 255
+VARCODE_ONE_BYTE = 0xF6  # first byte from here on is a whole value (0xFF - byte)
+VARCODE_LIMIT = 0xF600   # values from here on cannot be written in the packed code
+NAME_MAX = 35            # characters of a name in the id-name table
+TITLE_MAX = 40
+
+JUSTIFY = ['L', 'C', 'R', 'B', 'O', ';', '.', ':', '?', '*', 'N']
+ATTRIBUTE = ['N', 'I', '*', 'G']
+ACCESS = ['G', 'S', 'C']          # levels 3 "*" and 4 "ST" exist but no screen uses them
+FIELD_TYPES = ['ST', 'FX', 'IC', 'ME', 'LI', 'DY', 'IN', 'FL', 'BD', 'TI', 'DU', 'ON', '**']
+UNUSED_TYPES = {'FX', '**'}
+FIELD_ID_ORDER = ['cond', 'phrase', 'get', 'put', 'set', 'target']
+FIELD_ID_KINDS = {
+    'cond': ('cond',),
+    'phrase': ('phrase', 'message', 'icon', 'list'),
+    'get': ('get',),
+    'put': ('put',),
+    'set': ('set',),
+    'target': ('screen',),
+}
+SCREEN_ID_ORDER = ['next', 'enter', 'key', 'exit']
+SCREEN_ID_KINDS = {'next': ('screen',), 'enter': ('init',), 'key': ('key',), 'exit': ('button',)}
+
+TEXT_TEMPLATE = dict(row=3, col=0, width=40, justify=0, attr=0, reserved=0, phrase=28)
+FIELD_TEMPLATE = dict(row=1, col=1, width=2, justify=0, attr=1, type=2, editable=0, selectable=1,
+                      p=0, b=0, o=0, state=0, nb=[255, 255, 255, 255],
+                      cond=0, phrase=0, get=0, put=0, set=0, target=0)
+
+LABEL = r'(?P<group>\d\d)-(?P<number>\d{4})\.(?P<index>\d{3})'
+TEXT_LINE = re.compile(r'^f' + LABEL + r' r=(\d+) c=(\d+) w=(\d+) j=(\S+) g=(\S+)(?:  (\S+))?\s*$')
+FIELD_LINE = re.compile(r'^v' + LABEL + r' r=(\d+) c=(\d+) w=(\d+) j=(\S+) g=(\S+) t=(\S+) '
+                        r'([+-])E ([+-])N p=(\d+) b=(\d+) o=(\d+) d=(\d+),(\d+),(\d+),(\d+)'
+                        r'((?:  \S+)*)\s*$')
+SCREEN_LINE = re.compile(r'^s' + LABEL + r' f=(\d+) v=(\d+) ([+-])U a=(\S+) "([^"]*)"'
+                         r'((?:  \S+)*)\s*$')
+
+
+class Faults(list):
+    def add(self, where, text):
+        self.append('%s: %s' % (where, text))
+
+
+# ---------------------------------------------------------------------------------------------
+# Names
+
+def read_names(path, first, last, faults):
+    names = {}
+    with open(path, encoding='utf-8') as f:
+        for no, line in enumerate(f, 1):
+            line = line.split('#', 1)[0].strip()
+            if not line:
+                continue
+            parts = line.split()
+            where = '%s:%d' % (os.path.basename(path), no)
+            if len(parts) != 2 or not parts[0].isdigit():
+                faults.add(where, 'expected "id name"')
+                continue
+            ident, name = int(parts[0]), parts[1]
+            if not first <= ident <= last:
+                faults.add(where, 'id %d is outside %d-%d' % (ident, first, last))
+            elif ident in names:
+                faults.add(where, 'id %d named twice' % ident)
+            elif not re.fullmatch(r'[A-Za-z_][A-Za-z0-9_]*', name) or len(name) > NAME_MAX:
+                faults.add(where, 'name "%s" is not an identifier of at most %d characters' % (
+                    name, NAME_MAX))
+            else:
+                names[ident] = name
+    return names
+
+
+def complete_names(names, first, last, faults, what):
+    """Every id of the range with a name; ids without one are named Spare_<id>."""
+    out = {}
+    for ident in range(first, last + 1):
+        out[ident] = names.get(ident, 'Spare_%d' % ident)
+    seen = {}
+    for ident, name in out.items():
+        if name in seen:
+            faults.add(what, 'name %s on ids %d and %d' % (name, seen[name], ident))
+        seen[name] = ident
+    return out
+
+
+def read_screen_pins(path, faults):
+    pins, named = {}, set()
+    with open(path, encoding='utf-8') as f:
+        for no, line in enumerate(f, 1):
+            line = line.split('#', 1)[0].strip()
+            if not line:
+                continue
+            m = re.fullmatch(r'(\d+|-) (\d\d)_(\d{4})', line)
+            where = 'screen.txt:%d' % no
+            if not m:
+                faults.add(where, 'expected "id GG_NNNN" or "- GG_NNNN"')
+                continue
+            key = int(m.group(2)) * 10000 + int(m.group(3))
+            if m.group(1) == '-':
+                named.add(key)
+            else:
+                ident = int(m.group(1))
+                if not SCREEN_FIRST <= ident <= SCREEN_LAST:
+                    faults.add(where, 'screen id %d outside %d-%d' % (ident, SCREEN_FIRST,
+                                                                      SCREEN_LAST))
+                elif ident in pins:
+                    faults.add(where, 'screen id %d given twice' % ident)
+                else:
+                    pins[ident] = key
+    return pins, named
+
+
+# ---------------------------------------------------------------------------------------------
+# Phrases: which names have an English text
+
+def read_phrase_texts(paths):
+    have = set()
+    for path in paths:
+        with open(path, encoding='utf-8-sig') as f:
+            current = None
+            for line in f:
+                line = line.rstrip('\r\n')
+                m = re.match(r'^([FM]PH_)([A-Za-z0-9_]+)\s*$', line)
+                if m:
+                    current = m.group(2)
+                    continue
+                if current and re.match(r'^(Eng|All)( .*\S|)', line):
+                    text = line[4:].split('//')[0].split('|')[0].strip()
+                    if text or current == 'BLANK':
+                        have.add(current)
+                    current = None
+                elif not line.strip() or line.startswith('//'):
+                    current = None
+    return have
+
+
+# ---------------------------------------------------------------------------------------------
+# Symbols
+
+class Symbols:
+    def __init__(self, names):
+        self.by_range = {}       # key -> name -> id
+        for key, table in names.items():
+            self.by_range[key] = {n: i for i, n in table.items()}
+        self.screen_by_key = {}
+
+    def resolve(self, symbol, kinds, where, faults):
+        """(kind, id) of a symbol of one of the kinds, or None after noting a fault."""
+        prefix, rest = symbol[:4], symbol[4:]
+        kind = PREFIX_RANGE.get(prefix)
+        if kind is None or kind not in kinds:
+            faults.add(where, '"%s" is not a symbol of %s' % (symbol, ' or '.join(
+                RANGE[k][2] + '...' for k in kinds)))
+            return None
+        if kind == 'screen':
+            m = re.fullmatch(r'(\d\d)_(\d{4})', rest)
+            key = int(m.group(1)) * 10000 + int(m.group(2)) if m else None
+            if key is None or key not in self.screen_by_key:
+                faults.add(where, 'no screen %s' % symbol)
+                return None
+            return kind, self.screen_by_key[key]
+        ident = self.by_range.get(kind, {}).get(rest)
+        if ident is None:
+            faults.add(where, 'no %s named %s' % (kind, rest))
+            return None
+        return kind, ident
+
+
+# ---------------------------------------------------------------------------------------------
+# Screen sources
+
+class Screen:
+    def __init__(self, key, where):
+        self.key = key
+        self.where = where
+        self.texts = []
+        self.fields = []
+        self.start = 0
+        self.update = 0
+        self.access = 0
+        self.title = ''
+        self.ids = dict(next=0, enter=0, key=0, exit=0)
+        self.ident = None
+        self.declared_counts = None
+
+
+def code_of(table, text, what, where, faults):
+    if text not in table:
+        faults.add(where, '%s "%s" is not one of %s' % (what, text, ' '.join(table)))
+        return 0
+    return table.index(text)
+
+
+def number(text, low, high, what, where, faults):
+    value = int(text)
+    if not low <= value <= high:
+        faults.add(where, '%s %d is outside %d-%d' % (what, value, low, high))
+    return value
+
+
+def read_screen_file(path, faults):
+    """The screens of one source file, their ids still symbols (resolved later)."""
+    screens = {}
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    base = os.path.basename(path)
+    for no, line in enumerate(lines, 1):
+        line = line.rstrip('\r')
+        where = '%s:%d' % (base, no)
+        kind = line[:1]
+        if kind not in ('f', 'v', 's') or not re.match(r'^[fvs]\d\d-\d{4}\.\d{3}', line):
+            continue
+        m = {'f': TEXT_LINE, 'v': FIELD_LINE, 's': SCREEN_LINE}[kind].match(line)
+        if not m:
+            faults.add(where, 'line does not have the form of a %s line' % {
+                'f': 'fixed-text', 'v': 'field', 's': 'screen'}[kind])
+            continue
+        key = int(m.group('group')) * 10000 + int(m.group('number'))
+        scr = screens.setdefault(key, Screen(key, where))
+        index = int(m.group('index'))
+        g = m.groups()[3:]
+        if kind == 'f':
+            if index != len(scr.texts):
+                faults.add(where, 'text %d follows text %d' % (index, len(scr.texts) - 1))
+            scr.texts.append(dict(
+                row=number(g[0], 0, ROWS - 1, 'row', where, faults),
+                col=number(g[1], 0, COLUMNS - 1, 'column', where, faults),
+                width=number(g[2], 1, COLUMNS, 'width', where, faults),
+                justify=code_of(JUSTIFY, g[3], 'justify code', where, faults),
+                attr=code_of(ATTRIBUTE, g[4], 'attribute', where, faults),
+                reserved=0, phrase=g[5] or '', where=where))
+        elif kind == 'v':
+            if index != len(scr.fields):
+                faults.add(where, 'field %d follows field %d' % (index, len(scr.fields) - 1))
+            ftype = g[5]
+            if ftype in UNUSED_TYPES:
+                faults.add(where, 'field type %s is never used' % ftype)
+            syms = g[16].split()
+            scr.fields.append(dict(
+                row=number(g[0], 0, ROWS - 1, 'row', where, faults),
+                col=number(g[1], 0, COLUMNS - 1, 'column', where, faults),
+                width=number(g[2], 1, COLUMNS, 'width', where, faults),
+                justify=code_of(JUSTIFY, g[3], 'justify code', where, faults),
+                attr=code_of(ATTRIBUTE, g[4], 'attribute', where, faults),
+                type=code_of(FIELD_TYPES, ftype, 'field type', where, faults),
+                editable=1 if g[6] == '+' else 0, selectable=1 if g[7] == '+' else 0,
+                p=number(g[8], 0, VARCODE_LIMIT - 1, 'p', where, faults),
+                b=number(g[9], 0, VARCODE_LIMIT - 1, 'b', where, faults),
+                o=number(g[10], 0, VARCODE_LIMIT - 1, 'o', where, faults),
+                state=0,
+                nb=[number(x, 0, NO_NEIGHBOUR, 'neighbour', where, faults) for x in g[11:15]],
+                syms=syms, where=where))
+        else:
+            if scr.declared_counts is not None:
+                faults.add(where, 'second screen line for %02d_%04d' % divmod(key, 10000))
+            scr.start = number(g[0], 0, 255, 'start location', where, faults)
+            scr.declared_counts = (int(g[1]), int(g[2]))
+            scr.update = 1 if g[3] == '+' else 0
+            scr.access = code_of(ACCESS, g[4], 'screen attribute', where, faults)
+            scr.title = g[5]
+            if len(scr.title) > TITLE_MAX:
+                faults.add(where, 'title longer than %d characters' % TITLE_MAX)
+            scr.syms = g[6].split()
+            scr.where = where
+    for key, scr in screens.items():
+        if scr.declared_counts is None:
+            faults.add(scr.where, 'screen %02d_%04d has no screen line' % divmod(key, 10000))
+    return screens
+
+
+def resolve_screen(scr, symbols, faults, phrases_with_text, phrase_names):
+    if len(scr.texts) > MAX_TEXTS:
+        faults.add(scr.where, '%d fixed texts, at most %d' % (len(scr.texts), MAX_TEXTS))
+    if len(scr.fields) > MAX_FIELDS:
+        faults.add(scr.where, '%d fields, at most %d' % (len(scr.fields), MAX_FIELDS))
+    if scr.declared_counts and scr.declared_counts != (len(scr.texts), len(scr.fields)):
+        faults.add(scr.where, 'counts f=%d v=%d, the file has %d texts and %d fields' % (
+            scr.declared_counts + (len(scr.texts), len(scr.fields))))
+    if scr.fields and scr.start >= len(scr.fields):
+        faults.add(scr.where, 'start location %d is not a field' % scr.start)
+
+    def phrase_ok(kind, ident, where):
+        if kind in ('phrase', 'message') and ident != 0:
+            name = phrase_names.get(ident)
+            if name not in phrases_with_text:
+                faults.add(where, 'phrase %s has no English text' % name)
+
+    for t in scr.texts:
+        if t['col'] + t['width'] > COLUMNS:
+            faults.add(t['where'], 'text runs past column %d' % (COLUMNS - 1))
+        sym = t['phrase']
+        if sym:
+            r = symbols.resolve(sym, ('phrase', 'message'), t['where'], faults)
+            t['phrase'] = r[1] if r else 0
+            if r:
+                phrase_ok(r[0], r[1], t['where'])
+        else:
+            t['phrase'] = 0
+    for fld in scr.fields:
+        where = fld['where']
+        if fld['col'] + fld['width'] > COLUMNS:
+            faults.add(where, 'field runs past column %d' % (COLUMNS - 1))
+        for slot in FIELD_ID_ORDER:
+            fld[slot] = 0
+        pos = 0
+        for sym in fld['syms']:
+            kind = PREFIX_RANGE.get(sym[:4])
+            slot = next((s for s in FIELD_ID_ORDER[pos:] if kind in FIELD_ID_KINDS[s]), None)
+            if slot is None:
+                faults.add(where, '"%s" is out of place (order: condition, phrase or icon or '
+                                  'list, get, put, set, target screen)' % sym)
+                continue
+            pos = FIELD_ID_ORDER.index(slot) + 1
+            r = symbols.resolve(sym, FIELD_ID_KINDS[slot], where, faults)
+            if r:
+                fld[slot] = r[1]
+                phrase_ok(r[0], r[1], where)
+        ftype = FIELD_TYPES[fld['type']]
+        if ftype in ('IC', 'ME') and fld['phrase'] and not \
+                RANGE['icon'][0] <= fld['phrase'] <= RANGE['icon'][1]:
+            faults.add(where, 'an %s field shows an icon, not %d' % (ftype, fld['phrase']))
+    scr.id_values = dict(next=0, enter=0, key=0, exit=0)
+    pos = 0
+    for sym in getattr(scr, 'syms', []):
+        kind = PREFIX_RANGE.get(sym[:4])
+        slot = next((s for s in SCREEN_ID_ORDER[pos:] if kind in SCREEN_ID_KINDS[s]), None)
+        if slot is None:
+            faults.add(scr.where, '"%s" is out of place (order: next page, enter, key, exit)'
+                       % sym)
+            continue
+        pos = SCREEN_ID_ORDER.index(slot) + 1
+        r = symbols.resolve(sym, SCREEN_ID_KINDS[slot], scr.where, faults)
+        if r:
+            scr.id_values[slot] = r[1]
+
+
+# ---------------------------------------------------------------------------------------------
+# Screen ids
+
+def place_screens(pins, keys, faults):
+    """Screen id -> key for every screen id: pinned screens on their id, the other keys in key
+    order between them, and placeholder keys where ids are left over."""
+    for ident, key in pins.items():
+        keys.discard(key)
+    order = sorted(pins.items())
+    for (a, ka), (b, kb) in zip(order, order[1:]):
+        if ka >= kb:
+            faults.add('screen.txt', 'screen %d (%02d_%04d) does not come before screen %d '
+                       '(%02d_%04d) in key order' % ((a,) + divmod(ka, 10000) + (b,) +
+                                                     divmod(kb, 10000)))
+    if faults:
+        return {}
+    bounds = [(SCREEN_FIRST - 1, -1)] + order + [(SCREEN_LAST + 1, 100 * 10000)]
+    out = dict(pins)
+    for (a, ka), (b, kb) in zip(bounds, bounds[1:]):
+        inside = sorted(k for k in keys if ka < k < kb)
+        room = b - a - 1
+        if len(inside) > room:
+            faults.add('screens', '%d screens have keys between %02d_%04d and %02d_%04d, where '
+                       'only %d ids are free' % ((len(inside),) + divmod(max(ka, 0), 10000) +
+                                                 divmod(kb, 10000) + (room,)))
+            continue
+        extra, k = [], ka + 1
+        used = set(inside)
+        while len(extra) < room - len(inside):
+            if k >= kb:
+                faults.add('screens', 'no free keys for the spare screens between %d and %d' %
+                           (a, b))
+                break
+            if k not in used:
+                extra.append(k)
+            k += 1
+        for ident, key in zip(range(a + 1, b), sorted(inside + extra)):
+            out[ident] = key
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Packed encoding
+
+def varcode(value):
+    if value <= 9:
+        return [0xFF - value]
+    assert value < VARCODE_LIMIT
+    return [value >> 8, value & 0xFF]
+
+
+def pack_texts(texts):
+    out, prev = [], dict(TEXT_TEMPLATE)
+    members = ['row', 'col', 'width', 'justify', 'attr', 'reserved']
+    for t in texts:
+        flags, body = 0, []
+        for bit, m in enumerate(members):
+            if t[m] == prev[m]:
+                flags |= 1 << bit
+            else:
+                body.append(t[m])
+        if t['phrase'] == prev['phrase']:
+            flags |= 1 << 6
+        else:
+            body += varcode(t['phrase'])
+        out += [flags] + body
+        prev = {m: t[m] for m in members + ['phrase']}
+    return out
+
+
+def pack_fields(fields):
+    out = []
+    prev = dict(FIELD_TEMPLATE)
+    prev['nb'] = list(prev['nb'])
+    bytes_members = ['row', 'col', 'width', 'justify', 'attr', 'type']
+    number_members = ['p', 'b', 'o', 'state']
+    id_members = ['cond', 'phrase', 'get', 'put', 'set', 'target']
+    for fld in fields:
+        flags, body = 0, []
+        for bit, m in enumerate(bytes_members):
+            if fld[m] == prev[m]:
+                flags |= 1 << bit
+            else:
+                body.append(fld[m])
+        if fld['editable'] == prev['editable']:
+            flags |= 1 << 6
+        if fld['selectable'] == prev['selectable']:
+            flags |= 1 << 7
+        # The row ordinal one above the previous one costs no byte (bit 23): the decoder keeps
+        # the previous ordinal and adds 1 after everything else.
+        ordinal_step = fld['o'] == prev['o'] + 1
+        for bit, m in enumerate(number_members, 8):
+            want = fld[m] - 1 if m == 'o' and ordinal_step else fld[m]
+            if want == prev[m]:
+                flags |= 1 << bit
+            else:
+                body += varcode(want)
+        all_none = all(n == NO_NEIGHBOUR for n in fld['nb'])
+        for bit, k in enumerate(range(4), 12):
+            if all_none or fld['nb'][k] == prev['nb'][k]:
+                flags |= 1 << bit
+            else:
+                body.append(fld['nb'][k])
+        for bit, m in enumerate(id_members, 16):
+            if fld[m] == prev[m]:
+                flags |= 1 << bit
+            else:
+                body += varcode(fld[m])
+        if all_none:
+            flags |= 1 << 22
+        if ordinal_step:
+            flags |= 1 << 23
+        out += [(flags >> 16) & 0xFF, (flags >> 8) & 0xFF, flags & 0xFF] + body
+        prev = {m: fld[m] for m in bytes_members + ['editable', 'selectable'] + number_members +
+                id_members}
+        prev['nb'] = list(fld['nb'])
+    return out
+
+
+def unpack_fields(data, count):
+    """The decoder, as the firmware has it; the generator checks every record with it."""
+    pos, prev, out = 0, dict(FIELD_TEMPLATE), []
+    prev['nb'] = list(prev['nb'])
+
+    def byte():
+        nonlocal pos
+        value = data[pos]
+        pos += 1
+        return value
+
+    def var():
+        first = byte()
+        return 0xFF - first if first >= VARCODE_ONE_BYTE else (first << 8) | byte()
+
+    for _ in range(count):
+        cur = dict(prev)
+        cur['nb'] = list(prev['nb'])
+        flags = (byte() << 16) | (byte() << 8) | byte()
+        for bit, m in enumerate(['row', 'col', 'width', 'justify', 'attr', 'type']):
+            if not flags & (1 << bit):
+                cur[m] = byte()
+        if not flags & (1 << 6):
+            cur['editable'] = 1 if cur['editable'] == 0 else 0
+        if not flags & (1 << 7):
+            cur['selectable'] = 1 if cur['selectable'] == 0 else 0
+        for bit, m in enumerate(['p', 'b', 'o', 'state'], 8):
+            if not flags & (1 << bit):
+                cur[m] = var()
+        for bit in range(12, 16):
+            if not flags & (1 << bit):
+                cur['nb'][bit - 12] = byte()
+        for bit, m in enumerate(['cond', 'phrase', 'get', 'put', 'set', 'target'], 16):
+            if not flags & (1 << bit):
+                cur[m] = var()
+        if flags & (1 << 22):
+            cur['nb'] = [NO_NEIGHBOUR] * 4
+        if flags & (1 << 23):
+            cur['o'] += 1
+        out.append(cur)
+        prev = cur
+    return out, pos
+
+
+def unpack_texts(data, count):
+    pos, prev, out = 0, dict(TEXT_TEMPLATE), []
+    for _ in range(count):
+        cur = dict(prev)
+        flags = data[pos]
+        pos += 1
+        for bit, m in enumerate(['row', 'col', 'width', 'justify', 'attr', 'reserved']):
+            if not flags & (1 << bit):
+                cur[m] = data[pos]
+                pos += 1
+        if not flags & (1 << 6):
+            first = data[pos]
+            pos += 1
+            if first >= VARCODE_ONE_BYTE:
+                cur['phrase'] = 0xFF - first
+            else:
+                cur['phrase'] = (first << 8) | data[pos]
+                pos += 1
+        out.append(cur)
+        prev = cur
+    return out, pos
+
+
+# ---------------------------------------------------------------------------------------------
+# Lists and icons
+
+def read_lists(path, names, phrase_ids, faults):
+    lists = {}
+    if not os.path.exists(path):
+        return lists
+    by_name = {n: i for i, n in names.items()}
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    entries = []
+    for no, line in enumerate(text.split('\n'), 1):
+        raw = line.split('#', 1)[0].rstrip()
+        if not raw.strip():
+            continue
+        if raw[0].isspace():
+            if not entries:
+                faults.add('lists.txt:%d' % no, 'continuation line before any list')
+                continue
+            entries[-1][2].extend(raw.split())
+            continue
+        m = re.fullmatch(r'LIS_(\w+) (\d+):((?: \S+)*)', raw)
+        if not m:
+            faults.add('lists.txt:%d' % no, 'expected "LIS_NAME first: Phrase Phrase ..."')
+            continue
+        entries.append(['lists.txt:%d' % no, m, m.group(3).split()])
+    for where, m, words in entries:
+        name, first = m.group(1), int(m.group(2))
+        ident = by_name.get(name)
+        if ident is None:
+            faults.add(where, 'no list named %s' % name)
+            continue
+        if ident in lists:
+            faults.add(where, 'list %s given twice' % name)
+        phrases = []
+        for w in words:
+            pid = phrase_ids.get(w)
+            if pid is None:
+                faults.add(where, 'no phrase named %s' % w)
+                pid = 0
+            phrases.append(pid)
+        if first + len(phrases) > 0x10000:
+            faults.add(where, 'values beyond 65535')
+        lists[ident] = (first, phrases)
+    return lists
+
+
+ICON_FIRST_CODE = 0x2001
+ICON_LAST_CODE = 0x2FFF
+
+
+def read_icons(path, names, faults):
+    icons = {}
+    by_name = {n: i for i, n in names.items()}
+    if not os.path.exists(path):
+        return icons
+    with open(path, encoding='utf-8') as f:
+        for no, line in enumerate(f, 1):
+            line = line.split('#', 1)[0].strip()
+            if not line:
+                continue
+            where = 'icons.txt:%d' % no
+            m = re.fullmatch(r'ICO_(\w+) (\d+) (\d+) (\d+) ([01])', line)
+            if not m:
+                faults.add(where, 'expected "ICO_NAME width height frames invert"')
+                continue
+            ident = by_name.get(m.group(1))
+            if ident is None:
+                faults.add(where, 'no icon named %s' % m.group(1))
+                continue
+            w, h, frames = int(m.group(2)), int(m.group(3)), int(m.group(4))
+            if not (1 <= w <= COLUMNS and 1 <= h <= ROWS and 1 <= frames <= 255):
+                faults.add(where, 'size %dx%d with %d frames is not drawable' % (w, h, frames))
+            icons[ident] = (w, h, frames, int(m.group(5)))
+    return icons
+
+
+# ---------------------------------------------------------------------------------------------
+# Bodies
+
+DECL = re.compile(r'^(?:uint8_t|void|int32_t|int|bool|DB_STATUS)\s+([A-Za-z_]\w*)\s*\(', re.M)
+
+
+def scan_bodies(header_dir):
+    found = {}
+    for path in sorted(glob.glob(os.path.join(header_dir, '*.h'))):
+        with open(path, encoding='utf-8') as f:
+            for m in DECL.finditer(f.read()):
+                found.setdefault(m.group(1), os.path.basename(path))
+    return found
+
+
+# ---------------------------------------------------------------------------------------------
+# Output
+
+def c_string(text):
+    out = []
+    for ch in text.encode('latin-1'):
+        if ch == 0x22 or ch == 0x5C:
+            out.append('\\' + chr(ch))
+        elif 32 <= ch < 127 and ch != 0x3F:
+            out.append(chr(ch))
+        else:
+            out.append('\\%03o' % ch)
+    return '"' + ''.join(out) + '"'
+
+
+def byte_rows(data, indent='    '):
+    rows = []
+    for i in range(0, len(data), 16):
+        rows.append(indent + ', '.join('0x%02X' % b for b in data[i:i + 16]) + ',')
+    return '\n'.join(rows)
+
+
+def packed_names(names, first, last):
+    return ''.join(names[i] + '\0' for i in range(first, last + 1))
+
+
+def write_tables(out_dir, names, screens_by_id, lists, icons, bodies, headers):
+    c = ['// Generated by tools/gen_mmi.py from Mmi/content/; do not edit.',
+         '#include <cstdint>', '', '#include "Mmi/mmitables.h"']
+    for h in sorted(headers):
+        c.append('#include "Mmi/%s"' % h)
+    c.append('')
+
+    # Function tables.
+    for key, (ctype, default, call, ret, params) in FUNCTION_RANGES.items():
+        first, last, _p = RANGE[key]
+        c.append('// %s: ids %d-%d.' % (key, first, last))
+        for ident in range(first, last + 1):
+            name = names[key][ident]
+            if name not in bodies:
+                # Not written yet: does what an id without a function does.
+                c.append('%s %s(%s) { %s%s}' % (ret, name, params, default,
+                                                 ' ' if default else ''))
+        c.append('const %s mmi_%s_table[%d] = {' % (ctype, key, last - first + 1))
+        for ident in range(first, last + 1):
+            name = names[key][ident]
+            c.append('    [](%s)%s { %s },' % (params, ' -> ' + ret if ret != 'void' else '',
+                                               call % name))
+        c.append('};')
+        c.append('')
+
+    # Name lists.
+    sizes = []
+    for key, first, last, _p in RANGES:
+        if key == 'screen':
+            continue
+        text = packed_names(names[key], first, last)
+        c.append('const char mmi_%s_names[%d] = %s;' % (key, len(text) + 1, c_string(text)))
+        sizes.append(str(len(text) + 1))
+    c.append('const int32_t mmi_name_list_size[%d] = {%s};' % (len(sizes), ', '.join(sizes)))
+    c.append('')
+
+    # Screen records.
+    for ident in range(SCREEN_FIRST, SCREEN_LAST + 1):
+        scr = screens_by_id[ident]
+        if scr['texts']:
+            c.append('static const uint8_t scr_texts_%d[] = {\n%s\n};' % (
+                ident, byte_rows(scr['texts'])))
+        if scr['fields']:
+            c.append('static const uint8_t scr_fields_%d[] = {\n%s\n};' % (
+                ident, byte_rows(scr['fields'])))
+    c.append('const SCREEN_DEF mmi_screen_table[%d] = {' % (SCREEN_LAST - SCREEN_FIRST + 1))
+    for ident in range(SCREEN_FIRST, SCREEN_LAST + 1):
+        s = screens_by_id[ident]
+        c.append('    {%s, %s, %d, %d, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d, %d, %d},' % (
+            'scr_texts_%d' % ident if s['texts'] else 'nullptr',
+            'scr_fields_%d' % ident if s['fields'] else 'nullptr',
+            len(s['texts']), len(s['fields']), s['start'], s['group'], s['number'],
+            s['text_count'], s['field_count'], s['update'], s['access'], c_string(s['title']),
+            s['next'], s['enter'], s['key'], s['exit']))
+    c.append('};')
+    c.append('')
+
+    # List tables.
+    first, last, _p = RANGE['list']
+    for ident in range(first, last + 1):
+        lfirst, phrases = lists.get(ident, (0, []))
+        if phrases:
+            c.append('static const uint16_t list_%d[%d] = {%s};' % (
+                ident, len(phrases), ', '.join(str(p) for p in phrases)))
+    c.append('const LIST_TABLE mmi_list_table[%d] = {' % (last - first + 1))
+    for ident in range(first, last + 1):
+        lfirst, phrases = lists.get(ident, (0, []))
+        c.append('    {%d, %d, %s},' % (len(phrases), lfirst,
+                                        'list_%d' % ident if phrases else 'nullptr'))
+    c.append('};')
+    c.append('')
+
+    # Icon records.
+    first, last, _p = RANGE['icon']
+    code = ICON_FIRST_CODE
+    c.append('const ICON_DEF mmi_icon_table[%d] = {' % (last - first + 1))
+    for ident in range(first, last + 1):
+        w, h, frames, invert = icons.get(ident, (1, 1, 1, 0))
+        c.append('    {0x%04X, %d, %d, %d, %d, 0, {nullptr, nullptr, nullptr, nullptr}},' % (
+            code, w, h, frames, invert))
+        code += frames
+    c.append('};')
+    c.append('')
+    text = '\n'.join(c) + '\n'
+    os.makedirs(out_dir, exist_ok=True)
+    path = os.path.join(out_dir, 'mmi_tables.cpp')
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding='utf-8') as f:
+            old = f.read()
+    if old != text:
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+    return code
+
+
+def build(args):
+    faults = Faults()
+    content = args.content
+    names = {}
+    for key, first, last, _p in RANGES:
+        if key in ('screen', 'message'):
+            continue
+        nfile = os.path.join(content, 'names', NAME_FILES[key])
+        lo = 1 if key == 'phrase' else first
+        hi = RANGE['message'][1] if key == 'phrase' else last
+        names[key] = read_names(nfile, lo, hi, faults)
+    # The phrase list covers both phrase ranges; split it.
+    phrase_all = names.pop('phrase')
+    phrase_all[0] = '?'
+    names['phrase'] = {i: n for i, n in phrase_all.items() if i <= RANGE['phrase'][1]}
+    names['message'] = {i: n for i, n in phrase_all.items() if i >= RANGE['message'][0]}
+    for key, first, last, _p in RANGES:
+        if key == 'screen':
+            continue
+        names[key] = complete_names(names[key], first, last, faults, key)
+    # A name of one range must not name a function of another range.
+    owner = {}
+    for key in FUNCTION_RANGES:
+        for ident, name in names[key].items():
+            if name in owner:
+                faults.add(key, 'function %s is in ranges %s and %s' % (name, owner[name], key))
+            owner[name] = key
+
+    phrase_sources = sorted(glob.glob(os.path.join(content, 'phrases', '*.tbl')))
+    with_text = read_phrase_texts(phrase_sources)
+    phrase_names = dict(names['phrase'])
+    phrase_names.update(names['message'])
+
+    pins, named = read_screen_pins(os.path.join(content, 'names', 'screen.txt'), faults)
+    sources = {}
+    for path in sorted(glob.glob(os.path.join(content, 'screens', '*.scr'))):
+        for key, scr in read_screen_file(path, faults).items():
+            if key in sources:
+                faults.add(scr.where, 'screen %02d_%04d is also in %s' % (
+                    divmod(key, 10000) + (sources[key].where,)))
+            sources[key] = scr
+    if faults:
+        return faults
+    keys = set(named) | set(sources)
+    id_key = place_screens(pins, keys, faults)
+    if faults:
+        return faults
+
+    symbols = Symbols(names)
+    symbols.screen_by_key = {k: i for i, k in id_key.items()}
+    screen_names = {i: '%02d_%04d' % divmod(k, 10000) for i, k in id_key.items()}
+    names['screen'] = screen_names
+
+    screens_by_id = {}
+    for ident in range(SCREEN_FIRST, SCREEN_LAST + 1):
+        key = id_key[ident]
+        group, num = divmod(key, 10000)
+        scr = sources.get(key)
+        rec = dict(group=group, number=num, texts=[], fields=[], start=0, text_count=0,
+                   field_count=0, update=0, access=0, title='', next=0, enter=0, key=0, exit=0)
+        if scr:
+            resolve_screen(scr, symbols, faults, with_text, phrase_names)
+            if faults:
+                continue
+            rec.update(texts=pack_texts(scr.texts), fields=pack_fields(scr.fields),
+                       start=scr.start, text_count=len(scr.texts), field_count=len(scr.fields),
+                       update=scr.update, access=scr.access, title=scr.title, **scr.id_values)
+            # Decode again and compare: a record the firmware would read otherwise is refused.
+            texts, tlen = unpack_texts(rec['texts'], len(scr.texts))
+            fields, flen = unpack_fields(rec['fields'], len(scr.fields))
+            for want, got in zip(scr.texts, texts):
+                if any(want[m] != got[m] for m in TEXT_TEMPLATE):
+                    faults.add(want['where'], 'text does not decode to itself')
+            for want, got in zip(scr.fields, fields):
+                if any(want[m] != got[m] for m in FIELD_TEMPLATE):
+                    faults.add(want['where'], 'field does not decode to itself')
+            if tlen != len(rec['texts']) or flen != len(rec['fields']):
+                faults.add(scr.where, 'packed lists do not end where their counts end')
+        screens_by_id[ident] = rec
+    if faults:
+        return faults
+
+    phrase_ids = {n: i for i, n in phrase_names.items()}
+    lists = read_lists(os.path.join(content, 'lists', 'lists.txt'), names['list'], phrase_ids,
+                       faults)
+    for ident, (_first, phrases) in lists.items():
+        for pid in phrases:
+            if pid and phrase_names.get(pid) not in with_text:
+                faults.add('lists.txt', 'list %s: phrase %s has no English text' % (
+                    names['list'][ident], phrase_names.get(pid)))
+    icons = read_icons(os.path.join(content, 'icons', 'icons.txt'), names['icon'], faults)
+    if faults:
+        return faults
+
+    declared = scan_bodies(args.headers)
+    bodies, headers = set(), set()
+    for key in FUNCTION_RANGES:
+        for name in names[key].values():
+            if name in declared:
+                bodies.add(name)
+                headers.add(declared[name])
+    last_code = write_tables(args.out, names, screens_by_id, lists, icons, bodies, headers)
+    if last_code > ICON_LAST_CODE + 1:
+        faults.add('icons.txt', 'the icon frames need codes beyond 0x%04X' % ICON_LAST_CODE)
+    return faults
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--content', required=True)
+    ap.add_argument('--headers', required=True)
+    ap.add_argument('--out', required=True)
+    args = ap.parse_args()
+    faults = build(args)
+    for f in faults:
+        print('gen_mmi: ' + f, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

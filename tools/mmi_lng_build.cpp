@@ -1,0 +1,363 @@
+// Build tool: turns the phrase sources into the eight language files and the built-in archive
+// "&:lng.zip".
+//
+//   mmi_lng_build --names phrase.txt --out DIR [--stamp SECONDS] source.tbl ...
+//
+// Every line of every source goes through the phrase-file line checker (Check_phrase_line),
+// which applies the phrase-source grammar and converts each text to the LCD character set of its
+// language; the first error stops the build with the file, the line and the checker's message.
+// Phrases are named by their symbols (FPH_<name> for ids 1-3909, MPH_<name> for 3910-4229) and
+// take their ids from the name list.  Every named phrase needs an English text; ids without a
+// name get "?".  Each language file is a header line, a NUL and one NUL-ended text per id 0-4229
+// (empty: not translated); the build refuses a file that does not fit its text area.  The
+// archive holds the eight files deflated, with fixed times, so the same sources give the same
+// bytes.  Written into DIR: lng.zip and mmi_lng_zip.cpp (the archive as a byte array).
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kernel/lang.h"
+#include "kernel/phrasechk.h"
+
+namespace {
+
+constexpr int PHRASE_COUNT = 4230;
+constexpr int FIRST_LIST_LAST = 3909;
+constexpr int SOURCE_LINE_MAX = 8096;
+constexpr int32_t ENG_CAPACITY = 101714;
+constexpr int32_t OTHER_CAPACITY = 67586;
+constexpr const char* TABLE_VERSION = "1.566";
+constexpr long DEFAULT_STAMP = 1704067200;   // 2024-01-01 00:00 UTC
+
+struct Phrase {
+    bool defined = false;
+    std::string text[LANG_COUNT];
+    std::string where;
+};
+
+int Fail(const std::string& text)
+{
+    std::fprintf(stderr, "mmi_lng_build: %s\n", text.c_str());
+    return 1;
+}
+
+bool Read_file(const std::string& path, std::string* out)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out->append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+bool Write_file(const std::string& path, const std::string& data)
+{
+    // Leave an unchanged file alone, so that what depends on it is not rebuilt.
+    std::string old;
+    if (Read_file(path, &old) && old == data)
+        return true;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// "id name" lines; '#' starts a comment.
+bool Read_names(const std::string& path, std::map<std::string, int>* ids, std::string* error)
+{
+    std::string data;
+    if (!Read_file(path, &data)) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    size_t pos = 0;
+    int line_no = 0;
+    while (pos < data.size()) {
+        size_t end = data.find('\n', pos);
+        if (end == std::string::npos)
+            end = data.size();
+        std::string line = data.substr(pos, end - pos);
+        pos = end + 1;
+        ++line_no;
+        line = line.substr(0, line.find('#'));
+        char name[64];
+        int id = 0;
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        if (std::sscanf(line.c_str(), "%d %63s", &id, name) != 2 || id < 1 || id >= PHRASE_COUNT) {
+            *error = path + ":" + std::to_string(line_no) + ": expected \"id name\"";
+            return false;
+        }
+        const std::string symbol = std::string(id <= FIRST_LIST_LAST ? "FPH_" : "MPH_") + name;
+        (*ids)[symbol] = id;
+    }
+    return true;
+}
+
+// Runs one source through the checker and collects its texts.
+bool Read_source(const std::string& path, const std::map<std::string, int>& ids,
+                 std::vector<Phrase>* phrases, std::string* error)
+{
+    std::string data;
+    if (!Read_file(path, &data)) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    PHRASE_LINE_STATE st;
+    std::memset(&st, 0, sizeof st);
+    std::vector<char> line(SOURCE_LINE_MAX + 1);
+    size_t pos = 0;
+    int current = -1;   // id of the open phrase
+    bool at_end = false;
+    while (!at_end) {
+        std::string text;
+        if (pos < data.size()) {
+            size_t end = data.find('\n', pos);
+            if (end == std::string::npos)
+                end = data.size();
+            text = data.substr(pos, end - pos);
+            pos = end + 1;
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+        } else {
+            at_end = true;   // one empty line ends the last phrase
+        }
+        const std::string where = path + ":" + std::to_string(st.line_number + 1);
+        if (text.size() > static_cast<size_t>(SOURCE_LINE_MAX)) {
+            *error = where + ": line longer than " + std::to_string(SOURCE_LINE_MAX) + " bytes";
+            return false;
+        }
+        std::memcpy(line.data(), text.data(), text.size());
+        line[text.size()] = '\0';
+        const int32_t r = Check_phrase_line(&st, line.data());
+        if (r < 0) {
+            *error = where + ": " + st.message;
+            return false;
+        }
+        if (r == PHRASE_ID) {
+            auto it = ids.find(st.current_id);
+            if (it == ids.end()) {
+                *error = where + ": " + st.current_id + " is not in the name list";
+                return false;
+            }
+            current = it->second;
+            Phrase& p = (*phrases)[current];
+            if (p.defined) {
+                *error = where + ": " + st.current_id + " is also at " + p.where;
+                return false;
+            }
+            p.defined = true;
+            p.where = where;
+        } else if (r == PHRASE_TEXT && current >= 0 && st.text) {
+            (*phrases)[current].text[st.line_lang] += st.text;
+        } else if (r == PHRASE_END) {
+            current = -1;
+        }
+    }
+    return true;
+}
+
+std::string Language_file(int lang, const std::vector<Phrase>& phrases, long stamp)
+{
+    std::time_t t = static_cast<std::time_t>(stamp);
+    std::tm tm {};
+    gmtime_r(&t, &tm);
+    char header[128];
+    std::snprintf(header, sizeof header, "%s phrases.tbl %s %ld %02d-%02d-%02d %02d:%02d\n",
+                  lang_info[lang].code, TABLE_VERSION, stamp, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_year % 100, tm.tm_hour, tm.tm_min);
+    std::string out = header;
+    out.push_back('\0');
+    for (int id = 0; id < PHRASE_COUNT; ++id) {
+        std::string text = phrases[id].text[lang];
+        if (lang == LANG_ENGLISH && (id == 0 || !phrases[id].defined))
+            text = "?";
+        out += text;
+        out.push_back('\0');
+    }
+    return out;
+}
+
+void Put16(std::string* out, uint32_t v)
+{
+    out->push_back(static_cast<char>(v & 0xFF));
+    out->push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void Put32(std::string* out, uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+bool Deflate(const std::string& in, std::string* out)
+{
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    std::vector<unsigned char> buf(deflateBound(&zs, in.size()));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = buf.data();
+    zs.avail_out = static_cast<uInt>(buf.size());
+    const int r = deflate(&zs, Z_FINISH);
+    const size_t n = buf.size() - zs.avail_out;
+    deflateEnd(&zs);
+    if (r != Z_STREAM_END)
+        return false;
+    out->assign(reinterpret_cast<const char*>(buf.data()), n);
+    return true;
+}
+
+// A ZIP archive of the members, deflated, all with the same DOS time.
+bool Zip(const std::vector<std::pair<std::string, std::string>>& members, long stamp,
+         std::string* zip)
+{
+    std::time_t t = static_cast<std::time_t>(stamp);
+    std::tm tm {};
+    gmtime_r(&t, &tm);
+    const uint32_t dos_time = (tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2);
+    const uint32_t dos_date = ((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday;
+    constexpr uint32_t VERSION = 20;
+    constexpr uint32_t METHOD_DEFLATED = 8;
+    std::string central;
+    for (const auto& [name, data] : members) {
+        std::string packed;
+        if (!Deflate(data, &packed))
+            return false;
+        const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()),
+                                   static_cast<uInt>(data.size()));
+        const uint32_t offset = static_cast<uint32_t>(zip->size());
+        Put32(zip, 0x04034b50);
+        Put16(zip, VERSION);
+        Put16(zip, 0);
+        Put16(zip, METHOD_DEFLATED);
+        Put16(zip, dos_time);
+        Put16(zip, dos_date);
+        Put32(zip, crc);
+        Put32(zip, static_cast<uint32_t>(packed.size()));
+        Put32(zip, static_cast<uint32_t>(data.size()));
+        Put16(zip, static_cast<uint32_t>(name.size()));
+        Put16(zip, 0);
+        *zip += name;
+        *zip += packed;
+        Put32(&central, 0x02014b50);
+        Put16(&central, VERSION);
+        Put16(&central, VERSION);
+        Put16(&central, 0);
+        Put16(&central, METHOD_DEFLATED);
+        Put16(&central, dos_time);
+        Put16(&central, dos_date);
+        Put32(&central, crc);
+        Put32(&central, static_cast<uint32_t>(packed.size()));
+        Put32(&central, static_cast<uint32_t>(data.size()));
+        Put16(&central, static_cast<uint32_t>(name.size()));
+        Put16(&central, 0);   // extra
+        Put16(&central, 0);   // comment
+        Put16(&central, 0);   // disk
+        Put16(&central, 0);   // internal attributes
+        Put32(&central, 0);   // external attributes
+        Put32(&central, offset);
+        central += name;
+    }
+    const uint32_t central_offset = static_cast<uint32_t>(zip->size());
+    *zip += central;
+    Put32(zip, 0x06054b50);
+    Put16(zip, 0);
+    Put16(zip, 0);
+    Put16(zip, static_cast<uint32_t>(members.size()));
+    Put16(zip, static_cast<uint32_t>(members.size()));
+    Put32(zip, static_cast<uint32_t>(central.size()));
+    Put32(zip, central_offset);
+    Put16(zip, 0);
+    return true;
+}
+
+std::string Byte_array_source(const std::string& zip)
+{
+    std::string out =
+        "// Generated by mmi_lng_build from Mmi/content/phrases/; do not edit.\n"
+        "#include \"Mmi/phrases.h\"\n\n"
+        "alignas(4) const uint8_t lng_zip_data[" + std::to_string(zip.size()) + "] = {\n";
+    char cell[8];
+    for (size_t i = 0; i < zip.size(); ++i) {
+        std::snprintf(cell, sizeof cell, "%u,", static_cast<unsigned char>(zip[i]));
+        out += cell;
+        if (i % 24 == 23)
+            out += '\n';
+    }
+    out += "\n};\nconst int32_t lng_zip_size = " + std::to_string(zip.size()) + ";\n";
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string names_path, out_dir;
+    long stamp = DEFAULT_STAMP;
+    std::vector<std::string> sources;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--names" && i + 1 < argc)
+            names_path = argv[++i];
+        else if (a == "--out" && i + 1 < argc)
+            out_dir = argv[++i];
+        else if (a == "--stamp" && i + 1 < argc)
+            stamp = std::strtol(argv[++i], nullptr, 10);
+        else
+            sources.push_back(a);
+    }
+    if (names_path.empty() || out_dir.empty() || sources.empty())
+        return Fail("usage: mmi_lng_build --names FILE --out DIR [--stamp SECONDS] SOURCE...");
+
+    std::map<std::string, int> ids;
+    std::string error;
+    if (!Read_names(names_path, &ids, &error))
+        return Fail(error);
+    std::vector<Phrase> phrases(PHRASE_COUNT);
+    for (const std::string& s : sources) {
+        if (!Read_source(s, ids, &phrases, &error))
+            return Fail(error);
+    }
+    int faults = 0;
+    for (const auto& [symbol, id] : ids) {
+        if (!phrases[id].defined || phrases[id].text[LANG_ENGLISH].empty()) {
+            std::fprintf(stderr, "mmi_lng_build: %s (id %d) has no English text\n",
+                         symbol.c_str(), id);
+            ++faults;
+        }
+    }
+    if (faults)
+        return 1;
+
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int lang = 0; lang < LANG_COUNT; ++lang) {
+        std::string file = Language_file(lang, phrases, stamp);
+        const int32_t capacity = lang == LANG_ENGLISH ? ENG_CAPACITY : OTHER_CAPACITY;
+        if (static_cast<int64_t>(file.size()) > capacity)
+            return Fail(std::string(lang_info[lang].code) + ".lng is " +
+                        std::to_string(file.size()) + " bytes; its area holds " +
+                        std::to_string(capacity));
+        members.emplace_back(std::string(lang_info[lang].code) + ".lng", std::move(file));
+    }
+    std::string zip;
+    if (!Zip(members, stamp, &zip))
+        return Fail("deflate failed");
+    if (!Write_file(out_dir + "/lng.zip", zip) ||
+        !Write_file(out_dir + "/mmi_lng_zip.cpp", Byte_array_source(zip)))
+        return Fail("cannot write into " + out_dir);
+    return 0;
+}
