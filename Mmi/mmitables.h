@@ -100,5 +100,5 @@ extern const char mmi_set_names[];
 extern const char mmi_init_names[];
 extern const char mmi_key_names[];
 extern const char mmi_button_names[];
-// Their sizes in bytes (the final NUL of the array included).
+// Their sizes in bytes: the names and their NULs (the array's own terminator not counted).
 extern const int32_t mmi_name_list_size[11];

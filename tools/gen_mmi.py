@@ -63,6 +63,7 @@ NAME_FILES = {'phrase': 'phrase.txt', 'cond': 'cond.txt', 'get': 'get.txt', 'put
               'icon': 'icon.txt', 'list': 'list.txt', 'set': 'set.txt', 'init': 'init.txt',
               'key': 'key.txt', 'button': 'button.txt'}
 
+PHRASES_ADDED = 'phrase_added.txt'   # phrases the content adds by hand
 SCREEN_FIRST, SCREEN_LAST = RANGE['screen'][0], RANGE['screen'][1]
 MAX_TEXTS = 50           # fixed texts of one screen record
 MAX_FIELDS = 217         # fields of one screen record
@@ -302,7 +303,7 @@ def read_screen_file(path, faults):
             ftype = g[5]
             if ftype in UNUSED_TYPES:
                 faults.add(where, 'field type %s is never used' % ftype)
-            syms = g[16].split()
+            syms = g[15].split()
             scr.fields.append(dict(
                 row=number(g[0], 0, ROWS - 1, 'row', where, faults),
                 col=number(g[1], 0, COLUMNS - 1, 'column', where, faults),
@@ -320,14 +321,15 @@ def read_screen_file(path, faults):
         else:
             if scr.declared_counts is not None:
                 faults.add(where, 'second screen line for %02d_%04d' % divmod(key, 10000))
-            scr.start = number(g[0], 0, 255, 'start location', where, faults)
-            scr.declared_counts = (int(g[1]), int(g[2]))
-            scr.update = 1 if g[3] == '+' else 0
-            scr.access = code_of(ACCESS, g[4], 'screen attribute', where, faults)
-            scr.title = g[5]
+            # The number after the screen's label is its start location.
+            scr.start = number(m.group('index'), 0, 255, 'start location', where, faults)
+            scr.declared_counts = (int(g[0]), int(g[1]))
+            scr.update = 1 if g[2] == '+' else 0
+            scr.access = code_of(ACCESS, g[3], 'screen attribute', where, faults)
+            scr.title = g[4]
             if len(scr.title) > TITLE_MAX:
                 faults.add(where, 'title longer than %d characters' % TITLE_MAX)
-            scr.syms = g[6].split()
+            scr.syms = g[5].split()
             scr.where = where
     for key, scr in screens.items():
         if scr.declared_counts is None:
@@ -737,7 +739,7 @@ def write_tables(out_dir, names, screens_by_id, lists, icons, bodies, headers):
             continue
         text = packed_names(names[key], first, last)
         c.append('const char mmi_%s_names[%d] = %s;' % (key, len(text) + 1, c_string(text)))
-        sizes.append(str(len(text) + 1))
+        sizes.append(str(len(text)))   # the names without the literal's own terminator
     c.append('const int32_t mmi_name_list_size[%d] = {%s};' % (len(sizes), ', '.join(sizes)))
     c.append('')
 
@@ -812,6 +814,12 @@ def build(args):
         lo = 1 if key == 'phrase' else first
         hi = RANGE['message'][1] if key == 'phrase' else last
         names[key] = read_names(nfile, lo, hi, faults)
+        if key == 'phrase':
+            added = read_names(os.path.join(content, 'names', PHRASES_ADDED), lo, hi, faults)
+            for ident, name in added.items():
+                if ident in names[key]:
+                    faults.add(PHRASES_ADDED, 'id %d is also in %s' % (ident, NAME_FILES[key]))
+                names[key][ident] = name
     # The phrase list covers both phrase ranges; split it.
     phrase_all = names.pop('phrase')
     phrase_all[0] = '?'

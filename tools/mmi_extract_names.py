@@ -59,8 +59,12 @@ SCREEN_NAME = re.compile(r'SCN_(\d\d)_(\d{4})')
 
 CITED_CAPS = {
     'list': re.compile(r'\b[Ll]ists? `([A-Z][A-Z0-9_]*[A-Z0-9])`'),
-    'icon': re.compile(r'\b[Ii]cons? `([A-Z][A-Z0-9_]*[A-Z0-9])`'),
+    'icon': re.compile(r'\b[Ii]cons? `([A-Z][A-Z0-9_]*[A-Z0-9])`|`ICO_([A-Z][A-Z0-9_]*)`|'
+                       r'icons in the table: ((?:`[A-Z0-9_]+`(?:, )?)+)'),
 }
+# Screens the description fixes in words: the main menu is the first screen and the start
+# screen (group 0, number 1); the view-access portal SCN_00_0003 is screen 6634.
+ENGINE_SCREENS = {6632: (0, 1), 6634: (0, 3)}
 
 
 def range_of(ident):
@@ -77,6 +81,8 @@ class Names:
 
     def add(self, ident, name, where, key=None):
         key = key or range_of(ident)
+        if key == 'icon' and name.startswith('ICO_'):
+            name = name[4:]
         if key is None:
             return
         known = self.by_range[key].get(ident)
@@ -282,8 +288,22 @@ def looks_like(name, text):
     return bool(letters) and target.startswith(letters[:6])
 
 
-def resolve_phrases(ph):
-    """Phrase ids with their names, and names with their texts."""
+def read_added_phrases(out_dir):
+    """The phrases kept by hand in phrase_added.txt: id -> name."""
+    added = {}
+    path = os.path.join(out_dir, 'phrase_added.txt')
+    if os.path.exists(path):
+        with open(path, encoding='utf-8') as f:
+            for line in f:
+                parts = line.split('#', 1)[0].split()
+                if len(parts) == 2 and parts[0].isdigit():
+                    added[int(parts[0])] = parts[1]
+    return added
+
+
+def resolve_phrases(ph, added):
+    """Phrase ids with their names, and names with their texts; the ids and names kept by hand
+    are left out and never assigned."""
     ids = {i: (n, 'engine') for i, (n, _t) in ENGINE_PHRASES.items()}
     texts = {n: (t, 'engine') for _i, (n, t) in ENGINE_PHRASES.items()}
     for ident, name in PHRASE_ID_CHOICES.items():
@@ -316,9 +336,12 @@ def resolve_phrases(ph):
             texts.setdefault(name, (text, where))
     # Names the description cites without an id take free ids: one-line texts in the first
     # list, texts of several lines in the second, each in name order from the lowest free id.
-    named = {n for n, _w in ids.values()}
-    free_first = [i for i in range(1, PHRASE_FIRST_LIST_LAST + 1) if i not in ids]
-    free_second = [i for i in range(PHRASE_FIRST_LIST_LAST + 1, PHRASE_LAST + 1) if i not in ids]
+    for ident in [i for i, (n, _w) in ids.items() if n in added.values() or i in added]:
+        del ids[ident]
+    named = {n for n, _w in ids.values()} | set(added.values())
+    taken = set(ids) | set(added)
+    free_first = [i for i in range(1, PHRASE_FIRST_LIST_LAST + 1) if i not in taken]
+    free_second = [i for i in range(PHRASE_FIRST_LIST_LAST + 1, PHRASE_LAST + 1) if i not in taken]
     for name in sorted(set(texts) | set(ph.cited)):
         if name in named:
             continue
@@ -419,7 +442,8 @@ def main():
 
     parm_names = read_parm_names(root)
     names = Names()
-    pins, named, screen_conflicts = {}, set(), []
+    pins = {i: (k, 'engine') for i, k in ENGINE_SCREENS.items()}
+    named, screen_conflicts = set(), []
     for path in args.files:
         with open(path, encoding='utf-8') as f:
             text = f.read()
@@ -436,7 +460,10 @@ def main():
         cited = set()
         for path in args.files:
             with open(path, encoding='utf-8') as f:
-                cited.update(pattern.findall(f.read()))
+                for m in pattern.finditer(f.read()):
+                    found = next(g for g in m.groups() if g)
+                    for name in re.findall(r'[A-Z][A-Z0-9_]*[A-Z0-9]', found):
+                        cited.add(name[4:] if key == 'icon' and name.startswith('ICO_') else name)
         free = [i for i in range(first, last + 1) if i not in names.by_range[key]]
         for name in sorted(cited - have):
             if free:
@@ -444,12 +471,13 @@ def main():
 
     not_phrases = set(parm_names) | NOT_PHRASES
     for key, entries in names.by_range.items():
-        not_phrases.update(n for n, _w in entries.values())
+        if key in FUNCTION_RANGES or key == 'list':
+            not_phrases.update(n for n, _w in entries.values())
     ph = Phrases()
     for path in args.files:
         with open(path, encoding='utf-8') as f:
             scan_phrases(f.read(), os.path.basename(path), ph, not_phrases)
-    phrase_ids, phrase_texts = resolve_phrases(ph)
+    phrase_ids, phrase_texts = resolve_phrases(ph, read_added_phrases(args.out))
     if os.environ.get('MMI_NAMES_DEBUG'):
         for i in sorted(phrase_ids):
             n = phrase_ids[i][0]

@@ -1,7 +1,7 @@
 // Build tool: turns the phrase sources into the eight language files and the built-in archive
 // "&:lng.zip".
 //
-//   mmi_lng_build --names phrase.txt --out DIR [--stamp SECONDS] source.tbl ...
+//   mmi_lng_build --names phrase.txt [--names more.txt] --out DIR [--stamp SECONDS] source.tbl ...
 //
 // Every line of every source goes through the phrase-file line checker (Check_phrase_line),
 // which applies the phrase-source grammar and converts each text to the LCD character set of its
@@ -306,13 +306,14 @@ std::string Byte_array_source(const std::string& zip)
 
 int main(int argc, char** argv)
 {
-    std::string names_path, out_dir;
+    std::vector<std::string> names_paths;
+    std::string out_dir;
     long stamp = DEFAULT_STAMP;
     std::vector<std::string> sources;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--names" && i + 1 < argc)
-            names_path = argv[++i];
+            names_paths.push_back(argv[++i]);
         else if (a == "--out" && i + 1 < argc)
             out_dir = argv[++i];
         else if (a == "--stamp" && i + 1 < argc)
@@ -320,13 +321,15 @@ int main(int argc, char** argv)
         else
             sources.push_back(a);
     }
-    if (names_path.empty() || out_dir.empty() || sources.empty())
+    if (names_paths.empty() || out_dir.empty() || sources.empty())
         return Fail("usage: mmi_lng_build --names FILE --out DIR [--stamp SECONDS] SOURCE...");
 
     std::map<std::string, int> ids;
     std::string error;
-    if (!Read_names(names_path, &ids, &error))
-        return Fail(error);
+    for (const std::string& path : names_paths) {
+        if (!Read_names(path, &ids, &error))
+            return Fail(error);
+    }
     std::vector<Phrase> phrases(PHRASE_COUNT);
     for (const std::string& s : sources) {
         if (!Read_source(s, ids, &phrases, &error))

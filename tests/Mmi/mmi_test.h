@@ -1,0 +1,81 @@
+// Fixture of the MMI suite: a database at its defaults, the MMI's tables built from the real
+// phrase archive (read through the file interface, as the program does) and the MMI's globals
+// cleared.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Mmi/fieldval.h"
+#include "Mmi/mmiengine.h"
+#include "Mmi/mmiid.h"
+#include "Mmi/mmistart.h"
+#include "Mmi/phrases.h"
+#include "flash/memfile.h"
+#include "flash/unzipx.h"
+#include "kernel/kvars.h"
+#include "tests/support/db_fixture.h"
+
+// The program's way of reading a language member: the archive as an in-memory file, the member
+// extracted into the area (a longer member is cut at the area's end).
+inline int32_t Test_read_lng_member(const uint8_t* archive, int32_t size, const char* member,
+                                    char* area, int32_t capacity)
+{
+    MEM_FILE zip, out;
+    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
+    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
+    int32_t files = 0;
+    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
+    return rc == ZIP_OK && files == 1 ? out.length : 0;
+}
+
+// Language files served from memory, by member name: what a test puts there is what the reader
+// delivers (cut to the area).
+inline std::map<std::string, std::string>& Fake_members()
+{
+    static std::map<std::string, std::string> members;
+    return members;
+}
+
+inline int32_t Fake_read_lng_member(const uint8_t*, int32_t, const char* member, char* area,
+                                    int32_t capacity)
+{
+    auto it = Fake_members().find(member);
+    if (it == Fake_members().end())
+        return 0;
+    const int32_t n = static_cast<int32_t>(it->second.size()) < capacity
+                          ? static_cast<int32_t>(it->second.size())
+                          : capacity;
+    it->second.copy(area, static_cast<size_t>(n));
+    return n;
+}
+
+inline void Mmi_test_reset()
+{
+    Mmi_tables_reset();
+    Mmi_id_reset();
+    Field_value_reset_all();
+    Screen_records_reset();
+    Mmi_engine_reset();
+    Mem_file_reset();
+    Fake_members().clear();
+    mmi_lang = 0;
+}
+
+class MmiTest : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        Mmi_test_reset();
+        Mmi_set_lng_reader(Test_read_lng_member);
+        Mmi_build_tables();
+        Console();
+    }
+    void TearDown() override
+    {
+        Mmi_test_reset();
+        Mmi_set_lng_reader(nullptr);
+        QzDbTest::TearDown();
+    }
+};
