@@ -722,7 +722,7 @@ def write_tables(out_dir, names, screens_by_id, lists, icons, bodies, headers):
             name = names[key][ident]
             if name not in bodies:
                 # Not written yet: does what an id without a function does.
-                c.append('%s %s(%s) { %s%s}' % (ret, name, params, default,
+                c.append('%s %s(%s) { %s%s}' % (ret, name, params.replace(' key', ''), default,
                                                  ' ' if default else ''))
         c.append('const %s mmi_%s_table[%d] = {' % (ctype, key, last - first + 1))
         for ident in range(first, last + 1):

@@ -266,3 +266,42 @@ TEST_F(MmiTest, CodeMapNamesGlyphsAndIcons)
         code = static_cast<uint16_t>(code + icon->frames);
     }
 }
+
+TEST_F(MmiTest, EveryIdOfEveryFunctionRangeResolvesToAFunction)
+{
+    const struct {
+        MMI_ID first, last;
+        int count;
+    } ranges[] = {{MMI_COND_FIRST, MMI_COND_LAST, 1250}, {MMI_GET_FIRST, MMI_GET_LAST, 591},
+                  {MMI_PUT_FIRST, MMI_PUT_LAST, 459},    {MMI_SET_FIRST, MMI_SET_LAST, 151},
+                  {MMI_INIT_FIRST, MMI_INIT_LAST, 323},  {MMI_KEY_FIRST, MMI_KEY_LAST, 49},
+                  {MMI_BUTTON_FIRST, MMI_BUTTON_LAST, 24}};
+    for (const auto& r : ranges)
+        EXPECT_EQ(r.last - r.first + 1, r.count);
+    for (int k = 0; k < MMI_COND_COUNT; ++k)
+        ASSERT_NE(mmi_cond_table[k], nullptr);
+    for (const MMI_VOID_FN* table : {mmi_get_table, mmi_put_table, mmi_set_table, mmi_init_table,
+                                     mmi_button_table})
+        ASSERT_NE(table[0], nullptr);
+    // Every function runs through its dispatcher; those not written yet do what an id without a
+    // function does (a condition holds, a key is not handled).
+    SCREEN_FIELD f = screen_field_template;
+    global_v_fld = &f;
+    int32_t true_conditions = 0;
+    for (MMI_ID id = MMI_COND_FIRST; id <= MMI_COND_LAST; ++id)
+        true_conditions += Call_condition_fn(id) != 0;
+    EXPECT_GT(true_conditions, 1200);
+    EXPECT_EQ(Call_condition_fn(4231), 0);
+    for (MMI_ID id = MMI_GET_FIRST; id <= MMI_GET_LAST; ++id)
+        EXPECT_EQ(Call_get_fn(id), 1);
+    for (MMI_ID id = MMI_PUT_FIRST; id <= MMI_PUT_LAST; ++id)
+        EXPECT_EQ(Call_put_fn(id), 1);
+    for (MMI_ID id = MMI_SET_FIRST; id <= MMI_SET_LAST; ++id)
+        EXPECT_EQ(Call_set_fn(id), 1);
+    for (MMI_ID id = MMI_INIT_FIRST; id <= MMI_INIT_LAST; ++id)
+        EXPECT_EQ(Call_init_fn(id), 1);
+    for (MMI_ID id = MMI_KEY_FIRST; id <= MMI_KEY_LAST; ++id)
+        EXPECT_EQ(Call_key_fn(id, 21), 0);
+    for (MMI_ID id = MMI_BUTTON_FIRST; id <= MMI_BUTTON_LAST; ++id)
+        EXPECT_EQ(Call_button_fn(id), 1);
+}
