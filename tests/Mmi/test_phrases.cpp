@@ -26,7 +26,9 @@ std::vector<std::string> Numbered(const char* prefix, int count)
 {
     std::vector<std::string> v;
     for (int i = 0; i < count; ++i)
-        v.push_back(prefix + std::to_string(i));
+        std::string text(prefix);
+        text += std::to_string(i);
+        v.push_back(text);
     return v;
 }
 

@@ -1,0 +1,181 @@
+// The MMI's tables and lookups.  Targets: building all tables at start-up (unzip and index the
+// eight languages) within 20 ms, with the built-in archive and with language files that fill
+// their areas; Phrase_text and Find_screen within 50 ns.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+#include "Mmi/mmiid.h"
+#include "Mmi/mmistart.h"
+#include "Mmi/phrases.h"
+#include "flash/memfile.h"
+#include "flash/unzipx.h"
+#include "kernel/kvars.h"
+
+namespace {
+
+const uint8_t* archive_data = lng_zip_data;
+int32_t archive_size = lng_zip_size;
+
+// The program's reader: the archive as an in-memory file, the member extracted into the area.
+int32_t Read_member(const uint8_t*, int32_t, const char* member, char* area, int32_t capacity)
+{
+    MEM_FILE zip, out;
+    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive_data), archive_size, archive_size,
+                  MEM_STRICT);
+    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
+    int32_t files = 0;
+    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
+    return rc == ZIP_OK && files == 1 ? out.length : 0;
+}
+
+void Put16(std::string* v, uint32_t x)
+{
+    v->push_back(static_cast<char>(x & 0xFF));
+    v->push_back(static_cast<char>(x >> 8));
+}
+void Put32(std::string* v, uint32_t x)
+{
+    Put16(v, x & 0xFFFF);
+    Put16(v, x >> 16);
+}
+
+// A language file of 4230 texts that fills `bytes` of its area.
+std::string Full_file(const char* code, int32_t bytes)
+{
+    std::string out = std::string(code) + " phrases.tbl 1.566 0 01-01-24 00:00\n";
+    out.push_back('\0');
+    const int32_t per_text = (bytes - static_cast<int32_t>(out.size())) / 4230 - 1;
+    for (int id = 0; id < 4230; ++id) {
+        std::string t("Phrase ");
+        t += std::to_string(id);
+        t += ' ';
+        t.resize(static_cast<size_t>(per_text), static_cast<char>('a' + id % 26));
+        out += t;
+        out.push_back('\0');
+    }
+    return out;
+}
+
+std::string Full_archive()
+{
+    static const char* const codes[] = {"eng", "spa", "por", "ger", "chi", "dut", "fre", "ita"};
+    std::string zip, central;
+    for (int lang = 0; lang < 8; ++lang) {
+        const std::string data = Full_file(codes[lang], lang == 0 ? LNG_ENG_SIZE - 64
+                                                                  : LNG_OTHER_SIZE - 64);
+        uLongf packed_size = compressBound(static_cast<uLong>(data.size()));
+        std::vector<Bytef> packed(packed_size);
+        z_stream zs {};
+        deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        zs.avail_in = static_cast<uInt>(data.size());
+        zs.next_out = packed.data();
+        zs.avail_out = static_cast<uInt>(packed.size());
+        deflate(&zs, Z_FINISH);
+        packed_size = zs.total_out;
+        deflateEnd(&zs);
+        const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()),
+                                   static_cast<uInt>(data.size()));
+        const std::string name = std::string(codes[lang]) + ".lng";
+        const uint32_t offset = static_cast<uint32_t>(zip.size());
+        for (std::string* v : {&zip, &central}) {
+            const bool local = v == &zip;
+            Put32(v, local ? 0x04034b50 : 0x02014b50);
+            if (!local)
+                Put16(v, 20);
+            Put16(v, 20);
+            Put16(v, 0);
+            Put16(v, 8);
+            Put32(v, 0);
+            Put32(v, crc);
+            Put32(v, static_cast<uint32_t>(packed_size));
+            Put32(v, static_cast<uint32_t>(data.size()));
+            Put16(v, static_cast<uint32_t>(name.size()));
+            Put16(v, 0);
+            if (!local) {
+                Put16(v, 0);
+                Put16(v, 0);
+                Put16(v, 0);
+                Put32(v, 0);
+                Put32(v, offset);
+            }
+            *v += name;
+        }
+        zip.append(reinterpret_cast<const char*>(packed.data()), packed_size);
+    }
+    const uint32_t central_offset = static_cast<uint32_t>(zip.size());
+    zip += central;
+    Put32(&zip, 0x06054b50);
+    Put32(&zip, 0);
+    Put16(&zip, 8);
+    Put16(&zip, 8);
+    Put32(&zip, static_cast<uint32_t>(central.size()));
+    Put32(&zip, central_offset);
+    Put16(&zip, 0);
+    return zip;
+}
+
+void Build_tables(benchmark::State& state)
+{
+    Mmi_set_lng_reader(Read_member);
+    for (auto _ : state) {
+        Mmi_tables_reset();
+        Mmi_build_tables();
+    }
+    state.counters["english_texts_read"] = Phrase_text(4229)[0] != '?';
+}
+
+void BM_Build_tables_builtin_archive(benchmark::State& state)
+{
+    archive_data = lng_zip_data;
+    archive_size = lng_zip_size;
+    Build_tables(state);
+}
+BENCHMARK(BM_Build_tables_builtin_archive)->Unit(benchmark::kMillisecond);
+
+void BM_Build_tables_full_areas(benchmark::State& state)
+{
+    static const std::string full = Full_archive();
+    archive_data = reinterpret_cast<const uint8_t*>(full.data());
+    archive_size = static_cast<int32_t>(full.size());
+    Build_tables(state);
+    archive_data = lng_zip_data;
+    archive_size = lng_zip_size;
+}
+BENCHMARK(BM_Build_tables_full_areas)->Unit(benchmark::kMillisecond);
+
+void BM_Phrase_text(benchmark::State& state)
+{
+    Mmi_set_lng_reader(Read_member);
+    Mmi_build_tables();
+    uint32_t id = 0;
+    for (auto _ : state) {
+        mmi_lang = static_cast<uint8_t>(id & 7);
+        benchmark::DoNotOptimize(Phrase_text(id));
+        id = (id + 977) % 4400;
+    }
+    mmi_lang = 0;
+}
+BENCHMARK(BM_Phrase_text);
+
+void BM_Find_screen(benchmark::State& state)
+{
+    std::vector<int32_t> keys;
+    for (MMI_ID id = MMI_SCREEN_FIRST; id <= MMI_SCREEN_LAST; ++id)
+        keys.push_back(Screen_key(*Screen_record(id)) + (id & 1));   // found and not found
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Find_screen(keys[i]));
+        i = (i + 1) % keys.size();
+    }
+}
+BENCHMARK(BM_Find_screen);
+
+}  // namespace
+
+BENCHMARK_MAIN();
