@@ -25,10 +25,11 @@ std::string Lng(const std::vector<std::string>& texts)
 std::vector<std::string> Numbered(const char* prefix, int count)
 {
     std::vector<std::string> v;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         std::string text(prefix);
         text += std::to_string(i);
         v.push_back(text);
+    }
     return v;
 }
 
