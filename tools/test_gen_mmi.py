@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Checks that the MMI content pipeline refuses what the firmware could not use.
+
+Each case copies Mmi/content/ into a temporary directory, spoils one thing, and expects the
+generator (tools/gen_mmi.py) or the phrase build (the program named by QZ_MMI_LNG_BUILD) to refuse
+it with a message that names the fault.  The packed encoder is also checked against the decoder on
+random fields.  Exit status 1 on the first case that is not refused as expected.
+"""
+
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_mmi  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, 'Mmi', 'content')
+MENU = os.path.join('screens', '00-0001.scr')
+
+
+class Args:
+    pass
+
+
+def run_generator(content, out):
+    a = Args()
+    a.content, a.headers, a.out = content, os.path.join(ROOT, 'Mmi'), out
+    return list(gen_mmi.build(a))
+
+
+def edit(path, old, new, count=1):
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    if old not in text:
+        raise AssertionError('%s does not hold %r' % (path, old))
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text.replace(old, new, count))
+
+
+def append(path, text):
+    with open(path, 'a', encoding='utf-8') as f:
+        f.write(text)
+
+
+FIELD_1 = ('v00-0001.001 r=05 c=02 w=02 j=L g=N t=ME -E +N p=0000 b=0000 o=0000 '
+           'd=255,255,255,002  ICO_RACK  PUF_Check_4_no_refrig  SCN_01_0001')
+
+GENERATOR_CASES = [
+    # (what, file, old, new, expected message)
+    ('row off the grid', MENU, 'f00-0001.000 r=02', 'f00-0001.000 r=24', 'row 24 is outside'),
+    ('text past the last column', MENU, 'f00-0001.000 r=02 c=04 w=20',
+     'f00-0001.000 r=02 c=30 w=20', 'runs past column'),
+    ('number the packed code cannot hold', MENU, FIELD_1,
+     FIELD_1.replace('p=0000', 'p=63000'), 'p 63000 is outside'),
+    ('unknown put function', MENU, 'PUF_Check_4_no_refrig', 'PUF_No_such_function',
+     'no put named No_such_function'),
+    ('condition where a phrase belongs', MENU, '  FPH_Main_Menu', '  VIF_yes_func',
+     'is not a symbol of'),
+    ('ids out of order', MENU, '  PUF_Check_4_no_refrig  SCN_01_0001',
+     '  SCN_01_0001  PUF_Check_4_no_refrig', 'out of place'),
+    ('unknown target screen', MENU, 'SCN_01_0001', 'SCN_01_9998', 'no screen SCN_01_9998'),
+    ('counts that disagree', MENU, 'f=008 v=007', 'f=009 v=007', 'counts f=9 v=7'),
+    ('unused field type', MENU, 't=ME -E +N p=0000 b=0000 o=0000 d=255,255,255,002',
+     't=FX -E +N p=0000 b=0000 o=0000 d=255,255,255,002', 'field type FX is never used'),
+    ('menu entry showing a phrase', MENU, 'ICO_RACK', 'FPH_Refrigeration',
+     'shows an icon'),
+    ('unknown justify code', MENU, 'f00-0001.000 r=02 c=04 w=20 j=L',
+     'f00-0001.000 r=02 c=04 w=20 j=Q', 'justify code "Q"'),
+    ('start location beyond the fields', MENU, 's00-0001.001', 's00-0001.009',
+     'start location 9 is not a field'),
+    ('pinned screen out of key order', os.path.join('names', 'screen.txt'), '7346 99_0000',
+     '7346 99_0003', 'does not come before'),
+    ('list naming an unknown phrase', os.path.join('lists', 'lists.txt'),
+     'LIS_CLOSED_OPEN 0: Closed Open', 'LIS_CLOSED_OPEN 0: Closed Ajar', 'no phrase named Ajar'),
+    ('icon too large to draw', os.path.join('icons', 'icons.txt'), 'ICO_MENU 2 2 1 0',
+     'ICO_MENU 41 2 1 0', 'is not drawable'),
+]
+
+
+def check_generator_cases(tmp):
+    faults_seen = 0
+    for what, rel, old, new, expect in GENERATOR_CASES:
+        content = os.path.join(tmp, 'content')
+        shutil.rmtree(content, ignore_errors=True)
+        shutil.copytree(CONTENT, content)
+        edit(os.path.join(content, rel), old, new)
+        faults = run_generator(content, os.path.join(tmp, 'out'))
+        if not any(expect in f for f in faults):
+            print('not refused as expected: %s (%r); got %s' % (what, expect, faults[:3]))
+            return False
+        faults_seen += 1
+    # Too many texts on one screen.
+    content = os.path.join(tmp, 'content')
+    shutil.rmtree(content, ignore_errors=True)
+    shutil.copytree(CONTENT, content)
+    lines = ''.join('f07-0901.%03d r=02 c=00 w=10 j=L g=N  FPH_Main_Menu\n' % i for i in range(51))
+    with open(os.path.join(content, 'screens', '07-0901.scr'), 'w', encoding='utf-8') as f:
+        f.write(lines + '\ns07-0901.000 f=051 v=000 -U a=G "Too many"\n')
+    faults = run_generator(content, os.path.join(tmp, 'out'))
+    if not any('51 fixed texts, at most 50' in f for f in faults):
+        print('51 texts not refused: %s' % faults[:3])
+        return False
+    # A phrase without an English text used on a screen.
+    shutil.rmtree(content, ignore_errors=True)
+    shutil.copytree(CONTENT, content)
+    append(os.path.join(content, 'names', 'phrase_added.txt'), '3899 Never_written\n')
+    edit(os.path.join(content, MENU), 'FPH_Energy', 'FPH_Never_written')
+    faults = run_generator(content, os.path.join(tmp, 'out'))
+    if not any('Never_written has no English text' in f for f in faults):
+        print('phrase without text not refused: %s' % faults[:3])
+        return False
+    # The unspoilt content generates.
+    shutil.rmtree(content, ignore_errors=True)
+    shutil.copytree(CONTENT, content)
+    faults = run_generator(content, os.path.join(tmp, 'out'))
+    if faults:
+        print('the content itself is refused: %s' % faults[:3])
+        return False
+    return True
+
+
+def check_packing():
+    rng = random.Random(817)
+    for _ in range(200):
+        fields = []
+        for _k in range(rng.randint(1, 30)):
+            fld = dict(row=rng.randint(0, 23), col=rng.randint(0, 30), width=rng.randint(1, 9),
+                       justify=rng.randint(0, 10), attr=rng.randint(0, 3), type=rng.randint(0, 11),
+                       editable=rng.randint(0, 1), selectable=rng.randint(0, 1),
+                       p=rng.choice([0, 5, 9, 10, 4991, 62975]), b=rng.choice([0, 1, 3000]),
+                       o=rng.choice([0, 1, 2, 3, 700]), state=0,
+                       nb=[rng.choice([255, 0, 3, 254]) for _n in range(4)],
+                       cond=rng.choice([0, 4230, 5479]), phrase=rng.choice([0, 4, 28, 4229]),
+                       get=rng.choice([0, 5480]), put=rng.choice([0, 6071]),
+                       set=rng.choice([0, 7703]), target=rng.choice([0, 6632, 7374]))
+            fields.append(fld)
+        packed = gen_mmi.pack_fields(fields)
+        back, used = gen_mmi.unpack_fields(packed, len(fields))
+        if used != len(packed):
+            print('packed fields do not end where their count ends')
+            return False
+        for want, got in zip(fields, back):
+            for m in gen_mmi.FIELD_TEMPLATE:
+                if want[m] != got[m]:
+                    print('field member %s: %r became %r' % (m, want[m], got[m]))
+                    return False
+    return True
+
+
+def check_phrase_build(tool, tmp):
+    """The phrase build refuses a line the checker refuses, a name not in the list, and a named
+    phrase without an English text."""
+    names = os.path.join(tmp, 'names.txt')
+    with open(names, 'w', encoding='utf-8') as f:
+        f.write('5 Alpha\n6 Beta\n3910 Gamma\n')
+    cases = [
+        ('no signature', 'FPH_Alpha\nEng a\n', '1st 3 bytes must be UTF8 signature'),
+        ('unknown name', '\ufeff\nFPH_Alpha\nEng a\n\nFPH_Beta\nEng b\n\nFPH_Delta\nEng d\n',
+         'FPH_Delta is not in the name list'),
+        ('missing English', '\ufeff\nFPH_Alpha\nEng a\n\nMPH_Gamma\nEng g\n',
+         'FPH_Beta (id 6) has no English text'),
+        ('continuation in a one-line phrase', '\ufeff\nFPH_Alpha\nEng a\n... b\n',
+         'FPH_.. phrases cannot have more than 1 line'),
+        ('character outside the language', '\ufeff\nFPH_Alpha\nEng a\nGer \u4e2d\n',
+         'Invalid German character'),
+    ]
+    for what, text, expect in cases:
+        src = os.path.join(tmp, 'src.tbl')
+        with open(src, 'w', encoding='utf-8') as f:
+            f.write(text)
+        r = subprocess.run([tool, '--names', names, '--out', tmp, src], capture_output=True,
+                           text=True)
+        if r.returncode == 0 or expect not in r.stderr:
+            print('phrase build: %s not refused as expected (%r): %s' % (what, expect, r.stderr))
+            return False
+    src = os.path.join(tmp, 'src.tbl')
+    with open(src, 'w', encoding='utf-8') as f:
+        f.write('\ufeff// ok\n\nFPH_Alpha\nEng a\nGer \u00e4\n\nFPH_Beta\nEng b\n\n'
+                'MPH_Gamma\nEng g1\n... g2\n')
+    r = subprocess.run([tool, '--names', names, '--out', tmp, src], capture_output=True, text=True)
+    if r.returncode != 0:
+        print('phrase build refused a good source: %s' % r.stderr)
+        return False
+    first = open(os.path.join(tmp, 'lng.zip'), 'rb').read()
+    subprocess.run([tool, '--names', names, '--out', tmp, src], check=True)
+    if open(os.path.join(tmp, 'lng.zip'), 'rb').read() != first:
+        print('the phrase build is not deterministic')
+        return False
+    return True
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        ok = check_generator_cases(tmp) and check_packing()
+        tool = os.environ.get('QZ_MMI_LNG_BUILD')
+        if ok and tool:
+            ok = check_phrase_build(tool, tmp)
+    print('mmi content checks %s' % ('pass' if ok else 'FAIL'))
+    return 0 if ok else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
