@@ -59,7 +59,7 @@ void Get_text(int32_t pnum, const DB_ARGS& args)
 {
     char text[RECORD_MAX + 1] = {};
     if (Db_parm_info(DBI_ELEM_SIZE, pnum) <= RECORD_MAX)
-        Db_get_core(6, DB_STRING, text, pnum, args);
+        Db_get_core(DB_CALL_GETS, DB_STRING, text, pnum, args);
     Str_copy_dbcs(field_value.mmi_fld_text, text, FV_TEXT_SIZE - 1);
     field_value.mmi_fld_kind = FV_TEXT;
 }
@@ -96,7 +96,7 @@ int32_t Field_row_entry(const SCREEN_FIELD* field)
 void Get_mmi_float_fld_args(int32_t pnum, const DB_ARGS& args)
 {
     float stored = 0;
-    Db_get_core(16, DB_FLOAT, &stored, pnum, args);
+    Db_get_core(DB_CALL_GETFVAL, DB_FLOAT, &stored, pnum, args);
     double value = stored;
     int32_t min = Db_parm_info(DBI_MIN, pnum);
     if (!Units_native()) {
@@ -120,7 +120,7 @@ int32_t Gl_putfval_display_args(double value, int32_t pnum, const DB_ARGS& args)
         value = Units_from_display_d(value, row);
     }
     const float f = static_cast<float>(value);
-    return Db_put_core(40, DB_FLOAT, &f, pnum, args);
+    return Db_put_core(DB_CALL_GL_PUTFVAL, DB_FLOAT, &f, pnum, args);
 }
 
 void Get_mmi_fld()
@@ -141,7 +141,7 @@ void Get_mmi_fld()
         Get_mmi_arr_fld();
         break;
     default:
-        Db_get_core(5, DB_INT, &field_value.mmi_fld_value.i, pnum, args);
+        Db_get_core(DB_CALL_GETI, DB_INT, &field_value.mmi_fld_value.i, pnum, args);
         field_value.mmi_fld_kind = FV_INT;
         field_value.mmi_fld_flag = Int_min_by_sign(pnum);
         break;
@@ -156,7 +156,7 @@ void Get_mmi_arr_fld()
     uint8_t record[RECORD_MAX + 1] = {};
     const int32_t pnum = f->pnum;
     if (Db_parm_info(DBI_ELEM_SIZE, pnum) <= RECORD_MAX)
-        Db_get_core(7, DB_ARRAY, record, pnum, Vector_args(f));
+        Db_get_core(DB_CALL_GETA, DB_ARRAY, record, pnum, Vector_args(f));
     const ARRAY_LAYOUT* layout = Db_array_layout(pnum);
     const int32_t e = Field_row_entry(f);
     if (!layout || e < 1 || e > static_cast<int32_t>(layout->count)) {
@@ -202,10 +202,10 @@ int32_t Put_mmi_fld()
     case FV_TEXT & FV_KIND_CLASS: {
         char text[FV_TEXT_SIZE + 1] = {};
         std::memcpy(text, field_value.mmi_fld_text, FV_TEXT_SIZE);
-        return Db_put_core(37, DB_STRING, text, pnum, args);
+        return Db_put_core(DB_CALL_GL_PUTS, DB_STRING, text, pnum, args);
     }
     case FV_INT:
-        return Db_put_core(39, DB_INT, &field_value.mmi_fld_value.i, pnum, args);
+        return Db_put_core(DB_CALL_GL_PUTVAL, DB_INT, &field_value.mmi_fld_value.i, pnum, args);
     case FV_FLOAT:
         return Gl_putfval_display_args(field_value.mmi_fld_value.d, pnum, args);
     default:

@@ -160,8 +160,9 @@ TEST_F(MmiTest, FindScreenFindsEveryKeyAndComplementsTheNextOne)
         const int32_t key = Screen_key(*Screen_record(id));
         ASSERT_GT(key, previous) << "records out of key order at " << id;
         EXPECT_EQ(Find_screen(key), id);
-        if (key > previous + 1)
+        if (key > previous + 1) {
             EXPECT_EQ(Find_screen(key - 1), -1 - id);
+        }
         previous = key;
     }
 }
@@ -228,8 +229,9 @@ TEST_F(MmiTest, EngineScreensAndDialogsKeepTheirIds)
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->group, p.group) << p.id;
         EXPECT_EQ(s->number, p.number) << p.id;
-        if (p.title[0])
+        if (p.title[0]) {
             EXPECT_STREQ(s->title, p.title) << p.id;
+        }
     }
     // The main menu's entries open the group menus.
     const SCREEN_DEF* menu = Screen_record(6632);

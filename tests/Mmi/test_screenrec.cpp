@@ -195,8 +195,9 @@ TEST_F(MmiTest, EveryRecordDecodesToItsCountsWithinItsLists)
             EXPECT_TRUE(f.get_id == 0 || (f.get_id >= MMI_GET_FIRST && f.get_id <= MMI_GET_LAST));
             EXPECT_TRUE(f.put_id == 0 || (f.put_id >= MMI_PUT_FIRST && f.put_id <= MMI_PUT_LAST));
             EXPECT_TRUE(f.target_id == 0 || Screen_record(f.target_id)) << id;
-            if (f.type == FT_ST && f.phrase_id != 0)
+            if (f.type == FT_ST && f.phrase_id != 0) {
                 EXPECT_STRNE(Phrase_text_lang(f.phrase_id, LANG_ENGLISH), "?") << id;
+            }
         }
         with_content += s->field_count > 0 || s->text_count > 0;
     }
