@@ -67,6 +67,18 @@ CITED_CAPS = {
 ENGINE_SCREENS = {6632: (0, 1), 6634: (0, 3)}
 
 
+def id_runs(ids):
+    """Ids as runs: "5194-5195, 5198, 5272"."""
+    runs, start = [], None
+    for i, ident in enumerate(ids):
+        if start is None:
+            start = ident
+        if i + 1 == len(ids) or ids[i + 1] != ident + 1:
+            runs.append(str(start) if start == ident else '%d-%d' % (start, ident))
+            start = None
+    return ', '.join(runs)
+
+
 def range_of(ident):
     for key, first, last, _title in RANGES:
         if first <= ident <= last:
@@ -503,6 +515,8 @@ def main():
                                                      len(gaps),
                                                      ('; named twice: ' + ', '.join(twice))
                                                      if twice else ''))
+        if gaps:
+            print('        gaps: ' + id_runs(gaps))
     outputs['screen.txt'] = render_screens(pins, named)
     outputs['phrase.txt'] = render_phrases(phrase_ids)
     print('phrases %4d named (%d with the text given)' % (

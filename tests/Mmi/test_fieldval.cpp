@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Mmi/mminames.h"
 #include "db/dbget.h"
@@ -149,6 +150,20 @@ TEST_F(MmiTest, TextFieldsAreCutToTheFieldValue)
     Call_get_fn(GET_MMI_FLD);
     EXPECT_EQ(field_value.mmi_fld_kind, FV_TEXT);
     EXPECT_STREQ(field_value.mmi_fld_text, "Rack A");
+    // A text parameter longer than the field value's text is cut to it, not copied past it.
+    int32_t wide = 0;
+    for (int32_t q = 1; q < 6000 && !wide; ++q) {
+        if (Db_parm_index(q) >= 0 && Db_parm_info(DBI_ELEM_TYPE, q) == DB_STRING &&
+            Db_parm_info(DBI_NUM_DIMS, q) == 0 && Db_parm_info(DBI_ELEM_SIZE, q) > FV_TEXT_SIZE)
+            wide = q;
+    }
+    ASSERT_NE(wide, 0);
+    const std::string long_text(Db_parm_info(DBI_ELEM_SIZE, wide) - 1, 'W');
+    ASSERT_EQ(Gl_puts(long_text.c_str(), wide), DB_AOK);
+    f.pnum = static_cast<uint16_t>(wide);
+    std::memset(field_value.mmi_fld_text, 0x55, sizeof field_value.mmi_fld_text);
+    Get_mmi_fld();
+    EXPECT_EQ(std::string(field_value.mmi_fld_text), long_text.substr(0, FV_TEXT_SIZE - 1));
     // Kinds other than text, integer and float store nothing.
     field_value.mmi_fld_kind = FV_FORMATTED;
     EXPECT_EQ(Put_mmi_fld(), DB_TYPE);
