@@ -47,6 +47,7 @@ INLINE = re.compile(NAME + r' \((?:id |MMI id |icon id |put function |get functi
                     r'(\d{4})[,):]')
 INLINE_AFTER = re.compile(r'\b(\d{4}) ' + NAME)
 QUOTED_ICON = re.compile(r'"([A-Z][A-Z0-9_]*)" (\d{4})\b')
+ID_THEN_CAPS = re.compile(r'\b(\d{4}) \(`([A-Z][A-Z0-9_]*)`[,)]')
 SCREEN_PIN = [
     re.compile(r'SCN_(\d\d)_(\d{4})`? \((?:id )?(\d{4})\b'),
     re.compile(r'\b(\d\d)_(\d{4}) \((\d{4})\)'),
@@ -144,7 +145,8 @@ def scan_runs(text, path, names):
 
 
 def scan_inline(text, path, names, parm_names):
-    for pattern, order in ((INLINE, (1, 2)), (INLINE_AFTER, (2, 1)), (QUOTED_ICON, (1, 2))):
+    for pattern, order in ((INLINE, (1, 2)), (INLINE_AFTER, (2, 1)), (QUOTED_ICON, (1, 2)),
+                           (ID_THEN_CAPS, (2, 1))):
         for m in pattern.finditer(text):
             name, ident = m.group(order[0]), int(m.group(order[1]))
             key = range_of(ident)
