@@ -11,6 +11,7 @@
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "kernel/text.h"
+#include "host/host_reset.h"
 
 FIELD_VALUE field_value;
 DIMS_VECTOR cur_dim;
@@ -220,4 +221,8 @@ void Field_value_reset_all()
     page_num = 1;
     page_offset = 0;
     flds_per_page = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/fieldval", Field_value_reset_all};
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Mmi/mmiid.h"
+#include "host/host_reset.h"
 
 uint8_t draw_messagebox = 0;
 uint8_t erase_messagebox = 0;
@@ -68,4 +69,8 @@ void Mmi_engine_reset()
     messagebox_left = messagebox_top = messagebox_width = messagebox_height = 0;
     std::memset(messagebox_text, 0, sizeof messagebox_text);
     std::memset(messagebox_caption, 0, sizeof messagebox_caption);
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmiengine", Mmi_engine_reset};
 }

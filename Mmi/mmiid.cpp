@@ -9,6 +9,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "kernel/text.h"
+#include "host/host_reset.h"
 
 SCREEN_FIELD* global_v_fld = nullptr;
 uint8_t audit_mode = AUDIT_NONE;
@@ -223,4 +224,8 @@ void Mmi_id_reset()
     text_artwork = 0;
     current_screen = nullptr;
     dialog_screen = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmiid", Mmi_id_reset};
 }

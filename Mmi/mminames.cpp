@@ -6,6 +6,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "kernel/text.h"
+#include "host/host_reset.h"
 
 const char* mo_id[MMI_ID_COUNT];
 char mmi_screen_names[MMI_SCREEN_COUNT][SCREEN_NAME_SIZE];
@@ -152,3 +153,12 @@ MMI_ID Phrase_id_of_name(const char* name)
     }
     return 0;
 }
+
+namespace {
+void Id_names_reset()
+{
+    std::memset(mo_id, 0, sizeof mo_id);
+    std::memset(mmi_screen_names, 0, sizeof mmi_screen_names);
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mminames", Id_names_reset};
+}  // namespace

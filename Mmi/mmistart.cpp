@@ -85,14 +85,28 @@ void Mmi_build_tables()
     Db_set_phrase_lookup(Db_phrase_by_name);
 }
 
-void Mmi_tables_reset()
+namespace {
+// The tables not built, nothing handed to the database, the first colour theme.
+void Mmi_start_reset()
 {
     tables_built = false;
-    Phrase_tables_reset();
-    std::memset(mo_id, 0, sizeof mo_id);
     std::memset(mmicode_map, 0, sizeof mmicode_map);
+    std::memset(sb_glyph_codes, 0, sizeof sb_glyph_codes);
+    std::memset(list_pointers, 0, sizeof list_pointers);
     Db_bind_list_tables(nullptr, 0);
     Db_set_phrase_lookup(nullptr);
+    lcd_color_theme = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};
+}  // namespace
+
+void Mmi_tables_reset()
+{
+    const int32_t theme = lcd_color_theme;
+    Mmi_start_reset();
+    lcd_color_theme = theme;
+    Phrase_tables_reset();
+    std::memset(mo_id, 0, sizeof mo_id);
 }
 
 void Lcd_init(uint8_t*, int32_t)

@@ -7,6 +7,7 @@
 #include "kernel/text.h"
 #include "kernel/utf8.h"
 #include "kernel/util.h"
+#include "host/host_reset.h"
 
 char lng_eng[LNG_ENG_SIZE];
 char lng_4en[(LANG_COUNT - 1) * LNG_OTHER_SIZE];
@@ -158,3 +159,13 @@ void Phrase_tables_reset()
     mo_bufloc = mo_buffer;
     mo_bufchg = mo_buffer;
 }
+
+namespace {
+// No texts loaded and no reader installed, as at program start.
+void Phrases_reset()
+{
+    Phrase_tables_reset();
+    lng_reader = nullptr;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/phrases", Phrases_reset};
+}  // namespace

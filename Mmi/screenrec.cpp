@@ -1,6 +1,7 @@
 #include "Mmi/screenrec.h"
 
 #include <cstring>
+#include "host/host_reset.h"
 
 namespace {
 
@@ -213,4 +214,8 @@ void Screen_records_reset()
     std::memset(screen_fields, 0, sizeof screen_fields);
     dlg_f_fld_offset = 0;
     dlg_v_fld_offset = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/screenrec", Screen_records_reset};
 }

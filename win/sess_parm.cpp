@@ -29,7 +29,6 @@ namespace {
 void Sess_parm_reset()
 {
     std::memset(temp_buf, 0, sizeof temp_buf);
-    cur_dim = {};
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/sess_parm", Sess_parm_reset};
 }

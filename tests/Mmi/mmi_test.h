@@ -1,6 +1,6 @@
-// Fixture of the MMI suite: a database at its defaults, the MMI's tables built from the real
-// phrase archive (read through the file interface, as the program does) and the MMI's globals
-// cleared.
+// Fixture of the MMI suite: a database at its defaults and every module reset (the common
+// fixture), and the MMI's tables built from the real phrase archive, read through the file
+// interface as the program does.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -50,16 +50,11 @@ inline int32_t Fake_read_lng_member(const uint8_t*, int32_t, const char* member,
     return n;
 }
 
+// The fixture's reset has cleared the MMI's globals; these are the suite's own.
 inline void Mmi_test_reset()
 {
     Mmi_tables_reset();
-    Mmi_id_reset();
-    Field_value_reset_all();
-    Screen_records_reset();
-    Mmi_engine_reset();
-    Mem_file_reset();
     Fake_members().clear();
-    mmi_lang = 0;
 }
 
 class MmiTest : public QzDbTest {
@@ -71,11 +66,5 @@ protected:
         Mmi_set_lng_reader(Test_read_lng_member);
         Mmi_build_tables();
         Console();
-    }
-    void TearDown() override
-    {
-        Mmi_test_reset();
-        Mmi_set_lng_reader(nullptr);
-        QzDbTest::TearDown();
     }
 };
