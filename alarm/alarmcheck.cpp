@@ -2,186 +2,336 @@
 
 #include <cmath>
 
+#include "alarm/alarmlog.h"
 #include "db/dbget.h"
+#include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "host/host_reset.h"
+#include "kernel/datetime.h"
+#include "kernel/kernel.h"
+#include "kernel/router.h"
+
+uint32_t alarm_reports_dropped = 0;
 
 namespace {
 
-constexpr int32_t ACFG_SLOTS = 500;
+constexpr int32_t FRONT_END = 46;
+constexpr int32_t TENTHS = 10;
+constexpr int32_t SECONDS_PER_DAY = 86400;
+// The tenths value a message carries is a signed 16-bit word.
+constexpr int32_t MSG_TENTHS_MIN = -32768;
+constexpr int32_t MSG_TENTHS_MAX = 32767;
+// Levels compare a value outside the range of an int at its nearest end.
+constexpr double TENTHS_LIMIT = 2.0e9;
 
-constexpr ALARM_DEF_USE ALARM_DEF_USES[] = {
-    {ALARM_PHASE_LOSS, almr_phase_loss, ALARM_KIND_NONE},
-    {ALARM_HI_DESUPERHEAT, almr_hi_desuperheat, ALARM_KIND_HIGH},
-    {ALARM_HI_SUCTION_PSI, almr_hi_suction_psi, ALARM_KIND_HIGH},
-    {ALARM_LO_SUCTION_PSI, almr_lo_suction_psi, ALARM_KIND_LOW},
-    {ALARM_HI_SUCTION_TEMP, almr_hi_suction_temp, ALARM_KIND_HIGH},
-    {ALARM_LO_SUCTION_TEMP, almr_lo_suction_temp, ALARM_KIND_LOW},
-    {ALARM_COMP_FAIL, almr_comp_fail, ALARM_KIND_FAIL_0},
-    {ALARM_COMP_SHORT_CYCLE, almr_comp_short_cycle, ALARM_KIND_COUNT},
-    {ALARM_COMP_HI_RESETS, almr_comp_hi_resets, ALARM_KIND_COUNT},
-    {ALARM_COMP_INV_FAIL, almr_comp_inv_fail, ALARM_KIND_TRIP_1},
-    {ALARM_COMP_OIL_FAIL, almr_comp_oil_fail, ALARM_KIND_LOW},
-    {ALARM_HI_OIL_PSI, almr_hi_oil_psi, ALARM_KIND_HIGH},
-    {ALARM_LO_OIL_PSI, almr_lo_oil_psi, ALARM_KIND_LOW},
-    {ALARM_HI_OIL_RESETS, almr_hi_oil_resets, ALARM_KIND_COUNT},
-    {ALARM_HI_OIL_TEMP, almr_hi_oil_temp, ALARM_KIND_HIGH},
-    {ALARM_LO_OIL_TEMP, almr_lo_oil_temp, ALARM_KIND_LOW},
-    {ALARM_HI_OIL_SUMP_TEMP, almr_hi_oil_sump_temp, ALARM_KIND_HIGH},
-    {ALARM_LO_OIL_SUMP_TEMP, almr_lo_oil_sump_temp, ALARM_KIND_LOW},
-    {ALARM_HI_DSCH_TEMP, almr_hi_dsch_temp, ALARM_KIND_HIGH},
-    {ALARM_HI_DSCH_PSI, almr_hi_dsch_psi, ALARM_KIND_HIGH},
-    {ALARM_HI_CASE_TEMP, almr_hi_case_temp, ALARM_KIND_HIGH},
-    {ALARM_LO_CASE_TEMP, almr_lo_case_temp, ALARM_KIND_LOW},
-    {ALARM_HI_SUBCOOL_TEMP, almr_hi_subcool_temp, ALARM_KIND_HIGH},
-    {ALARM_FAN_FAIL, almr_fan_fail, ALARM_KIND_FAIL_0},
-    {ALARM_HI_DROPLEG_TEMP, almr_hi_dropleg_temp, ALARM_KIND_HIGH},
-    {ALARM_COND_HI_RESETS, almr_cond_hi_resets, ALARM_KIND_COUNT},
-    {ALARM_COND_INV_FAIL, almr_cond_inv_fail, ALARM_KIND_TRIP_1},
-    {ALARM_WATER_PUMP_FAIL, almr_water_pump_fail, ALARM_KIND_FAIL_0},
-    {ALARM_NO_WATER_FLOW, almr_no_water_flow, ALARM_KIND_FAIL_0},
-    {ALARM_LO_LIQUID_LEVEL, almr_lo_liquid_level, ALARM_KIND_LOW},
-    {ALARM_LO_LIQUID_SWITCH, almr_lo_liquid_level, ALARM_KIND_NONE},
-    {ALARM_LO_WATER_TEMP, almr_lo_water_temp, ALARM_KIND_LOW},
-    {ALARM_OIL_SWITCH, almr_comp_oil_fail, ALARM_KIND_NONE},
-    {ALARM_LO_CASE_DUAL, almr_lo_case_dual, ALARM_KIND_LOW},
-    {ALARM_HI_CASE_DUAL, almr_hi_case_dual, ALARM_KIND_HIGH},
-    {ALARM_LOW_SUBCOOLING, almr_low_subcooling, ALARM_KIND_LOW},
-    {ALARM_COPE_LOCKOUT, almr_comp_oil_fail, ALARM_KIND_TRIP_1},
-    {ALARM_BOX_DOOR_OPEN, almr_box_door_open, ALARM_KIND_NONE},
-    {ALARM_BOX_DOOR_POSITION, almr_box_door_position, ALARM_KIND_NONE},
-    {ALARM_LOW_DISCH_FAIL, almr_low_disch_fail, ALARM_KIND_TRIP_1},
-    {ALARM_ALMS_SUSPEND, almr_alms_suspend, ALARM_KIND_FAIL_0},
-    {ALARM_LO_SUPERHEAT, almr_lo_superheat, ALARM_KIND_LOW},
-    {ALARM_HI_SUPERHEAT, almr_hi_superheat, ALARM_KIND_HIGH},
-    {ALARM_LO_DSCH_PSI, almr_lo_dsch_psi, ALARM_KIND_LOW},
-    {ALARM_WCC_CT_FAN_FAIL, almr_wcc_ct_fan_fail, ALARM_KIND_FAIL_0},
-    {ALARM_WCC_CT_SPRAY_FAIL, almr_wcc_ct_spray_fail, ALARM_KIND_FAIL_0},
-    {ALARM_EXHFAN_FAIL, almr_exhfan_fail, ALARM_KIND_FAIL_0},
-    {ALARM_EXHA_HI_RESETS, almr_exha_hi_resets, ALARM_KIND_COUNT},
-    {ALARM_EXHA_INV_FAIL, almr_exha_inv_fail, ALARM_KIND_TRIP_1},
-};
+// How acfg_level compares.
+enum LEVEL_KIND { LEVEL_BELOW, LEVEL_ABOVE, LEVEL_NON_ZERO, LEVEL_ZERO, LEVEL_COUNT };
 
-ALARM_RECORD records[ALARM_RECORDS_MAX];
-int32_t record_count = 0;
-
-ALARM_RECORD* Find_record(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+LEVEL_KIND Level_kind(int32_t level)
 {
-    for (int32_t i = 0; i < record_count; ++i) {
-        ALARM_RECORD& r = records[i];
-        if (r.def == def && r.index[0] == i1 && r.index[1] == i2 && r.index[2] == i3)
-            return &r;
+    switch (level) {
+    case 1: case 3: case 5: return LEVEL_BELOW;
+    case 6: case 9: case 12: return LEVEL_NON_ZERO;
+    case 7: case 10: return LEVEL_ZERO;
+    case 8: case 11: return LEVEL_COUNT;
+    default: return LEVEL_ABOVE;   // 2, 4, 0 and above 12
     }
-    return nullptr;
 }
 
-// The slot (0-based acfg record) the definition's slot parameter holds at the indexes, or -1 when
-// it cannot be read or holds none.
-int32_t Slot_of(const ALARM_DEF_USE& use, int32_t i1, int32_t i2, int32_t i3)
+// The value of a call in the forms the levels compare: tenths for the analogue levels, a whole
+// number for the others.
+struct CHECK_VALUE {
+    int64_t tenths;
+    int64_t whole;
+};
+
+// Tenths rounded half away from zero: the whole part of (v + 0.05) x 10, of (v - 0.05) x 10 for
+// a negative value.  A value that is not a number counts as 0.
+int64_t Round_tenths(double v)
 {
-    uint16_t slot = ALARM_NO_SLOT;
-    if (Db_getw(&slot, use.slot_pnum, i1, i2, i3) != 0 || slot == ALARM_NO_SLOT)
+    if (std::isnan(v))
+        return 0;
+    double t = v >= 0 ? (v + 0.05) * TENTHS : (v - 0.05) * TENTHS;
+    if (t > TENTHS_LIMIT)
+        t = TENTHS_LIMIT;
+    if (t < -TENTHS_LIMIT)
+        t = -TENTHS_LIMIT;
+    return static_cast<int64_t>(t);
+}
+
+int64_t Round_whole(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v > TENTHS_LIMIT)
+        return static_cast<int64_t>(TENTHS_LIMIT);
+    if (v < -TENTHS_LIMIT)
+        return -static_cast<int64_t>(TENTHS_LIMIT);
+    return std::llround(v);
+}
+
+int32_t Clamp_msg(int64_t tenths)
+{
+    return static_cast<int32_t>(tenths < MSG_TENTHS_MIN ? MSG_TENTHS_MIN
+                                : tenths > MSG_TENTHS_MAX ? MSG_TENTHS_MAX
+                                                          : tenths);
+}
+
+// The slot a definition's slot parameter names at the indexes, or -1 for none, a failed read or
+// a slot that is not checked.
+int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+{
+    if (unit_type == FRONT_END)
+        return -1;
+    const ALARM_DEF* d = Alarm_def(def);
+    if (!d || d->slot_parm == 0)
+        return -1;
+    int32_t slot = ALARM_NO_SLOT;
+    if (!Alarm_parm_get(d->slot_parm, i1, i2, i3, &slot) || slot < 0 || slot >= ALARM_SLOTS)
+        return -1;
+    if (!Alarm_level_enabled(pv::acfg_enable(slot)))
         return -1;
     return slot;
 }
 
-bool Judge(const ALARM_DEF_USE& use, int32_t slot, double value)
+int32_t Check(int32_t def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
 {
-    switch (use.kind) {
-    case ALARM_KIND_HIGH:
-    case ALARM_KIND_LOW: {
-        // Set points are kept in tenths; the value is compared in tenths rounded half away
-        // from zero, so a value exactly at the set point never alarms.
-        const double tenths = std::round(value * 10);
-        const int32_t setpoint = pv::acfg_setpoint(slot);
-        return use.kind == ALARM_KIND_HIGH ? tenths > setpoint : tenths < setpoint;
+    const int32_t slot = Checked_slot(def, i1, i2, i3);
+    if (slot < 0)
+        return 0;
+    bool alarm = false;
+    int64_t passed = 0;
+    switch (Level_kind(pv::acfg_level(slot))) {
+    case LEVEL_BELOW:
+        alarm = v.tenths < pv::acfg_setpoint(slot);
+        passed = v.tenths;
+        break;
+    case LEVEL_ABOVE:
+        alarm = v.tenths > pv::acfg_setpoint(slot);
+        passed = v.tenths;
+        break;
+    case LEVEL_NON_ZERO:
+        alarm = v.whole != 0;
+        passed = alarm ? TENTHS : 0;
+        break;
+    case LEVEL_ZERO:
+        alarm = v.whole == 0;
+        passed = alarm ? 0 : TENTHS;
+        break;
+    case LEVEL_COUNT:
+        alarm = v.whole > pv::acfg_cycles(slot);
+        passed = v.whole * TENTHS;
+        break;
     }
-    case ALARM_KIND_FAIL_0:
-        return value == 0;
-    case ALARM_KIND_TRIP_1:
-        return value != 0;
-    case ALARM_KIND_COUNT:
-        return value > Db_getval(acfg_cycles, slot + 1);
+    if (alarm)
+        Alarm_slot_trip(slot, Clamp_msg(passed));
+    else
+        Alarm_slot_clear(slot);
+    return alarm ? 1 : 0;
+}
+
+// Source task of the slot form by the definition's class.
+TASK_ID Slot_source_task(int32_t alarm_class)
+{
+    switch (alarm_class) {
+    case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
+    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case 8: case ALARM_CLASS_CIRCUIT:
+    case ALARM_CLASS_DOORS: case ALARM_CLASS_PRESSURE: case ALARM_CLASS_LEAK:
+    case ALARM_CLASS_EXHAUST_FAN:
+        return REFR_ID;
+    case ALARM_CLASS_HVAC:
+        return HVAC_ID;
+    case ALARM_CLASS_POINTS:
+        return BOOL_ID;
     default:
-        return false;
+        return SMON_ID;
     }
 }
+
+// Source task of the event form by definition.
+TASK_ID Event_source_task(int32_t def)
+{
+    switch (def) {
+    case ALARM_HOST_COMM_ERROR: case ALARM_HOST_COUNT_ERROR:
+        return rs485_or_eth485 ? R485_ID : ETHL_ID;
+    case ALARM_SEND_FAILED: case ALARM_NO_DIAL_TONE:
+        return ALRM_ID;
+    case ALARM_IO_NETWORK_FAIL: case ALARM_IO_COMM_ERROR: case ALARM_ANLG_SENSOR_FAIL:
+    case ALARM_RCO_COMM_ERROR: case ALARM_RCV_COMM_ERROR: case ALARM_CAL_COMM_ERROR:
+        return IOID_ID;
+    case ALARM_MLC_NO_FLOAT:
+        return REFR_ID;
+    default:
+        return SMON_ID;
+    }
+}
+
+// Hands an alarm message to ALRM; without a free alarm buffer it is dropped and counted.
+void Send_alarm_msg(uint16_t code, TASK_ID source, uint8_t tag, const uint8_t payload[ALARM_MSG_LENGTH])
+{
+    MSG_BUF* m = nullptr;
+    if (!Get_buffer(POOL_ALARM, &m)) {
+        ++alarm_reports_dropped;
+        return;
+    }
+    m->kind = MSG_ALARM;
+    m->aux = 0;
+    m->code = code;
+    m->source = static_cast<uint16_t>(this_unit_addr << 8 | source);
+    m->destination = static_cast<uint16_t>(this_unit_addr << 8 | ALRM_ID);
+    m->sub_address = 0;
+    m->tag = tag;
+    m->flags = ALARM_MSG_FLAGS;
+    m->command = ALARM_MSG_CMDRET;
+    m->length = ALARM_MSG_LENGTH;
+    for (int i = 0; i < ALARM_MSG_LENGTH; ++i)
+        m->payload[i] = payload[i];
+    Send_task_msg(m);
+}
+
+// The communication-error alarms whose repeats acfg_disallow_multi_occur can hold back.
+bool Comm_error_def(int32_t def)
+{
+    return def == ALARM_IO_COMM_ERROR || def == ALARM_RCO_COMM_ERROR || def == ALARM_RCV_COMM_ERROR ||
+           def == ALARM_CAL_COMM_ERROR;
+}
+
+// The node and point failures that the I/O network failure alarm covers.
+bool Io_network_def(int32_t def)
+{
+    return def == ALARM_IO_NETWORK_FAIL || def == ALARM_ANLG_SENSOR_FAIL || Comm_error_def(def);
+}
+
+constexpr int32_t ACTION_FIRST = 1;
+constexpr int32_t ACTION_LAST_COMM = 11;
 
 }  // namespace
 
-const ALARM_DEF_USE* Alarm_def_use(int32_t def)
-{
-    for (const ALARM_DEF_USE& use : ALARM_DEF_USES)
-        if (use.def == def)
-            return &use;
-    return nullptr;
-}
-
 int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value)
 {
-    const ALARM_DEF_USE* use = Alarm_def_use(def);
-    if (!use)
-        return 0;
-    const int32_t slot = Slot_of(*use, i1, i2, i3);
-    if (slot < 0 || slot >= ACFG_SLOTS)
-        return 0;
-    ALARM_RECORD* r = Find_record(def, i1, i2, i3);
-    if (!r) {
-        if (record_count >= ALARM_RECORDS_MAX)
-            return 0;
-        r = &records[record_count++];
-        *r = ALARM_RECORD{def, {i1, i2, i3}, 0.0, 0, 0, 0};
+    return Check(def, i1, i2, i3, CHECK_VALUE{Round_tenths(value), Round_whole(value)});
+}
+
+int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value)
+{
+    return Check(def, i1, i2, i3, CHECK_VALUE{static_cast<int64_t>(value) * TENTHS, value});
+}
+
+int32_t Alarm_check_tenths(int32_t def, int32_t i1, int32_t i2, int32_t i3, uint16_t value)
+{
+    return Check(def, i1, i2, i3, CHECK_VALUE{value, value});
+}
+
+void Alarm_slot_trip(int32_t slot, int32_t tenths)
+{
+    if (slot < 0 || slot >= ALARM_SLOTS)
+        return;
+    const int32_t timer = pv::acfg_trip_timer(slot);
+    if (timer == ALARM_TIMER_ELAPSED) {
+        // Due: report the trip.  An active log entry of the slot would make the alarm task
+        // ignore the report, so none is sent while there is one.
+        if (pv::acfg_in_log(slot) != ALARM_IN_LOG_ACTIVE)
+            Alarm_slot_send_state(slot, ALARM_STATE_SET, tenths);
+        return;
     }
-    const bool alarm = Judge(*use, slot, value);
-    if (alarm && !r->in_alarm)
-        ++r->raises;
-    r->in_alarm = alarm ? 1 : 0;
-    r->value = value;
-    ++r->calls;
-    return r->in_alarm;
+    if (timer != ALARM_TIMER_IDLE)
+        return;   // the delay runs: the alarm task counts it down
+    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    int32_t delay = pv::acfg_time_count(slot) * Alarm_unit_seconds(pv::acfg_time_unit(slot));
+    if (d && d->mode == ALARM_MODE_COUNTING)
+        delay = 0;
+    Gl_putval(delay, acfg_trip_timer, slot + 1);
+    if (delay == 0) {
+        Gl_putval(ALARM_PEND_TRIPPED, acfg_pend_start, slot + 1);
+        Alarm_slot_send_state(slot, ALARM_STATE_SET, tenths);
+    } else {
+        Gl_putval(static_cast<int32_t>(Time_to_seconds()), acfg_pend_start, slot + 1);
+    }
 }
 
-int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value)
+void Alarm_slot_clear(int32_t slot)
 {
-    return Alarm_check(def, i1, i2, i3, static_cast<double>(value));
+    if (slot < 0 || slot >= ALARM_SLOTS)
+        return;
+    // acfg_in_log is 1 exactly while the log holds an active entry of the slot.
+    if (pv::acfg_trip_timer(slot) == ALARM_TIMER_IDLE && pv::acfg_in_log(slot) != ALARM_IN_LOG_ACTIVE)
+        return;
+    Alarm_slot_send_state(slot, ALARM_STATE_CLEAR, 0);
+    Gl_putval(ALARM_TIMER_IDLE, acfg_trip_timer, slot + 1);
+    Gl_putval(ALARM_PEND_NONE, acfg_pend_start, slot + 1);
 }
 
-const ALARM_RECORD* Alarm_record(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+void Alarm_slot_send_state(int32_t slot, int32_t state, int32_t tenths)
 {
-    return Find_record(def, i1, i2, i3);
+    if (slot < 0 || slot >= ALARM_SLOTS)
+        return;
+    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    const uint8_t cls = d ? d->alarm_class : 0;
+    const uint16_t code = d ? d->number : 0;
+    const uint16_t t = static_cast<uint16_t>(Clamp_msg(tenths));
+    const uint8_t payload[ALARM_MSG_LENGTH] = {
+        cls, static_cast<uint8_t>(state), static_cast<uint8_t>(slot >> 8), static_cast<uint8_t>(slot),
+        static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t)};
+    Send_alarm_msg(code, Slot_source_task(cls), ALARM_TAG_SLOT, payload);
 }
 
-void Alarm_records_clear()
+void Alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
 {
-    for (int32_t i = 0; i < record_count; ++i)
-        records[i] = ALARM_RECORD{};
-    record_count = 0;
+    if (unit_type == FRONT_END)
+        return;
+    const ALARM_DEF* d = Alarm_def(def);
+    if (!d || (state != ALARM_STATE_CLEAR && state != ALARM_STATE_SET && state != ALARM_STATE_CLEAR_ALL))
+        return;
+    if (def != ALARM_TEST && state != ALARM_STATE_CLEAR_ALL) {
+        int32_t level = ALARM_LEVEL_DISABLED;
+        if (d->slot_parm == 0 || !Alarm_parm_get(d->slot_parm, i1, i2, i3, &level) ||
+            level == ALARM_LEVEL_DISABLED)
+            return;
+    }
+    if (state == ALARM_STATE_SET && pv::acfg_disallow_multi_occur() != 0 && Comm_error_def(def)) {
+        int32_t action = 0;
+        if (d->action_parm != 0 && Alarm_parm_get(d->action_parm, i1, i2, i3, &action) &&
+            action >= ACTION_FIRST && action <= ACTION_LAST_COMM && Alarm_log_has_uncleared(def, i1, i2, i3))
+            return;
+    }
+    if (state == ALARM_STATE_SET && Io_network_def(def) && pv::alms_io_network_fail_stat() == 1)
+        return;
+    const uint8_t payload[ALARM_MSG_LENGTH] = {
+        ALARM_EVENT_COMMAND, static_cast<uint8_t>(state), static_cast<uint8_t>(def),
+        static_cast<uint8_t>(i1), static_cast<uint8_t>(i2), static_cast<uint8_t>(i3)};
+    Send_alarm_msg(d->number, Event_source_task(def), ALARM_TAG_EVENT, payload);
 }
 
-namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmcheck", Alarm_records_clear};
+int32_t Alarm_log_has_uncleared(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+{
+    const int32_t count = pv::alog_count();
+    int32_t e = Alarm_log_newest();
+    for (int32_t k = 0; k < count && k < ALARM_LOG_SIZE; ++k, e = Alarm_log_older(e)) {
+        if (pv::alog_lookup(e) == def && pv::alog_arg1(e) == i1 && pv::alog_arg2(e) == i2 &&
+            pv::alog_arg3(e) == i3 && pv::alog_secs_man_cleared(e) == 0)
+            return 1;
+    }
+    return 0;
 }
 
 int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring,
                            int32_t ring_len)
 {
-    if (!position || !ring || ring_len < 1)
+    if (!position || !ring || ring_len < 1 || slot < 0 || slot >= ALARM_SLOTS)
         return 0;
-    const int32_t lookup = Db_getval(acfg_lookup, slot + 1);
-    int32_t size = (lookup == 81 || lookup == 84) ? 9 : ALARM_RING_MAX;
+    const int32_t lookup = pv::acfg_lookup(slot);
+    int32_t size = (lookup == ALARM_DIGI_CYCLES_RO || lookup == ALARM_DIGI_CYCLES_OI) ? ALARM_RING_SHORT
+                                                                                     : ALARM_RING_MAX;
     if (size > ring_len)
         size = ring_len;
-    int32_t pos = *position < size ? *position : 0;
+    const int32_t pos = *position < size ? *position : 0;
 
-    int32_t now = Db_getval(syst_current_day_sec);
+    int32_t now = pv::syst_current_day_sec();
     ring[pos] = now;
     if (count < 0)
         count = 0;
     if (count < size)
         ++count;
-    const int32_t unit = Db_getval(acfg_time_unit, slot + 1);
-    const int32_t window =
-        Db_getval(acfg_time_count, slot + 1) * (unit == 0 ? 1 : unit == 2 ? 3600 : 60);
+    const int32_t window = pv::acfg_time_count(slot) * Alarm_unit_seconds(pv::acfg_time_unit(slot));
 
     // The trips recorded before this one, newest first.
     const int32_t earlier = count - 1;
@@ -190,7 +340,7 @@ int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32
     for (int32_t i = 0; i < earlier; ++i) {
         k = k == 0 ? size - 1 : k - 1;
         if (now < ring[k] && !wrapped_day) {
-            now += 86400;   // the trip was on the day before
+            now += SECONDS_PER_DAY;   // the trip was on the day before
             wrapped_day = true;
         }
         if (now - ring[k] > window)
@@ -198,4 +348,9 @@ int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32
     }
     *position = static_cast<uint8_t>(pos + 1 >= size ? 0 : pos + 1);
     return count < 0 ? 0 : count;
+}
+
+void Alarm_check_reset()
+{
+    alarm_reports_dropped = 0;
 }

@@ -1,72 +1,95 @@
-// The alarm check that control steps call, kept as a recorder of alarm slot states: every call is
-// noted per (definition, index 1, index 2, index 3) with its last value, whether that value puts
-// the slot in alarm, and counts of calls and of raises, so the state of each alarm can be looked
-// up.  A definition's slot parameter of 0xFFFF at the indexes means the alarm is not configured:
-// the call does nothing.
+// Alarm slots and the alarm check.
+//
+// Analogue and counting alarms are configured in 500 alarm configuration slots (the acfg_
+// parameter arrays; slot n is element n + 1).  Control code checks them on every pass with
+// Alarm_check (a double), Alarm_check_int (an integer) or Alarm_check_tenths (a value already in
+// tenths): the definition's slot parameter at the instance indexes names the slot, the slot's
+// level says how the value is compared, and a slot that trips or clears sends an alarm message
+// to the alarm task ALRM, which writes the alarm log.  Digital and system alarms without a
+// set point are reported with Alarm_post_event.
+//
+// A slot is idle (trip timer ALARM_TIMER_IDLE, nothing pending), pending (its delay counting
+// down once a second in the alarm task), due (timer 0) or tripped; a non-alarming check returns
+// it to idle at once, so a condition that flickers within the delay never reaches the log.
 #pragma once
 #include <cstdint>
 
-// Alarm definitions used by the refrigeration control.
-enum ALARM_DEF_NUM : int32_t {
-    ALARM_PHASE_LOSS = 18, ALARM_HI_DESUPERHEAT = 19, ALARM_HI_SUCTION_PSI = 20,
-    ALARM_LO_SUCTION_PSI = 21, ALARM_HI_SUCTION_TEMP = 22, ALARM_LO_SUCTION_TEMP = 23,
-    ALARM_COMP_FAIL = 24, ALARM_COMP_SHORT_CYCLE = 25, ALARM_COMP_HI_RESETS = 26,
-    ALARM_COMP_INV_FAIL = 27, ALARM_COMP_OIL_FAIL = 28, ALARM_HI_OIL_PSI = 29,
-    ALARM_LO_OIL_PSI = 30, ALARM_HI_OIL_RESETS = 31, ALARM_HI_OIL_TEMP = 32,
-    ALARM_LO_OIL_TEMP = 33, ALARM_HI_OIL_SUMP_TEMP = 34, ALARM_LO_OIL_SUMP_TEMP = 35,
-    ALARM_HI_DSCH_TEMP = 36, ALARM_HI_DSCH_PSI = 37, ALARM_HI_CASE_TEMP = 38,
-    ALARM_LO_CASE_TEMP = 39, ALARM_HI_SUBCOOL_TEMP = 40, ALARM_FAN_FAIL = 42,
-    ALARM_HI_DROPLEG_TEMP = 43, ALARM_COND_HI_RESETS = 44, ALARM_COND_INV_FAIL = 45,
-    ALARM_WATER_PUMP_FAIL = 46, ALARM_NO_WATER_FLOW = 47, ALARM_LO_LIQUID_LEVEL = 48,
-    ALARM_LO_LIQUID_SWITCH = 49, ALARM_LO_WATER_TEMP = 50, ALARM_OIL_SWITCH = 85,
-    ALARM_LO_CASE_DUAL = 127, ALARM_HI_CASE_DUAL = 128, ALARM_LOW_SUBCOOLING = 138,
-    ALARM_COPE_LOCKOUT = 139, ALARM_BOX_DOOR_OPEN = 140, ALARM_BOX_DOOR_POSITION = 154,
-    ALARM_LOW_DISCH_FAIL = 165, ALARM_ALMS_SUSPEND = 178, ALARM_LO_SUPERHEAT = 187,
-    ALARM_HI_SUPERHEAT = 188, ALARM_LO_DSCH_PSI = 192, ALARM_WCC_CT_FAN_FAIL = 201,
-    ALARM_WCC_CT_SPRAY_FAIL = 205, ALARM_EXHFAN_FAIL = 247, ALARM_EXHA_HI_RESETS = 248,
-    ALARM_EXHA_INV_FAIL = 249,
-};
-constexpr int32_t ALARM_DEF_COUNT = 250;
+#include "alarm/alarmdef.h"
+
+constexpr int32_t ALARM_SLOTS = 500;
 constexpr uint16_t ALARM_NO_SLOT = 0xFFFF;
-constexpr int32_t ALARM_RING_MAX = 99;      // trip times of a repeat-count ring
-constexpr int32_t ALARM_RECORDS_MAX = 512;  // distinct (definition, indexes) kept
+constexpr int32_t ALARM_RING_MAX = 99;         // trip times of a repeat-count ring
+constexpr int32_t ALARM_RING_SHORT = 9;        // the ring of the digital cycle-count alarms
 
-// How a definition's value is judged.
-enum ALARM_KIND : uint8_t {
-    ALARM_KIND_NONE = 0,     // not used by the control: recorded, never in alarm
-    ALARM_KIND_HIGH = 1,     // in alarm above the slot's set point; -200.0 clears
-    ALARM_KIND_LOW = 2,      // in alarm below the slot's set point; 200.0 clears
-    ALARM_KIND_FAIL_0 = 3,   // 0 failed, 1 proven
-    ALARM_KIND_TRIP_1 = 4,   // non-zero trips, 0 clears
-    ALARM_KIND_COUNT = 5,    // in alarm when the count exceeds the slot's cycles; 0 clears
+// acfg_trip_timer: idle, or 0 when the delay has run out.
+constexpr int32_t ALARM_TIMER_IDLE = 1000000;
+constexpr int32_t ALARM_TIMER_ELAPSED = 0;
+// acfg_pend_start: nothing pending, tripped; any other value is the time the delay started.
+constexpr int32_t ALARM_PEND_NONE = 0;
+constexpr int32_t ALARM_PEND_TRIPPED = 1;
+// acfg_in_log.
+constexpr int32_t ALARM_IN_LOG_NONE = 0;
+constexpr int32_t ALARM_IN_LOG_ACTIVE = 1;
+constexpr int32_t ALARM_IN_LOG_CLEARED = 2;
+
+// Action levels (acfg_enable of a slot, the slot parameter's value of a posted alarm).
+enum ALARM_ACTION_LEVEL : uint8_t {
+    ALARM_LEVEL_DISABLED = 0,
+    ALARM_LEVEL_LOG_ONLY = 1,
+    ALARM_LEVEL_NORMAL = 2,
+    ALARM_LEVEL_SEVERE = 3,
+    ALARM_LEVEL_CRITICAL = 4,
+    ALARM_LEVEL_DELETE = 5,
+    ALARM_LEVEL_OFF = 6,        // treated as disabled
+    ALARM_LEVEL_FREE = 255,     // a free slot
 };
+// Whether a slot with this action level is checked and logged.
+inline bool Alarm_level_enabled(int32_t level)
+{
+    return level != ALARM_LEVEL_DISABLED && level != ALARM_LEVEL_OFF && level != ALARM_LEVEL_FREE;
+}
 
-struct ALARM_DEF_USE {
-    uint8_t def;
-    uint16_t slot_pnum;   // parameter holding the slot at the definition's indexes
-    uint8_t kind;
-};
-// The row of a definition, or null when the control does not use it.
-const ALARM_DEF_USE* Alarm_def_use(int32_t def);
+// Delay units of acfg_time_unit and their seconds.
+enum ALARM_TIME_UNIT : uint8_t { ALARM_UNIT_SECONDS = 0, ALARM_UNIT_MINUTES = 1, ALARM_UNIT_HOURS = 2 };
+inline int32_t Alarm_unit_seconds(int32_t unit)
+{
+    return unit == ALARM_UNIT_SECONDS ? 1 : unit == ALARM_UNIT_MINUTES ? 60 : 3600;
+}
 
-struct ALARM_RECORD {
-    int32_t def;
-    int32_t index[3];
-    double value;        // the last value
-    uint8_t in_alarm;    // the last value put the slot in alarm
-    uint32_t calls;      // calls that reached the slot
-    uint32_t raises;     // changes from normal into alarm
-};
+// Alarm messages to ALRM (kind 1, pool 4): the slot form and the event form.
+constexpr uint8_t ALARM_TAG_SLOT = 'L';
+constexpr uint8_t ALARM_TAG_EVENT = 'M';
+constexpr uint16_t ALARM_MSG_LENGTH = 6;
+constexpr uint8_t ALARM_MSG_FLAGS = 3;
+constexpr uint8_t ALARM_MSG_CMDRET = 2;
+constexpr uint8_t ALARM_EVENT_COMMAND = 12;   // payload byte 0 of the event form
+// States of the messages.
+constexpr int32_t ALARM_STATE_CLEAR = 0;
+constexpr int32_t ALARM_STATE_SET = 1;
+constexpr int32_t ALARM_STATE_CLEAR_ALL = 255;
 
-// The check: records the value and returns 1 while the slot is in alarm, else 0.  Level alarms
-// take a double, state and count alarms an integer.
+// The checks.  Each returns 1 when the slot is in alarm by this call's comparison, 0 otherwise
+// (also when no slot is configured, the slot is disabled, or on the front end).  Whatever
+// entry point is used, the value is compared the way the slot's level asks: a double at a
+// counting level is rounded to a whole number, an integer at an analogue level is compared in
+// tenths.
 int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
-int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value);
+// An integer must go through Alarm_check_int: it is never silently taken as a double.
+int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value) = delete;
+int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value);
+// A value already in tenths: analogue levels compare it unchanged, counting levels compare it
+// with the slot's cycles and pass value x 10 on.
+int32_t Alarm_check_tenths(int32_t def, int32_t i1, int32_t i2, int32_t i3, uint16_t value);
 
-// The record of an alarm, or null when it was never checked.
-const ALARM_RECORD* Alarm_record(int32_t def, int32_t i1, int32_t i2, int32_t i3);
-// Forgets every record.
-void Alarm_records_clear();
+// Posts a digital or system alarm: state 1 set, 0 clear, 255 clear every instance.
+void Alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+
+// The slot steps of the checks (slot 0 to 499).
+void Alarm_slot_trip(int32_t slot, int32_t tenths);
+void Alarm_slot_clear(int32_t slot);
+// Sends the slot form to ALRM.  Without a free alarm buffer the report is dropped and counted;
+// the next check repeats it.
+void Alarm_slot_send_state(int32_t slot, int32_t state, int32_t tenths);
 
 // Records a trip at the current time of day in a ring of trip times (ring_len entries, at most
 // 99 used; 9 for the slots of definitions 81 and 84) at *position, advances *position and returns
@@ -74,3 +97,12 @@ void Alarm_records_clear();
 // the number the caller kept from the last call.
 int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring,
                            int32_t ring_len);
+
+// 1 when the alarm log holds an entry of the definition and instance that was not yet cleared
+// by hand.
+int32_t Alarm_log_has_uncleared(int32_t def, int32_t i1, int32_t i2, int32_t i3);
+
+// Alarm reports and events dropped for want of an alarm buffer.
+extern uint32_t alarm_reports_dropped;
+// The check's globals back to their start (the drop count).
+void Alarm_check_reset();

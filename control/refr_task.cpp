@@ -515,12 +515,12 @@ void Rack_suspension()
     case ALARM_OVERRIDE_START:
         Db_putval(ALARM_OVERRIDE_RUNNING, refr_rack_alarm_override, rack);
         Timer32_set(t, static_cast<int32_t>(pv::refr_rack_alarm_duration(rk)) * 60);
-        Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 0);
+        Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 0);
         return;
     case ALARM_OVERRIDE_CANCEL:
         Db_putval(ALARM_OVERRIDE_OFF, refr_rack_alarm_override, rack);
         Timer32_stop(t);
-        Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
+        Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
         [[fallthrough]];
     case ALARM_OVERRIDE_RUNNING:
         if (*t > 0) {
@@ -529,7 +529,7 @@ void Rack_suspension()
             Timer32_stop(t);
             Db_putval(ALARM_OVERRIDE_OFF, refr_rack_alarm_override, rack);
             Db_putval(0, refr_rack_alarm_time_remaining, rack);
-            Alarm_check(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
+            Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
         }
         return;
     default:

@@ -2,6 +2,7 @@
 
 #include "Mmi/mmistart.h"
 #include "Mmi/phrases.h"
+#include "alarm/alarmlog.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -271,6 +272,7 @@ bool Simulator_start(char* cmdline)
     Global_put_install();
     task_table[SMON_ID - 199].entry = Smon_task;
     task_table[RTIM_ID - 199].entry = Rtim_task;
+    task_table[ALRM_ID - 199].entry = Alarm_task;
     Task_system_init();
     Run_all_pending_tasks();
 

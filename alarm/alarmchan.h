@@ -1,0 +1,43 @@
+// Alarm notification channels: three phone channels, four network channels and the printer
+// (channel c, 0 to 7, is action output 12 + c).  A dispatcher serves one channel a second: when
+// the channel's address and schedule allow, it picks the newest log entry still to be sent on
+// it and starts the channel's driver (modem, printer, or XML records over the network).
+//
+// The dispatcher and the drivers come with the delivery of alarms; until then the dispatcher
+// sends nothing and the drivers ignore their steps.  The routing test is complete.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Channel kinds by number.
+constexpr int32_t ALARM_CHANNEL_FIRST_NETWORK = 3;
+constexpr int32_t ALARM_CHANNEL_PRINTER = 7;
+
+// The receiver type of the channel being served (comm_phone_type).
+extern int32_t iAlmRxType;
+
+// The one-second dispatcher.
+void Alarm_output_dispatch();
+// The channel being served, 0 to 7.
+int32_t Alarm_current_channel();
+// True when the channel may be served now.
+bool Alarm_channel_scheduled(int32_t channel);
+// Log index of the newest entry to send on the channel, or -1.
+int32_t Alarm_channel_next_entry(int32_t channel);
+// True when entry e's (0 to 249) action is routed to output 12 + channel (any routing value).
+bool Alarm_entry_routed_to_channel(int32_t entry, int32_t channel);
+// The modem call: code 2 starts it, the modem task's result letters drive it.
+void Alarm_modem_step(int32_t code);
+// The printer run: code 809 starts it, the printer task's result letters drive it.
+void Alarm_printer_step(int32_t code);
+// Expiry of the modem timer.
+void Alarm_modem_timeout();
+// Seconds of the pause after a failed modem call.
+int32_t Alarm_retry_delay();
+// Appends a free text to the alarm information ring.
+void Alarm_info_text_add(const char* text, int32_t length);
+// Called by the database start-up; does nothing.
+void Alarm_db_hook_noop();
+
+// The dispatcher's globals back to their start.
+void Alarm_channel_reset();

@@ -1,0 +1,131 @@
+// The alarm definition table: one constant row per alarm the controller can raise, indexed by the
+// alarm definition number 0 to 249.  The rows are generated at build time from
+// alarm/alarm_defs.txt by tools/gen_alarm_defs.py.
+//
+// Also the element access the alarm code shares: the parameters a row names are read and written
+// at the alarm's plain instance indexes (1-based, one per dimension of the parameter, further
+// indexes ignored), where the first index of a point-indexed parameter is the point or node
+// number itself.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t ALARM_DEF_COUNT = 250;
+
+// Kinds of alarm (field `mode`).
+enum ALARM_MODE : uint8_t {
+    ALARM_MODE_ANALOG = 0,     // compared with a set point
+    ALARM_MODE_COUNTING = 1,   // trips without delay
+    ALARM_MODE_DIGITAL = 2,    // digital input or fault
+};
+
+// Instance-index kinds beside the dimension kinds of the parameter table.
+constexpr uint8_t ALARM_INDEX_POINT = 254;    // a field node or point number
+constexpr uint8_t ALARM_INDEX_ALARM = 253;    // the alarm's number within that node or point
+constexpr uint8_t ALARM_INDEX_NONE = 252;     // no instance
+constexpr uint8_t ALARM_INDEX_UNUSED = 255;
+
+// Alarm classes the alarm code tells apart.
+enum ALARM_CLASS : uint8_t {
+    ALARM_CLASS_CASE_NODE = 0,
+    ALARM_CLASS_POSTED = 2,        // the class a posted alarm stores when its own is not kept
+    ALARM_CLASS_SUCTION = 3,
+    ALARM_CLASS_COMPRESSOR = 4,
+    ALARM_CLASS_CONDENSER = 5,
+    ALARM_CLASS_RECEIVER = 6,
+    ALARM_CLASS_RECLAIM = 7,
+    ALARM_CLASS_CIRCUIT = 9,
+    ALARM_CLASS_DOORS = 10,
+    ALARM_CLASS_HVAC = 11,
+    ALARM_CLASS_SYSTEM = 12,
+    ALARM_CLASS_POINTS = 13,
+    ALARM_CLASS_ROOFTOP = 15,
+    ALARM_CLASS_COMP_MODULE = 16,
+    ALARM_CLASS_PRESSURE = 17,
+    ALARM_CLASS_NODE_PLAIN = 19,
+    ALARM_CLASS_DISPLAY_CASE = 20,
+    ALARM_CLASS_ROOFTOP_NODE = 21,
+    ALARM_CLASS_CASE_NODE_2050 = 22,
+    ALARM_CLASS_LEAK = 23,
+    ALARM_CLASS_LIGHTING = 24,
+    ALARM_CLASS_CARRIER = 25,
+    ALARM_CLASS_GENERIC_NODE = 26,
+    ALARM_CLASS_POWER_METER = 27,
+    ALARM_CLASS_EXHAUST_FAN = 28,
+};
+constexpr int32_t ALARM_CLASS_COUNT = 29;
+
+#pragma pack(push, 1)
+struct ALARM_DEF {
+    uint16_t number;          // alarm number shown to users; the code of alarm messages
+    uint8_t mode;             // ALARM_MODE
+    uint8_t alarm_class;      // ALARM_CLASS (the row's `class`)
+    uint8_t condition;        // kind of condition, selects the condition and value texts
+    uint8_t point_kind;       // point kind of the alarmed point or node, 255 none
+    uint8_t index_kind[3];    // dimension kind of each instance index, or 252 to 255 above
+    uint8_t sub_index;        // sensor number within a rooftop controller, else 0
+    uint8_t alt_text;         // 1: the texts say "trip" instead of on and off
+    uint8_t reserved;         // always 0
+    uint16_t unit_kind;       // 2 temperature, 3 temperature difference, 4 pressure
+    uint16_t slot_parm;       // slot (analogue and counting) or action level (posted); 0 none
+    uint16_t status_parm;     // per-instance status of posted alarms; 0 none
+    uint16_t action_parm;     // per-instance action number of posted alarms; 0 none
+};
+#pragma pack(pop)
+static_assert(sizeof(ALARM_DEF) == 20);
+static_assert(offsetof(ALARM_DEF, mode) == 2);
+static_assert(offsetof(ALARM_DEF, index_kind) == 6);
+static_assert(offsetof(ALARM_DEF, sub_index) == 9);
+static_assert(offsetof(ALARM_DEF, unit_kind) == 12);
+static_assert(offsetof(ALARM_DEF, slot_parm) == 14);
+static_assert(offsetof(ALARM_DEF, status_parm) == 16);
+static_assert(offsetof(ALARM_DEF, action_parm) == 18);
+
+extern const ALARM_DEF alarm_def[ALARM_DEF_COUNT];
+// The alarm's name: the phrase name of its entry in the alarm-type list; "" for a reserved row.
+extern const char* const ALARM_DEF_NAME[ALARM_DEF_COUNT];
+
+// The row of a definition number; null for a number outside 0 to 249 and for a reserved row.
+inline const ALARM_DEF* Alarm_def(int32_t def)
+{
+    if (def < 0 || def >= ALARM_DEF_COUNT || alarm_def[def].number == 0)
+        return nullptr;
+    return &alarm_def[def];
+}
+
+// Definition numbers the code names.
+enum ALARM_DEF_NUM : int32_t {
+    ALARM_CC_POWER_FAIL = 11, ALARM_CC_HARDWARE_FAIL = 12,
+    ALARM_PHASE_LOSS = 18, ALARM_HI_DESUPERHEAT = 19, ALARM_HI_SUCTION_PSI = 20,
+    ALARM_LO_SUCTION_PSI = 21, ALARM_HI_SUCTION_TEMP = 22, ALARM_LO_SUCTION_TEMP = 23,
+    ALARM_COMP_FAIL = 24, ALARM_COMP_SHORT_CYCLE = 25, ALARM_COMP_HI_RESETS = 26,
+    ALARM_COMP_INV_FAIL = 27, ALARM_COMP_OIL_FAIL = 28, ALARM_HI_OIL_PSI = 29,
+    ALARM_LO_OIL_PSI = 30, ALARM_HI_OIL_RESETS = 31, ALARM_HI_OIL_TEMP = 32,
+    ALARM_LO_OIL_TEMP = 33, ALARM_HI_OIL_SUMP_TEMP = 34, ALARM_LO_OIL_SUMP_TEMP = 35,
+    ALARM_HI_DSCH_TEMP = 36, ALARM_HI_DSCH_PSI = 37, ALARM_HI_CASE_TEMP = 38,
+    ALARM_LO_CASE_TEMP = 39, ALARM_HI_SUBCOOL_TEMP = 40, ALARM_FAN_FAIL = 42,
+    ALARM_HI_DROPLEG_TEMP = 43, ALARM_COND_HI_RESETS = 44, ALARM_COND_INV_FAIL = 45,
+    ALARM_WATER_PUMP_FAIL = 46, ALARM_NO_WATER_FLOW = 47, ALARM_LO_LIQUID_LEVEL = 48,
+    ALARM_LO_LIQUID_SWITCH = 49, ALARM_LO_WATER_TEMP = 50,
+    ALARM_HOST_COMM_ERROR = 66, ALARM_SEND_FAILED = 67, ALARM_IO_NETWORK_FAIL = 68,
+    ALARM_IO_COMM_ERROR = 69, ALARM_NO_DIAL_TONE = 70, ALARM_ANLG_SENSOR_FAIL = 71,
+    ALARM_TEST = 72, ALARM_DIGI_CYCLES_RO = 81, ALARM_DIGI_CYCLES_OI = 84, ALARM_OIL_SWITCH = 85,
+    ALARM_LO_CASE_DUAL = 127, ALARM_HI_CASE_DUAL = 128, ALARM_LOW_SUBCOOLING = 138,
+    ALARM_COPE_LOCKOUT = 139, ALARM_BOX_DOOR_OPEN = 140, ALARM_BOX_DOOR_POSITION = 154,
+    ALARM_LOW_DISCH_FAIL = 165, ALARM_RCO_COMM_ERROR = 166, ALARM_HOST_COUNT_ERROR = 177,
+    ALARM_ALMS_SUSPEND = 178, ALARM_RCV_COMM_ERROR = 183, ALARM_CAL_COMM_ERROR = 184,
+    ALARM_LO_SUPERHEAT = 187, ALARM_HI_SUPERHEAT = 188, ALARM_LO_DSCH_PSI = 192,
+    ALARM_WCC_CT_FAN_FAIL = 201, ALARM_WCC_CT_SPRAY_FAIL = 205, ALARM_MLC_NO_FLOAT = 246,
+    ALARM_EXHFAN_FAIL = 247, ALARM_EXHA_HI_RESETS = 248, ALARM_EXHA_INV_FAIL = 249,
+};
+
+// Reads the element of parameter pnum at the plain instance indexes as an integer (floats in
+// tenths).  False, with *out untouched, when the parameter is undefined, not a number, or an
+// index of one of its dimensions is outside 1 to the dimension's count.
+bool Alarm_parm_get(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t* out);
+
+// Writes value (floats in tenths) to that element as a global put, so that its change action
+// runs and the other units see it; an element the put family cannot address by plain indexes
+// (the second dimension of a point-indexed parameter) is stored directly.  Returns the put's
+// status (DB_DIM for indexes outside the parameter).
+int32_t Alarm_parm_put(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t value);
