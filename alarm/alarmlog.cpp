@@ -53,10 +53,6 @@ constexpr int32_t DAYS_PER_WEEK = 7;
 // Countdowns of the field nodes' alarm override and of the channel pauses.
 constexpr int32_t OVERRIDE_TIMERS = 120;
 constexpr int32_t DIAL_DELAY_READY = 65535;
-// Alarm commands of the database command channel.
-constexpr int32_t CMD_ALARM = 11;
-constexpr int32_t CMD_ALARM_CLEAR_ENTRY = 20;
-constexpr int32_t GLOBAL_CMD_WORDS = 8;
 // Text fields of the notification record.
 constexpr int NAME_COLUMNS = 12;
 constexpr int VALUE_COLUMNS = 29;
@@ -745,14 +741,13 @@ int32_t Alarm_log_find_active(int32_t def, int32_t i1, int32_t i2, int32_t i3)
 
 void Alarm_cmd_clear_entry(int32_t entry)
 {
-    const int32_t cmd[GLOBAL_CMD_WORDS] = {CMD_ALARM, CMD_ALARM_CLEAR_ENTRY, entry};
+    const int32_t cmd[DB_GLOBAL_CMD_WORDS] = {DB_CMD_ALARM, DB_CMD_ALARM_CLEAR_ENTRY, entry};
     Gl_puta(cmd, dbsy_global_command);
 }
 
 void Alarm_cmd_reset_group(int32_t group)
 {
-    const int32_t cmd[GLOBAL_CMD_WORDS] = {CMD_ALARM, group};
-    Gl_puta(cmd, dbsy_global_command);
+    Chg_alarm_cmd_reset_group(group);
 }
 
 void Alarm_reset_group(int32_t group)

@@ -22,6 +22,8 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "system/smon.h"
+#include "kernel/datetime.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -40,6 +42,7 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
+        Alarm_test_install();   // the system monitor's start wakes it
         Task_system_init();
         task_table[REFR_ID - 199].entry = Refr_task;
         task_table[SMON_ID - 199].entry = Smon_task;
@@ -78,7 +81,8 @@ protected:
             ASSERT_EQ(Db_putfval(COMP_CAPACITY, rfcp_btus, 1, c), DB_AOK);
             relay[c] = New_point(rfcp_outp, dbsy_digi_ro_bdpt_num, 0x0100, 1, c);
             proof[c] = New_point(rfcp_inp, dbsy_digi_oi_bdpt_num, 0x0200, 1, c);
-            ASSERT_EQ(Db_putval(10 + c, almr_comp_fail, 1, c), DB_AOK);
+            // The proof alarm of each compressor: a missing proof (0) alarms at once.
+            Alarm_test_slot({.slot = 10 + c, .def = ALARM_COMP_FAIL, .i1 = 1, .i2 = c, .i3 = 0, .level = 10});
         }
         sensor = New_point(rfsg_sctn_psi, dbsy_anlg_si_bdpt_num, 0x0300, 1);
     }
@@ -150,6 +154,8 @@ TEST_F(Plant, TwoHoursOfStagingUnderChangingLoad)
     float band_lo[3] = {1e9f, 1e9f, 1e9f}, band_hi[3] = {-1e9f, -1e9f, -1e9f};
     int max_running[3] = {}, min_running[3] = {COMPS, COMPS, COMPS};
     bool faulty_alarm_seen = false;
+    int64_t no_response_at = 0;   // when the faulty compressor's status showed the missing proof
+    int64_t repaired_at = 0;      // when it showed the proof again
     int index = pv::refr_rack_pattern1_index(0);
 
     for (int t = 1; t <= RUN_SECONDS; ++t) {
@@ -197,6 +203,8 @@ TEST_F(Plant, TwoHoursOfStagingUnderChangingLoad)
                 continue;
             }
             ++ran_seconds[c];
+            if (c == FAULTY && phase > 0 && st == CP_ON && repaired_at == 0)
+                repaired_at = Time_to_seconds();
             if (on_since[c] == 0)
                 on_since[c] = t;
             const int on_for = t - on_since[c];
@@ -205,10 +213,15 @@ TEST_F(Plant, TwoHoursOfStagingUnderChangingLoad)
             } else if (c == FAULTY && phase == 0) {
                 // No proof: verifying for the 300 s of the start proof, then no response.
                 ASSERT_EQ(st, on_for < 300 ? CP_TURNING_ON_VFY : CP_ON_NO_RESPONSE) << t;
+                if (st == CP_ON_NO_RESPONSE && no_response_at == 0)
+                    no_response_at = Time_to_seconds();
                 if (on_for >= 305) {
-                    const ALARM_RECORD* r = Alarm_record(ALARM_COMP_FAIL, 1, FAULTY, 0);
-                    ASSERT_NE(r, nullptr);
-                    ASSERT_EQ(r->in_alarm, 1);
+                    // In the log, active, since the missing proof showed.
+                    const int32_t e = Alarm_test_entry(ALARM_COMP_FAIL, 1, FAULTY, 0);
+                    ASSERT_GE(e, 0) << t;
+                    ASSERT_EQ(pv::alog_status(e), 1) << t;
+                    ASSERT_NEAR(pv::alog_secs_tripped(e), no_response_at, 1) << t;
+                    ASSERT_EQ(pv::alog_trip_value(e), 0);
                     faulty_alarm_seen = true;
                 }
             } else if (c == FAULTY && t < PHASE_SECONDS + 5) {
@@ -280,17 +293,20 @@ TEST_F(Plant, TwoHoursOfStagingUnderChangingLoad)
     for (int c = 1; c <= COMPS; ++c)
         EXPECT_GT(ran_seconds[c], RUN_SECONDS / 8) << c;
 
-    // The proof alarm: raised once for the compressor without proof, cleared after the repair
-    // when it ran again; never raised for the others.
+    // The proof alarm: logged once for the compressor without proof, cleared in the log when
+    // it ran with its proof again; never logged for the others.
     EXPECT_TRUE(faulty_alarm_seen);
     EXPECT_GT(ran_after_repair, 0);
+    ASSERT_GT(repaired_at, 0);
     for (int c = 1; c <= COMPS; ++c) {
         SCOPED_TRACE(c);
-        const ALARM_RECORD* r = Alarm_record(ALARM_COMP_FAIL, 1, c, 0);
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->in_alarm, 0);
-        EXPECT_EQ(r->value, 1.0);
-        EXPECT_EQ(r->raises, c == FAULTY ? 1u : 0u);
+        EXPECT_EQ(Alarm_test_entries(ALARM_COMP_FAIL, 1, c, 0), c == FAULTY ? 1 : 0);
     }
+    const int32_t e = Alarm_test_entry(ALARM_COMP_FAIL, 1, FAULTY, 0);
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(pv::alog_status(e), 0);
+    EXPECT_NEAR(pv::alog_secs_cleared(e), repaired_at, 1);
+    EXPECT_EQ(pv::acfg_in_log(10 + FAULTY), ALARM_IN_LOG_CLEARED);
+    EXPECT_EQ(pv::alog_count(), 1);
     EXPECT_EQ(os_buffers_out, 0);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
+#include "tests/alarm/alarm_test.h"
 #include "control/refr_task.h"
 #include "control/refrigerant.h"
 #include "db/dbget.h"
@@ -359,25 +360,25 @@ TEST_F(RefrTask, RackAlarmSuspensionRunsForItsDuration)
     Configure({1}, 1);
     pv::refr_rack_alarm_duration(0) = 2;   // minutes
     pv::refr_rack_alarm_override(0) = 3;
-    const ALARM_DEF_USE* use = Alarm_def_use(ALARM_ALMS_SUSPEND);
-    ASSERT_NE(use, nullptr);
-    Db_putval(7, use->slot_pnum, 1);   // the rack's suspension alarm has a slot
-    Alarm_records_clear();
+    // The rack's "alarms suspended" alarm has a slot: level 10 alarms on 0.
+    Alarm_test_install();
+    Alarm_test_slot({.slot = 7, .def = ALARM_ALMS_SUSPEND, .i1 = 1, .i2 = 0, .i3 = 0, .level = 10});
     Start();
     Seconds(1);
     Refr_set_rack(1);
     EXPECT_EQ(pv::refr_rack_alarm_override(0), 1);
     EXPECT_TRUE(Rack_alarms_suspended());
-    const ALARM_RECORD* rec = Alarm_record(ALARM_ALMS_SUSPEND, 1, 0, 0);
-    ASSERT_NE(rec, nullptr);
-    EXPECT_EQ(rec->value, 0.0);
+    const int32_t e = Alarm_test_entry(ALARM_ALMS_SUSPEND, 1, 0, 0);
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(pv::alog_status(e), 1);
+    EXPECT_EQ(pv::alog_trip_value(e), 0);
     Seconds(1);
     EXPECT_EQ(pv::refr_rack_alarm_time_remaining(0), 119);
     Seconds(119);
     EXPECT_EQ(pv::refr_rack_alarm_override(0), 0);
     EXPECT_EQ(pv::refr_rack_alarm_time_remaining(0), 0);
     EXPECT_FALSE(Rack_alarms_suspended());
-    EXPECT_EQ(rec->value, 1.0);   // raised with 1 at the end
+    EXPECT_EQ(pv::alog_status(e), 0);   // checked with 1 at the end: cleared
 
     // Cancel ends a running suspension at once.
     pv::refr_rack_alarm_override(0) = 3;

@@ -11,6 +11,7 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -26,14 +27,24 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
+        Task_system_init();
+        Run_all_pending_tasks();
+        Alarm_test_install();
         for (int sg = 0; sg < 5; ++sg)
             for (int cp = 0; cp < 9; ++cp)
             {
                 pv::almr_comp_short_cycle(sg, cp) = NO_ALARM_SLOT;
-                pv::almr_comp_fail(sg, cp) = static_cast<uint16_t>(sg * 9 + cp);   // a real slot
+                // A real slot: proof failures (0) alarm.
+                Alarm_test_slot({.slot = sg * 9 + cp, .def = ALARM_COMP_FAIL, .i1 = sg + 1, .i2 = cp + 1,
+                                 .i3 = 0, .level = 10});
             }
         pv::syst_current_on_sec() = 100000;
         Refr_set_rack(1);
+    }
+    void TearDown() override
+    {
+        Run_all_pending_tasks();
+        QzDbTest::TearDown();
     }
 
     // Suction group 1 of rack 1 with n equal compressors, each relay wired.
@@ -131,21 +142,23 @@ TEST_F(Staging, DigitalProofNoResponseAfterTheDelay)
     EXPECT_EQ(Status(1), CP_TURNING_ON_VFY);
     Compressor_walk();   // proof countdown running, input off: waiting
     EXPECT_EQ(Status(1), CP_TURNING_ON_VFY);
-    EXPECT_EQ(Alarm_record(ALARM_COMP_FAIL, 1, 1, 0), nullptr);
+    Run_all_pending_tasks();
+    EXPECT_EQ(Alarm_test_entry(ALARM_COMP_FAIL, 1, 1, 0), -1);
     Refr_set_compressor(1);
     Timer16_set(Comp_countdown(CPT_START_PROOF), 0);   // 300 s later
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_ON_NO_RESPONSE);
     EXPECT_EQ(Out(Relay(1)), 1);   // not switched off
-    const ALARM_RECORD* r = Alarm_record(ALARM_COMP_FAIL, 1, 1, 0);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->in_alarm, 1);
-    EXPECT_EQ(r->value, 0.0);
+    Run_all_pending_tasks();
+    const int32_t e = Alarm_test_entry(ALARM_COMP_FAIL, 1, 1, 0);
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(pv::alog_status(e), 1);
+    EXPECT_EQ(pv::alog_trip_value(e), 0);
     pv::digi_current_value(Proof_input(1) - 1) = 1;
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_ON);
-    EXPECT_EQ(r->in_alarm, 0);
-    EXPECT_EQ(r->value, 1.0);
+    Run_all_pending_tasks();
+    EXPECT_EQ(pv::alog_status(e), 0);
 }
 
 TEST_F(Staging, MissingProofCountsAsProvenAndSuspensionSkipsTheRaise)
@@ -157,13 +170,15 @@ TEST_F(Staging, MissingProofCountsAsProvenAndSuspensionSkipsTheRaise)
     Compressor_walk();
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_ON);
-    EXPECT_EQ(Alarm_record(ALARM_COMP_FAIL, 1, 1, 0)->value, 1.0);
+    Run_all_pending_tasks();
+    EXPECT_EQ(Alarm_test_entry(ALARM_COMP_FAIL, 1, 1, 0), -1);   // proven
     Timer32_set(&refr_hold_timers[0], 600);   // the rack's alarms are suspended
     Refr_set_compressor(2);
     Timer16_set(Comp_countdown(CPT_START_PROOF), 0);
     Compressor_walk();
     EXPECT_EQ(Status(2), CP_ON_NO_RESPONSE);
-    EXPECT_EQ(Alarm_record(ALARM_COMP_FAIL, 1, 2, 0), nullptr);
+    Run_all_pending_tasks();
+    EXPECT_EQ(Alarm_test_entry(ALARM_COMP_FAIL, 1, 2, 0), -1);
 }
 
 TEST_F(Staging, CurrentProofAndRunningWithoutCommand)
@@ -290,10 +305,10 @@ TEST_F(Staging, ShutdownHoldsAndReleasesTheOutputs)
 TEST_F(Staging, ShortCycleCountRaisesWithTheCount)
 {
     Group(1);
-    pv::almr_comp_short_cycle(0, 0) = 5;
+    Alarm_test_slot({.slot = 5, .def = ALARM_COMP_SHORT_CYCLE, .i1 = 1, .i2 = 1, .i3 = 0, .level = 8,
+                     .cycles = 1});
     pv::acfg_time_unit(5) = 1;
     pv::acfg_time_count(5) = 30;
-    pv::acfg_cycles(5) = 1;
     pv::syst_current_day_sec() = 3600;
     Pattern(0x1);
     Compressor_walk();
@@ -307,10 +322,11 @@ TEST_F(Staging, ShortCycleCountRaisesWithTheCount)
     EXPECT_EQ(pv::almr_cyc_comp_count(0, 0), 2);
     EXPECT_EQ(pv::almr_cyc_comp_index(0, 0), 2);
     EXPECT_EQ(pv::almr_cyc_comp_secs(0, 0, 1), 3700);
-    const ALARM_RECORD* r = Alarm_record(ALARM_COMP_SHORT_CYCLE, 1, 1, 0);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->value, 2.0);
-    EXPECT_EQ(r->in_alarm, 1);
+    Run_all_pending_tasks();
+    const int32_t e = Alarm_test_entry(ALARM_COMP_SHORT_CYCLE, 1, 1, 0);
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(pv::alog_trip_value(e), 20);   // two short cycles, in tenths
+    EXPECT_EQ(pv::alog_status(e), 1);
 }
 
 TEST_F(Staging, RunningCapacityStepsOverUnloadersOfStoppedCompressors)

@@ -1,0 +1,127 @@
+// The alarm definition rows generated from alarm/alarm_defs.txt: spot values, reserved rows, and
+// the parameters the rows name.
+#include <cstring>
+
+#include "alarm/alarmdef.h"
+#include "db/parmdef.h"
+#include "db_gen/parm_table.h"
+#include "tests/support/db_fixture.h"
+
+using AlarmDef = QzDbTest;
+
+TEST_F(AlarmDef, SpotValuesOfTheRows)
+{
+    // The power-meter alarms exist twice with the same numbers: read directly and through a
+    // generic node.
+    for (int32_t row = 207; row <= 224; ++row) {
+        SCOPED_TRACE(row);
+        const ALARM_DEF* d = Alarm_def(row);
+        const ALARM_DEF* twin = Alarm_def(row + 20);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(d->number, 530 + (row - 207));
+        EXPECT_EQ(twin->number, d->number);
+        EXPECT_EQ(d->slot_parm, twin->slot_parm);
+        EXPECT_EQ(d->point_kind, 6);
+        EXPECT_EQ(twin->point_kind, 16);
+        EXPECT_EQ(d->alarm_class, ALARM_CLASS_POWER_METER);
+    }
+    ASSERT_NE(Alarm_def(225), nullptr);
+    EXPECT_EQ(Alarm_def(225)->number, 756);
+    EXPECT_EQ(std::memcmp(Alarm_def(225), Alarm_def(245), sizeof(ALARM_DEF)), 0);
+    for (int32_t row = 194; row <= 199; ++row)
+        EXPECT_EQ(Alarm_def(row), nullptr) << row;
+    EXPECT_EQ(Alarm_def(-1), nullptr);
+    EXPECT_EQ(Alarm_def(ALARM_DEF_COUNT), nullptr);
+
+    struct Case {
+        int32_t row;
+        uint16_t number;
+        uint8_t mode, cls, condition, point_kind;
+        uint8_t index[3];
+        uint8_t sub, alt;
+        uint16_t unit, slot, status, action;
+        const char* name;
+    } cases[] = {
+        {0, 104, 0, 0, 5, 4, {254, 253, 255}, 0, 0, 2, alma_lo_case_temp, 0, 0, "Low_case_temp"},
+        {2, 101, 2, 0, 13, 4, {254, 253, 255}, 0, 0, 0, alma_sensor_fail, alma_gas_fail_stat,
+         alma_sensor_fail_action, "Sensor_Failure"},
+        {25, 411, 1, 4, 8, 1, {DK_SG, DK_CP, 255}, 0, 0, 0, almr_comp_short_cycle, 0, 0, "Comp_short_cycle"},
+        {38, 430, 0, 9, 0, 2, {DK_SG, DK_CT, DK_CA}, 0, 0, 2, almr_hi_case_temp, 0, 0, "High_Temperature"},
+        {52, 501, 2, 11, 9, 0, {255, 255, 255}, 0, 0, 0, almh_fire, 0, 0, "HVAC_fire"},
+        {66, 550, 2, 12, 12, 255, {DK_QZ81, 255, 255}, 0, 0, 0, alms_host_comm_error,
+         alms_host_comm_error_stat, alms_host_comm_fail_action, "Host_Comm_error"},
+        {72, 558, 2, 12, 9, 255, {252, 255, 255}, 0, 0, 0, alms_test_alarm, alms_test_alarm_stat,
+         alms_test_alarm_action, "Test_Alarm"},
+        {94, 608, 0, 15, 0, 5, {DK_AH, 255, 255}, 9, 0, 1, almh_rtc_hi_zone1_hum, 0, 0, "Zone1_hi_humidity"},
+        {129, 129, 2, 19, 12, 10, {254, 255, 255}, 0, 0, 0, 0, 0, 0, "BLANK5STAR"},
+        {139, 425, 2, 4, 9, 0, {DK_SG, DK_CP, 255}, 0, 1, 0, almr_comp_oil_fail, 0, 0, "Comp_oil_failure"},
+        {183, 560, 2, 12, 12, 255, {DK_NCBRO, 254, 255}, 0, 0, 0, alms_rcv_comm_error,
+         alms_rcv_comm_error_stat, alms_rcv_comm_fail_action, "I_O_Comm_error"},
+        {206, 755, 2, 26, 12, 16, {254, DK_GNALM, 255}, 0, 0, 0, almg_generic_qz2, almg_generic_qz2_stat,
+         almg_gn_action, "BLANK5STAR"},
+        {248, 475, 1, 28, 8, 1, {255, 255, 255}, 0, 0, 0, almr_exha_hi_resets, 0, 0, "Hi_inverter_resets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const ALARM_DEF* d = Alarm_def(c.row);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->number, c.number);
+        EXPECT_EQ(d->mode, c.mode);
+        EXPECT_EQ(d->alarm_class, c.cls);
+        EXPECT_EQ(d->condition, c.condition);
+        EXPECT_EQ(d->point_kind, c.point_kind);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(d->index_kind[k], c.index[k]) << k;
+        EXPECT_EQ(d->sub_index, c.sub);
+        EXPECT_EQ(d->alt_text, c.alt);
+        EXPECT_EQ(d->reserved, 0);
+        EXPECT_EQ(d->unit_kind, c.unit);
+        EXPECT_EQ(d->slot_parm, c.slot);
+        EXPECT_EQ(d->status_parm, c.status);
+        EXPECT_EQ(d->action_parm, c.action);
+        EXPECT_STREQ(ALARM_DEF_NAME[c.row], c.name);
+    }
+}
+
+TEST_F(AlarmDef, EveryNamedParameterCanBeReadAtItsIndexes)
+{
+    int32_t rows = 0;
+    for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
+        const ALARM_DEF* d = Alarm_def(def);
+        if (!d)
+            continue;
+        ++rows;
+        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm}) {
+            if (p == 0)
+                continue;
+            int32_t v = 0;
+            EXPECT_TRUE(Alarm_parm_get(p, 1, 1, 1, &v)) << def << " " << p;
+        }
+    }
+    EXPECT_EQ(rows, ALARM_DEF_COUNT - 6);
+}
+
+TEST_F(AlarmDef, ElementAccessChecksEveryIndex)
+{
+    int32_t v = -1;
+    EXPECT_FALSE(Alarm_parm_get(almr_comp_fail, 0, 1, 0, &v));   // SG 0
+    EXPECT_FALSE(Alarm_parm_get(almr_comp_fail, 6, 1, 0, &v));   // SG 6 of 5
+    EXPECT_FALSE(Alarm_parm_get(almr_comp_fail, 1, 10, 0, &v));  // CP 10 of 9
+    EXPECT_FALSE(Alarm_parm_get(9999, 1, 1, 1, &v));
+    EXPECT_FALSE(Alarm_parm_get(acfg_email_server, 1, 1, 1, &v));   // a text
+    EXPECT_EQ(v, -1);
+    EXPECT_NE(Alarm_parm_put(almr_comp_fail, 6, 1, 0, 3), 0);
+    // A point-indexed parameter takes the point number as its first index, also in its second
+    // dimension.
+    ASSERT_EQ(Alarm_parm_put(almg_generic_qz2_stat, 30, 140, 0, 1), 0);
+    EXPECT_TRUE(Alarm_parm_get(almg_generic_qz2_stat, 30, 140, 0, &v));
+    EXPECT_EQ(v, 1);
+    ASSERT_EQ(Alarm_parm_put(alma_def_exceed_stat, 100, 0, 0, 2), 0);
+    EXPECT_TRUE(Alarm_parm_get(alma_def_exceed_stat, 100, 0, 0, &v));
+    EXPECT_EQ(v, 2);
+    // Floats are read and written in tenths.
+    ASSERT_EQ(Alarm_parm_put(alog_trip_value, 5, 0, 0, -201), 0);
+    EXPECT_TRUE(Alarm_parm_get(alog_trip_value, 5, 0, 0, &v));
+    EXPECT_EQ(v, -201);
+}
