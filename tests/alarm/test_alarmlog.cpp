@@ -6,6 +6,7 @@
 #include "alarm/alarmlog.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_clock.h"
 #include "kernel/datetime.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
@@ -406,4 +407,19 @@ TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
     Flush();
     EXPECT_EQ(pv::alog_status(0), 0);
     EXPECT_EQ(pv::alms_test_alarm_stat(), 2);
+}
+
+TEST_F(AlarmLog, ANotificationWaitsForABufferAWhileThenIsDroppedAndCounted)
+{
+    Slot(12);
+    pv::acfg_enable(12) = ALARM_LEVEL_LOG_ONLY;
+    os_buffer_limit = os_buffers_out;
+    const uint32_t start = Host_tick_ms();
+    Alarm_slot_event_apply(12, 250, ALARM_CLASS_PRESSURE, 1);
+    EXPECT_EQ(alarm_msgs_dropped, 1u);
+    EXPECT_GE(Host_tick_ms() - start, static_cast<uint32_t>(ALARM_BUFFER_TRIES * 500 - 500));
+    os_buffer_limit = OS_BUFFER_BLOCKS;
+    // The entry itself is written.
+    EXPECT_EQ(pv::alog_count(), 1);
+    EXPECT_EQ(pv::alog_status(0), 1);
 }

@@ -1,0 +1,91 @@
+// Messages of any form reach the alarm task: alarm messages of the checks and the field nodes,
+// relay requests, remote acknowledgements, notifications and timer messages.  Every buffer
+// comes back and the log keeps its bounds.
+#include "alarm/alarmcheck.h"
+#include "alarm/alarmlog.h"
+#include "alarm/alarmout.h"
+#include "db/dbbind.h"
+#include "db/dbreset.h"
+#include "db/parmdef.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t HEADER = 7;   // kind, code (2), source (2), cmdret, length
+
+void Start()
+{
+    Kernel_vars_reset();
+    Kernel_reset();
+    Os_buffer_reset();
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
+        Db_set_row_default(i, DB_RESET_PLAIN);
+    Db_bind_kernel_vars();
+    Task_system_init();
+    Run_all_pending_tasks();
+    Alarm_reset();
+    task_table[ALRM_ID - 199].entry = Alarm_task;
+    // Every slot in use, with every action and level; the LED, a relay and a channel routed.
+    for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
+        pv::acfg_enable(s) = static_cast<uint8_t>(1 + s % 4);
+        pv::acfg_action(s) = static_cast<uint8_t>(1 + s % 8);
+        pv::acfg_lookup(s) = static_cast<uint8_t>(s % 194);
+        pv::acfg_arg1(s) = static_cast<uint8_t>(s % 5 + 1);
+    }
+    for (int32_t a = 0; a < ALARM_ACTIONS; ++a) {
+        pv::acfg_action_sel(ALARM_OUT_LED, a) = 1;
+        pv::acfg_action_sel(ALARM_OUT_RELAY_A, a) = static_cast<uint8_t>(a % 4);
+        pv::acfg_action_sel(ALARM_OUT_PHONE_1, a) = 1;
+    }
+    pv::glob_alarm_relay(0) = 3;
+    pv::acfg_rly_817_addr(0) = 0;
+    for (int i = 0; i < 2; ++i) {
+        MSG_BUF* m = nullptr;
+        Get_buffer(POOL_TASK, &m);
+        m->kind = MSG_INITIALIZE;
+        ajsend(ALRM_ID, 3, &m);
+        Run_all_pending_tasks();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = false;
+    if (!started) {
+        Start();
+        started = true;
+    }
+    Alarm_reset_group(3);
+    pv::acfg_suspend() = 0;
+    size_t at = 0;
+    while (size - at >= HEADER) {
+        const uint8_t* h = data + at;
+        const size_t length = h[6] < size - at - HEADER ? h[6] : size - at - HEADER;
+        MSG_BUF* m = nullptr;
+        if (!Get_buffer(h[0] % 3 == 1 ? POOL_ALARM : POOL_TASK, &m))
+            std::abort();
+        m->kind = static_cast<uint16_t>(h[0] % 4 == 3 ? MSG_TIMER : h[0] % 3 == 1 ? MSG_ALARM : MSG_DATA);
+        m->code = static_cast<uint16_t>(h[1] | h[2] << 8);
+        m->source = static_cast<uint16_t>(h[3] | h[4] << 8);
+        m->destination = ALRM_ID;
+        m->command = h[5];
+        m->length = h[6];   // as sent: the task must not trust it
+        std::memcpy(m->payload, h + HEADER, length);
+        ajsend(ALRM_ID, 3, &m);
+        Run_all_pending_tasks();
+        at += HEADER + length;
+    }
+    if (os_buffers_out != 0 || pv::alog_count() > ALARM_LOG_SIZE || pv::alog_cursor() >= ALARM_LOG_SIZE ||
+        pv::alog_network_count() > ALARM_NETWORK_LIST || pv::alog_network_index() >= ALARM_NETWORK_LIST)
+        std::abort();
+    for (int32_t s = 0; s < ALARM_SLOTS; ++s)
+        if (pv::acfg_in_log(s) > ALARM_IN_LOG_CLEARED)
+            std::abort();
+    return 0;
+}
