@@ -3,6 +3,7 @@
 #include "alarm/alarmlog.h"
 #include "alarm/alarmout.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 
 int32_t iAlmRxType = 0;
 
@@ -48,4 +49,8 @@ void Alarm_channel_reset()
 {
     current_channel = 0;
     iAlmRxType = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmchan", Alarm_channel_reset};
 }

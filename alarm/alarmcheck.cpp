@@ -6,6 +6,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"
@@ -14,7 +15,6 @@ uint32_t alarm_reports_dropped = 0;
 
 namespace {
 
-constexpr int32_t FRONT_END = 46;
 constexpr int32_t TENTHS = 10;
 constexpr int32_t SECONDS_PER_DAY = 86400;
 // The tenths value a message carries is a signed 16-bit word.
@@ -80,7 +80,7 @@ int32_t Clamp_msg(int64_t tenths)
 // a slot that is not checked.
 int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
 {
-    if (unit_type == FRONT_END)
+    if (unit_type == UNIT_TYPE_FRONT_END)
         return -1;
     const ALARM_DEF* d = Alarm_def(def);
     if (!d || d->slot_parm == 0)
@@ -276,7 +276,7 @@ void Alarm_slot_send_state(int32_t slot, int32_t state, int32_t tenths)
 
 void Alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
 {
-    if (unit_type == FRONT_END)
+    if (unit_type == UNIT_TYPE_FRONT_END)
         return;
     const ALARM_DEF* d = Alarm_def(def);
     if (!d || (state != ALARM_STATE_CLEAR && state != ALARM_STATE_SET && state != ALARM_STATE_CLEAR_ALL))
@@ -353,4 +353,8 @@ int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32
 void Alarm_check_reset()
 {
     alarm_reports_dropped = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmcheck", Alarm_check_reset};
 }

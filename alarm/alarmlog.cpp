@@ -15,6 +15,7 @@
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
@@ -26,7 +27,6 @@ uint32_t alarm_msgs_dropped = 0;
 
 namespace {
 
-constexpr int32_t CONTROLLER = 81;
 constexpr int32_t TIMER_UNUSED = -1;
 
 // Periods of the task's own timers, and the first interval after a later initialisation.
@@ -376,7 +376,7 @@ void Start_ms(int32_t id, int32_t ms)
 
 void Initialize()
 {
-    if (unit_type != CONTROLLER)
+    if (unit_type != UNIT_TYPE_CONTROLLER)
         return;
     if (!alarm_timers_created) {
         alarm_timers_created = 1;
@@ -648,7 +648,7 @@ void Alarm_event_apply(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t 
 void Alarm_send_notify(int32_t entry, int32_t point)
 {
     (void)point;   // the value text of the later alarm texts takes it
-    if (unit_type != CONTROLLER || entry < 0 || entry >= ALARM_LOG_SIZE)
+    if (unit_type != UNIT_TYPE_CONTROLLER || entry < 0 || entry >= ALARM_LOG_SIZE)
         return;
     const int32_t e = entry;
     int32_t unit = 0;
@@ -859,10 +859,6 @@ void Alarm_log_reset()
     test_clear_calls = 0;
 }
 
-void Alarm_reset()
-{
-    Alarm_log_reset();
-    Alarm_check_reset();
-    Alarm_outputs_reset();
-    Alarm_channel_reset();
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmlog", Alarm_log_reset};
 }

@@ -109,6 +109,3 @@ MSG_BUF* Alarm_wait_buffer();
 // The task's globals back to their start; the timers are not deleted (the kernel's reset frees
 // them).
 void Alarm_log_reset();
-// Every global of the alarm module back to its start: the task, the checks, the outputs and the
-// channels.
-void Alarm_reset();

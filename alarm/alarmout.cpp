@@ -8,6 +8,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"
 
@@ -591,4 +592,8 @@ void Alarm_outputs_reset()
     alarm_led_state = 0;
     alarm_buzzer_state = 0;
     alarm_int_relay_state = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmout", Alarm_outputs_reset};
 }

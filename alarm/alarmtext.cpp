@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "alarm/alarmdef.h"
+#include "host/host_reset.h"
 
 uint8_t alm_lang = 0;
 const int32_t ALARM_PHRASE_STAT = 0;
@@ -45,3 +46,9 @@ bool Alarm_report_lines(char* out, size_t size, int32_t)
 }
 
 void Alarm_info_log_add(int32_t) {}
+
+void Alarm_text_reset() { alm_lang = 0; }
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmtext", Alarm_text_reset};
+}

@@ -8,6 +8,8 @@
 
 // Language (0 to 7) of alarm texts, independent of the MMI's language.
 extern uint8_t alm_lang;
+// The texts' globals back to their start.
+void Alarm_text_reset();
 
 // The text of a phrase in alm_lang.
 const char* Alarm_phrase(int32_t phrase_id);

@@ -10,6 +10,7 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 #include "kernel/kernel.h"
 
 #include <cstdio>
@@ -22,12 +23,11 @@ constexpr int32_t SLOT = 42;
 
 void Defaults()
 {
+    Reset_all();
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
-    Kernel_reset();
     Task_system_init();
     Run_all_pending_tasks();
-    Alarm_reset();
     task_table[ALRM_ID - 199].entry = Alarm_task;
 }
 

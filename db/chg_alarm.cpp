@@ -8,6 +8,7 @@
 #include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 CHG_ALARM_ACK_FN acknowledge_hook = nullptr;
 
-constexpr int32_t CONTROLLER = 81;
 constexpr int32_t ACK_REFUSED = 65535;
 constexpr int32_t LEVEL_DELETE = 5;
 constexpr int32_t LEVEL_DISABLED = 0;
@@ -199,6 +199,8 @@ void Clear_schedules(int32_t first, int32_t last)
 
 void Chg_alarm_install(CHG_ALARM_ACK_FN acknowledge) { acknowledge_hook = acknowledge; }
 
+void Chg_alarm_reset() { acknowledge_hook = nullptr; }
+
 void Chg_alarm_cmd_reset_group(int32_t group)
 {
     const int32_t cmd[DB_GLOBAL_CMD_WORDS] = {DB_CMD_ALARM, group};
@@ -210,7 +212,7 @@ DB_STATUS Chg_alog_acknowledge(PARM_CB_ARGS* args)
     // Every write counts, unchanged ones too.
     const int32_t entry = Dim(args, DK_ALRMS);
     const int32_t v = New_num(args);
-    if (unit_type == CONTROLLER && v != 0 && acknowledge_hook)
+    if (unit_type == UNIT_TYPE_CONTROLLER && v != 0 && acknowledge_hook)
         acknowledge_hook(entry);
     Db_putval(static_cast<int32_t>(Time_to_seconds()), alog_secs_acked, entry);
     return v == ACK_REFUSED ? DB_VAL : DB_AOK;
@@ -391,4 +393,8 @@ DB_STATUS Chg_acfg_comm_use_printer(PARM_CB_ARGS* args)
     if (args->written != 0 && New_num(args) == 0)
         Clear_schedules(PRINTER_CHANNEL, PRINTER_CHANNEL);
     return DB_AOK;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/chg_alarm", Chg_alarm_reset};
 }

@@ -25,6 +25,8 @@ void Chg_alarm_cmd_reset_group(int32_t group);
 // The alarm task's acknowledgement of log entry 1 to 250 (its outputs and notification).
 using CHG_ALARM_ACK_FN = void (*)(int32_t entry);
 void Chg_alarm_install(CHG_ALARM_ACK_FN acknowledge);
+// Back to no acknowledgement installed.
+void Chg_alarm_reset();
 
 // The configuration list shows a rooftop unit while list_class holds this value.
 constexpr int32_t LIST_CLASS_ROOFTOP = 15;

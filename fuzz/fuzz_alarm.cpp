@@ -5,30 +5,30 @@
 #include "alarm/alarmlog.h"
 #include "alarm/alarmout.h"
 #include "db/dbbind.h"
+#include "db/dbmem.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/kernel.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr size_t HEADER = 7;   // kind, code (2), source (2), cmdret, length
 
-void Start()
+// The configured database, taken once and restored before every input.
+std::vector<uint8_t> memory_copy;
+std::vector<uint8_t> work_copy;
+
+void Configure_database()
 {
-    Kernel_vars_reset();
-    Kernel_reset();
-    Os_buffer_reset();
+    Reset_all();
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
-    Db_bind_kernel_vars();
-    Task_system_init();
-    Run_all_pending_tasks();
-    Alarm_reset();
-    task_table[ALRM_ID - 199].entry = Alarm_task;
     // Every slot in use, with every action and level; the LED, a relay and a channel routed.
     for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
         pv::acfg_enable(s) = static_cast<uint8_t>(1 + s % 4);
@@ -43,6 +43,21 @@ void Start()
     }
     pv::glob_alarm_relay(0) = 3;
     pv::acfg_rly_817_addr(0) = 0;
+    const auto* mem = reinterpret_cast<const uint8_t*>(&db_memory);
+    memory_copy.assign(mem, mem + sizeof db_memory);
+    work_copy.assign(db_work, db_work + DB_WORK_SIZE);
+}
+
+// Every module at its start, the configured database, and the alarm task started.
+void Start()
+{
+    Reset_all();
+    std::memcpy(&db_memory, memory_copy.data(), memory_copy.size());
+    std::memcpy(db_work, work_copy.data(), work_copy.size());
+    Db_bind_kernel_vars();
+    Task_system_init();
+    Run_all_pending_tasks();
+    task_table[ALRM_ID - 199].entry = Alarm_task;
     for (int i = 0; i < 2; ++i) {
         MSG_BUF* m = nullptr;
         Get_buffer(POOL_TASK, &m);
@@ -56,13 +71,12 @@ void Start()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool started = false;
-    if (!started) {
-        Start();
-        started = true;
+    static bool configured = false;
+    if (!configured) {
+        Configure_database();
+        configured = true;
     }
-    Alarm_reset_group(3);
-    pv::acfg_suspend() = 0;
+    Start();
     size_t at = 0;
     while (size - at >= HEADER) {
         const uint8_t* h = data + at;

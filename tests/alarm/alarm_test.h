@@ -9,10 +9,9 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 
-// The alarm task installed with its globals at their start (call after the database fixture).
+// The alarm task installed (the fixture has reset its globals).
 inline void Alarm_test_install()
 {
-    Alarm_reset();
     task_table[ALRM_ID - 199].entry = Alarm_task;
 }
 

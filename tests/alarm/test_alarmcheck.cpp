@@ -38,7 +38,6 @@ protected:
         QzDbTest::SetUp();
         Task_system_init();
         Run_all_pending_tasks();
-        Alarm_reset();
         seen.clear();
         task_table[ALRM_ID - 199].entry = Capture;
     }
@@ -228,18 +227,18 @@ TEST_F(AlarmCheck, NoCheckWithoutAnEnabledSlot)
         {"index outside", [] {}, ALARM_HI_SUCTION_PSI, 6},
         {"reserved row", [] {}, 194, 1},
         {"definition 250", [] {}, 250, 1},
-        {"front end", [] { unit_type = 46; }, ALARM_HI_SUCTION_PSI, 1},
+        {"front end", [] { unit_type = UNIT_TYPE_FRONT_END; }, ALARM_HI_SUCTION_PSI, 1},
     };
     for (const Case& c : cases) {
         Suction_slot(2, 200);
-        unit_type = 81;
+        unit_type = UNIT_TYPE_CONTROLLER;
         c.prepare();
         seen.clear();
         EXPECT_EQ(Alarm_check(c.def, c.i1, 0, 0, 99.0), 0) << c.what;
         EXPECT_TRUE(Sent().empty()) << c.what;
         EXPECT_EQ(pv::acfg_trip_timer(SLOT), ALARM_TIMER_IDLE) << c.what;
     }
-    unit_type = 81;
+    unit_type = UNIT_TYPE_CONTROLLER;
     // Every definition that is checked against a slot has no slot in a fresh database.
     Qz_db_plain_defaults();
     for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {

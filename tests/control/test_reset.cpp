@@ -8,6 +8,8 @@
 
 #include "Mmi/mmiboot.h"
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmlog.h"
+#include "alarm/alarmout.h"
 #include "control/patterns.h"
 #include "control/refr_task.h"
 #include "control/refrigerant.h"
@@ -38,7 +40,7 @@ TEST_F(ResetAll, EveryModuleOfTheSuiteIsInTheTable)
     for (const char* name :
          {"host/clock", "host/console", "host/pump", "host/timer", "host/win_timer", "host/zone",
           "kernel/datetime", "kernel/kvars", "kernel/msgbuf", "kernel/sched", "db/dbget", "db/dbmem",
-          "db/dbput", "db/dbtypes", "alarm/alarmcheck", "link/globalput", "Mmi/mmiboot",
+          "db/dbput", "db/dbtypes", "alarm/alarmcheck", "alarm/alarmlog", "alarm/alarmout", "link/globalput", "Mmi/mmiboot",
           "system/smon", "control/patterns", "control/refr_plant", "control/refr_task",
           "control/refrigerant", "control/staging", "control/suction"})
         EXPECT_NE(Reset_find(name), nullptr) << name;
@@ -59,11 +61,9 @@ TEST_F(ResetAll, PutsTheGlobalsOfEveryLayerBackAtTheirStart)
     // Subsystems.
     gp_buf_len = 12;
     lcd_is_up = 1;
-    const ALARM_DEF_USE* use = Alarm_def_use(ALARM_ALMS_SUSPEND);
-    ASSERT_NE(use, nullptr);
-    Db_putval(7, use->slot_pnum, 1);
-    Alarm_check(ALARM_ALMS_SUSPEND, 1, 0, 0, 0);
-    ASSERT_NE(Alarm_record(ALARM_ALMS_SUSPEND, 1, 0, 0), nullptr);
+    alarm_reports_dropped = 4;
+    alarm_timers_created = 1;
+    alarm_led_state = 1;
     // System tasks.
     smon_control_started = 1;
     mmit_first_wake = 0;
@@ -91,7 +91,9 @@ TEST_F(ResetAll, PutsTheGlobalsOfEveryLayerBackAtTheirStart)
     EXPECT_EQ(last_get_err, 0);
     EXPECT_EQ(gp_buf_len, 0);
     EXPECT_EQ(lcd_is_up, 0);
-    EXPECT_EQ(Alarm_record(ALARM_ALMS_SUSPEND, 1, 0, 0), nullptr);
+    EXPECT_EQ(alarm_reports_dropped, 0u);
+    EXPECT_EQ(alarm_timers_created, 0);
+    EXPECT_EQ(alarm_led_state, 0);
     EXPECT_EQ(smon_control_started, 0);
     EXPECT_EQ(mmit_first_wake, 1);
     EXPECT_EQ(rack, 0);

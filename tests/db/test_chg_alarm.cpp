@@ -221,10 +221,10 @@ TEST_F(ChgAlarm, AcknowledgingAnEntry)
     // 65535 is refused after the acknowledgement; on the front end nothing is acknowledged.
     EXPECT_EQ(Db_putval(65535, alog_acknowledge, 7), DB_VAL);
     EXPECT_EQ(pv::alog_acknowledge(6), 0x0201);
-    unit_type = 46;
+    unit_type = UNIT_TYPE_FRONT_END;
     EXPECT_EQ(Db_putval(0x0301, alog_acknowledge, 7), DB_AOK);
     EXPECT_EQ(acknowledged.size(), 3u);
-    unit_type = 81;
+    unit_type = UNIT_TYPE_CONTROLLER;
 }
 
 TEST_F(ChgAlarm, FewerChannelsSwitchTheirSchedulesOff)
