@@ -55,6 +55,10 @@
 // Network (host_net.h)
 //   Tcp_port_in_use, Tcp_connect_test, Find_free_web_port, Read_mac_address, Host_net_reset;
 //   web_port_text, LocalWebAddress, own_ip_text, mac_address_text.
+// Link transport between programs (host_link.h)
+//   Link_initialize, Link_uninitialize, Link_name_service, Link_connect, Link_disconnect,
+//   Link_poke, Link_get_last_error, Link_query_partner, Link_set_dir, Link_dir,
+//   Link_set_watcher, Link_readable, Link_poll, Link_parse_frame, Link_reset.
 #pragma once
 
 #include "host/host_clock.h"
@@ -63,6 +67,7 @@
 #include "host/host_filestat.h"
 #include "host/host_lines.h"
 #include "host/host_ini.h"
+#include "host/host_link.h"
 #include "host/host_msgbox.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"

@@ -2,6 +2,7 @@
 
 #include "host/host_clock.h"
 #include "host/host_lines.h"
+#include "host/host_link.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
 #include "host/host_window.h"
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -40,6 +42,24 @@ int signal_pipe[2] = {-1, -1};
 // answered at once, so that nothing keeps the program from its exit path.
 QMessageBox* open_box = nullptr;
 bool close_requested = false;
+// The link transport's sockets: what arrives is read in the main loop.
+std::map<int, QSocketNotifier*> link_notifiers;
+
+void Watch_link_socket(int fd, bool watch)
+{
+    auto it = link_notifiers.find(fd);
+    if (it != link_notifiers.end()) {
+        // Closed from inside its own handler, perhaps: Qt deletes it later.
+        it->second->setEnabled(false);
+        it->second->deleteLater();
+        link_notifiers.erase(it);
+    }
+    if (!watch)
+        return;
+    auto* n = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(n, &QSocketNotifier::activated, [fd] { Link_readable(fd); });
+    link_notifiers[fd] = n;
+}
 
 // Platforms that show nothing: a box there would wait for an answer no one can give.
 bool Has_display()
@@ -185,6 +205,7 @@ bool Qt_host_init(int* argc, char** argv)
         std::signal(SIGTERM, On_signal);
         std::signal(SIGINT, On_signal);
     }
+    Link_set_watcher(Watch_link_socket);
     return true;
 }
 
@@ -238,6 +259,10 @@ void Qt_watch_stdin(STDIN_LINE_FN on_line, void (*on_end)(), size_t max_line)
 
 void Qt_host_exit()
 {
+    Link_set_watcher(nullptr);
+    for (auto& [fd, n] : link_notifiers)
+        delete n;
+    link_notifiers.clear();
     stdin_notifier.reset();
     Host_xthread_close();
     xthread_notifier.reset();

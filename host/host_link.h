@@ -1,0 +1,129 @@
+// Conversations between programs on one desktop: the link transport.  A program registers named
+// services, connects to another program's service on a topic, pokes named items with binary data
+// into a conversation and ends it.  Each service is a Unix-domain socket in the rendezvous
+// directory; each conversation is one socket connection.
+//
+// Callbacks run only on the main thread, from the host's main loop: in the posted dispatch mode
+// every received request becomes a posted host message that runs the instance's callback (so it
+// also runs inside nested pumps, never inside a transport call); in the direct mode (programs
+// without a host pump, such as the relay) the callback runs at once when the main loop reads the
+// request, but never nested inside another direct callback or a blocked write.
+//
+// A poke with a time-out waits for the partner's acknowledgement and only for it: every other
+// request that arrives meanwhile is queued, so two single-threaded programs that poke each other
+// cannot deadlock.  A poke with LINK_TIMEOUT_ASYNC is written and not acknowledged.
+//
+// Frames: an 8-byte header (body length, type, flag, transaction number; host byte order), then
+// the body, at most LINK_FRAME_MAX bytes.  A frame that is oversized, of an unknown type or
+// shorter than its type requires closes its conversation.
+//
+// The rendezvous directory: the environment variable QZ817_LINK_DIR when set, else the directory
+// given with Link_set_dir (the settings file's key), else "$XDG_RUNTIME_DIR/qz817-link", else
+// "/tmp/qz817-link-<uid>".  It is created (mode 0700) when missing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+using LINK_INST = uint32_t;    // a transport instance; 0 none
+using LINK_HCONV = uint32_t;   // a conversation; 0 none
+
+enum LINK_XTYP : uint32_t {
+    LINK_XTYP_CONNECT = 1,      // a client asks for a conversation on service and topic
+    LINK_XTYP_POKE = 2,         // an item with data arrives
+    LINK_XTYP_DISCONNECT = 3,   // the partner ended the conversation
+};
+
+// A callback's answer to a poke that it handled.
+constexpr uint32_t LINK_FACK = 0x8000;
+// Clipboard format of the pokes.
+constexpr uint16_t LINK_CF_TEXT = 1;
+// Time-out value of a poke that waits for nothing.
+constexpr uint32_t LINK_TIMEOUT_ASYNC = 0xFFFFFFFF;
+
+// Last-error numbers.
+constexpr uint32_t LINK_ERR_INVALIDPARAMETER = 0x4006;
+constexpr uint32_t LINK_ERR_NOTPROCESSED = 0x4009;      // the partner did not handle the poke
+constexpr uint32_t LINK_ERR_NO_CONV_ESTABLISHED = 0x400A;
+constexpr uint32_t LINK_ERR_POKEACKTIMEOUT = 0x400B;
+constexpr uint32_t LINK_ERR_SERVER_DIED = 0x400E;       // the conversation ended during a poke
+
+constexpr size_t LINK_FRAME_MAX = 4096;   // body bytes of a frame
+constexpr size_t LINK_HEADER_SIZE = 8;
+constexpr size_t LINK_NAME_MAX = 255;     // characters of a service, topic or item name
+
+// What a callback receives.  Texts are terminated; data is valid during the call only.
+struct LINK_CB_ARGS {
+    LINK_XTYP type;
+    LINK_HCONV hconv;
+    const char* service;   // CONNECT: the service asked for
+    const char* topic;     // CONNECT: the topic asked for
+    const char* item;      // POKE
+    uint16_t format;       // POKE
+    const uint8_t* data;   // POKE
+    size_t size;           // POKE
+};
+// CONNECT: non-zero accepts.  POKE: LINK_FACK when handled, 0 when not.  DISCONNECT: ignored.
+using LINK_CALLBACK = uint32_t (*)(void* user, const LINK_CB_ARGS& args);
+
+enum LINK_DISPATCH : uint8_t { LINK_DISPATCH_POSTED, LINK_DISPATCH_DIRECT };
+
+// Instances (at most 8 at once).  0 when none is free or no callback is given.
+LINK_INST Link_initialize(LINK_CALLBACK callback, void* user, LINK_DISPATCH mode);
+// Ends every conversation and service of the instance.
+void Link_uninitialize(LINK_INST inst);
+
+// Registers (or removes) a service.  Registering a name that a running program holds fails; a
+// name left behind by a program that ended is taken over.  The first service an instance
+// registers names it to the partners it connects to.
+bool Link_name_service(LINK_INST inst, const char* service, bool register_it);
+
+// Opens a conversation with the program that registered `service`.  The partner's callback
+// decides on it later: a refusal ends the conversation (LINK_XTYP_DISCONNECT).  0 when no program
+// holds the service (last error LINK_ERR_NO_CONV_ESTABLISHED).
+LINK_HCONV Link_connect(LINK_INST inst, const char* service, const char* topic);
+// Ends a conversation; the partner gets LINK_XTYP_DISCONNECT, this side no callback.
+bool Link_disconnect(LINK_HCONV hconv);
+
+// Pokes an item: with a time-out in ms, waits for the acknowledgement (true when the partner
+// handled it); with LINK_TIMEOUT_ASYNC, true once written.  Data of at most
+// LINK_FRAME_MAX - 3 - item length bytes.
+bool Link_poke(LINK_HCONV hconv, const char* item, const void* data, size_t size,
+               uint16_t format, uint32_t timeout_ms);
+
+// The instance's last error, then cleared; 0 when none.
+uint32_t Link_get_last_error(LINK_INST inst);
+
+// The name of the service the partner registered first (empty when it registered none).
+bool Link_query_partner(LINK_HCONV hconv, char* out, size_t out_size);
+
+// Rendezvous directory (see above); null or empty: the default.
+void Link_set_dir(const char* path);
+// The directory in use now.
+const char* Link_dir();
+
+// Main-loop watching: the hook is told of every socket the transport opens (watch true) and
+// closes (false); the main loop calls Link_readable when one of them can be read.  Programs
+// without such a loop call Link_poll, which waits up to timeout_ms (-1 for ever) for any socket
+// and handles what arrived; it returns the number of sockets handled.
+using LINK_WATCH_FN = void (*)(int fd, bool watch);
+void Link_set_watcher(LINK_WATCH_FN watch);
+void Link_readable(int fd);
+int Link_poll(int timeout_ms);
+
+// The frame reader's view of one frame.
+struct LINK_FRAME {
+    uint8_t type;
+    uint8_t flag;
+    uint32_t xact;
+    const char* name[3];     // CONNECT: service, topic, partner; POKE: item in name[0]
+    uint16_t format;         // POKE
+    const uint8_t* data;     // POKE
+    size_t size;             // POKE
+};
+// Reads one frame from bytes received: the bytes it takes (> 0), 0 when more bytes are needed,
+// -1 when the bytes are not a valid frame.
+long Link_parse_frame(const uint8_t* bytes, size_t len, LINK_FRAME* out);
+
+// Back to the start: every conversation, service and instance closed, queued requests dropped,
+// the watcher and directory cleared (tests and program start).
+void Link_reset();
