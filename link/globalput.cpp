@@ -1,11 +1,19 @@
 #include "link/globalput.h"
 
+#include "db/dbget.h"
+#include "db/dbmem.h"
 #include "db/dbput.h"
+#include "db/dbsel.h"
+#include "db/dbtrace.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
+#include "link/linkmsg.h"
+#include "link/linksvc.h"
+#include "link/xfer.h"
 #include "host/host_console.h"
 #include "host/host_reset.h"
 
@@ -144,7 +152,302 @@ void Global_put_flush()
     std::memcpy(m->payload, gp_buf, gp_buf_len);
     gp_buf_len = 0;
     Db_unlock();
-    Send_task_msg(m);
+    // While a transfer runs the changes wait for its end.
+    if (Xfer_running())
+        Xfer_hold_glput(m);
+    else
+        Send_task_msg(m);
 }
 
 void Global_put_install() { Db_set_global_put_sink(Global_put_queue); }
+
+namespace {
+constexpr int ITEM_INDEX_MAX = 4;
+constexpr int PARAM_HEADER = 12;          // code-828 record before its value area
+constexpr int PARAM_SELECTORS = 4;
+constexpr int32_t PNUM_VERSION = 1001;    // read as the layout's extended version word
+constexpr int CONTROLLER_ADDR_LIMIT = 10;
+constexpr float TENTHS = 10.0f;
+
+// The local put that stores an item of each type code, and the stored type it writes.
+struct ITEM_STORE {
+    int32_t call;
+    int32_t type;
+};
+constexpr int32_t CALL_PUTB = 19, CALL_PUTW = 20, CALL_PUTF = 21, CALL_PUTT = 22, CALL_PUTI = 23,
+                  CALL_PUTS = 24, CALL_PUTA = 25;
+constexpr int32_t CALL_GET = 0, CALL_GL_HBPUT = 30, CALL_GL_PUT = 31;
+
+bool Item_store(uint8_t code, ITEM_STORE* out)
+{
+    switch (code) {
+    case GP_BYTE: *out = {CALL_PUTB, DB_BYTE}; return true;
+    case GP_WORD: *out = {CALL_PUTW, DB_WORD}; return true;
+    case GP_TENTHS2:
+    case GP_TENTHS4: *out = {CALL_PUTF, DB_FLOAT}; return true;
+    case GP_SWORD: *out = {CALL_PUTT, DB_SWORD}; return true;
+    case GP_INT: *out = {CALL_PUTI, DB_INT}; return true;
+    case GP_TEXT: *out = {CALL_PUTS, DB_STRING}; return true;
+    case GP_RECORD: *out = {CALL_PUTA, DB_ARRAY}; return true;
+    default: return false;
+    }
+}
+
+uint16_t Get16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+bool Mon_gl_put() { return Link_trace_on("MonGlPut"); }
+
+void Trace_receive_header(const MSG_BUF* m)
+{
+    char when[64];
+    Format_date_time(when, sizeof when, nullptr, 20, pv::syst_mmiunits_date(),
+                     pv::syst_mmiunits_time());
+    PcPrintf("**** GLPUT received %s, unit=%d, msglen=%d: ****\n", when, this_81_addr, m->length);
+}
+
+uint16_t Dbif_word(int unit) { return static_cast<uint16_t>(unit << 8 | DBIF_ID); }
+
+MSG_BUF* Wait_for_buffer()
+{
+    MSG_BUF* m = nullptr;
+    while (!Get_buffer(POOL_TASK, &m))
+        Task_delay(0, 0, Ms_to_ticks(100));
+    return m;
+}
+
+// Code 824 to a front end of the connection table.
+void Address_to_front_end(MSG_BUF* m, uint8_t code, uint16_t source)
+{
+    m->code = UMSG_GLPUT;
+    m->source = source;
+    m->destination = Dbif_word(Uconn_peer_unit(code));
+    m->sub_address = 0;
+    m->tag = 0;
+    Msg_set_port_mode(m, Uconn_peer_port(code), 1);
+    m->command = CMD_UNIT;
+}
+
+// The selectors of a code-828 record; false when one of them is a marker that takes a pointer.
+bool Read_selectors(const MSG_BUF* m, uint16_t sel[PARAM_SELECTORS])
+{
+    for (int i = 0; i < PARAM_SELECTORS; ++i) {
+        sel[i] = Get16(m->payload + 4 + 2 * i);
+        if (sel[i] == DB_IDX_VECTOR || sel[i] == DB_IDX_VECTOR_NTH || sel[i] == DB_IDX_POINT_BYTES)
+            return false;
+    }
+    return true;
+}
+
+// The selection of a code-828 record: all four selectors for a point-indexed row, else the last
+// three.
+DB_ARGS Param_args(int32_t row, const uint16_t sel[PARAM_SELECTORS])
+{
+    if (parm_def[row].point_role == POINT_ROLE_INDEXED)
+        return Db_args(sel[0], sel[1], sel[2], sel[3]);
+    return Db_args(sel[1], sel[2], sel[3]);
+}
+}  // namespace
+
+void Glput_receive(const MSG_BUF* m)
+{
+    const bool trace = Mon_gl_put();
+    if (trace)
+        Trace_receive_header(m);
+    const size_t len = m->length < MSG_PAYLOAD_MAX ? m->length : MSG_PAYLOAD_MAX;
+    const uint8_t* p = m->payload;
+    size_t pos = 0;
+    while (pos + 3 <= len) {
+        const int32_t pnum = Get16(p + pos);
+        const uint8_t code = p[pos + 2] >> 4;
+        const int count = p[pos + 2] & 0x0F;
+        pos += 3;
+        if (count > ITEM_INDEX_MAX) {
+            if (trace)
+                PcPrintf("GL: ***** Bad index count (%d) -- aborting...\n", count);
+            return;
+        }
+        if (pos + 2u * count > len)
+            return;
+        DB_ARGS args{};
+        args.count = count;
+        for (int i = 0; i < count; ++i)
+            args.v[i] = Get16(p + pos + 2 * i);
+        pos += 2u * count;
+        ITEM_STORE store;
+        if (!Item_store(code, &store)) {
+            if (trace)
+                PcPrintf("GL: ***** Bad data type (%d) -- aborting...\n", code);
+            return;
+        }
+        // The value, in the form its local put takes.
+        uint8_t value[GP_BUF_SIZE + 1] = {};
+        size_t n = 0;
+        switch (code) {
+        case GP_BYTE: n = 1; break;
+        case GP_WORD:
+        case GP_SWORD:
+        case GP_TENTHS2: n = 2; break;
+        case GP_INT:
+        case GP_TENTHS4: n = 4; break;
+        default:
+            if (pos >= len)
+                return;
+            n = p[pos++];
+            break;
+        }
+        if (pos + n > len)
+            return;
+        std::memcpy(value, p + pos, n);
+        pos += n;
+        if (code == GP_TENTHS2 || code == GP_TENTHS4) {
+            int32_t tenths = 0;
+            if (code == GP_TENTHS2) {
+                int16_t t;
+                std::memcpy(&t, value, 2);
+                tenths = t;
+            } else
+                std::memcpy(&tenths, value, 4);
+            const float f = static_cast<float>(tenths) / TENTHS;
+            std::memcpy(value, &f, sizeof f);
+        }
+        const int32_t row = Db_parm_index(pnum);
+        if (code == GP_RECORD && (row < 0 || n != parm_def[row].elem_size)) {
+            if (trace)
+                PcPrintf("GL: ***** Record of %d bytes for %d skipped\n", static_cast<int>(n), pnum);
+            continue;
+        }
+        if (trace)
+            PcPrintf("GL: ");
+        const int32_t status = Db_put_core(store.call, store.type, value, pnum, args);
+        if (trace)
+            Db_trace_call(1, store.type, row, status, store.call, value, pnum, args, "");
+    }
+}
+
+void Glput_pass_on(const MSG_BUF* msg, int sender_slot)
+{
+    if (pv::syst_num_of_connected_units() <= 2)
+        return;
+    const uint8_t sender = pv::syst_uconn_info(sender_slot);
+    for (int s = 1; s <= UCONN_SLOTS; ++s) {
+        const uint8_t code = pv::syst_uconn_info(s);
+        if (s == sender_slot || code == UCONN_NONE || code == sender)
+            continue;
+        MSG_BUF* copy = Wait_for_buffer();
+        std::memcpy(copy, msg, msg->length + 16u);
+        Address_to_front_end(copy, code, Dbif_word(this_81_addr));
+        Send_task_msg(copy);
+    }
+}
+
+void Glput_send(MSG_BUF* m)
+{
+    if (m->length == 0) {
+        Release_buffer(m, DBIF_ID);
+        return;
+    }
+    if (unit_type == 46) {
+        m->code = UMSG_GLPUT;
+        m->source = Dbif_word(this_unit_addr);
+        m->destination = Dbif_word(this_81_addr);
+        m->sub_address = 0;
+        m->tag = 0;
+        Msg_set_port_mode(m, this_81_connport, 1);
+        m->command = CMD_UNIT;
+        Send_task_msg(m);
+        return;
+    }
+    int slots[UCONN_SLOTS];
+    int n = 0;
+    for (int s = 1; s <= UCONN_SLOTS; ++s)
+        if (pv::syst_uconn_info(s) != UCONN_NONE)
+            slots[n++] = s;
+    if (n == 0) {
+        Release_buffer(m, DBIF_ID);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        MSG_BUF* out = m;
+        if (i < n - 1) {
+            out = Wait_for_buffer();
+            std::memcpy(out, m, m->length + 16u);
+        }
+        Address_to_front_end(out, pv::syst_uconn_info(slots[i]), Dbif_word(this_unit_addr));
+        Send_task_msg(out);
+    }
+}
+
+void Param_read_remote(MSG_BUF* m)
+{
+    const uint8_t type = m->payload[0];
+    const int32_t pnum = Get16(m->payload + 2);
+    if (pnum == PNUM_VERSION) {
+        std::memcpy(m->payload + PARAM_HEADER, &sram.ver_ext, sizeof sram.ver_ext);
+        m->command = DB_AOK;
+        m->length = PARAM_HEADER + sizeof sram.ver_ext;
+        return;
+    }
+    uint16_t sel[PARAM_SELECTORS];
+    const int32_t row = Db_parm_index(pnum);
+    int32_t status = DB_AOK;
+    uint32_t size = 0;
+    if (row < 0)
+        status = DB_PNUM;
+    else if ((type & 0x0F) > DB_ARRAY)
+        status = DB_TYPE;
+    else if (!Read_selectors(m, sel))
+        status = DB_DIM;
+    else {
+        const DB_ARGS args = Param_args(row, sel);
+        size = Db_selection_size_args(type, pnum, args);
+        if (size > MSG_PAYLOAD_MAX - PARAM_HEADER)
+            status = DB_BUFLEN;
+        else if (size == 0) {
+            uint8_t scratch[MSG_PAYLOAD_MAX];
+            status = Db_get_core(CALL_GET, type, scratch, pnum, args);
+            if (status == DB_AOK)
+                status = DB_DIM;
+        } else
+            status = Db_get_core(CALL_GET, type, m->payload + PARAM_HEADER, pnum, args);
+    }
+    m->command = static_cast<uint8_t>(status);
+    m->length = status == DB_AOK ? static_cast<uint16_t>(size + PARAM_HEADER) : 0;
+}
+
+void Param_write_remote(MSG_BUF* m)
+{
+    const uint8_t type = m->payload[0];
+    const int32_t pnum = Get16(m->payload + 2);
+    uint16_t sel[PARAM_SELECTORS];
+    const int32_t row = Db_parm_index(pnum);
+    int32_t status;
+    if (row < 0)
+        status = DB_PNUM;
+    else if ((type & 0x0F) > DB_ARRAY)
+        status = DB_TYPE;
+    else if (!Read_selectors(m, sel))
+        status = DB_DIM;
+    else {
+        const DB_ARGS args = Param_args(row, sel);
+        const uint32_t size = Db_selection_size_args(type, pnum, args);
+        if (size == 0 || m->length != size + PARAM_HEADER)
+            status = DB_VAL;
+        else {
+            // The requesting unit is the destination after the message was turned round.
+            const int writer = m->destination >> 8;
+            const bool other_controller =
+                unit_type == 81 && writer < CONTROLLER_ADDR_LIMIT && writer != this_81_addr;
+            status = Db_put_core(other_controller ? CALL_GL_HBPUT : CALL_GL_PUT, type, m->payload + PARAM_HEADER, pnum,
+                                 args);
+        }
+    }
+    m->command = static_cast<uint8_t>(status);
+    Global_put_flush();
+}
+
+void Globalput_reset() { gp_buf_len = 0; }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/msgbuf.h"
+
 constexpr int GP_BUF_SIZE = 528;
 extern uint8_t gp_buf[GP_BUF_SIZE];
 extern uint16_t gp_buf_len;
@@ -22,3 +24,26 @@ void Global_put_flush();
 
 // Installs Global_put_queue as the database's global-put sink.
 void Global_put_install();
+
+// Code 824 received: stores every item with the local put of its stored type, so a received
+// change is not sent on.  The walk ends at the end of the payload, at an item that does not fit
+// wholly, at an unlisted type code and at an item with more than four indexes; items before it
+// stay stored.  An array item whose length differs from the parameter's element size is skipped.
+void Glput_receive(const MSG_BUF* msg);
+// Controller, with more than two units connected: a copy of a front end's code-824 message to
+// every other registered front end.
+void Glput_pass_on(const MSG_BUF* msg, int sender_slot);
+// Code 829 at the own DBIF (the message passes to this call): on the controller a copy as code
+// 824 to every registered front end, on the front end code 824 to its controller.
+void Glput_send(MSG_BUF* msg);
+
+// Code 828: byte 0 the element type of the value, bytes 2-3 the parameter number, bytes 4-11
+// four 16-bit selectors (indexes or index markers), the value from byte 12.  Both answer in place
+// with the database status in the command/return code.  A selection that does not fit the
+// message is refused with DB_BUFLEN; markers that would take a pointer are refused with DB_DIM.
+void Param_read_remote(MSG_BUF* msg);
+// The write also flushes the global-put buffer, so the change leaves at once.
+void Param_write_remote(MSG_BUF* msg);
+
+// The buffer back to empty (program start and tests).
+void Globalput_reset();

@@ -10,7 +10,7 @@
 #include "system/nodemsg.h"
 #include "kernel/router.h"
 #include "kernel/tzone.h"
-#include "system/unitcmd.h"
+#include "link/unitcmd.h"
 #include "nodes/nodekind.h"
 #include "host/host_reset.h"
 

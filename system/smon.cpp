@@ -9,7 +9,7 @@
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
 #include "kernel/tzone.h"
-#include "system/unitcmd.h"
+#include "link/unitcmd.h"
 #include "host/host_console.h"
 #include "host/host_reset.h"
 

@@ -14,8 +14,11 @@
 #include "kernel/kernel.h"
 #include "system/rtim.h"
 #include "system/smon.h"
-#include "system/unitcmd.h"
+#include "link/unitcmd.h"
+#include "link/dbif.h"
 #include "link/dde.h"
+#include "link/linksvc.h"
+#include "system/byteorder.h"
 #include "win/console.h"
 #include "host/host_console.h"
 #include "host/host_net.h"
@@ -28,6 +31,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -106,6 +110,23 @@ void Db_file_name_12(const char* text, char* out, size_t size)
         out[0] = '\0';
     else
         std::snprintf(out, size, "%s.S81", name);
+}
+
+// The unit link: its services, the rendezvous directory of the link transport ("LinkDir"), the
+// test hook QZ817_LINK_PERIODS (short scheduler periods) and the conversation with the relay.
+void Start_unit_link()
+{
+    constexpr size_t LINK_DIR_MAX = 108;
+    Link_install_services(LINK_SERVICES{
+        Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); },
+        Get_unit_identity, Set_unit_identity, nullptr, nullptr, nullptr, software_time});
+    char dir[LINK_DIR_MAX];
+    Ini_read_text(INI_SECTION_SHELL, "LinkDir", "", dir, sizeof dir);
+    Link_set_dir(dir);
+    if (const char* periods = std::getenv("QZ817_LINK_PERIODS"))
+        Dbif_set_periods(periods);
+    Dde_configure(g_i46iteration, bDoSim2VIP);
+    Dde_init();
 }
 }
 
@@ -259,7 +280,7 @@ bool Simulator_start(char* cmdline)
     Hist_files_init();
     if (set_title_hook)
         set_title_hook(szLcdDesc);
-    Dde_init();
+    Start_unit_link();
     Lcd_init(nullptr, 0);
     Lcd_set_color_theme(0);
     Take_display_style();
@@ -271,6 +292,9 @@ bool Simulator_start(char* cmdline)
 
     Global_put_install();
     task_table[SMON_ID - 199].entry = Smon_task;
+    task_table[DBIF_ID - 199].entry = Dbif_task;
+    for (TASK_ID link_task : {R232_ID, MODM_ID, ETHR_ID})
+        task_table[link_task - 199].entry = Link_task;
     task_table[RTIM_ID - 199].entry = Rtim_task;
     task_table[ALRM_ID - 199].entry = Alarm_task;
     Task_system_init();

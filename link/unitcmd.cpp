@@ -1,4 +1,4 @@
-#include "system/unitcmd.h"
+#include "link/unitcmd.h"
 
 #include "db/dbmem.h"
 #include "db/dbput.h"
@@ -13,7 +13,6 @@
 #include <cstring>
 
 namespace {
-constexpr int UCONN_COUNT = 4;
 constexpr int32_t BUFFER_RETRY_MS = 100;
 
 struct UNIT_ERROR_PHRASE {

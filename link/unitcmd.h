@@ -11,52 +11,13 @@
 
 #include "db/dbphrase.h"
 #include "kernel/msgbuf.h"
-
-// Codes of the commands between units.
-enum UNIT_MSG_CODE : uint16_t {
-    UMSG_SET_TIME = 790,
-    UMSG_PEER_DISCONNECTED = 814,
-    UMSG_PEER_CONNECTED = 820,
-    UMSG_CONNECT_REQUEST = 821,
-    UMSG_NEXT_BLOCK = 823,
-    UMSG_RESET = 825,
-    UMSG_DB_CLEAR = 830,
-    UMSG_REQUEST_81 = 831,
-    UMSG_CMD_8005 = 0x8005,
-    UMSG_CMD_RESET = 0x8006,      // leaves the unit as code 259
-    UMSG_CMD_DB_CLEAR = 0x8007,   // leaves the unit as code 260
-    UMSG_CMD_8008 = 0x8008,
-    UMSG_CMD_PARM_CHANGED = 0x8009,
-    UMSG_CMD_ERROR = 0x800A,
-};
-constexpr uint16_t UMSG_RESET_NOTICE = 259;
-constexpr uint16_t UMSG_DB_CLEAR_NOTICE = 260;
-
-// Bytes of a set-time record.
-constexpr int UNIT_SET_TIME_LEN = 12;
-
-// Error numbers of UMSG_CMD_ERROR.
-constexpr uint8_t UERR_NO_AVAILABLE_CONNECTIONS = 101;
-constexpr uint8_t UERR_UNCONNECTED_46 = 102;
-constexpr uint8_t UERR_UNIT_ALREADY_CONNECTED = 103;
-constexpr uint8_t UERR_INCOMPATIBLE_VERSION = 104;
-constexpr uint8_t UERR_LOST_CONNECTION_TO_81 = 105;
-constexpr uint8_t UERR_LOST_CONNECTION_TO_46 = 106;
-constexpr uint8_t UERR_DATABASE_RETRIEVAL_ERROR = 107;
+#include "link/linkmsg.h"
 
 // Selector of Broadcast_to_units: every connection.
 constexpr uint16_t UNIT_ALL = 0xFFFF;
-// A connection without a peer (`syst_uconn_info`) and the authority level "none".
-constexpr uint8_t UCONN_NONE = 255;
-constexpr uint8_t AUTH_LEVEL_NONE = 7;
 
 // 1 when the program runs as the controller.
 int Unit_is_81();
-
-// The unit address and link port of a connection's peer value (`syst_uconn_info`): unit
-// (v mod 20) + 100, port the low two bits of v / 20.
-inline int Uconn_peer_unit(uint8_t v) { return v % 20 + 100; }
-inline int Uconn_peer_port(uint8_t v) { return (v / 20) & 3; }
 
 // Controller only, with at least two units in the link: sends `code` to the peer of connection
 // which + 1 (which 1 to 3), or of every connection 2 to 4 (UNIT_ALL) that has a peer.  Code 790

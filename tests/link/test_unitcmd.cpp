@@ -7,7 +7,7 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "system/unitcmd.h"
+#include "link/unitcmd.h"
 #include "link/globalput.h"
 #include "tests/support/fixture.h"
 #include "host/host_clock.h"
@@ -124,8 +124,10 @@ TEST_F(UnitCmd, BroadcastDisconnectFreesEachConnection)
         EXPECT_EQ(pv::syst_uconn_info(c), UCONN_NONE);
         EXPECT_EQ(pv::syst_auth_level(c), AUTH_LEVEL_NONE);
     }
-    // The changes went to the other units at once.
-    EXPECT_EQ(Sent(829).size(), 2u);
+    // The table keeps the count of connected units: after the first peer left, the change went
+    // to the other units at once; after the last one, no unit is left to send it to.
+    EXPECT_EQ(pv::syst_num_of_connected_units(), 1);
+    EXPECT_EQ(Sent(829).size(), 1u);
     EXPECT_EQ(gp_buf_len, 0);
 }
 

@@ -1,0 +1,691 @@
+#include "link/dbif.h"
+
+#include "db/chg_uconn.h"
+#include "db/dbmem.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
+#include "kernel/lang.h"
+#include "kernel/router.h"
+#include "link/globalput.h"
+#include "link/linkmsg.h"
+#include "link/linksvc.h"
+#include "link/unitcmd.h"
+#include "link/vip.h"
+#include "link/xfer.h"
+#include "host/host_console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+uint8_t heard_from[4] = {};
+int32_t sched_due[DBIF_SCHED_SLOTS] = {SCHED_DUE_NEVER, SCHED_DUE_NEVER, SCHED_DUE_NEVER, SCHED_DUE_NEVER};
+int32_t sched_next = SCHED_NEXT_STOPPED;
+int32_t sched_period[DBIF_SCHED_SLOTS] = {120, 30, 20, 20};
+uint32_t bad_msg_count = 0;
+int32_t dbif_sched_timer = -1;
+int32_t dbif_flush_timer = -1;
+
+namespace {
+constexpr int32_t DEFAULT_PERIODS[DBIF_SCHED_SLOTS] = {120, 30, 20, 20};
+constexpr int VERSION_DIGITS_IGNORED = 10;   // versions differing only in the last digit agree
+constexpr int UNIT_LIST_MAX = 10;
+constexpr uint8_t LIST_END = 0xFF;
+constexpr int NODE_ENTRIES = 120;
+constexpr int POINT_KIND_59X = 4;
+constexpr int UNIT_INFO_TEXT_AT = 102;       // the 810 answer's text of peer addresses
+constexpr int PEER_ADDR_COUNT = 10;
+constexpr size_t PEER_ADDR_SHORT = 7;        // shorter entries are written as one blank
+constexpr int HIST_PAGE_COUNT = 60;
+constexpr int NODE_KIND_RTC = 5;
+constexpr int NODE_KIND_59X = 4;
+constexpr uint8_t READ_TAG = 1;
+
+// What a case did with the message.
+enum CASE_RESULT { CASE_DONE, CASE_KEPT, CASE_UNHANDLED };
+
+// The message as it arrived, before it was turned round.
+struct RECEIVED {
+    uint16_t source;
+    uint16_t destination;
+    uint8_t tag;
+    int port;
+    int unit() const { return source >> 8; }
+};
+
+bool Controller() { return unit_type == 81; }
+int32_t Now() { return pv::syst_current_on_sec(); }
+int Connected_units() { return pv::syst_num_of_connected_units(); }
+
+// A log line of a message this task could not place: counted, the first ten printed.
+void Log_bad(const char* format, ...)
+{
+    if (bad_msg_count++ >= BAD_MSG_LOG_MAX)
+        return;
+    char line[400];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(line, sizeof line, format, ap);
+    va_end(ap);
+    PcPrintf("%s", line);
+}
+
+RECEIVED Turn_round(MSG_BUF* m)
+{
+    RECEIVED r{m->source, m->destination, m->tag, Msg_port(m)};
+    m->source = r.destination;
+    m->destination = r.source;
+    return r;
+}
+
+void Add_test_flag(int i)
+{
+    uint8_t& f = pv::info_test_flag(i);
+    f = static_cast<uint8_t>(f + 1);
+}
+
+void Start_timer(int32_t id, int32_t ticks)
+{
+    if (id >= 0)
+        Timer_start(id, ticks);
+}
+
+// ---- Requests of both products ----
+
+void Unit_info_answer(MSG_BUF* m)
+{
+    if (m->length == 2)
+        vip_lang = m->payload[0] != 0 ? 0 : Check_lang_index(m->payload[1]);
+    else
+        vip_lang = 0;
+    const uint8_t as_received = m->payload[2];
+    std::memset(m->payload, 0, UNIT_INFO_TEXT_AT);
+    m->payload[0] = static_cast<uint8_t>(this_unit_addr);
+    m->payload[1] = pv::syst_allow_unauth_man_defr();
+    m->payload[2] = as_received;
+    size_t at = UNIT_INFO_TEXT_AT;
+    for (int i = 0; i < PEER_ADDR_COUNT; ++i) {
+        const char* addr = &pv::ethe_peer_ipaddresses(i)[0];
+        const size_t len = strnlen(addr, sizeof pv::ethe_peer_ipaddresses(i));
+        const char* text = len < PEER_ADDR_SHORT ? " " : addr;
+        const size_t n = len < PEER_ADDR_SHORT ? 1 : len;
+        if (at + n + 1 > MSG_PAYLOAD_MAX)
+            break;
+        std::memcpy(m->payload + at, text, n);
+        at += n;
+        m->payload[at++] = '$';
+    }
+    m->command = CMD_WRITE;
+    m->length = static_cast<uint16_t>(at);
+}
+
+void Unit_list_write(const MSG_BUF* m)
+{
+    int i = 0;
+    while (i < UNIT_LIST_MAX && i < m->length && m->payload[i] != LIST_END) {
+        Gl_putval(m->payload[i], syst_address_of_qzc81, i + 1);
+        ++i;
+    }
+    Gl_putval(i, syst_num_of_qzc81s);
+}
+
+void Unit_list_read(MSG_BUF* m)
+{
+    const int n = pv::syst_num_of_qzc81s();
+    if (n == 0 || n > UNIT_LIST_MAX) {
+        m->command = CMD_NO_RECEIVER;
+        m->length = 0;
+        return;
+    }
+    m->command = CMD_WRITE;
+    m->payload[0] = static_cast<uint8_t>(n);
+    for (int i = 0; i < n; ++i)
+        m->payload[1 + i] = pv::syst_address_of_qzc81(i);
+    m->payload[n + 1] = LIST_END;
+    m->length = static_cast<uint16_t>(n + 2);
+}
+
+void Flash_59x_read(MSG_BUF* m)
+{
+    pv::syst_qzc59x_flash_in_progress() = 1;
+    m->command = CMD_REPLY;
+    m->payload[0] = static_cast<uint8_t>(this_81_addr);
+    int n = 1;
+    for (int e = 0; e < NODE_ENTRIES; ++e) {
+        BDPT_REC rec{};
+        Bdpt_decode_addr(&rec, POINT_KIND_59X, pv::dbsy_octl_59_bdpt_num(e));
+        if (rec.kind != 0 && rec.kind != 255 && rec.point != 0)
+            m->payload[n++] = rec.node;
+    }
+    m->payload[n] = LIST_END;
+    m->length = static_cast<uint16_t>(n + 1);
+}
+
+void Vip_write(MSG_BUF* m)
+{
+    m->command = CMD_REPLY;
+    // The frame may be shorter than the buffer: what lies beyond its length reads as zeros.
+    if (m->length < MSG_PAYLOAD_MAX)
+        std::memset(m->payload + m->length, 0, MSG_PAYLOAD_MAX - m->length);
+    m->length = Vip_handle_request(m->destination, m->payload);
+}
+
+void Vip_read(MSG_BUF* m)
+{
+    m->command = CMD_REPLY;
+    m->length = 3;
+    m->payload[0] = 0;
+    m->payload[1] = 0;
+    m->payload[2] = static_cast<uint8_t>(this_81_addr);
+}
+
+// ---- Connections ----
+
+// The first free connection slot 1 to 3, 4 when none is free.
+int Free_slot()
+{
+    for (int s = 1; s <= UCONN_SLOTS; ++s)
+        if (pv::syst_uconn_info(s) == UCONN_NONE)
+            return s;
+    return UCONN_SLOTS + 1;
+}
+
+// True when the request became the first block of an upload (the buffer is then in use).
+bool Connect_request(MSG_BUF* m, const RECEIVED& r)
+{
+    for (int i = 0; i < 3; ++i)
+        pv::info_test_flag(i) = 0;
+    xfer_tag = r.tag;
+    int32_t version = 0;
+    std::memcpy(&version, m->payload, sizeof version);
+    const int unit = r.unit();
+    if (version / VERSION_DIGITS_IGNORED != sram.version / VERSION_DIGITS_IGNORED) {
+        const uint8_t status = UERR_INCOMPATIBLE_VERSION;
+        Send_unit_cmd(UMSG_CMD_ERROR, &status, static_cast<uint16_t>(unit), r.tag,
+                      static_cast<uint8_t>(r.port), DBIF_ID, DBIF_ID);
+        PcPrintf("Error: INCOMPATIBLE_VERSION\n");
+        return false;
+    }
+    if (unit < FRONT_END_ADDR_FIRST || unit > FRONT_END_ADDR_LAST) {
+        // Only a front end can hold a connection slot: a code of another unit would name a
+        // front end that does not exist.
+        Log_bad("Error: connect request from unit %d refused: not a front end\n", unit);
+        return false;
+    }
+    const int slot = Free_slot();
+    const bool free_now = slot <= UCONN_SLOTS && !Xfer_running();
+    if (free_now && Conn_slot_of(unit, r.port) == 0) {
+        Xfer_upload_start(m, slot, unit, r.port);
+        return true;
+    }
+    const uint8_t status = free_now ? UERR_UNIT_ALREADY_CONNECTED : UERR_NO_AVAILABLE_CONNECTIONS;
+    Send_unit_cmd(UMSG_CMD_ERROR, &status, static_cast<uint16_t>(unit), xfer_tag,
+                  static_cast<uint8_t>(r.port), DBIF_ID, DBIF_ID);
+    PcPrintf(status == UERR_UNIT_ALREADY_CONNECTED ? "Error: UNIT_ALREADY_CONNECTED\n"
+                                                   : "Error: NO_AVAILABLE_CONNECTIONS\n");
+    return false;
+}
+
+void Peer_disconnected(const RECEIVED& r)
+{
+    const int slot = Conn_slot_of(r.unit(), r.port);
+    if (slot != 0) {
+        Gl_putval(AUTH_LEVEL_NONE, syst_auth_level, slot + 1);
+        Gl_putval(UCONN_NONE, syst_uconn_info, slot + 1);
+        if (slot == xfer_slot)
+            Xfer_end();
+    }
+    Global_put_flush();
+}
+
+// ---- The controller's cases ----
+
+CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
+{
+    switch (m->code) {
+    case UMSG_PEER_DISCONNECTED:
+        Peer_disconnected(r);
+        return CASE_DONE;
+    case UMSG_UNIT_LIST:
+        Unit_list_write(m);
+        return CASE_DONE;
+    case UMSG_59X_FLASH:
+        pv::syst_qzc59x_flash_in_progress() = 0;
+        return CASE_DONE;
+    case UMSG_PEER_CONNECTED:
+        if (const int slot = Conn_slot_of(r.unit(), r.port))
+            heard_from[slot] = 1;
+        return CASE_DONE;
+    case UMSG_CONNECT_REQUEST:
+        return Connect_request(m, r) ? CASE_KEPT : CASE_DONE;
+    case UMSG_NEXT_BLOCK:
+        if (const int slot = Conn_slot_of(r.unit(), r.port))
+            Xfer_upload_ack(m, slot);
+        return CASE_DONE;
+    case UMSG_GLPUT:
+        if (const int slot = Conn_slot_of(r.unit(), r.port)) {
+            heard_from[slot] = 1;
+            Glput_receive(m);
+            Glput_pass_on(m, slot);
+        }
+        return CASE_DONE;
+    case UMSG_GLPUT_LOCAL:
+        Glput_send(m);
+        return CASE_KEPT;
+    case UMSG_PARAM:
+        Param_write_remote(m);
+        return CASE_DONE;
+    case UMSG_VIP:
+        Vip_write(m);
+        return CASE_DONE;
+    case UMSG_FILECMD_REPLY:
+        return CASE_DONE;
+    case UMSG_CMD_8005:
+        PcPrintf("Error: QZA46_IDLE_NOTIFICATION in 81\n");
+        return CASE_DONE;
+    default:
+        return CASE_UNHANDLED;
+    }
+}
+
+CASE_RESULT Controller_read(MSG_BUF* m)
+{
+    switch (m->code) {
+    case UMSG_UNIT_INFO:
+        Unit_info_answer(m);
+        return CASE_DONE;
+    case UMSG_UNIT_LIST:
+        Unit_list_read(m);
+        return CASE_DONE;
+    case UMSG_59X_FLASH:
+        Flash_59x_read(m);
+        return CASE_DONE;
+    case UMSG_PARAM:
+        Param_read_remote(m);
+        return CASE_DONE;
+    case UMSG_VIP:
+        Vip_read(m);
+        return CASE_DONE;
+    case UMSG_HIST_PAGE:
+        if (!link_services.hist_page_fetch)
+            return CASE_UNHANDLED;
+        link_services.hist_page_fetch(m, HIST_PAGE_COUNT);
+        return CASE_DONE;
+    case UMSG_HIST_STATS:
+        if (!link_services.hist_stats_fetch)
+            return CASE_UNHANDLED;
+        link_services.hist_stats_fetch(m);
+        return CASE_DONE;
+    case UMSG_FILECMD_REPLY:
+        return CASE_DONE;
+    default:
+        return CASE_UNHANDLED;
+    }
+}
+
+// ---- The front end's cases ----
+
+void Exit_program()
+{
+    if (link_services.exit_program)
+        link_services.exit_program();
+}
+
+void Pass_idle_notification()
+{
+    for (int s = 1; s <= UCONN_SLOTS; ++s) {
+        const uint8_t code = pv::syst_uconn_info(s);
+        if (code != UCONN_NONE)
+            Send_unit_cmd(UMSG_CMD_8005, nullptr, static_cast<uint16_t>(Uconn_peer_unit(code)), 0,
+                          static_cast<uint8_t>(Uconn_peer_port(code)), DBIF_ID, 0);
+    }
+}
+
+CASE_RESULT Frontend_write(MSG_BUF* m)
+{
+    switch (m->code) {
+    case UMSG_PEER_DISCONNECTED:
+        Exit_program();
+        return CASE_DONE;
+    case UMSG_PEER_CONNECTED:
+        heard_from[0] = 1;
+        return CASE_DONE;
+    case UMSG_CMD_8005:
+        Pass_idle_notification();
+        return CASE_DONE;
+    case UMSG_DB_LOAD_TO_46:
+        Xfer_upload_receive(m);
+        return CASE_KEPT;
+    case UMSG_GLPUT:
+        Glput_receive(m);
+        return CASE_DONE;
+    case UMSG_GLPUT_LOCAL:
+        Glput_send(m);
+        return CASE_KEPT;
+    case UMSG_PARAM:
+        Param_write_remote(m);
+        return CASE_DONE;
+    default:
+        return CASE_UNHANDLED;
+    }
+}
+
+CASE_RESULT Frontend_read(MSG_BUF* m, int* answer)
+{
+    switch (m->code) {
+    case UMSG_FILECMD:
+        PcPrintf("READ FILECMD_TO_817 in 46\n");
+        *answer = 0;
+        return CASE_DONE;
+    case UMSG_PARAM:
+        Param_read_remote(m);
+        return CASE_DONE;
+    default:
+        return CASE_UNHANDLED;
+    }
+}
+
+// Answers to this front end's own requests (node requests and READ81).
+void Frontend_reply(MSG_BUF* m, const RECEIVED& r)
+{
+    const bool ok = m->command == CMD_REPLY || m->command == CMD_NODE_ACK;
+    const bool read = r.tag == READ_TAG;
+    switch (m->code) {
+    case UMSG_NODE_RTC:
+    case UMSG_NODE_59X: {
+        const bool rtc = m->code == UMSG_NODE_RTC;
+        if (ok && read) {
+            if (link_services.octl_store_reply)
+                link_services.octl_store_reply(rtc ? NODE_KIND_RTC : NODE_KIND_59X, m);
+        } else if (ok)
+            PcPrintf(rtc ? "WRITERTC request was successful\n" : "WRITE59X request was successful\n");
+        else if (rtc)
+            PcPrintf(read ? "ERROR from RTC (READRTC denied): %d\n"
+                          : "ERROR from RTC (WRITERTC denied): %d\n", m->command);
+        else
+            PcPrintf(read ? "ERROR from QZC59X (READ59X denied): %d\n"
+                          : "ERROR from QZC59X (WRITE59X denied): %d\n", m->command);
+        return;
+    }
+    case UMSG_LOCAL_TO_46_ACK:
+        if (ok) {
+            PcPrintf("READ81 request to Unit %d was successfully returned\n", r.unit());
+        } else {
+            const size_t len = m->length < MSG_PAYLOAD_MAX ? m->length : MSG_PAYLOAD_MAX;
+            m->payload[len > 0 ? len - 1 : 0] = '\0';
+            PcPrintf("ERROR:  READ81 request to Unit %d was denied:\n   %s", r.unit(),
+                     reinterpret_cast<const char*>(m->payload));
+        }
+        return;
+    default:
+        Log_bad("UNKNOWN CMDRET CODE(%d): fnc=%d #=%d: sndr=%d rcvr=%d, len=%d\n", m->command,
+                m->code, r.tag, r.source, r.destination, m->length);
+        return;
+    }
+}
+
+// ---- The common frame ----
+
+using WRITE_FN = CASE_RESULT (*)(MSG_BUF*, const RECEIVED&);
+
+int Dispatch(MSG_BUF* m, bool controller)
+{
+    const RECEIVED r = Turn_round(m);
+    if (!controller && r.unit() == this_81_addr)
+        heard_from[0] = 1;
+    int answer = 1;
+    CASE_RESULT result = CASE_DONE;
+    switch (m->command) {
+    case CMD_UNIT:
+        answer = 0;
+        [[fallthrough]];
+    case CMD_WRITE:
+        result = controller ? Controller_write(m, r) : Frontend_write(m);
+        if (result == CASE_UNHANDLED)
+            Log_bad("UNKNOWN WRITE FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n", m->code, r.tag,
+                    r.source, r.destination, m->length);
+        break;
+    case CMD_READ:
+        result = controller ? Controller_read(m) : Frontend_read(m, &answer);
+        if (result == CASE_UNHANDLED)
+            Log_bad("UNKNOWN READ FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n", m->code, r.tag,
+                    r.source, r.destination, m->length);
+        break;
+    case CMD_NO_RECEIVER:
+        answer = 0;
+        Log_bad("Got a NO_RECEIVER msg: #=%d: sndr=%d rcvr=%d, len=%d\n", r.tag, r.source,
+                r.destination, m->length);
+        break;
+    default:
+        answer = 0;
+        if (controller)
+            Log_bad("UNKNOWN CMDRET CODE(%d): fnc=%d #=%d: sndr=%d rcvr=%d, len=%d\n", m->command,
+                    m->code, r.tag, r.source, r.destination, m->length);
+        else
+            Frontend_reply(m, r);
+        break;
+    }
+    if (result == CASE_KEPT)
+        return 0;
+    if (answer) {
+        Count_msg_done(DBIF_ID);
+        Send_task_msg(m);
+        return 0;
+    }
+    return 1;
+}
+
+// Starts the scheduler timer for sched_next.
+void Start_sched_timer(int32_t now)
+{
+    int32_t next = SCHED_DUE_NEVER;
+    for (int s = 0; s < DBIF_SCHED_SLOTS; ++s) {
+        if (s == DBIF_SLOT_RESEND && xfer_slot == 0)
+            continue;
+        if (sched_due[s] < next)
+            next = sched_due[s];
+    }
+    if (next < now)
+        next = now;
+    sched_next = next;
+    Start_timer(dbif_sched_timer, next == now ? 1 : Ms_to_ticks((next - now) * 1000));
+}
+
+bool Is_timer(const MSG_BUF* m, int32_t id) { return id >= 0 && m->code == static_cast<uint16_t>(id); }
+
+void Drop_silent_front_ends()
+{
+    for (int s = 1; s <= UCONN_SLOTS; ++s) {
+        if (s == xfer_slot)
+            continue;
+        if (heard_from[s]) {
+            heard_from[s] = 0;
+            continue;
+        }
+        const uint8_t code = pv::syst_uconn_info(s);
+        if (code == UCONN_NONE)
+            continue;
+        Add_test_flag(18);
+        const uint8_t status = UERR_LOST_CONNECTION_TO_46;
+        Send_unit_cmd(UMSG_CMD_ERROR, &status, static_cast<uint16_t>(Uconn_peer_unit(code)),
+                      xfer_tag, static_cast<uint8_t>(Uconn_peer_port(code)), DBIF_ID, DBIF_ID);
+        Broadcast_to_units(UMSG_PEER_DISCONNECTED, nullptr, static_cast<uint16_t>(s), DBIF_ID,
+                           DBIF_ID);
+    }
+}
+
+void Keep_alive_front_ends()
+{
+    for (int s = 1; s <= UCONN_SLOTS; ++s) {
+        if (pv::syst_uconn_info(s) == UCONN_NONE)
+            continue;
+        if (s == xfer_slot && xfer_code == UMSG_CONNECT_REQUEST)
+            continue;
+        Broadcast_to_units(UMSG_PEER_CONNECTED, nullptr, static_cast<uint16_t>(s), DBIF_ID, DBIF_ID);
+    }
+}
+}  // namespace
+
+void Dbif_task(MSG_BUF* msg)
+{
+    Note_task_run(DBIF_ID);
+    switch (msg->kind) {
+    case MSG_INITIALIZE:
+        this_unit_addr = msg->payload[0];
+        Release_buffer(msg, DBIF_ID);
+        std::memset(heard_from, 0, sizeof heard_from);
+        this_uconn = Controller() ? 1 : 0;
+        gp_buf_len = 0;
+        if (dbif_sched_timer < 0)
+            Timer_create(&dbif_sched_timer, 0, Dbif_timer_callback);
+        if (dbif_flush_timer < 0)
+            Timer_create(&dbif_flush_timer, 0, Dbif_timer_callback);
+        Xfer_init();
+        return;
+    case MSG_TIMER:
+        if (Controller())
+            Dbif_controller_timeout(msg);
+        else
+            Dbif_frontend_timeout(msg);
+        Release_buffer(msg, DBIF_ID);
+        return;
+    case MSG_DATA:
+        if (Controller() ? Dbif_controller_dispatch(msg) : Dbif_frontend_dispatch(msg))
+            Release_buffer(msg, DBIF_ID);
+        return;
+    default:
+        Release_buffer(msg, DBIF_ID);
+        return;
+    }
+}
+
+void Dbif_timer_callback(int32_t id) { Send_timer_msg(DBIF_ID, id); }
+
+int Dbif_controller_dispatch(MSG_BUF* msg) { return Dispatch(msg, true); }
+
+int Dbif_frontend_dispatch(MSG_BUF* msg) { return Dispatch(msg, false); }
+
+void Dbif_controller_timeout(MSG_BUF* msg)
+{
+    if (Is_timer(msg, dbif_flush_timer)) {
+        Global_put_flush();
+        Dbif_flush_rearm();
+        return;
+    }
+    if (!Is_timer(msg, dbif_sched_timer))
+        return;
+    if (Dbif_sched_due(DBIF_SLOT_DROP))
+        Drop_silent_front_ends();
+    if (Dbif_sched_due(DBIF_SLOT_KEEPALIVE))
+        Keep_alive_front_ends();
+    if (Dbif_sched_due(DBIF_SLOT_RESEND) && Xfer_running())
+        Xfer_timeout();
+    Dbif_sched_rearm();
+}
+
+void Dbif_frontend_timeout(MSG_BUF* msg)
+{
+    if (Is_timer(msg, dbif_flush_timer)) {
+        Global_put_flush();
+        Dbif_flush_rearm();
+        return;
+    }
+    if (!Is_timer(msg, dbif_sched_timer))
+        return;
+    if (Dbif_sched_due(DBIF_SLOT_DROP)) {
+        if (!heard_from[0]) {
+            const uint8_t status = UERR_LOST_CONNECTION_TO_81;
+            Send_unit_cmd(UMSG_CMD_ERROR, &status, static_cast<uint16_t>(this_unit_addr), 0,
+                          static_cast<uint8_t>(this_81_connport), DBIF_ID, DBIF_ID);
+            Exit_program();
+            return;
+        }
+        heard_from[0] = 0;
+    }
+    if (Dbif_sched_due(DBIF_SLOT_KEEPALIVE))
+        Send_gateway_msg(UMSG_PEER_CONNECTED, nullptr, DBIF_ID, DBIF_ID);
+    Dbif_sched_rearm();
+}
+
+void Dbif_sched_arm(int slot)
+{
+    if (slot < 0 || slot >= DBIF_SCHED_SLOTS)
+        return;
+    const int32_t now = Now();
+    sched_due[slot] = now + sched_period[slot];
+    Start_sched_timer(now);
+}
+
+void Dbif_sched_rearm()
+{
+    if (Connected_units() < 2) {
+        sched_next = SCHED_NEXT_STOPPED;
+        for (int32_t& d : sched_due)
+            d = SCHED_DUE_NEVER;
+        return;
+    }
+    const int32_t now = Now();
+    for (int s = 0; s < DBIF_SCHED_SLOTS; ++s)
+        if (sched_due[s] <= sched_next)
+            sched_due[s] = now + sched_period[s];
+    Start_sched_timer(now);
+}
+
+void Dbif_sched_disarm(int slot)
+{
+    if (slot >= 0 && slot < DBIF_SCHED_SLOTS)
+        sched_due[slot] = SCHED_DUE_NEVER;
+}
+
+bool Dbif_sched_due(int slot)
+{
+    return slot >= 0 && slot < DBIF_SCHED_SLOTS && sched_due[slot] <= sched_next;
+}
+
+void Dbif_flush_rearm()
+{
+    if (Connected_units() >= 2)
+        Start_timer(dbif_flush_timer, Ms_to_ticks(DBIF_FLUSH_MS));
+}
+
+int Conn_slot_of(int unit, int port)
+{
+    if (unit < FRONT_END_ADDR_FIRST || unit > FRONT_END_ADDR_LAST || port < 0 || port > LINK_PORT_MAX)
+        return 0;
+    const uint8_t code = Uconn_code(unit, port);
+    for (int s = 1; s <= UCONN_SLOTS; ++s)
+        if (pv::syst_uconn_info(s) == code)
+            return s;
+    return 0;
+}
+
+void Dbif_set_periods(const char* text)
+{
+    if (!text)
+        return;
+    const char* p = text;
+    for (int s = 0; s < DBIF_SCHED_SLOTS && *p; ++s) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end != p && v >= 1 && v <= SCHED_DUE_NEVER / 2)
+            sched_period[s] = static_cast<int32_t>(v);
+        p = end && *end == ',' ? end + 1 : (end && end != p ? end : p + 1);
+    }
+}
+
+void Dbif_reset()
+{
+    std::memset(heard_from, 0, sizeof heard_from);
+    for (int s = 0; s < DBIF_SCHED_SLOTS; ++s) {
+        sched_due[s] = SCHED_DUE_NEVER;
+        sched_period[s] = DEFAULT_PERIODS[s];
+    }
+    sched_next = SCHED_NEXT_STOPPED;
+    bad_msg_count = 0;
+    dbif_sched_timer = -1;
+    dbif_flush_timer = -1;
+}

@@ -1,0 +1,70 @@
+// DBIF, the database interface task (id 200, priority 7): the unit-link end point of both
+// products.  On the controller it accepts up to three front ends, answers their requests, takes
+// their global parameter changes and drops those that fall silent; on the front end it connects
+// to one controller and keeps the link alive.
+//
+// Every received message is turned round first (source and destination swapped), so a message
+// sent back in the same buffer returns to its sender.  Messages with a code or command/return
+// code that no case handles are counted in bad_msg_count and the first ten are logged.
+//
+// A small scheduler runs four periodic slots on the running seconds counter
+// `syst_current_on_sec`: 0 drops silent peers (120 s), 1 sends the keep-alive 820 (30 s), 2
+// resends an unacknowledged transfer block (20 s, only while a transfer runs), 3 the time-out of
+// a file operation (20 s).  It runs only while two or more units are connected; a second timer
+// flushes the global-put buffer every 2 s.
+#pragma once
+#include <cstdint>
+
+#include "kernel/msgbuf.h"
+
+constexpr int DBIF_SCHED_SLOTS = 4;
+enum DBIF_SCHED_SLOT : int {
+    DBIF_SLOT_DROP = 0,
+    DBIF_SLOT_KEEPALIVE = 1,
+    DBIF_SLOT_RESEND = 2,
+    DBIF_SLOT_FILE = 3,
+};
+// Due time of a slot that is not armed, and the scheduler's time while it is stopped.
+constexpr int32_t SCHED_DUE_NEVER = 100000000;
+constexpr int32_t SCHED_NEXT_STOPPED = -100000000;
+constexpr int32_t DBIF_FLUSH_MS = 2000;
+// Messages with unlisted codes that are logged before the rest are only counted.
+constexpr uint32_t BAD_MSG_LOG_MAX = 10;
+
+extern uint8_t heard_from[4];                  // per connection slot (front end: element 0)
+extern int32_t sched_due[DBIF_SCHED_SLOTS];    // seconds of syst_current_on_sec
+extern int32_t sched_next;                     // the time the scheduler timer is set for
+extern int32_t sched_period[DBIF_SCHED_SLOTS]; // seconds
+extern uint32_t bad_msg_count;
+extern int32_t dbif_sched_timer;               // kernel timer ids
+extern int32_t dbif_flush_timer;
+
+// The task entry.
+void Dbif_task(MSG_BUF* msg);
+// Kernel timer callback of both timers: a timer message to DBIF (retried a tick later when no
+// timer buffer is free).
+void Dbif_timer_callback(int32_t id);
+
+// The dispatchers of the two products: non-zero when the caller must give the buffer back.
+int Dbif_controller_dispatch(MSG_BUF* msg);
+int Dbif_frontend_dispatch(MSG_BUF* msg);
+void Dbif_controller_timeout(MSG_BUF* msg);
+void Dbif_frontend_timeout(MSG_BUF* msg);
+
+void Dbif_sched_arm(int slot);
+void Dbif_sched_rearm();
+void Dbif_sched_disarm(int slot);
+bool Dbif_sched_due(int slot);
+// Restarts the flush timer (2 s) while two or more units are connected.
+void Dbif_flush_rearm();
+
+// The connection slot 1 to 3 of a front end on a link port, 0 when it holds none.
+int Conn_slot_of(int unit, int port);
+
+// Sets the scheduler's periods from a text of up to four numbers of seconds separated by
+// commas ("120,30,20,20"); numbers missing or below 1 keep their period.  Used by tests that run
+// real programs with short time-outs.
+void Dbif_set_periods(const char* text);
+
+// Back to the start: no timers, no peers heard, default periods, counters 0.
+void Dbif_reset();

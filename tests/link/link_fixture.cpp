@@ -1,0 +1,144 @@
+#include "tests/link/link_fixture.h"
+
+#include "link/unitcmd.h"
+
+std::vector<LINK_SENT> link_sent;
+std::vector<MSG_BUF> rtim_received;
+int link_exits = 0;
+
+namespace {
+void Record(MSG_BUF* m)
+{
+    const TASK_ID id = Current_task_id();
+    if (m->kind == MSG_DATA)
+        link_sent.push_back({id, *m});
+    Release_buffer(m, id);
+}
+
+void Rtim_record(MSG_BUF* m)
+{
+    if (m->kind == MSG_DATA)
+        rtim_received.push_back(*m);
+    Release_buffer(m, RTIM_ID);
+}
+
+int Fake_exit()
+{
+    ++link_exits;
+    return 0;
+}
+
+void Init_dbif()
+{
+    MSG_BUF* m = nullptr;
+    ASSERT_TRUE(Get_buffer(POOL_TASK, &m));
+    m->kind = MSG_INITIALIZE;
+    m->length = 1;
+    m->payload[0] = static_cast<uint8_t>(this_unit_addr);
+    ajsenw(DBIF_ID, 3, &m);
+}
+}  // namespace
+
+void Link_world_reset()
+{
+    Link_reset();
+    Dbif_reset();
+    Xfer_reset();
+    Dde_reset();
+    Vip_reset();
+    Globalput_reset();
+    Link_services_reset();
+    Chg_uconn_reset();
+    Unit_cmd_set_phrase_lookup(nullptr);
+}
+
+void LinkTest::SetUp()
+{
+    QzDbTest::SetUp();
+    Link_world_reset();
+    link_sent.clear();
+    rtim_received.clear();
+    link_exits = 0;
+    Global_put_install();
+    LINK_SERVICES s{};
+    s.exit_program = Fake_exit;
+    Link_install_services(s);
+    for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID})
+        task_table[t - 199].entry = Record;
+    task_table[RTIM_ID - 199].entry = Rtim_record;
+    task_table[DBIF_ID - 199].entry = Dbif_task;
+    sram.version = 41230;
+    pv::syst_current_on_sec() = 1000;
+}
+
+void LinkTest::TearDown()
+{
+    Link_world_reset();
+    QzDbTest::TearDown();
+}
+
+void LinkTest::Start_controller()
+{
+    unit_type = 81;
+    this_unit_addr = 0;
+    this_81_addr = 0;
+    Task_system_init();
+    Init_dbif();
+}
+
+void LinkTest::Start_front_end(int unit, int port)
+{
+    unit_type = 46;
+    this_unit_addr = unit;
+    this_81_addr = 0;
+    this_81_connport = port;
+    Task_system_init();
+    Init_dbif();
+}
+
+void LinkTest::Receive(uint16_t code, uint16_t source, uint16_t destination, uint8_t command,
+                       const std::vector<uint8_t>& payload, uint8_t tag, int port)
+{
+    MSG_BUF* m = nullptr;
+    ASSERT_TRUE(Get_buffer(POOL_TASK, &m));
+    m->kind = MSG_DATA;
+    m->code = code;
+    m->source = source;
+    m->destination = destination;
+    m->tag = tag;
+    Msg_set_port_mode(m, port, 1);
+    m->command = command;
+    m->length = static_cast<uint16_t>(payload.size());
+    if (!payload.empty())
+        std::memcpy(m->payload, payload.data(), payload.size());
+    Send_task_msg(m);
+}
+
+std::vector<MSG_BUF> LinkTest::Sent(uint16_t code)
+{
+    std::vector<MSG_BUF> out;
+    for (const LINK_SENT& s : link_sent)
+        if (s.msg.code == code)
+            out.push_back(s.msg);
+    return out;
+}
+
+void LinkTest::Run_seconds(int seconds)
+{
+    for (int i = 0; i < seconds; ++i) {
+        ++pv::syst_current_on_sec();
+        Advance(1000);
+    }
+}
+
+int LinkTest::Connect_front_end(int unit, int port)
+{
+    std::vector<uint8_t> version(4);
+    std::memcpy(version.data(), &sram.version, 4);
+    Receive(UMSG_CONNECT_REQUEST, static_cast<uint16_t>(unit << 8 | DBIF_ID), DBIF_ID, CMD_UNIT,
+            version, 9, port);
+    const int slot = xfer_slot;
+    Receive(UMSG_NEXT_BLOCK, static_cast<uint16_t>(unit << 8 | DBIF_ID), DBIF_ID, CMD_UNIT,
+            {1, 0, 0}, 0, port);
+    return slot;
+}
