@@ -1,0 +1,315 @@
+// The unit link between programs: a controller of this process talks through the relay (run in
+// this process too) with a front end played by the test, and hostile pokes reach its callback.
+#include "tests/link/link_dir.h"
+#include "tests/link/link_fixture.h"
+#include "tools/relay.h"
+
+#include "db/dbput.h"
+
+namespace {
+uint16_t Fe_dbif(int unit) { return static_cast<uint16_t>(unit << 8 | DBIF_ID); }
+
+// A program played by the test: its service, its conversation out, and what was poked to it.
+struct PLAYER {
+    LINK_INST inst = 0;
+    LINK_HCONV out = 0;
+    std::vector<std::string> items;
+    std::vector<std::vector<uint8_t>> data;
+    std::vector<MSG_BUF> messages;   // "Vuzidoz" pokes as messages
+    bool disconnected = false;
+};
+
+uint32_t Player_callback(void* user, const LINK_CB_ARGS& a)
+{
+    PLAYER* p = static_cast<PLAYER*>(user);
+    switch (a.type) {
+    case LINK_XTYP_CONNECT:
+        return 1;
+    case LINK_XTYP_POKE: {
+        p->items.push_back(a.item);
+        p->data.emplace_back(a.data, a.data + a.size);
+        if (std::strcmp(a.item, "Vuzidoz") == 0 && a.size >= DDE_MSG_HEADER) {
+            MSG_BUF m{};
+            std::memcpy(reinterpret_cast<uint8_t*>(&m) + 2, a.data,
+                        a.size < sizeof m - 2 ? a.size : sizeof m - 2);
+            p->messages.push_back(m);
+        }
+        return LINK_FACK;
+    }
+    default:
+        p->disconnected = true;
+        return 0;
+    }
+}
+
+void Player_start(PLAYER* p, const char* service)
+{
+    p->inst = Link_initialize(Player_callback, p, LINK_DISPATCH_DIRECT);
+    ASSERT_TRUE(Link_name_service(p->inst, service, true));
+}
+
+// A unit-link message as it travels: from its aux field on.
+std::vector<uint8_t> Wire(uint16_t code, uint16_t source, uint16_t destination, uint8_t command,
+                          std::vector<uint8_t> payload, int port = 1, uint8_t tag = 0)
+{
+    MSG_BUF m{};
+    m.code = code;
+    m.source = source;
+    m.destination = destination;
+    m.tag = tag;
+    Msg_set_port_mode(&m, port, 1);
+    m.command = command;
+    m.length = static_cast<uint16_t>(payload.size());
+    if (!payload.empty())
+        std::memcpy(m.payload, payload.data(), payload.size());
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(&m) + 2;
+    return std::vector<uint8_t>(from, from + DDE_MSG_HEADER + payload.size());
+}
+
+std::vector<MSG_BUF> Of_code(const PLAYER& p, uint16_t code)
+{
+    std::vector<MSG_BUF> out;
+    for (const MSG_BUF& m : p.messages)
+        if (m.code == code)
+            out.push_back(m);
+    return out;
+}
+
+class Dde : public LinkTest {
+protected:
+    LinkDir dir;
+    PLAYER fe, vip, relay;
+
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID})
+            task_table[t - 199].entry = Link_task;
+    }
+    void TearDown() override
+    {
+        Relay_stop();
+        LinkTest::TearDown();
+    }
+    // The controller with its link to the relay, as the program starts it.
+    void Controller_up(uint8_t sim_to_vip = 0)
+    {
+        Dde_configure(0, sim_to_vip);
+        Dde_init();
+        Start_controller();
+        Settle_link();
+    }
+    void Fe_poke(const std::vector<uint8_t>& wire)
+    {
+        ASSERT_TRUE(Link_poke(fe.out, "Zuv 81 Item", wire.data(), wire.size(), LINK_CF_TEXT,
+                              LINK_TIMEOUT_ASYNC));
+        Settle_link();
+    }
+    // Lets seconds pass while the programs keep reading their sockets.
+    void Run_linked(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            Run_seconds(1);
+            Settle_link();
+        }
+    }
+};
+}  // namespace
+
+TEST_F(Dde, AControllerAndAFrontEndThroughTheRelay)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    Controller_up();
+    EXPECT_NE(Console().find("81 to 46 started HCONV:"), std::string::npos);
+    EXPECT_EQ(Relay_peer_count(), 1);
+
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    ASSERT_NE(fe.out, 0u);
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), 2);
+
+    std::vector<uint8_t> version(4);
+    std::memcpy(version.data(), &sram.version, 4);
+    Fe_poke(Wire(UMSG_CONNECT_REQUEST, Fe_dbif(100), DBIF_ID, CMD_UNIT, version, 1, 7));
+    ASSERT_EQ(Of_code(fe, UMSG_CMD_8008).size(), 1u);
+    const std::vector<MSG_BUF> blocks = Of_code(fe, UMSG_DB_LOAD_TO_46);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].length, XFER_IDENTITY_LEN);
+    Fe_poke(Wire(UMSG_NEXT_BLOCK, Fe_dbif(100), DBIF_ID, CMD_UNIT, {1, 0, 0}));
+    EXPECT_EQ(pv::syst_num_of_connected_units(), 2);
+
+    // A change on the controller reaches the front end within 2 s; one of the front end's
+    // reaches the controller.
+    fe.messages.clear();
+    Gl_putval(4321, syst_uconn_vals, 2, 3);
+    Run_linked(2);
+    const std::vector<MSG_BUF> puts = Of_code(fe, UMSG_GLPUT);
+    ASSERT_FALSE(puts.empty());
+    const MSG_BUF& last = puts.back();
+    EXPECT_EQ(last.destination, Fe_dbif(100));
+    const std::vector<uint8_t> item = {static_cast<uint8_t>(syst_uconn_vals & 0xFF),
+                                       static_cast<uint8_t>(syst_uconn_vals >> 8),
+                                       GP_SWORD << 4 | 2, 2, 0, 3, 0, 0xE1, 0x10};
+    const std::vector<uint8_t> got(last.payload, last.payload + last.length);
+    EXPECT_NE(std::search(got.begin(), got.end(), item.begin(), item.end()), got.end());
+    Fe_poke(Wire(UMSG_GLPUT, Fe_dbif(100), DBIF_ID, CMD_UNIT,
+                 {static_cast<uint8_t>(syst_uconn_vals & 0xFF), static_cast<uint8_t>(syst_uconn_vals >> 8),
+                  GP_INT << 4 | 2, 2, 0, 4, 0, 0x70, 0x11, 0x01, 0x00}));
+    EXPECT_EQ(pv::syst_uconn_vals(1, 3), 70000);
+
+    // Keep-alive both ways, and the controller drops a front end that falls silent.
+    fe.messages.clear();
+    Run_linked(30);
+    EXPECT_EQ(Of_code(fe, UMSG_PEER_CONNECTED).size(), 1u);
+    Run_linked(240);
+    EXPECT_EQ(pv::syst_uconn_info(1), UCONN_NONE);
+    ASSERT_FALSE(Of_code(fe, UMSG_PEER_DISCONNECTED).empty());
+
+    // The controller's shutdown tells the relay, which lets it go.
+    Dde_shutdown();
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), 1);
+}
+
+TEST_F(Dde, ARelayThatStartsLaterIsConnectedAndItsEndEndsTheController)
+{
+    Controller_up();
+    EXPECT_EQ(hconv_46, 0u);
+    EXPECT_EQ(Console().find("81 to 46 started"), std::string::npos);
+    ASSERT_TRUE(Relay_start(nullptr));
+    Settle_link();
+    EXPECT_NE(hconv_46, 0u);
+    EXPECT_NE(Console().find("81 to 46 started HCONV:"), std::string::npos);
+    EXPECT_EQ(Relay_peer_count(), 1);
+    Relay_stop();
+    Settle_link();
+    EXPECT_NE(Console().find("QZA46 Server has disconnected from 81."), std::string::npos);
+    EXPECT_EQ(link_exits, 1);
+    EXPECT_EQ(hconv_46, 0u);
+}
+
+TEST_F(Dde, HostilePokes)
+{
+    Player_start(&relay, "ZAR 46");
+    Controller_up();
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "VUD 81", "MsgTopic");
+    Settle_link();
+    Console();
+    const std::vector<uint8_t> too_long = Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {});
+    std::vector<uint8_t> w = too_long;
+    w[12] = 0x58;   // length 600
+    w[13] = 0x02;
+    const std::vector<uint8_t> cut = Wire(UMSG_GLPUT, Fe_dbif(100), DBIF_ID, CMD_UNIT, {1, 2, 3, 4});
+    struct Case {
+        const char* what;
+        const char* item;
+        uint16_t format;
+        std::vector<uint8_t> data;
+        const char* console;
+    } cases[] = {
+        {"length over 528", "Vuzidoz", LINK_CF_TEXT, w,
+         "ERROR: DDE message dropped: length 600 is over 528\n"},
+        {"shorter than its header says", "Vuzidoz", LINK_CF_TEXT,
+         std::vector<uint8_t>(too_long.begin(), too_long.begin() + 10),
+         "ERROR: DDE message dropped: 10 bytes, its header says 14\n"},
+        {"data cut short", "Vuzidoz", LINK_CF_TEXT,
+         std::vector<uint8_t>(cut.begin(), cut.begin() + 16), "ERROR: DDE message dropped: 16 bytes, its header says 18\n"},
+        {"not in the item table", "Foo", LINK_CF_TEXT, {1}, "UnHandled OR Bad INDEX (-1): Foo\n"},
+        {"an item this program only sends", "Percentage", LINK_CF_TEXT, {1},
+         "UnHandled OR Bad INDEX (2): Percentage\n"},
+        {"another format", "Vuzidoz", 2, {1}, "ERROR: Not CF_TEXT type \n"},
+        {"a unit selection", "Unit", LINK_CF_TEXT, {1, 2, 3},
+         "SIZE: 3  SIZEOF: 3\nNew UNIT selected --> Connected TO: 1  Talk TO: 2  VIA:Modem\n"},
+        {"a short unit selection", "Unit", LINK_CF_TEXT, {4},
+         "SIZE: 1  SIZEOF: 3\nNew UNIT selected --> Connected TO: 4  Talk TO: 0  VIA:Local port\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Link_poke(fe.out, c.item, c.data.data(), c.data.size(), c.format,
+                              LINK_TIMEOUT_ASYNC));
+        Settle_link();
+        EXPECT_EQ(Console(), c.console) << c.what;
+    }
+    EXPECT_EQ(os_buffers_out, 0);
+}
+
+TEST_F(Dde, VipRequestsOverTheLink)
+{
+    Player_start(&vip, "VIP");
+    Controller_up(1);
+    EXPECT_NE(Console().find("81 to VIP DDE conversation started HCONV:"), std::string::npos);
+    vip.out = Link_connect(vip.inst, "VUD 81", "MsgTopic");
+    Settle_link();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> frame;
+        std::vector<uint8_t> reply;
+    } cases[] = {
+        {"a foreign unit byte", {7, 1, 0, 0, 21, 0, 0, 0}, {7, 1, 8, 0, 0, 0, 0, 0}},
+        {"a short poke reads as zeros", {0, 9}, {0, 9, 8, 0, 0, 0, 0, 0}},
+        {"payload length 520", {0, 0, 0, 0, 21, 0, 0x08, 0x02}, {0, 0, 8, 0, 21, 0, 0, 0}},
+        {"payload length 521", {0, 0, 0, 0, 21, 0, 0x09, 0x02}, {0, 0, 8, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        vip.data.clear();
+        ASSERT_TRUE(Link_poke(vip.out, "VIP Item", c.frame.data(), c.frame.size(), LINK_CF_TEXT,
+                              LINK_TIMEOUT_ASYNC));
+        Settle_link();
+        ASSERT_EQ(vip.data.size(), 1u) << c.what;
+        EXPECT_EQ(vip.items.back(), "VIP Item") << c.what;
+        EXPECT_EQ(vip.data[0], c.reply) << c.what;
+    }
+}
+
+TEST_F(Dde, MessagesLeaveAsPokesOfTheOwnItem)
+{
+    Player_start(&relay, "ZAR 46");
+    Controller_up();
+    MSG_BUF* m = nullptr;
+    ASSERT_TRUE(Get_buffer(POOL_TASK, &m));
+    m->code = 999;
+    m->destination = Fe_dbif(100);
+    m->length = 600;
+    Console();
+    SendViaDDE(m, R232_ID);
+    Settle_link();
+    EXPECT_EQ(Console(), "Message (fc=999) length changed from 600 to 528\n");
+    ASSERT_EQ(relay.items.size(), 1u);
+    EXPECT_EQ(relay.items[0], "VUD 81 Item");
+    EXPECT_EQ(relay.data[0].size(), DDE_MSG_HEADER + MSG_PAYLOAD_MAX);
+    EXPECT_EQ(os_buffers_out, 0);
+}
+
+TEST_F(Dde, NamesFollowTheProductAndTheInstanceDigit)
+{
+    struct Case {
+        int32_t type;
+        int32_t digit;
+        const char* own;
+        const char* relay;
+    } cases[] = {
+        {81, 0, "VUD 81", "ZAR 46"},
+        {46, 0, "Zuv 81", "ZAR 46"},
+        {46, 2, "Zuv 812", "ZAR 462"},
+    };
+    for (const Case& c : cases) {
+        unit_type = c.type;
+        Dde_configure(c.digit, 0);
+        EXPECT_STREQ(Dde_own_service(), c.own);
+        EXPECT_STREQ(Dde_relay_service(), c.relay);
+    }
+}
+
+TEST_F(Dde, ErrorTexts)
+{
+    Dde_error_text(0, "quiet");
+    Dde_error_text(LINK_ERR_NO_CONV_ESTABLISHED, "After x");
+    Dde_error_text(0x4000, "first");
+    Dde_error_text(0x4011, "last");
+    Dde_error_text(0x5000, "other");
+    EXPECT_EQ(Console(), "DDE Error: NO_CONV_ESTABLISHED After x\n"
+                         "DDE Error: ADVACKTIMEOUT       first\n"
+                         "DDE Error: UNFOUND_QUEUE_ID    last\n"
+                         "DDE Error: 0x5000 other\n");
+}
