@@ -1,0 +1,357 @@
+// The unit link as a user runs it: the relay, a controller (`qz817`) and front ends
+// (`qz817 46.0.0.E`) as separate programs in a rendezvous directory of their own, driven through
+// the programs' test hooks (Session commands on standard input, console on standard output).
+// The scheduler's periods are shortened by QZ817_LINK_PERIODS, so the time-outs take seconds;
+// the test waits only for output it expects, each wait bounded.
+#include "host/host_link.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+constexpr int START_MS = 20000;   // a program under the sanitizers starts within this
+constexpr int STEP_MS = 8000;
+
+long Now_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+struct PROC {
+    std::string name;
+    pid_t pid = -1;
+    int in = -1;    // its standard input
+    int out = -1;   // its standard output and error
+    std::string text;
+    bool ended = false;
+    int status = 0;
+};
+
+class Programs : public ::testing::Test {
+protected:
+    std::string dir;
+    std::vector<PROC*> procs;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qz817-test-procs-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        Write_ini("");
+    }
+    void TearDown() override
+    {
+        for (PROC* p : procs) {
+            if (!p->ended) {
+                kill(p->pid, SIGCONT);
+                kill(p->pid, SIGKILL);
+                waitpid(p->pid, &p->status, 0);
+            }
+            if (::testing::Test::HasFailure())
+                std::fprintf(stderr, "---- %s\n%s\n", p->name.c_str(), p->text.c_str());
+            close(p->in);
+            close(p->out);
+            delete p;
+        }
+        std::string cmd = "rm -rf '" + dir + "'";
+        (void)!std::system(cmd.c_str());
+    }
+    void Write_ini(const std::string& extra)
+    {
+        FILE* f = std::fopen((dir + "/QZA46.INI").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "[Zuv 81]\nMon46Load=1\n%s", extra.c_str());
+        std::fclose(f);
+    }
+
+    PROC* Start(const std::string& name, const char* bin, std::vector<std::string> args,
+                const std::string& periods = "")
+    {
+        int in[2], out[2];
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(out), 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "QZ817_", 6) != 0)
+                env.push_back(*e);
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.push_back("QZ817_LINK_DIR=" + dir + "/rdv");
+        env.push_back("QZ817_INI=" + dir + "/QZA46.INI");
+        env.push_back("QZ817_STDOUT=1");
+        env.push_back("QZ817_MSGBOX=ok");
+        env.push_back("QZ817_SESSION_STDIN=1");
+        if (!periods.empty())
+            env.push_back("QZ817_LINK_PERIODS=" + periods);
+        std::vector<char*> envp;
+        for (std::string& s : env)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv = {const_cast<char*>(bin)};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        PROC* p = new PROC;
+        p->name = name;
+        EXPECT_EQ(posix_spawn(&p->pid, bin, &fa, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        p->in = in[1];
+        p->out = out[0];
+        fcntl(p->out, F_SETFL, O_NONBLOCK);
+        procs.push_back(p);
+        return p;
+    }
+
+    // Reads what every program wrote, waiting at most timeout_ms for something to arrive.
+    void Pump(int timeout_ms)
+    {
+        std::vector<pollfd> fds;
+        for (PROC* p : procs)
+            if (p->out >= 0)
+                fds.push_back(pollfd{p->out, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), timeout_ms) <= 0)
+            return;
+        for (PROC* p : procs) {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(p->out, buf, sizeof buf)) > 0)
+                p->text.append(buf, static_cast<size_t>(n));
+        }
+    }
+    // Waits until the program's output holds `what` (counted from `from`); false after timeout_ms.
+    bool Wait_for(PROC* p, const std::string& what, int timeout_ms = STEP_MS, size_t from = 0)
+    {
+        const long deadline = Now_ms() + timeout_ms;
+        for (;;) {
+            if (p->text.find(what, from) != std::string::npos)
+                return true;
+            const long left = deadline - Now_ms();
+            if (left <= 0)
+                return false;
+            Pump(static_cast<int>(left < 100 ? left : 100));
+        }
+    }
+    // Waits for the program's end; its exit status, or -1 after timeout_ms.
+    int Wait_exit(PROC* p, int timeout_ms = STEP_MS)
+    {
+        const long deadline = Now_ms() + timeout_ms;
+        while (Now_ms() < deadline) {
+            Pump(50);
+            if (waitpid(p->pid, &p->status, WNOHANG) == p->pid) {
+                p->ended = true;
+                Pump(0);
+                return WIFEXITED(p->status) ? WEXITSTATUS(p->status) : 128 + WTERMSIG(p->status);
+            }
+        }
+        return -1;
+    }
+    void Say(PROC* p, const std::string& line)
+    {
+        const std::string l = line + "\n";
+        ASSERT_EQ(write(p->in, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+    }
+    // Repeats a Session command until its answer shows `want` (the change may still be on its
+    // way); false after timeout_ms.
+    bool Ask_until(PROC* p, const std::string& command, const std::string& want, int timeout_ms)
+    {
+        const long deadline = Now_ms() + timeout_ms;
+        while (Now_ms() < deadline) {
+            const size_t from = p->text.size();
+            Say(p, command);
+            if (Wait_for(p, want, 300, from))
+                return true;
+        }
+        return false;
+    }
+    PROC* Relay() { return Start("relay", RELAY_BIN, {}); }
+    PROC* Program(const std::string& name, std::vector<std::string> args, const std::string& periods = "")
+    {
+        return Start(name, QZ817_BIN, args, periods);
+    }
+};
+
+// A front end played by the test: it pokes unit-link messages to the relay and keeps what comes
+// back.
+struct FAKE_FRONT_END {
+    LINK_INST inst = 0;
+    LINK_HCONV out = 0;
+    std::vector<std::vector<uint8_t>> got;
+    static uint32_t Callback(void* user, const LINK_CB_ARGS& a)
+    {
+        auto* f = static_cast<FAKE_FRONT_END*>(user);
+        if (a.type == LINK_XTYP_CONNECT)
+            return 1;
+        if (a.type == LINK_XTYP_POKE)
+            f->got.emplace_back(a.data, a.data + a.size);
+        return LINK_FACK;
+    }
+};
+}  // namespace
+
+TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
+{
+    const std::string periods = "4,1,20,20";
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    PROC* ctl = Program("controller", {}, periods);
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    PROC* fe = Program("front end", {"46.0.0.E"}, periods);
+    ASSERT_TRUE(Wait_for(relay, "821 unit 100 -> unit 0 port 1 (VUD 81)", START_MS));
+    ASSERT_TRUE(Wait_for(ctl, "Sending QZA46_START_DATAFLOW"));
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block (  1)"));
+    EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+
+    // Global puts both ways, each within the 2-s flush (and the way through two programs).
+    Say(ctl, "GLPUTFVAL 1101 1 = 21.5");
+    long t0 = Now_ms();
+    EXPECT_TRUE(Ask_until(fe, "GETFVAL 1101 1", "= 21.5", 3000));
+    EXPECT_LE(Now_ms() - t0, 3000);
+    Say(fe, "GLPUTFVAL 1101 2 = -7.5");
+    t0 = Now_ms();
+    EXPECT_TRUE(Ask_until(ctl, "GETFVAL 1101 2", "= -7.5", 3000));
+    EXPECT_LE(Now_ms() - t0, 3000);
+
+    // Keep-alive both ways.
+    EXPECT_TRUE(Wait_for(relay, "820 unit 0 -> unit 100 port 1"));
+    EXPECT_TRUE(Wait_for(relay, "820 unit 100 -> unit 0 port 1"));
+
+    // A killed front end is dropped after one to two silent checks.
+    kill(fe->pid, SIGKILL);
+    EXPECT_EQ(Wait_exit(fe), 128 + SIGKILL);
+    t0 = Now_ms();
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 255", 12000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 7", 1000));
+    EXPECT_TRUE(Wait_for(relay, "no program for unit 100 port 1: message 32778"));
+
+    // The relay's end ends the controller.
+    kill(relay->pid, SIGTERM);
+    EXPECT_EQ(Wait_exit(relay), 128 + SIGTERM);
+    EXPECT_EQ(Wait_exit(ctl), 0);
+    EXPECT_NE(ctl->text.find("QZA46 Server has disconnected from 81."), std::string::npos);
+}
+
+TEST_F(Programs, RefusedConnects)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    // Front ends of unit 100 differ by their port; the instance digit keeps their names apart.
+    PROC* e1 = Program("E.1", {"46.0.0.E.1"});
+    ASSERT_TRUE(Wait_for(e1, "Loaded final block", START_MS));
+    PROC* again = Program("E.2", {"46.0.0.E.2"});
+    ASSERT_TRUE(Wait_for(ctl, "Error: UNIT_ALREADY_CONNECTED", START_MS));
+    EXPECT_TRUE(Wait_for(relay, "32778 unit 0 -> unit 100 port 1 (Zuv 812)"));
+    PROC* f3 = Program("F.3", {"46.0.0.F.3"});
+    ASSERT_TRUE(Wait_for(f3, "Loaded final block", START_MS));
+    PROC* l4 = Program("L.4", {"46.0.0.L.4"});
+    ASSERT_TRUE(Wait_for(l4, "Loaded final block", START_MS));
+    PROC* m5 = Program("M.5", {"46.0.0.M.5"});
+    ASSERT_TRUE(Wait_for(ctl, "Error: NO_AVAILABLE_CONNECTIONS", START_MS));
+    EXPECT_TRUE(Wait_for(relay, "32778 unit 0 -> unit 100 port 3 (Zuv 815)"));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", STEP_MS));
+    (void)again;
+    (void)m5;
+
+    // A front end of another database version: played here, so its version can differ.
+    setenv("QZ817_LINK_DIR", (dir + "/rdv").c_str(), 1);
+    FAKE_FRONT_END fake;
+    fake.inst = Link_initialize(FAKE_FRONT_END::Callback, &fake, LINK_DISPATCH_DIRECT);
+    ASSERT_TRUE(Link_name_service(fake.inst, "Zuv 819", true));
+    fake.out = Link_connect(fake.inst, "ZAR 469", "MsgTopic");
+    ASSERT_NE(fake.out, 0u);
+    uint8_t msg[14 + 4] = {};
+    const uint16_t code = 821, source = 100 << 8 | 200, dest = 200;
+    std::memcpy(msg + 2, &code, 2);
+    std::memcpy(msg + 4, &source, 2);
+    std::memcpy(msg + 6, &dest, 2);
+    msg[10] = 2 << 6 | 1;   // port 2
+    msg[11] = 2;
+    msg[12] = 4;
+    const int32_t version = 999999990;
+    std::memcpy(msg + 14, &version, 4);
+    ASSERT_TRUE(Link_poke(fake.out, "Zuv 81 Item", msg, sizeof msg, LINK_CF_TEXT, 2000));
+    const long deadline = Now_ms() + STEP_MS;
+    while (fake.got.empty() && Now_ms() < deadline) {
+        Link_poll(50);
+        Pump(0);
+    }
+    ASSERT_FALSE(fake.got.empty());
+    const std::vector<uint8_t>& notice = fake.got[0];
+    ASSERT_GE(notice.size(), 15u);
+    EXPECT_EQ(notice[2] | notice[3] << 8, 0x800A);
+    EXPECT_EQ(notice[14], 104);
+    EXPECT_TRUE(Wait_for(ctl, "Error: INCOMPATIBLE_VERSION"));
+    Link_reset();
+    unsetenv("QZ817_LINK_DIR");
+}
+
+TEST_F(Programs, AFrontEndThatHearsNothingLeaves)
+{
+    const std::string periods = "2,1,20,20";
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    PROC* ctl = Program("controller", {}, periods);
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    PROC* fe = Program("front end", {"46.0.0.E"}, periods);
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    kill(ctl->pid, SIGSTOP);
+    const long t0 = Now_ms();
+    EXPECT_EQ(Wait_exit(fe, 12000), 0);
+    EXPECT_GE(Now_ms() - t0, 1000);
+    EXPECT_NE(fe->text.find("UNKNOWN WRITE FNC CODE (32778)"), std::string::npos);
+    EXPECT_TRUE(Wait_for(relay, "Zuv 81 is closing"));
+    kill(ctl->pid, SIGCONT);
+}
+
+TEST_F(Programs, VipRequestsFromAVipServer)
+{
+    Write_ini("SIMVIP=1\n");
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "Configured for VIP direct to 81 DDE", START_MS));
+    ASSERT_TRUE(Wait_for(ctl, "Database Path"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* reply;
+    } cases[] = {
+        {{"7", "1"}, "VIP reply: unit=7 sub-code=0 payload=0 total=8"},
+        {{"--length", "520", "0", "21"}, "VIP reply: unit=0 sub-code=21 payload=0 total=8"},
+        {{"--length", "521", "0", "21"}, "VIP reply: unit=0 sub-code=0 payload=0 total=8"},
+        {{"0", "15"}, "VIP reply: unit=0 sub-code=15 payload=0 total=8"},
+    };
+    for (const Case& c : cases) {
+        PROC* v = Start("vipclient", VIPCLIENT_BIN, c.args);
+        EXPECT_EQ(Wait_exit(v, START_MS), 0);
+        EXPECT_NE(v->text.find(c.reply), std::string::npos) << v->text;
+    }
+    EXPECT_TRUE(Wait_for(ctl, "Db Interface received unknown VIP sub-code:15"));
+    EXPECT_TRUE(Wait_for(ctl, "81 to VIP DDE conversation started HCONV:"));
+    Say(ctl, "LOGOFF");
+    EXPECT_EQ(Wait_exit(ctl), 0);
+}
