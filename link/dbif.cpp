@@ -58,6 +58,7 @@ struct RECEIVED {
 };
 
 bool Controller() { return unit_type == 81; }
+uint16_t Own_dbif() { return static_cast<uint16_t>(this_unit_addr << 8 | DBIF_ID); }
 int32_t Now() { return pv::syst_current_on_sec(); }
 int Connected_units() { return pv::syst_num_of_connected_units(); }
 
@@ -274,6 +275,8 @@ CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
         }
         return CASE_DONE;
     case UMSG_GLPUT_LOCAL:
+        if (r.source != Own_dbif())
+            return CASE_UNHANDLED;   // the buffer of another unit is not passed on
         Glput_send(m);
         return CASE_KEPT;
     case UMSG_PARAM:
@@ -345,7 +348,7 @@ void Pass_idle_notification()
     }
 }
 
-CASE_RESULT Frontend_write(MSG_BUF* m)
+CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
 {
     switch (m->code) {
     case UMSG_PEER_DISCONNECTED:
@@ -364,6 +367,8 @@ CASE_RESULT Frontend_write(MSG_BUF* m)
         Glput_receive(m);
         return CASE_DONE;
     case UMSG_GLPUT_LOCAL:
+        if (r.source != Own_dbif())
+            return CASE_UNHANDLED;
         Glput_send(m);
         return CASE_KEPT;
     case UMSG_PARAM:
@@ -430,10 +435,13 @@ void Frontend_reply(MSG_BUF* m, const RECEIVED& r)
 
 // ---- The common frame ----
 
-using WRITE_FN = CASE_RESULT (*)(MSG_BUF*, const RECEIVED&);
-
 int Dispatch(MSG_BUF* m, bool controller)
 {
+    if (m->length > MSG_PAYLOAD_MAX) {
+        Log_bad("Message of %d bytes dropped: fnc=%d #=%d: sndr=%d rcvr=%d\n", m->length, m->code,
+                m->tag, m->source, m->destination);
+        return 1;
+    }
     const RECEIVED r = Turn_round(m);
     if (!controller && r.unit() == this_81_addr)
         heard_from[0] = 1;
@@ -444,7 +452,7 @@ int Dispatch(MSG_BUF* m, bool controller)
         answer = 0;
         [[fallthrough]];
     case CMD_WRITE:
-        result = controller ? Controller_write(m, r) : Frontend_write(m);
+        result = controller ? Controller_write(m, r) : Frontend_write(m, r);
         if (result == CASE_UNHANDLED)
             Log_bad("UNKNOWN WRITE FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n", m->code, r.tag,
                     r.source, r.destination, m->length);
@@ -471,6 +479,19 @@ int Dispatch(MSG_BUF* m, bool controller)
     }
     if (result == CASE_KEPT)
         return 0;
+    // What no case handled goes back marked as having no receiver: sent back as it came, a
+    // request would be a request again at its sender, and two units (or a unit and itself)
+    // would pass it to and fro for ever.
+    if (answer && result == CASE_UNHANDLED)
+        m->command = CMD_NO_RECEIVER;
+    // An answer to a DBIF that would read as a request there is not sent: that DBIF would answer
+    // it in turn.  Requests that want an answer come from the other tasks.
+    if (answer && (m->destination & 0xFF) == DBIF_ID &&
+        (m->command == CMD_WRITE || m->command == CMD_READ)) {
+        Log_bad("Answer to a DBIF not sent: fnc=%d cmdret=%d #=%d: sndr=%d rcvr=%d, len=%d\n",
+                m->code, m->command, r.tag, r.source, r.destination, m->length);
+        answer = 0;
+    }
     if (answer) {
         Count_msg_done(DBIF_ID);
         Send_task_msg(m);

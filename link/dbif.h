@@ -5,7 +5,10 @@
 //
 // Every received message is turned round first (source and destination swapped), so a message
 // sent back in the same buffer returns to its sender.  Messages with a code or command/return
-// code that no case handles are counted in bad_msg_count and the first ten are logged.
+// code that no case handles are counted in bad_msg_count and the first ten are logged; a request
+// among them that wants an answer goes back with command/return code 80 (no receiver).  An
+// answer is never sent to a DBIF with the command/return code of a request (0 or 1), so two
+// units cannot pass a message to and fro for ever.
 //
 // A small scheduler runs four periodic slots on the running seconds counter
 // `syst_current_on_sec`: 0 drops silent peers (120 s), 1 sends the keep-alive 820 (30 s), 2

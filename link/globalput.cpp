@@ -232,12 +232,24 @@ void Address_to_front_end(MSG_BUF* m, uint8_t code, uint16_t source)
     m->command = CMD_UNIT;
 }
 
+// Index markers that the database takes to be followed by a pointer: from another unit they
+// can only be refused.
+bool Takes_pointer(uint16_t index)
+{
+    return index == DB_IDX_VECTOR || index == DB_IDX_VECTOR_NTH || index == DB_IDX_POINT_BYTES;
+}
+
+// Items carry plain indexes: the put core queues one item per element.  A marker would select
+// several elements, whose values the item does not carry.
+constexpr uint16_t INDEX_MARKER_FIRST = 0xFFF8;
+bool Is_marker(uint16_t index) { return index >= INDEX_MARKER_FIRST; }
+
 // The selectors of a code-828 record; false when one of them is a marker that takes a pointer.
 bool Read_selectors(const MSG_BUF* m, uint16_t sel[PARAM_SELECTORS])
 {
     for (int i = 0; i < PARAM_SELECTORS; ++i) {
         sel[i] = Get16(m->payload + 4 + 2 * i);
-        if (sel[i] == DB_IDX_VECTOR || sel[i] == DB_IDX_VECTOR_NTH || sel[i] == DB_IDX_POINT_BYTES)
+        if (Takes_pointer(sel[i]))
             return false;
     }
     return true;
@@ -275,8 +287,11 @@ void Glput_receive(const MSG_BUF* m)
             return;
         DB_ARGS args{};
         args.count = count;
-        for (int i = 0; i < count; ++i)
+        bool marker = false;
+        for (int i = 0; i < count; ++i) {
             args.v[i] = Get16(p + pos + 2 * i);
+            marker = marker || Is_marker(static_cast<uint16_t>(args.v[i]));
+        }
         pos += 2u * count;
         ITEM_STORE store;
         if (!Item_store(code, &store)) {
@@ -316,6 +331,11 @@ void Glput_receive(const MSG_BUF* m)
             std::memcpy(value, &f, sizeof f);
         }
         const int32_t row = Db_parm_index(pnum);
+        if (marker) {
+            if (trace)
+                PcPrintf("GL: ***** Index marker for %d skipped\n", pnum);
+            continue;
+        }
         if (code == GP_RECORD && (row < 0 || n != parm_def[row].elem_size)) {
             if (trace)
                 PcPrintf("GL: ***** Record of %d bytes for %d skipped\n", static_cast<int>(n), pnum);

@@ -28,7 +28,8 @@ void Global_put_install();
 // Code 824 received: stores every item with the local put of its stored type, so a received
 // change is not sent on.  The walk ends at the end of the payload, at an item that does not fit
 // wholly, at an unlisted type code and at an item with more than four indexes; items before it
-// stay stored.  An array item whose length differs from the parameter's element size is skipped.
+// stay stored.  An array item whose length differs from the parameter's element size is skipped,
+// and so is an item with an index marker instead of a plain index (items carry one element each).
 void Glput_receive(const MSG_BUF* msg);
 // Controller, with more than two units connected: a copy of a front end's code-824 message to
 // every other registered front end.

@@ -317,9 +317,11 @@ TEST_F(Dbif, UnlistedMessagesAreCountedAndTheFirstTenLogged)
     EXPECT_NE(out.find("UNKNOWN WRITE FNC CODE (777) #=0: sndr=25801 rcvr=200, len=0\n"),
               std::string::npos);
     // Only the read went back (writes without an answer and replies do not).
-    EXPECT_EQ(Sent(777).size(), 1u);
+    ASSERT_EQ(Sent(777).size(), 1u);
+    EXPECT_EQ(Sent(777)[0].command, CMD_NO_RECEIVER);
 
-    // An unhandled write that wants an answer goes back as it came, turned round.
+    // An unhandled write that wants an answer goes back turned round, marked as having found no
+    // receiver, so that the sender does not answer it in turn.
     bad_msg_count = 0;
     Clear_sent();
     Receive(777, 100 << 8 | MMIT_ID, CTL_DBIF, CMD_WRITE, {1, 2, 3}, 8, 1);
@@ -327,10 +329,19 @@ TEST_F(Dbif, UnlistedMessagesAreCountedAndTheFirstTenLogged)
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].destination, 100 << 8 | MMIT_ID);
     EXPECT_EQ(back[0].source, CTL_DBIF);
+    EXPECT_EQ(back[0].command, CMD_NO_RECEIVER);
     EXPECT_EQ(Bytes_of(back[0]), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(Console(), "UNKNOWN WRITE FNC CODE (777) #=8: sndr=25801 rcvr=200, len=3\n");
     Receive(UMSG_GLPUT, 100 << 8 | DBIF_ID, CTL_DBIF, CMD_NO_RECEIVER, {}, 4, 1);
     EXPECT_EQ(Console(), "Got a NO_RECEIVER msg: #=4: sndr=25800 rcvr=200, len=0\n");
+    // One that claims to come from this DBIF itself is answered once, not for ever.
+    bad_msg_count = 0;
+    Clear_sent();
+    Receive(777, CTL_DBIF, CTL_DBIF, CMD_WRITE, {}, 0, 0);
+    EXPECT_TRUE(link_sent.empty());
+    EXPECT_EQ(bad_msg_count, 2u);
+    EXPECT_EQ(Console(), "UNKNOWN WRITE FNC CODE (777) #=0: sndr=200 rcvr=200, len=0\n"
+                         "Got a NO_RECEIVER msg: #=0: sndr=200 rcvr=200, len=0\n");
 }
 
 TEST_F(Dbif, FrontEndRepliesToItsOwnRequests)

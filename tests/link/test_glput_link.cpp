@@ -266,7 +266,7 @@ TEST_F(GlputLink, RemoteParameterReads)
     };
     for (const Case& c : cases) {
         Clear_sent();
-        Receive(UMSG_PARAM, DBIF_ID, Fe_dbif(100), CMD_READ, c.record, 1, 1);
+        Receive(UMSG_PARAM, MMIT_ID, Fe_dbif(100), CMD_READ, c.record, 1, 1);
         const std::vector<MSG_BUF> a = Sent(UMSG_PARAM);
         ASSERT_EQ(a.size(), 1u) << c.what;
         EXPECT_EQ(a[0].command, c.status) << c.what;
