@@ -138,6 +138,11 @@ TEST_F(GlputLink, HostileItemListsStopWithoutHarm)
         {"a record of the wrong size is skipped",
          ITEMS{}.Item(refr_suct_dewpt, GP_RECORD, {}, {3, 1, 2, 3}).Item(erro_total_count, GP_INT, {}, Le(51, 4)),
          51},
+        {"an index marker instead of an index is skipped",
+         ITEMS{}.Item(erro_total_count, GP_INT, {0xffff}, Le(71, 4))
+             .Item(erro_total_count, GP_INT, {0xfff9, 0x40}, Le(72, 4))
+             .Item(erro_total_count, GP_INT, {}, Le(73, 4)),
+         73},
         {"four indexes are read, and the walk goes on",
          ITEMS{}.Item(erro_total_count, GP_BYTE, {1, 2, 3, 4}, {0}).Item(erro_total_count, GP_INT, {}, Le(61, 4)),
          61},

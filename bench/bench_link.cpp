@@ -1,0 +1,293 @@
+// The unit link between two programs through the relay: the time from a global put on a front
+// end to its arrival at the controller's DBIF, and a burst of 10,000 puts that must arrive
+// complete and in order.
+//
+// Three processes in a rendezvous directory of their own: the relay, a controller (a child
+// running the firmware's DBIF behind the link transport) and this process as the front end.  The
+// controller reports every arrival on a pipe, with its time on the shared monotonic clock.
+#include "db/chg_uconn.h"
+#include "db/dbbind.h"
+#include "db/dbput.h"
+#include "db/dbreset.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "link/dbif.h"
+#include "link/dde.h"
+#include "link/globalput.h"
+#include "link/linkmsg.h"
+#include "link/linksvc.h"
+#include "host/host_clock.h"
+#include "host/host_console.h"
+#include "host/host_link.h"
+#include "host/host_pump.h"
+#include "tools/relay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int BURST = 10000;
+constexpr int WAIT_MS = 10000;
+// The element the puts write: syst_uconn_vals of slot 2, value 1.
+constexpr int SLOT = 2, VALUE = 1;
+
+// A report from the controller: the value that arrived and when.
+struct ARRIVAL {
+    int32_t value;
+    int64_t ns;
+};
+
+int reports[2] = {-1, -1};
+pid_t relay_pid = -1, controller_pid = -1;
+std::string dir;
+
+int64_t Now_ns()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void Quiet_console() { Host_set_console_sink([](std::string_view, void*) {}, nullptr); }
+
+// The firmware side of a unit: database at its defaults, DBIF, the link tasks and the link.
+void Start_unit(int32_t type)
+{
+    Quiet_console();
+    Host_clock_use_real();
+    Host_set_after_dispatch(Run_all_pending_tasks);
+    Kernel_vars_reset();
+    Kernel_reset();
+    Os_buffer_reset();
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
+        Db_set_row_default(i, DB_RESET_PLAIN);
+    Db_bind_kernel_vars();
+    Global_put_install();
+    unit_type = type;
+    this_unit_addr = type == 46 ? 100 : 0;
+    this_81_addr = 0;
+    this_81_connport = 1;
+    task_table[DBIF_ID - 199].entry = Dbif_task;
+    for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID})
+        task_table[t - 199].entry = Link_task;
+    Task_system_init();
+    MSG_BUF* m = nullptr;
+    Get_buffer(POOL_TASK, &m);
+    m->kind = MSG_INITIALIZE;
+    m->length = 1;
+    m->payload[0] = static_cast<uint8_t>(this_unit_addr);
+    ajsenw(DBIF_ID, 3, &m);
+    // The front end of unit 100 on Ethernet port 1 holds connection slot 1.
+    pv::syst_uconn_info(SLOT - 1) = Uconn_code(100, 1);
+    pv::syst_num_of_connected_units() = 2;
+    this_uconn = type == 46 ? SLOT : 1;
+    Dde_configure(0, 0);
+    Dde_init();
+}
+
+// The controller's DBIF, watched: after each code-824 message every value of the element's
+// items is reported.
+void Watched_dbif(MSG_BUF* m)
+{
+    std::vector<int32_t> values;
+    if (m->kind == MSG_DATA && m->code == UMSG_GLPUT) {
+        const uint8_t* p = m->payload;
+        size_t pos = 0;
+        while (pos + 3 <= m->length) {
+            const int code = p[pos + 2] >> 4, count = p[pos + 2] & 0x0F;
+            pos += 3 + 2u * count;
+            int32_t v = 0;
+            if (code == GP_BYTE) {
+                v = p[pos];
+                pos += 1;
+            } else if (code == GP_SWORD) {
+                int16_t t;
+                std::memcpy(&t, p + pos, 2);
+                v = t;
+                pos += 2;
+            } else
+                break;
+            values.push_back(v);
+        }
+    }
+    Dbif_task(m);
+    const int64_t ns = Now_ns();
+    for (int32_t v : values) {
+        const ARRIVAL a{v, ns};
+        if (write(reports[1], &a, sizeof a) != sizeof a)
+            std::_Exit(3);
+    }
+}
+
+[[noreturn]] void Run_controller()
+{
+    Start_unit(81);
+    task_table[DBIF_ID - 199].entry = Watched_dbif;
+    const ARRIVAL ready{-1, 0};
+    if (write(reports[1], &ready, sizeof ready) != sizeof ready)
+        std::_Exit(3);
+    for (;;) {
+        Link_poll(1);
+        bool quit = false;
+        int code = 0;
+        while (Host_dispatch_top_level(&quit, &code)) {
+        }
+    }
+}
+
+bool Read_arrival(ARRIVAL* a)
+{
+    size_t got = 0;
+    while (got < sizeof *a) {
+        const ssize_t n = read(reports[0], reinterpret_cast<char*>(a) + got, sizeof *a - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool Wait_for_file(const std::string& path)
+{
+    for (int i = 0; i < WAIT_MS; ++i) {
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0)
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+bool Start_programs()
+{
+    char tmpl[] = "/tmp/qz817-bench-link-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return false;
+    dir = tmpl;
+    setenv("QZ817_LINK_DIR", tmpl, 1);
+    if (pipe(reports) != 0)
+        return false;
+    relay_pid = fork();
+    if (relay_pid == 0) {
+        if (!Relay_start(nullptr))
+            std::_Exit(2);
+        for (;;)
+            Link_poll(-1);
+    }
+    if (!Wait_for_file(dir + "/ZAR 46"))
+        return false;
+    controller_pid = fork();
+    if (controller_pid == 0)
+        Run_controller();
+    ARRIVAL ready{};
+    if (!Read_arrival(&ready) || ready.value != -1)
+        return false;
+    Start_unit(46);
+    return hconv_46 != 0;
+}
+
+void Stop_programs()
+{
+    for (pid_t p : {controller_pid, relay_pid})
+        if (p > 0) {
+            kill(p, SIGKILL);
+            waitpid(p, nullptr, 0);
+        }
+    std::string cmd = "rm -rf '" + dir + "'";
+    (void)!std::system(cmd.c_str());
+}
+
+int32_t next_value = 1;
+
+// One put on the front end, flushed at once.
+void Put(int32_t v)
+{
+    Gl_putval(v, syst_uconn_vals, SLOT, VALUE);
+}
+
+void BM_global_put_through_relay(benchmark::State& state)
+{
+    std::vector<int64_t> lat;
+    for (auto _ : state) {
+        const int32_t v = (next_value++ % 30000) + 1;
+        const int64_t t0 = Now_ns();
+        Put(v);
+        Global_put_flush();
+        ARRIVAL a{};
+        do {
+            if (!Read_arrival(&a)) {
+                state.SkipWithError("the controller stopped");
+                return;
+            }
+        } while (a.value != v);
+        const int64_t ns = a.ns - t0;
+        lat.push_back(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        Link_poll(0);
+    }
+    std::sort(lat.begin(), lat.end());
+    if (!lat.empty()) {
+        state.counters["median_us"] = static_cast<double>(lat[lat.size() / 2]) / 1000.0;
+        state.counters["p99_us"] = static_cast<double>(lat[lat.size() * 99 / 100]) / 1000.0;
+    }
+}
+BENCHMARK(BM_global_put_through_relay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_burst_of_10000_puts(benchmark::State& state)
+{
+    for (auto _ : state) {
+        // Values 1 to BURST after a reset to 0, so that every put changes the element.
+        Put(0);
+        Global_put_flush();
+        ARRIVAL a{};
+        do {
+            if (!Read_arrival(&a))
+                return state.SkipWithError("the controller stopped");
+        } while (a.value != 0);
+        const int64_t t0 = Now_ns();
+        for (int32_t v = 1; v <= BURST; ++v)
+            Put(v);
+        Global_put_flush();
+        int32_t expect = 1;
+        bool in_order = true;
+        while (expect <= BURST) {
+            if (!Read_arrival(&a))
+                return state.SkipWithError("the controller stopped");
+            if (a.value != expect)
+                in_order = false;
+            expect = a.value + 1;
+        }
+        state.SetIterationTime(static_cast<double>(a.ns - t0) / 1e9);
+        state.counters["complete_in_order"] = in_order ? 1 : 0;
+        if (!in_order)
+            state.SkipWithError("puts arrived out of order or incomplete");
+    }
+}
+BENCHMARK(BM_burst_of_10000_puts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    signal(SIGPIPE, SIG_IGN);
+    if (!Start_programs()) {
+        std::fprintf(stderr, "bench_link: the relay and the controller did not start\n");
+        Stop_programs();
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Stop_programs();
+    return 0;
+}
