@@ -20,6 +20,7 @@
 #include "host/host_console.h"
 #include "host/host_link.h"
 #include "host/host_pump.h"
+#include "host/host_reset.h"
 #include "tools/relay.h"
 
 #include <benchmark/benchmark.h>
@@ -64,12 +65,10 @@ void Quiet_console() { Host_set_console_sink([](std::string_view, void*) {}, nul
 // The firmware side of a unit: database at its defaults, DBIF, the link tasks and the link.
 void Start_unit(int32_t type)
 {
+    Reset_all();
     Quiet_console();
     Host_clock_use_real();
     Host_set_after_dispatch(Run_all_pending_tasks);
-    Kernel_vars_reset();
-    Kernel_reset();
-    Os_buffer_reset();
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();

@@ -3,6 +3,7 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
+#include "host/host_reset.h"
 
 int32_t this_uconn = 0;
 
@@ -20,7 +21,7 @@ DB_STATUS Chg_syst_uconn_info(PARM_CB_ARGS* args)
 {
     const int32_t slot = args->dims ? args->dims->v[DK_UCONN] : 0;
     const int32_t value = static_cast<int32_t>(args->new_value) & 0xFF;
-    if (unit_type == 46 && slot >= 2 && slot == this_uconn && value == FREE_SLOT) {
+    if (unit_type == UNIT_TYPE_FRONT_END && slot >= 2 && slot == this_uconn && value == FREE_SLOT) {
         if (exit_hook)
             exit_hook();
         return DB_AOK;
@@ -53,8 +54,12 @@ DB_STATUS Chg_syst_uconn_info(PARM_CB_ARGS* args)
 
 void Chg_uconn_set_exit(int (*exit_program)()) { exit_hook = exit_program; }
 
+namespace {
+// this_uconn back to 0 and no exit installed.
 void Chg_uconn_reset()
 {
     this_uconn = 0;
     exit_hook = nullptr;
 }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/chg_uconn", Chg_uconn_reset};
+}  // namespace

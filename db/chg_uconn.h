@@ -19,6 +19,3 @@ DB_STATUS Chg_syst_uconn_info(PARM_CB_ARGS* args);
 // The program's exit, which the unit link installs (none: a front end whose slot is freed keeps
 // running).
 void Chg_uconn_set_exit(int (*exit_program)());
-
-// this_uconn back to 0 and no exit installed.
-void Chg_uconn_reset();

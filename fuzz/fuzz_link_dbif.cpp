@@ -18,6 +18,7 @@
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_pump.h"
+#include "host/host_reset.h"
 #include "host/host_timer.h"
 #include "host/win_timer.h"
 
@@ -38,18 +39,10 @@ int No_exit() { return 0; }
 
 void Reset_world(bool front_end, uint8_t peers)
 {
+    Reset_all();
     Host_clock_use_virtual(1000, 1772366400);
-    Host_kill_all_timers();
-    Host_clear_messages();
-    Win_timer_reset_all();
-    Kernel_vars_reset();
-    Kernel_reset();
-    Os_buffer_reset();
-    Dbif_reset();
-    Xfer_reset();
-    Vip_reset();
-    Globalput_reset();
-    Chg_uconn_reset();
+    Host_set_console_sink([](std::string_view, void*) {}, nullptr);
+    Host_set_after_dispatch(Run_all_pending_tasks);
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
@@ -84,12 +77,6 @@ void Reset_world(bool front_end, uint8_t peers)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool started = false;
-    if (!started) {
-        Host_set_console_sink([](std::string_view, void*) {}, nullptr);
-        Host_set_after_dispatch(Run_all_pending_tasks);
-        started = true;
-    }
     if (size < HEADER_BYTES)
         return 0;
     Reset_world(data[0] & 1, static_cast<uint8_t>(data[0] >> 1));

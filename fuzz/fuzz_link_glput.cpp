@@ -7,6 +7,7 @@
 #include "kernel/kernel.h"
 #include "link/globalput.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static int runs = 0;
     if (runs++ % 64 == 0) {
         // The database back to its defaults now and then: the walk may write anything.
+        Reset_all();
         Host_set_console_sink([](std::string_view, void*) {}, nullptr);
-        Kernel_vars_reset();
-        Kernel_reset();
-        Os_buffer_reset();
         for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
             Db_set_row_default(i, DB_RESET_PLAIN);
         Db_bind_kernel_vars();

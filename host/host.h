@@ -58,7 +58,7 @@
 // Link transport between programs (host_link.h)
 //   Link_initialize, Link_uninitialize, Link_name_service, Link_connect, Link_disconnect,
 //   Link_poke, Link_get_last_error, Link_query_partner, Link_set_dir, Link_dir,
-//   Link_set_watcher, Link_readable, Link_poll, Link_parse_frame, Link_reset.
+//   Link_set_watcher, Link_readable, Link_poll, Link_parse_frame.
 #pragma once
 
 #include "host/host_clock.h"

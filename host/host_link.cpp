@@ -1,5 +1,6 @@
 #include "host/host_link.h"
 #include "host/host_pump.h"
+#include "host/host_reset.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -896,6 +897,9 @@ int Link_poll(int timeout_ms)
     return n;
 }
 
+namespace {
+// Every conversation, service and instance closed, queued requests dropped, the watcher and the
+// directory setting cleared.
 void Link_reset()
 {
     for (CONV& c : convs)
@@ -916,3 +920,5 @@ void Link_reset()
     watcher = nullptr;
     dir_setting[0] = '\0';
 }
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/host_link", Link_reset};
+}  // namespace

@@ -123,7 +123,3 @@ struct LINK_FRAME {
 // Reads one frame from bytes received: the bytes it takes (> 0), 0 when more bytes are needed,
 // -1 when the bytes are not a valid frame.
 long Link_parse_frame(const uint8_t* bytes, size_t len, LINK_FRAME* out);
-
-// Back to the start: every conversation, service and instance closed, queued requests dropped,
-// the watcher and directory cleared (tests and program start).
-void Link_reset();

@@ -16,6 +16,7 @@
 #include "link/vip.h"
 #include "link/xfer.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -57,7 +58,7 @@ struct RECEIVED {
     int unit() const { return source >> 8; }
 };
 
-bool Controller() { return unit_type == 81; }
+bool Controller() { return unit_type == UNIT_TYPE_CONTROLLER; }
 uint16_t Own_dbif() { return static_cast<uint16_t>(this_unit_addr << 8 | DBIF_ID); }
 int32_t Now() { return pv::syst_current_on_sec(); }
 int Connected_units() { return pv::syst_num_of_connected_units(); }
@@ -698,6 +699,8 @@ void Dbif_set_periods(const char* text)
     }
 }
 
+namespace {
+// No timers, no peers heard, default periods, counters 0.
 void Dbif_reset()
 {
     std::memset(heard_from, 0, sizeof heard_from);
@@ -710,3 +713,5 @@ void Dbif_reset()
     dbif_sched_timer = -1;
     dbif_flush_timer = -1;
 }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/dbif", Dbif_reset};
+}  // namespace

@@ -68,6 +68,3 @@ int Conn_slot_of(int unit, int port);
 // commas ("120,30,20,20"); numbers missing or below 1 keep their period.  Used by tests that run
 // real programs with short time-outs.
 void Dbif_set_periods(const char* text);
-
-// Back to the start: no timers, no peers heard, default periods, counters 0.
-void Dbif_reset();

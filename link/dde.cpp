@@ -6,6 +6,7 @@
 #include "link/vip.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
+#include "host/host_reset.h"
 #include "host/host_window.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ uint8_t sim_to_vip = 0;
 char own_service[NAME_SIZE] = "";
 char relay_service[NAME_SIZE] = "";
 
-bool Controller() { return unit_type == 81; }
+bool Controller() { return unit_type == UNIT_TYPE_CONTROLLER; }
 
 const char* Own_item() { return dde_items[Controller() ? DDE_ITEM_VUD : DDE_ITEM_ZUV]; }
 
@@ -333,6 +334,8 @@ void Link_task(MSG_BUF* msg)
     SendViaDDE(msg, task);
 }
 
+namespace {
+// No conversations and the settings of a controller without instance digit.
 void Dde_reset()
 {
     IdInst = 0;
@@ -345,3 +348,5 @@ void Dde_reset()
     own_service[0] = '\0';
     relay_service[0] = '\0';
 }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/dde", Dde_reset};
+}  // namespace

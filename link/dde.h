@@ -70,5 +70,3 @@ uint32_t DdeCallback(void* user, const LINK_CB_ARGS& args);
 
 // Entry of the link tasks R232, MODM and ETHR.
 void Link_task(MSG_BUF* msg);
-
-void Dde_reset();

@@ -171,24 +171,21 @@ constexpr float TENTHS = 10.0f;
 
 // The local put that stores an item of each type code, and the stored type it writes.
 struct ITEM_STORE {
-    int32_t call;
+    DB_CALL_CODE call;
     int32_t type;
 };
-constexpr int32_t CALL_PUTB = 19, CALL_PUTW = 20, CALL_PUTF = 21, CALL_PUTT = 22, CALL_PUTI = 23,
-                  CALL_PUTS = 24, CALL_PUTA = 25;
-constexpr int32_t CALL_GET = 0, CALL_GL_HBPUT = 30, CALL_GL_PUT = 31;
 
 bool Item_store(uint8_t code, ITEM_STORE* out)
 {
     switch (code) {
-    case GP_BYTE: *out = {CALL_PUTB, DB_BYTE}; return true;
-    case GP_WORD: *out = {CALL_PUTW, DB_WORD}; return true;
+    case GP_BYTE: *out = {DB_CALL_PUTB, DB_BYTE}; return true;
+    case GP_WORD: *out = {DB_CALL_PUTW, DB_WORD}; return true;
     case GP_TENTHS2:
-    case GP_TENTHS4: *out = {CALL_PUTF, DB_FLOAT}; return true;
-    case GP_SWORD: *out = {CALL_PUTT, DB_SWORD}; return true;
-    case GP_INT: *out = {CALL_PUTI, DB_INT}; return true;
-    case GP_TEXT: *out = {CALL_PUTS, DB_STRING}; return true;
-    case GP_RECORD: *out = {CALL_PUTA, DB_ARRAY}; return true;
+    case GP_TENTHS4: *out = {DB_CALL_PUTF, DB_FLOAT}; return true;
+    case GP_SWORD: *out = {DB_CALL_PUTT, DB_SWORD}; return true;
+    case GP_INT: *out = {DB_CALL_PUTI, DB_INT}; return true;
+    case GP_TEXT: *out = {DB_CALL_PUTS, DB_STRING}; return true;
+    case GP_RECORD: *out = {DB_CALL_PUTA, DB_ARRAY}; return true;
     default: return false;
     }
 }
@@ -286,11 +283,11 @@ void Glput_receive(const MSG_BUF* m)
         if (pos + 2u * count > len)
             return;
         DB_ARGS args{};
-        args.count = count;
         bool marker = false;
         for (int i = 0; i < count; ++i) {
-            args.v[i] = Get16(p + pos + 2 * i);
-            marker = marker || Is_marker(static_cast<uint16_t>(args.v[i]));
+            const uint16_t index = Get16(p + pos + 2 * i);
+            args.Add_number(index);
+            marker = marker || Is_marker(index);
         }
         pos += 2u * count;
         ITEM_STORE store;
@@ -371,7 +368,7 @@ void Glput_send(MSG_BUF* m)
         Release_buffer(m, DBIF_ID);
         return;
     }
-    if (unit_type == 46) {
+    if (unit_type == UNIT_TYPE_FRONT_END) {
         m->code = UMSG_GLPUT;
         m->source = Dbif_word(this_unit_addr);
         m->destination = Dbif_word(this_81_addr);
@@ -429,11 +426,11 @@ void Param_read_remote(MSG_BUF* m)
             status = DB_BUFLEN;
         else if (size == 0) {
             uint8_t scratch[MSG_PAYLOAD_MAX];
-            status = Db_get_core(CALL_GET, type, scratch, pnum, args);
+            status = Db_get_core(DB_CALL_GET, type, scratch, pnum, args);
             if (status == DB_AOK)
                 status = DB_DIM;
         } else
-            status = Db_get_core(CALL_GET, type, m->payload + PARAM_HEADER, pnum, args);
+            status = Db_get_core(DB_CALL_GET, type, m->payload + PARAM_HEADER, pnum, args);
     }
     m->command = static_cast<uint8_t>(status);
     m->length = status == DB_AOK ? static_cast<uint16_t>(size + PARAM_HEADER) : 0;
@@ -461,13 +458,11 @@ void Param_write_remote(MSG_BUF* m)
             // The requesting unit is the destination after the message was turned round.
             const int writer = m->destination >> 8;
             const bool other_controller =
-                unit_type == 81 && writer < CONTROLLER_ADDR_LIMIT && writer != this_81_addr;
-            status = Db_put_core(other_controller ? CALL_GL_HBPUT : CALL_GL_PUT, type, m->payload + PARAM_HEADER, pnum,
+                unit_type == UNIT_TYPE_CONTROLLER && writer < CONTROLLER_ADDR_LIMIT && writer != this_81_addr;
+            status = Db_put_core(other_controller ? DB_CALL_GL_HBPUT : DB_CALL_GL_PUT, type, m->payload + PARAM_HEADER, pnum,
                                  args);
         }
     }
     m->command = static_cast<uint8_t>(status);
     Global_put_flush();
 }
-
-void Globalput_reset() { gp_buf_len = 0; }

@@ -45,6 +45,3 @@ void Glput_send(MSG_BUF* msg);
 void Param_read_remote(MSG_BUF* msg);
 // The write also flushes the global-put buffer, so the change leaves at once.
 void Param_write_remote(MSG_BUF* msg);
-
-// The buffer back to empty (program start and tests).
-void Globalput_reset();

@@ -26,6 +26,3 @@ void Link_install_services(const LINK_SERVICES& services);
 // Whether a trace switch of the settings file's section "Zuv 81" is on ("Mon46Load",
 // "MonGlPut", "DebugVIP"); read at each use.
 bool Link_trace_on(const char* key);
-
-// No services installed.
-void Link_services_reset();

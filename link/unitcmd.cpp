@@ -36,7 +36,7 @@ constexpr int ERROR_BY_NUMBER_ROW = sizeof error_phrases / sizeof error_phrases[
 DB_PHRASE_LOOKUP phrase_lookup = nullptr;
 
 void Unit_cmd_reset() { phrase_lookup = nullptr; }
-const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/unitcmd", Unit_cmd_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/unitcmd", Unit_cmd_reset};
 
 const char* Phrase(const UNIT_ERROR_PHRASE& p, uint8_t lang)
 {

@@ -3,6 +3,7 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
@@ -81,9 +82,13 @@ void Vip_set_handler(uint16_t sub_code, VIP_HANDLER handler)
         handlers[sub_code] = handler;
 }
 
+namespace {
+// English texts, no audit attribution, no sub-code functions.
 void Vip_reset()
 {
     vip_lang = 0;
     bVIPchange = bVIPauth = bVIPacct = 0;
     std::memset(handlers, 0, sizeof handlers);
 }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/vip", Vip_reset};
+}  // namespace

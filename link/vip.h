@@ -45,5 +45,3 @@ uint16_t Vip_handle_request(uint16_t requester, uint8_t* frame);
 // The handler of a sub-code 1 to 42 that is answered by a function of its own (installed by the
 // modules that build those answers); a sub-code without one is answered with payload length 0.
 void Vip_set_handler(uint16_t sub_code, VIP_HANDLER handler);
-
-void Vip_reset();

@@ -14,6 +14,7 @@
 #include "link/linksvc.h"
 #include "link/unitcmd.h"
 #include "host/host_console.h"
+#include "host/host_reset.h"
 #include "host/host_window.h"
 
 #include <cstring>
@@ -323,6 +324,8 @@ void Xfer_upload_receive(MSG_BUF* m)
     Send_task_msg(m);
 }
 
+namespace {
+// No transfer, empty queues, the front end's reception at its start.
 void Xfer_reset()
 {
     xfer_slot = 0;
@@ -336,3 +339,5 @@ void Xfer_reset()
     last_block = 0;
     ctl_cpu_type = 2;
 }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/xfer", Xfer_reset};
+}  // namespace

@@ -48,5 +48,3 @@ void Xfer_hold_glput(MSG_BUF* msg);
 
 // Front end: an upload block (822); the message is used for the answers.
 void Xfer_upload_receive(MSG_BUF* msg);
-
-void Xfer_reset();

@@ -19,14 +19,8 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        Chg_uconn_reset();
         Chg_uconn_set_exit(Count_exit);
         exits = 0;
-    }
-    void TearDown() override
-    {
-        Chg_uconn_reset();
-        QzDbTest::TearDown();
     }
 };
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tests/link/link_fixture.h"
 
-#include "link/unitcmd.h"
 
 std::vector<LINK_SENT> link_sent;
 std::vector<MSG_BUF> rtim_received;
@@ -39,23 +38,9 @@ void Init_dbif()
 }
 }  // namespace
 
-void Link_world_reset()
-{
-    Link_reset();
-    Dbif_reset();
-    Xfer_reset();
-    Dde_reset();
-    Vip_reset();
-    Globalput_reset();
-    Link_services_reset();
-    Chg_uconn_reset();
-    Unit_cmd_set_phrase_lookup(nullptr);
-}
-
 void LinkTest::SetUp()
 {
     QzDbTest::SetUp();
-    Link_world_reset();
     link_sent.clear();
     rtim_received.clear();
     link_exits = 0;
@@ -73,7 +58,7 @@ void LinkTest::SetUp()
 
 void LinkTest::TearDown()
 {
-    Link_world_reset();
+    // The link's conversations and services end with the next test's reset.
     QzDbTest::TearDown();
 }
 

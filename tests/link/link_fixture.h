@@ -1,5 +1,5 @@
-// The fixture of the unit-link suites: a database at its defaults, every link module at its
-// start, the link tasks (R232, MODM, ETHR) replaced by recorders of what leaves the unit, and a
+// The fixture of the unit-link suites: a database at its defaults (every module at its start,
+// by the reset table), the link tasks (R232, MODM, ETHR) replaced by recorders of what leaves the unit, and a
 // clock task stand-in that moves `syst_current_on_sec` with the virtual clock.
 #pragma once
 #include "db/chg_uconn.h"
@@ -29,9 +29,6 @@ struct LINK_SENT {
 extern std::vector<LINK_SENT> link_sent;
 extern std::vector<MSG_BUF> rtim_received;
 extern int link_exits;
-
-// Every module of the unit link and the link transport back to its start.
-void Link_world_reset();
 
 class LinkTest : public QzDbTest {
 protected:

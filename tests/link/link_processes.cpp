@@ -308,7 +308,7 @@ TEST_F(Programs, RefusedConnects)
     EXPECT_EQ(notice[2] | notice[3] << 8, 0x800A);
     EXPECT_EQ(notice[14], 104);
     EXPECT_TRUE(Wait_for(ctl, "Error: INCOMPATIBLE_VERSION"));
-    Link_reset();
+    Link_uninitialize(fake.inst);
     unsetenv("QZ817_LINK_DIR");
 }
 

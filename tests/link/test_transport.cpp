@@ -56,16 +56,10 @@ protected:
     void SetUp() override
     {
         QzTest::SetUp();
-        Link_reset();
         program.inst = Link_initialize(Callback, &program, LINK_DISPATCH_POSTED);
         peer.inst = Link_initialize(Callback, &peer, LINK_DISPATCH_DIRECT);
         ASSERT_TRUE(Link_name_service(program.inst, "Prog 1", true));
         ASSERT_TRUE(Link_name_service(peer.inst, "Peer 1", true));
-    }
-    void TearDown() override
-    {
-        Link_reset();
-        QzTest::TearDown();
     }
     // The program opens a conversation with the peer, which accepts it.
     LINK_HCONV Program_to_peer()
@@ -236,8 +230,9 @@ TEST_F(Transport, HostileFramesEndTheirConversation)
         const int fd = Raw_client();
         const bool greet = std::strcmp(c.what, "a poke before the connect request") != 0;
         const std::vector<uint8_t> hello = Frame(17, 1, Text("Prog 1\0MsgTopic\0\0", 17));
-        if (greet)
+        if (greet) {
             ASSERT_EQ(write(fd, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+        }
         ASSERT_EQ(write(fd, c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
         Settle_link();
         char b;
