@@ -20,7 +20,7 @@
 #include "nodes/nodekind.h"
 #include "system/byteorder.h"
 #include "system/nodemsg.h"
-#include "system/unitcmd.h"
+#include "link/unitcmd.h"
 
 #include <cstdlib>
 #include <cstring>
