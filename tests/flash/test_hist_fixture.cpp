@@ -1,0 +1,228 @@
+#include "tests/flash/test_hist_fixture.h"
+
+#include "db/dbreset.h"
+#include "db/parmdef.h"
+#include "db_gen/pv.h"
+#include "flash/fileio.h"
+#include "flash/histcfg.h"
+#include "flash/histfiles.h"
+#include "flash/histheap.h"
+#include "flash/histread.h"
+#include "flash/histtask.h"
+#include "flash/histwrite.h"
+#include "host/host_paths.h"
+#include "kernel/datetime.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+bool Is_history_row(int32_t row)
+{
+    return std::strncmp(Db_parm_name(row), "hist_", 5) == 0;
+}
+
+bool Is_volatile(int32_t row) { return (parm_def[row].mem_class & MEMC_R) != 0; }
+
+size_t Row_bytes(int32_t row) { return static_cast<size_t>(parm_def[row].elem_size) * Db_parm_elements(row); }
+
+const char* const STORAGE_FILES[] = {"current.hst", "arcdata.hst", "archead.hst"};
+}
+
+void HistTest::SetUp()
+{
+    QzDbTest::SetUp();
+    File_io_reset();
+    char tmpl[] = "/tmp/qz_hist_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
+    hist_step_probe = nullptr;
+    hist_boot_status = nullptr;
+    Hist_task_reset();
+    Hist_heap_reset();
+    Hist_files_init();
+    Hist_archive_limit_set();
+}
+
+void HistTest::TearDown()
+{
+    hist_step_probe = nullptr;
+    Hist_files_reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::memcpy(szDbPath, saved_db_path, sizeof saved_db_path);
+    QzDbTest::TearDown();
+}
+
+void HistTest::Define_ldp(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t data_type,
+                          int32_t idx1, int32_t idx2, int32_t idx3, int32_t stamp)
+{
+    const int32_t i = ldp - 1;
+    if (pv::hist_ldp_create_time(i) == 0)
+        ++pv::hist_num_of_ldps();
+    pv::hist_ldp_create_time(i) = stamp;
+    pv::hist_ldp_samp_rate(i) = rate;
+    pv::hist_ldp_node_type(i) = kind;
+    pv::hist_ldp_data_type(i) = data_type;
+    pv::hist_ldp_param_type(i) = 0;
+    pv::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(idx1);
+    pv::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(idx2);
+    pv::hist_ldp_param_args(i, 2) = static_cast<uint8_t>(idx3);
+    pv::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
+    pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
+}
+
+void HistTest::Collect()
+{
+    pv::hist_state() = 5;
+    pv::hist_clear_time() = static_cast<int32_t>(Now());
+}
+
+std::vector<uint8_t> HistTest::Page_bytes(int32_t ldp)
+{
+    const HIST_PAGE* p = Hist_dram_page(ldp - 1);
+    const int32_t n = Hist_dram_info(ldp - 1)->length;
+    return std::vector<uint8_t>(p->samples, p->samples + n);
+}
+
+std::vector<uint8_t> HistTest::Bytes(std::initializer_list<int> list)
+{
+    std::vector<uint8_t> v;
+    for (int b : list)
+        v.push_back(static_cast<uint8_t>(b));
+    return v;
+}
+
+bool HistTest::PAGES::operator==(const PAGES& o) const
+{
+    return page.size() == o.page.size() &&
+           std::memcmp(page.data(), o.page.data(), page.size() * sizeof(HIST_PAGE)) == 0 &&
+           std::memcmp(info.data(), o.info.data(), info.size() * sizeof(HIST_LDP_INFO)) == 0;
+}
+
+HistTest::PAGES HistTest::Current_pages()
+{
+    PAGES p;
+    for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
+        if (!Hist_ldp_in_use(ldp))
+            continue;
+        p.page.push_back(*Hist_dram_page(ldp - 1));
+        p.info.push_back(*Hist_dram_info(ldp - 1));
+    }
+    return p;
+}
+
+std::string HistTest::Describe_difference(const PAGES& a, const PAGES& b)
+{
+    std::ostringstream s;
+    if (a.page.size() != b.page.size())
+        return "different numbers of pages";
+    for (size_t k = 0; k < a.page.size(); ++k) {
+        const HIST_PAGE& x = a.page[k];
+        const HIST_PAGE& y = b.page[k];
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            s << "page of LDP " << x.hdr.ldp << "/" << y.hdr.ldp << " differs: ends " << x.hdr.end << "/"
+              << y.hdr.end << "; ";
+        if (std::memcmp(&a.info[k], &b.info[k], sizeof(HIST_LDP_INFO)) != 0)
+            s << "info #" << k << " differs: length " << a.info[k].length << "/" << b.info[k].length
+              << " value " << a.info[k].value << "/" << b.info[k].value << "; ";
+    }
+    return s.str();
+}
+
+HistTest::SNAPSHOT HistTest::Take_snapshot()
+{
+    SNAPSHOT s;
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
+        if (!Is_history_row(row) || Is_volatile(row))
+            continue;
+        const uint8_t* p = static_cast<const uint8_t*>(parm_def[row].storage);
+        s.rows.emplace_back(p, p + Row_bytes(row));
+    }
+    for (const char* name : STORAGE_FILES) {
+        const std::string path = std::string(szDbPath) + name;
+        if (File_exists(path))
+            s.files[name] = File_bytes(path);
+    }
+    return s;
+}
+
+void HistTest::Put_snapshot(const SNAPSHOT& s)
+{
+    size_t k = 0;
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
+        if (!Is_history_row(row) || Is_volatile(row))
+            continue;
+        std::memcpy(parm_def[row].storage, s.rows[k].data(), s.rows[k].size());
+        ++k;
+    }
+    for (const char* name : STORAGE_FILES) {
+        const std::string path = std::string(szDbPath) + name;
+        auto f = s.files.find(name);
+        if (f == s.files.end())
+            std::filesystem::remove(path);
+        else
+            Put_file(path, f->second);
+    }
+}
+
+void HistTest::Restart()
+{
+    Hist_files_reset();
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
+        if (Is_history_row(row) && Is_volatile(row))
+            Db_set_row_default(row, DB_RESET_PLAIN);
+    Hist_task_reset();
+    Hist_heap_reset();
+    Hist_files_init();
+    Hist_restore();
+}
+
+std::map<uint32_t, int32_t> HistTest::Trend(int32_t ldp)
+{
+    std::map<uint32_t, int32_t> out;
+    const uint32_t interval = Hist_ldp_interval(ldp);
+    const uint8_t rate = pv::hist_ldp_samp_rate(ldp - 1);
+    const uint8_t type = pv::hist_ldp_data_type(ldp - 1);
+    HIST_PAGE buf{};
+    int32_t found = Hist_page_find(&buf, HIST_PAGE_OF_REQUEST, ldp, 0, 0xFFFFFFFFu);
+    while (found != 0 && interval != 0) {
+        HIST_CURSOR c;
+        Hist_cursor_init(&c, &buf.hdr, buf.samples, rate, type);
+        for (uint32_t t = buf.hdr.start; t <= buf.hdr.end; t += interval) {
+            Hist_cursor_seek(t, &c);
+            out.emplace(t, c.value);
+        }
+        if (buf.hdr.start == 0)
+            break;
+        found = Hist_page_find(&buf, found, ldp, 0, buf.hdr.start - 1);
+    }
+    return out;
+}
+
+uint32_t HistTest::Now() { return Time_to_seconds(); }
+
+std::string HistTest::File_bytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void HistTest::Put_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+bool HistTest::File_exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
