@@ -122,7 +122,11 @@ std::string HistTest::Describe_difference(const PAGES& a, const PAGES& b)
     std::ostringstream s;
     if (a.page.size() != b.page.size())
         return "different numbers of pages";
-    for (size_t k = 0; k < a.page.size(); ++k) {
+    int shown = 0;
+    for (size_t k = 0; k < a.page.size() && shown < 3; ++k) {
+        const bool differs = std::memcmp(&a.page[k], &b.page[k], sizeof(HIST_PAGE)) != 0 ||
+                             std::memcmp(&a.info[k], &b.info[k], sizeof(HIST_LDP_INFO)) != 0;
+        shown += differs ? 1 : 0;
         const HIST_PAGE& x = a.page[k];
         const HIST_PAGE& y = b.page[k];
         if (std::memcmp(&x, &y, sizeof x) != 0)
@@ -135,11 +139,12 @@ std::string HistTest::Describe_difference(const PAGES& a, const PAGES& b)
     return s.str();
 }
 
-HistTest::SNAPSHOT HistTest::Take_snapshot()
+HistTest::SNAPSHOT HistTest::Take_snapshot(bool whole)
 {
     SNAPSHOT s;
+    s.whole = whole;
     for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
-        if (!Is_history_row(row) || Is_volatile(row))
+        if (!Is_history_row(row) || (Is_volatile(row) && !whole))
             continue;
         const uint8_t* p = static_cast<const uint8_t*>(parm_def[row].storage);
         s.rows.emplace_back(p, p + Row_bytes(row));
@@ -154,9 +159,12 @@ HistTest::SNAPSHOT HistTest::Take_snapshot()
 
 void HistTest::Put_snapshot(const SNAPSHOT& s)
 {
+    File_close_ref(&fdw_curhist);
+    File_close_ref(&fdw_arcdata);
+    File_close_ref(&fdw_archead);
     size_t k = 0;
     for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
-        if (!Is_history_row(row) || Is_volatile(row))
+        if (!Is_history_row(row) || (Is_volatile(row) && !s.whole))
             continue;
         std::memcpy(parm_def[row].storage, s.rows[k].data(), s.rows[k].size());
         ++k;
@@ -181,6 +189,20 @@ void HistTest::Restart()
     Hist_heap_reset();
     Hist_files_init();
     Hist_restore();
+}
+
+void HistTest::Fresh()
+{
+    Hist_files_reset();
+    for (const char* name : STORAGE_FILES)
+        std::filesystem::remove(std::string(szDbPath) + name);
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
+        if (Is_history_row(row))
+            Db_set_row_default(row, DB_RESET_PLAIN);
+    Hist_task_reset();
+    Hist_heap_reset();
+    Hist_files_init();
+    Hist_archive_limit_set();
 }
 
 std::map<uint32_t, int32_t> HistTest::Trend(int32_t ldp)

@@ -12,7 +12,7 @@
 #include "tests/support/db_fixture.h"
 
 class HistTest : public QzDbTest {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
@@ -34,16 +34,21 @@ protected:
     static PAGES Current_pages();
     static std::string Describe_difference(const PAGES& a, const PAGES& b);
 
-    // The state a power loss leaves: the battery-backed parameters and the storage files.
+    // The state a power loss leaves: the battery-backed parameters and the storage files; with
+    // `whole` also the volatile history parameters (the whole state, to go back to it).
     struct SNAPSHOT {
+        bool whole = false;
         std::vector<std::vector<uint8_t>> rows;
         std::map<std::string, std::string> files;
     };
-    static SNAPSHOT Take_snapshot();
+    static SNAPSHOT Take_snapshot(bool whole = false);
     static void Put_snapshot(const SNAPSHOT& s);
     // Power loss and restart: the volatile history parameters back to their defaults, the modules
     // at their start-up state, then the start-up step of the history.
     static void Restart();
+    // Every history parameter back to its default, the storage files removed, the modules at
+    // their start-up state.
+    static void Fresh();
 
     // Decoded samples of the LDP's whole chain from the current page back: time -> value.
     static std::map<uint32_t, int32_t> Trend(int32_t ldp);
