@@ -235,17 +235,14 @@ void Store_node_reply(const MSG_BUF* msg)
     const int32_t node = msg->source - this_unit_addr * 256;
     if (node < 1 || node > NODE_MAX || msg->length < POLL_ITEMS * POLL_ITEM_BYTES)
         return;
-    BDPT_REC rec;
-    Bdpt_set_direct(&rec, KIND_59X, node);
-    if (rec.point == 0)
-        return;
     for (int32_t k = 0; k < POLL_ITEMS; ++k) {
         const uint8_t* b = msg->payload + k * POLL_ITEM_BYTES + 1;
         const uint32_t bits = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
                               static_cast<uint32_t>(b[2]) << 8 | b[3];
         float value;
         std::memcpy(&value, &bits, sizeof value);
-        Db_putf(&value, POLL_TARGETS[k], rec.point);
+        // The node's slot through the case controllers' index table.
+        Db_putf(&value, POLL_TARGETS[k], KIND_59X, node);
     }
 }
 }
