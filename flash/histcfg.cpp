@@ -132,11 +132,15 @@ bool Auto_ldp(int32_t kind, int32_t rate, int32_t stamp, int32_t point, const IT
     return true;
 }
 
-// The circuit (suction group, circuit) a node serves.
+constexpr int32_t OCTL_SLOTS = 120;
+constexpr int32_t POINT_SLOTS = 255;
+
+// The circuit (suction group, circuit) a node serves; 0, 0 for a slot out of range.
 void Circuit_of(int32_t point, int32_t* sg, int32_t* ct)
 {
-    *sg = Db_getval(boot_octl_dim1, point);
-    *ct = Db_getval(boot_octl_dim2, point);
+    const bool ok = point >= 1 && point <= OCTL_SLOTS;
+    *sg = ok ? pv::boot_octl_dim1(point - 1) : 0;
+    *ct = ok ? pv::boot_octl_dim2(point - 1) : 0;
 }
 
 // The items a node or point of the kind logs; returns their count.
@@ -152,7 +156,7 @@ int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
         add(digi_current_value);
         break;
     case KIND_SI: {
-        const int32_t vt = Db_getval(anlg_value_type, point);
+        const int32_t vt = point >= 1 && point <= POINT_SLOTS ? pv::anlg_value_type(point - 1) : 0;
         if (vt != SKIP_VALUE_TYPE_A && vt != SKIP_VALUE_TYPE_B)
             add(anlg_current_value);
         break;
@@ -176,7 +180,7 @@ int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
         break;
     }
     case KIND_RT: {
-        const int32_t unit = Db_getval(octl_rtc_ah_num, point);
+        const int32_t unit = point >= 1 && point <= OCTL_SLOTS ? pv::octl_rtc_ah_num(point - 1) : 0;
         static constexpr int32_t value[] = {9, 11, 12, 14, 15};
         static constexpr int32_t input[] = {1, 3, 4, 6, 7};
         static constexpr int32_t row[] = {DBT_FLOAT2, DBT_FLOAT2, DBT_F2DEGF, DBT_F2DEGF, DBT_F2DEGF};
@@ -290,7 +294,7 @@ bool Node_record_units(int32_t kind, int32_t idx1, int32_t idx2, uint8_t* row, u
         }
         return true;
     case KIND_CT: {
-        const int32_t unit = idx1 >= 1 && idx1 <= 120 ? pv::boot_octl_dim1(idx1 - 1) : 0;
+        const int32_t unit = idx1 >= 1 && idx1 <= OCTL_SLOTS ? pv::boot_octl_dim1(idx1 - 1) : 0;
         if (idx2 < 26 || (idx2 >= 35 && idx2 <= 39)) {
             *row = DBT_BYTE;
             *data_type = HIST_TYPE_BYTE;
