@@ -457,6 +457,10 @@ void Hist_backup_now()
         HIST_LDP_INFO* info = Hist_dram_info(i);
         uint16_t& dirty = pv::hist_dram_dirty_idx(i);
         const uint8_t* samples = Hist_dram_page(i)->samples;
+        if (info->length > HIST_PAGE_DATA) {
+            Debug_print("Bad hist backup dirty=%d DP%d; chg=%d\n", dirty, ldp, info->length);
+            return;
+        }
         if (!have_rec || ldp < r.ldp) {
             const int32_t d = info->length - dirty;
             if (d > 0) {
@@ -548,9 +552,6 @@ int32_t Hist_heaps_rebuild(bool refill)
 {
     if (!hist_storage_present)
         return 0;
-    if (refill)
-        for (int32_t i = 0; i < HIST_LDP_MAX; ++i)
-            *Hist_dram_info(i) = *Hist_sram_info(i);
     int32_t fill[HIST_LDP_MAX + 1] = {};
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         if (!Hist_ldp_in_use(ldp))
@@ -561,8 +562,11 @@ int32_t Hist_heaps_rebuild(bool refill)
             return HIST_BAD_DATA;
         }
     }
-    if (refill)
+    if (refill) {
+        for (int32_t i = 0; i < HIST_LDP_MAX; ++i)
+            *Hist_dram_info(i) = *Hist_sram_info(i);
         Prepare_pages();
+    }
 
     bool visited[HIST_HEAP_COUNT + 1] = {};
     int32_t datas[HIST_WORK_BUFFERS] = {};

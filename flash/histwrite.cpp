@@ -132,14 +132,26 @@ bool Write_missed(int32_t i, uint64_t missed, uint32_t interval)
     return true;
 }
 
+// Whether the page ends with the run code that `repeats` repeats imply (a working record rebuilt
+// from damaged storage may say otherwise).
+bool Run_code_at_end(const HIST_LDP_INFO* info, const uint8_t* s, uint32_t repeats)
+{
+    const int32_t n = info->length;
+    if (repeats == 1)
+        return n >= 1 && s[n - 1] == HC_REPEAT;
+    if (repeats <= HC_RUN8_MAX)
+        return n >= 2 && s[n - 2] == HC_RUN8;
+    return n >= 3 && s[n - 3] == HC_RUN16;
+}
+
 // One more repeat of the last value: false when the page is full.
 bool Write_repeat(int32_t i, uint32_t t)
 {
     HIST_LDP_INFO* info = Hist_dram_info(i);
     uint8_t* s = Hist_dram_page(i)->samples;
     uint16_t repeats = static_cast<uint16_t>(info->repeats + 1);
-    if (repeats == 0)
-        repeats = 1;   // a run of 65535 is closed: a new run starts
+    if (repeats == 0 || (repeats > 1 && !Run_code_at_end(info, s, repeats - 1u)))
+        repeats = 1;   // a run of 65535 is closed (or the page does not end with one): a new run
     if (repeats == 1) {
         if (Room(info) < 1)
             return false;

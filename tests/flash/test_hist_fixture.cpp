@@ -108,6 +108,8 @@ bool HistTest::PAGES::operator==(const PAGES& o) const
 HistTest::PAGES HistTest::Current_pages()
 {
     PAGES p;
+    p.page.reserve(pv::hist_num_of_ldps());
+    p.info.reserve(pv::hist_num_of_ldps());
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         if (!Hist_ldp_in_use(ldp))
             continue;
@@ -174,8 +176,8 @@ void HistTest::Put_snapshot(const SNAPSHOT& s)
         auto f = s.files.find(name);
         if (f == s.files.end())
             std::filesystem::remove(path);
-        else
-            Put_file(path, f->second);
+        else if (!File_exists(path) || File_bytes(path) != f->second)
+            Put_file(path, f->second);   // written only when it differs: the tests stay quick
     }
 }
 

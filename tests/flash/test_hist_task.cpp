@@ -122,8 +122,9 @@ TEST_F(HistTask, CatchUpAndLongGaps)
             EXPECT_EQ(pv::hist_elapsed_times(c.bucket), 1);
         }
         EXPECT_EQ(pv::hist_long_gaps(), c.long_gaps);
-        if (c.gap == 40)
+        if (c.gap == 40) {
             EXPECT_EQ(trend.at(now - 5), HIST_NOT_AVAIL);
+        }
     }
     pv::hist_reset_stats() = 1;
     hist_task.last_slot = now - 5;
