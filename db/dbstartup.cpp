@@ -7,9 +7,14 @@
 #include "host/host_reset.h"
 
 uint8_t db_is_initialized = 0;
+void (*db_history_restore)() = nullptr;
 
 namespace {
-void Db_startup_reset() { db_is_initialized = 0; }
+void Db_startup_reset()
+{
+    db_is_initialized = 0;
+    db_history_restore = nullptr;
+}
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbstartup", Db_startup_reset};
 }
 
@@ -24,4 +29,6 @@ void Db_startup()
     pv::dbsy_upgrade_counter() = 5;
     db_is_initialized = 1;
     Db_unlock();
+    if (db_history_restore)
+        db_history_restore();
 }

@@ -6,4 +6,8 @@
 // The database is initialised and open for the tasks.
 extern uint8_t db_is_initialized;
 
+// The history's part of the start-up, run once the parameters are in place.  The history lives
+// above the database, so the program installs it; nothing runs while none is installed.
+extern void (*db_history_restore)();
+
 void Db_startup();

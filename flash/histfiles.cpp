@@ -106,7 +106,7 @@ WRITE_STEPS Write_at(FILE_HANDLE* h, const char* path, int32_t position, const v
     return w;
 }
 
-void Step() 
+void Step()
 {
     if (hist_step_probe)
         hist_step_probe();
@@ -157,6 +157,15 @@ void Move_old_archive(FILE_HANDLE* old, const char* old_path)
     File_close_ref(old);
     Delete_file(old_path);
 }
+
+// The module at program start: no names, no open handle, no display hook.
+void Hist_files_module_reset()
+{
+    Hist_files_reset();
+    hist_boot_status = nullptr;
+    OsSecCount = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/histfiles", Hist_files_module_reset};
 
 // Loads the header copy when both archive files exist; a lone one is deleted.
 void Load_archive_headers()

@@ -3,6 +3,7 @@
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "flash/histwrite.h"
+#include "host/host_reset.h"
 #include "kernel/util.h"
 
 #include <algorithm>
@@ -814,4 +815,9 @@ void Hist_heap_scan(HIST_HEAP_REPORT* report, int32_t heap, const uint8_t* bytes
 void Hist_heap_reset()
 {
     hist_last_backup = 0;
+    hist_step_probe = nullptr;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/histheap", Hist_heap_reset};
 }

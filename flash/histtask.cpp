@@ -15,6 +15,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
+#include "host/host_reset.h"
 
 #include <cstring>
 
@@ -438,4 +439,8 @@ void Hist_task_reset()
 {
     hist_task = HIST_TASK_STATE{0, -1, -1, POLL_KIND_MAX + 1};
     Hist_write_reset();
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/histtask", Hist_task_reset};
 }

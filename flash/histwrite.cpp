@@ -4,6 +4,7 @@
 #include "flash/histcode.h"
 #include "flash/histfiles.h"
 #include "flash/histheap.h"
+#include "host/host_reset.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -317,3 +318,7 @@ void Hist_start_new_pages()
 }
 
 void Hist_write_reset() { hist_new_page_count = 0; }
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/histwrite", Hist_write_reset};
+}

@@ -1,12 +1,15 @@
 #include "win/startup.h"
 
+#include "Mmi/mmiboot.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmlog.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
+#include "db/dbstartup.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
+#include "flash/histtask.h"
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
 #include "http/webstart.h"
@@ -297,6 +300,9 @@ bool Simulator_start(char* cmdline)
         task_table[link_task - 199].entry = Link_task;
     task_table[RTIM_ID - 199].entry = Rtim_task;
     task_table[ALRM_ID - 199].entry = Alarm_task;
+    task_table[HIST_ID - 199].entry = Hist_task;
+    db_history_restore = Hist_restore;
+    hist_boot_status = Boot_status_text;
     Task_system_init();
     Run_all_pending_tasks();
 
