@@ -182,9 +182,12 @@ void Hist_cursor_seek(uint32_t time, HIST_CURSOR* c)
     // The last grid time that a sample at or before `time` can start from.
     const int64_t target = static_cast<int64_t>(time) - static_cast<int64_t>(interval);
     while (static_cast<int64_t>(c->time) <= target) {
-        const uint64_t ahead = static_cast<uint64_t>(target - c->time) / interval + 1;
+        const uint64_t gap = static_cast<uint64_t>(target - c->time);
         if (c->repeats_left > 0) {
-            const uint64_t k = ahead < c->repeats_left ? ahead : c->repeats_left;
+            // A reader stepping through the page moves one sample at a time: no division then.
+            uint64_t k = gap < interval ? 1 : gap / interval + 1;
+            if (k > c->repeats_left)
+                k = c->repeats_left;
             c->time = static_cast<uint32_t>(c->time + k * interval);
             c->repeats_left = static_cast<uint32_t>(c->repeats_left - k);
             continue;
@@ -192,7 +195,7 @@ void Hist_cursor_seek(uint32_t time, HIST_CURSOR* c)
         const uint64_t next = c->time + interval;
         if (time > end && next > end) {
             c->value = HIST_NOT_AVAIL;
-            c->time = static_cast<uint32_t>(c->time + ahead * interval);
+            c->time = static_cast<uint32_t>(c->time + (gap / interval + 1) * interval);
             return;
         }
         c->time = static_cast<uint32_t>(next);
