@@ -132,6 +132,8 @@ void Page_stats(const HIST_PAGE* page, uint8_t rate, uint8_t data_type, uint32_t
     Hist_cursor_init(&c, &page->hdr, page->samples, rate, data_type);
     while (x <= t) {
         Hist_cursor_seek(static_cast<uint32_t>(x), &c);
+        if (c.value == HIST_NO_DATA)
+            break;   // the page's codes end before its end time: nothing more to read
         // The samples a repeat run still covers are all the same: take them at once.
         const int64_t same = 1 + std::min<int64_t>(c.repeats_left, (t - x) / r);
         if (c.value >= HIST_MARK_LIMIT)
@@ -290,7 +292,9 @@ void Hist_page_fetch(MSG_BUF* msg, int32_t max_samples)
             HIST_CURSOR c;
             Hist_cursor_init(&c, &buf->hdr, buf->samples, own_rate, data_type);
             for (int32_t j = 0; j < k; ++j) {
-                Hist_cursor_seek(static_cast<uint32_t>(t - static_cast<int64_t>(k - 1 - j) * d), &c);
+                // Once the page's codes run out every later sample of it is no data as well.
+                if (j == 0 || c.value != HIST_NO_DATA)
+                    Hist_cursor_seek(static_cast<uint32_t>(t - static_cast<int64_t>(k - 1 - j) * d), &c);
                 samples[needed - count - k + j] = c.value;
             }
             count += k;

@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Hist_cursor_seek(static_cast<uint32_t>(t), &c);
         if (c.read_pos > HIST_PAGE_DATA || c.rep_pos >= HIST_PAGE_DATA)
             std::abort();
-        if (t > static_cast<uint64_t>(page.hdr.end) + step)
+        // Past the page's end, or past the codes it holds (every later seek starts again from
+        // the first code and gives the same): nothing new to read.
+        if (t > static_cast<uint64_t>(page.hdr.end) + step || (c.value == HIST_NO_DATA && t >= page.hdr.start))
             break;
     }
     for (uint32_t k = 0; k < 16; ++k)
