@@ -66,6 +66,14 @@ protected:
             n += Hist_heap_info(h)->data_gap != 0 ? 1 : 0;
         return n;
     }
+    static int32_t Chained_flash_heaps()
+    {
+        int32_t n = 0;
+        for (int32_t h = Hist_heap_info(1)->prev; h >= 2 && h <= HIST_HEAP_COUNT && n < HIST_HEAP_COUNT;
+             h = Hist_heap_info(h)->prev)
+            ++n;
+        return n;
+    }
     static int32_t Heap1_used()
     {
         const uint32_t dg = Hist_heap_info(1)->data_gap;
@@ -185,6 +193,7 @@ TEST_F(HistHeap, AJournalEntryLeftUnrunIsFinishedAtStart)
             EXPECT_TRUE(Current_pages() == after) << Describe_difference(Current_pages(), after);
         else
             EXPECT_EQ(Flash_heaps(), 1) << "the flushed block is linked";
+        EXPECT_EQ(pv::hist_sram_heap_count(0), Flash_heaps()) << "counted once";
     }
 }
 
@@ -245,7 +254,72 @@ TEST_F(HistHeap, PowerLossAtEveryStepOfACompactionLosesNothing)
 
     Kill_at_every_step(world, [] { Hist_compact_check(); }, [&](int, const PAGES& rebuilt) {
         EXPECT_TRUE(rebuilt == pages) << Describe_difference(rebuilt, pages);
+        EXPECT_EQ(Chained_flash_heaps(), Flash_heaps()) << "no flash heap is left out of the chain";
+        EXPECT_EQ(pv::hist_sram_heap_count(0), Flash_heaps());
     });
+}
+
+TEST_F(HistHeap, HeapOneAlwaysKeepsRoomForAWholeRecord)
+{
+    // 31 full pages and one that fills heap 1 to its limit.
+    const int32_t last = HIST_HEAP1_KEEP - 31 * (HIST_REC_HDR + HIST_PAGE_DATA) - HIST_REC_HDR;
+    for (int32_t ldp = 1; ldp <= 32; ++ldp) {
+        Define_ldp(ldp, 255, hist_state, RATE_5S, HIST_TYPE_BYTE);
+        HIST_PAGE* p = Hist_dram_page(ldp - 1);
+        const uint16_t length = static_cast<uint16_t>(ldp < 32 ? HIST_PAGE_DATA : last);
+        std::memset(p->samples, 0x80 | ldp, length);
+        p->hdr = HIST_PAGE_HDR{1000, T0, T0 + 5, static_cast<uint16_t>(ldp), 0};
+        *Hist_dram_info(ldp - 1) = HIST_LDP_INFO{ldp, 0, length, T0, T0 + 5};
+    }
+    Collect();
+    Hist_backup_now();
+    ASSERT_EQ(Flash_heaps(), 0);
+    ASSERT_EQ(Heap1_used(), HIST_HEAP1_KEEP);
+    EXPECT_GE(HIST_HEAP_RING - Heap1_used(), HIST_REC_HDR + HIST_PAGE_DATA);
+    // LDP 1's whole page is dirty again: its record is rewritten in full, at the gap, while the
+    // old one is still committed.  No committed byte may change before the commit.
+    Hist_dram_page(0)->samples[0] = 0xEE;
+    pv::hist_dram_dirty_idx(0) = 0;
+    static std::vector<uint8_t> committed;
+    static uint32_t committed_at;
+    static bool intact;
+    committed.assign(Hist_heap1(), Hist_heap1() + HIST_HEAP_RING);
+    committed_at = Hist_heap_info(1)->data_gap;
+    intact = true;
+    hist_step_probe = [] {
+        const uint32_t dg = Hist_heap_info(1)->data_gap;
+        if (dg != committed_at) {
+            // A commit: what it covers is the new committed state.
+            committed.assign(Hist_heap1(), Hist_heap1() + HIST_HEAP_RING);
+            committed_at = dg;
+            return;
+        }
+        const int32_t data = static_cast<int32_t>(dg >> 16), gap = static_cast<int32_t>(dg & 0xFFFF);
+        for (int32_t k = data; k != gap; k = (k + 1) % HIST_HEAP_RING)
+            intact = intact && Hist_heap1()[k] == committed[k];
+    };
+    Hist_backup_now();
+    hist_step_probe = nullptr;
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(Flash_heaps(), 0) << "the same size again fits without a flush";
+    const PAGES pages = Current_pages();
+    Restart();
+    EXPECT_TRUE(Current_pages() == pages) << Describe_difference(Current_pages(), pages);
+}
+
+TEST_F(HistHeap, AnLdpNeverSampledHasNoPageAfterARestart)
+{
+    Define_words(2);
+    uint32_t t = T0;
+    Sample(3, &t);
+    Hist_backup_now();
+    Define_ldp(7, 255, hist_state, RATE_5S, HIST_TYPE_WORD);   // created, not yet sampled
+    Restart();
+    EXPECT_EQ(+Hist_dram_page(6)->hdr.ldp, 0);
+    EXPECT_EQ(+Hist_dram_info(6)->length, 0);
+    Hist_store_sample(6, t + 5, 42, RATE_5S, HIST_TYPE_WORD, 0);
+    EXPECT_EQ(+Hist_dram_page(6)->hdr.start, t + 5) << "the first sample starts the page";
+    EXPECT_EQ(Page_bytes(7), Bytes({0x00, 0x2A}));
 }
 
 TEST_F(HistHeap, BackupDropsTheRecordsOfDeletedLdps)
