@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +26,9 @@ constexpr size_t DESCRIPTORS = HIST_HEAP_COUNT * sizeof(HIST_HEAP_INFO);
 constexpr size_t JOURNAL = 32;
 
 void Quiet(std::string_view, void*) {}
+
+char scratch_dir[] = "/tmp/qz_fuzz_hist_XXXXXX";
+void Remove_scratch() { std::filesystem::remove_all(scratch_dir); }
 
 size_t Take(const uint8_t*& data, size_t& size, void* out, size_t n)
 {
@@ -42,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!started) {
         Host_set_console_sink(Quiet, nullptr);
         Kernel_vars_reset();
-        char dir[] = "/tmp/qz_fuzz_hist_XXXXXX";
-        if (!mkdtemp(dir))
+        if (!mkdtemp(scratch_dir))
             std::abort();
-        std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir);
+        std::atexit(Remove_scratch);
+        std::snprintf(szDbPath, sizeof szDbPath, "%s/", scratch_dir);
         started = true;
     }
     if (size < 2)
