@@ -164,6 +164,19 @@ COMP_PATTERN List_entry(int32_t index)
 
 bool Index_in_list(int32_t i) { return i >= 1 && i <= PATTERN_LIST_MAX; }
 
+// A group with more capacity bits than a pattern holds is refused: its list keeps only pattern 1
+// (everything off), so no compressor is switched by a pattern that does not describe it, and the
+// console says why the group never stages.
+void Refuse_wide_group(int32_t sg, int32_t bits, int32_t alt)
+{
+    PcPrintf("ERROR in Generate_pattern(): suction group %d has %d capacity bits, a pattern holds "
+             "%d; its compressors are not staged\n",
+             static_cast<int>(sg), static_cast<int>(bits), PATTERN_BITS_MAX);
+    Db_putval(1, alt ? refr_rack_alt_pattern1_max : rfcp_max_pattern, sg);
+    Db_putval(0, alt ? refr_rack_alt_pattern1 : refr_rack_pattern1, sg, 1);
+    Db_putfval(0.0, rfsg_step_capacity, sg, 1);
+}
+
 void Copy_manual_list(int32_t sg)
 {
     for (int32_t i = 1; i <= PATTERN_LIST_MAX; ++i) {
@@ -240,8 +253,12 @@ void Generate_pattern(int32_t vs, int32_t alt)
 {
     const int32_t sg = suction_group;
     PATTERN_BUILD& w = pattern_build;
-    if (sg < 1 || sg > REFR_SCTN_GRPS || w.bits > PATTERN_BITS_MAX)
+    if (sg < 1 || sg > REFR_SCTN_GRPS)
         return;
+    if (w.bits > PATTERN_BITS_MAX) {
+        Refuse_wide_group(sg, w.bits, alt);
+        return;
+    }
     int32_t count = w.equal ? w.bits + 1 : (1 << w.bits);
     const int32_t combo_size = 2 * count + 20;
     auto* list = static_cast<COMP_PATTERN*>(pattern_alloc(PATTERN_MEM_TAG, combo_size));

@@ -48,8 +48,8 @@ void Build_all_patterns();
 void Load_step_capacities();
 // Builds one list of the current suction group from the loaded capacities: vs makes compressor 1
 // variable-speed (every pattern above index 1 keeps its bit on, speeds are computed); alt writes
-// the alternate list.  A group whose bits do not fit a pattern, or a failed allocation, leaves the
-// list as it was.
+// the alternate list.  A failed allocation leaves the list as it was; a group whose bits do not
+// fit a pattern (more than 16) is refused with a console line and a list of pattern 1 only.
 void Generate_pattern(int32_t vs, int32_t alt);
 
 // Sum of the working capacities of the mask's bits.

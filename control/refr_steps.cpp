@@ -11,8 +11,6 @@ bool Inside_dewpoint_read(float*) { return false; }
 void Antisweat_step() {}
 void Suction_dewpoint_broadcast() {}
 
-void Cope_oil_step() {}
-
 void Circuit_own_io_step() {}
 void Circuit_flags_reset() {}
 void Circuit_state_init() {}
@@ -39,6 +37,5 @@ void Condenser_state_reset() {}
 void Rack_condenser_flags_reset() {}
 void Exhaust_state_reset() {}
 void Cond_inv_state_reset() {}
-void Comp_inverter_state_reset() {}
 
 void Soft_alarm_screen_refresh() {}

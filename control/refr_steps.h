@@ -25,9 +25,6 @@ void Antisweat_step();
 // Sends the suction dew points to the nodes.
 void Suction_dewpoint_broadcast();
 
-// Compressor oil (COPE) step of the current compressor.
-void Cope_oil_step();
-
 // Circuits with their own I/O: control step of the current circuit, the flags of all circuits
 // (task initialisation) and the per-circuit initialisation.
 void Circuit_own_io_step();
@@ -63,7 +60,6 @@ void Condenser_state_reset();         // lead fans, split and evaporative-conden
 void Rack_condenser_flags_reset();    // lead pump, freeze protection, split override, hot-gas count
 void Exhaust_state_reset();           // lead exhaust fan, exhaust inverter state
 void Cond_inv_state_reset();          // inverter state of the current suction group's condenser
-void Comp_inverter_state_reset();     // variable-speed state of the current compressor
 
 // Redraw of the case soft-alarm screens when a case suspension ends.
 void Soft_alarm_screen_refresh();

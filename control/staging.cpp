@@ -5,7 +5,10 @@
 #include "alarm/alarmcheck.h"
 #include "control/outputs.h"
 #include "control/patterns.h"
+#include "control/protect.h"
 #include "control/suction.h"
+#include "control/varspeed.h"
+#include "db/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -22,9 +25,11 @@ uint8_t rack_screw_flag[REFR_RACKS];
 uint8_t lead_compressor[REFR_SCTN_GRPS] = {1, 1, 1, 1, 1};
 
 namespace {
-// No shutdown pending, no flags, compressor 1 leading every suction group.
+// No shutdown pending, no flags, compressor 1 leading every suction group; the operator's clear
+// of an oil lockout reaches the alternate-pattern flags.
 void Staging_reset()
 {
+    Chg_set_clear_alternate_pattern(Clear_alternate_pattern_of);
     rack_shutdown = shutdown_low_side = suction_shutdown = cp_shutdown = 0;
     pending_suct_status = SG_MAINTAINING_CAPACITY;
     std::memset(unload_on_high_discharge_flag, 0, sizeof unload_on_high_discharge_flag);
@@ -86,8 +91,12 @@ void Update_runtime_timer()
     Db_putval(end > now ? end - now : 0, rfsg_runtime_timer, suction_group);
 }
 
-// Bookkeeping of a switch-off with the minimum running time enabled.
-void Note_cutout()
+// Bookkeeping of a switch-off with the minimum running time enabled.  A shutdown of the whole
+// rack or suction group also sends the group back to pattern 1, so it stages up from nothing when
+// it restarts.  A compressor switched off by a step down or by a protection of its own leaves the
+// pattern alone: the rest of the walk, and the next passes, switch the other compressors by the
+// pattern the suction control chose (back at index 1 they would all stop).
+void Note_cutout(bool back_to_first_pattern)
 {
     const int32_t sg = suction_group;
     Db_putval(Now(), rfsg_last_cutout_time, sg);
@@ -95,7 +104,8 @@ void Note_cutout()
     Db_putval(0, rfsg_min_running_time, sg);
     Db_putval(0, rfsg_runtime_timer, sg);
     Db_putval(MIN_RUNTIME_END_NONE, rfsg_min_runtime_end, sg);
-    Db_putval(1, refr_rack_pattern1_index, sg);
+    if (back_to_first_pattern)
+        Db_putval(1, refr_rack_pattern1_index, sg);
 }
 
 // Speed output of a variable-speed compressor to 0 and its percentage to 0.0; with set_alt the
@@ -181,6 +191,7 @@ void Automatic_compressor(int32_t* walk_u)
         Gl_putval(OVR_LOCKED, digi_override_status, rfcp_inv_bypass, sg, cp);
         Db_putval(1, rfcp_inv_bypass_stat, sg, cp);
         Db_putval(0, rfcp_algo_inv_status, sg, cp);
+        Comp_inverter_bypassed();
     }
     if (Db_getval(rfcp_oil_mntr_enabl, sg) != 0 &&
         Db_getval(rfcp_lockout_on_oil_fail_enabl, sg) != 0 &&
@@ -193,21 +204,26 @@ void Compressor_step(int32_t* walk_u)
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
     cp_shutdown = 0;
+    Oil_failure_step();
+    Discharge_temp_check();
     if (unload_on_high_discharge_flag[rack - 1])
         pending_suct_status = SG_UNLOADING_ON_HIGH_DISCHARGE;
 
     if (!rack_shutdown && !cp_shutdown && !suction_shutdown &&
-        Db_getval(rfcp_cope_oil_shutdown, sg, cp) == 0) {
+        pv::rfcp_cope_oil_shutdown(sg - 1, cp - 1) == 0) {
         if (Output_override() == OVR_SHUTDOWN) {
             Put_digi_override_status(OVR_AUTO, rfcp_outp, sg, cp);
             const int32_t n = Db_getval(rfcp_num_of_unld, sg, cp);
             for (int32_t ul = 1; ul <= n && ul <= REFR_UNLOADERS; ++ul)
                 Put_digi_override_status(OVR_AUTO, rfcp_unld, sg, cp, ul);
         }
-        // A variable-speed step that stops the compressor sets cp_shutdown here.
-        if (Db_getval(rfcp_inv_cntl_type, sg, cp) != INV_FIXED_SPEED && cp_shutdown) {
-            Compressor_output_set(0, OVR_SHUTDOWN);
-            Speed_off(false);
+        // The inverter supervision stops the compressor while its inverter resets.
+        if (pv::rfcp_inv_cntl_type(sg - 1, cp - 1) != INV_FIXED_SPEED) {
+            Comp_inverter_step();
+            if (cp_shutdown) {
+                Compressor_output_set(0, OVR_SHUTDOWN);
+                Speed_off(false);
+            }
         }
     } else if (Output_override() == OVR_AUTO) {
         Compressor_output_set(0, OVR_SHUTDOWN);
@@ -263,7 +279,9 @@ void Close_evaporators_request()
     }
 }
 
-void Suction_group_step()
+// One suction group of the rack step; `last` is set for the rack's last suction group, `oil_diff`
+// is the rack's oil differential.
+void Suction_group_step(bool last, float* oil_diff)
 {
     const int32_t rk = rack;
     const int32_t sg = suction_group;
@@ -278,6 +296,10 @@ void Suction_group_step()
         pending_suct_status = static_cast<uint8_t>(stored);
     if (pending_suct_status == SG_SHUTDOWN_BY_HIGH_SIDE)
         pending_suct_status = SG_MAINTAINING_CAPACITY;
+    // The phase loss of the group is checked once its status is carried forward, so a loss that
+    // lasts keeps its status in every pass.
+    if (pv::refr_phloss_by_suction(rk - 1) != 0)
+        Phase_loss_check();
 
     const int32_t comps = Db_getval(rfcp_num_of_comp, sg);
     bool has_vs = false;
@@ -289,16 +311,37 @@ void Suction_group_step()
     if (Db_getval(rfcp_type, sg) == CP_TYPE_SCREW_NONSLIDE)
         rack_screw_flag[rk - 1] = 1;
 
-    if (Db_getval(refr_two_stage_cntl_enabl, rk) != 0 && Db_getval(rfsg_low_side, sg) != 0) {
-        int32_t high = Db_getval(refr_sctn_grp_index, rk, 1);
-        if (high >= 1 && high <= REFR_SCTN_GRPS && Db_getval(rfsg_low_side, high) != 0)
-            high = Db_getval(refr_sctn_grp_index, rk, 2);
-        if (high >= 1 && high <= REFR_SCTN_GRPS && high != sg &&
-            Db_getval(rfsg_algo_sctn_status, high) > SG_START_UP)
-            shutdown_low_side = 1;
-        if (shutdown_low_side) {
-            suction_shutdown = 1;
-            pending_suct_status = SG_SHUTDOWN_BY_HIGH_SIDE;
+    Desuperheat_alarm();
+    Superheat_step();
+    Low_suction_check();
+
+    if (pv::refr_two_stage_cntl_enabl(rk - 1) != 0) {
+        Desuperheater_step();
+        if (pv::rfsg_low_side(sg - 1) != 0) {
+            Low_side_check();
+            const int32_t high = High_side_group();
+            if (high >= 1 && high != sg && pv::rfsg_algo_sctn_status(high - 1) > SG_START_UP)
+                shutdown_low_side = 1;
+            if (shutdown_low_side) {
+                suction_shutdown = 1;
+                pending_suct_status = SG_SHUTDOWN_BY_HIGH_SIDE;
+            }
+        }
+    }
+
+    // Oil of screw compressors: the smallest differential of the rack's screw groups drives the
+    // oil pump after the last suction group.
+    if (rack_screw_flag[rk - 1]) {
+        float dsch = 0.0f, psi = 0.0f;
+        if (pv::rfcp_type(sg - 1) == CP_TYPE_SCREW_NONSLIDE && pv::rfcp_oil_pump_cntl_enabl(rk - 1) != 0 &&
+            Db_cgetf(&dsch, anlg_current_value, rfcd_dsch_psi, rk) != 0 &&
+            Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, sg) != 0 && dsch - psi < *oil_diff)
+            *oil_diff = dsch - psi;
+        if (last) {
+            if (pv::rfcd_dsch_psi(rk - 1) != 0)
+                Oil_pump_step(*oil_diff);
+            Oil_cooler_fan_step();
+            Oil_heater_step();
         }
     }
 
@@ -331,14 +374,58 @@ void Rack_step()
     pending_suct_status = SG_MAINTAINING_CAPACITY;
     rack_screw_flag[rk - 1] = 0;
 
-    const int32_t slots = Db_getval(refr_num_of_sctn_grps_per_rack, rk);
-    for (int32_t j = 1; j <= slots && j <= REFR_SLOTS_PER_RACK; ++j) {
-        const int32_t sg = Db_getval(refr_sctn_grp_index, rk, j);
+    // Rack protections.
+    if (pv::refr_phloss_by_suction(rk - 1) == 0)
+        Phase_loss_check();
+    if (pv::refr_shut_on_digital(rk - 1) != 0)
+        Digital_shutdown_check();
+    if (pv::refr_shut_on_defrost(rk - 1) != 0)
+        Defrost_shutdown_check();
+    Discharge_pressure_check();
+    Drop_leg_alarm();
+    float oil_diff = 0.0f;
+    if (pv::rfcp_oil_pump_cntl_enabl(rk - 1) != 0)
+        Db_cgetf(&oil_diff, anlg_current_value, rfcd_dsch_psi, rk);
+
+    int32_t slots = pv::refr_num_of_sctn_grps_per_rack(rk - 1);
+    if (slots > REFR_SLOTS_PER_RACK)
+        slots = REFR_SLOTS_PER_RACK;
+    int32_t last = 0;
+    for (int32_t j = 1; j <= slots; ++j) {
+        const int32_t sg = pv::refr_sctn_grp_index(rk - 1, j - 1);
+        if (sg >= 1 && sg <= REFR_SCTN_GRPS)
+            last = j;
+    }
+    for (int32_t j = 1; j <= last; ++j) {
+        const int32_t sg = pv::refr_sctn_grp_index(rk - 1, j - 1);
         if (sg < 1 || sg > REFR_SCTN_GRPS)
             continue;
         Refr_set_suction_group(sg);
-        Suction_group_step();
+        Suction_group_step(j == last, &oil_diff);
     }
+}
+
+namespace {
+// The suction group in slot j (1 or 2) of the current rack, 0 when none.
+int32_t Slot_group(int32_t j)
+{
+    if (rack < 1 || rack > REFR_RACKS || pv::refr_num_of_sctn_grps_per_rack(rack - 1) < j)
+        return 0;
+    const int32_t sg = pv::refr_sctn_grp_index(rack - 1, j - 1);
+    return sg >= 1 && sg <= REFR_SCTN_GRPS ? sg : 0;
+}
+}  // namespace
+
+int32_t High_side_group()
+{
+    const int32_t first = Slot_group(1);
+    return first != 0 && pv::rfsg_low_side(first - 1) != 0 ? Slot_group(2) : first;
+}
+
+int32_t Low_side_group()
+{
+    const int32_t first = Slot_group(1);
+    return first != 0 && pv::rfsg_low_side(first - 1) == 0 ? Slot_group(2) : first;
 }
 
 void Compressor_walk()
@@ -470,7 +557,7 @@ int32_t Comp_output_min_run(int32_t request)
             return 0;
         }
         Short_cycle_count();
-        Note_cutout();
+        Note_cutout(false);
         Put_digi_point_value(0, rfcp_outp, sg, cp);
         return 1;
     }
@@ -485,7 +572,7 @@ void Compressor_output_set(int32_t state, int32_t status)
         Short_cycle_count();
     if (Min_runtime_enabled()) {
         if (state == 0) {
-            Note_cutout();
+            Note_cutout(rack_shutdown || suction_shutdown);
         } else {
             Db_putval(Db_getval(rfsg_total_cycle_time, sg) * 60, rfsg_last_offtime, sg);
             Db_putval(0, rfsg_min_running_time, sg);
@@ -545,8 +632,10 @@ float Suction_capacity_now()
     return total;
 }
 
-void Clear_alternate_pattern()
+void Clear_alternate_pattern() { Clear_alternate_pattern_of(suction_group); }
+
+void Clear_alternate_pattern_of(int32_t sg)
 {
-    if (suction_group >= 1 && suction_group <= REFR_SCTN_GRPS)
-        alternate_pattern[suction_group - 1] = 0;
+    if (sg >= 1 && sg <= REFR_SCTN_GRPS)
+        alternate_pattern[sg - 1] = 0;
 }

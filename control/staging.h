@@ -74,3 +74,12 @@ void Short_cycle_count();
 float Suction_capacity_now();
 // Clears the alternate-pattern flag of the current suction group.
 void Clear_alternate_pattern();
+// Clears the alternate-pattern flag of suction group sg (1-5): the operator's clear of an oil
+// lockout of that group's compressor (the change action of rfcp_clear_oil_lock).
+void Clear_alternate_pattern_of(int32_t sg);
+
+// The two sides of the current rack when it runs two-stage: the high side is the rack's first
+// suction group, or its second when the first is the low side (rfsg_low_side); the low side is
+// the first, or the second when the first is not the low side.  0 when the slot holds none.
+int32_t High_side_group();
+int32_t Low_side_group();

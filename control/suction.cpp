@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "control/float_target.h"
 #include "control/outputs.h"
 #include "control/patterns.h"
 #include "control/refrigerant.h"
 #include "control/staging.h"
+#include "control/varspeed.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -34,21 +36,6 @@ constexpr int32_t NZ_HISTORY = 360;        // entries of rfsg_nz_sample per suct
 constexpr int32_t SENSITIVITY_MAX = 99;    // limit of rfsg_actual_sensitivity
 constexpr int32_t ACCUM_LIMIT = 99;        // limits of rfsg_adjusted_accum
 constexpr int32_t REACT_CLASSES = 10;
-constexpr float NO_RAMP_CAPACITY = 99999.0f;
-
-// ---------------------------------------------------------------------------------------------
-// Seams: the floating suction target, the night set-back and the variable-speed compressor
-// steps live elsewhere and are called here at their places.  Until their code exists there is
-// no float, no set-back offset and the speed stays where it is.
-// ---------------------------------------------------------------------------------------------
-// 0 no float, 1 float active, 2 hold (defrost or post-defrost).
-int32_t Float_status() { return 0; }
-// Updates rfsg_algo_psi_adj of the current suction group.
-void Float_adjust(int32_t) {}
-// The set-back offset in degrees F (also used as psi), 0.0 when inactive.
-float Night_setback_offset() { return 0.0f; }
-// The new speed of the variable-speed compressor; may step the pattern.
-float Inverter_speed_step(float s, float, float) { return s; }
 
 // ---------------------------------------------------------------------------------------------
 // Reads of the current suction group.
@@ -104,6 +91,19 @@ bool Group_has_inverter_type()
 
 // Saturation temperature in degrees F of a pressure on the current rack's refrigerant.
 float Sat_degf(float psig) { return Refr_psig_to_temp(pv::refr_refrigerant(rack - 1), psig); }
+
+// A zone time from a zone's seconds and a multiplier: truncated, and kept within what the
+// record's counters can reach (they stop at CTL_COUNTER_CAP), so a large or negative multiplier
+// cannot wrap the 16-bit time into a short or endless one.
+uint16_t Zone_time(float multiplier, uint16_t secs)
+{
+    const float t = multiplier * static_cast<float>(secs);
+    if (!(t > 0.0f))
+        return 0;
+    if (t >= static_cast<float>(CTL_COUNTER_CAP))
+        return CTL_COUNTER_CAP;
+    return static_cast<uint16_t>(t);
+}
 
 // Truncation toward zero of a float into the range of an int32_t.
 int32_t Trunc(float x)
@@ -177,10 +177,9 @@ void Neutral_zone_method(bool unloader_only)
     const uint16_t plus_secs = pv::rfsg_plus_zone_secs(sg);
     const uint16_t minus_secs = pv::rfsg_minus_zone_secs(sg);
     nz->plus_secs = plus_secs;
-    nz->plus_plus_secs = static_cast<uint16_t>(Trunc(Tenths(pv::rfsg_plus_secs_mult(sg)) * plus_secs));
+    nz->plus_plus_secs = Zone_time(Tenths(pv::rfsg_plus_secs_mult(sg)), plus_secs);
     nz->minus_secs = minus_secs;
-    nz->minus_minus_secs =
-        static_cast<uint16_t>(Trunc(Tenths(pv::rfsg_minus_secs_mult(sg)) * minus_secs));
+    nz->minus_minus_secs = Zone_time(Tenths(pv::rfsg_minus_secs_mult(sg)), minus_secs);
     nz->enable = 1;
 
     Suction_nz_step(nz);
@@ -196,13 +195,20 @@ void Neutral_zone_method(bool unloader_only)
     Db_putval(cursor >= NZ_HISTORY ? 1 : cursor + 1, rfsg_nz_cursor, suction_group);
     Db_putval(nz->zone, rfsg_nz_zone, suction_group);
 
-    const int32_t result = nz->result;
-    if (result < index)
+    // The record keeps the index it decided last, which may lie below the minimum pattern that
+    // now holds the group (the low side of a two-stage rack needs it, a hot-gas defrost runs):
+    // such a result is no step.  The status and the lead rotation follow only a step that moves
+    // the index in this pass; a held group would otherwise report "decreasing" and rotate its
+    // lead, starting and stopping compressors, in every pass.
+    int32_t result = nz->result;
+    if (result < minimum_pattern)
+        result = minimum_pattern;
+    if (result < index) {
         pending_suct_status = SG_DECREASING_CAPACITY;
-    else if (result > index)
-        pending_suct_status = SG_INCREASING_CAPACITY;
-    if (pending_suct_status == SG_DECREASING_CAPACITY)
         Rotate_after_step_down(unloader_only);
+    } else if (result > index) {
+        pending_suct_status = SG_INCREASING_CAPACITY;
+    }
     Set_pattern_index(result);
 }
 
@@ -243,45 +249,16 @@ void Sensitivity_method(int32_t vs, float s, float min, float max)
     Write_speeds(next);
 }
 
-// Ramp-up of a group with a variable-speed compressor: when the speed of compressor 1 leaves
-// more spare capacity than the smallest bit the pattern below would remove (plus
-// rfsg_inv_rampup_diff), the pattern steps down and the speed takes over that capacity.  Runs
-// when the ramp countdown expires; the countdown is stopped while the index is below 2.
+// Ramp-up countdown of a group with a variable-speed compressor: loaded with
+// rfsg_inv_rampup_delay minutes whenever the speed step changes the pattern index, stopped while
+// the index is below 2.  The ramp itself (stepping the pattern down while the speed can take over
+// the capacity the step removes) stays inactive: it was guarded by a test that the countdown both
+// runs and has expired, which never holds, so no plant ever ramped; it is not switched on here
+// with a new meaning of its settings (rfsg_inv_rampup_enable, rfsg_inv_rampup_diff).
 void Inverter_ramp_step()
 {
-    const int sg = Sg();
-    SW_TIMER16* ramp = Sg_countdown(SGT_INV_RAMP);
-    if (Pattern_index() < 2) {
-        Timer16_stop(ramp);
-        return;
-    }
-    if (pv::rfsg_inv_rampup_enable(sg) == 0 || *ramp != 0)
-        return;
-    const uint16_t delay = static_cast<uint16_t>(pv::rfsg_inv_rampup_delay(sg) * 60);
-    Timer16_set(ramp, delay);
-    const float q = Tenths(pv::rfcp_btus(sg, 0));
-    if (!(q > 0.0f))
-        return;
-    float s = Tenths(pv::rfcp_algo_inv_pct(sg, 0));
-    const float spare = q - q * s / 100.0f;
-    const COMP_PATTERN differ = static_cast<COMP_PATTERN>(Current_pattern_bits() ^ Pattern_bits_down(1));
-    float lowest = NO_RAMP_CAPACITY;
-    for (int b = 0; b < PATTERN_BITS_MAX; ++b)
-        if ((differ >> b) & 1) {
-            lowest = Tenths(pv::rfsg_point_capacity(sg, b));
-            break;
-        }
-    if (!(static_cast<float>(pv::rfsg_inv_rampup_diff(sg)) + lowest < spare))
-        return;
-    Pattern_step(0, 0);
-    const float max = Tenths(pv::rfcp_sctn_max_speed(sg));
-    s += lowest / q * 100.0f;
-    if (s > max)
-        s = max;
-    if (pv::rfcp_inv_cntl_type(sg, 0) == INV_VO)
-        Put_anlg_point_value(s, rfcp_inv_speed, suction_group, 1);
-    Db_putfval(s, rfcp_algo_inv_pct, suction_group, 1);
-    Db_putfval(Suction_capacity_now(), rfsg_current_capacity, suction_group);
+    if (Pattern_index() < 2)
+        Timer16_stop(Sg_countdown(SGT_INV_RAMP));
 }
 
 // The low side of a two-stage rack needs the current (high-side) group while its index is

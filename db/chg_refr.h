@@ -15,3 +15,15 @@ DB_STATUS Chg_rebuild_patterns_on_change(PARM_CB_ARGS* args);
 DB_STATUS Chg_rebuild_patterns_on_write(PARM_CB_ARGS* args);
 // Asks for a rebuild when a non-zero value is written (refr_manual_patterns).
 DB_STATUS Chg_rebuild_patterns_on_set(PARM_CB_ARGS* args);
+
+// The refrigeration task installs here, when it is linked, the clear of a suction group's
+// alternate-pattern flag (suction group 1-5); with none installed the clear does nothing.
+using CHG_CLEAR_ALT_PATTERN_FN = void (*)(int32_t sg);
+void Chg_set_clear_alternate_pattern(CHG_CLEAR_ALT_PATTERN_FN fn);
+// The operator's clear of a compressor's oil lockout (rfcp_clear_oil_lock): a non-zero value puts
+// the compressor's suction group back on its pattern list.
+DB_STATUS Chg_clear_oil_lock(PARM_CB_ARGS* args);
+// The operator's clear of a compressor's inverter bypass (rfcp_clear_inv_bypass): on a change, the
+// bypass relay goes back to control and rfcp_inv_bypass_stat asks the inverter supervision to
+// leave the bypass.
+DB_STATUS Chg_clear_inv_bypass(PARM_CB_ARGS* args);

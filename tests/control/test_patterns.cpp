@@ -134,15 +134,28 @@ TEST_F(Patterns, ThinningKeepsAtMost80AndTheEnds)
                   Pattern_capacity(static_cast<COMP_PATTERN>(list[i])));
 }
 
-TEST_F(Patterns, TooManyBitsKeepTheOldList)
+TEST_F(Patterns, TooManyBitsAreRefusedWithAConsoleLine)
 {
     Group(1, {100, 200});
     Build_all_patterns();
+    Console();
+    // 18 bits: no pattern can describe the group.  Its list keeps pattern 1 only (everything
+    // off), so the old list, built for other compressors, switches nothing, and the console says
+    // why the group never stages.
     Group(1, {100, 110, 120, 130, 140, 150, 160, 170, 180});
     for (int c = 0; c < 9; ++c)
-        pv::rfcp_num_of_unld(0, c) = 1;   // 18 bits
+        pv::rfcp_num_of_unld(0, c) = 1;
     Build_all_patterns();
-    EXPECT_EQ(List(1), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(List(1), (std::vector<int>{0}));
+    EXPECT_EQ(Console(), "ERROR in Generate_pattern(): suction group 1 has 18 capacity bits, a "
+                         "pattern holds 16; its compressors are not staged\n");
+    // Sixteen bits still fit.
+    Group(1, {100, 110, 120, 130, 140, 150, 160, 170});
+    for (int c = 0; c < 8; ++c)
+        pv::rfcp_num_of_unld(0, c) = 1;
+    Build_all_patterns();
+    EXPECT_GT(List(1).size(), 1u);
+    EXPECT_EQ(Console(), "");
 }
 
 TEST_F(Patterns, FailedAllocationKeepsTheListAndReports)

@@ -448,8 +448,9 @@ TEST_F(RefrTask, ScheduleWindowsAreReadThroughTheTasksVector)
         EXPECT_EQ(active(c.holidays), c.open) << c.bit_day << " " << c.time;
         EXPECT_EQ(dims[DK_SCHED], c.sched_entry) << c.bit_day << " " << c.time;
     }
-    // Another suction group has no schedules.
+    // Another suction group has no schedule days.
     Refr_set_suction_group(3);
+    pv::rfsg_sched_setbk_days(2, 0) = 0;
     pv::syst_current_bit_day() = 1 << 0;
     EXPECT_EQ(active(false), 0);
 }

@@ -232,7 +232,7 @@ TEST_F(Staging, MinimumRunningTime)
     EXPECT_EQ(Status(1), CP_TURNING_OFF_VFY);
     EXPECT_EQ(pv::rfsg_last_cutout_time(0), 100360);
     EXPECT_EQ(pv::rfsg_min_runtime_end(0), MIN_RUNTIME_END_NONE);
-    EXPECT_EQ(pv::refr_rack_pattern1_index(0), 1);
+    EXPECT_EQ(pv::refr_rack_pattern1_index(0), 2);   // a step's switch-off leaves the pattern
     // A start six minutes or more after the switch-off owes nothing.
     pv::syst_current_on_sec() = 100360 + 400;
     Pattern(0x1);

@@ -528,12 +528,13 @@ TEST_F(Suction, LeadRotatesOnAStepDownAndAtTheFirstStepOfTheDay)
 TEST_F(Suction, RackStepKeepsAShutdownStatusFoundBeforeTheControl)
 {
     Wire_sensor();
-    pv::rfsg_algo_sctn_status(0) = SG_SHUTDOWN_LO_SUCT;
+    pv::rfsg_psi_target_co_sp(0) = 300;   // cut-out at 30.0 psi: the group is shut down
     Psi(30.0f);
     Rack_step();
     EXPECT_EQ(pv::rfsg_algo_sctn_status(0), SG_SHUTDOWN_LO_SUCT);
     EXPECT_EQ(pv::rfsg_algo_reference(0), 200);   // the control ran
     // Without a shutdown the control's own status is stored.
+    pv::rfsg_psi_target_co_sp(0) = 0;
     pv::rfsg_algo_sctn_status(0) = SG_INCREASING_CAPACITY;
     pv::refr_rack_pattern1_index(0) = 3;
     suction_nz[0].result = 3;
@@ -558,10 +559,12 @@ TEST_F(Suction, VariableSpeedGroupMovesTheSpeedBeforeThePattern)
     Suction_control_step(1);
     EXPECT_EQ(suction_lower, 1);
     EXPECT_EQ(suction_raise, 0);
-    EXPECT_EQ(Sensitivity(), 0);         // the speed may move at once
     EXPECT_EQ(Index(), 3);               // the speed moves, not the pattern
-    EXPECT_EQ(pv::rfcp_algo_inv_pct(0, 0), 600);
-    EXPECT_EQ(pv::rfcp_algo_inv_pct(0, 1), 600);   // every compressor of the group
+    // Error 5 psi, reaction class 5 (x 1.4), weight 2: 14 % down, held at the minimum of 50 %;
+    // at its limit the next pattern step waits for the whole countdown.
+    EXPECT_EQ(pv::rfcp_algo_inv_pct(0, 0), 500);
+    EXPECT_EQ(pv::rfcp_algo_inv_pct(0, 1), 500);   // every compressor of the group
+    EXPECT_EQ(Sensitivity(), 36);
     // The neutral zone is not used with a variable-speed compressor.
     EXPECT_EQ(suction_nz[0].enable, 0);
 
