@@ -246,6 +246,35 @@ TEST_F(Staging, MinimumRunningTime)
     EXPECT_EQ(Out(Relay(1)), 0);
 }
 
+TEST_F(Staging, StepDownWithMinimumRunningTimeSwitchesOffOnlyWhatThePatternDrops)
+{
+    // Compressors of 10 and 20, both running, nothing owed: pattern 4 (both) down to pattern 3
+    // (the 20 alone).
+    Group(2);
+    pv::rfcp_btus(0, 0) = 100;
+    pv::rfcp_btus(0, 1) = 200;
+    const uint16_t list[4] = {0x0, 0x1, 0x2, 0x3};
+    for (int i = 0; i < 4; ++i)
+        pv::refr_rack_pattern1(0, i) = list[i];
+    pv::rfcp_max_pattern(0) = 4;
+    pv::rfsg_min_running_time_enabl(0) = 1;
+    pv::rfsg_total_cycle_time(0) = 6;
+    pv::rfsg_last_cutout_time(0) = 90000;
+    pv::rfsg_min_runtime_end(0) = 90360;   // long past
+    pv::digi_current_value(Relay(1) - 1) = 1;
+    pv::digi_current_value(Relay(2) - 1) = 1;
+    pv::refr_rack_pattern1_index(0) = 3;
+    Compressor_walk();
+    EXPECT_EQ(Out(Relay(1)), 0);
+    EXPECT_EQ(Out(Relay(2)), 1);
+    EXPECT_EQ(pv::refr_rack_pattern1_index(0), 3);
+    EXPECT_EQ(pv::rfsg_last_cutout_time(0), 100000);
+    // The next walk keeps the 20 running.
+    Compressor_walk();
+    EXPECT_EQ(Out(Relay(2)), 1);
+    EXPECT_EQ(Status(2), CP_ON);
+}
+
 TEST_F(Staging, OverrideStatusesOfTheCompressorOutput)
 {
     Group(1, 1);
@@ -427,4 +456,20 @@ TEST_F(Staging, ClearAlternatePattern)
     alternate_pattern[2] = 1;
     Clear_alternate_pattern();
     EXPECT_EQ(alternate_pattern[2], 0);
+}
+
+TEST_F(Staging, ClearingAnOilLockoutReturnsItsOwnGroupToItsPatternList)
+{
+    // The operator clears compressor 2 of suction group 4 while the task last stood at group 1:
+    // the change action clears group 4's flag, not that of the task's position.
+    Refr_set_suction_group(1);
+    alternate_pattern[0] = 1;
+    alternate_pattern[3] = 1;
+    EXPECT_EQ(Db_putval(1, rfcp_clear_oil_lock, 4, 2), DB_AOK);
+    EXPECT_EQ(alternate_pattern[3], 0);
+    EXPECT_EQ(alternate_pattern[0], 1);
+    // Writing 0 clears nothing.
+    alternate_pattern[3] = 1;
+    EXPECT_EQ(Db_putval(0, rfcp_clear_oil_lock, 4, 2), DB_AOK);
+    EXPECT_EQ(alternate_pattern[3], 1);
 }

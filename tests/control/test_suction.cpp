@@ -430,6 +430,71 @@ TEST_F(Suction, NeutralZoneStepFillsTheRecordAndHistory)
     EXPECT_EQ(pending_suct_status, SG_DECREASING_CAPACITY);
 }
 
+TEST_F(Suction, ZoneTimesFromMultipliersAreKeptWithinReach)
+{
+    Wire_sensor();
+    Psi(20.0f);
+    pv::rfsg_plus_zone_secs(0) = 120;
+    pv::rfsg_minus_zone_secs(0) = 60;
+    struct Case {
+        int mult_tenths;
+        int expected_plus;
+        int expected_minus;
+    } cases[] = {
+        {4, 48, 24},
+        {6000, 32000, 32000},     // 72,000 s and 36,000 s: at most what the counters reach
+        {32767, 32000, 32000},
+        {-10, 0, 0},              // a negative multiplier steps at once, never wraps to 65,416
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        pv::rfsg_plus_secs_mult(0) = static_cast<int16_t>(c.mult_tenths);
+        pv::rfsg_minus_secs_mult(0) = static_cast<int16_t>(c.mult_tenths);
+        Suction_control_step(0);
+        EXPECT_EQ(suction_nz[0].plus_plus_secs, c.expected_plus) << c.mult_tenths;
+        EXPECT_EQ(suction_nz[0].minus_minus_secs, c.expected_minus) << c.mult_tenths;
+    }
+}
+
+TEST_F(Suction, HighSideHeldAtItsMinimumNeitherStepsNorRotates)
+{
+    // Rack 1 runs two-stage: suction group 1 the high side, group 2 the low side at pattern 3,
+    // which needs the high side at pattern 2 or above.  The high side sits in its neutral zone,
+    // its record never decided anything (index 1), rotation is enabled.
+    Wire_sensor();
+    pv::refr_num_of_sctn_grps_per_rack(0) = 2;
+    pv::refr_sctn_grp_index(0, 1) = 2;
+    pv::refr_two_stage_cntl_enabl(0) = 1;
+    pv::rfsg_low_side(1) = 1;
+    pv::refr_rack_pattern1_index(1) = 3;
+    pv::rfcp_rotate_comp_enabl(0) = 1;
+    pv::refr_rack_pattern1_index(0) = 1;
+    for (int cp = 1; cp <= 4; ++cp) {
+        pv::rfcp_outp(0, cp - 1) = static_cast<uint8_t>(10 + cp);
+        pv::dbsy_digi_ro_bdpt_num(9 + cp) = static_cast<uint16_t>(0x0110 + cp);
+    }
+    Psi(20.0f);
+    int starts[5] = {};
+    int was_on[5] = {};
+    for (int pass = 0; pass < 24; ++pass) {   // two minutes of 5-second passes
+        Rack_step();
+        for (int cp = 1; cp <= 4; ++cp) {
+            const int on = pv::digi_current_value(9 + cp);
+            starts[cp] += on && !was_on[cp] ? 1 : 0;
+            was_on[cp] = on;
+        }
+        ASSERT_EQ(Index(), 2) << pass;
+        if (pass > 0) {
+            ASSERT_EQ(pv::rfsg_algo_sctn_status(0), SG_MAINTAINING_CAPACITY) << pass;
+        }
+    }
+    EXPECT_EQ(lead_compressor[0], 1);
+    EXPECT_EQ(pv::rfsg_algo_sctn_status_ext(0), SG_EXT_LOW_SIDE_NEEDS);
+    EXPECT_EQ(starts[1], 1);
+    for (int cp = 2; cp <= 4; ++cp)
+        EXPECT_EQ(starts[cp], 0) << cp;
+}
+
 TEST_F(Suction, NeutralZoneStepsUpAfterTheZoneTime)
 {
     Wire_sensor();
