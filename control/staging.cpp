@@ -152,7 +152,12 @@ void Automatic_compressor(int32_t* walk_u)
     const int32_t cp = compressor;
     const int32_t n = Db_getval(rfcp_num_of_comp, sg);
     const int32_t lead = lead_compressor[sg - 1];
-    const bool rotate = Db_getval(rfcp_rotate_comp_enabl, sg) != 0 && n > 1;
+    // The list of a group whose compressor 1 has variable speed keeps that compressor's bit (the
+    // first position) in every pattern: rotation would hand the inverter's place to a fixed
+    // compressor while the speed went to the stopped one, so it applies only to the fixed lists
+    // (the alternate list included).
+    const bool vs_list = pv::rfcp_inv_cntl_type(sg - 1, 0) != INV_FIXED_SPEED && !alternate_pattern[sg - 1];
+    const bool rotate = Db_getval(rfcp_rotate_comp_enabl, sg) != 0 && n > 1 && !vs_list;
     const int32_t position = rotate ? ((cp - lead + n) % n) + 1 : cp;
     // With rotation the walk visits the positions in order, so the unloader bits counted so far
     // lie before this position; without it the compressor keeps its own place in the layout,
@@ -568,11 +573,17 @@ void Compressor_output_set(int32_t state, int32_t status)
 {
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
-    if (Output_on() && state == 0)
+    const bool was_on = Output_on() != 0;
+    if (was_on && state == 0)
         Short_cycle_count();
     if (Min_runtime_enabled()) {
         if (state == 0) {
-            Note_cutout(rack_shutdown || suction_shutdown);
+            // Only a compressor that was running cuts out.  A compressor held off by a
+            // protection is set off again in every pass; noting a cut-out each time would
+            // restart the group's cycle and release the minimum running time of the compressors
+            // still running, which then stop short.
+            if (was_on)
+                Note_cutout(rack_shutdown || suction_shutdown);
         } else {
             Db_putval(Db_getval(rfsg_total_cycle_time, sg) * 60, rfsg_last_offtime, sg);
             Db_putval(0, rfsg_min_running_time, sg);
@@ -633,6 +644,14 @@ float Suction_capacity_now()
 }
 
 void Clear_alternate_pattern() { Clear_alternate_pattern_of(suction_group); }
+
+bool Running_time_holds()
+{
+    if (suction_group < 1 || suction_group > REFR_SCTN_GRPS || !Min_runtime_enabled())
+        return false;
+    const int32_t end = pv::rfsg_min_runtime_end(suction_group - 1);
+    return end != MIN_RUNTIME_END_NONE && Now() < end;
+}
 
 void Clear_alternate_pattern_of(int32_t sg)
 {

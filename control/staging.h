@@ -74,6 +74,9 @@ void Short_cycle_count();
 float Suction_capacity_now();
 // Clears the alternate-pattern flag of the current suction group.
 void Clear_alternate_pattern();
+// The minimum running time of the current suction group holds its compressors on now: a
+// compressor the pattern drops stays on until the group's owed running time ends.
+bool Running_time_holds();
 // Clears the alternate-pattern flag of suction group sg (1-5): the operator's clear of an oil
 // lockout of that group's compressor (the change action of rfcp_clear_oil_lock).
 void Clear_alternate_pattern_of(int32_t sg);

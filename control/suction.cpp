@@ -168,6 +168,8 @@ void Neutral_zone_method(bool unloader_only)
     nz->current = static_cast<uint16_t>(index);
     nz->up = static_cast<uint16_t>(index + 1 < count ? index + 1 : (count > 0 ? count : 0));
     nz->down = static_cast<uint16_t>(index - 1 > minimum_pattern ? index - 1 : minimum_pattern);
+    if (Running_time_holds())
+        nz->down = static_cast<uint16_t>(index);   // no step down while it would switch nothing off
 
     const float z = Tenths(pv::rfsg_neutral_zone_psi(sg));
     nz->nz_width = (Sat_degf(r + z) - t_ref) / 1.8f;
@@ -496,6 +498,11 @@ void Pattern_step(int32_t raise, int32_t report)
         next = index + pattern_step < count ? index + pattern_step : count;
         if (next < index)
             next = index;   // a list shorter than the index is never stepped into
+    } else if (Running_time_holds()) {
+        // The minimum running time keeps every running compressor on: a step down now would
+        // switch nothing off, and the steps taken meanwhile would all fall due together when
+        // the hold ends, stopping several compressors at once.
+        next = index;
     } else {
         next = index - pattern_step > minimum_pattern ? index - pattern_step : minimum_pattern;
     }

@@ -170,7 +170,7 @@ float Inverter_speed_step(float s, float min, float max)
         } else {
             s += change;
         }
-    } else if (s <= min && minimum_pattern == 1 && index >= 2) {
+    } else if (s <= min && minimum_pattern == 1 && index >= 2 && !Running_time_holds()) {
         if (index > 2)
             s = Pattern_speed(false, index - 1);
         Pattern_step(0, 1);

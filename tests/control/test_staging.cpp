@@ -275,6 +275,52 @@ TEST_F(Staging, StepDownWithMinimumRunningTimeSwitchesOffOnlyWhatThePatternDrops
     EXPECT_EQ(Status(2), CP_ON);
 }
 
+TEST_F(Staging, RotationLeavesTheInverterItsPlaceInAVariableSpeedList)
+{
+    // Compressor 1 runs on an inverter: every pattern of its list has its bit.  With rotation and
+    // compressor 2 leading, pattern 0x1 still runs compressor 1, whose speed the control sets.
+    Group(3);
+    pv::rfcp_inv_cntl_type(0, 0) = INV_VO;
+    pv::rfcp_rotate_comp_enabl(0) = 1;
+    lead_compressor[0] = 2;
+    Pattern(0x1);
+    Compressor_walk();
+    EXPECT_EQ(Out(Relay(1)), 1);
+    EXPECT_EQ(Out(Relay(2)), 0);
+    // On the alternate list (the inverter bypassed) the fixed patterns rotate as usual.
+    alternate_pattern[0] = 1;
+    pv::refr_rack_alt_pattern1(0, 1) = 0x1;
+    pv::refr_rack_alt_pattern1_max(0) = 2;
+    pv::digi_current_value(Relay(1) - 1) = 0;
+    Compressor_walk();
+    EXPECT_EQ(Out(Relay(2)), 1);
+    EXPECT_EQ(Out(Relay(1)), 0);
+}
+
+TEST_F(Staging, AProtectionHoldingAStoppedCompressorOffKeepsTheGroupsRunningTime)
+{
+    // Compressor 1 started a minute ago and owes five more minutes; compressor 2 stands locked
+    // off on oil, which its oil step asserts again in every pass.
+    Group(2);
+    pv::rfsg_min_running_time_enabl(0) = 1;
+    pv::rfsg_total_cycle_time(0) = 6;
+    pv::rfsg_last_cutout_time(0) = 99940;
+    pv::rfsg_min_runtime_end(0) = 100300;
+    pv::digi_current_value(Relay(1) - 1) = 1;
+    Refr_set_compressor(2);
+    Compressor_output_set(0, OVR_LOCKED);
+    EXPECT_EQ(Ovr(Relay(2)), OVR_LOCKED);
+    EXPECT_EQ(pv::rfsg_min_runtime_end(0), 100300);
+    EXPECT_EQ(pv::rfsg_last_cutout_time(0), 99940);
+    EXPECT_TRUE(Running_time_holds());
+    // Switching off a running compressor is a cut-out.
+    Refr_set_compressor(1);
+    Compressor_output_set(0, OVR_SHUTDOWN);
+    EXPECT_EQ(pv::rfsg_last_cutout_time(0), 100000);
+    EXPECT_EQ(pv::rfsg_min_runtime_end(0), MIN_RUNTIME_END_NONE);
+    EXPECT_FALSE(Running_time_holds());
+}
+
 TEST_F(Staging, OverrideStatusesOfTheCompressorOutput)
 {
     Group(1, 1);

@@ -495,6 +495,35 @@ TEST_F(Suction, HighSideHeldAtItsMinimumNeitherStepsNorRotates)
         EXPECT_EQ(starts[cp], 0) << cp;
 }
 
+TEST_F(Suction, NoStepDownWhileTheMinimumRunningTimeHoldsTheCompressorsOn)
+{
+    // The group owes running time for another two minutes: a step down would switch nothing off
+    // now, and steps piled up meanwhile would stop several compressors at once.
+    Wire_sensor();
+    pv::rfsg_min_running_time_enabl(0) = 1;
+    pv::syst_current_on_sec() = 100000;
+    pv::rfsg_min_runtime_end(0) = 100120;
+    pv::rfcp_max_sensitivity_cntr(0) = 36;
+    minimum_pattern = 1;
+    pattern_step = 1;
+    Pattern_step(0, 1);
+    EXPECT_EQ(Index(), 3);
+    Pattern_step(1, 1);   // a step up is never held
+    EXPECT_EQ(Index(), 4);
+    // The neutral zone counts on, but decides no step down until the hold ends.
+    suction_nz[0].result = 4;
+    Psi(5.0f);
+    for (int k = 0; k < 10; ++k) {
+        Suction_control_step(0);
+        ASSERT_EQ(Index(), 4) << k;
+    }
+    EXPECT_EQ(suction_nz[0].down, 4);
+    pv::syst_current_on_sec() = 100120;
+    Suction_control_step(0);
+    EXPECT_EQ(Index(), 3);
+    EXPECT_EQ(pending_suct_status, SG_DECREASING_CAPACITY);
+}
+
 TEST_F(Suction, NeutralZoneStepsUpAfterTheZoneTime)
 {
     Wire_sensor();
