@@ -1,5 +1,8 @@
 // One full pass of the refrigeration task over the largest plant: 5 racks with one suction group
-// each, 9 compressors and 40 circuits per suction group, every sub-pass due in every pass.
+// each, 9 compressors and 40 circuits per suction group, every sub-pass due in every pass.  The
+// second benchmark runs the same plant with every protection, the floating target and night
+// set-back, the minimum running time and rotation, and an inverter on compressor 1 of every
+// suction group, all with their sensors and relays configured.
 #include "control/patterns.h"
 #include "control/refr_task.h"
 #include "db/dbput.h"
@@ -13,11 +16,14 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+constexpr int RACKS = 5;
+constexpr int COMPS = 9;
+
 void Largest_plant()
 {
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
-    pv::refr_num_of_racks() = 5;
+    pv::refr_num_of_racks() = RACKS;
     pv::syst_refr_algo_interval() = 1;
     pv::syst_circ_algo_interval() = 1;
     pv::syst_cond_algo_interval() = 1;
@@ -25,19 +31,19 @@ void Largest_plant()
     pv::rfcp_cope_oil_enabled() = 1;
     pv::rfcp_cope_algo_interval() = 1;
     int relay = 1;
-    for (int r = 1; r <= 5; ++r) {
+    for (int r = 1; r <= RACKS; ++r) {
         const int sg = r;
         pv::refr_rack_exists(r - 1) = 1;
         pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
         pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(sg);
         pv::rfcd_cond_style(r - 1) = 1;
-        pv::rfcp_num_of_comp(sg - 1) = 9;
+        pv::rfcp_num_of_comp(sg - 1) = COMPS;
         pv::rfct_num_of_circuits(sg - 1) = 40;
         // Suction pressure sensor, and a relay and a capacity for every compressor.
         pv::dbsy_anlg_si_bdpt_num(sg - 1) = static_cast<uint16_t>(0x0300 + sg);
         pv::rfsg_sctn_psi(sg - 1) = static_cast<uint8_t>(sg);
         Db_putfval(30.0, anlg_current_value, DB_IDX_POINT, sg);
-        for (int c = 1; c <= 9; ++c, ++relay) {
+        for (int c = 1; c <= COMPS; ++c, ++relay) {
             pv::dbsy_digi_ro_bdpt_num(relay - 1) = static_cast<uint16_t>(0x0100 + relay);
             pv::rfcp_outp(sg - 1, c - 1) = static_cast<uint8_t>(relay);
             Db_putfval(10.0 + c, rfcp_btus, sg, c);
@@ -47,6 +53,116 @@ void Largest_plant()
     }
     pv::refr_rebuild_patterns() = 100;
     init_message_count = 0;
+}
+
+// Analog inputs and digital points are numbered on from what the plain plant uses.
+int next_analog = RACKS + 1;
+int next_digital = RACKS * COMPS + 1;
+
+void Analog_in(uint8_t* assign, float value)
+{
+    const int slot = next_analog++;
+    *assign = static_cast<uint8_t>(slot);
+    pv::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
+    pv::anlg_current_value(slot - 1) = static_cast<int16_t>(value * 10.0f);
+}
+
+void Analog_out(uint8_t* assign)
+{
+    const int slot = next_analog++;
+    *assign = static_cast<uint8_t>(slot);
+    pv::dbsy_anlg_vo_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
+}
+
+void Digital_in(uint8_t* assign, int value)
+{
+    const int slot = next_digital++;
+    *assign = static_cast<uint8_t>(slot);
+    pv::dbsy_digi_oi_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0200 + slot);
+    pv::digi_current_value(slot - 1) = static_cast<uint8_t>(value);
+}
+
+void Relay(uint8_t* assign)
+{
+    const int slot = next_digital++;
+    *assign = static_cast<uint8_t>(slot);
+    pv::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
+}
+
+// Every protection, the float and set-back, minimum running time, rotation and an inverter on
+// compressor 1, with healthy readings so that nothing trips and every check runs in full.
+void Protected_variable_speed_plant()
+{
+    Largest_plant();
+    next_analog = RACKS + 1;
+    next_digital = RACKS * COMPS + 1;
+    pv::syst_io_network_status() = 0xFF;
+    for (int r = 1; r <= RACKS; ++r) {
+        const int rk = r - 1, g = r - 1;
+        // Rack: phase loss, digital and defrost shutdowns, discharge pressure with unloading,
+        // drop leg, the oil of screw compressors, two-stage desuperheating.
+        Digital_in(&pv::rfrk_phloss(rk), 0);
+        Digital_in(&pv::rfrk_digi_shutdown(rk), 0);
+        pv::refr_shut_on_digital(rk) = 1;
+        pv::refr_shut_on_defrost(rk) = 1;
+        // Own-I/O circuits of one section, refrigerating: the defrost check reads them all.
+        for (int ct = 0; ct < 40; ++ct) {
+            pv::rfct_type(g, ct) = 0;
+            pv::rfct_num_of_sensors_per_circ(g, ct) = 1;
+        }
+        Analog_in(&pv::rfcd_dsch_psi(rk), 200.0f);
+        pv::rfcp_dsch_psi_sfty_enabl(rk) = 1;
+        pv::rfcp_unld_before_co_enabl(rk) = 1;
+        Analog_in(&pv::rfcd_dleg_temp(rk), 80.0f);
+        pv::rfcp_type(g) = CP_TYPE_SCREW_NONSLIDE;
+        pv::rfcp_oil_pump_cntl_enabl(rk) = 1;
+        pv::rfcp_oil_fan_cntl_enabl(rk) = 1;
+        pv::rfcp_oil_htr_cntl_enabl(rk) = 1;
+        Relay(&pv::rfcp_oil_pump(rk));
+        Relay(&pv::rfcp_oil_fan(rk));
+        Relay(&pv::rfcp_oil_htr(rk));
+        Analog_in(&pv::rfcp_oil_fan_temp(rk), 110.0f);
+        Analog_in(&pv::rfcp_oil_sump_temp(rk), 80.0f);
+        pv::refr_two_stage_cntl_enabl(rk) = 1;
+        pv::rfsg_control_despht(g) = 1;
+        Relay(&pv::rfsg_despht_relay(g));
+        Analog_in(&pv::rfsg_despht_in(g), 80.0f);
+        // Suction group: superheat and desuperheat alarms, float and set-back, minimum running
+        // time, rotation.
+        Analog_in(&pv::rfsg_current_sctn_temp(g), 40.0f);
+        Analog_in(&pv::rfsg_despht_temp(g), 90.0f);
+        pv::rfsg_psi_target_co_sp(g) = 50;
+        pv::rfsg_float_on_type(g) = 4;   // dynamic, on the most loaded case
+        pv::rfct_mlc_circuit(g) = 1;
+        pv::rfct_mlc_case(g) = 1;
+        pv::rfct_mlc_status(g, 0, 0) = 1;
+        pv::rfsg_temp_mod_interval(g) = 1;
+        pv::rfsg_night_setbk_enabl(g) = 1;
+        pv::rfsg_num_of_setbk_scheds(g) = 8;
+        pv::rfsg_night_setbk_digi_enabl(g) = 1;
+        Digital_in(&pv::rfsg_digi_night_setbk(g), 0);
+        pv::rfsg_min_running_time_enabl(g) = 1;
+        pv::rfcp_rotate_comp_enabl(g) = 1;
+        // Compressors: proofs, oil sensors with lockout, discharge temperatures high and low;
+        // compressor 1 on an inverter with its relays and inputs.
+        pv::rfcp_proof_type(g) = 1;
+        pv::rfcp_oil_mntr_enabl(g) = 1;
+        pv::rfcp_lockout_on_oil_fail_enabl(g) = 1;
+        pv::rfcp_stop_on_hi_dsch_tmp_enabl(g) = 1;
+        pv::rfcp_stop_on_lo_dsch(g) = 1;
+        for (int c = 0; c < COMPS; ++c) {
+            Digital_in(&pv::rfcp_inp(g, c), 0);
+            Relay(&pv::rfcp_oil_reset(g, c));
+            Analog_in(&pv::rfcp_oil_psi(g, c), 70.0f);
+            Analog_in(&pv::rfcp_dsch_temp(g, c), 180.0f);
+        }
+        pv::rfcp_inv_cntl_type(g, 0) = 1;
+        Analog_out(&pv::rfcp_inv_speed(g, 0));
+        Digital_in(&pv::rfcp_inv_fault(g, 0), 0);
+        Digital_in(&pv::rfcp_inv_proof(g, 0), 1);
+        Relay(&pv::rfcp_inv_reset(g, 0));
+        Relay(&pv::rfcp_inv_bypass(g, 0));
+    }
 }
 
 void BM_refr_main_pass(benchmark::State& state)
@@ -59,6 +175,28 @@ void BM_refr_main_pass(benchmark::State& state)
         Refr_main_pass();
 }
 BENCHMARK(BM_refr_main_pass)->Unit(benchmark::kMicrosecond);
+
+void BM_refr_main_pass_protected_variable_speed(benchmark::State& state)
+{
+    iPcMon = 0;
+    Protected_variable_speed_plant();
+    Build_all_patterns();
+    Refr_initialise();
+    for (int k = 0; k < 30; ++k)   // the groups staged up
+        Refr_main_pass();
+    for (auto _ : state)
+        Refr_main_pass();
+    // What the passes worked on: compressors running, and suction groups in a shutdown (none).
+    int running = 0, shut = 0;
+    for (int g = 0; g < RACKS; ++g) {
+        for (int c = 0; c < COMPS; ++c)
+            running += pv::digi_current_value(pv::rfcp_outp(g, c) - 1) != 0 ? 1 : 0;
+        shut += pv::rfsg_algo_sctn_status(g) >= 9 ? 1 : 0;
+    }
+    state.counters["running"] = running;
+    state.counters["shut_down"] = shut;
+}
+BENCHMARK(BM_refr_main_pass_protected_variable_speed)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();
