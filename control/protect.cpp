@@ -181,7 +181,7 @@ bool Oil_reading(bool* failure)
         if (!Read_digital(&sw, rfcp_oil_mntr, sg, cp))
             return false;
         if (!Suspended())
-            Alarm_check(ALARM_OIL_SWITCH, sg, cp, 0, static_cast<int32_t>(sw));
+            Alarm_check_int(ALARM_OIL_SWITCH, sg, cp, 0, sw);
         *failure = sw != 0;
         return true;
     }
@@ -207,7 +207,7 @@ void Phase_loss_check()
     if (!have)
         return;
     if (!Suspended())
-        Alarm_check(ALARM_PHASE_LOSS, rack, 0, 0, static_cast<int32_t>(lost));
+        Alarm_check_int(ALARM_PHASE_LOSS, rack, 0, 0, lost);
     if (!lost || pv::refr_shut_on_phloss_enabl(rk) == 0)
         return;
     pending_suct_status = SG_SHUTDOWN_ON_PHASE;
@@ -443,7 +443,7 @@ void Oil_failure_step()
         Put_digi_point_value(0, rfcp_oil_reset, sg, cp);
         Timer16_stop(delay);
         Timer16_stop(retest);
-        Alarm_check(ALARM_HI_OIL_RESETS, sg, cp, 0, 0);
+        Alarm_check_int(ALARM_HI_OIL_RESETS, sg, cp, 0, 0);
         return;
     }
     Put_digi_point_value(0, rfcp_oil_reset, sg, cp);
@@ -490,7 +490,7 @@ void Oil_reset_start()
     Db_putval(position, almr_cyc_oil_index, sg, cp);
     Db_putval(count, almr_cyc_oil_count, sg, cp);
     if (!Suspended())
-        Alarm_check(ALARM_HI_OIL_RESETS, sg, cp, 0, count);
+        Alarm_check_int(ALARM_HI_OIL_RESETS, sg, cp, 0, count);
 }
 
 void Discharge_temp_check()
@@ -536,14 +536,14 @@ void Discharge_temp_check()
                     low = 1;
                     Timer16_set(stop, stop_seconds);
                     if (!Suspended())
-                        Alarm_check(ALARM_LOW_DISCH_FAIL, sg, cp, 0, 1);
+                        Alarm_check_int(ALARM_LOW_DISCH_FAIL, sg, cp, 0, 1);
                 } else {
                     low = 0;
                 }
             } else {
                 low = 0;
                 Timer16_stop(delay);
-                Alarm_check(ALARM_LOW_DISCH_FAIL, sg, cp, 0, 0);
+                Alarm_check_int(ALARM_LOW_DISCH_FAIL, sg, cp, 0, 0);
             }
         } else {
             Timer16_stop(delay);
@@ -568,7 +568,7 @@ void Cope_oil_step()
     // compressor would otherwise count down and clear the alarm of a standing lockout).
     if (pv::rfcp_cope_oil_shutdown(sg - 1, cp - 1) != 0) {
         if (!Suspended())
-            Alarm_check(ALARM_COPE_LOCKOUT, sg, cp, 0, 1);
+            Alarm_check_int(ALARM_COPE_LOCKOUT, sg, cp, 0, 1);
         return;
     }
     int32_t c = pv::rfcp_cope_oil_timeout(sg - 1, cp - 1);
@@ -584,12 +584,12 @@ void Cope_oil_step()
     if (c != pv::rfcp_cope_oil_timeout(sg - 1, cp - 1))
         Db_putval(c, rfcp_cope_oil_timeout, sg, cp);
     if (c < COPE_LOCKOUT_COUNT) {
-        Alarm_check(ALARM_COPE_LOCKOUT, sg, cp, 0, 0);
+        Alarm_check_int(ALARM_COPE_LOCKOUT, sg, cp, 0, 0);
         return;
     }
     Db_putval(1, rfcp_cope_oil_shutdown, sg, cp);
     if (!Suspended())
-        Alarm_check(ALARM_COPE_LOCKOUT, sg, cp, 0, 1);
+        Alarm_check_int(ALARM_COPE_LOCKOUT, sg, cp, 0, 1);
     Compressor_output_set(0, OVR_SHUTDOWN);
     Db_putval(CP_LOCKED_OFF_ON_OIL, rfcp_status, sg, cp);
 }

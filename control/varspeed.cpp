@@ -109,17 +109,17 @@ void Bypassed_step()
     const int32_t sg = suction_group, cp = compressor;
     if (Bypass_stat() != BYPASS_CLEAR_REQUESTED) {
         if (!Rack_alarms_suspended())
-            Alarm_check(ALARM_COMP_INV_FAIL, sg, cp, 0, 1);
+            Alarm_check_int(ALARM_COMP_INV_FAIL, sg, cp, 0, 1);
         return;
     }
     Put_digi_point_value(0, rfcp_inv_bypass, sg, cp);
     Db_putval(BYPASS_NONE, rfcp_inv_bypass_stat, sg, cp);
     alternate_pattern[sg - 1] = 0;
     Settle_on_list();
-    Alarm_check(ALARM_COMP_HI_RESETS, sg, cp, 0, 0);
+    Alarm_check_int(ALARM_COMP_HI_RESETS, sg, cp, 0, 0);
     Db_putval(0, almr_cyc_inv_count, sg, cp);
     Db_putval(0, rfcp_num_of_inv_resets, sg, cp);
-    Alarm_check(ALARM_COMP_INV_FAIL, sg, cp, 0, 0);
+    Alarm_check_int(ALARM_COMP_INV_FAIL, sg, cp, 0, 0);
     State() = INV_STATE_NORMAL;
 }
 
@@ -136,7 +136,7 @@ void Reset_count(int32_t slot_pnum, int32_t count_pnum, int32_t index_pnum, int3
     Db_putval(position, index_pnum, DB_IDX_VECTOR, dims);
     Db_putval(count, count_pnum, DB_IDX_VECTOR, dims);
     if (!suspended)
-        Alarm_check(def, i1, i2, 0, count);
+        Alarm_check_int(def, i1, i2, 0, count);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -22,6 +24,8 @@ namespace {
 // Analog slots.
 constexpr int AI_SUCTION = 1, AI_DISCHARGE = 2, AI_SUCTION_TEMP = 3, AI_OIL_TEMP = 4,
               AI_SUMP_TEMP = 5, AI_DESPHT = 6, AI_HIGH_SIDE = 7, AI_DSCH_TEMP = 10, AI_OIL = 20;
+// Levels of alarm slots: below, above the set point; on when non-zero; a count above the cycles.
+constexpr int LEVEL_BELOW = 1, LEVEL_ABOVE = 2, LEVEL_NON_ZERO = 9, LEVEL_COUNT = 8;
 // Digital slots.
 constexpr int DO_COMP = 10, DO_OIL_RESET = 20, DI_PHASE = 100, DI_SHUTDOWN = 101, DI_OIL = 110,
               DO_OIL_PUMP = 120, DO_OIL_FAN = 121, DO_OIL_HTR = 122, DO_DESPHT = 123;
@@ -31,6 +35,9 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
+        Task_system_init();
+        Run_all_pending_tasks();
+        Alarm_test_install();
         pv::syst_current_on_sec() = 100000;
         pv::refr_num_of_racks() = 1;
         pv::refr_rack_exists(0) = 1;
@@ -53,6 +60,11 @@ protected:
         Analog_in(&pv::rfsg_sctn_psi(0), AI_SUCTION, 20.0f);
         Refr_set_rack(1);
         Refr_set_suction_group(1);
+    }
+    void TearDown() override
+    {
+        Run_all_pending_tasks();
+        QzDbTest::TearDown();
     }
 
     static void Set_analog(int slot, float v)
@@ -80,16 +92,20 @@ protected:
     static int Ovr(int slot) { return pv::digi_override_status(slot - 1); }
     static int Status(int cp) { return pv::rfcp_status(0, cp - 1); }
     static int Group_status() { return pv::rfsg_algo_sctn_status(0); }
-    // A level alarm slot with its set point (in the value's unit).
-    static void Alarm_slot(uint16_t* slot_param, int slot, float setpoint)
+    // An alarm slot of the definition's instance: its level, set point (in the value's unit) and
+    // cycles.
+    static void Slot(int slot, int def, int i1, int i2, int level, float setpoint = 0.0f, int cycles = 0)
     {
-        *slot_param = static_cast<uint16_t>(slot);
-        pv::acfg_setpoint(slot) = static_cast<int32_t>(std::lround(setpoint * 10.0f));
+        Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level,
+                         .setpoint = static_cast<int32_t>(std::lround(setpoint * 10.0f)),
+                         .cycles = cycles});
     }
+    // The alarm in the log: 1 active, 0 cleared, -1 never logged.
     static int In_alarm(int def, int i1, int i2 = 0)
     {
-        const ALARM_RECORD* r = Alarm_record(def, i1, i2, 0);
-        return r ? r->in_alarm : -1;
+        Run_all_pending_tasks();
+        const int32_t e = Alarm_test_entry(def, i1, i2, 0);
+        return e < 0 ? -1 : pv::alog_status(e);
     }
     // One algorithm pass of one second: the countdowns tick, then the rack step runs.
     static void Pass()
@@ -106,7 +122,7 @@ protected:
 TEST_F(Protect, DischargePressureUnloadsNearTheCutOutAndLatchesTheRackShutdown)
 {
     Analog_in(&pv::rfcd_dsch_psi(0), AI_DISCHARGE, 300.0f);
-    Alarm_slot(&pv::almr_hi_dsch_psi(0), 7, 320.0f);
+    Slot(7, ALARM_HI_DSCH_PSI, 1, 0, LEVEL_ABOVE, 320.0f);
     pv::rfcp_unld_before_co_enabl(0) = 1;
     // Within 15 psi of the 325 psi cut-out the suction control unloads.
     const struct {
@@ -160,7 +176,7 @@ TEST_F(Protect, DischargePressureUnloadsNearTheCutOutAndLatchesTheRackShutdown)
 TEST_F(Protect, LowSuctionAtTheCutOutShutsTheGroupDown)
 {
     pv::rfsg_psi_target_co_sp(0) = 50;   // 5.0 psi
-    Alarm_slot(&pv::almr_lo_suction_psi(0), 8, 8.0f);
+    Slot(8, ALARM_LO_SUCTION_PSI, 1, 0, LEVEL_BELOW, 8.0f);
     Pass();
     EXPECT_EQ(Out(DO_COMP + 1), 1);
     Set_analog(AI_SUCTION, 5.0f);
@@ -225,12 +241,14 @@ TEST_F(Protect, RackShutdownsByPhaseLossDigitalInputAndDefrost)
     // Phase loss that is only watched: the alarm, no shutdown.
     pv::refr_shut_on_defrost(0) = 0;
     pv::refr_shut_on_phloss_enabl(0) = 0;
-    pv::almr_phase_loss(0) = 9;
+    Slot(9, ALARM_PHASE_LOSS, 1, 0, LEVEL_NON_ZERO);
     pv::digi_current_value(DI_PHASE - 1) = 1;
     Pass();
     EXPECT_EQ(Ovr(DO_COMP + 1), OVR_AUTO);
-    ASSERT_NE(Alarm_record(ALARM_PHASE_LOSS, 1, 0, 0), nullptr);
-    EXPECT_EQ(Alarm_record(ALARM_PHASE_LOSS, 1, 0, 0)->value, 1.0);
+    EXPECT_EQ(In_alarm(ALARM_PHASE_LOSS, 1), 1);
+    pv::digi_current_value(DI_PHASE - 1) = 0;
+    Pass();
+    EXPECT_EQ(In_alarm(ALARM_PHASE_LOSS, 1), 0);
 }
 
 TEST_F(Protect, PhaseLossOfOneSuctionGroupStopsThatGroupInEveryPass)
@@ -312,7 +330,7 @@ TEST_F(Protect, DischargeTemperatureStopsACompressorHighAndLow)
     pv::rfcp_stop_on_lo_dsch(0) = 1;
     pv::rfcp_stop_on_lo_dsch_delay(0) = 1;
     pv::rfcp_stop_on_lo_dsch_time(0) = 2;
-    pv::almr_low_disch_fail(0, 0) = 11;
+    Slot(11, ALARM_LOW_DISCH_FAIL, 1, 1, LEVEL_NON_ZERO);
     Set_analog(AI_DSCH_TEMP + 1, 35.0f);
     int tripped_at = 0, released_at = 0;
     for (int t = 1; t <= 200 && !released_at; ++t) {
@@ -339,10 +357,9 @@ TEST_F(Protect, OilFailureResetsThreeTimesThenLocksTheCompressorOff)
     pv::rfcp_lockout_on_oil_fail_enabl(0) = 1;
     pv::rfcp_oil_psi_delay_interval(0) = 60;
     pv::rfcp_oil_retest_interval(0) = 5;
-    pv::almr_hi_oil_resets(0, 0) = 12;
-    pv::acfg_time_unit(12) = 2;   // hours
+    Slot(12, ALARM_HI_OIL_RESETS, 1, 1, LEVEL_COUNT, 0.0f, 2);   // more than 2 resets an hour
+    pv::acfg_time_unit(12) = ALARM_UNIT_HOURS;
     pv::acfg_time_count(12) = 1;
-    pv::acfg_cycles(12) = 2;
     // Net oil pressure 3 psi, below the 5 psi the compressor needs.
     Analog_in(&pv::rfcp_oil_psi(0, 0), AI_OIL + 1, 23.0f);
     Analog_in(&pv::rfcp_oil_psi(0, 1), AI_OIL + 2, 60.0f);
@@ -416,7 +433,7 @@ TEST_F(Protect, CopeModuleLocksOutAfterItsCountAndHoldsTheLockout)
 {
     pv::rfcp_oil_mntr_enabl(0) = 1;
     pv::rfcp_oil_mntr_digi_inp_enabl(0) = OIL_MONITOR_COPE;
-    pv::almr_comp_oil_fail(0, 0) = 13;
+    Slot(13, ALARM_COPE_LOCKOUT, 1, 1, LEVEL_NON_ZERO);
     Digital_in(&pv::rfcp_oil_mntr(0, 0), DI_OIL + 1, 0);
     pv::digi_current_value(DO_COMP + 1 - 1) = 1;
     Refr_set_compressor(1);
@@ -432,7 +449,7 @@ TEST_F(Protect, CopeModuleLocksOutAfterItsCountAndHoldsTheLockout)
         Cope_oil_step();
     EXPECT_EQ(pv::rfcp_cope_oil_timeout(0, 0), 238);
     EXPECT_EQ(pv::rfcp_cope_oil_shutdown(0, 0), 0);
-    EXPECT_EQ(In_alarm(ALARM_COPE_LOCKOUT, 1, 1), 0);
+    EXPECT_EQ(In_alarm(ALARM_COPE_LOCKOUT, 1, 1), -1);
     Cope_oil_step();
     EXPECT_EQ(pv::rfcp_cope_oil_shutdown(0, 0), 1);
     EXPECT_EQ(In_alarm(ALARM_COPE_LOCKOUT, 1, 1), 1);

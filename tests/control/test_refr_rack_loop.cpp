@@ -22,6 +22,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "system/smon.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/refr_plant_model.h"
 
@@ -32,13 +33,15 @@ constexpr int DAY_SEC_AT_START = 6 * 3600;   // no midnight rotation in these ru
 constexpr float TARGET_PSI = 20.0f;
 constexpr int CYCLE_MINUTES = 6;             // rfsg_total_cycle_time
 constexpr int STARTS_PER_HOUR_LIMIT = 6;     // what the compressor makers allow
-constexpr float ALARM_HI_DSCH_SP = 320.0f;
+// Alarm slot levels: below, above the set point (tenths); on when non-zero.
+constexpr int LEVEL_BELOW = 1, LEVEL_ABOVE = 2, LEVEL_NON_ZERO = 9;
 
 class RackLoop : public QzDbTest {
 protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
+        Alarm_test_install();   // the system monitor's start wakes it
         Task_system_init();
         task_table[REFR_ID - 199].entry = Refr_task;
         task_table[SMON_ID - 199].entry = Smon_task;
@@ -137,10 +140,11 @@ protected:
         const int slot = pv::rfcp_inv_speed(sg - 1, 0);
         return pv::anlg_current_value(slot - 1) / 10.0f;
     }
+    // The alarm in the log: 1 active, 0 cleared, -1 never logged.
     static int Alarm_state(int def, int i1, int i2 = 0)
     {
-        const ALARM_RECORD* r = Alarm_record(def, i1, i2, 0);
-        return r ? r->in_alarm : -1;
+        const int32_t e = Alarm_test_entry(def, i1, i2, 0);
+        return e < 0 ? -1 : pv::alog_status(e);
     }
 
     // The engineer's checks of the compressors of a group over the run: starts per hour, and a
@@ -268,8 +272,8 @@ TEST_F(RackLoop, HighDischargePressureUnloadsThenStopsTheRackAndRecovers)
     ASSERT_GT(Plant_wire(rfcd_dsch_psi, 1), 0);
     ASSERT_EQ(Db_putval(1, rfcp_dsch_psi_sfty_enabl, 1), DB_AOK);
     ASSERT_EQ(Db_putval(1, rfcp_unld_before_co_enabl, 1), DB_AOK);
-    ASSERT_EQ(Db_putval(40, almr_hi_dsch_psi, 1), DB_AOK);
-    ASSERT_EQ(Db_putfval(ALARM_HI_DSCH_SP, acfg_setpoint, 41), DB_AOK);
+    Alarm_test_slot({.slot = 40, .def = ALARM_HI_DSCH_PSI, .i1 = 1, .i2 = 0, .i3 = 0,
+                     .level = LEVEL_ABOVE, .setpoint = 3200});
     // Discharge at 180 psi with nothing running, 3 psi more per unit of capacity.
     Plant_add_rack(&plant, 1, 180.0f, 3.0f, 30.0f);
     Start();
@@ -336,8 +340,8 @@ TEST_F(RackLoop, LossOfLoadStopsTheGroupAtItsCutOutAndItRecovers)
     // A load the four compressors can only just meet: they all run, a little above the target.
     Group(1, TARGET_PSI, {10, 10, 10, 10}, TARGET_PSI, 45.0f, 40.0f, 20.0f);
     ASSERT_EQ(Db_putfval(8.0, rfsg_psi_target_co_sp, 1), DB_AOK);
-    ASSERT_EQ(Db_putval(42, almr_lo_suction_psi, 1), DB_AOK);
-    ASSERT_EQ(Db_putfval(10.0, acfg_setpoint, 43), DB_AOK);
+    Alarm_test_slot({.slot = 42, .def = ALARM_LO_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0,
+                     .level = LEVEL_BELOW, .setpoint = 100});
     Start();
     Run(1800);
     ASSERT_EQ(Running(1), 4);
@@ -415,7 +419,8 @@ TEST_F(RackLoop, InverterFaultBypassesToTheAlternateListAndTheOperatorClearsIt)
     Rack(1, {1});
     Group(1, TARGET_PSI, {10, 10, 10}, TARGET_PSI, 15.0f, 300.0f, 20.0f);
     Inverter(1);
-    ASSERT_EQ(Db_putval(44, almr_comp_inv_fail, 1, 1), DB_AOK);
+    Alarm_test_slot({.slot = 44, .def = ALARM_COMP_INV_FAIL, .i1 = 1, .i2 = 1, .i3 = 0,
+                     .level = LEVEL_NON_ZERO});
     Start();
     Run(1800);
     ASSERT_TRUE(Relay_on(1, 1));

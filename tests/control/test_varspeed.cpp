@@ -15,10 +15,14 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
 
+// Levels of alarm slots: on when non-zero; a count above the cycles.
+constexpr int LEVEL_NON_ZERO = 9, LEVEL_COUNT = 8;
 // Digital slots.
 constexpr int DO_COMP = 10, DO_RESET = 20, DO_BYPASS = 30, DI_FAULT = 40, DI_PROOF = 50;
 constexpr int DO_COND_RESET = 60, DO_EXH_RESET = 61;
@@ -32,6 +36,9 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
+        Task_system_init();
+        Run_all_pending_tasks();
+        Alarm_test_install();
         pv::syst_current_on_sec() = 100000;
         pv::refr_num_of_racks() = 1;
         pv::refr_rack_exists(0) = 1;
@@ -56,6 +63,23 @@ protected:
         Refr_set_suction_group(1);
         Build_all_patterns();
     }
+    void TearDown() override
+    {
+        Run_all_pending_tasks();
+        QzDbTest::TearDown();
+    }
+
+    // An alarm slot of the definition's instance that trips at once; a count alarm counts the
+    // trips of the last hour.
+    static void Slot(int slot, int def, int i1, int i2, int level, int cycles = 0)
+    {
+        Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level,
+                         .cycles = cycles});
+        if (level == LEVEL_COUNT) {
+            pv::acfg_time_unit(slot) = ALARM_UNIT_HOURS;
+            pv::acfg_time_count(slot) = 1;
+        }
+    }
 
     static void Relay(uint8_t* assign, int slot)
     {
@@ -72,10 +96,18 @@ protected:
     static int Out(int slot) { return pv::digi_current_value(slot - 1); }
     static int Ovr(int slot) { return pv::digi_override_status(slot - 1); }
     static int Index() { return pv::refr_rack_pattern1_index(0); }
-    static int In_alarm(int def)
+    // The alarm of compressor 1 in the log: 1 active, 0 cleared, -1 never logged.
+    static int In_alarm(int def, int i1 = 1, int i2 = 1)
     {
-        const ALARM_RECORD* r = Alarm_record(def, 1, 1, 0);
-        return r ? r->in_alarm : -1;
+        Run_all_pending_tasks();
+        const int32_t e = Alarm_test_entry(def, i1, i2, 0);
+        return e < 0 ? -1 : pv::alog_status(e);
+    }
+    static int Trip_value(int def, int i1, int i2)
+    {
+        Run_all_pending_tasks();
+        const int32_t e = Alarm_test_entry(def, i1, i2, 0);
+        return e < 0 ? -1 : pv::alog_trip_value(e);
     }
     // One second: the countdowns tick, then the rack step runs.
     static void Pass()
@@ -169,11 +201,8 @@ TEST_F(Varspeed, InverterFaultResetsTwiceThenBypassesUntilTheOperatorClears)
 {
     pv::rfcp_max_times_to_reset_inv(0) = 2;
     pv::rfcp_inv_reset_delay(0, 0) = 30;
-    pv::almr_comp_inv_fail(0, 0) = 20;
-    pv::almr_comp_hi_resets(0, 0) = 21;
-    pv::acfg_time_unit(21) = 2;
-    pv::acfg_time_count(21) = 1;
-    pv::acfg_cycles(21) = 1;
+    Slot(20, ALARM_COMP_INV_FAIL, 1, 1, LEVEL_NON_ZERO);
+    Slot(21, ALARM_COMP_HI_RESETS, 1, 1, LEVEL_COUNT, 1);
     Digital_in(&pv::rfcp_inv_fault(0, 0), DI_FAULT, 0);
     Running();
     EXPECT_EQ(pv::rfcp_algo_inv_status(0, 0), INV_STATUS_OK);
@@ -287,7 +316,7 @@ TEST_F(Varspeed, ABypassOutlastsARestartOfTheTask)
     // across the line, nothing resets the inverter or stops the compressor.
     Digital_in(&pv::rfcp_inv_fault(0, 0), DI_FAULT, 1);
     pv::rfcp_inv_bypass_stat(0, 0) = BYPASS_ON;
-    pv::almr_comp_inv_fail(0, 0) = 20;
+    Slot(20, ALARM_COMP_INV_FAIL, 1, 1, LEVEL_NON_ZERO);
     alternate_pattern[0] = 1;
     Refr_set_compressor(1);
     Comp_inverter_state_reset();
@@ -342,14 +371,10 @@ TEST_F(Varspeed, DriveResetsOfEveryKindCountAndRaiseTheirAlarms)
 {
     Relay(&pv::rfcd_inv_reset(0), DO_COND_RESET);
     Relay(&pv::rffn_inv_reset(), DO_EXH_RESET);
-    pv::almr_cond_hi_resets(0) = 30;
-    pv::almr_exha_hi_resets() = 31;
-    pv::almr_comp_hi_resets(0, 0) = 32;
-    for (int slot : {30, 31, 32}) {
-        pv::acfg_time_unit(slot) = 2;
-        pv::acfg_time_count(slot) = 1;
-        pv::acfg_cycles(slot) = 5;
-    }
+    // Each alarms above one reset in the hour, the exhaust fans' at the first.
+    Slot(30, ALARM_COND_HI_RESETS, 1, 0, LEVEL_COUNT, 1);
+    Slot(31, ALARM_EXHA_HI_RESETS, 0, 0, LEVEL_COUNT, 0);
+    Slot(32, ALARM_COMP_HI_RESETS, 1, 1, LEVEL_COUNT, 1);
     Refr_set_compressor(1);
     cp_shutdown = 0;
     Drive_reset(DRIVE_RESET_COMP_INVERTER);
@@ -362,16 +387,15 @@ TEST_F(Varspeed, DriveResetsOfEveryKindCountAndRaiseTheirAlarms)
     EXPECT_EQ(Out(DO_COND_RESET), 1);
     EXPECT_EQ(pv::rfcd_num_of_resets(0), 2);
     EXPECT_EQ(pv::almr_cyc_cond_count(0), 2);
-    ASSERT_NE(Alarm_record(ALARM_COND_HI_RESETS, 1, 0, 0), nullptr);
-    EXPECT_EQ(Alarm_record(ALARM_COND_HI_RESETS, 1, 0, 0)->value, 2.0);
+    EXPECT_EQ(Trip_value(ALARM_COND_HI_RESETS, 1, 0), 20);   // two resets, in tenths
     Drive_reset(DRIVE_RESET_EXHAUST_INVERTER);
     EXPECT_EQ(Out(DO_EXH_RESET), 1);
     EXPECT_EQ(pv::rffn_num_of_resets(), 1);
-    ASSERT_NE(Alarm_record(ALARM_EXHA_HI_RESETS, 0, 0, 0), nullptr);
+    EXPECT_EQ(Trip_value(ALARM_EXHA_HI_RESETS, 0, 0), 10);
     // The rack's alarm suspension leaves out the compressor's and condenser's raising calls
     // (the exhaust fans belong to no rack); the counts go on.
     refr_hold_timers[0] = 100;
     Drive_reset(DRIVE_RESET_COND_INVERTER);
     EXPECT_EQ(pv::almr_cyc_cond_count(0), 3);
-    EXPECT_EQ(Alarm_record(ALARM_COND_HI_RESETS, 1, 0, 0)->value, 2.0);
+    EXPECT_EQ(Trip_value(ALARM_COND_HI_RESETS, 1, 0), 20);
 }
