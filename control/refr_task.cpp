@@ -634,6 +634,7 @@ void Refr_tick_countdowns()
     REFR_COUNTDOWNS& c = refr_countdowns;
     Tick16(c.pass, PASS_TIMER_COUNT);
     Tick16(c.exh_inv, EXH_TIMER_COUNT);
+    Tick32(&c.case_lights, 1);
     // Racks and what hangs on them; the loop leaves the position globals alone.
     const int wanted = pv::refr_num_of_racks();
     int visited = 0;
@@ -744,7 +745,7 @@ void Alarm_override_step()
 void Refr_main_pass()
 {
     Refr_tick_countdowns();
-    Case_load_statistics_step();
+    Mlc_load_statistics();
     Alarm_override_step();
     Case_lights_override_step();
     Rail_heat_step();

@@ -74,6 +74,8 @@ struct REFR_COUNTDOWNS {
     SW_TIMER16 exh_inv[EXH_TIMER_COUNT];
     SW_TIMER16 rack[REFR_RACKS][RKT_TIMER_COUNT];
     SW_TIMER32 hold[REFR_RACKS];                              // alarm suspension per rack
+    // The case-lights timeout: 32-bit, since its setting (up to 9,999 minutes) overflows 16 bits.
+    SW_TIMER32 case_lights;
     SW_TIMER16 fan_on[REFR_RACKS][REFR_COND_FANS];            // per fan pair position
     SW_TIMER16 fan_off[REFR_RACKS][REFR_COND_FANS];
     SW_TIMER16 evap_pump[REFR_RACKS][REFR_EVAP_PUMPS];

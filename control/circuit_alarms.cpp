@@ -1,0 +1,195 @@
+#include "control/circuit_alarms.h"
+
+#include "alarm/alarmcheck.h"
+#include "control/circuit.h"
+#include "control/pointio.h"
+#include "control/refr_task.h"
+#include "db/dbpoint.h"
+#include "db_gen/pv.h"
+#include "kernel/countdown.h"
+
+namespace {
+// Values on the safe side of a low and a high temperature alarm: they clear it.
+constexpr double SAFE_LOW = 200.0;
+constexpr double SAFE_HIGH = -200.0;
+// An alarm-override press inhibits new case alarms this long.
+constexpr uint16_t OVERRIDE_PRESS_SECONDS = 100;
+// The address of a point whose slot is free: the override input has none.
+constexpr uint16_t NO_BOARD_POINT = BDPT_SLOT_FREE;
+// Zoned leak detectors (glob_leak_type).
+constexpr int32_t LEAK_TYPE_ZONED = 1;
+
+int32_t Sg() { return suction_group - 1; }
+int32_t Ct() { return circuit - 1; }
+
+// The set point (tenths) of an alarm slot parameter of the case; false without a slot.
+bool Slot_setpoint(uint16_t slot, int32_t* tenths)
+{
+    if (slot == ALARM_NO_SLOT || slot >= dim_kind[DK_ACIDX].count)
+        return false;
+    *tenths = pv::acfg_setpoint(slot);
+    return true;
+}
+
+void Clear_temperature_alarms(int32_t c)
+{
+    Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, SAFE_LOW);
+    Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, SAFE_HIGH);
+    Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, SAFE_LOW);
+    Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, SAFE_HIGH);
+}
+
+bool Case_hold_running(int32_t c)
+{
+    return Rack_alarms_suspended() || Case_alarms_suspended(c);
+}
+
+// A relay driven between two thresholds: on above the cut-in, off below the cut-out, kept in
+// between.  Written directly, whatever its override.
+void Threshold_relay(int32_t level, int32_t cutin, int32_t cutout, int32_t p)
+{
+    if (level > cutin)
+        Digi_output_direct(1, p);
+    else if (level < cutout)
+        Digi_output_direct(0, p);
+}
+}   // namespace
+
+void Case_temp_alarm_check(int32_t inhibit)
+{
+    const int32_t sg = Sg(), ct = Ct(), c = case_sensor;
+    if (c < 1 || c > REFR_CASES)
+        return;
+    int32_t tenths = 0;
+    if (!Anlg_read_tenths(BDPT_KIND_SI, pv::rfct_case_temp(sg, ct, c - 1), &tenths))
+        return;
+    const double t = tenths / 10.0;
+    int32_t sp = 0;
+    if (Dual_temp_active()) {
+        Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, SAFE_LOW);
+        Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, SAFE_HIGH);
+        if (!inhibit) {
+            Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, t);
+            Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, t);
+            return;
+        }
+        // Inhibited: only a value on the safe side may reach the alarm, so it can clear.
+        if (Slot_setpoint(pv::almr_hi_case_dual(sg, ct, c - 1), &sp) && sp > tenths)
+            Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, t);
+        if (Slot_setpoint(pv::almr_lo_case_dual(sg, ct, c - 1), &sp) && sp < tenths)
+            Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, t);
+        return;
+    }
+    Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, SAFE_LOW);
+    Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, SAFE_HIGH);
+    if (!inhibit) {
+        Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, t);
+        Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, t);
+        return;
+    }
+    if (Slot_setpoint(pv::almr_hi_case_temp(sg, ct, c - 1), &sp) && tenths < sp)
+        Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, t);
+    if (Slot_setpoint(pv::almr_lo_case_temp(sg, ct, c - 1), &sp) && tenths > sp)
+        Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, t);
+}
+
+void Circuit_case_alarms(int32_t status)
+{
+    const int32_t sg = Sg(), ct = Ct();
+    int32_t n = pv::rfct_num_of_sensors_per_circ(sg, ct);
+    n = n > REFR_CASES ? REFR_CASES : n;
+    enum { UNINHIBITED, INHIBITED } mode = INHIBITED;
+    if (status == CIRC_SHUTDOWN && Box_door_open())
+        mode = UNINHIBITED;
+    else if (!Timer16_running(Circuit_countdown(CTT_DEFROST_ALARM)) &&
+             !Timer16_running(Circuit_countdown(CTT_ALARM_OVERRIDE)) && status != CIRC_SHUTDOWN &&
+             !Circuit_status_in_defrost(status))
+        mode = UNINHIBITED;
+    for (int32_t c = 1; c <= n; ++c) {
+        case_sensor = static_cast<uint8_t>(c);
+        if (mode == INHIBITED)
+            Case_temp_alarm_check(1);
+        else if (!Case_hold_running(c))
+            Case_temp_alarm_check(0);
+    }
+    const bool doors = pv::rfct_box_door_enable(sg, ct) != 0;
+    const bool positions = pv::rfct_monitor_door_position(sg, ct) != 0;
+    if (!doors && !positions)
+        return;
+    for (int32_t c = 1; c <= n; ++c) {
+        if (Case_hold_running(c))
+            continue;
+        if (doors) {
+            int32_t open = 0;
+            Digi_read(BDPT_KIND_OI, pv::rfct_box_door(sg, ct, c - 1), &open);
+            Alarm_check(ALARM_BOX_DOOR_OPEN, suction_group, circuit, c, open);
+        }
+        if (positions) {
+            float position = 0.0f;
+            Anlg_read(BDPT_KIND_SI, pv::rfct_door_position(sg, ct, c - 1), &position);
+            Alarm_check(ALARM_BOX_DOOR_POSITION, suction_group, circuit, c, static_cast<double>(position));
+        }
+    }
+}
+
+void Alarm_override_input_step()
+{
+    const int32_t sg = Sg(), ct = Ct();
+    if (!pv::rfct_alarm_override_enabled(sg, ct))
+        return;
+    const int32_t p = pv::rfct_alarm_override_oi_bpidx(sg, ct);
+    if (p < 1 || pv::dbsy_digi_oi_bdpt_num(p - 1) == NO_BOARD_POINT)
+        return;
+    const uint8_t pressed = pv::digi_current_value(p - 1) ? 1 : 0;
+    if (pressed == last_key_state[sg][ct])
+        return;
+    SW_TIMER16* t = Circuit_countdown(CTT_ALARM_OVERRIDE);
+    if (!pressed) {
+        const int32_t s = pv::almr_override_delay(sg, ct) * 60;
+        *t = static_cast<uint16_t>(s > 0xFFFE ? 0xFFFE : s);
+    } else {
+        int32_t n = pv::rfct_num_of_sensors_per_circ(sg, ct);
+        n = n > REFR_CASES ? REFR_CASES : n;
+        for (int32_t c = 1; c <= n; ++c)
+            Clear_temperature_alarms(c);
+        *t = OVERRIDE_PRESS_SECONDS;
+    }
+    last_key_state[sg][ct] = pressed;
+}
+
+int32_t Circuit_leak_level()
+{
+    const int32_t sg = Sg(), ct = Ct();
+    const int32_t sensor = pv::rfct_leak_monitor(sg, ct);
+    if (sensor < 1 || sensor > dim_kind[DK_LEAK].count)
+        return 0;
+    if (pv::glob_leak_type(sensor - 1) == LEAK_TYPE_ZONED) {
+        const int32_t zone = pv::rfct_leak_zone_monitor(sg, ct);
+        if (zone < 1 || zone > dim_kind[DK_ZONE].count || !pv::glob_leak_monitor_zone(sensor - 1, zone - 1))
+            return 0;
+        return pv::glob_leak_zone_ppm(sensor - 1, zone - 1);
+    }
+    int32_t tenths = 0;
+    // The reading times 10 is its stored tenths.
+    if (!Anlg_read_tenths(BDPT_KIND_SI, pv::glob_leak_detect(sensor - 1), &tenths))
+        return 0;
+    return tenths;
+}
+
+void Leak_outputs_step()
+{
+    const int32_t sg = Sg(), ct = Ct();
+    if (pv::rfct_leak_monitor(sg, ct) == 0)
+        return;
+    const bool horn = pv::rfct_leak_horn_enable(sg, ct) != 0;
+    const bool strobe = pv::rfct_leak_strobe_enable(sg, ct) != 0;
+    if (!horn && !strobe)
+        return;
+    const int32_t level = Circuit_leak_level();
+    if (horn)
+        Threshold_relay(level, pv::rfct_leak_horn_cutin(sg, ct), pv::rfct_leak_horn_cutout(sg, ct),
+                        pv::rfct_leak_horn_relay(sg, ct));
+    if (strobe)
+        Threshold_relay(level, pv::rfct_leak_strobe_cutin(sg, ct), pv::rfct_leak_strobe_cutout(sg, ct),
+                        pv::rfct_leak_strobe_relay(sg, ct));
+}
