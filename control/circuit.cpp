@@ -556,6 +556,8 @@ void Circuit_state_step()
         if (status == CIRC_MAN_ON || status == CIRC_MAN_OFF)
             status = CIRC_THERMOSTAT_CUTOUT;
         status = Starting_events(status);
+        // The handler's decisions (termination of a manual defrost) read the status just set.
+        Put_status(status);
         status = Status_handler(status, th);
     }
     Put_status(status);

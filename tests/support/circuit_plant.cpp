@@ -1,0 +1,120 @@
+#include "tests/support/circuit_plant.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "db/dbpoint.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "kernel/msgbuf.h"
+#include "host/host_reset.h"
+
+namespace {
+int32_t next_address[BDPT_KIND_LAST + 1];
+std::vector<NODE_MSG> node_msgs;
+
+void Circuit_plant_reset()
+{
+    std::memset(next_address, 0, sizeof next_address);
+    node_msgs.clear();
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "tests/circuit_plant", Circuit_plant_reset};
+
+void Capture_ioid(MSG_BUF* m)
+{
+    if (!m)
+        return;
+    NODE_MSG n;
+    n.destination = m->destination;
+    n.source = m->source;
+    n.code = m->code;
+    n.sub_address = m->sub_address;
+    n.tag = m->tag;
+    n.command = m->command;
+    n.flags = m->flags;
+    n.payload.assign(m->payload, m->payload + m->length);
+    node_msgs.push_back(n);
+    Release_buffer(m, IOID_ID);
+}
+}   // namespace
+
+int32_t Plant_next_address(int32_t kind)
+{
+    // Board addresses: board points 1 to 8 of nodes 1 up, one kind after another.
+    const int32_t k = next_address[kind]++;
+    const int32_t node = 1 + k / 8, point = 1 + k % 8;
+    return 200 + point * 100 + node;
+}
+
+int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address)
+{
+    const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+    if (point <= 0 || kind > BDPT_KIND_LAST)
+        return 0;
+    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
+    return point;
+}
+
+float Plant_anlg(int32_t p) { return static_cast<float>(pv::anlg_current_value(p - 1)) / 10.0f; }
+void Plant_set_anlg(int32_t p, float v)
+{
+    pv::anlg_current_value(p - 1) = static_cast<int16_t>(std::lround(v * 10.0f));
+}
+int32_t Plant_digi(int32_t p) { return pv::digi_current_value(p - 1); }
+void Plant_set_digi(int32_t p, int32_t v) { pv::digi_current_value(p - 1) = static_cast<uint8_t>(v); }
+
+void Plant_node(int32_t kind, int32_t slot, int32_t node, int32_t sg, int32_t ct)
+{
+    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+    Db_putval(node, k.addr_pnum, DB_IDX_POINT, slot);
+    char tag[18];
+    std::snprintf(tag, sizeof tag, "SG%02dCT%02d", sg, ct);
+    Db_puts(tag, k.tag_pnum, DB_IDX_POINT, slot);
+    pv::dbsy_node_status(kind, node - 1) = 1;
+}
+
+void Plant_capture_node_msgs()
+{
+    task_table[IOID_ID - 199].entry = Capture_ioid;
+    node_msgs.clear();
+}
+
+std::vector<NODE_MSG> Plant_take_node_msgs()
+{
+    Run_all_pending_tasks();
+    std::vector<NODE_MSG> out;
+    out.swap(node_msgs);
+    return out;
+}
+
+float Case_model_second(CASE_MODEL* m, float feed)
+{
+    float fed = 0.0f;
+    if (m->solenoid && pv::digi_current_value(m->solenoid - 1))
+        fed = 1.0f;
+    if (m->valve)
+        fed = static_cast<float>(pv::anlg_current_value(m->valve - 1)) / 1000.0f;
+    const bool heater = m->defrost && pv::digi_current_value(m->defrost - 1);
+    const bool door = m->door && pv::digi_current_value(m->door - 1);
+    // The coil: pulled down by the refrigerant, heated by the defrost heater, and exchanging with
+    // the case air.
+    const float cooling = fed * feed;
+    m->coil += (m->air - m->coil) * 0.02f - cooling * 0.6f + (heater ? m->heat_rate : 0.0f);
+    if (m->coil < -20.0f)
+        m->coil = -20.0f;
+    // The case air: toward the store, toward the coil.
+    m->air += (m->store - m->air) * (m->warm_rate + (door ? m->door_rate : 0.0f)) +
+              (m->coil - m->air) * 0.01f;
+    return cooling;
+}
+
+void Case_model_publish(const CASE_MODEL& m)
+{
+    if (m.temp_point)
+        Plant_set_anlg(m.temp_point, m.air);
+    if (m.term_point) {
+        Plant_set_anlg(m.term_point, m.term_stuck ? m.term_stuck_at : m.coil);
+        pv::anlg_value_error(m.term_point - 1) = m.term_failed ? 1 : 0;
+    }
+}

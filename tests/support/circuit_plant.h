@@ -1,0 +1,87 @@
+// Test plant for the circuits of the refrigeration task: I/O points assigned to circuit
+// parameters, field nodes tagged for a circuit, a capture of the node messages the task sends,
+// and a thermal model of display cases in which the case air warms toward the store, cools while
+// the refrigeration solenoid (or the evaporator pressure valve) feeds the coil and the suction
+// group has capacity, warms fast with the defrost heater on, and warms more with a door open.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db/parmdef.h"
+
+// A new point of the kind the assignment parameter names, assigned at the indexes and given an
+// address (so that it counts as configured).  Returns the point number, 0 when none was free.
+int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address);
+int32_t Plant_next_address(int32_t kind);
+
+template <class... A>
+inline int32_t Plant_point(int32_t assign_pnum, A... idx)
+{
+    if (Db_putval(0xffff, assign_pnum, idx...) != 0)
+        return 0;
+    const int32_t p = Db_getval(assign_pnum, idx...);
+    const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+    return Plant_assign_address(assign_pnum, p, Plant_next_address(kind));
+}
+
+// As Plant_point with the address given (a board address 200 + board point x 100 + node).
+template <class... A>
+inline int32_t Plant_point_at(int32_t address, int32_t assign_pnum, A... idx)
+{
+    if (Db_putval(0xffff, assign_pnum, idx...) != 0)
+        return 0;
+    return Plant_assign_address(assign_pnum, Db_getval(assign_pnum, idx...), address);
+}
+
+// Value of a point in its units.
+float Plant_anlg(int32_t p);
+void Plant_set_anlg(int32_t p, float v);
+int32_t Plant_digi(int32_t p);
+void Plant_set_digi(int32_t p, int32_t v);
+
+// A field node of `kind` in node slot `slot` at node address `node`, tagged "SGxxCTyy" for a
+// circuit and online (status 1).
+void Plant_node(int32_t kind, int32_t slot, int32_t node, int32_t sg, int32_t ct);
+
+// Node messages the task sends (they go to the I/O network task, which the capture replaces).
+struct NODE_MSG {
+    uint16_t destination;
+    uint16_t source;
+    uint16_t code;
+    uint8_t sub_address;
+    uint8_t tag;
+    uint8_t command;
+    uint8_t flags;
+    std::vector<uint8_t> payload;
+};
+void Plant_capture_node_msgs();
+// The messages sent since the last take, oldest first.
+std::vector<NODE_MSG> Plant_take_node_msgs();
+
+// One case of the thermal model: the points that are its sensors and outputs.
+struct CASE_MODEL {
+    int32_t temp_point = 0;      // case air sensor
+    int32_t term_point = 0;      // defrost termination sensor (coil)
+    int32_t solenoid = 0;        // refrigeration solenoid (relay), or 0
+    int32_t valve = 0;           // evaporator pressure valve (analog %), or 0
+    int32_t defrost = 0;         // defrost heater (relay)
+    int32_t door = 0;            // door switch (input), or 0
+    float air = 38.0f;           // case air, degrees F
+    float coil = 20.0f;          // coil, degrees F
+    float store = 72.0f;         // store air
+    float warm_rate = 0.004f;    // per second and degree toward the store
+    float cool_rate = 0.12f;     // degrees per second at full feed
+    float heat_rate = 0.35f;     // coil degrees per second with the heater on
+    float door_rate = 0.02f;     // extra warming per second and degree with the door open
+    bool term_stuck = false;     // the termination sensor reads a frozen value
+    float term_stuck_at = 20.0f;
+    bool term_failed = false;    // the termination sensor reports a value error
+};
+
+// One second of the model: `feed` is 0..1, the share of the coil's cooling the suction group can
+// give.  Returns the refrigeration load the case puts on its suction group (0..1).
+float Case_model_second(CASE_MODEL* m, float feed);
+// The sensor points take the model's temperatures.
+void Case_model_publish(const CASE_MODEL& m);
