@@ -590,7 +590,7 @@ void Dm_circuit_step(int32_t first)
         Node_defrost_relay_off(true);
     }
     for (int32_t i = 0; i < n; ++i)
-        Gl_puta(upd[i], octl_dm_update_value, slots[i]);
+        Gl_puta(upd[i], octl_dm_update_value, DB_IDX_POINT, slots[i]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -626,7 +626,7 @@ void Ruz_status_step(uint8_t flags)
         if (send)
             Put16(r + DCO_SEND, 1);
         if (Get16u(r + DCO_SEND) != 0)
-            Gl_puta(r, octl_dc_status_out, slots[i]);
+            Gl_puta(r, octl_dc_status_out, DB_IDX_POINT, slots[i]);
     }
 }
 
@@ -645,7 +645,7 @@ void Case_close_valve_step()
         if (change == 0)
             continue;
         const int32_t close = change > 0 ? 1 : 0;
-        Db_putval(close, octl_case_close_valve, slot);
+        Db_putval(close, octl_case_close_valve, DB_IDX_POINT, slot);
         Gn_set_injection(slot - 1, close);
     }
 }

@@ -47,13 +47,57 @@ int32_t Plant_next_address(int32_t kind)
     return 200 + point * 100 + node;
 }
 
+namespace {
+// The kind's point index table names the point at an entry, as the point inventory keeps it.
+void Index_entry(int32_t kind, int64_t entry, int32_t point)
+{
+    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+    const int32_t di = Db_parm_index(k.index_pnum);
+    if (di < 0 || entry < 0 || entry >= Db_parm_elements(di))
+        return;
+    static_cast<uint8_t*>(parm_def[di].storage)[entry] = static_cast<uint8_t>(point);
+}
+}
+
+void Plant_set_address(int32_t kind, int32_t point, int32_t address)
+{
+    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
+    // Board addresses (301-1099) of the I/O kinds: entry (node - 1) x points per node + point.
+    if (kind <= BDPT_KIND_VO && address >= 301 && address <= 1099) {
+        const int32_t node = address % 100, board_point = (address - 200) / 100;
+        const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);
+        Index_entry(kind, static_cast<int64_t>(node - 1) * per_node + board_point - 1, point);
+    } else if (kind > BDPT_KIND_VO && address >= 1 && address <= 199) {
+        Index_entry(kind, address - 1, point);
+    }
+}
+
 int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address)
 {
     const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
     if (point <= 0 || kind > BDPT_KIND_LAST)
         return 0;
-    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
+    Plant_set_address(kind, point, address);
     return point;
+}
+
+int32_t Plant_free_point(int32_t kind)
+{
+    // A slot is taken in its value class when any kind of that class has an address for it.
+    const bool digital = kind == BDPT_KIND_OI || kind == BDPT_KIND_RO;
+    const int32_t pair[2] = {digital ? BDPT_KIND_OI : BDPT_KIND_SI, digital ? BDPT_KIND_RO : BDPT_KIND_VO};
+    for (int32_t p = 255; p >= 1; --p) {
+        bool free = true;
+        for (int32_t k : pair) {
+            const int32_t di = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
+            free &= static_cast<const uint16_t*>(parm_def[di].storage)[p - 1] == BDPT_SLOT_FREE;
+        }
+        if (free) {
+            Plant_set_address(kind, p, Plant_next_address(kind));
+            return p;
+        }
+    }
+    return 0;
 }
 
 float Plant_anlg(int32_t p) { return static_cast<float>(pv::anlg_current_value(p - 1)) / 10.0f; }
@@ -67,7 +111,7 @@ void Plant_set_digi(int32_t p, int32_t v) { pv::digi_current_value(p - 1) = stat
 void Plant_node(int32_t kind, int32_t slot, int32_t node, int32_t sg, int32_t ct)
 {
     const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
-    Db_putval(node, k.addr_pnum, DB_IDX_POINT, slot);
+    Plant_set_address(kind, slot, node);
     char tag[18];
     std::snprintf(tag, sizeof tag, "SG%02dCT%02d", sg, ct);
     Db_puts(tag, k.tag_pnum, DB_IDX_POINT, slot);

@@ -15,6 +15,11 @@
 // address (so that it counts as configured).  Returns the point number, 0 when none was free.
 int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address);
 int32_t Plant_next_address(int32_t kind);
+// Gives point `point` of `kind` an address, with its entry in the kind's point index table.
+void Plant_set_address(int32_t kind, int32_t point, int32_t address);
+// A point of `kind` from the free slots of its value class (from the top), with an address, for
+// settings that hold a point number without being point assignments.  0 when none is free.
+int32_t Plant_free_point(int32_t kind);
 
 template <class... A>
 inline int32_t Plant_point(int32_t assign_pnum, A... idx)
