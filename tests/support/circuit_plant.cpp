@@ -132,25 +132,24 @@ std::vector<NODE_MSG> Plant_take_node_msgs()
     return out;
 }
 
-float Case_model_second(CASE_MODEL* m, float feed)
+float Case_model_feed(const CASE_MODEL& m)
 {
-    float fed = 0.0f;
-    if (m->solenoid && pv::digi_current_value(m->solenoid - 1))
-        fed = 1.0f;
-    if (m->valve)
-        fed = static_cast<float>(pv::anlg_current_value(m->valve - 1)) / 1000.0f;
-    const bool heater = m->defrost && pv::digi_current_value(m->defrost - 1);
+    if (m.valve)
+        return static_cast<float>(pv::anlg_current_value(m.valve - 1)) / 1000.0f;
+    return m.solenoid && pv::digi_current_value(m.solenoid - 1) ? 1.0f : 0.0f;
+}
+
+float Case_model_second(CASE_MODEL* m, float feed, bool heater)
+{
+    feed = feed < 0.0f ? 0.0f : (feed > 1.0f ? 1.0f : feed);
     const bool door = m->door && pv::digi_current_value(m->door - 1);
-    // The coil: pulled down by the refrigerant, heated by the defrost heater, and exchanging with
-    // the case air.
-    const float cooling = fed * feed;
-    m->coil += (m->air - m->coil) * 0.02f - cooling * 0.6f + (heater ? m->heat_rate : 0.0f);
-    if (m->coil < -20.0f)
-        m->coil = -20.0f;
-    // The case air: toward the store, toward the coil.
+    const bool heating = heater && m->coil < m->heater_limit;
+    m->coil += (m->air - m->coil) * m->coil_exchange - feed * m->cool_rate + (heating ? m->heat_rate : 0.0f);
+    if (m->coil < -30.0f)
+        m->coil = -30.0f;
     m->air += (m->store - m->air) * (m->warm_rate + (door ? m->door_rate : 0.0f)) +
-              (m->coil - m->air) * 0.01f;
-    return cooling;
+              (m->coil - m->air) * m->air_exchange;
+    return feed;
 }
 
 void Case_model_publish(const CASE_MODEL& m)

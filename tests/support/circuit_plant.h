@@ -65,7 +65,12 @@ void Plant_capture_node_msgs();
 // The messages sent since the last take, oldest first.
 std::vector<NODE_MSG> Plant_take_node_msgs();
 
-// One case of the thermal model: the points that are its sensors and outputs.
+// One case of the thermal model.  Per second: the coil exchanges with the case air and is pulled
+// down by the refrigerant in proportion to its feed (the solenoid open, or the valve's opening,
+// times the share the suction group can give), and heated by the defrost heater; the case air
+// warms toward the store (faster with the door open) and exchanges with the coil.  With these
+// rates a case at 35 F warms about 1 F a minute with its solenoid shut and cools about 2 F a minute
+// with it open; a defrost heater takes the coil from 10 F to 50 F in about ten minutes.
 struct CASE_MODEL {
     int32_t temp_point = 0;      // case air sensor
     int32_t term_point = 0;      // defrost termination sensor (coil)
@@ -73,20 +78,27 @@ struct CASE_MODEL {
     int32_t valve = 0;           // evaporator pressure valve (analog %), or 0
     int32_t defrost = 0;         // defrost heater (relay)
     int32_t door = 0;            // door switch (input), or 0
-    float air = 38.0f;           // case air, degrees F
-    float coil = 20.0f;          // coil, degrees F
+    float air = 36.0f;           // case air, degrees F
+    float coil = 10.0f;          // coil, degrees F
     float store = 72.0f;         // store air
-    float warm_rate = 0.004f;    // per second and degree toward the store
-    float cool_rate = 0.12f;     // degrees per second at full feed
-    float heat_rate = 0.35f;     // coil degrees per second with the heater on
-    float door_rate = 0.02f;     // extra warming per second and degree with the door open
+    float warm_rate = 0.0005f;   // per second and degree toward the store
+    float door_rate = 0.004f;    // more with the door open
+    float coil_exchange = 0.01f; // coil toward the air, per second and degree
+    float air_exchange = 0.002f; // air toward the coil, per second and degree
+    float cool_rate = 0.25f;     // coil degrees per second at full feed
+    float heat_rate = 0.07f;     // coil degrees per second with the heater on
+    float heater_limit = 100.0f; // the heater's own thermostat opens above this coil temperature
     bool term_stuck = false;     // the termination sensor reads a frozen value
     float term_stuck_at = 20.0f;
     bool term_failed = false;    // the termination sensor reports a value error
 };
 
-// One second of the model: `feed` is 0..1, the share of the coil's cooling the suction group can
-// give.  Returns the refrigeration load the case puts on its suction group (0..1).
-float Case_model_second(CASE_MODEL* m, float feed);
+// The share of full feed the case's outputs give: the solenoid open (1), or the valve's opening;
+// `refrigerating` stands for a case run by its own node (0 with outputs of the unit).
+float Case_model_feed(const CASE_MODEL& m);
+// One second of the model with `feed` (0..1, already including the suction group's share) and the
+// heater on or off.  Returns the refrigeration the coil took (0..1), the case's load on its suction
+// group.
+float Case_model_second(CASE_MODEL* m, float feed, bool heater);
 // The sensor points take the model's temperatures.
 void Case_model_publish(const CASE_MODEL& m);

@@ -1,0 +1,563 @@
+// A whole simulated day of a store under the refrigeration task: two racks, each with one suction
+// group of three compressors and six circuits.  Rack 1 feeds four thermostat circuits (one with a
+// door that is left open for two hours, one whose defrost termination sensor is stuck cold), a
+// circuit on an evaporator pressure valve and a circuit of two 59x case controllers; rack 2 feeds
+// four thermostat circuits (one with a pump-out and equalizing defrost, one watching a leak
+// detector that sees a leak for half an hour), a circuit of two Dizavi Zerozo controllers and a
+// circuit of one generic case controller held by a defrost schedule.  Every circuit defrosts four
+// times.  The plant: display cases that warm toward the store and cool while fed, defrost heaters,
+// case controllers that run their own thermostat and defrosts, and per suction group a pressure
+// that falls with the running capacity and rises with the cases' refrigeration.
+//
+// Checked over the day: each defrost starts on time and ends by temperature, or by time for the
+// stuck sensor; the node circuits' defrost relays follow their nodes; the cases hold their band
+// and raise no alarm except the open door's, which comes and clears; the leak outputs and the
+// leak shutdown come and go; the suction groups stage down while their circuits defrost.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "alarm/alarmcheck.h"
+#include "control/circuit.h"
+#include "control/outputs.h"
+#include "control/refr_task.h"
+#include "control/staging.h"
+#include "db/dbpoint.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
+#include "nodes/devslot.h"
+#include "system/smon.h"
+#include "tests/support/circuit_plant.h"
+#include "tests/support/db_fixture.h"
+
+namespace {
+
+constexpr int RACKS = 2;
+constexpr int COMPS = 3;
+constexpr int CIRCUITS = 6;
+constexpr float COMP_CAPACITY = 12.0f;
+constexpr float CIRCUIT_LOAD = 5.0f;   // a fully fed circuit's refrigeration
+constexpr float BASE_LOAD = 3.0f;
+constexpr float TARGET_PSI = 20.0f;
+constexpr int DAY = 86400;
+constexpr int START_SECOND = 23 * 3600;   // 23:00
+constexpr int DEFROST_MINUTES = 40;
+// Defrost starts (hhmm) of the suction groups' circuits.
+constexpr int STARTS[RACKS][4] = {{100, 700, 1300, 1900}, {400, 1000, 1600, 2200}};
+// The events of the day, as seconds after the start.
+constexpr int DOOR_OPEN = (9 - 23 + 24) * 3600, DOOR_CLOSED = (11 - 23 + 24) * 3600;
+constexpr int LEAK_ON = (17 - 23 + 24) * 3600, LEAK_OFF = LEAK_ON + 1800;
+// The part of every defrost over which the suction groups' load and running capacity are compared
+// with the hour before: from three minutes in (the suction pressure has followed the load by then)
+// to about the end of the defrosts by temperature.
+constexpr int DURING_FROM = 180, DURING_TO = 600;
+
+// What the circuit is.
+enum ROLE { OWN, DOOR, STUCK, VALVE, NODES_59X, PUMP_OUT, LEAK, NODES_DM, NODES_GN };
+constexpr ROLE ROLES[RACKS][CIRCUITS] = {
+    {OWN, OWN, DOOR, STUCK, VALVE, NODES_59X},
+    {OWN, LEAK, PUMP_OUT, OWN, NODES_DM, NODES_GN},
+};
+
+struct NODE_CASE {
+    int slot = 0;
+    CASE_MODEL m;
+    bool cooling = false;
+};
+
+struct CIRCUIT_PLANT {
+    ROLE role = OWN;
+    CASE_MODEL m;
+    int solenoid = 0, defrost = 0, fans = 0, valve = 0, door = 0;
+    std::vector<NODE_CASE> nodes;
+    // Observed defrosts: start and end second, and the coil at the end.
+    std::vector<int> starts, ends;
+    std::vector<float> end_coil;
+    int relay_on_at = -1;
+    std::vector<int> relay_on, relay_off;
+    int solenoid_switches = 0;
+    int last_solenoid = 0;
+};
+
+class CircuitPlant : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        Task_system_init();
+        task_table[REFR_ID - 199].entry = Refr_task;
+        task_table[SMON_ID - 199].entry = Smon_task;
+        Plant_capture_node_msgs();
+        pv::syst_io_network_status() = 0xFF;
+    }
+    void TearDown() override
+    {
+        if (refr_timer_id >= 0)
+            Timer_delete(refr_timer_id);
+        Plant_take_node_msgs();
+        QzDbTest::TearDown();
+    }
+
+    static void Send_to_smon(uint16_t code)
+    {
+        MSG_BUF* m = nullptr;
+        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+        m->code = code;
+        m->destination = static_cast<uint16_t>(this_unit_addr << 8 | SMON_ID);
+        ajsend(SMON_ID, 3, &m);
+        Run_all_pending_tasks();
+    }
+
+    void Configure_rack(int r)
+    {
+        const int sg = r;
+        pv::refr_rack_exists(r - 1) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
+        pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(sg);
+        Db_putval(7, refr_refrigerant, r);
+        Db_putfval(TARGET_PSI, rfsg_target_psi, sg);
+        Db_putfval(2.0, rfsg_neutral_zone_psi, sg);
+        Db_putval(PROOF_DIGITAL, rfcp_proof_type, sg);
+        Db_putval(COMPS, rfcp_num_of_comp, sg);
+        for (int c = 1; c <= COMPS; ++c) {
+            Db_putfval(COMP_CAPACITY, rfcp_btus, sg, c);
+            relay[sg][c] = Plant_point(rfcp_outp, sg, c);
+            proof[sg][c] = Plant_point(rfcp_inp, sg, c);
+            Db_putval(0xFFFF, almr_comp_fail, sg, c);
+        }
+        psi_point[sg] = Plant_point(rfsg_sctn_psi, sg);
+        Db_putval(CIRCUITS, rfct_num_of_circuits, sg);
+        for (int c = 1; c <= CIRCUITS; ++c)
+            Configure_circuit(sg, c);
+    }
+
+    // Alarm slots of a case: high 45.0, low 20.0.
+    void Case_alarms(int sg, int c, int k)
+    {
+        const int slot = next_slot;
+        next_slot += 2;
+        Db_putval(slot, almr_hi_case_temp, sg, c, k);
+        Db_putval(slot + 1, almr_lo_case_temp, sg, c, k);
+        pv::acfg_setpoint(slot) = 450;
+        pv::acfg_setpoint(slot + 1) = 200;
+        Db_putval(0xFFFF, almr_hi_case_dual, sg, c, k);
+        Db_putval(0xFFFF, almr_lo_case_dual, sg, c, k);
+    }
+
+    void Defrost_schedule(int sg, int c)
+    {
+        Db_putval(4, rfct_defr_num_per_day, sg, c);
+        for (int d = 1; d <= 4; ++d)
+            Db_putval(STARTS[sg - 1][d - 1], rfct_defr_start_time, sg, c, d);
+        Db_putval(DEFROST_MINUTES, rfct_defr_interval, sg, c);
+    }
+
+    void Configure_circuit(int sg, int c)
+    {
+        CIRCUIT_PLANT& p = plant[sg][c];
+        p.role = ROLES[sg - 1][c - 1];
+        switch (p.role) {
+        case NODES_59X: Configure_59x(sg, c); return;
+        case NODES_DM: Configure_dm(sg, c); return;
+        case NODES_GN: Configure_gn(sg, c); return;
+        default: break;
+        }
+        Db_putval(CIRCUIT_OWN_IO, rfct_type, sg, c);
+        Db_putval(1, rfct_num_of_sensors_per_circ, sg, c);
+        Defrost_schedule(sg, c);
+        Db_putfval(50.0, rfct_defr_temp_term_sp, sg, c);
+        p.m.temp_point = Plant_point(rfct_case_temp, sg, c, 1);
+        p.m.term_point = Plant_point(rfct_anlg_defr_term, sg, c, 1);
+        p.defrost = p.m.defrost = Plant_point(rfct_defr, sg, c);
+        p.fans = Plant_point(rfct_fan_cntl, sg, c);
+        Db_putval(1, rfct_fan_control_enable, sg, c);
+        Case_alarms(sg, c, 1);
+        if (p.role == VALVE) {
+            Db_putval(TEMP_CNTL_EEPR_VALVE, rfct_temp_cntl_enabl, sg, c);
+            p.valve = p.m.valve = Plant_point(rfct_temp_cntl_vo, sg, c);
+        } else {
+            p.solenoid = p.m.solenoid = Plant_point(rfct_temp_cntl, sg, c);
+        }
+        if (p.role == DOOR) {
+            p.door = p.m.door = Plant_point(rfct_box_door, sg, c, 1);
+            Db_putval(1, rfct_box_door_enable, sg, c);
+            Db_putval(1, rfct_box_door_shutdown, sg, c);
+            Db_putval(next_slot++, almr_box_door_open, sg, c, 1);
+        }
+        if (p.role == STUCK)
+            p.m.term_stuck = true;
+        if (p.role == PUMP_OUT) {
+            Plant_point(rfct_pump_out_valve, sg, c);
+            Plant_point(rfct_equalize_valve, sg, c);
+            Db_putval(1, rfct_pump_out_enabl, sg, c);
+            Db_putval(5, rfct_defr_pump_out_interval, sg, c);
+            Db_putval(1, rfct_equalize_enabl, sg, c);
+            Db_putval(2, rfct_defr_equalize_interval, sg, c);
+        }
+        if (p.role == LEAK) {
+            leak_sensor = Plant_point(glob_leak_detect, 1);
+            horn = Plant_point(rfct_leak_horn_relay, sg, c);
+            strobe = Plant_point(rfct_leak_strobe_relay, sg, c);
+            Db_putval(1, rfct_leak_monitor, sg, c);
+            Db_putval(1, rfct_leak_horn_enable, sg, c);
+            Db_putval(1, rfct_leak_strobe_enable, sg, c);
+            Db_putval(1, rfct_leak_shutdown, sg, c);
+            Db_putval(2000, rfct_leak_shutd_cutout, sg, c);
+            pv::glob_leak_number_of_detectors() = 1;
+            Db_putval(1, glob_leak_alarm_relay_enable, 1);
+            Db_putval(10, glob_leak_alarm_predelay, 1);
+            leak_relay = Plant_point(glob_leak_alarm_relay, 1);
+        }
+    }
+
+    // A node case: its own thermostat at 33..37 and a defrost of 25 minutes at the circuit's
+    // times + 30 minutes.
+    NODE_CASE New_node_case(int slot)
+    {
+        NODE_CASE n;
+        n.slot = slot;
+        n.m.air = 34.0f + static_cast<float>(slot % 3);
+        return n;
+    }
+
+    void Configure_59x(int sg, int c)
+    {
+        CIRCUIT_PLANT& p = plant[sg][c];
+        Db_putval(CIRCUIT_59X, rfct_type, sg, c);
+        Db_putval(1, rf59_defr_coord_defr_sp, sg, c);
+        Db_putval(2, rf59_num_of_qzc594s_in_circ, sg, c);
+        Db_putfval(35.0, rf59_temp_target_sp, sg, c);
+        p.defrost = Plant_point(rfct_defr, sg, c);
+        for (int i = 0; i < 2; ++i) {
+            const int slot = 1 + i;
+            Plant_node(BDPT_KIND_59X, slot, 10 + slot, sg, c);
+            pv::rf59_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
+            p.nodes.push_back(New_node_case(slot));
+        }
+    }
+
+    void Configure_dm(int sg, int c)
+    {
+        CIRCUIT_PLANT& p = plant[sg][c];
+        Db_putval(CIRCUIT_DM, rfct_type, sg, c);
+        Db_putval(2, rfdm_num_of_dm_in_circ, sg, c);
+        p.defrost = Plant_point(rfct_defr, sg, c);
+        for (int i = 0; i < 2; ++i) {
+            const int slot = 1 + i;
+            Plant_node(BDPT_KIND_DM, slot, 30 + slot, sg, c);
+            pv::rfdm_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
+            p.nodes.push_back(New_node_case(slot));
+        }
+    }
+
+    void Configure_gn(int sg, int c)
+    {
+        CIRCUIT_PLANT& p = plant[sg][c];
+        Db_putval(CIRCUIT_GENERIC, rfct_type, sg, c);
+        Db_putval(1, rfgn_num_of_gn_in_circ, sg, c);
+        DEVICE_SLOT& d = device_slot[0];
+        d.case_temp1 = 1;
+        d.defrost_relays = 2;
+        d.defrost_hold = 3;
+        d.parm[0].type = DEV_PARM_FLOAT;
+        d.parm[0].exp_code = 1;
+        const int slot = 5;
+        Plant_node(BDPT_KIND_GN, slot, 50, sg, c);
+        pv::octl_generic_file_idx(slot - 1) = 1;
+        pv::rfgn_addr(sg - 1, c - 1, 0) = slot;
+        pv::octl_gsp_defrost(slot - 1) = 1;
+        pv::gsp_count() = 1;
+        Db_putval(5, gsp_usage, 1);
+        p.nodes.push_back(New_node_case(slot));
+    }
+
+    // Whether a node case of circuit (sg, c) is in its own defrost at a day second.
+    static bool Node_defrost(int sg, int day_second)
+    {
+        for (int d = 0; d < 4; ++d) {
+            const int start = (STARTS[sg - 1][d] / 100 * 60 + STARTS[sg - 1][d] % 100 + 30) * 60;
+            if (day_second >= start && day_second < start + 25 * 60)
+                return true;
+        }
+        return false;
+    }
+
+    // One second of a node case: its own thermostat and defrost; its records.
+    void Node_second(ROLE role, NODE_CASE* n, bool defrost, float share)
+    {
+        if (n->m.air > 37.0f)
+            n->cooling = true;
+        if (n->m.air < 33.0f)
+            n->cooling = false;
+        const bool cools = n->cooling && !defrost;
+        const float took = Case_model_second(&n->m, cools ? share : 0.0f, defrost && n->m.coil < 50.0f);
+        load[current_sg] += took * CIRCUIT_LOAD / 2.0f;
+        const int s = n->slot - 1;
+        if (role == NODES_59X) {
+            pv::octl_regulator_status(s) = defrost ? 4 : (cools ? 1 : 0);
+            pv::octl_case_temp(s) = static_cast<int16_t>(std::lround(n->m.air * 10.0f));
+        } else if (role == NODES_DM) {
+            uint8_t* cur = pv::octl_dm_current_value(s);
+            cur[1] = cools ? 1 : 0;
+            cur[5] = defrost ? 3 : 1;
+            const uint16_t flags = static_cast<uint16_t>(1 | (defrost ? 0x06 : 0));
+            const int16_t t = static_cast<int16_t>(std::lround(n->m.air * 10.0f)), target = 350;
+            std::memcpy(cur + 6, &flags, 2);
+            std::memcpy(cur + 8, &t, 2);
+            std::memcpy(cur + 10, &target, 2);
+        } else {
+            pv::octl_generic_value(s, 0) = static_cast<int32_t>(std::lround(n->m.air * 10.0f));
+            pv::octl_generic_value(s, 1) = defrost ? 1 : 0;
+        }
+    }
+
+    // One second of the plant before the pass: clock, cases, nodes, compressors, pressures.
+    void Plant_second(int t)
+    {
+        const int day_second = (START_SECOND + t) % DAY;
+        pv::syst_current_day_sec() = day_second;
+        pv::syst_current_day_min() = static_cast<uint16_t>(day_second / 60);
+        pv::syst_current_time() = static_cast<uint16_t>(day_second / 3600 * 100 + day_second / 60 % 60);
+        pv::syst_current_tot_sec() = 1800000000 + t;
+        if (t == DOOR_OPEN || t == DOOR_CLOSED)
+            Plant_set_digi(plant[1][3].door, t == DOOR_OPEN);
+        Plant_set_anlg(leak_sensor, t >= LEAK_ON && t < LEAK_OFF ? 350.0f : 5.0f);
+
+        for (int sg = 1; sg <= RACKS; ++sg) {
+            current_sg = sg;
+            load[sg] = BASE_LOAD;
+            const float share = std::clamp((40.0f - psi[sg]) / 20.0f, 0.0f, 1.0f);
+            for (int c = 1; c <= CIRCUITS; ++c) {
+                CIRCUIT_PLANT& p = plant[sg][c];
+                if (!p.nodes.empty()) {
+                    for (NODE_CASE& n : p.nodes)
+                        Node_second(p.role, &n, Node_defrost(sg, day_second), share);
+                    continue;
+                }
+                const bool heater = Plant_digi(p.defrost) != 0;
+                load[sg] += Case_model_second(&p.m, Case_model_feed(p.m) * share, heater) * CIRCUIT_LOAD;
+                Case_model_publish(p.m);
+            }
+            float capacity = 0.0f;
+            for (int c = 1; c <= COMPS; ++c) {
+                const bool on = Plant_digi(relay[sg][c]) != 0;
+                capacity += on ? COMP_CAPACITY : 0.0f;
+                comp_starts[sg][c] += on && !Plant_digi(proof[sg][c]);
+                Plant_set_digi(proof[sg][c], on);
+            }
+            running[sg] = capacity;
+            psi[sg] = std::max(0.0f, psi[sg] + (load[sg] - capacity) * 0.015f);
+            Plant_set_anlg(psi_point[sg], psi[sg]);
+        }
+    }
+
+    // What the pass did: defrost starts and ends, relays, alarms.
+    void Observe(int t)
+    {
+        for (int sg = 1; sg <= RACKS; ++sg)
+            for (int c = 1; c <= CIRCUITS; ++c) {
+                CIRCUIT_PLANT& p = plant[sg][c];
+                const int relay_now = Plant_digi(p.defrost);
+                if (!p.nodes.empty()) {
+                    if (relay_now && p.relay_on_at < 0) {
+                        p.relay_on_at = t;
+                        p.relay_on.push_back(t);
+                    } else if (!relay_now && p.relay_on_at >= 0) {
+                        p.relay_on_at = -1;
+                        p.relay_off.push_back(t);
+                    }
+                    continue;
+                }
+                const int st = pv::rfct_algo_status(sg - 1, c - 1);
+                const bool defrosting = st == CIRC_DEFROSTING || st == CIRC_PUMP_OUT;
+                const bool was = !p.starts.empty() && p.starts.size() > p.ends.size();
+                if (defrosting && !was)
+                    p.starts.push_back(t);
+                if (!defrosting && was) {
+                    p.ends.push_back(t);
+                    p.end_coil.push_back(p.m.coil);
+                }
+                if (p.solenoid) {
+                    const int s = Plant_digi(p.solenoid);
+                    p.solenoid_switches += s != p.last_solenoid;
+                    p.last_solenoid = s;
+                }
+            }
+    }
+
+    CIRCUIT_PLANT plant[RACKS + 1][CIRCUITS + 1];
+    int relay[RACKS + 1][COMPS + 1] = {};
+    int proof[RACKS + 1][COMPS + 1] = {};
+    int comp_starts[RACKS + 1][COMPS + 1] = {};
+    int psi_point[RACKS + 1] = {};
+    float psi[RACKS + 1] = {0.0f, 30.0f, 30.0f};
+    float load[RACKS + 1] = {};
+    float running[RACKS + 1] = {};
+    int current_sg = 0;
+    int next_slot = 10;
+    int leak_sensor = 0, horn = 0, strobe = 0, leak_relay = 0;
+};
+
+// The second after the start at which a time of day (hhmm) falls.
+int At(int hhmm)
+{
+    const int s = (hhmm / 100 * 60 + hhmm % 100) * 60;
+    return (s - START_SECOND + DAY) % DAY;
+}
+
+TEST_F(CircuitPlant, AWholeDayOfDefrostsDoorsAndALeak)
+{
+    pv::refr_num_of_racks() = RACKS;
+    for (int r = 1; r <= RACKS; ++r)
+        Configure_rack(r);
+    Send_to_smon(SMON_START_CONTROL);
+    ASSERT_EQ(init_message_count, 2);
+
+    // Running capacity of each suction group in the hour before each defrost and during it.
+    double before[RACKS + 1][4] = {}, during[RACKS + 1][4] = {};
+    double load_before[RACKS + 1][4] = {}, load_during[RACKS + 1][4] = {};
+    int door_alarm_raised = -1, door_alarm_cleared = -1, door_shutdown = 0;
+    int horn_on = 0, horn_off_after = -1, leak_shutdown = 0, leak_relay_on = 0;
+    float band_lo = 1e9f, band_hi = -1e9f;
+    for (int t = 1; t <= DAY; ++t) {
+        Plant_second(t);
+        Advance(1000);
+        Observe(t);
+
+        for (int sg = 1; sg <= RACKS; ++sg)
+            for (int d = 0; d < 4; ++d) {
+                const int start = At(STARTS[sg - 1][d]);
+                if (t >= start - 3600 && t < start) {
+                    before[sg][d] += running[sg];
+                    load_before[sg][d] += load[sg];
+                }
+                if (t >= start + DURING_FROM && t < start + DURING_TO) {
+                    during[sg][d] += running[sg];
+                    load_during[sg][d] += load[sg];
+                }
+            }
+        // The door case: shut down while its door is open, alarmed high, cleared once cool again.
+        const ALARM_RECORD* hi = Alarm_record(ALARM_HI_CASE_TEMP, 1, 3, 1);
+        if (hi && hi->in_alarm && door_alarm_raised < 0)
+            door_alarm_raised = t;
+        if (hi && !hi->in_alarm && door_alarm_raised >= 0 && door_alarm_cleared < 0)
+            door_alarm_cleared = t;
+        door_shutdown += pv::rfct_algo_status(0, 2) == CIRC_SHUTDOWN;
+        // The leak.
+        if (Plant_digi(horn))
+            ++horn_on;
+        else if (horn_on && horn_off_after < 0)
+            horn_off_after = t;
+        leak_shutdown += pv::rfct_algo_status(1, 1) == CIRC_SHUTDOWN;
+        leak_relay_on += Plant_digi(leak_relay);
+        // Band of an ordinary circuit outside its defrosts and their recovery.
+        const CIRCUIT_PLANT& ordinary = plant[1][1];
+        const int since = ordinary.ends.empty() ? t : t - ordinary.ends.back();
+        const bool in_defrost = ordinary.starts.size() > ordinary.ends.size();
+        if (t > 3600 && !in_defrost && since > 1800) {
+            band_lo = std::fmin(band_lo, ordinary.m.air);
+            band_hi = std::fmax(band_hi, ordinary.m.air);
+        }
+    }
+
+    // Own-I/O circuits: four defrosts, each started within one circuit interval of its time,
+    // ended by temperature well inside the window, or at the window's end for the stuck sensor.
+    for (int sg = 1; sg <= RACKS; ++sg)
+        for (int c = 1; c <= CIRCUITS; ++c) {
+            const CIRCUIT_PLANT& p = plant[sg][c];
+            if (!p.nodes.empty())
+                continue;
+            SCOPED_TRACE(sg * 10 + c);
+            ASSERT_EQ(p.starts.size(), 4u);
+            ASSERT_EQ(p.ends.size(), 4u);
+            for (int d = 0; d < 4; ++d) {
+                SCOPED_TRACE(d);
+                const int start = At(STARTS[sg - 1][d]);
+                EXPECT_GE(p.starts[d], start);
+                EXPECT_LE(p.starts[d], start + pv::syst_circ_algo_interval());
+                const int window_end = start + 60 * (DEFROST_MINUTES + (p.role == PUMP_OUT ? 5 : 0));
+                if (p.role == STUCK) {
+                    EXPECT_GE(p.ends[d], window_end);
+                    EXPECT_LE(p.ends[d], window_end + pv::syst_circ_algo_interval());
+                } else {
+                    EXPECT_LT(p.ends[d], window_end - 600);
+                    EXPECT_GT(p.end_coil[d], 50.0f);
+                }
+            }
+            const ALARM_RECORD* r = Alarm_record(ALARM_HI_CASE_TEMP, sg, c, 1);
+            if (p.role != DOOR) {
+                ASSERT_NE(r, nullptr);
+                EXPECT_EQ(r->raises, 0u);
+            }
+        }
+    // Node circuits: the defrost relay followed the nodes' four defrosts.
+    for (int sg = 1; sg <= RACKS; ++sg)
+        for (int c = 1; c <= CIRCUITS; ++c) {
+            const CIRCUIT_PLANT& p = plant[sg][c];
+            if (p.nodes.empty() || p.role == NODES_GN)
+                continue;
+            SCOPED_TRACE(sg * 10 + c);
+            ASSERT_EQ(p.relay_on.size(), 4u);
+            ASSERT_EQ(p.relay_off.size(), 4u);
+            for (int d = 0; d < 4; ++d) {
+                const int start = At(STARTS[sg - 1][d]) + 1800;
+                EXPECT_GE(p.relay_on[d], start);
+                EXPECT_LE(p.relay_on[d], start + pv::syst_circ_algo_interval());
+                EXPECT_GE(p.relay_off[d], start + 1500);
+                EXPECT_LE(p.relay_off[d], start + 1500 + pv::syst_circ_algo_interval());
+            }
+        }
+    // The generic node's defrosts held its schedule group: hold on and off, four times.
+    int holds_on = 0, holds_off = 0;
+    for (int i = 0; i < Gn_write_count() && Gn_write_at(i); ++i)
+        (Gn_write_at(i)->value ? holds_on : holds_off) += Gn_write_at(i)->parm == 3;
+    EXPECT_EQ(holds_on, 4);
+    EXPECT_EQ(holds_off, 4);
+
+    // The ordinary case held its band; its solenoid cycled without short cycles, and so did the
+    // compressors through the load changes of the defrosts.
+    EXPECT_GT(band_lo, 31.0f);
+    EXPECT_LT(band_hi, 39.0f);
+    const int cycles_per_hour = plant[1][1].solenoid_switches / 2 / 24;
+    EXPECT_GE(cycles_per_hour, 2);
+    EXPECT_LE(cycles_per_hour, 8);
+    for (int sg = 1; sg <= RACKS; ++sg)
+        for (int c = 1; c <= COMPS; ++c)
+            EXPECT_LE(comp_starts[sg][c], 24 * 12) << sg * 10 + c;   // twelve starts an hour at most
+
+    // The open door: the circuit shut down for the two hours, its case alarmed high, and the
+    // alarm cleared after the door closed and the case cooled.
+    EXPECT_GE(door_shutdown, DOOR_CLOSED - DOOR_OPEN - pv::syst_circ_algo_interval());
+    EXPECT_LE(door_shutdown, DOOR_CLOSED - DOOR_OPEN + pv::syst_circ_algo_interval());
+    EXPECT_GT(door_alarm_raised, DOOR_OPEN);
+    EXPECT_LT(door_alarm_raised, DOOR_CLOSED);
+    EXPECT_GT(door_alarm_cleared, DOOR_CLOSED);
+    EXPECT_LT(door_alarm_cleared, DOOR_CLOSED + 3600);
+    const ALARM_RECORD* door = Alarm_record(ALARM_BOX_DOOR_OPEN, 1, 3, 1);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->value, 0.0);
+
+    // The leak: horn and shutdown for its half hour, the detector's relay after its delay.
+    EXPECT_NEAR(horn_on, LEAK_OFF - LEAK_ON, 2);
+    EXPECT_GE(horn_off_after, LEAK_OFF);
+    EXPECT_NEAR(leak_shutdown, LEAK_OFF - LEAK_ON, pv::syst_circ_algo_interval() + 1);
+    EXPECT_NEAR(leak_relay_on, LEAK_OFF - LEAK_ON - 10, pv::syst_refr_algo_interval() + 1);
+    EXPECT_EQ(Plant_digi(horn), 0);
+
+    // The suction groups saw the load fall while their circuits defrosted (rack 2 keeps its node
+    // circuits and a pump-out running at the start).
+    for (int sg = 1; sg <= RACKS; ++sg)
+        for (int d = 0; d < 4; ++d) {
+            SCOPED_TRACE(sg * 10 + d);
+            const double b = before[sg][d] / 3600.0, w = during[sg][d] / (DURING_TO - DURING_FROM);
+            const double lb = load_before[sg][d] / 3600.0, lw = load_during[sg][d] / (DURING_TO - DURING_FROM);
+            EXPECT_LT(lw, lb * 0.8);   // the circuits' refrigeration fell ...
+            EXPECT_LT(w, b * 0.8);     // ... and the compressors followed it
+            EXPECT_NEAR(w, lw, 3.0);
+        }
+    EXPECT_EQ(os_buffers_out, 0);
+}
+
+}  // namespace
