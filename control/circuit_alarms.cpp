@@ -22,6 +22,10 @@ constexpr int32_t LEAK_TYPE_ZONED = 1;
 int32_t Sg() { return suction_group - 1; }
 int32_t Ct() { return circuit - 1; }
 
+// Whether an alarm slot parameter holds a slot: without one the check would do nothing, so it is
+// left out (the whole-plant pass makes several thousand of these calls a minute).
+bool Has_slot(uint16_t slot) { return slot != ALARM_NO_SLOT; }
+
 // The set point (tenths) of an alarm slot parameter of the case; false without a slot.
 bool Slot_setpoint(uint16_t slot, int32_t* tenths)
 {
@@ -31,12 +35,30 @@ bool Slot_setpoint(uint16_t slot, int32_t* tenths)
     return true;
 }
 
+// The four case temperature alarms of case c; each checked with t, or with a value on its safe
+// side where `safe` says so.
+struct CASE_SLOTS {
+    uint16_t lo, hi, lo_dual, hi_dual;
+};
+
+CASE_SLOTS Case_slots(int32_t c)
+{
+    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    return CASE_SLOTS{pv::almr_lo_case_temp(sg, ct, c - 1), pv::almr_hi_case_temp(sg, ct, c - 1),
+                      pv::almr_lo_case_dual(sg, ct, c - 1), pv::almr_hi_case_dual(sg, ct, c - 1)};
+}
+
 void Clear_temperature_alarms(int32_t c)
 {
-    Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, SAFE_LOW);
-    Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, SAFE_HIGH);
-    Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, SAFE_LOW);
-    Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, SAFE_HIGH);
+    const CASE_SLOTS s = Case_slots(c);
+    if (Has_slot(s.lo))
+        Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, SAFE_LOW);
+    if (Has_slot(s.hi))
+        Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, SAFE_HIGH);
+    if (Has_slot(s.lo_dual))
+        Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, SAFE_LOW);
+    if (Has_slot(s.hi_dual))
+        Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, SAFE_HIGH);
 }
 
 bool Case_hold_running(int32_t c)
@@ -64,33 +86,32 @@ void Case_temp_alarm_check(int32_t inhibit)
     if (!Anlg_read_tenths(BDPT_KIND_SI, pv::rfct_case_temp(sg, ct, c - 1), &tenths))
         return;
     const double t = tenths / 10.0;
+    const CASE_SLOTS s = Case_slots(c);
     int32_t sp = 0;
-    if (Dual_temp_active()) {
-        Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, SAFE_LOW);
-        Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, SAFE_HIGH);
-        if (!inhibit) {
-            Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, t);
-            Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, t);
-            return;
-        }
-        // Inhibited: only a value on the safe side may reach the alarm, so it can clear.
-        if (Slot_setpoint(pv::almr_hi_case_dual(sg, ct, c - 1), &sp) && sp > tenths)
-            Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, t);
-        if (Slot_setpoint(pv::almr_lo_case_dual(sg, ct, c - 1), &sp) && sp < tenths)
-            Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, t);
-        return;
-    }
-    Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, c, SAFE_LOW);
-    Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, SAFE_HIGH);
+    const bool dual = Dual_temp_active();
+    // The pair not in use is cleared; the pair in use is checked with t, or, inhibited, only when
+    // t is on the safe side of the set point, so that an alarm can clear but not trip.
+    const uint16_t off_lo = dual ? s.lo : s.lo_dual, off_hi = dual ? s.hi : s.hi_dual;
+    const uint16_t on_lo = dual ? s.lo_dual : s.lo, on_hi = dual ? s.hi_dual : s.hi;
+    const int32_t def_off_lo = dual ? ALARM_LO_CASE_TEMP : ALARM_LO_CASE_DUAL;
+    const int32_t def_off_hi = dual ? ALARM_HI_CASE_TEMP : ALARM_HI_CASE_DUAL;
+    const int32_t def_on_lo = dual ? ALARM_LO_CASE_DUAL : ALARM_LO_CASE_TEMP;
+    const int32_t def_on_hi = dual ? ALARM_HI_CASE_DUAL : ALARM_HI_CASE_TEMP;
+    if (Has_slot(off_lo))
+        Alarm_check(def_off_lo, suction_group, circuit, c, SAFE_LOW);
+    if (Has_slot(off_hi))
+        Alarm_check(def_off_hi, suction_group, circuit, c, SAFE_HIGH);
     if (!inhibit) {
-        Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, t);
-        Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, t);
+        if (Has_slot(on_lo))
+            Alarm_check(def_on_lo, suction_group, circuit, c, t);
+        if (Has_slot(on_hi))
+            Alarm_check(def_on_hi, suction_group, circuit, c, t);
         return;
     }
-    if (Slot_setpoint(pv::almr_hi_case_temp(sg, ct, c - 1), &sp) && tenths < sp)
-        Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, c, t);
-    if (Slot_setpoint(pv::almr_lo_case_temp(sg, ct, c - 1), &sp) && tenths > sp)
-        Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, c, t);
+    if (Slot_setpoint(on_hi, &sp) && tenths < sp)
+        Alarm_check(def_on_hi, suction_group, circuit, c, t);
+    if (Slot_setpoint(on_lo, &sp) && tenths > sp)
+        Alarm_check(def_on_lo, suction_group, circuit, c, t);
 }
 
 void Circuit_case_alarms(int32_t status)
@@ -119,12 +140,12 @@ void Circuit_case_alarms(int32_t status)
     for (int32_t c = 1; c <= n; ++c) {
         if (Case_hold_running(c))
             continue;
-        if (doors) {
+        if (doors && Has_slot(pv::almr_box_door_open(sg, ct, c - 1))) {
             int32_t open = 0;
             Digi_read(BDPT_KIND_OI, pv::rfct_box_door(sg, ct, c - 1), &open);
             Alarm_check(ALARM_BOX_DOOR_OPEN, suction_group, circuit, c, open);
         }
-        if (positions) {
+        if (positions && Has_slot(pv::almr_box_door_position(sg, ct, c - 1))) {
             float position = 0.0f;
             Anlg_read(BDPT_KIND_SI, pv::rfct_door_position(sg, ct, c - 1), &position);
             Alarm_check(ALARM_BOX_DOOR_POSITION, suction_group, circuit, c, static_cast<double>(position));

@@ -665,15 +665,16 @@ TEST_F(Circuit, FanSafeStartWhenTheCoilNeverCools)
 
 TEST_F(Circuit, ThreeValveCircuitsOnOneModuleWaitForEachOther)
 {
-    // Three valve circuits on board node 7 and one on node 8.
-    int valve[5] = {};
-    OWN_IO io[5];
-    for (int c = 1; c <= 4; ++c) {
+    // Three valve circuits on board node 7, one on node 8, and one on node 9 whose valve has no
+    // step rate (no known close time: it does not wait, rather than dividing by zero).
+    int valve[6] = {};
+    OWN_IO io[6];
+    for (int c = 1; c <= 5; ++c) {
         io[c] = Own_circuit(c, 1);
         Db_putval(TEMP_CNTL_EEPR_VALVE, rfct_temp_cntl_enabl, SG, c);
-        valve[c] = Plant_point_at(200 + c * 100 + (c <= 3 ? 7 : 8), rfct_temp_cntl_vo, SG, c);
+        valve[c] = Plant_point_at(200 + c * 100 + (c <= 3 ? 7 : c + 4), rfct_temp_cntl_vo, SG, c);
         Db_putval(2000, anlg_max_steps, DB_IDX_POINT, valve[c]);
-        Db_putval(200, anlg_step_rate, DB_IDX_POINT, valve[c]);
+        Db_putval(c == 5 ? 0 : 200, anlg_step_rate, DB_IDX_POINT, valve[c]);
         Db_putval(1, rfct_defr_num_per_day, SG, c);
         Db_putval(1300, rfct_defr_start_time, SG, c, 1);
         Db_putval(CIRC_THERMOSTAT_CUTIN, rfct_algo_status, SG, c);
@@ -682,13 +683,14 @@ TEST_F(Circuit, ThreeValveCircuitsOnOneModuleWaitForEachOther)
     Plant_set_anlg(valve[2], 100.0f);   // 10 s
     Plant_set_anlg(valve[3], 20.0f);    // 2 s
     Plant_set_anlg(valve[4], 80.0f);    // 8 s, alone on its module
-    for (int c = 1; c <= 4; ++c)
+    Plant_set_anlg(valve[5], 80.0f);
+    for (int c = 1; c <= 5; ++c)
         eepr_loop[0][c - 1].cooling_mark = 1;
     pv::syst_current_time() = 1300;
-    int on_at[5] = {};
+    int on_at[6] = {};
     for (int s = 1; s <= 60; ++s) {
         Refr_tick_countdowns();
-        for (int c = 1; c <= 4; ++c) {
+        for (int c = 1; c <= 5; ++c) {
             Step(c);
             if (!on_at[c] && Plant_digi(io[c].defrost))
                 on_at[c] = s;
@@ -701,6 +703,8 @@ TEST_F(Circuit, ThreeValveCircuitsOnOneModuleWaitForEachOther)
     for (int c = 1; c <= 3; ++c)
         EXPECT_EQ(on_at[c], 2 + 3 * 10) << c;
     EXPECT_EQ(on_at[4], 2 + 8);
+    EXPECT_EQ(eepr_close_dly[0][4], 0);
+    EXPECT_EQ(on_at[5], 2);
     EXPECT_EQ(Plant_anlg(valve[1]), 0.0f);   // closed in defrost (rfct_eepr_in_defrost 0)
 }
 
