@@ -93,8 +93,7 @@ struct CASE_MODEL {
     bool term_failed = false;    // the termination sensor reports a value error
 };
 
-// The share of full feed the case's outputs give: the solenoid open (1), or the valve's opening;
-// `refrigerating` stands for a case run by its own node (0 with outputs of the unit).
+// The share of full feed the case's outputs give: 1 with the solenoid open, or the valve's opening.
 float Case_model_feed(const CASE_MODEL& m);
 // One second of the model with `feed` (0..1, already including the suction group's share) and the
 // heater on or off.  Returns the refrigeration the coil took (0..1), the case's load on its suction
