@@ -143,7 +143,7 @@ void Circuit_case_alarms(int32_t status)
         if (doors && Has_slot(pv::almr_box_door_open(sg, ct, c - 1))) {
             int32_t open = 0;
             Digi_read(BDPT_KIND_OI, pv::rfct_box_door(sg, ct, c - 1), &open);
-            Alarm_check(ALARM_BOX_DOOR_OPEN, suction_group, circuit, c, open);
+            Alarm_check_int(ALARM_BOX_DOOR_OPEN, suction_group, circuit, c, open);
         }
         if (positions && Has_slot(pv::almr_box_door_position(sg, ct, c - 1))) {
             float position = 0.0f;

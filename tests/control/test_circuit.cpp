@@ -13,12 +13,16 @@
 #include "control/refr_task.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
 
 constexpr int SG = 1;
+constexpr int FIRST_SLOT = 20;
+// Slot levels: in alarm below the set point, above it.
+constexpr int LEVEL_BELOW = 1, LEVEL_ABOVE = 2;
 
 struct OWN_IO {
     int temp[REFR_CASES + 1] = {};
@@ -69,16 +73,16 @@ protected:
         return io;
     }
 
-    // Case alarm slots: low 25.0, high 45.0, dual low 0.0, dual high 10.0 (slots 4k to 4k+3).
+    // Case alarm slots: low 25.0, high 45.0, dual low 0.0, dual high 10.0, without delays.
     static void Set_alarm_slots(int c, int k)
     {
-        const int base = ((c - 1) * REFR_CASES + (k - 1)) * 4;
-        const int pnum[4] = {almr_lo_case_temp, almr_hi_case_temp, almr_lo_case_dual, almr_hi_case_dual};
+        const int base = FIRST_SLOT + ((c - 1) * REFR_CASES + (k - 1)) * 4;
+        const int defs[4] = {ALARM_LO_CASE_TEMP, ALARM_HI_CASE_TEMP, ALARM_LO_CASE_DUAL, ALARM_HI_CASE_DUAL};
+        const int levels[4] = {LEVEL_BELOW, LEVEL_ABOVE, LEVEL_BELOW, LEVEL_ABOVE};
         const int sp[4] = {250, 450, 0, 100};
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(Db_putval(base + i, pnum[i], SG, c, k), DB_AOK);
-            pv::acfg_setpoint(base + i) = static_cast<int16_t>(sp[i]);
-        }
+        for (int i = 0; i < 4; ++i)
+            Alarm_test_slot({.slot = base + i, .def = defs[i], .i1 = SG, .i2 = c, .i3 = k,
+                             .level = levels[i], .setpoint = sp[i]});
     }
 
     static int Status(int c) { return pv::rfct_algo_status(SG - 1, c - 1); }
@@ -96,10 +100,13 @@ protected:
                 Step(c);
         }
     }
+    // Whether the case's alarm slot of a definition has tripped.
     static bool Alarm_in(int def, int c, int k)
     {
-        const ALARM_RECORD* r = Alarm_record(def, SG, c, k);
-        return r && r->in_alarm;
+        int32_t slot = ALARM_NO_SLOT;
+        if (!Alarm_parm_get(Alarm_def(def)->slot_parm, SG, c, k, &slot) || slot >= ALARM_SLOTS)
+            return false;
+        return pv::acfg_pend_start(slot) == ALARM_PEND_TRIPPED;
     }
 };
 
@@ -738,8 +745,11 @@ TEST_F(Circuit, CaseAlarmsClearButDoNotTripFromDefrostUntilTheDelayAfterDrip)
     EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
     Seconds(1);
     EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
-    // A case without a temperature sensor gets no temperature alarm at all.
-    EXPECT_EQ(Alarm_record(ALARM_HI_CASE_TEMP, SG, 1, 3), nullptr);
+    // A case without a temperature sensor gets no temperature alarm evaluated: its alarm stays
+    // as it was, in alarm or not.
+    pv::rfct_case_temp(0, 0, 1) = 0;
+    Seconds(60);
+    EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
 }
 
 TEST_F(Circuit, DualTemperatureMovesTheAlarmsToTheirDualDefinitions)
@@ -785,13 +795,17 @@ TEST_F(Circuit, AlarmOverrideInputClearsAndInhibitsTheCaseAlarms)
     EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
     Seconds(2);
     EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
-    // Released: inhibited for almr_override_delay minutes from the release.
+    // Released: inhibited for almr_override_delay minutes from the release.  Inhibited, a case
+    // back below its set point clears, a warm one does not trip.
     Plant_set_digi(button, 0);
     Seconds(1);
-    Alarm_records_clear();
+    Plant_set_anlg(io.temp[1], 40.0f);
+    Seconds(1);
+    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
+    Plant_set_anlg(io.temp[1], 50.0f);
     Seconds(2 * 60 - 2);
     EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
-    Seconds(2);
+    Seconds(1);
     EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
     EXPECT_EQ(Db_getval(rfct_mmi_disp_timer, SG, 1), 0);
 }

@@ -29,6 +29,7 @@
 #include "kernel/ktimer.h"
 #include "nodes/devslot.h"
 #include "system/smon.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
 
@@ -87,10 +88,12 @@ protected:
     {
         QzDbTest::SetUp();
         Task_system_init();
+        Alarm_test_install();
         task_table[REFR_ID - 199].entry = Refr_task;
         task_table[SMON_ID - 199].entry = Smon_task;
         Plant_capture_node_msgs();
         pv::syst_io_network_status() = 0xFF;
+        Alarm_test_start();   // the alarm task counts the alarm delays down
     }
     void TearDown() override
     {
@@ -125,7 +128,6 @@ protected:
             Db_putfval(COMP_CAPACITY, rfcp_btus, sg, c);
             relay[sg][c] = Plant_point(rfcp_outp, sg, c);
             proof[sg][c] = Plant_point(rfcp_inp, sg, c);
-            Db_putval(0xFFFF, almr_comp_fail, sg, c);
         }
         psi_point[sg] = Plant_point(rfsg_sctn_psi, sg);
         Db_putval(CIRCUITS, rfct_num_of_circuits, sg);
@@ -133,17 +135,13 @@ protected:
             Configure_circuit(sg, c);
     }
 
-    // Alarm slots of a case: high 45.0, low 20.0.
+    // Alarm slots of a case: high above 45.0 and low below 20.0, after a minute.
     void Case_alarms(int sg, int c, int k)
     {
-        const int slot = next_slot;
-        next_slot += 2;
-        Db_putval(slot, almr_hi_case_temp, sg, c, k);
-        Db_putval(slot + 1, almr_lo_case_temp, sg, c, k);
-        pv::acfg_setpoint(slot) = 450;
-        pv::acfg_setpoint(slot + 1) = 200;
-        Db_putval(0xFFFF, almr_hi_case_dual, sg, c, k);
-        Db_putval(0xFFFF, almr_lo_case_dual, sg, c, k);
+        Alarm_test_slot({.slot = next_slot++, .def = ALARM_HI_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
+                         .level = 2, .setpoint = 450, .delay_seconds = 60});
+        Alarm_test_slot({.slot = next_slot++, .def = ALARM_LO_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
+                         .level = 1, .setpoint = 200, .delay_seconds = 60});
     }
 
     void Defrost_schedule(int sg, int c)
@@ -184,7 +182,9 @@ protected:
             p.door = p.m.door = Plant_point(rfct_box_door, sg, c, 1);
             Db_putval(1, rfct_box_door_enable, sg, c);
             Db_putval(1, rfct_box_door_shutdown, sg, c);
-            Db_putval(next_slot++, almr_box_door_open, sg, c, 1);
+            // The door alarm: a door open for two minutes.
+            Alarm_test_slot({.slot = next_slot++, .def = ALARM_BOX_DOOR_OPEN, .i1 = sg, .i2 = c, .i3 = 1,
+                             .level = 9, .delay_seconds = 120});
         }
         if (p.role == STUCK)
             p.m.term_stuck = true;
@@ -439,10 +439,10 @@ TEST_F(CircuitPlant, AWholeDayOfDefrostsDoorsAndALeak)
                 }
             }
         // The door case: shut down while its door is open, alarmed high, cleared once cool again.
-        const ALARM_RECORD* hi = Alarm_record(ALARM_HI_CASE_TEMP, 1, 3, 1);
-        if (hi && hi->in_alarm && door_alarm_raised < 0)
+        const int32_t hi = Alarm_test_entry(ALARM_HI_CASE_TEMP, 1, 3, 1);
+        if (hi >= 0 && pv::alog_status(hi) == 1 && door_alarm_raised < 0)
             door_alarm_raised = t;
-        if (hi && !hi->in_alarm && door_alarm_raised >= 0 && door_alarm_cleared < 0)
+        if (hi >= 0 && pv::alog_status(hi) == 0 && door_alarm_raised >= 0 && door_alarm_cleared < 0)
             door_alarm_cleared = t;
         door_shutdown += pv::rfct_algo_status(0, 2) == CIRC_SHUTDOWN;
         // The leak.
@@ -486,10 +486,9 @@ TEST_F(CircuitPlant, AWholeDayOfDefrostsDoorsAndALeak)
                     EXPECT_GT(p.end_coil[d], 50.0f);
                 }
             }
-            const ALARM_RECORD* r = Alarm_record(ALARM_HI_CASE_TEMP, sg, c, 1);
             if (p.role != DOOR) {
-                ASSERT_NE(r, nullptr);
-                EXPECT_EQ(r->raises, 0u);
+                EXPECT_EQ(Alarm_test_entries(ALARM_HI_CASE_TEMP, sg, c, 1), 0);
+                EXPECT_EQ(Alarm_test_entries(ALARM_LO_CASE_TEMP, sg, c, 1), 0);
             }
         }
     // Node circuits: the defrost relay followed the nodes' four defrosts.
@@ -535,9 +534,12 @@ TEST_F(CircuitPlant, AWholeDayOfDefrostsDoorsAndALeak)
     EXPECT_LT(door_alarm_raised, DOOR_CLOSED);
     EXPECT_GT(door_alarm_cleared, DOOR_CLOSED);
     EXPECT_LT(door_alarm_cleared, DOOR_CLOSED + 3600);
-    const ALARM_RECORD* door = Alarm_record(ALARM_BOX_DOOR_OPEN, 1, 3, 1);
-    ASSERT_NE(door, nullptr);
-    EXPECT_EQ(door->value, 0.0);
+    EXPECT_EQ(Alarm_test_entries(ALARM_HI_CASE_TEMP, 1, 3, 1), 1);
+    const int32_t door = Alarm_test_entry(ALARM_BOX_DOOR_OPEN, 1, 3, 1);
+    ASSERT_GE(door, 0);
+    EXPECT_EQ(Alarm_test_entries(ALARM_BOX_DOOR_OPEN, 1, 3, 1), 1);
+    EXPECT_EQ(pv::alog_status(door), 0);
+    EXPECT_NEAR(pv::alog_secs_cleared(door) - pv::alog_secs_tripped(door), DOOR_CLOSED - DOOR_OPEN - 120, 2);
 
     // The leak: horn and shutdown for its half hour, the detector's relay after its delay.
     EXPECT_NEAR(horn_on, LEAK_OFF - LEAK_ON, 2);

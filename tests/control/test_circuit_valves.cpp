@@ -11,6 +11,7 @@
 #include "control/refr_task.h"
 #include "control/subcooler.h"
 #include "db_gen/pv.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
 
@@ -363,8 +364,8 @@ protected:
         pv::rfcp_num_of_comp(SG - 1) = 1;
         comp = Plant_point(rfcp_outp, SG, 1);
         Plant_set_digi(comp, 1);
-        Db_putval(7, almr_hi_subcool_temp, 1);
-        pv::acfg_setpoint(7) = 700;
+        Alarm_test_slot({.slot = 7, .def = ALARM_HI_SUBCOOL_TEMP, .i1 = 1, .i2 = 0, .i3 = 0,
+                         .level = 2, .setpoint = 700});
     }
     void Step(float t)
     {
@@ -396,9 +397,7 @@ TEST_F(Subcooler, TwoValvesInThreeStagesFollowTheTemperature)
         EXPECT_EQ(Plant_digi(valve[1]), k.v1);
         EXPECT_EQ(Plant_digi(valve[2]), k.v2);
     }
-    const ALARM_RECORD* r = Alarm_record(ALARM_HI_SUBCOOL_TEMP, 1, 0, 0);
-    ASSERT_NE(r, nullptr);
-    EXPECT_DOUBLE_EQ(r->value, 44.0);
+    EXPECT_EQ(pv::acfg_pend_start(7), ALARM_PEND_NONE);   // checked at 44.0: no alarm
 }
 
 TEST_F(Subcooler, MinimumTimesAndTheCompressorProof)
@@ -448,9 +447,7 @@ TEST_F(Subcooler, WithoutMinimumOnTheValveMayCloseOnTheNextCall)
     Db_putval(0, rfsc_num_of_valves, 1);
     Step(71.0f);
     EXPECT_EQ(Plant_digi(valve[1]), 0);
-    const ALARM_RECORD* r = Alarm_record(ALARM_HI_SUBCOOL_TEMP, 1, 0, 0);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->in_alarm, 1);
+    EXPECT_EQ(pv::acfg_pend_start(7), ALARM_PEND_TRIPPED);   // 71.0 above 70.0
     EXPECT_EQ(subcooler_prev_temp[0], 710);
 }
 
