@@ -101,8 +101,19 @@ void Configured_plant(bool alarms)
             pv::almr_lo_case_dual(s, ct, 0) = NO_SLOT;
         }
     }
-    pv::acfg_setpoint(10) = 450;
-    pv::acfg_setpoint(11) = 200;
+    // The alarm slots: high above 45.0, low below 20.0, door open; enabled, without delays.  The
+    // circuits share them: a check costs the same whichever slot it reads.
+    const struct {
+        int slot, def, level, setpoint;
+    } slots[] = {{10, 38, 2, 450}, {11, 39, 1, 200}, {12, 140, 9, 0}};
+    for (const auto& a : slots) {
+        pv::acfg_enable(a.slot) = 2;
+        pv::acfg_lookup(a.slot) = static_cast<uint8_t>(a.def);
+        pv::acfg_level(a.slot) = static_cast<uint8_t>(a.level);
+        pv::acfg_setpoint(a.slot) = static_cast<int16_t>(a.setpoint);
+        pv::acfg_trip_timer(a.slot) = 1000000;   // idle
+        pv::acfg_pend_start(a.slot) = 0;
+    }
     pv::refr_rebuild_patterns() = 100;
     init_message_count = 0;
 }
