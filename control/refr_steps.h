@@ -1,6 +1,6 @@
 // Steps of the refrigeration plant that the pass calls at their places but whose control is not
-// written yet: condensers, exhaust fans, receiver, heat reclaim, compressor oil and variable-speed
-// state.  Each does nothing for now.  Each step works on the object the position globals select
+// written yet: condensers, exhaust fans, receiver and heat reclaim, and their start states.
+// Each does nothing for now.  Each step works on the object the position globals select
 // (control/refr_plant.h), like every step of the pass.  When a step's control is written it
 // leaves this file for a module of its own, with the same name and contract; the headers of the
 // steps that have their modules are included here for the pass.
