@@ -145,16 +145,19 @@ const PARM_DEF* Described_row(const PARM_CB_ARGS* a)
 }
 
 // parm_dim1 to parm_dim3: the element count of the row's n-th dimension kind (1 when it has
-// none).  Heap rows keep the preset in the dimensions their stored copy sizes itself.
+// none).  A heap row starts absent, and an absent row describes itself as 1, 1, 1; a row with a
+// heap record per element keeps its counts (records, elements per record).
 void Parm_dim(PARM_CB_ARGS* a, int n)
 {
     const PARM_DEF* d = Described_row(a);
     if (!d)
         return;
-    const bool heap = d->store_class & STORC_HEAP;
+    const bool heap = (d->store_class & STORC_HEAP) && !(d->mem_class & MEMC_R);
     const bool each = d->store_class & STORC_EACH;
-    if (heap && (n == 2 || !each))
+    if (heap && !each) {
+        Set_num(a, 1);
         return;
+    }
     const uint8_t kind = n < d->num_dims ? d->dim_kind[n] : 0;
     Set_num(a, kind < DIM_KIND_COUNT ? dim_kind[kind].count : 1);
 }

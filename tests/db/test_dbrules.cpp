@@ -125,7 +125,7 @@ TEST_F(RuleTest, NumberRulesOnTheController)
     const int32_t nvotemps_row = Row(hvac_ct_nvotemps) + 1;    // heap row
     const int32_t dcstatus_row = Row(octl_dc_status) + 1;      // runtime row
     const int32_t generic_row = Row(octl_generic_value) + 1;   // heap record per element
-    const int32_t sel_row = Row(acfg_action_sel) + 1;           // static row [21][8]
+    const int32_t sel_row = Row(rfcd_avg_cond_type) + 1;        // static row [5][8]
     const NUM_CASE cases[] = {
         {parm_count, {}, PARM_DEF_COUNT},
         {refr_inverter_diff_mult, {1}, 6}, {refr_inverter_diff_mult, {10}, 24},
@@ -139,8 +139,9 @@ TEST_F(RuleTest, NumberRulesOnTheController)
         {parm_number, {1}, 1000}, {parm_number, {last_row}, end_of_db}, {parm_number, {last_row + 1}, 0},
         {parm_dim1, {addr_row}, 3400}, {parm_dim1, {count_row}, 1}, {parm_dim2, {sel_row}, 8},
         {parm_dim3, {sel_row}, 1}, {parm_dim2, {count_row}, 1},
-        {parm_dim1, {nvotemps_row}, 0}, {parm_dim2, {nvotemps_row}, 0},
-        {parm_dim1, {generic_row}, 120}, {parm_dim2, {generic_row}, 300}, {parm_dim3, {generic_row}, 0},
+        // A heap row starts absent and describes itself as 1, 1, 1.
+        {parm_dim1, {nvotemps_row}, 1}, {parm_dim2, {nvotemps_row}, 1}, {parm_dim3, {nvotemps_row}, 1},
+        {parm_dim1, {generic_row}, 120}, {parm_dim2, {generic_row}, 300}, {parm_dim3, {generic_row}, 1},
         {parm_is, {addr_row}, DB_INT}, {parm_is, {dcstatus_row}, 0x40 | DB_ARRAY},
         {parm_is, {nvotemps_row}, 0x90 | DB_ARRAY}, {parm_is, {generic_row}, 0x98 | parm_def[generic_row - 1].elem_type},
         {parm_is, {last_row + 1}, 0},
