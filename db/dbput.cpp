@@ -3,6 +3,8 @@
 #include "db/dbaddr.h"
 #include "db/dbcall.h"
 #include "db/dbconv.h"
+#include "db/dbheap.h"
+#include "db/dblayout.h"
 #include "db/dbtrace.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -56,6 +58,13 @@ int32_t Element_point(const PARM_DEF& d, uint32_t flat)
     return p[flat];
 }
 
+// The kind a slot belongs to, written directly and then into the row's stored copy.
+void Set_nclass_ntype(int32_t cls, int32_t slot, uint8_t kind)
+{
+    pv::dbsy_nclass_ntype(cls, slot - 1) = kind;
+    Db_heap_store_element(Db_parm_index(dbsy_nclass_ntype), static_cast<uint32_t>(cls * dim_kind[DK_BPIDX].count + slot - 1));
+}
+
 void Set_owner(int32_t cls, int32_t slot, int32_t pnum, const int32_t idx[3])
 {
     const int32_t base = value_class_def[cls].owner_pnum;
@@ -94,7 +103,7 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims, co
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     // The slot now belongs to this kind, so the next request finds the next slot.
-    pv::dbsy_nclass_ntype(cls, slot - 1) = static_cast<uint8_t>(kind);
+    Set_nclass_ntype(cls, slot, static_cast<uint8_t>(kind));
     Set_owner(cls, slot, d.pnum, idx);
     char tag[18];
     Db_address_text(tag, sizeof tag, d.pnum, static_cast<uint8_t>(idx[0]), static_cast<uint8_t>(idx[1]),
@@ -119,7 +128,7 @@ DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims)
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     if (p <= value_class_def[cls].slots)
-        pv::dbsy_nclass_ntype(cls, p - 1) = 0xff;
+        Set_nclass_ntype(cls, p, 0xff);
     const int32_t none[3] = {0, 0, 0};
     Set_owner(cls, p, 0, none);
     return DB_AOK;
@@ -184,7 +193,9 @@ void Put_walk_setup(PUT_WALK* w)
     ca.min_value = d.min_value;
     ca.max_value = d.max_value;
     ca.cb = &w->cadata;
-    ca.store_hook = nullptr;   // the heap and flash journals attach here when they exist
+    // Heap rows keep their stored copy current through the store hook.
+    const bool heap_row = (d.store_class & STORC_HEAP) && !(d.mem_class & MEMC_R) && dbparm.bNewDB;
+    ca.store_hook = heap_row ? Db_heap_store_hook : nullptr;
     ca.global = w->call->global;
     ca.has_change_action = w->action;
     ca.call_code = static_cast<uint8_t>(w->code);

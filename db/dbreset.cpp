@@ -3,9 +3,17 @@
 #include <cstring>
 
 #include "db/dbconv.h"
+#include "db/dbheap.h"
+#include "db/dbimage.h"
+#include "db/dblayout.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_file.h"
 #include "kernel/kvars.h"
+#include "kernel/text.h"
+#include "kernel/tzone.h"
+
+void (*db_clock_refresh)() = nullptr;
 
 namespace {
 // The element width the row's type allows; 0 for a row the reset cannot write.
@@ -130,6 +138,40 @@ void Reset_row(int32_t row, int32_t mode)
     if (tracking && changed && pv::quik_prc(row) < 0xffff)
         ++pv::quik_prc(row);
 }
+
+// The row's record in the heap or the flash image goes: it holds the default now.
+void Release_record(int32_t row)
+{
+    const PARM_DEF& d = parm_def[row];
+    if (!ok_to_access_db || !dbparm.bNewDB || row >= dbparm.cnt || (d.mem_class & MEMC_R))
+        return;
+    if (d.store_class & STORC_FLASH) {
+        Lay_set_is(row, Lay_is(row) | MC_ABSENT);
+        return;
+    }
+    if (!(d.store_class & STORC_HEAP))
+        return;
+    if (d.store_class & STORC_EACH) {
+        const uint32_t list = Lay_addr(row);
+        for (int32_t e = Lay_dim(row, 0) - 1; e >= 0; --e) {
+            if (Lay_word(list + 4u * static_cast<uint32_t>(e)) == 0)
+                continue;
+            const uint16_t sizes[3] = {static_cast<uint16_t>(e), 1, 1};
+            Db_heap_account(row, 0, sizes);
+            Lay_set_word(list + 4u * static_cast<uint32_t>(e), 0);
+        }
+        Lay_set_is(row, Lay_is(row) | MC_ABSENT);
+        return;
+    }
+    DB_HEAP_OP& op = sram.atomic;
+    std::memset(&op, 0, sizeof op);
+    op.p = static_cast<int16_t>(row);
+    op.u = DB_HEAP_OP_ATTACH;
+    Db_heap_run_op();
+}
+
+constexpr int32_t BOOT_MSG_LEN = 35;
+constexpr int32_t FRONT_END = 46;
 }  // namespace
 
 void Db_set_row_default(int32_t row, int32_t mode)
@@ -138,6 +180,41 @@ void Db_set_row_default(int32_t row, int32_t mode)
         return;
     const bool locked = Db_lock();
     Reset_row(row, mode);
+    if (mode != DB_RESET_PLAIN)
+        Release_record(row);
+    if (locked)
+        Db_unlock();
+}
+
+void Db_clear(bool full, const char* reason)
+{
+    const bool locked = Db_lock();
+    if (reason) {
+        if (sram.bootup_msg[0])
+            Str_copy_pad_dbcs(sram.prev_bootup_msg, sram.bootup_msg, BOOT_MSG_LEN);
+        Str_copy_pad_dbcs(sram.bootup_msg, reason, BOOT_MSG_LEN);
+    }
+    sram.signature = DB_SIG_CLEARING;
+    Sram_hdr_init(nullptr, true);
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
+        const PARM_DEF& d = parm_def[row];
+        if (ok_to_access_db && (d.mem_class & MEMC_H))
+            continue;
+        if (full || !(d.mem_class & MEMC_R))
+            Reset_row(row, DB_RESET_PLAIN);
+    }
+    if (fmem_path[0])
+        Host_file_remove(fmem_path);
+    Db_layout_build();
+    sram.signature = DB_SIG_VALID;
+    if (full) {
+        if (db_clock_refresh)
+            db_clock_refresh();
+        if (unit_type != FRONT_END) {
+            Update_dst_flag();
+            pv::alms_db_cleared_flag() = 1;
+        }
+    }
     if (locked)
         Db_unlock();
 }

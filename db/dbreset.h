@@ -21,6 +21,16 @@ enum DB_RESET_MODE : int32_t {
 // differed from its default, quik_prc of the row counts one change (up to 0xffff).
 // A row outside the definition table is ignored.
 //
-// Releasing the row's heap or flash record (modes 0 and 1) belongs to the database heap and is
-// not done here yet: every mode writes the values only.
+// Modes 0 and 1 then release the row's stored record while the database is open and its layout
+// is the build's: a flash row is marked absent, a per-element row gives back every element
+// record, another heap row is detached through the heap-operation record.
 void Db_set_row_default(int32_t row, int32_t mode);
+
+// Clears the database: with a reason, the start-up message becomes it (the previous one kept);
+// the header is re-initialised with an empty heap; every row is reset (a partial clear leaves
+// runtime rows, and rows that survive a clear while the database is open); the flash-image file
+// is deleted; the layout is rebuilt; a full clear refreshes the clock (through the installed
+// hook), the daylight-saving flag and, on the controller, sets alms_db_cleared_flag.
+void Db_clear(bool full, const char* reason);
+// Refreshes the clock globals after a full clear; the clock task installs it.
+extern void (*db_clock_refresh)();
