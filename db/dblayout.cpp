@@ -7,6 +7,7 @@
 
 #include "db/dbheap.h"
 #include "db/dbimage.h"
+#include "db/dbload.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
@@ -807,4 +808,11 @@ void Db_layout_reset()
     std::memset(&dbparm, 0, sizeof dbparm);
     dbfcache = DB_FCACHE{};
     Db_heap_test_reset();
+}
+
+void Db_store_reset()
+{
+    Db_layout_reset();
+    Fmem_reset();
+    std::memset(db_load_mark, 0, sizeof db_load_mark);
 }

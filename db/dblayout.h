@@ -107,3 +107,6 @@ int32_t Db_stored_row_of(int32_t pnum);
 // Puts the layout record, the journal bounds and the heap's test hooks back to their start-up
 // state (nothing describes the memory until the next build or check).
 void Db_layout_reset();
+// The start-up state of everything the stored database's modules own: the layout record, the
+// heap's test hooks, the flash image's marks and file name, the load marks.
+void Db_store_reset();

@@ -811,6 +811,7 @@ int64_t Read_parm_header(DB_STREAM* s)
         pnum += code;
     }
     s->prev_pnum = static_cast<uint16_t>(pnum);
+    s->width = 1;
     s->repeat = 0;
     s->unchanged = 0;
     s->shape_explicit = false;

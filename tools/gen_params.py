@@ -18,8 +18,9 @@ earlier one set.  A rule line reads
     <name glob> [condition ...] : key=value ...
 
 Conditions: elem=b,w,... (element letters; s and a match every size), dims=N (number of
-dimensions), dim1=KIND (first dimension kind), bytes>=N (full storage size), and KEY=N for a
-numeric field as the earlier rules have set it (role=0).  Keys: min, max,
+dimensions), dim1=KIND (first dimension kind), bytes>=N (full storage size), KEY=N for a
+numeric field as the earlier rules have set it (role=0), and rule=NAME (or rule=- for none) for a
+callback the earlier rules have named.  Keys: min, max,
 def, mem, store, type (data-type row), role, kind, vclass, values (comma list of phrase ids: the
 value list of a list-valued byte parameter), layout (symbol of an array layout), mask (address
 mask text), change, hook, display, rule (callback names, "-" for none).  A rule that matches no
@@ -36,7 +37,8 @@ that are not stored (mem_class 0x01) and rows whose stored copy lives in the hea
 stored image never holds a pointer into it.
 
 The generator refuses to build (exit status 1, one line per fault on stderr) when numbers do not
-ascend, names repeat, the number map disagrees with the table, a limit or default does not fit
+ascend, names repeat, the number map disagrees with the table, a heap row has a default rule,
+the heap rows of a large plant (layout.txt) do not fit the heap, a limit or default does not fit
 the element width, a dimension kind or element type is unknown, a data-type row does not store
 the element type, a rule matches nothing, an address mask holds anything but plain characters and
 "%02d" conversions (at most one per dimension, the text no longer than a tag), or the static rows
@@ -223,7 +225,7 @@ def parse_rule(line, where, faults):
         return None
     conds = []
     for c in sel[1:]:
-        m = re.fullmatch(r'(elem|dims|dim1|%s)=(\S+)|bytes>=(\d+)' % '|'.join(INT_KEYS), c)
+        m = re.fullmatch(r'(elem|dims|dim1|%s)=(\S+)|bytes>=(\d+)' % '|'.join(INT_KEYS + NAME_KEYS), c)
         if not m:
             faults.append('%s: unknown condition "%s"' % (where, c))
             return None
@@ -276,6 +278,8 @@ def rule_matches(p, pattern, conds):
         if key == 'bytes' and full_size(p) < int(val):
             return False
         if key in INT_KEYS and p.fields.get(key) != val:
+            return False
+        if key in NAME_KEYS and p.fields.get(key) != (None if val == '-' else val):
             return False
     return True
 
@@ -342,6 +346,9 @@ def check_fields(params, cfg, faults):
             faults.append('%s: point kind %d unknown' % (p.name, f['kind']))
         if f['vclass'] not in (0, 1, 2, 255):
             faults.append('%s: value class %d unknown' % (p.name, f['vclass']))
+        if (f['store'] & 0x10) and not (f['mem'] & 0x01) and f.get('rule'):
+            faults.append('%s: a heap row with a default rule (an absent heap row stands for the '
+                          'constant default)' % p.name)
         if (f['store'] & 0x01) and not (f['store'] & 0x10):
             faults.append('%s: per-element heap class without the heap class' % p.name)
         if (f['store'] & 0x01) and (f['mem'] & 0x01 or not p.dims):

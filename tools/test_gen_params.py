@@ -83,6 +83,16 @@ class GeneratorRefusals(unittest.TestCase):
              dict(layout=LAYOUT.replace('heap_min 0x100', 'heap_min 0xf00'))),
             ('the last row must be a static row',
              dict(fields=FIELDS + 'end_of_db : mem=1\n')),
+            # An absent heap row stands for the constant default: no rule may vary it.
+            ('a heap row with a default rule',
+             dict(fields=FIELDS + 'rfsg_name : store=0xf4 rule=Default_rfsg_name\n')),
+            ('the heap rows of a large plant need',
+             dict(fields=FIELDS + 'rfsg_name : store=0xf4\n',
+                  params=PARAMS.replace('s16 SG', 's64 SG'),
+                  layout=LAYOUT.replace('heap_min 0x100', 'heap_min 0x40').replace(
+                      'memory_size 0x1000', 'memory_size 0x200'))),
+            ('plant size for unknown dimension kind "CT"',
+             dict(layout=LAYOUT + 'plant CT 3\n')),
         ]
         # Address masks: plain characters and "%02d", one per dimension, a tag's length.
         for mask in ('AH%sRT00', 'AH%dRT00', 'AH%2dRT00', 'AH%02xRT00', 'AH%%%02d', 'AH%n',

@@ -1,0 +1,128 @@
+// Saving and loading the database through the block stream: the round trip of every family, the
+// mapping of records onto the current definitions, the conversions and repairs, and the load
+// types' choices.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "db/dbget.h"
+#include "db/dbheap.h"
+#include "db/dblayout.h"
+#include "db/dbload.h"
+#include "db/dbput.h"
+#include "db/dbreset.h"
+#include "db/dbstream.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+#include "tests/db/store_support.h"
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+class Load : public StoreTest {};
+
+uint32_t Dim(const PARM_DEF& d, int k) { return k < d.num_dims ? dim_kind[d.dim_kind[k]].count : 1; }
+
+// A put of one element (flat index) in the caller's type.
+int32_t Put_element(int32_t row, uint32_t flat, int32_t type, const void* src)
+{
+    const PARM_DEF& d = parm_def[row];
+    const int32_t i1 = static_cast<int32_t>(flat / (Dim(d, 1) * Dim(d, 2))) + 1;
+    const int32_t i2 = static_cast<int32_t>(flat / Dim(d, 2) % Dim(d, 1)) + 1;
+    const int32_t i3 = static_cast<int32_t>(flat % Dim(d, 2)) + 1;
+    if (d.point_role == POINT_ROLE_INDEXED) {
+        if (d.num_dims == 1)
+            return Db_put_core(DB_CALL_PUT, type, src, d.pnum, Db_args(DB_IDX_POINT, i1));
+        if (d.num_dims == 2)
+            return Db_put_core(DB_CALL_PUT, type, src, d.pnum, Db_args(DB_IDX_POINT, i1, i2));
+        return Db_put_core(DB_CALL_PUT, type, src, d.pnum, Db_args(DB_IDX_POINT, i1, i2, i3));
+    }
+    switch (d.num_dims) {
+    case 0: return Db_put_core(DB_CALL_PUT, type, src, d.pnum, Db_args());
+    case 1: return Db_put_core(DB_CALL_PUT, type, src, d.pnum, Db_args(i1));
+    case 2: return Db_put_core(DB_CALL_PUT, type, src, d.pnum, Db_args(i1, i2));
+    default: return Db_put_core(DB_CALL_PUT, type, src, d.pnum, Db_args(i1, i2, i3));
+    }
+}
+
+bool Self_description(uint16_t pnum) { return pnum == parm_addr || (pnum >= parm_dim1 && pnum <= parm_dbfcache); }
+
+// Random values put into `changes` elements of rows of every family: numbers within their
+// limits, texts of printable characters, records of random bytes.
+void Random_changes(std::mt19937& rng, int changes)
+{
+    for (int n = 0; n < changes;) {
+        const int32_t row = static_cast<int32_t>(rng() % PARM_DEF_COUNT);
+        const PARM_DEF& d = parm_def[row];
+        if (d.change_action || d.point_role == POINT_ROLE_ASSIGN || d.point_role == POINT_ROLE_INDEX_TABLE ||
+            Self_description(d.pnum) ||
+            d.pnum == parm_count || d.pnum == parm_number || d.pnum == quik_prc || d.pnum == quik_prl)
+            continue;
+        const uint32_t flat = static_cast<uint32_t>(rng() % Db_parm_elements(row));
+        if (d.elem_type == DB_STRING) {
+            char text[64] = {};
+            const uint32_t len = static_cast<uint32_t>(rng() % d.elem_size);
+            for (uint32_t k = 0; k < len; ++k)
+                text[k] = static_cast<char>('A' + rng() % 26);
+            Put_element(row, flat, DB_STRING, text);
+        } else if (d.elem_type == DB_ARRAY) {
+            uint8_t rec[64];
+            for (uint8_t& b : rec)
+                b = static_cast<uint8_t>(rng());
+            Put_element(row, flat, DB_ARRAY, rec);
+        } else {
+            const int64_t span = static_cast<int64_t>(d.max_value) - d.min_value + 1;
+            const int32_t v = static_cast<int32_t>(d.min_value + static_cast<int64_t>(rng() % span));
+            Put_element(row, flat, DB_ARRAY, &v);   // raw stored bytes, little-endian
+        }
+        ++n;
+    }
+}
+
+// Every definition's working values, texts as far as their terminator.
+std::vector<Bytes> Values()
+{
+    std::vector<Bytes> out(PARM_DEF_COUNT);
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i) {
+        const PARM_DEF& d = parm_def[i];
+        const auto* p = static_cast<const uint8_t*>(d.storage);
+        const uint32_t n = Db_parm_elements(i);
+        Bytes v(p, p + static_cast<size_t>(n) * d.elem_size);
+        if (d.elem_type == DB_STRING)
+            for (uint32_t e = 0; e < n; ++e) {
+                uint8_t* t = &v[static_cast<size_t>(e) * d.elem_size];
+                const size_t len = strnlen(reinterpret_cast<char*>(t), d.elem_size - 1u);
+                std::memset(t + len, 0, d.elem_size - len);
+            }
+        out[i] = std::move(v);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(Load, RoundTripOfEveryFamily)
+{
+    std::mt19937 rng(20261209);
+    Random_changes(rng, 1500);
+    // Heap rows by index beyond the first, a record of the per-element row, and points.
+    const float t = 38.5f;
+    ASSERT_EQ(Db_putf(&t, rfct_target_temp, 3, 7), DB_AOK);
+    ASSERT_EQ(Db_putval(123456, octl_generic_value, DB_IDX_POINT, 9, 250), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfcp_outp, 2, 3), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfct_case_temp, 1, 4, 2), DB_AOK);
+    const std::vector<Bytes> before = Values();
+
+    const Bytes first = Save_stream(DB_SAVE_ALL, 1000);
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(Save_stream(DB_SAVE_ALL, 1000), first) << "a second save differs";
+    EXPECT_EQ(Save_stream(DB_SAVE_ALL, 528), first) << "528-byte blocks differ from 1000-byte ones";
+
+    Db_clear(true, nullptr);
+    EXPECT_NE(Values(), before);
+    ASSERT_EQ(Load_stream(first, DB_LOAD_ALL, 1000), DB_STREAM_DONE);
+    const std::vector<Bytes> after = Values();
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
+        if (!Self_description(parm_def[i].pnum))
+            EXPECT_EQ(after[i], before[i]) << Db_parm_name(i);
+}
