@@ -126,3 +126,113 @@ TEST_F(Load, RoundTripOfEveryFamily)
         if (!Self_description(parm_def[i].pnum))
             EXPECT_EQ(after[i], before[i]) << Db_parm_name(i);
 }
+
+namespace {
+STREAM_REC Rec(uint16_t pnum, uint8_t vtype, std::vector<uint16_t> dims, std::vector<int32_t> nums)
+{
+    STREAM_REC r{};
+    r.pnum = pnum;
+    r.vtype = vtype;
+    r.dims = std::move(dims);
+    r.nums = std::move(nums);
+    return r;
+}
+
+uint8_t Mark(int32_t pnum) { return db_load_mark[Db_parm_index(pnum)]; }
+}  // namespace
+
+TEST_F(Load, OtherShapesMapOntoTheDefinition)
+{
+    // rfsg_sched_setbk_days is 5 x 12; an older layout wrote it 4 x 14.
+    std::vector<int32_t> v;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 14; ++j)
+            v.push_back(10 * i + j + 1);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 12; ++j)
+            pv::rfsg_sched_setbk_days(i, j) = 222;
+    ASSERT_EQ(Load_stream(Write_records({Rec(rfsg_sched_setbk_days, DB_BYTE, {4, 14}, v)}), DB_LOAD_ALL),
+              DB_STREAM_DONE);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 12; ++j) {
+            const int want = i < 4 ? 10 * i + j + 1 : 0;   // row 5 keeps the default of the reset
+            EXPECT_EQ(pv::rfsg_sched_setbk_days(i, j), want) << i << "," << j;
+        }
+    EXPECT_EQ(Mark(rfsg_sched_setbk_days), 1);   // reshaped
+
+    // A 1-D stream record of a 2-D definition fills its first row.
+    ASSERT_EQ(Load_stream(Write_records({Rec(rfsg_sched_setbk_days, DB_BYTE, {3}, {7, 8, 9})}), DB_LOAD_ALL),
+              DB_STREAM_DONE);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(0, 0), 7);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(2, 0), 9);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(0, 1), 0);
+}
+
+TEST_F(Load, ConversionsAndRepairs)
+{
+    struct CASE {
+        uint16_t pnum;
+        uint8_t vtype;
+        int32_t value;
+        int32_t want;   // as stored
+        uint8_t mark;
+    };
+    const CASE cases[] = {
+        {dlim_max_emergency_load, DB_FLOAT, 215, 22, 1},    // tenths into an integer, rounded
+        {dlim_max_emergency_load, DB_FLOAT, -215, -22, 1},
+        {dlim_max_emergency_load, DB_INT, -7, -7, 0},
+        {rffn_target_temp, DB_INT, 7, 70, 1},               // an integer into tenths
+        {rffn_target_temp, DB_FLOAT, 385, 385, 0},
+        {rffn_target_mode, DB_BYTE, 2, 2, 0},               // within the limits 1 to 3
+        {rffn_target_mode, DB_BYTE, 0, 0, 0},               // the default, outside the limits
+        {rffn_target_mode, DB_BYTE, 7, 0, 1},               // above the limits: the default
+        {syst_utc_time_zone_offset, DB_INT, 1500, -500, 1}, // above 1400
+    };
+    for (const CASE& c : cases) {
+        ASSERT_EQ(Load_stream(Write_records({Rec(c.pnum, c.vtype, {}, {c.value})}), DB_LOAD_ALL), DB_STREAM_DONE);
+        const PARM_DEF& d = parm_def[Db_parm_index(c.pnum)];
+        int32_t got = 0;
+        if (d.elem_size == 1)
+            got = *static_cast<const uint8_t*>(d.storage);
+        else if (d.elem_size == 2)
+            got = *static_cast<const int16_t*>(d.storage);
+        else
+            std::memcpy(&got, d.storage, 4);
+        EXPECT_EQ(got, c.want) << Db_parm_name(Db_parm_index(c.pnum)) << " " << c.value;
+        EXPECT_EQ(Mark(c.pnum), c.mark) << Db_parm_name(Db_parm_index(c.pnum)) << " " << c.value;
+    }
+}
+
+TEST_F(Load, LoadTypesChooseWhatTheyTouch)
+{
+    // A transfer (type 4) of a reshaped list parameter resets it first.
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 12; ++j)
+            pv::rfsg_sched_setbk_days(i, j) = 77;
+    pv::refr_num_of_racks() = 3;
+    ASSERT_EQ(Load_stream(Write_records({Rec(rfsg_sched_setbk_days, DB_BYTE, {2, 3}, {1, 2, 3, 4, 5, 6})}),
+                          DB_LOAD_TRANSFER),
+              DB_STREAM_DONE);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(1, 2), 6);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(1, 3), 0);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(4, 11), 0);
+    EXPECT_EQ(pv::refr_num_of_racks(), 3) << "a transfer resets nothing else";
+    EXPECT_EQ(Mark(rfsg_sched_setbk_days), 1);
+
+    // A file load (type 1) neither resets nor loads a row that survives a clear.
+    pv::syst_use_alt_colors() = 1;
+    ASSERT_EQ(Load_stream(Write_records({Rec(syst_use_alt_colors, DB_BYTE, {}, {0}),
+                                         Rec(refr_num_of_racks, DB_BYTE, {}, {2})}),
+                          DB_LOAD_FILE),
+              DB_STREAM_DONE);
+    EXPECT_EQ(pv::syst_use_alt_colors(), 1);
+    EXPECT_EQ(pv::refr_num_of_racks(), 2);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(1, 2), 0) << "the file load resets what it takes";
+}
+
+TEST_F(Load, TruncatedStreamEndsWithAFailure)
+{
+    const Bytes whole = Save_stream(DB_SAVE_ALL, 1000);
+    for (size_t cut : {whole.size() - 1, whole.size() - 2, whole.size() / 2, size_t{20}})
+        EXPECT_EQ(Load_stream(Bytes(whole.begin(), whole.begin() + cut), DB_LOAD_ALL), DB_LDFMT) << cut;
+}
