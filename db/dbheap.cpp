@@ -667,8 +667,11 @@ void Db_heap_run_op()
     }
     if (res == RUN_STOPPED)
         return;
+    // Done: the operation code goes first (the commit), then the rest of the record.
     op.u = DB_HEAP_OP_NONE;
-    Step();
+    if (!Step())
+        return;
+    std::memset(&op, 0, sizeof op);
 }
 
 void Db_heap_account(int32_t row, uint32_t address, const uint16_t sizes[3])
@@ -880,7 +883,7 @@ void Db_heap_compact()
         }
         const uint32_t total = Plan_move(e.row, ext, e.addr, dest);
         if (e.addr == dest && dbparm.row_size[e.row] == Op().run_len) {
-            std::memset(&Op(), 0, sizeof(DB_HEAP_OP));
+            std::memset(&Op(), 0, sizeof(DB_HEAP_OP));   // nothing to move
         } else {
             Start_block_op();
             if (power_lost)
