@@ -18,6 +18,7 @@ uint32_t fmem_dirty[DB_FLASH_SECTORS_MAX];
 uint32_t fmem_dirt_level = 1;
 uint8_t fmem_post_pending = 0;
 uint32_t fmem_post_generation = 0;
+void (*fmem_post_sector_hook)(uint32_t sector) = nullptr;
 
 namespace {
 constexpr uint32_t HDR_OFFSET_MASK = 0x00ffffff;
@@ -430,6 +431,8 @@ void Fmem_post(int from_task)
             fmem_post_pending = 0;
             return;
         }
+        if (fmem_post_sector_hook)
+            fmem_post_sector_hook(s);
     }
     Host_file_close(fd);
     if (generation != fmem_post_generation)
@@ -460,4 +463,5 @@ void Fmem_reset()
     Fmem_dirty_reset();
     fmem_post_pending = 0;
     fmem_post_generation = 0;
+    fmem_post_sector_hook = nullptr;
 }

@@ -58,5 +58,9 @@ void Fmem_journal_reset();
 // than the history task hands the work to the history task (message code 910) instead.
 void Fmem_post(int from_task);
 
+// Test hook: called after each sector a post has written to the file, while the post runs
+// without the database lock (as a task would find it).  None by default.
+extern void (*fmem_post_sector_hook)(uint32_t sector);
+
 // Everything of this module back to its start-up state.
 void Fmem_reset();
