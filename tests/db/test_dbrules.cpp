@@ -122,7 +122,7 @@ TEST_F(RuleTest, NumberRulesOnTheController)
     const int32_t last_row = PARM_DEF_COUNT;   // 1-based element of the last definition row
     const int32_t addr_row = Row(parm_addr) + 1;
     const int32_t count_row = Row(parm_count) + 1;
-    const int32_t nvotemps_row = Row(hvac_ct_nvotemps) + 1;    // heap row
+    const int32_t nvotemps_row = Row(rfct_target_temp) + 1;     // heap row
     const int32_t dcstatus_row = Row(octl_dc_status) + 1;      // runtime row
     const int32_t generic_row = Row(octl_generic_value) + 1;   // heap record per element
     const int32_t sel_row = Row(rfcd_avg_cond_type) + 1;        // static row [5][8]
@@ -143,7 +143,7 @@ TEST_F(RuleTest, NumberRulesOnTheController)
         {parm_dim1, {nvotemps_row}, 1}, {parm_dim2, {nvotemps_row}, 1}, {parm_dim3, {nvotemps_row}, 1},
         {parm_dim1, {generic_row}, 120}, {parm_dim2, {generic_row}, 300}, {parm_dim3, {generic_row}, 1},
         {parm_is, {addr_row}, DB_INT}, {parm_is, {dcstatus_row}, 0x40 | DB_ARRAY},
-        {parm_is, {nvotemps_row}, 0x90 | DB_ARRAY}, {parm_is, {generic_row}, 0x98 | parm_def[generic_row - 1].elem_type},
+        {parm_is, {nvotemps_row}, 0x90 | DB_FLOAT}, {parm_is, {generic_row}, 0x98 | parm_def[generic_row - 1].elem_type},
         {parm_is, {last_row + 1}, 0},
         {parm_esize, {Row(octl_dm_current_value) + 1}, 53}, {parm_esize, {addr_row}, 4},
         {quik_prl, {Row(refr_inverter_diff_mult) + 1}, 1}, {quik_prl, {addr_row}, 0},
