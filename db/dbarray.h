@@ -59,6 +59,35 @@ int32_t Db_array_set_float(float value, void* record, const ARRAY_FIELD* field);
 // the record.  Returns DB_AOK, or DB_TYPE when the layout is missing.
 int32_t Db_array_swap_bytes(void* record, const ARRAY_LAYOUT* layout, int32_t length);
 
-// Layouts of the array parameters.
-extern const ARRAY_LAYOUT schedule_record_layout;   // rtc_init_sched, rtc_init_damp_sched
+// Layouts of the array parameters (db/params/fields/layouts.txt names them in the rows).
+extern const ARRAY_LAYOUT schedule_record_layout;   // rtc_init_sched, rtc_init_damp_sched, wk59_lite_schedule*
 extern const ARRAY_LAYOUT rtc_current_value_layout; // octl_rtc_current_value
+extern const ARRAY_LAYOUT suct_dewpt_layout;        // refr_suct_dewpt
+extern const ARRAY_LAYOUT clock_record_layout;      // wkrt_other_real_time_clock, wk59_other_real_time_clock
+extern const ARRAY_LAYOUT store_hours_layout;       // wkrt_store_hours
+extern const ARRAY_LAYOUT ct_temps_layout;          // hvac_ct_nvotemps
+extern const ARRAY_LAYOUT ct_chanvals_layout;       // hvac_ct_nvochanvals
+extern const ARRAY_LAYOUT rtc_value2_layout;        // octl_rtc_current_value2
+extern const ARRAY_LAYOUT rtc_value3_layout;        // octl_rtc_current_value3
+extern const ARRAY_LAYOUT case59_value_layout;      // octl_59_current_value
+extern const ARRAY_LAYOUT dm_value_layout;          // octl_dm_current_value
+extern const ARRAY_LAYOUT dm_update_layout;         // octl_dm_update_value
+extern const ARRAY_LAYOUT dc_status_layout;         // octl_dc_status
+extern const ARRAY_LAYOUT dc_temps_layout;          // octl_dc_system_temps, octl_dc_input_val1
+extern const ARRAY_LAYOUT dc_input2_layout;         // octl_dc_input_val2
+extern const ARRAY_LAYOUT dc_out_layout;            // octl_dc_status_out
+extern const ARRAY_LAYOUT qz2_status_layout;        // dbsy_qz2_status
+extern const ARRAY_LAYOUT global_command_layout;    // dbsy_global_command
+extern const ARRAY_LAYOUT formula_token_layout;     // cal_formula_line, cal_restore_line
+extern const ARRAY_LAYOUT ldp_info_layout;          // hist_sram_info, hist_dram_info
+extern const ARRAY_LAYOUT heap_info_layout;         // hist_sram_heap_info
+// Records of bytes only: module and point lists, point information, audit records, node status
+// and configuration answers, breaker timings.
+extern const ARRAY_LAYOUT bytes3_layout;
+extern const ARRAY_LAYOUT bytes5_layout;
+extern const ARRAY_LAYOUT bytes6_layout;
+extern const ARRAY_LAYOUT bytes8_layout;
+extern const ARRAY_LAYOUT bytes11_layout;
+extern const ARRAY_LAYOUT bytes17_layout;
+extern const ARRAY_LAYOUT bytes24_layout;
+extern const ARRAY_LAYOUT bytes31_layout;

@@ -1,5 +1,6 @@
 // Database call trace, error recorder and default fill.
 #include "db/dbtrace.h"
+#include "db/dbarray.h"
 #include "db/dbinfo.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
@@ -72,6 +73,45 @@ void Add_dims(LINE& line, const PARM_DEF& d, const DB_ARGS& args, int pos, uint3
     }
 }
 
+// A record: its bytes, then in parentheses each field of its layout: tenths as "%0.1f", texts
+// with their terminator shown as \0, byte fields wider than one byte as their bytes in
+// parentheses, other fields as numbers.
+void Add_record(LINE& line, const PARM_DEF& d, const uint8_t* rec, size_t esize)
+{
+    for (size_t i = 0; i < esize; ++i)
+        line.Add(" %d", rec[i]);
+    line.Add("(");
+    const ARRAY_LAYOUT* lay = Db_array_layout(d.pnum);
+    for (uint32_t f = 0; lay && f < lay->count; ++f) {
+        const ARRAY_FIELD& fd = lay->fields[f];
+        if (fd.offset + fd.size > esize)
+            continue;
+        switch (fd.field_type) {
+        case AF_TENTHS:
+            line.Add(" %0.1f", Db_array_get_float(rec, &fd));
+            break;
+        case AF_TEXT: {
+            const char* t = reinterpret_cast<const char*>(rec + fd.offset);
+            line.Add(" %.*s\\0", static_cast<int>(strnlen(t, fd.size)), t);
+            break;
+        }
+        case AF_BYTE:
+            if (fd.size > 1) {
+                line.Add("(");
+                for (uint8_t i = 0; i < fd.size; ++i)
+                    line.Add(" %d", rec[fd.offset + i]);
+                line.Add(" )");
+                break;
+            }
+            [[fallthrough]];
+        default:
+            line.Add(" %d", Db_array_get_int(rec, &fd));
+            break;
+        }
+    }
+    line.Add(" )");
+}
+
 void Add_value(LINE& line, const PARM_DEF& d, int32_t type, const void* values, uint32_t k)
 {
     const auto* p = static_cast<const uint8_t*>(values);
@@ -88,9 +128,7 @@ void Add_value(LINE& line, const PARM_DEF& d, int32_t type, const void* values, 
         break;
     }
     case DB_ARRAY:
-        for (size_t i = 0; i < esize; ++i)
-            line.Add(" %d", p[esize * k + i]);
-        line.Add("( )");
+        Add_record(line, d, p + esize * k, esize);
         break;
     default: break;
     }

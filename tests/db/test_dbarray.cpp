@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "db/dbarray.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/parmdef.h"
+#include "db_gen/pv.h"
+#include "host/host_console.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -180,15 +184,49 @@ TEST_F(DbArray, LayoutsReachTheDefinitionTable)
     EXPECT_EQ(Db_array_layout(rtc_init_damp_sched), &schedule_record_layout);
     EXPECT_EQ(Db_array_layout(octl_rtc_current_value), &rtc_current_value_layout);
     EXPECT_EQ(Db_array_layout(syst_mmiunits_pres), nullptr);
-    // Every field of every layout lies inside its parameter's element.
+    // Every array parameter has a layout, its fields lie inside the element and, but for the
+    // flags and halves that share a byte, cover every byte once: the stream turns each record
+    // around by it.
+    int arrays = 0;
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i) {
         const PARM_DEF& d = parm_def[i];
         const ARRAY_LAYOUT* lay = Db_array_layout(d.pnum);
-        if (lay == nullptr) continue;
-        for (uint32_t k = 0; k < lay->count; ++k)
-            EXPECT_LE(lay->fields[k].offset + lay->fields[k].size, d.elem_size)
-                << d.pnum << " field " << k;
+        if (d.elem_type != DB_ARRAY) {
+            EXPECT_EQ(lay, nullptr) << d.pnum;
+            continue;
+        }
+        ++arrays;
+        ASSERT_NE(lay, nullptr) << Db_parm_name(i);
+        uint8_t covered[64] = {};
+        for (uint32_t k = 0; k < lay->count; ++k) {
+            const ARRAY_FIELD& f = lay->fields[k];
+            EXPECT_LE(f.offset + f.size, d.elem_size) << d.pnum << " field " << k;
+            for (int b = f.offset; b < f.offset + f.size && b < 64; ++b)
+                covered[b] += f.mask == 0 ? 1 : 0;
+        }
+        for (int b = 0; b < d.elem_size; ++b)
+            EXPECT_LE(covered[b], 1) << Db_parm_name(i) << " byte " << b;
     }
+    EXPECT_EQ(arrays, 43);
+}
+
+TEST_F(DbArray, TracePrintsRecordsWithTheirFields)
+{
+    Set_db_error_report_level(50);
+    pv::syst_param_monitor_level(Db_parm_index(hist_sram_heap_info)) = 50;
+    uint8_t rec[8] = {};
+    Place<int32_t>(rec, 0, 300);
+    Place<uint16_t>(rec, 4, 7);
+    Place<uint16_t>(rec, 6, 2);
+    Console();
+    ASSERT_EQ(Db_puta(rec, hist_sram_heap_info, 3), DB_AOK);
+    EXPECT_EQ(Console(), "hist_sram_heap_info              PUTA(9023,3) = 44 1 0 0 7 0 2 0( 300 7 2 )\n");
+    pv::syst_param_monitor_level(Db_parm_index(octl_59_current_value)) = 50;
+    uint8_t node[18] = {};
+    Place<int16_t>(node, 0, -25);
+    node[6] = 3;
+    Db_geta(node, octl_59_current_value, DB_IDX_POINT, 1);
+    EXPECT_NE(Console().find("( 0.0 0.0 0.0 0 0 0 0 0.0 0.0 0.0 0.0 )"), std::string::npos);
 }
 
 TEST_F(DbArray, RooftopRecordReadsByScreenRow)

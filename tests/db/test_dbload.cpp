@@ -122,9 +122,11 @@ TEST_F(Load, RoundTripOfEveryFamily)
     EXPECT_NE(Values(), before);
     ASSERT_EQ(Load_stream(first, DB_LOAD_ALL, 1000), DB_STREAM_DONE);
     const std::vector<Bytes> after = Values();
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        if (!Self_description(parm_def[i].pnum))
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i) {
+        if (!Self_description(parm_def[i].pnum)) {
             EXPECT_EQ(after[i], before[i]) << Db_parm_name(i);
+        }
+    }
 }
 
 namespace {
@@ -235,4 +237,36 @@ TEST_F(Load, TruncatedStreamEndsWithAFailure)
     const Bytes whole = Save_stream(DB_SAVE_ALL, 1000);
     for (size_t cut : {whole.size() - 1, whole.size() - 2, whole.size() / 2, size_t{20}})
         EXPECT_EQ(Load_stream(Bytes(whole.begin(), whole.begin() + cut), DB_LOAD_ALL), DB_LDFMT) << cut;
+}
+
+TEST_F(Load, ImageLoadRestoresTheStoredImage)
+{
+    std::mt19937 rng(7);
+    Random_changes(rng, 300);
+    const float t = 38.5f;
+    ASSERT_EQ(Db_putf(&t, rfct_target_temp, 3, 7), DB_AOK);
+    ASSERT_EQ(Db_putval(123456, octl_generic_value, DB_IDX_POINT, 9, 250), DB_AOK);
+    pv::refr_num_of_racks() = 4;
+    const std::vector<Bytes> before = Values();
+    const Bytes image = Save_stream(DB_SAVE_ALL, 1000);
+
+    // A different database, then the image in two passes over the same stream.
+    Db_clear(true, nullptr);
+    ASSERT_EQ(Load_stream(image, DB_LOAD_IMAGE, 1000, nullptr), DB_STREAM_DONE);
+    int target = 1;
+    ASSERT_EQ(Load_stream(image, DB_LOAD_IMAGE, 1000, &target), DB_STREAM_DONE);
+    EXPECT_STREQ(dbparm.err, "");
+    ASSERT_NE(dbparm.cnt, 0);
+    // The stored rows and the heap are the saved ones: the start-up keeps them and fills the
+    // working copies of the heap rows.
+    Db_layout_build();
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
+        if ((parm_def[i].store_class & STORC_HEAP) && !(parm_def[i].mem_class & MEMC_R))
+            Db_carry_over_row(i, i);
+    const std::vector<Bytes> after = Values();
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i) {
+        if (!(parm_def[i].mem_class & MEMC_R)) {
+            EXPECT_EQ(after[i], before[i]) << Db_parm_name(i);
+        }
+    }
 }
