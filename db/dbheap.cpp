@@ -162,8 +162,10 @@ bool Op_attach()
         }
         return true;
     }
+    uint16_t sizes[3];
+    std::memcpy(sizes, op.sizes, sizeof sizes);
     if (dbparm.bNewDB)
-        Db_heap_account(p, op.a, op.sizes);
+        Db_heap_account(p, op.a, sizes);
     Lay_set_is(p, static_cast<uint8_t>(is & ~MC_ABSENT));
     if (!Step()) return false;
     Lay_set_addr(p, op.a);

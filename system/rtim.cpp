@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db/dbheap.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
@@ -75,6 +76,28 @@ int32_t Shifted(int32_t stamp, int32_t delta)
     return static_cast<int32_t>(static_cast<uint32_t>(stamp) + static_cast<uint32_t>(delta));
 }
 
+// The rows this task writes directly keep their stored copies in the database heap: each is
+// posted after it was written.
+constexpr uint16_t statistics_rows[] = {
+    digi_stat_runtime_today, digi_stat_runtime_yesterday, digi_stat_total_runtime,
+    digi_stat_cyc_today, digi_stat_cyc_yesterday, digi_stat_maint_mins,
+    anlg_stat_runtime_today, anlg_stat_runtime_yesterday, anlg_stat_total_runtime,
+    anlg_stat_avg_today, anlg_stat_avg_yesterday, anlg_stat_avgtime_today,
+    lite_pstat_runtime_today, lite_pstat_runtime_yesterday, lite_pstat_total_runtime,
+    lite_pstat_cyc_today, lite_pstat_cyc_yesterday, lite_pstat_maint_mins,
+    lite_cstat_runtime_today, lite_cstat_runtime_yesterday, lite_cstat_total_runtime,
+    lite_cstat_cyc_today, lite_cstat_cyc_yesterday, lite_cstat_maint_mins,
+    lite_zstat_runtime_today, lite_zstat_runtime_yesterday, lite_zstat_total_runtime,
+    lite_zstat_cyc_today, lite_zstat_cyc_yesterday, lite_zstat_maint_mins,
+    digi_last_change, cal_last_change,
+};
+
+void Post_statistics_rows()
+{
+    for (uint16_t pnum : statistics_rows)
+        Db_heap_post(Db_parm_index(pnum));
+}
+
 // Moves the stored time stamps by a clock jump, so that delays and "last changed" times keep
 // their distance to now.
 void Shift_time_stamps(int32_t delta)
@@ -87,6 +110,7 @@ void Shift_time_stamps(int32_t delta)
     for (int i = 0; i < CAL_POINTS; ++i)
         if (cal[i] != 0)
             cal[i] = Shifted(cal[i], delta);
+    Post_statistics_rows();
     if (!Is_controller())
         return;
     pv::mis_ro_next_end_of_delay() = 0;
@@ -270,6 +294,7 @@ void Minute_job()
             Count_minute(pv::lite_zstat_runtime_today(z), pv::lite_zstat_total_runtime(z),
                          pv::lite_zstat_maint_mins(z));
     Count_valve_outputs();
+    Post_statistics_rows();
 }
 
 // Sends a time to the clock task of every connected unit: `record` (12 bytes), or the time of

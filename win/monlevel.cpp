@@ -1,5 +1,6 @@
 #include "win/monlevel.h"
 
+#include "db/dbheap.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -14,7 +15,12 @@ bool Is_all(const char* word)
            (word[2] == 'L' || word[2] == 'l') && word[3] == '\0';
 }
 
-void Set_level_of_row(int32_t row, uint8_t level) { pv::syst_param_monitor_level(row) = level; }
+// The level is written directly and then into the row's stored copy in the heap.
+void Set_level_of_row(int32_t row, uint8_t level)
+{
+    pv::syst_param_monitor_level(row) = level;
+    Db_heap_store_element(Db_parm_index(syst_param_monitor_level), static_cast<uint32_t>(row));
+}
 }
 
 bool Set_parameter_monitor_levels(TEXT_READER* reader)
