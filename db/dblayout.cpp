@@ -27,11 +27,9 @@ constexpr int32_t VERSION_LAST = 99999;
 constexpr int32_t PIDX_FIRST = 2;
 constexpr int32_t PIDX_LAST = 3599;
 constexpr uint32_t COUNT_ADDR_SPAN = 14400;  // parm_count lies within this of the base
-constexpr int32_t SELF_TABLES = 8;           // parm_number .. parm_dbfcache
 constexpr uint32_t FCACHE_LEAST = 1000;
 constexpr uint32_t FLASH_PART_MAX = 0x20000;
 constexpr uint16_t DIM_MAX = 9999;
-constexpr uint8_t RUNTIME_EXCLUSIVE = MC_RUNTIME | MC_HEAP | MC_FLASH;
 
 // Bytes of `size` at address va when all of them lie in the memory; null otherwise.
 inline unsigned char* At(uint32_t va, uint32_t size) { return static_cast<unsigned char*>(Db_vptr(va, size)); }

@@ -1,0 +1,112 @@
+// Database streams arrive from files, RAM images and other units with any bytes: load them, of
+// every load type, all at once and block by block.  The database starts each input from the
+// same state; a load may reset, reshape, repair and post whatever the stream names, but every
+// write must stay in the definitions' storage and the stored image, and every read in the block.
+#include "db/dbbind.h"
+#include "db/dblayout.h"
+#include "db/dbmem.h"
+#include "db/dbreset.h"
+#include "db/dbstream.h"
+#include "db/dbver.h"
+#include "db/parmdef.h"
+#include "host/host_console.h"
+#include "kernel/kernel.h"
+#include "kernel/kvars.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+std::vector<unsigned char> memory_at_start;
+std::vector<unsigned char> work_at_start;
+DB_STREAM stream;
+DB_CHAIN_REC chain;
+unsigned char chain_data[1 << 20];
+
+void Start()
+{
+    Kernel_vars_reset();
+    Kernel_reset();
+    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+    sram.size = DB_MEMORY_SIZE;
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
+        Db_set_row_default(i, DB_RESET_PLAIN);
+    Db_bind_kernel_vars();
+    Sram_hdr_init(nullptr, true);
+    Db_layout_build();
+    ok_to_access_db = 1;
+    const auto* m = reinterpret_cast<const unsigned char*>(&db_memory);
+    memory_at_start.assign(m, m + sizeof db_memory);
+    work_at_start.assign(db_work, db_work + DB_WORK_SIZE);
+}
+
+void Restore()
+{
+    std::memcpy(&db_memory, memory_at_start.data(), memory_at_start.size());
+    std::memcpy(db_work, work_at_start.data(), work_at_start.size());
+    Db_store_reset();
+    Db_layout_build();
+}
+
+// Feeds the stream in blocks of blen bytes (the last one short) until the reader is done.
+void Feed(const uint8_t* data, size_t size, int32_t blen, int32_t load_type, void* arg)
+{
+    static unsigned char block[DB_STREAM_READ_BLOCK_MAX];
+    if (Db_prepare_to_load(&stream, block, blen, load_type, arg) != DB_AOK)
+        return;
+    size_t at = 0;
+    bool next = true;
+    for (int guard = 0; guard < 1 << 20; ++guard) {
+        if (next) {
+            if (at >= size)
+                return;
+            const size_t n = size - at < static_cast<size_t>(blen) ? size - at : static_cast<size_t>(blen);
+            std::memset(block, 0xEE, sizeof block);
+            std::memcpy(block, data + at, n);
+            stream.data_len = static_cast<int32_t>(n);
+            at += n;
+        }
+        const int32_t r = Db_load(&stream);
+        if (r == DB_STREAM_CHAINED) {
+            next = false;
+            continue;
+        }
+        if (r != DB_STREAM_MORE)
+            return;
+        next = true;
+    }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = false;
+    if (!started) {
+        Start();
+        started = true;
+    }
+    if (size < 2)
+        return 0;
+    Restore();
+    // Byte 0: load type and chaining; byte 1: the block length (0 for one block of the whole
+    // stream).
+    const int32_t load_type = data[0] % 6;
+    const bool chained = (data[0] & 0x80) && load_type != DB_LOAD_IMAGE;
+    int32_t blen = DB_STREAM_BLOCK_MIN + data[1] * 4;
+    if (data[1] == 0)
+        blen = DB_STREAM_READ_BLOCK_MAX;
+    data += 2;
+    size -= 2;
+    chain = DB_CHAIN_REC{};
+    chain.data = chain_data;
+    chain.data_size = sizeof chain_data;
+    if (load_type == DB_LOAD_IMAGE) {
+        Feed(data, size, blen, load_type, nullptr);
+        int target = 1;
+        Feed(data, size, blen, load_type, &target);
+    } else {
+        Feed(data, size, blen, load_type, chained ? &chain : nullptr);
+    }
+    return 0;
+}
