@@ -47,15 +47,14 @@ struct LOCK {
 void Stored_text(char* out, int32_t pnum, const char* open_value)
 {
     out[0] = 0;
-    if (ok_to_access_db) {
-        std::snprintf(out, STORE_NAME_SIZE, "%s", open_value);
-        return;
-    }
     char buf[STORE_NAME_SIZE] = {};
-    if (Db_stored_element(buf, pnum, 0, STORE_NAME_SIZE) == buf)
+    if (ok_to_access_db)
+        std::memcpy(buf, open_value, STORE_NAME_SIZE - 1);
+    else if (Db_stored_element(buf, pnum, 0, STORE_NAME_SIZE) == buf)
         return;
-    buf[STORE_NAME_SIZE - 1] = 0;
-    std::snprintf(out, STORE_NAME_SIZE, "%s", buf);
+    const size_t n = strnlen(buf, STORE_NAME_SIZE - 1);
+    std::memcpy(out, buf, n);
+    out[n] = 0;
 }
 }  // namespace
 
