@@ -7,6 +7,7 @@
 #include "db/dbconv.h"
 #include "db/dblayout.h"
 #include "db/parmdef.h"
+#include "host/host_reset.h"
 #include "kernel/util.h"
 
 int32_t db_heap_stop_after = -1;
@@ -635,6 +636,9 @@ void Store_element(int32_t row, uint32_t flat, const int32_t loc[3], const void*
         std::memcpy(p, &v, w);
     }
 }
+
+// The test hooks off; the compaction work list is filled anew by every compaction.
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbheap", Db_heap_test_reset};
 }  // namespace
 
 bool Db_heap_power_lost() { return power_lost; }

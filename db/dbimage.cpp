@@ -6,6 +6,7 @@
 #include "db/dbheap.h"
 #include "db/dblayout.h"
 #include "db/parmdef.h"
+#include "host/host_reset.h"
 #include "host/host_file.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -465,3 +466,7 @@ void Fmem_reset()
     fmem_post_generation = 0;
     fmem_post_sector_hook = nullptr;
 }
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbimage", Fmem_reset};
+}  // namespace

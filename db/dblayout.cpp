@@ -12,10 +12,21 @@
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/kvars.h"
 
 DB_PARM_LAYOUT dbparm;
 DB_FCACHE dbfcache;
+
+namespace {
+// Nothing describes the memory at program start.
+void Db_layout_module_reset()
+{
+    std::memset(&dbparm, 0, sizeof dbparm);
+    dbfcache = DB_FCACHE{};
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dblayout", Db_layout_module_reset};
+}  // namespace
 
 namespace {
 constexpr uint16_t PNUM_FIRST = 1000;

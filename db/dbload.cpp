@@ -12,6 +12,7 @@
 #include "db/dbreset.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
+#include "host/host_reset.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
 #include "kernel/kvars.h"
@@ -680,3 +681,14 @@ void Db_carry_over_row(int32_t def_index, int32_t row)
     if (locked)
         Db_unlock();
 }
+
+namespace {
+// No load marks; the hooks of other parts are installed again by the program's start.
+void Db_load_reset()
+{
+    std::memset(db_load_mark, 0, sizeof db_load_mark);
+    db_resync_self_description = nullptr;
+    db_post_load_fixup = nullptr;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbload", Db_load_reset};
+}  // namespace

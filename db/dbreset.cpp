@@ -9,6 +9,7 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
+#include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "kernel/tzone.h"
@@ -218,3 +219,9 @@ void Db_clear(bool full, const char* reason)
     if (locked)
         Db_unlock();
 }
+
+namespace {
+// The clock task installs its refresh again at start.
+void Db_reset_module_reset() { db_clock_refresh = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbreset", Db_reset_module_reset};
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "db/dblayout.h"
 #include "db/parmdef.h"
+#include "host/host_reset.h"
 
 VERSION_REC this_compile_ver;
 
@@ -152,3 +153,9 @@ void* Db_heap_to_ram_addr(int32_t row, int32_t first_index, uint32_t address)
         return nullptr;
     return storage + es * elem;
 }
+
+namespace {
+// The build's record is made by the start-up.
+void Db_version_reset() { this_compile_ver = VERSION_REC{}; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbver", Db_version_reset};
+}  // namespace

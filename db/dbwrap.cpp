@@ -7,6 +7,7 @@
 #include "db/dblayout.h"
 #include "db/dbheap.h"
 #include "db/dbstream.h"
+#include "host/host_reset.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
@@ -201,3 +202,10 @@ int32_t Db_file_to_image(const DB_FILE_READER* file, unsigned char* image, int32
     *image_len = image_writer.last_len;
     return DB_AOK;
 }
+
+namespace {
+// The progress line is installed again by the display; the streams and the chain buffer are
+// prepared anew by every call.
+void Db_wrap_reset() { db_progress_line = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbwrap", Db_wrap_reset};
+}  // namespace

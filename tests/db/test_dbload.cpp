@@ -141,6 +141,8 @@ STREAM_REC Rec(uint16_t pnum, uint8_t vtype, std::vector<uint16_t> dims, std::ve
 }
 
 uint8_t Mark(int32_t pnum) { return db_load_mark[Db_parm_index(pnum)]; }
+
+int32_t Days_default() { return parm_def[Db_parm_index(rfsg_sched_setbk_days)].default_value; }
 }  // namespace
 
 TEST_F(Load, OtherShapesMapOntoTheDefinition)
@@ -157,7 +159,7 @@ TEST_F(Load, OtherShapesMapOntoTheDefinition)
               DB_STREAM_DONE);
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 12; ++j) {
-            const int want = i < 4 ? 10 * i + j + 1 : 0;   // row 5 keeps the default of the reset
+            const int want = i < 4 ? 10 * i + j + 1 : Days_default();   // row 5: the reset's default
             EXPECT_EQ(pv::rfsg_sched_setbk_days(i, j), want) << i << "," << j;
         }
     EXPECT_EQ(Mark(rfsg_sched_setbk_days), 1);   // reshaped
@@ -167,7 +169,7 @@ TEST_F(Load, OtherShapesMapOntoTheDefinition)
               DB_STREAM_DONE);
     EXPECT_EQ(pv::rfsg_sched_setbk_days(0, 0), 7);
     EXPECT_EQ(pv::rfsg_sched_setbk_days(2, 0), 9);
-    EXPECT_EQ(pv::rfsg_sched_setbk_days(0, 1), 0);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(0, 1), Days_default());
 }
 
 TEST_F(Load, ConversionsAndRepairs)
@@ -216,8 +218,8 @@ TEST_F(Load, LoadTypesChooseWhatTheyTouch)
                           DB_LOAD_TRANSFER),
               DB_STREAM_DONE);
     EXPECT_EQ(pv::rfsg_sched_setbk_days(1, 2), 6);
-    EXPECT_EQ(pv::rfsg_sched_setbk_days(1, 3), 0);
-    EXPECT_EQ(pv::rfsg_sched_setbk_days(4, 11), 0);
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(1, 3), Days_default());
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(4, 11), Days_default());
     EXPECT_EQ(pv::refr_num_of_racks(), 3) << "a transfer resets nothing else";
     EXPECT_EQ(Mark(rfsg_sched_setbk_days), 1);
 
@@ -229,7 +231,7 @@ TEST_F(Load, LoadTypesChooseWhatTheyTouch)
               DB_STREAM_DONE);
     EXPECT_EQ(pv::syst_use_alt_colors(), 1);
     EXPECT_EQ(pv::refr_num_of_racks(), 2);
-    EXPECT_EQ(pv::rfsg_sched_setbk_days(1, 2), 0) << "the file load resets what it takes";
+    EXPECT_EQ(pv::rfsg_sched_setbk_days(1, 2), Days_default()) << "the file load resets what it takes";
 }
 
 TEST_F(Load, TruncatedStreamEndsWithAFailure)
