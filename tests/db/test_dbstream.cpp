@@ -247,3 +247,23 @@ TEST_F(Stream, BadHeaderIsRefusedAndTouchesNothing)
     }
     EXPECT_EQ(Memory_image(), before);
 }
+
+TEST_F(Stream, DamagedRecordsAreRefused)
+{
+    struct CASE {
+        const char* what;
+        Bytes body;
+    };
+    const CASE cases[] = {
+        {"text element larger than the previous-element buffer", {0x30, 0x05, 0x40, 0x41, 0x00, 0x00, 0x00}},
+        {"record element size 0", {0x30, 0x05, 0x7E, 0x7E, 0x00, 0x00}},
+        {"recent shape never named", {0x04, 0x05, 0x01, 0x00, 0x00}},
+        {"more elements than any parameter has", {0x03, 0x05, 0x7A, 0xFF, 0xFF, 0x7E, 0x7B, 0x11, 0x00, 0x00}},
+        {"dimension size 0", {0x01, 0x05, 0x7E, 0x00, 0x00}},
+    };
+    for (const CASE& c : cases) {
+        Bytes s = Stream_header(1);
+        s.insert(s.end(), c.body.begin(), c.body.end());
+        EXPECT_EQ(Load_stream(s, DB_LOAD_ALL), DB_LDFMT) << c.what;
+    }
+}
