@@ -272,12 +272,18 @@ TEST_F(Heap, RecordMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
     EXPECT_EQ(Lay_word(Lay_addr(R(octl_generic_value)) + 4 * 3), sram.dbheap);
 }
 
-TEST_F(Heap, AttachCutShortIsFinishedAtTheNextStart)
+TEST_F(Heap, AttachAndDetachCutShortAreFinishedAtTheNextStart)
 {
     Fill_temps(350);
     pv::rfct_target_temp(1, 2) = 123;
     Cut_at_every_step(Post_temps, Nothing, true);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{2, 3, 1}));
+    // All default again: the detach, cut after its absent mark, still clears address and sizes.
+    Fill_temps(350);
+    Cut_at_every_step(Post_temps, Nothing, true);
+    EXPECT_TRUE(Lay_is(R(rfct_target_temp)) & MC_ABSENT);
+    EXPECT_EQ(Lay_addr(R(rfct_target_temp)), 0u);
+    EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{1, 1, 1}));
 }
 
 TEST_F(Heap, DefaultFillAndStoredElements)
