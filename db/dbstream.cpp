@@ -641,6 +641,35 @@ int64_t Read_unchanged(DB_STREAM* s)
 
 enum ELEM_RESULT { ELEM_DONE, ELEM_CUT, ELEM_SHORT };
 
+// What Byte_item gives for a repeat count: the count is in s->repeat, no byte was read.
+constexpr int64_t BYTE_ITEM_REPEAT = -1;
+
+// One byte item of a text or a record, whose first byte is b: a repeat count (16-bit, 8-bit or
+// "again") sets s->repeat and gives BYTE_ITEM_REPEAT; an escaped or plain byte gives the byte.
+// SHORT when the stream ends inside the item.
+int64_t Byte_item(DB_STREAM* s, int b)
+{
+    if (b < 0)
+        return SHORT;
+    if (b == IT_COUNT16 || b == IT_COUNT8 || b == IT_AGAIN) {
+        int64_t n = 1;
+        if (b == IT_COUNT16)
+            n = Read_count16(s, REPEAT_LONG_MARK);
+        else if (b == IT_COUNT8)
+            n = Get(s);
+        if (n == SHORT || n < 0)
+            return SHORT;
+        s->repeat = static_cast<uint32_t>(n);
+        return BYTE_ITEM_REPEAT;
+    }
+    if (b == IT_ESCAPE) {
+        b = Get(s);
+        if (b < 0)
+            return SHORT;
+    }
+    return b;
+}
+
 // Reads (or continues) a text element into s->elem.
 ELEM_RESULT Read_text(DB_STREAM* s)
 {
@@ -675,25 +704,13 @@ ELEM_RESULT Read_text(DB_STREAM* s)
         const int b = Get(s);
         if (b == 0)
             break;
-        if (b == IT_COUNT16 || b == IT_COUNT8 || b == IT_AGAIN) {
-            int64_t n = 1;
-            if (b == IT_COUNT16)
-                n = Read_count16(s, REPEAT_LONG_MARK);
-            else if (b == IT_COUNT8)
-                n = Get(s);
-            if (n == SHORT || n < 0)
-                return ELEM_SHORT;
-            s->repeat = static_cast<uint32_t>(n);
+        const int64_t c = Byte_item(s, b);
+        if (c == SHORT)
+            return ELEM_SHORT;
+        if (c == BYTE_ITEM_REPEAT)
             continue;
-        }
-        int c = b;
-        if (b == IT_ESCAPE) {
-            c = Get(s);
-            if (c < 0)
-                return ELEM_SHORT;
-        }
         s->elem[s->char_pos++] = static_cast<unsigned char>(c);
-        s->last_value = c;
+        s->last_value = static_cast<int>(c);
     }
     // A repeat running past the text's end belongs to nothing.
     s->repeat = 0;
@@ -731,26 +748,13 @@ ELEM_RESULT Read_array(DB_STREAM* s)
             return ELEM_SHORT;
         if (s->pos >= s->work_len - DB_STREAM_READ_MARGIN && !s->final_block)
             return ELEM_CUT;
-        const int b = Get(s);
-        if (b == IT_COUNT16 || b == IT_COUNT8 || b == IT_AGAIN) {
-            int64_t c = 1;
-            if (b == IT_COUNT16)
-                c = Read_count16(s, REPEAT_LONG_MARK);
-            else if (b == IT_COUNT8)
-                c = Get(s);
-            if (c == SHORT || c < 0)
-                return ELEM_SHORT;
-            s->repeat = static_cast<uint32_t>(c);
+        const int64_t c = Byte_item(s, Get(s));
+        if (c == SHORT)
+            return ELEM_SHORT;
+        if (c == BYTE_ITEM_REPEAT)
             continue;
-        }
-        int c = b;
-        if (b == IT_ESCAPE) {
-            c = Get(s);
-            if (c < 0)
-                return ELEM_SHORT;
-        }
         s->elem[s->char_pos++] = static_cast<unsigned char>(c);
-        s->last_value = c;
+        s->last_value = static_cast<int>(c);
     }
     s->repeat = 0;
     s->in_element = false;
