@@ -23,6 +23,7 @@
 #include "link/linksvc.h"
 #include "system/byteorder.h"
 #include "win/console.h"
+#include "win/mainmenu.h"
 #include "host/host_console.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"
@@ -48,6 +49,7 @@ char startup_db_text[260] = "";
 
 namespace {
 void (*set_title_hook)(const char*) = nullptr;
+void (*window_start_hook)() = nullptr;
 
 // No unit form, no start-up database, no title hook.
 void Startup_reset()
@@ -56,6 +58,7 @@ void Startup_reset()
     load_fname12[0] = '\0';
     startup_db_text[0] = '\0';
     set_title_hook = nullptr;
+    window_start_hook = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
 
@@ -134,6 +137,7 @@ void Start_unit_link()
 }
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
+void Window_start_hook_install(void (*fn)()) { window_start_hook = fn; }
 
 void Parse_unit_command_line(char* cmdline)
 {
@@ -268,7 +272,11 @@ void Show_main_window_at_start()
         Show_main_window_inactive();
 }
 
-void Confirm_exit() { Exit_simulator(); }
+void Confirm_exit()
+{
+    Database_warning();
+    Exit_simulator();
+}
 
 bool Simulator_start(char* cmdline)
 {
@@ -287,6 +295,8 @@ bool Simulator_start(char* cmdline)
     Lcd_init(nullptr, 0);
     Lcd_set_color_theme(0);
     Take_display_style();
+    if (window_start_hook)
+        window_start_hook();
     Clear_msg_stats();
     load_fname12[0] = '\0';
     if (unit_type == UNIT_TYPE_CONTROLLER)

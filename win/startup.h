@@ -18,6 +18,9 @@ void Parse_unit_command_line(char* cmdline);
 void Parse_startup_database(char* cmdline);
 // The windowing layer's title setter for the main window.
 void Qt_title_hook_install(void (*fn)(const char* title));
+// The windowing layer's start of the main window (menus, size table, placement), run once the
+// product mode and the display style are known.
+void Window_start_hook_install(void (*fn)());
 // Sets the main window's title from the site and unit names once the database is usable.
 void Set_unit_window_title();
 // The orderly shut-down: notices to the linked units, the service views' settings written back,

@@ -1,0 +1,231 @@
+// The LCD window's size table, the choice of the nearest size, placement and cell metrics.
+#include "tests/support/fixture.h"
+#include "tests/win/ini_env.h"
+#include "host/host_ini.h"
+#include "win/lcdgeom.h"
+#include "win/settings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+struct PLACED {
+    int32_t x, y, w, h;
+};
+std::vector<PLACED> placed;
+// The measured font: cell width and height per font height, set by each test.
+LCD_TEXT_METRICS (*font_model)(int32_t height) = nullptr;
+
+class LcdGeometry : public QzTest {
+protected:
+    void SetUp() override
+    {
+        QzTest::SetUp();
+        ASSERT_TRUE(Test_ini_env_ready());
+        placed.clear();
+        font_model = [](int32_t h) { return LCD_TEXT_METRICS{h / 2, h / 2, h, 0, 0, h / 4}; };
+        Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{
+            [](const LOGFONT& f, LCD_TEXT_METRICS* tm) {
+                *tm = font_model(f.lfHeight);
+                return true;
+            },
+            [](int32_t x, int32_t y, int32_t w, int32_t h) { placed.push_back(PLACED{x, y, w, h}); },
+            nullptr, nullptr});
+        lcd_screen = LCD_SCREEN{1024, 768, 10, 50};
+        for (int i = 0; i < GEO_COUNT; ++i)
+            std::snprintf(lcd_geometry_key[i], sizeof lcd_geometry_key[i], "geo%d", i);
+    }
+};
+
+TEST_F(LcdGeometry, GraphicSizesStepFrom320x240UntilTheScreenIsFull)
+{
+    bAmxStyle = 1;
+    Build_lcd_size_table();
+    // 330 x 290, then 32 x 24 more each, while the height fits into 768: 290 + 24 n <= 768.
+    ASSERT_EQ(lcd_size_count, 20);
+    for (int i = 0; i < lcd_size_count; ++i) {
+        EXPECT_EQ(lcd_sizes[i].width, 330 + 32 * i);
+        EXPECT_EQ(lcd_sizes[i].height, 290 + 24 * i);
+        EXPECT_EQ(lcd_sizes[i].font_height, 10 + i);
+    }
+    EXPECT_EQ(lcd_sizes[lcd_small_index].width, 330);
+    EXPECT_EQ(lcd_sizes[lcd_large_index].width, 650);
+    EXPECT_EQ(lcd_sizes[lcd_large_index].height, 530);
+    EXPECT_EQ(lcd_sizes[LCD_SIZE_WIN640].width, 650);
+}
+
+TEST_F(LcdGeometry, TinyScreenStillHasOneSize)
+{
+    bAmxStyle = 1;
+    lcd_screen = LCD_SCREEN{200, 100, 10, 50};
+    Build_lcd_size_table();
+    EXPECT_EQ(lcd_size_count, 1);
+    Set_lcd_window_size(lcd_large_index);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].x, 0);
+    EXPECT_EQ(placed[0].y, 0);
+    EXPECT_EQ(placed[0].w, 330);   // never shrunk
+}
+
+TEST_F(LcdGeometry, NearestSizes)
+{
+    bAmxStyle = 1;
+    Build_lcd_size_table();
+    struct CASE {
+        int32_t w, h, index;
+    } cases[] = {
+        {0, 0, 0},          // below the first
+        {330, 290, 0},
+        {340, 301, 0},      // 11 above the first, 13 below the second
+        {340, 303, 1},      // 13 above, 11 below
+        {340, 302, 1},      // equally near: the larger
+        {5000, 5000, 19},   // beyond the last
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(Find_nearest_size(c.w, c.h), c.index) << c.w << "x" << c.h;
+    EXPECT_EQ(Nearest_size_by_width(362 + 15), 1);
+    EXPECT_EQ(Nearest_size_by_width(362 + 17), 2);
+}
+
+TEST_F(LcdGeometry, SameHeightEntriesAreChosenByWidth)
+{
+    lcd_size_count = 3;
+    lcd_sizes[0] = LCD_SIZE{0, 8, 300, 200};
+    lcd_sizes[1] = LCD_SIZE{0, 9, 340, 200};
+    lcd_sizes[2] = LCD_SIZE{0, 10, 380, 260};
+    EXPECT_EQ(Find_nearest_size(345, 210), 1);
+    EXPECT_EQ(Find_nearest_size(310, 210), 0);
+    EXPECT_EQ(Find_nearest_size(320, 210), 1);   // a tie keeps the entry found by height
+}
+
+TEST_F(LcdGeometry, TextSizesDropRepeatsAndKeepTheTruerCellHeight)
+{
+    bAmxStyle = 0;
+    // Heights 8-9 give the same cell; 10 and 11 give the same window, 11 with a cell height
+    // nearer to the height asked for.
+    font_model = [](int32_t h) {
+        if (h <= 9)
+            return LCD_TEXT_METRICS{4, 4, 9, 0, 0, 0};
+        if (h <= 11)
+            return LCD_TEXT_METRICS{6, 6, 11, 0, 0, 0};
+        return LCD_TEXT_METRICS{h / 2, h / 2, h, 0, 0, 0};
+    };
+    Build_lcd_size_table();
+    ASSERT_GE(lcd_size_count, 2);
+    // 4-pixel cells are too narrow: the first entry is replaced until a wider one comes.
+    EXPECT_EQ(lcd_sizes[0].font_height, 11);
+    EXPECT_EQ(lcd_sizes[0].width, 40 * 6 + 10);
+    EXPECT_EQ(lcd_sizes[0].height, 24 * 11 + 50);
+    EXPECT_EQ(lcd_sizes[1].font_height, 12);
+    for (int i = 1; i < lcd_size_count; ++i)
+        EXPECT_LE(lcd_sizes[i].height, 768);
+}
+
+TEST_F(LcdGeometry, ExtraCellRows)
+{
+    bAmxStyle = 0;
+    struct CASE {
+        LCD_TEXT_METRICS tm;
+        int32_t w, h;
+    } cases[] = {
+        {{7, 8, 16, 0, 0, 4}, 1, 0},   // 16 / 4 is not above 4
+        {{7, 8, 16, 0, 0, 3}, 1, 1},
+        {{7, 7, 16, 1, 0, 4}, 0, 1},   // external leading
+        {{11, 12, 16, 0, 0, 0}, 0, 0}, // no descent: no extra row; 11 + 12 not below 22
+    };
+    for (const CASE& c : cases) {
+        EXPECT_EQ(Extra_cell_width(c.tm, "Courier"), c.w);
+        EXPECT_EQ(Extra_cell_height(c.tm), c.h);
+    }
+    EXPECT_EQ(Extra_cell_width(LCD_TEXT_METRICS{11, 11, 16, 0, 0, 4}, "Lucida Console"), 1);
+    bAmxStyle = 1;
+    EXPECT_EQ(Extra_cell_width(LCD_TEXT_METRICS{7, 8, 16, 0, 0, 3}, "Courier"), 0);
+    EXPECT_EQ(Extra_cell_height(LCD_TEXT_METRICS{7, 8, 16, 1, 0, 3}), 0);
+}
+
+TEST_F(LcdGeometry, TooWideWindowIsMovedNeverShrunk)
+{
+    bAmxStyle = 1;
+    Build_lcd_size_table();
+    lcd_geometry[GEO_X] = 900;
+    lcd_geometry[GEO_Y] = 700;
+    Set_lcd_window_size(lcd_large_index);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].x, 1024 - 650);
+    EXPECT_EQ(placed[0].y, 768 - 530);
+    EXPECT_EQ(placed[0].w, 650);
+    EXPECT_EQ(placed[0].h, 530);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "geo0", 0), 1024 - 650);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "geo3", 0), 530);
+}
+
+TEST_F(LcdGeometry, ResizeSnapsToTheTable)
+{
+    bAmxStyle = 1;
+    Build_lcd_size_table();
+    Snap_lcd_window(400, 345);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].w, 330 + 64);
+    EXPECT_EQ(placed[0].h, 290 + 48);
+    EXPECT_EQ(lcd_cur_index, 2);
+    // An index outside the table is refused.
+    Set_lcd_window_size(30);
+    EXPECT_EQ(placed.size(), 1u);
+}
+
+TEST_F(LcdGeometry, StartSizeIsHalfTheScreenWithoutSettings)
+{
+    bAmxStyle = 1;
+    Build_lcd_size_table();
+    Place_lcd_window_at_start();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].x, 0);
+    EXPECT_EQ(placed[0].y, 0);
+    EXPECT_EQ(lcd_cur_index, Find_nearest_size(512 + 10, 384 + 50));
+}
+
+TEST_F(LcdGeometry, CellMetricsPerEntry)
+{
+    bAmxStyle = 0;
+    font_model = [](int32_t h) { return LCD_TEXT_METRICS{h / 2, h / 2 + 2, h, 0, 0, 3}; };
+    *ini_settings[INI_TendRight].value = 1;
+    Build_lcd_size_table();
+    Set_lcd_window_size(0);
+    // Height 8: average width 4 below the maximum 6 gives an extra column; 8 / 3 gives no extra
+    // row.
+    ASSERT_EQ(lcd_sizes[0].font_height, 8);
+    EXPECT_EQ(lcd_cells.fnt.x, 4);
+    EXPECT_EQ(lcd_cells.chr.x, 5);
+    EXPECT_EQ(lcd_cells.chr.y, 8);
+    EXPECT_EQ(lcd_cells.scoff.x, 1);
+    EXPECT_EQ(lcd_cells.scoff.y, 0);
+    EXPECT_EQ(lcd_cells.picture.x, 200);
+    EXPECT_EQ(lcd_cells.picture.y, 192);
+    *ini_settings[INI_h320].value = 8;
+    Build_lcd_size_table();
+    Set_lcd_window_size(LCD_SIZE_WIN320);
+    EXPECT_EQ(lcd_cells.chr.x, 8);
+    EXPECT_EQ(lcd_cells.chr.y, 10);
+    EXPECT_EQ(lcd_cells.scoff.x, (8 - 4 + 1) / 2);
+    EXPECT_EQ(lcd_cells.picture.x, 320);
+    bAmxStyle = 1;
+    Set_lcd_cell_metrics(nullptr);
+    EXPECT_EQ(lcd_cells.chr.x, 8);
+    EXPECT_EQ(lcd_cells.scoff.x, 0);
+    EXPECT_EQ(lcd_cells.quarter.y, 2);
+}
+
+TEST_F(LcdGeometry, MonLcdPrintsOneLinePerSizeChange)
+{
+    bAmxStyle = 0;
+    *ini_settings[INI_MonLcd].value = 1;
+    Build_lcd_size_table();
+    Console();
+    Set_lcd_window_size(lcd_small_index);
+    const std::string line = Console();
+    EXPECT_EQ(line.rfind("scr", 0), 0u) << line;
+    EXPECT_NE(line.find("(Small Window)"), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+}
+}

@@ -1,0 +1,248 @@
+// The main window's menus: the tree per product mode, texts and help texts that follow the MMI
+// language, and the commands.
+#include "db/chg_uconn.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+#include "kernel/lang.h"
+#include "tests/support/db_fixture.h"
+#include "tests/win/ini_env.h"
+#include "tests/win/win_menu_fake.h"
+#include "host/host_ini.h"
+#include "host/host_msgbox.h"
+#include "win/lcdgeom.h"
+#include "win/mainmenu.h"
+
+#include <string>
+
+namespace {
+class MainMenu : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        ASSERT_TRUE(Test_ini_env_ready());
+        Load_real_phrases();
+        Install_fake_menus();
+        Main_set_command_hooks(MAIN_COMMAND_HOOKS{nullptr, [](const char* t) { message_line = t; }});
+        mmi_lang = LANG_ENGLISH;
+    }
+    // The bar's popups as "File[...]" lists.
+    static std::string Tree()
+    {
+        std::string out;
+        for (const FAKE_ITEM& popup : fake_menus[0].items)
+            out += popup.text + "[" + Fake_menu_texts(popup.popup) + "]";
+        return out;
+    }
+    static inline std::string message_line;
+};
+
+TEST_F(MainMenu, TreeFollowsTheProductMode)
+{
+    struct CASE {
+        int32_t type;
+        const char* sim_menu;
+        const char* tree;
+    } cases[] = {
+        {UNIT_TYPE_FRONT_END, "1",
+         "&File[&Load Files...|&Load Database...|&Save Database...|-|&Print Screen...|&Print Points...|-|E&xit]"
+         "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"},
+        {UNIT_TYPE_CONTROLLER, "0",
+         "&File[&Save Database...|-|&Print Screen...|&Print Points...|-|E&xit]"
+         "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"
+         "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|&RO Board|&SI Board|&OI Board|&59x Controls]"},
+        {UNIT_TYPE_CONTROLLER, "1",
+         "&File[&Save Database...|-|&Print Screen...|&Print Points...|-|E&xit]"
+         "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"
+         "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|&RO Board|&SI Board|&OI Board|&59x Controls]"
+         "&Auth[&Make it so!]"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " SimMenu=" + c.sim_menu);
+        Install_fake_menus();
+        unit_type = c.type;
+        Ini_write_text(INI_SECTION_SHELL, "SimMenu", c.sim_menu);
+        Build_main_menus(1);
+        EXPECT_EQ(Tree(), c.tree);
+    }
+}
+
+TEST_F(MainMenu, GermanRetextsEveryRegisteredItemAndChineseShowsEnglish)
+{
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Build_main_menus(1);
+    mmi_lang = LANG_GERMAN;
+    Retext_menus_for_language();
+    const std::string german = Tree();
+    EXPECT_NE(german.find("&Datei[Datenbank &speichern...|"), std::string::npos) << german;
+    EXPECT_NE(german.find("&Ansicht[&Kleines Fenster|&Grosses Fenster|"), std::string::npos) << german;
+    mmi_lang = LANG_CHINESE;
+    Retext_menus_for_language();
+    EXPECT_EQ(fake_menus[0].items[0].text, "&File");
+    EXPECT_EQ(Fake_menu_texts(fake_menus[0].items[1].popup), "&Font...|&Options...");
+}
+
+TEST_F(MainMenu, RetextFreesTheEntriesOfMenusThatAreGone)
+{
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Build_main_menus(1);
+    const MENU_HANDLE edit = fake_menus[0].items[1].popup;
+    fake_menus[edit - 1].alive = false;
+    Retext_menus_for_language();
+    for (int i = 0; i < menu_text_count; ++i)
+        EXPECT_NE(menu_text_table[i].menu, edit);
+    // A freed slot is the next one taken.
+    int free_slot = -1;
+    for (int i = 0; i < menu_text_count && free_slot < 0; ++i)
+        if (menu_text_table[i].window == 0)
+            free_slot = i;
+    ASSERT_GE(free_slot, 0);
+    ASSERT_TRUE(Add_menu_item(hwnd_main, 1, 0, 0, ID_About));
+    EXPECT_EQ(menu_text_table[free_slot].phrase, ID_About);
+}
+
+TEST_F(MainMenu, FullRegistryStillCreatesTheItem)
+{
+    for (int i = 0; i < MENU_TEXT_ENTRIES; ++i)
+        ASSERT_TRUE(Add_menu_item(hwnd_main, 1, 0, 0, ID_Exit));
+    EXPECT_EQ(menu_text_count, MENU_TEXT_ENTRIES);
+    EXPECT_TRUE(Add_menu_item(hwnd_main, 1, 0, 0, ID_About));
+    EXPECT_EQ(fake_menus[0].items.back().text, "&About...");
+    Drop_menu_texts(hwnd_main);
+    for (const MENU_TEXT_ENTRY& e : menu_text_table)
+        EXPECT_EQ(e.window, 0u);
+}
+
+TEST_F(MainMenu, HelpTextOfCommandsAndPopups)
+{
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Build_main_menus(1);
+    struct CASE {
+        uint8_t lang;
+        MENU_HANDLE menu;
+        uint32_t item;
+        const char* line;
+    } cases[] = {
+        {LANG_ENGLISH, 2, ID_Save_Database, "Save database to disk file"},
+        {LANG_ENGLISH, 1, 0, "File Menu"},          // popup 0 of the bar, found in the registry
+        {LANG_ENGLISH, 1, 3, "Simulator Menu"},
+        {LANG_ENGLISH, 1, 9, ""},                   // no such popup
+        {LANG_GERMAN, 2, ID_Save_Database, "Datenbank in einer Datei speichern"},
+        {LANG_CHINESE, 2, ID_Exit, "Quit the application"},
+        {LANG_GERMAN, 0, ID_About, ""},             // a phrase without help text
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.line);
+        mmi_lang = c.lang;
+        message_line = "unchanged";
+        Show_menu_help_text(c.menu, c.item);
+        EXPECT_EQ(message_line, c.line);
+    }
+}
+
+TEST_F(MainMenu, MenuTextIsThePartBeforeTheLineFeed)
+{
+    EXPECT_STREQ(Sim_menu_text(ID_Save_Database), "&Save Database...");
+    EXPECT_STREQ(Sim_menu_text(ID_System_Menu), "Commands for working with a window");
+    // Outside the host's ids the whole phrase is the text.
+    EXPECT_STREQ(Sim_menu_text(4300), Phrase_text(4300));
+}
+
+TEST_F(MainMenu, TaskTogglesRunTheirCommandsAndMarkTheMenu)
+{
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Build_main_menus(1);
+    Console();
+    EXPECT_TRUE(Main_menu_command(ID_Refrig_Task));
+    EXPECT_TRUE(Fake_checked(ID_Refrig_Task));
+    EXPECT_EQ(sim_task_refr, 1);
+    EXPECT_NE(Console().find("STARTR"), std::string::npos);
+    EXPECT_TRUE(Main_menu_command(ID_Refrig_Task));
+    EXPECT_FALSE(Fake_checked(ID_Refrig_Task));
+    EXPECT_NE(Console().find("STOPR"), std::string::npos);
+    EXPECT_TRUE(Main_menu_command(0x10000 | ID_HVAC_Task));   // only the low 16 bits count
+    EXPECT_TRUE(Fake_checked(ID_HVAC_Task));
+}
+
+TEST_F(MainMenu, CommandsOfLaterWindowsSayTheyAreNotAvailable)
+{
+    for (uint32_t id : {ID_Print_Screen, ID_Font, ID_RO_Board, ID_Defrost_Map}) {
+        EXPECT_TRUE(Main_menu_command(id));
+        EXPECT_NE(Console().find("is not available in this build"), std::string::npos) << id;
+    }
+    EXPECT_FALSE(Main_menu_command(ID_About));   // the host's own handling
+    EXPECT_FALSE(Main_menu_command(1));
+}
+
+TEST_F(MainMenu, SaveDatabaseRunsTheDialogOrTheRamImage)
+{
+    static int dialogs = 0;
+    dialogs = 0;
+    Main_set_command_hooks(MAIN_COMMAND_HOOKS{[] { ++dialogs; }, [](const char* t) { message_line = t; }});
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Ini_write_text(INI_SECTION_SHELL, "SaveRam", "0");
+    Main_menu_command(ID_Save_Database);
+    EXPECT_EQ(dialogs, 1);
+    Ini_write_text(INI_SECTION_SHELL, "SaveRam", "1");
+    message_line.clear();
+    Main_menu_command(ID_Save_Database);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(message_line, "Saved RAM file");
+    unit_type = UNIT_TYPE_FRONT_END;   // the front end always asks
+    Main_menu_command(ID_Save_Database);
+    EXPECT_EQ(dialogs, 2);
+}
+
+TEST_F(MainMenu, LoadCommandsAskForASupervisorFirst)
+{
+    unit_type = UNIT_TYPE_FRONT_END;
+    pv::syst_auth_level(this_uconn) = 3;
+    Main_menu_command(ID_Load_Database);
+    EXPECT_EQ(require_supervisor, 1);
+    EXPECT_EQ(Console().find("not available"), std::string::npos);
+    require_supervisor = 0;
+    pv::syst_auth_level(this_uconn) = 0;
+    Main_menu_command(ID_Load_Files);
+    EXPECT_EQ(require_supervisor, 0);
+    EXPECT_NE(Console().find("not available"), std::string::npos);
+}
+
+TEST_F(MainMenu, SizeCommandsTakeTheSmallAndLargeEntries)
+{
+    static int32_t placed_w = 0;
+    bAmxStyle = 1;
+    lcd_screen = LCD_SCREEN{1024, 768, 10, 50};
+    Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{
+        nullptr, [](int32_t, int32_t, int32_t w, int32_t) { placed_w = w; }, nullptr, nullptr});
+    Build_lcd_size_table();
+    Build_main_menus(1);
+    Main_menu_command(ID_Large_Window);
+    EXPECT_EQ(placed_w, 650);
+    EXPECT_TRUE(Fake_checked(ID_Large_Window));
+    EXPECT_FALSE(Fake_checked(ID_Small_Window));
+    Main_menu_command(ID_Small_Window);
+    EXPECT_EQ(placed_w, 330);
+    EXPECT_TRUE(Fake_checked(ID_Small_Window));
+}
+
+TEST_F(MainMenu, DatabaseWarningOnlyWhenChangedAndAskedFor)
+{
+    struct CASE {
+        bool changed;
+        const char* save_warn;
+        bool asked;
+    } cases[] = {{true, "1", true}, {false, "1", false}, {true, "0", false}};
+    static bool changed = false;
+    Main_set_state_hooks(MAIN_STATE_HOOKS{nullptr, [] { return changed; }});
+    for (const CASE& c : cases) {
+        changed = c.changed;
+        Ini_write_text(INI_SECTION_SHELL, "SaveWarn", c.save_warn);
+        Host_set_message_box_script("no");
+        testing::internal::CaptureStdout();
+        Database_warning();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("MSGBOX [Database Warning] The database has changed.") != std::string::npos, c.asked)
+            << out;
+    }
+}
+}

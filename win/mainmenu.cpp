@@ -1,0 +1,393 @@
+#include "win/mainmenu.h"
+
+#include "Mmi/phrases.h"
+#include "db/dbput.h"
+#include "db/chg_uconn.h"
+#include "db_gen/pv.h"
+#include "host/host_console.h"
+#include "host/host_ini.h"
+#include "host/host_reset.h"
+#include "kernel/kvars.h"
+#include "kernel/lang.h"
+#include "kernel/msgbuf.h"
+#include "kernel/units.h"
+#include "link/unitcmd.h"
+#include "win/console.h"
+#include "win/lcdgeom.h"
+#include "win/session.h"
+#include "win/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+const MAIN_MENU_ROW main_menu_rows[MAIN_MENU_ROW_COUNT] = {
+    {MR_POPUP, ID_File, MM_BOTH},
+    {MR_COMMAND, ID_Load_Files, MM_46},
+    {MR_COMMAND, ID_Load_Database, MM_46},
+    {MR_COMMAND, ID_Save_Database, MM_BOTH},
+    {MR_SEPARATOR, 0, MM_BOTH},
+    {MR_COMMAND, ID_Print_Screen, MM_BOTH},
+    {MR_COMMAND, ID_Print_Points, MM_BOTH},
+    {MR_SEPARATOR, 0, MM_BOTH},
+    {MR_COMMAND, ID_Exit, MM_BOTH},
+    {MR_POPUP, ID_Edit, MM_BOTH},
+    {MR_COMMAND, ID_Font, MM_BOTH},
+    {MR_COMMAND, ID_Options, MM_BOTH},
+    {MR_POPUP, ID_View, MM_BOTH},
+    {MR_COMMAND, ID_Small_Window, MM_BOTH},
+    {MR_COMMAND, ID_Large_Window, MM_BOTH},
+    {MR_SEPARATOR, 0, MM_BOTH},
+    {MR_COMMAND, ID_Defrost_Map, MM_BOTH},
+    {MR_POPUP, ID_Simulator, MM_81},
+    {MR_COMMAND, ID_Refrig_Task, MM_81},
+    {MR_COMMAND, ID_HVAC_Task, MM_81},
+    {MR_COMMAND, ID_Lighting_Task, MM_81},
+    {MR_COMMAND, ID_Misc_Task, MM_81},
+    {MR_SEPARATOR, 0, MM_81},
+    {MR_COMMAND, ID_RO_Board, MM_81},
+    {MR_COMMAND, ID_SI_Board, MM_81},
+    {MR_COMMAND, ID_OI_Board, MM_81},
+    {MR_COMMAND, ID_59x_Controls, MM_81},
+    {MR_POPUP, ID_Auth, MM_81_AUTH},
+    {MR_COMMAND, ID_Make_it_so, MM_81_AUTH},
+};
+
+MENU_TEXT_ENTRY menu_text_table[MENU_TEXT_ENTRIES];
+int32_t menu_text_count = 0;
+MENU_HANDLE main_menu_bar = 0;
+uint8_t sim_task_refr = 0, sim_task_hvac = 0, sim_task_light = 0, sim_task_misc = 0;
+uint8_t require_supervisor = 0;
+
+namespace {
+MENU_SERVICES menus{};
+MAIN_COMMAND_HOOKS hooks{};
+MAIN_STATE_HOOKS state_hooks{};
+
+// Room for one phrase and its parts.
+constexpr int SIM_TEXT_MAX = 2000;
+char menu_text_buf[SIM_TEXT_MAX + 1];
+char help_text_buf[SIM_TEXT_MAX + 1];
+
+// The settings keys that shape the menus and the Save command.
+constexpr const char* INI_KEY_SIM_MENU = "SimMenu";
+constexpr const char* INI_KEY_SAVE_RAM = "SaveRam";
+constexpr const char* INI_KEY_SAVE_WARN = "SaveWarn";
+constexpr const char* INITIALIZATION_WARNING =
+    "@Initialization Warning\nControllers are being initialized.\nDo you want to cancel initialization?";
+constexpr const char* DATABASE_WARNING =
+    "@Database Warning\nThe database has changed.\nDo you want to save it to disk?";
+
+// The key the MMI gets to ask for a supervisor login.
+constexpr uint8_t KEY_SUPERVISOR_LOGIN = 2;
+// The authorization level of a supervisor, and the account level that "Make it so!" writes.
+constexpr int32_t AUTH_LEVEL_SUPERVISOR = 0;
+constexpr int32_t AUTH_LEVEL_ENGAGED = 257;
+constexpr int32_t PNUM_syst_auth_acct_level = 4849;
+
+void Menu_reset()
+{
+    std::memset(menu_text_table, 0, sizeof menu_text_table);
+    menu_text_count = 0;
+    main_menu_bar = 0;
+    menus = MENU_SERVICES{};
+    hooks = MAIN_COMMAND_HOOKS{};
+    state_hooks = MAIN_STATE_HOOKS{};
+    sim_task_refr = sim_task_hvac = sim_task_light = sim_task_misc = 0;
+    require_supervisor = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/mainmenu", Menu_reset};
+
+void Copy_text(char* out, const char* text, size_t len)
+{
+    if (len > SIM_TEXT_MAX)
+        len = SIM_TEXT_MAX;
+    std::memcpy(out, text, len);
+    out[len] = '\0';
+}
+
+void Register_text(HOST_WINDOW window, MENU_HANDLE menu, uint32_t item, uint32_t flags,
+                   uint32_t new_item, uint32_t phrase)
+{
+    for (int i = 0; i < MENU_TEXT_ENTRIES; ++i) {
+        MENU_TEXT_ENTRY& e = menu_text_table[i];
+        if (e.window != 0)
+            continue;
+        e = MENU_TEXT_ENTRY{window, menu, item, flags, new_item, phrase};
+        if (i + 1 > menu_text_count)
+            menu_text_count = i + 1;
+        return;
+    }
+}
+
+void Message_line(const char* text)
+{
+    if (hooks.message_line)
+        hooks.message_line(text);
+}
+
+// The menu text without its mnemonic mark, for the console.
+void Plain_menu_text(uint32_t id, char* out, size_t size)
+{
+    size_t n = 0;
+    for (const char* p = Sim_menu_text(id); *p && n + 1 < size; ++p)
+        if (*p != '&')
+            out[n++] = *p;
+    out[n] = '\0';
+}
+
+// Commands whose windows and dialogs this build does not have yet.
+void Not_available(uint32_t id)
+{
+    char name[64];
+    Plain_menu_text(id, name, sizeof name);
+    PcPrintf("%s is not available in this build\n", name);
+}
+
+void Toggle_task(uint8_t& flag, uint32_t id, const char* start, const char* stop)
+{
+    flag = flag ? 0 : 1;
+    Session_command(flag ? start : stop, nullptr);
+    Check_main_menu_item(id, flag != 0);
+}
+
+bool Supervisor_missing()
+{
+    if (pv::syst_auth_level(this_uconn) == AUTH_LEVEL_SUPERVISOR)
+        return false;
+    require_supervisor = 1;
+    Send_key_msg(KEY_SUPERVISOR_LOGIN);
+    return true;
+}
+
+void Make_it_so()
+{
+    const int port = First_linked_port();
+    if (port != 0 && port != this_uconn) {
+        Message_line(Sim_text(PH_Access_Denied_Other_user_authorized));
+        return;
+    }
+    Gl_putval(AUTH_LEVEL_ENGAGED, PNUM_syst_auth_acct_level, this_uconn);
+    if (pv::syst_auth_acct_level(this_uconn) == AUTH_LEVEL_ENGAGED) {
+        Force_screen_redraw();
+        Message_line(Sim_text(PH_User_Authorized));
+    }
+}
+}
+
+void Menu_set_services(const MENU_SERVICES& s) { menus = s; }
+void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& h) { hooks = h; }
+
+bool Main_menu_row_shown(const MAIN_MENU_ROW& row, bool model_81, bool auth_menu)
+{
+    switch (row.modes) {
+    case MM_46: return !model_81;
+    case MM_81: return model_81;
+    case MM_81_AUTH: return model_81 && auth_menu;
+    default: return true;
+    }
+}
+
+const char* Sim_text(uint32_t id)
+{
+    if (lang_info[Check_lang_index(mmi_lang)].asian)
+        return Phrase_text_lang(id, LANG_ENGLISH);
+    return Phrase_text(id);
+}
+
+const char* Sim_menu_text(uint32_t id)
+{
+    const char* text = Sim_text(id);
+    const char* lf = Is_sim_phrase(id) && text[0] ? std::strchr(text + 1, '\n') : nullptr;
+    Copy_text(menu_text_buf, text, lf ? static_cast<size_t>(lf - text) : std::strlen(text));
+    return menu_text_buf;
+}
+
+const char* Sim_help_text(uint32_t id)
+{
+    const char* text = Sim_text(id);
+    const char* lf = std::strchr(text, '\n');
+    if (!lf && Check_lang_index(mmi_lang) != LANG_ENGLISH) {
+        text = Phrase_text_lang(id, LANG_ENGLISH);
+        lf = std::strchr(text, '\n');
+    }
+    if (!lf) {
+        help_text_buf[0] = '\0';
+        return help_text_buf;
+    }
+    Copy_text(help_text_buf, lf + 1, std::strlen(lf + 1));
+    return help_text_buf;
+}
+
+bool Add_menu_item(HOST_WINDOW window, MENU_HANDLE menu, MENU_HANDLE popup, uint32_t position,
+                   uint32_t phrase)
+{
+    if (!menus.append || !menus.append(menu, popup, phrase, Sim_menu_text(phrase)))
+        return false;
+    if (popup)
+        Register_text(window, menu, position, MF_BYPOSITION | MF_POPUP, popup, phrase);
+    else
+        Register_text(window, menu, phrase, 0, phrase, phrase);
+    return true;
+}
+
+void Drop_menu_texts(HOST_WINDOW window)
+{
+    for (int i = 0; i < menu_text_count; ++i)
+        if (menu_text_table[i].window == window)
+            menu_text_table[i] = MENU_TEXT_ENTRY{};
+}
+
+void Retext_menus_for_language()
+{
+    for (int i = 0; i < menu_text_count; ++i) {
+        MENU_TEXT_ENTRY& e = menu_text_table[i];
+        if (e.window == 0)
+            continue;
+        if (!menus.exists || !menus.exists(e.menu)) {
+            e = MENU_TEXT_ENTRY{};
+            continue;
+        }
+        if (menus.set_text)
+            menus.set_text(e.menu, e.item, e.flags, Sim_menu_text(e.phrase));
+    }
+    Update_main_menu_checks();
+}
+
+void Build_main_menus(MENU_HANDLE bar)
+{
+    main_menu_bar = bar;
+    if (!menus.create_popup)
+        return;
+    const bool model_81 = unit_type == UNIT_TYPE_CONTROLLER;
+    const bool auth_menu = Ini_read_int(INI_SECTION_SHELL, INI_KEY_SIM_MENU, 0) != 0;
+    MENU_HANDLE popup = 0;
+    uint32_t position = 0;
+    for (const MAIN_MENU_ROW& row : main_menu_rows) {
+        if (!Main_menu_row_shown(row, model_81, auth_menu))
+            continue;
+        switch (row.kind) {
+        case MR_POPUP:
+            popup = menus.create_popup();
+            Add_menu_item(hwnd_main, bar, popup, position++, row.id);
+            break;
+        case MR_COMMAND:
+            Add_menu_item(hwnd_main, popup, 0, 0, row.id);
+            break;
+        case MR_SEPARATOR:
+            if (menus.append_separator)
+                menus.append_separator(popup);
+            break;
+        }
+    }
+    Update_main_menu_checks();
+}
+
+void Show_menu_help_text(MENU_HANDLE menu, uint32_t item)
+{
+    uint32_t phrase = item & 0xFFFF;
+    if (!Is_sim_phrase(phrase) && menu != 0) {
+        phrase = 0;
+        for (int i = 0; i < menu_text_count; ++i) {
+            const MENU_TEXT_ENTRY& e = menu_text_table[i];
+            if (e.window != 0 && e.menu == menu && e.item == item) {
+                phrase = e.phrase;
+                break;
+            }
+        }
+    }
+    Message_line(Is_sim_phrase(phrase) ? Sim_help_text(phrase) : "");
+}
+
+void Check_main_menu_item(uint32_t id, bool on)
+{
+    if (menus.check && main_menu_bar)
+        menus.check(main_menu_bar, id, on);
+}
+
+void Update_main_menu_checks()
+{
+    Check_main_menu_item(ID_Small_Window, lcd_cur_index == lcd_small_index);
+    Check_main_menu_item(ID_Large_Window, lcd_cur_index == lcd_large_index);
+    Check_main_menu_item(ID_Defrost_Map, false);
+    Check_main_menu_item(ID_Refrig_Task, sim_task_refr != 0);
+    Check_main_menu_item(ID_HVAC_Task, sim_task_hvac != 0);
+    Check_main_menu_item(ID_Lighting_Task, sim_task_light != 0);
+    Check_main_menu_item(ID_Misc_Task, sim_task_misc != 0);
+    for (uint32_t board : {ID_OI_Board, ID_RO_Board, ID_SI_Board, ID_59x_Controls})
+        Check_main_menu_item(board, false);
+}
+
+bool Main_menu_command(uint32_t command)
+{
+    const uint32_t id = command & 0xFFFF;
+    switch (id) {
+    case ID_Load_Files:
+    case ID_Load_Database:
+        if (!Supervisor_missing())
+            Not_available(id);
+        return true;
+    case ID_Save_Database:
+        if (unit_type == UNIT_TYPE_CONTROLLER && Ini_read_int(INI_SECTION_SHELL, INI_KEY_SAVE_RAM, 0) != 0) {
+            Session_command("SAVERAM", nullptr);
+            Message_line(Sim_text(PH_Saved_RAM_file));
+        } else if (hooks.save_database_dialog)
+            hooks.save_database_dialog();
+        else
+            Not_available(id);
+        return true;
+    case ID_Print_Screen:
+    case ID_Print_Points:
+    case ID_Font:
+    case ID_Options:
+    case ID_Defrost_Map:
+    case ID_RO_Board:
+    case ID_SI_Board:
+    case ID_OI_Board:
+    case ID_59x_Controls:
+        Not_available(id);
+        return true;
+    case ID_Exit:
+    case ID_Exit_Tray:
+        Confirm_exit();
+        return true;
+    case ID_Small_Window:
+    case ID_Large_Window:
+        Set_lcd_window_size(id == ID_Small_Window ? lcd_small_index : lcd_large_index);
+        Force_screen_redraw();
+        return true;
+    case ID_Refrig_Task: Toggle_task(sim_task_refr, id, "STARTR", "STOPR"); return true;
+    case ID_HVAC_Task: Toggle_task(sim_task_hvac, id, "STARTH", "STOPH"); return true;
+    case ID_Lighting_Task: Toggle_task(sim_task_light, id, "STARTL", "STOPL"); return true;
+    case ID_Misc_Task: Toggle_task(sim_task_misc, id, "STARTB", "STOPB"); return true;
+    case ID_Make_it_so: Make_it_so(); return true;
+    case ID_Session: Main_open_session(); return true;
+    default: return false;
+    }
+}
+
+void Main_open_session() { Not_available(ID_Session); }
+
+void Main_set_state_hooks(const MAIN_STATE_HOOKS& h) { state_hooks = h; }
+
+bool Main_window_close()
+{
+    if (state_hooks.nodes_initializing && state_hooks.nodes_initializing() &&
+        Sim_message_box(hwnd_main, MB_YESNO | MB_ICONEXCLAMATION, "%s", INITIALIZATION_WARNING) != IDYES)
+        return false;
+    Confirm_exit();
+    return true;
+}
+
+void Database_warning()
+{
+    if (!state_hooks.database_changed || !state_hooks.database_changed())
+        return;
+    if (Ini_read_int(INI_SECTION_SHELL, INI_KEY_SAVE_WARN, 1) == 0)
+        return;
+    if (Sim_message_box(hwnd_main, MB_YESNO | MB_ICONQUESTION, "%s", DATABASE_WARNING) != IDYES)
+        return;
+    if (hooks.save_database_dialog)
+        hooks.save_database_dialog();
+    else
+        Not_available(ID_Save_Database);
+}

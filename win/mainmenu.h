@@ -1,0 +1,169 @@
+// The main window's menus: the menu tree of both product modes, the registry of menu texts that
+// follow the MMI language, the help line of a selected command and what each command does.  The
+// windowing layer installs the menu services (it owns the real menus); without them nothing is
+// created, and tests install a recording stand-in.
+#pragma once
+#include <cstdint>
+
+#include "host/host_timer.h"
+
+// A menu of the windowing layer; 0 is none.
+using MENU_HANDLE = uint32_t;
+
+// Phrase ids of the host's texts.
+constexpr uint32_t SIM_PHRASE_FIRST = 3910;
+constexpr uint32_t SIM_PHRASE_LAST = 4229;
+inline bool Is_sim_phrase(uint32_t id) { return id >= SIM_PHRASE_FIRST && id <= SIM_PHRASE_LAST; }
+
+// Command and popup ids (each is the phrase id of its text).
+enum MAIN_MENU_ID : uint32_t {
+    ID_59x_Controls = 4128,
+    ID_Defrost_Map = 4132,
+    ID_Exit = 4133,
+    ID_Edit = 4134,
+    ID_File = 4135,
+    ID_Font = 4136,
+    ID_HVAC_Task = 4137,
+    ID_Large_Window = 4139,
+    ID_Lighting_Task = 4140,
+    ID_Load_Database = 4141,
+    ID_Load_Files = 4142,
+    ID_Misc_Task = 4145,
+    ID_OI_Board = 4147,
+    ID_Options = 4148,
+    ID_Print_Points = 4150,
+    ID_Print_Screen = 4151,
+    ID_Refrig_Task = 4154,
+    ID_RO_Board = 4156,
+    ID_Save_Database = 4157,
+    ID_SI_Board = 4158,
+    ID_Simulator = 4159,
+    ID_Small_Window = 4161,
+    ID_View = 4162,
+    ID_About = 4163,
+    ID_Exit_Tray = 4174,
+    ID_Auth = 4201,
+    ID_Make_it_so = 4209,
+    ID_Session = 4224,
+};
+constexpr uint32_t ID_System_Menu = 4131;
+// Messages of the commands.
+constexpr uint32_t PH_Access_Denied_Other_user_authorized = 3913;
+constexpr uint32_t PH_Saved_RAM_file = 3974;
+constexpr uint32_t PH_User_Authorized = 3984;
+
+// One row of the menu tree: a popup of the menu bar, a command of the last popup, or a separator.
+enum MENU_ROW_KIND : uint8_t { MR_POPUP, MR_COMMAND, MR_SEPARATOR };
+// Which product modes show a row.
+enum MENU_ROW_MODES : uint8_t {
+    MM_BOTH,
+    MM_46,        // front end only
+    MM_81,        // controller simulator only
+    MM_81_AUTH,   // controller simulator, when the settings file's "SimMenu" is not 0
+};
+struct MAIN_MENU_ROW {
+    MENU_ROW_KIND kind;
+    uint32_t id;   // phrase and command id; 0 for a separator
+    MENU_ROW_MODES modes;
+};
+constexpr int MAIN_MENU_ROW_COUNT = 29;
+extern const MAIN_MENU_ROW main_menu_rows[MAIN_MENU_ROW_COUNT];
+// Whether the row belongs to the menus of this mode (with the Auth menu asked for or not).
+bool Main_menu_row_shown(const MAIN_MENU_ROW& row, bool model_81, bool auth_menu);
+
+// What the windowing layer does with its menus.
+struct MENU_SERVICES {
+    MENU_HANDLE (*create_popup)();
+    // Appends a popup (popup != 0) or a command (id) with the text (system code page, "&" marks
+    // the mnemonic) at the end of the menu.  False when the menu does not exist.
+    bool (*append)(MENU_HANDLE menu, MENU_HANDLE popup, uint32_t id, const char* text);
+    bool (*append_separator)(MENU_HANDLE menu);
+    // Gives a registered item a new text: by position for a popup, by command id otherwise.
+    bool (*set_text)(MENU_HANDLE menu, uint32_t item, uint32_t flags, const char* text);
+    bool (*exists)(MENU_HANDLE menu);
+    void (*check)(MENU_HANDLE menu, uint32_t id, bool on);
+    void (*enable)(MENU_HANDLE menu, uint32_t id, bool on);
+};
+void Menu_set_services(const MENU_SERVICES& services);
+
+// Flags of a registered item.
+constexpr uint32_t MF_BYPOSITION = 0x0400;
+constexpr uint32_t MF_POPUP = 0x0010;
+
+// One registered menu item whose text is a phrase.
+struct MENU_TEXT_ENTRY {
+    HOST_WINDOW window;   // 0: the entry is free
+    MENU_HANDLE menu;
+    uint32_t item;        // position of a popup, command id otherwise
+    uint32_t flags;       // MF_BYPOSITION | MF_POPUP for a popup, else 0
+    uint32_t new_item;    // the popup's menu, or the command id
+    uint32_t phrase;
+};
+constexpr int MENU_TEXT_ENTRIES = 200;
+extern MENU_TEXT_ENTRY menu_text_table[MENU_TEXT_ENTRIES];
+extern int32_t menu_text_count;   // the highest entry ever used + 1
+
+// The phrase in the current MMI language, in English while that language is an Asian one.
+const char* Sim_text(uint32_t id);
+// The menu text of a phrase: for the host's ids the part before the first line feed (when one
+// follows the first character), else the whole phrase.  Static buffer.
+const char* Sim_menu_text(uint32_t id);
+// The help text of a phrase: the part after its first line feed, English's when the phrase has
+// none in another language; empty when there is none.  Static buffer.
+const char* Sim_help_text(uint32_t id);
+
+// Appends an item whose text is Sim_menu_text(phrase) and registers it when a slot is free.
+bool Add_menu_item(HOST_WINDOW window, MENU_HANDLE menu, MENU_HANDLE popup, uint32_t position,
+                   uint32_t phrase);
+// Frees every registered text of the window.
+void Drop_menu_texts(HOST_WINDOW window);
+// Gives every registered item whose menu still exists its text again; frees the others, and then
+// refreshes the check marks.  The MMI calls it after the language changed.
+void Retext_menus_for_language();
+
+// The menu bar of the main window, built for the current product mode.
+extern MENU_HANDLE main_menu_bar;
+// Builds the main window's menus into the bar.
+void Build_main_menus(MENU_HANDLE bar);
+
+// The help text of the selected item on the LCD message line.  item is the command id, or the
+// position of a popup in `menu`.
+void Show_menu_help_text(MENU_HANDLE menu, uint32_t item);
+
+// Task toggle flags of the Simulator menu.
+extern uint8_t sim_task_refr, sim_task_hvac, sim_task_light, sim_task_misc;
+// The supervisor login was asked for by a Load command.
+extern uint8_t require_supervisor;
+
+void Check_main_menu_item(uint32_t id, bool on);
+void Update_main_menu_checks();
+
+// What the menu commands need of the rest of the host; any entry may be null.
+struct MAIN_COMMAND_HOOKS {
+    // The Save Database dialog.
+    void (*save_database_dialog)();
+    // Shows a text on the LCD message line (system code page).
+    void (*message_line)(const char* text);
+};
+void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& hooks);
+
+// Runs a menu command; false when the id is none of the main window's (default handling).
+bool Main_menu_command(uint32_t id);
+
+// The Session window command: opens or closes the Session window.
+void Main_open_session();
+
+// What closing needs to know of the firmware; either entry may be null (then the nodes are not
+// being initialised and the database has not changed).
+struct MAIN_STATE_HOOKS {
+    bool (*nodes_initializing)();
+    bool (*database_changed)();
+};
+void Main_set_state_hooks(const MAIN_STATE_HOOKS& hooks);
+// The close box: while the nodes are being initialised the user is asked first ("Initialization
+// Warning"); No keeps the program running (false).  Then the exit's confirmation runs (true).
+bool Main_window_close();
+// The exit's database question: when the database changed and the settings file's "SaveWarn"
+// (default 1) is not 0, "Database Warning" asks whether to save it; Yes opens the Save Database
+// dialog.
+void Database_warning();
