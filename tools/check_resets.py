@@ -26,6 +26,8 @@ OUTSIDE_THE_TABLE = {
     "host/host_spawn.cpp": "the children it waits for are processes outside the program",
     "db/gen/db_gen/parm_table.cpp": "its working storage db_work is cleared by db/dbmem's reset",
     "win/host_qt/qt_host.cpp": "the Qt objects live from Qt_host_init to Qt_host_exit",
+    "win/host_qt/qt_mainwin.cpp": "the main window's Qt objects live from its creation to its end",
+    "win/host_qt/qt_lcdpaint.cpp": "the view and backing image live with the main window",
     "win/main.cpp": "the command line of this run",
     "http/xmldoc.cpp": "its writable texts are constants the parser hands out as char*; never written",
     "http/xmlvalue.cpp": "its writable texts are constants handed out as char*; never written",

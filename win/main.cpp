@@ -15,6 +15,7 @@
 #include "host/host_pump.h"
 #include "host/host_reset.h"
 #include "win/host_qt/qt_host.h"
+#include "win/host_qt/qt_mainwin.h"
 #include "win/session.h"
 #include "win/startup.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     if (!Qt_host_init(&argc, argv))
         return 1;
     Qt_title_hook_install(Qt_set_main_title);
+    Window_start_hook_install(Qt_main_window_start);
     Host_set_after_dispatch(Run_all_pending_tasks);
     Host_set_close_handler(Confirm_exit);
 

@@ -7,6 +7,7 @@
 #include "host/host_pump.h"
 #include "host/host_window.h"
 #include "host/host_xthread.h"
+#include "win/host_qt/qt_mainwin.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,6 +27,8 @@
 #include <unistd.h>
 
 namespace {
+// The main window's title holds at most this many characters.
+constexpr int MAIN_TITLE_MAX = 50;
 std::unique_ptr<QApplication> app;
 std::unique_ptr<QMainWindow> main_window;
 // A destroyed main window until Qt deletes it (kept reachable until then).
@@ -99,6 +102,7 @@ void Destroy_window()
     if (!main_window)
         return;
     main_window->hide();
+    Qt_main_window_forget();
     dying_window = main_window.release();
     dying_window->deleteLater();
 }
@@ -185,8 +189,7 @@ bool Qt_host_init(int* argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     app = std::make_unique<QApplication>(*argc, argv);
-    main_window = std::make_unique<QMainWindow>();
-    main_window->resize(360, 300);
+    main_window.reset(Qt_create_main_window());
     wake_timer = std::make_unique<QTimer>();
     wake_timer->setSingleShot(true);
     Host_set_window_services(HOST_WINDOW_SERVICES{Restore_window, Show_window_inactive, Destroy_window});
@@ -212,7 +215,7 @@ bool Qt_host_init(int* argc, char** argv)
 void Qt_set_main_title(const char* title)
 {
     if (main_window)
-        main_window->setWindowTitle(QString::fromLocal8Bit(title));
+        main_window->setWindowTitle(QString::fromLatin1(title).left(MAIN_TITLE_MAX));
 }
 
 int Qt_main_loop()

@@ -1,0 +1,249 @@
+// The main window on the offscreen platform: its menus, keys and wheel injected as a user would
+// give them, its sizes and its close box.
+#include "kernel/kvars.h"
+#include "kernel/lang.h"
+#include "tests/support/db_fixture.h"
+#include "tests/win/ini_env.h"
+#include "tests/win/win_menu_fake.h"
+#include "host/host_ini.h"
+#include "host/host_msgbox.h"
+#include "host/host_pump.h"
+#include "win/host_qt/qt_mainwin.h"
+#include "win/keymap.h"
+#include "win/lcdgeom.h"
+#include "win/mainmenu.h"
+#include "win/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<int> sent;
+
+class MainWindowQt : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        ASSERT_TRUE(Test_ini_env_ready());
+        Load_real_phrases();
+        mmi_lang = LANG_ENGLISH;
+        unit_type = UNIT_TYPE_CONTROLLER;
+        sent.clear();
+        window = Qt_create_main_window();
+        Keymap_set_hooks(KEYMAP_HOOKS{nullptr, [](LCD_KEY_CODE c) { sent.push_back(c); }, nullptr, nullptr});
+    }
+    void TearDown() override
+    {
+        Qt_main_window_forget();
+        delete window;
+        Host_clear_messages();
+        QzDbTest::TearDown();
+    }
+    void Start(int style)
+    {
+        bAmxStyle = style != 0;
+        Qt_main_window_start();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        Qt_lcd_view()->setFocus();
+    }
+    std::vector<std::string> Bar_titles() const
+    {
+        std::vector<std::string> out;
+        for (QAction* a : window->menuBar()->actions())
+            out.push_back(a->text().toStdString());
+        return out;
+    }
+    QAction* Command(uint32_t id) const
+    {
+        for (QAction* bar : window->menuBar()->actions())
+            if (bar->menu())
+                for (QAction* a : bar->menu()->actions())
+                    if (!a->isSeparator() && a->data().toUInt() == id)
+                        return a;
+        return nullptr;
+    }
+    QMainWindow* window = nullptr;
+};
+
+TEST_F(MainWindowQt, MenuBarPerModeAndGermanTexts)
+{
+    Ini_write_text(INI_SECTION_SHELL, "SimMenu", "1");
+    Start(1);
+    EXPECT_EQ(Bar_titles(), (std::vector<std::string>{"&File", "&Edit", "&View", "&Simulator", "&Auth"}));
+    mmi_lang = LANG_GERMAN;
+    Retext_menus_for_language();
+    EXPECT_EQ(Bar_titles(),
+              (std::vector<std::string>{"&Datei", "&Bearbeiten", "&Ansicht", "&Simulator", "&Berechtigung"}));
+    ASSERT_NE(Command(ID_Large_Window), nullptr);
+    EXPECT_EQ(Command(ID_Large_Window)->text().toStdString(), "&Grosses Fenster");
+}
+
+TEST_F(MainWindowQt, FrontEndHasNoSimulatorMenu)
+{
+    unit_type = UNIT_TYPE_FRONT_END;
+    Start(0);
+    EXPECT_EQ(Bar_titles(), (std::vector<std::string>{"&File", "&Edit", "&View"}));
+    ASSERT_NE(Command(ID_Load_Files), nullptr);
+}
+
+TEST_F(MainWindowQt, TaskToggleFromTheMenuMarksTheCommand)
+{
+    Start(1);
+    QAction* refr = Command(ID_Refrig_Task);
+    ASSERT_NE(refr, nullptr);
+    refr->trigger();
+    EXPECT_TRUE(refr->isChecked());
+    refr->trigger();
+    EXPECT_FALSE(refr->isChecked());
+}
+
+TEST_F(MainWindowQt, HoveringShowsTheHelpText)
+{
+    static std::string line;
+    Main_set_command_hooks(MAIN_COMMAND_HOOKS{nullptr, [](const char* t) { line = t; }});
+    Start(1);
+    QAction* save = Command(ID_Save_Database);
+    ASSERT_NE(save, nullptr);
+    save->hover();
+    EXPECT_EQ(line, "Save database to disk file");
+    window->menuBar()->actions()[0]->hover();
+    EXPECT_EQ(line, "File Menu");
+}
+
+struct KEY_CASE {
+    int style;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    std::vector<int> codes;
+};
+
+TEST_F(MainWindowQt, InjectedKeysGiveTheKeypadCodes)
+{
+    const KEY_CASE cases[] = {
+        {0, Qt::Key_Shift, Qt::NoModifier, {}},
+        {1, Qt::Key_Shift, Qt::NoModifier, {127}},
+        {0, Qt::Key_Plus, Qt::KeypadModifier, {20}},
+        {0, Qt::Key_Plus, Qt::NoModifier, {'+'}},
+        {1, Qt::Key_Plus, Qt::NoModifier, {}},
+        {0, Qt::Key_C, Qt::ControlModifier, {162}},
+        {1, Qt::Key_C, Qt::ControlModifier, {}},
+        {0, Qt::Key_Tab, Qt::ControlModifier, {152}},
+        {0, Qt::Key_Tab, Qt::NoModifier, {152}},
+        {0, Qt::Key_Backtab, Qt::ShiftModifier, {150}},
+        {0, Qt::Key_Return, Qt::NoModifier, {21}},
+        {1, Qt::Key_Backspace, Qt::NoModifier, {}},
+        {0, Qt::Key_Backspace, Qt::NoModifier, {26}},
+        {1, Qt::Key_F5, Qt::NoModifier, {}},
+        {0, Qt::Key_F5, Qt::NoModifier, {129}},
+        {1, Qt::Key_7, Qt::NoModifier, {'7'}},
+        {0, Qt::Key_Left, Qt::ControlModifier, {13}},
+        {0, Qt::Key_Escape, Qt::NoModifier, {16}},
+    };
+    for (int style = 0; style <= 1; ++style) {
+        Start(style);
+        for (const KEY_CASE& c : cases) {
+            if (c.style != style)
+                continue;
+            SCOPED_TRACE(std::to_string(c.key) + " style " + std::to_string(style));
+            sent.clear();
+            QTest::keyClick(Qt_lcd_view(), c.key, c.mods);
+            EXPECT_EQ(sent, c.codes);
+        }
+    }
+}
+
+TEST_F(MainWindowQt, AccentedLetterOnlyWhenTheLanguageAllowsIt)
+{
+    Start(0);
+    // 0xE9 (e acute) is French, not English.
+    const auto type_e_acute = [] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)));
+        QApplication::sendEvent(Qt_lcd_view(), &press);
+    };
+    mmi_lang = LANG_ENGLISH;
+    type_e_acute();
+    EXPECT_TRUE(sent.empty());
+    mmi_lang = LANG_FRENCH;
+    type_e_acute();
+    EXPECT_EQ(sent, std::vector<int>{0xE9});
+}
+
+TEST_F(MainWindowQt, WheelStepsGiveUpAndDown)
+{
+    Start(1);
+    QWidget* v = Qt_lcd_view();
+    const QPointF at(10, 10);
+    QWheelEvent up(at, v->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QWheelEvent down(at, v->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &up);
+    QApplication::sendEvent(v, &down);
+    EXPECT_EQ(sent, (std::vector<int>{23, 25, 25}));
+}
+
+TEST_F(MainWindowQt, ClickBeforeTheMmiIsUpIsIgnored)
+{
+    Start(0);
+    QTest::mouseClick(Qt_lcd_view(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(sent.empty());
+    QTest::mouseClick(Qt_lcd_view(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(sent, std::vector<int>{21});
+}
+
+TEST_F(MainWindowQt, GraphicSizesAndSnapping)
+{
+    Start(1);
+    ASSERT_GT(lcd_size_count, 1);
+    const int nw = lcd_screen.nc_width, nh = lcd_screen.nc_height;
+    for (int i = 0; i < lcd_size_count; ++i) {
+        EXPECT_EQ(lcd_sizes[i].width, 320 + nw + 32 * i);
+        EXPECT_EQ(lcd_sizes[i].height, 240 + nh + 24 * i);
+    }
+    Set_lcd_window_size(lcd_large_index);
+    EXPECT_EQ(Qt_lcd_view()->width(), 640);
+    EXPECT_EQ(Qt_lcd_view()->height(), 480);
+    // A size the user dragged to is snapped to the nearest entry when the drag stops.
+    window->resize(window->width() + 30, window->height() + 20);
+    Qt_main_window_snap_now();
+    EXPECT_EQ(Qt_lcd_view()->width(), 640 + 32);
+    EXPECT_EQ(Qt_lcd_view()->height(), 480 + 24);
+}
+
+TEST_F(MainWindowQt, CloseAsksWhileTheNodesAreInitialised)
+{
+    static bool initialising = true;
+    Main_set_state_hooks(MAIN_STATE_HOOKS{[] { return initialising; }, [] { return true; }});
+    Ini_write_text(INI_SECTION_SHELL, "SaveWarn", "0");
+    Start(1);
+    Host_set_message_box_script("no");
+    testing::internal::CaptureStdout();
+    window->close();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("MSGBOX [Initialization Warning] Controllers are being initialized."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Database Warning"), std::string::npos);
+    HOST_MSG m;
+    bool quit = false;
+    while (Host_peek_message(&m))
+        quit = quit || m.kind == HOST_MSG_QUIT;
+    EXPECT_FALSE(quit);   // still running
+    Host_set_message_box_script("yes");
+    testing::internal::CaptureStdout();
+    window->close();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Database Warning"), std::string::npos);   // SaveWarn is off
+    while (Host_peek_message(&m))
+        quit = quit || m.kind == HOST_MSG_QUIT;
+    EXPECT_TRUE(quit);
+}
+}

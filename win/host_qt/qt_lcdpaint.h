@@ -1,0 +1,36 @@
+// Painting the LCD into the main window: in the graphic style the firmware's pixel frame
+// stretched over the view, in the text style the backing image that the drawing operations draw
+// into (cell by cell, with a PC font).
+#pragma once
+#include <cstdint>
+
+#include "win/lcdgeom.h"
+#include "win/settings.h"
+
+#include <QColor>
+#include <QImage>
+
+class QPainter;
+class QWidget;
+
+// A colour reference (0x00BBGGRR) as a Qt colour.
+inline QColor Qt_colour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The view that shows the LCD (null: none).
+void Lcd_paint_install(QWidget* view);
+// The view's new client size: the text style's backing image is made anew, filled with the
+// background colour.
+void Lcd_view_resized(int width, int height);
+// Paints the LCD over the view's client area.
+void Lcd_paint_view(QPainter& p, int width, int height);
+// The LCD as the view shows it, at the client size.
+QImage Lcd_view_image(int width, int height);
+// The LCD font record as a Qt font.
+class QFont;
+QFont Lcd_qfont(const LOGFONT& font);
+// Metrics of the LCD font at the given height and width (0: its own).
+bool Lcd_measure_font(const LOGFONT& font, LCD_TEXT_METRICS* out);
+// The text style's backing image (what the drawing operations draw into).
+QImage& Lcd_backing_image();
+// The rectangle changed: the view repaints it.
+void Lcd_invalidate(int x, int y, int width, int height);

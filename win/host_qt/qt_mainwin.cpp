@@ -1,0 +1,499 @@
+#include "win/host_qt/qt_mainwin.h"
+
+#include "host/host_pump.h"
+#include "host/host_timer.h"
+#include "kernel/kvars.h"
+#include "win/host_qt/qt_lcdpaint.h"
+#include "win/console.h"
+#include "win/keymap.h"
+#include "win/lcdgeom.h"
+#include "win/mainmenu.h"
+#include "win/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <map>
+
+namespace {
+// The menu bar's handle; popups get the following numbers.
+constexpr MENU_HANDLE BAR_HANDLE = 1;
+// A resize by the user snaps to the size table once it has paused this long.
+constexpr int SNAP_PAUSE_MS = 250;
+// One notch of a mouse wheel.
+constexpr int WHEEL_NOTCH = 120;
+
+class LcdView;
+class LcdMainWindow;
+QPointer<LcdMainWindow> window;
+QPointer<LcdView> view;
+std::map<MENU_HANDLE, QPointer<QMenu>> popups;
+MENU_HANDLE next_handle = BAR_HANDLE + 1;
+
+// What the window adds around the LCD view: menu bar and margins inside, frame outside.
+QSize inner_extra, frame_extra;
+
+QString From_code_page(const char* text) { return QString::fromLatin1(text); }
+
+// Firmware tasks a key or command made ready run once the main loop takes this message.
+void Wake_main_loop()
+{
+    Host_post_call([](void*) {}, nullptr);
+}
+
+void Frame_known();
+
+uint32_t Modifiers(Qt::KeyboardModifiers m)
+{
+    uint32_t out = 0;
+    if (m & Qt::ShiftModifier)
+        out |= KM_SHIFT;
+    if (m & Qt::ControlModifier)
+        out |= KM_CTRL;
+    return out;
+}
+
+// Qt's key as the PC's virtual key; 0 for a key without one.
+uint32_t Virtual_key(const QKeyEvent* e)
+{
+    const int k = e->key();
+    const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return VK_KEY_A + static_cast<uint32_t>(k - Qt::Key_A);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return VK_F1 + static_cast<uint32_t>(k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    default: return 0;
+    }
+}
+
+// The character a key press types: control characters for Ctrl+letter, Backspace and Enter as
+// their codes, else the event's text; 0 for none.
+uint32_t Typed_char(const QKeyEvent* e)
+{
+    const int k = e->key();
+    if ((e->modifiers() & Qt::ControlModifier) && k >= Qt::Key_A && k <= Qt::Key_Z)
+        return static_cast<uint32_t>(k - Qt::Key_A + 1);
+    if (k == Qt::Key_Backspace)
+        return 8;
+    if (k == Qt::Key_Return || k == Qt::Key_Enter)
+        return 13;
+    const QString t = e->text();
+    return t.isEmpty() ? 0 : t.at(0).unicode();
+}
+
+class LcdView : public QWidget {
+public:
+    LcdView()
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled, true);
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        setMouseTracking(false);
+    }
+
+    // Tab and Backtab belong to the keypad, not to the focus chain.
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+                keyPressEvent(k);
+                return true;
+            }
+        }
+        return QWidget::event(e);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const uint32_t mods = Modifiers(e->modifiers());
+        const uint32_t vk = Virtual_key(e);
+        // Backtab is Tab with Shift.
+        const uint32_t key_mods = e->key() == Qt::Key_Backtab ? (mods | KM_SHIFT) : mods;
+        int consumed = vk ? Map_pc_key(vk, key_mods) : 0;
+        if (!vk)
+            last_vkey = 0;
+        if (!consumed && !(e->modifiers() & Qt::AltModifier)) {
+            const uint32_t ch = Typed_char(e);
+            if (ch > 0 && ch < 0x100)
+                consumed = Map_pc_char(ch, mods);
+            else if (ch >= 0x100) {
+                consumed = Map_input_method_char(static_cast<uint16_t>(ch), mods);
+                if (!consumed)
+                    QApplication::beep();
+            }
+        }
+        if (consumed) {
+            e->accept();
+            Wake_main_loop();
+        } else
+            e->ignore();
+    }
+
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        for (const QChar c : e->commitString()) {
+            if (!Map_input_method_char(c.unicode(), 0))
+                QApplication::beep();
+        }
+        Wake_main_loop();
+        e->accept();
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        LCD_MOUSE_BUTTON b;
+        switch (e->button()) {
+        case Qt::LeftButton: b = LCD_BUTTON_LEFT; break;
+        case Qt::RightButton: b = LCD_BUTTON_RIGHT; break;
+        case Qt::MiddleButton: b = LCD_BUTTON_MIDDLE; break;
+        default: QWidget::mousePressEvent(e); return;
+        }
+        const QPoint p = e->position().toPoint();
+        if (Lcd_mouse_button(b, p.x(), p.y(), Modifiers(e->modifiers())))
+            Wake_main_loop();
+        QWidget::mousePressEvent(e);
+    }
+
+    void wheelEvent(QWheelEvent* e) override
+    {
+        wheel_rest += e->angleDelta().y();
+        while (wheel_rest <= -WHEEL_NOTCH) {
+            Lcd_wheel_step(true);
+            wheel_rest += WHEEL_NOTCH;
+        }
+        while (wheel_rest >= WHEEL_NOTCH) {
+            Lcd_wheel_step(false);
+            wheel_rest -= WHEEL_NOTCH;
+        }
+        Wake_main_loop();
+        e->accept();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        Lcd_paint_view(p, width(), height());
+    }
+
+    void resizeEvent(QResizeEvent* e) override
+    {
+        Lcd_view_resized(width(), height());
+        QWidget::resizeEvent(e);
+    }
+
+private:
+    int wheel_rest = 0;
+};
+
+class LcdMainWindow : public QMainWindow {
+public:
+    LcdMainWindow()
+    {
+        snap_timer.setSingleShot(true);
+        snap_timer.setInterval(SNAP_PAUSE_MS);
+        QObject::connect(&snap_timer, &QTimer::timeout, [] { Qt_main_window_snap_now(); });
+        QObject::connect(menuBar(), &QMenuBar::hovered, [this](QAction* a) {
+            Show_menu_help_text(BAR_HANDLE, static_cast<uint32_t>(menuBar()->actions().indexOf(a)));
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMainWindow::showEvent(e);
+        Frame_known();
+    }
+
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The program decides: it may ask first, and it ends through its own exit path.
+        e->ignore();
+        Main_window_close();
+        Wake_main_loop();
+    }
+
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QMainWindow::resizeEvent(e);
+        if (!Lcd_size_being_set() && !isMinimized() && !isMaximized())
+            snap_timer.start();
+    }
+
+    void moveEvent(QMoveEvent* e) override
+    {
+        QMainWindow::moveEvent(e);
+        if (isMinimized() || isMaximized() || Lcd_size_being_set())
+            return;
+        const QRect f = frameGeometry();
+        Lcd_window_moved(f.x(), f.y());
+    }
+
+    void changeEvent(QEvent* e) override
+    {
+        QMainWindow::changeEvent(e);
+        // Maximise gives the large LCD size, not a full-screen window.
+        if (e->type() == QEvent::WindowStateChange && isMaximized()) {
+            QTimer::singleShot(0, this, [this] {
+                showNormal();
+                Set_lcd_window_size(lcd_large_index);
+                Force_screen_redraw();
+            });
+        }
+    }
+
+private:
+    QTimer snap_timer;
+};
+
+QMenu* Popup(MENU_HANDLE h)
+{
+    auto it = popups.find(h);
+    return it == popups.end() ? nullptr : it->second.data();
+}
+
+QAction* Command_action(QWidget* menu, uint32_t id)
+{
+    if (!menu)
+        return nullptr;
+    for (QAction* a : menu->actions())
+        if (!a->menu() && !a->isSeparator() && a->data().toUInt() == id)
+            return a;
+    return nullptr;
+}
+
+QWidget* Menu_widget(MENU_HANDLE h)
+{
+    if (h == BAR_HANDLE)
+        return window ? window->menuBar() : nullptr;
+    return Popup(h);
+}
+
+void Install_menu_services()
+{
+    Menu_set_services(MENU_SERVICES{
+        [] {
+            auto* m = new QMenu(window);
+            const MENU_HANDLE h = next_handle++;
+            popups[h] = m;
+            QObject::connect(m, &QMenu::hovered, [h](QAction* a) {
+                if (!a->menu())
+                    Show_menu_help_text(h, a->data().toUInt());
+            });
+            return h;
+        },
+        [](MENU_HANDLE h, MENU_HANDLE popup, uint32_t id, const char* text) {
+            QWidget* w = Menu_widget(h);
+            if (!w)
+                return false;
+            if (popup) {
+                QMenu* p = Popup(popup);
+                if (!p)
+                    return false;
+                p->setTitle(From_code_page(text));
+                if (auto* bar = qobject_cast<QMenuBar*>(w))
+                    bar->addMenu(p);
+                else
+                    static_cast<QMenu*>(w)->addMenu(p);
+                return true;
+            }
+            auto* a = new QAction(From_code_page(text), w);
+            a->setData(id);
+            QObject::connect(a, &QAction::triggered, [id] {
+                Main_menu_command(id);
+                Wake_main_loop();
+            });
+            w->addAction(a);
+            return true;
+        },
+        [](MENU_HANDLE h) {
+            QMenu* m = Popup(h);
+            if (m)
+                m->addSeparator();
+            return m != nullptr;
+        },
+        [](MENU_HANDLE h, uint32_t item, uint32_t flags, const char* text) {
+            QWidget* w = Menu_widget(h);
+            if (!w)
+                return false;
+            if (flags & MF_BYPOSITION) {
+                const QList<QAction*> actions = w->actions();
+                if (item >= static_cast<uint32_t>(actions.size()))
+                    return false;
+                actions[static_cast<int>(item)]->setText(From_code_page(text));
+                return true;
+            }
+            QAction* a = Command_action(w, item);
+            if (a)
+                a->setText(From_code_page(text));
+            return a != nullptr;
+        },
+        [](MENU_HANDLE h) { return Menu_widget(h) != nullptr; },
+        [](MENU_HANDLE, uint32_t id, bool on) {
+            for (auto& [h, m] : popups)
+                if (QAction* a = Command_action(m, id)) {
+                    a->setCheckable(true);
+                    a->setChecked(on);
+                }
+        },
+        [](MENU_HANDLE, uint32_t id, bool on) {
+            for (auto& [h, m] : popups)
+                if (QAction* a = Command_action(m, id))
+                    a->setEnabled(on);
+        },
+    });
+}
+
+QSize Frame_extra()
+{
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    return QSize(frame.width() - inner.width(), frame.height() - inner.height());
+}
+
+// The frame, menu bar and margins around the LCD view: the window's outer size less the view's,
+// measured on a trial size with the layout in force.
+void Measure_window_frame()
+{
+    const QRect avail = QGuiApplication::primaryScreen()
+                            ? QGuiApplication::primaryScreen()->availableGeometry()
+                            : QRect(0, 0, 1024, 768);
+    lcd_screen.width = avail.width();
+    lcd_screen.height = avail.height();
+    constexpr int TRIAL_WIDTH = 400, TRIAL_HEIGHT = 300;
+    window->resize(TRIAL_WIDTH, TRIAL_HEIGHT);
+    if (window->layout())
+        window->layout()->activate();
+    inner_extra = QSize(window->width() - view->width(), window->height() - view->height());
+    frame_extra = Frame_extra();
+    lcd_screen.nc_width = inner_extra.width() + frame_extra.width();
+    lcd_screen.nc_height = inner_extra.height() + frame_extra.height();
+}
+
+// The window manager's frame becomes known when the window is shown: the sizes are measured
+// again and the current size applied with it.
+void Frame_known()
+{
+    if (!window || Frame_extra() == frame_extra)
+        return;
+    frame_extra = Frame_extra();
+    lcd_screen.nc_width = inner_extra.width() + frame_extra.width();
+    lcd_screen.nc_height = inner_extra.height() + frame_extra.height();
+    const int32_t keep = lcd_cur_index;
+    Build_lcd_size_table();
+    Set_lcd_window_size(keep);
+}
+
+void Install_geometry_services()
+{
+    Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{
+        [](const LOGFONT& f, LCD_TEXT_METRICS* tm) { return Lcd_measure_font(f, tm); },
+        [](int32_t x, int32_t y, int32_t w, int32_t h) {
+            if (!window)
+                return;
+            const QRect frame = window->frameGeometry(), inner = window->geometry();
+            const int fw = frame.width() - inner.width(), fh = frame.height() - inner.height();
+            window->resize(w - fw, h - fh);
+            window->move(x, y);
+            if (window->layout())
+                window->layout()->activate();
+            Lcd_view_resized(view ? view->width() : 0, view ? view->height() : 0);
+        },
+        [] { return window && window->isMinimized(); },
+        nullptr,
+    });
+}
+}
+
+QMainWindow* Qt_create_main_window()
+{
+    popups.clear();
+    next_handle = BAR_HANDLE + 1;
+    window = new LcdMainWindow();
+    view = new LcdView();
+    window->setCentralWidget(view);
+    window->setWindowTitle(From_code_page(szLcdDesc));
+    Install_menu_services();
+    Install_geometry_services();
+    Lcd_paint_install(view);
+    return window;
+}
+
+QWidget* Qt_lcd_view() { return view; }
+
+void Qt_main_window_start()
+{
+    if (!window)
+        return;
+    Build_main_menus(BAR_HANDLE);
+    Measure_window_frame();
+    Build_lcd_size_table();
+    Place_lcd_window_at_start();
+    view->setFocus();
+}
+
+void Qt_main_window_snap_now()
+{
+    if (!window)
+        return;
+    const QRect f = window->frameGeometry();
+    Snap_lcd_window(f.width(), f.height());
+    Force_screen_redraw();
+}
+
+void Qt_lcd_changed()
+{
+    if (view)
+        view->update();
+}
+
+bool Qt_lcd_screenshot(const char* path)
+{
+    if (!view)
+        return false;
+    return Lcd_view_image(view->width(), view->height()).save(QString::fromLocal8Bit(path), "PNG");
+}
+
+void Qt_main_window_forget()
+{
+    popups.clear();
+    Menu_set_services(MENU_SERVICES{});
+    Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{});
+    Lcd_paint_install(nullptr);
+}
