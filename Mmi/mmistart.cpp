@@ -108,14 +108,3 @@ void Mmi_tables_reset()
     Phrase_tables_reset();
     std::memset(mo_id, 0, sizeof mo_id);
 }
-
-void Lcd_init(uint8_t*, int32_t)
-{
-    for (auto& row : lcd_text) {
-        std::memset(row, ' ', 40);
-        row[40] = '\0';
-    }
-    lcd_is_up = 1;
-}
-
-void Lcd_set_color_theme(int32_t theme) { lcd_color_theme = theme == 1 ? 1 : 0; }

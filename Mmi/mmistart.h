@@ -23,8 +23,6 @@ extern uint8_t sb_glyph_codes[SB_GLYPH_COUNT];
 extern const uint16_t* db_glyph_codes;
 extern int32_t db_glyph_count;
 
-// Starts the display in text mode 320 x 240 with 8 x 10 cells on the video buffer.
-void Lcd_init(uint8_t* video_buffer, int32_t flag);
-// Selects the colour palettes (theme 0 or 1) and sets up the display again.
-void Lcd_set_color_theme(int32_t theme);
-extern int32_t lcd_color_theme;
+// The display start and its colour theme (Lcd_init, Lcd_set_color_theme) are the LCD layer's.
+#include "Mmi/lcd.h"
+extern int32_t lcd_color_theme;   // the theme last chosen with Lcd_set_color_theme
