@@ -15,9 +15,9 @@ uint32_t last_vkey = 0;
 
 namespace {
 KEYMAP_HOOKS hooks{};
-// Where the clicked row and column go until the MMI points the targets at its own.
-int32_t own_click_row = 0, own_click_col = 0;
 constexpr int32_t MMI_UP = 2;
+// The display shows a service view.
+constexpr uint32_t LCD_VIEW_SERVICE = 1;
 constexpr uint8_t CTRL_C = 3, CTRL_V = 22, CTRL_X = 24, LAST_CTRL_LETTER = 26;
 constexpr uint32_t CTRL_TO_LETTER = 64;
 constexpr uint8_t CH_BACKSPACE = 8, CH_RETURN = 13, CH_GRAVE = '`';
@@ -32,7 +32,6 @@ void Keymap_reset()
     hooks = KEYMAP_HOOKS{};
     mmicode_key = 0;
     last_vkey = 0;
-    own_click_row = own_click_col = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/keymap", Keymap_reset};
 
@@ -92,9 +91,6 @@ LCD_KEY_CODE Key_code(uint32_t vkey, bool shift, bool ctrl)
     }
 }
 }
-
-int32_t* click_row_target = &own_click_row;
-int32_t* click_col_target = &own_click_col;
 
 void Keymap_set_hooks(const KEYMAP_HOOKS& h) { hooks = h; }
 
@@ -186,17 +182,17 @@ int Lcd_mouse_button(LCD_MOUSE_BUTTON button, int32_t x, int32_t y, uint32_t mod
     }
     if (Graphic_style())
         return 0;
-    const bool service_view = hooks.service_view_shown && hooks.service_view_shown();
+    const bool service_view = lcd.view == LCD_VIEW_SERVICE;
     if (mmi_init_counter != MMI_UP && !service_view)
         return 0;   // a click before the MMI is up is ignored
-    if (lcd_cells.chr.x <= 0 || lcd_cells.chr.y <= 0 || x < 0 || y < 0)
+    if (lcd.chr.x <= 0 || lcd.chr.y <= 0 || x < 0 || y < 0)
         return 0;
-    const int32_t row = y / lcd_cells.chr.y, col = x / lcd_cells.chr.x;
+    const int32_t row = y / lcd.chr.y, col = x / lcd.chr.x;
     // The window may be larger than the LCD picture: a click beside the grid names no cell.
     if (row >= LCD_ROWS || col >= LCD_COLUMNS)
         return 0;
-    *click_row_target = row;
-    *click_col_target = col;
+    if (hooks.set_click_cell)
+        hooks.set_click_cell(row, col);
     LCD_KEY_CODE code = button == LCD_BUTTON_LEFT ? KEY_LEFT_CLICK : KEY_RIGHT_CLICK;
     if (modifiers & KM_SHIFT)
         code = static_cast<LCD_KEY_CODE>(code + KEY_SHIFT_CLICK);

@@ -76,11 +76,10 @@ int Map_input_method_char(uint16_t unit, uint32_t modifiers);
 
 // Mouse buttons over the LCD.
 enum LCD_MOUSE_BUTTON : uint8_t { LCD_BUTTON_LEFT, LCD_BUTTON_RIGHT, LCD_BUTTON_MIDDLE };
-// The clicked text row and column (where the MMI reads them).
-extern int32_t *click_row_target, *click_col_target;
 // A button pressed at client pixel (x, y): in the text style, when the MMI is up or a service
-// view is shown, the row and column are recorded and the click code is sent (1); the middle
-// button sends Enter.  Returns 1 when a code was sent.
+// view is shown, the row and column go to the MMI and the click code is sent (1); a click beside
+// the 40 x 24 grid names no cell and is ignored.  The middle button sends Enter.  Returns 1 when
+// a code was sent.
 int Lcd_mouse_button(LCD_MOUSE_BUTTON button, int32_t x, int32_t y, uint32_t modifiers);
 // One wheel step: towards the user (down) sends 25, away 23.
 void Lcd_wheel_step(bool towards_user);
@@ -93,7 +92,7 @@ struct KEYMAP_HOOKS {
     void (*send_key)(LCD_KEY_CODE code);
     // The Ctrl+click tool of the Session window: takes the click code when it is enabled.
     bool (*field_reference_click)(LCD_KEY_CODE code);
-    // A service view is shown on the LCD.
-    bool (*service_view_shown)();
+    // Hands the clicked text row and column to the MMI (before the click code is sent).
+    void (*set_click_cell)(int32_t row, int32_t column);
 };
 void Keymap_set_hooks(const KEYMAP_HOOKS& hooks);

@@ -16,7 +16,8 @@ int32_t lcd_cur_index = 0, lcd_small_index = 0, lcd_large_index = 0;
 int32_t lcd_wanted_width = 0, lcd_wanted_height = 0;
 LCD_SCREEN lcd_screen{};
 LCD_TEXT_METRICS lcd_font_metrics{};
-LCD_CELL_METRICS lcd_cells{};
+LCD_PAIR lcd_picture{};
+LCD_PAIR print_margin{};
 
 namespace {
 LCD_GEOMETRY_SERVICES services{};
@@ -151,9 +152,9 @@ void Print_metrics_line(const char* suffix)
 {
     if (Setting(INI_MonLcd) == 0)
         return;
-    PcPrintf("scr%03dx%03d  chr%02dx%02d  fnt%02dx%02d  off%dx%d  %s%s\n", lcd_cells.picture.x,
-             lcd_cells.picture.y, lcd_cells.chr.x, lcd_cells.chr.y, lcd_cells.fnt.x, lcd_cells.fnt.y,
-             lcd_cells.scoff.x, lcd_cells.scoff.y, lcd_logfont.lfFaceName, suffix);
+    PcPrintf("scr%03dx%03d  chr%02dx%02d  fnt%02dx%02d  off%dx%d  %s%s\n", lcd_picture.x,
+             lcd_picture.y, lcd.chr.x, lcd.chr.y, lcd.fnt.x, lcd.fnt.y,
+             lcd.scoff.x, lcd.scoff.y, lcd_logfont.lfFaceName, suffix);
 }
 
 void Geometry_reset()
@@ -164,7 +165,7 @@ void Geometry_reset()
     lcd_wanted_width = lcd_wanted_height = 0;
     lcd_screen = LCD_SCREEN{};
     lcd_font_metrics = LCD_TEXT_METRICS{};
-    lcd_cells = LCD_CELL_METRICS{};
+    lcd_picture = print_margin = LCD_PAIR{};
     services = LCD_GEOMETRY_SERVICES{};
     size_being_set = false;
 }
@@ -282,26 +283,26 @@ void Set_lcd_cell_metrics(const LCD_TEXT_METRICS* device)
     const int32_t tr = Setting(INI_TendRight), tb = Setting(INI_TendBottom);
     const char* suffix = "";
     if (!Text_style()) {
-        lcd_cells.fnt = lcd_cells.chr = AMX_CELL;
-        lcd_cells.scoff = LCD_PAIR{0, 0};
-        lcd_cells.picture = LCD_PAIR{AMX_BASE_WIDTH, AMX_BASE_HEIGHT};
+        lcd.fnt = lcd.chr = AMX_CELL;
+        lcd.scoff = LCD_PAIR{0, 0};
+        lcd_picture = LCD_PAIR{AMX_BASE_WIDTH, AMX_BASE_HEIGHT};
     } else {
         const LCD_TEXT_METRICS& tm = device ? *device : lcd_font_metrics;
-        lcd_cells.fnt = LCD_PAIR{tm.ave_width, tm.height};
+        lcd.fnt = LCD_PAIR{tm.ave_width, tm.height};
         const bool fixed = !device && (lcd_cur_index == LCD_SIZE_WIN320 || lcd_cur_index == LCD_SIZE_WIN640);
         if (fixed) {
             const bool large = lcd_cur_index == LCD_SIZE_WIN640;
-            lcd_cells.chr = large ? WIN640_CELL : AMX_CELL;
-            lcd_cells.scoff = LCD_PAIR{(lcd_cells.chr.x - lcd_cells.fnt.x + tr) / 2,
-                                       (lcd_cells.chr.y - lcd_cells.fnt.y + tb) / 2};
-            lcd_cells.picture = large ? LCD_PAIR{AMX_LARGE_WIDTH, AMX_LARGE_HEIGHT}
+            lcd.chr = large ? WIN640_CELL : AMX_CELL;
+            lcd.scoff = LCD_PAIR{(lcd.chr.x - lcd.fnt.x + tr) / 2,
+                                       (lcd.chr.y - lcd.fnt.y + tb) / 2};
+            lcd_picture = large ? LCD_PAIR{AMX_LARGE_WIDTH, AMX_LARGE_HEIGHT}
                                       : LCD_PAIR{AMX_BASE_WIDTH, AMX_BASE_HEIGHT};
         } else {
             const int32_t ew = Extra_cell_width(tm, lcd_logfont.lfFaceName);
             const int32_t eh = Extra_cell_height(tm);
-            lcd_cells.chr = LCD_PAIR{lcd_cells.fnt.x + ew, lcd_cells.fnt.y + eh};
-            lcd_cells.scoff = LCD_PAIR{(ew + tr) / 2, (eh + tb) / 2};
-            lcd_cells.picture = LCD_PAIR{LCD_COLUMNS * lcd_cells.chr.x, LCD_ROWS * lcd_cells.chr.y};
+            lcd.chr = LCD_PAIR{lcd.fnt.x + ew, lcd.fnt.y + eh};
+            lcd.scoff = LCD_PAIR{(ew + tr) / 2, (eh + tb) / 2};
+            lcd_picture = LCD_PAIR{LCD_COLUMNS * lcd.chr.x, LCD_ROWS * lcd.chr.y};
         }
         char buf[64];
         if (device)
@@ -315,11 +316,11 @@ void Set_lcd_cell_metrics(const LCD_TEXT_METRICS* device)
             suffix = "  (Small Window)";
         else if (lcd_cur_index == lcd_large_index)
             suffix = "  (Large Window)";
-        lcd_cells.quarter = LCD_PAIR{lcd_cells.chr.x / 4, lcd_cells.chr.y / 4};
+        print_margin = LCD_PAIR{lcd.chr.x / 4, lcd.chr.y / 4};
         Print_metrics_line(suffix);
         return;
     }
-    lcd_cells.quarter = LCD_PAIR{lcd_cells.chr.x / 4, lcd_cells.chr.y / 4};
+    print_margin = LCD_PAIR{lcd.chr.x / 4, lcd.chr.y / 4};
 }
 
 void Place_lcd_window_at_start()
@@ -367,8 +368,8 @@ const char* Format_lcd_geometry(const char* p)
                           "%slcd.scoff %4d %4d\n",
                           p, p, lcd_screen.width, lcd_screen.height, p, cur.width, cur.height,
                           lcd_geometry[GEO_X], lcd_geometry[GEO_Y], p, cur.width - nw, cur.height - nh, p,
-                          lcd_cells.chr.x, lcd_cells.chr.y, p, lcd_cells.fnt.x, lcd_cells.fnt.y, p,
-                          lcd_cells.scoff.x, lcd_cells.scoff.y);
+                          lcd.chr.x, lcd.chr.y, p, lcd.fnt.x, lcd.fnt.y, p,
+                          lcd.scoff.x, lcd.scoff.y);
     auto room = [&] { return n >= 0 && static_cast<size_t>(n) < sizeof out ? sizeof out - n : 0; };
     if (!Text_style())
         n += std::snprintf(out + n, room(), "%sAMX-Style screen and keypad\n", p);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Mmi/lcd.h"
 #include "win/settings.h"
 
 // One selectable size: the LCD font's width (0: its own) and height (a running number from 10 in
@@ -32,7 +33,6 @@ constexpr int32_t AMX_LARGE_WIDTH = 640, AMX_LARGE_HEIGHT = 480;
 constexpr int32_t AMX_FIRST_FONT_NUMBER = 10;
 // The text style: the font heights tried, and the LCD's character grid.
 constexpr int32_t TEXT_FONT_HEIGHT_FIRST = 8, TEXT_FONT_HEIGHT_LAST = 50;
-constexpr int32_t LCD_COLUMNS = 40, LCD_ROWS = 24;
 constexpr int32_t MIN_CELL_WIDTH = 5;
 
 // The usable screen and the frame, caption and menu bar that a window adds to its client area.
@@ -48,15 +48,11 @@ struct LCD_TEXT_METRICS {
 };
 extern LCD_TEXT_METRICS lcd_font_metrics;   // the font in use
 
-struct LCD_PAIR {
-    int32_t x, y;   // width and height, or an offset
-};
-// The LCD cell metrics: the picture in pixels, one character cell, the font's character, the
-// character's offset inside its cell and a quarter cell (the print margin).
-struct LCD_CELL_METRICS {
-    LCD_PAIR picture, chr, fnt, scoff, quarter;
-};
-extern LCD_CELL_METRICS lcd_cells;
+// The LCD cell metrics live in the display state: one character cell (lcd.chr), the font's
+// character (lcd.fnt) and the character's offset inside its cell (lcd.scoff).  Beside them: the
+// LCD picture in pixels and a quarter cell, the print margin.
+extern LCD_PAIR lcd_picture;
+extern LCD_PAIR print_margin;
 // The graphic style's cell.
 constexpr LCD_PAIR AMX_CELL = {8, 10};
 constexpr LCD_PAIR WIN640_CELL = {16, 20};

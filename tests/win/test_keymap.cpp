@@ -1,5 +1,6 @@
 // The PC keyboard and mouse as the keypad: the codes of keys, characters and mouse actions in
 // both display styles.
+#include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmistart.h"
 #include "kernel/kvars.h"
@@ -14,6 +15,12 @@
 
 namespace {
 std::vector<int> sent;
+int32_t click_row = -1, click_col = -1;
+void Set_click(int32_t r, int32_t c)
+{
+    click_row = r;
+    click_col = c;
+}
 
 class Keymap : public QzTest {
 protected:
@@ -21,7 +28,7 @@ protected:
     {
         QzTest::SetUp();
         sent.clear();
-        Keymap_set_hooks(KEYMAP_HOOKS{nullptr, [](LCD_KEY_CODE c) { sent.push_back(c); }, nullptr, nullptr});
+        Keymap_set_hooks(KEYMAP_HOOKS{nullptr, [](LCD_KEY_CODE c) { sent.push_back(c); }, nullptr, Set_click});
         mmi_lang = LANG_ENGLISH;
     }
     // The code sent for a key, -1 when it was not consumed (and nothing was sent).
@@ -90,7 +97,7 @@ TEST_F(Keymap, CtrlTabMovesTheFocusToTheSessionCommandLine)
 {
     static int focused = 0;
     Keymap_set_hooks(KEYMAP_HOOKS{[] { return ++focused > 0; }, [](LCD_KEY_CODE c) { sent.push_back(c); },
-                                  nullptr, nullptr});
+                                  nullptr, Set_click});
     EXPECT_EQ(Map_pc_key(VK_TAB, KM_CTRL), 1);
     EXPECT_EQ(focused, 1);
     EXPECT_TRUE(sent.empty());
@@ -202,17 +209,17 @@ TEST_F(Keymap, WideCharacterNeedsALeadByteTheLanguageAllowsAndAGlyph)
 TEST_F(Keymap, MouseClicksNeedTheMmiAndTheTextStyle)
 {
     bAmxStyle = 0;
-    lcd_cells.chr = LCD_PAIR{10, 20};
+    lcd.chr = LCD_PAIR{10, 20};
     mmi_init_counter = 1;
     EXPECT_EQ(Lcd_mouse_button(LCD_BUTTON_LEFT, 55, 45, 0), 0);   // the MMI is not up yet
     EXPECT_TRUE(sent.empty());
     mmi_init_counter = 2;
     EXPECT_EQ(Lcd_mouse_button(LCD_BUTTON_LEFT, 55, 45, 0), 1);
-    EXPECT_EQ(*click_row_target, 2);
-    EXPECT_EQ(*click_col_target, 5);
+    EXPECT_EQ(click_row, 2);
+    EXPECT_EQ(click_col, 5);
     Lcd_mouse_button(LCD_BUTTON_RIGHT, 399, 479, KM_SHIFT);
-    EXPECT_EQ(*click_row_target, 23);
-    EXPECT_EQ(*click_col_target, 39);
+    EXPECT_EQ(click_row, 23);
+    EXPECT_EQ(click_col, 39);
     // Beside the 40 x 24 grid no cell is named.
     EXPECT_EQ(Lcd_mouse_button(LCD_BUTTON_LEFT, 400, 10, 0), 0);
     EXPECT_EQ(Lcd_mouse_button(LCD_BUTTON_LEFT, 10, 480, 0), 0);
@@ -227,11 +234,11 @@ TEST_F(Keymap, MouseClicksNeedTheMmiAndTheTextStyle)
 TEST_F(Keymap, ServiceViewTakesClicksBeforeTheMmiIsUp)
 {
     bAmxStyle = 0;
-    lcd_cells.chr = LCD_PAIR{8, 10};
+    lcd.chr = LCD_PAIR{8, 10};
     mmi_init_counter = 0;
+    lcd.view = 1;
     Keymap_set_hooks(KEYMAP_HOOKS{nullptr, [](LCD_KEY_CODE c) { sent.push_back(c); },
-                                  [](LCD_KEY_CODE c) { return c == KEY_RIGHT_CLICK; },
-                                  [] { return true; }});
+                                  [](LCD_KEY_CODE c) { return c == KEY_RIGHT_CLICK; }, Set_click});
     EXPECT_EQ(Lcd_mouse_button(LCD_BUTTON_LEFT, 9, 9, KM_CTRL), 1);    // the tool refuses: the MMI
     EXPECT_EQ(Lcd_mouse_button(LCD_BUTTON_RIGHT, 9, 9, KM_CTRL), 1);   // the tool takes it
     EXPECT_EQ(sent, std::vector<int>{KEY_LEFT_CLICK});

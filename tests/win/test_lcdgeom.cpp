@@ -195,25 +195,25 @@ TEST_F(LcdGeometry, CellMetricsPerEntry)
     // Height 8: average width 4 below the maximum 6 gives an extra column; 8 / 3 gives no extra
     // row.
     ASSERT_EQ(lcd_sizes[0].font_height, 8);
-    EXPECT_EQ(lcd_cells.fnt.x, 4);
-    EXPECT_EQ(lcd_cells.chr.x, 5);
-    EXPECT_EQ(lcd_cells.chr.y, 8);
-    EXPECT_EQ(lcd_cells.scoff.x, 1);
-    EXPECT_EQ(lcd_cells.scoff.y, 0);
-    EXPECT_EQ(lcd_cells.picture.x, 200);
-    EXPECT_EQ(lcd_cells.picture.y, 192);
+    EXPECT_EQ(lcd.fnt.x, 4);
+    EXPECT_EQ(lcd.chr.x, 5);
+    EXPECT_EQ(lcd.chr.y, 8);
+    EXPECT_EQ(lcd.scoff.x, 1);
+    EXPECT_EQ(lcd.scoff.y, 0);
+    EXPECT_EQ(lcd_picture.x, 200);
+    EXPECT_EQ(lcd_picture.y, 192);
     *ini_settings[INI_h320].value = 8;
     Build_lcd_size_table();
     Set_lcd_window_size(LCD_SIZE_WIN320);
-    EXPECT_EQ(lcd_cells.chr.x, 8);
-    EXPECT_EQ(lcd_cells.chr.y, 10);
-    EXPECT_EQ(lcd_cells.scoff.x, (8 - 4 + 1) / 2);
-    EXPECT_EQ(lcd_cells.picture.x, 320);
+    EXPECT_EQ(lcd.chr.x, 8);
+    EXPECT_EQ(lcd.chr.y, 10);
+    EXPECT_EQ(lcd.scoff.x, (8 - 4 + 1) / 2);
+    EXPECT_EQ(lcd_picture.x, 320);
     bAmxStyle = 1;
     Set_lcd_cell_metrics(nullptr);
-    EXPECT_EQ(lcd_cells.chr.x, 8);
-    EXPECT_EQ(lcd_cells.scoff.x, 0);
-    EXPECT_EQ(lcd_cells.quarter.y, 2);
+    EXPECT_EQ(lcd.chr.x, 8);
+    EXPECT_EQ(lcd.scoff.x, 0);
+    EXPECT_EQ(print_margin.y, 2);
 }
 
 TEST_F(LcdGeometry, MonLcdPrintsOneLinePerSizeChange)
