@@ -8,6 +8,8 @@
 //   QZ817_MSGBOX=<answers>    message boxes are printed and answered from the comma list
 //   QZ817_SESSION_STDIN=1     Session commands are read line by line from standard input; the
 //                             end of the input closes the program
+//   QZ817_LCD_PNG=<file>      the LCD as the main window shows it is written to this PNG file
+//                             when the window closes
 #include "flash/textread.h"
 #include "kernel/kernel.h"
 #include "host/host_console.h"

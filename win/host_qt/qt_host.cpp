@@ -7,6 +7,7 @@
 #include "host/host_pump.h"
 #include "host/host_window.h"
 #include "host/host_xthread.h"
+#include "win/host_qt/qt_lcdpaint.h"
 #include "win/host_qt/qt_mainwin.h"
 
 #include <QApplication>
@@ -101,6 +102,9 @@ void Destroy_window()
 {
     if (!main_window)
         return;
+    // Test hook: the LCD as the window last showed it.
+    if (const char* png = std::getenv("QZ817_LCD_PNG"))
+        Qt_lcd_screenshot(png);
     main_window->hide();
     Qt_main_window_forget();
     dying_window = main_window.release();
@@ -228,6 +232,8 @@ int Qt_main_loop()
                 return code;
         if (Host_xthread_run_pending() > 0)
             continue;
+        // The firmware may have changed the LCD: it is repainted once, not on a timer.
+        Lcd_poll_changes();
         // Sleep in Qt until an event arrives or the next host timer is due.
         uint32_t due;
         if (Host_next_timer_due(&due)) {

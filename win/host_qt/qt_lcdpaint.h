@@ -34,3 +34,12 @@ bool Lcd_measure_font(const LOGFONT& font, LCD_TEXT_METRICS* out);
 QImage& Lcd_backing_image();
 // The rectangle changed: the view repaints it.
 void Lcd_invalidate(int x, int y, int width, int height);
+// The graphic style's frame, rendered from the cells that changed (null image in text style).
+QImage Lcd_frame_image();
+// A frame as an image through its colour table (1, 4 or 8 bits per pixel, rows top-down).
+struct LCD_FRAME_DESC;
+QImage Lcd_frame_to_image(const LCD_FRAME_DESC& fd);
+// A nearest-neighbour copy of the image at another size.
+QImage Lcd_scale_nearest(const QImage& src, int width, int height);
+// After the firmware ran: in the graphic style, a change of the cells repaints the view.
+void Lcd_poll_changes();

@@ -4,6 +4,7 @@
 #include "kernel/lang.h"
 #include "tests/support/db_fixture.h"
 #include "tests/win/ini_env.h"
+#include "tests/win/qt/qt_fixture.h"
 #include "tests/win/win_menu_fake.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
@@ -26,55 +27,6 @@
 #include <vector>
 
 namespace {
-std::vector<int> sent;
-
-class MainWindowQt : public QzDbTest {
-protected:
-    void SetUp() override
-    {
-        QzDbTest::SetUp();
-        ASSERT_TRUE(Test_ini_env_ready());
-        Load_real_phrases();
-        mmi_lang = LANG_ENGLISH;
-        unit_type = UNIT_TYPE_CONTROLLER;
-        sent.clear();
-        window = Qt_create_main_window();
-        Keymap_set_hooks(KEYMAP_HOOKS{nullptr, [](LCD_KEY_CODE c) { sent.push_back(c); }, nullptr, nullptr});
-    }
-    void TearDown() override
-    {
-        Qt_main_window_forget();
-        delete window;
-        Host_clear_messages();
-        QzDbTest::TearDown();
-    }
-    void Start(int style)
-    {
-        bAmxStyle = style != 0;
-        Qt_main_window_start();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        Qt_lcd_view()->setFocus();
-    }
-    std::vector<std::string> Bar_titles() const
-    {
-        std::vector<std::string> out;
-        for (QAction* a : window->menuBar()->actions())
-            out.push_back(a->text().toStdString());
-        return out;
-    }
-    QAction* Command(uint32_t id) const
-    {
-        for (QAction* bar : window->menuBar()->actions())
-            if (bar->menu())
-                for (QAction* a : bar->menu()->actions())
-                    if (!a->isSeparator() && a->data().toUInt() == id)
-                        return a;
-        return nullptr;
-    }
-    QMainWindow* window = nullptr;
-};
-
 TEST_F(MainWindowQt, MenuBarPerModeAndGermanTexts)
 {
     Ini_write_text(INI_SECTION_SHELL, "SimMenu", "1");

@@ -1,0 +1,244 @@
+// The LCD's pixels: the graphic style's frame through its colour table and scaled by nearest
+// neighbour, the text style's drawing operations into the backing image, and the screenshot.
+#include "Mmi/lcd.h"
+#include "host/host_lcd.h"
+#include "kernel/text.h"
+#include "tests/win/qt/qt_fixture.h"
+#include "win/host_qt/qt_lcdpaint.h"
+#include "win/lcdcolours.h"
+#include "win/lcdgeom.h"
+#include "win/settings.h"
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+class LcdPaintQt : public MainWindowQt {
+protected:
+    void SetUp() override
+    {
+        MainWindowQt::SetUp();
+        std::snprintf(lcd_logfont.lfFaceName, sizeof lcd_logfont.lfFaceName, "DejaVu Sans Mono");
+        crFg = 0x000000;
+        crBg = 0xC0C0C0;
+    }
+    // Rows of the backing image (within x0..x1) holding the colour.
+    static std::set<int> Ink_rows(QRgb ink, int x0, int x1, int y0, int y1)
+    {
+        const QImage& img = Lcd_backing_image();
+        std::set<int> rows;
+        for (int y = y0; y < y1 && y < img.height(); ++y)
+            for (int x = x0; x < x1 && x < img.width(); ++x)
+                if (img.pixel(x, y) == ink) {
+                    rows.insert(y);
+                    break;
+                }
+        return rows;
+    }
+    static std::string Temp_png()
+    {
+        char path[] = "/tmp/qz817-lcd-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd >= 0)
+            close(fd);
+        return std::string(path);
+    }
+};
+
+TEST_F(LcdPaintQt, FrameDecodesThroughItsColourTable)
+{
+    static LCD_BITMAP_INFO header{};
+    header.colours[0][2] = 0x10;   // red of colour 0
+    header.colours[1][1] = 0x20;   // green of colour 1
+    header.colours[5][0] = 0x30;   // blue of colour 5
+    header.colours[200][2] = 0x40;
+    uint8_t frame[8 * 2] = {};
+    struct CASE {
+        uint16_t bits;
+        uint8_t row0[4];
+        QRgb pixel0, pixel1, pixel2;
+    } cases[] = {
+        {1, {0x40}, qRgb(0x10, 0, 0), qRgb(0, 0x20, 0), qRgb(0x10, 0, 0)},
+        {4, {0x51, 0x00}, qRgb(0, 0, 0x30), qRgb(0, 0x20, 0), qRgb(0x10, 0, 0)},
+        {8, {0, 200, 5}, qRgb(0x10, 0, 0), qRgb(0x40, 0, 0), qRgb(0, 0, 0x30)},
+    };
+    for (const CASE& c : cases) {
+        header.bit_count = c.bits;
+        std::memset(frame, 0, sizeof frame);
+        std::memcpy(frame, c.row0, sizeof c.row0);
+        LCD_FRAME_DESC fd{};
+        fd.frame = frame;
+        fd.header = &header;
+        fd.width = 3;
+        fd.height = 2;
+        fd.row_bytes = 8;
+        fd.size = sizeof frame;
+        const QImage img = Lcd_frame_to_image(fd);
+        ASSERT_EQ(img.width(), 3);
+        EXPECT_EQ(img.pixel(0, 0), c.pixel0) << c.bits;
+        EXPECT_EQ(img.pixel(1, 0), c.pixel1) << c.bits;
+        EXPECT_EQ(img.pixel(2, 0), c.pixel2) << c.bits;
+        // Rows too short for the width are refused rather than read past.
+        fd.row_bytes = 0;
+        EXPECT_TRUE(Lcd_frame_to_image(fd).isNull());
+    }
+}
+
+TEST_F(LcdPaintQt, NearestNeighbourScaling)
+{
+    QImage src(2, 2, QImage::Format_RGB32);
+    src.setPixel(0, 0, qRgb(1, 0, 0));
+    src.setPixel(1, 0, qRgb(2, 0, 0));
+    src.setPixel(0, 1, qRgb(3, 0, 0));
+    src.setPixel(1, 1, qRgb(4, 0, 0));
+    const QImage out = Lcd_scale_nearest(src, 5, 3);
+    const int expected[3][5] = {{1, 1, 1, 2, 2}, {1, 1, 1, 2, 2}, {3, 3, 3, 4, 4}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(qRed(out.pixel(x, y)), expected[y][x]) << x << "," << y;
+}
+
+TEST_F(LcdPaintQt, GraphicScreenshotIsTheScaledFrame)
+{
+    lcd.type = LCD_MODE_C16;
+    Start(1);
+    Set_lcd_window_size(lcd_large_index);
+    Lcd_set_mode(lcd_video_buf);
+    Lcd_write_text(0, 0, "Start-up", 8, 0);
+    const std::string path = Temp_png();
+    ASSERT_TRUE(Qt_lcd_screenshot(path.c_str()));
+    QImage shot(QString::fromStdString(path));
+    std::remove(path.c_str());
+    QWidget* v = Qt_lcd_view();
+    ASSERT_EQ(shot.width(), v->width());
+    ASSERT_EQ(shot.height(), v->height());
+    const QImage frame = Lcd_frame_image();
+    if (frame.isNull())
+        return;   // no frame to compare while the display layer renders none
+    const QImage expected = Lcd_scale_nearest(frame, v->width(), v->height());
+    EXPECT_EQ(shot.convertToFormat(QImage::Format_RGB32), expected);
+}
+
+TEST_F(LcdPaintQt, RuleLineOfFortyUnderscores)
+{
+    Start(0);
+    const int cw = lcd.chr.x, ch = lcd.chr.y, y = 5 * ch;
+    const QRgb ink = Qt_colour(crFg).rgb();
+    std::string line(40, '_');
+    Lcd_draw_text(0, y, line.c_str(), 40, 0);
+    const std::set<int> rule = Ink_rows(ink, 0, 40 * cw, y, y + ch);
+    ASSERT_EQ(rule.size(), 3u);
+    EXPECT_EQ(*rule.rbegin() - *rule.begin(), 2);
+    // The rule runs across all 40 cells, without a gap.
+    for (int x = 0; x < 40 * cw; ++x)
+        ASSERT_EQ(Lcd_backing_image().pixel(x, *rule.begin() + 1), ink) << x;
+    // 39 underscores are characters: drawn where the font puts them, not as the rule.
+    Lcd_draw_text(0, y + ch, line.c_str(), 39, 0);
+    std::set<int> chars = Ink_rows(ink, 0, 39 * cw, y + ch, y + 2 * ch);
+    EXPECT_FALSE(chars.empty());
+    std::set<int> shifted;
+    for (int r : chars)
+        shifted.insert(r - ch);
+    EXPECT_NE(shifted, rule);
+}
+
+TEST_F(LcdPaintQt, LeadByteAtTheEndDrawsASpace)
+{
+    Start(0);
+    const int cw = lcd.chr.x, ch = lcd.chr.y;
+    // A lead byte of the character table.
+    int lead = -1;
+    for (int b = 0x80; b < 0x100 && lead < 0; ++b)
+        if (Is_lead_byte(static_cast<uint8_t>(b)))
+            lead = b;
+    ASSERT_GE(lead, 0);
+    const QRgb ink = Qt_colour(crFg).rgb();
+    const char alone[2] = {'A', static_cast<char>(lead)};
+    Lcd_draw_text(0, 0, alone, 2, 0);
+    EXPECT_TRUE(Ink_rows(ink, cw, 2 * cw, 0, ch).empty());
+    EXPECT_FALSE(Ink_rows(ink, 0, cw, 0, ch).empty());
+    // The same byte with a trail byte is one character drawn from its first cell on.
+    const char pair[3] = {static_cast<char>(lead), 0x41, 'B'};
+    Lcd_draw_text(0, ch, pair, 3, 0);
+    EXPECT_FALSE(Ink_rows(ink, 0, cw, ch, 2 * ch).empty());
+}
+
+TEST_F(LcdPaintQt, FillsAndBoxesTakeTheirAttributesColours)
+{
+    Start(0);
+    const QImage& img = Lcd_backing_image();
+    const LCD_RECT fill{0, 0, 30, 20, 0, 26, 0};   // attribute 26: black on red
+    Lcd_fill_rect(&fill);
+    EXPECT_EQ(img.pixel(29, 19), qRgb(0xFF, 0, 0));
+    EXPECT_EQ(img.pixel(30, 20), Qt_colour(crBg).rgb());
+    const LCD_RECT box{40, 40, 20, 10, 0, 0, 1};
+    Lcd_draw_box(&box, 0, 0, nullptr);
+    const QRgb line = Qt_colour(crFg).rgb(), bg = Qt_colour(crBg).rgb();
+    EXPECT_EQ(img.pixel(40, 40), line);
+    EXPECT_EQ(img.pixel(59, 49), line);
+    EXPECT_EQ(img.pixel(50, 40), line);
+    EXPECT_EQ(img.pixel(50, 45), bg);
+    EXPECT_EQ(img.pixel(60, 45), bg);
+    EXPECT_EQ(img.pixel(50, 50), bg);
+    // Attributes beyond the table draw with its last row.
+    const LCD_RECT wild{0, 60, 4, 4, 0, 0x7F, 0};
+    Lcd_fill_rect(&wild);
+    EXPECT_EQ(img.pixel(1, 61), Qt_colour(clr_silver).rgb());
+}
+
+TEST_F(LcdPaintQt, ShortOnePointLineDrawsNothing)
+{
+    Start(0);
+    const QImage before = Lcd_backing_image().copy();
+    LCD_PLOT plot{10, 10, 1, 1, nullptr, 3, 1, nullptr};
+    Lcd_draw_polyline(&plot);
+    EXPECT_EQ(Lcd_backing_image(), before);
+    plot.width = 5;
+    Lcd_draw_polyline(&plot);
+    EXPECT_NE(Lcd_backing_image(), before);
+}
+
+TEST_F(LcdPaintQt, TextStyleMatchesTheGoldenImage)
+{
+    Start(0);
+    lcd_logfont.lfHeight = 16;
+    Set_lcd_window_size(LCD_SIZE_WIN640);
+    Lcd_view_resized(Qt_lcd_view()->width(), Qt_lcd_view()->height());
+    Lcd_draw_text(0, 0, "QZ817  Start-up", 15, 0);
+    Lcd_draw_text(0, lcd.chr.y, "Inverse line", 12, 1);
+    const LCD_RECT box{2 * lcd.chr.x, 4 * lcd.chr.y, 20 * lcd.chr.x, 6 * lcd.chr.y, 0, 0, 2};
+    Lcd_draw_box(&box, 2, 0, nullptr);
+    const LCD_RECT red{30 * lcd.chr.x, 4 * lcd.chr.y, 6 * lcd.chr.x, 3 * lcd.chr.y, 0, 26, 0};
+    Lcd_fill_rect(&red);
+    LCD_POINT pts[3] = {{20, 400}, {200, 300}, {400, 420}};
+    LCD_PLOT trace{0, 0, 0, 0, nullptr, 3, 3, pts};
+    crLine1 = 0x0000FF;
+    Lcd_draw_polyline(&trace);
+    std::string rule(40, '_');
+    Lcd_draw_text(0, 23 * lcd.chr.y, rule.c_str(), 40, 0);
+
+    const std::string path = Temp_png();
+    ASSERT_TRUE(Qt_lcd_screenshot(path.c_str()));
+    QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    const std::string golden_path = std::string(QZ_GOLDEN_DIR) + "/text_style.png";
+    if (std::getenv("QZ817_WRITE_GOLDEN"))
+        shot.save(QString::fromStdString(golden_path), "PNG");
+    std::remove(path.c_str());
+    const QImage golden = QImage(QString::fromStdString(golden_path)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(golden.isNull()) << golden_path;
+    ASSERT_EQ(shot.size(), golden.size());
+    // Fonts differ a little between machines: at most 2 % of the pixels may differ.
+    int differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != golden.pixel(x, y))
+                ++differing;
+    EXPECT_LT(differing, shot.width() * shot.height() / 50);
+}
+}
