@@ -23,6 +23,7 @@
 #include "link/linksvc.h"
 #include "system/byteorder.h"
 #include "win/console.h"
+#include "win/dbfiles.h"
 #include "host/host_console.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"
@@ -94,25 +95,6 @@ void Set_titles_81()
 {
     std::snprintf(szLcdDesc, sizeof szLcdDesc, "Ziz 817");
     std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 (SESSION)");
-}
-
-// The database file-name rule: the name part (no directory), at most 8 characters, ".S81" added.
-void Db_file_name_12(const char* text, char* out, size_t size)
-{
-    const char* base = text;
-    for (const char* p = text; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            base = p + 1;
-    char name[9];
-    size_t n = 0;
-    for (const char* p = base; *p && *p != '.' && n < 8; ++p)
-        if (!Is_blank(*p))
-            name[n++] = *p;
-    name[n] = '\0';
-    if (n == 0)
-        out[0] = '\0';
-    else
-        std::snprintf(out, size, "%s.S81", name);
 }
 
 // The unit link: its services, the rendezvous directory of the link transport ("LinkDir"), the
@@ -211,7 +193,7 @@ void Parse_startup_database(char* cmdline)
     if (!load && !std::strstr(candidate, ".S81") && !std::strstr(candidate, ".s81"))
         return;
     std::snprintf(startup_db_text, sizeof startup_db_text, "%s", candidate);
-    Db_file_name_12(candidate, load_fname12, sizeof load_fname12);
+    Make_db_file_name(load_fname12, candidate, true);
     if (!load_fname12[0])
         Sim_message_box(hwnd_main, MB_ICONSTOP, "@Ziz 81 Startup Error\nCannot LOAD file: %s", candidate);
     char* last = *end ? end : (end > cmdline ? end - 1 : end);
@@ -289,8 +271,10 @@ bool Simulator_start(char* cmdline)
     Take_display_style();
     Clear_msg_stats();
     load_fname12[0] = '\0';
-    if (unit_type == UNIT_TYPE_CONTROLLER)
+    if (unit_type == UNIT_TYPE_CONTROLLER) {
+        Restore_ram_image();
         Parse_startup_database(cmdline);
+    }
     Set_db_monitor_level(4206);
 
     Global_put_install();
