@@ -237,7 +237,7 @@ void Make_db_file_name(char* out, const char* text, bool add_extension)
         return;
     name[n] = '\0';
     if (add_extension && n > 0)
-        std::snprintf(out, DB_FILE_NAME_SIZE, "%s%s", name, DB_EXTENSION);
+        std::snprintf(out, DB_FILE_NAME_SIZE, "%.8s%s", name, DB_EXTENSION);
     else
         std::snprintf(out, DB_FILE_NAME_SIZE, "%s", name);
 }
@@ -387,7 +387,7 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
     char cached[DB_FILE_NAME_SIZE];
     std::snprintf(cached, sizeof cached, "%.8s", &pv::quik_s81_fname8(0)[0]);
     Make_db_file_name(given, cached, false);
-    std::snprintf(name, 9, "%s", given);
+    std::snprintf(name, 9, "%.8s", given);
     unsigned char unit[DB_FILE_TRAILER_LEN] = {};
     Get_unit_identity(unit);
 
@@ -406,11 +406,11 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
             Read_up_to(fd, tail, DB_FILE_TRAILER_LEN) == DB_FILE_TRAILER_LEN &&
             std::memcmp(tail + TRAILER_DB_ID_AT, unit + TRAILER_DB_ID_AT, DB_FILE_TRAILER_LEN - TRAILER_DB_ID_AT) == 0) {
             match = true;
-            std::snprintf(found, 9, "%s", stem);
+            std::snprintf(found, 9, "%.8s", stem);
             if (!name[0])
-                std::snprintf(name, 9, "%s", stem);
+                std::snprintf(name, 9, "%.8s", stem);
             else if (from_dir)
-                std::snprintf(fallback, 9, "%s", stem);
+                std::snprintf(fallback, 9, "%.8s", stem);
             level = static_cast<uint16_t>(tail[0] | (tail[1] << 8));
         } else if (!fallback[0]) {
             unsigned char id[TRAILER_UNIT_ID_LEN];
@@ -418,7 +418,7 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
                                    Read_up_to(fd, id, TRAILER_UNIT_ID_LEN) == TRAILER_UNIT_ID_LEN &&
                                    std::memcmp(id, unit + TRAILER_UNIT_ID_AT, TRAILER_UNIT_ID_LEN) == 0;
             if (same_unit && from_dir)
-                std::snprintf(fallback, 9, "%s", stem);
+                std::snprintf(fallback, 9, "%.8s", stem);
             else if (!same_unit && first)
                 name[0] = '\0';
         }
@@ -429,7 +429,7 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
     bool done = false;
     if (given[0]) {
         char file[DB_FILE_NAME_SIZE];
-        std::snprintf(file, sizeof file, "%s%s", given, DB_EXTENSION);
+        std::snprintf(file, sizeof file, "%.8s%s", given, DB_EXTENSION);
         done = Try(file, true, false);
     }
     if (!done) {
@@ -453,7 +453,7 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
     }
     if (!name[0]) {
         if (fallback[0]) {
-            std::snprintf(name, 9, "%s", fallback);
+            std::snprintf(name, 9, "%.8s", fallback);
             fallback[0] = '\0';
         } else {
             bool named = false;
@@ -468,7 +468,7 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
                 }
             }
             if (!named)
-                std::snprintf(name, 9, "%s", given);
+                std::snprintf(name, 9, "%.8s", given);
         }
     }
     return level;
