@@ -6,7 +6,10 @@
 #include "alarm/alarmlog.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
+#include "db/dbfixup.h"
 #include "db/dbstartup.h"
+#include "Mmi/mmiengine.h"
+#include "flash/histcfg.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "flash/histtask.h"
@@ -44,7 +47,6 @@ int32_t g_i46iteration = 0;
 #define QZ_BUILD_TIME 0
 #endif
 uint32_t software_time = QZ_BUILD_TIME;
-char load_fname12[13] = "";
 char startup_db_text[260] = "";
 
 namespace {
@@ -54,7 +56,6 @@ void (*set_title_hook)(const char*) = nullptr;
 void Startup_reset()
 {
     g_i46iteration = 0;
-    load_fname12[0] = '\0';
     startup_db_text[0] = '\0';
     set_title_hook = nullptr;
 }
@@ -95,6 +96,38 @@ void Set_titles_81()
 {
     std::snprintf(szLcdDesc, sizeof szLcdDesc, "Ziz 817");
     std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 (SESSION)");
+}
+
+// What the database start-up asks of the MMI, the history and the database files.  Without a
+// user at the keypad (message boxes answered by a script, or no display) the host answers the
+// start-up's waiting boxes in place of the key.
+bool Unattended()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return std::getenv("QZ817_MSGBOX") ||
+           (platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0));
+}
+
+void Install_db_startup_services()
+{
+    DB_STARTUP_SERVICES& s = db_startup_services;
+    s.mmi_ready = [] { return !task_table[MMIT_ID - 199].entry || mmi_init_counter >= 1; };
+    s.messagebox_show = [](int32_t kind, int32_t (*key_cb)(int32_t), const char* text) {
+        Messagebox_show(kind, key_cb, text, "");
+    };
+    s.messagebox_drawn = [] { return draw_messagebox != 0; };
+    s.messagebox_done = [] { draw_messagebox = 0; };
+    if (Unattended())
+        s.answer_box = [](const char* text) {
+            Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
+            return true;
+        };
+    s.progress = Boot_status_text;
+    s.load_database_file = Load_database_file;
+    s.hist_ldp_create = Hist_ldp_create;
+    s.hist_delete_point = Hist_delete_point;
+    s.software_time = [] { return software_time; };
+    Db_fixup_install();
 }
 
 // The unit link: its services, the rendezvous directory of the link transport ("LinkDir"), the
@@ -286,6 +319,7 @@ bool Simulator_start(char* cmdline)
     task_table[ALRM_ID - 199].entry = Alarm_task;
     task_table[HIST_ID - 199].entry = Hist_task;
     db_history_restore = Hist_restore;
+    Install_db_startup_services();
     hist_boot_status = Boot_status_text;
     Task_system_init();
     Run_all_pending_tasks();
