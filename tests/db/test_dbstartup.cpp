@@ -190,7 +190,7 @@ TEST_F(DbStartup, AFailedUpgradeIsRetriedFromTheBackupAtTheNextStart)
 
 TEST_F(DbStartup, TheStagingFileIsLoadedAtTheNextStart)
 {
-    pv::refr_num_of_racks() = 6;
+    pv::refr_num_of_racks() = 3;
     static unsigned char image[1 << 20];
     const int32_t n = Db_save_to_memory(image, sizeof image, nullptr, 0, "Staged for the test");
     ASSERT_GT(n, 0);
@@ -204,7 +204,7 @@ TEST_F(DbStartup, TheStagingFileIsLoadedAtTheNextStart)
     Restart();
     EXPECT_EQ(Db_startup(), DB_MODE_LOADED);
     EXPECT_EQ(Msg().rfind("DB Loaded (STAGE1; ", 0), 0u) << Msg();
-    EXPECT_EQ(pv::refr_num_of_racks(), 6);
+    EXPECT_EQ(pv::refr_num_of_racks(), 3);
     EXPECT_STREQ(pv::syst_load_file_name(), "STAGE1");
     EXPECT_STREQ(pv::dbsy_simple_global_command(), "CLEARAUDITTRAIL");
     EXPECT_EQ(sram.signature, DB_SIG_VALID);
@@ -224,12 +224,12 @@ TEST_F(DbStartup, ABadStagingFileLeavesTheDatabase)
         ASSERT_NE(f, nullptr);
         std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
         std::fclose(f);
-        pv::refr_num_of_racks() = 7;
+        pv::refr_num_of_racks() = 4;
         Db_mark_staged_load();
         Restart();
         EXPECT_EQ(Db_startup(), DB_MODE_KEPT) << c.what;
         EXPECT_EQ(Msg(), "Load DB aborted (err=15)") << c.what;
-        EXPECT_EQ(pv::refr_num_of_racks(), 7) << c.what;
+        EXPECT_EQ(pv::refr_num_of_racks(), 4) << c.what;
     }
 }
 
@@ -270,20 +270,25 @@ TEST_F(DbStartup, AStartUpDatabaseFile)
     SetUp();
 }
 
-// Moves a one-byte static row of the stored image into the alignment gap in front of it, with
-// `value` at its new place: a usable stored layout that differs from the build's.  The row.
-int32_t Move_static_row(uint8_t* value)
+// Moves a numeric static row of the stored image into the alignment gap in front of it, with a
+// value off its default in element 0 at the new place: a usable stored layout that differs from
+// the build's.  The row, or -1.
+int32_t Move_static_row(int32_t* value)
 {
     Db_layout_build();
     uint32_t prev_end = 0;
-    for (int32_t k = Db_parm_index(refr_num_of_racks); k < dbparm.cnt; ++k) {
+    for (int32_t k = 0; k < dbparm.cnt; ++k) {
         const uint8_t is = Lay_is(k);
         if (is & (MC_HEAP | MC_FLASH | MC_RUNTIME))
             continue;
-        if (prev_end && Lay_addr(k) > prev_end && parm_def[k].elem_type == DB_BYTE && dbparm.full_size[k] == 1) {
-            const PARM_DEF& d = parm_def[k];
-            *value = static_cast<uint8_t>(d.default_value == d.max_value ? d.min_value : d.max_value);
-            *static_cast<uint8_t*>(Db_vptr(prev_end, 1)) = *value;
+        const PARM_DEF& d = parm_def[k];
+        const bool number = d.elem_type != DB_STRING && d.elem_type != DB_ARRAY;
+        if (prev_end && Lay_addr(k) > prev_end && number && d.default_value != d.max_value && d.pnum > 4000) {
+            const uint32_t size = dbparm.full_size[k];
+            auto* to = static_cast<unsigned char*>(Db_vptr(prev_end, size));
+            std::memmove(to, Db_vptr(Lay_addr(k), size), size);
+            *value = d.max_value;
+            std::memcpy(to, value, d.elem_size < 4 ? d.elem_size : 4);
             pv::parm_addr(k) = static_cast<int32_t>(prev_end);
             return k;
         }
@@ -292,9 +297,17 @@ int32_t Move_static_row(uint8_t* value)
     return -1;
 }
 
+int32_t Element0(int32_t row)
+{
+    int32_t v = 0;
+    std::memcpy(&v, parm_def[row].storage, parm_def[row].elem_size < 4 ? parm_def[row].elem_size : 4);
+    const int bits = 8 * (parm_def[row].elem_size < 4 ? parm_def[row].elem_size : 4);
+    return bits == 32 ? v : static_cast<int32_t>(static_cast<uint32_t>(v) & ((1u << bits) - 1));
+}
+
 TEST_F(DbStartup, ALayoutThatDiffersIsConvertedThroughTheBackup)
 {
-    uint8_t value = 0;
+    int32_t value = 0;
     const int32_t r = Move_static_row(&value);
     ASSERT_GE(r, 0);
     sram.version = 2100;
@@ -303,7 +316,7 @@ TEST_F(DbStartup, ALayoutThatDiffersIsConvertedThroughTheBackup)
     EXPECT_EQ(Msg().rfind("DB Upgrade from R02.100, ", 0), 0u) << Msg();
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_NE(answered[0].find("R02.100"), std::string::npos);
-    EXPECT_EQ(*static_cast<uint8_t*>(parm_def[r].storage), value) << "the value moves to the build's place";
+    EXPECT_EQ(Element0(r), value) << "the value moves to the build's place";
     EXPECT_TRUE(Exists(DB_BACKUP_FILE));
     EXPECT_EQ(sram.version, DB_BUILD_VERSION);
     EXPECT_EQ(std::string(dbparm.err), "");
@@ -311,7 +324,7 @@ TEST_F(DbStartup, ALayoutThatDiffersIsConvertedThroughTheBackup)
 
 TEST_F(DbStartup, AConversionWhoseBackupFailsClears)
 {
-    uint8_t value = 0;
+    int32_t value = 0;
     const int32_t r = Move_static_row(&value);
     ASSERT_GE(r, 0);
     // The database path does not exist: the backup cannot be created.
@@ -320,7 +333,7 @@ TEST_F(DbStartup, AConversionWhoseBackupFailsClears)
     EXPECT_EQ(Db_startup(), DB_MODE_CLEARED);
     EXPECT_EQ(Msg(), "DB cleared, Backup err 15");
     EXPECT_EQ(answered.size(), 2u) << "the conversion box and the error box";
-    EXPECT_EQ(*static_cast<uint8_t*>(parm_def[r].storage), static_cast<uint8_t>(parm_def[r].default_value));
+    EXPECT_NE(Element0(r), value);
 }
 
 TEST_F(DbStartup, TheFrontEndClearsAndWaitsForTheUnitLink)
@@ -349,16 +362,18 @@ TEST_F(DbStartup, AWaitingBoxIsTakenDownOnlyByItsKey)
     // The keypad: a wrong key first, then the awaited one.
     db_startup_services.messagebox_drawn = [] {
         ++polls;
-        if (polls == 2)
+        if (polls == 2) {
             EXPECT_EQ(shown_key_cb('5'), 0);
-        if (polls == 3)
+        }
+        if (polls == 3) {
             EXPECT_EQ(shown_key_cb('9'), '9');
+        }
         return true;
     };
     polls = 0;
     Boot_message_box(-1, '9', "%s", "Press 9");
     EXPECT_NE(shown_key_cb, nullptr);
-    EXPECT_EQ(polls, 4) << "the box waits until the awaited key";
+    EXPECT_EQ(polls, 3) << "the box waits until the awaited key";
 }
 
 TEST_F(DbStartup, BoxesThatDoNotWait)

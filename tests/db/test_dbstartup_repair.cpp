@@ -13,6 +13,7 @@
 #include "db/dblayout.h"
 #include "db/dbload.h"
 #include "db/dbmem.h"
+#include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/dbstartup.h"
 #include "db_gen/pv.h"
@@ -112,37 +113,33 @@ TEST_F(Repair, ATextWithoutTerminatorIsEnded)
 
 TEST_F(Repair, AHeapRecordIsRepairedWithItsWorkingCopy)
 {
-    const int32_t r = Db_parm_index(rfct_target_temp);
-    const PARM_DEF& d = parm_def[r];
-    ASSERT_TRUE(d.store_class & STORC_HEAP);
-    const float t = 38.5f;
-    ASSERT_EQ(Db_putf(&t, rfct_target_temp, 3, 7), DB_AOK);
-    Db_heap_post(r);
-    // An impossible value in the stored record, and a stale working copy.
-    const int32_t k = Db_parm_index(rfct_target_temp);
-    auto* work = static_cast<unsigned char*>(d.storage);
-    const uint32_t n = Db_parm_elements(k);
-    uint32_t at = 0;
-    for (uint32_t e = 0; e < n; ++e) {
-        int32_t v = 0;
-        std::memcpy(&v, work + e * d.elem_size, d.elem_size < 4 ? d.elem_size : 4);
-        if (v == 385 || v == 38)
-            at = e;
+    // A heap byte row with room above its maximum.
+    int32_t r = -1;
+    for (int32_t k = 0; k < PARM_DEF_COUNT && r < 0; ++k) {
+        const PARM_DEF& d = parm_def[k];
+        if ((d.store_class & STORC_HEAP) && !(d.store_class & STORC_EACH) && !(d.mem_class & MEMC_R) &&
+            d.elem_type == DB_BYTE && d.max_value < 200 && d.default_value != d.max_value && !d.default_rule)
+            r = k;
     }
-    const int32_t impossible = d.max_value + 10;
-    std::memcpy(work + at * d.elem_size, &impossible, d.elem_size < 4 ? d.elem_size : 4);
-    Db_heap_store_element(k, at);
-    std::memset(work, 0, d.elem_size * n);
+    ASSERT_GE(r, 0);
+    const PARM_DEF& d = parm_def[r];
+    auto* work = static_cast<uint8_t*>(d.storage);
+    const uint32_t n = Db_parm_elements(r);
+    const uint32_t at = n - 1;
+    work[0] = static_cast<uint8_t>(d.max_value);   // a good value beside the bad one
+    work[at] = static_cast<uint8_t>(d.max_value + 20);
+    Db_heap_post(r);
+    ASSERT_FALSE(Lay_is(r) & MC_ABSENT);
+    std::memset(work, 0, n);
     char summary[DB_FIX_SUMMARY_SIZE] = "";
     EXPECT_EQ(Db_fix_values(summary), DB_VAL);
-    int32_t v = 0;
-    std::memcpy(&v, work + at * d.elem_size, d.elem_size < 4 ? d.elem_size : 4);
-    EXPECT_EQ(v, d.default_value);
+    EXPECT_EQ(work[0], d.max_value) << "the working copy is filled from the record";
+    EXPECT_EQ(work[at], static_cast<uint8_t>(d.default_value));
     // The stored record holds the repair too.
-    std::memset(work, 0, d.elem_size * n);
-    Db_carry_over_row(k, k);
-    std::memcpy(&v, work + at * d.elem_size, d.elem_size < 4 ? d.elem_size : 4);
-    EXPECT_EQ(v, d.default_value);
+    std::memset(work, 0, n);
+    Db_carry_over_row(r, r);
+    EXPECT_EQ(work[0], d.max_value);
+    EXPECT_EQ(work[at], static_cast<uint8_t>(d.default_value));
 }
 
 TEST_F(Repair, RuntimeRowsStartFromTheirDefaults)

@@ -18,6 +18,8 @@
 #include "db/dbget.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
+#include "db/dbreset.h"
+#include "db/dbwrap.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
 #include "db_gen/pv.h"
@@ -278,6 +280,7 @@ TEST_F(DbFiles, TheRamImageIsSavedRestoredInTwoPassesAndDeleted)
     EXPECT_NE(out.find(" SRAM and Flash params from WIN81.RAM\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("Restored ", 1), std::string::npos) << "printed once";
     EXPECT_EQ(sram.signature, DB_SIG_VALID);
+    EXPECT_EQ(pv::refr_num_of_racks(), 5) << "the stored rows are the saved ones";
 
     EXPECT_TRUE(Kill_ram_image());
     EXPECT_EQ(Console(), dir + "/WIN81.RAM deleted\n");
