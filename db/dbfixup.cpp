@@ -227,6 +227,40 @@ void Direct_written(int32_t pnum)
     Db_count_parm_use(pnum);
 }
 
+// Element (i, j) (1-based) of a two-dimensional parameter, read and written in storage: the
+// point form of the put family addresses only the first element of a point's row, so the
+// elements behind it of a point-indexed parameter are reached here.
+bool Element_at(int32_t pnum, int32_t i, int32_t j, uint8_t** at, uint32_t* size)
+{
+    const int32_t di = Db_parm_index(pnum);
+    if (di < 0 || parm_def[di].num_dims != 2 || i < 1 || j < 1)
+        return false;
+    const PARM_DEF& d = parm_def[di];
+    const int32_t n1 = dim_kind[d.dim_kind[0]].count, n2 = dim_kind[d.dim_kind[1]].count;
+    if (i > n1 || j > n2 || d.elem_size > sizeof(int32_t))
+        return false;
+    *size = d.elem_size;
+    *at = static_cast<uint8_t*>(d.storage) + (static_cast<size_t>(i - 1) * n2 + (j - 1)) * d.elem_size;
+    return true;
+}
+int32_t Stored_value(int32_t pnum, int32_t i, int32_t j)
+{
+    uint8_t* at;
+    uint32_t size;
+    if (!Element_at(pnum, i, j, &at, &size))
+        return 0;
+    uint32_t v = 0;
+    std::memcpy(&v, at, size);
+    return static_cast<int32_t>(v);
+}
+void Store_value(int32_t value, int32_t pnum, int32_t i, int32_t j)
+{
+    uint8_t* at;
+    uint32_t size;
+    if (Element_at(pnum, i, j, &at, &size))
+        std::memcpy(at, &value, size);
+}
+
 int32_t Get1(int32_t pnum, int32_t i)
 {
     return Is_point_indexed(pnum) ? Db_getval(pnum, DB_IDX_POINT, i) : Db_getval(pnum, i);
@@ -247,15 +281,19 @@ void Replace_value(int32_t pnum, int32_t count, int32_t from, int32_t to)
             Put1(to, pnum, i);
 }
 
-// Raises the analog value types from `lo` to `hi` by `step`.
-void Shift_value_types(int32_t lo, int32_t hi, int32_t step)
+// Raises the analog value types from lo1 to hi1 by step1, or else those from lo2 to hi2 by step2:
+// one step moves a type at most once, the next step sees the moved type.
+void Shift_value_types_2(int32_t lo1, int32_t hi1, int32_t step1, int32_t lo2, int32_t hi2, int32_t step2)
 {
     for (int32_t p = 1; p <= ANALOG_POINTS; ++p) {
         const int32_t t = Db_getval(anlg_value_type, DB_IDX_POINT, p);
-        if (t >= lo && t <= hi)
-            Db_putval(t + step, anlg_value_type, DB_IDX_POINT, p);
+        if (t >= lo1 && t <= hi1)
+            Db_putval(t + step1, anlg_value_type, DB_IDX_POINT, p);
+        else if (t >= lo2 && t <= hi2)
+            Db_putval(t + step2, anlg_value_type, DB_IDX_POINT, p);
     }
 }
+void Shift_value_types(int32_t lo, int32_t hi, int32_t step) { Shift_value_types_2(lo, hi, step, 1, 0, 0); }
 
 // Every 16-bit element of a parameter, converted from the old numbering as kind `kind`.
 void Convert_addresses(int32_t pnum, int32_t kind, uint32_t first = 0, uint32_t count = 0xFFFFFFFF)
@@ -396,12 +434,16 @@ void Fix_before_2040()
 
 void Fix_before_2041()
 {
+    bool changed = false;
     for (int32_t n = 1; n <= NODE_SLOTS; ++n) {
         if (pv::dbsy_octl_gn_bdpt_num(n - 1) == BDPT_SLOT_FREE)
             continue;
         for (int32_t t = 1; t <= GENERIC_ALARMS; ++t)
-            Db_putval(t, octl_generic_alarm_list, DB_IDX_POINT, n, t);
+            Store_value(t, octl_generic_alarm_list, n, t);
+        changed = true;
     }
+    if (changed)
+        Direct_written(octl_generic_alarm_list);
 }
 
 void Set_group_circuit_zero(int32_t pnum)
@@ -635,6 +677,7 @@ void Db_convert_3_to_4(int32_t pnum, int32_t count1, int32_t count2)
         return;
     const int32_t dims = parm_def[di].num_dims;
     const bool by_point = parm_def[di].point_role == POINT_ROLE_INDEXED;
+    bool stored = false;
     for (int32_t i = 1; i <= count1; ++i) {
         for (int32_t j = 1; j <= count2; ++j) {
             if (dims == 0) {
@@ -644,13 +687,17 @@ void Db_convert_3_to_4(int32_t pnum, int32_t count1, int32_t count2)
                 if (Get1(pnum, i) == OLD_ENABLE_LEVEL)
                     Put1(NEW_ENABLE_LEVEL, pnum, i);
             } else if (by_point) {
-                if (Db_getval(pnum, DB_IDX_POINT, i, j) == OLD_ENABLE_LEVEL)
-                    Db_putval(NEW_ENABLE_LEVEL, pnum, DB_IDX_POINT, i, j);
+                if (Stored_value(pnum, i, j) == OLD_ENABLE_LEVEL) {
+                    Store_value(NEW_ENABLE_LEVEL, pnum, i, j);
+                    stored = true;
+                }
             } else if (Db_getval(pnum, i, j) == OLD_ENABLE_LEVEL) {
                 Db_putval(NEW_ENABLE_LEVEL, pnum, i, j);
             }
         }
     }
+    if (stored)
+        Direct_written(pnum);
 }
 
 void Db_post_load_fixup(const DB_STREAM* s)
@@ -689,10 +736,8 @@ void Db_post_load_fixup(const DB_STREAM* s)
         pv::hist_clear_time() = 0;
         Direct_written(hist_clear_time);
     }
-    if (v < V_2034) {
-        Shift_value_types(43, 52, 1);
-        Shift_value_types(62, 63, 1);
-    }
+    if (v < V_2034)
+        Shift_value_types_2(43, 52, 1, 62, 63, 1);
     if (v < V_2040)
         Fix_before_2040();
     if (v < V_2041)
@@ -715,10 +760,8 @@ void Db_post_load_fixup(const DB_STREAM* s)
         Shift_value_types(49, 58, 1);
     if (v <= V_2140 && upgraded < UPGRADED_LANGUAGES)
         Fix_languages();
-    if (v <= V_2140 && upgraded < UPGRADED_VALUE_TYPES) {
-        Shift_value_types(50, 59, 14);
-        Shift_value_types(61, 64, 30);
-    }
+    if (v <= V_2140 && upgraded < UPGRADED_VALUE_TYPES)
+        Shift_value_types_2(50, 59, 14, 61, 64, 30);
     if (v < V_2151 && Db_getval(syst_comm_timeout_std, COMM_TIMEOUT_ENTRY) < COMM_TIMEOUT_MIN)
         Db_putval(COMM_TIMEOUT_MIN, syst_comm_timeout_std, COMM_TIMEOUT_ENTRY);
 }
