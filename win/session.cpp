@@ -7,6 +7,7 @@
 #include "win/console.h"
 #include "host/host_console.h"
 #include "win/monlevel.h"
+#include "win/sess_db.h"
 #include "win/sess_parm.h"
 #include "win/startup.h"
 #include "win/testtimer.h"
@@ -44,6 +45,7 @@ enum SESS_ACTION : uint8_t {
     SA_STOP_TIMER,
     SA_LOGOFF,
     SA_ACCEPT,            // accepted and ignored with whatever follows on the line
+    SA_DB_FILE,           // the database-file commands
 };
 
 struct SESSION_CMD {
@@ -56,8 +58,8 @@ struct SESSION_CMD {
 constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"?", SESS_BOTH, SA_HELP},
     {"HELP", SESS_BOTH, SA_HELP},
-    {"SAVERAM", SESS_BOTH, SA_NOT_BUILT},
-    {"KILLRAM", SESS_BOTH, SA_NOT_BUILT},
+    {"SAVERAM", SESS_BOTH, SA_DB_FILE},
+    {"KILLRAM", SESS_BOTH, SA_DB_FILE},
     {"TEST", SESS_BOTH, SA_NOT_BUILT},
     {"TESTFILE", SESS_BOTH, SA_NOT_BUILT},
     {"TESTPARAM", SESS_BOTH, SA_NOT_BUILT},
@@ -491,6 +493,7 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_STOP_TIMER: return Stop_test_timer();
     case SA_LOGOFF: Exit_simulator(); return true;
     case SA_ACCEPT: return true;
+    case SA_DB_FILE: return Sess_db_command(cmd.word, reader);
     default: return Not_built();
     }
 }

@@ -6,7 +6,10 @@
 #include "alarm/alarmlog.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
+#include "db/dbfixup.h"
 #include "db/dbstartup.h"
+#include "Mmi/mmiengine.h"
+#include "flash/histcfg.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "flash/histtask.h"
@@ -23,6 +26,7 @@
 #include "link/linksvc.h"
 #include "system/byteorder.h"
 #include "win/console.h"
+#include "win/dbfiles.h"
 #include "win/mainmenu.h"
 #include "host/host_console.h"
 #include "host/host_net.h"
@@ -44,7 +48,6 @@ int32_t g_i46iteration = 0;
 #define QZ_BUILD_TIME 0
 #endif
 uint32_t software_time = QZ_BUILD_TIME;
-char load_fname12[13] = "";
 char startup_db_text[260] = "";
 
 namespace {
@@ -55,7 +58,6 @@ void (*window_start_hook)() = nullptr;
 void Startup_reset()
 {
     g_i46iteration = 0;
-    load_fname12[0] = '\0';
     startup_db_text[0] = '\0';
     set_title_hook = nullptr;
     window_start_hook = nullptr;
@@ -99,23 +101,36 @@ void Set_titles_81()
     std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 (SESSION)");
 }
 
-// The database file-name rule: the name part (no directory), at most 8 characters, ".S81" added.
-void Db_file_name_12(const char* text, char* out, size_t size)
+// What the database start-up asks of the MMI, the history and the database files.  Without a
+// user at the keypad (message boxes answered by a script, or no display) the host answers the
+// start-up's waiting boxes in place of the key.
+bool Unattended()
 {
-    const char* base = text;
-    for (const char* p = text; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            base = p + 1;
-    char name[9];
-    size_t n = 0;
-    for (const char* p = base; *p && *p != '.' && n < 8; ++p)
-        if (!Is_blank(*p))
-            name[n++] = *p;
-    name[n] = '\0';
-    if (n == 0)
-        out[0] = '\0';
-    else
-        std::snprintf(out, size, "%s.S81", name);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return std::getenv("QZ817_MSGBOX") ||
+           (platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0));
+}
+
+void Install_db_startup_services()
+{
+    DB_STARTUP_SERVICES& s = db_startup_services;
+    s.mmi_ready = [] { return !task_table[MMIT_ID - 199].entry || mmi_init_counter >= 1; };
+    s.messagebox_show = [](int32_t kind, int32_t (*key_cb)(int32_t), const char* text) {
+        Messagebox_show(kind, key_cb, text, "");
+    };
+    s.messagebox_drawn = [] { return draw_messagebox != 0; };
+    s.messagebox_done = [] { draw_messagebox = 0; };
+    if (Unattended())
+        s.answer_box = [](const char* text) {
+            Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
+            return true;
+        };
+    s.progress = Boot_status_text;
+    s.load_database_file = Load_database_file;
+    s.hist_ldp_create = Hist_ldp_create;
+    s.hist_delete_point = Hist_delete_point;
+    s.software_time = [] { return software_time; };
+    Db_fixup_install();
 }
 
 // The unit link: its services, the rendezvous directory of the link transport ("LinkDir"), the
@@ -215,7 +230,7 @@ void Parse_startup_database(char* cmdline)
     if (!load && !std::strstr(candidate, ".S81") && !std::strstr(candidate, ".s81"))
         return;
     std::snprintf(startup_db_text, sizeof startup_db_text, "%s", candidate);
-    Db_file_name_12(candidate, load_fname12, sizeof load_fname12);
+    Make_db_file_name(load_fname12, candidate, true);
     if (!load_fname12[0])
         Sim_message_box(hwnd_main, MB_ICONSTOP, "@Ziz 81 Startup Error\nCannot LOAD file: %s", candidate);
     char* last = *end ? end : (end > cmdline ? end - 1 : end);
@@ -299,8 +314,10 @@ bool Simulator_start(char* cmdline)
         window_start_hook();
     Clear_msg_stats();
     load_fname12[0] = '\0';
-    if (unit_type == UNIT_TYPE_CONTROLLER)
+    if (unit_type == UNIT_TYPE_CONTROLLER) {
+        Restore_ram_image();
         Parse_startup_database(cmdline);
+    }
     Set_db_monitor_level(4206);
 
     Global_put_install();
@@ -312,6 +329,7 @@ bool Simulator_start(char* cmdline)
     task_table[ALRM_ID - 199].entry = Alarm_task;
     task_table[HIST_ID - 199].entry = Hist_task;
     db_history_restore = Hist_restore;
+    Install_db_startup_services();
     hist_boot_status = Boot_status_text;
     Task_system_init();
     Run_all_pending_tasks();
