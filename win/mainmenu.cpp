@@ -176,6 +176,8 @@ void Make_it_so()
 
 void Menu_set_services(const MENU_SERVICES& s) { menus = s; }
 void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& h) { hooks = h; }
+void Main_set_save_dialog(void (*dialog)()) { hooks.save_database_dialog = dialog; }
+void Main_set_message_line(void (*message_line)(const char*)) { hooks.message_line = message_line; }
 
 bool Main_menu_row_shown(const MAIN_MENU_ROW& row, bool model_81, bool auth_menu)
 {

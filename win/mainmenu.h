@@ -146,6 +146,9 @@ struct MAIN_COMMAND_HOOKS {
     void (*message_line)(const char* text);
 };
 void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& hooks);
+// Sets one of the hooks, leaving the other.
+void Main_set_save_dialog(void (*dialog)());
+void Main_set_message_line(void (*message_line)(const char* text));
 
 // Runs a menu command; false when the id is none of the main window's (default handling).
 bool Main_menu_command(uint32_t id);

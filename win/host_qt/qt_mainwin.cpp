@@ -4,10 +4,12 @@
 #include "host/host_timer.h"
 #include "kernel/kvars.h"
 #include "win/host_qt/qt_lcdpaint.h"
+#include "win/host_qt/qt_savedlg.h"
 #include "win/console.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
 #include "win/mainmenu.h"
+#include "win/savedlg.h"
 #include "win/settings.h"
 
 #include <QAction>
@@ -451,6 +453,8 @@ QMainWindow* Qt_create_main_window()
     window->setWindowTitle(From_code_page(szLcdDesc));
     Install_menu_services();
     Install_geometry_services();
+    Qt_db_dialog_install();
+    Main_set_save_dialog([] { Save_database_dialog(hwnd_main); });
     Lcd_paint_install(view);
     return window;
 }

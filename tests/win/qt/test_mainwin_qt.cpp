@@ -9,7 +9,11 @@
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
+#include "host/host_paths.h"
+#include "win/dbfiles.h"
 #include "win/host_qt/qt_mainwin.h"
+#include "win/host_qt/qt_savedlg.h"
+#include "win/savedlg.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
 #include "win/mainmenu.h"
@@ -17,13 +21,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -197,5 +207,31 @@ TEST_F(MainWindowQt, CloseAsksWhileTheNodesAreInitialised)
     while (Host_peek_message(&m))
         quit = quit || m.kind == HOST_MSG_QUIT;
     EXPECT_TRUE(quit);
+}
+}
+
+namespace {
+TEST_F(MainWindowQt, SaveDialogTakesTheTypedNameInLowerCaseAndEndsWithOk)
+{
+    char tmpl[] = "/tmp/qz817-dlg-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", tmpl);
+    std::unique_ptr<QDialog> dialog(Qt_db_dialog_create(DB_DIALOG_SAVE));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("name"));
+    auto* description = dialog->findChild<QLineEdit*>(QStringLiteral("description"));
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ok"));
+    ASSERT_TRUE(name && description && ok);
+    EXPECT_EQ(hwnd_db_dialog, 101u);
+    EXPECT_EQ(name->maxLength(), 8);
+    EXPECT_EQ(description->maxLength(), 30);
+    QTest::keyClicks(name, "NiGHT");
+    EXPECT_EQ(name->text().toStdString(), "night");
+    description->setText(QStringLiteral("Night settings"));
+    ok->click();
+    EXPECT_EQ(dialog->result(), 1);
+    EXPECT_STREQ(db_file_choice.name, "NIGHT");
+    EXPECT_STREQ(db_file_choice.description, "Night settings");
+    EXPECT_EQ(hwnd_db_dialog, 0u);
+    rmdir(tmpl);
 }
 }
