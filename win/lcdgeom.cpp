@@ -21,6 +21,7 @@ LCD_PAIR print_margin{};
 
 namespace {
 LCD_GEOMETRY_SERVICES services{};
+void (*redraw_hook)() = nullptr;
 bool size_being_set = false;
 // The MMI is up once its start counter reaches this.
 constexpr int32_t MMI_UP = 2;
@@ -167,6 +168,7 @@ void Geometry_reset()
     lcd_font_metrics = LCD_TEXT_METRICS{};
     lcd_picture = print_margin = LCD_PAIR{};
     services = LCD_GEOMETRY_SERVICES{};
+    redraw_hook = nullptr;
     size_being_set = false;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/lcdgeom", Geometry_reset};
@@ -175,6 +177,7 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/lcdgeom", Geometry
 void Lcd_geometry_reset() { Geometry_reset(); }
 
 void Lcd_set_geometry_services(const LCD_GEOMETRY_SERVICES& s) { services = s; }
+void Lcd_set_redraw_hook(void (*redraw_all)()) { redraw_hook = redraw_all; }
 
 int32_t Extra_cell_width(const LCD_TEXT_METRICS& tm, const char* face)
 {
@@ -353,8 +356,8 @@ void Lcd_window_moved(int32_t x, int32_t y)
 
 void Force_screen_redraw()
 {
-    if (mmi_init_counter == MMI_UP && services.redraw_all)
-        services.redraw_all();
+    if (mmi_init_counter == MMI_UP && redraw_hook)
+        redraw_hook();
 }
 
 const char* Format_lcd_geometry(const char* p)

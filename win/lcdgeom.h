@@ -64,10 +64,10 @@ struct LCD_GEOMETRY_SERVICES {
     // Moves and sizes the main window (outer pixels).
     void (*place_window)(int32_t x, int32_t y, int32_t width, int32_t height);
     bool (*minimised)();
-    // Redraws every cell of the screen the MMI shows.
-    void (*redraw_all)();
 };
 void Lcd_set_geometry_services(const LCD_GEOMETRY_SERVICES& services);
+// The MMI's full redraw (clear and redraw every cell of its screen); null: none.
+void Lcd_set_redraw_hook(void (*redraw_all)());
 
 int32_t Extra_cell_width(const LCD_TEXT_METRICS& tm, const char* face);
 int32_t Extra_cell_height(const LCD_TEXT_METRICS& tm);

@@ -13,6 +13,7 @@
 #include "kernel/units.h"
 #include "link/unitcmd.h"
 #include "win/console.h"
+#include "win/keymap.h"
 #include "win/lcdgeom.h"
 #include "win/session.h"
 #include "win/startup.h"
@@ -392,4 +393,12 @@ void Database_warning()
         hooks.save_database_dialog();
     else
         Not_available(ID_Save_Database);
+}
+
+void Main_set_firmware_hooks(const MAIN_FIRMWARE_HOOKS& f)
+{
+    Main_set_message_line(f.message_line);
+    Lcd_set_redraw_hook(f.redraw_all);
+    Keymap_set_click_hook(f.set_click_cell);
+    Main_set_state_hooks(MAIN_STATE_HOOKS{f.nodes_initializing, f.database_changed});
 }

@@ -170,3 +170,16 @@ bool Main_window_close();
 // (default 1) is not 0, "Database Warning" asks whether to save it; Yes opens the Save Database
 // dialog.
 void Database_warning();
+
+// What the main window needs of the firmware, in one place: the MMI's message line, its full
+// redraw and the clicked cell, the node initialisation and the database's changed flag.  Any
+// entry may be null (then: no message line, no redraw, clicks name no cell, nothing is being
+// initialised, the database is unchanged).
+struct MAIN_FIRMWARE_HOOKS {
+    void (*message_line)(const char* text);
+    void (*redraw_all)();
+    void (*set_click_cell)(int32_t row, int32_t column);
+    bool (*nodes_initializing)();
+    bool (*database_changed)();
+};
+void Main_set_firmware_hooks(const MAIN_FIRMWARE_HOOKS& hooks);

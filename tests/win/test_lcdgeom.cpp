@@ -31,7 +31,7 @@ protected:
                 return true;
             },
             [](int32_t x, int32_t y, int32_t w, int32_t h) { placed.push_back(PLACED{x, y, w, h}); },
-            nullptr, nullptr});
+            nullptr});
         lcd_screen = LCD_SCREEN{1024, 768, 10, 50};
         for (int i = 0; i < GEO_COUNT; ++i)
             std::snprintf(lcd_geometry_key[i], sizeof lcd_geometry_key[i], "geo%d", i);

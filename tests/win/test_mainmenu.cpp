@@ -213,7 +213,7 @@ TEST_F(MainMenu, SizeCommandsTakeTheSmallAndLargeEntries)
     bAmxStyle = 1;
     lcd_screen = LCD_SCREEN{1024, 768, 10, 50};
     Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{
-        nullptr, [](int32_t, int32_t, int32_t w, int32_t) { placed_w = w; }, nullptr, nullptr});
+        nullptr, [](int32_t, int32_t, int32_t w, int32_t) { placed_w = w; }, nullptr});
     Build_lcd_size_table();
     Build_main_menus(1);
     Main_menu_command(ID_Large_Window);

@@ -438,7 +438,6 @@ void Install_geometry_services()
             Lcd_view_resized(view ? view->width() : 0, view ? view->height() : 0);
         },
         [] { return window && window->isMinimized(); },
-        nullptr,
     });
 }
 }

@@ -182,6 +182,19 @@ TEST_F(MainWindowQt, GraphicSizesAndSnapping)
     EXPECT_EQ(Qt_lcd_view()->height(), 480 + 24);
 }
 
+TEST_F(MainWindowQt, MaximiseGivesTheLargeSizeNotTheWholeScreen)
+{
+    Start(1);
+    Set_lcd_window_size(lcd_small_index);
+    window->showMaximized();
+    for (int i = 0; i < 5 && (window->isMaximized() || lcd_cur_index != lcd_large_index); ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(lcd_cur_index, lcd_large_index);
+    EXPECT_EQ(Qt_lcd_view()->width(), 640);
+    EXPECT_EQ(Qt_lcd_view()->height(), 480);
+}
+
 TEST_F(MainWindowQt, CloseAsksWhileTheNodesAreInitialised)
 {
     static bool initialising = true;
