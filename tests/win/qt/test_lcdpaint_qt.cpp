@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 class LcdPaintQt : public MainWindowQt {
@@ -119,10 +120,25 @@ TEST_F(LcdPaintQt, GraphicScreenshotIsTheScaledFrame)
     ASSERT_EQ(shot.width(), v->width());
     ASSERT_EQ(shot.height(), v->height());
     const QImage frame = Lcd_frame_image();
-    if (frame.isNull())
-        return;   // no frame to compare while the display layer renders none
-    const QImage expected = Lcd_scale_nearest(frame, v->width(), v->height());
-    EXPECT_EQ(shot.convertToFormat(QImage::Format_RGB32), expected);
+    ASSERT_FALSE(frame.isNull());
+    // The frame as the display layer itself reads it through the colour table.
+    std::vector<uint8_t> rgb(static_cast<size_t>(frame.width()) * frame.height() * 3);
+    ASSERT_TRUE(Lcd_frame_rgb(rgb.data(), static_cast<int32_t>(rgb.size())));
+    std::set<QRgb> colours;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const uint8_t* p = &rgb[(static_cast<size_t>(y) * frame.width() + x) * 3];
+            ASSERT_EQ(frame.pixel(x, y), qRgb(p[0], p[1], p[2])) << x << "," << y;
+            colours.insert(frame.pixel(x, y));
+        }
+    EXPECT_GE(colours.size(), 2u);   // the text is there
+    // The screenshot is the frame scaled by nearest neighbour, pixel for pixel.
+    const QImage shot32 = shot.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shot32.height(); ++y)
+        for (int x = 0; x < shot32.width(); ++x)
+            ASSERT_EQ(shot32.pixel(x, y), frame.pixel(x * frame.width() / shot32.width(),
+                                                      y * frame.height() / shot32.height()))
+                << x << "," << y;
 }
 
 TEST_F(LcdPaintQt, RuleLineOfFortyUnderscores)
