@@ -1,7 +1,9 @@
 #include "win/host_qt/qt_lcdpaint.h"
 
 #include "Mmi/lcd.h"
+#include "Mmi/lcdfont.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmistart.h"
 #include "Mmi/mmitables.h"
 #include "host/host_lcd.h"
 #include "kernel/text.h"
@@ -72,6 +74,36 @@ void Fill_background(QPainter& p, const QRect& r, const QColor& bg, int32_t row)
     p.fillRect(r, bg);
 }
 
+// The MMI's own 16 x 20 glyph of a reserved byte, stretched into its cell.
+void Paint_glyph(uint8_t byte, int32_t x, int32_t y, int32_t attribute)
+{
+    const uint16_t k = mmicode_map[byte];
+    if (k >= LCD_SB_GLYPHS)
+        return;
+    constexpr int GLYPH_W = 16, GLYPH_H = 20, SMALL_W = 8, SMALL_H = 10;
+    const LCD_COLOURS c = Lcd_attr_colours(attribute, false);
+    QImage img(GLYPH_W, GLYPH_H, QImage::Format_RGB32);
+    const QRgb ink = Colour(c.text).rgb(), paper = Colour(c.background).rgb();
+    const uint8_t* rows = lcd_font_16x20[k] + LCD_FONT_16X20_ROWS;
+    for (int r = 0; r < GLYPH_H; ++r) {
+        const uint16_t bits = static_cast<uint16_t>(rows[2 * r] << 8 | rows[2 * r + 1]);
+        for (int col = 0; col < GLYPH_W; ++col)
+            img.setPixel(col, r, (bits >> (GLYPH_W - 1 - col)) & 1 ? ink : paper);
+    }
+    int32_t w = lcd.chr.x, h = (lcd.chr.x * SMALL_H + 4) / SMALL_W;
+    if (lcd.chr.x < SMALL_W || h < SMALL_H) {
+        w = SMALL_W;
+        h = SMALL_H;
+        y += (lcd.chr.y - SMALL_H) / 2;
+    } else if (h < lcd.chr.y)
+        y += (lcd.chr.y + 1 - h) / 2;
+    else
+        h = lcd.chr.y;
+    const QRect target(x, y, w, h);
+    QPainter(&backing).drawImage(target, img);
+    Changed(target);
+}
+
 void Paint_text(int32_t x, int32_t y, const char* text, int32_t count, int32_t attribute)
 {
     if (!Backing_ready() || !text || count <= 0)
@@ -95,12 +127,20 @@ void Paint_text(int32_t x, int32_t y, const char* text, int32_t count, int32_t a
     p.setFont(Lcd_qfont(lcd_logfont));
     p.setPen(Colour(c.text));
     const int ascent = p.fontMetrics().ascent();
+    // Reserved bytes are the MMI's own glyphs, drawn once the text is done.
+    int32_t glyph_x[LCD_COLUMNS];
+    uint8_t glyph_byte[LCD_COLUMNS];
+    int32_t glyphs = 0;
     for (int32_t i = 0; i < count;) {
         const uint8_t b = static_cast<uint8_t>(text[i]);
         const uint8_t cls = CHAR_CLASS[b].char_class;
         const int cx = tx + i * lcd.chr.x;
         if (cls == CC_RESERVED) {
-            ++i;   // a glyph of the MMI's own; nothing of the PC font fits it
+            if (glyphs < LCD_COLUMNS) {
+                glyph_x[glyphs] = x + i * lcd.chr.x;
+                glyph_byte[glyphs++] = b;
+            }
+            ++i;
             continue;
         }
         if (cls == CC_PRINTABLE) {
@@ -115,7 +155,10 @@ void Paint_text(int32_t x, int32_t y, const char* text, int32_t count, int32_t a
         }
         ++i;   // a space
     }
+    p.end();
     Changed(cells);
+    for (int32_t g = 0; g < glyphs; ++g)
+        Paint_glyph(glyph_byte[g], glyph_x[g], y, attribute);
 }
 
 void Paint_fill(const LCD_RECT* r)

@@ -1,6 +1,7 @@
 // The LCD's pixels: the graphic style's frame through its colour table and scaled by nearest
 // neighbour, the text style's drawing operations into the backing image, and the screenshot.
 #include "Mmi/lcd.h"
+#include "Mmi/mmistart.h"
 #include "host/host_lcd.h"
 #include "kernel/text.h"
 #include "tests/win/qt/qt_fixture.h"
@@ -183,6 +184,29 @@ TEST_F(LcdPaintQt, LeadByteAtTheEndDrawsASpace)
     const char pair[3] = {static_cast<char>(lead), 0x41, 'B'};
     Lcd_draw_text(0, ch, pair, 3, 0);
     EXPECT_FALSE(Ink_rows(ink, 0, cw, ch, 2 * ch).empty());
+}
+
+TEST_F(LcdPaintQt, NarrowCellsDrawReservedGlyphsAt8x10Centred)
+{
+    Start(0);
+    int reserved = -1;
+    for (int b = 1; b < 256 && reserved < 0; ++b)
+        if (CHAR_CLASS[b].char_class == CC_RESERVED && mmicode_map[b] != 0)
+            reserved = b;
+    if (reserved < 0)
+        GTEST_SKIP() << "the character table has no reserved byte with a glyph";
+    lcd.chr = LCD_PAIR{6, 14};
+    const char text[1] = {static_cast<char>(reserved)};
+    Lcd_draw_text(0, 0, text, 1, 26);   // black on red
+    const QImage& img = Lcd_backing_image();
+    int ink = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (img.pixel(x, y) == qRgb(0, 0, 0)) {
+                ++ink;
+                EXPECT_TRUE(x < 8 && y >= 2 && y < 12) << x << "," << y;
+            }
+    EXPECT_GT(ink, 0);
 }
 
 TEST_F(LcdPaintQt, FillsAndBoxesTakeTheirAttributesColours)
