@@ -8,6 +8,7 @@
 #include "host/host_window.h"
 #include "host/host_xthread.h"
 #include "win/host_qt/qt_lcdpaint.h"
+#include "win/lcdclip.h"
 #include "win/host_qt/qt_mainwin.h"
 
 #include <QApplication>
@@ -218,8 +219,12 @@ bool Qt_host_init(int* argc, char** argv)
 
 void Qt_set_main_title(const char* title)
 {
-    if (main_window)
-        main_window->setWindowTitle(QString::fromLatin1(title).left(MAIN_TITLE_MAX));
+    if (!main_window)
+        return;
+    // The title is double-byte text shown as UTF-16.
+    uint16_t units[MAIN_TITLE_MAX];
+    const int32_t n = Dbcs_to_utf16(title, units, MAIN_TITLE_MAX);
+    main_window->setWindowTitle(QString::fromUtf16(reinterpret_cast<const char16_t*>(units), n));
 }
 
 int Qt_main_loop()
@@ -232,8 +237,9 @@ int Qt_main_loop()
                 return code;
         if (Host_xthread_run_pending() > 0)
             continue;
-        // The firmware may have changed the LCD: it is repainted once, not on a timer.
-        Lcd_poll_changes();
+        // The firmware may have changed the LCD or its language: the window follows once, not
+        // on a timer.
+        Qt_main_window_poll();
         // Sleep in Qt until an event arrives or the next host timer is due.
         uint32_t due;
         if (Host_next_timer_due(&due)) {

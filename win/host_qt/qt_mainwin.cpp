@@ -7,6 +7,7 @@
 #include "win/host_qt/qt_savedlg.h"
 #include "win/console.h"
 #include "win/keymap.h"
+#include "win/lcdclip.h"
 #include "win/lcdgeom.h"
 #include "win/mainmenu.h"
 #include "win/savedlg.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -45,6 +47,8 @@ QPointer<LcdMainWindow> window;
 QPointer<LcdView> view;
 std::map<MENU_HANDLE, QPointer<QMenu>> popups;
 MENU_HANDLE next_handle = BAR_HANDLE + 1;
+// The MMI language the menus were last given their texts in.
+uint8_t menu_language = 0;
 
 // What the window adds around the LCD view: menu bar and margins inside, frame outside.
 QSize inner_extra, frame_extra;
@@ -453,6 +457,22 @@ QMainWindow* Qt_create_main_window()
     Install_menu_services();
     Install_geometry_services();
     Qt_db_dialog_install();
+    Clipboard_set_services(CLIPBOARD_SERVICES{
+        [](const uint16_t* units, int32_t count) {
+            QClipboard* board = QGuiApplication::clipboard();
+            if (!board)
+                return false;
+            board->setText(QString::fromUtf16(reinterpret_cast<const char16_t*>(units), count));
+            return true;
+        },
+        [](uint16_t* units, int32_t max) {
+            QClipboard* board = QGuiApplication::clipboard();
+            const QString text = board ? board->text() : QString();
+            const int32_t n = static_cast<int32_t>(text.size() < max ? text.size() : max);
+            for (int32_t i = 0; i < n; ++i)
+                units[i] = text.at(i).unicode();
+            return n;
+        }});
     Main_set_save_dialog([] { Save_database_dialog(hwnd_main); });
     Lcd_paint_install(view);
     return window;
@@ -464,6 +484,7 @@ void Qt_main_window_start()
 {
     if (!window)
         return;
+    menu_language = mmi_lang;
     Build_main_menus(BAR_HANDLE);
     Measure_window_frame();
     Build_lcd_size_table();
@@ -478,6 +499,17 @@ void Qt_main_window_snap_now()
     const QRect f = window->frameGeometry();
     Snap_lcd_window(f.width(), f.height());
     Force_screen_redraw();
+}
+
+void Qt_main_window_poll()
+{
+    if (!window)
+        return;
+    if (mmi_lang != menu_language) {
+        menu_language = mmi_lang;
+        Retext_menus_for_language();
+    }
+    Lcd_poll_changes();
 }
 
 void Qt_lcd_changed()

@@ -17,6 +17,9 @@ void Qt_main_window_start();
 // Takes the window's current outer size as the wanted size and snaps it to the size table (the
 // end of a resize by the user does this after a short pause).
 void Qt_main_window_snap_now();
+// After the firmware ran (the main loop calls it before it sleeps): a changed MMI language
+// re-texts the menus, changed LCD cells repaint the view.
+void Qt_main_window_poll();
 // A changed LCD: the view repaints what changed (no timer runs while nothing changes).
 void Qt_lcd_changed();
 // Writes the LCD as the window shows it to a PNG file: in the graphic style the firmware's frame

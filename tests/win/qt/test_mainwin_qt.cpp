@@ -42,8 +42,8 @@ TEST_F(MainWindowQt, MenuBarPerModeAndGermanTexts)
     Ini_write_text(INI_SECTION_SHELL, "SimMenu", "1");
     Start(1);
     EXPECT_EQ(Bar_titles(), (std::vector<std::string>{"&File", "&Edit", "&View", "&Simulator", "&Auth"}));
-    mmi_lang = LANG_GERMAN;
-    Retext_menus_for_language();
+    mmi_lang = LANG_GERMAN;   // the MMI changed its language while it ran
+    Qt_main_window_poll();
     EXPECT_EQ(Bar_titles(),
               (std::vector<std::string>{"&Datei", "&Bearbeiten", "&Ansicht", "&Simulator", "&Berechtigung"}));
     ASSERT_NE(Command(ID_Large_Window), nullptr);
