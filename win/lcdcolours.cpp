@@ -2,6 +2,8 @@
 
 #include "Mmi/lcd.h"
 
+#include <cstdio>
+
 const COLORREF clr_black = 0x000000, clr_white = 0xFFFFFF, clr_grey = 0x808080,
                clr_green = 0x00FF00, clr_red = 0x0000FF, clr_silver = 0xC0C0C0,
                clr_yellow = 0x00FFFF, clr_cyan = 0xFFFF00;
@@ -73,4 +75,21 @@ void Apply_lcd_colour_scheme()
         crFg = crFgAlt;
         crBg = crBgAlt;
     }
+}
+
+const char* Format_lcd_colours(const char* p)
+{
+    static char out[512];
+    const auto r = [](COLORREF c) { return static_cast<int>(c & 0xFF); };
+    const auto g = [](COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); };
+    const auto b = [](COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); };
+    std::snprintf(out, sizeof out,
+                  "%s          R   G   B            R   G   B\n"
+                  "%scrFgMmi %3d %3d %3d  %scrBgMmi %3d %3d %3d\n"
+                  "%scrFgAlt %3d %3d %3d  %scrBgAlt %3d %3d %3d\n"
+                  "%scrFg    %3d %3d %3d  %scrBg    %3d %3d %3d\n",
+                  p, p, r(crFgMmi), g(crFgMmi), b(crFgMmi), p, r(crBgMmi), g(crBgMmi), b(crBgMmi), p,
+                  r(crFgAlt), g(crFgAlt), b(crFgAlt), p, r(crBgAlt), g(crBgAlt), b(crBgAlt), p, r(crFg),
+                  g(crFg), b(crFg), p, r(crBg), g(crBg), b(crBg));
+    return out;
 }

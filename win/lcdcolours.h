@@ -35,3 +35,7 @@ inline COLORREF Complement(COLORREF c) { return ~c & 0x00FFFFFFu; }
 
 // The service-view switch changed: the current pair becomes the MMI or the alternate pair.
 void Apply_lcd_colour_scheme();
+
+// The colour report of the Session window: the MMI, alternate and current pairs as red, green
+// and blue, each line starting with the prefix.  Static buffer.
+const char* Format_lcd_colours(const char* prefix);

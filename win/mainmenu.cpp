@@ -16,6 +16,7 @@
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
 #include "win/session.h"
+#include "win/settings.h"
 #include "win/startup.h"
 
 #include <cstdio>
@@ -282,6 +283,9 @@ void Build_main_menus(MENU_HANDLE bar)
             break;
         }
     }
+    // The graphic style's screen cannot be printed.
+    if (bAmxStyle != 0 && menus.enable)
+        menus.enable(bar, ID_Print_Screen, false);
     Update_main_menu_checks();
 }
 

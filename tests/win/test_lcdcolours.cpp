@@ -5,6 +5,8 @@
 #include "win/lcdcolours.h"
 #include "win/settings.h"
 
+#include <string>
+
 namespace {
 using LcdColours = QzTest;
 
@@ -64,5 +66,17 @@ TEST_F(LcdColours, ServiceViewSwitchesTheCurrentPair)
     Apply_lcd_colour_scheme();
     EXPECT_EQ(crFg, 1u);
     EXPECT_EQ(crBg, 2u);
+}
+
+TEST_F(LcdColours, ColourReportGivesRedGreenBlue)
+{
+    crFgMmi = 0x030201;
+    crBgMmi = 0xFFFFFF;
+    crFgAlt = crBgAlt = crFg = crBg = 0;
+    const std::string report = Format_lcd_colours("> ");
+    EXPECT_NE(report.find("> crFgMmi   1   2   3  > crBgMmi 255 255 255\n"), std::string::npos) << report;
+    const std::string last = "> crFg      0   0   0  > crBg      0   0   0\n";
+    ASSERT_GE(report.size(), last.size());
+    EXPECT_EQ(report.substr(report.size() - last.size()), last) << report;
 }
 }

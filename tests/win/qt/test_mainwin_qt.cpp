@@ -48,6 +48,8 @@ TEST_F(MainWindowQt, MenuBarPerModeAndGermanTexts)
               (std::vector<std::string>{"&Datei", "&Bearbeiten", "&Ansicht", "&Simulator", "&Berechtigung"}));
     ASSERT_NE(Command(ID_Large_Window), nullptr);
     EXPECT_EQ(Command(ID_Large_Window)->text().toStdString(), "&Grosses Fenster");
+    // The graphic style's screen cannot be printed.
+    EXPECT_FALSE(Command(ID_Print_Screen)->isEnabled());
 }
 
 TEST_F(MainWindowQt, FrontEndHasNoSimulatorMenu)
@@ -56,6 +58,7 @@ TEST_F(MainWindowQt, FrontEndHasNoSimulatorMenu)
     Start(0);
     EXPECT_EQ(Bar_titles(), (std::vector<std::string>{"&File", "&Edit", "&View"}));
     ASSERT_NE(Command(ID_Load_Files), nullptr);
+    EXPECT_TRUE(Command(ID_Print_Screen)->isEnabled());
 }
 
 TEST_F(MainWindowQt, TaskToggleFromTheMenuMarksTheCommand)
