@@ -453,6 +453,8 @@ QMainWindow* Qt_create_main_window()
     window = new LcdMainWindow();
     view = new LcdView();
     window->setCentralWidget(view);
+    // Keys that reach the window go to the LCD.
+    window->setFocusProxy(view);
     window->setWindowTitle(From_code_page(szLcdDesc));
     Install_menu_services();
     Install_geometry_services();
