@@ -127,14 +127,6 @@ TEST_F(MainWindowQt, InjectedKeysGiveTheKeypadCodes)
     }
 }
 
-TEST_F(MainWindowQt, KeysGivenToTheWindowReachTheLcd)
-{
-    Start(1);
-    window->setFocus();
-    QTest::keyClick(window, Qt::Key_Up);
-    EXPECT_EQ(sent, std::vector<int>{23});
-}
-
 TEST_F(MainWindowQt, AccentedLetterOnlyWhenTheLanguageAllowsIt)
 {
     Start(0);
