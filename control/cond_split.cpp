@@ -86,6 +86,15 @@ int32_t Single_split_rule(int32_t state, float t, float d, float x)
     return state;
 }
 
+int32_t Spr_valve_wanted(int32_t state, float s, float target, float band)
+{
+    if (target + band / 2.0f < s)
+        return 1;
+    if (target - band / 2.0f > s)
+        return 0;
+    return state;
+}
+
 bool Split_active()
 {
     const int rk = rack - 1;
@@ -230,11 +239,7 @@ void Subcool_control_step()
     }
     const float target = Tenths_of(pv::rfcd_spr_target(rk));
     const float band = Tenths_of(pv::rfcd_spr_deadband(rk));
-    int32_t v = Relay_on(spr) ? 1 : 0;
-    if (target + band / 2.0f < s)
-        v = 1;
-    else if (target - band / 2.0f > s)
-        v = 0;
+    int32_t v = Spr_valve_wanted(Relay_on(spr) ? 1 : 0, s, target, band);
     if (v == 0) {
         const float margin = Tenths_of(pv::rfcd_high_spr_discharge(rk));
         const int32_t type = pv::rfcd_cntl_sensor_type(rk);

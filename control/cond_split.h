@@ -29,5 +29,9 @@ int32_t Split_hysteresis(int32_t state, float t, float d, float x);
 // The single split: engages when x <= t, releases when t + d < x.
 int32_t Single_split_rule(int32_t state, float t, float d, float x);
 
+// The SPR valve's wanted state from its present state and the subcooling s: opens above
+// target + band/2, closes below target - band/2, keeps its state between.
+int32_t Spr_valve_wanted(int32_t state, float s, float target, float band);
+
 // Split override flags and step states back to their start.
 void Split_state_reset();
