@@ -81,6 +81,18 @@ bool Dump_schedule_active()
                                   rfcd_evap_dump_vlv_sched_stop, rfcd_evap_dump_vlv_sched_days, 0) != 0;
 }
 
+// The sump level as the fill and the pumps use it: read without the configured test, so a
+// missing sensor reads 0.0 and keeps the fill valve open; the sensor alarm of an assigned point
+// without an address says why (an unassigned sensor has no point to name).
+float Sump_level(bool report)
+{
+    const int32_t sensor = pv::rfcd_anlg_evap_sump_lvl(Rk());
+    const float level = sensor >= 1 ? Tenths_of(pv::anlg_current_value(sensor - 1)) : 0.0f;
+    if (report && sensor >= 1)
+        Alarm_check_int(ALARM_ANLG_SENSOR_FAIL, sensor, 0, 0, Point_configured(BDPT_KIND_SI, sensor) ? 1 : 0);
+    return level;
+}
+
 void Inverter_speed(float pct, int32_t type)
 {
     Putf_changed(pv::rfcd_inv_pct(Rk()), pct, rfcd_inv_pct, rack);
@@ -322,8 +334,7 @@ void Evap_condenser_outputs()
         if (pv::rfcd_evap_dump_vlv_enabl(rk) != 0)
             Digi_output(0, pv::rfcd_evap_dump_vlv(rk));
         if (fill_enabled) {
-            const int32_t sensor = pv::rfcd_anlg_evap_sump_lvl(rk);
-            const float level = sensor >= 1 ? Tenths_of(pv::anlg_current_value(sensor - 1)) : 0.0f;
+            const float level = Sump_level(true);
             const bool open = Tenths_of(pv::rfcd_evap_sump_lvl_topoff_sp(rk)) > level ||
                               (Relay_on(fill) && Tenths_of(pv::rfcd_evap_sump_lvl_full_sp(rk)) > level);
             Digi_output(open ? 1 : 0, fill);
@@ -456,9 +467,7 @@ void Evap_pump_control()
         return;
     }
     if (pv::rfcd_evap_fill_vlv_enabl(rk) != 0) {
-        const int32_t sensor = pv::rfcd_anlg_evap_sump_lvl(rk);
-        const float level = sensor >= 1 ? Tenths_of(pv::anlg_current_value(sensor - 1)) : 0.0f;
-        if (Tenths_of(pv::rfcd_evap_sump_lvl_empty_sp(rk)) > level) {
+        if (Tenths_of(pv::rfcd_evap_sump_lvl_empty_sp(rk)) > Sump_level(false)) {
             Digi_output(0, relay);
             Set_pump_status(p, PUMP_OFF_SUMP_LEVEL);
             return;
@@ -486,10 +495,11 @@ void Evap_pump_control()
             pump_switched_on_no_proof[rk] = 0;
             Alarm_check_int(ALARM_WATER_PUMP_FAIL, rack, p, 0, 1);
         } else if (Timer16_start_expired(Pump_proof(p), PUMP_PROOF_SECONDS)) {
-            Set_pump_status(p, PUMP_ON_NO_RESPONSE);
             if (Alarms_may_raise())
                 Alarm_check_int(ALARM_WATER_PUMP_FAIL, rack, p, 0, 0);
             Evap_switch_lead_pump();
+            // The failed pump keeps showing its failure, not the plain "Off" of the swap.
+            Set_pump_status(p, PUMP_ON_NO_RESPONSE);
             pump_switched_on_no_proof[rk] = 1;
             time_to_retry[rk] = 0;
             return;
