@@ -567,13 +567,35 @@ TEST_F(Inverter, ClearingTheBypassWhilePressureIsHighKeepsIt)
     EXPECT_EQ(pv::rfcd_inv_bypass_stat(0), BYPASS_ON);
     EXPECT_EQ(pv::rfcd_inv_status(0), INV_STATUS_BYPASS_PRESSURE);
     EXPECT_EQ(cond_inv_state[0], INV_STATE_BYPASSED);
+    // The operator's clear: the relay goes back to control and the supervision leaves the bypass.
     Set(SI_DSCH, 200.0f);
-    pv::rfcd_inv_bypass_stat(0) = BYPASS_CLEAR_REQUESTED;
+    EXPECT_EQ(Db_putval(1, rfcd_clear_inv_bypass, 1), DB_AOK);
+    EXPECT_EQ(pv::rfcd_inv_bypass_stat(0), BYPASS_CLEAR_REQUESTED);
     Supervise();
     EXPECT_EQ(cond_inv_state[0], INV_STATE_NORMAL);
     EXPECT_EQ(pv::rfcd_inv_status(0), INV_STATUS_OK);
     EXPECT_EQ(Out(RO_INV_BYPASS), 0);
     EXPECT_EQ(pv::digi_override_status(RO_INV_BYPASS - 1), OVR_AUTO);
+}
+
+TEST_F(Inverter, ExhaustInverterBypassIsClearedByTheOperator)
+{
+    pv::rffn_inv_cntl_type() = INV_VO;
+    Input(pv::rffn_inv_fault(), OI_INV_FAULT + 10);
+    Relay(pv::rffn_inv_bypass(), RO_INV_BYPASS + 10);
+    pv::rffn_max_times_to_reset() = 0;
+    Set_digi(OI_INV_FAULT + 10, 1);
+    Exhaust_inverter_supervise();
+    EXPECT_EQ(exhfan_inv_state, INV_STATE_BYPASSED);
+    EXPECT_EQ(pv::rffn_inv_status(), INV_STATUS_BYPASS_FAULT);
+    EXPECT_EQ(Out(RO_INV_BYPASS + 10), 1);
+    Set_digi(OI_INV_FAULT + 10, 0);
+    EXPECT_EQ(Db_putval(1, rffn_clear_inv_bypass), DB_AOK);
+    Exhaust_inverter_supervise();
+    EXPECT_EQ(exhfan_inv_state, INV_STATE_NORMAL);
+    EXPECT_EQ(pv::rffn_inv_status(), INV_STATUS_OK);
+    EXPECT_EQ(Out(RO_INV_BYPASS + 10), 0);
+    EXPECT_EQ(pv::rffn_algo_status(), COND_HOLDING);
 }
 
 TEST_F(Inverter, WaterCooledCondenserNeverBypassesOnPressure)
