@@ -13,8 +13,10 @@ void Condenser_state_reset()
 void Rack_condenser_flags_reset()
 {
     Evap_rack_flags_reset();
-    if (rack >= 1 && rack <= REFR_RACKS)
-        split_override_flag[rack - 1] = 0;
+    if (rack < 1 || rack > REFR_RACKS)
+        return;
+    split_override_flag[rack - 1] = 0;
+    number_of_hot_gas_defrosts[rack - 1] = 0;
 }
 
 void Exhaust_state_reset()

@@ -20,7 +20,7 @@
 // Start states set by the task initialisation.
 void Wcc_reset();                     // water-cooled condenser of the current rack
 void Condenser_state_reset();         // lead fans, split and evaporative-condenser flags
-void Rack_condenser_flags_reset();    // lead pump, freeze protection, split override
+void Rack_condenser_flags_reset();    // lead pump, freeze protection, split override, hot-gas count
 void Exhaust_state_reset();           // lead exhaust fan, exhaust inverter state
 
 // Redraw of the case soft-alarm screens when a case suspension ends, and of the most-loaded-case

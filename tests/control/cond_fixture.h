@@ -33,7 +33,7 @@ constexpr int SI_TOWER_SUMP = 33, SI_ROOM = 40, SI_HUMIDITY = 50;
 constexpr int VO_INV = 100, VO_VALVE = 101, VO_EXH_INV = 102;
 
 constexpr int LEVEL_BELOW = 1, LEVEL_ABOVE = 2;
-constexpr int R404A = 7;
+constexpr int R404A = 20;   // refrigerant code
 
 class CondTest : public QzDbTest {
 protected:

@@ -11,6 +11,7 @@
 #include "control/cond_split.h"
 #include "control/cond_target.h"
 #include "control/outputs.h"
+#include "control/refrigerant.h"
 #include "control/varspeed.h"
 #include "tests/control/cond_fixture.h"
 
@@ -236,6 +237,17 @@ TEST_F(AirCooled, DailyRotationOncePerDayOnEveryRackAndTheOldLeadStops)
     EXPECT_EQ(lead_cond_fan[0], 2);
     EXPECT_EQ(lead_cond_fan[1], 2);
     EXPECT_EQ(Out(RO_FAN + 1), 1);   // the new lead runs
+}
+
+TEST_F(AirCooled, LeadBeyondAShortenedRowStartsAgainFromStageOne)
+{
+    Fans(3);
+    lead_cond_fan[0] = 7;   // left from a longer row
+    Set(SI_DSCH, 165.0f);   // only position 1 cuts in
+    Pass();
+    EXPECT_EQ(lead_cond_fan[0], 1);
+    EXPECT_EQ(On(3), std::vector<int>{1});
+    EXPECT_EQ(pv::index_faults, 0u);
 }
 
 TEST_F(AirCooled, SplitDropsItsStagesAndTheyShowOffSplit)
@@ -486,6 +498,32 @@ TEST_F(Split, SubcoolingOpensTheValveOnlyWithEveryStageOnAndBleedsAfterItsDelay)
         Pass();
     EXPECT_EQ(Out(RO_SPR), 0);
     EXPECT_EQ(Out(RO_BLEED), 0);
+}
+
+TEST_F(Split, ElevationIsTakenOffADischargePressureOnly)
+{
+    Fans(2);
+    pv::rfcd_enable_frostwarden(0) = 1;
+    pv::rfcd_elevation_offset(0) = 30;
+    Relay(pv::rfcd_spr_valve(0), RO_SPR);
+    Sensor(pv::rfcd_dleg_temp(0), SI_DLEG_TEMP, 80.0f);
+    Sensor(pv::rfcd_dleg_psi(0), SI_DLEG_PSI, 220.0f);
+    Set(SI_DSCH, 230.0f);
+    const struct {
+        int control_sensor, spr_sensor;
+        float psi;   // the pressure the subcooling is worked out from
+    } cases[] = {
+        {COND_SENSOR_DISCH_PSI, 0, 230.0f - 15.0f},   // 30 ft of liquid at 0.5 psi per foot
+        {COND_SENSOR_DISCH_PSI, 1, 220.0f},
+        {COND_SENSOR_DLEG_PSI, 0, 220.0f},            // already read at the drop leg
+    };
+    for (const auto& c : cases) {
+        pv::rfcd_cntl_sensor_type(0) = static_cast<uint8_t>(c.control_sensor);
+        pv::rfcd_spr_sensor_type(0) = static_cast<uint8_t>(c.spr_sensor);
+        Subcool_control_step();
+        EXPECT_NEAR(Tenths_of(pv::rfcd_subcool_temp(0)), Refr_psig_to_temp(R404A, c.psi) - 80.0f, 0.051f)
+            << c.control_sensor << c.spr_sensor;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
