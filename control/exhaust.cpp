@@ -85,6 +85,7 @@ void Fast_recovery()
             }
         } else {
             Db_putval(0, rffn_fast_recovery_enabl);
+            Exhaust_screen_refresh();
         }
     }
     if (!set)

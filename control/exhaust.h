@@ -28,5 +28,9 @@ void Exhaust_fan_stage_off();
 void Exhaust_fan_inverter_follow();
 float Exhaust_nz_width(float target);
 
+// Redraw of the exhaust fan status screens when fast recovery switches itself off for want of a
+// drop-leg sensor (the screens are not built yet).
+void Exhaust_screen_refresh();
+
 // Lead fan 1, rotation counters 0.
 void Exhaust_fan_state_reset();

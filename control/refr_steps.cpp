@@ -27,3 +27,4 @@ void Exhaust_state_reset()
 
 void Soft_alarm_screen_refresh() {}
 void Mlc_screen_refresh() {}
+void Exhaust_screen_refresh() {}
