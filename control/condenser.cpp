@@ -44,7 +44,6 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/condenser", Glob
 int Rk() { return rack - 1; }
 int Stage_relay() { return pv::rfcd_fan_outp(Rk(), fan_stage - 1); }
 void Set_fan_status(int32_t s) { Put_changed(pv::rfcd_fan_status(Rk(), fan_stage - 1), s, rfcd_fan_status, rack, fan_stage); }
-int32_t Fan_status() { return pv::rfcd_fan_status(Rk(), fan_stage - 1); }
 
 bool Stage_in_range(int s) { return s >= 1 && s <= REFR_COND_FANS; }
 
