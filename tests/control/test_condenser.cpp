@@ -64,12 +64,15 @@ TEST_F(AirCooled, PositionsRunFromTheLeadAroundTheRow)
 {
     Fans(4);
     lead_cond_fan[0] = 3;
-    // Positions whose cut-in the pressure passes: the first k positions, which are stages 3, 4, 1, 2.
+    // Positions whose cut-in the pressure passes: the first k positions, which are stages 3, 4, 1, 2;
+    // going down, positions stop from the last one.
     const struct {
         float psi;
         std::vector<int> on;
     } cases[] = {
         {165.0f, {3}}, {175.0f, {3, 4}}, {185.0f, {1, 3, 4}}, {195.0f, {1, 2, 3, 4}},
+        // Stepping down stops the last position only; the others keep running.
+        {165.0f, {1, 3, 4}}, {155.0f, {3, 4}}, {145.0f, {3}},
     };
     for (const auto& c : cases) {
         Set(SI_DSCH, c.psi);
