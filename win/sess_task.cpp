@@ -47,12 +47,18 @@ constexpr int32_t TASK_STATE_COUNT = 4;
 
 bool Run_task_cmd(const TASK_CMD& cmd)
 {
-    const uint8_t state = *cmd.state;
-    if (state >= TASK_STATE_COUNT)
+    if (*cmd.state >= TASK_STATE_COUNT)
         return true;   // a state no task sets: nothing is known to be needed
-    // Wake_task waits until the task has handled each message.
-    for (int32_t i = 0; i < cmd.messages[state]; ++i)
+    // Wake_task waits until the task has handled each message, so the state is looked at again
+    // before the next one: a task that finishes its start on the first message (REFR does when
+    // the message comes from the system monitor) is not stopped again by the second.  A task
+    // whose body is not built gets the messages its state asks for.
+    const int32_t count = cmd.messages[*cmd.state];
+    for (int32_t i = 0; i < count; ++i) {
+        if (*cmd.state >= TASK_STATE_COUNT || cmd.messages[*cmd.state] == 0)
+            break;
         Wake_task(task_mbox[cmd.id - TASK_ID_FIRST], cmd.id);
+    }
     return true;
 }
 
