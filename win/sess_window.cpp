@@ -29,21 +29,6 @@ void Sess_window_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/sess_window", Sess_window_reset};
 
-bool Same_ignoring_case(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
-
 int32_t Line_start(const char* text, int32_t pos)
 {
     while (pos > 0 && text[pos - 1] != '\n')
@@ -91,8 +76,10 @@ const char* Session_history_step(int32_t direction)
 
 void Session_history_remember(const char* command)
 {
+    // Compared as typed: "vars" typed into a fresh buffer (which holds "VARS") is a new entry,
+    // "VARS" is not.
     for (const auto& entry : session_cmd_history)
-        if (Same_ignoring_case(entry, command))
+        if (std::strcmp(entry, command) == 0)
             return;
     int32_t slot = session_history_next;
     if (slot < 0 || slot >= SESSION_HISTORY_SIZE)

@@ -29,7 +29,7 @@ void Session_history_init();
 // Up (-1) or Down (+1): moves the recall position, wrapping within the ten entries, and returns
 // the entry there.
 const char* Session_history_step(int32_t direction);
-// A command that succeeded: stored in the next slot unless an entry equals it ignoring case.
+// A command that succeeded: stored in the next slot unless an entry equals it.
 void Session_history_remember(const char* command);
 // The Session command "CMDBUF": the ten entries, the next slot marked with '>'.
 void Show_command_buffer();
