@@ -3,6 +3,7 @@
 #include "host/host_console.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
+#include "host/host_reset.h"
 #include "win/console.h"
 #include "win/sess_window.h"
 #include "win/session.h"
@@ -366,6 +367,13 @@ void Destroy()
     dying = w;
     w->deleteLater();
 }
+
+// Back to no window (program start and test set-up).
+void Qt_session_reset()
+{
+    Destroy();
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/host_qt/qt_session", Qt_session_reset};
 }
 
 HOST_WINDOW Create_session_window()
