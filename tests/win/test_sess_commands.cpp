@@ -5,6 +5,7 @@
 #include "control/task_states.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
+#include "db/dbinfo.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
@@ -640,4 +641,33 @@ TEST_F(SessCommands, HostileArgumentsToEveryCommand)
     }
     EXPECT_EQ(os_buffers_out, 0);
     EXPECT_EQ(task_queue_len, 0);
+}
+
+TEST_F(SessCommands, TestParamListsDefaultsOutsideTheirLimits)
+{
+    EXPECT_TRUE(Run("TESTPARAM"));
+    const std::string all = Console();
+    // Every line names a parameter whose default lies outside its limits.
+    size_t lines = 0;
+    for (size_t at = 0; at < all.size();) {
+        const size_t nl = all.find('\n', at);
+        ASSERT_NE(nl, std::string::npos);
+        const std::string line = all.substr(at, nl - at);
+        int pnum = 0, min = 0, max = 0, def = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d", &pnum), 1) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + line.size() - 35, "%d %d %d", &min, &max, &def), 3) << line;
+        EXPECT_EQ(min, Db_parm_info(DBI_MIN, pnum));
+        EXPECT_EQ(max, Db_parm_info(DBI_MAX, pnum));
+        EXPECT_TRUE(def < min || def > max) << line;
+        ++lines;
+        at = nl + 1;
+    }
+    // Ranges beyond the table, or ending below it, list nothing.
+    for (const char* none : {"TESTPARAM 9900", "TESTPARAM 0 999", "TESTPARAM 5000 -1"}) {
+        EXPECT_TRUE(Run(none));
+        EXPECT_EQ(Console(), "") << none;
+    }
+    EXPECT_TRUE(Run("TESTPARAM 999999999999 0"));   // no number: the whole table
+    EXPECT_EQ(Console(), all);
+    EXPECT_TRUE(boxes.empty());
 }
