@@ -671,3 +671,58 @@ TEST_F(SessCommands, TestParamListsDefaultsOutsideTheirLimits)
     EXPECT_EQ(Console(), all);
     EXPECT_TRUE(boxes.empty());
 }
+
+// Values go in the node parameter's own type: integers, texts (the rest of the line) and records
+// (field by field).
+TEST_F(SessCommands, FieldNodeWritesByDataType)
+{
+    Front_end();
+    struct Case {
+        const char* command;
+        int32_t index;
+        int32_t vtype;
+        std::vector<uint8_t> value;   // the value handed to Append_octl, in its type
+    };
+    const int32_t seventy_seven = 77;
+    std::vector<uint8_t> int_value(4);
+    std::memcpy(int_value.data(), &seventy_seven, 4);
+    std::vector<uint8_t> text_value(Octl_param_size(4, 164), 0);
+    std::memcpy(text_value.data(), "v1.2 beta", 9);
+    const Case cases[] = {
+        {"WRITE59X 5 203 = 77", 203, OV_INT, int_value},
+        {"WRITE59X 5 164 = v1.2 beta\t(ignored)", 164, OV_TEXT, text_value},
+    };
+    for (const Case& c : cases) {
+        sent.clear();
+        EXPECT_TRUE(Run(c.command)) << c.command;
+        ASSERT_EQ(sent.size(), 1u) << c.command;
+        uint8_t item[OCTL_PAYLOAD_MAX] = {};
+        const int32_t len = Append_octl(c.vtype, item, 0, 4, c.index, c.value.data());
+        ASSERT_GT(len, 0) << c.command;
+        EXPECT_EQ(sent[0].Payload(), std::vector<uint8_t>(item, item + len)) << c.command;
+    }
+    struct Refusal {
+        std::string command;
+        const char* box;
+    };
+    const Refusal refusals[] = {
+        {"WRITE59X 5 203 = 12x", "Invalid value:  12x"},
+        {"WRITE59X 5 203 = 3000000000", "Invalid value:  3000000000"},
+        {"WRITE59X 5 164 = " + std::string(100, 't'), ""},
+        {"WRITE59X 5 72 = 1 x", "Invalid value:  x"},
+    };
+    for (const Refusal& r : refusals) {
+        boxes.clear();
+        sent.clear();
+        EXPECT_FALSE(Run(r.command)) << r.command;
+        ASSERT_EQ(boxes.size(), 1u) << r.command;
+        if (r.box[0]) {
+            EXPECT_EQ(boxes[0].text, r.box) << r.command;
+        }
+        EXPECT_TRUE(sent.empty()) << r.command;
+    }
+    // A record: its fields from the tokens that follow; the first that is missing ends it.
+    sent.clear();
+    EXPECT_TRUE(Run("WRITE59X 5 72 = 1 2"));
+    EXPECT_EQ(sent.size(), 1u);
+}
