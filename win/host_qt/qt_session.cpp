@@ -411,6 +411,11 @@ void Qt_session_window_close()
     Destroy();
 }
 
+void Qt_session_window_destroy()
+{
+    Destroy();
+}
+
 void Qt_session_menu_command(int command)
 {
     if (!window)

@@ -24,6 +24,8 @@ void Qt_session_window_show();
 // The close request of the close box, Alt+F4 and menu 4130: records in the settings file that the
 // window is closed and destroys it.
 void Qt_session_window_close();
+// Destroys the window without recording anything (the program's exit, before Qt ends).
+void Qt_session_window_destroy();
 // Runs a menu command of the Session window (4130, 4202, 4204, 4205-4207, 4225, 4211-4213,
 // 4215-4219, 4221, 4222); other ids do nothing.
 void Qt_session_menu_command(int command);
