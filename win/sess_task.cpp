@@ -231,7 +231,7 @@ bool Run_node_alarm(const NODE_ALARM_CMD& cmd, TEXT_READER* reader)
     case NA_DM:
         m->length = NODE_ALARM_LENGTH_DM;
         p[0] = NODE_DM;
-        for (int32_t i = 0; i < 7; ++i)
+        for (int32_t i = 0; i < cmd.args; ++i)
             p[1 + i] = Lo(a[i]);
         break;
     case NA_DC:

@@ -116,7 +116,7 @@ bool Test_file(TEXT_READER* reader)
     return true;
 }
 
-// The definition row of pnum or, when it is not defined, the next one above (toward_end) or
+// The definition row of pnum or, when it is not defined, the next one above (upward) or
 // below it.
 int32_t Row_near(int32_t pnum, bool upward)
 {
@@ -509,6 +509,8 @@ constexpr const char* WEEKDAY_NAMES[] = {"***", "Mon", "Tue", "Wed", "Thu", "Fri
 constexpr int32_t WEEKDAY_LAST = 7;
 constexpr int32_t DATE_FIELD_MAX = 255;        // each field of the record is one byte
 constexpr int32_t CENTURY_YEARS = 100;
+// The arguments of GETSECONDS, in their order.
+enum DATE_ARG : int32_t { DA_MONTH, DA_DAY, DA_YEAR, DA_HOUR, DA_MINUTE, DA_SECOND, DATE_ARGS };
 
 void Print_time(const DATE_TIME& dt)
 {
@@ -526,30 +528,30 @@ bool Get_seconds(TEXT_READER* reader)
     if (t[0] == '\0') {
         Get_clock(&dt);
     } else {
-        int32_t v[6];
+        int32_t v[DATE_ARGS];
         bool bad = false;
-        for (int32_t i = 0; i < 6; ++i) {
+        for (int32_t i = 0; i < DATE_ARGS; ++i) {
             int32_t err = 0;
             v[i] = Sess_int(t, &err);
             // A field that a byte of the record cannot hold would be cut to another date.
-            const int32_t limit = i == 2 ? DATE_FIELD_MAX * CENTURY_YEARS + CENTURY_YEARS - 1
-                                         : DATE_FIELD_MAX;
+            const int32_t limit = i == DA_YEAR ? DATE_FIELD_MAX * CENTURY_YEARS + CENTURY_YEARS - 1
+                                               : DATE_FIELD_MAX;
             if (err || v[i] < 0 || v[i] > limit)
                 bad = true;
             t = Text_next_token(reader);
         }
-        if (bad || v[2] / CENTURY_YEARS == 0) {
+        if (bad || v[DA_YEAR] / CENTURY_YEARS == 0) {
             Sess_stop_box("Syntax:  GETSECONDS  month  day  year(CCYY)  hour  minute  second\n"
                           "   (if date/time is not specified, uses current time)");
             return false;
         }
-        dt.month = static_cast<uint8_t>(v[0]);
-        dt.day = static_cast<uint8_t>(v[1]);
-        dt.century = static_cast<uint8_t>(v[2] / CENTURY_YEARS);
-        dt.year = static_cast<uint8_t>(v[2] % CENTURY_YEARS);
-        dt.hour = static_cast<uint8_t>(v[3]);
-        dt.minute = static_cast<uint8_t>(v[4]);
-        dt.second = static_cast<uint8_t>(v[5]);
+        dt.month = static_cast<uint8_t>(v[DA_MONTH]);
+        dt.day = static_cast<uint8_t>(v[DA_DAY]);
+        dt.century = static_cast<uint8_t>(v[DA_YEAR] / CENTURY_YEARS);
+        dt.year = static_cast<uint8_t>(v[DA_YEAR] % CENTURY_YEARS);
+        dt.hour = static_cast<uint8_t>(v[DA_HOUR]);
+        dt.minute = static_cast<uint8_t>(v[DA_MINUTE]);
+        dt.second = static_cast<uint8_t>(v[DA_SECOND]);
         const uint32_t s = Time_to_seconds(&dt);
         DATE_TIME back{};
         Seconds_to_time(&back, s);
