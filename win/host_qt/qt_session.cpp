@@ -210,8 +210,8 @@ protected:
     {
         QMainWindow::moveEvent(event);
         if (isVisible() && !isMinimized() && !isMaximized()) {
-            Store(GEO_X, geometry().x());
-            Store(GEO_Y, geometry().y());
+            Store(GEO_X, x());
+            Store(GEO_Y, y());
         }
     }
 
@@ -219,14 +219,16 @@ protected:
     {
         QMainWindow::resizeEvent(event);
         if (isVisible() && !isMinimized() && !isMaximized()) {
-            Store(GEO_X, geometry().x());
-            Store(GEO_Y, geometry().y());
-            Store(GEO_W, geometry().width());
-            Store(GEO_H, geometry().height());
+            Store(GEO_X, x());
+            Store(GEO_Y, y());
+            Store(GEO_W, width());
+            Store(GEO_H, height());
         }
     }
 
 private:
+    // Place as the frame's corner (what move() takes), size as the window's inside (what
+    // resize() takes), so a window opened again lands where the last one was.
     void Store(int field, int value)
     {
         if (session_geometry[field] == value)

@@ -8,6 +8,7 @@
 #include "win/host_qt/qt_session.h"
 #include "win/sess_window.h"
 #include "win/session.h"
+#include "win/settings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -242,6 +244,25 @@ TEST_F(QtSession, MonitorSwitchesToggleAndAreWritten)
     EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "MonReads", -1), mon_reads);
     Qt_session_menu_command(4216);
     EXPECT_EQ(mon_reads, before);
+}
+
+TEST_F(QtSession, SizeAndPlaceAreWrittenToTheSettingsFile)
+{
+    const char* keys[GEO_COUNT] = {"SessionX810", "SessionY810", "SessionW810", "SessionH810"};
+    for (int i = 0; i < GEO_COUNT; ++i)
+        std::snprintf(session_geometry_key[i], sizeof session_geometry_key[i], "%s", keys[i]);
+    Qt_session_window()->resize(500, 300);
+    Qt_session_window()->move(40, 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionX810", -1), 40);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionY810", -1), 60);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionW810", -1), 500);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionH810", -1), 300);
+    // A new window takes the stored place.
+    Qt_session_menu_command(SESSION_CMD_CLOSE);
+    Open();
+    EXPECT_EQ(Qt_session_window()->pos(), QPoint(40, 60));
+    EXPECT_EQ(Qt_session_window()->size(), QSize(500, 300));
 }
 
 int main(int argc, char** argv)
