@@ -371,6 +371,8 @@ TEST_F(SessCommands, UnitLinkRequests)
         {46, "FILECMD dir", DBIF_ID, 863, 103 << 8 | 200, 103 << 8 | 200, 1, Bytes({13, 0, 0, 0, 0})},
         {46, "FILECMD rename a.txt b", DBIF_ID, 863, 103 << 8 | 200, 103 << 8 | 200, 0,
          Bytes({21, 0, 0, 0, 'a', '.', 't', 'x', 't', 0, 'b', 0})},
+        {46, "RESET81 B", DBIF_ID, 830, 103 << 8 | 200, 103 << 8 | 200, 2, Bytes({'B'})},
+        {46, "LOADPARAMS 817", ETHR_ID, 903, 7 << 8 | 200, 103 << 8 | 201, 0, {}},
         {46, "READ81 3 4900", ETHR_ID, 831, 3 << 8 | 200, 103 << 8 | 200, 2, Words({4900})},
         {46, "READ81 4900", ETHR_ID, 831, 7 << 8 | 200, 103 << 8 | 200, 2, Words({4900})},
     };
