@@ -54,10 +54,6 @@ void Lcd_c16_overlay(LCD_FRAME_DESC*) {}
 void Lcd_c256_fill(LCD_FRAME_DESC*) {}
 void Lcd_c256_glyph(LCD_FRAME_DESC*) {}
 void Lcd_c256_overlay(LCD_FRAME_DESC*) {}
-void Lcd_write_text(int32_t, int32_t, const char*, int32_t, uint8_t) {}
-void Lcd_set_attr(int32_t, int32_t, int32_t, uint8_t) {}
-void Lcd_clear_cells(int32_t, int32_t, int32_t, int32_t, uint8_t) {}
-void Lcd_put_icon(int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t, uint8_t) {}
 bool Icon_render(uint8_t*, int32_t, int32_t, int32_t, int32_t, uint8_t) { return false; }
 void Lcd_render_icon_cell(LCD_FRAME_DESC*) {}
 int32_t Icon_frame_bytes(int32_t, int32_t, int32_t) { return 0; }
