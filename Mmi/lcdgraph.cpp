@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Mmi/lcdbox.h"
+#include "Mmi/lcdfont.h"
+#include "Mmi/mmistart.h"
 #include "db_gen/pv.h"
 #include "host/host_lcd.h"
 #include "host/host_reset.h"
@@ -271,8 +273,13 @@ uint8_t* Overlay_byte(int32_t x, int32_t y)
     return row + x / 2;
 }
 
-// The 8 x 10 glyph rows of a single-byte character.
-const uint8_t* Glyph_rows(uint8_t ch);
+// The 8 x 10 glyph rows of a single-byte character (through the code map; an unknown code gives
+// glyph 0, the space).
+const uint8_t* Glyph_rows(uint8_t ch)
+{
+    const uint16_t g = mmicode_map[ch];
+    return lcd_font_8x10[g < LCD_SB_GLYPHS ? g : 0] + LCD_FONT_8X10_ROWS;
+}
 
 // Draws one label character into cell column column, layer rows top .. top + 9.
 void Draw_digit_cell(uint8_t ch, int32_t column, int32_t top)
@@ -284,7 +291,7 @@ void Draw_digit_cell(uint8_t ch, int32_t column, int32_t top)
         const int32_t y = top + r;
         if (y < 0 || y >= LCD_LAYER_ROWS)
             continue;
-        const uint8_t bits = rows ? rows[r] : 0;
+        const uint8_t bits = rows[r];
         uint8_t word[4];
         for (int32_t b = 0; b < 4; ++b) {
             const uint8_t left = (bits & (0x80 >> (2 * b))) ? DIGIT_COLOUR : 0;
@@ -809,10 +816,4 @@ void Lcd_graph_reset()
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/lcdgraph", Lcd_graph_reset};
-
-const uint8_t* Glyph_rows(uint8_t ch)
-{
-    (void)ch;
-    return nullptr;
-}
 }   // namespace

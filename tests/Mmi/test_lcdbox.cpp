@@ -48,6 +48,22 @@ TEST_F(LcdBoxTest, PlainBoxGrowsUpLeftUnlessAttributeTwoAndTakesThePenOfItsAttri
     }
 }
 
+TEST_F(LcdBoxTest, BoxReachesTheFrameAtTheNextRefresh)
+{
+    // 16 colours, theme 0: overlay value 3 (pen 3) shows as colour 9 over the white cells.
+    Lcd_box_px(10, 10, 20, 10, 1, 3, BOX_STYLE_PLAIN);
+    Lcd_refresh_frame();
+    auto frame_px = [](int32_t x, int32_t y) {
+        const uint8_t b = lcd.fd.frame[y * lcd.fd.row_bytes + x / 2];
+        return (x & 1) ? (b & 0x0F) : (b >> 4);
+    };
+    for (const PIXEL& p : Outline(9, 9, 29, 19))
+        EXPECT_EQ(frame_px(p.first, p.second), 9) << p.first << "," << p.second;
+    EXPECT_EQ(frame_px(20, 14), 15);
+    EXPECT_EQ(frame_px(8, 9), 15);
+    EXPECT_EQ(frame_px(30, 19), 15);
+}
+
 TEST_F(LcdBoxTest, BoxInCellsIsTheBoxOfItsPixels)
 {
     Lcd_box_cells(2, 3, 5, 2, 1, 2, BOX_STYLE_PLAIN);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Mmi/lcdfont.h"
+#include "Mmi/mmistart.h"
 #include "db_gen/pv.h"
 #include "tests/Mmi/lcd_draw_test.h"
 
@@ -239,6 +241,61 @@ TEST_F(LcdGraphTest, SegmentsToFarPointsDrawExactlyTheirPixelsOnTheScreen)
     }
 }
 
+// The overlay word of a cell column on a layer row, as eight pixel values.
+std::vector<int32_t> Word_pixels(int32_t column, int32_t y)
+{
+    std::vector<int32_t> out;
+    for (int32_t x = 0; x < 8; ++x)
+        out.push_back(Lcd_overlay_get(column * 8 + x, y));
+    return out;
+}
+
+// The pixels a glyph row gives in colour 2.
+std::vector<int32_t> Glyph_pixels(char ch, int32_t row)
+{
+    const uint8_t bits = lcd_font_8x10[mmicode_map[static_cast<uint8_t>(ch)]][LCD_FONT_8X10_ROWS + row];
+    std::vector<int32_t> out;
+    for (int32_t x = 0; x < 8; ++x)
+        out.push_back(bits & (0x80 >> x) ? 2 : 0);
+    return out;
+}
+
+TEST_F(LcdGraphTest, DigitsReplaceWholeCellWordsWithTheirGlyphs)
+{
+    Build_mmicode_map();
+    // Old pixels under the label go, whether the glyph covers them or not.
+    for (int32_t x = 0; x < LCD_SCREEN_W; ++x)
+        for (int32_t y = 90; y < 110; ++y)
+            Lcd_overlay_put(x, y, 7);
+    Lcd_draw_digits(92, 2, 100, true);     // "  92" in columns 2-5, rows 95-104
+    Lcd_draw_digits(57, 10, 100, false);   // "5" only
+    for (int32_t r = 0; r < 10; ++r) {
+        EXPECT_EQ(Word_pixels(2, 95 + r), Glyph_pixels(' ', r)) << r;
+        EXPECT_EQ(Word_pixels(3, 95 + r), Glyph_pixels(' ', r)) << r;
+        EXPECT_EQ(Word_pixels(4, 95 + r), Glyph_pixels('9', r)) << r;
+        EXPECT_EQ(Word_pixels(5, 95 + r), Glyph_pixels('2', r)) << r;
+        EXPECT_EQ(Word_pixels(10, 95 + r), Glyph_pixels('5', r)) << r;
+        EXPECT_EQ(Word_pixels(11, 95 + r), std::vector<int32_t>(8, 7)) << r;
+    }
+    EXPECT_EQ(Word_pixels(4, 94), std::vector<int32_t>(8, 7));
+    EXPECT_EQ(Word_pixels(4, 105), std::vector<int32_t>(8, 7));
+    int32_t lit = 0;
+    for (int32_t r = 0; r < 10; ++r)
+        for (int32_t v : Word_pixels(4, 95 + r))
+            lit += v == 2;
+    EXPECT_GT(lit, 5);   // the font really has a 9
+
+    // Labels at the grid's edges are cut to it.
+    Clear_overlay();
+    Lcd_draw_digits(1234, 38, 2, true);
+    Lcd_draw_digits(-5, -1, 238, true);
+    for (const PIXEL& p : Drawn_pixels()) {
+        const bool top_right = p.first >= 304 && p.second <= 6;
+        const bool bottom_left = p.first < 24 && p.second >= 233;
+        EXPECT_TRUE(top_right || bottom_left) << p.first << "," << p.second;
+    }
+}
+
 TEST_F(LcdGraphTest, TextStyleHandsLinesAndNumbersToTheHost)
 {
     Text_style();
@@ -405,6 +462,22 @@ TEST_F(LcdGraphTest, SamplesFarOutsideTheScaleStayInsideTheWindow)
     // The steep segments cross the whole window.
     const std::vector<int32_t> row = Columns_on(100, 12, 307);
     EXPECT_GE(row.size(), 3u);
+}
+
+TEST_F(LcdGraphTest, MoreSamplesThanTheBufferHoldsReadOnlyTheBuffer)
+{
+    Set_line(1, 1, false);
+    Set_line(2, 2, true);
+    Set_scale(0, 100);
+    Set_samples(1, std::vector<int32_t>(60, 40));
+    Set_samples(2, std::vector<int32_t>(60, 1));
+    pv::hist_disp_graph_num_of_samples() = 255;
+    const uint32_t faults = pv::index_faults;
+    Lcd_history_graph(true);
+    Lcd_history_graph(false);
+    EXPECT_EQ(pv::index_faults, faults);
+    // The last buffered sample lies on the window's right edge.
+    EXPECT_EQ(Lcd_overlay_get(310, Nearest(40, 100, -100, 60, 129)), 3);
 }
 
 TEST_F(LcdGraphTest, DigitalLinesSitUnderTheAnalogGraph)
