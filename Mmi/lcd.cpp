@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "Mmi/lcdfont.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmistart.h"
+#include "host/host_png.h"
 #include "host/host_reset.h"
 
 LCD_STATE lcd;
@@ -670,12 +672,21 @@ void Mark_moved_icon(const LCD_CELL& c, int8_t offset, bool changed, bool offset
 void Find_changed_cells()
 {
     LCD_SCREEN_BUF& a = *lcd.active;
+    const bool offsets_same = std::memcmp(a.icon_y, lcd.shadow_icon_y, sizeof a.icon_y) == 0;
     for (int32_t row = 0; row < LCD_ROWS; ++row) {
+        // Most rows are unchanged: their cells, their overlay rows and the offsets compare equal
+        // as whole blocks, and nothing in them needs rendering.
+        uint32_t(*layer)[LCD_COLUMNS] = &a.overlay[row * LCD_CELL_H];
+        uint32_t(*shadow)[LCD_COLUMNS] = &lcd.shadow_overlay[row * LCD_CELL_H];
+        const size_t layer_bytes = sizeof(a.overlay[0]) * LCD_CELL_H;
+        if (offsets_same && std::memcmp(layer, shadow, layer_bytes) == 0 &&
+            std::memcmp(a.cells[row], lcd.shadow_cells[row], sizeof a.cells[row]) == 0)
+            continue;
         for (int32_t column = 0; column < LCD_COLUMNS; ++column) {
             bool changed = false;
-            for (int32_t y = row * LCD_CELL_H; y < (row + 1) * LCD_CELL_H; ++y) {
-                if (a.overlay[y][column] != lcd.shadow_overlay[y][column]) {
-                    lcd.shadow_overlay[y][column] = a.overlay[y][column];
+            for (int32_t y = 0; y < LCD_CELL_H; ++y) {
+                if (layer[y][column] != shadow[y][column]) {
+                    shadow[y][column] = layer[y][column];
                     changed = true;
                 }
             }
@@ -749,4 +760,41 @@ void Lcd_refresh_frame()
     }
     if (keypad_test)
         Paint_keypad_swatches();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screenshots
+
+bool Lcd_frame_rgb(uint8_t* rgb, int32_t capacity)
+{
+    const LCD_FRAME_DESC& fd = lcd.fd;
+    if (!fd.frame || !fd.header || !rgb || capacity / 3 < fd.width * fd.height)
+        return false;
+    const int32_t bits = fd.header->bit_count;
+    for (int32_t y = 0; y < fd.height; ++y) {
+        const uint8_t* row = fd.frame + y * fd.row_bytes;
+        for (int32_t x = 0; x < fd.width; ++x) {
+            uint8_t index;
+            if (bits == 1)
+                index = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            else if (bits == 4)
+                index = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+            else
+                index = row[x];
+            const uint8_t* c = fd.header->colours[index];
+            uint8_t* out = rgb + (static_cast<size_t>(y) * static_cast<size_t>(fd.width) + static_cast<size_t>(x)) * 3;
+            out[0] = c[2];
+            out[1] = c[1];
+            out[2] = c[0];
+        }
+    }
+    return true;
+}
+
+int32_t Lcd_write_png(const char* path)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(lcd.fd.width) * static_cast<size_t>(lcd.fd.height) * 3);
+    if (!Lcd_frame_rgb(rgb.data(), static_cast<int32_t>(rgb.size())))
+        return PNG_ERR_ARGS;
+    return Png_write_file(path, rgb.data(), lcd.fd.width, lcd.fd.height);
 }

@@ -58,7 +58,9 @@ struct LCD_CELL {
     uint8_t icon_col;    // icon cells: the icon's cell column; text cells: 1 for the second half
                          // of a double-width character, else 0
     uint8_t attr;        // attribute
+    uint8_t reserved;    // 0, so that rows of cells compare as bytes
 };
+static_assert(sizeof(LCD_CELL) == 6);
 
 // One screen's content: the overlay layer, the icon row offsets and the cells.
 struct LCD_SCREEN_BUF {
@@ -225,6 +227,13 @@ void Lcd_c16_overlay(LCD_FRAME_DESC* fd);
 void Lcd_c256_fill(LCD_FRAME_DESC* fd);
 void Lcd_c256_glyph(LCD_FRAME_DESC* fd);
 void Lcd_c256_overlay(LCD_FRAME_DESC* fd);
+
+// The frame as 8-bit RGB (width x height x 3 bytes, rows top-down) through the type's colour
+// table; false in text style or when capacity is too small.
+bool Lcd_frame_rgb(uint8_t* rgb, int32_t capacity);
+// Writes the frame as a PNG file of its own size (host/host_png.h result codes; PNG_ERR_ARGS in
+// text style).
+int32_t Lcd_write_png(const char* path);
 
 // ---------------------------------------------------------------------------------------------
 // Texts, attributes and icons (positions in cells)

@@ -5,7 +5,8 @@
 // The single-byte font (the printable characters of the code page and the four arrows 127-130)
 // comes from the Latin font, rendered without anti-aliasing at the size of each cell: 8 x 10
 // pixels (records of 12 bytes: code, 10 rows, 0) and 16 x 20 pixels (records of 42 bytes: the code
-// as two bytes, 20 rows of two bytes).  The arrows are drawn here, not taken from the font.  The
+// as two bytes, 20 rows of two bytes).  The arrows and the underscore (which spans its cell, so
+// that a row of them is one unbroken line) are drawn here, not taken from the font.  The
 // double-width font (records of 82 bytes: lead byte, trail byte, 20 rows of four bytes) holds 744
 // ideographs from the CJK font: first every ideograph the Chinese texts of the phrase sources
 // use, then the lowest code points of the ideograph block not yet taken, sorted by their code.
@@ -114,6 +115,17 @@ const char* const ARROW_ART[4][7] = {
     {"...#...", "...##..", "######.", "#######", "######.", "...##..", "...#..."},   // right
     {"..###..", "..###..", "..###..", "#######", ".#####.", "..###..", "...#..."},   // down
 };
+
+// The underscore spans its whole cell, so that a row of them draws one unbroken line.
+BITMAP Underscore(int w, int h, int scale)
+{
+    BITMAP out(w, h);
+    for (int y = h - scale; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            out.at(x, y) = 1;
+    }
+    return out;
+}
 
 BITMAP Arrow(int which, int w, int h, int scale)
 {
@@ -240,9 +252,12 @@ int main(int argc, char** argv)
     for (uint8_t c : sb) {
         const bool arrow = c >= ARROW_FIRST && c <= ARROW_LAST;
         const uint32_t uni = c;   // the code page is ISO 8859-1 for these bytes
-        const BITMAP b8 = arrow ? Arrow(c - ARROW_FIRST, 8, 10, 1) : Fit(latin, uni, 10, 7, 8, 10, 8);
-        const BITMAP b16 =
-            arrow ? Arrow(c - ARROW_FIRST, 16, 20, 2) : Fit(latin, uni, 19, 14, 16, 20, 16);
+        const BITMAP b8 = arrow        ? Arrow(c - ARROW_FIRST, 8, 10, 1)
+                          : c == '_' ? Underscore(8, 10, 1)
+                                     : Fit(latin, uni, 10, 7, 8, 10, 8);
+        const BITMAP b16 = arrow        ? Arrow(c - ARROW_FIRST, 16, 20, 2)
+                           : c == '_' ? Underscore(16, 20, 2)
+                                      : Fit(latin, uni, 19, 14, 16, 20, 16);
         std::vector<uint8_t> r8{c};
         Rows_to_bytes(b8, &r8);
         r8.push_back(0);
