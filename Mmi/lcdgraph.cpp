@@ -21,34 +21,6 @@ namespace {
 
 LCD_HIST_VALUE_FN hist_value_fn = nullptr;
 
-// The pen table at program start.  Graphs move a pen's position while they draw a curve and put
-// it back afterwards.
-constexpr LCD_PEN Solid(uint8_t c) { return {{c, c, c, c, c, c, c, c, c, c, c, c}, LCD_PEN_SOLID}; }
-constexpr LCD_PEN PEN_START[LCD_PEN_COUNT] = {
-    Solid(8),                                                    // 0
-    Solid(1),                                                    // 1
-    Solid(2),                                                    // 2
-    Solid(3),                                                    // 3
-    {{4, 12, 4, 12, 4, 12, 4, 12, 4, 12, 4, 12}, LCD_PEN_START},      // 4
-    {{5, 13, 13, 5, 13, 13, 5, 13, 13, 5, 13, 13}, LCD_PEN_START},    // 5
-    {{6, 6, 14, 14, 6, 6, 14, 14, 6, 6, 14, 14}, LCD_PEN_START},      // 6
-    {{7, 7, 7, 15, 15, 15, 7, 7, 7, 15, 15, 15}, LCD_PEN_START},      // 7
-    Solid(8),                                                    // 8
-    Solid(9),                                                    // 9
-    Solid(10),                                                   // 10
-    Solid(8), Solid(8), Solid(8), Solid(8),                      // 11-14
-    Solid(10),                                                   // 15
-    Solid(8), Solid(8),                                          // 16, 17
-    Solid(1),                                                    // 18
-    Solid(5),                                                    // 19
-    {{5, 13, 5, 13, 5, 13, 5, 13, 5, 13, 5, 13}, LCD_PEN_START},      // 20
-    {{5, 13, 13, 5, 13, 13, 5, 13, 13, 5, 13, 13}, LCD_PEN_START},    // 21
-    {{5, 5, 13, 13, 5, 5, 13, 13, 5, 5, 13, 13}, LCD_PEN_START},      // 22
-    {{5, 5, 5, 13, 13, 13, 5, 5, 5, 13, 13, 13}, LCD_PEN_START},      // 23
-    Solid(10), Solid(10), Solid(10), Solid(10), Solid(10),       // 24-28
-    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},                   // 29: erases what it draws
-};
-
 // Grid steps of the graph scale: the step of the largest threshold a range reaches.
 struct SCALE_ROW {
     int32_t range;
@@ -804,7 +776,6 @@ void Lcd_schedule_bar(int32_t column, int32_t row, int32_t width, int32_t rows, 
 
 void Lcd_graph_reset()
 {
-    std::memcpy(lcd_pens, PEN_START, sizeof lcd_pens);
     bar_sched_rows = 0;
     bar_sched_count = 0;
     bar_sched_begin = 0;

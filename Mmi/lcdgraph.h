@@ -94,5 +94,6 @@ void Lcd_overlay_put(int32_t x, int32_t y, uint8_t colour);
 // The overlay value of a pixel (0 off the layer), for tests and the painters.
 uint8_t Lcd_overlay_get(int32_t x, int32_t y);
 
-// Resets the state above (pens, schedule variables, the converter) to program start.
+// Resets the schedule variables and the converter to program start (the pen table is reset with
+// the display state).
 void Lcd_graph_reset();
