@@ -38,7 +38,7 @@ constexpr int32_t DIGITS_WIDE = 4;          // characters of a wide label
 constexpr int32_t DIGIT_GLYPH_ROWS = 10;
 constexpr int32_t DIGIT_ROWS_ABOVE = 5;     // label rows above its centre row
 
-// History graph layout, in cells.
+// History graph data.
 constexpr int32_t HIST_LINES = 5;
 constexpr int32_t HIST_SAMPLES_MAX = 60;
 constexpr int32_t HIST_LDP_MAX = 600;
@@ -47,6 +47,7 @@ constexpr uint8_t HIST_TYPE_TENTHS16 = 2;
 constexpr uint8_t HIST_TYPE_TENTHS32 = 15;
 constexpr int32_t HIST_TENTHS = 10;
 constexpr int32_t HIST_MISSING_BELOW = -2000000000;
+// History graph layout, in cells, and its pens.
 constexpr int32_t GRAPH_COLUMN = 1;
 constexpr int32_t GRAPH_WIDTH = 38;
 constexpr int32_t GRAPH_TOP_ROW = 6;

@@ -56,6 +56,14 @@ std::vector<int32_t> Columns_on(int32_t y, int32_t x0, int32_t x1)
     return out;
 }
 
+std::vector<int32_t> Span(int32_t a, int32_t b)
+{
+    std::vector<int32_t> out;
+    for (int32_t x = a; x <= b; ++x)
+        out.push_back(x);
+    return out;
+}
+
 bool On_screen(const PIXEL& p)
 {
     return p.first >= 0 && p.first < LCD_SCREEN_W && p.second >= 0 && p.second < LCD_SCREEN_H;
@@ -183,6 +191,18 @@ TEST_F(LcdGraphTest, PatternAdvancesOnlyWithDrawnPixels)
     Lcd_polyline(&solid);
     for (int32_t x = 20; x < 25; ++x)
         EXPECT_EQ(Lcd_overlay_get(x, 26), 2);
+}
+
+TEST_F(LcdGraphTest, PenNumbersOutsideTheTableAreClamped)
+{
+    LCD_PLOT low{10, 10, 3, 0, nullptr, -7, 1, nullptr};
+    Lcd_polyline(&low);
+    EXPECT_EQ(Columns_on(10, 0, 20), Span(10, 12));
+    EXPECT_EQ(Lcd_overlay_get(10, 10), 8);   // pen 0
+    LCD_PLOT high{10, 10, 3, 0, nullptr, 1000, 1, nullptr};
+    Lcd_polyline(&high);                      // the last pen erases
+    Lcd_box_px(5, 5, 20, 20, 1, 0x7F, BOX_STYLE_ROUND);
+    EXPECT_TRUE(Drawn_pixels().empty());
 }
 
 TEST_F(LcdGraphTest, PolylineFollowsTheMidpointRule)
@@ -378,6 +398,31 @@ TEST_F(LcdGraphTest, AnalogScaleRoundsTheRangeUpToWholeSteps)
     EXPECT_EQ(Painted().numbers.back()[0], 4);
 }
 
+TEST_F(LcdGraphTest, TextStyleLegendShowsEveryLineSlot)
+{
+    // Text style draws all five legend lines, a cell's width in from each end less 2 pixels;
+    // graphic style only those of valid lines, two cells long.
+    Text_style();
+    Set_line(2, 3, false);
+    Set_samples(2, {10, 20, 30});
+    Set_scale(0, 100);
+    Lcd_history_graph(true);
+    std::vector<int32_t> legend_pens;
+    for (const LCD_PLOT& l : Painted().lines)
+        if (l.count == 1 && l.y < 60) {
+            EXPECT_EQ(l.x, 10);
+            EXPECT_EQ(l.width, 12);
+            EXPECT_EQ(l.y % 10, 5);
+            legend_pens.push_back(l.pen);
+        }
+    EXPECT_EQ(legend_pens, (std::vector<int32_t>{3, 4, 5, 6, 7}));
+
+    Graphic_style();
+    Lcd_history_graph(true);
+    EXPECT_EQ(Columns_on(25, 0, 40), Span(8, 23));   // line 2, pen 4 at row 2's middle
+    EXPECT_TRUE(Columns_on(15, 0, 40).empty());
+}
+
 TEST_F(LcdGraphTest, GraphWithoutValueRangeOrTwoSamplesDrawsOnlyItsFrame)
 {
     Set_line(1, 1, false);
@@ -556,14 +601,6 @@ TEST_F(LcdGraphTest, NeutralZoneGraphDrawsLimitsCurveAndCursor)
     Lcd_neutral_zone_graph(0);
     Lcd_neutral_zone_graph(6);
     EXPECT_TRUE(Drawn_pixels().empty());
-}
-
-std::vector<int32_t> Span(int32_t a, int32_t b)
-{
-    std::vector<int32_t> out;
-    for (int32_t x = a; x <= b; ++x)
-        out.push_back(x);
-    return out;
 }
 
 TEST_F(LcdGraphTest, ScheduleBarFillsSchedulesAndWrapsPastMidnight)
