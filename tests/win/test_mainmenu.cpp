@@ -11,6 +11,7 @@
 #include "host/host_msgbox.h"
 #include "win/lcdgeom.h"
 #include "win/mainmenu.h"
+#include "win/session.h"
 
 #include <string>
 
@@ -156,10 +157,10 @@ TEST_F(MainMenu, TaskTogglesRunTheirCommandsAndMarkTheMenu)
     EXPECT_TRUE(Main_menu_command(ID_Refrig_Task));
     EXPECT_TRUE(Fake_checked(ID_Refrig_Task));
     EXPECT_EQ(sim_task_refr, 1);
-    EXPECT_NE(Console().find("STARTR"), std::string::npos);
+    EXPECT_STREQ(session_cmd_word, "STARTR");
     EXPECT_TRUE(Main_menu_command(ID_Refrig_Task));
     EXPECT_FALSE(Fake_checked(ID_Refrig_Task));
-    EXPECT_NE(Console().find("STOPR"), std::string::npos);
+    EXPECT_STREQ(session_cmd_word, "STOPR");
     EXPECT_TRUE(Main_menu_command(0x10000 | ID_HVAC_Task));   // only the low 16 bits count
     EXPECT_TRUE(Fake_checked(ID_HVAC_Task));
 }
