@@ -96,5 +96,7 @@ struct KEYMAP_HOOKS {
     void (*set_click_cell)(int32_t row, int32_t column);
 };
 void Keymap_set_hooks(const KEYMAP_HOOKS& hooks);
+// Sets only the hook that gives the Session window's command line the focus.
+void Keymap_set_focus_hook(bool (*focus_session_command)());
 // Sets only the hook that hands the clicked cell to the MMI.
 void Keymap_set_click_hook(void (*set_click_cell)(int32_t row, int32_t column));

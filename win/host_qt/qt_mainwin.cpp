@@ -5,6 +5,7 @@
 #include "kernel/kvars.h"
 #include "win/host_qt/qt_lcdpaint.h"
 #include "win/host_qt/qt_savedlg.h"
+#include "win/host_qt/qt_session.h"
 #include "win/console.h"
 #include "win/keymap.h"
 #include "win/lcdclip.h"
@@ -22,6 +23,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -459,6 +461,15 @@ QMainWindow* Qt_create_main_window()
     Install_menu_services();
     Install_geometry_services();
     Qt_db_dialog_install();
+    // Ctrl+Tab moves to the Session window's command line while that window is open.
+    Keymap_set_focus_hook([] {
+        QLineEdit* line = Qt_session_command_line();
+        if (!line)
+            return false;
+        line->window()->activateWindow();
+        line->setFocus();
+        return true;
+    });
     Clipboard_set_services(CLIPBOARD_SERVICES{
         [](const uint16_t* units, int32_t count) {
             QClipboard* board = QGuiApplication::clipboard();

@@ -31,8 +31,9 @@ protected:
         mmi_lang = LANG_ENGLISH;
         unit_type = UNIT_TYPE_CONTROLLER;
         sent.clear();
-        window = Qt_create_main_window();
+        // Keys are recorded; the window adds its own focus hook.
         Keymap_set_hooks(KEYMAP_HOOKS{nullptr, [](LCD_KEY_CODE c) { sent.push_back(c); }, nullptr, nullptr});
+        window = Qt_create_main_window();
     }
     void TearDown() override
     {

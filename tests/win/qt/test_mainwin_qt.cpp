@@ -13,6 +13,7 @@
 #include "win/dbfiles.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_savedlg.h"
+#include "win/host_qt/qt_session.h"
 #include "win/savedlg.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
@@ -125,6 +126,18 @@ TEST_F(MainWindowQt, InjectedKeysGiveTheKeypadCodes)
             EXPECT_EQ(sent, c.codes);
         }
     }
+}
+
+TEST_F(MainWindowQt, CtrlTabMovesToTheOpenSessionCommandLine)
+{
+    Start(0);
+    QTest::keyClick(Qt_lcd_view(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sent, std::vector<int>{152});   // no Session window: the tab key
+    sent.clear();
+    Create_session_window();
+    QTest::keyClick(Qt_lcd_view(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(sent.empty());
+    Qt_session_window_destroy();
 }
 
 TEST_F(MainWindowQt, AccentedLetterOnlyWhenTheLanguageAllowsIt)
