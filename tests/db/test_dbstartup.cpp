@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "db/dbget.h"
@@ -186,6 +189,40 @@ TEST_F(DbStartup, AFailedUpgradeIsRetriedFromTheBackupAtTheNextStart)
     EXPECT_EQ(sram.signature, DB_SIG_VALID);
     EXPECT_STREQ(pv::syst_load_file_name(), "Latest");
     EXPECT_STREQ(pv::syst_load_file_desc(), "Database Restored");
+}
+
+TEST_F(DbStartup, ABackupWhoseLastBlockIsNotWrittenFails)
+{
+    // A staged start without a staging file writes the backup whole: its size.
+    pv::refr_num_of_racks() = 4;
+    Db_mark_staged_load();
+    Restart();
+    Db_startup();
+    ASSERT_EQ(Msg(), "Load DB aborted (err=15)");
+    FILE* f = std::fopen(Path(DB_BACKUP_FILE).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    const long whole = std::ftell(f);
+    std::fclose(f);
+    char desc[DB_UNIT_NAME_SIZE] = "";
+    Get_unit_name(desc);
+    const long last = (whole - static_cast<long>(std::strlen(desc)) - 1) % DB_BACKUP_BLOCK;
+    ASSERT_GT(last, 0);
+
+    // The disk takes everything but the last block.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit lim = was;
+    lim.rlim_cur = static_cast<rlim_t>(whole - last);
+    Db_mark_staged_load();
+    Restart();
+    setrlimit(RLIMIT_FSIZE, &lim);
+    const int32_t mode = Db_startup();
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_EQ(mode, DB_MODE_KEPT);
+    EXPECT_EQ(Msg(), "Load DB aborted - Backup error 15");
+    EXPECT_EQ(pv::refr_num_of_racks(), 4);
 }
 
 TEST_F(DbStartup, TheStagingFileIsLoadedAtTheNextStart)

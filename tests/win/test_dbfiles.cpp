@@ -327,5 +327,18 @@ TEST_F(DbFiles, TheCachedCopyOfTheConnectedUnit)
     EXPECT_STREQ(found, "ZZ-00002");
     EXPECT_STREQ(name, "ZZ-00002");
     EXPECT_STREQ(fallback, "");
+
+    // Only an older database of this unit is cached, and the named file is another unit's: the
+    // named file is dropped and the older copy is offered.
+    const uint8_t own_id = pv::quik_81_neuron_id(0);
+    pv::quik_81_neuron_id(0) = static_cast<uint8_t>(own_id + 1);
+    ASSERT_TRUE(Save_database_file("OTHER.S81", "Another unit", true));
+    pv::quik_81_neuron_id(0) = own_id;
+    pv::quik_new_db_time() = 123456;
+    std::snprintf(pv::quik_s81_fname8(0), sizeof pv::quik_s81_fname8(0), "other");
+    EXPECT_EQ(Find_unit_db_file(found, name, fallback), 0);
+    EXPECT_STREQ(found, "");
+    EXPECT_STREQ(name, "ZZ-00002");
+    EXPECT_STREQ(fallback, "");
 }
 }  // namespace
