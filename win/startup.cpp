@@ -7,6 +7,7 @@
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
+#include "db/dbreset.h"
 #include "db/dbstartup.h"
 #include "Mmi/mmiengine.h"
 #include "flash/histcfg.h"
@@ -127,6 +128,7 @@ void Install_db_startup_services()
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
     s.software_time = [] { return software_time; };
+    db_clock_refresh = [] { Update_clock_globals(0); };
     Db_fixup_install();
 }
 
