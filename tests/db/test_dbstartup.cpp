@@ -359,6 +359,33 @@ TEST_F(DbStartup, ALayoutThatDiffersIsConvertedThroughTheBackup)
     EXPECT_EQ(std::string(dbparm.err), "");
 }
 
+TEST_F(DbStartup, TheConversionBoxNamesTheVersions)
+{
+    struct CASE {
+        int32_t version;
+        uint8_t stored_upgrades;
+        const char* part;
+        bool history;
+    } cases[] = {
+        {2155, 5, "has not changed (R02.155 => R02.155)", false},
+        {2100, 0, "from R02.100 to R02.155", false},
+    };
+    for (const CASE& c : cases) {
+        SetUp();
+        int32_t value = 0;
+        ASSERT_GE(Move_static_row(&value), 0);
+        pv::dbsy_upgrade_counter() = c.stored_upgrades;
+        sram.version = c.version;
+        sram.ver_ext = static_cast<uint32_t>(c.version);
+        EXPECT_EQ(Db_startup(), DB_MODE_CONVERTED) << c.version;
+        ASSERT_EQ(answered.size(), 1u) << c.version;
+        EXPECT_NE(answered[0].find(c.part), std::string::npos) << answered[0];
+        EXPECT_EQ(answered[0].find("History") != std::string::npos, c.history) << answered[0];
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F(DbStartup, AConversionWhoseBackupFailsClears)
 {
     int32_t value = 0;
