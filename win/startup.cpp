@@ -294,7 +294,7 @@ bool Simulator_start(char* cmdline)
     if (set_title_hook)
         set_title_hook(szLcdDesc);
     Start_unit_link();
-    Lcd_init(nullptr, 0);
+    Lcd_init(lcd_video_buf);
     Lcd_set_color_theme(0);
     Take_display_style();
     Clear_msg_stats();
