@@ -9,6 +9,7 @@
 #include "db/dbreset.h"
 #include "db/dbstartup.h"
 #include "db/dbver.h"
+#include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
 #include "host/host_paths.h"

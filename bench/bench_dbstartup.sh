@@ -3,8 +3,8 @@
 # the time from process start to the first Session command having run (LOGOFF ends the program).
 # Target: 300 ms or less.
 set -u
-bin=${1:-build/win/qz817}
-writer=${2:-build/bench/bench_dbstartup}
+bin=$(realpath "${1:-build/win/qz817}")
+writer=$(realpath "${2:-build/bench/bench_dbstartup}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI"

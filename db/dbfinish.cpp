@@ -26,6 +26,10 @@ constexpr int32_t PN_ACFG_ACTION_COMP_STATE = 7119;
 constexpr int32_t PN_GLOB_ALARM_RELAY = 5040;
 constexpr int32_t PN_DIGI_CURRENT_VALUE = 4607;
 constexpr int32_t PN_ANLG_CURRENT_VALUE = 4554;
+constexpr int32_t PN_OCTL_RTC_CURRENT_VALUE3 = 4299, PN_OCTL_RTC_CURRENT_VALUE = 4301;
+constexpr int32_t PN_OCTL_DM_CURRENT_VALUE = 4693;
+constexpr int32_t PN_HVAC_CT_NVOSTATUS = 3503, PN_HVAC_CT_NVOTEMPS = 3504, PN_HVAC_CT_NVOCHANVALS = 3506;
+constexpr int32_t PN_OCTL_DC_STATUS = 4310, PN_OCTL_DC_INPUT_VAL2 = 4313;
 
 // Formula operators renumbered by the upgrade.
 constexpr uint8_t CAL_OP_OLD_FIRST = 94, CAL_OP_OLD_LAST = 98, CAL_OP_OLD_SHIFT = 7;
@@ -54,10 +58,11 @@ bool Ldp_valid(uint8_t t, int32_t p, uint8_t a2)
     case LDP_RO: return p == PN_DIGI_CURRENT_VALUE;
     case LDP_SI:
     case LDP_VO: return p == PN_ANLG_CURRENT_VALUE;
-    case LDP_RT: return a2 != 0 && (p == 4299 || p == 4300 || p == 4301);
-    case LDP_DM: return a2 != 0 && p == 4693;
-    case LDP_CT: return a2 != 0 && (p == 3503 || p == 3504 || p == 3506);
-    case LDP_DC: return a2 != 0 && p >= 4310 && p <= 4313;
+    case LDP_RT: return a2 != 0 && p >= PN_OCTL_RTC_CURRENT_VALUE3 && p <= PN_OCTL_RTC_CURRENT_VALUE;
+    case LDP_DM: return a2 != 0 && p == PN_OCTL_DM_CURRENT_VALUE;
+    case LDP_CT:
+        return a2 != 0 && (p == PN_HVAC_CT_NVOSTATUS || p == PN_HVAC_CT_NVOTEMPS || p == PN_HVAC_CT_NVOCHANVALS);
+    case LDP_DC: return a2 != 0 && p >= PN_OCTL_DC_STATUS && p <= PN_OCTL_DC_INPUT_VAL2;
     default: return !(t >= LDP_ANY_FIRST && t <= LDP_ANY_LAST);
     }
 }

@@ -51,15 +51,11 @@ constexpr int32_t V_OLD_ADDRESSES = 2020;     // and older: the old point-addres
 constexpr int32_t V_2000 = 2000;
 constexpr int32_t V_2010 = 2010;
 constexpr int32_t V_2030 = 2030;
-constexpr int32_t V_2034 = 2034;
 constexpr int32_t V_2040 = 2040;
 constexpr int32_t V_2041 = 2041;
 constexpr int32_t V_2042 = 2042;
 constexpr int32_t V_2074 = 2074;
 constexpr int32_t V_2080 = 2080;
-constexpr int32_t V_2082 = 2082;
-constexpr int32_t V_2100 = 2100;
-constexpr int32_t V_2102 = 2102;
 constexpr int32_t V_2140 = 2140;
 constexpr int32_t V_2151 = 2151;
 
@@ -90,6 +86,25 @@ constexpr int32_t VO_BOARD_POINTS_MAX = 2;
 constexpr int32_t VALUE_TYPES_OLD = 64;
 constexpr uint8_t VALUE_TYPE_DAMPER_20 = 93;   // a point whose values are taken x 20
 constexpr uint8_t VALUE_TYPE_DAMPER_10 = 91;   // and x 10
+constexpr int32_t DAMPER_SCALE_20 = 20;
+constexpr int32_t DAMPER_SCALE_10 = 10;
+
+// Renumberings of the analog value types: streams older than `before` move the types from lo to
+// hi by step (a second range, when given, takes the types the first one does not).
+struct VALUE_TYPE_SHIFT {
+    int32_t before;
+    uint8_t lo, hi, step;
+    uint8_t lo2, hi2, step2;
+};
+constexpr VALUE_TYPE_SHIFT SHIFT_2034 = {2034, 43, 52, 1, 62, 63, 1};
+constexpr VALUE_TYPE_SHIFT SHIFTS_2080_TO_2102[] = {
+    {2080, 44, 90, 2, 1, 0, 0},
+    {2082, 46, 55, 1, 1, 0, 0},
+    {2100, 47, 56, 2, 1, 0, 0},
+    {2102, 49, 58, 1, 1, 0, 0},
+};
+// Streams of 2140 and older whose upgrade counter is below 5.
+constexpr VALUE_TYPE_SHIFT SHIFT_2140 = {2141, 50, 59, 14, 61, 64, 30};
 
 // Translation of the analog value types of streams older than 2030, by version range.
 constexpr uint8_t VALUE_TYPES_BEFORE_2000[VALUE_TYPES_OLD] = {
@@ -281,19 +296,18 @@ void Replace_value(int32_t pnum, int32_t count, int32_t from, int32_t to)
             Put1(to, pnum, i);
 }
 
-// Raises the analog value types from lo1 to hi1 by step1, or else those from lo2 to hi2 by step2:
-// one step moves a type at most once, the next step sees the moved type.
-void Shift_value_types_2(int32_t lo1, int32_t hi1, int32_t step1, int32_t lo2, int32_t hi2, int32_t step2)
+// Moves the analog value types of one renumbering: one renumbering moves a type at most once,
+// the next one sees the moved type.
+void Shift_value_types(const VALUE_TYPE_SHIFT& sh)
 {
     for (int32_t p = 1; p <= ANALOG_POINTS; ++p) {
         const int32_t t = Db_getval(anlg_value_type, DB_IDX_POINT, p);
-        if (t >= lo1 && t <= hi1)
-            Db_putval(t + step1, anlg_value_type, DB_IDX_POINT, p);
-        else if (t >= lo2 && t <= hi2)
-            Db_putval(t + step2, anlg_value_type, DB_IDX_POINT, p);
+        if (t >= sh.lo && t <= sh.hi)
+            Db_putval(t + sh.step, anlg_value_type, DB_IDX_POINT, p);
+        else if (t >= sh.lo2 && t <= sh.hi2)
+            Db_putval(t + sh.step2, anlg_value_type, DB_IDX_POINT, p);
     }
 }
-void Shift_value_types(int32_t lo, int32_t hi, int32_t step) { Shift_value_types_2(lo, hi, step, 1, 0, 0); }
 
 // Every 16-bit element of a parameter, converted from the old numbering as kind `kind`.
 void Convert_addresses(int32_t pnum, int32_t kind, uint32_t first = 0, uint32_t count = 0xFFFFFFFF)
@@ -408,7 +422,7 @@ int32_t Damper_factor(int32_t b)
     if (b == 0)
         return 1;
     const int32_t t = Db_getval(anlg_value_type, DB_IDX_POINT, b);
-    return t == VALUE_TYPE_DAMPER_20 ? 20 : t == VALUE_TYPE_DAMPER_10 ? 10 : 1;
+    return t == VALUE_TYPE_DAMPER_20 ? DAMPER_SCALE_20 : t == VALUE_TYPE_DAMPER_10 ? DAMPER_SCALE_10 : 1;
 }
 
 void Fix_before_2040()
@@ -529,7 +543,6 @@ void Fix_before_2080()
             Db_putval(cls < known ? ALARM_ACTION_BY_CLASS[cls] : ALARM_ACTION_OTHER, acfg_action, s);
         }
     }
-    Shift_value_types(44, 90, 2);
 }
 
 uint8_t Audit_byte(uint8_t b)
@@ -736,8 +749,8 @@ void Db_post_load_fixup(const DB_STREAM* s)
         pv::hist_clear_time() = 0;
         Direct_written(hist_clear_time);
     }
-    if (v < V_2034)
-        Shift_value_types_2(43, 52, 1, 62, 63, 1);
+    if (v < SHIFT_2034.before)
+        Shift_value_types(SHIFT_2034);
     if (v < V_2040)
         Fix_before_2040();
     if (v < V_2041)
@@ -752,16 +765,13 @@ void Db_post_load_fixup(const DB_STREAM* s)
     Fix_unused_units();
     if (v < V_2080)
         Fix_before_2080();
-    if (v < V_2082)
-        Shift_value_types(46, 55, 1);
-    if (v < V_2100)
-        Shift_value_types(47, 56, 2);
-    if (v < V_2102)
-        Shift_value_types(49, 58, 1);
+    for (const VALUE_TYPE_SHIFT& sh : SHIFTS_2080_TO_2102)
+        if (v < sh.before)
+            Shift_value_types(sh);
     if (v <= V_2140 && upgraded < UPGRADED_LANGUAGES)
         Fix_languages();
-    if (v <= V_2140 && upgraded < UPGRADED_VALUE_TYPES)
-        Shift_value_types_2(50, 59, 14, 61, 64, 30);
+    if (v < SHIFT_2140.before && upgraded < UPGRADED_VALUE_TYPES)
+        Shift_value_types(SHIFT_2140);
     if (v < V_2151 && Db_getval(syst_comm_timeout_std, COMM_TIMEOUT_ENTRY) < COMM_TIMEOUT_MIN)
         Db_putval(COMM_TIMEOUT_MIN, syst_comm_timeout_std, COMM_TIMEOUT_ENTRY);
 }

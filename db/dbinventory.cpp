@@ -17,6 +17,7 @@ constexpr int32_t NODE_KIND_POINTS = 120;    // point slots of the node kinds 4-
 constexpr int32_t CTL_MODULE_FIRST = 10;     // controller modules are boards 10 and 11
 constexpr int32_t MISC_RO_COUNT = 64;
 constexpr int32_t MISC_VO_COUNT = 48;
+constexpr uint32_t POINTS_PER_BOARD_MASK = 0xff;   // of POINT_KIND_DEF's flags
 constexpr int32_t PLANE_ALL = 0;             // dbsy_point_count plane: every point
 constexpr int32_t PLANE_OWN = 1;             // points that are not broadcast-received inputs
 // The calculated-point styles that receive their value by broadcast.
@@ -179,7 +180,7 @@ void Count_ctl(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 
 void Count_board(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
-    const int32_t ppb = POINT_KIND_DEF[kind].flags & 0xff;
+    const int32_t ppb = POINT_KIND_DEF[kind].flags & POINTS_PER_BOARD_MASK;
     const int32_t a = r.addr - 1;
     if (r.pt >= 1 && r.pt <= ppb)
         Set_position(kind, static_cast<int64_t>(a) * ppb + r.pt - 1, static_cast<uint8_t>(p));

@@ -142,11 +142,25 @@ void Startup_box(int32_t key, const char* text)
         Db_lock();
 }
 
+// Erases the shown box and the screen under it.
+void Erase_box()
+{
+    const DB_STARTUP_SERVICES& s = db_startup_services;
+    if (s.messagebox_show)
+        s.messagebox_show(0, nullptr, "");
+    if (s.messagebox_done)
+        s.messagebox_done();
+    if (s.clear_screen)
+        s.clear_screen();
+    if (s.lcd_flush)
+        s.lcd_flush();
+}
+
+// Takes down the box shown last, whether or not it waited for a key.
 void Take_down_box()
 {
-    if (boot_awaited_key == 0)
-        boot_awaited_key = -1;   // a box shown without a key is taken down by any call
-    Boot_message_key(boot_awaited_key);
+    boot_awaited_key = 0;
+    Erase_box();
 }
 
 void Path_of(char* out, const char* name) { std::snprintf(out, PATH_SIZE, "%s%s", szDbPath, name); }
@@ -648,15 +662,7 @@ int32_t Boot_message_key(int32_t key)
     if (key == 0 || key != boot_awaited_key)
         return 0;
     boot_awaited_key = 0;
-    const DB_STARTUP_SERVICES& s = db_startup_services;
-    if (s.messagebox_show)
-        s.messagebox_show(0, nullptr, "");
-    if (s.messagebox_done)
-        s.messagebox_done();
-    if (s.clear_screen)
-        s.clear_screen();
-    if (s.lcd_flush)
-        s.lcd_flush();
+    Erase_box();
     return key;
 }
 

@@ -32,6 +32,16 @@ int Quiet_box(HOST_WINDOW, uint32_t, const char*, const char*) { return IDOK; }
 
 void Start()
 {
+    char dir[] = "/tmp/qz_fuzz_dbfile_XXXXXX";
+    if (!mkdtemp(dir))
+        std::abort();
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir);
+    std::snprintf(file_path, sizeof file_path, "%sFUZZ.S81", szDbPath);
+    // A loaded start-up database is remembered in the settings file: keep it in the scratch
+    // directory too.
+    char ini[600];
+    std::snprintf(ini, sizeof ini, "%sQZA46.INI", szDbPath);
+    setenv("QZ817_INI", ini, 1);
     Kernel_vars_reset();
     Kernel_reset();
     Host_set_message_box(Quiet_box);
@@ -46,11 +56,6 @@ void Start()
     const auto* m = reinterpret_cast<const unsigned char*>(&db_memory);
     memory_at_start.assign(m, m + sizeof db_memory);
     work_at_start.assign(db_work, db_work + DB_WORK_SIZE);
-    char dir[] = "/tmp/qz_fuzz_dbfile_XXXXXX";
-    if (!mkdtemp(dir))
-        std::abort();
-    std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir);
-    std::snprintf(file_path, sizeof file_path, "%sFUZZ.S81", szDbPath);
 }
 
 void Restore()

@@ -351,7 +351,8 @@ bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* ve
         }
     }
     f.Close();
-    std::memcpy(sram.ldfdesc, desc, sizeof sram.ldfdesc);
+    std::memset(sram.ldfdesc, 0, sizeof sram.ldfdesc);
+    std::memcpy(sram.ldfdesc, desc, strnlen(desc, sizeof sram.ldfdesc - 1));
     char stem[DB_FILE_NAME_SIZE];
     Make_db_file_name(stem, name, false);
     std::memset(sram.ldfname, 0, sizeof sram.ldfname);
@@ -442,10 +443,7 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
                 char upper[13];
                 for (int i = 0; i < 13; ++i)
                     upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[i])));
-                bool digits = std::strncmp(upper, "ZZ-", 3) == 0 && std::strcmp(upper + 8, DB_EXTENSION) == 0;
-                for (int i = 3; i < 8 && digits; ++i)
-                    digits = std::isdigit(static_cast<unsigned char>(upper[i])) != 0;
-                if (digits)
+                if (std::strncmp(upper, "ZZ-", 3) == 0 && std::strcmp(upper + 8, DB_EXTENSION) == 0)
                     done = Try(entry, false, true);
             }
             Host_dir_close(dir);

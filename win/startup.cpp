@@ -8,6 +8,7 @@
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
+#include "db/dbreset.h"
 #include "db/dbstartup.h"
 #include "Mmi/mmiengine.h"
 #include "flash/histcfg.h"
@@ -103,16 +104,10 @@ void Set_titles_81()
     std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 (SESSION)");
 }
 
-// What the database start-up asks of the MMI, the history and the database files.  Without a
-// user at the keypad (message boxes answered by a script, or no display) the host answers the
-// start-up's waiting boxes in place of the key.
-bool Unattended()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return std::getenv("QZ817_MSGBOX") ||
-           (platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0));
-}
-
+// What the database start-up asks of the MMI, the history and the database files.  The host
+// answers the start-up's waiting boxes in place of the keypad key (a script or standard error
+// without a display, a dialog with one), so that no start-up waits for a key that no keypad
+// routes to it.
 void Install_db_startup_services()
 {
     DB_STARTUP_SERVICES& s = db_startup_services;
@@ -122,16 +117,16 @@ void Install_db_startup_services()
     };
     s.messagebox_drawn = [] { return draw_messagebox != 0; };
     s.messagebox_done = [] { draw_messagebox = 0; };
-    if (Unattended())
-        s.answer_box = [](const char* text) {
-            Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
-            return true;
-        };
+    s.answer_box = [](const char* text) {
+        Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
+        return true;
+    };
     s.progress = Boot_status_text;
     s.load_database_file = Load_database_file;
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
     s.software_time = [] { return software_time; };
+    db_clock_refresh = [] { Update_clock_globals(0); };
     Db_fixup_install();
 }
 

@@ -185,3 +185,37 @@ TEST_F(DbCalcOrder, MinuteAndBoardStatusBits)
     EXPECT_TRUE(Bit(&pv::cal_recalc_per_bpidx(0, 5, 0), 1));
     EXPECT_FALSE(Bit(&pv::cal_recalc_per_status_bd(BDPT_KIND_SI, 7, 0), 1));
 }
+
+TEST_F(DbCalcOrder, ReferencesOutsideTheirRangesAreInvalid)
+{
+    pv::cal_formula_units(0) = UNITS_DIGITAL;
+    pv::cal_formula_units(1) = UNITS_ANALOG;
+    pv::cal_formula_units(2) = 250;            // a units code above 248
+    Set_addr(BDPT_KIND_OI, 8, 301);
+    Db_rebuild_point_links();
+    const uint8_t path[2] = {5, 0};            // walking point 6, now at point 1
+    struct Case {
+        int32_t kind, ref, result;
+    } cases[] = {
+        {BDPT_KIND_OI, -2, -1},                // point 2 is analog
+        {BDPT_KIND_SI, -2, 2},
+        {BDPT_KIND_OI, -1, -1},                // on the path
+        {BDPT_KIND_OI, -3, -1},
+        {BDPT_KIND_OI, -97, -1},
+        {BDPT_KIND_OI, 0, -1},
+        {BDPT_KIND_OI, 256, -1},
+        {BDPT_KIND_OI, 8, 0},                  // a plain "OI" point
+        {BDPT_KIND_RO, 8, -1},
+        {POINT_KIND_NONE, 8, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << c.kind << " " << c.ref;
+    EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, path, 0), -1);
+    EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, nullptr, 1), -1);
+    // Both points of the path depend on point 2; only point 1 reads it directly.
+    EXPECT_TRUE(Bit(&pv::cal_depend_per_calpt(1, 0), 5));
+    EXPECT_TRUE(Bit(&pv::cal_depend_per_calpt(1, 0), 0));
+    EXPECT_TRUE(Bit(&pv::cal_recalc_per_calpt(1, 0), 0));
+    EXPECT_FALSE(Bit(&pv::cal_recalc_per_calpt(1, 0), 5));
+    EXPECT_TRUE(Bit(&pv::cal_recalc_per_bpidx(1, 7, 0), 0));
+}

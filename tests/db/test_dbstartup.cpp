@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "db/dbget.h"
@@ -188,6 +191,40 @@ TEST_F(DbStartup, AFailedUpgradeIsRetriedFromTheBackupAtTheNextStart)
     EXPECT_STREQ(pv::syst_load_file_desc(), "Database Restored");
 }
 
+TEST_F(DbStartup, ABackupWhoseLastBlockIsNotWrittenFails)
+{
+    // A staged start without a staging file writes the backup whole: its size.
+    pv::refr_num_of_racks() = 4;
+    Db_mark_staged_load();
+    Restart();
+    Db_startup();
+    ASSERT_EQ(Msg(), "Load DB aborted (err=15)");
+    FILE* f = std::fopen(Path(DB_BACKUP_FILE).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    const long whole = std::ftell(f);
+    std::fclose(f);
+    char desc[DB_UNIT_NAME_SIZE] = "";
+    Get_unit_name(desc);
+    const long last = (whole - static_cast<long>(std::strlen(desc)) - 1) % DB_BACKUP_BLOCK;
+    ASSERT_GT(last, 0);
+
+    // The disk takes everything but the last block.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit lim = was;
+    lim.rlim_cur = static_cast<rlim_t>(whole - last);
+    Db_mark_staged_load();
+    Restart();
+    setrlimit(RLIMIT_FSIZE, &lim);
+    const int32_t mode = Db_startup();
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_EQ(mode, DB_MODE_KEPT);
+    EXPECT_EQ(Msg(), "Load DB aborted - Backup error 15");
+    EXPECT_EQ(pv::refr_num_of_racks(), 4);
+}
+
 TEST_F(DbStartup, TheStagingFileIsLoadedAtTheNextStart)
 {
     pv::refr_num_of_racks() = 3;
@@ -320,6 +357,33 @@ TEST_F(DbStartup, ALayoutThatDiffersIsConvertedThroughTheBackup)
     EXPECT_TRUE(Exists(DB_BACKUP_FILE));
     EXPECT_EQ(sram.version, DB_BUILD_VERSION);
     EXPECT_EQ(std::string(dbparm.err), "");
+}
+
+TEST_F(DbStartup, TheConversionBoxNamesTheVersions)
+{
+    struct CASE {
+        int32_t version;
+        uint8_t stored_upgrades;
+        const char* part;
+        bool history;
+    } cases[] = {
+        {2155, 5, "has not changed (R02.155 => R02.155)", false},
+        {2100, 0, "from R02.100 to R02.155", false},
+    };
+    for (const CASE& c : cases) {
+        SetUp();
+        int32_t value = 0;
+        ASSERT_GE(Move_static_row(&value), 0);
+        pv::dbsy_upgrade_counter() = c.stored_upgrades;
+        sram.version = c.version;
+        sram.ver_ext = static_cast<uint32_t>(c.version);
+        EXPECT_EQ(Db_startup(), DB_MODE_CONVERTED) << c.version;
+        ASSERT_EQ(answered.size(), 1u) << c.version;
+        EXPECT_NE(answered[0].find(c.part), std::string::npos) << answered[0];
+        EXPECT_EQ(answered[0].find("History") != std::string::npos, c.history) << answered[0];
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(DbStartup, AConversionWhoseBackupFailsClears)

@@ -28,6 +28,14 @@ check killram "WIN81.RAM deleted" "" "$bin" "KILLRAM;LOGOFF"
 check defaults "GEFV\(1101,1\) = 0.0" "Restored" "$bin" "GETFVAL 1101 1;LOGOFF"
 check load_file "Loaded [0-9]+ parameters from: STORE1.S81" "" "$bin" "LOAD store1;GETFVAL 1101 1;LOGOFF"
 check loaded_value "GEFV\(1101,1\) = 21.5" "" "$bin" "LOAD store1;GETFVAL 1101 1;LOGOFF"
+# A start-up database of a newer version: refused, the box is answered and the start goes on at
+# defaults.  Its version word sits 4 bytes into the stream, behind the description and its NUL.
+cp STORE1.S81 NEWER.S81
+desc_len=$(head -c 31 NEWER.S81 | tr '\0' '\n' | head -1 | wc -c)
+printf '\x00\x00\x08\x7a' | dd of=NEWER.S81 bs=1 seek=$((desc_len + 4)) conv=notrunc status=none
+check newer_file "MSGBOX \[.*\] The old version \(R02.170\) is a later release" "" env QZ817_MSGBOX=ok "$bin" "LOAD newer;GETFVAL 1101 1;LOGOFF"
+check newer_file_defaults "GEFV\(1101,1\) = 0.0" "" env QZ817_MSGBOX=ok "$bin" "LOAD newer;GETFVAL 1101 1;LOGOFF"
+
 # A RAM image cut short: refused with a message, and the program starts at defaults.
 head -c 5000 STORE1.S81 > WIN81.RAM
 check cut_image "ERROR: could not restore non-Runtime DB from WIN81.RAM" "" "$bin" "GETFVAL 1101 1;LOGOFF"

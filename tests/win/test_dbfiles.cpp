@@ -215,6 +215,49 @@ TEST_F(DbFiles, BadFilesAreRefusedAndTheDatabaseStays)
     EXPECT_EQ(boxes[0], "Database Load Error|Cannot open file: NONE.S81");
 }
 
+TEST_F(DbFiles, AStreamThatEndsInTheLastBytesOfAFullBlockLoads)
+{
+    // The character places of the stored text rows, element by element: characters written one
+    // place after the other move the stream's end a byte at a time.
+    std::vector<char*> places;
+    for (int32_t r = 0; r < PARM_DEF_COUNT; ++r) {
+        const PARM_DEF& d = parm_def[r];
+        if (d.elem_type != DB_STRING || (d.mem_class & MEMC_R) || (d.store_class & STORC_HEAP) || d.elem_size < 2 ||
+            d.min_value > 'A' || d.max_value < 'Z' || d.pnum < 4000)
+            continue;
+        auto* p = static_cast<char*>(d.storage);
+        for (uint32_t e = 0; e < Db_parm_elements(r); ++e)
+            for (uint32_t k = 0; k + 1 < d.elem_size; ++k)
+                places.push_back(p + e * d.elem_size + k);
+    }
+    // Bring the stream's end mark (its last 2 bytes) into the last 15 bytes of a block, which the
+    // reader keeps back until it knows whether more bytes follow.
+    constexpr size_t END_FIRST = DB_FILE_BLOCK - 15 + 2, END_AIM = DB_FILE_BLOCK - 6;
+    size_t used = 0, stream = 0;
+    for (int step = 0; step < 60; ++step) {
+        ASSERT_TRUE(Save_database_file("END.S81", "", false));
+        stream = Read("END.S81").size() - 1;
+        const size_t at = stream % DB_FILE_BLOCK;
+        if (at >= END_FIRST)
+            break;
+        for (size_t n = END_AIM - at; n > 0 && used < places.size(); --n, ++used)
+            *places[used] = static_cast<char>('A' + used % 26);
+    }
+    ASSERT_GE(stream % DB_FILE_BLOCK, END_FIRST);
+    // The file ends with the block: the end mark lies in its last bytes.
+    Bytes file = Read("END.S81");
+    file.resize(1 + (stream / DB_FILE_BLOCK + 1) * DB_FILE_BLOCK, '\0');
+    Write("END.S81", file);
+    ASSERT_GT(used, 0u);
+    *places[0] = 'z';
+    ASSERT_TRUE(Load_database_file("END.S81", nullptr, nullptr, DB_LOAD_FILE)) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(*places[0], 'A') << "the file's texts are loaded";
+    // The same file cut one byte short of its end mark is refused.
+    Write("CUT.S81", Bytes(file.begin(), file.begin() + static_cast<long>(1 + stream - 1)));
+    EXPECT_FALSE(Load_database_file("CUT.S81", nullptr, nullptr, DB_LOAD_FILE));
+}
+
 TEST_F(DbFiles, AStartUpDatabaseOfANewerVersionIsRefusedSilently)
 {
     ASSERT_TRUE(Save_database_file("NEW.S81", "New", false));
@@ -325,6 +368,19 @@ TEST_F(DbFiles, TheCachedCopyOfTheConnectedUnit)
     ASSERT_TRUE(Save_database_file("ZZ-00002.S81", "Cached", true));
     EXPECT_EQ(Find_unit_db_file(found, name, fallback), 77);
     EXPECT_STREQ(found, "ZZ-00002");
+    EXPECT_STREQ(name, "ZZ-00002");
+    EXPECT_STREQ(fallback, "");
+
+    // Only an older database of this unit is cached, and the named file is another unit's: the
+    // named file is dropped and the older copy is offered.
+    const uint8_t own_id = pv::quik_81_neuron_id(0);
+    pv::quik_81_neuron_id(0) = static_cast<uint8_t>(own_id + 1);
+    ASSERT_TRUE(Save_database_file("OTHER.S81", "Another unit", true));
+    pv::quik_81_neuron_id(0) = own_id;
+    pv::quik_new_db_time() = 123456;
+    std::snprintf(pv::quik_s81_fname8(0), sizeof pv::quik_s81_fname8(0), "other");
+    EXPECT_EQ(Find_unit_db_file(found, name, fallback), 0);
+    EXPECT_STREQ(found, "");
     EXPECT_STREQ(name, "ZZ-00002");
     EXPECT_STREQ(fallback, "");
 }
