@@ -269,25 +269,53 @@ void Paint_number(int32_t value, int32_t column, int32_t y)
     Changed(QRect(x, y, 4 * lcd.chr.x, lcd.chr.y));
 }
 
+// One frame of an icon as an image: in colour (16 x 20 per cell through the display's
+// 256-colour palette, its last two entries the text and background colours) when colour icons
+// are on and the icon has that picture, else in one bit (8 x 10 per cell).
+QImage Icon_image(const ICON_DEF* icon, int32_t icon_id, int32_t frame, int32_t attribute, const LCD_COLOURS& c)
+{
+    constexpr int C256_W = 16, C256_H = 20;
+    constexpr uint8_t PAL_TEXT = 254, PAL_BACKGROUND = 255;
+    static uint8_t pixels[ICON_MAX_CELLS * C256_W * C256_H];
+    const QRgb ink = Colour(c.text).rgb(), paper = Colour(c.background).rgb();
+    if (clrIcons) {
+        const int32_t pitch = icon->width * C256_W;
+        std::memset(pixels, 0, sizeof pixels);
+        if (Icon_render(pixels, pitch, ICON_FMT_C256, icon_id, frame, static_cast<uint8_t>(attribute))) {
+            QImage img(icon->width * C256_W, icon->height * C256_H, QImage::Format_RGB32);
+            for (int row = 0; row < img.height(); ++row)
+                for (int col = 0; col < img.width(); ++col) {
+                    const uint8_t v = pixels[row * pitch + col];
+                    const uint8_t* bgr = lcd_bmi_c256.colours[v];
+                    img.setPixel(col, row, v == PAL_TEXT         ? ink
+                                           : v == PAL_BACKGROUND ? paper
+                                                                 : qRgb(bgr[2], bgr[1], bgr[0]));
+                }
+            return img;
+        }
+    }
+    const int32_t pitch = icon->width;
+    std::memset(pixels, 0, sizeof pixels);
+    if (!Icon_render(pixels, pitch, ICON_FMT_MONO, icon_id, frame, static_cast<uint8_t>(attribute)))
+        return QImage();
+    QImage img(icon->width * ICON_CELL_W, icon->height * ICON_CELL_H, QImage::Format_RGB32);
+    for (int row = 0; row < img.height(); ++row)
+        for (int col = 0; col < img.width(); ++col) {
+            const uint8_t byte = pixels[row * pitch + col / ICON_CELL_W];
+            img.setPixel(col, row, (byte >> (7 - col % ICON_CELL_W)) & 1 ? ink : paper);
+        }
+    return img;
+}
+
 void Paint_icon(int32_t icon_id, int32_t frame, int32_t x, int32_t y, int32_t attribute, int32_t option)
 {
     const ICON_DEF* icon = Icon_record(static_cast<MMI_ID>(icon_id));
     if (!Backing_ready() || !icon || icon->width == 0 || icon->height == 0 ||
         icon->width * icon->height > ICON_MAX_CELLS)
         return;
-    static uint8_t bits[ICON_MAX_CELLS * ICON_CELL_H];
-    std::memset(bits, 0, sizeof bits);
-    const int32_t pitch = icon->width;
-    if (!Icon_render(bits, pitch, ICON_FMT_MONO, icon_id, frame, static_cast<uint8_t>(attribute)))
+    const QImage img = Icon_image(icon, icon_id, frame, attribute, Lcd_attr_colours(attribute, false));
+    if (img.isNull())
         return;
-    const LCD_COLOURS c = Lcd_attr_colours(attribute, false);
-    QImage img(icon->width * ICON_CELL_W, icon->height * ICON_CELL_H, QImage::Format_RGB32);
-    const QRgb ink = Colour(c.text).rgb(), paper = Colour(c.background).rgb();
-    for (int row = 0; row < img.height(); ++row)
-        for (int col = 0; col < img.width(); ++col) {
-            const uint8_t byte = bits[row * pitch + col / ICON_CELL_W];
-            img.setPixel(col, row, (byte >> (7 - col % ICON_CELL_W)) & 1 ? ink : paper);
-        }
     int w = icon->width * lcd.chr.x, h = icon->height * lcd.chr.y;
     if (option)
         h -= lcd.chr.y / 3;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -207,6 +208,43 @@ TEST_F(LcdPaintQt, NarrowCellsDrawReservedGlyphsAt8x10Centred)
                 EXPECT_TRUE(x < 8 && y >= 2 && y < 12) << x << "," << y;
             }
     EXPECT_GT(ink, 0);
+}
+
+TEST_F(LcdPaintQt, IconsInColourOnlyWhenAskedForAndAvailable)
+{
+    constexpr int32_t ICO_CALC = 6533;       // one cell with a colour picture
+    constexpr int32_t ICO_ONE_OFF = 6579;    // one cell, one bit only
+    Start(0);
+    Set_lcd_window_size(LCD_SIZE_WIN640);    // cells of 16 x 20
+    Lcd_view_resized(Qt_lcd_view()->width(), Qt_lcd_view()->height());
+    const auto colours = [](int x0, int y0, int w, int h) {
+        std::set<QRgb> seen;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                seen.insert(Lcd_backing_image().pixel(x, y));
+        return seen.size();
+    };
+    struct CASE {
+        int32_t icon;
+        int32_t colour_icons;
+        bool many;
+    } cases[] = {{ICO_CALC, 1, true}, {ICO_CALC, 0, false}, {ICO_ONE_OFF, 1, false}};
+    int x = 0;
+    for (const CASE& c : cases) {
+        clrIcons = c.colour_icons;
+        Lcd_draw_icon(c.icon, 0, x, 0, 0, 1);   // option set: full width, two thirds high
+        EXPECT_EQ(colours(x, 0, 16, 20 - 20 / 3) > 2, c.many) << c.icon << " colour " << c.colour_icons;
+        x += 40;
+    }
+    // Without the option the picture is 0.8 of its height wide.
+    const QImage before = Lcd_backing_image().copy();
+    Lcd_draw_icon(ICO_ONE_OFF, 0, 200, 100, 1, 0);
+    int right = -1;
+    for (int xx = 200; xx < 240; ++xx)
+        for (int yy = 100; yy < 120; ++yy)
+            if (Lcd_backing_image().pixel(xx, yy) != before.pixel(xx, yy))
+                right = std::max(right, xx);
+    EXPECT_EQ(right, 200 + 16 - 1);   // 20 x 0.8 = 16
 }
 
 TEST_F(LcdPaintQt, FillsAndBoxesTakeTheirAttributesColours)
