@@ -540,6 +540,8 @@ bool Qt_lcd_screenshot(const char* path)
 
 void Qt_main_window_forget()
 {
+    // The menus go with the window, and their registered texts with them.
+    Drop_menu_texts(hwnd_main);
     popups.clear();
     Menu_set_services(MENU_SERVICES{});
     Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{});

@@ -1,6 +1,7 @@
 // The LCD's pixels: the graphic style's frame through its colour table and scaled by nearest
 // neighbour, the text style's drawing operations into the backing image, and the screenshot.
 #include "Mmi/lcd.h"
+#include "Mmi/mmiid.h"
 #include "Mmi/mmistart.h"
 #include "host/host_lcd.h"
 #include "kernel/text.h"
@@ -181,10 +182,32 @@ TEST_F(LcdPaintQt, LeadByteAtTheEndDrawsASpace)
     Lcd_draw_text(0, 0, alone, 2, 0);
     EXPECT_TRUE(Ink_rows(ink, cw, 2 * cw, 0, ch).empty());
     EXPECT_FALSE(Ink_rows(ink, 0, cw, 0, ch).empty());
-    // The same byte with a trail byte is one character drawn from its first cell on.
-    const char pair[3] = {static_cast<char>(lead), 0x41, 'B'};
+    // The same byte with a trail byte is one wide character over the two cells, and the next
+    // byte takes the third.
+    uint8_t trail = 0x41;
+    const char pair[3] = {static_cast<char>(lead), static_cast<char>(trail), 'B'};
     Lcd_draw_text(0, ch, pair, 3, 0);
     EXPECT_FALSE(Ink_rows(ink, 0, cw, ch, 2 * ch).empty());
+    EXPECT_FALSE(Ink_rows(ink, cw, 2 * cw, ch, 2 * ch).empty());
+    EXPECT_FALSE(Ink_rows(ink, 2 * cw, 3 * cw, ch, 2 * ch).empty());
+}
+
+TEST_F(LcdPaintQt, RoundedBarsExceptOnTheMessageLine)
+{
+    Start(0);
+    const int cw = lcd.chr.x, ch = lcd.chr.y;
+    const QRgb grey = Qt_colour(crBg).rgb(), red = qRgb(0xFF, 0, 0);
+    text_artwork = 4;
+    Lcd_draw_text(4 * cw, 5 * ch, "ABCDEF", 6, 26);
+    Lcd_draw_text(4 * cw, 23 * ch, "ABCDEF", 6, 26);
+    text_artwork = 0;
+    const QImage& img = Lcd_backing_image();
+    // The bar's corner is round (and the bar sits one pixel up and left); the message line's
+    // background is the plain rectangle.
+    EXPECT_EQ(img.pixel(4 * cw - 1, 5 * ch - 1), grey);
+    EXPECT_EQ(img.pixel(7 * cw, 5 * ch + ch / 2), red);
+    EXPECT_EQ(img.pixel(4 * cw, 23 * ch), red);
+    EXPECT_EQ(img.pixel(10 * cw - 1, 24 * ch - 1), red);
 }
 
 TEST_F(LcdPaintQt, NarrowCellsDrawReservedGlyphsAt8x10Centred)
