@@ -404,14 +404,15 @@ void Lcd_paint_install(QWidget* view)
 
 QImage& Lcd_backing_image() { return backing; }
 
-void Lcd_view_resized(int width, int height)
+bool Lcd_view_resized(int width, int height)
 {
     if (width <= 0 || height <= 0)
-        return;
+        return false;
     if (backing.width() == width && backing.height() == height)
-        return;
+        return false;
     backing = QImage(width, height, QImage::Format_RGB32);
     backing.fill(Qt_colour(crBg));
+    return true;
 }
 
 void Lcd_invalidate(int x, int y, int width, int height)

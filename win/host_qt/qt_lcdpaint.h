@@ -19,8 +19,8 @@ inline QColor Qt_colour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (
 // The view that shows the LCD (null: none).
 void Lcd_paint_install(QWidget* view);
 // The view's new client size: the text style's backing image is made anew, filled with the
-// background colour.
-void Lcd_view_resized(int width, int height);
+// background colour.  True when it was made anew (the MMI must then draw its screen again).
+bool Lcd_view_resized(int width, int height);
 // Paints the LCD over the view's client area.
 void Lcd_paint_view(QPainter& p, int width, int height);
 // The LCD as the view shows it, at the client size.

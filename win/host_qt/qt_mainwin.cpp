@@ -223,7 +223,9 @@ protected:
 
     void resizeEvent(QResizeEvent* e) override
     {
-        Lcd_view_resized(width(), height());
+        // A new backing image is empty: the MMI draws its screen into it again.
+        if (Lcd_view_resized(width(), height()) && bAmxStyle == 0)
+            Force_screen_redraw();
         QWidget::resizeEvent(e);
     }
 
@@ -426,6 +428,7 @@ void Frame_known()
     const int32_t keep = lcd_cur_index;
     Build_lcd_size_table();
     Set_lcd_window_size(keep);
+    Force_screen_redraw();
 }
 
 void Install_geometry_services()
@@ -441,7 +444,8 @@ void Install_geometry_services()
             window->move(x, y);
             if (window->layout())
                 window->layout()->activate();
-            Lcd_view_resized(view ? view->width() : 0, view ? view->height() : 0);
+            if (view && Lcd_view_resized(view->width(), view->height()) && bAmxStyle == 0)
+                Force_screen_redraw();
         },
         [] { return window && window->isMinimized(); },
     });

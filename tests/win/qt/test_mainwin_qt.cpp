@@ -14,6 +14,7 @@
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
+#include "Mmi/mmiboot.h"
 #include "win/savedlg.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
@@ -196,6 +197,22 @@ TEST_F(MainWindowQt, GraphicSizesAndSnapping)
     Qt_main_window_snap_now();
     EXPECT_EQ(Qt_lcd_view()->width(), 640 + 32);
     EXPECT_EQ(Qt_lcd_view()->height(), 480 + 24);
+}
+
+TEST_F(MainWindowQt, TextStyleSizeChangeAsksTheMmiToDrawAgain)
+{
+    static int redraws = 0;
+    redraws = 0;
+    Lcd_set_redraw_hook([] { ++redraws; });
+    Start(0);
+    mmi_init_counter = 2;
+    const int before = redraws;
+    Set_lcd_window_size(lcd_small_index == 0 ? 1 : 0);
+    EXPECT_GT(redraws, before);
+    const int after_size = redraws;
+    Set_lcd_window_size(lcd_cur_index);   // the same size: the picture stays
+    EXPECT_EQ(redraws, after_size);
+    mmi_init_counter = 0;
 }
 
 TEST_F(MainWindowQt, MaximiseGivesTheLargeSizeNotTheWholeScreen)
