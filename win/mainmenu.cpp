@@ -58,7 +58,6 @@ MENU_TEXT_ENTRY menu_text_table[MENU_TEXT_ENTRIES];
 int32_t menu_text_count = 0;
 MENU_HANDLE main_menu_bar = 0;
 uint8_t sim_task_refr = 0, sim_task_hvac = 0, sim_task_light = 0, sim_task_misc = 0;
-uint8_t require_supervisor = 0;
 
 namespace {
 MENU_SERVICES menus{};
@@ -95,7 +94,6 @@ void Menu_reset()
     hooks = MAIN_COMMAND_HOOKS{};
     state_hooks = MAIN_STATE_HOOKS{};
     sim_task_refr = sim_task_hvac = sim_task_light = sim_task_misc = 0;
-    require_supervisor = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/mainmenu", Menu_reset};
 
@@ -156,7 +154,8 @@ bool Supervisor_missing()
 {
     if (pv::syst_auth_level(this_uconn) == AUTH_LEVEL_SUPERVISOR)
         return false;
-    require_supervisor = 1;
+    if (hooks.require_supervisor)
+        hooks.require_supervisor();
     Send_key_msg(KEY_SUPERVISOR_LOGIN);
     return true;
 }
@@ -402,6 +401,7 @@ void Database_warning()
 void Main_set_firmware_hooks(const MAIN_FIRMWARE_HOOKS& f)
 {
     Main_set_message_line(f.message_line);
+    hooks.require_supervisor = f.require_supervisor;
     Lcd_set_redraw_hook(f.redraw_all);
     Keymap_set_click_hook(f.set_click_cell);
     Main_set_state_hooks(MAIN_STATE_HOOKS{f.nodes_initializing, f.database_changed});

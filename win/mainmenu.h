@@ -132,8 +132,6 @@ void Show_menu_help_text(MENU_HANDLE menu, uint32_t item);
 
 // Task toggle flags of the Simulator menu.
 extern uint8_t sim_task_refr, sim_task_hvac, sim_task_light, sim_task_misc;
-// The supervisor login was asked for by a Load command.
-extern uint8_t require_supervisor;
 
 void Check_main_menu_item(uint32_t id, bool on);
 void Update_main_menu_checks();
@@ -144,6 +142,8 @@ struct MAIN_COMMAND_HOOKS {
     void (*save_database_dialog)();
     // Shows a text on the LCD message line (system code page).
     void (*message_line)(const char* text);
+    // Raises the MMI's flag that a supervisor login was asked for.
+    void (*require_supervisor)();
 };
 void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& hooks);
 // Sets one of the hooks, leaving the other.
@@ -181,5 +181,8 @@ struct MAIN_FIRMWARE_HOOKS {
     void (*set_click_cell)(int32_t row, int32_t column);
     bool (*nodes_initializing)();
     bool (*database_changed)();
+    // A Load command needs a supervisor: the MMI's flag that its login was asked for is raised
+    // (the key that asks for the login follows).
+    void (*require_supervisor)();
 };
 void Main_set_firmware_hooks(const MAIN_FIRMWARE_HOOKS& hooks);

@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(Test_ini_env_ready());
         Load_real_phrases();
         Install_fake_menus();
-        Main_set_command_hooks(MAIN_COMMAND_HOOKS{nullptr, [](const char* t) { message_line = t; }});
+        Main_set_command_hooks(MAIN_COMMAND_HOOKS{nullptr, [](const char* t) { message_line = t; }, nullptr});
         mmi_lang = LANG_ENGLISH;
     }
     // The bar's popups as "File[...]" lists.
@@ -179,7 +179,7 @@ TEST_F(MainMenu, SaveDatabaseRunsTheDialogOrTheRamImage)
 {
     static int dialogs = 0;
     dialogs = 0;
-    Main_set_command_hooks(MAIN_COMMAND_HOOKS{[] { ++dialogs; }, [](const char* t) { message_line = t; }});
+    Main_set_command_hooks(MAIN_COMMAND_HOOKS{[] { ++dialogs; }, [](const char* t) { message_line = t; }, nullptr});
     unit_type = UNIT_TYPE_CONTROLLER;
     Ini_write_text(INI_SECTION_SHELL, "SaveRam", "0");
     Main_menu_command(ID_Save_Database);
@@ -196,15 +196,17 @@ TEST_F(MainMenu, SaveDatabaseRunsTheDialogOrTheRamImage)
 
 TEST_F(MainMenu, LoadCommandsAskForASupervisorFirst)
 {
+    static int asked = 0;
+    asked = 0;
+    Main_set_command_hooks(MAIN_COMMAND_HOOKS{nullptr, nullptr, [] { ++asked; }});
     unit_type = UNIT_TYPE_FRONT_END;
     pv::syst_auth_level(this_uconn) = 3;
     Main_menu_command(ID_Load_Database);
-    EXPECT_EQ(require_supervisor, 1);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(Console().find("not available"), std::string::npos);
-    require_supervisor = 0;
     pv::syst_auth_level(this_uconn) = 0;
     Main_menu_command(ID_Load_Files);
-    EXPECT_EQ(require_supervisor, 0);
+    EXPECT_EQ(asked, 1);
     EXPECT_NE(Console().find("not available"), std::string::npos);
 }
 
