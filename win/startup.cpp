@@ -1,5 +1,6 @@
 #include "win/startup.h"
 
+#include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
@@ -298,6 +299,8 @@ bool Simulator_start(char* cmdline)
     Mmi_build_tables();
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
+    // The settings file's LCD style goes straight into the display state.
+    shell_mmi.lcd_style = &lcd.type;
     Load_shell_settings();
     Find_free_web_port();
     Hist_files_init();

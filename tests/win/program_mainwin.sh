@@ -26,6 +26,12 @@ if [ -s graphic.png ]; then
 else
   fail "no graphic screenshot"; tail -5 out.txt
 fi
+# The graphic style stays chosen: the text style's font is never sized.
+if grep -qE '^LCDstyle=2' QZA46.INI && ! grep -qE '^lfHeight=' QZA46.INI; then
+  pass "the graphic style stays chosen"
+else
+  fail "the graphic style fell back"; cat QZA46.INI
+fi
 if grep -qE '^wLCD810=[0-9]+' QZA46.INI && grep -qE '^xLCD810=0' QZA46.INI; then
   pass "the window's place and size are kept"
 else
