@@ -1,6 +1,7 @@
 #include "win/startup.h"
 
 #include "Mmi/mmiboot.h"
+#include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmlog.h"
@@ -12,6 +13,7 @@
 #include "Mmi/mmiengine.h"
 #include "flash/histcfg.h"
 #include "db_gen/pv.h"
+#include "flash/histcfg.h"
 #include "flash/histfiles.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
@@ -316,6 +318,7 @@ bool Simulator_start(char* cmdline)
     db_history_restore = Hist_restore;
     Install_db_startup_services();
     hist_boot_status = Boot_status_text;
+    Lcd_set_hist_value_fn(Hist_value_int);
     Task_system_init();
     Run_all_pending_tasks();
 
