@@ -19,12 +19,10 @@ void Build_mmicode_map();
 // The single-byte glyphs: codes 32-130, 176 and the accented letters 192-252 of the languages.
 constexpr int SB_GLYPH_COUNT = 147;
 extern uint8_t sb_glyph_codes[SB_GLYPH_COUNT];
-// The double-byte glyphs (lead x 256 + trail), supplied with the font; none until then.
+// The double-byte glyphs (lead x 256 + trail), those of the generated double-width font.
 extern const uint16_t* db_glyph_codes;
 extern int32_t db_glyph_count;
 
-// Starts the display in text mode 320 x 240 with 8 x 10 cells on the video buffer.
-void Lcd_init(uint8_t* video_buffer, int32_t flag);
-// Selects the colour palettes (theme 0 or 1) and sets up the display again.
-void Lcd_set_color_theme(int32_t theme);
-extern int32_t lcd_color_theme;
+// The display start and its colour theme (Lcd_init, Lcd_set_color_theme) are the LCD layer's.
+#include "Mmi/lcd.h"
+extern int32_t lcd_color_theme;   // the theme last chosen with Lcd_set_color_theme

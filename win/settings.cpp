@@ -19,7 +19,6 @@
 int32_t mon_46_load = 0;
 int32_t ini_language = 0;
 uint8_t bDoSim2VIP = 0;
-int32_t bAmxStyle = 0;
 
 char szLcdClass[12] = "LCD81";
 char szSessionClass[12] = "SESSION81";

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/host_ini.h"
+#include "host/host_lcd.h"   // bAmxStyle, 1 in a graphic LCD style
 
 // Sections of the settings file (the host's own section INI_SECTION_SHELL is in host/host_ini.h).
 constexpr const char* INI_SECTION_PATHS = "ZAR 46";
@@ -61,7 +62,6 @@ int32_t Ini_read_setting_value(const char* key);
 extern int32_t mon_46_load;
 extern int32_t ini_language;
 extern uint8_t bDoSim2VIP;       // the DDE link talks to the VIP service
-extern int32_t bAmxStyle;        // 1 in a graphic LCD style
 
 // Window class names and geometry keys of the product mode, and the geometry read (screen pixels;
 // GEOMETRY_NOT_SET means the start-up derives the value).

@@ -1,6 +1,7 @@
 #include "win/startup.h"
 
 #include "Mmi/mmiboot.h"
+#include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmlog.h"
@@ -8,6 +9,7 @@
 #include "db/dbput.h"
 #include "db/dbstartup.h"
 #include "db_gen/pv.h"
+#include "flash/histcfg.h"
 #include "flash/histfiles.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
@@ -284,7 +286,7 @@ bool Simulator_start(char* cmdline)
     if (set_title_hook)
         set_title_hook(szLcdDesc);
     Start_unit_link();
-    Lcd_init(nullptr, 0);
+    Lcd_init(lcd_video_buf);
     Lcd_set_color_theme(0);
     Take_display_style();
     Clear_msg_stats();
@@ -303,6 +305,7 @@ bool Simulator_start(char* cmdline)
     task_table[HIST_ID - 199].entry = Hist_task;
     db_history_restore = Hist_restore;
     hist_boot_status = Boot_status_text;
+    Lcd_set_hist_value_fn(Hist_value_int);
     Task_system_init();
     Run_all_pending_tasks();
 
