@@ -47,9 +47,9 @@ enum SESS_ACTION : uint8_t {
     SA_STOP_TIMER,
     SA_LOGOFF,
     SA_ACCEPT,            // accepted and ignored with whatever follows on the line
-    SA_DB_FILE,           // the database-file commands
     SA_TASK,              // control tasks, test alarms, field nodes (win/sess_task.h)
     SA_UTIL,              // files, unit link, utilities (win/sess_util.h)
+    SA_DB_FILE,           // the RAM image commands (win/sess_db.h)
 };
 
 struct SESSION_CMD {
@@ -502,9 +502,9 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_STOP_TIMER: return Stop_test_timer();
     case SA_LOGOFF: Exit_simulator(); return true;
     case SA_ACCEPT: return true;
-    case SA_DB_FILE: return Sess_db_command(cmd.word, reader);
     case SA_TASK: return Run_handler(Sess_task_handler(session_cmd_word), reader);
     case SA_UTIL: return Run_handler(Sess_util_handler(session_cmd_word), reader);
+    case SA_DB_FILE: return Sess_db_command(cmd.word, reader);
     default: return Not_built();
     }
 }

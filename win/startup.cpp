@@ -6,6 +6,7 @@
 #include "Mmi/mmistart.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmlog.h"
+#include "control/refr_task.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
@@ -328,6 +329,9 @@ bool Simulator_start(char* cmdline)
     task_table[RTIM_ID - 199].entry = Rtim_task;
     task_table[ALRM_ID - 199].entry = Alarm_task;
     task_table[HIST_ID - 199].entry = Hist_task;
+    // The controller runs the refrigeration task; the front end controls nothing.
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        task_table[REFR_ID - 199].entry = Refr_task;
     db_history_restore = Hist_restore;
     Install_db_startup_services();
     hist_boot_status = Boot_status_text;
