@@ -1,6 +1,7 @@
 #include "win/lcdcolours.h"
 
 #include "Mmi/lcd.h"
+#include "host/host_reset.h"
 
 #include <cstdio>
 
@@ -16,6 +17,11 @@ constexpr LCD_COLOUR_ATTR Row(const COLORREF* text, const COLORREF* bg, const CO
 }
 // The table's last row, where larger attributes end up.
 constexpr int32_t LAST_ATTR = LCD_COLOUR_ATTRS - 1;
+// The colour report's text.
+char colour_report[512];
+
+void Colours_reset() { colour_report[0] = '\0'; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/lcdcolours", Colours_reset};
 }
 
 const LCD_COLOUR_ATTR lcd_attr_table[LCD_COLOUR_ATTRS] = {
@@ -79,11 +85,11 @@ void Apply_lcd_colour_scheme()
 
 const char* Format_lcd_colours(const char* p)
 {
-    static char out[512];
+    char* out = colour_report;
     const auto r = [](COLORREF c) { return static_cast<int>(c & 0xFF); };
     const auto g = [](COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); };
     const auto b = [](COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); };
-    std::snprintf(out, sizeof out,
+    std::snprintf(out, sizeof colour_report,
                   "%s          R   G   B            R   G   B\n"
                   "%scrFgMmi %3d %3d %3d  %scrBgMmi %3d %3d %3d\n"
                   "%scrFgAlt %3d %3d %3d  %scrBgAlt %3d %3d %3d\n"
