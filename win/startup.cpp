@@ -2,6 +2,7 @@
 
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmistart.h"
+#include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmlog.h"
 #include "db/dbmem.h"
@@ -301,6 +302,7 @@ bool Simulator_start(char* cmdline)
     task_table[RTIM_ID - 199].entry = Rtim_task;
     task_table[ALRM_ID - 199].entry = Alarm_task;
     task_table[HIST_ID - 199].entry = Hist_task;
+    task_table[MMIT_ID - 199].entry = Mmi_task;
     db_history_restore = Hist_restore;
     hist_boot_status = Boot_status_text;
     Task_system_init();
