@@ -226,6 +226,13 @@ void Lcd_c256_fill(LCD_FRAME_DESC* fd);
 void Lcd_c256_glyph(LCD_FRAME_DESC* fd);
 void Lcd_c256_overlay(LCD_FRAME_DESC* fd);
 
+// The frame as 8-bit RGB (width x height x 3 bytes, rows top-down) through the type's colour
+// table; false in text style or when capacity is too small.
+bool Lcd_frame_rgb(uint8_t* rgb, int32_t capacity);
+// Writes the frame as a PNG file of its own size (host/host_png.h result codes; PNG_ERR_ARGS in
+// text style).
+int32_t Lcd_write_png(const char* path);
+
 // ---------------------------------------------------------------------------------------------
 // Texts, attributes and icons (positions in cells)
 
@@ -241,10 +248,18 @@ void Lcd_clear_cells(int32_t column, int32_t row, int32_t width, int32_t height,
 // (MMI pixel rows) moves the picture only in text style; option goes to the host painter.
 void Lcd_put_icon(int32_t icon_id, int32_t frame, int32_t column, int32_t row,
                   int32_t v_offset, uint8_t attribute, uint8_t option);
+// The same with the icon's record given (null: nothing); an icon without frames is not placed.
+struct ICON_DEF;
+void Lcd_put_icon_record(const ICON_DEF* icon, int32_t icon_id, int32_t frame, int32_t column,
+                         int32_t row, int32_t v_offset, uint8_t attribute, uint8_t option);
 // Copies one frame of an icon in the format (0-4) into dst, rows pitch bytes apart; false for
 // an icon id without a record, a format above 4 or one the icon lacks.
 bool Icon_render(uint8_t* dst, int32_t pitch, int32_t format, int32_t icon_id, int32_t frame,
                  uint8_t attribute);
+// The same with the icon's record given.  A frame beyond the last gives the last, a negative
+// frame the first; an icon without frames, or a pitch shorter than one bitmap row, gives false.
+bool Icon_render_record(uint8_t* dst, int32_t pitch, int32_t format, const ICON_DEF* icon,
+                        int32_t frame, uint8_t attribute);
 // Renders the icon cell under the render cursor (called by Lcd_render_cell).
 void Lcd_render_icon_cell(LCD_FRAME_DESC* fd);
 

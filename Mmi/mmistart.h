@@ -19,7 +19,7 @@ void Build_mmicode_map();
 // The single-byte glyphs: codes 32-130, 176 and the accented letters 192-252 of the languages.
 constexpr int SB_GLYPH_COUNT = 147;
 extern uint8_t sb_glyph_codes[SB_GLYPH_COUNT];
-// The double-byte glyphs (lead x 256 + trail), supplied with the font; none until then.
+// The double-byte glyphs (lead x 256 + trail), those of the generated double-width font.
 extern const uint16_t* db_glyph_codes;
 extern int32_t db_glyph_count;
 
