@@ -1,6 +1,7 @@
 // Message boxes, list boxes, the message line and dialogs over the shown screen.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "tests/Mmi/mmi_engine_test.h"
 
@@ -178,7 +179,16 @@ TEST_F(MmiEngineTest, DialogsAreCentredFromWhatTheyHold)
     EXPECT_EQ(dlg_y, 8);
     EXPECT_EQ(screen_texts[0].col, 15);
     EXPECT_EQ(screen_texts[0].row, 13);
+    // An offset that would push the box off the screen leaves it at the screen's edge.
+    for (const auto& [offset, row] : {std::pair{12, 17}, std::pair{-20, 0}}) {
+        screen_texts[0] = SCREEN_TEXT{5, 10, 20, 0, 0, 0, 1};
+        dialog_offset = offset;
+        Dialog_fit_size();
+        EXPECT_EQ(dlg_y, row) << offset;
+        EXPECT_EQ(screen_texts[0].row, row + 5) << offset;
+    }
     dialog_screen = 0;
+    dialog_offset = 0;
 }
 
 TEST_F(MmiEngineTest, F2OverADialogThenEscReturnsToThatDialog)

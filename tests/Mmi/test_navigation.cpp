@@ -146,6 +146,12 @@ TEST_F(MmiEngineTest, EscDuringAnEditCancelsItAndASecondEscLeavesTheScreen)
     Keys({'3', '0'});
     EXPECT_EQ(edit_mode, EDIT_RUNNING);
     EXPECT_EQ(Row(6).substr(24, 6), "    30");
+    // A redraw of all values meanwhile keeps the value being typed.
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Row(6).substr(24, 6), "    30");
+    Key('5');
+    EXPECT_EQ(Row(6).substr(24, 6), "   305");
     Key(KEY_ESC);
     EXPECT_EQ(edit_mode, EDIT_NONE);
     EXPECT_EQ(current_screen_moi, Screen_id(12, 1));
