@@ -9,7 +9,9 @@
 #include <vector>
 #include <zlib.h>
 
+#include "Mmi/drawtext.h"
 #include "Mmi/keydisp.h"
+#include "Mmi/msgline.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
@@ -243,6 +245,52 @@ void BM_Refresh_level5_full_screen(benchmark::State& state)
     state.counters["fields"] = cur_screen_def.field_count;
 }
 BENCHMARK(BM_Refresh_level5_full_screen)->Unit(benchmark::kMicrosecond);
+
+// Every row of the screen in use: per row a label, a text field and an integer field read from
+// the database, all drawn into the cells as the level-5 refresh draws them after preparing.
+void BM_Draw_full_screen(benchmark::State& state)
+{
+    Start_engine();
+    const SCREEN_DEF* keep = current_screen;
+    cur_screen_def = *keep;
+    constexpr int FIRST_ROW = 1, LAST_ROW = 22;
+    int32_t t = 0, f = 0;
+    for (int row = FIRST_ROW; row <= LAST_ROW; ++row) {
+        screen_texts[t++] = SCREEN_TEXT{static_cast<uint8_t>(row), 0, 12, 0, 0, 0, 100};
+        SCREEN_FIELD label{};
+        label.row = static_cast<uint8_t>(row);
+        label.col = 13;
+        label.width = 12;
+        label.type = FT_ST;
+        label.selectable = 1;
+        label.phrase_id = 200;
+        SCREEN_FIELD value = label;
+        value.col = 28;
+        value.width = 8;
+        value.type = FT_IN;
+        value.justify = 2;
+        value.pnum = syst_display_idle_timeout;
+        value.get_id = MMI_GET_FIRST;   // the generic field getter
+        for (SCREEN_FIELD* x : {&label, &value})
+            for (uint8_t& nb : x->nb)
+                nb = NO_NEIGHBOUR;
+        screen_fields[f++] = label;
+        screen_fields[f++] = value;
+    }
+    cur_screen_def.text_count = static_cast<uint8_t>(t);
+    cur_screen_def.field_count = static_cast<uint8_t>(f);
+    for (auto _ : state) {
+        Mmi_clear_screen();
+        Mmi_draw_texts(DRAW_SCREEN_TEXTS);
+        Mmi_draw_header();
+        Mmi_draw_fields();
+        Mmi_draw_message_line();
+        benchmark::DoNotOptimize(lcd.active->cells[5][30]);
+    }
+    state.counters["fields"] = f;
+    state.counters["texts"] = t;
+}
+BENCHMARK(BM_Draw_full_screen)->Unit(benchmark::kMicrosecond);
 
 void BM_Key_to_next_frame(benchmark::State& state)
 {
