@@ -205,3 +205,27 @@ TEST_F(MmiEngineTest, F2OverADialogThenEscReturnsToThatDialog)
     EXPECT_EQ(dialog_screen, 0);
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
 }
+
+TEST_F(MmiEngineTest, ANodeRescanShowsItsProgressOnTheMessageLine)
+{
+    EXPECT_EQ(Rescan_status_text(), nullptr);
+    ASSERT_EQ(Db_putval(1, rscn_show_message, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(7, rscn_show_message, 3), DB_AOK);
+    ASSERT_EQ(Db_putval(2, rscn_show_message, 2), DB_AOK);
+    EXPECT_STREQ(Rescan_status_text(), "Upload file failed in node: 7");
+    EXPECT_STREQ(Rescan_status_text(), "Upload file failed in node: 7");
+    // Uploading blinks: shown on every second call.
+    ASSERT_EQ(Db_putval(1, rscn_show_message, 2), DB_AOK);
+    const char* first = Rescan_status_text();
+    const char* second = Rescan_status_text();
+    EXPECT_TRUE((first == nullptr) != (second == nullptr));
+    ASSERT_EQ(Db_putval(7, rscn_show_message, 2), DB_AOK);
+    Show_message_line("Older message");
+    Set_message_timeout(5);
+    Refresh_request(REFRESH_PERIODIC);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Row(MSG_LINE_ROW).substr(0, 24), "Wait for next IP poll...");
+    EXPECT_EQ(msg_line.timeout, MSG_TIMEOUT_NONE);
+    ASSERT_EQ(Db_putval(99, rscn_show_message, 2), DB_AOK);
+    EXPECT_EQ(Rescan_status_text(), nullptr);
+}
