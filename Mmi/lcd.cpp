@@ -672,12 +672,21 @@ void Mark_moved_icon(const LCD_CELL& c, int8_t offset, bool changed, bool offset
 void Find_changed_cells()
 {
     LCD_SCREEN_BUF& a = *lcd.active;
+    const bool offsets_same = std::memcmp(a.icon_y, lcd.shadow_icon_y, sizeof a.icon_y) == 0;
     for (int32_t row = 0; row < LCD_ROWS; ++row) {
+        // Most rows are unchanged: their cells, their overlay rows and the offsets compare equal
+        // as whole blocks, and nothing in them needs rendering.
+        uint32_t(*layer)[LCD_COLUMNS] = &a.overlay[row * LCD_CELL_H];
+        uint32_t(*shadow)[LCD_COLUMNS] = &lcd.shadow_overlay[row * LCD_CELL_H];
+        const size_t layer_bytes = sizeof(a.overlay[0]) * LCD_CELL_H;
+        if (offsets_same && std::memcmp(layer, shadow, layer_bytes) == 0 &&
+            std::memcmp(a.cells[row], lcd.shadow_cells[row], sizeof a.cells[row]) == 0)
+            continue;
         for (int32_t column = 0; column < LCD_COLUMNS; ++column) {
             bool changed = false;
-            for (int32_t y = row * LCD_CELL_H; y < (row + 1) * LCD_CELL_H; ++y) {
-                if (a.overlay[y][column] != lcd.shadow_overlay[y][column]) {
-                    lcd.shadow_overlay[y][column] = a.overlay[y][column];
+            for (int32_t y = 0; y < LCD_CELL_H; ++y) {
+                if (layer[y][column] != shadow[y][column]) {
+                    shadow[y][column] = layer[y][column];
                     changed = true;
                 }
             }

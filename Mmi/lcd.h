@@ -58,7 +58,9 @@ struct LCD_CELL {
     uint8_t icon_col;    // icon cells: the icon's cell column; text cells: 1 for the second half
                          // of a double-width character, else 0
     uint8_t attr;        // attribute
+    uint8_t reserved;    // 0, so that rows of cells compare as bytes
 };
+static_assert(sizeof(LCD_CELL) == 6);
 
 // One screen's content: the overlay layer, the icon row offsets and the cells.
 struct LCD_SCREEN_BUF {

@@ -163,7 +163,7 @@ void Lcd_clear_cells(int32_t column, int32_t row, int32_t width, int32_t height,
     }
     for (int32_t r = row; r < row + height; ++r) {
         for (int32_t c = column; c < column + width; ++c)
-            Cell(c, r) = LCD_CELL{0, 0, 0, attribute};
+            Cell(c, r) = LCD_CELL{0, 0, 0, attribute, 0};
     }
     if (bAmxStyle)
         Clear_overlay(column, width, row * LCD_CELL_H, height * LCD_CELL_H);
@@ -204,7 +204,7 @@ void Lcd_put_icon_record(const ICON_DEF* icon, int32_t icon_id, int32_t frame, i
     for (int32_t i = 0; i < icon->height; ++i) {
         for (int32_t j = 0; j < icon->width; ++j)
             Cell(column + j, row + i) = LCD_CELL{code, static_cast<uint8_t>(i),
-                                                 static_cast<uint8_t>(j), attribute};
+                                                 static_cast<uint8_t>(j), attribute, 0};
     }
     Clear_overlay(column, icon->width, row * LCD_CELL_H + v_offset, icon->height * LCD_CELL_H);
 }

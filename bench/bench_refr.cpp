@@ -2,7 +2,13 @@
 // each, 9 compressors and 40 circuits per suction group, every sub-pass due in every pass.  The
 // second benchmark runs the same plant with every protection, the floating target and night
 // set-back, the minimum running time and rotation, and an inverter on compressor 1 of every
-// suction group, all with their sensors and relays configured.
+// suction group, all with their sensors and relays configured.  The third runs the plain plant
+// with every kind of condenser on its racks (air-cooled on the neutral zone with an inverter, a
+// split and subcooling; air-cooled on cut values over averaged sensors; evaporative with staged
+// fans, pumps, louver and sump; evaporative with a two-speed fan; water-cooled with its pumps,
+// tower fan and spray), the exhaust fan group with its inverter, and heat reclaim and receiver
+// on every rack.
+#include "control/condenser.h"
 #include "control/patterns.h"
 #include "control/refr_task.h"
 #include "db/dbput.h"
@@ -165,6 +171,137 @@ void Protected_variable_speed_plant()
     }
 }
 
+// Every condenser kind, the exhaust fans, heat reclaim and receivers on the plain plant.
+void Every_condenser_plant()
+{
+    Largest_plant();
+    next_analog = RACKS + 1;
+    next_digital = RACKS * COMPS + 1;
+    Analog_in(&pv::glob_outside_air_temp(), 75.0f);
+    for (int r = 1; r <= RACKS; ++r) {
+        const int rk = r - 1;
+        Analog_in(&pv::rfcd_dsch_psi(rk), 210.0f);
+        Analog_in(&pv::rfcd_dleg_psi(rk), 205.0f);
+        Analog_in(&pv::rfcd_dleg_temp(rk), 85.0f);
+        // Heat reclaim, four stages on water temperature with every shutdown; the receiver.
+        pv::rfhr_cntl_enabl(rk) = 1;
+        pv::rfhr_num_of_stages(rk) = 4;
+        pv::rfhr_shut_lo_dsch_psi_enabl(rk) = 1;
+        pv::rfhr_shut_hi_dsch_psi_enabl(rk) = 1;
+        pv::rfhr_shut_low_liq_lvl_enabl(rk) = 1;
+        pv::rfhr_flush_cyc_enabl(rk) = 1;
+        for (int j = 0; j < 4; ++j) {
+            pv::rfhr_type(rk, j) = 5;
+            Relay(&pv::rfhr_outp(rk, j));
+            Analog_in(&pv::rfhr_water_temp(rk, j), 130.0f);
+        }
+        pv::rfsu_cntl_enabl(rk) = 1;
+        Relay(&pv::rfsu_outp(rk));
+        Analog_in(&pv::rfsu_liq_lvl_anlg_inp(rk), 50.0f);
+    }
+    const auto fans = [](int rk, int n, int paired) {
+        pv::rfcd_num_of_fans(rk) = static_cast<uint8_t>(n);
+        pv::rfcd_air_paired_fans(rk) = static_cast<uint8_t>(paired);
+        pv::rfcd_auto_rotate(rk) = 1;
+        for (int s = 0; s < n / (paired + 1); ++s) {
+            Relay(&pv::rfcd_fan_outp(rk, s));
+            Digital_in(&pv::rfcd_fan_inp(rk, s), 1);
+        }
+    };
+    // Rack 1: air-cooled, neutral zone, inverter, 2-valve split, subcooling with bleed.
+    pv::rfcd_cond_style(0) = COND_AIR_COOLED;
+    fans(0, 12, 0);
+    pv::rfcd_cntl_mthd(0) = CNTL_NEUTRAL_ZONE;
+    pv::rfcd_inv_cntl_type(0) = 1;
+    Analog_out(&pv::rfcd_inv(0));
+    Relay(&pv::rfcd_inv_run(0));
+    Relay(&pv::rfcd_inv_reset(0));
+    Relay(&pv::rfcd_inv_bypass(0));
+    Digital_in(&pv::rfcd_inv_fault(0), 0);
+    Digital_in(&pv::rfcd_inv_proof(0), 1);
+    pv::rfcd_air_split_valve_enabl(0) = 1;
+    pv::rfcd_split_method(0) = 1;
+    for (int i = 0; i < 2; ++i) {
+        Relay(&pv::rfcd_split_vlv_multi(0, i));
+        Relay(&pv::rfcd_split_fan_multi(0, i));
+    }
+    pv::rfcd_enable_frostwarden(0) = 1;
+    pv::rfcd_enable_bleed(0) = 1;
+    Relay(&pv::rfcd_spr_valve(0));
+    Relay(&pv::rfcd_bleed_valve(0));
+    // Rack 2: air-cooled on cut values over eight averaged condensing sensors, paired fans.
+    pv::rfcd_cond_style(1) = COND_AIR_COOLED;
+    fans(1, 12, 1);
+    pv::rfcd_cntl_sensor_type(1) = 3;
+    pv::rfcd_avg_cond_num(1) = 8;
+    for (int k = 0; k < 8; ++k) {
+        pv::rfcd_avg_cond_type(1, k) = static_cast<uint8_t>(k % 2);
+        Analog_in(k % 2 ? &pv::rfcd_avg_cond_temp(1, k) : &pv::rfcd_avg_cond_pres(1, k),
+                  k % 2 ? 90.0f : 200.0f);
+    }
+    // Rack 3: evaporative with staged fans, two pumps, louver, sump, fill and dump.
+    pv::rfcd_cond_style(2) = COND_EVAPORATIVE;
+    fans(2, 6, 0);
+    pv::rfcd_evap_num_of_pumps(2) = 2;
+    for (int p = 0; p < 2; ++p) {
+        Relay(&pv::rfcd_evap_pump_outp(2, p));
+        Digital_in(&pv::rfcd_evap_pump_inp(2, p), 1);
+    }
+    pv::rfcd_evap_louver_cntl_enabl(2) = 1;
+    Relay(&pv::rfcd_evap_louver(2));
+    pv::rfcd_evap_fill_vlv_enabl(2) = 1;
+    Relay(&pv::rfcd_evap_fill_vlv(2));
+    Analog_in(&pv::rfcd_anlg_evap_sump_lvl(2), 70.0f);
+    pv::rfcd_evap_dump_vlv_enabl(2) = 1;
+    pv::rfcd_evap_dump_vlv_sched_enabl(2) = 1;
+    pv::rfcd_evap_dump_vlv_num_scheds(2) = 8;
+    Relay(&pv::rfcd_evap_dump_vlv(2));
+    pv::rfcd_evap_water_flow_mntr(2) = 1;
+    Digital_in(&pv::rfcd_digi_evap_flow(2), 1);
+    pv::rfcd_evap_freeze_protect(2) = 1;
+    // Rack 4: evaporative with a two-speed fan.
+    pv::rfcd_cond_style(3) = COND_EVAPORATIVE;
+    fans(3, 2, 0);
+    pv::rfcd_fan_style(3) = 2;
+    pv::rfcd_cntl_sensor_type(3) = 2;
+    // Rack 5: water-cooled, the supply rack, two alternating pumps, tower fan and spray.
+    pv::rfcd_cond_style(4) = COND_WATER_COOLED;
+    Analog_out(&pv::rfcd_wcc_temp_valve(4));
+    pv::rfcd_wcc_ctrl_water_supply(4) = 1;
+    pv::rfcd_wcc_use_alt_pumps(4) = 1;
+    for (int p = 0; p < 2; ++p) {
+        Relay(&pv::rfcd_wcc_pump_ctrl(4, p));
+        Digital_in(&pv::rfcd_wcc_pump_ctrl_proof(4, p), 1);
+    }
+    Digital_in(&pv::rfcd_wcc_water_flow(4), 1);
+    pv::rfcd_wcc_ctrl_cooling_tower(4) = 1;
+    Analog_in(&pv::rfcd_wcc_tower_sump_temp(4), 70.0f);
+    Relay(&pv::rfcd_wcc_tower_fan(4));
+    Digital_in(&pv::rfcd_wcc_tower_fan_proof(4), 1);
+    pv::rfcd_wcc_ctrl_tower_spray(4) = 1;
+    Relay(&pv::rfcd_wcc_tower_spray(4));
+    Digital_in(&pv::rfcd_wcc_tower_spray_proof(4), 1);
+    // The exhaust fan group: 12 fans with proofs, an inverter, ten room sensors, fast recovery.
+    pv::rffn_exhaust_fan_enabl() = 1;
+    pv::rffn_num_of_fans() = 12;
+    pv::rffn_auto_rotate() = 1;
+    for (int f = 0; f < 12; ++f) {
+        Relay(&pv::rffn_fan_outp(f));
+        Digital_in(&pv::rffn_fan_inp(f), 1);
+    }
+    pv::rffn_inv_cntl_type() = 1;
+    Analog_out(&pv::rffn_inv());
+    Relay(&pv::rffn_inv_run());
+    Relay(&pv::rffn_inv_reset());
+    Relay(&pv::rffn_inv_bypass());
+    Digital_in(&pv::rffn_inv_fault(), 0);
+    Digital_in(&pv::rffn_inv_proof(), 1);
+    pv::rffn_exh_rm_sensors() = 10;
+    for (int k = 0; k < 10; ++k)
+        Analog_in(&pv::rffn_exha_rm_temp(k), 80.0f + static_cast<float>(k));
+    pv::rffn_fast_recovery_enabl() = 1;
+}
+
 void BM_refr_main_pass(benchmark::State& state)
 {
     iPcMon = 0;
@@ -197,6 +334,27 @@ void BM_refr_main_pass_protected_variable_speed(benchmark::State& state)
     state.counters["shut_down"] = shut;
 }
 BENCHMARK(BM_refr_main_pass_protected_variable_speed)->Unit(benchmark::kMicrosecond);
+
+void BM_refr_main_pass_every_condenser(benchmark::State& state)
+{
+    iPcMon = 0;
+    Every_condenser_plant();
+    Build_all_patterns();
+    Refr_initialise();
+    for (int k = 0; k < 30; ++k)   // the condensers staged up
+        Refr_main_pass();
+    for (auto _ : state)
+        Refr_main_pass();
+    int fans_on = 0;
+    for (int r = 0; r < RACKS; ++r)
+        for (int s = 0; s < REFR_COND_FANS; ++s) {
+            const int p = pv::rfcd_fan_outp(r, s);
+            fans_on += p > 0 && pv::digi_current_value(p - 1) != 0 ? 1 : 0;
+        }
+    state.counters["cond_fans_on"] = fans_on;
+    state.counters["index_faults"] = static_cast<double>(pv::index_faults);
+}
+BENCHMARK(BM_refr_main_pass_every_condenser)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

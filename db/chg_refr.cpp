@@ -33,6 +33,24 @@ DB_STATUS Chg_clear_inv_bypass(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
+DB_STATUS Chg_clear_cond_inv_bypass(PARM_CB_ARGS* args)
+{
+    if (args->written != 1 || !args->dims)
+        return DB_AOK;
+    Db_putval(0, digi_override_status, rfcd_inv_bypass, DB_IDX_VECTOR, *args->dims);
+    Db_putval(BYPASS_CLEAR_REQUESTED, rfcd_inv_bypass_stat, DB_IDX_VECTOR, *args->dims);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_clear_exh_inv_bypass(PARM_CB_ARGS* args)
+{
+    if (args->written != 1)
+        return DB_AOK;
+    Db_putval(0, digi_override_status, rffn_inv_bypass);
+    Db_putval(BYPASS_CLEAR_REQUESTED, rffn_inv_bypass_stat);
+    return DB_AOK;
+}
+
 DB_STATUS Chg_rebuild_patterns_on_change(PARM_CB_ARGS* args)
 {
     if (args->written == 1)

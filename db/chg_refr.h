@@ -27,3 +27,7 @@ DB_STATUS Chg_clear_oil_lock(PARM_CB_ARGS* args);
 // bypass relay goes back to control and rfcp_inv_bypass_stat asks the inverter supervision to
 // leave the bypass.
 DB_STATUS Chg_clear_inv_bypass(PARM_CB_ARGS* args);
+// The same clears of a rack's condenser inverter (rfcd_clear_inv_bypass) and of the exhaust
+// fans' inverter (rffn_clear_inv_bypass).
+DB_STATUS Chg_clear_cond_inv_bypass(PARM_CB_ARGS* args);
+DB_STATUS Chg_clear_exh_inv_bypass(PARM_CB_ARGS* args);

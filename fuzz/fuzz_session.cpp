@@ -1,7 +1,12 @@
 // Session scripts are typed by users or read from files: run any text as a script in either
 // product mode (the input's first byte picks the controller or one of the front-end unit forms),
-// after the firmware's start-up with the real system-monitor and clock tasks.  Message boxes are
-// answered at once and console output goes nowhere.  Every buffer must come back.
+// after the firmware's start-up with the real system-monitor and clock tasks, with no Session
+// window.  Message boxes are answered at once and console output goes nowhere.  Every buffer must
+// come back.
+//
+// Scripts that would start other programs ("EXEC"), read device or process files (which may wait
+// for input forever) or repeat a loop by a count of more than four digits ("ALARMFILLC",
+// "ALARMFILLS", "TIMEIT": time, not new paths) are passed over.
 #include "fuzz/fuzz_world.h"
 #include "host/host_clock.h"
 #include "host/host_pump.h"
@@ -9,6 +14,7 @@
 #include "kernel/kernel.h"
 #include "win/session.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,11 +22,44 @@
 namespace {
 // Longer scripts only repeat what shorter ones reach, more slowly.
 constexpr size_t SCRIPT_MAX = 4000;
+constexpr size_t LOOP_COUNT_DIGITS_MAX = 4;
+
+bool Contains(const uint8_t* data, size_t size, const char* word)
+{
+    const size_t n = std::strlen(word);
+    for (size_t i = 0; i + n <= size; ++i) {
+        size_t k = 0;
+        while (k < n && std::tolower(data[i + k]) == word[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+bool Long_number(const uint8_t* data, size_t size)
+{
+    size_t run = 0;
+    for (size_t i = 0; i < size; ++i) {
+        run = std::isdigit(data[i]) ? run + 1 : 0;
+        if (run > LOOP_COUNT_DIGITS_MAX)
+            return true;
+    }
+    return false;
+}
+
+bool Passed_over(const uint8_t* data, size_t size)
+{
+    for (const char* w : {"exec", "/dev", "/proc", "/sys"})
+        if (Contains(data, size, w))
+            return true;
+    return (Contains(data, size, "fill") || Contains(data, size, "timeit")) && Long_number(data, size);
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > SCRIPT_MAX + 1)
+    if (size < 1 || size > SCRIPT_MAX + 1 || Passed_over(data, size))
         return 0;
     FUZZ_READER in{data, size, 0};
     Fuzz_world_reset();

@@ -15,6 +15,7 @@
 #include "host/host_pump.h"
 #include "host/host_reset.h"
 #include "win/host_qt/qt_host.h"
+#include "win/host_qt/qt_session.h"
 #include "win/session.h"
 #include "win/startup.h"
 
@@ -74,9 +75,13 @@ int main(int argc, char** argv)
     Host_set_close_handler(Confirm_exit);
 
     Simulator_start(cmdline.data());
+    // The settings file asks for the Session window ("SessionWin").
+    if (useSession)
+        Create_session_window();
     if (std::getenv("QZ817_SESSION_STDIN"))
         Qt_watch_stdin(Session_line, Input_ended, TEXT_LINE_MAX);
     const int code = Qt_main_loop();
+    Qt_session_window_destroy();
     Qt_host_exit();
     return code;
 }

@@ -8,6 +8,8 @@
 #include "host/host_console.h"
 #include "win/monlevel.h"
 #include "win/sess_parm.h"
+#include "win/sess_task.h"
+#include "win/sess_util.h"
 #include "win/startup.h"
 #include "win/testtimer.h"
 #include "host/host_reset.h"
@@ -44,6 +46,8 @@ enum SESS_ACTION : uint8_t {
     SA_STOP_TIMER,
     SA_LOGOFF,
     SA_ACCEPT,            // accepted and ignored with whatever follows on the line
+    SA_TASK,              // control tasks, test alarms, field nodes (win/sess_task.h)
+    SA_UTIL,              // files, unit link, utilities (win/sess_util.h)
 };
 
 struct SESSION_CMD {
@@ -58,51 +62,51 @@ constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"HELP", SESS_BOTH, SA_HELP},
     {"SAVERAM", SESS_BOTH, SA_NOT_BUILT},
     {"KILLRAM", SESS_BOTH, SA_NOT_BUILT},
-    {"TEST", SESS_BOTH, SA_NOT_BUILT},
-    {"TESTFILE", SESS_BOTH, SA_NOT_BUILT},
-    {"TESTPARAM", SESS_BOTH, SA_NOT_BUILT},
-    {"FILECMD", SESS_46_ONLY, SA_NOT_BUILT},
-    {"EXEC", SESS_BOTH, SA_NOT_BUILT},
+    {"TEST", SESS_BOTH, SA_UTIL},
+    {"TESTFILE", SESS_BOTH, SA_UTIL},
+    {"TESTPARAM", SESS_BOTH, SA_UTIL},
+    {"FILECMD", SESS_46_ONLY, SA_UTIL},
+    {"EXEC", SESS_BOTH, SA_UTIL},
     {"MON", SESS_BOTH, SA_MON},
-    {"READ59X", SESS_46, SA_NOT_BUILT},
-    {"READRTC", SESS_46, SA_NOT_BUILT},
-    {"WRITE59X", SESS_46, SA_NOT_BUILT},
-    {"WRITERTC", SESS_46, SA_NOT_BUILT},
-    {"STOPR", SESS_81, SA_NOT_BUILT},
-    {"STARTR", SESS_81, SA_NOT_BUILT},
-    {"STOPH", SESS_81, SA_NOT_BUILT},
-    {"STARTH", SESS_81, SA_NOT_BUILT},
-    {"STOPL", SESS_81, SA_NOT_BUILT},
-    {"STARTL", SESS_81, SA_NOT_BUILT},
-    {"STOPB", SESS_81, SA_NOT_BUILT},
-    {"STARTB", SESS_81, SA_NOT_BUILT},
-    {"FASTALGO", SESS_81, SA_NOT_BUILT},
-    {"ALARM", SESS_81, SA_NOT_BUILT},
-    {"ALARMFILLC", SESS_81, SA_NOT_BUILT},
-    {"ALARMFILLS", SESS_81, SA_NOT_BUILT},
-    {"ALARMS", SESS_81, SA_NOT_BUILT},
-    {"ALARM59", SESS_81, SA_NOT_BUILT},
-    {"ALARMJTC", SESS_81, SA_NOT_BUILT},
-    {"ALARMQZ2", SESS_81, SA_NOT_BUILT},
-    {"ALARMB", SESS_81, SA_NOT_BUILT},
-    {"ALARMDM", SESS_81, SA_NOT_BUILT},
-    {"ALARMDC", SESS_81, SA_NOT_BUILT},
-    {"ALARMRTC", SESS_81, SA_NOT_BUILT},
-    {"ALARMCT", SESS_81, SA_NOT_BUILT},
-    {"ALARMCR", SESS_81, SA_NOT_BUILT},
-    {"CMDBUF", SESS_BOTH, SA_NOT_BUILT},
-    {"UNAUTH", SESS_BOTH, SA_NOT_BUILT},
-    {"CLS", SESS_BOTH, SA_NOT_BUILT},
-    {"RESET81", SESS_BOTH, SA_NOT_BUILT},
-    {"VARS", SESS_BOTH, SA_NOT_BUILT},
-    {"LOADPARAMS", SESS_BOTH, SA_NOT_BUILT},
-    {"SAVEPARAMS", SESS_BOTH, SA_NOT_BUILT},
-    {"READ81", SESS_46_ONLY, SA_NOT_BUILT},
-    {"RUN81", SESS_BOTH, SA_NOT_BUILT},
-    {"IMPORT", SESS_BOTH, SA_NOT_BUILT},
-    {"TIMEIT", SESS_BOTH, SA_NOT_BUILT},
-    {"GETSECONDS", SESS_BOTH, SA_NOT_BUILT},
-    {"GETTIME", SESS_BOTH, SA_NOT_BUILT},
+    {"READ59X", SESS_46, SA_TASK},
+    {"READRTC", SESS_46, SA_TASK},
+    {"WRITE59X", SESS_46, SA_TASK},
+    {"WRITERTC", SESS_46, SA_TASK},
+    {"STOPR", SESS_81, SA_TASK},
+    {"STARTR", SESS_81, SA_TASK},
+    {"STOPH", SESS_81, SA_TASK},
+    {"STARTH", SESS_81, SA_TASK},
+    {"STOPL", SESS_81, SA_TASK},
+    {"STARTL", SESS_81, SA_TASK},
+    {"STOPB", SESS_81, SA_TASK},
+    {"STARTB", SESS_81, SA_TASK},
+    {"FASTALGO", SESS_81, SA_TASK},
+    {"ALARM", SESS_81, SA_TASK},
+    {"ALARMFILLC", SESS_81, SA_TASK},
+    {"ALARMFILLS", SESS_81, SA_TASK},
+    {"ALARMS", SESS_81, SA_TASK},
+    {"ALARM59", SESS_81, SA_TASK},
+    {"ALARMJTC", SESS_81, SA_TASK},
+    {"ALARMQZ2", SESS_81, SA_TASK},
+    {"ALARMB", SESS_81, SA_TASK},
+    {"ALARMDM", SESS_81, SA_TASK},
+    {"ALARMDC", SESS_81, SA_TASK},
+    {"ALARMRTC", SESS_81, SA_TASK},
+    {"ALARMCT", SESS_81, SA_TASK},
+    {"ALARMCR", SESS_81, SA_TASK},
+    {"CMDBUF", SESS_BOTH, SA_UTIL},
+    {"UNAUTH", SESS_BOTH, SA_UTIL},
+    {"CLS", SESS_BOTH, SA_UTIL},
+    {"RESET81", SESS_BOTH, SA_UTIL},
+    {"VARS", SESS_BOTH, SA_UTIL},
+    {"LOADPARAMS", SESS_BOTH, SA_UTIL},
+    {"SAVEPARAMS", SESS_BOTH, SA_UTIL},
+    {"READ81", SESS_46_ONLY, SA_UTIL},
+    {"RUN81", SESS_BOTH, SA_UTIL},
+    {"IMPORT", SESS_BOTH, SA_UTIL},
+    {"TIMEIT", SESS_BOTH, SA_UTIL},
+    {"GETSECONDS", SESS_BOTH, SA_UTIL},
+    {"GETTIME", SESS_BOTH, SA_UTIL},
     {"DBMEM", SESS_BOTH, SA_NOT_BUILT},
     {"RGB", SESS_BOTH, SA_NOT_BUILT},
     {"DIMLIST", SESS_BOTH, SA_PARM},
@@ -471,6 +475,11 @@ void Set_cmd_word(const char* word)
     session_cmd_word[n] = '\0';
 }
 
+bool Run_handler(SESS_HANDLER handler, TEXT_READER* reader)
+{
+    return handler ? handler(reader) : Not_built();
+}
+
 bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
 {
     if (cmd.product == SESS_46_ONLY && unit_type != UNIT_TYPE_FRONT_END) {
@@ -491,6 +500,8 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_STOP_TIMER: return Stop_test_timer();
     case SA_LOGOFF: Exit_simulator(); return true;
     case SA_ACCEPT: return true;
+    case SA_TASK: return Run_handler(Sess_task_handler(session_cmd_word), reader);
+    case SA_UTIL: return Run_handler(Sess_util_handler(session_cmd_word), reader);
     default: return Not_built();
     }
 }

@@ -274,13 +274,16 @@ TEST_F(LcdTest, UnknownCharactersShowBlank)
 {
     Mode(LCD_MODE_C256);
     // A control byte (glyph 0, the space) and an ideograph the double-width font lacks.
+    // The highest code, 0xFFFF, lies beyond the code map.
     const uint8_t lead = CHAR_CLASS[0x9F].lead_byte;
     ASSERT_EQ(mmicode_map[lead * 256 + 0xA0], 0);
-    const char text[3] = {'\x01', static_cast<char>(lead), static_cast<char>(0xA0)};
-    Lcd_write_text(0, 0, text, 3, 0);
+    const char text[5] = {'\x01', static_cast<char>(lead), static_cast<char>(0xA0),
+                          static_cast<char>(0xFF), static_cast<char>(0xFF)};
+    Lcd_write_text(0, 0, text, 5, 0);
     Lcd_refresh_frame();
+    EXPECT_EQ(lcd.active->cells[0][3].code, 0xFFFF);
     for (int32_t y = 0; y < 20; ++y)
-        EXPECT_EQ(Row_text(y, 0, 48, 15), std::string(48, '#')) << y;
+        EXPECT_EQ(Row_text(y, 0, 80, 15), std::string(80, '#')) << y;
 }
 
 TEST_F(LcdTest, KeypadTestSwatchesArePaintedAndRemovedWhenTheScreenIsLeft)

@@ -71,7 +71,7 @@ protected:
         ASSERT_EQ(Db_putval(1, refr_rack_exists, 1), DB_AOK);
         ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
         ASSERT_EQ(Db_putval(1, refr_sctn_grp_index, 1, 1), DB_AOK);
-        ASSERT_EQ(Db_putval(7, refr_refrigerant, 1), DB_AOK);   // R404A
+        ASSERT_EQ(Db_putval(7, refr_refrigerant, 1), DB_AOK);   // R123
         ASSERT_EQ(Db_putfval(TARGET_PSI, rfsg_target_psi, 1), DB_AOK);
         ASSERT_EQ(Db_putfval(ZONE_PSI, rfsg_neutral_zone_psi, 1), DB_AOK);
         ASSERT_EQ(Db_putval(1, rfcp_rotate_comp_enabl, 1), DB_AOK);

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int R404A = 7;
+constexpr int R123 = 7;
 constexpr int DAY_SEC_AT_START = 6 * 3600;   // no midnight rotation in these runs
 constexpr float TARGET_PSI = 20.0f;
 constexpr int CYCLE_MINUTES = 6;             // rfsg_total_cycle_time
@@ -65,7 +65,7 @@ protected:
         int slot = 1;
         for (int sg : groups)
             ASSERT_EQ(Db_putval(sg, refr_sctn_grp_index, r, slot++), DB_AOK);
-        ASSERT_EQ(Db_putval(R404A, refr_refrigerant, r), DB_AOK);
+        ASSERT_EQ(Db_putval(R123, refr_refrigerant, r), DB_AOK);
     }
 
     // Suction group sg: its target, the compressors' capacities, proofs on every compressor, the

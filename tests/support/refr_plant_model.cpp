@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "control/refrigerant.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 
@@ -154,6 +155,44 @@ void Plant_add_group(PLANT_MODEL* m, int sg, float rated_psi, float load, float 
     }
 }
 
+void Plant_add_condenser(PLANT_MODEL* m, int rack, float outdoor_temp, float heat, float ua_coil,
+                         float ua_per_fan, float lag_seconds, float tc)
+{
+    PLANT_RACK& r = m->rack[rack - 1];
+    r.rack = static_cast<uint8_t>(rack);
+    r.condenser = 1;
+    r.outdoor_temp = outdoor_temp;
+    r.heat = heat;
+    r.ua_coil = ua_coil;
+    r.ua_per_fan = ua_per_fan;
+    r.lag_seconds = lag_seconds;
+    r.subcool = 5.0f;
+    r.water_temp = 130.0f;
+    r.condensing_temp = tc;
+    r.psi = Refr_temp_to_psig(pv::refr_refrigerant(rack - 1), tc);
+    for (PLANT_COMP& f : r.fan)
+        f.shortest_run = f.shortest_stop = f.shortest_cycle = NO_LENGTH;
+}
+
+float Plant_running_fans(const PLANT_MODEL* m, int rack)
+{
+    const int rk = rack - 1;
+    (void)m;
+    const int per_stage = pv::rfcd_air_paired_fans(rk) + 1;
+    int stages = pv::rfcd_num_of_fans(rk) / per_stage;
+    stages = stages > REFR_COND_FANS ? REFR_COND_FANS : stages;
+    int running = 0;
+    for (int s = 0; s < stages; ++s)
+        running += Digital(pv::rfcd_fan_outp(rk, s)) ? 1 : 0;
+    float fans = static_cast<float>(running * per_stage);
+    if (running > 0 && pv::rfcd_inv_cntl_type(rk) == INV_VO && !Digital(pv::rfcd_inv_bypass(rk))) {
+        const int out = pv::rfcd_inv(rk);
+        const float speed = out > 0 ? Tenths(pv::anlg_current_value(out - 1)) / 100.0f : 0.0f;
+        fans -= static_cast<float>(per_stage) * (1.0f - speed);
+    }
+    return fans;
+}
+
 void Plant_add_rack(PLANT_MODEL* m, int rack, float ambient_psi, float psi_per_capacity, float lag_seconds)
 {
     PLANT_RACK& r = m->rack[rack - 1];
@@ -206,6 +245,27 @@ void Plant_second(PLANT_MODEL* m)
     for (PLANT_RACK& r : m->rack) {
         if (!r.rack)
             continue;
+        if (r.condenser) {
+            const int rk = r.rack - 1;
+            const bool reclaim = Digital(pv::rfhr_outp(rk, 0));
+            const float heat = r.heat - (reclaim ? r.reclaim_heat : 0.0f);
+            const float ua = r.ua_coil + r.ua_per_fan * Plant_running_fans(m, r.rack);
+            const float tc = r.outdoor_temp + (heat > 0.0f ? heat : 0.0f) / (ua > 0.01f ? ua : 0.01f);
+            r.condensing_temp += (tc - r.condensing_temp) / (r.lag_seconds > 1.0f ? r.lag_seconds : 1.0f);
+            r.psi = Refr_temp_to_psig(pv::refr_refrigerant(rk), r.condensing_temp);
+            r.water_temp += (reclaim ? r.water_gain : 0.0f) - r.water_loss;
+            Set_analog(pv::rfcd_dsch_psi(rk), r.psi);
+            Set_analog(pv::rfcd_dleg_temp(rk), r.condensing_temp - r.subcool);
+            Set_analog(pv::glob_outside_air_temp(), r.outdoor_temp);
+            Set_analog(pv::rfhr_water_temp(rk, 0), r.water_temp);
+            const int stages = pv::rfcd_num_of_fans(rk) / (pv::rfcd_air_paired_fans(rk) + 1);
+            for (int s = 0; s < stages && s < REFR_COND_FANS; ++s) {
+                const bool on = Digital(pv::rfcd_fan_outp(rk, s));
+                Set_digital(pv::rfcd_fan_inp(rk, s), on && !((r.fan_proof_stuck_off >> s) & 1u));
+                Log_compressor(&r.fan[s], on, m->now + 1);
+            }
+            continue;
+        }
         const float target = r.ambient_psi + r.psi_per_capacity * Plant_rack_capacity(m, r.rack);
         r.psi += (target - r.psi) / (r.lag_seconds > 1.0f ? r.lag_seconds : 1.0f);
         Set_analog(pv::rfcd_dsch_psi(r.rack - 1), r.psi);
@@ -238,6 +298,9 @@ void Plant_log_restart(PLANT_MODEL* m)
     for (PLANT_GROUP& g : m->group)
         for (PLANT_COMP& c : g.comp)
             c.shortest_run = c.shortest_stop = c.shortest_cycle = NO_LENGTH;
+    for (PLANT_RACK& r : m->rack)
+        for (PLANT_COMP& f : r.fan)
+            f.shortest_run = f.shortest_stop = f.shortest_cycle = NO_LENGTH;
 }
 
 int32_t Plant_starts_between(const PLANT_COMP* c, int32_t from, int32_t to)

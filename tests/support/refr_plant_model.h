@@ -17,8 +17,17 @@
 // discharge pressure follows ambient_psi + psi_per_capacity x (running capacity of the rack) with
 // a first-order lag of `lag_seconds`.
 //
-// The model also keeps what an engineer reads from a plant log: each compressor's starts and the
-// lengths of its runs and stops.
+// A rack can instead have a condenser (Plant_add_condenser): the condensing temperature settles
+// where the heat the rack rejects leaves through the coil,
+//   Tc = outdoor + heat / (ua_coil + ua_per_fan x running fans),
+// running fans counting each fan of a stage whose relay is on, the fans of one running stage at
+// the inverter's speed when the condenser has an analog-output inverter that is not bypassed;
+// the discharge pressure follows the saturation pressure of Tc for the rack's refrigerant with
+// the lag, and the drop leg leaves `subcool` below Tc.  Heat reclaim stage 1 takes `reclaim_heat`
+// of the heat while its relay is on and warms a water tank, which the store's use cools.
+//
+// The model also keeps what an engineer reads from a plant log: each compressor's and each
+// condenser fan stage's starts and the lengths of its runs and stops.
 #pragma once
 #include <cstdint>
 
@@ -66,6 +75,20 @@ struct PLANT_RACK {
     float psi_per_capacity;   // rise per running capacity unit
     float lag_seconds;
     float psi;                // the discharge pressure now
+    // The condenser model (condenser != 0).
+    uint8_t condenser;
+    float outdoor_temp;       // F, also written to glob_outside_air_temp when it is wired
+    float heat;               // heat to reject
+    float ua_coil;            // heat per F through the coil with every fan off
+    float ua_per_fan;         // added by each running fan at full speed
+    float subcool;            // F the drop leg runs below the condensing temperature
+    float reclaim_heat;       // heat the reclaim coil takes while stage 1 runs
+    float water_temp;         // F of the reclaim tank, written to rfhr_water_temp of stage 1
+    float water_gain;         // F per second while reclaim runs
+    float water_loss;         // F per second the store draws
+    float condensing_temp;    // Tc now
+    uint16_t fan_proof_stuck_off;     // bit s - 1: stage s's proof never shows it running
+    PLANT_COMP fan[REFR_COND_FANS];   // the log of each fan stage relay
 };
 
 struct PLANT_MODEL {
@@ -82,6 +105,11 @@ void Plant_init(PLANT_MODEL* m, int32_t day_sec);
 void Plant_add_group(PLANT_MODEL* m, int sg, float rated_psi, float load, float volume, float start_psi);
 void Plant_add_rack(PLANT_MODEL* m, int rack, float ambient_psi, float psi_per_capacity,
                     float lag_seconds);
+// A rack whose discharge side is its condenser, starting settled at condensing temperature tc.
+void Plant_add_condenser(PLANT_MODEL* m, int rack, float outdoor_temp, float heat, float ua_coil,
+                         float ua_per_fan, float lag_seconds, float tc);
+// Running fans of the rack's condenser now (fractions for an inverter's speed).
+float Plant_running_fans(const PLANT_MODEL* m, int rack);
 // One second: outputs read, physics, inputs and clock written, the log kept.
 void Plant_second(PLANT_MODEL* m);
 // The running capacity of a suction group at its present pressure, and of a rack.

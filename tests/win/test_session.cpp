@@ -131,10 +131,12 @@ TEST_F(Session, FailureStopsTheScript)
         {46, "PDFILE 1;HELP", "Unknown command: PDFILE", ""},
         {81, "FILECMD DIR;HELP", "FILECMD may only be run from the ZAR 46\n", ""},
         {81, "read81 4900;HELP", "READ81 may only be run from the ZAR 46\n", ""},
-        {46, "FILECMD DIR;HELP", "", "FILECMD is not available in this build\n"},
-        {81, "vars;cmdbuf", "", "VARS is not available in this build\n"},
+        {46, "DBMEM;HELP", "", "DBMEM is not available in this build\n"},
+        {81, "vars;pmem;cmdbuf", "",
+         "unit_type          = 81\nthis_uconn         = 0\nthis_unit_addr     = 0\n"
+         "this_81_addr       = 0\nthis_81_connport   = 0\nPMEM is not available in this build\n"},
         {81, "PDFILE 1;HELP", "", "PDFILE is not available in this build\n"},
-        {46, "GetTime;HELP", "", "GETTIME is not available in this build\n"},
+        {46, "Search x;HELP", "", "SEARCH is not available in this build\n"},
     };
     for (const Case& c : cases) {
         unit_type = c.unit;
@@ -174,8 +176,9 @@ TEST_F(Session, DirectCallersGiveTheWordAlone)
     EXPECT_FALSE(Session_command("MON", nullptr));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Syntax:  MON level [ALL | param_list..]");
-    EXPECT_FALSE(Session_command("STARTR", nullptr));
-    EXPECT_EQ(Console(), "STARTR is not available in this build\n");
+    EXPECT_FALSE(Session_command("DBMEM", nullptr));
+    EXPECT_EQ(Console(), "DBMEM is not available in this build\n");
+    EXPECT_TRUE(Session_command("STARTR", nullptr));
 }
 
 TEST_F(Session, ParameterCommandsAreHandedOn)

@@ -1,0 +1,275 @@
+// The Session window driven by keys and menu commands on Qt's offscreen platform.
+#include "host/host_console.h"
+#include "host/host_ini.h"
+#include "host/host_msgbox.h"
+#include "tests/support/db_fixture.h"
+#include "tests/win/ini_env.h"
+#include "win/console.h"
+#include "win/host_qt/qt_session.h"
+#include "win/sess_window.h"
+#include "win/session.h"
+#include "win/settings.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+struct BOX {
+    HOST_WINDOW owner;
+    uint32_t flags;
+    std::string text;
+};
+std::vector<BOX> boxes;
+int Record_box(HOST_WINDOW owner, uint32_t flags, const char*, const char* text)
+{
+    boxes.push_back({owner, flags, text});
+    return IDOK;
+}
+
+class QtSession : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Test_ini_env_ready());
+        QzDbTest::SetUp();
+        boxes.clear();
+        Host_set_message_box(Record_box);
+        Open();
+    }
+    void TearDown() override
+    {
+        Qt_session_window_close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Host_set_message_box(nullptr);
+        QzDbTest::TearDown();
+    }
+    void Open()
+    {
+        EXPECT_EQ(Create_session_window(), SESSION_WINDOW_HANDLE);
+        command = Qt_session_command_line();
+        output = Qt_session_output();
+        ASSERT_NE(command, nullptr);
+        ASSERT_NE(output, nullptr);
+    }
+    void Type(const char* line)
+    {
+        command->clear();
+        QTest::keyClicks(command, QString::fromLatin1(line));
+        QTest::keyClick(command, Qt::Key_Return);
+    }
+    std::string Pane() const { return output->toPlainText().toStdString(); }
+    // Puts the pane's caret at `pos`, selecting back to `anchor` when given.
+    void Select(int anchor, int pos)
+    {
+        QTextCursor c = output->textCursor();
+        c.setPosition(anchor);
+        c.setPosition(pos, QTextCursor::KeepAnchor);
+        output->setTextCursor(c);
+    }
+    QLineEdit* command = nullptr;
+    QPlainTextEdit* output = nullptr;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+}
+
+TEST_F(QtSession, ArrowKeysRecallTheBuffer)
+{
+    QTest::keyClick(command, Qt::Key_Up);
+    EXPECT_EQ(command->text(), "HELP");
+    QTest::keyClick(command, Qt::Key_Up);
+    EXPECT_EQ(command->text(), "GETSECONDS");
+    QTest::keyClick(command, Qt::Key_Down);
+    QTest::keyClick(command, Qt::Key_Down);
+    EXPECT_EQ(command->text(), "");
+    QTest::keyClick(command, Qt::Key_Down);
+    EXPECT_EQ(command->text(), "CLS");
+    QTest::keyClick(command, Qt::Key_Escape);
+    EXPECT_EQ(command->text(), "");
+}
+
+TEST_F(QtSession, DownFromTheStartShowsCls)
+{
+    QTest::keyClick(command, Qt::Key_Down);
+    EXPECT_EQ(command->text(), "CLS");
+}
+
+TEST_F(QtSession, TypedLineIsEchoedRunAndRemembered)
+{
+    Type("vars");
+    const std::string pane = Pane();
+    EXPECT_TRUE(Has(pane, "\n>vars\nunit_type          = 81\n")) << pane;
+    EXPECT_STREQ(session_cmd_history[0], "vars");
+    EXPECT_EQ(session_history_next, 1);
+    EXPECT_EQ(command->text(), "vars");   // the line keeps its text
+    // The console reaches the pane while the window is open, and a failing line is not kept.
+    Type("nosuch");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unknown command: NOSUCH");
+    EXPECT_EQ(boxes[0].owner, SESSION_COMMAND_HANDLE);
+    EXPECT_EQ(session_history_next, 1);
+}
+
+TEST_F(QtSession, ElevenNewCommandsWrapToSlotOne)
+{
+    for (int i = 0; i < 11; ++i)
+        Type(("TEST " + std::to_string(i)).c_str());
+    EXPECT_STREQ(session_cmd_history[0], "TEST 10");
+    output->clear();
+    Type("CMDBUF");
+    EXPECT_TRUE(Has(Pane(), "  01:TEST 10\n >02:TEST 1\n")) << Pane();
+}
+
+TEST_F(QtSession, EnterOnAPaneLineRunsItBelow)
+{
+    output->setPlainText("GETTIME 0\nold output\nmore\n");
+    Select(3, 3);
+    QTest::keyClick(output, Qt::Key_Return);
+    EXPECT_EQ(Pane(),
+              "GETTIME 0\n"
+              "Seconds since 1970  : 0\n"
+              "mm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\n"
+              "Day of Week         : Thu (4)\n"
+              "Within fallback hour: NO\n");
+    // Shift-Enter keeps what is below and prints at the end.
+    output->setPlainText("GETTIME 0\nold output");
+    Select(0, 0);
+    QTest::keyClick(output, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Pane().rfind("GETTIME 0\nold output\nSeconds since 1970  : 0\n", 0), 0u) << Pane();
+    EXPECT_TRUE(boxes.empty());
+    // Nothing enters the command buffer.
+    EXPECT_EQ(session_history_next, 0);
+}
+
+TEST_F(QtSession, EnterOnAnEmptyPaneLineOnlyBreaksIt)
+{
+    output->setPlainText("VARS\n\nHELP");
+    Select(5, 5);
+    QTest::keyClick(output, Qt::Key_Return);
+    EXPECT_EQ(Pane(), "VARS\n\n\nHELP");
+}
+
+TEST_F(QtSession, ThreeSelectedLinesRunInOrder)
+{
+    output->setPlainText("TEST\nVARS\nCMDBUF\n");
+    Select(0, 17);
+    Qt_session_menu_command(SESSION_CMD_RUN_AT_BOTTOM);
+    const std::string pane = Pane();
+    const size_t vars = pane.find("unit_type          =");
+    const size_t buffer = pane.find("Command Buffer");
+    ASSERT_NE(vars, std::string::npos) << pane;
+    ASSERT_NE(buffer, std::string::npos) << pane;
+    EXPECT_LT(vars, buffer);
+    EXPECT_EQ(pane.rfind("TEST\nVARS\nCMDBUF\nunit_type", 0), 0u) << pane;
+}
+
+TEST_F(QtSession, PicksOfTenThousandCharactersAreRefused)
+{
+    output->setPlainText(QString(9999, 'x') + "\nVARS");
+    Select(0, 0);
+    QTest::keyClick(output, Qt::Key_Return);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Input Command(s) are Too Large");
+    EXPECT_EQ(boxes[0].owner, SESSION_WINDOW_HANDLE);
+    EXPECT_EQ(boxes[0].flags & MB_ICON_MASK, MB_ICONSTOP);
+    EXPECT_FALSE(Has(Pane(), "unit_type"));
+    EXPECT_TRUE(Has(Pane(), "\nVARS"));   // nothing deleted either
+}
+
+TEST_F(QtSession, ReopeningRestoresTheEntriesButKeepsTheIndexes)
+{
+    Type("vars");
+    QTest::keyClick(command, Qt::Key_Up);
+    Qt_session_menu_command(SESSION_CMD_CLOSE);
+    EXPECT_EQ(Qt_session_window(), nullptr);
+    EXPECT_EQ(useSession, 0);
+    char value[8] = "";
+    Ini_read_text(INI_SECTION_SHELL, "SessionWin", "", value, sizeof value);
+    EXPECT_STREQ(value, "0");
+    Ini_read_text(INI_SECTION_SHELL, "SessionMenu", "", value, sizeof value);
+    EXPECT_STREQ(value, "1");
+    // Output goes elsewhere while the window is closed.
+    PcPrintf("while closed\n");
+
+    Open();
+    EXPECT_EQ(useSession, 1);
+    EXPECT_STREQ(session_cmd_history[0], "");
+    EXPECT_STREQ(session_cmd_history[9], "HELP");
+    EXPECT_EQ(session_history_next, 1);
+    EXPECT_EQ(session_history_pos, 9);
+    EXPECT_FALSE(Has(Pane(), "while closed"));
+}
+
+TEST_F(QtSession, FullPaneStopsOutputUntilCleared)
+{
+    const std::string line(99, 'o');
+    for (int i = 0; i < 400; ++i)
+        PcPrintf("%s\n", line.c_str());
+    EXPECT_EQ(session_out_full, 1);
+    EXPECT_LE(output->document()->characterCount(), SESSION_OUTPUT_LIMIT);
+    Type("CLS");
+    EXPECT_EQ(session_out_full, 0);
+    PcPrintf("after\n");
+    EXPECT_TRUE(Has(Pane(), "after\n"));
+    EXPECT_LT(output->document()->characterCount(), 1000);
+}
+
+TEST_F(QtSession, EditMenuAndEscapeInThePane)
+{
+    output->setPlainText("one\ntwo\nthree");
+    Select(5, 5);
+    QTest::keyClick(output, Qt::Key_Escape);
+    EXPECT_EQ(Pane(), "one\n\nthree");
+    Select(2, 2);
+    Qt_session_menu_command(SESSION_CMD_DELETE_TO_END);
+    EXPECT_EQ(Pane(), "on");
+    Qt_session_menu_command(SESSION_CMD_CLEAR_ALL);
+    EXPECT_EQ(Pane(), "");
+}
+
+TEST_F(QtSession, MonitorSwitchesToggleAndAreWritten)
+{
+    const int32_t before = mon_reads;
+    Qt_session_menu_command(4216);
+    EXPECT_EQ(mon_reads, before ? 0 : 1);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "MonReads", -1), mon_reads);
+    Qt_session_menu_command(4216);
+    EXPECT_EQ(mon_reads, before);
+}
+
+TEST_F(QtSession, SizeAndPlaceAreWrittenToTheSettingsFile)
+{
+    const char* keys[GEO_COUNT] = {"SessionX810", "SessionY810", "SessionW810", "SessionH810"};
+    for (int i = 0; i < GEO_COUNT; ++i)
+        std::snprintf(session_geometry_key[i], sizeof session_geometry_key[i], "%s", keys[i]);
+    Qt_session_window()->resize(500, 300);
+    Qt_session_window()->move(40, 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionX810", -1), 40);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionY810", -1), 60);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionW810", -1), 500);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionH810", -1), 300);
+    // A new window takes the stored place.
+    Qt_session_menu_command(SESSION_CMD_CLOSE);
+    Open();
+    EXPECT_EQ(Qt_session_window()->pos(), QPoint(40, 60));
+    EXPECT_EQ(Qt_session_window()->size(), QSize(500, 300));
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,455 @@
+#include "win/host_qt/qt_session.h"
+
+#include "host/host_console.h"
+#include "host/host_ini.h"
+#include "host/host_msgbox.h"
+#include "host/host_reset.h"
+#include "win/console.h"
+#include "win/sess_window.h"
+#include "win/session.h"
+#include "win/settings.h"
+#include "win/testtimer.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int KEY_CODE_ESC = 27;
+constexpr int SESSION_DEFAULT_WIDTH = 640;
+constexpr int SESSION_DEFAULT_HEIGHT = 400;
+constexpr int SESSION_MARGIN = 4;
+
+// Menu command ids.
+constexpr int ID_LEVEL_100 = 4205, ID_LEVEL_50 = 4206, ID_LEVEL_500 = 4207, ID_STOP_MONITOR = 4225;
+constexpr int ID_MON_46_UPLOAD = 4211, ID_MON_GLOBAL_PUTS = 4212, ID_MON_LCD = 4213;
+constexpr int ID_MON_OCTL = 4215, ID_MON_READS = 4216, ID_MON_WRITES = 4217;
+constexpr int ID_PCPRINTF_FILE = 4218, ID_PCPRINTF_SCREEN = 4219;
+
+// The monitor switches of the Monitor menu and the setting each toggles.
+struct MONITOR_ITEM {
+    int id;
+    INI_ROW row;
+    const char* text;
+};
+const MONITOR_ITEM MONITOR_ITEMS[] = {
+    {ID_MON_READS, INI_MonReads, "Monitor &Reads"},
+    {ID_MON_WRITES, INI_MonWrites, "Monitor Wr&ites"},
+    {ID_MON_OCTL, INI_MonOCTL, "Monitor &OCTL Parameter Access"},
+    {ID_MON_46_UPLOAD, INI_Mon46Load, "Monitor 46 &Upload"},
+    {ID_MON_GLOBAL_PUTS, INI_MonGlPut, "Monitor &Global Puts received"},
+    {ID_MON_LCD, INI_MonLcd, "Monitor &LCD/Char dimensions"},
+    {ID_PCPRINTF_SCREEN, INI_PcPrintfScrn, "PcPrintf to Session &Window"},
+    {ID_PCPRINTF_FILE, INI_PcPrintfFile, "PcPrintf to &File ZIZ81.OUT"},
+};
+
+class SessionWindow;
+SessionWindow* window = nullptr;
+// A closed window until Qt deletes it.
+QPointer<QMainWindow> dying;
+
+QColor Colour(COLORREF c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+// The pane's text as single-byte characters, so that positions in it are the pane's positions.
+std::string Pane_text(QPlainTextEdit* pane)
+{
+    const QByteArray bytes = pane->toPlainText().toLatin1();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+class SessionWindow : public QMainWindow {
+public:
+    SessionWindow()
+    {
+        setWindowTitle(QString::fromLocal8Bit(szSesDesc));
+        auto* central = new QWidget(this);
+        auto* layout = new QVBoxLayout(central);
+        layout->setContentsMargins(SESSION_MARGIN, SESSION_MARGIN, 0, 0);
+        layout->setSpacing(SESSION_MARGIN);
+        command = new QLineEdit(central);
+        command->setMaxLength(SESSION_COMMAND_MAX);
+        command->setFrame(false);
+        output = new QPlainTextEdit(central);
+        output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        output->setLineWrapMode(QPlainTextEdit::NoWrap);
+        output->setTabChangesFocus(false);
+        layout->addWidget(command);
+        layout->addWidget(output, 1);
+        setCentralWidget(central);
+        command->installEventFilter(this);
+        output->installEventFilter(this);
+        Build_menus();
+    }
+
+    void Clear_all()
+    {
+        output->clear();
+        session_out_full = 0;
+    }
+
+    void Delete_to_end()
+    {
+        QTextCursor c = output->textCursor();
+        const int from = c.selectionStart();
+        c.setPosition(from);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        output->setTextCursor(c);
+        session_out_full = 0;
+    }
+
+    // Output of PcPrintf, written at the pane's caret; nothing once the pane is full.
+    void Write(std::string_view text)
+    {
+        if (session_out_full)
+            return;
+        std::string plain;
+        plain.reserve(text.size());
+        for (char ch : text)
+            if (ch != '\r')
+                plain.push_back(ch);
+        if (output->document()->characterCount() + static_cast<int>(plain.size()) > SESSION_OUTPUT_LIMIT) {
+            session_out_full = 1;
+            return;
+        }
+        QTextCursor c = output->textCursor();
+        c.insertText(QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size())));
+        output->setTextCursor(c);
+        output->ensureCursorVisible();
+    }
+
+    // Menu 4221 (output at the bottom) and 4222 (output below the lines run).
+    void Run_picked_lines(bool output_here)
+    {
+        const std::string text = Pane_text(output);
+        const QTextCursor sel = output->textCursor();
+        std::vector<char> run(SESSION_RUN_BUFFER_SIZE);
+        int32_t after_last = 0;
+        const int32_t len = Session_collect_lines(text.data(), static_cast<int32_t>(text.size()),
+                                                  sel.selectionStart(), sel.selectionEnd(),
+                                                  run.data(), &after_last);
+        if (len >= SESSION_RUN_BUFFER_SIZE) {
+            Sim_message_box(SESSION_WINDOW_HANDLE, MB_ICONSTOP, "Input Command(s) are Too Large");
+            return;
+        }
+        QTextCursor c(output->document());
+        if (output_here) {
+            c.setPosition(after_last);
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            session_out_full = 0;
+        }
+        c.movePosition(QTextCursor::End);
+        if (!c.block().text().isEmpty())
+            c.insertText(QStringLiteral("\n"));
+        output->setTextCursor(c);
+        Run_session_script(SESSION_OUTPUT_HANDLE, run.data());
+    }
+
+    void Refresh_colours()
+    {
+        for (QWidget* w : {static_cast<QWidget*>(command), static_cast<QWidget*>(output)}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Text, Colour(crFg));
+            p.setColor(QPalette::Base, Colour(crBg));
+            w->setPalette(p);
+        }
+    }
+
+    void Set_monitor_checks()
+    {
+        for (const MONITOR_ITEM& item : MONITOR_ITEMS)
+            if (QAction* a = actions_by_id[item.id])
+                a->setChecked(*ini_settings[item.row].value != 0);
+    }
+
+    QLineEdit* command = nullptr;
+    QPlainTextEdit* output = nullptr;
+    bool closing = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QMainWindow::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        session_key = key->key() == Qt::Key_Escape ? KEY_CODE_ESC : key->key();
+        if (watched == command)
+            return Command_key(key);
+        if (watched == output)
+            return Output_key(key);
+        return QMainWindow::eventFilter(watched, event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        Qt_session_window_close();
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QMainWindow::moveEvent(event);
+        if (isVisible() && !isMinimized() && !isMaximized()) {
+            Store(GEO_X, x());
+            Store(GEO_Y, y());
+        }
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMainWindow::resizeEvent(event);
+        if (isVisible() && !isMinimized() && !isMaximized()) {
+            Store(GEO_X, x());
+            Store(GEO_Y, y());
+            Store(GEO_W, width());
+            Store(GEO_H, height());
+        }
+    }
+
+private:
+    // Place as the frame's corner (what move() takes), size as the window's inside (what
+    // resize() takes), so a window opened again lands where the last one was.
+    void Store(int field, int value)
+    {
+        if (session_geometry[field] == value)
+            return;
+        session_geometry[field] = value;
+        Ini_write_int(INI_SECTION_SHELL, session_geometry_key[field], value);
+    }
+
+    bool Command_key(QKeyEvent* key)
+    {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            session_run_pending = 1;
+            const QByteArray line = command->text().toLatin1();
+            Session_run_command_line(SESSION_COMMAND_HANDLE, line.constData());
+            return true;
+        }
+        case Qt::Key_Escape:
+            command->clear();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const char* entry = Session_history_step(key->key() == Qt::Key_Up ? -1 : 1);
+            command->setText(QString::fromLatin1(entry).left(SESSION_COMMAND_MAX));
+            return true;
+        }
+        case Qt::Key_Tab:
+            output->setFocus();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool Output_key(QKeyEvent* key)
+    {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            if (output->textCursor().block().text().isEmpty())
+                return false;   // an empty line takes the line break as any edit does
+            Qt_session_menu_command((key->modifiers() & Qt::ShiftModifier) ? SESSION_CMD_RUN_AT_BOTTOM
+                                                                           : SESSION_CMD_RUN_HERE);
+            return true;
+        }
+        case Qt::Key_Escape: {
+            QTextCursor c = output->textCursor();
+            c.movePosition(QTextCursor::StartOfBlock);
+            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            return true;
+        }
+        case Qt::Key_Tab:
+            command->setFocus();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QAction* Item(QMenu* menu, int id, const char* text, bool checkable = false)
+    {
+        QAction* a = menu->addAction(QString::fromLatin1(text));
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, [id] { Qt_session_menu_command(id); });
+        actions_by_id[id] = a;
+        return a;
+    }
+
+    void Build_menus()
+    {
+        QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+        Item(file, SESSION_CMD_CLOSE, "&Close\t Alt+F4");
+        QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+        Item(edit, SESSION_CMD_CLEAR_ALL, "&Clear All Text");
+        Item(edit, SESSION_CMD_DELETE_TO_END, "&Delete Text Cursor-To-End");
+        QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
+        Item(run, SESSION_CMD_RUN_AT_BOTTOM, "Run, Output at &Bottom\t (Shift-Enter)");
+        Item(run, SESSION_CMD_RUN_HERE, "Run, Output &Here\t (Enter)");
+        QMenu* monitor = menuBar()->addMenu(QStringLiteral("&Monitor"));
+        Item(monitor, ID_LEVEL_50, "Level  50:  DB &Errors Only");
+        Item(monitor, ID_LEVEL_100, "Level 100:  &Most DB I/O + Errors");
+        Item(monitor, ID_LEVEL_500, "Level 500:  &All  DB I/O + Errors");
+        Item(monitor, ID_STOP_MONITOR, "&Stop Database Monitor");
+        monitor->addSeparator();
+        for (const MONITOR_ITEM& item : MONITOR_ITEMS) {
+            if (item.id == ID_PCPRINTF_SCREEN)
+                monitor->addSeparator();
+            Item(monitor, item.id, item.text, true);
+        }
+        Set_monitor_checks();
+    }
+
+    std::map<int, QAction*> actions_by_id;
+};
+
+void Write_to_window(std::string_view text, void*)
+{
+    if (window)
+        window->Write(text);
+}
+
+void Clear_window()
+{
+    if (window)
+        window->Clear_all();
+}
+
+// The stored geometry, where the start-up left values to use.
+void Place(SessionWindow* w)
+{
+    int width = session_geometry[GEO_W];
+    int height = session_geometry[GEO_H];
+    if (width <= 0 || width == GEOMETRY_NOT_SET)
+        width = SESSION_DEFAULT_WIDTH;
+    if (height <= 0 || height == GEOMETRY_NOT_SET)
+        height = SESSION_DEFAULT_HEIGHT;
+    w->resize(width, height);
+    const QRect screen = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, width, height);
+    int x = session_geometry[GEO_X] == GEOMETRY_NOT_SET ? screen.left() : session_geometry[GEO_X];
+    int y = session_geometry[GEO_Y];
+    if (y == GEOMETRY_NOT_SET || y == SESSION_Y_BOTTOM)
+        y = screen.bottom() - height;
+    w->move(x, y);
+}
+
+void Destroy()
+{
+    if (!window)
+        return;
+    SessionWindow* w = window;
+    window = nullptr;
+    Host_set_console_sink(nullptr, nullptr);
+    Session_set_clear_hook(nullptr);
+    hwnd_session = hwnd_session_output = hwnd_session_command = 0;
+    w->hide();
+    dying = w;
+    w->deleteLater();
+}
+
+// Back to no window (program start and test set-up).
+void Qt_session_reset()
+{
+    Destroy();
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/host_qt/qt_session", Qt_session_reset};
+}
+
+HOST_WINDOW Create_session_window()
+{
+    if (window) {
+        window->showNormal();
+        window->raise();
+        return SESSION_WINDOW_HANDLE;
+    }
+    delete dying.data();   // a window closed before and not yet deleted
+    window = new SessionWindow();
+    hwnd_session = SESSION_WINDOW_HANDLE;
+    hwnd_session_output = SESSION_OUTPUT_HANDLE;
+    hwnd_session_command = SESSION_COMMAND_HANDLE;
+    Session_history_init();
+    session_out_full = 0;
+    Host_set_console_sink(Write_to_window, nullptr);
+    Session_set_clear_hook(Clear_window);
+    window->Refresh_colours();
+    Place(window);
+    window->show();
+    window->command->setFocus();
+    return SESSION_WINDOW_HANDLE;
+}
+
+void Qt_session_window_show()
+{
+    Create_session_window();
+}
+
+void Qt_session_window_close()
+{
+    Ini_write_text(INI_SECTION_SHELL, "SessionWin", "0");
+    Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "1");
+    Destroy();
+}
+
+void Qt_session_window_destroy()
+{
+    Destroy();
+}
+
+void Qt_session_menu_command(int command)
+{
+    if (!window)
+        return;
+    switch (command) {
+    case SESSION_CMD_CLOSE: Qt_session_window_close(); break;
+    case SESSION_CMD_CLEAR_ALL: window->Clear_all(); break;
+    case SESSION_CMD_DELETE_TO_END: window->Delete_to_end(); break;
+    case ID_LEVEL_100:
+    case ID_LEVEL_50:
+    case ID_LEVEL_500:
+    case ID_STOP_MONITOR: Set_db_monitor_level(command); break;
+    case SESSION_CMD_RUN_AT_BOTTOM: window->Run_picked_lines(false); break;
+    case SESSION_CMD_RUN_HERE: window->Run_picked_lines(true); break;
+    default:
+        for (const MONITOR_ITEM& item : MONITOR_ITEMS)
+            if (item.id == command) {
+                const INI_SETTING& row = ini_settings[item.row];
+                *row.value = *row.value == 0 ? 1 : 0;
+                Ini_write_setting(row);
+                window->Set_monitor_checks();
+            }
+        break;
+    }
+}
+
+void Qt_session_refresh_colours()
+{
+    if (window)
+        window->Refresh_colours();
+}
+
+QMainWindow* Qt_session_window() { return window; }
+QLineEdit* Qt_session_command_line() { return window ? window->command : nullptr; }
+QPlainTextEdit* Qt_session_output() { return window ? window->output : nullptr; }

@@ -1,0 +1,55 @@
+// The Session window's state and rules that need no window toolkit: the ten-entry command
+// buffer and its arrow-key recall, running a typed line, collecting the lines picked in the
+// output pane into the run buffer, and the clear-output service.  The Qt window
+// (win/host_qt/qt_session.*) draws and feeds them.
+#pragma once
+#include <cstdint>
+
+#include "host/host_timer.h"
+
+constexpr int32_t SESSION_HISTORY_SIZE = 10;
+constexpr int32_t SESSION_COMMAND_MAX = 150;           // characters of the command line read
+constexpr int32_t SESSION_RUN_BUFFER_SIZE = 10000;     // bytes of the run buffer
+constexpr int32_t SESSION_OUTPUT_LIMIT = 32767;        // characters the output pane holds
+
+// Menu commands of the Session window that other code sends.
+constexpr int32_t SESSION_CMD_CLOSE = 4130;
+constexpr int32_t SESSION_CMD_CLEAR_ALL = 4202;
+constexpr int32_t SESSION_CMD_DELETE_TO_END = 4204;
+constexpr int32_t SESSION_CMD_RUN_AT_BOTTOM = 4221;
+constexpr int32_t SESSION_CMD_RUN_HERE = 4222;
+
+extern char session_cmd_history[SESSION_HISTORY_SIZE][SESSION_COMMAND_MAX + 1];
+extern int32_t session_history_next;   // the slot the next new command overwrites
+extern int32_t session_history_pos;    // the entry last recalled with the arrow keys
+extern uint8_t session_run_pending;    // Enter was pressed in the command line
+
+// The ten entries every new window starts with (the indexes keep their values).
+void Session_history_init();
+// Up (-1) or Down (+1): moves the recall position, wrapping within the ten entries, and returns
+// the entry there.
+const char* Session_history_step(int32_t direction);
+// A command that succeeded: stored in the next slot unless an entry equals it.
+void Session_history_remember(const char* command);
+// The Session command "CMDBUF": the ten entries, the next slot marked with '>'.
+void Show_command_buffer();
+
+// Runs a line typed in the command line (at most 150 characters are taken): echoes it as
+// ">line", runs it with the command line as owner and remembers it when it succeeded.
+bool Session_run_command_line(HOST_WINDOW owner, const char* line);
+
+// Collects the lines of the output pane's text picked by the selection [start, end) into `out`
+// (SESSION_RUN_BUFFER_SIZE bytes): the line holding start from the start's column on when a
+// selection exists (else the whole line), every following line up to the one holding end - 1,
+// that last one cut at end's column, each separated by "\n", and a final "\n".  Lines in `text`
+// end with "\n".  *after_last := the offset in text where the line after the last taken line
+// starts (the text's length when none follows).  Returns the length collected; a length of
+// SESSION_RUN_BUFFER_SIZE or more means the pick is too large to run (out then holds a cut,
+// terminated copy).
+int32_t Session_collect_lines(const char* text, int32_t text_len, int32_t start, int32_t end,
+                              char* out, int32_t* after_last);
+
+// The window installs what clears its output pane (null when it closes).
+void Session_set_clear_hook(void (*clear)());
+// The Session command "CLS" and other callers: clears the output pane while the window exists.
+void Session_clear_output();
