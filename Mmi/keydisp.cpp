@@ -1,5 +1,6 @@
 #include "Mmi/keydisp.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Mmi/fieldedit.h"
@@ -13,7 +14,11 @@
 #include "Mmi/mminames.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/dbmem.h"
 #include "db/dbput.h"
+#include "host/host_console.h"
+#include "kernel/kvars.h"
+#include "kernel/lang.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 
@@ -25,6 +30,8 @@ uint8_t require_supervisor = 0;
 uint8_t mmi_click_row = 0, mmi_click_col = 0;
 uint8_t mmi_comm_fld_char = 0;
 uint8_t mmi_comm_run_enter = 1;
+int32_t mmi_ini_language = 0;
+void (*mmi_language_switched_hook)(uint8_t language) = nullptr;
 
 namespace {
 
@@ -32,6 +39,10 @@ constexpr uint32_t VIEW_SERVICE = 1;
 constexpr uint32_t VIEW_BLANK = 2;
 constexpr MMI_ID SCREEN_INTERNET_CFG = 7192;
 constexpr int32_t MSG_WORD_FKEYS_SHIFTED = 4;   // F5-F8 are the shifted F1-F4
+constexpr MMI_ID PHRASE_DISPLAY = 1168;
+constexpr MMI_ID LIST_LANGUAGE = 7617;
+constexpr int32_t LANGUAGE_MESSAGE_SECONDS = 3;
+constexpr uint8_t LANG_ENGLISH = 0;
 
 const KEYPAD_TEST_HOOK* keypad_test = nullptr;
 int32_t last_test_key = 0;
@@ -88,6 +99,27 @@ bool Passes_node_request(int32_t key)
         return Unshifted(key) <= KEY_PGDN;
     }
     return allow_page_down != 0;
+}
+
+// F11 with the Session console in use: the next language, or English and the settings file's
+// language by turns.
+void Switch_language()
+{
+    uint8_t lang;
+    if (mmi_ini_language <= LANG_ENGLISH || mmi_ini_language >= LANG_COUNT)
+        lang = static_cast<uint8_t>((mmi_lang + 1) % LANG_COUNT);
+    else
+        lang = mmi_lang == mmi_ini_language ? LANG_ENGLISH : static_cast<uint8_t>(mmi_ini_language);
+    mmi_lang = lang;
+    sram.language = lang;
+    if (mmi_language_switched_hook)
+        mmi_language_switched_hook(lang);
+    char line[MSG_LINE_WIDTH * 2];
+    std::snprintf(line, sizeof line, "%s: %s", Phrase_text(PHRASE_DISPLAY),
+                  List_entry_text(LIST_LANGUAGE, lang));
+    Show_message_line(line);
+    Set_message_timeout(LANGUAGE_MESSAGE_SECONDS);
+    Refresh_request(REFRESH_REDRAW);
 }
 
 // The F key whose label is under the click on the message line ("F3=..."), or 0.
@@ -263,6 +295,8 @@ void Mmi_fkey(int32_t key)
                 Dialog_open_over(SCREEN_AUTH_DIALOG, 0);
             }
             need_auth = 0;
+        } else if (key == KEY_F11 && useSession) {
+            Switch_language();
         }
     }
     if (refresh_mode)
@@ -437,6 +471,8 @@ void Keydisp_reset()
     mmi_comm_fld_char = 0;
     mmi_comm_run_enter = 1;
     last_test_key = 0;
+    mmi_ini_language = 0;
+    mmi_language_switched_hook = nullptr;
 }
 
 namespace {

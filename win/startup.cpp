@@ -1,5 +1,6 @@
 #include "win/startup.h"
 
+#include "Mmi/keydisp.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
@@ -280,6 +281,7 @@ bool Simulator_start(char* cmdline)
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     Load_shell_settings();
+    mmi_ini_language = ini_language;
     Find_free_web_port();
     Hist_files_init();
     if (set_title_hook)

@@ -1,6 +1,10 @@
 // The MMI as a user operates it: start screen, keys through the screens, the stack, access.
 #include <string>
 
+#include "db/dbmem.h"
+#include "host/host_console.h"
+#include "kernel/lang.h"
+
 #include "tests/Mmi/mmi_engine_test.h"
 
 namespace {
@@ -383,4 +387,32 @@ TEST_F(MmiEngineTest, TheRefreshCodeOfAScreenChangesOnEveryCall)
     refresh_mode = REFRESH_NONE;
     Mmi_refresh_code_changed(5000000 + 10001);
     EXPECT_EQ(refresh_mode, REFRESH_NONE);
+}
+
+TEST_F(MmiEngineTest, F11SwitchesTheLanguageOnlyWhileTheSessionConsoleIsInUse)
+{
+    const int32_t session = useSession;
+    useSession = 0;
+    Key(KEY_F11);
+    EXPECT_EQ(mmi_lang, 0);
+    useSession = 1;
+    // No language in the settings file: every language in turn.
+    for (int i = 1; i <= LANG_COUNT; ++i) {
+        Key(KEY_F11);
+        EXPECT_EQ(mmi_lang, i % LANG_COUNT);
+        EXPECT_EQ(sram.language, i % LANG_COUNT);
+    }
+    EXPECT_NE(Row(MSG_LINE_ROW).find(": English"), std::string::npos);
+    // French in the settings file: English and French by turns.
+    mmi_ini_language = LANG_FRENCH;
+    const uint8_t expected[] = {LANG_FRENCH, 0, LANG_FRENCH};
+    for (uint8_t lang : expected) {
+        Key(KEY_F11);
+        EXPECT_EQ(mmi_lang, lang);
+    }
+    // The message names the language in the language now shown.
+    EXPECT_NE(std::string(msg_line.text).find(std::string(": ") + List_entry_text(7617, LANG_FRENCH)),
+              std::string::npos);
+    mmi_lang = 0;
+    useSession = session;
 }
