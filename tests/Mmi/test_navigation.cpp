@@ -416,3 +416,30 @@ TEST_F(MmiEngineTest, F11SwitchesTheLanguageOnlyWhileTheSessionConsoleIsInUse)
     mmi_lang = 0;
     useSession = session;
 }
+
+TEST_F(MmiEngineTest, ArrowNavigationTurnsThePagesOfAConfigurationList)
+{
+    To_alarms_menu();
+    Keys({KEY_DOWN, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, Screen_id(10, 1));
+    const auto as_configuration_list = [] {
+        // A configuration list whose last row links down to the first and back up.
+        cur_screen_def.access = SCREEN_ACCESS_CONFIG;
+        screen_fields[2].nb[DIR_DOWN] = 0;
+        screen_fields[0].nb[DIR_UP] = 2;
+    };
+    for (int nav : {0, 1}) {
+        ASSERT_EQ(Db_putval(nav, syst_arrow_nav), DB_AOK);
+        as_configuration_list();
+        Keys({KEY_DOWN, KEY_DOWN});
+        ASSERT_EQ(current_location, 2);
+        Key(KEY_DOWN);
+        EXPECT_EQ(page_num, nav ? 2 : 1) << nav;
+        EXPECT_EQ(current_location, 0) << nav;   // the next page's start, or the wrapped row
+        if (nav) {
+            as_configuration_list();
+            Key(KEY_UP);   // from the first row of page 2: back to page 1
+            EXPECT_EQ(page_num, 1);
+        }
+    }
+}
