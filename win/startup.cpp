@@ -2,6 +2,7 @@
 
 #include "Mmi/keydisp.h"
 #include "Mmi/mmiboot.h"
+#include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
@@ -10,6 +11,7 @@
 #include "db/dbput.h"
 #include "db/dbstartup.h"
 #include "db_gen/pv.h"
+#include "flash/histcfg.h"
 #include "flash/histfiles.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
@@ -307,6 +309,7 @@ bool Simulator_start(char* cmdline)
     task_table[MMIT_ID - 199].entry = Mmi_task;
     db_history_restore = Hist_restore;
     hist_boot_status = Boot_status_text;
+    Lcd_set_hist_value_fn(Hist_value_int);
     Task_system_init();
     Run_all_pending_tasks();
 
