@@ -8,6 +8,8 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
+#include "Mmi/lcdbox.h"
+#include "Mmi/lcdgraph.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
@@ -24,7 +26,6 @@
 #include "kernel/text.h"
 
 char fld_disp_text[DISP_TEXT_SIZE];
-MMI_GRAPHICS mmi_graphics;
 
 namespace {
 
@@ -39,10 +40,6 @@ constexpr int32_t ICON_ROW_HEADER = 1;
 constexpr int32_t TEXT_STYLE_ICON_OFFSET = -2;
 constexpr int32_t MENU_ROW20_ICON_Y = 2;
 constexpr int32_t UNDERLINE_FROM_BOTTOM = LCD_CELL_H / 4;
-constexpr int32_t BOX_STYLE_PLAIN = 0;
-constexpr int32_t BOX_STYLE_OPEN_TOP = 1;
-constexpr int32_t BOX_STYLE_PILL = 2;
-constexpr int32_t BOX_STYLE_ROUND = 3;
 constexpr int32_t HEADER_ALARM_COL = 16;
 constexpr int32_t HEADER_GEN_COL = 13;
 constexpr int32_t WATCH_MIN_WIDTH = 10;
@@ -142,8 +139,20 @@ void Write_text(int32_t column, int32_t row, const char* text, int32_t length, u
 void Box_cells(int32_t column, int32_t row, int32_t width, int32_t height, int32_t thickness,
                uint8_t attribute, int32_t style)
 {
-    if (mmi_graphics.box_cells)
-        mmi_graphics.box_cells(column, row, width, height, thickness, attribute, style);
+    Lcd_box_cells(column, row, width, height, thickness, attribute, style);
+}
+
+// A line under the field's cells, from_bottom pixels above the bottom of its row.
+void Underline(const SCREEN_FIELD* f, int32_t from_bottom, uint8_t attr)
+{
+    LCD_PLOT line{};
+    line.x = f->col * LCD_CELL_W;
+    line.y = (f->row + 1) * LCD_CELL_H - 1 - from_bottom;
+    line.width = f->width * LCD_CELL_W;
+    line.height = 0;
+    line.pen = Lcd_attr_row(attr);
+    line.count = 1;
+    Lcd_polyline(&line);
 }
 
 bool All_blank(const char* s, int32_t width)
@@ -159,19 +168,15 @@ void Draw_artwork(const SCREEN_FIELD* f, uint8_t attr)
 {
     switch (text_artwork) {
     case ART_NONE:
-        if (f->selectable && f->type != FT_LI && All_blank(fld_disp_text, f->width) &&
-            mmi_graphics.underline)
-            mmi_graphics.underline(f->col, f->row, f->width, UNDERLINE_FROM_BOTTOM);
+        if (f->selectable && f->type != FT_LI && All_blank(fld_disp_text, f->width))
+            Underline(f, UNDERLINE_FROM_BOTTOM, attr);
         break;
     case ART_UNDERLINE:
-        if (mmi_graphics.underline)
-            mmi_graphics.underline(f->col, f->row, f->width, 0);
+        Underline(f, 0, attr);
         break;
     case ART_LINES:
-        if (mmi_graphics.underline) {
-            mmi_graphics.underline(f->col, f->row, f->width, LCD_CELL_H);
-            mmi_graphics.underline(f->col, f->row, f->width, 0);
-        }
+        Underline(f, LCD_CELL_H - 1, attr);
+        Underline(f, 0, attr);
         break;
     case ART_BOX:
         Box_cells(f->col, f->row, f->width, 1, 1, attr, BOX_STYLE_PLAIN);
@@ -179,9 +184,14 @@ void Draw_artwork(const SCREEN_FIELD* f, uint8_t attr)
     case ART_PILL:
         Box_cells(f->col, f->row, f->width, 1, 1, attr, BOX_STYLE_PILL);
         break;
-    default:
-        if (mmi_graphics.artwork)
-            mmi_graphics.artwork(text_artwork, f);
+    case ART_LEVEL_BAR:
+        Lcd_level_bar(f->col, f->row, f->width, bar_graph_rows > 0 ? bar_graph_rows : 1,
+                      bar_graph_start, bar_graph_end, bar_graph_border, attr);
+        break;
+    case ART_KEYPAD:
+        Lcd_keypad_picture();
+        break;
+    default:   // schedule bars, grids and page bars come with the screens that show them
         break;
     }
 }
@@ -460,6 +470,9 @@ void Mmi_draw_fields()
         global_v_fld = &screen_fields[current_location];
         global_v_fld->state = 0;
     }
+    // The screens that take keys themselves switch it on again when they are drawn.
+    if (refresh_mode != REFRESH_VALUES)
+        test_process_keys = 0;
     if (!Dialog_open_now() && mmi_comm_fld_char && edit_mode != EDIT_NONE)
         Field_edit_end();
     if (edit_mode != EDIT_NONE && refresh_mode == REFRESH_VALUES && !Listbox_shown()) {
@@ -568,6 +581,12 @@ void Units_name(char* dst, int32_t unit)
         unit = Db_getval(syst_mmiunits_temp);
     const char* name = unit >= 1 && unit <= UNIT_LAST ? unit_names[unit] : "";
     std::strcpy(dst, name);
+}
+
+void Get_keypad_test()
+{
+    test_process_keys = 1;
+    text_artwork = ART_KEYPAD;
 }
 
 void Drawtext_reset()

@@ -35,14 +35,8 @@ void Mmi_draw_header();
 uint8_t Field_node_data_pending(uint16_t pnum);
 void Units_name(char* dst, int32_t unit);
 
-// The hooks of graphics this engine does not draw itself (boxes, bars, grids, keypad picture);
-// a null hook draws nothing.
-struct MMI_GRAPHICS {
-    void (*box_cells)(int32_t column, int32_t row, int32_t width, int32_t height,
-                      int32_t thickness, int32_t attribute, int32_t style);
-    void (*artwork)(uint8_t kind, const SCREEN_FIELD* field);
-    void (*underline)(int32_t column, int32_t row, int32_t width, int32_t from_bottom_px);
-};
-extern MMI_GRAPHICS mmi_graphics;
+// The get function of the keypad test screen: its field is the keypad picture, and the screen
+// takes the keys while it is drawn.
+void Get_keypad_test();
 
 void Drawtext_reset();

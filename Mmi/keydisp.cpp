@@ -5,6 +5,7 @@
 
 #include "Mmi/fieldedit.h"
 #include "Mmi/lcd.h"
+#include "Mmi/lcdbox.h"
 #include "Mmi/mmiengine.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
@@ -44,7 +45,6 @@ constexpr MMI_ID LIST_LANGUAGE = 7617;
 constexpr int32_t LANGUAGE_MESSAGE_SECONDS = 3;
 constexpr uint8_t LANG_ENGLISH = 0;
 
-const KEYPAD_TEST_HOOK* keypad_test = nullptr;
 int32_t last_test_key = 0;
 
 bool Dialog_open_now() { return dialog_screen != 0; }
@@ -215,8 +215,6 @@ int32_t Remap_on_fields(int32_t key, int32_t row, int32_t col)
 
 }  // namespace
 
-void Keypad_test_install(const KEYPAD_TEST_HOOK* hook) { keypad_test = hook; }
-
 int32_t Mmi_key_remap(int32_t key)
 {
     if (key != KEY_CLICK && key != KEY_CLICK2 && key != KEY_SHIFT_CLICK && key != KEY_SHIFT_CLICK2)
@@ -322,10 +320,10 @@ void Mmi_key_dispatch(int32_t key)
     }
     SCREEN_FIELD* f = Focused();
     global_v_fld = f;
-    if (keypad_test && keypad_test->running && keypad_test->running()) {
+    if (test_process_keys) {
         const bool second_esc = key == KEY_ESC && last_test_key == KEY_ESC;
         last_test_key = key;
-        if (!second_esc && keypad_test->take_key && keypad_test->take_key(key)) {
+        if (!second_esc && Keypad_test_key(key)) {
             if (refresh_mode)
                 Mmi_refresh_screen();
             return;

@@ -50,11 +50,4 @@ void Mmi_key_dispatch(int32_t key);
 void Mmi_fkey(int32_t key);
 int32_t Mmi_key_remap(int32_t key);
 
-// The keypad test, when one is installed: takes a key (true) while it runs.
-struct KEYPAD_TEST_HOOK {
-    bool (*running)();
-    bool (*take_key)(int32_t key);
-};
-void Keypad_test_install(const KEYPAD_TEST_HOOK* hook);
-
 void Keydisp_reset();

@@ -7,6 +7,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
+#include "Mmi/lcdbox.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmistart.h"
@@ -72,6 +73,17 @@ constexpr int32_t SEQ_CLEAR_DB[] = {KEY_SHIFT_F12, KEY_SHIFT_F1, KEY_SHIFT_F1, K
 constexpr int32_t SEQ_SILENT[] = {KEY_F11, KEY_F12, KEY_F12, KEY_F11, SEQ_END};
 
 int32_t seq_pos[3] = {0, 0, 0};
+
+// What the keypad test asks of the engine: the refresh level, its result on the message line,
+// the redraw.
+const KEYPAD_TEST_ENGINE keypad_test_engine{
+    [](int32_t level) { Refresh_request(static_cast<uint8_t>(level)); },
+    [](int32_t phrase, int32_t timeout_s) {
+        Show_message_phrase_centered(static_cast<MMI_ID>(phrase));
+        Set_message_timeout(timeout_s);
+    },
+    Mmi_refresh_screen,
+};
 int32_t mmit_depth = 0;
 
 void Timer_callback(int32_t id) { Send_timer_msg(MMIT_ID, id); }
@@ -448,6 +460,7 @@ void Mmi_boot()
 {
     if (mmi_init_counter == 0) {
         Mmi_build_tables();
+        Keypad_test_set_engine(&keypad_test_engine);
         popup_pending_screen = 0;
         popup_pending_offset = 0;
         list_box.kind = LISTBOX_NONE;

@@ -5,6 +5,7 @@
 
 #include "Mmi/drawtext.h"
 #include "Mmi/lcd.h"
+#include "Mmi/lcdbox.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
@@ -30,8 +31,6 @@ constexpr int32_t FRAME_CELLS = 2;        // one frame cell on each side
 constexpr int32_t CORNER_MIN_WIDTH = 3;   // narrower boxes have no corners to spare
 constexpr int32_t FRAME_THICK = 2;
 constexpr int32_t FRAME_THIN = 1;
-constexpr int32_t BOX_STYLE_PLAIN = 0;
-constexpr int32_t BOX_STYLE_ROUND = 3;
 constexpr int32_t MORE_MARK_LEN = 3;
 constexpr int32_t NARROW_LIST_WIDTH = 4;
 constexpr int32_t PICKER_CANDIDATES = 10;
@@ -48,8 +47,7 @@ constexpr uint8_t LEAD_BYTE_WIDE = 0xFF;
 void Box_cells(int32_t column, int32_t row, int32_t width, int32_t height, int32_t thickness,
                uint8_t attribute, int32_t style)
 {
-    if (mmi_graphics.box_cells)
-        mmi_graphics.box_cells(column, row, width, height, thickness, attribute, style);
+    Lcd_box_cells(column, row, width, height, thickness, attribute, style);
 }
 
 // Blanks one row segment, clipped to the grid.

@@ -88,4 +88,6 @@ TEST_F(MmiGoldenTest, AWalkThroughTheMainMenuDrawsTheCommittedFrames)
     Key(KEY_ESC);     // closes the box
     Key(KEY_ESC);     // leaves the history log
     Check_frame("alarms_menu_back");
+    Keys({KEY_UP, KEY_ENTER, KEY_F1, KEY_ENTER});
+    Check_frame("keypad_test");
 }

@@ -6,6 +6,7 @@
 
 #include "host/host_clock.h"
 #include "kernel/ktimer.h"
+#include "Mmi/lcdbox.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
 namespace {
@@ -228,4 +229,27 @@ TEST_F(MmiTaskTest, RepliesOfOtherTasksRedrawTheValues)
     ajsend(MMIT_ID, 3, &m);
     EXPECT_EQ(refresh_mode, REFRESH_NONE);
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
+}
+
+TEST_F(MmiTaskTest, TheKeypadTestSucceedsOnceAllItsKeysWerePressed)
+{
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_ENTER});   // alarms menu, keypad test
+    ASSERT_EQ(current_screen_moi, Screen_id(7, 900));
+    EXPECT_EQ(test_process_keys, 1);
+    const int32_t keys[] = {1,  2,  3,  4,  13, 14, 15, 16, 17, 18, 20, 21, 22, 23,
+                            24, 25, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 127};
+    static_assert(sizeof keys / sizeof keys[0] == 27);
+    for (int32_t k : keys) {
+        EXPECT_EQ(Row(MSG_LINE_ROW).find("Operation Successful"), std::string::npos) << k;
+        Key(k);
+        ASSERT_EQ(current_screen_moi, Screen_id(7, 900)) << k;   // every key is the test's
+        EXPECT_EQ(test_keys[k], 1) << k;
+    }
+    // The last key was the shift key: its mark shows in the last column.
+    EXPECT_EQ(Row(MSG_LINE_ROW).substr(0, 39), "          Operation Successful         ");
+    Advance(3000);   // the shift of the last key times out
+    // Esc twice leaves the test; the marks stay until the screen's set function clears them.
+    Keys({KEY_ESC, KEY_ESC});
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    EXPECT_EQ(test_process_keys, 0);
 }

@@ -79,6 +79,8 @@ TEST_F(MmiEngineTest, ArrowsEnterEscAndHomeMoveThroughTheScreens)
     EXPECT_EQ(current_location, 0);
 
     // Home on a screen with menu entries and the focus on one: back to the start screen.
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN});
+    ASSERT_EQ(screen_fields[current_location].type, FT_ME);
     Key(KEY_HOME);
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
     EXPECT_EQ(scr_depth, 0);
