@@ -41,6 +41,7 @@ bench: configure
 	cmake --build build -j $(JOBS) --target qz817 $(BENCH_TARGETS) web_load
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bench/bench_startup.sh build/win/qz817
+	@bench/bench_dbstartup.sh build/win/qz817 build/bench/bench_dbstartup
 	@bench/bench_web.sh build/win/qz817 build/bench/web_load
 
 fuzz: deps

@@ -19,7 +19,7 @@
 
 uint8_t db_load_mark[PARM_DEF_COUNT];
 void (*db_resync_self_description)(const char* letters, int skip_parm) = nullptr;
-void (*db_post_load_fixup)() = nullptr;
+void (*db_post_load_fixup)(const DB_STREAM* s) = nullptr;
 
 namespace {
 constexpr uint8_t MARK_TAKE = 0, MARK_KEEP = 1, MARK_SKIP = 2;
@@ -618,14 +618,14 @@ int32_t Db_load_end(DB_STREAM* s)
                 Fmem_put(region, 0, dbparm.fm_db_size);
         }
         if (db_post_load_fixup)
-            db_post_load_fixup();
+            db_post_load_fixup(s);
         return DB_STREAM_DONE;
     }
     if (s->chain)
         return DB_STREAM_DONE;
     End_of_load_work(s);
     if (db_post_load_fixup)
-        db_post_load_fixup();
+        db_post_load_fixup(s);
     return DB_STREAM_DONE;
 }
 

@@ -24,9 +24,10 @@ extern uint8_t db_load_mark[PARM_DEF_COUNT];
 
 // Work of other parts of the database that the end of a load runs when they are installed: the
 // remapping of the per-row values of the self-description (class letters left alone, skip the
-// "parm_" rows) and the post-load fix-up.
+// "parm_" rows) and the post-load fix-up, which reads the load type, chain and version of the
+// stream just loaded.
 extern void (*db_resync_self_description)(const char* letters, int skip_parm);
-extern void (*db_post_load_fixup)();
+extern void (*db_post_load_fixup)(const DB_STREAM* s);
 
 // Reader hooks.
 int32_t Db_load_prepare(DB_STREAM* s);             // at the stream header

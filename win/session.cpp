@@ -7,6 +7,7 @@
 #include "win/console.h"
 #include "host/host_console.h"
 #include "win/monlevel.h"
+#include "win/sess_db.h"
 #include "win/sess_parm.h"
 #include "win/sess_task.h"
 #include "win/sess_util.h"
@@ -48,6 +49,7 @@ enum SESS_ACTION : uint8_t {
     SA_ACCEPT,            // accepted and ignored with whatever follows on the line
     SA_TASK,              // control tasks, test alarms, field nodes (win/sess_task.h)
     SA_UTIL,              // files, unit link, utilities (win/sess_util.h)
+    SA_DB_FILE,           // the RAM image commands (win/sess_db.h)
 };
 
 struct SESSION_CMD {
@@ -60,8 +62,8 @@ struct SESSION_CMD {
 constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"?", SESS_BOTH, SA_HELP},
     {"HELP", SESS_BOTH, SA_HELP},
-    {"SAVERAM", SESS_BOTH, SA_NOT_BUILT},
-    {"KILLRAM", SESS_BOTH, SA_NOT_BUILT},
+    {"SAVERAM", SESS_BOTH, SA_DB_FILE},
+    {"KILLRAM", SESS_BOTH, SA_DB_FILE},
     {"TEST", SESS_BOTH, SA_UTIL},
     {"TESTFILE", SESS_BOTH, SA_UTIL},
     {"TESTPARAM", SESS_BOTH, SA_UTIL},
@@ -502,6 +504,7 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_ACCEPT: return true;
     case SA_TASK: return Run_handler(Sess_task_handler(session_cmd_word), reader);
     case SA_UTIL: return Run_handler(Sess_util_handler(session_cmd_word), reader);
+    case SA_DB_FILE: return Sess_db_command(cmd.word, reader);
     default: return Not_built();
     }
 }

@@ -7,9 +7,14 @@
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmlog.h"
+#include "control/refr_task.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
+#include "db/dbfixup.h"
+#include "db/dbreset.h"
 #include "db/dbstartup.h"
+#include "Mmi/mmiengine.h"
+#include "flash/histcfg.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
 #include "flash/histfiles.h"
@@ -27,6 +32,7 @@
 #include "link/linksvc.h"
 #include "system/byteorder.h"
 #include "win/console.h"
+#include "win/dbfiles.h"
 #include "host/host_console.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"
@@ -47,7 +53,6 @@ int32_t g_i46iteration = 0;
 #define QZ_BUILD_TIME 0
 #endif
 uint32_t software_time = QZ_BUILD_TIME;
-char load_fname12[13] = "";
 char startup_db_text[260] = "";
 
 namespace {
@@ -57,7 +62,6 @@ void (*set_title_hook)(const char*) = nullptr;
 void Startup_reset()
 {
     g_i46iteration = 0;
-    load_fname12[0] = '\0';
     startup_db_text[0] = '\0';
     set_title_hook = nullptr;
 }
@@ -100,23 +104,30 @@ void Set_titles_81()
     std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 (SESSION)");
 }
 
-// The database file-name rule: the name part (no directory), at most 8 characters, ".S81" added.
-void Db_file_name_12(const char* text, char* out, size_t size)
+// What the database start-up asks of the MMI, the history and the database files.  The host
+// answers the start-up's waiting boxes in place of the keypad key (a script or standard error
+// without a display, a dialog with one), so that no start-up waits for a key that no keypad
+// routes to it.
+void Install_db_startup_services()
 {
-    const char* base = text;
-    for (const char* p = text; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            base = p + 1;
-    char name[9];
-    size_t n = 0;
-    for (const char* p = base; *p && *p != '.' && n < 8; ++p)
-        if (!Is_blank(*p))
-            name[n++] = *p;
-    name[n] = '\0';
-    if (n == 0)
-        out[0] = '\0';
-    else
-        std::snprintf(out, size, "%s.S81", name);
+    DB_STARTUP_SERVICES& s = db_startup_services;
+    s.mmi_ready = [] { return !task_table[MMIT_ID - 199].entry || mmi_init_counter >= 1; };
+    s.messagebox_show = [](int32_t kind, int32_t (*key_cb)(int32_t), const char* text) {
+        Messagebox_show(kind, key_cb, text, "");
+    };
+    s.messagebox_drawn = [] { return draw_messagebox != 0; };
+    s.messagebox_done = [] { draw_messagebox = 0; };
+    s.answer_box = [](const char* text) {
+        Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
+        return true;
+    };
+    s.progress = Boot_status_text;
+    s.load_database_file = Load_database_file;
+    s.hist_ldp_create = Hist_ldp_create;
+    s.hist_delete_point = Hist_delete_point;
+    s.software_time = [] { return software_time; };
+    db_clock_refresh = [] { Update_clock_globals(0); };
+    Db_fixup_install();
 }
 
 // The unit link: its services, the rendezvous directory of the link transport ("LinkDir"), the
@@ -215,7 +226,7 @@ void Parse_startup_database(char* cmdline)
     if (!load && !std::strstr(candidate, ".S81") && !std::strstr(candidate, ".s81"))
         return;
     std::snprintf(startup_db_text, sizeof startup_db_text, "%s", candidate);
-    Db_file_name_12(candidate, load_fname12, sizeof load_fname12);
+    Make_db_file_name(load_fname12, candidate, true);
     if (!load_fname12[0])
         Sim_message_box(hwnd_main, MB_ICONSTOP, "@Ziz 81 Startup Error\nCannot LOAD file: %s", candidate);
     char* last = *end ? end : (end > cmdline ? end - 1 : end);
@@ -294,8 +305,10 @@ bool Simulator_start(char* cmdline)
     Take_display_style();
     Clear_msg_stats();
     load_fname12[0] = '\0';
-    if (unit_type == UNIT_TYPE_CONTROLLER)
+    if (unit_type == UNIT_TYPE_CONTROLLER) {
+        Restore_ram_image();
         Parse_startup_database(cmdline);
+    }
     Set_db_monitor_level(4206);
 
     Global_put_install();
@@ -307,7 +320,11 @@ bool Simulator_start(char* cmdline)
     task_table[ALRM_ID - 199].entry = Alarm_task;
     task_table[HIST_ID - 199].entry = Hist_task;
     task_table[MMIT_ID - 199].entry = Mmi_task;
+    // The controller runs the refrigeration task; the front end controls nothing.
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        task_table[REFR_ID - 199].entry = Refr_task;
     db_history_restore = Hist_restore;
+    Install_db_startup_services();
     hist_boot_status = Boot_status_text;
     Lcd_set_hist_value_fn(Hist_value_int);
     Task_system_init();

@@ -77,8 +77,8 @@ TEST_F(Startup, StartUpDatabaseIsTakenFromTheCommandLine)
         const char* fname;
         const char* rest;
     } cases[] = {
-        {"LOAD my site.S81;HELP", "mysite.S81", "HELP"},
-        {"load demo;HELP", "demo.S81", "HELP"},
+        {"LOAD my site.S81;HELP", "MY.S81", "HELP"},   // the name ends at the blank
+        {"load demo;HELP", "DEMO.S81", "HELP"},
         {"DEMO.S81", "DEMO.S81", ""},
         {"DEMO.s81 HELP", "DEMO.S81", "HELP"},
         {"HELP", "", "HELP"},

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Start-up of the real program (release build) with a fully configured database in the RAM image:
+# the time from process start to the first Session command having run (LOGOFF ends the program).
+# Target: 300 ms or less.
+set -u
+bin=$(realpath "${1:-build/win/qz817}")
+writer=$(realpath "${2:-build/bench/bench_dbstartup}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI"
+"$writer" --write-image "$work" > /dev/null 2>&1 || { echo "the RAM image could not be written"; exit 1; }
+out=$(cd "$work" && "$bin" LOGOFF 2>&1)
+case "$out" in
+  *"params from WIN81.RAM"*) ;;
+  *) echo "the RAM image was not restored:"; echo "$out"; exit 1 ;;
+esac
+best=999999
+for _ in 1 2 3 4 5; do
+  start=$(date +%s%N)
+  (cd "$work" && "$bin" LOGOFF > /dev/null 2>&1)
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ "$ms" -lt "$best" ] && best=$ms
+done
+echo "start-up from a fully configured RAM image to the first Session command: ${best} ms (best of 5; target 300 ms)"

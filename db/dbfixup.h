@@ -1,0 +1,40 @@
+// The post-load fix-up: after a stream load brings values of an older build, it changes their
+// meaning to this build's (old point-address numbering, renumbered analog value types, alarm
+// routing in replaced parameters, moved language codes), each step guarded by the stream's
+// version and the database's upgrade counter, and rebuilds the point references and the
+// calculation order.
+#pragma once
+#include <cstdint>
+
+struct DB_STREAM;
+
+// Version of the most recently loaded stream of load type 0, 1 or 2 on the controller; the
+// build's own version until then.
+extern int32_t db_loaded_version;
+
+// Runs the fix-up for the stream just loaded (load type, chain record and version from `s`).
+void Db_post_load_fixup(const DB_STREAM* s);
+
+// Rewrites a point address in place from the old numbering to this build's, for point kind
+// `kind` 0-16; an address invalid in the old numbering becomes 0.
+void Bdpt_num_convert(int32_t kind, uint16_t* addr);
+
+// Bytes of an old alarm routing record.
+constexpr int32_t ACFG_ROUTE_LEN = 10;
+// Selects `action` (1-8) for every alarm class named by an old routing record.
+void Acfg_route_convert(const uint8_t* route, int32_t action);
+
+// Every element (i, j), i 1..count1, j 1..count2, of parameter pnum that holds 3 is set to 4.
+void Db_convert_3_to_4(int32_t pnum, int32_t count1, int32_t count2);
+
+// Installs the resync and the fix-up as the work the end of a stream load runs.
+void Db_fixup_install();
+
+// Work of other parts that the fix-up runs when it is installed (nothing while none is):
+//  - the renumbering of old calculation formulas, run once the point references are rebuilt;
+//  - the alarm class (0 and up) of the alarm definition an acfg_lookup value names, -1 for none;
+//  - the start-up's blocking message box (kind -1) with the key awaited, a phrase name and two
+//    numbers for the phrase's conversions.
+extern void (*db_fixup_formula_upgrade)();
+extern int32_t (*db_alarm_class_of)(int32_t lookup);
+extern void (*db_fixup_message_box)(int32_t key, const char* phrase, int32_t arg1, int32_t arg2);

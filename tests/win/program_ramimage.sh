@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real qz817 keeps its database across runs through the RAM image, loads a database file
+# named on the command line, and starts whatever the RAM image holds without waiting for a user.
+set -u
+bin=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI"
+passed=0
+fails=0
+pass() { echo "ok   $1"; passed=$((passed+1)); }
+fail() { echo "FAIL $1"; fails=$((fails+1)); }
+check() {   # name, pattern that must appear, pattern that must not, command...
+  local name=$1 want=$2 avoid=$3; shift 3
+  local out
+  out=$(timeout -k 5 30 "$@" < /dev/null 2>&1)
+  if ! grep -qE -- "$want" <<<"$out"; then fail "$name: no '$want'"; echo "$out" | tail -5; return; fi
+  if [ -n "$avoid" ] && grep -qE -- "$avoid" <<<"$out"; then fail "$name: found '$avoid'"; return; fi
+  pass "$name"
+}
+
+check save "Saved [0-9]+ parameters \([0-9]+ bytes\) to: WIN81.RAM" "" "$bin" "PUTFVAL 1101 1 = 21.5;SAVERAM;LOGOFF"
+check restore "Restored [0-9]+ SRAM and Flash params from WIN81.RAM" "" "$bin" "GETFVAL 1101 1;LOGOFF"
+check kept_value "GEFV\(1101,1\) = 21.5" "" "$bin" "GETFVAL 1101 1;LOGOFF"
+cp WIN81.RAM STORE1.S81
+check killram "WIN81.RAM deleted" "" "$bin" "KILLRAM;LOGOFF"
+check defaults "GEFV\(1101,1\) = 0.0" "Restored" "$bin" "GETFVAL 1101 1;LOGOFF"
+check load_file "Loaded [0-9]+ parameters from: STORE1.S81" "" "$bin" "LOAD store1;GETFVAL 1101 1;LOGOFF"
+check loaded_value "GEFV\(1101,1\) = 21.5" "" "$bin" "LOAD store1;GETFVAL 1101 1;LOGOFF"
+# A start-up database of a newer version: refused, the box is answered and the start goes on at
+# defaults.  Its version word sits 4 bytes into the stream, behind the description and its NUL.
+cp STORE1.S81 NEWER.S81
+desc_len=$(head -c 31 NEWER.S81 | tr '\0' '\n' | head -1 | wc -c)
+printf '\x00\x00\x08\x7a' | dd of=NEWER.S81 bs=1 seek=$((desc_len + 4)) conv=notrunc status=none
+check newer_file "MSGBOX \[.*\] The old version \(R02.170\) is a later release" "" env QZ817_MSGBOX=ok "$bin" "LOAD newer;GETFVAL 1101 1;LOGOFF"
+check newer_file_defaults "GEFV\(1101,1\) = 0.0" "" env QZ817_MSGBOX=ok "$bin" "LOAD newer;GETFVAL 1101 1;LOGOFF"
+
+# A RAM image cut short: refused with a message, and the program starts at defaults.
+head -c 5000 STORE1.S81 > WIN81.RAM
+check cut_image "ERROR: could not restore non-Runtime DB from WIN81.RAM" "" "$bin" "GETFVAL 1101 1;LOGOFF"
+check cut_image_defaults "GEFV\(1101,1\) = 0.0" "" "$bin" "GETFVAL 1101 1;LOGOFF"
+
+echo "$passed passed, $fails failed"
+[ "$fails" = 0 ]

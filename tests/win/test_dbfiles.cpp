@@ -1,0 +1,387 @@
+// Database files and the RAM image: the file-name rule, saving and loading with their failures,
+// the unit trailer, the RAM image's two-pass restore and the search for a unit's cached copy.
+#include "win/dbfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "db/dbget.h"
+#include "db/dbmem.h"
+#include "db/dbput.h"
+#include "db/dbreset.h"
+#include "db/dbwrap.h"
+#include "db/dbstream.h"
+#include "db/dbver.h"
+#include "db_gen/pv.h"
+#include "host/host_msgbox.h"
+#include "host/host_paths.h"
+#include "kernel/kvars.h"
+#include "db/dblayout.h"
+#include "tests/support/db_fixture.h"
+#include "win/session.h"
+
+namespace {
+using Bytes = std::vector<char>;
+std::vector<std::string> boxes;   // "caption|text" of every message box
+
+int Record_box(HOST_WINDOW, uint32_t, const char* caption, const char* text)
+{
+    boxes.push_back(std::string(caption) + "|" + text);
+    return IDOK;
+}
+
+// A database of defaults with an empty heap and the build's layout, open for use; the database
+// path is a fresh directory.
+class DbFiles : public QzDbTest {
+protected:
+    std::string dir;
+
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        Db_store_reset();
+        std::memset(&db_memory, 0, sizeof db_memory.sram);
+        std::memset(db_memory.body + (DB_HEAP_START - DB_HEADER_SIZE), 0, DB_MEMORY_SIZE - DB_HEAP_START);
+        sram.size = DB_MEMORY_SIZE;
+        Qz_db_plain_defaults();
+        Sram_hdr_init(nullptr, true);
+        Db_layout_build();
+        ok_to_access_db = 1;
+        char tmpl[] = "/tmp/qz_dbfiles_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        std::snprintf(szDbPath, sizeof szDbPath, "%s/", tmpl);
+        boxes.clear();
+        Host_set_message_box(Record_box);
+        Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        Db_store_reset();
+        ok_to_access_db = 0;
+        QzDbTest::TearDown();
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    Bytes Read(const std::string& name) const
+    {
+        std::ifstream f(Path(name), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    void Write(const std::string& name, const Bytes& b) const
+    {
+        std::ofstream f(Path(name), std::ios::binary | std::ios::trunc);
+        f.write(b.data(), static_cast<std::streamsize>(b.size()));
+    }
+};
+
+// Values that a save and a load carry: a static byte, a heap row element, a text.
+void Set_values(uint8_t racks, float target, const char* store)
+{
+    pv::refr_num_of_racks() = racks;
+    ASSERT_EQ(Db_putf(&target, rfct_target_temp, 3, 7), DB_AOK);
+    ASSERT_EQ(Db_puts(store, syst_store_name), DB_AOK);
+}
+
+void Expect_values(uint8_t racks, float target, const char* store, const char* what)
+{
+    EXPECT_EQ(pv::refr_num_of_racks(), racks) << what;
+    float t = 0;
+    EXPECT_EQ(Db_getf(&t, rfct_target_temp, 3, 7), DB_AOK) << what;
+    EXPECT_FLOAT_EQ(t, target) << what;
+    EXPECT_STREQ(pv::syst_store_name(), store) << what;
+}
+
+size_t Open_descriptors() { return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }
+
+TEST(DbFileName, TheRule)
+{
+    struct CASE {
+        const char* text;
+        const char* bare;
+        const char* with_ext;
+    } cases[] = {
+        {"  \t..\\data\\store1.s81", "STORE1", "STORE1.S81"},
+        {"store1.S81 ", "STORE1", "STORE1.S81"},
+        {"store1.txt", "", ""},
+        {"store1.S81x", "", ""},
+        {"abcdefgh", "ABCDEFGH", "ABCDEFGH.S81"},
+        {"abcdefghi", "", ""},
+        {"abc def", "ABC", "ABC.S81"},
+        {"dir/sub/zz-00001.s81", "ZZ-00001", "ZZ-00001.S81"},
+        {"", "", ""},
+        {"   ", "", ""},
+        {"WIN81.RAM", "", ""},
+    };
+    for (const CASE& c : cases) {
+        char out[DB_FILE_NAME_SIZE];
+        Make_db_file_name(out, c.text, false);
+        EXPECT_STREQ(out, c.bare) << c.text;
+        Make_db_file_name(out, c.text, true);
+        EXPECT_STREQ(out, c.with_ext) << c.text;
+    }
+}
+
+TEST_F(DbFiles, AFileSavedByOneRunLoadsInAnother)
+{
+    Set_values(4, 38.5f, "North Store");
+    Console();
+    ASSERT_TRUE(Save_database_file("STORE1.S81", "Store one", false));
+    const std::string saved = Console();
+    EXPECT_EQ(saved.rfind("Saved ", 0), 0u) << saved;
+    EXPECT_NE(saved.find(" bytes) to: STORE1.S81\n"), std::string::npos) << saved;
+    const Bytes file = Read("STORE1.S81");
+    ASSERT_GT(file.size(), 10u);
+    EXPECT_EQ(std::string(file.data()), "Store one");
+
+    // Another run: a cleared database.
+    Db_clear(true, nullptr);
+    Set_values(1, 20.0f, "Other");
+    unsigned char header[16];
+    VERSION_REC v{};
+    ASSERT_TRUE(Load_database_file("STORE1.S81", header, &v, DB_LOAD_ALL));
+    Expect_values(4, 38.5f, "North Store", "after the load");
+    EXPECT_STREQ(sram.ldfname, "STORE1");
+    EXPECT_STREQ(sram.ldfdesc, "Store one");
+    EXPECT_STREQ(last_db_file, "STORE1");
+    EXPECT_STREQ(db_file_version, this_compile_ver.text);
+    EXPECT_EQ(v.number, DB_BUILD_VERSION);
+    EXPECT_NE(Console().find("parameters from: STORE1.S81\n"), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DbFiles, DescriptionsAreCutTo30AndTheTrailerIsIgnoredOnLoad)
+{
+    ASSERT_TRUE(Save_database_file("A.S81", std::string(30, 'd').c_str(), false));
+    ASSERT_TRUE(Save_database_file("B.S81", std::string(31, 'd').c_str(), true));
+    const Bytes a = Read("A.S81"), b = Read("B.S81");
+    ASSERT_EQ(b.size(), a.size() + DB_FILE_TRAILER_LEN);
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << "the same file, and the trailer behind it";
+    EXPECT_EQ(a[30], '\0');
+    Set_values(2, 12.0f, "x");
+    ASSERT_TRUE(Load_database_file("B.S81", nullptr, nullptr, DB_LOAD_FILE));
+    EXPECT_EQ(pv::refr_num_of_racks(), parm_def[Db_parm_index(refr_num_of_racks)].default_value);
+}
+
+TEST_F(DbFiles, BadFilesAreRefusedAndTheDatabaseStays)
+{
+    Set_values(4, 38.5f, "Saved");
+    ASSERT_TRUE(Save_database_file("GOOD.S81", "Good", false));
+    const Bytes good = Read("GOOD.S81");
+    const size_t body = 5;   // "Good" and its NUL
+    Bytes damaged = good;
+    for (size_t k = body + 40; k < body + 200 && k < damaged.size(); ++k)
+        damaged[k] = static_cast<char>(0xFF);
+    struct CASE {
+        const char* what;
+        Bytes bytes;
+        const char* text;
+    } cases[] = {
+        {"cut inside the stream", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), "Error"},
+        {"cut before the end mark", Bytes(good.begin(), good.end() - 1), "Error"},
+        {"cut behind the header", Bytes(good.begin(), good.begin() + static_cast<long>(body + 13)), "Error"},
+        {"no NUL in 31 bytes", Bytes(40, 'x'), "Invalid file: BAD.S81"},
+        {"only a description", Bytes{'a', 'b', '\0'}, "Invalid file: BAD.S81"},
+        {"empty", Bytes{}, "Invalid file: BAD.S81"},
+        {"damaged stream", damaged, "Error"},
+    };
+    for (const CASE& c : cases) {
+        Set_values(2, 12.0f, "Current");
+        Write("BAD.S81", c.bytes);
+        boxes.clear();
+        const size_t fds = Open_descriptors();
+        EXPECT_FALSE(Load_database_file("BAD.S81", nullptr, nullptr, DB_LOAD_ALL)) << c.what;
+        EXPECT_EQ(Open_descriptors(), fds) << c.what;
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].rfind("Database Load Error|", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.text), std::string::npos) << c.what << ": " << boxes[0];
+        Expect_values(2, 12.0f, "Current", c.what);
+    }
+    boxes.clear();
+    EXPECT_FALSE(Load_database_file("NONE.S81", nullptr, nullptr, DB_LOAD_ALL));
+    EXPECT_EQ(db_file_missing, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Database Load Error|Cannot open file: NONE.S81");
+}
+
+TEST_F(DbFiles, AStreamThatEndsInTheLastBytesOfAFullBlockLoads)
+{
+    // The character places of the stored text rows, element by element: characters written one
+    // place after the other move the stream's end a byte at a time.
+    std::vector<char*> places;
+    for (int32_t r = 0; r < PARM_DEF_COUNT; ++r) {
+        const PARM_DEF& d = parm_def[r];
+        if (d.elem_type != DB_STRING || (d.mem_class & MEMC_R) || (d.store_class & STORC_HEAP) || d.elem_size < 2 ||
+            d.min_value > 'A' || d.max_value < 'Z' || d.pnum < 4000)
+            continue;
+        auto* p = static_cast<char*>(d.storage);
+        for (uint32_t e = 0; e < Db_parm_elements(r); ++e)
+            for (uint32_t k = 0; k + 1 < d.elem_size; ++k)
+                places.push_back(p + e * d.elem_size + k);
+    }
+    // Bring the stream's end mark (its last 2 bytes) into the last 15 bytes of a block, which the
+    // reader keeps back until it knows whether more bytes follow.
+    constexpr size_t END_FIRST = DB_FILE_BLOCK - 15 + 2, END_AIM = DB_FILE_BLOCK - 6;
+    size_t used = 0, stream = 0;
+    for (int step = 0; step < 60; ++step) {
+        ASSERT_TRUE(Save_database_file("END.S81", "", false));
+        stream = Read("END.S81").size() - 1;
+        const size_t at = stream % DB_FILE_BLOCK;
+        if (at >= END_FIRST)
+            break;
+        for (size_t n = END_AIM - at; n > 0 && used < places.size(); --n, ++used)
+            *places[used] = static_cast<char>('A' + used % 26);
+    }
+    ASSERT_GE(stream % DB_FILE_BLOCK, END_FIRST);
+    // The file ends with the block: the end mark lies in its last bytes.
+    Bytes file = Read("END.S81");
+    file.resize(1 + (stream / DB_FILE_BLOCK + 1) * DB_FILE_BLOCK, '\0');
+    Write("END.S81", file);
+    ASSERT_GT(used, 0u);
+    *places[0] = 'z';
+    ASSERT_TRUE(Load_database_file("END.S81", nullptr, nullptr, DB_LOAD_FILE)) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(*places[0], 'A') << "the file's texts are loaded";
+    // The same file cut one byte short of its end mark is refused.
+    Write("CUT.S81", Bytes(file.begin(), file.begin() + static_cast<long>(1 + stream - 1)));
+    EXPECT_FALSE(Load_database_file("CUT.S81", nullptr, nullptr, DB_LOAD_FILE));
+}
+
+TEST_F(DbFiles, AStartUpDatabaseOfANewerVersionIsRefusedSilently)
+{
+    ASSERT_TRUE(Save_database_file("NEW.S81", "New", false));
+    Bytes b = Read("NEW.S81");
+    const uint32_t newer = 2170;   // stream offset 4, big-endian
+    const size_t at = 4 + 4;
+    b[at] = 0;
+    b[at + 1] = 0;
+    b[at + 2] = static_cast<char>(newer >> 8);
+    b[at + 3] = static_cast<char>(newer & 0xFF);
+    Write("NEW.S81", b);
+    pv::refr_num_of_racks() = 3;
+    unsigned char header[16];
+    VERSION_REC v{};
+    EXPECT_FALSE(Load_database_file("NEW.S81", header, &v, DB_LOAD_ALL));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(v.number, 2170);
+    EXPECT_EQ(pv::refr_num_of_racks(), 3);
+}
+
+TEST_F(DbFiles, SavingFailuresCloseTheFileAndReportFalse)
+{
+    const size_t fds = Open_descriptors();
+    // The database path is missing: the file cannot be created.
+    std::string keep = szDbPath;
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/missing/", dir.c_str());
+    EXPECT_FALSE(Save_database_file("X.S81", "x", false));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Database Save Error|Cannot create file: X.S81");
+    std::snprintf(szDbPath, sizeof szDbPath, "%s", keep.c_str());
+
+    // The disk takes every byte but the last block's: the save fails.
+    ASSERT_TRUE(Save_database_file("FULL.S81", "x", false));
+    const size_t whole = Read("FULL.S81").size();
+    const size_t last = (whole - 2) % DB_FILE_BLOCK;
+    ASSERT_GT(last, 0u);
+    boxes.clear();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit lim = was;
+    lim.rlim_cur = whole - last;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    const bool saved = Save_database_file("FULL.S81", "x", false);
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Database Save Error|Error writing final block of: FULL.S81");
+    EXPECT_EQ(Open_descriptors(), fds);
+}
+
+TEST_F(DbFiles, TheRamImageIsSavedRestoredInTwoPassesAndDeleted)
+{
+    Set_values(5, 21.5f, "Ram Store");
+    ASSERT_TRUE(Save_ram_image());
+    const Bytes image = Read(RAM_IMAGE_NAME);
+    EXPECT_EQ(std::string(image.data()), "Ram Store, Unit 0");
+    Db_clear(true, nullptr);
+    Console();
+    ASSERT_TRUE(Restore_ram_image());
+    const std::string out = Console();
+    EXPECT_EQ(out.find("Restored "), 0u) << out;
+    EXPECT_NE(out.find(" SRAM and Flash params from WIN81.RAM\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Restored ", 1), std::string::npos) << "printed once";
+    EXPECT_EQ(sram.signature, DB_SIG_VALID);
+    EXPECT_EQ(pv::refr_num_of_racks(), 5) << "the stored rows are the saved ones";
+
+    EXPECT_TRUE(Kill_ram_image());
+    EXPECT_EQ(Console(), dir + "/WIN81.RAM deleted\n");
+    EXPECT_FALSE(Kill_ram_image());
+    EXPECT_EQ(Console(), "");
+    EXPECT_FALSE(Restore_ram_image()) << "no image: nothing to restore, nothing printed";
+    EXPECT_EQ(Console(), "");
+}
+
+TEST_F(DbFiles, ADamagedRamImageIsReported)
+{
+    Write(RAM_IMAGE_NAME, Bytes{'x', '\0', 1, 2, 3});
+    Console();
+    EXPECT_FALSE(Restore_ram_image());
+    EXPECT_NE(Console().find("ERROR: could not restore non-Runtime DB from WIN81.RAM\n"), std::string::npos);
+}
+
+TEST_F(DbFiles, SessionCommandsOfTheRamImage)
+{
+    ASSERT_TRUE(Session_command("SAVERAM", nullptr));
+    EXPECT_FALSE(Read(RAM_IMAGE_NAME).empty());
+    Console();
+    EXPECT_TRUE(Session_command("KILLRAM", nullptr));
+    EXPECT_NE(Console().find("WIN81.RAM deleted"), std::string::npos);
+    EXPECT_TRUE(Session_command("KILLRAM", nullptr)) << "nothing to delete still succeeds";
+    EXPECT_EQ(Console(), "");
+}
+
+TEST_F(DbFiles, TheCachedCopyOfTheConnectedUnit)
+{
+    // Three numbered files of other units.
+    for (const char* n : {"ZZ-00001.S81", "ZZ-00002.S81", "ZZ-00003.S81"})
+        Write(n, Bytes(40, '\0'));
+    char found[9], name[9], fallback[9];
+    std::memset(pv::quik_s81_fname8(0), 0, sizeof pv::quik_s81_fname8(0));
+    EXPECT_EQ(Find_unit_db_file(found, name, fallback), 0);
+    EXPECT_STREQ(found, "");
+    EXPECT_STREQ(name, "ZZ-00004");
+
+    // A copy of this unit's database, saved with its trailer.
+    pv::quik_rl_81() = 77;
+    ASSERT_TRUE(Save_database_file("ZZ-00002.S81", "Cached", true));
+    EXPECT_EQ(Find_unit_db_file(found, name, fallback), 77);
+    EXPECT_STREQ(found, "ZZ-00002");
+    EXPECT_STREQ(name, "ZZ-00002");
+    EXPECT_STREQ(fallback, "");
+
+    // Only an older database of this unit is cached, and the named file is another unit's: the
+    // named file is dropped and the older copy is offered.
+    const uint8_t own_id = pv::quik_81_neuron_id(0);
+    pv::quik_81_neuron_id(0) = static_cast<uint8_t>(own_id + 1);
+    ASSERT_TRUE(Save_database_file("OTHER.S81", "Another unit", true));
+    pv::quik_81_neuron_id(0) = own_id;
+    pv::quik_new_db_time() = 123456;
+    std::snprintf(pv::quik_s81_fname8(0), sizeof pv::quik_s81_fname8(0), "other");
+    EXPECT_EQ(Find_unit_db_file(found, name, fallback), 0);
+    EXPECT_STREQ(found, "");
+    EXPECT_STREQ(name, "ZZ-00002");
+    EXPECT_STREQ(fallback, "");
+}
+}  // namespace

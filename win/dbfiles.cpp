@@ -1,0 +1,504 @@
+// Database files and the RAM image.
+#include "win/dbfiles.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "db/dbmem.h"
+#include "db/dbstream.h"
+#include "db/dbver.h"
+#include "db/dbwrap.h"
+#include "db/parmdef.h"
+#include "db_gen/pv.h"
+#include "host/host_console.h"
+#include "host/host_file.h"
+#include "host/host_filestat.h"
+#include "host/host_ini.h"
+#include "host/host_paths.h"
+#include "host/host_reset.h"
+#include "kernel/kvars.h"
+#include "kernel/text.h"
+#include "system/byteorder.h"
+#include "win/console.h"
+
+DB_FILE_CHOICE db_file_choice;
+char last_db_file[10] = "";
+uint8_t db_file_missing = 0;
+char db_file_version[12] = "";
+
+namespace {
+void Db_files_module_reset()
+{
+    std::memset(&db_file_choice, 0, sizeof db_file_choice);
+    last_db_file[0] = '\0';
+    db_file_missing = 0;
+    db_file_version[0] = '\0';
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/dbfiles", Db_files_module_reset};
+
+constexpr const char* DB_EXTENSION = ".S81";
+constexpr int32_t NAME_MAX_CHARS = 8;
+constexpr size_t PATH_SIZE = 600;
+constexpr uint32_t FILE_MODE = 0644;
+// Version numbers a stream header can validly carry.
+constexpr int32_t VERSION_VALID_FIRST = 1079;
+constexpr int32_t VERSION_VALID_LAST = 99999;
+// Stream header bytes of the version word.
+constexpr int32_t HEADER_VERSION_AT = 4;
+constexpr int32_t STREAM_HEADER_COPY = 16;
+// Bytes of a unit trailer that name one database of one unit, and the unit alone.
+constexpr int32_t TRAILER_DB_ID_AT = 2;
+constexpr int32_t TRAILER_UNIT_ID_AT = 10;
+constexpr int32_t TRAILER_UNIT_ID_LEN = 6;
+constexpr int32_t CACHE_NUMBER_LAST = 9999;
+// When a file ends just behind a full block while the reader still wants bytes, the reader gets
+// this one byte as a short last block: an escape that no stream can end on, so a stream that
+// really ended in that block finishes and a truncated one is refused.
+constexpr unsigned char STREAM_END_PROBE = 0x7F;
+
+// The texts of the file operations' messages.
+constexpr const char* TX_SAVE_ERROR = "Database Save Error";
+constexpr const char* TX_LOAD_ERROR = "Database Load Error";
+constexpr const char* TX_CANNOT_CREATE = "Cannot create file";
+constexpr const char* TX_CANNOT_OPEN = "Cannot open file";
+constexpr const char* TX_WRITE_ERROR = "Error writing to file";
+constexpr const char* TX_WRITE_FINAL_ERROR = "Error writing final block of";
+constexpr const char* TX_SAVE_PREP_ERROR = "Error in DB Save preparation";
+constexpr const char* TX_LOAD_PREP_ERROR = "Error in DB Load preparation";
+constexpr const char* TX_INVALID_FILE = "Invalid file";
+constexpr const char* TX_ERROR = "Error";
+constexpr const char* TX_WHILE_SAVING = "while saving Parameter";
+constexpr const char* TX_WHILE_WRITING_HEADER = "while writing Header Info of";
+constexpr const char* TX_WHILE_LOADING = "while loading Parameter";
+constexpr const char* TX_WHILE_READING_HEADER = "while reading Header Info of";
+constexpr const char* TX_SAVED = "Saved %d parameters (%d bytes) to";
+constexpr const char* TX_LOADED = "Loaded %d parameters from";
+
+DB_STREAM file_stream;
+unsigned char block[DB_FILE_BLOCK + 16];
+
+// The file's descriptor, closed and the database lock given back on every path.
+struct OPEN_FILE {
+    int fd = -1;
+    bool locked = false;
+    ~OPEN_FILE() { Close(); }
+    void Lock() { locked = Db_lock(); }
+    void Close()
+    {
+        if (fd >= 0)
+            Host_file_close(fd);
+        fd = -1;
+        if (locked)
+            Db_unlock();
+        locked = false;
+    }
+};
+
+void Path_of(char* out, const char* name) { std::snprintf(out, PATH_SIZE, "%s%s", szDbPath, name); }
+
+bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool Write_all(int fd, const void* data, size_t n)
+{
+    return n == 0 || Host_file_write(fd, data, n) == static_cast<int64_t>(n);
+}
+
+// Reads until count bytes or the end: the bytes read, -1 on a read error.
+int32_t Read_up_to(int fd, void* dst, int32_t count)
+{
+    int32_t got = 0;
+    while (got < count) {
+        const int64_t n = Host_file_read(fd, static_cast<unsigned char*>(dst) + got, static_cast<size_t>(count - got));
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<int32_t>(n);
+    }
+    return got;
+}
+
+// Scratch record of the checking pass: one parameter at a time, as large as the database memory.
+unsigned char check_data[DB_MEMORY_SIZE];
+
+// The stream's version word (big-endian at bytes 4 to 7 of the header).
+uint32_t Header_version_word(const unsigned char* h)
+{
+    return (static_cast<uint32_t>(h[HEADER_VERSION_AT]) << 24) | (static_cast<uint32_t>(h[HEADER_VERSION_AT + 1]) << 16) |
+           (static_cast<uint32_t>(h[HEADER_VERSION_AT + 2]) << 8) | h[HEADER_VERSION_AT + 3];
+}
+
+// What one pass over a file found.
+enum PASS_RESULT { PASS_OK, PASS_NO_FILE, PASS_PREPARE, PASS_INVALID, PASS_STREAM };
+
+// One pass over the file: the description, the first block, then the blocks until the stream
+// ends.  `check` runs a reader that only decodes (the database is not touched); otherwise the
+// reader of the load type runs with the pass marker.  *status gets the reader's status.
+PASS_RESULT Read_pass(OPEN_FILE& f, const char* name, int32_t load_type, void* pass_marker, bool check,
+                      int32_t* status, char* desc)
+{
+    char path[PATH_SIZE];
+    Path_of(path, name);
+    f.fd = Host_file_open(path, HOST_OPEN_READ, 0);
+    if (f.fd < 0)
+        return PASS_NO_FILE;
+    DB_CHAIN_REC chain{};
+    chain.data = check_data;
+    chain.data_size = sizeof check_data;
+    *status = check ? Db_prepare_to_load(&file_stream, block, DB_FILE_BLOCK, DB_LOAD_FILE, &chain)
+                    : Db_prepare_to_load(&file_stream, block, DB_FILE_BLOCK, load_type, pass_marker);
+    if (*status != DB_AOK)
+        return PASS_PREPARE;
+    const int32_t got = Read_up_to(f.fd, desc, DB_FILE_DESC_SCAN);
+    const void* nul = got > 0 ? std::memchr(desc, 0, static_cast<size_t>(got)) : nullptr;
+    int32_t first = 0;
+    if (nul) {
+        const int64_t at = static_cast<const char*>(nul) - desc + 1;
+        if (Host_file_seek(f.fd, at, HOST_SEEK_SET) == at)
+            first = Read_up_to(f.fd, block, DB_FILE_BLOCK);
+    }
+    if (!nul || first <= 0)
+        return PASS_INVALID;
+    file_stream.data_len = first;
+    int32_t st;
+    for (;;) {
+        st = Db_load(&file_stream);
+        if (st == DB_STREAM_CHAINED)
+            continue;
+        if (st != DB_STREAM_MORE)
+            break;
+        const int32_t n = Read_up_to(f.fd, block, DB_FILE_BLOCK);
+        if (n < 0) {
+            st = DB_FILE;
+            break;
+        }
+        if (n == 0) {
+            block[0] = STREAM_END_PROBE;
+            file_stream.data_len = 1;
+        } else {
+            file_stream.data_len = n;
+        }
+    }
+    *status = st;
+    return st == DB_STREAM_DONE ? PASS_OK : PASS_STREAM;
+}
+
+// Shows the message of a failed pass.
+void Report_pass(PASS_RESULT r, const char* name, int32_t status)
+{
+    switch (r) {
+    case PASS_NO_FILE:
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_LOAD_ERROR, TX_CANNOT_OPEN, name);
+        db_file_missing = 1;
+        break;
+    case PASS_PREPARE:
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %d", TX_LOAD_ERROR, TX_LOAD_PREP_ERROR, status);
+        break;
+    case PASS_INVALID:
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_LOAD_ERROR, TX_INVALID_FILE, name);
+        break;
+    case PASS_STREAM:
+        if (file_stream.prev_pnum != 0)
+            Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s %d %s: %d", TX_LOAD_ERROR, TX_ERROR, status,
+                            TX_WHILE_LOADING, file_stream.prev_pnum);
+        else
+            Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s %d %s: %s", TX_LOAD_ERROR, TX_ERROR, status,
+                            TX_WHILE_READING_HEADER, name);
+        break;
+    case PASS_OK: break;
+    }
+}
+}  // namespace
+
+void Db_files_reset() { Db_files_module_reset(); }
+
+void Make_db_file_name(char* out, const char* text, bool add_extension)
+{
+    out[0] = '\0';
+    if (!text)
+        return;
+    const char* p = text;
+    while (*p && Is_blank(*p))
+        ++p;
+    for (const char* q = p; *q; ++q)
+        if (*q == '\\' || *q == '/')
+            p = q + 1;
+    char name[NAME_MAX_CHARS + 2];
+    int n = 0;
+    while (*p && *p != '.' && !Is_blank(*p) && n <= NAME_MAX_CHARS) {
+        name[n++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        ++p;
+    }
+    if (n > NAME_MAX_CHARS)
+        return;
+    if (*p == '.' && std::strcmp(p, ".S81") != 0 && std::strcmp(p, ".s81") != 0 && std::strcmp(p, ".S81 ") != 0 &&
+        std::strcmp(p, ".s81 ") != 0)
+        return;
+    name[n] = '\0';
+    if (add_extension && n > 0)
+        std::snprintf(out, DB_FILE_NAME_SIZE, "%.8s%s", name, DB_EXTENSION);
+    else
+        std::snprintf(out, DB_FILE_NAME_SIZE, "%s", name);
+}
+
+bool Save_database_file(const char* name, const char* description, bool with_trailer)
+{
+    char path[PATH_SIZE];
+    Path_of(path, name);
+    OPEN_FILE f;
+    f.fd = Host_file_open(path, HOST_OPEN_WRITE | HOST_OPEN_CREATE | HOST_OPEN_TRUNCATE, FILE_MODE);
+    if (f.fd < 0) {
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_CANNOT_CREATE, name);
+        return false;
+    }
+    char desc[DB_FILE_DESC_SCAN];
+    std::snprintf(desc, sizeof desc, "%s", description ? description : "");
+    if (!Write_all(f.fd, desc, std::strlen(desc) + 1)) {
+        f.Close();
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_WRITE_ERROR, name);
+        return false;
+    }
+    f.Lock();
+    int32_t st = Db_prepare_to_save(&file_stream, block, DB_FILE_BLOCK, DB_SAVE_ALL, nullptr);
+    if (st != DB_AOK) {
+        f.Close();
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %d", TX_SAVE_ERROR, TX_SAVE_PREP_ERROR, st);
+        return false;
+    }
+    int32_t blocks = 0;
+    for (;;) {
+        st = Db_save(&file_stream);
+        if (st != DB_STREAM_MORE)
+            break;
+        if (!Write_all(f.fd, block, DB_FILE_BLOCK)) {
+            f.Close();
+            Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_WRITE_ERROR, name);
+            return false;
+        }
+        ++blocks;
+    }
+    if (st != DB_STREAM_DONE) {
+        f.Close();
+        const int32_t p = file_stream.prev_pnum;
+        if (p != 0)
+            Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s %d %s: %d", TX_SAVE_ERROR, TX_ERROR, st, TX_WHILE_SAVING, p);
+        else
+            Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s %d %s: %s", TX_SAVE_ERROR, TX_ERROR, st,
+                            TX_WHILE_WRITING_HEADER, name);
+        return false;
+    }
+    // A last block that does not reach the disk leaves a file no reader accepts: the save failed.
+    if (!Write_all(f.fd, block, static_cast<size_t>(file_stream.last_len))) {
+        f.Close();
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_WRITE_FINAL_ERROR, name);
+        return false;
+    }
+    if (with_trailer) {
+        unsigned char trailer[DB_FILE_TRAILER_LEN] = {};
+        Get_unit_identity(trailer);
+        Write_all(f.fd, trailer, sizeof trailer);
+    }
+    const int32_t params = file_stream.records;
+    const int32_t length = blocks * DB_FILE_BLOCK + file_stream.last_len;
+    f.Close();
+    PcPrintf(TX_SAVED, params, length);
+    PcPrintf(": %s\n", name);
+    return true;
+}
+
+bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* version, int32_t load_type)
+{
+    db_file_missing = 0;
+    OPEN_FILE f;
+    f.Lock();
+    char desc[DB_FILE_DESC_SCAN];
+    int32_t status = DB_AOK;
+    // The whole stream is decoded first, so that a file that is cut short or damaged is refused
+    // before the database is touched.
+    PASS_RESULT r = Read_pass(f, name, load_type, nullptr, true, &status, desc);
+    if (r != PASS_OK) {
+        f.Close();
+        Report_pass(r, name, status);
+        return false;
+    }
+    unsigned char first[STREAM_HEADER_COPY];
+    std::memcpy(first, file_stream.header, DB_STREAM_HEADER_LEN);
+    std::memset(first + DB_STREAM_HEADER_LEN, 0, sizeof first - DB_STREAM_HEADER_LEN);
+    f.Close();
+    f.Lock();
+    if (header)
+        std::memcpy(header, first, sizeof first);
+    if (header && version && load_type == DB_LOAD_ALL) {
+        const uint32_t word = Header_version_word(first);
+        std::memcpy(header + HEADER_VERSION_AT, &word, sizeof word);
+        Version_rec_build(version, VERSION_NONE, static_cast<int32_t>(word));
+        std::snprintf(db_file_version, sizeof db_file_version, "%s", version->text);
+        const bool valid = version->number >= VERSION_VALID_FIRST && version->number <= VERSION_VALID_LAST;
+        if (!valid || version->number / 10 > DB_BUILD_VERSION / 10)
+            return false;
+    }
+    const int passes = load_type == DB_LOAD_IMAGE ? 2 : 1;
+    int second_pass = 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        f.Close();
+        f.Lock();
+        r = Read_pass(f, name, load_type, pass ? &second_pass : nullptr, false, &status, desc);
+        if (r != PASS_OK) {
+            f.Close();
+            Report_pass(r, name, status);
+            return false;
+        }
+    }
+    f.Close();
+    std::memset(sram.ldfdesc, 0, sizeof sram.ldfdesc);
+    std::memcpy(sram.ldfdesc, desc, strnlen(desc, sizeof sram.ldfdesc - 1));
+    char stem[DB_FILE_NAME_SIZE];
+    Make_db_file_name(stem, name, false);
+    std::memset(sram.ldfname, 0, sizeof sram.ldfname);
+    std::memcpy(sram.ldfname, stem, std::strlen(stem));
+    if (load_type == DB_LOAD_IMAGE) {
+        PcPrintf("Restored %d SRAM and Flash params from WIN81.RAM\n", file_stream.records);
+        return true;
+    }
+    if (load_type == DB_LOAD_ALL)
+        Remember_db_file(name);
+    PcPrintf(TX_LOADED, file_stream.records);
+    PcPrintf(": %s\n", name);
+    return true;
+}
+
+void Remember_db_file(const char* name)
+{
+    Make_db_file_name(last_db_file, name, false);
+    Ini_write_text("Save and Load", "LastFile", last_db_file);
+    if (unit_type == UNIT_TYPE_CONTROLLER) {
+        std::snprintf(szLcdDesc, sizeof szLcdDesc, "Ziz 817 - %s", last_db_file);
+        if (useSession)
+            std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 - %s (SESSION)", last_db_file);
+    }
+}
+
+uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
+{
+    found[0] = '\0';
+    fallback[0] = '\0';
+    uint16_t level = 0;
+    char given[DB_FILE_NAME_SIZE];
+    char cached[DB_FILE_NAME_SIZE];
+    std::snprintf(cached, sizeof cached, "%.8s", &pv::quik_s81_fname8(0)[0]);
+    Make_db_file_name(given, cached, false);
+    std::snprintf(name, 9, "%.8s", given);
+    unsigned char unit[DB_FILE_TRAILER_LEN] = {};
+    Get_unit_identity(unit);
+
+    // Looks at one candidate: true when it is the unit's database (the search stops).
+    auto Try = [&](const char* file, bool first, bool from_dir) {
+        char path[PATH_SIZE];
+        Path_of(path, file);
+        const int fd = Host_file_open(path, HOST_OPEN_READ, 0);
+        if (fd < 0)
+            return false;
+        char stem[DB_FILE_NAME_SIZE];
+        Make_db_file_name(stem, file, false);
+        unsigned char tail[DB_FILE_TRAILER_LEN];
+        bool match = false;
+        if (Host_file_seek(fd, -DB_FILE_TRAILER_LEN, HOST_SEEK_END) >= 0 &&
+            Read_up_to(fd, tail, DB_FILE_TRAILER_LEN) == DB_FILE_TRAILER_LEN &&
+            std::memcmp(tail + TRAILER_DB_ID_AT, unit + TRAILER_DB_ID_AT, DB_FILE_TRAILER_LEN - TRAILER_DB_ID_AT) == 0) {
+            match = true;
+            std::snprintf(found, 9, "%.8s", stem);
+            if (!name[0])
+                std::snprintf(name, 9, "%.8s", stem);
+            else if (from_dir)
+                std::snprintf(fallback, 9, "%.8s", stem);
+            level = static_cast<uint16_t>(tail[0] | (tail[1] << 8));
+        } else if (!fallback[0]) {
+            unsigned char id[TRAILER_UNIT_ID_LEN];
+            const bool same_unit = Host_file_seek(fd, -TRAILER_UNIT_ID_LEN, HOST_SEEK_END) >= 0 &&
+                                   Read_up_to(fd, id, TRAILER_UNIT_ID_LEN) == TRAILER_UNIT_ID_LEN &&
+                                   std::memcmp(id, unit + TRAILER_UNIT_ID_AT, TRAILER_UNIT_ID_LEN) == 0;
+            if (same_unit && from_dir)
+                std::snprintf(fallback, 9, "%.8s", stem);
+            else if (!same_unit && first)
+                name[0] = '\0';
+        }
+        Host_file_close(fd);
+        return match;
+    };
+
+    bool done = false;
+    if (given[0]) {
+        char file[DB_FILE_NAME_SIZE];
+        std::snprintf(file, sizeof file, "%.8s%s", given, DB_EXTENSION);
+        done = Try(file, true, false);
+    }
+    if (!done) {
+        if (HOST_DIR* dir = Host_dir_open(szDbPath[0] ? szDbPath : ".")) {
+            char entry[256];
+            bool is_dir = false;
+            while (!done && Host_dir_read(dir, entry, sizeof entry, &is_dir) == 1) {
+                if (is_dir || std::strlen(entry) != 12)
+                    continue;
+                char upper[13];
+                for (int i = 0; i < 13; ++i)
+                    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[i])));
+                if (std::strncmp(upper, "ZZ-", 3) == 0 && std::strcmp(upper + 8, DB_EXTENSION) == 0)
+                    done = Try(entry, false, true);
+            }
+            Host_dir_close(dir);
+        }
+    }
+    if (!name[0]) {
+        if (fallback[0]) {
+            std::snprintf(name, 9, "%.8s", fallback);
+            fallback[0] = '\0';
+        } else {
+            bool named = false;
+            for (int32_t n = 1; n <= CACHE_NUMBER_LAST && !named; ++n) {
+                char file[DB_FILE_NAME_SIZE + 4], path[PATH_SIZE];
+                std::snprintf(file, sizeof file, "ZZ-%05d%s", static_cast<int>(n), DB_EXTENSION);
+                Path_of(path, file);
+                HOST_FILE_STAT st;
+                if (Host_file_stat(path, &st) != 0) {
+                    std::snprintf(name, 9, "ZZ-%05d", static_cast<int>(n));
+                    named = true;
+                }
+            }
+            if (!named)
+                std::snprintf(name, 9, "%.8s", given);
+        }
+    }
+    return level;
+}
+
+bool Save_ram_image()
+{
+    char title[DB_UNIT_NAME_SIZE];
+    Get_unit_name(title);
+    return Save_database_file(RAM_IMAGE_NAME, title, false);
+}
+
+bool Kill_ram_image()
+{
+    char path[PATH_SIZE];
+    Path_of(path, RAM_IMAGE_NAME);
+    if (Host_file_remove(path) != 0)
+        return false;
+    PcPrintf("%s deleted\n", path);
+    return true;
+}
+
+bool Restore_ram_image()
+{
+    char path[PATH_SIZE];
+    Path_of(path, RAM_IMAGE_NAME);
+    const int fd = Host_file_open(path, HOST_OPEN_READ, 0);
+    if (fd < 0)
+        return false;
+    Host_file_close(fd);
+    if (Load_database_file(RAM_IMAGE_NAME, nullptr, nullptr, DB_LOAD_IMAGE))
+        return true;
+    PcPrintf("ERROR: could not restore non-Runtime DB from WIN81.RAM\n");
+    return false;
+}

@@ -1,0 +1,76 @@
+// Database files (".S81") and the RAM image ("WIN81.RAM").
+//
+// A database file is a description (0 to 30 characters and a NUL), the database's block stream
+// in blocks of 1000 bytes written back to back, and for the front end's cached copies of a unit's
+// database a 16-byte unit trailer (the unit's identity when the file was written).  The RAM image
+// is the same layout, without trailer, under the fixed name "WIN81.RAM"; the controller restores
+// it at start.  Every file lives in szDbPath.  All operations run on the main thread.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct VERSION_REC;
+
+// Name of the RAM image in szDbPath.
+constexpr const char* RAM_IMAGE_NAME = "WIN81.RAM";
+// A database file name: 8 characters, ".S81" and the NUL.
+constexpr size_t DB_FILE_NAME_SIZE = 13;
+// Bytes of the unit trailer at the end of a cached copy.
+constexpr int32_t DB_FILE_TRAILER_LEN = 16;
+// Bytes a reader looks at for the end of the description.
+constexpr int32_t DB_FILE_DESC_SCAN = 31;
+
+// The file chosen in the Save Database dialog and the load wizard.
+struct DB_FILE_CHOICE {
+    char name[9];          // upper case, no extension
+    char description[31];
+    char version[8];       // the version text shown in the list
+    char date_saved[18];   // the date text shown in the list
+};
+extern DB_FILE_CHOICE db_file_choice;
+// The last file saved or loaded in this run (no extension); empty at start.
+extern char last_db_file[10];
+// 1 when the last load could not open its file.
+extern uint8_t db_file_missing;
+// Version text of the database file loaded at start-up.
+extern char db_file_version[12];
+
+// The file-name rule: out (at least 13 bytes) gets the upper-cased name of 1 to 8 characters
+// found in text (after leading blanks and the last "\" or "/"), with ".S81" when add_extension is
+// set; empty when the text holds no valid name (9 characters or more, another extension).
+void Make_db_file_name(char* out, const char* text, bool add_extension);
+
+// Saves the whole database (every parameter present) to szDbPath + name: the description (cut to
+// 30 characters), the stream and, with_trailer set, the unit trailer.  True when the whole file
+// was written; every failure shows a message box, and the file is closed and the database lock
+// given back on every path.
+bool Save_database_file(const char* name, const char* description, bool with_trailer);
+
+// Loads szDbPath + name with a load type (2 the start-up database, 3 a unit's cached copy, 5 the
+// RAM image, read in two passes).  header (16 bytes) gets the stream's first bytes, version the
+// file's version record (load type 2); either may be null.  True when the database was loaded;
+// failures show a message box, except that a start-up database written by a newer version is
+// refused silently.  A file that is shorter than its stream, lacks a NUL within its first 31
+// bytes or holds a damaged stream is refused; nothing past the file is read.
+bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* version, int32_t load_type);
+
+// Records name (file-name rule, no extension) as the last file, in the settings file too, and in
+// the controller the window titles.
+void Remember_db_file(const char* name);
+
+// The front end's cached copy of the connected unit's database.  found, name and fallback are
+// 9-byte buffers: found gets the copy whose trailer matches the unit and its database, name the
+// file to use (in: the name from quik_s81_fname8), fallback an older copy of the same unit.
+// Returns the revision level the found copy holds, 0 when none matched.
+uint16_t Find_unit_db_file(char* found, char* name, char* fallback);
+
+// Saves the database to the RAM image with the unit title as description.
+bool Save_ram_image();
+// Deletes the RAM image; true when a file was deleted ("%s deleted" is printed).
+bool Kill_ram_image();
+// Restores the RAM image at start when the file exists; prints an error line when it exists but
+// cannot be restored.  True when restored.
+bool Restore_ram_image();
+
+// Everything of this module back to its start-up state.
+void Db_files_reset();
