@@ -16,6 +16,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/chg_mmi.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -461,6 +462,7 @@ void Mmi_boot()
     if (mmi_init_counter == 0) {
         Mmi_build_tables();
         Keypad_test_set_engine(&keypad_test_engine);
+        Chg_mmi_set_refresh(Mmi_refresh_code_changed);
         popup_pending_screen = 0;
         popup_pending_offset = 0;
         list_box.kind = LISTBOX_NONE;

@@ -391,6 +391,19 @@ TEST_F(MmiEngineTest, TheRefreshCodeOfAScreenChangesOnEveryCall)
     EXPECT_EQ(refresh_mode, REFRESH_NONE);
 }
 
+TEST_F(MmiEngineTest, ARefreshCodeWrittenThroughTheDatabaseRedrawsTheScreenShown)
+{
+    // Written as any unit writes it: the parameter's change action reaches the display.
+    for (int32_t call = 0; call < 2; ++call) {
+        refresh_mode = REFRESH_NONE;
+        Mmi_set_refresh_code(SCN_MAIN, 4);
+        EXPECT_EQ(refresh_mode, REFRESH_REDRAW) << "call " << call;
+    }
+    refresh_mode = REFRESH_NONE;
+    ASSERT_EQ(Db_putval(5000000 + 10001, dbsy_global_mmi_refresh), DB_AOK);
+    EXPECT_EQ(refresh_mode, REFRESH_NONE);
+}
+
 TEST_F(MmiEngineTest, F11SwitchesTheLanguageOnlyWhileTheSessionConsoleIsInUse)
 {
     const int32_t session = useSession;
