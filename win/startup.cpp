@@ -1,9 +1,11 @@
 #include "win/startup.h"
 
+#include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
+#include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
@@ -303,6 +305,7 @@ bool Simulator_start(char* cmdline)
     // The settings file's LCD style goes straight into the display state.
     shell_mmi.lcd_style = &lcd.type;
     Load_shell_settings();
+    mmi_ini_language = ini_language;
     Find_free_web_port();
     Hist_files_init();
     if (set_title_hook)
@@ -329,6 +332,7 @@ bool Simulator_start(char* cmdline)
     task_table[RTIM_ID - 199].entry = Rtim_task;
     task_table[ALRM_ID - 199].entry = Alarm_task;
     task_table[HIST_ID - 199].entry = Hist_task;
+    task_table[MMIT_ID - 199].entry = Mmi_task;
     // The controller runs the refrigeration task; the front end controls nothing.
     if (unit_type == UNIT_TYPE_CONTROLLER)
         task_table[REFR_ID - 199].entry = Refr_task;
