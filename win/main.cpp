@@ -10,6 +10,10 @@
 //                             end of the input closes the program
 //   QZ817_LCD_PNG=<file>      the LCD as the main window shows it is written to this PNG file
 //                             when the window closes
+#include "Mmi/fieldedit.h"
+#include "Mmi/keydisp.h"
+#include "Mmi/msgline.h"
+#include "Mmi/refresh.h"
 #include "flash/textread.h"
 #include "kernel/kernel.h"
 #include "host/host_console.h"
@@ -19,6 +23,7 @@
 #include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"
+#include "win/mainmenu.h"
 #include "win/session.h"
 #include "win/startup.h"
 
@@ -75,6 +80,21 @@ int main(int argc, char** argv)
         return 1;
     Qt_title_hook_install(Qt_set_main_title);
     Window_start_hook_install(Qt_main_window_start);
+    // What the main window needs of the screen engine.
+    Main_set_firmware_hooks(MAIN_FIRMWARE_HOOKS{
+        Show_message_line,
+        [] {
+            refresh_mode = REFRESH_REDRAW;
+            Mmi_refresh_screen();
+        },
+        [](int32_t row, int32_t column) {
+            mmi_click_row = static_cast<uint8_t>(row);
+            mmi_click_col = static_cast<uint8_t>(column);
+        },
+        nullptr,   // no node initialisation to wait for yet
+        [] { return bDbDirty != 0; },
+        [] { require_supervisor = 1; },
+    });
     Host_set_after_dispatch(Run_all_pending_tasks);
     Host_set_close_handler(Confirm_exit);
 

@@ -4,6 +4,7 @@
 #include "win/savedlg.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -201,6 +203,16 @@ QDialog* Qt_db_dialog_create(uint32_t mode) { return new DbFileDialog(mode); }
 void Qt_db_dialog_install()
 {
     Db_dialog_set_ui([](uint32_t mode) {
+        // Without a display no one can fill the dialog in: it is cancelled, and says so, as a
+        // message box there is answered by itself.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+            DB_DIALOG_TEXTS texts;
+            Db_dialog_texts(mode, &texts);
+            std::fprintf(stderr, "[%s] Cancel\n", texts.caption);
+            hwnd_db_dialog = 0;
+            return 0;
+        }
         DbFileDialog dialog(mode);
         return dialog.exec() == 1 ? 1 : 0;
     });
