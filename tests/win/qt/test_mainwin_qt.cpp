@@ -281,3 +281,19 @@ TEST_F(MainWindowQt, SaveDialogTakesTheTypedNameInLowerCaseAndEndsWithOk)
     rmdir(tmpl);
 }
 }
+
+namespace {
+TEST_F(MainWindowQt, WithoutADisplayTheSaveDialogCancelsByItself)
+{
+    char tmpl[] = "/tmp/qz817-dlg-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", tmpl);
+    Start(1);
+    testing::internal::CaptureStderr();
+    Main_menu_command(ID_Save_Database);   // the File menu's command, on the offscreen platform
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Save Database to Disk File from QZ2-SC817 Unit 0] Cancel"), std::string::npos) << err;
+    EXPECT_EQ(hwnd_db_dialog, 0u);
+    EXPECT_EQ(rmdir(tmpl), 0);   // nothing was saved into it
+}
+}
