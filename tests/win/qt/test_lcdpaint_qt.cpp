@@ -144,20 +144,6 @@ TEST_F(LcdPaintQt, GraphicScreenshotIsTheScaledFrame)
                 << x << "," << y;
 }
 
-TEST_F(LcdPaintQt, ProbeWidth)
-{
-    lcd.type = LCD_MODE_C16;
-    Start(1);
-    Lcd_set_mode(lcd_video_buf);
-    std::string w(40, 'W');
-    Lcd_write_text(0, 0, w.c_str(), 40, 1);
-    const QImage frame = Lcd_frame_image();
-    int last = -1;
-    for (int x = 0; x < frame.width(); ++x)
-        if (frame.pixel(x, 3) != frame.pixel(319, 100)) last = x;
-    fprintf(stderr, "frame %d x %d last ink-or-bg x %d fd.width %d row_bytes %d chr %d %d\n", frame.width(), frame.height(), last, lcd.fd.width, lcd.fd.row_bytes, lcd.chr.x, lcd.chr.y);
-}
-
 TEST_F(LcdPaintQt, RuleLineOfFortyUnderscores)
 {
     Start(0);
