@@ -9,7 +9,20 @@
 #include <vector>
 #include <zlib.h>
 
+#include "Mmi/drawtext.h"
+#include "Mmi/keydisp.h"
+#include "Mmi/msgline.h"
+#include "Mmi/lcd.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmitask.h"
+#include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
+#include "db/dbbind.h"
+#include "db/dbreset.h"
+#include "db_gen/parm_table.h"
+#include "host/host_clock.h"
+#include "host/host_reset.h"
+#include "kernel/kernel.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/phrases.h"
 #include "flash/memfile.h"
@@ -175,6 +188,122 @@ void BM_Find_screen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Find_screen);
+
+// The screen engine.  Targets: a level-5 refresh of a full screen (working copy, enter function,
+// every field's condition, get function and value drawn into the cells) within 100 us, and a key
+// press to the next frame drawn within 1 ms.  The display is the 16-colour graphic type.
+uint8_t engine_frame[LCD_VIDEO_BUF_SIZE];
+
+void Start_engine()
+{
+    Reset_all();
+    Host_clock_use_virtual(1000, 1772384400);
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
+        Db_set_row_default(i, DB_RESET_PLAIN);
+    Db_bind_kernel_vars();
+    Mmi_set_lng_reader(Read_member);
+    Mmi_build_tables();
+    Task_system_init();
+    bAmxStyle = 1;
+    lcd.type = LCD_MODE_C16;
+    Lcd_init(engine_frame);
+    task_table[MMIT_ID - 199].entry = Mmi_task;
+    for (int step = 0; step < 2; ++step) {
+        MSG_BUF* m = nullptr;
+        Get_buffer(POOL_TASK, &m);
+        m->kind = MSG_INITIALIZE;
+        ajsend(MMIT_ID, 3, &m);
+    }
+}
+
+// The screen with the most fields and texts.
+MMI_ID Fullest_screen()
+{
+    MMI_ID best = MMI_SCREEN_FIRST;
+    int32_t most = -1;
+    for (MMI_ID id = MMI_SCREEN_FIRST; id <= MMI_SCREEN_LAST; ++id) {
+        const SCREEN_DEF* s = Screen_record(id);
+        if (s->group == SCREEN_GROUP_DIALOG)
+            continue;
+        if (s->field_count + s->text_count > most) {
+            most = s->field_count + s->text_count;
+            best = id;
+        }
+    }
+    return best;
+}
+
+void BM_Refresh_level5_full_screen(benchmark::State& state)
+{
+    Start_engine();
+    Screen_show(Fullest_screen());
+    for (auto _ : state) {
+        Refresh_request(REFRESH_ENTER);
+        Mmi_refresh_screen();
+        benchmark::DoNotOptimize(lcd.active->cells[2][4]);
+    }
+    state.counters["fields"] = cur_screen_def.field_count;
+}
+BENCHMARK(BM_Refresh_level5_full_screen)->Unit(benchmark::kMicrosecond);
+
+// Every row of the screen in use: per row a label, a text field and an integer field read from
+// the database, all drawn into the cells as the level-5 refresh draws them after preparing.
+void BM_Draw_full_screen(benchmark::State& state)
+{
+    Start_engine();
+    const SCREEN_DEF* keep = current_screen;
+    cur_screen_def = *keep;
+    constexpr int FIRST_ROW = 1, LAST_ROW = 22;
+    int32_t t = 0, f = 0;
+    for (int row = FIRST_ROW; row <= LAST_ROW; ++row) {
+        screen_texts[t++] = SCREEN_TEXT{static_cast<uint8_t>(row), 0, 12, 0, 0, 0, 100};
+        SCREEN_FIELD label{};
+        label.row = static_cast<uint8_t>(row);
+        label.col = 13;
+        label.width = 12;
+        label.type = FT_ST;
+        label.selectable = 1;
+        label.phrase_id = 200;
+        SCREEN_FIELD value = label;
+        value.col = 28;
+        value.width = 8;
+        value.type = FT_IN;
+        value.justify = 2;
+        value.pnum = syst_display_idle_timeout;
+        value.get_id = MMI_GET_FIRST;   // the generic field getter
+        for (SCREEN_FIELD* x : {&label, &value})
+            for (uint8_t& nb : x->nb)
+                nb = NO_NEIGHBOUR;
+        screen_fields[f++] = label;
+        screen_fields[f++] = value;
+    }
+    cur_screen_def.text_count = static_cast<uint8_t>(t);
+    cur_screen_def.field_count = static_cast<uint8_t>(f);
+    for (auto _ : state) {
+        Mmi_clear_screen();
+        Mmi_draw_texts(DRAW_SCREEN_TEXTS);
+        Mmi_draw_header();
+        Mmi_draw_fields();
+        Mmi_draw_message_line();
+        benchmark::DoNotOptimize(lcd.active->cells[5][30]);
+    }
+    state.counters["fields"] = f;
+    state.counters["texts"] = t;
+}
+BENCHMARK(BM_Draw_full_screen)->Unit(benchmark::kMicrosecond);
+
+void BM_Key_to_next_frame(benchmark::State& state)
+{
+    Start_engine();
+    int32_t k = 0;
+    for (auto _ : state) {
+        Send_key_msg(k++ % 2 ? KEY_UP : KEY_DOWN);
+        Run_all_pending_tasks();
+        Lcd_refresh_frame();
+        benchmark::DoNotOptimize(engine_frame[0]);
+    }
+}
+BENCHMARK(BM_Key_to_next_frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

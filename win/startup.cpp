@@ -1,11 +1,14 @@
 #include "win/startup.h"
 
+#include "Mmi/keydisp.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
+#include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
+#include "control/refr_task.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
@@ -336,6 +339,7 @@ bool Simulator_start(char* cmdline)
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     Load_shell_settings();
+    mmi_ini_language = ini_language;
     Find_free_web_port();
     Hist_files_init();
     if (set_title_hook)
@@ -360,6 +364,10 @@ bool Simulator_start(char* cmdline)
     task_table[RTIM_ID - 199].entry = Rtim_task;
     task_table[ALRM_ID - 199].entry = Alarm_task;
     task_table[HIST_ID - 199].entry = Hist_task;
+    task_table[MMIT_ID - 199].entry = Mmi_task;
+    // The controller runs the refrigeration task; the front end controls nothing.
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        task_table[REFR_ID - 199].entry = Refr_task;
     db_history_restore = Hist_restore;
     Install_db_startup_services();
     hist_boot_status = Boot_status_text;

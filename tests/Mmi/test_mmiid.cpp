@@ -86,7 +86,8 @@ TEST_F(MmiTest, PutDispatchShowsTheSystemLimitBoxOnceAndClearsTheError)
             continue;
         }
         EXPECT_EQ(draw_messagebox, 1);
-        EXPECT_EQ(messagebox_kind, MSGBOX_UNTIL_CLOSED);
+        // Shown and drawn at once; a kind below 0 never counts down to its end.
+        EXPECT_LT(messagebox_kind, 0);
         EXPECT_STREQ(messagebox_text, Phrase_text(c.phrase));
         EXPECT_STREQ(messagebox_caption, "");
         // Every key but 5 leaves the box standing and is used up.

@@ -1,0 +1,72 @@
+// The screen refresh and the preparation of a screen.
+//
+// Nothing draws in response to a key or a timer: handlers raise `refresh_mode` and the refresh
+// draws what the request asks for, once per message, in a fixed order.  Entering a screen (level
+// 5) rebuilds its working copy, checks the user's access, runs its enter function and places the
+// focus on its start field.
+#pragma once
+#include <cstdint>
+
+#include "Mmi/msgline.h"
+#include "Mmi/screenrec.h"
+
+// Refresh levels.
+constexpr uint8_t REFRESH_NONE = 0;
+constexpr uint8_t REFRESH_PERIODIC = 1;   // header, message line, fields of update screens
+constexpr uint8_t REFRESH_VALUES = 2;     // field values; during an edit only the edited field
+constexpr uint8_t REFRESH_ALL_VALUES = 3; // all field values after a focus or value change
+constexpr uint8_t REFRESH_REDRAW = 4;     // clear and redraw the whole screen
+constexpr uint8_t REFRESH_ENTER = 5;      // enter the screen
+
+extern uint8_t refresh_mode;
+// Raises the request to at least level (it never goes down before the refresh has run).
+void Refresh_request(uint8_t level);
+
+extern uint8_t extra_refresh;             // a level to request once more after this refresh
+using MMI_HOOK = void (*)();
+extern MMI_HOOK refresh_hook;             // run before every refresh below level 4
+extern MMI_HOOK leave_hook;               // run before every push of the screen stack
+extern uint8_t edit_location;             // field whose list editor is reopened; 255 none
+extern uint8_t pending_location;          // the focus chosen while a screen is prepared
+extern uint8_t current_location;          // the focused field
+extern uint16_t edit_denied_phrase;       // 0, or why the shown screen may not be changed
+constexpr uint16_t EDIT_DENIED_SILENT = 4;
+extern uint8_t disable_enter_functions;
+extern const SCREEN_DEF* previous_screen; // the screen prepared last
+extern uint8_t auto_nav_up;               // move the focus up once after the next entry
+extern char top_line_msg[MMI_COLUMNS + 1];   // a text that replaces the header; empty none
+extern int32_t alt_watch_option;          // the developer header option
+extern uint8_t going_idle;                // the display is going idle
+extern uint8_t g_bScreenWentIdle;
+
+constexpr uint8_t NO_LOCATION = 255;
+
+// Phrases of the access check.
+constexpr MMI_ID PHRASE_ACCESS_DENIED = 3911;
+
+// The connection whose settings the MMI reads and writes (syst_auth_level and the screen entry
+// of syst_uconn_vals): this program's connection, the controller's own (1) while it has none.
+int32_t Mmi_uconn();
+
+void Mmi_refresh_screen();
+void Mmi_prepare_screen();
+void Focus_first_visible(uint8_t location);
+void Focus_set_location(uint8_t location);
+uint16_t Screen_access_check();
+void Mmi_set_refresh_code(MMI_ID screen, int32_t level);
+// The change action of the remote refresh code: raises the request when the coded screen is
+// the one shown.
+void Mmi_refresh_code_changed(int32_t code);
+// Live tracking of the field-reference tool; nothing while it is off.
+void Sim_lcd_refresh();
+void Grid_scrollbar_update();
+// Clears the text screen for a redraw.
+void Mmi_clear_screen();
+// Pushes the drawn picture to the host window (through the installed flush, if any).
+void Lcd_flush();
+extern MMI_HOOK lcd_flush_hook;
+
+// True while a refresh runs (its re-entry guard).
+bool Refresh_running();
+
+void Refresh_reset();

@@ -1,0 +1,93 @@
+// The LCD frames of a short walk through the main menu, compared with committed images.  The
+// display runs in the 16-colour graphic type, as the simulator shows it; each frame is rendered
+// with the display's own colours.  QZ_UPDATE_GOLDEN=1 writes the images instead of comparing.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/host_png.h"
+#include "tests/Mmi/mmi_engine_test.h"
+
+#ifndef MMI_GOLDEN_DIR
+#error "the suite's build gives the directory of the committed images"
+#endif
+
+namespace {
+
+uint8_t frame_memory[LCD_VIDEO_BUF_SIZE];
+
+std::vector<uint8_t> Frame_rgb()
+{
+    Lcd_refresh_frame();
+    const LCD_FRAME_DESC& fd = lcd.fd;
+    std::vector<uint8_t> rgb(static_cast<size_t>(fd.width * fd.height * 3));
+    for (int32_t y = 0; y < fd.height; ++y) {
+        for (int32_t x = 0; x < fd.width; ++x) {
+            const uint8_t byte = fd.frame[y * fd.row_bytes + x / 2];
+            const uint8_t index = x % 2 == 0 ? byte >> 4 : byte & 0x0F;
+            const uint32_t c = Lcd_device_rgb(fd.type, index);
+            uint8_t* p = &rgb[static_cast<size_t>((y * fd.width + x) * 3)];
+            p[0] = static_cast<uint8_t>(c >> 16);
+            p[1] = static_cast<uint8_t>(c >> 8);
+            p[2] = static_cast<uint8_t>(c);
+        }
+    }
+    return rgb;
+}
+
+void Check_frame(const char* name)
+{
+    const std::vector<uint8_t> rgb = Frame_rgb();
+    const std::string path = std::string(MMI_GOLDEN_DIR) + "/" + name + ".png";
+    const int32_t w = lcd.fd.width, h = lcd.fd.height;
+    const char* update = std::getenv("QZ_UPDATE_GOLDEN");
+    if (update && update[0] == '1') {
+        ASSERT_EQ(Png_write_file(path.c_str(), rgb.data(), w, h), PNG_OK) << path;
+        return;
+    }
+    std::vector<uint8_t> golden(rgb.size());
+    int32_t gw = 0, gh = 0;
+    ASSERT_EQ(Png_read_file(path.c_str(), golden.data(), static_cast<int32_t>(golden.size()), &gw, &gh),
+              PNG_OK)
+        << path;
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    size_t differ = 0;
+    for (size_t i = 0; i < rgb.size(); ++i)
+        differ += rgb[i] != golden[i];
+    EXPECT_EQ(differ, 0u) << name;
+}
+
+class MmiGoldenTest : public MmiEngineTest {
+protected:
+    void SetUp() override
+    {
+        MmiTest::SetUp();
+        Task_system_init();
+        bAmxStyle = 1;
+        lcd.type = LCD_MODE_C16;
+        Lcd_init(frame_memory);
+        Mmi_start_task();
+    }
+};
+
+}  // namespace
+
+TEST_F(MmiGoldenTest, AWalkThroughTheMainMenuDrawsTheCommittedFrames)
+{
+    ASSERT_EQ(lcd.fd.type, LCD_MODE_C16);
+    Check_frame("main_menu");
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN});
+    Check_frame("main_menu_alarms");
+    Key(KEY_ENTER);
+    Check_frame("alarms_menu");
+    Keys({KEY_DOWN, KEY_ENTER});
+    Check_frame("history_log");
+    Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_close_cb, "History\nis empty", "Note");
+    Check_frame("history_message_box");
+    Key(KEY_ESC);     // closes the box
+    Key(KEY_ESC);     // leaves the history log
+    Check_frame("alarms_menu_back");
+    Keys({KEY_UP, KEY_ENTER, KEY_F1, KEY_ENTER});
+    Check_frame("keypad_test");
+}

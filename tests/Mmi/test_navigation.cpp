@@ -1,0 +1,460 @@
+// The MMI as a user operates it: start screen, keys through the screens, the stack, access.
+#include <string>
+
+#include "db/dbmem.h"
+#include "host/host_console.h"
+#include "kernel/lang.h"
+
+#include "tests/Mmi/mmi_engine_test.h"
+
+namespace {
+
+// From the main menu to the alarms menu (a menu entry: it replaces the main menu).
+void To_alarms_menu()
+{
+    for (int i = 0; i < 3; ++i) {
+        Send_key_msg(KEY_DOWN);
+        Run_all_pending_tasks();
+    }
+    Send_key_msg(KEY_ENTER);
+    Run_all_pending_tasks();
+}
+
+}  // namespace
+
+TEST_F(MmiEngineTest, TheStartScreenIsTheMainMenuWithTheFocusOnItsStartField)
+{
+    EXPECT_EQ(mmi_init_counter, MMI_UP);
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+    EXPECT_EQ(start_screen, Screen_record(SCN_MAIN));
+    EXPECT_EQ(scr_depth, 0);
+    EXPECT_NE(Row(2).find("Main Menu"), std::string::npos);
+    EXPECT_EQ(Attr(0, 0), ATTR_INVERSE);          // the header
+    EXPECT_EQ(Attr(MSG_LINE_ROW, 0), ATTR_INVERSE);
+    EXPECT_EQ(current_location, 1);
+    // The shown screen's key goes to this connection's screen entry.
+    EXPECT_EQ(Db_getval(syst_uconn_vals, Mmi_uconn(), 2), 1);
+}
+
+TEST_F(MmiEngineTest, StartScreenSettingChoosesTheRackOverviewOfTheSuctionGroup)
+{
+    ASSERT_EQ(Db_putval(9, syst_main_screen), DB_AOK);
+    ASSERT_EQ(Db_putval(4, refr_sctn_grp_index, 2, 3), DB_AOK);
+    Screen_stack_reset();
+    EXPECT_EQ(cur_dim[DK_RK], 2);
+    EXPECT_EQ(cur_dim[DK_SG], 4);
+    EXPECT_TRUE(current_screen_moi == 6753 || current_screen_moi == 6754 ||
+                current_screen_moi == 6755)
+        << current_screen_moi;
+    // A suction group that no rack holds: the main menu, and the setting goes back to 0.
+    ASSERT_EQ(Db_putval(30, syst_main_screen), DB_AOK);
+    Screen_stack_reset();
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+    EXPECT_EQ(Db_getval(syst_main_screen), 0);
+}
+
+TEST_F(MmiEngineTest, ArrowsEnterEscAndHomeMoveThroughTheScreens)
+{
+    To_alarms_menu();
+    const MMI_ID alarms = Screen_id(4, 1);
+    EXPECT_EQ(current_screen_moi, alarms);
+    EXPECT_EQ(scr_depth, 0);   // a menu entry replaces the shown screen
+    EXPECT_TRUE(Screen_shows("Keypad Test"));
+
+    Keys({KEY_DOWN, KEY_ENTER});   // the history log, opened by a field: pushed
+    EXPECT_EQ(current_screen_moi, Screen_id(10, 1));
+    EXPECT_EQ(scr_depth, 1);
+    EXPECT_EQ(screen_stack[0].screen, alarms);
+    EXPECT_EQ(screen_stack[0].location, 1);
+
+    Key(KEY_ESC);
+    EXPECT_EQ(current_screen_moi, alarms);
+    EXPECT_EQ(scr_depth, 0);
+    EXPECT_EQ(current_location, 1);   // where the screen was left
+    EXPECT_EQ(Attr(8, 5), ATTR_FOCUS);
+
+    Key(KEY_UP);
+    EXPECT_EQ(current_location, 0);
+    Key(KEY_UP);   // no field above: the focus stays
+    EXPECT_EQ(current_location, 0);
+
+    // Home on a screen with menu entries and the focus on one: back to the start screen.
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN});
+    ASSERT_EQ(screen_fields[current_location].type, FT_ME);
+    Key(KEY_HOME);
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+    EXPECT_EQ(scr_depth, 0);
+}
+
+TEST_F(MmiEngineTest, HomeWithTheFocusOffTheMenuEntriesStaysOnTheScreen)
+{
+    To_alarms_menu();
+    Key(KEY_DOWN);
+    ASSERT_EQ(current_location, 1);
+    Key(KEY_HOME);
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+}
+
+TEST_F(MmiEngineTest, SelectingTheShownScreenAgainShowsTheMainMenu)
+{
+    To_alarms_menu();
+    Screen_select(Screen_id(4, 1));
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+    // Not while the display goes idle.
+    Screen_show(Screen_id(4, 1));
+    going_idle = 1;
+    Screen_select(Screen_id(4, 1));
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    going_idle = 0;
+}
+
+TEST_F(MmiEngineTest, PagesOfASelfPagingListAreStackedAndOneEscLeavesThemAll)
+{
+    To_alarms_menu();
+    Keys({KEY_DOWN, KEY_ENTER});
+    const MMI_ID history = Screen_id(10, 1);
+    ASSERT_EQ(current_screen_moi, history);
+    Keys({KEY_PGDN, KEY_PGDN, KEY_PGDN});
+    EXPECT_EQ(page_num, 4);
+    EXPECT_EQ(scr_depth, 4);
+    EXPECT_EQ(current_screen_moi, history);
+    Key(KEY_PGUP);
+    EXPECT_EQ(page_num, 3);
+    EXPECT_EQ(scr_depth, 3);
+    Key(KEY_PGDN);
+    Key(KEY_ESC);
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    EXPECT_EQ(scr_depth, 0);
+    EXPECT_EQ(page_num, 1);
+    // PgUp on a first page does nothing.
+    Key(KEY_PGUP);
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+}
+
+TEST_F(MmiEngineTest, WithTheNavigationKeysOffOnlyEnterWorks)
+{
+    To_alarms_menu();
+    arrow_keys = 0;
+    Keys({KEY_DOWN, KEY_PGDN});
+    EXPECT_EQ(current_location, 0);
+    Key(KEY_ENTER);   // the keypad test entry still opens
+    EXPECT_EQ(current_screen_moi, Screen_id(7, 900));
+}
+
+TEST_F(MmiEngineTest, EscDuringAnEditCancelsItAndASecondEscLeavesTheScreen)
+{
+    Set_auth(0);
+    ASSERT_EQ(Db_putval(1200, syst_display_idle_timeout), DB_AOK);
+    To_alarms_menu();
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
+    EXPECT_EQ(Row(6).substr(24, 6), "  1200");
+    Keys({'3', '0'});
+    EXPECT_EQ(edit_mode, EDIT_RUNNING);
+    EXPECT_EQ(Row(6).substr(24, 6), "    30");
+    // A redraw of all values meanwhile keeps the value being typed.
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Row(6).substr(24, 6), "    30");
+    Key('5');
+    EXPECT_EQ(Row(6).substr(24, 6), "   305");
+    Key(KEY_ESC);
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(current_screen_moi, Screen_id(12, 1));
+    EXPECT_EQ(Row(6).substr(24, 6), "  1200");
+    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 1200);
+    Key(KEY_ESC);
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+
+    // Enter stores an edit through the field's put function.
+    Keys({KEY_ENTER});
+    Keys({'9', '0', '0', KEY_ENTER});
+    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 900);
+    EXPECT_EQ(bDbDirty, 1);
+    EXPECT_EQ(Row(6).substr(24, 6), "   900");
+}
+
+TEST_F(MmiEngineTest, ViewOnlyOnASettingsScreenIsDeniedAndAskedToLogIn)
+{
+    Set_auth(7);
+    To_alarms_menu();
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
+    EXPECT_EQ(edit_denied_phrase, PHRASE_ACCESS_DENIED);
+    EXPECT_EQ(screen_fields[0].editable, 0);
+    EXPECT_EQ(disable_enter_functions, 1);
+    // Enter on a field with a put function: the denial, and F2 sent to the MMI, which opens the
+    // authorization dialog (whose entry clears the message line again).
+    Key(KEY_ENTER);
+    EXPECT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+    EXPECT_EQ(need_auth, 0);
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 1200);
+    Key(KEY_ESC);
+    EXPECT_EQ(dialog_screen, 0);
+    EXPECT_EQ(current_screen_moi, Screen_id(12, 1));
+    // Any other key on a screen that may not be changed asks for the login too; nothing is edited.
+    Key('5');
+    EXPECT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 1200);
+}
+
+TEST_F(MmiEngineTest, AccessLevelsPerScreenGroup)
+{
+    const struct {
+        uint8_t group;
+        uint16_t number;
+        uint8_t access;
+        int32_t user;
+        bool allowed;
+    } cases[] = {
+        {2, 100, SCREEN_ACCESS_SETTINGS, 3, false},   // Refrig Set on an HVAC settings screen
+        {3, 100, SCREEN_ACCESS_SETTINGS, 3, true},    // ... on a lighting settings screen
+        {1, 100, SCREEN_ACCESS_SETTINGS, 3, true},
+        {1, 100, SCREEN_ACCESS_CONFIG, 3, false},
+        {1, 100, SCREEN_ACCESS_CONFIG, 2, true},
+        {13, 100, SCREEN_ACCESS_CONFIG, 4, false},
+        {2, 100, SCREEN_ACCESS_CONFIG, 4, true},
+        {2, 100, SCREEN_ACCESS_SETTINGS, 5, true},
+        {3, 100, SCREEN_ACCESS_CONFIG, 5, false},
+        {4, 1001, SCREEN_ACCESS_SETTINGS, 6, true},   // alarm detail for Alarms
+        {4, 1002, SCREEN_ACCESS_SETTINGS, 6, false},
+        {4, 1111, SCREEN_ACCESS_CONFIG, 2, false},    // RTC alarm configuration
+        {4, 1111, SCREEN_ACCESS_CONFIG, 4, true},
+        {4, 1008, SCREEN_ACCESS_CONFIG, 4, false},
+        {8, 501, SCREEN_ACCESS_SETTINGS, 3, false},   // network connection
+        {8, 501, SCREEN_ACCESS_SETTINGS, 4, true},
+        {9, 457, SCREEN_ACCESS_SETTINGS, 1, true},
+        {9, 457, SCREEN_ACCESS_SETTINGS, 5, false},
+        {5, 10, SCREEN_ACCESS_CONFIG, 1, true},
+        {5, 10, SCREEN_ACCESS_SETTINGS, 7, false},
+        {5, 10, SCREEN_ACCESS_OPEN, 7, true},
+    };
+    SCREEN_DEF probe{};
+    const SCREEN_DEF* keep = current_screen;
+    for (const auto& c : cases) {
+        probe.group = c.group;
+        probe.number = c.number;
+        probe.access = c.access;
+        current_screen = &probe;
+        cur_screen_def = probe;
+        Set_auth(c.user);
+        EXPECT_EQ(Screen_access_check(), c.allowed ? 0 : PHRASE_ACCESS_DENIED)
+            << int(c.group) << "_" << c.number << " level " << int(c.access) << " user " << c.user;
+    }
+    current_screen = keep;
+}
+
+TEST_F(MmiEngineTest, AFullStackRefusesPushes)
+{
+    To_alarms_menu();
+    Keys({KEY_DOWN, KEY_ENTER});
+    for (int i = 0; i < SCREEN_STACK_SIZE + 10; ++i)
+        Key(KEY_PGDN);
+    EXPECT_EQ(scr_depth, SCREEN_STACK_SIZE);
+    EXPECT_EQ(page_num, SCREEN_STACK_SIZE);
+    EXPECT_EQ(Screen_set_return_callback([](int32_t) {}), 1);
+    // A field that opens a screen does nothing either; Esc leaves every page at once.
+    Key(KEY_ESC);
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    EXPECT_EQ(scr_depth, 0);
+    EXPECT_EQ(Screen_set_return_callback([](int32_t) {}), 0);
+}
+
+TEST_F(MmiEngineTest, EveryKeyCodeFromTheHostIsSafe)
+{
+    To_alarms_menu();
+    for (int code = 0; code < 256; ++code) {
+        Key(code);
+        ASSERT_NE(Shown_screen(), nullptr) << code;
+        ASSERT_GE(scr_depth, 0);
+        ASSERT_LE(scr_depth, SCREEN_STACK_SIZE);
+        ASSERT_LE(current_location, 250);
+        ASSERT_FALSE(Refresh_running());
+    }
+    Advance(3000);   // a shift left pending times out
+    EXPECT_EQ(amxshift_pressed, 0);
+    Mmi_reset_to_start();
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+    EXPECT_EQ(scr_depth, 0);
+}
+
+TEST_F(MmiEngineTest, ClicksMoveTheFocusPressEnterOrFallOutside)
+{
+    To_alarms_menu();
+    Click(KEY_CLICK, 8, 7);   // the history row: the focus moves there
+    EXPECT_EQ(current_location, 1);
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    Click(KEY_CLICK, 8, 7);   // the focused field: Enter
+    EXPECT_EQ(current_screen_moi, Screen_id(10, 1));
+    Click(KEY_CLICK, 0, 5);   // the header on a first page: Esc
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    const MMI_ID before = current_screen_moi;
+    const uint8_t location = current_location;
+    for (int code : {KEY_CLICK, KEY_CLICK2, KEY_SHIFT_CLICK, KEY_SHIFT_CLICK2}) {
+        Click(code, 24, 3);
+        Click(code, 200, 255);
+        Click(code, 5, 40);
+    }
+    EXPECT_EQ(current_screen_moi, before);
+    EXPECT_EQ(current_location, location);
+    // A click on an empty row does nothing; the second button there means Esc.
+    Click(KEY_CLICK, 15, 30);
+    EXPECT_EQ(current_screen_moi, before);
+}
+
+TEST_F(MmiEngineTest, AClickOnAnFKeyWordOfTheMessageLinePressesThatKey)
+{
+    Show_message_line("F2=Log On  xF3=No");
+    Click(KEY_CLICK, MSG_LINE_ROW, 1);
+    EXPECT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+    Key(KEY_ESC);
+    EXPECT_EQ(Mmi_key_remap(KEY_NONE), KEY_NONE);
+    mmi_click_row = MSG_LINE_ROW;
+    Show_message_line("F2=Log On  xF3=No");
+    mmi_click_col = 13;   // "xF3=": another letter before the F
+    EXPECT_NE(Mmi_key_remap(KEY_CLICK), KEY_F3);
+    Show_message_line("F1=A F7=B");
+    mmi_click_col = 6;
+    EXPECT_EQ(Mmi_key_remap(KEY_CLICK), KEY_SHIFT_F1 + 2);
+}
+
+TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditResumesTheEdit)
+{
+    Set_auth(0);
+    To_alarms_menu();
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
+    Keys({'4', '5'});
+    Screen_goto(Screen_id(10, 1));   // a screen change pushes the edited screen
+    Mmi_refresh_screen();
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(screen_stack[scr_depth - 1].edit_flag, 1);
+    EXPECT_EQ(screen_stack[scr_depth - 1].edit_value, 45);
+    Key(KEY_ESC);
+    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
+    EXPECT_EQ(edit_mode, EDIT_RUNNING);
+    EXPECT_EQ(Row(6).substr(24, 6), "    45");
+    Keys({'0', KEY_ENTER});
+    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 450);
+}
+
+TEST_F(MmiEngineTest, RefreshLevelsDrawWhatTheyAskFor)
+{
+    // Level 1 on a screen without the update flag: header and message line, no field.
+    Lcd_write_text(2, 8, "##", 2, 0);
+    Show_message_line("");
+    msg_line.text[0] = '\0';
+    Lcd_write_text(0, MSG_LINE_ROW, "stale", 5, 0);
+    Refresh_request(REFRESH_PERIODIC);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Row(8).substr(2, 2), "##");
+    EXPECT_EQ(Row(MSG_LINE_ROW), std::string(40, ' '));
+    // Level 3 redraws the field values; level 4 clears and redraws everything.
+    Refresh_request(REFRESH_REDRAW);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Row(8).substr(2, 2), "  ");
+    EXPECT_EQ(refresh_mode, REFRESH_NONE);
+}
+
+TEST_F(MmiEngineTest, ExitScreenSetByAnotherPartLeavesTheShownScreen)
+{
+    To_alarms_menu();
+    Keys({KEY_DOWN, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, Screen_id(10, 1));
+    ASSERT_EQ(Db_putval(1, syst_exit_screen), DB_AOK);
+    Refresh_request(REFRESH_PERIODIC);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(syst_exit_screen), 0);
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    EXPECT_EQ(refresh_mode, REFRESH_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Screen_shows("Keypad Test"));
+}
+
+TEST_F(MmiEngineTest, TheRefreshCodeOfAScreenChangesOnEveryCall)
+{
+    Mmi_set_refresh_code(SCN_MAIN, 4);
+    EXPECT_EQ(Db_getval(dbsy_global_mmi_refresh), 4000001);
+    Mmi_set_refresh_code(SCN_MAIN, 4);
+    EXPECT_EQ(Db_getval(dbsy_global_mmi_refresh), -4000001);
+    Mmi_set_refresh_code(SCN_MAIN, 4);
+    EXPECT_EQ(Db_getval(dbsy_global_mmi_refresh), 4000001);
+    // The change of the code raises the request only for the screen shown.
+    refresh_mode = REFRESH_NONE;
+    Mmi_refresh_code_changed(-4000001);
+    EXPECT_EQ(refresh_mode, REFRESH_REDRAW);
+    refresh_mode = REFRESH_NONE;
+    Mmi_refresh_code_changed(5000000 + 10001);
+    EXPECT_EQ(refresh_mode, REFRESH_NONE);
+}
+
+TEST_F(MmiEngineTest, ARefreshCodeWrittenThroughTheDatabaseRedrawsTheScreenShown)
+{
+    // Written as any unit writes it: the parameter's change action reaches the display.
+    for (int32_t call = 0; call < 2; ++call) {
+        refresh_mode = REFRESH_NONE;
+        Mmi_set_refresh_code(SCN_MAIN, 4);
+        EXPECT_EQ(refresh_mode, REFRESH_REDRAW) << "call " << call;
+    }
+    refresh_mode = REFRESH_NONE;
+    ASSERT_EQ(Db_putval(5000000 + 10001, dbsy_global_mmi_refresh), DB_AOK);
+    EXPECT_EQ(refresh_mode, REFRESH_NONE);
+}
+
+TEST_F(MmiEngineTest, F11SwitchesTheLanguageOnlyWhileTheSessionConsoleIsInUse)
+{
+    const int32_t session = useSession;
+    useSession = 0;
+    Key(KEY_F11);
+    EXPECT_EQ(mmi_lang, 0);
+    useSession = 1;
+    // No language in the settings file: every language in turn.
+    for (int i = 1; i <= LANG_COUNT; ++i) {
+        Key(KEY_F11);
+        EXPECT_EQ(mmi_lang, i % LANG_COUNT);
+        EXPECT_EQ(sram.language, i % LANG_COUNT);
+    }
+    EXPECT_NE(Row(MSG_LINE_ROW).find(": English"), std::string::npos);
+    // French in the settings file: English and French by turns.
+    mmi_ini_language = LANG_FRENCH;
+    const uint8_t expected[] = {LANG_FRENCH, 0, LANG_FRENCH};
+    for (uint8_t lang : expected) {
+        Key(KEY_F11);
+        EXPECT_EQ(mmi_lang, lang);
+    }
+    // The message names the language in the language now shown.
+    EXPECT_NE(std::string(msg_line.text).find(std::string(": ") + List_entry_text(7617, LANG_FRENCH)),
+              std::string::npos);
+    mmi_lang = 0;
+    useSession = session;
+}
+
+TEST_F(MmiEngineTest, ArrowNavigationTurnsThePagesOfAConfigurationList)
+{
+    To_alarms_menu();
+    Keys({KEY_DOWN, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, Screen_id(10, 1));
+    const auto as_configuration_list = [] {
+        // A configuration list whose last row links down to the first and back up.
+        cur_screen_def.access = SCREEN_ACCESS_CONFIG;
+        screen_fields[2].nb[DIR_DOWN] = 0;
+        screen_fields[0].nb[DIR_UP] = 2;
+    };
+    for (int nav : {0, 1}) {
+        ASSERT_EQ(Db_putval(nav, syst_arrow_nav), DB_AOK);
+        as_configuration_list();
+        Keys({KEY_DOWN, KEY_DOWN});
+        ASSERT_EQ(current_location, 2);
+        Key(KEY_DOWN);
+        EXPECT_EQ(page_num, nav ? 2 : 1) << nav;
+        EXPECT_EQ(current_location, 0) << nav;   // the next page's start, or the wrapped row
+        if (nav) {
+            as_configuration_list();
+            Key(KEY_UP);   // from the first row of page 2: back to page 1
+            EXPECT_EQ(page_num, 1);
+        }
+    }
+}
