@@ -112,13 +112,14 @@ void Set_titles_81()
 constexpr int32_t FIXUP_BOX_NUMBERS = 2;
 constexpr size_t FIXUP_BOX_TEXT_SIZE = 600;
 constexpr int32_t FIXUP_BOX_KIND = -1;   // the start-up's blocking box
+constexpr size_t NUMBER_TEXT_SIZE = 12;  // a signed 32-bit number and its NUL
 void Put_numbers_in_phrase(char* out, size_t size, const char* text, const int32_t (&numbers)[FIXUP_BOX_NUMBERS])
 {
     size_t n = 0;
     int32_t used = 0;
     for (const char* p = text; *p && n + 1 < size; ++p) {
         if (p[0] == '%' && p[1] == 'd' && used < FIXUP_BOX_NUMBERS) {
-            char digits[16];
+            char digits[NUMBER_TEXT_SIZE];
             const int len = std::snprintf(digits, sizeof digits, "%d", numbers[used++]);
             for (int k = 0; k < len && n + 1 < size; ++k)
                 out[n++] = digits[k];
