@@ -88,3 +88,9 @@ int32_t Alarm_parm_put(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t
                 d->elem_size);
     return DB_AOK;
 }
+
+int32_t Alarm_class_of(int32_t def)
+{
+    const ALARM_DEF* d = Alarm_def(def);
+    return d ? d->alarm_class : -1;
+}

@@ -93,6 +93,10 @@ inline const ALARM_DEF* Alarm_def(int32_t def)
     return &alarm_def[def];
 }
 
+// The alarm class of a definition number (an acfg_lookup value); -1 for a number outside 0 to 249
+// and for a reserved row.  The post-load fix-up maps old alarm actions by it.
+int32_t Alarm_class_of(int32_t def);
+
 // Definition numbers the code names.
 enum ALARM_DEF_NUM : int32_t {
     ALARM_CC_POWER_FAIL = 11, ALARM_CC_HARDWARE_FAIL = 12,

@@ -6,6 +6,7 @@
 
 #include "db/dbaddr.h"
 #include "db/dbcalcorder.h"
+#include "db/dbfinish.h"
 #include "db/dbget.h"
 #include "db/dbheap.h"
 #include "db/dbload.h"
@@ -780,6 +781,7 @@ void Db_fixup_install()
 {
     db_resync_self_description = Db_resync_self_description;
     db_post_load_fixup = Db_post_load_fixup;
+    db_fixup_formula_upgrade = Cal_formula_upgrade;
 }
 
 namespace {

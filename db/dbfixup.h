@@ -27,7 +27,8 @@ void Acfg_route_convert(const uint8_t* route, int32_t action);
 // Every element (i, j), i 1..count1, j 1..count2, of parameter pnum that holds 3 is set to 4.
 void Db_convert_3_to_4(int32_t pnum, int32_t count1, int32_t count2);
 
-// Installs the resync and the fix-up as the work the end of a stream load runs.
+// Installs the resync and the fix-up as the work the end of a stream load runs, and the
+// formula renumbering of the start-up's finishing steps as the fix-up's.
 void Db_fixup_install();
 
 // Work of other parts that the fix-up runs when it is installed (nothing while none is):

@@ -138,6 +138,14 @@ int32_t Db_save_to_memory(unsigned char* buf, int32_t size, const volatile int32
     return total;
 }
 
+int32_t Db_file_block_len(unsigned char* block, int32_t got)
+{
+    if (got > 0)
+        return got;
+    block[0] = DB_STREAM_END_PROBE;
+    return 1;
+}
+
 int32_t Db_file_to_image(const DB_FILE_READER* file, unsigned char* image, int32_t* image_len, int32_t load_type)
 {
     if (!file || !file->read || !image || !image_len)
@@ -159,6 +167,7 @@ int32_t Db_file_to_image(const DB_FILE_READER* file, unsigned char* image, int32
     int32_t params = -1;
     int32_t result = DB_AOK;
     bool read_next = true;
+    bool first_block = true;
     for (;;) {
         if (read_next) {
             const int32_t got = file->read(file->ctx, block, DB_FILE_BLOCK);
@@ -166,11 +175,12 @@ int32_t Db_file_to_image(const DB_FILE_READER* file, unsigned char* image, int32
                 result = DB_FILE;
                 break;
             }
-            if (got == 0) {
-                result = DB_LDFMT;   // the file ended before the end marker
+            if (got == 0 && first_block) {
+                result = DB_LDFMT;   // an empty file holds no stream
                 break;
             }
-            file_reader.data_len = got;
+            first_block = false;
+            file_reader.data_len = Db_file_block_len(block, got);
         }
         const int32_t r = Db_load(&file_reader);
         read_next = false;

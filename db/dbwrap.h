@@ -20,6 +20,16 @@ constexpr int32_t DB_DESC_LEN = 30;
 // Bytes of the unit title (30 characters and the terminator).
 constexpr int32_t DB_UNIT_NAME_SIZE = 31;
 
+// The byte handed to a stream reader as a short last block when a file ends just behind a full
+// block while the reader still wants bytes.  The reader keeps the last bytes of a full block back
+// until it knows whether more follow; this escape, which no stream can end on, makes the block
+// before it the last one, so a stream that really ended there finishes and a cut one is refused.
+constexpr unsigned char DB_STREAM_END_PROBE = 0x7F;
+// The length to hand a stream reader for a block of `got` bytes read from a file into `block`
+// (0 when the file has ended): `got`, or at the end of the file 1 with DB_STREAM_END_PROBE put
+// into block[0].
+int32_t Db_file_block_len(unsigned char* block, int32_t got);
+
 // Re-encodes the stream of a file (positioned at its first block) into a memory image of at most
 // *image_len bytes; *image_len becomes the image's length (0 on failure).  AOK; BUFLEN when the
 // image is too small; LDFMT for a bad stream or one that ends before its end marker; FILE when

@@ -52,10 +52,6 @@ constexpr int32_t TRAILER_DB_ID_AT = 2;
 constexpr int32_t TRAILER_UNIT_ID_AT = 10;
 constexpr int32_t TRAILER_UNIT_ID_LEN = 6;
 constexpr int32_t CACHE_NUMBER_LAST = 9999;
-// When a file ends just behind a full block while the reader still wants bytes, the reader gets
-// this one byte as a short last block: an escape that no stream can end on, so a stream that
-// really ended in that block finishes and a truncated one is refused.
-constexpr unsigned char STREAM_END_PROBE = 0x7F;
 
 // The texts of the file operations' messages.
 constexpr const char* TX_SAVE_ERROR = "Database Save Error";
@@ -173,12 +169,8 @@ PASS_RESULT Read_pass(OPEN_FILE& f, const char* name, int32_t load_type, void* p
             st = DB_FILE;
             break;
         }
-        if (n == 0) {
-            block[0] = STREAM_END_PROBE;
-            file_stream.data_len = 1;
-        } else {
-            file_stream.data_len = n;
-        }
+        // At the end of the file the reader gets the end probe as a short last block.
+        file_stream.data_len = Db_file_block_len(block, n);
     }
     *status = st;
     return st == DB_STREAM_DONE ? PASS_OK : PASS_STREAM;

@@ -7,6 +7,7 @@
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
+#include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
 #include "db/dbmem.h"
@@ -15,6 +16,7 @@
 #include "db/dbreset.h"
 #include "db/dbstartup.h"
 #include "Mmi/mmiengine.h"
+#include "Mmi/mminames.h"
 #include "flash/histcfg.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
@@ -108,6 +110,34 @@ void Set_titles_81()
     std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 (SESSION)");
 }
 
+// A phrase text with numbers put in: each of the first FIXUP_BOX_NUMBERS "%d" takes the next
+// number and "%%" gives one "%"; any other "%" is copied as it stands.  Phrase texts can come from
+// a text-update file, so they are never handed to printf as a format.
+constexpr int32_t FIXUP_BOX_NUMBERS = 2;
+constexpr size_t FIXUP_BOX_TEXT_SIZE = 600;
+constexpr int32_t FIXUP_BOX_KIND = -1;   // the start-up's blocking box
+constexpr size_t NUMBER_TEXT_SIZE = 12;  // a signed 32-bit number and its NUL
+void Put_numbers_in_phrase(char* out, size_t size, const char* text, const int32_t (&numbers)[FIXUP_BOX_NUMBERS])
+{
+    size_t n = 0;
+    int32_t used = 0;
+    for (const char* p = text; *p && n + 1 < size; ++p) {
+        if (p[0] == '%' && p[1] == 'd' && used < FIXUP_BOX_NUMBERS) {
+            char digits[NUMBER_TEXT_SIZE];
+            const int len = std::snprintf(digits, sizeof digits, "%d", numbers[used++]);
+            for (int k = 0; k < len && n + 1 < size; ++k)
+                out[n++] = digits[k];
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out[n++] = '%';
+            ++p;
+        } else {
+            out[n++] = *p;
+        }
+    }
+    out[n] = '\0';
+}
+
 // What the database start-up asks of the MMI, the history and the database files.  The host
 // answers the start-up's waiting boxes in place of the keypad key (a script or standard error
 // without a display, a dialog with one), so that no start-up waits for a key that no keypad
@@ -131,7 +161,7 @@ void Install_db_startup_services()
     s.hist_delete_point = Hist_delete_point;
     s.software_time = [] { return software_time; };
     db_clock_refresh = [] { Update_clock_globals(0); };
-    Db_fixup_install();
+    Install_db_fixup_hooks();
 }
 
 // The unit link: its services, the rendezvous directory of the link transport ("LinkDir"), the
@@ -150,6 +180,22 @@ void Start_unit_link()
     Dde_configure(g_i46iteration, bDoSim2VIP);
     Dde_init();
 }
+}
+
+void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2)
+{
+    const MMI_ID id = Phrase_id_of_name(phrase);
+    const char* text = id ? Phrase_text(id) : phrase ? phrase : "";
+    char shown[FIXUP_BOX_TEXT_SIZE];
+    Put_numbers_in_phrase(shown, sizeof shown, text, {arg1, arg2});
+    Boot_message_box(FIXUP_BOX_KIND, key, "%s", shown);
+}
+
+void Install_db_fixup_hooks()
+{
+    Db_fixup_install();
+    db_fixup_message_box = Fixup_message_box;
+    db_alarm_class_of = Alarm_class_of;
 }
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }

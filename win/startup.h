@@ -35,6 +35,13 @@ void Show_main_window_at_start();
 // The Exit command and the close box end here.
 void Confirm_exit();
 
+// The post-load fix-up's message box: the phrase of that name in the current language, its first
+// two "%d" taking arg1 and arg2, shown as the start-up's blocking box that awaits `key`.
+void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2);
+// Installs the post-load fix-up with the work it asks of the MMI (its boxes) and of the alarms
+// (the class of an alarm definition).
+void Install_db_fixup_hooks();
+
 // The whole start-up before the main loop (steps after the command line is known).  Returns
 // false when the program must end at once.
 bool Simulator_start(char* cmdline);

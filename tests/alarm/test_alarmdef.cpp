@@ -125,3 +125,18 @@ TEST_F(AlarmDef, ElementAccessChecksEveryIndex)
     EXPECT_TRUE(Alarm_parm_get(alog_trip_value, 5, 0, 0, &v));
     EXPECT_EQ(v, -201);
 }
+
+TEST_F(AlarmDef, ClassOfADefinitionNumber)
+{
+    const struct {
+        int32_t def;
+        int32_t cls;
+    } cases[] = {
+        {0, ALARM_CLASS_CASE_NODE}, {20, ALARM_CLASS_PRESSURE}, {66, ALARM_CLASS_SYSTEM},
+        {248, ALARM_CLASS_EXHAUST_FAN},
+        {194, -1}, {199, -1},            // reserved rows
+        {-1, -1}, {ALARM_DEF_COUNT, -1}, {0xFFFF, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Alarm_class_of(c.def), c.cls) << c.def;
+}

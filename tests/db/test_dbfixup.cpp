@@ -393,3 +393,37 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsFrom2000To2040)
     EXPECT_EQ(pv::octl_generic_alarm_list(6, 149), 150);
     EXPECT_EQ(pv::octl_generic_alarm_list(5, 149), 0);
 }
+
+TEST_F(DbFixup, AnOldStreamRenumbersTheFormulasOncePerRun)
+{
+    Db_fixup_install();
+    // A stream of version 2040 with formula numbering 2: calculated point 5 in use, point 6 not.
+    constexpr int32_t POINTS = 96, LINES = 13, LINE_LEN = 8;
+    STREAM_REC version{cal_formula_version, DB_BYTE, 0, {}, {2}, {}, {}};
+    STREAM_REC units{cal_formula_units, DB_BYTE, 0, {POINTS}, std::vector<int32_t>(POINTS, 0), {}, {}};
+    units.nums[4] = 3;
+    STREAM_REC lines{cal_formula_line, DB_ARRAY, LINE_LEN, {POINTS, LINES}, {}, {},
+                     std::vector<std::vector<uint8_t>>(POINTS * LINES, std::vector<uint8_t>(LINE_LEN, 0))};
+    const uint8_t ops[] = {95, 107, 108, 101};
+    for (int32_t line = 0; line < 4; ++line)
+        lines.arrays[4 * LINES + line][0] = ops[line];
+    lines.arrays[5 * LINES][0] = 95;
+    std::vector<uint8_t> stream_bytes = Write_records({version, units, lines});
+    // The header's version word: 2040, older than the renumbering of operators 107 and 108.
+    stream_bytes[4] = 0;
+    stream_bytes[5] = 0;
+    stream_bytes[6] = 2040 >> 8;
+    stream_bytes[7] = 2040 & 0xFF;
+    ASSERT_EQ(Load_stream(stream_bytes, DB_LOAD_ALL), DB_STREAM_DONE);
+    const uint8_t want[] = {102, 108, 109, 101};
+    for (int32_t line = 0; line < 4; ++line)
+        EXPECT_EQ(pv::cal_formula_line(4, line)[0], want[line]) << line;
+    EXPECT_EQ(pv::cal_formula_line(5, 0)[0], 95);
+    EXPECT_EQ(pv::cal_formula_version(), 4);
+    // A later load in the same run leaves the formulas alone, though the stream sets the
+    // numbering back.
+    ASSERT_EQ(Load_stream(stream_bytes, DB_LOAD_ALL), DB_STREAM_DONE);
+    EXPECT_EQ(pv::cal_formula_version(), 2);
+    for (int32_t line = 0; line < 4; ++line)
+        EXPECT_EQ(pv::cal_formula_line(4, line)[0], ops[line]) << line;
+}

@@ -9,6 +9,7 @@
 #include "db/dbmem.h"
 #include "db/dbstream.h"
 #include "db/dbwrap.h"
+#include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "tests/db/store_support.h"
@@ -146,3 +147,48 @@ TEST_F(Wrap, FileToImage)
         EXPECT_EQ(l, 0) << c.what;
     }
 }
+
+TEST_F(Wrap, AFileWhoseStreamEndsInTheLastBytesOfAFullBlockIsReEncoded)
+{
+    // The character places of the stored text rows, element by element: characters written one
+    // place after the other move the stream's end a byte at a time.
+    std::vector<char*> places;
+    for (int32_t r = 0; r < PARM_DEF_COUNT; ++r) {
+        const PARM_DEF& d = parm_def[r];
+        if (d.elem_type != DB_STRING || (d.mem_class & MEMC_R) || (d.store_class & STORC_HEAP) || d.elem_size < 2 ||
+            d.min_value > 'A' || d.max_value < 'Z' || d.pnum < 4000)
+            continue;
+        auto* p = static_cast<char*>(d.storage);
+        for (uint32_t e = 0; e < Db_parm_elements(r); ++e)
+            for (uint32_t k = 0; k + 1 < d.elem_size; ++k)
+                places.push_back(p + e * d.elem_size + k);
+    }
+    // Bring the stream's end mark (its last 2 bytes) into the last bytes of a block, which the
+    // reader keeps back until it knows whether more bytes follow.
+    constexpr size_t END_FIRST = DB_FILE_BLOCK - DB_STREAM_READ_MARGIN + 2, END_AIM = DB_FILE_BLOCK - 6;
+    Bytes stream;
+    size_t used = 0;
+    for (int step = 0; step < 60; ++step) {
+        stream = Save_stream(DB_SAVE_ALL, DB_FILE_BLOCK);
+        const size_t at = stream.size() % DB_FILE_BLOCK;
+        if (at >= END_FIRST)
+            break;
+        for (size_t n = END_AIM - at; n > 0 && used < places.size(); --n, ++used)
+            *places[used] = static_cast<char>('A' + used % 26);
+    }
+    ASSERT_GE(stream.size() % DB_FILE_BLOCK, END_FIRST);
+    ASSERT_GT(used, 0u);
+    // The file ends with that block: the end mark lies in its last bytes.
+    Bytes file = stream;
+    file.resize((stream.size() / DB_FILE_BLOCK + 1) * DB_FILE_BLOCK, 0);
+    Bytes image(file.size() + 1000);
+    int32_t len = static_cast<int32_t>(image.size());
+    MEM_FILE f{&file, 0, false};
+    DB_FILE_READER reader{Read_mem, &f};
+    ASSERT_EQ(Db_file_to_image(&reader, image.data(), &len, DB_LOAD_FILE), DB_AOK);
+    image.resize(static_cast<size_t>(len));
+    *places[0] = 'z';
+    ASSERT_EQ(Load_stream(image, DB_LOAD_FILE, DB_FILE_BLOCK), DB_STREAM_DONE);
+    EXPECT_EQ(*places[0], 'A') << "the image holds the file's texts";
+}
+

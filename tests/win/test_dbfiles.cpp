@@ -27,6 +27,10 @@
 #include "host/host_paths.h"
 #include "kernel/kvars.h"
 #include "db/dblayout.h"
+#include "db/dbstartup.h"
+#include "Mmi/mminames.h"
+#include "tests/Mmi/mmi_test.h"
+#include "win/startup.h"
 #include "tests/support/db_fixture.h"
 #include "win/session.h"
 
@@ -385,3 +389,120 @@ TEST_F(DbFiles, TheCachedCopyOfTheConnectedUnit)
     EXPECT_STREQ(fallback, "");
 }
 }  // namespace
+
+namespace {
+// The start-up boxes shown (kind, text) while a load's fix-up runs.
+struct SHOWN_BOX {
+    int32_t kind;
+    std::string text;
+};
+std::vector<SHOWN_BOX> shown_boxes;
+
+// The English text of a phrase with its numbers, as the fix-up's box shows it.
+class DbFilesFixUp : public DbFiles {
+protected:
+    void SetUp() override
+    {
+        DbFiles::SetUp();
+        Mmi_tables_reset();
+        Mmi_set_lng_reader(Test_read_lng_member);
+        Mmi_build_tables();
+        mmi_lang = LANG_ENGLISH;
+        shown_boxes.clear();
+        db_startup_services.messagebox_show = [](int32_t kind, int32_t (*)(int32_t), const char* text) {
+            if (kind != 0)
+                shown_boxes.push_back({kind, text});
+        };
+        db_startup_services.answer_box = [](const char*) { return true; };
+        Install_db_fixup_hooks();
+    }
+    // Saves the database as a file of an older build's version and loads it back.
+    void Load_as_version(int32_t version)
+    {
+        ASSERT_TRUE(Save_database_file("OLD.S81", "Old", false));
+        Bytes b = Read("OLD.S81");
+        const size_t at = 4 + 4;   // after the description "Old", big-endian
+        b[at] = 0;
+        b[at + 1] = 0;
+        b[at + 2] = static_cast<char>(version >> 8);
+        b[at + 3] = static_cast<char>(version & 0xFF);
+        Write("OLD.S81", b);
+        ASSERT_TRUE(Load_database_file("OLD.S81", nullptr, nullptr, DB_LOAD_FILE)) << (boxes.empty() ? "" : boxes[0]);
+    }
+};
+}  // namespace
+
+TEST_F(DbFilesFixUp, AnOldFileShowsTheFixUpsBoxesWithTheirNumbers)
+{
+    pv::rfcd_cntl_sensor_type(0) = 2;    // two racks now need a drop-leg sensor: one box
+    pv::rfcd_cntl_sensor_type(2) = 2;
+    pv::dbsy_upgrade_counter() = 3;
+    // Six languages beyond English: for alarms, in the audit trail and for web users.
+    pv::comm_alarm_language(0) = 1;
+    pv::comm_alarm_language(1) = 2;
+    pv::audt_lang_enabl(3) = 1;
+    pv::audt_lang_enabl(5) = 1;
+    pv::syst_auth_kr_lang(0) = 6;
+    pv::syst_auth_kr_lang(1) = 4;
+    Load_as_version(2079);
+    ASSERT_EQ(shown_boxes.size(), 2u);
+    EXPECT_EQ(shown_boxes[0].kind, -1);
+    EXPECT_EQ(shown_boxes[0].text.rfind("Condenser configuration changed:", 0), 0u) << shown_boxes[0].text;
+    EXPECT_NE(shown_boxes[0].text.find("Press key 1"), std::string::npos) << shown_boxes[0].text;
+    EXPECT_EQ(shown_boxes[1].kind, -1);
+    EXPECT_EQ(shown_boxes[1].text.rfind("Warning: Enabled Language limit", 0), 0u) << shown_boxes[1].text;
+    EXPECT_NE(shown_boxes[1].text.find("is 5. The database enabled 7;"), std::string::npos) << shown_boxes[1].text;
+    EXPECT_NE(shown_boxes[1].text.find("Press key 9"), std::string::npos) << shown_boxes[1].text;
+
+    // A file of this build's version takes neither step.
+    shown_boxes.clear();
+    Load_as_version(DB_BUILD_VERSION);
+    EXPECT_TRUE(shown_boxes.empty());
+}
+
+TEST_F(DbFilesFixUp, AnOldFilesAlarmActionsFollowTheAlarmClasses)
+{
+    const struct {
+        uint8_t lookup;    // alarm definition
+        uint8_t action;    // the action its class gives
+    } cases[] = {
+        {11, 4},     // class 0
+        {18, 3},     // class 3
+        {51, 5},     // class 11
+        {66, 1},     // class 12
+        {73, 6},     // class 13
+        {20, 2},     // class 17
+        {207, 6},    // class 27
+        {248, 3},    // class 28
+    };
+    constexpr int32_t N = sizeof cases / sizeof cases[0];
+    for (int32_t s = 0; s < N; ++s) {
+        Db_putval(cases[s].lookup, acfg_lookup, s + 1);
+        Db_putval(7, acfg_action, s + 1);
+    }
+    Db_putval(194, acfg_lookup, N + 1);   // a reserved definition: no class, the action stays
+    Db_putval(7, acfg_action, N + 1);
+    Load_as_version(2079);
+    for (int32_t s = 0; s < N; ++s)
+        EXPECT_EQ(pv::acfg_action(s), cases[s].action) << int(cases[s].lookup);
+    EXPECT_EQ(pv::acfg_action(N), 7);
+    // From 2080 on the actions are the file's own.
+    Db_putval(7, acfg_action, 1);
+    Load_as_version(2080);
+    EXPECT_EQ(pv::acfg_action(0), 7);
+}
+
+TEST_F(DbFilesFixUp, APhraseTextIsNeverUsedAsAFormat)
+{
+    // A text-update file may give a phrase any text: only its first two "%d" take the numbers.
+    const MMI_ID id = Phrase_id_of_name("Warning_Enabled_Language_limit_ETC");
+    ASSERT_NE(id, 0);
+    mo_phrase[LANG_ENGLISH * MMI_PHRASE_COUNT + id] = "%s%n %d of %d %d %x 100%% %";
+    Fixup_message_box('9', "Warning_Enabled_Language_limit_ETC", 5, 7);
+    ASSERT_EQ(shown_boxes.size(), 1u);
+    EXPECT_EQ(shown_boxes[0].text, "%s%n 5 of 7 %d %x 100% %");
+    // A phrase the tables do not know shows its name.
+    Fixup_message_box('1', "No_such_phrase", 0, 0);
+    ASSERT_EQ(shown_boxes.size(), 2u);
+    EXPECT_EQ(shown_boxes[1].text, "No_such_phrase");
+}
