@@ -179,6 +179,7 @@ void Menu_set_services(const MENU_SERVICES& s) { menus = s; }
 void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& h) { hooks = h; }
 void Main_set_save_dialog(void (*dialog)()) { hooks.save_database_dialog = dialog; }
 void Main_set_message_line(void (*message_line)(const char*)) { hooks.message_line = message_line; }
+void Main_set_session_window(void (*open)()) { hooks.open_session_window = open; }
 
 bool Main_menu_row_shown(const MAIN_MENU_ROW& row, bool model_81, bool auth_menu)
 {
@@ -371,7 +372,13 @@ bool Main_menu_command(uint32_t command)
     }
 }
 
-void Main_open_session() { Not_available(ID_Session); }
+void Main_open_session()
+{
+    if (hooks.open_session_window)
+        hooks.open_session_window();
+    else
+        Not_available(ID_Session);
+}
 
 void Main_set_state_hooks(const MAIN_STATE_HOOKS& h) { state_hooks = h; }
 

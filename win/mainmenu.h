@@ -144,16 +144,20 @@ struct MAIN_COMMAND_HOOKS {
     void (*message_line)(const char* text);
     // Raises the MMI's flag that a supervisor login was asked for.
     void (*require_supervisor)();
+    // Opens the Session window (or brings it forward).
+    void (*open_session_window)();
 };
 void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& hooks);
 // Sets one of the hooks, leaving the other.
 void Main_set_save_dialog(void (*dialog)());
 void Main_set_message_line(void (*message_line)(const char* text));
+void Main_set_session_window(void (*open)());
 
 // Runs a menu command; false when the id is none of the main window's (default handling).
 bool Main_menu_command(uint32_t id);
 
-// The Session window command: opens or closes the Session window.
+// The Session window command: opens the Session window, or says it is not available while no
+// window can be opened.
 void Main_open_session();
 
 // What closing needs to know of the firmware; either entry may be null (then the nodes are not

@@ -141,6 +141,15 @@ TEST_F(MainWindowQt, CtrlTabMovesToTheOpenSessionCommandLine)
     Qt_session_window_destroy();
 }
 
+TEST_F(MainWindowQt, TheSessionCommandOpensTheSessionWindow)
+{
+    Start(0);
+    ASSERT_TRUE(Main_menu_command(ID_Session));
+    ASSERT_NE(Qt_session_window(), nullptr);
+    EXPECT_TRUE(Qt_session_window()->isVisible());
+    Qt_session_window_destroy();
+}
+
 TEST_F(MainWindowQt, AccentedLetterOnlyWhenTheLanguageAllowsIt)
 {
     Start(0);
