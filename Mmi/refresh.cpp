@@ -41,7 +41,6 @@ namespace {
 uint8_t refresh_guard = 0;
 int32_t refresh_code_last = 0;
 
-constexpr uint32_t VIEW_MMI = 0;
 constexpr uint32_t VIEW_SERVICE = 1;
 constexpr uint32_t VIEW_BLANK = 2;
 constexpr MMI_ID PHRASE_CREATING_DESCRIPTION = 3924;
