@@ -8,6 +8,17 @@
 
 int32_t total_pages = 0;
 
+bool Condition_true(int32_t location)
+{
+    if (location < 0 || location >= cur_screen_def.field_count)
+        return false;
+    SCREEN_FIELD* keep = global_v_fld;
+    global_v_fld = &screen_fields[location];
+    const bool ok = Call_condition_fn(screen_fields[location].cond_id) != 0;
+    global_v_fld = keep;
+    return ok;
+}
+
 void Cond_end_paging() { cur_screen_def.next_page = 0; }
 
 uint8_t Cond_row_count(int32_t count)

@@ -14,6 +14,10 @@ uint8_t Cond_row_count(int32_t count);
 // count; ends paging when the current page reaches the end of the list.
 uint8_t Cond_paged_row_count(int32_t count);
 
+// The condition of the shown screen's field at location, called with that field as the field
+// being decided; false for a location the screen does not have.
+bool Condition_true(int32_t location);
+
 // Members of the condition table built on these forms.
 uint8_t Number_of_leak_detectors();
 

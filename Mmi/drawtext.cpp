@@ -42,7 +42,6 @@ constexpr int32_t MENU_ROW20_ICON_Y = 2;
 constexpr int32_t UNDERLINE_FROM_BOTTOM = LCD_CELL_H / 4;
 constexpr int32_t HEADER_ALARM_COL = 16;
 constexpr int32_t HEADER_GEN_COL = 13;
-constexpr int32_t WATCH_MIN_WIDTH = 10;
 
 // Developer header options.
 constexpr int32_t HDR_DB_ERROR = -4;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
@@ -147,15 +148,6 @@ bool Field_covers(const SCREEN_FIELD& f, int32_t row, int32_t col)
             rows = icon->height ? icon->height : 1;
     }
     return row >= f.row && row < f.row + rows && col >= f.col && col < f.col + f.width;
-}
-
-bool Condition_true(int32_t location)
-{
-    SCREEN_FIELD* keep = global_v_fld;
-    global_v_fld = &screen_fields[location];
-    const bool ok = Call_condition_fn(screen_fields[location].cond_id) != 0;
-    global_v_fld = keep;
-    return ok;
 }
 
 bool Is_page_marker(MMI_ID phrase, int32_t* key)

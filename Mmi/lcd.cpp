@@ -29,8 +29,6 @@ enum : uint8_t {
     C_BLACK = 0, C_MAROON, C_GREEN, C_OLIVE, C_NAVY, C_PURPLE, C_TEAL, C_SILVER,
     C_GREY, C_RED, C_LIME, C_YELLOW, C_BLUE, C_FUCHSIA, C_AQUA, C_WHITE,
 };
-constexpr uint8_t MONO_WHITE = 0;
-constexpr uint8_t MONO_BLACK = 1;
 
 constexpr uint32_t BASE_RGB[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,

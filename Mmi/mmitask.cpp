@@ -58,7 +58,6 @@ constexpr int32_t RESET_CAUSE_KEYS = 1;
 constexpr int32_t RESET_CAUSE_CLEAR_DB = 14;
 constexpr MMI_ID SCREEN_CONTROLLER_INFO = 7144;
 constexpr uint32_t VIEW_MMI = 0;
-constexpr uint32_t VIEW_SERVICE = 1;
 constexpr int32_t UCONN_VERSION = 1;
 constexpr int32_t NOT_STARTED_COUNTER = 2;   // keys while the counter is below this are early
 constexpr int32_t KEY_ONE = '1';

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Mmi/condfn.h"
 #include "Mmi/drawtext.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/keydisp.h"
@@ -41,7 +42,6 @@ namespace {
 uint8_t refresh_guard = 0;
 int32_t refresh_code_last = 0;
 
-constexpr uint32_t VIEW_MMI = 0;
 constexpr uint32_t VIEW_SERVICE = 1;
 constexpr uint32_t VIEW_BLANK = 2;
 constexpr MMI_ID PHRASE_CREATING_DESCRIPTION = 3924;
@@ -90,17 +90,6 @@ bool Among(const T (&list)[N], T value)
 bool Dialog_open_now() { return dialog_screen != 0; }
 
 int32_t Auth_level() { return Db_getval(syst_auth_level, Mmi_uconn()); }
-
-bool Condition_true(uint8_t location)
-{
-    if (location >= cur_screen_def.field_count)
-        return false;
-    SCREEN_FIELD* keep = global_v_fld;
-    global_v_fld = &screen_fields[location];
-    const bool ok = Call_condition_fn(screen_fields[location].cond_id) != 0;
-    global_v_fld = keep;
-    return ok;
-}
 
 // The focus a newly prepared screen starts on.
 uint8_t Entry_focus(const SCREEN_DEF* s)

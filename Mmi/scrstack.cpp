@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keydisp.h"
@@ -70,17 +71,6 @@ void Clear_entry_zero()
     screen_stack[0].return_cb = nullptr;
     screen_stack[0].return_location = NO_RETURN_LOCATION;
     active_return_cb = nullptr;
-}
-
-bool Condition_true(uint8_t location)
-{
-    if (location >= cur_screen_def.field_count)
-        return false;
-    SCREEN_FIELD* keep = global_v_fld;
-    global_v_fld = &screen_fields[location];
-    const bool ok = Call_condition_fn(screen_fields[location].cond_id) != 0;
-    global_v_fld = keep;
-    return ok;
 }
 
 void Show_menu_help(const SCREEN_FIELD* f)

@@ -2,6 +2,7 @@
 // file loader as a file, as a start-up database, a unit's cached copy or the RAM image (two
 // passes).  The database starts each input from the same state; the loader must read nothing
 // past the file and write only into the database.
+#include "fuzz/fuzz_db_state.h"
 #include "db/dbbind.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
@@ -24,8 +25,6 @@
 #include <unistd.h>
 
 namespace {
-std::vector<unsigned char> memory_at_start;
-std::vector<unsigned char> work_at_start;
 char file_path[600];
 
 int Quiet_box(HOST_WINDOW, uint32_t, const char*, const char*) { return IDOK; }
@@ -42,29 +41,11 @@ void Start()
     char ini[600];
     std::snprintf(ini, sizeof ini, "%sQZA46.INI", szDbPath);
     setenv("QZ817_INI", ini, 1);
-    Kernel_vars_reset();
-    Kernel_reset();
+    fuzz_db::Start_defaults();
     Host_set_message_box(Quiet_box);
-    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
-    sram.size = DB_MEMORY_SIZE;
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
-    Db_bind_kernel_vars();
-    Sram_hdr_init(nullptr, true);
-    Db_layout_build();
-    ok_to_access_db = 1;
-    const auto* m = reinterpret_cast<const unsigned char*>(&db_memory);
-    memory_at_start.assign(m, m + sizeof db_memory);
-    work_at_start.assign(db_work, db_work + DB_WORK_SIZE);
+    fuzz_db::Snapshot();
 }
 
-void Restore()
-{
-    std::memcpy(&db_memory, memory_at_start.data(), memory_at_start.size());
-    std::memcpy(db_work, work_at_start.data(), work_at_start.size());
-    Db_store_reset();
-    Db_layout_build();
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -76,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (size < 1)
         return 0;
-    Restore();
+    fuzz_db::Restore();
     // Byte 0 picks the load: a start-up database, a unit's cached copy or the RAM image.
     static const int32_t types[] = {DB_LOAD_ALL, DB_LOAD_STAMPED, DB_LOAD_IMAGE};
     const int32_t load_type = types[data[0] % 3];

@@ -2,6 +2,7 @@
 // records and alarm tables come from a stored image or a loaded stream with any bytes: resync the
 // row-indexed values, rebuild the inventory and the calculation order and run the post-load
 // fix-up over them.  Every read and write must stay in the tables, and every walk must end.
+#include "fuzz/fuzz_db_state.h"
 #include "db/dbbind.h"
 #include "db/dbcalcorder.h"
 #include "db/dbfixup.h"
@@ -20,33 +21,12 @@
 #include <vector>
 
 namespace {
-std::vector<unsigned char> memory_at_start;
-std::vector<unsigned char> work_at_start;
 DB_STREAM stream;
 
 void Start()
 {
-    Kernel_vars_reset();
-    Kernel_reset();
-    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
-    sram.size = DB_MEMORY_SIZE;
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
-    Db_bind_kernel_vars();
-    Sram_hdr_init(nullptr, true);
-    Db_layout_build();
-    ok_to_access_db = 1;
-    const auto* m = reinterpret_cast<const unsigned char*>(&db_memory);
-    memory_at_start.assign(m, m + sizeof db_memory);
-    work_at_start.assign(db_work, db_work + DB_WORK_SIZE);
-}
-
-void Restore()
-{
-    std::memcpy(&db_memory, memory_at_start.data(), memory_at_start.size());
-    std::memcpy(db_work, work_at_start.data(), work_at_start.size());
-    Db_store_reset();
-    Db_layout_build();
+    fuzz_db::Start_defaults();
+    fuzz_db::Snapshot();
 }
 
 // The stored tables the input overwrites, in this order, each with its full size.
@@ -92,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (size < 4)
         return 0;
-    Restore();
+    fuzz_db::Restore();
     // Bytes 0-1: the stream's version (from 1990); byte 2: the upgrade counter; byte 3: the load
     // type, the unit type and whether the alarm classes are known.
     std::memset(&stream, 0, sizeof stream);

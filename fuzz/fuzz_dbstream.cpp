@@ -2,6 +2,7 @@
 // every load type, all at once and block by block.  The database starts each input from the
 // same state; a load may reset, reshape, repair and post whatever the stream names, but every
 // write must stay in the definitions' storage and the stored image, and every read in the block.
+#include "fuzz/fuzz_db_state.h"
 #include "db/dbbind.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
@@ -18,35 +19,14 @@
 #include <vector>
 
 namespace {
-std::vector<unsigned char> memory_at_start;
-std::vector<unsigned char> work_at_start;
 DB_STREAM stream;
 DB_CHAIN_REC chain;
 unsigned char chain_data[1 << 20];
 
 void Start()
 {
-    Kernel_vars_reset();
-    Kernel_reset();
-    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
-    sram.size = DB_MEMORY_SIZE;
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
-    Db_bind_kernel_vars();
-    Sram_hdr_init(nullptr, true);
-    Db_layout_build();
-    ok_to_access_db = 1;
-    const auto* m = reinterpret_cast<const unsigned char*>(&db_memory);
-    memory_at_start.assign(m, m + sizeof db_memory);
-    work_at_start.assign(db_work, db_work + DB_WORK_SIZE);
-}
-
-void Restore()
-{
-    std::memcpy(&db_memory, memory_at_start.data(), memory_at_start.size());
-    std::memcpy(db_work, work_at_start.data(), work_at_start.size());
-    Db_store_reset();
-    Db_layout_build();
+    fuzz_db::Start_defaults();
+    fuzz_db::Snapshot();
 }
 
 // Feeds the stream in blocks of blen bytes (the last one short) until the reader is done.
@@ -88,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (size < 2)
         return 0;
-    Restore();
+    fuzz_db::Restore();
     // Byte 0: load type and chaining; byte 1: the block length (0 for one block of the whole
     // stream).
     const int32_t load_type = data[0] % 6;

@@ -64,6 +64,20 @@ int64_t Host_file_read(int fd, void* dst, size_t count)
     return r;
 }
 
+int64_t Host_file_read_full(int fd, void* dst, size_t count)
+{
+    size_t got = 0;
+    while (got < count) {
+        const int64_t n = Host_file_read(fd, static_cast<unsigned char*>(dst) + got, count - got);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(got);
+}
+
 int64_t Host_file_write(int fd, const void* src, size_t count)
 {
     const char* bytes = static_cast<const char*>(src);

@@ -27,6 +27,8 @@ constexpr int HOST_SEEK_END = 2;
 int Host_file_open(const char* path, uint32_t flags, uint32_t mode);
 // Bytes read into dst (at most count), 0 at the end, -1 on error.
 int64_t Host_file_read(int fd, void* dst, size_t count);
+// Reads until count bytes are in or the file ends: the bytes read, -1 on a read error.
+int64_t Host_file_read_full(int fd, void* dst, size_t count);
 // Writes all count bytes unless the host fails: the bytes written (fewer when it failed on the
 // way), or -1 when none could be.
 int64_t Host_file_write(int fd, const void* src, size_t count);

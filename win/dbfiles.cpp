@@ -103,16 +103,7 @@ bool Write_all(int fd, const void* data, size_t n)
 // Reads until count bytes or the end: the bytes read, -1 on a read error.
 int32_t Read_up_to(int fd, void* dst, int32_t count)
 {
-    int32_t got = 0;
-    while (got < count) {
-        const int64_t n = Host_file_read(fd, static_cast<unsigned char*>(dst) + got, static_cast<size_t>(count - got));
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += static_cast<int32_t>(n);
-    }
-    return got;
+    return count <= 0 ? 0 : static_cast<int32_t>(Host_file_read_full(fd, dst, static_cast<size_t>(count)));
 }
 
 // Scratch record of the checking pass: one parameter at a time, as large as the database memory.
