@@ -4,7 +4,8 @@
 // the line and leaves its parts in the state record for the caller to read before the next line.
 //
 // Format: line 1 begins with the UTF-8 signature.  Header lines (free text, optionally after
-// "//") run up to the first line beginning "FPH_".  Then phrases: an id line ("FPH_" single-line
+// "//") run up to the first line beginning "FPH_" or holding only an "MPH_" id (a file may hold
+// multi-line phrases alone).  Then phrases: an id line ("FPH_" single-line
 // or "MPH_" multi-line phrase, at most 39 characters), its translation lines and a blank or "//"
 // line that ends it; every "FPH_" phrase comes before the first "MPH_" phrase.  A translation line
 // is a three-letter tag ("Eng", "All" or a language's short name), then a blank and the text, or

@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_mmi  # noqa: E402
@@ -190,6 +191,23 @@ def check_phrase_build(tool, tmp):
     subprocess.run([tool, '--names', names, '--out', tmp, src], check=True)
     if open(os.path.join(tmp, 'lng.zip'), 'rb').read() != first:
         print('the phrase build is not deterministic')
+        return False
+    # A second source of multi-line phrases alone: its phrases, German letters and all, reach the
+    # language files (they were once taken for header text and dropped without a word).
+    with open(src, 'w', encoding='utf-8') as f:
+        f.write('\ufeff\nFPH_Alpha\nEng a\n\nFPH_Beta\nEng b\n')
+    mph = os.path.join(tmp, 'mph.tbl')
+    with open(mph, 'w', encoding='utf-8') as f:
+        f.write('\ufeff// menu texts\nMPH_Gamma\nEng g1\n... g2\nGer Gr\u00f6\u00dfe\n... K\u00e4lte\n')
+    r = subprocess.run([tool, '--names', names, '--out', tmp, src, mph], capture_output=True,
+                       text=True)
+    if r.returncode != 0:
+        print('phrase build refused a source of multi-line phrases: %s' % r.stderr)
+        return False
+    with zipfile.ZipFile(os.path.join(tmp, 'lng.zip')) as z:
+        ger = z.read('ger.lng').split(b'\0')
+    if len(ger) < 3912 or ger[1 + 3910] != 'Gr\u00f6\u00dfe\nK\u00e4lte'.encode('latin-1'):
+        print('multi-line phrases of their own source did not reach ger.lng: %r' % ger[1 + 3910:][:1])
         return False
     return True
 

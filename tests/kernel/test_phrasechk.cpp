@@ -52,7 +52,7 @@ TEST_F(PhraseCheck, SignatureHeaderAndPhraseStructure)
     EXPECT_STREQ(st.message, "1st 3 bytes must be UTF8 signature EF BB BF");
 
     std::memset(&st, 0, sizeof st);
-    EXPECT_EQ(Feed({"Header text", "MPH_X", "// note", "", "FPH_A"}),
+    EXPECT_EQ(Feed({"Header text", "MPH_ phrases follow", "// note", "", "FPH_A"}),
               (std::vector<int32_t>{0, 0, 0, 0, 1}));
 
     std::memset(&st, 0, sizeof st);
@@ -75,6 +75,31 @@ TEST_F(PhraseCheck, SignatureHeaderAndPhraseStructure)
     EXPECT_EQ(Feed({"FPH_A", "Eng x", "// done", "FPH_B", "Eng y", "   ", "FPH_C"}),
               (std::vector<int32_t>{1, 2, 3, 1, 2, 3, 1}));
     EXPECT_EQ(st.fph_count, 3);
+}
+
+// A file of multi-line phrases alone: its first "MPH_" id line opens the phrases, so the phrases
+// are read (not swallowed as header) and their foreign lines are checked in their own language.
+TEST_F(PhraseCheck, FileOfMultiLinePhrasesOnly)
+{
+    EXPECT_EQ(Feed({"// Menu texts", "MPH_ID_Refrig_Task", "Eng &Refrig Task",
+                    "... Toggle Refrigeration algorithm", "Ger &K\xC3\xA4lte-Task",
+                    "... K\xC3\xA4ltealgorithmus ein- oder ausschalten"}),
+              (std::vector<int32_t>{0, 1, 2, 2, 2, 2}));
+    EXPECT_STREQ(st.message, "");
+    EXPECT_EQ(st.line_lang, LANG_GERMAN);
+    EXPECT_STREQ(st.text, "\nK\xE4ltealgorithmus ein- oder ausschalten");
+    EXPECT_EQ(st.mph_count, 1);
+    EXPECT_EQ(Line(""), 3);
+    EXPECT_STREQ(st.previous_id, "MPH_ID_Refrig_Task");
+    EXPECT_EQ(st.line_counts[LANG_GERMAN], 2);
+
+    // Trailing blanks still make an id line; once the multi-line phrases are open, a single-line
+    // phrase is refused, not lost.
+    std::memset(&st, 0, sizeof st);
+    lines.clear();
+    EXPECT_EQ(Feed({"MPH_X   ", "Eng x", "", "FPH_A"}), (std::vector<int32_t>{1, 2, 3, -2}));
+    EXPECT_STREQ(st.previous_id, "MPH_X");
+    EXPECT_STREQ(st.message, "FPH_.. ID found in MPH_.. section");
 }
 
 TEST_F(PhraseCheck, LineErrors)

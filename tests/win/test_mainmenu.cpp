@@ -76,7 +76,10 @@ TEST_F(MainMenu, GermanRetextsEveryRegisteredItemAndChineseShowsEnglish)
     Retext_menus_for_language();
     const std::string german = Tree();
     EXPECT_NE(german.find("&Datei[Datenbank &speichern...|"), std::string::npos) << german;
-    EXPECT_NE(german.find("&Ansicht[&Kleines Fenster|&Grosses Fenster|"), std::string::npos) << german;
+    // The menus hold code-page text: the German letters arrive as their own single bytes.
+    EXPECT_NE(german.find("&Ansicht[&Kleines Fenster|&Gro\xDF" "es Fenster|"), std::string::npos)
+        << german;
+    EXPECT_NE(german.find("&Simulator[&K\xE4lte-Task|"), std::string::npos) << german;
     mmi_lang = LANG_CHINESE;
     Retext_menus_for_language();
     EXPECT_EQ(fake_menus[0].items[0].text, "&File");

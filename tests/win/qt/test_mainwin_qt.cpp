@@ -49,7 +49,7 @@ TEST_F(MainWindowQt, MenuBarPerModeAndGermanTexts)
     EXPECT_EQ(Bar_titles(),
               (std::vector<std::string>{"&Datei", "&Bearbeiten", "&Ansicht", "&Simulator", "&Berechtigung"}));
     ASSERT_NE(Command(ID_Large_Window), nullptr);
-    EXPECT_EQ(Command(ID_Large_Window)->text().toStdString(), "&Grosses Fenster");
+    EXPECT_EQ(Command(ID_Large_Window)->text().toStdString(), "&Gro\u00DF" "es Fenster");
     // The graphic style's screen cannot be printed.
     EXPECT_FALSE(Command(ID_Print_Screen)->isEnabled());
 }
