@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mmi/fieldedit.h"
 #include "db/dbmem.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
@@ -287,6 +288,7 @@ bool Save_database_file(const char* name, const char* description, bool with_tra
     f.Close();
     PcPrintf(TX_SAVED, params, length);
     PcPrintf(": %s\n", name);
+    bDbDirty = 0;   // what was changed is on disk now
     return true;
 }
 

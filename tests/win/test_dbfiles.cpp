@@ -1,5 +1,6 @@
 // Database files and the RAM image: the file-name rule, saving and loading with their failures,
 // the unit trailer, the RAM image's two-pass restore and the search for a unit's cached copy.
+#include "Mmi/fieldedit.h"
 #include "win/dbfiles.h"
 
 #include <gtest/gtest.h>
@@ -285,16 +286,20 @@ TEST_F(DbFiles, AStartUpDatabaseOfANewerVersionIsRefusedSilently)
 TEST_F(DbFiles, SavingFailuresCloseTheFileAndReportFalse)
 {
     const size_t fds = Open_descriptors();
-    // The database path is missing: the file cannot be created.
+    // The database path is missing: the file cannot be created, and the changes stay unsaved.
+    bDbDirty = 1;
     std::string keep = szDbPath;
     std::snprintf(szDbPath, sizeof szDbPath, "%s/missing/", dir.c_str());
     EXPECT_FALSE(Save_database_file("X.S81", "x", false));
+    EXPECT_EQ(bDbDirty, 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Database Save Error|Cannot create file: X.S81");
     std::snprintf(szDbPath, sizeof szDbPath, "%s", keep.c_str());
 
     // The disk takes every byte but the last block's: the save fails.
     ASSERT_TRUE(Save_database_file("FULL.S81", "x", false));
+    EXPECT_EQ(bDbDirty, 0);
+    bDbDirty = 1;
     const size_t whole = Read("FULL.S81").size();
     const size_t last = (whole - 2) % DB_FILE_BLOCK;
     ASSERT_GT(last, 0u);
@@ -308,6 +313,7 @@ TEST_F(DbFiles, SavingFailuresCloseTheFileAndReportFalse)
     const bool saved = Save_database_file("FULL.S81", "x", false);
     setrlimit(RLIMIT_FSIZE, &was);
     EXPECT_FALSE(saved);
+    EXPECT_EQ(bDbDirty, 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Database Save Error|Error writing final block of: FULL.S81");
     EXPECT_EQ(Open_descriptors(), fds);
