@@ -670,6 +670,36 @@ int64_t Byte_item(DB_STREAM* s, int b)
     return b;
 }
 
+// Reads the byte items of the element under way into s->elem, from s->char_pos up to limit bytes;
+// for a text a 0 byte ends it early.  A repeat running past the element's end belongs to nothing.
+ELEM_RESULT Read_element_bytes(DB_STREAM* s, int32_t limit, bool text)
+{
+    while (s->char_pos < limit) {
+        if (s->repeat > 0) {
+            --s->repeat;
+            s->elem[s->char_pos++] = static_cast<unsigned char>(s->last_value);
+            continue;
+        }
+        if (s->pos >= s->work_len)
+            return ELEM_SHORT;
+        if (s->pos >= s->work_len - DB_STREAM_READ_MARGIN && !s->final_block)
+            return ELEM_CUT;
+        const int b = Get(s);
+        if (text && b == 0)
+            break;
+        const int64_t c = Byte_item(s, b);
+        if (c == SHORT)
+            return ELEM_SHORT;
+        if (c == BYTE_ITEM_REPEAT)
+            continue;
+        s->elem[s->char_pos++] = static_cast<unsigned char>(c);
+        s->last_value = static_cast<int>(c);
+    }
+    s->repeat = 0;
+    s->in_element = false;
+    return ELEM_DONE;
+}
+
 // Reads (or continues) a text element into s->elem.
 ELEM_RESULT Read_text(DB_STREAM* s)
 {
@@ -691,30 +721,9 @@ ELEM_RESULT Read_text(DB_STREAM* s)
         s->char_pos = 0;
         s->repeat = 0;
     }
-    while (s->char_pos < max) {
-        if (s->repeat > 0) {
-            --s->repeat;
-            s->elem[s->char_pos++] = static_cast<unsigned char>(s->last_value);
-            continue;
-        }
-        if (s->pos >= s->work_len)
-            return ELEM_SHORT;
-        if (s->pos >= s->work_len - DB_STREAM_READ_MARGIN && !s->final_block)
-            return ELEM_CUT;
-        const int b = Get(s);
-        if (b == 0)
-            break;
-        const int64_t c = Byte_item(s, b);
-        if (c == SHORT)
-            return ELEM_SHORT;
-        if (c == BYTE_ITEM_REPEAT)
-            continue;
-        s->elem[s->char_pos++] = static_cast<unsigned char>(c);
-        s->last_value = static_cast<int>(c);
-    }
-    // A repeat running past the text's end belongs to nothing.
-    s->repeat = 0;
-    s->in_element = false;
+    const ELEM_RESULT r = Read_element_bytes(s, max, true);
+    if (r != ELEM_DONE)
+        return r;
     Set_prev(s, s->elem, static_cast<uint32_t>(s->char_pos));
     return ELEM_DONE;
 }
@@ -738,26 +747,9 @@ ELEM_RESULT Read_array(DB_STREAM* s)
         s->char_pos = 0;
         s->repeat = 0;
     }
-    while (s->char_pos < n) {
-        if (s->repeat > 0) {
-            --s->repeat;
-            s->elem[s->char_pos++] = static_cast<unsigned char>(s->last_value);
-            continue;
-        }
-        if (s->pos >= s->work_len)
-            return ELEM_SHORT;
-        if (s->pos >= s->work_len - DB_STREAM_READ_MARGIN && !s->final_block)
-            return ELEM_CUT;
-        const int64_t c = Byte_item(s, Get(s));
-        if (c == SHORT)
-            return ELEM_SHORT;
-        if (c == BYTE_ITEM_REPEAT)
-            continue;
-        s->elem[s->char_pos++] = static_cast<unsigned char>(c);
-        s->last_value = static_cast<int>(c);
-    }
-    s->repeat = 0;
-    s->in_element = false;
+    const ELEM_RESULT r = Read_element_bytes(s, n, false);
+    if (r != ELEM_DONE)
+        return r;
     Set_prev(s, s->elem, static_cast<uint32_t>(n));
     return ELEM_DONE;
 }
