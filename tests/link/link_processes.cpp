@@ -297,16 +297,23 @@ TEST_F(Programs, RefusedConnects)
     const int32_t version = 999999990;
     std::memcpy(msg + 14, &version, 4);
     ASSERT_TRUE(Link_poke(fake.out, "Zuv 81 Item", msg, sizeof msg, LINK_CF_TEXT, 2000));
+    // Global puts of the controller may reach the front end first: look for the refusal.
+    constexpr int REFUSE_CODE = 0x800A;
+    const auto refusal = [&]() -> const std::vector<uint8_t>* {
+        for (const std::vector<uint8_t>& m : fake.got)
+            if (m.size() >= 4 && (m[2] | m[3] << 8) == REFUSE_CODE)
+                return &m;
+        return nullptr;
+    };
     const long deadline = Now_ms() + STEP_MS;
-    while (fake.got.empty() && Now_ms() < deadline) {
+    while (!refusal() && Now_ms() < deadline) {
         Link_poll(50);
         Pump(0);
     }
-    ASSERT_FALSE(fake.got.empty());
-    const std::vector<uint8_t>& notice = fake.got[0];
-    ASSERT_GE(notice.size(), 15u);
-    EXPECT_EQ(notice[2] | notice[3] << 8, 0x800A);
-    EXPECT_EQ(notice[14], 104);
+    const std::vector<uint8_t>* notice = refusal();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_GE(notice->size(), 15u);
+    EXPECT_EQ((*notice)[14], 104);
     EXPECT_TRUE(Wait_for(ctl, "Error: INCOMPATIBLE_VERSION"));
     Link_uninitialize(fake.inst);
     unsetenv("QZ817_LINK_DIR");
