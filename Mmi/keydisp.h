@@ -24,6 +24,9 @@ enum KEY_CODE : uint8_t {
     KEY_SHIFT_F1 = 129, KEY_SHIFT_F12 = 140,
     KEY_SHIFT_LEFT = 150, KEY_SHIFT_RIGHT = 152,
     KEY_SHIFT_CLICK = 158, KEY_SHIFT_CLICK2 = 159,
+    KEY_WIDE_CHAR = 160,                 // the character is in mmicode_key
+    KEY_CUT = 161, KEY_COPY = 162, KEY_PASTE = 163,
+    KEY_DELETE = 176, KEY_INSERT = 177,
     KEY_REDRAW = 255,
 };
 constexpr int32_t KEY_SHIFT_BIT = 0x80;

@@ -77,9 +77,9 @@ void Show_formatted(const char* format, const char* s, int32_t n, bool is_text)
     Show_message_line(line);
 }
 
-// How many conversions a phrase used as a format holds, and whether the one it holds takes the
-// argument kind given: a phrase is content and must not choose what is read.
-bool Format_takes(const char* format, char kind)
+// How many conversions a phrase used as a format holds (-1 for a conversion cut off at the end
+// or one that does not take the argument kind given).
+int Format_conversions(const char* format, char kind)
 {
     int count = 0;
     bool ok = true;
@@ -92,15 +92,26 @@ bool Format_takes(const char* format, char kind)
         while (*p && std::strchr("-+ #0123456789.", *p))
             ++p;
         if (!*p)
-            return false;
+            return -1;
         ++count;
         if (kind == 's' ? *p != 's' : std::strchr("diuxXc", *p) == nullptr)
             ok = false;
     }
-    return count <= 1 && ok;
+    return ok ? count : -1;
 }
 
 }  // namespace
+
+bool Format_takes(const char* format, char kind)
+{
+    const int n = format ? Format_conversions(format, kind) : -1;
+    return n == 0 || n == 1;
+}
+
+bool Format_takes_one(const char* format, char kind)
+{
+    return format && Format_conversions(format, kind) == 1;
+}
 
 void Show_message_line(const char* text)
 {

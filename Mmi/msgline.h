@@ -51,6 +51,12 @@ void Show_message_printf(const char* format, int32_t argument);
 void Show_message_phrase_phrase(MMI_ID format_phrase, MMI_ID argument_phrase);
 void Show_message_phrase_str(MMI_ID format_phrase, const char* text);
 void Show_message_phrase_int(MMI_ID format_phrase, int32_t number);
+// Whether a phrase may be used as a printf format for one argument of the kind ('s' a text,
+// 'd' a number): it holds at most one conversion and that takes the kind.  A phrase is content
+// (text-update files change it) and must not choose what is read.  Format_takes_one asks for
+// exactly one such conversion.
+bool Format_takes(const char* format, char kind);
+bool Format_takes_one(const char* format, char kind);
 // n > 0: clear the line n seconds from now; 0: clear it now; -1, -2: the keep modes.
 void Set_message_timeout(int32_t n);
 // Writes a text that other parts want shown after the next refresh.

@@ -62,8 +62,9 @@ struct DB_STARTUP_SERVICES {
     void (*progress)(const char* text);
     // Loads a database file (load type 2 for the start-up database).
     bool (*load_database_file)(const char* name, unsigned char* header, VERSION_REC* version, int32_t load_type);
-    // Writes an audit-trail entry of a phrase text.
-    void (*audit_entry)(const char* phrase);
+    // Writes an audit-trail entry of the phrase named (its symbol without the prefix, as
+    // "Database_Loaded"), in the languages of the trail.
+    void (*audit_entry)(const char* phrase_name);
     // Rebuilds the device list into the database.
     void (*build_device_list)();
     // Checks a calculated point's formula (1-96).

@@ -32,6 +32,7 @@
 #include "link/unitcmd.h"
 #include "link/dbif.h"
 #include "link/dde.h"
+#include "nodes/devslot.h"
 #include "link/linksvc.h"
 #include "system/byteorder.h"
 #include "win/console.h"
@@ -160,6 +161,7 @@ void Install_db_startup_services()
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
     s.software_time = [] { return software_time; };
+    s.audit_entry = [](const char* phrase) { Audit_phrase_entry(Phrase_id_of_name(phrase), "", ""); };
     db_clock_refresh = [] { Update_clock_globals(0); };
     Install_db_fixup_hooks();
 }
@@ -384,6 +386,8 @@ bool Simulator_start(char* cmdline)
         task_table[REFR_ID - 199].entry = Refr_task;
     db_history_restore = Hist_restore;
     Install_db_startup_services();
+    // The grid-edit audit names device parameters as the field nodes' device slots give them.
+    Audit_set_services(AUDIT_SERVICES{Device_parm_name});
     hist_boot_status = Boot_status_text;
     Lcd_set_hist_value_fn(Hist_value_int);
     Task_system_init();

@@ -5,6 +5,7 @@
 #include "host/host_link.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
+#include "host/host_ui.h"
 #include "host/host_window.h"
 #include "host/host_xthread.h"
 #include "win/host_qt/qt_lcdpaint.h"
@@ -198,6 +199,8 @@ bool Qt_host_init(int* argc, char** argv)
     wake_timer = std::make_unique<QTimer>();
     wake_timer->setSingleShot(true);
     Host_set_window_services(HOST_WINDOW_SERVICES{Restore_window, Show_window_inactive, Destroy_window});
+    // The editors' error beep and the clipboard of their cut, copy and paste.
+    Host_set_ui_services(HOST_UI_SERVICES{[] { QApplication::beep(); }, Clipboard_put_text, Clipboard_get_text});
     // Without a display the host layer writes boxes to standard error and answers them itself.
     Host_set_message_box(Has_display() ? Qt_message_box : nullptr);
     // Jobs handed over by other threads (web requests) only wake the loop here; they run at the
@@ -283,6 +286,7 @@ void Qt_host_exit()
     xthread_notifier.reset();
     Host_set_message_box(nullptr);
     Host_set_window_services(HOST_WINDOW_SERVICES{});
+    Host_set_ui_services(HOST_UI_SERVICES{});
     signal_notifier.reset();
     wake_timer.reset();
     main_window.reset();
