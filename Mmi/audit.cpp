@@ -55,6 +55,14 @@ bool Valid_index(int32_t index) { return index >= FIRST_BLOCK && index <= AUDIT_
 int32_t Next_index(int32_t index) { return index >= AUDIT_BLOCKS ? FIRST_BLOCK : index + 1; }
 int32_t Prev_index(int32_t index) { return index <= FIRST_BLOCK ? AUDIT_BLOCKS : index - 1; }
 
+// The columns of a row that a text of the width at the column covers, cut at column 40.
+int32_t Row_span(int32_t col, int32_t width)
+{
+    if (col < 0 || col >= AUDIT_COLUMNS)
+        return 0;
+    return width < AUDIT_COLUMNS - col ? width : AUDIT_COLUMNS - col;
+}
+
 bool English_row_exists(int32_t row) { return audit_text_buf[LANG_ENGLISH][row][0] != '\0'; }
 
 // A row of the buffer as characters: single bytes, or a lead byte and its trail byte.
@@ -224,50 +232,23 @@ void Write_entry(int32_t length)
     }
 }
 
-void Put_in_row(char* line, int32_t col, const char* text, int32_t width)
-{
-    if (col < 0 || col >= AUDIT_COLUMNS)
-        return;
-    if (width > AUDIT_COLUMNS - col)
-        width = AUDIT_COLUMNS - col;
-    if (width > 0)
-        std::memcpy(line + col, text, static_cast<size_t>(width));
-}
-
 // The new value's display text of the focused field into row 6 of every captured language.
 void Render_new_value(SCREEN_FIELD* f, const FIELD_VALUE& saved)
 {
     if (f->cond_id == COND_AUDIT_BLOT) {
         for (auto& block : audit_text_buf)
-            for (int32_t c = f->col; c < f->col + f->width && c < AUDIT_COLUMNS; ++c)
-                block[AUDIT_ROW_FIELD][c] = WRITTEN_BLOT;
+            Audit_fill_in_row(block[AUDIT_ROW_FIELD], f->col, WRITTEN_BLOT, f->width);
         return;
     }
-    const SCREEN_FIELD kept = *f;
-    for (uint8_t lang = 0; lang < LANG_COUNT; ++lang) {
-        if (!Audit_lang_captured(lang))
-            continue;
-        mmi_lang = lang;
-        global_v_fld = f;
-        if (reget_audit_val) {
-            Call_get_fn(f->get_id);
-        } else {
-            field_value = saved;
-            Field_format_value(f);
-        }
-        Put_in_row(audit_text_buf[lang][AUDIT_ROW_VALUE], f->col, fld_disp_text, f->width);
-    }
-    *f = kept;
+    Audit_render_field(f, AUDIT_ROW_VALUE, reget_audit_val ? nullptr : &saved);
 }
 
 // Mode 1: the English value row equals the field's columns of its row.
 bool Value_unchanged(const SCREEN_FIELD* f)
 {
-    int32_t width = f->width;
-    if (f->col >= AUDIT_COLUMNS)
+    const int32_t width = Row_span(f->col, f->width);
+    if (width <= 0)
         return true;
-    if (width > AUDIT_COLUMNS - f->col)
-        width = AUDIT_COLUMNS - f->col;
     return std::memcmp(audit_text_buf[LANG_ENGLISH][AUDIT_ROW_VALUE] + f->col,
                        audit_text_buf[LANG_ENGLISH][AUDIT_ROW_FIELD] + f->col, static_cast<size_t>(width)) == 0;
 }
@@ -483,6 +464,39 @@ int32_t Walk_to_head(int32_t index, bool forward)
 }
 
 }  // namespace
+
+void Audit_put_in_row(char* line, int32_t col, const char* text, int32_t width)
+{
+    const int32_t n = Row_span(col, width);
+    if (n > 0)
+        std::memcpy(line + col, text, static_cast<size_t>(n));
+}
+
+void Audit_fill_in_row(char* line, int32_t col, char c, int32_t width)
+{
+    const int32_t n = Row_span(col, width);
+    if (n > 0)
+        std::memset(line + col, c, static_cast<size_t>(n));
+}
+
+void Audit_render_field(SCREEN_FIELD* f, int32_t row, const FIELD_VALUE* value)
+{
+    const SCREEN_FIELD kept = *f;
+    for (uint8_t lang = 0; lang < LANG_COUNT; ++lang) {
+        if (!Audit_lang_captured(lang))
+            continue;
+        mmi_lang = lang;
+        global_v_fld = f;
+        if (value) {
+            field_value = *value;
+            Field_format_value(f);
+        } else {
+            Call_get_fn(f->get_id);
+        }
+        Audit_put_in_row(audit_text_buf[lang][row], f->col, fld_disp_text, f->width);
+    }
+    *f = kept;
+}
 
 void Audit_buffer_blank()
 {

@@ -69,28 +69,6 @@ bool Edit_was_running()
     return running;
 }
 
-// Copies width characters of text into the row of every captured language's block at column
-// col, cut at column 40.
-void Put_in_row(char* line, int32_t col, const char* text, int32_t width)
-{
-    if (col < 0 || col >= AUDIT_COLUMNS)
-        return;
-    if (width > AUDIT_COLUMNS - col)
-        width = AUDIT_COLUMNS - col;
-    if (width > 0)
-        std::memcpy(line + col, text, static_cast<size_t>(width));
-}
-
-void Fill_in_row(char* line, int32_t col, char c, int32_t width)
-{
-    if (col < 0 || col >= AUDIT_COLUMNS)
-        return;
-    if (width > AUDIT_COLUMNS - col)
-        width = AUDIT_COLUMNS - col;
-    if (width > 0)
-        std::memset(line + col, c, static_cast<size_t>(width));
-}
-
 // Keeps the sort keys in descending order; equal keys keep their order of arrival.
 void Insert_key(int32_t* keys, int32_t* count, int32_t key)
 {
@@ -170,16 +148,7 @@ void Render_field(SCREEN_FIELD* f, int32_t line, uint8_t saved_lang)
 {
     if (Is_icon_or_menu(f))
         return;
-    const SCREEN_FIELD kept = *f;
-    for (uint8_t lang = 0; lang < LANG_COUNT; ++lang) {
-        if (!Audit_lang_captured(lang))
-            continue;
-        mmi_lang = lang;
-        global_v_fld = f;
-        Call_get_fn(f->get_id);
-        Put_in_row(audit_text_buf[lang][line], f->col, fld_disp_text, f->width);
-    }
-    *f = kept;
+    Audit_render_field(f, line, nullptr);
     mmi_lang = saved_lang;
 }
 
@@ -187,7 +156,7 @@ void Fill_field(const SCREEN_FIELD* f, int32_t line, char c)
 {
     for (uint8_t lang = 0; lang < LANG_COUNT; ++lang)
         if (Audit_lang_captured(lang))
-            Fill_in_row(audit_text_buf[lang][line], f->col, c, f->width);
+            Audit_fill_in_row(audit_text_buf[lang][line], f->col, c, f->width);
 }
 
 // Every fixed text on a captured row, rendered per language at its column.
@@ -208,7 +177,7 @@ void Capture_texts(const CAPTURE_ROWS& r, int32_t first_text, int32_t end_text)
                 continue;
             char text[DISP_TEXT_SIZE];
             Text_justify(text, Phrase_text_lang(t.phrase, lang), t.justify, width);
-            Put_in_row(audit_text_buf[lang][line], t.col, text, width);
+            Audit_put_in_row(audit_text_buf[lang][line], t.col, text, width);
         }
     }
 }
@@ -241,7 +210,7 @@ void Blank_left_of_markers(const CAPTURE_ROWS& r)
             continue;
         for (uint8_t lang = 0; lang < LANG_COUNT; ++lang)
             if (Audit_lang_captured(lang))
-                Fill_in_row(audit_text_buf[lang][line], 0, ' ', r.marker_col[line]);
+                Audit_fill_in_row(audit_text_buf[lang][line], 0, ' ', r.marker_col[line]);
     }
 }
 
@@ -317,8 +286,8 @@ void Audit_capture_dialog()
     for (uint8_t lang = 0; lang < LANG_COUNT; ++lang) {
         if (!Audit_lang_captured(lang))
             continue;
-        Put_in_row(audit_text_buf[lang][AUDIT_ROW_BASE], 0, audit_alt_name, alt_len);
-        Put_in_row(audit_text_buf[lang][AUDIT_ROW_HEADER1], 0, name, name_len);
+        Audit_put_in_row(audit_text_buf[lang][AUDIT_ROW_BASE], 0, audit_alt_name, alt_len);
+        Audit_put_in_row(audit_text_buf[lang][AUDIT_ROW_HEADER1], 0, name, name_len);
     }
     const int32_t first_field = dialog_screen ? dlg_v_fld_offset : 0;
     const int32_t end_field =

@@ -247,6 +247,15 @@ void Charset_write(uint16_t code, const char* set)
         c.cursor = written;
 }
 
+// Del: the character at the cursor becomes a blank when both belong to the set.
+bool Charset_blank(const char* set)
+{
+    if (!Text_find_char(Text_char_at_cursor(), set) || !Text_find_char(BLANK, set))
+        return false;
+    Text_put_char(BLANK);
+    return true;
+}
+
 // The character a hexadecimal key stands for (F1-F6 for A-F, lower case as upper case).
 int32_t Hex_key(int32_t key)
 {
@@ -362,12 +371,10 @@ bool Field_edit_charset(int32_t key, const char* set)
             return false;
         c.cursor = Text_step(c.cursor, -1);
         Text_skip_to_editable(-1, set);
-        [[fallthrough]];
-    case KEY_DELETE:
-        if (!Text_find_char(Text_char_at_cursor(), set) || !Text_find_char(BLANK, set))
-            return false;
-        Text_put_char(BLANK);
+        Charset_blank(set);
         return true;
+    case KEY_DELETE:
+        return Charset_blank(set);
     default:
         break;
     }

@@ -82,36 +82,6 @@ uint8_t Class_at(const TIME_LAYOUT& l, int32_t pos) { return pos >= 0 && pos < l
 
 char Prev_char(int32_t pos) { return pos > 0 ? edit_cursor.text[pos - 1] : ' '; }
 
-// Whether the digit may stand at the cursor.
-bool Digit_fits(const TIME_LAYOUT& l, int32_t pos, char d)
-{
-    const char prev = Prev_char(pos);
-    switch (Class_at(l, pos)) {
-    case TC_DATE1_TENS:
-        return d <= (l.day_first ? '3' : '1');
-    case TC_DATE1_UNITS:
-        return l.day_first ? !(prev == '3' && d > '1') : !(prev == '1' && d > '2');
-    case TC_DATE2_TENS:
-        return d <= (l.day_first ? '1' : '3');
-    case TC_DATE2_UNITS:
-        return l.day_first ? !(prev == '1' && d > '2') : !(prev == '3' && d > '1');
-    case TC_HOUR_TENS:
-        return d <= (l.h24 ? '2' : '1');
-    case TC_HOUR_UNITS:
-        return l.h24 ? !(prev == '2' && d > '3') : !(prev == '1' && d > '2');
-    case TC_MINUTE_TENS:
-    case TC_SECOND_TENS:
-        return d <= '5';
-    case TC_YEAR_TENS:
-    case TC_YEAR_UNITS:
-    case TC_MINUTE_UNITS:
-    case TC_SECOND_UNITS:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The highest digit Up and Down reach at the cursor.
 char Highest_digit(const TIME_LAYOUT& l, int32_t pos)
 {
@@ -141,6 +111,14 @@ char Highest_digit(const TIME_LAYOUT& l, int32_t pos)
     default:
         return '9';
     }
+}
+
+// Whether the digit may stand at the cursor: a digit position of the layout, and no higher than
+// Up and Down go there.
+bool Digit_fits(const TIME_LAYOUT& l, int32_t pos, char d)
+{
+    const uint8_t cls = Class_at(l, pos);
+    return cls >= TC_DATE1_TENS && cls <= TC_SECOND_UNITS && d <= Highest_digit(l, pos);
 }
 
 bool Is_separator_char(char c) { return c == ':' || c == ' ' || c == '/'; }

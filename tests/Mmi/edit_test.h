@@ -73,17 +73,18 @@ protected:
     {
         Field_value_reset(kind);
         field_value.mmi_fld_value.i = value;
-        field_value.mmi_fld_flag = min;
-        field_value.mmi_fld_max = max;
-        Field_format_value(&screen_fields[0]);
-        Field_edit_take_value();
+        Value_taken(min, max);
     }
     static void Value_float(int32_t kind, double value, int32_t min = 0)
     {
         Field_value_reset(kind);
         field_value.mmi_fld_value.d = value;
+        Value_taken(min, FV_NO_MAX);
+    }
+    static void Value_taken(int32_t min, int32_t max)
+    {
         field_value.mmi_fld_flag = min;
-        field_value.mmi_fld_max = FV_NO_MAX;
+        field_value.mmi_fld_max = max;
         Field_format_value(&screen_fields[0]);
         Field_edit_take_value();
     }

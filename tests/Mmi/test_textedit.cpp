@@ -7,6 +7,7 @@
 #include "kernel/text.h"
 
 #include "tests/Mmi/edit_test.h"
+#include "tests/Mmi/mmi_engine_test.h"
 
 namespace {
 // A double-byte character of the Chinese repertoire with a glyph.
@@ -198,4 +199,38 @@ TEST_F(FieldEditTest, AnAuthorizationCodeWithoutAGetIsTypedAsText)
     Type("93516");
     EXPECT_EQ(Text(), "93516 ");
     EXPECT_EQ(beeps, 0);
+}
+
+// The authorization dialog's code field has no get function yet: its digits are typed as text,
+// shown with the edit cursor after them.
+TEST_F(MmiEngineTest, TheAuthorizationCodeTakesDigitsWithTheEditCursor)
+{
+    Key(KEY_F2);
+    ASSERT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+    const SCREEN_FIELD& f = screen_fields[current_location];
+    ASSERT_EQ(f.editable, 1);
+    Keys({'9', '3', '5'});
+    EXPECT_EQ(edit_mode, EDIT_RUNNING);
+    EXPECT_EQ(Row(f.row).substr(f.col, 3), "935");
+    EXPECT_EQ(Attr(f.row, f.col), ATTR_FOCUS);
+    EXPECT_EQ(Attr(f.row, f.col + 3), ATTR_EDIT_CURSOR);
+    Key(KEY_ESC);
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+}
+
+// With the code table open the edited text stands centred on row 4, above the table.
+TEST_F(MmiEngineTest, TheCodeTableMovesTheEditedTextToRow4)
+{
+    mmi_lang = LANG_CHINESE;
+    Key(KEY_F2);
+    ASSERT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+    const SCREEN_FIELD f = screen_fields[current_location];
+    Keys({'7', KEY_HOME});
+    ASSERT_TRUE(Picker_is_open());
+    ASSERT_EQ(picker.mode, 2);
+    const int32_t col = (MMI_COLUMNS - f.width) / 2;
+    EXPECT_EQ(Row(4).substr(col, 1), "7");
+    EXPECT_EQ(Attr(4, col), ATTR_FOCUS);
+    EXPECT_EQ(Attr(4, col + 1), ATTR_EDIT_CURSOR);
 }

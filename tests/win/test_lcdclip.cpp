@@ -12,6 +12,22 @@ using LcdClip = QzTest;
 
 std::vector<uint16_t> board;
 
+// The windowing half's clipboard as a vector of UTF-16 units.
+void Use_board()
+{
+    Clipboard_set_services(CLIPBOARD_SERVICES{
+        [](const uint16_t* u, int32_t n) {
+            board.assign(u, u + n);
+            return true;
+        },
+        [](uint16_t* u, int32_t max) {
+            int32_t n = 0;
+            for (; n < max && n < static_cast<int32_t>(board.size()); ++n)
+                u[n] = board[n];
+            return n;
+        }});
+}
+
 // An ideograph row with a lead byte, and that lead byte.
 bool Ideograph(uint8_t* high, uint8_t* lead)
 {
@@ -26,17 +42,7 @@ bool Ideograph(uint8_t* high, uint8_t* lead)
 
 TEST_F(LcdClip, CarriageReturnAndLineFeedComeBackAsOneLineFeed)
 {
-    Clipboard_set_services(CLIPBOARD_SERVICES{
-        [](const uint16_t* u, int32_t n) {
-            board.assign(u, u + n);
-            return true;
-        },
-        [](uint16_t* u, int32_t max) {
-            int32_t n = 0;
-            for (; n < max && n < static_cast<int32_t>(board.size()); ++n)
-                u[n] = board[n];
-            return n;
-        }});
+    Use_board();
     ASSERT_EQ(Clipboard_put_text("ab\r\ncd"), 1);
     EXPECT_EQ(board, (std::vector<uint16_t>{'a', 'b', 10, 'c', 'd'}));
     board = {'x', 13, 10, 'y'};
@@ -108,17 +114,7 @@ TEST_F(LcdClip, TheHostEntriesReachTheWindowingHalf)
     EXPECT_EQ(Host_clipboard_get_text(out, sizeof out), 0);
     EXPECT_STREQ(out, "");
 
-    Clipboard_set_services(CLIPBOARD_SERVICES{
-        [](const uint16_t* u, int32_t n) {
-            board.assign(u, u + n);
-            return true;
-        },
-        [](uint16_t* u, int32_t max) {
-            int32_t n = 0;
-            for (; n < max && n < static_cast<int32_t>(board.size()); ++n)
-                u[n] = board[n];
-            return n;
-        }});
+    Use_board();
     Host_set_ui_services(HOST_UI_SERVICES{[] { ++host_beeps; }, Clipboard_put_text, Clipboard_get_text});
     Host_error_beep();
     EXPECT_EQ(host_beeps, 1);
