@@ -27,21 +27,7 @@ DB_STREAM file_reader;
 DB_STREAM image_writer;
 DB_STREAM memory_writer;
 
-struct LOCK {
-    bool held;
-    LOCK() : held(Db_lock()) {}
-    ~LOCK()
-    {
-        if (held)
-            Db_unlock();
-    }
-    void Release()
-    {
-        if (held)
-            Db_unlock();
-        held = false;
-    }
-};
+using LOCK = DB_LOCK;
 
 // A stored text parameter of the unit, directly or (before the database is open) from the stored
 // image; empty when neither has it.

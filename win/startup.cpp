@@ -145,7 +145,7 @@ void Put_numbers_in_phrase(char* out, size_t size, const char* text, const int32
 void Install_db_startup_services()
 {
     DB_STARTUP_SERVICES& s = db_startup_services;
-    s.mmi_ready = [] { return !task_table[MMIT_ID - 199].entry || mmi_init_counter >= 1; };
+    s.mmi_ready = [] { return !Task_entry(MMIT_ID).entry || mmi_init_counter >= 1; };
     s.messagebox_show = [](int32_t kind, int32_t (*key_cb)(int32_t), const char* text) {
         Messagebox_show(kind, key_cb, text, "");
     };
@@ -371,17 +371,17 @@ bool Simulator_start(char* cmdline)
     Set_db_monitor_level(4206);
 
     Global_put_install();
-    task_table[SMON_ID - 199].entry = Smon_task;
-    task_table[DBIF_ID - 199].entry = Dbif_task;
+    Task_entry(SMON_ID).entry = Smon_task;
+    Task_entry(DBIF_ID).entry = Dbif_task;
     for (TASK_ID link_task : {R232_ID, MODM_ID, ETHR_ID})
-        task_table[link_task - 199].entry = Link_task;
-    task_table[RTIM_ID - 199].entry = Rtim_task;
-    task_table[ALRM_ID - 199].entry = Alarm_task;
-    task_table[HIST_ID - 199].entry = Hist_task;
-    task_table[MMIT_ID - 199].entry = Mmi_task;
+        Task_entry(link_task).entry = Link_task;
+    Task_entry(RTIM_ID).entry = Rtim_task;
+    Task_entry(ALRM_ID).entry = Alarm_task;
+    Task_entry(HIST_ID).entry = Hist_task;
+    Task_entry(MMIT_ID).entry = Mmi_task;
     // The controller runs the refrigeration task; the front end controls nothing.
     if (unit_type == UNIT_TYPE_CONTROLLER)
-        task_table[REFR_ID - 199].entry = Refr_task;
+        Task_entry(REFR_ID).entry = Refr_task;
     db_history_restore = Hist_restore;
     Install_db_startup_services();
     hist_boot_status = Boot_status_text;
