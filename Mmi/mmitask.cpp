@@ -37,7 +37,6 @@ int32_t key_idx_alt = 0;
 MMI_NODE_REQ mmi_node_req;
 int32_t svc_seq_full[SVC_SEQ_LEN];
 int32_t svc_seq_short[SVC_SEQ_LEN];
-void (*svc_view_toggle_hook)() = nullptr;
 
 namespace {
 
@@ -448,8 +447,6 @@ uint8_t Mmi_key_sequence(int32_t key)
     if (key_idx_alt > 1)
         svc_seq_full[1] = SEQ_END;
     key_idx_alt = 0;
-    if (svc_view_toggle_hook)
-        svc_view_toggle_hook();
     back_door_open = 1;
     return 1;
 }
@@ -499,7 +496,6 @@ void Mmitask_reset()
     std::memset(&mmi_node_req, 0, sizeof mmi_node_req);
     for (int32_t i = 0; i < SVC_SEQ_LEN; ++i)
         svc_seq_full[i] = svc_seq_short[i] = SEQ_END;
-    svc_view_toggle_hook = nullptr;
     seq_pos[0] = seq_pos[1] = seq_pos[2] = 0;
     mmit_depth = 0;
 }

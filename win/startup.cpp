@@ -7,6 +7,7 @@
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
@@ -138,6 +139,29 @@ void Put_numbers_in_phrase(char* out, size_t size, const char* text, const int32
     out[n] = '\0';
 }
 
+// The start-up progress line with a phrase whose first "%d" takes the number.
+void Progress_phrase(int32_t phrase_id, int32_t number)
+{
+    char shown[FIXUP_BOX_TEXT_SIZE];
+    Put_numbers_in_phrase(shown, sizeof shown, Phrase_text(static_cast<MMI_ID>(phrase_id)), {number, 0});
+    Boot_status_text(shown);
+}
+
+// The ZIP extraction's progress step: in modes 2 and 3 the start-up line names the member being
+// extracted; the extraction always goes on.
+constexpr int32_t UNZIP_SHOWN_MODE_FIRST = 2, UNZIP_SHOWN_MODE_LAST = 3;
+int32_t Unzip_show_progress(const UNZIP_PROGRESS* p)
+{
+    if (p->mode >= UNZIP_SHOWN_MODE_FIRST && p->mode <= UNZIP_SHOWN_MODE_LAST) {
+        const MMI_ID extracting = Phrase_id_of_name("Extracting");
+        char line[FIXUP_BOX_TEXT_SIZE];
+        std::snprintf(line, sizeof line, "%s %s", extracting ? Phrase_text(extracting) : "Extracting",
+                      p->display_name ? p->display_name : "");
+        Boot_status_text(line);
+    }
+    return 0;
+}
+
 // What the database start-up asks of the MMI, the history and the database files.  The host
 // answers the start-up's waiting boxes in place of the keypad key (a script or standard error
 // without a display, a dialog with one), so that no start-up waits for a key that no keypad
@@ -151,14 +175,17 @@ void Install_db_startup_services()
     };
     s.messagebox_drawn = [] { return draw_messagebox != 0; };
     s.messagebox_done = [] { draw_messagebox = 0; };
+    s.clear_screen = Mmi_clear_screen;
     s.answer_box = [](const char* text) {
         Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
         return true;
     };
     s.progress = Boot_status_text;
+    s.progress_phrase = Progress_phrase;
     s.load_database_file = Load_database_file;
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
+    s.history_restore = Hist_restore;
     s.software_time = [] { return software_time; };
     db_clock_refresh = [] { Update_clock_globals(0); };
     Install_db_fixup_hooks();
@@ -196,6 +223,15 @@ void Install_db_fixup_hooks()
     Db_fixup_install();
     db_fixup_message_box = Fixup_message_box;
     db_alarm_class_of = Alarm_class_of;
+}
+
+void Install_firmware_services()
+{
+    Mmi_set_lng_reader(Read_lng_member);
+    Install_db_startup_services();
+    hist_boot_status = Boot_status_text;
+    Lcd_set_hist_value_fn(Hist_value_int);
+    Unzip_set_progress_step(Unzip_show_progress);
 }
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
@@ -344,7 +380,7 @@ bool Simulator_start(char* cmdline)
 {
     std::memset(&sram, 0, sizeof sram);
     sram.size = DB_MEMORY_SIZE;
-    Mmi_set_lng_reader(Read_lng_member);
+    Install_firmware_services();
     Mmi_build_tables();
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
@@ -382,10 +418,6 @@ bool Simulator_start(char* cmdline)
     // The controller runs the refrigeration task; the front end controls nothing.
     if (unit_type == UNIT_TYPE_CONTROLLER)
         Task_entry(REFR_ID).entry = Refr_task;
-    db_history_restore = Hist_restore;
-    Install_db_startup_services();
-    hist_boot_status = Boot_status_text;
-    Lcd_set_hist_value_fn(Hist_value_int);
     Task_system_init();
     Run_all_pending_tasks();
 
