@@ -113,6 +113,13 @@ SYMBOL_CASES = [
 ]
 
 
+def source_case(files):
+    """The check of a source tree (includes; links when it has a CMakeLists.txt)."""
+    with tempfile.TemporaryDirectory() as d:
+        write(pathlib.Path(d), files)
+        return run([d])
+
+
 def compile_to(compiler, src, obj, text):
     src.parent.mkdir(parents=True, exist_ok=True)
     src.write_text(text)
@@ -144,18 +151,9 @@ def main():
     compiler = sys.argv[1] if len(sys.argv) > 1 else "c++"
     jobs = []
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for label, files, rc, text in INCLUDE_CASES:
-            def inc(files=files):
-                with tempfile.TemporaryDirectory() as d:
-                    write(pathlib.Path(d), dict(HEADERS, **files))
-                    return run([d])
-            jobs.append((f"include: {label}", rc, text, pool.submit(inc)))
-        for label, files, rc, text in LINK_CASES:
-            def link(files=files):
-                with tempfile.TemporaryDirectory() as d:
-                    write(pathlib.Path(d), dict(PROJECT, **files))
-                    return run([d])
-            jobs.append((f"link: {label}", rc, text, pool.submit(link)))
+        for kind, base, cases in (("include", HEADERS, INCLUDE_CASES), ("link", PROJECT, LINK_CASES)):
+            for label, files, rc, text in cases:
+                jobs.append((f"{kind}: {label}", rc, text, pool.submit(source_case, dict(base, **files))))
         for label, extra, objects, rc, text in SYMBOL_CASES:
             jobs.append((f"symbol: {label}", rc, text, pool.submit(symbol_case, compiler, extra, objects)))
         failures = 0
