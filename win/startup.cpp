@@ -62,6 +62,7 @@ char startup_db_text[260] = "";
 namespace {
 void (*set_title_hook)(const char*) = nullptr;
 void (*window_start_hook)() = nullptr;
+HOST_WINDOW (*session_window_hook)() = nullptr;
 
 // No unit form, no start-up database, no title hook.
 void Startup_reset()
@@ -70,6 +71,7 @@ void Startup_reset()
     startup_db_text[0] = '\0';
     set_title_hook = nullptr;
     window_start_hook = nullptr;
+    session_window_hook = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
 
@@ -200,6 +202,7 @@ void Install_db_fixup_hooks()
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
 void Window_start_hook_install(void (*fn)()) { window_start_hook = fn; }
+void Session_window_hook_install(HOST_WINDOW (*create)()) { session_window_hook = create; }
 
 void Parse_unit_command_line(char* cmdline)
 {
@@ -362,6 +365,9 @@ bool Simulator_start(char* cmdline)
     Take_display_style();
     if (window_start_hook)
         window_start_hook();
+    // The Session window, when the settings file asks for it, receives everything printed from here.
+    if (useSession && session_window_hook)
+        session_window_hook();
     Clear_msg_stats();
     load_fname12[0] = '\0';
     if (unit_type == UNIT_TYPE_CONTROLLER) {

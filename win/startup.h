@@ -21,6 +21,9 @@ void Qt_title_hook_install(void (*fn)(const char* title));
 // The windowing layer's start of the main window (menus, size table, placement), run once the
 // product mode and the display style are known.
 void Window_start_hook_install(void (*fn)());
+// The windowing layer's creation of the Session window, run during the start-up (after the main
+// window's start, before anything is printed) when the settings file asks for the window.
+void Session_window_hook_install(HOST_WINDOW (*create)());
 // Sets the main window's title from the site and unit names once the database is usable.
 void Set_unit_window_title();
 // The orderly shut-down: notices to the linked units, the service views' settings written back,

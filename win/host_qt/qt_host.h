@@ -23,3 +23,11 @@ using STDIN_LINE_FN = void (*)(char* line, bool too_long);
 void Qt_watch_stdin(STDIN_LINE_FN on_line, void (*on_end)(), size_t max_line);
 // Ends Qt (after the loop).
 void Qt_host_exit();
+// The host's wait hook: while a task waits, windows are painted and a SIGTERM or SIGINT starts the
+// normal close; user input and sockets are left for the main loop.
+void Qt_wait_events();
+// Leaves from inside a wait: the main window closes (as its normal destruction does), standard
+// output and error are flushed and the process ends with `code` at once.  Qt itself is not taken
+// down, since its event delivery may be on the stack; the settings file and the log are written
+// through on every change, so nothing is lost.
+[[noreturn]] void Qt_host_leave(int code);

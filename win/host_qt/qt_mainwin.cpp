@@ -491,7 +491,7 @@ QMainWindow* Qt_create_main_window()
             return n;
         }});
     Main_set_save_dialog([] { Save_database_dialog(hwnd_main); });
-    Main_set_session_window(Qt_session_window_show);
+    Main_set_session_window(Qt_session_window_show, Qt_session_window_destroy);
     Lcd_paint_install(view);
     return window;
 }
