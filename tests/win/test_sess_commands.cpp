@@ -576,6 +576,17 @@ TEST_F(SessCommands, FilesAndImport)
     EXPECT_EQ(out.rfind("unit_type          = 81\n", 0), 0u);
     EXPECT_EQ(out.find("SESSION COMMANDS"), std::string::npos);
 
+    // A line too long to read ends the file and fails the import (and the script after it); the
+    // lines before it have run.
+    const std::string overlong = File("overlong.txt", "VARS\nVARS " + std::string(TEXT_LINE_MAX, 'x') + "\nHELP\n");
+    boxes.clear();
+    EXPECT_FALSE(Run("IMPORT " + overlong + ";HELP"));
+    const std::string cut = Console();
+    EXPECT_EQ(cut.rfind("unit_type          = 81\n", 0), 0u);
+    EXPECT_NE(cut.find("ERROR: Input Line is too long\n"), std::string::npos);
+    EXPECT_EQ(cut.find("SESSION COMMANDS"), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+
     // A file that imports itself stops at the nesting limit instead of running out of stack.
     const std::string self = dir + "/self.txt";
     File("self.txt", "IMPORT " + self + "\n");
