@@ -271,6 +271,8 @@ void Retext_menus_for_language()
 void Build_main_menus(MENU_HANDLE bar)
 {
     main_menu_bar = bar;
+    view_popup = 0;
+    session_command_added = false;
     if (!menus.create_popup)
         return;
     const bool model_81 = unit_type == UNIT_TYPE_CONTROLLER;

@@ -6,11 +6,14 @@
 #include "tests/win/ini_env.h"
 #include "tests/win/qt/qt_fixture.h"
 #include "tests/win/win_menu_fake.h"
+#include "host/host_console.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
 #include "host/host_paths.h"
 #include "win/dbfiles.h"
+#include "kernel/kernel.h"
+#include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
@@ -141,13 +144,52 @@ TEST_F(MainWindowQt, CtrlTabMovesToTheOpenSessionCommandLine)
     Qt_session_window_destroy();
 }
 
-TEST_F(MainWindowQt, TheSessionCommandOpensTheSessionWindow)
+// The View menu carries the Session Window command once "SessionMenu" is set (closing the Session
+// window sets it); the command opens the window and closes it again.
+TEST_F(MainWindowQt, TheSessionCommandOpensAndClosesTheSessionWindow)
 {
+    Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "0");
     Start(0);
+    EXPECT_EQ(Command(ID_Session), nullptr);
+    useSession = 0;   // the fixture's console capture counts as an open window
     ASSERT_TRUE(Main_menu_command(ID_Session));
     ASSERT_NE(Qt_session_window(), nullptr);
     EXPECT_TRUE(Qt_session_window()->isVisible());
-    Qt_session_window_destroy();
+    // Its close box records the closing and offers the command from now on.
+    Qt_session_window()->close();
+    EXPECT_EQ(Qt_session_window(), nullptr);
+    QAction* session = Command(ID_Session);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->text().toStdString(), "Session &Window");
+    session->trigger();
+    ASSERT_NE(Qt_session_window(), nullptr);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionWin", -1), 1);
+    session->trigger();
+    EXPECT_EQ(Qt_session_window(), nullptr);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionWin", -1), 0);
+    EXPECT_EQ(useSession, 0);
+}
+
+// A task that waits (here 2 s of virtual time, as a front end's reset notice does) keeps the main
+// window painted through the host's wait hook.
+TEST_F(MainWindowQt, AWaitingTaskKeepsTheWindowPainted)
+{
+    struct PAINT_COUNTER : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    Start(0);
+    QCoreApplication::processEvents();
+    Qt_lcd_view()->installEventFilter(&counter);
+    Host_set_wait_hook(Qt_wait_events);
+    Qt_lcd_view()->update();
+    Task_delay(0, 0, 20);
+    EXPECT_GT(counter.paints, 0);
+    Qt_lcd_view()->removeEventFilter(&counter);
 }
 
 TEST_F(MainWindowQt, AccentedLetterOnlyWhenTheLanguageAllowsIt)
