@@ -54,7 +54,8 @@ bench: configure
 # by earlier runs in build-fuzz/corpus/<target>) and its dictionary (fuzz/dict/<target>.dict).
 # A crash, a time-out or any sanitizer report of a target fails the run, after every target ran;
 # libFuzzer keeps the input as build-fuzz/findings/<target>/crash-*.
-FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
+# Every fuzz_<target>.cpp but the shared start state (fuzz_world.cpp).
+FUZZ_TARGETS := $(filter-out fuzz_world,$(basename $(notdir $(wildcard fuzz/fuzz_*.cpp))))
 fuzz: deps
 	@command -v clang++ >/dev/null || { $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends clang; }
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_FUZZ=ON
