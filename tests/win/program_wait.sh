@@ -5,14 +5,7 @@
 # output.  Offscreen, with a settings file of its own in a scratch directory.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_MSGBOX=ok
-passed=0
-fails=0
-pass() { echo "ok   $1"; passed=$((passed+1)); }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
+source "$(dirname "$0")/program_lib.sh"
 no_report() { ! grep -qE "AddressSanitizer|runtime error|LeakSanitizer" "$1"; }
 
 # LOGOFF arrives while RESET81 waits: the quit is met inside the wait.  Everything printed before
