@@ -388,6 +388,9 @@ void Place(SessionWindow* w)
     int32_t geometry[GEO_COUNT];
     std::copy(std::begin(session_geometry), std::end(session_geometry), geometry);
     Fit_session_geometry(geometry, screens, count);
+    // The window's geometry is the fitted one from now on; the settings file gets it when the
+    // window moves or is resized.
+    std::copy(std::begin(geometry), std::end(geometry), session_geometry);
     w->resize(geometry[GEO_W], geometry[GEO_H]);
     w->move(geometry[GEO_X], geometry[GEO_Y]);
 }

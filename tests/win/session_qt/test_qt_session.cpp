@@ -336,8 +336,7 @@ TEST_F(QtSession, TitleFollowsTheSessionTitle)
     EXPECT_EQ(Qt_session_window()->windowTitle(), QString("Ziz 817 - SITE.S81 (SESSION)"));
 }
 
-// Stored places far off every screen and sizes beyond them are fitted to the screen, and only
-// the fitted values are written back.
+// Stored places far off every screen and sizes beyond them are fitted to the screen.
 TEST_F(QtSession, StoredGeometryIsFittedToTheScreen)
 {
     const char* keys[GEO_COUNT] = {"SessionX810", "SessionY810", "SessionW810", "SessionH810"};
@@ -352,8 +351,8 @@ TEST_F(QtSession, StoredGeometryIsFittedToTheScreen)
     const QRect placed(Qt_session_window()->pos(), Qt_session_window()->size());
     EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
                                          << placed.height();
-    EXPECT_LE(Ini_read_int(INI_SECTION_SHELL, "SessionW810", 0), screen.width());
-    EXPECT_GE(Ini_read_int(INI_SECTION_SHELL, "SessionY810", -1), 0);
+    EXPECT_EQ(session_geometry[GEO_W], placed.width());
+    EXPECT_GE(session_geometry[GEO_Y], screen.y());
 }
 
 int main(int argc, char** argv)
