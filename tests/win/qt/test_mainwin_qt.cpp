@@ -14,7 +14,9 @@
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
+#include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
+#include "Mmi/msgline.h"
 #include "win/savedlg.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
@@ -85,6 +87,34 @@ TEST_F(MainWindowQt, HoveringShowsTheHelpText)
     EXPECT_EQ(line, "Save database to disk file");
     window->menuBar()->actions()[0]->hover();
     EXPECT_EQ(line, "File Menu");
+}
+
+// The user's way: the File menu opened from the bar, the pointer moved onto Save Database.  A
+// popup's item highlighted from the bar also reaches the bar's own hover signal; the help text
+// must stay.
+TEST_F(MainWindowQt, HoveringAnItemOfAnOpenMenuShowsItsHelpText)
+{
+    // The program's message line: row 23 of the LCD.
+    Main_set_message_line(Show_message_line);
+    auto lcd_line = [] {
+        std::string text;
+        for (const LCD_CELL& c : lcd.active->cells[23])
+            text.push_back(c.code ? static_cast<char>(c.code) : ' ');
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    Start(1);
+    QMenuBar* bar = window->menuBar();
+    QAction* file = bar->actions()[0];
+    bar->setActiveAction(file);
+    QMenu* popup = file->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QAction* save = Command(ID_Save_Database);
+    ASSERT_NE(save, nullptr);
+    QTest::mouseMove(popup, popup->actionGeometry(save).center());
+    QApplication::processEvents();
+    EXPECT_EQ(popup->activeAction(), save);
+    EXPECT_EQ(lcd_line(), "Save database to disk file");
+    popup->close();
 }
 
 struct KEY_CASE {
