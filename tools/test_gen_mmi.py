@@ -80,6 +80,12 @@ GENERATOR_CASES = [
      'LIS_CLOSED_OPEN 0: Closed Open', 'LIS_CLOSED_OPEN 0: Closed Ajar', 'no phrase named Ajar'),
     ('icon too large to draw', os.path.join('icons', 'icons.txt'), 'ICO_MENU 2 2 1 0',
      'ICO_MENU 41 2 1 0', 'is not drawable'),
+    ('menu entry showing the icon that is never drawn', MENU, 'ICO_RACK', 'ICO_Spare_6550',
+     'icon 6550 (ICO_Spare_6550) is never drawn'),
+    ('two-row icon on the last row', MENU, 'v00-0001.006 r=20 c=02',
+     'v00-0001.006 r=23 c=02', 'runs past the grid'),
+    ('two-column icon in the last column', MENU, 'v00-0001.000 r=01 c=01 w=02',
+     'v00-0001.000 r=01 c=39 w=01', 'runs past the grid'),
 ]
 
 
