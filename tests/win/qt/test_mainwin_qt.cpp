@@ -11,6 +11,7 @@
 #include "host/host_pump.h"
 #include "host/host_paths.h"
 #include "win/dbfiles.h"
+#include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
@@ -31,7 +32,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -115,6 +118,52 @@ TEST_F(MainWindowQt, HoveringAnItemOfAnOpenMenuShowsItsHelpText)
     EXPECT_EQ(popup->activeAction(), save);
     EXPECT_EQ(lcd_line(), "Save database to disk file");
     popup->close();
+}
+
+// The start-up's key box: only the key, typed or as its button, gives the key; Enter, Esc, the
+// close box and Cancel do not, and another key leaves the box open.
+TEST_F(MainWindowQt, TheKeyBoxGivesItsKeyOnlyForTheKeyOrItsButton)
+{
+    Start(1);
+    using ACT = void (*)(QMessageBox*);
+    struct CASE {
+        const char* what;
+        ACT act;
+        int want;
+    };
+    static const auto key_button = [](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "&9")
+                return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    const CASE cases[] = {
+        {"typed 9", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_9); }, '9'},
+        {"its button", [](QMessageBox* box) { key_button(box)->click(); }, '9'},
+        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 0},
+        {"the close box", [](QMessageBox* box) { box->close(); }, 0},
+        {"Cancel", [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); }, 0},
+        {"another key, then 9",
+         [](QMessageBox* box) {
+             QTest::keyClick(box, Qt::Key_1);
+             QApplication::processEvents();
+             EXPECT_TRUE(box->isVisible());
+             QTest::keyClick(box, Qt::Key_9);
+         },
+         '9'},
+    };
+    for (const CASE& c : cases) {
+        static ACT act;
+        act = c.act;
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(key_button(box), nullptr);
+            act(box);
+        });
+        EXPECT_EQ(Qt_key_box(hwnd_main, "Ziz 817", "Press 9 to clear the database.", '9'), c.want) << c.what;
+    }
 }
 
 struct KEY_CASE {
