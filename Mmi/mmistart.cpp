@@ -9,6 +9,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
+#include "db/dbtrace.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 
@@ -83,6 +84,9 @@ void Mmi_build_tables()
     for (int k = 0; k < MMI_LIST_COUNT; ++k)
         list_pointers[k] = &mmi_list_table[k];
     Db_bind_list_tables(list_pointers, MMI_LIST_COUNT);
+    db_list_entry_text = [](int32_t list, int32_t value) {
+        return List_entry_text(static_cast<MMI_ID>(list), value);
+    };
     Db_set_phrase_lookup(Db_phrase_by_name);
 }
 
@@ -95,6 +99,7 @@ void Mmi_start_reset()
     std::memset(sb_glyph_codes, 0, sizeof sb_glyph_codes);
     std::memset(list_pointers, 0, sizeof list_pointers);
     Db_bind_list_tables(nullptr, 0);
+    db_list_entry_text = nullptr;
     Db_set_phrase_lookup(nullptr);
     lcd_color_theme = 0;
 }

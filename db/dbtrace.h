@@ -5,6 +5,11 @@
 
 #include "db/dbargs.h"
 
+// The text of a list entry (the screens' List_entry_text), which the trace shows after each value
+// of a list-valued parameter.  The MMI installs it with its list tables; while none is installed
+// the trace shows "(list <id>:<value>)".
+extern const char* (*db_list_entry_text)(int32_t list_id, int32_t value);
+
 // Prints the trace line of one call when it fails reportably or the parameter is watched at the
 // current report level; `inverted` 1 prints exactly when that condition does not hold (a caller
 // that has decided to trace already).  `values` is the caller's buffer in data type `type`.

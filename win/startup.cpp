@@ -38,6 +38,7 @@
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
 #include "host/host_console.h"
+#include "host/host_msgbox.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"
 #include "host/host_pump.h"
@@ -141,9 +142,8 @@ void Put_numbers_in_phrase(char* out, size_t size, const char* text, const int32
 }
 
 // What the database start-up asks of the MMI, the history and the database files.  The host
-// answers the start-up's waiting boxes in place of the keypad key (a script or standard error
-// without a display, a dialog with one), so that no start-up waits for a key that no keypad
-// routes to it.
+// also offers the start-up's waiting boxes its own way (Answer_startup_box), so that a run
+// without a keypad (a script, or standard error without a display) is not left waiting.
 void Install_db_startup_services()
 {
     DB_STARTUP_SERVICES& s = db_startup_services;
@@ -153,10 +153,7 @@ void Install_db_startup_services()
     };
     s.messagebox_drawn = [] { return draw_messagebox != 0; };
     s.messagebox_done = [] { draw_messagebox = 0; };
-    s.answer_box = [](const char* text) {
-        Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
-        return true;
-    };
+    s.answer_box = Answer_startup_box;
     s.progress = Boot_status_text;
     s.load_database_file = Load_database_file;
     s.hist_ldp_create = Hist_ldp_create;
@@ -182,6 +179,12 @@ void Start_unit_link()
     Dde_configure(g_i46iteration, bDoSim2VIP);
     Dde_init();
 }
+}
+
+bool Answer_startup_box(const char* text, int32_t key)
+{
+    const char key_char = static_cast<char>(key);
+    return key > 0 && key <= UINT8_MAX && Host_key_box(hwnd_main, szLcdDesc, text, key_char) == key_char;
 }
 
 void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2)

@@ -38,6 +38,12 @@ void Show_main_window_at_start();
 // The Exit command and the close box end here.
 void Confirm_exit();
 
+// The host's way of answering a start-up box that waits for a keypad key (the database start-up
+// and the fix-up): a box with a button for the key and a Cancel button.  True only when the key
+// was chosen there; any other way of closing it leaves the box on the LCD, where only the key
+// takes it down.
+bool Answer_startup_box(const char* text, int32_t key);
+
 // The post-load fix-up's message box: the phrase of that name in the current language, its first
 // two "%d" taking arg1 and arg2, shown as the start-up's blocking box that awaits `key`.
 void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2);

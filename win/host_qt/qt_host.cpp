@@ -153,6 +153,29 @@ int Qt_message_box(HOST_WINDOW, uint32_t flags, const char* caption, const char*
     }
 }
 
+}  // namespace
+
+int Qt_key_box(HOST_WINDOW, const char* caption, const char* text, char key)
+{
+    if (close_requested)
+        return 0;
+    QMessageBox box;
+    box.setWindowTitle(QString::fromLocal8Bit(caption));
+    box.setText(QString::fromLocal8Bit(text));
+    box.setIcon(QMessageBox::Warning);
+    // The key's button: its mnemonic is the key, so typing the key presses it.
+    QPushButton* key_button = box.addButton(QStringLiteral("&") + QChar::fromLatin1(key), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // Enter, Esc and the close box do not stand for the key.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    open_box = &box;
+    box.exec();
+    open_box = nullptr;
+    return box.clickedButton() == key_button ? key : 0;
+}
+
+namespace {
 // One input line, handed to the main thread as a host message.
 void Post_line(std::string&& text, bool too_long, void*)
 {
@@ -236,6 +259,7 @@ bool Qt_host_init(int* argc, char** argv)
     Host_set_window_services(HOST_WINDOW_SERVICES{Restore_window, Show_window_inactive, Destroy_window});
     // Without a display the host layer writes boxes to standard error and answers them itself.
     Host_set_message_box(Has_display() ? Qt_message_box : nullptr);
+    Host_set_key_box(Has_display() ? Qt_key_box : nullptr);
     // Jobs handed over by other threads (web requests) only wake the loop here; they run at the
     // loop's top level.
     Host_xthread_open();
@@ -322,6 +346,7 @@ void Qt_host_exit()
     Host_xthread_close();
     xthread_notifier.reset();
     Host_set_message_box(nullptr);
+    Host_set_key_box(nullptr);
     Host_set_window_services(HOST_WINDOW_SERVICES{});
     signal_notifier.reset();
     wake_timer.reset();

@@ -17,7 +17,9 @@
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
+#include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
+#include "Mmi/msgline.h"
 #include "win/savedlg.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
@@ -32,7 +34,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -88,6 +92,80 @@ TEST_F(MainWindowQt, HoveringShowsTheHelpText)
     EXPECT_EQ(line, "Save database to disk file");
     window->menuBar()->actions()[0]->hover();
     EXPECT_EQ(line, "File Menu");
+}
+
+// The user's way: the File menu opened from the bar, the pointer moved onto Save Database.  A
+// popup's item highlighted from the bar also reaches the bar's own hover signal; the help text
+// must stay.
+TEST_F(MainWindowQt, HoveringAnItemOfAnOpenMenuShowsItsHelpText)
+{
+    // The program's message line: row 23 of the LCD.
+    Main_set_message_line(Show_message_line);
+    auto lcd_line = [] {
+        std::string text;
+        for (const LCD_CELL& c : lcd.active->cells[23])
+            text.push_back(c.code ? static_cast<char>(c.code) : ' ');
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    Start(1);
+    QMenuBar* bar = window->menuBar();
+    QAction* file = bar->actions()[0];
+    bar->setActiveAction(file);
+    QMenu* popup = file->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QAction* save = Command(ID_Save_Database);
+    ASSERT_NE(save, nullptr);
+    QTest::mouseMove(popup, popup->actionGeometry(save).center());
+    QApplication::processEvents();
+    EXPECT_EQ(popup->activeAction(), save);
+    EXPECT_EQ(lcd_line(), "Save database to disk file");
+    popup->close();
+}
+
+// The start-up's key box: only the key, typed or as its button, gives the key; Enter, Esc, the
+// close box and Cancel do not, and another key leaves the box open.
+TEST_F(MainWindowQt, TheKeyBoxGivesItsKeyOnlyForTheKeyOrItsButton)
+{
+    Start(1);
+    using ACT = void (*)(QMessageBox*);
+    struct CASE {
+        const char* what;
+        ACT act;
+        int want;
+    };
+    static const auto key_button = [](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "&9")
+                return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    const CASE cases[] = {
+        {"typed 9", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_9); }, '9'},
+        {"its button", [](QMessageBox* box) { key_button(box)->click(); }, '9'},
+        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 0},
+        {"the close box", [](QMessageBox* box) { box->close(); }, 0},
+        {"Cancel", [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); }, 0},
+        {"another key, then 9",
+         [](QMessageBox* box) {
+             QTest::keyClick(box, Qt::Key_1);
+             QApplication::processEvents();
+             EXPECT_TRUE(box->isVisible());
+             QTest::keyClick(box, Qt::Key_9);
+         },
+         '9'},
+    };
+    for (const CASE& c : cases) {
+        static ACT act;
+        act = c.act;
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(key_button(box), nullptr);
+            act(box);
+        });
+        EXPECT_EQ(Qt_key_box(hwnd_main, "Ziz 817", "Press 9 to clear the database.", '9'), c.want) << c.what;
+    }
 }
 
 struct KEY_CASE {
