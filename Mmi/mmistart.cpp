@@ -9,6 +9,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
+#include "db/dbtrace.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 

@@ -64,11 +64,13 @@ constexpr int32_t KEY_TWO = '2';
 
 // The hidden sequences (shifted key codes), each list ended by SEQ_END.  The first asks for a
 // hardware reset, the second offers to clear the database on the controller information screen,
-// the third only uses its last key up.
-constexpr int32_t SEQ_RESET[] = {KEY_SHIFT_F12, KEY_SHIFT_F12, KEY_SHIFT_F1, KEY_SHIFT_F12,
-                                 KEY_SHIFT_F12, SEQ_END};
-constexpr int32_t SEQ_CLEAR_DB[] = {KEY_SHIFT_F12, KEY_SHIFT_F1, KEY_SHIFT_F1, KEY_SHIFT_F12,
-                                    KEY_SHIFT_F1, KEY_SHIFT_F12, SEQ_END};
+// the third only uses its last key up.  The first two are made of the shifted F1 and F4, which
+// both display styles can enter: Shift then F1 or F4 on the keypad and in the graphic style, F5
+// and F8 on the PC keyboard.
+constexpr int32_t SEQ_RESET[] = {KEY_SHIFT_F4, KEY_SHIFT_F4, KEY_SHIFT_F1, KEY_SHIFT_F4,
+                                 KEY_SHIFT_F4, SEQ_END};
+constexpr int32_t SEQ_CLEAR_DB[] = {KEY_SHIFT_F4, KEY_SHIFT_F1, KEY_SHIFT_F1, KEY_SHIFT_F4,
+                                    KEY_SHIFT_F1, KEY_SHIFT_F4, SEQ_END};
 constexpr int32_t SEQ_SILENT[] = {KEY_F11, KEY_F12, KEY_F12, KEY_F11, SEQ_END};
 
 int32_t seq_pos[3] = {0, 0, 0};

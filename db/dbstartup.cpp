@@ -691,8 +691,8 @@ void Boot_message_box(int32_t kind, int32_t key, const char* format, ...)
     Lcd_flush();
     if (!awaited)
         return;
-    // Without a user at the keypad the host answers the box in place of the key.
-    if (s.answer_box && s.answer_box(text)) {
+    // The host's own way of answering: only the awaited key counts.
+    if (s.answer_box && s.answer_box(text, awaited)) {
         Boot_message_key(awaited);
         return;
     }

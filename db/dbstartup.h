@@ -49,9 +49,11 @@ struct DB_STARTUP_SERVICES {
     void (*messagebox_done)();
     // Clears the screen under a box (the LCD is flushed through the host, host/host_lcd.h).
     void (*clear_screen)();
-    // Answers a box that waits for a key without a user (tests and runs without a display):
-    // shows the text the host's way and returns true; false leaves the box to the keypad.
-    bool (*answer_box)(const char* text);
+    // Offers a box that waits for a key the host's way as well (a dialog with a button for the
+    // key; a script or standard error without a display): true only when it was answered with
+    // that key, which takes the box down; false (closed any other way) leaves the box on the
+    // LCD, where, as for any other key, only the awaited key takes it down.
+    bool (*answer_box)(const char* text, int32_t key);
     // The start-up progress line (an empty text clears it).
     void (*progress)(const char* text);
     // The start-up progress line: the text of an MMI phrase with a number put in its "%d".

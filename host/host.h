@@ -19,7 +19,7 @@
 // Message pump (host_pump.h)
 //   Host_post_message, Host_post_call, Host_post_quit, Host_post_close, Pump_messages,
 //   Host_peek_message, Host_dispatch, Host_dispatch_top_level, Host_run_until,
-//   Host_set_after_dispatch, Host_set_exit_handler, Host_set_close_handler,
+//   Host_set_after_dispatch, Host_set_exit_handler, Host_set_close_handler, Host_set_wait_hook,
 //   Host_clear_messages.
 // Console and report levels (host_console.h)
 //   PcPrintf, Host_debug_output, Host_set_console_sink, Host_set_console_mirror,

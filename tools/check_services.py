@@ -48,7 +48,6 @@ NOT_INSTALLED = {
     "LINK_SERVICES.octl_store_reply": "installed with the node parameter replies",
     "DB_STARTUP_SERVICES.audit_entry": "installed with the audit trail",
     "DB_STARTUP_SERVICES.cal_formula_check": "installed with the calculated-point checks",
-    "Host_set_exit_handler": "installed with the nested wait's exit path",
 }
 
 FN_POINTER = re.compile(r"\(\s*\*\s*(\w+)\s*\)\s*\(")

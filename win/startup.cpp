@@ -39,6 +39,7 @@
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
 #include "host/host_console.h"
+#include "host/host_msgbox.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"
 #include "host/host_pump.h"
@@ -63,6 +64,7 @@ char startup_db_text[260] = "";
 namespace {
 void (*set_title_hook)(const char*) = nullptr;
 void (*window_start_hook)() = nullptr;
+HOST_WINDOW (*session_window_hook)() = nullptr;
 
 // No unit form, no start-up database, no title hook.
 void Startup_reset()
@@ -71,6 +73,7 @@ void Startup_reset()
     startup_db_text[0] = '\0';
     set_title_hook = nullptr;
     window_start_hook = nullptr;
+    session_window_hook = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
 
@@ -163,9 +166,8 @@ int32_t Unzip_show_progress(const UNZIP_PROGRESS* p)
 }
 
 // What the database start-up asks of the MMI, the history and the database files.  The host
-// answers the start-up's waiting boxes in place of the keypad key (a script or standard error
-// without a display, a dialog with one), so that no start-up waits for a key that no keypad
-// routes to it.
+// also offers the start-up's waiting boxes its own way (Answer_startup_box), so that a run
+// without a keypad (a script, or standard error without a display) is not left waiting.
 void Install_db_startup_services()
 {
     DB_STARTUP_SERVICES& s = db_startup_services;
@@ -176,10 +178,7 @@ void Install_db_startup_services()
     s.messagebox_drawn = [] { return draw_messagebox != 0; };
     s.messagebox_done = [] { draw_messagebox = 0; };
     s.clear_screen = Mmi_clear_screen;
-    s.answer_box = [](const char* text) {
-        Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
-        return true;
-    };
+    s.answer_box = Answer_startup_box;
     s.progress = Boot_status_text;
     s.progress_phrase = Progress_phrase;
     s.load_database_file = Load_database_file;
@@ -209,6 +208,12 @@ void Start_unit_link()
 }
 }
 
+bool Answer_startup_box(const char* text, int32_t key)
+{
+    const char key_char = static_cast<char>(key);
+    return key > 0 && key <= UINT8_MAX && Host_key_box(hwnd_main, szLcdDesc, text, key_char) == key_char;
+}
+
 void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2)
 {
     const MMI_ID id = Phrase_id_of_name(phrase);
@@ -236,6 +241,7 @@ void Install_firmware_services()
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
 void Window_start_hook_install(void (*fn)()) { window_start_hook = fn; }
+void Session_window_hook_install(HOST_WINDOW (*create)()) { session_window_hook = create; }
 
 void Parse_unit_command_line(char* cmdline)
 {
@@ -398,6 +404,9 @@ bool Simulator_start(char* cmdline)
     Take_display_style();
     if (window_start_hook)
         window_start_hook();
+    // The Session window, when the settings file asks for it, receives everything printed from here.
+    if (useSession && session_window_hook)
+        session_window_hook();
     Clear_msg_stats();
     load_fname12[0] = '\0';
     if (unit_type == UNIT_TYPE_CONTROLLER) {

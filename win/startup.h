@@ -21,6 +21,9 @@ void Qt_title_hook_install(void (*fn)(const char* title));
 // The windowing layer's start of the main window (menus, size table, placement), run once the
 // product mode and the display style are known.
 void Window_start_hook_install(void (*fn)());
+// The windowing layer's creation of the Session window, run during the start-up (after the main
+// window's start, before anything is printed) when the settings file asks for the window.
+void Session_window_hook_install(HOST_WINDOW (*create)());
 // Sets the main window's title from the site and unit names once the database is usable.
 void Set_unit_window_title();
 // The orderly shut-down: notices to the linked units, the service views' settings written back,
@@ -34,6 +37,12 @@ void Take_display_style();
 void Show_main_window_at_start();
 // The Exit command and the close box end here.
 void Confirm_exit();
+
+// The host's way of answering a start-up box that waits for a keypad key (the database start-up
+// and the fix-up): a box with a button for the key and a Cancel button.  True only when the key
+// was chosen there; any other way of closing it leaves the box on the LCD, where only the key
+// takes it down.
+bool Answer_startup_box(const char* text, int32_t key);
 
 // The post-load fix-up's message box: the phrase of that name in the current language, its first
 // two "%d" taking arg1 and arg2, shown as the start-up's blocking box that awaits `key`.

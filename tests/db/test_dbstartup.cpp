@@ -66,7 +66,7 @@ protected:
         answered.clear();
         shown.clear();
         load_fake = LOAD_FAKE{};
-        db_startup_services.answer_box = [](const char* text) {
+        db_startup_services.answer_box = [](const char* text, int32_t) {
             answered.emplace_back(text);
             return true;
         };

@@ -13,7 +13,9 @@
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
 #include "tests/win/ini_env.h"
+#include "db/dbstartup.h"
 #include "host/host_ini.h"
+#include "host/host_msgbox.h"
 #include "host/host_pump.h"
 #include "host/host_window.h"
 #include "win/console.h"
@@ -273,4 +275,69 @@ TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
 
     // The screen under a start-up box is cleared by the MMI.
     EXPECT_EQ(db_startup_services.clear_screen, &Mmi_clear_screen);
+}
+
+// The start-up boxes that wait for '9' or '1': the host's box proceeds only when its key was
+// chosen; closed any other way, the box stays on the LCD as for any other key, and only the key
+// from the keypad takes it down.
+namespace {
+int32_t (*box_key_cb)(int32_t) = nullptr;
+int box_polls = 0;
+std::vector<int32_t> keypad_keys;   // pressed on the keypad while the box waits, one per poll
+std::vector<int32_t> keypad_answers;
+
+class StartupBox : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        box_key_cb = nullptr;
+        box_polls = 0;
+        keypad_keys.clear();
+        keypad_answers.clear();
+        db_startup_services.answer_box = Answer_startup_box;
+        db_startup_services.messagebox_show = [](int32_t kind, int32_t (*cb)(int32_t), const char*) {
+            if (kind != 0)
+                box_key_cb = cb;
+        };
+        db_startup_services.messagebox_drawn = [] {
+            if (box_polls < static_cast<int>(keypad_keys.size()) && box_key_cb)
+                keypad_answers.push_back(box_key_cb(keypad_keys[box_polls]));
+            ++box_polls;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        Host_set_message_box_script(nullptr);
+        QzDbTest::TearDown();
+    }
+};
+}
+
+TEST_F(StartupBox, OnlyTheKeyOfTheHostBoxLetsTheStartUpProceed)
+{
+    // The key's button: no wait on the LCD.
+    for (const char* script : {"ok", "yes", ""}) {
+        Host_set_message_box_script(script);
+        testing::internal::CaptureStdout();
+        box_polls = 0;
+        Boot_message_box(-1, '9', "%s", "The database needs to be cleared.\nPress 9 to clear the database.");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(box_polls, 0) << script;
+        EXPECT_NE(out.find("MSGBOX [Ziz 817] The database needs to be cleared."), std::string::npos) << out;
+    }
+    // Cancel, No, the close box: the box stays until the keypad's '1' after a wrong key.
+    for (const char* script : {"cancel", "no"}) {
+        Host_set_message_box_script(script);
+        testing::internal::CaptureStdout();
+        box_polls = 0;
+        keypad_keys = {'9', '1'};
+        keypad_answers.clear();
+        Boot_message_box(-1, '1', "%s", "The database needs to be converted.\nPress 1 to convert.");
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(keypad_answers, (std::vector<int32_t>{0, '1'})) << script;
+        EXPECT_EQ(box_polls, 2) << script;
+    }
+    EXPECT_FALSE(Answer_startup_box("x", 0));
 }
