@@ -463,7 +463,9 @@ void Initialise_rack()
 
     Db_putval(0, rfcd_algo_status, rack);
     if (pv::rfcd_inv_cntl_type(rk) != INV_FIXED_SPEED) {
-        Db_putval(0, rfcd_inv_status, rack);
+        // A bypassed inverter keeps its status: the bypass outlasts the restart.
+        if (pv::rfcd_inv_bypass_stat(rk) == BYPASS_NONE)
+            Db_putval(0, rfcd_inv_status, rack);
         Db_putfval(0.0, rfcd_inv_pct, rack);
         Put_anlg_point_value(0.0f, rfcd_inv, rack);
     }
@@ -716,7 +718,8 @@ void Refr_initialise()
     Nz_ctl_init(&exhaust_nz);
     Db_putval(0, rffn_algo_status);
     if (pv::rffn_inv_cntl_type() != INV_FIXED_SPEED) {
-        Db_putval(0, rffn_inv_status);
+        if (pv::rffn_inv_bypass_stat() == BYPASS_NONE)
+            Db_putval(0, rffn_inv_status);
         Db_putfval(0.0, rffn_inv_pct);
         Put_anlg_point_value(0.0f, rffn_inv);
     }
