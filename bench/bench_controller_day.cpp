@@ -25,6 +25,8 @@
 // was the plant at work: defrosts, compressor starts, alarm log entries, archived history pages.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_plant.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,8 +40,6 @@
 #include "control/refr_task.h"
 #include "db/dbbind.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
-#include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
 #include "flash/histfiles.h"
@@ -58,17 +58,7 @@ namespace {
 constexpr uint32_t START_TICK = 1000;
 constexpr int64_t START_UNIX = 1772341200;   // 2026-03-01 00:00 on the controller's clock (zone -5:00), a Sunday
 constexpr uint32_t DAY = 86400;
-constexpr int RACKS = 5;
-constexpr int COMPS = 9;
-constexpr int CIRCUITS = 40;
-constexpr uint16_t NO_SLOT = 0xFFFF;
-
-// Points: analog 1-40 case sensors, 41-80 termination sensors, 81-85 suction pressures; digital
-// 1-40 solenoids, 41-80 defrost relays, 81-120 fans, 121-160 anti-sweat heaters, 161-200 doors,
-// 201-245 compressors.
-constexpr int AI_TERM = 40, AI_SUCTION = 80;
-constexpr int DO_DEFROST = 40, DO_COMP = 200;
-constexpr int DI_DOOR = 160;   // circuit 1's door input (point 161)
+using namespace bench_plant;
 
 // The model.
 constexpr float STORE_F = 70.0f;
@@ -82,20 +72,6 @@ constexpr float ATM_PSI = 14.7f;
 constexpr float CIRCUIT_LOAD = 2.6f;      // capacity units of an open solenoid
 constexpr float BASE_LOAD = 8.0f;
 constexpr float HEADER_PSI_RATE = 0.002f; // psi per second per unit of imbalance
-
-// Board address of the n-th point of a kind (board points 1 to 8 of nodes 1 up).
-uint16_t Address(int n) { return static_cast<uint16_t>(200 + (1 + (n - 1) % 8) * 100 + 1 + (n - 1) / 8); }
-
-void Digital_point(int p, bool relay)
-{
-    (relay ? pv::dbsy_digi_ro_bdpt_num(p - 1) : pv::dbsy_digi_oi_bdpt_num(p - 1)) = Address(p);
-}
-
-void Analog_point(int p, float value)
-{
-    pv::dbsy_anlg_si_bdpt_num(p - 1) = Address(p);
-    pv::anlg_current_value(p - 1) = static_cast<int16_t>(std::lround(value * 10.0f));
-}
 
 // Alarm slot n for a definition's instance (i1, i2, case 1): its level, set point in tenths and
 // delay in seconds.
@@ -120,53 +96,18 @@ void Alarm_slot(int n, int def, int level, int setpoint, int delay, int i1, int 
 // (above 45.0) and low (below 20.0) temperature after ten minutes.
 constexpr int SUCTION_SLOTS = 20, DOOR_SLOTS = 40, CASE_SLOTS = 100;
 
+// The shared plant (bench_plant.h) with what this day adds: equal compressors with rotation on
+// a 20.0 psi target, the circuits' defrosts in six groups ten minutes apart, and the alarms.
 void Plant_configuration()
 {
-    pv::refr_num_of_racks() = RACKS;
-    for (int c = 1; c <= CIRCUITS; ++c) {
-        Analog_point(c, 35.0f);
-        Analog_point(AI_TERM + c, 25.0f);
-        Digital_point(c, true);
-        Digital_point(40 + c, true);
-        Digital_point(80 + c, true);
-        Digital_point(120 + c, true);
-        Digital_point(160 + c, false);
-    }
     for (int r = 1; r <= RACKS; ++r) {
         const int sg = r, s = sg - 1;
-        pv::refr_rack_exists(r - 1) = 1;
-        pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
-        pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(sg);
-        pv::rfcd_cond_style(r - 1) = 1;
-        pv::rfcp_num_of_comp(s) = COMPS;
-        pv::rfct_num_of_circuits(s) = CIRCUITS;
-        Analog_point(AI_SUCTION + sg, TARGET_PSI);
-        pv::rfsg_sctn_psi(s) = static_cast<uint8_t>(AI_SUCTION + sg);
         Db_putfval(TARGET_PSI, rfsg_target_psi, sg);
         pv::rfcp_rotate_comp_enabl(s) = 1;
-        for (int c = 1; c <= COMPS; ++c) {
-            const int relay = DO_COMP + (sg - 1) * COMPS + c;
-            Digital_point(relay, true);
-            pv::rfcp_outp(s, c - 1) = static_cast<uint8_t>(relay);
+        for (int c = 1; c <= COMPS; ++c)
             Db_putfval(COMP_CAPACITY, rfcp_btus, sg, c);
-        }
         for (int c = 1; c <= CIRCUITS; ++c) {
             const int ct = c - 1;
-            pv::rfct_type(s, ct) = 0;
-            pv::rfct_num_of_sensors_per_circ(s, ct) = 1;
-            pv::rfct_case_temp(s, ct, 0) = static_cast<uint8_t>(c);
-            pv::rfct_anlg_defr_term(s, ct, 0) = static_cast<uint8_t>(AI_TERM + c);
-            pv::rfct_temp_cntl(s, ct) = static_cast<uint8_t>(c);
-            pv::rfct_defr(s, ct) = static_cast<uint8_t>(DO_DEFROST + c);
-            pv::rfct_fan_cntl(s, ct) = static_cast<uint8_t>(80 + c);
-            pv::rfct_fan_control_enable(s, ct) = 1;
-            pv::rfct_antisweat(s, ct) = static_cast<uint8_t>(120 + c);
-            pv::rfct_antisweat_enable(s, ct) = 1;
-            pv::rfct_box_door(s, ct, 0) = static_cast<uint8_t>(160 + c);
-            pv::rfct_box_door_enable(s, ct) = 1;
-            pv::rfct_defr_temp_term_sp(s, ct) = 500;
-            pv::rfct_defr_num_per_day(s, ct) = 4;
-            // Four defrosts a day, the circuits in six groups ten minutes apart from 01:00.
             for (int d = 0; d < 4; ++d)
                 pv::rfct_defr_start_time(s, ct, d) = static_cast<uint16_t>(100 + 600 * d + 10 * (ct % 6));
             const int case_slot = CASE_SLOTS + (s * CIRCUITS + ct) * 2;
@@ -174,19 +115,16 @@ void Plant_configuration()
             pv::almr_lo_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot + 1);
             Alarm_slot(case_slot, ALARM_HI_CASE_TEMP, 2, 450, 600, sg, c);
             Alarm_slot(case_slot + 1, ALARM_LO_CASE_TEMP, 1, 200, 600, sg, c);
-            pv::almr_box_door_open(s, ct, 0) = ct == 0 ? static_cast<uint16_t>(DOOR_SLOTS + s) : NO_SLOT;
-            pv::almr_hi_case_dual(s, ct, 0) = NO_SLOT;
-            pv::almr_lo_case_dual(s, ct, 0) = NO_SLOT;
+            if (ct == 0) {
+                pv::almr_box_door_open(s, ct, 0) = static_cast<uint16_t>(DOOR_SLOTS + s);
+                Alarm_slot(DOOR_SLOTS + s, ALARM_BOX_DOOR_OPEN, 9, 0, 120, sg, 1);
+            }
         }
-        // Each suction group's high and low suction pressure alarms, after five minutes; the door
-        // of its first circuit after two.
         pv::almr_hi_suction_psi(s) = static_cast<uint16_t>(SUCTION_SLOTS + s * 2);
         pv::almr_lo_suction_psi(s) = static_cast<uint16_t>(SUCTION_SLOTS + s * 2 + 1);
         Alarm_slot(SUCTION_SLOTS + s * 2, ALARM_HI_SUCTION_PSI, 2, 300, 300, sg, 0);
         Alarm_slot(SUCTION_SLOTS + s * 2 + 1, ALARM_LO_SUCTION_PSI, 1, 100, 300, sg, 0);
-        Alarm_slot(DOOR_SLOTS + s, ALARM_BOX_DOOR_OPEN, 9, 0, 120, sg, 1);
     }
-    pv::refr_rebuild_patterns() = 100;
 }
 
 // The 600 logged points: every sensor, relay and input of the plant, the circuits', compressors'
@@ -268,7 +206,7 @@ void Model_second(uint32_t second)
     // for ten minutes at 10:00 and at 16:00: five door alarms each time, raised and cleared.
     const uint32_t minute = second / 60;
     const bool door_open = (minute >= 600 && minute < 610) || (minute >= 960 && minute < 970);
-    pv::digi_current_value(DI_DOOR) = door_open ? 1 : 0;
+    pv::digi_current_value(DI_DOOR) = door_open ? 1 : 0;   // point 161
     const float share = std::fmin(1.0f, std::fmax(0.0f, (40.0f - model.psi[1]) / 20.0f));
     int fed = 0;
     for (int c = 1; c <= CIRCUITS; ++c) {
@@ -314,8 +252,7 @@ void Set_up()
     iPcMon = 0;
     Host_clock_use_virtual(START_TICK, START_UNIX);
     Host_set_after_dispatch(Run_all_pending_tasks);
-    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
-        Db_set_row_default(row, DB_RESET_PLAIN);
+    Own_io_plant();   // the database at its defaults with the plant configured
     Db_bind_kernel_vars();
     if (!dir.empty())
         std::filesystem::remove_all(dir);

@@ -50,6 +50,19 @@ protected:
         Evap_condenser_step();
     }
     static int Pump_status(int p) { return pv::rfcd_evap_pump_status(0, p - 1); }
+    // One pump, freeze protection with dump on freeze, fill and dump valves, the sump at 60 %.
+    static void Freeze_protected_condenser()
+    {
+        Condenser(FAN_STYLE_SINGLE);
+        Pumps(1);
+        pv::rfcd_evap_freeze_protect(0) = 1;
+        pv::rfcd_evap_dump_vlv_enabl(0) = 1;
+        pv::rfcd_evap_dump_frzprot_enabl(0) = 1;
+        pv::rfcd_evap_fill_vlv_enabl(0) = 1;
+        Relay(pv::rfcd_evap_dump_vlv(0), RO_DUMP);
+        Relay(pv::rfcd_evap_fill_vlv(0), RO_FILL);
+        Sensor(pv::rfcd_anlg_evap_sump_lvl(0), SI_SUMP, 60.0f);
+    }
 };
 
 TEST_F(Evap, TwoSpeedFanStopsBeforeEachSpeedChange)
@@ -138,16 +151,8 @@ TEST_F(Evap, MissingSumpSensorKeepsTheFillOpenAndRaisesTheSensorAlarm)
 
 TEST_F(Evap, AMissingOutsideSensorDoesNotTripFreezeProtection)
 {
-    // Summer: pumps on the head pressure, dump on freeze enabled, fill on the sump level.
-    Condenser(FAN_STYLE_SINGLE);
-    Pumps(1);
-    pv::rfcd_evap_freeze_protect(0) = 1;
-    pv::rfcd_evap_dump_vlv_enabl(0) = 1;
-    pv::rfcd_evap_dump_frzprot_enabl(0) = 1;
-    pv::rfcd_evap_fill_vlv_enabl(0) = 1;
-    Relay(pv::rfcd_evap_dump_vlv(0), RO_DUMP);
-    Relay(pv::rfcd_evap_fill_vlv(0), RO_FILL);
-    Sensor(pv::rfcd_anlg_evap_sump_lvl(0), SI_SUMP, 60.0f);
+    // Summer: the pump on the head pressure, dump on freeze enabled, fill on the sump level.
+    Freeze_protected_condenser();
     pv::almm_anlg_sensor_fail(SI_OUTSIDE - 1) = ALARM_LEVEL_NORMAL;
     Set(SI_DSCH, 150.0f);
     struct Case {
@@ -188,15 +193,7 @@ TEST_F(Evap, AMissingOutsideSensorDoesNotTripFreezeProtection)
 
 TEST_F(Evap, FreezeProtectionDumpsTheSump)
 {
-    Condenser(FAN_STYLE_SINGLE);
-    Pumps(1);
-    pv::rfcd_evap_freeze_protect(0) = 1;
-    pv::rfcd_evap_dump_vlv_enabl(0) = 1;
-    pv::rfcd_evap_dump_frzprot_enabl(0) = 1;
-    pv::rfcd_evap_fill_vlv_enabl(0) = 1;
-    Relay(pv::rfcd_evap_dump_vlv(0), RO_DUMP);
-    Relay(pv::rfcd_evap_fill_vlv(0), RO_FILL);
-    Sensor(pv::rfcd_anlg_evap_sump_lvl(0), SI_SUMP, 60.0f);
+    Freeze_protected_condenser();
     Sensor(pv::glob_outside_air_temp(), SI_OUTSIDE, 25.0f);
     Set(SI_DSCH, 150.0f);
     Pass();
