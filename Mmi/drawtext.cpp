@@ -563,13 +563,12 @@ void Mmi_draw_header()
         const int32_t io = Db_getval(syst_io_network_status);
         bool shown = true;
         if (io >= 1 && io <= IO_SCAN_LAST)
-            std::snprintf(text, sizeof text, Phrase_text(PHRASE_SCANNING), static_cast<int>(io));
+            Format_phrase_int(text, sizeof text, Phrase_text(PHRASE_SCANNING), io);
         else if (io == IO_INITIALIZING && mmi_init_counter >= MMI_UP)
             std::snprintf(text, sizeof text, "%s", Phrase_text(PHRASE_INIT_IO));
         else if (io >= IO_VERIFY_FIRST && io != IO_STATUS_253 && io != IO_INITIALIZING &&
                  io != IO_STATUS_255)
-            std::snprintf(text, sizeof text, Phrase_text(PHRASE_VERIFYING),
-                          static_cast<int>(io - IO_VERIFY_BASE));
+            Format_phrase_int(text, sizeof text, Phrase_text(PHRASE_VERIFYING), io - IO_VERIFY_BASE);
         else
             shown = false;
         if (shown) {

@@ -9,6 +9,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
+#include "db/dbtrace.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 
@@ -50,6 +51,13 @@ const char* Db_phrase_by_name(const char* name, uint8_t lang)
     return id ? Phrase_text_lang(id, lang) : nullptr;
 }
 
+// The database's list texts: the phrase of a value of a list, null outside the list.
+const char* Db_list_text(int32_t list, int32_t value)
+{
+    const MMI_ID phrase = list > 0 && list <= UINT16_MAX ? List_entry_value(static_cast<MMI_ID>(list), value) : 0;
+    return phrase ? Phrase_text(phrase) : nullptr;
+}
+
 }  // namespace
 
 void Build_mmicode_map()
@@ -83,7 +91,7 @@ void Mmi_build_tables()
     for (int k = 0; k < MMI_LIST_COUNT; ++k)
         list_pointers[k] = &mmi_list_table[k];
     Db_bind_list_tables(list_pointers, MMI_LIST_COUNT);
-    Db_set_phrase_lookup(Db_phrase_by_name);
+    db_text_services = DB_TEXT_SERVICES{Db_phrase_by_name, Db_list_text};
 }
 
 namespace {
@@ -95,7 +103,7 @@ void Mmi_start_reset()
     std::memset(sb_glyph_codes, 0, sizeof sb_glyph_codes);
     std::memset(list_pointers, 0, sizeof list_pointers);
     Db_bind_list_tables(nullptr, 0);
-    Db_set_phrase_lookup(nullptr);
+    db_text_services = DB_TEXT_SERVICES{};
     lcd_color_theme = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};

@@ -39,7 +39,6 @@ int32_t key_idx_alt = 0;
 MMI_NODE_REQ mmi_node_req;
 int32_t svc_seq_full[SVC_SEQ_LEN];
 int32_t svc_seq_short[SVC_SEQ_LEN];
-void (*svc_view_toggle_hook)() = nullptr;
 
 namespace {
 
@@ -67,11 +66,13 @@ constexpr int32_t KEY_TWO = '2';
 
 // The hidden sequences (shifted key codes), each list ended by SEQ_END.  The first asks for a
 // hardware reset, the second offers to clear the database on the controller information screen,
-// the third only uses its last key up.
-constexpr int32_t SEQ_RESET[] = {KEY_SHIFT_F12, KEY_SHIFT_F12, KEY_SHIFT_F1, KEY_SHIFT_F12,
-                                 KEY_SHIFT_F12, SEQ_END};
-constexpr int32_t SEQ_CLEAR_DB[] = {KEY_SHIFT_F12, KEY_SHIFT_F1, KEY_SHIFT_F1, KEY_SHIFT_F12,
-                                    KEY_SHIFT_F1, KEY_SHIFT_F12, SEQ_END};
+// the third only uses its last key up.  The first two are made of the shifted F1 and F4, which
+// both display styles can enter: Shift then F1 or F4 on the keypad and in the graphic style, F5
+// and F8 on the PC keyboard.
+constexpr int32_t SEQ_RESET[] = {KEY_SHIFT_F4, KEY_SHIFT_F4, KEY_SHIFT_F1, KEY_SHIFT_F4,
+                                 KEY_SHIFT_F4, SEQ_END};
+constexpr int32_t SEQ_CLEAR_DB[] = {KEY_SHIFT_F4, KEY_SHIFT_F1, KEY_SHIFT_F1, KEY_SHIFT_F4,
+                                    KEY_SHIFT_F1, KEY_SHIFT_F4, SEQ_END};
 constexpr int32_t SEQ_SILENT[] = {KEY_F11, KEY_F12, KEY_F12, KEY_F11, SEQ_END};
 
 int32_t seq_pos[3] = {0, 0, 0};
@@ -450,8 +451,6 @@ uint8_t Mmi_key_sequence(int32_t key)
     if (key_idx_alt > 1)
         svc_seq_full[1] = SEQ_END;
     key_idx_alt = 0;
-    if (svc_view_toggle_hook)
-        svc_view_toggle_hook();
     back_door_open = 1;
     return 1;
 }
@@ -502,7 +501,6 @@ void Mmitask_reset()
     std::memset(&mmi_node_req, 0, sizeof mmi_node_req);
     for (int32_t i = 0; i < SVC_SEQ_LEN; ++i)
         svc_seq_full[i] = svc_seq_short[i] = SEQ_END;
-    svc_view_toggle_hook = nullptr;
     seq_pos[0] = seq_pos[1] = seq_pos[2] = 0;
     mmit_depth = 0;
 }

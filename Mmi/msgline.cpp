@@ -66,19 +66,24 @@ void Store_text(const char* text)
     std::memcpy(msg_line.text, text, n);
 }
 
-// One argument through a phrase used as the format: bounded, never past the line.
-void Show_formatted(const char* format, const char* s, int32_t n, bool is_text)
+
+// Digits of a width or precision in a phrase's conversion: wider than a line is never needed.
+constexpr int32_t FORMAT_NUMBER_DIGITS = 2;
+
+// Skips at most FORMAT_NUMBER_DIGITS digits; false when there are more.
+bool Skip_number(const char*& p)
 {
-    char line[MSG_LINE_WIDTH * 4];
-    if (is_text)
-        std::snprintf(line, sizeof line, format, s);
-    else
-        std::snprintf(line, sizeof line, format, n);
-    Show_message_line(line);
+    int32_t digits = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (++digits > FORMAT_NUMBER_DIGITS)
+            return false;
+        ++p;
+    }
+    return true;
 }
 
-// How many conversions a phrase used as a format holds (-1 for a conversion cut off at the end
-// or one that does not take the argument kind given).
+// How many conversions a phrase used as a format holds; -1 for one cut off at the end, one wider
+// than a line, or one that does not take the argument kind given.
 int Format_conversions(const char* format, char kind)
 {
     int count = 0;
@@ -89,8 +94,15 @@ int Format_conversions(const char* format, char kind)
         ++p;
         if (*p == '%')
             continue;
-        while (*p && std::strchr("-+ #0123456789.", *p))
+        while (*p && std::strchr("-+ #0", *p))
             ++p;
+        if (!Skip_number(p))
+            return -1;
+        if (*p == '.') {
+            ++p;
+            if (!Skip_number(p))
+                return -1;
+        }
         if (!*p)
             return -1;
         ++count;
@@ -111,6 +123,13 @@ bool Format_takes(const char* format, char kind)
 bool Format_takes_one(const char* format, char kind)
 {
     return format && Format_conversions(format, kind) == 1;
+}
+
+void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number)
+{
+    if (!out || size == 0)
+        return;
+    std::snprintf(out, size, phrase && Format_takes(phrase, 'd') ? phrase : "%d", static_cast<int>(number));
 }
 
 void Show_message_line(const char* text)
@@ -154,7 +173,9 @@ void Show_message_printf(const char* format, int32_t argument)
 {
     if (!format)
         return;
-    Show_formatted(Format_takes(format, 'd') ? format : "%d", nullptr, argument, false);
+    char line[MSG_LINE_WIDTH * 4];
+    Format_phrase_int(line, sizeof line, format, argument);
+    Show_message_line(line);
 }
 
 void Show_message_phrase_phrase(MMI_ID format_phrase, MMI_ID argument_phrase)
@@ -165,7 +186,9 @@ void Show_message_phrase_phrase(MMI_ID format_phrase, MMI_ID argument_phrase)
 void Show_message_phrase_str(MMI_ID format_phrase, const char* text)
 {
     const char* format = Phrase_text(format_phrase);
-    Show_formatted(Format_takes(format, 's') ? format : "%s", text ? text : "", 0, true);
+    char line[MSG_LINE_WIDTH * 4];
+    std::snprintf(line, sizeof line, Format_takes(format, 's') ? format : "%s", text ? text : "");
+    Show_message_line(line);
 }
 
 void Show_message_phrase_int(MMI_ID format_phrase, int32_t number)

@@ -6,6 +6,7 @@
 // shown screen: its texts and fields follow the screen's in the working copy, it is centred on
 // the LCD and has its own enter, key and exit functions.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
@@ -44,6 +45,16 @@ struct MSG_LINE {
 };
 extern MSG_LINE msg_line;
 
+// Phrase texts used as formats.  A phrase is content (a text-update file can change it), so it
+// is a format only when Format_takes allows it: at most one conversion, of the kind given ('s'
+// a text; 'd' a number: d i u x X c), with flags and at most two digits of width and precision.
+bool Format_takes(const char* format, char kind);
+// As Format_takes, and the phrase holds exactly one conversion (the argument is put in).
+bool Format_takes_one(const char* format, char kind);
+// The phrase with the number put in: the phrase as the format when Format_takes (phrase, 'd')
+// allows it, else the number alone; always terminated within size.
+void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number);
+
 void Show_message_line(const char* text);
 void Show_message_phrase(MMI_ID phrase);
 void Show_message_phrase_centered(MMI_ID phrase);
@@ -51,12 +62,6 @@ void Show_message_printf(const char* format, int32_t argument);
 void Show_message_phrase_phrase(MMI_ID format_phrase, MMI_ID argument_phrase);
 void Show_message_phrase_str(MMI_ID format_phrase, const char* text);
 void Show_message_phrase_int(MMI_ID format_phrase, int32_t number);
-// Whether a phrase may be used as a printf format for one argument of the kind ('s' a text,
-// 'd' a number): it holds at most one conversion and that takes the kind.  A phrase is content
-// (text-update files change it) and must not choose what is read.  Format_takes_one asks for
-// exactly one such conversion.
-bool Format_takes(const char* format, char kind);
-bool Format_takes_one(const char* format, char kind);
 // n > 0: clear the line n seconds from now; 0: clear it now; -1, -2: the keep modes.
 void Set_message_timeout(int32_t n);
 // Writes a text that other parts want shown after the next refresh.

@@ -25,13 +25,11 @@ constexpr PHRASE_REC phrases[DB_PHRASE_COUNT] = {
     {"Int_relay", "Int relay"},
 };
 
-DB_PHRASE_LOOKUP phrase_lookup = nullptr;
-
-void Db_phrase_reset() { phrase_lookup = nullptr; }
+void Db_phrase_reset() { db_text_services = DB_TEXT_SERVICES{}; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbphrase", Db_phrase_reset};
 }  // namespace
 
-void Db_set_phrase_lookup(DB_PHRASE_LOOKUP lookup) { phrase_lookup = lookup; }
+DB_TEXT_SERVICES db_text_services;
 
 const char* Db_phrase_name(DB_PHRASE id)
 {
@@ -42,8 +40,8 @@ const char* Db_phrase_text(DB_PHRASE id, uint8_t lang)
 {
     if (id >= DB_PHRASE_COUNT)
         return "";
-    if (phrase_lookup) {
-        if (const char* t = phrase_lookup(phrases[id].name, lang))
+    if (db_text_services.phrase_by_name) {
+        if (const char* t = db_text_services.phrase_by_name(phrases[id].name, lang))
             return t;
     }
     return phrases[id].english;

@@ -1,7 +1,8 @@
-// Phrase texts that the database's own defaults are made of (names of users, levels, outputs).
-// The phrase table belongs to the MMI, which installs its lookup here when it starts; until then
-// each phrase reads as a built-in English text, so tests and a host without the MMI still get
-// recognisable names.
+// Phrase texts that the database's own defaults are made of (names of users, levels, outputs),
+// and the texts of list values.  The phrase and list tables belong to the MMI, which installs its
+// look-ups here when it builds its tables; until then each phrase reads as a built-in English
+// text and a list value has no text, so tests and a host without the MMI still get recognisable
+// names.
 #pragma once
 #include <cstdint>
 
@@ -30,8 +31,15 @@ enum DB_PHRASE : uint8_t {
 // it has none.
 using DB_PHRASE_LOOKUP = const char* (*)(const char* phrase_name, uint8_t lang);
 
-// Installs the lookup (null returns to the built-in texts).
-void Db_set_phrase_lookup(DB_PHRASE_LOOKUP lookup);
+// What the database and the folders above it ask of the MMI's texts, installed by the MMI when
+// it builds its tables; a null entry gives the built-in text (phrases) or none (lists).
+struct DB_TEXT_SERVICES {
+    DB_PHRASE_LOOKUP phrase_by_name;
+    // The text of a value of a list (the list's id as the database gives it), or null when the
+    // list has no entry for the value.
+    const char* (*list_entry_text)(int32_t list_id, int32_t value);
+};
+extern DB_TEXT_SERVICES db_text_services;
 
 // The phrase's name ("Suction", ...); "" for an unknown id.
 const char* Db_phrase_name(DB_PHRASE id);

@@ -23,6 +23,7 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
+#include "host/host_lcd.h"
 #include "host/host_paths.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -34,7 +35,6 @@
 uint8_t db_is_initialized = 0;
 uint8_t startup_uconns[4] = {};
 char load_fname12[13] = "";
-void (*db_history_restore)() = nullptr;
 DB_STARTUP_SERVICES db_startup_services;
 
 namespace {
@@ -46,7 +46,6 @@ void Db_startup_reset()
     db_is_initialized = 0;
     std::memset(startup_uconns, 0, sizeof startup_uconns);
     load_fname12[0] = '\0';
-    db_history_restore = nullptr;
     db_startup_services = DB_STARTUP_SERVICES{};
     boot_awaited_key = 0;
 }
@@ -154,8 +153,7 @@ void Erase_box()
         s.messagebox_done();
     if (s.clear_screen)
         s.clear_screen();
-    if (s.lcd_flush)
-        s.lcd_flush();
+    Lcd_flush();
 }
 
 // Takes down the box shown last, whether or not it waited for a key.
@@ -682,7 +680,7 @@ void Boot_message_box(int32_t kind, int32_t key, const char* format, ...)
             Task_delay(0, 0, WAIT_TICKS);
     if (s.clear_screen && !(s.messagebox_drawn && s.messagebox_drawn()))
         s.clear_screen();
-    const bool no_wait = key == 0 || (s.display_none && s.display_none()) || sram.skip_key == DB_SKIP_KEY_MARK ||
+    const bool no_wait = key == 0 || sram.skip_key == DB_SKIP_KEY_MARK ||
                          (key > 0 && !Timeout_allowed());
     int32_t awaited = 0;
     if (no_wait)
@@ -692,12 +690,11 @@ void Boot_message_box(int32_t kind, int32_t key, const char* format, ...)
     boot_awaited_key = awaited;
     if (s.messagebox_show)
         s.messagebox_show(kind, awaited ? Boot_message_key : nullptr, text);
-    if (s.lcd_flush)
-        s.lcd_flush();
+    Lcd_flush();
     if (!awaited)
         return;
-    // Without a user at the keypad the host answers the box in place of the key.
-    if (s.answer_box && s.answer_box(text)) {
+    // The host's own way of answering: only the awaited key counts.
+    if (s.answer_box && s.answer_box(text, awaited)) {
         Boot_message_key(awaited);
         return;
     }

@@ -2,7 +2,7 @@
 """Generates the MMI's constant tables from the content sources in Mmi/content/.
 
 Reads
-  names/*.txt        the name of every MMI id by range (tools/mmi_extract_names.py)
+  names/*.txt        the name of every MMI id by range
   screens/*.scr      screen sources, one line per fixed text ("f..."), per field ("v...") and for
                      the screen ("s..."), MMI ids written as symbols (PUF_Put_mmi_fld, SCN_02_0100)
   lists/lists.txt    the list tables: "LIS_NAME first: Phrase Phrase ..."
@@ -19,8 +19,9 @@ and writes into the output directory
                      in key order, the list tables and the icon records.
 
 It refuses, with one line per fault, what the firmware could not decode or what breaks the id
-space: texts and fields beyond the limits of a screen, positions off the 40 x 24 grid, codes
-without a name, symbols of the wrong range or unknown, numbers the packed code cannot hold,
+space: texts and fields beyond the limits of a screen, positions off the 40 x 24 grid, icon
+fields that show the icon id the drawing never draws or an icon whose cells run off the grid,
+codes without a name, symbols of the wrong range or unknown, numbers the packed code cannot hold,
 pinned screens off their id, keys out of order, phrases without an English text.
 
 usage: gen_mmi.py --content DIR --headers DIR --params FILE --out DIR
@@ -641,6 +642,7 @@ def read_lists(path, names, phrase_ids, faults):
 
 ICON_FIRST_CODE = 0x2001
 ICON_LAST_CODE = 0x2FFF
+ICON_NEVER_DRAWN = 6550   # the screen drawing skips this icon id: no field may show it
 
 
 def read_icons(path, names, faults):
@@ -667,6 +669,26 @@ def read_icons(path, names, faults):
                 faults.add(where, 'size %dx%d with %d frames is not drawable' % (w, h, frames))
             icons[ident] = (w, h, frames, int(m.group(5)))
     return icons
+
+
+def check_icon_fields(screens, icons, names, faults):
+    """Icon and menu fields must show an icon the screen drawing draws, and all of it on the
+    grid: the reserved id is never drawn, and an icon whose cells run past the last row or
+    column cannot be."""
+    for scr in screens:
+        for fld in scr.fields:
+            if FIELD_TYPES[fld['type']] not in ('IC', 'ME') or not fld['phrase']:
+                continue
+            ident = fld['phrase']
+            if ident == ICON_NEVER_DRAWN:
+                faults.add(fld['where'], 'icon %d (ICO_%s) is never drawn' % (
+                    ident, names.get(ident, '?')))
+                continue
+            w, h, _frames, _invert = icons.get(ident, (1, 1, 1, 0))
+            if fld['col'] + w > COLUMNS or fld['row'] + h > ROWS:
+                faults.add(fld['where'], 'icon ICO_%s of %dx%d cells at row %d, column %d runs '
+                                         'past the grid' % (names.get(ident, '?'), w, h,
+                                                            fld['row'], fld['col']))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -912,6 +934,7 @@ def build(args):
                 faults.add('lists.txt', 'list %s: phrase %s has no English text' % (
                     names['list'][ident], phrase_names.get(pid)))
     icons = read_icons(os.path.join(content, 'icons', 'icons.txt'), names['icon'], faults)
+    check_icon_fields(sources.values(), icons, names['icon'], faults)
     bitmaps = {}
     art_path = os.path.join(content, 'icons', 'art.txt')
     if os.path.exists(art_path):

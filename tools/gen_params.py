@@ -22,7 +22,9 @@ dimensions), dim1=KIND (first dimension kind), bytes>=N (full storage size), KEY
 numeric field as the earlier rules have set it (role=0), and rule=NAME (or rule=- for none) for a
 callback the earlier rules have named.  Keys: min, max,
 def, mem, store, type (data-type row), role, kind, vclass, values (comma list of phrase ids: the
-value list of a list-valued byte parameter), layout (symbol of an array layout), mask (address
+value list of a list-valued byte parameter), lists (comma list of screen-list ids 7375-7702: the
+lists that hold the value texts of a list-valued byte parameter of data-type row 5, one per
+element, the last serving the elements beyond), layout (symbol of an array layout), mask (address
 mask text), change, hook, display, rule (callback names, "-" for none).  A rule that matches no
 parameter is an error, so a misspelt name cannot pass unnoticed.
 
@@ -72,7 +74,11 @@ WIDTH_RANGE = {'b': (0, 255), 'w': (0, 65535), 'f': (-32768, 32767), 'f4': (-2**
                't': (-32768, 32767), 'i': (-2**31, 2**31 - 1), 's': (0, 255), 'a': (0, 255)}
 INT_KEYS = ('min', 'max', 'def', 'mem', 'store', 'type', 'role', 'kind', 'vclass')
 NAME_KEYS = ('change', 'hook', 'display', 'rule', 'layout')
-ALL_KEYS = INT_KEYS + NAME_KEYS + ('mask', 'values')
+ALL_KEYS = INT_KEYS + NAME_KEYS + ('mask', 'values', 'lists')
+# List-valued rows.  The list tables belong to the screens above the database, so a row names its
+# lists by id (data-type row 5, BLISTS); row 4 (BLIST) would need a list table here.
+TYPE_ROW_BLIST, TYPE_ROW_BLISTS = 4, 5
+LIST_ID_FIRST, LIST_ID_LAST = 7375, 7702
 IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
 
 
@@ -251,7 +257,7 @@ def parse_rule(line, where, faults):
         try:
             if key in INT_KEYS:
                 sets[key] = parse_int(val)
-            elif key == 'values':
+            elif key in ('values', 'lists'):
                 sets[key] = [parse_int(v) for v in val.split(',') if v]
             elif key in NAME_KEYS:
                 if val != '-' and not IDENT.match(val):
@@ -317,6 +323,24 @@ def elements(p):
     return n
 
 
+def check_lists(p, f, faults):
+    """A list-valued row is a byte of data-type row 5 that names its lists; no other row names
+    lists, and no row takes row 4, whose list table the database does not hold."""
+    lists = f.get('lists')
+    if f['type'] == TYPE_ROW_BLIST:
+        faults.append('%s: data-type row %d needs a list table; name the lists with lists= and '
+                      'row %d' % (p.name, TYPE_ROW_BLIST, TYPE_ROW_BLISTS))
+    if f['type'] == TYPE_ROW_BLISTS and not lists:
+        faults.append('%s: data-type row %d without lists' % (p.name, TYPE_ROW_BLISTS))
+    if lists and f['type'] != TYPE_ROW_BLISTS:
+        faults.append('%s: lists on data-type row %d, not %d' % (p.name, f['type'],
+                                                                 TYPE_ROW_BLISTS))
+    for v in lists or ():
+        if not LIST_ID_FIRST <= v <= LIST_ID_LAST:
+            faults.append('%s: list id %d outside %d-%d' % (p.name, v, LIST_ID_FIRST,
+                                                            LIST_ID_LAST))
+
+
 def check_fields(params, cfg, faults):
     for p in params:
         f = p.fields
@@ -354,7 +378,7 @@ def check_fields(params, cfg, faults):
         if (f['store'] & 0x01) and (f['mem'] & 0x01 or not p.dims):
             faults.append('%s: per-element heap class needs a stored row with dimensions'
                           % p.name)
-        exts = [k for k in ('values', 'layout', 'mask') if f.get(k)]
+        exts = [k for k in ('values', 'lists', 'layout', 'mask') if f.get(k)]
         if len(exts) > 1:
             faults.append('%s: more than one extra description (%s)' % (p.name, exts))
         if f.get('layout') and p.etype != 'a':
@@ -369,6 +393,7 @@ def check_fields(params, cfg, faults):
         for v in f.get('values') or ():
             if not 0 <= v <= 65535:
                 faults.append('%s: phrase id %d does not fit 16 bits' % (p.name, v))
+        check_lists(p, f, faults)
 
 
 def check_mask(p, mask, faults):
@@ -658,6 +683,9 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need)
                 len(v), i, len(v), ', '.join(str(x) for x in v)))
         if p.fields.get('mask'):
             c.append('const char mask_%d[] = "%s";\n' % (i, c_string(p.fields['mask'].encode())))
+        if p.fields.get('lists'):
+            c.append('const uint16_t lists_%d[] = {%s, 0};\n' % (
+                i, ', '.join(str(x) for x in p.fields['lists'])))
     c.append('}  // namespace\n\n')
 
     for k, (var, lst) in enumerate((('parm_names1', names[0]), ('parm_names2', names[1]))):
@@ -681,6 +709,8 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need)
             ext = '&' + f['layout']
         elif f.get('mask'):
             ext = 'mask_%d' % i
+        elif f.get('lists'):
+            ext = 'lists_%d' % i
         else:
             ext = 'nullptr'
         cb = [f.get(k) or 'nullptr' for k in ('change', 'hook', 'display', 'rule')]

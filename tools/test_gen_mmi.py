@@ -80,6 +80,12 @@ GENERATOR_CASES = [
      'LIS_CLOSED_OPEN 0: Closed Open', 'LIS_CLOSED_OPEN 0: Closed Ajar', 'no phrase named Ajar'),
     ('icon too large to draw', os.path.join('icons', 'icons.txt'), 'ICO_MENU 2 2 1 0',
      'ICO_MENU 41 2 1 0', 'is not drawable'),
+    ('menu entry showing the icon that is never drawn', MENU, 'ICO_RACK', 'ICO_Spare_6550',
+     'icon 6550 (ICO_Spare_6550) is never drawn'),
+    ('two-row icon on the last row', MENU, 'v00-0001.006 r=20 c=02',
+     'v00-0001.006 r=23 c=02', 'runs past the grid'),
+    ('two-column icon in the last column', MENU, 'v00-0001.000 r=01 c=01 w=02',
+     'v00-0001.000 r=01 c=39 w=01', 'runs past the grid'),
 ]
 
 
@@ -209,6 +215,24 @@ def check_phrase_build(tool, tmp):
     if len(ger) < 3912 or ger[1 + 3910] != 'Gr\u00f6\u00dfe\nK\u00e4lte'.encode('latin-1'):
         print('multi-line phrases of their own source did not reach ger.lng: %r' % ger[1 + 3910:][:1])
         return False
+    # Given first, such a source holds only header lines: refused with a message, not dropped.
+    # A later source must carry its own signature.
+    mph_plain = os.path.join(tmp, 'mph_plain.tbl')
+    with open(mph_plain, 'w', encoding='utf-8') as f:
+        f.write('\ufeff// menu texts\nMPH_Gamma\nEng g1\n... g2\n')
+    unsigned = os.path.join(tmp, 'unsigned.tbl')
+    with open(unsigned, 'w', encoding='utf-8') as f:
+        f.write('// menu texts\nMPH_Gamma\nEng g1\n')
+    for what, order, expect in (
+            ('multi-line phrases first', [mph_plain, src],
+             'must follow a source of single-line phrases'),
+            ('a later source without its signature', [src, unsigned],
+             'unsigned.tbl:1: 1st 3 bytes must be UTF8 signature')):
+        r = subprocess.run([tool, '--names', names, '--out', tmp] + order, capture_output=True,
+                           text=True)
+        if r.returncode == 0 or expect not in r.stderr:
+            print('phrase build: %s not refused as expected (%r): %s' % (what, expect, r.stderr))
+            return False
     return True
 
 

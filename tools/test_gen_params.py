@@ -52,6 +52,18 @@ class GeneratorRefusals(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertTrue(made)
 
+    def test_list_valued_row_carries_its_lists(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, _made = self.run_gen(
+                fields=FIELDS + 'refr_rack_exists : type=5 lists=7500,7433\n', keep=tmp)
+            self.assertEqual(code, 0, err)
+            with open(os.path.join(tmp, 'gen', 'db_gen', 'parm_table.cpp')) as f:
+                table = f.read()
+        self.assertIn('const uint16_t lists_1[] = {7500, 7433, 0};', table)
+        row = re.search(r'\{\.pnum = 1001,[^\n]*', table).group(0)
+        self.assertIn('.ext = lists_1', row)
+        self.assertIn('.type_row = 5', row)
+
     def test_refusals(self):
         cases = [
             ('numbers do not ascend',
@@ -110,6 +122,19 @@ class GeneratorRefusals(unittest.TestCase):
              dict(fields=FIELDS + "rtc_addr : mask='AH\\\\%02d'\n")),
             ('no point assignment',
              dict(fields=FIELDS + 'rtc_addr : role=255\n')),
+            # List-valued rows: a byte of data-type row 5 names its lists by screen-list id.
+            ('data-type row 4 needs a list table',
+             dict(fields=FIELDS + 'refr_rack_exists : type=4\n')),
+            ('data-type row 5 without lists',
+             dict(fields=FIELDS + 'refr_rack_exists : type=5\n')),
+            ('lists on data-type row 0, not 5',
+             dict(fields=FIELDS + 'refr_rack_exists : lists=7500\n')),
+            ('list id 7374 outside 7375-7702',
+             dict(fields=FIELDS + 'refr_rack_exists : type=5 lists=7500,7374\n')),
+            ('does not store element type',
+             dict(fields=FIELDS + 'parm_addr : type=5 lists=7500\n')),
+            ('more than one extra description',
+             dict(fields=FIELDS + 'rtc_addr : type=5 lists=7500\n')),
         ]
         for message, data in cases:
             with self.subTest(message):

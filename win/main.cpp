@@ -57,6 +57,14 @@ void Session_line(char* line, bool too_long)
 }
 
 void Input_ended() { Exit_simulator(); }
+
+// A quit met while a task waits (a nested pump): the Session window goes, and the host closes the
+// main window, flushes and ends the process with the quit's code.
+void Leave_from_wait(int code)
+{
+    Qt_session_window_destroy();
+    Qt_host_leave(code);
+}
 }
 
 int main(int argc, char** argv)
@@ -97,11 +105,12 @@ int main(int argc, char** argv)
     });
     Host_set_after_dispatch(Run_all_pending_tasks);
     Host_set_close_handler(Confirm_exit);
+    Host_set_exit_handler(Leave_from_wait);
+    // The Session window opens during the start-up when the settings file asks for it
+    // ("SessionWin"), before the start-up prints anything.
+    Session_window_hook_install(Create_session_window);
 
     Simulator_start(cmdline.data());
-    // The settings file asks for the Session window ("SessionWin").
-    if (useSession)
-        Create_session_window();
     if (std::getenv("QZ817_SESSION_STDIN"))
         Qt_watch_stdin(Session_line, Input_ended, TEXT_LINE_MAX);
     const int code = Qt_main_loop();

@@ -5,6 +5,7 @@
 
 #include "Mmi/mminames.h"
 #include "db/dbget.h"
+#include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "tests/Mmi/mmi_test.h"
@@ -206,6 +207,19 @@ TEST_F(MmiTest, ListLookups)
     // The same list in German, and a language out of range as English.
     EXPECT_STREQ(List_entry_text_lang(CLOSED_OPEN, 0, LANG_GERMAN), "Geschlossen");
     EXPECT_STREQ(List_entry_text_lang(CLOSED_OPEN, 0, 9), "Closed");
+}
+
+TEST_F(MmiTest, TheDatabaseReadsPhrasesAndListTextsThroughTheMmi)
+{
+    // Installed when the tables are built: the database's phrases in the MMI's language, and the
+    // text of a list value (none outside the list), which the database's trace shows.
+    ASSERT_NE(db_text_services.phrase_by_name, nullptr);
+    ASSERT_NE(db_text_services.list_entry_text, nullptr);
+    EXPECT_STREQ(Db_phrase_text(PHR_Supervisor, LANG_ENGLISH), "Supervisor");
+    EXPECT_STREQ(db_text_services.list_entry_text(CLOSED_OPEN, 1), "Open");
+    EXPECT_EQ(db_text_services.list_entry_text(CLOSED_OPEN, 2), nullptr);
+    EXPECT_EQ(db_text_services.list_entry_text(7374, 0), nullptr);
+    EXPECT_EQ(db_text_services.list_entry_text(-1, 0), nullptr);
 }
 
 TEST_F(MmiTest, EngineScreensAndDialogsKeepTheirIds)

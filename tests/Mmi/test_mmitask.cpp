@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/host_clock.h"
+#include "host/host_lcd.h"
 #include "kernel/ktimer.h"
 #include "Mmi/lcdbox.h"
 #include "tests/Mmi/mmi_engine_test.h"
@@ -141,13 +142,27 @@ TEST_F(MmiTaskTest, ARefreshInsideARefreshIsNotRun)
     EXPECT_FALSE(Refresh_running());
 }
 
+TEST_F(MmiTaskTest, EveryRefreshPushesThePictureToTheHost)
+{
+    static int flushes = 0;
+    flushes = 0;
+    LCD_PAINTERS painters{};
+    painters.flush = [] { ++flushes; };
+    Host_set_lcd_painters(&painters);
+    Refresh_request(REFRESH_REDRAW);
+    Mmi_refresh_screen();
+    EXPECT_EQ(flushes, 1);
+    Key(KEY_DOWN);
+    EXPECT_EQ(flushes, 2);
+}
+
 TEST_F(MmiTaskTest, TheHiddenSequenceAsksForAHardwareResetAndAnyOtherKeyRestartsIt)
 {
-    for (int32_t k : {KEY_F12, KEY_F12, KEY_F1, KEY_F12})
+    for (int32_t k : {KEY_F4, KEY_F4, KEY_F1, KEY_F4})
         Shifted(k);
     Key(KEY_DOWN);   // breaks the sequence
     EXPECT_TRUE(dbif_codes.empty());
-    for (int32_t k : {KEY_F12, KEY_F12, KEY_F1, KEY_F12, KEY_F12})
+    for (int32_t k : {KEY_F4, KEY_F4, KEY_F1, KEY_F4, KEY_F4})
         Shifted(k);
     ASSERT_EQ(dbif_codes.size(), 1u);
     EXPECT_EQ(dbif_codes[0], 830);
@@ -172,12 +187,12 @@ TEST_F(MmiTaskTest, WaitsInsideTheTaskDoNotRunItAgain)
             on_stack -= task_stack[i].row == MMIT_ID - 199;
         EXPECT_EQ(on_stack, 0);
     });
-    for (int32_t k : {KEY_F12, KEY_F12, KEY_F1, KEY_F12})
+    for (int32_t k : {KEY_F4, KEY_F4, KEY_F1, KEY_F4})
         Shifted(k);
     Send_key_msg(KEY_SHIFT);
     Run_all_pending_tasks();
     Timer_start(probe, 5);   // half a second into the wait
-    Send_key_msg(KEY_F12);
+    Send_key_msg(KEY_F4);
     Run_all_pending_tasks();
     EXPECT_EQ(mmit_on_stack_max, 1);
     ASSERT_EQ(dbif_codes.size(), 1u);
@@ -193,7 +208,7 @@ TEST_F(MmiTaskTest, WaitsInsideTheTaskDoNotRunItAgain)
 TEST_F(MmiTaskTest, TheClearDatabaseSequenceAsksOnlyASupervisorOnTheControllerScreen)
 {
     const auto sequence = [] {
-        for (int32_t k : {KEY_F12, KEY_F1, KEY_F1, KEY_F12, KEY_F1, KEY_F12})
+        for (int32_t k : {KEY_F4, KEY_F1, KEY_F1, KEY_F4, KEY_F1, KEY_F4})
             Shifted(k);
     };
     Set_auth(0);

@@ -387,26 +387,42 @@ TEST_F(AlarmLog, ResetOfTheLogGroupForgetsEntriesAndMarks)
 
 TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
 {
-    pv::alms_test_alarm() = 2;
-    pv::acfg_test_select_rate() = 2;
-    pv::acfg_test_time_unit() = 0;
-    pv::acfg_test_time_count() = 5;
-    pv::acfg_test_timer() = 3;
-    for (int i = 0; i < 3; ++i)
-        Alarm_tick_1s();
-    Flush();
-    ASSERT_EQ(pv::alog_count(), 1);
-    EXPECT_EQ(pv::alog_lookup(0), ALARM_TEST);
-    EXPECT_EQ(pv::acfg_test_timer(), 5);
-    EXPECT_EQ(pv::alms_test_alarm_stat(), 1);
-    // Seconds as the unit: the second three-second call clears it.
-    Alarm_tick_3s();
-    Flush();
-    EXPECT_EQ(pv::alog_status(0), 1);
-    Alarm_tick_3s();
-    Flush();
-    EXPECT_EQ(pv::alog_status(0), 0);
-    EXPECT_EQ(pv::alms_test_alarm_stat(), 2);
+    // The interval test is raised with the unit's address as its first index; its clear must
+    // name the same instance on every unit, or the entry stays active and every interval adds
+    // another one.
+    for (const int32_t unit : {0, 1, 5, 9}) {
+        SCOPED_TRACE(unit);
+        Alarm_reset_group(1);
+        this_81_addr = unit;
+        pv::alms_test_alarm() = 2;
+        pv::alms_test_alarm_stat() = 0;
+        pv::acfg_test_select_rate() = 2;
+        pv::acfg_test_time_unit() = 0;
+        pv::acfg_test_time_count() = 5;
+        pv::acfg_test_timer() = 3;
+        for (int interval = 1; interval <= 3; ++interval) {
+            SCOPED_TRACE(interval);
+            for (int i = 0; i < (interval == 1 ? 3 : 5); ++i)
+                Alarm_tick_1s();
+            Flush();
+            ASSERT_EQ(pv::alog_count(), interval);
+            const int32_t e = Alarm_log_newest();
+            EXPECT_EQ(pv::alog_lookup(e), ALARM_TEST);
+            EXPECT_EQ(pv::alog_arg1(e), unit);
+            EXPECT_EQ(pv::acfg_test_timer(), 5);
+            EXPECT_EQ(pv::alms_test_alarm_stat(), 1);
+            // Seconds as the unit: the second three-second call clears it.
+            Alarm_tick_3s();
+            Flush();
+            EXPECT_EQ(pv::alog_status(e), 1);
+            Alarm_tick_3s();
+            Flush();
+            EXPECT_EQ(pv::alog_status(e), 0);
+            EXPECT_EQ(pv::alms_test_alarm_stat(), 2);
+            EXPECT_EQ(Alarm_log_find_active(ALARM_TEST, unit, 0, 0), 0);
+        }
+    }
+    this_81_addr = 0;
 }
 
 TEST_F(AlarmLog, ANotificationWaitsForABufferAWhileThenIsDroppedAndCounted)

@@ -83,14 +83,8 @@ void Scribble(int32_t pnum, uint8_t byte)
     std::memset(parm_def[r].storage, byte, static_cast<size_t>(Db_parm_elements(r)) * parm_def[r].elem_size);
 }
 
-class RuleTest : public QzDbTest {
-protected:
-    void TearDown() override
-    {
-        Db_set_phrase_lookup(nullptr);
-        QzDbTest::TearDown();
-    }
-};
+// The fixture's reset puts the database's text services back to the built-in texts.
+class RuleTest : public QzDbTest {};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -391,7 +385,7 @@ const char* Test_phrases(const char* name, uint8_t lang)
 
 TEST_F(RuleTest, PhrasesComeFromTheInstalledLookup)
 {
-    Db_set_phrase_lookup(Test_phrases);
+    db_text_services.phrase_by_name = Test_phrases;
     mmi_lang = 3;
     for (int32_t p : {rfsg_edited_name, acfg_action_use, syst_auth_kr_name, rfcd_split_name})
         Reset(p);
@@ -422,7 +416,7 @@ const char* Wide_suction(const char*, uint8_t)
 
 TEST_F(RuleTest, TextCutNeverSplitsADoubleByteCharacter)
 {
-    Db_set_phrase_lookup(Wide_suction);
+    db_text_services.phrase_by_name = Wide_suction;
     Reset(rfsg_edited_name);
     EXPECT_EQ(Text_at(rfsg_edited_name, {1}), "ABCDEFGHI");
 }

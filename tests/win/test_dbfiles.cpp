@@ -419,7 +419,7 @@ protected:
             if (kind != 0)
                 shown_boxes.push_back({kind, text});
         };
-        db_startup_services.answer_box = [](const char*) { return true; };
+        db_startup_services.answer_box = [](const char*, int32_t) { return true; };
         Install_db_fixup_hooks();
     }
     // Saves the database as a file of an older build's version and loads it back.

@@ -171,3 +171,23 @@ TEST_F(Exec, AProgramOnThePathStartsWithoutWaiting)
     EXPECT_EQ(Exec_program(argv), 0);
     EXPECT_EQ(Console(), "");
 }
+
+// A started program gets standard input, output and error only: a descriptor of ours (here a
+// pipe the program could write into, as the signal pipe once was) is closed in the child.
+TEST_F(Exec, AProgramGetsNoDescriptorOfOurs)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);   // without close-on-exec, as any descriptor a library opens
+    const std::string script = "exec 2>/dev/null; echo leaked >&" + std::to_string(fds[1]);
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    EXPECT_EQ(Exec_program(argv), 0);
+    ::close(fds[1]);
+    // Ends when the last writer is gone: at once without the child, at its end with it.
+    std::string got;
+    char buf[64];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    EXPECT_EQ(got, "");
+    EXPECT_EQ(Console(), "");
+}

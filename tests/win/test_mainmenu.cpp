@@ -7,6 +7,7 @@
 #include "tests/support/db_fixture.h"
 #include "tests/win/ini_env.h"
 #include "tests/win/win_menu_fake.h"
+#include "host/host_console.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "win/lcdgeom.h"
@@ -166,6 +167,52 @@ TEST_F(MainMenu, TaskTogglesRunTheirCommandsAndMarkTheMenu)
     EXPECT_STREQ(session_cmd_word, "STOPR");
     EXPECT_TRUE(Main_menu_command(0x10000 | ID_HVAC_Task));   // only the low 16 bits count
     EXPECT_TRUE(Fake_checked(ID_HVAC_Task));
+}
+
+// The Session Window command stands at the end of the View menu while "SessionMenu" is set; it
+// opens the window and closes it again, recording the choice in "SessionWin".
+TEST_F(MainMenu, SessionWindowCommandTogglesTheWindow)
+{
+    constexpr const char* VIEW = "&Small Window|&Large Window|-|&Defrost Map";
+    const std::string with_session = std::string(VIEW) + "|-|Session &Window";
+    auto view = [] { return fake_menus[0].items[2].popup; };
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "0");
+    Build_main_menus(1);
+    EXPECT_EQ(Fake_menu_texts(view()), VIEW);
+    // Closing the Session window sets "SessionMenu" and adds the command, once.
+    Main_add_session_command();
+    Main_add_session_command();
+    EXPECT_EQ(Fake_menu_texts(view()), with_session);
+
+    Install_fake_menus();
+    unit_type = UNIT_TYPE_FRONT_END;
+    Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "1");
+    Build_main_menus(1);
+    EXPECT_EQ(Fake_menu_texts(view()), with_session);
+    Show_menu_help_text(view(), ID_Session);
+    EXPECT_EQ(message_line, "Toggle the Session Window");
+
+    static int opened = 0, closed = 0;
+    opened = closed = 0;
+    Main_set_session_window([] { ++opened; }, [] {
+        ++closed;
+        useSession = 0;   // as the window's destruction does
+    });
+    auto session_win = [] {
+        char value[8] = "";
+        Ini_read_text(INI_SECTION_SHELL, "SessionWin", "", value, sizeof value);
+        return std::string(value);
+    };
+    useSession = 0;
+    EXPECT_TRUE(Main_menu_command(ID_Session));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(useSession, 1);
+    EXPECT_EQ(session_win(), "1");
+    EXPECT_TRUE(Main_menu_command(ID_Session));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(useSession, 0);
+    EXPECT_EQ(session_win(), "0");
 }
 
 TEST_F(MainMenu, CommandsOfLaterWindowsSayTheyAreNotAvailable)
