@@ -427,8 +427,13 @@ PART_ROWS Decode_part(int32_t head, uint8_t wanted, char (*rows)[AUDIT_LINE_SIZE
 
 int32_t Page(int32_t* index, bool forward)
 {
-    if (!index || *index == 0)
+    if (!index)
         return 0;
+    // An index outside the ring names no entry.
+    if (!Valid_index(*index)) {
+        *index = 0;
+        return 0;
+    }
     int32_t total = Audit_entry_lines(*index);
     int32_t at = *index;
     while (total <= PAGE_ADD_WHILE) {

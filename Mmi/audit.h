@@ -110,7 +110,7 @@ const uint8_t* Audit_next_chunk(int32_t* index);
 int32_t Audit_entry_lines(int32_t index);
 // The rows of a page of the audit screen from the entry at *index towards newer (older) entries:
 // entries are added while the total is at most 16 and stays within 18; *index ends on the last
-// entry added.  0 when *index is 0.
+// entry added.  0 when *index is 0 (an index outside 1-3000 becomes 0).
 int32_t Audit_page_forward(int32_t* index);
 int32_t Audit_page_backward(int32_t* index);
 // The text rows of an entry in the language's part (English when the entry has none for it):

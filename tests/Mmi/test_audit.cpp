@@ -424,6 +424,9 @@ TEST_F(AuditTest, ReadersOfAHostileRingStayInside)
     EXPECT_EQ(Audit_entry_lines(100), 3);
     int32_t at = 100;
     EXPECT_EQ(Audit_page_forward(&at), 3);
+    at = AUDIT_BLOCKS + 1;
+    EXPECT_EQ(Audit_page_backward(&at), 0);
+    EXPECT_EQ(at, 0);
     EXPECT_EQ(Audit_entry_rows(0, LANG_ENGLISH, rows, 4), 0);
     EXPECT_EQ(Audit_record_number(3001), 0);
 }
