@@ -17,12 +17,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 char web_root_dir[WEB_PATH_SIZE] = ".";
 
 namespace {
 constexpr mode_t WEB_FOLDER_MODE = 0755;
+// Open files the process may hold: every worker and every queued connection of the server has
+// its socket, beside the program's own files.
+constexpr rlim_t WEB_OPEN_FILES = 4096;
 constexpr size_t ADDRESS_TEXT = INET_ADDRSTRLEN;
 
 bool keywords_sorted = false;
@@ -37,6 +41,15 @@ void Web_start_reset()
     keywords_sorted = false;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/webstart", Web_start_reset};
+
+void Raise_open_file_limit()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur >= WEB_OPEN_FILES)
+        return;
+    lim.rlim_cur = lim.rlim_max < WEB_OPEN_FILES ? lim.rlim_max : WEB_OPEN_FILES;
+    ::setrlimit(RLIMIT_NOFILE, &lim);
+}
 
 // web_root_dir: the database directory as an absolute path without its closing "/".
 void Take_web_root()
@@ -98,6 +111,7 @@ void* Web_start()
     const char* port = env_port && *env_port ? env_port : web_port_text;
     const WEB_SERVER_CONFIG config{have_folder ? folder : nullptr, address, port,
                                    WEB_REQUEST_READ_MS, WEB_WORKER_THREADS};
+    Raise_open_file_limit();
     web_context = Web_server_start(config);
     if (!web_context)
         PcPrintf("ERROR: the web server cannot listen on %s:%s\n", address, port);
