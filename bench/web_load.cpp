@@ -9,9 +9,9 @@
 //   web_load slow <port> <slow connections> [seconds]
 //       opens connections that send their request one byte per second and never finish it, then
 //       sends normal requests one at a time for the given time; prints the slowest answer.
-//   web_load burst <port> <connections>
+//   web_load burst <port> <connections> [text]
 //       opens that many connections and sends every request before reading any reply; prints
-//       how many were answered.
+//       how many were answered (with the text in the reply, when one is given).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -189,7 +189,7 @@ int Slow(int port, int count, double seconds)
     return failed == 0 && answered > 0 ? 0 : 1;
 }
 
-int Burst(int port, int count)
+int Burst(int port, int count, const char* text)
 {
     Raise_file_limit(static_cast<rlim_t>(count) * 2 + 64);
     const auto start = Clock::now();
@@ -221,7 +221,9 @@ int Burst(int port, int count)
     for (const pollfd& p : open)
         if (p.fd >= 0)
             close(p.fd);
-    const long answered = std::count_if(replies.begin(), replies.end(), Answered);
+    const long answered = std::count_if(replies.begin(), replies.end(), [text](const std::string& r) {
+        return Answered(r) && (!text || r.find(text) != std::string::npos);
+    });
     std::printf("%d connections at once, every request sent before any reply is read: %ld answered "
                 "in %.0f ms\n", count, answered, Ms_since(start));
     return answered == count ? 0 : 1;
@@ -233,11 +235,11 @@ int main(int argc, char** argv)
     if (argc >= 4 && std::strcmp(argv[1], "slow") == 0)
         return Slow(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 ? std::atof(argv[4]) : 5.0);
     if (argc >= 4 && std::strcmp(argv[1], "burst") == 0)
-        return Burst(std::atoi(argv[2]), std::atoi(argv[3]));
+        return Burst(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 ? argv[4] : nullptr);
     if (argc < 2 || std::atoi(argv[1]) <= 0) {
         std::fprintf(stderr, "usage: web_load <port> [seconds] [threads] [pad bytes]\n"
                              "       web_load slow <port> <slow connections> [seconds]\n"
-                             "       web_load burst <port> <connections>\n");
+                             "       web_load burst <port> <connections> [text]\n");
         return 2;
     }
     return Load(std::atoi(argv[1]), argc > 2 ? std::atof(argv[2]) : 3.0, argc > 3 ? std::atoi(argv[3]) : 8,

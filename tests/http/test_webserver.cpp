@@ -13,7 +13,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -540,69 +539,20 @@ TEST_F(WebServer, SlowClientsCostOnlyTheirOwnConnections)
 
 TEST_F(WebServer, ThousandConcurrentConnections)
 {
-    constexpr int CLIENTS = 1000;
-    rlimit lim{};
-    getrlimit(RLIMIT_NOFILE, &lim);
-    const rlim_t need = 3 * CLIENTS;
-    if (lim.rlim_cur < need) {
-        lim.rlim_cur = lim.rlim_max < need ? lim.rlim_max : need;
-        setrlimit(RLIMIT_NOFILE, &lim);
-    }
-    if (lim.rlim_cur < need)
-        GTEST_SKIP() << "too few file descriptors for this process";
+    // The load client opens every connection and sends every request before it reads a reply.
     Write(root_dir + "/html/webver.xml", "<w webversion=\"7\"/>");
-    const std::string request =
-        "GET /html/xml.cgi?xml=" + Url_encode("<cmd action=\"read_webversion\"/>") +
-        " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
-    int answered = 0;
-    int well_formed = 0;
+    const std::string command = std::string(WEB_LOAD_CLIENT) + " burst " + std::to_string(port) +
+                                " 1000 '<version>7</version>'";
+    std::string said;
     const int32_t before = memalloctimes;
     Serve_while([&] {
-        // Every connection opened and its request sent before any reply is read.
-        std::vector<int> fds;
-        for (int k = 0; k < CLIENTS; ++k) {
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(static_cast<uint16_t>(port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
-                fds.push_back(fd);
-            else if (fd >= 0)
-                close(fd);
-        }
-        std::vector<std::string> replies(fds.size());
-        std::vector<pollfd> open;
-        for (int fd : fds)
-            open.push_back(pollfd{fd, POLLIN, 0});
-        size_t left = fds.size();
-        while (left > 0) {
-            if (poll(open.data(), open.size(), GIVE_UP_MS) <= 0)
-                break;
-            for (size_t k = 0; k < open.size(); ++k) {
-                if (open[k].fd < 0 || !(open[k].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                char buf[4096];
-                const ssize_t n = recv(open[k].fd, buf, sizeof buf, 0);
-                if (n > 0) {
-                    replies[k].append(buf, static_cast<size_t>(n));
-                    continue;
-                }
-                close(open[k].fd);
-                open[k].fd = -1;
-                --left;
-            }
-        }
-        for (auto& p : open)
-            if (p.fd >= 0)
-                close(p.fd);
-        well_formed = static_cast<int>(fds.size());
-        for (const auto& r : replies)
-            if (r.find("<version>7</version>") != std::string::npos)
-                ++answered;
+        FILE* out = popen(command.c_str(), "r");
+        char line[512];
+        while (out && std::fgets(line, sizeof line, out))
+            said += line;
+        if (out)
+            pclose(out);
     });
-    EXPECT_EQ(well_formed, CLIENTS);
-    EXPECT_EQ(answered, well_formed);
+    EXPECT_NE(said.find(": 1000 answered"), std::string::npos) << said;
     EXPECT_EQ(memalloctimes, before);
 }
