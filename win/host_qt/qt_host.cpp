@@ -34,6 +34,8 @@
 namespace {
 // The main window's title holds at most this many characters.
 constexpr int MAIN_TITLE_MAX = 50;
+// Web requests handled per turn of the main loop, between its other events.
+constexpr int WEB_JOBS_PER_TURN = 4;
 std::unique_ptr<QApplication> app;
 std::unique_ptr<QMainWindow> main_window;
 // A destroyed main window until Qt deletes it (kept reachable until then).
@@ -300,20 +302,24 @@ int Qt_main_loop()
         while (Host_dispatch_top_level(&quit, &code))
             if (quit)
                 return code;
-        if (Host_xthread_run_pending() > 0)
-            continue;
+        // One bounded slice of web work per turn: keys, timers, Session input and signals are
+        // served between slices, whatever the web load.
+        Host_xthread_run_pending(WEB_JOBS_PER_TURN);
+        const bool more_jobs = Host_xthread_waiting() > 0;
         // The firmware may have changed the LCD or its language: the window follows once, not
         // on a timer.
         Qt_main_window_poll();
         Qt_session_poll();
-        // Sleep in Qt until an event arrives or the next host timer is due.
+        // Sleep in Qt until an event arrives or the next host timer is due; with web work
+        // waiting, only take the events that are there.
         uint32_t due;
         if (Host_next_timer_due(&due)) {
             const int32_t wait = static_cast<int32_t>(due - Host_tick_ms());
             wake_timer->start(wait > 0 ? wait : 0);
         } else
             wake_timer->stop();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        QCoreApplication::processEvents(more_jobs ? QEventLoop::AllEvents
+                                                  : QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
     }
 }
