@@ -10,7 +10,15 @@ DEVICE_SLOT_ALARMS device_slot_alarms[DEVSLOT_COUNT];
 namespace {
 constexpr int32_t NODE_COUNT = 120;
 
-void Dev_slot_alarms_reset() { std::memset(device_slot_alarms, 0, sizeof device_slot_alarms); }
+const RTC_FIELD_DESC* rtc_fields = nullptr;
+int32_t rtc_field_count = 0;
+
+void Dev_slot_alarms_reset()
+{
+    std::memset(device_slot_alarms, 0, sizeof device_slot_alarms);
+    rtc_fields = nullptr;
+    rtc_field_count = 0;
+}
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbdevslot", Dev_slot_alarms_reset};
 }  // namespace
 
@@ -41,4 +49,15 @@ void Dev_slot_alarms_clear(int32_t slot)
 {
     if (slot >= 1 && slot <= DEVSLOT_COUNT)
         std::memset(&device_slot_alarms[slot - 1], 0, sizeof device_slot_alarms[0]);
+}
+
+void Rtc_field_table_install(const RTC_FIELD_DESC* table, int32_t count)
+{
+    rtc_fields = table;
+    rtc_field_count = table && count > 0 ? count : 0;
+}
+
+const RTC_FIELD_DESC* Rtc_field_desc(int32_t field)
+{
+    return field >= 1 && field <= rtc_field_count ? &rtc_fields[field - 1] : nullptr;
 }

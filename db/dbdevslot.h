@@ -46,3 +46,20 @@ const DEVICE_SLOT_ALARMS* Dev_slot_alarms(int32_t slot);
 const char* Dev_slot_alarm_text(int32_t slot, int32_t k, bool user);
 // Zeroes slot 1 to 10 (nothing outside).
 void Dev_slot_alarms_clear(int32_t slot);
+
+// The rooftop controller's field descriptors: per field number (1-based) of the node's current-
+// value record octl_rtc_current_value, where the field lies and how it reads.  The node layer
+// that knows the rooftop controller installs its table; while none is installed no field is
+// described.
+#pragma pack(push, 1)
+struct RTC_FIELD_DESC {
+    uint16_t offset;       // byte offset in the node's octl_rtc_current_value record
+    uint8_t value_type;    // DB_TYPE_DEF row of the field
+    uint8_t display;       // divided by 10: 0 for on/off fields
+    uint8_t spare[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(RTC_FIELD_DESC) == 8);
+void Rtc_field_table_install(const RTC_FIELD_DESC* table, int32_t count);
+// The descriptor of field f (1-based); null outside the installed table.
+const RTC_FIELD_DESC* Rtc_field_desc(int32_t field);
