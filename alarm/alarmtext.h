@@ -133,5 +133,8 @@ char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, int32_t d
 // The VIP record of the n-th newest entry (n from 1) in language lang (the unit link's vip_lang,
 // which alm_lang keeps afterwards); "" when there is none.
 char* Alarm_report_text(char* out, size_t size, int32_t n, int32_t lang);
+// The value shown for the trip of alarms of the node kinds 10, 11 and 13, which report no number
+// (the VIP record and the alarm detail record alike).
+constexpr const char* ALARM_VALUE_PLACEHOLDER = "Node";
 // The trip value of entry e for the VIP record.
 char* Alarm_report_value_text(char* out, size_t size, int32_t entry);

@@ -110,7 +110,7 @@ char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_
 {
     ALARM_LANG_GUARD guard(lang);
     const ALARM_DEF* d = Alarm_def(def);
-    if (!d || !Slot_ok(slot))
+    if (!d)
         return Put(out, size, "");
     constexpr int32_t BREAKER = 191, DIMMER = 203;
     if (def == BREAKER)
@@ -120,6 +120,8 @@ char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_
     if (Has_status(d) ||
         ((d->alarm_class == ALARM_CLASS_COMPRESSOR || d->alarm_class == ALARM_CLASS_ROOFTOP) && d->condition == 12))
         return Put(out, size, Ap(d->condition == 9 ? AP_Alarm_if_ON : AP_Alarm_if_error));
+    if (!Slot_ok(slot))
+        return Put(out, size, "");
 
     const UNIT_WORD unit = Condition_unit(*d, def, point);
     const float setting = Alarm_value_get(slot, unit.type < 0 ? DBT_FLOAT2 : unit.type, ALARM_VALUE_SETTING);
