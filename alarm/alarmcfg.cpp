@@ -54,6 +54,8 @@ bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
 }
 
 void Put_row(int32_t pnum, int32_t row, int32_t value) { Gl_putval(value, pnum, row + 1); }
+// Limits are written as stored, in tenths.
+void Put_limit(int32_t row, int32_t tenths) { Alarm_parm_put(list_setpoint, row + 1, 1, 1, tenths); }
 
 // The type row the limit of a slot alarm is shown in; -1 when shown as stored.
 int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
@@ -163,7 +165,7 @@ void Write_slot(const ALARM_CFG_REC& r, int32_t s, int32_t point)
     Gl_putval(r.rack, acfg_rack, i);
     Gl_putval(r.time_unit, acfg_time_unit, i);
     Gl_putval(r.time_count, acfg_time_count, i);
-    Gl_putval(r.limit, acfg_setpoint, i);
+    Alarm_parm_put(acfg_setpoint, i, 1, 1, r.limit);
     Gl_putval(r.action, acfg_action, i);
     Gl_putval(r.enable, acfg_enable, i);
 }
@@ -214,7 +216,7 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
             case 156: limit = Parm_at(hvac_ct_low_alarm, a1); delay = Parm_at(hvac_ct_alarm_delay, a1); break;
             default: break;
             }
-            Put_row(list_setpoint, row, limit);
+            Put_limit(row, limit);
             Put_row(list_time_count, row, delay);
             Put_row(list_cycles, row, DEFAULT_CYCLES);
             Put_row(list_time_unit, row, ALARM_UNIT_MINUTES);
@@ -234,7 +236,7 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
         Put_row(list_cycles, row, pv::acfg_cycles(s));
         const int32_t type = Limit_row(def, d->point_kind, point, a1);
         const int32_t raw = pv::acfg_setpoint(s);
-        Put_row(list_setpoint, row, type >= 0 ? Units_to_display_tenths(raw, type) : raw);
+        Put_limit(row, type >= 0 ? Units_to_display_tenths(raw, type) : raw);
     }
     Gl_putval(row + 1, list_count);
 }
@@ -270,7 +272,7 @@ void Alarm_cfg_rtc_defaults(int32_t def, int32_t row, const DIMS_VECTOR* sel)
     }
     Put_row(list_time_unit, row, unit);
     Put_row(list_time_count, row, count);
-    Put_row(list_setpoint, row, limit);
+    Put_limit(row, limit);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,9 +583,13 @@ void List_rtc_unit(const BUILD& b, int32_t u)
         {93}, {92, 100}, {89, 97, 105}, {90, 98, 106}, {91}, {86, 94, 102}, {87, 95, 103}, {88}, {126, 164}, {},
     };
     for (int32_t t = 1; t <= 10; ++t) {
+        // Find_rtc_si_by_type: a sensor input of the unit configured for the type.
+        static constexpr int32_t INPUT_TYPES[] = {rtc_si1_type_cfg, rtc_si2_type_cfg, rtc_si3_type_cfg,
+                                                  rtc_si4_type_cfg, rtc_si5_type_cfg, rtc_si6_type_cfg,
+                                                  rtc_si7_type_cfg, rtc_ra8_type_cfg};
         bool found = false;
-        for (int32_t i = 1; i <= 8 && !found; ++i)
-            found = Parm_at(rtc_si1_type_cfg + 0, u) >= 0 && Parm_at(rtc_si1_type_cfg + (i - 1), u) == t;
+        for (int32_t pnum : INPUT_TYPES)
+            found = found || Parm_at(pnum, u) == t;
         if (!found)
             continue;
         for (int32_t def : BY_TYPE[t - 1])
