@@ -7,6 +7,7 @@
 #include "Mmi/editcursor.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/grid.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
@@ -194,10 +195,16 @@ void Draw_artwork(const SCREEN_FIELD* f, uint8_t attr)
         Lcd_level_bar(f->col, f->row, f->width, bar_graph_rows > 0 ? bar_graph_rows : 1,
                       bar_graph_start, bar_graph_end, bar_graph_border, attr);
         break;
+    case ART_GRID:
+        Grid_draw();
+        break;
+    case ART_PAGE_BAR:
+        Pagebar_draw();
+        break;
     case ART_KEYPAD:
         Lcd_keypad_picture();
         break;
-    default:   // schedule bars, grids and page bars come with the screens that show them
+    default:   // schedule bars come with the screens that show them
         break;
     }
 }
@@ -502,9 +509,13 @@ void Mmi_draw_fields()
         global_v_fld = &screen_fields[current_location];
         global_v_fld->state = 0;
     }
-    // The screens that take keys themselves switch it on again when they are drawn.
-    if (refresh_mode != REFRESH_VALUES)
+    // The grid, the page bar and the screens that take keys themselves switch it on again when
+    // they are drawn.
+    if (refresh_mode != REFRESH_VALUES) {
         test_process_keys = 0;
+        grid_process_keys = 0;
+        pbar_process_keys = 0;
+    }
     if (!Dialog_open_now() && mmi_comm_fld_char && edit_mode != EDIT_NONE)
         Field_edit_end();
     if (edit_mode != EDIT_NONE && refresh_mode == REFRESH_VALUES && !Listbox_shown()) {

@@ -5,6 +5,7 @@
 
 #include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
+#include "Mmi/grid.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
 #include "Mmi/mmiengine.h"
@@ -20,6 +21,7 @@
 #include "db/dbput.h"
 #include "host/host_console.h"
 #include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
 #include "kernel/lang.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
@@ -144,6 +146,8 @@ bool Field_covers(const SCREEN_FIELD& f, int32_t row, int32_t col)
         if (const ICON_DEF* icon = Icon_record(f.phrase_id))
             rows = icon->height ? icon->height : 1;
     }
+    if (const int32_t grid_rows = Grid_field_rows(f))
+        rows = grid_rows;
     return row >= f.row && row < f.row + rows && col >= f.col && col < f.col + f.width;
 }
 
@@ -166,6 +170,12 @@ int32_t Remap_on_fields(int32_t key, int32_t row, int32_t col)
 {
     const int32_t count = cur_screen_def.field_count;
     const int32_t first = Dialog_open_now() ? dlg_v_fld_offset : 0;
+    // A click beside an open grid-edit dialog closes it and then acts on the screen below.
+    if (Grid_edit_dialog_open() && (key == KEY_CLICK || key == KEY_CLICK2) &&
+        !(first < count && Field_covers(screen_fields[first], row, col))) {
+        Send_key_msg(static_cast<uint8_t>(key));
+        return KEY_ESC;
+    }
     bool texts_only = false;
     for (int32_t i = first; i < count; ++i) {
         const SCREEN_FIELD& f = screen_fields[i];
@@ -188,9 +198,11 @@ int32_t Remap_on_fields(int32_t key, int32_t row, int32_t col)
         }
         if (!Condition_true(i))
             continue;
+        if (key == KEY_CLICK2 && (f.state & FIELD_STATE_GRID))
+            return key;
         if (i == current_location) {
             if (key == KEY_CLICK || key == KEY_SHIFT_CLICK) {
-                screen_fields[i].state = 2;
+                screen_fields[i].state |= FIELD_STATE_CLICKED;
                 return KEY_ENTER;
             }
             return key == KEY_SHIFT_CLICK2 ? KEY_EDIT_CLICK2 : key;
@@ -240,7 +252,7 @@ int32_t Mmi_key_remap(int32_t key)
         SCREEN_FIELD* f = Focused();
         if (key == KEY_CLICK || key == KEY_SHIFT_CLICK) {
             if (f)
-                f->state = 2;
+                f->state |= FIELD_STATE_CLICKED;
             return KEY_ENTER;
         }
         if (!f || !Field_covers(*f, row, col))
@@ -255,6 +267,10 @@ int32_t Mmi_key_remap(int32_t key)
         int32_t page_key = 0;
         if (t.row == row && col >= t.col && col < t.col + t.width && Is_page_marker(t.phrase, &page_key))
             return page_key;
+    }
+    if (pbar_process_keys && row == page_bar.row) {
+        Field_edit_end();
+        return key;
     }
     if (row == MMI_HEADER_ROW) {
         if (Dialog_open_now())
@@ -373,14 +389,16 @@ void Mmi_key_dispatch(int32_t key)
                 edit_result = Field_edit_key(key);
         } else {
             activate = !Dialog_open_now() && !mmi_comm_run_enter ? 0 : 1;
-            if (activate && (key == KEY_TOGGLE || key == KEY_MINUS || key == KEY_PLUS || key == KEY_ENTER) &&
-                edit_denied_phrase != 0) {
+                const bool sign_key = key == KEY_TOGGLE || key == KEY_MINUS || key == KEY_PLUS;
+            if (activate && (sign_key || key == KEY_ENTER) && edit_denied_phrase != 0) {
                 if (key != KEY_ENTER && edit_denied_phrase != EDIT_DENIED_SILENT) {
                     need_auth = 1;
                     Mmi_fkey(KEY_F2);
                 } else if (edit_denied_phrase != EDIT_DENIED_SILENT) {
                     Show_message_phrase(edit_denied_phrase);
                 }
+            } else if (activate && sign_key) {
+                Grid_cell_key(-1);
             }
         }
         if (dialog_screen != SCREEN_AUTH_DIALOG) {
@@ -420,14 +438,17 @@ void Mmi_key_dispatch(int32_t key)
         case KEY_RIGHT:
         case KEY_DOWN:
             if (nav) {
+                Grid_store_pending_edit();
                 Field_edit_end();
                 Field_cursor_move(key - KEY_LEFT);
             }
             break;
         case KEY_SHIFT_LEFT:
         case KEY_SHIFT_RIGHT:
-            if (nav)
+            if (nav) {
                 Field_edit_end();
+                Field_cursor_move(key);
+            }
             break;
         case KEY_SHIFT:
             break;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Mmi/grid.h"
 #include "Mmi/lcdfont.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
@@ -82,6 +83,8 @@ void Mmi_build_tables()
     Build_mmicode_map();
     Load_phrase_tables();
     Build_id_names();
+    for (GRID_CTX& grid : mmi_grids)
+        Grid_request_reset(&grid);
     mo_bufchg = mo_bufloc;
     for (int k = 0; k < MMI_LIST_COUNT; ++k)
         list_pointers[k] = &mmi_list_table[k];

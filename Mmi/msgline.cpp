@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Mmi/fieldedit.h"
+#include "Mmi/grid.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
@@ -390,18 +391,47 @@ void Dialog_fit_size()
 
 void Dialog_fit_grid_cell()
 {
-    // Without a current grid the grid-edit dialog is placed as a plain dialog.
     dlg_grid = 1;
     const int32_t fields = cur_screen_def.field_count;
-    if (dlg_v_fld_offset >= fields) {
+    const GRID_CTX* g = grid_current;
+    if (dlg_v_fld_offset >= fields || dlg_v_fld_offset >= SCREEN_FIELDS_MAX) {
         dlg_x = dlg_y = dlg_w = dlg_h = 0;
         return;
     }
-    const SCREEN_FIELD& f = screen_fields[dlg_v_fld_offset];
-    dlg_x = f.col;
-    dlg_y = f.row;
-    dlg_w = f.width;
+    SCREEN_FIELD& f = screen_fields[dlg_v_fld_offset];
+    if (!g) {
+        // Without a current grid the dialog's field stays where its record puts it.
+        dlg_x = f.col;
+        dlg_y = f.row;
+        dlg_w = f.width;
+        dlg_h = 1;
+        return;
+    }
+    // The field covers the cell being edited; the rest of the dialog is not shown.
+    const int32_t column = g->column < 0 ? 0 : g->column < g->columns ? g->column : g->columns - 1;
+    int32_t x = g->col;
+    for (int32_t c = 0; c < column && c < GRID_COLUMNS; ++c)
+        x += g->column_width[c];
+    int32_t w = column >= 0 && column < GRID_COLUMNS ? g->column_width[column] : 1;
+    if (g->scrollable)
+        --w;
+    if (w < 1)
+        w = 1;
+    if (x > MMI_COLUMNS - 1)
+        x = MMI_COLUMNS - 1;
+    if (x + w > MMI_COLUMNS)
+        w = MMI_COLUMNS - x;
+    dlg_x = x;
+    dlg_y = g->selection_screen_row < MSG_LINE_ROW ? g->selection_screen_row : MSG_LINE_ROW - 1;
+    dlg_w = w;
     dlg_h = 1;
+    f.col = static_cast<uint8_t>(dlg_x);
+    f.row = static_cast<uint8_t>(dlg_y);
+    f.width = static_cast<uint8_t>(dlg_w);
+    for (int32_t i = dlg_v_fld_offset + 1; i < fields && i < SCREEN_FIELDS_MAX; ++i)
+        screen_fields[i].row = MMI_ROWS;
+    for (int32_t i = dlg_f_fld_offset; i < cur_screen_def.text_count && i < SCREEN_TEXTS_MAX; ++i)
+        screen_texts[i].row = MMI_ROWS;
 }
 
 void Msgline_reset()

@@ -5,6 +5,7 @@
 #include "Mmi/condfn.h"
 #include "Mmi/drawtext.h"
 #include "Mmi/fieldedit.h"
+#include "Mmi/grid.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
@@ -184,6 +185,8 @@ void Mmi_prepare_screen()
     const SCREEN_DEF* s = Shown_screen();
     if (!s)
         return;
+    // The screen has no grid until its init function sets one up.
+    grid_loc = -1;
     if (s != previous_screen) {
         dlg_save_location = -1;
         mmi_comm_fld_char = 0;
@@ -364,7 +367,6 @@ void Mmi_refresh_code_changed(int32_t code)
 
 void Sim_lcd_refresh() {}
 
-void Grid_scrollbar_update() {}
 
 void Refresh_reset()
 {

@@ -5,6 +5,7 @@
 #include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/grid.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
@@ -341,6 +342,8 @@ void Screen_goto(MMI_ID id)
 
 void Screen_page_step(int32_t direction)
 {
+    if (grid_process_keys && Grid_page(direction))
+        return;
     if (direction == PAGE_PREVIOUS) {
         if (page_num <= 1)
             return;
@@ -362,6 +365,8 @@ void Screen_page_step(int32_t direction)
 
 void Field_cursor_move(int32_t direction)
 {
+    if (Grid_offer_key(direction))
+        return;
     SCREEN_FIELD* f = Focused();
     if (!f || direction < DIR_LEFT || direction > DIR_DOWN)
         return;
@@ -439,6 +444,8 @@ void Field_activate(uint8_t activate)
                               f->type == FT_ST && f->phrase_id == PHRASE_CLOSE;
     if (has_put && activate && (!disable_enter_functions || dialog_close))
         Call_put_fn(f->put_id);
+    if (f->type != FT_ME && ((grid_process_keys && Grid_click()) || (pbar_process_keys && Pagebar_key(KEY_ENTER))))
+        return;
     const MMI_ID target = f->target_id;
     if (target == 0) {
         if (Db_getval(syst_enter_nav) && f->editable && dialog_screen != SCREEN_AUTH_DIALOG &&

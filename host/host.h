@@ -33,7 +33,8 @@
 //   Host_error_beep, Host_clipboard_put_text, Host_clipboard_get_text, Host_set_ui_services.
 // LCD window (host_lcd.h)
 //   bAmxStyle, lcd_video_buf, Lcd_draw_text, Lcd_fill_rect, Lcd_draw_icon, Lcd_draw_polyline,
-//   Lcd_draw_number, Lcd_draw_box, Lcd_flush, Display_wake_hook, Host_set_lcd_painters.
+//   Lcd_draw_number, Lcd_draw_box, Lcd_flush, Display_wake_hook, Host_set_lcd_painters,
+//   Lcd_scrollbar_place, Lcd_scrollbar_position, Lcd_scrollbar_hide, Host_set_lcd_scrollbar.
 // Main window services (host_window.h)
 //   Restore_main_window, Show_main_window_inactive, Destroy_main_window,
 //   Host_set_window_services.

@@ -10,6 +10,7 @@ uint8_t lcd_video_buf[LCD_VIDEO_BUF_SIZE];
 namespace {
 
 LCD_PAINTERS painters{};
+LCD_SCROLLBAR scrollbar{};
 
 // Text style, no painters, a blank frame memory.
 void Host_lcd_reset()
@@ -17,6 +18,7 @@ void Host_lcd_reset()
     bAmxStyle = 0;
     std::memset(lcd_video_buf, 0, sizeof lcd_video_buf);
     painters = LCD_PAINTERS{};
+    scrollbar = LCD_SCROLLBAR{};
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/host_lcd", Host_lcd_reset};
 
@@ -71,3 +73,26 @@ void Lcd_flush()
 }
 
 void Display_wake_hook() {}
+
+void Host_set_lcd_scrollbar(const LCD_SCROLLBAR* bar)
+{
+    scrollbar = bar ? *bar : LCD_SCROLLBAR{};
+}
+
+void Lcd_scrollbar_place(int32_t column, int32_t row, int32_t rows, int32_t range_max, int32_t position)
+{
+    if (scrollbar.place)
+        scrollbar.place(column, row, rows, range_max, position);
+}
+
+void Lcd_scrollbar_position(int32_t position)
+{
+    if (scrollbar.set_position)
+        scrollbar.set_position(position);
+}
+
+void Lcd_scrollbar_hide()
+{
+    if (scrollbar.hide)
+        scrollbar.hide();
+}

@@ -84,3 +84,20 @@ void Lcd_flush();
 
 // Called when a key wakes the display and at MMI start; nothing to do on this host.
 void Display_wake_hook();
+
+// The host's grid scroll bar: a vertical scroll bar that the host places beside the LCD cells of
+// a grid.  The Qt half installs it with its main window; while none is installed the calls do
+// nothing.
+struct LCD_SCROLLBAR {
+    // Shows the bar over `rows` cell rows from cell (column, row), scrolling 0 .. range_max, at
+    // position.
+    void (*place)(int32_t column, int32_t row, int32_t rows, int32_t range_max, int32_t position);
+    void (*set_position)(int32_t position);
+    // Hides and disables the bar.
+    void (*hide)();
+};
+// Installs the bar (null: none; a null member is skipped).  The record is copied.
+void Host_set_lcd_scrollbar(const LCD_SCROLLBAR* bar);
+void Lcd_scrollbar_place(int32_t column, int32_t row, int32_t rows, int32_t range_max, int32_t position);
+void Lcd_scrollbar_position(int32_t position);
+void Lcd_scrollbar_hide();
