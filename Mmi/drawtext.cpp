@@ -12,6 +12,7 @@
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
 #include "Mmi/lcdgraph.h"
+#include "Mmi/listedit.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
@@ -22,6 +23,8 @@
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
+#include "db/dbpoint.h"
+#include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -44,6 +47,7 @@ constexpr int32_t MENU_ROW20_ICON_Y = 2;
 constexpr int32_t UNDERLINE_FROM_BOTTOM = LCD_CELL_H / 4;
 constexpr int32_t HEADER_ALARM_COL = 16;
 constexpr int32_t HEADER_GEN_COL = 13;
+constexpr MMI_ID PHRASE_CALC = 578;
 constexpr int32_t EDIT_GRID_ROW = 4;      // the edited text above the code table
 
 // Developer header options.
@@ -119,14 +123,57 @@ void Format_time(char* out, size_t size, int32_t value, int32_t width)
     Format_date_time(out, size, &dt, Time_layout(width), order, h24);
 }
 
-// The on/off mask: the letter of each position of the phrase, or '-' where its bit is clear.
-void Format_on_off(char* out, size_t size, int32_t value, MMI_ID phrase)
+// The point a row of a point list shows (1-255), for the rows whose list field is read-only while
+// the point is calculated: the row's entry picks it from list_mmi_bp (first index 0, whose first
+// byte holds the count), list_bpindex (first index 1) or the parameter the first index names.
+int32_t Row_point(const SCREEN_FIELD* field)
 {
-    const char* letters = Phrase_text(phrase);
-    size_t n = 0;
-    for (; letters[n] && n + 1 < size && n < 32; ++n)
-        out[n] = (value >> n) & 1 ? letters[n] : '-';
-    out[n] = '\0';
+    const int32_t entry = Field_row_entry(field);
+    switch (field->bnum) {
+    case 0:
+        return Db_getval(list_mmi_bp, entry + 1);
+    case 1:
+        return entry >= 1 ? Db_getval(list_bpindex, entry) : 0;
+    default:
+        return Db_getval(field->bnum, DB_IDX_VECTOR_NTH, cur_dim, entry);
+    }
+}
+
+// A sensor-type or input-type row of a calculated point reads "Calc (unit)" or "Calc" and is
+// read-only while shown; value 64 and up of the sensor types is a user conversion, shown by its
+// name.  Returns true when it wrote the text.
+bool Special_list_row(SCREEN_FIELD* field, MMI_ID list, int32_t value, char* out, size_t size)
+{
+    const bool analog = list == LIST_ANALOG_SENSOR && field->pnum == anlg_value_type;
+    const bool digital = list == LIST_ON_OFF_INPUT && field->pnum == digi_value_type;
+    if (analog || digital) {
+        const int32_t point = Row_point(field);
+        BDPT_REC rec{};
+        if (point >= 1 && point <= UINT8_MAX)
+            Bdpt_lookup(&rec, analog ? BDPT_KIND_SI : BDPT_KIND_OI, point);
+        const bool calculated = point >= 1 && point <= UINT8_MAX && rec.kind == BDPT_KIND_CAL;
+        if (calculated && field->editable == 1)
+            field->editable = 2;
+        else if (!calculated && field->editable == 2)
+            field->editable = 1;
+        if (calculated) {
+            if (analog) {
+                char unit[FV_TEXT_SIZE];
+                Units_name(unit, Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, point));
+                std::snprintf(out, size, "%s (%s)", Phrase_text(PHRASE_CALC), unit);
+            } else {
+                std::snprintf(out, size, "%s", Phrase_text(PHRASE_CALC));
+            }
+            return true;
+        }
+    }
+    if (list == LIST_ANALOG_SENSOR && value > SENSOR_CONVERSION_BASE) {
+        char name[FV_TEXT_SIZE] = {};
+        Db_gets(name, mis_conv_name, value - SENSOR_CONVERSION_BASE);
+        Str_copy_dbcs(out, name, static_cast<int32_t>(size) - 1);
+        return true;
+    }
+    return false;
 }
 
 void Write_text(int32_t column, int32_t row, const char* text, int32_t length, uint8_t attribute)
@@ -424,6 +471,8 @@ void Field_format_value(const SCREEN_FIELD* field)
         MMI_ID list = field->phrase_id;
         if (field->type == FT_LI && list == 0)
             list = Db_list_id_of(field->pnum, 1);
+        if (Special_list_row(const_cast<SCREEN_FIELD*>(field), list, v, value, FV_TEXT_SIZE))
+            break;
         if (List_table(list))
             Str_copy_dbcs(value, List_entry_text(list, v), FV_TEXT_SIZE - 1);
         else
@@ -450,9 +499,18 @@ void Field_format_value(const SCREEN_FIELD* field)
         break;
     }
     case FT_ON:
-        if (field->phrase_id != 0)
-            Format_on_off(value, sizeof value, v, field->phrase_id);
+        if (field->phrase_id != 0) {
+            Format_onoff_mask(&field_value, field->width, Phrase_text(field->phrase_id));
+            Str_copy_dbcs(value, field_value.mmi_fld_text, FV_TEXT_SIZE - 1);
+        }
         break;
+    case FT_BD: {
+        BDPT_REC rec{};
+        Bdpt_decode_addr(&rec, BDPT_KIND_INVALID, v);
+        Bdpt_to_text(&rec);
+        Str_copy_dbcs(value, rec.text, FV_TEXT_SIZE - 1);
+        break;
+    }
     case FT_STAR: {
         const int n = std::snprintf(value, sizeof value, "%d", static_cast<int>(v));
         for (int i = 0; i < n && i < static_cast<int>(sizeof value); ++i)

@@ -413,11 +413,7 @@ bool Field_edit_fixed32(int32_t key)
     return Fixed_entry(&num_fixed32, FIXED32_STYLE, Power10(decimals), decimals, key);
 }
 
-// The list, dynamic-list, board-point and on/off mask entries are not built yet: they take no key.
-bool Field_edit_list(int32_t) { return false; }
-bool Field_edit_dynlist(int32_t) { return false; }
 bool Field_edit_bdpt(int32_t) { return false; }
-bool Field_edit_mask(int32_t) { return false; }
 
 uint16_t Field_edit_key(int32_t key)
 {

@@ -37,7 +37,7 @@ constexpr int32_t LISTBOX_CHAR_AID = 3;
 constexpr int LISTBOX_LINES = 22;
 constexpr int LISTBOX_LINE_SIZE = 41;
 
-using LISTBOX_HELP_CB = void (*)(int32_t line);
+using LISTBOX_HELP_CB = void (*)();
 
 struct LIST_BOX {
     int32_t kind;
