@@ -76,7 +76,8 @@ const char* const choice_phrase_names[CHOICE_PHRASE_COUNT] = {
     "Download_settings_from_817_to_Dev", "Upload_settings_from_Device_to_817",
     "Copy_settings_into_817_database", "Import_parameter_data", "Configure_alarms",
     "Load_factory_settings", "Extended_Configuration", "Read_from_or_write_to_file", "Comp",
-    "Unloaders", "Unloader", "Device", "Subcooler",
+    "Unloaders", "Unloader", "Device", "Subcooler", "IO_F2_QZ2CM_F3_Controller_F4_Qzgate",
+    "IO_F2_QZ2CM_F3_Controller_F4_ECI", "IO_F2_QZ2CM_F3_Controller_F4_ZIRUR",
 };
 uint16_t choice_phrase_ids[CHOICE_PHRASE_COUNT];
 DB_PHRASE_NAME_TABLE choice_phrase_table{choice_phrase_names, choice_phrase_ids, CHOICE_PHRASE_COUNT, 0};
