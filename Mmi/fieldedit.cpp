@@ -413,8 +413,6 @@ bool Field_edit_fixed32(int32_t key)
     return Fixed_entry(&num_fixed32, FIXED32_STYLE, Power10(decimals), decimals, key);
 }
 
-bool Field_edit_bdpt(int32_t) { return false; }
-
 uint16_t Field_edit_key(int32_t key)
 {
     edit_result = 0;

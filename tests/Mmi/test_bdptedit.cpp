@@ -1,0 +1,126 @@
+// Board-point entry: the typed addresses of each I/O type, the keys a type refuses, the address
+// nobody may change, and the calculated points a point-list row is offered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Mmi/bdptedit.h"
+#include "Mmi/listedit.h"
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "tests/Mmi/edit_test.h"
+
+namespace {
+
+class BdptEditTest : public FieldEditTest {
+protected:
+    // A BD field of another parameter (no calculated points), value 0, in I/O type `type`.
+    void Board_field(int32_t type, int32_t value = 0)
+    {
+        Gl_putval(type, dbsy_bp_iotyp);
+        SCREEN_FIELD& f = Field(FT_BD, 8);
+        f.pnum = dbsy_digi_ro_bdpt_num;
+        Value_int(FV_INT, value);
+    }
+    static std::string Typed(const char* keys)
+    {
+        for (const char* p = keys; *p; ++p)
+            Field_edit_key(static_cast<uint8_t>(*p));
+        return Text();
+    }
+    static std::string Expected(int32_t kind, int32_t node, int32_t board, int32_t channel)
+    {
+        BDPT_REC rec{};
+        rec.kind = static_cast<uint8_t>(kind);
+        rec.node = static_cast<uint8_t>(node);
+        rec.board = static_cast<uint8_t>(board);
+        rec.channel = static_cast<uint8_t>(channel);
+        Bdpt_to_text(&rec);
+        return rec.text;
+    }
+};
+
+TEST_F(BdptEditTest, TypedAddressesOfEachType)
+{
+    const struct {
+        int32_t type;
+        const char* keys;
+        int32_t kind, node, board, channel;
+    } cases[] = {
+        // The boards: two digits fill the board number, the third the point.
+        {BDPT_TYPE_BOARD, "123", BDPT_KIND_OI, 12, 0, 3},
+        // The expansion modules: node, module, point.
+        {BDPT_TYPE_RCO, "10", BDPT_KIND_TEXT_RCO, 10, 0, 0},
+        {BDPT_TYPE_RCO, "102", BDPT_KIND_TEXT_RCO, 10, 2, 0},
+        {BDPT_TYPE_RCO, "1234", BDPT_KIND_TEXT_RCO, 12, 3, 4},
+        // The controller modules: node up to 199, one-digit points.
+        {BDPT_TYPE_CTL, "1253", BDPT_KIND_TEXT_CTL, 25, 1, 3},
+    };
+    for (const auto& c : cases) {
+        Board_field(c.type);
+        Typed(c.keys);
+        EXPECT_EQ(edit_mode, EDIT_RUNNING) << c.keys;
+        BDPT_REC want{};
+        if (c.type == BDPT_TYPE_BOARD) {
+            Bdpt_encode_addr(&want, 0, c.node, c.board, c.channel);
+            Bdpt_to_text(&want);
+            EXPECT_EQ(Text(), std::string(want.text)) << c.keys;
+            EXPECT_EQ(edit_value.mmi_fld_value.i, want.addr) << c.keys;
+        } else {
+            EXPECT_EQ(Text(), Expected(c.kind, c.node, c.board, c.channel)) << c.keys;
+        }
+        Field_edit_end();
+    }
+}
+
+TEST_F(BdptEditTest, ZerosInTheExpansionType)
+{
+    Board_field(BDPT_TYPE_RCO);
+    Typed("12");
+    const std::string before = Text();
+    beeps = 0;
+    Field_edit_key('0');
+    EXPECT_EQ(beeps, 1) << "a single zero after two digits is refused";
+    EXPECT_EQ(Text(), before);
+    Field_edit_key('0');
+    EXPECT_EQ(bdpt_edit.count, 0) << "two zeros in a row clear the entry";
+}
+
+TEST_F(BdptEditTest, ControllerPointsOfTwoDigits)
+{
+    Board_field(BDPT_TYPE_CTL);
+    Typed("1253");
+    EXPECT_EQ(Text(), Expected(BDPT_KIND_TEXT_CTL, 25, 1, 3));
+    Field_edit_key(':');
+    EXPECT_EQ(bdpt_edit.point_digits, 2);
+    // The last two digits are the point now.
+    EXPECT_EQ(Text(), Expected(BDPT_KIND_TEXT_CTL2, 12, 0, 53));
+}
+
+TEST_F(BdptEditTest, TypeKeysAndTheAddressThatTakesNoKey)
+{
+    Board_field(BDPT_TYPE_BOARD);
+    Typed("1");
+    beeps = 0;
+    Field_edit_key(KEY_F4);
+    EXPECT_EQ(beeps, 1) << "F4 in the board type";
+    Field_edit_key(KEY_F2);
+    EXPECT_EQ(bdpt_edit.iotype, BDPT_TYPE_RCO);
+    EXPECT_EQ(Db_getval(dbsy_bp_iotyp), BDPT_TYPE_RCO);
+    Field_edit_key(KEY_F2);
+    EXPECT_EQ(beeps, 2) << "F2 in the expansion type";
+    Field_edit_end();
+
+    Board_field(BDPT_TYPE_BOARD, BDPT_SLOT_FREE);
+    beeps = 0;
+    for (int32_t key : {int32_t{'1'}, int32_t{KEY_TOGGLE}, int32_t{KEY_DELETE}, int32_t{KEY_BACKSPACE}})
+        Field_edit_key(key);
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(edit_value.mmi_fld_value.i, BDPT_SLOT_FREE);
+}
+
+}  // namespace
