@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "db/chg_cal.h"
 #include "db/dbheap.h"
 #include "db/dblayout.h"
 #include "db/dbpoint.h"
@@ -20,20 +21,6 @@ constexpr int32_t MISC_VO_COUNT = 48;
 constexpr uint32_t POINTS_PER_BOARD_MASK = 0xff;   // of POINT_KIND_DEF's flags
 constexpr int32_t PLANE_ALL = 0;             // dbsy_point_count plane: every point
 constexpr int32_t PLANE_OWN = 1;             // points that are not broadcast-received inputs
-// The calculated-point styles that receive their value by broadcast.
-constexpr uint8_t CAL_STYLE_RECEIVE_DIGITAL = '#';
-constexpr uint8_t CAL_STYLE_RECEIVE_ANALOG = '-';
-
-// Formula operator codes that name a point kind.
-constexpr int32_t CAL_OP_RO = 71;
-constexpr int32_t CAL_OP_OI = 72;
-constexpr int32_t CAL_OP_VO = 73;
-constexpr int32_t CAL_OP_SI_FIRST = 74;
-constexpr int32_t CAL_OP_SI_LAST = 94;
-// Units codes of calculated points: digital, then the analog units.
-constexpr int32_t CAL_UNITS_DIGITAL = 2;
-constexpr int32_t CAL_UNITS_ANALOG_FIRST = 4;
-constexpr int32_t CAL_UNITS_ANALOG_LAST = 24;
 
 // Fills every element of a parameter's storage with one byte.
 void Fill_param(int32_t pnum, uint8_t byte)
@@ -283,7 +270,7 @@ void Take_free_cal_points(INVENTORY* inv)
         r.kind = static_cast<uint8_t>(kind);
         r.iotyp = IOTYP_CAL;
         const uint8_t style = pv::cal_formula_style(q);
-        r.bcast = (style == CAL_STYLE_RECEIVE_DIGITAL || style == CAL_STYLE_RECEIVE_ANALOG) ? BCAST_RECEIVED : 0;
+        r.bcast = (style == CAL_STYLE_D_RECEIVE || style == CAL_STYLE_A_RECEIVE) ? BCAST_RECEIVED : 0;
         r.pt = static_cast<uint8_t>(q + 1);
         r.extra = static_cast<uint8_t>(q + 1);
         Append_point(inv, r);
@@ -294,17 +281,12 @@ void Take_free_cal_points(INVENTORY* inv)
 
 int32_t Cal_op_point_kind(int32_t code)
 {
-    if (code == CAL_UNITS_DIGITAL || code == CAL_OP_OI)
-        return BDPT_KIND_OI;
-    if (code >= CAL_UNITS_ANALOG_FIRST && code <= CAL_UNITS_ANALOG_LAST)
-        return BDPT_KIND_SI;
-    if (code == CAL_OP_RO)
-        return BDPT_KIND_RO;
-    if (code == CAL_OP_VO)
-        return BDPT_KIND_VO;
-    if (code >= CAL_OP_SI_FIRST && code <= CAL_OP_SI_LAST)
-        return BDPT_KIND_SI;
-    return POINT_KIND_NONE;
+    if (code < 0 || code >= CAL_OP_REFUSED_FROM)
+        return POINT_KIND_NONE;
+    const IO_TYPE_ROW& row = io_type_table[static_cast<size_t>(code)];
+    if (row.cls != IO_CLASS_OP && row.cls != IO_CLASS_UNITS)
+        return POINT_KIND_NONE;
+    return row.group == IO_GROUP_NONE ? POINT_KIND_NONE : row.group;
 }
 
 void Db_rebuild_node_points()

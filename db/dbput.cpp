@@ -205,6 +205,28 @@ void Put_walk_setup(PUT_WALK* w)
     w->conv = db_put_matrix[w->type * DB_ELEM_TYPES + d.elem_type];
 }
 
+// The value a global put sends: what was written, in the element's stored form.  The change
+// action may have changed the stored element since (a command record negated once it ran, a
+// command text consumed): the other units must receive the write itself.  Texts and records
+// come from the callback record, where the action may also have amended the write; numbers from
+// its new value.
+const void* Written_value(const PUT_WALK* w, uint8_t (&buf)[4])
+{
+    const PARM_DEF& d = *w->d;
+    if (d.elem_type == DB_STRING || d.elem_type == DB_ARRAY)
+        return w->cadata.new_bytes;
+    const uint32_t v = static_cast<uint32_t>(w->cadata.new_value);
+    if (d.elem_size == 1) {
+        buf[0] = static_cast<uint8_t>(v);
+    } else if (d.elem_size == 2) {
+        const uint16_t h = static_cast<uint16_t>(v);
+        std::memcpy(buf, &h, sizeof h);
+    } else {
+        std::memcpy(buf, &v, sizeof v);
+    }
+    return buf;
+}
+
 // The element through the converter.  An accepted global change is queued for the other units
 // when it changed the element (and the parameter is not kept local), or always when forced.
 inline DB_STATUS Put_convert(PUT_WALK* w, uint32_t element, const QUEUE_KEY& key)
@@ -216,9 +238,11 @@ inline DB_STATUS Put_convert(PUT_WALK* w, uint32_t element, const QUEUE_KEY& key
         w->changed_any = true;
     if (!w->call->global || !global_put_sink || est != DB_AOK)
         return est;
-    if ((w->cadata.written == 1 && !(d.mem_class & MEMC_LOCAL)) || w->call->forced)
-        global_put_sink(static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(element) * d.elem_size,
-                        w->c->idx, key.count, key.idx[0], key.idx[1], key.idx[2], key.idx[3]);
+    if ((w->cadata.written == 1 && !(d.mem_class & MEMC_LOCAL)) || w->call->forced) {
+        uint8_t buf[4];
+        global_put_sink(Written_value(w, buf), w->c->idx, key.count, key.idx[0], key.idx[1], key.idx[2],
+                        key.idx[3]);
+    }
     return est;
 }
 

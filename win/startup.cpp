@@ -10,6 +10,7 @@
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
+#include "db/chg_cal.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
@@ -19,7 +20,6 @@
 #include "Mmi/mminames.h"
 #include "flash/histcfg.h"
 #include "db_gen/pv.h"
-#include "flash/histcfg.h"
 #include "flash/histfiles.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
@@ -157,6 +157,7 @@ void Install_db_startup_services()
     };
     s.progress = Boot_status_text;
     s.load_database_file = Load_database_file;
+    s.cal_formula_check = Cal_formula_check;
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
     s.software_time = [] { return software_time; };
@@ -384,6 +385,10 @@ bool Simulator_start(char* cmdline)
         task_table[REFR_ID - 199].entry = Refr_task;
     db_history_restore = Hist_restore;
     Install_db_startup_services();
+    // What the change actions of the database reach above it.
+    Alarm_chg_services_install();
+    Hist_chg_services_install();
+    Mmi_chg_services_install();
     hist_boot_status = Boot_status_text;
     Lcd_set_hist_value_fn(Hist_value_int);
     Task_system_init();
