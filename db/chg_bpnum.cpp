@@ -242,8 +242,15 @@ DB_STATUS Bdpt_num_action(PARM_CB_ARGS* args)
         return DB_AOK;
     const int32_t cls = POINT_KIND_DEF[kind].value_class;
     const int32_t bp = Chg_dim(args, d.dim_kind[0]);
+    if (bp < 1 || static_cast<uint32_t>(bp) > Db_parm_elements(args->def_index))
+        return DB_AOK;
+    // The old address is decoded as the tables stood before the write: the entry holds it again
+    // for the moment.
+    auto* entry = static_cast<uint16_t*>(d.storage) + (bp - 1);
     BDPT_REC old_rec, new_rec;
+    *entry = static_cast<uint16_t>(old_addr);
     Bdpt_decode_addr(&old_rec, kind, old_addr);
+    *entry = static_cast<uint16_t>(new_addr);
     Bdpt_decode_addr(&new_rec, kind, new_addr);
     if (new_addr != DB_POINT_FREE && new_addr != BDPT_NOT_CONFIGURED) {
         if (!Is_valid(new_rec) || (new_rec.point != 0 && new_rec.point != bp))
