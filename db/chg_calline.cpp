@@ -218,9 +218,14 @@ CAL_TOKEN Chosen_op_defaults(const LINE& l, int32_t k, uint8_t op)
     return Fixed(op);
 }
 
-// Step 9: blanks and the separating line put in order.
+// Step 9: blanks and the separating line put in order.  The editor never puts the line at
+// position 1 or after 10; a line there (from a loaded file or another unit) counts as none, so
+// that the line ends at 2 to 10 like every line the editor makes.
 void Normalise(LINE* l)
 {
+    for (int32_t i = 1; i <= CAL_TOKENS; ++i)
+        if (l->t[i].op == CAL_OP_SEPARATOR && (i < LINE_FIRST_POS || i > LINE_LAST_POS))
+            l->t[i] = CAL_TOKEN{};
     int32_t line = 0;
     int32_t i = CAL_TOKENS;
     for (; i >= 1; --i) {
