@@ -170,12 +170,18 @@ void Put_walk_setup(PUT_WALK* w)
     w->changed_any = false;
     w->end_suffix = "";
 
-    w->cadata = PARM_CB_ARGS{};
-    w->cadata.def_index = idx;
-    w->cadata.written = w->code == DB_CALL_FORCEVAL ? 2 : 0;
-    w->cadata.lang = mmi_lang;
+    // The callback record's numbers; its old and new element areas are filled by the converter
+    // before any callback reads them.
+    PARM_CB_ARGS& cb = w->cadata;
+    cb.pnum = 0;
+    cb.def_index = idx;
+    cb.dims = nullptr;
+    cb.written = w->code == DB_CALL_FORCEVAL ? 2 : 0;
+    cb.text_len = 0;
+    cb.lang = mmi_lang;
+    cb.new_value = 0;
     if (w->action || w->assign) {
-        w->local_dimlist = DIMS_VECTOR{};
+        std::memset(&w->local_dimlist, 0, sizeof w->local_dimlist);
         w->local_dimlist[0] = w->code;
     }
     if (w->action) {
