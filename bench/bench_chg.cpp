@@ -3,13 +3,10 @@
 // point's restored settings, the clean-up over 600 logged points and 500 alarm slots) in a
 // database of 100 assigned points; and a put of the stored value into parameters whose actions
 // return at once (a sensor count and a value-type member).
-#include "db/dbbind.h"
 #include "db/dbget.h"
-#include "db/dblayout.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
-#include "db/dbver.h"
 #include "db_gen/pv.h"
+#include "fuzz/fuzz_db_state.h"
 #include "host/host_console.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -31,16 +28,7 @@ void Prepare()
         return;
     done = true;
     iPcMon = 0;
-    Kernel_vars_reset();
-    Kernel_reset();
-    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
-    sram.size = DB_MEMORY_SIZE;
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
-    Db_bind_kernel_vars();
-    Sram_hdr_init(nullptr, true);
-    Db_layout_build();
-    ok_to_access_db = 1;
+    fuzz_db::Start_defaults();
     unit_type = UNIT_TYPE_CONTROLLER;
     for (int32_t n = 0; n < ASSIGNED_POINTS; ++n) {
         const int32_t sg = 1 + n / 40, ct = 1 + n % 40;

@@ -276,6 +276,20 @@ int32_t Single_point_input(const LINE& l, int32_t line)
     return count == 1 ? found : 0;
 }
 
+// Calls f with each output after the line, in order, skipping blanks and stopping at the first
+// empty token.
+template <class F>
+void For_outputs(const LINE& l, int32_t line, F f)
+{
+    for (int32_t i = line + 1; i <= CAL_TOKENS; ++i) {
+        const CAL_TOKEN& t = l.t[i];
+        if (t.op == CAL_OP_EMPTY)
+            return;
+        if (t.op != CAL_OP_BLANK)
+            f(t);
+    }
+}
+
 int32_t Digital_style(const LINE& l, int32_t line)
 {
     int32_t e = CAL_STYLE_D_GENERIC;
@@ -283,16 +297,11 @@ int32_t Digital_style(const LINE& l, int32_t line)
         if (l.t[i].op == CAL_OP_SCHED)
             e = CAL_STYLE_D_SCHEDULE;
     int32_t score = 0, r = 0, last_marked = 0;
-    for (int32_t i = line + 1; i <= CAL_TOKENS; ++i) {
-        const CAL_TOKEN& t = l.t[i];
-        if (t.op == CAL_OP_EMPTY)
-            break;
-        if (t.op == CAL_OP_BLANK)
-            continue;
+    For_outputs(l, line, [&](const CAL_TOKEN& t) {
         if (t.operand == CAL_OUTPUT_MARK) {
             score += SCORE_MARKED_OUTPUT;
             last_marked = t.op;
-            continue;
+            return;
         }
         score += SCORE_OTHER_OUTPUT;
         const int32_t ref = t.operand != 0 ? t.operand - CAL_REF_OPERAND_FIRST : t.arg[ARG_REF_BYTE] - CAL_REF_ARG_FIRST;
@@ -303,7 +312,7 @@ int32_t Digital_style(const LINE& l, int32_t line)
         } else if (score == 2 && ref != r) {
             score += SCORE_ODD;
         }
-    }
+    });
     if (score == 2)
         return CAL_STYLE_D_CUT_IN_OUT;
     if (score == SCORE_MARKED_OUTPUT && e == CAL_STYLE_D_GENERIC) {
@@ -318,18 +327,13 @@ int32_t Digital_style(const LINE& l, int32_t line)
 int32_t Analog_style(const LINE& l, int32_t line)
 {
     int32_t e = STYLE_UNSET, m = 0;
-    for (int32_t i = line + 1; i <= CAL_TOKENS; ++i) {
-        const CAL_TOKEN& t = l.t[i];
-        if (t.op == CAL_OP_EMPTY)
-            break;
-        if (t.op == CAL_OP_BLANK)
-            continue;
+    For_outputs(l, line, [&](const CAL_TOKEN& t) {
         m = (t.operand == CAL_OUTPUT_MARK && m <= 0) ? t.op : -1;
         if (e == CAL_STYLE_A_GENERIC)
-            continue;
+            return;
         if (t.op < CAL_OP_OUT_FIRST || t.op > CAL_OP_OUT_LAST) {
             e = CAL_STYLE_A_GENERIC;
-            continue;
+            return;
         }
         const uint8_t copied = l.t[t.op - (CAL_OP_OUT_FIRST - 1)].op;
         const int32_t x = copied == CAL_OP_MIN   ? CAL_STYLE_A_MINIMUM
@@ -340,7 +344,7 @@ int32_t Analog_style(const LINE& l, int32_t line)
             e = x != 0 ? x : CAL_STYLE_A_GENERIC;
         else if (x != e)
             e = CAL_STYLE_A_GENERIC;
-    }
+    });
     if (m == 0)
         e = CAL_STYLE_A_LATCH;
     if (e == STYLE_UNSET)

@@ -45,6 +45,13 @@ void Set_value_type(PARM_CB_ARGS* args, int32_t type_pnum, int32_t code)
 bool Got_point(const PARM_CB_ARGS* args) { return args->written != 0 && Chg_new_num(args) != 0; }
 bool Lost_point(const PARM_CB_ARGS* args) { return args->written != 0 && Chg_new_num(args) == 0; }
 
+// The node the element now holds learns whose it is: `link_pnum` of the node (the point-reference
+// form) := the element's index in dimension `dim` (the meter or the HVAC unit).
+void Tell_node_its_owner(PARM_CB_ARGS* args, int dim, int32_t link_pnum)
+{
+    Db_putval(Chg_dim(args, dim), link_pnum, args->pnum, DB_IDX_VECTOR, args->dims);
+}
+
 // A node given back: the generic node of the old value keeps no device slot.
 void Release_device_slot(const PARM_CB_ARGS* args)
 {
@@ -168,15 +175,14 @@ DB_STATUS Chg_emon_pulse_input(PARM_CB_ARGS* args)
 DB_STATUS Chg_emon_addr(PARM_CB_ARGS* args)
 {
     if (Got_point(args))
-        Db_putval(Chg_dim(args, DK_EM), emon_octl_to_emon, args->pnum, DB_IDX_VECTOR, args->dims);
+        Tell_node_its_owner(args, DK_EM, emon_octl_to_emon);
     return DB_AOK;
 }
 
 DB_STATUS Chg_emgn_addr(PARM_CB_ARGS* args)
 {
-    if (Got_point(args))
-        Db_putval(Chg_dim(args, DK_EM), emon_octl_to_emon, args->pnum, DB_IDX_VECTOR, args->dims);
-    else if (Lost_point(args))
+    Chg_emon_addr(args);
+    if (Lost_point(args))
         Release_device_slot(args);
     return DB_AOK;
 }
@@ -184,14 +190,14 @@ DB_STATUS Chg_emgn_addr(PARM_CB_ARGS* args)
 DB_STATUS Chg_hvcr_addr(PARM_CB_ARGS* args)
 {
     if (Got_point(args))
-        Db_putval(Chg_dim(args, DK_AH), hvcr_ah_num, args->pnum, DB_IDX_VECTOR, args->dims);
+        Tell_node_its_owner(args, DK_AH, hvcr_ah_num);
     return DB_AOK;
 }
 
 DB_STATUS Chg_hvac_ct_addr(PARM_CB_ARGS* args)
 {
     if (Got_point(args))
-        Db_putval(Chg_dim(args, DK_AH), hvac_ct_ah_num, args->pnum, DB_IDX_VECTOR, args->dims);
+        Tell_node_its_owner(args, DK_AH, hvac_ct_ah_num);
     return DB_AOK;
 }
 
