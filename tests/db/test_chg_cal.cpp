@@ -86,8 +86,9 @@ protected:
     static void Make(int32_t units, int32_t style, int32_t p = P)
     {
         ASSERT_EQ(Db_putval(units, cal_formula_units, p), DB_AOK);
-        if (style != pv::cal_formula_style(p - 1))
+        if (style != pv::cal_formula_style(p - 1)) {
             ASSERT_EQ(Db_putval(style, cal_formula_style, p), DB_AOK);
+        }
     }
 };
 }  // namespace

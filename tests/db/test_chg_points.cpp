@@ -197,11 +197,10 @@ TEST_F(ChgPoints, UnusableAddressesAreRefusedAndTheOldOneStays)
 TEST_F(ChgPoints, WithAHundredAndTwentyBoardsANewBoardIsHadOnlyByGivingOneUp)
 {
     // Sensor-input boards 1-60 (board 60 with two points) and on/off-input boards 1-60.
-    int32_t si[62] = {}, oi[61] = {};
+    int32_t si[62] = {};
     for (int n = 1; n <= 60; ++n) {
         si[n] = n;
         Set_address(BDPT_KIND_SI, n, static_cast<uint16_t>(Board(n, 1)));
-        oi[n] = n;
         Set_address(BDPT_KIND_OI, n, static_cast<uint16_t>(Board(n, 1)));
     }
     si[61] = 61;
@@ -328,8 +327,9 @@ TEST_F(ChgPoints, TheValueTypeListHoldsTheMembersByCode)
         ASSERT_GE(di, 0);
         EXPECT_EQ(parm_def[di].change_action, &Chg_point_value_type) << Db_parm_name(di);
         EXPECT_EQ(parm_def[di].point_role, POINT_ROLE_ASSIGN);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(point_value_type[i - 1].pnum, e.pnum);
+        }
         ++count[{e.type_pnum, e.type_pnum == digi_value_type ? e.code : (e.code == 1 ? 1 : 0)}];
     }
     EXPECT_EQ(POINT_VALUE_TYPE_COUNT, 189);
