@@ -161,13 +161,3 @@ TEST_F(FieldEditTest, WidthLimits)
     EXPECT_EQ(Edit_width_max(6, 32767), 32767);
 }
 
-TEST_F(FieldEditTest, TheListEntriesTakeNoKeyYet)
-{
-    for (uint8_t type : {FT_LI, FT_DY, FT_BD, FT_ON}) {
-        Field(type, 8);
-        Value_int(FV_INT, 1);
-        Keys({'1', KEY_TOGGLE});
-        EXPECT_EQ(edit_mode, EDIT_NONE) << int(type);
-    }
-    EXPECT_EQ(beeps, 8);
-}

@@ -1,0 +1,19 @@
+// The two lists of the calculated-point and miscellaneous-output screens that guard formulas and
+// dependencies: the candidates for one cell of a calculated point's formula (a token type, an
+// operand, an operator argument, the unit, the style, or a free calculated point), and the control
+// point of a miscellaneous output.  Both follow the list-callback protocol (listedit.h) and offer
+// only what keeps a formula well formed and creates no circular dependency.
+//
+// The formula vocabulary is the database's type table (io_type_table): its chains are its rows of
+// a class in ascending order (operators, units, styles; the argument chain is the value operators
+// 101-139).  For these lists a type's group is its row's sub code (a unit code 0-24, 100 computed,
+// 101 digital, 255 a copy), its point kind the row's group, and its sub-type 1 for the digital
+// types, else 0.
+#pragma once
+#include <cstdint>
+
+void Dynlist_cal_fill(int32_t command);
+void Dynlist_mis_ctrl_pt_fill(int32_t command);
+
+// The list kind the last build chose (1-8), for tests.
+int32_t Cal_list_kind();
