@@ -78,6 +78,61 @@ uint16_t Dev_case_cutout(const DEVICE_SLOT* s, int32_t e)
     return s ? Pick(e, s->case_cutout1, s->case_cutout2, s->case_cutout3, s->case_cutout4) : 0;
 }
 
+namespace {
+const DEVICE_SLOT* Slot(int32_t slot)
+{
+    return slot >= 1 && slot <= DEVICE_SLOT_COUNT ? &device_slot[slot - 1] : nullptr;
+}
+
+void Copy_text(char* out, int32_t size, const char* text, int32_t text_size)
+{
+    if (!out || size < 1)
+        return;
+    int32_t n = 0;
+    while (text && n < text_size && n < size - 1 && text[n])
+        out[n] = text[n], ++n;
+    out[n] = '\0';
+}
+}  // namespace
+
+int32_t Dev_parm_count(int32_t slot)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    return s ? (s->parm_count < DEVICE_PARM_COUNT ? s->parm_count : DEVICE_PARM_COUNT) : 0;
+}
+
+void Dev_parm_name_text(char* out, int32_t size, int32_t slot, int32_t parm)
+{
+    Copy_text(out, size, Device_parm_name(slot - 1, parm), DEVICE_NAME_SIZE - 1);
+}
+
+int32_t Dev_drop_count(int32_t slot, int32_t list)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    if (!s || list < 1 || list > DEVICE_ENUM_LISTS)
+        return 0;
+    const int32_t n = s->enums[list - 1].count;
+    return n < DEVICE_ENUM_VALUES ? n : DEVICE_ENUM_VALUES;
+}
+
+void Dev_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry)
+{
+    Copy_text(out, size, "", 0);
+    const DEVICE_SLOT* s = Slot(slot);
+    if (!s || list < 1 || list > DEVICE_ENUM_LISTS || entry < 0 || entry >= DEVICE_ENUM_VALUES)
+        return;
+    const DEVICE_ENUM& e = s->enums[list - 1];
+    Copy_text(out, size, pv::octl_gn_user_enable() ? e.user_text[entry] : e.text[entry], DEVICE_DROP_TEXT_SIZE);
+}
+
+int32_t Dev_humidity_parm(int32_t slot, int32_t which)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    if (!s)
+        return 0;
+    return which == 1 ? s->humidity_inside : which == 2 ? s->humidity_outside : 0;
+}
+
 int32_t Gn_value(int32_t node, int32_t parm)
 {
     if (!Node_in_range(node) || parm < 1 || parm > DEVICE_PARM_COUNT)

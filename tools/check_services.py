@@ -35,7 +35,10 @@ NOT_INSTALLED = {
     # and the engine clears before every init: state of the shown screen, not a seam installed at
     # start.
     "refresh_hook": "a slot of the shown screen, filled by its init function",
-    "dynlist_cb": "the list source of the dynamic-list field being shown",
+    # The grid and page bar of a grid screen, set up with their fill callbacks by the screen's
+    # init function each time it is shown.
+    "Grid_setup": "set up by the grid screens' init functions while they are shown",
+    "Pagebar_setup": "set up by the grid screens' init functions while they are shown",
     # Probes that let tests stop a multi-step operation between two steps.
     "hist_step_probe": "test probe between two steps of the history heap walk",
     "fmem_post_sector_hook": "test probe after each sector of the flash image is posted",

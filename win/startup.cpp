@@ -1,6 +1,7 @@
 #include "win/startup.h"
 
 #include "Mmi/keydisp.h"
+#include "Mmi/nodesvc.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/lcdgraph.h"
@@ -34,6 +35,7 @@
 #include "link/dbif.h"
 #include "link/dde.h"
 #include "nodes/devslot.h"
+#include "nodes/ioname.h"
 #include "link/linksvc.h"
 #include "system/byteorder.h"
 #include "win/console.h"
@@ -239,6 +241,9 @@ void Install_firmware_services()
     Install_db_startup_services();
     // The grid-edit audit names device parameters as the field nodes' device slots give them.
     Audit_set_services(AUDIT_SERVICES{Device_parm_name});
+    // The dynamic lists show point names and the device slots' parameters and drop lists.
+    Mmi_set_node_services(MMI_NODE_SERVICES{Get_io_point_name, Dev_parm_count, Dev_parm_name_text,
+                                            Dev_drop_count, Dev_drop_text, Dev_humidity_parm});
     hist_boot_status = Boot_status_text;
     Lcd_set_hist_value_fn(Hist_value_int);
     Unzip_set_progress_step(Unzip_show_progress);

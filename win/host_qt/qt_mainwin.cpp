@@ -1,5 +1,7 @@
 #include "win/host_qt/qt_mainwin.h"
 
+#include "Mmi/grid.h"
+#include "Mmi/lcd.h"
 #include "host/host_pump.h"
 #include "host/host_timer.h"
 #include "kernel/kvars.h"
@@ -30,6 +32,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -47,6 +50,15 @@ class LcdView;
 class LcdMainWindow;
 QPointer<LcdMainWindow> window;
 QPointer<LcdView> view;
+// The grid's scroll bar, a child of the LCD view placed over the grid's scroll column.
+QPointer<QScrollBar> grid_bar;
+// Where the firmware placed the bar, in cells, so that a new view size places it again.
+struct BAR_CELLS {
+    int32_t column, row, rows;
+    bool shown;
+};
+BAR_CELLS bar_cells{};
+void Place_grid_bar();
 std::map<MENU_HANDLE, QPointer<QMenu>> popups;
 MENU_HANDLE next_handle = BAR_HANDLE + 1;
 // The MMI language the menus were last given their texts in.
@@ -226,6 +238,7 @@ protected:
         // A new backing image is empty: the MMI draws its screen into it again.
         if (Lcd_view_resized(width(), height()) && bAmxStyle == 0)
             Force_screen_redraw();
+        Place_grid_bar();
         QWidget::resizeEvent(e);
     }
 
@@ -435,6 +448,84 @@ void Frame_known()
     Force_screen_redraw();
 }
 
+// The view pixels of a block of cells: the text style draws cells of the font's size from the
+// top-left corner, the graphic style stretches the 40 x 24 cells over the whole view.
+QRect Cells_rect(int32_t column, int32_t row, int32_t columns, int32_t rows)
+{
+    if (!view)
+        return {};
+    if (bAmxStyle == 0) {
+        const int cw = lcd.chr.x > 0 ? lcd.chr.x : 1, ch = lcd.chr.y > 0 ? lcd.chr.y : 1;
+        return QRect(column * cw, row * ch, columns * cw, rows * ch);
+    }
+    const int x0 = view->width() * column / LCD_COLUMNS, x1 = view->width() * (column + columns) / LCD_COLUMNS;
+    const int y0 = view->height() * row / LCD_ROWS, y1 = view->height() * (row + rows) / LCD_ROWS;
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Place_grid_bar()
+{
+    if (!grid_bar || !bar_cells.shown)
+        return;
+    grid_bar->setGeometry(Cells_rect(bar_cells.column, bar_cells.row, 1, bar_cells.rows));
+}
+
+// A scroll action of the user: the firmware scrolls the grid and tells the bar where it is now.
+void Grid_bar_action(int action)
+{
+    if (!grid_bar)
+        return;
+    int32_t code;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = GRID_SB_LINE_UP; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = GRID_SB_LINE_DOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = GRID_SB_PAGE_UP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = GRID_SB_PAGE_DOWN; break;
+    case QAbstractSlider::SliderToMinimum: code = GRID_SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = GRID_SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove: code = GRID_SB_THUMB; break;
+    default: return;
+    }
+    const int32_t position = Grid_scrollbar_action(code, grid_bar->value(), grid_bar->sliderPosition());
+    if (position >= 0)
+        grid_bar->setSliderPosition(position);
+    Wake_main_loop();
+}
+
+void Install_grid_bar()
+{
+    grid_bar = new QScrollBar(Qt::Vertical, view);
+    grid_bar->hide();
+    grid_bar->setFocusPolicy(Qt::NoFocus);
+    bar_cells = BAR_CELLS{};
+    QObject::connect(grid_bar, &QAbstractSlider::actionTriggered, [](int action) { Grid_bar_action(action); });
+    static const LCD_SCROLLBAR bar{
+        [](int32_t column, int32_t row, int32_t rows, int32_t range_max, int32_t position) {
+            if (!grid_bar)
+                return;
+            bar_cells = BAR_CELLS{column, row, rows, true};
+            grid_bar->setRange(0, range_max);
+            grid_bar->setPageStep(rows > 0 ? rows : 1);
+            grid_bar->setValue(position);
+            Place_grid_bar();
+            grid_bar->setEnabled(true);
+            grid_bar->show();
+        },
+        [](int32_t position) {
+            if (grid_bar)
+                grid_bar->setValue(position);
+        },
+        [] {
+            bar_cells.shown = false;
+            if (grid_bar) {
+                grid_bar->hide();
+                grid_bar->setEnabled(false);
+            }
+        },
+    };
+    Host_set_lcd_scrollbar(&bar);
+}
+
 void Install_geometry_services()
 {
     Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{
@@ -497,6 +588,7 @@ QMainWindow* Qt_create_main_window()
     Main_set_save_dialog([] { Save_database_dialog(hwnd_main); });
     Main_set_session_window(Qt_session_window_show, Qt_session_window_destroy);
     Lcd_paint_install(view);
+    Install_grid_bar();
     return window;
 }
 
@@ -555,4 +647,5 @@ void Qt_main_window_forget()
     Menu_set_services(MENU_SERVICES{});
     Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{});
     Lcd_paint_install(nullptr);
+    Host_set_lcd_scrollbar(nullptr);
 }
