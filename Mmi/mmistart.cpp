@@ -51,6 +51,12 @@ const char* Db_phrase_by_name(const char* name, uint8_t lang)
     return id ? Phrase_text_lang(id, lang) : nullptr;
 }
 
+// The phrase id of a list entry for the database; a list id beyond the id space names no list.
+uint32_t Db_list_value(uint32_t list, int32_t value)
+{
+    return list > MMI_ID_LAST ? 0 : List_entry_value(static_cast<MMI_ID>(list), value);
+}
+
 }  // namespace
 
 void Build_mmicode_map()
@@ -88,6 +94,12 @@ void Mmi_build_tables()
         return List_entry_text(static_cast<MMI_ID>(list), value);
     };
     Db_set_phrase_lookup(Db_phrase_by_name);
+    Db_install_text_services(DB_TEXT_SERVICES{
+        [](uint32_t phrase, int32_t lang) { return Phrase_text_lang(phrase, lang); },
+        [](uint32_t list, int32_t value, int32_t lang) {
+            return Phrase_text_lang(Db_list_value(list, value), lang);
+        },
+        Db_list_value});
 }
 
 namespace {
@@ -101,6 +113,7 @@ void Mmi_start_reset()
     Db_bind_list_tables(nullptr, 0);
     db_list_entry_text = nullptr;
     Db_set_phrase_lookup(nullptr);
+    Db_install_text_services(DB_TEXT_SERVICES{});
     lcd_color_theme = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};

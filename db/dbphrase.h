@@ -1,7 +1,11 @@
-// Phrase texts that the database's own defaults are made of (names of users, levels, outputs).
-// The phrase table belongs to the MMI, which installs its lookup here when it starts; until then
-// each phrase reads as a built-in English text, so tests and a host without the MMI still get
-// recognisable names.
+// Phrase and list texts below the MMI.  The phrase and list tables belong to the MMI, which
+// installs its lookups here when it starts, so that the database and every folder beside the MMI
+// read texts in a language of their choice without reaching up to it.
+//
+// Two ways in: the phrases the database's own defaults are made of (names of users, levels,
+// outputs), by name, which read as a built-in English text until the MMI is up; and any phrase
+// or list entry by its MMI id, which reads as the phrase table's entry 0 ("?") while no lookup is
+// installed.
 #pragma once
 #include <cstdint>
 
@@ -39,3 +43,28 @@ const char* Db_phrase_name(DB_PHRASE id);
 // The phrase's text in the language: the installed lookup's text, else the built-in English
 // text; "" for an unknown id.  Never null.
 const char* Db_phrase_text(DB_PHRASE id, uint8_t lang);
+
+// Phrase and list texts by MMI id, as the MMI's phrase and list tables give them.
+struct DB_TEXT_SERVICES {
+    // The phrase's text in the language (0-7; another language means English); "?" for an id
+    // outside the table.  Never null.
+    const char* (*phrase_text_lang)(uint32_t phrase, int32_t lang);
+    // The text of the list's entry for the value in the language; "?" for a list or value
+    // outside the tables.  Never null.
+    const char* (*list_entry_text_lang)(uint32_t list, int32_t value, int32_t lang);
+    // The phrase id of the list's entry for the value; 0 for a list or value outside the tables.
+    uint32_t (*list_entry_value)(uint32_t list, int32_t value);
+};
+
+// Installs the lookups (a null member, or none installed, reads as below).
+void Db_install_text_services(const DB_TEXT_SERVICES& services);
+
+// The text of phrase entry 0, which stands for any phrase or list entry that cannot be read.
+constexpr const char* DB_PHRASE_UNKNOWN = "?";
+
+// The phrase's text in the language; "?" while no lookup is installed.
+const char* Db_phrase_text_lang(uint32_t phrase, int32_t lang);
+// The list entry's text in the language; "?" while no lookup is installed.
+const char* Db_list_entry_text_lang(uint32_t list, int32_t value, int32_t lang);
+// The list entry's phrase id; 0 while no lookup is installed.
+uint32_t Db_list_entry_value(uint32_t list, int32_t value);
