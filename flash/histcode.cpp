@@ -1,9 +1,5 @@
 #include "flash/histcode.h"
 
-const uint32_t sample_rates[HIST_RATE_COUNT] = {
-    0xFFFFFFFFu, 5, 30, 60, 120, 600, 1800, 3600, 10800, 21600, 43200, 86400,
-};
-
 int32_t Hist_value_width(uint8_t data_type)
 {
     switch (data_type) {

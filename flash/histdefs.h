@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/histrates.h"
+
 // Logged data points (LDPs) are numbered 1 to HIST_LDP_MAX; arrays run over index LDP - 1.
 constexpr int32_t HIST_LDP_MAX = 600;
 
@@ -51,10 +53,7 @@ constexpr uint8_t HIST_KEEP = 255;   // cursor start: keep the rate or data type
 // The deadband of values in tenths: a smaller change is recorded as a repeat.
 constexpr int32_t HIST_TENTHS_DEADBAND = 5;
 
-// Seconds per sample by rate index; LDPs use 1 to 7, the displays also 8 to 11.
-constexpr int32_t HIST_RATE_COUNT = 12;
-constexpr int32_t HIST_LDP_RATE_MAX = 7;
-extern const uint32_t sample_rates[HIST_RATE_COUNT];
+// Seconds per sample by rate index (sample_rates): db/histrates.h.
 
 #pragma pack(push, 1)
 // The 16-byte page header, also stored and copied on its own.
