@@ -8,6 +8,7 @@
 #include "db/dbpoint.h"
 #include "db/dbdevice.h"
 #include "db_gen/display_table.h"
+#include "db_gen/phrase_ids.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
@@ -128,7 +129,7 @@ char* Cut_copy(char* out, int32_t len, const char* text) { return Format_prefixe
 const char* Fixture_prefix(const PARM_CB_ARGS* a, char* scratch)
 {
     const uint32_t id = Db_list_entry_value(LIST_CASE_FIXTURE_NAME, Circuit(pv::rfct_fixture_name_num, a));
-    if (id == DN_PHRASE_User_Def_) {
+    if (id == PHRASE_ID_User_Def_) {
         const int32_t sg = Idx(a, DK_SG), ct = Idx(a, DK_CT);
         if (In(sg, DK_SG) && In(ct, DK_CT))
             return Text_of(scratch, pv::rfct_edited_name(sg - 1, ct - 1));
@@ -140,19 +141,19 @@ uint32_t Defrost_phrase(const PARM_CB_ARGS* a)
 {
     const int32_t type = Circuit(pv::rfct_type, a);
     if (type == CIRCUIT_TYPE_59X)
-        return DN_PHRASE_HG_Defrst;
+        return PHRASE_ID_HG_Defrst;
     if (type == CIRCUIT_TYPE_DM || type == CIRCUIT_TYPE_DC) {
         const int32_t dm = Circuit(pv::rfdm_defr_type, a);
         if (dm == DM_DEFROST_HOT_GAS)
-            return DN_PHRASE_HG_Defrst;
+            return PHRASE_ID_HG_Defrst;
         if (dm == DM_DEFROST_WARM_LIQUID)
-            return DN_PHRASE_WL_Defrst;
+            return PHRASE_ID_WL_Defrst;
         // Any other defrost type of these circuits is still a defrost: the plain phrase.
-        return DN_PHRASE_Defrost;
+        return PHRASE_ID_Defrost;
     }
     const int32_t defr = Circuit(pv::rfct_defr_type, a);
-    return defr == DEFROST_HOT_GAS ? DN_PHRASE_HG_Defrst
-                                   : defr == DEFROST_ELECTRIC ? DN_PHRASE_Elc_Defrst : DN_PHRASE_Air_Defrst;
+    return defr == DEFROST_HOT_GAS ? PHRASE_ID_HG_Defrst
+                                   : defr == DEFROST_ELECTRIC ? PHRASE_ID_Elc_Defrst : PHRASE_ID_Air_Defrst;
 }
 
 bool Precond_stage(const PARM_CB_ARGS* a, int32_t* coils, int32_t* first_coil)
@@ -282,7 +283,7 @@ void Cond_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_
         std::snprintf(part, sizeof part, "%d&%d", 2 * fan - 1, 2 * fan);
     else if (Rack_value(pv::rfcd_num_of_fans, a) > 1 && two_speed)
         // The speed is the parameter's own fan index: the first is the low speed.
-        std::snprintf(part, sizeof part, "-%s", Phrase(a, fan == 1 ? DN_PHRASE_LO : DN_PHRASE_HI));
+        std::snprintf(part, sizeof part, "-%s", Phrase(a, fan == 1 ? PHRASE_ID_LO : PHRASE_ID_HI));
     else if (Rack_value(pv::rfcd_num_of_fans, a) > 1)
         std::snprintf(part, sizeof part, "%d", fan);
     Format_prefixed(out, len, Phrase(a, Picked_phrase(a, row)), " %c%s", Rack_letter(a), part);
@@ -315,7 +316,7 @@ const char* Zone_name(const PARM_CB_ARGS* a, char* scratch, bool* user)
 {
     const int32_t lz = Idx(a, DK_LZ);
     const uint32_t id = Db_list_entry_value(LIST_LIGHTING_ZONE, Of(pv::lite_zone_name_type, lz, DK_LZ));
-    *user = id == DN_PHRASE_User_Def_ && In(lz, DK_LZ);
+    *user = id == PHRASE_ID_User_Def_ && In(lz, DK_LZ);
     return *user ? Text_of(scratch, pv::lite_zone_edited_name(lz - 1)) : Phrase(a, id);
 }
 
@@ -369,7 +370,7 @@ void Fixed_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_NAM
         Cut_copy(out, len, text);
         return;
     case DN_FIXED_LEAK:
-        std::snprintf(text, sizeof text, "%s %d %s", Phrase(a, DN_PHRASE_HGM), i1, Phrase(a, row.phrase));
+        std::snprintf(text, sizeof text, "%s %d %s", Phrase(a, PHRASE_ID_HGM), i1, Phrase(a, row.phrase));
         Cut_copy(out, len, text);
         return;
     case DN_FIXED_SHUNT:

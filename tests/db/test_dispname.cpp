@@ -14,6 +14,7 @@
 #include "db/dispname.h"
 #include "db/parmdef.h"
 #include "db_gen/display_table.h"
+#include "db_gen/phrase_ids.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
@@ -70,13 +71,13 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = 2;
         pv::rfsg_sctn_grps_id(1) = 1;
         Texts_of(rfct_mon_defr_oi, "Defrost");
-        phrase_texts[DN_PHRASE_User_Def_] = "User Def.";
+        phrase_texts[PHRASE_ID_User_Def_] = "User Def.";
         phrase_texts[PH_MEAT_BOX] = "Meat Box";
         phrase_texts[PH_PRODUCE] = "Produce";
         list_entries[{LIST_CASE_FIXTURE_NAME, FIXTURE_MEAT_BOX}] = PH_MEAT_BOX;
-        list_entries[{LIST_CASE_FIXTURE_NAME, FIXTURE_USER}] = DN_PHRASE_User_Def_;
+        list_entries[{LIST_CASE_FIXTURE_NAME, FIXTURE_USER}] = PHRASE_ID_User_Def_;
         list_entries[{LIST_LIGHTING_ZONE, ZONE_PRODUCE}] = PH_PRODUCE;
-        list_entries[{LIST_LIGHTING_ZONE, ZONE_USER}] = DN_PHRASE_User_Def_;
+        list_entries[{LIST_LIGHTING_ZONE, ZONE_USER}] = PHRASE_ID_User_Def_;
     }
     void TearDown() override
     {
@@ -182,11 +183,11 @@ TEST_F(DisplayNames, CaseLettersFollowTheCircuitsCasesAndTermination)
 
 TEST_F(DisplayNames, DefrostPhraseByCircuitAndDefrostType)
 {
-    phrase_texts[DN_PHRASE_HG_Defrst] = "HG Defrst";
-    phrase_texts[DN_PHRASE_WL_Defrst] = "WL Defrst";
-    phrase_texts[DN_PHRASE_Elc_Defrst] = "Elc Defrst";
-    phrase_texts[DN_PHRASE_Air_Defrst] = "Air Defrst";
-    phrase_texts[DN_PHRASE_Defrost] = "Defrost";
+    phrase_texts[PHRASE_ID_HG_Defrst] = "HG Defrst";
+    phrase_texts[PHRASE_ID_WL_Defrst] = "WL Defrst";
+    phrase_texts[PHRASE_ID_Elc_Defrst] = "Elc Defrst";
+    phrase_texts[PHRASE_ID_Air_Defrst] = "Air Defrst";
+    phrase_texts[PHRASE_ID_Defrost] = "Defrost";
     struct Case { uint8_t type, defr, dm; const char* want; };
     const Case cases[] = {
         {2, 0, 0, "HG Defrst AB1"},  {4, 0, 2, "HG Defrst AB1"}, {5, 0, 3, "WL Defrst AB1"},
@@ -218,8 +219,8 @@ TEST_F(DisplayNames, RackCondenserAndFanRules)
 
     // Fans: paired, numbered, or a two-speed fan's speed by the fan index.
     Texts_of(rfcd_fan_outp, "Cond Fan");
-    phrase_texts[DN_PHRASE_LO] = "LO";
-    phrase_texts[DN_PHRASE_HI] = "HI";
+    phrase_texts[PHRASE_ID_LO] = "LO";
+    phrase_texts[PHRASE_ID_HI] = "HI";
     pv::rfcd_cond_style(0) = 1;
     pv::rfcd_num_of_fans(0) = 1;
     pv::rfcd_air_paired_fans(0) = 0;
@@ -334,7 +335,7 @@ TEST_F(DisplayNames, FixedNames)
 {
     EXPECT_EQ(Name(rtc_addr, {4}), "RT2257 AH4");
     EXPECT_EQ(Name(hvac_ct_addr, {45}, 8), "CT3500 A");
-    phrase_texts[DN_PHRASE_HGM] = "HGM";
+    phrase_texts[PHRASE_ID_HGM] = "HGM";
     Texts_of(glob_leak_yoko_ppm, "ppm");
     EXPECT_EQ(Name(glob_leak_yoko_ppm, {2}), "HGM 2 ppm");
     Texts_of(glob_leak_shunt_relay, "Shunt Trip");
