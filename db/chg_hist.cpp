@@ -4,7 +4,7 @@
 
 #include "db/dbget.h"
 #include "db/dbput.h"
-#include "db/histrates.h"
+#include "db/histcommon.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 

@@ -1,5 +1,7 @@
 #include "flash/histcode.h"
 
+#include <cstring>
+
 int32_t Hist_value_width(uint8_t data_type)
 {
     switch (data_type) {
@@ -199,5 +201,23 @@ void Hist_cursor_seek(uint32_t time, HIST_CURSOR* c)
             c->value = HIST_NO_DATA;
             return;
         }
+    }
+}
+
+void Hist_decode_samples(const uint8_t* page, uint8_t rate, uint8_t data_type, uint32_t first, uint32_t step,
+                         int32_t count, int32_t* out)
+{
+    if (Hist_rate_seconds(rate) == 0) {
+        for (int32_t k = 0; k < count; ++k)
+            out[k] = HIST_NO_DATA;
+        return;
+    }
+    HIST_PAGE_HDR header;
+    std::memcpy(&header, page + HIST_PAGE_DATA, sizeof header);
+    HIST_CURSOR c;
+    Hist_cursor_init(&c, &header, page, rate, data_type);
+    for (int32_t k = 0; k < count; ++k) {
+        Hist_cursor_seek(first + static_cast<uint32_t>(k) * step, &c);
+        out[k] = c.value;
     }
 }

@@ -51,6 +51,10 @@ void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t ar
 // (the class of an alarm definition).
 void Install_db_fixup_hooks();
 
+// What the history lends the unit link and the MMI: DBIF's answers to page and statistics
+// requests, the trend graph's decoding of reply pages and its display units.
+void Install_history_services();
+
 // The whole start-up before the main loop (steps after the command line is known).  Returns
 // false when the program must end at once.
 bool Simulator_start(char* cmdline);
