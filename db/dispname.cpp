@@ -6,7 +6,7 @@
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"
-#include "db/dbdevice.h"
+#include "db/dbdevslot.h"
 #include "db_gen/display_table.h"
 #include "db_gen/phrase_ids.h"
 #include "db_gen/pv.h"
@@ -115,7 +115,7 @@ char Group_letter(const PARM_CB_ARGS* a)
 {
     const int32_t sg = Idx(a, DK_SG);
     const int32_t v = In(sg, DK_SG) ? pv::rfsg_sctn_grps_id(sg - 1) : -1;
-    return Letter_or_blank(Db_list_entry_text_lang(LIST_SUCTION_ID, v, a->lang)[0]);
+    return Letter_or_blank(Db_list_text_lang(LIST_SUCTION_ID, v, a->lang)[0]);
 }
 
 // The letter of an index, 0 for an index that shows none.
@@ -128,7 +128,7 @@ char* Cut_copy(char* out, int32_t len, const char* text) { return Format_prefixe
 // entry is "User Def.".
 const char* Fixture_prefix(const PARM_CB_ARGS* a, char* scratch)
 {
-    const uint32_t id = Db_list_entry_value(LIST_CASE_FIXTURE_NAME, Circuit(pv::rfct_fixture_name_num, a));
+    const uint32_t id = Db_list_entry_phrase(LIST_CASE_FIXTURE_NAME, Circuit(pv::rfct_fixture_name_num, a));
     if (id == PHRASE_ID_User_Def_) {
         const int32_t sg = Idx(a, DK_SG), ct = Idx(a, DK_CT);
         if (In(sg, DK_SG) && In(ct, DK_CT))
@@ -292,7 +292,7 @@ void Cond_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_
 void Unit_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const char* prefix)
 {
     const int32_t ah = Idx(a, DK_AH);
-    const char* method = Db_list_entry_text_lang(LIST_HVAC_CONTROL_METHOD, In(ah, DK_AH) ? pv::hvac_cntl_mthd(ah - 1) : -1,
+    const char* method = Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, In(ah, DK_AH) ? pv::hvac_cntl_mthd(ah - 1) : -1,
                                                  a->lang);
     Format_prefixed(out, len, prefix, " %s %d", method, ah);
 }
@@ -315,7 +315,7 @@ void Cooling_stage_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DIS
 const char* Zone_name(const PARM_CB_ARGS* a, char* scratch, bool* user)
 {
     const int32_t lz = Idx(a, DK_LZ);
-    const uint32_t id = Db_list_entry_value(LIST_LIGHTING_ZONE, Of(pv::lite_zone_name_type, lz, DK_LZ));
+    const uint32_t id = Db_list_entry_phrase(LIST_LIGHTING_ZONE, Of(pv::lite_zone_name_type, lz, DK_LZ));
     *user = id == PHRASE_ID_User_Def_ && In(lz, DK_LZ);
     return *user ? Text_of(scratch, pv::lite_zone_edited_name(lz - 1)) : Phrase(a, id);
 }
@@ -351,7 +351,7 @@ void Consumption_form(char* out, const PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& 
     if (Of(pv::emon_pulse_input, em, DK_EM) > 0)
         Db_gets_in_lang(name, a->lang, anlg_name, emon_pulse_input, em);
     name[sizeof name - 1] = 0;
-    const uint32_t unit = Db_list_entry_value(LIST_CONSUMPTION_UNITS, Of(pv::emon_cnsm_units_type, em, DK_EM));
+    const uint32_t unit = Db_list_entry_phrase(LIST_CONSUMPTION_UNITS, Of(pv::emon_cnsm_units_type, em, DK_EM));
     Format_prefixed(out, NAME_TEXT_MAX, name, ": %s %s", Phrase(a, row.phrase),
                     unit ? Db_phrase_text_lang(unit, mmi_lang) : "");
 }
@@ -395,7 +395,7 @@ void Fixed_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_NAM
         Cut_copy(out, len, text);
         return;
     default:
-        Cut_copy(out, len, DB_PHRASE_UNKNOWN);
+        Cut_copy(out, len, "?");
         return;
     }
 }
@@ -403,7 +403,7 @@ void Fixed_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_NAM
 void Generic_point_form(char* out, int32_t len, const PARM_CB_ARGS* a)
 {
     const int32_t node = Dim_index(a, 0);
-    if (node < 1 || node > GN_NODE_COUNT) {
+    if (node < 1 || node > dim_kind[DK_OCTL].count) {
         Cut_copy(out, len, "erro");
         return;
     }
@@ -418,8 +418,8 @@ void Generic_point_form(char* out, int32_t len, const PARM_CB_ARGS* a)
     char address[BDPT_TEXT_SIZE + 1];
     std::memcpy(address, addr.text, BDPT_TEXT_SIZE);
     address[BDPT_TEXT_SIZE] = 0;
-    const int32_t slot = pv::octl_generic_file_idx(node - 1);
-    if (slot < 1 || slot > DEVICE_SLOT_COUNT) {
+    const int32_t slot = Dev_slot_of_node(node);
+    if (slot == 0) {
         char text[TEXT_BUFFER];
         std::snprintf(text, sizeof text, "%-6.6s errf", address);
         Cut_copy(out, len, text);
@@ -430,9 +430,7 @@ void Generic_point_form(char* out, int32_t len, const PARM_CB_ARGS* a)
                              ? (si ? pv::octl_generic_si_bdpt_alloc(node - 1, point - 1)
                                    : pv::octl_generic_oi_bdpt_alloc(node - 1, point - 1))
                              : 0;
-    char name[DEVICE_PARM_NAME_SIZE];
-    Dev_parm_name(name, sizeof name, slot, parm, pv::octl_gn_user_enable() != 0);
-    Display_name_generic_columns(out, len, address, name);
+    Display_name_generic_columns(out, len, address, Dev_slot_parm_name(slot, parm, pv::octl_gn_user_enable() != 0));
 }
 
 }  // namespace
@@ -558,7 +556,7 @@ void Display_name_compose(PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& row)
         Generic_point_form(out, len, a);
         return;
     default:
-        Cut_copy(out, len, DB_PHRASE_UNKNOWN);
+        Cut_copy(out, len, "?");
         return;
     }
 }

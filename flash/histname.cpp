@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/dbdevice.h"
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"
@@ -44,7 +44,6 @@ constexpr int32_t CIRCUIT_TYPE_DC = 5;
 constexpr int32_t ADJUST_ON_INPUT_5 = 1;
 constexpr int32_t ADJUST_ON_INPUT_2 = 2;
 constexpr int32_t DAMPER_CO2_CONTROL = 3;
-constexpr uint16_t DEVICE_CATEGORY_METER = 16;
 constexpr int32_t HVAC_UNITS = 45;
 constexpr int32_t PARM_INDEX_STEP = 256;   // a device parameter is idx2 x 256 + idx3
 
@@ -155,7 +154,7 @@ const char* Case_controller_suffix(uint16_t pnum, const CIRCUIT& c, char* buf, b
     default: return nullptr;
     }
     if (type == SENSOR_NAMES_LISTED) {
-        const uint32_t id = Db_list_entry_value(LIST_ALT_DEFROST_NAME, c.Get(listed));
+        const uint32_t id = Db_list_entry_phrase(LIST_ALT_DEFROST_NAME, c.Get(listed));
         return id ? Phrase(id) : nullptr;
     }
     if (type == SENSOR_NAMES_USER) {
@@ -220,11 +219,11 @@ void Form_rt(char* t, uint8_t idx1, uint8_t idx2)
     case 18: Put_at(t, FIELD_NODE, " %s2 %s 1", oi, Phrase(PHRASE_ID_Cool)); return;
     case 19:
         Put_at(t, FIELD_NODE, " %s3 %-9.9s", oi,
-               Db_list_entry_text_lang(LIST_HVAC_RTC_OI3, pv::rtc_oi_3_type_config(unit - 1), mmi_lang));
+               Db_list_text_lang(LIST_HVAC_RTC_OI3, pv::rtc_oi_3_type_config(unit - 1), mmi_lang));
         return;
     case 20:
         Put_at(t, FIELD_NODE, " %s4 %-9.9s", oi,
-               Db_list_entry_text_lang(LIST_HVAC_RTC_OI4, pv::rtc_oi_4_type_config(unit - 1), mmi_lang));
+               Db_list_text_lang(LIST_HVAC_RTC_OI4, pv::rtc_oi_4_type_config(unit - 1), mmi_lang));
         return;
     case 21: Put_at(t, FIELD_NODE, " %-13.13s", Phrase(PHRASE_ID_In__Enthalpy)); return;
     case 22: Put_at(t, FIELD_NODE, " %-13.13s", Phrase(PHRASE_ID_Out__Enthalpy)); return;
@@ -427,21 +426,19 @@ void Form_generic(char* t, uint8_t idx1, uint8_t idx2, uint8_t idx3)
         std::snprintf(tag, sizeof tag, "%s", end);
     }
     Put_at(t, 0, "%-5.5s", tag);
-    const int32_t slot = idx1 >= 1 && idx1 <= GN_NODE_COUNT ? pv::octl_generic_file_idx(idx1 - 1) : 0;
-    if (slot < 1 || slot > DEVICE_SLOT_COUNT) {
+    const int32_t slot = Dev_slot_of_node(idx1);
+    if (slot == 0) {
         Put_at(t, TAG_COLUMNS, "not cfg");
         return;
     }
     int32_t col = TAG_COLUMNS;
-    if (device_slot[slot - 1].category[0] == DEVICE_CATEGORY_METER) {
+    if (Dev_slot_alarms(slot)->category == DEVSLOT_CATEGORY_ENERGY_METER) {
         std::memset(t, 0, HIST_NAME_SIZE);
         Name_field(t, name, FIELD_METER);
         col = FIELD_METER;
     }
     // The user's names while the user texts are enabled, else the description's own.
-    char parm[DEVICE_PARM_NAME_SIZE];
-    Dev_parm_name(parm, sizeof parm, slot, idx2 * PARM_INDEX_STEP + idx3, pv::octl_gn_user_enable() != 0);
-    Put_at(t, col, "%s", parm);
+    Put_at(t, col, "%s", Dev_slot_parm_name(slot, idx2 * PARM_INDEX_STEP + idx3, pv::octl_gn_user_enable() != 0));
 }
 
 void Form_parameter(char* t, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3)

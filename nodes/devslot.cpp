@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "db/dbdevslot.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
+
+DEVICE_SLOT device_slot[DEVICE_SLOT_COUNT];
 
 namespace {
 GN_WRITE write_log[GN_WRITE_LOG_SIZE];
@@ -27,8 +30,31 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "nodes/devslot", Devs
 
 void Devslot_reset()
 {
+    std::memset(device_slot, 0, sizeof device_slot);
     std::memset(write_log, 0, sizeof write_log);
     write_total = 0;
+}
+
+const DEVICE_SLOT* Node_device_slot(int32_t node)
+{
+    if (!Node_in_range(node))
+        return nullptr;
+    const int32_t f = pv::octl_generic_file_idx(node - 1);
+    if (f < 1 || f > DEVICE_SLOT_COUNT)
+        return nullptr;
+    return &device_slot[f - 1];
+}
+
+const DEVICE_PARM* Device_parm(const DEVICE_SLOT* slot, int32_t parm)
+{
+    if (!slot || parm < 1 || parm > DEVICE_PARM_COUNT)
+        return nullptr;
+    return &slot->parm[parm - 1];
+}
+
+const char* Device_parm_name(int32_t slot, int32_t parm)
+{
+    return Dev_slot_parm_name(slot + 1, parm, pv::octl_gn_user_enable() != 0);
 }
 
 uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* s, int32_t e)

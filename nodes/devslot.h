@@ -1,6 +1,10 @@
-// The device slots' roles and the generic-node writes the refrigeration control uses.  The slots
-// themselves are db/dbdevice.h's; the node layer keeps the node's values in octl_generic_value
-// [node][device parameter].
+// Device slots and the generic-node writes the refrigeration control uses.
+//
+// A device slot holds one loaded device description: what a generic node ("GN") of that model
+// offers, parameter by parameter, and which of its parameters play the roles the control knows
+// (case temperatures, cut-in and cut-out, regulator status, defrost relays, defrost hold, case
+// injection).  A node names its slot in octl_generic_file_idx (1 to 10, 0 none); the node layer
+// keeps the node's values in octl_generic_value [node][device parameter].
 //
 // The device library that fills the slots from the description files, and the generic parameter
 // write that carries a value to a node over the field network, are not built yet.  Until they are,
@@ -10,9 +14,76 @@
 #pragma once
 #include <cstdint>
 
-#include "db/dbdevice.h"
+constexpr int32_t DEVICE_SLOT_COUNT = 10;
+constexpr int32_t DEVICE_PARM_COUNT = 300;     // device parameters 1 to 300
+constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one enumeration list
+constexpr int32_t DEVICE_ENUM_LISTS = 16;      // enumeration lists of one device
+constexpr int32_t DEVICE_EVAPORATORS = 4;      // evaporator sections of a multi-evaporator device
+constexpr int32_t GN_NODE_COUNT = 120;         // node slots
 
+// Category words: bit 0 of the second marks a multi-evaporator device, bit 1 of the first a
+// device without evaporator sections.
+constexpr uint16_t DEV_CATEGORY2_MULTI_EVAP = 0x0001;
+constexpr uint16_t DEV_CATEGORY1_NO_EVAPS = 0x0002;
+
+// The class of a regulator state (status_mlc_codes): 0 cooling, 1 no load, 2 defrost.
+enum DEV_MLC_CLASS : uint8_t { MLC_CLASS_COOLING = 0, MLC_CLASS_NONE = 1, MLC_CLASS_DEFROST = 2 };
+
+// Type letters of device parameters (DEVICE_PARM_TYPE): 'F' values are scaled by their exponent
+// code, 'B' values are compared with the limits and shown without units.
+enum DEVICE_PARM_TYPE : char { DEV_PARM_FLOAT = 'F', DEV_PARM_BOOL = 'B', DEV_PARM_INT = 'I' };
+
+struct DEVICE_PARM {
+    int32_t def;          // default
+    int32_t min;
+    int32_t max;
+    uint16_t pnum;        // parameter number on the node's own list
+    uint16_t remote;      // the number the node knows it by
+    char type;            // DEVICE_PARM_TYPE
+    uint8_t exp_code;     // 'F': the raw value is value x 10^exp_code
+    uint8_t unit_class;
+    uint8_t enum_list;    // enumeration list 1 to DEVICE_ENUM_LISTS, 0 none
+    // Its name: db/dbdevslot.h's device_slot_names.
+};
+
+struct DEVICE_ENUM {
+    uint8_t count;                          // entries in use
+    int32_t values[DEVICE_ENUM_VALUES];
+};
+
+// One loaded device description.  Role fields hold a device parameter index 1 to 300, 0 none.
+struct DEVICE_SLOT {
+    char model_key[16];
+    char model_name[32];
+    uint16_t category[2];
+    uint16_t num_of_cases_idx;
+    uint16_t mlc_reg_status1, mlc_reg_status2, mlc_reg_status3, mlc_reg_status4;
+    uint16_t case_temp1, case_temp2, case_temp3, case_temp4;
+    uint16_t case_cutin1, case_cutin2, case_cutin3, case_cutin4;
+    uint16_t case_cutout1, case_cutout2, case_cutout3, case_cutout4;
+    uint16_t mlc_target_type;
+    uint16_t defrost_relays;
+    uint16_t defrost_hold;
+    uint16_t case_injection;
+    // One class byte per position of a regulator-status enumeration list.
+    uint8_t status_mlc_codes[DEVICE_ENUM_VALUES];
+    DEVICE_PARM parm[DEVICE_PARM_COUNT];     // parm[i - 1] is device parameter i
+    DEVICE_ENUM enums[DEVICE_ENUM_LISTS];    // enums[n - 1] is list n
+};
+
+// The ten slots; device_slot[f - 1] is slot f.
+extern DEVICE_SLOT device_slot[DEVICE_SLOT_COUNT];
+
+// The slot of a node (node slot 1 to 120): its octl_generic_file_idx when that names a slot 1 to
+// 10, else null.
+const DEVICE_SLOT* Node_device_slot(int32_t node);
+// The device parameter (1 to 300) of a slot, or null.
+const DEVICE_PARM* Device_parm(const DEVICE_SLOT* slot, int32_t parm);
 // The role fields of evaporator section e (1 to 4); 0 outside.
+// The name of device parameter parm (1 to 300) of slot (0 to 9) as the screens show it: the
+// user-given name while octl_gn_user_enable is set, else the device's own (db/dbdevslot.h);
+// "" outside.
+const char* Device_parm_name(int32_t slot, int32_t parm);
 uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_temp(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutin(const DEVICE_SLOT* slot, int32_t e);
@@ -44,5 +115,5 @@ struct GN_WRITE {
 int32_t Gn_write_count();                  // writes since the reset (not only those kept)
 const GN_WRITE* Gn_write_at(int32_t i);    // i-th kept write, oldest first; null outside
 
-// Empty write log.
+// Empty slots and log.
 void Devslot_reset();

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "db/dbdevice.h"
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"
@@ -35,10 +35,8 @@ uint32_t List_value_double(uint32_t list, int32_t value)
     auto it = list_entries.find({list, value});
     return it == list_entries.end() ? 0 : it->second;
 }
-const char* List_text_double(uint32_t list, int32_t value, int32_t lang)
-{
-    return Phrase_text_double(List_value_double(list, value), lang);
-}
+uint32_t No_phrase_id(const char*) { return 0; }
+const DB_TEXT_SERVICES text_double{Phrase_text_double, List_value_double, No_phrase_id};
 
 // Phrase ids of the entries added here (beyond the phrase table's real ids).
 constexpr uint32_t PH_MEAT_BOX = 4100;
@@ -61,7 +59,7 @@ protected:
         QzDbTest::SetUp();
         phrase_texts.clear();
         list_entries.clear();
-        Db_install_text_services(DB_TEXT_SERVICES{Phrase_text_double, List_text_double, List_value_double});
+        Db_set_text_services(&text_double);
         // Rack 1 "A" holds suction group 2, whose letter is "B".
         for (int v = 0; v < 26; ++v) {
             phrase_texts[PH_LETTER_A + v] = std::string(1, static_cast<char>('A' + v));
@@ -81,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        Db_install_text_services(DB_TEXT_SERVICES{});
+        Db_set_text_services(nullptr);
         QzDbTest::TearDown();
     }
 
@@ -385,8 +383,8 @@ TEST_F(DisplayNames, GenericNodePoints)
     EXPECT_EQ(errf.substr(6), " errf");
     pv::octl_generic_file_idx(4) = 2;
     pv::octl_generic_si_bdpt_alloc(4, 1) = 17;
-    std::strcpy(device_slot[1].parm_name_base[16], "Case Temp");
-    std::strcpy(device_slot[1].parm_name[16], "Meat Case Temp");
+    std::strcpy(device_slot_names[1].parm_name_base[16], "Case Temp");
+    std::strcpy(device_slot_names[1].parm_name[16], "Meat Case Temp");
     const std::string named = Name(octl_generic_si_bdpt, {5, 2}, 25);
     EXPECT_EQ(named.substr(0, 6), errf.substr(0, 6));
     EXPECT_EQ(named.substr(named.size() - 9), "Case Temp");

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "db/dbdevice.h"
+#include "db/dbdevslot.h"
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -26,7 +26,8 @@ const char* Text(uint32_t id, int32_t)
     return it == texts.end() ? "?" : it->second.c_str();
 }
 uint32_t No_list_entry(uint32_t, int32_t) { return 0; }
-const char* No_list_text(uint32_t, int32_t, int32_t) { return "?"; }
+uint32_t No_phrase_id(const char*) { return 0; }
+const DB_TEXT_SERVICES text_double{Text, No_list_entry, No_phrase_id};
 
 constexpr char CANARY = 'x';
 constexpr int32_t BUFFER = 40;
@@ -41,11 +42,11 @@ protected:
                  {PHRASE_ID_Cooling, "Cooling"}, {PHRASE_ID_DP_Zone, "DP Zone"}, {PHRASE_ID_RH_Zone, "RH Zone"},
                  {PHRASE_ID_Phase_B_Volts, "Phase B Volts"}, {PHRASE_ID_Refrig, "Refrig"},
                  {Display_name_row(hvac_unit_name)->phrase, "Unit"}};
-        Db_install_text_services(DB_TEXT_SERVICES{Text, No_list_text, No_list_entry});
+        Db_set_text_services(&text_double);
     }
     void TearDown() override
     {
-        Db_install_text_services(DB_TEXT_SERVICES{});
+        Db_set_text_services(nullptr);
         QzDbTest::TearDown();
     }
 
@@ -139,8 +140,8 @@ TEST_F(HistPointNames, GenericNodes)
     Name_node(8, "Deli GN07");
     EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, 8, 0, 5), "GN07 not cfg");
     pv::octl_generic_file_idx(7) = 2;
-    std::strcpy(device_slot[1].parm_name_base[4], "Case Temp");
-    std::strcpy(device_slot[1].parm_name[4], "Deli Air");
+    std::strcpy(device_slot_names[1].parm_name_base[4], "Case Temp");
+    std::strcpy(device_slot_names[1].parm_name[4], "Deli Air");
     EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, 8, 0, 5), "GN07 Case Temp");
     // The user's texts while they are enabled.
     pv::octl_gn_user_enable() = 1;
@@ -154,7 +155,7 @@ TEST_F(HistPointNames, GenericNodes)
     Name_node(8, "Deli 107");
     EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, 8, 0, 5), "107  Deli Air");
     // An energy meter shows its whole name in 9 columns instead of the tag.
-    device_slot[1].category[0] = 16;
+    device_slot_alarms[1].category = DEVSLOT_CATEGORY_ENERGY_METER;
     Name_node(8, "Meter 2");
     EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, 8, 0, 5), "Meter 2  Deli Air");
 }
