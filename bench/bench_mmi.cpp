@@ -364,21 +364,10 @@ void BM_display_names_all(benchmark::State& state)
 {
     Configure_named_plant();
     char out[NAME_BUFFER_MIN + 8];
-    DIMS_VECTOR dims{};
+    const int32_t second[3] = {2, 2, 2};
     for (auto _ : state) {
         for (int32_t k = 0; k < DISPLAY_NAME_ROW_COUNT; ++k) {
-            const int32_t di = Db_parm_index(display_name_rows[k].pnum);
-            const PARM_DEF& d = parm_def[di];
-            for (int j = 0; j < d.num_dims; ++j)
-                dims.v[d.dim_kind[j]] = 2;
-            PARM_CB_ARGS a{};
-            a.pnum = d.pnum;
-            a.def_index = di;
-            a.dims = &dims;
-            a.text_len = 15;
-            a.lang = mmi_lang;
-            a.new_value = reinterpret_cast<intptr_t>(out);
-            d.display_name(&a);
+            Display_name_of(out, Db_parm_index(display_name_rows[k].pnum), second, 3, 15, mmi_lang);
             benchmark::DoNotOptimize(out);
         }
     }

@@ -561,6 +561,26 @@ void Display_name_compose(PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& row)
     }
 }
 
+bool Display_name_of(char* out, int32_t def_index, const int32_t* index, int32_t count, int32_t text_len,
+                     uint8_t lang)
+{
+    if (def_index < 0 || def_index >= PARM_DEF_COUNT || !parm_def[def_index].display_name)
+        return false;
+    const PARM_DEF& d = parm_def[def_index];
+    DIMS_VECTOR dims{};
+    for (int j = 0; j < d.num_dims && j < count; ++j)
+        dims.v[d.dim_kind[j]] = index[j];
+    PARM_CB_ARGS a{};
+    a.pnum = d.pnum;
+    a.def_index = def_index;
+    a.dims = &dims;
+    a.text_len = text_len;
+    a.lang = lang;
+    a.new_value = reinterpret_cast<intptr_t>(out);
+    d.display_name(&a);
+    return true;
+}
+
 const DISPLAY_NAME_ROW* Display_name_row(int32_t pnum)
 {
     for (int32_t k = 0; k < DISPLAY_NAME_ROW_COUNT; ++k)

@@ -120,5 +120,12 @@ void Display_name_compose(PARM_CB_ARGS* args, const DISPLAY_NAME_ROW& row);
 // NAME_BUFFER_MIN bytes; len is at most NAME_TEXT_MAX.
 char* Display_name_generic_columns(char* out, int32_t len, const char* address, const char* name);
 
+// Builds the display name of one element through its definition row's builder, as the callers
+// outside the database build it: the element's indexes (1-based, one per dimension of the row,
+// at most 3) in the selection vector of the row's dimension kinds.  out holds NAME_BUFFER_MIN
+// bytes at least.  False, with out untouched, when the row has no builder.
+bool Display_name_of(char* out, int32_t def_index, const int32_t* index, int32_t count, int32_t text_len,
+                     uint8_t lang);
+
 // The row of a parameter with a display name; null for any other.
 const DISPLAY_NAME_ROW* Display_name_row(int32_t pnum);

@@ -115,53 +115,62 @@ const char* User_text(char* buf, const CIRCUIT& c, char (&(*field)(int32_t, int3
 
 // Table 1: a case controller's value.  Null when the parameter appends nothing; listed names
 // outside their list append nothing either.
+// The four sensors whose names a case controller's circuit may choose: the listed name, the
+// user's name, or the plain name (the second when the test field has the value given).
+using CIRCUIT_BYTE = uint8_t& (*)(int32_t, int32_t);
+using CIRCUIT_NAME = char (&(*)(int32_t, int32_t))[10];
+struct SENSOR_NAMES {
+    uint16_t pnum;
+    CIRCUIT_BYTE listed;
+    CIRCUIT_NAME user;
+    CIRCUIT_BYTE test;
+    int32_t test_value;
+    uint32_t when, otherwise;
+};
+constexpr SENSOR_NAMES sensor_names[] = {
+    {octl_case_temp, pv::rf59_alt_case_name, pv::rf59_ud_case_name, pv::rf59_type, RF59_TYPE_SYSTEM,
+     PHRASE_ID_SysLiqIn, PHRASE_ID_Case_Temp},
+    {octl_hist_liq_temp, pv::rf59_alt_liq_in_name, pv::rf59_ud_liq_in_name, pv::rf59_valve_type,
+     RF59_VALVE_DISCHARGE, PHRASE_ID_Disch_B, PHRASE_ID_Liquid_in},
+    {octl_hist_gas_temp, pv::rf59_alt_gas_out_name, pv::rf59_ud_gas_out_name, pv::rf59_valve_type,
+     RF59_VALVE_DISCHARGE, PHRASE_ID_Disch_C, PHRASE_ID_Gas_out},
+    {octl_hist_defrost_temp, pv::rf59_alt_defr_name, pv::rf59_ud_defr_name, pv::rf59_type, RF59_TYPE_SYSTEM,
+     PHRASE_ID_SysLiqOut, PHRASE_ID_Defrost},
+};
+
 const char* Case_controller_suffix(uint16_t pnum, const CIRCUIT& c, char* buf, bool* user)
 {
     *user = false;
-    const int32_t type = c.Get(pv::rf59_sensor_name_type);
-    uint8_t& (*listed)(int32_t, int32_t) = nullptr;
-    char (&(*user_name)(int32_t, int32_t))[10] = nullptr;
-    uint32_t other = 0;
     switch (pnum) {
-    case octl_case_temp:
-        listed = pv::rf59_alt_case_name;
-        user_name = pv::rf59_ud_case_name;
-        other = c.Get(pv::rf59_type) == RF59_TYPE_SYSTEM ? PHRASE_ID_SysLiqIn : PHRASE_ID_Case_Temp;
-        break;
-    case octl_hist_liq_temp:
-        listed = pv::rf59_alt_liq_in_name;
-        user_name = pv::rf59_ud_liq_in_name;
-        other = c.Get(pv::rf59_valve_type) == RF59_VALVE_DISCHARGE ? PHRASE_ID_Disch_B : PHRASE_ID_Liquid_in;
-        break;
-    case octl_hist_gas_temp:
-        listed = pv::rf59_alt_gas_out_name;
-        user_name = pv::rf59_ud_gas_out_name;
-        other = c.Get(pv::rf59_valve_type) == RF59_VALVE_DISCHARGE ? PHRASE_ID_Disch_C : PHRASE_ID_Gas_out;
-        break;
-    case octl_hist_defrost_temp:
-        listed = pv::rf59_alt_defr_name;
-        user_name = pv::rf59_ud_defr_name;
-        other = c.Get(pv::rf59_type) == RF59_TYPE_SYSTEM ? PHRASE_ID_SysLiqOut
-                : c.Get(pv::rf59_show_product_temp)      ? PHRASE_ID_Product
-                                                         : PHRASE_ID_Defrost;
-        break;
     case octl_target_temp: return Phrase(PHRASE_ID_Target);
     case octl_regulator_status: return Phrase(PHRASE_ID_Reg_Stat);
     case octl_valve_od: return Phrase(PHRASE_ID_Valve_OD);
     case octl_delta_case_temp: return Phrase(PHRASE_ID_Delta_Temp);
     case octl_hist_super_heat: return Phrase(PHRASE_ID_Superheat);
     case octl_hist_super_heat_ref: return Phrase(PHRASE_ID_Super_Ref);
-    default: return nullptr;
+    default: break;
     }
+    const SENSOR_NAMES* n = nullptr;
+    for (const SENSOR_NAMES& row : sensor_names)
+        if (row.pnum == pnum)
+            n = &row;
+    if (!n)
+        return nullptr;
+    const int32_t type = c.Get(pv::rf59_sensor_name_type);
     if (type == SENSOR_NAMES_LISTED) {
-        const uint32_t id = Db_list_entry_phrase(LIST_ALT_DEFROST_NAME, c.Get(listed));
+        const uint32_t id = Db_list_entry_phrase(LIST_ALT_DEFROST_NAME, c.Get(n->listed));
         return id ? Phrase(id) : nullptr;
     }
     if (type == SENSOR_NAMES_USER) {
         *user = true;
-        return User_text(buf, c, user_name);
+        return User_text(buf, c, n->user);
     }
-    return Phrase(other);
+    if (c.Get(n->test) == n->test_value)
+        return Phrase(n->when);
+    // A defrost sensor that shows the product temperature is named so.
+    if (pnum == octl_hist_defrost_temp && c.Get(pv::rf59_show_product_temp))
+        return Phrase(PHRASE_ID_Product);
+    return Phrase(n->otherwise);
 }
 
 void Form_59x(char* t, uint16_t pnum, uint8_t idx1)
@@ -451,20 +460,9 @@ void Form_parameter(char* t, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t 
     const PARM_DEF& d = parm_def[di];
     const uint8_t idx[3] = {idx1, idx2, idx3};
     const int nd = d.num_dims < 3 ? d.num_dims : 3;
-    if (d.display_name) {
-        DIMS_VECTOR dims{};
-        for (int j = 0; j < nd; ++j)
-            dims.v[d.dim_kind[j]] = idx[j];
-        PARM_CB_ARGS a{};
-        a.pnum = pnum;
-        a.def_index = di;
-        a.dims = &dims;
-        a.text_len = HIST_NAME_TEXT_MAX;
-        a.lang = mmi_lang;
-        a.new_value = reinterpret_cast<intptr_t>(t);
-        d.display_name(&a);
+    const int32_t index[3] = {idx1, idx2, idx3};
+    if (Display_name_of(t, di, index, nd, HIST_NAME_TEXT_MAX, mmi_lang))
         return;
-    }
     // The name cut to leave room for the indexes: " 1 12 3".
     char index_text[SCRATCH] = "";
     int32_t n = 0;

@@ -9,10 +9,8 @@
 
 #include "Mmi/histgraph.h"
 #include "Mmi/lcd.h"
-#include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/mmiid.h"
-#include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "db/dbbind.h"
 #include "db/dbreset.h"
@@ -20,29 +18,18 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "flash/histcode.h"
-#include "flash/memfile.h"
-#include "flash/unzipx.h"
 #include "host/host_clock.h"
 #include "host/host_pump.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"
+#include "tests/support/mmi_phrases.h"
 
 namespace {
 
 constexpr uint32_t START_TICK = 1000;
 constexpr int64_t START_UNIX = 1772384400;
 constexpr size_t STEP_HEAD = 4;   // op, tag, length (2 bytes)
-
-int32_t Read_member(const uint8_t* archive, int32_t size, const char* member, char* area, int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
 
 void Drop(MSG_BUF* m) { Release_buffer(m, DBIF_ID); }
 
@@ -53,8 +40,7 @@ void Start_world()
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
-    Mmi_set_lng_reader(Read_member);
-    Mmi_build_tables();
+    Qz_install_phrases();
     Task_system_init();
     Lcd_init(nullptr);
     task_table[MMIT_ID - 199].entry = Mmi_task;

@@ -22,19 +22,9 @@ constexpr int32_t BUFFER = 64;
 
 std::string Build(const DISPLAY_NAME_ROW& row, int32_t text_len, uint8_t lang, int32_t index, char* buf)
 {
-    const int32_t di = Db_parm_index(row.pnum);
-    DIMS_VECTOR dims{};
-    for (int j = 0; j < parm_def[di].num_dims; ++j)
-        dims.v[parm_def[di].dim_kind[j]] = index;
     std::memset(buf, CANARY, BUFFER);
-    PARM_CB_ARGS a{};
-    a.pnum = row.pnum;
-    a.def_index = di;
-    a.dims = &dims;
-    a.text_len = text_len;
-    a.lang = lang;
-    a.new_value = reinterpret_cast<intptr_t>(buf);
-    parm_def[di].display_name(&a);
+    const int32_t all[3] = {index, index, index};
+    EXPECT_TRUE(Display_name_of(buf, Db_parm_index(row.pnum), all, 3, text_len, lang));
     return std::string(buf, strnlen(buf, BUFFER));
 }
 

@@ -58,6 +58,17 @@ protected:
         pv::hist_disp_dp(p, 0) = static_cast<uint16_t>(ldp);
     }
     static void Start(int64_t s) { pv::hist_disp_start_time() = static_cast<int32_t>(s); }
+    // The window of the latest 30 samples a minute apart: its start put, the graph filled and its
+    // requests sent (and recorded).  Returns the start.
+    int64_t Request_latest_window(size_t requests_wanted)
+    {
+        const int64_t s = now - 29 * 60 - (now - 29 * 60) % 60;
+        Start(s);
+        Hist_graph_retrieve();
+        Run_all_pending_tasks();
+        EXPECT_EQ(requests.size(), requests_wanted);
+        return s;
+    }
     static int32_t Sample(int32_t p, int32_t k) { return pv::hist_disp_sample_buf(p, k); }
     static HIST_REQUEST Sent_header(const MSG_BUF& m)
     {
@@ -106,10 +117,7 @@ TEST_F(HistGraph, OneRequestPerPenWithItsHeaderStampAndTag)
 {
     Pen(0, 7);
     Pen(2, 9);
-    const int64_t s = now - 29 * 60 - (now - 29 * 60) % 60;
-    Start(s);
-    Hist_graph_retrieve();
-    Run_all_pending_tasks();
+    const int64_t s = Request_latest_window(2);
     ASSERT_EQ(requests.size(), 2u);
     const MSG_BUF& m = requests[0];
     EXPECT_EQ(m.code, HIST_PAGE_REQUEST);
@@ -138,10 +146,7 @@ TEST_F(HistGraph, OneRequestPerPenWithItsHeaderStampAndTag)
 TEST_F(HistGraph, RepliesAreTakenOnlyWhenTheyAnswerTheNewestRequest)
 {
     Pen(0, 7);
-    const int64_t s = now - 29 * 60 - (now - 29 * 60) % 60;
-    Start(s);
-    Hist_graph_retrieve();
-    Run_all_pending_tasks();
+    const int64_t s = Request_latest_window(1);
     ASSERT_EQ(requests.size(), 1u);
     const MSG_BUF req = requests[0];
     // A stale sequence, then a stale request time: dropped, the pen still waits.
@@ -164,9 +169,7 @@ TEST_F(HistGraph, AForeignReplyFailsThePendingPens)
 {
     Pen(0, 7);
     Pen(1, 8);
-    Start(now - 29 * 60 - (now - 29 * 60) % 60);
-    Hist_graph_retrieve();
-    Run_all_pending_tasks();
+    Request_latest_window(2);
     ASSERT_EQ(requests.size(), 2u);
     MSG_BUF r = requests[0];
     r.tag = 5 * 10 + 1;   // pen 5 does not exist
@@ -187,10 +190,7 @@ TEST_F(HistGraph, AForeignReplyFailsThePendingPens)
 TEST_F(HistGraph, AnAnswerWithOlderPagesBeginningLateKeepsThoseSamplesPendingAndAsksAgain)
 {
     Pen(0, 7);
-    const int64_t s = now - 29 * 60 - (now - 29 * 60) % 60;
-    Start(s);
-    Hist_graph_retrieve();
-    Run_all_pending_tasks();
+    const int64_t s = Request_latest_window(1);
     ASSERT_EQ(requests.size(), 1u);
     // The page begins 10 minutes into the window and older pages exist.
     MSG_BUF r = Page_reply(requests[0], static_cast<uint32_t>(s + 600), static_cast<uint32_t>(now), 17,
@@ -291,10 +291,7 @@ TEST_F(HistGraph, StatisticsAndTheirDigitalForms)
 TEST_F(HistGraph, TheMmiTaskHandsRepliesToTheGraph)
 {
     Pen(0, 7);
-    const int64_t s = now - 29 * 60 - (now - 29 * 60) % 60;
-    Start(s);
-    Hist_graph_retrieve();
-    Run_all_pending_tasks();
+    const int64_t s = Request_latest_window(1);
     ASSERT_EQ(requests.size(), 1u);
     MSG_BUF* m = nullptr;
     ASSERT_TRUE(Get_buffer(POOL_TASK, &m));

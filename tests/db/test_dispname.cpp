@@ -91,23 +91,10 @@ protected:
     {
         const int32_t di = Db_parm_index(pnum);
         EXPECT_GE(di, 0);
-        const PARM_DEF& d = parm_def[di];
-        EXPECT_NE(d.display_name, nullptr) << pnum;
-        DIMS_VECTOR dims{};
-        int j = 0;
-        for (int32_t v : idx)
-            dims.v[d.dim_kind[j++]] = v;
-        EXPECT_EQ(j, d.num_dims) << pnum;
+        EXPECT_EQ(static_cast<int>(idx.size()), parm_def[di].num_dims) << pnum;
         char buf[NAME_BUFFER_MIN + 8];
         std::memset(buf, 'x', sizeof buf);
-        PARM_CB_ARGS a{};
-        a.pnum = pnum;
-        a.def_index = di;
-        a.dims = &dims;
-        a.text_len = text_len;
-        a.lang = lang;
-        a.new_value = reinterpret_cast<intptr_t>(buf);
-        d.display_name(&a);
+        EXPECT_TRUE(Display_name_of(buf, di, std::data(idx), static_cast<int32_t>(idx.size()), text_len, lang)) << pnum;
         EXPECT_NE(std::memchr(buf, 0, NAME_BUFFER_MIN), nullptr) << "unterminated name of " << pnum;
         return buf;
     }
