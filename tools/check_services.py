@@ -43,7 +43,6 @@ NOT_INSTALLED = {
     "Vip_set_handler": "keyed by sub-code; a sub-code without a handler is answered empty",
     # Installed by work of this batch that is not in the program yet.
     "LINK_SERVICES.octl_store_reply": "installed with the node parameter replies",
-    "DB_STARTUP_SERVICES.cal_formula_check": "installed with the calculated-point checks",
 }
 
 FN_POINTER = re.compile(r"\(\s*\*\s*(\w+)\s*\)\s*\(")
