@@ -1,7 +1,5 @@
 // The start-up progress line: while the firmware starts, before any display step runs, the
-// start-up steps write their progress on row 22 and have it shown at once, in both styles: the
-// graphic style renders the cells into the frame, the text style draws them as it writes them
-// (the text style is the default, so a line drawn only into a frame would never be seen).
+// start-up steps write their progress on row 22 and have it rendered into the frame at once.
 #include <cstdarg>
 #include <cstdio>
 
@@ -22,8 +20,8 @@ constexpr int32_t PRINTF_BUFFER = 2000;
 
 void Boot_status_at(int32_t column, int32_t row, const char* text, int32_t width, int32_t colour)
 {
-    if (!lcd_is_up || !text)
-        return;   // no display yet
+    if (!lcd.fd.frame || !text)
+        return;
     if (column < 0 || column >= LCD_COLUMNS || row < 0 || row >= LCD_ROWS)
         return;
     if (width > LCD_COLUMNS - column)
@@ -35,8 +33,6 @@ void Boot_status_at(int32_t column, int32_t row, const char* text, int32_t width
     if (kept < width)
         std::memset(line + kept, ' ', static_cast<size_t>(width - kept));
     Lcd_write_text(column, row, line, width, static_cast<uint8_t>(colour));
-    if (!lcd.fd.frame)
-        return;   // text style: drawn by the write
     for (int32_t c = column; c < column + width; ++c) {
         if (Lcd_set_render_cursor(c, row))
             Lcd_render_cell(&lcd.fd);

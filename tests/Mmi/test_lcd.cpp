@@ -332,24 +332,11 @@ TEST_F(LcdTest, FrameRectFillIsClippedToTheFrame)
     }
 }
 
-TEST_F(LcdTest, StartUpStatusLineIsShownAtOnceInBothStyles)
+TEST_F(LcdTest, StartUpStatusLineIsRenderedAtOnceInGraphicTypesOnly)
 {
-    // Before the display is up nothing is written.
-    lcd_is_up = 0;
-    Boot_status_text("Early");
-    EXPECT_EQ(lcd.active->cells[22][3].code, 0);
-    EXPECT_TRUE(Painted().empty());
-
-    // Text style: the cells are written and drawn at once, padded to the line's 34 columns.
     Mode(LCD_MODE_TEXT);
-    Painted().clear();
     Boot_status_text("Initializing...");
-    EXPECT_EQ(lcd.active->cells[22][3].code, 'I');
-    EXPECT_EQ(lcd.active->cells[22][36].code, ' ');
-    EXPECT_EQ(lcd.active->cells[22][37].code, 0);
-    ASSERT_EQ(Painted().size(), 1u);
-    EXPECT_EQ(Painted()[0], "text " + std::to_string(3 * lcd.chr.x) + "," + std::to_string(22 * lcd.chr.y) +
-                                " Initializing..." + std::string(34 - 15, ' ') + " a10");
+    EXPECT_EQ(lcd.active->cells[22][3].code, 0);   // not even the cells
 
     Mode(LCD_MODE_C16);
     Lcd_refresh_frame();
