@@ -99,7 +99,7 @@ int32_t Dev_parm_count(int32_t slot)
 
 void Dev_parm_name_text(char* out, int32_t size, int32_t slot, int32_t parm)
 {
-    Copy_text(out, size, Device_parm_name(slot - 1, parm), DEVICE_NAME_SIZE - 1);
+    Copy_text(out, size, Device_parm_name(slot - 1, parm), DEVSLOT_PARM_NAME_SIZE - 1);
 }
 
 int32_t Dev_drop_count(int32_t slot, int32_t list)
@@ -113,12 +113,7 @@ int32_t Dev_drop_count(int32_t slot, int32_t list)
 
 void Dev_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry)
 {
-    Copy_text(out, size, "", 0);
-    const DEVICE_SLOT* s = Slot(slot);
-    if (!s || list < 1 || list > DEVICE_ENUM_LISTS || entry < 0 || entry >= DEVICE_ENUM_VALUES)
-        return;
-    const DEVICE_ENUM& e = s->enums[list - 1];
-    Copy_text(out, size, pv::octl_gn_user_enable() ? e.user_text[entry] : e.text[entry], DEVICE_DROP_TEXT_SIZE);
+    Dev_slot_drop_text(out, size, slot, list, entry, pv::octl_gn_user_enable() != 0);
 }
 
 int32_t Dev_humidity_parm(int32_t slot, int32_t which)

@@ -22,7 +22,6 @@ constexpr int32_t DEVICE_SLOT_COUNT = 10;
 constexpr int32_t DEVICE_PARM_COUNT = 300;     // device parameters 1 to 300
 constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one drop list
 constexpr int32_t DEVICE_ENUM_LISTS = 70;      // drop lists (enumerations) of one device
-constexpr int32_t DEVICE_DROP_TEXT_SIZE = 17;  // characters of a drop-list entry (no terminator)
 constexpr int32_t DEVICE_EVAPORATORS = 4;      // evaporator sections of a multi-evaporator device
 constexpr int32_t GN_NODE_COUNT = 120;         // node slots
 
@@ -51,14 +50,10 @@ struct DEVICE_PARM {
     // Its name: db/dbdevslot.h's device_slot_names.
 };
 
-// A drop list: the values of its entries and their texts, in the description's working copy and
-// in its base copy (the texts the user gave, shown while octl_gn_user_enable is set).  A text may
-// fill all 17 characters without a terminator.
+// A drop list: the values of its entries (their texts are the slot's names, db/dbdevslot.h).
 struct DEVICE_ENUM {
     uint8_t count;                          // entries in use
     int32_t values[DEVICE_ENUM_VALUES];
-    char text[DEVICE_ENUM_VALUES][DEVICE_DROP_TEXT_SIZE];
-    char user_text[DEVICE_ENUM_VALUES][DEVICE_DROP_TEXT_SIZE];
 };
 
 // One loaded device description.  Role fields hold a device parameter index 1 to 300, 0 none.
@@ -109,7 +104,7 @@ int32_t Dev_parm_count(int32_t slot);
 void Dev_parm_name_text(char* out, int32_t size, int32_t slot, int32_t parm);
 // The entries of drop list `list` (1 to 70) of slot 1 to 10; 0 outside.
 int32_t Dev_drop_count(int32_t slot, int32_t list);
-// Entry `entry` (0 to 100) of a drop list as the screens show it (the base copy while
+// Entry `entry` (0 to 100) of a drop list as the screens show it (the user's texts while
 // octl_gn_user_enable is set); "" outside.
 void Dev_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry);
 // The device parameter selecting the inside (which 1) or outside (2) humidity sensor; 0 none.
