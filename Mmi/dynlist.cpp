@@ -60,7 +60,7 @@ constexpr MMI_ID SCREEN_VOZ_EVAP_CFG = 6818;
 constexpr MMI_ID SCREEN_EVAP_OVERVIEW_GRID = 6704;
 constexpr MMI_ID GET_SELPOP_TITLE = 5860;
 constexpr MMI_ID LIST_LIGHTING_ZONE = 7406;
-constexpr MMI_ID LIST_SUCTION_ID = 7455;
+constexpr MMI_ID LIST_SUCTION_ID = 7394;
 constexpr MMI_ID LIST_CASE_FIXTURE_NAME = 7512;
 
 // The first indexes of Dynlist_bp_fill that name a list of their own.

@@ -53,6 +53,7 @@ constexpr int32_t UNIT_PRESSURE = 1;
 constexpr int32_t UNIT_TEMPERATURE = 3;
 constexpr const char* UNKNOWN_ITEM = "?????";
 constexpr char MASK_CLEAR = '-';
+constexpr int32_t SENSOR_TYPE_FIRST = 1;   // list 7450 starts at value 1
 
 // Token kinds a dynamic-list field may be edited as instead of its list.
 constexpr int32_t TKN_LIST = FT_LI;
@@ -89,6 +90,7 @@ constexpr CHOICE_PHRASE null_phrases[] = {
 
 // The list of a list field being edited.
 struct LIST_ENTRY_STATE {
+    bool loaded;
     MMI_ID list;
     const uint16_t* phrases;
     int32_t table_count;   // entries of the list table
@@ -187,13 +189,16 @@ void Load_list(const SCREEN_FIELD* f)
         list_state = LIST_ENTRY_STATE{};
         return;
     }
+    list_state.loaded = true;
     list_state.list = id;
     list_state.phrases = t->phrase;
     list_state.table_count = t->phrase ? t->count : 0;
     list_state.first = t->first;
     list_state.count = list_state.table_count;
-    if (id == LIST_ANALOG_SENSOR)
+    if (id == LIST_ANALOG_SENSOR) {
+        list_state.first = SENSOR_TYPE_FIRST;
         list_state.count = Db_getval(mis_conv_count) + SENSOR_CONVERSION_BASE;
+    }
     if (list_state.count > CHOICE_MAX)
         list_state.count = CHOICE_MAX;
 }
@@ -421,7 +426,7 @@ bool Field_edit_list(int32_t key)
     bool taken = true;
     if (!First_switch(key, false, taken))
         return taken;
-    if (!was_editing || !list_state.phrases)
+    if (!was_editing || !list_state.loaded)
         Load_list(f);
     if (list_state.count < 1) {
         Field_edit_end();
@@ -593,6 +598,8 @@ bool Field_edit_mask(int32_t key)
             return true;
         }
         Mask_labels_of(Phrase_text(f->phrase_id), f->width);
+        // The edit starts from the value's own mask text, whatever the drawing showed.
+        Format_onoff_mask(&edit_value, f->width, mask_own_labels ? mask_labels : "");
         Overtype_begin();
         int32_t last = f->width - 1;
         if (last >= MASK_BITS)
