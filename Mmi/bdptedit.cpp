@@ -582,7 +582,7 @@ void Bdpt_edit_choices(int32_t* count, int32_t* width_out, int32_t* selected, in
     const int32_t rp = e.row_point;
     const bool analog = Is_analog_class(e.point_class);
     if (rp >= 1 && rp <= BPIDX_POINTS) {
-        const int32_t bcast = analog ? Db_getval(anlg_bcast, rp) : Db_getval(digi_bcast, rp);
+        const int32_t bcast = analog ? Db_getval(anlg_bcast, DB_IDX_POINT, rp) : Db_getval(digi_bcast, DB_IDX_POINT, rp);
         if (bcast == BCAST_RECEIVED)
             required = analog ? STYLE_ANALOG_RECEIVE : STYLE_DIGITAL_RECEIVE;
     }

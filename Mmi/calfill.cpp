@@ -148,7 +148,7 @@ bool Any_dependent()
 // The unit code of an analog point's value type (user conversions by their own unit).
 int32_t Point_unit(int32_t point)
 {
-    const int32_t vt = Db_getval(anlg_value_type, point);
+    const int32_t vt = Db_getval(anlg_value_type, DB_IDX_POINT, point);
     if (vt >= 1 && vt <= VALUE_TYPES_FIXED)
         return dbunits_per_sityp[vt - 1];
     return Db_getval(mis_conv_dbunits, vt - VALUE_TYPES_FIXED);

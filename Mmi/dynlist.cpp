@@ -20,6 +20,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 
@@ -183,6 +184,16 @@ void Address_and_name(char* out, int32_t size, const char* address, const char* 
 }
 
 bool Slot_ok(int32_t slot) { return slot >= SLOT_FIRST && slot <= SLOT_LAST; }
+
+// The device slot of a generic node (1-120), 0 none; the node's value of device parameter parm.
+int32_t Node_slot(int32_t node) { return node >= 1 && node <= GN_NODES ? pv::octl_generic_file_idx(node - 1) : 0; }
+int32_t Node_value(int32_t node, int32_t parm)
+{
+    constexpr int32_t DEVICE_PARMS = 300;
+    if (node < 1 || node > GN_NODES || parm < 1 || parm > DEVICE_PARMS)
+        return 0;
+    return pv::octl_generic_value(node - 1, parm - 1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Sub-lists of the field's list table
@@ -427,7 +438,7 @@ void Monitor_bdpt_build()
     BDPT_REC node{};
     Bdpt_decode_addr(&node, BDPT_KIND_GN, rec.node);
     Bdpt_to_text(&rec);
-    Device_build(node.point ? Db_getval(octl_generic_file_idx, node.point) : 0, rec.text);
+    Device_build(Node_slot(node.point), rec.text);
 }
 
 // The device list of the device library.
@@ -482,7 +493,7 @@ void Evaps_build()
 {
     int32_t n = 0;
     for (int32_t node = 1; node <= GN_NODES && n < CHOICE_MAX; ++node) {
-        const int32_t slot = Db_getval(octl_generic_file_idx, node);
+        const int32_t slot = Node_slot(node);
         if (Slot_ok(slot) && (Db_getval(octl_generic_category, slot, 1) & CATEGORY_EVAPORATORS))
             choice_values[n++] = node;
     }
@@ -495,9 +506,9 @@ void Evaps_text(int32_t entry, char* out, int32_t size)
     char addr[LISTBOX_LINE_SIZE] = {};
     Address_text(addr, sizeof addr, BDPT_KIND_GN, node);
     char name[NAME_SIZE] = {};
-    Db_gets(name, octl_description, node, 1);
+    Db_gets(name, octl_description, DB_IDX_POINT, node);
     if (!name[0])
-        Db_gets(name, octl_name, node);
+        Db_gets(name, octl_name, DB_IDX_POINT, node);
     std::snprintf(out, static_cast<size_t>(size), "%s - %s", addr, name);
 }
 
@@ -693,7 +704,7 @@ void Humidity_build()
     if (Slot_ok(slot)) {
         const int32_t parm = Mmi_humidity_parm(slot, humidity_which);
         if (parm >= 1)
-            current = Db_getval(octl_generic_value, cur_dim[DK_OCTL], parm);
+            current = Node_value(cur_dim[DK_OCTL], parm);
     }
     Built(count, current, Field_width());
 }

@@ -330,10 +330,10 @@ void Found_audit_label()
         return;
     }
     char name[AUDIT_LINE_SIZE * 2] = {};
-    Db_gets(name, octl_name, node);
+    Db_gets(name, octl_name, DB_IDX_POINT, node);
     char label[AUDIT_LINE_SIZE * 4];
     std::snprintf(label, sizeof label, "%s (%s: %d)", name, Phrase_text(PHRASE_ADDR),
-                  static_cast<int>(Db_getval(dbsy_octl_gn_bdpt_num, node)));
+                  static_cast<int>(Db_getval(dbsy_octl_gn_bdpt_num, DB_IDX_POINT, node)));
     Str_copy_dbcs(audit_alt_name, label, AUDIT_LINE_SIZE - 1);
 }
 

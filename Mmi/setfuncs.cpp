@@ -21,6 +21,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "Mmi/keycodes.h"
 #include "kernel/kernel.h"
@@ -129,7 +130,8 @@ int32_t Node_of(int32_t pnum, A... idx)
     Db_getbp(&rec, pnum, idx...);
     return rec.point;
 }
-int32_t Slot_of_node(int32_t node) { return node >= 1 ? Db_getval(octl_generic_file_idx, node) : 0; }
+constexpr int32_t GN_NODES = 120;
+int32_t Slot_of_node(int32_t node) { return node >= 1 && node <= GN_NODES ? pv::octl_generic_file_idx(node - 1) : 0; }
 
 // Selects a node and its device slot (0 without a node).
 void Select_node(int32_t node)
@@ -801,7 +803,7 @@ void Set_GSP() { Select(DK_GSP, Index_row()); }
 
 void Set_man_op_GSP()
 {
-    const int32_t gsp = Db_getval(octl_gsp_start_stop, Dim(DK_OCTL));
+    const int32_t gsp = Db_getval(octl_gsp_start_stop, DB_IDX_POINT, Dim(DK_OCTL));
     if (gsp != 0)
         Select(DK_GSP, gsp);
     else

@@ -12,6 +12,8 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "db/dbunits.h"
+#include "kernel/util.h"
 #include "tests/Mmi/edit_test.h"
 
 namespace {
@@ -121,6 +123,55 @@ TEST_F(BdptEditTest, TypeKeysAndTheAddressThatTakesNoKey)
         Field_edit_key(key);
     EXPECT_EQ(edit_mode, EDIT_NONE);
     EXPECT_EQ(edit_value.mmi_fld_value.i, BDPT_SLOT_FREE);
+}
+
+TEST_F(BdptEditTest, CalculatedPointsOfAnAnalogPointListRow)
+{
+    // Row 1 of the point list shows analog point 5, which a broadcast feeds.
+    Db_putval(1, list_mmi_bp, 1);
+    Db_putval(5, list_mmi_bp, 2);
+    pv::anlg_bcast(4) = 2;
+    int32_t unit = Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, 5);
+    unit = unit == 2 ? 1 : unit == 4 ? 3 : unit;
+    const int32_t units = 4 + unit;
+    const struct {
+        int32_t units, style, assigned;
+        bool depends, offered;
+    } points[] = {
+        {units, 45, 0, false, true},        // the point's unit and the received-analog style
+        {units, 41, 0, false, false},       // no broadcast style while one is required
+        {units + 1, 45, 0, false, false},   // another unit
+        {units, 45, 3, false, false},       // assigned to another point
+        {units, 45, 0, true, false},        // depends on this point
+        {units, 35, 0, false, false},       // the digital broadcast style
+    };
+    for (int32_t n = 1; n <= 6; ++n) {
+        const auto& p = points[n - 1];
+        Db_putval(p.units, cal_formula_units, n);
+        Db_putval(p.style, cal_formula_style, n);
+        pv::dbsy_cal_bp_index(n - 1) = static_cast<uint8_t>(p.assigned);
+        if (p.depends)
+            Set_bit_msb(reinterpret_cast<uint8_t*>(&pv::cal_depend_per_bpidx(0, 4, 0)), static_cast<uint32_t>(n - 1));
+    }
+    SCREEN_FIELD& f = Field(FT_BD, 8);
+    f.pnum = dbsy_anlg_si_bdpt_num;
+    f.ordinal = 1;
+    Value_int(FV_INT, 0);
+    Field_edit_key(KEY_TOGGLE);
+    EXPECT_EQ(bdpt_edit.row_point, 5);
+    EXPECT_EQ(bdpt_edit.cal_units, units);
+    ASSERT_EQ(choice_count, 1);
+    EXPECT_EQ(choice_values[0], 1);
+    // +/- switches to the list; Right on its row opens the calculated point.
+    Field_edit_key(KEY_TOGGLE);
+    EXPECT_EQ(bdpt_edit.choice_mode, 1);
+    EXPECT_EQ(Text(), "Ca-01");
+    BDPT_REC want{};
+    Bdpt_encode_addr(&want, BDPT_KIND_CAL, 0, 0, 1);
+    EXPECT_EQ(edit_value.mmi_fld_value.i, want.addr);
+    cur_dim[DK_CALPT] = 0;
+    EXPECT_EQ(Field_edit_key(KEY_RIGHT), SCREEN_CALPT_DETAIL);
+    EXPECT_EQ(cur_dim[DK_CALPT], 1);
 }
 
 }  // namespace
