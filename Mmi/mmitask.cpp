@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keydisp.h"
@@ -16,6 +17,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/chg_audit.h"
 #include "db/chg_mmi.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
@@ -461,6 +463,7 @@ void Mmi_boot()
         Mmi_build_tables();
         Keypad_test_set_engine(&keypad_test_engine);
         Chg_mmi_set_refresh(Mmi_refresh_code_changed);
+        Chg_audit_set_ring_written(Audit_ring_written);
         popup_pending_screen = 0;
         popup_pending_offset = 0;
         list_box.kind = LISTBOX_NONE;

@@ -294,8 +294,11 @@ void Mmi_refresh_screen()
             if (current_location < cur_screen_def.field_count) {
                 global_v_fld = &screen_fields[current_location];
                 Call_set_fn(screen_fields[current_location].set_id);
-                if (edit_location == current_location && edit_mode == EDIT_NONE)
-                    Field_edit_resume();
+                // A list editor that was open when the screen was left opens again.
+                const uint8_t type = screen_fields[current_location].type;
+                if (edit_location == current_location && edit_mode == EDIT_NONE &&
+                    (type == FT_LI || type == FT_DY || type == FT_BD))
+                    Field_edit_key(KEY_TOGGLE);
             }
         }
         Mmi_draw_texts(DRAW_SCREEN_TEXTS);

@@ -101,8 +101,10 @@ constexpr const char* TX_RESTORING = "Restoring Database...";
 constexpr const char* TX_BACKING_UP_BLOCK = "Backing up database block %d";
 constexpr const char* TX_UPGRADING_BLOCK = "Upgrading database block %d";
 constexpr const char* TX_LOADING_BLOCK = "Loading database block %d";
-constexpr const char* TX_DATABASE_LOADED = "Database Loaded";
 constexpr const char* TX_DATABASE_RESTORED = "Database Restored";
+// The phrases of the start-up's audit entries.
+constexpr const char* AUDIT_DATABASE_LOADED = "Database_Loaded";
+constexpr const char* AUDIT_DATABASE_RESTORED = "Database_Restored";
 constexpr const char* TX_LATEST = "Latest";
 
 void Boot_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -486,7 +488,7 @@ const char* Restore_mode()
     }
     if (r == DB_STREAM_DONE) {
         Quik_stamp_rows();
-        audit = TX_DATABASE_RESTORED;
+        audit = AUDIT_DATABASE_RESTORED;
         Boot_msg("DB Restored from Backup (%d blks)", blocks);
         Record_load(TX_LATEST, TX_DATABASE_RESTORED, header);
     } else {
@@ -556,7 +558,7 @@ int32_t Staged_mode(const char** audit)
     pv::audu_origin(0) = origin;
     pv::syst_db_load_origin() = origin;
     Copy_text(pv::dbsy_simple_global_command(), sizeof pv::dbsy_simple_global_command(), "CLEARAUDITTRAIL");
-    *audit = TX_DATABASE_LOADED;
+    *audit = AUDIT_DATABASE_LOADED;
     pv::hist_clear_time() = 0;
     if (pv::hist_state() >= HIST_STATE_KEEP_FROM && hist_state >= HIST_STATE_KEEP_FROM)
         pv::hist_state() = hist_state;

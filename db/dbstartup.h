@@ -60,8 +60,9 @@ struct DB_STARTUP_SERVICES {
     void (*progress_phrase)(int32_t phrase_id, int32_t number);
     // Loads a database file (load type 2 for the start-up database).
     bool (*load_database_file)(const char* name, unsigned char* header, VERSION_REC* version, int32_t load_type);
-    // Writes an audit-trail entry of a phrase text.
-    void (*audit_entry)(const char* phrase);
+    // Writes an audit-trail entry of the phrase named (its symbol without the prefix, as
+    // "Database_Loaded"), in the languages of the trail.
+    void (*audit_entry)(const char* phrase_name);
     // Checks a calculated point's formula (1-96).
     void (*cal_formula_check)(int32_t point);
     // Re-creates logged data point n in place: 1, or 0 when it cannot.

@@ -33,6 +33,7 @@
 #include "link/unitcmd.h"
 #include "link/dbif.h"
 #include "link/dde.h"
+#include "nodes/devslot.h"
 #include "link/linksvc.h"
 #include "system/byteorder.h"
 #include "win/console.h"
@@ -186,6 +187,7 @@ void Install_db_startup_services()
     s.hist_delete_point = Hist_delete_point;
     s.history_restore = Hist_restore;
     s.software_time = [] { return software_time; };
+    s.audit_entry = [](const char* phrase) { Audit_phrase_entry(Phrase_id_of_name(phrase), "", ""); };
     db_clock_refresh = [] { Update_clock_globals(0); };
     Install_db_fixup_hooks();
 }
@@ -234,6 +236,8 @@ void Install_firmware_services()
 {
     Mmi_set_lng_reader(Read_lng_member);
     Install_db_startup_services();
+    // The grid-edit audit names device parameters as the field nodes' device slots give them.
+    Audit_set_services(AUDIT_SERVICES{Device_parm_name});
     hist_boot_status = Boot_status_text;
     Lcd_set_hist_value_fn(Hist_value_int);
     Unzip_set_progress_step(Unzip_show_progress);

@@ -310,7 +310,7 @@ TEST_F(MmiEngineTest, AClickOnAnFKeyWordOfTheMessageLinePressesThatKey)
     EXPECT_EQ(Mmi_key_remap(KEY_CLICK), KEY_SHIFT_F1 + 2);
 }
 
-TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditResumesTheEdit)
+TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditShowsTheStoredValueAgain)
 {
     Set_auth(0);
     To_override_hours();
@@ -321,11 +321,12 @@ TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditResumesTheEdit)
     EXPECT_EQ(edit_mode, EDIT_NONE);
     EXPECT_EQ(screen_stack[scr_depth - 1].edit_flag, 1);
     EXPECT_EQ(screen_stack[scr_depth - 1].edit_value, 1);
+    // Only a list editor opens again on the way back: the number typed was never stored.
     Key(KEY_ESC);
     ASSERT_EQ(current_screen_moi, overrides);
-    EXPECT_EQ(edit_mode, EDIT_RUNNING);
-    EXPECT_EQ(Override_hours(), "   1");
-    Keys({'1', KEY_ENTER});
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(Override_hours(), "  12");
+    Keys({KEY_ENTER, '1', '1', KEY_ENTER});
     EXPECT_EQ(Db_getval(movr_duration_hours, 1), 11);
 }
 

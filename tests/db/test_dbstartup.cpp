@@ -185,7 +185,10 @@ TEST_F(DbStartup, AFailedUpgradeIsRetriedFromTheBackupAtTheNextStart)
     sram.signature = DB_SIG_UPGRADING;
     sram.version = DB_BUILD_VERSION + DB_VERSION_FAILED;
     Restart();
+    static std::string audited;
+    db_startup_services.audit_entry = [](const char* phrase) { audited += phrase; };
     EXPECT_EQ(Db_startup(), DB_MODE_RESTORED);
+    EXPECT_EQ(audited, "Database_Restored") << "the audit entry names its phrase";
     EXPECT_EQ(Msg().rfind("DB Restored from Backup (", 0), 0u) << Msg();
     EXPECT_EQ(pv::refr_num_of_racks(), 5);
     EXPECT_EQ(sram.signature, DB_SIG_VALID);
