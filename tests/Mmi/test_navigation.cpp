@@ -313,6 +313,7 @@ TEST_F(MmiEngineTest, AClickOnAnFKeyWordOfTheMessageLinePressesThatKey)
 TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditShowsTheStoredValueAgain)
 {
     Set_auth(0);
+    ASSERT_EQ(Db_putval(12, movr_duration_hours, 1), DB_AOK);
     To_override_hours();
     const MMI_ID overrides = Screen_id(6, 503);
     Key('1');
