@@ -41,7 +41,10 @@ constexpr MMI_ID RACK_OVERVIEW_1 = 6753, RACK_OVERVIEW_2 = 6754, RACK_OVERVIEW_3
 constexpr int32_t COND_STYLE_OVERVIEW_2 = 2;
 constexpr MMI_ID SCREEN_REFR_MENU = 6640;
 constexpr MMI_ID SCREEN_RACK = 6641;
-constexpr MMI_ID POP_TO_MAIN[] = {6872, 7018, 7085, 7303, 6659, 6704};
+// Esc at the bottom of the stack on these start screens (and the evaporator overview) shows the
+// main menu.  The relay output list, the start screen of setting 3, is among them too: without it
+// neither Esc nor Home (which returns to the start screen) would ever leave it.
+constexpr MMI_ID POP_TO_MAIN[] = {6872, 7018, 7085, 7303, 6659, 6704, 7153};
 constexpr MMI_ID SCREEN_RACK_INFO_SETUP = 6763;
 constexpr MMI_ID SCREEN_RACK_CFG_LIST = 7203;
 constexpr MMI_ID SCREEN_RACK_CFG_MENU = 6762;

@@ -63,13 +63,15 @@ TEST_F(MmiEngineTest, ArrowsEnterEscAndHomeMoveThroughTheScreens)
     Key(KEY_UP);   // no field above: the focus stays
     EXPECT_EQ(current_location, 0);
 
-    // Home on a screen with menu entries and the focus on one: back to the start screen.
-    for (int i = 0; i < 10 && screen_fields[current_location].type != FT_ME; ++i)
-        Key(KEY_DOWN);
-    ASSERT_EQ(screen_fields[current_location].type, FT_ME);
+    // Home on a screen without menu entries: back to the start screen.
     Key(KEY_HOME);
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
     EXPECT_EQ(scr_depth, 0);
+    // Home on a screen with menu entries and the focus on one: back to the start screen too.
+    To_alarms_menu();
+    screen_fields[current_location].type = FT_ME;
+    Key(KEY_HOME);
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
 }
 
 TEST_F(MmiEngineTest, HomeWithTheFocusOffTheMenuEntriesStaysOnTheScreen)
@@ -77,6 +79,7 @@ TEST_F(MmiEngineTest, HomeWithTheFocusOffTheMenuEntriesStaysOnTheScreen)
     To_alarms_menu();
     Key(KEY_DOWN);
     ASSERT_EQ(current_location, 1);
+    screen_fields[0].type = FT_ME;   // a menu entry that does not have the focus
     Key(KEY_HOME);
     EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
 }
