@@ -455,3 +455,21 @@ TEST_F(MmiEngineTest, ArrowNavigationTurnsThePagesOfAConfigurationList)
         }
     }
 }
+
+TEST_F(MmiEngineTest, AMenuIconNamesItsMenuOnTheMessageLine)
+{
+    Keys({KEY_DOWN, KEY_DOWN});   // the history entry of the main menu
+    EXPECT_EQ(Row(MSG_LINE_ROW).substr(16, 8), "History ");
+    // Screen-dependent names: a condenser fan names the exhaust fans on their status screen.
+    Screen_show(6863);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    cur_screen_def.field_count = 1;   // the status screen's fan icon
+    SCREEN_FIELD& f = screen_fields[0];
+    f = screen_field_template;
+    f.type = FT_ME;
+    f.phrase_id = static_cast<MMI_ID>(Mmi_id_from_symbol("ICO_CONDENSER_FAN"));
+    current_location = 0;
+    Icon_field_help();
+    EXPECT_NE(Row(MSG_LINE_ROW).find("Exhaust Fans"), std::string::npos);
+}
