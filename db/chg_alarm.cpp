@@ -203,8 +203,8 @@ void Chg_alarm_reset() { acknowledge_hook = nullptr; }
 
 void Chg_alarm_cmd_reset_group(int32_t group)
 {
-    const int32_t cmd[DB_GLOBAL_CMD_WORDS] = {DB_CMD_ALARM, group};
-    Gl_puta(cmd, dbsy_global_command);
+    const int32_t cmd[] = {DB_CMD_ALARM, group};
+    Db_cmd_send(cmd, 2);
 }
 
 DB_STATUS Chg_alog_acknowledge(PARM_CB_ARGS* args)

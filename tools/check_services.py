@@ -46,7 +46,6 @@ NOT_INSTALLED = {
     "LINK_SERVICES.hist_page_fetch": "installed with the history trend screens",
     "LINK_SERVICES.hist_stats_fetch": "installed with the history trend screens",
     "LINK_SERVICES.octl_store_reply": "installed with the node parameter replies",
-    "DB_STARTUP_SERVICES.cal_formula_check": "installed with the calculated-point checks",
 }
 
 FN_POINTER = re.compile(r"\(\s*\*\s*(\w+)\s*\)\s*\(")

@@ -11,6 +11,7 @@
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
+#include "db/chg_cal.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
@@ -20,7 +21,6 @@
 #include "Mmi/mminames.h"
 #include "flash/histcfg.h"
 #include "db_gen/pv.h"
-#include "flash/histcfg.h"
 #include "flash/histfiles.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
@@ -183,6 +183,7 @@ void Install_db_startup_services()
     s.progress = Boot_status_text;
     s.progress_phrase = Progress_phrase;
     s.load_database_file = Load_database_file;
+    s.cal_formula_check = Cal_formula_check;
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
     s.history_restore = Hist_restore;
@@ -241,6 +242,10 @@ void Install_firmware_services()
     hist_boot_status = Boot_status_text;
     Lcd_set_hist_value_fn(Hist_value_int);
     Unzip_set_progress_step(Unzip_show_progress);
+    // What the change actions of the database reach above it.
+    Alarm_chg_services_install();
+    Hist_chg_services_install();
+    Mmi_chg_services_install();
 }
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }

@@ -455,7 +455,9 @@ TEST_F(AlarmCfg, NewRowTakesTheLowestFreeSlotAndDeleteFreesIt)
     EXPECT_EQ(pv::acfg_enable(1), 255);
     Alarm_parm_get(Alarm_def(ALARM_HI_SUCTION_PSI)->slot_parm, 1, 1, 1, &bound);
     EXPECT_EQ(bound, 0xFFFF);
-    EXPECT_EQ(Command_word(0), DB_CMD_ALARM);
+    // The group-1 reset was posted through the command channel, which ran it (a command that
+    // ran reads negated).
+    EXPECT_EQ(Command_word(0), -DB_CMD_ALARM);
     EXPECT_EQ(Command_word(1), DB_ALARM_GROUP_LOG);
 }
 

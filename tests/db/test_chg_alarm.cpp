@@ -179,7 +179,7 @@ TEST_F(ChgAlarm, RooftopAlarmSettingsFollowIntoTheNodeImage)
     EXPECT_EQ(pv::rtc_init_alrm_enab_hi_lo(2), 0);
     int32_t cmd[DB_GLOBAL_CMD_WORDS];
     std::memcpy(cmd, pv::ptr::dbsy_global_command(), sizeof cmd);
-    EXPECT_EQ(cmd[0], DB_CMD_ALARM);
+    EXPECT_EQ(cmd[0], -DB_CMD_ALARM);   // the command ran on this unit
     EXPECT_EQ(cmd[1], DB_ALARM_GROUP_LOG);
     // Another list leaves the image alone.
     pv::list_class() = 3;
