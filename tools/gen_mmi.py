@@ -20,9 +20,18 @@ and writes into the output directory
 
 It refuses, with one line per fault, what the firmware could not decode or what breaks the id
 space: texts and fields beyond the limits of a screen, positions off the 40 x 24 grid, icon
-fields that show the icon id the drawing never draws or an icon whose cells run off the grid,
-codes without a name, symbols of the wrong range or unknown, numbers the packed code cannot hold,
-pinned screens off their id, keys out of order, phrases without an English text.
+fields that show the icon id the drawing never draws or an icon whose cells run off the grid, a
+name given to that icon id, codes without a name, symbols of the wrong range or unknown, numbers
+the packed code cannot hold, pinned screens off their id, a pinned key given twice, a source at a
+pinned key under another title, keys out of order, phrases without an English text.  And what a
+screen could not show or leave: a menu entry, target or next page naming a screen without
+content, a value field without its get function (bar the dialogs the engine hands a value), an
+editable field without its put function, a list field whose list has no entry, a dialog item
+outside its box (dialogs are written inside their frame).
+
+It also writes content_report.txt beside the tables: per screen group the screens with content,
+the placeholders and the placeholders something targets, the phrases per language and the lists
+with a table; --report prints it.
 
 usage: gen_mmi.py --content DIR --headers DIR --out DIR [--params DIR] [--report]
 """
