@@ -205,24 +205,33 @@ def read_screen_pins(path, faults):
 # ---------------------------------------------------------------------------------------------
 # Phrases: which names have an English text
 
-def read_phrase_texts(paths):
-    have = set()
+def translation_lines(paths):
+    """(phrase name, position among its translation lines, language tag, text) of every
+    translation line of the phrase sources; continuation lines are left out."""
     for path in paths:
         with open(path, encoding='utf-8-sig') as f:
-            current = None
+            current, position = None, 0
             for line in f:
                 line = line.rstrip('\r\n')
-                m = re.match(r'^([FM]PH_)([A-Za-z0-9_]+)\s*$', line)
+                m = re.match(r'^[FM]PH_([A-Za-z0-9_]+)\s*$', line)
                 if m:
-                    current = m.group(2)
+                    current, position = m.group(1), 0
                     continue
-                if current and re.match(r'^(Eng|All)( .*\S|)', line):
-                    text = line[4:].split('//')[0].split('|')[0].strip()
-                    if text or current == 'BLANK':
-                        have.add(current)
+                if not line.strip() or line.startswith('//'):
                     current = None
-                elif not line.strip() or line.startswith('//'):
-                    current = None
+                    continue
+                if current is None or line.startswith('...'):
+                    continue
+                yield current, position, line[:3], line[4:].split('//')[0].split('|')[0].strip()
+                position += 1
+
+
+def read_phrase_texts(paths):
+    """The phrases whose first translation line is an English (or every-language) text."""
+    have = set()
+    for name, position, tag, text in translation_lines(paths):
+        if position == 0 and tag in ('Eng', 'All') and (text or name == 'BLANK'):
+            have.add(name)
     return have
 
 
@@ -834,27 +843,11 @@ GROUP_NAMES = {0: 'main menus', 1: 'refrigeration', 2: 'HVAC', 3: 'lighting', 4:
 def phrase_counts(paths, names):
     """Phrases with a text per language (an "All" text counts for every language)."""
     counts = {tag: set() for tag in LANGUAGE_TAGS}
-    for path in paths:
-        with open(path, encoding='utf-8-sig') as f:
-            current = None
-            for line in f:
-                line = line.rstrip('\r\n')
-                m = re.match(r'^[FM]PH_([A-Za-z0-9_]+)\s*$', line)
-                if m:
-                    current = m.group(1)
-                    continue
-                if not line.strip() or line.startswith('//'):
-                    current = None
-                    continue
-                tag = line[:3]
-                text = line[4:].split('//')[0].split('|')[0].strip()
-                if current is None or not text:
-                    continue
-                if tag == 'All':
-                    for t in LANGUAGE_TAGS:
-                        counts[t].add(current)
-                elif tag in counts:
-                    counts[tag].add(current)
+    for name, _position, tag, text in translation_lines(paths):
+        if not text:
+            continue
+        for t in (LANGUAGE_TAGS if tag == 'All' else [tag] if tag in counts else []):
+            counts[t].add(name)
     known = set(names.values())
     return {tag: len(v & known) for tag, v in counts.items()}
 
@@ -1018,16 +1011,8 @@ def write_tables(out_dir, names, screens_by_id, lists, icons, bodies, headers, b
         code += frames
     c.append('};')
     c.append('')
-    text = '\n'.join(c) + '\n'
     os.makedirs(out_dir, exist_ok=True)
-    path = os.path.join(out_dir, 'mmi_tables.cpp')
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding='utf-8') as f:
-            old = f.read()
-    if old != text:
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write(text)
+    write_if_changed(os.path.join(out_dir, 'mmi_tables.cpp'), '\n'.join(c) + '\n')
     return code
 
 
