@@ -50,6 +50,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 803, "an air-cooled rack's overview without paired fans (Set_suction_and_overview)"},
     {1, 804, "a water-cooled rack's overview (Set_suction_and_overview)"},
     {1, 313, "an evaporative condenser's status (Set_condenser_status_screen)"},
+    {1, 927, "the page after the last compressor's (Config_compressors)"},
     {1, 317, "a water-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 312, "the maintenance hours of a condenser (Set_cond_maint_hrs_screen)"},
     {4, 9, "key 2 on a circuit's status, the module screens (Prev_next_refr_circuit_status)"},
