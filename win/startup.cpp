@@ -3,6 +3,7 @@
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
+#include "Mmi/histgraph.h"
 #include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
@@ -21,7 +22,9 @@
 #include "Mmi/mminames.h"
 #include "flash/histcfg.h"
 #include "db_gen/pv.h"
+#include "flash/histcode.h"
 #include "flash/histfiles.h"
+#include "flash/histread.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
@@ -201,6 +204,7 @@ void Start_unit_link()
     Link_install_services(LINK_SERVICES{
         Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); },
         Get_unit_identity, Set_unit_identity, nullptr, nullptr, nullptr, software_time});
+    Install_history_services();
     char dir[LINK_DIR_MAX];
     Ini_read_text(INI_SECTION_SHELL, "LinkDir", "", dir, sizeof dir);
     Link_set_dir(dir);
@@ -209,6 +213,21 @@ void Start_unit_link()
     Dde_configure(g_i46iteration, bDoSim2VIP);
     Dde_init();
 }
+}
+
+void Install_history_services()
+{
+    // DBIF answers the history's page requests (at most the link's 60 samples) and statistics.
+    link_services.hist_page_fetch = [](MSG_BUF* msg, int32_t count) -> int32_t {
+        Hist_page_fetch(msg, count);
+        return 0;
+    };
+    link_services.hist_stats_fetch = [](MSG_BUF* msg) -> int32_t {
+        Hist_stats_fetch(msg);
+        return 0;
+    };
+    // The graph decodes the reply pages with the history's cursor.
+    Hist_graph_set_decoder(Hist_decode_samples);
 }
 
 bool Answer_startup_box(const char* text, int32_t key)
