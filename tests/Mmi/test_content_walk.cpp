@@ -53,6 +53,10 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 927, "the page after the last compressor's (Config_compressors)"},
     {1, 317, "a water-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 312, "the maintenance hours of a condenser (Set_cond_maint_hrs_screen)"},
+    {1, 923, "a 597 circuit's set-up (Set_circuit)"},
+    {1, 1040, "a 59x circuit's set-up (Set_circuit)"},
+    {1, 1044, "the shutdown schedules of a circuit that has some (ChkIfShutdownSchedNext)"},
+    {1, 1057, "the advanced defrost set-up when it is on (Prepare_for_defrost_setup)"},
     {4, 9, "key 2 on a circuit's status, the module screens (Prev_next_refr_circuit_status)"},
     {4, 102, "the monitored circuit's alarm menu"},
     {4, 1003, "the module alarm views (ALRM_SCRN)"},
@@ -131,13 +135,15 @@ protected:
         EXPECT_TRUE(shows) << where << ": rows 1-22 are blank";
         for (int32_t i = 0; i < cur_screen_def.text_count; ++i) {
             const MMI_ID p = screen_texts[i].phrase;
-            if (p > 3)
+            if (p > 3) {
                 EXPECT_STRNE(Phrase_text(p), "?") << where << ": text " << i;
+            }
         }
         for (int32_t i = 0; i < cur_screen_def.field_count; ++i) {
             const SCREEN_FIELD& f = screen_fields[i];
-            if (f.type == FT_ST && f.phrase_id && !f.get_id)
+            if (f.type == FT_ST && f.phrase_id && !f.get_id) {
                 EXPECT_STRNE(Phrase_text(f.phrase_id), "?") << where << ": field " << i;
+            }
             if (f.editable && f.put_id == 0)
                 ADD_FAILURE() << where << ": field " << i << " is editable without a put function";
             if (f.type == FT_LI && !Is_grid_edit(i)) {
