@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Mmi/mmiid.h"
+#include "Mmi/mminames.h"
 #include "Mmi/phrases.h"
 #include "db/dbinfo.h"
 #include "tests/Mmi/content_seed.h"
@@ -321,6 +322,31 @@ TEST_F(MmiContentWalk, StartScreensOfTheSettingHaveContent)
     Check_screen(Name(current_screen_moi));
     Keys({KEY_ESC, KEY_ESC});
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
+}
+
+// Texts that members show by name carry every line and every letter they are shown with: the
+// confirmations were once cut to their first line, the holiday mask spelt its own name.
+TEST_F(MmiContentWalk, TextsShownByNameCarryEveryLine)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Please_confirm_delete_rack_ETC",
+         "Please confirm request to\ndelete all information\nconfigured for this rack.\n"
+         "Press key 1 to CONFIRM\nPress key 2 to CANCEL"},
+        {"This_operation_will_exceed_ETC",
+         "This operation will exceed\nthe maximum allowed concurrent\nelectric defrosts!\n"
+         "Press (1) to continue\nPress (2) to cancel"},
+        {"ON_OFF_DAYS", "SMTWRFA"},
+        {"ON_OFF_HOLIDAYS", "12345678"},
+        {"Manual_Defrost", "Manual Defrost"},
+    };
+    for (const auto& c : cases) {
+        const MMI_ID id = Phrase_id_of_name(c.name);
+        ASSERT_NE(id, 0) << c.name;
+        EXPECT_STREQ(Phrase_text(id), c.text) << c.name;
+    }
 }
 
 // Behaviour of the content that the screen-logic functions of other issues bring.  A gap that
