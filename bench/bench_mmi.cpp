@@ -382,7 +382,7 @@ void BM_Audit_field_change(benchmark::State& state)
     Start_engine();
     Gl_putval(0, syst_auth_level, Mmi_uconn());
     Db_putval(1, audt_lang_enabl, LANG_GERMAN + 1);
-    Screen_goto(Find_screen(12 * 10000 + 1));
+    Screen_goto(Find_screen(6 * 10000 + 503));   // the manager overrides: a settings screen
     Mmi_refresh_screen();
     Audit_screen_build();
     Call_set_fn(screen_fields[0].set_id);
