@@ -152,10 +152,10 @@ bool Special_list_row(SCREEN_FIELD* field, MMI_ID list, int32_t value, char* out
         if (point >= 1 && point <= UINT8_MAX)
             Bdpt_lookup(&rec, analog ? BDPT_KIND_SI : BDPT_KIND_OI, point);
         const bool calculated = point >= 1 && point <= UINT8_MAX && rec.kind == BDPT_KIND_CAL;
-        if (calculated && field->editable == 1)
-            field->editable = 2;
-        else if (!calculated && field->editable == 2)
-            field->editable = 1;
+        if (calculated && field->editable == FIELD_EDITABLE)
+            field->editable = FIELD_READ_ONLY_WHILE_SHOWN;
+        else if (!calculated && field->editable == FIELD_READ_ONLY_WHILE_SHOWN)
+            field->editable = FIELD_EDITABLE;
         if (calculated) {
             if (analog) {
                 char unit[FV_TEXT_SIZE];

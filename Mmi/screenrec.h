@@ -88,6 +88,11 @@ struct SCREEN_TEXT {
     MMI_ID phrase;
 };
 
+// Values of a field's editable flag.
+constexpr uint8_t FIELD_READ_ONLY = 0;
+constexpr uint8_t FIELD_EDITABLE = 1;
+constexpr uint8_t FIELD_READ_ONLY_WHILE_SHOWN = 2;   // editable, but not while this value is shown
+
 // An unpacked field.
 struct SCREEN_FIELD {
     uint8_t row;

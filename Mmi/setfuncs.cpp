@@ -46,7 +46,6 @@ constexpr int32_t MESSAGE_SECONDS = 3;
 constexpr int32_t DETAIL_MESSAGE_SECONDS = 5;
 constexpr int32_t PHRASE_FORCES_AUDIT = 2020;
 constexpr int32_t FIRST_INDEX_COMPRESSOR_PARMS = 1800;   // first indexes above this are outputs
-constexpr int32_t EDITABLE_WHILE_SHOWN = 2;
 constexpr int32_t SLOT_LAST = 10;
 constexpr int32_t LANGUAGE_NONE = 8;
 constexpr int32_t UNIT_CODES = 25;
@@ -591,8 +590,9 @@ void Show_comp_details()
     line[MSG_LINE_WIDTH] = '\0';
     Show_message_line(line);
     Set_message_timeout(DETAIL_MESSAGE_SECONDS);
-    if (Cond(COND_SHOW_AUTO_PATTERNS) && global_v_fld)
-        global_v_fld->editable = EDITABLE_WHILE_SHOWN;
+    // Only an editable field is made read-only while shown; a read-only one stays read-only.
+    if (Cond(COND_SHOW_AUTO_PATTERNS) && global_v_fld && global_v_fld->editable == FIELD_EDITABLE)
+        global_v_fld->editable = FIELD_READ_ONLY_WHILE_SHOWN;
 }
 
 void Set_multi_evap_section()

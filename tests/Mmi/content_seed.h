@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdio>
 
+#include "Mmi/setfuncs.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 
@@ -52,5 +53,10 @@ inline void Content_seed_plant()
     Db_putval(40, almi_count);
     Db_putval(1, movr_number_of_overrides);
     Db_putval(1, glob_leak_number_of_detectors);
+    // The racks of the refrigeration menu's rows, as the menu's start-up fills them: rack A on
+    // rows 1 and 2 (its two groups), rack B on row 4.
+    Mmi_cell_set(1, 1);
+    Mmi_cell_set(2, 1);
+    Mmi_cell_set(4, 2);
 }
 

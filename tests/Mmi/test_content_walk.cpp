@@ -50,6 +50,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 802, "an evaporative rack's overview (Set_suction_and_overview)"},
     {1, 803, "an air-cooled rack's overview without paired fans (Set_suction_and_overview)"},
     {1, 804, "a water-cooled rack's overview (Set_suction_and_overview)"},
+    {1, 301, "an air-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 313, "an evaporative condenser's status (Set_condenser_status_screen)"},
     {1, 927, "the page after the last compressor's (Config_compressors)"},
     {1, 317, "a water-cooled condenser's status (Set_condenser_status_screen)"},
@@ -66,6 +67,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {4, 1009, "the monitoring alarm views (Mntr Alarms)"},
     {4, 1115, "the zone alarm list (Set_alarm_cnfg_screen_hvac)"},
     {6, 702, "a zoned leak detector (Set_leak_cnfg_screen)"},
+    {9, 472, "the points of a history set-up before any is chosen (Set_history_select_screen)"},
     {9, 473, "the points of a rack's history set-up (Set_history_select_screen)"},
     {9, 474, "the points of an HVAC unit's history set-up (Set_history_select_screen)"},
     {9, 475, "the points of a lighting zone's history set-up (Set_history_select_screen)"},
@@ -378,14 +380,6 @@ TEST_F(MmiContentWalk, ExpectedGapsOfTheScreenLogicStillToCome)
                     Row(7).find("Temp") == std::string::npos &&
                     Row(8).find("Freezers") != std::string::npos;
          }},
-        {34, "Each suction group opens the overview of its rack's condenser style",
-         [](MmiContentWalk* t) {
-             t->Start(true, 0);
-             cur_dim[DK_RK] = 2;
-             t->Open_screen(1, 905);
-             Key(KEY_ENTER);   // rack 2: an evaporative condenser
-             return current_screen_moi == 6754;
-         }},
         {32, "F2, access code 93516 and account 50 log a Supervisor in; Log Out gives View Only",
          [](MmiContentWalk* t) {
              t->Start(false, 7);
@@ -440,6 +434,23 @@ TEST_F(MmiContentWalk, ExpectedGapsOfTheScreenLogicStillToCome)
     }
     std::printf("%d of %zu behaviours wait for their screen-logic functions\n", standing,
                 sizeof gaps / sizeof gaps[0]);
+}
+
+// A suction group opens the overview of its rack's condenser style.
+TEST_F(MmiContentWalk, EachSuctionGroupOpensTheOverviewOfItsRacksCondenserStyle)
+{
+    const struct {
+        int32_t rack, paired_fans;
+        MMI_ID overview;
+    } cases[] = {{1, 1, 6753}, {1, 0, 6755}, {2, 0, 6754}};   // air-cooled; evaporative
+    for (const auto& c : cases) {
+        Start(true, 0);
+        Db_putval(c.paired_fans, rfcd_air_paired_fans, c.rack);
+        cur_dim[DK_RK] = static_cast<uint16_t>(c.rack);
+        Open_screen(1, 905);
+        Key(KEY_ENTER);
+        EXPECT_EQ(current_screen_moi, c.overview) << "rack " << c.rack << ", paired fans " << c.paired_fans;
+    }
 }
 
 TEST_F(MmiContentWalk, DefaultDatabaseAtSupervisor) { Run(false, 0); }

@@ -344,7 +344,7 @@ TEST_F(SetFnTest, ConditionsListsAndScreensAreCalledByTheirIds)
         {4790, "RTC_config"},         {4838, "RTC_uses_anlg_temp_cntl"}, {5040, "Show_auto_patterns"},
         {5121, "Cond_multi_fan"},     {5310, "Munters_device"},     {5311, "CarrierUPC_device"},
         {5313, "Lennox_device"},      {5860, "Get_selpop_title"},   {7394, "SUCTION_ID"},
-        {7406, "LIGHTING_ZONE"},      {7440, "REFRIGERANT"},        {7450, "ANALOG_SENSOR"},
+        {7406, "LIGHTING_ZONE"},      {7430, "REFRIGERANT"},        {7450, "ANALOG_SENSOR"},
         {7451, "HELP_ANALOG_SENSOR"}, {7452, "ON_OFF_INPUT"},       {7512, "CASE_FIXTURE_NAME"},
         {7515, "DASH_X_D_N"},         {7558, "UNITS"},              {7595, "SCROLL_RATE"},
         {7612, "NODE_TYPE_ABBREV"},   {6345, "Close_dialog"},
