@@ -19,7 +19,8 @@ RANKS = {
     "db": 3, "db_gen": 3,
     "nodes": 4, "link": 4, "alarm": 4, "flash": 4, "Mmi": 4, "Bmp": 4, "http": 4,
     "system": 5, "control": 5,
-    "win": 6,
+    "screens": 6,
+    "win": 7,
 }
 # The generated parameter table belongs to the database.
 SAME_FOLDER = {"db_gen": "db"}

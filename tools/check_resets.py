@@ -17,7 +17,7 @@ import subprocess
 import sys
 
 FOLDERS = ["host", "kernel", "db", "nodes", "link", "alarm", "flash", "Mmi", "Bmp", "http",
-           "system", "control", "win"]
+           "system", "control", "screens", "win"]
 
 # Modules whose globals are deliberately not reset, by the source path the object is built from
 # (relative to the source root, or to the build tree for generated sources).

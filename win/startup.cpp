@@ -34,6 +34,7 @@
 #include "link/dde.h"
 #include "link/linksvc.h"
 #include "system/byteorder.h"
+#include "screens/install.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
@@ -352,6 +353,8 @@ bool Simulator_start(char* cmdline)
     sram.size = DB_MEMORY_SIZE;
     Mmi_set_lng_reader(Read_lng_member);
     Mmi_build_tables();
+    // The screen members' tables (the reset table installed them already; this keeps them linked).
+    Screen_members_install();
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     // The settings file's LCD style goes straight into the display state.
