@@ -33,7 +33,6 @@ uint8_t mmi_click_row = 0, mmi_click_col = 0;
 uint8_t mmi_comm_fld_char = 0;
 uint8_t mmi_comm_run_enter = 1;
 int32_t mmi_ini_language = 0;
-void (*mmi_language_switched_hook)(uint8_t language) = nullptr;
 
 namespace {
 
@@ -113,8 +112,6 @@ void Switch_language()
         lang = mmi_lang == mmi_ini_language ? LANG_ENGLISH : static_cast<uint8_t>(mmi_ini_language);
     mmi_lang = lang;
     sram.language = lang;
-    if (mmi_language_switched_hook)
-        mmi_language_switched_hook(lang);
     char line[MSG_LINE_WIDTH * 2];
     std::snprintf(line, sizeof line, "%s: %s", Phrase_text(PHRASE_DISPLAY),
                   List_entry_text(LIST_LANGUAGE, lang));
@@ -462,7 +459,6 @@ void Keydisp_reset()
     mmi_comm_run_enter = 1;
     last_test_key = 0;
     mmi_ini_language = 0;
-    mmi_language_switched_hook = nullptr;
 }
 
 namespace {

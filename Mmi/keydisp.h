@@ -20,10 +20,9 @@ extern uint8_t mmi_comm_run_enter;        // node screens want Enter
 constexpr MMI_ID PHRASE_REQUIRES_SUPERVISOR = 3000;
 
 // The language of the settings file (0-7; 0 or a value above 7: none), set by the program at
-// start, and what else follows a switch of the MMI's language with F11 (the node device texts,
-// the host's menus, the field-reference tool); none installed: nothing.
+// start.  The host's menus follow the MMI's language by reading it after each turn of the main
+// loop, whatever changed it.
 extern int32_t mmi_ini_language;
-extern void (*mmi_language_switched_hook)(uint8_t language);
 
 void Mmi_key_dispatch(int32_t key);
 void Mmi_fkey(int32_t key);

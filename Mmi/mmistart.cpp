@@ -44,12 +44,14 @@ void Build_sb_glyph_codes()
     }
 }
 
-// The database's phrases by name.
-const char* Db_phrase_by_name(const char* name, uint8_t lang)
+// The phrase and list texts the code below the MMI reads.
+const char* Text_phrase(uint32_t id, int32_t lang) { return Phrase_text_lang(id, lang); }
+uint32_t Text_list_entry(uint32_t list, int32_t value)
 {
-    const MMI_ID id = Phrase_id_of_name(name);
-    return id ? Phrase_text_lang(id, lang) : nullptr;
+    return list <= UINT16_MAX ? List_entry_value(static_cast<MMI_ID>(list), value) : 0;
 }
+uint32_t Text_phrase_id(const char* name) { return Phrase_id_of_name(name); }
+const DB_TEXT_SERVICES text_services{Text_phrase, Text_list_entry, Text_phrase_id};
 
 }  // namespace
 
@@ -84,10 +86,7 @@ void Mmi_build_tables()
     for (int k = 0; k < MMI_LIST_COUNT; ++k)
         list_pointers[k] = &mmi_list_table[k];
     Db_bind_list_tables(list_pointers, MMI_LIST_COUNT);
-    db_list_entry_text = [](int32_t list, int32_t value) {
-        return List_entry_text(static_cast<MMI_ID>(list), value);
-    };
-    Db_set_phrase_lookup(Db_phrase_by_name);
+    Db_set_text_services(&text_services);
 }
 
 namespace {
@@ -99,8 +98,7 @@ void Mmi_start_reset()
     std::memset(sb_glyph_codes, 0, sizeof sb_glyph_codes);
     std::memset(list_pointers, 0, sizeof list_pointers);
     Db_bind_list_tables(nullptr, 0);
-    db_list_entry_text = nullptr;
-    Db_set_phrase_lookup(nullptr);
+    Db_set_text_services(nullptr);
     lcd_color_theme = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};

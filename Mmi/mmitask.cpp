@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keydisp.h"
@@ -16,6 +17,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/chg_audit.h"
 #include "db/chg_mmi.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
@@ -37,7 +39,6 @@ int32_t key_idx_alt = 0;
 MMI_NODE_REQ mmi_node_req;
 int32_t svc_seq_full[SVC_SEQ_LEN];
 int32_t svc_seq_short[SVC_SEQ_LEN];
-void (*svc_view_toggle_hook)() = nullptr;
 
 namespace {
 
@@ -456,8 +457,6 @@ uint8_t Mmi_key_sequence(int32_t key)
     if (key_idx_alt > 1)
         svc_seq_full[1] = SEQ_END;
     key_idx_alt = 0;
-    if (svc_view_toggle_hook)
-        svc_view_toggle_hook();
     back_door_open = 1;
     return 1;
 }
@@ -470,6 +469,7 @@ void Mmi_boot()
         Mmi_build_tables();
         Keypad_test_set_engine(&keypad_test_engine);
         Chg_mmi_set_refresh(Mmi_refresh_code_changed);
+        Chg_audit_set_ring_written(Audit_ring_written);
         popup_pending_screen = 0;
         popup_pending_offset = 0;
         list_box.kind = LISTBOX_NONE;
@@ -507,7 +507,6 @@ void Mmitask_reset()
     std::memset(&mmi_node_req, 0, sizeof mmi_node_req);
     for (int32_t i = 0; i < SVC_SEQ_LEN; ++i)
         svc_seq_full[i] = svc_seq_short[i] = SEQ_END;
-    svc_view_toggle_hook = nullptr;
     seq_pos[0] = seq_pos[1] = seq_pos[2] = 0;
     mmit_depth = 0;
 }

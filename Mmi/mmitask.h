@@ -74,8 +74,6 @@ constexpr int32_t SEQ_END = -999;
 constexpr int SVC_SEQ_LEN = 7;
 extern int32_t svc_seq_full[SVC_SEQ_LEN];
 extern int32_t svc_seq_short[SVC_SEQ_LEN];
-// What switches the view when a service sequence completes; none installed: nothing.
-extern void (*svc_view_toggle_hook)();
 
 // Puts the third hidden key sequence back to its start (a new screen was prepared).
 void Mmi_third_sequence_reset();

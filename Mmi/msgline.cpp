@@ -82,9 +82,9 @@ bool Skip_number(const char*& p)
     return true;
 }
 
-}  // namespace
-
-bool Format_takes(const char* format, char kind)
+// How many conversions a phrase used as a format holds; -1 for one cut off at the end, one wider
+// than a line, or one that does not take the argument kind given.
+int Format_conversions(const char* format, char kind)
 {
     int count = 0;
     bool ok = true;
@@ -97,19 +97,32 @@ bool Format_takes(const char* format, char kind)
         while (*p && std::strchr("-+ #0", *p))
             ++p;
         if (!Skip_number(p))
-            return false;
+            return -1;
         if (*p == '.') {
             ++p;
             if (!Skip_number(p))
-                return false;
+                return -1;
         }
         if (!*p)
-            return false;
+            return -1;
         ++count;
         if (kind == 's' ? *p != 's' : std::strchr("diuxXc", *p) == nullptr)
             ok = false;
     }
-    return count <= 1 && ok;
+    return ok ? count : -1;
+}
+
+}  // namespace
+
+bool Format_takes(const char* format, char kind)
+{
+    const int n = format ? Format_conversions(format, kind) : -1;
+    return n == 0 || n == 1;
+}
+
+bool Format_takes_one(const char* format, char kind)
+{
+    return format && Format_conversions(format, kind) == 1;
 }
 
 void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number)

@@ -49,6 +49,8 @@ extern MSG_LINE msg_line;
 // is a format only when Format_takes allows it: at most one conversion, of the kind given ('s'
 // a text; 'd' a number: d i u x X c), with flags and at most two digits of width and precision.
 bool Format_takes(const char* format, char kind);
+// As Format_takes, and the phrase holds exactly one conversion (the argument is put in).
+bool Format_takes_one(const char* format, char kind);
 // The phrase with the number put in: the phrase as the format when Format_takes (phrase, 'd')
 // allows it, else the number alone; always terminated within size.
 void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number);

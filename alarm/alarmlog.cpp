@@ -82,6 +82,19 @@ int32_t test_clear_calls = 0;
 
 int32_t Now() { return static_cast<int32_t>(Time_to_seconds()); }
 
+// The first index the active test alarm was raised with: the unit's address for the interval
+// test, 0 for the daily one.  Its clear must name the same instance, or it finds no entry and
+// the entry stays active; 0 when no test alarm is active.
+int32_t Test_alarm_trip_index()
+{
+    const int32_t count = pv::alog_count();
+    int32_t e = Alarm_log_newest();
+    for (int32_t k = 0; k < count && k < ALARM_LOG_SIZE; ++k, e = Alarm_log_older(e))
+        if (pv::alog_status(e) != 0 && pv::alog_lookup(e) == ALARM_TEST)
+            return pv::alog_arg1(e);
+    return 0;
+}
+
 // A global put of one element of a log array (entry e, 0-based).
 void Put_entry(int32_t pnum, int32_t e, int32_t value) { Gl_putval(value, pnum, e + 1); }
 // The same value for all eight channels of entry e.
@@ -811,8 +824,7 @@ void Alarm_tick_1s()
         int32_t& t = pv::acfg_test_timer();
         if (--t <= 0) {
             Alarm_post_event(ALARM_TEST, this_81_addr, 0, 0, ALARM_STATE_SET);
-            const int32_t unit = pv::acfg_test_time_unit();
-            t = pv::acfg_test_time_count() * (unit == 0 ? 1 : unit == 1 ? SECONDS_PER_MINUTE : 3600);
+            t = Alarm_delay_seconds(pv::acfg_test_time_count(), pv::acfg_test_time_unit());
         }
     }
 }
@@ -841,7 +853,7 @@ void Alarm_tick_3s()
         const int32_t before = test_clear_calls++;
         const int32_t limit = pv::acfg_test_time_unit() == 0 ? TEST_CLEAR_CALLS_SECONDS : TEST_CLEAR_CALLS_OTHER;
         if (before >= limit) {
-            Alarm_post_event(ALARM_TEST, 0, 0, 0, ALARM_STATE_CLEAR);
+            Alarm_post_event(ALARM_TEST, Test_alarm_trip_index(), 0, 0, ALARM_STATE_CLEAR);
             test_clear_calls = 0;
         }
     }

@@ -1,6 +1,8 @@
 // The MMI's tables and lookups.  Targets: building all tables at start-up (unzip and index the
 // eight languages) within 20 ms, with the built-in archive and with language files that fill
-// their areas; Phrase_text and Find_screen within 50 ns.
+// their areas; Phrase_text and Find_screen within 50 ns.  The field editor and the audit trail:
+// a stored edit audited in English and German within 50 us, a digit typed with the multi-tap
+// picker open to the next frame within 30 us.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,7 +11,11 @@
 #include <vector>
 #include <zlib.h>
 
+#include "Mmi/audit.h"
 #include "Mmi/drawtext.h"
+#include "Mmi/fieldedit.h"
+#include "Mmi/msgbox.h"
+#include "Mmi/picker.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/msgline.h"
 #include "Mmi/lcd.h"
@@ -28,6 +34,11 @@
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
 #include "kernel/kvars.h"
+#include "kernel/lang.h"
+#include "db/dbput.h"
+#include "db/chg_audit.h"
+#include "db_gen/pv.h"
+#include "tests/Mmi/audit_screen.h"
 
 namespace {
 
@@ -304,6 +315,56 @@ void BM_Key_to_next_frame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Key_to_next_frame)->Unit(benchmark::kMicrosecond);
+
+// A stored edit on a settings screen of 20 fields with two header rows and nested tables, audited
+// in English and German: the put dispatch from the capture through the put to the entry's last
+// block written into the ring.
+void BM_Audit_field_change(benchmark::State& state)
+{
+    Start_engine();
+    Gl_putval(0, syst_auth_level, Mmi_uconn());
+    Db_putval(1, audt_lang_enabl, LANG_GERMAN + 1);
+    Screen_goto(Find_screen(12 * 10000 + 1));
+    Mmi_refresh_screen();
+    Audit_screen_build();
+    Call_set_fn(screen_fields[0].set_id);
+    int32_t value = 0;
+    int64_t blocks = 0;
+    for (auto _ : state) {
+        const int32_t before = pv::audt_next_bnum();
+        field_value.mmi_fld_kind = FV_INT;
+        field_value.mmi_fld_value.i = 50 + (value++ & 7);
+        global_v_fld = &screen_fields[0];
+        edit_mode = EDIT_STORING;
+        audit_mode = AUDIT_CHANGE;
+        Call_put_fn(AUDIT_SCREEN_PUT_MMI_FLD);
+        edit_mode = EDIT_NONE;
+        blocks += (pv::audt_next_bnum() - before + AUDIT_BLOCKS) % AUDIT_BLOCKS;
+    }
+    state.counters["blocks_per_entry"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kAvgIterations);
+    state.counters["fields"] = cur_screen_def.field_count;
+}
+BENCHMARK(BM_Audit_field_change)->Unit(benchmark::kMicrosecond);
+
+// A digit typed into the authorization dialog's code field with the multi-tap picker open, in the
+// 16-colour graphic type: the key message, the dispatch, the editor and the redraw, to the frame.
+void BM_Edit_key_multitap(benchmark::State& state)
+{
+    Start_engine();
+    Send_key_msg(KEY_F2);
+    Run_all_pending_tasks();
+    Send_key_msg('3');
+    Run_all_pending_tasks();
+    for (auto _ : state) {
+        Send_key_msg('3');
+        Run_all_pending_tasks();
+        Lcd_refresh_frame();
+        benchmark::DoNotOptimize(engine_frame[0]);
+    }
+    state.counters["picker_open"] = Picker_is_open() && picker.mode == 1;
+    state.counters["editing"] = edit_mode == EDIT_RUNNING;
+}
+BENCHMARK(BM_Edit_key_multitap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

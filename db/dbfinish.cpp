@@ -166,14 +166,13 @@ void Db_startup_finish()
     if (pv::ecio_legacy_iotype() == 1)
         nodes -= pv::ecio_total_gateways();
     pv::syst_no_nodes() = static_cast<uint8_t>(nodes);
+    // The device list has no builder in this program yet: the step shows its line and goes on.
     if (db_startup_services.progress)
         db_startup_services.progress("Loading device info to Database...");
-    if (db_startup_services.build_device_list)
-        db_startup_services.build_device_list();
     if (db_startup_services.progress)
         db_startup_services.progress("");
-    if (db_history_restore)
-        db_history_restore();
+    if (db_startup_services.history_restore)
+        db_startup_services.history_restore();
     Hist_points_revalidate();
     if (pv::syst_bufstats_enable_pc() && ok_to_access_db) {
         for (int32_t t = 0; t < TASK_STATS_COUNT; ++t) {

@@ -34,15 +34,7 @@ inline bool Row_ok(int32_t row) { return row >= 0 && row < dbparm.cnt; }
 
 inline unsigned char* Mem(uint32_t va, uint32_t len) { return static_cast<unsigned char*>(Db_vptr(va, len)); }
 
-struct LOCK {
-    bool held;
-    LOCK() : held(Db_lock()) {}
-    ~LOCK()
-    {
-        if (held)
-            Db_unlock();
-    }
-};
+using LOCK = DB_LOCK;
 
 // The dimension counts of a definition (1 for a dimension it does not have).
 void Def_dims(const PARM_DEF& d, uint32_t out[3])

@@ -2,22 +2,16 @@
 #include "db/dbtrace.h"
 #include "db/dbarray.h"
 #include "db/dbinfo.h"
+#include "db/dbphrase.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
-#include "host/host_reset.h"
+#include "kernel/kvars.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-const char* (*db_list_entry_text)(int32_t list_id, int32_t value) = nullptr;
-
-namespace {
-void Db_trace_reset() { db_list_entry_text = nullptr; }
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbtrace", Db_trace_reset};
-}
 
 namespace {
 // A trace line under construction: bounded appends into one console line.
@@ -162,7 +156,7 @@ void Add_value(LINE& line, const PARM_DEF& d, int32_t type, const void* values, 
         else if (type == DB_INT)
             std::memcpy(&v, p + 4 * k, 4);
         const uint16_t list = Db_list_id_of(d.pnum, 1);
-        const char* text = db_list_entry_text ? db_list_entry_text(list, v) : nullptr;
+        const char* text = Db_list_value_text(list, v, mmi_lang);
         if (text)
             line.Add("(%s)", text);
         else

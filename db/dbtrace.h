@@ -5,10 +5,9 @@
 
 #include "db/dbargs.h"
 
-// The text of a list entry (the screens' List_entry_text), which the trace shows after each value
-// of a list-valued parameter.  The MMI installs it with its list tables; while none is installed
-// the trace shows "(list <id>:<value>)".
-extern const char* (*db_list_entry_text)(int32_t list_id, int32_t value);
+// After each value of a list-valued parameter the trace shows the value's list text, which the
+// MMI gives through its text services (Db_list_value_text, db/dbphrase.h) in the MMI language; without it, or for a value
+// outside its list, "(list <id>:<value>)".
 
 // Prints the trace line of one call when it fails reportably or the parameter is watched at the
 // current report level; `inverted` 1 prints exactly when that condition does not hold (a caller

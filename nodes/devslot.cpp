@@ -78,6 +78,16 @@ const DEVICE_PARM* Device_parm(const DEVICE_SLOT* slot, int32_t parm)
     return &slot->parm[parm - 1];
 }
 
+const char* Device_parm_name(int32_t slot, int32_t parm)
+{
+    if (slot < 0 || slot >= DEVICE_SLOT_COUNT)
+        return "";
+    const DEVICE_PARM* p = Device_parm(&device_slot[slot], parm);
+    if (!p)
+        return "";
+    return pv::octl_gn_user_enable() ? p->user_name : p->name;
+}
+
 uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* s, int32_t e)
 {
     return s ? Pick(e, s->mlc_reg_status1, s->mlc_reg_status2, s->mlc_reg_status3, s->mlc_reg_status4) : 0;

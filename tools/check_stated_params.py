@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Check that the parameter table holds the limits and defaults that the product description states.
+"""Check that the parameter table holds the limits and defaults fixed in db/params/stated.txt.
 
-Reads db/params/stated.txt, a list of statements taken from the description of the product, one
-a line:
+Reads db/params/stated.txt, this project's list of fixed limits and defaults, one parameter a
+line:
 
-    <name> <min> <max> <default> <where the statement stands, in words>
+    <name> <min> <max> <default> <the subject it belongs to, in words>
 
-"-" marks a value the statement does not give.  For float parameters the values are written in
+"-" marks a value that is not fixed.  For float parameters the values are written in
 the parameter's own unit ("65.0", "2") and compared in tenths, as the table keeps them; a value
 ending in "t" is already in tenths ("215t").  Numbers may be written in hex ("0xffff").
 

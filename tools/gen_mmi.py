@@ -2,7 +2,7 @@
 """Generates the MMI's constant tables from the content sources in Mmi/content/.
 
 Reads
-  names/*.txt        the name of every MMI id by range (tools/mmi_extract_names.py)
+  names/*.txt        the name of every MMI id by range
   screens/*.scr      screen sources, one line per fixed text ("f..."), per field ("v...") and for
                      the screen ("s..."), MMI ids written as symbols (PUF_Put_mmi_fld, SCN_02_0100)
   lists/lists.txt    the list tables: "LIS_NAME first: Phrase Phrase ..."

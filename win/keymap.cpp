@@ -10,7 +10,6 @@
 #include "win/lcdgeom.h"
 #include "win/settings.h"
 
-uint16_t mmicode_key = 0;
 uint32_t last_vkey = 0;
 
 namespace {
@@ -30,7 +29,6 @@ constexpr LCD_KEY_CODE AMX_LAST_FUNCTION = 8;
 void Keymap_reset()
 {
     hooks = KEYMAP_HOOKS{};
-    mmicode_key = 0;
     last_vkey = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/keymap", Keymap_reset};

@@ -37,7 +37,7 @@ enum PC_VKEY : uint32_t {
 // Modifier keys held with a key.
 constexpr uint32_t KM_SHIFT = 1, KM_CTRL = 2;
 
-// The MMI code of the last wide character (code 160).
+// The MMI code of the last wide character (code 160); the field editor owns it.
 extern uint16_t mmicode_key;
 // The virtual key of the last key press.
 extern uint32_t last_vkey;

@@ -7,6 +7,7 @@
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
@@ -32,6 +33,7 @@
 #include "link/unitcmd.h"
 #include "link/dbif.h"
 #include "link/dde.h"
+#include "nodes/devslot.h"
 #include "link/linksvc.h"
 #include "system/byteorder.h"
 #include "screens/install.h"
@@ -142,24 +144,51 @@ void Put_numbers_in_phrase(char* out, size_t size, const char* text, const int32
     out[n] = '\0';
 }
 
+// The start-up progress line with a phrase whose first "%d" takes the number.
+void Progress_phrase(int32_t phrase_id, int32_t number)
+{
+    char shown[FIXUP_BOX_TEXT_SIZE];
+    Put_numbers_in_phrase(shown, sizeof shown, Phrase_text(static_cast<MMI_ID>(phrase_id)), {number, 0});
+    Boot_status_text(shown);
+}
+
+// The ZIP extraction's progress step: in modes 2 and 3 the start-up line names the member being
+// extracted; the extraction always goes on.
+constexpr int32_t UNZIP_SHOWN_MODE_FIRST = 2, UNZIP_SHOWN_MODE_LAST = 3;
+int32_t Unzip_show_progress(const UNZIP_PROGRESS* p)
+{
+    if (p->mode >= UNZIP_SHOWN_MODE_FIRST && p->mode <= UNZIP_SHOWN_MODE_LAST) {
+        const MMI_ID extracting = Phrase_id_of_name("Extracting");
+        char line[FIXUP_BOX_TEXT_SIZE];
+        std::snprintf(line, sizeof line, "%s %s", extracting ? Phrase_text(extracting) : "Extracting",
+                      p->display_name ? p->display_name : "");
+        Boot_status_text(line);
+    }
+    return 0;
+}
+
 // What the database start-up asks of the MMI, the history and the database files.  The host
 // also offers the start-up's waiting boxes its own way (Answer_startup_box), so that a run
 // without a keypad (a script, or standard error without a display) is not left waiting.
 void Install_db_startup_services()
 {
     DB_STARTUP_SERVICES& s = db_startup_services;
-    s.mmi_ready = [] { return !task_table[MMIT_ID - 199].entry || mmi_init_counter >= 1; };
+    s.mmi_ready = [] { return !Task_entry(MMIT_ID).entry || mmi_init_counter >= 1; };
     s.messagebox_show = [](int32_t kind, int32_t (*key_cb)(int32_t), const char* text) {
         Messagebox_show(kind, key_cb, text, "");
     };
     s.messagebox_drawn = [] { return draw_messagebox != 0; };
     s.messagebox_done = [] { draw_messagebox = 0; };
+    s.clear_screen = Mmi_clear_screen;
     s.answer_box = Answer_startup_box;
     s.progress = Boot_status_text;
+    s.progress_phrase = Progress_phrase;
     s.load_database_file = Load_database_file;
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
+    s.history_restore = Hist_restore;
     s.software_time = [] { return software_time; };
+    s.audit_entry = [](const char* phrase) { Audit_phrase_entry(Phrase_id_of_name(phrase), "", ""); };
     db_clock_refresh = [] { Update_clock_globals(0); };
     Install_db_fixup_hooks();
 }
@@ -202,6 +231,17 @@ void Install_db_fixup_hooks()
     Db_fixup_install();
     db_fixup_message_box = Fixup_message_box;
     db_alarm_class_of = Alarm_class_of;
+}
+
+void Install_firmware_services()
+{
+    Mmi_set_lng_reader(Read_lng_member);
+    Install_db_startup_services();
+    // The grid-edit audit names device parameters as the field nodes' device slots give them.
+    Audit_set_services(AUDIT_SERVICES{Device_parm_name});
+    hist_boot_status = Boot_status_text;
+    Lcd_set_hist_value_fn(Hist_value_int);
+    Unzip_set_progress_step(Unzip_show_progress);
 }
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
@@ -351,7 +391,7 @@ bool Simulator_start(char* cmdline)
 {
     std::memset(&sram, 0, sizeof sram);
     sram.size = DB_MEMORY_SIZE;
-    Mmi_set_lng_reader(Read_lng_member);
+    Install_firmware_services();
     Mmi_build_tables();
     // The screen members' tables (the reset table installed them already; this keeps them linked).
     Screen_members_install();
@@ -383,21 +423,17 @@ bool Simulator_start(char* cmdline)
     Set_db_monitor_level(4206);
 
     Global_put_install();
-    task_table[SMON_ID - 199].entry = Smon_task;
-    task_table[DBIF_ID - 199].entry = Dbif_task;
+    Task_entry(SMON_ID).entry = Smon_task;
+    Task_entry(DBIF_ID).entry = Dbif_task;
     for (TASK_ID link_task : {R232_ID, MODM_ID, ETHR_ID})
-        task_table[link_task - 199].entry = Link_task;
-    task_table[RTIM_ID - 199].entry = Rtim_task;
-    task_table[ALRM_ID - 199].entry = Alarm_task;
-    task_table[HIST_ID - 199].entry = Hist_task;
-    task_table[MMIT_ID - 199].entry = Mmi_task;
+        Task_entry(link_task).entry = Link_task;
+    Task_entry(RTIM_ID).entry = Rtim_task;
+    Task_entry(ALRM_ID).entry = Alarm_task;
+    Task_entry(HIST_ID).entry = Hist_task;
+    Task_entry(MMIT_ID).entry = Mmi_task;
     // The controller runs the refrigeration task; the front end controls nothing.
     if (unit_type == UNIT_TYPE_CONTROLLER)
-        task_table[REFR_ID - 199].entry = Refr_task;
-    db_history_restore = Hist_restore;
-    Install_db_startup_services();
-    hist_boot_status = Boot_status_text;
-    Lcd_set_hist_value_fn(Hist_value_int);
+        Task_entry(REFR_ID).entry = Refr_task;
     Task_system_init();
     Run_all_pending_tasks();
 

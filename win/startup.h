@@ -50,6 +50,11 @@ void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t ar
 // Installs the post-load fix-up with the work it asks of the MMI (its boxes) and of the alarms
 // (the class of an alarm definition).
 void Install_db_fixup_hooks();
+// Installs at start what the firmware folders ask of the folders above them: the MMI's phrase
+// archive reader, the database start-up's services and fix-up hooks, the history's start-up part
+// and status line, the graph's history values and the ZIP extraction's progress step.  The unit
+// link's services are installed with the link (Simulator_start).
+void Install_firmware_services();
 
 // The whole start-up before the main loop (steps after the command line is known).  Returns
 // false when the program must end at once.

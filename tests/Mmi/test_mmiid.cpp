@@ -5,6 +5,7 @@
 
 #include "Mmi/mminames.h"
 #include "db/dbget.h"
+#include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "tests/Mmi/mmi_test.h"
@@ -206,6 +207,20 @@ TEST_F(MmiTest, ListLookups)
     // The same list in German, and a language out of range as English.
     EXPECT_STREQ(List_entry_text_lang(CLOSED_OPEN, 0, LANG_GERMAN), "Geschlossen");
     EXPECT_STREQ(List_entry_text_lang(CLOSED_OPEN, 0, 9), "Closed");
+}
+
+TEST_F(MmiTest, TheDatabaseReadsPhrasesAndListTextsThroughTheMmi)
+{
+    // Installed when the tables are built: the database's phrases in the MMI's language, and the
+    // text of a list value (none outside the list), which the database's trace shows.
+    EXPECT_STREQ(Db_phrase_text(PHR_Supervisor, LANG_ENGLISH), "Supervisor");
+    EXPECT_STREQ(Db_phrase_text_of_name("Supervisor", LANG_ENGLISH), "Supervisor");
+    EXPECT_EQ(Db_phrase_text_of_name("No_such_phrase_name", LANG_ENGLISH), nullptr);
+    EXPECT_STREQ(Db_list_value_text(CLOSED_OPEN, 1, LANG_ENGLISH), "Open");
+    EXPECT_STREQ(Db_list_value_text(CLOSED_OPEN, 0, LANG_GERMAN), "Geschlossen");
+    EXPECT_EQ(Db_list_value_text(CLOSED_OPEN, 2, LANG_ENGLISH), nullptr);
+    EXPECT_EQ(Db_list_value_text(7374, 0, LANG_ENGLISH), nullptr);
+    EXPECT_EQ(Db_list_value_text(-1, 0, LANG_ENGLISH), nullptr);
 }
 
 TEST_F(MmiTest, EngineScreensAndDialogsKeepTheirIds)

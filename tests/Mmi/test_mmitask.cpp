@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/host_clock.h"
+#include "host/host_lcd.h"
 #include "kernel/ktimer.h"
 #include "Mmi/lcdbox.h"
 #include "tests/Mmi/mmi_engine_test.h"
@@ -139,6 +140,20 @@ TEST_F(MmiTaskTest, ARefreshInsideARefreshIsNotRun)
     EXPECT_EQ(hook_runs, 1);
     EXPECT_EQ(nested_done, 1);
     EXPECT_FALSE(Refresh_running());
+}
+
+TEST_F(MmiTaskTest, EveryRefreshPushesThePictureToTheHost)
+{
+    static int flushes = 0;
+    flushes = 0;
+    LCD_PAINTERS painters{};
+    painters.flush = [] { ++flushes; };
+    Host_set_lcd_painters(&painters);
+    Refresh_request(REFRESH_REDRAW);
+    Mmi_refresh_screen();
+    EXPECT_EQ(flushes, 1);
+    Key(KEY_DOWN);
+    EXPECT_EQ(flushes, 2);
 }
 
 TEST_F(MmiTaskTest, TheHiddenSequenceAsksForAHardwareResetAndAnyOtherKeyRestartsIt)

@@ -321,7 +321,7 @@ TEST_F(MmiEngineTest, AClickOnAnFKeyWordOfTheMessageLinePressesThatKey)
     EXPECT_EQ(Mmi_key_remap(KEY_CLICK), KEY_SHIFT_F1 + 2);
 }
 
-TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditResumesTheEdit)
+TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditShowsTheStoredValueAgain)
 {
     Set_auth(0);
     To_alarms_menu();
@@ -333,11 +333,12 @@ TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditResumesTheEdit)
     EXPECT_EQ(edit_mode, EDIT_NONE);
     EXPECT_EQ(screen_stack[scr_depth - 1].edit_flag, 1);
     EXPECT_EQ(screen_stack[scr_depth - 1].edit_value, 45);
+    // Only a list editor opens again on the way back: the number typed was never stored.
     Key(KEY_ESC);
     ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
-    EXPECT_EQ(edit_mode, EDIT_RUNNING);
-    EXPECT_EQ(Row(6).substr(24, 6), "    45");
-    Keys({'0', KEY_ENTER});
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(Row(6).substr(24, 6), "  1200");
+    Keys({'4', '5', '0', KEY_ENTER});
     EXPECT_EQ(Db_getval(syst_display_idle_timeout), 450);
 }
 

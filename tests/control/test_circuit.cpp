@@ -404,6 +404,36 @@ TEST_F(Circuit, ManualDefrostRequestsDuringAScheduledDefrostAndItsEnd)
     EXPECT_EQ(Db_getval(rfct_manual_defr_state, SG, 1), MANUAL_DEFR_NONE);
 }
 
+TEST_F(Circuit, AManualRequestDuringAScheduledDefrostIsIgnoredToItsEnd)
+{
+    // A 30-minute scheduled defrost at 13:00 whose termination never says stop; a manual request
+    // at 13:05 while it runs.  The request is ignored: the scheduled defrost runs its window, the
+    // drip its 60 s, and no manual defrost follows (it used to start a full manual defrost once
+    // the scheduled one ended, after one pass of drip).
+    const OWN_IO io = Own_circuit(1, 1);
+    Db_putval(1, rfct_defr_num_per_day, SG, 1);
+    Db_putval(1300, rfct_defr_start_time, SG, 1, 1);
+    Db_putval(30, rfct_defr_interval, SG, 1);
+    Db_putval(60, rfct_manual_defr_interval, SG, 1);
+    Db_putval(CIRC_THERMOSTAT_CUTIN, rfct_algo_status, SG, 1);
+    int defrost_seconds = 0, drip_seconds = 0, manual_seconds = 0;
+    for (int s = 0; s < 3 * 3600; ++s) {
+        const int minute = s / 60;
+        pv::syst_current_time() = static_cast<int16_t>((13 + minute / 60) * 100 + minute % 60);
+        if (s == 5 * 60)
+            Db_putval(MANUAL_DEFR_START, rfct_manual_defr_state, SG, 1);
+        Seconds(1);
+        defrost_seconds += Plant_digi(io.defrost);
+        drip_seconds += Status(1) == CIRC_DRIP_DOWN;
+        manual_seconds += Status(1) == CIRC_MANUAL_DEFROST;
+    }
+    EXPECT_EQ(defrost_seconds, 30 * 60);
+    EXPECT_EQ(drip_seconds, 60);
+    EXPECT_EQ(manual_seconds, 0);
+    EXPECT_EQ(Db_getval(rfct_manual_defr_state, SG, 1), MANUAL_DEFR_NONE);
+    EXPECT_NE(Status(1), CIRC_MANUAL_DEFROST);
+}
+
 TEST_F(Circuit, PumpOutThenDefrostThenEqualizeThenDrip)
 {
     const OWN_IO io = Own_circuit(1, 1);

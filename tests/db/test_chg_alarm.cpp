@@ -2,12 +2,15 @@
 // action runs inside the put, nested puts run their own actions depth first, a refusal leaves the
 // value as it was and is not queued for the other units.
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "db/chg_alarm.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
 
@@ -103,10 +106,22 @@ TEST_F(ChgAlarm, ARefusedWriteKeepsItsValueAndIsNotQueued)
 TEST_F(ChgAlarm, NestedActionsRunDepthFirst)
 {
     // The unit's action raises the count through a put whose own action sets the timer; then
-    // the unit's action sets the timer from the raised count.
+    // the unit's action sets the timer from the raised count.  The write trace of the three rows
+    // shows each put when it is complete, its action included: a nested put and its own action
+    // finish before the action that made the put goes on.
+    for (int32_t pnum : {acfg_test_time_unit, acfg_test_time_count, acfg_test_timer})
+        pv::syst_param_monitor_level(Db_parm_index(pnum)) = 1;
+    Set_db_error_report_level(100);
     pv::acfg_test_time_unit() = 1;
     pv::acfg_test_time_count() = 3;
+    Console();
     EXPECT_EQ(Db_putval(0, acfg_test_time_unit), DB_AOK);
+    std::vector<std::string> order;
+    std::istringstream lines(Console());
+    for (std::string line; std::getline(lines, line);)
+        order.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(order, (std::vector<std::string>{"acfg_test_timer", "acfg_test_time_count", "acfg_test_timer",
+                                               "acfg_test_time_unit"}));
     EXPECT_EQ(pv::acfg_test_time_count(), 5);
     EXPECT_EQ(pv::acfg_test_timer(), 5);
     EXPECT_EQ(Db_putval(2, acfg_test_time_unit), DB_AOK);

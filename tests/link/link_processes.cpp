@@ -4,6 +4,7 @@
 // The scheduler's periods are shortened by QZ817_LINK_PERIODS, so the time-outs take seconds;
 // the test waits only for output it expects, each wait bounded.
 #include "host/host_link.h"
+#include "tests/link/raw_link.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,33 @@ TEST_F(Programs, RefusedConnects)
     EXPECT_TRUE(Wait_for(ctl, "Error: INCOMPATIBLE_VERSION"));
     Link_uninitialize(fake.inst);
     unsetenv("QZ817_LINK_DIR");
+}
+
+TEST_F(Programs, OtherProgramsOfTheUserLeaveTheLinkAlone)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    // Silent connections to the relay, more than it has conversation slots, and a connect
+    // request that names the controller's service.
+    std::vector<int> idle;
+    for (int k = 0; k < 70; ++k)
+        idle.push_back(Raw_connect(dir + "/rdv", "ZAR 46"));
+    const int spoof = Raw_connect(dir + "/rdv", "ZAR 46");
+    ASSERT_GE(spoof, 0);
+    const std::vector<uint8_t> frame = Connect_frame("ZAR 46", "MsgTopic", "VUD 81");
+    ASSERT_EQ(write(spoof, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    EXPECT_TRUE(Wait_for(relay, "refused a program that names VUD 81"));
+    // A front end still connects and loads; the controller runs on.
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+    EXPECT_EQ(waitpid(ctl->pid, &ctl->status, WNOHANG), 0);
+    EXPECT_EQ(ctl->text.find("QZA46 Server has disconnected"), std::string::npos);
+    for (int fd : idle)
+        close(fd);
+    close(spoof);
 }
 
 TEST_F(Programs, AFrontEndThatHearsNothingLeaves)

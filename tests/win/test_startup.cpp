@@ -1,5 +1,14 @@
 // Product mode and start-up database from the command line; the start's and the exit's work on
 // the main window and the settings file.
+#include "Mmi/lcd.h"
+#include "Mmi/mmiboot.h"
+#include "Mmi/mmistart.h"
+#include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
+#include "db/dbstartup.h"
+#include "db/dbwrap.h"
+#include "flash/memfile.h"
+#include "flash/unzipx.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
@@ -223,6 +232,49 @@ TEST_F(StartAndExit, RestoreMovesThePointerWhenTheSettingsAskForIt)
     ASSERT_EQ(Ini_write_int("Zuv 81", "MousePos", 0), 1);
     Restore_main_window();
     EXPECT_EQ(window_calls, (std::vector<std::string>{"restore", "restore+pointer", "restore"}));
+}
+
+namespace {
+// The start-up progress line as shown: the text of its cells, trailing blanks left out.
+std::string Progress_line()
+{
+    std::string s;
+    for (int32_t c = 3; c <= 36; ++c)
+        s += static_cast<char>(lcd.active->cells[22][c].code);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+}
+
+TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
+{
+    Install_firmware_services();
+    Mmi_build_tables();
+    static uint8_t frame[LCD_FRAME_SIZE_C16];
+    lcd.type = LCD_MODE_C16;   // a graphic display, where the start-up line is drawn at once
+    Lcd_init(frame);
+
+    // A save's progress: the storing phrase with the block number put in.
+    ASSERT_NE(db_startup_services.progress_phrase, nullptr);
+    db_startup_services.progress_phrase(DB_PHRASE_STORING_BLOCK, 7);
+    EXPECT_EQ(Progress_line(), "Storing database block 7");
+
+    // The ZIP extraction names the member it extracts in modes 2 and 3, and goes on in every mode.
+    for (int32_t mode : {1, 2, 4}) {
+        Boot_status_text("");
+        MEM_FILE zip, out;
+        static char area[200000];
+        Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(lng_zip_data), lng_zip_size, lng_zip_size, MEM_STRICT);
+        Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), sizeof area, 0, MEM_CUT);
+        int32_t files = 0;
+        EXPECT_EQ(Unzip_extract(&zip, "eng.lng", &out, 0, nullptr, &files, mode), ZIP_OK) << mode;
+        EXPECT_EQ(files, 1) << mode;
+        EXPECT_EQ(Progress_line(), mode == 2 ? "Extracting eng.lng" : "") << mode;
+        Mem_file_unregister(&out);
+        Mem_file_unregister(&zip);
+    }
+
+    // The screen under a start-up box is cleared by the MMI.
+    EXPECT_EQ(db_startup_services.clear_screen, &Mmi_clear_screen);
 }
 
 // The start-up boxes that wait for '9' or '1': the host's box proceeds only when its key was

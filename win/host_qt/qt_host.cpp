@@ -5,6 +5,7 @@
 #include "host/host_link.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
+#include "host/host_ui.h"
 #include "host/host_window.h"
 #include "host/host_xthread.h"
 #include "win/host_qt/qt_lcdpaint.h"
@@ -33,6 +34,8 @@
 namespace {
 // The main window's title holds at most this many characters.
 constexpr int MAIN_TITLE_MAX = 50;
+// Web requests handled per turn of the main loop, between its other events.
+constexpr int WEB_JOBS_PER_TURN = 4;
 std::unique_ptr<QApplication> app;
 std::unique_ptr<QMainWindow> main_window;
 // A destroyed main window until Qt deletes it (kept reachable until then).
@@ -257,6 +260,8 @@ bool Qt_host_init(int* argc, char** argv)
     wake_timer = std::make_unique<QTimer>();
     wake_timer->setSingleShot(true);
     Host_set_window_services(HOST_WINDOW_SERVICES{Restore_window, Show_window_inactive, Destroy_window});
+    // The editors' error beep and the clipboard of their cut, copy and paste.
+    Host_set_ui_services(HOST_UI_SERVICES{[] { QApplication::beep(); }, Clipboard_put_text, Clipboard_get_text});
     // Without a display the host layer writes boxes to standard error and answers them itself.
     Host_set_message_box(Has_display() ? Qt_message_box : nullptr);
     Host_set_key_box(Has_display() ? Qt_key_box : nullptr);
@@ -297,20 +302,24 @@ int Qt_main_loop()
         while (Host_dispatch_top_level(&quit, &code))
             if (quit)
                 return code;
-        if (Host_xthread_run_pending() > 0)
-            continue;
+        // One bounded slice of web work per turn: keys, timers, Session input and signals are
+        // served between slices, whatever the web load.
+        Host_xthread_run_pending(WEB_JOBS_PER_TURN);
+        const bool more_jobs = Host_xthread_waiting() > 0;
         // The firmware may have changed the LCD or its language: the window follows once, not
         // on a timer.
         Qt_main_window_poll();
         Qt_session_poll();
-        // Sleep in Qt until an event arrives or the next host timer is due.
+        // Sleep in Qt until an event arrives or the next host timer is due; with web work
+        // waiting, only take the events that are there.
         uint32_t due;
         if (Host_next_timer_due(&due)) {
             const int32_t wait = static_cast<int32_t>(due - Host_tick_ms());
             wake_timer->start(wait > 0 ? wait : 0);
         } else
             wake_timer->stop();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        QCoreApplication::processEvents(more_jobs ? QEventLoop::AllEvents
+                                                  : QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
     }
 }
@@ -348,6 +357,7 @@ void Qt_host_exit()
     Host_set_message_box(nullptr);
     Host_set_key_box(nullptr);
     Host_set_window_services(HOST_WINDOW_SERVICES{});
+    Host_set_ui_services(HOST_UI_SERVICES{});
     signal_notifier.reset();
     wake_timer.reset();
     main_window.reset();

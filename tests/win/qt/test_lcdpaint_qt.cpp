@@ -144,6 +144,22 @@ TEST_F(LcdPaintQt, GraphicScreenshotIsTheScaledFrame)
                 << x << "," << y;
 }
 
+TEST_F(LcdPaintQt, AFlushPaintsTheGraphicFrameAtOnce)
+{
+    // Also where no event is processed (a nested wait, a dialog's own loop): the view takes the
+    // changed frame during the flush itself.
+    lcd.type = LCD_MODE_C16;
+    Start(1);
+    Set_lcd_window_size(lcd_large_index);
+    Lcd_set_mode(lcd_video_buf);
+    Lcd_frame_image();
+    Lcd_write_text(0, 0, "Flushed", 7, 0);
+    const auto taken = [] { return std::memcmp(lcd.active->cells, lcd.shadow_cells, sizeof lcd.shadow_cells) == 0; };
+    ASSERT_FALSE(taken());
+    Lcd_flush();
+    EXPECT_TRUE(taken());
+}
+
 TEST_F(LcdPaintQt, RuleLineOfFortyUnderscores)
 {
     Start(0);
