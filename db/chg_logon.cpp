@@ -1,5 +1,6 @@
 #include "db/chg_logon.h"
 
+#include "db/chg_audit.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -13,13 +14,7 @@ namespace {
 
 constexpr int32_t LEVEL_VIEW_ONLY = 7;
 constexpr int32_t LEVEL_SHIFT = 8;
-constexpr int32_t HOUR_DIVISOR = 100;
-constexpr int32_t CENTURY = 100;
 constexpr int32_t YMDHM_SIZE = 5;
-constexpr uint16_t RECORD_NUMBER_LAST = 0xFFFF;
-// Head block layout.
-constexpr int32_t HEAD_NUMBER = 1, HEAD_YEAR = 3, HEAD_MONTH = 4, HEAD_DAY = 5, HEAD_HOUR = 6,
-                  HEAD_MINUTE = 7, HEAD_LEVEL = 8, HEAD_ACCOUNT = 9, HEAD_ORIGIN = 10;
 
 // No services installed.
 void Chg_logon_reset() { logon_services = LOGON_SERVICES{}; }
@@ -33,29 +28,8 @@ void Redraw()
         logon_services.redraw();
 }
 
-uint16_t Next_record_number(uint16_t last)
-{
-    return last >= RECORD_NUMBER_LAST ? 1 : static_cast<uint16_t>(last + 1);
-}
-
-void Make_head(uint8_t block[LOGON_HEAD_SIZE], uint16_t number, int32_t value, uint8_t origin)
-{
-    const int32_t time = pv::syst_current_time();
-    block[0] = 0;
-    block[HEAD_NUMBER] = static_cast<uint8_t>(number >> 8);
-    block[HEAD_NUMBER + 1] = static_cast<uint8_t>(number & 0xFF);
-    block[HEAD_YEAR] = static_cast<uint8_t>(pv::syst_current_year() % CENTURY);
-    block[HEAD_MONTH] = pv::syst_current_month();
-    block[HEAD_DAY] = pv::syst_current_day();
-    block[HEAD_HOUR] = static_cast<uint8_t>(time / HOUR_DIVISOR);
-    block[HEAD_MINUTE] = static_cast<uint8_t>(time % HOUR_DIVISOR);
-    block[HEAD_LEVEL] = static_cast<uint8_t>(value >> LEVEL_SHIFT);
-    block[HEAD_ACCOUNT] = static_cast<uint8_t>(value & 0xFF);
-    block[HEAD_ORIGIN] = origin;
-}
-
 // The log of the last log-ons moves down by one entry; entry 1 becomes the new log-on.
-void Log_logon(const uint8_t head[LOGON_HEAD_SIZE], uint16_t number, int32_t value, uint8_t origin)
+void Log_logon(const uint8_t head[AUDIT_BLOCK_SIZE], uint16_t number, int32_t value, uint8_t origin)
 {
     for (int32_t i = LOGON_LOG_ENTRIES - 1; i >= 1; --i) {
         Db_putval(Db_getval(audu_final_anum, i), audu_final_anum, i + 1);
@@ -67,7 +41,7 @@ void Log_logon(const uint8_t head[LOGON_HEAD_SIZE], uint16_t number, int32_t val
         Db_putval(Db_getval(audu_origin, i), audu_origin, i + 1);
     }
     Db_putval(number, audu_first_anum, 1);
-    Db_puta(head + HEAD_YEAR, audu_ymdhm_auth, 1);
+    Db_puta(head + AUDIT_HEAD_YEAR, audu_ymdhm_auth, 1);
     Db_putval(value, audu_level, 1);
     Db_putval(origin, audu_origin, 1);
 }
@@ -96,10 +70,11 @@ DB_STATUS Chg_syst_auth_acct_level(PARM_CB_ARGS* args)
             logon_services.goto_start_screen();
     }
     Db_putval((value >> LEVEL_SHIFT) - 1, syst_auth_level, s);
-    const uint16_t number = Next_record_number(static_cast<uint16_t>(Db_getval(audu_final_anum, 1)));
+    const uint16_t number = Audit_next_record_number(static_cast<uint16_t>(Db_getval(audu_final_anum, 1)));
     const uint8_t origin = static_cast<uint8_t>(Db_getval(syst_connect_origin, s));
-    uint8_t head[LOGON_HEAD_SIZE];
-    Make_head(head, number, value, origin);
+    uint8_t head[AUDIT_BLOCK_SIZE];
+    Audit_make_head(head, number, static_cast<uint8_t>(value >> LEVEL_SHIFT),
+                    static_cast<uint8_t>(value & 0xFF), origin);
     Log_logon(head, number, value, origin);
     Db_puta(head, audt_blocks, Db_getval(audt_next_bnum));
     return DB_AOK;

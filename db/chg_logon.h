@@ -27,8 +27,7 @@ struct LOGON_SERVICES {
 };
 extern LOGON_SERVICES logon_services;
 
-// Log-on head block of the audit trail ring.
-constexpr int32_t LOGON_HEAD_SIZE = 11;
+// Entries of the log-on log.
 constexpr int32_t LOGON_LOG_ENTRIES = 15;
 
 DB_STATUS Chg_syst_auth_acct_level(PARM_CB_ARGS* args);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
@@ -212,10 +213,13 @@ void Check_view_code_entered()
         Gl_putval(1, syst_auth_view_validated);
         Goto_start_screen();
         Refresh_request(REFRESH_ENTER);
+        Audit_phrase_entry(FPH_User_viewing_system, "", "");
     } else {
         Show_message_phrase(MPH_Access_Denied_Improper_auth);
+        Audit_phrase_entry(MPH_Access_Denied_Improper_auth, "", "");
         view_code_entered = 0;
     }
+    // The entry is written: the put call adds none.
     audit_mode = AUDIT_NONE;
 }
 

@@ -10,6 +10,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "Mmi/undo.h"
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -434,6 +435,25 @@ void un_check_all()
         }
     }
     // The node table's own models count too, on the real controller only.
+    Refresh_request(REFRESH_REDRAW);
+}
+
+void Undo()
+{
+    undo_ring.step = -1;
+    Refresh_request(REFRESH_REDRAW);
+}
+
+void Undo_all()
+{
+    // As many steps back as the ring holds states (at least one: 0 would ask for a snapshot).
+    undo_ring.step = -(undo_ring.size > 1 ? undo_ring.size : 1);
+    Refresh_request(REFRESH_REDRAW);
+}
+
+void Redo()
+{
+    undo_ring.step = 1;
     Refresh_request(REFRESH_REDRAW);
 }
 

@@ -45,5 +45,10 @@ void Put_mmi_filepath();
 void Put_when_back_door_open();
 void check_all();
 void un_check_all();
+// Step requests of the editing history of the calculated-point detail screen (its set-up carries
+// them out): one step back, back to the oldest state, one step forward.
+void Undo();
+void Undo_all();
+void Redo();
 
 void Valentry_reset();
