@@ -69,8 +69,8 @@ void Deny(MMI_ID phrase)
     Refresh_request(REFRESH_REDRAW);
 }
 
-// The first code (1-7) equal to the entered code that holds the entered account; its number x 256
-// + the account's number, 0 when none.
+// The first code (1-7) equal to the entered code that holds the entered account: the code's number
+// x 256 + the account, 0 when none.
 int32_t Find_login(int32_t code, int32_t account)
 {
     for (int32_t k = 1; k <= AUTH_CODES; ++k) {
@@ -78,7 +78,7 @@ int32_t Find_login(int32_t code, int32_t account)
             continue;
         for (int32_t a = 1; a <= ACCOUNT_CODES; ++a)
             if (Db_getval(syst_acct_codes, k, a) == account)
-                return k * ACCOUNT_SHIFT + a;
+                return k * ACCOUNT_SHIFT + account;
     }
     return 0;
 }
@@ -147,7 +147,7 @@ void Check_auth_code_entered()
         return;
     }
     const int port = First_linked_port();
-    if (port != 0 && port != this_uconn) {
+    if (port != 0 && port != Connection()) {
         Deny(MPH_Access_Denied_Other_user_authorized);
         return;
     }
@@ -178,6 +178,7 @@ void Put_auth_level_as_view_only()
         Gl_putval(0, syst_auth_view_validated);
         view_code_entered = 0;
         Screen_stack_reset();
+        Refresh_request(REFRESH_ENTER);
     }
 }
 
@@ -202,7 +203,7 @@ void Put_account_code()
               o % ACCOUNT_ROWS_PER_CODE + Mmi_page_index() * flds_per_page);
 }
 
-void Clear_auth_codes() { Confirm_box(Phrase_text(FPH_Warning_This_will_clear_auth_ETC), Clear_all_codes); }
+void Clear_auth_codes() { Confirm_box(Phrase_text(MPH_Warning_clear_auth_codes_box), Clear_all_codes); }
 
 void Check_view_code_entered()
 {
