@@ -5,6 +5,7 @@
 // the field it needs (a synthetic field of a screen record that has no content yet).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Mmi/mmitables.h"
 #include "mmi_gen/mmi_ids.h"
@@ -48,4 +49,25 @@ protected:
     static void Button(MMI_ID id) { mmi_fn.button[id - MMI_BUTTON_FIRST](); }
     // Makes the screen the shown one (without drawing it).
     static void Show(MMI_ID screen) { Screen_show(screen); }
+
+    // The keys the members post reach a capture in place of the MMI task.
+    static inline std::vector<int32_t> posted;
+    static void Capture_key(MSG_BUF* m)
+    {
+        if (m->kind == MSG_KEYBOARD)
+            posted.push_back(m->aux & 0xFF);
+        Release_buffer(m, MMIT_ID);
+    }
+    static void Capture_keys()
+    {
+        posted.clear();
+        Task_entry(MMIT_ID).entry = Capture_key;
+    }
+    static std::vector<int32_t> Posted_keys()
+    {
+        Run_all_pending_tasks();
+        std::vector<int32_t> keys;
+        keys.swap(posted);
+        return keys;
+    }
 };

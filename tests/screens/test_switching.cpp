@@ -39,26 +39,6 @@ protected:
         cur_dim[DK_RK] = 1;
         cur_dim[DK_SG] = 1;
     }
-    // The keys the members post reach a capture in place of the MMI task.
-    static inline std::vector<int32_t> posted;
-    static void Capture_key(MSG_BUF* m)
-    {
-        if (m->kind == MSG_KEYBOARD)
-            posted.push_back(m->aux & 0xFF);
-        Release_buffer(m, MMIT_ID);
-    }
-    static void Capture_keys()
-    {
-        posted.clear();
-        Task_entry(MMIT_ID).entry = Capture_key;
-    }
-    static std::vector<int32_t> Posted_keys()
-    {
-        Run_all_pending_tasks();
-        std::vector<int32_t> keys;
-        keys.swap(posted);
-        return keys;
-    }
 };
 
 TEST_F(Switching, StatusScreenOfTheCurrentEvaporatorByItsCircuitType)
