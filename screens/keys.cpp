@@ -153,11 +153,12 @@ uint8_t Overview_key_screen(int32_t key, MMI_ID a, MMI_ID b, MMI_ID c, MMI_ID e)
 {
     if (!Step_key(key))
         return 0;
-    cur_dim[DK_CP] = 1;
-    cur_dim[DK_CT] = 1;
     const int64_t origin = Group_object();
     if (!Step_suction_group(key, false))
         return 0;
+    // The overview starts at the group's first compressor and circuit.
+    cur_dim[DK_CP] = 1;
+    cur_dim[DK_CT] = 1;
     return Key_goto_or_repost(Condenser_screen(a, b, c, e), key, origin, Group_object());
 }
 
