@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Mmi/audit.h"
 #include "db/chg_audit.h"
@@ -323,6 +324,46 @@ TEST_F(Users, CodesAndAccountsAreStoredAtTheirRow)
     Focus(0, 0, 12);
     Put(PUF_Put_account_code);
     EXPECT_EQ(Db_getval(syst_acct_codes, 1, 2), 0);
+}
+
+// The front end sends the log-in to its controller's DBIF, whose write of the parameter comes back
+// as a change of this connection: the front end's change action says "Access accepted".
+TEST_F(Users, FrontEndSendsTheLogInAndShowsItsAcceptance)
+{
+    static std::vector<MSG_BUF> sent;
+    sent.clear();
+    Task_entry(DBIF_ID).entry = [](MSG_BUF* m) {
+        sent.push_back(*m);
+        Release_buffer(m, DBIF_ID);
+    };
+    unit_type = UNIT_TYPE_FRONT_END;
+    this_uconn = 2;
+    this_81_addr = 0;
+    this_unit_addr = 0;
+    Log_in("93516", "50");
+    Run_all_pending_tasks();
+    ASSERT_EQ(sent.size(), 1u);
+    const MSG_BUF& m = sent[0];
+    EXPECT_EQ(m.code, 828);
+    EXPECT_EQ(m.command, 0);
+    EXPECT_EQ(m.source, MMIT_ID);
+    EXPECT_EQ(m.destination, DBIF_ID);
+    EXPECT_EQ(m.flags & 0x3F, 0);
+    ASSERT_EQ(m.length, 14);
+    uint16_t pnum, conn, value;
+    std::memcpy(&pnum, m.payload + 2, 2);
+    std::memcpy(&conn, m.payload + 6, 2);
+    std::memcpy(&value, m.payload + 12, 2);
+    EXPECT_EQ(m.payload[0], 1);
+    EXPECT_EQ(pnum, 4849);
+    EXPECT_EQ(conn, 2);
+    EXPECT_EQ(value, 306);
+    EXPECT_EQ(Message().substr(0, 35), "Wait...sending request to QZ2-SC817");
+    // Nothing is written here until the controller's change arrives.
+    EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 0);
+    ASSERT_EQ(Db_putval(306, syst_auth_acct_level, 2), DB_AOK);
+    EXPECT_EQ(Db_getval(syst_auth_level, 2), 0);
+    EXPECT_EQ(Message().substr(0, 15), "Access accepted");
 }
 
 TEST_F(Users, LevelSevenWrittenAnywhereLogsTheConnectionOff)

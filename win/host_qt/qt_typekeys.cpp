@@ -1,6 +1,7 @@
 #include "win/host_qt/qt_typekeys.h"
 
 #include "host/host_console.h"
+#include "kernel/kvars.h"
 #include "win/host_qt/qt_mainwin.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int KEY_PACE_MS = 50;
 constexpr int PAUSE_MAX_MS = 60000;
+constexpr int DB_POLL_MS = 100;
+constexpr int DB_WAIT_POLLS = 1200;   // two minutes at most
 
 struct NAMED_KEY {
     const char* name;
@@ -39,11 +42,13 @@ struct STEP {
     int key;          // 0: a pause
     QString text;
     int wait_ms;
+    bool wait_db;     // wait until the database is accessible
 };
 
 struct SCRIPT {
     std::vector<STEP> steps;
     size_t next = 0;
+    int polls = 0;
     void (*done)() = nullptr;
 };
 
@@ -51,24 +56,28 @@ bool Parse_step(const std::string& token, STEP* step)
 {
     if (token.size() > 1 && token[0] == '+') {
         const long ms = std::strtol(token.c_str() + 1, nullptr, 10);
-        *step = STEP{0, QString(), static_cast<int>(ms < 0 ? 0 : ms > PAUSE_MAX_MS ? PAUSE_MAX_MS : ms)};
+        *step = STEP{0, QString(), static_cast<int>(ms < 0 ? 0 : ms > PAUSE_MAX_MS ? PAUSE_MAX_MS : ms), false};
+        return true;
+    }
+    if (token == "@db") {
+        *step = STEP{0, QString(), DB_POLL_MS, true};
         return true;
     }
     if (token.size() == 1) {
         const char c = token[0];
         if (c >= '0' && c <= '9') {
-            *step = STEP{Qt::Key_0 + (c - '0'), QString(QChar(c)), KEY_PACE_MS};
+            *step = STEP{Qt::Key_0 + (c - '0'), QString(QChar(c)), KEY_PACE_MS, false};
             return true;
         }
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
             const char upper = static_cast<char>(c & ~0x20);
-            *step = STEP{Qt::Key_A + (upper - 'A'), QString(QChar(c)), KEY_PACE_MS};
+            *step = STEP{Qt::Key_A + (upper - 'A'), QString(QChar(c)), KEY_PACE_MS, false};
             return true;
         }
     }
     for (const NAMED_KEY& k : NAMED_KEYS)
         if (token == k.name) {
-            *step = STEP{k.key, QString::fromLatin1(k.text), KEY_PACE_MS};
+            *step = STEP{k.key, QString::fromLatin1(k.text), KEY_PACE_MS, false};
             return true;
         }
     return false;
@@ -81,7 +90,12 @@ void Run_step(std::shared_ptr<SCRIPT> s)
             s->done();
         return;
     }
-    const STEP& step = s->steps[s->next++];
+    const STEP& step = s->steps[s->next];
+    if (step.wait_db && !ok_to_access_db && ++s->polls < DB_WAIT_POLLS) {
+        QTimer::singleShot(DB_POLL_MS, [s] { Run_step(s); });
+        return;
+    }
+    ++s->next;
     if (step.key != 0) {
         if (QWidget* view = Qt_lcd_view()) {
             QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier, step.text);
