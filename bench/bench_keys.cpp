@@ -14,8 +14,6 @@
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"
 #include "db_gen/pv.h"
-#include "flash/memfile.h"
-#include "flash/unzipx.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/evaplist.h"
 #include "screens/install.h"
@@ -23,17 +21,6 @@
 namespace {
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
-
-int32_t Read_member(const uint8_t*, int32_t, const char* member, char* area, int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(lng_zip_data), lng_zip_size, lng_zip_size,
-                  MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
 
 constexpr int32_t GROUPS = 5, CIRCUITS = 40, SENSORS = 15;
 
@@ -56,7 +43,7 @@ void Largest_rack()
 
 void BM_Key_next_circuit(benchmark::State& state)
 {
-    Bench_start_engine(frame, Read_member);
+    Bench_start_engine(frame, Bench_read_member);
     Screen_members_install();
     Largest_rack();
     cur_dim[DK_RK] = 1;

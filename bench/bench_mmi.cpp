@@ -46,16 +46,10 @@ namespace {
 const uint8_t* archive_data = lng_zip_data;
 int32_t archive_size = lng_zip_size;
 
-// The program's reader: the archive as an in-memory file, the member extracted into the area.
+// The program's reader, on the archive the benchmark chose.
 int32_t Read_member(const uint8_t*, int32_t, const char* member, char* area, int32_t capacity)
 {
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive_data), archive_size, archive_size,
-                  MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
+    return Bench_read_member(archive_data, archive_size, member, area, capacity);
 }
 
 void Put16(std::string* v, uint32_t x)

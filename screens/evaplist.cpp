@@ -25,21 +25,6 @@ constexpr MMI_ID SCREEN_EVAPS_SERVICE = 6760;
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
-// Evaporators of a circuit by its type, as the lists count them.
-int32_t List_evaporators(int32_t sg, int32_t ct, bool with_generic)
-{
-    switch (Circuit_type(sg, ct)) {
-    case CIRCUIT_OWN_IO: return Clamp(pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_SUBCOOLER: return 1;
-    case CIRCUIT_59X: return Clamp(pv::rf59_num_of_qzc594s_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_DM: return Clamp(pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_DC: return Clamp(pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_GENERIC: return with_generic ? Circuit_evap_count(sg - 1, ct - 1) : 0;
-    // JTC circuits have no evaporator lines of their own.
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 int32_t Existing_racks(int32_t out[REFR_RACKS])
@@ -76,6 +61,23 @@ int32_t Circuit_type(int32_t sg, int32_t ct)
     if (!In(sg, 1, REFR_SCTN_GRPS) || !In(ct, 1, REFR_CIRCUITS))
         return EVAP_LIST_END;
     return pv::rfct_type(sg - 1, ct - 1);
+}
+
+int32_t Circuit_evaporators(int32_t sg, int32_t ct, GENERIC_COUNT generic)
+{
+    switch (Circuit_type(sg, ct)) {
+    case CIRCUIT_OWN_IO: return Clamp(pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1), REFR_CASES);
+    case CIRCUIT_SUBCOOLER: return 1;
+    case CIRCUIT_59X: return Clamp(pv::rf59_num_of_qzc594s_in_circ(sg - 1, ct - 1), REFR_CASES);
+    case CIRCUIT_DM: return Clamp(pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1), REFR_CASES);
+    case CIRCUIT_DC: return Clamp(pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1), REFR_CASES);
+    case CIRCUIT_GENERIC:
+        return generic == GENERIC_BY_DEVICE  ? Circuit_evap_count(sg - 1, ct - 1)
+               : generic == GENERIC_BY_NODES ? Clamp(pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1), REFR_CASES)
+                                             : 0;
+    // JTC circuits have no evaporator lines of their own.
+    default: return 0;
+    }
 }
 
 int32_t Case_node(int32_t addr_pnum, int32_t sg, int32_t ct, int32_t ca)
@@ -127,22 +129,13 @@ int32_t Evap_list_find(int32_t sg, int32_t ct, int32_t ca)
 
 void Prepare_evaporator_list()
 {
-    const bool with_generic = current_screen_moi != SCREEN_EVAPS_SERVICE;
-    int32_t groups[REFR_SLOTS_PER_RACK];
-    const int32_t ng = Rack_groups(cur_dim[DK_RK], groups);
+    const GENERIC_COUNT generic = current_screen_moi != SCREEN_EVAPS_SERVICE ? GENERIC_BY_DEVICE : GENERIC_NONE;
     int32_t n = 1;
-    for (int32_t g = 0; g < ng; ++g) {
-        const int32_t sg = groups[g];
-        const int32_t circuits = Circuit_count(sg);
-        for (int32_t ct = 1; ct <= circuits; ++ct) {
-            const int32_t type = Circuit_type(sg, ct);
-            const int32_t cases = List_evaporators(sg, ct, with_generic);
-            for (int32_t ca = 1; ca <= cases && n <= EVAP_ENTRIES_MAX; ++ca)
-                evaporator_list[n++] = EVAP_ENTRY{static_cast<uint8_t>(type), static_cast<uint8_t>(sg),
-                                                  static_cast<uint8_t>(ct),
-                                                  static_cast<uint8_t>(type == CIRCUIT_SUBCOOLER ? 0 : ca), 0};
-        }
-    }
+    For_each_rack_evaporator(cur_dim[DK_RK], generic, [&n](int32_t sg, int32_t ct, int32_t type, int32_t ca) {
+        if (n <= EVAP_ENTRIES_MAX)
+            evaporator_list[n++] = EVAP_ENTRY{static_cast<uint8_t>(type), static_cast<uint8_t>(sg),
+                                              static_cast<uint8_t>(ct), static_cast<uint8_t>(ca), 0};
+    });
     evaporator_list[n] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};
     evap_num = n;
     Set_per_page_to_10();

@@ -219,20 +219,6 @@ struct EVAP_STEP {
 };
 EVAP_STEP evap_walk[REFR_RACKS * EVAP_ENTRIES_MAX / REFR_SLOTS_PER_RACK];
 
-// Evaporators of a circuit as the keys count them.
-int32_t Step_evaporators(int32_t sg, int32_t ct, int32_t type)
-{
-    switch (type) {
-    case CIRCUIT_OWN_IO: return Clamp(pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_SUBCOOLER: return 1;
-    case CIRCUIT_59X: return Clamp(pv::rf59_num_of_qzc594s_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_DM: return Clamp(pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_DC: return Clamp(pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_GENERIC: return Clamp(pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1), REFR_CASES);
-    default: return 0;
-    }
-}
-
 int32_t Build_evap_walk()
 {
     constexpr int32_t capacity = static_cast<int32_t>(sizeof evap_walk / sizeof evap_walk[0]);
@@ -240,24 +226,17 @@ int32_t Build_evap_walk()
     const int32_t nr = Existing_racks(racks);
     int32_t n = 0;
     for (int32_t r = 0; r < nr; ++r) {
-        int32_t groups[REFR_SLOTS_PER_RACK];
-        const int32_t ng = Rack_groups(racks[r], groups);
         int32_t row = 0;
-        for (int32_t g = 0; g < ng; ++g) {
-            const int32_t sg = groups[g];
-            const int32_t circuits = Circuit_count(sg);
-            for (int32_t ct = 1; ct <= circuits; ++ct) {
-                const int32_t type = Circuit_type(sg, ct);
-                const int32_t cases = Step_evaporators(sg, ct, type);
-                for (int32_t ca = 1; ca <= cases && n < capacity; ++ca) {
-                    const bool skip = type == CIRCUIT_GENERIC && Node_slot(Case_node(rfgn_addr, sg, ct, ca)) == 0;
-                    evap_walk[n++] = EVAP_STEP{static_cast<uint8_t>(type), static_cast<uint8_t>(racks[r]),
-                                               static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
-                                               static_cast<uint8_t>(type == CIRCUIT_SUBCOOLER ? 0 : ca),
-                                               static_cast<uint8_t>(skip), static_cast<uint16_t>(++row)};
-                }
-            }
-        }
+        For_each_rack_evaporator(racks[r], GENERIC_BY_NODES, [&](int32_t sg, int32_t ct, int32_t type, int32_t ca) {
+            if (n >= capacity)
+                return;
+            // A generic case whose node has no device is passed over.
+            const bool skip = type == CIRCUIT_GENERIC && Node_slot(Case_node(rfgn_addr, sg, ct, ca)) == 0;
+            evap_walk[n++] = EVAP_STEP{static_cast<uint8_t>(type), static_cast<uint8_t>(racks[r]),
+                                       static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
+                                       static_cast<uint8_t>(ca), static_cast<uint8_t>(skip),
+                                       static_cast<uint16_t>(++row)};
+        });
     }
     return n;
 }
