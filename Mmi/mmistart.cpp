@@ -7,6 +7,9 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
 #include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
+#include "db/chg_services.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
 #include "db/dbtrace.h"
@@ -87,6 +90,22 @@ void Mmi_build_tables()
         list_pointers[k] = &mmi_list_table[k];
     Db_bind_list_tables(list_pointers, MMI_LIST_COUNT);
     Db_set_text_services(&text_services);
+}
+
+void Mmi_chg_services_install()
+{
+    chg_services.mmi_screen_shown = [](int32_t group, int32_t number) {
+        const SCREEN_DEF* s = Shown_screen();
+        return s && s->group == group && s->number == number;
+    };
+    chg_services.mmi_refresh = [](int32_t level) { Refresh_request(static_cast<uint8_t>(level)); };
+    chg_services.list_text = [](int32_t list, int32_t value) {
+        return List_entry_text(static_cast<MMI_ID>(list), value);
+    };
+    chg_services.list_entry_is = [](int32_t list, int32_t value, const char* phrase) {
+        const MMI_ID id = List_entry_value(static_cast<MMI_ID>(list), value);
+        return id != 0 && id == Phrase_id_of_name(phrase);
+    };
 }
 
 namespace {
