@@ -52,7 +52,7 @@ int32_t archive_size = lng_zip_size;
 // The program's reader, on the archive the benchmark chose.
 int32_t Read_member(const uint8_t*, int32_t, const char* member, char* area, int32_t capacity)
 {
-    return Bench_read_member(archive_data, archive_size, member, area, capacity);
+    return Unzip_read_member(archive_data, archive_size, member, area, capacity);
 }
 
 void Put16(std::string* v, uint32_t x)
