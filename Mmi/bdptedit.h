@@ -13,13 +13,14 @@
 #include "Mmi/screenrec.h"
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
+#include "mmi_gen/mmi_ids.h"
 
 constexpr int32_t BDPT_DIGITS_MAX = 6;
 constexpr int32_t BDPT_CHOICES_MAX = 96;
 constexpr int32_t BDPT_TYPE_BOARD = 0;
 constexpr int32_t BDPT_TYPE_RCO = 20;
 constexpr int32_t BDPT_TYPE_CTL = 21;
-constexpr MMI_ID SCREEN_CALPT_DETAIL = 7302;
+constexpr MMI_ID SCREEN_CALPT_DETAIL = SCN_11_0502;
 
 // Point classes of the parameters.
 constexpr int32_t BDPT_CLASS_OI = 0;

@@ -26,6 +26,7 @@
 #include "host/host_reset.h"
 #include "kernel/text.h"
 #include "kernel/util.h"
+#include "mmi_gen/mmi_ids.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ constexpr int32_t UNIT_OF_TYPE = 74;         // their unit code is t - 74
 constexpr int32_t ANALOG_TYPE_FIRST = 75, ANALOG_TYPE_LAST = 98;
 constexpr int32_t POINT_TYPES_LAST = 98;
 constexpr int32_t REFRIGERANTS = 39;
-constexpr MMI_ID LIST_REFRIGERANT = 7430;
+constexpr MMI_ID LIST_REFRIGERANT = LIS_REFRIGERANT;
 constexpr int32_t STYLE_DIGITAL_LIMIT = 41;  // digital styles lie below, analog ones from here on
 constexpr int32_t ARG_CHAIN_FIRST = 101, ARG_CHAIN_LAST = 139;
 constexpr int32_t GROUP_ANALOG_MAX = 100;

@@ -23,6 +23,7 @@
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
 
 char selpop_title[SELPOP_TEXT_SIZE];
 char selpop_choice[SELPOP_TEXT_SIZE];
@@ -56,19 +57,19 @@ constexpr int32_t IP_GROUP_COLUMNS = 3;
 constexpr const char* IP_TEMPLATE = "   .   .   .   ";
 constexpr const char* NOT_CFG = "not cfg";
 constexpr const char* UNKNOWN_LINE = "?????";
-constexpr MMI_ID SCREEN_METER_CONFIG = 7316;
-constexpr MMI_ID SCREEN_VOZ_EVAP_CFG = 6818;
-constexpr MMI_ID SCREEN_EVAP_OVERVIEW_GRID = 6704;
-constexpr MMI_ID GET_SELPOP_TITLE = 5860;
-constexpr MMI_ID LIST_LIGHTING_ZONE = 7406;
-constexpr MMI_ID LIST_SUCTION_ID = 7394;
-constexpr MMI_ID LIST_CASE_FIXTURE_NAME = 7512;
+constexpr MMI_ID SCREEN_METER_CONFIG = SCN_12_0502;
+constexpr MMI_ID SCREEN_VOZ_EVAP_CFG = SCN_01_1059;
+constexpr MMI_ID SCREEN_EVAP_OVERVIEW_GRID = SCN_01_0280;
+constexpr MMI_ID GET_SELPOP_TITLE = GEF_Get_selpop_title;
+constexpr MMI_ID LIST_LIGHTING_ZONE = LIS_LIGHTING_ZONE;
+constexpr MMI_ID LIST_SUCTION_ID = LIS_SUCTION_ID;
+constexpr MMI_ID LIST_CASE_FIXTURE_NAME = LIS_CASE_FIXTURE_NAME;
 
 // The first indexes of Dynlist_bp_fill that name a list of their own.
 constexpr uint16_t BP_LIST_PHASE_LOSS = 3905;
 constexpr uint16_t BP_LIST_OVERRIDE = 1339;
 constexpr uint16_t BP_LIST_SUCTION = 3251;
-constexpr uint16_t BP_LIST_GSP = 6814;
+constexpr uint16_t BP_LIST_GSP = SCN_01_1055;
 constexpr uint16_t BP_LIST_USER_POINT = 9999;
 constexpr int32_t USER_POINT_DEWPOINTS = 5;
 

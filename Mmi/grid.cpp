@@ -21,6 +21,7 @@
 #include "host/host_lcd.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
 
 GRID_CTX mmi_grids[GRID_CONTEXTS];
 PAGE_BAR page_bar;
@@ -43,18 +44,20 @@ constexpr int32_t PAGE_MARK_STEP_AMX = 5;
 constexpr int32_t PAGE_MARK_STEP_TEXT = 7;
 constexpr int32_t PAGE_MARK_INSET_DIVISOR = 5;
 constexpr int32_t PAGE_MARK_LINES = 3;
-constexpr MMI_ID ICON_DARROW_LEFT = 6625;
-constexpr MMI_ID ICON_DARROW_RIGHT = 6626;
-constexpr MMI_ID PHRASE_ERROR = 1367;
-constexpr MMI_ID PHRASE_ADDR = 312;
+constexpr MMI_ID ICON_DARROW_LEFT = ICO_DARROW_LEFT;
+constexpr MMI_ID ICON_DARROW_RIGHT = ICO_DARROW_RIGHT;
+constexpr MMI_ID PHRASE_ERROR = FPH_Error;
+constexpr MMI_ID PHRASE_ADDR = FPH_Addr;
 // The configuration grids show starred cells without the star.
-constexpr MMI_ID SCREEN_PACK_GRID_CONFIG = 6852;
-constexpr MMI_ID SCREEN_EVAP_CONFIG = 6853;
-constexpr MMI_ID SCREEN_DRIVE_CONFIG = 6861;
+constexpr MMI_ID SCREEN_PACK_GRID_CONFIG = SCN_01_1202;
+constexpr MMI_ID SCREEN_EVAP_CONFIG = SCN_01_1203;
+constexpr MMI_ID SCREEN_DRIVE_CONFIG = SCN_01_1212;
 
 // The grid-edit dialog of each cell kind (FIELD_TYPE); 0 none.
+// By kind: ST, FX, IC, ME, LI, DY, IN, FL, BD, TI, DU, ON, STAR.
 constexpr MMI_ID edit_dialog_of_kind[FIELD_TYPE_COUNT] = {
-    7368, 0, 0, 0, 7366, 7370, 7367, 7369, 7371, 7372, 7373, 7374, 0,
+    SCN_99_1002, 0,           0,           0,           SCN_99_1000, SCN_99_1004, SCN_99_1001,
+    SCN_99_1003, SCN_99_1005, SCN_99_1006, SCN_99_1007, SCN_99_1008, 0,
 };
 
 uint8_t drawing = 0;

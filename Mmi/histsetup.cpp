@@ -11,6 +11,7 @@
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "mmi_gen/mmi_ids.h"
 
 namespace {
 
@@ -25,19 +26,19 @@ constexpr int32_t PHOTO_TYPE_OUTSIDE = 2;
 constexpr int32_t CONTROL_SENSOR_FIXED = 3;     // lite_control_sensor below this: min, max, average
 constexpr int32_t SHARED_PHOTO_OFFSET = 2;
 constexpr int32_t VIEW_MANUAL = 1;              // hist_disp_dp column of the manual view
-constexpr MMI_ID SCREEN_EXHAUST_FANS_STACKED = 6868;
+constexpr MMI_ID SCREEN_EXHAUST_FANS_STACKED = SCN_01_1308;
 constexpr int32_t RACK_EXHAUST_CATEGORY = 35;
 
 // Conditions the pickers ask by id.
-constexpr MMI_ID COND_USE_DAMPER = 4379;
-constexpr MMI_ID COND_NIGHT_SETBACK_COOLING = 4397;
-constexpr MMI_ID COND_NIGHT_SETBACK_HEATING = 4401;
-constexpr MMI_ID COND_NIGHT_SETBACK_DEHUM = 4408;
-constexpr MMI_ID COND_USE_DEHUMIDIFICATION = 4455;
-constexpr MMI_ID COND_HAVE_AUX_HEATING = 4550;
-constexpr MMI_ID COND_HAVE_ANY_HEATING = 4551;
-constexpr MMI_ID COND_RTC_USES_ANLG_TEMP_CNTL = 4838;
-constexpr MMI_ID COND_MUNTERS_DEVICE = 5310;
+constexpr MMI_ID COND_USE_DAMPER = VIF_Use_damper;
+constexpr MMI_ID COND_NIGHT_SETBACK_COOLING = VIF_Night_setback_4_Cooling;
+constexpr MMI_ID COND_NIGHT_SETBACK_HEATING = VIF_Night_setback_4_Heating;
+constexpr MMI_ID COND_NIGHT_SETBACK_DEHUM = VIF_Night_setback_4_dehum;
+constexpr MMI_ID COND_USE_DEHUMIDIFICATION = VIF_Use_dehumidification;
+constexpr MMI_ID COND_HAVE_AUX_HEATING = VIF_Have_aux_heating;
+constexpr MMI_ID COND_HAVE_ANY_HEATING = VIF_Have_any_heating;
+constexpr MMI_ID COND_RTC_USES_ANLG_TEMP_CNTL = VIF_RTC_uses_anlg_temp_cntl;
+constexpr MMI_ID COND_MUNTERS_DEVICE = VIF_Munters_device;
 
 // The parameter a logged point stands for, and its three indexes.
 struct LDP_PARM {
@@ -413,34 +414,34 @@ void Get_hvac_setting_screen(MMI_ID* screen)
     switch (Db_getval(hvac_cntl_mthd, ah)) {
     case 0:
     case 1:
-        s = cool ? 6879
-            : cond(COND_HAVE_AUX_HEATING) ? 6896
-            : Db_getval(hvht_num_of_htrm_stages, ah) != 0 ? 6899
-            : cond(COND_USE_DEHUMIDIFICATION) ? 6903
+        s = cool ? SCN_02_0102
+            : cond(COND_HAVE_AUX_HEATING) ? SCN_02_0202
+            : Db_getval(hvht_num_of_htrm_stages, ah) != 0 ? SCN_02_0205
+            : cond(COND_USE_DEHUMIDIFICATION) ? SCN_02_0302
                                                : 0;
         break;
     case 2:
-        s = cool || cond(COND_RTC_USES_ANLG_TEMP_CNTL) ? 6891
-            : cond(COND_HAVE_ANY_HEATING)              ? 6901
-            : cond(COND_USE_DEHUMIDIFICATION)          ? 6908
+        s = cool || cond(COND_RTC_USES_ANLG_TEMP_CNTL) ? SCN_02_0132
+            : cond(COND_HAVE_ANY_HEATING)              ? SCN_02_0232
+            : cond(COND_USE_DEHUMIDIFICATION)          ? SCN_02_0332
                                                        : 0;
         break;
     case 3:
-        s = cool ? 6920
-            : cond(COND_HAVE_ANY_HEATING) ? 6919
-            : cond(COND_USE_DEHUMIDIFICATION) ? 6912
-            : Db_getval(hvac_num_cond_fans, ah) != 0 ? 6915
+        s = cool ? SCN_02_0710
+            : cond(COND_HAVE_ANY_HEATING) ? SCN_02_0709
+            : cond(COND_USE_DEHUMIDIFICATION) ? SCN_02_0702
+            : Db_getval(hvac_num_cond_fans, ah) != 0 ? SCN_02_0705
                                                       : 0;
         break;
     case 6:
-        s = 7013;
+        s = SCN_02_1227;
         break;
     case 7:
         if (cur_dim[DK_DFILE] == 0) {
             cur_dim[DK_DFILE] = 1;
-            s = 6872;
+            s = SCN_02_0001;
         } else {
-            s = cond(COND_MUNTERS_DEVICE) ? 6976 : 0;
+            s = cond(COND_MUNTERS_DEVICE) ? SCN_02_1069 : 0;
         }
         break;
     default:
@@ -456,10 +457,10 @@ void Get_hvac_schedule_screen(MMI_ID* screen)
     const int32_t method = Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]);
     MMI_ID s = 0;
     if (method == 0 || method == 1 || method == 3) {
-        s = Call_condition_fn(COND_USE_DAMPER)               ? 6885
-            : Call_condition_fn(COND_NIGHT_SETBACK_COOLING) ? 6880
-            : Call_condition_fn(COND_NIGHT_SETBACK_HEATING) ? 6897
-            : Call_condition_fn(COND_NIGHT_SETBACK_DEHUM)   ? 6918
+        s = Call_condition_fn(COND_USE_DAMPER)               ? SCN_02_0110
+            : Call_condition_fn(COND_NIGHT_SETBACK_COOLING) ? SCN_02_0103
+            : Call_condition_fn(COND_NIGHT_SETBACK_HEATING) ? SCN_02_0203
+            : Call_condition_fn(COND_NIGHT_SETBACK_DEHUM)   ? SCN_02_0708
                                                             : 0;
     }
     if (screen)

@@ -15,16 +15,17 @@
 
 #include "Mmi/msgbox.h"
 #include "Mmi/screenrec.h"
+#include "mmi_gen/mmi_ids.h"
 
 constexpr int32_t CHOICE_MAX = 255;          // entries of a list, sub-lists too
 constexpr int32_t MASK_BITS = 32;            // no mask takes bits past 31
 constexpr int32_t MASK_DIGIT_LABELS = 8;     // positions that digit labels can name
 
 // The lists with rules of their own.
-constexpr MMI_ID LIST_ANALOG_SENSOR = 7450;
-constexpr MMI_ID LIST_HELP_ANALOG_SENSOR = 7451;
-constexpr MMI_ID LIST_ON_OFF_INPUT = 7452;
-constexpr MMI_ID LIST_UNITS = 7558;
+constexpr MMI_ID LIST_ANALOG_SENSOR = LIS_ANALOG_SENSOR;
+constexpr MMI_ID LIST_HELP_ANALOG_SENSOR = LIS_HELP_ANALOG_SENSOR;
+constexpr MMI_ID LIST_ON_OFF_INPUT = LIS_ON_OFF_INPUT;
+constexpr MMI_ID LIST_UNITS = LIS_UNITS;
 // Sensor types of list 7450 below this value are the fixed ones; from it on the user conversions
 // (value 64 is conversion 1).
 constexpr int32_t SENSOR_CONVERSION_BASE = 63;

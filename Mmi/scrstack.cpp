@@ -437,10 +437,8 @@ void Field_activate(uint8_t activate)
     const bool is_icon_field = f->type < FIELD_TYPE_COUNT && is_tkn_icon[f->type];
     if (Db_getval(syst_auth_level, Mmi_uconn()) == AUTH_VIEW_ONLY && has_put &&
         ((is_icon_field && f->phrase_id == ICON_AUTHORIZATION) || cur_screen_def.access != SCREEN_ACCESS_OPEN)) {
-        f->target_id = 0;
-        Show_message_phrase(PHRASE_ACCESS_DENIED);
+        Access_denied_prompt(f);
         need_auth = 1;
-        Send_key_msg(KEY_F2);
         return;
     }
     const bool dialog_close = Dialog_open_now() && current_location >= dlg_v_fld_offset &&
@@ -480,6 +478,14 @@ void Field_activate(uint8_t activate)
     if (scr_depth >= SCREEN_STACK_SIZE)
         return;
     Screen_goto(target);
+}
+
+void Access_denied_prompt(SCREEN_FIELD* field)
+{
+    if (field)
+        field->target_id = 0;
+    Show_message_phrase(PHRASE_ACCESS_DENIED);
+    Send_key_msg(KEY_F2);
 }
 
 void Icon_field_help()

@@ -28,6 +28,7 @@
 #include "kernel/lang.h"
 #include "kernel/msgbuf.h"
 #include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
 
 MMI_ID pending_screen_moi = 0;
 int32_t multi_evap_func = 0;
@@ -60,41 +61,41 @@ constexpr int32_t ALARM_CLASS_REFRIG = 10;
 constexpr int32_t LEAK_TYPE_DETECTOR = 1;
 
 // Screens the members choose between.
-constexpr MMI_ID SCN_COMPRESSOR_STATUS = 6644;
-constexpr MMI_ID SCN_RACK_VOZ = 6712;
-constexpr MMI_ID SCN_RACK_LIST_VOZ = 7204;
-constexpr MMI_ID SCN_CIRCUIT_GRID_SELECT = 6851;
-constexpr MMI_ID SCN_SUCTION_SELECT = 6761;
-constexpr MMI_ID SCN_EXHAUST_FANS = 6868;
-constexpr MMI_ID SCN_HVAC_GENERIC = 6967;
-constexpr MMI_ID SCN_METER_CONFIG = 7316;
-constexpr MMI_ID SCN_PACK_GRID = 6850;
-constexpr MMI_ID SCN_DRIVE_GRID = 6860;
-constexpr MMI_ID SCN_METER_PAGE_A = 7327;
-constexpr MMI_ID SCN_METER_PAGE_B = 7315;
-constexpr MMI_ID SCN_COND_FANS_A = 6913, SCN_COND_FANS_B = 6914;
-constexpr MMI_ID SCN_EXHAUST_A = 6863, SCN_EXHAUST_B = 6864;
-constexpr MMI_ID SCN_COND_MAINT = 6724;
+constexpr MMI_ID SCN_COMPRESSOR_STATUS = SCN_01_0103;
+constexpr MMI_ID SCN_RACK_VOZ = SCN_01_0288;
+constexpr MMI_ID SCN_RACK_LIST_VOZ = SCN_09_0103;
+constexpr MMI_ID SCN_CIRCUIT_GRID_SELECT = SCN_01_1201;
+constexpr MMI_ID SCN_SUCTION_SELECT = SCN_01_0905;
+constexpr MMI_ID SCN_EXHAUST_FANS = SCN_01_1308;
+constexpr MMI_ID SCN_HVAC_GENERIC = SCN_02_1060;
+constexpr MMI_ID SCN_METER_CONFIG = SCN_12_0502;
+constexpr MMI_ID SCN_PACK_GRID = SCN_01_1200;
+constexpr MMI_ID SCN_DRIVE_GRID = SCN_01_1210;
+constexpr MMI_ID SCN_METER_PAGE_A = SCN_12_0513;
+constexpr MMI_ID SCN_METER_PAGE_B = SCN_12_0010;
+constexpr MMI_ID SCN_COND_FANS_A = SCN_02_0703, SCN_COND_FANS_B = SCN_02_0704;
+constexpr MMI_ID SCN_EXHAUST_A = SCN_01_1301, SCN_EXHAUST_B = SCN_01_1302;
+constexpr MMI_ID SCN_COND_MAINT = SCN_01_0312;
 
 // Conditions the members call by id.
-constexpr MMI_ID COND_CTRL_METHOD_TARGET = 4323;
-constexpr MMI_ID COND_CONDENSER_AIR_COOLED = 4330;
-constexpr MMI_ID COND_CONDENSER_EVAPORATIVE = 4331;
-constexpr MMI_ID COND_USE_DAMPER = 4379;
-constexpr MMI_ID COND_USE_DEHUMIDIFICATION = 4455;
-constexpr MMI_ID COND_USE_DESICCANT_WHEEL = 4457;
-constexpr MMI_ID COND_CONDENSER_WATER_COOLED = 4517;
-constexpr MMI_ID COND_HAVE_ANY_HEATING = 4551;
-constexpr MMI_ID COND_RTC_CONFIG = 4790;
-constexpr MMI_ID COND_RTC_USES_ANLG_TEMP_CNTL = 4838;
-constexpr MMI_ID COND_SHOW_AUTO_PATTERNS = 5040;
-constexpr MMI_ID COND_COND_MULTI_FAN = 5121;
-constexpr MMI_ID COND_CARRIER_UPC_DEVICE = 5311;
-constexpr MMI_ID COND_LENNOX_DEVICE = 5313;
+constexpr MMI_ID COND_CTRL_METHOD_TARGET = VIF_Ctrl_method_target;
+constexpr MMI_ID COND_CONDENSER_AIR_COOLED = VIF_Condenser_air_cooled;
+constexpr MMI_ID COND_CONDENSER_EVAPORATIVE = VIF_Condenser_evaporative;
+constexpr MMI_ID COND_USE_DAMPER = VIF_Use_damper;
+constexpr MMI_ID COND_USE_DEHUMIDIFICATION = VIF_Use_dehumidification;
+constexpr MMI_ID COND_USE_DESICCANT_WHEEL = VIF_Use_desiccant_wheel;
+constexpr MMI_ID COND_CONDENSER_WATER_COOLED = VIF_Condenser_water_cooled;
+constexpr MMI_ID COND_HAVE_ANY_HEATING = VIF_Have_any_heating;
+constexpr MMI_ID COND_RTC_CONFIG = VIF_RTC_config;
+constexpr MMI_ID COND_RTC_USES_ANLG_TEMP_CNTL = VIF_RTC_uses_anlg_temp_cntl;
+constexpr MMI_ID COND_SHOW_AUTO_PATTERNS = VIF_Show_auto_patterns;
+constexpr MMI_ID COND_COND_MULTI_FAN = VIF_Cond_multi_fan;
+constexpr MMI_ID COND_CARRIER_UPC_DEVICE = VIF_CarrierUPC_device;
+constexpr MMI_ID COND_LENNOX_DEVICE = VIF_Lennox_device;
 
 constexpr MMI_ID LIST_FIXTURE_FIRST = 7506;
 constexpr int32_t FIXTURE_TYPES = 6;
-constexpr MMI_ID LIST_SCROLL_RATE = 7595;
+constexpr MMI_ID LIST_SCROLL_RATE = LIS_SCROLL_RATE;
 
 // ---------------------------------------------------------------------------------------------
 // Shapes the members share
@@ -207,14 +208,14 @@ void Overview_by_style(bool one_group_rules)
         Target(0);
         break;
     case 1:
-        Target(Db_getval(rfcd_air_paired_fans, rk) ? 6753 : 6755);
+        Target(Db_getval(rfcd_air_paired_fans, rk) ? SCN_01_0801 : SCN_01_0803);
         break;
     case 2:
-        Target(one_group_rules && Db_getval(rfcd_fan_style, rk) == 1 ? 6755 : 6754);
+        Target(one_group_rules && Db_getval(rfcd_fan_style, rk) == 1 ? SCN_01_0803 : SCN_01_0802);
         break;
     case 3:
         if (!one_group_rules)
-            Target(6756);
+            Target(SCN_01_0804);
         break;
     default:
         break;
@@ -241,7 +242,7 @@ bool Mmi_cell_set(int32_t index, int32_t value)
     return true;
 }
 
-EVAP_ENTRY* Evap_entry(int32_t n) { return n >= 0 && n < EVAP_ENTRIES_MAX + 2 ? &evaporator_list[n] : nullptr; }
+EVAP_ENTRY* Evap_entry(int32_t n) { return n >= 0 && n <= evap_num ? &evaporator_list[n] : nullptr; }
 
 int32_t Return_first_arg(int32_t value) { return value; }
 
@@ -313,29 +314,29 @@ void Set_circuit()
     Screen_set_return_callback(Dynlist_circuit_fill);
     switch (Db_getval(rfct_type, sg, ct)) {
     case 0:
-        Target(6786);
+        Target(SCN_01_1026);
         break;
     case 1:
-        Target(6788);
+        Target(SCN_01_1028);
         break;
     case 2:
-        Target(Db_getval(rf59_type, sg, ct) == 2 ? 6779 : 6800);
+        Target(Db_getval(rf59_type, sg, ct) == 2 ? SCN_01_0923 : SCN_01_1040);
         break;
     case 4:
-        Target(6829);
+        Target(SCN_01_1079);
         break;
     case 5:
-        Target(6836);
+        Target(SCN_01_1088);
         break;
     case 6:
         if (Shown(SCN_CIRCUIT_GRID_SELECT)) {
             Select(DK_CA, 1);
             const int32_t node = Node_of(rfgn_addr, sg, ct, 1);
-            Target(node != 0 && Slot_of_node(node) != 0 ? 6853 : 0);
+            Target(node != 0 && Slot_of_node(node) != 0 ? SCN_01_1203 : 0);
             Device_grid_reset();
             Select_node(node);
         } else {
-            Target(6822);
+            Target(SCN_01_1063);
         }
         break;
     default:
@@ -350,7 +351,7 @@ void Set_drive()
     Select(DK_RFDRV, drive);
     Screen_set_return_callback(Dynlist_circuit_fill);
     const int32_t node = Node_of(rfgn_drive, Dim(DK_SG), drive);
-    Target(node != 0 && Slot_of_node(node) != 0 ? 6861 : 0);
+    Target(node != 0 && Slot_of_node(node) != 0 ? SCN_01_1212 : 0);
     Device_grid_reset();
     Select_node(node);
 }
@@ -481,17 +482,17 @@ void Set_condenser_status_screen()
     const int32_t style = Db_getval(rfcd_fan_style, Dim(DK_RK));
     MMI_ID s = 0;
     if (Screen_on_stack(SCN_EXHAUST_FANS))
-        s = 6863;
+        s = SCN_01_1301;
     else if (Cond(COND_CONDENSER_WATER_COOLED))
-        s = 6729;
+        s = SCN_01_0317;
     else if (Cond(COND_CONDENSER_AIR_COOLED) && style == 2)
-        s = 6725;
+        s = SCN_01_0313;
     else if (Cond(COND_COND_MULTI_FAN))
-        s = 6714;
+        s = SCN_01_0301;
     else if (Cond(COND_CONDENSER_EVAPORATIVE))
-        s = 6725;
+        s = SCN_01_0313;
     else if (Cond(COND_CONDENSER_AIR_COOLED))
-        s = 6714;
+        s = SCN_01_0301;
     Target(s);
 }
 
@@ -500,27 +501,27 @@ void Set_condenser_settings_screen()
     const bool evaporative = Cond(COND_CONDENSER_EVAPORATIVE);
     MMI_ID s;
     if (Screen_on_stack(SCN_EXHAUST_FANS))
-        s = 6865;
+        s = SCN_01_1303;
     else if (Cond(COND_CTRL_METHOD_TARGET))
-        s = evaporative ? 6732 : 6716;
+        s = evaporative ? SCN_01_0320 : SCN_01_0303;
     else if (evaporative)
-        s = Cond(COND_COND_MULTI_FAN) ? 6737 : 6731;
+        s = Cond(COND_COND_MULTI_FAN) ? SCN_01_0326 : SCN_01_0319;
     else if (Db_getval(rfcd_fan_style, Dim(DK_RK)) == 2)
-        s = 6731;
+        s = SCN_01_0319;
     else
-        s = 6717;
+        s = SCN_01_0304;
     Target(s);
 }
 
 void Set_condenser_maint_screen()
 {
-    MMI_ID s = 6724;
+    MMI_ID s = SCN_01_0312;
     if (Cond(COND_COND_MULTI_FAN))
-        s = 6724;
+        s = SCN_01_0312;
     else if (Cond(COND_CONDENSER_EVAPORATIVE))
-        s = 6728;
+        s = SCN_01_0316;
     else if (Cond(COND_CONDENSER_WATER_COOLED))
-        s = 6740;
+        s = SCN_01_0329;
     Target(s);
 }
 
@@ -676,9 +677,9 @@ void Set_leak_cnfg_screen()
 {
     const int32_t type = Db_getval(glob_leak_type, Dim(DK_LEAK));
     if (type == LEAK_TYPE_DETECTOR)
-        Target(7135);
+        Target(SCN_06_0702);
     else if (type == 0 || type == 2 || type == 3)
-        Target(7136);
+        Target(SCN_06_0703);
 }
 
 void Set_leak_unit_and_cnfg_scr()
@@ -703,7 +704,7 @@ void Set_EMON_unit()
         Gl_putval(em, list_dim1);
         Select(DK_DFILE, Slot_of_node(Node_of(emgn_addr, em)));
     } else if (kind == EMON_MODBUS_METER) {
-        Target(Shown(SCN_METER_PAGE_A) ? 7272 : Shown(SCN_METER_PAGE_B) ? 7316 : 7326);
+        Target(Shown(SCN_METER_PAGE_A) ? SCN_10_0001 : Shown(SCN_METER_PAGE_B) ? SCN_12_0502 : SCN_12_0512);
     }
 }
 
@@ -731,22 +732,22 @@ void Set_HVAC_cool_sts_screen()
     const bool cool = Db_getval(hvcl_num_of_cool_stages, ah) != 0;
     switch (Db_getval(hvac_cntl_mthd, ah)) {
     case 2:
-        Target(cool || Cond(COND_RTC_USES_ANLG_TEMP_CNTL) ? 6890
-               : Cond(COND_HAVE_ANY_HEATING)              ? 6900
-               : Cond(COND_USE_DEHUMIDIFICATION)          ? 6907
-               : Cond(COND_USE_DAMPER)                    ? 6905
-                                                          : 6904);
+        Target(cool || Cond(COND_RTC_USES_ANLG_TEMP_CNTL) ? SCN_02_0131
+               : Cond(COND_HAVE_ANY_HEATING)              ? SCN_02_0231
+               : Cond(COND_USE_DEHUMIDIFICATION)          ? SCN_02_0331
+               : Cond(COND_USE_DAMPER)                    ? SCN_02_0304
+                                                          : SCN_02_0303);
         break;
     case 0:
     case 1:
     case 3:
-        Target(cool                              ? 6878
-               : Cond(COND_HAVE_ANY_HEATING)     ? 6895
-               : Cond(COND_USE_DEHUMIDIFICATION) ? (Cond(COND_USE_DESICCANT_WHEEL) ? 6906 : 6902)
-                                                 : 6909);
+        Target(cool                              ? SCN_02_0101
+               : Cond(COND_HAVE_ANY_HEATING)     ? SCN_02_0201
+               : Cond(COND_USE_DEHUMIDIFICATION) ? (Cond(COND_USE_DESICCANT_WHEEL) ? SCN_02_0311 : SCN_02_0301)
+                                                 : SCN_02_0401);
         break;
     case 7:
-        Target(Cond(COND_LENNOX_DEVICE) ? 6975 : Cond(COND_CARRIER_UPC_DEVICE) ? 6983 : 6974);
+        Target(Cond(COND_LENNOX_DEVICE) ? SCN_02_1068 : Cond(COND_CARRIER_UPC_DEVICE) ? SCN_02_1076 : SCN_02_1067);
         break;
     default:
         break;
@@ -773,13 +774,13 @@ void Check_4_no_leak() {}
 void Set_leak_status_screen()
 {
     if (Db_getval(glob_leak_number_of_detectors) == 1 && Db_getval(glob_leak_type, 1) == LEAK_TYPE_DETECTOR)
-        Target(7140);
+        Target(SCN_06_0707);
 }
 
 void Set_generic_case()
 {
     if (Db_getval(syst_use_voz_screens))
-        Target(6853);
+        Target(SCN_01_1203);
     Select(DK_CA, Index_row());
     Select_node(Node_of(rfgn_addr, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA)));
     Select(DK_SECT, 1);
@@ -791,7 +792,7 @@ void Set_generic_meter_device()
 {
     const int32_t em = Dim(DK_EM);
     if (Db_getval(emon_is_an_emon, em) == EMON_MODBUS_METER) {
-        Target(7325);
+        Target(SCN_12_0511);
         return;
     }
     const int32_t node = Node_of(emgn_addr, em);
@@ -807,7 +808,7 @@ void Set_man_op_GSP()
     if (gsp != 0)
         Select(DK_GSP, gsp);
     else
-        Target(7341);
+        Target(SCN_14_0001);
 }
 
 void Set_config_screen() {}
@@ -817,7 +818,7 @@ void Set_other_points_screen() {}
 void Set_meter_status_screen()
 {
     if (Db_getval(emon_is_an_emon, Dim(DK_EM)) == EMON_MODBUS_METER)
-        Target(7326);
+        Target(SCN_12_0512);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -846,7 +847,7 @@ void Set_alarm_cnfg_screen_refrig()
     Db_putval(ALARM_CLASS_REFRIG, list_class);
     if (Db_getval(refr_num_of_racks) != 1)
         return;
-    Target(6770);
+    Target(SCN_01_0914);
     for (int32_t rack = 1; rack <= ROWS_RACKS; ++rack) {
         if (Db_getval(refr_num_of_sctn_grps_per_rack, rack) == 0)
             continue;
@@ -870,7 +871,7 @@ void Set_alarm_cnfg_screen_hvac()
     }
     Db_putval(cls, list_class);
     if (Db_getval(hvac_num_of_ahu) == 1 && cls != 25) {
-        Target(cls == 21 ? 7109 : 7094);
+        Target(cls == 21 ? SCN_04_1115 : SCN_04_1100);
         Select(DK_AH, 1);
         Db_putval(1, list_dim1);
     }
@@ -1041,7 +1042,7 @@ void Special_screen_push() { special_push_stack = 1; }
 void Set_history_select_screen()
 {
     const int32_t level = Db_getval(list_level, 1);
-    Target(level < 30 ? 7267 : level < 40 ? 7268 : level < 60 ? 7269 : level < 70 ? 7270 : 7271);
+    Target(level < 30 ? SCN_09_0472 : level < 40 ? SCN_09_0473 : level < 60 ? SCN_09_0474 : level < 70 ? SCN_09_0475 : SCN_09_0476);
 }
 
 void Dynlist_select()

@@ -35,14 +35,14 @@ struct EVAP_ENTRY {
     uint8_t sg;
     uint8_t ct;
     uint8_t ca;        // evaporator; 0 for a subcooler
-    uint8_t section;   // 1: the controller's second refrigeration section
+    uint8_t spare;     // 0
 };
 constexpr uint8_t EVAP_LIST_END = 255;
 constexpr int32_t EVAP_ENTRIES_MAX = 5 * 40 * 15;
 extern EVAP_ENTRY evaporator_list[EVAP_ENTRIES_MAX + 2];
 extern int32_t evap_num;             // index of the end marker (entries + 1)
 extern int32_t current_evaporator;
-// Entry n (0 .. EVAP_ENTRIES_MAX + 1), or null.
+// The list entry n (0 to evap_num), or null outside.
 EVAP_ENTRY* Evap_entry(int32_t n);
 
 // The grid contexts of the device screens: the overview grids and the detail and configuration

@@ -9,14 +9,23 @@ Reads
   icons/icons.txt    the icon records: "ICO_NAME width height frames invert"
   icons/art.txt      the icon pictures, turned into the bitmap formats by gen_lcd_icons.py
   phrases/*.tbl      only to learn which phrases have an English text
-  ../*.h             which screen-logic functions have a body (a declaration at the start of a
+  <headers>/*.h      which screen-logic functions have a body (a declaration at the start of a
                      line: "uint8_t Name()", "void Name()", ...)
 
 and writes into the output directory
-  mmi_tables.cpp     the function tables of the seven function ranges (with a body that does
-                     what an id without a function does for every function not written yet), the
-                     packed name lists, the screen records with their packed text and field lists
-                     in key order, the list tables and the icon records.
+  mmi_tables.cpp     the engine's built-in function tables of the seven function ranges (the
+                     bodies declared in the engine's own headers; every other member is the
+                     inert body of its range, which does what an id without a function does),
+                     the packed name lists, the screen records with their packed text and field
+                     lists in key order, the list tables and the icon records;
+  mmi_ids.h          every named id as a constant of its symbol (FPH_Close, SCN_99_0002,
+                     PUF_Put_mmi_fld), for code that names screens, phrases and members.
+
+With --members DIR (the screen members' folder, which ranks above the engine) it writes instead
+  member_tables.cpp  the function tables the members' folder installs into the engine at start:
+                     the bodies declared in the headers of the engine and of DIR, every other
+                     member inert,
+and prints the members still on the inert body, range by range.
 
 It refuses, with one line per fault, what the firmware could not decode or what breaks the id
 space: texts and fields beyond the limits of a screen, positions off the 40 x 24 grid, icon
@@ -33,7 +42,7 @@ It also writes content_report.txt beside the tables: per screen group the screen
 the placeholders and the placeholders something targets, the phrases per language and the lists
 with a table; --report prints it.
 
-usage: gen_mmi.py --content DIR --headers DIR --out DIR [--params DIR] [--report]
+usage: gen_mmi.py --content DIR --headers DIR [--members DIR] --out DIR [--params DIR] [--report]
 """
 
 import argparse
@@ -62,15 +71,15 @@ RANGES = [
 RANGE = {k: (f, l, p) for k, f, l, p in RANGES}
 PREFIX_RANGE = {p: k for k, _f, _l, p in RANGES}
 FUNCTION_RANGES = {
-    # key: (C type of the table entry, default body, how a body is called)
-    'cond': ('MMI_COND_FN', 'return 1;', 'return static_cast<uint8_t>(%s());', 'uint8_t', ''),
-    'get': ('MMI_VOID_FN', '', '%s();', 'void', ''),
-    'put': ('MMI_VOID_FN', '', '%s();', 'void', ''),
-    'set': ('MMI_VOID_FN', '', '%s();', 'void', ''),
-    'init': ('MMI_VOID_FN', '', '%s();', 'void', ''),
-    'key': ('MMI_KEY_FN', 'return 0;', 'return static_cast<uint8_t>(%s(key));', 'uint8_t',
+    # key: (C type of the table entry, inert body, how a body is called, result, parameters)
+    'cond': ('MMI_COND_FN', 'Mmi_inert_cond', 'return static_cast<uint8_t>(%s());', 'uint8_t', ''),
+    'get': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
+    'put': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
+    'set': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
+    'init': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
+    'key': ('MMI_KEY_FN', 'Mmi_inert_key', 'return static_cast<uint8_t>(%s(key));', 'uint8_t',
             'int32_t key'),
-    'button': ('MMI_VOID_FN', '', '%s();', 'void', ''),
+    'button': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
 }
 NAME_FILES = {'phrase': 'phrase.txt', 'cond': 'cond.txt', 'get': 'get.txt', 'put': 'put.txt',
               'icon': 'icon.txt', 'list': 'list.txt', 'set': 'set.txt', 'init': 'init.txt',
@@ -884,13 +893,68 @@ def content_report(id_key, sources, targeted, phrases, lists):
 DECL = re.compile(r'^(?:uint8_t|void|int32_t|int|bool|DB_STATUS)\s+([A-Za-z_]\w*)\s*\(', re.M)
 
 
-def scan_bodies(header_dir):
+def scan_bodies(header_dirs):
+    """Name -> "folder/file.h" of every function declared at the start of a line in a header of
+    the folders (the first declaration found wins)."""
     found = {}
-    for path in sorted(glob.glob(os.path.join(header_dir, '*.h'))):
-        with open(path, encoding='utf-8') as f:
-            for m in DECL.finditer(f.read()):
-                found.setdefault(m.group(1), os.path.basename(path))
+    for d in header_dirs:
+        folder = os.path.basename(os.path.normpath(d))
+        for path in sorted(glob.glob(os.path.join(d, '*.h'))):
+            with open(path, encoding='utf-8') as f:
+                for m in DECL.finditer(f.read()):
+                    found.setdefault(m.group(1), '%s/%s' % (folder, os.path.basename(path)))
     return found
+
+
+def members_with_bodies(names, declared):
+    """The members that have a body, and the headers that declare them."""
+    bodies, headers = set(), set()
+    for key in FUNCTION_RANGES:
+        for name in names[key].values():
+            if name in declared:
+                bodies.add(name)
+                headers.add(declared[name])
+    return bodies, headers
+
+
+def inert_members(names, bodies):
+    """Range -> the named members without a body, in id order (the unnamed Spare_ ids are not
+    members)."""
+    out = {}
+    for key in FUNCTION_RANGES:
+        first, last, _p = RANGE[key]
+        out[key] = [names[key][i] for i in range(first, last + 1)
+                    if names[key][i] not in bodies and not names[key][i].startswith('Spare_')]
+    return out
+
+
+def function_tables(names, bodies, table_name, storage):
+    """The seven function tables: a call of the body, or the range's inert body."""
+    c = []
+    for key, (ctype, inert, call, ret, params) in FUNCTION_RANGES.items():
+        first, last, _p = RANGE[key]
+        c.append('// %s: ids %d-%d.' % (key, first, last))
+        c.append('%sconst %s %s[%d] = {' % (storage, ctype, table_name % key, last - first + 1))
+        for ident in range(first, last + 1):
+            name = names[key][ident]
+            if name in bodies:
+                c.append('    [](%s)%s { %s },' % (params, ' -> ' + ret if ret != 'void' else '',
+                                                   call % name))
+            else:
+                c.append('    %s,' % inert)
+        c.append('};')
+        c.append('')
+    return c
+
+
+def write_if_changed(path, text):
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding='utf-8') as f:
+            old = f.read()
+    if old != text:
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -923,26 +987,11 @@ def write_tables(out_dir, names, screens_by_id, lists, icons, bodies, headers, b
     c = ['// Generated by tools/gen_mmi.py from Mmi/content/; do not edit.',
          '#include <cstdint>', '', '#include "Mmi/mmitables.h"']
     for h in sorted(headers):
-        c.append('#include "Mmi/%s"' % h)
+        c.append('#include "%s"' % h)
     c.append('')
 
-    # Function tables.
-    for key, (ctype, default, call, ret, params) in FUNCTION_RANGES.items():
-        first, last, _p = RANGE[key]
-        c.append('// %s: ids %d-%d.' % (key, first, last))
-        for ident in range(first, last + 1):
-            name = names[key][ident]
-            if name not in bodies:
-                # Not written yet: does what an id without a function does.
-                c.append('%s %s(%s) { %s%s}' % (ret, name, params.replace(' key', ''), default,
-                                                 ' ' if default else ''))
-        c.append('const %s mmi_%s_table[%d] = {' % (ctype, key, last - first + 1))
-        for ident in range(first, last + 1):
-            name = names[key][ident]
-            c.append('    [](%s)%s { %s },' % (params, ' -> ' + ret if ret != 'void' else '',
-                                               call % name))
-        c.append('};')
-        c.append('')
+    # Function tables: the engine's built-in ones.
+    c += function_tables(names, bodies, 'mmi_%s_table', '')
 
     # Name lists.
     sizes = []
@@ -1016,9 +1065,8 @@ def write_tables(out_dir, names, screens_by_id, lists, icons, bodies, headers, b
     return code
 
 
-def build(args):
-    faults = Faults()
-    content = args.content
+def read_all_names(content, faults):
+    """The name of every id of every range but the screens (the phrase ranges split in two)."""
     names = {}
     for key, first, last, _p in RANGES:
         if key in ('screen', 'message'):
@@ -1049,7 +1097,77 @@ def build(args):
             if name in owner:
                 faults.add(key, 'function %s is in ranges %s and %s' % (name, owner[name], key))
             owner[name] = key
+    return names
 
+
+def write_ids_header(out_dir, names, named_screens):
+    """mmi_ids.h: the symbol of every named id (phrases, functions, icons, lists and the screens
+    that have a name or a source) as a constant."""
+    c = ['// Generated by tools/gen_mmi.py from Mmi/content/; do not edit.',
+         '// Every named MMI id as a constant of its symbol.', '#pragma once', '',
+         '#include "Mmi/screenrec.h"', '']
+    for key, first, last, prefix in RANGES:
+        table = named_screens if key == 'screen' else names[key]
+        for ident in range(first, last + 1):
+            name = table.get(ident)
+            if not name or name == '?' or name.startswith('Spare_'):
+                continue
+            c.append('constexpr MMI_ID %s%s = %d;' % (prefix, name, ident))
+    os.makedirs(out_dir, exist_ok=True)
+    write_if_changed(os.path.join(out_dir, 'mmi_ids.h'), '\n'.join(c) + '\n')
+
+
+def build_members(args):
+    """member_tables.cpp of the members' folder, and the list of the members still inert."""
+    faults = Faults()
+    names = read_all_names(args.content, faults)
+    if faults:
+        return faults, {}
+    declared = scan_bodies([args.headers, args.members])
+    bodies, headers = members_with_bodies(names, declared)
+    c = ['// Generated by tools/gen_mmi.py from Mmi/content/ and the headers of %s/ and %s/; do '
+         'not edit.' % (os.path.basename(os.path.normpath(args.headers)),
+                        os.path.basename(os.path.normpath(args.members))),
+         '#include <cstdint>', '', '#include "Mmi/mmitables.h"']
+    for h in sorted(headers):
+        c.append('#include "%s"' % h)
+    c += ['', 'namespace {', '']
+    c += function_tables(names, bodies, 'member_%s_table', '')
+    c += ['}  // namespace', '',
+          'extern const MMI_FUNCTION_TABLES screen_member_tables;',
+          'const MMI_FUNCTION_TABLES screen_member_tables{member_cond_table, member_get_table, '
+          'member_put_table, member_set_table,',
+          '                                              member_init_table, member_key_table, '
+          'member_button_table};', '']
+    os.makedirs(args.out, exist_ok=True)
+    write_if_changed(os.path.join(args.out, 'member_tables.cpp'), '\n'.join(c) + '\n')
+    return faults, inert_members(names, bodies)
+
+
+def print_inert(inert, out=sys.stdout, width=100):
+    """The members still on the inert body, range by range, names wrapped to the width."""
+    total = sum(len(v) for v in inert.values())
+    print('gen_mmi: %d members still on the inert body' % total, file=out)
+    for key in FUNCTION_RANGES:
+        first, last, _p = RANGE[key]
+        line = '  %s %d-%d (%d):' % (key, first, last, len(inert[key]))
+        for name in inert[key]:
+            if len(line) + 1 + len(name) > width:
+                print(line, file=out)
+                line = '   '
+            line += ' ' + name
+        print(line, file=out)
+
+
+def build(args):
+    if getattr(args, 'members', None):
+        faults, inert = build_members(args)
+        if not faults:
+            print_inert(inert)
+        return faults
+    faults = Faults()
+    content = args.content
+    names = read_all_names(content, faults)
     phrase_sources = sorted(glob.glob(os.path.join(content, 'phrases', '*.tbl')))
     with_text = read_phrase_texts(phrase_sources)
     phrase_names = dict(names['phrase'])
@@ -1133,13 +1251,9 @@ def build(args):
     if faults:
         return faults
 
-    declared = scan_bodies(args.headers)
-    bodies, headers = set(), set()
-    for key in FUNCTION_RANGES:
-        for name in names[key].values():
-            if name in declared:
-                bodies.add(name)
-                headers.add(declared[name])
+    bodies, headers = members_with_bodies(names, scan_bodies([args.headers]))
+    named_screens = {i: n for i, n in screen_names.items() if id_key[i] in keys or i in pins}
+    write_ids_header(args.out, names, named_screens)
     last_code = write_tables(args.out, names, screens_by_id, lists, icons, bodies, headers,
                              bitmaps)
     if last_code > ICON_LAST_CODE + 1:
@@ -1171,6 +1285,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('--content', required=True)
     ap.add_argument('--headers', required=True)
+    ap.add_argument('--members')
     ap.add_argument('--out', required=True)
     ap.add_argument('--params', help='the parameter data (db/params), for lists left to a parameter')
     ap.add_argument('--report', action='store_true', help='print the completeness report')

@@ -62,6 +62,8 @@ protected:
 void Evap_at_3()
 {
     evaporator_list[3] = EVAP_ENTRY{0, 2, 5, 4, 0};
+    evaporator_list[4].type = EVAP_LIST_END;
+    evap_num = 4;
 }
 
 // What a member writes, checked after it ran on the fixture.
