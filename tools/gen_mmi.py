@@ -732,8 +732,8 @@ def check_icon_fields(screens, icons, names, faults):
 # ---------------------------------------------------------------------------------------------
 # Content checks: what a screen binds must be there to be shown, entered and left
 
-# The engine hands these dialogs their value itself: their value fields need no get function.
-ENGINE_VALUE_DIALOGS = {7351} | set(range(7366, 7375))
+# The engine hands this dialog its value itself: its value field needs no get function.
+ENGINE_VALUE_DIALOGS = {7351}
 GRID_EDIT_DIALOGS = set(range(7366, 7375))
 GRID_EDIT_KEYS = set(range(991000, 991009))   # placed over the grid cell, not framed by rows
 DIALOG_GROUP = 99
