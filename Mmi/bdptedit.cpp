@@ -50,7 +50,6 @@ constexpr int32_t CAL_UNITS_OTHER = 10;
 constexpr int32_t FLOAT_ON_CAL_TYPE = 3;
 constexpr int32_t UNIT_PSI = 1, UNIT_BAR = 2, UNIT_DEGF = 3, UNIT_DEGC = 4;
 constexpr int32_t HELP_ROW_LIMIT = 22;
-constexpr int32_t CHOICE_TEXT_WIDTH = 5;
 constexpr char CHOICE_MARK = '>';
 constexpr int32_t DIGI_BYTES = 28;          // bytes of one row of the dependency tables
 constexpr int32_t BPIDX_POINTS = 255;

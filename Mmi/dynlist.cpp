@@ -34,7 +34,6 @@ constexpr int32_t LINE_MAX = LISTBOX_LINE_SIZE - 1;   // 40 characters
 constexpr int32_t NAME_SIZE = 64;                     // room for any name parameter and more
 constexpr int32_t ADDRESS_COLUMN_MIN_WIDTH = 22;      // narrower point lists have no address
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
-constexpr int32_t DROP_LISTS = 70;
 constexpr int32_t DROP_TEXT = 17;
 constexpr int32_t DEVICE_NAME_CUT = 13;
 constexpr int32_t GN_NODES = 120;

@@ -672,7 +672,7 @@ bool Grid_click()
         const int32_t click_row = mmi_click_row, click_col = mmi_click_col;
         if (click_row >= g->row + g->rows_shown || click_row >= g->row + g->total)
             return false;
-        if (click_col == Scroll_column(g)) {
+        if (click_col == Scroll_column(g) && click_row >= g->row) {
             if (g->total <= g->rows_shown)
                 return false;
             const int32_t last = g->row + g->rows_shown - 1;
@@ -693,10 +693,12 @@ bool Grid_click()
             }
             return true;
         }
+        // A click reaches the grid as Enter on its field also while an edit runs, wherever it
+        // was: one on the heading row or above the grid selects no row.
         const int32_t base = g->heading != GRID_HEADING_NONE ? g->row : g->row - 1;
         int32_t p = click_row - base + g->top - 1;
         p = Clamp(p, 0, g->total > 0 ? g->total - 1 : 0);
-        if (p != g->selected) {
+        if (click_row >= g->row + Heading_rows(g) && p != g->selected) {
             g->selected = static_cast<int16_t>(p);
             Bar_position(p);
             changed = true;

@@ -233,6 +233,19 @@ TEST_F(GridTest, PointerOnARowSelectsIt)
     EXPECT_FALSE(Grid_click()) << "the same row again goes on to the field's activation";
     mmi_click_row = GRID_ROW + 13;
     EXPECT_FALSE(Grid_click()) << "below the grid";
+    // A click above the grid (it reaches the grid as Enter while an edit runs) or on the heading
+    // selects nothing, also with the window scrolled.
+    g->top = 2;
+    g->selected = 4;
+    for (int32_t heading : {GRID_HEADING_NONE, GRID_HEADING_SEPARATED}) {
+        g->heading = static_cast<uint8_t>(heading);
+        for (int32_t row : {GRID_ROW - 1, heading ? GRID_ROW : GRID_ROW - 2}) {
+            mmi_click_row = static_cast<uint8_t>(row);
+            EXPECT_FALSE(Grid_click()) << "row " << row;
+            EXPECT_EQ(g->selected, 4);
+        }
+    }
+    g->heading = GRID_HEADING_NONE;
     // Enter (no click) is absorbed once after a cell edit started.
     screen_fields[0].state &= static_cast<uint16_t>(~FIELD_STATE_CLICKED);
     g->edit_pending = 1;
