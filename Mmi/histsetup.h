@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
+#include "db/dbfinish.h"   // HIST_LDP_COUNT, the logged data points
 
 constexpr int32_t HIST_SLOTS = 5;
-constexpr int32_t HIST_LDP_COUNT = 600;
 
 // The five set functions' common set-up.
 enum HIST_MEMBER : uint8_t { HIST_CASE, HIST_RACK, HIST_HVAC, HIST_LITE, HIST_GENERIC };
