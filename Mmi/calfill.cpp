@@ -167,6 +167,16 @@ void For_earlier_lines(F f)
     }
 }
 
+// The enabled references (from ref_first, one per earlier line) to lines whose value class is
+// one of the two.
+void Add_earlier_of_class(int32_t ref_first, int32_t cls_a, int32_t cls_b)
+{
+    For_earlier_lines([=](int32_t l, const CAL_TOKEN& tok) {
+        if (Enabled(ref_first + l - 1) && (tok.cls == cls_a || tok.cls == cls_b))
+            Add(ref_first + l - 1);
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Builds by cell
 
@@ -287,10 +297,7 @@ void Build_operand_column()
     Add(0);
     if (t == CAL_OP_DEWPOINT || t == CAL_OP_WETBULB) {
         list_kind = t == CAL_OP_DEWPOINT ? KIND_DEWPOINT : KIND_WETBULB;
-        For_earlier_lines([](int32_t l, const CAL_TOKEN& tok) {
-            if (Enabled(REF_OPERAND_FIRST + l - 1) && tok.cls == CLASS_DEGF)
-                Add(REF_OPERAND_FIRST + l - 1);
-        });
+        Add_earlier_of_class(REF_OPERAND_FIRST, CLASS_DEGF, CLASS_DEGF);
         return;
     }
     list_kind = KIND_TYPES;
@@ -316,18 +323,12 @@ void Build_argument_column(int32_t column)
     Add(0);
     if (t == CAL_OP_REFRIG) {
         list_kind = KIND_ARG_UNITS;
-        For_earlier_lines([](int32_t l, const CAL_TOKEN& x) {
-            if (Enabled(REF_ARG_FIRST + l - 1) && (x.cls == CLASS_PSI || x.cls == CLASS_DEGF))
-                Add(REF_ARG_FIRST + l - 1);
-        });
+        Add_earlier_of_class(REF_ARG_FIRST, CLASS_PSI, CLASS_DEGF);
         return;
     }
     if (t == CAL_OP_DEWPOINT || t == CAL_OP_WETBULB) {
         list_kind = t == CAL_OP_DEWPOINT ? KIND_DEWPOINT : KIND_WETBULB;
-        For_earlier_lines([](int32_t l, const CAL_TOKEN& x) {
-            if (Enabled(REF_ARG_FIRST + l - 1) && x.cls == CLASS_PERCENT)
-                Add(REF_ARG_FIRST + l - 1);
-        });
+        Add_earlier_of_class(REF_ARG_FIRST, CLASS_PERCENT, CLASS_PERCENT);
         return;
     }
     list_kind = KIND_TYPES;
