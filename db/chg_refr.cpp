@@ -242,6 +242,9 @@ void Rack_remove(DIMS_VECTOR& v)
     Db_putval(COND_SENSOR_DEFAULT, rfcd_cntl_sensor_type, rack);
     Db_putval(0, rfhr_cntl_enabl, rack);
     Db_putval(0, rfhr_num_of_stages, rack);
+    // The rack's receiver goes with it, its control output and level inputs freed.
+    Db_putval(0, rfsu_receiver_enabl, rack);
+    Db_putdefault(rfsu_mntr_liq_lvl_type, rack);
     Chg_point(false, rfcd_dsch_psi, v);
     if (total == 0 && pv::hvac_num_of_ahu() == 0) {
         if (!pv::rffn_exhaust_fan_enabl())

@@ -165,7 +165,9 @@ DB_STATUS Chg_rfcp_num_of_comp(PARM_CB_ARGS* args)
         Chg_range(0, rfcp_inv_cntl_type, a, b, g);
         Chg_points(false, rfcp_outp, a, b, g);
         Proof_points(false, g, proof, a, b, bitzer_reset);
-        for (int32_t p : {rfcp_dsch_temp, rfcp_oil_mntr, rfcp_oil_reset, rfcp_oil_psi})
+        // A compressor that goes takes every point it may have: its Bitzer reset too, which the
+        // reset setting gives it whatever the proof type.
+        for (int32_t p : {rfcp_bitzer_reset, rfcp_dsch_temp, rfcp_oil_mntr, rfcp_oil_reset, rfcp_oil_psi})
             Chg_points(false, p, a, b, g);
     }
     if (old == 1)

@@ -156,6 +156,9 @@ void Style_teardown(const DIMS_VECTOR& v, int32_t style)
         for (int32_t p : {rfcd_wcc_ctrl_snsr_type, rfcd_target_dsch_psi_sp, rfcd_target_temp, rfcd_wcc_ctrl_water_supply,
                           rfcd_wcc_ctrl_cooling_tower})
             Db_putdefault(p, rack);
+        // The water temperature and discharge temperature monitors belong to this style too: the
+        // style that goes takes their inputs with it.
+        Rack_zero({rfcd_wcc_mntr_water_in_temp, rfcd_wcc_mntr_water_out_temp, rfcd_wcc_mntr_dsch_temp}, rack);
         Chg_point(false, rfcd_wcc_temp_valve, v);
         Chg_odp(false, rfcd_target_dsch_psi_sp, v);
         Chg_odp(false, rfcd_target_temp, v);

@@ -442,7 +442,8 @@ DB_STATUS Chg_rfct_term_input_each_case(PARM_CB_ARGS* args)
     const int32_t term = pv::rfct_defr_term_type(g - 1, c - 1);
     Term_inputs(false, rfct_anlg_defr_term, 1, n, g, c);
     Term_inputs(false, rfct_digi_defr_term, 1, n, g, c);
-    const int32_t last = Chg_new_num(args) != 0 ? n : 1;
+    // Without each-case inputs the first case alone has one; a circuit without cases has none.
+    const int32_t last = Chg_new_num(args) != 0 || n == 0 ? n : 1;
     if (term == TERM_SENSOR)
         Term_inputs(true, rfct_anlg_defr_term, 1, last, g, c);
     else if (term == TERM_INPUT)

@@ -440,3 +440,29 @@ TEST_F(NodeActions, CaseControllerModelsValvesAndTermination)
     EXPECT_TRUE(Has(rfct_door_position, 1, 1, 3));
     EXPECT_TRUE(Has(rf59_addr, 1, 1, 3));
 }
+
+TEST_F(CircuitActions, WithEveryAnaloguePointTakenCountsStillGrow)
+{
+    Group_with_circuits(1);
+    // Every free analogue slot taken by points of nobody.
+    const auto any_free = [] {
+        for (int32_t p = 1; p <= 255; ++p)
+            if (pv::dbsy_nclass_ntype(VALUE_CLASS_ANALOG, p - 1) == 0xFF)
+                return true;
+        return false;
+    };
+    while (any_free())
+        ASSERT_NE(New_point(BDPT_KIND_SI, 0), 0);
+    const uint16_t fails = pv::erro_bp_alloc();
+    ASSERT_EQ(Db_putval(4, rfct_num_of_sensors_per_circ, 1, 1), DB_AOK);
+    EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, 0), 4);
+    for (int32_t k = 2; k <= 4; ++k)
+        EXPECT_EQ(Pt(rfct_case_temp, 1, 1, k), 0) << k;
+    EXPECT_GT(pv::erro_bp_alloc(), fails);
+    ASSERT_EQ(Db_putval(3, rfct_num_of_circuits, 1), DB_AOK);
+    EXPECT_EQ(pv::rfct_num_of_circuits(0), 3);
+    EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, 2), 1);
+    EXPECT_EQ(Pt(rfct_case_temp, 1, 3, 1), 0);
+    EXPECT_TRUE(Has(rfct_temp_cntl, 1, 3));   // digital points are still to be had
+    EXPECT_EQ(pv::index_faults, 0u);
+}
