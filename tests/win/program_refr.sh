@@ -48,8 +48,8 @@ expect rack "refr_num_of_racks                GEIV(1008) = 1"
 expect groups "refr_sctn_grp_index              GETB(1011,1,ALL) = 1 2 0 0 0"
 # Four compressor outputs; three circuits of group 2, each with a case sensor and a relay.
 expect_count compressors "GETB(1807,1,ALL)" 4
-expect_count case_sensors "GETB(1839,2,RANGE,1,3,1)" 3
-expect_count relays "GETB(1841,2,RANGE,1,3)" 3
+expect_count case_sensors "GETB(1839,2,RANGE(1,3),1)" 3
+expect_count relays "GETB(1841,2,RANGE(1,3))" 3
 # A sixth group in the unit is refused.
 expect sixth_group "ERROR(VAL): refr_num_of_sctn_grps_per_rack   PIV (1010,2) = 4"
 # The rack removed: no group, and no point of any of the four I/O kinds is left.
