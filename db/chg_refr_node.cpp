@@ -115,33 +115,26 @@ DB_STATUS Chg_rf59_type(PARM_CB_ARGS* args)
 
 DB_STATUS Chg_rf59_valve_type(PARM_CB_ARGS* args)
 {
+    // What each valve sets: temperature control method, intelligent defrost, solenoid, RZV valve,
+    // discharge sensors, MOP control, sensor names.
+    struct VALVE_SETTINGS {
+        int32_t valve;
+        int32_t values[7];
+    };
+    static constexpr int32_t PNUMS[7] = {rf59_temp_cntl_mthd, rf59_defr_intel_cntl, rf59_solenoid_valve, rf59_rzv_valve,
+                                         rf59_disch_sensors,  rf59_mop_cntl,        rf59_sensor_name_type};
+    static constexpr VALVE_SETTINGS VALVES[] = {
+        {VALVE_SOLENOID, {1, 0, 1, 0, 1, UNCHANGED, UNCHANGED}},
+        {VALVE_RZV, {1, 0, 0, 1, 1, 0, 0}},
+        {VALVE_QZV, {UNCHANGED, UNCHANGED, 0, 0, 1, UNCHANGED, UNCHANGED}},
+    };
     int32_t g = 0, c = 0;
     if (args->written == 0 || !Rf_circuit_of(args, &g, &c))
         return DB_AOK;
-    switch (Chg_new_num(args)) {
-    case VALVE_SOLENOID:
-        Db_putval(1, rf59_temp_cntl_mthd, g, c);
-        Db_putval(0, rf59_defr_intel_cntl, g, c);
-        Db_putval(1, rf59_solenoid_valve, g, c);
-        Db_putval(0, rf59_rzv_valve, g, c);
-        Db_putval(1, rf59_disch_sensors, g, c);
-        break;
-    case VALVE_RZV:
-        Db_putval(1, rf59_temp_cntl_mthd, g, c);
-        Db_putval(0, rf59_defr_intel_cntl, g, c);
-        Db_putval(0, rf59_solenoid_valve, g, c);
-        Db_putval(1, rf59_rzv_valve, g, c);
-        Db_putval(1, rf59_disch_sensors, g, c);
-        Db_putval(0, rf59_mop_cntl, g, c);
-        Db_putval(0, rf59_sensor_name_type, g, c);
-        break;
-    case VALVE_QZV:
-        Db_putval(0, rf59_solenoid_valve, g, c);
-        Db_putval(0, rf59_rzv_valve, g, c);
-        Db_putval(1, rf59_disch_sensors, g, c);
-        break;
-    default: break;
-    }
+    for (const VALVE_SETTINGS& v : VALVES)
+        if (v.valve == Chg_new_num(args))
+            for (int k = 0; k < 7; ++k)
+                Put_unless_unchanged(v.values[k], PNUMS[k], g, c);
     return DB_AOK;
 }
 

@@ -15,21 +15,6 @@
 namespace {
 constexpr int32_t RACKS = 5;
 
-std::vector<uint8_t> Point_tables()
-{
-    std::vector<int32_t> rows = {dbsy_nclass_ntype, boot_anlg_pnum, boot_anlg_dim1, boot_anlg_dim2, boot_anlg_dim3,
-                                 boot_digi_pnum,    boot_digi_dim1, boot_digi_dim2, boot_digi_dim3, boot_octl_pnum,
-                                 boot_octl_dim1,    boot_octl_dim2, boot_octl_dim3};
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
-        rows.push_back(POINT_KIND_DEF[k].addr_pnum);
-    std::vector<uint8_t> out;
-    for (int32_t pnum : rows) {
-        const int32_t di = Db_parm_index(pnum);
-        const auto* b = static_cast<const uint8_t*>(parm_def[di].storage);
-        out.insert(out.end(), b, b + Db_parm_elements(di) * parm_def[di].elem_size);
-    }
-    return out;
-}
 
 // The writes of a structure, each with the value it replaced: taking the structure down writes
 // them back in the reverse order.
@@ -299,7 +284,7 @@ using Balance = RefrTest;
 
 TEST_F(Balance, EveryStructureTakenDownLeavesThePointTablesAsTheyWere)
 {
-    const std::vector<uint8_t> before = Point_tables();
+    const std::vector<uint8_t> before = Qz_point_tables();
     for (const STRUCTURE& s : Structures())
         for (const bool counts : {false, true}) {
         if (counts && !s.counts)
@@ -307,7 +292,7 @@ TEST_F(Balance, EveryStructureTakenDownLeavesThePointTablesAsTheyWere)
         SCOPED_TRACE(s.what);
         SCOPED_TRACE(counts ? "through the counts" : "every write undone");
         s.build();
-        EXPECT_NE(Point_tables(), before);
+        EXPECT_NE(Qz_point_tables(), before);
         if (counts)
             Take_down();
         else
@@ -315,7 +300,7 @@ TEST_F(Balance, EveryStructureTakenDownLeavesThePointTablesAsTheyWere)
         EXPECT_EQ(pv::refr_num_of_racks(), 0);
         EXPECT_EQ(pv::refr_num_of_sctn_groups(), 0);
         EXPECT_EQ(pv::rfsc_num_of_subc(), 0);
-        EXPECT_TRUE(Point_tables() == before) << Points_left();
+        EXPECT_TRUE(Qz_point_tables() == before) << Points_left();
         // The next structure starts from the defaults, whatever this one left.
         Qz_db_plain_defaults();
         EXPECT_EQ(pv::index_faults, 0u);

@@ -416,6 +416,20 @@ TEST_F(NodeActions, CaseControllerModelsValvesAndTermination)
     EXPECT_EQ(pv::rf59_defr_num_per_day_sp(0, 0), 2);
     ASSERT_EQ(Db_putval(1, rf59_type, 1, 1), DB_AOK);
     EXPECT_FLOAT_EQ(Db_getfval(rf59_mop_sp, 1, 1), 32.0f);
+    // The valve: a solenoid, an evaporator pressure valve, an expansion valve.
+    pv::rf59_mop_cntl(0, 0) = 1;
+    ASSERT_EQ(Db_putval(0, rf59_valve_type, 1, 1), DB_AOK);
+    EXPECT_EQ(pv::rf59_solenoid_valve(0, 0), 1);
+    EXPECT_EQ(pv::rf59_mop_cntl(0, 0), 1);
+    ASSERT_EQ(Db_putval(2, rf59_valve_type, 1, 1), DB_AOK);
+    EXPECT_EQ(pv::rf59_solenoid_valve(0, 0), 0);
+    EXPECT_EQ(pv::rf59_rzv_valve(0, 0), 1);
+    EXPECT_EQ(pv::rf59_mop_cntl(0, 0), 0);
+    pv::rf59_temp_cntl_mthd(0, 0) = 2;
+    ASSERT_EQ(Db_putval(1, rf59_valve_type, 1, 1), DB_AOK);
+    EXPECT_EQ(pv::rf59_rzv_valve(0, 0), 0);
+    EXPECT_EQ(pv::rf59_temp_cntl_mthd(0, 0), 2);
+    EXPECT_EQ(pv::rf59_disch_sensors(0, 0), 1);
     struct Case {
         int32_t valve, type, case_temp, temp_cntl, sensor;
     } cases[] = {

@@ -10,22 +10,6 @@
 #include <vector>
 
 namespace {
-// The point tables: the seventeen address tables, the slot kinds and the owners of the points.
-std::vector<uint8_t> Point_tables()
-{
-    std::vector<int32_t> rows = {dbsy_nclass_ntype, boot_anlg_pnum, boot_anlg_dim1, boot_anlg_dim2, boot_anlg_dim3,
-                                 boot_digi_pnum,    boot_digi_dim1, boot_digi_dim2, boot_digi_dim3, boot_octl_pnum,
-                                 boot_octl_dim1,    boot_octl_dim2, boot_octl_dim3};
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
-        rows.push_back(POINT_KIND_DEF[k].addr_pnum);
-    std::vector<uint8_t> out;
-    for (int32_t pnum : rows) {
-        const int32_t di = Db_parm_index(pnum);
-        const auto* b = static_cast<const uint8_t*>(parm_def[di].storage);
-        out.insert(out.end(), b, b + Db_parm_elements(di) * parm_def[di].elem_size);
-    }
-    return out;
-}
 
 using RefrLink = LinkTest;
 }  // namespace
@@ -36,12 +20,12 @@ TEST_F(RefrLink, BothUnitsBuildTheSameStructureFromTheWritesOfTheController)
     Connect_front_end(100, 1);
     Run_seconds(2);
     Clear_sent();
-    const std::vector<uint8_t> empty = Point_tables();
+    const std::vector<uint8_t> empty = Qz_point_tables();
     ASSERT_EQ(Gl_putval(2, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
     ASSERT_EQ(Gl_putval(4, rfcp_num_of_comp, 2), DB_AOK);
     ASSERT_EQ(Gl_putval(3, rfct_num_of_circuits, 1), DB_AOK);
     ASSERT_EQ(Gl_putval(1, rfcd_cond_style, 1), DB_AOK);
-    const std::vector<uint8_t> controller = Point_tables();
+    const std::vector<uint8_t> controller = Qz_point_tables();
     ASSERT_NE(controller, empty);
     ASSERT_NE(pv::rfcp_outp(1, 3), 0);
     Run_seconds(2);
@@ -51,12 +35,12 @@ TEST_F(RefrLink, BothUnitsBuildTheSameStructureFromTheWritesOfTheController)
     // The front end, from a database of defaults, receives the writes.
     Qz_db_plain_defaults();
     Start_front_end(100, 1);
-    ASSERT_EQ(Point_tables(), empty);
+    ASSERT_EQ(Qz_point_tables(), empty);
     for (const MSG_BUF& m : sent)
         Glput_receive(&m);
     EXPECT_EQ(pv::refr_num_of_racks(), 1);
     EXPECT_EQ(pv::rfcp_num_of_comp(1), 4);
     EXPECT_EQ(pv::rfct_num_of_circuits(0), 3);
     EXPECT_EQ(pv::rfcd_num_of_fans(0), 6);
-    EXPECT_TRUE(Point_tables() == controller);
+    EXPECT_TRUE(Qz_point_tables() == controller);
 }

@@ -4,13 +4,8 @@
 # group's compressors and circuits, a refused sixth group, and the rack removed again.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_MSGBOX=ok QZ817_SESSION_STDIN=1
-fails=0
-pass() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
+source "$(dirname "$0")/program_lib.sh"
+export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 expect() {   # name, the output line that must appear (fixed text)
   if grep -qF -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; fi
 }
