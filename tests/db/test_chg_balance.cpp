@@ -306,3 +306,30 @@ TEST_F(Balance, EveryStructureTakenDownLeavesThePointTablesAsTheyWere)
         EXPECT_EQ(pv::index_faults, 0u);
     }
 }
+
+TEST_F(Balance, CountsAndCodesOutsideTheirLimitsAreRefusedBeforeAnyAction)
+{
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(2, rfct_num_of_circuits, 1), DB_AOK);
+    const std::vector<uint8_t> before = Qz_point_tables();
+    struct Case {
+        int32_t pnum, value, i1, i2;
+    } cases[] = {
+        {refr_num_of_sctn_grps_per_rack, 6, 2, 0}, {rfcp_num_of_comp, 10, 1, 0}, {rfct_num_of_circuits, 41, 1, 0},
+        {rfct_type, 7, 1, 1},                      {rfct_num_of_sensors_per_circ, 16, 1, 1},
+        {rfcd_cond_style, 4, 1, 0},                {rffn_num_of_fans, 13, 0, 0},
+        {rfhr_num_of_stages, 5, 1, 0},             {rfsc_num_of_valves, 3, 1, 0},
+        {rf59_num_of_qzc594s_in_circ, 16, 1, 1},   {refr_type_of_rack, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pnum);
+        const int32_t dims = parm_def[Db_parm_index(c.pnum)].num_dims;
+        const int32_t st = dims == 0   ? Db_putval(c.value, c.pnum)
+                           : dims == 1 ? Db_putval(c.value, c.pnum, c.i1)
+                                       : Db_putval(c.value, c.pnum, c.i1, c.i2);
+        EXPECT_EQ(st, DB_VAL);
+        EXPECT_TRUE(Qz_point_tables() == before);
+    }
+    EXPECT_EQ(pv::refr_num_of_racks(), 1);
+    EXPECT_EQ(pv::rfct_num_of_circuits(0), 2);
+}
