@@ -6,6 +6,7 @@
 #include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/histgraph.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
@@ -17,12 +18,14 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/chg_hist.h"
 #include "db/chg_audit.h"
 #include "db/chg_mmi.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbver.h"
+#include "db/histcommon.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
@@ -127,12 +130,7 @@ void Restart_idle_and_tick()
 // Sends a request of the MMI to DBIF, waiting in 100 ms steps for a free buffer.
 void Send_request(uint16_t code, TASK_ID unit_addr, const void* payload, uint16_t length)
 {
-    MSG_BUF* m = nullptr;
-    while (!Get_buffer(POOL_TASK, &m))
-        Task_delay(0, 0, BUFFER_WAIT_TICKS);
-    Fill_data_msg(m, static_cast<uint16_t>(unit_addr << 8 | DBIF_ID), payload, length,
-                  static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), code, 0, 0, CMD_UNIT, 0);
-    Send_task_msg(m);
+    Mmi_send_task_msg(unit_addr, DBIF_ID, code, payload, length, CMD_UNIT, 0, BUFFER_WAIT_TICKS);
 }
 
 void Show_top_line(MMI_ID phrase)
@@ -289,7 +287,7 @@ void Timer_message(int32_t id)
     } else if (id == mmi_idle_timer) {
         Idle();
     } else if (id == mmi_hist_timer) {
-        // The history graph asks for its next part when history screens exist.
+        Hist_graph_request();
     } else if (id == mmi_inject_timer) {
         Mmi_key_dispatch(KEY_DOWN);
         return;
@@ -341,14 +339,29 @@ void Mmi_task(MSG_BUF* msg)
         Key_message(key);
         break;
     default:
-        // Replies of tasks and units: shown by the reply handling when it exists; the screen is
-        // redrawn with the values they changed.
+        // Replies of tasks and units: the history's page and statistics replies are decoded into
+        // the pens; the screen is redrawn with the values they changed.
+        if (kind == MSG_DATA && code == HIST_PAGE_REQUEST)
+            Hist_graph_page_reply(msg);
+        else if (kind == MSG_DATA && code == HIST_STATS_REQUEST)
+            Hist_stats_reply(msg);
         Release_buffer(msg, MMIT_ID);
         Refresh_request(REFRESH_ALL_VALUES);
         Mmi_refresh_screen();
         break;
     }
     --mmit_depth;
+}
+
+void Mmi_send_task_msg(int32_t unit, int32_t task, uint16_t code, const void* payload,
+                       uint16_t length, uint8_t command, uint8_t mode, int32_t retry_ticks)
+{
+    MSG_BUF* m = nullptr;
+    while (!Get_buffer(POOL_TASK, &m))
+        Task_delay(0, 0, retry_ticks);
+    Fill_data_msg(m, static_cast<uint16_t>(unit << 8 | task), payload, length,
+                  static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), code, 0, 0, command, mode);
+    Send_task_msg(m);
 }
 
 void Mmi_timers_create()
@@ -463,6 +476,7 @@ void Mmi_boot()
         Mmi_build_tables();
         Keypad_test_set_engine(&keypad_test_engine);
         Chg_mmi_set_refresh(Mmi_refresh_code_changed);
+        Chg_hist_set_short_graph_shown(Hist_short_graph_shown);
         Chg_audit_set_ring_written(Audit_ring_written);
         popup_pending_screen = 0;
         popup_pending_offset = 0;

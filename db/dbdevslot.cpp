@@ -6,6 +6,7 @@
 #include "host/host_reset.h"
 
 DEVICE_SLOT_ALARMS device_slot_alarms[DEVSLOT_COUNT];
+DEVICE_SLOT_NAMES device_slot_names[DEVSLOT_COUNT];
 
 namespace {
 constexpr int32_t NODE_COUNT = 120;
@@ -16,6 +17,7 @@ int32_t rtc_field_count = 0;
 void Dev_slot_alarms_reset()
 {
     std::memset(device_slot_alarms, 0, sizeof device_slot_alarms);
+    std::memset(device_slot_names, 0, sizeof device_slot_names);
     rtc_fields = nullptr;
     rtc_field_count = 0;
 }
@@ -47,8 +49,20 @@ const char* Dev_slot_alarm_text(int32_t slot, int32_t k, bool user)
 
 void Dev_slot_alarms_clear(int32_t slot)
 {
-    if (slot >= 1 && slot <= DEVSLOT_COUNT)
-        std::memset(&device_slot_alarms[slot - 1], 0, sizeof device_slot_alarms[0]);
+    if (slot < 1 || slot > DEVSLOT_COUNT)
+        return;
+    std::memset(&device_slot_alarms[slot - 1], 0, sizeof device_slot_alarms[0]);
+    std::memset(&device_slot_names[slot - 1], 0, sizeof device_slot_names[0]);
+}
+
+const char* Dev_slot_parm_name(int32_t slot, int32_t parm, bool user)
+{
+    if (slot < 1 || slot > DEVSLOT_COUNT || parm < 1 || parm > DEVSLOT_PARMS)
+        return "";
+    const DEVICE_SLOT_NAMES& n = device_slot_names[slot - 1];
+    const char* t = user ? n.parm_name[parm - 1] : n.parm_name_base[parm - 1];
+    // The loader terminates every name; one that is not terminated reads as empty.
+    return std::memchr(t, 0, DEVSLOT_PARM_NAME_SIZE) ? t : "";
 }
 
 void Rtc_field_table_install(const RTC_FIELD_DESC* table, int32_t count)

@@ -37,6 +37,22 @@ struct DEVICE_SLOT_ALARMS {
 // device_slot_alarms[s] is slot s + 1.
 extern DEVICE_SLOT_ALARMS device_slot_alarms[DEVSLOT_COUNT];
 
+// The names of a slot's device parameters, which the display names, the history point names and
+// the audit show: the working table (the description's names with a user device file's changes
+// over them, the names the user gave) and the base copy (as the description gives them, kept
+// before the user file's changes).
+constexpr int32_t DEVSLOT_PARMS = 300;             // device parameters 1 to 300
+constexpr int32_t DEVSLOT_PARM_NAME_SIZE = 21;     // 20 characters and a NUL
+struct DEVICE_SLOT_NAMES {
+    char parm_name[DEVSLOT_PARMS][DEVSLOT_PARM_NAME_SIZE];        // working table
+    char parm_name_base[DEVSLOT_PARMS][DEVSLOT_PARM_NAME_SIZE];   // base copy
+};
+// device_slot_names[s] is slot s + 1.
+extern DEVICE_SLOT_NAMES device_slot_names[DEVSLOT_COUNT];
+// The name of device parameter parm (1 to 300) of slot 1 to 10: the working table's (the user's
+// names) when user is set, else the base copy's; "" outside.  Never null; at most 20 characters.
+const char* Dev_slot_parm_name(int32_t slot, int32_t parm, bool user);
+
 // The slot (1 to 10) a generic node (1 to 120) names, 0 for none or a node outside.
 int32_t Dev_slot_of_node(int32_t node);
 // The record of slot 1 to 10; null outside.
@@ -44,7 +60,7 @@ const DEVICE_SLOT_ALARMS* Dev_slot_alarms(int32_t slot);
 // The text of device alarm k (0 to 499) of slot 1 to 10: the user-edited text when user is
 // set, else the description's; "" outside.  Never null; at most 30 characters.
 const char* Dev_slot_alarm_text(int32_t slot, int32_t k, bool user);
-// Zeroes slot 1 to 10 (nothing outside).
+// Zeroes slot 1 to 10 (nothing outside): its alarm record and its parameter names.
 void Dev_slot_alarms_clear(int32_t slot);
 
 // The rooftop controller's field descriptors: per field number (1-based) of the node's current-

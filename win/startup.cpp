@@ -3,6 +3,7 @@
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
+#include "Mmi/histgraph.h"
 #include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
@@ -21,7 +22,9 @@
 #include "Mmi/mminames.h"
 #include "flash/histcfg.h"
 #include "db_gen/pv.h"
+#include "flash/histcode.h"
 #include "flash/histfiles.h"
+#include "flash/histread.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
@@ -36,6 +39,7 @@
 #include "nodes/devslot.h"
 #include "link/linksvc.h"
 #include "system/byteorder.h"
+#include "screens/install.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
@@ -77,18 +81,6 @@ void Startup_reset()
     session_window_hook = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
-
-// The MMI reads its language files from the built-in archive through the file interface.
-int32_t Read_lng_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                        int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
 
 bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -201,6 +193,7 @@ void Start_unit_link()
     Link_install_services(LINK_SERVICES{
         Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); },
         Get_unit_identity, Set_unit_identity, nullptr, nullptr, nullptr, software_time});
+    Install_history_services();
     char dir[LINK_DIR_MAX];
     Ini_read_text(INI_SECTION_SHELL, "LinkDir", "", dir, sizeof dir);
     Link_set_dir(dir);
@@ -209,6 +202,21 @@ void Start_unit_link()
     Dde_configure(g_i46iteration, bDoSim2VIP);
     Dde_init();
 }
+}
+
+void Install_history_services()
+{
+    // DBIF answers the history's page requests (at most the link's 60 samples) and statistics.
+    link_services.hist_page_fetch = [](MSG_BUF* msg, int32_t count) -> int32_t {
+        Hist_page_fetch(msg, count);
+        return 0;
+    };
+    link_services.hist_stats_fetch = [](MSG_BUF* msg) -> int32_t {
+        Hist_stats_fetch(msg);
+        return 0;
+    };
+    // The graph decodes the reply pages with the history's cursor.
+    Hist_graph_set_decoder(Hist_decode_samples);
 }
 
 bool Answer_startup_box(const char* text, int32_t key)
@@ -235,7 +243,7 @@ void Install_db_fixup_hooks()
 
 void Install_firmware_services()
 {
-    Mmi_set_lng_reader(Read_lng_member);
+    Mmi_set_lng_reader(Unzip_read_member);
     Install_db_startup_services();
     // The grid-edit audit names device parameters as the field nodes' device slots give them.
     Audit_set_services(AUDIT_SERVICES{Device_parm_name});
@@ -397,6 +405,8 @@ bool Simulator_start(char* cmdline)
     sram.size = DB_MEMORY_SIZE;
     Install_firmware_services();
     Mmi_build_tables();
+    // The screen members' tables (the reset table installed them already; this keeps them linked).
+    Screen_members_install();
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     // The settings file's LCD style goes straight into the display state.
