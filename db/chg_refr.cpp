@@ -91,6 +91,27 @@ constexpr POINT_SWITCH POINT_SWITCHES[] = {
     {rfcd_wcc_ctrl_tower_spray, {rfcd_wcc_tower_spray, rfcd_wcc_tower_spray_proof}, {0, 0}, 0},
 };
 
+// ---- Settings that run point rules -------------------------------------------------------------
+using POINT_RULE = void (*)(const DIMS_VECTOR& v);
+struct POINT_RULES {
+    int32_t setting;
+    POINT_RULE rules[2];
+};
+const POINT_RULES POINT_RULE_TABLE[] = {
+    {rfcp_oil_pump_cntl_enabl, {Oil_pump_points_update, nullptr}},
+    {rfcp_oil_fan_cntl_enabl, {Oil_fan_points_update, Oil_fan_temp_point_update}},
+    {rfcp_oil_htr_cntl_enabl, {Oil_heater_points_update, Oil_sump_temp_point_update}},
+    {rfcp_dsch_psi_sfty_enabl, {Rack_dsch_psi_alloc, nullptr}},
+    {rfhr_type, {Heat_reclaim_points_update, nullptr}},
+    {rfct_antisweat_enable, {Circuit_antisweat_points_update, nullptr}},
+    {rfct_antisweat_digi_anlg, {Circuit_antisweat_points_update, nullptr}},
+    {rfdm_defr_type, {Circuit_defrost_point_update, Rack_hot_gas_valve_update}},
+    {rfdm_coord_defr, {Circuit_defrost_point_update, nullptr}},
+    {rfcd_mntr_dleg_temp_sp, {Dleg_temp_point_update, nullptr}},
+    {rfcd_spr_sensor_type, {Dleg_psi_point_update, nullptr}},
+    {rfcd_evap_sump_lvl_type, {Evap_sump_points_update, nullptr}},
+};
+
 // ---- Racks and suction groups ---------------------------------------------------------------
 
 // Points and setpoints of a new suction group g of the rack (v: RK and SG).
@@ -483,6 +504,23 @@ DB_STATUS Chg_refr_points_switch(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
+DB_STATUS Chg_refr_points_rules(PARM_CB_ARGS* args)
+{
+    if (args->written == 0 || !args->dims)
+        return DB_AOK;
+    if (Chg_dim(args, DK_SG) != 0)
+        Set_rack_from_sctn_grp(args);
+    for (const POINT_RULES& r : POINT_RULE_TABLE) {
+        if (r.setting != args->pnum)
+            continue;
+        for (POINT_RULE rule : r.rules)
+            if (rule)
+                rule(*args->dims);
+        break;
+    }
+    return DB_AOK;
+}
+
 // ---- Change actions: racks and suction groups -----------------------------------------------
 
 DB_STATUS Chg_refr_num_of_sctn_grps_per_rack(PARM_CB_ARGS* args)
@@ -798,9 +836,3 @@ DB_STATUS Chg_rfhr_num_of_stages(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
-DB_STATUS Chg_rfhr_type(PARM_CB_ARGS* args)
-{
-    if (args->written != 0 && args->dims)
-        Heat_reclaim_points_update(*args->dims);
-    return DB_AOK;
-}

@@ -96,6 +96,10 @@ void Evap_sump_points_update(const DIMS_VECTOR& v);
 // Settings that only allocate their points while set (and free them when cleared), and add or
 // remove setpoints of the allocated-points list with them: one action over a table.
 DB_STATUS Chg_refr_points_switch(PARM_CB_ARGS* args);
+// Settings whose change runs the routines above that keep some points in step (an oil control
+// its oil rules, an antisweat setting the circuit's antisweat relays, ...): one action over a
+// table, the group's rack found first.
+DB_STATUS Chg_refr_points_rules(PARM_CB_ARGS* args);
 
 // Racks and suction groups.
 DB_STATUS Chg_refr_num_of_sctn_grps_per_rack(PARM_CB_ARGS* args);
@@ -120,7 +124,6 @@ DB_STATUS Chg_rfsg_float_on_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_refr_pack_enable(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfhr_cntl_enabl(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfhr_num_of_stages(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfhr_type(PARM_CB_ARGS* args);
 
 // Compressors, capacity and oil.
 DB_STATUS Chg_rfcp_num_of_comp(PARM_CB_ARGS* args);
@@ -129,16 +132,12 @@ DB_STATUS Chg_rfcp_btus(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_num_of_unld(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_unld_pct(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_inv_cntl_type(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfcp_oil_pump_cntl_enabl(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfcp_oil_fan_cntl_enabl(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfcp_oil_htr_cntl_enabl(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_oil_mntr_enabl(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_oil_mntr_digi_inp_enabl(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_lockout_on_oil_fail_enabl(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_mntr_indv_dsch_temp(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_proof_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_reset_bitz_enabl(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfcp_dsch_psi_sfty_enabl(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_clear_oil_lock(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcp_max_pattern2(PARM_CB_ARGS* args);
 DB_STATUS Chg_refr_manual_patterns(PARM_CB_ARGS* args);
@@ -160,7 +159,6 @@ DB_STATUS Chg_rfct_fan_control_enable(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_box_door_enable(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_box_door_shutdown(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_monitor_door_position(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfct_antisweat(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_dual_temp_enable(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_shutdown_oi_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_fixture_type_num(PARM_CB_ARGS* args);
@@ -210,8 +208,6 @@ DB_STATUS Chg_rf59_defr_fans_on_during(PARM_CB_ARGS* args);
 DB_STATUS Chg_rf59_defr_terminate_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfdm_num_of_dm_in_circ(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfdm_refr_control_type(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfdm_defr_type(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfdm_coord_defr(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfdm_defr_term_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfdm_sensor_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfdm_sensor_channel(PARM_CB_ARGS* args);
@@ -230,8 +226,6 @@ DB_STATUS Chg_rfcd_inv_cntl_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_target_mode(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_auto_rotate(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_1st_stage_fan_enabl(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfcd_dleg_temp_follow(PARM_CB_ARGS* args);   // rfcd_mntr_dleg_temp_sp
-DB_STATUS Chg_rfcd_dleg_psi_follow(PARM_CB_ARGS* args);    // rfcd_spr_sensor_type
 DB_STATUS Chg_rfcd_enable_frostwarden(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_air_split_valve_enabl(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_split_method(PARM_CB_ARGS* args);
@@ -242,7 +236,6 @@ DB_STATUS Chg_rfcd_avg_cond_compare(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_evap_num_of_pumps(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_evap_dump_vlv_enabl(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_evap_fill_vlv_enabl(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfcd_evap_sump_lvl_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_evap_sump_enable(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_evap_water_flow_mntr(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfcd_evap_freeze_protect(PARM_CB_ARGS* args);

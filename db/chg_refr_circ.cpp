@@ -362,14 +362,6 @@ DB_STATUS Chg_rfct_monitor_door_position(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
-DB_STATUS Chg_rfct_antisweat(PARM_CB_ARGS* args)
-{
-    int32_t g = 0, c = 0;
-    if (args->written != 0 && Rf_circuit_of(args, &g, &c))
-        Circuit_antisweat_points_update(*args->dims);
-    return DB_AOK;
-}
-
 DB_STATUS Chg_rfct_dual_temp_enable(PARM_CB_ARGS* args)
 {
     int32_t g = 0, c = 0;

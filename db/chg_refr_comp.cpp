@@ -264,31 +264,6 @@ DB_STATUS Chg_rfcp_inv_cntl_type(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
-DB_STATUS Chg_rfcp_oil_pump_cntl_enabl(PARM_CB_ARGS* args)
-{
-    if (args->written != 0 && args->dims)
-        Oil_pump_points_update(*args->dims);
-    return DB_AOK;
-}
-
-DB_STATUS Chg_rfcp_oil_fan_cntl_enabl(PARM_CB_ARGS* args)
-{
-    if (args->written != 0 && args->dims) {
-        Oil_fan_points_update(*args->dims);
-        Oil_fan_temp_point_update(*args->dims);
-    }
-    return DB_AOK;
-}
-
-DB_STATUS Chg_rfcp_oil_htr_cntl_enabl(PARM_CB_ARGS* args)
-{
-    if (args->written != 0 && args->dims) {
-        Oil_heater_points_update(*args->dims);
-        Oil_sump_temp_point_update(*args->dims);
-    }
-    return DB_AOK;
-}
-
 DB_STATUS Chg_rfcp_oil_mntr_enabl(PARM_CB_ARGS* args)
 {
     const int32_t g = Chg_dim(args, DK_SG);
@@ -375,13 +350,6 @@ DB_STATUS Chg_rfcp_reset_bitz_enabl(PARM_CB_ARGS* args)
     const int32_t g = Chg_dim(args, DK_SG);
     if (args->written != 0 && Rf_group_ok(g))
         Chg_points(Chg_new_num(args) != 0, rfcp_bitzer_reset, 1, Comps(g), g);
-    return DB_AOK;
-}
-
-DB_STATUS Chg_rfcp_dsch_psi_sfty_enabl(PARM_CB_ARGS* args)
-{
-    if (args->written != 0 && args->dims)
-        Rack_dsch_psi_alloc(*args->dims);
     return DB_AOK;
 }
 

@@ -512,20 +512,6 @@ DB_STATUS Chg_rfcd_1st_stage_fan_enabl(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
-DB_STATUS Chg_rfcd_dleg_temp_follow(PARM_CB_ARGS* args)
-{
-    if (Rack_of(args) != 0)
-        Dleg_temp_point_update(*args->dims);
-    return DB_AOK;
-}
-
-DB_STATUS Chg_rfcd_dleg_psi_follow(PARM_CB_ARGS* args)
-{
-    if (Rack_of(args) != 0)
-        Dleg_psi_point_update(*args->dims);
-    return DB_AOK;
-}
-
 DB_STATUS Chg_rfcd_enable_frostwarden(PARM_CB_ARGS* args)
 {
     const int32_t rack = Rack_of(args);
@@ -666,13 +652,6 @@ DB_STATUS Chg_rfcd_evap_fill_vlv_enabl(PARM_CB_ARGS* args)
         return DB_AOK;
     Evap_sump_points_update(*args->dims);
     Chg_point(Chg_new_num(args) != 0, rfcd_evap_fill_vlv, *args->dims);
-    return DB_AOK;
-}
-
-DB_STATUS Chg_rfcd_evap_sump_lvl_type(PARM_CB_ARGS* args)
-{
-    if (Rack_of(args) != 0)
-        Evap_sump_points_update(*args->dims);
     return DB_AOK;
 }
 

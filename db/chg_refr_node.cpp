@@ -231,24 +231,6 @@ DB_STATUS Chg_rfdm_refr_control_type(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
-DB_STATUS Chg_rfdm_defr_type(PARM_CB_ARGS* args)
-{
-    int32_t g = 0, c = 0;
-    if (args->written != 0 && Rf_circuit_of(args, &g, &c)) {
-        Circuit_defrost_point_update(*args->dims);
-        Rack_hot_gas_valve_update(*args->dims);
-    }
-    return DB_AOK;
-}
-
-DB_STATUS Chg_rfdm_coord_defr(PARM_CB_ARGS* args)
-{
-    int32_t g = 0, c = 0;
-    if (args->written != 0 && Rf_circuit_of(args, &g, &c))
-        Circuit_defrost_point_update(*args->dims);
-    return DB_AOK;
-}
-
 DB_STATUS Chg_rfdm_defr_term_type(PARM_CB_ARGS* args)
 {
     int32_t g = 0, c = 0;
