@@ -6,6 +6,7 @@
 // points and the field nodes.
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -332,4 +333,41 @@ TEST_F(Balance, CountsAndCodesOutsideTheirLimitsAreRefusedBeforeAnyAction)
     }
     EXPECT_EQ(pv::refr_num_of_racks(), 1);
     EXPECT_EQ(pv::rfct_num_of_circuits(0), 2);
+}
+
+// Writes of every refrigeration setting with an action, random values at random elements, and
+// now and then a rack forced to another group count: nothing is read or written outside the
+// tables, and the schedulers' guards and the rebuild flag are down afterwards.
+TEST_F(Balance, RandomStructureWritesStayInsideTheTables)
+{
+    std::vector<int32_t> pnums;
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i) {
+        const PARM_DEF& d = parm_def[i];
+        if (d.change_action && d.pnum >= refr_num_of_sctn_groups && d.pnum <= rfdc_alarm_delay &&
+            d.elem_type != DB_STRING && d.elem_type != DB_ARRAY)
+            pnums.push_back(d.pnum);
+    }
+    std::mt19937 rng(41);
+    for (int n = 0; n < 5000; ++n) {
+        const int32_t p = pnums[rng() % pnums.size()];
+        const PARM_DEF& d = parm_def[Db_parm_index(p)];
+        const int32_t span = d.max_value - d.min_value + 1;
+        const int32_t v = rng() % 4 == 0 ? d.min_value + static_cast<int32_t>(rng() % static_cast<uint32_t>(span))
+                                         : static_cast<int32_t>(rng() % 8);
+        int32_t idx[3];
+        for (int k = 0; k < 3; ++k)
+            idx[k] = 1 + static_cast<int32_t>(rng() % dim_kind[d.dim_kind[k]].count);
+        switch (d.num_dims) {
+        case 0: Db_putval(v, p); break;
+        case 1: Db_putval(v, p, idx[0]); break;
+        case 2: Db_putval(v, p, idx[0], idx[1]); break;
+        default: Db_putval(v, p, idx[0], idx[1], idx[2]); break;
+        }
+        if (rng() % 50 == 0)
+            Db_forceval(static_cast<int32_t>(rng() % 3), refr_num_of_sctn_grps_per_rack, 1 + static_cast<int32_t>(rng() % 5));
+    }
+    EXPECT_EQ(pv::index_faults, 0u);
+    EXPECT_EQ(defrost_spread_busy, 0);
+    EXPECT_EQ(defrost_schedule_busy, 0);
+    EXPECT_EQ(rack_rebuild_keep_circuits, 0);
 }
