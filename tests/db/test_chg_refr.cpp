@@ -502,3 +502,15 @@ TEST_F(CompActions, OperatorClearsAndPatternRequests)
     EXPECT_EQ(pv::rfsg_runtime_timer(0), 0);
     EXPECT_EQ(pv::rfsg_min_runtime_end(0), 2147483647);
 }
+
+TEST_F(CompActions, OilRulesLeaveTheActionsOwnGroupInItsVector)
+{
+    // The rules look at every group of the rack; the action then allocates for its own group.
+    Racks({2});
+    ASSERT_EQ(Db_putval(2, rfcp_num_of_comp, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(2, rfcp_num_of_comp, 2), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rfcp_oil_mntr_enabl, 1), DB_AOK);
+    EXPECT_TRUE(Has(rfcp_oil_psi, 1, 2));
+    EXPECT_EQ(Pt(rfcp_oil_psi, 2, 1), 0);
+    EXPECT_EQ(Pt(rfcp_oil_psi, 2, 2), 0);
+}
