@@ -56,7 +56,7 @@ struct MMI_SERVICES {
     // Alarms: an alarm change handed to the alarm task (state 1 set, 0 cleared); the check of a
     // value against an alarm's setpoint (1 while in alarm).
     void (*alarm_post_event)(int32_t definition, int32_t i1, int32_t i2, int32_t i3, int32_t state);
-    int32_t (*alarm_check)(int32_t definition, int32_t i1, int32_t i2, int32_t i3, float value);
+    int32_t (*alarm_check)(int32_t definition, int32_t i1, int32_t i2, int32_t i3, double value);
 
     // Field nodes: the step sequences the replies drive, the store of a read reply and the
     // reload of the node device texts.

@@ -828,8 +828,8 @@ void Generate_alarms(int32_t code, int32_t count)
     const int32_t a3 = Db_getval(acfg_arg3, ACFG_FIRST_SLOT);
     const float setpoint = Db_getfval(acfg_setpoint, ACFG_FIRST_SLOT);
     for (int32_t i = 0; i < count && mmi_services.alarm_check; ++i) {
-        mmi_services.alarm_check(def, a1, a2, a3, setpoint + 1.0f);
-        mmi_services.alarm_check(def, a1, a2, a3, setpoint - 1.0f);
+        mmi_services.alarm_check(def, a1, a2, a3, static_cast<double>(setpoint) + 1.0);
+        mmi_services.alarm_check(def, a1, a2, a3, static_cast<double>(setpoint) - 1.0);
     }
     Gl_putval(saved_count, acfg_time_count, ACFG_FIRST_SLOT);
     Gl_putval(saved_timer, acfg_trip_timer, ACFG_FIRST_SLOT);

@@ -214,7 +214,7 @@ void Watch_registry_init()
     int32_t n = 0;
     for (int32_t i = 0; i < var_source_count && n < VAR_REGISTRY_RECORDS - 3; ++i) {
         const VAR_SOURCE& s = var_sources[i];
-        const uint32_t a = Watch_pseudo_addr(s.host);
+        const uint32_t a = s.host ? Watch_pseudo_addr(s.host) : DB_VIRTUAL_BASE + s.db_offset;
         if (a == 0)
             continue;
         VAR_ENTRY& e = var_registry[n++];

@@ -11,7 +11,8 @@
 
 struct VAR_SOURCE {
     const char* name;
-    const void* host;       // the variable (null for the two region records)
+    const void* host;       // the variable; null for one in the database memory
+    uint32_t db_offset;     // a variable of the database memory: its offset there
     uint32_t bytes;
     uint8_t type;           // WATCH_TYPE index
     uint8_t ndims;
@@ -46,11 +47,13 @@ constexpr bool Var_as_bytes()
     return Var_type_of<T>() == WT_BYTE && sizeof(E) != 1;
 }
 
+constexpr uint32_t VAR_NOT_IN_DB = 0xFFFFFFFFu;
+
 template <class T>
-constexpr VAR_SOURCE Var_source(const char* name, const void* host)
+constexpr VAR_SOURCE Var_source(const char* name, const void* host, uint32_t db_offset = VAR_NOT_IN_DB)
 {
     using E = std::remove_cv_t<std::remove_all_extents_t<T>>;
-    VAR_SOURCE v{name, host, static_cast<uint32_t>(sizeof(T)), Var_type_of<T>(), 0, {1, 1, 1}};
+    VAR_SOURCE v{name, host, db_offset, static_cast<uint32_t>(sizeof(T)), Var_type_of<T>(), 0, {1, 1, 1}};
     constexpr int rank = static_cast<int>(std::rank_v<T>);
     uint32_t extents[3] = {static_cast<uint32_t>(std::extent_v<T, 0>),
                            static_cast<uint32_t>(std::extent_v<T, 1>),
@@ -66,10 +69,10 @@ constexpr VAR_SOURCE Var_source(const char* name, const void* host)
 
 // A variable by its name; a member of a record with its dotted name.
 #define WATCH_VAR(x) Var_source<std::remove_reference_t<decltype(x)>>(#x, &(x))
-// A member of a packed record, by its offset.
-#define WATCH_PACKED(name, record_type, record, member)                                         \
-    Var_source<decltype(std::declval<record_type&>().member)>(                                 \
-        name, reinterpret_cast<const char*>(&(record)) + offsetof(record_type, member))
+// A member of the database memory's header, by its offset there.
+#define WATCH_SRAM(member)                                                                      \
+    Var_source<decltype(std::declval<SRAM_HDR&>().member)>("sram." #member, nullptr,            \
+                                                         offsetof(SRAM_HDR, member))
 
 // The sources, in registry order; the last two name the regions.
 extern const VAR_SOURCE var_sources[];

@@ -45,7 +45,6 @@ NOT_INSTALLED = {
     # Installed by work of this batch that is not in the program yet.
     "LINK_SERVICES.hist_page_fetch": "installed with the history trend screens",
     "LINK_SERVICES.hist_stats_fetch": "installed with the history trend screens",
-    "LINK_SERVICES.octl_store_reply": "installed with the node parameter replies",
     "DB_STARTUP_SERVICES.cal_formula_check": "installed with the calculated-point checks",
 }
 
