@@ -654,6 +654,14 @@ int32_t Svc_param_browser(char* out, int32_t focus, const char* title, int32_t n
         return finish(focus >= 1 && focus <= 3 ? view->steps[focus - 1] : 1);
     }
 
+    // A view of memory whose first value lies outside the regions shows nothing else.
+    uint8_t probe[VALUE_MAX];
+    const uint32_t first_addr = Watch_element_addr(pg, idx0[0], idx0[1], idx0[2]);
+    if (pg.variable && !Watch_peek(first_addr, probe, pg.size < VALUE_MAX ? pg.size : VALUE_MAX)) {
+        Wout_str(o, "Out of Bounds");
+        return finish(1);
+    }
+
     // Column headings.
     uint8_t underline = 1;
     char prefix[LABEL_SIZE * 2];
@@ -697,12 +705,6 @@ int32_t Svc_param_browser(char* out, int32_t focus, const char* title, int32_t n
     }
     if (!pg.match || o.lines >= max_lines || o.full)
         return finish(1);
-    uint8_t probe[VALUE_MAX];
-    const uint32_t first_addr = Watch_element_addr(pg, idx0[0], idx0[1], idx0[2]);
-    if (pg.variable && !Watch_peek(first_addr, probe, pg.size < VALUE_MAX ? pg.size : VALUE_MAX)) {
-        Wout_str(o, "Out of Bounds");
-        return finish(1);
-    }
 
     // The paging step of the focused field.
     const int32_t free_lines = max_lines - o.lines;

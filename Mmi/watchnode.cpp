@@ -28,7 +28,7 @@ WATCH_OUT Text_out()
 void Node_bytes(uint8_t* out, int32_t pnum, int32_t n)
 {
     std::memset(out, 0, NODE_BYTES_MAX);
-    Db_geta(out, pnum, n);
+    Db_geta(out, pnum, DB_IDX_POINT, n);
 }
 
 int32_t S16(const uint8_t* b, int32_t at)
@@ -71,7 +71,7 @@ void Rtc_heading(WATCH_OUT& o, int32_t n)
     int32_t unit = 0;
     char name[UNIT_NAME_SIZE] = "";
     if (address) {
-        unit = Db_getval(octl_rtc_ah_num, n);
+        unit = Db_getval(octl_rtc_ah_num, DB_IDX_POINT, n);
         if (unit != 0)
             Db_gets(name, hvac_unit_name, unit);
     }
