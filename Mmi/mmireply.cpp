@@ -7,6 +7,7 @@
 #include "Mmi/altview.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/histgraph.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/mmisvc.h"
 #include "Mmi/mmiid.h"
@@ -17,6 +18,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
+#include "db/histcommon.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
@@ -462,7 +464,13 @@ void Reply_remote_result(const MSG_BUF* m)
     Debug_print("%s\n", text);
 }
 
+// The history graph's replies: a page for a pen, and a pen's statistics.
+void Reply_hist_page(const MSG_BUF* m) { Hist_graph_page_reply(m); }
+void Reply_hist_stats(const MSG_BUF* m) { Hist_stats_reply(m); }
+
 const MMI_REPLY_CASE MMI_REPLY_CASES[] = {
+    {HIST_PAGE_REQUEST, Reply_hist_page},
+    {HIST_STATS_REQUEST, Reply_hist_stats},
     {CODE_PROGRAM_ID, Reply_program_id},
     {CODE_LOCK_KEYBOARD, Reply_lock_keyboard},
     {CODE_UNLOCK_KEYBOARD, Reply_unlock_keyboard},

@@ -7,6 +7,7 @@
 #include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/histgraph.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
@@ -20,12 +21,14 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/textupd.h"
+#include "db/chg_hist.h"
 #include "db/chg_audit.h"
 #include "db/chg_mmi.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbver.h"
+#include "db/histcommon.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -297,7 +300,7 @@ void Timer_message(int32_t id)
     } else if (id == mmi_idle_timer) {
         Idle();
     } else if (id == mmi_hist_timer) {
-        // The history graph asks for its next part when history screens exist.
+        Hist_graph_request();
     } else if (id == mmi_inject_timer) {
         Mmi_key_dispatch(KEY_DOWN);
         return;
@@ -349,8 +352,10 @@ void Mmi_task(MSG_BUF* msg)
         Key_message(key);
         break;
     default:
-        // Replies of tasks and units; the screen is redrawn with the values they changed.
-        Mmi_reply(msg);
+        // Replies of tasks and units (the history's page and statistics replies among them); the
+        // screen is redrawn with the values they changed.
+        if (kind == MSG_DATA)
+            Mmi_reply(msg);
         Release_buffer(msg, MMIT_ID);
         Refresh_request(REFRESH_ALL_VALUES);
         Mmi_refresh_screen();
@@ -476,6 +481,7 @@ void Mmi_boot()
         Mmi_build_tables();
         Keypad_test_set_engine(&keypad_test_engine);
         Chg_mmi_set_refresh(Mmi_refresh_code_changed);
+        Chg_hist_set_short_graph_shown(Hist_short_graph_shown);
         Chg_audit_set_ring_written(Audit_ring_written);
         popup_pending_screen = 0;
         popup_pending_offset = 0;

@@ -11,6 +11,9 @@
 #include "alarm/alarmtext.h"
 #include "alarm/alarmxml.h"
 #include "db/chg_alarm.h"
+#include "db/chg_cmd.h"
+#include "db/chg_services.h"
+#include "db/chg_uconn.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
@@ -20,6 +23,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
+#include "kernel/util.h"
 
 ALARM_TASK_TIMERS alarm_task_timers = {-1, -1, -1, -1, -1, -1};
 uint8_t alarm_timers_created = 0;
@@ -754,8 +758,49 @@ int32_t Alarm_log_find_active(int32_t def, int32_t i1, int32_t i2, int32_t i3)
 
 void Alarm_cmd_clear_entry(int32_t entry)
 {
-    const int32_t cmd[DB_GLOBAL_CMD_WORDS] = {DB_CMD_ALARM, DB_CMD_ALARM_CLEAR_ENTRY, entry};
-    Gl_puta(cmd, dbsy_global_command);
+    const int32_t cmd[] = {DB_CMD_ALARM, DB_CMD_ALARM_CLEAR_ENTRY, entry};
+    Db_cmd_send(cmd, 3);
+}
+
+void Alarm_entry_local_clear(int32_t i)
+{
+    if (i < 0 || i >= ALARM_LOG_SIZE)
+        return;
+    const int32_t now = Now();
+    Db_putval(0, alog_status, i + 1);
+    Db_putval(now, alog_secs_cleared, i + 1);
+    Db_putval(now, alog_secs_man_cleared, i + 1);
+    // The clearing account: a web request's, else the newest connection's that has one.
+    int32_t account = pv::syst_xml_auth_acct_level();
+    for (int32_t k = dim_kind[DK_UCONN].count - 1; account == 0 && k >= 0; --k)
+        account = pv::syst_auth_acct_level(k);
+    if (account == 0)
+        Debug_print("Local clear alarm ERROR. authacct:%d thisUconn:%d logIdx:%d\n", account, this_uconn, i);
+    Db_putval(account, alog_cleared_by, i + 1);
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Alarm_send_notify(i, pv::alog_arg1(i));
+    const ALARM_DEF* d = Alarm_def(pv::alog_lookup(i));
+    if (d && d->status_parm != 0)
+        Alarm_parm_put(d->status_parm, pv::alog_arg1(i), pv::alog_arg2(i), pv::alog_arg3(i), ALARM_IN_LOG_CLEARED);
+    else if (pv::alog_config_index(i) < dim_kind[DK_ACIDX].count)
+        Db_putval(ALARM_IN_LOG_CLEARED, acfg_in_log, pv::alog_config_index(i) + 1);
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Alarm_entry_release_outputs(i + 1);
+}
+
+void Alarm_chg_services_install()
+{
+    chg_services.alarm_reset_group = Alarm_reset_group;
+    chg_services.alarm_entry_local_clear = Alarm_entry_local_clear;
+    chg_services.alarm_post_event = Alarm_post_event;
+    chg_services.alarm_def_parms = [](int32_t def, int32_t* slot_pnum, int32_t* status_pnum) {
+        const ALARM_DEF* d = Alarm_def(def);
+        if (!d)
+            return false;
+        *slot_pnum = d->slot_parm;
+        *status_pnum = d->status_parm;
+        return true;
+    };
 }
 
 void Alarm_cmd_reset_group(int32_t group)

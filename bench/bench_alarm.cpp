@@ -2,6 +2,7 @@
 // log), and the alarm task's trip and clear of a slot alarm on a full log of 250 entries.
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"
+#include "alarm/alarmtext.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
@@ -9,6 +10,7 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
+#include "tests/support/mmi_phrases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,6 +131,44 @@ void BM_alarm_task_trip_and_clear_full_log(benchmark::State& state)
         state.SkipWithError("a trip or a clear did not reach the log");
 }
 BENCHMARK(BM_alarm_task_trip_and_clear_full_log)->Unit(benchmark::kMicrosecond);
+
+// The three texts of every line of the alarm log screen and the notifications: source line,
+// log-form value text and condition text of each of 250 entries of mixed kinds (slot alarms of
+// points and case controllers, posted alarms, node and communication alarms).
+void BM_alarm_texts_full_log(benchmark::State& state)
+{
+    Defaults();
+    Qz_install_phrases();
+    constexpr int32_t DEFS[] = {ALARM_HI_SUCTION_PSI, 1, 3, ALARM_IO_COMM_ERROR, 191, 225, 206, 148, 66, 24};
+    for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
+        const int32_t def = DEFS[e % 10];
+        const int32_t slot = e;
+        Configure_slot(slot, def, 1 + e % 4, 1 + e % 3, 2);
+        pv::acfg_node_type(slot) = static_cast<uint8_t>(def == 1 ? 4 : def == 24 ? 0 : 2);
+        pv::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
+        pv::acfg_time_count(slot) = 5;
+        pv::alog_lookup(e) = static_cast<uint8_t>(def);
+        pv::alog_class(e) = static_cast<uint8_t>(Alarm_class_of(def));
+        pv::alog_arg1(e) = static_cast<uint8_t>(1 + e % 4);
+        pv::alog_arg2(e) = static_cast<uint8_t>(1 + e % 16);
+        pv::alog_config_index(e) = static_cast<uint16_t>(slot);
+        pv::alog_status(e) = static_cast<uint8_t>(e % 2);
+        pv::alog_trip_value(e) = static_cast<int16_t>(100 + e);
+    }
+    pv::alog_count() = ALARM_LOG_SIZE;
+    char text[256];
+    for (auto _ : state) {
+        for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
+            Alarm_source_text(text, sizeof text, e, 0);
+            benchmark::DoNotOptimize(text);
+            Alarm_entry_value_text(text, sizeof text, e, 0, nullptr, nullptr, 0);
+            benchmark::DoNotOptimize(text);
+            Alarm_value_text(text, sizeof text, e, pv::alog_lookup(e), pv::acfg_bpindex(e), 0);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+}
+BENCHMARK(BM_alarm_texts_full_log)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -34,6 +34,9 @@
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
 #include "kernel/kvars.h"
+#include "db/dbdevslot.h"
+#include "db/dispname.h"
+#include "db_gen/display_table.h"
 #include "kernel/lang.h"
 #include "db/dbput.h"
 #include "db/chg_audit.h"
@@ -316,6 +319,61 @@ void BM_Key_to_next_frame(benchmark::State& state)
 }
 BENCHMARK(BM_Key_to_next_frame)->Unit(benchmark::kMicrosecond);
 
+// The display names.  A plant with every kind of object the names read configured: racks with
+// groups and circuits of several types, a water-cooled condenser with paired fans, HVAC units
+// with pre-conditioning coils, lighting zones with relays, a meter with its pulse input named,
+// and a generic node with its device slot; each builder runs for its objects number 2.
+void Configure_named_plant()
+{
+    Start_engine();
+    const char* racks[] = {"A", "B", "C", "D", "E"};
+    for (int32_t r = 0; r < 5; ++r) {
+        std::memcpy(pv::refr_racks_id(r), racks[r], 2);
+        pv::refr_sctn_grp_index(r, 0) = static_cast<uint8_t>(r + 1);
+        pv::rfsg_sctn_grps_id(r) = static_cast<uint8_t>(r);
+        pv::rfcd_cond_style(r) = static_cast<uint8_t>(1 + r % 3);
+        pv::rfcd_num_of_fans(r) = 6;
+        pv::rfcd_air_paired_fans(r) = 1;
+        pv::rfcd_evap_num_of_pumps(r) = 2;
+        for (int32_t c = 0; c < 40; ++c) {
+            pv::rfct_type(r, c) = static_cast<uint8_t>(1 + c % 5);
+            pv::rfct_fixture_name_num(r, c) = static_cast<uint8_t>(c % 56);
+            pv::rfct_num_of_sensors_per_circ(r, c) = 3;
+            pv::rf59_num_of_qzc594s_in_circ(r, c) = 2;
+        }
+    }
+    for (int32_t u = 0; u < 45; ++u) {
+        pv::hvac_cntl_mthd(u) = static_cast<uint8_t>(u % 8);
+        pv::hvcl_num_of_cool_stages(u) = 4;
+        pv::hvcl_num_precond_coils(u) = 2;
+    }
+    for (int32_t z = 0; z < 30; ++z) {
+        pv::lite_zone_name_type(z) = static_cast<uint8_t>(z);
+        pv::lite_num_of_relays(z) = 3;
+    }
+    pv::rffn_num_of_fans() = 2;
+    pv::emon_pulse_input(1) = 12;
+    Db_puts("Main Gas", anlg_name, DB_IDX_POINT, 12);
+    pv::emon_cnsm_units_type(1) = 1;
+    pv::octl_generic_file_idx(1) = 1;
+    pv::octl_generic_si_bdpt_alloc(1, 1) = 5;
+    std::strcpy(device_slot_names[0].parm_name[4], "Case Temp");
+}
+
+void BM_display_names_all(benchmark::State& state)
+{
+    Configure_named_plant();
+    char out[NAME_BUFFER_MIN + 8];
+    const int32_t second[3] = {2, 2, 2};
+    for (auto _ : state) {
+        for (int32_t k = 0; k < DISPLAY_NAME_ROW_COUNT; ++k) {
+            Display_name_of(out, Db_parm_index(display_name_rows[k].pnum), second, 3, 15, mmi_lang);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * DISPLAY_NAME_ROW_COUNT);
+}
+BENCHMARK(BM_display_names_all)->Unit(benchmark::kMicrosecond);
 // A stored edit on a settings screen of 20 fields with two header rows and nested tables, audited
 // in English and German: the put dispatch from the capture through the put to the entry's last
 // block written into the ring.

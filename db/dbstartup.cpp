@@ -15,6 +15,7 @@
 #include "db/dbload.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
+#include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/dbresync.h"
 #include "db/dbstream.h"
@@ -557,7 +558,6 @@ int32_t Staged_mode(const char** audit)
     pv::audu_level(0) = level;
     pv::audu_origin(0) = origin;
     pv::syst_db_load_origin() = origin;
-    Copy_text(pv::dbsy_simple_global_command(), sizeof pv::dbsy_simple_global_command(), "CLEARAUDITTRAIL");
     *audit = AUDIT_DATABASE_LOADED;
     pv::hist_clear_time() = 0;
     if (pv::hist_state() >= HIST_STATE_KEEP_FROM && hist_state >= HIST_STATE_KEEP_FROM)
@@ -726,6 +726,7 @@ int32_t Db_startup()
 
     const DECISION d = Decide();
     int32_t mode = d.mode;
+    bool clear_audit_trail = false;
     const char* audit = nullptr;
     switch (d.mode) {
     case DB_MODE_CONVERTED: mode = Convert_mode(d.v); break;
@@ -736,6 +737,7 @@ int32_t Db_startup()
         } else {
             Keep_mode();
             mode = Staged_mode(&audit);
+            clear_audit_trail = mode == DB_MODE_LOADED;
         }
         break;
     case DB_MODE_RESTORED: audit = Restore_mode(); break;
@@ -761,6 +763,9 @@ int32_t Db_startup()
     pv::syst_software_time(0) =
         static_cast<int32_t>(db_startup_services.software_time ? db_startup_services.software_time() : 0);
     pv::dbsy_upgrade_counter() = UPGRADE_COUNTER_DONE;
+    // A database taken from the staging area starts a new audit trail, on every unit.
+    if (clear_audit_trail)
+        Gl_puts("CLEARAUDITTRAIL", dbsy_simple_global_command);
     if (audit && db_startup_services.audit_entry)
         db_startup_services.audit_entry(audit);
     db_is_initialized = 1;

@@ -5,6 +5,7 @@
 #include "db/dbphrase.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
+#include "kernel/kvars.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -155,7 +156,7 @@ void Add_value(LINE& line, const PARM_DEF& d, int32_t type, const void* values, 
         else if (type == DB_INT)
             std::memcpy(&v, p + 4 * k, 4);
         const uint16_t list = Db_list_id_of(d.pnum, 1);
-        const char* text = db_text_services.list_entry_text ? db_text_services.list_entry_text(list, v) : nullptr;
+        const char* text = Db_list_value_text(list, v, mmi_lang);
         if (text)
             line.Add("(%s)", text);
         else

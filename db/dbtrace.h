@@ -6,7 +6,7 @@
 #include "db/dbargs.h"
 
 // After each value of a list-valued parameter the trace shows the value's list text, which the
-// MMI gives through db_text_services.list_entry_text (db/dbphrase.h); without it, or for a value
+// MMI gives through its text services (Db_list_value_text, db/dbphrase.h) in the MMI language; without it, or for a value
 // outside its list, "(list <id>:<value>)".
 
 // Prints the trace line of one call when it fails reportably or the parameter is watched at the

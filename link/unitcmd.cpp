@@ -35,11 +35,8 @@ constexpr int ERROR_BY_NUMBER_ROW = sizeof error_phrases / sizeof error_phrases[
 // The phrase's text through the MMI's look-up (db/dbphrase.h), else the built-in English text.
 const char* Phrase(const UNIT_ERROR_PHRASE& p, uint8_t lang)
 {
-    if (db_text_services.phrase_by_name) {
-        if (const char* t = db_text_services.phrase_by_name(p.name, lang))
-            return t;
-    }
-    return p.english;
+    const char* t = Db_phrase_text_of_name(p.name, lang);
+    return t ? t : p.english;
 }
 
 // A pool-0 buffer; the command must not be lost, so wait in task delays until one is free.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db/dbdevslot.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 
@@ -53,12 +54,7 @@ const DEVICE_PARM* Device_parm(const DEVICE_SLOT* slot, int32_t parm)
 
 const char* Device_parm_name(int32_t slot, int32_t parm)
 {
-    if (slot < 0 || slot >= DEVICE_SLOT_COUNT)
-        return "";
-    const DEVICE_PARM* p = Device_parm(&device_slot[slot], parm);
-    if (!p)
-        return "";
-    return pv::octl_gn_user_enable() ? p->user_name : p->name;
+    return Dev_slot_parm_name(slot + 1, parm, pv::octl_gn_user_enable() != 0);
 }
 
 uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* s, int32_t e)

@@ -6,6 +6,10 @@
 // injection).  A node names its slot in octl_generic_file_idx (1 to 10, 0 none); the node layer
 // keeps the node's values in octl_generic_value [node][device parameter].
 //
+// The alarm side of a slot (loaded flag, category, the device's and the user's alarm texts, the
+// node alarm list and the evaporator group lists) lives in db/dbdevslot.h (DEVICE_SLOT_ALARMS,
+// device_slot_alarms), below this layer, so that the alarm layer can read it as well.
+//
 // The device library that fills the slots from the description files, and the generic parameter
 // write that carries a value to a node over the field network, are not built yet.  Until they are,
 // the slots are filled by whoever sets the plant up (the tests), and the generic write stores the
@@ -20,7 +24,6 @@ constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one enumeration lis
 constexpr int32_t DEVICE_ENUM_LISTS = 16;      // enumeration lists of one device
 constexpr int32_t DEVICE_EVAPORATORS = 4;      // evaporator sections of a multi-evaporator device
 constexpr int32_t GN_NODE_COUNT = 120;         // node slots
-constexpr int32_t DEVICE_NAME_SIZE = 21;       // a device parameter's name and its terminator
 
 // Category words: bit 0 of the second marks a multi-evaporator device, bit 1 of the first a
 // device without evaporator sections.
@@ -44,10 +47,7 @@ struct DEVICE_PARM {
     uint8_t exp_code;     // 'F': the raw value is value x 10^exp_code
     uint8_t unit_class;
     uint8_t enum_list;    // enumeration list 1 to DEVICE_ENUM_LISTS, 0 none
-    // The name in the description's working copy, and in its base copy (the names the user
-    // gave, shown while octl_gn_user_enable is set).
-    char name[DEVICE_NAME_SIZE];
-    char user_name[DEVICE_NAME_SIZE];
+    // Its name: db/dbdevslot.h's device_slot_names.
 };
 
 struct DEVICE_ENUM {
@@ -83,10 +83,11 @@ extern DEVICE_SLOT device_slot[DEVICE_SLOT_COUNT];
 const DEVICE_SLOT* Node_device_slot(int32_t node);
 // The device parameter (1 to 300) of a slot, or null.
 const DEVICE_PARM* Device_parm(const DEVICE_SLOT* slot, int32_t parm);
-// The role fields of evaporator section e (1 to 4); 0 outside.
 // The name of device parameter parm (1 to 300) of slot (0 to 9) as the screens show it: the
-// user-given name while octl_gn_user_enable is set, else the device's own; "" outside.
+// user-given name while octl_gn_user_enable is set, else the device's own (db/dbdevslot.h);
+// "" outside.
 const char* Device_parm_name(int32_t slot, int32_t parm);
+// The role fields of evaporator section e (1 to 4); 0 outside.
 uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_temp(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutin(const DEVICE_SLOT* slot, int32_t e);

@@ -34,7 +34,6 @@ NOT_INSTALLED = {
     # Slots of the screen engine that a screen's init function fills while the screen is shown
     # and the engine clears before every init: state of the shown screen, not a seam installed at
     # start.
-    "refresh_hook": "a slot of the shown screen, filled by its init function",
     "dynlist_cb": "the list source of the dynamic-list field being shown",
     # Probes that let tests stop a multi-step operation between two steps.
     "hist_step_probe": "test probe between two steps of the history heap walk",
@@ -42,10 +41,6 @@ NOT_INSTALLED = {
     "Host_net_set_port_probe": "test probe in place of the port look-up",
     # Registries keyed by a number: each entry is installed by the module that answers it.
     "Vip_set_handler": "keyed by sub-code; a sub-code without a handler is answered empty",
-    # Installed by work of this batch that is not in the program yet.
-    "LINK_SERVICES.hist_page_fetch": "installed with the history trend screens",
-    "LINK_SERVICES.hist_stats_fetch": "installed with the history trend screens",
-    "DB_STARTUP_SERVICES.cal_formula_check": "installed with the calculated-point checks",
 }
 
 FN_POINTER = re.compile(r"\(\s*\*\s*(\w+)\s*\)\s*\(")

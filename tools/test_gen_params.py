@@ -27,12 +27,16 @@ FIELDS = ('* : min=0 max=255 def=0 mem=0 store=0xe4 type=0 role=255 kind=255 vcl
 
 
 class GeneratorRefusals(unittest.TestCase):
-    def run_gen(self, params=PARAMS, fields=FIELDS, kinds=KINDS, layout=LAYOUT, keep=None):
+    def run_gen(self, params=PARAMS, fields=FIELDS, kinds=KINDS, layout=LAYOUT, keep=None,
+                value_types=None):
         with tempfile.TemporaryDirectory() as tmp:
             data = os.path.join(tmp, 'params')
             os.makedirs(os.path.join(data, 'fields'))
-            for name, text in (('parameters.txt', params), ('dim_kinds.txt', kinds),
-                               ('layout.txt', layout), ('fields/a.txt', fields)):
+            files = [('parameters.txt', params), ('dim_kinds.txt', kinds), ('layout.txt', layout),
+                     ('fields/a.txt', fields)]
+            if value_types is not None:
+                files.append(('value_types.txt', value_types))
+            for name, text in files:
                 with open(os.path.join(data, name), 'w') as f:
                     f.write(text)
             out = os.path.join(keep or tmp, 'gen', 'db_gen')
@@ -139,6 +143,28 @@ class GeneratorRefusals(unittest.TestCase):
         for message, data in cases:
             with self.subTest(message):
                 self.assert_refused(message, **data)
+
+    def test_value_types(self):
+        # A sensor assignment and the analogue value type beside the fixture's rows.
+        params = PARAMS.replace('9899 end_of_db b\n', '1004 rfct_case_temp b SG\n'
+                                '4565 anlg_value_type b RK\n9899 end_of_db b\n')
+        fields = FIELDS + ('rfct_case_temp : role=0 kind=2 vclass=0\n'
+                           'anlg_value_type : min=1 max=94\n')
+        code, err, made = self.run_gen(params=params, fields=fields,
+                                       value_types='rfct_case_temp anlg 5\n')
+        self.assertEqual(code, 0, err)
+        cases = [
+            ('unknown parameter "rfct_nope"', 'rfct_nope anlg 1\n', fields),
+            ('rtc_addr is no anlg point assignment', 'rtc_addr anlg 1\n', fields),
+            ('code 95 outside the limits of anlg_value_type', 'rfct_case_temp anlg 95\n', fields),
+            ('expected name, "digi" or "anlg", code', 'rfct_case_temp volt 1\n', fields),
+            ('rfct_case_temp given twice', 'rfct_case_temp anlg 1\nrfct_case_temp anlg 2\n', fields),
+            ('names the change action Other already', 'rfct_case_temp anlg 1\n',
+             fields + 'rfct_case_temp : change=Other\n'),
+        ]
+        for message, text, f in cases:
+            with self.subTest(message):
+                self.assert_refused(message, params=params, fields=f, value_types=text)
 
 
 @unittest.skipUnless(CXX, 'no C++ compiler')

@@ -3,6 +3,7 @@
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
+#include "Mmi/histgraph.h"
 #include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
@@ -11,6 +12,7 @@
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
+#include "db/chg_cal.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
@@ -20,8 +22,9 @@
 #include "Mmi/mminames.h"
 #include "flash/histcfg.h"
 #include "db_gen/pv.h"
-#include "flash/histcfg.h"
+#include "flash/histcode.h"
 #include "flash/histfiles.h"
+#include "flash/histread.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
@@ -185,6 +188,7 @@ void Install_db_startup_services()
     s.progress = Boot_status_text;
     s.progress_phrase = Progress_phrase;
     s.load_database_file = Load_database_file;
+    s.cal_formula_check = Cal_formula_check;
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
     s.history_restore = Hist_restore;
@@ -202,6 +206,7 @@ void Start_unit_link()
     Link_install_services(LINK_SERVICES{
         Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); },
         Get_unit_identity, Set_unit_identity, nullptr, nullptr, Octl_store_reply, software_time});
+    Install_history_services();
     char dir[LINK_DIR_MAX];
     Ini_read_text(INI_SECTION_SHELL, "LinkDir", "", dir, sizeof dir);
     Link_set_dir(dir);
@@ -210,6 +215,21 @@ void Start_unit_link()
     Dde_configure(g_i46iteration, bDoSim2VIP);
     Dde_init();
 }
+}
+
+void Install_history_services()
+{
+    // DBIF answers the history's page requests (at most the link's 60 samples) and statistics.
+    link_services.hist_page_fetch = [](MSG_BUF* msg, int32_t count) -> int32_t {
+        Hist_page_fetch(msg, count);
+        return 0;
+    };
+    link_services.hist_stats_fetch = [](MSG_BUF* msg) -> int32_t {
+        Hist_stats_fetch(msg);
+        return 0;
+    };
+    // The graph decodes the reply pages with the history's cursor.
+    Hist_graph_set_decoder(Hist_decode_samples);
 }
 
 bool Answer_startup_box(const char* text, int32_t key)
@@ -244,6 +264,10 @@ void Install_firmware_services()
     hist_boot_status = Boot_status_text;
     Lcd_set_hist_value_fn(Hist_value_int);
     Unzip_set_progress_step(Unzip_show_progress);
+    // What the change actions of the database reach above it.
+    Alarm_chg_services_install();
+    Hist_chg_services_install();
+    Mmi_chg_services_install();
 }
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }

@@ -56,6 +56,10 @@ void Install_db_fixup_hooks();
 // link's services are installed with the link (Simulator_start).
 void Install_firmware_services();
 
+// What the history lends the unit link and the MMI: DBIF's answers to page and statistics
+// requests and the trend graph's decoding of reply pages.
+void Install_history_services();
+
 // The whole start-up before the main loop (steps after the command line is known).  Returns
 // false when the program must end at once.
 bool Simulator_start(char* cmdline);

@@ -213,13 +213,14 @@ TEST_F(MmiTest, TheDatabaseReadsPhrasesAndListTextsThroughTheMmi)
 {
     // Installed when the tables are built: the database's phrases in the MMI's language, and the
     // text of a list value (none outside the list), which the database's trace shows.
-    ASSERT_NE(db_text_services.phrase_by_name, nullptr);
-    ASSERT_NE(db_text_services.list_entry_text, nullptr);
     EXPECT_STREQ(Db_phrase_text(PHR_Supervisor, LANG_ENGLISH), "Supervisor");
-    EXPECT_STREQ(db_text_services.list_entry_text(CLOSED_OPEN, 1), "Open");
-    EXPECT_EQ(db_text_services.list_entry_text(CLOSED_OPEN, 2), nullptr);
-    EXPECT_EQ(db_text_services.list_entry_text(7374, 0), nullptr);
-    EXPECT_EQ(db_text_services.list_entry_text(-1, 0), nullptr);
+    EXPECT_STREQ(Db_phrase_text_of_name("Supervisor", LANG_ENGLISH), "Supervisor");
+    EXPECT_EQ(Db_phrase_text_of_name("No_such_phrase_name", LANG_ENGLISH), nullptr);
+    EXPECT_STREQ(Db_list_value_text(CLOSED_OPEN, 1, LANG_ENGLISH), "Open");
+    EXPECT_STREQ(Db_list_value_text(CLOSED_OPEN, 0, LANG_GERMAN), "Geschlossen");
+    EXPECT_EQ(Db_list_value_text(CLOSED_OPEN, 2, LANG_ENGLISH), nullptr);
+    EXPECT_EQ(Db_list_value_text(7374, 0, LANG_ENGLISH), nullptr);
+    EXPECT_EQ(Db_list_value_text(-1, 0, LANG_ENGLISH), nullptr);
 }
 
 TEST_F(MmiTest, EngineScreensAndDialogsKeepTheirIds)

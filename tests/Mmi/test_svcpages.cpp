@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Mmi/altview.h"
+#include "Mmi/audit.h"
 #include "Mmi/mmisvc.h"
 #include "Mmi/svcpages.h"
 #include "Mmi/watch.h"
@@ -149,6 +150,10 @@ TEST_F(SvcPagesTest, TheCharacterSetShowsTheTableAndFillsTheBottomRows)
 
 TEST_F(SvcPagesTest, ClearingTheAuditTrailNeedsASupervisor)
 {
+    for (int i = 0; i < 3; ++i)
+        Audit_phrase_entry(473, nullptr, nullptr);
+    const int32_t per_entry = (pv::audt_next_bnum() - 1) / 3;   // blocks of one entry
+    ASSERT_GT(per_entry, 0);
     Page(SVC_PAGE_CLEAR);
     for (int i = 0; i < 7; ++i)
         Key(KEY_DOWN);
@@ -169,8 +174,7 @@ TEST_F(SvcPagesTest, ClearingTheAuditTrailNeedsASupervisor)
     Key('+');
     Key(KEY_ENTER);
     EXPECT_TRUE(Shows("Cleared -- hit enter to continue..."));
-    EXPECT_STREQ(pv::dbsy_simple_global_command(), "CLEARAUDITTRAIL");
-    EXPECT_NE(pv::audt_next_bnum(), block);   // the entry of phrase 473
+    EXPECT_EQ(pv::audt_next_bnum(), 1 + per_entry);   // cleared, then the entry of phrase 473
     Key(KEY_ENTER);
 
     // "Output..." empties the log; "No" leaves it.
@@ -187,6 +191,15 @@ TEST_F(SvcPagesTest, ClearingTheAuditTrailNeedsASupervisor)
     Key(KEY_UP);      // toggles the answer
     Key(KEY_ENTER);
     EXPECT_EQ(alt_view_len, 0);
+}
+
+TEST_F(SvcPagesTest, TheLogItemsRunThroughTheCommandChannel)
+{
+    Gl_putval(5, erro_latest_result_code);
+    Page(SVC_PAGE_CLEAR);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});   // "Latest Error": at once
+    EXPECT_EQ(Db_getval(erro_latest_result_code), 0);
+    EXPECT_STREQ(pv::dbsy_simple_global_command(), "");
 }
 
 TEST_F(SvcPagesTest, TheDatabaseItemAsksForItsCode)

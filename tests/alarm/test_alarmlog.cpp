@@ -1,6 +1,7 @@
 // The alarm task and the alarm log: entries written and released, clears, posted events and
 // their statuses, suspension, notifications and the network list, refused messages, the timers.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "alarm/alarmlog.h"
@@ -10,6 +11,7 @@
 #include "kernel/datetime.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/mmi_phrases.h"
 
 namespace {
 
@@ -251,6 +253,7 @@ TEST_F(AlarmLog, WhileSuspendedTripsAreDroppedButClearsStillReachTheLog)
 
 TEST_F(AlarmLog, NotificationsKeepTheNetworkListInStep)
 {
+    Qz_install_phrases();
     Slot(12);
     ASSERT_EQ(Check(1, 25.0), 1);
     // The controller keeps the network list: its own notification arrives as a 125-byte record.
@@ -265,7 +268,10 @@ TEST_F(AlarmLog, NotificationsKeepTheNetworkListInStep)
     for (int i = 0; i < 4; ++i)
         trip |= static_cast<uint32_t>(rec[ANR_TRIP_TIME + i]) << (8 * i);
     EXPECT_EQ(trip, static_cast<uint32_t>(pv::alog_secs_tripped(0)));
-    EXPECT_STREQ(reinterpret_cast<const char*>(rec + ANR_NAME), " High_Pressur:0");
+    EXPECT_STREQ(reinterpret_cast<const char*>(rec + ANR_NAME), " High Pressur Unit:0");
+    // The source line: name, object and address columns.
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(rec + ANR_SOURCE)), 40u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec + ANR_SOURCE)).substr(0, 18), "High Pressure     ");
     EXPECT_EQ(pv::alog_alarm_warning(), 1);
 
     // Acknowledged: the 9-byte form updates the state; cleared: the 7-byte form.

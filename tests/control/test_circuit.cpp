@@ -703,13 +703,15 @@ TEST_F(Circuit, FanSafeStartWhenTheCoilNeverCools)
 TEST_F(Circuit, ThreeValveCircuitsOnOneModuleWaitForEachOther)
 {
     // Three valve circuits on board node 7, one on node 8, and one on node 9 whose valve has no
-    // step rate (no known close time: it does not wait, rather than dividing by zero).
+    // step rate (no known close time: it does not wait, rather than dividing by zero).  Boards
+    // with four variable outputs carry the three valves of node 7.
+    pv::ecio_legacy_iotype() = 2;
     int valve[6] = {};
     OWN_IO io[6];
     for (int c = 1; c <= 5; ++c) {
         io[c] = Own_circuit(c, 1);
         Db_putval(TEMP_CNTL_EEPR_VALVE, rfct_temp_cntl_enabl, SG, c);
-        valve[c] = Plant_point_at(200 + c * 100 + (c <= 3 ? 7 : c + 4), rfct_temp_cntl_vo, SG, c);
+        valve[c] = Plant_point_at(200 + (c <= 3 ? c : 1) * 100 + (c <= 3 ? 7 : c + 4), rfct_temp_cntl_vo, SG, c);
         Db_putval(2000, anlg_max_steps, DB_IDX_POINT, valve[c]);
         Db_putval(c == 5 ? 0 : 200, anlg_step_rate, DB_IDX_POINT, valve[c]);
         Db_putval(1, rfct_defr_num_per_day, SG, c);

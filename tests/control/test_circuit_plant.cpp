@@ -253,8 +253,10 @@ protected:
         Db_putval(2, rf59_num_of_qzc594s_in_circ, sg, c);
         Db_putfval(35.0, rf59_temp_target_sp, sg, c);
         p.defrost = Plant_point(rfct_defr, sg, c);
+        // Node slots are shared by every node kind: the case controllers of the other circuit
+        // take slots 1 and 2.
         for (int i = 0; i < 2; ++i) {
-            const int slot = 1 + i;
+            const int slot = 3 + i;
             Plant_node(BDPT_KIND_59X, slot, 10 + slot, sg, c);
             pv::rf59_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
             p.nodes.push_back(New_node_case(slot));

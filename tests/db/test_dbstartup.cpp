@@ -242,13 +242,22 @@ TEST_F(DbStartup, TheStagingFileIsLoadedAtTheNextStart)
     std::fclose(f);
     Db_set_file_name("STAGE1", "Staged for the test");
     pv::refr_num_of_racks() = 2;
+    // The log-on before the load heads the new audit trail.
+    const uint8_t stamp[5] = {26, 1, 2, 3, 4};
+    std::memcpy(pv::audu_ymdhm_auth(0), stamp, sizeof stamp);
+    pv::audu_level(0) = 0x0102;
+    pv::audu_origin(0) = 2;
     Db_mark_staged_load();
     Restart();
     EXPECT_EQ(Db_startup(), DB_MODE_LOADED);
     EXPECT_EQ(Msg().rfind("DB Loaded (STAGE1; ", 0), 0u) << Msg();
     EXPECT_EQ(pv::refr_num_of_racks(), 3);
     EXPECT_STREQ(pv::syst_load_file_name(), "STAGE1");
-    EXPECT_STREQ(pv::dbsy_simple_global_command(), "CLEARAUDITTRAIL");
+    // The start-up's "CLEARAUDITTRAIL" ran through the command channel once the start-up was done.
+    EXPECT_STREQ(pv::dbsy_simple_global_command(), "");
+    const uint8_t head[11] = {0, 0, 1, 26, 1, 2, 3, 4, 1, 2, 2};
+    EXPECT_EQ(std::memcmp(pv::audt_blocks(0), head, sizeof head), 0);
+    EXPECT_EQ(pv::audu_first_anum(0), 1);
     EXPECT_EQ(sram.signature, DB_SIG_VALID);
 }
 

@@ -238,6 +238,13 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     EXPECT_TRUE(Ask_until(ctl, "GETFVAL 1101 2", "= -7.5", 3000));
     EXPECT_LE(Now_ms() - t0, 3000);
 
+    // A command written on the controller runs on the front end too.
+    Say(fe, "PUTVAL 4982 = 5");
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 5", 3000));
+    Say(ctl, "GLPUTS 5298 = DBINIT    erro_");
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 0", 3000));
+    EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \\0", 1000));
+
     // Keep-alive both ways.
     EXPECT_TRUE(Wait_for(relay, "820 unit 0 -> unit 100 port 1"));
     EXPECT_TRUE(Wait_for(relay, "820 unit 100 -> unit 0 port 1"));
