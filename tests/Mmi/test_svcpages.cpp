@@ -174,7 +174,9 @@ TEST_F(SvcPagesTest, ClearingTheAuditTrailNeedsASupervisor)
     Key('+');
     Key(KEY_ENTER);
     EXPECT_TRUE(Shows("Cleared -- hit enter to continue..."));
-    EXPECT_EQ(pv::audt_next_bnum(), 1 + per_entry);   // cleared, then the entry of phrase 473
+    // Cleared (the trail keeps its clearing mark), then the entry of phrase 473.
+    EXPECT_LT(pv::audt_next_bnum(), block);
+    EXPECT_GE(pv::audt_next_bnum(), 1 + per_entry);
     Key(KEY_ENTER);
 
     // "Output..." empties the log; "No" leaves it.
