@@ -1072,11 +1072,11 @@ void Svc_screen_dump(char* out, int32_t focus, int32_t number, int32_t max_lines
                       s->number, s->text_count, s->field_count, next, Refs_of(id), Kind_of(*s));
         List_put(o, line);
         char name[MMI_SYMBOL_SIZE];
-        std::snprintf(line, sizeof line, "En: %0.36s\n", Mmi_id_display_name(name, s->enter_fn));
+        std::snprintf(line, sizeof line, "En: %.36s\n", Mmi_id_display_name(name, s->enter_fn));
         List_put(o, line);
-        std::snprintf(line, sizeof line, "Ex: %0.36s\n", Mmi_id_display_name(name, s->exit_fn));
+        std::snprintf(line, sizeof line, "Ex: %.36s\n", Mmi_id_display_name(name, s->exit_fn));
         List_put(o, line);
-        List_put(o, "________________________________________");
+        List_put(o, "________________________________________\n");
     }
     int32_t id = start;
     do {

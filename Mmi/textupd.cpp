@@ -115,7 +115,7 @@ bool Line(void* context, char* line)
     LOAD& ld = *static_cast<LOAD*>(context);
     if (ld.stopped)
         return false;
-    const bool continuation = std::strncmp(line, "...", 3) == 0;
+    const bool continuation = line[0] == '.' && line[1] == '.' && line[2] == '.';
     const int32_t r = Check_phrase_line(&ld.check, line);
     switch (r) {
     case PHRASE_ID:

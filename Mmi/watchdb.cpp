@@ -166,8 +166,11 @@ void Watch_parm_def_row(int32_t, int32_t index, int32_t)
         std::snprintf(at, sizeof at, "%08X%c", addr, (is & MC_EACH) ? 'e' : 'm');
         mismatch = !(d && Def_heap(*d) && Def_each(*d) == ((is & MC_EACH) != 0));
     } else {
+        // A static row sits at its definition's address: the class data marks no row with a
+        // fixed address of its own, so the two addresses are compared.
         std::snprintf(at, sizeof at, "%08X ", addr);
-        mismatch = !(d && Def_fixed(*d) && addr == def_addr);
+        mismatch = !(d && (Def_fixed(*d) || !(Def_heap(*d) || Def_flash(*d) || Def_read_only(*d))) &&
+                     addr == def_addr);
     }
     static const char* const TYPE_LETTERS[] = {"BY", "WO", "FL", "SW", "IN", "ST", "AR", "??"};
     const uint16_t dims[3] = {Lay_dim(row, 0), Lay_dim(row, 1), Lay_dim(row, 2)};

@@ -272,7 +272,7 @@ void Watch_select_variable(int32_t i)
     std::snprintf(bo_shown_name, sizeof bo_shown_name, "%s", e.name);
     WATCH_VIEW& v = watch_views[0];
     v.address = e.address;
-    const uint8_t type = e.type < WATCH_TYPE_COUNT ? e.type : WT_BYTE;
+    const uint8_t type = e.type < WATCH_TYPE_COUNT ? e.type : static_cast<uint8_t>(WT_BYTE);
     v.code = type;
     v.size = WATCH_TYPE[type].size;
     v.width = WATCH_TYPE[type].width;
