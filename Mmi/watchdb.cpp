@@ -45,13 +45,6 @@ void Blank_text()
     watch_text[WATCH_TEXT_SIZE] = '\0';
 }
 
-// Appending into watch_text.
-WATCH_OUT Text_out()
-{
-    WATCH_OUT o;
-    Wout_init(o, watch_text, WATCH_TEXT_SIZE);
-    return o;
-}
 
 }  // namespace
 
@@ -207,7 +200,7 @@ void Watch_parm_def_row(int32_t, int32_t index, int32_t)
 
 void Watch_db_heap(int32_t, int32_t, int32_t)
 {
-    WATCH_OUT o = Text_out();
+    WATCH_OUT o = Watch_text_out();
     const uint32_t heap = sram.dbheap;
     if (heap == 0 || heap >= dbparm.heap_end) {
         Wout_str(o, "DB Heap is invalid");
@@ -272,7 +265,7 @@ void Cache_entry_line(WATCH_OUT& o, const char* which, uint32_t at)
 
 void Watch_flash_cache(int32_t, int32_t, int32_t)
 {
-    WATCH_OUT o = Text_out();
+    WATCH_OUT o = Watch_text_out();
     const DB_FCACHE& f = dbfcache;
     if (dbparm.cnt == 0 || f.addr == 0) {
         Wout_str(o, "DB Flash Cache is invalid");

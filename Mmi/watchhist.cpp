@@ -44,12 +44,6 @@ constexpr int32_t FILE_DATE_SHOWN = 14;
 constexpr int32_t PATH_MAX_LEN = 512;
 constexpr char PROTECTED_FILE[] = "FfsVol.cfg";
 
-WATCH_OUT Text_out()
-{
-    WATCH_OUT o;
-    Wout_init(o, watch_text, WATCH_TEXT_SIZE);
-    return o;
-}
 
 // The state of one directory walk.
 struct WALK {
@@ -159,7 +153,7 @@ void Walk(WALK& w, const char* dir, int32_t depth)
 
 void Watch_ffs_dir(int32_t mask, int32_t first, int32_t action)
 {
-    WATCH_OUT o = Text_out();
+    WATCH_OUT o = Watch_text_out();
     if (mask < 1 || mask > WATCH_MASK_COUNT) {
         Wout_str(o, "*** Error, bad file mask ***");
         return;
@@ -197,13 +191,13 @@ void Watch_ffs_dir(int32_t mask, int32_t first, int32_t action)
 
 void Watch_ffs_volume(int32_t, int32_t, int32_t)
 {
-    WATCH_OUT o = Text_out();
+    WATCH_OUT o = Watch_text_out();
     Wout_str(o, "Not supported in Windows");
 }
 
 void Watch_flash_blocks(int32_t, int32_t, int32_t)
 {
-    WATCH_OUT o = Text_out();
+    WATCH_OUT o = Watch_text_out();
     Wout_str(o, "Not supported in Windows");
 }
 
@@ -313,14 +307,6 @@ int32_t Page_numbers(int32_t* pages, int32_t thousands, int32_t page, int32_t co
     return n;
 }
 
-bool Db_not_ready(WATCH_OUT& o)
-{
-    if (Watch_db_ready())
-        return false;
-    Wout_str(o, "DB not ready");
-    watch_stop = 1;
-    return true;
-}
 
 // The last scan of the history heap view.
 struct HEAP_SCAN_CACHE {
@@ -341,8 +327,8 @@ void Watch_hist_forget() { heap_cache.valid = false; }
 
 void Watch_hist_disp_header(int32_t page, int32_t line, int32_t)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     const uint8_t* b = Storage_at(hist_disp_page_buf, static_cast<uint32_t>(page - 1) * HIST_PAGE_BYTES + HIST_DATA_BYTES, 16);
     if (!b)
@@ -375,8 +361,8 @@ void Watch_hist_disp_header(int32_t page, int32_t line, int32_t)
 
 void Watch_hist_heap(int32_t heap, int32_t ldp, int32_t hundreds)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     const uint8_t* info = Storage_at(hist_sram_heap_info, static_cast<uint32_t>(heap - 1) * HEAP_INFO_BYTES, HEAP_INFO_BYTES);
     if (!info)
@@ -463,8 +449,8 @@ void Watch_hist_heap(int32_t heap, int32_t ldp, int32_t hundreds)
 
 void Watch_hist_pages(int32_t thousands, int32_t page, int32_t position)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     int32_t last_pos = position + POSITIONS_SHOWN - 1;
     if (last_pos > HIST_PAGE_BYTES)
@@ -500,8 +486,8 @@ void Watch_hist_pages(int32_t thousands, int32_t page, int32_t position)
 
 void Watch_hist_page_headers(int32_t thousands, int32_t page, int32_t)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     Wout_str(o, " Page  LDP PrevPg      Timestamp\n_____ ____ ______  _____________________\n");
     int32_t pages[HEADERS_SHOWN];

@@ -17,12 +17,6 @@ constexpr int32_t UNIT_NAME_SIZE = 24;
 constexpr int32_t TASK_VIEW_LINES = 18;
 constexpr int32_t MINUTES_PER_HOUR = 60;
 
-WATCH_OUT Text_out()
-{
-    WATCH_OUT o;
-    Wout_init(o, watch_text, WATCH_TEXT_SIZE);
-    return o;
-}
 
 // The node array's element of node n (zeros when it cannot be read).
 void Node_bytes(uint8_t* out, int32_t pnum, int32_t n)
@@ -55,14 +49,6 @@ int32_t Node_address(int32_t kind, int32_t n)
     return rec.node;
 }
 
-bool Db_not_ready(WATCH_OUT& o)
-{
-    if (Watch_db_ready())
-        return false;
-    Wout_str(o, "DB not ready");
-    watch_stop = 1;
-    return true;
-}
 
 // The heading of the rooftop views: the unit the node serves, its address and unit number.
 void Rtc_heading(WATCH_OUT& o, int32_t n)
@@ -82,8 +68,8 @@ void Rtc_heading(WATCH_OUT& o, int32_t n)
 
 void Watch_rtc_io(int32_t, int32_t n, int32_t)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     uint8_t b[NODE_BYTES_MAX];
     Node_bytes(b, octl_rtc_current_value, n);
@@ -112,8 +98,8 @@ void Watch_rtc_io(int32_t, int32_t n, int32_t)
 
 void Watch_rtc_values(int32_t, int32_t n, int32_t)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     uint8_t b[NODE_BYTES_MAX];
     Node_bytes(b, octl_rtc_current_value2, n);
@@ -133,8 +119,8 @@ void Watch_rtc_values(int32_t, int32_t n, int32_t)
 
 void Watch_rtc_targets(int32_t, int32_t n, int32_t)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     uint8_t b[NODE_BYTES_MAX];
     Node_bytes(b, octl_rtc_current_value3, n);
@@ -148,8 +134,8 @@ void Watch_rtc_targets(int32_t, int32_t n, int32_t)
 
 void Watch_case_node_values(int32_t, int32_t n, int32_t)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     int32_t address = Node_address(KIND_59X, n);
     const bool case59 = address != 0;
@@ -194,8 +180,8 @@ void Watch_case_node_values(int32_t, int32_t n, int32_t)
 
 void Watch_dm_update(int32_t, int32_t n, int32_t)
 {
-    WATCH_OUT o = Text_out();
-    if (Db_not_ready(o))
+    WATCH_OUT o = Watch_text_out();
+    if (Watch_not_ready(o))
         return;
     uint8_t b[NODE_BYTES_MAX];
     Node_bytes(b, octl_dm_update_value, n);

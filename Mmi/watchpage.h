@@ -56,6 +56,10 @@ void Wout_str(WATCH_OUT& o, const char* text);
 void Wout_printf(WATCH_OUT& o, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Writes n blanks.
 void Wout_pad(WATCH_OUT& o, int32_t n);
+// The view text as the output of a handler (emptied).
+WATCH_OUT Watch_text_out();
+// "DB not ready" (and the page stops) while the database cannot be read: true then.
+bool Watch_not_ready(WATCH_OUT& o);
 
 // The memory and storage letters of a parameter ("(%c) " or "(%c%c)").
 void Watch_class_letters(char* out, size_t size, int32_t pnum);

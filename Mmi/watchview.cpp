@@ -208,6 +208,22 @@ void Wout_pad(WATCH_OUT& o, int32_t n)
         Wout_put(o, " ", 1);
 }
 
+WATCH_OUT Watch_text_out()
+{
+    WATCH_OUT o;
+    Wout_init(o, watch_text, WATCH_TEXT_SIZE);
+    return o;
+}
+
+bool Watch_not_ready(WATCH_OUT& o)
+{
+    if (Watch_db_ready())
+        return false;
+    Wout_str(o, "DB not ready");
+    watch_stop = 1;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The page model.
 

@@ -24,43 +24,15 @@
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
-#include "flash/fileio.h"
-#include "flash/memfile.h"
-#include "flash/textread.h"
-#include "flash/unzipx.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_paths.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
+#include "tests/support/mmi_files.h"
+#include "tests/support/mmi_phrases.h"
 
 namespace {
-
-int32_t Read_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                    int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
-
-TEXT_READER reader;
-
-// The program's line reader over a file.
-int32_t Lines(const char* path, MMI_LINE_FN fn, void* context)
-{
-    const FILE_HANDLE h = File_open_mode(path, 0);
-    if (h < 0)
-        return -1;
-    Text_reader_init(&reader, h, nullptr);
-    while (Text_read_line(&reader) > 0 && fn(context, reader.line)) {
-    }
-    File_close(h);
-    return 0;
-}
 
 // The program's start state with a stored database of this build.
 void Start()
@@ -71,8 +43,7 @@ void Start()
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
-    Mmi_set_lng_reader(Read_member);
-    Mmi_build_tables();
+    Qz_install_phrases();
     sram.size = DB_MEMORY_SIZE;
     Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
     Sram_hdr_init(nullptr, true);
@@ -130,9 +101,7 @@ void BM_Text_update_load(benchmark::State& state)
         std::fwrite(file.data(), 1, file.size(), f);
         std::fclose(f);
     }
-    MMI_SERVICES s{};
-    s.text_file_lines = Lines;
-    Mmi_set_services(s);
+    Mmi_set_services(Qz_mmi_file_services());
     static const char* built[LANG_COUNT * MMI_PHRASE_COUNT];
     std::memcpy(built, mo_phrase, sizeof built);
     char* const built_loc = mo_bufloc;

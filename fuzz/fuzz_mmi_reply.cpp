@@ -17,8 +17,6 @@
 #include "db/dbbind.h"
 #include "db/dbreset.h"
 #include "db_gen/parm_table.h"
-#include "flash/memfile.h"
-#include "flash/unzipx.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_pump.h"
@@ -27,6 +25,7 @@
 #include "kernel/nodereq.h"
 #include "nodes/nodereply.h"
 #include "nodes/nodesteps.h"
+#include "tests/support/mmi_phrases.h"
 
 namespace {
 
@@ -38,17 +37,6 @@ constexpr uint16_t CODES[] = {254, 255, 256, 257, 258, 828, 833, 847, 848, 849, 
                               893, 894, 897, 900, 901, 902, 903};
 constexpr size_t CODE_COUNT = sizeof CODES / sizeof CODES[0];
 
-int32_t Read_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                    int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
-
 void Start_world()
 {
     Reset_all();
@@ -58,8 +46,7 @@ void Start_world()
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
-    Mmi_set_lng_reader(Read_member);
-    Mmi_build_tables();
+    Qz_install_phrases();
     Mmi_set_services(MMI_SERVICES{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, Node_init_step, Gn_init_step, Gn_upload_step, Ct_init_step,

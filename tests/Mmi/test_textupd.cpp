@@ -15,32 +15,16 @@
 #include "db/dbget.h"
 #include "db/dbver.h"
 #include "db_gen/parm_table.h"
-#include "flash/fileio.h"
 #include "flash/filetime.h"
-#include "flash/textread.h"
 #include "host/host_paths.h"
 #include "tests/Mmi/mmi_test.h"
+#include "tests/support/mmi_files.h"
 
 namespace {
 
 constexpr char BOM[] = "\xEF\xBB\xBF";
 constexpr int32_t VERSION = 2155;
 constexpr uint8_t SPA = 1, GER = 3, FRE = 6;
-
-TEXT_READER reader;
-
-// The file interface's line reader, as the program installs it.
-int32_t Lines(const char* path, MMI_LINE_FN fn, void* context)
-{
-    const FILE_HANDLE h = File_open_mode(path, 0);
-    if (h < 0)
-        return -1;
-    Text_reader_init(&reader, h, nullptr);
-    while (Text_read_line(&reader) > 0 && fn(context, reader.line)) {
-    }
-    File_close(h);
-    return 0;
-}
 
 class TextUpdateTest : public MmiTest {
 protected:
@@ -52,11 +36,7 @@ protected:
         ASSERT_NE(::mkdtemp(dir), nullptr);
         std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir);
         this_compile_ver.number = VERSION;
-        MMI_SERVICES s{};
-        s.text_file_lines = Lines;
-        s.file_time_unit = [](const char* p) { return File_time_unit(p); };
-        s.file_size = [](const char* p) { return File_size(p); };
-        Mmi_set_services(s);
+        Mmi_set_services(Qz_mmi_file_services());
     }
     void TearDown() override
     {

@@ -20,12 +20,10 @@
 #include "db/dbmem.h"
 #include "db/dbver.h"
 #include "db_gen/pv.h"
-#include "flash/dirent.h"
-#include "flash/fileio.h"
-#include "flash/filetime.h"
 #include "host/host_paths.h"
 #include "kernel/text.h"
 #include "tests/Mmi/mmi_engine_test.h"
+#include "tests/support/mmi_files.h"
 
 namespace {
 
@@ -397,20 +395,7 @@ TEST_F(WatchTest, TheHistoryHeapViewShowsTheRecordsBytesInItsWindow)
 
 namespace {
 
-// The file interface for the directory view, as the program installs it.
-void Install_files()
-{
-    MMI_SERVICES s{};
-    s.dir_open = [](const char* p) -> void* { return Dir_open(p); };
-    s.dir_read = [](void* d) -> const char* {
-        const DIR_ENTRY* e = Dir_read(static_cast<DIR_STREAM*>(d));
-        return e ? e->d_name : nullptr;
-    };
-    s.dir_close = [](void* d) { Dir_close(static_cast<DIR_STREAM*>(d)); };
-    s.file_stat = [](const char* p, uint32_t* t, int32_t* size) { return File_stat_info(p, t, size); };
-    s.file_unlink = [](const char* p) { return File_unlink(p); };
-    Mmi_set_services(s);
-}
+void Install_files() { Mmi_set_services(Qz_mmi_file_services()); }
 
 void Touch(const std::string& path, const std::string& text = "x")
 {
