@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -489,4 +490,25 @@ TEST_F(WatchTest, EveryKeyOnEveryServicePageKeepsTheViewSound)
         }
     }
     EXPECT_GE(altf, 0);
+}
+
+TEST_F(WatchTest, TheRenderersTakeTheSessionConsolesArguments)
+{
+    // The console prints pages without a line limit into a 4 MB scratch buffer, 4,000 wide.
+    constexpr int32_t SIZE = 4194304;
+    std::vector<char> out(SIZE, 'z');
+    for (int32_t number : {1287, 5111, 1000, 1, 2, 7, 20, 4941, 21}) {
+        SCOPED_TRACE(number);
+        Svc_param_browser(out.data(), -1, "Browse param", number, 10000, 4000, SIZE, alt_browse_dim);
+        const size_t len = std::strlen(out.data());
+        EXPECT_LE(len, static_cast<size_t>(SIZE - 41));
+        EXPECT_EQ(out[SIZE - 1], '\0');
+        EXPECT_EQ(std::string(out.data(), len).find('\a'), std::string::npos);   // no marks in a print
+    }
+    Svc_db_table_dump(out.data(), nullptr, Lay_pnum(0), 10000, SIZE);
+    EXPECT_NE(std::string(out.data()).find("QZC81 Database Table - "), std::string::npos);
+    EXPECT_GT(std::count(out.begin(), out.begin() + static_cast<long>(std::strlen(out.data())), '\n'), dbparm.cnt - 1);
+    Svc_screen_dump(out.data(), -1, -1, 10000, SIZE);
+    EXPECT_NE(std::string(out.data()).find("QZC81 Screens - "), std::string::npos);
+    EXPECT_GT(std::count(out.begin(), out.begin() + static_cast<long>(std::strlen(out.data())), '\n'), 700);
 }
