@@ -92,6 +92,15 @@ uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_temp(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutin(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutout(const DEVICE_SLOT* slot, int32_t e);
+// The make of the device in a slot (1 to 10), by its model key: 1 when the key is one of the
+// make's keys, else 0 (also for a slot outside 1 to 10).
+uint8_t Dev_is_lennox(int32_t slot);
+uint8_t Dev_is_munters(int32_t slot);
+uint8_t Dev_is_carrier_upc(int32_t slot);
+uint8_t Dev_is_distech_dt000axx(int32_t slot);
+uint8_t Dev_is_distech_dt0012xx(int32_t slot);
+uint8_t Dev_is_distech(int32_t slot);   // either Distech family
+
 // The node's value of device parameter parm (1 to 300); 0 for a node or parameter outside.
 int32_t Gn_value(int32_t node, int32_t parm);
 
