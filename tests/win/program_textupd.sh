@@ -4,15 +4,8 @@
 # the connection values, and a file that is missing, unsigned or changes nothing reports nothing.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI"
+source "$(dirname "$0")/program_lib.sh"
 printf '[Zuv 81]\nLanguage=3\n' > QZA46.INI
-passed=0
-fails=0
-pass() { echo "ok   $1"; passed=$((passed+1)); }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
 check() {   # name, pattern that must appear, pattern that must not, command...
   local name=$1 want=$2 avoid=$3; shift 3
   local out
