@@ -63,7 +63,7 @@ uint8_t Defrost_Terminated()
     const int64_t input = Cf_sel(rfct_defr_term);
     if (!Cf_in(input, Cf_count(DK_DIGI)))
         return 0;
-    return Cf_at(digi_current_value, input) != 0 ? 1 : 0;
+    return Db_getval(digi_current_value, DB_IDX_POINT, static_cast<int32_t>(input)) != 0 ? 1 : 0;
 }
 
 uint8_t Defrost_none_or_not_term_defr_596()

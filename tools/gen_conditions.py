@@ -428,7 +428,7 @@ class Parser:
 
     def param(self, name, stored):
         if self.ctx.classify(name) != 'param':
-            self.ctx.unknown(name, 'param')
+            self.ctx.unknown(name)
         p = self.ctx.params[name]
         idx = None
         if self.at('['):
@@ -613,8 +613,9 @@ class Context:
             return 'global'
         return None
 
-    def unknown(self, name, guess):
-        if guess == 'param' or not re.search(r'[A-Z]', name):
+    def unknown(self, name):
+        # Parameter names are written in lower case; member names have capitals.
+        if not re.search(r'[A-Z]', name):
             self.faults_of_row.append('no parameter named %s in parameters.txt' % name)
         else:
             self.faults_of_row.append('no member named %s in cond.txt' % name)
