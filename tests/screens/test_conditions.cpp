@@ -10,16 +10,20 @@
 #include <string>
 
 #include "Mmi/condfn.h"
+#include "control/cond_io.h"
 #include "control/refr_task.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
+#include "kernel/ktimer.h"
 #include "screens/cond_lighting.h"
 #include "screens/evaplist.h"
 #include "screens/members.h"
 #include "screens/pointlist.h"
 #include "screens_gen/cond_members.h"
 #include "screens_gen/cond_rows.h"
+#include "system/smon.h"
+#include "tests/support/refr_plant_model.h"
 #include "tests/screens/screens_test.h"
 
 namespace {
@@ -311,6 +315,55 @@ TEST_F(Conditions, ExhaustFanScreensReadTheExhaustFanInverter)
     EXPECT_EQ(Cond(VIF_Condenser_inverter_ctrl), 1);
     Show(SCN_01_0301);
     EXPECT_EQ(Cond(VIF_Condenser_inverter_ctrl), 0);
+}
+
+TEST_F(Conditions, HeatReclaimMinimumOffFollowsTheRunningRefrigerationTask)
+{
+    constexpr int32_t MIN_OFF_SECONDS = 10;
+    // Rack 1: heat reclaim with one stage, locked out below 100 psi of head pressure until it is
+    // back above 150 psi and the minimum off time has run.
+    Rack(1, {});
+    Set(1, rfhr_cntl_enabl, 1);
+    Set(1, rfhr_num_of_stages, 1);
+    ASSERT_GT(Plant_wire(rfhr_outp, 1, 1), 0);
+    const int32_t head = Plant_wire(rfcd_dsch_psi, 1);
+    ASSERT_GT(head, 0);
+    Set(1, rfhr_shut_lo_dsch_psi_enabl, 1);
+    ASSERT_EQ(Db_putfval(100.0f, rfhr_shut_psi_sp, 1), DB_AOK);
+    ASSERT_EQ(Db_putfval(150.0f, rfhr_shut_psi_sp_cutin, 1), DB_AOK);
+    Set(MIN_OFF_SECONDS, rfhr_min_off_time, 1);
+    Set(1, syst_refr_algo_interval);   // the algorithm pass every second
+    pv::anlg_current_value(head - 1) = To_tenths(90.0f);
+    task_table[REFR_ID - 199].entry = Refr_task;
+    task_table[SMON_ID - 199].entry = Smon_task;
+    MSG_BUF* m = nullptr;
+    ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+    m->code = SMON_START_CONTROL;
+    m->destination = static_cast<uint16_t>(this_unit_addr << 8 | SMON_ID);
+    ajsend(SMON_ID, 3, &m);
+    Run_all_pending_tasks();
+    ASSERT_EQ(init_message_count, REFR_RUNNING);
+
+    cur_dim[DK_RK] = 1;
+    Advance(3000);
+    EXPECT_EQ(Cond(VIF_Heat_reclaim_in_min_off), 1);   // locked out: the countdown runs
+    pv::anlg_current_value(head - 1) = To_tenths(160.0f);   // released
+    int32_t seconds = 0;
+    while (Cond(VIF_Heat_reclaim_in_min_off) && seconds < 3 * MIN_OFF_SECONDS) {
+        Advance(1000);
+        ++seconds;
+    }
+    EXPECT_GE(seconds, MIN_OFF_SECONDS - 4);
+    EXPECT_LE(seconds, MIN_OFF_SECONDS);
+    Advance(3000);
+    EXPECT_EQ(Cond(VIF_Heat_reclaim_in_min_off), 0);
+    // Another rack's countdown is not this one's; no rack selected, none.
+    cur_dim[DK_RK] = 2;
+    EXPECT_EQ(Cond(VIF_Heat_reclaim_in_min_off), 0);
+    cur_dim[DK_RK] = 0;
+    EXPECT_EQ(Cond(VIF_Heat_reclaim_in_min_off), 0);
+    if (refr_timer_id >= 0)
+        Timer_delete(refr_timer_id);
 }
 
 // ---------------------------------------------------------------------------------------------
