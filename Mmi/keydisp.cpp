@@ -155,7 +155,7 @@ bool Is_page_marker(MMI_ID phrase, int32_t* key)
             *key = KEY_PGDN;
             return true;
         }
-    if (phrase && phrase == Phrase_id_of_name("PG_UP_for_prev")) {
+    if (phrase && phrase == Phrase_id_of_name("PG_UP_for_previous")) {
         *key = KEY_PGUP;
         return true;
     }

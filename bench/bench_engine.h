@@ -20,19 +20,6 @@
 
 using BENCH_LNG_READER = int32_t (*)(const uint8_t*, int32_t, const char*, char*, int32_t);
 
-// The program's way of reading a language member: the archive as an in-memory file, the member
-// extracted into the area (a longer member is cut at the area's end).
-inline int32_t Bench_read_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                                 int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
-
 inline void Bench_start_engine(uint8_t* frame, BENCH_LNG_READER reader)
 {
     Reset_all();

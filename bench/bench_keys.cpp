@@ -43,7 +43,7 @@ void Largest_rack()
 
 void BM_Key_next_circuit(benchmark::State& state)
 {
-    Bench_start_engine(frame, Bench_read_member);
+    Bench_start_engine(frame, Unzip_read_member);
     Screen_members_install();
     Largest_rack();
     cur_dim[DK_RK] = 1;

@@ -52,7 +52,7 @@ int32_t archive_size = lng_zip_size;
 // The program's reader, on the archive the benchmark chose.
 int32_t Read_member(const uint8_t*, int32_t, const char* member, char* area, int32_t capacity)
 {
-    return Bench_read_member(archive_data, archive_size, member, area, capacity);
+    return Unzip_read_member(archive_data, archive_size, member, area, capacity);
 }
 
 void Put16(std::string* v, uint32_t x)
@@ -357,7 +357,7 @@ void BM_Audit_field_change(benchmark::State& state)
     Start_engine();
     Gl_putval(0, syst_auth_level, Mmi_uconn());
     Db_putval(1, audt_lang_enabl, LANG_GERMAN + 1);
-    Screen_goto(Find_screen(12 * 10000 + 1));
+    Screen_goto(Find_screen(6 * 10000 + 503));   // the manager overrides: a settings screen
     Mmi_refresh_screen();
     Audit_screen_build();
     Call_set_fn(screen_fields[0].set_id);

@@ -30,17 +30,6 @@ namespace {
 constexpr int32_t REPOSTS_MAX = 4000;   // more than the 3,000 evaporators of the largest plant
 std::vector<int32_t>* reposted = nullptr;
 
-int32_t Read_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                    int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
-
 void Capture_key(MSG_BUF* m)
 {
     if (m->kind == MSG_KEYBOARD && reposted)
@@ -55,7 +44,7 @@ void Start_world()
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
-    Mmi_set_lng_reader(Read_member);
+    Mmi_set_lng_reader(Unzip_read_member);
     Mmi_build_tables();
     Task_system_init();
     Screen_members_install();

@@ -370,7 +370,7 @@ void Put_selpop_choice()
 {
     // Formatted in full, then cut to the 40 characters of the message line.
     char text[SELPOP_MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, "%0.6s %0.8s: %0.17s (%d)", Phrase_text(FPH_Select), selpop_title,
+    std::snprintf(text, sizeof text, "%.6s %.8s: %.17s (%d)", Phrase_text(FPH_Select), selpop_title,
                   selpop_choice, field_value.mmi_fld_value.i);
     Set_deferred_message(text);
     Close_dialog();

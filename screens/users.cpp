@@ -11,6 +11,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/chg_cmd.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -40,8 +41,6 @@ constexpr int32_t LOGIN_RETRY_TICKS = 1;   // 100 ms between tries for a message
 constexpr uint16_t CODE_PARAM_WRITE = 828;
 constexpr uint8_t PARAM_TYPE_WORD = 1;
 constexpr uint16_t LOGIN_LENGTH = 14;
-constexpr uint8_t DB_COMMAND_CLEAR_AUTH_CODES = 31;
-constexpr int32_t GLOBAL_COMMAND_SIZE = 32;
 constexpr int32_t ACCOUNT_ROWS_PER_CODE = 10;   // account rows: ordinal = code x 10 + row
 constexpr int32_t FIRST_ACCOUNT_ORDINAL = 11;   // the first account of the first code
 constexpr int32_t DAY_CODE_RANGE = 99999;
@@ -99,8 +98,8 @@ void Send_login(int32_t value)
 
 void Clear_all_codes()
 {
-    uint8_t command[GLOBAL_COMMAND_SIZE] = {DB_COMMAND_CLEAR_AUTH_CODES};
-    Gl_puta(command, dbsy_global_command);
+    const int32_t command = DB_CMD_AUTH_RESTORE;
+    Db_cmd_send(&command, 1);
 }
 
 }  // namespace
@@ -203,7 +202,7 @@ void Put_account_code()
               o % ACCOUNT_ROWS_PER_CODE + Mmi_page_index() * flds_per_page);
 }
 
-void Clear_auth_codes() { Confirm_box(Phrase_text(MPH_Warning_clear_auth_codes_box), Clear_all_codes); }
+void Clear_auth_codes() { Confirm_box(Phrase_text(MPH_Warning_This_will_clear_auth_ETC), Clear_all_codes); }
 
 void Check_view_code_entered()
 {

@@ -330,7 +330,7 @@ void Put_and_warn()
         Db_gets(name, octl_name, static_cast<int32_t>(rec.point));
     Str_copy_dbcs(field_value.mmi_fld_text, name, FV_TEXT_SIZE - 1);
     char text[EMON_WARNING_TEXT_SIZE];
-    const char* phrase = Phrase_text(MPH_EMON_Warning_box);
+    const char* phrase = Phrase_text(MPH_EMON_Warning);
     if (Format_takes(phrase, 's'))
         std::snprintf(text, sizeof text, phrase, field_value.mmi_fld_text);
     else

@@ -82,18 +82,6 @@ void Startup_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
 
-// The MMI reads its language files from the built-in archive through the file interface.
-int32_t Read_lng_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                        int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
-
 bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // A one- or two-digit number at p (two when the character after the first is not '.').  The
@@ -255,7 +243,7 @@ void Install_db_fixup_hooks()
 
 void Install_firmware_services()
 {
-    Mmi_set_lng_reader(Read_lng_member);
+    Mmi_set_lng_reader(Unzip_read_member);
     Install_db_startup_services();
     // The grid-edit audit names device parameters as the field nodes' device slots give them.
     Audit_set_services(AUDIT_SERVICES{Device_parm_name});

@@ -253,7 +253,7 @@ TEST_F(MmiTest, DamagedMemberInTheArchiveReadsAsMissing)
     damaged = zip;
     Mmi_tables_reset();
     Mmi_set_lng_reader([](const uint8_t*, int32_t, const char* member, char* a, int32_t cap) {
-        return Test_read_lng_member(damaged.data(), static_cast<int32_t>(damaged.size()), member,
+        return Unzip_read_member(damaged.data(), static_cast<int32_t>(damaged.size()), member,
                                     a, cap);
     });
     Mmi_build_tables();

@@ -2,6 +2,7 @@
 // confirmation box and the scratch cells.
 #include <gtest/gtest.h>
 
+#include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "screens/members.h"
 #include "tests/screens/screens_test.h"
@@ -164,6 +165,44 @@ TEST_F(Framework, ConfirmationBoxActsOnOneCancelsOnTwoAndKeepsItsBoxOtherwise)
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(erase_messagebox, 1);
     EXPECT_EQ(audit_mode, AUDIT_NONE);
+}
+
+// The conditions the screens ask by id read the selected rack and zone through the installed
+// table: the condenser's style, fan style and control method, and a zone's schedule needs.
+TEST_F(Framework, ConditionsReadTheSelectedObject)
+{
+    const auto cond = [](MMI_ID id) { return mmi_fn.cond[id - MMI_COND_FIRST](); };
+    struct CASE {
+        uint8_t style, fans, method;
+        uint8_t air, water, any, multi_fan, cutin, target;
+    };
+    const CASE cases[] = {
+        {0, 1, 2, 0, 0, 0, 0, 0, 0},   // no condenser: nothing of it holds
+        {1, 1, 2, 1, 0, 1, 1, 0, 1},   {1, 0, 1, 1, 0, 1, 0, 1, 0},
+        {2, 1, 2, 0, 0, 1, 1, 0, 1},   // evaporative
+        {3, 1, 2, 0, 1, 1, 0, 0, 0},   // water-cooled: neither fans nor a target
+        {3, 1, 1, 0, 1, 1, 0, 1, 0},
+    };
+    cur_dim[DK_RK] = 2;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.style} << "/" << int{c.fans} << "/" << int{c.method});
+        pv::rfcd_cond_style(1) = c.style;
+        pv::rfcd_fan_style(1) = c.fans;
+        pv::rfcd_cntl_mthd(1) = c.method;
+        pv::rfcd_cond_style(0) = 1;   // another rack's condenser does not count
+        EXPECT_EQ(cond(VIF_Condenser_air_cooled), c.air);
+        EXPECT_EQ(cond(VIF_Condenser_water_cooled), c.water);
+        EXPECT_EQ(cond(VIF_Condenser_not_none), c.any);
+        EXPECT_EQ(cond(VIF_Cond_multi_fan), c.multi_fan);
+        EXPECT_EQ(cond(VIF_Ctrl_method_cutin_cutout), c.cutin);
+        EXPECT_EQ(cond(VIF_Ctrl_method_target), c.target);
+    }
+    cur_dim[DK_LZ] = 3;
+    EXPECT_EQ(cond(VIF_Lite_need_any_sched_type), 0);
+    pv::lite_num_of_scheds(1) = 2;   // another zone
+    EXPECT_EQ(cond(VIF_Lite_need_any_sched_type), 0);
+    pv::lite_failsafe_enable(2) = 1;
+    EXPECT_EQ(cond(VIF_Lite_need_any_sched_type), 1);
 }
 
 }  // namespace

@@ -238,6 +238,42 @@ TEST_F(Switching, TheTargetAPutLeavesDecidesTheJump)
     EXPECT_EQ(scr_depth, SCREEN_STACK_SIZE);
 }
 
+// The history display's snapshot field: Enter without typing runs its put, which starts the
+// real-time sampling when the field holds a value other than 0 and stops it when it runs; a plain
+// put runs nothing without typing.
+TEST_F(Switching, EnterWithoutTypingStartsAndStopsTheRealTimeHistory)
+{
+    cur_screen_def.field_count = 1;
+    SCREEN_FIELD& f = screen_fields[0];
+    f = SCREEN_FIELD{};
+    f.selectable = 1;
+    f.editable = 1;
+    f.type = FT_IN;
+    f.width = 3;
+    f.put_id = PUF_Run_always_hist_snapshot;
+    current_location = 0;
+    const auto enter_on = [](int32_t shown) {
+        Int_value(shown);
+        Field_edit_take_value();
+        pv::hist_disp_start_time() = 1234;
+        Field_edit_key(KEY_ENTER);
+    };
+    enter_on(0);
+    EXPECT_EQ(Db_getval(hist_disp_sampling_realtime), 0);
+    EXPECT_EQ(Db_getval(hist_disp_start_time), 0);
+    enter_on(5);
+    EXPECT_EQ(Db_getval(hist_disp_sampling_realtime), 1);
+    EXPECT_EQ(Db_getval(hist_disp_start_time), 0);
+    enter_on(5);
+    EXPECT_EQ(Db_getval(hist_disp_sampling_realtime), 0);
+
+    f.put_id = PUF_Put_mmi_fld;
+    pv::hist_disp_sampling_realtime() = 1;
+    enter_on(5);
+    EXPECT_EQ(Db_getval(hist_disp_sampling_realtime), 1);
+    EXPECT_EQ(Db_getval(hist_disp_start_time), 1234);
+}
+
 TEST_F(Switching, EveryStoredEditMarksTheDatabaseChangedButTheClock)
 {
     Mmi_refresh_screen();
@@ -298,8 +334,9 @@ protected:
         EXPECT_LE(std::abs((24 - (y + h)) - y), 1);
         // The box is drawn: an empty cell inside it in the dialog's attribute, the cells beside
         // the box not.
-        if (empty_row >= 0)
+        if (empty_row >= 0) {
             EXPECT_EQ(Attr(empty_row, empty_col), ATTR_DIALOG);
+        }
         EXPECT_NE(Attr(y + 1, x - 1), ATTR_DIALOG);
         EXPECT_NE(Attr(y + 1, x + w), ATTR_DIALOG);
     }

@@ -294,12 +294,15 @@ TEST_F(Users, ClearCodesConfirmsOnOneAndCancelsOnTwoWithoutAudit)
     EXPECT_EQ(messagebox_key_cb('2'), 0);
     EXPECT_EQ(audit_mode, AUDIT_NONE);
     EXPECT_EQ(erase_messagebox, 1);
-    EXPECT_EQ(pv::dbsy_global_command()[0], 0);
+    const int32_t code = Db_getval(syst_auth_codes, 3);
+    Db_putval(code + 1, syst_auth_codes, 3);
+    EXPECT_EQ(Db_getval(syst_auth_codes, 3), code + 1);
 
+    // Key 1 sends the restore command, which puts the codes back to their defaults.
     erase_messagebox = 0;
     Put(PUF_Clear_auth_codes);
     EXPECT_EQ(messagebox_key_cb('1'), 0);
-    EXPECT_EQ(pv::dbsy_global_command()[0], 31);
+    EXPECT_EQ(Db_getval(syst_auth_codes, 3), code);
 }
 
 TEST_F(Users, CodesAndAccountsAreStoredAtTheirRow)
