@@ -51,6 +51,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_mmi  # noqa: E402
+
 COND_FIRST, COND_LAST = 4230, 5479
 EAGER_REMARKS = ('both read', 'all three read', 'both parameters read')
 FORM_GENERATED, FORM_HAND, FORM_ENGINE = 0, 1, 2
@@ -60,9 +63,8 @@ DECL = re.compile(r'^(?:uint8_t|void|int32_t|int|bool)\s+([A-Za-z_]\w*)\s*\(', r
 BODY = re.compile(r'^uint8_t\s+([A-Za-z_]\w*)\s*\(\s*\)\s*(?:\{|$)', re.M)
 
 
-class Faults(list):
-    def add(self, where, text):
-        self.append('%s: %s' % (where, text))
+Faults = gen_mmi.Faults
+write_if_changed = gen_mmi.write_if_changed
 
 
 class Unreadable(Exception):
@@ -71,21 +73,6 @@ class Unreadable(Exception):
 
 # ---------------------------------------------------------------------------------------------
 # Inputs
-
-def read_id_names(path, faults, first=None, last=None):
-    names = {}
-    with open(path, encoding='utf-8') as f:
-        for no, line in enumerate(f, 1):
-            line = line.split('#', 1)[0].strip()
-            if not line:
-                continue
-            parts = line.split()
-            if len(parts) != 2:
-                faults.add('%s:%d' % (os.path.basename(path), no), 'expected "id name"')
-                continue
-            names[parts[0]] = parts[1]
-    return names
-
 
 def read_params(params_dir, faults):
     kinds = {}
@@ -941,14 +928,10 @@ def member_body(ctx, row):
 
 def build(args):
     faults = Faults()
-    cond_names = {}
-    for ident, name in read_id_names(os.path.join(args.names, 'cond.txt'), faults).items():
-        if ident.isdigit():
-            cond_names[int(ident)] = name
-    pins = {}
-    for ident, key in read_id_names(os.path.join(args.names, 'screen.txt'), faults).items():
-        if ident.isdigit():
-            pins[int(ident)] = key
+    cond_names = gen_mmi.read_names(os.path.join(args.names, 'cond.txt'), COND_FIRST, COND_LAST,
+                                    faults)
+    keys, _titles, _named = gen_mmi.read_screen_pins(os.path.join(args.names, 'screen.txt'), faults)
+    pins = {ident: '%02d_%04d' % divmod(key, 10000) for ident, key in keys.items()}
     params, kinds = read_params(args.params, faults)
     globals_ = read_globals(os.path.join(args.rows, 'globals.txt'), faults)
     families = read_rows(args.rows, faults)
@@ -1028,16 +1011,6 @@ def build(args):
         return faults, None
     write_outputs(args.out, all_rows, bodies, includes)
     return faults, all_rows
-
-
-def write_if_changed(path, text):
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding='utf-8') as f:
-            old = f.read()
-    if old != text:
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write(text)
 
 
 def write_outputs(out, rows, bodies, includes):
