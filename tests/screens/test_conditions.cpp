@@ -336,13 +336,7 @@ TEST_F(Conditions, HeatReclaimMinimumOffFollowsTheRunningRefrigerationTask)
     pv::anlg_current_value(head - 1) = To_tenths(90.0f);
     task_table[REFR_ID - 199].entry = Refr_task;
     task_table[SMON_ID - 199].entry = Smon_task;
-    MSG_BUF* m = nullptr;
-    ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-    m->code = SMON_START_CONTROL;
-    m->destination = static_cast<uint16_t>(this_unit_addr << 8 | SMON_ID);
-    ajsend(SMON_ID, 3, &m);
-    Run_all_pending_tasks();
-    ASSERT_EQ(init_message_count, REFR_RUNNING);
+    ASSERT_TRUE(Plant_start_control());
 
     cur_dim[DK_RK] = 1;
     Advance(3000);
