@@ -153,21 +153,17 @@ TEST_F(Conditions, BitzerRowsCountTheCompressorsOfBitzerGroups)
     Set(4, rfcp_num_of_comp, 3);
     Set(PROOF_BITZER, rfcp_proof_type, 4);  // beyond the configured groups: not counted
     Set(9, rfcp_num_of_comp, 4);
+    // 13 units at twelve rows a page: page 2 shows one.
     const struct {
         int32_t page;
         uint16_t row;
         uint8_t shown;
-    } cases[] = {{1, 12, 1}, {2, 1, 1}, {2, 1, 1}, {2, 1, 1}, {2, 13 - 12, 1}};
+    } cases[] = {{1, 1, 1}, {1, 12, 1}, {2, 1, 1}, {2, 2, 0}, {3, 1, 0}};
     for (const auto& c : cases) {
         Page(c.page, 0);
         Row(c.row);
         EXPECT_EQ(Cond(VIF_Number_of_bitzers), c.shown) << c.page << "/" << c.row;
     }
-    Page(2, 0);
-    Row(1);   // unit 13 of 13
-    EXPECT_EQ(Cond(VIF_Number_of_bitzers), 1);
-    Row(2);   // unit 14
-    EXPECT_EQ(Cond(VIF_Number_of_bitzers), 0);
 }
 
 TEST_F(Conditions, AdaptiveSuctionControlIsFalseAndCountsNoDatabaseError)
@@ -520,6 +516,13 @@ TEST_F(Conditions, RooftopUnitsAreLookedForAmongTheUnitsInUse)
     EXPECT_EQ(Cond(VIF_Have_any_rtcs), 0);
     Set(2, hvac_cntl_mthd, 2);
     EXPECT_EQ(Cond(VIF_Have_any_rtcs), 1);
+    // A loaded count beyond the units: the walk stops at the last unit.
+    Set(0, hvac_cntl_mthd, 2);
+    Set(2, hvac_cntl_mthd, 45);
+    const uint32_t faults = pv::index_faults;
+    pv::hvac_num_of_ahu() = 255;
+    EXPECT_EQ(Cond(VIF_Have_any_rtcs), 1);
+    EXPECT_EQ(pv::index_faults, faults);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -787,6 +790,23 @@ TEST_F(Conditions, CellsOutsideTheTableAreNeitherSetNorZero)
         EXPECT_EQ(Cond(VIF_Cell_has_data), c.data) << c.row;
         EXPECT_EQ(Cond(VIF_Cell_is_zero), c.zero) << c.row;
     }
+}
+
+TEST_F(Conditions, PhoneSchedulesBeyondTheThirdAreFalse)
+{
+    cur_dim[DK_PN] = 2;
+    Set(1, comm_phone_sched_type, 2, 3);
+    const uint32_t faults = pv::index_faults;
+    const struct {
+        uint16_t row;
+        uint8_t active;
+    } cases[] = {{2, 0}, {3, 1}, {4, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        Row(c.row);
+        EXPECT_EQ(Cond(VIF_Is_phone_schedule_active), c.active) << c.row;
+        EXPECT_EQ(Cond(VIF_Is_IP_schedule_active), c.active) << c.row;
+    }
+    EXPECT_EQ(pv::index_faults, faults);
 }
 
 TEST_F(Conditions, ControllerListPagesOnToTheControllerScreen)
