@@ -1,12 +1,13 @@
 // Condition members through the MMI engine: a list screen whose rows carry a member draws only the
 // rows it shows and pages as the member says; the focus passes over the rows a member hides.
-// The content has no such screen yet, so the tests build one: the shown screen's enter function
-// is replaced, for the test, by one that lays out a synthetic list in the working copy each time
-// the engine prepares the screen.
+// The drawn rows are read from the LCD on a synthetic list (the shown screen's enter function is
+// replaced, for the test, by one that lays out the list in the working copy each time the engine
+// prepares the screen), and the paging also on the defrost map of the content.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Mmi/condfn.h"
 #include "Mmi/keycodes.h"
 #include "db/dbput.h"
 #include "tests/screens/screens_test.h"
@@ -108,6 +109,38 @@ TEST_F(ConditionEngine, FocusPassesOverHiddenUnloaderRows)
     EXPECT_EQ(current_location, LIST_ROWS);
     Key(KEY_UP);
     EXPECT_EQ(current_location, 1);
+}
+
+// The same through a screen of the content: the defrost map lists a suction group's circuits,
+// eight a page, each row its name and its schedule bar under Number_of_circuits.
+TEST_F(ConditionEngine, DefrostMapOfTenCircuitsShowsEightThenTwo)
+{
+    cur_dim[DK_RK] = 1;
+    cur_dim[DK_SG] = 1;
+    ASSERT_EQ(Db_putval(1, refr_num_of_racks), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_rack_exists, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_sctn_grp_index, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(10, rfct_num_of_circuits, 1), DB_AOK);
+    Screen_stack_reset();
+    Show(SCN_01_0256);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    // The circuit rows the engine would draw: fields under the member whose condition holds.
+    const auto rows_shown = [] {
+        int32_t n = 0;
+        for (int32_t at = 0; at < cur_screen_def.field_count; ++at)
+            if (screen_fields[at].cond_id == VIF_Number_of_circuits && screen_fields[at].selectable)
+                n += Condition_true(at) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(flds_per_page, 8);
+    EXPECT_EQ(rows_shown(), 8);
+    Key(KEY_PGDN);
+    EXPECT_EQ(page_num, 2);
+    EXPECT_EQ(rows_shown(), 2);
+    Key(KEY_PGDN);
+    EXPECT_EQ(page_num, 2);
 }
 
 }  // namespace
