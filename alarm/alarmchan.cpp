@@ -180,7 +180,8 @@ bool Send_next_line(int32_t unit, TASK_ID task, bool clear_failures)
     return true;
 }
 
-// Every pending entry on the channel is written off: status done, times 0.
+// Every pending entry on the channel is written off: status done, times 0, and no longer
+// released for sending, so that it is not sent once the channel opens.
 void Write_off_entries(int32_t c)
 {
     const int32_t count = pv::alog_count();
@@ -192,6 +193,7 @@ void Write_off_entries(int32_t c)
         Gl_putval(0, alog_secs_dialed, e + 1, c + 1);
         Gl_putval(1, alog_dial_status_c, e + 1, c + 1);
         Gl_putval(0, alog_secs_dialed_c, e + 1, c + 1);
+        Alarm_store_dial_flags(e, c, 0);
     }
 }
 
