@@ -381,6 +381,7 @@ void Complete(int32_t k)
             Gl_putval(SENT_CONFIRMED, alog_cleared_sent, e + 1, c + 1);
     }
     l.pending = 0;
+    l.reply_count = 0;
     Close_connection(l);
 }
 }  // namespace
