@@ -155,7 +155,7 @@ bool Is_page_marker(MMI_ID phrase, int32_t* key)
             *key = KEY_PGDN;
             return true;
         }
-    if (phrase && phrase == Phrase_id_of_name("PG_UP_for_prev")) {
+    if (phrase && phrase == Phrase_id_of_name("PG_UP_for_previous")) {
         *key = KEY_PGUP;
         return true;
     }
@@ -304,7 +304,9 @@ void Mmi_key_dispatch(int32_t key)
             return;
         key = messagebox_key_cb(key) & 0xFF;
         key_pressed = static_cast<uint8_t>(key);
-        if (erase_messagebox)
+        // The box is gone or goes at the next redraw (a callback may have redrawn already): the
+        // entry of the put that opened it is written now.
+        if (erase_messagebox || !draw_messagebox)
             Audit_write();
     }
     SCREEN_FIELD* f = Focused();

@@ -130,12 +130,7 @@ void Restart_idle_and_tick()
 // Sends a request of the MMI to DBIF, waiting in 100 ms steps for a free buffer.
 void Send_request(uint16_t code, TASK_ID unit_addr, const void* payload, uint16_t length)
 {
-    MSG_BUF* m = nullptr;
-    while (!Get_buffer(POOL_TASK, &m))
-        Task_delay(0, 0, BUFFER_WAIT_TICKS);
-    Fill_data_msg(m, static_cast<uint16_t>(unit_addr << 8 | DBIF_ID), payload, length,
-                  static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), code, 0, 0, CMD_UNIT, 0);
-    Send_task_msg(m);
+    Mmi_send_task_msg(unit_addr, DBIF_ID, code, payload, length, CMD_UNIT, 0, BUFFER_WAIT_TICKS);
 }
 
 void Show_top_line(MMI_ID phrase)
@@ -356,6 +351,17 @@ void Mmi_task(MSG_BUF* msg)
         break;
     }
     --mmit_depth;
+}
+
+void Mmi_send_task_msg(int32_t unit, int32_t task, uint16_t code, const void* payload,
+                       uint16_t length, uint8_t command, uint8_t mode, int32_t retry_ticks)
+{
+    MSG_BUF* m = nullptr;
+    while (!Get_buffer(POOL_TASK, &m))
+        Task_delay(0, 0, retry_ticks);
+    Fill_data_msg(m, static_cast<uint16_t>(unit << 8 | task), payload, length,
+                  static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), code, 0, 0, command, mode);
+    Send_task_msg(m);
 }
 
 void Mmi_timers_create()

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
+#include "kernel/text.h"   // Format_takes: which phrases may serve as formats
 
 // The LCD rows the MMI uses.
 constexpr int32_t MMI_COLUMNS = 40;
@@ -44,16 +45,6 @@ struct MSG_LINE {
     int32_t hl_attr;
 };
 extern MSG_LINE msg_line;
-
-// Phrase texts used as formats.  A phrase is content (a text-update file can change it), so it
-// is a format only when Format_takes allows it: at most one conversion, of the kind given ('s'
-// a text; 'd' a number: d i u x X c), with flags and at most two digits of width and precision.
-bool Format_takes(const char* format, char kind);
-// As Format_takes, and the phrase holds exactly one conversion (the argument is put in).
-bool Format_takes_one(const char* format, char kind);
-// The phrase with the number put in: the phrase as the format when Format_takes (phrase, 'd')
-// allows it, else the number alone; always terminated within size.
-void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number);
 
 void Show_message_line(const char* text);
 void Show_message_phrase(MMI_ID phrase);

@@ -254,7 +254,10 @@ void Mmi_clear_screen()
     }
     Lcd_clear_cells(0, MMI_HEADER_ROW, MMI_COLUMNS, 1, ATTR_INVERSE);
     Lcd_clear_cells(0, MMI_HEADER_ROW + 1, MMI_COLUMNS, MSG_LINE_ROW - 1, ATTR_NORMAL);
-    if (refresh_mode == REFRESH_ENTER) {
+    // A new screen starts with an empty message line.  A dialog opening or closing over the same
+    // screen keeps it: the message that led to the dialog (a refused action, a log-in) stays
+    // readable.
+    if (refresh_mode == REFRESH_ENTER && Shown_screen() != previous_screen) {
         msg_line.text[0] = '\0';
         msg_line.timeout = MSG_TIMEOUT_NONE;
     }

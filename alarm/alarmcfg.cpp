@@ -46,11 +46,25 @@ bool Enabled(int32_t enable) { return In(enable, 2, 4); }
 int32_t List_class() { return pv::list_class(); }
 int32_t Sel(const DIMS_VECTOR* sel, int kind) { return sel ? (*sel)[kind] : 0; }
 
-// Status alarms keep their enable and action in parameters instead of a slot.
+// Status alarms keep their enable and action in parameters instead of a slot: the system list,
+// the node sensor alarms, and every alarm with a status parameter, in any list (its slot
+// parameter holds an action level, never a slot number: read as a slot, a case controller's
+// posted alarms would show and overwrite whatever alarm owns slot 0 to 4).
 bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
 {
-    return list_class == ALARM_CLASS_SYSTEM || d.condition == 13 ||
-           (d.status_parm != 0 && (list_class == 21 || list_class == 24 || list_class == 25));
+    return list_class == ALARM_CLASS_SYSTEM || d.condition == 13 || d.status_parm != 0;
+}
+
+// The object whose enable and action a status row shows: the unit (rooftop and carrier lists),
+// the lighting zone, the unit itself for the system list, else the row's first index (the node
+// of a case controller's list), so that each node keeps its own settings.
+int32_t Status_object(int32_t list_class, const DIMS_VECTOR* sel, int32_t a1)
+{
+    if (list_class == 21 || list_class == 25)
+        return Sel(sel, DK_AH);
+    if (list_class == 24)
+        return Sel(sel, DK_LZ);
+    return list_class == ALARM_CLASS_SYSTEM ? 1 : a1;
 }
 
 void Put_row(int32_t pnum, int32_t row, int32_t value) { Gl_putval(value, pnum, row + 1); }
@@ -191,7 +205,8 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
     Put_row(list_arg3, row, a3);
     Put_row(list_rack, row, rack);
     if (Status_alarm(*d, cls)) {
-        const int32_t i1 = cls == 21 || cls == 25 ? Sel(sel, DK_AH) : cls == 24 ? Sel(sel, DK_LZ) : 1;
+        const int32_t i1 = Status_object(cls, sel, a1);
+        Put_row(list_cfgidx, row, NO_SLOT);
         Put_row(list_enable, row, Parm_at(d->slot_parm, i1, 1, 1));
         Put_row(list_action, row, d->action_parm ? Parm_at(d->action_parm, i1, 1, 1) : 0);
         Gl_putval(row + 1, list_count);
@@ -702,7 +717,11 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
             const int32_t z = Sel(sel, DK_LZ);
             return Alarm_cfg_store_indexed(row, z, 1, 1, z);
         }
-        return Store_status(row, 1, 1, 1, 0, false);
+        if (cls == ALARM_CLASS_SYSTEM)
+            return Store_status(row, 1, 1, 1, 0, false);
+        // A node's alarm: its own enable and action, its own status cleared.
+        const int32_t node = Status_object(cls, sel, pv::list_arg1(row));
+        return Store_status(row, node, 1, 1, node, false);
     }
     ALARM_CFG_REC r{};
     r.def = static_cast<uint8_t>(def);

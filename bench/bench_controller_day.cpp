@@ -26,29 +26,24 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_plant.h"
+#include "bench/bench_world.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
-#include "db/dbbind.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
-#include "flash/histfiles.h"
 #include "flash/histtask.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
-#include "host/host_paths.h"
 #include "host/host_pump.h"
-#include "host/host_reset.h"
 #include "host/host_timer.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -131,15 +126,7 @@ void Plant_configuration()
 // and suction groups' states and the control values of rack 1's circuits, on rates 1 to 7.
 void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t type, int32_t i1, int32_t i2, int32_t i3)
 {
-    const int32_t i = ldp - 1;
-    pv::hist_ldp_create_time(i) = 1000 + ldp;
-    pv::hist_ldp_samp_rate(i) = static_cast<uint8_t>(1 + (ldp * 3) % 7);
-    pv::hist_ldp_node_type(i) = kind;
-    pv::hist_ldp_data_type(i) = type;
-    pv::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(i1);
-    pv::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(i2);
-    pv::hist_ldp_param_args(i, 2) = static_cast<uint8_t>(i3);
-    pv::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
+    bench_world::Define_logged_point(ldp, kind, pnum, static_cast<uint8_t>(1 + (ldp * 3) % 7), type, i1, i2, i3);
 }
 
 int History_configuration()
@@ -244,25 +231,11 @@ void Model_second(uint32_t second)
     }
 }
 
-std::string dir;
-
 void Set_up()
 {
-    Reset_all();
+    bench_world::Fresh_world(START_TICK, START_UNIX, "qz_bench_day");
     iPcMon = 0;
-    Host_clock_use_virtual(START_TICK, START_UNIX);
-    Host_set_after_dispatch(Run_all_pending_tasks);
-    Own_io_plant();   // the database at its defaults with the plant configured
-    Db_bind_kernel_vars();
-    if (!dir.empty())
-        std::filesystem::remove_all(dir);
-    char tmpl[] = "/tmp/qz_bench_day_XXXXXX";
-    if (!mkdtemp(tmpl))
-        std::abort();
-    dir = tmpl;
-    std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-    Hist_files_init();
-    Hist_archive_limit_set();
+    Own_io_plant();   // the plant configured on the database at its defaults
     Plant_configuration();
     History_configuration();
     Model_start();
@@ -326,7 +299,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!dir.empty())
-        std::filesystem::remove_all(dir);
+    bench_world::Remove_scratch_folder();
     return 0;
 }

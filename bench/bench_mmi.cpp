@@ -41,6 +41,7 @@
 #include "db/dbput.h"
 #include "db/chg_audit.h"
 #include "db_gen/pv.h"
+#include "bench/bench_engine.h"
 #include "tests/Mmi/audit_screen.h"
 
 namespace {
@@ -48,16 +49,10 @@ namespace {
 const uint8_t* archive_data = lng_zip_data;
 int32_t archive_size = lng_zip_size;
 
-// The program's reader: the archive as an in-memory file, the member extracted into the area.
+// The program's reader, on the archive the benchmark chose.
 int32_t Read_member(const uint8_t*, int32_t, const char* member, char* area, int32_t capacity)
 {
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive_data), archive_size, archive_size,
-                  MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
+    return Unzip_read_member(archive_data, archive_size, member, area, capacity);
 }
 
 void Put16(std::string* v, uint32_t x)
@@ -208,27 +203,7 @@ BENCHMARK(BM_Find_screen);
 // press to the next frame drawn within 1 ms.  The display is the 16-colour graphic type.
 uint8_t engine_frame[LCD_VIDEO_BUF_SIZE];
 
-void Start_engine()
-{
-    Reset_all();
-    Host_clock_use_virtual(1000, 1772384400);
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
-    Db_bind_kernel_vars();
-    Mmi_set_lng_reader(Read_member);
-    Mmi_build_tables();
-    Task_system_init();
-    bAmxStyle = 1;
-    lcd.type = LCD_MODE_C16;
-    Lcd_init(engine_frame);
-    task_table[MMIT_ID - 199].entry = Mmi_task;
-    for (int step = 0; step < 2; ++step) {
-        MSG_BUF* m = nullptr;
-        Get_buffer(POOL_TASK, &m);
-        m->kind = MSG_INITIALIZE;
-        ajsend(MMIT_ID, 3, &m);
-    }
-}
+void Start_engine() { Bench_start_engine(engine_frame, Read_member); }
 
 // The screen with the most fields and texts.
 MMI_ID Fullest_screen()
@@ -382,7 +357,7 @@ void BM_Audit_field_change(benchmark::State& state)
     Start_engine();
     Gl_putval(0, syst_auth_level, Mmi_uconn());
     Db_putval(1, audt_lang_enabl, LANG_GERMAN + 1);
-    Screen_goto(Find_screen(12 * 10000 + 1));
+    Screen_goto(Find_screen(6 * 10000 + 503));   // the manager overrides: a settings screen
     Mmi_refresh_screen();
     Audit_screen_build();
     Call_set_fn(screen_fields[0].set_id);

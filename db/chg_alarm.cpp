@@ -12,6 +12,7 @@
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
+#include "kernel/text.h"
 
 namespace {
 
@@ -152,10 +153,10 @@ void Output_name(int32_t o, uint8_t lang, char* out, size_t size)
         std::snprintf(out, size, "%s", Db_phrase_text(PHR_Front_LED, lang));
     else if (o == OUTPUT_BUZZER)
         std::snprintf(out, size, "%s", Db_phrase_text(PHR_Buzzer, lang));
-    else if (o < OUTPUT_NETWORK_1)
-        std::snprintf(out, size, Db_phrase_text(PHR_Phone_PCTD, lang), o - CHANNEL_BASE);
+    else if (o < OUTPUT_NETWORK_1)   // phrases are formats only where they take the number
+        Format_phrase_int(out, size, Db_phrase_text(PHR_Phone_PCTD, lang), o - CHANNEL_BASE);
     else if (o < OUTPUT_PRINTER)
-        std::snprintf(out, size, Db_phrase_text(PHR_Network_PCTD, lang), o - OUTPUT_NETWORK_1 + 1);
+        Format_phrase_int(out, size, Db_phrase_text(PHR_Network_PCTD, lang), o - OUTPUT_NETWORK_1 + 1);
     else if (o == OUTPUT_PRINTER)
         std::snprintf(out, size, "%s", Db_phrase_text(PHR_Printer, lang));
     else

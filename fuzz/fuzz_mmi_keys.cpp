@@ -43,17 +43,7 @@ constexpr uint32_t START_TICK = 1000;
 int32_t beeps = 0;
 char clipboard[64];
 constexpr int64_t START_UNIX = 1772384400;
-
-int32_t Read_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                    int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
+constexpr size_t SHOWN_TEXT_MAX = 40;   // the characters a formatted value holds at most
 
 void Start_world()
 {
@@ -63,7 +53,7 @@ void Start_world()
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
-    Mmi_set_lng_reader(Read_member);
+    Mmi_set_lng_reader(Unzip_read_member);
     Mmi_build_tables();
     Task_system_init();
     Lcd_init(nullptr);
@@ -111,7 +101,7 @@ void Editor_setup(const uint8_t* choice, const uint8_t* text, size_t text_len)
     Field_value_reset(EDIT_KINDS[choice[3] % EDIT_KIND_COUNT]);
     field_value.mmi_fld_flag = choice[0] & 0x40 ? INT32_MIN : 0;
     field_value.mmi_fld_value.i = choice[1] * 1000003 - choice[2] * 77;
-    std::memcpy(field_value.mmi_fld_text, text, text_len < FV_TEXT_SIZE - 1 ? text_len : FV_TEXT_SIZE - 1);
+    std::memcpy(field_value.mmi_fld_text, text, text_len < SHOWN_TEXT_MAX ? text_len : SHOWN_TEXT_MAX);
     Field_edit_take_value();
 }
 
@@ -120,7 +110,7 @@ void Editor_key(uint8_t key)
     const FIELD_VALUE before = edit_value;
     const int32_t mode = edit_mode, cursor = edit_cursor.cursor, beeped = beeps;
     Field_edit_key(key);
-    if (strnlen(edit_value.mmi_fld_text, FV_TEXT_SIZE) > 40)
+    if (strnlen(edit_value.mmi_fld_text, FV_TEXT_SIZE) > SHOWN_TEXT_MAX)
         std::abort();
     if (edit_mode != EDIT_NONE && edit_mode != EDIT_RUNNING)
         std::abort();

@@ -517,13 +517,20 @@ void Read_conv(CONV& c)
 // A server-side conversation whose partner has not yet said who it is.
 bool Unidentified(const CONV& c) { return c.id && c.open && !c.client && !c.asked; }
 
-// Ends the unidentified conversations that have been silent for LINK_IDENTIFY_MS.
+// Ends the unidentified conversations that have been silent for LINK_IDENTIFY_MS.  Silent means
+// the partner sent nothing: what waits on the connection is read first, since a program whose
+// main loop was busy (a loaded machine, a long start-up step) may not have looked at a request
+// that arrived in time.
 void Close_idle_unidentified()
 {
     const uint32_t now = Host_tick_ms();
-    for (CONV& c : convs)
-        if (Unidentified(c) && now - c.opened_ms >= LINK_IDENTIFY_MS)
+    for (CONV& c : convs) {
+        if (!Unidentified(c) || now - c.opened_ms < LINK_IDENTIFY_MS)
+            continue;
+        Read_conv(c);
+        if (Unidentified(c))
             Close_conv(c, false);
+    }
 }
 
 // A slot for a new conversation (accepted or opened).  When every slot is taken, what the

@@ -18,8 +18,9 @@
 // shorter than its type requires closes its conversation.
 //
 // A partner is known by the connection it arrived on.  A connection that has not sent its
-// connect request within LINK_IDENTIFY_MS is closed, and when every conversation slot is taken
-// the oldest such connection gives way to a new one.  Each conversation queues at most
+// connect request within LINK_IDENTIFY_MS of its accept is closed (what it sent is read first, so
+// a request the program was too busy to read still counts), and when every conversation slot is
+// taken the oldest such connection gives way to a new one.  Each conversation queues at most
 // LINK_QUEUE_MAX pokes for its callback; a poke beyond that drops the oldest one queued (counted,
 // and reported once per conversation on the console).  A readable socket is read a bounded
 // number of times per call, so a flooding partner never holds the main loop.

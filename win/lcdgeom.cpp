@@ -272,10 +272,12 @@ void Set_lcd_window_size(int32_t index)
         Save_lcd_font();
     } else
         Set_lcd_cell_metrics(nullptr);
+    // A stored position may be any number the settings file held: compared in a wider type, so
+    // that one near the top of the range cannot wrap round and pass for a position on screen.
     int32_t x = lcd_geometry[GEO_X], y = lcd_geometry[GEO_Y];
-    if (x + entry.width > lcd_screen.width)
+    if (static_cast<int64_t>(x) + entry.width > lcd_screen.width)
         x = lcd_screen.width - entry.width;
-    if (y + entry.height > lcd_screen.height)
+    if (static_cast<int64_t>(y) + entry.height > lcd_screen.height)
         y = lcd_screen.height - entry.height;
     if (x < 0)
         x = 0;

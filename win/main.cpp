@@ -10,6 +10,8 @@
 //                             end of the input closes the program
 //   QZ817_LCD_PNG=<file>      the LCD as the main window shows it is written to this PNG file
 //                             when the window closes
+//   QZ817_KEYS=<keys>         the comma-separated keys are typed into the LCD after the start
+//                             (win/host_qt/qt_typekeys.h); "QZ817_KEYS typed" follows the last
 #include "Mmi/fieldedit.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/msgline.h"
@@ -23,6 +25,7 @@
 #include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"
+#include "win/host_qt/qt_typekeys.h"
 #include "win/mainmenu.h"
 #include "win/session.h"
 #include "win/startup.h"
@@ -113,6 +116,8 @@ int main(int argc, char** argv)
     Simulator_start(cmdline.data());
     if (std::getenv("QZ817_SESSION_STDIN"))
         Qt_watch_stdin(Session_line, Input_ended, TEXT_LINE_MAX);
+    if (const char* keys = std::getenv("QZ817_KEYS"))
+        Qt_type_keys(keys, [] { PcPrintf("QZ817_KEYS typed\n"); });
     const int code = Qt_main_loop();
     Qt_session_window_destroy();
     Qt_host_exit();

@@ -1,9 +1,11 @@
 #include "win/mainmenu.h"
 
 #include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
+#include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/chg_uconn.h"
-#include "db_gen/pv.h"
+#include "db_gen/parm_table.h"
 #include "host/host_console.h"
 #include "host/host_ini.h"
 #include "host/host_reset.h"
@@ -88,7 +90,6 @@ constexpr uint8_t KEY_SUPERVISOR_LOGIN = 2;
 // The authorization level of a supervisor, and the account level that "Make it so!" writes.
 constexpr int32_t AUTH_LEVEL_SUPERVISOR = 0;
 constexpr int32_t AUTH_LEVEL_ENGAGED = 257;
-constexpr int32_t PNUM_syst_auth_acct_level = 4849;
 
 void Menu_reset()
 {
@@ -159,7 +160,7 @@ void Toggle_task(uint8_t& flag, uint32_t id, const char* start, const char* stop
 
 bool Supervisor_missing()
 {
-    if (pv::syst_auth_level(this_uconn) == AUTH_LEVEL_SUPERVISOR)
+    if (Db_getval(syst_auth_level, Mmi_uconn()) == AUTH_LEVEL_SUPERVISOR)
         return false;
     if (hooks.require_supervisor)
         hooks.require_supervisor();
@@ -174,8 +175,9 @@ void Make_it_so()
         Message_line(Sim_text(PH_Access_Denied_Other_user_authorized));
         return;
     }
-    Gl_putval(AUTH_LEVEL_ENGAGED, PNUM_syst_auth_acct_level, this_uconn);
-    if (pv::syst_auth_acct_level(this_uconn) == AUTH_LEVEL_ENGAGED) {
+    // The change action of the account level logs the connection on at level 0.
+    Gl_putval(AUTH_LEVEL_ENGAGED, syst_auth_acct_level, Mmi_uconn());
+    if (Db_getval(syst_auth_acct_level, Mmi_uconn()) == AUTH_LEVEL_ENGAGED) {
         Force_screen_redraw();
         Message_line(Sim_text(PH_User_Authorized));
     }

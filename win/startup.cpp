@@ -44,6 +44,7 @@
 #include "nodes/devslot.h"
 #include "link/linksvc.h"
 #include "system/byteorder.h"
+#include "screens/install.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
@@ -85,18 +86,6 @@ void Startup_reset()
     session_window_hook = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
-
-// The MMI reads its language files from the built-in archive through the file interface.
-int32_t Read_lng_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                        int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
 
 bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -275,7 +264,7 @@ void Install_syst_services()
 
 void Install_firmware_services()
 {
-    Mmi_set_lng_reader(Read_lng_member);
+    Mmi_set_lng_reader(Unzip_read_member);
     Install_db_startup_services();
     // The grid-edit audit names device parameters as the field nodes' device slots give them.
     Audit_set_services(AUDIT_SERVICES{Device_parm_name});
@@ -440,6 +429,8 @@ bool Simulator_start(char* cmdline)
     sram.size = DB_MEMORY_SIZE;
     Install_firmware_services();
     Mmi_build_tables();
+    // The screen members' tables (the reset table installed them already; this keeps them linked).
+    Screen_members_install();
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     // The settings file's LCD style goes straight into the display state.

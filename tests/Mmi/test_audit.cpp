@@ -440,9 +440,9 @@ TEST_F(MmiEngineTest, AnEditIsAuditedEndToEnd)
     ASSERT_EQ(Db_putval(2, syst_connect_origin, Mmi_uconn()), DB_AOK);
     pv::syst_auth_acct_level(Mmi_uconn() - 1) = 0x0105;
     ASSERT_EQ(Db_putval(120, syst_display_idle_timeout), DB_AOK);
-    Screen_goto(Screen_id(12, 1));
+    Screen_goto(Screen_id(6, 503));
     Mmi_refresh_screen();
-    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
+    ASSERT_EQ(current_screen_moi, Screen_id(6, 503));
     ASSERT_EQ(edit_denied_phrase, 0);
     Audit_screen_build();
     Call_set_fn(screen_fields[0].set_id);
@@ -486,7 +486,7 @@ TEST_F(MmiEngineTest, AnEditIsAuditedEndToEnd)
 TEST_F(MmiEngineTest, AtViewOnlyNothingIsStoredOrAudited)
 {
     Set_auth(7);
-    Screen_goto(Screen_id(12, 1));
+    Screen_goto(Screen_id(6, 503));
     Mmi_refresh_screen();
     ASSERT_EQ(edit_denied_phrase, PHRASE_ACCESS_DENIED);
     const int32_t stored = Db_getval(syst_display_idle_timeout);

@@ -103,7 +103,7 @@ TEST_F(MmiTaskTest, KeysWhileTheKeyboardIsDisabledAreDropped)
 {
     keyboard_disabled = 1;
     Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_F2});
-    EXPECT_EQ(current_location, 1);
+    EXPECT_EQ(current_location, 0);
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
     EXPECT_EQ(dialog_screen, 0);
     // The keyboard timer enables it again.
@@ -111,7 +111,7 @@ TEST_F(MmiTaskTest, KeysWhileTheKeyboardIsDisabledAreDropped)
     Advance(1100);
     EXPECT_EQ(keyboard_disabled, 0);
     Key(KEY_DOWN);
-    EXPECT_EQ(current_location, 2);
+    EXPECT_EQ(current_location, 1);
 }
 
 TEST_F(MmiTaskTest, TheFirstKeyBeforeTheTimersRunOnlyStartsThem)
@@ -119,9 +119,9 @@ TEST_F(MmiTaskTest, TheFirstKeyBeforeTheTimersRunOnlyStartsThem)
     mmi_timers_running = 0;
     Key(KEY_DOWN);
     EXPECT_EQ(mmi_timers_running, 1);
-    EXPECT_EQ(current_location, 1);
+    EXPECT_EQ(current_location, 0);
     Key(KEY_DOWN);
-    EXPECT_EQ(current_location, 2);
+    EXPECT_EQ(current_location, 1);
 }
 
 TEST_F(MmiTaskTest, ARefreshInsideARefreshIsNotRun)
@@ -200,7 +200,7 @@ TEST_F(MmiTaskTest, WaitsInsideTheTaskDoNotRunItAgain)
     EXPECT_GE(Host_tick_ms(), 3000u);   // the clock started at 1000 ms
     // The key sent during the wait was handled afterwards.
     EXPECT_EQ(task_queue_len, 0);
-    EXPECT_EQ(current_location, 2);
+    EXPECT_EQ(current_location, 1);
     Timer_delete(probe);
     top_line_msg[0] = '\0';
 }
@@ -248,7 +248,8 @@ TEST_F(MmiTaskTest, RepliesOfOtherTasksRedrawTheValues)
 
 TEST_F(MmiTaskTest, TheKeypadTestSucceedsOnceAllItsKeysWerePressed)
 {
-    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_ENTER});   // alarms menu, keypad test
+    // The controller information menu, its keypad test entry.
+    Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER});
     ASSERT_EQ(current_screen_moi, Screen_id(7, 900));
     EXPECT_EQ(test_process_keys, 1);
     const int32_t keys[] = {1,  2,  3,  4,  13, 14, 15, 16, 17, 18, 20, 21, 22, 23,
@@ -265,6 +266,6 @@ TEST_F(MmiTaskTest, TheKeypadTestSucceedsOnceAllItsKeysWerePressed)
     Advance(3000);   // the shift of the last key times out
     // Esc twice leaves the test; the marks stay until the screen's set function clears them.
     Keys({KEY_ESC, KEY_ESC});
-    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    EXPECT_EQ(current_screen_moi, Screen_id(7, 101));
     EXPECT_EQ(test_process_keys, 0);
 }

@@ -25,6 +25,7 @@
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/mmi_phrases.h"
 
@@ -520,6 +521,161 @@ TEST_F(AlarmCfg, RackClassListsSuctionCompressorCondenserReclaimInOrder)
     for (int32_t r = 0; r < pv::list_count(); ++r)
         order += std::to_string(pv::list_lkup(r)) + " ";
     EXPECT_EQ(order, "178 21 20 37 24 192 37 50 ");
+}
+
+// The circuit builder by list_type, on the circuit screens and elsewhere: the rows (definition,
+// point, indexes, rack) and the circuit it leaves in the selection.
+TEST_F(AlarmCfg, CircuitBuilderRowsByObjectKind)
+{
+    constexpr int32_t RACK = 2, SG = 2, CT = 3, CA = 4, P = 20, NODE = 30, DOOR = 12, DOOR_POS = 13;
+    constexpr int32_t OUTSIDE = 0;   // a screen other than the three circuit screens
+    constexpr int32_t SCREEN_CIRCUIT = 10265, SCREEN_EVAP_CFG = 11060;   // group x 10000 + number
+    struct CASE {
+        const char* name;
+        int32_t type;
+        int32_t screen;
+        void (*setup)();
+        const char* rows;       // "def@point(a1,a2,a3)" in order; the rack is checked apart
+        int32_t sg, ct, ca, sc;   // the selection afterwards
+    };
+    static const auto case_temp_point = [] {
+        pv::boot_anlg_pnum(P - 1) = rfct_case_temp;
+        pv::boot_anlg_dim1(P - 1) = SG;
+        pv::boot_anlg_dim2(P - 1) = CT;
+        pv::boot_anlg_dim3(P - 1) = CA;
+        pv::rfct_box_door(SG - 1, CT - 1, CA - 1) = DOOR;
+    };
+    static const auto door_position = [] {
+        pv::rfct_monitor_door_position(SG - 1, CT - 1) = 1;
+        pv::rfct_door_position(SG - 1, CT - 1, CA - 1) = DOOR_POS;
+    };
+    static const auto node = [](int32_t pnum) {
+        pv::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(pnum);
+        pv::boot_octl_dim1(NODE - 1) = SG;
+        pv::boot_octl_dim2(NODE - 1) = CT;
+        pv::boot_octl_dim3(NODE - 1) = CA;
+    };
+    const CASE cases[] = {
+        {"case temperature elsewhere", 0, OUTSIDE, [] { case_temp_point(); },
+         "39@20(2,3,4) 38@20(2,3,4) 127@20(2,3,4) 128@20(2,3,4) 140@12(2,3,4) ", SG, CT, CA, 0},
+        {"box door row also without a door", 0, OUTSIDE,
+         [] { case_temp_point(); pv::rfct_box_door(SG - 1, CT - 1, CA - 1) = 0; },
+         "39@20(2,3,4) 38@20(2,3,4) 127@20(2,3,4) 128@20(2,3,4) 140@0(2,3,4) ", SG, CT, CA, 0},
+        {"door position when monitored", 0, OUTSIDE, [] { case_temp_point(); door_position(); },
+         "39@20(2,3,4) 38@20(2,3,4) 127@20(2,3,4) 128@20(2,3,4) 140@12(2,3,4) 154@13(2,3,4) ", SG, CT, CA,
+         0},
+        {"point not a case temperature", 0, OUTSIDE, [] { pv::boot_anlg_pnum(P - 1) = rfsc_temp; }, "", 0, 0,
+         0, 0},
+        {"circuit screen: sensors of the selected circuit, fallback definitions", 0, SCREEN_CIRCUIT,
+         [] {
+             pv::rfct_case_temp(SG - 1, CT - 1, CA - 1) = 5;
+             pv::rfct_mon_defr_oi(SG - 1, CT - 1) = 6;
+             pv::almr_mon_defr(SG - 1, CT - 1) = 0xFFFF;
+             pv::rfct_mon_digi_oi(SG - 1, CT - 1) = 7;
+             pv::almr_mon_oi(SG - 1, CT - 1) = 0xFFFF;
+         },
+         "39@5(2,3,4) 38@5(2,3,4) 172@6(2,3,4) 174@7(2,3,4) ", SG, CT, CA, 0},
+        {"circuit screen: a monitored input's slot names its definition", 0, SCREEN_EVAP_CFG,
+         [] {
+             pv::rfct_mon_digi_oi(SG - 1, CT - 1) = 7;
+             pv::almr_mon_oi(SG - 1, CT - 1) = 3;
+             pv::acfg_lookup(3) = 175;
+         },
+         "175@7(2,3,4) ", SG, CT, CA, 0},
+        {"subcooler", 1, OUTSIDE,
+         [] {
+             pv::boot_anlg_pnum(P - 1) = rfsc_temp;
+             pv::boot_anlg_dim1(P - 1) = 3;
+         },
+         "41@20(3,0,0) 40@20(3,0,0) ", 0, 0, 0, 3},
+        {"subcooler point not bound", 1, OUTSIDE, [] {}, "", 0, 0, 0, 0},
+        {"59X node", 2, OUTSIDE, [] { node(rf59_addr); },
+         "0@30(30,0,0) 1@30(30,0,0) 6@30(30,0,0) 7@30(30,0,0) 8@30(30,0,0) 9@30(30,0,0) 10@30(30,0,0) "
+         "11@30(30,0,0) 12@30(30,0,0) 3@30(30,0,0) ",
+         SG, CT, CA, 0},
+        {"59X node with a monitored door position", 2, OUTSIDE, [] { node(rf59_addr); door_position(); },
+         "0@30(30,0,0) 1@30(30,0,0) 6@30(30,0,0) 7@30(30,0,0) 8@30(30,0,0) 9@30(30,0,0) 10@30(30,0,0) "
+         "11@30(30,0,0) 12@30(30,0,0) 3@30(30,0,0) 154@13(2,3,4) ",
+         SG, CT, CA, 0},
+        {"59X type, node bound to another parameter", 2, OUTSIDE, [] { node(rfdm_addr); }, "", 0, 0, 0, 0},
+        {"DM node", 4, OUTSIDE, [] { node(rfdm_addr); },
+         "141@30(30,0,0) 142@30(30,0,0) 143@30(30,0,0) 144@30(30,0,0) 145@30(30,0,0) 146@30(30,0,0) "
+         "147@30(30,0,0) 148@30(30,0,0) 149@30(30,0,0) 150@30(30,0,0) 151@30(30,0,0) 152@30(30,0,0) "
+         "153@30(30,0,0) ",
+         SG, CT, CA, 0},
+        {"DC node", 5, OUTSIDE, [] { node(rfdc_addr); },
+         "167@30(30,0,0) 168@30(30,0,0) 169@30(30,0,0) 170@30(30,0,0) ", SG, CT, CA, 0},
+        {"other type", 3, OUTSIDE, [] { node(rf59_addr); case_temp_point(); }, "", 0, 0, 0, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        Qz_db_plain_defaults();
+        pv::list_class() = 0;
+        pv::list_dim1() = RACK;
+        pv::list_type(0) = static_cast<uint8_t>(c.type);
+        pv::list_bpindex(0) = static_cast<uint8_t>(c.type == 0 || c.type == 1 ? P : NODE);
+        DIMS_VECTOR s{};
+        if (c.screen != OUTSIDE) {
+            s[DK_SG] = SG;
+            s[DK_CT] = CT;
+            s[DK_CA] = CA;
+        }
+        c.setup();
+        Alarm_cfg_list_build(&s, c.screen);
+        std::string rows;
+        for (int32_t r = 0; r < pv::list_count(); ++r) {
+            rows += std::to_string(pv::list_lkup(r)) + "@" + std::to_string(pv::list_bpindex(r)) + "(" +
+                    std::to_string(pv::list_arg1(r)) + "," + std::to_string(pv::list_arg2(r)) + "," +
+                    std::to_string(pv::list_arg3(r)) + ") ";
+            EXPECT_EQ(pv::list_rack(r), RACK);
+            EXPECT_EQ(pv::list_cfgidx(r), 0xFFFF);
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(s[DK_SG], c.sg);
+        EXPECT_EQ(s[DK_CT], c.ct);
+        EXPECT_EQ(s[DK_CA], c.ca);
+        EXPECT_EQ(s[DK_SC], c.sc);
+    }
+}
+
+// A case controller's posted alarms (a status parameter, the slot parameter an action level)
+// show and store their node's own enable; they never read the level as a slot number, so the
+// alarm that owns slot 2 is neither shown nor rewritten, and other nodes keep their settings.
+TEST_F(AlarmCfg, NodeStatusRowsKeepTheirNodesOwnEnable)
+{
+    constexpr int32_t NODE = 30, OTHER = 1;
+    for (int32_t s = 0; s < ALARM_SLOTS; ++s)
+        pv::acfg_enable(s) = 255;
+    ALARM_TEST_SLOT other{2, ALARM_HI_SUCTION_PSI, 1, 1, 1, 2};
+    other.setpoint = 500;
+    Alarm_test_slot(other);
+    struct CASE {
+        int32_t type, bind, def, enable_parm;
+    };
+    for (const CASE& c : {CASE{4, rfdm_addr, 146, almd_door}, CASE{2, rf59_addr, 7, alma_def_exceed}}) {
+        SCOPED_TRACE(c.def);
+        pv::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(c.bind);
+        Alarm_parm_put(c.enable_parm, NODE, 1, 1, 2);
+        Alarm_parm_put(c.enable_parm, OTHER, 1, 1, 0);
+        pv::list_class() = c.type == 4 ? 20 : 0;
+        pv::list_type(0) = static_cast<uint8_t>(c.type);
+        pv::list_bpindex(0) = NODE;
+        Alarm_cfg_list_build(&sel, 0);
+        int32_t row = -1;
+        for (int32_t r = 0; r < pv::list_count(); ++r)
+            if (pv::list_lkup(r) == c.def)
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(pv::list_enable(row), 2);
+        EXPECT_EQ(pv::list_cfgidx(row), 0xFFFF);
+        Gl_putval(3, list_enable, row + 1);
+        EXPECT_EQ(Alarm_cfg_item_apply(row, NODE, 0, &sel), 1);
+        EXPECT_EQ(Parm_at(c.enable_parm, NODE), 3);
+        EXPECT_EQ(Parm_at(c.enable_parm, OTHER), 0);
+        EXPECT_EQ(pv::acfg_lookup(2), ALARM_HI_SUCTION_PSI);
+        EXPECT_EQ(pv::acfg_enable(2), 2);
+        EXPECT_EQ(pv::acfg_setpoint(2), 500);
+    }
 }
 
 TEST_F(AlarmCfg, The601stRowIsDropped)

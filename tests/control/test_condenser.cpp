@@ -394,6 +394,22 @@ TEST_F(Targets, NeutralZoneStagesFollowTheController)
     EXPECT_EQ(On(3), std::vector<int>{});
 }
 
+// A fresh database's neutral-zone settings stage fans: with a head pressure far above the target,
+// stages are added within a few minutes and the inverter output stays within its limits.
+TEST_F(Targets, NeutralZoneWithTheDefaultSettingsAddsFanStages)
+{
+    Fans(3);
+    pv::rfcd_cntl_mthd(0) = CNTL_NEUTRAL_ZONE;
+    Tenths(pv::rfcd_target_dsch_psi_sp(0), 180.0f);
+    Set(SI_DSCH, 260.0f);
+    Nz_ctl_init(&cond_nz[0]);
+    for (int s = 0; s < 300 && cond_nz[0].stages_on < 3; ++s)
+        Pass();
+    EXPECT_EQ(cond_nz[0].stages_on, 3);
+    EXPECT_EQ(On(3).size(), 3u);
+    EXPECT_LE(cond_nz[0].output, 100.0f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Split and subcooling.
 

@@ -409,6 +409,21 @@ TEST_F(Exhaust, WithoutAnyDropLegSensorFastRecoveryIsSwitchedOff)
     EXPECT_EQ(pv::rffn_ctrl_mode(), EXHAUST_TD_MODE);
 }
 
+// A fresh database's neutral-zone settings stage the exhaust fans: a room far above its target
+// brings every fan on within a few minutes.
+TEST_F(Exhaust, NeutralZoneWithTheDefaultSettingsAddsFanStages)
+{
+    Fans(3);
+    pv::rffn_exh_rm_sensors() = 1;
+    Sensor(pv::rffn_exha_rm_temp(0), SI_ROOM, 110.0f);
+    Sensor(pv::glob_outside_air_temp(), SI_OUTSIDE, 60.0f);
+    for (int s = 0; s < 300 && exhaust_nz.stages_on < 3; ++s)
+        Exhaust_fans_step();
+    EXPECT_EQ(exhaust_nz.stages_on, 3);
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(Out(RO_EXH_FAN + f), 1) << f;
+}
+
 TEST_F(Exhaust, TdTargetFollowsTheOutsideWithinItsLimits)
 {
     Fans(2);

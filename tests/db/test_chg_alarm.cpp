@@ -8,6 +8,7 @@
 
 #include "db/chg_alarm.h"
 #include "db/dbget.h"
+#include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
@@ -221,6 +222,23 @@ TEST_F(ChgAlarm, RoutingTheFirstActionSetsUpTheOutputAndTheLastReleasesIt)
     EXPECT_EQ(Db_putval(0, acfg_action_sel, 2, 1), DB_AOK);
     EXPECT_EQ(pv::glob_alarm_relay(1), 0);
     EXPECT_EQ(pv::acfg_rly_817_addr(1), 10);
+}
+
+// A phone or network output's name is a phrase with its number put in; a phrase a text-update
+// file turned into something else (here a text conversion) is never used as the format.
+TEST_F(ChgAlarm, OutputNamesNeverUseAChangedPhraseAsAFormat)
+{
+    static const DB_TEXT_SERVICES hostile{
+        [](uint32_t, int32_t) { return "Phone %s%s%s"; },
+        [](uint32_t, int32_t) { return 0u; },
+        [](const char*) { return 1u; },
+    };
+    Db_set_text_services(&hostile);
+    EXPECT_EQ(Db_putval(1, acfg_action_sel, 14, 3), DB_AOK);    // phone channel 2
+    EXPECT_EQ(Db_putval(1, acfg_action_sel, 17, 3), DB_AOK);    // network output 2
+    Db_set_text_services(nullptr);
+    EXPECT_STREQ(pv::acfg_action_use(13), "2");
+    EXPECT_STREQ(pv::acfg_action_use(16), "2");
 }
 
 TEST_F(ChgAlarm, AcknowledgingAnEntry)

@@ -83,7 +83,7 @@ protected:
     }
 
     PROC* Start(const std::string& name, const char* bin, std::vector<std::string> args,
-                const std::string& periods = "")
+                const std::string& periods = "", const std::string& keys = "")
     {
         int in[2], out[2];
         EXPECT_EQ(pipe(in), 0);
@@ -108,6 +108,8 @@ protected:
         env.push_back("QZ817_SESSION_STDIN=1");
         if (!periods.empty())
             env.push_back("QZ817_LINK_PERIODS=" + periods);
+        if (!keys.empty())
+            env.push_back("QZ817_KEYS=" + keys);
         std::vector<char*> envp;
         for (std::string& s : env)
             envp.push_back(s.data());
@@ -191,9 +193,10 @@ protected:
         return false;
     }
     PROC* Relay() { return Start("relay", RELAY_BIN, {}); }
-    PROC* Program(const std::string& name, std::vector<std::string> args, const std::string& periods = "")
+    PROC* Program(const std::string& name, std::vector<std::string> args, const std::string& periods = "",
+                  const std::string& keys = "")
     {
-        return Start(name, QZ817_BIN, args, periods);
+        return Start(name, QZ817_BIN, args, periods, keys);
     }
 };
 
@@ -262,6 +265,24 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     EXPECT_EQ(Wait_exit(relay), 128 + SIGTERM);
     EXPECT_EQ(Wait_exit(ctl), 0);
     EXPECT_NE(ctl->text.find("QZA46 Server has disconnected from 81."), std::string::npos);
+}
+
+// A user logs in on a front end: the front end sends the log-in to its controller, which applies
+// it to the front end's connection; the change comes back to the front end.
+TEST_F(Programs, AFrontEndsLogInIsAppliedByTheController)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    PROC* fe = Program("front end", {"46.0.0.E"}, "", "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter");
+    ASSERT_TRUE(Wait_for(fe, "QZ817_KEYS typed", START_MS + STEP_MS));
+    EXPECT_TRUE(Wait_for(relay, "828 unit 100 -> unit 0 port 1"));
+    // The front end has the controller's second connection.
+    EXPECT_TRUE(Ask_until(ctl, "GETW 4849 2", "GETW(4849,2) = 306", STEP_MS));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 0", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETW 4849 2", "GETW(4849,2) = 306", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETB 4828 2", "GETB(4828,2) = 0", STEP_MS));
 }
 
 TEST_F(Programs, RefusedConnects)

@@ -321,6 +321,26 @@ TEST_F(Transport, IdleConnectionsNeverKeepAProgramOut)
     EXPECT_EQ(program.seen.back().text, "Item=y");
 }
 
+// A partner that said who it is in time keeps its conversation even when the program was too
+// busy to read it within the time to identify itself (a loaded machine, a long start-up step):
+// what waits on the connection is read before an idle one is closed.
+TEST_F(Transport, AConnectRequestThatArrivedInTimeIsReadBeforeTheIdleCheck)
+{
+    peer.out = Link_connect(peer.inst, "Prog 1", "MsgTopic");   // written at once
+    ASSERT_NE(peer.out, 0u);
+    Link_poll(0);   // the program accepts the connection, but reads nothing yet
+    ASSERT_TRUE(program.seen.empty());
+    Host_clock_advance(LINK_IDENTIFY_MS + 1000);   // the program's main loop was busy
+    Settle_link();
+    ASSERT_EQ(program.seen.size(), 1u);
+    EXPECT_EQ(program.seen[0].text, "Prog 1/MsgTopic");
+    EXPECT_TRUE(Link_poke(peer.out, "Item", "x", 1, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+    Settle_link();
+    EXPECT_EQ(program.seen.back().text, "Item=x");
+    for (const RECORD& r : peer.seen)
+        EXPECT_NE(r.type, LINK_XTYP_DISCONNECT);
+}
+
 TEST_F(Transport, AFloodingPartnerCostsBoundedMemory)
 {
     // The peer pokes far more than the program's main loop takes in one turn: the newest

@@ -1,102 +1,69 @@
 #!/usr/bin/env bash
-# Alarm delivery as a user sets it up in the real program, headless: a test alarm routed to
-# network channel 1 (XML records to a receiver on this machine), to phone 1 and to the printer.
-# The receiver, a separate process, parses every record with Python's XML parser and
-# acknowledges it; the modem and printer ports of the simulated controller print the report lines
-# on the console.  Each channel delivers the alarm once, and the log reads it as sent on each.
+# An alarm posted from the Session as a user would post it reaches the network alarm list of the
+# real qz817: the "No dial tone" system alarm (definition 70) is enabled with its action level
+# (alms_no_dialtone, 7609, Normal), posted with ALARMS, then cleared.  The record of the list
+# (alog_network_data, 7027) is read back ten bytes at a time, the most a trace line shows.
 set -u
 bin=$1
 source "$(dirname "$0")/program_lib.sh"
-export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
+export QZ817_STDOUT=1
+RECORD_SIZE=125
 
-# The receiver: one record per connection or more, each parsed and answered with its reference.
-cat > receiver.py <<'PY'
-import socket, sys, xml.etree.ElementTree as ET
-srv = socket.socket()
-srv.bind(("127.0.0.1", 0))
-srv.listen(8)
-open("port.txt", "w").write(str(srv.getsockname()[1]))
-log = open("records.txt", "w", buffering=1)
-while True:
-    conn, _ = srv.accept()
-    data = b""
-    while b"</alarm>" not in data:
-        chunk = conn.recv(4096)
-        if not chunk:
-            break
-        data += chunk
-    if b"</alarm>" in data:
-        doc = data[: data.index(b"</alarm>") + 8]
-        try:
-            root = ET.fromstring(doc)
-            log.write("record ref=%s xmit=%s store=%s status=%s\n" % (
-                root.findtext("ref"), root.findtext("xmitNum"), root.findtext("storeName"),
-                root.findtext("status")))
-            conn.sendall(('noise<ack ref="%s"/>' % root.findtext("ref")).encode())
-        except ET.ParseError as e:
-            log.write("malformed %s\n" % e)
-    conn.close()
-PY
-python3 receiver.py & receiver=$!
-trap 'kill $receiver 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s port.txt ] && break; sleep 0.1; done
-port=$(cat port.txt)
+# Runs the commands (one a line) and prints the first network record as one line of numbers.
+network_record() {
+  { printf '%s\n' "$@"
+    for k in $(seq 1 10 $RECORD_SIZE); do
+      last=$((k + 9)); [ $last -gt $RECORD_SIZE ] && last=$RECORD_SIZE
+      printf 'GETB 7027 1 RANGE %d %d\n' $k $last
+    done
+  } | QZ817_SESSION_STDIN=1 timeout -k 5 20 "$bin" 2>&1 | tee session.out |
+    sed -n 's/^alog_network_data .*GETB(7027,1,RANGE([0-9]*,[0-9]*)) = //p' | tr '\n' ' '
+}
+# Bytes of the record as text: offset, length; stops at the first zero byte.
+field() {
+  python3 -c 'import sys
+b = [int(x) for x in sys.argv[3:]]
+o, n = int(sys.argv[1]), int(sys.argv[2])
+s = bytes(b[o:o + n]).split(b"\0")[0]
+print(s.decode("latin-1"))' "$1" "$2" $record
+}
+expect() {   # name, wanted, got
+  if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$3', wanted '$2'"; fi
+}
 
-mkfifo in.fifo
-timeout -k 5 60 "$bin" < in.fifo > out.txt 2>&1 & program=$!
-exec 3> in.fifo
-cat >&3 <<SESSION
-PUTS 4829 = Fish & Chip <1>
-PUTVAL 7611 = 2
-PUTVAL 7591 = 1
-PUTVAL 7110 13 1 = 1
-PUTVAL 7110 16 1 = 1
-PUTVAL 7110 20 1 = 1
-PUTVAL 7111 13 = 0
-PUTVAL 7111 16 = 0
-PUTVAL 7111 20 = 0
-PUTVAL 5014 1 1 = 1
-PUTVAL 5014 4 1 = 1
-PUTVAL 5014 8 1 = 1
-PUTS 5012 1 = 5551234
-PUTS 5012 4 = 127.0.0.1
-PUTVAL 5039 4 = 2
-PUTVAL 4999 4 = $port
-ALARMS 72 0 0 0 1
-SESSION
-# Delivered on all three channels: the receiver's record and the end line of two reports.
-dashes=$(printf '%.0s-' $(seq 80))
-for _ in $(seq 400); do
-  [ "$(grep -c '^record' records.txt 2>/dev/null)" -ge 1 ] && [ "$(grep -cx -- "$dashes" out.txt)" -ge 2 ] && break
-  sleep 0.1
-done
-sleep 1
-cat >&3 <<SESSION
-GETVAL 7018 1 1
-GETVAL 7018 1 4
-GETVAL 7018 1 8
-GETVAL 7000
-SESSION
-exec 3>&-
-wait $program; rc=$?
-[ "$rc" = 0 ] && pass exit || fail "exit $rc"
+# Disabled (the default level 0), the post is dropped: nothing reaches either list.
+record=$(network_record "ALARMS 70 1 0 0 1" "GETB 7000" "GETB 7026")
+if grep -q "GETB(7000) = 0$" session.out && grep -q "GETB(7026) = 0$" session.out; then
+  pass disabled_alarm_not_logged; else fail disabled_alarm_not_logged; tail -5 session.out; fi
 
-records=$(grep -c '^record' records.txt)
-[ "$records" = 1 ] && pass "one record" || fail "records: $records"
-grep -q "^malformed" records.txt && fail "a malformed record" || pass "well-formed"
-grep -qF 'record ref=1 xmit=1 store=Fish & Chip <1> status=active' records.txt && pass "record contents" \
-  || { fail "record contents"; cat records.txt; }
-[ "$(grep -cx -- "$dashes" out.txt)" = 2 ] && pass "two reports" || fail "reports: $(grep -cx -- "$dashes" out.txt)"
-[ "$(grep -c 'Testing Printer' out.txt)" = 1 ] && pass "printer test line" || fail "printer test line"
-# The printer's report follows its test line: eight lines each, the last the dashes.
-awk -v d="$dashes" '/Testing Printer/ {t = NR} $0 == d {n++; if (n == 2 && t == 0) bad = 1} END {exit bad}' out.txt \
-  && pass "printer test line first" || fail "printer test line first"
-for c in 1 4 8; do
-  grep -qE "GETVAL\(7018,1,$c\) = 1$|\(7018,1,$c\) = 1$" out.txt && pass "delivered on channel $c" \
-    || { fail "delivered on channel $c"; grep "7018" out.txt; }
-done
-grep -qE "\(7000\) = 1$" out.txt && pass "one log entry" || { fail "one log entry"; grep "7000" out.txt; }
+# Enabled at level 2 (Normal) and posted with first index 1: one log entry and one record.
+record=$(network_record "GETSECONDS" "PUTB 7609 = 2" "ALARMS 70 1 0 0 1" "GETB 7000" "GETB 7026" "GETB 7610")
+set -- $record
+if [ $# = $RECORD_SIZE ]; then pass record_read; else fail "record_read: $# bytes"; tail -5 session.out; fi
+if grep -q "GETB(7000) = 1$" session.out && grep -q "GETB(7026) = 1$" session.out &&
+   grep -q "alms_no_dialtone_stat .*GETB(7610) = 1$" session.out; then
+  pass posted_alarm_logged; else fail posted_alarm_logged; tail -5 session.out; fi
+# Unit 0, definition 70 (low byte first), active and unacknowledged, indexes 1 0 0.
+expect record_head "0 70 0 1 1 0 0" "$(echo $record | cut -d' ' -f1-7)"
+# The trip time, least significant byte first, on the controller's clock: within a minute of the
+# seconds the program gave just before the post.
+trip=$(( ${11} * 16777216 + ${10} * 65536 + ${9} * 256 + ${8} ))
+before=$(sed -n 's/^Seconds since 1970 *: //p' session.out)
+if [ -n "$before" ] && [ $(( trip - before )) -ge 0 ] && [ $(( trip - before )) -le 60 ]; then
+  pass trip_time; else fail "trip_time: $trip, program's clock $before"; fi
+# Source line: name column of 17, object column of 15, address column of 6 (" 1" from index 1).
+expect source_line "No dial tone      QZ2-SC817 Unit   1    " "$(field 11 41)"
+# Name field: a blank, the name padded or cut to 12, then the unit word and this unit's address.
+expect name_field " No dial tone Unit:0" "$(field 52 25)"
+# Value field: the value text padded to 29 columns, then the status word.
+expect value_field "            Now: Trip        Stat:" "$(field 77 41)"
 
-if [ "$fails" != 0 ]; then tail -60 out.txt; fi
+# Cleared again: the 7-byte notification marks the stored record inactive, acknowledged by the
+# clear (bit 1), cleared by hand (bit 2) and cleared (bit 3).
+record=$(network_record "PUTB 7609 = 2" "ALARMS 70 1 0 0 1" "ALARMS 70 1 0 0 0" "GETB 7026")
+if grep -q "GETB(7026) = 1$" session.out; then pass clear_keeps_one_record
+else fail clear_keeps_one_record; tail -5 session.out; fi
+expect cleared_state "0 70 0 $(( 8 | 4 | 2 ))" "$(echo $record | cut -d' ' -f1-4)"
+
 echo "$passed passed, $fails failed"
 [ "$fails" = 0 ]

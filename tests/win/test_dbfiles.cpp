@@ -411,7 +411,7 @@ protected:
     {
         DbFiles::SetUp();
         Mmi_tables_reset();
-        Mmi_set_lng_reader(Test_read_lng_member);
+        Mmi_set_lng_reader(Unzip_read_member);
         Mmi_build_tables();
         mmi_lang = LANG_ENGLISH;
         shown_boxes.clear();

@@ -8,6 +8,7 @@
 #include "win/settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -160,6 +161,34 @@ TEST_F(LcdGeometry, TooWideWindowIsMovedNeverShrunk)
     EXPECT_EQ(placed[0].h, 530);
     EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "geo0", 0), 1024 - 650);
     EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "geo3", 0), 530);
+}
+
+// Stored positions from a settings file at the ends of the range land on the screen, the window
+// kept whole (the sum with the width once wrapped round and left the window off screen).
+TEST_F(LcdGeometry, StoredPositionsAtTheEndsOfTheRangeLandOnTheScreen)
+{
+    bAmxStyle = 1;
+    Build_lcd_size_table();
+    struct CASE {
+        int32_t x, y, want_x, want_y;
+    };
+    const CASE cases[] = {
+        {INT32_MAX, INT32_MAX, 1024 - 650, 768 - 530},
+        {INT32_MAX - 100, 10, 1024 - 650, 10},
+        {INT32_MIN, INT32_MIN, 0, 0},
+        {-5, INT32_MAX - 1, 0, 768 - 530},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.x);
+        placed.clear();
+        lcd_geometry[GEO_X] = c.x;
+        lcd_geometry[GEO_Y] = c.y;
+        Set_lcd_window_size(lcd_large_index);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].x, c.want_x);
+        EXPECT_EQ(placed[0].y, c.want_y);
+        EXPECT_EQ(placed[0].w, 650);
+    }
 }
 
 TEST_F(LcdGeometry, ResizeSnapsToTheTable)

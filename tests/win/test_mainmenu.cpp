@@ -1,6 +1,7 @@
 // The main window's menus: the tree per product mode, texts and help texts that follow the MMI
 // language, and the commands.
 #include "db/chg_uconn.h"
+#include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
@@ -258,6 +259,23 @@ TEST_F(MainMenu, LoadCommandsAskForASupervisorFirst)
     Main_menu_command(ID_Load_Files);
     EXPECT_EQ(asked, 1);
     EXPECT_NE(Console().find("not available"), std::string::npos);
+}
+
+TEST_F(MainMenu, MakeItSoLogsThisConnectionOnAsSupervisor)
+{
+    this_uconn = 1;
+    Main_menu_command(ID_Make_it_so);
+    EXPECT_EQ(pv::syst_auth_level(0), 0);
+    EXPECT_EQ(pv::syst_auth_acct_level(0), 257);
+    EXPECT_EQ(message_line, "User Authorized");
+    // Another connection logged on through the unit link keeps this one out.
+    Gl_putval(7, syst_auth_level, 1);
+    message_line.clear();
+    pv::syst_uconn_info(1) = 21;
+    pv::syst_auth_level(1) = 2;
+    Main_menu_command(ID_Make_it_so);
+    EXPECT_EQ(pv::syst_auth_level(0), 7);
+    EXPECT_EQ(message_line, "Access Denied! Other user authorized.");
 }
 
 TEST_F(MainMenu, SizeCommandsTakeTheSmallAndLargeEntries)

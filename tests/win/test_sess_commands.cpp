@@ -639,11 +639,13 @@ TEST_F(SessCommands, ExecTakesItsArgumentsAsAList)
 
 TEST_F(SessCommands, UnauthAndClearOutput)
 {
+    // Every connection is logged off, then this one logged on at level 0 (code 1, account 1).
     this_uconn = 2;
     EXPECT_TRUE(Run("UNAUTH"));
     for (int32_t c = 1; c <= 4; ++c)
-        EXPECT_EQ(Db_getval(syst_auth_level, c), 7) << c;
+        EXPECT_EQ(Db_getval(syst_auth_level, c), c == 2 ? 0 : 7) << c;
     EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 257);
+    EXPECT_EQ(Db_getval(syst_auth_acct_level, 1), 0);
 
     static int clears = 0;
     clears = 0;

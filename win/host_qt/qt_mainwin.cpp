@@ -534,12 +534,6 @@ void Qt_main_window_poll()
     Lcd_poll_changes();
 }
 
-void Qt_lcd_changed()
-{
-    if (view)
-        view->update();
-}
-
 bool Qt_lcd_screenshot(const char* path)
 {
     if (!view)
