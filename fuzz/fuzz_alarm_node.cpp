@@ -4,17 +4,13 @@
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmsrc.h"
-#include "db/dbbind.h"
-#include "db/dbmem.h"
-#include "db/dbreset.h"
-#include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "fuzz/fuzz_db_state.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -22,15 +18,12 @@ constexpr size_t HEADER = 3;   // source address, length, command byte of the no
 constexpr int32_t NODES = 120;
 constexpr uint16_t PRODUCTS[] = {1849, 1808, 1853, 2050, 4280, 4283, 4294};
 
-std::vector<uint8_t> memory_copy;
-std::vector<uint8_t> work_copy;
 bool hold = false;
 
 void Configure_database()
 {
     Reset_all();
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
+    fuzz_db::Start_defaults();
     for (int32_t n = 0; n < NODES; ++n) {
         pv::boot_octl_pnum(n) = PRODUCTS[n % 7];
         pv::boot_octl_dim1(n) = static_cast<uint8_t>(n % 6);
@@ -59,16 +52,13 @@ void Configure_database()
         pv::alml_zone(z) = 2;
     pv::refr_sctn_grp_index(0, 0) = 1;
     pv::refr_rack_alarm_override(0) = 1;
-    const auto* mem = reinterpret_cast<const uint8_t*>(&db_memory);
-    memory_copy.assign(mem, mem + sizeof db_memory);
-    work_copy.assign(db_work, db_work + DB_WORK_SIZE);
+    fuzz_db::Snapshot();
 }
 
 void Start()
 {
     Reset_all();
-    std::memcpy(&db_memory, memory_copy.data(), memory_copy.size());
-    std::memcpy(db_work, work_copy.data(), work_copy.size());
+    fuzz_db::Restore();
     Db_bind_kernel_vars();
     Task_system_init();
     Run_all_pending_tasks();

@@ -39,29 +39,19 @@ void Port_double(MSG_BUF* m)
 constexpr int32_t PHONE_1 = 0;
 constexpr int32_t NETWORK_1 = 3;
 
-class AlarmChannels : public QzDbTest {
+class AlarmChannels : public AlarmTaskTest {
 protected:
     void SetUp() override
     {
-        QzDbTest::SetUp();
-        Task_system_init();
-        Run_all_pending_tasks();
-        Alarm_test_install();
+        AlarmTaskTest::SetUp();
         task_table[MODM_ID - 199].entry = Port_double<MODM_ID>;
         task_table[R232_ID - 199].entry = Port_double<R232_ID>;
         // Messages for the other units of the installation.
         task_table[R485_ID - 199].entry = Port_double<R485_ID>;
         task_table[ETHL_ID - 199].entry = Port_double<ETHL_ID>;
-        Alarm_test_start();
         sent.clear();
         pv::syst_current_bit_day() = 0x7F;
         pv::syst_current_tot_sec() = static_cast<int32_t>(Time_to_seconds());
-    }
-    void TearDown() override
-    {
-        Run_all_pending_tasks();
-        EXPECT_EQ(os_buffers_out, 0);
-        QzDbTest::TearDown();
     }
 
     // Channel c takes action 1 all day, its output starting at once; phone and network channels

@@ -20,24 +20,14 @@ constexpr int32_t NODE_ADDRESS = 12;
 bool rack_hold = false;
 bool case_hold = false;
 
-class AlarmSources : public QzDbTest {
+class AlarmSources : public AlarmTaskTest {
 protected:
     void SetUp() override
     {
-        QzDbTest::SetUp();
-        Task_system_init();
-        Run_all_pending_tasks();
-        Alarm_test_install();
-        Alarm_test_start();
+        AlarmTaskTest::SetUp();
         rack_hold = case_hold = false;
         alarm_source_services.rack_hold_running = [](int32_t rack) { return rack == 1 && rack_hold; };
         alarm_source_services.case_hold_running = [](int32_t, int32_t, int32_t) { return case_hold; };
-    }
-    void TearDown() override
-    {
-        Run_all_pending_tasks();
-        EXPECT_EQ(os_buffers_out, 0);
-        QzDbTest::TearDown();
     }
 
     // An alarm message as a node sends it (from its address).

@@ -24,26 +24,20 @@ constexpr int32_t NET_1 = 3;   // network channel 1
 constexpr int32_t LINK_1 = 0;
 constexpr int32_t POINT = 7;
 
-class AlarmXml : public QzDbTest {
+class AlarmXml : public AlarmTaskTest {
 protected:
     void SetUp() override
     {
-        QzDbTest::SetUp();
-        Task_system_init();
-        Run_all_pending_tasks();
-        Alarm_test_install();
-        Alarm_test_start();
+        AlarmTaskTest::SetUp();
         Polled_receivers().clear();
         Host_set_wait_hook(Poll_receivers);
         pv::syst_current_bit_day() = 0x7F;
     }
     void TearDown() override
     {
-        Run_all_pending_tasks();
         Alarm_xml_reset();
         Polled_receivers().clear();
-        EXPECT_EQ(os_buffers_out, 0);
-        QzDbTest::TearDown();
+        AlarmTaskTest::TearDown();
     }
 
     static void Text(char* element, size_t size, const char* text)
