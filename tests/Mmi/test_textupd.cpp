@@ -12,7 +12,9 @@
 #include "Mmi/mmisvc.h"
 #include "Mmi/refresh.h"
 #include "Mmi/textupd.h"
+#include "db/chg_syst.h"
 #include "db/dbget.h"
+#include "db/dbput.h"
 #include "db/dbver.h"
 #include "db_gen/parm_table.h"
 #include "flash/filetime.h"
@@ -121,6 +123,26 @@ TEST_F(TextUpdateTest, FilesThatChangeNothing)
     EXPECT_STREQ(Phrase_text_lang(3945, GER), Phrase_text_lang(3945, 0));
     // A name the table does not hold is checked and skipped.
     EXPECT_EQ(Load(std::string(BOM) + "\nFPH_No_such_phrase_here\nGer Nichts\n"), "");
+}
+
+TEST_F(TextUpdateTest, ARequestInTheConnectionValuesReadsTheFileInformationAgain)
+{
+    // As the program installs it: the request code written into element 2 of the connection's
+    // values refreshes the file's time and size; other codes leave them.
+    syst_services.text_update_fileinfo = Text_update_fileinfo;
+    constexpr int32_t REQUEST = 41300;
+    const int32_t uconn = Mmi_uconn();
+    Text_update_fileinfo();
+    EXPECT_EQ(Uconn(4), -1);
+    EXPECT_EQ(Uconn(3), 0);
+    Write(std::string(BOM) + "\nFPH_Access_accepted\nGer Zugriff erlaubt\n");
+    ASSERT_EQ(Db_putval(REQUEST + 1, syst_uconn_vals, uconn, 2), DB_AOK);
+    EXPECT_EQ(Uconn(4), -1);
+    ASSERT_EQ(Db_putval(REQUEST, syst_uconn_vals, uconn, 2), DB_AOK);
+    EXPECT_EQ(Uconn(4), static_cast<int32_t>(File_size(Path().c_str())));
+    EXPECT_EQ(static_cast<uint32_t>(Uconn(3)), File_time_unit(Path().c_str()));
+    // The request only reads the information: the texts stay as they were.
+    EXPECT_STREQ(Phrase_text_lang(9, GER), Phrase_text_lang(9, 0));
 }
 
 TEST_F(TextUpdateTest, EmptyContinuedAndRepeatedTranslations)
