@@ -33,6 +33,9 @@ constexpr const char* MUNTERS_KEYS[] = {"MUN168_010x"};
 constexpr const char* CARRIER_UPC_KEYS[] = {"CARRIER_010x"};
 constexpr const char* DISTECH_000A_KEYS[] = {"DT000016_000x", "DT000016_003x", "DT000015_003x"};
 constexpr const char* DISTECH_0012_KEYS[] = {"DT001216_001x", "DT001215_001x", "DT0012XX_003x"};
+constexpr const char* LENNOX_010X_KEYS[] = {"LENNOX_010x"};
+constexpr const char* LENNOX_020X_KEYS[] = {"LENNOX_020x"};
+constexpr const char* QZD102_KEYS[] = {"QZD102_010x", "QZD102_020x"};
 
 template <size_t N>
 uint8_t Slot_key_is(int32_t slot, const char* const (&keys)[N])
@@ -54,6 +57,50 @@ uint8_t Dev_is_carrier_upc(int32_t slot) { return Slot_key_is(slot, CARRIER_UPC_
 uint8_t Dev_is_distech_dt000axx(int32_t slot) { return Slot_key_is(slot, DISTECH_000A_KEYS); }
 uint8_t Dev_is_distech_dt0012xx(int32_t slot) { return Slot_key_is(slot, DISTECH_0012_KEYS); }
 uint8_t Dev_is_distech(int32_t slot) { return Dev_is_distech_dt000axx(slot) || Dev_is_distech_dt0012xx(slot); }
+uint8_t Dev_is_lennox_010x(int32_t slot) { return Slot_key_is(slot, LENNOX_010X_KEYS); }
+uint8_t Dev_is_lennox_020x(int32_t slot) { return Slot_key_is(slot, LENNOX_020X_KEYS); }
+uint8_t Dev_is_qzd102(int32_t slot) { return Slot_key_is(slot, QZD102_KEYS); }
+
+const DEVICE_SLOT* Dev_slot(int32_t slot)
+{
+    return slot >= 1 && slot <= DEVICE_SLOT_COUNT ? &device_slot[slot - 1] : nullptr;
+}
+
+uint16_t Dev_function_parm(int32_t slot, DEV_FUNCTION function)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    return s && function < DEV_FUNCTION_COUNT ? s->function[function] : 0;
+}
+
+int32_t Dev_parm_count(int32_t slot)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    return s ? (s->parm_count < DEVICE_PARM_COUNT ? s->parm_count : DEVICE_PARM_COUNT) : 0;
+}
+
+namespace {
+// The text (at most size bytes, not necessarily terminated) contains the word.
+bool Text_holds(const char* text, size_t size, const char* word)
+{
+    const size_t len = strnlen(text, size), n = std::strlen(word);
+    for (size_t at = 0; at + n <= len; ++at)
+        if (std::memcmp(text + at, word, n) == 0)
+            return true;
+    return false;
+}
+}  // namespace
+
+uint8_t Dev_is_qz2(int32_t slot)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    return s && Text_holds(s->model_key, sizeof s->model_key, DEV_QZ2_ORDER_PREFIX) ? 1 : 0;
+}
+
+uint8_t Dev_is_scheduleless_drive(int32_t slot)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    return s && Text_holds(s->model_name, sizeof s->model_name, DEV_SCHEDULELESS_DRIVE) ? 1 : 0;
+}
 
 void Devslot_reset()
 {

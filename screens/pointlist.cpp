@@ -11,6 +11,7 @@
 BDPT_LIST_ENTRY bdpt_list[BDPT_LIST_SIZE];
 uint8_t bdpt_list_len = 0;
 uint8_t numDupes = 0;
+DIMS_VECTOR local_dim{};
 
 namespace {
 
@@ -64,12 +65,15 @@ int32_t Get_alrm_io_comm_enab_raw()
     }
 }
 
+bool Bdpt_is_assigned(int32_t pnum) { return Db_get_assigned_bdpt(pnum, DB_IDX_VECTOR, local_dim) != 0; }
+
 void Pointlist_reset()
 {
     for (BDPT_LIST_ENTRY& e : bdpt_list)
         e = BDPT_LIST_ENTRY{};
     bdpt_list_len = 0;
     numDupes = 0;
+    local_dim = DIMS_VECTOR{};
 }
 
 namespace {

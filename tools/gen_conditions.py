@@ -26,6 +26,7 @@ The test of a row is written in the condition notation:
   `M`                 the member M (a call); cur(K) the current instance of kind K
   *row* *page* *fpp* *pidx*, numbers, + − ×     row, page and list arithmetic
   = ≠ < ≤ > ≥, ∈ {..}, ∉ {..}, "is even"        comparisons
+  cur(K) is selected                            the current instance of K lies within its count
   *not*, *and*, *or* (and plain "and", "or")    with the short cut, in the order written
   *any i in 1..*n: T(i), *all i in 1..*n: T(i)   the first instance that decides
 and the clauses "true when C", "false when C", "when C: E", "when false: *end paging*",
@@ -40,7 +41,8 @@ a current instance that is 0 or beyond the kind's count gives the parameter's de
 
 It refuses, with one line per fault: a row it cannot read that is not marked hand; a hand row
 without a body; a parameter parameters.txt lacks; a member cond.txt lacks; an id or a name that
-disagrees with cond.txt; an id listed twice; a screen whose id disagrees with screen.txt.
+disagrees with cond.txt (an id cond.txt leaves unnamed is named Spare_<id>); an id listed twice; a
+screen whose id disagrees with screen.txt.
 
 usage: gen_conditions.py --rows DIR --params DIR --names DIR --hand DIR --engine DIR --out DIR
 """
@@ -292,6 +294,12 @@ class Parser:
         if tok.text in ('true', 'false') and tok.kind == 'word':
             self.i += 1
             return ('bool', tok.text == 'true')
+        if tok.kind == 'cur' and self.at(tok.text, 'is', 'selected'):
+            kind = tok.text[4:-1]
+            if kind not in self.ctx.kinds:
+                raise Unreadable('no dimension kind %s' % kind)
+            self.i += 3
+            return ('selected', kind)
         if tok.text == '(':
             save = self.i
             try:
@@ -755,6 +763,8 @@ class Emitter:
             return '(%s() != 0)' % node[1]
         if k == 'screen':
             return '(%s)' % ' || '.join('Cf_screen(%s)' % s for s in node[1])
+        if k == 'selected':
+            return 'Cf_in(Cf_cur(DK_%s), Cf_count(DK_%s))' % (node[1], node[1])
         if k == 'loop':
             return self.loop(node)
         if k == 'truth':
@@ -950,9 +960,11 @@ def build(args):
             if not COND_FIRST <= ident <= COND_LAST:
                 faults.add(row['where'], 'id %d is not a condition id' % ident)
                 continue
-            if cond_names.get(ident) != name:
+            # An id that cond.txt leaves unnamed keeps the build's name for it, Spare_<id>.
+            expected = cond_names.get(ident, 'Spare_%d' % ident)
+            if expected != name:
                 faults.add(row['where'], 'cond.txt names id %d %s, the row %s' % (
-                    ident, cond_names.get(ident, 'nothing'), name))
+                    ident, cond_names.get(ident, expected), name))
                 continue
             by_id[ident] = row
             by_name[name] = row
