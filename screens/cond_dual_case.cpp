@@ -38,15 +38,16 @@ bool On_rack_screen()
 // are false without an alarm index read.
 uint8_t Ruz_alarm_line(bool (*enabled)(int32_t))
 {
-    static constexpr int32_t ALARM_INDEX[RUZ_ALARM_ROWS] = {almu_case_hi_temp, almu_case_lo_temp, almu_evap,
-                                                            almu_door};
+    // The node tables are indexed by node: read from storage.
+    static constexpr uint16_t& (*ALARM_INDEX[RUZ_ALARM_ROWS])(int32_t) = {pv::almu_case_hi_temp, pv::almu_case_lo_temp,
+                                                                        pv::almu_evap, pv::almu_door};
     const int64_t row = Cf_row();
     if (!Cf_in(row, RUZ_ALARM_ROWS) || !enabled(pv::list_enable(static_cast<int32_t>(row) - 1)))
         return 0;
     const int32_t node = pv::list_bpindex(0);
     if (!Cf_in(node, Cf_count(DK_OCTL)))
         return 0;
-    return Cf_at(ALARM_INDEX[row - 1], node) != NO_ALARM ? 1 : 0;
+    return ALARM_INDEX[row - 1](node - 1) != NO_ALARM ? 1 : 0;
 }
 
 }  // namespace

@@ -164,6 +164,6 @@ uint8_t RTC_fan_locked_out()
     if (!Cf_in(node, Cf_count(DK_OCTL)))
         return 0;
     uint8_t record[RECORD_SIZE] = {};
-    Db_geta(record, octl_rtc_current_value3, static_cast<int32_t>(node));
+    Db_geta(record, octl_rtc_current_value3, DB_IDX_POINT, static_cast<int32_t>(node));
     return record[FAN_LOCKOUT_BYTE] != 0 ? 1 : 0;
 }

@@ -26,7 +26,6 @@ The test of a row is written in the condition notation:
   `M`                 the member M (a call); cur(K) the current instance of kind K
   *row* *page* *fpp* *pidx*, numbers, + − ×     row, page and list arithmetic
   = ≠ < ≤ > ≥, ∈ {..}, ∉ {..}, "is even"        comparisons
-  cur(K) is selected                            the current instance of K lies within its count
   *not*, *and*, *or* (and plain "and", "or")    with the short cut, in the order written
   *any i in 1..*n: T(i), *all i in 1..*n: T(i)   the first instance that decides
 and the clauses "true when C", "false when C", "when C: E", "when false: *end paging*",
@@ -294,12 +293,6 @@ class Parser:
         if tok.text in ('true', 'false') and tok.kind == 'word':
             self.i += 1
             return ('bool', tok.text == 'true')
-        if tok.kind == 'cur' and self.at(tok.text, 'is', 'selected'):
-            kind = tok.text[4:-1]
-            if kind not in self.ctx.kinds:
-                raise Unreadable('no dimension kind %s' % kind)
-            self.i += 3
-            return ('selected', kind)
         if tok.text == '(':
             save = self.i
             try:
@@ -763,8 +756,6 @@ class Emitter:
             return '(%s() != 0)' % node[1]
         if k == 'screen':
             return '(%s)' % ' || '.join('Cf_screen(%s)' % s for s in node[1])
-        if k == 'selected':
-            return 'Cf_in(Cf_cur(DK_%s), Cf_count(DK_%s))' % (node[1], node[1])
         if k == 'loop':
             return self.loop(node)
         if k == 'truth':
