@@ -61,11 +61,12 @@ TEST_F(CaseLights, TheWalkEndsWithTheRackThatCompletesTheCount)
 {
     // Two racks configured; racks 1 and 3 exist, each with one group; rack 2 is passed over and
     // rack 4 is never reached.
-    Set(2, refr_num_of_racks);
+    // (Stored as a loaded image holds them: the racks' change actions would recount them.)
+    pv::refr_num_of_racks() = 2;
     for (int32_t r : {1, 2, 3, 4}) {
-        Set(r == 2 ? 0 : 1, refr_rack_exists, r);
-        Set(1, refr_num_of_sctn_grps_per_rack, r);
-        Set(r, refr_sctn_grp_index, r, 1);
+        pv::refr_rack_exists(r - 1) = r == 2 ? 0 : 1;
+        pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
+        pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(r);
     }
     Case_lights_on(2);
     Case_lights_on(4);
