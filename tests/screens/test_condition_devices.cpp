@@ -233,6 +233,15 @@ TEST_F(DeviceConditions, AveragedSensorExclusionBeyondTheEighthIsNotRead)
     pv::rfcd_avg_cond_num(0) = 200;   // a loaded count beyond the eight
     Row(9);
     EXPECT_EQ(Cond(VIF_Cond_avg_sensor_excluded), 0);
+    // The exhaust fans' ten averaged sensors likewise.
+    pv::rffn_exh_rm_sensors() = 200;
+    pv::rffn_avg_exha_exclude(9) = 1;
+    Row(10);
+    EXPECT_EQ(Cond(VIF_Exha_avg_sensor_excluded), 1);
+    const int32_t errors = Read_errors(rffn_avg_exha_exclude);
+    Row(11);
+    EXPECT_EQ(Cond(VIF_Exha_avg_sensor_excluded), 0);
+    EXPECT_EQ(Read_errors(rffn_avg_exha_exclude), errors);
     EXPECT_EQ(pv::index_faults, 0u);
     // The receiver is off only without control and with liquid-level type 2.
     const struct {
@@ -934,7 +943,11 @@ TEST_F(IoSetupCheck, InputsTheModuleCannotServeAreListed)
     EXPECT_EQ(pv::list_mmi_bp(1), 2);
     EXPECT_EQ(pv::list_bpindex(0), 1);
     EXPECT_EQ(pv::list_bpindex(1), 5);
-    // A module without a type record at its position is passed over.
+    // An address naming no module (module 0) is passed over, as is a module without a type
+    // record at its position.
+    pv::dbsy_anlg_si_bdpt_num(6 - 1) = On_module(5, 0, 22);
+    EXPECT_EQ(Cond(VIF_check_invalid_io_setup), 1);
+    EXPECT_EQ(pv::list_mmi_bp(0), 1);
     pv::ndb_rco_module_index(5 - 1, 1 - 1) = 0;
     EXPECT_EQ(Cond(VIF_check_invalid_io_setup), 0);
     EXPECT_EQ(pv::index_faults, 0u);
