@@ -26,34 +26,7 @@ uint16_t Pick(int32_t e, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
 }
 
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "nodes/devslot", Devslot_reset};
-
-// The model keys of each make.
-constexpr const char* LENNOX_KEYS[] = {"LENNOX_010x", "LENNOX_020x"};
-constexpr const char* MUNTERS_KEYS[] = {"MUN168_010x"};
-constexpr const char* CARRIER_UPC_KEYS[] = {"CARRIER_010x"};
-constexpr const char* DISTECH_000A_KEYS[] = {"DT000016_000x", "DT000016_003x", "DT000015_003x"};
-constexpr const char* DISTECH_0012_KEYS[] = {"DT001216_001x", "DT001215_001x", "DT0012XX_003x"};
-
-template <size_t N>
-uint8_t Slot_key_is(int32_t slot, const char* const (&keys)[N])
-{
-    if (slot < 1 || slot > DEVICE_SLOT_COUNT)
-        return 0;
-    const char* key = device_slot[slot - 1].model_key;
-    const size_t len = strnlen(key, sizeof device_slot[0].model_key);
-    for (const char* k : keys)
-        if (std::strlen(k) == len && std::memcmp(k, key, len) == 0)
-            return 1;
-    return 0;
 }
-}
-
-uint8_t Dev_is_lennox(int32_t slot) { return Slot_key_is(slot, LENNOX_KEYS); }
-uint8_t Dev_is_munters(int32_t slot) { return Slot_key_is(slot, MUNTERS_KEYS); }
-uint8_t Dev_is_carrier_upc(int32_t slot) { return Slot_key_is(slot, CARRIER_UPC_KEYS); }
-uint8_t Dev_is_distech_dt000axx(int32_t slot) { return Slot_key_is(slot, DISTECH_000A_KEYS); }
-uint8_t Dev_is_distech_dt0012xx(int32_t slot) { return Slot_key_is(slot, DISTECH_0012_KEYS); }
-uint8_t Dev_is_distech(int32_t slot) { return Dev_is_distech_dt000axx(slot) || Dev_is_distech_dt0012xx(slot); }
 
 void Devslot_reset()
 {
@@ -99,6 +72,56 @@ uint16_t Dev_case_cutin(const DEVICE_SLOT* s, int32_t e)
 uint16_t Dev_case_cutout(const DEVICE_SLOT* s, int32_t e)
 {
     return s ? Pick(e, s->case_cutout1, s->case_cutout2, s->case_cutout3, s->case_cutout4) : 0;
+}
+
+namespace {
+const DEVICE_SLOT* Slot(int32_t slot)
+{
+    return slot >= 1 && slot <= DEVICE_SLOT_COUNT ? &device_slot[slot - 1] : nullptr;
+}
+
+void Copy_text(char* out, int32_t size, const char* text, int32_t text_size)
+{
+    if (!out || size < 1)
+        return;
+    int32_t n = 0;
+    while (text && n < text_size && n < size - 1 && text[n])
+        out[n] = text[n], ++n;
+    out[n] = '\0';
+}
+}  // namespace
+
+int32_t Dev_parm_count(int32_t slot)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    return s ? (s->parm_count < DEVICE_PARM_COUNT ? s->parm_count : DEVICE_PARM_COUNT) : 0;
+}
+
+void Dev_parm_name_text(char* out, int32_t size, int32_t slot, int32_t parm)
+{
+    Copy_text(out, size, Device_parm_name(slot - 1, parm), DEVSLOT_PARM_NAME_SIZE - 1);
+}
+
+int32_t Dev_drop_count(int32_t slot, int32_t list)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    if (!s || list < 1 || list > DEVICE_ENUM_LISTS)
+        return 0;
+    const int32_t n = s->enums[list - 1].count;
+    return n < DEVICE_ENUM_VALUES ? n : DEVICE_ENUM_VALUES;
+}
+
+void Dev_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry)
+{
+    Dev_slot_drop_text(out, size, slot, list, entry, pv::octl_gn_user_enable() != 0);
+}
+
+int32_t Dev_humidity_parm(int32_t slot, int32_t which)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    if (!s)
+        return 0;
+    return which == 1 ? s->humidity_inside : which == 2 ? s->humidity_outside : 0;
 }
 
 int32_t Gn_value(int32_t node, int32_t parm)

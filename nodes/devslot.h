@@ -20,8 +20,8 @@
 
 constexpr int32_t DEVICE_SLOT_COUNT = 10;
 constexpr int32_t DEVICE_PARM_COUNT = 300;     // device parameters 1 to 300
-constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one enumeration list
-constexpr int32_t DEVICE_ENUM_LISTS = 16;      // enumeration lists of one device
+constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one drop list
+constexpr int32_t DEVICE_ENUM_LISTS = 70;      // drop lists (enumerations) of one device
 constexpr int32_t DEVICE_EVAPORATORS = 4;      // evaporator sections of a multi-evaporator device
 constexpr int32_t GN_NODE_COUNT = 120;         // node slots
 
@@ -50,6 +50,7 @@ struct DEVICE_PARM {
     // Its name: db/dbdevslot.h's device_slot_names.
 };
 
+// A drop list: the values of its entries (their texts are the slot's names, db/dbdevslot.h).
 struct DEVICE_ENUM {
     uint8_t count;                          // entries in use
     int32_t values[DEVICE_ENUM_VALUES];
@@ -69,6 +70,10 @@ struct DEVICE_SLOT {
     uint16_t defrost_relays;
     uint16_t defrost_hold;
     uint16_t case_injection;
+    // The parameters that select the inside and outside humidity sensors of a generic HVAC
+    // device.
+    uint16_t humidity_inside, humidity_outside;
+    uint16_t parm_count;                     // parameters the description defines
     // One class byte per position of a regulator-status enumeration list.
     uint8_t status_mlc_codes[DEVICE_ENUM_VALUES];
     DEVICE_PARM parm[DEVICE_PARM_COUNT];     // parm[i - 1] is device parameter i
@@ -92,15 +97,18 @@ uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_temp(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutin(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutout(const DEVICE_SLOT* slot, int32_t e);
-// The make of the device in a slot (1 to 10), by its model key: 1 when the key is one of the
-// make's keys, else 0 (also for a slot outside 1 to 10).
-uint8_t Dev_is_lennox(int32_t slot);
-uint8_t Dev_is_munters(int32_t slot);
-uint8_t Dev_is_carrier_upc(int32_t slot);
-uint8_t Dev_is_distech_dt000axx(int32_t slot);
-uint8_t Dev_is_distech_dt0012xx(int32_t slot);
-uint8_t Dev_is_distech(int32_t slot);   // either Distech family
-
+// The parameter count of slot 1 to 10 (0 outside).
+int32_t Dev_parm_count(int32_t slot);
+// The name of device parameter parm of slot 1 to 10 as the screens show it, into out (size bytes,
+// always terminated); "" outside.
+void Dev_parm_name_text(char* out, int32_t size, int32_t slot, int32_t parm);
+// The entries of drop list `list` (1 to 70) of slot 1 to 10; 0 outside.
+int32_t Dev_drop_count(int32_t slot, int32_t list);
+// Entry `entry` (0 to 100) of a drop list as the screens show it (the user's texts while
+// octl_gn_user_enable is set); "" outside.
+void Dev_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry);
+// The device parameter selecting the inside (which 1) or outside (2) humidity sensor; 0 none.
+int32_t Dev_humidity_parm(int32_t slot, int32_t which);
 // The node's value of device parameter parm (1 to 300); 0 for a node or parameter outside.
 int32_t Gn_value(int32_t node, int32_t parm);
 
