@@ -68,9 +68,12 @@ DB_ARGS Vector_args(const SCREEN_FIELD* f);
 
 // Reads one float element in display units into the area (kind 0x200, the minimum by the sign
 // of the parameter's minimum).
-template <class... A>
-void Get_mmi_float_fld(int32_t pnum, A&&... idx);
 void Get_mmi_float_fld_args(int32_t pnum, const struct DB_ARGS& args);
+template <class... A>
+inline void Get_mmi_float_fld(int32_t pnum, A&&... idx)
+{
+    Get_mmi_float_fld_args(pnum, Db_args(static_cast<A&&>(idx)...));
+}
 
 // Stores a value typed in display units as a global float put of the parameter: unless the display
 // units are psi and degrees F, the value is brought back to the stored unit with the element's

@@ -17,3 +17,16 @@ uint8_t Lite_need_any_sched_type()
 {
     return Zone(lite_failsafe_enable) != 0 || Dimmer_use_NSB() || Zone(lite_num_of_scheds) != 0;
 }
+
+namespace {
+constexpr int32_t ZONE_OVERRIDE_SWITCH = 4;
+constexpr int32_t ZONE_TIMED_ON = 9;
+}  // namespace
+
+uint8_t Dimmer_out_in_NSB() { return Zone(lite_dimmer_in_nsb) != 0; }
+uint8_t Lite_zone_in_delay() { return Zone(lite_delay_time_left) != 0; }
+uint8_t Lite_zone_in_timed_ovrd()
+{
+    const int32_t s = Zone(lite_zone_status);
+    return s == ZONE_OVERRIDE_SWITCH || s == ZONE_TIMED_ON;
+}
