@@ -13,7 +13,7 @@
 #include "db_gen/pv.h"
 #include "host/host_lcd.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/cond_patterns.h"
+#include "screens_gen/cond_members.h"
 #include "screens/getcommon.h"
 #include "screens/worklists.h"
 

@@ -16,7 +16,7 @@
 #include "kernel/lang.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/cond_lighting.h"
+#include "screens_gen/cond_members.h"
 #include "screens/getcommon.h"
 
 uint8_t lite_dimmer_nsb_seen = 0;

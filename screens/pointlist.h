@@ -30,4 +30,10 @@ extern uint8_t numDupes;                            // entries of the duplicate-
 // Entry n (1-based) of the point list; null outside 1 to bdpt_list_len.
 const BDPT_LIST_ENTRY* Bdpt_list_entry(int64_t n);
 
+// The communication-failure alarm setting of the point-list entry that the row of the field being
+// decided shows (entry row + page index x rows per page): the enable parameter of the shown
+// screen's family at the entry's indexes.  0 when the row shows no entry or its indexes name no
+// element.
+int32_t Get_alrm_io_comm_enab_raw();
+
 void Pointlist_reset();
