@@ -2,7 +2,9 @@
 // draws it; a getter runs by its id through Call_get_fn (the reset of the field value area, the
 // member, the formatting by field type) and the test reads what it left.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Mmi/fieldval.h"
@@ -77,5 +79,10 @@ protected:
         if (pnum)
             Db_putval(slot, pnum, idx...);
     }
-    static void Node_name(int32_t slot, const char* name) { Db_puts(name, octl_name, slot); }
+    static void Node_name(int32_t slot, const char* name)
+    {
+        char(&field)[16] = pv::octl_name(slot - 1);
+        std::memset(field, 0, sizeof field);
+        std::memcpy(field, name, std::min(std::strlen(name), sizeof field));
+    }
 };
