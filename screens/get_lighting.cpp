@@ -136,8 +136,10 @@ char* Lite_zone_name(char* out, size_t size, int32_t zone)
         return out;
     const MMI_ID name = List_entry_value(LIS_LIGHTING_ZONE, Db_getval(lite_zone_name_type, zone));
     if (name == FPH_User_Def_) {
+        // The whole field, also when the name fills it without a terminator.
         char edited[24] = {};
-        Db_gets(edited, lite_zone_edited_name, zone);
+        if (zone >= 1 && zone <= ZONES)
+            Text_field(edited, sizeof edited, pv::lite_zone_edited_name(zone - 1), sizeof pv::lite_zone_edited_name(0));
         return Format_text(out, size, "%s", edited);
     }
     return Format_text(out, size, "%s", Phrase_text(name));

@@ -1,5 +1,6 @@
 #include "screens/get_lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -728,16 +729,19 @@ char* Format_point_list_line(char* out, size_t size, const BDPT_LIST_ENTRY* list
         if (whole_node && (kind == BDPT_KIND_59X || kind == BDPT_KIND_RT)) {
             const int32_t slot = Node_slot_at(kind, node);
             if (slot)
-                Db_gets(version, octl_qzc59x_rtc_version, slot);
+                Db_gets(version, octl_qzc59x_rtc_version, DB_IDX_POINT, slot);
             Format_version_suffix(version, sizeof version);
         } else if (whole_node && kind == BDPT_KIND_GN) {
-            const int32_t slot = Node_slot_at(kind, node);
+            // The node database's entry of the node at that address.
             char id[16] = {}, ver[16] = {};
-            if (slot) {
-                Db_gets(id, ndb_generic_model_id, slot);
-                Db_gets(ver, ndb_generic_model_version, slot);
-            }
-            Format_text(version, sizeof version, "%-8.8s\\%-2.2s.%-2.2s", id, ver, ver[0] && ver[1] ? ver + 2 : "");
+            const int32_t nodes = std::min<int32_t>(pv::ndb_no_nodes(), NODE_SLOTS);
+            for (int32_t i = 0; i < nodes; ++i)
+                if (pv::ndb_addr(i) == node) {
+                    Text_field(id, sizeof id, pv::ndb_generic_model_id(i), sizeof pv::ndb_generic_model_id(0));
+                    Text_field(ver, sizeof ver, pv::ndb_generic_model_version(i), sizeof pv::ndb_generic_model_version(0));
+                    break;
+                }
+            Format_text(version, sizeof version, "%.8s\\%.2s.%.2s", id, ver, ver[0] && ver[1] ? ver + 2 : "");
         } else {
             Format_text(version, sizeof version, "%-8.8s", Family_name(kind));
         }

@@ -223,7 +223,7 @@ void Get_EMON_name_and_status()
             value = node ? pv::octl_generic_value(node - 1, 0) / 10.0 : 0.0;
         } else {
             const int32_t node = Node_at(emon_addr, m).slot;
-            value = node ? Db_getfval(octl_emon_acc_kwh, node) : 0.0;
+            value = node ? Db_getfval(octl_emon_acc_kwh, DB_IDX_POINT, node) : 0.0;
         }
         Format_text(text, sizeof text, "%-12s %10.1f %s", name, value, Phrase_text(FPH_kwh));
     }
@@ -430,8 +430,8 @@ void Get_HVAC_name_and_status()
         const int32_t ct_node = Node_at(hvac_ct_addr, u).slot;
         uint8_t temps[19] = {}, status[24] = {};
         if (ct_node) {
-            Db_geta(temps, hvac_ct_nvotemps, ct_node);
-            Db_geta(status, hvac_ct_nvostatus, ct_node);
+            Db_geta(temps, hvac_ct_nvotemps, DB_IDX_POINT, ct_node);
+            Db_geta(status, hvac_ct_nvostatus, DB_IDX_POINT, ct_node);
         }
         const int16_t word = static_cast<int16_t>(temps[0] | temps[1] << 8);
         missing = word == TEMP_MISSING;

@@ -133,7 +133,9 @@ char* Format_float_case_name(char* out, size_t size, int32_t rack, int32_t g, in
         if (!node)
             return Format_text(out, size, "%s", Phrase(FPH_Error));
         char description[NAME_SIZE] = {};
-        Db_gets(description, octl_description, node, k);
+        constexpr int32_t SECTIONS = 4;
+        if (In(k, 1, SECTIONS))
+            Text_field(description, sizeof description, pv::octl_description(node - 1, k - 1), sizeof pv::octl_description(0, 0));
         if (description[0])
             return Format_text(out, size, "%s", description);
         if (multi)

@@ -271,9 +271,10 @@ TEST_F(Evaporators, LinesByCircuitKind)
     Node(BDPT_KIND_DC, 3, 30, 0);
     pv::rfdc_addr(0, 2, 0) = 3;
     Node_name(3, "RUZ node");
-    uint8_t temps[24] = {0xff, 0x7f}, status[30] = {0xff, 0x7f};
-    Db_puta(temps, octl_dc_system_temps, DB_IDX_POINT, 3);
-    Db_puta(status, octl_dc_status, DB_IDX_POINT, 3);
+    pv::octl_dc_system_temps(2)[0] = 0xff;
+    pv::octl_dc_system_temps(2)[1] = 0x7f;
+    pv::octl_dc_status(2)[0] = 0x34;   // 5.2 degrees: the target shows
+    pv::octl_dc_status(2)[1] = 0x00;
     // A 594 in delta mode, 9 degrees F of difference.
     Node(BDPT_KIND_59X, 5, 31, 0);
     pv::rf59_addr(0, 3, 0) = 5;
@@ -292,7 +293,8 @@ TEST_F(Evaporators, LinesByCircuitKind)
     EXPECT_EQ(Line(1).substr(0, 10), "SubCool 1 ");
     const std::string ruz = Line(2);
     EXPECT_EQ(ruz.substr(0, 8), "RUZ node");
-    EXPECT_NE(ruz.find("  0.0"), std::string::npos) << ruz;
+    EXPECT_NE(ruz.find("  0.0"), std::string::npos) << ruz;   // the missing reading
+    EXPECT_NE(ruz.find("   5.2"), std::string::npos) << ruz;
     Metric(true);
     const std::string delta = Line(3);
     EXPECT_NE(delta.find("  5.0"), std::string::npos) << delta;
