@@ -61,6 +61,13 @@ int32_t Field_row_entry(const SCREEN_FIELD* field);
 // The display units are the stored ones (psi and degrees F): nothing to convert.
 bool Display_units_native();
 
+// A field's first index as an index argument.  The index markers (0xfff8 to 0xffff) are no
+// index: a field whose first index holds one is read with an index that no dimension has, so that
+// the database refuses the read and gives the parameter's default instead of selecting several
+// elements into one value.
+constexpr int32_t FIELD_INDEX_REFUSED = 0xfff7;
+int32_t Field_first_index(const SCREEN_FIELD* f);
+
 // The index forms of a field: the relative form (b when non-zero, then 0xfff8, `cur_dim` and the
 // row entry) and the vector form (b when non-zero, then 0xfff9 and `cur_dim`).
 DB_ARGS Relative_args(const SCREEN_FIELD* f);

@@ -221,7 +221,7 @@ void Get_mmi_fld_via_cell()
 {
     const SCREEN_FIELD* f = global_v_fld;
     if (f)
-        Get_parm_by_type(f->pnum, Cell_args(f->bnum, Mmi_cell(f->ordinal)));
+        Get_parm_by_type(f->pnum, Cell_args(Field_first_index(f), Mmi_cell(f->ordinal)));
 }
 
 void Get_formatted_string_via_cell() { Print_through_phrase(Get_mmi_fld_via_cell); }
@@ -243,7 +243,7 @@ void Sum_for_all_suctions_on_rack()
         const bool wide = Db_parm_info(DBI_ELEM_SIZE, pnum) == 4;
         for (int32_t g = 1; g <= count; ++g) {
             uint8_t raw[4] = {};
-            DB_ARGS a = f->bnum ? Db_args(f->bnum, DB_IDX_VECTOR_NTH, cur_dim, g) : Db_args(DB_IDX_VECTOR_NTH, cur_dim, g);
+            DB_ARGS a = f->bnum ? Db_args(Field_first_index(f), DB_IDX_VECTOR_NTH, cur_dim, g) : Db_args(DB_IDX_VECTOR_NTH, cur_dim, g);
             Db_get_core(DB_CALL_GETA, DB_ARRAY, raw, pnum, a);
             int32_t v32 = 0;
             int16_t v16 = 0;
@@ -256,7 +256,7 @@ void Sum_for_all_suctions_on_rack()
     } else {
         for (int32_t g = 1; g <= count; ++g) {
             int32_t v = 0;
-            DB_ARGS a = f->bnum ? Db_args(f->bnum, DB_IDX_VECTOR_NTH, cur_dim, g) : Db_args(DB_IDX_VECTOR_NTH, cur_dim, g);
+            DB_ARGS a = f->bnum ? Db_args(Field_first_index(f), DB_IDX_VECTOR_NTH, cur_dim, g) : Db_args(DB_IDX_VECTOR_NTH, cur_dim, g);
             Db_get_core(DB_CALL_GETI, DB_INT, &v, pnum, a);
             sum += v;
         }

@@ -302,7 +302,7 @@ void Get_language()
     if (f->pnum != 0) {
         int32_t v = 0;
         if (index < LANGUAGES) {
-            const DB_ARGS args = f->bnum ? Db_args(f->bnum, DB_IDX_VECTOR_NTH, cur_dim, index + 1)
+            const DB_ARGS args = f->bnum ? Db_args(Field_first_index(f), DB_IDX_VECTOR_NTH, cur_dim, index + 1)
                                          : Db_args(DB_IDX_VECTOR_NTH, cur_dim, index + 1);
             Db_get_core(DB_CALL_GETVAL, DB_INT, &v, f->pnum, args);
         }

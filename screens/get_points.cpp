@@ -37,8 +37,17 @@ constexpr MMI_ID SCREEN_VO_POINTS = SCN_08_0106;
 constexpr MMI_ID SCREEN_HVAC_RO_SERVICE = SCN_02_0107;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool In64(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
 int32_t Entry_e() { return global_v_fld ? Field_row_entry(global_v_fld) : 0; }
+
+// Entry e of the point-selection list when it names a parameter (never an index marker, which
+// would select several elements in first place); null otherwise.
+const BDPT_LIST_ENTRY* Point_entry(int32_t e)
+{
+    const BDPT_LIST_ENTRY* entry = Bdpt_list_entry(e);
+    return entry && entry->pnum < DB_IDX_VECTOR_NTH ? entry : nullptr;
+}
 
 // "Entry E" of a list parameter: its element E (the first row of the first page reads element 1);
 // "element E": the element after it.
@@ -54,7 +63,7 @@ bool Point_args(int32_t e, DB_ARGS* args, bool real)
         *args = Db_args(DB_IDX_POINT, List_entry_of(list_bpindex, e));
         return true;
     }
-    const BDPT_LIST_ENTRY* entry = Bdpt_list_entry(e);
+    const BDPT_LIST_ENTRY* entry = Point_entry(e);
     if (!entry)
         return false;
     const int32_t pnum = static_cast<int32_t>(entry->pnum);
@@ -82,7 +91,7 @@ void Row_point(BDPT_REC* rec, int32_t e)
         Bdpt_lookup(rec, BDPT_KIND_RO, List_entry_of(list_bpindex, e));
         return;
     }
-    const BDPT_LIST_ENTRY* entry = Bdpt_list_entry(e);
+    const BDPT_LIST_ENTRY* entry = Point_entry(e);
     if (!entry)
         return;
     if (entry->vector_flag)
@@ -176,7 +185,7 @@ void Octl_nav(int32_t pnum, const DB_ARGS& args)
 // The three indexes of point-selection list entry E (zeros when the row names none).
 DB_ARGS Entry_indexes(int32_t e)
 {
-    const BDPT_LIST_ENTRY* entry = Bdpt_list_entry(e);
+    const BDPT_LIST_ENTRY* entry = Point_entry(e);
     return entry ? Db_args(entry->index[0], entry->index[1], entry->index[2]) : Db_args(0, 0, 0);
 }
 
@@ -188,7 +197,7 @@ void Get_bdpt_name()
     if (!f)
         return;
     char text[FV_TEXT_SIZE] = {};
-    const BDPT_LIST_ENTRY* entry = Bdpt_list_entry(Entry_e());
+    const BDPT_LIST_ENTRY* entry = Point_entry(Entry_e());
     if (entry) {
         DB_ARGS args = entry->vector_flag ? Db_args(static_cast<int32_t>(entry->pnum), DB_IDX_VECTOR, local_dim)
                                           : Db_args(static_cast<int32_t>(entry->pnum), entry->index[0], entry->index[1], entry->index[2]);
@@ -288,7 +297,7 @@ void Get_digital_auto_man()
     // A gas valve's first stage on a unit whose auxiliary heat is of the staged kinds cannot be
     // worked by hand.
     constexpr int32_t AUX_STAGED_FIRST = 2, AUX_STAGED_LAST = 3;
-    const BDPT_LIST_ENTRY* entry = Bdpt_list_entry(e);
+    const BDPT_LIST_ENTRY* entry = Point_entry(e);
     if (current_screen_moi == SCREEN_HVAC_RO_SERVICE && entry && entry->pnum == static_cast<uint32_t>(hvht_gas_valve) &&
         entry->index[1] == 0 && In(Db_getval(hvht_aux_type, entry->index[0]), AUX_STAGED_FIRST, AUX_STAGED_LAST))
         Clear_selectable();
@@ -379,7 +388,7 @@ void Get_octl_addr_via_bdpt_list()
     const SCREEN_FIELD* f = global_v_fld;
     if (!f)
         return;
-    const BDPT_LIST_ENTRY* entry = Bdpt_list_entry(Entry_e());
+    const BDPT_LIST_ENTRY* entry = Point_entry(Entry_e());
     Fv_int(entry ? Db_getval(0, f->pnum, entry->index[0], entry->index[1], entry->index[2]) : 0, 0);
 }
 
@@ -411,8 +420,11 @@ void Get_octl_addr_via_cur_dim()
 void Get_octl_addr_via_index()
 {
     const SCREEN_FIELD* f = global_v_fld;
-    if (f)
-        Fv_int(Db_getval(f->pnum, RACK_ROWS * (cur_dim[DK_RK] - 1) + f->ordinal), 0);
+    if (!f)
+        return;
+    // Three rows per rack; an index beyond what a parameter can have reads nothing.
+    const int64_t index = RACK_ROWS * (static_cast<int64_t>(cur_dim[DK_RK]) - 1) + f->ordinal;
+    Fv_int(In64(index, 1, FIELD_INDEX_REFUSED - 1) ? Db_getval(f->pnum, static_cast<int32_t>(index)) : 0, 0);
 }
 
 void Get_octl_addr_via_evap_list()
