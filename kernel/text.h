@@ -148,3 +148,9 @@ void Format_phrase_real(char* out, size_t size, const char* phrase, double value
 // line formatted into a field never ends in half of a double-byte character.  Returns out.
 constexpr int32_t FORMAT_TEXT_MAX = 512;
 char* Format_text(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// The phrase with texts put in for its "%s" conversions, in order, without taking the phrase as a
+// format: "%%" gives "%", any other "%" stands as it is, a "%s" beyond the texts given gives "".
+// Always terminated within size.
+void Phrase_put_texts(char* out, size_t size, const char* phrase, const char* const* texts,
+                      int32_t count);

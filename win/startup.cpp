@@ -10,6 +10,7 @@
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
+#include "Mmi/textupd.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/alarm_services.h"
@@ -43,11 +44,13 @@
 #include "link/dde.h"
 #include "nodes/devslot.h"
 #include "link/linksvc.h"
+#include "nodes/nodereply.h"
 #include "system/byteorder.h"
 #include "screens/install.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
+#include "win/mmiservices.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
 #include "host/host_net.h"
@@ -197,7 +200,7 @@ void Start_unit_link()
     constexpr size_t LINK_DIR_MAX = 108;
     Link_install_services(LINK_SERVICES{
         Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); },
-        Get_unit_identity, Set_unit_identity, nullptr, nullptr, nullptr, software_time});
+        Get_unit_identity, Set_unit_identity, nullptr, nullptr, Octl_store_reply, software_time});
     Install_history_services();
     char dir[LINK_DIR_MAX];
     Ini_read_text(INI_SECTION_SHELL, "LinkDir", "", dir, sizeof dir);
@@ -259,12 +262,14 @@ void Install_syst_services()
         Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_digit_key,
                         Phrase_text(Phrase_id_of_name("Each_holiday_must_ETC")), "");
     };
+    syst_services.text_update_fileinfo = Text_update_fileinfo;
     syst_services.send_unit_cmd = Send_unit_cmd;
 }
 
 void Install_firmware_services()
 {
     Mmi_set_lng_reader(Unzip_read_member);
+    Install_mmi_services();
     Install_db_startup_services();
     // The grid-edit audit names device parameters as the field nodes' device slots give them.
     Audit_set_services(AUDIT_SERVICES{Device_parm_name});
@@ -435,6 +440,7 @@ bool Simulator_start(char* cmdline)
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     // The settings file's LCD style goes straight into the display state.
     shell_mmi.lcd_style = &lcd.type;
+    Link_settings_to_mmi();
     Load_shell_settings();
     mmi_ini_language = ini_language;
     Find_free_web_port();
