@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t LINES_PER_PAGE = 10;
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t NODE_SLOTS = 120, POINTS = 255;
+constexpr int32_t POINTS = 255;
 constexpr int32_t SUCTION_GROUPS = 5, CIRCUITS = 40, CASES = 15, SUBCOOLERS = 5;
 constexpr int32_t TYPE_2_CONTROLLER = 2;
 constexpr int32_t RUZ_WORD_MISSING = 0x7fff;
@@ -40,17 +40,7 @@ bool Circuit_in(int32_t sg, int32_t ct) { return In(sg, 1, SUCTION_GROUPS) && In
 // The node slot a node-address element holds (1-120), 0 none.
 int32_t Node_of(int32_t pnum, int32_t sg, int32_t ct, int32_t e)
 {
-    BDPT_REC rec{};
-    if (!Circuit_in(sg, ct) || !In(e, 1, CASES) || Db_getbp(&rec, pnum, sg, ct, e) != DB_AOK)
-        return 0;
-    return In(rec.point, 1, NODE_SLOTS) ? rec.point : 0;
-}
-
-const char* Node_name(char* buf, size_t size, int32_t node)
-{
-    if (!In(node, 1, NODE_SLOTS))
-        return Column(buf, size, "", 0);
-    return Text_field(buf, size, pv::octl_name(node - 1), sizeof pv::octl_name(0));
+    return Circuit_in(sg, ct) && In(e, 1, CASES) ? Node_at(pnum, sg, ct, e).slot : 0;
 }
 
 const char* Analog_name(char* buf, size_t size, int32_t point)
@@ -229,7 +219,7 @@ void Generic_line(EVAP_LINE& l, const EVAP_ENTRY& en)
         Format_text(l.name, sizeof l.name, "%s", description);
     } else {
         char name[NAME_SIZE];
-        Node_name(name, sizeof name, node);
+        Octl_name_text(name, sizeof name, node);
         if (multi)
             Format_text(l.name, sizeof l.name, "%s%c", name, 'a' + (In(en.ca, 1, 26) ? en.ca - 1 : 0));
         else
@@ -308,7 +298,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
     case CIRCUIT_59X: {
         const int32_t node = Node_of(rf59_addr, sg, ct, e);
         Format_evap_node_address(l.address, sizeof l.address, sg, ct, e);
-        Node_name(l.name, sizeof l.name, node);
+        Octl_name_text(l.name, sizeof l.name, node);
         const bool type2 = pv::rf59_type(sg - 1, ct - 1) == TYPE_2_CONTROLLER;
         const int32_t method = pv::rf59_temp_cntl_mthd(sg - 1, ct - 1);
         const bool delta = type2 && method == 0;
@@ -326,7 +316,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
     case CIRCUIT_DM: {
         const int32_t node = Node_of(rfdm_addr, sg, ct, e);
         Format_evap_node_address(l.address, sizeof l.address, sg, ct, e);
-        Node_name(l.name, sizeof l.name, node);
+        Octl_name_text(l.name, sizeof l.name, node);
         if (node) {
             const uint8_t* rec = pv::octl_dm_current_value(node - 1);
             l.v1 = Word_at(rec, 8) / 10.0;
@@ -339,7 +329,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
         const int32_t node = Node_of(rfdc_addr, sg, ct, e);
         Format_evap_node_address(l.address, sizeof l.address, sg, ct, e);
         char name[NAME_SIZE];
-        Format_text(l.name, sizeof l.name, "%s%s", Node_name(name, sizeof name, node), Ruz_suffix(en));
+        Format_text(l.name, sizeof l.name, "%s%s", Octl_name_text(name, sizeof name, node), Ruz_suffix(en));
         if (node) {
             const uint8_t* s = pv::octl_dc_status(node - 1);
             const uint8_t* t = pv::octl_dc_system_temps(node - 1);
@@ -439,14 +429,14 @@ void Entry_name(char* out, size_t size, const EVAP_ENTRY* en, bool current)
         Subcooler_name(out, size, Subcooler_of(sg, ct));
         return;
     case CIRCUIT_59X: case CIRCUIT_JT: case CIRCUIT_DM:
-        Node_name(out, size, Node_of(Address_parm(en->type), sg, ct, e));
+        Octl_name_text(out, size, Node_of(Address_parm(en->type), sg, ct, e));
         return;
     case CIRCUIT_DC:
-        Format_text(out, size, "%s%s", Node_name(name, sizeof name, Node_of(rfdc_addr, sg, ct, e)), current ? "" : Ruz_suffix(*en));
+        Format_text(out, size, "%s%s", Octl_name_text(name, sizeof name, Node_of(rfdc_addr, sg, ct, e)), current ? "" : Ruz_suffix(*en));
         return;
     case CIRCUIT_GENERIC:
         if (current)
-            Node_name(out, size, Node_of(rfgn_addr, sg, ct, e));
+            Octl_name_text(out, size, Node_of(rfgn_addr, sg, ct, e));
         return;
     default:
         return;
@@ -553,7 +543,7 @@ void Format_evaporator_name(int32_t sg, int32_t ct)
         Monitoring_point_name(text, sizeof text, cur_dim[DK_SG], cur_dim[DK_CT], cur_dim[DK_CA]);
     } else if (current_screen_moi == SCREEN_EVAP_OVERVIEW) {
         char name[NAME_SIZE];
-        Node_name(name, sizeof name, Node_of(rfgn_addr, sg, ct, 1));
+        Octl_name_text(name, sizeof name, Node_of(rfgn_addr, sg, ct, 1));
         if (name[0])
             Format_text(text, sizeof text, "%s", name);
         else

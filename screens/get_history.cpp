@@ -27,7 +27,7 @@ constexpr int32_t SLOTS = 5;
 constexpr int32_t FIRST_VIEW = 0;
 constexpr int32_t LAST_SAMPLE_ROW = 0xff;
 constexpr int32_t NODE_KIND_LAST = 16;
-constexpr int32_t NODE_SLOTS = 120;
+
 constexpr int32_t DATA_TYPE_TENTHS = 2, DATA_TYPE_TENTHS2 = 15;
 constexpr int32_t ROW_PPM = 20;
 constexpr int32_t STAT_MIN = 1, STAT_MAX = 2, STAT_AVG = 3;

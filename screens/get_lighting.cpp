@@ -104,13 +104,8 @@ const char* Relay_state(int32_t point, int32_t online)
     if (Db_getval(digi_override_status, point) == OVERRIDE_MANUAL) {
         BDPT_REC rec{};
         Bdpt_lookup(&rec, BDPT_KIND_RO, point);
-        constexpr int32_t BOARD_KINDS = 4;
-        const int32_t platform = pv::ecio_legacy_iotype();
-        const bool eci = platform == 1 && rec.board < BOARD_KINDS;
-        const int32_t status_parm = eci ? digi_eci_ro_override_status
-                                    : platform == 2 && rec.board < BOARD_KINDS ? digi_cmt_ro_override_status
-                                                                               : digi_rco_ro_override_status;
-        if (Db_getval(status_parm, point) != 0)
+        bool eci = false;
+        if (Db_getval(Relay_override_parm(rec, &eci), point) != 0)
             return eci ? Phrase_text(FPH_Remote) : Phrase_text(on ? FPH_Remote_On : FPH_Remote_Off);
         return Phrase_text(on ? FPH_Manual_On : FPH_Manual_Off);
     }

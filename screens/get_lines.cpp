@@ -27,10 +27,8 @@ namespace {
 
 constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t DUP_ROWS_PER_PAGE = 12;
-constexpr int32_t KIND_GN_ROW = 17;             // dbsy_node_status row of generic nodes
 constexpr int32_t NODE_ADDRESSES = 199;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
-constexpr int32_t NODE_SLOTS = 120;
 constexpr int32_t STATE_OFFLINE = 0, STATE_ONLINE = 1, STATE_STARTUP = 2, STATE_ERROR = 3;
 constexpr int32_t STATE_NONE = 255;             // a list line that shows no state
 constexpr int32_t ROLE_NONE = 0, ROLE_SEND = 1, ROLE_RECEIVE = 2, ROLE_DEFROST = 3;
@@ -45,10 +43,6 @@ int32_t Node_state(int32_t kind, int32_t address)
 {
     return In(kind, 0, BDPT_KIND_LAST) && In(address, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(kind, address - 1)
                                                                           : STATE_OFFLINE;
-}
-int32_t Gn_state(int32_t address)
-{
-    return In(address, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(KIND_GN_ROW - 1, address - 1) : STATE_OFFLINE;
 }
 // The state of a received broadcast point of a value class (0 analog, 1 digital).
 int32_t Received_state(int32_t kind, int32_t point)
@@ -305,7 +299,7 @@ int32_t Format_point_online_status(char* out, size_t size, int32_t kind, int32_t
         s = In(rec.node, 1, RCO_NODES) && In(rec.board, 1, RCO_MODULES) ? pv::dbsy_node_status_rco(rec.node - 1, rec.board - 1)
                                                                         : STATE_OFFLINE;
     else if (rec.kind == BDPT_KIND_CTL)
-        s = Gn_state(rec.node);
+        s = Gn_node_state(rec.node);
     else if (rec.kind == BDPT_KIND_CAL)
         s = In(rec.channel, 1, 96) ? pv::dbsy_point_status_cal(rec.channel - 1) : STATE_OFFLINE;
     else
@@ -391,7 +385,6 @@ namespace {
 constexpr int32_t LDP_COUNT = 600;
 constexpr int32_t NODE_KIND_ANALOG = 2, NODE_KIND_RTC = 5, NODE_KIND_METER = 6, NODE_KIND_GN = 16;
 constexpr int32_t RTC_CO2_FIELD = 10;
-constexpr int32_t DAMPER_METHOD_CO2 = 3;
 constexpr int32_t LIGHT_TYPE_FIRST = 13, LIGHT_TYPE_LAST = 15;
 constexpr int32_t UNIT_CODE_V = 7, UNIT_CODE_AMP = 8, UNIT_CODE_KW = 9, UNIT_CODE_HZ = 11, UNIT_CODE_PPM = 6;
 
@@ -399,23 +392,6 @@ bool Ldp_in_use(int32_t a) { return In(a, 1, LDP_COUNT) && pv::hist_ldp_create_t
 
 int32_t Ldp_arg(int32_t a, int32_t k) { return pv::hist_ldp_param_args(a - 1, k - 1); }
 
-// The unit setting of a unit class of a device parameter.
-int32_t Device_unit_code(int32_t unit_class)
-{
-    switch (unit_class) {
-    case DEV_UNIT_DEGF: case DEV_UNIT_DEGC: case DEV_UNIT_DELTA_F: case DEV_UNIT_DELTA_C: return pv::syst_mmiunits_temp();
-    case DEV_UNIT_PSI: case DEV_UNIT_BAR: return pv::syst_mmiunits_pres();
-    default: return unit_class;
-    }
-}
-
-// The air handler of rooftop node `node` shows its CO2 reading in ppm.
-bool Rtc_shows_ppm(int32_t node)
-{
-    const int32_t ah = In(node, 1, NODE_SLOTS) ? pv::octl_rtc_ah_num(node - 1) : 0;
-    return Db_getval(hvdm_damper_enabled, ah) != 0 &&
-           (Db_getval(hvdm_cntl_mthd, ah) == DAMPER_METHOD_CO2 || Db_getval(hvdm_co2_override, ah) != 0);
-}
 }  // namespace
 
 char* Format_hist_dp_units(char* out, size_t size, int32_t a)
@@ -438,12 +414,12 @@ char* Format_hist_dp_units(char* out, size_t size, int32_t a)
         if (In(slot, 1, DEVICE_SLOT_COUNT) && In(parm, 0, DEVICE_PARM_COUNT - 1)) {
             const DEVICE_PARM& p = device_slot[slot - 1].parm[parm];
             if (p.type != DEV_PARM_BOOL)
-                text = Unit_text(Device_unit_code(p.unit_class));
+                text = Unit_text(Dev_unit_code_shown(p.unit_class));
         }
     } else if (pnum == rfsg_current_capacity) {
         text = pv::rfsg_capacity_as_percentage() ? " " : List_entry_text(LIS_CAPACITY_TYPE, pv::rfsg_capacity_type());
     } else if (kind == NODE_KIND_RTC) {
-        if (Ldp_arg(a, 2) == RTC_CO2_FIELD && Rtc_shows_ppm(Ldp_arg(a, 1)))
+        if (Ldp_arg(a, 2) == RTC_CO2_FIELD && Rtc_node_shows_ppm(Ldp_arg(a, 1)))
             text = Unit_text(UNIT_CODE_PPM);
     } else if (kind == NODE_KIND_METER) {
         if (pnum == emon_wnp_reactive_pwr || pnum == emon_wnp_total_pwr)
@@ -597,7 +573,7 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
         return;
     }
     if (kind == BDPT_KIND_CTL && point == 0) {
-        st.s = Gn_state(node);
+        st.s = Gn_node_state(node);
         Scan_module(st, node, 0, true, width);
         Format_text(st.address, sizeof st.address, "%3d:..", node);
         return;
@@ -842,7 +818,7 @@ int32_t Gn_node_alarm_or_offline(int32_t a, int32_t i1, int32_t i2, int32_t i3, 
         if (!Gn_point(&rec, a, i1, i2, i3))
             return 1;
         const bool alarm = Alarm_find_point_alarm(&rec, Gn_alarm_code(a, i3), 0) != ALARM_FIND_NONE;
-        return rec.node != 0 && !alarm && Gn_state(rec.node) != STATE_OFFLINE ? 0 : 1;
+        return rec.node != 0 && !alarm && Gn_node_state(rec.node) != STATE_OFFLINE ? 0 : 1;
     }
     const int32_t circuits = a == rfgn_addr ? CIRCUITS : a == rfgn_drive ? DRIVES : 1;
     const int32_t cases = a == rfgn_addr ? CASES : 1;
@@ -853,11 +829,11 @@ int32_t Gn_node_alarm_or_offline(int32_t a, int32_t i1, int32_t i2, int32_t i3, 
                 if (Gn_point(&r, a, g, c, e) && r.point == position) {
                     if (Alarm_find_point_alarm(&r, Gn_alarm_code(a, e), 0) != ALARM_FIND_NONE)
                         return 1;
-                    return Gn_state(r.node) == STATE_OFFLINE ? 1 : 0;
+                    return Gn_node_state(r.node) == STATE_OFFLINE ? 1 : 0;
                 }
             }
     Bdpt_lookup(&rec, BDPT_KIND_GN, position);
-    return Gn_state(rec.node) == STATE_OFFLINE ? 1 : 0;
+    return Gn_node_state(rec.node) == STATE_OFFLINE ? 1 : 0;
 }
 
 int32_t Gn_column_skipped_by_mode(int32_t c, int32_t node)

@@ -28,7 +28,7 @@ constexpr int32_t FIRST_INDEX_LIST_ROW = 1;   // a field first index of 1 reads 
 constexpr int32_t POINT_NAME_SELECTOR = 3;    // relative selector of a point kind's name
 constexpr int32_t UNIT_CODE_COUNTS = 6;       // the unit shown as a whole number of tenths
 constexpr int32_t LIGHT_TYPE_FIRST = 13, LIGHT_TYPE_LAST = 15;
-constexpr int32_t NODE_SLOTS = 120, POINTS = 255, CALC_POINTS = 96;
+constexpr int32_t POINTS = 255, CALC_POINTS = 96;
 constexpr int32_t KIND_CAL = 22;
 constexpr int32_t RACK_ROWS = 3;              // node-address rows per rack
 constexpr MMI_ID SCREEN_IO_COMM_STATUS = SCN_08_0203;
@@ -100,21 +100,6 @@ void Row_point(BDPT_REC* rec, int32_t e)
         Db_getbp(rec, static_cast<int32_t>(entry->pnum), entry->index[0], entry->index[1], entry->index[2]);
 }
 
-// The relay-output status parameter of a point's board family, and whether it is the family that
-// can be overridden remotely.
-int32_t Relay_status_parm(const BDPT_REC& rec, bool* remote_capable)
-{
-    constexpr int32_t BOARD_KINDS = 4;
-    const int32_t platform = pv::ecio_legacy_iotype();
-    *remote_capable = false;
-    if (platform == 1 && rec.board < BOARD_KINDS) {
-        *remote_capable = true;
-        return digi_eci_ro_override_status;
-    }
-    if (platform == 2 && rec.board < BOARD_KINDS)
-        return digi_cmt_ro_override_status;
-    return digi_rco_ro_override_status;
-}
 
 constexpr int32_t OVERRIDE_LOCKED = 1, OVERRIDE_MANUAL = 2, OVERRIDE_SHUTDOWN = 3;
 constexpr int32_t RO_REMOTE = 5, RO_REMOTE_ON = 6, RO_REMOTE_OFF = 7;
@@ -292,7 +277,7 @@ void Get_digital_auto_man()
     BDPT_REC rec{};
     Row_point(&rec, e);
     bool remote_capable = false;
-    const int32_t status = Point_int(Relay_status_parm(rec, &remote_capable), e);
+    const int32_t status = Point_int(Relay_override_parm(rec, &remote_capable), e);
     Digital_state(current, override, status, remote_capable, false);
     // A gas valve's first stage on a unit whose auxiliary heat is of the staged kinds cannot be
     // worked by hand.
@@ -314,7 +299,7 @@ void Get_digital_auto_man_no_bdpt()
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, point);
     bool remote_capable = false;
-    const int32_t status = Db_getval(Relay_status_parm(rec, &remote_capable), point);
+    const int32_t status = Db_getval(Relay_override_parm(rec, &remote_capable), point);
     Digital_state(current, override, status, remote_capable, true);
     if (override == OVERRIDE_SHUTDOWN)
         Clear_selectable();

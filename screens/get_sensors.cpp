@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t NODE_SLOTS = 120, NODE_ADDRESSES = 199, POINTS = 255;
+constexpr int32_t NODE_ADDRESSES = 199, POINTS = 255;
 constexpr int32_t GN_STATUS_ROW = 16;
 constexpr int32_t METHOD_MIN = 0, METHOD_MAX = 1, METHOD_AVERAGE = 2, METHOD_ONE_TO_ONE = 3;
 constexpr int32_t METER_GENERIC = 5, METER_PULSE = 6;
@@ -36,26 +36,6 @@ void Point_name(char* out, size_t size, int32_t name_pnum, int32_t ref_pnum, A..
     char name[NAME_SIZE] = {};
     Db_gets(name, name_pnum, ref_pnum, idx...);
     Column(out, size, name, NAME_SIZE);
-}
-
-struct NODE_AT {
-    int32_t slot;      // node slot 1-120, 0 none
-    int32_t address;
-};
-template <class... A>
-NODE_AT Node_at(int32_t pnum, A... idx)
-{
-    BDPT_REC rec{};
-    if (Db_getbp(&rec, pnum, idx...) != DB_AOK || !In(rec.point, 1, NODE_SLOTS))
-        return {0, 0};
-    return {rec.point, rec.node};
-}
-
-const char* Node_name(char* buf, size_t size, int32_t node)
-{
-    if (!In(node, 1, NODE_SLOTS))
-        return Column(buf, size, "", 0);
-    return Text_field(buf, size, pv::octl_name(node - 1), sizeof pv::octl_name(0));
 }
 
 // The method value v of a sensor selector with its text.
@@ -80,8 +60,8 @@ void Meter_name(char* out, size_t size, int32_t m)
 {
     switch (Db_getval(emon_is_an_emon, m)) {
     case METER_PULSE: Point_name(out, size, anlg_name, emon_pulse_input, m); return;
-    case METER_GENERIC: Node_name(out, size, Node_at(emgn_addr, m).slot); return;
-    default: Node_name(out, size, Node_at(emon_addr, m).slot); return;
+    case METER_GENERIC: Octl_name_text(out, size, Node_at(emgn_addr, m).slot); return;
+    default: Octl_name_text(out, size, Node_at(emon_addr, m).slot); return;
     }
 }
 

@@ -31,42 +31,14 @@ constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t IO_NETWORK_IDLE = 255;
 constexpr int32_t RACK_TYPE_GENERIC_PACK = 2;
 constexpr int32_t STATE_OFFLINE = 0, STATE_ONLINE = 1, STATE_STARTUP = 2;
-constexpr int32_t GN_STATUS_ROW = 16;          // dbsy_node_status row of generic nodes (0-based)
-constexpr int32_t NODE_SLOTS = 120, NODE_ADDRESSES = 199;
 constexpr int32_t LIST_NODETYPE_GENERIC = 16;
 constexpr int32_t CLIST_SIZE = 600;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-// The node slot (1-120) a node-address element holds and its address; 0 none.
-struct NODE_AT {
-    int32_t slot;
-    int32_t address;
-};
-template <class... A>
-NODE_AT Node_at(int32_t pnum, A... idx)
-{
-    BDPT_REC rec{};
-    if (Db_getbp(&rec, pnum, idx...) != DB_AOK || !In(rec.point, 1, NODE_SLOTS))
-        return {0, 0};
-    return {rec.point, rec.node};
-}
-
-int32_t Gn_state(int32_t address)
-{
-    return In(address, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(GN_STATUS_ROW, address - 1) : STATE_OFFLINE;
-}
-
+// The device slot (1-10) of node slot 1-120, 0 none.
 int32_t Slot_of(int32_t node) { return In(node, 1, NODE_SLOTS) ? pv::octl_generic_file_idx(node - 1) : 0; }
 bool Has_slot(int32_t node) { return In(Slot_of(node), 1, DEVICE_SLOT_COUNT); }
-
-// The octl_name of a node slot.
-const char* Node_name(char* buf, size_t size, int32_t node)
-{
-    if (!In(node, 1, NODE_SLOTS))
-        return Column(buf, size, "", 0);
-    return Text_field(buf, size, pv::octl_name(node - 1), sizeof pv::octl_name(0));
-}
 
 int32_t Group_byte(int32_t pnum, int32_t g) { return In(g, 1, 5) ? Db_getval(pnum, g) : 0; }
 
@@ -78,7 +50,7 @@ bool Pack_not_online(int32_t g, int32_t* state = nullptr)
     const NODE_AT pack = Node_at(rfgn_pack, g);
     if (!pack.slot)
         return false;
-    const int32_t s = Gn_state(pack.address);
+    const int32_t s = Gn_node_state(pack.address);
     if (state)
         *state = s;
     return s != STATE_ONLINE;
@@ -120,10 +92,10 @@ char* Format_float_case_name(char* out, size_t size, int32_t rack, int32_t g, in
     switch (Db_getval(rfct_type, g, c)) {
     case CIRCUIT_OWN_IO:
         return Fixture_name(out, size, rack, g, c, value);
-    case CIRCUIT_59X: return Format_text(out, size, "%s", Node_name(name, sizeof name, Node_at(rf59_addr, g, c, k).slot));
-    case CIRCUIT_JT: return Format_text(out, size, "%s", Node_name(name, sizeof name, Node_at(rfjt_addr, g, c, k).slot));
-    case CIRCUIT_DM: return Format_text(out, size, "%s", Node_name(name, sizeof name, Node_at(rfdm_addr, g, c, k).slot));
-    case CIRCUIT_DC: return Format_text(out, size, "%s", Node_name(name, sizeof name, Node_at(rfdc_addr, g, c, k).slot));
+    case CIRCUIT_59X: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rf59_addr, g, c, k).slot));
+    case CIRCUIT_JT: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfjt_addr, g, c, k).slot));
+    case CIRCUIT_DM: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfdm_addr, g, c, k).slot));
+    case CIRCUIT_DC: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfdc_addr, g, c, k).slot));
     case CIRCUIT_GENERIC: {
         const int32_t first = Node_at(rfgn_addr, g, c, 1).slot;
         if (!Has_slot(first))
@@ -139,8 +111,8 @@ char* Format_float_case_name(char* out, size_t size, int32_t rack, int32_t g, in
         if (description[0])
             return Format_text(out, size, "%s", description);
         if (multi)
-            return Format_text(out, size, "%s %c", Node_name(name, sizeof name, first), 'a' + (k >= 1 && k <= 26 ? k - 1 : 0));
-        return Format_text(out, size, "%s", Node_name(name, sizeof name, Node_at(rfgn_addr, g, c, k).slot));
+            return Format_text(out, size, "%s %c", Octl_name_text(name, sizeof name, first), 'a' + (k >= 1 && k <= 26 ? k - 1 : 0));
+        return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfgn_addr, g, c, k).slot));
     }
     default:
         return Format_text(out, size, "%s", Phrase(FPH_Error));
@@ -317,14 +289,6 @@ constexpr double DRIVE_OFF_VALUE_1 = 100.0, DRIVE_OFF_VALUE_2 = 212.0;
 constexpr int32_t VALUE_WIDTH = 8;
 constexpr char DROP_NOT_FOUND[] = "erx";
 
-int32_t Unit_code_of_class(int32_t unit_class)
-{
-    switch (unit_class) {
-    case DEV_UNIT_DEGF: case DEV_UNIT_DEGC: case DEV_UNIT_DELTA_F: case DEV_UNIT_DELTA_C: return pv::syst_mmiunits_temp();
-    case DEV_UNIT_PSI: case DEV_UNIT_BAR: return pv::syst_mmiunits_pres();
-    default: return unit_class;
-    }
-}
 
 // The special drive shows parameters 4 to 7 as off while they read 100.0 or 212.0.
 bool Drive_off_value(int32_t slot, int32_t parm, int32_t node)
@@ -357,7 +321,7 @@ char* Format_gn_param_units(char* out, size_t size, int32_t slot, int32_t parm, 
     const DEVICE_PARM& p = device_slot[slot].parm[parm];
     if (p.type == DEV_PARM_BOOL || Drive_off_value(slot, parm, node))
         return out;
-    return Format_text(out, size, "%s", Unit_text(Unit_code_of_class(p.unit_class)));
+    return Format_text(out, size, "%s", Unit_text(Dev_unit_code_shown(p.unit_class)));
 }
 
 void Format_gn_field_value(int32_t node, int32_t slot, int32_t parm, int32_t* display_kind)
@@ -550,18 +514,12 @@ constexpr int32_t NARROW_CHARS = 5;
 constexpr int32_t NARROW_MIN = -9999;
 constexpr int32_t DATA_TYPE_INT = 0, DATA_TYPE_TENTHS = 2, DATA_TYPE_TENTHS2 = 15;
 constexpr int32_t ROW_ON_OFF = 2, ROW_LIST = 4, ROW_LIST2 = 5, ROW_PPM = 20;
-constexpr int32_t RTC_CO2_FIELD = 10, DAMPER_METHOD_CO2 = 3;
+constexpr int32_t RTC_CO2_FIELD = 10;
 constexpr int32_t STATUS_59X_FIELD = 1, STATUS_DM_FIELD = 7, STATUS_BITS = 6;
 constexpr MMI_ID STATUS_WORDS[STATUS_BITS] = {FPH_Refrg, FPH_Dfrst, FPH_DrpDn, FPH_FnDly, FPH_CsCln, FPH_CsOff_status};
 
 int32_t Arg(int32_t a, int32_t k) { return pv::hist_ldp_param_args(a - 1, k - 1); }
 
-bool Rtc_ppm(int32_t node)
-{
-    const int32_t ah = In(node, 1, NODE_SLOTS) ? pv::octl_rtc_ah_num(node - 1) : 0;
-    return Db_getval(hvdm_damper_enabled, ah) != 0 &&
-           (Db_getval(hvdm_cntl_mthd, ah) == DAMPER_METHOD_CO2 || Db_getval(hvdm_co2_override, ah) != 0);
-}
 
 // The analog point is a leak detector's or a miscellaneous input's shown in ppm.
 bool Point_in_whole_units(int32_t point, int32_t row)
@@ -635,7 +593,7 @@ char* Format_hist_current_value(char* out, size_t size, int32_t row, int32_t col
     } else if (data_type == DATA_TYPE_TENTHS && pnum == anlg_current_value && Point_in_whole_units(Arg(a, 1), type_row)) {
         whole = s / 10;
     } else if (data_type == DATA_TYPE_TENTHS && pnum == octl_rtc_current_value && Arg(a, 2) == RTC_CO2_FIELD &&
-               Rtc_ppm(Arg(a, 1))) {
+               Rtc_node_shows_ppm(Arg(a, 1))) {
         whole = s;
     } else if ((data_type == DATA_TYPE_TENTHS || data_type == DATA_TYPE_TENTHS2) && pnum == octl_generic_value) {
         if (Generic_meter(Arg(a, 1))) {

@@ -11,6 +11,9 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "kernel/text.h"
+#include "nodes/devslot.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/members.h"
 
@@ -104,4 +107,50 @@ int32_t List_byte(int32_t pnum, int32_t index)
 {
     constexpr int32_t CLIST_SIZE = 600;
     return index >= 1 && index <= CLIST_SIZE ? Db_getval(pnum, index) : 0;
+}
+
+const char* Octl_name_text(char* buf, size_t size, int32_t slot)
+{
+    if (slot < 1 || slot > NODE_SLOTS)
+        return Column(buf, size, "", 0);
+    return Text_field(buf, size, pv::octl_name(slot - 1), sizeof pv::octl_name(0));
+}
+
+int32_t Gn_node_state(int32_t address)
+{
+    constexpr int32_t GN_STATUS_ROW = 16;   // dbsy_node_status row of generic nodes (kind 16)
+    constexpr int32_t NODE_ADDRESSES = 199;
+    return address >= 1 && address <= NODE_ADDRESSES ? pv::dbsy_node_status(GN_STATUS_ROW, address - 1) : 0;
+}
+
+int32_t Relay_override_parm(const BDPT_REC& rec, bool* remote_capable)
+{
+    constexpr int32_t BOARD_KINDS = 4;
+    constexpr int32_t PLATFORM_EXPANSION = 1, PLATFORM_BOARD2 = 2;
+    const int32_t platform = pv::ecio_legacy_iotype();
+    const bool eci = platform == PLATFORM_EXPANSION && rec.board < BOARD_KINDS;
+    if (remote_capable)
+        *remote_capable = eci;
+    if (eci)
+        return digi_eci_ro_override_status;
+    if (platform == PLATFORM_BOARD2 && rec.board < BOARD_KINDS)
+        return digi_cmt_ro_override_status;
+    return digi_rco_ro_override_status;
+}
+
+int32_t Dev_unit_code_shown(int32_t unit_class)
+{
+    switch (unit_class) {
+    case DEV_UNIT_DEGF: case DEV_UNIT_DEGC: case DEV_UNIT_DELTA_F: case DEV_UNIT_DELTA_C: return pv::syst_mmiunits_temp();
+    case DEV_UNIT_PSI: case DEV_UNIT_BAR: return pv::syst_mmiunits_pres();
+    default: return unit_class;
+    }
+}
+
+bool Rtc_node_shows_ppm(int32_t slot)
+{
+    constexpr int32_t DAMPER_METHOD_CO2 = 3;
+    const int32_t ah = slot >= 1 && slot <= NODE_SLOTS ? pv::octl_rtc_ah_num(slot - 1) : 0;
+    return Db_getval(hvdm_damper_enabled, ah) != 0 &&
+           (Db_getval(hvdm_cntl_mthd, ah) == DAMPER_METHOD_CO2 || Db_getval(hvdm_co2_override, ah) != 0);
 }

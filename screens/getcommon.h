@@ -8,6 +8,7 @@
 
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
+#include "db/dbpoint.h"
 
 // The limits a get member leaves for the field editor: none (a sign may be typed) or 0.
 constexpr int32_t FV_MIN_NONE = FV_NO_MIN;
@@ -53,3 +54,35 @@ int32_t List_byte(int32_t pnum, int32_t index);
 
 // Copies the text into the field value text and sets the kind to text.
 void Fv_text_kind(const char* text);
+
+// Field nodes.  The node slot (1-120) a node-address element holds and the node's address, both
+// 0 when the element names none.
+constexpr int32_t NODE_SLOTS = 120;
+struct NODE_AT {
+    int32_t slot;
+    int32_t address;
+};
+template <class... A>
+NODE_AT Node_at(int32_t pnum, A... idx)
+{
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, pnum, idx...) != 0 || rec.point < 1 || rec.point > NODE_SLOTS)
+        return {0, 0};
+    return {rec.point, rec.node};
+}
+// The name (octl_name) of node slot 1-120 into buf; "" outside.
+const char* Octl_name_text(char* buf, size_t size, int32_t slot);
+// The state of the generic node at address 1-199 (0 offline, 1 online, 2 starting up); 0 outside.
+int32_t Gn_node_state(int32_t address);
+
+// The relay-output status parameter of a relay point's board family (by the I/O platform in
+// ecio_legacy_iotype and the point's board), and whether that family is the one whose outputs can
+// be overridden remotely.
+int32_t Relay_override_parm(const BDPT_REC& rec, bool* remote_capable);
+
+// The unit code a device parameter of unit class `unit_class` is shown in: pressures and
+// temperatures follow the unit settings, other classes are their own code.
+int32_t Dev_unit_code_shown(int32_t unit_class);
+// The air handler of rooftop node slot 1-120 shows its CO2 reading in ppm: its damper is enabled
+// and works on CO2 (control method 3, or the CO2 override).
+bool Rtc_node_shows_ppm(int32_t slot);

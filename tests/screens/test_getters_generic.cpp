@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
@@ -43,12 +42,8 @@ const GETTER_PART getter_parts[] = {
 
 TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
 {
-    std::ifstream in(SCREENS_INERT_MEMBERS);
-    ASSERT_TRUE(in.good()) << SCREENS_INERT_MEMBERS;
-    std::set<int32_t> inert;
-    std::string line;
-    while (std::getline(in, line))
-        inert.insert(std::stoi(line));
+    const std::set<int32_t> inert = Inert_members();
+    ASSERT_FALSE(inert.empty()) << SCREENS_INERT_MEMBERS;
     size_t count = 0;
     for (const GETTER_PART& part : getter_parts) {
         for (MMI_ID id : part.ids) {

@@ -135,6 +135,7 @@ TEST_F(Getters, EveryGetterSurvivesExtremeConfigurations)
     const int32_t dims[] = {0, -1, 0x7fff, 0x7fffffff};
     const uint8_t bytes[] = {0x00, 0xff, 0x7f, 0x80};
     const int32_t evaporators[] = {0, -1, 376, 0x7fffffff};
+    const auto faults = pv::index_faults;
     size_t calls = 0;
     for (uint8_t byte : bytes) {
         Fill_parameters(byte);
@@ -163,12 +164,14 @@ TEST_F(Getters, EveryGetterSurvivesExtremeConfigurations)
                         global_v_fld = &f;
                         Call_get_fn(id);
                         ++calls;
+                        ASSERT_EQ(pv::index_faults, faults) << id;
                         ASSERT_NE(std::memchr(field_value.mmi_fld_text, 0, FV_TEXT_SIZE), nullptr) << id;
                     }
         }
     }
     global_v_fld = nullptr;
     EXPECT_GT(calls, 10000u);
+    EXPECT_EQ(pv::index_faults, faults);   // every index was checked before it reached storage
 }
 
 // A plant at its limits: entries of every circuit kind at the last group, circuit and case (and
@@ -181,6 +184,7 @@ TEST_F(Getters, EveryGetterSurvivesAPlantAtItsLimits)
         if (mmi_fn.get[id - MMI_GET_FIRST] != Mmi_inert_void)
             ids.push_back(id);
     const int32_t node_pnums[] = {rf59_addr, rfjt_addr, rfdm_addr, rfdc_addr, rfgn_addr};
+    const auto faults = pv::index_faults;
     for (int32_t value : {120, 121, 255}) {
         for (int32_t p : node_pnums)
             Db_putval(0, p, 5, 40, 15);
@@ -229,6 +233,7 @@ TEST_F(Getters, EveryGetterSurvivesAPlantAtItsLimits)
                     global_v_fld = &f;
                     Call_get_fn(id);
                     ASSERT_NE(std::memchr(field_value.mmi_fld_text, 0, FV_TEXT_SIZE), nullptr) << id;
+                    ASSERT_EQ(pv::index_faults, faults) << id << " kind " << kind;
                 }
             }
         }
