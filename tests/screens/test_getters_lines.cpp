@@ -314,3 +314,50 @@ TEST_F(Lines, NarrowHistoryTextsKeepFiveCharacters)
 }
 
 }  // namespace
+
+#include "alarm/alarmdef.h"
+#include "db/dbdevslot.h"
+
+namespace {
+
+// The alarm or offline state of a generic evaporator node asks the alarm log the same way by its
+// position and by its element.
+TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
+{
+    // An alarm of a generic node: the first definition of that point kind.
+    int32_t GN_NODE_ALARM = 0;
+    for (int32_t def = 1; def < 256 && !GN_NODE_ALARM; ++def)
+        if (Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN && Alarm_def(def)->condition != 13)
+            GN_NODE_ALARM = def;
+    ASSERT_NE(GN_NODE_ALARM, 0);
+    Node(BDPT_KIND_GN, 3, 40, 0);
+    pv::rfgn_addr(0, 1, 1) = 3;   // group 1, circuit 2, evaporator 2
+    pv::octl_generic_file_idx(2) = 1;
+    Dev_slot_define(1, "CASE100", 1, 1);
+    auto both = [] { return std::make_pair(Gn_node_alarm_or_offline(rfgn_addr, 1, 2, 2, 0), Gn_node_alarm_or_offline(rfgn_addr, 0, 0, 0, 3)); };
+    EXPECT_EQ(both(), std::make_pair(0, 0));
+    pv::dbsy_node_status(16, 39) = 0;
+    EXPECT_EQ(both(), std::make_pair(1, 1));
+    pv::dbsy_node_status(16, 39) = 1;
+    // An active alarm of the node.
+    const ALARM_DEF* d = Alarm_def(GN_NODE_ALARM);
+    ASSERT_NE(d, nullptr);
+    pv::alog_lookup(0) = static_cast<uint8_t>(GN_NODE_ALARM);
+    pv::alog_class(0) = d->alarm_class;
+    pv::alog_arg1(0) = 3;
+    pv::alog_arg2(0) = 1;
+    pv::alog_status(0) = 1;
+    pv::alog_count() = 1;
+    pv::alog_cursor() = 1;
+    EXPECT_EQ(both(), std::make_pair(1, 1));
+    // Without a loaded description the node is not in alarm on either path.
+    device_slot_alarms[0].loaded = 0;
+    EXPECT_EQ(both(), std::make_pair(0, 0));
+    // Packs ask with the pack's code.
+    pv::rfgn_pack(0) = 3;
+    device_slot_alarms[0].loaded = 1;
+    EXPECT_EQ(Gn_node_alarm_or_offline(rfgn_pack, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Gn_node_alarm_or_offline(rfgn_pack, 0, 0, 0, 3), 1);
+}
+
+}  // namespace
