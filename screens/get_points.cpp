@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t FIRST_INDEX_LIST_ROW = 1;   // a field first index of 1 reads the list's point numbers
 constexpr int32_t POINT_NAME_SELECTOR = 3;    // relative selector of a point kind's name
 constexpr int32_t UNIT_CODE_COUNTS = 6;       // the unit shown as a whole number of tenths

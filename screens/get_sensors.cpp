@@ -21,8 +21,6 @@
 namespace {
 
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t NODE_ADDRESSES = 199, POINTS = 255;
-constexpr int32_t GN_STATUS_ROW = 16;
 constexpr int32_t METHOD_MIN = 0, METHOD_MAX = 1, METHOD_AVERAGE = 2, METHOD_ONE_TO_ONE = 3;
 constexpr int32_t METER_GENERIC = 5, METER_PULSE = 6;
 constexpr int32_t SECONDS_PER_DAY = 86400;
@@ -364,7 +362,7 @@ char* Format_hvac_name_and_status(char* out, size_t size, int32_t u)
     const int32_t slot = node.slot ? pv::octl_generic_file_idx(node.slot - 1) : 0;
     if (!In(slot, 1, DEVICE_SLOT_COUNT))
         return Format_text(out, size, "%s", Phrase_text(FPH_Invalid_file));
-    if (!In(node.address, 1, NODE_ADDRESSES) || pv::dbsy_node_status(GN_STATUS_ROW, node.address - 1) == 0)
+    if (Gn_node_state(node.address) == 0)
         return Format_text(out, size, "%s", Phrase_text(FPH_Offline));
     const int32_t n = node.slot;
     if (Dev_is_lennox(slot)) {
