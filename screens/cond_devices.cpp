@@ -8,6 +8,7 @@
 #include "screens/condforms.h"
 #include "screens/evaplist.h"
 #include "screens/pointlist.h"
+#include "screens/worklists.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/condforms.h"
 #include "screens/pointlist.h"
+#include "screens/worklists.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

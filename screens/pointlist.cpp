@@ -7,11 +7,11 @@
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "screens/condforms.h"
+#include "screens/worklists.h"
 
 BDPT_LIST_ENTRY bdpt_list[BDPT_LIST_SIZE];
 uint8_t bdpt_list_len = 0;
 uint8_t numDupes = 0;
-DIMS_VECTOR local_dim{};
 
 namespace {
 
@@ -73,7 +73,6 @@ void Pointlist_reset()
         e = BDPT_LIST_ENTRY{};
     bdpt_list_len = 0;
     numDupes = 0;
-    local_dim = DIMS_VECTOR{};
 }
 
 namespace {

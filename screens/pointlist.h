@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "db/parmdef.h"
-
 // One entry of the point list: it names an element of a point-reference parameter, either through
 // the working selection (vector_flag 1) or through three explicit indexes, with the kind of point
 // the row stands for.
@@ -38,11 +36,8 @@ const BDPT_LIST_ENTRY* Bdpt_list_entry(int64_t n);
 // element.
 int32_t Get_alrm_io_comm_enab_raw();
 
-// The working copy of the MMI's selection (`cur_dim`) at which the point-list rows that name
-// their element through the selection are read.
-extern DIMS_VECTOR local_dim;
 // An I/O point with an address is assigned to the point-reference parameter at the element that
-// local_dim selects.
+// the working selection `local_dim` (screens/worklists.h) selects.
 bool Bdpt_is_assigned(int32_t pnum);
 
 void Pointlist_reset();

@@ -2,7 +2,6 @@
 // screen names and that have no member of their own answer true through bodies of their own.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -38,7 +37,7 @@ const struct {
          4577, 4581, 4582, 4583, 4584, 4588, 4593, 4623, 4628, 4629, 4632, 4635, 4639, 4640, 4662,
          4663, 4664, 4665, 4666, 4667, 4668, 4669, 4670, 4671, 4672, 4761, 4762, 4763, 4769, 4783,
          4785, 4786, 4896, 4897, 4898, 4899, 4900, 4904, 4916, 4917, 4924, 4929, 4930, 4931, 4933,
-         4934, 4935, 4936, 4937, 4938, 4939, 4940, 4941, 4942, 5040, 5041, 5042, 5043, 5044, 5045,
+         4934, 4935, 4936, 4937, 4938, 4939, 4940, 4941, 4942, 5042, 5043, 5044, 5045,
          5049, 5050, 5051, 5052, 5053, 5054, 5055, 5056, 5057, 5061, 5066,
      }},
     {"circuit and case-controller screens",
@@ -77,40 +76,24 @@ const struct {
      }},
 };
 
-std::map<int32_t, std::string> Inert_members()
-{
-    std::map<int32_t, std::string> inert;
-    std::ifstream in(SCREENS_INERT_MEMBERS);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        int32_t id = 0;
-        std::string name;
-        if (words >> id >> name)
-            inert[id] = name;
-    }
-    return inert;
-}
-
 class ConditionTable : public ScreensTest {};
 
 TEST_F(ConditionTable, NoConditionIdIsLeftOnTheInertBody)
 {
-    std::ifstream probe(SCREENS_INERT_MEMBERS);
-    ASSERT_TRUE(probe.good()) << SCREENS_INERT_MEMBERS;
-    const std::map<int32_t, std::string> inert = Inert_members();
+    const std::set<int32_t> inert = Inert_members();
+    ASSERT_FALSE(inert.empty());   // the list of the members of other ranges is there
     std::map<int32_t, const char*> to_come;
     for (const auto& f : STILL_TO_COME)
         for (int32_t id : f.ids)
             to_come[id] = f.family;
     // The members still inert, by family; any of them outside the table is a fault.
     std::map<std::string, std::vector<int32_t>> still;
-    for (const auto& [id, name] : inert) {
+    for (int32_t id : inert) {
         if (id < MMI_COND_FIRST || id > MMI_COND_LAST)
             continue;
         const auto it = to_come.find(id);
         still[it != to_come.end() ? it->second : "unexpected"].push_back(id);
-        EXPECT_NE(it, to_come.end()) << id << " " << name << " is on the inert body";
+        EXPECT_NE(it, to_come.end()) << id << " is on the inert body";
     }
     std::ostringstream report;
     for (const auto& [family, ids] : still) {
