@@ -84,6 +84,22 @@ CASES = [
     ('an index count the parameter does not have', RACKS,
      '`rfcp_inv_cntl_type`[cur(SG), i] ≠ 0', '`rfcp_inv_cntl_type`[i] ≠ 0',
      'rfcp_inv_cntl_type takes 2 indexes, the test gives 1'),
+    ('a function called with more arguments than it takes', RACKS, RACK_ROW,
+     RACK_ROW.replace('`refr_num_of_racks` < 5', '`Alarm_output_class_count`(*row*, 2) ≠ 0'),
+     'Alarm_output_class_count takes 1 argument(s), the test gives 2'),
+    ('a function named without its arguments', RACKS, RACK_ROW,
+     RACK_ROW.replace('`refr_num_of_racks` < 5', '`Alarm_output_class_count` ≠ 0'),
+     'Alarm_output_class_count is called with 1 argument(s) in parentheses'),
+    ('a value where a function takes a parameter', RACKS, RACK_ROW,
+     RACK_ROW.replace('`refr_num_of_racks` < 5', '`Point_address_of`(*row*) ≠ 0'),
+     'argument 1 of Point_address_of names a parameter'),
+    ('a value called as a function', RACKS, RACK_ROW,
+     RACK_ROW.replace('`refr_num_of_racks` < 5', '`unit_type`(1) = 81'),
+     'unit_type is a value, not a function'),
+    ('a function whose arguments globals.txt cannot read', 'globals.txt',
+     'Mmi_cell                  Mmi_cell                  screens/members.h     v',
+     'Mmi_cell                  Mmi_cell                  screens/members.h     x',
+     'expected "name expression header [arguments]"'),
 ]
 
 
