@@ -97,8 +97,8 @@ CASES = [
      RACK_ROW.replace('`refr_num_of_racks` < 5', '`unit_type`(1) = 81'),
      'unit_type is a value, not a function'),
     ('a function whose arguments globals.txt cannot read', 'globals.txt',
-     'Mmi_cell                  Mmi_cell                  screens/members.h     v',
-     'Mmi_cell                  Mmi_cell                  screens/members.h     x',
+     'Mmi_cell                  Mmi_cell                  screens/members.h                     v',
+     'Mmi_cell                  Mmi_cell                  screens/members.h                     x',
      'expected "name expression header [arguments]"'),
 ]
 
