@@ -265,9 +265,10 @@ TEST_F(Conditions, EvenFansNeedsAnAirCooledCondenserAnEvenCountAndNoFanStyleTwo)
         uint8_t even;
     } cases[] = {{1, 4, 0, 1}, {1, 3, 0, 0}, {1, 0, 0, 0}, {1, 4, 2, 0}, {1, 6, 1, 1}, {2, 4, 0, 0}};
     for (const auto& c : cases) {
+        // The fan style first: choosing a fan style sets the fan count of that style.
         Set(c.style, rfcd_cond_style, 1);
-        Set(c.fans, rfcd_num_of_fans, 1);
         Set(c.fan_style, rfcd_fan_style, 1);
+        Set(c.fans, rfcd_num_of_fans, 1);
         EXPECT_EQ(Cond(VIF_Even_fans), c.even) << c.style << "/" << c.fans << "/" << c.fan_style;
     }
 }
