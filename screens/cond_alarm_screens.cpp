@@ -402,7 +402,7 @@ uint8_t List_bp_fld_direct_action_needed()
     for (const auto& a : ACTIONS)
         if (a.action == global_v_fld->pnum) {
             const int32_t b = List_point();
-            return Cf_in(b, Cf_count(DK_OCTL)) && Cf_at(a.alarm, b) > ACTING_ABOVE ? 1 : 0;
+            return Cf_in(b, Cf_count(DK_OCTL)) && Cf_at_point(a.alarm, b) > ACTING_ABOVE ? 1 : 0;
         }
     return 0;
 }
@@ -481,8 +481,8 @@ uint8_t Alarm_qzc59_case_enabled()
     }
     const bool node = Cf_in(b, Cf_count(DK_OCTL));
     switch (Cf_row()) {
-    case 1: return pv::list_enable(0) != 0 && node && Cf_at(alma_lo_case_temp, b) != SLOT_NONE ? 1 : 0;
-    case 2: return pv::list_enable(1) != 0 && node && Cf_at(alma_hi_case_temp, b) != SLOT_NONE ? 1 : 0;
+    case 1: return pv::list_enable(0) != 0 && node && Cf_at_point(alma_lo_case_temp, b) != SLOT_NONE ? 1 : 0;
+    case 2: return pv::list_enable(1) != 0 && node && Cf_at_point(alma_hi_case_temp, b) != SLOT_NONE ? 1 : 0;
     case 11: return pv::list_enable(10) != 0 && Cf_sel(almr_box_door_position) != SLOT_NONE ? 1 : 0;
     default: return 0;
     }

@@ -37,7 +37,7 @@ uint8_t Has_a_value_more_than_zero()
         return Cf_sel(p) > 0 ? 1 : 0;
     // The value of the meter's node: the node parameter of its kind names it.
     const int32_t node = Cf_sel(This_emon_is_not_generic() ? emon_addr : emgn_addr);
-    return Cf_at(p, node) > 0 ? 1 : 0;
+    return Cf_at_point(p, node) > 0 ? 1 : 0;
 }
 
 uint8_t This_emon_is_gn_and_Users()

@@ -39,3 +39,11 @@ int32_t Cf_point_node(int32_t pnum)
 int32_t Cf_assigned_point(int32_t pnum) { return Db_get_assigned_bdpt(pnum, DB_IDX_VECTOR, cur_dim); }
 
 int32_t Cf_point_address(int32_t pnum) { return Db_getval(0, pnum, DB_IDX_VECTOR, cur_dim); }
+
+int32_t Cf_at_point(int32_t pnum, int32_t n)
+{
+    const int32_t row = Db_parm_index(pnum);
+    if (row >= 0 && parm_def[row].point_role == POINT_ROLE_INDEXED)
+        return Db_getval(pnum, DB_IDX_POINT, n);
+    return Db_getval(pnum, n);
+}

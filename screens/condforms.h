@@ -69,6 +69,10 @@ int32_t Cf_point_node(int32_t pnum);
 int32_t Cf_assigned_point(int32_t pnum);
 int32_t Cf_point_address(int32_t pnum);
 
+// A parameter at instance n of its first dimension: for a parameter indexed by point numbers (the
+// I/O points and field nodes) the point n, read through the point marker.
+int32_t Cf_at_point(int32_t pnum, int32_t n);
+
 // The value a stored read gives when its instance is none or beyond the kind's count.
 int32_t Cf_stored_default(int32_t pnum);
 // A 1-based index within a dimension of count instances.

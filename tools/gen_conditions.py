@@ -37,8 +37,9 @@ and the clauses "true when C", "false when C", "when C: E", "when false: *end pa
 "A, then B: true when both are non-zero", "always true", "always false", separated by ";".
 "(both read)" after a clause reads every parameter of the clause before the test.
 
-Every index taken from the row, the page, another value or a stored value is checked before the
-read: outside its dimension the test that holds it is false and nothing is read.  A stored read at
+A parameter whose first dimension runs over point numbers is read at an explicit point through the
+point marker.  Every index taken from the row, the page, another value or a stored value is checked
+before the read: outside its dimension the test that holds it is false and nothing is read.  A stored read at
 a current instance that is 0 or beyond the kind's count gives the parameter's default.
 
 It refuses, with one line per fault: a row it cannot read that is not marked hand; a hand row
@@ -92,6 +93,20 @@ def read_params(params_dir, faults):
                 params[line[1]] = dict(pnum=int(line[0]), etype=line[2], dims=line[3:],
                                        counts=[kinds.get(k, 0) for k in line[3:]])
     return params, kinds
+
+
+def read_point_kinds(params_dir):
+    """The dimension kinds whose instances are point numbers: a parameter whose first dimension is
+    one of them is read at an explicit point through the point marker (db/params/fields/, the rules
+    "* dim1=K : role=2")."""
+    kinds = set()
+    for path in sorted(glob.glob(os.path.join(params_dir, 'fields', '*.txt'))):
+        with open(path, encoding='utf-8') as f:
+            for line in f:
+                m = re.match(r'\*\s+dim1=(\w+)\s*:.*\brole=2\b', line.split('#', 1)[0])
+                if m:
+                    kinds.add(m.group(1))
+    return kinds
 
 
 def read_globals(path, faults):
@@ -752,6 +767,8 @@ class Emitter:
                         'float': 'Cf_sel_float(%s)'}[read] % name
                 return call
             args = [self.index(i, c, guards)[0] for i, c in zip(idx, p['counts'])]
+            if p['by_point']:
+                args.insert(0, 'DB_IDX_POINT')   # the first index is a point number
             fn = {'int': 'Cf_at', 'word': 'Cf_at_word', 'byte': 'Cf_at_byte',
                   'float': 'Cf_at_float'}[read]
             return '%s(%s, %s)' % (fn, name, ', '.join(args))
@@ -977,6 +994,9 @@ def build(args):
     keys, _titles, _named = gen_mmi.read_screen_pins(os.path.join(args.names, 'screen.txt'), faults)
     pins = {ident: '%02d_%04d' % divmod(key, 10000) for ident, key in keys.items()}
     params, kinds = read_params(args.params, faults)
+    point_kinds = read_point_kinds(args.params)
+    for p in params.values():
+        p['by_point'] = bool(p['dims']) and p['dims'][0] in point_kinds
     globals_ = read_globals(os.path.join(args.rows, 'globals.txt'), faults)
     families = read_rows(args.rows, faults)
     if faults:

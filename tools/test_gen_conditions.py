@@ -96,6 +96,11 @@ CASES = [
     ('a value called as a function', RACKS, RACK_ROW,
      RACK_ROW.replace('`refr_num_of_racks` < 5', '`unit_type`(1) = 81'),
      'unit_type is a value, not a function'),
+    ('a row reading a parameter the table lacks, not marked hand', 'hvac_screens.txt',
+     '4892 | Zadivor_4_auth | always false: the test would read *stored* `hvac_s4_auth_ok`[`this_uconn`], '
+     'which the parameter table does not hold, and so it reads nothing. | hand',
+     '4892 | Zadivor_4_auth | *stored* `hvac_s4_auth_ok`[`this_uconn`].',
+     'no parameter named hvac_s4_auth_ok in parameters.txt'),
     ('a function whose arguments globals.txt cannot read', 'globals.txt',
      'Mmi_cell                  Mmi_cell                  screens/members.h                     v',
      'Mmi_cell                  Mmi_cell                  screens/members.h                     x',
@@ -129,6 +134,10 @@ def main():
         else:
             out = os.path.join(tmp, 'out', 'cond_members.cpp')
             first = open(out, encoding='utf-8').read()
+            # A parameter indexed by point numbers is read at its point through the point marker.
+            if 'Cf_at(octl_rxt_warning_in, DB_IDX_POINT, ' not in first:
+                print('a point-indexed parameter is read without the point marker')
+                ok = False
             os.remove(out)
             run(tmp, rows, hand)
             if open(out, encoding='utf-8').read() != first:
