@@ -83,7 +83,7 @@ int32_t Log_list_count()
     const int32_t view = pv::list_dim1();
     int32_t count = 0;
     Walk_log([&](int32_t q) {
-        if (!Passed_over(q) && In_view(view, q))
+        if (In_view(view, q) && !Passed_over(q))
             ++count;
     });
     return count;
