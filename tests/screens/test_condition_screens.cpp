@@ -770,6 +770,45 @@ TEST_F(ScreenConditions, HumidityControlWithSeveralSensorsByMethod)
 // ---------------------------------------------------------------------------------------------
 // Energy meters, lighting panels and overrides.
 
+TEST_F(ScreenConditions, GenericMeterNeedsADeviceFileForItsNode)
+{
+    cur_dim[DK_EM] = 1;
+    Set(5, emon_is_an_emon, 1);
+    Set(DB_POINT_ALLOCATE, emgn_addr, 1);
+    const int32_t node = Db_getval(emgn_addr, 1);
+    ASSERT_GT(node, 0);
+    Show(SCN_12_0502);
+    EXPECT_EQ(Cond(VIF_This_emon_is_gn_or_not), 0);   // no device file for the node yet
+    EXPECT_EQ(Cond(VIF_This_emon_is_gn_and_cfg), 0);
+    pv::octl_generic_file_idx(node - 1) = 3;
+    EXPECT_EQ(Cond(VIF_This_emon_is_gn_or_not), 1);
+    EXPECT_EQ(Cond(VIF_This_emon_is_gn_and_cfg), 1);
+    Show(SCN_12_0506);   // the meter's set-up screen: no file asked for
+    pv::octl_generic_file_idx(node - 1) = 0;
+    EXPECT_EQ(Cond(VIF_This_emon_is_gn_and_cfg), 1);
+    // In a circuit's list of generic cases: the case the row shows, within the circuit's count.
+    cur_dim[DK_SG] = 1;
+    cur_dim[DK_CT] = 1;
+    Set(DB_POINT_ALLOCATE, rfgn_addr, 1, 1, 2);
+    const int32_t case_node = Db_getval(rfgn_addr, 1, 1, 2);
+    ASSERT_GT(case_node, 0);
+    pv::octl_generic_file_idx(case_node - 1) = 1;
+    Show(SCN_01_0301);
+    Page(1, 5);
+    const struct {
+        int32_t cases;
+        uint16_t row;
+        uint8_t valid;
+    } cases[] = {{2, 2, 1}, {1, 2, 0}, {2, 1, 0}, {2, 16, 0}};
+    for (const auto& c : cases) {
+        Set(c.cases, rfgn_num_of_gn_in_circ, 1, 1);
+        Row(c.row);
+        EXPECT_EQ(Valid_generic_file(), c.valid) << c.cases << "/" << c.row;
+    }
+}
+
+
+
 TEST_F(ScreenConditions, TwelveMetersAtFiveRowsAPage)
 {
     Set(12, emon_num_of_meters);
@@ -883,6 +922,24 @@ TEST_F(ScreenConditions, ListCountsAndTheirPaging)
         EXPECT_EQ(Cond(VIF_Modem_log_count), row <= 2 ? 1 : 0) << row;
         EXPECT_EQ(Paging_ended(), row > 2) << row;
     }
+}
+
+TEST_F(ScreenConditions, NetworkNodesBeyondTheDetectedOnesAreNotSelected)
+{
+    Set(2, smgt_jtc_select_node, 2);
+    pv::smgt_jtc_detected_ip(1, 1) = 0x0A000002;
+    Page(1, 5);
+    Row(2);
+    EXPECT_EQ(Cond(VIF_Snmp_list_node_config_enable), 0);   // beyond the list
+    Set(3, list_count);
+    EXPECT_EQ(Cond(VIF_Snmp_list_node_config_enable), 1);
+    // A count loaded beyond the 250 detected nodes: the entries past them read nothing.
+    const uint32_t faults = pv::index_faults;
+    pv::list_count() = 600;
+    Page(51, 5);   // entries 251 to 255
+    Row(1);
+    EXPECT_EQ(Cond(VIF_Snmp_list_node_config_enable), 0);
+    EXPECT_EQ(pv::index_faults, faults);
 }
 
 TEST_F(ScreenConditions, HistoryDisplaySlotsByKind)
