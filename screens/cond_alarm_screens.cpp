@@ -34,6 +34,11 @@ constexpr int32_t DEF_GENERIC_NODE = 206;
 constexpr int32_t DEF_NO_FLOAT = ALARM_MLC_NO_FLOAT;                  // 246
 constexpr int32_t DEF_MONITORED_FIRST = 172, DEF_MONITORED_LAST = 175;   // monitored defrost, on/off input
 constexpr int32_t DEF_DIGITAL_6_EXCEPT = 224, DEF_CLASS_27_EXCEPT = 244;
+// The failure alarms of an HVAC unit's rooftop controller.
+struct DEF_RANGE {
+    int32_t first, last;
+};
+constexpr DEF_RANGE UNIT_FAILURE_DEFS[] = {{86, 93}, {110, 113}, {116, 117}, {164, 164}};
 
 // Kinds of point a list or definition names (POINT_KIND).
 constexpr int32_t KIND_OI = 0, KIND_RO = 1, KIND_SI = 2, KIND_VO = 3, KIND_CASE_NODE = 4;
@@ -120,8 +125,10 @@ bool In_list(int64_t e) { return Cf_in(e, List_entries()) && e <= pv::list_count
 
 int32_t List_enable_at(int64_t e) { return pv::list_enable(static_cast<int32_t>(e - 1)); }
 
-// The definition that entry e names; null for a definition of 250 or more and a reserved one.
-const ALARM_DEF* List_def(int64_t e) { return Alarm_def(pv::list_lkup(static_cast<int32_t>(e - 1))); }
+// The definition number entry e names, and its row: null for a definition of 250 or more and a
+// reserved one.
+int32_t List_def_number(int64_t e) { return pv::list_lkup(static_cast<int32_t>(e - 1)); }
+const ALARM_DEF* List_def(int64_t e) { return Alarm_def(List_def_number(e)); }
 
 // The definition of an enabled entry in use; null otherwise.
 const ALARM_DEF* Enabled_entry_def(int64_t e)
@@ -131,10 +138,10 @@ const ALARM_DEF* Enabled_entry_def(int64_t e)
     return List_def(e);
 }
 
-bool Digital_kind(const ALARM_DEF* d)
+// Definition def (its row d) is of the digital kinds.
+bool Digital_kind(int32_t def, const ALARM_DEF* d)
 {
     const int32_t k = d->point_kind;
-    const int32_t def = static_cast<int32_t>(d - alarm_def);
     return k == KIND_SI || k == KIND_VO || (k == KIND_6 && def != DEF_DIGITAL_6_EXCEPT) ||
            (k == KIND_16 && d->alarm_class == CLASS_POWER_METER && def != DEF_CLASS_27_EXCEPT) ||
            ((k == KIND_12 || k == KIND_5) && d->mode == ALARM_MODE_ANALOG);
@@ -358,8 +365,10 @@ uint8_t Alarm_list_item_disabled_or_float()
 
 uint8_t Alarm_list_item_disabled_or_digi()
 {
-    const ALARM_DEF* d = Enabled_entry_def(Entry());
-    return d && d->alt_text != 1 && (Digital_kind(d) || d->mode == ALARM_MODE_COUNTING) ? 1 : 0;
+    const int64_t e = Entry();
+    const ALARM_DEF* d = Enabled_entry_def(e);
+    return d && d->alt_text != 1 && (Digital_kind(List_def_number(e), d) || d->mode == ALARM_MODE_COUNTING) ? 1
+                                                                                                               : 0;
 }
 
 uint8_t Alarm_list_item_disabled_or_anlg()
@@ -377,14 +386,14 @@ uint8_t Alarm_list_rtc_time_required()
     const int64_t e = Entry();
     if (!Cf_in(e, List_entries()) || List_enable_at(e) == 0 || e > pv::list_count())
         return 0;
-    const ALARM_DEF* d = List_def(e);
-    if (!d)
+    const int32_t def = List_def_number(e);
+    if (!Alarm_def(def))
         return 0;
     // The failure alarms of an HVAC unit carry no time of their own.
-    const int32_t def = static_cast<int32_t>(d - alarm_def);
-    const bool unit_failure = (def >= 86 && def <= 93) || (def >= 110 && def <= 113) || def == 116 ||
-                              def == 117 || def == 164;
-    return unit_failure ? 0 : 1;
+    for (const DEF_RANGE& r : UNIT_FAILURE_DEFS)
+        if (def >= r.first && def <= r.last)
+            return 0;
+    return 1;
 }
 
 uint8_t List_bp_fld_direct_action_needed()
