@@ -1021,9 +1021,8 @@ TEST_F(ScreenConditions, CalculatedPointsAndTheSilentDenial)
     EXPECT_EQ(Cond(VIF_Unused_calc_points), 0);
     pv::cal_formula_units(95) = 0;
     EXPECT_EQ(Cond(VIF_Unused_calc_points), 1);
-    edit_denied_phrase = 4;
+    edit_denied_phrase = 4;   // the silent denial
     EXPECT_EQ(Cond(VIF_Unused_calc_points), 0);
-    edit_denied_phrase = 0;
 }
 
 TEST_F(ScreenConditions, SingleDigitComparesSigned)
@@ -1042,7 +1041,6 @@ TEST_F(ScreenConditions, SingleDigitComparesSigned)
 
 TEST_F(ScreenConditions, UndoAndRedoFollowTheRing)
 {
-    undo_ring = UNDO_RING{};
     undo_ring.size = 10;
     undo_ring.save = [] {};
     undo_ring.restore = [] {};
