@@ -1,18 +1,23 @@
 #include "control/emonhist.h"
 
-#include <cstring>
-
 #include "host/host_reset.h"
 
-int32_t emon_hist_selection[EMON_STAT_COUNT] = {};
+namespace {
+int32_t stats[EMON_STAT_CODES];
+bool In(int32_t code) { return code >= 0 && code < EMON_STAT_CODES; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/emonhist", Emon_hist_reset};
+}  // namespace
 
-int32_t Emon_hist_stat(int32_t code)
+int32_t Emon_hist_stat(int32_t code) { return In(code) ? stats[code] : 0; }
+
+void Emon_hist_stat_set(int32_t code, int32_t value)
 {
-    return code >= 0 && code < EMON_STAT_COUNT ? emon_hist_selection[code] : 0;
+    if (In(code))
+        stats[code] = value;
 }
 
-void Emonhist_reset() { std::memset(emon_hist_selection, 0, sizeof emon_hist_selection); }
-
-namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/emonhist", Emonhist_reset};
-}  // namespace
+void Emon_hist_reset()
+{
+    for (int32_t& s : stats)
+        s = 0;
+}
