@@ -857,7 +857,7 @@ TEST_F(ScreenConditions, DemandLimitingMeterAndHistoryDays)
     cur_dim[DK_EM] = 3;
     EXPECT_EQ(Cond(VIF_This_emon_for_demand_limiting), 1);
     EXPECT_EQ(Cond(VIF_Any_emon_days), 0);
-    emon_hist_selection[EMON_STAT_RECORDS] = 4;
+    Emon_hist_stat_set(EMON_STAT_COUNT, 4);   // the last history selection found four days
     EXPECT_EQ(Cond(VIF_Any_emon_days), 1);
     EXPECT_EQ(Cond(VIF_No_emon_days), 0);
 }
