@@ -13,12 +13,12 @@
 #include "screens/nodeviews.h"
 #include "screens/pointlist.h"
 #include "screens_gen/cond_members.h"
-#include "tests/screens/condition_test.h"
+#include "tests/screens/conditions_test.h"
 #include "tests/support/circuit_plant.h"
 
 namespace {
 
-class DeviceConditions : public ConditionTest {
+class DeviceConditions : public Conditions {
 protected:
     // The database's read-error count of a parameter: a get through an index outside the
     // parameter's dimensions counts one.

@@ -24,11 +24,9 @@
 #include "screens_gen/cond_rows.h"
 #include "system/smon.h"
 #include "tests/support/refr_plant_model.h"
-#include "tests/screens/condition_test.h"
+#include "tests/screens/conditions_test.h"
 
 namespace {
-
-class Conditions : public ConditionTest {};
 
 // ---------------------------------------------------------------------------------------------
 // Racks, suction groups and compressors.

@@ -1,7 +1,9 @@
-// Fixture of the condition-member suites: members are called by id as the engine calls them, on
-// the field of a row of the shown page, with a database seeded through the put family and the
-// selection set as the set functions set it.
+// Fixture of the condition suites: the members called by id as the engine calls them, on the
+// field being decided (row o of the shown page), with the database seeded through the put family
+// and the selection set as the set functions set it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -11,7 +13,7 @@
 
 constexpr MMI_ID PAGING_ON = SCN_10_0001;   // a next-page id that says the list pages on
 
-class ConditionTest : public ScreensTest {
+class Conditions : public ScreensTest {
 protected:
     // The field being decided: row o of the shown page.
     SCREEN_FIELD* Row(uint16_t o) { return Focus(0, 0, o); }
