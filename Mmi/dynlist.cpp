@@ -1044,6 +1044,31 @@ void Ip_address_edit_cb(int32_t direction)
         Ip_compact(edit_value.mmi_fld_text);
 }
 
+char* Fixture_name(char* out, size_t size, int32_t rack, int32_t sg, int32_t ct, int32_t* value)
+{
+    if (!out || size == 0)
+        return out;
+    const bool subcooler = Db_getval(rfct_type, sg, ct) == CIRCUIT_KIND_SUBCOOLER;
+    char name[NAME_SIZE] = {};
+    if (subcooler) {
+        Copy(name, sizeof name, Choice_text(CP_Subcooler));
+    } else {
+        const MMI_ID fixture = List_entry_value(LIST_CASE_FIXTURE_NAME, Db_getval(rfct_fixture_name_num, sg, ct));
+        if (fixture != 0 && fixture == Choice_phrase(CP_User_Def_))
+            Db_gets(name, rfct_edited_name, sg, ct);
+        else
+            Copy(name, sizeof name, Phrase_text(fixture));
+    }
+    char id[NAME_SIZE] = {};
+    Db_gets(id, refr_racks_id, rack);
+    const int32_t letter = Db_getval(rfsg_sctn_grps_id, sg);
+    if (value)
+        *value = letter;
+    const int32_t number = subcooler ? Db_getval(rfct_subc_index, sg, ct) : ct;
+    std::snprintf(out, size, "%s %s%s%d", name, id, List_entry_text(LIST_SUCTION_ID, letter), static_cast<int>(number));
+    return out;
+}
+
 void Format_evaporator_name(int32_t sg, int32_t ct)
 {
     char text[NAME_SIZE * 4] = {};
@@ -1069,21 +1094,10 @@ void Format_evaporator_name(int32_t sg, int32_t ct)
             std::snprintf(text, sizeof text, "%s P%d-%02d", Choice_text(CP_Device), static_cast<int>(sg),
                           static_cast<int>(ct));
     } else {
-        const bool subcooler = Db_getval(rfct_type, sg, ct) == CIRCUIT_KIND_SUBCOOLER;
-        if (subcooler) {
-            Copy(name, sizeof name, Choice_text(CP_Subcooler));
-        } else {
-            const MMI_ID fixture = List_entry_value(LIST_CASE_FIXTURE_NAME, Db_getval(rfct_fixture_name_num, sg, ct));
-            if (fixture != 0 && fixture == Choice_phrase(CP_User_Def_))
-                Db_gets(name, rfct_edited_name, sg, ct);
-            else
-                Copy(name, sizeof name, Phrase_text(fixture));
-        }
-        char rack[NAME_SIZE] = {};
-        Db_gets(rack, refr_racks_id, DB_IDX_VECTOR, cur_dim);
-        const int32_t number = subcooler ? Db_getval(rfct_subc_index, sg, ct) : ct;
-        std::snprintf(text, sizeof text, "%s %s%s%d", name, rack,
-                      List_entry_text(LIST_SUCTION_ID, Db_getval(rfsg_sctn_grps_id, sg)), static_cast<int>(number));
+        // The fixture name; the group's letter is the value.
+        int32_t letter = 0;
+        Fixture_name(text, sizeof text, cur_dim[DK_RK], sg, ct, &letter);
+        field_value.mmi_fld_value.i = letter;
     }
     Copy(field_value.mmi_fld_text, FV_TEXT_SIZE, text);
 }

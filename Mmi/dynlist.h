@@ -2,6 +2,7 @@
 // callback of IP-address fields.  Set functions install a callback in `dynlist_cb`; the
 // dynamic-list entry drives it.  The calculated-point lists stand in calfill.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
@@ -50,8 +51,13 @@ extern char selpop_title[SELPOP_TEXT_SIZE];
 extern char selpop_choice[SELPOP_TEXT_SIZE];
 
 // The circuit's evaporator or fixture name into the field value text: on the monitoring screen
-// the monitoring point's name, on the evaporator overview the node's name, elsewhere the fixture
-// name followed by rack id, suction group letter and circuit ("Meat Box 1A3").
+// the monitoring point's name, on the evaporator overview the node's name (or "Device Pg-cc"),
+// elsewhere the fixture name ("Meat Box 1A3", the group letter in the value).
 void Format_evaporator_name(int32_t sg, int32_t ct);
+// The fixture name of circuit (sg, ct) of rack `rack`: the fixture list's text (or the user's name
+// for "User Def."; "Subcooler" for a subcooler), the rack id, the group letter and the circuit
+// (the subcooler's number): "Meat Box 1A3".  *value receives the group's letter value.  Returns
+// out (size bytes, always terminated).
+char* Fixture_name(char* out, size_t size, int32_t rack, int32_t sg, int32_t ct, int32_t* value);
 
 void Dynlist_reset();

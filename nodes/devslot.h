@@ -36,6 +36,19 @@ enum DEV_MLC_CLASS : uint8_t { MLC_CLASS_COOLING = 0, MLC_CLASS_NONE = 1, MLC_CL
 // Type letters of device parameters (DEVICE_PARM_TYPE): 'F' values are scaled by their exponent
 // code, 'B' values are compared with the limits and shown without units.
 enum DEVICE_PARM_TYPE : char { DEV_PARM_FLOAT = 'F', DEV_PARM_BOOL = 'B', DEV_PARM_INT = 'I' };
+// Access letters of device parameters: read only, read and write, logged, volatile.
+enum DEVICE_PARM_ACCESS : char { DEV_ACCESS_READ = 'R', DEV_ACCESS_WRITE = 'W', DEV_ACCESS_LOG = 'L',
+                                 DEV_ACCESS_VOLATILE = 'V' };
+// Category bits of the first word: a device of a rack (no evaporator sections), an HVAC unit, an
+// energy meter.
+constexpr uint16_t DEV_CATEGORY1_HVAC = 0x0008;
+constexpr uint16_t DEV_CATEGORY1_METER = 0x0010;
+// The drive model whose parameters 4 to 7 read 100.0 or 212.0 while the drive is off.
+constexpr const char* DEV_SPECIAL_DRIVE_MODEL = "QZD-102";
+// Unit classes of device parameters that follow the unit settings: pressures, temperatures and
+// temperature differences (the values are kept in psi and degrees F).
+constexpr uint8_t DEV_UNIT_PSI = 1, DEV_UNIT_BAR = 2, DEV_UNIT_DEGF = 3, DEV_UNIT_DEGC = 4;
+constexpr uint8_t DEV_UNIT_DELTA_F = 15, DEV_UNIT_DELTA_C = 16;
 
 struct DEVICE_PARM {
     int32_t def;          // default
@@ -47,6 +60,8 @@ struct DEVICE_PARM {
     uint8_t exp_code;     // 'F': the raw value is value x 10^exp_code
     uint8_t unit_class;
     uint8_t enum_list;    // enumeration list 1 to DEVICE_ENUM_LISTS, 0 none
+    char access;          // DEVICE_PARM_ACCESS
+    uint8_t list;         // non-zero: the value is an entry of a list of texts (the list flag)
     // Its name: db/dbdevslot.h's device_slot_names.
 };
 
@@ -56,17 +71,37 @@ struct DEVICE_ENUM {
     int32_t values[DEVICE_ENUM_VALUES];
 };
 
+// The node functions a device may implement, each by one of its parameters.
+enum DEV_FUNCTION : uint8_t {
+    DEVF_DEFROST_OFF, DEVF_DEFROST, DEVF_CLEANING, DEVF_LIGHT, DEVF_NIGHTSB, DEVF_SHUTDOWN,
+    DEVF_STATUS_NSB, DEVF_STATUS_FAN, DEVF_STATUS_ASH, DEVF_STATUS_LIGHT, DEVF_STATUS_DOOR,
+    DEVF_MAIN_SWITCH, DEV_FUNCTION_COUNT
+};
+
 // One loaded device description.  Role fields hold a device parameter index 1 to 300, 0 none.
 struct DEVICE_SLOT {
     char model_key[16];
     char model_name[32];
     uint16_t category[2];
-    uint16_t num_of_cases_idx;
+    uint16_t num_of_cases_idx;               // the parameter holding the configured sections
+    uint8_t num_of_sections;                 // evaporator sections the device has (at most 4)
+    // The parameter that implements each node function the screens offer (DEV_FUNCTION), and
+    // those holding an HVAC unit's number of cooling and of heating stages.
+    uint16_t function[DEV_FUNCTION_COUNT];
+    uint16_t cool_stages, heat_stages;
+    uint8_t view_groups;                     // parameter groups shown in the general view
     uint16_t mlc_reg_status1, mlc_reg_status2, mlc_reg_status3, mlc_reg_status4;
     uint16_t case_temp1, case_temp2, case_temp3, case_temp4;
     uint16_t case_cutin1, case_cutin2, case_cutin3, case_cutin4;
     uint16_t case_cutout1, case_cutout2, case_cutout3, case_cutout4;
     uint16_t mlc_target_type;
+    // The status of evaporator sections 1 to 4 (its low byte), and the drop list (1 to 70, 0 none)
+    // that names those states.
+    uint16_t case_status1, case_status2, case_status3, case_status4;
+    uint16_t status_char_list;
+    // HVAC devices: the inside temperature and the operating mode.
+    uint16_t hvac_inside_temp;
+    uint16_t hvac_mode;
     uint16_t defrost_relays;
     uint16_t defrost_hold;
     uint16_t case_injection;
@@ -117,6 +152,22 @@ uint8_t Dev_is_carrier_upc(int32_t slot);
 uint8_t Dev_is_distech_dt000axx(int32_t slot);
 uint8_t Dev_is_distech_dt0012xx(int32_t slot);
 uint8_t Dev_is_distech(int32_t slot);   // either Distech family
+uint8_t Dev_is_lennox_010x(int32_t slot);
+uint8_t Dev_is_lennox_020x(int32_t slot);
+uint8_t Dev_is_qzd102(int32_t slot);      // the maker's own drive
+
+// The order-number prefix in the model keys of the maker's second-generation devices, and the
+// name of the drive model that keeps no schedules of its own.
+inline constexpr const char DEV_QZ2_ORDER_PREFIX[] = "QZ2";
+inline constexpr const char DEV_SCHEDULELESS_DRIVE[] = "QZD102";
+
+// Of slot 1 to 10 (0 or null outside): the slot itself; the parameter implementing a node
+// function; whether the model key holds the second-generation prefix; whether the model name
+// names the drive without schedules.
+const DEVICE_SLOT* Dev_slot(int32_t slot);
+uint16_t Dev_function_parm(int32_t slot, DEV_FUNCTION function);
+uint8_t Dev_is_qz2(int32_t slot);
+uint8_t Dev_is_scheduleless_drive(int32_t slot);
 
 // The node's value of device parameter parm (1 to 300); 0 for a node or parameter outside.
 int32_t Gn_value(int32_t node, int32_t parm);
@@ -125,6 +176,39 @@ int32_t Gn_value(int32_t node, int32_t parm);
 // 9, parm 0 to 299 (zero-based, as the device loader counts); unit_mode 0xFF asks for the display
 // units, in which the descriptions of this system already hold their values.
 float Dev_parm_to_float(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode);
+
+// Unit modes of the value readers below: the value as the device keeps it, or in the units the
+// display settings ask for (pressures and temperatures by the parameter's unit class).
+constexpr int32_t DEV_UNITS_STORED = 0;
+constexpr int32_t DEV_UNITS_DISPLAY = 1;
+// The data-type row that converts a value of the unit class to the display units (F2PSI, F2DEGF,
+// F2DEGFD), 0 for a class that is shown as it is.
+int32_t Dev_unit_class_row(int32_t unit_class);
+// The status evaporator section e (1 to 4) reports in, 0 outside.
+uint16_t Dev_case_status(const DEVICE_SLOT* slot, int32_t e);
+// Whether the model of slot 1 to 10 is the special drive model (its name contains the model's
+// name); 0 outside.
+uint8_t Dev_is_special_drive(int32_t slot);
+// A raw value of device parameter parm (0 to 299) of slot (0 to 9) in the unit mode, as the nearest
+// integer (halves away from zero, saturated); the raw value for a slot or parameter outside.
+int32_t Dev_parm_int_to_display(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode);
+// The same value as a real (its return), printed into out (size bytes, always terminated; none:
+// only the value) right-aligned in the field width *width_decimals gives (at most 12): with the
+// exponent code's decimals (1 to 4), fewer when the width asks for it.  *width_decimals receives
+// the decimals used, or -1 for a value that cannot be shown (the no-data marks INT32_MIN and
+// INT32_MAX, or a number too wide for the field), and the text then is empty.
+double Dev_parm_format(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode, char* out, int32_t size,
+                       int32_t* width_decimals);
+
+// Setting up a slot as a loaded description would (the device library's loader, and the tests
+// and benchmarks that stand in for it).  Dev_slot_define clears slot 1 to 10 with its texts,
+// gives it the model key, the category words (also in octl_generic_category) and marks it loaded;
+// Dev_parm_define describes device parameter 1 to 300 with its name; Dev_drop_define fills drop
+// list 1 to 70 (at most 101 entries) with values and texts (both copies).  Nothing outside.
+DEVICE_SLOT* Dev_slot_define(int32_t slot, const char* model_key, uint16_t category, uint16_t subcategory);
+void Dev_parm_define(int32_t slot, int32_t parm, char type, uint8_t exp_code, uint8_t unit_class,
+                     uint8_t enum_list, const char* name);
+void Dev_drop_define(int32_t slot, int32_t list, int32_t count, const int32_t* values, const char* const* texts);
 
 // Node position 0 to 119.  When the node has a device slot that names a case-injection parameter,
 // writes that parameter with its maximum (flag 1) or minimum (flag 0); otherwise nothing.
