@@ -208,6 +208,10 @@ TEST_F(DbStartup, ABackupWhoseLastBlockIsNotWrittenFails)
     Get_unit_name(desc);
     const long last = (whole - static_cast<long>(std::strlen(desc)) - 1) % DB_BACKUP_BLOCK;
     ASSERT_GT(last, 0);
+    std::string good(static_cast<size_t>(whole), '\0');
+    f = std::fopen(Path(DB_BACKUP_FILE).c_str(), "rb");
+    ASSERT_EQ(std::fread(good.data(), 1, good.size(), f), good.size());
+    std::fclose(f);
 
     // The disk takes everything but the last block.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -223,6 +227,13 @@ TEST_F(DbStartup, ABackupWhoseLastBlockIsNotWrittenFails)
     EXPECT_EQ(mode, DB_MODE_KEPT);
     EXPECT_EQ(Msg(), "Load DB aborted - Backup error 15");
     EXPECT_EQ(pv::refr_num_of_racks(), 4);
+    // The backup that failed left the last good one as it was.
+    std::string now(good.size() + 1, '\0');
+    f = std::fopen(Path(DB_BACKUP_FILE).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    now.resize(std::fread(now.data(), 1, now.size(), f));
+    std::fclose(f);
+    EXPECT_TRUE(now == good) << "backup of " << now.size() << " bytes, the good one had " << good.size();
 }
 
 TEST_F(DbStartup, TheStagingFileIsLoadedAtTheNextStart)
