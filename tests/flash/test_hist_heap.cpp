@@ -509,6 +509,29 @@ TEST_F(HistHeap, RecordsThatLeaveAPageOrTheHeapAreBadData)
     EXPECT_EQ(Console(), "Bad dataloc 4 in heap 2\n");
 }
 
+TEST_F(HistHeap, TheStartUpNeverTakesTheRecordOfAnLdpNotInUse)
+{
+    // A saved record of a free LDP names a page of 29,535 bytes (a journal entry of it ran, or
+    // the battery-backed memory holds it): the start-up keeps it out of every page.
+    Define_words(3);
+    uint32_t t = T0;
+    Sample(20, &t);
+    Hist_backup_now();
+    const PAGES before = Current_pages();
+    const HIST_LDP_INFO bad{7, 3, 29535, T0, T0 + 5};
+    Hist_journal_info_set(500, 2001, &bad);
+    for (bool through_start_up : {false, true}) {
+        if (through_start_up)
+            Restart();
+        else
+            EXPECT_EQ(Hist_heaps_rebuild(true), 0);
+        for (int32_t i = 0; i < HIST_LDP_MAX; ++i)
+            ASSERT_LE(Hist_dram_info(i)->length, HIST_PAGE_DATA) << "LDP " << i + 1;
+        EXPECT_EQ(Hist_dram_info(499)->length, 0);
+        EXPECT_TRUE(Current_pages() == before) << Describe_difference(Current_pages(), before);
+    }
+}
+
 TEST_F(HistHeap, MergeChecksItsBuffersAndRecords)
 {
     int32_t datas[3] = {0, 0, 0}, gaps[3] = {0, 0, 0};
