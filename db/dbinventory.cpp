@@ -93,7 +93,7 @@ void Append_module(INVENTORY* inv, int32_t iotyp, int32_t addr, int32_t board)
 {
     if (inv->modules_listed >= DBSY_MODULE_LIST_MAX)
         return;
-    uint8_t(&e)[3] = pv::dbsy_module_list(inv->modules_listed++);
+    uint8_t(&e)[3] = pv::raw::dbsy_module_list(inv->modules_listed++);
     e[0] = static_cast<uint8_t>(iotyp);
     e[1] = static_cast<uint8_t>(addr);
     e[2] = static_cast<uint8_t>(board);
@@ -103,7 +103,7 @@ bool Append_point(INVENTORY* inv, const DBSY_POINT_REC& r)
 {
     if (inv->points_listed >= DBSY_POINT_LIST_MAX)
         return false;
-    std::memcpy(pv::dbsy_point_list(inv->points_listed++), &r, sizeof r);
+    std::memcpy(pv::raw::dbsy_point_list(inv->points_listed++), &r, sizeof r);
     return true;
 }
 
@@ -140,18 +140,18 @@ uint8_t Extra_of(int32_t kind, int32_t p)
 void Count_rco(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
     const int32_t a = r.addr - 1, m = r.board - 1;
-    pv::dbsy_rco_bp_index(a, m, r.pt - 1) = static_cast<uint8_t>(p);
-    Bump(pv::dbsy_point_count(PLANE_ALL, IOTYP_RCO, a));
-    Bump(pv::dbsy_point_count_mod(PLANE_ALL, m, a));
+    pv::raw::dbsy_rco_bp_index(a, m, r.pt - 1) = static_cast<uint8_t>(p);
+    Bump(pv::raw::dbsy_point_count(PLANE_ALL, IOTYP_RCO, a));
+    Bump(pv::raw::dbsy_point_count_mod(PLANE_ALL, m, a));
     if (!own)
         return;
-    uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, IOTYP_RCO, a);
+    uint8_t& unit = pv::raw::dbsy_point_count(PLANE_OWN, IOTYP_RCO, a);
     if (unit == 0) {
         Add_board(IOTYP_RCO);
         Add_total();
     }
     Bump(unit);
-    uint8_t& module = pv::dbsy_point_count_mod(PLANE_OWN, m, a);
+    uint8_t& module = pv::raw::dbsy_point_count_mod(PLANE_OWN, m, a);
     if (module == 0)
         Append_module(inv, IOTYP_RCO, r.addr, r.board);
     Bump(module);
@@ -160,14 +160,14 @@ void Count_rco(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 void Count_ctl(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
     const int32_t a = r.addr - 1, m = r.board - 1;
-    pv::dbsy_ctl_bp_index(a, r.board - CTL_MODULE_FIRST, r.pt - 1) = static_cast<uint8_t>(p);
-    pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_GN, a) = 1;
-    Bump(pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a));
-    Bump(pv::dbsy_point_count_mod(PLANE_ALL, m, a));
+    pv::raw::dbsy_ctl_bp_index(a, r.board - CTL_MODULE_FIRST, r.pt - 1) = static_cast<uint8_t>(p);
+    pv::raw::dbsy_point_count(PLANE_ALL, BDPT_KIND_GN, a) = 1;
+    Bump(pv::raw::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a));
+    Bump(pv::raw::dbsy_point_count_mod(PLANE_ALL, m, a));
     if (!own)
         return;
-    pv::dbsy_point_count(PLANE_OWN, BDPT_KIND_GN, a) = 1;
-    uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, IOTYP_CTL, a);
+    pv::raw::dbsy_point_count(PLANE_OWN, BDPT_KIND_GN, a) = 1;
+    uint8_t& unit = pv::raw::dbsy_point_count(PLANE_OWN, IOTYP_CTL, a);
     if (unit == 0) {
         Add_board(IOTYP_CTL);
         Add_board(BDPT_KIND_GN);
@@ -175,7 +175,7 @@ void Count_ctl(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
         Append_module(inv, BDPT_KIND_GN, r.addr, CTL_MODULE_FIRST);
     }
     Bump(unit);
-    Bump(pv::dbsy_point_count_mod(PLANE_OWN, m, a));
+    Bump(pv::raw::dbsy_point_count_mod(PLANE_OWN, m, a));
 }
 
 void Count_board(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, bool own, int32_t p)
@@ -184,10 +184,10 @@ void Count_board(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, bool own
     const int32_t a = r.addr - 1;
     if (r.pt >= 1 && r.pt <= ppb)
         Set_position(kind, static_cast<int64_t>(a) * ppb + r.pt - 1, static_cast<uint8_t>(p));
-    Bump(pv::dbsy_point_count(PLANE_ALL, kind, a));
+    Bump(pv::raw::dbsy_point_count(PLANE_ALL, kind, a));
     if (!own)
         return;
-    uint8_t& board = pv::dbsy_point_count(PLANE_OWN, kind, a);
+    uint8_t& board = pv::raw::dbsy_point_count(PLANE_OWN, kind, a);
     if (board == 0) {
         Add_board(kind);
         Add_total();
@@ -200,8 +200,8 @@ void Count_node(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, int32_t p
 {
     const int32_t a = r.addr - 1;
     Set_position(kind, a, static_cast<uint8_t>(p));
-    pv::dbsy_point_count(PLANE_ALL, kind, a) = 1;
-    pv::dbsy_point_count(PLANE_OWN, kind, a) = 1;
+    pv::raw::dbsy_point_count(PLANE_ALL, kind, a) = 1;
+    pv::raw::dbsy_point_count(PLANE_OWN, kind, a) = 1;
     // A controller module's node is already counted with its module points.
     if (kind == BDPT_KIND_GN && pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a) != 0)
         return;
@@ -213,14 +213,14 @@ void Count_node(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, int32_t p
 void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
 {
     const int32_t c = POINT_KIND_DEF[kind].value_class;
-    uint8_t(&info)[8] = pv::dbsy_point_info(c, p - 1);
+    uint8_t(&info)[8] = pv::raw::dbsy_point_info(c, p - 1);
     if (number == BDPT_SLOT_FREE) {
         // Not a point of this kind: the record keeps what a kind of the same class left.
         info[0] = pv::dbsy_nclass_ntype(c, p - 1);
         info[1] = pv::dbsy_nclass_iotyp(c, p - 1);
         return;
     }
-    pv::dbsy_nclass_ntype(c, p - 1) = static_cast<uint8_t>(kind);
+    pv::raw::dbsy_nclass_ntype(c, p - 1) = static_cast<uint8_t>(kind);
     DBSY_POINT_REC r{};
     r.kind = static_cast<uint8_t>(kind);
     r.point = static_cast<uint8_t>(p);
@@ -233,7 +233,7 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
     // An address that does not decode for this kind counts as no address.
     if (number == BDPT_NOT_CONFIGURED || rec.kind == BDPT_KIND_INVALID) {
         std::memcpy(info, &r, sizeof r);
-        pv::dbsy_nclass_iotyp(c, p - 1) = IOTYP_NONE;
+        pv::raw::dbsy_nclass_iotyp(c, p - 1) = IOTYP_NONE;
         return;
     }
     r.iotyp = rec.kind;
@@ -244,7 +244,7 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
         r.addr = 0;
         r.extra = rec.channel;
     }
-    pv::dbsy_nclass_iotyp(c, p - 1) = r.iotyp;
+    pv::raw::dbsy_nclass_iotyp(c, p - 1) = r.iotyp;
     std::memcpy(info, &r, sizeof r);
     if (!Append_point(inv, r))
         return;   // a point the list cannot hold is not counted either

@@ -165,10 +165,10 @@ TEST_F(Circuit, ControlValueByMethodAndMissingSensors)
     // A sensor with a value error does not count; none valid gives 444.4, which holds the
     // thermostat refrigerating.
     Db_putval(2, rfct_temp_cntl_method, SG, 1);
-    pv::anlg_value_error(io.temp[2] - 1) = 1;
+    pv::raw::anlg_value_error(io.temp[2] - 1) = 1;
     EXPECT_NEAR(Circuit_control_value(), 31.5f, 0.01f);
     for (int k = 1; k <= 3; ++k)
-        pv::anlg_value_error(io.temp[k] - 1) = 1;
+        pv::raw::anlg_value_error(io.temp[k] - 1) = 1;
     Db_putval(CIRC_THERMOSTAT_CUTOUT, rfct_algo_status, SG, 1);
     Step(1);
     EXPECT_FLOAT_EQ(Db_getfval(rfct_temp_cntl_value, SG, 1), 444.4f);
@@ -277,11 +277,11 @@ TEST_F(Circuit, TerminationMethodsAtAndAboveTheSetPoint)
     Db_putval(2, rfct_defr_term_method, SG, 1);
     set(20.0f, 20.0f, 20.0f);
     for (int k = 1; k <= 3; ++k)
-        pv::anlg_value_error(io.term[k] - 1) = 1;
+        pv::raw::anlg_value_error(io.term[k] - 1) = 1;
     EXPECT_EQ(Defrost_continue(), 0);
     // Without per-case inputs only the first termination sensor counts.
     for (int k = 1; k <= 3; ++k)
-        pv::anlg_value_error(io.term[k] - 1) = 0;
+        pv::raw::anlg_value_error(io.term[k] - 1) = 0;
     Db_putval(0, rfct_term_input_each_case, SG, 1);
     Db_putval(0, rfct_defr_term_method, SG, 1);
     set(20.0f, 70.0f, 70.0f);
@@ -469,7 +469,7 @@ TEST_F(Circuit, OnlyAManualOverrideHoldsTheStatusAtManualOnOrOff)
     Plant_set_anlg(io.temp[1], 20.0f);   // would cut out
     for (const Case& k : cases) {
         SCOPED_TRACE(k.override);
-        pv::digi_override_status(io.solenoid - 1) = static_cast<uint8_t>(k.override);
+        pv::raw::digi_override_status(io.solenoid - 1) = static_cast<uint8_t>(k.override);
         pv::digi_current_value(io.solenoid - 1) = static_cast<uint8_t>(k.value);
         Db_putval(k.status_before, rfct_algo_status, SG, 1);
         Seconds(30);
@@ -478,7 +478,7 @@ TEST_F(Circuit, OnlyAManualOverrideHoldsTheStatusAtManualOnOrOff)
             EXPECT_EQ(Plant_digi(io.solenoid), k.value);
     }
     // The override released: 5 and 6 fall back to 1 and the thermostat takes over.
-    pv::digi_override_status(io.solenoid - 1) = OVR_AUTO;
+    pv::raw::digi_override_status(io.solenoid - 1) = OVR_AUTO;
     Db_putval(CIRC_MAN_ON, rfct_algo_status, SG, 1);
     Plant_set_anlg(io.temp[1], 40.0f);
     Seconds(1);
@@ -499,7 +499,7 @@ TEST_F(Circuit, AnOverrideThatInterruptsAHotGasDefrostReleasesTheMasterValve)
     EXPECT_EQ(Plant_digi(master), 1);
     EXPECT_EQ(Plant_digi(term_out), 1);
     EXPECT_EQ(number_of_hot_gas_defrosts[0], 1);
-    pv::digi_override_status(io.solenoid - 1) = OVR_MANUAL;
+    pv::raw::digi_override_status(io.solenoid - 1) = OVR_MANUAL;
     Seconds(1);
     EXPECT_EQ(Status(1), CIRC_MAN_OFF);
     EXPECT_EQ(Plant_digi(io.defrost), 0);
@@ -747,7 +747,7 @@ TEST_F(Circuit, CaseAlarmsClearButDoNotTripFromDefrostUntilTheDelayAfterDrip)
     EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
     // A case without a temperature sensor gets no temperature alarm evaluated: its alarm stays
     // as it was, in alarm or not.
-    pv::rfct_case_temp(0, 0, 1) = 0;
+    pv::raw::rfct_case_temp(0, 0, 1) = 0;
     Seconds(60);
     EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
 }
@@ -776,7 +776,7 @@ TEST_F(Circuit, AlarmOverrideInputClearsAndInhibitsTheCaseAlarms)
     const OWN_IO io = Own_circuit(1, 2);
     // The override input is named by its board point, not through a point assignment.
     const int button = 200;
-    pv::dbsy_digi_oi_bdpt_num(button - 1) = static_cast<uint16_t>(Plant_next_address(BDPT_KIND_OI));
+    pv::raw::dbsy_digi_oi_bdpt_num(button - 1) = static_cast<uint16_t>(Plant_next_address(BDPT_KIND_OI));
     Db_putval(button, rfct_alarm_override_oi_bpidx, SG, 1);
     Db_putval(1, rfct_alarm_override_enabled, SG, 1);
     Db_putval(2, almr_override_delay, SG, 1);
@@ -819,7 +819,7 @@ TEST_F(Circuit, LeakHornAndStrobeSwitchStrictlyBeyondTheirThresholds)
     Db_putval(1, rfct_leak_monitor, SG, 1);
     Db_putval(1, rfct_leak_horn_enable, SG, 1);
     Db_putval(1, rfct_leak_strobe_enable, SG, 1);
-    pv::digi_override_status(horn - 1) = OVR_MANUAL;   // driven whatever its override
+    pv::raw::digi_override_status(horn - 1) = OVR_MANUAL;   // driven whatever its override
     struct Case {
         float reading;   // level = reading x 10
         int horn;

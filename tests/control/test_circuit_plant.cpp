@@ -233,7 +233,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             const int slot = 1 + i;
             Plant_node(BDPT_KIND_59X, slot, 10 + slot, sg, c);
-            pv::rf59_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
+            pv::raw::rf59_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
             p.nodes.push_back(New_node_case(slot));
         }
     }
@@ -247,7 +247,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             const int slot = 1 + i;
             Plant_node(BDPT_KIND_DM, slot, 30 + slot, sg, c);
-            pv::rfdm_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
+            pv::raw::rfdm_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
             p.nodes.push_back(New_node_case(slot));
         }
     }
@@ -265,9 +265,9 @@ protected:
         d.parm[0].exp_code = 1;
         const int slot = 5;
         Plant_node(BDPT_KIND_GN, slot, 50, sg, c);
-        pv::octl_generic_file_idx(slot - 1) = 1;
-        pv::rfgn_addr(sg - 1, c - 1, 0) = slot;
-        pv::octl_gsp_defrost(slot - 1) = 1;
+        pv::raw::octl_generic_file_idx(slot - 1) = 1;
+        pv::raw::rfgn_addr(sg - 1, c - 1, 0) = slot;
+        pv::raw::octl_gsp_defrost(slot - 1) = 1;
         pv::gsp_count() = 1;
         Db_putval(5, gsp_usage, 1);
         p.nodes.push_back(New_node_case(slot));
@@ -308,8 +308,8 @@ protected:
             std::memcpy(cur + 8, &t, 2);
             std::memcpy(cur + 10, &target, 2);
         } else {
-            pv::octl_generic_value(s, 0) = static_cast<int32_t>(std::lround(n->m.air * 10.0f));
-            pv::octl_generic_value(s, 1) = defrost ? 1 : 0;
+            pv::raw::octl_generic_value(s, 0) = static_cast<int32_t>(std::lround(n->m.air * 10.0f));
+            pv::raw::octl_generic_value(s, 1) = defrost ? 1 : 0;
         }
     }
 

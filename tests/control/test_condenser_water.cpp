@@ -32,10 +32,10 @@ protected:
         pv::rfcd_evap_fan_motor_cnt(0) = 1;
         for (int s = 0; s < 2; ++s)
             Relay(pv::rfcd_fan_outp(0, s), RO_FAN + s);
-        Tenths(pv::rfcd_fan_ci_sp(0, 0), 160.0f);
-        Tenths(pv::rfcd_fan_co_sp(0, 0), 140.0f);
-        Tenths(pv::rfcd_fan_ci_sp(0, 1), 200.0f);
-        Tenths(pv::rfcd_fan_co_sp(0, 1), 180.0f);
+        Tenths(pv::raw::rfcd_fan_ci_sp(0, 0), 160.0f);
+        Tenths(pv::raw::rfcd_fan_co_sp(0, 0), 140.0f);
+        Tenths(pv::raw::rfcd_fan_ci_sp(0, 1), 200.0f);
+        Tenths(pv::raw::rfcd_fan_co_sp(0, 1), 180.0f);
         Sensor(pv::rfcd_dsch_psi(0), SI_DSCH, 100.0f);
     }
     static void Pumps(int n)
@@ -467,7 +467,7 @@ TEST_F(Reclaim, ManualStageOnlyReports)
     pv::rfhr_shut_lo_dsch_psi_enabl(0) = 1;
     Set(SI_DSCH, 50.0f);
     for (int ovr : {1, 2, 3}) {
-        pv::digi_override_status(RO_HR - 1) = static_cast<uint8_t>(ovr);
+        pv::raw::digi_override_status(RO_HR - 1) = static_cast<uint8_t>(ovr);
         Set_digi(RO_HR, 1);
         Pass();
         EXPECT_EQ(Status(), HR_MANUAL_ON) << ovr;

@@ -24,7 +24,7 @@ void Fill_temps(int16_t v)
 {
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 40; ++j)
-            pv::rfct_target_temp(i, j) = v;
+            pv::raw::rfct_target_temp(i, j) = v;
 }
 
 int16_t Stored(int32_t row, uint32_t k)
@@ -52,7 +52,7 @@ TEST_F(Heap, PostingKeepsTheLeadingExtent)
     EXPECT_TRUE(Lay_is(row) & MC_ABSENT);
     EXPECT_EQ(Dims(row), (std::vector<uint16_t>{1, 1, 1}));
     Fill_temps(350);
-    pv::rfct_target_temp(1, 2) = 123;   // the only element off its default: [2][3]
+    pv::raw::rfct_target_temp(1, 2) = 123;   // the only element off its default: [2][3]
     Db_heap_post(row);
     EXPECT_FALSE(Lay_is(row) & MC_ABSENT);
     EXPECT_EQ(Lay_addr(row), sram.dbheap);
@@ -63,7 +63,7 @@ TEST_F(Heap, PostingKeepsTheLeadingExtent)
     EXPECT_EQ(dbparm.free_tot, static_cast<int32_t>(Heap_size() - 12));
 
     // The same extent again: rewritten in place, nothing allocated.
-    pv::rfct_target_temp(0, 0) = 400;
+    pv::raw::rfct_target_temp(0, 0) = 400;
     Db_heap_post(row);
     EXPECT_EQ(Lay_addr(row), sram.dbheap);
     EXPECT_EQ(Stored(row, 0), 400);
@@ -84,9 +84,9 @@ TEST_F(Heap, HolesAndCompaction)
     Small_heap(40);
     const int32_t a = R(rfct_target_temp), b = R(rfct_temp_range);
     Fill_temps(350);
-    pv::rfct_target_temp(1, 2) = 1;            // 2 x 3 words: 12 bytes
+    pv::raw::rfct_target_temp(1, 2) = 1;            // 2 x 3 words: 12 bytes
     Db_heap_post(a);
-    pv::rfct_temp_range(1, 2) = 55;            // 12 bytes more
+    pv::raw::rfct_temp_range(1, 2) = 55;            // 12 bytes more
     Db_heap_post(b);
     EXPECT_EQ(dbparm.free_addr, sram.dbheap + 24);
     // Detaching the lower block leaves a hole that only the total counts.
@@ -96,7 +96,7 @@ TEST_F(Heap, HolesAndCompaction)
     EXPECT_EQ(dbparm.free_size, 16);
     EXPECT_EQ(dbparm.free_tot, 28);
     // 20 bytes do not fit behind the used part, but do after compaction: no message.
-    pv::rfct_target_temp(1, 4) = 2;            // 2 x 5 words: 20 bytes
+    pv::raw::rfct_target_temp(1, 4) = 2;            // 2 x 5 words: 20 bytes
     Console();
     Db_heap_post(a);
     EXPECT_EQ(Console(), "");
@@ -106,7 +106,7 @@ TEST_F(Heap, HolesAndCompaction)
     EXPECT_EQ(Stored(a, 9), 2);
     EXPECT_EQ(dbparm.free_tot, 8);
     // No room even after compaction: the row keeps its block and the line is printed.
-    pv::rfct_target_temp(4, 0) = 3;            // 5 x 5 words: 50 bytes
+    pv::raw::rfct_target_temp(4, 0) = 3;            // 5 x 5 words: 50 bytes
     Db_heap_post(a);
     EXPECT_EQ(Console(), "DB Heap FULL!  Could not post 1306 (size=50)\n");
     EXPECT_EQ(Dims(a), (std::vector<uint16_t>{2, 5, 1}));
@@ -155,7 +155,7 @@ TEST_F(Heap, RefusedChangeWritesTheOldValueBack)
 {
     const int32_t row = R(rfct_target_temp);
     Fill_temps(350);
-    pv::rfct_target_temp(0, 0) = 100;
+    pv::raw::rfct_target_temp(0, 0) = 100;
     Db_heap_post(row);
     // The converter of a refusing change action, on the heap row's storage.
     PARM_DEF refusing = parm_def[row];
@@ -186,7 +186,7 @@ TEST_F(Heap, PerElementRecords)
     const int32_t row = R(octl_generic_value);
     EXPECT_TRUE(Lay_is(row) & MC_EACH);
     EXPECT_EQ(Dims(row), (std::vector<uint16_t>{120, 300, 1}));
-    pv::octl_generic_value(2, 7) = 99;         // node 3's working values
+    pv::raw::octl_generic_value(2, 7) = 99;         // node 3's working values
     ASSERT_EQ(Db_putval(5, octl_generic_value, DB_IDX_POINT, 3, 1), DB_AOK);
     EXPECT_FALSE(Lay_is(row) & MC_ABSENT);
     const uint32_t rec = Lay_word(Lay_addr(row) + 4 * 2);
@@ -197,7 +197,7 @@ TEST_F(Heap, PerElementRecords)
     EXPECT_EQ(got[7], 99);
     EXPECT_EQ(dbparm.free_addr, rec + 1200);
     // Node 3 back to its defaults: the post drops its record and marks the row absent.
-    std::memset(&pv::octl_generic_value(2, 0), 0, 1200);
+    std::memset(&pv::raw::octl_generic_value(2, 0), 0, 1200);
     Db_heap_post(row);
     EXPECT_EQ(Lay_word(Lay_addr(row) + 4 * 2), 0u);
     EXPECT_TRUE(Lay_is(row) & MC_ABSENT);
@@ -250,10 +250,10 @@ TEST_F(Heap, GatheredMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
     // A hole at the heap's start, then a full 5 x 40 row whose kept extent is 2 x 3: compaction
     // gathers its three-word runs to the heap's start.
     Fill_temps(350);
-    pv::rfct_temp_range(0, 1) = 7;
+    pv::raw::rfct_temp_range(0, 1) = 7;
     Db_heap_post(R(rfct_temp_range));
     ASSERT_EQ(Db_putval(12, rfct_target_temp, 2, 3), DB_AOK);
-    pv::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
+    pv::raw::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
     Db_heap_post(R(rfct_temp_range));
     Cut_at_every_step(Compact, Compact, true);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{2, 3, 1}));
@@ -263,10 +263,10 @@ TEST_F(Heap, GatheredMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
 
 TEST_F(Heap, RecordMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
 {
-    pv::rfct_temp_range(0, 1) = 7;
+    pv::raw::rfct_temp_range(0, 1) = 7;
     Db_heap_post(R(rfct_temp_range));
     ASSERT_EQ(Db_putval(8, octl_generic_value, DB_IDX_POINT, 4, 2), DB_AOK);
-    pv::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
+    pv::raw::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
     Db_heap_post(R(rfct_temp_range));
     Cut_at_every_step(Compact, Compact, false, 7);
     EXPECT_EQ(Lay_word(Lay_addr(R(octl_generic_value)) + 4 * 3), sram.dbheap);
@@ -275,7 +275,7 @@ TEST_F(Heap, RecordMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
 TEST_F(Heap, AttachAndDetachCutShortAreFinishedAtTheNextStart)
 {
     Fill_temps(350);
-    pv::rfct_target_temp(1, 2) = 123;
+    pv::raw::rfct_target_temp(1, 2) = 123;
     Cut_at_every_step(Post_temps, Nothing, true);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{2, 3, 1}));
     // All default again: the detach, cut after its absent mark, still clears address and sizes.

@@ -158,7 +158,7 @@ TEST_F(DbStartup, AKeptDatabaseKeepsItsValuesAndStartsRuntimeRowsFromDefaults)
     pv::digi_current_value(4) = 1;   // a runtime row
     Restart();
     // The working copies of heap rows are rebuilt from the heap.
-    std::memset(pv::ptr::rfct_target_temp(), 0, 4);
+    std::memset(pv::raw::ptr::rfct_target_temp(), 0, 4);
     EXPECT_EQ(Db_startup(), DB_MODE_KEPT);
     EXPECT_EQ(pv::refr_num_of_racks(), 3);
     float back = 0;

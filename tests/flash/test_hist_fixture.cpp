@@ -65,15 +65,15 @@ void HistTest::Define_ldp(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate,
     const int32_t i = ldp - 1;
     if (pv::hist_ldp_create_time(i) == 0)
         ++pv::hist_num_of_ldps();
-    pv::hist_ldp_create_time(i) = stamp;
-    pv::hist_ldp_samp_rate(i) = rate;
-    pv::hist_ldp_node_type(i) = kind;
-    pv::hist_ldp_data_type(i) = data_type;
-    pv::hist_ldp_param_type(i) = 0;
-    pv::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(idx1);
-    pv::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(idx2);
-    pv::hist_ldp_param_args(i, 2) = static_cast<uint8_t>(idx3);
-    pv::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
+    pv::raw::hist_ldp_create_time(i) = stamp;
+    pv::raw::hist_ldp_samp_rate(i) = rate;
+    pv::raw::hist_ldp_node_type(i) = kind;
+    pv::raw::hist_ldp_data_type(i) = data_type;
+    pv::raw::hist_ldp_param_type(i) = 0;
+    pv::raw::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(idx1);
+    pv::raw::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(idx2);
+    pv::raw::hist_ldp_param_args(i, 2) = static_cast<uint8_t>(idx3);
+    pv::raw::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
     pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
 }
 

@@ -345,7 +345,7 @@ TEST_F(HistHeap, BackupDropsTheRecordsOfDeletedLdps)
     for (int32_t ldp : {1, 2, 4, 5})
         Hist_delete_point(ldp);
     // The last one freed without the full clear that deleting it runs.
-    pv::hist_ldp_create_time(5) = 0;
+    pv::raw::hist_ldp_create_time(5) = 0;
     pv::hist_num_of_ldps() = 0;
     Hist_backup_now();
     EXPECT_EQ(Heap1_used(), 0) << "no LDP in use: every record is dropped";

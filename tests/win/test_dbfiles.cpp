@@ -367,7 +367,7 @@ TEST_F(DbFiles, ASaveThatFailsAtAnyBlockLeavesTheOldFileAsItWas)
         // Changes made since: a save that fails must not write them over the good file.
         Set_values(2, 12.5f, "Changed");
         for (int32_t n = 0; n < 30; ++n)
-            pv::rfct_target_temp(n % 5, n) = static_cast<int16_t>(100 + n);
+            pv::raw::rfct_target_temp(n % 5, n) = static_cast<int16_t>(100 + n);
         ASSERT_TRUE(k.save());
         const size_t whole = Read(k.name).size();
         Write(k.name, good);
