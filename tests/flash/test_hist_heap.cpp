@@ -106,10 +106,10 @@ protected:
             hist_step_probe = nullptr;
             ASSERT_FALSE(at_loss.rows.empty());
             Put_snapshot(at_loss);
-            Restart();
+            Power_loss_restart();
             const PAGES rebuilt = Current_pages();
             check(k, rebuilt);
-            Restart();
+            Power_loss_restart();
             EXPECT_TRUE(Current_pages() == rebuilt) << "a second restart before any backup changed "
                                                     << Describe_difference(rebuilt, Current_pages());
             if (HasFailure())
