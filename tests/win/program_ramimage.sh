@@ -41,5 +41,26 @@ head -c 5000 STORE1.S81 > WIN81.RAM
 check cut_image "ERROR: could not restore non-Runtime DB from WIN81.RAM" "" "$bin" "GETFVAL 1101 1;LOGOFF"
 check cut_image_defaults "GEFV\(1101,1\) = 0.0" "" "$bin" "GETFVAL 1101 1;LOGOFF"
 
+# A save that the disk cuts short (a file size limit of 12 KB, whose signal also ends the program
+# as a kill would) leaves the good image as it was, and the next start restores it.
+rm -f WIN81.RAM
+check good_image "Saved [0-9]+ parameters" "" "$bin" "PUTFVAL 1101 1 = 21.5;SAVERAM;LOGOFF"
+good=$(md5sum < WIN81.RAM)
+(ulimit -f 12; timeout -k 5 30 "$bin" "PUTFVAL 1101 1 = 5.5;SAVERAM;LOGOFF" < /dev/null > /dev/null 2>&1)
+if [ "$(md5sum < WIN81.RAM)" = "$good" ]; then
+  pass cut_save_keeps_image
+else
+  fail cut_save_keeps_image; ls -l
+fi
+check restored_after_cut_save "GEFV\(1101,1\) = 21.5" "ERROR" "$bin" "GETFVAL 1101 1;LOGOFF"
+
+# The alarm log outlasts the restart: cursor, entry and the posted alarm's status come back, and
+# the alarm clears into its entry.
+check alarm_logged "GETB\(7008,1\) = 1" "" "$bin" "PUTB 7603 1 2 = 3;ALARMS 69 1 2 0 1;GETB 7008 1;SAVERAM;LOGOFF"
+check alarm_cursor_kept "GETB\(7001\) = 1" "" "$bin" "GETB 7001;LOGOFF"
+check alarm_entry_kept "GETB\(7008,1\) = 1" "" "$bin" "GETB 7008 1;LOGOFF"
+check alarm_status_kept "GETB\(7604,1,2\) = 1" "" "$bin" "GETB 7604 1 2;LOGOFF"
+check alarm_clears_after_restart "GETB\(7604,1,2\) = 2" "" "$bin" "ALARMS 69 1 2 0 0;GETB 7008 1;GETB 7604 1 2;LOGOFF"
+
 echo "$passed passed, $fails failed"
 [ "$fails" = 0 ]
