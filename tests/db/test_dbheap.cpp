@@ -206,10 +206,9 @@ TEST_F(Heap, PerElementRecords)
 namespace {
 // Runs `work` on the state `start` uninterrupted, then once cut short after every step k: the
 // next start (the layout check, which finishes the pending operation, the layout build and
-// `again`) must leave the memory as the uninterrupted run did.  `full_restart` runs the whole
-// layout check; otherwise the pending operation is run as the check runs it.  A long run of
-// byte copies, whose steps repeat one pattern, may be sampled in its middle.
-void Cut_at_every_step(void (*work)(), void (*again)(), bool full_restart, int32_t middle_stride = 1)
+// `again`) must leave the memory as the uninterrupted run did.  A long operation
+// can be split into `shards` tests, shard s taking the steps 1 + s, 1 + s + shards, ...
+void Cut_at_every_step(void (*work)(), void (*again)(), int32_t shard = 0, int32_t shards = 1)
 {
     const Bytes start = Memory_image();
     Db_heap_test_reset();
@@ -217,8 +216,7 @@ void Cut_at_every_step(void (*work)(), void (*again)(), bool full_restart, int32
     const Bytes done = Memory_image();
     const int32_t steps = db_heap_steps;
     ASSERT_GT(steps, 3);
-    constexpr int32_t EDGE = 400;
-    for (int32_t k = 1; k < steps; k += (k < EDGE || k > steps - EDGE) ? 1 : middle_stride) {
+    for (int32_t k = 1 + shard; k < steps; k += shards) {
         std::memcpy(&db_memory, start.data(), start.size());
         Db_layout_build();
         Db_heap_test_reset();
@@ -226,12 +224,8 @@ void Cut_at_every_step(void (*work)(), void (*again)(), bool full_restart, int32
         work();
         ASSERT_TRUE(Db_heap_power_lost()) << k;
         Db_heap_test_reset();
-        if (full_restart) {
-            Db_check_stored_layout();
-            ASSERT_NE(dbparm.cnt, 0) << k << ": " << dbparm.err;
-        } else {
-            Db_heap_run_op();
-        }
+        Db_check_stored_layout();
+        ASSERT_NE(dbparm.cnt, 0) << k << ": " << dbparm.err;
         EXPECT_EQ(sram.atomic.u, 0) << k;
         Db_layout_build();
         again();
@@ -255,32 +249,74 @@ TEST_F(Heap, GatheredMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
     ASSERT_EQ(Db_putval(12, rfct_target_temp, 2, 3), DB_AOK);
     pv::raw::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
     Db_heap_post(R(rfct_temp_range));
-    Cut_at_every_step(Compact, Compact, true);
+    Cut_at_every_step(Compact, Compact);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{2, 3, 1}));
     EXPECT_EQ(Lay_addr(R(rfct_target_temp)), sram.dbheap);
     EXPECT_EQ(Stored(R(rfct_target_temp), 5), 120);
 }
 
-TEST_F(Heap, RecordMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
+// The record move cut at every one of its steps, in shards that run side by side.
+constexpr int32_t RECORD_MOVE_SHARDS = 6;
+class HeapRecordMove : public Heap, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(HeapRecordMove, CutShortAtEveryStepIsFinishedAtTheNextStart)
 {
+    // A hole at the heap's start and a per-element record behind it: compaction moves the
+    // record down byte by byte; every step cut short is finished by the next start's layout
+    // check.
     pv::raw::rfct_temp_range(0, 1) = 7;
     Db_heap_post(R(rfct_temp_range));
     ASSERT_EQ(Db_putval(8, octl_generic_value, DB_IDX_POINT, 4, 2), DB_AOK);
     pv::raw::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
     Db_heap_post(R(rfct_temp_range));
-    Cut_at_every_step(Compact, Compact, false, 7);
+    // The compaction writes the heap-operation record of the move before any byte moves; the
+    // move itself is cut at every one of its steps.
+    db_heap_stop_after = 1;
+    Compact();
+    ASSERT_EQ(sram.atomic.u, DB_HEAP_OP_BLOCK);
+    Db_heap_test_reset();
+    Cut_at_every_step(Db_heap_run_op, Nothing, GetParam(), RECORD_MOVE_SHARDS);
     EXPECT_EQ(Lay_word(Lay_addr(R(octl_generic_value)) + 4 * 3), sram.dbheap);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, HeapRecordMove, ::testing::Range(0, RECORD_MOVE_SHARDS));
+
+namespace {
+// The byte move of the record: 300 bytes of the heap copied 40 bytes down, onto themselves.
+constexpr uint32_t BYTES_MOVED = 300;
+constexpr uint32_t MOVE_DOWN = 40;
+void Move_bytes()
+{
+    DB_HEAP_OP& op = sram.atomic;
+    std::memset(&op, 0, sizeof op);
+    op.dest = sram.dbheap + 0x100;
+    op.src = op.dest + MOVE_DOWN;
+    op.run_len = BYTES_MOVED;
+    op.u = DB_HEAP_OP_BYTES;
+    Db_heap_run_op();
+}
+}  // namespace
+
+TEST_F(Heap, ByteMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
+{
+    auto* heap = static_cast<uint8_t*>(Db_vptr(sram.dbheap + 0x100, BYTES_MOVED + MOVE_DOWN));
+    ASSERT_NE(heap, nullptr);
+    for (uint32_t k = 0; k < BYTES_MOVED + MOVE_DOWN; ++k)
+        heap[k] = static_cast<uint8_t>(k * 7 + 1);
+    const Bytes source(heap + MOVE_DOWN, heap + MOVE_DOWN + BYTES_MOVED);
+    Cut_at_every_step(Move_bytes, Nothing);
+    EXPECT_EQ(Bytes(heap, heap + BYTES_MOVED), source);
+    EXPECT_EQ(sram.atomic.u, DB_HEAP_OP_NONE);
 }
 
 TEST_F(Heap, AttachAndDetachCutShortAreFinishedAtTheNextStart)
 {
     Fill_temps(350);
     pv::raw::rfct_target_temp(1, 2) = 123;
-    Cut_at_every_step(Post_temps, Nothing, true);
+    Cut_at_every_step(Post_temps, Nothing);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{2, 3, 1}));
     // All default again: the detach, cut after its absent mark, still clears address and sizes.
     Fill_temps(350);
-    Cut_at_every_step(Post_temps, Nothing, true);
+    Cut_at_every_step(Post_temps, Nothing);
     EXPECT_TRUE(Lay_is(R(rfct_target_temp)) & MC_ABSENT);
     EXPECT_EQ(Lay_addr(R(rfct_target_temp)), 0u);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{1, 1, 1}));
