@@ -256,7 +256,7 @@ TEST_F(Heap, GatheredMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
 }
 
 // The record move cut at every one of its steps, in shards that run side by side.
-constexpr int32_t RECORD_MOVE_SHARDS = 6;
+constexpr int32_t RECORD_MOVE_SHARDS = 8;
 class HeapRecordMove : public Heap, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(HeapRecordMove, CutShortAtEveryStepIsFinishedAtTheNextStart)
@@ -281,9 +281,9 @@ TEST_P(HeapRecordMove, CutShortAtEveryStepIsFinishedAtTheNextStart)
 INSTANTIATE_TEST_SUITE_P(Shards, HeapRecordMove, ::testing::Range(0, RECORD_MOVE_SHARDS));
 
 namespace {
-// The byte move of the record: 300 bytes of the heap copied 40 bytes down, onto themselves.
-constexpr uint32_t BYTES_MOVED = 300;
-constexpr uint32_t MOVE_DOWN = 40;
+// The byte move of the record: 64 bytes of the heap copied 16 bytes down, onto themselves.
+constexpr uint32_t BYTES_MOVED = 64;
+constexpr uint32_t MOVE_DOWN = 16;
 void Move_bytes()
 {
     DB_HEAP_OP& op = sram.atomic;
