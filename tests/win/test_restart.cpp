@@ -14,6 +14,7 @@
 #include <string>
 
 #include "alarm/alarmlog.h"
+#include "alarm/alarmout.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbget.h"
@@ -274,4 +275,21 @@ TEST_F(Restart, TheHistoryComesBackAndEveryPointIsSampledAgain)
         EXPECT_GE(after.rbegin()->first, restarted) << "LDP " << ldp << " is sampled after the restart";
         EXPECT_EQ(after.begin()->first, before[ldp].begin()->first) << "LDP " << ldp << " reaches back";
     }
+}
+
+TEST_F(Restart, AnEntryHandedToANotificationChannelStaysHandedOver)
+{
+    // The first notification channel takes action 1 at once.
+    const int32_t o = ALARM_OUT_FIRST_CHANNEL;
+    ASSERT_EQ(Db_putval(ALARM_ROUTE_ALWAYS, acfg_action_sel, o + 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0, acfg_action_dly, o + 1), DB_AOK);
+    Alarm_test_slot({.slot = 12, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+                     .setpoint = 200});
+    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    Run_all_pending_tasks();
+    Advance(2000);
+    ASSERT_EQ(pv::alog_dial_flags(0, 0), 2) << "released to the channel";
+
+    Restart_program();
+    EXPECT_EQ(pv::alog_dial_flags(0, 0), 2);
 }
