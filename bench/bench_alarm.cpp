@@ -35,15 +35,15 @@ void Defaults()
 void Configure_slot(int32_t n, int32_t def, int32_t i1, int32_t i2, int32_t level)
 {
     Alarm_parm_put(alarm_def[def].slot_parm, i1, i2, 0, n);
-    pv::acfg_enable(n) = 2;
-    pv::acfg_action(n) = 1;
-    pv::acfg_lookup(n) = static_cast<uint8_t>(def);
-    pv::acfg_arg1(n) = static_cast<uint8_t>(i1);
-    pv::acfg_arg2(n) = static_cast<uint8_t>(i2);
-    pv::acfg_level(n) = static_cast<uint8_t>(level);
-    pv::acfg_setpoint(n) = 200;
-    pv::acfg_time_unit(n) = 0;
-    pv::acfg_time_count(n) = 0;
+    pv::raw::acfg_enable(n) = 2;
+    pv::raw::acfg_action(n) = 1;
+    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(def);
+    pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
+    pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
+    pv::raw::acfg_level(n) = static_cast<uint8_t>(level);
+    pv::raw::acfg_setpoint(n) = 200;
+    pv::raw::acfg_time_unit(n) = 0;
+    pv::raw::acfg_time_count(n) = 0;
 }
 
 void BM_alarm_check_quiet(benchmark::State& state)
@@ -119,15 +119,15 @@ void Largest_plant()
         pv::rfcd_cond_style(r - 1) = 1;
         pv::rfcp_num_of_comp(sg - 1) = 9;
         pv::rfct_num_of_circuits(sg - 1) = 40;
-        pv::dbsy_anlg_si_bdpt_num(sg - 1) = static_cast<uint16_t>(0x0300 + sg);
+        pv::raw::dbsy_anlg_si_bdpt_num(sg - 1) = static_cast<uint16_t>(0x0300 + sg);
         pv::rfsg_sctn_psi(sg - 1) = static_cast<uint8_t>(sg);
         Db_putfval(30.0, anlg_current_value, DB_IDX_POINT, sg);
         for (int c = 1; c <= 9; ++c, ++relay) {
-            pv::dbsy_digi_ro_bdpt_num(relay - 1) = static_cast<uint16_t>(0x0100 + relay);
+            pv::raw::dbsy_digi_ro_bdpt_num(relay - 1) = static_cast<uint16_t>(0x0100 + relay);
             pv::rfcp_outp(sg - 1, c - 1) = static_cast<uint8_t>(relay);
             Db_putfval(10.0 + c, rfcp_btus, sg, c);
         }
-        std::snprintf(pv::dbsy_octl_dc_bdpt_tag(sg - 1), 17, "SG%02dCT01", sg);
+        std::snprintf(pv::raw::dbsy_octl_dc_bdpt_tag(sg - 1), 17, "SG%02dCT01", sg);
     }
     pv::refr_rebuild_patterns() = 100;
     init_message_count = 0;
@@ -148,7 +148,7 @@ void BM_refr_main_pass_full_log(benchmark::State& state)
     }
     // A full log: 250 entries of other slots, most of them active.
     for (int32_t s = 100; s < 100 + ALARM_LOG_SIZE; ++s) {
-        pv::acfg_enable(s) = 2;
+        pv::raw::acfg_enable(s) = 2;
         Alarm_slot_event_apply(s, 100, ALARM_CLASS_PRESSURE, 1);
         Run_all_pending_tasks();
     }

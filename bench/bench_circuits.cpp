@@ -27,12 +27,12 @@ uint16_t Address(int n) { return static_cast<uint16_t>(200 + (1 + (n - 1) % 8) *
 
 void Digital_point(int p, int n, bool relay)
 {
-    (relay ? pv::dbsy_digi_ro_bdpt_num(p - 1) : pv::dbsy_digi_oi_bdpt_num(p - 1)) = Address(n);
+    (relay ? pv::raw::dbsy_digi_ro_bdpt_num(p - 1) : pv::raw::dbsy_digi_oi_bdpt_num(p - 1)) = Address(n);
 }
 
 void Analog_point(int p, int n, float value)
 {
-    pv::dbsy_anlg_si_bdpt_num(p - 1) = Address(n);
+    pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = Address(n);
     pv::anlg_current_value(p - 1) = static_cast<int16_t>(value * 10.0f);
 }
 
@@ -78,27 +78,27 @@ void Configured_plant(bool alarms)
         }
         for (int c = 1; c <= CIRCUITS; ++c) {
             const int ct = c - 1;
-            pv::rfct_type(s, ct) = 0;
-            pv::rfct_num_of_sensors_per_circ(s, ct) = 1;
-            pv::rfct_case_temp(s, ct, 0) = static_cast<uint8_t>(c);
-            pv::rfct_anlg_defr_term(s, ct, 0) = static_cast<uint8_t>(40 + c);
-            pv::rfct_temp_cntl(s, ct) = static_cast<uint8_t>(c);
-            pv::rfct_defr(s, ct) = static_cast<uint8_t>(40 + c);
-            pv::rfct_fan_cntl(s, ct) = static_cast<uint8_t>(80 + c);
-            pv::rfct_fan_control_enable(s, ct) = 1;
-            pv::rfct_antisweat(s, ct) = static_cast<uint8_t>(120 + c);
-            pv::rfct_antisweat_enable(s, ct) = 1;
-            pv::rfct_box_door(s, ct, 0) = static_cast<uint8_t>(160 + c);
-            pv::rfct_box_door_enable(s, ct) = 1;
-            pv::rfct_defr_temp_term_sp(s, ct) = 500;
-            pv::rfct_defr_num_per_day(s, ct) = 4;
+            pv::raw::rfct_type(s, ct) = 0;
+            pv::raw::rfct_num_of_sensors_per_circ(s, ct) = 1;
+            pv::raw::rfct_case_temp(s, ct, 0) = static_cast<uint8_t>(c);
+            pv::raw::rfct_anlg_defr_term(s, ct, 0) = static_cast<uint8_t>(40 + c);
+            pv::raw::rfct_temp_cntl(s, ct) = static_cast<uint8_t>(c);
+            pv::raw::rfct_defr(s, ct) = static_cast<uint8_t>(40 + c);
+            pv::raw::rfct_fan_cntl(s, ct) = static_cast<uint8_t>(80 + c);
+            pv::raw::rfct_fan_control_enable(s, ct) = 1;
+            pv::raw::rfct_antisweat(s, ct) = static_cast<uint8_t>(120 + c);
+            pv::raw::rfct_antisweat_enable(s, ct) = 1;
+            pv::raw::rfct_box_door(s, ct, 0) = static_cast<uint8_t>(160 + c);
+            pv::raw::rfct_box_door_enable(s, ct) = 1;
+            pv::raw::rfct_defr_temp_term_sp(s, ct) = 500;
+            pv::raw::rfct_defr_num_per_day(s, ct) = 4;
             for (int d = 0; d < 4; ++d)
-                pv::rfct_defr_start_time(s, ct, d) = static_cast<uint16_t>(100 + 600 * d);
-            pv::almr_hi_case_temp(s, ct, 0) = alarms ? 10 : NO_SLOT;
-            pv::almr_lo_case_temp(s, ct, 0) = alarms ? 11 : NO_SLOT;
-            pv::almr_box_door_open(s, ct, 0) = alarms ? 12 : NO_SLOT;
-            pv::almr_hi_case_dual(s, ct, 0) = NO_SLOT;   // no dual temperature
-            pv::almr_lo_case_dual(s, ct, 0) = NO_SLOT;
+                pv::raw::rfct_defr_start_time(s, ct, d) = static_cast<uint16_t>(100 + 600 * d);
+            pv::raw::almr_hi_case_temp(s, ct, 0) = alarms ? 10 : NO_SLOT;
+            pv::raw::almr_lo_case_temp(s, ct, 0) = alarms ? 11 : NO_SLOT;
+            pv::raw::almr_box_door_open(s, ct, 0) = alarms ? 12 : NO_SLOT;
+            pv::raw::almr_hi_case_dual(s, ct, 0) = NO_SLOT;   // no dual temperature
+            pv::raw::almr_lo_case_dual(s, ct, 0) = NO_SLOT;
         }
     }
     // The alarm slots: high above 45.0, low below 20.0, door open; enabled, without delays.  The
@@ -107,12 +107,12 @@ void Configured_plant(bool alarms)
         int slot, def, level, setpoint;
     } slots[] = {{10, 38, 2, 450}, {11, 39, 1, 200}, {12, 140, 9, 0}};
     for (const auto& a : slots) {
-        pv::acfg_enable(a.slot) = 2;
-        pv::acfg_lookup(a.slot) = static_cast<uint8_t>(a.def);
-        pv::acfg_level(a.slot) = static_cast<uint8_t>(a.level);
-        pv::acfg_setpoint(a.slot) = static_cast<int16_t>(a.setpoint);
+        pv::raw::acfg_enable(a.slot) = 2;
+        pv::raw::acfg_lookup(a.slot) = static_cast<uint8_t>(a.def);
+        pv::raw::acfg_level(a.slot) = static_cast<uint8_t>(a.level);
+        pv::raw::acfg_setpoint(a.slot) = static_cast<int16_t>(a.setpoint);
         pv::acfg_trip_timer(a.slot) = 1000000;   // idle
-        pv::acfg_pend_start(a.slot) = 0;
+        pv::raw::acfg_pend_start(a.slot) = 0;
     }
     pv::refr_rebuild_patterns() = 100;
     init_message_count = 0;

@@ -114,11 +114,11 @@ void BM_heap_post_one_element(benchmark::State& state)
 {
     Prepare_database();
     const int32_t row = Db_parm_index(rfct_target_temp);
-    pv::rfct_target_temp(4, 39) = 1;
+    pv::raw::rfct_target_temp(4, 39) = 1;
     Db_heap_post(row);   // the row's block covers every element
     int16_t v = 0;
     for (auto _ : state) {
-        pv::rfct_target_temp(2, 17) = ++v;
+        pv::raw::rfct_target_temp(2, 17) = ++v;
         Db_heap_store_element(row, 2 * 40 + 17);
     }
 }
