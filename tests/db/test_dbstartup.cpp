@@ -27,6 +27,7 @@
 #include "host/host_paths.h"
 #include "kernel/kvars.h"
 #include "tests/db/store_support.h"
+#include "tests/support/disk_limit.h"
 
 namespace {
 std::vector<std::string> answered;   // texts of the boxes the host answered
@@ -214,16 +215,9 @@ TEST_F(DbStartup, ABackupWhoseLastBlockIsNotWrittenFails)
     std::fclose(f);
 
     // The disk takes everything but the last block.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit lim = was;
-    lim.rlim_cur = static_cast<rlim_t>(whole - last);
     Db_mark_staged_load();
     Restart();
-    setrlimit(RLIMIT_FSIZE, &lim);
-    const int32_t mode = Db_startup();
-    setrlimit(RLIMIT_FSIZE, &was);
+    const int32_t mode = With_disk_limit(static_cast<size_t>(whole - last), [] { return Db_startup(); });
     EXPECT_EQ(mode, DB_MODE_KEPT);
     EXPECT_EQ(Msg(), "Load DB aborted - Backup error 15");
     EXPECT_EQ(pv::refr_num_of_racks(), 4);

@@ -20,6 +20,7 @@
 #include "flash/histtask.h"
 #include "flash/histwrite.h"
 #include "host/host_paths.h"
+#include "tests/flash/hist_trend.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
@@ -290,27 +291,7 @@ void HistTest::Fresh()
     Hist_archive_limit_set();
 }
 
-std::map<uint32_t, int32_t> HistTest::Trend(int32_t ldp)
-{
-    std::map<uint32_t, int32_t> out;
-    const uint32_t interval = Hist_ldp_interval(ldp);
-    const uint8_t rate = pv::hist_ldp_samp_rate(ldp - 1);
-    const uint8_t type = pv::hist_ldp_data_type(ldp - 1);
-    HIST_PAGE buf{};
-    int32_t found = Hist_page_find(&buf, HIST_PAGE_OF_REQUEST, ldp, 0, 0xFFFFFFFFu);
-    while (found != 0 && interval != 0) {
-        HIST_CURSOR c;
-        Hist_cursor_init(&c, &buf.hdr, buf.samples, rate, type);
-        for (uint32_t t = buf.hdr.start; t <= buf.hdr.end; t += interval) {
-            Hist_cursor_seek(t, &c);
-            out.emplace(t, c.value);
-        }
-        if (buf.hdr.start == 0)
-            break;
-        found = Hist_page_find(&buf, found, ldp, 0, buf.hdr.start - 1);
-    }
-    return out;
-}
+std::map<uint32_t, int32_t> HistTest::Trend(int32_t ldp) { return Hist_trend_of(ldp); }
 
 uint32_t HistTest::Now() { return Time_to_seconds(); }
 

@@ -36,6 +36,7 @@
 #include "tests/Mmi/mmi_test.h"
 #include "win/startup.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/disk_limit.h"
 #include "win/session.h"
 
 namespace {
@@ -307,47 +308,13 @@ TEST_F(DbFiles, SavingFailuresCloseTheFileAndReportFalse)
     const size_t last = (whole - 2) % DB_FILE_BLOCK;
     ASSERT_GT(last, 0u);
     boxes.clear();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit lim = was;
-    lim.rlim_cur = whole - last;
-    setrlimit(RLIMIT_FSIZE, &lim);
-    const bool saved = Save_database_file("FULL.S81", "x", false);
-    setrlimit(RLIMIT_FSIZE, &was);
+    const bool saved = With_disk_limit(whole - last, [] { return Save_database_file("FULL.S81", "x", false); });
     EXPECT_FALSE(saved);
     EXPECT_EQ(bDbDirty, 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Database Save Error|Error writing final block of: FULL.S81");
     EXPECT_EQ(Open_descriptors(), fds);
 }
-
-namespace {
-// Runs `save` with the disk refusing every byte at or beyond `limit` (as a full disk or a file
-// size limit would): what it returns.
-bool Save_with_disk_limit(size_t limit, bool (*save)())
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit lim = was;
-    lim.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lim);
-    const bool saved = save();
-    setrlimit(RLIMIT_FSIZE, &was);
-    return saved;
-}
-
-// The names in the database folder.
-std::vector<std::string> Folder(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-}  // namespace
 
 TEST_F(DbFiles, ASaveThatFailsAtAnyBlockLeavesTheOldFileAsItWas)
 {
@@ -363,7 +330,7 @@ TEST_F(DbFiles, ASaveThatFailsAtAnyBlockLeavesTheOldFileAsItWas)
         Set_values(4, 38.5f, "Good");
         ASSERT_TRUE(k.save());
         const Bytes good = Read(k.name);
-        const std::vector<std::string> folder = Folder(dir);
+        const std::vector<std::string> folder = Folder_names(dir);
         // Changes made since: a save that fails must not write them over the good file.
         Set_values(2, 12.5f, "Changed");
         for (int32_t n = 0; n < 30; ++n)
@@ -381,15 +348,15 @@ TEST_F(DbFiles, ASaveThatFailsAtAnyBlockLeavesTheOldFileAsItWas)
         for (size_t limit : cut) {
             boxes.clear();
             bDbDirty = 1;
-            EXPECT_FALSE(Save_with_disk_limit(limit, k.save)) << k.name << " cut at " << limit;
+            EXPECT_FALSE(With_disk_limit(limit, k.save)) << k.name << " cut at " << limit;
             EXPECT_EQ(Read(k.name), good) << k.name << " cut at " << limit;
-            EXPECT_EQ(Folder(dir), folder) << k.name << ": nothing left behind, cut at " << limit;
+            EXPECT_EQ(Folder_names(dir), folder) << k.name << ": nothing left behind, cut at " << limit;
             EXPECT_EQ(bDbDirty, 1) << k.name;
             ASSERT_EQ(boxes.size(), 1u) << k.name;
             EXPECT_EQ(boxes[0].rfind("Database Save Error|Error writing", 0), 0u) << boxes[0];
         }
         // With room for the whole file the save takes the old one's place.
-        EXPECT_TRUE(Save_with_disk_limit(whole, k.save)) << k.name;
+        EXPECT_TRUE(With_disk_limit(whole, k.save)) << k.name;
         EXPECT_EQ(Read(k.name).size(), whole) << k.name;
     }
 }

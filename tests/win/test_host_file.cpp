@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/disk_limit.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -122,21 +124,13 @@ std::string Content(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> Names(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 }
 
 TEST_F(HostFile, AReplacementTakesTheOldFilesPlaceOnlyWhenComplete)
 {
     const std::string path = dir + "/plain";
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    const std::vector<std::string> before = Names(dir);
+    const std::vector<std::string> before = Folder_names(dir);
 
     // Written in pieces: the old content stays until the commit.
     HOST_FILE_REPLACE r;
@@ -146,7 +140,7 @@ TEST_F(HostFile, AReplacementTakesTheOldFilesPlaceOnlyWhenComplete)
     EXPECT_EQ(Content(path), "x");
     ASSERT_EQ(Host_file_replace_commit(&r), 0);
     EXPECT_EQ(Content(path), "new content");
-    EXPECT_EQ(Names(dir), before) << "no temporary file is left";
+    EXPECT_EQ(Folder_names(dir), before) << "no temporary file is left";
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file keeps its permissions";
@@ -161,7 +155,7 @@ TEST_F(HostFile, AReplacementTakesTheOldFilesPlaceOnlyWhenComplete)
         ASSERT_EQ(Host_file_replace_write(&dropped, "half", 4), 0);
     }
     EXPECT_EQ(Content(path), "new content");
-    EXPECT_EQ(Names(dir), before);
+    EXPECT_EQ(Folder_names(dir), before);
 
     // A link is replaced at its file and stays a link; a new file is created.
     std::filesystem::create_symlink(path, dir + "/link");
@@ -182,25 +176,21 @@ TEST_F(HostFile, AReplacementThatCannotBeWrittenLeavesTheOldFile)
     const std::string path = dir + "/plain";
     const std::string old(5000, 'o');
     ASSERT_EQ(Host_file_replace(path.c_str(), old.data(), old.size(), 0644), 0);
-    const std::vector<std::string> before = Names(dir);
+    const std::vector<std::string> before = Folder_names(dir);
     const std::string fresh(9000, 'n');
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
     for (size_t limit : {size_t{0}, size_t{1}, size_t{4096}, fresh.size() - 1}) {
-        rlimit lim = was;
-        lim.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lim);
-        HOST_FILE_REPLACE r;
-        const int begun = Host_file_replace_begin(&r, path.c_str(), 0644);
-        const int wrote = Host_file_replace_write(&r, fresh.data(), 4000);
-        const int rest = Host_file_replace_write(&r, fresh.data() + 4000, fresh.size() - 4000);
-        const int committed = Host_file_replace_commit(&r);
-        setrlimit(RLIMIT_FSIZE, &was);
+        int begun = -1, wrote = -1, rest = -1;
+        const int committed = With_disk_limit(limit, [&] {
+            HOST_FILE_REPLACE r;
+            begun = Host_file_replace_begin(&r, path.c_str(), 0644);
+            wrote = Host_file_replace_write(&r, fresh.data(), 4000);
+            rest = Host_file_replace_write(&r, fresh.data() + 4000, fresh.size() - 4000);
+            return Host_file_replace_commit(&r);
+        });
         EXPECT_EQ(begun, 0) << limit;
         EXPECT_TRUE(wrote != 0 || rest != 0) << limit;
         EXPECT_EQ(committed, -1) << limit;
         EXPECT_EQ(Content(path), old) << limit;
-        EXPECT_EQ(Names(dir), before) << limit;
+        EXPECT_EQ(Folder_names(dir), before) << limit;
     }
 }
