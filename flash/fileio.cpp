@@ -408,6 +408,16 @@ int32_t File_rename(const char* old_path, const char* new_path)
     return Host_file_rename(from, to);
 }
 
+int32_t File_rename_over(const char* old_path, const char* new_path)
+{
+    char from[HOST_PATH_SIZE], to[HOST_PATH_SIZE];
+    if (Is_mem_file_path(old_path) || Is_mem_file_path(new_path))
+        return Fail(EINVAL);
+    if (!Host_path(old_path, from) || !Host_path(new_path, to))
+        return -1;
+    return Host_file_rename(from, to);
+}
+
 uint8_t File_mode_bits(const char* path)
 {
     char p[HOST_PATH_SIZE];

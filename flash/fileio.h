@@ -117,6 +117,9 @@ int32_t Text_crlf_to_lf(char* start, char* end, char following);
 int32_t File_unlink(const char* path);
 // Renames a file; an existing target is not replaced.  0 or -1.
 int32_t File_rename(const char* old_path, const char* new_path);
+// Renames a disk file over `new_path`, replacing a file there in one step (the last step of a
+// whole-file replacement): 0, or -1 with errno set.
+int32_t File_rename_over(const char* old_path, const char* new_path);
 // 'F', 'D', 'f' (read-only file), 'd' (read-only directory) or 0 when the path does not exist.
 uint8_t File_mode_bits(const char* path);
 // Gives an existing disk file the host attributes (only read-only has a meaning here, and not for
