@@ -23,12 +23,17 @@ BENCH_TARGETS := $(basename $(notdir $(wildcard bench/bench_*.cpp)))
 configure: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 
+# The program and the link relay the README's link example starts.
 build: configure
-	cmake --build build -j $(JOBS) --target qz817
+	cmake --build build -j $(JOBS) --target qz817 qz817_relay
 
+# The program runs in its own folder, outside the sources: its settings file, RAM image, history
+# files, log and web folder are kept there (its database folder).
+RUN_DIR := build/run
 # Session commands for the program: make run ARGS='"GETB 1015;LOGOFF"'
 run: build
-	./build/win/qz817 $(ARGS)
+	mkdir -p $(RUN_DIR)
+	cd $(RUN_DIR) && $(CURDIR)/build/win/qz817 $(ARGS)
 
 build-test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON
@@ -45,15 +50,27 @@ bench: configure
 	@bench/bench_dbstartup.sh build/win/qz817 build/bench/bench_dbstartup
 	@bench/bench_web.sh build/win/qz817 build/bench/web_load
 
+# Every target runs for FUZZ_SECONDS from its seeds (fuzz/corpus/<target>, with the inputs found
+# by earlier runs in build-fuzz/corpus/<target>) and its dictionary (fuzz/dict/<target>.dict).
+# A crash, a time-out or any sanitizer report of a target fails the run, after every target ran;
+# libFuzzer keeps the input as build-fuzz/findings/<target>/crash-*.
+# Every fuzz_<target>.cpp but the shared start state (fuzz_world.cpp).
+FUZZ_TARGETS := $(filter-out fuzz_world,$(basename $(notdir $(wildcard fuzz/fuzz_*.cpp))))
 fuzz: deps
 	@command -v clang++ >/dev/null || { $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends clang; }
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS)
-	@set -o pipefail; for f in build-fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; \
-	  t=$${f##*/fuzz_}; mkdir -p build-fuzz/corpus/$$t; \
-	  dict=""; [ -f fuzz/dict/$$t.dict ] && dict="-dict=fuzz/dict/$$t.dict"; \
-	  echo "== $$f"; "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=25 -print_final_stats=1 $$dict \
-	    build-fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | tail -3 || exit 1; done
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@failed=""; for f in $(FUZZ_TARGETS); do t=$${f#fuzz_}; \
+	  mkdir -p build-fuzz/corpus/$$t build-fuzz/findings/$$t; \
+	  echo "== $$f"; \
+	  if build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -timeout=25 -print_final_stats=1 \
+	       -dict=fuzz/dict/$$t.dict -artifact_prefix=build-fuzz/findings/$$t/ \
+	       build-fuzz/corpus/$$t fuzz/corpus/$$t > build-fuzz/findings/$$t/log.txt 2>&1; then \
+	    grep -E "^stat::number_of_executed_units|^Done" build-fuzz/findings/$$t/log.txt | tail -2; \
+	  else \
+	    tail -30 build-fuzz/findings/$$t/log.txt; failed="$$failed $$t"; \
+	  fi; done; \
+	if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed"; exit 1; fi; echo "every fuzz target ran clean"
 
 clean:
 	rm -rf build build-test build-fuzz

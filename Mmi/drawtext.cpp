@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Mmi/editcursor.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keydisp.h"
@@ -42,6 +43,7 @@ constexpr int32_t MENU_ROW20_ICON_Y = 2;
 constexpr int32_t UNDERLINE_FROM_BOTTOM = LCD_CELL_H / 4;
 constexpr int32_t HEADER_ALARM_COL = 16;
 constexpr int32_t HEADER_GEN_COL = 13;
+constexpr int32_t EDIT_GRID_ROW = 4;      // the edited text above the code table
 
 // Developer header options.
 constexpr int32_t HDR_DB_ERROR = -4;
@@ -142,16 +144,21 @@ void Box_cells(int32_t column, int32_t row, int32_t width, int32_t height, int32
 }
 
 // A line under the field's cells, from_bottom pixels above the bottom of its row.
-void Underline(const SCREEN_FIELD* f, int32_t from_bottom, uint8_t attr)
+void Underline_cells(int32_t col, int32_t row, int32_t cells, int32_t from_bottom, uint8_t attr)
 {
     LCD_PLOT line{};
-    line.x = f->col * LCD_CELL_W;
-    line.y = (f->row + 1) * LCD_CELL_H - 1 - from_bottom;
-    line.width = f->width * LCD_CELL_W;
+    line.x = col * LCD_CELL_W;
+    line.y = (row + 1) * LCD_CELL_H - 1 - from_bottom;
+    line.width = cells * LCD_CELL_W;
     line.height = 0;
     line.pen = Lcd_attr_row(attr);
     line.count = 1;
     Lcd_polyline(&line);
+}
+
+void Underline(const SCREEN_FIELD* f, int32_t from_bottom, uint8_t attr)
+{
+    Underline_cells(f->col, f->row, f->width, from_bottom, attr);
 }
 
 bool All_blank(const char* s, int32_t width)
@@ -271,14 +278,40 @@ void Draw_one_field(int32_t index, bool focused)
     }
 }
 
+// Whether the edited field shows the edit cursor: time and mask fields, and text fields.
+bool Shows_edit_cursor(const SCREEN_FIELD* f)
+{
+    if (f->type == FT_TI || f->type == FT_ON)
+        return true;
+    const bool own_entry = f->type == FT_LI || f->type == FT_DY || f->type == FT_BD || f->type == FT_DU;
+    return !own_entry && (edit_value.mmi_fld_kind & FV_KIND_CLASS) == FV_TEXT;
+}
+
+// The text being edited in the focused field (attribute 18), or centred on row 4 above the code
+// table of the character-input aid; with the edit cursor, the character under it in attribute 10
+// and underlined.  A text edited position by position is written as it stands, so that each
+// character stays under its position.
 void Draw_edit()
 {
     if (current_location >= cur_screen_def.field_count)
         return;
     const SCREEN_FIELD* f = &screen_fields[current_location];
+    const bool cursor = Shows_edit_cursor(f);
     char text[DISP_TEXT_SIZE];
-    Text_justify(text, edit_text, f->justify, f->width);
-    Write_text(f->col, f->row, text, f->width, ATTR_FOCUS);
+    Text_justify(text, edit_value.mmi_fld_text, cursor ? JUSTIFY_LEFT : f->justify, f->width);
+    int32_t col = f->col, row = f->row;
+    const int32_t width = f->width < 1 ? 1 : f->width > WIDTH_MAX ? WIDTH_MAX : f->width;
+    if (list_box.kind == LISTBOX_CHAR_AID && picker.mode == 2) {
+        col = (MMI_COLUMNS - width) / 2;
+        row = EDIT_GRID_ROW;
+    }
+    Write_text(col, row, text, width, ATTR_FOCUS);
+    const int32_t at = edit_cursor.cursor;
+    if (!cursor || at < 0 || at >= width)
+        return;
+    const int32_t n = edit_cursor.width[at] == CW_FIRST && at + 1 < width ? 2 : 1;
+    Write_text(col + at, row, text + at, n, ATTR_EDIT_CURSOR);
+    Underline_cells(col + at, row, n, 0, ATTR_EDIT_CURSOR);
 }
 
 void Header_developer(char* line, size_t size)
@@ -530,13 +563,12 @@ void Mmi_draw_header()
         const int32_t io = Db_getval(syst_io_network_status);
         bool shown = true;
         if (io >= 1 && io <= IO_SCAN_LAST)
-            std::snprintf(text, sizeof text, Phrase_text(PHRASE_SCANNING), static_cast<int>(io));
+            Format_phrase_int(text, sizeof text, Phrase_text(PHRASE_SCANNING), io);
         else if (io == IO_INITIALIZING && mmi_init_counter >= MMI_UP)
             std::snprintf(text, sizeof text, "%s", Phrase_text(PHRASE_INIT_IO));
         else if (io >= IO_VERIFY_FIRST && io != IO_STATUS_253 && io != IO_INITIALIZING &&
                  io != IO_STATUS_255)
-            std::snprintf(text, sizeof text, Phrase_text(PHRASE_VERIFYING),
-                          static_cast<int>(io - IO_VERIFY_BASE));
+            Format_phrase_int(text, sizeof text, Phrase_text(PHRASE_VERIFYING), io - IO_VERIFY_BASE);
         else
             shown = false;
         if (shown) {

@@ -28,31 +28,9 @@ constexpr int32_t FREEZING_TENTHS_F = 320;   // 32.0 degrees F in tenths
 constexpr int32_t FLOAT_MIN_SIGNED = -32768; // the minimum of a float field that takes a sign
 constexpr int RECORD_MAX = 128;           // bytes of a text or array element read here
 
-bool Units_native()
-{
-    return Db_getval(syst_mmiunits_pres) == UNITS_PSI && Db_getval(syst_mmiunits_temp) == UNITS_DEG_F;
-}
-
 int32_t Int_min_by_sign(int32_t pnum)
 {
     return Db_parm_info(DBI_MIN, pnum) < 0 ? FV_NO_MIN : 0;
-}
-
-// The relative index form: b when non-zero, then 0xfff8, cur_dim and the row entry.
-DB_ARGS Relative_args(const SCREEN_FIELD* f)
-{
-    const int32_t e = Field_row_entry(f);
-    if (f->bnum != 0)
-        return Db_args(f->bnum, DB_IDX_VECTOR_NTH, cur_dim, e);
-    return Db_args(DB_IDX_VECTOR_NTH, cur_dim, e);
-}
-
-// The vector form: b when non-zero, then 0xfff9 and cur_dim.
-DB_ARGS Vector_args(const SCREEN_FIELD* f)
-{
-    if (f->bnum != 0)
-        return Db_args(f->bnum, DB_IDX_VECTOR, cur_dim);
-    return Db_args(DB_IDX_VECTOR, cur_dim);
 }
 
 // Reads a text element into the area's text, cut to what the area holds.
@@ -66,6 +44,26 @@ void Get_text(int32_t pnum, const DB_ARGS& args)
 }
 
 }  // namespace
+
+bool Display_units_native()
+{
+    return Db_getval(syst_mmiunits_pres) == UNITS_PSI && Db_getval(syst_mmiunits_temp) == UNITS_DEG_F;
+}
+
+DB_ARGS Relative_args(const SCREEN_FIELD* f)
+{
+    const int32_t e = Field_row_entry(f);
+    if (f->bnum != 0)
+        return Db_args(f->bnum, DB_IDX_VECTOR_NTH, cur_dim, e);
+    return Db_args(DB_IDX_VECTOR_NTH, cur_dim, e);
+}
+
+DB_ARGS Vector_args(const SCREEN_FIELD* f)
+{
+    if (f->bnum != 0)
+        return Db_args(f->bnum, DB_IDX_VECTOR, cur_dim);
+    return Db_args(DB_IDX_VECTOR, cur_dim);
+}
 
 void Field_value_reset(int32_t kind)
 {
@@ -100,7 +98,7 @@ void Get_mmi_float_fld_args(int32_t pnum, const DB_ARGS& args)
     Db_get_core(DB_CALL_GETFVAL, DB_FLOAT, &stored, pnum, args);
     double value = stored;
     int32_t min = Db_parm_info(DBI_MIN, pnum);
-    if (!Units_native()) {
+    if (!Display_units_native()) {
         uint8_t row = 0;
         Db_vget_units(&row, pnum, args);
         value = Units_to_display_d(value, row);
@@ -115,7 +113,7 @@ void Get_mmi_float_fld_args(int32_t pnum, const DB_ARGS& args)
 
 int32_t Gl_putfval_display_args(double value, int32_t pnum, const DB_ARGS& args)
 {
-    if (!Units_native()) {
+    if (!Display_units_native()) {
         uint8_t row = 0;
         Db_vget_units(&row, pnum, args);
         value = Units_from_display_d(value, row);

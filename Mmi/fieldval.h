@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
+#include "db/dbargs.h"
 #include "db/parmdef.h"
 
 // Value kinds.
@@ -57,14 +58,29 @@ uint8_t Mmi_page_index();
 // rows per page and the ordinal are non-zero, else the ordinal.
 int32_t Field_row_entry(const SCREEN_FIELD* field);
 
+// The display units are the stored ones (psi and degrees F): nothing to convert.
+bool Display_units_native();
+
+// The index forms of a field: the relative form (b when non-zero, then 0xfff8, `cur_dim` and the
+// row entry) and the vector form (b when non-zero, then 0xfff9 and `cur_dim`).
+DB_ARGS Relative_args(const SCREEN_FIELD* f);
+DB_ARGS Vector_args(const SCREEN_FIELD* f);
+
 // Reads one float element in display units into the area (kind 0x200, the minimum by the sign
 // of the parameter's minimum).
 template <class... A>
 void Get_mmi_float_fld(int32_t pnum, A&&... idx);
 void Get_mmi_float_fld_args(int32_t pnum, const struct DB_ARGS& args);
 
-// Stores a value typed in display units as a global float put of the parameter.
+// Stores a value typed in display units as a global float put of the parameter: unless the display
+// units are psi and degrees F, the value is brought back to the stored unit with the element's
+// unit row; the put stores it as a 32-bit float.  Returns the put's DB_STATUS.
 int32_t Gl_putfval_display_args(double value, int32_t pnum, const struct DB_ARGS& args);
+template <class... A>
+inline int32_t Gl_putfval_display(double value, int32_t pnum, A&&... idx)
+{
+    return Gl_putfval_display_args(value, pnum, Db_args(static_cast<A&&>(idx)...));
+}
 
 // Get and put functions of the generic fields (MMI ids 5480, 5483, 6071).
 void Get_mmi_fld();

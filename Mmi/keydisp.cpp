@@ -33,7 +33,6 @@ uint8_t mmi_click_row = 0, mmi_click_col = 0;
 uint8_t mmi_comm_fld_char = 0;
 uint8_t mmi_comm_run_enter = 1;
 int32_t mmi_ini_language = 0;
-void (*mmi_language_switched_hook)(uint8_t language) = nullptr;
 
 namespace {
 
@@ -113,8 +112,6 @@ void Switch_language()
         lang = mmi_lang == mmi_ini_language ? LANG_ENGLISH : static_cast<uint8_t>(mmi_ini_language);
     mmi_lang = lang;
     sram.language = lang;
-    if (mmi_language_switched_hook)
-        mmi_language_switched_hook(lang);
     char line[MSG_LINE_WIDTH * 2];
     std::snprintf(line, sizeof line, "%s: %s", Phrase_text(PHRASE_DISPLAY),
                   List_entry_text(LIST_LANGUAGE, lang));
@@ -158,7 +155,7 @@ bool Is_page_marker(MMI_ID phrase, int32_t* key)
             *key = KEY_PGDN;
             return true;
         }
-    if (phrase && phrase == Phrase_id_of_name("PG_UP_for_prev")) {
+    if (phrase && phrase == Phrase_id_of_name("PG_UP_for_previous")) {
         *key = KEY_PGUP;
         return true;
     }
@@ -307,7 +304,9 @@ void Mmi_key_dispatch(int32_t key)
             return;
         key = messagebox_key_cb(key) & 0xFF;
         key_pressed = static_cast<uint8_t>(key);
-        if (erase_messagebox)
+        // The box is gone or goes at the next redraw (a callback may have redrawn already): the
+        // entry of the put that opened it is written now.
+        if (erase_messagebox || !draw_messagebox)
             Audit_write();
     }
     SCREEN_FIELD* f = Focused();
@@ -462,7 +461,6 @@ void Keydisp_reset()
     mmi_comm_run_enter = 1;
     last_test_key = 0;
     mmi_ini_language = 0;
-    mmi_language_switched_hook = nullptr;
 }
 
 namespace {

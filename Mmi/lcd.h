@@ -135,7 +135,10 @@ struct LCD_PAIR {
 struct LCD_STATE {
     uint32_t view;               // 0 MMI screens, 1 service view
     uint8_t type;                // LCD_MODE
-    int32_t x;                   // screen rectangle, the default clipping window
+    // The screen rectangle, the default clipping window: the picture of the style in use in the
+    // pixels that drawing takes (320 x 240 at start and in the graphic style; the host's 40 x 24
+    // cells of its font in the text style).
+    int32_t x;
     int32_t y;
     int32_t width;
     int32_t height;

@@ -3,8 +3,9 @@
 // One box operation draws every frame on the LCD: the rings of a rectangle with the dash pattern
 // of a pen, plain, without its top edge, as a pill or with curved corners.  In graphic style it
 // paints the overlay pixel layer of the active screen buffer; in text style the host's box
-// painter draws it.  Positions of Lcd_box_px and Lcd_box_draw are MMI pixels (the 320 x 240
-// screen), those of the other operations cells.
+// painter draws it.  Positions of Lcd_box_px and Lcd_box_draw are pixels of the picture (the
+// 320 x 240 screen in the graphic style, the host's cells in the text style: cells times lcd.chr),
+// those of the other operations cells.
 #pragma once
 #include <cstdint>
 
@@ -32,7 +33,8 @@ void Lcd_box_cells(int32_t column, int32_t row, int32_t width, int32_t height, i
 void Lcd_box_px(int32_t x, int32_t y, int32_t width, int32_t height, int32_t thickness,
                 int32_t attribute, int32_t style);
 // The box itself.  Unless the attribute's low seven bits are 2 the box first grows by one pixel
-// to the left and upward; then it is clipped to the screen.  A box with nothing left on the
+// to the left and upward; then it is clipped to the display state's picture (lcd.width,
+// lcd.height).  A box with nothing left on the
 // screen draws nothing.  extra and text go to the host painter in text style only.
 void Lcd_box_draw(int32_t x, int32_t y, int32_t width, int32_t height, int32_t thickness,
                   int32_t attribute, int32_t style, int32_t extra, const char* text);

@@ -25,6 +25,27 @@ MMI_ID dialog_screen = 0;
 const uint8_t is_tkn_icon[FIELD_TYPE_COUNT] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 namespace {
+const MMI_FUNCTION_TABLES builtin_tables{mmi_cond_table, mmi_get_table, mmi_put_table, mmi_set_table,
+                                         mmi_init_table, mmi_key_table, mmi_button_table};
+}
+MMI_FUNCTION_TABLES mmi_fn = builtin_tables;
+
+uint8_t Mmi_inert_cond() { return 1; }
+void Mmi_inert_void() {}
+uint8_t Mmi_inert_key(int32_t) { return 0; }
+
+void Mmi_install_function_tables(const MMI_FUNCTION_TABLES& t)
+{
+    mmi_fn.cond = t.cond ? t.cond : builtin_tables.cond;
+    mmi_fn.get = t.get ? t.get : builtin_tables.get;
+    mmi_fn.put = t.put ? t.put : builtin_tables.put;
+    mmi_fn.set = t.set ? t.set : builtin_tables.set;
+    mmi_fn.init = t.init ? t.init : builtin_tables.init;
+    mmi_fn.key = t.key ? t.key : builtin_tables.key;
+    mmi_fn.button = t.button ? t.button : builtin_tables.button;
+}
+
+namespace {
 
 bool In(uint32_t id, MMI_ID first, MMI_ID last) { return id >= first && id <= last; }
 
@@ -114,7 +135,7 @@ uint8_t Call_condition_fn(MMI_ID id)
 {
     if (!In(id, MMI_COND_FIRST, MMI_COND_LAST))
         return 1;
-    return mmi_cond_table[id - MMI_COND_FIRST]();
+    return mmi_fn.cond[id - MMI_COND_FIRST]();
 }
 
 uint8_t Call_get_fn(MMI_ID id)
@@ -125,13 +146,13 @@ uint8_t Call_get_fn(MMI_ID id)
     if (f && f->type < FIELD_TYPE_COUNT && is_tkn_icon[f->type]) {
         field_value.mmi_fld_kind = FV_FORMATTED;
         if (is_get)
-            mmi_get_table[id - MMI_GET_FIRST]();
+            mmi_fn.get[id - MMI_GET_FIRST]();
         return is_get ? 1 : 0;
     }
     if (f && (f->justify == JUSTIFY_BOX || f->justify == JUSTIFY_FRAME))
         text_artwork = f->justify;
     if (is_get)
-        mmi_get_table[id - MMI_GET_FIRST]();
+        mmi_fn.get[id - MMI_GET_FIRST]();
     else if (f && f->type == FT_ST && f->phrase_id != 0)
         Str_copy_dbcs(field_value.mmi_fld_text, Phrase_text(f->phrase_id), FV_TEXT_SIZE - 1);
     Field_format_value(f);
@@ -154,7 +175,7 @@ uint8_t Call_put_fn(MMI_ID id)
     else
         Audit_capture_field();
     reget_audit_val = 1;
-    mmi_put_table[id - MMI_PUT_FIRST]();
+    mmi_fn.put[id - MMI_PUT_FIRST]();
     // A box that waits for a key writes the audit entry when the key erases it.
     if (!Messagebox_waits_for_key())
         Audit_write();
@@ -180,7 +201,7 @@ uint8_t Call_set_fn(MMI_ID id)
     audit_mode = open ? AUDIT_NONE : AUDIT_CHANGE;
     if (!In(id, MMI_SET_FIRST, MMI_SET_LAST))
         return 0;
-    mmi_set_table[id - MMI_SET_FIRST]();
+    mmi_fn.set[id - MMI_SET_FIRST]();
     // A set function may switch auditing off on a protected screen, never on on an open one.
     if (open)
         audit_mode = AUDIT_NONE;
@@ -191,7 +212,7 @@ uint8_t Call_init_fn(MMI_ID id)
 {
     if (!In(id, MMI_INIT_FIRST, MMI_INIT_LAST))
         return 0;
-    mmi_init_table[id - MMI_INIT_FIRST]();
+    mmi_fn.init[id - MMI_INIT_FIRST]();
     first_entry_into_page = 0;
     return 1;
 }
@@ -200,7 +221,7 @@ uint8_t Call_key_fn(MMI_ID id, int32_t key)
 {
     if (!In(id, MMI_KEY_FIRST, MMI_KEY_LAST))
         return 0;
-    return mmi_key_table[id - MMI_KEY_FIRST](key);
+    return mmi_fn.key[id - MMI_KEY_FIRST](key);
 }
 
 uint8_t Call_button_fn(MMI_ID id)
@@ -208,7 +229,7 @@ uint8_t Call_button_fn(MMI_ID id)
     first_entry_into_page = 1;
     if (!In(id, MMI_BUTTON_FIRST, MMI_BUTTON_LAST))
         return 0;
-    mmi_button_table[id - MMI_BUTTON_FIRST]();
+    mmi_fn.button[id - MMI_BUTTON_FIRST]();
     return 1;
 }
 
@@ -224,6 +245,7 @@ void Mmi_id_reset()
     text_artwork = 0;
     current_screen = nullptr;
     dialog_screen = 0;
+    mmi_fn = builtin_tables;
 }
 
 namespace {

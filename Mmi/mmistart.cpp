@@ -7,8 +7,12 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
 #include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
+#include "db/chg_services.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
+#include "db/dbtrace.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 
@@ -43,12 +47,14 @@ void Build_sb_glyph_codes()
     }
 }
 
-// The database's phrases by name.
-const char* Db_phrase_by_name(const char* name, uint8_t lang)
+// The phrase and list texts the code below the MMI reads.
+const char* Text_phrase(uint32_t id, int32_t lang) { return Phrase_text_lang(id, lang); }
+uint32_t Text_list_entry(uint32_t list, int32_t value)
 {
-    const MMI_ID id = Phrase_id_of_name(name);
-    return id ? Phrase_text_lang(id, lang) : nullptr;
+    return list <= UINT16_MAX ? List_entry_value(static_cast<MMI_ID>(list), value) : 0;
 }
+uint32_t Text_phrase_id(const char* name) { return Phrase_id_of_name(name); }
+const DB_TEXT_SERVICES text_services{Text_phrase, Text_list_entry, Text_phrase_id};
 
 }  // namespace
 
@@ -83,7 +89,23 @@ void Mmi_build_tables()
     for (int k = 0; k < MMI_LIST_COUNT; ++k)
         list_pointers[k] = &mmi_list_table[k];
     Db_bind_list_tables(list_pointers, MMI_LIST_COUNT);
-    Db_set_phrase_lookup(Db_phrase_by_name);
+    Db_set_text_services(&text_services);
+}
+
+void Mmi_chg_services_install()
+{
+    chg_services.mmi_screen_shown = [](int32_t group, int32_t number) {
+        const SCREEN_DEF* s = Shown_screen();
+        return s && s->group == group && s->number == number;
+    };
+    chg_services.mmi_refresh = [](int32_t level) { Refresh_request(static_cast<uint8_t>(level)); };
+    chg_services.list_text = [](int32_t list, int32_t value) {
+        return List_entry_text(static_cast<MMI_ID>(list), value);
+    };
+    chg_services.list_entry_is = [](int32_t list, int32_t value, const char* phrase) {
+        const MMI_ID id = List_entry_value(static_cast<MMI_ID>(list), value);
+        return id != 0 && id == Phrase_id_of_name(phrase);
+    };
 }
 
 namespace {
@@ -95,7 +117,7 @@ void Mmi_start_reset()
     std::memset(sb_glyph_codes, 0, sizeof sb_glyph_codes);
     std::memset(list_pointers, 0, sizeof list_pointers);
     Db_bind_list_tables(nullptr, 0);
-    Db_set_phrase_lookup(nullptr);
+    Db_set_text_services(nullptr);
     lcd_color_theme = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};

@@ -8,6 +8,9 @@
 void Mmi_build_tables();
 // Forgets that the tables were built and empties them (tests).
 void Mmi_tables_reset();
+// Fills in the MMI entries of the change actions' services record (db/chg_services.h): the
+// shown screen, the refresh request and the texts of list entries.
+void Mmi_chg_services_install();
 
 // The map from every MMI_CODE (0-0xFFFE) to its glyph or icon: a single-byte character to the
 // index of its glyph among the single-byte glyphs, a double-byte character to its index among

@@ -4,6 +4,13 @@
 // screen-logic functions, the packed name list of every range, the screen records, the list
 // tables and the icon records.  Entry k of a range's table belongs to id first + k; every entry is
 // filled.
+//
+// Function tables.  Most screen-logic functions (the members) live in the screen members' folder,
+// which ranks above the engine and reads every subsystem below it.  The engine's own tables hold
+// the few bodies of Mmi/ and, for every other member, the inert body of its range, which does
+// what an id without a function does; so the engine links and runs alone.  At start the members'
+// folder installs its tables (generated the same way from its headers and the engine's), and the
+// dispatchers call through whatever is installed.
 #pragma once
 #include <cstdint>
 
@@ -76,7 +83,27 @@ struct ICON_DEF {
     const uint8_t* bitmap[ICON_FORMAT_COUNT];   // null where the icon lacks the format
 };
 
-// The generated tables.
+// The inert bodies: a condition holds, a key is not handled, the others do nothing.
+uint8_t Mmi_inert_cond();
+void Mmi_inert_void();
+uint8_t Mmi_inert_key(int32_t key);
+
+// One table per function range, each of its range's count of entries.
+struct MMI_FUNCTION_TABLES {
+    const MMI_COND_FN* cond;
+    const MMI_VOID_FN* get;
+    const MMI_VOID_FN* put;
+    const MMI_VOID_FN* set;
+    const MMI_VOID_FN* init;
+    const MMI_KEY_FN* key;
+    const MMI_VOID_FN* button;
+};
+// The tables the dispatchers call: the engine's own until others are installed.
+extern MMI_FUNCTION_TABLES mmi_fn;
+// Installs the members' tables; a null entry keeps the engine's own table of that range.
+void Mmi_install_function_tables(const MMI_FUNCTION_TABLES& tables);
+
+// The generated tables (the engine's own function tables).
 extern const MMI_COND_FN mmi_cond_table[MMI_COND_COUNT];
 extern const MMI_VOID_FN mmi_get_table[MMI_GET_COUNT];
 extern const MMI_VOID_FN mmi_put_table[MMI_PUT_COUNT];

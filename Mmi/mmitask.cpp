@@ -3,8 +3,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/histgraph.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
@@ -16,11 +18,14 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/chg_hist.h"
+#include "db/chg_audit.h"
 #include "db/chg_mmi.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbver.h"
+#include "db/histcommon.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
@@ -37,7 +42,6 @@ int32_t key_idx_alt = 0;
 MMI_NODE_REQ mmi_node_req;
 int32_t svc_seq_full[SVC_SEQ_LEN];
 int32_t svc_seq_short[SVC_SEQ_LEN];
-void (*svc_view_toggle_hook)() = nullptr;
 
 namespace {
 
@@ -65,11 +69,13 @@ constexpr int32_t KEY_TWO = '2';
 
 // The hidden sequences (shifted key codes), each list ended by SEQ_END.  The first asks for a
 // hardware reset, the second offers to clear the database on the controller information screen,
-// the third only uses its last key up.
-constexpr int32_t SEQ_RESET[] = {KEY_SHIFT_F12, KEY_SHIFT_F12, KEY_SHIFT_F1, KEY_SHIFT_F12,
-                                 KEY_SHIFT_F12, SEQ_END};
-constexpr int32_t SEQ_CLEAR_DB[] = {KEY_SHIFT_F12, KEY_SHIFT_F1, KEY_SHIFT_F1, KEY_SHIFT_F12,
-                                    KEY_SHIFT_F1, KEY_SHIFT_F12, SEQ_END};
+// the third only uses its last key up.  The first two are made of the shifted F1 and F4, which
+// both display styles can enter: Shift then F1 or F4 on the keypad and in the graphic style, F5
+// and F8 on the PC keyboard.
+constexpr int32_t SEQ_RESET[] = {KEY_SHIFT_F4, KEY_SHIFT_F4, KEY_SHIFT_F1, KEY_SHIFT_F4,
+                                 KEY_SHIFT_F4, SEQ_END};
+constexpr int32_t SEQ_CLEAR_DB[] = {KEY_SHIFT_F4, KEY_SHIFT_F1, KEY_SHIFT_F1, KEY_SHIFT_F4,
+                                    KEY_SHIFT_F1, KEY_SHIFT_F4, SEQ_END};
 constexpr int32_t SEQ_SILENT[] = {KEY_F11, KEY_F12, KEY_F12, KEY_F11, SEQ_END};
 
 int32_t seq_pos[3] = {0, 0, 0};
@@ -124,12 +130,7 @@ void Restart_idle_and_tick()
 // Sends a request of the MMI to DBIF, waiting in 100 ms steps for a free buffer.
 void Send_request(uint16_t code, TASK_ID unit_addr, const void* payload, uint16_t length)
 {
-    MSG_BUF* m = nullptr;
-    while (!Get_buffer(POOL_TASK, &m))
-        Task_delay(0, 0, BUFFER_WAIT_TICKS);
-    Fill_data_msg(m, static_cast<uint16_t>(unit_addr << 8 | DBIF_ID), payload, length,
-                  static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), code, 0, 0, CMD_UNIT, 0);
-    Send_task_msg(m);
+    Mmi_send_task_msg(unit_addr, DBIF_ID, code, payload, length, CMD_UNIT, 0, BUFFER_WAIT_TICKS);
 }
 
 void Show_top_line(MMI_ID phrase)
@@ -286,7 +287,7 @@ void Timer_message(int32_t id)
     } else if (id == mmi_idle_timer) {
         Idle();
     } else if (id == mmi_hist_timer) {
-        // The history graph asks for its next part when history screens exist.
+        Hist_graph_request();
     } else if (id == mmi_inject_timer) {
         Mmi_key_dispatch(KEY_DOWN);
         return;
@@ -338,14 +339,29 @@ void Mmi_task(MSG_BUF* msg)
         Key_message(key);
         break;
     default:
-        // Replies of tasks and units: shown by the reply handling when it exists; the screen is
-        // redrawn with the values they changed.
+        // Replies of tasks and units: the history's page and statistics replies are decoded into
+        // the pens; the screen is redrawn with the values they changed.
+        if (kind == MSG_DATA && code == HIST_PAGE_REQUEST)
+            Hist_graph_page_reply(msg);
+        else if (kind == MSG_DATA && code == HIST_STATS_REQUEST)
+            Hist_stats_reply(msg);
         Release_buffer(msg, MMIT_ID);
         Refresh_request(REFRESH_ALL_VALUES);
         Mmi_refresh_screen();
         break;
     }
     --mmit_depth;
+}
+
+void Mmi_send_task_msg(int32_t unit, int32_t task, uint16_t code, const void* payload,
+                       uint16_t length, uint8_t command, uint8_t mode, int32_t retry_ticks)
+{
+    MSG_BUF* m = nullptr;
+    while (!Get_buffer(POOL_TASK, &m))
+        Task_delay(0, 0, retry_ticks);
+    Fill_data_msg(m, static_cast<uint16_t>(unit << 8 | task), payload, length,
+                  static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), code, 0, 0, command, mode);
+    Send_task_msg(m);
 }
 
 void Mmi_timers_create()
@@ -448,8 +464,6 @@ uint8_t Mmi_key_sequence(int32_t key)
     if (key_idx_alt > 1)
         svc_seq_full[1] = SEQ_END;
     key_idx_alt = 0;
-    if (svc_view_toggle_hook)
-        svc_view_toggle_hook();
     back_door_open = 1;
     return 1;
 }
@@ -462,6 +476,8 @@ void Mmi_boot()
         Mmi_build_tables();
         Keypad_test_set_engine(&keypad_test_engine);
         Chg_mmi_set_refresh(Mmi_refresh_code_changed);
+        Chg_hist_set_short_graph_shown(Hist_short_graph_shown);
+        Chg_audit_set_ring_written(Audit_ring_written);
         popup_pending_screen = 0;
         popup_pending_offset = 0;
         list_box.kind = LISTBOX_NONE;
@@ -499,7 +515,6 @@ void Mmitask_reset()
     std::memset(&mmi_node_req, 0, sizeof mmi_node_req);
     for (int32_t i = 0; i < SVC_SEQ_LEN; ++i)
         svc_seq_full[i] = svc_seq_short[i] = SEQ_END;
-    svc_view_toggle_hook = nullptr;
     seq_pos[0] = seq_pos[1] = seq_pos[2] = 0;
     mmit_depth = 0;
 }

@@ -53,6 +53,13 @@ uint8_t Mmi_key_sequence(int32_t key);
 // One step of the MMI start, per start message.
 void Mmi_boot();
 
+// Sends a data message of the MMI task (kind 0, source this unit's MMI task) to task `task` of
+// unit `unit`, with the connection port of this program and the mode in the flags byte: takes a
+// buffer of the task pool, waiting retry_ticks tenths of a second between tries (the host keeps
+// running meanwhile) until one is free.
+void Mmi_send_task_msg(int32_t unit, int32_t task, uint16_t code, const void* payload,
+                       uint16_t length, uint8_t command, uint8_t mode, int32_t retry_ticks);
+
 // Timers that put and button functions start.
 void Mmi_dialog_timer_start();
 void Mmi_dialog_timer_stop();
@@ -67,8 +74,6 @@ constexpr int32_t SEQ_END = -999;
 constexpr int SVC_SEQ_LEN = 7;
 extern int32_t svc_seq_full[SVC_SEQ_LEN];
 extern int32_t svc_seq_short[SVC_SEQ_LEN];
-// What switches the view when a service sequence completes; none installed: nothing.
-extern void (*svc_view_toggle_hook)();
 
 // Puts the third hidden key sequence back to its start (a new screen was prepared).
 void Mmi_third_sequence_reset();

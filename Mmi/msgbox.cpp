@@ -23,7 +23,6 @@ char messagebox_text[MSGBOX_TEXT_SIZE];
 char messagebox_caption[MSGBOX_TEXT_SIZE];
 LIST_BOX list_box;
 PICKER_STATE picker;
-const char* const* ulpad = nullptr;
 
 namespace {
 
@@ -35,7 +34,6 @@ constexpr int32_t MORE_MARK_LEN = 3;
 constexpr int32_t NARROW_LIST_WIDTH = 4;
 constexpr int32_t PICKER_CANDIDATES = 10;
 constexpr int32_t PICKER_PAGES = 2;
-constexpr int32_t PICKER_TABLE = 14;
 constexpr int32_t PICKER_HEADER_ROW = 6;
 constexpr int32_t PICKER_TEXT_COL = 2;
 constexpr int32_t PICKER_LEGEND_COL = 10;
@@ -190,13 +188,13 @@ void Draw_picker_candidates(const LIST_BOX* box)
 
 void Draw_picker_table()
 {
-    const int32_t page = picker.page == 1 ? 1 : 0;
+    const int32_t page = picker.page > 0 && picker.page < PICKER_GRID_PAGES ? picker.page : 0;
     char header[MMI_COLUMNS + 1];
     int32_t n = 0;
     char wide[2];
     int32_t wide_len = 0;
-    if (picker.sel_col >= 0 && picker.sel_row >= 0 && picker.sel_row < PICKER_TABLE &&
-        picker.sel_col < PICKER_TABLE) {
+    if (picker.sel_col >= 0 && picker.sel_row >= 0 && picker.sel_row < PICKER_GRID &&
+        picker.sel_col < PICKER_GRID) {
         const uint16_t code = picker.codes[page][picker.sel_row][picker.sel_col];
         n = std::snprintf(header, sizeof header, "%04X   ", static_cast<unsigned>(Code_number(code)));
         wide_len = Code_bytes(code, wide);
@@ -210,19 +208,19 @@ void Draw_picker_table()
     static const char legend[] = "0 1 2 3 4 5 6 7 8 9 F1F2F3F4";
     Write_clipped(PICKER_LEGEND_COL, PICKER_HEADER_ROW, legend, sizeof legend - 1, MMI_COLUMNS,
                   ATTR_NORMAL);
-    for (int32_t c = 0; c < PICKER_TABLE; ++c)
+    for (int32_t c = 0; c < PICKER_GRID; ++c)
         Box_cells(PICKER_LEGEND_COL + 2 * c, PICKER_HEADER_ROW, 2, 1, FRAME_THIN, ATTR_NORMAL,
                   BOX_STYLE_PLAIN);
-    static const char* const labels[PICKER_TABLE] = {"0 ", "1 ", "2 ", "3 ", "4 ", "5 ", "6 ",
+    static const char* const labels[PICKER_GRID] = {"0 ", "1 ", "2 ", "3 ", "4 ", "5 ", "6 ",
                                                      "7 ", "8 ", "9 ", "F1", "F2", "F3", "F4"};
-    for (int32_t r = 0; r < PICKER_TABLE; ++r) {
+    for (int32_t r = 0; r < PICKER_GRID; ++r) {
         char line[MMI_COLUMNS + 8];
         std::memset(line, ' ', sizeof line);
         std::snprintf(line, sizeof line, "%04X %s", static_cast<unsigned>(Code_number(picker.codes[page][r][0])),
                       labels[r]);
         line[7] = ' ';
         int32_t at = PICKER_CHARS_AT;
-        for (int32_t c = 0; c < PICKER_TABLE; ++c) {
+        for (int32_t c = 0; c < PICKER_GRID; ++c) {
             char bytes[2];
             const int32_t k = Code_bytes(picker.codes[page][r][c], bytes);
             line[at] = bytes[0] ? bytes[0] : ' ';

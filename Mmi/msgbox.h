@@ -58,17 +58,24 @@ struct LIST_BOX {
 };
 extern LIST_BOX list_box;
 
-// The character-input aid as the field editor keeps it.
+// The character-input aid as the field editor keeps it (picker.h).  The code table holds every
+// character of an Asian language's repertoire with a glyph: up to 147 single-byte and 743
+// double-byte codes, 196 a page.
+constexpr int32_t PICKER_GRID = 14;         // rows and columns of a code-table page
+constexpr int32_t PICKER_GRID_PAGES = 5;
 struct PICKER_STATE {
-    int32_t mode;            // 0 none, 1 candidate list, 2 code table
-    int32_t top;
-    int32_t page;
-    int32_t sel_row;
-    int32_t sel_col;         // -1 none
-    uint16_t codes[2][14][14];
+    int32_t mode;            // 0 none, 1 candidate list (multi-tap), 2 code table
+    int32_t top;             // the screen row of the first candidate line
+    int32_t page;            // candidate list: the set (0 upper case, 1 lower case); table: page
+    int32_t sel_row;         // candidate list 0-9, table 0-13
+    int32_t sel_col;         // candidate list: position in the row, -1 the row's own digit;
+                             // table: the column, -1 while a row is chosen and its column awaited
+    int32_t count;           // codes in the table
+    int32_t last_page;
+    uint16_t codes[PICKER_GRID_PAGES][PICKER_GRID][PICKER_GRID];
 };
 extern PICKER_STATE picker;
-// Candidate texts of the character-input aid: per language 2 pages of 10 texts; none: blank.
+// Candidate texts of the character-input aid: per language 2 sets of 10 texts (picker.cpp).
 extern const char* const* ulpad;
 
 // Draws the list box or the character-input aid (nothing for kind 0).

@@ -66,40 +66,6 @@ void Store_text(const char* text)
     std::memcpy(msg_line.text, text, n);
 }
 
-// One argument through a phrase used as the format: bounded, never past the line.
-void Show_formatted(const char* format, const char* s, int32_t n, bool is_text)
-{
-    char line[MSG_LINE_WIDTH * 4];
-    if (is_text)
-        std::snprintf(line, sizeof line, format, s);
-    else
-        std::snprintf(line, sizeof line, format, n);
-    Show_message_line(line);
-}
-
-// How many conversions a phrase used as a format holds, and whether the one it holds takes the
-// argument kind given: a phrase is content and must not choose what is read.
-bool Format_takes(const char* format, char kind)
-{
-    int count = 0;
-    bool ok = true;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%')
-            continue;
-        ++p;
-        if (*p == '%')
-            continue;
-        while (*p && std::strchr("-+ #0123456789.", *p))
-            ++p;
-        if (!*p)
-            return false;
-        ++count;
-        if (kind == 's' ? *p != 's' : std::strchr("diuxXc", *p) == nullptr)
-            ok = false;
-    }
-    return count <= 1 && ok;
-}
-
 }  // namespace
 
 void Show_message_line(const char* text)
@@ -143,7 +109,9 @@ void Show_message_printf(const char* format, int32_t argument)
 {
     if (!format)
         return;
-    Show_formatted(Format_takes(format, 'd') ? format : "%d", nullptr, argument, false);
+    char line[MSG_LINE_WIDTH * 4];
+    Format_phrase_int(line, sizeof line, format, argument);
+    Show_message_line(line);
 }
 
 void Show_message_phrase_phrase(MMI_ID format_phrase, MMI_ID argument_phrase)
@@ -154,7 +122,9 @@ void Show_message_phrase_phrase(MMI_ID format_phrase, MMI_ID argument_phrase)
 void Show_message_phrase_str(MMI_ID format_phrase, const char* text)
 {
     const char* format = Phrase_text(format_phrase);
-    Show_formatted(Format_takes(format, 's') ? format : "%s", text ? text : "", 0, true);
+    char line[MSG_LINE_WIDTH * 4];
+    std::snprintf(line, sizeof line, Format_takes(format, 's') ? format : "%s", text ? text : "");
+    Show_message_line(line);
 }
 
 void Show_message_phrase_int(MMI_ID format_phrase, int32_t number)

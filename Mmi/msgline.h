@@ -6,9 +6,11 @@
 // shown screen: its texts and fields follow the screen's in the working copy, it is centred on
 // the LCD and has its own enter, key and exit functions.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
+#include "kernel/text.h"   // Format_takes: which phrases may serve as formats
 
 // The LCD rows the MMI uses.
 constexpr int32_t MMI_COLUMNS = 40;

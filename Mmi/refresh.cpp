@@ -18,12 +18,12 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "host/host_lcd.h"
 #include "host/host_reset.h"
 
 uint8_t refresh_mode = REFRESH_NONE;
 uint8_t extra_refresh = REFRESH_NONE;
 MMI_HOOK refresh_hook = nullptr;
-MMI_HOOK leave_hook = nullptr;
 uint8_t edit_location = NO_LOCATION;
 uint8_t pending_location = 0;
 uint8_t current_location = 0;
@@ -35,7 +35,6 @@ char top_line_msg[MMI_COLUMNS + 1];
 int32_t alt_watch_option = 0;
 uint8_t going_idle = 0;
 uint8_t g_bScreenWentIdle = 0;
-MMI_HOOK lcd_flush_hook = nullptr;
 
 namespace {
 
@@ -211,7 +210,6 @@ void Mmi_prepare_screen()
     flds_per_page = 0;
     mmi_node_req.repeat = 0;
     refresh_hook = nullptr;
-    leave_hook = nullptr;
     uint8_t focus = Entry_focus(s);
     if (!dialog && dlg_save_location >= 0) {
         focus = static_cast<uint8_t>(dlg_save_location);
@@ -256,17 +254,14 @@ void Mmi_clear_screen()
     }
     Lcd_clear_cells(0, MMI_HEADER_ROW, MMI_COLUMNS, 1, ATTR_INVERSE);
     Lcd_clear_cells(0, MMI_HEADER_ROW + 1, MMI_COLUMNS, MSG_LINE_ROW - 1, ATTR_NORMAL);
-    if (refresh_mode == REFRESH_ENTER) {
+    // A new screen starts with an empty message line.  A dialog opening or closing over the same
+    // screen keeps it: the message that led to the dialog (a refused action, a log-in) stays
+    // readable.
+    if (refresh_mode == REFRESH_ENTER && Shown_screen() != previous_screen) {
         msg_line.text[0] = '\0';
         msg_line.timeout = MSG_TIMEOUT_NONE;
     }
     Mmi_draw_message_line();
-}
-
-void Lcd_flush()
-{
-    if (lcd_flush_hook)
-        lcd_flush_hook();
 }
 
 void Mmi_refresh_screen()
@@ -302,8 +297,11 @@ void Mmi_refresh_screen()
             if (current_location < cur_screen_def.field_count) {
                 global_v_fld = &screen_fields[current_location];
                 Call_set_fn(screen_fields[current_location].set_id);
-                if (edit_location == current_location && edit_mode == EDIT_NONE)
-                    Field_edit_resume();
+                // A list editor that was open when the screen was left opens again.
+                const uint8_t type = screen_fields[current_location].type;
+                if (edit_location == current_location && edit_mode == EDIT_NONE &&
+                    (type == FT_LI || type == FT_DY || type == FT_BD))
+                    Field_edit_key(KEY_TOGGLE);
             }
         }
         Mmi_draw_texts(DRAW_SCREEN_TEXTS);
@@ -376,7 +374,6 @@ void Refresh_reset()
     refresh_mode = REFRESH_NONE;
     extra_refresh = REFRESH_NONE;
     refresh_hook = nullptr;
-    leave_hook = nullptr;
     edit_location = NO_LOCATION;
     pending_location = 0;
     current_location = 0;

@@ -24,8 +24,9 @@ void Refresh_request(uint8_t level);
 
 extern uint8_t extra_refresh;             // a level to request once more after this refresh
 using MMI_HOOK = void (*)();
-extern MMI_HOOK refresh_hook;             // run before every refresh below level 4
-extern MMI_HOOK leave_hook;               // run before every push of the screen stack
+// Run before every refresh below level 4: a slot of the shown screen that its init function may
+// fill; the engine clears it before every init.
+extern MMI_HOOK refresh_hook;
 extern uint8_t edit_location;             // field whose list editor is reopened; 255 none
 extern uint8_t pending_location;          // the focus chosen while a screen is prepared
 extern uint8_t current_location;          // the focused field
@@ -62,9 +63,6 @@ void Sim_lcd_refresh();
 void Grid_scrollbar_update();
 // Clears the text screen for a redraw.
 void Mmi_clear_screen();
-// Pushes the drawn picture to the host window (through the installed flush, if any).
-void Lcd_flush();
-extern MMI_HOOK lcd_flush_hook;
 
 // True while a refresh runs (its re-entry guard).
 bool Refresh_running();

@@ -41,7 +41,10 @@ constexpr MMI_ID RACK_OVERVIEW_1 = 6753, RACK_OVERVIEW_2 = 6754, RACK_OVERVIEW_3
 constexpr int32_t COND_STYLE_OVERVIEW_2 = 2;
 constexpr MMI_ID SCREEN_REFR_MENU = 6640;
 constexpr MMI_ID SCREEN_RACK = 6641;
-constexpr MMI_ID POP_TO_MAIN[] = {6872, 7018, 7085, 7303, 6659, 6704};
+// Esc at the bottom of the stack on these start screens (and the evaporator overview) shows the
+// main menu.  The relay output list, the start screen of setting 3, is among them too: without it
+// neither Esc nor Home (which returns to the start screen) would ever leave it.
+constexpr MMI_ID POP_TO_MAIN[] = {6872, 7018, 7085, 7303, 6659, 6704, 7153};
 constexpr MMI_ID SCREEN_RACK_INFO_SETUP = 6763;
 constexpr MMI_ID SCREEN_RACK_CFG_LIST = 7203;
 constexpr MMI_ID SCREEN_RACK_CFG_MENU = 6762;
@@ -79,28 +82,28 @@ void Show_menu_help(const SCREEN_FIELD* f)
         Icon_field_help();
 }
 
-// One row of the menu-icon help: the icon's name and the name of the menu it opens.
+// One row of the menu-icon help: the icon's name and the phrase that names the menu it opens.
 struct ICON_HELP {
     const char* icon;
-    const char* text;
+    const char* phrase;
 };
 // The menus named the same everywhere; the screen-dependent icons follow in Icon_field_help.
 constexpr ICON_HELP ICON_HELP_TABLE[] = {
-    {"AIR_HANDLING_UNIT", "HVAC"}, {"QZC_594_CONTROLS", "QZC 594 Controls"}, {"ALARMS", "Alarms"},
+    {"AIR_HANDLING_UNIT", "HVAC"}, {"QZC_594_CONTROLS", "QZC_594_Controls"}, {"ALARMS", "ALARMS"},
     {"AUTHORIZATION", "Authorization"}, {"BITZER", "Bitzer"}, {"CALC", "Calculations"},
     {"CARRIER", "Carrier"}, {"CIRCUIT", "Circuits"}, {"CONFIGURATION", "Configuration"},
     {"CONFIGURE", "Configure"}, {"COOL", "Cooling"}, {"DEVUZ", "Devuz"},
-    {"DAYLIGHT_SAVINGS", "Daylight Savings"}, {"RUZ_CONTROLS", "Ruz Controls"},
-    {"DERU_CONTROLS", "Deru Controls"}, {"DEHUM", "Dehumidification"}, {"JTC", "JTC"},
+    {"DAYLIGHT_SAVINGS", "Daylight_Savings_2"}, {"RUZ_CONTROLS", "Ruz_Controls"},
+    {"DERU_CONTROLS", "Deru_Controls"}, {"DEHUM", "Dehumidification"}, {"JTC", "JTC"},
     {"ENERGY", "Energy"}, {"EVAPORATOR", "Evaporators"}, {"HEAT", "Heating"},
-    {"HEAT_RECLAIM", "Heat Reclaim"}, {"HISTORY", "History"}, {"IO_NETWORK", "I/O Network"},
-    {"IP_NETWORK", "IP Network"}, {"LEAK_DETECT", "Leak Detection"}, {"LIGHTING", "Lighting"},
-    {"LOUVERS", "Louvers"}, {"MODEM", "Modem"}, {"OCTL", "OCTL"}, {"VU8_BOARDS", "VU8 Boards"},
-    {"OPERATING_HOURS", "Operating Hours"}, {"OVERRIDE", "Overrides"},
-    {"PHONE_NUMBERS", "Phone Numbers"}, {"PRINTER", "Printer"}, {"RCO", "RCO"},
-    {"RECEIVER", "Receiver"}, {"RE8_BOARDS", "RE8 Boards"}, {"RTC", "RTC"},
-    {"SCHEDULE", "Schedules"}, {"RA8_BOARDS", "RA8 Boards"}, {"SQUARE_D", "Square D"},
-    {"SUCTION", "Suction"}, {"RXT", "RXT"}, {"VO2_BOARDS", "VO2 Boards"}, {"WCC", "WCC"},
+    {"HEAT_RECLAIM", "Heat_Reclaim"}, {"HISTORY", "HISTORY"}, {"IO_NETWORK", "I_O_Network_2"},
+    {"IP_NETWORK", "IP_Network"}, {"LEAK_DETECT", "Leak_Detection"}, {"LIGHTING", "Lighting_"},
+    {"LOUVERS", "Louvers"}, {"MODEM", "Modem"}, {"OCTL", "OCTL"}, {"VU8_BOARDS", "VU8_Boards"},
+    {"OPERATING_HOURS", "Operating_Hours"}, {"OVERRIDE", "Overrides"},
+    {"PHONE_NUMBERS", "Phone_Numbers"}, {"PRINTER", "Printer"}, {"RCO", "RCO"},
+    {"RECEIVER", "Receiver"}, {"RE8_BOARDS", "RE8_Boards"}, {"RTC", "RTC"},
+    {"SCHEDULE", "Schedules"}, {"RA8_BOARDS", "RA8_Boards"}, {"SQUARE_D", "Square_D"},
+    {"SUCTION", "SUCTION"}, {"RXT", "RXT"}, {"VO2_BOARDS", "VO2_Boards"}, {"WCC", "WCC"},
     {"GENERIC", "Generic"},
 };
 constexpr MMI_ID EXHAUST_FAN_SCREENS[] = {6863, 6864};
@@ -136,8 +139,6 @@ void Screen_push(int32_t mode)
 {
     if (scr_depth >= SCREEN_STACK_SIZE || scr_depth < 0)
         return;
-    if (leave_hook)
-        leave_hook();
     SCREEN_STACK_ENTRY& e = screen_stack[scr_depth];
     e.screen = current_screen_moi;
     e.location = current_location;
@@ -431,10 +432,8 @@ void Field_activate(uint8_t activate)
     const bool is_icon_field = f->type < FIELD_TYPE_COUNT && is_tkn_icon[f->type];
     if (Db_getval(syst_auth_level, Mmi_uconn()) == AUTH_VIEW_ONLY && has_put &&
         ((is_icon_field && f->phrase_id == ICON_AUTHORIZATION) || cur_screen_def.access != SCREEN_ACCESS_OPEN)) {
-        f->target_id = 0;
-        Show_message_phrase(PHRASE_ACCESS_DENIED);
+        Access_denied_prompt(f);
         need_auth = 1;
-        Send_key_msg(KEY_F2);
         return;
     }
     const bool dialog_close = Dialog_open_now() && current_location >= dlg_v_fld_offset &&
@@ -474,35 +473,44 @@ void Field_activate(uint8_t activate)
     Screen_goto(target);
 }
 
+void Access_denied_prompt(SCREEN_FIELD* field)
+{
+    if (field)
+        field->target_id = 0;
+    Show_message_phrase(PHRASE_ACCESS_DENIED);
+    Send_key_msg(KEY_F2);
+}
+
 void Icon_field_help()
 {
     const SCREEN_FIELD* f = Focused();
-    const char* text = "";
+    const char* phrase = nullptr;   // the name of the phrase that names the menu
     if (f) {
         const char* icon = f->phrase_id < MMI_ID_COUNT ? mo_id[f->phrase_id] : nullptr;
         const SCREEN_DEF* s = Shown_screen();
         const uint8_t group = s ? s->group : 0;
         if (icon) {
             if (!std::strcmp(icon, "CONDENSER_FAN"))
-                text = Shown_among(EXHAUST_FAN_SCREENS) ? "Exhaust Fans" : "Condenser";
+                phrase = Shown_among(EXHAUST_FAN_SCREENS) ? "Exhaust_Fan" : "Condenser";
             else if (!std::strcmp(icon, "HOLIDAYS"))
-                text = group == GROUP_ALARMS_MESSAGES ? "Holidays" : "Messages";
+                phrase = group == GROUP_ALARMS_MESSAGES ? "Holidays" : "Messages";
             else if (!std::strcmp(icon, "HOST_NETWORK"))
-                text = group == GROUP_RECEIVED_POINTS ? "Received Points" : "Host Network";
+                phrase = group == GROUP_RECEIVED_POINTS ? "Received_Points" : "Host_Network";
             else if (!std::strcmp(icon, "OVERVIEW"))
-                text = Shown_among(DETAIL_GRID_SCREENS) ? "Overview" : "User Screen";
+                phrase = Shown_among(DETAIL_GRID_SCREENS) ? "Overview" : "User_Screen";
             else if (!std::strcmp(icon, "SERVICE"))
-                text = Shown_among(DETAIL_GRID_SCREENS) ? "Configuration" : "Service";
+                phrase = Shown_among(DETAIL_GRID_SCREENS) ? "Configuration" : "Service";
             else if (!std::strcmp(icon, "UNITS"))
-                text = group == GROUP_OTHER_POINTS  ? "Other Datapoints"
-                       : group == GROUP_CONVERSIONS ? "Conversion Factors"
+                phrase = group == GROUP_OTHER_POINTS  ? "Other_Datapoints"
+                       : group == GROUP_CONVERSIONS ? "Conversion_Factors"
                                                     : "Miscellaneous";
             else
                 for (const ICON_HELP& row : ICON_HELP_TABLE)
                     if (!std::strcmp(icon, row.icon))
-                        text = row.text;
+                        phrase = row.phrase;
         }
     }
+    const char* text = phrase ? Phrase_text(Phrase_id_of_name(phrase)) : "";
     const int32_t len = static_cast<int32_t>(strnlen(text, MSG_LINE_WIDTH));
     char line[MSG_LINE_WIDTH + 1];
     const int32_t pad = (MSG_LINE_WIDTH - len) / 2;

@@ -61,6 +61,10 @@ void Screen_goto(MMI_ID id);
 void Screen_page_step(int32_t direction);
 void Field_cursor_move(int32_t direction);
 void Field_activate(uint8_t activate);
+// The field's action is refused to this user: the field jumps nowhere (its target becomes 0, when
+// there is a field), the message line says "Access Denied! Improper authorization.", and key F2
+// is posted, which opens the authorization dialog.
+void Access_denied_prompt(SCREEN_FIELD* field);
 void Field_goto_location();
 void Icon_field_help();
 void Mmi_reset_to_start();

@@ -1,9 +1,20 @@
 #include "alarm/alarmcfg.h"
 
 #include <cstring>
+#include <initializer_list>
 
+#include "alarm/alarmcheck.h"
+#include "alarm/alarmdef.h"
+#include "alarm/alarmtext_int.h"
+#include "db/chg_alarm.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
 #include "db/dbreset.h"
-#include "db/parmdef.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
 
 namespace {
 // Name prefixes of the alarm configuration and log.
@@ -13,7 +24,828 @@ constexpr const char* CONFIG_PREFIXES[] = {
     "acfg_cursor", "acfg_enable", "acfg_node_type", "acfg_bpindex", "acfg_in_log", "acfg_lookup",
     "alog",
 };
+
+constexpr int32_t NO_SLOT = 0xFFFF;
+constexpr uint8_t SLOT_FREE = 255;
+constexpr int32_t DEF_FILE_ERROR = 225;
+constexpr int32_t FILE_ERROR_SLOTS = 12;
+constexpr int32_t DEF_DOOR_POSITION = 154;
+constexpr int32_t SCREEN_MISC_59X = 41108;   // "Alarm Cfg Misc 59x"
+constexpr int32_t SCREEN_VOZ_MONITOR = 11059;
+constexpr int32_t SCREEN_VOZ_EVAP = 11060;
+constexpr int32_t SCREEN_CIRCUIT_STATUS = 10265;
+constexpr int32_t DEFAULT_LIMIT = 500;
+constexpr int32_t DEFAULT_DELAY = 15;
+constexpr int32_t DEFAULT_CYCLES = 3;
+constexpr int32_t ALL_DAYS = 127;
+constexpr int32_t DM_DELAY_ELEMENT = 8;
+
+bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool Enabled(int32_t enable) { return In(enable, 2, 4); }
+
+int32_t List_class() { return pv::list_class(); }
+int32_t Sel(const DIMS_VECTOR* sel, int kind) { return sel ? (*sel)[kind] : 0; }
+
+// Status alarms keep their enable and action in parameters instead of a slot: the system list,
+// the node sensor alarms, and every alarm with a status parameter, in any list (its slot
+// parameter holds an action level, never a slot number: read as a slot, a case controller's
+// posted alarms would show and overwrite whatever alarm owns slot 0 to 4).
+bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
+{
+    return list_class == ALARM_CLASS_SYSTEM || d.condition == 13 || d.status_parm != 0;
+}
+
+// The object whose enable and action a status row shows: the unit (rooftop and carrier lists),
+// the lighting zone, the unit itself for the system list, else the row's first index (the node
+// of a case controller's list), so that each node keeps its own settings.
+int32_t Status_object(int32_t list_class, const DIMS_VECTOR* sel, int32_t a1)
+{
+    if (list_class == 21 || list_class == 25)
+        return Sel(sel, DK_AH);
+    if (list_class == 24)
+        return Sel(sel, DK_LZ);
+    return list_class == ALARM_CLASS_SYSTEM ? 1 : a1;
+}
+
+void Put_row(int32_t pnum, int32_t row, int32_t value) { Gl_putval(value, pnum, row + 1); }
+// Limits are written as stored, in tenths.
+void Put_limit(int32_t row, int32_t tenths) { Alarm_parm_put(list_setpoint, row + 1, 1, 1, tenths); }
+
+// The type row the limit of a slot alarm is shown in; -1 when shown as stored.
+int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
+{
+    switch (point_kind) {
+    case 2: {
+        uint8_t row = DBT_FLOAT2;
+        if (In(point, 1, 255))
+            Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point);
+        return row;
+    }
+    case 4:
+        return DBT_F2DEGF;
+    case 5:
+        if (def == 97 || def == 98 || def == 100 || def == 105 || def == 106)
+            return DBT_F2DEGF;
+        if ((def == 94 || def == 95 || def == 102 || def == 103) && Parm_at(hvdh_cntl_mthd, a1) == 1)
+            return DBT_F2DEGF;
+        if (def == 114 || def == 115)
+            return DBT_F2DEGFD;
+        return -1;
+    case 11:
+        return In(def, 141, 144) ? DBT_F2DEGF : -1;
+    case 12:
+        return def == 155 || def == 156 ? DBT_F2DEGF : -1;
+    case 13:
+        return def == 167 || def == 168 ? DBT_F2DEGF : -1;
+    default:
+        return -1;
+    }
+}
+
+// Writes all elements of a status parameter (or those of first index i4) to 0.
+void Clear_status(int32_t pnum, int32_t i4)
+{
+    const int32_t r = Db_parm_index(pnum);
+    if (r < 0)
+        return;
+    const int32_t dims = parm_def[r].num_dims;
+    const uint32_t first = i4 > 0 ? static_cast<uint32_t>(i4) : DB_IDX_ALL;
+    if (dims <= 1)
+        Gl_putval(0, pnum, first);
+    else if (dims == 2)
+        Gl_putval(0, pnum, first, DB_IDX_ALL);
+    else
+        Gl_putval(0, pnum, first, DB_IDX_ALL, DB_IDX_ALL);
+}
+
+// Stores a status alarm's enable and action: classic rule (action 1 when newly enabled) or the
+// indexed rule (action 1 only when it was 0).
+int32_t Store_status(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t status_index, bool indexed)
+{
+    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    if (!d)
+        return 0;
+    int32_t prev = 0;
+    Alarm_parm_get(d->slot_parm, i1, i2, i3, &prev);
+    int32_t enable = pv::list_enable(row);
+    if (enable == ALARM_CFG_ENABLE_DELETE)
+        enable = 0;
+    if (pv::list_lkup(row) == DEF_FILE_ERROR && !indexed) {
+        for (int32_t i = 1; i <= FILE_ERROR_SLOTS; ++i)
+            Alarm_parm_put(d->slot_parm, i, 1, 1, enable);
+    } else {
+        Alarm_parm_put(d->slot_parm, i1, i2, i3, enable);
+    }
+    int32_t action = pv::list_action(row);
+    if (!Enabled(enable))
+        action = 0;
+    else if (indexed ? action == 0 : !Enabled(prev))
+        action = 1;
+    Put_row(list_action, row, action);
+    if (d->action_parm)
+        Alarm_parm_put(d->action_parm, i1, i2, i3, action);
+    if (d->status_parm && (prev == 0 || enable == 0))
+        Clear_status(d->status_parm, status_index);
+    return 1;
+}
+
+int32_t Stored_tenths(int32_t display_tenths, int32_t row)
+{
+    float v = display_tenths / 10.0f;
+    if (row >= 0)
+        v = Units_from_display(v, row);
+    // Rounded half away from zero: -0.04 gives 0, -0.06 gives -1 tenth.
+    const float t = v >= 0 ? (v + 0.05f) * 10.0f : (v - 0.05f) * 10.0f;
+    return static_cast<int32_t>(t);
+}
+
+// The slot's fields from a record (the enable last, so that a taken slot is complete first).
+void Write_slot(const ALARM_CFG_REC& r, int32_t s, int32_t point)
+{
+    const int32_t i = s + 1;
+    Gl_putval(point, acfg_bpindex, i);
+    Gl_putval(ALARM_TIMER_IDLE, acfg_trip_timer, i);
+    Gl_putval(ALARM_PEND_NONE, acfg_pend_start, i);
+    Gl_putval(r.level, acfg_level, i);
+    Gl_putval(r.node_type, acfg_node_type, i);
+    Gl_putval(r.cycles, acfg_cycles, i);
+    Gl_putval(r.sched_on, acfg_sched_on, i);
+    Gl_putval(r.sched_off, acfg_sched_off, i);
+    Gl_putval(r.sched_days, acfg_sched_days, i);
+    Gl_putval(r.def, acfg_lookup, i);
+    Gl_putval(r.arg1, acfg_arg1, i);
+    Gl_putval(r.arg2, acfg_arg2, i);
+    Gl_putval(r.arg3, acfg_arg3, i);
+    Gl_putval(r.rack, acfg_rack, i);
+    Gl_putval(r.time_unit, acfg_time_unit, i);
+    Gl_putval(r.time_count, acfg_time_count, i);
+    Alarm_parm_put(acfg_setpoint, i, 1, 1, r.limit);
+    Gl_putval(r.action, acfg_action, i);
+    Gl_putval(r.enable, acfg_enable, i);
+}
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rows.
+
+void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
+                        const DIMS_VECTOR* sel)
+{
+    const ALARM_DEF* d = Alarm_def(def);
+    const int32_t row = pv::list_count();
+    if (!d || row >= ALARM_CFG_ROWS)
+        return;
+    const int32_t cls = List_class();
+    Put_row(list_nodetype, row, d->point_kind);
+    Put_row(list_level, row, d->condition);
+    Put_row(list_bpindex, row, point);
+    Put_row(list_lkup, row, def);
+    Put_row(list_arg1, row, a1);
+    Put_row(list_arg2, row, a2);
+    Put_row(list_arg3, row, a3);
+    Put_row(list_rack, row, rack);
+    if (Status_alarm(*d, cls)) {
+        const int32_t i1 = Status_object(cls, sel, a1);
+        Put_row(list_cfgidx, row, NO_SLOT);
+        Put_row(list_enable, row, Parm_at(d->slot_parm, i1, 1, 1));
+        Put_row(list_action, row, d->action_parm ? Parm_at(d->action_parm, i1, 1, 1) : 0);
+        Gl_putval(row + 1, list_count);
+        return;
+    }
+    const bool by_point = (cls == 0 || cls == 1 || cls == 19 || cls == 20 || cls == 22) && def != DEF_DOOR_POSITION;
+    const int32_t s = by_point ? Parm_at(d->slot_parm, point, 1, 1, NO_SLOT) : Parm_at(d->slot_parm, a1, a2, a3, NO_SLOT);
+    if (!Slot_ok(s)) {
+        Put_row(list_cfgidx, row, NO_SLOT);
+        Put_row(list_enable, row, 0);
+        Put_row(list_action, row, 0);
+        if (d->point_kind == 5) {
+            Alarm_cfg_rtc_defaults(def, row, sel);
+        } else {
+            int32_t limit = DEFAULT_LIMIT, delay = DEFAULT_DELAY;
+            switch (def) {
+            case 178: case 139: case 165: limit = 0; delay = 0; break;
+            case 179: limit = 1000; delay = 15; break;
+            case 180: limit = 3000; delay = 10; break;
+            case 138: limit = 50; delay = 60; break;
+            case 155: limit = Parm_at(hvac_ct_high_alarm, a1); delay = Parm_at(hvac_ct_alarm_delay, a1); break;
+            case 156: limit = Parm_at(hvac_ct_low_alarm, a1); delay = Parm_at(hvac_ct_alarm_delay, a1); break;
+            default: break;
+            }
+            Put_limit(row, limit);
+            Put_row(list_time_count, row, delay);
+            Put_row(list_cycles, row, DEFAULT_CYCLES);
+            Put_row(list_time_unit, row, ALARM_UNIT_MINUTES);
+            Put_row(list_sched_on, row, 0);
+            Put_row(list_sched_off, row, 0);
+            Put_row(list_sched_days, row, ALL_DAYS);
+        }
+    } else {
+        Put_row(list_cfgidx, row, s);
+        Put_row(list_enable, row, pv::acfg_enable(s));
+        Put_row(list_action, row, pv::acfg_action(s));
+        Put_row(list_time_unit, row, pv::acfg_time_unit(s));
+        Put_row(list_time_count, row, pv::acfg_time_count(s));
+        Put_row(list_sched_on, row, pv::acfg_sched_on(s));
+        Put_row(list_sched_off, row, pv::acfg_sched_off(s));
+        Put_row(list_sched_days, row, pv::acfg_sched_days(s));
+        Put_row(list_cycles, row, pv::acfg_cycles(s));
+        const int32_t type = Limit_row(def, d->point_kind, point, a1);
+        const int32_t raw = pv::acfg_setpoint(s);
+        Put_limit(row, type >= 0 ? Units_to_display_tenths(raw, type) : raw);
+    }
+    Gl_putval(row + 1, list_count);
+}
+
+void Alarm_cfg_rtc_defaults(int32_t def, int32_t row, const DIMS_VECTOR* sel)
+{
+    if (!In(row, 0, ALARM_CFG_ROWS - 1))
+        return;
+    int32_t unit = ALARM_UNIT_MINUTES, count = DEFAULT_DELAY, limit = 0;
+    const bool dehum_temp = Parm_at(hvdh_cntl_mthd, Sel(sel, DK_AH)) == 1;
+    if (In(def, 86, 93) || In(def, 110, 113) || def == 116)
+        count = 1;
+    else if (def == 94 || def == 95)
+        limit = dehum_temp ? Units_to_display_tenths(500, DBT_F2DEGF) : 500;
+    else if (def == 102 || def == 103)
+        limit = dehum_temp ? Units_to_display_tenths(350, DBT_F2DEGF) : 350;
+    else if (def == 97 || def == 98)
+        limit = Units_to_display_tenths(800, DBT_F2DEGF);
+    else if (def == 100)
+        limit = Units_to_display_tenths(1200, DBT_F2DEGF);
+    else if (def == 105 || def == 106)
+        limit = Units_to_display_tenths(600, DBT_F2DEGF);
+    else if (def == 114 || def == 115)
+        limit = Units_to_display_tenths(150, DBT_F2DEGFD);
+    else if (def == 117)
+        count = 0;
+    else if (def == 126) {
+        limit = 1500;
+        count = 60;
+    } else if (def == 162 || def == 163) {
+        unit = ALARM_UNIT_HOURS;
+        count = 3000;
+    }
+    Put_row(list_time_unit, row, unit);
+    Put_row(list_time_count, row, count);
+    Put_limit(row, limit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Builders.
+
+namespace {
+struct BUILD {
+    const DIMS_VECTOR* sel;
+    int32_t rack;
+};
+
+// A row from a point parameter read at the object's indexes, when it names a point.
+void From(const BUILD& b, int32_t def, int32_t pnum, int32_t i1, int32_t i2 = 1, int32_t i3 = 1)
+{
+    const int32_t p = Parm_at(pnum, i1, i2, i3);
+    if (p != 0)
+        Alarm_cfg_list_add(def, p, i1, i2 == 1 && i3 == 1 ? 0 : i2, 0, b.rack, b.sel);
+}
+void From2(const BUILD& b, int32_t def, int32_t pnum, int32_t i1, int32_t i2)
+{
+    const int32_t p = Parm_at(pnum, i1, i2);
+    if (p != 0)
+        Alarm_cfg_list_add(def, p, i1, i2, 0, b.rack, b.sel);
+}
+
+int32_t Groups_of_rack(int32_t rack, int32_t* groups)
+{
+    int32_t n = 0;
+    const int32_t count = Parm_at(refr_num_of_sctn_grps_per_rack, rack);
+    for (int32_t k = 1; k <= count && k <= 5; ++k) {
+        const int32_t sg = Parm_at(refr_sctn_grp_index, rack, k);
+        if (sg > 0)
+            groups[n++] = sg;
+    }
+    return n;
+}
+
+void List_suction(const BUILD& b, int32_t r)
+{
+    Alarm_cfg_list_add(ALARM_ALMS_SUSPEND, 0, r, 0, 0, r, b.sel);
+    if (const int32_t p = Parm_at(rfrk_phloss, r))
+        Alarm_cfg_list_add(ALARM_PHASE_LOSS, p, r, 0, 0, r, b.sel);
+    int32_t groups[5];
+    const int32_t n = Groups_of_rack(r, groups);
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t s = groups[k];
+        From(b, ALARM_LO_SUCTION_PSI, rfsg_sctn_psi, s);
+        From(b, ALARM_HI_SUCTION_PSI, rfsg_sctn_psi, s);
+        if (Parm_at(rfsg_mntr_sctn_temp_enabl, s)) {
+            From(b, ALARM_LO_SUCTION_TEMP, rfsg_current_sctn_temp, s);
+            From(b, ALARM_HI_SUCTION_TEMP, rfsg_current_sctn_temp, s);
+            if (Parm_at(rfsg_superheat_display, s)) {
+                From(b, ALARM_LO_SUPERHEAT, rfsg_current_sctn_temp, s);
+                From(b, ALARM_HI_SUPERHEAT, rfsg_current_sctn_temp, s);
+            }
+        }
+        if (!Parm_at(rfsg_control_despht, s)) {
+            if (Parm_at(rfsg_monitor_despht_temp, s))
+                From(b, ALARM_HI_DESUPERHEAT, rfsg_despht_temp, s);
+        } else {
+            constexpr int32_t SENSORS[] = {rfsg_despht_in, rfsg_despht_out, rfsg_current_sctn_temp};
+            const int32_t which = Parm_at(rfsg_despht_sensor, s);
+            if (In(which, 0, 2))
+                From(b, ALARM_HI_DESUPERHEAT, SENSORS[which], s);
+        }
+    }
+}
+
+void List_compressors(const BUILD& b, int32_t r)
+{
+    From(b, ALARM_HI_DSCH_PSI, rfcd_dsch_psi, r);
+    From(b, ALARM_LO_OIL_TEMP, rfcp_oil_fan_temp, r);
+    From(b, ALARM_HI_OIL_TEMP, rfcp_oil_fan_temp, r);
+    From(b, ALARM_LO_OIL_SUMP_TEMP, rfcp_oil_sump_temp, r);
+    From(b, ALARM_HI_OIL_SUMP_TEMP, rfcp_oil_sump_temp, r);
+    int32_t groups[5];
+    const int32_t n = Groups_of_rack(r, groups);
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t s = groups[k];
+        const int32_t comps = Parm_at(rfcp_num_of_comp, s);
+        for (int32_t c = 1; c <= comps && c <= 40; ++c) {
+            From2(b, ALARM_COMP_SHORT_CYCLE, rfcp_outp, s, c);
+            if (Parm_at(rfcp_stop_on_lo_dsch, s))
+                From2(b, ALARM_LOW_DISCH_FAIL, rfcp_outp, s, c);
+            From2(b, ALARM_LO_OIL_PSI, rfcp_oil_psi, s, c);
+            From2(b, ALARM_HI_OIL_PSI, rfcp_oil_psi, s, c);
+            const int32_t digi = Parm_at(rfcp_oil_mntr_digi_inp_enabl, s);
+            if (Parm_at(rfcp_oil_mntr_enabl, s) && digi == 0)
+                From2(b, ALARM_COMP_OIL_FAIL, rfcp_oil_psi, s, c);
+            From2(b, digi == 2 ? ALARM_COPE_LOCKOUT : ALARM_OIL_SWITCH, rfcp_oil_mntr, s, c);
+            From2(b, ALARM_HI_OIL_RESETS, rfcp_oil_reset, s, c);
+            From2(b, ALARM_HI_DSCH_TEMP, rfcp_dsch_temp, s, c);
+            From2(b, ALARM_COMP_FAIL, rfcp_inp, s, c);
+            From2(b, ALARM_COMP_HI_RESETS, rfcp_inv_reset, s, c);
+            From2(b, ALARM_COMP_INV_FAIL, rfcp_inv_bypass, s, c);
+        }
+    }
+}
+
+void List_condenser(const BUILD& b, int32_t r)
+{
+    From(b, ALARM_LO_DSCH_PSI, rfcd_dsch_psi, r);
+    From(b, ALARM_HI_DSCH_PSI, rfcd_dsch_psi, r);
+    From(b, ALARM_HI_DROPLEG_TEMP, rfcd_dleg_temp, r);
+    if (Parm_at(rfcd_enable_frostwarden, r))
+        From(b, ALARM_LOW_SUBCOOLING, rfcd_dleg_temp, r);
+    From(b, ALARM_NO_WATER_FLOW, rfcd_digi_evap_flow, r);
+    From(b, ALARM_COND_HI_RESETS, rfcd_inv_reset, r);
+    From(b, ALARM_COND_INV_FAIL, rfcd_inv_bypass, r);
+    for (int32_t f = 1; f <= 12; ++f)
+        From2(b, ALARM_FAN_FAIL, rfcd_fan_inp, r, f);
+    for (int32_t p = 1; p <= 2; ++p)
+        From2(b, ALARM_WATER_PUMP_FAIL, rfcd_evap_pump_inp, r, p);
+    From(b, ALARM_NO_WATER_FLOW, rfcd_wcc_water_flow, r);
+    for (int32_t p = 1; p <= 2; ++p)
+        From2(b, ALARM_WATER_PUMP_FAIL, rfcd_wcc_pump_ctrl_proof, r, p);
+    From(b, ALARM_WCC_CT_FAN_FAIL, rfcd_wcc_tower_fan_proof, r);
+    From(b, ALARM_WCC_CT_SPRAY_FAIL, rfcd_wcc_tower_spray_proof, r);
+}
+
+void List_receiver(const BUILD& b, int32_t r)
+{
+    if (Parm_at(rfsu_liq_lvl_anlg_inp, r))
+        From(b, ALARM_LO_LIQUID_LEVEL, rfsu_liq_lvl_anlg_inp, r);
+    else
+        From(b, ALARM_LO_LIQUID_SWITCH, rfsu_liq_lvl_digi_inp, r);
+}
+
+void List_heat_reclaim(const BUILD& b, int32_t r)
+{
+    for (int32_t k = 1; k <= 4; ++k)
+        From2(b, ALARM_LO_WATER_TEMP, rfhr_water_temp, r, k);
+}
+
+void List_system(const BUILD& b)
+{
+    const bool host = this_81_addr == 0;
+    const int32_t defs[] = {66, 68, 202, 176, 225, 177, 67, 70, 200, 204};
+    for (int32_t def : defs) {
+        if ((def == 66 || def == 177) && !host)
+            continue;
+        Alarm_cfg_list_add(def, 1, 1, 0, 0, 0, b.sel);
+    }
+}
+
+void List_exhaust_fans(const BUILD& b)
+{
+    if (const int32_t p = Parm_at(rffn_inv_reset, 1))
+        Alarm_cfg_list_add(ALARM_EXHA_HI_RESETS, p, 0, 0, 0, 0, b.sel);
+    if (const int32_t p = Parm_at(rffn_inv_bypass, 1))
+        Alarm_cfg_list_add(ALARM_EXHA_INV_FAIL, p, 0, 0, 0, 0, b.sel);
+    for (int32_t f = 1; f <= 12; ++f)
+        if (const int32_t p = Parm_at(rffn_fan_inp, f))
+            Alarm_cfg_list_add(ALARM_EXHFAN_FAIL, p, f, 0, 0, 0, b.sel);
+}
+
+void List_lighting(const BUILD& b)
+{
+    const int32_t z = Sel(b.sel, DK_LZ);
+    const int32_t type = Parm_at(lite_zone_type, z);
+    if (type == 0 || type == 2)
+        Alarm_cfg_list_add(191, 1, z, 0, 0, 0, b.sel);
+    if (Parm_at(lite_dimmer_enable, z))
+        Alarm_cfg_list_add(203, 1, z, 0, 0, 0, b.sel);
+}
+
+void List_misc_point(const BUILD& b, int32_t screen_key)
+{
+    const int32_t p = pv::list_bpindex(0);
+    const int32_t kind = pv::list_nodetype(0);
+    int32_t pnum = 0, fallback = 0;
+    switch (kind) {
+    case 0: pnum = almm_digi_alarm_index; fallback = 82; break;
+    case 1: pnum = almm_digi_alarm_index; fallback = 79; break;
+    case 2: pnum = almm_anlg_alarm_index; fallback = 73; break;
+    case 3: pnum = almm_anlg_alarm_index; fallback = 75; break;
+    case 4:
+        pnum = screen_key == SCREEN_MISC_59X ? almm_octl_alarm_index : almm_octl_alarm_index2;
+        fallback = screen_key == SCREEN_MISC_59X ? 77 : 189;
+        break;
+    default:
+        return;
+    }
+    for (int32_t k = 1; k <= 3; ++k) {
+        const int32_t s = Parm_at(pnum, p, k, 1, NO_SLOT);
+        Alarm_cfg_list_add(Slot_ok(s) ? pv::acfg_lookup(s) : fallback, p, p, k, 0, 0, b.sel);
+    }
+}
+
+void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
+{
+    const int32_t p = pv::list_bpindex(0);
+    const auto bind_node = [&](int32_t pnum) {
+        if (!Node_bound_to(p, pnum) || !sel)
+            return false;
+        (*sel)[DK_SG] = Node_dim(p, 1);
+        (*sel)[DK_CT] = Node_dim(p, 2);
+        (*sel)[DK_CA] = Node_dim(p, 3);
+        return true;
+    };
+    switch (pv::list_type(0)) {
+    case 0: {
+        const bool on_screen = screen_key == SCREEN_VOZ_MONITOR || screen_key == SCREEN_VOZ_EVAP ||
+                               screen_key == SCREEN_CIRCUIT_STATUS;
+        if (!on_screen) {
+            if (!In(p, 1, 255) || pv::boot_anlg_pnum(p - 1) != rfct_case_temp || !sel)
+                return;
+            (*sel)[DK_SG] = pv::boot_anlg_dim1(p - 1);
+            (*sel)[DK_CT] = pv::boot_anlg_dim2(p - 1);
+            (*sel)[DK_CA] = pv::boot_anlg_dim3(p - 1);
+        }
+        const int32_t sg = Sel(sel, DK_SG), ct = Sel(sel, DK_CT), ca = Sel(sel, DK_CA);
+        const auto add = [&](int32_t def, int32_t point) { Alarm_cfg_list_add(def, point, sg, ct, ca, b.rack, b.sel); };
+        if (on_screen) {
+            if (const int32_t q = Parm_at(rfct_case_temp, sg, ct, ca)) {
+                add(ALARM_LO_CASE_TEMP, q);
+                add(ALARM_HI_CASE_TEMP, q);
+            }
+            if (const int32_t q = Parm_at(rfct_mon_defr_oi, sg, ct, ca)) {
+                const int32_t s = Parm_at(almr_mon_defr, sg, ct, ca, NO_SLOT);
+                add(Slot_ok(s) ? pv::acfg_lookup(s) : 172, q);
+            }
+            if (const int32_t q = Parm_at(rfct_mon_digi_oi, sg, ct, ca)) {
+                const int32_t s = Parm_at(almr_mon_oi, sg, ct, ca, NO_SLOT);
+                add(Slot_ok(s) ? pv::acfg_lookup(s) : 174, q);
+            }
+            return;
+        }
+        add(ALARM_LO_CASE_TEMP, p);
+        add(ALARM_HI_CASE_TEMP, p);
+        add(ALARM_LO_CASE_DUAL, p);
+        add(ALARM_HI_CASE_DUAL, p);
+        add(ALARM_BOX_DOOR_OPEN, Parm_at(rfct_box_door, sg, ct, ca));
+        if (Parm_at(rfct_monitor_door_position, sg, ct, ca))
+            if (const int32_t q = Parm_at(rfct_door_position, sg, ct, ca))
+                add(ALARM_BOX_DOOR_POSITION, q);
+        return;
+    }
+    case 1:
+        if (!In(p, 1, 255) || pv::boot_anlg_pnum(p - 1) != rfsc_temp)
+            return;
+        if (sel)
+            (*sel)[DK_SC] = pv::boot_anlg_dim1(p - 1);
+        Alarm_cfg_list_add(41, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
+        Alarm_cfg_list_add(ALARM_HI_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
+        return;
+    case 2: {
+        if (!bind_node(rf59_addr))
+            return;
+        for (int32_t def : {0, 1, 6, 7, 8, 9, 10, 11, 12, 3})
+            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        const int32_t sg = Sel(sel, DK_SG), ct = Sel(sel, DK_CT), ca = Sel(sel, DK_CA);
+        if (Parm_at(rfct_monitor_door_position, sg, ct, ca))
+            if (const int32_t q = Parm_at(rfct_door_position, sg, ct, ca))
+                Alarm_cfg_list_add(ALARM_BOX_DOOR_POSITION, q, sg, ct, ca, b.rack, b.sel);
+        return;
+    }
+    case 4:
+        if (!bind_node(rfdm_addr))
+            return;
+        for (int32_t def = 141; def <= 153; ++def)
+            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        return;
+    case 5:
+        if (!bind_node(rfdc_addr))
+            return;
+        for (int32_t def = 167; def <= 170; ++def)
+            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        return;
+    default:
+        return;
+    }
+}
+
+void List_hvac(const BUILD& b, int32_t u)
+{
+    for (int32_t k = 1; k <= Parm_at(hvac_num_zone_sensors, u) && k <= 8; ++k) {
+        From2(b, 55, hvac_zone_temp, u, k);
+        From2(b, 56, hvac_zone_temp, u, k);
+    }
+    for (int32_t k = 1; k <= Parm_at(hvac_num_humi_sensors, u) && k <= 8; ++k)
+        From2(b, 57, glob_inside_humidity, u, k);
+    for (int32_t k = 1; k <= Parm_at(hvac_num_supp_sensors, u) && k <= 8; ++k)
+        From2(b, 60, hvac_supply_air_snsr, u, k);
+    if (Parm_at(hvdh_type, u) == 2) {
+        From(b, 62, hvdh_desiccant_fault, u);
+        From(b, 63, hvdh_compressor_fault, u);
+    }
+    if (Parm_at(hvfn_fan_type, u) > 1) {
+        From(b, 64, hvfn_inv_reset, u);
+        From(b, 65, hvfn_inv_bypass, u);
+    }
+    From(b, 51, hvfn_inp, u);
+    From(b, 185, hvfn_lo_speed_inp, u);
+    From(b, 186, hvfn_hi_speed_inp, u);
+    From(b, 54, hvac_mntr_phloss, u);
+    From(b, 53, hvac_mntr_smoke, u);
+    From(b, 226, hvac_mntr_digi_input, u);
+    From(b, 52, hvac_mntr_fire, u);
+}
+
+void List_rtc_unit(const BUILD& b, int32_t u)
+{
+    const int32_t node = Parm_at(rtc_addr, u);
+    if (node == 0)
+        return;
+    static constexpr int32_t BY_TYPE[10][3] = {
+        {93}, {92, 100}, {89, 97, 105}, {90, 98, 106}, {91}, {86, 94, 102}, {87, 95, 103}, {88}, {126, 164}, {},
+    };
+    for (int32_t t = 1; t <= 10; ++t) {
+        // Find_rtc_si_by_type: a sensor input of the unit configured for the type.
+        static constexpr int32_t INPUT_TYPES[] = {rtc_si1_type_cfg, rtc_si2_type_cfg, rtc_si3_type_cfg,
+                                                  rtc_si4_type_cfg, rtc_si5_type_cfg, rtc_si6_type_cfg,
+                                                  rtc_si7_type_cfg, rtc_ra8_type_cfg};
+        bool found = false;
+        for (int32_t pnum : INPUT_TYPES)
+            found = found || Parm_at(pnum, u) == t;
+        if (!found)
+            continue;
+        for (int32_t def : BY_TYPE[t - 1])
+            if (def)
+                Alarm_cfg_list_add(def, node, u, 0, 0, 0, b.sel);
+    }
+    for (int32_t k = 1; k <= 4; ++k)
+        if (Parm_at(rtc_oi_config, u, k))
+            Alarm_cfg_list_add(109 + k, node, u, 0, 0, 0, b.sel);
+    for (int32_t def : {116, 117, 162, 163})
+        Alarm_cfg_list_add(def, node, u, 0, 0, 0, b.sel);
+}
+
+void List_leak(const BUILD& b)
+{
+    const int32_t n = pv::glob_leak_number_of_detectors();
+    for (int32_t i = 1; i <= n && i <= 10; ++i) {
+        if (Parm_at(glob_leak_type, i) == 1) {
+            From(b, 181, glob_leak_sys_error, i);
+            for (int32_t j = 1; j <= 16; ++j)
+                if (Parm_at(glob_leak_monitor_zone, i, j))
+                    if (const int32_t p = Parm_at(glob_leak_yoko_ppm, i, j))
+                        Alarm_cfg_list_add(182, p, i, j, 0, 0, b.sel);
+        } else {
+            From(b, 179, glob_leak_detect, i);
+            From(b, 180, glob_leak_detect, i);
+        }
+    }
+}
+
+void List_power(const BUILD& b, int32_t m)
+{
+    const int32_t kind = Parm_at(emon_is_an_emon, m);
+    if (kind != 3 && kind != 5)
+        return;
+    const int32_t node = Parm_at(emon_addr, m);
+    const int32_t first = node ? 207 : 227;
+    const int32_t point = node ? node : Parm_at(emgn_addr, m);
+    for (int32_t k = 0; k < 12; ++k)
+        Alarm_cfg_list_add(first + k, point, m, k % 3 + 1, 0, 0, b.sel);
+    for (int32_t k = 12; k < 18; ++k)
+        Alarm_cfg_list_add(first + k, point, m, 0, 0, 0, b.sel);
+}
+
+void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
+{
+    const int32_t dim1 = pv::list_dim1();
+    const bool rack_class = In(cls, 3, 8) || cls == 10 || cls == 0 || cls == 1 || cls == 2 || cls == 9 ||
+                            cls == 19 || cls == 20 || cls == 22;
+    const BUILD b{sel, rack_class ? dim1 : 0};
+    switch (cls) {
+    case 0: case 1: case 2: case 9: case 19: case 20: case 22: List_circuit(b, sel, screen_key); break;
+    case 3: List_suction(b, dim1); break;
+    case 4: List_compressors(b, dim1); break;
+    case 5: List_condenser(b, dim1); break;
+    case 6: List_receiver(b, dim1); break;
+    case 7: List_heat_reclaim(b, dim1); break;
+    case 8: List_heat_reclaim(b, dim1); List_receiver(b, dim1); break;
+    case 10: List_suction(b, dim1); List_compressors(b, dim1); List_condenser(b, dim1); List_heat_reclaim(b, dim1); break;
+    case 11: List_hvac(b, dim1); break;
+    case 12: List_system(b); break;
+    case 13: List_misc_point(b, screen_key); break;
+    case 15: List_rtc_unit(b, Sel(sel, DK_AH) ? Sel(sel, DK_AH) : dim1); break;
+    case 21: {
+        const int32_t u = Sel(sel, DK_AH);
+        for (int32_t def = 155; def <= 160; ++def)
+            Alarm_cfg_list_add(def, Parm_at(hvac_ct_addr, u), u, 0, 0, 0, sel);
+        From(b, 54, hvac_mntr_phloss, u);
+        From(b, 52, hvac_mntr_fire, u);
+        break;
+    }
+    case 23: List_leak(b); break;
+    case 24: List_lighting(b); break;
+    case 25: {
+        const int32_t u = Sel(sel, DK_AH);
+        From(b, 193, hvcr_addr, u);
+        break;
+    }
+    case 27: List_power(b, Sel(sel, DK_EM)); break;
+    case 28: List_exhaust_fans(b); break;
+    default: break;
+    }
+}
+}  // namespace
+
+void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key)
+{
+    Gl_putval(0, list_count);
+    Build_class(List_class(), sel, screen_key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Write-back.
+
+int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIMS_VECTOR* sel)
+{
+    if (!In(row, 0, ALARM_CFG_ROWS - 1))
+        return 0;
+    const int32_t def = pv::list_lkup(row);
+    const ALARM_DEF* d = Alarm_def(def);
+    if (!d)
+        return 0;
+    const int32_t cls = List_class();
+    if (Status_alarm(*d, cls)) {
+        if (cls == 21 || cls == 25) {
+            const int32_t u = Sel(sel, DK_AH);
+            return Alarm_cfg_store_indexed(row, u, 1, 1, u);
+        }
+        if (cls == 24) {
+            const int32_t z = Sel(sel, DK_LZ);
+            return Alarm_cfg_store_indexed(row, z, 1, 1, z);
+        }
+        if (cls == ALARM_CLASS_SYSTEM)
+            return Store_status(row, 1, 1, 1, 0, false);
+        // A node's alarm: its own enable and action, its own status cleared.
+        const int32_t node = Status_object(cls, sel, pv::list_arg1(row));
+        return Store_status(row, node, 1, 1, node, false);
+    }
+    ALARM_CFG_REC r{};
+    r.def = static_cast<uint8_t>(def);
+    r.arg1 = static_cast<uint8_t>(def == 0 || def == 1 || In(def, 141, 144) ? point : pv::list_arg1(row));
+    r.arg2 = pv::list_arg2(row);
+    r.arg3 = static_cast<uint8_t>(def == DEF_DOOR_POSITION && door ? door : pv::list_arg3(row));
+    r.door = static_cast<uint8_t>(door);
+    r.rack = pv::list_rack(row);
+    r.level = pv::list_level(row);
+    r.node_type = pv::list_nodetype(row);
+    r.point = static_cast<uint8_t>(point);
+    r.enable = pv::list_enable(row);
+    r.time_unit = pv::list_time_unit(row);
+    r.time_count = pv::list_time_count(row);
+    r.sched_on = pv::list_sched_on(row);
+    r.sched_off = pv::list_sched_off(row);
+    r.sched_days = pv::list_sched_days(row);
+    r.cycles = pv::list_cycles(row);
+    const int32_t slot = pv::list_cfgidx(row);
+    const bool was_enabled = Slot_ok(slot) && Enabled(pv::acfg_enable(slot));
+    int32_t action = pv::list_action(row);
+    if (!Enabled(r.enable))
+        action = 0;
+    else if (!was_enabled)
+        action = 1;
+    r.action = static_cast<uint8_t>(action);
+    r.limit = static_cast<int16_t>(Stored_tenths(pv::list_setpoint(row), Limit_row(def, d->point_kind, point, pv::list_arg1(row))));
+    return Alarm_cfg_store(&r, def, point, row);
+}
+
+int32_t Alarm_cfg_store_indexed(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t i4)
+{
+    if (!In(row, 0, ALARM_CFG_ROWS - 1))
+        return 0;
+    return Store_status(row, i1, i2, i3, i4, true);
+}
+
+int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, int32_t def, int32_t point, int32_t row)
+{
+    if (!rec)
+        return 0;
+    int32_t slot = NO_SLOT;
+    int32_t node_parm = 0;
+    switch (def) {
+    case 0: node_parm = alma_lo_case_temp; break;
+    case 1: node_parm = alma_hi_case_temp; break;
+    case 141: node_parm = almd_case_hi_temp; break;
+    case 142: node_parm = almd_case_lo_temp; break;
+    case 143: node_parm = almd_prod_hi_temp; break;
+    case 144: node_parm = almd_prod_lo_temp; break;
+    case 167: node_parm = almu_case_hi_temp; break;
+    case 168: node_parm = almu_case_lo_temp; break;
+    case 169: node_parm = almu_evap; break;
+    case 170: node_parm = almu_door; break;
+    default: break;
+    }
+    if (node_parm) {
+        if (!Node_ok(point) || pv::boot_octl_pnum(point - 1) == 0)
+            return 0;
+        slot = Parm_at(node_parm, point, 1, 1, NO_SLOT);
+        const int32_t sg = Node_dim(point, 1), ct = Node_dim(point, 2);
+        if (In(def, 141, 144)) {
+            rec->time_unit = ALARM_UNIT_MINUTES;
+            rec->time_count = static_cast<uint16_t>(Parm_at(rfdm_ref_misc_time, sg, ct, DM_DELAY_ELEMENT));
+        } else if (In(def, 167, 170)) {
+            rec->time_unit = ALARM_UNIT_MINUTES;
+            rec->time_count = static_cast<uint16_t>(Parm_at(rfdc_alarm_delay, sg, ct));
+        }
+    } else if (def == DEF_DOOR_POSITION) {
+        slot = Parm_at(almr_box_door_position, rec->arg1, rec->arg2, rec->arg3, NO_SLOT);
+    } else if (In(row, 0, ALARM_CFG_ROWS - 1)) {
+        slot = pv::list_cfgidx(row);
+    }
+    if (!Slot_ok(slot))
+        return Alarm_cfg_new_slot(rec, point, row) == -1 ? 0 : 1;
+    Alarm_cfg_update_slot(rec, slot + 1, point);
+    return 1;
+}
+
+int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row)
+{
+    if (!rec || rec->enable == ALARM_CFG_ENABLE_DELETE)
+        return -1;
+    const ALARM_DEF* d = Alarm_def(rec->def);
+    if (!d)
+        return -1;
+    for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
+        if (pv::acfg_enable(s) != SLOT_FREE)
+            continue;
+        Write_slot(*rec, s, point);
+        const int32_t cls = List_class();
+        if ((cls == 0 || cls == 1) && rec->def != DEF_DOOR_POSITION)
+            Alarm_parm_put(d->slot_parm, point, 1, 1, s);
+        else
+            Alarm_parm_put(d->slot_parm, rec->arg1, rec->arg2, rec->arg3, s);
+        if (In(row, 0, ALARM_CFG_ROWS - 1))
+            Put_row(list_cfgidx, row, s);
+        Gl_putval(s + 1, acfg_cursor);
+        return s;
+    }
+    return -1;
+}
+
+void Alarm_cfg_update_slot(const ALARM_CFG_REC* rec, int32_t slot_plus_1, int32_t point)
+{
+    const int32_t s = slot_plus_1 - 1;
+    if (!rec || !Slot_ok(s))
+        return;
+    if (rec->enable != ALARM_CFG_ENABLE_DELETE) {
+        Write_slot(*rec, s, point);
+        return;
+    }
+    if (const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(s)))
+        Alarm_parm_put(d->slot_parm, pv::acfg_arg1(s), pv::acfg_arg2(s), pv::acfg_arg3(s), NO_SLOT);
+    const int32_t i = s + 1;
+    Gl_putval(SLOT_FREE, acfg_enable, i);
+    Gl_putval(0, acfg_action, i);
+    Gl_putval(ALARM_TIMER_IDLE, acfg_trip_timer, i);
+    Gl_putval(0, acfg_bpindex, i);
+    Gl_putval(ALARM_PEND_NONE, acfg_pend_start, i);
+    // Deleting a slot resets alarm group 1 on every unit (the whole log): kept as the system
+    // has always done it.
+    Chg_alarm_cmd_reset_group(DB_ALARM_GROUP_LOG);
+}
 
 void Alarm_cfg_reset_defaults()
 {

@@ -1,7 +1,57 @@
-// The alarm configuration list the screens edit.  Comes with the configuration screens; the
-// reset of the whole configuration is complete.
+// The alarm configuration list the alarm set-up screens and web forms edit: one row per alarm
+// the chosen object can raise (list_ parameters, at most 600 rows), taken from the slot that
+// serves it or from defaults, written back row by row; and the reset of the whole alarm
+// configuration.
+//
+// The caller sets list_class (and, as the class needs, list_dim1, list_type, and the point and
+// kind of row 0 in list_bpindex and list_nodetype) and passes its selection vector, which gives
+// the HVAC unit (AH), lighting zone (LZ), energy meter (EM), subcooler (SC) and circuit (SG, CT,
+// CA), and the key (group x 10000 + number) of the screen shown.  Every write is a global put.
 #pragma once
 #include <cstdint>
+
+#include "db/parmdef.h"
+
+constexpr int32_t ALARM_CFG_ROWS = 600;
+constexpr int32_t ALARM_CFG_ENABLE_DELETE = 5;   // list_enable of a row to delete
+
+// One row carried to the slot writers; limit in tenths of the stored unit.
+struct ALARM_CFG_REC {
+    uint8_t def;
+    uint8_t arg1, arg2, arg3;
+    uint8_t rack;
+    uint8_t node_type;
+    uint8_t point;
+    uint8_t enable;
+    uint8_t level;
+    uint8_t time_unit;
+    uint8_t door;
+    uint16_t time_count;
+    uint16_t sched_on;
+    uint16_t sched_off;
+    uint8_t sched_days;
+    uint8_t cycles;
+    int16_t limit;
+    uint8_t action;
+};
+
+// Rebuilds the list for list_class; the circuit builders may set the selection's SG, CT, CA.
+void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key);
+// Appends one row (up to 600).
+void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
+                        const DIMS_VECTOR* sel);
+// Writes row (0 to 599) back: 1 when stored, 0 when not.
+int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIMS_VECTOR* sel);
+// Stores a record in its slot: 1 when stored, 0 when not.
+int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, int32_t def, int32_t point, int32_t row);
+// Takes the lowest free slot for the record: the slot, or -1 (none free, or a row to delete).
+int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row);
+// Rewrites slot s (given as s + 1) from the record, or frees it for a row to delete.
+void Alarm_cfg_update_slot(const ALARM_CFG_REC* rec, int32_t slot_plus_1, int32_t point);
+// Stores a status alarm's row at the given indexes, its status cleared at (i4, all, all).
+int32_t Alarm_cfg_store_indexed(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t i4);
+// The defaults of a rooftop alarm's row.
+void Alarm_cfg_rtc_defaults(int32_t def, int32_t row, const DIMS_VECTOR* sel);
 
 // Resets every parameter of the alarm configuration and log to its default (the parameters
 // whose names start with the alarm prefixes), except rows that survive resets.

@@ -4,7 +4,8 @@
 // it and starts the channel's driver (modem, printer, or XML records over the network).
 //
 // The dispatcher and the drivers come with the delivery of alarms; until then the dispatcher
-// sends nothing and the drivers ignore their steps.  The routing test is complete.
+// sends nothing and the drivers ignore their steps.  The routing test, the choice of the next
+// entry of a channel and the delivery marking are complete.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,9 @@ constexpr int32_t ALARM_CHANNEL_PRINTER = 7;
 
 // The receiver type of the channel being served (comm_phone_type).
 extern int32_t iAlmRxType;
+// Set while a modem call, printer run or XML exchange is under way (one at a time across all
+// channels); every reset of the report clears it.
+extern uint8_t alarm_channel_busy;
 
 // The one-second dispatcher.
 void Alarm_output_dispatch();
@@ -24,6 +28,10 @@ int32_t Alarm_current_channel();
 bool Alarm_channel_scheduled(int32_t channel);
 // Log index of the newest entry to send on the channel, or -1.
 int32_t Alarm_channel_next_entry(int32_t channel);
+// Marks entry e (0 to 249) delivered on the channel: done, the sending time (and for an entry no
+// longer active the clear's notification), flags cleared.  skip_if_done leaves out the put of
+// the done flag when it is already set.
+void Alarm_mark_delivered(int32_t entry, int32_t channel, bool skip_if_done);
 // True when entry e's (0 to 249) action is routed to output 12 + channel (any routing value).
 bool Alarm_entry_routed_to_channel(int32_t entry, int32_t channel);
 // The modem call: code 2 starts it, the modem task's result letters drive it.

@@ -45,11 +45,9 @@ struct CHECK_VALUE {
 };
 
 // Tenths rounded half away from zero: the whole part of (v + 0.05) x 10, of (v - 0.05) x 10 for
-// a negative value.  A value that is not a number counts as 0.
+// a negative value.  The caller has refused a value that is not a number.
 int64_t Round_tenths(double v)
 {
-    if (std::isnan(v))
-        return 0;
     double t = v >= 0 ? (v + 0.05) * TENTHS : (v - 0.05) * TENTHS;
     if (t > TENTHS_LIMIT)
         t = TENTHS_LIMIT;
@@ -60,8 +58,6 @@ int64_t Round_tenths(double v)
 
 int64_t Round_whole(double v)
 {
-    if (std::isnan(v))
-        return 0;
     if (v > TENTHS_LIMIT)
         return static_cast<int64_t>(TENTHS_LIMIT);
     if (v < -TENTHS_LIMIT)
@@ -83,7 +79,8 @@ int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
     if (unit_type == UNIT_TYPE_FRONT_END)
         return -1;
     const ALARM_DEF* d = Alarm_def(def);
-    if (!d || d->slot_parm == 0)
+    // A posted alarm's slot parameter holds its action level: never read it as a slot.
+    if (!d || d->slot_parm == 0 || d->status_parm != 0)
         return -1;
     int32_t slot = ALARM_NO_SLOT;
     if (!Alarm_parm_get(d->slot_parm, i1, i2, i3, &slot) || slot < 0 || slot >= ALARM_SLOTS)
@@ -208,6 +205,10 @@ constexpr int32_t ACTION_LAST_COMM = 11;
 
 int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value)
 {
+    // A failed reading that arrives as NaN says nothing about the condition: a pending delay
+    // runs on and an active alarm stays, and nothing trips.
+    if (std::isnan(value))
+        return 0;
     return Check(def, i1, i2, i3, CHECK_VALUE{Round_tenths(value), Round_whole(value)});
 }
 
@@ -236,7 +237,7 @@ void Alarm_slot_trip(int32_t slot, int32_t tenths)
     if (timer != ALARM_TIMER_IDLE)
         return;   // the delay runs: the alarm task counts it down
     const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
-    int32_t delay = pv::acfg_time_count(slot) * Alarm_unit_seconds(pv::acfg_time_unit(slot));
+    int32_t delay = Alarm_delay_seconds(pv::acfg_time_count(slot), pv::acfg_time_unit(slot));
     if (d && d->mode == ALARM_MODE_COUNTING)
         delay = 0;
     Gl_putval(delay, acfg_trip_timer, slot + 1);

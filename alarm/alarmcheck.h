@@ -55,6 +55,15 @@ inline int32_t Alarm_unit_seconds(int32_t unit)
 {
     return unit == ALARM_UNIT_SECONDS ? 1 : unit == ALARM_UNIT_MINUTES ? 60 : 3600;
 }
+// The longest delay a slot's trip timer can count: one second below the idle mark, which a
+// longer delay (up to 65,535 hours can be set) would count down onto and then never trip.
+constexpr int32_t ALARM_DELAY_MAX = ALARM_TIMER_IDLE - 1;
+// A slot's delay in seconds from its time count and unit, held below the idle mark.
+inline int32_t Alarm_delay_seconds(int32_t count, int32_t unit)
+{
+    const int64_t s = static_cast<int64_t>(count) * Alarm_unit_seconds(unit);
+    return s > ALARM_DELAY_MAX ? ALARM_DELAY_MAX : static_cast<int32_t>(s);
+}
 
 // Alarm messages to ALRM (kind 1, pool 4): the slot form and the event form.
 constexpr uint8_t ALARM_TAG_SLOT = 'L';
@@ -69,7 +78,10 @@ constexpr int32_t ALARM_STATE_SET = 1;
 constexpr int32_t ALARM_STATE_CLEAR_ALL = 255;
 
 // The checks.  Each returns 1 when the slot is in alarm by this call's comparison, 0 otherwise
-// (also when no slot is configured, the slot is disabled, or on the front end).  Whatever
+// (also when no slot is configured, the slot is disabled, or on the front end).  A definition
+// that has a status parameter is a posted alarm whose slot parameter holds an action level, not
+// a slot: the checks leave it alone (it is reported with Alarm_post_event).  A double that is not
+// a number is not compared: the slot neither trips nor clears.  Whatever
 // entry point is used, the value is compared the way the slot's level asks: a double at a
 // counting level is rounded to a whole number, an integer at an analogue level is compared in
 // tenths.

@@ -11,6 +11,9 @@
 #include "alarm/alarmtext.h"
 #include "alarm/alarmxml.h"
 #include "db/chg_alarm.h"
+#include "db/chg_cmd.h"
+#include "db/chg_services.h"
+#include "db/chg_uconn.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
@@ -20,6 +23,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
+#include "kernel/util.h"
 
 ALARM_TASK_TIMERS alarm_task_timers = {-1, -1, -1, -1, -1, -1};
 uint8_t alarm_timers_created = 0;
@@ -81,6 +85,19 @@ int32_t three_second_calls = 0;
 int32_t test_clear_calls = 0;
 
 int32_t Now() { return static_cast<int32_t>(Time_to_seconds()); }
+
+// The first index the active test alarm was raised with: the unit's address for the interval
+// test, 0 for the daily one.  Its clear must name the same instance, or it finds no entry and
+// the entry stays active; 0 when no test alarm is active.
+int32_t Test_alarm_trip_index()
+{
+    const int32_t count = pv::alog_count();
+    int32_t e = Alarm_log_newest();
+    for (int32_t k = 0; k < count && k < ALARM_LOG_SIZE; ++k, e = Alarm_log_older(e))
+        if (pv::alog_status(e) != 0 && pv::alog_lookup(e) == ALARM_TEST)
+            return pv::alog_arg1(e);
+    return 0;
+}
 
 // A global put of one element of a log array (entry e, 0-based).
 void Put_entry(int32_t pnum, int32_t e, int32_t value) { Gl_putval(value, pnum, e + 1); }
@@ -741,8 +758,49 @@ int32_t Alarm_log_find_active(int32_t def, int32_t i1, int32_t i2, int32_t i3)
 
 void Alarm_cmd_clear_entry(int32_t entry)
 {
-    const int32_t cmd[DB_GLOBAL_CMD_WORDS] = {DB_CMD_ALARM, DB_CMD_ALARM_CLEAR_ENTRY, entry};
-    Gl_puta(cmd, dbsy_global_command);
+    const int32_t cmd[] = {DB_CMD_ALARM, DB_CMD_ALARM_CLEAR_ENTRY, entry};
+    Db_cmd_send(cmd, 3);
+}
+
+void Alarm_entry_local_clear(int32_t i)
+{
+    if (i < 0 || i >= ALARM_LOG_SIZE)
+        return;
+    const int32_t now = Now();
+    Db_putval(0, alog_status, i + 1);
+    Db_putval(now, alog_secs_cleared, i + 1);
+    Db_putval(now, alog_secs_man_cleared, i + 1);
+    // The clearing account: a web request's, else the newest connection's that has one.
+    int32_t account = pv::syst_xml_auth_acct_level();
+    for (int32_t k = dim_kind[DK_UCONN].count - 1; account == 0 && k >= 0; --k)
+        account = pv::syst_auth_acct_level(k);
+    if (account == 0)
+        Debug_print("Local clear alarm ERROR. authacct:%d thisUconn:%d logIdx:%d\n", account, this_uconn, i);
+    Db_putval(account, alog_cleared_by, i + 1);
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Alarm_send_notify(i, pv::alog_arg1(i));
+    const ALARM_DEF* d = Alarm_def(pv::alog_lookup(i));
+    if (d && d->status_parm != 0)
+        Alarm_parm_put(d->status_parm, pv::alog_arg1(i), pv::alog_arg2(i), pv::alog_arg3(i), ALARM_IN_LOG_CLEARED);
+    else if (pv::alog_config_index(i) < dim_kind[DK_ACIDX].count)
+        Db_putval(ALARM_IN_LOG_CLEARED, acfg_in_log, pv::alog_config_index(i) + 1);
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Alarm_entry_release_outputs(i + 1);
+}
+
+void Alarm_chg_services_install()
+{
+    chg_services.alarm_reset_group = Alarm_reset_group;
+    chg_services.alarm_entry_local_clear = Alarm_entry_local_clear;
+    chg_services.alarm_post_event = Alarm_post_event;
+    chg_services.alarm_def_parms = [](int32_t def, int32_t* slot_pnum, int32_t* status_pnum) {
+        const ALARM_DEF* d = Alarm_def(def);
+        if (!d)
+            return false;
+        *slot_pnum = d->slot_parm;
+        *status_pnum = d->status_parm;
+        return true;
+    };
 }
 
 void Alarm_cmd_reset_group(int32_t group)
@@ -811,8 +869,7 @@ void Alarm_tick_1s()
         int32_t& t = pv::acfg_test_timer();
         if (--t <= 0) {
             Alarm_post_event(ALARM_TEST, this_81_addr, 0, 0, ALARM_STATE_SET);
-            const int32_t unit = pv::acfg_test_time_unit();
-            t = pv::acfg_test_time_count() * (unit == 0 ? 1 : unit == 1 ? SECONDS_PER_MINUTE : 3600);
+            t = Alarm_delay_seconds(pv::acfg_test_time_count(), pv::acfg_test_time_unit());
         }
     }
 }
@@ -841,7 +898,7 @@ void Alarm_tick_3s()
         const int32_t before = test_clear_calls++;
         const int32_t limit = pv::acfg_test_time_unit() == 0 ? TEST_CLEAR_CALLS_SECONDS : TEST_CLEAR_CALLS_OTHER;
         if (before >= limit) {
-            Alarm_post_event(ALARM_TEST, 0, 0, 0, ALARM_STATE_CLEAR);
+            Alarm_post_event(ALARM_TEST, Test_alarm_trip_index(), 0, 0, ALARM_STATE_CLEAR);
             test_clear_calls = 0;
         }
     }

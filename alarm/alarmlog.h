@@ -63,10 +63,17 @@ void Alarm_network_entry_apply(const MSG_BUF* msg);
 // 1 when an active entry of that alarm is among the alog_count newest entries.
 int32_t Alarm_log_find_active(int32_t def, int32_t i1, int32_t i2, int32_t i3);
 
-// The alarm commands of the database command channel, run there on every unit: clear entry
-// 1 to 250 by hand, reset alarm group 1 to 5.
+// The alarm commands of the database command channel, run there on every unit: clear log entry
+// 0 to 249 by hand, reset alarm group 1 to 5.
 void Alarm_cmd_clear_entry(int32_t entry);
 void Alarm_cmd_reset_group(int32_t group);
+// The clear by hand of log entry 0 to 249 on this unit, as the command channel runs it: the entry
+// cleared now by the account logged on (a web request's, else the newest connection's; 0 with a
+// console line when nobody is), its slot or instance marked logged and cleared, and on the
+// controller the notification sent and the entry's outputs released.
+void Alarm_entry_local_clear(int32_t entry);
+// Fills in the alarm entries of the change actions' services record (db/chg_services.h).
+void Alarm_chg_services_install();
 // Resets groups of alarm parameters to their defaults (1 the log and slot states, 2 the network
 // list, 3 and 4 both, 5 the whole alarm configuration); every group ends by switching off every
 // output that no active entry holds.

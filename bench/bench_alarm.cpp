@@ -1,10 +1,8 @@
 // Alarm checks of slots that do not change state (idle and quiet, or tripped and already in the
-// log), and the refrigeration pass of the largest plant with every proof alarm configured and a
-// full log of 250 entries, to compare with bench_refr's pass.
+// log), and the alarm task's trip and clear of a slot alarm on a full log of 250 entries.
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
+#include "alarm/alarmtext.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
@@ -12,8 +10,7 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
-
-#include <cstdio>
+#include "tests/support/mmi_phrases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,53 +96,14 @@ void BM_alarm_check_no_slot(benchmark::State& state)
 }
 BENCHMARK(BM_alarm_check_no_slot);
 
-// The plant of bench_refr: 5 racks with one suction group each, 9 compressors and 40 circuits
-// per suction group, every sub-pass due in every pass.
-void Largest_plant()
-{
-    pv::refr_num_of_racks() = 5;
-    pv::syst_refr_algo_interval() = 1;
-    pv::syst_circ_algo_interval() = 1;
-    pv::syst_cond_algo_interval() = 1;
-    pv::syst_refr_bdcast_interval() = 1;
-    pv::rfcp_cope_oil_enabled() = 1;
-    pv::rfcp_cope_algo_interval() = 1;
-    int relay = 1;
-    for (int r = 1; r <= 5; ++r) {
-        const int sg = r;
-        pv::refr_rack_exists(r - 1) = 1;
-        pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
-        pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(sg);
-        pv::rfcd_cond_style(r - 1) = 1;
-        pv::rfcp_num_of_comp(sg - 1) = 9;
-        pv::rfct_num_of_circuits(sg - 1) = 40;
-        pv::raw::dbsy_anlg_si_bdpt_num(sg - 1) = static_cast<uint16_t>(0x0300 + sg);
-        pv::rfsg_sctn_psi(sg - 1) = static_cast<uint8_t>(sg);
-        Db_putfval(30.0, anlg_current_value, DB_IDX_POINT, sg);
-        for (int c = 1; c <= 9; ++c, ++relay) {
-            pv::raw::dbsy_digi_ro_bdpt_num(relay - 1) = static_cast<uint16_t>(0x0100 + relay);
-            pv::rfcp_outp(sg - 1, c - 1) = static_cast<uint8_t>(relay);
-            Db_putfval(10.0 + c, rfcp_btus, sg, c);
-        }
-        std::snprintf(pv::raw::dbsy_octl_dc_bdpt_tag(sg - 1), 17, "SG%02dCT01", sg);
-    }
-    pv::refr_rebuild_patterns() = 100;
-    init_message_count = 0;
-}
-
-void BM_refr_main_pass_full_log(benchmark::State& state)
+// The alarm task's work on a full log of 250 entries, most of them active: one slot alarm
+// tripped by its check (the task writes a new entry over the oldest, releases what that entry
+// held, sends the notification and stores it in the network list) and cleared again (the task
+// walks all 250 entries for the slot's active ones).  One iteration is one trip and one clear.
+void BM_alarm_task_trip_and_clear_full_log(benchmark::State& state)
 {
     iPcMon = 0;
     Defaults();
-    Largest_plant();
-    // Every compressor's proof alarm and every suction group's pressure alarms have a slot.
-    int32_t slot = 0;
-    for (int sg = 1; sg <= 5; ++sg) {
-        for (int cp = 1; cp <= 9; ++cp)
-            Configure_slot(slot++, ALARM_COMP_FAIL, sg, cp, 10);
-        Configure_slot(slot++, ALARM_HI_SUCTION_PSI, sg, 0, 2);
-        Configure_slot(slot++, ALARM_LO_SUCTION_PSI, sg, 0, 1);
-    }
     // A full log: 250 entries of other slots, most of them active.
     for (int32_t s = 100; s < 100 + ALARM_LOG_SIZE; ++s) {
         pv::raw::acfg_enable(s) = 2;
@@ -154,14 +112,63 @@ void BM_refr_main_pass_full_log(benchmark::State& state)
     }
     if (pv::alog_count() != ALARM_LOG_SIZE)
         state.SkipWithError("the log is not full");
-    Build_all_patterns();
-    Refr_initialise();
+    Configure_slot(SLOT, ALARM_HI_SUCTION_PSI, 1, 0, 2);
+    const int32_t ref_before = pv::mst_alog_ref_num();
+    int32_t active = 0;
     for (auto _ : state) {
-        Refr_main_pass();
+        Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+        Run_all_pending_tasks();
+        active += pv::acfg_in_log(SLOT) == ALARM_IN_LOG_ACTIVE ? 1 : 0;
+        Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 15.0);
         Run_all_pending_tasks();
     }
+    // Every iteration logged one entry and cleared it again.
+    const int32_t written = pv::mst_alog_ref_num() - ref_before;
+    state.counters["entries_written"] = written;
+    state.counters["log_count"] = pv::alog_count();
+    if (written != static_cast<int32_t>(state.iterations()) || active != written ||
+        pv::acfg_in_log(SLOT) != ALARM_IN_LOG_CLEARED || pv::alog_count() != ALARM_LOG_SIZE)
+        state.SkipWithError("a trip or a clear did not reach the log");
 }
-BENCHMARK(BM_refr_main_pass_full_log)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_alarm_task_trip_and_clear_full_log)->Unit(benchmark::kMicrosecond);
+
+// The three texts of every line of the alarm log screen and the notifications: source line,
+// log-form value text and condition text of each of 250 entries of mixed kinds (slot alarms of
+// points and case controllers, posted alarms, node and communication alarms).
+void BM_alarm_texts_full_log(benchmark::State& state)
+{
+    Defaults();
+    Qz_install_phrases();
+    constexpr int32_t DEFS[] = {ALARM_HI_SUCTION_PSI, 1, 3, ALARM_IO_COMM_ERROR, 191, 225, 206, 148, 66, 24};
+    for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
+        const int32_t def = DEFS[e % 10];
+        const int32_t slot = e;
+        Configure_slot(slot, def, 1 + e % 4, 1 + e % 3, 2);
+        pv::acfg_node_type(slot) = static_cast<uint8_t>(def == 1 ? 4 : def == 24 ? 0 : 2);
+        pv::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
+        pv::acfg_time_count(slot) = 5;
+        pv::alog_lookup(e) = static_cast<uint8_t>(def);
+        pv::alog_class(e) = static_cast<uint8_t>(Alarm_class_of(def));
+        pv::alog_arg1(e) = static_cast<uint8_t>(1 + e % 4);
+        pv::alog_arg2(e) = static_cast<uint8_t>(1 + e % 16);
+        pv::alog_config_index(e) = static_cast<uint16_t>(slot);
+        pv::alog_status(e) = static_cast<uint8_t>(e % 2);
+        pv::alog_trip_value(e) = static_cast<int16_t>(100 + e);
+    }
+    pv::alog_count() = ALARM_LOG_SIZE;
+    char text[256];
+    for (auto _ : state) {
+        for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
+            Alarm_source_text(text, sizeof text, e, 0);
+            benchmark::DoNotOptimize(text);
+            Alarm_entry_value_text(text, sizeof text, e, 0, nullptr, nullptr, 0);
+            benchmark::DoNotOptimize(text);
+            Alarm_value_text(text, sizeof text, e, pv::alog_lookup(e), pv::acfg_bpindex(e), 0);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+}
+BENCHMARK(BM_alarm_texts_full_log)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

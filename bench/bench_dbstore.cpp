@@ -1,6 +1,6 @@
 // The stored database's speed targets: saving the whole database (every row at its default and
-// 1,000 changed elements) into memory, loading that stream back, and keeping the heap copy of
-// one changed element current.
+// 1,000 changed elements) into memory, loading that stream back, keeping the heap copy of one
+// changed element current, and posting a whole heap row.
 #include "db/dbbind.h"
 #include "db/dbheap.h"
 #include "db/dblayout.h"
@@ -109,8 +109,9 @@ void BM_load_from_memory(benchmark::State& state)
 }
 BENCHMARK(BM_load_from_memory)->Unit(benchmark::kMillisecond);
 
-// The store hook writing one changed element of a heap row in place.
-void BM_heap_post_one_element(benchmark::State& state)
+// The store hook keeping one changed element of a heap row current in place (what a direct
+// write into a heap row's storage calls).
+void BM_heap_store_one_element(benchmark::State& state)
 {
     Prepare_database();
     const int32_t row = Db_parm_index(rfct_target_temp);
@@ -122,7 +123,27 @@ void BM_heap_post_one_element(benchmark::State& state)
         Db_heap_store_element(row, 2 * 40 + 17);
     }
 }
-BENCHMARK(BM_heap_post_one_element);
+BENCHMARK(BM_heap_store_one_element);
+
+// The heap post of a whole row after one element changed: the row's working values (5 x 40
+// circuit targets) copied into its heap block, which keeps its extent and is rewritten in place.
+void BM_heap_post_row(benchmark::State& state)
+{
+    Prepare_database();
+    const int32_t row = Db_parm_index(rfct_target_temp);
+    pv::rfct_target_temp(4, 39) = 1;
+    Db_heap_post(row);
+    int16_t v = 0;
+    for (auto _ : state) {
+        pv::rfct_target_temp(2, 17) = static_cast<int16_t>(++v | 1);
+        Db_heap_post(row);
+    }
+    state.counters["elements"] = static_cast<double>(Db_parm_elements(row));
+    uint16_t extent[3] = {};
+    if (Db_row_is_default(extent, 1, row))
+        state.SkipWithError("the post did not reach the heap");
+}
+BENCHMARK(BM_heap_post_row);
 
 // The same change through the put engine, store hook included.
 void BM_put_heap_element(benchmark::State& state)

@@ -5,26 +5,21 @@
 //     backups: under 60 s of wall time (BM_Hist_week, one iteration; its time is the wall time).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_world.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
-#include "db/dbbind.h"
-#include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/histcode.h"
-#include "flash/histfiles.h"
 #include "flash/histheap.h"
 #include "flash/histtask.h"
 #include "flash/histwrite.h"
-#include "host/host_clock.h"
-#include "host/host_paths.h"
 #include "host/host_pump.h"
-#include "host/host_reset.h"
 #include "host/host_timer.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
@@ -50,20 +45,11 @@ struct POINT {
     uint32_t period;
 };
 std::vector<POINT> points;
-std::string dir;
 
 void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t type, int32_t i1, int32_t i2,
             int32_t i3, void* storage)
 {
-    const int32_t i = ldp - 1;
-    pv::raw::hist_ldp_create_time(i) = 1000 + ldp;
-    pv::raw::hist_ldp_samp_rate(i) = rate;
-    pv::raw::hist_ldp_node_type(i) = kind;
-    pv::raw::hist_ldp_data_type(i) = type;
-    pv::raw::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(i1);
-    pv::raw::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(i2);
-    pv::raw::hist_ldp_param_args(i, 2) = static_cast<uint8_t>(i3);
-    pv::raw::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
+    bench_world::Define_logged_point(ldp, kind, pnum, rate, type, i1, i2, i3);
     points.push_back(POINT{type, rate, storage, 6 + static_cast<uint32_t>(ldp * 7) % 50});
 }
 
@@ -72,21 +58,7 @@ void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t type,
 // point on the 5-second rate.
 void Set_up(bool rates)
 {
-    Reset_all();
-    Host_clock_use_virtual(START_TICK, START_UNIX);
-    Host_set_after_dispatch(Run_all_pending_tasks);
-    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
-        Db_set_row_default(row, DB_RESET_PLAIN);
-    Db_bind_kernel_vars();
-    if (!dir.empty())
-        std::filesystem::remove_all(dir);
-    char tmpl[] = "/tmp/qz_bench_hist_XXXXXX";
-    if (!mkdtemp(tmpl))
-        std::abort();
-    dir = tmpl;
-    std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-    Hist_files_init();
-    Hist_archive_limit_set();
+    bench_world::Fresh_world(START_TICK, START_UNIX, "qz_bench_hist");
     points.clear();
     int32_t ldp = 1;
     auto rate = [&](int32_t n) { return static_cast<uint8_t>(rates ? 1 + (n * 3) % 7 : 1); };
@@ -249,7 +221,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!dir.empty())
-        std::filesystem::remove_all(dir);
+    bench_world::Remove_scratch_folder();
     return 0;
 }

@@ -1,6 +1,8 @@
 // The MMI's tables and lookups.  Targets: building all tables at start-up (unzip and index the
 // eight languages) within 20 ms, with the built-in archive and with language files that fill
-// their areas; Phrase_text and Find_screen within 50 ns.
+// their areas; Phrase_text and Find_screen within 50 ns.  The field editor and the audit trail:
+// a stored edit audited in English and German within 50 us, a digit typed with the multi-tap
+// picker open to the next frame within 30 us.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,7 +11,11 @@
 #include <vector>
 #include <zlib.h>
 
+#include "Mmi/audit.h"
 #include "Mmi/drawtext.h"
+#include "Mmi/fieldedit.h"
+#include "Mmi/msgbox.h"
+#include "Mmi/picker.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/msgline.h"
 #include "Mmi/lcd.h"
@@ -28,22 +34,25 @@
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
 #include "kernel/kvars.h"
+#include "db/dbdevslot.h"
+#include "db/dispname.h"
+#include "db_gen/display_table.h"
+#include "kernel/lang.h"
+#include "db/dbput.h"
+#include "db/chg_audit.h"
+#include "db_gen/pv.h"
+#include "bench/bench_engine.h"
+#include "tests/Mmi/audit_screen.h"
 
 namespace {
 
 const uint8_t* archive_data = lng_zip_data;
 int32_t archive_size = lng_zip_size;
 
-// The program's reader: the archive as an in-memory file, the member extracted into the area.
+// The program's reader, on the archive the benchmark chose.
 int32_t Read_member(const uint8_t*, int32_t, const char* member, char* area, int32_t capacity)
 {
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive_data), archive_size, archive_size,
-                  MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
+    return Unzip_read_member(archive_data, archive_size, member, area, capacity);
 }
 
 void Put16(std::string* v, uint32_t x)
@@ -194,27 +203,7 @@ BENCHMARK(BM_Find_screen);
 // press to the next frame drawn within 1 ms.  The display is the 16-colour graphic type.
 uint8_t engine_frame[LCD_VIDEO_BUF_SIZE];
 
-void Start_engine()
-{
-    Reset_all();
-    Host_clock_use_virtual(1000, 1772384400);
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
-    Db_bind_kernel_vars();
-    Mmi_set_lng_reader(Read_member);
-    Mmi_build_tables();
-    Task_system_init();
-    bAmxStyle = 1;
-    lcd.type = LCD_MODE_C16;
-    Lcd_init(engine_frame);
-    task_table[MMIT_ID - 199].entry = Mmi_task;
-    for (int step = 0; step < 2; ++step) {
-        MSG_BUF* m = nullptr;
-        Get_buffer(POOL_TASK, &m);
-        m->kind = MSG_INITIALIZE;
-        ajsend(MMIT_ID, 3, &m);
-    }
-}
+void Start_engine() { Bench_start_engine(engine_frame, Read_member); }
 
 // The screen with the most fields and texts.
 MMI_ID Fullest_screen()
@@ -304,6 +293,111 @@ void BM_Key_to_next_frame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Key_to_next_frame)->Unit(benchmark::kMicrosecond);
+
+// The display names.  A plant with every kind of object the names read configured: racks with
+// groups and circuits of several types, a water-cooled condenser with paired fans, HVAC units
+// with pre-conditioning coils, lighting zones with relays, a meter with its pulse input named,
+// and a generic node with its device slot; each builder runs for its objects number 2.
+void Configure_named_plant()
+{
+    Start_engine();
+    const char* racks[] = {"A", "B", "C", "D", "E"};
+    for (int32_t r = 0; r < 5; ++r) {
+        std::memcpy(pv::refr_racks_id(r), racks[r], 2);
+        pv::refr_sctn_grp_index(r, 0) = static_cast<uint8_t>(r + 1);
+        pv::rfsg_sctn_grps_id(r) = static_cast<uint8_t>(r);
+        pv::rfcd_cond_style(r) = static_cast<uint8_t>(1 + r % 3);
+        pv::rfcd_num_of_fans(r) = 6;
+        pv::rfcd_air_paired_fans(r) = 1;
+        pv::rfcd_evap_num_of_pumps(r) = 2;
+        for (int32_t c = 0; c < 40; ++c) {
+            pv::rfct_type(r, c) = static_cast<uint8_t>(1 + c % 5);
+            pv::rfct_fixture_name_num(r, c) = static_cast<uint8_t>(c % 56);
+            pv::rfct_num_of_sensors_per_circ(r, c) = 3;
+            pv::rf59_num_of_qzc594s_in_circ(r, c) = 2;
+        }
+    }
+    for (int32_t u = 0; u < 45; ++u) {
+        pv::hvac_cntl_mthd(u) = static_cast<uint8_t>(u % 8);
+        pv::hvcl_num_of_cool_stages(u) = 4;
+        pv::hvcl_num_precond_coils(u) = 2;
+    }
+    for (int32_t z = 0; z < 30; ++z) {
+        pv::lite_zone_name_type(z) = static_cast<uint8_t>(z);
+        pv::lite_num_of_relays(z) = 3;
+    }
+    pv::rffn_num_of_fans() = 2;
+    pv::emon_pulse_input(1) = 12;
+    Db_puts("Main Gas", anlg_name, DB_IDX_POINT, 12);
+    pv::emon_cnsm_units_type(1) = 1;
+    pv::octl_generic_file_idx(1) = 1;
+    pv::octl_generic_si_bdpt_alloc(1, 1) = 5;
+    std::strcpy(device_slot_names[0].parm_name[4], "Case Temp");
+}
+
+void BM_display_names_all(benchmark::State& state)
+{
+    Configure_named_plant();
+    char out[NAME_BUFFER_MIN + 8];
+    const int32_t second[3] = {2, 2, 2};
+    for (auto _ : state) {
+        for (int32_t k = 0; k < DISPLAY_NAME_ROW_COUNT; ++k) {
+            Display_name_of(out, Db_parm_index(display_name_rows[k].pnum), second, 3, 15, mmi_lang);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * DISPLAY_NAME_ROW_COUNT);
+}
+BENCHMARK(BM_display_names_all)->Unit(benchmark::kMicrosecond);
+// A stored edit on a settings screen of 20 fields with two header rows and nested tables, audited
+// in English and German: the put dispatch from the capture through the put to the entry's last
+// block written into the ring.
+void BM_Audit_field_change(benchmark::State& state)
+{
+    Start_engine();
+    Gl_putval(0, syst_auth_level, Mmi_uconn());
+    Db_putval(1, audt_lang_enabl, LANG_GERMAN + 1);
+    Screen_goto(Find_screen(6 * 10000 + 503));   // the manager overrides: a settings screen
+    Mmi_refresh_screen();
+    Audit_screen_build();
+    Call_set_fn(screen_fields[0].set_id);
+    int32_t value = 0;
+    int64_t blocks = 0;
+    for (auto _ : state) {
+        const int32_t before = pv::audt_next_bnum();
+        field_value.mmi_fld_kind = FV_INT;
+        field_value.mmi_fld_value.i = 50 + (value++ & 7);
+        global_v_fld = &screen_fields[0];
+        edit_mode = EDIT_STORING;
+        audit_mode = AUDIT_CHANGE;
+        Call_put_fn(AUDIT_SCREEN_PUT_MMI_FLD);
+        edit_mode = EDIT_NONE;
+        blocks += (pv::audt_next_bnum() - before + AUDIT_BLOCKS) % AUDIT_BLOCKS;
+    }
+    state.counters["blocks_per_entry"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kAvgIterations);
+    state.counters["fields"] = cur_screen_def.field_count;
+}
+BENCHMARK(BM_Audit_field_change)->Unit(benchmark::kMicrosecond);
+
+// A digit typed into the authorization dialog's code field with the multi-tap picker open, in the
+// 16-colour graphic type: the key message, the dispatch, the editor and the redraw, to the frame.
+void BM_Edit_key_multitap(benchmark::State& state)
+{
+    Start_engine();
+    Send_key_msg(KEY_F2);
+    Run_all_pending_tasks();
+    Send_key_msg('3');
+    Run_all_pending_tasks();
+    for (auto _ : state) {
+        Send_key_msg('3');
+        Run_all_pending_tasks();
+        Lcd_refresh_frame();
+        benchmark::DoNotOptimize(engine_frame[0]);
+    }
+    state.counters["picker_open"] = Picker_is_open() && picker.mode == 1;
+    state.counters["editing"] = edit_mode == EDIT_RUNNING;
+}
+BENCHMARK(BM_Edit_key_multitap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

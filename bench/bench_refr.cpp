@@ -4,11 +4,24 @@
 // set-back, the minimum running time and rotation, and an inverter on compressor 1 of every
 // suction group, all with their sensors and relays configured.  The third runs the plain plant
 // with every kind of condenser on its racks (air-cooled on the neutral zone with an inverter, a
-// split and subcooling; air-cooled on cut values over averaged sensors; evaporative with staged
+// split and subcooling; air-cooled on the neutral zone over averaged sensors with a TD target;
+// evaporative with staged
 // fans, pumps, louver and sump; evaporative with a two-speed fan; water-cooled with its pumps,
 // tower fan and spray), the exhaust fan group with its inverter, and heat reclaim and receiver
-// on every rack.
+// on every rack; the neutral zones set up as on a commissioned plant (a fresh database leaves
+// their zone times and gains at 0, where they never add a stage).
+//
+// Each plant is timed where it works: on a weekday at noon (the default defrost times and the
+// heat-reclaim flush lie around midnight, where every rack would stand in "Shutdown for
+// defrost" and every reclaim stage in its flush), after twenty minutes of passes on the advancing
+// clock in which the suction groups and the condensers have staged up.  The counters say what
+// the timed passes worked on; a plant that is not in its working state is reported as an error.
 #include "control/condenser.h"
+#include "control/receiver.h"
+#include "control/refr_plant.h"
+#include "control/staging.h"
+#include "control/varspeed.h"
+#include "control/watercond.h"
 #include "control/patterns.h"
 #include "control/refr_task.h"
 #include "db/dbput.h"
@@ -171,6 +184,24 @@ void Protected_variable_speed_plant()
     }
 }
 
+// Neutral-zone settings as a commissioned condenser has them.
+void Cond_nz_settings(int rk)
+{
+    const int r = rk + 1;
+    Db_putval(CNTL_NEUTRAL_ZONE, rfcd_cntl_mthd, r);
+    Db_putfval(4.0, rfcd_neutral_zone_psi, r);
+    Db_putfval(1.0, rfcd_plus_mult, r);
+    Db_putfval(1.0, rfcd_minus_mult, r);
+    Db_putval(30, rfcd_plus_zone_secs, r);
+    Db_putval(30, rfcd_minus_zone_secs, r);
+    Db_putfval(0.5, rfcd_plus_secs_mult, r);
+    Db_putfval(0.5, rfcd_minus_secs_mult, r);
+    Db_putfval(10.0, rfcd_pid_kp, r);
+    Db_putfval(1.0, rfcd_pid_outexp, r);
+    Db_putfval(20.0, rfcd_min_speed, r);
+    Db_putfval(100.0, rfcd_max_speed, r);
+}
+
 // Every condenser kind, the exhaust fans, heat reclaim and receivers on the plain plant.
 void Every_condenser_plant()
 {
@@ -183,8 +214,11 @@ void Every_condenser_plant()
         Analog_in(&pv::rfcd_dsch_psi(rk), 210.0f);
         Analog_in(&pv::rfcd_dleg_psi(rk), 205.0f);
         Analog_in(&pv::rfcd_dleg_temp(rk), 85.0f);
-        // Heat reclaim, four stages on water temperature with every shutdown; the receiver.
+        // Heat reclaim, four stages on water temperature below their cut-in, with every shutdown
+        // and a daily flush at 03:00; the receiver.
         pv::rfhr_cntl_enabl(rk) = 1;
+        Db_putval(300, rfhr_flush_start_time, r);
+        Db_putval(10, rfhr_flush_duration, r);
         pv::rfhr_num_of_stages(rk) = 4;
         pv::rfhr_shut_lo_dsch_psi_enabl(rk) = 1;
         pv::rfhr_shut_hi_dsch_psi_enabl(rk) = 1;
@@ -193,7 +227,7 @@ void Every_condenser_plant()
         for (int j = 0; j < 4; ++j) {
             pv::rfhr_type(rk, j) = 5;
             Relay(&pv::rfhr_outp(rk, j));
-            Analog_in(&pv::rfhr_water_temp(rk, j), 130.0f);
+            Analog_in(&pv::rfhr_water_temp(rk, j), 115.0f);
         }
         pv::rfsu_cntl_enabl(rk) = 1;
         Relay(&pv::rfsu_outp(rk));
@@ -211,7 +245,8 @@ void Every_condenser_plant()
     // Rack 1: air-cooled, neutral zone, inverter, 2-valve split, subcooling with bleed.
     pv::rfcd_cond_style(0) = COND_AIR_COOLED;
     fans(0, 12, 0);
-    pv::rfcd_cntl_mthd(0) = CNTL_NEUTRAL_ZONE;
+    Cond_nz_settings(0);
+    Db_putfval(180.0, rfcd_target_dsch_psi_sp, 1);
     pv::rfcd_inv_cntl_type(0) = 1;
     Analog_out(&pv::rfcd_inv(0));
     Relay(&pv::rfcd_inv_run(0));
@@ -229,9 +264,11 @@ void Every_condenser_plant()
     pv::rfcd_enable_bleed(0) = 1;
     Relay(&pv::rfcd_spr_valve(0));
     Relay(&pv::rfcd_bleed_valve(0));
-    // Rack 2: air-cooled on cut values over eight averaged condensing sensors, paired fans.
+    // Rack 2: air-cooled on the neutral zone over eight averaged condensing sensors with a TD
+    // target, paired fans.
     pv::rfcd_cond_style(1) = COND_AIR_COOLED;
     fans(1, 12, 1);
+    Cond_nz_settings(1);
     pv::rfcd_cntl_sensor_type(1) = 3;
     pv::rfcd_avg_cond_num(1) = 8;
     for (int k = 0; k < 8; ++k) {
@@ -298,18 +335,93 @@ void Every_condenser_plant()
     Digital_in(&pv::rffn_inv_proof(), 1);
     pv::rffn_exh_rm_sensors() = 10;
     for (int k = 0; k < 10; ++k)
-        Analog_in(&pv::rffn_exha_rm_temp(k), 80.0f + static_cast<float>(k));
+        Analog_in(&pv::rffn_exha_rm_temp(k), 95.0f + static_cast<float>(k));
+    Db_putval(3, rffn_target_mode);
+    Db_putfval(4.0, rffn_neutral_zone_temp);
+    Db_putfval(1.0, rffn_plus_mult);
+    Db_putfval(1.0, rffn_minus_mult);
+    Db_putval(30, rffn_plus_zone_secs);
+    Db_putval(30, rffn_minus_zone_secs);
+    Db_putfval(0.5, rffn_plus_secs_mult);
+    Db_putfval(0.5, rffn_minus_secs_mult);
+    Db_putfval(10.0, rffn_pid_kp);
+    Db_putfval(1.0, rffn_pid_outexp);
+    Db_putfval(20.0, rffn_min_speed);
+    Db_putfval(100.0, rffn_max_speed);
     pv::rffn_fast_recovery_enabl() = 1;
+}
+
+// The controller's clock as the clock task keeps it: a Wednesday in June, `second` seconds after
+// midnight.
+constexpr int TIMED_AT = 12 * 3600 + 30 * 60;   // 12:30, clear of the hourly pump alternation
+constexpr int SETTLE_SECONDS = 20 * 60;
+constexpr int32_t DAY_START = 1781049600;   // 2026-06-10 00:00
+void Set_clock(int second)
+{
+    pv::syst_current_year() = 2026;
+    pv::syst_current_month() = 6;
+    pv::syst_current_day() = 10;
+    pv::syst_current_dow() = 3;
+    pv::syst_current_day_sec() = second;
+    pv::syst_current_day_min() = static_cast<uint16_t>(second / 60);
+    pv::syst_current_time() = static_cast<uint16_t>(second / 3600 * 100 + second / 60 % 60);
+    pv::syst_current_min_sec() = static_cast<uint8_t>(second % 60);
+    pv::syst_current_tot_sec() = DAY_START + second;
+    pv::syst_current_on_sec() = 100000 + second;
+}
+
+// The plant started and run for twenty minutes up to 12:30, one pass a second.
+void Start_and_settle()
+{
+    Build_all_patterns();
+    Set_clock(TIMED_AT - SETTLE_SECONDS);
+    Refr_initialise();
+    for (int s = TIMED_AT - SETTLE_SECONDS + 1; s <= TIMED_AT; ++s) {
+        Set_clock(s);
+        Refr_main_pass();
+    }
+}
+
+bool Relay_on(int p) { return p > 0 && pv::digi_current_value(p - 1) != 0; }
+
+// Compressors running, suction groups in a shutdown, circuits in a defrost status.
+struct SUCTION_STATE {
+    int running = 0;
+    int shut_down = 0;
+    int defrosting = 0;
+};
+SUCTION_STATE Suction_state()
+{
+    SUCTION_STATE st;
+    for (int g = 0; g < RACKS; ++g) {
+        for (int c = 0; c < COMPS; ++c)
+            st.running += Relay_on(pv::rfcp_outp(g, c)) ? 1 : 0;
+        st.shut_down += pv::rfsg_algo_sctn_status(g) >= SG_SHUTDOWN_LO_SUCT ? 1 : 0;
+        for (int ct = 0; ct < pv::rfct_num_of_circuits(g); ++ct) {
+            const int s = pv::rfct_algo_status(g, ct);
+            st.defrosting += s == CIRC_DEFROSTING || s == CIRC_DRIP_DOWN || s == CIRC_PUMP_OUT ? 1 : 0;
+        }
+    }
+    return st;
+}
+
+void Report(benchmark::State& state, const SUCTION_STATE& st)
+{
+    state.counters["running"] = st.running;
+    state.counters["shut_down"] = st.shut_down;
+    state.counters["defrosting"] = st.defrosting;
+    if (st.running < RACKS * COMPS || st.shut_down != 0 || st.defrosting != 0)
+        state.SkipWithError("the plant is not in its working state");
 }
 
 void BM_refr_main_pass(benchmark::State& state)
 {
     iPcMon = 0;
     Largest_plant();
-    Build_all_patterns();
-    Refr_initialise();
+    Start_and_settle();
     for (auto _ : state)
         Refr_main_pass();
+    Report(state, Suction_state());
 }
 BENCHMARK(BM_refr_main_pass)->Unit(benchmark::kMicrosecond);
 
@@ -317,21 +429,23 @@ void BM_refr_main_pass_protected_variable_speed(benchmark::State& state)
 {
     iPcMon = 0;
     Protected_variable_speed_plant();
-    Build_all_patterns();
-    Refr_initialise();
-    for (int k = 0; k < 30; ++k)   // the groups staged up
-        Refr_main_pass();
+    Start_and_settle();
     for (auto _ : state)
         Refr_main_pass();
-    // What the passes worked on: compressors running, and suction groups in a shutdown (none).
-    int running = 0, shut = 0;
+    // Besides the running plant: the inverters run (at full speed, the suction being above its
+    // target), and no protection holds a compressor.
+    const SUCTION_STATE st = Suction_state();
+    int inverters_ok = 0, held = 0;
     for (int g = 0; g < RACKS; ++g) {
+        inverters_ok += pv::rfcp_algo_inv_status(g, 0) == INV_STATUS_OK ? 1 : 0;
         for (int c = 0; c < COMPS; ++c)
-            running += pv::digi_current_value(pv::rfcp_outp(g, c) - 1) != 0 ? 1 : 0;
-        shut += pv::rfsg_algo_sctn_status(g) >= 9 ? 1 : 0;
+            held += pv::digi_override_status(pv::rfcp_outp(g, c) - 1) != 0 ? 1 : 0;
     }
-    state.counters["running"] = running;
-    state.counters["shut_down"] = shut;
+    state.counters["inverters_ok"] = inverters_ok;
+    state.counters["held"] = held;
+    Report(state, st);
+    if (inverters_ok != RACKS || held != 0)
+        state.SkipWithError("an inverter or a protection is not in its working state");
 }
 BENCHMARK(BM_refr_main_pass_protected_variable_speed)->Unit(benchmark::kMicrosecond);
 
@@ -339,20 +453,37 @@ void BM_refr_main_pass_every_condenser(benchmark::State& state)
 {
     iPcMon = 0;
     Every_condenser_plant();
-    Build_all_patterns();
-    Refr_initialise();
-    for (int k = 0; k < 30; ++k)   // the condensers staged up
-        Refr_main_pass();
+    Start_and_settle();
     for (auto _ : state)
         Refr_main_pass();
-    int fans_on = 0;
-    for (int r = 0; r < RACKS; ++r)
-        for (int s = 0; s < REFR_COND_FANS; ++s) {
-            const int p = pv::rfcd_fan_outp(r, s);
-            fans_on += p > 0 && pv::digi_current_value(p - 1) != 0 ? 1 : 0;
+    // The condensers at work: fans staged on every fan condenser, pumps spraying, the water-cooled
+    // condenser regulating its valve (not in an override), heat reclaim on demand and out of its
+    // flush, the exhaust fans running.
+    int fans_on = 0, pumps_on = 0, reclaim_on = 0, reclaim_flush = 0, exhaust_on = 0;
+    for (int r = 0; r < RACKS; ++r) {
+        for (int s = 0; s < REFR_COND_FANS; ++s)
+            fans_on += Relay_on(pv::rfcd_fan_outp(r, s)) ? 1 : 0;
+        for (int p = 0; p < REFR_EVAP_PUMPS; ++p)
+            pumps_on += Relay_on(pv::rfcd_evap_pump_outp(r, p)) ? 1 : 0;
+        for (int j = 0; j < REFR_HR_STAGES; ++j) {
+            reclaim_on += Relay_on(pv::rfhr_outp(r, j)) ? 1 : 0;
+            reclaim_flush += pv::rfhr_algo_status(r, j) == HR_FLUSH ? 1 : 0;
         }
+    }
+    for (int f = 0; f < 12; ++f)
+        exhaust_on += Relay_on(pv::rffn_fan_outp(f)) ? 1 : 0;
+    const int wcc = pv::rfcd_algo_status(4);
     state.counters["cond_fans_on"] = fans_on;
+    state.counters["evap_pumps_on"] = pumps_on;
+    state.counters["wcc_status"] = wcc;
+    state.counters["reclaim_on"] = reclaim_on;
+    state.counters["reclaim_flush"] = reclaim_flush;
+    state.counters["exhaust_fans_on"] = exhaust_on;
     state.counters["index_faults"] = static_cast<double>(pv::index_faults);
+    Report(state, Suction_state());
+    if (fans_on == 0 || pumps_on == 0 || wcc >= WCC_VALVE_OVERRIDE || reclaim_on == 0 || reclaim_flush != 0 ||
+        exhaust_on == 0 || pv::index_faults != 0)
+        state.SkipWithError("a condenser is not in its working state");
 }
 BENCHMARK(BM_refr_main_pass_every_condenser)->Unit(benchmark::kMicrosecond);
 }

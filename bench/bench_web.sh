@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Requests per second of the real program's web server (release build): read_webversion over
-# loopback with one connection per request, from the load client web_load (24 clients at once;
-# WEB_LOAD_CLIENTS=<n> changes that).
+# The real program's web server (release build), with the load client web_load: read_webversion
+# requests per second over loopback with one connection per request (24 clients at once;
+# WEB_LOAD_CLIENTS=<n> changes that), the same with heavy requests, the slowest answer while 110
+# and 400 connections send their request one byte per second, and 1,000 connections at once.
 set -u
 bin=$(realpath "${1:-build/win/qz817}")
 load=$(realpath "${2:-build/bench/web_load}")
 work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$work/app/bin" "$work/app/html"
+mkdir -p "$work/app/bin" "$work/html"
 cp "$bin" "$work/app/bin/qz817"
-printf '<webver webversion="1.0" epoch="1293840000"/>' > "$work/app/html/webver.xml"
+printf '<webver webversion="1.0" epoch="1293840000"/>' > "$work/html/webver.xml"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cd "$work"
 mkfifo in
@@ -23,3 +24,7 @@ if ! timeout 30 grep -q -m1 "SESSION COMMANDS" <(tail -f out.txt); then
   echo "the program did not start"; exit 1
 fi
 "$load" "$port" 3 "${WEB_LOAD_CLIENTS:-24}"
+"$load" "$port" 3 "${WEB_LOAD_CLIENTS:-24}" 20000
+"$load" slow "$port" 110 5
+"$load" slow "$port" 400 5
+"$load" burst "$port" 1000

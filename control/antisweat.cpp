@@ -146,6 +146,10 @@ void Antisweat_analog()
     const float minimum = static_cast<float>(pv::rfct_min_antisweat_percent(sg, ct)) / 10.0f;
     if (static_cast<float>(static_cast<int32_t>(minimum)) > percent)
         percent = minimum;
+    // In the pass in which the dew point leaves the band upwards the proportional rule of the
+    // previous state gives more than full output: the output is a percentage, never above 100.
+    if (percent > FULL_PERCENT)
+        percent = FULL_PERCENT;
     Put_state(state);
     Analog_direct(out, percent);
 }

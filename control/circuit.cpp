@@ -216,8 +216,14 @@ int32_t Status_handler(int32_t status, const THERMOSTAT& th)
 int32_t Starting_events(int32_t status)
 {
     const int32_t sg = suction_group - 1, ct = circuit - 1;
-    const int32_t manual = pv::rfct_manual_defr_state(sg, ct);
+    int32_t manual = pv::rfct_manual_defr_state(sg, ct);
     const bool pump_out = pv::rfct_pump_out_enabl(sg, ct) != 0;
+    // A manual request while a scheduled defrost runs is ignored: it is withdrawn, or it would
+    // wait and start a full manual defrost the moment the scheduled one ends, cutting its drip.
+    if (manual == MANUAL_DEFR_START && status == CIRC_DEFROSTING) {
+        Db_putval(MANUAL_DEFR_NONE, rfct_manual_defr_state, suction_group, circuit);
+        manual = MANUAL_DEFR_NONE;
+    }
     if (manual == MANUAL_DEFR_START && status != CIRC_DEFROSTING && status != CIRC_MANUAL_DEFROST &&
         status != CIRC_PUMP_OUT) {
         Put_digi_override_status(OVR_AUTO, rfct_defr, suction_group, circuit);

@@ -65,12 +65,12 @@ bool Post_defrost_hold(bool defrost_state)
     return Timer16_running(t) != 0;
 }
 
-// The node slot of case c's node through an assignment parameter, 0 when none; the node's
-// address in *node.
-int32_t Case_node(int32_t assign_pnum, int32_t kind, int32_t c, int32_t* node)
+// The node slot of case c's node of circuit (sg, ct) through an assignment parameter, 0 when
+// none; the node's address in *node.
+int32_t Case_node(int32_t assign_pnum, int32_t kind, int32_t sg, int32_t ct, int32_t c, int32_t* node)
 {
     BDPT_REC rec;
-    if (Db_getbp(&rec, assign_pnum, suction_group, circuit, c) != 0 || rec.point == 0) {
+    if (Db_getbp(&rec, assign_pnum, sg, ct, c) != 0 || rec.point == 0) {
         *node = 0;
         return 0;
     }
@@ -130,7 +130,7 @@ void Circuit_load_594()
     const int32_t n = Case_count(pv::rf59_num_of_qzc594s_in_circ(sg, ct));
     for (int32_t c = 1; c <= n; ++c) {
         int32_t node = 0;
-        const int32_t slot = Case_node(rf59_addr, BDPT_KIND_59X, c, &node);
+        const int32_t slot = Case_node(rf59_addr, BDPT_KIND_59X, suction_group, circuit, c, &node);
         if (slot == 0 || !Node_online(BDPT_KIND_59X, node))
             continue;
         const int32_t reg = pv::octl_regulator_status(slot - 1);
@@ -151,7 +151,7 @@ void Circuit_load_dm()
     const int32_t n = Case_count(pv::rfdm_num_of_dm_in_circ(Sg(), Ct()));
     for (int32_t c = 1; c <= n; ++c) {
         int32_t node = 0;
-        const int32_t slot = Case_node(rfdm_addr, BDPT_KIND_DM, c, &node);
+        const int32_t slot = Case_node(rfdm_addr, BDPT_KIND_DM, suction_group, circuit, c, &node);
         if (slot == 0 || !Node_online(BDPT_KIND_DM, node))
             continue;
         const uint8_t* cur = pv::octl_dm_current_value(slot - 1);
@@ -174,7 +174,7 @@ void Circuit_load_ruz()
     const int32_t n = Case_count(pv::rfdc_num_of_dc_in_circ(sg, ct));
     for (int32_t c = 1; c <= n; ++c) {
         int32_t node = 0;
-        const int32_t slot = Case_node(rfdc_addr, BDPT_KIND_DC, c, &node);
+        const int32_t slot = Case_node(rfdc_addr, BDPT_KIND_DC, suction_group, circuit, c, &node);
         if (slot == 0 || !Node_online(BDPT_KIND_DC, node))
             continue;
         const uint8_t* status = pv::octl_dc_status(slot - 1);
@@ -213,6 +213,40 @@ int32_t Evap_class(const DEVICE_SLOT* dev, int32_t slot, int32_t node, int32_t e
     return MLC_CLASS_NONE;
 }
 
+// Walks the evaporator sections of the generic-node circuit (sg, ct): node by node in list
+// order, each taking the next case slots, one per evaporator (a multi-evaporator device says how
+// many it has), never past the last case slot.  visit(slot, device, node, evaporator, case) is
+// called for every section of a node with a device description; a node without one takes one
+// case slot and is passed with a null device and evaporator 0.  The walk stops when visit
+// returns false; the result is false then.
+template <class F>
+bool Generic_sections(int32_t sg, int32_t ct, F&& visit)
+{
+    const int32_t n = Case_count(pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1));
+    int32_t ca = 1;
+    for (int32_t c = 1; c <= n && ca <= REFR_CASES; ++c) {
+        int32_t node = 0;
+        const int32_t slot = Case_node(rfgn_addr, BDPT_KIND_GN, sg, ct, c, &node);
+        const DEVICE_SLOT* dev = slot ? Node_device_slot(slot) : nullptr;
+        if (!dev) {
+            if (!visit(slot, dev, node, 0, ca))
+                return false;
+            ++ca;
+            continue;
+        }
+        int32_t evaporators = 1;
+        if (dev->category[1] & DEV_CATEGORY2_MULTI_EVAP) {
+            if (dev->num_of_cases_idx >= 1 && dev->num_of_cases_idx <= DEVICE_PARM_COUNT)
+                evaporators = Gn_value(slot, dev->num_of_cases_idx);
+            evaporators = evaporators > DEVICE_EVAPORATORS ? DEVICE_EVAPORATORS : evaporators;
+        }
+        for (int32_t e = 1; e <= evaporators && ca <= REFR_CASES; ++e, ++ca)
+            if (!visit(slot, dev, node, e, ca))
+                return false;
+    }
+    return true;
+}
+
 // A device value as a real, through the device's scaling.
 float Dev_value(int32_t slot, int32_t parm)
 {
@@ -247,25 +281,17 @@ void Generic_evap_load(int32_t slot, int32_t cls, int32_t e, int32_t ca, int32_t
 
 void Circuit_load_generic()
 {
-    const int32_t n = Case_count(pv::rfgn_num_of_gn_in_circ(Sg(), Ct()));
-    // Each node takes the next case slots: one per evaporator.  The case index never passes the
-    // last case slot, whatever mix of single- and multi-evaporator nodes the circuit has.
-    int32_t ca = 1;
-    for (int32_t c = 1; c <= n && ca <= REFR_CASES; ++c) {
-        int32_t node = 0;
-        const int32_t slot = Case_node(rfgn_addr, BDPT_KIND_GN, c, &node);
-        const DEVICE_SLOT* dev = slot ? Node_device_slot(slot) : nullptr;
-        if (!dev) {
-            ++ca;
-            continue;
-        }
-        int32_t evaporators = 1;
-        if (dev->category[1] & DEV_CATEGORY2_MULTI_EVAP) {
-            if (dev->num_of_cases_idx >= 1 && dev->num_of_cases_idx <= DEVICE_PARM_COUNT)
-                evaporators = Gn_value(slot, dev->num_of_cases_idx);
-            evaporators = evaporators > DEVICE_EVAPORATORS ? DEVICE_EVAPORATORS : evaporators;
-        }
-        for (int32_t e = 1; e <= evaporators && ca <= REFR_CASES; ++e, ++ca)
-            Generic_evap_load(slot, Evap_class(dev, slot, node, e), e, ca, node);
-    }
+    Generic_sections(suction_group, circuit,
+                     [](int32_t slot, const DEVICE_SLOT* dev, int32_t node, int32_t e, int32_t ca) {
+                         if (dev)
+                             Generic_evap_load(slot, Evap_class(dev, slot, node, e), e, ca, node);
+                         return true;
+                     });
+}
+
+bool Generic_circuit_in_defrost(int32_t sg, int32_t ct)
+{
+    return Generic_sections(sg, ct, [](int32_t slot, const DEVICE_SLOT* dev, int32_t node, int32_t e, int32_t) {
+        return dev && Evap_class(dev, slot, node, e) == MLC_CLASS_DEFROST;
+    });
 }

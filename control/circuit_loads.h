@@ -22,5 +22,10 @@ void Circuit_load_594();       // rfct_type 2, cases 1 to rf59_num_of_qzc594s_in
 void Circuit_load_dm();        // rfct_type 4, cases 1 to rfdm_num_of_dm_in_circ
 void Circuit_load_ruz();       // rfct_type 5, cases 1 to rfdc_num_of_dc_in_circ
 void Circuit_load_generic();   // rfct_type 6, the evaporators of 1 to rfgn_num_of_gn_in_circ nodes
+// Whether every evaporator section of the generic-node circuit (sg, ct) (1-based) is in defrost:
+// its node's device description gives the section's regulator state the defrost class.  A circuit
+// without nodes has no sections and counts as in defrost; a node without a device description,
+// a node that is not fully online and a state of any other class count as refrigerating.
+bool Generic_circuit_in_defrost(int32_t sg, int32_t ct);
 // The load of evaporator e (1-4) of a generic node in regulator class `cls`, for case `ca`.
 void Generic_evap_load(int32_t slot, int32_t cls, int32_t e, int32_t ca, int32_t node);

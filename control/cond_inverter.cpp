@@ -114,10 +114,29 @@ bool Head_pressure_high(float* p)
     return Cond_head_pressure(p) && *p > Tenths_of(pv::rfcd_high_pressure_sp(rack - 1));
 }
 
+// A bypass outlasts a restart of the task, whose initialisation returns the state to normal:
+// the stored bypass (or the operator's clear of it) brings the bypassed state back, and a bypass
+// still on has its relays forced again (the restart may have released rack relays), so the
+// clear and the alarm work as before the restart.
+void Restore_bypass(const INV_IO& io)
+{
+    const int32_t stat = Bypass_stat(io);
+    if (*io.state != INV_STATE_NORMAL || stat == BYPASS_NONE)
+        return;
+    if (stat == BYPASS_ON) {
+        if (io.variant != VAR_NODE)
+            Force(0, io.reset_relay);
+        Force(1, io.bypass_relay);
+    }
+    Timer16_stop(io.good_t);
+    *io.state = INV_STATE_BYPASSED;
+}
+
 void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
 {
     const bool condenser = io.variant != VAR_EXHAUST;
     const bool water_cooled = condenser && pv::rfcd_cond_style(rack - 1) == COND_WATER_COOLED;
+    Restore_bypass(io);
     switch (*io.state) {
     case INV_STATE_NORMAL: {
         if (condenser && !water_cooled) {

@@ -53,3 +53,9 @@ bool Cond_head_pressure(float* psi);
 bool Cond_phase_loss();
 // Any compressor of the current rack's suction groups runs (status on or turning on).
 bool Rack_compressor_running();
+// Reports whether an assigned sensor input gives a reading, through its sensor failure alarm
+// (a posted alarm of the point): raised while the point has no address or a value error (not
+// while the rack's alarm suspension runs), cleared once it reads again; posted only when the
+// state changes.  An unassigned sensor (0) names no point and reports nothing.  Returns true
+// when the sensor reads, with the reading in *v (0.0 otherwise).
+bool Cond_sensor_reported(int32_t p, float* v);

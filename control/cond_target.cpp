@@ -151,13 +151,18 @@ bool Averaged_value(int rk, float* v)
 }
 }   // namespace
 
+int32_t Outside_temp_point()
+{
+    const int rk = rack - 1;
+    return (rk >= 0 && rk < REFR_RACKS && pv::rfcd_use_unique_outside_temp(rk) != 0)
+               ? pv::rfcd_unique_outside_temp(rk)
+               : pv::glob_outside_air_temp();
+}
+
 int32_t Outside_temp_for_condenser(float* t)
 {
     *t = 0.0f;
-    const int rk = rack - 1;
-    const int32_t p = (rk >= 0 && rk < REFR_RACKS && pv::rfcd_use_unique_outside_temp(rk) != 0)
-                          ? pv::rfcd_unique_outside_temp(rk)
-                          : pv::glob_outside_air_temp();
+    const int32_t p = Outside_temp_point();
     return Sensor_read(p, t) ? p : 0;
 }
 

@@ -23,6 +23,8 @@ extern uint8_t target_mode;
 // rfcd_use_unique_outside_temp is set, else glob_outside_air_temp.  Returns the point number read
 // (0 when absent, and then *t is 0.0).
 int32_t Outside_temp_for_condenser(float* t);
+// The outside sensor point of the current rack's condenser (0 when none is assigned).
+int32_t Outside_temp_point();
 // Target offset while hot-gas defrost or heat reclaim runs; t is the outside temperature.
 float Cond_target_offset(int32_t kind, float t);
 // The neutral zone (a pressure band) as a temperature width around target t, in kelvin.

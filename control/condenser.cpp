@@ -174,6 +174,21 @@ bool Cond_head_pressure(float* psi)
     return Sensor_read(p, psi);
 }
 
+bool Cond_sensor_reported(int32_t p, float* v)
+{
+    const bool reads = Anlg_read_valid(BDPT_KIND_SI, p, v);
+    if (!reads)
+        *v = 0.0f;
+    if (p < 1 || p > IO_POINT_MAX)
+        return reads;
+    const bool raised = pv::almm_anlg_sensor_fail_stat(p - 1) == ALARM_STATE_SET;
+    if (!reads && !raised && !Rack_alarms_suspended())
+        Alarm_post_event(ALARM_ANLG_SENSOR_FAIL, p, 0, 0, ALARM_STATE_SET);
+    else if (reads && raised)
+        Alarm_post_event(ALARM_ANLG_SENSOR_FAIL, p, 0, 0, ALARM_STATE_CLEAR);
+    return reads;
+}
+
 bool Cond_phase_loss()
 {
     if (pv::refr_mntr_phloss_enabl(rack - 1) == 0 || pv::refr_shut_on_phloss_enabl(rack - 1) == 0)

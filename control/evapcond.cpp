@@ -82,14 +82,16 @@ bool Dump_schedule_active()
 }
 
 // The sump level as the fill and the pumps use it: read without the configured test, so a
-// missing sensor reads 0.0 and keeps the fill valve open; the sensor alarm of an assigned point
-// without an address says why (an unassigned sensor has no point to name).
+// missing sensor reads 0.0 and keeps the fill valve open (and the pumps off, never running dry);
+// the sensor alarm of an assigned point that gives no reading says why (an unassigned sensor has
+// no point to name).
 float Sump_level(bool report)
 {
     const int32_t sensor = pv::rfcd_anlg_evap_sump_lvl(Rk());
     const float level = sensor >= 1 ? Tenths_of(pv::anlg_current_value(sensor - 1)) : 0.0f;
-    if (report && sensor >= 1)
-        Alarm_check_int(ALARM_ANLG_SENSOR_FAIL, sensor, 0, 0, Point_configured(BDPT_KIND_SI, sensor) ? 1 : 0);
+    float reading = 0.0f;
+    if (report)
+        Cond_sensor_reported(sensor, &reading);
     return level;
 }
 
@@ -297,13 +299,19 @@ void Evap_louver_pump_demand()
             pump_on[rk] = 0;
         }
     }
+    // Freeze protection on the outside temperature.  A missing sensor (unassigned, without an
+    // address or with a value error) is no reading of frost: the state is left as it is (a
+    // missing sensor used to read 0.0 and so stop the spray pumps and dump the sump in summer),
+    // and an assigned one raises its sensor alarm.
     if (pv::rfcd_evap_freeze_protect(rk) != 0) {
+        const int32_t p = Outside_temp_point();
         float t = 0.0f;
-        Outside_temp_for_condenser(&t);
-        if (freeze_protection[rk] && Tenths_of(pv::rfcd_evap_frzprot_co_sp(rk)) < t)
-            freeze_protection[rk] = 0;
-        if (Tenths_of(pv::rfcd_evap_frzprot_ci_sp(rk)) > t)
-            freeze_protection[rk] = 1;
+        if (Cond_sensor_reported(p, &t)) {
+            if (freeze_protection[rk] && Tenths_of(pv::rfcd_evap_frzprot_co_sp(rk)) < t)
+                freeze_protection[rk] = 0;
+            if (Tenths_of(pv::rfcd_evap_frzprot_ci_sp(rk)) > t)
+                freeze_protection[rk] = 1;
+        }
     }
 }
 

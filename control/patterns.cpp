@@ -6,6 +6,7 @@
 
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/pv.h"
 #include "kernel/datetime.h"
 #include "kernel/util.h"
 #include "host/host_console.h"
@@ -153,16 +154,20 @@ void Thin_by_speeds(COMP_PATTERN* list, float* pairs, int32_t* count, float min,
     } while (*count > PATTERN_LIST_MAX);
 }
 
+bool Index_in_list(int32_t i) { return i >= 1 && i <= PATTERN_LIST_MAX; }
+
 COMP_PATTERN List_entry(int32_t index)
 {
     const int32_t sg = suction_group;
     if (sg < 1 || sg > REFR_SCTN_GRPS)
         return 0;
-    const int32_t pnum = alternate_pattern[sg - 1] ? refr_rack_alt_pattern1 : refr_rack_pattern1;
-    return static_cast<COMP_PATTERN>(Db_getval(pnum, sg, index));
+    if (!Index_in_list(index))
+        return 0;
+    // Read at its storage place: the compressor walk reads the list for every compressor.
+    return alternate_pattern[sg - 1] ? pv::refr_rack_alt_pattern1(sg - 1, index - 1)
+                                     : pv::refr_rack_pattern1(sg - 1, index - 1);
 }
 
-bool Index_in_list(int32_t i) { return i >= 1 && i <= PATTERN_LIST_MAX; }
 
 // A group with more capacity bits than a pattern holds is refused: its list keeps only pattern 1
 // (everything off), so no compressor is switched by a pattern that does not describe it, and the
@@ -360,8 +365,9 @@ int32_t Max_pattern_count()
 
 COMP_PATTERN Current_pattern_bits()
 {
-    const int32_t i = Db_getval(refr_rack_pattern1_index, suction_group);
-    return Index_in_list(i) ? List_entry(i) : 0;
+    if (suction_group < 1 || suction_group > REFR_SCTN_GRPS)
+        return 0;
+    return List_entry(pv::refr_rack_pattern1_index(suction_group - 1));
 }
 
 COMP_PATTERN Pattern_bits_up(int32_t n)

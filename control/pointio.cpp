@@ -6,13 +6,11 @@
 #include "db_gen/pv.h"
 
 namespace {
-constexpr int32_t POINT_MAX = 255;
-
 // The address of point p of kind 0-16 from the kind's address table; `known` false outside it.
 uint16_t Address(int32_t kind, int32_t p, bool* known)
 {
     *known = false;
-    if (p < 1 || p > POINT_MAX || kind < 0 || kind > BDPT_KIND_LAST)
+    if (p < 1 || p > IO_POINT_MAX || kind < 0 || kind > BDPT_KIND_LAST)
         return 0;
     const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
     if (ai < 0 || static_cast<uint32_t>(p) > Db_parm_elements(ai))
@@ -24,7 +22,7 @@ uint16_t Address(int32_t kind, int32_t p, bool* known)
 // The fast path for the four I/O kinds, whose tables the generated accessors reach directly.
 uint16_t Io_address(int32_t kind, int32_t p, bool* known)
 {
-    *known = p >= 1 && p <= POINT_MAX;
+    *known = p >= 1 && p <= IO_POINT_MAX;
     if (!*known)
         return 0;
     switch (kind) {
@@ -91,13 +89,13 @@ bool Anlg_read_valid(int32_t kind, int32_t p, float* v)
     return Anlg_read(kind, p, v) && pv::anlg_value_error(p - 1) == 0;
 }
 
-int32_t Digi_override(int32_t p) { return p >= 1 && p <= POINT_MAX ? pv::digi_override_status(p - 1) : 0; }
-int32_t Anlg_override(int32_t p) { return p >= 1 && p <= POINT_MAX ? pv::anlg_override_status(p - 1) : 0; }
-int32_t Digi_value(int32_t p) { return p >= 1 && p <= POINT_MAX ? pv::digi_current_value(p - 1) : 0; }
+int32_t Digi_override(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::digi_override_status(p - 1) : 0; }
+int32_t Anlg_override(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::anlg_override_status(p - 1) : 0; }
+int32_t Digi_value(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::digi_current_value(p - 1) : 0; }
 
 void Digi_output(int32_t value, int32_t p)
 {
-    if (p < 1 || p > POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
+    if (p < 1 || p > IO_POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
         return;
     Put_digi_point_value(value ? 1 : 0, DB_IDX_POINT, p);
 }
@@ -114,21 +112,21 @@ bool Anlg_holds(int32_t p, float value)
 
 void Anlg_output(float value, int32_t p)
 {
-    if (p < 1 || p > POINT_MAX || Anlg_holds(p, value))
+    if (p < 1 || p > IO_POINT_MAX || Anlg_holds(p, value))
         return;
     Put_anlg_point_value(value, DB_IDX_POINT, p);
 }
 
 void Digi_output_direct(int32_t value, int32_t p)
 {
-    if (p < 1 || p > POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
+    if (p < 1 || p > IO_POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
         return;
     Gl_putval(value ? 1 : 0, digi_current_value, DB_IDX_POINT, p);
 }
 
 void Anlg_output_direct(float value, int32_t p)
 {
-    if (p < 1 || p > POINT_MAX || Anlg_holds(p, value))
+    if (p < 1 || p > IO_POINT_MAX || Anlg_holds(p, value))
         return;
     Gl_putfval(value, anlg_current_value, DB_IDX_POINT, p);
 }

@@ -13,6 +13,9 @@
 #pragma once
 #include <cstdint>
 
+// The highest point number an assignment can hold.
+constexpr int32_t IO_POINT_MAX = 255;
+
 // The point kind (0-3 for I/O points) of an assignment parameter; 255 when it has none.
 int32_t Point_kind_of(int32_t assign_pnum);
 

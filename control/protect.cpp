@@ -1,6 +1,7 @@
 #include "control/protect.h"
 
 #include "alarm/alarmcheck.h"
+#include "control/circuit_loads.h"
 #include "control/outputs.h"
 #include "control/refr_task.h"
 #include "control/refrigerant.h"
@@ -148,10 +149,8 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         return true;
     }
     case CIRCUIT_GENERIC:
-        // The sections of a generic node and their states come from its device description,
-        // which this controller does not load: such a circuit is taken as refrigerating, so that
-        // it never stops the rack on a guess.
-        return false;
+        // The sections of generic nodes and their states come from their device descriptions.
+        return Generic_circuit_in_defrost(sg, ct);
     default:
         return true;   // JT circuits have no sections
     }

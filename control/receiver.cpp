@@ -192,15 +192,21 @@ void Receiver_step()
     if (rk < 0 || rk >= REFR_RACKS)
         return;
     if (pv::rfsu_cntl_enabl(rk) != 0) {
-        // Compared as stored: tenths taken as unsigned 16-bit numbers.
+        // The surge valve opens on a cold drop leg and closes once it is warm again, compared in
+        // stored tenths as signed numbers (a drop leg below 0 is cold, not very warm).  Without a
+        // reading of the drop leg (unassigned, no address, a value error) there is nothing to
+        // act on: the valve stays closed, and an assigned sensor raises its sensor alarm.
         const int32_t p = pv::rfcd_dleg_temp(rk);
-        const uint16_t t = static_cast<uint16_t>(p >= 1 ? pv::anlg_current_value(p - 1) : 0);
-        const uint16_t ci = static_cast<uint16_t>(pv::rfsu_cntl_ci_sp(rk));
-        const uint16_t co = static_cast<uint16_t>(pv::rfsu_cntl_co_sp(rk));
-        if (t <= ci)
-            Digi_output(1, pv::rfsu_outp(rk));
-        else if (t > co)
+        float reading = 0.0f;
+        if (!Cond_sensor_reported(p, &reading)) {
             Digi_output(0, pv::rfsu_outp(rk));
+        } else {
+            const int32_t t = pv::anlg_current_value(p - 1);
+            if (t <= pv::rfsu_cntl_ci_sp(rk))
+                Digi_output(1, pv::rfsu_outp(rk));
+            else if (t > pv::rfsu_cntl_co_sp(rk))
+                Digi_output(0, pv::rfsu_outp(rk));
+        }
     }
     if (Rack_alarms_suspended())
         return;

@@ -51,6 +51,9 @@ constexpr uint16_t FLOAT_SAMPLE_SECONDS = 60;
 constexpr int32_t SENSITIVITY_AT_START = 8;
 // Schedules of this usage (gsp_usage) hold the defrosts of the circuits they coordinate.
 constexpr int GSP_USAGE_COORD_DEFROST = 5;
+// Field-node slots of a node kind (the OCTL dimension).
+constexpr int DC_NODE_SLOTS = 120;
+static_assert(ALARM_OVERRIDE_OFF == 0, "the override sweep takes off as 0");
 
 // Scratch countdowns handed out for a position outside its range; never ticked.
 SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
@@ -126,18 +129,21 @@ void For_each_plant_circuit(F&& f)
 // ---------------------------------------------------------------------------------------------
 // Countdowns.
 // ---------------------------------------------------------------------------------------------
+// A running countdown (neither stopped nor run out) loses one second.  Written without branches
+// so the loops over the circuits' thousands of countdowns vectorise: 1 to 0xFFFE are the running
+// values of a 16-bit countdown, 1 and up those of a 32-bit one.
 void Tick16(SW_TIMER16* t, int n)
 {
+    static_assert(SW_TIMER16_STOPPED == 0xFFFF);
     for (int i = 0; i < n; ++i)
-        if (t[i] != SW_TIMER16_STOPPED && t[i] != 0)
-            --t[i];
+        t[i] = static_cast<SW_TIMER16>(t[i] - (static_cast<uint16_t>(t[i] - 1) < 0xFFFEu ? 1 : 0));
 }
 
 void Tick32(SW_TIMER32* t, int n)
 {
+    static_assert(SW_TIMER32_STOPPED < 0);
     for (int i = 0; i < n; ++i)
-        if (t[i] != SW_TIMER32_STOPPED && t[i] > 0)
-            --t[i];
+        t[i] -= t[i] > 0 ? 1 : 0;
 }
 
 uint16_t Seconds16(int32_t s)
@@ -222,24 +228,30 @@ bool Store_dewpoint(int16_t* entry, int16_t v)
 }
 
 // Whether any "DC" node slot of the current suction group serves one of its circuits.
+// Whether a "DC" node slot in use has a tag that names one of the current suction group's
+// circuits: "SGxxCTyy" (two digits each, yy one of the group's circuits) anywhere in its tag.
+// The slots' tags are scanned directly; formatting every circuit's pattern for a list by name
+// cost more than the rest of the broadcast pass.
 bool Sctn_grp_has_dc_nodes()
 {
     const int n = Circuit_count();
-    // Ten "SGxxCTyy" patterns of nine characters fit one list call.
-    for (int first = 1; first <= n; first += 10) {
-        char pattern[BDPT_PATTERN_MAX + 1];
-        size_t used = 0;
-        pattern[0] = '\0';
-        for (int c = first; c <= n && c < first + 10; ++c) {
-            const int w = std::snprintf(pattern + used, sizeof pattern - used, "%sSG%02dCT%02d",
-                                        used ? "|" : "", suction_group, c);
-            if (w < 0 || static_cast<size_t>(w) >= sizeof pattern - used)
-                break;
-            used += static_cast<size_t>(w);
+    const char sg_tens = static_cast<char>('0' + suction_group / 10);
+    const char sg_units = static_cast<char>('0' + suction_group % 10);
+    constexpr size_t PATTERN_LEN = 8;   // "SGxxCTyy"
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    for (int p = 1; p <= DC_NODE_SLOTS; ++p) {
+        if (pv::dbsy_octl_dc_bdpt_num(p - 1) == BDPT_SLOT_FREE)
+            continue;
+        const char* tag = pv::dbsy_octl_dc_bdpt_tag(p - 1);
+        const size_t len = strnlen(tag, sizeof pv::dbsy_octl_dc_bdpt_tag(p - 1));
+        for (size_t i = 0; i + PATTERN_LEN <= len; ++i) {
+            if (tag[i] != 'S' || tag[i + 1] != 'G' || tag[i + 2] != sg_tens || tag[i + 3] != sg_units ||
+                tag[i + 4] != 'C' || tag[i + 5] != 'T' || !digit(tag[i + 6]) || !digit(tag[i + 7]))
+                continue;
+            const int c = (tag[i + 6] - '0') * 10 + (tag[i + 7] - '0');
+            if (c >= 1 && c <= n)
+                return true;
         }
-        uint8_t list[256] = {};
-        if (Bdpt_list_by_name(list, sizeof list, BDPT_KIND_DC, nullptr, pattern) == 0 && list[0] != 0)
-            return true;
     }
     return false;
 }
@@ -463,7 +475,9 @@ void Initialise_rack()
 
     Db_putval(0, rfcd_algo_status, rack);
     if (pv::rfcd_inv_cntl_type(rk) != INV_FIXED_SPEED) {
-        Db_putval(0, rfcd_inv_status, rack);
+        // A bypassed inverter keeps its status: the bypass outlasts the restart.
+        if (pv::rfcd_inv_bypass_stat(rk) == BYPASS_NONE)
+            Db_putval(0, rfcd_inv_status, rack);
         Db_putfval(0.0, rfcd_inv_pct, rack);
         Put_anlg_point_value(0.0f, rfcd_inv, rack);
     }
@@ -716,7 +730,8 @@ void Refr_initialise()
     Nz_ctl_init(&exhaust_nz);
     Db_putval(0, rffn_algo_status);
     if (pv::rffn_inv_cntl_type() != INV_FIXED_SPEED) {
-        Db_putval(0, rffn_inv_status);
+        if (pv::rffn_inv_bypass_stat() == BYPASS_NONE)
+            Db_putval(0, rffn_inv_status);
         Db_putfval(0.0, rffn_inv_pct);
         Put_anlg_point_value(0.0f, rffn_inv);
     }
@@ -734,6 +749,15 @@ void Alarm_override_step()
     For_each_rack([] {
         For_each_sctn_grp([](int, int) {
             Rack_suspension();
+            // A suction group whose cases all have their suspension off (the usual case) has
+            // nothing to step: its 600 override bytes are tested in one sweep.
+            const uint8_t* overrides = &pv::rfct_soft_alarm_override(suction_group - 1, 0, 0);
+            const int n = Circuit_count() * REFR_CASES;
+            uint8_t any = ALARM_OVERRIDE_OFF;
+            for (int k = 0; k < n; ++k)
+                any |= overrides[k];
+            if (any == ALARM_OVERRIDE_OFF)
+                return;
             For_each_circuit([] {
                 for (int slot = 1; slot <= REFR_CASES; ++slot)
                     Case_suspension(slot);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
+#include "control/cond_io.h"
 #include "control/outputs.h"
 #include "control/patterns.h"
 #include "control/protect.h"
@@ -48,20 +49,24 @@ bool Rack_shutdown_status(int32_t s)
            s == SG_SHUTDOWN_FOR_DEFROST;
 }
 
-int32_t Now() { return Db_getval(syst_current_on_sec); }
+// The rack step reads its own settings and the compressors' relays at their storage places (as
+// the gets would find them, without their cost: the walk runs for every compressor of the
+// largest plant in every algorithm pass), and writes statuses and relays only when they change.
+int32_t Now() { return pv::syst_current_on_sec(); }
 
-// State of the current compressor's output relay.
-int32_t Output_on() { return Db_getval(digi_current_value, rfcp_outp, suction_group, compressor); }
-int32_t Output_override()
-{
-    return Db_getval(digi_override_status, rfcp_outp, suction_group, compressor);
-}
+// The current compressor's output relay: its point, state and override status.
+int32_t Output_point() { return pv::rfcp_outp(suction_group - 1, compressor - 1); }
+int32_t Output_on() { return Digi_value(Output_point()); }
+int32_t Output_override() { return Digi_override(Output_point()); }
 bool Output_held_by_hand(int32_t status)
 {
     return status == OVR_MANUAL || status == OVR_FORCED_ON || status == OVR_FORCED_OFF;
 }
 
-void Set_status(int32_t status) { Db_putval(status, rfcp_status, suction_group, compressor); }
+void Set_status(int32_t status)
+{
+    Put_changed(pv::rfcp_status(suction_group - 1, compressor - 1), status, rfcp_status, suction_group, compressor);
+}
 
 // A configured digital input of the current compressor: false when it has no point.
 bool Read_comp_input(int32_t assign_pnum, uint8_t* value)
@@ -79,7 +84,7 @@ bool Read_comp_current(float* amps)
 
 float Ct_trigger_level() { return static_cast<float>(Db_getval(syst_low_ct_trig_level)); }
 
-bool Min_runtime_enabled() { return Db_getval(rfsg_min_running_time_enabl, suction_group) != 0; }
+bool Min_runtime_enabled() { return pv::rfsg_min_running_time_enabl(suction_group - 1) != 0; }
 
 // The running time still owed, from the end of the owed time.
 void Update_runtime_timer()
@@ -141,7 +146,7 @@ int32_t Unloaders_before(int32_t c)
 {
     int32_t u = 0;
     for (int32_t k = 1; k < c; ++k)
-        u += Db_getval(rfcp_num_of_unld, suction_group, k);
+        u += pv::rfcp_num_of_unld(suction_group - 1, k - 1);
     return u;
 }
 
@@ -150,14 +155,14 @@ void Automatic_compressor(int32_t* walk_u)
 {
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
-    const int32_t n = Db_getval(rfcp_num_of_comp, sg);
+    const int32_t n = pv::rfcp_num_of_comp(sg - 1);
     const int32_t lead = lead_compressor[sg - 1];
     // The list of a group whose compressor 1 has variable speed keeps that compressor's bit (the
     // first position) in every pattern: rotation would hand the inverter's place to a fixed
     // compressor while the speed went to the stopped one, so it applies only to the fixed lists
     // (the alternate list included).
     const bool vs_list = pv::rfcp_inv_cntl_type(sg - 1, 0) != INV_FIXED_SPEED && !alternate_pattern[sg - 1];
-    const bool rotate = Db_getval(rfcp_rotate_comp_enabl, sg) != 0 && n > 1 && !vs_list;
+    const bool rotate = pv::rfcp_rotate_comp_enabl(sg - 1) != 0 && n > 1 && !vs_list;
     const int32_t position = rotate ? ((cp - lead + n) % n) + 1 : cp;
     // With rotation the walk visits the positions in order, so the unloader bits counted so far
     // lie before this position; without it the compressor keeps its own place in the layout,
@@ -169,7 +174,7 @@ void Automatic_compressor(int32_t* walk_u)
         Compressor_on();
     else
         Compressor_off();
-    const int32_t unloaders = Db_getval(rfcp_num_of_unld, sg, cp);
+    const int32_t unloaders = pv::rfcp_num_of_unld(sg - 1, cp - 1);
     for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul) {
         Refr_set_unloader(ul);
         if (Db_getval(digi_override_status, rfcp_unld, sg, cp, ul) == OVR_AUTO)
@@ -177,7 +182,7 @@ void Automatic_compressor(int32_t* walk_u)
     }
     *walk_u += unloaders;
 
-    const int32_t type = Db_getval(rfcp_inv_cntl_type, sg, cp);
+    const int32_t type = pv::rfcp_inv_cntl_type(sg - 1, cp - 1);
     if (type != INV_FIXED_SPEED && !alternate_pattern[sg - 1]) {
         const bool inverter_ok =
             type == INV_RXT || (Db_getval(rfcp_inv_bypass_stat, sg, cp) == 0 &&
@@ -198,9 +203,8 @@ void Automatic_compressor(int32_t* walk_u)
         Db_putval(0, rfcp_algo_inv_status, sg, cp);
         Comp_inverter_bypassed();
     }
-    if (Db_getval(rfcp_oil_mntr_enabl, sg) != 0 &&
-        Db_getval(rfcp_lockout_on_oil_fail_enabl, sg) != 0 &&
-        Db_getval(digi_current_value, rfcp_oil_reset, sg, cp) != 0)
+    if (pv::rfcp_oil_mntr_enabl(sg - 1) != 0 && pv::rfcp_lockout_on_oil_fail_enabl(sg - 1) != 0 &&
+        Digi_value(pv::rfcp_oil_reset(sg - 1, cp - 1)) != 0)
         Set_status(CP_ON_RESETTING_OIL);
 }
 
@@ -438,7 +442,7 @@ void Compressor_walk()
     const int32_t sg = suction_group;
     if (sg < 1 || sg > REFR_SCTN_GRPS)
         return;
-    const int32_t n = Db_getval(rfcp_num_of_comp, sg);
+    const int32_t n = pv::rfcp_num_of_comp(sg - 1);
     if (n < 1 || n > REFR_COMPS)
         return;
     int32_t lead = lead_compressor[sg - 1];
@@ -466,11 +470,11 @@ void Compressor_on()
         Timer16_set(proof_countdown, START_PROOF_SECONDS);
         return;
     }
-    Put_digi_point_value(1, rfcp_outp, sg, cp);
+    Digi_output(1, Output_point());
     if (Min_runtime_enabled())
         Update_runtime_timer();
 
-    const int32_t proof_type = Db_getval(rfcp_proof_type, sg);
+    const int32_t proof_type = pv::rfcp_proof_type(sg - 1);
     bool proven = true;
     if (proof_type == PROOF_DIGITAL) {
         uint8_t input = 0;
@@ -503,7 +507,6 @@ void Compressor_on()
 void Compressor_off()
 {
     const int32_t sg = suction_group;
-    const int32_t cp = compressor;
     if (Output_on()) {
         if (Min_runtime_enabled())
             Update_runtime_timer();
@@ -512,9 +515,9 @@ void Compressor_off()
         Set_status(CP_TURNING_OFF_VFY);
         return;
     }
-    Put_digi_point_value(0, rfcp_outp, sg, cp);
+    Digi_output(0, Output_point());
     bool still_running = false;
-    const int32_t proof_type = Db_getval(rfcp_proof_type, sg);
+    const int32_t proof_type = pv::rfcp_proof_type(sg - 1);
     if (proof_type == PROOF_DIGITAL) {
         uint8_t input = 0;
         still_running = Read_comp_input(rfcp_inp, &input) && input != 0;
@@ -619,21 +622,21 @@ float Suction_capacity_now()
     const int32_t sg = suction_group;
     if (sg < 1 || sg > REFR_SCTN_GRPS)
         return 0;
-    const int32_t n = Db_getval(rfcp_num_of_comp, sg);
+    const int32_t n = pv::rfcp_num_of_comp(sg - 1);
     float total = 0;
     int32_t k = 1;
     for (int32_t c = 1; c <= n && c <= REFR_COMPS; ++c) {
-        const bool on = Db_getval(digi_current_value, rfcp_outp, sg, c) != 0;
+        const bool on = Digi_value(pv::rfcp_outp(sg - 1, c - 1)) != 0;
         if (on) {
             float cap = Db_getfval(rfsg_point_capacity, sg, k);
-            if (Db_getval(rfcp_inv_cntl_type, sg, c) != INV_FIXED_SPEED)
+            if (pv::rfcp_inv_cntl_type(sg - 1, c - 1) != INV_FIXED_SPEED)
                 cap = cap * Db_getfval(rfcp_algo_inv_pct, sg, c) / 100;
             total += cap;
         }
         ++k;
-        const int32_t unloaders = Db_getval(rfcp_num_of_unld, sg, c);
+        const int32_t unloaders = pv::rfcp_num_of_unld(sg - 1, c - 1);
         for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul, ++k)
-            if (on && Db_getval(digi_current_value, rfcp_unld, sg, c, ul) != 0)
+            if (on && Digi_value(pv::rfcp_unld(sg - 1, c - 1, ul - 1)) != 0)
                 total += Db_getfval(rfsg_point_capacity, sg, k);
     }
     if (Db_getval(rfsg_capacity_as_percentage) != 0) {

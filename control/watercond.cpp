@@ -342,7 +342,8 @@ void Wcc_tower_fan_reset(int32_t r)
     const int32_t control = pv::rfcd_wcc_tower_fan_control(rk);
     if (control == TOWER_VO || control == TOWER_RXT) {
         Pid_ctl_init(&wcc_tower_fan_pid[rk], Tenths_of(pv::rfcd_min_speed(rk)));
-        Db_putval(INV_STATUS_OFF, rfcd_inv_status, r);
+        if (pv::rfcd_inv_bypass_stat(rk) == BYPASS_NONE)   // a bypass outlasts the reset
+            Db_putval(INV_STATUS_OFF, rfcd_inv_status, r);
         Db_putfval(0.0, rfcd_inv_pct, r);
         if (pv::rfcd_inv_cntl_type(rk) == INV_VO)
             Put_anlg_point_value(0.0f, rfcd_inv, r);

@@ -11,6 +11,7 @@
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
+#include "kernel/text.h"
 
 namespace {
 
@@ -148,10 +149,10 @@ void Output_name(int32_t o, uint8_t lang, char* out, size_t size)
         std::snprintf(out, size, "%s", Db_phrase_text(PHR_Front_LED, lang));
     else if (o == OUTPUT_BUZZER)
         std::snprintf(out, size, "%s", Db_phrase_text(PHR_Buzzer, lang));
-    else if (o < OUTPUT_NETWORK_1)
-        std::snprintf(out, size, Db_phrase_text(PHR_Phone_PCTD, lang), o - CHANNEL_BASE);
+    else if (o < OUTPUT_NETWORK_1)   // phrases are formats only where they take the number
+        Format_phrase_int(out, size, Db_phrase_text(PHR_Phone_PCTD, lang), o - CHANNEL_BASE);
     else if (o < OUTPUT_PRINTER)
-        std::snprintf(out, size, Db_phrase_text(PHR_Network_PCTD, lang), o - OUTPUT_NETWORK_1 + 1);
+        Format_phrase_int(out, size, Db_phrase_text(PHR_Network_PCTD, lang), o - OUTPUT_NETWORK_1 + 1);
     else if (o == OUTPUT_PRINTER)
         std::snprintf(out, size, "%s", Db_phrase_text(PHR_Printer, lang));
     else
@@ -203,8 +204,8 @@ void Chg_alarm_reset() { acknowledge_hook = nullptr; }
 
 void Chg_alarm_cmd_reset_group(int32_t group)
 {
-    const int32_t cmd[DB_GLOBAL_CMD_WORDS] = {DB_CMD_ALARM, group};
-    Gl_puta(cmd, dbsy_global_command);
+    const int32_t cmd[] = {DB_CMD_ALARM, group};
+    Db_cmd_send(cmd, 2);
 }
 
 DB_STATUS Chg_alog_acknowledge(PARM_CB_ARGS* args)

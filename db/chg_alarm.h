@@ -11,15 +11,11 @@
 #pragma once
 #include <cstdint>
 
+#include "db/chg_cmd.h"
 #include "db/parmdef.h"
 
-// The alarm commands of the database command channel (dbsy_global_command, eight 32-bit words):
-// {11, 20, entry} clears a log entry by hand, {11, group} resets an alarm group.
-constexpr int32_t DB_GLOBAL_CMD_WORDS = 8;
-constexpr int32_t DB_CMD_ALARM = 11;
-constexpr int32_t DB_CMD_ALARM_CLEAR_ENTRY = 20;
-constexpr int32_t DB_ALARM_GROUP_LOG = 1;
-// Writes the command that resets an alarm group on every unit.
+// Writes the command that resets an alarm group on every unit (the database command channel:
+// {11, group}).
 void Chg_alarm_cmd_reset_group(int32_t group);
 
 // The alarm task's acknowledgement of log entry 1 to 250 (its outputs and notification).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db/dbrules.h"
 #include "db/dbtypes.h"
 
 namespace {
@@ -163,41 +164,20 @@ void Set_new_value_num(PARM_CB_ARGS* cb, int32_t v)
     cb->new_value = v;
 }
 
-int32_t New_value_num(const PARM_CB_ARGS* cb)
-{
-    return static_cast<int32_t>(cb->new_value);
-}
-
 void Set_new_value_ptr(PARM_CB_ARGS* cb, void* p)
 {
     cb->new_value = reinterpret_cast<intptr_t>(p);
 }
 
-// Fills the selection vector with the element's 1-based indexes under the parameter's
-// dimension kinds (the flat index for a one-dimensional point-indexed value).
-void Fill_element_dims(const DB_CONV_ARGS* ca, DIMS_VECTOR* dims)
+// The element's zero-based position in each dimension, as the default rule takes it (the flat
+// index for a one-dimensional point-indexed value).
+void Rule_positions(const DB_CONV_ARGS* ca, int32_t pos[RULE_POSITIONS])
 {
     const PARM_DEF* d = ca->def;
-    const int nd = d->num_dims < 3 ? d->num_dims : 3;
-    for (int j = 0; j < nd; j++) {
-        const int kind = d->dim_kind[j];
-        if (kind <= 0 || kind >= DIM_KIND_COUNT) continue;
-        dims->v[kind] = (ca->loc ? ca->loc[j] : 0) + 1;
-    }
-    if (nd == 1 && d->point_role == POINT_ROLE_INDEXED && d->dim_kind[0] > 0 && d->dim_kind[0] < DIM_KIND_COUNT)
-        dims->v[d->dim_kind[0]] = ca->elem_index + 1;
-}
-
-// The record a default rule receives, separate from the change action's.
-void Prepare_rule_record(const DB_CONV_ARGS* ca, PARM_CB_ARGS* r, DIMS_VECTOR* dims)
-{
-    *r = PARM_CB_ARGS{};
-    *dims = DIMS_VECTOR{};
-    Fill_element_dims(ca, dims);
-    r->pnum = ca->def->pnum;
-    r->def_index = ca->def_index;
-    r->dims = dims;
-    r->lang = ca->lang;
+    for (int j = 0; j < RULE_POSITIONS; j++)
+        pos[j] = ca->loc && j < d->num_dims ? ca->loc[j] : 0;
+    if (d->num_dims == 1 && d->point_role == POINT_ROLE_INDEXED)
+        pos[0] = ca->elem_index;
 }
 
 bool Default_rule_applies(const DB_CONV_ARGS* ca)
@@ -447,12 +427,9 @@ DB_STATUS Put_number(DB_CONV_ARGS* ca, int s, int w, int64_t v, bool rule_allowe
     if (v != ca->default_value && (v < ca->min_value || v > ca->max_value)) return DB_VAL;
 
     if (rule_allowed && Default_rule_applies(ca)) {
-        PARM_CB_ARGS r;
-        DIMS_VECTOR dims;
-        Prepare_rule_record(ca, &r, &dims);
-        Set_new_value_num(&r, static_cast<int32_t>(v));
-        ca->def->default_rule(&r);
-        v = New_value_num(&r);
+        int32_t pos[RULE_POSITIONS];
+        Rule_positions(ca, pos);
+        v = Db_rule_number(*ca->def, ca->def_index, pos, ca->lang, static_cast<int32_t>(v));
     }
 
     PARM_CB_ARGS* cb = ca->cb;
@@ -562,11 +539,9 @@ DB_STATUS Put_text(DB_CONV_ARGS* ca)
     }
     Set_new_text(ca->cb, text, len, n);
     if (Default_rule_applies(ca)) {
-        PARM_CB_ARGS r;
-        DIMS_VECTOR dims;
-        Prepare_rule_record(ca, &r, &dims);
-        Set_new_value_ptr(&r, ca->cb->new_bytes);
-        ca->def->default_rule(&r);
+        int32_t pos[RULE_POSITIONS];
+        Rule_positions(ca, pos);
+        Db_rule_bytes(*ca->def, ca->def_index, pos, ca->lang, ca->cb->new_bytes);
         ca->cb->new_bytes[n - 1] = 0;
     }
     return Store_bytes(ca, n, true);
@@ -609,11 +584,9 @@ DB_STATUS Put_record(DB_CONV_ARGS* ca)
     std::memcpy(ca->cb->new_bytes, rec, n);
     Set_new_value_ptr(ca->cb, ca->cb->new_bytes);
     if (Default_rule_applies(ca)) {
-        PARM_CB_ARGS r;
-        DIMS_VECTOR dims;
-        Prepare_rule_record(ca, &r, &dims);
-        Set_new_value_ptr(&r, ca->cb->new_bytes);
-        ca->def->default_rule(&r);
+        int32_t pos[RULE_POSITIONS];
+        Rule_positions(ca, pos);
+        Db_rule_bytes(*ca->def, ca->def_index, pos, ca->lang, ca->cb->new_bytes);
     }
     return Store_bytes(ca, n, false);
 }

@@ -4,6 +4,7 @@
 #include "db/dbclear.h"
 #include "db/dbfixup.h"
 #include "db/dbget.h"
+#include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbstartup.h"
@@ -149,9 +150,22 @@ void Hist_points_revalidate()
     }
 }
 
+void Cal_formulas_check()
+{
+    if (!db_startup_services.cal_formula_check)
+        return;
+    for (int32_t c = 0; c < CAL_POINTS; ++c)
+        if (pv::cal_formula_units(c) != 0)
+            db_startup_services.cal_formula_check(c + 1);
+}
+
 void Db_startup_finish()
 {
     Cal_formula_upgrade();
+    // Every formula in use is checked against the points as they now stand: a line saved or
+    // loaded with a reference that does not point backwards, or to a missing point, is repaired.
+    Db_rebuild_node_points();
+    Cal_formulas_check();
     Db_rebuild_point_links();
     Cal_points_to_bdpts();
     Db_reset_parm(PN_ALOG_UNIT_HAS_ALARM);
@@ -166,14 +180,13 @@ void Db_startup_finish()
     if (pv::ecio_legacy_iotype() == 1)
         nodes -= pv::ecio_total_gateways();
     pv::syst_no_nodes() = static_cast<uint8_t>(nodes);
+    // The device list has no builder in this program yet: the step shows its line and goes on.
     if (db_startup_services.progress)
         db_startup_services.progress("Loading device info to Database...");
-    if (db_startup_services.build_device_list)
-        db_startup_services.build_device_list();
     if (db_startup_services.progress)
         db_startup_services.progress("");
-    if (db_history_restore)
-        db_history_restore();
+    if (db_startup_services.history_restore)
+        db_startup_services.history_restore();
     Hist_points_revalidate();
     if (pv::syst_bufstats_enable_pc() && ok_to_access_db) {
         for (int32_t t = 0; t < TASK_STATS_COUNT; ++t) {

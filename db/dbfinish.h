@@ -18,6 +18,8 @@ void Db_startup_finish();
 // Renumbers the operators of old formulas, once per run of the program and only while the
 // database's formula numbering is older than this build's.
 void Cal_formula_upgrade();
+// Checks the formula of every calculated point in use (the start-up service's check).
+void Cal_formulas_check();
 // Writes each calculated point's value into the digital or analog point it addresses, unless
 // that point is overridden.
 void Cal_points_to_bdpts();

@@ -720,6 +720,8 @@ void Db_post_load_fixup(const DB_STREAM* s)
         return;
     if (unit_type == UNIT_TYPE_FRONT_END) {
         Front_end_revisions();
+        // The formulas the controller sent are repaired as every loaded formula is.
+        Cal_formulas_check();
         return;
     }
     if (s->load_type == DB_LOAD_TRANSFER)

@@ -18,15 +18,7 @@ constexpr uint16_t QUIK_COUNT_MAX = 0xFFFF;
 // The value printed for a text that lost its terminator.
 constexpr int32_t FIX_NO_TERMINATOR = -1;
 
-struct LOCK {
-    bool held;
-    LOCK() : held(Db_lock()) {}
-    ~LOCK()
-    {
-        if (held)
-            Db_unlock();
-    }
-};
+using LOCK = DB_LOCK;
 
 // Repairs of the row being checked.
 struct ROW_FIX {

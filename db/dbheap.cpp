@@ -34,15 +34,7 @@ inline bool Row_ok(int32_t row) { return row >= 0 && row < dbparm.cnt; }
 
 inline unsigned char* Mem(uint32_t va, uint32_t len) { return static_cast<unsigned char*>(Db_vptr(va, len)); }
 
-struct LOCK {
-    bool held;
-    LOCK() : held(Db_lock()) {}
-    ~LOCK()
-    {
-        if (held)
-            Db_unlock();
-    }
-};
+using LOCK = DB_LOCK;
 
 // The dimension counts of a definition (1 for a dimension it does not have).
 void Def_dims(const PARM_DEF& d, uint32_t out[3])
@@ -69,9 +61,32 @@ void Default_element(int32_t row, uint8_t* out, uint32_t esize)
         std::memset(out + 4, 0, esize - 4);
 }
 
+// The last byte of `n` at p that is not `v`, or -1: eight bytes at a time from the end.
+int64_t Last_other_byte(const uint8_t* p, uint64_t n, uint8_t v, uint64_t pattern)
+{
+    while (n >= sizeof pattern) {
+        uint64_t w;
+        std::memcpy(&w, p + n - sizeof pattern, sizeof w);
+        if (w != pattern)
+            break;
+        n -= sizeof pattern;
+    }
+    while (n > 0 && p[n - 1] == v)
+        --n;
+    return static_cast<int64_t>(n) - 1;
+}
+
 // Is each element of `count` at p equal to the default element?
 bool All_default(const uint8_t* p, uint32_t count, const uint8_t* def, uint32_t esize)
 {
+    bool uniform = true;
+    for (uint32_t b = 1; b < esize && uniform; ++b)
+        uniform = def[b] == def[0];
+    if (uniform) {
+        uint64_t pattern;
+        std::memset(&pattern, def[0], sizeof pattern);
+        return Last_other_byte(p, static_cast<uint64_t>(count) * esize, def[0], pattern) < 0;
+    }
     for (uint32_t e = 0; e < count; ++e)
         if (std::memcmp(p + e * esize, def, esize) != 0)
             return false;
@@ -79,30 +94,52 @@ bool All_default(const uint8_t* p, uint32_t count, const uint8_t* def, uint32_t 
 }
 
 // The smallest leading box of a d0 x d1 x d2 array of `esize` elements at p holding every
-// element that differs from the default; true when there is none (box 1, 1, 1).
+// element that differs from the default; true when there is none (box 1, 1, 1).  The array is
+// read in runs along its innermost dimension of more than one element, each searched from its
+// end; with a default of one repeated byte eight bytes at a time.  The rows the point tables'
+// rebuild posts are long and nearly all default.
 bool Extent_of(const uint8_t* p, const uint32_t d[3], uint32_t esize, const uint8_t* def, uint16_t box[3])
 {
     box[0] = box[1] = box[2] = 1;
     bool all = true;
-    const uint32_t run = d[2] * esize;
-    for (uint32_t i = 0; i < d[0]; ++i)
-        for (uint32_t j = 0; j < d[1]; ++j) {
-            const uint8_t* q = p + (i * d[1] + j) * run;
-            // The last index of the last non-default element in this run.
-            uint32_t last = 0;
-            bool any = false;
-            for (uint32_t k = 0; k < d[2]; ++k)
-                if (std::memcmp(q + k * esize, def, esize) != 0) {
+    bool uniform = true;
+    for (uint32_t b = 1; b < esize && uniform; ++b)
+        uniform = def[b] == def[0];
+    uint64_t pattern;
+    std::memset(&pattern, def[0], sizeof pattern);
+    const int run_dim = d[2] > 1 ? 2 : (d[1] > 1 ? 1 : 0);
+    const uint32_t run = d[run_dim];
+    const uint32_t outer_j = run_dim == 2 ? d[1] : 1;
+    const uint32_t outer = run_dim == 0 ? 1 : (run_dim == 1 ? d[0] : d[0] * d[1]);
+    const uint64_t run_bytes = static_cast<uint64_t>(run) * esize;
+    for (uint32_t o = 0; o < outer; ++o) {
+        const uint8_t* q = p + o * run_bytes;
+        // The index of the last non-default element in this run.
+        int64_t last = -1;
+        if (uniform) {
+            const int64_t byte = Last_other_byte(q, run_bytes, def[0], pattern);
+            last = byte < 0 ? -1 : byte / esize;
+        } else {
+            for (int64_t k = static_cast<int64_t>(run) - 1; k >= 0 && last < 0; --k)
+                if (std::memcmp(q + k * esize, def, esize) != 0)
                     last = k;
-                    any = true;
-                }
-            if (!any)
-                continue;
-            all = false;
-            if (i + 1 > box[0]) box[0] = static_cast<uint16_t>(i + 1);
-            if (j + 1 > box[1]) box[1] = static_cast<uint16_t>(j + 1);
-            if (last + 1 > box[2]) box[2] = static_cast<uint16_t>(last + 1);
         }
+        if (last < 0)
+            continue;
+        all = false;
+        // The place of the run's element `last`, dimension by dimension.
+        uint32_t at[3] = {0, 0, 0};
+        at[run_dim] = static_cast<uint32_t>(last);
+        if (run_dim == 2) {
+            at[0] = o / outer_j;
+            at[1] = o % outer_j;
+        } else if (run_dim == 1) {
+            at[0] = o;
+        }
+        for (int k = 0; k < 3; ++k)
+            if (at[k] + 1 > box[k])
+                box[k] = static_cast<uint16_t>(at[k] + 1);
+    }
     return all;
 }
 

@@ -31,15 +31,7 @@ constexpr int32_t BUFFER_WAIT_TICKS = 1;     // 100 ms between tries for a messa
 constexpr int NOT_TAKEN = -2;                 // a file step the failure came before
 constexpr uint32_t FILE_MODE = 0644;           // permissions of a created flash-image file
 
-struct LOCK {
-    bool held;
-    LOCK() : held(Db_lock()) {}
-    ~LOCK()
-    {
-        if (held)
-            Db_unlock();
-    }
-};
+using LOCK = DB_LOCK;
 
 inline uint32_t Hdr_offset(uint32_t h) { return h & HDR_OFFSET_MASK; }
 inline uint32_t Hdr_size(uint32_t h) { return (h >> HDR_SIZE_SHIFT) & HDR_SIZE_MASK; }

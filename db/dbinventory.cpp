@@ -3,12 +3,14 @@
 
 #include <cstring>
 
+#include "db/chg_cal.h"
 #include "db/dbheap.h"
 #include "db/dblayout.h"
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
+#include "host/host_reset.h"
 
 namespace {
 
@@ -20,20 +22,6 @@ constexpr int32_t MISC_VO_COUNT = 48;
 constexpr uint32_t POINTS_PER_BOARD_MASK = 0xff;   // of POINT_KIND_DEF's flags
 constexpr int32_t PLANE_ALL = 0;             // dbsy_point_count plane: every point
 constexpr int32_t PLANE_OWN = 1;             // points that are not broadcast-received inputs
-// The calculated-point styles that receive their value by broadcast.
-constexpr uint8_t CAL_STYLE_RECEIVE_DIGITAL = '#';
-constexpr uint8_t CAL_STYLE_RECEIVE_ANALOG = '-';
-
-// Formula operator codes that name a point kind.
-constexpr int32_t CAL_OP_RO = 71;
-constexpr int32_t CAL_OP_OI = 72;
-constexpr int32_t CAL_OP_VO = 73;
-constexpr int32_t CAL_OP_SI_FIRST = 74;
-constexpr int32_t CAL_OP_SI_LAST = 94;
-// Units codes of calculated points: digital, then the analog units.
-constexpr int32_t CAL_UNITS_DIGITAL = 2;
-constexpr int32_t CAL_UNITS_ANALOG_FIRST = 4;
-constexpr int32_t CAL_UNITS_ANALOG_LAST = 24;
 
 // Fills every element of a parameter's storage with one byte.
 void Fill_param(int32_t pnum, uint8_t byte)
@@ -44,12 +32,63 @@ void Fill_param(int32_t pnum, uint8_t byte)
     std::memset(parm_def[di].storage, byte, static_cast<size_t>(Db_parm_elements(di)) * parm_def[di].elem_size);
 }
 
-// A stored copy of a rewritten table (should a table be a heap row) follows its working storage.
-void Post_param(int32_t pnum)
+bool Is_heap_row(int32_t di)
+{
+    return di >= 0 && (parm_def[di].store_class & STORC_HEAP) && !(parm_def[di].mem_class & MEMC_R);
+}
+
+// The rebuilt tables that are heap rows, as they stood before a rebuild: a table the rebuild
+// leaves as it was needs no new post of its stored copy (the tables run to some 70 KB, and
+// working out a heap row's extent reads all of it).  A table that finds no room here is posted
+// whatever happened to it.
+constexpr size_t BEFORE_CAPACITY = 128 * 1024;
+alignas(16) uint8_t tables_before[BEFORE_CAPACITY];
+size_t before_used = 0;
+struct KEPT_TABLE {
+    int32_t di;
+    size_t at;      // offset in tables_before; BEFORE_CAPACITY when not kept
+};
+constexpr int32_t KEPT_MAX = 48;
+KEPT_TABLE kept[KEPT_MAX];
+int32_t kept_count = 0;
+
+// Nothing kept.
+void Db_inventory_reset()
+{
+    before_used = 0;
+    kept_count = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbinventory", Db_inventory_reset};
+
+size_t Table_bytes(int32_t di) { return static_cast<size_t>(Db_parm_elements(di)) * parm_def[di].elem_size; }
+
+void Keep_before(int32_t pnum)
 {
     const int32_t di = Db_parm_index(pnum);
-    if (di >= 0 && (parm_def[di].store_class & STORC_HEAP) && !(parm_def[di].mem_class & MEMC_R))
-        Db_heap_post(di);
+    if (!Is_heap_row(di) || kept_count >= KEPT_MAX)
+        return;
+    const size_t n = Table_bytes(di);
+    KEPT_TABLE& k = kept[kept_count++];
+    k.di = di;
+    k.at = BEFORE_CAPACITY;
+    if (before_used + n <= BEFORE_CAPACITY) {
+        std::memcpy(tables_before + before_used, parm_def[di].storage, n);
+        k.at = before_used;
+        before_used += n;
+    }
+}
+
+// The stored copy of every kept table that the rebuild changed follows its working storage.
+void Post_changed_tables()
+{
+    for (int32_t t = 0; t < kept_count; ++t) {
+        const KEPT_TABLE& k = kept[t];
+        if (k.at == BEFORE_CAPACITY ||
+            std::memcmp(tables_before + k.at, parm_def[k.di].storage, Table_bytes(k.di)) != 0)
+            Db_heap_post(k.di);
+    }
+    kept_count = 0;
+    before_used = 0;
 }
 
 constexpr uint16_t REBUILT_TABLES[] = {
@@ -283,7 +322,7 @@ void Take_free_cal_points(INVENTORY* inv)
         r.kind = static_cast<uint8_t>(kind);
         r.iotyp = IOTYP_CAL;
         const uint8_t style = pv::cal_formula_style(q);
-        r.bcast = (style == CAL_STYLE_RECEIVE_DIGITAL || style == CAL_STYLE_RECEIVE_ANALOG) ? BCAST_RECEIVED : 0;
+        r.bcast = (style == CAL_STYLE_D_RECEIVE || style == CAL_STYLE_A_RECEIVE) ? BCAST_RECEIVED : 0;
         r.pt = static_cast<uint8_t>(q + 1);
         r.extra = static_cast<uint8_t>(q + 1);
         Append_point(inv, r);
@@ -294,17 +333,12 @@ void Take_free_cal_points(INVENTORY* inv)
 
 int32_t Cal_op_point_kind(int32_t code)
 {
-    if (code == CAL_UNITS_DIGITAL || code == CAL_OP_OI)
-        return BDPT_KIND_OI;
-    if (code >= CAL_UNITS_ANALOG_FIRST && code <= CAL_UNITS_ANALOG_LAST)
-        return BDPT_KIND_SI;
-    if (code == CAL_OP_RO)
-        return BDPT_KIND_RO;
-    if (code == CAL_OP_VO)
-        return BDPT_KIND_VO;
-    if (code >= CAL_OP_SI_FIRST && code <= CAL_OP_SI_LAST)
-        return BDPT_KIND_SI;
-    return POINT_KIND_NONE;
+    if (code < 0 || code >= CAL_OP_REFUSED_FROM)
+        return POINT_KIND_NONE;
+    const IO_TYPE_ROW& row = io_type_table[static_cast<size_t>(code)];
+    if (row.cls != IO_CLASS_OP && row.cls != IO_CLASS_UNITS)
+        return POINT_KIND_NONE;
+    return row.group == IO_GROUP_NONE ? POINT_KIND_NONE : row.group;
 }
 
 void Db_rebuild_node_points()
@@ -312,6 +346,12 @@ void Db_rebuild_node_points()
     if (!dbparm.bNewDB)
         return;
     const bool locked = Db_lock_all();
+    kept_count = 0;
+    before_used = 0;
+    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+        Keep_before(POINT_KIND_DEF[k].index_pnum);
+    for (uint16_t pnum : REBUILT_TABLES)
+        Keep_before(pnum);
     for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
         Fill_param(POINT_KIND_DEF[k].index_pnum, 0);
     for (uint16_t pnum : REBUILT_TABLES)
@@ -335,10 +375,7 @@ void Db_rebuild_node_points()
     Take_free_cal_points(&inv);
     pv::dbsy_bpconfig_on_sec() = pv::syst_current_on_sec();
 
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
-        Post_param(POINT_KIND_DEF[k].index_pnum);
-    for (uint16_t pnum : REBUILT_TABLES)
-        Post_param(pnum);
+    Post_changed_tables();
     if (locked)
         Db_unlock_all();
     else

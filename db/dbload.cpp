@@ -10,6 +10,7 @@
 #include "db/dbimage.h"
 #include "db/dblayout.h"
 #include "db/dbreset.h"
+#include "db/dbrules.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
 #include "host/host_reset.h"
@@ -152,43 +153,11 @@ bool Next_position(DB_STREAM* s, uint16_t pos[3])
     return true;
 }
 
-// The default of element `pos` of a definition: its constant default or what its rule gives.
-int32_t Rule_value(const PARM_DEF& d, int32_t def_index, const uint16_t pos[3])
+// The zero-based position of an element, as the default rule takes it.
+void Rule_positions(const uint16_t pos[3], int32_t out[RULE_POSITIONS])
 {
-    if (!d.default_rule)
-        return d.default_value;
-    DIMS_VECTOR dims{};
-    for (int k = 0; k < d.num_dims; ++k)
-        dims[d.dim_kind[k]] = pos[k] + 1;
-    PARM_CB_ARGS cb{};
-    cb.pnum = d.pnum;
-    cb.def_index = def_index;
-    cb.dims = &dims;
-    cb.lang = mmi_lang;
-    cb.new_value = d.default_value;
-    d.default_rule(&cb);
-    return static_cast<int32_t>(cb.new_value);
-}
-
-void Rule_text(const PARM_DEF& d, int32_t def_index, const uint16_t pos[3], unsigned char* elem)
-{
-    if (!d.default_rule)
-        return;
-    DIMS_VECTOR dims{};
-    for (int k = 0; k < d.num_dims; ++k)
-        dims[d.dim_kind[k]] = pos[k] + 1;
-    PARM_CB_ARGS cb{};
-    cb.pnum = d.pnum;
-    cb.def_index = def_index;
-    cb.dims = &dims;
-    cb.lang = mmi_lang;
-    // The rule's buffer is as large as the callback record's, whatever the element size.
-    unsigned char buf[sizeof cb.new_bytes];
-    std::memset(buf, 0, sizeof buf);
-    std::memcpy(buf, elem, d.elem_size);
-    cb.new_value = reinterpret_cast<intptr_t>(buf);
-    d.default_rule(&cb);
-    std::memcpy(elem, buf, d.elem_size);
+    for (int k = 0; k < RULE_POSITIONS; ++k)
+        out[k] = pos[k];
 }
 
 void Store_number(const PARM_DEF& d, unsigned char* p, int32_t v)
@@ -235,7 +204,9 @@ void Store_into_def(DB_STREAM* s, int32_t value)
             ok = v == d.default_value || (v >= d.min_value && v <= d.max_value);
         }
         if (!ok) {
-            v = Rule_value(d, idx, pos);
+            int32_t at[RULE_POSITIONS];
+            Rule_positions(pos, at);
+            v = Db_rule_number(d, idx, at, mmi_lang, d.default_value);
             db_load_mark[idx] = 1;
         }
         Store_number(d, p, static_cast<int32_t>(v));
@@ -272,7 +243,9 @@ void Store_into_def(DB_STREAM* s, int32_t value)
     std::memset(e, fill, n);
     if (d.elem_type == DB_STRING)
         e[n - 1] = 0;
-    Rule_text(d, idx, pos, e);
+    int32_t at[RULE_POSITIONS];
+    Rule_positions(pos, at);
+    Db_rule_bytes(d, idx, at, mmi_lang, e);
     if (d.elem_type == DB_STRING)
         e[n - 1] = 0;
     std::memcpy(p, e, n);

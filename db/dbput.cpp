@@ -170,12 +170,18 @@ void Put_walk_setup(PUT_WALK* w)
     w->changed_any = false;
     w->end_suffix = "";
 
-    w->cadata = PARM_CB_ARGS{};
-    w->cadata.def_index = idx;
-    w->cadata.written = w->code == DB_CALL_FORCEVAL ? 2 : 0;
-    w->cadata.lang = mmi_lang;
+    // The callback record's numbers; its old and new element areas are filled by the converter
+    // before any callback reads them.
+    PARM_CB_ARGS& cb = w->cadata;
+    cb.pnum = 0;
+    cb.def_index = idx;
+    cb.dims = nullptr;
+    cb.written = w->code == DB_CALL_FORCEVAL ? 2 : 0;
+    cb.text_len = 0;
+    cb.lang = mmi_lang;
+    cb.new_value = 0;
     if (w->action || w->assign) {
-        w->local_dimlist = DIMS_VECTOR{};
+        std::memset(&w->local_dimlist, 0, sizeof w->local_dimlist);
         w->local_dimlist[0] = w->code;
     }
     if (w->action) {
@@ -205,6 +211,28 @@ void Put_walk_setup(PUT_WALK* w)
     w->conv = db_put_matrix[w->type * DB_ELEM_TYPES + d.elem_type];
 }
 
+// The value a global put sends: what was written, in the element's stored form.  The change
+// action may have changed the stored element since (a command record negated once it ran, a
+// command text consumed): the other units must receive the write itself.  Texts and records
+// come from the callback record, where the action may also have amended the write; numbers from
+// its new value.
+const void* Written_value(const PUT_WALK* w, uint8_t (&buf)[4])
+{
+    const PARM_DEF& d = *w->d;
+    if (d.elem_type == DB_STRING || d.elem_type == DB_ARRAY)
+        return w->cadata.new_bytes;
+    const uint32_t v = static_cast<uint32_t>(w->cadata.new_value);
+    if (d.elem_size == 1) {
+        buf[0] = static_cast<uint8_t>(v);
+    } else if (d.elem_size == 2) {
+        const uint16_t h = static_cast<uint16_t>(v);
+        std::memcpy(buf, &h, sizeof h);
+    } else {
+        std::memcpy(buf, &v, sizeof v);
+    }
+    return buf;
+}
+
 // The element through the converter.  An accepted global change is queued for the other units
 // when it changed the element (and the parameter is not kept local), or always when forced.
 inline DB_STATUS Put_convert(PUT_WALK* w, uint32_t element, const QUEUE_KEY& key)
@@ -216,9 +244,11 @@ inline DB_STATUS Put_convert(PUT_WALK* w, uint32_t element, const QUEUE_KEY& key
         w->changed_any = true;
     if (!w->call->global || !global_put_sink || est != DB_AOK)
         return est;
-    if ((w->cadata.written == 1 && !(d.mem_class & MEMC_LOCAL)) || w->call->forced)
-        global_put_sink(static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(element) * d.elem_size,
-                        w->c->idx, key.count, key.idx[0], key.idx[1], key.idx[2], key.idx[3]);
+    if ((w->cadata.written == 1 && !(d.mem_class & MEMC_LOCAL)) || w->call->forced) {
+        uint8_t buf[4];
+        global_put_sink(Written_value(w, buf), w->c->idx, key.count, key.idx[0], key.idx[1], key.idx[2],
+                        key.idx[3]);
+    }
     return est;
 }
 

@@ -7,6 +7,7 @@
 #include "db/dbimage.h"
 #include "db/dblayout.h"
 #include "db/parmdef.h"
+#include "db/dbrules.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
 #include "host/host_reset.h"
@@ -102,31 +103,13 @@ void Reset_row(int32_t row, int32_t mode)
         int32_t count[3] = {1, 1, 1};
         for (int j = 0; j < nd; j++)
             count[j] = d.dim_kind[j] < DIM_KIND_COUNT ? dim_kind[d.dim_kind[j]].count : 1;
-        int32_t idx[3] = {0, 0, 0};
-        // The rule's buffer is as large as the callback record's, whatever the element size.
-        uint8_t buf[sizeof(PARM_CB_ARGS::new_bytes)];
+        int32_t idx[RULE_POSITIONS] = {0, 0, 0};
         for (uint32_t k = 0; k < n; k++) {
-            DIMS_VECTOR dims{};
-            for (int j = 0; j < nd; j++)
-                if (d.dim_kind[j] > 0 && d.dim_kind[j] < DIM_KIND_COUNT)
-                    dims.v[d.dim_kind[j]] = idx[j] + 1;
-            PARM_CB_ARGS cb{};
-            cb.pnum = d.pnum;
-            cb.def_index = row;
-            cb.dims = &dims;
-            cb.lang = mmi_lang;
             if (Is_number(d)) {
-                cb.new_value = d.default_value;
-                d.default_rule(&cb);
-                Number_bytes(static_cast<int32_t>(cb.new_value), w, value);
+                Number_bytes(Db_rule_number(d, row, idx, mmi_lang, d.default_value), w, value);
             } else {
-                std::memset(buf, 0, sizeof buf);
-                Default_bytes(d, w, buf);
-                cb.new_value = reinterpret_cast<intptr_t>(buf);
-                d.default_rule(&cb);
-                if (d.elem_type == DB_STRING)
-                    buf[w - 1] = 0;
-                std::memcpy(value, buf, w);
+                Default_bytes(d, w, value);
+                Db_rule_bytes(d, row, idx, mmi_lang, value);
             }
             changed |= Store(base + static_cast<size_t>(k) * w, value, w);
             for (int j = nd - 1; j >= 0; j--) {

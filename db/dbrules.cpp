@@ -13,6 +13,58 @@
 #include "kernel/text.h"
 
 namespace {
+// The rule's record of an element: number, row, language and the element's selection vector.
+void Rule_record(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
+                 PARM_CB_ARGS* r, DIMS_VECTOR* dims)
+{
+    *dims = DIMS_VECTOR{};
+    const int nd = d.num_dims < RULE_POSITIONS ? d.num_dims : RULE_POSITIONS;
+    for (int j = 0; j < nd; ++j) {
+        const int kind = d.dim_kind[j];
+        if (kind > 0 && kind < DIM_KIND_COUNT)
+            dims->v[kind] = pos[j] + 1;
+    }
+    *r = PARM_CB_ARGS{};
+    r->pnum = d.pnum;
+    r->def_index = row;
+    r->dims = dims;
+    r->lang = lang;
+}
+}  // namespace
+
+int32_t Db_rule_number(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
+                       int32_t value)
+{
+    if (!d.default_rule)
+        return value;
+    PARM_CB_ARGS r;
+    DIMS_VECTOR dims;
+    Rule_record(d, row, pos, lang, &r, &dims);
+    r.new_value = value;
+    d.default_rule(&r);
+    return static_cast<int32_t>(r.new_value);
+}
+
+void Db_rule_bytes(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
+                   unsigned char* elem)
+{
+    if (!d.default_rule)
+        return;
+    PARM_CB_ARGS r;
+    DIMS_VECTOR dims;
+    Rule_record(d, row, pos, lang, &r, &dims);
+    // The rule's buffer is as large as the callback record's, whatever the element size.
+    unsigned char buf[sizeof r.new_bytes] = {};
+    const size_t n = d.elem_size < sizeof buf ? d.elem_size : sizeof buf;
+    std::memcpy(buf, elem, n);
+    r.new_value = reinterpret_cast<intptr_t>(buf);
+    d.default_rule(&r);
+    if (d.elem_type == DB_STRING && n > 0)
+        buf[n - 1] = 0;
+    std::memcpy(elem, buf, n);
+}
+
+namespace {
 
 bool On_controller() { return unit_type == UNIT_TYPE_CONTROLLER; }
 bool On_front_end() { return unit_type == UNIT_TYPE_FRONT_END; }

@@ -15,6 +15,20 @@
 
 #include "db/parmdef.h"
 
+// Running a row's rule for one element, the one way the put engine, the reset and the loader do
+// it (d is the definition of row `row`).  The element is given by its zero-based position in each of the row's dimensions (at most
+// 3); its selection vector holds the 1-based index under each dimension's kind, and a kind
+// outside the table is left out, so a rule never sees an index it cannot hold.  A row without a
+// rule keeps the value.
+constexpr int RULE_POSITIONS = 3;
+// The rule's value of a number as stored (tenths for floats), given the value it starts from.
+int32_t Db_rule_number(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
+                       int32_t value);
+// The rule applied in place to a text or record element of the row's element size, which starts
+// as elem holds it; a text keeps its terminator.
+void Db_rule_bytes(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
+                   unsigned char* elem);
+
 // Rows whose default stays the row's constant default.
 void Default_keep(PARM_CB_ARGS* args);
 

@@ -15,6 +15,7 @@
 #include "db/dbload.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
+#include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/dbresync.h"
 #include "db/dbstream.h"
@@ -23,6 +24,7 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
+#include "host/host_lcd.h"
 #include "host/host_paths.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -34,7 +36,6 @@
 uint8_t db_is_initialized = 0;
 uint8_t startup_uconns[4] = {};
 char load_fname12[13] = "";
-void (*db_history_restore)() = nullptr;
 DB_STARTUP_SERVICES db_startup_services;
 
 namespace {
@@ -46,7 +47,6 @@ void Db_startup_reset()
     db_is_initialized = 0;
     std::memset(startup_uconns, 0, sizeof startup_uconns);
     load_fname12[0] = '\0';
-    db_history_restore = nullptr;
     db_startup_services = DB_STARTUP_SERVICES{};
     boot_awaited_key = 0;
 }
@@ -103,8 +103,10 @@ constexpr const char* TX_RESTORING = "Restoring Database...";
 constexpr const char* TX_BACKING_UP_BLOCK = "Backing up database block %d";
 constexpr const char* TX_UPGRADING_BLOCK = "Upgrading database block %d";
 constexpr const char* TX_LOADING_BLOCK = "Loading database block %d";
-constexpr const char* TX_DATABASE_LOADED = "Database Loaded";
 constexpr const char* TX_DATABASE_RESTORED = "Database Restored";
+// The phrases of the start-up's audit entries.
+constexpr const char* AUDIT_DATABASE_LOADED = "Database_Loaded";
+constexpr const char* AUDIT_DATABASE_RESTORED = "Database_Restored";
 constexpr const char* TX_LATEST = "Latest";
 
 void Boot_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -153,8 +155,7 @@ void Erase_box()
         s.messagebox_done();
     if (s.clear_screen)
         s.clear_screen();
-    if (s.lcd_flush)
-        s.lcd_flush();
+    Lcd_flush();
 }
 
 // Takes down the box shown last, whether or not it waited for a key.
@@ -487,7 +488,7 @@ const char* Restore_mode()
     }
     if (r == DB_STREAM_DONE) {
         Quik_stamp_rows();
-        audit = TX_DATABASE_RESTORED;
+        audit = AUDIT_DATABASE_RESTORED;
         Boot_msg("DB Restored from Backup (%d blks)", blocks);
         Record_load(TX_LATEST, TX_DATABASE_RESTORED, header);
     } else {
@@ -556,8 +557,7 @@ int32_t Staged_mode(const char** audit)
     pv::audu_level(0) = level;
     pv::audu_origin(0) = origin;
     pv::syst_db_load_origin() = origin;
-    Copy_text(pv::dbsy_simple_global_command(), sizeof pv::dbsy_simple_global_command(), "CLEARAUDITTRAIL");
-    *audit = TX_DATABASE_LOADED;
+    *audit = AUDIT_DATABASE_LOADED;
     pv::hist_clear_time() = 0;
     if (pv::hist_state() >= HIST_STATE_KEEP_FROM && hist_state >= HIST_STATE_KEEP_FROM)
         pv::hist_state() = hist_state;
@@ -679,7 +679,7 @@ void Boot_message_box(int32_t kind, int32_t key, const char* format, ...)
             Task_delay(0, 0, WAIT_TICKS);
     if (s.clear_screen && !(s.messagebox_drawn && s.messagebox_drawn()))
         s.clear_screen();
-    const bool no_wait = key == 0 || (s.display_none && s.display_none()) || sram.skip_key == DB_SKIP_KEY_MARK ||
+    const bool no_wait = key == 0 || sram.skip_key == DB_SKIP_KEY_MARK ||
                          (key > 0 && !Timeout_allowed());
     int32_t awaited = 0;
     if (no_wait)
@@ -689,12 +689,11 @@ void Boot_message_box(int32_t kind, int32_t key, const char* format, ...)
     boot_awaited_key = awaited;
     if (s.messagebox_show)
         s.messagebox_show(kind, awaited ? Boot_message_key : nullptr, text);
-    if (s.lcd_flush)
-        s.lcd_flush();
+    Lcd_flush();
     if (!awaited)
         return;
-    // Without a user at the keypad the host answers the box in place of the key.
-    if (s.answer_box && s.answer_box(text)) {
+    // The host's own way of answering: only the awaited key counts.
+    if (s.answer_box && s.answer_box(text, awaited)) {
         Boot_message_key(awaited);
         return;
     }
@@ -726,6 +725,7 @@ int32_t Db_startup()
 
     const DECISION d = Decide();
     int32_t mode = d.mode;
+    bool clear_audit_trail = false;
     const char* audit = nullptr;
     switch (d.mode) {
     case DB_MODE_CONVERTED: mode = Convert_mode(d.v); break;
@@ -736,6 +736,7 @@ int32_t Db_startup()
         } else {
             Keep_mode();
             mode = Staged_mode(&audit);
+            clear_audit_trail = mode == DB_MODE_LOADED;
         }
         break;
     case DB_MODE_RESTORED: audit = Restore_mode(); break;
@@ -761,6 +762,9 @@ int32_t Db_startup()
     pv::syst_software_time(0) =
         static_cast<int32_t>(db_startup_services.software_time ? db_startup_services.software_time() : 0);
     pv::dbsy_upgrade_counter() = UPGRADE_COUNTER_DONE;
+    // A database taken from the staging area starts a new audit trail, on every unit.
+    if (clear_audit_trail)
+        Gl_puts("CLEARAUDITTRAIL", dbsy_simple_global_command);
     if (audit && db_startup_services.audit_entry)
         db_startup_services.audit_entry(audit);
     db_is_initialized = 1;

@@ -37,10 +37,6 @@ extern uint8_t startup_uconns[4];
 // Start-up database file from the command line (an 8.3 name), cleared once used.
 extern char load_fname12[13];
 
-// The history's part of the start-up, run once the parameters are in place.  The history lives
-// above the database, so the program installs it; nothing runs while none is installed.
-extern void (*db_history_restore)();
-
 // What the start-up needs from the parts above the database.  The program installs them; any
 // left null does nothing (a message box then neither waits for the MMI nor for a key).
 struct DB_STARTUP_SERVICES {
@@ -51,27 +47,30 @@ struct DB_STARTUP_SERVICES {
     // A message box is drawn; clears that mark.
     bool (*messagebox_drawn)();
     void (*messagebox_done)();
+    // Clears the screen under a box (the LCD is flushed through the host, host/host_lcd.h).
     void (*clear_screen)();
-    void (*lcd_flush)();
-    // The display type is "none".
-    bool (*display_none)();
-    // Answers a box that waits for a key without a user (tests and runs without a display):
-    // shows the text the host's way and returns true; false leaves the box to the keypad.
-    bool (*answer_box)(const char* text);
+    // Offers a box that waits for a key the host's way as well (a dialog with a button for the
+    // key; a script or standard error without a display): true only when it was answered with
+    // that key, which takes the box down; false (closed any other way) leaves the box on the
+    // LCD, where, as for any other key, only the awaited key takes it down.
+    bool (*answer_box)(const char* text, int32_t key);
     // The start-up progress line (an empty text clears it).
     void (*progress)(const char* text);
+    // The start-up progress line: the text of an MMI phrase with a number put in its "%d".
+    void (*progress_phrase)(int32_t phrase_id, int32_t number);
     // Loads a database file (load type 2 for the start-up database).
     bool (*load_database_file)(const char* name, unsigned char* header, VERSION_REC* version, int32_t load_type);
-    // Writes an audit-trail entry of a phrase text.
-    void (*audit_entry)(const char* phrase);
-    // Rebuilds the device list into the database.
-    void (*build_device_list)();
+    // Writes an audit-trail entry of the phrase named (its symbol without the prefix, as
+    // "Database_Loaded"), in the languages of the trail.
+    void (*audit_entry)(const char* phrase_name);
     // Checks a calculated point's formula (1-96).
     void (*cal_formula_check)(int32_t point);
     // Re-creates logged data point n in place: 1, or 0 when it cannot.
     int32_t (*hist_ldp_create)(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2, int32_t idx3,
                                int32_t stamp, int32_t ldp);
     void (*hist_delete_point)(int32_t ldp);
+    // The history's part of the start-up, run once the parameters are in place.
+    void (*history_restore)();
     // The build time of the running software (local time, seconds since 1970).
     uint32_t (*software_time)();
 };
@@ -84,8 +83,9 @@ int32_t Db_startup();
 void Db_mark_staged_load();
 
 // The blocking start-up message: nothing once the database is initialised.  Waits for the MMI,
-// shows the text and, when a key is awaited (key non-zero, a display, no skip-key marker and
-// time-outs allowed for a positive key), waits until that key takes the box down.
+// shows the text and, when a key is awaited (key non-zero, no skip-key marker and time-outs
+// allowed for a positive key), waits until that key takes the box down.  The program always has
+// a display.
 void Boot_message_box(int32_t kind, int32_t key, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The key callback of a waiting box: the awaited key takes the box down and is returned; any
 // other key gives 0.

@@ -2,21 +2,16 @@
 #include "db/dbtrace.h"
 #include "db/dbarray.h"
 #include "db/dbinfo.h"
+#include "db/dbphrase.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
-#include "host/host_reset.h"
+#include "kernel/kvars.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-
-const char* (*db_list_entry_text)(int32_t list_id, int32_t value) = nullptr;
-
-namespace {
-void Db_trace_reset() { db_list_entry_text = nullptr; }
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbtrace", Db_trace_reset};
-}
 
 namespace {
 // A trace line under construction: bounded appends into one console line.
@@ -40,6 +35,28 @@ bool Is_address_table(int32_t pnum) { return pnum >= dbsy_digi_oi_bdpt_num && pn
 
 int32_t Dim_count(const PARM_DEF& d, int k) { return dim_kind[d.dim_kind[k]].count; }
 
+// Elements a call names: the product of its dimensions' counts, held below the 32-bit limit (a
+// trace shows at most ten values).
+constexpr uint64_t TRACE_COUNT_LIMIT = UINT32_MAX;
+void Multiply_count(uint32_t* count, uint64_t factor)
+{
+    const uint64_t n = static_cast<uint64_t>(*count) * std::min(factor, TRACE_COUNT_LIMIT);
+    *count = static_cast<uint32_t>(std::min(n, TRACE_COUNT_LIMIT));
+}
+
+// Elements of RANGE(lo, hi), counted wide: the bounds are any 32-bit numbers a caller gave.
+uint64_t Range_count(int32_t lo, int32_t hi)
+{
+    return hi >= lo ? static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1 : 0;
+}
+
+// A counter of the erro_ parameters: one more, held at its largest value.
+void Count_up(int32_t& counter)
+{
+    if (counter < INT32_MAX)
+        ++counter;
+}
+
 void Add_dims(LINE& line, const PARM_DEF& d, const DB_ARGS& args, int pos, uint32_t* count)
 {
     if (d.num_dims == 0)
@@ -61,13 +78,13 @@ void Add_dims(LINE& line, const PARM_DEF& d, const DB_ARGS& args, int pos, uint3
         const uint32_t a = static_cast<uint32_t>(args.At(pos++));
         if (a == DB_IDX_ALL) {
             line.Add(",ALL");
-            *count *= static_cast<uint32_t>(Dim_count(d, k));
+            Multiply_count(count, static_cast<uint32_t>(Dim_count(d, k)));
         } else if (a == DB_IDX_RANGE) {
             const int32_t lo = args.At(pos++);
             const int32_t hi = args.At(pos++);
             line.Add(",RANGE(%d,%d)", lo, hi);
             if (hi >= lo)
-                *count *= static_cast<uint32_t>(hi - lo + 1);
+                Multiply_count(count, Range_count(lo, hi));
         } else
             line.Add(",%d", static_cast<int32_t>(a));
     }
@@ -139,7 +156,7 @@ void Add_value(LINE& line, const PARM_DEF& d, int32_t type, const void* values, 
         else if (type == DB_INT)
             std::memcpy(&v, p + 4 * k, 4);
         const uint16_t list = Db_list_id_of(d.pnum, 1);
-        const char* text = db_list_entry_text ? db_list_entry_text(list, v) : nullptr;
+        const char* text = Db_list_value_text(list, v, mmi_lang);
         if (text)
             line.Add("(%s)", text);
         else
@@ -229,7 +246,9 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
             } else if (a == DB_IDX_RANGE) {
                 const int32_t lo = args.At(pos + 1), hi = args.At(pos + 2);
                 line.Add(",RANGE(%d,%d)", lo, hi);
-                count = hi >= lo ? static_cast<uint32_t>(hi - lo + 1) : 1;
+                count = 1;
+                if (hi >= lo)
+                    Multiply_count(&count, Range_count(lo, hi));
             } else
                 line.Add(",%d", static_cast<int32_t>(a));
             list_form = true;
@@ -259,17 +278,20 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
 void Db_error_record(int32_t def_index, int32_t second, int32_t status, int32_t code,
                      const int32_t idx[3], int32_t pnum)
 {
+    // Two numbers in one key, first * 10000 + second; computed wide and held within 32 bits, since
+    // the second is any number a caller gave.
     auto combine = [](int32_t a, int32_t b) {
-        a = a < 0 ? -a : a;
-        b = b < 0 ? -b : b;
-        return (b != 0 && b != a) ? a * 10000 + b : a;
+        const int64_t wa = a < 0 ? -static_cast<int64_t>(a) : a;
+        const int64_t wb = b < 0 ? -static_cast<int64_t>(b) : b;
+        const int64_t key = (wb != 0 && wb != wa) ? wa * 10000 + wb : wa;
+        return static_cast<int32_t>(std::min<int64_t>(key, INT32_MAX));
     };
     int32_t key;
     if (def_index < 0 || status == DB_PNUM) {
-        ++pv::erro_bad_pnum_count();
+        Count_up(pv::erro_bad_pnum_count());
         key = pnum;
     } else if (second < 0 || status == DB_BPPNUM) {
-        ++pv::erro_bad_pnum_count();
+        Count_up(pv::erro_bad_pnum_count());
         key = combine(parm_def[def_index].pnum, pnum);
     } else {
         const bool get = code >= 0 && code < DB_CALL_COUNT && DB_CALL_NAME[code].get;
@@ -289,7 +311,7 @@ void Db_error_record(int32_t def_index, int32_t second, int32_t status, int32_t 
             key = combine(key, parm_def[second].pnum);
         }
     }
-    ++pv::erro_total_count();
+    Count_up(pv::erro_total_count());
     pv::erro_latest_pnum() = key;
     pv::erro_latest_fnc() = static_cast<uint8_t>(code);
     pv::erro_latest_result_code() = static_cast<uint8_t>(status);

@@ -5,6 +5,10 @@
 
 #include "db/dbargs.h"
 
+// After each value of a list-valued parameter the trace shows the value's list text, which the
+// MMI gives through its text services (Db_list_value_text, db/dbphrase.h) in the MMI language; without it, or for a value
+// outside its list, "(list <id>:<value>)".
+
 // Prints the trace line of one call when it fails reportably or the parameter is watched at the
 // current report level; `inverted` 1 prints exactly when that condition does not hold (a caller
 // that has decided to trace already).  `values` is the caller's buffer in data type `type`.

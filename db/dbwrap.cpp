@@ -6,13 +6,12 @@
 
 #include "db/dblayout.h"
 #include "db/dbheap.h"
+#include "db/dbstartup.h"
 #include "db/dbstream.h"
 #include "host/host_reset.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
-
-void (*db_progress_line)(int32_t phrase_id, int32_t block) = nullptr;
 
 namespace {
 constexpr int32_t IMAGE_WRITER_MARGIN = 15;   // the image writer's block is the image less this
@@ -27,21 +26,7 @@ DB_STREAM file_reader;
 DB_STREAM image_writer;
 DB_STREAM memory_writer;
 
-struct LOCK {
-    bool held;
-    LOCK() : held(Db_lock()) {}
-    ~LOCK()
-    {
-        if (held)
-            Db_unlock();
-    }
-    void Release()
-    {
-        if (held)
-            Db_unlock();
-        held = false;
-    }
-};
+using LOCK = DB_LOCK;
 
 // A stored text parameter of the unit, directly or (before the database is open) from the stored
 // image; empty when neither has it.
@@ -130,8 +115,8 @@ int32_t Db_save_to_memory(unsigned char* buf, int32_t size, const volatile int32
             return 0;
         std::memcpy(buf + total, block, static_cast<size_t>(len));
         total += len;
-        if (phrase_id != 0 && db_progress_line)
-            db_progress_line(phrase, n);
+        if (phrase_id != 0 && db_startup_services.progress_phrase)
+            db_startup_services.progress_phrase(phrase, n);
         if (r != DB_STREAM_MORE)
             break;
     }
@@ -214,8 +199,12 @@ int32_t Db_file_to_image(const DB_FILE_READER* file, unsigned char* image, int32
 }
 
 namespace {
-// The progress line is installed again by the display; the streams and the chain buffer are
-// prepared anew by every call.
-void Db_wrap_reset() { db_progress_line = nullptr; }
+// No stream under way (every call prepares its stream and the chain buffer anew).
+void Db_wrap_reset()
+{
+    file_reader = DB_STREAM{};
+    image_writer = DB_STREAM{};
+    memory_writer = DB_STREAM{};
+}
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbwrap", Db_wrap_reset};
 }  // namespace

@@ -51,8 +51,6 @@ char Base36_digit(int32_t value);
 // The unit's title from the store and unit names (see dbwrap.cpp), at most 30 characters.
 void Get_unit_name(char* out);
 
-// Shows a phrase (a format with one %d) and a block number on the start-up progress line; the
-// display installs it.  None installed: nothing is shown.
-extern void (*db_progress_line)(int32_t phrase_id, int32_t block);
-// Phrase id of "Storing database block %d".
+// Phrase id of "Storing database block %d", shown with the block number on the start-up
+// progress line (db_startup_services.progress_phrase).
 constexpr int32_t DB_PHRASE_STORING_BLOCK = 3401;

@@ -252,3 +252,18 @@ bool Db_lock();
 void Db_unlock();
 bool Db_lock_all();
 void Db_unlock_all();
+// Holds the "DB" semaphore from its creation (when it could be taken) to the end of its scope or
+// Release(), whichever comes first.
+struct DB_LOCK {
+    bool held = Db_lock();
+    DB_LOCK() = default;
+    DB_LOCK(const DB_LOCK&) = delete;
+    DB_LOCK& operator=(const DB_LOCK&) = delete;
+    ~DB_LOCK() { Release(); }
+    void Release()
+    {
+        if (held)
+            Db_unlock();
+        held = false;
+    }
+};

@@ -1,5 +1,7 @@
 #include "flash/histcfg.h"
 
+#include "db/chg_cmd.h"
+#include "db/chg_services.h"
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -644,4 +646,47 @@ int32_t Odp_list_update_args(int32_t operation, int32_t pnum, const DB_ARGS& arg
         }
     } while (Db_index_next(at, first, last));
     return 0;
+}
+
+namespace {
+// Writes a history command; the result word cleared first, so a refused write leaves 0 there.
+int32_t Send_history_command(const int32_t* words, int32_t count)
+{
+    db_cmd_result = 0;
+    return Db_cmd_send(words, count);
+}
+}  // namespace
+
+int32_t Hist_cmd_autoconfig(int32_t rate, int32_t stamp)
+{
+    const int32_t cmd[] = {DB_CMD_HIST_AUTOCONFIG, rate, stamp};
+    return Send_history_command(cmd, 3) == DB_AOK && db_cmd_result != 0 ? 1 : 0;
+}
+
+int32_t Hist_cmd_clear(int32_t mode)
+{
+    const int32_t cmd[] = {DB_CMD_HIST_CLEAR, mode};
+    return Send_history_command(cmd, 2) == DB_AOK && db_cmd_result != 0 ? 1 : 0;
+}
+
+int32_t Hist_cmd_set_point(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2, int32_t idx3,
+                           int32_t stamp)
+{
+    const int32_t cmd[] = {DB_CMD_HIST_SET_POINT, pnum, kind, rate, idx1, idx2, idx3, stamp};
+    return Send_history_command(cmd, DB_GLOBAL_CMD_WORDS);
+}
+
+int32_t Hist_cmd_delete_point(int32_t ldp)
+{
+    const int32_t cmd[] = {DB_CMD_HIST_DELETE_POINT, ldp};
+    return Send_history_command(cmd, 2);
+}
+
+void Hist_chg_services_install()
+{
+    chg_services.hist_autoconfig = Hist_autoconfig;
+    chg_services.hist_clear = Hist_clear;
+    chg_services.hist_ldp_create = Hist_ldp_create;
+    chg_services.hist_delete_point = Hist_delete_point;
+    chg_services.odp_list_update = Odp_list_update_args;
 }

@@ -22,6 +22,17 @@ constexpr int32_t ODP_MAX = 300;
 constexpr int32_t ODP_ADD = 0xFFFF;
 constexpr int32_t ODP_REMOVE = 0xFFDC;
 
+// The senders: each writes its history command into the database command channel, which runs
+// it on every unit (through the operations below).  Autoconfig and clear give 1 when the write
+// was accepted and the operation's result was not 0, else 0; the others the write's status.
+int32_t Hist_cmd_autoconfig(int32_t rate, int32_t stamp);
+int32_t Hist_cmd_clear(int32_t mode);
+int32_t Hist_cmd_set_point(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2, int32_t idx3,
+                           int32_t stamp);
+int32_t Hist_cmd_delete_point(int32_t ldp);
+// Fills in the history entries of the change actions' services record (db/chg_services.h).
+void Hist_chg_services_install();
+
 // Clears the history data; `full` also clears the configuration.  Result 1.
 int32_t Hist_clear(int32_t full);
 // A full clear, then every supported kind configured with rate index `rate` and creation stamp

@@ -1,8 +1,6 @@
 #include "flash/histcode.h"
 
-const uint32_t sample_rates[HIST_RATE_COUNT] = {
-    0xFFFFFFFFu, 5, 30, 60, 120, 600, 1800, 3600, 10800, 21600, 43200, 86400,
-};
+#include <cstring>
 
 int32_t Hist_value_width(uint8_t data_type)
 {
@@ -203,5 +201,23 @@ void Hist_cursor_seek(uint32_t time, HIST_CURSOR* c)
             c->value = HIST_NO_DATA;
             return;
         }
+    }
+}
+
+void Hist_decode_samples(const uint8_t* page, uint8_t rate, uint8_t data_type, uint32_t first, uint32_t step,
+                         int32_t count, int32_t* out)
+{
+    if (Hist_rate_seconds(rate) == 0) {
+        for (int32_t k = 0; k < count; ++k)
+            out[k] = HIST_NO_DATA;
+        return;
+    }
+    HIST_PAGE_HDR header;
+    std::memcpy(&header, page + HIST_PAGE_DATA, sizeof header);
+    HIST_CURSOR c;
+    Hist_cursor_init(&c, &header, page, rate, data_type);
+    for (int32_t k = 0; k < count; ++k) {
+        Hist_cursor_seek(first + static_cast<uint32_t>(k) * step, &c);
+        out[k] = c.value;
     }
 }

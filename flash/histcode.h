@@ -50,3 +50,9 @@ void Hist_cursor_init(HIST_CURSOR* c, const HIST_PAGE_HDR* header, const uint8_t
 // value is the sample that covers `time`: HIST_NO_DATA before the page start or in an empty
 // page, HIST_NOT_AVAIL after its end.  Never reads outside the 512 bytes.
 void Hist_cursor_seek(uint32_t time, HIST_CURSOR* c);
+
+// The samples of a whole page (HIST_PAGE_SIZE bytes, its header behind the sample bytes) at the
+// times first, first + step, ... (count of them), as a cursor at the rate index and data type
+// gives them: what a display decodes from a page reply.  A rate outside 1 to 11 gives no data.
+void Hist_decode_samples(const uint8_t* page, uint8_t rate, uint8_t data_type, uint32_t first, uint32_t step,
+                         int32_t count, int32_t* out);

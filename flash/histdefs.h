@@ -1,31 +1,18 @@
 // What every part of the history log shares: the page layout, the per-point working record, the
-// page numbers, the value marks and the sample rates, and the typed views of the history
-// parameters that hold pages, records and heaps.
+// page numbers and the sample codes, and the typed views of the history parameters that hold
+// pages, records and heaps.  The LDP numbering, page size, value marks and sample rates, which the
+// displays share, are db/histcommon.h's.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-// Logged data points (LDPs) are numbered 1 to HIST_LDP_MAX; arrays run over index LDP - 1.
-constexpr int32_t HIST_LDP_MAX = 600;
-
-// Page layout sizes.
-constexpr int32_t HIST_PAGE_DATA = 512;    // coded sample bytes of a page
-constexpr int32_t HIST_PAGE_HDR_SIZE = 16;
-constexpr int32_t HIST_PAGE_SIZE = HIST_PAGE_DATA + HIST_PAGE_HDR_SIZE;
+#include "db/histcommon.h"
 
 // Page numbers.
 constexpr uint16_t HIST_PAGE_NONE = 0;
 constexpr uint16_t HIST_ARC_FIRST = 2001;       // first archive page
 constexpr uint16_t HIST_ARC_BASE = 2000;        // archive page p is record p - 2001 of the files
 constexpr uint16_t HIST_PAGE_OF_REQUEST = 0xFFFE;   // requests: the LDP's current page
-
-// Sample values below this are marks, not numbers.
-constexpr int32_t HIST_MARK_LIMIT = -2000000000;
-constexpr int32_t HIST_SUSPENDED = static_cast<int32_t>(0x88CA6BFBu);   // -2,000,000,005
-constexpr int32_t HIST_OFFLINE = static_cast<int32_t>(0x88CA6BFCu);     // -2,000,000,004
-constexpr int32_t HIST_NOT_AVAIL = static_cast<int32_t>(0x88CA6BFDu);   // -2,000,000,003
-constexpr int32_t HIST_NO_DATA = static_cast<int32_t>(0x88CA6BFEu);     // -2,000,000,002
-constexpr int32_t HIST_NO_SAMPLE = static_cast<int32_t>(0x88CA6BFFu);   // -2,000,000,001
 
 // Sample codes of the page bytes.
 constexpr uint8_t HC_REPEAT = 0x00;        // one repeat of the previous value
@@ -50,11 +37,6 @@ constexpr uint8_t HIST_TYPE_TENTHS32 = 15;
 constexpr uint8_t HIST_KEEP = 255;   // cursor start: keep the rate or data type it has
 // The deadband of values in tenths: a smaller change is recorded as a repeat.
 constexpr int32_t HIST_TENTHS_DEADBAND = 5;
-
-// Seconds per sample by rate index; LDPs use 1 to 7, the displays also 8 to 11.
-constexpr int32_t HIST_RATE_COUNT = 12;
-constexpr int32_t HIST_LDP_RATE_MAX = 7;
-extern const uint32_t sample_rates[HIST_RATE_COUNT];
 
 #pragma pack(push, 1)
 // The 16-byte page header, also stored and copied on its own.

@@ -14,13 +14,8 @@ constexpr int32_t RECODE_CAP_WORD = 170;
 constexpr int32_t RECODE_CAP_INT = 102;
 // Node kinds whose values are on/off.
 constexpr uint8_t KIND_ON_OFF_LAST = 1;
-// Data-type row of parts per million; sensor values assigned as leak detectors or as such
-// miscellaneous inputs are kept in tenths of the shown unit.
-constexpr uint8_t ROW_F2PPM = 20;
-constexpr int32_t SENSOR_SCALE = 10;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 constexpr int32_t SHARE_SCALE = 1000;
-constexpr int32_t POINT_SLOTS = 255;
 
 int32_t Last_archive_page() { return HIST_ARC_BASE + max_flash_hist_pages; }
 
@@ -143,18 +138,6 @@ void Page_stats(const HIST_PAGE* page, uint8_t rate, uint8_t data_type, uint32_t
     }
 }
 
-// Scale of analogue values kept in tenths of the shown unit.
-int32_t Sensor_scale(int32_t ldp)
-{
-    const int32_t i = ldp - 1;
-    const int32_t point = pv::hist_ldp_param_args(i, 0);
-    if (pv::hist_ldp_param_num(i) != anlg_current_value || point < 1 || point > POINT_SLOTS)
-        return 1;
-    const uint16_t assigned = pv::boot_anlg_pnum(point - 1);
-    if (assigned == glob_leak_detect || (assigned == mis_si && pv::hist_ldp_param_type(i) == ROW_F2PPM))
-        return SENSOR_SCALE;
-    return 1;
-}
 }
 
 void Hist_header_get(HIST_PAGE_HDR* out, int32_t page, int32_t ldp)
@@ -350,7 +333,7 @@ void Hist_stats_fetch(MSG_BUF* msg)
             }
         } else {
             const bool digital = pv::hist_ldp_node_type(ldp - 1) <= KIND_ON_OFF_LAST;
-            const int32_t scale = digital ? 1 : Sensor_scale(ldp);
+            const int32_t scale = digital ? 1 : Hist_sensor_scale(ldp);
             // Pages are walked from the newest back; each page's span is summed on its own and
             // joined to the newer spans, so that switch-ons across page borders count.
             STATS total;

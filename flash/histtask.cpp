@@ -1,6 +1,7 @@
 #include "flash/histtask.h"
 
 #include "db/dbget.h"
+#include "db/dbimage.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -428,6 +429,8 @@ void Hist_task(MSG_BUF* msg)
     case MSG_DATA:
         if (msg->code == HIST_NODE_REPLY)
             Store_node_reply(msg);
+        else if (msg->code == FMEM_POST_CODE)
+            Fmem_post(0);
         break;
     default:
         break;

@@ -663,3 +663,14 @@ int32_t Unzip_list_verbose(FILE_PATH archive, const char* pattern)
     Unzip_close(r);
     return err;
 }
+
+int32_t Unzip_read_member(const uint8_t* archive, int32_t size, const char* member, char* area,
+                          int32_t capacity)
+{
+    MEM_FILE zip, out;
+    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
+    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
+    int32_t files = 0;
+    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
+    return rc == ZIP_OK && files == 1 ? out.length : 0;
+}

@@ -41,6 +41,11 @@ void Unzip_reset();
 int32_t Unzip_extract(FILE_PATH archive, const char* pattern, FILE_PATH destination,
                       uint32_t flags, int32_t* dir_count, int32_t* file_count,
                       int32_t progress_mode);
+// Reads one member of an archive held in memory into the area, as the MMI reads its language
+// files: the member's length (a longer member is cut at the area's end), 0 when the archive is
+// damaged or holds no such member.
+int32_t Unzip_read_member(const uint8_t* archive, int32_t size, const char* member, char* area,
+                          int32_t capacity);
 // Extracts the current member.
 int32_t Unzip_extract_member(ZIP_READER* r, FILE_PATH destination, uint32_t* flags,
                              int32_t* dir_count, int32_t* file_count, int32_t progress_mode);

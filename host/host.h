@@ -19,7 +19,7 @@
 // Message pump (host_pump.h)
 //   Host_post_message, Host_post_call, Host_post_quit, Host_post_close, Pump_messages,
 //   Host_peek_message, Host_dispatch, Host_dispatch_top_level, Host_run_until,
-//   Host_set_after_dispatch, Host_set_exit_handler, Host_set_close_handler,
+//   Host_set_after_dispatch, Host_set_exit_handler, Host_set_close_handler, Host_set_wait_hook,
 //   Host_clear_messages.
 // Console and report levels (host_console.h)
 //   PcPrintf, Host_debug_output, Host_set_console_sink, Host_set_console_mirror,
@@ -29,6 +29,11 @@
 //   mon_reads, mon_writes, mon_octl.
 // Message boxes (host_msgbox.h)
 //   Host_message_box, Host_default_button, Host_set_message_box, Host_set_message_box_script.
+// Beep and clipboard (host_ui.h)
+//   Host_error_beep, Host_clipboard_put_text, Host_clipboard_get_text, Host_set_ui_services.
+// LCD window (host_lcd.h)
+//   bAmxStyle, lcd_video_buf, Lcd_draw_text, Lcd_fill_rect, Lcd_draw_icon, Lcd_draw_polyline,
+//   Lcd_draw_number, Lcd_draw_box, Lcd_flush, Display_wake_hook, Host_set_lcd_painters.
 // Main window services (host_window.h)
 //   Restore_main_window, Show_main_window_inactive, Destroy_main_window,
 //   Host_set_window_services.
@@ -78,6 +83,7 @@
 #include "host/host_reset.h"
 #include "host/host_spawn.h"
 #include "host/host_timer.h"
+#include "host/host_ui.h"
 #include "host/host_window.h"
 #include "host/host_xthread.h"
 #include "host/host_zone.h"

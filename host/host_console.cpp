@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,14 @@ void* console_ctx = nullptr;
 int32_t report_skip = 0;
 FILE* console_mirror = nullptr;
 FILE* console_fallback = nullptr;
+// Where the debugger output goes: nowhere unless a developer asks for it.
+FILE* debug_stream = nullptr;
+
+FILE* Default_debug_stream()
+{
+    const char* on = std::getenv("QZ817_DEBUG_OUTPUT");
+    return on && *on && std::strcmp(on, "0") != 0 ? stderr : nullptr;
+}
 
 // Line feeds become carriage return + line feed, except where a carriage return is already there.
 std::string With_crlf(const char* text, size_t len)
@@ -101,8 +110,11 @@ void PcPrintf(const char* format, ...)
 
 void Host_debug_output(const char* text)
 {
-    std::fputs(text, stderr);
+    if (FILE* stream = debug_stream)
+        std::fputs(text, stream);
 }
+
+void Host_set_debug_stream(FILE* stream) { debug_stream = stream; }
 
 int32_t Set_db_error_report_level(int32_t n)
 {
@@ -139,6 +151,7 @@ void Host_console_reset()
     console_ctx = nullptr;
     console_mirror = nullptr;
     console_fallback = nullptr;
+    debug_stream = Default_debug_stream();
 }
 
 namespace {

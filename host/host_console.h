@@ -32,8 +32,13 @@ void Host_set_console_mirror(FILE* stream);
 // default.
 void Host_set_console_fallback(FILE* stream);
 
-// One line for the debugger (standard error here); not the console.
+// One line for the debugger; not the console.  Like a debugger's output window it shows nothing
+// unless someone watches: QZ817_DEBUG_OUTPUT=1 in the environment sends the lines to standard
+// error.  Safe to call from any thread.
 void Host_debug_output(const char* text);
+// Test hook: the stream of the debugger output (none: the lines are dropped).  The reset
+// restores the default above.
+void Host_set_debug_stream(FILE* stream);
 
 // Database I/O report level: 0 stop, 50 errors only, 100 most, 500 all.
 extern int32_t iPcMon;

@@ -64,4 +64,10 @@ void Lcd_draw_box(const LCD_RECT* rect, int32_t style, int32_t extra, const char
         painters.draw_box(rect, style, extra, text ? text : "");
 }
 
+void Lcd_flush()
+{
+    if (painters.flush)
+        painters.flush();
+}
+
 void Display_wake_hook() {}

@@ -1,5 +1,5 @@
-// The LCD's seam to the host: the display style flag, the frame memory and the painters that draw
-// straight into the host's LCD window in text style.
+// The LCD's seam to the host: the display style flag, the frame memory, the painters that draw
+// straight into the host's LCD window in text style, and the flush that shows the drawn picture.
 //
 // In text style (display type 0) the firmware's drawing calls hand every text, block, icon, line,
 // number and box to these painters at once; in graphic style they only change the firmware's
@@ -63,6 +63,9 @@ struct LCD_PAINTERS {
     void (*draw_number)(int32_t value, int32_t column, int32_t y);
     // A box (rectangle already adjusted and clipped) in the style, with the extra value and text.
     void (*draw_box)(const LCD_RECT* rect, int32_t style, int32_t extra, const char* text);
+    // Shows the picture drawn so far in the host's LCD window at once, also while the main loop
+    // waits in a nested wait or a dialog (graphic style: from the frame memory).
+    void (*flush)();
 };
 
 // Installs the painters (null: none; a null member is skipped).  The table is copied.
@@ -76,6 +79,8 @@ void Lcd_draw_icon(int32_t icon_id, int32_t frame, int32_t x, int32_t y, int32_t
 void Lcd_draw_polyline(const LCD_PLOT* plot);
 void Lcd_draw_number(int32_t value, int32_t column, int32_t y);
 void Lcd_draw_box(const LCD_RECT* rect, int32_t style, int32_t extra, const char* text);
+// Pushes the drawn picture to the host's LCD window (after a redraw, a message box, a screen clear).
+void Lcd_flush();
 
 // Called when a key wakes the display and at MMI start; nothing to do on this host.
 void Display_wake_hook();

@@ -1,8 +1,11 @@
 #include "host/host_link.h"
+#include "host/host_clock.h"
+#include "host/host_console.h"
 #include "host/host_pump.h"
 #include "host/host_reset.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,9 @@
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,6 +39,10 @@ constexpr int MAX_WAITS = 8;
 // A write that cannot go on for this long ends its conversation (a partner that reads nothing).
 constexpr int WRITE_TIMEOUT_MS = 5000;
 constexpr mode_t DIR_MODE = 0700;
+constexpr mode_t OTHERS_BITS = 0077;   // group and others
+// Receive calls per readable socket before the main loop gets its turn again.
+constexpr int READS_PER_TURN = 16;
+constexpr size_t PROBLEM_SIZE = 320;
 
 struct INSTANCE {
     LINK_INST id;   // 0: free
@@ -50,34 +60,35 @@ struct SERVICE {
     char path[sizeof(sockaddr_un::sun_path)];
 };
 
+// A request waiting for its callback.
+struct EVENT {
+    LINK_INST inst;
+    LINK_XTYP type;
+    bool wants_ack;
+    uint32_t xact;
+    uint16_t format;
+    std::string name[2];         // CONNECT: service, topic; POKE: item
+    std::vector<uint8_t> data;   // POKE
+};
+
 // A conversation's slot lives until its socket is closed and every request queued for it has
-// run, so requests that arrived before the end still reach their callback in order.
+// run, so requests that arrived before the end still reach their callback in order.  Its queue
+// holds at most LINK_QUEUE_MAX pokes (the oldest give way, counted).
 struct CONV {
     LINK_HCONV id;   // 0: free
     LINK_INST inst;
     int fd;
     bool open;           // the socket is open
     bool owner_closed;   // ended by this side: no DISCONNECT callback
-    int pending;         // requests queued for it
     bool client;
     bool asked;       // the server side got its connect request
     bool confirmed;   // the server side accepted it (client side: always)
+    uint32_t opened_ms;   // host tick of the accept (server side)
+    uint32_t dropped;     // pokes dropped from its full queue
+    std::deque<EVENT> queue;
     char partner[LINK_NAME_MAX + 1];
     uint8_t rx[LINK_HEADER_SIZE + LINK_FRAME_MAX];
     size_t rx_len;
-};
-
-// A request waiting for its callback.
-struct EVENT {
-    LINK_INST inst;
-    LINK_HCONV hconv;
-    LINK_XTYP type;
-    bool wants_ack;
-    uint32_t xact;
-    uint16_t format;
-    char name[2][LINK_NAME_MAX + 1];   // CONNECT: service, topic; POKE: item
-    size_t size;
-    uint8_t data[LINK_FRAME_MAX];
 };
 
 struct WAIT {
@@ -95,11 +106,18 @@ int wait_count = 0;
 uint32_t next_id = 1;
 uint32_t next_xact = 1;
 LINK_WATCH_FN watcher = nullptr;
-char dir_setting[sizeof(sockaddr_un::sun_path)] = "";
-char dir_in_use[sizeof(sockaddr_un::sun_path)] = "";
-// Requests of posted instances, one posted host message each, and of direct instances.
-std::deque<EVENT> posted_events;
-std::deque<EVENT> direct_events;
+// Longer than a socket path may be, so that a folder too long for one is reported as such, never
+// cut to another folder's name.
+constexpr size_t DIR_TEXT = 1024;
+char dir_setting[DIR_TEXT] = "";
+char dir_in_use[DIR_TEXT] = "";
+// The order in which queued requests run: one entry per request, naming its conversation, whose
+// queue gives the request (posted instances: one posted host message each).
+std::deque<LINK_HCONV> posted_order;
+std::deque<LINK_HCONV> direct_order;
+uint32_t dropped_total = 0;
+// Why the last registration or connection failed.
+char problem[PROBLEM_SIZE] = "";
 bool direct_running = false;
 int write_depth = 0;
 
@@ -142,10 +160,19 @@ CONV* Find_conv(LINK_HCONV id)
 
 void Free_if_done(CONV& c)
 {
-    if (c.id != 0 && !c.open && c.pending <= 0) {
+    if (c.id != 0 && !c.open && c.queue.empty()) {
         c = CONV{};
         c.fd = -1;
     }
+}
+
+void Set_problem(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Set_problem(const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(problem, sizeof problem, format, ap);
+    va_end(ap);
 }
 
 void Set_error(LINK_INST inst, uint32_t e)
@@ -202,16 +229,58 @@ const char* Resolve_dir()
     return dir_in_use;
 }
 
-// The socket address of a service; false when the path does not fit.
+// The rendezvous directory may be used: a directory of this user that no one else may enter
+// (anyone who can write in it could stand in for any service).  With `create` a missing one is
+// made, mode 0700.  False, with the problem text, otherwise.
+bool Dir_usable(const char* dir, bool create)
+{
+    if (create && ::mkdir(dir, DIR_MODE) == 0)
+        ::chmod(dir, DIR_MODE);   // whatever the umask
+    else if (create && errno != EEXIST) {
+        Set_problem("cannot make the rendezvous folder %s: %s", dir, std::strerror(errno));
+        return false;
+    }
+    struct stat st{};
+    if (::stat(dir, &st) != 0) {
+        if (create)
+            Set_problem("cannot use the rendezvous folder %s: %s", dir, std::strerror(errno));
+        else
+            Set_problem("no program holds the service (no rendezvous folder %s)", dir);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        Set_problem("the rendezvous folder %s is not a folder", dir);
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        Set_problem("the rendezvous folder %s belongs to another user (uid %u): not used", dir,
+                    static_cast<unsigned>(st.st_uid));
+        return false;
+    }
+    if (st.st_mode & OTHERS_BITS) {
+        Set_problem("the rendezvous folder %s is open to other users (mode %04o): not used", dir,
+                    static_cast<unsigned>(st.st_mode & 07777));
+        return false;
+    }
+    return true;
+}
+
+// The socket address of a service in a usable rendezvous directory; false (with the problem
+// text) when the directory may not be used or the path does not fit a socket address.
 bool Service_address(const char* service, sockaddr_un* sa, bool create_dir)
 {
     const char* dir = Resolve_dir();
-    if (create_dir)
-        ::mkdir(dir, DIR_MODE);
+    if (!Dir_usable(dir, create_dir))
+        return false;
     std::memset(sa, 0, sizeof *sa);
     sa->sun_family = AF_UNIX;
     const int n = std::snprintf(sa->sun_path, sizeof sa->sun_path, "%s/%s", dir, service);
-    return n > 0 && static_cast<size_t>(n) < sizeof sa->sun_path;
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof sa->sun_path) {
+        Set_problem("the path %s/%s is too long for a socket (at most %u characters)", dir, service,
+                    static_cast<unsigned>(sizeof sa->sun_path - 1));
+        return false;
+    }
+    return true;
 }
 
 void Set_nonblocking(int fd)
@@ -223,27 +292,52 @@ void Set_nonblocking(int fd)
 
 // ---- Events ----
 
-bool Queue_event(const EVENT& ev)
+// Pokes waiting in the conversation's queue (a connect request, if still there, is first).
+size_t Queued_pokes(const CONV& c)
 {
-    INSTANCE* inst = Find_inst(ev.inst);
+    const bool connect_first = !c.queue.empty() && c.queue.front().type == LINK_XTYP_CONNECT;
+    return c.queue.size() - (connect_first ? 1 : 0);
+}
+
+// Queues a request of the conversation for its instance's callback.  A poke that finds the queue
+// full takes the place of the oldest queued poke, which is dropped and counted: a peer that
+// sends faster than this program handles its requests costs bounded memory, and the newest
+// state it sent is kept.
+bool Queue_event(CONV& c, EVENT&& ev)
+{
+    INSTANCE* inst = Find_inst(c.inst);
     if (!inst)
         return false;
+    if (ev.type == LINK_XTYP_POKE && Queued_pokes(c) >= LINK_QUEUE_MAX) {
+        auto oldest = c.queue.begin();
+        if (oldest->type == LINK_XTYP_CONNECT)
+            ++oldest;
+        c.queue.erase(oldest);
+        if (c.dropped++ == 0)
+            PcPrintf("ERROR: link conversation %u sends faster than it is served: its oldest "
+                     "requests are dropped\n", static_cast<unsigned>(c.id));
+        ++dropped_total;
+        c.queue.push_back(std::move(ev));   // it takes the dropped request's turn
+        return true;
+    }
+    std::deque<LINK_HCONV>& order = inst->mode == LINK_DISPATCH_DIRECT ? direct_order : posted_order;
+    bool queued = false;
     try {
-        if (inst->mode == LINK_DISPATCH_DIRECT)
-            direct_events.push_back(ev);
-        else
-            posted_events.push_back(ev);
+        c.queue.push_back(std::move(ev));
+        queued = true;
+        order.push_back(c.id);
     } catch (const std::bad_alloc&) {
+        if (queued)
+            c.queue.pop_back();
         std::fputs("link: out of memory, a request is lost\n", stderr);
         return false;
     }
     if (inst->mode == LINK_DISPATCH_POSTED && !Host_post_call(Run_posted, nullptr)) {
-        posted_events.pop_back();
+        c.queue.pop_back();
+        order.pop_back();
         std::fputs("link: out of memory, a request is lost\n", stderr);
         return false;
     }
-    if (CONV* c = Find_any_conv(ev.hconv))
-        ++c->pending;
     return true;
 }
 
@@ -266,9 +360,8 @@ void Close_conv(CONV& c, bool by_partner)
     if (by_partner) {
         EVENT ev{};
         ev.inst = c.inst;
-        ev.hconv = c.id;
         ev.type = LINK_XTYP_DISCONNECT;
-        Queue_event(ev);
+        Queue_event(c, std::move(ev));
     } else
         c.owner_closed = true;
     Free_if_done(c);
@@ -356,11 +449,10 @@ void Frame_arrived(CONV& c, const LINK_FRAME& f)
         Copy_name(c.partner, f.name[2]);
         EVENT ev{};
         ev.inst = c.inst;
-        ev.hconv = c.id;
         ev.type = LINK_XTYP_CONNECT;
-        Copy_name(ev.name[0], f.name[0]);
-        Copy_name(ev.name[1], f.name[1]);
-        Queue_event(ev);
+        ev.name[0] = f.name[0];
+        ev.name[1] = f.name[1];
+        Queue_event(c, std::move(ev));
         return;
     }
     default: {
@@ -370,15 +462,13 @@ void Frame_arrived(CONV& c, const LINK_FRAME& f)
         }
         EVENT ev{};
         ev.inst = c.inst;
-        ev.hconv = c.id;
         ev.type = LINK_XTYP_POKE;
         ev.wants_ack = f.type == FRAME_POKE;
         ev.xact = f.xact;
         ev.format = f.format;
-        Copy_name(ev.name[0], f.name[0]);
-        ev.size = f.size;
-        std::memcpy(ev.data, f.data, f.size);
-        Queue_event(ev);
+        ev.name[0] = f.name[0];
+        ev.data.assign(f.data, f.data + f.size);
+        Queue_event(c, std::move(ev));
         return;
     }
     }
@@ -387,7 +477,7 @@ void Frame_arrived(CONV& c, const LINK_FRAME& f)
 void Read_conv(CONV& c)
 {
     const LINK_HCONV id = c.id;
-    for (;;) {
+    for (int reads = 0; reads < READS_PER_TURN; ++reads) {
         CONV* cp = Find_conv(id);
         if (!cp)
             return;
@@ -424,18 +514,61 @@ void Read_conv(CONV& c)
     }
 }
 
+// A server-side conversation whose partner has not yet said who it is.
+bool Unidentified(const CONV& c) { return c.id && c.open && !c.client && !c.asked; }
+
+// Ends the unidentified conversations that have been silent for LINK_IDENTIFY_MS.  Silent means
+// the partner sent nothing: what waits on the connection is read first, since a program whose
+// main loop was busy (a loaded machine, a long start-up step) may not have looked at a request
+// that arrived in time.
+void Close_idle_unidentified()
+{
+    const uint32_t now = Host_tick_ms();
+    for (CONV& c : convs) {
+        if (!Unidentified(c) || now - c.opened_ms < LINK_IDENTIFY_MS)
+            continue;
+        Read_conv(c);
+        if (Unidentified(c))
+            Close_conv(c, false);
+    }
+}
+
+// A slot for a new conversation (accepted or opened).  When every slot is taken, what the
+// unidentified conversations sent is read first (a partner whose connect request waits becomes
+// identified), then the oldest of those still unidentified gives way: idle connections never
+// keep a program out.
+CONV* Free_slot()
+{
+    for (CONV& c : convs)
+        if (c.id == 0)
+            return &c;
+    for (CONV& c : convs)
+        if (Unidentified(c))
+            Read_conv(c);
+    CONV* oldest = nullptr;
+    for (CONV& c : convs) {
+        if (c.id == 0)
+            return &c;
+        if (Unidentified(c) && (!oldest || static_cast<int32_t>(c.opened_ms - oldest->opened_ms) < 0))
+            oldest = &c;
+    }
+    if (!oldest)
+        return nullptr;
+    Close_conv(*oldest, false);
+    for (CONV& c : convs)
+        if (c.id == 0)
+            return &c;
+    return nullptr;
+}
+
 void Accept_on(SERVICE& s)
 {
     for (;;) {
         const int fd = ::accept(s.fd, nullptr, nullptr);
         if (fd < 0)
             return;
-        CONV* slot = nullptr;
-        for (CONV& c : convs)
-            if (c.id == 0) {
-                slot = &c;
-                break;
-            }
+        Close_idle_unidentified();
+        CONV* slot = Free_slot();
         if (!slot) {
             ::close(fd);
             continue;
@@ -446,6 +579,7 @@ void Accept_on(SERVICE& s)
         slot->inst = s.inst;
         slot->fd = fd;
         slot->open = true;
+        slot->opened_ms = Host_tick_ms();
         Watch(fd, true);
     }
 }
@@ -492,25 +626,25 @@ int Poll_and_handle(int timeout_ms, int write_fd, bool* writable)
 
 // ---- Running callbacks ----
 
-void Run_callback(const EVENT& ev)
+void Run_callback(const EVENT& ev, LINK_HCONV hconv)
 {
     INSTANCE* inst = Find_inst(ev.inst);
-    CONV* c = Find_any_conv(ev.hconv);
+    CONV* c = Find_any_conv(hconv);
     if (!inst || !c || c->inst != ev.inst)
         return;
     LINK_CB_ARGS a{};
     a.type = ev.type;
-    a.hconv = ev.hconv;
+    a.hconv = hconv;
     switch (ev.type) {
     case LINK_XTYP_DISCONNECT:
         if (!c->owner_closed && c->confirmed)
             inst->callback(inst->user, a);
         return;
     case LINK_XTYP_CONNECT: {
-        a.service = ev.name[0];
-        a.topic = ev.name[1];
+        a.service = ev.name[0].c_str();
+        a.topic = ev.name[1].c_str();
         const uint32_t ok = inst->callback(inst->user, a);
-        if (CONV* again = Find_any_conv(ev.hconv)) {
+        if (CONV* again = Find_any_conv(hconv)) {
             if (ok)
                 again->confirmed = true;
             else
@@ -521,25 +655,33 @@ void Run_callback(const EVENT& ev)
     default: {
         if (!c->confirmed)
             return;   // a poke on a conversation that was never accepted
-        a.item = ev.name[0];
+        a.item = ev.name[0].c_str();
         a.format = ev.format;
-        a.data = ev.data;
-        a.size = ev.size;
+        static const uint8_t no_data = 0;
+        a.data = ev.data.empty() ? &no_data : ev.data.data();
+        a.size = ev.data.size();
         const uint32_t r = inst->callback(inst->user, a);
-        if (ev.wants_ack && Find_conv(ev.hconv))
-            Send_frame(ev.hconv, FRAME_ACK, r == LINK_FACK ? ACK_HANDLED : 0, ev.xact, nullptr, 0);
+        if (ev.wants_ack && Find_conv(hconv))
+            Send_frame(hconv, FRAME_ACK, r == LINK_FACK ? ACK_HANDLED : 0, ev.xact, nullptr, 0);
         return;
     }
     }
 }
 
-void Run_event(const EVENT& ev)
+// Runs the request whose turn is first in `order`: the oldest queued request of the
+// conversation named there.
+void Run_next(std::deque<LINK_HCONV>& order)
 {
-    Run_callback(ev);
-    if (CONV* c = Find_any_conv(ev.hconv)) {
-        --c->pending;
-        Free_if_done(*c);
-    }
+    const LINK_HCONV id = order.front();
+    order.pop_front();
+    CONV* c = Find_any_conv(id);
+    if (!c || c->queue.empty())
+        return;
+    const EVENT ev = std::move(c->queue.front());
+    c->queue.pop_front();
+    Run_callback(ev, id);
+    if (CONV* again = Find_any_conv(id))
+        Free_if_done(*again);
 }
 
 void Run_direct_events()
@@ -547,33 +689,18 @@ void Run_direct_events()
     if (direct_running || write_depth > 0)
         return;
     direct_running = true;
-    while (!direct_events.empty()) {
-        const EVENT ev = direct_events.front();
-        direct_events.pop_front();
-        Run_event(ev);
-    }
+    while (!direct_order.empty())
+        Run_next(direct_order);
     direct_running = false;
 }
 
 // One posted host message runs the oldest posted request.
 void Run_posted(void*)
 {
-    if (posted_events.empty())
-        return;
-    const EVENT ev = posted_events.front();
-    posted_events.pop_front();
-    Run_event(ev);
+    if (!posted_order.empty())
+        Run_next(posted_order);
 }
 }  // namespace
-
-void Run_posted(void*)
-{
-    if (posted_events.empty())
-        return;
-    const EVENT ev = posted_events.front();
-    posted_events.pop_front();
-    Run_event(ev);
-}
 
 long Link_parse_frame(const uint8_t* bytes, size_t len, LINK_FRAME* out)
 {
@@ -663,7 +790,9 @@ bool Link_name_service(LINK_INST inst, const char* service, bool register_it)
 {
     INSTANCE* i = Find_inst(inst);
     char name[LINK_NAME_MAX + 1];
+    problem[0] = '\0';
     if (!i || !Copy_name(name, service) || !name[0] || std::strchr(name, '/')) {
+        Set_problem("not a service name");
         Set_error(inst, LINK_ERR_INVALIDPARAMETER);
         return false;
     }
@@ -685,29 +814,43 @@ bool Link_name_service(LINK_INST inst, const char* service, bool register_it)
             break;
         }
     sockaddr_un sa;
+    if (!slot)
+        Set_problem("too many services in this program");
     if (!slot || !Service_address(name, &sa, true)) {
         Set_error(inst, LINK_ERR_INVALIDPARAMETER);
         return false;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        Set_problem("no socket: %s", std::strerror(errno));
         return false;
+    }
     Set_nonblocking(fd);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-        // A name left behind: nobody answers on it any more.
-        const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool live = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-        const bool left_behind = !live && errno == ECONNREFUSED;
-        if (probe >= 0)
-            ::close(probe);
-        if (!left_behind || ::unlink(sa.sun_path) != 0 ||
-            ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        const int bind_error = errno;
+        bool taken_over = false;
+        if (bind_error == EADDRINUSE) {
+            // A name left behind: nobody answers on it any more.
+            const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool live = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+            const bool left_behind = !live && errno == ECONNREFUSED;
+            if (probe >= 0)
+                ::close(probe);
+            taken_over = left_behind && ::unlink(sa.sun_path) == 0 &&
+                         ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+            if (!taken_over)
+                Set_problem(live ? "it is held by another program"
+                                 : "its socket %s is in the way and cannot be taken over", sa.sun_path);
+        } else
+            Set_problem("cannot make the socket %s: %s", sa.sun_path, std::strerror(bind_error));
+        if (!taken_over) {
             ::close(fd);
             Set_error(inst, LINK_ERR_INVALIDPARAMETER);
             return false;
         }
     }
     if (::listen(fd, 16) != 0) {
+        Set_problem("cannot listen on %s: %s", sa.sun_path, std::strerror(errno));
         ::close(fd);
         ::unlink(sa.sun_path);
         return false;
@@ -727,23 +870,24 @@ LINK_HCONV Link_connect(LINK_INST inst, const char* service, const char* topic)
 {
     INSTANCE* i = Find_inst(inst);
     char svc[LINK_NAME_MAX + 1], top[LINK_NAME_MAX + 1];
+    problem[0] = '\0';
     if (!i || !Copy_name(svc, service) || !Copy_name(top, topic) || !svc[0] || std::strchr(svc, '/')) {
+        Set_problem("not a service name");
         Set_error(inst, LINK_ERR_INVALIDPARAMETER);
         return 0;
     }
-    CONV* slot = nullptr;
-    for (CONV& c : convs)
-        if (c.id == 0) {
-            slot = &c;
-            break;
-        }
+    Close_idle_unidentified();
+    CONV* slot = Free_slot();
     sockaddr_un sa;
+    if (!slot)
+        Set_problem("too many conversations in this program");
     if (!slot || !Service_address(svc, &sa, false)) {
         Set_error(inst, LINK_ERR_NO_CONV_ESTABLISHED);
         return 0;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        Set_problem("no program holds the service (%s)", std::strerror(errno));
         if (fd >= 0)
             ::close(fd);
         Set_error(inst, LINK_ERR_NO_CONV_ESTABLISHED);
@@ -884,6 +1028,7 @@ void Link_set_watcher(LINK_WATCH_FN watch)
 
 void Link_readable(int fd)
 {
+    Close_idle_unidentified();
     Handle_input(fd);
     Run_direct_events();
 }
@@ -892,9 +1037,35 @@ int Link_poll(int timeout_ms)
 {
     bool writable = false;
     Run_direct_events();
+    Close_idle_unidentified();
+    // An unidentified conversation is ended in time even when nothing else happens.
+    const uint32_t now = Host_tick_ms();
+    for (const CONV& c : convs)
+        if (Unidentified(c)) {
+            const uint32_t age = now - c.opened_ms;
+            const int left = age < LINK_IDENTIFY_MS ? static_cast<int>(LINK_IDENTIFY_MS - age) : 0;
+            if (timeout_ms < 0 || left < timeout_ms)
+                timeout_ms = left;
+        }
     const int n = Poll_and_handle(timeout_ms, -1, &writable);
+    Close_idle_unidentified();
     Run_direct_events();
     return n;
+}
+
+const char* Link_problem() { return problem; }
+
+uint32_t Link_dropped_requests() { return dropped_total; }
+
+bool Link_same_program(LINK_HCONV a, LINK_HCONV b)
+{
+    const CONV* ca = Find_conv(a);
+    const CONV* cb = Find_conv(b);
+    ucred ra{}, rb{};
+    socklen_t la = sizeof ra, lb = sizeof rb;
+    return ca && cb && ::getsockopt(ca->fd, SOL_SOCKET, SO_PEERCRED, &ra, &la) == 0 &&
+           ::getsockopt(cb->fd, SOL_SOCKET, SO_PEERCRED, &rb, &lb) == 0 && ra.pid > 0 &&
+           ra.pid == rb.pid;
 }
 
 namespace {
@@ -913,8 +1084,10 @@ void Link_reset()
         c.fd = -1;
     }
     wait_count = 0;
-    posted_events.clear();
-    direct_events.clear();
+    posted_order.clear();
+    direct_order.clear();
+    dropped_total = 0;
+    problem[0] = '\0';
     direct_running = false;
     write_depth = 0;
     watcher = nullptr;

@@ -17,9 +17,19 @@
 // the body, at most LINK_FRAME_MAX bytes.  A frame that is oversized, of an unknown type or
 // shorter than its type requires closes its conversation.
 //
+// A partner is known by the connection it arrived on.  A connection that has not sent its
+// connect request within LINK_IDENTIFY_MS of its accept is closed (what it sent is read first, so
+// a request the program was too busy to read still counts), and when every conversation slot is
+// taken the oldest such connection gives way to a new one.  Each conversation queues at most
+// LINK_QUEUE_MAX pokes for its callback; a poke beyond that drops the oldest one queued (counted,
+// and reported once per conversation on the console).  A readable socket is read a bounded
+// number of times per call, so a flooding partner never holds the main loop.
+//
 // The rendezvous directory: the environment variable QZ817_LINK_DIR when set, else the directory
 // given with Link_set_dir (the settings file's key), else "$XDG_RUNTIME_DIR/qz817-link", else
-// "/tmp/qz817-link-<uid>".  It is created (mode 0700) when missing.
+// "/tmp/qz817-link-<uid>".  It is created (mode 0700) when missing.  A directory that belongs to
+// another user, or that the group or others may enter, is never used: whoever can write in it
+// could stand in for any service.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +58,8 @@ constexpr uint32_t LINK_ERR_POKEACKTIMEOUT = 0x400B;
 constexpr uint32_t LINK_ERR_SERVER_DIED = 0x400E;       // the conversation ended during a poke
 
 constexpr size_t LINK_FRAME_MAX = 4096;   // body bytes of a frame
+constexpr uint32_t LINK_IDENTIFY_MS = 2000;   // a new connection's time to send its connect request
+constexpr size_t LINK_QUEUE_MAX = 256;        // pokes queued per conversation
 constexpr size_t LINK_HEADER_SIZE = 8;
 constexpr size_t LINK_NAME_MAX = 255;     // characters of a service, topic or item name
 
@@ -74,7 +86,7 @@ void Link_uninitialize(LINK_INST inst);
 
 // Registers (or removes) a service.  Registering a name that a running program holds fails; a
 // name left behind by a program that ended is taken over.  The first service an instance
-// registers names it to the partners it connects to.
+// registers names it to the partners it connects to.  A failure says why in Link_problem.
 bool Link_name_service(LINK_INST inst, const char* service, bool register_it);
 
 // Opens a conversation with the program that registered `service`.  The partner's callback
@@ -92,6 +104,16 @@ bool Link_poke(LINK_HCONV hconv, const char* item, const void* data, size_t size
 
 // The instance's last error, then cleared; 0 when none.
 uint32_t Link_get_last_error(LINK_INST inst);
+// Why the last registration or connection failed, as a text for the user ("" after a success):
+// the name is held by another program, the rendezvous folder may not be used (and why), the
+// socket path is too long, the folder cannot be written...
+const char* Link_problem();
+// Pokes dropped from full queues since the start.
+uint32_t Link_dropped_requests();
+// True when the programs at the far ends of both conversations are one and the same process
+// (by the credentials of their sockets): a name a partner gives can be checked against the
+// program that holds that service.
+bool Link_same_program(LINK_HCONV a, LINK_HCONV b);
 
 // The name of the service the partner registered first (empty when it registered none).
 bool Link_query_partner(LINK_HCONV hconv, char* out, size_t out_size);

@@ -7,6 +7,7 @@
 
 namespace {
 HOST_MSGBOX_FN message_box = nullptr;
+HOST_KEYBOX_FN key_box = nullptr;
 bool scripted = false;
 char script[512];
 const char* script_at = nullptr;
@@ -29,6 +30,21 @@ int Next_answer()
         answer = IDNO;
     script_at = end ? end + 1 : script_at + n;
     return answer;
+}
+
+// A scripted box on standard output, and its answer (0 once the script is used up).
+int Scripted_answer(const char* caption, const char* text)
+{
+    std::printf("MSGBOX [%s] %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stdout);
+    return Next_answer();
+}
+
+// A box nobody can see, on standard error.
+void Unseen_box(const char* caption, const char* text)
+{
+    std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
 }
 
 }
@@ -54,16 +70,27 @@ void Host_set_message_box_script(const char* answers)
 int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text)
 {
     if (scripted) {
-        std::printf("MSGBOX [%s] %s\n", caption ? caption : "", text ? text : "");
-        std::fflush(stdout);
-        const int answer = Next_answer();
+        const int answer = Scripted_answer(caption, text);
         return answer ? answer : Host_default_button(flags);
     }
     if (message_box)
         return message_box(owner, flags, caption ? caption : "", text ? text : "");
-    std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
-    std::fflush(stderr);
+    Unseen_box(caption, text);
     return Host_default_button(flags);
+}
+
+void Host_set_key_box(HOST_KEYBOX_FN fn) { key_box = fn; }
+
+int Host_key_box(HOST_WINDOW owner, const char* caption, const char* text, char key)
+{
+    if (scripted) {
+        const int answer = Scripted_answer(caption, text);
+        return answer == 0 || answer == IDOK || answer == IDYES ? key : 0;
+    }
+    if (key_box)
+        return key_box(owner, caption ? caption : "", text ? text : "", key);
+    Unseen_box(caption, text);
+    return key;
 }
 
 namespace {
@@ -71,6 +98,7 @@ namespace {
 void Host_msgbox_reset()
 {
     message_box = nullptr;
+    key_box = nullptr;
     scripted = false;
     script[0] = '\0';
     script_at = nullptr;

@@ -27,3 +27,13 @@ int Host_default_button(uint32_t flags);
 // Shows a box and returns the button chosen.  Without a windowing layer (no display) the box is
 // written to standard error as "[caption] text" and answered with its default button.
 int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text);
+
+// A box that stands for one keypad key: a button that gives the key (labelled with it; typing
+// the key presses it) and a Cancel button, which is also what Enter, Esc and the close box give.
+// Returns the key when its button was chosen, 0 otherwise.  Scripted: "ok" and "yes" choose the
+// key's button, "cancel" and "no" do not; once the script is used up, the key's button.  Without
+// a windowing layer the box is written to standard error and answered with the key.
+int Host_key_box(HOST_WINDOW owner, const char* caption, const char* text, char key);
+using HOST_KEYBOX_FN = int (*)(HOST_WINDOW owner, const char* caption, const char* text, char key);
+// The windowing layer installs the real key box.
+void Host_set_key_box(HOST_KEYBOX_FN fn);

@@ -122,9 +122,22 @@ int32_t Tcp_connect_test(int32_t port, const char* dotted)
     return Connect_to(a, port) == 1 ? 1 : 0;
 }
 
+namespace {
+// A port is taken when a server answers on the loopback address, where the web server listens
+// unless the settings name another, or on this PC's own address.
+int32_t Web_port_in_use(int32_t port)
+{
+    in_addr loopback{};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    if (Connect_to(loopback, port) == 1)
+        return 1;
+    return Tcp_port_in_use(port);
+}
+}
+
 void Find_free_web_port()
 {
-    const PORT_PROBE_FN probe = port_probe ? port_probe : Tcp_port_in_use;
+    const PORT_PROBE_FN probe = port_probe ? port_probe : Web_port_in_use;
     for (int32_t port = FIRST_WEB_PORT;; ++port) {
         const int32_t r = probe(port);
         if (r == 0) {

@@ -29,8 +29,8 @@ int32_t Tcp_port_in_use(int32_t port);
 // address, and text that is no dotted address, gives 0 without a connection attempt.
 int32_t Tcp_connect_test(int32_t port, const char* dotted);
 
-// Takes the first of the ports 8080 to 8480 that no server answers on this PC into
-// web_port_text.  When a probe fails, or every port up to 8480 is in use, the port is "8080" and
+// Takes the first of the ports 8080 to 8480 that no server answers on this PC (on the loopback
+// address or on the PC's own address) into web_port_text.  When a probe fails, or every port up to 8480 is in use, the port is "8080" and
 // LocalWebAddress gets its start value back.
 void Find_free_web_port();
 

@@ -20,6 +20,7 @@ uint32_t quit_unqueued_code = 0;
 void (*after_dispatch)() = nullptr;
 void (*exit_handler)(int) = nullptr;
 void (*close_handler)() = nullptr;
+void (*wait_hook)() = nullptr;
 }
 
 namespace {
@@ -105,6 +106,8 @@ void Host_dispatch(const HOST_MSG& msg)
 
 int Pump_messages()
 {
+    if (wait_hook)
+        wait_hook();
     HOST_MSG msg;
     while (Host_peek_message(&msg)) {
         if (msg.kind == HOST_MSG_QUIT) {
@@ -121,6 +124,8 @@ int Pump_messages()
 void Host_set_after_dispatch(void (*hook)()) { after_dispatch = hook; }
 
 void Host_set_exit_handler(void (*handler)(int)) { exit_handler = handler; }
+
+void Host_set_wait_hook(void (*hook)()) { wait_hook = hook; }
 
 bool Host_dispatch_top_level(bool* quit, int* code)
 {
@@ -192,6 +197,7 @@ void Host_pump_reset()
     after_dispatch = nullptr;
     exit_handler = nullptr;
     close_handler = nullptr;
+    wait_hook = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/pump", Host_pump_reset};
 }

@@ -34,9 +34,14 @@ bool Host_peek_message(HOST_MSG* msg);
 // Hand one message to its receiver (timers of the main window go to the kernel timer back end).
 void Host_dispatch(const HOST_MSG& msg);
 
-// Dispatch every waiting message.  Returns 0 when none is left.  A quit message runs the exit
-// handling and ends the process with the quit code.
+// Dispatch every waiting message; a task calls it while it waits.  First the wait hook keeps the
+// windows alive.  Returns 0 when none is left.  A quit message runs the exit handler, which ends
+// the process with the quit code (without one, the process ends with std::exit).
 int Pump_messages();
+// What the windowing layer does while a task waits: its windows are painted and a signal that asks
+// the program to close is taken; user input and sockets wait for the main loop, so no other
+// firmware work starts inside the wait.
+void Host_set_wait_hook(void (*hook)());
 
 // Top-level loop helpers.  The hook runs after each top-level dispatch (the kernel drains its
 // pending-task queue there).
@@ -48,7 +53,8 @@ bool Host_dispatch_top_level(bool* quit, int* code);
 // clock from one due timer to the next.  Returns false when a quit message ended it.
 bool Host_run_until(uint32_t deadline, int* quit_code = nullptr);
 
-// Exit handling run before a nested quit ends the process (flush the log and settings).
+// The program's exit path for a quit met inside a wait (a nested pump): it closes the windows,
+// flushes what was written and ends the process with the code; it does not return.
 void Host_set_exit_handler(void (*handler)(int code));
 // A request to close the program (the main window's close box, SIGTERM, SIGINT): posts a call of
 // the close handler, which ends the program through its normal exit path; without one, a quit.

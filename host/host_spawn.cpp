@@ -14,6 +14,8 @@ namespace {
 // programs do not stay behind as zombie processes.  When the table is full the oldest entry is
 // dropped (that child is then reaped by no one until the program ends).
 constexpr int MAX_CHILDREN = 64;
+// Descriptors below this one are standard input, output and error.
+constexpr int FIRST_OWN_DESCRIPTOR = 3;
 pid_t children[MAX_CHILDREN];
 int child_count = 0;
 
@@ -58,14 +60,23 @@ int32_t Exec_program(const char* const argv[])
         Report(argv && argv[0] ? argv[0] : "", EINVAL);
         return EINVAL;
     }
-    pid_t pid = 0;
-    // posix_spawnp takes the vector as char* const[]; it does not change the texts.
-    const int err = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv),
-                                   environ);
+    // The program gets standard input, output and error and no other descriptor of ours (the
+    // signal pipe, sockets, open files).
+    posix_spawn_file_actions_t actions;
+    int err = ::posix_spawn_file_actions_init(&actions);
+    if (err == 0) {
+        err = ::posix_spawn_file_actions_addclosefrom_np(&actions, FIRST_OWN_DESCRIPTOR);
+        pid_t pid = 0;
+        // posix_spawnp takes the vector as char* const[]; it does not change the texts.
+        if (err == 0)
+            err = ::posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        if (err == 0)
+            Remember_child(pid);
+    }
     if (err != 0) {
         Report(argv[0], err);
         return err;
     }
-    Remember_child(pid);
     return 0;
 }

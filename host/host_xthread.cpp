@@ -99,13 +99,13 @@ bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms)
     }
 }
 
-int Host_xthread_run_pending()
+int Host_xthread_run_pending(int max_jobs)
 {
     XSTATE& s = State();
     int limit;
     {
         std::lock_guard<std::mutex> hold(s.lock);
-        limit = s.waiting;
+        limit = s.waiting < max_jobs ? s.waiting : max_jobs;
     }
     int ran = 0;
     while (ran < limit) {

@@ -13,6 +13,8 @@ using HOST_XTHREAD_FN = void (*)(void* ctx);
 
 // How long a caller waits at most for the main thread to start its job.
 constexpr uint32_t HOST_XTHREAD_WAIT_FOREVER = 0xFFFFFFFF;
+// Every job that waits now.
+constexpr int HOST_XTHREAD_ALL = 0x7FFFFFFF;
 
 // Any thread but the main thread: queue fn(ctx), wake the main loop and wait until the job has
 // run.  True when it ran.  False when the hand-off is closed, or when timeout_ms passed before the
@@ -20,10 +22,11 @@ constexpr uint32_t HOST_XTHREAD_WAIT_FOREVER = 0xFFFFFFFF;
 // for to its end, so ctx may live on the caller's stack.
 bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms);
 
-// Main thread, top level only: run the jobs that are waiting now, in the order they came, and
-// return how many ran.  Jobs that arrive meanwhile wait for the next call, so a stream of jobs
-// never starves the main loop's other messages.
-int Host_xthread_run_pending();
+// Main thread, top level only: run the jobs that are waiting now, in the order they came, at
+// most max_jobs of them, and return how many ran.  Jobs that arrive meanwhile wait for the next
+// call.  The main loop runs one bounded slice per turn and serves its other events between
+// slices, so a stream of jobs never starves them.
+int Host_xthread_run_pending(int max_jobs = HOST_XTHREAD_ALL);
 
 // Readable while a wake-up is outstanding (-1 when none could be made: the main loop then finds
 // jobs only when something else wakes it).

@@ -9,23 +9,39 @@
 
 #include <civetweb.h>
 
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 struct WEB_SERVER {
     mg_context* ctx;
+    uint32_t request_read_ms;
+    // The web folder's resolved location ("" when it could not be resolved: no file is served).
+    char folder[PATH_MAX];
 };
 
 namespace {
-const char XML_CGI_URI[] = "/html/xml.cgi$";   // "$": exactly this address, nothing below it
+const char XML_CGI_URI[] = "/html/xml.cgi";
+const char WEB_FOLDER_URI[] = "/html/";
+const char INDEX_NAME[] = "index.htm";   // what "/" serves: "/html/index.htm"
 const char XML_VAR[] = "xml";
+const char ALLOW_FILE[] = "GET, HEAD";
+const char ALLOW_XML_CGI[] = "GET, POST";
 constexpr int HTTP_OK = 200;
 constexpr int HTTP_NOT_FOUND = 404;
+constexpr int HTTP_METHOD_NOT_ALLOWED = 405;
+constexpr int HTTP_CLOSED = 499;                             // no reply: the connection is closed
 constexpr size_t URL_ENCODED_WIDTH = 3;                      // "%XX" per byte at most
 constexpr size_t FORM_BODY_MAX = WEB_XML_VAR_MAX * URL_ENCODED_WIDTH + 4096;
 constexpr size_t READ_CHUNK = 65536;
 constexpr size_t HEADER_MAX = 65536;                         // request line and headers
+constexpr size_t OPTION_TEXT = 32;
+constexpr size_t BODY_MIN_RATE = 16 * 1024;                  // bytes per second
+
+bool Is(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
 
 // The "xml" variable of `form` (URL-encoded) into conn; a decoded text is never longer than its
 // encoded form, so the buffer is sized by the form (at most the limit).  Returns the buffer the
@@ -48,48 +64,73 @@ char* Decode_variable(const char* form, size_t len, WEB_CONN* conn)
     return nullptr;
 }
 
-// The "xml" variable of the query or of a posted form into conn (xml stays none when absent).
-// Returns the buffer the variable lives in, to be given back with free.
-char* Take_variable(mg_connection* c, WEB_CONN* conn)
+// The body of a posted form, read until its announced length (or the end of the stream); false
+// when it did not arrive whole in time (nothing is then answered).
+//
+// The library's read waits until every byte asked for has come, however slowly they trickle in,
+// so the body is taken one byte per call: a call then waits at most the request-read time, and
+// the data rate is checked between calls.  The body must arrive at BODY_MIN_RATE or faster, after
+// a start of the request-read time.  (Bytes that came with the head are copied from the library's
+// buffer; only the rest costs a system call each.)
+bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** body, size_t* len)
 {
     const mg_request_info* ri = mg_get_request_info(c);
-    if (ri->query_string) {
-        char* var = Decode_variable(ri->query_string, std::strlen(ri->query_string), conn);
-        if (var || conn->xml_too_long)
-            return var;
-    }
-    if (!ri->request_method || std::strcmp(ri->request_method, "POST") != 0)
-        return nullptr;
-    if (ri->content_length > static_cast<long long>(FORM_BODY_MAX)) {
-        conn->xml_too_long = true;
-        return nullptr;
-    }
+    const auto start = std::chrono::steady_clock::now();
     size_t cap = ri->content_length > 0 ? static_cast<size_t>(ri->content_length) + 1 : READ_CHUNK;
-    auto* body = static_cast<char*>(std::malloc(cap));
-    size_t len = 0;
-    while (body) {
-        if (len + 1 >= cap) {
+    *body = static_cast<char*>(std::malloc(cap));
+    *len = 0;
+    while (*body) {
+        if (ri->content_length >= 0 && *len == static_cast<size_t>(ri->content_length))
+            return true;
+        if (*len + 1 >= cap) {
             if (cap > FORM_BODY_MAX) {
                 conn->xml_too_long = true;
-                break;
+                return true;
             }
-            auto* grown = static_cast<char*>(std::realloc(body, cap * 2));
-            if (!grown) {
-                std::free(body);
-                body = nullptr;
-                break;
-            }
-            body = grown;
+            auto* grown = static_cast<char*>(std::realloc(*body, cap * 2));
+            if (!grown)
+                return false;
+            *body = grown;
             cap *= 2;
         }
-        const int got = mg_read(c, body + len, cap - 1 - len);
-        if (got <= 0)
-            break;
-        len += static_cast<size_t>(got);
+        const auto allowed = std::chrono::milliseconds(s->request_read_ms + *len * 1000 / BODY_MIN_RATE);
+        if (std::chrono::steady_clock::now() - start > allowed)
+            return false;   // a client that trickles its body keeps no worker for long
+        const int got = mg_read(c, *body + *len, 1);
+        if (got == 0)
+            return ri->content_length < 0;
+        if (got < 0)
+            return false;
+        *len += static_cast<size_t>(got);
     }
-    char* var = body && !conn->xml_too_long ? Decode_variable(body, len, conn) : nullptr;
+    return false;
+}
+
+// The "xml" variable of the query or of a posted form into conn (xml stays none when absent).
+// `var` gets the buffer the variable lives in, to be given back with free.  False when the
+// request did not arrive whole in time.
+bool Take_variable(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** var)
+{
+    const mg_request_info* ri = mg_get_request_info(c);
+    *var = nullptr;
+    if (ri->query_string) {
+        *var = Decode_variable(ri->query_string, std::strlen(ri->query_string), conn);
+        if (*var || conn->xml_too_long)
+            return true;
+    }
+    if (!Is(ri->request_method, "POST"))
+        return true;
+    if (ri->content_length > static_cast<long long>(FORM_BODY_MAX)) {
+        conn->xml_too_long = true;
+        return true;
+    }
+    char* body = nullptr;
+    size_t len = 0;
+    const bool whole = Read_body(c, s, conn, &body, &len);
+    if (whole && body && !conn->xml_too_long)
+        *var = Decode_variable(body, len, conn);
     std::free(body);
-    return var;
+    return whole;
 }
 
 void Send(mg_connection* c, WEB_CONN* conn)
@@ -98,30 +139,111 @@ void Send(mg_connection* c, WEB_CONN* conn)
         mg_write(c, conn->out, conn->out_len);
 }
 
-int Xml_cgi(mg_connection* c, void*)
+int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
 {
     WEB_CONN conn{};
-    char* var = Take_variable(c, &conn);
+    char* var = nullptr;
+    int status = HTTP_CLOSED;
     // The request is handled on the main thread; this worker waits for the reply bytes.
-    if (Host_xthread_call(Web_handle_request, &conn, WEB_MAIN_THREAD_WAIT_MS))
+    if (Take_variable(c, s, &conn, &var) &&
+        Host_xthread_call(Web_handle_request, &conn, WEB_MAIN_THREAD_WAIT_MS)) {
         Send(c, &conn);
+        status = HTTP_OK;
+    }
     Web_conn_release(&conn);
     std::free(var);
-    mg_disable_connection_keep_alive(c);
+    return status;
+}
+
+// The not-found reply (its headers alone for HEAD).
+int Not_found(mg_connection* c, bool head)
+{
+    WEB_CONN conn{};
+    Web_not_found(&conn);
+    if (head && !conn.out_failed) {
+        const char* end = static_cast<const char*>(memmem(conn.out, conn.out_len, "\r\n\r\n", 4));
+        if (end)
+            conn.out_len = static_cast<size_t>(end + 4 - conn.out);
+    }
+    Send(c, &conn);
+    Web_conn_release(&conn);
+    return HTTP_NOT_FOUND;
+}
+
+int Method_not_allowed(mg_connection* c, const char* allow)
+{
+    mg_printf(c,
+              "HTTP/1.1 405 Method Not Allowed\r\nAllow: %s\r\nContent-Length: 0\r\n"
+              "Connection: close\r\n\r\n",
+              allow);
+    return HTTP_METHOD_NOT_ALLOWED;
+}
+
+// A name inside the web folder that may be looked up: not empty, no backslash, no "." or ".."
+// segment, no empty segment.
+bool Plain_relative_name(const char* name)
+{
+    if (!*name || std::strchr(name, '\\'))
+        return false;
+    for (const char* seg = name;;) {
+        const char* end = std::strchr(seg, '/');
+        const size_t n = end ? static_cast<size_t>(end - seg) : std::strlen(seg);
+        if (n == 0 || (n == 1 && seg[0] == '.') || (n == 2 && seg[0] == '.' && seg[1] == '.'))
+            return false;
+        if (!end)
+            return true;
+        seg = end + 1;
+    }
+}
+
+// The file a GET or HEAD names: "/" the index, "/html/<name>" a file of the web folder.  Only a
+// regular file whose resolved location lies inside the web folder is served.
+int Static_file(mg_connection* c, const WEB_SERVER* s, const char* uri, bool head)
+{
+    const char* name = nullptr;
+    if (Is(uri, "/"))
+        name = INDEX_NAME;
+    else if (std::strncmp(uri, WEB_FOLDER_URI, sizeof WEB_FOLDER_URI - 1) == 0)
+        name = uri + sizeof WEB_FOLDER_URI - 1;
+    if (!name || !s->folder[0] || !Plain_relative_name(name))
+        return Not_found(c, head);
+    char path[PATH_MAX];
+    const int n = std::snprintf(path, sizeof path, "%s/%s", s->folder, name);
+    char real[PATH_MAX];
+    struct stat st{};
+    const size_t folder_len = std::strlen(s->folder);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path || !realpath(path, real) ||
+        std::strncmp(real, s->folder, folder_len) != 0 || real[folder_len] != '/' ||
+        stat(real, &st) != 0 || !S_ISREG(st.st_mode))
+        return Not_found(c, head);
+    mg_send_file(c, real);
     return HTTP_OK;
+}
+
+int Any_request(mg_connection* c, void* user)
+{
+    const auto* s = static_cast<const WEB_SERVER*>(user);
+    const mg_request_info* ri = mg_get_request_info(c);
+    const char* method = ri->request_method;
+    const char* uri = ri->local_uri ? ri->local_uri : "";
+    mg_disable_connection_keep_alive(c);
+    if (Is(uri, XML_CGI_URI))
+        return Is(method, "GET") || Is(method, "POST") ? Xml_cgi(c, s) : Method_not_allowed(c, ALLOW_XML_CGI);
+    if (Is(method, "GET") || Is(method, "HEAD"))
+        return Static_file(c, s, uri, Is(method, "HEAD"));
+    return Method_not_allowed(c, ALLOW_FILE);
 }
 
 int Http_error(mg_connection* c, int status, const char*)
 {
     if (status != HTTP_NOT_FOUND)
         return 1;   // the library's own reply
-    WEB_CONN conn{};
-    Web_not_found(&conn);
-    Send(c, &conn);
-    Web_conn_release(&conn);
+    const mg_request_info* ri = mg_get_request_info(c);
+    Not_found(c, ri && Is(ri->request_method, "HEAD"));
     return 0;
 }
 
+// The library's own diagnostics go to the debugger output, like the request trace.
 int Log_message(const mg_connection*, const char* message)
 {
     char line[512];
@@ -131,33 +253,50 @@ int Log_message(const mg_connection*, const char* message)
 }
 }
 
-WEB_SERVER* Web_server_start(const char* root, const char* index_file, const char* ports)
+WEB_SERVER* Web_server_start(const WEB_SERVER_CONFIG& config)
 {
-    char threads[16], backlog[16], timeout[16], header_max[16];
-    std::snprintf(threads, sizeof threads, "%d", WEB_WORKER_THREADS);
+    auto* server = new WEB_SERVER{};
+    server->request_read_ms = config.request_read_ms;
+    if (!config.web_folder || !realpath(config.web_folder, server->folder))
+        server->folder[0] = '\0';
+    char ports[OPTION_TEXT * 2], threads[OPTION_TEXT], backlog[OPTION_TEXT], timeout[OPTION_TEXT],
+        header_max[OPTION_TEXT];
+    std::snprintf(ports, sizeof ports, "%s:%s", config.address, config.port);
+    std::snprintf(threads, sizeof threads, "%d", config.worker_threads);
     std::snprintf(backlog, sizeof backlog, "%d", WEB_LISTEN_BACKLOG);
-    std::snprintf(timeout, sizeof timeout, "%u", static_cast<unsigned>(WEB_REQUEST_TIMEOUT_MS));
+    std::snprintf(timeout, sizeof timeout, "%u", static_cast<unsigned>(config.request_read_ms));
     std::snprintf(header_max, sizeof header_max, "%u", static_cast<unsigned>(HEADER_MAX));
+    // Every option that decides what a request may do is set, whatever the library's defaults
+    // are.  No document root: the library maps no address to a file; Any_request does.
     const char* options[] = {
-        "document_root", root,
-        "index_files", index_file,
         "listening_ports", ports,
         "num_threads", threads,
+        "connection_queue", threads,
         "listen_backlog", backlog,
-        "request_timeout_ms", timeout,
+        "request_timeout_ms", timeout,   // the whole head must arrive within this
         "max_request_size", header_max,
-        "enable_directory_listing", "no",
         "enable_keep_alive", "no",
+        "enable_directory_listing", "no",
+        "cgi_pattern", "",
+        "cgi2_pattern", "",
+        "ssi_pattern", "",
+        "allow_index_script_resource", "no",
+        "access_control_allow_origin", "",
+        "access_control_allow_methods", "",
+        "access_control_allow_headers", "",
+        "enable_websocket_ping_pong", "no",
+        "decode_url", "yes",
         nullptr,
     };
     mg_callbacks callbacks{};
     callbacks.http_error = Http_error;
     callbacks.log_message = Log_message;
-    mg_context* ctx = mg_start(&callbacks, nullptr, options);
-    if (!ctx)
+    server->ctx = mg_start(&callbacks, server, options);
+    if (!server->ctx) {
+        delete server;
         return nullptr;
-    mg_set_request_handler(ctx, XML_CGI_URI, Xml_cgi, nullptr);
-    auto* server = new WEB_SERVER{ctx};
+    }
+    mg_set_request_handler(server->ctx, "**", Any_request, server);
     return server;
 }
 

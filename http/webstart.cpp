@@ -4,18 +4,31 @@
 #include "http/web_server.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
+#include "host/host_console.h"
+#include "host/host_ini.h"
 #include "host/host_net.h"
-#include "host/host_program.h"
+#include "host/host_paths.h"
 #include "kernel/kernel.h"
 #include "host/host_reset.h"
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 char web_root_dir[WEB_PATH_SIZE] = ".";
 
 namespace {
+constexpr mode_t WEB_FOLDER_MODE = 0755;
+// Open files the process may hold: every worker and every queued connection of the server has
+// its socket, beside the program's own files.
+constexpr rlim_t WEB_OPEN_FILES = 4096;
+constexpr size_t ADDRESS_TEXT = INET_ADDRSTRLEN;
+
 bool keywords_sorted = false;
 // The running server: kept for the life of the process (the host never stops it).
 void* web_context = nullptr;
@@ -29,19 +42,56 @@ void Web_start_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/webstart", Web_start_reset};
 
-void Cut_at_last_slash(char* path)
+void Raise_open_file_limit()
 {
-    char* slash = std::strrchr(path, '/');
-    if (slash && slash != path)
-        *slash = '\0';
-}
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur >= WEB_OPEN_FILES)
+        return;
+    lim.rlim_cur = lim.rlim_max < WEB_OPEN_FILES ? lim.rlim_max : WEB_OPEN_FILES;
+    ::setrlimit(RLIMIT_NOFILE, &lim);
 }
 
-void Web_root_of(const char* program_path, char* out, size_t size)
+// web_root_dir: the database directory as an absolute path without its closing "/".
+void Take_web_root()
 {
-    std::snprintf(out, size, "%s", program_path);
-    Cut_at_last_slash(out);
-    Cut_at_last_slash(out);
+    char real[PATH_MAX];
+    const char* dir = realpath(szDbPath, real) ? real : szDbPath;
+    const int n = std::snprintf(web_root_dir, sizeof web_root_dir, "%s", dir);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof web_root_dir)
+        std::snprintf(web_root_dir, sizeof web_root_dir, "%s", ".");
+    const size_t len = std::strlen(web_root_dir);
+    if (len > 1 && web_root_dir[len - 1] == '/')
+        web_root_dir[len - 1] = '\0';
+}
+
+// The web folder, made when missing; false (with a console line) when there is none.
+bool Make_web_folder(char* folder, size_t size)
+{
+    std::snprintf(folder, size, "%s/%s", web_root_dir, WEB_FOLDER_NAME);
+    struct stat st{};
+    if (::mkdir(folder, WEB_FOLDER_MODE) != 0 && errno != EEXIST) {
+        PcPrintf("ERROR: cannot make the web folder %s: %s\n", folder, std::strerror(errno));
+        return false;
+    }
+    if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        PcPrintf("ERROR: the web folder %s is not a folder\n", folder);
+        return false;
+    }
+    return true;
+}
+
+// The address of the settings key, the loopback address without one (or with one that is no
+// dotted IPv4 address, with a console line).
+void Take_listen_address(char* address, size_t size)
+{
+    Ini_read_text(INI_SECTION_SHELL, INI_KEY_WEB_ADDRESS, WEB_LOOPBACK_ADDRESS, address, size);
+    in_addr a{};
+    if (::inet_pton(AF_INET, address, &a) != 1) {
+        PcPrintf("ERROR: %s=%s is no IPv4 address; the web server listens on %s\n",
+                 INI_KEY_WEB_ADDRESS, address, WEB_LOOPBACK_ADDRESS);
+        std::snprintf(address, size, "%s", WEB_LOOPBACK_ADDRESS);
+    }
+}
 }
 
 void* Web_start()
@@ -52,11 +102,19 @@ void* Web_start()
         Xml_keywords_init();
         keywords_sorted = true;
     }
-    char program[WEB_PATH_SIZE];
-    if (Host_program_path(program, sizeof program))
-        Web_root_of(program, web_root_dir, sizeof web_root_dir);
-    const char* port = std::getenv("QZ817_WEB_PORT");
-    web_context = Web_server_start(web_root_dir, WEB_INDEX_FILE, port && *port ? port : web_port_text);
+    Take_web_root();
+    char folder[WEB_PATH_SIZE + 8];
+    const bool have_folder = Make_web_folder(folder, sizeof folder);
+    char address[ADDRESS_TEXT];
+    Take_listen_address(address, sizeof address);
+    const char* env_port = std::getenv("QZ817_WEB_PORT");
+    const char* port = env_port && *env_port ? env_port : web_port_text;
+    const WEB_SERVER_CONFIG config{have_folder ? folder : nullptr, address, port,
+                                   WEB_REQUEST_READ_MS, WEB_WORKER_THREADS};
+    Raise_open_file_limit();
+    web_context = Web_server_start(config);
+    if (!web_context)
+        PcPrintf("ERROR: the web server cannot listen on %s:%s\n", address, port);
     Xml_kr_clear_context();
     Xml_kr_alloc_buffers();
     return web_context;

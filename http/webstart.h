@@ -1,22 +1,23 @@
-// Start of the embedded web server on the port the host found free: the web root beside the
-// program, the keyword table, the page engine's buffers, and the server itself.
+// Start of the embedded web server on the port the host found free: the program's web folder,
+// the keyword table, the page engine's buffers, and the server itself.
 #pragma once
 #include <cstddef>
 
 #include "http/webconn.h"
 
 constexpr int WEB_PATH_SIZE = 260;
-// The web root: the program's path without its file name and the folder that holds it.
+// The directory that holds the web folder "html": the database directory, made absolute at the
+// server's start.  Web files are named "<web_root_dir>/html/<name>".
 extern char web_root_dir[WEB_PATH_SIZE];
-// The index file the server serves for "/".
-constexpr const char* WEB_INDEX_FILE = "/html/index.htm";
+// The web folder's name below web_root_dir; the server serves it as "/html/".
+constexpr const char* WEB_FOLDER_NAME = "html";
+// The settings key (section "Zuv 81") naming the address the server listens on; without it the
+// server listens on the loopback address only.  "0.0.0.0" listens on every interface.
+constexpr const char* INI_KEY_WEB_ADDRESS = "WebAddress";
 
-// The web root of a program path: the path cut twice at its last "/" (a cut only where the "/"
-// is not the first character).
-void Web_root_of(const char* program_path, char* out, size_t size);
-
-// Starts the server once: keyword table, web root, options, the "/html/xml.cgi" handler, the
-// page engine, the not-found handler.  Returns the server context; none when it cannot listen.
+// Starts the server once: keyword table, web root and web folder (created when missing), the
+// listening address, the request handlers, the page engine.  Returns the server context; none
+// when it cannot listen (a console line says why).
 //
 // Test hook: QZ817_WEB_PORT=<port> in the environment makes the server listen there instead of
 // on the port the host probed.

@@ -44,6 +44,11 @@ struct TASK_ENTRY {
 };
 
 extern TASK_ENTRY task_table[TASK_ROWS];
+// The task table's row of a task id, the id of a row, and the entry of a task id (a task exists in
+// this system once the program sets its entry's body).
+constexpr int Task_table_row(TASK_ID id) { return id - MAST_ID; }
+constexpr TASK_ID Task_table_id(int row) { return static_cast<TASK_ID>(MAST_ID + row); }
+inline TASK_ENTRY& Task_entry(TASK_ID id) { return task_table[Task_table_row(id)]; }
 extern int32_t task_mbox[TASK_ROWS - 1];   // handle variables of ids 200-262, each holding its id
 
 struct PENDING_ENTRY {

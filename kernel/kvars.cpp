@@ -11,6 +11,9 @@ uint8_t ok_to_access_db = 0;
 int32_t rs485_or_eth485 = 0;
 uint8_t mmi_lang = 0;
 uint8_t back_door_open = 0;
+uint8_t bVIPchange = 0;
+uint8_t bVIPauth = 0;
+uint8_t bVIPacct = 0;
 
 namespace {
 struct OWN_STORAGE {
@@ -48,6 +51,7 @@ void Kernel_vars_reset()
     rs485_or_eth485 = 0;
     mmi_lang = 0;
     back_door_open = 0;
+    bVIPchange = bVIPauth = bVIPacct = 0;
 
     std::memset(&own, 0, sizeof own);
     own.syst_max_buff_fail_task = 5000;

@@ -19,6 +19,12 @@ extern uint8_t ok_to_access_db;    // the database is open
 extern int32_t rs485_or_eth485;    // non-zero: R485 carries the unit network, else ETHL
 extern uint8_t mmi_lang;           // language of the MMI (0-7): texts default to it
 extern uint8_t back_door_open;     // the MMI's service mode is open
+// The user of a change that arrived from a front end or a web request: the handler sets the flag
+// with the user's level and account before it writes, and the next audit entry names that user
+// instead of the connection's and clears the flag.
+extern uint8_t bVIPchange;
+extern uint8_t bVIPauth;
+extern uint8_t bVIPacct;
 
 constexpr int KP_TASKS = 63;       // statistics rows, task ids 200-262
 constexpr int KP_POOLS = 5;

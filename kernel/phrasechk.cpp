@@ -195,21 +195,6 @@ int32_t Id_line(PHRASE_LINE_STATE* st, char* line)
     return PHRASE_ID;
 }
 
-// A line holding only an "MPH_" id.  Before the first phrase it opens the phrases, so that a
-// file of multi-line phrases alone is read; a header line that merely begins "MPH_" and goes on
-// with more words stays a header line.
-bool Mph_id_line(const char* line)
-{
-    if (!Starts(line, "MPH_"))
-        return false;
-    const char* p = line + 4;
-    while (*p && !Space(*p) && *p != '/')
-        ++p;
-    while (Space(*p))
-        ++p;
-    return *p == '\0';
-}
-
 int32_t Translation_line(PHRASE_LINE_STATE* st, char* line)
 {
     char* tag_end = line;
@@ -336,7 +321,7 @@ int32_t Check_phrase_line(PHRASE_LINE_STATE* st, char* line)
         return st->state;
     }
 
-    if (st->state == PHRASE_STATE_NONE && !Starts(line, "FPH_") && !Mph_id_line(line)) {
+    if (st->state == PHRASE_STATE_NONE && !Starts(line, "FPH_")) {
         if (Starts(line, "//")) {
             st->comment = line + 2;
             st->comment_gap = 0;

@@ -4,10 +4,13 @@
 // the line and leaves its parts in the state record for the caller to read before the next line.
 //
 // Format: line 1 begins with the UTF-8 signature.  Header lines (free text, optionally after
-// "//") run up to the first line beginning "FPH_" or holding only an "MPH_" id (a file may hold
-// multi-line phrases alone).  Then phrases: an id line ("FPH_" single-line
-// or "MPH_" multi-line phrase, at most 39 characters), its translation lines and a blank or "//"
-// line that ends it; every "FPH_" phrase comes before the first "MPH_" phrase.  A translation line
+// "//") run up to the first line beginning "FPH_"; a line beginning "MPH_" before it is header
+// text too.  Then phrases: an id line ("FPH_" single-line or "MPH_" multi-line phrase, at most
+// 39 characters), its translation lines and a blank or "//" line that ends it; every "FPH_"
+// phrase comes before the first "MPH_" phrase.  A table kept in several files is read as one:
+// the caller hands the lines of the files after the first to the same record, each file's
+// signature checked and taken off its first line, so a file of multi-line phrases alone
+// continues the phrases of the files before it.  A translation line
 // is a three-letter tag ("Eng", "All" or a language's short name), then a blank and the text, or
 // "|" or "//" directly, or nothing.  "..." lines continue the line above in "MPH_" phrases.  On
 // the last English line a "|" may mark a column.  "//" starts a comment.

@@ -76,7 +76,7 @@ void Kernel_reset()
         t.priority = task_rows[row].priority;
         t.sub_priority = task_rows[row].priority;
         if (row > 0) {
-            task_mbox[row - 1] = 199 + row;
+            task_mbox[row - 1] = Task_table_id(row);
             t.handle = &task_mbox[row - 1];
         }
     }
@@ -98,13 +98,13 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/sched", Kernel_r
 uint32_t Queue_task(int row, MSG_BUF* msg)
 {
     if (!Row_valid(row)) {
-        Release_buffer(msg, row + 199);
+        Release_buffer(msg, Task_table_id(row));
         return 0;
     }
     if (task_queue_len >= TASK_QUEUE_SIZE) {
         PcPrintf("ERROR: Queue_task(%d) ignored (task queue is full)\n", row);
         Count_trashed();
-        Release_buffer(msg, row + 199);
+        Release_buffer(msg, Task_table_id(row));
         return 0;
     }
     const uint8_t p = task_table[row].priority;
@@ -163,7 +163,7 @@ uint32_t Run_pending_task()
     if (TASK_ENTRY_FN fn = task_table[row].entry)
         fn(top.message);
     else
-        Release_buffer(top.message, row + 199);   // the body was removed while it was queued
+        Release_buffer(top.message, Task_table_id(row));   // the body was removed while it was queued
 
     if (task_stack_len < 2 || task_stack[0].sequence != seq) {
         PcPrintf("ERROR: task stack corrupted, exiting Run_pending_task()\n");
@@ -202,7 +202,7 @@ int32_t Send_check(const char* who, TASK_ID id, MSG_BUF* msg)
         Release_buffer(msg, id);
         return KERR_BAD_ID;
     }
-    if (!Row_runs_here(id - 199)) {
+    if (!Row_runs_here(Task_table_row(id))) {
         Release_buffer(msg, id);
         return 0;
     }
@@ -217,7 +217,7 @@ int32_t ajsend(TASK_ID id, int32_t, MSG_BUF** pmsg)
     if (r != 1)
         return r;
     const uint8_t running = Row_priority(task_stack[0].row);
-    if (Queue_task(id - 199, msg) == 0)
+    if (Queue_task(Task_table_row(id), msg) == 0)
         return KERR_QUEUE_FULL;
     while (task_queue_len > 0 && task_table[pending_task_queue[0].row].priority < running)
         if (Run_pending_task() == 0)
@@ -231,7 +231,7 @@ int32_t ajsenw(TASK_ID id, int32_t, MSG_BUF** pmsg)
     int32_t r = Send_check("ajsenw", id, msg);
     if (r != 1)
         return r;
-    const int row = id - 199;
+    const int row = Task_table_row(id);
     for (int i = 0; i < task_stack_len; ++i)
         if (task_stack[i].row == row) {
             PcPrintf("ERROR: ajsenw(%d) ignored (task is already running)\n", id);
@@ -256,7 +256,7 @@ void Task_system_init()
     next_queue_id = 1;
     // Messages sent before the kernel started are given back, not leaked, when the queue clears.
     for (int i = 0; i < task_queue_len && i < TASK_QUEUE_SIZE; ++i)
-        Release_buffer(pending_task_queue[i].message, pending_task_queue[i].row + 199);
+        Release_buffer(pending_task_queue[i].message, Task_table_id(pending_task_queue[i].row));
     std::memset(pending_task_queue, 0, sizeof pending_task_queue);
     task_queue_len = 0;
     std::memset(task_stack, 0, sizeof task_stack);
@@ -292,7 +292,7 @@ TASK_ID Current_task_id()
     const int row = task_stack[0].row;
     if (!Row_valid(row))
         return -1;
-    return row == 0 ? MMIT_ID : 199 + row;
+    return row == 0 ? MMIT_ID : Task_table_id(row);
 }
 
 void Enter_critical()

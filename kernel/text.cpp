@@ -871,3 +871,73 @@ double Parse_real(const char* text, int32_t* error)
     }
     return Real_range(text, text + std::strlen(text), true, error);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Texts used as formats.
+
+namespace {
+
+// Digits of a width or precision in a phrase's conversion: wider than a line is never needed.
+constexpr int32_t FORMAT_NUMBER_DIGITS = 2;
+
+// Skips at most FORMAT_NUMBER_DIGITS digits; false when there are more.
+bool Skip_number(const char*& p)
+{
+    int32_t digits = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (++digits > FORMAT_NUMBER_DIGITS)
+            return false;
+        ++p;
+    }
+    return true;
+}
+
+// How many conversions a phrase used as a format holds; -1 for one cut off at the end, one wider
+// than a line, or one that does not take the argument kind given.
+int Format_conversions(const char* format, char kind)
+{
+    int count = 0;
+    bool ok = true;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p && std::strchr("-+ #0", *p))
+            ++p;
+        if (!Skip_number(p))
+            return -1;
+        if (*p == '.') {
+            ++p;
+            if (!Skip_number(p))
+                return -1;
+        }
+        if (!*p)
+            return -1;
+        ++count;
+        if (kind == 's' ? *p != 's' : std::strchr("diuxXc", *p) == nullptr)
+            ok = false;
+    }
+    return ok ? count : -1;
+}
+
+}  // namespace
+
+bool Format_takes(const char* format, char kind)
+{
+    const int n = format ? Format_conversions(format, kind) : -1;
+    return n == 0 || n == 1;
+}
+
+bool Format_takes_one(const char* format, char kind)
+{
+    return format && Format_conversions(format, kind) == 1;
+}
+
+void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number)
+{
+    if (!out || size == 0)
+        return;
+    std::snprintf(out, size, phrase && Format_takes(phrase, 'd') ? phrase : "%d", static_cast<int>(number));
+}

@@ -11,6 +11,7 @@
 // its terminator); a length below 0 gives no room at all.  Sources are zero-terminated unless an
 // end is given, and the bounded scanners never look at `end` or beyond it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // One row of the character table, 16 bytes.
@@ -128,3 +129,13 @@ uint32_t Parse_uint(const char* text, int32_t* error);
 // Parse_real itself (up to the first slash), b must be a plain number other than 0.  A number or
 // quotient beyond the range of a double is an error, never an infinity.
 double Parse_real(const char* text, int32_t* error);
+
+// Texts used as formats.  A phrase is content (a text-update file can change it), so a phrase
+// or any other text that does not come from the code is a format only when Format_takes allows it: at most one conversion, of the kind given ('s'
+// a text; 'd' a number: d i u x X c), with flags and at most two digits of width and precision.
+bool Format_takes(const char* format, char kind);
+// As Format_takes, and the phrase holds exactly one conversion (the argument is put in).
+bool Format_takes_one(const char* format, char kind);
+// The phrase with the number put in: the phrase as the format when Format_takes (phrase, 'd')
+// allows it, else the number alone; always terminated within size.
+void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number);

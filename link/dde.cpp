@@ -220,7 +220,7 @@ void Dde_init()
     if (Controller())
         dde_wait = DDE_CONTROLLER_WAIT_MS;
     if (!Link_name_service(IdInst, own_service, true))
-        PcPrintf("ERROR: DDE service \"%s\" is held by another program\n", own_service);
+        PcPrintf("ERROR: DDE service \"%s\" cannot be registered: %s\n", own_service, Link_problem());
     if (sim_to_vip) {
         PcPrintf("Configured for VIP direct to 81 DDE\n");
         Dde_connect_vip();

@@ -8,7 +8,6 @@
 #include "kernel/router.h"
 #include "kernel/text.h"
 #include "link/globalput.h"
-#include "host/host_reset.h"
 
 #include <cstring>
 
@@ -33,18 +32,11 @@ constexpr UNIT_ERROR_PHRASE error_phrases[] = {
 };
 constexpr int ERROR_BY_NUMBER_ROW = sizeof error_phrases / sizeof error_phrases[0] - 1;
 
-DB_PHRASE_LOOKUP phrase_lookup = nullptr;
-
-void Unit_cmd_reset() { phrase_lookup = nullptr; }
-const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/unitcmd", Unit_cmd_reset};
-
+// The phrase's text through the MMI's look-up (db/dbphrase.h), else the built-in English text.
 const char* Phrase(const UNIT_ERROR_PHRASE& p, uint8_t lang)
 {
-    if (phrase_lookup) {
-        if (const char* t = phrase_lookup(p.name, lang))
-            return t;
-    }
-    return p.english;
+    const char* t = Db_phrase_text_of_name(p.name, lang);
+    return t ? t : p.english;
 }
 
 // A pool-0 buffer; the command must not be lost, so wait in task delays until one is free.
@@ -92,8 +84,6 @@ void Put_set_time(MSG_BUF* m, const uint8_t* data)
 }  // namespace
 
 int Unit_is_81() { return unit_type == UNIT_TYPE_CONTROLLER ? 1 : 0; }
-
-void Unit_cmd_set_phrase_lookup(DB_PHRASE_LOOKUP lookup) { phrase_lookup = lookup; }
 
 int32_t Unit_error_text(char* out, int32_t len, uint8_t error, uint8_t lang)
 {

@@ -52,6 +52,3 @@ int First_linked_port();
 // The text of an error number of 0x800A in the language (0 to 7), cut to `len` bytes (out holds
 // len + 1), never between the two bytes of a character.  Returns the bytes written.
 int32_t Unit_error_text(char* out, int32_t len, uint8_t error, uint8_t lang);
-
-// The MMI installs its phrase look-up for the error texts here (null: the built-in English texts).
-void Unit_cmd_set_phrase_lookup(DB_PHRASE_LOOKUP lookup);

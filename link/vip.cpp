@@ -8,9 +8,6 @@
 #include <cstring>
 
 uint8_t vip_lang = 0;
-uint8_t bVIPchange = 0;
-uint8_t bVIPauth = 0;
-uint8_t bVIPacct = 0;
 
 namespace {
 constexpr int SUB_CODES = VIP_SUBCODE_LAST + 1;
@@ -83,11 +80,10 @@ void Vip_set_handler(uint16_t sub_code, VIP_HANDLER handler)
 }
 
 namespace {
-// English texts, no audit attribution, no sub-code functions.
+// English texts, no sub-code functions.
 void Vip_reset()
 {
     vip_lang = 0;
-    bVIPchange = bVIPauth = bVIPacct = 0;
     std::memset(handlers, 0, sizeof handlers);
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/vip", Vip_reset};

@@ -23,9 +23,6 @@ constexpr uint16_t VIP_SUBCODE_LAST = 42;
 constexpr int VIP_LANG_UNIT_LIMIT = 110;
 
 extern uint8_t vip_lang;     // language of VIP texts, 0 English to 7
-extern uint8_t bVIPchange;   // audit attribution of VIP commands
-extern uint8_t bVIPauth;
-extern uint8_t bVIPacct;
 
 // What one sub-code's handler gets: the frame, its payload length, and the reply's unit byte and
 // payload length to set.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db/dbdevslot.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 
@@ -25,7 +26,34 @@ uint16_t Pick(int32_t e, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
 }
 
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "nodes/devslot", Devslot_reset};
+
+// The model keys of each make.
+constexpr const char* LENNOX_KEYS[] = {"LENNOX_010x", "LENNOX_020x"};
+constexpr const char* MUNTERS_KEYS[] = {"MUN168_010x"};
+constexpr const char* CARRIER_UPC_KEYS[] = {"CARRIER_010x"};
+constexpr const char* DISTECH_000A_KEYS[] = {"DT000016_000x", "DT000016_003x", "DT000015_003x"};
+constexpr const char* DISTECH_0012_KEYS[] = {"DT001216_001x", "DT001215_001x", "DT0012XX_003x"};
+
+template <size_t N>
+uint8_t Slot_key_is(int32_t slot, const char* const (&keys)[N])
+{
+    if (slot < 1 || slot > DEVICE_SLOT_COUNT)
+        return 0;
+    const char* key = device_slot[slot - 1].model_key;
+    const size_t len = strnlen(key, sizeof device_slot[0].model_key);
+    for (const char* k : keys)
+        if (std::strlen(k) == len && std::memcmp(k, key, len) == 0)
+            return 1;
+    return 0;
 }
+}
+
+uint8_t Dev_is_lennox(int32_t slot) { return Slot_key_is(slot, LENNOX_KEYS); }
+uint8_t Dev_is_munters(int32_t slot) { return Slot_key_is(slot, MUNTERS_KEYS); }
+uint8_t Dev_is_carrier_upc(int32_t slot) { return Slot_key_is(slot, CARRIER_UPC_KEYS); }
+uint8_t Dev_is_distech_dt000axx(int32_t slot) { return Slot_key_is(slot, DISTECH_000A_KEYS); }
+uint8_t Dev_is_distech_dt0012xx(int32_t slot) { return Slot_key_is(slot, DISTECH_0012_KEYS); }
+uint8_t Dev_is_distech(int32_t slot) { return Dev_is_distech_dt000axx(slot) || Dev_is_distech_dt0012xx(slot); }
 
 void Devslot_reset()
 {
@@ -49,6 +77,11 @@ const DEVICE_PARM* Device_parm(const DEVICE_SLOT* slot, int32_t parm)
     if (!slot || parm < 1 || parm > DEVICE_PARM_COUNT)
         return nullptr;
     return &slot->parm[parm - 1];
+}
+
+const char* Device_parm_name(int32_t slot, int32_t parm)
+{
+    return Dev_slot_parm_name(slot + 1, parm, pv::octl_gn_user_enable() != 0);
 }
 
 uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* s, int32_t e)

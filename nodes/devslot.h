@@ -6,6 +6,10 @@
 // injection).  A node names its slot in octl_generic_file_idx (1 to 10, 0 none); the node layer
 // keeps the node's values in octl_generic_value [node][device parameter].
 //
+// The alarm side of a slot (loaded flag, category, the device's and the user's alarm texts, the
+// node alarm list and the evaporator group lists) lives in db/dbdevslot.h (DEVICE_SLOT_ALARMS,
+// device_slot_alarms), below this layer, so that the alarm layer can read it as well.
+//
 // The device library that fills the slots from the description files, and the generic parameter
 // write that carries a value to a node over the field network, are not built yet.  Until they are,
 // the slots are filled by whoever sets the plant up (the tests), and the generic write stores the
@@ -43,6 +47,7 @@ struct DEVICE_PARM {
     uint8_t exp_code;     // 'F': the raw value is value x 10^exp_code
     uint8_t unit_class;
     uint8_t enum_list;    // enumeration list 1 to DEVICE_ENUM_LISTS, 0 none
+    // Its name: db/dbdevslot.h's device_slot_names.
 };
 
 struct DEVICE_ENUM {
@@ -78,11 +83,24 @@ extern DEVICE_SLOT device_slot[DEVICE_SLOT_COUNT];
 const DEVICE_SLOT* Node_device_slot(int32_t node);
 // The device parameter (1 to 300) of a slot, or null.
 const DEVICE_PARM* Device_parm(const DEVICE_SLOT* slot, int32_t parm);
+// The name of device parameter parm (1 to 300) of slot (0 to 9) as the screens show it: the
+// user-given name while octl_gn_user_enable is set, else the device's own (db/dbdevslot.h);
+// "" outside.
+const char* Device_parm_name(int32_t slot, int32_t parm);
 // The role fields of evaporator section e (1 to 4); 0 outside.
 uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_temp(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutin(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutout(const DEVICE_SLOT* slot, int32_t e);
+// The make of the device in a slot (1 to 10), by its model key: 1 when the key is one of the
+// make's keys, else 0 (also for a slot outside 1 to 10).
+uint8_t Dev_is_lennox(int32_t slot);
+uint8_t Dev_is_munters(int32_t slot);
+uint8_t Dev_is_carrier_upc(int32_t slot);
+uint8_t Dev_is_distech_dt000axx(int32_t slot);
+uint8_t Dev_is_distech_dt0012xx(int32_t slot);
+uint8_t Dev_is_distech(int32_t slot);   // either Distech family
+
 // The node's value of device parameter parm (1 to 300); 0 for a node or parameter outside.
 int32_t Gn_value(int32_t node, int32_t parm);
 

@@ -154,7 +154,7 @@ void Wake_task(int32_t, TASK_ID id)
     if (id == MMIT_ID && !mmit_first_wake) {
         // The MMI's later wakes wait until it is ready; without an MMI task there is nothing to
         // wait for.
-        while (task_table[MMIT_ID - 199].entry && mmi_init_counter < 1)
+        while (Task_entry(MMIT_ID).entry && mmi_init_counter < 1)
             Task_delay(0, 0, 1);
     }
     MSG_BUF* m = nullptr;

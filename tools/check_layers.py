@@ -1,41 +1,78 @@
 #!/usr/bin/env python3
-"""Checks that every folder includes only folders below its own.
+"""Checks that every folder reaches only folders below its own (the ranks are in layers.py).
 
-Each source folder has a rank; a file may include headers of its own folder and of folders of a
-lower rank.  Folders of equal rank do not include each other.  Each folder's library links
-PUBLIC or PRIVATE, only libraries of a lower rank.  Firmware folders (all but win/)
-include no GUI toolkit or window-system header.  Prints every offending include and exits 1 when
-there is one.
+Three checks, each printing every fault it finds:
 
-usage: check_layers.py [source root]
+- includes (always): every include directive of a ranked folder's sources, in every form (quoted
+  with a folder, relative "../x/", angle brackets, __has_include), resolved the way the compiler
+  resolves it, names its own folder or a folder of a lower rank; no ranked folder includes a file
+  of tests/, tools/, bench/ or fuzz/; firmware (every folder below the program's) includes no GUI
+  toolkit or window-system header.
+- links (when the tree has a CMakeLists.txt): the targets as CMake itself sees them, read from
+  CMake's file API (the build tree's reply when --build names one that has it, else a configure
+  of the tree in a scratch directory), so links written in any CMake file, through variables or
+  generator expressions, count: a target of a ranked folder depends only on targets of its own
+  folder or a lower rank; a library of a ranked folder compiles only its own folder's sources
+  (and generated ones); no library links an INTERFACE dependency.
+- symbols (--symbols BUILD): every undefined symbol of every library of a ranked folder in the
+  build tree is defined in its own folder, in a folder of a lower rank or outside the project (the
+  C++ run time, Qt, civetweb, zlib ...), never only in a higher folder or in tests/, tools/ ...:
+  this also catches a declaration or `extern` written by hand instead of an include.
+
+usage: check_layers.py [source root] [--build BUILD] [--symbols BUILD]
+(nm from $NM, else from the path; cmake from $CMAKE, else from the path)
 """
+import json
+import os
 import pathlib
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
-RANKS = {
-    "host": 1,
-    "kernel": 2,
-    "db": 3, "db_gen": 3,
-    "nodes": 4, "link": 4, "alarm": 4, "flash": 4, "Mmi": 4, "Bmp": 4, "http": 4,
-    "system": 5, "control": 5,
-    "win": 6,
-}
-# The generated parameter table belongs to the database.
-SAME_FOLDER = {"db_gen": "db"}
-FIRMWARE_FORBIDDEN = re.compile(r"#\s*include\s*<(Q[A-Za-z]*|qt[A-Za-z/]*|X11/|windows\.h|gtk/)")
-INCLUDE = re.compile(r'#\s*include\s*"([A-Za-z_]+)/')
-SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
-LINK = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
-# Libraries of the toolkit half of the host, linked only by win/.
-LIBRARY_FOLDER = {"host_qt": "win"}
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from layers import OUTSIDE, PROGRAM_FOLDERS, RANKS, folder_of, may_reach  # noqa: E402
+
+SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc", ".ipp"}
+FIRMWARE_FORBIDDEN = re.compile(r"^(Q[A-Za-z]*|qt[A-Za-z/]*|X11/|windows\.h|gtk/|wayland)")
+DIRECTIVE = re.compile(r'^\s*#\s*include\s*(?:([<"])([^>"]*)[>"]|(\S.*))', re.M)
+HAS_INCLUDE = re.compile(r'__has_include\s*\(\s*([<"])([^>"]*)[>"]')
+BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
 
 
-def folder_of(name):
-    return SAME_FOLDER.get(name, name)
+def rel_folder(rel):
+    """The top folder of a path relative to the source root ('' for a file at the root)."""
+    parts = pathlib.PurePosixPath(rel).parts
+    return parts[0] if len(parts) > 1 else ""
 
 
-def check(root):
+def resolve_include(root, path, kind, name):
+    """The top folder an include names, or None when it names nothing of the project."""
+    candidates = []
+    if kind == '"':
+        candidates.append(path.parent / name)
+    candidates.append(root / name)
+    for c in candidates:
+        full = pathlib.Path(os.path.normpath(c))
+        if full.is_file():
+            try:
+                return rel_folder(full.relative_to(root).as_posix()) or None
+            except ValueError:
+                return None   # outside the tree: a system header
+    # Not found (a generated header, or a header that is gone): take the folder the name spells,
+    # relative to the including file when it starts with "./" or "../".
+    if name.startswith("./") or name.startswith("../"):
+        full = pathlib.Path(os.path.normpath(path.parent / name))
+        try:
+            return rel_folder(full.relative_to(root).as_posix()) or None
+        except ValueError:
+            return None
+    first = pathlib.PurePosixPath(name).parts
+    return first[0] if len(first) > 1 else None
+
+
+def check_includes(root):
     faults = []
     for top in sorted(RANKS):
         base = root / top
@@ -46,47 +83,248 @@ def check(root):
                 continue
             rel = path.relative_to(root)
             try:
-                lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+                text = path.read_text(encoding="utf-8", errors="replace")
             except OSError as e:
                 faults.append(f"{rel}: cannot be read ({e})")
                 continue
-            for no, line in enumerate(lines, 1):
-                m = INCLUDE.search(line)
-                if m:
-                    to = m.group(1)
-                    if to in RANKS and folder_of(to) != folder_of(top) and RANKS[to] >= RANKS[top]:
-                        faults.append(f"{rel}:{no}: {top}/ (rank {RANKS[top]}) includes "
-                                      f"{to}/ (rank {RANKS[to]})")
-                if top != "win" and FIRMWARE_FORBIDDEN.search(line):
-                    faults.append(f"{rel}:{no}: firmware includes a window-system header")
-        faults += check_links(root, top)
+            # Comments out, line numbers kept.
+            text = BLOCK_COMMENT.sub(lambda m: "\n" * m.group(0).count("\n"), text)
+            found = []
+            for m in DIRECTIVE.finditer(text):
+                no = text.count("\n", 0, m.start()) + 1
+                if m.group(3) is not None:
+                    if not m.group(3).startswith("//"):
+                        faults.append(f"{rel}:{no}: an include through a macro ({m.group(3).strip()}) "
+                                      "cannot be checked")
+                    continue
+                found.append((no, m.group(1), m.group(2)))
+            for m in HAS_INCLUDE.finditer(text):
+                found.append((text.count("\n", 0, m.start()) + 1, m.group(1), m.group(2)))
+            for no, kind, name in found:
+                if top not in PROGRAM_FOLDERS and FIRMWARE_FORBIDDEN.match(name):
+                    faults.append(f"{rel}:{no}: firmware includes a window-system header ({name})")
+                    continue
+                to = resolve_include(root, path, kind, name)
+                if to is None:
+                    continue
+                if to in OUTSIDE:
+                    faults.append(f"{rel}:{no}: {top}/ includes {name}, a file of {to}/, which is no "
+                                  "part of the program")
+                elif folder_of(to) in RANKS and not may_reach(top, to):
+                    faults.append(f"{rel}:{no}: {top}/ (rank {RANKS[top]}) includes {name} of "
+                                  f"{folder_of(to)}/ (rank {RANKS[folder_of(to)]})")
     return faults
 
 
-def check_links(root, top):
+# ---- links, from CMake's file API ----
+
+def read_codemodel(build):
+    """The targets of a configured build tree: {id: target json}, or None without a reply."""
+    reply = build / ".cmake" / "api" / "v1" / "reply"
+    indexes = sorted(reply.glob("index-*.json")) if reply.is_dir() else []
+    if not indexes:
+        return None
+    index = json.loads(indexes[-1].read_text())
+    entry = index.get("reply", {}).get("codemodel-v2")
+    if not entry or "jsonFile" not in entry:
+        return None
+    model = json.loads((reply / entry["jsonFile"]).read_text())
+    config = model["configurations"][0]
+    return {t["id"]: json.loads((reply / t["jsonFile"]).read_text()) for t in config["targets"]}
+
+
+def configure_scratch(root):
+    """Configures the tree in a scratch directory and reads its targets (None on failure)."""
+    cmake = os.environ.get("CMAKE") or shutil.which("cmake")
+    if not cmake:
+        return None, "cmake is not available"
+    with tempfile.TemporaryDirectory(prefix="layers-") as d:
+        build = pathlib.Path(d)
+        query = build / ".cmake" / "api" / "v1" / "query"
+        query.mkdir(parents=True)
+        (query / "codemodel-v2").write_text("")
+        args = [cmake, "-S", str(root), "-B", str(build)]
+        if shutil.which("ninja"):
+            args += ["-G", "Ninja"]
+        r = subprocess.run(args, capture_output=True, text=True)
+        if r.returncode != 0:
+            return None, "the tree does not configure:\n" + (r.stderr or r.stdout)[-2000:]
+        return read_codemodel(build), ""
+
+
+LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY",
+                 "INTERFACE_LIBRARY"}
+
+
+def target_folder(target):
+    return rel_folder(target["paths"]["source"] + "/x")
+
+
+def check_links(root, build):
+    targets = read_codemodel(build) if build else None
+    if targets is None:
+        build = None
+        targets, why = configure_scratch(root)
+        if targets is None:
+            return [f"CMakeLists.txt: the links cannot be read ({why})"]
     faults = []
-    for cm in sorted((root / top).rglob("CMakeLists.txt")):
-        rel = cm.relative_to(root)
-        text = re.sub(r"#[^\n]*", "", cm.read_text(encoding="utf-8", errors="replace"))
-        for m in LINK.finditer(text):
-            words = m.group(1).split()
-            if "INTERFACE" in words:
-                faults.append(f"{rel}: {words[0]} links INTERFACE libraries")
-            for w in words[1:]:
-                to = folder_of(LIBRARY_FOLDER.get(w, w))
-                if to in RANKS and to != folder_of(top) and RANKS[to] >= RANKS[top]:
-                    faults.append(f"{rel}: {words[0]} links {w} (rank {RANKS[to]} "
-                                  f">= {RANKS[top]})")
+    for t in sorted(targets.values(), key=lambda t: t["name"]):
+        top = target_folder(t)
+        if folder_of(top) not in RANKS:
+            continue
+        for dep in t.get("dependencies", []):
+            d = targets.get(dep["id"])
+            if d is None:
+                continue
+            to = target_folder(d)
+            if folder_of(to) in RANKS:
+                if not may_reach(top, to):
+                    faults.append(f"{t['name']} ({top}/, rank {RANKS[folder_of(top)]}) depends on "
+                                  f"{d['name']} ({to}/, rank {RANKS[folder_of(to)]})")
+            else:
+                faults.append(f"{t['name']} ({top}/) depends on {d['name']}, defined "
+                              f"{'in ' + to + '/' if to else 'in the top CMakeLists.txt'}, which is "
+                              "no part of the program")
+        if t["type"] not in LIBRARY_TYPES:
+            continue   # build tools of a folder may compile a generator's source
+        for s in t.get("sources", []):
+            src = pathlib.PurePosixPath(s["path"])
+            if src.is_absolute() or (build and (root / src).resolve().is_relative_to(build)):
+                continue   # generated into the build tree
+            owner = rel_folder(src.as_posix())
+            if folder_of(owner) != folder_of(top):
+                faults.append(f"{t['name']} ({top}/) compiles {src}, a source of "
+                              f"{owner + '/' if owner else 'the top folder'}")
+    faults += check_interface_links(root, {t["name"] for t in targets.values()
+                                           if folder_of(target_folder(t)) in RANKS})
+    return faults
+
+
+CMAKE_COMMENT = re.compile(r"#[^\n]*")
+TARGET_LINK = re.compile(r"target_link_libraries\s*\(\s*([^\s)]+)([^)]*)\)", re.S)
+
+
+def cmake_files(root):
+    yield root / "CMakeLists.txt"
+    for top in sorted(root.iterdir()):
+        if not top.is_dir() or top.name.startswith(".") or (top / "CMakeCache.txt").exists():
+            continue
+        for f in sorted(top.rglob("*")):
+            if f.is_file() and (f.name == "CMakeLists.txt" or f.suffix == ".cmake"):
+                yield f
+
+
+def check_interface_links(root, ranked_targets):
+    """An INTERFACE link hands a dependency to every user of a library without the library
+    depending on it itself, which CMake's dependency graph does not show: none is allowed."""
+    faults = []
+    for cm in cmake_files(root):
+        if not cm.is_file():
+            continue
+        text = CMAKE_COMMENT.sub("", cm.read_text(encoding="utf-8", errors="replace"))
+        for m in TARGET_LINK.finditer(text):
+            if m.group(1) in ranked_targets and "INTERFACE" in m.group(2).split():
+                faults.append(f"{cm.relative_to(root)}: {m.group(1)} links INTERFACE libraries")
+    return faults
+
+
+# ---- symbols ----
+
+STRONG = set("TDBRCGSAi")
+
+
+def nm_table(files):
+    """(file, member-or-None, symbol, type) for every global symbol of the files."""
+    nm = os.environ.get("NM") or "nm"
+    rows = []
+    for i in range(0, len(files), 200):
+        out = subprocess.run([nm, "-A", "-P", "-g"] + [str(f) for f in files[i:i + 200]],
+                             capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            where, sep, rest = line.partition(": ")
+            fields = rest.split()
+            if not sep or len(fields) < 2:
+                continue
+            m = re.match(r"^(.*)\[(.*)\]$", where)
+            rows.append((m.group(1), m.group(2), fields[0], fields[1]) if m else
+                        (where, None, fields[0], fields[1]))
+    return rows
+
+
+def demangle(names):
+    tool = shutil.which("c++filt")
+    if not tool or not names:
+        return {n: n for n in names}
+    out = subprocess.run([tool], input="\n".join(names), capture_output=True, text=True).stdout.splitlines()
+    return dict(zip(names, out)) if len(out) == len(names) else {n: n for n in names}
+
+
+def check_symbols(root, build):
+    faults = []
+    files = []
+    for f in sorted(build.rglob("*")):
+        rel = f.relative_to(build)
+        if rel.parts[0] == "CMakeFiles" or not f.is_file():
+            continue
+        if f.suffix == ".o" or (f.suffix == ".a" and f.name.startswith("lib")):
+            files.append(f)
+    checked = {f for f in files if f.suffix == ".a" and folder_of(rel_folder(f.relative_to(build).as_posix())) in RANKS}
+    for top in sorted(RANKS):
+        if (root / top / "CMakeLists.txt").is_file() and not any(
+                folder_of(rel_folder(f.relative_to(build).as_posix())) == top for f in checked):
+            faults.append(f"{top}/: no library of this folder in {build}: build it first")
+    owners = {}
+    undefined = []
+    for path, member, sym, kind in nm_table(files):
+        folder = rel_folder(pathlib.Path(path).relative_to(build).as_posix())
+        if kind in STRONG:
+            owners.setdefault(sym, set()).add(folder)
+        elif kind == "U" and pathlib.Path(path) in checked:
+            undefined.append((path, member, sym, folder))
+    bad = {}
+    for path, member, sym, folder in undefined:
+        where = owners.get(sym)
+        if not where:
+            continue   # defined outside the project
+        if any(folder_of(o) in RANKS and may_reach(folder, o) for o in where):
+            continue
+        key = (pathlib.Path(path).relative_to(build).as_posix(), member, ", ".join(sorted(where)))
+        bad.setdefault(key, set()).add(sym)
+    names = demangle(sorted({s for syms in bad.values() for s in syms}))
+    for (lib, member, where), syms in sorted(bad.items()):
+        shown = "; ".join(names[s] for s in sorted(syms)[:4]) + (" ..." if len(syms) > 4 else "")
+        ranks = ", ".join(f"{o}/ (rank {RANKS[folder_of(o)]})" if folder_of(o) in RANKS else f"{o or 'top'}/ (no part of the program)"
+                          for o in where.split(", "))
+        faults.append(f"{lib}({member}): uses {shown}, defined in {ranks}")
     return faults
 
 
 def main(argv):
-    root = pathlib.Path(argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
-    faults = check(root)
+    args = argv[1:]
+    build = symbols = None
+    rest = []
+    while args:
+        a = args.pop(0)
+        if a in ("--build", "--symbols") and args:
+            if a == "--build":
+                build = pathlib.Path(args.pop(0)).resolve()
+            else:
+                symbols = pathlib.Path(args.pop(0)).resolve()
+        else:
+            rest.append(a)
+    root = pathlib.Path(rest[0] if rest else pathlib.Path(__file__).resolve().parent.parent).resolve()
+    if symbols:
+        faults = check_symbols(root, symbols)
+        what = "symbol(s) reach"
+    else:
+        faults = check_includes(root)
+        if (root / "CMakeLists.txt").is_file():
+            faults += check_links(root, build)
+        what = "include(s) or link(s) reach"
     for f in faults:
         print(f)
     if faults:
-        print(f"{len(faults)} include(s) reach a folder at or above their own")
+        print(f"{len(faults)} {what} a folder at or above their own, or outside the program")
         return 1
     print("layering holds")
     return 0

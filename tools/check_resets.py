@@ -16,8 +16,10 @@ import re
 import subprocess
 import sys
 
-FOLDERS = ["host", "kernel", "db", "nodes", "link", "alarm", "flash", "Mmi", "Bmp", "http",
-           "system", "control", "win"]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from layers import RANKS  # noqa: E402
+
+FOLDERS = sorted(RANKS)
 
 # Modules whose globals are deliberately not reset, by the source path the object is built from
 # (relative to the source root, or to the build tree for generated sources).

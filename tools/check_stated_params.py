@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Check that the parameter table holds the limits and defaults that the product description states.
+"""Check that the parameter table holds the limits and defaults fixed in db/params/stated.txt.
 
-Reads db/params/stated.txt, a list of statements taken from the description of the product, one
-a line:
+Reads db/params/stated.txt, this project's list of fixed limits and defaults, one parameter a
+line:
 
-    <name> <min> <max> <default> <where the statement stands, in words>
+    <name> <min> <max> <default> <the subject it belongs to, in words>
 
-"-" marks a value the statement does not give.  For float parameters the values are written in
+"-" marks a value that is not fixed.  For float parameters the values are written in
 the parameter's own unit ("65.0", "2") and compared in tenths, as the table keeps them; a value
 ending in "t" is already in tenths ("215t").  Numbers may be written in hex ("0xffff").
+
+Every numeric parameter's default also lies within its limits (a fresh database holds only
+values a put would accept), unless a default rule computes it per element or stated.txt states
+that very default (a marker such as 0 for a point not set up or 255 for a free slot).
 
 The table is read the way tools/gen_params.py reads it (parameters.txt and the rules of fields/),
 so the check needs no build.  Exit status 1 with one line per disagreement on stderr, 0 when the
@@ -24,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_params  # noqa: E402
 
 KEYS = ('min', 'max', 'def')
+NUMERIC = ('b', 'w', 't', 'i', 'f', 'f4')
 KEY_WORDS = {'min': 'lowest value', 'max': 'highest value', 'def': 'default'}
 
 
@@ -62,6 +67,7 @@ def check(data_dir, stated_path):
     table = read_table(data_dir)
     faults = []
     seen = {}
+    stated_default = {}
     with open(stated_path, encoding='utf-8') as f:
         for no, raw in enumerate(f, 1):
             line = raw.split('#', 1)[0].strip()
@@ -89,10 +95,29 @@ def check(data_dir, stated_path):
                 except (ValueError, InvalidOperation) as e:
                     faults.append('%s: %s: bad %s "%s" (%s)' % (where, name, key, text, e))
                     continue
+                if key == 'def' and want is not None:
+                    stated_default[name] = want
                 if want is not None and p.fields.get(key) != want:
                     faults.append('%s: %s: %s is %s in the table, stated %s (%s)' % (
                         where, name, KEY_WORDS[key], p.fields.get(key), want, source))
+    faults.extend(defaults_outside_limits(table, stated_default))
     return faults, len(seen)
+
+
+def defaults_outside_limits(table, stated_default):
+    """One fault per numeric row whose constant default lies outside its limits, except rows
+    whose default a rule computes and rows whose default is stated as it is."""
+    faults = []
+    for name, p in sorted(table.items()):
+        f = p.fields
+        low, high, default = f.get('min'), f.get('max'), f.get('def')
+        if p.etype not in NUMERIC or None in (low, high, default) or low <= default <= high:
+            continue
+        if f.get('rule') or stated_default.get(name) == default:
+            continue
+        faults.append('%s: default %s lies outside its limits %s to %s; give it a default '
+                      'within them, or state the marker in stated.txt' % (name, default, low, high))
+    return faults
 
 
 def main(argv=None):

@@ -2,28 +2,47 @@
 """Generates the MMI's constant tables from the content sources in Mmi/content/.
 
 Reads
-  names/*.txt        the name of every MMI id by range (tools/mmi_extract_names.py)
+  names/*.txt        the name of every MMI id by range
   screens/*.scr      screen sources, one line per fixed text ("f..."), per field ("v...") and for
                      the screen ("s..."), MMI ids written as symbols (PUF_Put_mmi_fld, SCN_02_0100)
   lists/lists.txt    the list tables: "LIS_NAME first: Phrase Phrase ..."
   icons/icons.txt    the icon records: "ICO_NAME width height frames invert"
   icons/art.txt      the icon pictures, turned into the bitmap formats by gen_lcd_icons.py
   phrases/*.tbl      only to learn which phrases have an English text
-  ../*.h             which screen-logic functions have a body (a declaration at the start of a
+  <headers>/*.h      which screen-logic functions have a body (a declaration at the start of a
                      line: "uint8_t Name()", "void Name()", ...)
 
 and writes into the output directory
-  mmi_tables.cpp     the function tables of the seven function ranges (with a body that does
-                     what an id without a function does for every function not written yet), the
-                     packed name lists, the screen records with their packed text and field lists
-                     in key order, the list tables and the icon records.
+  mmi_tables.cpp     the engine's built-in function tables of the seven function ranges (the
+                     bodies declared in the engine's own headers; every other member is the
+                     inert body of its range, which does what an id without a function does),
+                     the packed name lists, the screen records with their packed text and field
+                     lists in key order, the list tables and the icon records;
+  mmi_ids.h          every named id as a constant of its symbol (FPH_Close, SCN_99_0002,
+                     PUF_Put_mmi_fld), for code that names screens, phrases and members.
+
+With --members DIR (the screen members' folder, which ranks above the engine) it writes instead
+  member_tables.cpp  the function tables the members' folder installs into the engine at start:
+                     the bodies declared in the headers of the engine and of DIR, every other
+                     member inert,
+and prints the members still on the inert body, range by range.
 
 It refuses, with one line per fault, what the firmware could not decode or what breaks the id
-space: texts and fields beyond the limits of a screen, positions off the 40 x 24 grid, codes
-without a name, symbols of the wrong range or unknown, numbers the packed code cannot hold,
-pinned screens off their id, keys out of order, phrases without an English text.
+space: texts and fields beyond the limits of a screen, positions off the 40 x 24 grid, icon
+fields that show the icon id the drawing never draws or an icon whose cells run off the grid, a
+name given to that icon id, codes without a name, symbols of the wrong range or unknown, numbers
+the packed code cannot hold, pinned screens off their id, a pinned key given twice, a source at a
+pinned key under another title, keys out of order, phrases without an English text.  And what a
+screen could not show or leave: a menu entry, target or next page naming a screen without
+content, a value field without its get function (bar the dialogs the engine hands a value), an
+editable field without its put function, a list field whose list has no entry, a dialog item
+outside its box (dialogs are written inside their frame).
 
-usage: gen_mmi.py --content DIR --headers DIR --params FILE --out DIR
+It also writes content_report.txt beside the tables: per screen group the screens with content,
+the placeholders and the placeholders something targets, the phrases per language and the lists
+with a table; --report prints it.
+
+usage: gen_mmi.py --content DIR --headers DIR [--members DIR] --out DIR [--params DIR] [--report]
 """
 
 import argparse
@@ -52,15 +71,15 @@ RANGES = [
 RANGE = {k: (f, l, p) for k, f, l, p in RANGES}
 PREFIX_RANGE = {p: k for k, _f, _l, p in RANGES}
 FUNCTION_RANGES = {
-    # key: (C type of the table entry, default body, how a body is called)
-    'cond': ('MMI_COND_FN', 'return 1;', 'return static_cast<uint8_t>(%s());', 'uint8_t', ''),
-    'get': ('MMI_VOID_FN', '', '%s();', 'void', ''),
-    'put': ('MMI_VOID_FN', '', '%s();', 'void', ''),
-    'set': ('MMI_VOID_FN', '', '%s();', 'void', ''),
-    'init': ('MMI_VOID_FN', '', '%s();', 'void', ''),
-    'key': ('MMI_KEY_FN', 'return 0;', 'return static_cast<uint8_t>(%s(key));', 'uint8_t',
+    # key: (C type of the table entry, inert body, how a body is called, result, parameters)
+    'cond': ('MMI_COND_FN', 'Mmi_inert_cond', 'return static_cast<uint8_t>(%s());', 'uint8_t', ''),
+    'get': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
+    'put': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
+    'set': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
+    'init': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
+    'key': ('MMI_KEY_FN', 'Mmi_inert_key', 'return static_cast<uint8_t>(%s(key));', 'uint8_t',
             'int32_t key'),
-    'button': ('MMI_VOID_FN', '', '%s();', 'void', ''),
+    'button': ('MMI_VOID_FN', 'Mmi_inert_void', '%s();', 'void', ''),
 }
 NAME_FILES = {'phrase': 'phrase.txt', 'cond': 'cond.txt', 'get': 'get.txt', 'put': 'put.txt',
               'icon': 'icon.txt', 'list': 'list.txt', 'set': 'set.txt', 'init': 'init.txt',
@@ -155,53 +174,73 @@ def complete_names(names, first, last, faults, what):
 
 
 def read_screen_pins(path, faults):
-    pins, named = {}, set()
+    """Pinned screens (id -> key, id -> title) and the named keys of names/screen.txt."""
+    pins, titles, named = {}, {}, set()
+    pinned_keys = {}
     with open(path, encoding='utf-8') as f:
         for no, line in enumerate(f, 1):
-            line = line.split('#', 1)[0].strip()
+            if line.lstrip().startswith('#'):
+                continue
+            line = line.rstrip('\r\n').strip()
             if not line:
                 continue
-            m = re.fullmatch(r'(\d+|-) (\d\d)_(\d{4})', line)
+            m = re.fullmatch(r'(\d+|-) (\d\d)_(\d{4})(?: "([^"]*)")?', line)
             where = 'screen.txt:%d' % no
             if not m:
-                faults.add(where, 'expected "id GG_NNNN" or "- GG_NNNN"')
+                faults.add(where, 'expected \'id GG_NNNN "Title"\' or "- GG_NNNN"')
                 continue
             key = int(m.group(2)) * 10000 + int(m.group(3))
             if m.group(1) == '-':
                 named.add(key)
+                continue
+            ident = int(m.group(1))
+            if not SCREEN_FIRST <= ident <= SCREEN_LAST:
+                faults.add(where, 'screen id %d outside %d-%d' % (ident, SCREEN_FIRST, SCREEN_LAST))
+            elif ident in pins:
+                faults.add(where, 'screen id %d given twice' % ident)
+            elif key in pinned_keys:
+                faults.add(where, 'key %02d_%04d is pinned to screens %d and %d' % (
+                    divmod(key, 10000) + (pinned_keys[key], ident)))
             else:
-                ident = int(m.group(1))
-                if not SCREEN_FIRST <= ident <= SCREEN_LAST:
-                    faults.add(where, 'screen id %d outside %d-%d' % (ident, SCREEN_FIRST,
-                                                                      SCREEN_LAST))
-                elif ident in pins:
-                    faults.add(where, 'screen id %d given twice' % ident)
-                else:
-                    pins[ident] = key
-    return pins, named
+                pins[ident] = key
+                pinned_keys[key] = ident
+                if m.group(4) is not None:
+                    if len(m.group(4)) > TITLE_MAX:
+                        faults.add(where, 'title longer than %d characters' % TITLE_MAX)
+                    titles[ident] = m.group(4)
+    return pins, titles, named
 
 
 # ---------------------------------------------------------------------------------------------
 # Phrases: which names have an English text
 
-def read_phrase_texts(paths):
-    have = set()
+def translation_lines(paths):
+    """(phrase name, position among its translation lines, language tag, text) of every
+    translation line of the phrase sources; continuation lines are left out."""
     for path in paths:
         with open(path, encoding='utf-8-sig') as f:
-            current = None
+            current, position = None, 0
             for line in f:
                 line = line.rstrip('\r\n')
-                m = re.match(r'^([FM]PH_)([A-Za-z0-9_]+)\s*$', line)
+                m = re.match(r'^[FM]PH_([A-Za-z0-9_]+)\s*$', line)
                 if m:
-                    current = m.group(2)
+                    current, position = m.group(1), 0
                     continue
-                if current and re.match(r'^(Eng|All)( .*\S|)', line):
-                    text = line[4:].split('//')[0].split('|')[0].strip()
-                    if text or current == 'BLANK':
-                        have.add(current)
+                if not line.strip() or line.startswith('//'):
                     current = None
-                elif not line.strip() or line.startswith('//'):
-                    current = None
+                    continue
+                if current is None or line.startswith('...'):
+                    continue
+                yield current, position, line[:3], line[4:].split('//')[0].split('|')[0].strip()
+                position += 1
+
+
+def read_phrase_texts(paths):
+    """The phrases whose first translation line is an English (or every-language) text."""
+    have = set()
+    for name, position, tag, text in translation_lines(paths):
+        if position == 0 and tag in ('Eng', 'All') and (text or name == 'BLANK'):
+            have.add(name)
     return have
 
 
@@ -641,6 +680,7 @@ def read_lists(path, names, phrase_ids, faults):
 
 ICON_FIRST_CODE = 0x2001
 ICON_LAST_CODE = 0x2FFF
+ICON_NEVER_DRAWN = 6550   # the screen drawing skips this icon id: no field may show it
 
 
 def read_icons(path, names, faults):
@@ -669,19 +709,252 @@ def read_icons(path, names, faults):
     return icons
 
 
+def check_icon_fields(screens, icons, names, faults):
+    """Icon and menu fields must show an icon the screen drawing draws, and all of it on the
+    grid: the reserved id is never drawn, and an icon whose cells run past the last row or
+    column cannot be."""
+    for scr in screens:
+        for fld in scr.fields:
+            if FIELD_TYPES[fld['type']] not in ('IC', 'ME') or not fld['phrase']:
+                continue
+            ident = fld['phrase']
+            if ident == ICON_NEVER_DRAWN:
+                faults.add(fld['where'], 'icon %d (ICO_%s) is never drawn' % (
+                    ident, names.get(ident, '?')))
+                continue
+            w, h, _frames, _invert = icons.get(ident, (1, 1, 1, 0))
+            if fld['col'] + w > COLUMNS or fld['row'] + h > ROWS:
+                faults.add(fld['where'], 'icon ICO_%s of %dx%d cells at row %d, column %d runs '
+                                         'past the grid' % (names.get(ident, '?'), w, h,
+                                                            fld['row'], fld['col']))
+
+
+# ---------------------------------------------------------------------------------------------
+# Content checks: what a screen binds must be there to be shown, entered and left
+
+# The engine hands these dialogs their value itself: their value fields need no get function.
+ENGINE_VALUE_DIALOGS = {7351} | set(range(7366, 7375))
+GRID_EDIT_DIALOGS = set(range(7366, 7375))
+GRID_EDIT_KEYS = set(range(991000, 991009))   # placed over the grid cell, not framed by rows
+DIALOG_GROUP = 99
+VALUE_TYPES = {'LI', 'DY', 'IN', 'FL', 'BD', 'TI', 'DU', 'ON'}
+ICON_LOWER_MARK = 9999    # the parameter number that marks an icon drawn lower
+# Parameter words that mark a field for its screen's set-up rather than name a parameter: 777
+# lines that the condenser set-up moves up, 9999 an icon drawn lower.
+LAYOUT_MARKS = {777, ICON_LOWER_MARK}
+DIALOG_INNER_COLUMNS = COLUMNS - 2   # the frame takes a column on either side
+DIALOG_LAST_ROW = ROWS - 2           # and a row below the last one
+
+
+def check_pinned_titles(sources, pins, pin_titles, faults):
+    """A pinned screen's source carries the pinned title: a source at another key, or another
+    screen written at the pinned key, is refused."""
+    for ident, key in sorted(pins.items()):
+        scr = sources.get(key)
+        want = pin_titles.get(ident)
+        if scr is not None and want is not None and scr.title != want:
+            faults.add(scr.where, 'pinned screen %d (%02d_%04d) is "%s", this source is "%s"' % (
+                (ident,) + divmod(key, 10000) + (want, scr.title)))
+
+
+def check_targets(sources, id_key, faults):
+    """Menu entries, field targets and next pages lead only to screens with content."""
+    for scr in sources.values():
+        for fld in scr.fields:
+            target = fld.get('target', 0)
+            if target and id_key[target] not in sources:
+                faults.add(fld['where'], 'target SCN_%02d_%04d is a placeholder' %
+                           divmod(id_key[target], 10000))
+        nxt = scr.id_values.get('next', 0)
+        if nxt and id_key[nxt] not in sources:
+            faults.add(scr.where, 'next page SCN_%02d_%04d is a placeholder' %
+                       divmod(id_key[nxt], 10000))
+
+
+def is_value_field(fld):
+    ftype = FIELD_TYPES[fld['type']]
+    if ftype in ('IC', 'ME'):
+        return False
+    return ftype in VALUE_TYPES or fld['editable'] == 1 or (fld['p'] and fld['p'] not in LAYOUT_MARKS)
+
+
+def check_field_bindings(sources, key_id, lists, param_lists, faults):
+    """Each value field has its get function (the engine dialogs excepted), each editable field
+    its put function, each list field a list with entries."""
+    for key, scr in sources.items():
+        ident = key_id[key]
+        for fld in scr.fields:
+            ftype = FIELD_TYPES[fld['type']]
+            if is_value_field(fld) and not fld['get'] and ident not in ENGINE_VALUE_DIALOGS:
+                faults.add(fld['where'], 'value field without a get function')
+            if fld['editable'] and not fld['put']:
+                faults.add(fld['where'], 'editable field without a put function')
+            if ftype == 'LI':
+                list_id = fld['phrase']
+                if not list_id and fld['p']:
+                    list_id = param_lists().get(fld['p'], 0)
+                if ident in GRID_EDIT_DIALOGS:
+                    continue
+                if not lists.get(list_id, (0, []))[1]:
+                    faults.add(fld['where'], 'list field with an empty list')
+
+
+def check_dialog_boxes(sources, faults):
+    """Dialog sources are written inside their box: row 1 is the first row inside the frame,
+    column 0 the first column; the box takes the frame around them and fits the display."""
+    for key, scr in sources.items():
+        if key // 10000 != DIALOG_GROUP or key in GRID_EDIT_KEYS:
+            continue
+        for item in scr.texts + scr.fields:
+            if item['row'] < 1 or item['row'] > DIALOG_LAST_ROW or \
+                    item['col'] + item['width'] > DIALOG_INNER_COLUMNS:
+                faults.add(item['where'], 'dialog item at row %d, columns %d-%d lies outside its box'
+                           % (item['row'], item['col'], item['col'] + item['width'] - 1))
+
+
+def check_icon_names(names, faults):
+    if not names.get(ICON_NEVER_DRAWN, '').startswith('Spare_'):
+        faults.add(NAME_FILES['icon'], 'icon id %d is never drawn: it takes no name (%s)' % (
+            ICON_NEVER_DRAWN, names[ICON_NEVER_DRAWN]))
+
+
+def param_list_loader(params_dir):
+    """Parameter number -> list id of a list-valued parameter, read only when a list field leaves
+    its list to its parameter."""
+    cache = {}
+
+    def load():
+        if 'lists' not in cache:
+            import gen_params
+            faults = []
+            kinds = gen_params.read_kinds(os.path.join(params_dir, 'dim_kinds.txt'), faults)
+            index = {n: i for i, (n, _c, _a) in enumerate(kinds)}
+            params = gen_params.read_params(os.path.join(params_dir, 'parameters.txt'), index,
+                                            kinds, faults)
+            gen_params.apply_rules(os.path.join(params_dir, 'fields'), params, faults)
+            cache['lists'] = {p.pnum: p.fields['lists'][0] for p in params
+                              if p.fields.get('lists')}
+        return cache['lists']
+    return load
+
+
+# ---------------------------------------------------------------------------------------------
+# Completeness report
+
+LANGUAGE_TAGS = ['Eng', 'Spa', 'Por', 'Ger', 'Chi', 'Dut', 'Fre', 'Ita']
+PHRASE_COUNT = RANGE['message'][1] + 1
+GROUP_NAMES = {0: 'main menus', 1: 'refrigeration', 2: 'HVAC', 3: 'lighting', 4: 'alarms',
+               5: 'authorization', 6: 'store information', 7: 'controller information',
+               8: 'communication', 9: 'configuration', 10: 'history', 11: 'points',
+               12: 'energy', 13: 'single compressors', 14: 'schedules', 99: 'dialogs'}
+
+
+def phrase_counts(paths, names):
+    """Phrases with a text per language (an "All" text counts for every language)."""
+    counts = {tag: set() for tag in LANGUAGE_TAGS}
+    for name, _position, tag, text in translation_lines(paths):
+        if not text:
+            continue
+        for t in (LANGUAGE_TAGS if tag == 'All' else [tag] if tag in counts else []):
+            counts[t].add(name)
+    known = set(names.values())
+    return {tag: len(v & known) for tag, v in counts.items()}
+
+
+def content_report(id_key, sources, targeted, phrases, lists):
+    lines = ['MMI content report', '']
+    groups = {}
+    for ident, key in id_key.items():
+        groups.setdefault(key // 10000, []).append(key)
+    lines.append('%-26s %9s %13s %9s' % ('group', 'content', 'placeholders', 'targeted'))
+    for g in sorted(groups):
+        keys = groups[g]
+        have = sum(1 for k in keys if k in sources)
+        hit = sum(1 for k in keys if k not in sources and k in targeted)
+        lines.append('%-26s %4d/%-4d %13d %9d' % ('%02d %s' % (g, GROUP_NAMES.get(g, '')), have,
+                                                  len(keys), len(keys) - have, hit))
+    lines.append('')
+    for tag in LANGUAGE_TAGS:
+        lines.append('phrases %s: %d/%d' % (tag, phrases[tag], PHRASE_COUNT))
+    first, last, _p = RANGE['list']
+    with_table = sum(1 for ident in range(first, last + 1) if lists.get(ident, (0, []))[1])
+    lines.append('lists with a table: %d/%d' % (with_table, last - first + 1))
+    screens = sum(1 for k in id_key.values() if k in sources)
+    lines.append('')
+    lines.append('total: screens %d/%d, phrases %d/%d, lists %d/%d' % (
+        screens, SCREEN_LAST - SCREEN_FIRST + 1, phrases['Eng'], PHRASE_COUNT, with_table,
+        last - first + 1))
+    return '\n'.join(lines) + '\n'
+
+
 # ---------------------------------------------------------------------------------------------
 # Bodies
 
 DECL = re.compile(r'^(?:uint8_t|void|int32_t|int|bool|DB_STATUS)\s+([A-Za-z_]\w*)\s*\(', re.M)
 
 
-def scan_bodies(header_dir):
+def scan_bodies(header_dirs):
+    """Name -> "folder/file.h" of every function declared at the start of a line in a header of
+    the folders (the first declaration found wins)."""
     found = {}
-    for path in sorted(glob.glob(os.path.join(header_dir, '*.h'))):
-        with open(path, encoding='utf-8') as f:
-            for m in DECL.finditer(f.read()):
-                found.setdefault(m.group(1), os.path.basename(path))
+    for d in header_dirs:
+        folder = os.path.basename(os.path.normpath(d))
+        for path in sorted(glob.glob(os.path.join(d, '*.h'))):
+            with open(path, encoding='utf-8') as f:
+                for m in DECL.finditer(f.read()):
+                    found.setdefault(m.group(1), '%s/%s' % (folder, os.path.basename(path)))
     return found
+
+
+def members_with_bodies(names, declared):
+    """The members that have a body, and the headers that declare them."""
+    bodies, headers = set(), set()
+    for key in FUNCTION_RANGES:
+        for name in names[key].values():
+            if name in declared:
+                bodies.add(name)
+                headers.add(declared[name])
+    return bodies, headers
+
+
+def inert_members(names, bodies):
+    """Range -> the named members without a body, in id order (the unnamed Spare_ ids are not
+    members)."""
+    out = {}
+    for key in FUNCTION_RANGES:
+        first, last, _p = RANGE[key]
+        out[key] = [names[key][i] for i in range(first, last + 1)
+                    if names[key][i] not in bodies and not names[key][i].startswith('Spare_')]
+    return out
+
+
+def function_tables(names, bodies, table_name, storage):
+    """The seven function tables: a call of the body, or the range's inert body."""
+    c = []
+    for key, (ctype, inert, call, ret, params) in FUNCTION_RANGES.items():
+        first, last, _p = RANGE[key]
+        c.append('// %s: ids %d-%d.' % (key, first, last))
+        c.append('%sconst %s %s[%d] = {' % (storage, ctype, table_name % key, last - first + 1))
+        for ident in range(first, last + 1):
+            name = names[key][ident]
+            if name in bodies:
+                c.append('    [](%s)%s { %s },' % (params, ' -> ' + ret if ret != 'void' else '',
+                                                   call % name))
+            else:
+                c.append('    %s,' % inert)
+        c.append('};')
+        c.append('')
+    return c
+
+
+def write_if_changed(path, text):
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding='utf-8') as f:
+            old = f.read()
+    if old != text:
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -714,26 +987,11 @@ def write_tables(out_dir, names, screens_by_id, lists, icons, bodies, headers, b
     c = ['// Generated by tools/gen_mmi.py from Mmi/content/; do not edit.',
          '#include <cstdint>', '', '#include "Mmi/mmitables.h"']
     for h in sorted(headers):
-        c.append('#include "Mmi/%s"' % h)
+        c.append('#include "%s"' % h)
     c.append('')
 
-    # Function tables.
-    for key, (ctype, default, call, ret, params) in FUNCTION_RANGES.items():
-        first, last, _p = RANGE[key]
-        c.append('// %s: ids %d-%d.' % (key, first, last))
-        for ident in range(first, last + 1):
-            name = names[key][ident]
-            if name not in bodies:
-                # Not written yet: does what an id without a function does.
-                c.append('%s %s(%s) { %s%s}' % (ret, name, params.replace(' key', ''), default,
-                                                 ' ' if default else ''))
-        c.append('const %s mmi_%s_table[%d] = {' % (ctype, key, last - first + 1))
-        for ident in range(first, last + 1):
-            name = names[key][ident]
-            c.append('    [](%s)%s { %s },' % (params, ' -> ' + ret if ret != 'void' else '',
-                                               call % name))
-        c.append('};')
-        c.append('')
+    # Function tables: the engine's built-in ones.
+    c += function_tables(names, bodies, 'mmi_%s_table', '')
 
     # Name lists.
     sizes = []
@@ -802,22 +1060,13 @@ def write_tables(out_dir, names, screens_by_id, lists, icons, bodies, headers, b
         code += frames
     c.append('};')
     c.append('')
-    text = '\n'.join(c) + '\n'
     os.makedirs(out_dir, exist_ok=True)
-    path = os.path.join(out_dir, 'mmi_tables.cpp')
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding='utf-8') as f:
-            old = f.read()
-    if old != text:
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write(text)
+    write_if_changed(os.path.join(out_dir, 'mmi_tables.cpp'), '\n'.join(c) + '\n')
     return code
 
 
-def build(args):
-    faults = Faults()
-    content = args.content
+def read_all_names(content, faults):
+    """The name of every id of every range but the screens (the phrase ranges split in two)."""
     names = {}
     for key, first, last, _p in RANGES:
         if key in ('screen', 'message'):
@@ -848,13 +1097,84 @@ def build(args):
             if name in owner:
                 faults.add(key, 'function %s is in ranges %s and %s' % (name, owner[name], key))
             owner[name] = key
+    return names
 
+
+def write_ids_header(out_dir, names, named_screens):
+    """mmi_ids.h: the symbol of every named id (phrases, functions, icons, lists and the screens
+    that have a name or a source) as a constant."""
+    c = ['// Generated by tools/gen_mmi.py from Mmi/content/; do not edit.',
+         '// Every named MMI id as a constant of its symbol.', '#pragma once', '',
+         '#include "Mmi/screenrec.h"', '']
+    for key, first, last, prefix in RANGES:
+        table = named_screens if key == 'screen' else names[key]
+        for ident in range(first, last + 1):
+            name = table.get(ident)
+            if not name or name == '?' or name.startswith('Spare_'):
+                continue
+            c.append('constexpr MMI_ID %s%s = %d;' % (prefix, name, ident))
+    os.makedirs(out_dir, exist_ok=True)
+    write_if_changed(os.path.join(out_dir, 'mmi_ids.h'), '\n'.join(c) + '\n')
+
+
+def build_members(args):
+    """member_tables.cpp of the members' folder, and the list of the members still inert."""
+    faults = Faults()
+    names = read_all_names(args.content, faults)
+    if faults:
+        return faults, {}
+    declared = scan_bodies([args.headers, args.members])
+    bodies, headers = members_with_bodies(names, declared)
+    c = ['// Generated by tools/gen_mmi.py from Mmi/content/ and the headers of %s/ and %s/; do '
+         'not edit.' % (os.path.basename(os.path.normpath(args.headers)),
+                        os.path.basename(os.path.normpath(args.members))),
+         '#include <cstdint>', '', '#include "Mmi/mmitables.h"']
+    for h in sorted(headers):
+        c.append('#include "%s"' % h)
+    c += ['', 'namespace {', '']
+    c += function_tables(names, bodies, 'member_%s_table', '')
+    c += ['}  // namespace', '',
+          'extern const MMI_FUNCTION_TABLES screen_member_tables;',
+          'const MMI_FUNCTION_TABLES screen_member_tables{member_cond_table, member_get_table, '
+          'member_put_table, member_set_table,',
+          '                                              member_init_table, member_key_table, '
+          'member_button_table};', '']
+    os.makedirs(args.out, exist_ok=True)
+    write_if_changed(os.path.join(args.out, 'member_tables.cpp'), '\n'.join(c) + '\n')
+    return faults, inert_members(names, bodies)
+
+
+def print_inert(inert, out=sys.stdout, width=100):
+    """The members still on the inert body, range by range, names wrapped to the width."""
+    total = sum(len(v) for v in inert.values())
+    print('gen_mmi: %d members still on the inert body' % total, file=out)
+    for key in FUNCTION_RANGES:
+        first, last, _p = RANGE[key]
+        line = '  %s %d-%d (%d):' % (key, first, last, len(inert[key]))
+        for name in inert[key]:
+            if len(line) + 1 + len(name) > width:
+                print(line, file=out)
+                line = '   '
+            line += ' ' + name
+        print(line, file=out)
+
+
+def build(args):
+    if getattr(args, 'members', None):
+        faults, inert = build_members(args)
+        if not faults:
+            print_inert(inert)
+        return faults
+    faults = Faults()
+    content = args.content
+    names = read_all_names(content, faults)
     phrase_sources = sorted(glob.glob(os.path.join(content, 'phrases', '*.tbl')))
     with_text = read_phrase_texts(phrase_sources)
     phrase_names = dict(names['phrase'])
     phrase_names.update(names['message'])
 
-    pins, named = read_screen_pins(os.path.join(content, 'names', 'screen.txt'), faults)
+    pins, pin_titles, named = read_screen_pins(os.path.join(content, 'names', 'screen.txt'),
+                                               faults)
     sources = {}
     for path in sorted(glob.glob(os.path.join(content, 'screens', '*.scr'))):
         for key, scr in read_screen_file(path, faults).items():
@@ -902,6 +1222,8 @@ def build(args):
         screens_by_id[ident] = rec
     if faults:
         return faults
+    check_pinned_titles(sources, pins, pin_titles, faults)
+    check_targets(sources, id_key, faults)
 
     phrase_ids = {n: i for i, n in phrase_names.items()}
     lists = read_lists(os.path.join(content, 'lists', 'lists.txt'), names['list'], phrase_ids,
@@ -911,7 +1233,13 @@ def build(args):
             if pid and phrase_names.get(pid) not in with_text:
                 faults.add('lists.txt', 'list %s: phrase %s has no English text' % (
                     names['list'][ident], phrase_names.get(pid)))
+    key_id = {k: i for i, k in id_key.items()}
+    params_dir = getattr(args, 'params', None) or os.path.join(content, '..', '..', 'db', 'params')
+    check_field_bindings(sources, key_id, lists, param_list_loader(params_dir), faults)
+    check_dialog_boxes(sources, faults)
+    check_icon_names(names['icon'], faults)
     icons = read_icons(os.path.join(content, 'icons', 'icons.txt'), names['icon'], faults)
+    check_icon_fields(sources.values(), icons, names['icon'], faults)
     bitmaps = {}
     art_path = os.path.join(content, 'icons', 'art.txt')
     if os.path.exists(art_path):
@@ -923,25 +1251,44 @@ def build(args):
     if faults:
         return faults
 
-    declared = scan_bodies(args.headers)
-    bodies, headers = set(), set()
-    for key in FUNCTION_RANGES:
-        for name in names[key].values():
-            if name in declared:
-                bodies.add(name)
-                headers.add(declared[name])
+    bodies, headers = members_with_bodies(names, scan_bodies([args.headers]))
+    named_screens = {i: n for i, n in screen_names.items() if id_key[i] in keys or i in pins}
+    write_ids_header(args.out, names, named_screens)
     last_code = write_tables(args.out, names, screens_by_id, lists, icons, bodies, headers,
                              bitmaps)
     if last_code > ICON_LAST_CODE + 1:
         faults.add('icons.txt', 'the icon frames need codes beyond 0x%04X' % ICON_LAST_CODE)
+    targeted = set()
+    for scr in sources.values():
+        targeted.update(id_key[f['target']] for f in scr.fields if f.get('target'))
+        if scr.id_values.get('next'):
+            targeted.add(id_key[scr.id_values['next']])
+    report = content_report(id_key, sources, targeted, phrase_counts(phrase_sources, phrase_names),
+                            lists)
+    write_if_changed(os.path.join(args.out, 'content_report.txt'), report)
+    if getattr(args, 'report', False):
+        sys.stdout.write(report)
     return faults
+
+
+def write_if_changed(path, text):
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding='utf-8') as f:
+            old = f.read()
+    if old != text:
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('--content', required=True)
     ap.add_argument('--headers', required=True)
+    ap.add_argument('--members')
     ap.add_argument('--out', required=True)
+    ap.add_argument('--params', help='the parameter data (db/params), for lists left to a parameter')
+    ap.add_argument('--report', action='store_true', help='print the completeness report')
     args = ap.parse_args()
     faults = build(args)
     for f in faults:

@@ -6,10 +6,14 @@ Reads:
   dim_kinds.txt   the dimension kinds: number, name, element count, address code
   layout.txt      sizes of the database memory and the element-type rows of the data types
   fields/*.txt    rules that give the other fields of each definition row
+  value_types.txt point-assignment parameters that give their point a value type: name, the
+                  point's value-type parameter ("digi" or "anlg") and the code; each row gets the
+                  change action Chg_point_value_type, and the list becomes point_value_type[]
 
 Writes into the output directory (the build tree, never the source tree):
   parm_table.h    counts, layout constants, dimension-kind numbers, the enum of parameter numbers
-  parm_table.cpp  the working storage, parm_def[], PNUM_MAP, the two name lists, dim_kind[]
+  parm_table.cpp  the working storage, parm_def[], PNUM_MAP, the two name lists, dim_kind[],
+                  point_value_type[]
   pv.h            typed storage accessors in namespace pv
 
 Rule files are read in file-name order, lines in order; a later rule overrides the fields an
@@ -23,7 +27,9 @@ dimensions), dim1=KIND (first dimension kind), bytes>=N (full storage size), KEY
 numeric field as the earlier rules have set it (role=0), and rule=NAME (or rule=- for none) for a
 callback the earlier rules have named.  Keys: min, max,
 def, mem, store, type (data-type row), role, kind, vclass, values (comma list of phrase ids: the
-value list of a list-valued byte parameter), layout (symbol of an array layout), mask (address
+value list of a list-valued byte parameter), lists (comma list of screen-list ids 7375-7702: the
+lists that hold the value texts of a list-valued byte parameter of data-type row 5, one per
+element, the last serving the elements beyond), layout (symbol of an array layout), mask (address
 mask text), change, hook, display, rule (callback names, "-" for none).  A rule that matches no
 parameter is an error, so a misspelt name cannot pass unnoticed.
 
@@ -75,7 +81,11 @@ WIDTH_RANGE = {'b': (0, 255), 'w': (0, 65535), 'f': (-32768, 32767), 'f4': (-2**
                't': (-32768, 32767), 'i': (-2**31, 2**31 - 1), 's': (0, 255), 'a': (0, 255)}
 INT_KEYS = ('min', 'max', 'def', 'mem', 'store', 'type', 'role', 'kind', 'vclass')
 NAME_KEYS = ('change', 'hook', 'display', 'rule', 'layout')
-ALL_KEYS = INT_KEYS + NAME_KEYS + ('mask', 'values')
+ALL_KEYS = INT_KEYS + NAME_KEYS + ('mask', 'values', 'lists')
+# List-valued rows.  The list tables belong to the screens above the database, so a row names its
+# lists by id (data-type row 5, BLISTS); row 4 (BLIST) would need a list table here.
+TYPE_ROW_BLIST, TYPE_ROW_BLISTS = 4, 5
+LIST_ID_FIRST, LIST_ID_LAST = 7375, 7702
 IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
 
 
@@ -254,7 +264,7 @@ def parse_rule(line, where, faults):
         try:
             if key in INT_KEYS:
                 sets[key] = parse_int(val)
-            elif key == 'values':
+            elif key in ('values', 'lists'):
                 sets[key] = [parse_int(v) for v in val.split(',') if v]
             elif key in NAME_KEYS:
                 if val != '-' and not IDENT.match(val):
@@ -335,6 +345,51 @@ def apply_rules(fields_dir, params, faults):
                 faults.append('%s: "%s" matches no parameter' % (where, pattern))
 
 
+VALUE_TYPE_ACTION = 'Chg_point_value_type'
+VALUE_TYPE_PARMS = {'digi': ('digi_value_type', 1), 'anlg': ('anlg_value_type', 0)}
+
+
+def apply_value_types(path, params, faults):
+    """Reads value_types.txt (absent: none) and names the value-type action in each of its rows.
+    Returns the entries (pnum, type pnum, code) sorted by parameter number."""
+    if not os.path.exists(path):
+        return []
+    byname = {p.name: p for p in params}
+    entries = []
+    for no, line in data_lines(path):
+        where = 'value_types.txt:%d' % no
+        parts = line.split()
+        if len(parts) != 3 or parts[1] not in VALUE_TYPE_PARMS:
+            faults.append('%s: expected name, "digi" or "anlg", code' % where)
+            continue
+        p = byname.get(parts[0])
+        type_name, vclass = VALUE_TYPE_PARMS[parts[1]]
+        t = byname.get(type_name)
+        try:
+            code = parse_int(parts[2])
+        except ValueError:
+            code = -1
+        if p is None or t is None:
+            faults.append('%s: unknown parameter "%s"' % (where, parts[0] if p is None else type_name))
+            continue
+        if p.fields.get('role') != 0 or p.fields.get('vclass') != vclass:
+            faults.append('%s: %s is no %s point assignment' % (where, p.name, parts[1]))
+            continue
+        if not t.fields['min'] <= code <= t.fields['max']:
+            faults.append('%s: code %s outside the limits of %s' % (where, parts[2], type_name))
+            continue
+        if p.fields.get('change') not in (None, VALUE_TYPE_ACTION):
+            faults.append('%s: %s names the change action %s already' % (
+                where, p.name, p.fields['change']))
+            continue
+        if any(e[0] == p.pnum for e in entries):
+            faults.append('%s: %s given twice' % (where, p.name))
+            continue
+        p.fields['change'] = VALUE_TYPE_ACTION
+        entries.append((p.pnum, t.pnum, code))
+    return sorted(entries)
+
+
 def full_size(p):
     n = p.elem_size
     for c in p.counts:
@@ -347,6 +402,24 @@ def elements(p):
     for c in p.counts:
         n *= c
     return n
+
+
+def check_lists(p, f, faults):
+    """A list-valued row is a byte of data-type row 5 that names its lists; no other row names
+    lists, and no row takes row 4, whose list table the database does not hold."""
+    lists = f.get('lists')
+    if f['type'] == TYPE_ROW_BLIST:
+        faults.append('%s: data-type row %d needs a list table; name the lists with lists= and '
+                      'row %d' % (p.name, TYPE_ROW_BLIST, TYPE_ROW_BLISTS))
+    if f['type'] == TYPE_ROW_BLISTS and not lists:
+        faults.append('%s: data-type row %d without lists' % (p.name, TYPE_ROW_BLISTS))
+    if lists and f['type'] != TYPE_ROW_BLISTS:
+        faults.append('%s: lists on data-type row %d, not %d' % (p.name, f['type'],
+                                                                 TYPE_ROW_BLISTS))
+    for v in lists or ():
+        if not LIST_ID_FIRST <= v <= LIST_ID_LAST:
+            faults.append('%s: list id %d outside %d-%d' % (p.name, v, LIST_ID_FIRST,
+                                                            LIST_ID_LAST))
 
 
 def check_fields(params, cfg, faults):
@@ -389,7 +462,7 @@ def check_fields(params, cfg, faults):
         if (f['store'] & 0x01) and (f['mem'] & 0x01 or not p.dims):
             faults.append('%s: per-element heap class needs a stored row with dimensions'
                           % p.name)
-        exts = [k for k in ('values', 'layout', 'mask') if f.get(k)]
+        exts = [k for k in ('values', 'lists', 'layout', 'mask') if f.get(k)]
         if len(exts) > 1:
             faults.append('%s: more than one extra description (%s)' % (p.name, exts))
         if f.get('layout') and p.etype != 'a':
@@ -404,6 +477,7 @@ def check_fields(params, cfg, faults):
         for v in f.get('values') or ():
             if not 0 <= v <= 65535:
                 faults.append('%s: phrase id %d does not fit 16 bits' % (p.name, v))
+        check_lists(p, f, faults)
 
 
 def check_mask(p, mask, faults):
@@ -639,7 +713,7 @@ def write_if_changed(path, text):
         f.write(text)
 
 
-def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need):
+def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need, value_types):
     os.makedirs(out_dir, exist_ok=True)
     banner = '// Generated by tools/gen_params.py from db/params/; do not edit.\n'
     static_end = max([p.offset + full_size(p) for p in params if p.area == 'db'] or
@@ -666,6 +740,12 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need)
         len(names[0]), len(names[1])))
     h.append('// Instances of each dimension kind that a large plant uses (the sizing of the heap).\n'
              'extern const uint16_t dim_kind_plant[DIM_KIND_COUNT];\n\n')
+    h.append('// Point-assignment parameters that give their point a value type, by parameter number.\n'
+             'struct POINT_VALUE_TYPE {\n    uint16_t pnum;\n    uint16_t type_pnum;\n'
+             '    uint8_t code;\n};\n')
+    h.append('constexpr int POINT_VALUE_TYPE_COUNT = %d;\n' % len(value_types))
+    h.append('extern const POINT_VALUE_TYPE point_value_type[POINT_VALUE_TYPE_COUNT > 0 ? '
+             'POINT_VALUE_TYPE_COUNT : 1];\n\n')
     h.append('// Dimension kind numbers.\nenum DIM_KIND_NUM : uint8_t {\n')
     for i, (name, _c, _a) in enumerate(kinds):
         h.append('    %s = %d,\n' % (kind_ident(name), i))
@@ -703,6 +783,9 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need)
                 len(v), i, len(v), ', '.join(str(x) for x in v)))
         if p.fields.get('mask'):
             c.append('const char mask_%d[] = "%s";\n' % (i, c_string(p.fields['mask'].encode())))
+        if p.fields.get('lists'):
+            c.append('const uint16_t lists_%d[] = {%s, 0};\n' % (
+                i, ', '.join(str(x) for x in p.fields['lists'])))
     c.append('}  // namespace\n\n')
 
     for k, (var, lst) in enumerate((('parm_names1', names[0]), ('parm_names2', names[1]))):
@@ -726,6 +809,8 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need)
             ext = '&' + f['layout']
         elif f.get('mask'):
             ext = 'mask_%d' % i
+        elif f.get('lists'):
+            ext = 'lists_%d' % i
         else:
             ext = 'nullptr'
         cb = [f.get(k) or 'nullptr' for k in ('change', 'hook', 'display', 'rule')]
@@ -755,6 +840,12 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need)
     c.append('const uint16_t dim_kind_plant[DIM_KIND_COUNT] = {\n')
     for k in range(0, len(plant), 16):
         c.append('    ' + ', '.join(str(n) for n in plant[k:k + 16]) + ',\n')
+    c.append('};\n\n')
+
+    c.append('const POINT_VALUE_TYPE point_value_type[POINT_VALUE_TYPE_COUNT > 0 ? '
+             'POINT_VALUE_TYPE_COUNT : 1] = {\n')
+    for pnum, tpnum, code in value_types:
+        c.append('    {.pnum = %d, .type_pnum = %d, .code = %d},\n' % (pnum, tpnum, code))
     c.append('};\n\n')
 
     write_if_changed(os.path.join(out_dir, 'parm_table.cpp'), ''.join(c))
@@ -869,6 +960,7 @@ def generate(data_dir, out_dir):
         raise Refusal(['parameters.txt holds no parameter'])
     check_order(params, faults)
     apply_rules(os.path.join(data_dir, 'fields'), params, faults)
+    value_types = apply_value_types(os.path.join(data_dir, 'value_types.txt'), params, faults)
     check_fields(params, cfg, faults)
     if faults:
         raise Refusal(faults)
@@ -882,7 +974,7 @@ def generate(data_dir, out_dir):
                       'rows has 0x%x' % (need, cfg['memory_size'] - heap))
     if faults:
         raise Refusal(faults)
-    emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need)
+    emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need, value_types)
     return params, heap, need
 
 

@@ -6,6 +6,10 @@
 // Every line of every source goes through the phrase-file line checker (Check_phrase_line),
 // which applies the phrase-source grammar and converts each text to the LCD character set of its
 // language; the first error stops the build with the file, the line and the checker's message.
+// The sources are one phrase table read in order: a source after the first continues the
+// checker's record (its signature checked and taken off its first line, its header lines "//"
+// comments), so a source of multi-line phrases alone follows the single-line phrases of the
+// sources before it.
 // Phrases are named by their symbols (FPH_<name> for ids 1-3909, MPH_<name> for 3910-4229) and
 // take their ids from the name list.  Every named phrase needs an English text; ids without a
 // name get "?".  Each language file is a header line, a NUL and one NUL-ended text per id 0-4229
@@ -105,20 +109,25 @@ bool Read_names(const std::string& path, std::map<std::string, int>* ids, std::s
     return true;
 }
 
-// Runs one source through the checker and collects its texts.
+constexpr char UTF8_SIGNATURE[] = "\xEF\xBB\xBF";
+constexpr size_t UTF8_SIGNATURE_SIZE = 3;
+
+// Runs one source through the checker's record and collects its texts.  The first source starts
+// the record; a later one continues it.
 bool Read_source(const std::string& path, const std::map<std::string, int>& ids,
-                 std::vector<Phrase>* phrases, std::string* error)
+                 std::vector<Phrase>* phrases, PHRASE_LINE_STATE& st, std::string* error)
 {
     std::string data;
     if (!Read_file(path, &data)) {
         *error = "cannot read " + path;
         return false;
     }
-    PHRASE_LINE_STATE st;
-    std::memset(&st, 0, sizeof st);
+    const bool continuing = st.line_number > 0;
     std::vector<char> line(SOURCE_LINE_MAX + 1);
     size_t pos = 0;
+    int line_no = 0;
     int current = -1;   // id of the open phrase
+    bool mph_in_header = false;
     bool at_end = false;
     while (!at_end) {
         std::string text;
@@ -133,10 +142,17 @@ bool Read_source(const std::string& path, const std::map<std::string, int>& ids,
         } else {
             at_end = true;   // one empty line ends the last phrase
         }
-        const std::string where = path + ":" + std::to_string(st.line_number + 1);
+        const std::string where = path + ":" + std::to_string(++line_no);
         if (text.size() > static_cast<size_t>(SOURCE_LINE_MAX)) {
             *error = where + ": line longer than " + std::to_string(SOURCE_LINE_MAX) + " bytes";
             return false;
+        }
+        if (continuing && line_no == 1) {
+            if (text.compare(0, UTF8_SIGNATURE_SIZE, UTF8_SIGNATURE) != 0) {
+                *error = where + ": 1st 3 bytes must be UTF8 signature EF BB BF";
+                return false;
+            }
+            text.erase(0, UTF8_SIGNATURE_SIZE);
         }
         std::memcpy(line.data(), text.data(), text.size());
         line[text.size()] = '\0';
@@ -145,6 +161,8 @@ bool Read_source(const std::string& path, const std::map<std::string, int>& ids,
             *error = where + ": " + st.message;
             return false;
         }
+        if (r == PHRASE_HEADER && st.state == PHRASE_STATE_NONE && text.compare(0, 4, "MPH_") == 0)
+            mph_in_header = true;
         if (r == PHRASE_ID) {
             auto it = ids.find(st.current_id);
             if (it == ids.end()) {
@@ -164,6 +182,13 @@ bool Read_source(const std::string& path, const std::map<std::string, int>& ids,
         } else if (r == PHRASE_END) {
             current = -1;
         }
+    }
+    // Multi-line phrases are read after single-line ones: in a first source without any, their
+    // id lines are header text, and nothing of them would reach the language files.
+    if (st.state == PHRASE_STATE_NONE && mph_in_header) {
+        *error = path + ": MPH_ lines in the header: a source of multi-line phrases alone must "
+                        "follow a source of single-line phrases";
+        return false;
     }
     return true;
 }
@@ -331,8 +356,10 @@ int main(int argc, char** argv)
             return Fail(error);
     }
     std::vector<Phrase> phrases(PHRASE_COUNT);
+    PHRASE_LINE_STATE st;
+    std::memset(&st, 0, sizeof st);
     for (const std::string& s : sources) {
-        if (!Read_source(s, ids, &phrases, &error))
+        if (!Read_source(s, ids, &phrases, st, &error))
             return Fail(error);
     }
     int faults = 0;

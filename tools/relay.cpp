@@ -106,7 +106,11 @@ bool Is_relay_service(const char* s)
     return rest[0] == '\0' || (rest[0] >= '1' && rest[0] <= '9' && rest[1] == '\0');
 }
 
-// A program connects: it becomes a peer, and the relay connects back into its service.
+// A program connects: it becomes a peer, and the relay connects back into its service.  A peer
+// is known by its conversation into the relay.  The service name in its connect request only
+// says where to answer, and is taken only when that service belongs to the very program that
+// connected (by the credentials of both sockets) and no connected peer holds it: a program that
+// names another's service is refused, and the peer holding the name is left alone.
 uint32_t On_connect(const LINK_CB_ARGS& a)
 {
     if (!Is_relay_service(a.service) || std::strcmp(a.topic, TOPIC) != 0) {
@@ -119,15 +123,17 @@ uint32_t On_connect(const LINK_CB_ARGS& a)
         return 0;
     }
     int p = Peer_by_service(partner);
-    if (p != NO_PEER && peers[p].in && peers[p].in != a.hconv)
-        Drop_peer(p, "connected again");
-    if (p == NO_PEER || !peers[p].used)
+    if (p != NO_PEER && peers[p].in) {
+        Log("refused a program that names %s: that program is connected\n", partner);
+        return 0;
+    }
+    const bool known = p != NO_PEER;   // reached at the start, not yet connected back
+    if (!known)
         p = New_peer(partner);
     if (p == NO_PEER) {
         Log("refused %s: too many programs\n", partner);
         return 0;
     }
-    peers[p].in = a.hconv;
     if (!peers[p].out)
         peers[p].out = Link_connect(inst, partner, TOPIC);
     if (!peers[p].out) {
@@ -135,6 +141,15 @@ uint32_t On_connect(const LINK_CB_ARGS& a)
         peers[p] = PEER{};
         return 0;
     }
+    if (!Link_same_program(a.hconv, peers[p].out)) {
+        Log("refused a program that names %s: that service belongs to another program\n", partner);
+        if (!known) {
+            Link_disconnect(peers[p].out);
+            peers[p] = PEER{};
+        }
+        return 0;
+    }
+    peers[p].in = a.hconv;
     Log("%s connected\n", partner);
     return 1;
 }
@@ -158,6 +173,14 @@ void Route(int from, const LINK_CB_ARGS& a)
     const int src = Get16(a.data + AT_SOURCE) >> 8;
     const int dst = Get16(a.data + AT_DEST) >> 8;
     const int port = a.data[AT_FLAGS] >> 6;
+    // Only the controller speaks for controller addresses: no other program can draw the
+    // messages meant for the controller by naming its address.
+    if (src < FRONT_END_FIRST && std::strcmp(peers[from].service, CONTROLLER_SERVICE) != 0) {
+        ++dropped;
+        Log("message %d from %s claims unit %d, a controller's address: dropped\n", code,
+            peers[from].service, src);
+        return;
+    }
     unit_peer[src][port] = from;
     int to = unit_peer[dst][port];
     if (to == NO_PEER && dst < FRONT_END_FIRST)
@@ -269,7 +292,7 @@ bool Relay_start(FILE* log)
         else
             std::snprintf(name, sizeof name, "%s%d", RELAY_BASE, digit);
         if (!Link_name_service(inst, name, true)) {
-            Log("cannot register %s in %s\n", name, Link_dir());
+            Log("cannot register %s in %s: %s\n", name, Link_dir(), Link_problem());
             Relay_stop();
             return false;
         }

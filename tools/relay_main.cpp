@@ -25,7 +25,8 @@ int main(int argc, char** argv)
         }
     }
     if (!Relay_start(quiet ? nullptr : stdout)) {
-        std::fprintf(stderr, "qz817_relay: cannot register the relay services in %s\n", Link_dir());
+        std::fprintf(stderr, "qz817_relay: cannot register the relay services in %s: %s\n", Link_dir(),
+                     Link_problem());
         return 1;
     }
     for (;;)

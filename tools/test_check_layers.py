@@ -1,41 +1,167 @@
 #!/usr/bin/env python3
-"""The layering check finds upward includes, upward and INTERFACE links, and toolkit headers in
-firmware, and passes a tree that has none."""
+"""The layering check fails on every way a folder can reach one at or above its rank: each
+include form, links written anywhere and in any CMake form, another folder's sources compiled
+into a library, includes of tests/ and tools/, toolkit headers in firmware, and calls that no
+include shows (a hand-written declaration or `extern`), which only the symbols of the built
+libraries reveal.  A tree without any of these passes.
+
+usage: test_check_layers.py [C++ compiler]
+"""
+import os
 import pathlib
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_layers.py"
 
 
-def run(files):
+def write(root, files):
+    for name, text in files.items():
+        (root / name).parent.mkdir(parents=True, exist_ok=True)
+        (root / name).write_text(text)
+
+
+def run(args):
+    r = subprocess.run([sys.executable, str(CHECK)] + [str(a) for a in args], capture_output=True, text=True)
+    return r.returncode, r.stdout + r.stderr
+
+
+# ---- includes (a tree without CMake files: the include check alone) ----
+
+HEADERS = {"host/h.h": "", "kernel/k.h": "", "db/d.h": "", "control/c.h": "", "link/x.h": "",
+           "tests/support/fixture.h": "", "tools/relay.h": ""}
+
+INCLUDE_CASES = [
+    ("clean", {"db/a.cpp": '#include "kernel/k.h"\n#include "db_gen/pv.h"\n#include <cstdio>\n'
+                           '#include "d.h"\n#include <host/h.h>\n// #include "control/c.h"\n'
+                           '/* #include "control/c.h" */\n',
+               "win/b.cpp": '#include <QWidget>\n#include "control/c.h"\n'}, 0, "layering holds"),
+    ("quoted", {"kernel/a.cpp": '#include "db/d.h"\n'}, 1, "kernel/a.cpp:1: kernel/ (rank 2) includes db/d.h"),
+    ("same rank", {"nodes/a.cpp": '#include "link/x.h"\n'}, 1, "includes link/x.h of link/"),
+    ("relative", {"db/a.cpp": '#include "../control/c.h"\n'}, 1, "includes ../control/c.h of control/"),
+    ("relative, deeper", {"db/sub/a.cpp": '#include "../../control/c.h"\n'}, 1, "of control/"),
+    ("angle brackets", {"db/a.cpp": "#  include <control/c.h>\n"}, 1, "includes control/c.h of control/"),
+    ("has_include", {"db/a.cpp": "#if __has_include(<control/c.h>)\n#endif\n"}, 1, "of control/"),
+    ("generated header", {"kernel/a.cpp": '#include "db_gen/pv.h"\n'}, 1, "includes db_gen/pv.h of db/"),
+    ("macro", {"db/a.cpp": "#define H <control/c.h>\n#include H\n"}, 1, "through a macro"),
+    ("tests", {"db/a.cpp": '#include "tests/support/fixture.h"\n'}, 1, "a file of tests/"),
+    ("tools", {"win/a.cpp": '#include "../tools/relay.h"\n'}, 1, "a file of tools/"),
+    ("toolkit", {"control/a.h": "#include <QString>\n"}, 1, "window-system header"),
+]
+
+# ---- links (a small CMake project, configured in a scratch directory) ----
+
+PROJECT = {
+    "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(fake LANGUAGES CXX)\n"
+                      "add_subdirectory(host)\nadd_subdirectory(kernel)\nadd_subdirectory(db)\n"
+                      "add_subdirectory(control)\nadd_subdirectory(tools)\n",
+    "host/CMakeLists.txt": "add_library(host STATIC h.cpp)\n",
+    "kernel/CMakeLists.txt": "add_library(kernel STATIC k.cpp)\ntarget_link_libraries(kernel PUBLIC host)\n",
+    "db/CMakeLists.txt": "add_library(db STATIC d.cpp)\ntarget_link_libraries(db PUBLIC kernel host)\n",
+    "control/CMakeLists.txt": "add_library(control STATIC c.cpp)\ntarget_link_libraries(control PUBLIC db)\n",
+    "tools/CMakeLists.txt": "add_library(relay STATIC r.cpp)\n",
+    "host/h.cpp": "", "kernel/k.cpp": "", "db/d.cpp": "", "control/c.cpp": "", "tools/r.cpp": "",
+}
+
+
+def with_lines(name, extra):
+    return {name: PROJECT[name] + extra}
+
+
+LINK_CASES = [
+    ("clean", {}, 0, "layering holds"),
+    ("folder link", with_lines("kernel/CMakeLists.txt", "target_link_libraries(kernel PRIVATE db)\n"),
+     1, "kernel (kernel/, rank 2) depends on db (db/, rank 3)"),
+    ("top CMakeLists", with_lines("CMakeLists.txt", "target_link_libraries(kernel PUBLIC control)\n"),
+     1, "kernel (kernel/, rank 2) depends on"),
+    ("variable", with_lines("kernel/CMakeLists.txt", "set(UP d)\ntarget_link_libraries(kernel PUBLIC ${UP}b)\n"),
+     1, "kernel (kernel/, rank 2) depends on db"),
+    ("generator expression", with_lines("db/CMakeLists.txt",
+                                        "target_link_libraries(db PRIVATE $<$<BOOL:1>:control>)\n"),
+     1, "db (db/, rank 3) depends on control"),
+    ("dependency", with_lines("db/CMakeLists.txt", "add_dependencies(db control)\n"),
+     1, "db (db/, rank 3) depends on control"),
+    ("another folder's sources", with_lines("db/CMakeLists.txt",
+                                            "target_sources(db PRIVATE ${CMAKE_SOURCE_DIR}/control/c.cpp)\n"),
+     1, "db (db/) compiles control/c.cpp, a source of control/"),
+    ("tools library", with_lines("db/CMakeLists.txt", "target_link_libraries(db PRIVATE relay)\n"),
+     1, "db (db/) depends on relay, defined in tools/"),
+    ("interface", with_lines("db/CMakeLists.txt", "target_link_libraries(db INTERFACE host)\n"),
+     1, "db links INTERFACE"),
+]
+
+# ---- symbols (libraries compiled into a fake build tree) ----
+
+LIBRARIES = {
+    "host": {"h.cpp": "int Host_tick() { return 1; }\n"},
+    "kernel": {"k.cpp": "int Host_tick();\nint Kernel_run() { return Host_tick(); }\n"},
+    "db": {"d.cpp": "int Kernel_run();\nint db_flag = 0;\nint Db_open() { return Kernel_run() + db_flag; }\n"},
+}
+
+SYMBOL_CASES = [
+    ("clean", {}, {}, 0, "layering holds"),
+    ("declaration by hand", {"kernel": {"up.cpp": "int Db_open();\nint Kernel_up() { return Db_open(); }\n"}},
+     {}, 1, "kernel/libkernel.a(up.cpp.o): uses Db_open(), defined in db/ (rank 3)"),
+    ("extern", {"host": {"up.cpp": "extern int db_flag;\nint Host_up() { return db_flag; }\n"}},
+     {}, 1, "host/libhost.a(up.cpp.o): uses db_flag, defined in db/ (rank 3)"),
+    ("test double", {"db": {"t.cpp": "int Test_double();\nint Db_t() { return Test_double(); }\n"}},
+     {"tests/db/double.cpp": "int Test_double() { return 2; }\n"}, 1,
+     "uses Test_double(), defined in tests/ (no part of the program)"),
+    ("not built", {"kernel": None}, {}, 1, "kernel/: no library of this folder"),
+]
+
+
+def source_case(files):
+    """The check of a source tree (includes; links when it has a CMakeLists.txt)."""
     with tempfile.TemporaryDirectory() as d:
-        root = pathlib.Path(d)
-        for name, text in files.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        r = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
-        return r.returncode, r.stdout
+        write(pathlib.Path(d), files)
+        return run([d])
+
+
+def compile_to(compiler, src, obj, text):
+    src.parent.mkdir(parents=True, exist_ok=True)
+    src.write_text(text)
+    obj.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run([compiler, "-c", str(src), "-o", str(obj)], check=True)
+
+
+def symbol_case(compiler, extra, objects):
+    with tempfile.TemporaryDirectory() as d:
+        root, build = pathlib.Path(d) / "src", pathlib.Path(d) / "build"
+        for folder in LIBRARIES:
+            write(root, {f"{folder}/CMakeLists.txt": ""})
+        for folder, files in LIBRARIES.items():
+            if folder in extra and extra[folder] is None:
+                continue
+            files = dict(files, **extra.get(folder, {}))
+            objs = []
+            for name, text in files.items():
+                obj = build / folder / "CMakeFiles" / f"{folder}.dir" / (name + ".o")
+                compile_to(compiler, root / folder / name, obj, text)
+                objs.append(str(obj))
+            subprocess.run(["ar", "qc", str(build / folder / f"lib{folder}.a")] + objs, check=True)
+        for name, text in objects.items():
+            compile_to(compiler, root / name, build / (name + ".o"), text)
+        return run([root, "--symbols", build])
 
 
 def main():
-    failures = 0
-    cases = [
-        ({"db/a.cpp": '#include "kernel/k.h"\n#include "db_gen/pv.h"\n',
-          "win/b.cpp": '#include <QWidget>\n#include "control/c.h"\n',
-          "db/CMakeLists.txt": "target_link_libraries(db PUBLIC kernel host)\n"}, 0, ""),
-        ({"kernel/a.cpp": '#include "db/dbget.h"\n'}, 1, "kernel/a.cpp:1"),
-        ({"nodes/a.cpp": '#include "link/x.h"\n'}, 1, "includes link/"),
-        ({"control/a.h": '#include <QString>\n'}, 1, "window-system header"),
-        ({"db/CMakeLists.txt": "target_link_libraries(db INTERFACE link)\n"}, 1, "INTERFACE"),
-        ({"kernel/CMakeLists.txt": "target_link_libraries(kernel PUBLIC host db)\n"}, 1, "links db"),
-    ]
-    for files, rc, text in cases:
-        got_rc, out = run(files)
-        if got_rc != rc or text not in out:
-            print(f"FAIL {list(files)}: rc {got_rc} (want {rc}), output:\n{out}")
-            failures += 1
+    compiler = sys.argv[1] if len(sys.argv) > 1 else "c++"
+    jobs = []
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for kind, base, cases in (("include", HEADERS, INCLUDE_CASES), ("link", PROJECT, LINK_CASES)):
+            for label, files, rc, text in cases:
+                jobs.append((f"{kind}: {label}", rc, text, pool.submit(source_case, dict(base, **files))))
+        for label, extra, objects, rc, text in SYMBOL_CASES:
+            jobs.append((f"symbol: {label}", rc, text, pool.submit(symbol_case, compiler, extra, objects)))
+        failures = 0
+        for label, rc, text, job in jobs:
+            got_rc, out = job.result()
+            if got_rc != rc or text not in out:
+                print(f"FAIL {label}: rc {got_rc} (want {rc}, and {text!r} in the output), output:\n{out}")
+                failures += 1
     print("ok" if not failures else f"{failures} failure(s)")
     return 1 if failures else 0
 

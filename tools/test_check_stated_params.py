@@ -68,6 +68,22 @@ class StatedCheck(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('suction targets', err)
 
+    def test_defaults_outside_their_limits_are_reported_unless_stated(self):
+        fields = FIELDS + 'refr_num_of_racks : min=1\n'
+        code, err = self.run_check('refr_num_of_racks 1 5 - rack structure\n', fields)
+        self.assertEqual(code, 1)
+        self.assertIn('refr_num_of_racks: default 0 lies outside its limits 1 to 5', err)
+        # Stated as it is, the marker is intended.
+        code, err = self.run_check('refr_num_of_racks 1 5 0 rack structure, 0 before set-up\n', fields)
+        self.assertEqual(code, 0, err)
+        # A default rule computes the default per element.
+        code, err = self.run_check('refr_num_of_racks 1 5 - rack structure\n',
+                                   fields + 'refr_num_of_racks : rule=Default_racks\n')
+        self.assertEqual(code, 0, err)
+        # Above the highest value too; a text row's fill byte is no value.
+        code, err = self.run_check(AGREES, FIELDS.replace('def=215', 'def=1001'))
+        self.assertIn('rfsg_temp_target: default 1001 lies outside its limits -500 to 1000', err)
+
 
 if __name__ == '__main__':
     unittest.main()

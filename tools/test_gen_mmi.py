@@ -48,16 +48,20 @@ def append(path, text):
         f.write(text)
 
 
-FIELD_1 = ('v00-0001.001 r=05 c=02 w=02 j=L g=N t=ME -E +N p=0000 b=0000 o=0000 '
-           'd=255,255,255,002  ICO_RACK  PUF_Check_4_no_refrig  SCN_01_0001')
+FIELD_0 = ('v00-0001.000 r=05 c=02 w=02 j=L g=N t=ME -E +N p=0000 b=0000 o=0000 '
+           'd=255,255,005,001  ICO_RACK  PUF_Check_4_no_refrig  SCN_01_0001')
+AUTH_DIALOG = os.path.join('screens', '99-0002.scr')
+CODE_FIELD = ('v99-0002.000 r=03 c=16 w=08 j=R g=N t=IN +E +N p=0000 b=0000 o=0001 '
+              'd=255,255,255,001  GEF_Get_auth_code_entered  PUF_Check_auth_code_entered')
+SCREENS = os.path.join('names', 'screen.txt')
 
 GENERATOR_CASES = [
     # (what, file, old, new, expected message)
     ('row off the grid', MENU, 'f00-0001.000 r=02', 'f00-0001.000 r=24', 'row 24 is outside'),
-    ('text past the last column', MENU, 'f00-0001.000 r=02 c=04 w=20',
-     'f00-0001.000 r=02 c=30 w=20', 'runs past column'),
-    ('number the packed code cannot hold', MENU, FIELD_1,
-     FIELD_1.replace('p=0000', 'p=63000'), 'p 63000 is outside'),
+    ('text past the last column', MENU, 'f00-0001.000 r=02 c=04 w=30',
+     'f00-0001.000 r=02 c=30 w=30', 'runs past column'),
+    ('number the packed code cannot hold', MENU, FIELD_0,
+     FIELD_0.replace('p=0000', 'p=63000'), 'p 63000 is outside'),
     ('unknown put function', MENU, 'PUF_Check_4_no_refrig', 'PUF_No_such_function',
      'no put named No_such_function'),
     ('condition where a phrase belongs', MENU, '  FPH_Main_Menu', '  VIF_yes_func',
@@ -65,21 +69,51 @@ GENERATOR_CASES = [
     ('ids out of order', MENU, '  PUF_Check_4_no_refrig  SCN_01_0001',
      '  SCN_01_0001  PUF_Check_4_no_refrig', 'out of place'),
     ('unknown target screen', MENU, 'SCN_01_0001', 'SCN_01_9998', 'no screen SCN_01_9998'),
-    ('counts that disagree', MENU, 'f=008 v=007', 'f=009 v=007', 'counts f=9 v=7'),
-    ('unused field type', MENU, 't=ME -E +N p=0000 b=0000 o=0000 d=255,255,255,002',
-     't=FX -E +N p=0000 b=0000 o=0000 d=255,255,255,002', 'field type FX is never used'),
+    ('counts that disagree', MENU, 'f=012 v=009', 'f=013 v=009', 'counts f=13 v=9'),
+    ('unused field type', MENU, 't=ME -E +N p=0000 b=0000 o=0000 d=255,255,005,001',
+     't=FX -E +N p=0000 b=0000 o=0000 d=255,255,005,001', 'field type FX is never used'),
     ('menu entry showing a phrase', MENU, 'ICO_RACK', 'FPH_Refrigeration',
      'shows an icon'),
-    ('unknown justify code', MENU, 'f00-0001.000 r=02 c=04 w=20 j=L',
-     'f00-0001.000 r=02 c=04 w=20 j=Q', 'justify code "Q"'),
-    ('start location beyond the fields', MENU, 's00-0001.001', 's00-0001.009',
+    ('unknown justify code', MENU, 'f00-0001.000 r=02 c=04 w=30 j=L',
+     'f00-0001.000 r=02 c=04 w=30 j=Q', 'justify code "Q"'),
+    ('start location beyond the fields', MENU, 's00-0001.000', 's00-0001.009',
      'start location 9 is not a field'),
-    ('pinned screen out of key order', os.path.join('names', 'screen.txt'), '7346 99_0000',
-     '7346 99_0003', 'does not come before'),
+    ('pinned screen out of key order', SCREENS, '7346 99_0000', '7346 99_0003',
+     'does not come before'),
     ('list naming an unknown phrase', os.path.join('lists', 'lists.txt'),
      'LIS_CLOSED_OPEN 0: Closed Open', 'LIS_CLOSED_OPEN 0: Closed Ajar', 'no phrase named Ajar'),
     ('icon too large to draw', os.path.join('icons', 'icons.txt'), 'ICO_MENU 2 2 1 0',
      'ICO_MENU 41 2 1 0', 'is not drawable'),
+    ('menu entry showing the icon that is never drawn', MENU, 'ICO_RACK', 'ICO_Spare_6550',
+     'icon 6550 (ICO_Spare_6550) is never drawn'),
+    ('two-row icon on the last row', MENU, 'v00-0001.004 r=17 c=02',
+     'v00-0001.004 r=23 c=02', 'runs past the grid'),
+    ('two-column icon in the last column', MENU, 'v00-0001.005 r=05 c=21 w=02',
+     'v00-0001.005 r=05 c=39 w=01', 'runs past the grid'),
+    # Pins: a pinned id keeps its key and title.
+    ('pinned screen holding another screen', os.path.join('screens', '01-0001.scr'),
+     '"Refrigeration Menu"', '"Rack Menu"',
+     'pinned screen 6640 (01_0001) is "Refrigeration Menu", this source is "Rack Menu"'),
+    ('pin moved to another key', SCREENS, '6640 01_0001 "Refrigeration Menu"',
+     '6640 01_0002 "Refrigeration Menu"', 'is pinned to screens'),
+    ('title of a pin changed', SCREENS, '6632 00_0001 "Main Menu"',
+     '6632 00_0001 "Top Menu"', 'pinned screen 6632 (00_0001) is "Top Menu"'),
+    # What a screen binds.
+    ('menu entry leading to a placeholder', MENU, 'SCN_11_0201', 'SCN_02_0001',
+     'target SCN_02_0001 is a placeholder'),
+    ('value field without a get function', AUTH_DIALOG, '  GEF_Get_auth_code_entered  '
+     'PUF_Check_auth_code_entered\nv99-0002.001', '  PUF_Check_auth_code_entered\nv99-0002.001',
+     'value field without a get function'),
+    ('editable field without a put function', AUTH_DIALOG, CODE_FIELD,
+     CODE_FIELD.replace('  PUF_Check_auth_code_entered', ''), 'editable field without a put'),
+    ('list field with an empty list', os.path.join('screens', '01-0102.scr'), 'LIS_OFF_ON',
+     'LIS_RELAY', 'list field with an empty list'),
+    ('icon named on the id that is never drawn', os.path.join('names', 'icon.txt'),
+     '6551 HOLIDAYS', '6550 SPARE_PICTURE\n6551 HOLIDAYS', 'icon id 6550 is never drawn'),
+    ('dialog item outside its box', AUTH_DIALOG, 'v99-0002.003 r=07 c=16 w=08',
+     'v99-0002.003 r=07 c=32 w=08', 'lies outside its box'),
+    ('dialog item on the frame', AUTH_DIALOG, 'f99-0002.000 r=01', 'f99-0002.000 r=00',
+     'lies outside its box'),
 ]
 
 
@@ -99,9 +133,9 @@ def check_generator_cases(tmp):
     content = os.path.join(tmp, 'content')
     shutil.rmtree(content, ignore_errors=True)
     shutil.copytree(CONTENT, content)
-    lines = ''.join('f07-0901.%03d r=02 c=00 w=10 j=L g=N  FPH_Main_Menu\n' % i for i in range(51))
-    with open(os.path.join(content, 'screens', '07-0901.scr'), 'w', encoding='utf-8') as f:
-        f.write(lines + '\ns07-0901.000 f=051 v=000 -U a=G "Too many"\n')
+    lines = ''.join('f07-0900.%03d r=02 c=00 w=10 j=L g=N  FPH_Main_Menu\n' % i for i in range(51))
+    with open(os.path.join(content, 'screens', '07-0900.scr'), 'w', encoding='utf-8') as f:
+        f.write(lines + '\ns07-0900.000 f=051 v=000 -U a=G "Too many"\n')
     faults = run_generator(content, os.path.join(tmp, 'out'))
     if not any('51 fixed texts, at most 50' in f for f in faults):
         print('51 texts not refused: %s' % faults[:3])
@@ -110,7 +144,7 @@ def check_generator_cases(tmp):
     shutil.rmtree(content, ignore_errors=True)
     shutil.copytree(CONTENT, content)
     append(os.path.join(content, 'names', 'phrase_added.txt'), '3899 Never_written\n')
-    edit(os.path.join(content, MENU), 'FPH_Energy', 'FPH_Never_written')
+    edit(os.path.join(content, MENU), 'FPH_Communications', 'FPH_Never_written')
     faults = run_generator(content, os.path.join(tmp, 'out'))
     if not any('Never_written has no English text' in f for f in faults):
         print('phrase without text not refused: %s' % faults[:3])
@@ -209,6 +243,24 @@ def check_phrase_build(tool, tmp):
     if len(ger) < 3912 or ger[1 + 3910] != 'Gr\u00f6\u00dfe\nK\u00e4lte'.encode('latin-1'):
         print('multi-line phrases of their own source did not reach ger.lng: %r' % ger[1 + 3910:][:1])
         return False
+    # Given first, such a source holds only header lines: refused with a message, not dropped.
+    # A later source must carry its own signature.
+    mph_plain = os.path.join(tmp, 'mph_plain.tbl')
+    with open(mph_plain, 'w', encoding='utf-8') as f:
+        f.write('\ufeff// menu texts\nMPH_Gamma\nEng g1\n... g2\n')
+    unsigned = os.path.join(tmp, 'unsigned.tbl')
+    with open(unsigned, 'w', encoding='utf-8') as f:
+        f.write('// menu texts\nMPH_Gamma\nEng g1\n')
+    for what, order, expect in (
+            ('multi-line phrases first', [mph_plain, src],
+             'must follow a source of single-line phrases'),
+            ('a later source without its signature', [src, unsigned],
+             'unsigned.tbl:1: 1st 3 bytes must be UTF8 signature')):
+        r = subprocess.run([tool, '--names', names, '--out', tmp] + order, capture_output=True,
+                           text=True)
+        if r.returncode == 0 or expect not in r.stderr:
+            print('phrase build: %s not refused as expected (%r): %s' % (what, expect, r.stderr))
+            return False
     return True
 
 

@@ -27,12 +27,16 @@ FIELDS = ('* : min=0 max=255 def=0 mem=0 store=0xe4 type=0 role=255 kind=255 vcl
 
 
 class GeneratorRefusals(unittest.TestCase):
-    def run_gen(self, params=PARAMS, fields=FIELDS, kinds=KINDS, layout=LAYOUT, keep=None):
+    def run_gen(self, params=PARAMS, fields=FIELDS, kinds=KINDS, layout=LAYOUT, keep=None,
+                value_types=None):
         with tempfile.TemporaryDirectory() as tmp:
             data = os.path.join(tmp, 'params')
             os.makedirs(os.path.join(data, 'fields'))
-            for name, text in (('parameters.txt', params), ('dim_kinds.txt', kinds),
-                               ('layout.txt', layout), ('fields/a.txt', fields)):
+            files = [('parameters.txt', params), ('dim_kinds.txt', kinds), ('layout.txt', layout),
+                     ('fields/a.txt', fields)]
+            if value_types is not None:
+                files.append(('value_types.txt', value_types))
+            for name, text in files:
                 with open(os.path.join(data, name), 'w') as f:
                     f.write(text)
             out = os.path.join(keep or tmp, 'gen', 'db_gen')
@@ -59,6 +63,18 @@ class GeneratorRefusals(unittest.TestCase):
         code, err, made = self.run_gen(fields=fields)
         self.assertEqual(code, 0, err)
         self.assertTrue(made)
+
+    def test_list_valued_row_carries_its_lists(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, _made = self.run_gen(
+                fields=FIELDS + 'refr_rack_exists : type=5 lists=7500,7433\n', keep=tmp)
+            self.assertEqual(code, 0, err)
+            with open(os.path.join(tmp, 'gen', 'db_gen', 'parm_table.cpp')) as f:
+                table = f.read()
+        self.assertIn('const uint16_t lists_1[] = {7500, 7433, 0};', table)
+        row = re.search(r'\{\.pnum = 1001,[^\n]*', table).group(0)
+        self.assertIn('.ext = lists_1', row)
+        self.assertIn('.type_row = 5', row)
 
     def test_refusals(self):
         cases = [
@@ -128,10 +144,46 @@ class GeneratorRefusals(unittest.TestCase):
              dict(fields=FIELDS + 'rfsg_name,refr_* : mem=0x01 store=0x04\n')),
             ('a point assignment (role 0) is a setting and cannot be a runtime row',
              dict(fields=FIELDS + 'rtc_addr : mem=0x01 store=0x04\n')),
+
+            # List-valued rows: a byte of data-type row 5 names its lists by screen-list id.
+            ('data-type row 4 needs a list table',
+             dict(fields=FIELDS + 'refr_rack_exists : type=4\n')),
+            ('data-type row 5 without lists',
+             dict(fields=FIELDS + 'refr_rack_exists : type=5\n')),
+            ('lists on data-type row 0, not 5',
+             dict(fields=FIELDS + 'refr_rack_exists : lists=7500\n')),
+            ('list id 7374 outside 7375-7702',
+             dict(fields=FIELDS + 'refr_rack_exists : type=5 lists=7500,7374\n')),
+            ('does not store element type',
+             dict(fields=FIELDS + 'parm_addr : type=5 lists=7500\n')),
+            ('more than one extra description',
+             dict(fields=FIELDS + 'rtc_addr : type=5 lists=7500\n')),
         ]
         for message, data in cases:
             with self.subTest(message):
                 self.assert_refused(message, **data)
+
+    def test_value_types(self):
+        # A sensor assignment and the analogue value type beside the fixture's rows.
+        params = PARAMS.replace('9899 end_of_db b\n', '1004 rfct_case_temp b SG\n'
+                                '4565 anlg_value_type b RK\n9899 end_of_db b\n')
+        fields = FIELDS + ('rfct_case_temp : role=0 kind=2 vclass=0\n'
+                           'anlg_value_type : min=1 max=94\n')
+        code, err, made = self.run_gen(params=params, fields=fields,
+                                       value_types='rfct_case_temp anlg 5\n')
+        self.assertEqual(code, 0, err)
+        cases = [
+            ('unknown parameter "rfct_nope"', 'rfct_nope anlg 1\n', fields),
+            ('rtc_addr is no anlg point assignment', 'rtc_addr anlg 1\n', fields),
+            ('code 95 outside the limits of anlg_value_type', 'rfct_case_temp anlg 95\n', fields),
+            ('expected name, "digi" or "anlg", code', 'rfct_case_temp volt 1\n', fields),
+            ('rfct_case_temp given twice', 'rfct_case_temp anlg 1\nrfct_case_temp anlg 2\n', fields),
+            ('names the change action Other already', 'rfct_case_temp anlg 1\n',
+             fields + 'rfct_case_temp : change=Other\n'),
+        ]
+        for message, text, f in cases:
+            with self.subTest(message):
+                self.assert_refused(message, params=params, fields=f, value_types=text)
 
 
 @unittest.skipUnless(CXX, 'no C++ compiler')

@@ -94,7 +94,8 @@ int main(int argc, char** argv)
 
     const LINK_INST inst = Link_initialize(Callback, nullptr, LINK_DISPATCH_DIRECT);
     if (!inst || !Link_name_service(inst, "VIP", true)) {
-        std::fprintf(stderr, "qz817_vipclient: cannot register the service VIP in %s\n", Link_dir());
+        std::fprintf(stderr, "qz817_vipclient: cannot register the service VIP in %s: %s\n", Link_dir(),
+                     Link_problem());
         return 1;
     }
     const LINK_HCONV conv = Link_connect(inst, "VUD 81", "MsgTopic");

@@ -1,6 +1,7 @@
 #include "win/console.h"
 #include "host/host_console.h"
 #include "host/host_reset.h"
+#include "win/sess_window.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -58,11 +59,13 @@ void Set_db_monitor_level(int32_t command)
 {
     if (!useSession)
         return;
-    switch (command) {
-    case 4205: Set_db_error_report_level(100); break;
-    case 4206: Set_db_error_report_level(50); break;
-    case 4207: Set_db_error_report_level(500); break;
-    case 4225: Set_db_error_report_level(0); break;
-    default: break;
-    }
+    const DB_MONITOR_COMMAND* chosen = nullptr;
+    for (const DB_MONITOR_COMMAND& c : DB_MONITOR_COMMANDS)
+        if (c.command == command)
+            chosen = &c;
+    if (!chosen)
+        return;
+    Set_db_error_report_level(chosen->level);
+    for (const DB_MONITOR_COMMAND& c : DB_MONITOR_COMMANDS)
+        Session_check_menu_item(c.command, &c == chosen);
 }

@@ -17,6 +17,12 @@ extern HOST_WINDOW hwnd_session_command;
 int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-// The Session menu's report-level commands: 4205 level 100, 4206 50, 4207 500, 4225 0.  Only
-// while the Session window is enabled.
+// The Session menu's report-level commands and the level each sets.
+struct DB_MONITOR_COMMAND {
+    int32_t command;
+    int32_t level;
+};
+constexpr DB_MONITOR_COMMAND DB_MONITOR_COMMANDS[] = {{4206, 50}, {4205, 100}, {4207, 500}, {4225, 0}};
+// Sets the report level of one of those commands and checks that command alone in the Session
+// window's menu.  Only while the Session window is enabled.
 void Set_db_monitor_level(int32_t command);

@@ -10,7 +10,6 @@
 #include "win/lcdgeom.h"
 #include "win/settings.h"
 
-uint16_t mmicode_key = 0;
 uint32_t last_vkey = 0;
 
 namespace {
@@ -30,7 +29,6 @@ constexpr LCD_KEY_CODE AMX_LAST_FUNCTION = 8;
 void Keymap_reset()
 {
     hooks = KEYMAP_HOOKS{};
-    mmicode_key = 0;
     last_vkey = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/keymap", Keymap_reset};
@@ -65,13 +63,13 @@ LCD_KEY_CODE Key_code(uint32_t vkey, bool shift, bool ctrl)
 {
     switch (vkey) {
     case VK_ESCAPE:
-    case VK_END: return KEY_ESCAPE;
-    case VK_PRIOR: return KEY_PAGE_UP;
-    case VK_NEXT: return KEY_PAGE_DOWN;
+    case VK_END: return KEY_ESC;
+    case VK_PRIOR: return KEY_PGUP;
+    case VK_NEXT: return KEY_PGDN;
     case VK_HOME: return shift ? KEY_SPECIAL : KEY_HOME;
-    case VK_LEFT: return ctrl ? KEY_WORD_LEFT : shift ? KEY_BACK_TAB : KEY_LEFT;
+    case VK_LEFT: return ctrl ? KEY_PREVIOUS : shift ? KEY_SHIFT_LEFT : KEY_LEFT;
     case VK_UP: return KEY_UP;
-    case VK_RIGHT: return ctrl ? KEY_WORD_RIGHT : shift ? KEY_TAB : KEY_RIGHT;
+    case VK_RIGHT: return ctrl ? KEY_NEXT : shift ? KEY_SHIFT_RIGHT : KEY_RIGHT;
     case VK_DOWN: return KEY_DOWN;
     case VK_INSERT: return KEY_INSERT;
     case VK_DELETE: return KEY_DELETE;
@@ -79,10 +77,10 @@ LCD_KEY_CODE Key_code(uint32_t vkey, bool shift, bool ctrl)
     case VK_F1 + 1: return KEY_F2;
     case VK_F1 + 2: return KEY_F3;
     case VK_F1 + 3: return KEY_F4;
-    case VK_F1 + 4: return KEY_F5;
-    case VK_F1 + 5: return KEY_F6;
-    case VK_F1 + 6: return KEY_F7;
-    case VK_F1 + 7: return KEY_F8;
+    case VK_F1 + 4: return KEY_SHIFT_F1;
+    case VK_F1 + 5: return KEY_SHIFT_F2;
+    case VK_F1 + 6: return KEY_SHIFT_F3;
+    case VK_F1 + 7: return KEY_SHIFT_F4;
     case VK_F1 + 8: return KEY_F9;
     case VK_F1 + 10: return KEY_F11;
     case VK_F1 + 11: return KEY_F12;
@@ -98,7 +96,7 @@ void Keymap_set_click_hook(void (*set_click_cell)(int32_t, int32_t)) { hooks.set
 
 int Amx_key_allowed(LCD_KEY_CODE code)
 {
-    return code <= AMX_LAST_FUNCTION || (code >= KEY_WORD_LEFT && code <= KEY_DOWN) ||
+    return code <= AMX_LAST_FUNCTION || (code >= KEY_PREVIOUS && code <= KEY_DOWN) ||
                    (code >= '0' && code <= '9') || code == KEY_SHIFT
                ? 1
                : 0;
@@ -111,7 +109,7 @@ int Map_pc_key(uint32_t vkey, uint32_t modifiers)
     if (vkey == VK_TAB) {
         if (ctrl && hooks.focus_session_command && hooks.focus_session_command())
             return 1;
-        return Deliver(shift ? KEY_BACK_TAB : KEY_TAB);
+        return Deliver(shift ? KEY_SHIFT_LEFT : KEY_SHIFT_RIGHT);
     }
     if (vkey == VK_SHIFT)
         return Graphic_style() ? Deliver(KEY_SHIFT) : 0;
@@ -127,9 +125,9 @@ int Map_pc_char(uint32_t ch, uint32_t modifiers)
     if (ch == CH_RETURN)
         return Deliver(KEY_ENTER);
     if (ch == '+')
-        return Deliver(last_vkey == VK_ADD ? KEY_PLUS_MINUS : '+');
+        return Deliver(last_vkey == VK_ADD ? KEY_TOGGLE : '+');
     if (ch == '-')
-        return Deliver(last_vkey == VK_SUBTRACT ? KEY_PLUS_MINUS : '-');
+        return Deliver(last_vkey == VK_SUBTRACT ? KEY_TOGGLE : '-');
     if (ch == CH_GRAVE)
         return Deliver(KEY_SPECIAL);
     if (ch >= 1 && ch <= LAST_CTRL_LETTER && !Graphic_style() && ctrl &&
@@ -195,9 +193,9 @@ int Lcd_mouse_button(LCD_MOUSE_BUTTON button, int32_t x, int32_t y, uint32_t mod
         return 0;
     if (hooks.set_click_cell)
         hooks.set_click_cell(row, col);
-    LCD_KEY_CODE code = button == LCD_BUTTON_LEFT ? KEY_LEFT_CLICK : KEY_RIGHT_CLICK;
+    LCD_KEY_CODE code = button == LCD_BUTTON_LEFT ? KEY_CLICK : KEY_CLICK2;
     if (modifiers & KM_SHIFT)
-        code = static_cast<LCD_KEY_CODE>(code + KEY_SHIFT_CLICK);
+        code = static_cast<LCD_KEY_CODE>(code + KEY_SHIFT_BIT);
     if ((modifiers & KM_CTRL) && hooks.field_reference_click && hooks.field_reference_click(code))
         return 1;
     Send(code);

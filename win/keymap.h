@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-using LCD_KEY_CODE = uint8_t;
+#include "Mmi/keycodes.h"
 
 // Virtual keys (the values of the PC keyboard's key numbers).
 enum PC_VKEY : uint32_t {
@@ -34,30 +34,10 @@ enum PC_VKEY : uint32_t {
     VK_OEM_MINUS = 0xBD,
 };
 
-// Key codes of the keypad.
-enum LCD_KEY : LCD_KEY_CODE {
-    KEY_F1 = 1, KEY_F2 = 2, KEY_F3 = 3, KEY_F4 = 4,
-    KEY_F9 = 9, KEY_F11 = 11, KEY_F12 = 12,
-    KEY_WORD_LEFT = 13, KEY_WORD_RIGHT = 14,
-    KEY_HOME = 15, KEY_ESCAPE = 16, KEY_PAGE_UP = 17, KEY_PAGE_DOWN = 18,
-    KEY_PLUS_MINUS = 20, KEY_ENTER = 21,
-    KEY_LEFT = 22, KEY_UP = 23, KEY_RIGHT = 24, KEY_DOWN = 25,
-    KEY_BACKSPACE = 26,
-    KEY_LEFT_CLICK = 30, KEY_RIGHT_CLICK = 31,
-    KEY_SHIFT = 127,
-    KEY_SHIFT_CLICK = 128,   // added to a click with Shift held
-    KEY_F5 = 129, KEY_F6 = 130, KEY_F7 = 131, KEY_F8 = 132,
-    KEY_SPECIAL = 143,
-    KEY_BACK_TAB = 150, KEY_TAB = 152,
-    KEY_WIDE_CHAR = 160,
-    KEY_CUT = 161, KEY_COPY = 162, KEY_PASTE = 163,
-    KEY_DELETE = 176, KEY_INSERT = 177,
-};
-
 // Modifier keys held with a key.
 constexpr uint32_t KM_SHIFT = 1, KM_CTRL = 2;
 
-// The MMI code of the last wide character (code 160).
+// The MMI code of the last wide character (code 160); the field editor owns it.
 extern uint16_t mmicode_key;
 // The virtual key of the last key press.
 extern uint32_t last_vkey;

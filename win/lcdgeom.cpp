@@ -16,7 +16,6 @@ int32_t lcd_cur_index = 0, lcd_small_index = 0, lcd_large_index = 0;
 int32_t lcd_wanted_width = 0, lcd_wanted_height = 0;
 LCD_SCREEN lcd_screen{};
 LCD_TEXT_METRICS lcd_font_metrics{};
-LCD_PAIR lcd_picture{};
 LCD_PAIR print_margin{};
 
 namespace {
@@ -34,6 +33,17 @@ constexpr const char* LUCIDA_FACE = "Lucida Console";
 int32_t Setting(INI_ROW row) { return *ini_settings[row].value; }
 
 bool Text_style() { return bAmxStyle == 0; }
+
+// The picture of the style in use becomes the display state's screen rectangle, which the LCD
+// layer clips every box and graphic against: in the text style cells are the font's size, so the
+// picture grows with the font.
+void Set_picture(int32_t width, int32_t height)
+{
+    lcd.x = 0;
+    lcd.y = 0;
+    lcd.width = width;
+    lcd.height = height;
+}
 
 bool Valid_index(int32_t i)
 {
@@ -153,8 +163,8 @@ void Print_metrics_line(const char* suffix)
 {
     if (Setting(INI_MonLcd) == 0)
         return;
-    PcPrintf("scr%03dx%03d  chr%02dx%02d  fnt%02dx%02d  off%dx%d  %s%s\n", lcd_picture.x,
-             lcd_picture.y, lcd.chr.x, lcd.chr.y, lcd.fnt.x, lcd.fnt.y,
+    PcPrintf("scr%03dx%03d  chr%02dx%02d  fnt%02dx%02d  off%dx%d  %s%s\n", lcd.width,
+             lcd.height, lcd.chr.x, lcd.chr.y, lcd.fnt.x, lcd.fnt.y,
              lcd.scoff.x, lcd.scoff.y, lcd_logfont.lfFaceName, suffix);
 }
 
@@ -166,7 +176,7 @@ void Geometry_reset()
     lcd_wanted_width = lcd_wanted_height = 0;
     lcd_screen = LCD_SCREEN{};
     lcd_font_metrics = LCD_TEXT_METRICS{};
-    lcd_picture = print_margin = LCD_PAIR{};
+    print_margin = LCD_PAIR{};
     services = LCD_GEOMETRY_SERVICES{};
     redraw_hook = nullptr;
     size_being_set = false;
@@ -262,10 +272,12 @@ void Set_lcd_window_size(int32_t index)
         Save_lcd_font();
     } else
         Set_lcd_cell_metrics(nullptr);
+    // A stored position may be any number the settings file held: compared in a wider type, so
+    // that one near the top of the range cannot wrap round and pass for a position on screen.
     int32_t x = lcd_geometry[GEO_X], y = lcd_geometry[GEO_Y];
-    if (x + entry.width > lcd_screen.width)
+    if (static_cast<int64_t>(x) + entry.width > lcd_screen.width)
         x = lcd_screen.width - entry.width;
-    if (y + entry.height > lcd_screen.height)
+    if (static_cast<int64_t>(y) + entry.height > lcd_screen.height)
         y = lcd_screen.height - entry.height;
     if (x < 0)
         x = 0;
@@ -288,7 +300,7 @@ void Set_lcd_cell_metrics(const LCD_TEXT_METRICS* device)
     if (!Text_style()) {
         lcd.fnt = lcd.chr = AMX_CELL;
         lcd.scoff = LCD_PAIR{0, 0};
-        lcd_picture = LCD_PAIR{AMX_BASE_WIDTH, AMX_BASE_HEIGHT};
+        Set_picture(AMX_BASE_WIDTH, AMX_BASE_HEIGHT);
     } else {
         const LCD_TEXT_METRICS& tm = device ? *device : lcd_font_metrics;
         lcd.fnt = LCD_PAIR{tm.ave_width, tm.height};
@@ -298,14 +310,16 @@ void Set_lcd_cell_metrics(const LCD_TEXT_METRICS* device)
             lcd.chr = large ? WIN640_CELL : AMX_CELL;
             lcd.scoff = LCD_PAIR{(lcd.chr.x - lcd.fnt.x + tr) / 2,
                                        (lcd.chr.y - lcd.fnt.y + tb) / 2};
-            lcd_picture = large ? LCD_PAIR{AMX_LARGE_WIDTH, AMX_LARGE_HEIGHT}
-                                      : LCD_PAIR{AMX_BASE_WIDTH, AMX_BASE_HEIGHT};
+            if (large)
+                Set_picture(AMX_LARGE_WIDTH, AMX_LARGE_HEIGHT);
+            else
+                Set_picture(AMX_BASE_WIDTH, AMX_BASE_HEIGHT);
         } else {
             const int32_t ew = Extra_cell_width(tm, lcd_logfont.lfFaceName);
             const int32_t eh = Extra_cell_height(tm);
             lcd.chr = LCD_PAIR{lcd.fnt.x + ew, lcd.fnt.y + eh};
             lcd.scoff = LCD_PAIR{(ew + tr) / 2, (eh + tb) / 2};
-            lcd_picture = LCD_PAIR{LCD_COLUMNS * lcd.chr.x, LCD_ROWS * lcd.chr.y};
+            Set_picture(LCD_COLUMNS * lcd.chr.x, LCD_ROWS * lcd.chr.y);
         }
         char buf[64];
         if (device)

@@ -49,9 +49,9 @@ struct LCD_TEXT_METRICS {
 extern LCD_TEXT_METRICS lcd_font_metrics;   // the font in use
 
 // The LCD cell metrics live in the display state: one character cell (lcd.chr), the font's
-// character (lcd.fnt) and the character's offset inside its cell (lcd.scoff).  Beside them: the
-// LCD picture in pixels and a quarter cell, the print margin.
-extern LCD_PAIR lcd_picture;
+// character (lcd.fnt), the character's offset inside its cell (lcd.scoff) and the picture of the
+// style in use in pixels (lcd.width, lcd.height: 320 x 240 in the graphic style, 40 x 24 cells
+// in the text style).  Beside them: a quarter cell, the print margin.
 extern LCD_PAIR print_margin;
 // The graphic style's cell.
 constexpr LCD_PAIR AMX_CELL = {8, 10};

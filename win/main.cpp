@@ -10,6 +10,8 @@
 //                             end of the input closes the program
 //   QZ817_LCD_PNG=<file>      the LCD as the main window shows it is written to this PNG file
 //                             when the window closes
+//   QZ817_KEYS=<keys>         the comma-separated keys are typed into the LCD after the start
+//                             (win/host_qt/qt_typekeys.h); "QZ817_KEYS typed" follows the last
 #include "Mmi/fieldedit.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/msgline.h"
@@ -23,6 +25,7 @@
 #include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"
+#include "win/host_qt/qt_typekeys.h"
 #include "win/mainmenu.h"
 #include "win/session.h"
 #include "win/startup.h"
@@ -57,6 +60,14 @@ void Session_line(char* line, bool too_long)
 }
 
 void Input_ended() { Exit_simulator(); }
+
+// A quit met while a task waits (a nested pump): the Session window goes, and the host closes the
+// main window, flushes and ends the process with the quit's code.
+void Leave_from_wait(int code)
+{
+    Qt_session_window_destroy();
+    Qt_host_leave(code);
+}
 }
 
 int main(int argc, char** argv)
@@ -97,13 +108,16 @@ int main(int argc, char** argv)
     });
     Host_set_after_dispatch(Run_all_pending_tasks);
     Host_set_close_handler(Confirm_exit);
+    Host_set_exit_handler(Leave_from_wait);
+    // The Session window opens during the start-up when the settings file asks for it
+    // ("SessionWin"), before the start-up prints anything.
+    Session_window_hook_install(Create_session_window);
 
     Simulator_start(cmdline.data());
-    // The settings file asks for the Session window ("SessionWin").
-    if (useSession)
-        Create_session_window();
     if (std::getenv("QZ817_SESSION_STDIN"))
         Qt_watch_stdin(Session_line, Input_ended, TEXT_LINE_MAX);
+    if (const char* keys = std::getenv("QZ817_KEYS"))
+        Qt_type_keys(keys, [] { PcPrintf("QZ817_KEYS typed\n"); });
     const int code = Qt_main_loop();
     Qt_session_window_destroy();
     Qt_host_exit();

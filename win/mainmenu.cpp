@@ -1,9 +1,11 @@
 #include "win/mainmenu.h"
 
 #include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
+#include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/chg_uconn.h"
-#include "db_gen/pv.h"
+#include "db_gen/parm_table.h"
 #include "host/host_console.h"
 #include "host/host_ini.h"
 #include "host/host_reset.h"
@@ -61,6 +63,9 @@ uint8_t sim_task_refr = 0, sim_task_hvac = 0, sim_task_light = 0, sim_task_misc 
 
 namespace {
 MENU_SERVICES menus{};
+// The View popup, where the Session Window command goes, and whether the command is there.
+MENU_HANDLE view_popup = 0;
+bool session_command_added = false;
 MAIN_COMMAND_HOOKS hooks{};
 MAIN_STATE_HOOKS state_hooks{};
 
@@ -73,6 +78,8 @@ char help_text_buf[SIM_TEXT_MAX + 1];
 constexpr const char* INI_KEY_SIM_MENU = "SimMenu";
 constexpr const char* INI_KEY_SAVE_RAM = "SaveRam";
 constexpr const char* INI_KEY_SAVE_WARN = "SaveWarn";
+constexpr const char* INI_KEY_SESSION_MENU = "SessionMenu";
+constexpr const char* INI_KEY_SESSION_WIN = "SessionWin";
 constexpr const char* INITIALIZATION_WARNING =
     "@Initialization Warning\nControllers are being initialized.\nDo you want to cancel initialization?";
 constexpr const char* DATABASE_WARNING =
@@ -83,13 +90,14 @@ constexpr uint8_t KEY_SUPERVISOR_LOGIN = 2;
 // The authorization level of a supervisor, and the account level that "Make it so!" writes.
 constexpr int32_t AUTH_LEVEL_SUPERVISOR = 0;
 constexpr int32_t AUTH_LEVEL_ENGAGED = 257;
-constexpr int32_t PNUM_syst_auth_acct_level = 4849;
 
 void Menu_reset()
 {
     std::memset(menu_text_table, 0, sizeof menu_text_table);
     menu_text_count = 0;
     main_menu_bar = 0;
+    view_popup = 0;
+    session_command_added = false;
     menus = MENU_SERVICES{};
     hooks = MAIN_COMMAND_HOOKS{};
     state_hooks = MAIN_STATE_HOOKS{};
@@ -152,7 +160,7 @@ void Toggle_task(uint8_t& flag, uint32_t id, const char* start, const char* stop
 
 bool Supervisor_missing()
 {
-    if (pv::syst_auth_level(this_uconn) == AUTH_LEVEL_SUPERVISOR)
+    if (Db_getval(syst_auth_level, Mmi_uconn()) == AUTH_LEVEL_SUPERVISOR)
         return false;
     if (hooks.require_supervisor)
         hooks.require_supervisor();
@@ -167,8 +175,9 @@ void Make_it_so()
         Message_line(Sim_text(PH_Access_Denied_Other_user_authorized));
         return;
     }
-    Gl_putval(AUTH_LEVEL_ENGAGED, PNUM_syst_auth_acct_level, this_uconn);
-    if (pv::syst_auth_acct_level(this_uconn) == AUTH_LEVEL_ENGAGED) {
+    // The change action of the account level logs the connection on at level 0.
+    Gl_putval(AUTH_LEVEL_ENGAGED, syst_auth_acct_level, Mmi_uconn());
+    if (Db_getval(syst_auth_acct_level, Mmi_uconn()) == AUTH_LEVEL_ENGAGED) {
         Force_screen_redraw();
         Message_line(Sim_text(PH_User_Authorized));
     }
@@ -179,7 +188,11 @@ void Menu_set_services(const MENU_SERVICES& s) { menus = s; }
 void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& h) { hooks = h; }
 void Main_set_save_dialog(void (*dialog)()) { hooks.save_database_dialog = dialog; }
 void Main_set_message_line(void (*message_line)(const char*)) { hooks.message_line = message_line; }
-void Main_set_session_window(void (*open)()) { hooks.open_session_window = open; }
+void Main_set_session_window(void (*open)(), void (*close)())
+{
+    hooks.open_session_window = open;
+    hooks.close_session_window = close;
+}
 
 bool Main_menu_row_shown(const MAIN_MENU_ROW& row, bool model_81, bool auth_menu)
 {
@@ -260,6 +273,8 @@ void Retext_menus_for_language()
 void Build_main_menus(MENU_HANDLE bar)
 {
     main_menu_bar = bar;
+    view_popup = 0;
+    session_command_added = false;
     if (!menus.create_popup)
         return;
     const bool model_81 = unit_type == UNIT_TYPE_CONTROLLER;
@@ -273,6 +288,8 @@ void Build_main_menus(MENU_HANDLE bar)
         case MR_POPUP:
             popup = menus.create_popup();
             Add_menu_item(hwnd_main, bar, popup, position++, row.id);
+            if (row.id == ID_View)
+                view_popup = popup;
             break;
         case MR_COMMAND:
             Add_menu_item(hwnd_main, popup, 0, 0, row.id);
@@ -283,10 +300,21 @@ void Build_main_menus(MENU_HANDLE bar)
             break;
         }
     }
+    if (Ini_read_int(INI_SECTION_SHELL, INI_KEY_SESSION_MENU, 0) != 0)
+        Main_add_session_command();
     // The graphic style's screen cannot be printed.
     if (bAmxStyle != 0 && menus.enable)
         menus.enable(bar, ID_Print_Screen, false);
     Update_main_menu_checks();
+}
+
+void Main_add_session_command()
+{
+    if (session_command_added || !view_popup || !menus.exists || !menus.exists(view_popup))
+        return;
+    if (menus.append_separator)
+        menus.append_separator(view_popup);
+    session_command_added = Add_menu_item(hwnd_main, view_popup, 0, 0, ID_Session);
 }
 
 void Show_menu_help_text(MENU_HANDLE menu, uint32_t item)
@@ -374,10 +402,18 @@ bool Main_menu_command(uint32_t command)
 
 void Main_open_session()
 {
-    if (hooks.open_session_window)
-        hooks.open_session_window();
-    else
+    if (!hooks.open_session_window || !hooks.close_session_window) {
         Not_available(ID_Session);
+        return;
+    }
+    if (useSession) {
+        Ini_write_text(INI_SECTION_SHELL, INI_KEY_SESSION_WIN, "0");
+        hooks.close_session_window();
+    } else {
+        useSession = 1;
+        Ini_write_text(INI_SECTION_SHELL, INI_KEY_SESSION_WIN, "1");
+        hooks.open_session_window();
+    }
 }
 
 void Main_set_state_hooks(const MAIN_STATE_HOOKS& h) { state_hooks = h; }

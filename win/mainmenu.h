@@ -146,19 +146,25 @@ struct MAIN_COMMAND_HOOKS {
     void (*require_supervisor)();
     // Opens the Session window (or brings it forward).
     void (*open_session_window)();
+    // Closes the Session window without recording anything in the settings file.
+    void (*close_session_window)();
 };
 void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& hooks);
 // Sets one of the hooks, leaving the other.
 void Main_set_save_dialog(void (*dialog)());
 void Main_set_message_line(void (*message_line)(const char* text));
-void Main_set_session_window(void (*open)());
+void Main_set_session_window(void (*open)(), void (*close)());
 
 // Runs a menu command; false when the id is none of the main window's (default handling).
 bool Main_menu_command(uint32_t id);
 
-// The Session window command: opens the Session window, or says it is not available while no
-// window can be opened.
+// The Session Window command (4224) toggles the window: an open one is closed ("SessionWin" := 0),
+// else it opens ("SessionWin" := 1).  Without a window layer it says it is not available.
 void Main_open_session();
+// The Session Window command sits at the end of the View menu after a separator (the place of the
+// window's system menu, which this host cannot extend) while the settings file's "SessionMenu" is
+// not 0.  Closing the Session window sets that key; this adds the command to the menus then, once.
+void Main_add_session_command();
 
 // What closing needs to know of the firmware; either entry may be null (then the nodes are not
 // being initialised and the database has not changed).

@@ -6,6 +6,7 @@
 #include "kernel/text.h"
 #include "win/console.h"
 #include "host/host_console.h"
+#include "win/sess_args.h"
 #include "win/session.h"
 
 namespace {
@@ -23,27 +24,29 @@ void Set_level_of_row(int32_t row, uint8_t level)
 }
 }
 
+// Whatever happens the command succeeds, so that a script goes on after it, also after one of its
+// refusals.
 bool Set_parameter_monitor_levels(TEXT_READER* reader)
 {
     int32_t error = 0;
-    const int32_t level = Parse_int(Text_next_token(reader), &error);
+    const int32_t level = Sess_int(Text_next_token(reader), &error);
     if (error) {
         Sim_message_box(session_msgbox_owner, MB_ICONSTOP, "Syntax:  MON level [ALL | param_list..]");
-        return false;
+        return true;
     }
     const char* word = Text_next_token(reader);
     if (word[0] == '\0') {
         Set_db_error_report_level(level);
         return true;
     }
-    if (level < 0 || level > 255) {
+    if (level < 0 || level > UINT8_MAX) {
         Sim_message_box(session_msgbox_owner, MB_ICONSTOP,
                         "Monitor level for parameters must be in range 0-255.");
-        return false;
+        return true;
     }
     const uint8_t value = static_cast<uint8_t>(level);
     for (; word[0] != '\0'; word = Text_next_token(reader)) {
-        const int32_t pnum = Parse_int(word, &error);
+        const int32_t pnum = Sess_int(word, &error);
         if (error && Is_all(word)) {
             // Every element, also those past the last defined row.
             const int32_t count =

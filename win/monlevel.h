@@ -10,6 +10,6 @@
 //   MON level pnum pnum ..    sets the listed parameters' monitor levels (undefined numbers and
 //                             stray words are passed over).
 // Parameter levels must lie in 0..255.  Levels are stored directly: no change action runs.
-// False (after a stop box) for a missing or non-numeric level or a parameter level out of range;
-// nothing changes then.
+// A missing or non-numeric level (also one beyond 32 bits) or a parameter level out of range shows
+// a stop box and changes nothing.  Always true: a script goes on after MON, also after a refusal.
 bool Set_parameter_monitor_levels(TEXT_READER* reader);

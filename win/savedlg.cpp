@@ -1,5 +1,6 @@
 #include "win/savedlg.h"
 
+#include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "db/dbver.h"
 #include "host/host_file.h"
@@ -140,12 +141,16 @@ void Db_dialog_set_ui(DB_DIALOG_UI ui) { dialog_ui = ui; }
 void Db_dialog_texts(uint32_t mode, DB_DIALOG_TEXTS* out)
 {
     out->caption[0] = out->heading[0] = '\0';
+    // Phrase texts are formats only as far as the message line's checker allows.
     if (mode == DB_DIALOG_SAVE) {
-        std::snprintf(out->caption, sizeof out->caption, Phrase_text(PH_Save_Database_to_Disk_File_ETC), this_81_addr);
+        Format_phrase_int(out->caption, sizeof out->caption, Phrase_text(PH_Save_Database_to_Disk_File_ETC),
+                          this_81_addr);
         std::snprintf(out->heading, sizeof out->heading, "%s", Phrase_text(PH_Existing_Database_Files_));
     } else if (mode == DB_DIALOG_LOAD) {
-        std::snprintf(out->caption, sizeof out->caption, Phrase_text(PH_Step_1_of_3__Choose_a_file_ETC), this_81_addr);
-        std::snprintf(out->heading, sizeof out->heading, Phrase_text(PH_Existing_Database_Files_ETC),
+        Format_phrase_int(out->caption, sizeof out->caption, Phrase_text(PH_Step_1_of_3__Choose_a_file_ETC),
+                          this_81_addr);
+        const char* heading = Phrase_text(PH_Existing_Database_Files_ETC);
+        std::snprintf(out->heading, sizeof out->heading, Format_takes(heading, 's') ? heading : "%s",
                       this_compile_ver.text);
     }
     std::snprintf(out->directory, sizeof out->directory, "%s", szDbPath);

@@ -51,6 +51,14 @@ int32_t Sess_int(const char* token, int32_t* error)
     return err ? 0 : v;
 }
 
+bool Sess_int_too_wide(const char* token)
+{
+    int32_t parsed = 0, checked = 0;
+    Parse_int(token, &parsed);
+    Sess_int(token, &checked);
+    return parsed == 0 && checked != 0;
+}
+
 uint32_t Sess_uint(const char* token, int32_t* error)
 {
     int32_t err = 0;

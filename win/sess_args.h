@@ -10,6 +10,10 @@
 int32_t Sess_int(const char* token, int32_t* error);
 uint32_t Sess_uint(const char* token, int32_t* error);
 
+// True when the token is a decimal number that lies beyond the signed 32-bit range (which
+// Parse_int would clamp); false for numbers in range and for texts that are no number.
+bool Sess_int_too_wide(const char* token);
+
 // The next token of the reader's line read as a number; *error as above (an empty token is an
 // error).
 int32_t Sess_next_int(TEXT_READER* reader, int32_t* error);

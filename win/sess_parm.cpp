@@ -16,6 +16,7 @@
 #include "db/dbtrace.h"
 #include "kernel/text.h"
 #include "win/console.h"
+#include "win/sess_args.h"
 #include "host/host_console.h"
 #include "win/session.h"
 #include "host/host_reset.h"
@@ -56,6 +57,7 @@ const char PUT_LETTER_SYNTAX[] =
     "         or        PUTDEFAULT          param_num  dimen_info..";
 const char GETBP_SYNTAX[] = "Syntax:  GETBP  node_type  [search_tag_fmt]  [0_to_10_numeric_args..]";
 const char CHECKBP_SYNTAX[] = "Syntax:  CHECKBP  param_num  dimension_info..";
+const char PIDX_SYNTAX[] = "Syntax:  PIDX  param_num";
 const char DIMLIST_SYNTAX[] =
     "Syntax:  DIMLIST  dimension_name  new_dimension_index\n"
     "         or   DIMLIST  PRINT  [dimension_name]";
@@ -216,7 +218,7 @@ bool Read_param_line(TEXT_READER* reader, const PARM_CMD& cmd, PARM_LINE* pl)
         if (!*tok)
             break;
         int32_t err = 0;
-        const int32_t v = Parse_int(tok, &err);
+        const int32_t v = Sess_int(tok, &err);
         if (!err) {
             if (!have_pnum) {
                 pl->pnum = v;
@@ -251,7 +253,7 @@ bool Read_param_line(TEXT_READER* reader, const PARM_CMD& cmd, PARM_LINE* pl)
                 pl->vector_slot = pl->n;
                 pl->slot[pl->n++] = 0;
             } else if (std::strcmp(k.text, "DIMLIST_OVERRIDE") == 0) {
-                const int32_t nth = Parse_int(Next_word(reader), &err);
+                const int32_t nth = Sess_int(Next_word(reader), &err);
                 if (err || pl->n + 3 > ARG_SLOTS)
                     return false;
                 pl->slot[pl->n++] = DB_IDX_VECTOR_NTH;
@@ -437,7 +439,7 @@ bool Read_numbers(TEXT_READER* reader, const PARM_CMD& cmd, int64_t count, int32
         if (real)
             fv = Parse_real(tok, &err);
         else
-            iv = Parse_int(tok, &err);
+            iv = Sess_int(tok, &err);
         if (err) {
             Sim_message_box(Owner(), MB_ICONSTOP, "Invalid %s value:  %s (nothing written).",
                             real ? "float" : "integer", tok);
@@ -715,7 +717,7 @@ bool Run_getbp(TEXT_READER* reader)
         if (!*tok)
             break;
         int32_t err = 0;
-        const int32_t v = Parse_int(tok, &err);
+        const int32_t v = Sess_int(tok, &err);
         if (err || nints >= GETBP_ARGS)
             ok = false;
         else
@@ -740,14 +742,22 @@ bool Run_getbp(TEXT_READER* reader)
 bool Run_checkbp(TEXT_READER* reader)
 {
     int32_t err = 0;
-    const int32_t pnum = Parse_int(Next_word(reader), &err);
+    const int32_t pnum = Sess_int(Next_word(reader), &err);
     if (err) {
         Refuse_text(CHECKBP_SYNTAX);
         return false;
     }
+    // The indexes are read without check (a word that is no number reads 0); a number beyond 32
+    // bits is refused rather than clamped.
     int32_t d[3];
-    for (int i = 0; i < 3; ++i)
-        d[i] = Parse_int(Next_word(reader), &err);
+    for (int i = 0; i < 3; ++i) {
+        const char* word = Next_word(reader);
+        if (Sess_int_too_wide(word)) {
+            Refuse_text(CHECKBP_SYNTAX);
+            return false;
+        }
+        d[i] = Sess_int(word, &err);
+    }
     const uint8_t point = Db_get_assigned_bdpt(pnum, d[0], d[1], d[2]);
     PcPrintf("Db_checkbp(%d, %d, %d, %d) = %d\n", pnum, d[0], d[1], d[2], point);
     return true;
@@ -757,7 +767,12 @@ bool Run_checkbp(TEXT_READER* reader)
 bool Run_pidx(TEXT_READER* reader)
 {
     int32_t err = 0;
-    const int32_t pnum = Parse_int(Next_word(reader), &err);
+    const char* word = Next_word(reader);
+    if (Sess_int_too_wide(word)) {
+        Refuse_text(PIDX_SYNTAX);
+        return false;
+    }
+    const int32_t pnum = Sess_int(word, &err);   // 0 when it is no number
     PcPrintf("Db_pidx(%d) = %d\n", pnum, Db_parm_index(pnum));
     return true;
 }
@@ -784,7 +799,7 @@ bool Run_dimlist(TEXT_READER* reader)
             if (std::strcmp(Dim_name(r).text, first.text) == 0)
                 row = r;
         int32_t err = 0;
-        const int32_t n = Parse_int(Next_word(reader), &err);
+        const int32_t n = Sess_int(Next_word(reader), &err);
         if (row >= 0 && n >= 1 && n <= dim_kind[row].count) {
             cur_dim[row] = n;
             return true;

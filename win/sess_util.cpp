@@ -21,6 +21,8 @@
 #include "kernel/router.h"
 #include "kernel/text.h"
 #include "kernel/tzone.h"
+#include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
 #include "win/sess_args.h"
 #include "win/sess_window.h"
 #include "win/session.h"
@@ -46,38 +48,83 @@ constexpr int32_t BUFFER_WAIT_TICKS = 1;   // 0.1 s between tries for a buffer
 
 constexpr int32_t RESET_REASON_SESSION = 12;
 constexpr int32_t RESET_NOTICE_TICKS = 20;   // the front end shows its notice 2 s
+constexpr MMI_ID PHRASE_REQUESTING_RESET = 3962;
+
+// Requests whose receiving handler the unit link does not have yet: the unit would drop them as
+// unknown (the controller's database-interface task serves neither resets, reads for a front
+// end, file transfers nor parameter files, and no unit runs the remote-command task OFFL).  A
+// command says so instead of sending one; an entry goes once the link serves its code.
+constexpr uint16_t LINK_REQUESTS_NOT_SERVED[] = {CODE_RESET,     CODE_READ_PARAMS, CODE_RUN_REMOTE,
+                                                 CODE_FILE_CMD,  CODE_SAVE_PARAMS, CODE_LOAD_PARAMS};
+
+bool Link_serves(uint16_t code)
+{
+    for (uint16_t c : LINK_REQUESTS_NOT_SERVED)
+        if (c == code)
+            return false;
+    return true;
+}
 
 uint16_t Address(int32_t unit, int32_t task)
 {
     return static_cast<uint16_t>((unit & 0xFF) << 8 | (task & 0xFF));
 }
 
-// Builds and routes a request; `wait`: tries again every 0.1 s until a pool-0 buffer is free,
-// else gives up at once.  False only when no buffer was taken.
-bool Send_request(uint16_t destination, uint16_t source, uint16_t code, uint8_t command,
-                  const void* data, uint16_t length, bool wait)
+// Routes a request: tries again every 0.1 s until a pool-0 buffer is free when it waits, else
+// gives up at once.  False when no buffer was taken.
+bool Send_request(const LINK_REQUEST& r)
 {
     MSG_BUF* m = nullptr;
     while (!Get_buffer(POOL_TASK, &m)) {
-        if (!wait)
+        if (!r.wait)
             return false;
         Task_delay(0, 0, BUFFER_WAIT_TICKS);
     }
-    Fill_data_msg(m, destination, data, length, source, code, 0, 0, command, REQUEST_MODE);
+    Fill_data_msg(m, r.destination, r.payload, r.length, r.source, r.code, 0, 0, r.command, REQUEST_MODE);
     Send_task_msg(m);
     return true;
 }
 
-// The unit's reset request: "A" restarts into the application, "B" into the boot loader.
-void Request_hardware_reset(char mode, int32_t reason)
+// Sends the request of the command being run, unless the link does not serve it (then the
+// command says so and fails).
+bool Send_link_request(const LINK_REQUEST& r)
 {
-    if (unit_type == UNIT_TYPE_FRONT_END)
-        Task_delay(0, 0, RESET_NOTICE_TICKS);
-    if (kp.rese_last_reset_cause)
-        *kp.rese_last_reset_cause = reason;
-    const bool with_mode = mode == 'A' || mode == 'B';
-    Send_request(Address(this_unit_addr, DBIF_ID), Address(this_unit_addr, DBIF_ID), CODE_RESET,
-                 CMD_UNIT, &mode, with_mode ? 1 : 0, true);
+    if (!Link_serves(r.code)) {
+        PcPrintf("%s is not available on the unit link in this build\n", session_cmd_word);
+        return false;
+    }
+    if (!Send_request(r)) {
+        PcPrintf("ERROR unable to get buffer\n");
+        return false;
+    }
+    return true;
+}
+
+LINK_REQUEST Request(uint16_t destination, uint16_t source, uint16_t code, uint8_t command,
+                     const void* data, size_t length)
+{
+    LINK_REQUEST r{};
+    r.destination = destination;
+    r.source = source;
+    r.code = code;
+    r.command = command;
+    r.wait = true;
+    r.length = static_cast<uint16_t>(length < sizeof r.payload ? length : sizeof r.payload);
+    if (data && r.length)
+        std::memcpy(r.payload, data, r.length);
+    return r;
+}
+
+// The front end's notice of a reset: the LCD's top line shows it for 2 s.
+void Show_reset_notice()
+{
+    std::snprintf(top_line_msg, sizeof top_line_msg, "%s", Phrase_text(PHRASE_REQUESTING_RESET));
+    Refresh_request(REFRESH_REDRAW);
+    Mmi_refresh_screen();
+    Task_delay(0, 0, RESET_NOTICE_TICKS);
+    top_line_msg[0] = '\0';
+    Refresh_request(REFRESH_REDRAW);
+    Mmi_refresh_screen();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,13 +231,13 @@ constexpr FILE_OP FILE_OPS[] = {
 };
 constexpr int32_t FILE_OP_HEADER = 4;   // operation code and three zero bytes
 
-bool File_cmd(TEXT_READER* reader)
+LINK_BUILD File_request(TEXT_READER* reader, LINK_REQUEST* out)
 {
     char word[SESSION_CMD_WORD_MAX + 1];
     std::snprintf(word, sizeof word, "%s", Text_next_token(reader));
     if (word[0] == '\0') {
         PcPrintf("ERRO missing command\n");
-        return false;
+        return LB_FAILED;
     }
     const FILE_OP* op = nullptr;
     for (const FILE_OP& o : FILE_OPS)
@@ -198,35 +245,34 @@ bool File_cmd(TEXT_READER* reader)
             op = &o;
     if (!op) {
         PcPrintf("Invalid command format.");
-        return false;
+        return LB_FAILED;
     }
     const char* name = Text_next_token(reader);
     const char* new_name = op->needs_new_name ? Text_next_token(reader) : "";
     if ((op->needs_name && name[0] == '\0') || (op->needs_new_name && new_name[0] == '\0')) {
         PcPrintf("ERROR filename missing\n");
-        return false;
+        return LB_FAILED;
     }
     const size_t name_len = std::strlen(name);
     const size_t new_len = std::strlen(new_name);
     if (name_len > static_cast<size_t>(FILE_PATH_MAX) || new_len > static_cast<size_t>(FILE_PATH_MAX)) {
         PcPrintf("filepath exceeds limit of %d\n", FILE_PATH_MAX);
-        return false;
+        return LB_FAILED;
     }
     uint8_t payload[FILE_OP_HEADER + 2 * (FILE_PATH_MAX + 1)] = {};
+    static_assert(sizeof payload <= MSG_PAYLOAD_MAX);
     payload[0] = op->code;
-    uint16_t length = FILE_OP_HEADER;
+    size_t length = FILE_OP_HEADER;
     std::memcpy(payload + length, name, name_len + 1);
-    length = static_cast<uint16_t>(length + name_len + 1);
+    length += name_len + 1;
     if (op->needs_new_name) {
         std::memcpy(payload + length, new_name, new_len + 1);
-        length = static_cast<uint16_t>(length + new_len + 1);
+        length += new_len + 1;
     }
     const uint16_t dbif = Address(this_unit_addr, DBIF_ID);
-    if (!Send_request(dbif, dbif, CODE_FILE_CMD, op->command, payload, length, false)) {
-        PcPrintf("ERROR unable to get buffer\n");
-        return false;
-    }
-    return true;
+    *out = Request(dbif, dbif, CODE_FILE_CMD, op->command, payload, length);
+    out->wait = false;
+    return LB_SEND;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,11 +324,14 @@ bool Cls_cmd(TEXT_READER*)
     return true;
 }
 
-bool Reset81_cmd(TEXT_READER* reader)
+// "A" restarts the unit into the application, "B" into the boot loader.
+LINK_BUILD Reset_request(TEXT_READER* reader, LINK_REQUEST* out)
 {
-    const char* t = Text_next_token(reader);
-    Request_hardware_reset(t[0], RESET_REASON_SESSION);
-    return true;
+    const char mode = Text_next_token(reader)[0];
+    const bool with_mode = mode == 'A' || mode == 'B';
+    const uint16_t dbif = Address(this_unit_addr, DBIF_ID);
+    *out = Request(dbif, dbif, CODE_RESET, CMD_UNIT, &mode, with_mode ? 1 : 0);
+    return LB_SEND;
 }
 
 bool Vars_cmd(TEXT_READER*)
@@ -329,7 +378,7 @@ bool Is_817(const char* token)
     return Sess_int(token, &err) == TARGET_81 && !err;
 }
 
-bool Load_params(TEXT_READER* reader)
+LINK_BUILD Load_params_request(TEXT_READER* reader, LINK_REQUEST* out)
 {
     const char* t = Text_next_token(reader);
     int32_t target = this_unit_addr;
@@ -340,14 +389,14 @@ bool Load_params(TEXT_READER* reader)
     if (t[0] != '\0') {
         Sess_stop_box("Syntax:  LOADPARAMS  [817]\n"
                       "        (load parameter(s) to DB from file params.p81)\n");
-        return false;
+        return LB_FAILED;
     }
-    Send_request(Address(target, DBIF_ID), Address(this_unit_addr, MMIT_ID), CODE_LOAD_PARAMS,
-                 CMD_WRITE, nullptr, 0, true);
-    return true;
+    *out = Request(Address(target, DBIF_ID), Address(this_unit_addr, MMIT_ID), CODE_LOAD_PARAMS,
+                   CMD_WRITE, nullptr, 0);
+    return LB_SEND;
 }
 
-bool Save_params(TEXT_READER* reader)
+LINK_BUILD Save_params_request(TEXT_READER* reader, LINK_REQUEST* out)
 {
     const char* t = Text_next_token(reader);
     int32_t target = this_unit_addr;
@@ -365,16 +414,16 @@ bool Save_params(TEXT_READER* reader)
             "        - non-existent pnums are ignored\n"
             "        - saves parameter(s) from DB to file params.p81\n"
             "        Example:  SAVEPARAMS  9000  THRU  9156\n");
-        return false;
+        return LB_FAILED;
     }
-    Send_request(Address(target, DBIF_ID), Address(this_unit_addr, MMIT_ID), CODE_SAVE_PARAMS,
-                 CMD_WRITE, list, static_cast<uint16_t>(n * 2), true);
-    return true;
+    *out = Request(Address(target, DBIF_ID), Address(this_unit_addr, MMIT_ID), CODE_SAVE_PARAMS,
+                   CMD_WRITE, list, static_cast<size_t>(n) * sizeof list[0]);
+    return LB_SEND;
 }
 
 constexpr int32_t READ81_ADDRESS_LIMIT = 10;
 
-bool Read81_cmd(TEXT_READER* reader)
+LINK_BUILD Read81_request(TEXT_READER* reader, LINK_REQUEST* out)
 {
     const char* t = Text_next_token(reader);
     int32_t err = 0;
@@ -394,11 +443,11 @@ bool Read81_cmd(TEXT_READER* reader)
             "        - only is.local & is.independent params will actually be read\n"
             "          (but all parm_.. and [PARAM] parameters will be ignored)\n"
             "        Example:  READ81  4900  THRU  4999\n");
-        return false;
+        return LB_FAILED;
     }
-    Send_request(Address(unit, DBIF_ID), Address(this_unit_addr, DBIF_ID), CODE_READ_PARAMS,
-                 CMD_UNIT, list, static_cast<uint16_t>(n * 2), true);
-    return true;
+    *out = Request(Address(unit, DBIF_ID), Address(this_unit_addr, DBIF_ID), CODE_READ_PARAMS,
+                   CMD_UNIT, list, static_cast<size_t>(n) * sizeof list[0]);
+    return LB_SEND;
 }
 
 constexpr int32_t RUN81_TEXT_MAX = 528;
@@ -433,23 +482,61 @@ constexpr const char* RUN81_HELP =
     " Page numbering:  1-600 = RAM pages, 2001-18000 = Flash pages.\n"
     " Example:  RUN81 READHIST 598 12  (get hist pages 598-600,2001-2009)\n";
 
-bool Run81_cmd(TEXT_READER* reader)
+LINK_BUILD Run81_request(TEXT_READER* reader, LINK_REQUEST* out)
 {
     const char* first = Text_next_token(reader);
     const char* text = first[0] ? Text_rest_of_line(reader) : "";
     const size_t len = std::strlen(text);
     if (len + 1 > static_cast<size_t>(RUN81_TEXT_MAX)) {
         Sess_stop_box("Error:  RUN81 command + args exceeds max of %d chars", RUN81_TEXT_MAX);
-        return false;
+        return LB_FAILED;
     }
     if (text[0] == '\0' || Sess_same_word(text, "HELP")) {
         PcPrintf("%s", RUN81_HELP);
         PcPrintf("\n");
-        return true;
+        return LB_DONE;
     }
-    Send_request(Address(this_81_addr, OFFL_ID), Address(this_unit_addr, DBIF_ID), CODE_RUN_REMOTE,
-                 CMD_UNIT, text, static_cast<uint16_t>(len + 1), true);
-    return true;
+    static_assert(RUN81_TEXT_MAX <= MSG_PAYLOAD_MAX);
+    *out = Request(Address(this_81_addr, OFFL_ID), Address(this_unit_addr, DBIF_ID), CODE_RUN_REMOTE,
+                   CMD_UNIT, text, len + 1);
+    return LB_SEND;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands that send unit-link requests.
+
+struct LINK_COMMAND {
+    const char* word;
+    LINK_BUILD (*build)(TEXT_READER* reader, LINK_REQUEST* out);
+};
+constexpr LINK_COMMAND LINK_COMMANDS[] = {
+    {"FILECMD", File_request},      {"RESET81", Reset_request},         {"LOADPARAMS", Load_params_request},
+    {"SAVEPARAMS", Save_params_request}, {"READ81", Read81_request}, {"RUN81", Run81_request},
+};
+
+const LINK_COMMAND* Link_command(const char* word)
+{
+    for (const LINK_COMMAND& c : LINK_COMMANDS)
+        if (std::strcmp(c.word, word) == 0)
+            return &c;
+    return nullptr;
+}
+
+bool Link_cmd(TEXT_READER* reader)
+{
+    const LINK_COMMAND* c = Link_command(session_cmd_word);
+    LINK_REQUEST r;
+    const LINK_BUILD built = c ? c->build(reader, &r) : LB_FAILED;
+    if (built != LB_SEND)
+        return built == LB_DONE;
+    if (r.code == CODE_RESET) {
+        // The front end's own part of a reset comes first, whether or not the unit serves it.
+        if (unit_type == UNIT_TYPE_FRONT_END)
+            Show_reset_notice();
+        if (Link_serves(r.code) && kp.rese_last_reset_cause)
+            *kp.rese_last_reset_cause = RESET_REASON_SESSION;
+    }
+    return Send_link_request(r);
 }
 
 bool Import_cmd(TEXT_READER* reader)
@@ -484,6 +571,9 @@ bool Import_cmd(TEXT_READER* reader)
         ok = Session_command(nullptr, file_reader.get());
     }
     --import_depth;
+    // A line too long to read ended the file early: the import failed.
+    if (file_reader->too_long)
+        ok = false;
     File_close(h);
     return ok;
 }
@@ -594,12 +684,18 @@ struct HANDLER_ROW {
 };
 const HANDLER_ROW HANDLERS[] = {
     {"TEST", Test_cmd}, {"TESTFILE", Test_file}, {"TESTPARAM", Test_param},
-    {"FILECMD", File_cmd}, {"EXEC", Exec_cmd}, {"CMDBUF", Cmdbuf_cmd}, {"UNAUTH", Unauth_cmd},
-    {"CLS", Cls_cmd}, {"RESET81", Reset81_cmd}, {"VARS", Vars_cmd},
-    {"LOADPARAMS", Load_params}, {"SAVEPARAMS", Save_params}, {"READ81", Read81_cmd},
-    {"RUN81", Run81_cmd}, {"IMPORT", Import_cmd}, {"TIMEIT", Timeit_cmd},
+    {"FILECMD", Link_cmd}, {"EXEC", Exec_cmd}, {"CMDBUF", Cmdbuf_cmd}, {"UNAUTH", Unauth_cmd},
+    {"CLS", Cls_cmd}, {"RESET81", Link_cmd}, {"VARS", Vars_cmd},
+    {"LOADPARAMS", Link_cmd}, {"SAVEPARAMS", Link_cmd}, {"READ81", Link_cmd},
+    {"RUN81", Link_cmd}, {"IMPORT", Import_cmd}, {"TIMEIT", Timeit_cmd},
     {"GETSECONDS", Get_seconds}, {"GETTIME", Get_time},
 };
+}
+
+LINK_BUILD Sess_link_request(const char* word, TEXT_READER* reader, LINK_REQUEST* request)
+{
+    const LINK_COMMAND* c = Link_command(word);
+    return c ? c->build(reader, request) : LB_FAILED;
 }
 
 SESS_HANDLER Sess_util_handler(const char* word)

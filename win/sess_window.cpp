@@ -6,6 +6,7 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "win/session.h"
+#include "win/settings.h"
 
 char session_cmd_history[SESSION_HISTORY_SIZE][SESSION_COMMAND_MAX + 1];
 int32_t session_history_next = 0;
@@ -13,7 +14,7 @@ int32_t session_history_pos = 0;
 uint8_t session_run_pending = 0;
 
 namespace {
-void (*clear_hook)() = nullptr;
+SESSION_WINDOW_SERVICES window_services{};
 
 constexpr const char* INITIAL_HISTORY[SESSION_HISTORY_SIZE] = {
     "", "CLS", "VARS", "TEST", "BROWSEPARAM", "DBMEM", "CMDBUF", "GETTIME", "GETSECONDS", "HELP",
@@ -25,7 +26,7 @@ void Sess_window_reset()
     session_history_next = 0;
     session_history_pos = 0;
     session_run_pending = 0;
-    clear_hook = nullptr;
+    window_services = SESSION_WINDOW_SERVICES{};
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/sess_window", Sess_window_reset};
 
@@ -158,13 +159,59 @@ int32_t Session_collect_lines(const char* text, int32_t text_len, int32_t start,
     return len;
 }
 
-void Session_set_clear_hook(void (*clear)())
+void Session_set_window_services(const SESSION_WINDOW_SERVICES& services)
 {
-    clear_hook = clear;
+    window_services = services;
 }
 
 void Session_clear_output()
 {
-    if (useSession && clear_hook)
-        clear_hook();
+    if (useSession && window_services.clear)
+        window_services.clear();
+}
+
+void Session_check_menu_item(int32_t command, bool on)
+{
+    if (window_services.check)
+        window_services.check(command, on);
+}
+
+void Fit_session_geometry(int32_t geometry[4], const SESSION_SCREEN* screens, int32_t count)
+{
+    int32_t& x = geometry[GEO_X];
+    int32_t& y = geometry[GEO_Y];
+    int32_t& w = geometry[GEO_W];
+    int32_t& h = geometry[GEO_H];
+    if (w < SESSION_MIN_WIDTH)
+        w = SESSION_DEFAULT_WIDTH;
+    if (h < 1)
+        h = SESSION_DEFAULT_HEIGHT;
+    if (!screens || count <= 0)
+        return;
+    SESSION_SCREEN area = screens[0];
+    for (int32_t i = 0; i < count; ++i) {
+        const SESSION_SCREEN& s = screens[i];
+        const int64_t dx = static_cast<int64_t>(x) - s.x, dy = static_cast<int64_t>(y) - s.y;
+        if (dx >= 0 && dx < s.width && dy >= 0 && dy < s.height) {
+            area = s;
+            break;
+        }
+    }
+    if (x == GEOMETRY_NOT_SET)
+        x = area.x;
+    if (w > area.width)
+        w = area.width;
+    if (h > area.height)
+        h = area.height;
+    // Computed wide: a stored corner may lie anywhere in the 32-bit range.
+    const int64_t right = static_cast<int64_t>(area.x) + area.width;
+    const int64_t bottom = static_cast<int64_t>(area.y) + area.height;
+    if (static_cast<int64_t>(x) + w > right)
+        x = static_cast<int32_t>(right - w);
+    if (static_cast<int64_t>(y) + h > bottom)
+        y = static_cast<int32_t>(bottom - h);
+    if (x < area.x)
+        x = area.x;
+    if (y < area.y)
+        y = area.y;
 }

@@ -49,7 +49,29 @@ bool Session_run_command_line(HOST_WINDOW owner, const char* line);
 int32_t Session_collect_lines(const char* text, int32_t text_len, int32_t start, int32_t end,
                               char* out, int32_t* after_last);
 
-// The window installs what clears its output pane (null when it closes).
-void Session_set_clear_hook(void (*clear)());
+// What the window does for the rest of the program while it exists (every entry null when it
+// closes): clear its output pane, and set or clear a check mark of its menu.
+struct SESSION_WINDOW_SERVICES {
+    void (*clear)();
+    void (*check)(int32_t command, bool on);
+};
+void Session_set_window_services(const SESSION_WINDOW_SERVICES& services);
 // The Session command "CLS" and other callers: clears the output pane while the window exists.
 void Session_clear_output();
+// Sets or clears the check mark of a command of the window's menu, while the window exists.
+void Session_check_menu_item(int32_t command, bool on);
+
+// A screen's usable area.
+struct SESSION_SCREEN {
+    int32_t x, y, width, height;
+};
+constexpr int32_t SESSION_DEFAULT_WIDTH = 640;
+constexpr int32_t SESSION_DEFAULT_HEIGHT = 400;
+constexpr int32_t SESSION_MIN_WIDTH = 200;
+// Fits the stored geometry (left, top, width, height of session_geometry's order) to the screens
+// present before the window is placed: a width below SESSION_MIN_WIDTH or a height below 1 (also
+// an unset one) takes the default; the size is cut to the usable area of the screen that holds
+// the window's top-left corner (the first screen when none does); the window is then moved left
+// and up until it lies inside that area, and not before its left or top edge.  An unset left is
+// the area's left edge; the default top (SESSION_Y_BOTTOM) thus puts the window at the bottom.
+void Fit_session_geometry(int32_t geometry[4], const SESSION_SCREEN* screens, int32_t count);

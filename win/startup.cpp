@@ -3,13 +3,16 @@
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
+#include "Mmi/histgraph.h"
 #include "Mmi/lcdgraph.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
+#include "db/chg_cal.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
@@ -19,8 +22,9 @@
 #include "Mmi/mminames.h"
 #include "flash/histcfg.h"
 #include "db_gen/pv.h"
-#include "flash/histcfg.h"
+#include "flash/histcode.h"
 #include "flash/histfiles.h"
+#include "flash/histread.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
@@ -32,12 +36,15 @@
 #include "link/unitcmd.h"
 #include "link/dbif.h"
 #include "link/dde.h"
+#include "nodes/devslot.h"
 #include "link/linksvc.h"
 #include "system/byteorder.h"
+#include "screens/install.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
 #include "host/host_console.h"
+#include "host/host_msgbox.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"
 #include "host/host_pump.h"
@@ -62,6 +69,7 @@ char startup_db_text[260] = "";
 namespace {
 void (*set_title_hook)(const char*) = nullptr;
 void (*window_start_hook)() = nullptr;
+HOST_WINDOW (*session_window_hook)() = nullptr;
 
 // No unit form, no start-up database, no title hook.
 void Startup_reset()
@@ -70,20 +78,9 @@ void Startup_reset()
     startup_db_text[0] = '\0';
     set_title_hook = nullptr;
     window_start_hook = nullptr;
+    session_window_hook = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/startup", Startup_reset};
-
-// The MMI reads its language files from the built-in archive through the file interface.
-int32_t Read_lng_member(const uint8_t* archive, int32_t size, const char* member, char* area,
-                        int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
 
 bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -138,28 +135,52 @@ void Put_numbers_in_phrase(char* out, size_t size, const char* text, const int32
     out[n] = '\0';
 }
 
+// The start-up progress line with a phrase whose first "%d" takes the number.
+void Progress_phrase(int32_t phrase_id, int32_t number)
+{
+    char shown[FIXUP_BOX_TEXT_SIZE];
+    Put_numbers_in_phrase(shown, sizeof shown, Phrase_text(static_cast<MMI_ID>(phrase_id)), {number, 0});
+    Boot_status_text(shown);
+}
+
+// The ZIP extraction's progress step: in modes 2 and 3 the start-up line names the member being
+// extracted; the extraction always goes on.
+constexpr int32_t UNZIP_SHOWN_MODE_FIRST = 2, UNZIP_SHOWN_MODE_LAST = 3;
+int32_t Unzip_show_progress(const UNZIP_PROGRESS* p)
+{
+    if (p->mode >= UNZIP_SHOWN_MODE_FIRST && p->mode <= UNZIP_SHOWN_MODE_LAST) {
+        const MMI_ID extracting = Phrase_id_of_name("Extracting");
+        char line[FIXUP_BOX_TEXT_SIZE];
+        std::snprintf(line, sizeof line, "%s %s", extracting ? Phrase_text(extracting) : "Extracting",
+                      p->display_name ? p->display_name : "");
+        Boot_status_text(line);
+    }
+    return 0;
+}
+
 // What the database start-up asks of the MMI, the history and the database files.  The host
-// answers the start-up's waiting boxes in place of the keypad key (a script or standard error
-// without a display, a dialog with one), so that no start-up waits for a key that no keypad
-// routes to it.
+// also offers the start-up's waiting boxes its own way (Answer_startup_box), so that a run
+// without a keypad (a script, or standard error without a display) is not left waiting.
 void Install_db_startup_services()
 {
     DB_STARTUP_SERVICES& s = db_startup_services;
-    s.mmi_ready = [] { return !task_table[MMIT_ID - 199].entry || mmi_init_counter >= 1; };
+    s.mmi_ready = [] { return !Task_entry(MMIT_ID).entry || mmi_init_counter >= 1; };
     s.messagebox_show = [](int32_t kind, int32_t (*key_cb)(int32_t), const char* text) {
         Messagebox_show(kind, key_cb, text, "");
     };
     s.messagebox_drawn = [] { return draw_messagebox != 0; };
     s.messagebox_done = [] { draw_messagebox = 0; };
-    s.answer_box = [](const char* text) {
-        Sim_message_box(hwnd_main, MB_ICONEXCLAMATION, "@%s\n%s", szLcdDesc, text);
-        return true;
-    };
+    s.clear_screen = Mmi_clear_screen;
+    s.answer_box = Answer_startup_box;
     s.progress = Boot_status_text;
+    s.progress_phrase = Progress_phrase;
     s.load_database_file = Load_database_file;
+    s.cal_formula_check = Cal_formula_check;
     s.hist_ldp_create = Hist_ldp_create;
     s.hist_delete_point = Hist_delete_point;
+    s.history_restore = Hist_restore;
     s.software_time = [] { return software_time; };
+    s.audit_entry = [](const char* phrase) { Audit_phrase_entry(Phrase_id_of_name(phrase), "", ""); };
     db_clock_refresh = [] { Update_clock_globals(0); };
     Install_db_fixup_hooks();
 }
@@ -172,6 +193,7 @@ void Start_unit_link()
     Link_install_services(LINK_SERVICES{
         Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); },
         Get_unit_identity, Set_unit_identity, nullptr, nullptr, nullptr, software_time});
+    Install_history_services();
     char dir[LINK_DIR_MAX];
     Ini_read_text(INI_SECTION_SHELL, "LinkDir", "", dir, sizeof dir);
     Link_set_dir(dir);
@@ -180,6 +202,27 @@ void Start_unit_link()
     Dde_configure(g_i46iteration, bDoSim2VIP);
     Dde_init();
 }
+}
+
+void Install_history_services()
+{
+    // DBIF answers the history's page requests (at most the link's 60 samples) and statistics.
+    link_services.hist_page_fetch = [](MSG_BUF* msg, int32_t count) -> int32_t {
+        Hist_page_fetch(msg, count);
+        return 0;
+    };
+    link_services.hist_stats_fetch = [](MSG_BUF* msg) -> int32_t {
+        Hist_stats_fetch(msg);
+        return 0;
+    };
+    // The graph decodes the reply pages with the history's cursor.
+    Hist_graph_set_decoder(Hist_decode_samples);
+}
+
+bool Answer_startup_box(const char* text, int32_t key)
+{
+    const char key_char = static_cast<char>(key);
+    return key > 0 && key <= UINT8_MAX && Host_key_box(hwnd_main, szLcdDesc, text, key_char) == key_char;
 }
 
 void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2)
@@ -198,6 +241,21 @@ void Install_db_fixup_hooks()
     db_alarm_class_of = Alarm_class_of;
 }
 
+void Install_firmware_services()
+{
+    Mmi_set_lng_reader(Unzip_read_member);
+    Install_db_startup_services();
+    // The grid-edit audit names device parameters as the field nodes' device slots give them.
+    Audit_set_services(AUDIT_SERVICES{Device_parm_name});
+    hist_boot_status = Boot_status_text;
+    Lcd_set_hist_value_fn(Hist_value_int);
+    Unzip_set_progress_step(Unzip_show_progress);
+    // What the change actions of the database reach above it.
+    Alarm_chg_services_install();
+    Hist_chg_services_install();
+    Mmi_chg_services_install();
+}
+
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
 
 void Show_main_window_title()
@@ -206,6 +264,7 @@ void Show_main_window_title()
         set_title_hook(szLcdDesc);
 }
 void Window_start_hook_install(void (*fn)()) { window_start_hook = fn; }
+void Session_window_hook_install(HOST_WINDOW (*create)()) { session_window_hook = create; }
 
 void Parse_unit_command_line(char* cmdline)
 {
@@ -349,8 +408,10 @@ bool Simulator_start(char* cmdline)
 {
     std::memset(&sram, 0, sizeof sram);
     sram.size = DB_MEMORY_SIZE;
-    Mmi_set_lng_reader(Read_lng_member);
+    Install_firmware_services();
     Mmi_build_tables();
+    // The screen members' tables (the reset table installed them already; this keeps them linked).
+    Screen_members_install();
     Parse_unit_command_line(cmdline);
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     // The settings file's LCD style goes straight into the display state.
@@ -366,6 +427,9 @@ bool Simulator_start(char* cmdline)
     Take_display_style();
     if (window_start_hook)
         window_start_hook();
+    // The Session window, when the settings file asks for it, receives everything printed from here.
+    if (useSession && session_window_hook)
+        session_window_hook();
     Clear_msg_stats();
     load_fname12[0] = '\0';
     if (unit_type == UNIT_TYPE_CONTROLLER) {
@@ -375,21 +439,17 @@ bool Simulator_start(char* cmdline)
     Set_db_monitor_level(4206);
 
     Global_put_install();
-    task_table[SMON_ID - 199].entry = Smon_task;
-    task_table[DBIF_ID - 199].entry = Dbif_task;
+    Task_entry(SMON_ID).entry = Smon_task;
+    Task_entry(DBIF_ID).entry = Dbif_task;
     for (TASK_ID link_task : {R232_ID, MODM_ID, ETHR_ID})
-        task_table[link_task - 199].entry = Link_task;
-    task_table[RTIM_ID - 199].entry = Rtim_task;
-    task_table[ALRM_ID - 199].entry = Alarm_task;
-    task_table[HIST_ID - 199].entry = Hist_task;
-    task_table[MMIT_ID - 199].entry = Mmi_task;
+        Task_entry(link_task).entry = Link_task;
+    Task_entry(RTIM_ID).entry = Rtim_task;
+    Task_entry(ALRM_ID).entry = Alarm_task;
+    Task_entry(HIST_ID).entry = Hist_task;
+    Task_entry(MMIT_ID).entry = Mmi_task;
     // The controller runs the refrigeration task; the front end controls nothing.
     if (unit_type == UNIT_TYPE_CONTROLLER)
-        task_table[REFR_ID - 199].entry = Refr_task;
-    db_history_restore = Hist_restore;
-    Install_db_startup_services();
-    hist_boot_status = Boot_status_text;
-    Lcd_set_hist_value_fn(Hist_value_int);
+        Task_entry(REFR_ID).entry = Refr_task;
     Task_system_init();
     Run_all_pending_tasks();
 

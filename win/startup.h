@@ -23,6 +23,9 @@ void Show_main_window_title();
 // The windowing layer's start of the main window (menus, size table, placement), run once the
 // product mode and the display style are known.
 void Window_start_hook_install(void (*fn)());
+// The windowing layer's creation of the Session window, run during the start-up (after the main
+// window's start, before anything is printed) when the settings file asks for the window.
+void Session_window_hook_install(HOST_WINDOW (*create)());
 // Sets the main window's title from the site and unit names once the database is usable.
 void Set_unit_window_title();
 // The orderly shut-down: notices to the linked units, the service views' settings written back,
@@ -37,12 +40,27 @@ void Show_main_window_at_start();
 // The Exit command and the close box end here.
 void Confirm_exit();
 
+// The host's way of answering a start-up box that waits for a keypad key (the database start-up
+// and the fix-up): a box with a button for the key and a Cancel button.  True only when the key
+// was chosen there; any other way of closing it leaves the box on the LCD, where only the key
+// takes it down.
+bool Answer_startup_box(const char* text, int32_t key);
+
 // The post-load fix-up's message box: the phrase of that name in the current language, its first
 // two "%d" taking arg1 and arg2, shown as the start-up's blocking box that awaits `key`.
 void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2);
 // Installs the post-load fix-up with the work it asks of the MMI (its boxes) and of the alarms
 // (the class of an alarm definition).
 void Install_db_fixup_hooks();
+// Installs at start what the firmware folders ask of the folders above them: the MMI's phrase
+// archive reader, the database start-up's services and fix-up hooks, the history's start-up part
+// and status line, the graph's history values and the ZIP extraction's progress step.  The unit
+// link's services are installed with the link (Simulator_start).
+void Install_firmware_services();
+
+// What the history lends the unit link and the MMI: DBIF's answers to page and statistics
+// requests and the trend graph's decoding of reply pages.
+void Install_history_services();
 
 // The whole start-up before the main loop (steps after the command line is known).  Returns
 // false when the program must end at once.

@@ -1,4 +1,5 @@
 #include "win/testtimer.h"
+#include "win/sess_args.h"
 
 #include "kernel/ktimer.h"
 #include "kernel/text.h"
@@ -42,8 +43,14 @@ bool Start_test_timer(TEXT_READER* reader)
                         "A Windows test timer is already running\n(use STOPTIMER to kill it)");
         return false;
     }
+    // Tenths: 0 when missing or no number; a number beyond 32 bits is refused, not clamped.
+    const char* word = Text_next_token(reader);
+    if (Sess_int_too_wide(word)) {
+        Sim_message_box(session_msgbox_owner, MB_ICONSTOP, "Syntax:  STARTTIMER  1/10 seconds");
+        return false;
+    }
     int32_t error = 0;
-    test_timer_tenths = Parse_int(Text_next_token(reader), &error);   // 0 when not a number
+    test_timer_tenths = Sess_int(word, &error);
     int32_t id = -1;
     if (Timer_create(&id, 0, Test_timer_proc) != 0) {
         // Without a free kernel timer nothing would run: refuse instead of claiming success.

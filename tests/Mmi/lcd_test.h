@@ -45,7 +45,7 @@ protected:
     {
         MmiTest::SetUp();
         Painted().clear();
-        const LCD_PAINTERS p{Record_text, Record_fill, Record_icon, nullptr, nullptr, nullptr};
+        const LCD_PAINTERS p{Record_text, Record_fill, Record_icon, nullptr, nullptr, nullptr, nullptr};
         Host_set_lcd_painters(&p);
     }
 

@@ -92,4 +92,25 @@ protected:
         return false;
     }
     static void Set_auth(int32_t level) { Gl_putval(level, syst_auth_level, Mmi_uconn()); }
+
+    // From the main menu to the alarms menu (a menu entry: it replaces the main menu).
+    static void To_alarms_menu() { Keys({KEY_DOWN, KEY_ENTER}); }
+    // From the main menu through the store information menu to the manager overrides, with the
+    // focus on the hours of the first override: a settings screen whose value is an integer the
+    // generic put stores.
+    static void To_override_hours()
+    {
+        ASSERT_EQ(Db_putval(1, movr_number_of_overrides), DB_AOK);
+        Keys({KEY_DOWN, KEY_RIGHT, KEY_ENTER, KEY_ENTER, KEY_RIGHT, KEY_RIGHT});
+        ASSERT_EQ(current_screen_moi, Screen_id(6, 503));
+    }
+    static std::string Override_hours() { return Row(OVERRIDE_ROW).substr(OVERRIDE_HOURS_COL, 4); }
+    // A screen opened directly, as a member opens it.
+    static void Open_screen(int32_t group, int32_t number)
+    {
+        Screen_goto(Screen_id(group, number));
+        Mmi_refresh_screen();
+    }
+    static constexpr int32_t OVERRIDE_ROW = 5;
+    static constexpr int32_t OVERRIDE_HOURS_COL = 28;
 };

@@ -16,19 +16,6 @@
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
 
-// The program's way of reading a language member: the archive as an in-memory file, the member
-// extracted into the area (a longer member is cut at the area's end).
-inline int32_t Test_read_lng_member(const uint8_t* archive, int32_t size, const char* member,
-                                    char* area, int32_t capacity)
-{
-    MEM_FILE zip, out;
-    Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-    Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-    int32_t files = 0;
-    const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-    return rc == ZIP_OK && files == 1 ? out.length : 0;
-}
-
 // Language files served from memory, by member name: what a test puts there is what the reader
 // delivers (cut to the area).
 inline std::map<std::string, std::string>& Fake_members()
@@ -63,7 +50,7 @@ protected:
     {
         QzDbTest::SetUp();
         Mmi_test_reset();
-        Mmi_set_lng_reader(Test_read_lng_member);
+        Mmi_set_lng_reader(Unzip_read_member);
         Mmi_build_tables();
         Console();
     }

@@ -41,8 +41,10 @@ TEST_F(MmiEngineTest, APagedRowCountEndsPagingOnlyOnTheLastPage)
 
 TEST_F(MmiEngineTest, AListWhoseLastPageEndedPagingKeepsThePageKeyOnThatPage)
 {
-    // The history list pages onto itself; once a member ends its paging PgDn stays put.
-    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER, KEY_PGDN});
+    // The compressor patterns page onto themselves; once a member ends their paging PgDn stays
+    // put.
+    Open_screen(1, 1025);
+    Key(KEY_PGDN);
     ASSERT_EQ(page_num, 2);
     Cond_end_paging();
     Key(KEY_PGDN);

@@ -4,6 +4,9 @@
 
 #include "Mmi/drawtext.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/lcd.h"
+#include "Mmi/msgline.h"
+#include "Mmi/phrases.h"
 #include "db/dbput.h"
 #include "tests/Mmi/mmi_test.h"
 
@@ -130,4 +133,47 @@ TEST_F(MmiTest, UnitNamesFollowTheDisplayUnitsForPressureAndTemperature)
     }
     Units_name(name, 24);
     EXPECT_STREQ(name, "RPM");
+}
+
+// The header's network phrases take the number they are given; a phrase changed into something
+// else (a text-update file can change any phrase) is never a format that reads what is not
+// there: it shows the number alone.
+TEST_F(MmiTest, HeaderPhrasesAreNeverFormatsThatReadMoreThanTheirNumber)
+{
+    auto header = [] {
+        Mmi_draw_header();
+        std::string row;
+        for (const LCD_CELL& c : lcd.active->cells[MMI_HEADER_ROW])
+            row.push_back(c.code ? static_cast<char>(c.code) : ' ');
+        return row.substr(0, row.find_last_not_of(' ') + 1);
+    };
+    ASSERT_EQ(Db_putval(5, syst_io_network_status), DB_AOK);
+    EXPECT_EQ(header(), "Scanning, No. of Nodes: 5");
+    ASSERT_EQ(Db_putval(1007, syst_io_network_status), DB_AOK);
+    EXPECT_EQ(header(), "Verifying Node: 7");
+
+    const char*& scanning = mo_phrase[LANG_ENGLISH * MMI_PHRASE_COUNT + 3976];
+    const char*& verifying = mo_phrase[LANG_ENGLISH * MMI_PHRASE_COUNT + 3986];
+    const char* kept[2] = {scanning, verifying};
+    struct CASE {
+        const char* phrase;
+        const char* shown;
+    } cases[] = {
+        {"%s%s%s%n", "5"},                // texts and a store where one number is given
+        {"Nodes %d of %d", "5"},          // two numbers
+        {"%999999999d nodes", "5"},       // wider than any line
+        {"%ld nodes", "5"},               // another width of argument
+        {"100%% of %d nodes", "100% of 5 nodes"},
+        {"Nodes:%3d", "Nodes:  5"},
+    };
+    for (const CASE& c : cases) {
+        scanning = c.phrase;
+        ASSERT_EQ(Db_putval(5, syst_io_network_status), DB_AOK);
+        EXPECT_EQ(header(), c.shown) << c.phrase;
+        verifying = c.phrase;
+        ASSERT_EQ(Db_putval(1005, syst_io_network_status), DB_AOK);
+        EXPECT_EQ(header(), c.shown) << c.phrase;
+    }
+    scanning = kept[0];
+    verifying = kept[1];
 }

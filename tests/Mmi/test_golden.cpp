@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/host_png.h"
+#include "tests/Mmi/content_seed.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
 #ifndef MMI_GOLDEN_DIR
@@ -73,21 +74,39 @@ protected:
 
 }  // namespace
 
-TEST_F(MmiGoldenTest, AWalkThroughTheMainMenuDrawsTheCommittedFrames)
+TEST_F(MmiGoldenTest, TheScreensOfTheContentDrawTheCommittedFrames)
 {
     ASSERT_EQ(lcd.fd.type, LCD_MODE_C16);
-    Check_frame("main_menu");
-    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN});
-    Check_frame("main_menu_alarms");
+    Content_seed_plant();
+    Gl_putval(0, syst_auth_level, Mmi_uconn());
+    Screen_stack_reset();
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    Check_frame("main_menu");   // the history icon among the entries
     Key(KEY_ENTER);
-    Check_frame("alarms_menu");
-    Keys({KEY_DOWN, KEY_ENTER});
-    Check_frame("history_log");
-    Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_close_cb, "History\nis empty", "Note");
-    Check_frame("history_message_box");
+    Check_frame("refrigeration_menu");
+    Screen_goto(6753);
+    Mmi_refresh_screen();
+    Check_frame("rack_overview");
+    Screen_goto(Screen_id(1, 209));
+    Mmi_refresh_screen();
+    Check_frame("circuit_status");
+    Screen_goto(7085);
+    Mmi_refresh_screen();
+    Check_frame("alarm_log");
+    Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_close_cb, "Alarm log\nis printed", "Note");
+    Check_frame("alarm_log_message_box");
     Key(KEY_ESC);     // closes the box
-    Key(KEY_ESC);     // leaves the history log
-    Check_frame("alarms_menu_back");
-    Keys({KEY_UP, KEY_ENTER, KEY_F1, KEY_ENTER});
+    Screen_goto(7272);
+    Mmi_refresh_screen();
+    Check_frame("history_menu");
+    Key(KEY_F2);
+    Check_frame("authorization_dialog");
+    Key(KEY_ESC);
+    Screen_goto(7153);
+    Mmi_refresh_screen();
+    Check_frame("relay_point_list");
+    Screen_goto(Screen_id(7, 900));
+    Mmi_refresh_screen();
     Check_frame("keypad_test");
 }

@@ -197,9 +197,20 @@ TEST_F(LcdBoxTest, CurvedCornerFillFollowsStyleAndAttribute)
 TEST_F(LcdBoxTest, TextStyleHandsTheAdjustedAndClippedBoxToTheHost)
 {
     Text_style();
+    // The host's font gives cells of 12 x 20 pixels and a picture of 480 x 480, which the
+    // display state holds: boxes are clipped to it, not to the graphic style's 320 x 240.
+    lcd.chr = {12, 20};
+    lcd.width = 40 * 12;
+    lcd.height = 24 * 20;
     Lcd_box_draw(-3, 10, 20, 10, 2, 5, BOX_STYLE_ROUND, 7, "x");
-    Lcd_box_px(500, 10, 20, 10, 1, 5, BOX_STYLE_PLAIN);   // off the screen: nothing
-    ASSERT_EQ(Painted().boxes.size(), 1u);
+    Lcd_box_px(500, 10, 20, 10, 1, 5, BOX_STYLE_PLAIN);   // off the picture: nothing
+    Lcd_box_px(400, 300, 200, 300, 1, 5, BOX_STYLE_PLAIN);
+    ASSERT_EQ(Painted().boxes.size(), 2u);
+    const LCD_RECT& cut = Painted().boxes[1];
+    EXPECT_EQ(cut.x, 399);
+    EXPECT_EQ(cut.y, 299);
+    EXPECT_EQ(cut.width, 480 - 399);
+    EXPECT_EQ(cut.height, 480 - 299);
     const LCD_RECT& r = Painted().boxes[0];
     EXPECT_EQ(r.x, 0);
     EXPECT_EQ(r.y, 9);

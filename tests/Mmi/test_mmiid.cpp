@@ -1,10 +1,14 @@
 // The MMI id dispatch and the lookups by id.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "Mmi/mminames.h"
 #include "db/dbget.h"
+#include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "tests/Mmi/mmi_test.h"
@@ -208,24 +212,59 @@ TEST_F(MmiTest, ListLookups)
     EXPECT_STREQ(List_entry_text_lang(CLOSED_OPEN, 0, 9), "Closed");
 }
 
+TEST_F(MmiTest, TheDatabaseReadsPhrasesAndListTextsThroughTheMmi)
+{
+    // Installed when the tables are built: the database's phrases in the MMI's language, and the
+    // text of a list value (none outside the list), which the database's trace shows.
+    EXPECT_STREQ(Db_phrase_text(PHR_Supervisor, LANG_ENGLISH), "Supervisor");
+    EXPECT_STREQ(Db_phrase_text_of_name("Supervisor", LANG_ENGLISH), "Supervisor");
+    EXPECT_EQ(Db_phrase_text_of_name("No_such_phrase_name", LANG_ENGLISH), nullptr);
+    EXPECT_STREQ(Db_list_value_text(CLOSED_OPEN, 1, LANG_ENGLISH), "Open");
+    EXPECT_STREQ(Db_list_value_text(CLOSED_OPEN, 0, LANG_GERMAN), "Geschlossen");
+    EXPECT_EQ(Db_list_value_text(CLOSED_OPEN, 2, LANG_ENGLISH), nullptr);
+    EXPECT_EQ(Db_list_value_text(7374, 0, LANG_ENGLISH), nullptr);
+    EXPECT_EQ(Db_list_value_text(-1, 0, LANG_ENGLISH), nullptr);
+}
+
 TEST_F(MmiTest, EngineScreensAndDialogsKeepTheirIds)
 {
+    // Every pinned screen of the content's name list holds its id, key and title.
+    std::ifstream in(std::string(MMI_CONTENT_DIR) + "/names/screen.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int32_t pins = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line[0] == '-')
+            continue;
+        int32_t id = 0, group = 0, number = 0;
+        char title[64] = {};
+        const int n = std::sscanf(line.c_str(), "%d %d_%d \"%63[^\"]\"", &id, &group, &number, title);
+        ASSERT_GE(n, 3) << line;
+        const SCREEN_DEF* s = Screen_record(static_cast<MMI_ID>(id));
+        ASSERT_NE(s, nullptr) << line;
+        EXPECT_EQ(s->group, group) << line;
+        EXPECT_EQ(s->number, number) << line;
+        if (n == 4 && s->text_count + s->field_count > 0) {
+            EXPECT_STREQ(s->title, title) << line;
+        }
+        ++pins;
+    }
+    EXPECT_GT(pins, 300);
+    // Screens the engine and the members name by id.
     const struct {
         MMI_ID id;
         int group, number;
         const char* title;
-    } pins[] = {
-        {6632, 0, 1, "Main Menu"},          {6634, 0, 3, "View Access"},
-        {7346, 99, 0, "Local Menu"},        {7348, 99, 2, "Authorization"},
-        {7351, 99, 5, "F5 Select Dialog"},  {7366, 99, 1000, "Grid Edit List"},
-        {7367, 99, 1001, "Grid Edit Int"},  {7368, 99, 1002, "Grid Edit String"},
-        {7369, 99, 1003, "Grid Edit Float"}, {7370, 99, 1004, "Grid Edit DynList"},
-        {7371, 99, 1005, "Grid Edit DynList"}, {7372, 99, 1006, "Grid Edit Time"},
-        {7373, 99, 1007, "Grid Edit Duration"}, {7374, 99, 1008, "Grid Edit OnOff"},
-        {6643, 1, 102, ""}, {6850, 1, 1200, ""}, {6967, 2, 1060, ""}, {7272, 10, 1, ""},
-        {7316, 12, 502, ""},
+    } fixed[] = {
+        {6632, 0, 1, "Main Menu"},          {6634, 0, 3, "View Access Portal"},
+        {6640, 1, 1, "Refrigeration Menu"}, {6641, 1, 2, "Rack Menu"},
+        {6659, 1, 201, "EVAPS_SCRN"},       {6753, 1, 801, "Rack Overview 1"},
+        {6872, 2, 1, ""},                   {7085, 4, 1000, "Alarm Log"},
+        {7203, 9, 102, "RACK_CNFG_SCRN"},   {7346, 99, 0, "Local Menu"},
+        {7348, 99, 2, "F2 Authorization Dialog"}, {7351, 99, 5, "F5 Select Dialog"},
+        {7366, 99, 1000, "Grid Edit List"}, {7374, 99, 1008, "Grid Edit OnOff"},
     };
-    for (const auto& p : pins) {
+    for (const auto& p : fixed) {
         const SCREEN_DEF* s = Screen_record(p.id);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->group, p.group) << p.id;
@@ -234,12 +273,12 @@ TEST_F(MmiTest, EngineScreensAndDialogsKeepTheirIds)
             EXPECT_STREQ(s->title, p.title) << p.id;
         }
     }
-    // The main menu's entries open the group menus.
+    // The main menu's first entry opens the refrigeration menu through Check_4_no_refrig.
     const SCREEN_DEF* menu = Screen_record(6632);
     ASSERT_EQ(Unpack_screen_fields(screen_fields, SCREEN_FIELDS_MAX, menu), menu->field_count);
-    EXPECT_EQ(screen_fields[1].type, FT_ME);
-    EXPECT_EQ(screen_fields[1].target_id, Find_screen(10001));
-    EXPECT_EQ(screen_fields[1].put_id, 6148);   // Check_4_no_refrig
+    EXPECT_EQ(screen_fields[0].type, FT_ME);
+    EXPECT_EQ(screen_fields[0].target_id, 6640);
+    EXPECT_EQ(screen_fields[0].put_id, 6148);   // Check_4_no_refrig
     // The keypad test screen draws its picture through its get function.
     const int32_t keypad = Find_screen(70900);
     ASSERT_GT(keypad, 0);

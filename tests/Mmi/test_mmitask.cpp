@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/host_clock.h"
+#include "host/host_lcd.h"
 #include "kernel/ktimer.h"
 #include "Mmi/lcdbox.h"
 #include "tests/Mmi/mmi_engine_test.h"
@@ -102,7 +103,7 @@ TEST_F(MmiTaskTest, KeysWhileTheKeyboardIsDisabledAreDropped)
 {
     keyboard_disabled = 1;
     Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_F2});
-    EXPECT_EQ(current_location, 1);
+    EXPECT_EQ(current_location, 0);
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
     EXPECT_EQ(dialog_screen, 0);
     // The keyboard timer enables it again.
@@ -110,7 +111,7 @@ TEST_F(MmiTaskTest, KeysWhileTheKeyboardIsDisabledAreDropped)
     Advance(1100);
     EXPECT_EQ(keyboard_disabled, 0);
     Key(KEY_DOWN);
-    EXPECT_EQ(current_location, 2);
+    EXPECT_EQ(current_location, 1);
 }
 
 TEST_F(MmiTaskTest, TheFirstKeyBeforeTheTimersRunOnlyStartsThem)
@@ -118,9 +119,9 @@ TEST_F(MmiTaskTest, TheFirstKeyBeforeTheTimersRunOnlyStartsThem)
     mmi_timers_running = 0;
     Key(KEY_DOWN);
     EXPECT_EQ(mmi_timers_running, 1);
-    EXPECT_EQ(current_location, 1);
+    EXPECT_EQ(current_location, 0);
     Key(KEY_DOWN);
-    EXPECT_EQ(current_location, 2);
+    EXPECT_EQ(current_location, 1);
 }
 
 TEST_F(MmiTaskTest, ARefreshInsideARefreshIsNotRun)
@@ -141,13 +142,27 @@ TEST_F(MmiTaskTest, ARefreshInsideARefreshIsNotRun)
     EXPECT_FALSE(Refresh_running());
 }
 
+TEST_F(MmiTaskTest, EveryRefreshPushesThePictureToTheHost)
+{
+    static int flushes = 0;
+    flushes = 0;
+    LCD_PAINTERS painters{};
+    painters.flush = [] { ++flushes; };
+    Host_set_lcd_painters(&painters);
+    Refresh_request(REFRESH_REDRAW);
+    Mmi_refresh_screen();
+    EXPECT_EQ(flushes, 1);
+    Key(KEY_DOWN);
+    EXPECT_EQ(flushes, 2);
+}
+
 TEST_F(MmiTaskTest, TheHiddenSequenceAsksForAHardwareResetAndAnyOtherKeyRestartsIt)
 {
-    for (int32_t k : {KEY_F12, KEY_F12, KEY_F1, KEY_F12})
+    for (int32_t k : {KEY_F4, KEY_F4, KEY_F1, KEY_F4})
         Shifted(k);
     Key(KEY_DOWN);   // breaks the sequence
     EXPECT_TRUE(dbif_codes.empty());
-    for (int32_t k : {KEY_F12, KEY_F12, KEY_F1, KEY_F12, KEY_F12})
+    for (int32_t k : {KEY_F4, KEY_F4, KEY_F1, KEY_F4, KEY_F4})
         Shifted(k);
     ASSERT_EQ(dbif_codes.size(), 1u);
     EXPECT_EQ(dbif_codes[0], 830);
@@ -172,12 +187,12 @@ TEST_F(MmiTaskTest, WaitsInsideTheTaskDoNotRunItAgain)
             on_stack -= task_stack[i].row == MMIT_ID - 199;
         EXPECT_EQ(on_stack, 0);
     });
-    for (int32_t k : {KEY_F12, KEY_F12, KEY_F1, KEY_F12})
+    for (int32_t k : {KEY_F4, KEY_F4, KEY_F1, KEY_F4})
         Shifted(k);
     Send_key_msg(KEY_SHIFT);
     Run_all_pending_tasks();
     Timer_start(probe, 5);   // half a second into the wait
-    Send_key_msg(KEY_F12);
+    Send_key_msg(KEY_F4);
     Run_all_pending_tasks();
     EXPECT_EQ(mmit_on_stack_max, 1);
     ASSERT_EQ(dbif_codes.size(), 1u);
@@ -185,7 +200,7 @@ TEST_F(MmiTaskTest, WaitsInsideTheTaskDoNotRunItAgain)
     EXPECT_GE(Host_tick_ms(), 3000u);   // the clock started at 1000 ms
     // The key sent during the wait was handled afterwards.
     EXPECT_EQ(task_queue_len, 0);
-    EXPECT_EQ(current_location, 2);
+    EXPECT_EQ(current_location, 1);
     Timer_delete(probe);
     top_line_msg[0] = '\0';
 }
@@ -193,7 +208,7 @@ TEST_F(MmiTaskTest, WaitsInsideTheTaskDoNotRunItAgain)
 TEST_F(MmiTaskTest, TheClearDatabaseSequenceAsksOnlyASupervisorOnTheControllerScreen)
 {
     const auto sequence = [] {
-        for (int32_t k : {KEY_F12, KEY_F1, KEY_F1, KEY_F12, KEY_F1, KEY_F12})
+        for (int32_t k : {KEY_F4, KEY_F1, KEY_F1, KEY_F4, KEY_F1, KEY_F4})
             Shifted(k);
     };
     Set_auth(0);
@@ -233,7 +248,8 @@ TEST_F(MmiTaskTest, RepliesOfOtherTasksRedrawTheValues)
 
 TEST_F(MmiTaskTest, TheKeypadTestSucceedsOnceAllItsKeysWerePressed)
 {
-    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_ENTER});   // alarms menu, keypad test
+    // The controller information menu, its keypad test entry.
+    Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER});
     ASSERT_EQ(current_screen_moi, Screen_id(7, 900));
     EXPECT_EQ(test_process_keys, 1);
     const int32_t keys[] = {1,  2,  3,  4,  13, 14, 15, 16, 17, 18, 20, 21, 22, 23,
@@ -250,6 +266,6 @@ TEST_F(MmiTaskTest, TheKeypadTestSucceedsOnceAllItsKeysWerePressed)
     Advance(3000);   // the shift of the last key times out
     // Esc twice leaves the test; the marks stay until the screen's set function clears them.
     Keys({KEY_ESC, KEY_ESC});
-    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    EXPECT_EQ(current_screen_moi, Screen_id(7, 101));
     EXPECT_EQ(test_process_keys, 0);
 }

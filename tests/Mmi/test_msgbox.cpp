@@ -145,9 +145,7 @@ TEST_F(MmiEngineTest, CentredPhrasesAndPhraseFormatsOnTheMessageLine)
 TEST_F(MmiEngineTest, KeepModeReturnsTheKeptMessageAfterAnEdit)
 {
     Set_auth(0);
-    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});   // the alarms menu
-    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});             // energy settings
-    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
+    To_override_hours();
     Key('4');
     ASSERT_EQ(edit_mode, EDIT_RUNNING);
     Show_message_line("Kept");

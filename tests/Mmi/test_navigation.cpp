@@ -7,21 +7,6 @@
 
 #include "tests/Mmi/mmi_engine_test.h"
 
-namespace {
-
-// From the main menu to the alarms menu (a menu entry: it replaces the main menu).
-void To_alarms_menu()
-{
-    for (int i = 0; i < 3; ++i) {
-        Send_key_msg(KEY_DOWN);
-        Run_all_pending_tasks();
-    }
-    Send_key_msg(KEY_ENTER);
-    Run_all_pending_tasks();
-}
-
-}  // namespace
-
 TEST_F(MmiEngineTest, TheStartScreenIsTheMainMenuWithTheFocusOnItsStartField)
 {
     EXPECT_EQ(mmi_init_counter, MMI_UP);
@@ -31,7 +16,7 @@ TEST_F(MmiEngineTest, TheStartScreenIsTheMainMenuWithTheFocusOnItsStartField)
     EXPECT_NE(Row(2).find("Main Menu"), std::string::npos);
     EXPECT_EQ(Attr(0, 0), ATTR_INVERSE);          // the header
     EXPECT_EQ(Attr(MSG_LINE_ROW, 0), ATTR_INVERSE);
-    EXPECT_EQ(current_location, 1);
+    EXPECT_EQ(current_location, 0);
     // The shown screen's key goes to this connection's screen entry.
     EXPECT_EQ(Db_getval(syst_uconn_vals, Mmi_uconn(), 2), 1);
 }
@@ -59,10 +44,10 @@ TEST_F(MmiEngineTest, ArrowsEnterEscAndHomeMoveThroughTheScreens)
     const MMI_ID alarms = Screen_id(4, 1);
     EXPECT_EQ(current_screen_moi, alarms);
     EXPECT_EQ(scr_depth, 0);   // a menu entry replaces the shown screen
-    EXPECT_TRUE(Screen_shows("Keypad Test"));
+    EXPECT_TRUE(Screen_shows("Active Alarms"));
 
-    Keys({KEY_DOWN, KEY_ENTER});   // the history log, opened by a field: pushed
-    EXPECT_EQ(current_screen_moi, Screen_id(10, 1));
+    Keys({KEY_DOWN, KEY_ENTER});   // the acknowledged alarms, opened by a field: pushed
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1000));
     EXPECT_EQ(scr_depth, 1);
     EXPECT_EQ(screen_stack[0].screen, alarms);
     EXPECT_EQ(screen_stack[0].location, 1);
@@ -71,19 +56,22 @@ TEST_F(MmiEngineTest, ArrowsEnterEscAndHomeMoveThroughTheScreens)
     EXPECT_EQ(current_screen_moi, alarms);
     EXPECT_EQ(scr_depth, 0);
     EXPECT_EQ(current_location, 1);   // where the screen was left
-    EXPECT_EQ(Attr(8, 5), ATTR_FOCUS);
+    EXPECT_EQ(Attr(7, 2), ATTR_FOCUS);
 
     Key(KEY_UP);
     EXPECT_EQ(current_location, 0);
     Key(KEY_UP);   // no field above: the focus stays
     EXPECT_EQ(current_location, 0);
 
-    // Home on a screen with menu entries and the focus on one: back to the start screen.
-    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN});
-    ASSERT_EQ(screen_fields[current_location].type, FT_ME);
+    // Home on a screen without menu entries: back to the start screen.
     Key(KEY_HOME);
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
     EXPECT_EQ(scr_depth, 0);
+    // Home on a screen with menu entries and the focus on one: back to the start screen too.
+    To_alarms_menu();
+    screen_fields[current_location].type = FT_ME;
+    Key(KEY_HOME);
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
 }
 
 TEST_F(MmiEngineTest, HomeWithTheFocusOffTheMenuEntriesStaysOnTheScreen)
@@ -91,6 +79,7 @@ TEST_F(MmiEngineTest, HomeWithTheFocusOffTheMenuEntriesStaysOnTheScreen)
     To_alarms_menu();
     Key(KEY_DOWN);
     ASSERT_EQ(current_location, 1);
+    screen_fields[0].type = FT_ME;   // a menu entry that does not have the focus
     Key(KEY_HOME);
     EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
 }
@@ -110,14 +99,16 @@ TEST_F(MmiEngineTest, SelectingTheShownScreenAgainShowsTheMainMenu)
 
 TEST_F(MmiEngineTest, PagesOfASelfPagingListAreStackedAndOneEscLeavesThemAll)
 {
+    // The alarm transmission log pages onto itself while it has entries.
+    ASSERT_EQ(Db_putval(400, almi_count), DB_AOK);
     To_alarms_menu();
-    Keys({KEY_DOWN, KEY_ENTER});
-    const MMI_ID history = Screen_id(10, 1);
-    ASSERT_EQ(current_screen_moi, history);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    const MMI_ID log = Screen_id(4, 3);
+    ASSERT_EQ(current_screen_moi, log);
     Keys({KEY_PGDN, KEY_PGDN, KEY_PGDN});
     EXPECT_EQ(page_num, 4);
     EXPECT_EQ(scr_depth, 4);
-    EXPECT_EQ(current_screen_moi, history);
+    EXPECT_EQ(current_screen_moi, log);
     Key(KEY_PGUP);
     EXPECT_EQ(page_num, 3);
     EXPECT_EQ(scr_depth, 3);
@@ -137,51 +128,50 @@ TEST_F(MmiEngineTest, WithTheNavigationKeysOffOnlyEnterWorks)
     arrow_keys = 0;
     Keys({KEY_DOWN, KEY_PGDN});
     EXPECT_EQ(current_location, 0);
-    Key(KEY_ENTER);   // the keypad test entry still opens
-    EXPECT_EQ(current_screen_moi, Screen_id(7, 900));
+    Key(KEY_ENTER);   // the active alarms entry still opens
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1000));
 }
 
 TEST_F(MmiEngineTest, EscDuringAnEditCancelsItAndASecondEscLeavesTheScreen)
 {
     Set_auth(0);
-    ASSERT_EQ(Db_putval(1200, syst_display_idle_timeout), DB_AOK);
-    To_alarms_menu();
-    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
-    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
-    EXPECT_EQ(Row(6).substr(24, 6), "  1200");
+    ASSERT_EQ(Db_putval(12, movr_duration_hours, 1), DB_AOK);
+    To_override_hours();
+    const MMI_ID overrides = Screen_id(6, 503);
+    EXPECT_EQ(Override_hours(), "  12");
     Keys({'3', '0'});
     EXPECT_EQ(edit_mode, EDIT_RUNNING);
-    EXPECT_EQ(Row(6).substr(24, 6), "    30");
+    EXPECT_EQ(Override_hours(), "  30");
     // A redraw of all values meanwhile keeps the value being typed.
     Refresh_request(REFRESH_ALL_VALUES);
     Mmi_refresh_screen();
-    EXPECT_EQ(Row(6).substr(24, 6), "    30");
+    EXPECT_EQ(Override_hours(), "  30");
     Key('5');
-    EXPECT_EQ(Row(6).substr(24, 6), "   305");
+    EXPECT_EQ(Override_hours(), " 305");
     Key(KEY_ESC);
     EXPECT_EQ(edit_mode, EDIT_NONE);
-    EXPECT_EQ(current_screen_moi, Screen_id(12, 1));
-    EXPECT_EQ(Row(6).substr(24, 6), "  1200");
-    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 1200);
+    EXPECT_EQ(current_screen_moi, overrides);
+    EXPECT_EQ(Override_hours(), "  12");
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 12);
     Key(KEY_ESC);
-    EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
+    EXPECT_EQ(current_screen_moi, Screen_id(6, 1));
 
     // Enter stores an edit through the field's put function.
-    Keys({KEY_ENTER});
-    Keys({'9', '0', '0', KEY_ENTER});
-    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 900);
+    Keys({KEY_ENTER, KEY_RIGHT, KEY_RIGHT});
+    Keys({'9', KEY_ENTER});
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 9);
     EXPECT_EQ(bDbDirty, 1);
-    EXPECT_EQ(Row(6).substr(24, 6), "   900");
+    EXPECT_EQ(Override_hours(), "   9");
 }
 
 TEST_F(MmiEngineTest, ViewOnlyOnASettingsScreenIsDeniedAndAskedToLogIn)
 {
     Set_auth(7);
-    To_alarms_menu();
-    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
-    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
+    ASSERT_EQ(Db_putval(12, movr_duration_hours, 1), DB_AOK);
+    To_override_hours();
+    const MMI_ID overrides = Screen_id(6, 503);
     EXPECT_EQ(edit_denied_phrase, PHRASE_ACCESS_DENIED);
-    EXPECT_EQ(screen_fields[0].editable, 0);
+    EXPECT_EQ(screen_fields[current_location].editable, 0);
     EXPECT_EQ(disable_enter_functions, 1);
     // Enter on a field with a put function: the denial, and F2 sent to the MMI, which opens the
     // authorization dialog (whose entry clears the message line again).
@@ -189,15 +179,15 @@ TEST_F(MmiEngineTest, ViewOnlyOnASettingsScreenIsDeniedAndAskedToLogIn)
     EXPECT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
     EXPECT_EQ(need_auth, 0);
     EXPECT_EQ(edit_mode, EDIT_NONE);
-    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 1200);
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 12);
     Key(KEY_ESC);
     EXPECT_EQ(dialog_screen, 0);
-    EXPECT_EQ(current_screen_moi, Screen_id(12, 1));
+    EXPECT_EQ(current_screen_moi, overrides);
     // Any other key on a screen that may not be changed asks for the login too; nothing is edited.
     Key('5');
     EXPECT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
     EXPECT_EQ(edit_mode, EDIT_NONE);
-    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 1200);
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 12);
 }
 
 TEST_F(MmiEngineTest, AccessLevelsPerScreenGroup)
@@ -248,8 +238,10 @@ TEST_F(MmiEngineTest, AccessLevelsPerScreenGroup)
 
 TEST_F(MmiEngineTest, AFullStackRefusesPushes)
 {
+    // The compressor patterns page onto themselves without end.
     To_alarms_menu();
-    Keys({KEY_DOWN, KEY_ENTER});
+    Open_screen(1, 1025);
+    ASSERT_EQ(scr_depth, 1);
     for (int i = 0; i < SCREEN_STACK_SIZE + 10; ++i)
         Key(KEY_PGDN);
     EXPECT_EQ(scr_depth, SCREEN_STACK_SIZE);
@@ -284,11 +276,11 @@ TEST_F(MmiEngineTest, EveryKeyCodeFromTheHostIsSafe)
 TEST_F(MmiEngineTest, ClicksMoveTheFocusPressEnterOrFallOutside)
 {
     To_alarms_menu();
-    Click(KEY_CLICK, 8, 7);   // the history row: the focus moves there
+    Click(KEY_CLICK, 7, 5);   // the acknowledged alarms row: the focus moves there
     EXPECT_EQ(current_location, 1);
     EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
-    Click(KEY_CLICK, 8, 7);   // the focused field: Enter
-    EXPECT_EQ(current_screen_moi, Screen_id(10, 1));
+    Click(KEY_CLICK, 7, 5);   // the focused field: Enter
+    EXPECT_EQ(current_screen_moi, Screen_id(4, 1000));
     Click(KEY_CLICK, 0, 5);   // the header on a first page: Esc
     EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
     const MMI_ID before = current_screen_moi;
@@ -301,7 +293,7 @@ TEST_F(MmiEngineTest, ClicksMoveTheFocusPressEnterOrFallOutside)
     EXPECT_EQ(current_screen_moi, before);
     EXPECT_EQ(current_location, location);
     // A click on an empty row does nothing; the second button there means Esc.
-    Click(KEY_CLICK, 15, 30);
+    Click(KEY_CLICK, 16, 30);
     EXPECT_EQ(current_screen_moi, before);
 }
 
@@ -321,24 +313,25 @@ TEST_F(MmiEngineTest, AClickOnAnFKeyWordOfTheMessageLinePressesThatKey)
     EXPECT_EQ(Mmi_key_remap(KEY_CLICK), KEY_SHIFT_F1 + 2);
 }
 
-TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditResumesTheEdit)
+TEST_F(MmiEngineTest, PoppingOntoAScreenLeftDuringANumericEditShowsTheStoredValueAgain)
 {
     Set_auth(0);
-    To_alarms_menu();
-    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
-    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
-    Keys({'4', '5'});
-    Screen_goto(Screen_id(10, 1));   // a screen change pushes the edited screen
+    ASSERT_EQ(Db_putval(12, movr_duration_hours, 1), DB_AOK);
+    To_override_hours();
+    const MMI_ID overrides = Screen_id(6, 503);
+    Key('1');
+    Screen_goto(Screen_id(4, 1));   // a screen change pushes the edited screen
     Mmi_refresh_screen();
     EXPECT_EQ(edit_mode, EDIT_NONE);
     EXPECT_EQ(screen_stack[scr_depth - 1].edit_flag, 1);
-    EXPECT_EQ(screen_stack[scr_depth - 1].edit_value, 45);
+    EXPECT_EQ(screen_stack[scr_depth - 1].edit_value, 1);
+    // Only a list editor opens again on the way back: the number typed was never stored.
     Key(KEY_ESC);
-    ASSERT_EQ(current_screen_moi, Screen_id(12, 1));
-    EXPECT_EQ(edit_mode, EDIT_RUNNING);
-    EXPECT_EQ(Row(6).substr(24, 6), "    45");
-    Keys({'0', KEY_ENTER});
-    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 450);
+    ASSERT_EQ(current_screen_moi, overrides);
+    EXPECT_EQ(edit_mode, EDIT_NONE);
+    EXPECT_EQ(Override_hours(), "  12");
+    Keys({KEY_ENTER, '1', '1', KEY_ENTER});
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 11);
 }
 
 TEST_F(MmiEngineTest, RefreshLevelsDrawWhatTheyAskFor)
@@ -363,7 +356,7 @@ TEST_F(MmiEngineTest, ExitScreenSetByAnotherPartLeavesTheShownScreen)
 {
     To_alarms_menu();
     Keys({KEY_DOWN, KEY_ENTER});
-    ASSERT_EQ(current_screen_moi, Screen_id(10, 1));
+    ASSERT_EQ(current_screen_moi, Screen_id(4, 1000));
     ASSERT_EQ(Db_putval(1, syst_exit_screen), DB_AOK);
     Refresh_request(REFRESH_PERIODIC);
     Mmi_refresh_screen();
@@ -371,7 +364,7 @@ TEST_F(MmiEngineTest, ExitScreenSetByAnotherPartLeavesTheShownScreen)
     EXPECT_EQ(current_screen_moi, Screen_id(4, 1));
     EXPECT_EQ(refresh_mode, REFRESH_ENTER);
     Mmi_refresh_screen();
-    EXPECT_TRUE(Screen_shows("Keypad Test"));
+    EXPECT_TRUE(Screen_shows("Active Alarms"));
 }
 
 TEST_F(MmiEngineTest, TheRefreshCodeOfAScreenChangesOnEveryCall)
@@ -434,27 +427,49 @@ TEST_F(MmiEngineTest, F11SwitchesTheLanguageOnlyWhileTheSessionConsoleIsInUse)
 
 TEST_F(MmiEngineTest, ArrowNavigationTurnsThePagesOfAConfigurationList)
 {
-    To_alarms_menu();
-    Keys({KEY_DOWN, KEY_ENTER});
-    ASSERT_EQ(current_screen_moi, Screen_id(10, 1));
-    const auto as_configuration_list = [] {
-        // A configuration list whose last row links down to the first and back up.
-        cur_screen_def.access = SCREEN_ACCESS_CONFIG;
-        screen_fields[2].nb[DIR_DOWN] = 0;
-        screen_fields[0].nb[DIR_UP] = 2;
+    // The compressor patterns: a configuration list that names itself as its next page.  Its
+    // first column of steps is linked down from step to step; the last step links back up.
+    ASSERT_EQ(Db_putval(2, rfcp_num_of_comp, 1), DB_AOK);
+    Open_screen(1, 1025);
+    const uint8_t first = cur_screen_def.start;
+    const uint8_t second = screen_fields[first].nb[DIR_DOWN];
+    const uint8_t third = screen_fields[second].nb[DIR_DOWN];
+    ASSERT_LT(third, cur_screen_def.field_count);
+    const auto as_configuration_list = [&] {
+        ASSERT_EQ(cur_screen_def.access, SCREEN_ACCESS_CONFIG);
+        screen_fields[third].nb[DIR_DOWN] = first;
+        screen_fields[first].nb[DIR_UP] = third;
     };
     for (int nav : {0, 1}) {
         ASSERT_EQ(Db_putval(nav, syst_arrow_nav), DB_AOK);
         as_configuration_list();
         Keys({KEY_DOWN, KEY_DOWN});
-        ASSERT_EQ(current_location, 2);
+        ASSERT_EQ(current_location, third);
         Key(KEY_DOWN);
         EXPECT_EQ(page_num, nav ? 2 : 1) << nav;
-        EXPECT_EQ(current_location, 0) << nav;   // the next page's start, or the wrapped row
+        EXPECT_EQ(current_location, first) << nav;   // the next page's start, or the wrapped row
         if (nav) {
             as_configuration_list();
             Key(KEY_UP);   // from the first row of page 2: back to page 1
             EXPECT_EQ(page_num, 1);
         }
     }
+}
+
+TEST_F(MmiEngineTest, AMenuIconNamesItsMenuOnTheMessageLine)
+{
+    Keys({KEY_DOWN, KEY_DOWN});   // the history entry of the main menu
+    EXPECT_EQ(Row(MSG_LINE_ROW).substr(16, 8), "History ");
+    // Screen-dependent names: a condenser fan names the exhaust fans on their status screen.
+    Screen_show(6863);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    cur_screen_def.field_count = 1;   // the status screen's fan icon
+    SCREEN_FIELD& f = screen_fields[0];
+    f = screen_field_template;
+    f.type = FT_ME;
+    f.phrase_id = static_cast<MMI_ID>(Mmi_id_from_symbol("ICO_CONDENSER_FAN"));
+    current_location = 0;
+    Icon_field_help();
+    EXPECT_NE(Row(MSG_LINE_ROW).find("Exhaust Fans"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 // Phrase tables: the built-in archive, the language files' records and their failures.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +67,37 @@ TEST_F(MmiTest, PinnedPhrasesKeepTheirIdsAndTexts)
         EXPECT_STREQ(Phrase_text(p.id), p.text) << p.id;
     EXPECT_STREQ(mo_id[2639], "Operation_Successful");
     EXPECT_STREQ(mo_id[3911], "Access_Denied_Improper_auth");
+}
+
+// A phrase whose name says where a value goes ("PCTd" a number, "PCTs" a text, "PCTc" a
+// character) holds those conversions in that order in its English text; a name cut short
+// ("_ETC") may be followed by further conversions.
+TEST_F(MmiTest, PhraseNamesWithAValueHoldItsConversion)
+{
+    int checked = 0;
+    for (uint32_t id = 1; id < MMI_PHRASE_COUNT; ++id) {
+        const char* name = mo_id[id];
+        if (!name || !std::strstr(name, "PCT"))
+            continue;
+        std::string wanted, found;
+        for (const char* p = std::strstr(name, "PCT"); p; p = std::strstr(p + 3, "PCT"))
+            if (p[3])
+                wanted += static_cast<char>(std::tolower(static_cast<unsigned char>(p[3])));
+        for (const char* t = Phrase_text_lang(id, 0); *t; ++t) {
+            if (*t != '%')
+                continue;
+            ++t;
+            while (*t && std::strchr("-+ #0123456789.", *t))
+                ++t;
+            if (*t && *t != '%')
+                found += *t;
+            if (!*t)
+                break;
+        }
+        EXPECT_EQ(found.substr(0, wanted.size()), wanted) << name << ": " << Phrase_text_lang(id, 0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST_F(MmiTest, LookupsOutOfRangeGiveTheUnknownTextAndEnglish)
@@ -221,7 +253,7 @@ TEST_F(MmiTest, DamagedMemberInTheArchiveReadsAsMissing)
     damaged = zip;
     Mmi_tables_reset();
     Mmi_set_lng_reader([](const uint8_t*, int32_t, const char* member, char* a, int32_t cap) {
-        return Test_read_lng_member(damaged.data(), static_cast<int32_t>(damaged.size()), member,
+        return Unzip_read_member(damaged.data(), static_cast<int32_t>(damaged.size()), member,
                                     a, cap);
     });
     Mmi_build_tables();

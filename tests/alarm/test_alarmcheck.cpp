@@ -1,6 +1,7 @@
 // The alarm check: levels and their value forms, the delay, counting alarms, the two message
 // forms byte for byte, posted events, dropped reports, and the repeat count of trips.
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "alarm/alarmcheck.h"
@@ -194,6 +195,94 @@ TEST_F(AlarmCheck, DelayRunsOnTheAlarmTasksTicksAndAQuietCheckResetsIt)
     seen.clear();
     Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 19.0);
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(AlarmCheck, DelaysOfAMillionSecondsOrMoreStillCountDownAndTrip)
+{
+    // 278 hours is 1,000,800 s and 65,535 hours (the largest count) 235,926,000 s: a trip timer
+    // started there would count down onto the idle mark, stop, and the next check would start
+    // the delay again, so the alarm never trips.  The delay is held one second below the mark.
+    for (const int32_t hours : {277, 278, 65535}) {
+        SCOPED_TRACE(hours);
+        Suction_slot(2, 200);
+        pv::raw::acfg_time_unit(SLOT) = ALARM_UNIT_HOURS;
+        pv::raw::acfg_time_count(SLOT) = static_cast<uint16_t>(hours);
+        seen.clear();
+        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+        const int32_t expected = hours * 3600 < ALARM_TIMER_IDLE ? hours * 3600 : ALARM_TIMER_IDLE - 1;
+        EXPECT_EQ(pv::acfg_trip_timer(SLOT), expected);
+        // Counting down never lands on the idle mark: the delay runs to its end and trips.
+        pv::acfg_trip_timer(SLOT) = 2;
+        Alarm_tick_1s();
+        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+        EXPECT_TRUE(Sent().empty());
+        Alarm_tick_1s();
+        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+        ASSERT_EQ(Sent().size(), 1u);
+        EXPECT_EQ(seen[0].m.payload[1], 1);
+    }
+    // The first second of a 278-hour delay: still pending, well away from the mark.
+    Suction_slot(2, 200);
+    pv::raw::acfg_time_unit(SLOT) = ALARM_UNIT_HOURS;
+    pv::raw::acfg_time_count(SLOT) = 278;
+    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+    for (int t = 0; t < 1000; ++t)
+        Alarm_tick_1s();
+    EXPECT_EQ(pv::acfg_trip_timer(SLOT), ALARM_TIMER_IDLE - 1 - 1000);
+    EXPECT_NE(pv::acfg_pend_start(SLOT), ALARM_PEND_NONE);
+}
+
+TEST_F(AlarmCheck, AValueThatIsNotANumberIsNotCompared)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Low and high levels: an idle slot does not trip on NaN (it used to read as 0.0, below
+    // every positive low limit).
+    for (const int32_t level : {1, 2, 3, 4, 5, 0}) {
+        SCOPED_TRACE(level);
+        Suction_slot(level, 100);
+        seen.clear();
+        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, nan), 0);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(pv::acfg_trip_timer(SLOT), ALARM_TIMER_IDLE);
+        EXPECT_EQ(pv::acfg_pend_start(SLOT), ALARM_PEND_NONE);
+    }
+    // A running delay is neither restarted nor cleared, and an active alarm is not cleared.
+    Suction_slot(2, 200, 30);
+    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+    Alarm_tick_1s();
+    seen.clear();
+    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, nan), 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(pv::acfg_trip_timer(SLOT), 29);
+    Suction_slot(2, 200);
+    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    pv::raw::acfg_in_log(SLOT) = ALARM_IN_LOG_ACTIVE;
+    seen.clear();
+    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, -nan), 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(pv::acfg_trip_timer(SLOT), ALARM_TIMER_ELAPSED);
+    // A number again is compared as before.
+    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 19.0), 0);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(seen[0].m.payload[1], 0);
+}
+
+TEST_F(AlarmCheck, APostedAlarmIsNeverCheckedAgainstASlot)
+{
+    // The sensor failure of point 5 (definition 71) is a posted alarm: its level parameter holds
+    // the action level 2, which is not slot 2.  Slot 2 belongs to a suction-pressure alarm whose
+    // delay runs; checks of definition 71 either way leave it alone.
+    Alarm_test_slot({.slot = 2, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+                     .setpoint = 200, .delay_seconds = 30});
+    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    pv::raw::almm_anlg_sensor_fail(4) = ALARM_LEVEL_NORMAL;
+    seen.clear();
+    EXPECT_EQ(Alarm_check_int(ALARM_ANLG_SENSOR_FAIL, 5, 0, 0, 0), 0);
+    EXPECT_EQ(Alarm_check_int(ALARM_ANLG_SENSOR_FAIL, 5, 0, 0, 1), 0);
+    EXPECT_EQ(Alarm_check(ALARM_ANLG_SENSOR_FAIL, 5, 0, 0, 1.0), 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(pv::acfg_trip_timer(2), 30);
+    EXPECT_NE(pv::acfg_pend_start(2), ALARM_PEND_NONE);
 }
 
 TEST_F(AlarmCheck, CountingAlarmsTripWithoutDelay)

@@ -1,6 +1,7 @@
 // The alarm task and the alarm log: entries written and released, clears, posted events and
 // their statuses, suspension, notifications and the network list, refused messages, the timers.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "alarm/alarmlog.h"
@@ -10,6 +11,7 @@
 #include "kernel/datetime.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/mmi_phrases.h"
 
 namespace {
 
@@ -251,6 +253,7 @@ TEST_F(AlarmLog, WhileSuspendedTripsAreDroppedButClearsStillReachTheLog)
 
 TEST_F(AlarmLog, NotificationsKeepTheNetworkListInStep)
 {
+    Qz_install_phrases();
     Slot(12);
     ASSERT_EQ(Check(1, 25.0), 1);
     // The controller keeps the network list: its own notification arrives as a 125-byte record.
@@ -265,7 +268,10 @@ TEST_F(AlarmLog, NotificationsKeepTheNetworkListInStep)
     for (int i = 0; i < 4; ++i)
         trip |= static_cast<uint32_t>(rec[ANR_TRIP_TIME + i]) << (8 * i);
     EXPECT_EQ(trip, static_cast<uint32_t>(pv::alog_secs_tripped(0)));
-    EXPECT_STREQ(reinterpret_cast<const char*>(rec + ANR_NAME), " High_Pressur:0");
+    EXPECT_STREQ(reinterpret_cast<const char*>(rec + ANR_NAME), " High Pressur Unit:0");
+    // The source line: name, object and address columns.
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(rec + ANR_SOURCE)), 40u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec + ANR_SOURCE)).substr(0, 18), "High Pressure     ");
     EXPECT_EQ(pv::alog_alarm_warning(), 1);
 
     // Acknowledged: the 9-byte form updates the state; cleared: the 7-byte form.
@@ -387,26 +393,42 @@ TEST_F(AlarmLog, ResetOfTheLogGroupForgetsEntriesAndMarks)
 
 TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
 {
-    pv::alms_test_alarm() = 2;
-    pv::acfg_test_select_rate() = 2;
-    pv::acfg_test_time_unit() = 0;
-    pv::acfg_test_time_count() = 5;
-    pv::acfg_test_timer() = 3;
-    for (int i = 0; i < 3; ++i)
-        Alarm_tick_1s();
-    Flush();
-    ASSERT_EQ(pv::alog_count(), 1);
-    EXPECT_EQ(pv::alog_lookup(0), ALARM_TEST);
-    EXPECT_EQ(pv::acfg_test_timer(), 5);
-    EXPECT_EQ(pv::alms_test_alarm_stat(), 1);
-    // Seconds as the unit: the second three-second call clears it.
-    Alarm_tick_3s();
-    Flush();
-    EXPECT_EQ(pv::alog_status(0), 1);
-    Alarm_tick_3s();
-    Flush();
-    EXPECT_EQ(pv::alog_status(0), 0);
-    EXPECT_EQ(pv::alms_test_alarm_stat(), 2);
+    // The interval test is raised with the unit's address as its first index; its clear must
+    // name the same instance on every unit, or the entry stays active and every interval adds
+    // another one.
+    for (const int32_t unit : {0, 1, 5, 9}) {
+        SCOPED_TRACE(unit);
+        Alarm_reset_group(1);
+        this_81_addr = unit;
+        pv::alms_test_alarm() = 2;
+        pv::alms_test_alarm_stat() = 0;
+        pv::acfg_test_select_rate() = 2;
+        pv::acfg_test_time_unit() = 0;
+        pv::acfg_test_time_count() = 5;
+        pv::acfg_test_timer() = 3;
+        for (int interval = 1; interval <= 3; ++interval) {
+            SCOPED_TRACE(interval);
+            for (int i = 0; i < (interval == 1 ? 3 : 5); ++i)
+                Alarm_tick_1s();
+            Flush();
+            ASSERT_EQ(pv::alog_count(), interval);
+            const int32_t e = Alarm_log_newest();
+            EXPECT_EQ(pv::alog_lookup(e), ALARM_TEST);
+            EXPECT_EQ(pv::alog_arg1(e), unit);
+            EXPECT_EQ(pv::acfg_test_timer(), 5);
+            EXPECT_EQ(pv::alms_test_alarm_stat(), 1);
+            // Seconds as the unit: the second three-second call clears it.
+            Alarm_tick_3s();
+            Flush();
+            EXPECT_EQ(pv::alog_status(e), 1);
+            Alarm_tick_3s();
+            Flush();
+            EXPECT_EQ(pv::alog_status(e), 0);
+            EXPECT_EQ(pv::alms_test_alarm_stat(), 2);
+            EXPECT_EQ(Alarm_log_find_active(ALARM_TEST, unit, 0, 0), 0);
+        }
+    }
+    this_81_addr = 0;
 }
 
 TEST_F(AlarmLog, ANotificationWaitsForABufferAWhileThenIsDroppedAndCounted)

@@ -404,6 +404,36 @@ TEST_F(Circuit, ManualDefrostRequestsDuringAScheduledDefrostAndItsEnd)
     EXPECT_EQ(Db_getval(rfct_manual_defr_state, SG, 1), MANUAL_DEFR_NONE);
 }
 
+TEST_F(Circuit, AManualRequestDuringAScheduledDefrostIsIgnoredToItsEnd)
+{
+    // A 30-minute scheduled defrost at 13:00 whose termination never says stop; a manual request
+    // at 13:05 while it runs.  The request is ignored: the scheduled defrost runs its window, the
+    // drip its 60 s, and no manual defrost follows (it used to start a full manual defrost once
+    // the scheduled one ended, after one pass of drip).
+    const OWN_IO io = Own_circuit(1, 1);
+    Db_putval(1, rfct_defr_num_per_day, SG, 1);
+    Db_putval(1300, rfct_defr_start_time, SG, 1, 1);
+    Db_putval(30, rfct_defr_interval, SG, 1);
+    Db_putval(60, rfct_manual_defr_interval, SG, 1);
+    Db_putval(CIRC_THERMOSTAT_CUTIN, rfct_algo_status, SG, 1);
+    int defrost_seconds = 0, drip_seconds = 0, manual_seconds = 0;
+    for (int s = 0; s < 3 * 3600; ++s) {
+        const int minute = s / 60;
+        pv::syst_current_time() = static_cast<int16_t>((13 + minute / 60) * 100 + minute % 60);
+        if (s == 5 * 60)
+            Db_putval(MANUAL_DEFR_START, rfct_manual_defr_state, SG, 1);
+        Seconds(1);
+        defrost_seconds += Plant_digi(io.defrost);
+        drip_seconds += Status(1) == CIRC_DRIP_DOWN;
+        manual_seconds += Status(1) == CIRC_MANUAL_DEFROST;
+    }
+    EXPECT_EQ(defrost_seconds, 30 * 60);
+    EXPECT_EQ(drip_seconds, 60);
+    EXPECT_EQ(manual_seconds, 0);
+    EXPECT_EQ(Db_getval(rfct_manual_defr_state, SG, 1), MANUAL_DEFR_NONE);
+    EXPECT_NE(Status(1), CIRC_MANUAL_DEFROST);
+}
+
 TEST_F(Circuit, PumpOutThenDefrostThenEqualizeThenDrip)
 {
     const OWN_IO io = Own_circuit(1, 1);
@@ -673,13 +703,15 @@ TEST_F(Circuit, FanSafeStartWhenTheCoilNeverCools)
 TEST_F(Circuit, ThreeValveCircuitsOnOneModuleWaitForEachOther)
 {
     // Three valve circuits on board node 7, one on node 8, and one on node 9 whose valve has no
-    // step rate (no known close time: it does not wait, rather than dividing by zero).
+    // step rate (no known close time: it does not wait, rather than dividing by zero).  Boards
+    // with four variable outputs carry the three valves of node 7.
+    pv::ecio_legacy_iotype() = 2;
     int valve[6] = {};
     OWN_IO io[6];
     for (int c = 1; c <= 5; ++c) {
         io[c] = Own_circuit(c, 1);
         Db_putval(TEMP_CNTL_EEPR_VALVE, rfct_temp_cntl_enabl, SG, c);
-        valve[c] = Plant_point_at(200 + c * 100 + (c <= 3 ? 7 : c + 4), rfct_temp_cntl_vo, SG, c);
+        valve[c] = Plant_point_at(200 + (c <= 3 ? c : 1) * 100 + (c <= 3 ? 7 : c + 4), rfct_temp_cntl_vo, SG, c);
         Db_putval(2000, anlg_max_steps, DB_IDX_POINT, valve[c]);
         Db_putval(c == 5 ? 0 : 200, anlg_step_rate, DB_IDX_POINT, valve[c]);
         Db_putval(1, rfct_defr_num_per_day, SG, c);

@@ -9,8 +9,10 @@
 #include "control/circuit_loads.h"
 #include "control/circuit_nodes.h"
 #include "control/outputs.h"
+#include "control/protect.h"
 #include "control/refr_task.h"
 #include "control/refrigerant.h"
+#include "control/staging.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
@@ -290,6 +292,50 @@ TEST_F(GenericNodes, EvaporatorsTakeTheNextCasesAndTheIndexStopsAtTheLastCase)
     pv::dbsy_node_status(BDPT_KIND_GN, 50) = 2;
     Circuit_load_generic();
     EXPECT_EQ(Load_status(1, 1), 0);
+}
+
+TEST_F(GenericNodes, TheRackShutsDownForDefrostOnceEveryEvaporatorDefrosts)
+{
+    // A rack whose only circuit holds a single-evaporator node and a three-evaporator node: the
+    // rack stops for defrost when every section's regulator state is of the defrost class by the
+    // device description, and not while any section cools, is off, or its node is offline.
+    pv::refr_shut_on_defrost(0) = 1;
+    pv::rfct_num_of_circuits(SG - 1) = 1;
+    device_slot[1].mlc_reg_status2 = 15;
+    device_slot[1].mlc_reg_status3 = 16;
+    device_slot[1].parm[14] = device_slot[1].parm[15] = device_slot[1].parm[0];
+    Db_putval(2, rfgn_num_of_gn_in_circ, SG, 1);
+    Node(1, 11, 51, 1);
+    Node(2, 12, 52, 2);
+    struct Case {
+        const char* what;
+        int first, second[3];
+        int online;
+        bool shut;
+    } cases[] = {
+        {"all defrost", 1, {1, 1, 1}, 1, true},
+        {"one section cools", 1, {1, 0, 1}, 1, false},
+        {"one section off", 1, {1, 1, 2}, 1, false},
+        {"the single node cools", 0, {1, 1, 1}, 1, false},
+        {"a node starting up", 1, {1, 1, 1}, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pv::raw::octl_generic_value(10, 0) = c.first;
+        pv::raw::octl_generic_value(11, 0) = c.second[0];
+        pv::raw::octl_generic_value(11, 14) = c.second[1];
+        pv::raw::octl_generic_value(11, 15) = c.second[2];
+        pv::dbsy_node_status(BDPT_KIND_GN, 51) = static_cast<uint8_t>(c.online);
+        rack_shutdown = 0;
+        Defrost_shutdown_check();
+        EXPECT_EQ(rack_shutdown, c.shut ? 1 : 0);
+    }
+    // A node without a device description cannot say it defrosts.
+    pv::dbsy_node_status(BDPT_KIND_GN, 51) = 1;
+    pv::raw::octl_generic_file_idx(10) = 0;
+    rack_shutdown = 0;
+    Defrost_shutdown_check();
+    EXPECT_EQ(rack_shutdown, 0);
 }
 
 TEST_F(GenericNodes, CaseCloseValveAndTheScheduleDefrostHold)

@@ -285,10 +285,12 @@ TEST_F(Antisweat, AnalogOutputFollowsThePreviousStateAndItsMinimum)
         EXPECT_NEAR(Plant_anlg(out), k.percent, 0.05f);
         EXPECT_EQ(pv::rfct_antisweat_state(0, 0), k.state);
     }
-    // From state 2 with the dew point above high it exceeds 100 % for that pass.
+    // From state 2 with the dew point above high the proportional rule gives 120 %: the output
+    // is held at 100 %.
     Dewpoint(42.0f);
     Antisweat_step();
-    EXPECT_NEAR(Plant_anlg(out), 120.0f, 0.05f);
+    EXPECT_NEAR(Plant_anlg(out), 100.0f, 0.05f);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_FULL_ON);
     // The minimum: its whole number must be above the output.  Low 0, high 100.
     Db_putfval(0.0, rfct_low_as_setting_anlg, SG, 1);
     Db_putfval(100.0, rfct_high_as_setting_anlg, SG, 1);

@@ -394,6 +394,22 @@ TEST_F(Targets, NeutralZoneStagesFollowTheController)
     EXPECT_EQ(On(3), std::vector<int>{});
 }
 
+// A fresh database's neutral-zone settings stage fans: with a head pressure far above the target,
+// stages are added within a few minutes and the inverter output stays within its limits.
+TEST_F(Targets, NeutralZoneWithTheDefaultSettingsAddsFanStages)
+{
+    Fans(3);
+    pv::rfcd_cntl_mthd(0) = CNTL_NEUTRAL_ZONE;
+    Tenths(pv::rfcd_target_dsch_psi_sp(0), 180.0f);
+    Set(SI_DSCH, 260.0f);
+    Nz_ctl_init(&cond_nz[0]);
+    for (int s = 0; s < 300 && cond_nz[0].stages_on < 3; ++s)
+        Pass();
+    EXPECT_EQ(cond_nz[0].stages_on, 3);
+    EXPECT_EQ(On(3).size(), 3u);
+    EXPECT_LE(cond_nz[0].output, 100.0f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Split and subcooling.
 
@@ -637,6 +653,69 @@ TEST_F(Inverter, ExhaustInverterBypassIsClearedByTheOperator)
     EXPECT_EQ(pv::rffn_inv_status(), INV_STATUS_OK);
     EXPECT_EQ(Out(RO_INV_BYPASS + 10), 0);
     EXPECT_EQ(pv::rffn_algo_status(), COND_HOLDING);
+}
+
+TEST_F(Inverter, ABypassOutlastsARestartOfTheTask)
+{
+    // Condenser (relay variant) and exhaust fan inverters bypassed on a fault; then the task is
+    // stopped and started again (its initialisation returns every supervision state to normal).
+    // The bypass stays: relays forced, status kept, alarm held; the operator's clear then ends
+    // it as it would have without the restart.
+    constexpr int COND_SLOT = 5, EXH_SLOT = 6, LEVEL_NON_ZERO = 6;
+    Alarm_test_slot({.slot = COND_SLOT, .def = ALARM_COND_INV_FAIL, .i1 = 1, .i2 = 0, .i3 = 0,
+                     .level = LEVEL_NON_ZERO});
+    Alarm_test_slot({.slot = EXH_SLOT, .def = ALARM_EXHA_INV_FAIL, .i1 = 0, .i2 = 0, .i3 = 0,
+                     .level = LEVEL_NON_ZERO});
+    pv::rfcd_max_times_to_reset(0) = 0;
+    pv::rffn_inv_cntl_type() = INV_VO;
+    Input(pv::rffn_inv_fault(), OI_INV_FAULT + 10);
+    Relay(pv::rffn_inv_reset(), RO_INV_RESET + 10);
+    Relay(pv::rffn_inv_bypass(), RO_INV_BYPASS + 10);
+    pv::rffn_max_times_to_reset() = 0;
+    Set_digi(OI_INV_FAULT, 1);
+    Set_digi(OI_INV_FAULT + 10, 1);
+    auto both = [] {
+        Supervise();
+        Exhaust_inverter_supervise();
+        Run_all_pending_tasks();
+    };
+    both();
+    both();
+    ASSERT_EQ(cond_inv_state[0], INV_STATE_BYPASSED);
+    ASSERT_EQ(exhfan_inv_state, INV_STATE_BYPASSED);
+    ASSERT_TRUE(Tripped(COND_SLOT));
+    ASSERT_TRUE(Tripped(EXH_SLOT));
+
+    Refr_initialise();   // STOPR, STARTR
+    Set_digi(OI_INV_FAULT, 0);
+    Set_digi(OI_INV_FAULT + 10, 0);
+    for (int s = 0; s < 5; ++s)
+        both();
+    EXPECT_EQ(cond_inv_state[0], INV_STATE_BYPASSED);
+    EXPECT_EQ(exhfan_inv_state, INV_STATE_BYPASSED);
+    EXPECT_EQ(pv::rfcd_inv_status(0), INV_STATUS_BYPASS_FAULT);
+    EXPECT_EQ(pv::rffn_inv_status(), INV_STATUS_BYPASS_FAULT);
+    for (const int relay : {RO_INV_BYPASS, RO_INV_BYPASS + 10}) {
+        EXPECT_EQ(Out(relay), 1) << relay;
+        EXPECT_EQ(pv::digi_override_status(relay - 1), OVR_LOCKED) << relay;
+    }
+    EXPECT_TRUE(Tripped(COND_SLOT));
+    EXPECT_TRUE(Tripped(EXH_SLOT));
+
+    // The operator's clears are carried out: bypass off, status OK, alarms cleared.
+    ASSERT_EQ(Db_putval(1, rfcd_clear_inv_bypass, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rffn_clear_inv_bypass), DB_AOK);
+    both();
+    EXPECT_EQ(cond_inv_state[0], INV_STATE_NORMAL);
+    EXPECT_EQ(exhfan_inv_state, INV_STATE_NORMAL);
+    EXPECT_EQ(pv::rfcd_inv_bypass_stat(0), BYPASS_NONE);
+    EXPECT_EQ(pv::rffn_inv_bypass_stat(), BYPASS_NONE);
+    EXPECT_EQ(pv::rfcd_inv_status(0), INV_STATUS_OK);
+    EXPECT_EQ(pv::rffn_inv_status(), INV_STATUS_OK);
+    EXPECT_EQ(Out(RO_INV_BYPASS), 0);
+    EXPECT_EQ(Out(RO_INV_BYPASS + 10), 0);
+    EXPECT_FALSE(Tripped(COND_SLOT));
+    EXPECT_FALSE(Tripped(EXH_SLOT));
 }
 
 TEST_F(Inverter, WaterCooledCondenserNeverBypassesOnPressure)

@@ -50,6 +50,19 @@ protected:
         Evap_condenser_step();
     }
     static int Pump_status(int p) { return pv::rfcd_evap_pump_status(0, p - 1); }
+    // One pump, freeze protection with dump on freeze, fill and dump valves, the sump at 60 %.
+    static void Freeze_protected_condenser()
+    {
+        Condenser(FAN_STYLE_SINGLE);
+        Pumps(1);
+        pv::rfcd_evap_freeze_protect(0) = 1;
+        pv::rfcd_evap_dump_vlv_enabl(0) = 1;
+        pv::rfcd_evap_dump_frzprot_enabl(0) = 1;
+        pv::rfcd_evap_fill_vlv_enabl(0) = 1;
+        Relay(pv::rfcd_evap_dump_vlv(0), RO_DUMP);
+        Relay(pv::rfcd_evap_fill_vlv(0), RO_FILL);
+        Sensor(pv::rfcd_anlg_evap_sump_lvl(0), SI_SUMP, 60.0f);
+    }
 };
 
 TEST_F(Evap, TwoSpeedFanStopsBeforeEachSpeedChange)
@@ -111,25 +124,76 @@ TEST_F(Evap, MissingSumpSensorKeepsTheFillOpenAndRaisesTheSensorAlarm)
     Relay(pv::rfcd_evap_fill_vlv(0), RO_FILL);
     pv::rfcd_anlg_evap_sump_lvl(0) = SI_SUMP;   // assigned, but the point has no address
     Set(SI_SUMP, 0.0f);
-    Alarm_slot(1, ALARM_ANLG_SENSOR_FAIL, SI_SUMP, 0, LEVEL_BELOW, 10);
+    // The sensor failure is a posted alarm: its parameter holds the action level (2), not a
+    // slot.  Slot 2 belongs to a suction-pressure alarm whose delay runs: the condenser passes
+    // leave it alone.
+    pv::raw::almm_anlg_sensor_fail(SI_SUMP - 1) = ALARM_LEVEL_NORMAL;
+    Alarm_test_slot({.slot = 2, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = LEVEL_ABOVE,
+                     .setpoint = 200, .delay_seconds = 600});
+    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     Set(SI_DSCH, 150.0f);
-    Pass();
+    for (int s = 0; s < 3; ++s)
+        Pass();
+    Run_all_pending_tasks();
     EXPECT_EQ(Out(RO_FILL), 1);
     EXPECT_EQ(Pump_status(1), PUMP_OFF_SUMP_LEVEL);
-    EXPECT_TRUE(Tripped(1));
+    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_SUMP, 0, 0), 1);
+    EXPECT_EQ(pv::alog_count(), 1);   // raised once, not on every pass
+    EXPECT_EQ(pv::acfg_trip_timer(2), 600);
+    EXPECT_NE(pv::acfg_pend_start(2), ALARM_PEND_NONE);
+    // The sensor reads again: the alarm clears.
+    Sensor(pv::rfcd_anlg_evap_sump_lvl(0), SI_SUMP, 60.0f);
+    Pass();
+    Run_all_pending_tasks();
+    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_SUMP, 0, 0), 0);
+    EXPECT_EQ(pv::acfg_trip_timer(2), 600);
+}
+
+TEST_F(Evap, AMissingOutsideSensorDoesNotTripFreezeProtection)
+{
+    // Summer: the pump on the head pressure, dump on freeze enabled, fill on the sump level.
+    Freeze_protected_condenser();
+    pv::raw::almm_anlg_sensor_fail(SI_OUTSIDE - 1) = ALARM_LEVEL_NORMAL;
+    Set(SI_DSCH, 150.0f);
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        bool alarm;
+    } cases[] = {
+        {"unassigned", [] { pv::glob_outside_air_temp() = 0; }, false},
+        {"no address", [] { pv::glob_outside_air_temp() = SI_OUTSIDE; Set(SI_OUTSIDE, 0.0f); }, true},
+        {"value error",
+         [] {
+             Sensor(pv::glob_outside_air_temp(), SI_OUTSIDE, 0.0f);
+             pv::raw::anlg_value_error(SI_OUTSIDE - 1) = 1;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        for (int s = 0; s < 3; ++s)
+            Pass();
+        Run_all_pending_tasks();
+        EXPECT_EQ(freeze_protection[0], 0);
+        EXPECT_EQ(Out(RO_DUMP), 0);
+        EXPECT_EQ(Out(RO_PUMP), 1);
+        EXPECT_EQ(Pump_status(1), PUMP_ON);
+        EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_OUTSIDE, 0, 0), c.alarm ? 1 : 0);
+    }
+    // A real reading below the cut-in protects, and the sensor alarm clears.
+    pv::raw::anlg_value_error(SI_OUTSIDE - 1) = 0;
+    Set(SI_OUTSIDE, 25.0f);
+    Pass();
+    Run_all_pending_tasks();
+    EXPECT_EQ(freeze_protection[0], 1);
+    EXPECT_EQ(Out(RO_DUMP), 1);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_OUTSIDE, 0, 0), 0);
 }
 
 TEST_F(Evap, FreezeProtectionDumpsTheSump)
 {
-    Condenser(FAN_STYLE_SINGLE);
-    Pumps(1);
-    pv::rfcd_evap_freeze_protect(0) = 1;
-    pv::rfcd_evap_dump_vlv_enabl(0) = 1;
-    pv::rfcd_evap_dump_frzprot_enabl(0) = 1;
-    pv::rfcd_evap_fill_vlv_enabl(0) = 1;
-    Relay(pv::rfcd_evap_dump_vlv(0), RO_DUMP);
-    Relay(pv::rfcd_evap_fill_vlv(0), RO_FILL);
-    Sensor(pv::rfcd_anlg_evap_sump_lvl(0), SI_SUMP, 60.0f);
+    Freeze_protected_condenser();
     Sensor(pv::glob_outside_air_temp(), SI_OUTSIDE, 25.0f);
     Set(SI_DSCH, 150.0f);
     Pass();
@@ -345,6 +409,21 @@ TEST_F(Exhaust, WithoutAnyDropLegSensorFastRecoveryIsSwitchedOff)
     EXPECT_EQ(pv::rffn_ctrl_mode(), EXHAUST_TD_MODE);
 }
 
+// A fresh database's neutral-zone settings stage the exhaust fans: a room far above its target
+// brings every fan on within a few minutes.
+TEST_F(Exhaust, NeutralZoneWithTheDefaultSettingsAddsFanStages)
+{
+    Fans(3);
+    pv::rffn_exh_rm_sensors() = 1;
+    Sensor(pv::rffn_exha_rm_temp(0), SI_ROOM, 110.0f);
+    Sensor(pv::glob_outside_air_temp(), SI_OUTSIDE, 60.0f);
+    for (int s = 0; s < 300 && exhaust_nz.stages_on < 3; ++s)
+        Exhaust_fans_step();
+    EXPECT_EQ(exhaust_nz.stages_on, 3);
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(Out(RO_EXH_FAN + f), 1) << f;
+}
+
 TEST_F(Exhaust, TdTargetFollowsTheOutsideWithinItsLimits)
 {
     Fans(2);
@@ -501,19 +580,33 @@ TEST_F(CondTest, SurgeValveOnTheDropLegTemperature)
     Relay(pv::rfsu_outp(0), RO_SURGE);
     Tenths(pv::rfsu_cntl_ci_sp(0), 60.0f);
     Tenths(pv::rfsu_cntl_co_sp(0), 70.0f);
+    pv::raw::almm_anlg_sensor_fail(SI_DLEG_TEMP - 1) = ALARM_LEVEL_NORMAL;
+    // An unassigned sensor does not act: the valve stays closed (it used to read 0 and open).
     Receiver_step();
-    EXPECT_EQ(Out(RO_SURGE), 1);   // an unassigned sensor reads 0 and opens it
+    EXPECT_EQ(Out(RO_SURGE), 0);
+    // Assigned but without an address: closed, and the sensor alarm of the point is raised.
+    pv::rfcd_dleg_temp(0) = SI_DLEG_TEMP;
+    Set(SI_DLEG_TEMP, 0.0f);
+    Set_digi(RO_SURGE, 1);
+    Receiver_step();
+    Run_all_pending_tasks();
+    EXPECT_EQ(Out(RO_SURGE), 0);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_DLEG_TEMP, 0, 0), 1);
     Sensor(pv::rfcd_dleg_temp(0), SI_DLEG_TEMP, 65.0f);
+    // Compared as signed tenths: a drop leg below 0 is cold and opens the valve.
     const struct {
         float temp;
         int before, after;
-    } cases[] = {{60.0f, 0, 1}, {70.0f, 1, 1}, {70.0f, 0, 0}, {70.1f, 1, 0}, {-5.0f, 1, 0}};
+    } cases[] = {{60.0f, 0, 1}, {70.0f, 1, 1}, {70.0f, 0, 0}, {70.1f, 1, 0}, {-5.0f, 0, 1}};
     for (const auto& c : cases) {
         Set_digi(RO_SURGE, c.before);
         Set(SI_DLEG_TEMP, c.temp);
         Receiver_step();
         EXPECT_EQ(Out(RO_SURGE), c.after) << c.temp;
     }
+    Run_all_pending_tasks();
+    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_DLEG_TEMP, 0, 0), 0);
+    EXPECT_EQ(pv::almm_anlg_sensor_fail_stat(SI_DLEG_TEMP - 1), 2);
 }
 
 }  // namespace

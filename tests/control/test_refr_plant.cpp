@@ -54,14 +54,15 @@ protected:
         QzDbTest::TearDown();
     }
 
-    // A new point for an assignment parameter, given an address so that it counts as configured.
+    // A new point for an assignment parameter, given the address of a board channel (board
+    // node 1-99, channel 1-8) so that it counts as configured.
     template <class... A>
-    static int New_point(int32_t assign_pnum, int32_t address_pnum, int address, A... idx)
+    static int New_point(int32_t assign_pnum, int32_t address_pnum, int node, int channel, A... idx)
     {
         EXPECT_EQ(Db_putval(0xffff, assign_pnum, idx...), DB_AOK);
         const int slot = Db_getval(assign_pnum, idx...);
         EXPECT_GT(slot, 0);
-        EXPECT_EQ(Db_putval(address + slot, address_pnum, DB_IDX_POINT, slot), DB_AOK);
+        EXPECT_EQ(Db_putval(200 + 100 * channel + node, address_pnum, DB_IDX_POINT, slot), DB_AOK);
         return slot;
     }
 
@@ -79,12 +80,12 @@ protected:
         ASSERT_EQ(Db_putval(COMPS, rfcp_num_of_comp, 1), DB_AOK);
         for (int c = 1; c <= COMPS; ++c) {
             ASSERT_EQ(Db_putfval(COMP_CAPACITY, rfcp_btus, 1, c), DB_AOK);
-            relay[c] = New_point(rfcp_outp, dbsy_digi_ro_bdpt_num, 0x0100, 1, c);
-            proof[c] = New_point(rfcp_inp, dbsy_digi_oi_bdpt_num, 0x0200, 1, c);
+            relay[c] = New_point(rfcp_outp, dbsy_digi_ro_bdpt_num, 1, c, 1, c);
+            proof[c] = New_point(rfcp_inp, dbsy_digi_oi_bdpt_num, 2, c, 1, c);
             // The proof alarm of each compressor: a missing proof (0) alarms at once.
             Alarm_test_slot({.slot = 10 + c, .def = ALARM_COMP_FAIL, .i1 = 1, .i2 = c, .i3 = 0, .level = 10});
         }
-        sensor = New_point(rfsg_sctn_psi, dbsy_anlg_si_bdpt_num, 0x0300, 1);
+        sensor = New_point(rfsg_sctn_psi, dbsy_anlg_si_bdpt_num, 3, 1, 1);
     }
 
     static void Send_to_smon(uint16_t code)

@@ -2,12 +2,16 @@
 // action runs inside the put, nested puts run their own actions depth first, a refusal leaves the
 // value as it was and is not queued for the other units.
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "db/chg_alarm.h"
 #include "db/dbget.h"
+#include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
 
@@ -103,10 +107,22 @@ TEST_F(ChgAlarm, ARefusedWriteKeepsItsValueAndIsNotQueued)
 TEST_F(ChgAlarm, NestedActionsRunDepthFirst)
 {
     // The unit's action raises the count through a put whose own action sets the timer; then
-    // the unit's action sets the timer from the raised count.
+    // the unit's action sets the timer from the raised count.  The write trace of the three rows
+    // shows each put when it is complete, its action included: a nested put and its own action
+    // finish before the action that made the put goes on.
+    for (int32_t pnum : {acfg_test_time_unit, acfg_test_time_count, acfg_test_timer})
+        pv::raw::syst_param_monitor_level(Db_parm_index(pnum)) = 1;
+    Set_db_error_report_level(100);
     pv::acfg_test_time_unit() = 1;
     pv::acfg_test_time_count() = 3;
+    Console();
     EXPECT_EQ(Db_putval(0, acfg_test_time_unit), DB_AOK);
+    std::vector<std::string> order;
+    std::istringstream lines(Console());
+    for (std::string line; std::getline(lines, line);)
+        order.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(order, (std::vector<std::string>{"acfg_test_timer", "acfg_test_time_count", "acfg_test_timer",
+                                               "acfg_test_time_unit"}));
     EXPECT_EQ(pv::acfg_test_time_count(), 5);
     EXPECT_EQ(pv::acfg_test_timer(), 5);
     EXPECT_EQ(Db_putval(2, acfg_test_time_unit), DB_AOK);
@@ -164,7 +180,7 @@ TEST_F(ChgAlarm, RooftopAlarmSettingsFollowIntoTheNodeImage)
     EXPECT_EQ(pv::rtc_init_alrm_enab_hi_lo(2), 0);
     int32_t cmd[DB_GLOBAL_CMD_WORDS];
     std::memcpy(cmd, pv::ptr::dbsy_global_command(), sizeof cmd);
-    EXPECT_EQ(cmd[0], DB_CMD_ALARM);
+    EXPECT_EQ(cmd[0], -DB_CMD_ALARM);   // the command ran on this unit
     EXPECT_EQ(cmd[1], DB_ALARM_GROUP_LOG);
     // Another list leaves the image alone.
     pv::list_class() = 3;
@@ -206,6 +222,23 @@ TEST_F(ChgAlarm, RoutingTheFirstActionSetsUpTheOutputAndTheLastReleasesIt)
     EXPECT_EQ(Db_putval(0, acfg_action_sel, 2, 1), DB_AOK);
     EXPECT_EQ(pv::glob_alarm_relay(1), 0);
     EXPECT_EQ(pv::acfg_rly_817_addr(1), 10);
+}
+
+// A phone or network output's name is a phrase with its number put in; a phrase a text-update
+// file turned into something else (here a text conversion) is never used as the format.
+TEST_F(ChgAlarm, OutputNamesNeverUseAChangedPhraseAsAFormat)
+{
+    static const DB_TEXT_SERVICES hostile{
+        [](uint32_t, int32_t) { return "Phone %s%s%s"; },
+        [](uint32_t, int32_t) { return 0u; },
+        [](const char*) { return 1u; },
+    };
+    Db_set_text_services(&hostile);
+    EXPECT_EQ(Db_putval(1, acfg_action_sel, 14, 3), DB_AOK);    // phone channel 2
+    EXPECT_EQ(Db_putval(1, acfg_action_sel, 17, 3), DB_AOK);    // network output 2
+    Db_set_text_services(nullptr);
+    EXPECT_STREQ(pv::acfg_action_use(13), "2");
+    EXPECT_STREQ(pv::acfg_action_use(16), "2");
 }
 
 TEST_F(ChgAlarm, AcknowledgingAnEntry)

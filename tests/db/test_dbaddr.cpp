@@ -212,8 +212,8 @@ TEST_F(DbAddr, RebuildWithTagsMarksUnusedSlotsAndWritesTags)
     Db_rebuild_point_refs(1);
     EXPECT_STREQ(pv::dbsy_anlg_si_bdpt_tag(6), "RK01SG02CT07CA03");
     EXPECT_EQ(pv::dbsy_anlg_si_bdpt_num(6), 0);
-    EXPECT_EQ(pv::dbsy_anlg_si_bdpt_num(7), 65500);   // marked not present, tag left alone
-    EXPECT_STREQ(pv::dbsy_anlg_si_bdpt_tag(7), "OLD");
+    EXPECT_EQ(pv::dbsy_anlg_si_bdpt_num(7), 65500);   // marked not present: the point is freed,
+    EXPECT_STREQ(pv::dbsy_anlg_si_bdpt_tag(7), "");   // its own settings back to their defaults
     EXPECT_STREQ(pv::dbsy_anlg_si_bdpt_tag(8), "");   // no user: an empty tag
     EXPECT_STREQ(pv::dbsy_anlg_si_bdpt_tag(9), "OLD");
     EXPECT_STREQ(pv::dbsy_octl_rt_bdpt_tag(1), "AH06RT00");

@@ -6,6 +6,7 @@
 #include "tests/support/db_fixture.h"
 #include "host/host_console.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -216,6 +217,35 @@ TEST_F(DbGet, ReadCountStopsAt255)
         Db_getval(rfsg_temp_range, 9);
     EXPECT_EQ(pv::erro_read_count(Db_parm_index(rfsg_temp_range)), 255);
     EXPECT_EQ(pv::erro_total_count(), 300);
+}
+
+// Counters and keys of failures hold at their largest values, whatever numbers a caller gives.
+TEST_F(DbGet, ErrorCountersAndKeysSaturate)
+{
+    pv::erro_total_count() = INT32_MAX;
+    pv::erro_bad_pnum_count() = INT32_MAX;
+    EXPECT_EQ(Db_getval(99999), 0);
+    EXPECT_EQ(pv::erro_total_count(), INT32_MAX);
+    EXPECT_EQ(pv::erro_bad_pnum_count(), INT32_MAX);
+    // A point selector with a number that names nothing: the key of the two numbers is cut.
+    Db_getval(digi_current_value, INT32_MIN, 1);
+    EXPECT_EQ(pv::erro_latest_pnum(), INT32_MAX);
+}
+
+// A range over the whole 32-bit span is counted wide: the trace shows the call, no overflow.
+TEST_F(DbGet, TraceOfTheWidestRange)
+{
+    Set_db_error_report_level(100);
+    int32_t buf[4] = {};
+    Console();
+    EXPECT_EQ(Db_geti(buf, rfct_defr_dripdown_interval, DB_IDX_RANGE, INT32_MIN, INT32_MAX), DB_DIM);
+    EXPECT_EQ(Console().rfind("ERROR(DIM): rfct_defr_dripdown_interval      GETI(1311,RANGE(-2147483648,2147483647),", 0),
+              0u);
+    uint8_t bytes[16] = {};
+    EXPECT_EQ(Db_getb(bytes, rfct_mon_defr_oi, DB_IDX_RANGE, INT32_MIN, INT32_MAX, DB_IDX_RANGE, INT32_MIN,
+                      INT32_MAX), DB_DIM);
+    EXPECT_NE(Console().find("GETB(1754,RANGE(-2147483648,2147483647),RANGE(-2147483648,2147483647)) ="),
+              std::string::npos);
 }
 
 TEST_F(DbGet, DefaultFillByCallerType)

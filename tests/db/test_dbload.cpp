@@ -188,8 +188,9 @@ TEST_F(Load, ConversionsAndRepairs)
         {rffn_target_temp, DB_INT, 7, 70, 1},               // an integer into tenths
         {rffn_target_temp, DB_FLOAT, 385, 385, 0},
         {rffn_target_mode, DB_BYTE, 2, 2, 0},               // within the limits 1 to 3
-        {rffn_target_mode, DB_BYTE, 0, 0, 0},               // the default, outside the limits
-        {rffn_target_mode, DB_BYTE, 7, 0, 1},               // above the limits: the default
+        {rffn_target_mode, DB_BYTE, 0, 3, 1},               // below the limits: the default
+        {rffn_target_mode, DB_BYTE, 7, 3, 1},               // above the limits: the default
+        {hist_state, DB_BYTE, 0, 0, 0},                     // a default outside the limits 1 to 5
         {syst_utc_time_zone_offset, DB_INT, 1500, -500, 1}, // above 1400
     };
     for (const CASE& c : cases) {

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 // Global puts the database handed to its sink.
@@ -145,12 +146,23 @@ TEST_F(DbPut, RefusalKeepsTheOldValueAndPutsAreNotAtomic)
     pv::rfsg_roc_accum_max(0) = -7;
     EXPECT_EQ(Db_putval(12, rfsg_roc_accum_max, 1), DB_VAL);
     EXPECT_EQ(pv::rfsg_roc_accum_max(0), -7);
-    // A multi-element put is not atomic: each element is judged by itself.
+    // A multi-element put is not atomic: each element is judged by itself.  The refused element
+    // keeps its value, the elements before and after it are written, and the put reports the
+    // refusal.
     back_door_open = 1;
-    EXPECT_EQ(Db_putval(3, refr_large_pattern_step, 0xffff), DB_AOK);
+    const int32_t groups = dim_kind[DK_SG].count;
+    std::vector<int32_t> values(static_cast<size_t>(groups), 30);
+    values[1] = 300;   // above the highest value
+    EXPECT_EQ(Db_puti(values.data(), rfsg_roc_accum_max, 0xffff), DB_VAL);
+    EXPECT_EQ(pv::rfsg_roc_accum_max(0), 30);
+    EXPECT_EQ(pv::rfsg_roc_accum_max(1), 25);
+    EXPECT_EQ(pv::rfsg_roc_accum_max(groups - 1), 30);
+    // Outside the service mode only an element that keeps its value is accepted.
     back_door_open = 0;
-    pv::refr_large_pattern_step(4) = 3;
-    EXPECT_EQ(Db_putval(3, refr_large_pattern_step, 0xffff), DB_AOK);
+    EXPECT_EQ(Db_putval(30, rfsg_roc_accum_max, 0xffff), DB_VAL);
+    EXPECT_EQ(pv::rfsg_roc_accum_max(0), 30);
+    EXPECT_EQ(pv::rfsg_roc_accum_max(1), 25);
+    EXPECT_EQ(Db_putval(30, rfsg_roc_accum_max, 3), DB_AOK);
 }
 
 TEST_F(DbPut, PointAllocationAndRelease)

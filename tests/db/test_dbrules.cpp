@@ -83,14 +83,38 @@ void Scribble(int32_t pnum, uint8_t byte)
     std::memset(parm_def[r].storage, byte, static_cast<size_t>(Db_parm_elements(r)) * parm_def[r].elem_size);
 }
 
-class RuleTest : public QzDbTest {
-protected:
-    void TearDown() override
-    {
-        Db_set_phrase_lookup(nullptr);
-        QzDbTest::TearDown();
-    }
-};
+class RuleTest : public QzDbTest {};
+
+// Text services standing in for the MMI's: the phrases named below, their texts from a lookup
+// by name and language (a name the lookup knows in no language has no phrase; a language it has
+// no text for reads the name).
+constexpr const char* FAKE_NAMES[] = {"Suction", "Relay_PCTC", "Phone_PCTD", "Supervisor", "Level"};
+constexpr uint32_t FAKE_COUNT = sizeof FAKE_NAMES / sizeof FAKE_NAMES[0];
+const char* (*fake_lookup)(const char* name, uint8_t lang) = nullptr;
+
+uint32_t Fake_id(const char* name)
+{
+    for (uint32_t k = 0; k < FAKE_COUNT; ++k)
+        for (uint8_t lang = 0; lang < 8; ++lang)
+            if (std::strcmp(name, FAKE_NAMES[k]) == 0 && fake_lookup(name, lang))
+                return k + 1;
+    return 0;
+}
+const char* Fake_text(uint32_t id, int32_t lang)
+{
+    if (id < 1 || id > FAKE_COUNT)
+        return "?";
+    const char* t = fake_lookup(FAKE_NAMES[id - 1], static_cast<uint8_t>(lang));
+    return t ? t : FAKE_NAMES[id - 1];
+}
+uint32_t Fake_list(uint32_t, int32_t) { return 0; }
+const DB_TEXT_SERVICES fake_services{Fake_text, Fake_list, Fake_id};
+
+void Install_phrases(const char* (*lookup)(const char* name, uint8_t lang))
+{
+    fake_lookup = lookup;
+    Db_set_text_services(&fake_services);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -391,7 +415,7 @@ const char* Test_phrases(const char* name, uint8_t lang)
 
 TEST_F(RuleTest, PhrasesComeFromTheInstalledLookup)
 {
-    Db_set_phrase_lookup(Test_phrases);
+    Install_phrases(Test_phrases);
     mmi_lang = 3;
     for (int32_t p : {rfsg_edited_name, acfg_action_use, syst_auth_kr_name, rfcd_split_name})
         Reset(p);
@@ -422,7 +446,7 @@ const char* Wide_suction(const char*, uint8_t)
 
 TEST_F(RuleTest, TextCutNeverSplitsADoubleByteCharacter)
 {
-    Db_set_phrase_lookup(Wide_suction);
+    Install_phrases(Wide_suction);
     Reset(rfsg_edited_name);
     EXPECT_EQ(Text_at(rfsg_edited_name, {1}), "ABCDEFGHI");
 }

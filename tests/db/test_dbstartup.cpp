@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -24,6 +25,7 @@
 #include "db/dbver.h"
 #include "db/dbwrap.h"
 #include "db_gen/pv.h"
+#include "host/host_lcd.h"
 #include "host/host_paths.h"
 #include "kernel/kvars.h"
 #include "tests/db/store_support.h"
@@ -65,7 +67,7 @@ protected:
         answered.clear();
         shown.clear();
         load_fake = LOAD_FAKE{};
-        db_startup_services.answer_box = [](const char* text) {
+        db_startup_services.answer_box = [](const char* text, int32_t) {
             answered.emplace_back(text);
             return true;
         };
@@ -184,7 +186,10 @@ TEST_F(DbStartup, AFailedUpgradeIsRetriedFromTheBackupAtTheNextStart)
     sram.signature = DB_SIG_UPGRADING;
     sram.version = DB_BUILD_VERSION + DB_VERSION_FAILED;
     Restart();
+    static std::string audited;
+    db_startup_services.audit_entry = [](const char* phrase) { audited += phrase; };
     EXPECT_EQ(Db_startup(), DB_MODE_RESTORED);
+    EXPECT_EQ(audited, "Database_Restored") << "the audit entry names its phrase";
     EXPECT_EQ(Msg().rfind("DB Restored from Backup (", 0), 0u) << Msg();
     EXPECT_EQ(pv::refr_num_of_racks(), 5);
     EXPECT_EQ(sram.signature, DB_SIG_VALID);
@@ -242,13 +247,22 @@ TEST_F(DbStartup, TheStagingFileIsLoadedAtTheNextStart)
     std::fclose(f);
     Db_set_file_name("STAGE1", "Staged for the test");
     pv::refr_num_of_racks() = 2;
+    // The log-on before the load heads the new audit trail.
+    const uint8_t stamp[5] = {26, 1, 2, 3, 4};
+    std::memcpy(pv::audu_ymdhm_auth(0), stamp, sizeof stamp);
+    pv::audu_level(0) = 0x0102;
+    pv::audu_origin(0) = 2;
     Db_mark_staged_load();
     Restart();
     EXPECT_EQ(Db_startup(), DB_MODE_LOADED);
     EXPECT_EQ(Msg().rfind("DB Loaded (STAGE1; ", 0), 0u) << Msg();
     EXPECT_EQ(pv::refr_num_of_racks(), 3);
     EXPECT_STREQ(pv::syst_load_file_name(), "STAGE1");
-    EXPECT_STREQ(pv::dbsy_simple_global_command(), "CLEARAUDITTRAIL");
+    // The start-up's "CLEARAUDITTRAIL" ran through the command channel once the start-up was done.
+    EXPECT_STREQ(pv::dbsy_simple_global_command(), "");
+    const uint8_t head[11] = {0, 0, 1, 26, 1, 2, 3, 4, 1, 2, 2};
+    EXPECT_EQ(std::memcmp(pv::audt_blocks(0), head, sizeof head), 0);
+    EXPECT_EQ(pv::audu_first_anum(0), 1);
     EXPECT_EQ(sram.signature, DB_SIG_VALID);
 }
 
@@ -443,6 +457,43 @@ TEST_F(DbStartup, AWaitingBoxIsTakenDownOnlyByItsKey)
     Boot_message_box(-1, '9', "%s", "Press 9");
     EXPECT_NE(shown_key_cb, nullptr);
     EXPECT_EQ(polls, 3) << "the box waits until the awaited key";
+}
+
+TEST_F(DbStartup, TheBoxReachesTheLcdWhenShownAndWhenTakenDown)
+{
+    // The box is pushed to the host's LCD window at once, and the screen under it is cleared and
+    // pushed again when its key takes it down (the host answers it here).
+    static std::vector<std::string> steps;
+    steps.clear();
+    LCD_PAINTERS painters{};
+    painters.flush = [] { steps.emplace_back("flush"); };
+    Host_set_lcd_painters(&painters);
+    db_startup_services.clear_screen = [] { steps.emplace_back("clear"); };
+    db_startup_services.messagebox_show = [](int32_t kind, int32_t (*)(int32_t), const char*) {
+        steps.emplace_back(kind != 0 ? "show" : "erase");
+    };
+    Boot_message_box(-1, '9', "%s", "Press 9");
+    EXPECT_EQ(steps, (std::vector<std::string>{"clear", "show", "flush", "erase", "clear", "flush"}));
+    EXPECT_EQ(answered, (std::vector<std::string>{"Press 9"}));
+}
+
+// The progress line of a save into memory names each block with the storing phrase.
+TEST_F(DbStartup, ASaveIntoMemoryShowsItsBlocksOnTheProgressLine)
+{
+    static std::vector<std::pair<int32_t, int32_t>> lines;
+    lines.clear();
+    db_startup_services.progress_phrase = [](int32_t phrase, int32_t block) { lines.emplace_back(phrase, block); };
+    std::vector<unsigned char> buf(DB_MEMORY_SIZE);
+    const int32_t n = Db_save_to_memory(buf.data(), static_cast<int32_t>(buf.size()), nullptr, 1, "Progress");
+    ASSERT_GT(n, 0);
+    ASSERT_GE(lines.size(), 2u);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k].first, DB_PHRASE_STORING_BLOCK);
+        EXPECT_EQ(lines[k].second, static_cast<int32_t>(k) + 1);
+    }
+    lines.clear();
+    EXPECT_EQ(Db_save_to_memory(buf.data(), static_cast<int32_t>(buf.size()), nullptr, 0, "Progress"), n);
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(DbStartup, BoxesThatDoNotWait)

@@ -2,6 +2,7 @@
 // clearing the history, display conversion and the allocated-point list.
 #include <cstring>
 
+#include "db/chg_services.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/pv.h"
@@ -268,3 +269,34 @@ TEST_F(HistCfg, ValuesInTenthsAreShownInTheirUnit)
     EXPECT_EQ(Hist_value_int(500, 3), 500) << "not in use";
 }
 }  // namespace
+
+TEST_F(HistCfg, CommandsRunThroughTheDatabaseCommandChannel)
+{
+    Hist_chg_services_install();
+    pv::hist_state() = HIST_STATE_CLEARED;
+    ASSERT_EQ(Allocate(rfct_mlc_target, 2, 3, 1), 0);
+    EXPECT_EQ(Hist_cmd_set_point(1, 255, RATE_1MIN, 0, 0, 0, STAMP), DB_AOK);
+    EXPECT_EQ(pv::hist_num_of_ldps(), 1);
+    EXPECT_EQ(pv::hist_ldp_param_num(0), rfct_mlc_target);
+    EXPECT_EQ(pv::hist_ldp_create_time(0), STAMP);
+    int32_t rec[8];
+    std::memcpy(rec, pv::dbsy_global_command(), sizeof rec);
+    EXPECT_EQ(rec[0], -3);   // ran here
+    EXPECT_EQ(rec[7], STAMP);
+
+    // Deleting the last point clears everything; a data clear and an automatic configuration
+    // report their results.
+    EXPECT_EQ(Hist_cmd_delete_point(1), DB_AOK);
+    EXPECT_EQ(pv::hist_num_of_ldps(), 0);
+    EXPECT_EQ(pv::hist_state(), HIST_STATE_CLEARED);
+    EXPECT_EQ(Hist_cmd_autoconfig(RATE_5S, STAMP), 1);
+    EXPECT_EQ(pv::hist_ldp_create_time(0), STAMP);   // the allocated point is logged
+    EXPECT_EQ(Hist_cmd_clear(0), 1);
+    EXPECT_EQ(pv::hist_ldp_create_time(0), STAMP);   // data only
+    EXPECT_EQ(Hist_cmd_clear(1), 1);
+    EXPECT_EQ(pv::hist_ldp_create_time(0), 0);
+
+    // Without the history installed the channel still runs the record, with no result.
+    chg_services = CHG_SERVICES{};
+    EXPECT_EQ(Hist_cmd_clear(1), 0);
+}

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "db/dbimage.h"
+#include "db/dblayout.h"
+#include "db/dbmem.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
@@ -306,3 +309,32 @@ TEST_F(HistTask, BackupRunsOnTheSlowTimerAfterItsInterval)
     EXPECT_EQ(hist_last_backup, 61u);
 }
 }  // namespace
+
+TEST_F(HistTask, APostOfTheFlashImageAskedByAnotherTaskIsWrittenByTheHistoryTask)
+{
+    // A flash region of two sectors inside the heap, its file in the test's folder.
+    Db_layout_build();
+    dbparm.fmem_db = DB_VADDR_HEAP + 0x10000;
+    dbparm.fm_db_size = 2 * DB_FLASH_SECTOR;
+    dbparm.f_sect_cnt = 2;
+    sram.flash_db = 0;
+    std::snprintf(fmem_path, sizeof fmem_path, "%s/flash.img", dir.c_str());
+    static_cast<uint8_t*>(Db_vptr(dbparm.fmem_db + 5, 1))[0] = 0x5A;
+    fmem_dirty[0] = 1;   // sector 0 waits for its post
+    // The message another task sends when it hands a post to the history task.
+    fmem_post_pending = 1;
+    EXPECT_FALSE(File_exists(fmem_path));
+    MSG_BUF* m = nullptr;
+    ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+    m->kind = MSG_DATA;
+    m->code = FMEM_POST_CODE;
+    m->destination = HIST_ID;
+    m->length = 0;
+    ajsend(HIST_ID, 3, &m);
+    Run_all_pending_tasks();
+    EXPECT_EQ(fmem_post_pending, 0);
+    ASSERT_EQ(File_bytes(fmem_path).size(), DB_FLASH_SECTOR);
+    EXPECT_EQ(static_cast<uint8_t>(File_bytes(fmem_path)[5]), 0x5A);
+    fmem_path[0] = '\0';
+    dbparm.fm_db_size = 0;
+}

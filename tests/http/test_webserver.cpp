@@ -8,14 +8,17 @@
 #include "kernel/util.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -94,9 +97,89 @@ std::string Post_form(int port, const std::string& form)
                               std::to_string(form.size()) + "\r\n\r\n" + form);
 }
 
+// Reads everything the connection gives until the server closes it or `give_up_ms` pass; the
+// time it took in *took_ms.
+std::string Read_to_close(int fd, int give_up_ms, long* took_ms = nullptr)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string reply;
+    char buf[65536];
+    for (;;) {
+        const long spent = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - t0).count());
+        if (spent >= give_up_ms)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(give_up_ms - spent)) <= 0)
+            break;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        reply.append(buf, static_cast<size_t>(n));
+    }
+    if (took_ms)
+        *took_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - t0).count());
+    return reply;
+}
+
+// Clients that send their request one byte at a time and never finish it: each open connection
+// gets its next byte every `step_ms` until the server closes it.
+struct TRICKLE {
+    std::vector<int> fds;
+    std::vector<std::atomic<long>> closed_after_ms;   // -1 while open
+    std::thread runner;
+    std::atomic<bool> stop{false};
+
+    void Start(int port, int count, const std::string& request, int step_ms)
+    {
+        for (int k = 0; k < count; ++k)
+            fds.push_back(Connect(port));
+        closed_after_ms = std::vector<std::atomic<long>>(fds.size());
+        for (size_t k = 0; k < fds.size(); ++k)
+            closed_after_ms[k] = fds[k] < 0 ? 0 : -1;
+        runner = std::thread([this, request, step_ms] {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (size_t at = 0; !stop; at = (at + 1) % request.size()) {
+                bool any = false;
+                for (size_t k = 0; k < fds.size(); ++k) {
+                    if (fds[k] < 0 || closed_after_ms[k] >= 0)
+                        continue;
+                    pollfd p{fds[k], POLLIN, 0};
+                    const bool ended = poll(&p, 1, 0) > 0 ||
+                                       send(fds[k], &request[at], 1, MSG_NOSIGNAL) != 1;
+                    if (ended)
+                        closed_after_ms[k] = static_cast<long>(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - t0).count());
+                    else
+                        any = true;
+                }
+                if (!any)
+                    break;
+                pollfd none{-1, 0, 0};
+                poll(&none, 1, step_ms);   // the pace of a slow client
+            }
+        });
+    }
+    ~TRICKLE()
+    {
+        stop = true;
+        if (runner.joinable())
+            runner.join();
+        for (int fd : fds)
+            if (fd >= 0)
+                close(fd);
+    }
+};
+
 class WebServer : public WebTest {
 protected:
-    // One server for the suite (starting and stopping civetweb's threads takes a while).
+    // One server for the suite (starting and stopping civetweb's threads takes a while), with a
+    // short request-read time so that slow clients are dropped quickly.
+    static constexpr uint32_t READ_MS = 400;
+    static constexpr int WORKERS = 16;
+
     static void SetUpTestSuite()
     {
         char dir[] = "/tmp/qz_webserver_XXXXXX";
@@ -104,9 +187,11 @@ protected:
         root_dir = suite_dir + "/site";
         std::filesystem::create_directories(root_dir + "/html/sub");
         Write(root_dir + "/html/index.htm", "<html>index page</html>");
+        Write(root_dir + "/secret.txt", "SECRET beside the web folder");
         Write(suite_dir + "/secret.txt", "SECRET");
         Host_xthread_open();
-        server = Web_server_start(root_dir.c_str(), WEB_INDEX_FILE, "0");
+        const std::string folder = root_dir + "/html";
+        server = Web_server_start(WEB_SERVER_CONFIG{folder.c_str(), WEB_LOOPBACK_ADDRESS, "0", READ_MS, WORKERS});
         port = Web_server_port(server);
     }
     static void TearDownTestSuite()
@@ -170,6 +255,9 @@ std::string WebServer::suite_dir;
 std::string WebServer::root_dir;
 WEB_SERVER* WebServer::server = nullptr;
 int WebServer::port = 0;
+
+// The first line of a reply.
+std::string Status_of(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
 }
 
 TEST_F(WebServer, XmlRequestByGetAndByPost)
@@ -217,7 +305,8 @@ TEST_F(WebServer, StaticFilesStayInsideTheRoot)
     const std::string escapes[] = {
         "/../secret.txt", "/html/../../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt",
         "/html/..%2f..%2fsecret.txt", "/html/%2e%2e/%2e%2e/secret.txt", "//secret.txt",
-        "/..\\secret.txt", "/html/sub/../../../secret.txt", absolute,
+        "/..\\secret.txt", "/html/sub/../../../secret.txt", absolute, "/secret.txt",
+        "/site/secret.txt", "/html/../secret.txt",
     };
     for (const std::string& target : escapes) {
         const std::string r = Served_get(target);
@@ -232,71 +321,238 @@ TEST_F(WebServer, StaticFilesStayInsideTheRoot)
     }
 }
 
+TEST_F(WebServer, FilesAreServedAsTheyAreAndNeverRun)
+{
+    // Scripts and server-side includes in the web folder are plain files: their bytes are sent.
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"t.cgi", "#!/bin/sh\nprintf 'Content-Type: text/plain\\n\\nRAN-CGI'\n"},
+        {"t.pl", "#!/usr/bin/perl\nprint \"Content-Type: text/plain\\n\\nRAN-PERL\";\n"},
+        {"t.php", "<?php echo 'RAN-PHP'; ?>"},
+        {"t.shtml", "<!--#exec cmd=\"echo RAN-SSI\" --><!--#include file=\"../../secret.txt\" -->"},
+        {"t.shtm", "<!--#exec cmd=\"id\" -->"},
+    };
+    for (const auto& f : files) {
+        const std::string path = root_dir + "/html/" + f.name;
+        Write(path, f.text);
+        chmod(path.c_str(), 0755);
+        const std::string r = Served_get(std::string("/html/") + f.name);
+        EXPECT_EQ(Status_of(r), "HTTP/1.1 200 OK") << f.name;
+        EXPECT_EQ(Body_of(r), f.text) << f.name;
+        EXPECT_EQ(r.find("uid="), std::string::npos) << f.name;
+    }
+}
+
+TEST_F(WebServer, MethodsThatWriteAreRefusedAndHeadHasNoBody)
+{
+    const std::string index = root_dir + "/html/index.htm";
+    const std::string created = root_dir + "/html/new.txt";
+    const struct {
+        const char* request;
+        const char* allow;
+    } refused[] = {
+        {"PUT /html/new.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nnew", "GET, HEAD"},
+        {"DELETE /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n", "GET, HEAD"},
+        {"POST /html/index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", "GET, HEAD"},
+        {"OPTIONS /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n", "GET, HEAD"},
+        {"PATCH /html/index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", "GET, HEAD"},
+        {"MKCOL /html/dir HTTP/1.1\r\nHost: x\r\n\r\n", "GET, HEAD"},
+        {"PROPFIND /html/ HTTP/1.1\r\nHost: x\r\n\r\n", "GET, HEAD"},
+        {"HEAD /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_webversion%22%2F%3E HTTP/1.1\r\nHost: x\r\n\r\n",
+         "GET, POST"},
+        {"PUT /html/xml.cgi HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nxml", "GET, POST"},
+    };
+    for (const auto& c : refused) {
+        std::string r;
+        Serve_while([&] { r = Exchange(port, c.request); });
+        EXPECT_EQ(Status_of(r), "HTTP/1.1 405 Method Not Allowed") << c.request;
+        EXPECT_NE(r.find(std::string("\r\nAllow: ") + c.allow + "\r\n"), std::string::npos) << r;
+        EXPECT_EQ(Body_of(r), "") << c.request;
+    }
+    struct stat st{};
+    EXPECT_NE(stat(created.c_str(), &st), 0);
+    EXPECT_EQ(stat(index.c_str(), &st), 0);
+    EXPECT_NE(stat((root_dir + "/html/dir").c_str(), &st), 0);
+
+    std::string head;
+    Serve_while([&] { head = Exchange(port, "HEAD /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n"); });
+    EXPECT_EQ(Status_of(head), "HTTP/1.1 200 OK");
+    EXPECT_NE(head.find("\r\nContent-Length: 23\r\n"), std::string::npos) << head;
+    EXPECT_EQ(Body_of(head), "");
+    Serve_while([&] { head = Exchange(port, "HEAD /html/missing.htm HTTP/1.1\r\nHost: x\r\n\r\n"); });
+    EXPECT_EQ(Status_of(head), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(Body_of(head), "");
+}
+
+TEST_F(WebServer, NoCrossOriginHeaders)
+{
+    Write(root_dir + "/html/webver.xml", "<w webversion=\"1\"/>");
+    const std::string xml = "xml=" + Url_encode("<cmd action=\"read_webversion\"/>");
+    for (const std::string& target : {std::string("/"), std::string("/html/index.htm"),
+                                      std::string("/html/webver.xml"), "/html/xml.cgi?" + xml}) {
+        std::string r;
+        Serve_while([&] {
+            r = Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: x\r\nOrigin: http://elsewhere\r\n\r\n");
+        });
+        EXPECT_EQ(Status_of(r), "HTTP/1.1 200 OK") << target;
+        EXPECT_EQ(Headers_of(r).find("Access-Control"), std::string::npos) << target << ": " << r;
+    }
+}
+
+TEST_F(WebServer, SymbolicLinksLeadingOutOfTheWebFolderAreRefused)
+{
+    const std::string html = root_dir + "/html/";
+    std::filesystem::create_directories(suite_dir + "/outside");
+    Write(suite_dir + "/outside/x.txt", "SECRET outside");
+    std::filesystem::remove(html + "out");
+    std::filesystem::remove(html + "up.txt");
+    std::filesystem::remove(html + "abs.txt");
+    std::filesystem::remove(html + "in.txt");
+    std::filesystem::remove(html + "insub");
+    std::filesystem::create_directory_symlink(suite_dir + "/outside", html + "out");
+    std::filesystem::create_symlink("../../secret.txt", html + "up.txt");
+    std::filesystem::create_symlink(suite_dir + "/secret.txt", html + "abs.txt");
+    std::filesystem::create_symlink("index.htm", html + "in.txt");
+    Write(html + "sub/page.htm", "sub page");
+    std::filesystem::create_directory_symlink(html + "sub", html + "insub");
+    for (const char* target : {"/html/out/x.txt", "/html/up.txt", "/html/abs.txt", "/html/out/"}) {
+        const std::string r = Served_get(target);
+        EXPECT_EQ(Status_of(r), "HTTP/1.1 404 Not Found") << target;
+        EXPECT_EQ(r.find("SECRET"), std::string::npos) << target;
+    }
+    // Links that stay inside the web folder lead where they point.
+    EXPECT_EQ(Body_of(Served_get("/html/in.txt")), "<html>index page</html>");
+    EXPECT_EQ(Body_of(Served_get("/html/insub/page.htm")), "sub page");
+}
+
+TEST_F(WebServer, ListensOnTheLoopbackAddressOnly)
+{
+    // Another address of this PC, if it has one, gets no connection.
+    ifaddrs* list = nullptr;
+    ASSERT_EQ(getifaddrs(&list), 0);
+    in_addr other{};
+    for (ifaddrs* i = list; i; i = i->ifa_next)
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET) {
+            const in_addr a = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
+            if ((ntohl(a.s_addr) >> 24) != 127)
+                other = a;
+        }
+    freeifaddrs(list);
+    if (other.s_addr == 0)
+        GTEST_SKIP() << "this PC has no address but loopback";
+    const auto reaches = [&](int p) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(p));
+        a.sin_addr = other;
+        const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+        return ok;
+    };
+    EXPECT_FALSE(reaches(port));
+    // The settings may name every interface.
+    const std::string folder = root_dir + "/html";
+    WEB_SERVER* all = Web_server_start(WEB_SERVER_CONFIG{folder.c_str(), "0.0.0.0", "0", READ_MS, 2});
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(reaches(Web_server_port(all)));
+    Web_server_stop(all);
+}
+
+TEST_F(WebServer, SlowClientsCostOnlyTheirOwnConnections)
+{
+    // Fewer slow clients than workers: every other request is answered at once.
+    {
+        TRICKLE slow;
+        slow.Start(port, WORKERS / 2, "GET /html/index.htm HTTP/1.1\r\nHost: x\r\nX-Pad: " +
+                                          std::string(200, 'p'), 20);
+        long took = 0;
+        const int fd = Connect(port);
+        const std::string req = "GET /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n";
+        ASSERT_EQ(send(fd, req.data(), req.size(), MSG_NOSIGNAL), static_cast<ssize_t>(req.size()));
+        const std::string r = Read_to_close(fd, GIVE_UP_MS, &took);
+        close(fd);
+        EXPECT_EQ(Body_of(r), "<html>index page</html>");
+        EXPECT_LT(took, static_cast<long>(READ_MS));
+        // Each slow connection is closed once the request-read time is over.
+        for (int waited = 0; waited < 10 * static_cast<int>(READ_MS); waited += 50) {
+            bool all = true;
+            for (const auto& c : slow.closed_after_ms)
+                all = all && c >= 0;
+            if (all)
+                break;
+            pollfd none{-1, 0, 0};
+            poll(&none, 1, 50);
+        }
+        for (const auto& c : slow.closed_after_ms) {
+            EXPECT_GE(c, static_cast<long>(READ_MS) - 50);
+            EXPECT_LT(c, 10L * READ_MS);
+        }
+    }
+    // Twice as many slow clients as workers: the others wait at most about the request-read
+    // time, never for the slow clients to finish.
+    {
+        TRICKLE slow;
+        slow.Start(port, 2 * WORKERS, "GET /html/index.htm HTTP/1.1\r\nHost: x\r\nX-Pad: " +
+                                          std::string(2000, 'p'), 20);
+        long took = 0;
+        const int fd = Connect(port);
+        const std::string req = "GET /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n";
+        ASSERT_EQ(send(fd, req.data(), req.size(), MSG_NOSIGNAL), static_cast<ssize_t>(req.size()));
+        const std::string r = Read_to_close(fd, GIVE_UP_MS, &took);
+        close(fd);
+        EXPECT_EQ(Body_of(r), "<html>index page</html>");
+        EXPECT_LT(took, 8L * READ_MS);
+    }
+    // A body sent one byte at a time keeps its worker no longer than the request-read time; the
+    // request gets no reply.
+    {
+        const int fd = Connect(port);
+        const std::string head = "POST /html/xml.cgi HTTP/1.1\r\nHost: x\r\n"
+                                 "Content-Type: application/x-www-form-urlencoded\r\n"
+                                 "Content-Length: 100000\r\n\r\nxml=";
+        ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        const auto t0 = std::chrono::steady_clock::now();
+        bool closed = false;
+        std::string got;
+        while (!closed && std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(20 * READ_MS)) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) {
+                char b[256];
+                const ssize_t n = recv(fd, b, sizeof b, 0);
+                closed = n <= 0;
+                if (n > 0)
+                    got.append(b, static_cast<size_t>(n));
+            } else
+                closed = send(fd, "p", 1, MSG_NOSIGNAL) != 1;
+        }
+        const long took = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - t0).count());
+        close(fd);
+        EXPECT_TRUE(closed);
+        EXPECT_LT(took, 6L * READ_MS);
+        EXPECT_EQ(got, "");
+    }
+}
+
 TEST_F(WebServer, ThousandConcurrentConnections)
 {
-    constexpr int CLIENTS = 1000;
-    rlimit lim{};
-    getrlimit(RLIMIT_NOFILE, &lim);
-    const rlim_t need = 3 * CLIENTS;
-    if (lim.rlim_cur < need) {
-        lim.rlim_cur = lim.rlim_max < need ? lim.rlim_max : need;
-        setrlimit(RLIMIT_NOFILE, &lim);
-    }
-    if (lim.rlim_cur < need)
-        GTEST_SKIP() << "too few file descriptors for this process";
+    // The load client opens every connection and sends every request before it reads a reply.
     Write(root_dir + "/html/webver.xml", "<w webversion=\"7\"/>");
-    const std::string request =
-        "GET /html/xml.cgi?xml=" + Url_encode("<cmd action=\"read_webversion\"/>") +
-        " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
-    int answered = 0;
-    int well_formed = 0;
+    const std::string command = std::string(WEB_LOAD_CLIENT) + " burst " + std::to_string(port) +
+                                " 1000 '<version>7</version>'";
+    std::string said;
     const int32_t before = memalloctimes;
     Serve_while([&] {
-        // Every connection opened and its request sent before any reply is read.
-        std::vector<int> fds;
-        for (int k = 0; k < CLIENTS; ++k) {
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(static_cast<uint16_t>(port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
-                fds.push_back(fd);
-            else if (fd >= 0)
-                close(fd);
-        }
-        std::vector<std::string> replies(fds.size());
-        std::vector<pollfd> open;
-        for (int fd : fds)
-            open.push_back(pollfd{fd, POLLIN, 0});
-        size_t left = fds.size();
-        while (left > 0) {
-            if (poll(open.data(), open.size(), GIVE_UP_MS) <= 0)
-                break;
-            for (size_t k = 0; k < open.size(); ++k) {
-                if (open[k].fd < 0 || !(open[k].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                char buf[4096];
-                const ssize_t n = recv(open[k].fd, buf, sizeof buf, 0);
-                if (n > 0) {
-                    replies[k].append(buf, static_cast<size_t>(n));
-                    continue;
-                }
-                close(open[k].fd);
-                open[k].fd = -1;
-                --left;
-            }
-        }
-        for (auto& p : open)
-            if (p.fd >= 0)
-                close(p.fd);
-        well_formed = static_cast<int>(fds.size());
-        for (const auto& r : replies)
-            if (r.find("<version>7</version>") != std::string::npos)
-                ++answered;
+        FILE* out = popen(command.c_str(), "r");
+        char line[512];
+        while (out && std::fgets(line, sizeof line, out))
+            said += line;
+        if (out)
+            pclose(out);
     });
-    EXPECT_EQ(well_formed, CLIENTS);
-    EXPECT_EQ(answered, well_formed);
+    EXPECT_NE(said.find(": 1000 answered"), std::string::npos) << said;
     EXPECT_EQ(memalloctimes, before);
 }

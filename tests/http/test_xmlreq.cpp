@@ -4,6 +4,7 @@
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
+#include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "kernel/util.h"
@@ -161,6 +162,24 @@ TEST_F(XmlRequest, ThousandMixedRequestsKeepTheMemoryCount)
         ASSERT_EQ(memalloctimes, before) << k;
         ASSERT_EQ(in_xml_request, 0) << k;
     }
+}
+
+TEST_F(XmlRequest, TheTraceGoesOnlyToAWatchedDebuggerOutput)
+{
+    // A running program writes nothing per request on standard error.
+    testing::internal::CaptureStderr();
+    for (int k = 0; k < 3; ++k)
+        Request("<cmd action=\"read_webversion\"/>");
+    Request("<cmd action=\"read_webversion\" foo=\"1\"/>");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Watched, each request leaves its trace line.
+    Host_set_debug_stream(stderr);
+    testing::internal::CaptureStderr();
+    Request("<cmd action=\"read_webversion\"/>");
+    Request("<cmd action=\"read_webversion\" foo=\"1\"/>");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "This is the ---ENDING--- of get_xml_data: Memory allocated: 1\n"
+              "This is the ERROR-ENDING--- of get_xml_data: Memory allocated: 0\n");
 }
 
 TEST_F(XmlRequest, NotFoundIsStatus404)

@@ -71,7 +71,10 @@ TEST_F(Xthread, JobsRunOnTheMainThreadInArrivalOrder)
     }
     ASSERT_TRUE(Wait_for_jobs(WORKERS));
     EXPECT_EQ(returned, 0);   // every worker still waits
-    EXPECT_EQ(Host_xthread_run_pending(), WORKERS);
+    // A slice takes the oldest jobs only; the next call the rest.
+    EXPECT_EQ(Host_xthread_run_pending(3), 3);
+    EXPECT_EQ(Host_xthread_waiting(), WORKERS - 3);
+    EXPECT_EQ(Host_xthread_run_pending(), WORKERS - 3);
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(returned, WORKERS);

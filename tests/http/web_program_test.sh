@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Runs the real qz817 program and talks to its web server with curl: the XML request entry by GET
-# and POST, error replies, compression, static files, the not-found reply and paths outside the
-# web root.  The program runs from a scratch copy so that its web root (the folder above the
-# program's folder) is a scratch folder too.
+# and POST, error replies, compression, static files, the not-found reply, paths outside the web
+# folder, files that must not run, write methods, the listening address and the settings key that
+# changes it.  The program runs in a scratch folder, its database folder, so that its web folder
+# ("html" below the database folder) is a scratch folder too.
 set -u
 bin=$1
 work=$(mktemp -d)
 pid=""
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; exec 3>&- 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"; }
 trap cleanup EXIT
-mkdir -p "$work/app/bin" "$work/app/html"
+mkdir -p "$work/app/bin"
 cp "$bin" "$work/app/bin/qz817"
-printf '<html>web index</html>' > "$work/app/html/index.htm"
 printf 'SECRET' > "$work/secret.txt"
+printf '[Zuv 81]\r\nSECRET=1\r\n' > "$work/QZA46.INI"
 cd "$work"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_WEB_PORT=$port
@@ -42,13 +43,17 @@ reply() {  # the exact bytes of a plain reply with this body
 }
 webver='<cmd action="read_webversion"/>'
 
+# The web folder is made at start, empty.
+if [ -d html ] && [ -z "$(ls -A html)" ]; then ok web_folder_made; else fail web_folder_made; fi
+printf '<html>web index</html>' > html/index.htm
+
 # Without the version file, then with it.
 body="$decl"'<resp action="read_webversion" error="0"><operation>Failed</operation></resp>'
 reply "$body" > want.txt
 curl -s -i -G --data-urlencode "xml=$webver" "$url/html/xml.cgi" > got.txt
 same webversion_without_file want.txt got.txt
 
-printf '<webver webversion="3.1.0" timestamp="2011-01-01"/>' > app/html/webver.xml
+printf '<webver webversion="3.1.0" timestamp="2011-01-01"/>' > html/webver.xml
 body="$decl"'<resp action="read_webversion" error="0"><operation>Success</operation><version>3.1.0</version><timestamp>2011-01-01</timestamp></resp>'
 reply "$body" > want.txt
 curl -s -i -G --data-urlencode "xml=$webver" "$url/html/xml.cgi" > got.txt
@@ -94,19 +99,74 @@ code=$(curl -s -o got.txt -w '%{http_code}' "$url/html/missing.htm")
 if [ "$code" = 404 ] && [ "$(cat got.txt)" = 'Oops. File not found! This is a custom error handler.' ]; then ok not_found; else fail "not_found: $code"; fi
 leaked=0
 for p in '/../secret.txt' '/html/../../secret.txt' '/%2e%2e/secret.txt' '/%2E%2E%2fsecret.txt' \
-         '/html/..%2f..%2fsecret.txt' "/$work/secret.txt" '//secret.txt' '/html/' '/html'; do
+         '/html/..%2f..%2fsecret.txt' "/$work/secret.txt" '//secret.txt' '/html/' '/html' \
+         '/secret.txt' '/QZA46.INI' '/app/bin/qz817' '/html/link/secret.txt' '/html/up.txt'; do
+  [ "$p" = /html/link/secret.txt ] && ln -s "$work" html/link
+  [ "$p" = /html/up.txt ] && ln -s ../secret.txt html/up.txt
   code=$(curl -s --path-as-is -o got.txt -w '%{http_code}' "$url$p")
-  if grep -q SECRET got.txt || grep -qi "index of" got.txt || [ "$code" = 200 ]; then
+  if grep -q SECRET got.txt || grep -qi "index of" got.txt || [ "$code" = 200 ] || cmp -s got.txt app/bin/qz817; then
     leaked=1; echo "  served $p ($code)"
   fi
 done
-if [ "$leaked" = 0 ]; then ok outside_root; else fail outside_root; fi
+if [ "$leaked" = 0 ]; then ok outside_web_folder; else fail outside_web_folder; fi
+
+# Scripts and server-side includes are files like any other: sent as they are, never run.
+printf '#!/bin/sh\nprintf "Content-Type: text/plain\\n\\nRAN"; id\n' > html/t.cgi
+printf '<!--#exec cmd="id" -->' > html/t.shtml
+printf '<?php echo "RAN"; ?>' > html/t.php
+chmod +x html/t.cgi
+ran=0
+for f in t.cgi t.shtml t.php; do
+  curl -s -o got.txt "$url/html/$f"
+  cmp -s got.txt "html/$f" || { ran=1; echo "  $f: $(head -c 80 got.txt)"; }
+done
+if [ "$ran" = 0 ]; then ok nothing_runs; else fail nothing_runs; fi
+
+# Write methods are refused and change nothing; HEAD has no body; no cross-origin header.
+c1=$(curl -s -o /dev/null -w '%{http_code}' -X PUT --data-binary new "$url/html/new.txt")
+c2=$(curl -s -o /dev/null -w '%{http_code}' -X DELETE "$url/html/index.htm")
+if [ "$c1" = 405 ] && [ "$c2" = 405 ] && [ ! -e html/new.txt ] && [ -e html/index.htm ]; then
+  ok write_methods_refused; else fail "write_methods_refused: $c1 $c2"; fi
+curl -s -I "$url/html/index.htm" > head.txt
+curl -s -D headers.txt -o /dev/null -H 'Origin: http://elsewhere' "$url/html/index.htm"
+if grep -q $'^Content-Length: 22\r$' head.txt && ! grep -qi '^access-control' headers.txt; then
+  ok head_and_no_cross_origin; else fail head_and_no_cross_origin; cat head.txt headers.txt; fi
+
+# The server listens on the loopback address only: another address of this PC gets no answer.
+other=$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -E '^[0-9]+\.' | grep -v '^127\.' | head -1)
+if [ -n "$other" ]; then
+  curl -s -m 5 -o /dev/null "http://$other:$port/html/index.htm"; rc=$?
+  if [ "$rc" = 7 ]; then ok loopback_only; else fail "loopback_only: curl $rc on $other"; fi
+fi
+
+# A request writes nothing on standard error (the trace goes to the debugger output only).
+before=$(wc -c < err.txt)
+for i in 1 2 3 4 5; do curl -s -G --data-urlencode "xml=$webver" "$url/html/xml.cgi" > /dev/null; done
+if [ "$(wc -c < err.txt)" = "$before" ]; then ok no_line_per_request; else fail no_line_per_request; tail -3 err.txt; fi
 
 # The end of the input closes the program normally.
 exec 3>&-
 wait "$pid"; rc=$?
 pid=""
 if [ "$rc" = 0 ]; then ok exit; else fail "exit: $rc"; fi
+
+# The settings key WebAddress names the address to listen on: here every interface.
+if [ -n "$other" ]; then
+  printf '[Zuv 81]\r\nWebAddress=0.0.0.0\r\n' > QZA46.INI
+  QZ817_SESSION_STDIN=1 app/bin/qz817 < in > out2.txt 2> err2.txt &
+  pid=$!
+  exec 3> in
+  echo HELP >&3
+  if timeout 30 grep -q -m1 "SESSION COMMANDS" <(tail -f out2.txt) &&
+     [ "$(curl -s -m 5 "http://$other:$port/html/index.htm")" = '<html>web index</html>' ]; then
+    ok web_address_setting
+  else
+    fail web_address_setting
+  fi
+  exec 3>&-
+  wait "$pid"
+  pid=""
+fi
 
 echo "$passes passed, $fails failed"
 [ "$fails" = 0 ]

@@ -52,6 +52,9 @@ TEST_F(PhraseCheck, SignatureHeaderAndPhraseStructure)
     EXPECT_STREQ(st.message, "1st 3 bytes must be UTF8 signature EF BB BF");
 
     std::memset(&st, 0, sizeof st);
+    // Up to the first "FPH_" line everything is header, a line holding only an "MPH_" id too.
+    EXPECT_EQ(Feed({"Header text", "MPH_X", "FPH_A"}), (std::vector<int32_t>{0, 0, 1}));
+    std::memset(&st, 0, sizeof st);
     EXPECT_EQ(Feed({"Header text", "MPH_ phrases follow", "// note", "", "FPH_A"}),
               (std::vector<int32_t>{0, 0, 0, 0, 1}));
 
@@ -77,14 +80,19 @@ TEST_F(PhraseCheck, SignatureHeaderAndPhraseStructure)
     EXPECT_EQ(st.fph_count, 3);
 }
 
-// A file of multi-line phrases alone: its first "MPH_" id line opens the phrases, so the phrases
-// are read (not swallowed as header) and their foreign lines are checked in their own language.
-TEST_F(PhraseCheck, FileOfMultiLinePhrasesOnly)
+// A table kept in two files: the second, of multi-line phrases alone, is read by handing its
+// lines to the record of the first (its signature taken off its first line), so its phrases are
+// phrases, not header, and their foreign lines are checked in their own language.  Alone, its
+// id lines would be header text.
+TEST_F(PhraseCheck, AFileOfMultiLinePhrasesContinuesTheRecordOfTheFileBefore)
 {
-    EXPECT_EQ(Feed({"// Menu texts", "MPH_ID_Refrig_Task", "Eng &Refrig Task",
-                    "... Toggle Refrigeration algorithm", "Ger &K\xC3\xA4lte-Task",
-                    "... K\xC3\xA4ltealgorithmus ein- oder ausschalten"}),
-              (std::vector<int32_t>{0, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(Feed({"FPH_A", "Eng a", ""}), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Line("// Menu texts"), 3);
+    EXPECT_EQ(Line("MPH_ID_Refrig_Task"), 1);
+    EXPECT_EQ(Line("Eng &Refrig Task"), 2);
+    EXPECT_EQ(Line("... Toggle Refrigeration algorithm"), 2);
+    EXPECT_EQ(Line("Ger &K\xC3\xA4lte-Task"), 2);
+    EXPECT_EQ(Line("... K\xC3\xA4ltealgorithmus ein- oder ausschalten"), 2);
     EXPECT_STREQ(st.message, "");
     EXPECT_EQ(st.line_lang, LANG_GERMAN);
     EXPECT_STREQ(st.text, "\nK\xE4ltealgorithmus ein- oder ausschalten");
@@ -92,14 +100,14 @@ TEST_F(PhraseCheck, FileOfMultiLinePhrasesOnly)
     EXPECT_EQ(Line(""), 3);
     EXPECT_STREQ(st.previous_id, "MPH_ID_Refrig_Task");
     EXPECT_EQ(st.line_counts[LANG_GERMAN], 2);
-
-    // Trailing blanks still make an id line; once the multi-line phrases are open, a single-line
-    // phrase is refused, not lost.
-    std::memset(&st, 0, sizeof st);
-    lines.clear();
-    EXPECT_EQ(Feed({"MPH_X   ", "Eng x", "", "FPH_A"}), (std::vector<int32_t>{1, 2, 3, -2}));
-    EXPECT_STREQ(st.previous_id, "MPH_X");
+    // The table's order holds across the files: a single-line phrase after them is refused.
+    EXPECT_EQ(Line("FPH_B"), -2);
     EXPECT_STREQ(st.message, "FPH_.. ID found in MPH_.. section");
+
+    std::memset(&st, 0, sizeof st);
+    EXPECT_EQ(Feed({"// Menu texts", "MPH_ID_Refrig_Task", "Eng &Refrig Task"}),
+              (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(st.mph_count, 0);
 }
 
 TEST_F(PhraseCheck, LineErrors)

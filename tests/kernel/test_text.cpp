@@ -299,6 +299,44 @@ TEST_F(Text, FormatPrefixedLimitsAndInPlacePrefix)
 
 // ---- comparison, case, pool ----
 
+// Which texts may serve as formats: at most one conversion (exactly one for _one), of the kind
+// the caller passes, with flags and at most two digits of width and precision.
+TEST_F(Text, FormatCheckerTakesOnlyOneConversionOfTheKindGiven)
+{
+    struct CASE {
+        const char* format;
+        char kind;
+        bool takes, takes_one;
+    };
+    const CASE cases[] = {
+        {"Phone %d", 'd', true, true},      {"Phone", 'd', true, false},
+        {"100%% %d", 'd', true, true},      {"%-5.2x", 'd', true, true},
+        {"%c", 'd', true, true},            {"Node %s", 's', true, true},
+        {"Phone %s", 'd', false, false},    {"Node %d", 's', false, false},
+        {"%d %d", 'd', false, false},       {"%n", 'd', false, false},
+        {"%123d", 'd', false, false},       {"%.123d", 'd', false, false},
+        {"Phone %", 'd', false, false},     {"Phone %5", 'd', false, false},
+        {"%ld", 'd', false, false},         {"%*d", 'd', false, false},
+        {"", 's', true, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(Format_takes(c.format, c.kind), c.takes);
+        EXPECT_EQ(Format_takes_one(c.format, c.kind), c.takes_one);
+    }
+    EXPECT_FALSE(Format_takes(nullptr, 'd'));
+    EXPECT_FALSE(Format_takes_one(nullptr, 'd'));
+    char out[8];
+    Format_phrase_int(out, sizeof out, "Phone %d", 2);
+    EXPECT_STREQ(out, "Phone 2");
+    Format_phrase_int(out, sizeof out, "Phone %s", 2);   // not a format for a number
+    EXPECT_STREQ(out, "2");
+    Format_phrase_int(out, sizeof out, nullptr, 3);
+    EXPECT_STREQ(out, "3");
+    Format_phrase_int(out, sizeof out, "Network number %d", 12);
+    EXPECT_STREQ(out, "Network");
+}
+
 TEST_F(Text, CaseBlindCompare)
 {
     struct CASE {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "kernel/util.h"
 #include "tests/support/fixture.h"
@@ -62,6 +63,7 @@ TEST_F(Util, ReallocKeepsContentsAndCount)
 TEST_F(Util, MallocFailureMarksCountAndReportsOnDebuggerOutput)
 {
     memalloctimes = 5;
+    Host_set_debug_stream(stderr);   // someone watches the debugger output
     testing::internal::CaptureStderr();
     void* p = Malloc_32(0, ABSURD_SIZE);
     std::string debug = testing::internal::GetCapturedStderr();
@@ -85,6 +87,7 @@ TEST_F(Util, ReallocFailureKeepsBlockAndCount)
     auto* p = static_cast<char*>(Malloc_32(0, 8));
     ASSERT_NE(p, nullptr);
     std::strcpy(p, "keep");
+    Host_set_debug_stream(stderr);
     testing::internal::CaptureStderr();
     void* r = Realloc_32(0, p, ABSURD_SIZE);
     std::string debug = testing::internal::GetCapturedStderr();

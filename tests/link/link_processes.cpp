@@ -4,6 +4,7 @@
 // The scheduler's periods are shortened by QZ817_LINK_PERIODS, so the time-outs take seconds;
 // the test waits only for output it expects, each wait bounded.
 #include "host/host_link.h"
+#include "tests/link/raw_link.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ protected:
     }
 
     PROC* Start(const std::string& name, const char* bin, std::vector<std::string> args,
-                const std::string& periods = "")
+                const std::string& periods = "", const std::string& keys = "")
     {
         int in[2], out[2];
         EXPECT_EQ(pipe(in), 0);
@@ -107,6 +108,8 @@ protected:
         env.push_back("QZ817_SESSION_STDIN=1");
         if (!periods.empty())
             env.push_back("QZ817_LINK_PERIODS=" + periods);
+        if (!keys.empty())
+            env.push_back("QZ817_KEYS=" + keys);
         std::vector<char*> envp;
         for (std::string& s : env)
             envp.push_back(s.data());
@@ -190,9 +193,10 @@ protected:
         return false;
     }
     PROC* Relay() { return Start("relay", RELAY_BIN, {}); }
-    PROC* Program(const std::string& name, std::vector<std::string> args, const std::string& periods = "")
+    PROC* Program(const std::string& name, std::vector<std::string> args, const std::string& periods = "",
+                  const std::string& keys = "")
     {
-        return Start(name, QZ817_BIN, args, periods);
+        return Start(name, QZ817_BIN, args, periods, keys);
     }
 };
 
@@ -237,6 +241,13 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     EXPECT_TRUE(Ask_until(ctl, "GETFVAL 1101 2", "= -7.5", 3000));
     EXPECT_LE(Now_ms() - t0, 3000);
 
+    // A command written on the controller runs on the front end too.
+    Say(fe, "PUTVAL 4982 = 5");
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 5", 3000));
+    Say(ctl, "GLPUTS 5298 = DBINIT    erro_");
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 0", 3000));
+    EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \\0", 1000));
+
     // Keep-alive both ways.
     EXPECT_TRUE(Wait_for(relay, "820 unit 0 -> unit 100 port 1"));
     EXPECT_TRUE(Wait_for(relay, "820 unit 100 -> unit 0 port 1"));
@@ -254,6 +265,24 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     EXPECT_EQ(Wait_exit(relay), 128 + SIGTERM);
     EXPECT_EQ(Wait_exit(ctl), 0);
     EXPECT_NE(ctl->text.find("QZA46 Server has disconnected from 81."), std::string::npos);
+}
+
+// A user logs in on a front end: the front end sends the log-in to its controller, which applies
+// it to the front end's connection; the change comes back to the front end.
+TEST_F(Programs, AFrontEndsLogInIsAppliedByTheController)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    PROC* fe = Program("front end", {"46.0.0.E"}, "", "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter");
+    ASSERT_TRUE(Wait_for(fe, "QZ817_KEYS typed", START_MS + STEP_MS));
+    EXPECT_TRUE(Wait_for(relay, "828 unit 100 -> unit 0 port 1"));
+    // The front end has the controller's second connection.
+    EXPECT_TRUE(Ask_until(ctl, "GETW 4849 2", "GETW(4849,2) = 306", STEP_MS));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 0", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETW 4849 2", "GETW(4849,2) = 306", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETB 4828 2", "GETB(4828,2) = 0", STEP_MS));
 }
 
 TEST_F(Programs, RefusedConnects)
@@ -317,6 +346,33 @@ TEST_F(Programs, RefusedConnects)
     EXPECT_TRUE(Wait_for(ctl, "Error: INCOMPATIBLE_VERSION"));
     Link_uninitialize(fake.inst);
     unsetenv("QZ817_LINK_DIR");
+}
+
+TEST_F(Programs, OtherProgramsOfTheUserLeaveTheLinkAlone)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    // Silent connections to the relay, more than it has conversation slots, and a connect
+    // request that names the controller's service.
+    std::vector<int> idle;
+    for (int k = 0; k < 70; ++k)
+        idle.push_back(Raw_connect(dir + "/rdv", "ZAR 46"));
+    const int spoof = Raw_connect(dir + "/rdv", "ZAR 46");
+    ASSERT_GE(spoof, 0);
+    const std::vector<uint8_t> frame = Connect_frame("ZAR 46", "MsgTopic", "VUD 81");
+    ASSERT_EQ(write(spoof, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    EXPECT_TRUE(Wait_for(relay, "refused a program that names VUD 81"));
+    // A front end still connects and loads; the controller runs on.
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+    EXPECT_EQ(waitpid(ctl->pid, &ctl->status, WNOHANG), 0);
+    EXPECT_EQ(ctl->text.find("QZA46 Server has disconnected"), std::string::npos);
+    for (int fd : idle)
+        close(fd);
+    close(spoof);
 }
 
 TEST_F(Programs, AFrontEndThatHearsNothingLeaves)

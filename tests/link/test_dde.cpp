@@ -2,9 +2,16 @@
 // this process too) with a front end played by the test, and hostile pokes reach its callback.
 #include "tests/link/link_dir.h"
 #include "tests/link/link_fixture.h"
+#include "tests/link/raw_link.h"
 #include "tools/relay.h"
 
 #include "db/dbput.h"
+
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 uint16_t Fe_dbif(int unit) { return static_cast<uint16_t>(unit << 8 | DBIF_ID); }
@@ -312,4 +319,100 @@ TEST_F(Dde, ErrorTexts)
                          "DDE Error: ADVACKTIMEOUT       first\n"
                          "DDE Error: UNFOUND_QUEUE_ID    last\n"
                          "DDE Error: 0x5000 other\n");
+}
+
+namespace {
+// True when the peer closed the raw connection (nothing more to read).
+bool Closed_by_peer(int fd)
+{
+    char b;
+    return recv(fd, &b, 1, MSG_DONTWAIT) == 0;
+}
+}  // namespace
+
+TEST_F(Dde, ANameInAFrameNeverDropsAPeer)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    Controller_up();
+    ASSERT_NE(hconv_46, 0u);
+    ASSERT_EQ(Relay_peer_count(), 1);
+    // Another program of this user names the controller's service in its 31-byte connect
+    // request: it is refused, and the controller stays connected.
+    const std::vector<uint8_t> frame = Connect_frame("ZAR 46", "MsgTopic", "VUD 81");
+    ASSERT_EQ(frame.size(), 31u);
+    const int fd = Raw_connect(dir.Path(), "ZAR 46");
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, frame.data(), frame.size()), 31);
+    Settle_link();
+    EXPECT_TRUE(Closed_by_peer(fd));
+    close(fd);
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), 1);
+    EXPECT_NE(hconv_46, 0u);
+    EXPECT_EQ(link_exits, 0);
+    EXPECT_EQ(Console().find("QZA46 Server has disconnected"), std::string::npos);
+}
+
+TEST_F(Dde, AServiceNameIsTakenOnlyFromItsOwnProgram)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    Player_start(&fe, "Zuv 81");
+    Settle_link();
+    // Another process names the service "Zuv 81" of this one: refused.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = Raw_connect(dir.Path(), "ZAR 46");
+        const std::vector<uint8_t> frame = Connect_frame("ZAR 46", "MsgTopic", "Zuv 81");
+        if (fd < 0 || write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
+            _exit(2);
+        char b;
+        _exit(read(fd, &b, 1) == 0 ? 0 : 1);   // 0: the relay closed the connection
+    }
+    int status = -1;
+    bool ended = false;
+    for (int round = 0; round < 5000 && !ended; ++round) {
+        Link_poll(1);
+        ended = waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), 0);
+    // The program itself connects under its name.
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), 1);
+}
+
+TEST_F(Dde, OnlyTheControllerSpeaksForControllerAddresses)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    ASSERT_EQ(Relay_peer_count(), 1);
+    // A front end that sends from unit 0 draws nothing meant for unit 0.
+    const long dropped = Relay_dropped();
+    Fe_poke(Wire(UMSG_PEER_CONNECTED, static_cast<uint16_t>(0 << 8 | DBIF_ID), DBIF_ID, CMD_UNIT, {}));
+    EXPECT_EQ(Relay_dropped(), dropped + 1);
+    EXPECT_TRUE(fe.messages.empty());
+}
+
+TEST_F(Dde, ARendezvousFolderThatCannotHoldTheServiceSaysWhy)
+{
+    const std::string deep = dir.Path() + "/" + std::string(110, 'd');
+    setenv("QZ817_LINK_DIR", deep.c_str(), 1);
+    Controller_up();
+    const std::string out = Console();
+    EXPECT_NE(out.find("ERROR: DDE service \"VUD 81\" cannot be registered: the path"), std::string::npos) << out;
+    EXPECT_NE(out.find("is too long for a socket"), std::string::npos) << out;
+    EXPECT_EQ(out.find("held by another program"), std::string::npos) << out;
+    setenv("QZ817_LINK_DIR", dir.Path().c_str(), 1);
+    rmdir(deep.c_str());
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <vector>
 
@@ -282,4 +283,151 @@ TEST_F(Transport, TheMainLoopIsToldOfEverySocket)
     EXPECT_EQ(peer.seen.size(), 1u);
     Link_disconnect(h);
     EXPECT_EQ(watched.back(), std::make_pair(client_fd, false));
+}
+
+TEST_F(Transport, IdleConnectionsNeverKeepAProgramOut)
+{
+    // Silent connections in every conversation slot of this process but one (which the peer's
+    // own side of its conversation takes, since both programs run in this process).
+    constexpr int IDLE = 63;
+    std::vector<int> idle;
+    for (int k = 0; k < IDLE; ++k) {
+        idle.push_back(Raw_client());
+        Link_poll(0);   // the program accepts
+    }
+    Settle_link();
+    // A program that says who it is still gets its conversation.
+    peer.out = Link_connect(peer.inst, "Prog 1", "MsgTopic");
+    ASSERT_NE(peer.out, 0u);
+    Settle_link();
+    ASSERT_FALSE(program.seen.empty());
+    EXPECT_EQ(program.seen[0].text, "Prog 1/MsgTopic");
+    EXPECT_TRUE(Link_poke(peer.out, "Item", "x", 1, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+    Settle_link();
+    EXPECT_EQ(program.seen.back().text, "Item=x");
+    // The silent ones are closed once their time to identify themselves is over.
+    Host_clock_advance(LINK_IDENTIFY_MS);
+    Settle_link();
+    int closed = 0;
+    for (int fd : idle) {
+        char b;
+        closed += recv(fd, &b, 1, MSG_DONTWAIT) == 0;
+        close(fd);
+    }
+    EXPECT_EQ(closed, IDLE);
+    // The identified conversation lives on.
+    EXPECT_TRUE(Link_poke(peer.out, "Item", "y", 1, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+    Settle_link();
+    EXPECT_EQ(program.seen.back().text, "Item=y");
+}
+
+// A partner that said who it is in time keeps its conversation even when the program was too
+// busy to read it within the time to identify itself (a loaded machine, a long start-up step):
+// what waits on the connection is read before an idle one is closed.
+TEST_F(Transport, AConnectRequestThatArrivedInTimeIsReadBeforeTheIdleCheck)
+{
+    peer.out = Link_connect(peer.inst, "Prog 1", "MsgTopic");   // written at once
+    ASSERT_NE(peer.out, 0u);
+    Link_poll(0);   // the program accepts the connection, but reads nothing yet
+    ASSERT_TRUE(program.seen.empty());
+    Host_clock_advance(LINK_IDENTIFY_MS + 1000);   // the program's main loop was busy
+    Settle_link();
+    ASSERT_EQ(program.seen.size(), 1u);
+    EXPECT_EQ(program.seen[0].text, "Prog 1/MsgTopic");
+    EXPECT_TRUE(Link_poke(peer.out, "Item", "x", 1, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+    Settle_link();
+    EXPECT_EQ(program.seen.back().text, "Item=x");
+    for (const RECORD& r : peer.seen)
+        EXPECT_NE(r.type, LINK_XTYP_DISCONNECT);
+}
+
+TEST_F(Transport, AFloodingPartnerCostsBoundedMemory)
+{
+    // The peer pokes far more than the program's main loop takes in one turn: the newest
+    // LINK_QUEUE_MAX wait for the program, the older ones are dropped and counted.
+    peer.out = Link_connect(peer.inst, "Prog 1", "MsgTopic");
+    Settle_link();
+    program.seen.clear();
+    Console();
+    constexpr int SENT = 1000;
+    for (int k = 0; k < SENT; ++k) {
+        const std::string data = std::to_string(k);
+        ASSERT_TRUE(Link_poke(peer.out, "N", data.data(), data.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+    }
+    while (Link_poll(0) > 0) {
+        // everything read before the program's main loop runs once
+    }
+    Settle_link();
+    ASSERT_EQ(program.seen.size(), LINK_QUEUE_MAX);
+    EXPECT_EQ(program.seen.front().text, "N=" + std::to_string(SENT - static_cast<int>(LINK_QUEUE_MAX)));
+    EXPECT_EQ(program.seen.back().text, "N=" + std::to_string(SENT - 1));
+    EXPECT_EQ(Link_dropped_requests(), SENT - LINK_QUEUE_MAX);
+    EXPECT_NE(Console().find("sends faster than it is served"), std::string::npos);
+    // Once served, the conversation carries on as before.
+    EXPECT_TRUE(Link_poke(peer.out, "N", "z", 1, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+    Settle_link();
+    EXPECT_EQ(program.seen.back().text, "N=z");
+}
+
+TEST_F(Transport, TheRendezvousFolderIsTheUsersOwn)
+{
+    // A folder others may enter is not used: not for a service, not to reach one.
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+    EXPECT_FALSE(Link_name_service(program.inst, "Prog 2", true));
+    EXPECT_NE(std::string(Link_problem()).find("is open to other users (mode 0777)"), std::string::npos)
+        << Link_problem();
+    EXPECT_EQ(Link_connect(program.inst, "Peer 1", "MsgTopic"), 0u);
+    EXPECT_NE(std::string(Link_problem()).find("open to other users"), std::string::npos);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0700), 0);
+    EXPECT_TRUE(Link_name_service(program.inst, "Prog 2", true));
+    EXPECT_STREQ(Link_problem(), "");
+
+    // Nor one of another user.
+    const std::string other = dir.Path() + "/other";
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+        setenv("QZ817_LINK_DIR", other.c_str(), 1);
+    } else
+        setenv("QZ817_LINK_DIR", "/", 1);   // the system's
+    EXPECT_FALSE(Link_name_service(program.inst, "Prog 3", true));
+    EXPECT_NE(std::string(Link_problem()).find("belongs to another user"), std::string::npos)
+        << Link_problem();
+
+    // A missing folder is made for this user alone, whatever the umask.
+    const std::string made = dir.Path() + "/made";
+    setenv("QZ817_LINK_DIR", made.c_str(), 1);
+    const mode_t mask = umask(0);
+    EXPECT_TRUE(Link_name_service(program.inst, "Prog 4", true)) << Link_problem();
+    umask(mask);
+    struct stat st{};
+    ASSERT_EQ(stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    // A path too long for a socket says so.
+    const std::string deep = dir.Path() + "/" + std::string(100, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    setenv("QZ817_LINK_DIR", deep.c_str(), 1);
+    EXPECT_FALSE(Link_name_service(program.inst, "Prog 5", true));
+    EXPECT_NE(std::string(Link_problem()).find("is too long for a socket"), std::string::npos)
+        << Link_problem();
+
+    // A folder this user may not write in says so (root may write anywhere).
+    if (geteuid() != 0) {
+        const std::string locked = dir.Path() + "/locked";
+        ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
+        setenv("QZ817_LINK_DIR", locked.c_str(), 1);
+        EXPECT_FALSE(Link_name_service(program.inst, "Prog 6", true));
+        EXPECT_NE(std::string(Link_problem()).find("Permission denied"), std::string::npos)
+            << Link_problem();
+        chmod(locked.c_str(), 0700);
+    }
+    setenv("QZ817_LINK_DIR", dir.Path().c_str(), 1);
+    if (geteuid() == 0)
+        chown(other.c_str(), 0, 0);
+    rmdir(other.c_str());
+    rmdir(deep.c_str());
+    unlink((made + "/Prog 4").c_str());
+    rmdir(made.c_str());
+    rmdir((dir.Path() + "/locked").c_str());
 }

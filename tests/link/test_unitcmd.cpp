@@ -1,5 +1,6 @@
 // Commands between units: who gets them, with which header and payload, the freeing of a
 // disconnected peer's connection, error texts bounded to the payload, and the wait for a buffer.
+#include "db/dbphrase.h"
 #include "db/dbbind.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
@@ -42,14 +43,12 @@ protected:
         received.clear();
         gp_buf_len = 0;
         Global_put_install();
-        Unit_cmd_set_phrase_lookup(nullptr);
         for (int row = 1; row <= TASK_ID_LAST_SENDABLE - 199; ++row)
             task_table[row].entry = Record;
         Task_system_init();
     }
     void TearDown() override
     {
-        Unit_cmd_set_phrase_lookup(nullptr);
         QzTest::TearDown();
         EXPECT_EQ(os_buffers_out, 0);
     }
@@ -233,13 +232,21 @@ TEST_F(UnitCmd, ErrorTextsComeFromThePhraseTableAndFitThePayload)
 {
     static std::string long_text;
     long_text.assign(700, 'x');
-    Unit_cmd_set_phrase_lookup([](const char* name, uint8_t lang) -> const char* {
-        if (std::strcmp(name, "ERR_INCOMPATIBLE_VERSION") == 0)
-            return lang == 3 ? "Inkompatible Version" : nullptr;
-        if (std::strcmp(name, "ERR_BY_NUMBER") == 0)
-            return long_text.c_str();
-        return nullptr;
-    });
+    // Two phrases of the MMI's table: 1 "ERR_INCOMPATIBLE_VERSION" (German only), 2 "ERR_BY_NUMBER".
+    static const DB_TEXT_SERVICES texts{
+        [](uint32_t phrase, int32_t lang) -> const char* {
+            if (phrase == 1)
+                return lang == 3 ? "Inkompatible Version" : "?";
+            return phrase == 2 ? long_text.c_str() : "?";
+        },
+        [](uint32_t, int32_t) -> uint32_t { return 0; },
+        [](const char* name) -> uint32_t {
+            if (std::strcmp(name, "ERR_INCOMPATIBLE_VERSION") == 0)
+                return 1;
+            return std::strcmp(name, "ERR_BY_NUMBER") == 0 ? 2 : 0;
+        },
+    };
+    Db_set_text_services(&texts);
     mmi_lang = 3;
     uint8_t e = UERR_INCOMPATIBLE_VERSION;
     Send_unit_cmd(UMSG_CMD_ERROR, &e, 101, 0, 0, DBIF_ID, DBIF_ID);

@@ -3,13 +3,7 @@
 # PNG when it closes, its geometry kept in the settings file.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_MSGBOX=ok
-fails=0
-pass() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
+source "$(dirname "$0")/program_lib.sh"
 png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' "$1"; }
 
 # Graphic style: the picture is the client area of a size of the table (320 x 240 and steps of

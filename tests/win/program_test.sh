@@ -4,14 +4,8 @@
 # Some checks run without a hook, as a user would.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_MSGBOX=ok
-passed=0
-fails=0
-pass() { echo "ok   $1"; passed=$((passed+1)); }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
+source "$(dirname "$0")/program_lib.sh"
+export QZ817_STDOUT=1
 check() {   # name, expected exit code, pattern that must appear, pattern that must not, command...
   local name=$1 code=$2 want=$3 avoid=$4; shift 4
   local out rc

@@ -509,7 +509,7 @@ protected:
     {
         DbFiles::SetUp();
         Mmi_tables_reset();
-        Mmi_set_lng_reader(Test_read_lng_member);
+        Mmi_set_lng_reader(Unzip_read_member);
         Mmi_build_tables();
         mmi_lang = LANG_ENGLISH;
         shown_boxes.clear();
@@ -517,7 +517,7 @@ protected:
             if (kind != 0)
                 shown_boxes.push_back({kind, text});
         };
-        db_startup_services.answer_box = [](const char*) { return true; };
+        db_startup_services.answer_box = [](const char*, int32_t) { return true; };
         Install_db_fixup_hooks();
     }
     // Saves the database as a file of an older build's version and loads it back.

@@ -5,6 +5,7 @@
 #include "host/host_spawn.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,45 @@ TEST_F(HostNet, WebPortIsTheFirstFreeOneOrTheFallback)
     }
 }
 
+TEST_F(HostNet, WebPortProbeSeesAServerOnTheLoopbackAddressOnly)
+{
+    // The web server listens on the loopback address: a port taken there is not free, although
+    // nothing answers on the PC's other address.
+    ifaddrs* list = nullptr;
+    ASSERT_EQ(::getifaddrs(&list), 0);
+    char other[INET_ADDRSTRLEN] = "";
+    for (ifaddrs* i = list; i; i = i->ifa_next)
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET) {
+            const in_addr a = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
+            if ((ntohl(a.s_addr) >> 24) != 127)
+                ::inet_ntop(AF_INET, &a, other, sizeof other);
+        }
+    ::freeifaddrs(list);
+    if (!other[0])
+        GTEST_SKIP() << "this PC has no address but loopback";
+    int fd = -1;
+    int32_t taken = 0;
+    for (int32_t port = 8080; port <= 8480 && fd < 0; ++port) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 4) == 0) {
+            taken = port;
+        } else {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        GTEST_SKIP() << "no port from 8080 to 8480 is free";
+    Host_net_set_own_address(other);
+    Find_free_web_port();
+    EXPECT_STRNE(web_port_text, std::to_string(taken).c_str());
+    ::close(fd);
+}
+
 TEST_F(HostNet, MacAddressIsSixUpperCaseHexPairs)
 {
     Read_mac_address();
@@ -169,5 +209,25 @@ TEST_F(Exec, AProgramOnThePathStartsWithoutWaiting)
 {
     const char* argv[] = {"true", "ignored argument", nullptr};
     EXPECT_EQ(Exec_program(argv), 0);
+    EXPECT_EQ(Console(), "");
+}
+
+// A started program gets standard input, output and error only: a descriptor of ours (here a
+// pipe the program could write into, as the signal pipe once was) is closed in the child.
+TEST_F(Exec, AProgramGetsNoDescriptorOfOurs)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);   // without close-on-exec, as any descriptor a library opens
+    const std::string script = "exec 2>/dev/null; echo leaked >&" + std::to_string(fds[1]);
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    EXPECT_EQ(Exec_program(argv), 0);
+    ::close(fds[1]);
+    // Ends when the last writer is gone: at once without the child, at its end with it.
+    std::string got;
+    char buf[64];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    EXPECT_EQ(got, "");
     EXPECT_EQ(Console(), "");
 }

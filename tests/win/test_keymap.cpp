@@ -238,9 +238,9 @@ TEST_F(Keymap, ServiceViewTakesClicksBeforeTheMmiIsUp)
     mmi_init_counter = 0;
     lcd.view = 1;
     Keymap_set_hooks(KEYMAP_HOOKS{nullptr, [](LCD_KEY_CODE c) { sent.push_back(c); },
-                                  [](LCD_KEY_CODE c) { return c == KEY_RIGHT_CLICK; }, Set_click});
+                                  [](LCD_KEY_CODE c) { return c == KEY_CLICK2; }, Set_click});
     EXPECT_EQ(Lcd_mouse_button(LCD_BUTTON_LEFT, 9, 9, KM_CTRL), 1);    // the tool refuses: the MMI
     EXPECT_EQ(Lcd_mouse_button(LCD_BUTTON_RIGHT, 9, 9, KM_CTRL), 1);   // the tool takes it
-    EXPECT_EQ(sent, std::vector<int>{KEY_LEFT_CLICK});
+    EXPECT_EQ(sent, std::vector<int>{KEY_CLICK});
 }
 }

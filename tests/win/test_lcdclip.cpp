@@ -1,6 +1,7 @@
 // Double-byte text and UTF-16 for the clipboard and the title, and the clipboard calls.
 #include "kernel/text.h"
 #include "tests/support/fixture.h"
+#include "host/host_ui.h"
 #include "win/lcdclip.h"
 
 #include <string>
@@ -10,6 +11,22 @@ namespace {
 using LcdClip = QzTest;
 
 std::vector<uint16_t> board;
+
+// The windowing half's clipboard as a vector of UTF-16 units.
+void Use_board()
+{
+    Clipboard_set_services(CLIPBOARD_SERVICES{
+        [](const uint16_t* u, int32_t n) {
+            board.assign(u, u + n);
+            return true;
+        },
+        [](uint16_t* u, int32_t max) {
+            int32_t n = 0;
+            for (; n < max && n < static_cast<int32_t>(board.size()); ++n)
+                u[n] = board[n];
+            return n;
+        }});
+}
 
 // An ideograph row with a lead byte, and that lead byte.
 bool Ideograph(uint8_t* high, uint8_t* lead)
@@ -25,17 +42,7 @@ bool Ideograph(uint8_t* high, uint8_t* lead)
 
 TEST_F(LcdClip, CarriageReturnAndLineFeedComeBackAsOneLineFeed)
 {
-    Clipboard_set_services(CLIPBOARD_SERVICES{
-        [](const uint16_t* u, int32_t n) {
-            board.assign(u, u + n);
-            return true;
-        },
-        [](uint16_t* u, int32_t max) {
-            int32_t n = 0;
-            for (; n < max && n < static_cast<int32_t>(board.size()); ++n)
-                u[n] = board[n];
-            return n;
-        }});
+    Use_board();
     ASSERT_EQ(Clipboard_put_text("ab\r\ncd"), 1);
     EXPECT_EQ(board, (std::vector<uint16_t>{'a', 'b', 10, 'c', 'd'}));
     board = {'x', 13, 10, 'y'};
@@ -91,4 +98,30 @@ TEST_F(LcdClip, WhatTheSystemCannotShowBecomesACarriageReturn)
     ASSERT_EQ(Utf16_to_dbcs(odd, 2, out, sizeof out), 2);
     EXPECT_EQ(std::string(out), "\r\r");
 }
+}
+
+namespace {
+int32_t host_beeps = 0;
+}
+
+// The host's beep and clipboard entries with the windowing half's clipboard behind them, as the
+// program installs them; without them the beep is silent and the clipboard empty.
+TEST_F(LcdClip, TheHostEntriesReachTheWindowingHalf)
+{
+    char out[8] = "old";
+    Host_error_beep();
+    EXPECT_EQ(Host_clipboard_put_text("x"), 0);
+    EXPECT_EQ(Host_clipboard_get_text(out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+
+    Use_board();
+    Host_set_ui_services(HOST_UI_SERVICES{[] { ++host_beeps; }, Clipboard_put_text, Clipboard_get_text});
+    Host_error_beep();
+    EXPECT_EQ(host_beeps, 1);
+    ASSERT_EQ(Host_clipboard_put_text("abc"), 1);
+    EXPECT_EQ(board, (std::vector<uint16_t>{'a', 'b', 'c'}));
+    // A long clipboard text is cut to the buffer, whole characters only.
+    board.assign(100, 'z');
+    EXPECT_EQ(Host_clipboard_get_text(out, sizeof out), 7);
+    EXPECT_STREQ(out, "zzzzzzz");
 }

@@ -2,10 +2,13 @@
 #include "tests/support/fixture.h"
 #include "tests/win/ini_env.h"
 #include "host/host_ini.h"
+#include "Mmi/lcdbox.h"
+#include "host/host_lcd.h"
 #include "win/lcdgeom.h"
 #include "win/settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -160,6 +163,34 @@ TEST_F(LcdGeometry, TooWideWindowIsMovedNeverShrunk)
     EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "geo3", 0), 530);
 }
 
+// Stored positions from a settings file at the ends of the range land on the screen, the window
+// kept whole (the sum with the width once wrapped round and left the window off screen).
+TEST_F(LcdGeometry, StoredPositionsAtTheEndsOfTheRangeLandOnTheScreen)
+{
+    bAmxStyle = 1;
+    Build_lcd_size_table();
+    struct CASE {
+        int32_t x, y, want_x, want_y;
+    };
+    const CASE cases[] = {
+        {INT32_MAX, INT32_MAX, 1024 - 650, 768 - 530},
+        {INT32_MAX - 100, 10, 1024 - 650, 10},
+        {INT32_MIN, INT32_MIN, 0, 0},
+        {-5, INT32_MAX - 1, 0, 768 - 530},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.x);
+        placed.clear();
+        lcd_geometry[GEO_X] = c.x;
+        lcd_geometry[GEO_Y] = c.y;
+        Set_lcd_window_size(lcd_large_index);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].x, c.want_x);
+        EXPECT_EQ(placed[0].y, c.want_y);
+        EXPECT_EQ(placed[0].w, 650);
+    }
+}
+
 TEST_F(LcdGeometry, ResizeSnapsToTheTable)
 {
     bAmxStyle = 1;
@@ -200,20 +231,66 @@ TEST_F(LcdGeometry, CellMetricsPerEntry)
     EXPECT_EQ(lcd.chr.y, 8);
     EXPECT_EQ(lcd.scoff.x, 1);
     EXPECT_EQ(lcd.scoff.y, 0);
-    EXPECT_EQ(lcd_picture.x, 200);
-    EXPECT_EQ(lcd_picture.y, 192);
+    EXPECT_EQ(lcd.width, 200);
+    EXPECT_EQ(lcd.height, 192);
     *ini_settings[INI_h320].value = 8;
     Build_lcd_size_table();
     Set_lcd_window_size(LCD_SIZE_WIN320);
     EXPECT_EQ(lcd.chr.x, 8);
     EXPECT_EQ(lcd.chr.y, 10);
     EXPECT_EQ(lcd.scoff.x, (8 - 4 + 1) / 2);
-    EXPECT_EQ(lcd_picture.x, 320);
+    EXPECT_EQ(lcd.width, 320);
     bAmxStyle = 1;
     Set_lcd_cell_metrics(nullptr);
     EXPECT_EQ(lcd.chr.x, 8);
     EXPECT_EQ(lcd.scoff.x, 0);
     EXPECT_EQ(print_margin.y, 2);
+}
+
+// In the text style the LCD's picture is 40 x 24 cells of the font in use, and the boxes of the
+// LCD layer are clipped to that picture, not to the graphic style's 320 x 240: every key cap of
+// the keypad picture reaches the host's box painter whole, and a box running past the picture's
+// corner is cut at the picture's edges.
+std::vector<LCD_RECT> boxes;
+
+TEST_F(LcdGeometry, TextStyleBoxesAreClippedToThePictureOfTheFont)
+{
+    bAmxStyle = 0;
+    lcd.type = LCD_MODE_TEXT;
+    // Cells of 12 x 20 pixels: a picture of 480 x 480.
+    font_model = [](int32_t h) { return LCD_TEXT_METRICS{12, 12, 20, 0, 0, 5}; };
+    Build_lcd_size_table();
+    Set_lcd_window_size(0);
+    ASSERT_EQ(lcd.chr.x, 12);
+    ASSERT_EQ(lcd.chr.y, 20);
+    EXPECT_EQ(lcd.width, 480);
+    EXPECT_EQ(lcd.height, 480);
+
+    boxes.clear();
+    LCD_PAINTERS painters{};
+    painters.draw_box = [](const LCD_RECT* r, int32_t, int32_t, const char*) { boxes.push_back(*r); };
+    Host_set_lcd_painters(&painters);
+    Lcd_keypad_picture();
+    // 26 boxed keys (Enter has no box), each grown by one pixel up and to the left, none cut.
+    ASSERT_EQ(boxes.size(), 26u);
+    const LCD_RECT& zero = boxes[24];   // "0": column 18, row 21, 3 x 3 cells
+    EXPECT_EQ(zero.x, 18 * 12 - 1);
+    EXPECT_EQ(zero.y, 20 * 20 - 1);
+    EXPECT_EQ(zero.width, 3 * 12 + 1);
+    EXPECT_EQ(zero.height, 3 * 20 + 1);
+    for (const LCD_RECT& r : boxes) {
+        EXPECT_EQ((r.width - 1) % 12, 0) << r.x << "," << r.y;
+        EXPECT_EQ((r.height - 1) % 20, 0) << r.x << "," << r.y;
+    }
+
+    boxes.clear();
+    Lcd_box_cells(36, 22, 10, 10, 2, 0, BOX_STYLE_PLAIN);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].x, 36 * 12 - 1);
+    EXPECT_EQ(boxes[0].y, 22 * 20 - 1);
+    EXPECT_EQ(boxes[0].x + boxes[0].width, 480);
+    EXPECT_EQ(boxes[0].y + boxes[0].height, 480);
+    Host_set_lcd_painters(nullptr);
 }
 
 TEST_F(LcdGeometry, MonLcdPrintsOneLinePerSizeChange)

@@ -1,12 +1,14 @@
 // The main window's menus: the tree per product mode, texts and help texts that follow the MMI
 // language, and the commands.
 #include "db/chg_uconn.h"
+#include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "tests/support/db_fixture.h"
 #include "tests/win/ini_env.h"
 #include "tests/win/win_menu_fake.h"
+#include "host/host_console.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "win/lcdgeom.h"
@@ -168,6 +170,52 @@ TEST_F(MainMenu, TaskTogglesRunTheirCommandsAndMarkTheMenu)
     EXPECT_TRUE(Fake_checked(ID_HVAC_Task));
 }
 
+// The Session Window command stands at the end of the View menu while "SessionMenu" is set; it
+// opens the window and closes it again, recording the choice in "SessionWin".
+TEST_F(MainMenu, SessionWindowCommandTogglesTheWindow)
+{
+    constexpr const char* VIEW = "&Small Window|&Large Window|-|&Defrost Map";
+    const std::string with_session = std::string(VIEW) + "|-|Session &Window";
+    auto view = [] { return fake_menus[0].items[2].popup; };
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "0");
+    Build_main_menus(1);
+    EXPECT_EQ(Fake_menu_texts(view()), VIEW);
+    // Closing the Session window sets "SessionMenu" and adds the command, once.
+    Main_add_session_command();
+    Main_add_session_command();
+    EXPECT_EQ(Fake_menu_texts(view()), with_session);
+
+    Install_fake_menus();
+    unit_type = UNIT_TYPE_FRONT_END;
+    Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "1");
+    Build_main_menus(1);
+    EXPECT_EQ(Fake_menu_texts(view()), with_session);
+    Show_menu_help_text(view(), ID_Session);
+    EXPECT_EQ(message_line, "Toggle the Session Window");
+
+    static int opened = 0, closed = 0;
+    opened = closed = 0;
+    Main_set_session_window([] { ++opened; }, [] {
+        ++closed;
+        useSession = 0;   // as the window's destruction does
+    });
+    auto session_win = [] {
+        char value[8] = "";
+        Ini_read_text(INI_SECTION_SHELL, "SessionWin", "", value, sizeof value);
+        return std::string(value);
+    };
+    useSession = 0;
+    EXPECT_TRUE(Main_menu_command(ID_Session));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(useSession, 1);
+    EXPECT_EQ(session_win(), "1");
+    EXPECT_TRUE(Main_menu_command(ID_Session));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(useSession, 0);
+    EXPECT_EQ(session_win(), "0");
+}
+
 TEST_F(MainMenu, CommandsOfLaterWindowsSayTheyAreNotAvailable)
 {
     for (uint32_t id : {ID_Print_Screen, ID_Font, ID_RO_Board, ID_Defrost_Map}) {
@@ -211,6 +259,23 @@ TEST_F(MainMenu, LoadCommandsAskForASupervisorFirst)
     Main_menu_command(ID_Load_Files);
     EXPECT_EQ(asked, 1);
     EXPECT_NE(Console().find("not available"), std::string::npos);
+}
+
+TEST_F(MainMenu, MakeItSoLogsThisConnectionOnAsSupervisor)
+{
+    this_uconn = 1;
+    Main_menu_command(ID_Make_it_so);
+    EXPECT_EQ(pv::syst_auth_level(0), 0);
+    EXPECT_EQ(pv::syst_auth_acct_level(0), 257);
+    EXPECT_EQ(message_line, "User Authorized");
+    // Another connection logged on through the unit link keeps this one out.
+    Gl_putval(7, syst_auth_level, 1);
+    message_line.clear();
+    pv::syst_uconn_info(1) = 21;
+    pv::syst_auth_level(1) = 2;
+    Main_menu_command(ID_Make_it_so);
+    EXPECT_EQ(pv::syst_auth_level(0), 7);
+    EXPECT_EQ(message_line, "Access Denied! Other user authorized.");
 }
 
 TEST_F(MainMenu, SizeCommandsTakeTheSmallAndLargeEntries)

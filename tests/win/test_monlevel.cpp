@@ -53,22 +53,27 @@ constexpr const char* SYNTAX = "Syntax:  MON level [ALL | param_list..]";
 constexpr const char* RANGE = "Monitor level for parameters must be in range 0-255.";
 }
 
-TEST_F(Monitor, RefusalsChangeNothingAndStopTheScript)
+TEST_F(Monitor, RefusalsChangeNothingAndTheScriptGoesOn)
 {
     struct Case {
         const char* script;
         const char* box;
     };
+    // Numbers beyond 32 bits are no numbers here: never clamped to a level.
     const Case cases[] = {
         {"MON", SYNTAX},       {"MON x", SYNTAX},        {"MON 5x 4851", SYNTAX},
         {"MON -0 ALL", SYNTAX}, {"MON 300 4851", RANGE}, {"MON -1 ALL", RANGE},
+        {"MON 4294967296", SYNTAX}, {"MON -2147483649", SYNTAX}, {"MON 99999999999 4851", SYNTAX},
     };
     for (const Case& c : cases) {
         boxes.clear();
-        EXPECT_FALSE(Run(std::string(c.script) + ";MON 7")) << c.script;
+        Set_db_error_report_level(0);
+        // The refused MON changes nothing; the next command of the script still runs.
+        EXPECT_TRUE(Run(std::string(c.script) + ";GETB 4851")) << c.script;
         EXPECT_EQ(boxes, (std::vector<std::string>{c.box})) << c.script;
         EXPECT_EQ(Count_at(100), 3400) << c.script;
         EXPECT_EQ(iPcMon, 0) << c.script;
+        EXPECT_NE(Console().find("GETB(4851"), std::string::npos) << c.script;
     }
 }
 

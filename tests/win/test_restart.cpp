@@ -60,7 +60,7 @@ protected:
         dir = tmpl;
         // The first start: an empty memory, which the database start-up clears.
         Program_start();
-        db_history_restore = Hist_restore;
+        db_startup_services.history_restore = Hist_restore;
         Db_startup();
         Start_tasks();
         Console();
@@ -107,7 +107,7 @@ protected:
         Qz_reset_world();
         Host_clock_use_virtual(tick, now);
         Program_start();
-        db_history_restore = Hist_restore;
+        db_startup_services.history_restore = Hist_restore;
         ASSERT_TRUE(Restore_ram_image());
         Db_startup();
         Start_tasks();

@@ -5,6 +5,8 @@
 #include "db/dbver.h"
 #include "db/dbwrap.h"
 #include "kernel/kvars.h"
+#include "Mmi/phrases.h"
+#include "tests/Mmi/mmi_test.h"
 #include "tests/support/db_fixture.h"
 #include "tests/win/ini_env.h"
 #include "host/host_msgbox.h"
@@ -183,4 +185,32 @@ TEST_F(SaveDialog, OkSavesTheDatabaseUnderTheChosenName)
     Db_store_reset();
     ok_to_access_db = 0;
 }
+}
+
+// The dialog's caption and heading come from phrases, which a text-update file can change: a
+// phrase that asks for more than the one value it is given shows the value alone.
+namespace {
+class SaveDialogTexts : public MmiTest {};
+}
+
+TEST_F(SaveDialogTexts, PhrasesTakeOnlyTheValueTheyAreGiven)
+{
+    this_81_addr = 3;
+    DB_DIALOG_TEXTS t;
+    Db_dialog_texts(DB_DIALOG_SAVE, &t);
+    EXPECT_STREQ(t.caption, "Save Database to Disk File from QZ2-SC817 Unit 3");
+    const char*& save = mo_phrase[LANG_ENGLISH * MMI_PHRASE_COUNT + 482];
+    const char*& step = mo_phrase[LANG_ENGLISH * MMI_PHRASE_COUNT + 515];
+    const char*& files = mo_phrase[LANG_ENGLISH * MMI_PHRASE_COUNT + 213];
+    const char* kept[3] = {save, step, files};
+    save = step = "%s%s%n Unit %d";
+    files = "Version %s of %s %n";
+    Db_dialog_texts(DB_DIALOG_SAVE, &t);
+    EXPECT_STREQ(t.caption, "3");
+    Db_dialog_texts(DB_DIALOG_LOAD, &t);
+    EXPECT_STREQ(t.caption, "3");
+    EXPECT_STREQ(t.heading, this_compile_ver.text);
+    save = kept[0];
+    step = kept[1];
+    files = kept[2];
 }

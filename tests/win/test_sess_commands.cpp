@@ -11,6 +11,9 @@
 #include "host/host_pump.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
+#include "Mmi/refresh.h"
+#include "flash/textread.h"
+#include "host/host_clock.h"
 #include "system/nodemsg.h"
 #include "tests/support/db_fixture.h"
 #include "win/sess_util.h"
@@ -20,7 +23,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -346,12 +351,24 @@ TEST_F(SessCommands, FieldNodeRefusals)
     }
 }
 
+// The request a link command line builds (the commands send it once the unit link serves it).
+LINK_BUILD Build(const std::string& line, LINK_REQUEST* request)
+{
+    std::string text = line;
+    auto reader = std::make_unique<TEXT_READER>();
+    Text_reader_init(reader.get(), -1, text.c_str());
+    Text_read_line(reader.get());
+    std::string word = Text_next_token(reader.get());
+    for (char& c : word)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return Sess_link_request(word.c_str(), reader.get(), request);
+}
+
 TEST_F(SessCommands, UnitLinkRequests)
 {
     struct Case {
         int32_t unit;   // 81 or 46 (46.3.7.E)
         const char* command;
-        TASK_ID task;   // where the message arrived
         uint16_t code;
         uint16_t destination;
         uint16_t source;
@@ -359,42 +376,63 @@ TEST_F(SessCommands, UnitLinkRequests)
         std::vector<uint8_t> payload;
     };
     const Case cases[] = {
-        {81, "SAVEPARAMS 4900 THRU 4999", DBIF_ID, 902, 200, 201, 0, Words({4900, 99, 4999})},
-        {81, "saveparams 4900 thru 4999 Thru 5000", DBIF_ID, 902, 200, 201, 0,
-         Words({4900, 99, 4999, 99, 5000})},
-        {81, "LOADPARAMS", DBIF_ID, 903, 200, 201, 0, {}},
-        {81, "RESET81 A", DBIF_ID, 830, 200, 200, 2, Bytes({'A'})},
-        {81, "RESET81 a", DBIF_ID, 830, 200, 200, 2, {}},
-        {81, "RUN81 FILECMD DIR *.edf", OFFL_ID, 826, 214, 200, 2,
+        {81, "SAVEPARAMS 4900 THRU 4999", 902, 200, 201, 0, Words({4900, 99, 4999})},
+        {81, "saveparams 4900 thru 4999 Thru 5000", 902, 200, 201, 0, Words({4900, 99, 4999, 99, 5000})},
+        {81, "LOADPARAMS", 903, 200, 201, 0, {}},
+        {81, "RESET81 A", 830, 200, 200, 2, Bytes({'A'})},
+        {81, "RESET81 a", 830, 200, 200, 2, {}},
+        {81, "RUN81 FILECMD DIR *.edf", 826, 214, 200, 2,
          Bytes({'F', 'I', 'L', 'E', 'C', 'M', 'D', ' ', 'D', 'I', 'R', ' ', '*', '.', 'e', 'd', 'f', 0})},
-        {46, "SAVEPARAMS 817 4900", ETHR_ID, 902, 7 << 8 | 200, 103 << 8 | 201, 0, Words({4900})},
-        {46, "FILECMD dir", DBIF_ID, 863, 103 << 8 | 200, 103 << 8 | 200, 1, Bytes({13, 0, 0, 0, 0})},
-        {46, "FILECMD rename a.txt b", DBIF_ID, 863, 103 << 8 | 200, 103 << 8 | 200, 0,
+        {46, "SAVEPARAMS 817 4900", 902, 7 << 8 | 200, 103 << 8 | 201, 0, Words({4900})},
+        {46, "FILECMD dir", 863, 103 << 8 | 200, 103 << 8 | 200, 1, Bytes({13, 0, 0, 0, 0})},
+        {46, "FILECMD rename a.txt b", 863, 103 << 8 | 200, 103 << 8 | 200, 0,
          Bytes({21, 0, 0, 0, 'a', '.', 't', 'x', 't', 0, 'b', 0})},
-        {46, "RESET81 B", DBIF_ID, 830, 103 << 8 | 200, 103 << 8 | 200, 2, Bytes({'B'})},
-        {46, "LOADPARAMS 817", ETHR_ID, 903, 7 << 8 | 200, 103 << 8 | 201, 0, {}},
-        {46, "READ81 3 4900", ETHR_ID, 831, 3 << 8 | 200, 103 << 8 | 200, 2, Words({4900})},
-        {46, "READ81 4900", ETHR_ID, 831, 7 << 8 | 200, 103 << 8 | 200, 2, Words({4900})},
+        {46, "RESET81 B", 830, 103 << 8 | 200, 103 << 8 | 200, 2, Bytes({'B'})},
+        {46, "LOADPARAMS 817", 903, 7 << 8 | 200, 103 << 8 | 201, 0, {}},
+        {46, "READ81 3 4900", 831, 3 << 8 | 200, 103 << 8 | 200, 2, Words({4900})},
+        {46, "READ81 4900", 831, 7 << 8 | 200, 103 << 8 | 200, 2, Words({4900})},
     };
     for (const Case& c : cases) {
         if (c.unit == 46)
             Front_end();
-        sent.clear();
-        EXPECT_TRUE(Run(c.command)) << c.command;
-        ASSERT_EQ(sent.size(), 1u) << c.command;
-        const MSG_BUF& m = sent[0].msg;
-        EXPECT_EQ(sent[0].task, c.task) << c.command;
-        EXPECT_EQ(m.kind, MSG_DATA) << c.command;
-        EXPECT_EQ(m.code, c.code) << c.command;
-        EXPECT_EQ(m.destination, c.destination) << c.command;
-        EXPECT_EQ(m.source, c.source) << c.command;
-        EXPECT_EQ(m.command, c.command_code) << c.command;
-        EXPECT_EQ(m.flags & 3, 3) << c.command;
-        EXPECT_EQ(m.flags >> 6, this_81_connport) << c.command;
-        EXPECT_EQ(sent[0].Payload(), c.payload) << c.command;
+        LINK_REQUEST r{};
+        ASSERT_EQ(Build(c.command, &r), LB_SEND) << c.command;
+        EXPECT_EQ(r.code, c.code) << c.command;
+        EXPECT_EQ(r.destination, c.destination) << c.command;
+        EXPECT_EQ(r.source, c.source) << c.command;
+        EXPECT_EQ(r.command, c.command_code) << c.command;
+        EXPECT_EQ(std::vector<uint8_t>(r.payload, r.payload + r.length), c.payload) << c.command;
+        // FILECMD does not wait for a buffer; the others do.
+        EXPECT_EQ(r.wait, c.code != 863) << c.command;
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Console(), "");
+}
+
+// No unit serves these requests yet: the command says so instead of sending one that the unit
+// would drop as unknown, and fails.  The front end's reset notice still shows for its 2 s.
+TEST_F(SessCommands, LinkCommandsTheUnitDoesNotServeAreRefused)
+{
+    const char* const commands[] = {"SAVEPARAMS 817 4900", "LOADPARAMS 817", "RESET81 A", "READ81 4900",
+                                    "FILECMD dir", "RUN81 FILECMD DIR *.edf"};
+    for (int32_t unit : {81, 46}) {
+        if (unit == 46)
+            Front_end();
+        for (const char* command : commands) {
+            if (unit == 81 && (std::strncmp(command, "READ81", 6) == 0 || std::strncmp(command, "FILECMD", 7) == 0))
+                continue;   // front-end commands
+            sent.clear();
+            std::string word(command, std::strcspn(command, " "));
+            const uint32_t start = Host_tick_ms();
+            EXPECT_FALSE(Run(std::string(command) + ";VARS")) << command;
+            EXPECT_TRUE(sent.empty()) << command;
+            EXPECT_EQ(Console(), word + " is not available on the unit link in this build\n") << command;
+            const bool notice = unit == 46 && word == "RESET81";
+            EXPECT_EQ(Host_tick_ms() - start, notice ? 2000u : 0u) << command;
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(top_line_msg[0], '\0');
 }
 
 TEST_F(SessCommands, UnitLinkRefusals)
@@ -418,10 +456,9 @@ TEST_F(SessCommands, UnitLinkRefusals)
     EXPECT_EQ(help.rfind("RUN81 command [args..]  (run a command on the 817)\n\nAllowable", 0), 0u);
     EXPECT_NE(help.find("(get hist pages 598-600,2001-2009)\n\nRUN81 command"), std::string::npos);
     EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(Run("RUN81 " + std::string(527, 'r')));
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].msg.length, 528);
-    sent.clear();
+    LINK_REQUEST longest{};
+    EXPECT_EQ(Build("RUN81 " + std::string(527, 'r'), &longest), LB_SEND);
+    EXPECT_EQ(longest.length, 528);
 
     const Case cases[] = {
         {81, "SAVEPARAMS THRU 4999", save_syntax, ""},
@@ -539,6 +576,17 @@ TEST_F(SessCommands, FilesAndImport)
     EXPECT_EQ(out.rfind("unit_type          = 81\n", 0), 0u);
     EXPECT_EQ(out.find("SESSION COMMANDS"), std::string::npos);
 
+    // A line too long to read ends the file and fails the import (and the script after it); the
+    // lines before it have run.
+    const std::string overlong = File("overlong.txt", "VARS\nVARS " + std::string(TEXT_LINE_MAX, 'x') + "\nHELP\n");
+    boxes.clear();
+    EXPECT_FALSE(Run("IMPORT " + overlong + ";HELP"));
+    const std::string cut = Console();
+    EXPECT_EQ(cut.rfind("unit_type          = 81\n", 0), 0u);
+    EXPECT_NE(cut.find("ERROR: Input Line is too long\n"), std::string::npos);
+    EXPECT_EQ(cut.find("SESSION COMMANDS"), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+
     // A file that imports itself stops at the nesting limit instead of running out of stack.
     const std::string self = dir + "/self.txt";
     File("self.txt", "IMPORT " + self + "\n");
@@ -591,15 +639,17 @@ TEST_F(SessCommands, ExecTakesItsArgumentsAsAList)
 
 TEST_F(SessCommands, UnauthAndClearOutput)
 {
+    // Every connection is logged off, then this one logged on at level 0 (code 1, account 1).
     this_uconn = 2;
     EXPECT_TRUE(Run("UNAUTH"));
     for (int32_t c = 1; c <= 4; ++c)
-        EXPECT_EQ(Db_getval(syst_auth_level, c), 7) << c;
+        EXPECT_EQ(Db_getval(syst_auth_level, c), c == 2 ? 0 : 7) << c;
     EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 257);
+    EXPECT_EQ(Db_getval(syst_auth_acct_level, 1), 0);
 
     static int clears = 0;
     clears = 0;
-    Session_set_clear_hook([] { ++clears; });
+    Session_set_window_services(SESSION_WINDOW_SERVICES{[] { ++clears; }, nullptr});
     useSession = 0;
     EXPECT_TRUE(Run("CLS"));
     EXPECT_EQ(clears, 0);

@@ -319,6 +319,12 @@ TEST_F(SessParm, RefusalsWriteNothing)
         {"PUTS %d 1 =", "No string(s) specified:  nothing written."},
         // More values than the scratch buffer holds.
         {"PUTI %d RANGE 1 2000000000 = 9", "Syntax:  PUTI  param_num  dimension_info.. = value(s)"},
+        // Numbers beyond 32 bits are refused, never clamped to the range's end.
+        {"PUTI %d 1 = 4294967297", "Invalid integer value:  4294967297 (nothing written)."},
+        {"PUTVAL %d 1 = -2147483649", "Invalid integer value:  -2147483649 (nothing written)."},
+        {"PUTI %d 4294967297 = 1", "Syntax:  PUTI  param_num  dimension_info.. = value(s)"},
+        {"GETI %d RANGE 1 99999999999", "Syntax:  GETI  param_num  dimension_info.."},
+        {"PUTI %d 1 DIMLIST_OVERRIDE 4294967297 = 1", "Syntax:  PUTI  param_num  dimension_info.. = value(s)"},
     };
     for (const CASE& c : cases) {
         const std::string line = Line(c.fmt, p_int10);
@@ -424,6 +430,17 @@ TEST_F(SessParm, PidxAndCheckbp)
     EXPECT_TRUE(r.handled);
     EXPECT_FALSE(r.result);
     EXPECT_EQ(Boxes(), "Syntax:  CHECKBP  param_num  dimension_info..|");
+
+    // Numbers beyond 32 bits are refused with the command's syntax, never clamped.
+    EXPECT_FALSE(Cmd(Line("CHECKBP %d 1 4294967297", p_int10).c_str()).result);
+    EXPECT_EQ(Boxes(), "Syntax:  CHECKBP  param_num  dimension_info..|");
+    EXPECT_FALSE(Cmd("CHECKBP 4294967297").result);
+    EXPECT_EQ(Boxes(), "Syntax:  CHECKBP  param_num  dimension_info..|");
+    EXPECT_FALSE(Cmd("PIDX 4294968296").result);
+    EXPECT_EQ(Boxes(), "Syntax:  PIDX  param_num|");
+    EXPECT_FALSE(Cmd("DIMLIST RK 4294967299").result);
+    EXPECT_EQ(Boxes().rfind("Syntax:  DIMLIST", 0), 0u);
+    EXPECT_EQ(Console(), "");
 }
 
 TEST_F(SessParm, DimlistSetsAndPrintsTheCurrentVector)
@@ -464,7 +481,7 @@ TEST_F(SessParm, GetbpListsPointsByPattern)
     const std::string many = "GETBP OI %d 1 2 3 4 5 6 7 8 9 10 11";
     const std::string wide = "GETBP OI %101d";
     const std::string long_text = "GETBP OI " + std::string(101, 'a');
-    for (const char* line : {"GETBP RCO", "GETBP XX", "GETBP", "GETBP OI %s 1", "GETBP OI %d x",
+    for (const char* line : {"GETBP RCO", "GETBP XX", "GETBP", "GETBP OI %s 1", "GETBP OI %d x", "GETBP OI %d 4294967297",
                              "GETBP OI %*d 1", "GETBP OI %n", many.c_str(), wide.c_str(), long_text.c_str()}) {
         const RUN g = Cmd(line);
         EXPECT_TRUE(g.handled && g.result) << line;

@@ -5,7 +5,9 @@
 #include "tests/support/db_fixture.h"
 #include "win/sess_window.h"
 #include "win/session.h"
+#include "win/settings.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -150,4 +152,36 @@ TEST_F(SessWindow, SelectionsOutsideTheTextAreHeldToIt)
     EXPECT_EQ(p.text, "VARS\nHELP\n");
     EXPECT_EQ(p.after_last, 9);
     EXPECT_EQ(Collect("", 0, 0).text, "\n");
+}
+
+// Stored geometry fitted to the screens present before the window is placed.
+TEST(SessionGeometry, FitsTheScreensPresent)
+{
+    const SESSION_SCREEN two[] = {{0, 0, 1920, 1040}, {1920, 0, 1280, 984}};
+    struct CASE {
+        const char* what;
+        int32_t stored[4];
+        int32_t fitted[4];
+    };
+    const CASE cases[] = {
+        {"inside the first screen", {100, 50, 700, 500}, {100, 50, 700, 500}},
+        {"inside the second screen", {2000, 100, 700, 500}, {2000, 100, 700, 500}},
+        {"far right and above", {5000, -3000, 700, 500}, {1220, 0, 700, 500}},
+        {"as wide as a 16-bit coordinate", {10, 10, 32767, 500}, {0, 10, 1920, 500}},
+        {"hanging off the second screen", {3000, 900, 700, 500}, {2500, 484, 700, 500}},
+        {"unset: defaults at the bottom left", {GEOMETRY_NOT_SET, SESSION_Y_BOTTOM, GEOMETRY_NOT_SET, GEOMETRY_NOT_SET},
+         {0, 1040 - SESSION_DEFAULT_HEIGHT, SESSION_DEFAULT_WIDTH, SESSION_DEFAULT_HEIGHT}},
+        {"too narrow and no height", {10, 10, 150, 0}, {10, 10, SESSION_DEFAULT_WIDTH, SESSION_DEFAULT_HEIGHT}},
+        {"the 32-bit ends", {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 1920, 1040}},
+    };
+    for (const CASE& c : cases) {
+        int32_t g[4] = {c.stored[0], c.stored[1], c.stored[2], c.stored[3]};
+        Fit_session_geometry(g, two, 2);
+        EXPECT_EQ(std::vector<int32_t>(g, g + 4), std::vector<int32_t>(c.fitted, c.fitted + 4)) << c.what;
+    }
+    // A screen whose usable area starts below a panel: the window is not put before its top.
+    const SESSION_SCREEN panel[] = {{0, 30, 1024, 738}};
+    int32_t g[4] = {-50, -50, 400, 300};
+    Fit_session_geometry(g, panel, 1);
+    EXPECT_EQ(std::vector<int32_t>(g, g + 4), (std::vector<int32_t>{0, 30, 400, 300}));
 }

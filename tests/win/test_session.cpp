@@ -172,8 +172,8 @@ TEST_F(Session, DirectCallersGiveTheWordAlone)
 {
     EXPECT_TRUE(Session_command("help", nullptr));
     EXPECT_EQ(Console().rfind(HEADER, 0), 0u);
-    // A command that reads arguments reads none.
-    EXPECT_FALSE(Session_command("MON", nullptr));
+    // A command that reads arguments reads none (MON refuses and, as always, succeeds).
+    EXPECT_TRUE(Session_command("MON", nullptr));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Syntax:  MON level [ALL | param_list..]");
     EXPECT_FALSE(Session_command("DBMEM", nullptr));

@@ -1,10 +1,21 @@
 // Product mode and start-up database from the command line; the start's and the exit's work on
 // the main window and the settings file.
+#include "Mmi/lcd.h"
+#include "Mmi/mmiboot.h"
+#include "Mmi/mmistart.h"
+#include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
+#include "db/dbstartup.h"
+#include "db/dbwrap.h"
+#include "flash/memfile.h"
+#include "flash/unzipx.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
 #include "tests/win/ini_env.h"
+#include "db/dbstartup.h"
 #include "host/host_ini.h"
+#include "host/host_msgbox.h"
 #include "host/host_pump.h"
 #include "host/host_window.h"
 #include "win/console.h"
@@ -221,4 +232,112 @@ TEST_F(StartAndExit, RestoreMovesThePointerWhenTheSettingsAskForIt)
     ASSERT_EQ(Ini_write_int("Zuv 81", "MousePos", 0), 1);
     Restore_main_window();
     EXPECT_EQ(window_calls, (std::vector<std::string>{"restore", "restore+pointer", "restore"}));
+}
+
+namespace {
+// The start-up progress line as shown: the text of its cells, trailing blanks left out.
+std::string Progress_line()
+{
+    std::string s;
+    for (int32_t c = 3; c <= 36; ++c)
+        s += static_cast<char>(lcd.active->cells[22][c].code);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+}
+
+TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
+{
+    Install_firmware_services();
+    Mmi_build_tables();
+    static uint8_t frame[LCD_FRAME_SIZE_C16];
+    lcd.type = LCD_MODE_C16;   // a graphic display, where the start-up line is drawn at once
+    Lcd_init(frame);
+
+    // A save's progress: the storing phrase with the block number put in.
+    ASSERT_NE(db_startup_services.progress_phrase, nullptr);
+    db_startup_services.progress_phrase(DB_PHRASE_STORING_BLOCK, 7);
+    EXPECT_EQ(Progress_line(), "Storing database block 7");
+
+    // The ZIP extraction names the member it extracts in modes 2 and 3, and goes on in every mode.
+    for (int32_t mode : {1, 2, 4}) {
+        Boot_status_text("");
+        MEM_FILE zip, out;
+        static char area[200000];
+        Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(lng_zip_data), lng_zip_size, lng_zip_size, MEM_STRICT);
+        Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), sizeof area, 0, MEM_CUT);
+        int32_t files = 0;
+        EXPECT_EQ(Unzip_extract(&zip, "eng.lng", &out, 0, nullptr, &files, mode), ZIP_OK) << mode;
+        EXPECT_EQ(files, 1) << mode;
+        EXPECT_EQ(Progress_line(), mode == 2 ? "Extracting eng.lng" : "") << mode;
+        Mem_file_unregister(&out);
+        Mem_file_unregister(&zip);
+    }
+
+    // The screen under a start-up box is cleared by the MMI.
+    EXPECT_EQ(db_startup_services.clear_screen, &Mmi_clear_screen);
+}
+
+// The start-up boxes that wait for '9' or '1': the host's box proceeds only when its key was
+// chosen; closed any other way, the box stays on the LCD as for any other key, and only the key
+// from the keypad takes it down.
+namespace {
+int32_t (*box_key_cb)(int32_t) = nullptr;
+int box_polls = 0;
+std::vector<int32_t> keypad_keys;   // pressed on the keypad while the box waits, one per poll
+std::vector<int32_t> keypad_answers;
+
+class StartupBox : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        box_key_cb = nullptr;
+        box_polls = 0;
+        keypad_keys.clear();
+        keypad_answers.clear();
+        db_startup_services.answer_box = Answer_startup_box;
+        db_startup_services.messagebox_show = [](int32_t kind, int32_t (*cb)(int32_t), const char*) {
+            if (kind != 0)
+                box_key_cb = cb;
+        };
+        db_startup_services.messagebox_drawn = [] {
+            if (box_polls < static_cast<int>(keypad_keys.size()) && box_key_cb)
+                keypad_answers.push_back(box_key_cb(keypad_keys[box_polls]));
+            ++box_polls;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        Host_set_message_box_script(nullptr);
+        QzDbTest::TearDown();
+    }
+};
+}
+
+TEST_F(StartupBox, OnlyTheKeyOfTheHostBoxLetsTheStartUpProceed)
+{
+    // The key's button: no wait on the LCD.
+    for (const char* script : {"ok", "yes", ""}) {
+        Host_set_message_box_script(script);
+        testing::internal::CaptureStdout();
+        box_polls = 0;
+        Boot_message_box(-1, '9', "%s", "The database needs to be cleared.\nPress 9 to clear the database.");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(box_polls, 0) << script;
+        EXPECT_NE(out.find("MSGBOX [Ziz 817] The database needs to be cleared."), std::string::npos) << out;
+    }
+    // Cancel, No, the close box: the box stays until the keypad's '1' after a wrong key.
+    for (const char* script : {"cancel", "no"}) {
+        Host_set_message_box_script(script);
+        testing::internal::CaptureStdout();
+        box_polls = 0;
+        keypad_keys = {'9', '1'};
+        keypad_answers.clear();
+        Boot_message_box(-1, '1', "%s", "The database needs to be converted.\nPress 1 to convert.");
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(keypad_answers, (std::vector<int32_t>{0, '1'})) << script;
+        EXPECT_EQ(box_polls, 2) << script;
+    }
+    EXPECT_FALSE(Answer_startup_box("x", 0));
 }

@@ -81,6 +81,13 @@ TEST_F(TestTimer, RefusalsStopTheScript)
     boxes.clear();
     EXPECT_FALSE(Run("READTIMER"));
     EXPECT_EQ(boxes, (std::vector<std::string>{NOT_RUNNING}));
+    // An interval beyond 32 bits is refused, not clamped into a timer.
+    for (const char* script : {"STARTTIMER 4294967296;HELP", "STARTTIMER -2147483649;HELP"}) {
+        boxes.clear();
+        EXPECT_FALSE(Run(script)) << script;
+        EXPECT_EQ(boxes, (std::vector<std::string>{"Syntax:  STARTTIMER  1/10 seconds"})) << script;
+        EXPECT_EQ(test_timer_id, -1) << script;
+    }
     EXPECT_EQ(Console(), "");
 }
 

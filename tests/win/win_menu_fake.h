@@ -99,14 +99,6 @@ inline bool Fake_checked(uint32_t id)
 // The phrase tables from the program's own archive.
 inline void Load_real_phrases()
 {
-    Mmi_set_lng_reader([](const uint8_t* archive, int32_t size, const char* member, char* area,
-                          int32_t capacity) {
-        MEM_FILE zip, out;
-        Mem_file_init(&zip, "lng.zip", const_cast<uint8_t*>(archive), size, size, MEM_STRICT);
-        Mem_file_init(&out, "", reinterpret_cast<uint8_t*>(area), capacity, 0, MEM_CUT);
-        int32_t files = 0;
-        const int32_t rc = Unzip_extract(&zip, member, &out, 0, nullptr, &files, 0);
-        return rc == ZIP_OK && files == 1 ? out.length : 0;
-    });
+    Mmi_set_lng_reader(Unzip_read_member);
     Mmi_build_tables();
 }

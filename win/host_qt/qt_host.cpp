@@ -5,11 +5,13 @@
 #include "host/host_link.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
+#include "host/host_ui.h"
 #include "host/host_window.h"
 #include "host/host_xthread.h"
 #include "win/host_qt/qt_lcdpaint.h"
 #include "win/lcdclip.h"
 #include "win/host_qt/qt_mainwin.h"
+#include "win/host_qt/qt_session.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,11 +28,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 // The main window's title holds at most this many characters.
 constexpr int MAIN_TITLE_MAX = 50;
+// Web requests handled per turn of the main loop, between its other events.
+constexpr int WEB_JOBS_PER_TURN = 4;
 std::unique_ptr<QApplication> app;
 std::unique_ptr<QMainWindow> main_window;
 // A destroyed main window until Qt deletes it (kept reachable until then).
@@ -151,6 +156,29 @@ int Qt_message_box(HOST_WINDOW, uint32_t flags, const char* caption, const char*
     }
 }
 
+}  // namespace
+
+int Qt_key_box(HOST_WINDOW, const char* caption, const char* text, char key)
+{
+    if (close_requested)
+        return 0;
+    QMessageBox box;
+    box.setWindowTitle(QString::fromLocal8Bit(caption));
+    box.setText(QString::fromLocal8Bit(text));
+    box.setIcon(QMessageBox::Warning);
+    // The key's button: its mnemonic is the key, so typing the key presses it.
+    QPushButton* key_button = box.addButton(QStringLiteral("&") + QChar::fromLatin1(key), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // Enter, Esc and the close box do not stand for the key.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    open_box = &box;
+    box.exec();
+    open_box = nullptr;
+    return box.clickedButton() == key_button ? key : 0;
+}
+
+namespace {
 // One input line, handed to the main thread as a host message.
 void Post_line(std::string&& text, bool too_long, void*)
 {
@@ -178,15 +206,49 @@ void On_signal(int)
         (void)!write(signal_pipe[1], &b, 1);
 }
 
-void On_close_request()
+// A signal asked the program to close: a box that is open takes its default answer and the close
+// runs through the program's normal exit path.
+void Take_close_request()
 {
-    char b;
-    (void)!read(signal_pipe[0], &b, 1);
     close_requested = true;
     if (open_box && open_box->defaultButton())
         open_box->defaultButton()->click();
     Host_post_close();
 }
+
+// Reads what the signal handler wrote; true when a signal arrived.
+bool Signal_arrived()
+{
+    char bytes[16];
+    bool any = false;
+    while (signal_pipe[0] >= 0 && read(signal_pipe[0], bytes, sizeof bytes) > 0)
+        any = true;
+    return any;
+}
+
+void On_close_request()
+{
+    if (Signal_arrived())
+        Take_close_request();
+}
+}
+
+void Qt_wait_events()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (Signal_arrived())
+        Take_close_request();
+    // Painting and the window system's own events; keys, mouse, standard input, the unit link and
+    // web jobs wait for the main loop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+}
+
+void Qt_host_leave(int code)
+{
+    Destroy_window();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 bool Qt_host_init(int* argc, char** argv)
@@ -198,8 +260,11 @@ bool Qt_host_init(int* argc, char** argv)
     wake_timer = std::make_unique<QTimer>();
     wake_timer->setSingleShot(true);
     Host_set_window_services(HOST_WINDOW_SERVICES{Restore_window, Show_window_inactive, Destroy_window});
+    // The editors' error beep and the clipboard of their cut, copy and paste.
+    Host_set_ui_services(HOST_UI_SERVICES{[] { QApplication::beep(); }, Clipboard_put_text, Clipboard_get_text});
     // Without a display the host layer writes boxes to standard error and answers them itself.
     Host_set_message_box(Has_display() ? Qt_message_box : nullptr);
+    Host_set_key_box(Has_display() ? Qt_key_box : nullptr);
     // Jobs handed over by other threads (web requests) only wake the loop here; they run at the
     // loop's top level.
     Host_xthread_open();
@@ -207,13 +272,15 @@ bool Qt_host_init(int* argc, char** argv)
         xthread_notifier = std::make_unique<QSocketNotifier>(Host_xthread_wake_fd(), QSocketNotifier::Read);
         QObject::connect(xthread_notifier.get(), &QSocketNotifier::activated, [] { Host_xthread_clear_wake(); });
     }
-    if (pipe(signal_pipe) == 0) {
+    // Neither end reaches programs the Session starts; the read end never blocks the wait hook.
+    if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         signal_notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
         QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, On_close_request);
         std::signal(SIGTERM, On_signal);
         std::signal(SIGINT, On_signal);
     }
     Link_set_watcher(Watch_link_socket);
+    Host_set_wait_hook(Qt_wait_events);
     return true;
 }
 
@@ -235,19 +302,24 @@ int Qt_main_loop()
         while (Host_dispatch_top_level(&quit, &code))
             if (quit)
                 return code;
-        if (Host_xthread_run_pending() > 0)
-            continue;
+        // One bounded slice of web work per turn: keys, timers, Session input and signals are
+        // served between slices, whatever the web load.
+        Host_xthread_run_pending(WEB_JOBS_PER_TURN);
+        const bool more_jobs = Host_xthread_waiting() > 0;
         // The firmware may have changed the LCD or its language: the window follows once, not
         // on a timer.
         Qt_main_window_poll();
-        // Sleep in Qt until an event arrives or the next host timer is due.
+        Qt_session_poll();
+        // Sleep in Qt until an event arrives or the next host timer is due; with web work
+        // waiting, only take the events that are there.
         uint32_t due;
         if (Host_next_timer_due(&due)) {
             const int32_t wait = static_cast<int32_t>(due - Host_tick_ms());
             wake_timer->start(wait > 0 ? wait : 0);
         } else
             wake_timer->stop();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        QCoreApplication::processEvents(more_jobs ? QEventLoop::AllEvents
+                                                  : QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
     }
 }
@@ -274,6 +346,7 @@ void Qt_watch_stdin(STDIN_LINE_FN on_line, void (*on_end)(), size_t max_line)
 
 void Qt_host_exit()
 {
+    Host_set_wait_hook(nullptr);
     Link_set_watcher(nullptr);
     for (auto& [fd, n] : link_notifiers)
         delete n;
@@ -282,7 +355,9 @@ void Qt_host_exit()
     Host_xthread_close();
     xthread_notifier.reset();
     Host_set_message_box(nullptr);
+    Host_set_key_box(nullptr);
     Host_set_window_services(HOST_WINDOW_SERVICES{});
+    Host_set_ui_services(HOST_UI_SERVICES{});
     signal_notifier.reset();
     wake_timer.reset();
     main_window.reset();

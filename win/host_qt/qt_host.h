@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 
+#include "host/host_timer.h"
+
 // Creates the application (on the offscreen platform when there is no display) and installs the
 // window services of the host layer.  Message boxes are Qt's only where a display shows them;
 // without one the host layer writes them to standard error and answers them with their default
@@ -10,6 +12,10 @@
 // is answered with its default button, and later boxes are answered at once.  Returns false when
 // Qt cannot start.
 bool Qt_host_init(int* argc, char** argv);
+// The key box of the host layer (Host_key_box) as a Qt dialog: a button labelled with the key,
+// which typing the key presses, and Cancel, which Enter, Esc and the close box give.  Returns
+// the key when its button was chosen, else 0; 0 at once once the program is closing.
+int Qt_key_box(HOST_WINDOW owner, const char* caption, const char* text, char key);
 // Sets the main window's title.
 void Qt_set_main_title(const char* title);
 // Runs the main loop until a quit message; returns its exit code.
@@ -23,3 +29,11 @@ using STDIN_LINE_FN = void (*)(char* line, bool too_long);
 void Qt_watch_stdin(STDIN_LINE_FN on_line, void (*on_end)(), size_t max_line);
 // Ends Qt (after the loop).
 void Qt_host_exit();
+// The host's wait hook: while a task waits, windows are painted and a SIGTERM or SIGINT starts the
+// normal close; user input and sockets are left for the main loop.
+void Qt_wait_events();
+// Leaves from inside a wait: the main window closes (as its normal destruction does), standard
+// output and error are flushed and the process ends with `code` at once.  Qt itself is not taken
+// down, since its event delivery may be on the stack; the settings file and the log are written
+// through on every change, so nothing is lost.
+[[noreturn]] void Qt_host_leave(int code);

@@ -372,6 +372,17 @@ bool Frame_changed()
 
 void Lcd_install_painters();
 
+namespace {
+// The flush: the picture drawn so far is painted now, also inside a nested wait or a dialog where
+// the main loop does not look for changes.  Text style paints into the view as it draws; graphic
+// style takes the changed frame.
+void Paint_flush()
+{
+    if (bAmxStyle != 0 && lcd_view && Frame_changed())
+        lcd_view->repaint();
+}
+}
+
 QFont Lcd_qfont(const LOGFONT& lf)
 {
     QFont f(QString::fromLatin1(lf.lfFaceName));
@@ -477,7 +488,8 @@ void Lcd_poll_changes()
 
 void Lcd_install_painters()
 {
-    const LCD_PAINTERS painters{Paint_text, Paint_fill, Paint_icon, Paint_polyline, Paint_number, Paint_box};
+    const LCD_PAINTERS painters{Paint_text, Paint_fill, Paint_icon, Paint_polyline, Paint_number, Paint_box,
+                                Paint_flush};
     Host_set_lcd_painters(&painters);
 }
 

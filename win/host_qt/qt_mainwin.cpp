@@ -240,8 +240,12 @@ public:
         snap_timer.setSingleShot(true);
         snap_timer.setInterval(SNAP_PAUSE_MS);
         QObject::connect(&snap_timer, &QTimer::timeout, [] { Qt_main_window_snap_now(); });
+        // The bar's hover signal also fires for the items of an open popup, whose own handler
+        // has shown their help: only the bar's own titles are the bar's to answer.
         QObject::connect(menuBar(), &QMenuBar::hovered, [this](QAction* a) {
-            Show_menu_help_text(BAR_HANDLE, static_cast<uint32_t>(menuBar()->actions().indexOf(a)));
+            const qsizetype position = menuBar()->actions().indexOf(a);
+            if (position >= 0)
+                Show_menu_help_text(BAR_HANDLE, static_cast<uint32_t>(position));
         });
     }
 
@@ -491,7 +495,7 @@ QMainWindow* Qt_create_main_window()
             return n;
         }});
     Main_set_save_dialog([] { Save_database_dialog(hwnd_main); });
-    Main_set_session_window(Qt_session_window_show);
+    Main_set_session_window(Qt_session_window_show, Qt_session_window_destroy);
     Lcd_paint_install(view);
     return window;
 }
@@ -528,12 +532,6 @@ void Qt_main_window_poll()
         Retext_menus_for_language();
     }
     Lcd_poll_changes();
-}
-
-void Qt_lcd_changed()
-{
-    if (view)
-        view->update();
 }
 
 bool Qt_lcd_screenshot(const char* path)

@@ -20,8 +20,6 @@ void Qt_main_window_snap_now();
 // After the firmware ran (the main loop calls it before it sleeps): a changed MMI language
 // re-texts the menus, changed LCD cells repaint the view.
 void Qt_main_window_poll();
-// A changed LCD: the view repaints what changed (no timer runs while nothing changes).
-void Qt_lcd_changed();
 // Writes the LCD as the window shows it to a PNG file: in the graphic style the firmware's frame
 // scaled to the client area by nearest neighbour, in the text style the drawn backing image.
 // False when there is no window or the file cannot be written.

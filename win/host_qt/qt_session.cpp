@@ -5,6 +5,8 @@
 #include "host/host_msgbox.h"
 #include "host/host_reset.h"
 #include "win/console.h"
+#include "win/host_qt/qt_mainwin.h"
+#include "win/mainmenu.h"
 #include "win/sess_window.h"
 #include "win/session.h"
 #include "win/settings.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -31,12 +34,10 @@
 
 namespace {
 constexpr int KEY_CODE_ESC = 27;
-constexpr int SESSION_DEFAULT_WIDTH = 640;
-constexpr int SESSION_DEFAULT_HEIGHT = 400;
 constexpr int SESSION_MARGIN = 4;
+constexpr int MAX_SCREENS = 16;
 
 // Menu command ids.
-constexpr int ID_LEVEL_100 = 4205, ID_LEVEL_50 = 4206, ID_LEVEL_500 = 4207, ID_STOP_MONITOR = 4225;
 constexpr int ID_MON_46_UPLOAD = 4211, ID_MON_GLOBAL_PUTS = 4212, ID_MON_LCD = 4213;
 constexpr int ID_MON_OCTL = 4215, ID_MON_READS = 4216, ID_MON_WRITES = 4217;
 constexpr int ID_PCPRINTF_FILE = 4218, ID_PCPRINTF_SCREEN = 4219;
@@ -80,7 +81,7 @@ class SessionWindow : public QMainWindow {
 public:
     SessionWindow()
     {
-        setWindowTitle(QString::fromLocal8Bit(szSesDesc));
+        Follow_title();
         auto* central = new QWidget(this);
         auto* layout = new QVBoxLayout(central);
         layout->setContentsMargins(SESSION_MARGIN, SESSION_MARGIN, 0, 0);
@@ -178,13 +179,36 @@ public:
     void Set_monitor_checks()
     {
         for (const MONITOR_ITEM& item : MONITOR_ITEMS)
-            if (QAction* a = actions_by_id[item.id])
-                a->setChecked(*ini_settings[item.row].value != 0);
+            Check(item.id, *ini_settings[item.row].value != 0);
+    }
+
+    // The report level's command is checked when the current level is one of the menu's.
+    void Set_level_checks()
+    {
+        for (const DB_MONITOR_COMMAND& c : DB_MONITOR_COMMANDS)
+            Check(c.command, c.level == iPcMon);
+    }
+
+    void Check(int id, bool on)
+    {
+        auto it = actions_by_id.find(id);
+        if (it != actions_by_id.end())
+            it->second->setChecked(on);
+    }
+
+    // The title follows szSesDesc (the database files' Parts change it).
+    void Follow_title()
+    {
+        if (title != szSesDesc) {
+            title = szSesDesc;
+            setWindowTitle(QString::fromLocal8Bit(szSesDesc));
+        }
     }
 
     QLineEdit* command = nullptr;
     QPlainTextEdit* output = nullptr;
     bool closing = false;
+    std::string title;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -283,7 +307,11 @@ private:
             return true;
         }
         case Qt::Key_Tab:
-            command->setFocus();
+            // To the main window's LCD.
+            if (QWidget* lcd = Qt_lcd_view()) {
+                lcd->window()->activateWindow();
+                lcd->setFocus();
+            }
             return true;
         default:
             return false;
@@ -310,10 +338,11 @@ private:
         Item(run, SESSION_CMD_RUN_AT_BOTTOM, "Run, Output at &Bottom\t (Shift-Enter)");
         Item(run, SESSION_CMD_RUN_HERE, "Run, Output &Here\t (Enter)");
         QMenu* monitor = menuBar()->addMenu(QStringLiteral("&Monitor"));
-        Item(monitor, ID_LEVEL_50, "Level  50:  DB &Errors Only");
-        Item(monitor, ID_LEVEL_100, "Level 100:  &Most DB I/O + Errors");
-        Item(monitor, ID_LEVEL_500, "Level 500:  &All  DB I/O + Errors");
-        Item(monitor, ID_STOP_MONITOR, "&Stop Database Monitor");
+        constexpr const char* LEVEL_TEXTS[] = {"Level  50:  DB &Errors Only", "Level 100:  &Most DB I/O + Errors",
+                                               "Level 500:  &All  DB I/O + Errors", "&Stop Database Monitor"};
+        static_assert(std::size(LEVEL_TEXTS) == std::size(DB_MONITOR_COMMANDS));
+        for (size_t i = 0; i < std::size(LEVEL_TEXTS); ++i)
+            Item(monitor, DB_MONITOR_COMMANDS[i].command, LEVEL_TEXTS[i], true);
         monitor->addSeparator();
         for (const MONITOR_ITEM& item : MONITOR_ITEMS) {
             if (item.id == ID_PCPRINTF_SCREEN)
@@ -321,6 +350,7 @@ private:
             Item(monitor, item.id, item.text, true);
         }
         Set_monitor_checks();
+        Set_level_checks();
     }
 
     std::map<int, QAction*> actions_by_id;
@@ -338,22 +368,31 @@ void Clear_window()
         window->Clear_all();
 }
 
-// The stored geometry, where the start-up left values to use.
+void Check_item(int32_t command, bool on)
+{
+    if (window)
+        window->Check(command, on);
+}
+
+// The stored geometry fitted to the screens present.
 void Place(SessionWindow* w)
 {
-    int width = session_geometry[GEO_W];
-    int height = session_geometry[GEO_H];
-    if (width <= 0 || width == GEOMETRY_NOT_SET)
-        width = SESSION_DEFAULT_WIDTH;
-    if (height <= 0 || height == GEOMETRY_NOT_SET)
-        height = SESSION_DEFAULT_HEIGHT;
-    w->resize(width, height);
-    const QRect screen = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, width, height);
-    int x = session_geometry[GEO_X] == GEOMETRY_NOT_SET ? screen.left() : session_geometry[GEO_X];
-    int y = session_geometry[GEO_Y];
-    if (y == GEOMETRY_NOT_SET || y == SESSION_Y_BOTTOM)
-        y = screen.bottom() - height;
-    w->move(x, y);
+    SESSION_SCREEN screens[MAX_SCREENS];
+    int32_t count = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (count == MAX_SCREENS)
+            break;
+        const QRect a = screen->availableGeometry();
+        screens[count++] = SESSION_SCREEN{a.x(), a.y(), a.width(), a.height()};
+    }
+    int32_t geometry[GEO_COUNT];
+    std::copy(std::begin(session_geometry), std::end(session_geometry), geometry);
+    Fit_session_geometry(geometry, screens, count);
+    // The window's geometry is the fitted one from now on; the settings file gets it when the
+    // window moves or is resized.
+    std::copy(std::begin(geometry), std::end(geometry), session_geometry);
+    w->resize(geometry[GEO_W], geometry[GEO_H]);
+    w->move(geometry[GEO_X], geometry[GEO_Y]);
 }
 
 void Destroy()
@@ -363,7 +402,7 @@ void Destroy()
     SessionWindow* w = window;
     window = nullptr;
     Host_set_console_sink(nullptr, nullptr);
-    Session_set_clear_hook(nullptr);
+    Session_set_window_services(SESSION_WINDOW_SERVICES{});
     hwnd_session = hwnd_session_output = hwnd_session_command = 0;
     w->hide();
     dying = w;
@@ -393,7 +432,7 @@ HOST_WINDOW Create_session_window()
     Session_history_init();
     session_out_full = 0;
     Host_set_console_sink(Write_to_window, nullptr);
-    Session_set_clear_hook(Clear_window);
+    Session_set_window_services(SESSION_WINDOW_SERVICES{Clear_window, Check_item});
     window->Refresh_colours();
     Place(window);
     window->show();
@@ -411,6 +450,8 @@ void Qt_session_window_close()
     Ini_write_text(INI_SECTION_SHELL, "SessionWin", "0");
     Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "1");
     Destroy();
+    // The window can be opened again from the menus.
+    Main_add_session_command();
 }
 
 void Qt_session_window_destroy()
@@ -426,13 +467,12 @@ void Qt_session_menu_command(int command)
     case SESSION_CMD_CLOSE: Qt_session_window_close(); break;
     case SESSION_CMD_CLEAR_ALL: window->Clear_all(); break;
     case SESSION_CMD_DELETE_TO_END: window->Delete_to_end(); break;
-    case ID_LEVEL_100:
-    case ID_LEVEL_50:
-    case ID_LEVEL_500:
-    case ID_STOP_MONITOR: Set_db_monitor_level(command); break;
     case SESSION_CMD_RUN_AT_BOTTOM: window->Run_picked_lines(false); break;
     case SESSION_CMD_RUN_HERE: window->Run_picked_lines(true); break;
     default:
+        for (const DB_MONITOR_COMMAND& c : DB_MONITOR_COMMANDS)
+            if (c.command == command)
+                Set_db_monitor_level(command);
         for (const MONITOR_ITEM& item : MONITOR_ITEMS)
             if (item.id == command) {
                 const INI_SETTING& row = ini_settings[item.row];
@@ -448,6 +488,12 @@ void Qt_session_refresh_colours()
 {
     if (window)
         window->Refresh_colours();
+}
+
+void Qt_session_poll()
+{
+    if (window)
+        window->Follow_title();
 }
 
 QMainWindow* Qt_session_window() { return window; }

@@ -31,6 +31,8 @@ void Qt_session_window_destroy();
 void Qt_session_menu_command(int command);
 // Takes the current LCD colours (crFg on crBg) into both edits.
 void Qt_session_refresh_colours();
+// Once per turn of the main loop: the window's title follows szSesDesc.
+void Qt_session_poll();
 
 // The window and its two edits while the window exists, else null (tests and the main window).
 QMainWindow* Qt_session_window();

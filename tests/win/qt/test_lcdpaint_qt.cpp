@@ -3,6 +3,8 @@
 #include "Mmi/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmistart.h"
+#include "Mmi/mmitables.h"
+#include "Mmi/screenrec.h"
 #include "host/host_lcd.h"
 #include "kernel/text.h"
 #include "tests/win/qt/qt_fixture.h"
@@ -142,6 +144,22 @@ TEST_F(LcdPaintQt, GraphicScreenshotIsTheScaledFrame)
             ASSERT_EQ(shot32.pixel(x, y), frame.pixel(x * frame.width() / shot32.width(),
                                                       y * frame.height() / shot32.height()))
                 << x << "," << y;
+}
+
+TEST_F(LcdPaintQt, AFlushPaintsTheGraphicFrameAtOnce)
+{
+    // Also where no event is processed (a nested wait, a dialog's own loop): the view takes the
+    // changed frame during the flush itself.
+    lcd.type = LCD_MODE_C16;
+    Start(1);
+    Set_lcd_window_size(lcd_large_index);
+    Lcd_set_mode(lcd_video_buf);
+    Lcd_frame_image();
+    Lcd_write_text(0, 0, "Flushed", 7, 0);
+    const auto taken = [] { return std::memcmp(lcd.active->cells, lcd.shadow_cells, sizeof lcd.shadow_cells) == 0; };
+    ASSERT_FALSE(taken());
+    Lcd_flush();
+    EXPECT_TRUE(taken());
 }
 
 TEST_F(LcdPaintQt, RuleLineOfFortyUnderscores)
@@ -343,3 +361,36 @@ TEST_F(LcdPaintQt, TextStyleMatchesTheGoldenImage)
     EXPECT_LT(differing, shot.width() * shot.height() / 50);
 }
 }
+
+namespace {
+// In text style an icon is painted 0.8 of its height wide, which with the font's cells can be
+// wider than its own cells: no menu icon of the main menu may reach the text beside it.
+TEST_F(LcdPaintQt, NoMenuIconOfTheMainMenuCoversItsTextInTextStyle)
+{
+    Start(0);
+    for (const int32_t size : {LCD_SIZE_WIN640, LCD_SIZE_WIN320}) {
+        Set_lcd_window_size(size);
+        Lcd_view_resized(Qt_lcd_view()->width(), Qt_lcd_view()->height());
+        ASSERT_GT(lcd.chr.x, 0);
+        const SCREEN_DEF* menu = Screen_record(6632);
+        ASSERT_NE(menu, nullptr);
+        std::vector<SCREEN_FIELD> fields(menu->field_count);
+        std::vector<SCREEN_TEXT> texts(menu->text_count);
+        ASSERT_EQ(Unpack_screen_fields(fields.data(), static_cast<int32_t>(fields.size()), menu), menu->field_count);
+        ASSERT_EQ(Unpack_screen_texts(texts.data(), static_cast<int32_t>(texts.size()), menu), menu->text_count);
+        int32_t icons = 0;
+        for (const SCREEN_FIELD& f : fields) {
+            const ICON_DEF* icon = Icon_record(f.phrase_id);
+            if (f.type != FT_ME || !icon)
+                continue;
+            ++icons;
+            const int right = f.col * lcd.chr.x + static_cast<int>(icon->height * lcd.chr.y * 0.8);
+            for (const SCREEN_TEXT& t : texts)
+                if (t.row >= f.row && t.row < f.row + icon->height && t.col > f.col)
+                    EXPECT_LE(right, t.col * lcd.chr.x)
+                        << "icon at row " << int(f.row) << " column " << int(f.col) << ", size " << size;
+        }
+        EXPECT_GE(icons, 5);
+    }
+}
+}  // namespace

@@ -6,15 +6,20 @@
 #include "tests/win/ini_env.h"
 #include "tests/win/qt/qt_fixture.h"
 #include "tests/win/win_menu_fake.h"
+#include "host/host_console.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
 #include "host/host_paths.h"
 #include "win/dbfiles.h"
+#include "kernel/kernel.h"
+#include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
+#include "Mmi/lcd.h"
 #include "Mmi/mmiboot.h"
+#include "Mmi/msgline.h"
 #include "win/savedlg.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
@@ -29,7 +34,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -87,6 +94,80 @@ TEST_F(MainWindowQt, HoveringShowsTheHelpText)
     EXPECT_EQ(line, "File Menu");
 }
 
+// The user's way: the File menu opened from the bar, the pointer moved onto Save Database.  A
+// popup's item highlighted from the bar also reaches the bar's own hover signal; the help text
+// must stay.
+TEST_F(MainWindowQt, HoveringAnItemOfAnOpenMenuShowsItsHelpText)
+{
+    // The program's message line: row 23 of the LCD.
+    Main_set_message_line(Show_message_line);
+    auto lcd_line = [] {
+        std::string text;
+        for (const LCD_CELL& c : lcd.active->cells[23])
+            text.push_back(c.code ? static_cast<char>(c.code) : ' ');
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    Start(1);
+    QMenuBar* bar = window->menuBar();
+    QAction* file = bar->actions()[0];
+    bar->setActiveAction(file);
+    QMenu* popup = file->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QAction* save = Command(ID_Save_Database);
+    ASSERT_NE(save, nullptr);
+    QTest::mouseMove(popup, popup->actionGeometry(save).center());
+    QApplication::processEvents();
+    EXPECT_EQ(popup->activeAction(), save);
+    EXPECT_EQ(lcd_line(), "Save database to disk file");
+    popup->close();
+}
+
+// The start-up's key box: only the key, typed or as its button, gives the key; Enter, Esc, the
+// close box and Cancel do not, and another key leaves the box open.
+TEST_F(MainWindowQt, TheKeyBoxGivesItsKeyOnlyForTheKeyOrItsButton)
+{
+    Start(1);
+    using ACT = void (*)(QMessageBox*);
+    struct CASE {
+        const char* what;
+        ACT act;
+        int want;
+    };
+    static const auto key_button = [](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "&9")
+                return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    const CASE cases[] = {
+        {"typed 9", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_9); }, '9'},
+        {"its button", [](QMessageBox* box) { key_button(box)->click(); }, '9'},
+        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 0},
+        {"the close box", [](QMessageBox* box) { box->close(); }, 0},
+        {"Cancel", [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); }, 0},
+        {"another key, then 9",
+         [](QMessageBox* box) {
+             QTest::keyClick(box, Qt::Key_1);
+             QApplication::processEvents();
+             EXPECT_TRUE(box->isVisible());
+             QTest::keyClick(box, Qt::Key_9);
+         },
+         '9'},
+    };
+    for (const CASE& c : cases) {
+        static ACT act;
+        act = c.act;
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(key_button(box), nullptr);
+            act(box);
+        });
+        EXPECT_EQ(Qt_key_box(hwnd_main, "Ziz 817", "Press 9 to clear the database.", '9'), c.want) << c.what;
+    }
+}
+
 struct KEY_CASE {
     int style;
     Qt::Key key;
@@ -141,13 +222,52 @@ TEST_F(MainWindowQt, CtrlTabMovesToTheOpenSessionCommandLine)
     Qt_session_window_destroy();
 }
 
-TEST_F(MainWindowQt, TheSessionCommandOpensTheSessionWindow)
+// The View menu carries the Session Window command once "SessionMenu" is set (closing the Session
+// window sets it); the command opens the window and closes it again.
+TEST_F(MainWindowQt, TheSessionCommandOpensAndClosesTheSessionWindow)
 {
+    Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "0");
     Start(0);
+    EXPECT_EQ(Command(ID_Session), nullptr);
+    useSession = 0;   // the fixture's console capture counts as an open window
     ASSERT_TRUE(Main_menu_command(ID_Session));
     ASSERT_NE(Qt_session_window(), nullptr);
     EXPECT_TRUE(Qt_session_window()->isVisible());
-    Qt_session_window_destroy();
+    // Its close box records the closing and offers the command from now on.
+    Qt_session_window()->close();
+    EXPECT_EQ(Qt_session_window(), nullptr);
+    QAction* session = Command(ID_Session);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->text().toStdString(), "Session &Window");
+    session->trigger();
+    ASSERT_NE(Qt_session_window(), nullptr);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionWin", -1), 1);
+    session->trigger();
+    EXPECT_EQ(Qt_session_window(), nullptr);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SessionWin", -1), 0);
+    EXPECT_EQ(useSession, 0);
+}
+
+// A task that waits (here 2 s of virtual time, as a front end's reset notice does) keeps the main
+// window painted through the host's wait hook.
+TEST_F(MainWindowQt, AWaitingTaskKeepsTheWindowPainted)
+{
+    struct PAINT_COUNTER : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    Start(0);
+    QCoreApplication::processEvents();
+    Qt_lcd_view()->installEventFilter(&counter);
+    Host_set_wait_hook(Qt_wait_events);
+    Qt_lcd_view()->update();
+    Task_delay(0, 0, 20);
+    EXPECT_GT(counter.paints, 0);
+    Qt_lcd_view()->removeEventFilter(&counter);
 }
 
 TEST_F(MainWindowQt, AccentedLetterOnlyWhenTheLanguageAllowsIt)

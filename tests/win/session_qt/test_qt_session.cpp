@@ -5,12 +5,18 @@
 #include "tests/support/db_fixture.h"
 #include "tests/win/ini_env.h"
 #include "win/console.h"
+#include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"
 #include "win/sess_window.h"
 #include "win/session.h"
 #include "win/settings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -263,6 +269,90 @@ TEST_F(QtSession, SizeAndPlaceAreWrittenToTheSettingsFile)
     Open();
     EXPECT_EQ(Qt_session_window()->pos(), QPoint(40, 60));
     EXPECT_EQ(Qt_session_window()->size(), QSize(500, 300));
+}
+
+QAction* Session_action(const QString& text)
+{
+    for (QAction* bar : Qt_session_window()->menuBar()->actions())
+        if (bar->menu())
+            for (QAction* a : bar->menu()->actions())
+                if (a->text() == text)
+                    return a;
+    return nullptr;
+}
+
+// The level commands of the Monitor menu: the chosen one alone carries the check mark, also when
+// the start-up chose it; a level no command sets leaves them all clear.
+TEST_F(QtSession, MonitorLevelCommandsCarryTheCheckMark)
+{
+    const QString texts[] = {"Level  50:  DB &Errors Only", "Level 100:  &Most DB I/O + Errors",
+                             "Level 500:  &All  DB I/O + Errors", "&Stop Database Monitor"};
+    auto checked = [&] {
+        std::string marks;
+        for (const QString& t : texts) {
+            QAction* a = Session_action(t);
+            marks += a && a->isCheckable() && a->isChecked() ? '1' : '0';
+        }
+        return marks;
+    };
+    EXPECT_EQ(iPcMon, 0);
+    EXPECT_EQ(checked(), "0001");
+    Qt_session_menu_command(4205);
+    EXPECT_EQ(iPcMon, 100);
+    EXPECT_EQ(checked(), "0100");
+    Session_action(texts[2])->trigger();
+    EXPECT_EQ(iPcMon, 500);
+    EXPECT_EQ(checked(), "0010");
+    Set_db_monitor_level(4206);   // as the start-up does
+    EXPECT_EQ(checked(), "1000");
+    // MON sets a level without touching the marks; a new window shows none for a level of its own.
+    Type("MON 300");
+    EXPECT_EQ(checked(), "1000");
+    Qt_session_menu_command(SESSION_CMD_CLOSE);
+    Open();
+    EXPECT_EQ(checked(), "0000");
+}
+
+TEST_F(QtSession, TabInThePaneGoesToTheMainWindow)
+{
+    QMainWindow* main_window = Qt_create_main_window();
+    main_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_window));
+    Qt_session_window()->activateWindow();
+    output->setFocus();
+    QTest::keyClick(output, Qt::Key_Tab);
+    EXPECT_TRUE(Qt_lcd_view()->hasFocus());
+    EXPECT_FALSE(command->hasFocus());
+    EXPECT_EQ(output->toPlainText(), "");   // nothing typed into the pane
+    Qt_main_window_forget();
+    delete main_window;
+}
+
+TEST_F(QtSession, TitleFollowsTheSessionTitle)
+{
+    EXPECT_EQ(Qt_session_window()->windowTitle().toStdString(), szSesDesc);
+    std::snprintf(szSesDesc, sizeof szSesDesc, "%s", "Ziz 817 - SITE.S81 (SESSION)");
+    Qt_session_poll();
+    EXPECT_EQ(Qt_session_window()->windowTitle(), QString("Ziz 817 - SITE.S81 (SESSION)"));
+}
+
+// Stored places far off every screen and sizes beyond them are fitted to the screen.
+TEST_F(QtSession, StoredGeometryIsFittedToTheScreen)
+{
+    const char* keys[GEO_COUNT] = {"SessionX810", "SessionY810", "SessionW810", "SessionH810"};
+    for (int i = 0; i < GEO_COUNT; ++i)
+        std::snprintf(session_geometry_key[i], sizeof session_geometry_key[i], "%s", keys[i]);
+    Qt_session_menu_command(SESSION_CMD_CLOSE);
+    const int32_t stored[GEO_COUNT] = {5000, -3000, 32767, 400};
+    std::copy(std::begin(stored), std::end(stored), session_geometry);
+    Open();
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed(Qt_session_window()->pos(), Qt_session_window()->size());
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                         << placed.height();
+    EXPECT_EQ(session_geometry[GEO_W], placed.width());
+    EXPECT_GE(session_geometry[GEO_Y], screen.y());
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,85 @@
+#include "db/chg_services.h"
+
+#include "host/host_reset.h"
+
+CHG_SERVICES chg_services{};
+
+namespace {
+// Nothing installed.
+void Chg_services_reset() { chg_services = CHG_SERVICES{}; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/chg_services", Chg_services_reset};
+}  // namespace
+
+void Chg_alarm_reset_group(int32_t group)
+{
+    if (chg_services.alarm_reset_group)
+        chg_services.alarm_reset_group(group);
+}
+
+void Chg_alarm_entry_local_clear(int32_t entry)
+{
+    if (chg_services.alarm_entry_local_clear)
+        chg_services.alarm_entry_local_clear(entry);
+}
+
+void Chg_alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
+{
+    if (chg_services.alarm_post_event)
+        chg_services.alarm_post_event(def, i1, i2, i3, state);
+}
+
+bool Chg_alarm_def_parms(int32_t def, int32_t* slot_pnum, int32_t* status_pnum)
+{
+    *slot_pnum = *status_pnum = 0;
+    return chg_services.alarm_def_parms && chg_services.alarm_def_parms(def, slot_pnum, status_pnum);
+}
+
+int32_t Chg_hist_autoconfig(int32_t rate, int32_t stamp)
+{
+    return chg_services.hist_autoconfig ? chg_services.hist_autoconfig(rate, stamp) : 0;
+}
+
+int32_t Chg_hist_clear(int32_t full)
+{
+    return chg_services.hist_clear ? chg_services.hist_clear(full) : 0;
+}
+
+int32_t Chg_hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2,
+                            int32_t idx3, int32_t stamp, int32_t ldp)
+{
+    return chg_services.hist_ldp_create ? chg_services.hist_ldp_create(pnum, kind, rate, idx1, idx2, idx3, stamp, ldp)
+                                        : 0;
+}
+
+void Chg_hist_delete_point(int32_t ldp)
+{
+    if (chg_services.hist_delete_point)
+        chg_services.hist_delete_point(ldp);
+}
+
+int32_t Chg_odp_list_update_args(int32_t operation, int32_t pnum, const DB_ARGS& args)
+{
+    return chg_services.odp_list_update ? chg_services.odp_list_update(operation, pnum, args) : 0;
+}
+
+bool Chg_mmi_screen_shown(int32_t group, int32_t number)
+{
+    return chg_services.mmi_screen_shown && chg_services.mmi_screen_shown(group, number);
+}
+
+void Chg_mmi_refresh(int32_t level)
+{
+    if (chg_services.mmi_refresh)
+        chg_services.mmi_refresh(level);
+}
+
+const char* Chg_list_text(int32_t list, int32_t value)
+{
+    const char* t = chg_services.list_text ? chg_services.list_text(list, value) : nullptr;
+    return t ? t : "";
+}
+
+bool Chg_list_entry_is(int32_t list, int32_t value, const char* phrase)
+{
+    return chg_services.list_entry_is && chg_services.list_entry_is(list, value, phrase);
+}

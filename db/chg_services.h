@@ -1,0 +1,60 @@
+// What the change actions of the database need from the folders above it: the alarm log, the
+// history and the MMI.  Each of those folders fills in its own entries when the program starts
+// (Alarm_chg_services_install, Hist_chg_services_install, Mmi_chg_services_install); an entry
+// left empty does nothing (and a function with a result gives 0 or an empty text), so the
+// actions run alone in the database's own tests.
+#pragma once
+#include <cstdint>
+
+#include "db/dbargs.h"
+
+struct CHG_SERVICES {
+    // alarm/: resets alarm group 1-5; clears log entry 0-249 by hand on this unit; posts an
+    // event of an alarm definition (state 1 trip, 0 clear).
+    void (*alarm_reset_group)(int32_t group);
+    void (*alarm_entry_local_clear)(int32_t entry);
+    void (*alarm_post_event)(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+    // The slot parameter and the status parameter of alarm definition `def` (0 for none);
+    // false for a definition that does not exist.
+    bool (*alarm_def_parms)(int32_t def, int32_t* slot_pnum, int32_t* status_pnum);
+
+    // flash/ (history): the operations of the history commands and the clean-up of freed points.
+    int32_t (*hist_autoconfig)(int32_t rate, int32_t stamp);
+    int32_t (*hist_clear)(int32_t full);
+    int32_t (*hist_ldp_create)(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2,
+                               int32_t idx3, int32_t stamp, int32_t ldp);
+    void (*hist_delete_point)(int32_t ldp);
+    // Adds (0xFFFF) or removes (65500) elements of the allocated-points list.
+    int32_t (*odp_list_update)(int32_t operation, int32_t pnum, const DB_ARGS& args);
+
+    // Mmi/: whether the screen (group, number) is the one shown; raises the refresh request to
+    // at least `level`; the text of a list entry in the MMI's language (null or "" for none);
+    // whether a list entry is the phrase of that name.
+    bool (*mmi_screen_shown)(int32_t group, int32_t number);
+    void (*mmi_refresh)(int32_t level);
+    const char* (*list_text)(int32_t list, int32_t value);
+    bool (*list_entry_is)(int32_t list, int32_t value, const char* phrase);
+};
+extern CHG_SERVICES chg_services;
+
+// The calls the actions make through the record: each does nothing (gives 0, false or "") when
+// its entry is empty.
+void Chg_alarm_reset_group(int32_t group);
+void Chg_alarm_entry_local_clear(int32_t entry);
+void Chg_alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+bool Chg_alarm_def_parms(int32_t def, int32_t* slot_pnum, int32_t* status_pnum);
+int32_t Chg_hist_autoconfig(int32_t rate, int32_t stamp);
+int32_t Chg_hist_clear(int32_t full);
+int32_t Chg_hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2,
+                            int32_t idx3, int32_t stamp, int32_t ldp);
+void Chg_hist_delete_point(int32_t ldp);
+int32_t Chg_odp_list_update_args(int32_t operation, int32_t pnum, const DB_ARGS& args);
+template <class... A>
+inline int32_t Chg_odp_list_update(int32_t operation, int32_t pnum, A&&... idx)
+{
+    return Chg_odp_list_update_args(operation, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+bool Chg_mmi_screen_shown(int32_t group, int32_t number);
+void Chg_mmi_refresh(int32_t level);
+const char* Chg_list_text(int32_t list, int32_t value);
+bool Chg_list_entry_is(int32_t list, int32_t value, const char* phrase);

@@ -1,0 +1,18 @@
+// History point names: the short text that names a logged data point (or a point offered for
+// logging) in the lists of history points of the screens, the web pages and the remote point-name
+// replies.  A point is referenced by a node kind, a parameter number and three index bytes, as an
+// LDP records it.  An I/O point is named by its own name, a field-node value by the node's (or its
+// HVAC unit's) name and a short description of the value, a plain parameter by its display name
+// or by its parameter name and indexes.  Texts are built in the MMI's language.
+#pragma once
+#include <cstdint>
+
+// Characters of a history point name; the caller's buffer holds HIST_NAME_SIZE bytes.
+constexpr int32_t HIST_NAME_TEXT_MAX = 25;
+constexpr int32_t HIST_NAME_SIZE = HIST_NAME_TEXT_MAX + 1;
+// The kind of a plain parameter.
+constexpr uint8_t HIST_KIND_PARAMETER = 255;
+
+// Writes the name into text (HIST_NAME_SIZE bytes: nothing beyond them is written, the last is
+// always zero) and returns text.  kind: a point kind 0-22 or 255; idx1..idx3 the index bytes.
+char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3);

@@ -1,0 +1,56 @@
+// The seeded plant of the content tests: two racks of two and one suction groups, circuits of
+// the controller's own sensors, of 59x case controllers, of DERU and of RUZ nodes, an air-cooled
+// and an evaporative condenser, named board points, three logged alarms, entries of the alarm
+// transmission log, a manager override and a leak detector.
+#pragma once
+#include <cstdio>
+
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+
+inline void Content_seed_plant()
+{
+    Db_putval(2, refr_num_of_racks);
+    Db_putval(3, refr_num_of_sctn_groups);
+    const char* labels[] = {"A", "B"};
+    const int32_t groups[] = {2, 1};
+    for (int32_t r = 1; r <= 2; ++r) {
+        Db_putval(1, refr_rack_exists, r);
+        Db_puts(labels[r - 1], refr_racks_id, r);
+        Db_putval(groups[r - 1], refr_num_of_sctn_grps_per_rack, r);
+        Db_putval(r == 1 ? 1 : 2, rfcd_cond_style, r);
+        Db_putval(r == 1 ? 4 : 2, rfcd_num_of_fans, r);
+    }
+    Db_putval(1, refr_sctn_grp_index, 1, 1);
+    Db_putval(2, refr_sctn_grp_index, 1, 2);
+    Db_putval(3, refr_sctn_grp_index, 2, 1);
+    const char* names[] = {"Low Temp", "Medium Temp", "Freezers"};
+    const int32_t circuits[] = {2, 1, 1};
+    for (int32_t g = 1; g <= 3; ++g) {
+        Db_puts(names[g - 1], rfsg_name, g);
+        Db_putval(2, rfcp_num_of_comp, g);
+        Db_putval(circuits[g - 1], rfct_num_of_circuits, g);
+    }
+    Db_putval(0, rfct_type, 1, 1);
+    Db_putval(2, rfct_type, 1, 2);
+    Db_putval(4, rfct_type, 2, 1);
+    Db_putval(5, rfct_type, 3, 1);
+    for (int32_t p = 1; p <= 4; ++p) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Relay %d", p);
+        Db_puts(name, digi_name, p);
+        std::snprintf(name, sizeof name, "Sensor %d", p);
+        Db_puts(name, anlg_name, p);
+    }
+    Db_putval(3, alog_count);
+    Db_putval(3, alog_cursor);
+    for (int32_t e = 1; e <= 3; ++e) {
+        Db_putval(e, alog_lookup, e);
+        Db_putval(1, alog_status, e);
+        Db_putval(1700000000 + e * 60, alog_secs_tripped, e);
+    }
+    Db_putval(40, almi_count);
+    Db_putval(1, movr_number_of_overrides);
+    Db_putval(1, glob_leak_number_of_detectors);
+}
+

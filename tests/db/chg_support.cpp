@@ -1,0 +1,134 @@
+#include "tests/db/chg_support.h"
+
+#include <cstring>
+
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+
+std::vector<SVC_CALL> svc_calls;
+int32_t hist_result = 1;
+
+namespace {
+std::vector<QUEUED_PUT> queued;
+std::vector<MSG_BUF> network_msgs;
+
+void Sink(const void* value, int32_t def_index, int32_t count, uint16_t i1, uint16_t i2, uint16_t i3, uint16_t i4)
+{
+    QUEUED_PUT q{def_index, count, {i1, i2, i3, i4}, {}};
+    const auto* v = static_cast<const uint8_t*>(value);
+    q.value.assign(v, v + parm_def[def_index].elem_size);
+    queued.push_back(q);
+}
+
+void Network_record(MSG_BUF* m)
+{
+    const TASK_ID id = Current_task_id();
+    network_msgs.push_back(*m);
+    Release_buffer(m, id);
+}
+
+void Call(const char* name, std::vector<int32_t> args) { svc_calls.push_back(SVC_CALL{name, std::move(args)}); }
+}  // namespace
+
+void ChgTest::SetUp()
+{
+    StoreTest::SetUp();
+    svc_calls.clear();
+    queued.clear();
+    network_msgs.clear();
+    hist_result = 1;
+    Db_set_global_put_sink(Sink);
+    Task_system_init();
+    for (TASK_ID t : {R485_ID, ETHL_ID})
+        task_table[t - 199].entry = Network_record;
+}
+
+void ChgTest::TearDown()
+{
+    Db_set_global_put_sink(nullptr);
+    StoreTest::TearDown();
+}
+
+void ChgTest::Record_services()
+{
+    CHG_SERVICES& s = chg_services;
+    s.alarm_reset_group = [](int32_t g) { Call("alarm_reset_group", {g}); };
+    s.alarm_entry_local_clear = [](int32_t e) { Call("alarm_entry_local_clear", {e}); };
+    s.alarm_post_event = [](int32_t d, int32_t i1, int32_t i2, int32_t i3, int32_t st) {
+        Call("alarm_post_event", {d, i1, i2, i3, st});
+    };
+    s.alarm_def_parms = [](int32_t def, int32_t* slot_pnum, int32_t* status_pnum) {
+        // Definition 7: slot parameter alma_lo_case_temp of the node, no status parameter.
+        *slot_pnum = def == 7 ? alma_lo_case_temp : 0;
+        *status_pnum = 0;
+        return def == 7;
+    };
+    s.hist_autoconfig = [](int32_t rate, int32_t stamp) {
+        Call("hist_autoconfig", {rate, stamp});
+        return hist_result;
+    };
+    s.hist_clear = [](int32_t full) {
+        Call("hist_clear", {full});
+        return hist_result;
+    };
+    s.hist_ldp_create = [](int32_t pnum, int32_t kind, int32_t rate, int32_t i1, int32_t i2, int32_t i3,
+                           int32_t stamp, int32_t ldp) {
+        Call("hist_ldp_create", {pnum, kind, rate, i1, i2, i3, stamp, ldp});
+        return 1;
+    };
+    s.hist_delete_point = [](int32_t ldp) { Call("hist_delete_point", {ldp}); };
+    s.mmi_screen_shown = [](int32_t group, int32_t number) { return group == 5 && number == 101; };
+    s.mmi_refresh = [](int32_t level) { Call("mmi_refresh", {level}); };
+}
+
+std::vector<SVC_CALL> ChgTest::Calls(const std::string& name)
+{
+    std::vector<SVC_CALL> out;
+    for (const SVC_CALL& c : svc_calls)
+        if (c.name == name)
+            out.push_back(c);
+    return out;
+}
+
+std::vector<QUEUED_PUT> ChgTest::Take_queued()
+{
+    std::vector<QUEUED_PUT> out;
+    out.swap(queued);
+    return out;
+}
+
+std::vector<QUEUED_PUT> ChgTest::Queued(int32_t pnum)
+{
+    std::vector<QUEUED_PUT> out;
+    for (const QUEUED_PUT& q : queued)
+        if (q.row == Db_parm_index(pnum))
+            out.push_back(q);
+    return out;
+}
+
+std::vector<MSG_BUF> ChgTest::Take_network_msgs()
+{
+    Run_all_pending_tasks();
+    std::vector<MSG_BUF> out;
+    out.swap(network_msgs);
+    return out;
+}
+
+int32_t ChgTest::New_point(int32_t kind, int32_t address)
+{
+    const int32_t cls = Point_kind_class(kind);
+    const int32_t slots = cls == VALUE_CLASS_NODE ? 120 : 255;
+    for (int32_t p = 1; p <= slots; ++p) {
+        if (pv::dbsy_nclass_ntype(cls, p - 1) != 0xFF)
+            continue;
+        EXPECT_EQ(Db_putval(BDPT_NOT_CONFIGURED, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p), DB_AOK);
+        if (address != 0) {
+            EXPECT_EQ(Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p), DB_AOK);
+        }
+        return p;
+    }
+    ADD_FAILURE() << "no free slot";
+    return 0;
+}

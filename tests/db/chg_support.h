@@ -1,0 +1,48 @@
+// Helpers of the change-action suites: a database with the build's layout (so that the point
+// links are rebuilt), the services of the folders above the database recorded instead of run,
+// the global puts queued for other units, and the messages that leave for the unit network.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/chg_services.h"
+#include "kernel/msgbuf.h"
+#include "tests/db/store_support.h"
+
+// One call of a recorded service: its name and numbers.
+struct SVC_CALL {
+    std::string name;
+    std::vector<int32_t> args;
+    bool operator==(const SVC_CALL&) const = default;
+};
+
+// One queued global put: the definition row, its indexes and the value's bytes as sent.
+struct QUEUED_PUT {
+    int32_t row;
+    int32_t count;
+    uint16_t idx[4];
+    std::vector<uint8_t> value;
+};
+
+class ChgTest : public StoreTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Installs every service as a recorder (results: hist_result for the history operations).
+    static void Record_services();
+    static std::vector<SVC_CALL> Calls(const std::string& name);
+    // Global puts queued since the last Take_queued, and for one parameter.
+    static std::vector<QUEUED_PUT> Take_queued();
+    static std::vector<QUEUED_PUT> Queued(int32_t pnum);
+    // Messages routed to the unit network since the last call.
+    static std::vector<MSG_BUF> Take_network_msgs();
+    // A point of kind `kind` allocated to nothing, given `address` (0 none): its number.
+    static int32_t New_point(int32_t kind, int32_t address);
+    // The address of channel `pt` of I/O board `node`.
+    static int32_t Board(int32_t node, int32_t pt) { return 200 + pt * 100 + node; }
+};
+
+extern std::vector<SVC_CALL> svc_calls;
+extern int32_t hist_result;

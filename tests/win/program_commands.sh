@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The database command channel and the point actions in the real program, headless, driven
+# through Session commands on standard input (console mirrored to standard output).
+set -u
+bin=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_MSGBOX=ok QZ817_SESSION_STDIN=1
+fails=0
+pass() { echo "ok   $1"; }
+fail() { echo "FAIL $1"; fails=$((fails+1)); }
+expect() {   # name, the output line that must appear (fixed text)
+  if grep -qF -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; fi
+}
+
+cat > in.txt <<'SESSION'
+PUTVAL 1803 1 = 65535
+GETVAL 4565 1803 1
+PUTW BP_NUM 1803 1 = 301
+PUTVAL 1803 2 = 65535
+PUTW BP_NUM 1803 2 = 301
+GETW BP_NUM 1803 2
+PUTW 4703 BPINDEX 200 = 302
+GLPUTA 5297 = 2 0 0 0 1 0
+GETA 5297
+GLPUTA 5297 = 99 0
+GETA 5297
+PUTVAL 4982 = 7
+GLPUTS 5298 = DBINIT    erro_
+GETVAL 4982
+GETS 5298
+SESSION
+timeout -k 5 30 "$bin" < in.txt > out.txt 2>&1
+rc=$?
+[ "$rc" = 0 ] && pass exit || fail "exit $rc"
+
+# A value-type member allocated through the mark: its point is a pressure sensor.
+expect value_type "anlg_value_type                  GEIV(4565,1803,1) = 5"
+# An address for the point, then the same address for another point is refused.
+expect address_accepted "dbsy_anlg_si_bdpt_num            PUTW(0,1803,1) = 301"
+expect address_held "ERROR(VAL): dbsy_anlg_si_bdpt_num            PUTW(0,1803,2) = 301"
+expect address_kept "dbsy_anlg_si_bdpt_num            GETW(0,1803,2) = 0"
+expect unallocated "ERROR(BPALLO): dbsy_anlg_si_bdpt_num            PUTW(4703,BPINDEX,200) = 302"
+# The history clear ran and negated the record; an unknown code is refused, the record kept.
+expect record_ran "GETA(5297) = 254 255 255 255 1 0 0 0"
+expect record_refused "ERROR(VAL): dbsy_global_command              PGLA(5297) = 99 0"
+[ "$(grep -cF 'GETA(5297) = 254 255 255 255 1 0 0 0' out.txt)" = 2 ] && pass record_unchanged \
+  || fail "record_unchanged: the refused record changed the stored one"
+# A text command resets the error counters and is consumed.
+expect dbinit "erro_total_count                 GEIV(4982) = 0"
+expect consumed "dbsy_simple_global_command       GETS(5298) = \\0"
+
+if [ "$fails" != 0 ]; then cat out.txt | tail -30; exit 1; fi

@@ -1,0 +1,46 @@
+"""The folders of the program and their ranks, bottom up: the one table the layering, reset and
+services checks read.
+
+A folder includes, links and calls only folders of a lower rank (and itself); folders that share a
+rank do not reach each other.  A new folder goes into the row of its rank, or into a new row
+between two others: the ranks are the row numbers, so every row above it moves up by itself.
+"""
+
+LAYERS = [
+    ("host",),
+    ("kernel",),
+    ("db",),
+    ("nodes", "link", "alarm", "flash", "Mmi", "http"),
+    ("system", "control"),
+    ("screens",),
+    ("win",),
+]
+
+RANKS = {folder: rank for rank, row in enumerate(LAYERS, 1) for folder in row}
+
+# The folder a name stands for when it is not a folder of its own: directories of generated
+# headers (in the build tree) and the libraries of a folder's sub-directories.
+ALIASES = {"db_gen": "db", "mmi_gen": "Mmi", "screens_gen": "screens", "host_qt": "win"}
+
+# The folder of the program itself: everything below it is firmware, which includes no GUI toolkit.
+PROGRAM_FOLDERS = tuple(LAYERS[-1])
+FIRMWARE_FOLDERS = tuple(f for row in LAYERS[:-1] for f in row)
+
+# Folders that hold no part of the program: nothing in a ranked folder includes, links or calls them.
+OUTSIDE = ("tests", "tools", "bench", "fuzz")
+
+
+def folder_of(name):
+    """The folder a top-level name (folder, generated-header directory, library) belongs to."""
+    return ALIASES.get(name, name)
+
+
+def rank_of(name):
+    """The rank of a folder or alias, or None for a name outside the table."""
+    return RANKS.get(folder_of(name))
+
+
+def may_reach(source, target):
+    """Whether folder `source` may include, link or call folder `target` (both in the table)."""
+    s, t = folder_of(source), folder_of(target)
+    return s == t or RANKS[t] < RANKS[s]

@@ -1,0 +1,133 @@
+#include "win/host_qt/qt_typekeys.h"
+
+#include "host/host_console.h"
+#include "kernel/kvars.h"
+#include "win/host_qt/qt_mainwin.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int KEY_PACE_MS = 50;
+constexpr int PAUSE_MAX_MS = 60000;
+constexpr int DB_POLL_MS = 100;
+constexpr int DB_WAIT_POLLS = 1200;   // two minutes at most
+
+struct NAMED_KEY {
+    const char* name;
+    int key;
+    const char* text;
+};
+constexpr NAMED_KEY NAMED_KEYS[] = {
+    {"F1", Qt::Key_F1, ""},   {"F2", Qt::Key_F2, ""},   {"F3", Qt::Key_F3, ""},
+    {"F4", Qt::Key_F4, ""},   {"F5", Qt::Key_F5, ""},   {"F6", Qt::Key_F6, ""},
+    {"F7", Qt::Key_F7, ""},   {"F8", Qt::Key_F8, ""},   {"F9", Qt::Key_F9, ""},
+    {"F10", Qt::Key_F10, ""}, {"F11", Qt::Key_F11, ""}, {"F12", Qt::Key_F12, ""},
+    {"Enter", Qt::Key_Return, "\r"}, {"Esc", Qt::Key_Escape, ""}, {"Home", Qt::Key_Home, ""},
+    {"Up", Qt::Key_Up, ""},   {"Down", Qt::Key_Down, ""}, {"Left", Qt::Key_Left, ""},
+    {"Right", Qt::Key_Right, ""}, {"PgUp", Qt::Key_PageUp, ""}, {"PgDn", Qt::Key_PageDown, ""},
+    {"Tab", Qt::Key_Tab, ""}, {"Backspace", Qt::Key_Backspace, ""},
+};
+
+struct STEP {
+    int key;          // 0: a pause
+    QString text;
+    int wait_ms;
+    bool wait_db;     // wait until the database is accessible
+};
+
+struct SCRIPT {
+    std::vector<STEP> steps;
+    size_t next = 0;
+    int polls = 0;
+    void (*done)() = nullptr;
+};
+
+bool Parse_step(const std::string& token, STEP* step)
+{
+    if (token.size() > 1 && token[0] == '+') {
+        const long ms = std::strtol(token.c_str() + 1, nullptr, 10);
+        *step = STEP{0, QString(), static_cast<int>(ms < 0 ? 0 : ms > PAUSE_MAX_MS ? PAUSE_MAX_MS : ms), false};
+        return true;
+    }
+    if (token == "@db") {
+        *step = STEP{0, QString(), DB_POLL_MS, true};
+        return true;
+    }
+    if (token.size() == 1) {
+        const char c = token[0];
+        if (c >= '0' && c <= '9') {
+            *step = STEP{Qt::Key_0 + (c - '0'), QString(QChar(c)), KEY_PACE_MS, false};
+            return true;
+        }
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            const char upper = static_cast<char>(c & ~0x20);
+            *step = STEP{Qt::Key_A + (upper - 'A'), QString(QChar(c)), KEY_PACE_MS, false};
+            return true;
+        }
+    }
+    for (const NAMED_KEY& k : NAMED_KEYS)
+        if (token == k.name) {
+            *step = STEP{k.key, QString::fromLatin1(k.text), KEY_PACE_MS, false};
+            return true;
+        }
+    return false;
+}
+
+void Run_step(std::shared_ptr<SCRIPT> s)
+{
+    if (s->next >= s->steps.size()) {
+        if (s->done)
+            s->done();
+        return;
+    }
+    const STEP& step = s->steps[s->next];
+    if (step.wait_db && !ok_to_access_db && ++s->polls < DB_WAIT_POLLS) {
+        QTimer::singleShot(DB_POLL_MS, [s] { Run_step(s); });
+        return;
+    }
+    ++s->next;
+    if (step.key != 0) {
+        if (QWidget* view = Qt_lcd_view()) {
+            QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier, step.text);
+            QCoreApplication::sendEvent(view, &press);
+            QKeyEvent release(QEvent::KeyRelease, step.key, Qt::NoModifier, step.text);
+            QCoreApplication::sendEvent(view, &release);
+        }
+    }
+    QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
+}
+
+}  // namespace
+
+void Qt_type_keys(const char* script, void (*done)())
+{
+    auto s = std::make_shared<SCRIPT>();
+    s->done = done;
+    const std::string text = script ? script : "";
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string token = text.substr(at, end - at);
+        STEP step{};
+        if (!token.empty()) {
+            if (Parse_step(token, &step))
+                s->steps.push_back(step);
+            else
+                PcPrintf("QZ817_KEYS: unknown key \"%.20s\" skipped\n", token.c_str());
+        }
+        at = end + 1;
+    }
+    QTimer::singleShot(KEY_PACE_MS, [s] { Run_step(s); });
+}

@@ -1,0 +1,9 @@
+// The test hook QZ817_KEYS: keys typed into the LCD view as a user types them, so that a test of
+// the running program goes through the keyboard mapping and the MMI.
+#pragma once
+
+// Types the comma-separated keys of `script` into the LCD view, one every 50 ms once the event
+// loop runs: a single character (digit or letter) types that character; F1-F12, Enter, Esc, Home,
+// Up, Down, Left, Right, PgUp, PgDn, Tab and Backspace name their keys; "+N" waits N ms before the
+// next key, "@db" until the database is accessible (a front end has loaded it from its unit).  Unknown names are reported on the console and skipped.  `done` runs after the last.
+void Qt_type_keys(const char* script, void (*done)());
