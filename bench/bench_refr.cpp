@@ -68,7 +68,7 @@ void Largest_plant()
             Db_putfval(10.0 + c, rfcp_btus, sg, c);
         }
         // A "DC" node on the first circuit, so the suction dew point is worked out too.
-        std::snprintf(pv::raw::dbsy_octl_dc_bdpt_tag(sg - 1), 17, "SG%02dCT01", sg);
+        std::snprintf(pv::dbsy_octl_dc_bdpt_tag(sg - 1), 17, "SG%02dCT01", sg);
     }
     pv::refr_rebuild_patterns() = 100;
     init_message_count = 0;

@@ -10,7 +10,6 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
-#include "host/host_reset.h"
 
 namespace {
 
@@ -30,65 +29,6 @@ void Fill_param(int32_t pnum, uint8_t byte)
     if (di < 0)
         return;
     std::memset(parm_def[di].storage, byte, static_cast<size_t>(Db_parm_elements(di)) * parm_def[di].elem_size);
-}
-
-bool Is_heap_row(int32_t di)
-{
-    return di >= 0 && (parm_def[di].store_class & STORC_HEAP) && !(parm_def[di].mem_class & MEMC_R);
-}
-
-// The rebuilt tables that are heap rows, as they stood before a rebuild: a table the rebuild
-// leaves as it was needs no new post of its stored copy (the tables run to some 70 KB, and
-// working out a heap row's extent reads all of it).  A table that finds no room here is posted
-// whatever happened to it.
-constexpr size_t BEFORE_CAPACITY = 128 * 1024;
-alignas(16) uint8_t tables_before[BEFORE_CAPACITY];
-size_t before_used = 0;
-struct KEPT_TABLE {
-    int32_t di;
-    size_t at;      // offset in tables_before; BEFORE_CAPACITY when not kept
-};
-constexpr int32_t KEPT_MAX = 48;
-KEPT_TABLE kept[KEPT_MAX];
-int32_t kept_count = 0;
-
-// Nothing kept.
-void Db_inventory_reset()
-{
-    before_used = 0;
-    kept_count = 0;
-}
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbinventory", Db_inventory_reset};
-
-size_t Table_bytes(int32_t di) { return static_cast<size_t>(Db_parm_elements(di)) * parm_def[di].elem_size; }
-
-void Keep_before(int32_t pnum)
-{
-    const int32_t di = Db_parm_index(pnum);
-    if (!Is_heap_row(di) || kept_count >= KEPT_MAX)
-        return;
-    const size_t n = Table_bytes(di);
-    KEPT_TABLE& k = kept[kept_count++];
-    k.di = di;
-    k.at = BEFORE_CAPACITY;
-    if (before_used + n <= BEFORE_CAPACITY) {
-        std::memcpy(tables_before + before_used, parm_def[di].storage, n);
-        k.at = before_used;
-        before_used += n;
-    }
-}
-
-// The stored copy of every kept table that the rebuild changed follows its working storage.
-void Post_changed_tables()
-{
-    for (int32_t t = 0; t < kept_count; ++t) {
-        const KEPT_TABLE& k = kept[t];
-        if (k.at == BEFORE_CAPACITY ||
-            std::memcmp(tables_before + k.at, parm_def[k.di].storage, Table_bytes(k.di)) != 0)
-            Db_heap_post(k.di);
-    }
-    kept_count = 0;
-    before_used = 0;
 }
 
 constexpr uint16_t REBUILT_TABLES[] = {
@@ -132,7 +72,7 @@ void Append_module(INVENTORY* inv, int32_t iotyp, int32_t addr, int32_t board)
 {
     if (inv->modules_listed >= DBSY_MODULE_LIST_MAX)
         return;
-    uint8_t(&e)[3] = pv::raw::dbsy_module_list(inv->modules_listed++);
+    uint8_t(&e)[3] = pv::dbsy_module_list(inv->modules_listed++);
     e[0] = static_cast<uint8_t>(iotyp);
     e[1] = static_cast<uint8_t>(addr);
     e[2] = static_cast<uint8_t>(board);
@@ -142,7 +82,7 @@ bool Append_point(INVENTORY* inv, const DBSY_POINT_REC& r)
 {
     if (inv->points_listed >= DBSY_POINT_LIST_MAX)
         return false;
-    std::memcpy(pv::raw::dbsy_point_list(inv->points_listed++), &r, sizeof r);
+    std::memcpy(pv::dbsy_point_list(inv->points_listed++), &r, sizeof r);
     return true;
 }
 
@@ -179,18 +119,18 @@ uint8_t Extra_of(int32_t kind, int32_t p)
 void Count_rco(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
     const int32_t a = r.addr - 1, m = r.board - 1;
-    pv::raw::dbsy_rco_bp_index(a, m, r.pt - 1) = static_cast<uint8_t>(p);
-    Bump(pv::raw::dbsy_point_count(PLANE_ALL, IOTYP_RCO, a));
-    Bump(pv::raw::dbsy_point_count_mod(PLANE_ALL, m, a));
+    pv::dbsy_rco_bp_index(a, m, r.pt - 1) = static_cast<uint8_t>(p);
+    Bump(pv::dbsy_point_count(PLANE_ALL, IOTYP_RCO, a));
+    Bump(pv::dbsy_point_count_mod(PLANE_ALL, m, a));
     if (!own)
         return;
-    uint8_t& unit = pv::raw::dbsy_point_count(PLANE_OWN, IOTYP_RCO, a);
+    uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, IOTYP_RCO, a);
     if (unit == 0) {
         Add_board(IOTYP_RCO);
         Add_total();
     }
     Bump(unit);
-    uint8_t& module = pv::raw::dbsy_point_count_mod(PLANE_OWN, m, a);
+    uint8_t& module = pv::dbsy_point_count_mod(PLANE_OWN, m, a);
     if (module == 0)
         Append_module(inv, IOTYP_RCO, r.addr, r.board);
     Bump(module);
@@ -199,14 +139,14 @@ void Count_rco(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 void Count_ctl(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
     const int32_t a = r.addr - 1, m = r.board - 1;
-    pv::raw::dbsy_ctl_bp_index(a, r.board - CTL_MODULE_FIRST, r.pt - 1) = static_cast<uint8_t>(p);
-    pv::raw::dbsy_point_count(PLANE_ALL, BDPT_KIND_GN, a) = 1;
-    Bump(pv::raw::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a));
-    Bump(pv::raw::dbsy_point_count_mod(PLANE_ALL, m, a));
+    pv::dbsy_ctl_bp_index(a, r.board - CTL_MODULE_FIRST, r.pt - 1) = static_cast<uint8_t>(p);
+    pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_GN, a) = 1;
+    Bump(pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a));
+    Bump(pv::dbsy_point_count_mod(PLANE_ALL, m, a));
     if (!own)
         return;
-    pv::raw::dbsy_point_count(PLANE_OWN, BDPT_KIND_GN, a) = 1;
-    uint8_t& unit = pv::raw::dbsy_point_count(PLANE_OWN, IOTYP_CTL, a);
+    pv::dbsy_point_count(PLANE_OWN, BDPT_KIND_GN, a) = 1;
+    uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, IOTYP_CTL, a);
     if (unit == 0) {
         Add_board(IOTYP_CTL);
         Add_board(BDPT_KIND_GN);
@@ -214,7 +154,7 @@ void Count_ctl(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
         Append_module(inv, BDPT_KIND_GN, r.addr, CTL_MODULE_FIRST);
     }
     Bump(unit);
-    Bump(pv::raw::dbsy_point_count_mod(PLANE_OWN, m, a));
+    Bump(pv::dbsy_point_count_mod(PLANE_OWN, m, a));
 }
 
 void Count_board(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, bool own, int32_t p)
@@ -223,10 +163,10 @@ void Count_board(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, bool own
     const int32_t a = r.addr - 1;
     if (r.pt >= 1 && r.pt <= ppb)
         Set_position(kind, static_cast<int64_t>(a) * ppb + r.pt - 1, static_cast<uint8_t>(p));
-    Bump(pv::raw::dbsy_point_count(PLANE_ALL, kind, a));
+    Bump(pv::dbsy_point_count(PLANE_ALL, kind, a));
     if (!own)
         return;
-    uint8_t& board = pv::raw::dbsy_point_count(PLANE_OWN, kind, a);
+    uint8_t& board = pv::dbsy_point_count(PLANE_OWN, kind, a);
     if (board == 0) {
         Add_board(kind);
         Add_total();
@@ -239,8 +179,8 @@ void Count_node(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, int32_t p
 {
     const int32_t a = r.addr - 1;
     Set_position(kind, a, static_cast<uint8_t>(p));
-    pv::raw::dbsy_point_count(PLANE_ALL, kind, a) = 1;
-    pv::raw::dbsy_point_count(PLANE_OWN, kind, a) = 1;
+    pv::dbsy_point_count(PLANE_ALL, kind, a) = 1;
+    pv::dbsy_point_count(PLANE_OWN, kind, a) = 1;
     // A controller module's node is already counted with its module points.
     if (kind == BDPT_KIND_GN && pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a) != 0)
         return;
@@ -252,14 +192,14 @@ void Count_node(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, int32_t p
 void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
 {
     const int32_t c = POINT_KIND_DEF[kind].value_class;
-    uint8_t(&info)[8] = pv::raw::dbsy_point_info(c, p - 1);
+    uint8_t(&info)[8] = pv::dbsy_point_info(c, p - 1);
     if (number == BDPT_SLOT_FREE) {
         // Not a point of this kind: the record keeps what a kind of the same class left.
         info[0] = pv::dbsy_nclass_ntype(c, p - 1);
         info[1] = pv::dbsy_nclass_iotyp(c, p - 1);
         return;
     }
-    pv::raw::dbsy_nclass_ntype(c, p - 1) = static_cast<uint8_t>(kind);
+    pv::dbsy_nclass_ntype(c, p - 1) = static_cast<uint8_t>(kind);
     DBSY_POINT_REC r{};
     r.kind = static_cast<uint8_t>(kind);
     r.point = static_cast<uint8_t>(p);
@@ -272,7 +212,7 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
     // An address that does not decode for this kind counts as no address.
     if (number == BDPT_NOT_CONFIGURED || rec.kind == BDPT_KIND_INVALID) {
         std::memcpy(info, &r, sizeof r);
-        pv::raw::dbsy_nclass_iotyp(c, p - 1) = IOTYP_NONE;
+        pv::dbsy_nclass_iotyp(c, p - 1) = IOTYP_NONE;
         return;
     }
     r.iotyp = rec.kind;
@@ -283,7 +223,7 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
         r.addr = 0;
         r.extra = rec.channel;
     }
-    pv::raw::dbsy_nclass_iotyp(c, p - 1) = r.iotyp;
+    pv::dbsy_nclass_iotyp(c, p - 1) = r.iotyp;
     std::memcpy(info, &r, sizeof r);
     if (!Append_point(inv, r))
         return;   // a point the list cannot hold is not counted either
@@ -346,12 +286,6 @@ void Db_rebuild_node_points()
     if (!dbparm.bNewDB)
         return;
     const bool locked = Db_lock_all();
-    kept_count = 0;
-    before_used = 0;
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
-        Keep_before(POINT_KIND_DEF[k].index_pnum);
-    for (uint16_t pnum : REBUILT_TABLES)
-        Keep_before(pnum);
     for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
         Fill_param(POINT_KIND_DEF[k].index_pnum, 0);
     for (uint16_t pnum : REBUILT_TABLES)
@@ -375,7 +309,12 @@ void Db_rebuild_node_points()
     Take_free_cal_points(&inv);
     pv::dbsy_bpconfig_on_sec() = pv::syst_current_on_sec();
 
-    Post_changed_tables();
+    // The tables are runtime rows, rebuilt here at every start; a table given a stored copy
+    // would have it follow the rebuild (a post of a runtime row does nothing).
+    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+        Db_heap_post(Db_parm_index(POINT_KIND_DEF[k].index_pnum));
+    for (uint16_t pnum : REBUILT_TABLES)
+        Db_heap_post(Db_parm_index(pnum));
     if (locked)
         Db_unlock_all();
     else

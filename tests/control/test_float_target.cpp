@@ -41,7 +41,7 @@ protected:
         pv::anlg_current_value(AI_SUCTION - 1) = 200;
         // The float sensor, its address owned by its slot.
         pv::raw::dbsy_anlg_si_bdpt_num(AI_FLOAT - 1) = FLOAT_ADDR;
-        pv::raw::dbsy_anlg_si_bp_index(0, 0) = AI_FLOAT;
+        pv::dbsy_anlg_si_bp_index(0, 0) = AI_FLOAT;
         // The 59x node.
         pv::raw::dbsy_octl_59_bdpt_num(NODE_SLOT - 1) = NODE_ADDR;
         pv::dbsy_octl_59_bp_index(NODE_ADDR - 1) = NODE_SLOT;
@@ -55,7 +55,7 @@ protected:
     {
         pv::rfsg_float_on_type(0) = FLOAT_CIRCUIT_SENSOR;
         pv::rfsg_float_on_bdpt(0) = FLOAT_ADDR;
-        std::strncpy(pv::raw::dbsy_anlg_si_bdpt_tag(AI_FLOAT - 1), tag, 16);
+        std::strncpy(pv::dbsy_anlg_si_bdpt_tag(AI_FLOAT - 1), tag, 16);
         pv::anlg_current_value(AI_FLOAT - 1) = static_cast<int16_t>(std::lround(degf * 10));
     }
     static void Samples(float degf)
@@ -151,7 +151,7 @@ TEST_F(FloatTarget, A59xNodeFloatsOnItsCaseTemperature)
 {
     pv::rfsg_float_on_type(0) = FLOAT_59X;
     pv::rfsg_float_on_bdpt(0) = NODE_ADDR;
-    std::strncpy(pv::raw::dbsy_octl_59_bdpt_tag(NODE_SLOT - 1), "RK01SG01CT07", 16);
+    std::strncpy(pv::dbsy_octl_59_bdpt_tag(NODE_SLOT - 1), "RK01SG01CT07", 16);
     pv::octl_case_temp(NODE_SLOT - 1) = 412;
     *Sg_countdown(SGT_FLOAT_SAMPLE) = 0;
     EXPECT_EQ(Float_status(), FLOAT_ACTIVE);

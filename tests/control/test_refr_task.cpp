@@ -108,7 +108,7 @@ TEST_F(RefrTask, InitializeStateTable)
     EXPECT_EQ(init_message_count, 3);
     EXPECT_EQ(Timer_read(refr_timer_id), 0);
     pv::raw::dbsy_digi_ro_bdpt_num(3) = 0x0101;
-    std::strcpy(pv::raw::dbsy_digi_ro_bdpt_tag(3), "RK1SG1CP1");
+    std::strcpy(pv::dbsy_digi_ro_bdpt_tag(3), "RK1SG1CP1");
     pv::digi_current_value(3) = 1;
     pv::raw::digi_override_status(3) = 3;
     pv::refr_rebuild_patterns() = 100;
@@ -127,7 +127,7 @@ TEST_F(RefrTask, ClearRackRelayOverridesByStatus)
     // another name.
     for (int s = 0; s < 8; ++s) {
         pv::raw::dbsy_digi_ro_bdpt_num(s) = s == 6 ? 0 : 0x0100 + s + 1;
-        std::snprintf(pv::raw::dbsy_digi_ro_bdpt_tag(s), 17, s == 7 ? "CASE%d" : "RK2CP%d", s + 1);
+        std::snprintf(pv::dbsy_digi_ro_bdpt_tag(s), 17, s == 7 ? "CASE%d" : "RK2CP%d", s + 1);
         pv::digi_current_value(s) = 1;
         pv::raw::digi_override_status(s) = static_cast<uint8_t>(s < 6 ? s : 1);
     }
@@ -276,7 +276,7 @@ namespace {
 // A "DC" node slot serving circuit 1 of suction group sg, and a suction pressure sensor.
 void Dc_node_and_sensor(int sg, int slot)
 {
-    std::snprintf(pv::raw::dbsy_octl_dc_bdpt_tag(slot - 1), 17, "SG%02dCT01", sg);
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(slot - 1), 17, "SG%02dCT01", sg);
     pv::raw::dbsy_octl_dc_bdpt_num(slot - 1) = static_cast<uint16_t>(20 + slot);   // node address
     pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
     pv::rfsg_sctn_psi(sg - 1) = static_cast<uint8_t>(slot);

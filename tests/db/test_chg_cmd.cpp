@@ -280,7 +280,7 @@ TEST_F(CmdChannel, ClearAuditTrailStartsANewTrailWithTheLastLogOn)
 
 TEST_F(CmdChannel, ClearNodeStatusesWritesStartingDirectlyAndSkipsBadEntries)
 {
-    auto rec = [](int n, std::vector<uint8_t> b) { std::memcpy(pv::raw::dbsy_point_list(n), b.data(), 8); };
+    auto rec = [](int n, std::vector<uint8_t> b) { std::memcpy(pv::dbsy_point_list(n), b.data(), 8); };
     // kind, resolved kind, point, broadcast, node, module, point on board, extra
     rec(0, {2, 2, 12, 0, 7, 0, 3, 0});      // a sensor input on board 7
     rec(1, {0, 20, 4, 0, 9, 3, 1, 0});      // an RCO channel: node 9, module 3

@@ -201,10 +201,10 @@ TEST_F(DbAddr, RebuildWithTagsMarksUnusedSlotsAndWritesTags)
     Set_user(0, 7, rfct_case_temp, 2, 7, 3);
     pv::raw::dbsy_anlg_si_bdpt_num(6) = 0;
     pv::raw::dbsy_anlg_si_bdpt_num(7) = 0;
-    std::strcpy(pv::raw::dbsy_anlg_si_bdpt_tag(7), "OLD");
+    std::strcpy(pv::dbsy_anlg_si_bdpt_tag(7), "OLD");
     pv::raw::dbsy_anlg_si_bdpt_num(8) = 512;
-    std::strcpy(pv::raw::dbsy_anlg_si_bdpt_tag(8), "OLD");
-    std::strcpy(pv::raw::dbsy_anlg_si_bdpt_tag(9), "OLD");
+    std::strcpy(pv::dbsy_anlg_si_bdpt_tag(8), "OLD");
+    std::strcpy(pv::dbsy_anlg_si_bdpt_tag(9), "OLD");
     // Node kind RT, node slot 2: used by an HVAC unit through the definition's mask.
     Set_user(2, 2, rtc_addr, 6, 0, 0);
     pv::raw::dbsy_octl_rt_bdpt_num(1) = 12;

@@ -133,7 +133,7 @@ namespace {
 // Digital input slot 9 is point 3 of node 2 (kind "OI"), and circuit [1][4] monitors it.
 void Wire_digital_point()
 {
-    pv::raw::dbsy_digi_oi_bp_index(1, 2) = 9;      // node 2, point 3
+    pv::dbsy_digi_oi_bp_index(1, 2) = 9;      // node 2, point 3
     pv::digi_current_value(8) = 1;            // slot 9
     pv::raw::dbsy_digi_oi_bdpt_num(8) = 0x0203;    // an address: allocated and configured
     pv::raw::rfct_mon_defr_oi(0, 3) = 9;           // circuit 4 of suction group 1

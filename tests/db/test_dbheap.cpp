@@ -338,3 +338,45 @@ TEST_F(Heap, DefaultFillAndStoredElements)
     EXPECT_EQ(Db_stored_element(&one, refr_refrigerant, 0, 2), &one);      // another size
     EXPECT_EQ(Db_stored_element(&one, rfct_target_temp, 0, 2), &one);      // a heap row
 }
+
+// The heap holds a large plant: every heap row set out to the instance counts the plant uses
+// (the 120 field nodes of the unit in full, with a record of every node's generic values) finds
+// room, and each row keeps exactly that box.
+TEST_F(Heap, ALargePlantWithEveryFieldNodeFitsTheHeap)
+{
+    ASSERT_EQ(dim_kind_plant[DK_OCTL], dim_kind[DK_OCTL].count);
+    int32_t rows = 0;
+    for (int32_t di = 0; di < PARM_DEF_COUNT; ++di) {
+        const PARM_DEF& d = parm_def[di];
+        if (!(d.store_class & STORC_HEAP) || (d.mem_class & MEMC_R))
+            continue;
+        uint32_t count[3] = {1, 1, 1}, plant[3] = {1, 1, 1};
+        for (int k = 0; k < d.num_dims; ++k) {
+            count[k] = dim_kind[d.dim_kind[k]].count;
+            plant[k] = dim_kind_plant[d.dim_kind[k]];
+        }
+        // The last element of the plant's box (of each record) made to differ from its default.
+        auto flip = [&](uint32_t i0) {
+            const uint32_t flat = (i0 * count[1] + plant[1] - 1) * count[2] + plant[2] - 1;
+            static_cast<unsigned char*>(d.storage)[static_cast<size_t>(flat) * d.elem_size] ^= 1;
+        };
+        if (d.store_class & STORC_EACH)
+            for (uint32_t n = 0; n < plant[0]; ++n)
+                flip(n);
+        else
+            flip(plant[0] - 1);
+        Db_heap_post(di);
+        ++rows;
+        if (d.store_class & STORC_EACH) {
+            for (uint32_t n = 0; n < plant[0]; ++n)
+                EXPECT_NE(Lay_word(Lay_addr(di) + 4 * n), 0u) << d.pnum << " record " << n;
+        } else {
+            EXPECT_EQ(Dims(di), (std::vector<uint16_t>{static_cast<uint16_t>(plant[0]), static_cast<uint16_t>(plant[1]),
+                                                       static_cast<uint16_t>(plant[2])}))
+                << d.pnum;
+        }
+    }
+    EXPECT_GT(rows, 900);
+    EXPECT_EQ(Console(), "");
+    EXPECT_GE(dbparm.free_tot, 0);
+}

@@ -107,7 +107,7 @@ TEST_F(DbPoint, DecodeFindsTheSlotThatOwnsTheAddress)
 {
     // Sensor input slot 7 sits at board point 3 of node 12.
     Set_address(SI, 7, 512);
-    pv::raw::dbsy_anlg_si_bp_index(11, 2) = 7;
+    pv::dbsy_anlg_si_bp_index(11, 2) = 7;
     BDPT_REC r;
     Bdpt_decode_addr(&r, SI, 512);
     EXPECT_EQ(r.kind_asked, SI);
@@ -130,7 +130,7 @@ TEST_F(DbPoint, DecodeFindsTheSlotThatOwnsTheAddress)
 
     // Module and calculated points are found through their own tables.
     Set_address(SI, 9, 49005);
-    pv::raw::dbsy_ctl_bp_index(4, 0, 16) = 9;
+    pv::dbsy_ctl_bp_index(4, 0, 16) = 9;
     Bdpt_decode_addr(&r, SI, 49005);
     EXPECT_EQ(r.kind, 21);
     EXPECT_EQ(r.point, 9);
@@ -195,7 +195,7 @@ TEST_F(DbPoint, EncodeIsTheInverseOfDecode)
 TEST_F(DbPoint, EncodeAskedAsAModuleKindTakesTheFoundPointsKind)
 {
     Set_address(SI, 9, 49005);
-    pv::raw::dbsy_ctl_bp_index(4, 0, 16) = 9;
+    pv::dbsy_ctl_bp_index(4, 0, 16) = 9;
     BDPT_REC r;
     Bdpt_encode_addr(&r, 21, 5, 10, 17);
     EXPECT_EQ(r.point, 9);
@@ -245,7 +245,7 @@ TEST_F(DbPoint, EncodeExpansionChannels)
     }
     // The owning slot must carry the address itself.
     Set_address(SI, 11, 30905);
-    pv::raw::dbsy_anlg_si_bp_index(4, 8) = 11;
+    pv::dbsy_anlg_si_bp_index(4, 8) = 11;
     BDPT_REC r;
     Bdpt_encode_addr(&r, SI, 5, 0, 9);
     EXPECT_EQ(r.point, 11);

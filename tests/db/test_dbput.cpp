@@ -197,7 +197,7 @@ TEST_F(DbPut, PointAllocationAndRelease)
 TEST_F(DbPut, NoFreeSlotFailsAndCounts)
 {
     for (int s = 0; s < 255; ++s)
-        pv::raw::dbsy_nclass_ntype(1, s) = 0;   // every digital slot taken
+        pv::dbsy_nclass_ntype(1, s) = 0;   // every digital slot taken
     EXPECT_EQ(Db_putval(0xffff, rfct_mon_defr_oi, 1, 1), DB_BPALLO);
     EXPECT_EQ(Db_putval(0xffff, rfct_mon_defr_oi, 1, 2), DB_BPALLO);
     EXPECT_EQ(pv::erro_bp_alloc(), 10002);
@@ -206,7 +206,7 @@ TEST_F(DbPut, NoFreeSlotFailsAndCounts)
 
 TEST_F(DbPut, PointFormsWriteThroughTheirTables)
 {
-    pv::raw::dbsy_digi_oi_bp_index(1, 2) = 9;   // node 2, point 3 is slot 9
+    pv::dbsy_digi_oi_bp_index(1, 2) = 9;   // node 2, point 3 is slot 9
     EXPECT_EQ(Db_putval(1, digi_current_value, 0, 2, 3), DB_AOK);
     EXPECT_EQ(pv::digi_current_value(8), 1);
     EXPECT_EQ(Db_putval(1, digi_current_value, 0, 5, 5), DB_BPCNFG);   // nothing there

@@ -298,7 +298,7 @@ TEST_F(ParmTable, AccessorsKeepOutOfRangeIndexesAwayFromTheStorage)
         {"int row", [&] { return bytes(pv::raw::octl_generic_value(120, 0)); }, 4},
         {"text", [&] { return bytes(pv::rfsg_name(5)); }, 16},
         {"widest record", [&] { return bytes(pv::octl_dm_current_value(-7)); }, 53},
-        {"index table", [&] { return bytes(pv::raw::dbsy_octl_gn_bp_index(199)); }, 1},
+        {"index table", [&] { return bytes(pv::dbsy_octl_gn_bp_index(199)); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

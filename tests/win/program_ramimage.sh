@@ -3,14 +3,9 @@
 # named on the command line, and starts whatever the RAM image holds without waiting for a user.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI"
-passed=0
-fails=0
-pass() { echo "ok   $1"; passed=$((passed+1)); }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
+source "$(dirname "$0")/program_lib.sh"
+# No message box is answered for it here: a start must not wait for a user.
+unset QZ817_MSGBOX
 check() {   # name, pattern that must appear, pattern that must not, command...
   local name=$1 want=$2 avoid=$3; shift 3
   local out
@@ -52,7 +47,7 @@ if [ "$(md5sum < WIN81.RAM)" = "$good" ]; then
 else
   fail cut_save_keeps_image; ls -l
 fi
-check restored_after_cut_save "GEFV\(1101,1\) = 21.5" "ERROR" "$bin" "GETFVAL 1101 1;LOGOFF"
+check restored_after_cut_save "GEFV\(1101,1\) = 21.5" "could not restore" "$bin" "GETFVAL 1101 1;LOGOFF"
 
 # The alarm log outlasts the restart: cursor, entry and the posted alarm's status come back, and
 # the alarm clears into its entry.
