@@ -13,17 +13,20 @@
 #include "Mmi/lcdgraph.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmireply.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "Mmi/watch.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
+#include "kernel/nodereq.h"
 #include "kernel/text.h"
 
 char fld_disp_text[DISP_TEXT_SIZE];
@@ -62,9 +65,9 @@ constexpr MMI_ID PHRASE_SCANNING = 3976;
 constexpr MMI_ID PHRASE_INIT_IO = 3941;
 constexpr MMI_ID PHRASE_VERIFYING = 3986;
 
-constexpr uint16_t PNUM_NEVER_PENDING = 0;
-constexpr uint16_t PNUM_ALWAYS_PENDING = 999;
-constexpr uint16_t NODE_CODE_NEVER_PENDING = 833;
+constexpr int32_t NODE_STAMP_STALE_SECONDS = 60;
+constexpr int32_t NODE_KIND_GN = 16;
+constexpr int32_t WATCH_HEADER_MIN_WIDTH = 10;
 
 constexpr int32_t UNIT_PRESSURE = 1;
 constexpr int32_t UNIT_TEMPERATURE = 3;
@@ -559,7 +562,13 @@ void Mmi_draw_header()
         std::memcpy(dev, line, MMI_COLUMNS + 1);
         Header_developer(dev, sizeof dev);
         std::memcpy(line, dev, strnlen(dev, MMI_COLUMNS));
-    } else if (alt_watch_option != HDR_WATCH) {
+    } else if (alt_watch_option == HDR_WATCH) {
+        char value[MMI_COLUMNS + 1];
+        Watch_value_text(value, alt_watch_pnum, MMI_COLUMNS, alt_watch_dim);
+        std::snprintf(text, sizeof text, "%-*s", WATCH_HEADER_MIN_WIDTH, value);
+        std::memset(line, ' ', MMI_COLUMNS);
+        std::memcpy(line, text, strnlen(text, MMI_COLUMNS));
+    } else {
         const int32_t io = Db_getval(syst_io_network_status);
         bool shown = true;
         if (io >= 1 && io <= IO_SCAN_LAST)
@@ -596,10 +605,25 @@ uint8_t Field_node_data_pending(uint16_t pnum)
         return 0;
     if (pnum == PNUM_ALWAYS_PENDING)
         return 1;
-    if (mmi_node_req.code == NODE_CODE_NEVER_PENDING)
+    if (node_req.code == NODE_CODE_NEVER_PENDING)
         return 0;
-    // Without the node-request table every other parameter is shown while a request waits.
-    return mmi_node_req.busy ? 1 : 0;
+    for (const NODE_REQ_ROW& row : node_req_table) {
+        if (!row.stamp_parm || !row.parms)
+            continue;
+        if (row.kind == NODE_KIND_GN)
+            return 0;
+        for (int32_t i = 0; i < row.parm_count; ++i) {
+            if (row.parms[i].pnum != pnum)
+                continue;
+            const int32_t stamp = Db_getval(row.stamp_parm, DB_IDX_VECTOR_NTH, cur_dim,
+                                            static_cast<int32_t>(row.parms[i].index));
+            return Db_getval(syst_current_tot_sec) - stamp > NODE_STAMP_STALE_SECONDS ? 1 : 0;
+        }
+    }
+    for (const NODE_REQ_ROW& row : node_req_table)
+        if (row.code == node_req.code)
+            return row.first_parm && pnum >= row.first_parm && pnum <= row.last_parm ? 1 : 0;
+    return 0;
 }
 
 void Units_name(char* dst, int32_t unit)

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mmi/altview.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
 #include "Mmi/mmiengine.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmisvc.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
@@ -21,6 +23,7 @@
 #include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
+#include "kernel/nodereq.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 
@@ -87,9 +90,9 @@ bool Screen_has_menu_entry()
 // A node request is busy: only some keys pass.
 bool Passes_node_request(int32_t key)
 {
-    if (!mmi_node_req.busy || Dialog_open_now())
+    if (node_req.busy == NODE_REQ_IDLE || Dialog_open_now())
         return true;
-    if (mmi_node_req.mode == 0 && !Editing()) {
+    if (node_req.purpose == NODE_REQ_READ && !Editing()) {
         const bool nav = arrow_keys != 0;
         if ((key == KEY_ENTER || key == KEY_LEFT || key == KEY_RIGHT) && nav && Focus_is_menu_entry())
             return true;
@@ -112,6 +115,8 @@ void Switch_language()
         lang = mmi_lang == mmi_ini_language ? LANG_ENGLISH : static_cast<uint8_t>(mmi_ini_language);
     mmi_lang = lang;
     sram.language = lang;
+    if (mmi_services.dev_load_node_devices)
+        mmi_services.dev_load_node_devices();
     char line[MSG_LINE_WIDTH * 2];
     std::snprintf(line, sizeof line, "%s: %s", Phrase_text(PHRASE_DISPLAY),
                   List_entry_text(LIST_LANGUAGE, lang));
@@ -296,7 +301,11 @@ void Mmi_fkey(int32_t key)
 
 void Mmi_key_dispatch(int32_t key)
 {
-    if (lcd.view == VIEW_SERVICE || lcd.view == VIEW_BLANK)
+    if (lcd.view == VIEW_SERVICE) {
+        Svc_key(key);
+        return;
+    }
+    if (lcd.view == VIEW_BLANK)
         return;
     key_pressed = static_cast<uint8_t>(key);
     if (Messagebox_waits_for_key()) {

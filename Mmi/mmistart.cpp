@@ -106,6 +106,9 @@ void Mmi_chg_services_install()
         const MMI_ID id = List_entry_value(static_cast<MMI_ID>(list), value);
         return id != 0 && id == Phrase_id_of_name(phrase);
     };
+    chg_services.mmi_message_phrase = [](int32_t phrase) { Show_message_phrase(static_cast<MMI_ID>(phrase)); };
+    chg_services.mmi_message_timeout = Set_message_timeout;
+    chg_services.mmi_screen_id_shown = [](int32_t id) { return current_screen_moi == static_cast<MMI_ID>(id); };
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Mmi/altview.h"
 #include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
@@ -12,12 +13,14 @@
 #include "Mmi/lcdbox.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmireply.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "Mmi/textupd.h"
 #include "db/chg_hist.h"
 #include "db/chg_audit.h"
 #include "db/chg_mmi.h"
@@ -28,8 +31,10 @@
 #include "db/histcommon.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
+#include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
+#include "kernel/nodereq.h"
 #include "kernel/router.h"
 
 int32_t mmi_shift_timer = -1, mmi_tick_timer = -1, mmi_idle_timer = -1, mmi_inject_timer = -1,
@@ -39,7 +44,6 @@ uint8_t amxshift_pressed = 0;
 uint8_t keyboard_disabled = 0;
 int32_t view_code_entered = 0;
 int32_t key_idx_alt = 0;
-MMI_NODE_REQ mmi_node_req;
 int32_t svc_seq_full[SVC_SEQ_LEN];
 int32_t svc_seq_short[SVC_SEQ_LEN];
 
@@ -62,6 +66,7 @@ constexpr int32_t RESET_CAUSE_KEYS = 1;
 constexpr int32_t RESET_CAUSE_CLEAR_DB = 14;
 constexpr MMI_ID SCREEN_CONTROLLER_INFO = 7144;
 constexpr uint32_t VIEW_MMI = 0;
+constexpr uint32_t VIEW_SERVICE = 1;
 constexpr int32_t UCONN_VERSION = 1;
 constexpr int32_t NOT_STARTED_COUNTER = 2;   // keys while the counter is below this are early
 constexpr int32_t KEY_ONE = '1';
@@ -206,6 +211,8 @@ void Key_message(int32_t key)
             if (Mmi_key_sequence(key)) {
                 Refresh_request(REFRESH_REDRAW);
                 Mmi_refresh_screen();
+            } else if (lcd.view == VIEW_SERVICE) {
+                Svc_key(key);
             } else if (lcd.view == VIEW_MMI && key_idx_alt == 0) {
                 messagebox_key_cb(key);
                 Messagebox_draw();
@@ -234,7 +241,9 @@ void Key_message(int32_t key)
     }
     if (dialog_screen == SCREEN_LOCAL_MENU && lcd.view == VIEW_MMI)
         key = Local_menu_map(key);
-    if (lcd.view == VIEW_MMI)
+    if (lcd.view == VIEW_SERVICE)
+        key = Svc_key_remap(key);
+    else if (lcd.view == VIEW_MMI)
         key = Mmi_key_remap(key);
     Mmi_key_dispatch(key);
 }
@@ -244,11 +253,10 @@ void Tick()
     const int32_t now = Db_getval(syst_current_on_sec);
     if (msg_line.timeout > 0 && now >= msg_line.timeout)
         Set_message_timeout(0);
-    if (mmi_node_req.busy) {
-        if (mmi_node_req.countdown > 0 && --mmi_node_req.countdown == 0)
-            mmi_node_req.busy = 0;
-    } else if (mmi_node_req.rerun > 0 && mmi_node_req.repeat > 0) {
-        if (--mmi_node_req.rerun == 0) {
+    if (node_req.busy == NODE_REQ_WAITING) {
+        Node_req_tick();
+    } else if (node_req.busy == NODE_REQ_IDLE && node_req.refresh_delay != 0 && node_req_countdown > 0) {
+        if (--node_req_countdown == 0) {
             if (const SCREEN_DEF* s = Shown_screen())
                 Call_init_fn(s->enter_fn);
         }
@@ -266,7 +274,7 @@ void Idle()
     going_idle = 1;
     g_bScreenWentIdle = 1;
     if (Front_end()) {
-        Mmi_reset_to_start();
+        Display_reset_home();
         Start(mmi_idle_timer, 0);
         Mmi_inject_timer_stop();
         if (Db_getval(syst_auth_view_enable)) {
@@ -339,12 +347,10 @@ void Mmi_task(MSG_BUF* msg)
         Key_message(key);
         break;
     default:
-        // Replies of tasks and units: the history's page and statistics replies are decoded into
-        // the pens; the screen is redrawn with the values they changed.
-        if (kind == MSG_DATA && code == HIST_PAGE_REQUEST)
-            Hist_graph_page_reply(msg);
-        else if (kind == MSG_DATA && code == HIST_STATS_REQUEST)
-            Hist_stats_reply(msg);
+        // Replies of tasks and units (the history's page and statistics replies among them); the
+        // screen is redrawn with the values they changed.
+        if (kind == MSG_DATA)
+            Mmi_reply(msg);
         Release_buffer(msg, MMIT_ID);
         Refresh_request(REFRESH_ALL_VALUES);
         Mmi_refresh_screen();
@@ -401,7 +407,7 @@ void Request_hardware_reset(int32_t mode, int32_t cause)
 {
     if (Front_end()) {
         Show_top_line(PHRASE_REQ_HW_RESET);
-        Mmi_reset_to_start();
+        Display_reset_home();
         Mmi_refresh_screen();
         Task_delay(0, 0, RESET_WAIT_TICKS);
     }
@@ -416,7 +422,7 @@ void Request_clear_database()
 {
     if (Front_end()) {
         Show_top_line(PHRASE_REQ_CLEAR_DB);
-        Mmi_reset_to_start();
+        Display_reset_home();
         Mmi_refresh_screen();
         Task_delay(0, 0, RESET_WAIT_TICKS);
     }
@@ -446,6 +452,10 @@ uint8_t Mmi_key_sequence(int32_t key)
         key_idx_alt = 0;
         return 0;
     }
+    // The codes are built afresh whenever a first key matches (one of them follows the date).
+    if (pos == 0 && ((svc_seq_full[0] != SEQ_END && key == svc_seq_full[0]) ||
+                     (svc_seq_short[0] != SEQ_END && key == svc_seq_short[0])))
+        Svc_access_codes_build();
     const bool full = svc_seq_full[pos] != SEQ_END && key == svc_seq_full[pos];
     const bool shortcut = svc_seq_short[pos] != SEQ_END && key == svc_seq_short[pos];
     if (!full && !shortcut) {
@@ -464,6 +474,7 @@ uint8_t Mmi_key_sequence(int32_t key)
     if (key_idx_alt > 1)
         svc_seq_full[1] = SEQ_END;
     key_idx_alt = 0;
+    Svc_view_toggle();
     back_door_open = 1;
     return 1;
 }
@@ -482,8 +493,14 @@ void Mmi_boot()
         popup_pending_offset = 0;
         list_box.kind = LISTBOX_NONE;
         picker.mode = 0;
+        Alt_view_terminate();
+        DATE_TIME now{};
+        Get_clock(&now);
+        Alt_view_printf(0, 0, "Bootup time:  %02d/%02d/%02d%02d  %02d:%02d:%02d\n", now.month, now.day,
+                        now.century, now.year, now.hour, now.minute, now.second);
         Mmi_timers_create();
         Display_wake_hook();
+        Svc_access_codes_build();
         mmi_init_counter = MMI_FIRST_STEP_DONE;
         return;
     }
@@ -497,6 +514,7 @@ void Mmi_boot()
     keyboard_disabled = 0;
     mmi_init_counter = MMI_UP;
     Gl_putval(this_compile_ver.number, syst_uconn_vals, Mmi_uconn(), UCONN_VERSION);
+    Text_update_load();
     Lcd_set_color_theme(Db_getval(syst_use_alt_colors));
     Goto_start_screen();
     Refresh_request(REFRESH_ENTER);
@@ -512,7 +530,6 @@ void Mmitask_reset()
     keyboard_disabled = 0;
     view_code_entered = 0;
     key_idx_alt = 0;
-    std::memset(&mmi_node_req, 0, sizeof mmi_node_req);
     for (int32_t i = 0; i < SVC_SEQ_LEN; ++i)
         svc_seq_full[i] = svc_seq_short[i] = SEQ_END;
     seq_pos[0] = seq_pos[1] = seq_pos[2] = 0;

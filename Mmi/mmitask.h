@@ -30,16 +30,6 @@ extern uint8_t keyboard_disabled;
 extern int32_t view_code_entered;
 extern int32_t key_idx_alt;
 
-// Node requests of the screens: what the key dispatch and the tick read of them.
-struct MMI_NODE_REQ {
-    uint8_t busy;            // a request waits for its reply
-    uint8_t mode;            // 0: the first mode (page keys pass)
-    uint16_t code;           // message code of the pending request
-    int32_t countdown;       // ticks until it times out
-    int32_t rerun;           // ticks until the enter function runs again
-    int32_t repeat;          // repeat count of the re-run
-};
-extern MMI_NODE_REQ mmi_node_req;
 
 void Mmi_task(MSG_BUF* msg);
 void Mmi_timers_create();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Mmi/altview.h"
 #include "Mmi/condfn.h"
 #include "Mmi/drawtext.h"
 #include "Mmi/fieldedit.h"
@@ -20,6 +21,7 @@
 #include "db_gen/parm_table.h"
 #include "host/host_lcd.h"
 #include "host/host_reset.h"
+#include "kernel/nodereq.h"
 
 uint8_t refresh_mode = REFRESH_NONE;
 uint8_t extra_refresh = REFRESH_NONE;
@@ -188,7 +190,7 @@ void Mmi_prepare_screen()
         dlg_save_location = -1;
         mmi_comm_fld_char = 0;
         mmi_comm_run_enter = 1;
-        mmi_node_req.busy = 0;
+        node_req.busy = NODE_REQ_IDLE;
         draw_messagebox = 0;
         erase_messagebox = 0;
         Mmi_third_sequence_reset();
@@ -208,7 +210,7 @@ void Mmi_prepare_screen()
     edit_denied_phrase = Screen_access_check();
     std::memcpy(lcd.active->icon_y, mmi_icon_y, sizeof lcd.active->icon_y);
     flds_per_page = 0;
-    mmi_node_req.repeat = 0;
+    node_req.refresh_delay = 0;
     refresh_hook = nullptr;
     uint8_t focus = Entry_focus(s);
     if (!dialog && dlg_save_location >= 0) {
@@ -270,6 +272,7 @@ void Mmi_refresh_screen()
         return;
     refresh_guard = 1;
     if (lcd.view == VIEW_SERVICE) {
+        Svc_redraw();
         refresh_mode = REFRESH_NONE;
         refresh_guard = 0;
         return;

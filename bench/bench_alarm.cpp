@@ -1,8 +1,12 @@
 // Alarm checks of slots that do not change state (idle and quiet, or tripped and already in the
 // log), and the alarm task's trip and clear of a slot alarm on a full log of 250 entries.
+#include "alarm/alarmchan.h"
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"
+#include "alarm/alarmout.h"
 #include "alarm/alarmtext.h"
+#include "alarm/alarmxml.h"
+#include "kernel/datetime.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
@@ -13,6 +17,8 @@
 #include "tests/support/mmi_phrases.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 namespace {
 
@@ -169,6 +175,69 @@ void BM_alarm_texts_full_log(benchmark::State& state)
     }
 }
 BENCHMARK(BM_alarm_texts_full_log)->Unit(benchmark::kMicrosecond);
+
+// One XML alarm record of a slot alarm on a named point: the detail record filled from the log,
+// the definition, the slot and the texts, and the template written with every text escaped.
+void BM_alarm_xml_record(benchmark::State& state)
+{
+    Defaults();
+    Qz_install_phrases();
+    Configure_slot(SLOT, ALARM_HI_SUCTION_PSI, 1, 0, 2);
+    pv::acfg_bpindex(SLOT) = 7;
+    pv::acfg_node_type(SLOT) = 2;
+    std::memcpy(pv::anlg_name(6), "Suct <A> & \"B\"", 15);
+    std::memcpy(pv::syst_store_name(), "Store 'Main'", 12);
+    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+    Run_all_pending_tasks();
+    const int32_t e = Alarm_log_newest();
+    char record[ALARM_XML_RECORD_SIZE];
+    int32_t length = 0;
+    for (auto _ : state) {
+        length = Alarm_xml_record(e, 0, record, sizeof record);
+        benchmark::DoNotOptimize(record);
+    }
+    state.counters["bytes"] = length;
+    if (length <= 0 || std::strstr(record, "&amp;") == nullptr)
+        state.SkipWithError("no escaped record written");
+}
+BENCHMARK(BM_alarm_xml_record)->Unit(benchmark::kMicrosecond);
+
+// One second of the notification dispatcher on a full log of 250 active entries routed to every
+// channel, each already sent on every channel: the channel's schedule, and a walk over the whole
+// log that finds nothing due.
+void BM_alarm_dispatch_full_log(benchmark::State& state)
+{
+    iPcMon = 0;
+    Defaults();
+    for (int32_t s = 100; s < 100 + ALARM_LOG_SIZE; ++s) {
+        pv::acfg_enable(s) = 2;
+        pv::acfg_action(s) = 1;
+        Alarm_slot_event_apply(s, 100, ALARM_CLASS_PRESSURE, 1);
+        Run_all_pending_tasks();
+    }
+    const int32_t now = static_cast<int32_t>(Time_to_seconds());
+    pv::syst_current_tot_sec() = now;
+    pv::syst_current_bit_day() = 0x7F;
+    for (int32_t c = 0; c < ALARM_CHANNELS; ++c) {
+        pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + c, 0) = 1;
+        pv::comm_phone_sched_type(c, 0) = 1;
+        std::memcpy(pv::comm_phone_number(c), "5551234", 8);
+        for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
+            pv::alog_dial_status(e, c) = 1;
+            pv::alog_dial_flags(e, c) = 0;
+            pv::alog_secs_dialed(e, c) = now;
+        }
+    }
+    const uint32_t out_before = static_cast<uint32_t>(os_buffers_out);
+    for (auto _ : state) {
+        Alarm_output_dispatch();
+        benchmark::ClobberMemory();
+    }
+    if (pv::alog_count() != ALARM_LOG_SIZE || alarm_channel_busy != 0 ||
+        static_cast<uint32_t>(os_buffers_out) != out_before || task_queue_len != 0)
+        state.SkipWithError("the dispatcher found something to send");
+}
+BENCHMARK(BM_alarm_dispatch_full_log)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // action it runs (the value type, the point-number action with its rebuild of the point links, the
 // point's restored settings, the clean-up over 600 logged points and 500 alarm slots) in a
 // database of 100 assigned points; and a put of the stored value into parameters whose actions
-// return at once (a sensor count and a value-type member).
+// return at once (a sensor count and a value-type member); and one suction group's circuits grown
+// from none to 40 and back.
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -76,6 +77,24 @@ void BM_chg_put_unchanged(benchmark::State& state)
     }
 }
 BENCHMARK(BM_chg_put_unchanged);
+
+// One suction group grown from no circuits to 40 own-I/O circuits and back: every circuit set up
+// and torn down by its type, its case sensor and temperature relay allocated and freed (80 points,
+// each with the point-number action and its rebuild of the point links), named, and the defrost
+// schedulers run for its defrost type.
+void BM_chg_circuits_grow_shrink(benchmark::State& state)
+{
+    Prepare();
+    constexpr int32_t GROUP = 5;
+    if (pv::refr_num_of_sctn_grps_per_rack(0) != GROUP)
+        Db_putval(GROUP, refr_num_of_sctn_grps_per_rack, 1);
+    for (auto _ : state) {
+        Db_putval(40, rfct_num_of_circuits, GROUP);
+        Db_putval(0, rfct_num_of_circuits, GROUP);
+    }
+    state.counters["groups"] = pv::refr_num_of_sctn_groups();
+}
+BENCHMARK(BM_chg_circuits_grow_shrink)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

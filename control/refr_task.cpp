@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
+#include "control/condenser.h"
 #include "control/ctllib.h"
+#include "control/exhaust.h"
 #include "control/outputs.h"
 #include "control/patterns.h"
 #include "control/protect.h"
@@ -14,6 +16,7 @@
 #include "control/suction.h"
 #include "control/varspeed.h"
 #include "db/chg_refr.h"
+#include "db/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -858,9 +861,30 @@ struct SCHED_READ_INIT {
 
 void Refr_bind_schedule_read() { sched_read = Refr_schedule_read; }
 
+void Refr_chg_services_install()
+{
+    chg_services.refr_clear_alternate_pattern = Clear_alternate_pattern_of;
+    chg_services.refr_lead_cond_fan_first = [](int32_t rack) {
+        if (rack >= 1 && rack <= REFR_RACKS)
+            lead_cond_fan[rack - 1] = 1;
+    };
+    chg_services.refr_lead_exhaust_fan_first = [] { lead_exhaust_fan = 1; };
+    chg_services.refr_circuit_countdown = [](int32_t which, int32_t sg, int32_t ct, int32_t seconds) {
+        if (sg < 1 || sg > REFR_SCTN_GRPS || ct < 1 || ct > REFR_CIRCUITS)
+            return;
+        SW_TIMER16& t = refr_countdowns.circ[sg - 1][ct - 1][which == CIRCUIT_INHIBIT_WAIT_TIMER ? CTT_MON_PT_INHIBIT
+                                                                                                : CTT_ALARM_OVERRIDE];
+        if (seconds < 0)
+            Timer16_stop(&t);
+        else
+            t = static_cast<SW_TIMER16>(seconds);
+    };
+}
+
 void Refr_reset()
 {
     Refr_bind_schedule_read();
+    Refr_chg_services_install();
     init_message_count = REFR_FRESH;
     refr_timer_id = -1;
     rail_heat_time = 0;

@@ -121,6 +121,11 @@ void Refr_tick_countdowns();
 // Rack and circuit alarm suspension.
 void Alarm_override_step();
 
+// Fills in the refrigeration entries of the change actions' services record (db/chg_services.h):
+// the alternate-pattern clear, the lead condenser and exhaust fans, the circuit countdowns.  Run
+// by the task's reset, so the program's start installs them.
+void Refr_chg_services_install();
+
 // Back to the state before the first INITIALIZE (the task's entry of the reset table).  Also
 // binds the schedule-window test's reads (Refr_bind_schedule_read).
 void Refr_reset();

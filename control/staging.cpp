@@ -9,7 +9,6 @@
 #include "control/protect.h"
 #include "control/suction.h"
 #include "control/varspeed.h"
-#include "db/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -26,11 +25,9 @@ uint8_t rack_screw_flag[REFR_RACKS];
 uint8_t lead_compressor[REFR_SCTN_GRPS] = {1, 1, 1, 1, 1};
 
 namespace {
-// No shutdown pending, no flags, compressor 1 leading every suction group; the operator's clear
-// of an oil lockout reaches the alternate-pattern flags.
+// No shutdown pending, no flags, compressor 1 leading every suction group.
 void Staging_reset()
 {
-    Chg_set_clear_alternate_pattern(Clear_alternate_pattern_of);
     rack_shutdown = shutdown_low_side = suction_shutdown = cp_shutdown = 0;
     pending_suct_status = SG_MAINTAINING_CAPACITY;
     std::memset(unload_on_high_discharge_flag, 0, sizeof unload_on_high_discharge_flag);

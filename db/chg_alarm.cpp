@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
@@ -35,6 +36,9 @@ constexpr int32_t OUTPUT_PRINTER = 20, OUTPUT_INT_RELAY = 21;
 constexpr int32_t CHANNEL_BASE = 12;           // channel c is output c + 12
 constexpr int32_t ACTIONS = 8;
 constexpr int32_t PHONES = 3, NETWORKS_LAST = 7, PRINTER_CHANNEL = 8;
+// A full redraw of the shown screen; the alarm service screen (04-0201).
+constexpr int32_t REFRESH_FULL = 4;
+constexpr int32_t ALARM_SERVICE_GROUP = 4, ALARM_SERVICE_NUMBER = 201;
 
 // Rooftop alarm definitions and where their settings go in the unit's download image.
 constexpr int32_t RTC_FAIL_FIRST = 86, RTC_FAIL_LAST = 93;
@@ -280,6 +284,7 @@ DB_STATUS Chg_acfg_test_select_rate(PARM_CB_ARGS* args)
         Set_test_timer(pv::acfg_test_time_count(), pv::acfg_test_time_unit());
     else
         Db_putval(CHG_TIMER_STOPPED, acfg_test_timer);
+    Chg_mmi_refresh(REFRESH_FULL);
     return DB_AOK;
 }
 
@@ -311,8 +316,11 @@ DB_STATUS Chg_acfg_suspend(PARM_CB_ARGS* args)
         return DB_AOK;
     if (New_num(args) == 1)
         Db_putval(Suspend_minutes(pv::acfg_suspend_time_count(), pv::acfg_suspend_time_unit()), acfg_suspend_timer);
-    else if (New_num(args) == 0)
+    else if (New_num(args) == 0) {
         Db_putval(CHG_TIMER_STOPPED, acfg_suspend_timer);
+        if (Chg_mmi_screen_shown(ALARM_SERVICE_GROUP, ALARM_SERVICE_NUMBER))
+            Chg_mmi_refresh(REFRESH_FULL);
+    }
     return DB_AOK;
 }
 
@@ -335,7 +343,10 @@ DB_STATUS Chg_acfg_rly_817_addr(PARM_CB_ARGS* args)
     } else if (Old_num(args) == this_81_addr) {
         Db_putval(DB_POINT_FREE, glob_oab_enable_oi, relay);
         Db_putval(DB_POINT_FREE, glob_alarm_relay, relay);
+    } else {
+        return DB_AOK;
     }
+    Chg_mmi_refresh(REFRESH_FULL);
     return DB_AOK;
 }
 
@@ -351,6 +362,8 @@ DB_STATUS Chg_acfg_action_sel(PARM_CB_ARGS* args)
         First_routing(o, args->lang);
     else if (n == 0)
         Last_routing_removed(o);
+    if (n <= 1)
+        Chg_mmi_refresh(REFRESH_FULL);
     return DB_AOK;
 }
 
@@ -363,6 +376,7 @@ DB_STATUS Chg_acfg_action_stop(PARM_CB_ARGS* args)
         const int32_t o = Dim(args, DK_AACMP);
         Db_putval(DUR_FOREVER, acfg_action_dur, o);
         Db_putval(UOM_MINUTES, acfg_action_dur_uom, o);
+        Chg_mmi_refresh(REFRESH_FULL);
     }
     return DB_AOK;
 }

@@ -2,7 +2,10 @@
 // a log entry, keeping the trip timers of alarm slots in step with their settings, copying a
 // rooftop unit's alarm settings into its node download image while the configuration list shows
 // that unit, the test-alarm and suspension timers, setting up and releasing the alarm outputs
-// when actions are routed to them, and clearing the schedules of channels no longer used.
+// when actions are routed to them, and clearing the schedules of channels no longer used.  Settings
+// that change what the alarm screens show ask the display for a full redraw; the printer unit, the
+// repeat delay, the e-mail form and the LED and buzzer state are only reported to the front end
+// (Chg_notify_link, db/chg_syst.h).
 //
 // Unless noted, an action does nothing when the element was written unchanged (written 0); a
 // forced write counts as a change.  Writes go through the put family, so the written

@@ -77,21 +77,8 @@ void Circuit_nodes(PARM_CB_ARGS* args, int32_t point_pnum, int32_t kind)
     if (args->written == 0)
         return;
     Set_rack_from_sctn_grp(args);
-    const int32_t sg = Chg_dim(args, DK_SG), ct = Chg_dim(args, DK_CT);
-    const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
-    if (old > 0)
-        Db_putval(DB_POINT_FREE, point_pnum, sg, ct, DB_IDX_RANGE, 1, old);
-    if (now > 0)
-        Db_putval(DB_POINT_ALLOCATE, point_pnum, sg, ct, DB_IDX_RANGE, 1, now);
-    uint8_t list[NODE_LIST_SIZE];
-    if (Bdpt_list_by_name(list, sizeof list, kind, "SG%02dCT%02d", sg, ct) == 0 && list[0] != 0) {
-        const int32_t id = (sg - 1) * GROUP_ID_PER_SG + ct;
-        for (int32_t k = 1; k <= list[0]; ++k) {
-            Db_putval(list[0], octl_group_size, DB_IDX_POINT, list[k]);
-            Db_putval(id, octl_group_id, DB_IDX_POINT, list[k]);
-            Db_putval(1, octl_init_flag, DB_IDX_POINT, list[k]);
-        }
-    }
+    Circuit_node_refs_update(args, point_pnum);
+    Circuit_node_group_update(args, kind);
     Circuit_point_naming(args);
 }
 
@@ -125,6 +112,30 @@ bool Case_points_of(int32_t type, CASE_POINTS* cp)
     }
 }
 }  // namespace
+
+void Circuit_node_refs_update(PARM_CB_ARGS* args, int32_t point_pnum)
+{
+    const int32_t sg = Chg_dim(args, DK_SG), ct = Chg_dim(args, DK_CT);
+    const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
+    if (old > 0)
+        Db_putval(DB_POINT_FREE, point_pnum, sg, ct, DB_IDX_RANGE, 1, old);
+    if (now > 0)
+        Db_putval(DB_POINT_ALLOCATE, point_pnum, sg, ct, DB_IDX_RANGE, 1, now);
+}
+
+void Circuit_node_group_update(PARM_CB_ARGS* args, int32_t kind)
+{
+    const int32_t sg = Chg_dim(args, DK_SG), ct = Chg_dim(args, DK_CT);
+    uint8_t list[NODE_LIST_SIZE];
+    if (Bdpt_list_by_name(list, sizeof list, kind, "SG%02dCT%02d", sg, ct) != 0 || list[0] == 0)
+        return;
+    const int32_t id = (sg - 1) * GROUP_ID_PER_SG + ct;
+    for (int32_t k = 1; k <= list[0]; ++k) {
+        Db_putval(list[0], octl_group_size, DB_IDX_POINT, list[k]);
+        Db_putval(id, octl_group_id, DB_IDX_POINT, list[k]);
+        Db_putval(1, octl_init_flag, DB_IDX_POINT, list[k]);
+    }
+}
 
 bool Point_value_type_of(int32_t pnum, int32_t* type_pnum, int32_t* code)
 {

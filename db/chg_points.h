@@ -33,6 +33,13 @@ DB_STATUS Chg_rfgn_num_of_gn_in_circ(PARM_CB_ARGS* args);
 constexpr int32_t LIST_SCTN_GRP_LETTER = 7394;
 constexpr int32_t LIST_CASE_FIXTURE = 7512;
 
+// A circuit's node count changed (old and new value of the action): the node references
+// `point_pnum` 1..old freed, then 1..new allocated.
+void Circuit_node_refs_update(PARM_CB_ARGS* args, int32_t point_pnum);
+// The field nodes of kind `kind` whose names hold "SGggCTcc" of the vector's circuit learn their
+// group: its size, the group id g x 50 + c - 50, and a pending initialisation.
+void Circuit_node_group_update(PARM_CB_ARGS* args, int32_t kind);
+
 // Names the case points of the circuit the vector selects (SG, CT): the fixture name, then the
 // rack letter, the suction-group letter and the circuit, and the case letter when the circuit has
 // more than one case, written into the name of each case's point.

@@ -83,3 +83,44 @@ bool Chg_list_entry_is(int32_t list, int32_t value, const char* phrase)
 {
     return chg_services.list_entry_is && chg_services.list_entry_is(list, value, phrase);
 }
+
+void Chg_mmi_message_phrase(int32_t phrase)
+{
+    if (chg_services.mmi_message_phrase)
+        chg_services.mmi_message_phrase(phrase);
+}
+
+void Chg_mmi_message_timeout(int32_t seconds)
+{
+    if (chg_services.mmi_message_timeout)
+        chg_services.mmi_message_timeout(seconds);
+}
+
+bool Chg_mmi_screen_id_shown(int32_t id)
+{
+    return chg_services.mmi_screen_id_shown && chg_services.mmi_screen_id_shown(id);
+}
+
+void Chg_refr_clear_alternate_pattern(int32_t sg)
+{
+    if (chg_services.refr_clear_alternate_pattern)
+        chg_services.refr_clear_alternate_pattern(sg);
+}
+
+void Chg_refr_lead_cond_fan_first(int32_t rack)
+{
+    if (chg_services.refr_lead_cond_fan_first)
+        chg_services.refr_lead_cond_fan_first(rack);
+}
+
+void Chg_refr_lead_exhaust_fan_first()
+{
+    if (chg_services.refr_lead_exhaust_fan_first)
+        chg_services.refr_lead_exhaust_fan_first();
+}
+
+void Chg_refr_circuit_countdown(int32_t which, int32_t sg, int32_t ct, int32_t seconds)
+{
+    if (chg_services.refr_circuit_countdown)
+        chg_services.refr_circuit_countdown(which, sg, ct, seconds);
+}

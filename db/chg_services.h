@@ -1,6 +1,7 @@
 // What the change actions of the database need from the folders above it: the alarm log, the
-// history and the MMI.  Each of those folders fills in its own entries when the program starts
-// (Alarm_chg_services_install, Hist_chg_services_install, Mmi_chg_services_install); an entry
+// history, the MMI and the refrigeration task.  Each of those folders fills in its own entries
+// when the program starts (Alarm_chg_services_install, Hist_chg_services_install,
+// Mmi_chg_services_install, Refr_chg_services_install); an entry
 // left empty does nothing (and a function with a result gives 0 or an empty text), so the
 // actions run alone in the database's own tests.
 #pragma once
@@ -34,6 +35,20 @@ struct CHG_SERVICES {
     void (*mmi_refresh)(int32_t level);
     const char* (*list_text)(int32_t list, int32_t value);
     bool (*list_entry_is)(int32_t list, int32_t value, const char* phrase);
+    // Shows phrase `phrase` (an MMI phrase id) on the message line; sets the message line's
+    // time-out in seconds; whether the screen of MMI id `id` is the one shown.
+    void (*mmi_message_phrase)(int32_t phrase);
+    void (*mmi_message_timeout)(int32_t seconds);
+    bool (*mmi_screen_id_shown)(int32_t id);
+
+    // control/ (the refrigeration task): clears the alternate compressor pattern of suction group
+    // 1-5; makes the first condenser fan of rack 1-5 lead, or the first exhaust fan; loads
+    // countdown `which` of a circuit (suction group 1-5, circuit 1-40) with `seconds`, or stops it
+    // for a negative value.
+    void (*refr_clear_alternate_pattern)(int32_t sg);
+    void (*refr_lead_cond_fan_first)(int32_t rack);
+    void (*refr_lead_exhaust_fan_first)();
+    void (*refr_circuit_countdown)(int32_t which, int32_t sg, int32_t ct, int32_t seconds);
 };
 extern CHG_SERVICES chg_services;
 
@@ -58,3 +73,10 @@ bool Chg_mmi_screen_shown(int32_t group, int32_t number);
 void Chg_mmi_refresh(int32_t level);
 const char* Chg_list_text(int32_t list, int32_t value);
 bool Chg_list_entry_is(int32_t list, int32_t value, const char* phrase);
+void Chg_mmi_message_phrase(int32_t phrase);
+void Chg_mmi_message_timeout(int32_t seconds);
+bool Chg_mmi_screen_id_shown(int32_t id);
+void Chg_refr_clear_alternate_pattern(int32_t sg);
+void Chg_refr_lead_cond_fan_first(int32_t rack);
+void Chg_refr_lead_exhaust_fan_first();
+void Chg_refr_circuit_countdown(int32_t which, int32_t sg, int32_t ct, int32_t seconds);

@@ -62,6 +62,8 @@
 // Network (host_net.h)
 //   Tcp_port_in_use, Tcp_connect_test, Find_free_web_port, Read_mac_address, Host_net_reset;
 //   web_port_text, LocalWebAddress, own_ip_text, mac_address_text.
+// Outgoing TCP connections that never block (host_tcp.h)
+//   Host_tcp_connect_start, Host_tcp_connect_poll, Host_tcp_send, Host_tcp_recv, Host_tcp_close.
 // Link transport between programs (host_link.h)
 //   Link_initialize, Link_uninitialize, Link_name_service, Link_connect, Link_disconnect,
 //   Link_poke, Link_get_last_error, Link_query_partner, Link_set_dir, Link_dir,
@@ -82,6 +84,7 @@
 #include "host/host_pump.h"
 #include "host/host_reset.h"
 #include "host/host_spawn.h"
+#include "host/host_tcp.h"
 #include "host/host_timer.h"
 #include "host/host_ui.h"
 #include "host/host_window.h"

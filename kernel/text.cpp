@@ -941,3 +941,31 @@ void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t numbe
         return;
     std::snprintf(out, size, phrase && Format_takes(phrase, 'd') ? phrase : "%d", static_cast<int>(number));
 }
+
+void Phrase_put_texts(char* out, size_t size, const char* phrase, const char* const* texts,
+                      int32_t count)
+{
+    if (!out || size == 0)
+        return;
+    size_t n = 0;
+    int32_t next = 0;
+    const auto put = [&](char c) {
+        if (n + 1 < size)
+            out[n++] = c;
+    };
+    for (const char* p = phrase ? phrase : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            const char* t = next < count && texts && texts[next] ? texts[next] : "";
+            ++next;
+            while (*t)
+                put(*t++);
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            put('%');
+            ++p;
+        } else {
+            put(*p);
+        }
+    }
+    out[n] = '\0';
+}

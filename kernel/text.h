@@ -139,3 +139,8 @@ bool Format_takes_one(const char* format, char kind);
 // The phrase with the number put in: the phrase as the format when Format_takes (phrase, 'd')
 // allows it, else the number alone; always terminated within size.
 void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number);
+// The phrase with texts put in for its "%s" conversions, in order, without taking the phrase as a
+// format: "%%" gives "%", any other "%" stands as it is, a "%s" beyond the texts given gives "".
+// Always terminated within size.
+void Phrase_put_texts(char* out, size_t size, const char* phrase, const char* const* texts,
+                      int32_t count);

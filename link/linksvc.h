@@ -15,7 +15,7 @@ struct LINK_SERVICES {
     int32_t (*set_unit_identity)(const void* in);
     int32_t (*hist_page_fetch)(MSG_BUF* msg, int32_t count);
     int32_t (*hist_stats_fetch)(MSG_BUF* msg);
-    void (*octl_store_reply)(int32_t kind, MSG_BUF* msg);
+    void (*octl_store_reply)(uint8_t kind, const MSG_BUF* msg);
     uint32_t software_time;                                 // the build's time stamp
 };
 extern LINK_SERVICES link_services;

@@ -19,6 +19,7 @@
 // kinds have no list; "JT" nodes take their own 16-bit parameter numbers.
 #include "nodes/nodekind.h"
 
+#include "db/dbinfo.h"
 #include "db/parmdef.h"
 
 namespace {
@@ -684,4 +685,24 @@ int32_t Node_parm_mirror(int32_t kind, int32_t index)
     if (!e)
         return 0;
     return e->pnum ? e->pnum : NODE_KIND_DEF[kind].first_parm + index;
+}
+
+int32_t Octl_param_size(int32_t kind, int32_t index)
+{
+    const NODE_PARM_MAP* e = Node_parm_entry(kind, index);
+    if (!e)
+        return -1;
+    switch (e->dtype) {
+    case ND_BYTE: return 1;
+    case ND_WORD: return 2;
+    case ND_FLOAT: return 4;
+    case ND_SWORD: return 2;
+    case ND_INT: return 4;
+    case ND_TEXT:
+    case ND_ARRAY: {
+        const int32_t size = Db_parm_info(DBI_ELEM_SIZE, Node_parm_mirror(kind, index));
+        return size < 0 ? -1 : size;
+    }
+    default: return -1;
+    }
 }

@@ -50,3 +50,9 @@ extern const NODE_KIND_REC NODE_KIND_DEF[NODE_KIND_COUNT];
 const NODE_PARM_MAP* Node_parm_entry(int32_t kind, int32_t index);
 // The database parameter that mirrors an entry: its own number, or the kind's base + index.
 int32_t Node_parm_mirror(int32_t kind, int32_t index);
+
+// Bytes of the value of list entry `index` of node kind `kind`: 1, 2, 4, 2, 4 for the data types
+// byte to integer, the mirroring parameter's element size for texts and records; -1 for a kind
+// outside 0 to 16, a kind without a list, an index outside the list, a data type above 6 or a
+// text or record whose mirroring parameter is not defined.
+int32_t Octl_param_size(int32_t kind, int32_t index);

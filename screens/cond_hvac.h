@@ -1,23 +1,8 @@
-// Conditions on the selected HVAC unit (`cur_dim` AH): its stages, heating, dehumidification,
-// damper and night set-back, and the damper conditions of the rooftop-unit screens.
+// A shared test of the HVAC unit conditions (the members themselves are declared with every
+// condition member in screens_gen/cond_members.h).
 #pragma once
 #include <cstdint>
 
-uint8_t Number_of_cooling_stages_not_zero();
-uint8_t Have_aux_heating();
-uint8_t Have_any_heating();
-uint8_t Use_cooling_dehumid();
-uint8_t Use_desiccant_wheel();
-uint8_t Use_dehum_staging();
-// Ends the paging of the shown screen when the unit does not dehumidify.
-uint8_t Use_dehumidification();
-uint8_t Use_damper();
-uint8_t RTC_uses_anlg_temp_cntl();
-uint8_t Night_setback_4_Cooling();
-uint8_t Night_setback_4_Heating();
-uint8_t Night_setback_4_dehum();
-uint8_t RTC_damper_cntl_mthd_sched();
-uint8_t RTC_damper_night_mode_allowed();
-uint8_t RTC_CO2_ovrd_cfgd();
-uint8_t RTC_CO2_ovrd_not_cfgd();
-uint8_t RTC_show_num_sched_on_02_1038();
+// The damper lockout mask of the current unit: hvdm_amb_lockout_enable when the unit uses its
+// damper, else 0.  Bit 0 temperature, 1 humidity, 2 dew point, 3 CO2.
+int32_t Damper_lockout_mask();

@@ -1,10 +1,7 @@
-// Conditions on the selected lighting zone (`cur_dim` LZ).
+// A shared test of the lighting conditions (the members themselves are declared with every
+// condition member in screens_gen/cond_members.h).
 #pragma once
 #include <cstdint>
 
-uint8_t Dimmer_use_NSB();
-uint8_t Photocell_used();
-uint8_t Lite_zone_has_ctrl_pt();
-uint8_t Photocell_used_or_ctrl_pt();
-// The zone needs a schedule of some type: fail-safe, dimmer night set-back or schedules.
-uint8_t Lite_need_any_sched_type();
+// The current zone's fail-safe flag: its stored lite_failsafe_enable (the default without a zone).
+uint8_t Lite_zone_failsafe();

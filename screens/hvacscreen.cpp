@@ -5,7 +5,7 @@
 #include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/cond_devices.h"
-#include "screens/cond_hvac.h"
+#include "screens_gen/cond_members.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/cond_system.h"
+#include "screens_gen/cond_members.h"
 #include "screens/members.h"
 
 char mmi_filepath[MMI_FILEPATH_SIZE];

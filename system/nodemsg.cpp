@@ -146,26 +146,6 @@ void Send_read_batch()
 
 }  // namespace
 
-int32_t Octl_param_size(int32_t kind, int32_t index)
-{
-    const NODE_PARM_MAP* e = Node_parm_entry(kind, index);
-    if (!e)
-        return -1;
-    switch (e->dtype) {
-    case ND_BYTE: return 1;
-    case ND_WORD: return 2;
-    case ND_FLOAT: return 4;
-    case ND_SWORD: return 2;
-    case ND_INT: return 4;
-    case ND_TEXT:
-    case ND_ARRAY: {
-        const int32_t size = Db_parm_info(DBI_ELEM_SIZE, Node_parm_mirror(kind, index));
-        return size < 0 ? -1 : size;
-    }
-    default: return -1;
-    }
-}
-
 int32_t Append_octl(int32_t vtype, uint8_t* payload, int32_t length, int32_t kind, int32_t index,
                     const void* value)
 {

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "nodes/nodekind.h"   // Octl_param_size
+
 // Payload limits: every kind 22 bytes, "JT" 200; the long sender takes 100.
 constexpr int32_t OCTL_PAYLOAD_MAX = 22;
 constexpr int32_t OCTL_PAYLOAD_MAX_JT = 200;
@@ -16,11 +18,6 @@ enum OCTL_VALUE_TYPE : int32_t {
     OV_NATIVE = 6,   // already in the node parameter's own type and size; never scaled
 };
 
-// Bytes of the value of list entry `index` of node kind `kind`: 1, 2, 4, 2, 4 for the data types
-// byte to integer, the mirroring parameter's element size for texts and records; -1 for a kind
-// outside 0 to 16, a kind without a list, an index outside the list, a data type above 6 or a
-// text or record whose mirroring parameter is not defined.
-int32_t Octl_param_size(int32_t kind, int32_t index);
 
 // Appends one item for node parameter `index` of `kind` to `payload`, which holds `length` bytes
 // so far and has room for the kind's limit (OCTL_PAYLOAD_MAX, OCTL_PAYLOAD_MAX_JT for "JT").

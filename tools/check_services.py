@@ -42,7 +42,7 @@ NOT_INSTALLED = {
     # Registries keyed by a number: each entry is installed by the module that answers it.
     "Vip_set_handler": "keyed by sub-code; a sub-code without a handler is answered empty",
     # Installed by work of this batch that is not in the program yet.
-    "LINK_SERVICES.octl_store_reply": "installed with the node parameter replies",
+    "SYST_SERVICES.pending_dialog": "installed with the display's network rescan dialog",
 }
 
 FN_POINTER = re.compile(r"\(\s*\*\s*(\w+)\s*\)\s*\(")

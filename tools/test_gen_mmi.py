@@ -51,7 +51,7 @@ def append(path, text):
 FIELD_0 = ('v00-0001.000 r=05 c=02 w=02 j=L g=N t=ME -E +N p=0000 b=0000 o=0000 '
            'd=255,255,005,001  ICO_RACK  PUF_Check_4_no_refrig  SCN_01_0001')
 AUTH_DIALOG = os.path.join('screens', '99-0002.scr')
-CODE_FIELD = ('v99-0002.000 r=03 c=16 w=08 j=R g=N t=IN +E +N p=0000 b=0000 o=0001 '
+CODE_FIELD = ('v99-0002.000 r=03 c=19 w=06 j=R g=I t=IN +E +N p=0000 b=0000 o=0001 '
               'd=255,255,255,001  GEF_Get_auth_code_entered  PUF_Check_auth_code_entered')
 SCREENS = os.path.join('names', 'screen.txt')
 
@@ -110,8 +110,8 @@ GENERATOR_CASES = [
      'LIS_RELAY', 'list field with an empty list'),
     ('icon named on the id that is never drawn', os.path.join('names', 'icon.txt'),
      '6551 HOLIDAYS', '6550 SPARE_PICTURE\n6551 HOLIDAYS', 'icon id 6550 is never drawn'),
-    ('dialog item outside its box', AUTH_DIALOG, 'v99-0002.003 r=07 c=16 w=08',
-     'v99-0002.003 r=07 c=32 w=08', 'lies outside its box'),
+    ('dialog item outside its box', AUTH_DIALOG, 'v99-0002.003 r=06 c=17 w=08',
+     'v99-0002.003 r=06 c=32 w=08', 'lies outside its box'),
     ('dialog item on the frame', AUTH_DIALOG, 'f99-0002.000 r=01', 'f99-0002.000 r=00',
      'lies outside its box'),
 ]

@@ -1,4 +1,5 @@
 #include "win/startup.h"
+#include "win/porttasks.h"
 
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd.h"
@@ -9,10 +10,15 @@
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
+#include "Mmi/textupd.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
+#include "control/alarm_services.h"
+#include "control/bool_task.h"
 #include "control/refr_task.h"
+#include "Mmi/msgbox.h"
 #include "db/chg_cal.h"
+#include "db/chg_syst.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbfixup.h"
@@ -38,11 +44,13 @@
 #include "link/dde.h"
 #include "nodes/devslot.h"
 #include "link/linksvc.h"
+#include "nodes/nodereply.h"
 #include "system/byteorder.h"
 #include "screens/install.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
+#include "win/mmiservices.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
 #include "host/host_net.h"
@@ -192,7 +200,7 @@ void Start_unit_link()
     constexpr size_t LINK_DIR_MAX = 108;
     Link_install_services(LINK_SERVICES{
         Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); },
-        Get_unit_identity, Set_unit_identity, nullptr, nullptr, nullptr, software_time});
+        Get_unit_identity, Set_unit_identity, nullptr, nullptr, Octl_store_reply, software_time});
     Install_history_services();
     char dir[LINK_DIR_MAX];
     Ini_read_text(INI_SECTION_SHELL, "LinkDir", "", dir, sizeof dir);
@@ -241,9 +249,27 @@ void Install_db_fixup_hooks()
     db_alarm_class_of = Alarm_class_of;
 }
 
+// What the actions of the system settings ask of the host, the MMI and the unit link.
+void Install_syst_services()
+{
+    syst_services.set_window_title = Set_unit_window_title;
+    syst_services.write_nav_setting = [](const char* key, int32_t value) {
+        const INI_SETTING& row = ini_settings[std::strcmp(key, "ArrowNav") == 0 ? INI_ArrowNav : INI_EnterNav];
+        *row.value = value;
+        Ini_write_setting(row);
+    };
+    syst_services.holiday_reminder = [] {
+        Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_digit_key,
+                        Phrase_text(Phrase_id_of_name("Each_holiday_must_ETC")), "");
+    };
+    syst_services.text_update_fileinfo = Text_update_fileinfo;
+    syst_services.send_unit_cmd = Send_unit_cmd;
+}
+
 void Install_firmware_services()
 {
     Mmi_set_lng_reader(Unzip_read_member);
+    Install_mmi_services();
     Install_db_startup_services();
     // The grid-edit audit names device parameters as the field nodes' device slots give them.
     Audit_set_services(AUDIT_SERVICES{Device_parm_name});
@@ -254,6 +280,9 @@ void Install_firmware_services()
     Alarm_chg_services_install();
     Hist_chg_services_install();
     Mmi_chg_services_install();
+    // The node alarm handlers ask the refrigeration control about its hold countdowns.
+    Control_alarm_services_install();
+    Install_syst_services();
 }
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
@@ -416,6 +445,7 @@ bool Simulator_start(char* cmdline)
     std::snprintf(szLogFile, sizeof szLogFile, "%s", unit_type == UNIT_TYPE_FRONT_END ? "win81.out" : "ziz81.out");
     // The settings file's LCD style goes straight into the display state.
     shell_mmi.lcd_style = &lcd.type;
+    Link_settings_to_mmi();
     Load_shell_settings();
     mmi_ini_language = ini_language;
     Find_free_web_port();
@@ -441,15 +471,20 @@ bool Simulator_start(char* cmdline)
     Global_put_install();
     Task_entry(SMON_ID).entry = Smon_task;
     Task_entry(DBIF_ID).entry = Dbif_task;
-    for (TASK_ID link_task : {R232_ID, MODM_ID, ETHR_ID})
-        Task_entry(link_task).entry = Link_task;
+    // The controller's printer and modem ports answer the alarm outputs themselves and forward
+    // link traffic; the front end's forward everything.
+    Task_entry(R232_ID).entry = R232_task;
+    Task_entry(MODM_ID).entry = Modm_task;
+    Task_entry(ETHR_ID).entry = Link_task;
     Task_entry(RTIM_ID).entry = Rtim_task;
     Task_entry(ALRM_ID).entry = Alarm_task;
     Task_entry(HIST_ID).entry = Hist_task;
     Task_entry(MMIT_ID).entry = Mmi_task;
-    // The controller runs the refrigeration task; the front end controls nothing.
-    if (unit_type == UNIT_TYPE_CONTROLLER)
+    // The controller runs the refrigeration and schedule tasks; the front end controls nothing.
+    if (unit_type == UNIT_TYPE_CONTROLLER) {
         Task_entry(REFR_ID).entry = Refr_task;
+        Task_entry(BOOL_ID).entry = Bool_task;
+    }
     Task_system_init();
     Run_all_pending_tasks();
 

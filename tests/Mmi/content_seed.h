@@ -10,20 +10,15 @@
 
 inline void Content_seed_plant()
 {
-    Db_putval(2, refr_num_of_racks);
-    Db_putval(3, refr_num_of_sctn_groups);
+    // The group counts create the racks and hand out the groups: 1 and 2 to rack 1, 3 to rack 2.
     const char* labels[] = {"A", "B"};
     const int32_t groups[] = {2, 1};
     for (int32_t r = 1; r <= 2; ++r) {
-        Db_putval(1, refr_rack_exists, r);
         Db_puts(labels[r - 1], refr_racks_id, r);
         Db_putval(groups[r - 1], refr_num_of_sctn_grps_per_rack, r);
         Db_putval(r == 1 ? 1 : 2, rfcd_cond_style, r);
         Db_putval(r == 1 ? 4 : 2, rfcd_num_of_fans, r);
     }
-    Db_putval(1, refr_sctn_grp_index, 1, 1);
-    Db_putval(2, refr_sctn_grp_index, 1, 2);
-    Db_putval(3, refr_sctn_grp_index, 2, 1);
     const char* names[] = {"Low Temp", "Medium Temp", "Freezers"};
     const int32_t circuits[] = {2, 1, 1};
     for (int32_t g = 1; g <= 3; ++g) {

@@ -201,8 +201,8 @@ TEST_F(FieldEditTest, AnAuthorizationCodeWithoutAGetIsTypedAsText)
     EXPECT_EQ(beeps, 0);
 }
 
-// The authorization dialog's code field has no get function yet: its digits are typed as text,
-// shown with the edit cursor after them.
+// In the engine alone (the members' tables not installed) the authorization dialog's code field
+// has no get function: its digits are typed as text, shown with the edit cursor after them.
 TEST_F(MmiEngineTest, TheAuthorizationCodeTakesDigitsWithTheEditCursor)
 {
     Key(KEY_F2);

@@ -8,6 +8,7 @@
 #include "alarm/alarmlog.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
+#include "tests/support/db_fixture.h"
 
 // The alarm task installed (the fixture has reset its globals).
 inline void Alarm_test_install()
@@ -28,6 +29,26 @@ inline void Alarm_test_start()
         Run_all_pending_tasks();
     }
 }
+
+// The fixture of the suites that run the alarm task: a database at its defaults and the alarm
+// task installed and started; every message buffer must be back at the end.
+class AlarmTaskTest : public QzDbTest {
+protected:
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        Task_system_init();
+        Run_all_pending_tasks();
+        Alarm_test_install();
+        Alarm_test_start();
+    }
+    void TearDown() override
+    {
+        Run_all_pending_tasks();
+        EXPECT_EQ(os_buffers_out, 0);
+        QzDbTest::TearDown();
+    }
+};
 
 // A slot configured for the definition's instance: the slot parameter names it, the level
 // compares, the set point is in tenths, the delay in seconds.  The slot's rows are written with

@@ -15,22 +15,8 @@
 
 namespace {
 
-class AlarmLog : public QzDbTest {
+class AlarmLog : public AlarmTaskTest {
 protected:
-    void SetUp() override
-    {
-        QzDbTest::SetUp();
-        Task_system_init();
-        Run_all_pending_tasks();
-        Alarm_test_install();
-        Alarm_test_start();
-    }
-    void TearDown() override
-    {
-        Run_all_pending_tasks();
-        EXPECT_EQ(os_buffers_out, 0);
-        QzDbTest::TearDown();
-    }
 
     static void Flush() { Run_all_pending_tasks(); }
 

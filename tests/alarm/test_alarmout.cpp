@@ -13,24 +13,14 @@ namespace {
 constexpr int32_t RELAY_POINT = 5;   // relay A's board point on this unit
 constexpr int32_t MINUTE_MS = 60000;
 
-class AlarmOut : public QzDbTest {
+class AlarmOut : public AlarmTaskTest {
 protected:
     void SetUp() override
     {
-        QzDbTest::SetUp();
-        Task_system_init();
-        Run_all_pending_tasks();
-        Alarm_test_install();
-        Alarm_test_start();
+        AlarmTaskTest::SetUp();
         for (int32_t s = 0; s < 4; ++s)
             Alarm_test_slot({.slot = s, .def = ALARM_HI_SUCTION_PSI, .i1 = s + 1, .i2 = 0, .i3 = 0, .level = 2,
                              .setpoint = 200});
-    }
-    void TearDown() override
-    {
-        Run_all_pending_tasks();
-        EXPECT_EQ(os_buffers_out, 0);
-        QzDbTest::TearDown();
     }
 
     // Routes action 1 to output o with a routing value, delay and on-time in seconds.

@@ -54,9 +54,11 @@ protected:
     {
         if (pv::rfct_num_of_circuits(SG - 1) < c)
             pv::rfct_num_of_circuits(SG - 1) = static_cast<uint8_t>(c);
-        EXPECT_EQ(Db_putval(CIRCUIT_OWN_IO, rfct_type, SG, c), DB_AOK);
-        EXPECT_EQ(Db_putval(n, rfct_num_of_sensors_per_circ, SG, c), DB_AOK);
-        EXPECT_EQ(Db_putval(0, rfct_defr_num_per_day, SG, c), DB_AOK);
+        // The circuit's structure is stored as such: these suites drive the circuit step, and the
+        // points below are taken by hand.
+        pv::raw::rfct_type(SG - 1, c - 1) = CIRCUIT_OWN_IO;
+        pv::raw::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = static_cast<uint8_t>(n);
+        pv::raw::rfct_defr_num_per_day(SG - 1, c - 1) = 0;
         EXPECT_EQ(Db_putfval(50.0, rfct_defr_temp_term_sp, SG, c), DB_AOK);
         OWN_IO io;
         for (int k = 1; k <= n; ++k) {
@@ -137,7 +139,7 @@ TEST_F(Circuit, ThermostatCutsOutBelowAndInAtTheRangeEdges)
 TEST_F(Circuit, WithoutTemperatureControlTheCircuitRefrigeratesWhateverTheTemperature)
 {
     const OWN_IO io = Own_circuit(1, 1);
-    Db_putval(0, rfct_temp_cntl_enabl, SG, 1);
+    Plant_store(rfct_temp_cntl_enabl, 0, SG, 1);
     Db_putval(CIRC_THERMOSTAT_CUTOUT, rfct_algo_status, SG, 1);
     for (float t : {10.0f, 35.0f, 60.0f, -5.0f}) {
         Plant_set_anlg(io.temp[1], t);
@@ -181,11 +183,11 @@ TEST_F(Circuit, DefrostWindowsAcrossMidnightOverlapsAndStretches)
 {
     Own_circuit(1, 1);
     Refr_set_circuit(1);
-    Db_putval(3, rfct_defr_num_per_day, SG, 1);
-    Db_putval(2350, rfct_defr_start_time, SG, 1, 1);
-    Db_putval(600, rfct_defr_start_time, SG, 1, 2);
-    Db_putval(620, rfct_defr_start_time, SG, 1, 3);
-    Db_putval(30, rfct_defr_interval, SG, 1);
+    Plant_store(rfct_defr_num_per_day, 3, SG, 1);
+    Plant_store(rfct_defr_start_time, 2350, SG, 1, 1);
+    Plant_store(rfct_defr_start_time, 600, SG, 1, 2);
+    Plant_store(rfct_defr_start_time, 620, SG, 1, 3);
+    Plant_store(rfct_defr_interval, 30, SG, 1);
     struct Case {
         int now;
         int due;
@@ -202,7 +204,7 @@ TEST_F(Circuit, DefrostWindowsAcrossMidnightOverlapsAndStretches)
     EXPECT_EQ(Defrost_due(), 1);
     pv::syst_current_time() = 35;
     EXPECT_EQ(Defrost_due(), 0);
-    Db_putval(1, rfct_pump_out_enabl, SG, 1);
+    Plant_store(rfct_pump_out_enabl, 1, SG, 1);
     pv::syst_current_time() = 49;
     EXPECT_EQ(Defrost_due(), 1);
     pv::syst_current_time() = 50;
@@ -213,11 +215,11 @@ TEST_F(Circuit, DefrostSkipAndItsDewPointOverride)
 {
     Own_circuit(1, 1);
     Refr_set_circuit(1);
-    Db_putval(1, rfct_defr_num_per_day, SG, 1);
-    Db_putval(1000, rfct_defr_start_time, SG, 1, 1);
+    Plant_store(rfct_defr_num_per_day, 1, SG, 1);
+    Plant_store(rfct_defr_start_time, 1000, SG, 1, 1);
     pv::syst_current_time() = 1010;
     pv::syst_current_tot_sec() = 100000;
-    Db_putval(1, rfct_defr_skip_enable, SG, 1);
+    Plant_store(rfct_defr_skip_enable, 1, SG, 1);
     Db_putval(2, rfct_defr_min_time_between, SG, 1);
     Db_putval(100000 - 7199, rfct_defr_time_completed, SG, 1);
     EXPECT_EQ(Defrost_due(), 0);   // completed less than 2 hours ago
@@ -237,7 +239,7 @@ TEST_F(Circuit, TerminationMethodsAtAndAboveTheSetPoint)
     const OWN_IO io = Own_circuit(1, 3);
     Refr_set_circuit(1);
     Db_putfval(50.0, rfct_defr_temp_term_sp, SG, 1);
-    Db_putval(1, rfct_term_input_each_case, SG, 1);
+    Plant_store(rfct_term_input_each_case, 1, SG, 1);
     const auto set = [&](float a, float b, float c) {
         Plant_set_anlg(io.term[1], a);
         Plant_set_anlg(io.term[2], b);
@@ -262,19 +264,19 @@ TEST_F(Circuit, TerminationMethodsAtAndAboveTheSetPoint)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.method);
         SCOPED_TRACE(k.b);
-        Db_putval(k.method, rfct_defr_term_method, SG, 1);
+        Plant_store(rfct_defr_term_method, k.method, SG, 1);
         set(k.a, k.b, k.c);
         EXPECT_EQ(Defrost_continue(), k.go_on);
     }
     // Each case: the per-case flags follow the cases.
-    Db_putval(3, rfct_defr_term_method, SG, 1);
+    Plant_store(rfct_defr_term_method, 3, SG, 1);
     set(60.0f, 45.0f, 50.1f);
     EXPECT_EQ(Defrost_continue(), 1);
     EXPECT_EQ(term_relay[0][0][0], 0);
     EXPECT_EQ(term_relay[0][0][1], 1);
     EXPECT_EQ(term_relay[0][0][2], 0);
     // Average with no valid sensor ends at once; time only never ends by temperature.
-    Db_putval(2, rfct_defr_term_method, SG, 1);
+    Plant_store(rfct_defr_term_method, 2, SG, 1);
     set(20.0f, 20.0f, 20.0f);
     for (int k = 1; k <= 3; ++k)
         pv::raw::anlg_value_error(io.term[k] - 1) = 1;
@@ -282,8 +284,8 @@ TEST_F(Circuit, TerminationMethodsAtAndAboveTheSetPoint)
     // Without per-case inputs only the first termination sensor counts.
     for (int k = 1; k <= 3; ++k)
         pv::raw::anlg_value_error(io.term[k] - 1) = 0;
-    Db_putval(0, rfct_term_input_each_case, SG, 1);
-    Db_putval(0, rfct_defr_term_method, SG, 1);
+    Plant_store(rfct_term_input_each_case, 0, SG, 1);
+    Plant_store(rfct_defr_term_method, 0, SG, 1);
     set(20.0f, 70.0f, 70.0f);
     EXPECT_EQ(Defrost_continue(), 1);
 }
@@ -291,13 +293,13 @@ TEST_F(Circuit, TerminationMethodsAtAndAboveTheSetPoint)
 TEST_F(Circuit, ScheduledDefrostRunsTerminatesDripsAndDoesNotRestartInItsWindow)
 {
     const OWN_IO io = Own_circuit(1, 2);
-    Db_putval(1, rfct_defr_num_per_day, SG, 1);
-    Db_putval(1300, rfct_defr_start_time, SG, 1, 1);
-    Db_putval(40, rfct_defr_interval, SG, 1);
+    Plant_store(rfct_defr_num_per_day, 1, SG, 1);
+    Plant_store(rfct_defr_start_time, 1300, SG, 1, 1);
+    Plant_store(rfct_defr_interval, 40, SG, 1);
     Db_putfval(48.0, rfct_defr_temp_term_sp, SG, 1);
-    Db_putval(1, rfct_term_output_each_case, SG, 1);
-    Db_putval(1, rfct_term_input_each_case, SG, 1);
-    Db_putval(3, rfct_defr_term_method, SG, 1);   // each case
+    Plant_store(rfct_term_output_each_case, 1, SG, 1);
+    Plant_store(rfct_term_input_each_case, 1, SG, 1);
+    Plant_store(rfct_defr_term_method, 3, SG, 1);   // each case
     const int term_out1 = Plant_point(rfct_defr_term, SG, 1, 1);
     const int term_out2 = Plant_point(rfct_defr_term, SG, 1, 2);
     pv::syst_current_tot_sec() = 500000;
@@ -352,9 +354,9 @@ TEST_F(Circuit, ScheduledDefrostRunsTerminatesDripsAndDoesNotRestartInItsWindow)
 TEST_F(Circuit, DefrostEndsByTimeWithFailedTerminationAndWhenTheWindowPasses)
 {
     const OWN_IO io = Own_circuit(1, 1);
-    Db_putval(1, rfct_defr_num_per_day, SG, 1);
-    Db_putval(1300, rfct_defr_start_time, SG, 1, 1);
-    Db_putval(DEFR_TERM_TIME, rfct_defr_term_type, SG, 1);
+    Plant_store(rfct_defr_num_per_day, 1, SG, 1);
+    Plant_store(rfct_defr_start_time, 1300, SG, 1, 1);
+    Plant_store(rfct_defr_term_type, DEFR_TERM_TIME, SG, 1);
     Plant_set_anlg(io.term[1], 90.0f);   // would end it at once by temperature
     pv::syst_current_time() = 1300;
     Seconds(1);
@@ -371,8 +373,8 @@ TEST_F(Circuit, DefrostEndsByTimeWithFailedTerminationAndWhenTheWindowPasses)
 TEST_F(Circuit, ManualDefrostRequestsDuringAScheduledDefrostAndItsEnd)
 {
     const OWN_IO io = Own_circuit(1, 1);
-    Db_putval(1, rfct_defr_num_per_day, SG, 1);
-    Db_putval(1300, rfct_defr_start_time, SG, 1, 1);
+    Plant_store(rfct_defr_num_per_day, 1, SG, 1);
+    Plant_store(rfct_defr_start_time, 1300, SG, 1, 1);
     Db_putval(CIRC_THERMOSTAT_CUTIN, rfct_algo_status, SG, 1);
     pv::syst_current_time() = 1300;
     Seconds(1);
@@ -411,9 +413,9 @@ TEST_F(Circuit, AManualRequestDuringAScheduledDefrostIsIgnoredToItsEnd)
     // drip its 60 s, and no manual defrost follows (it used to start a full manual defrost once
     // the scheduled one ended, after one pass of drip).
     const OWN_IO io = Own_circuit(1, 1);
-    Db_putval(1, rfct_defr_num_per_day, SG, 1);
-    Db_putval(1300, rfct_defr_start_time, SG, 1, 1);
-    Db_putval(30, rfct_defr_interval, SG, 1);
+    Plant_store(rfct_defr_num_per_day, 1, SG, 1);
+    Plant_store(rfct_defr_start_time, 1300, SG, 1, 1);
+    Plant_store(rfct_defr_interval, 30, SG, 1);
     Db_putval(60, rfct_manual_defr_interval, SG, 1);
     Db_putval(CIRC_THERMOSTAT_CUTIN, rfct_algo_status, SG, 1);
     int defrost_seconds = 0, drip_seconds = 0, manual_seconds = 0;
@@ -439,13 +441,13 @@ TEST_F(Circuit, PumpOutThenDefrostThenEqualizeThenDrip)
     const OWN_IO io = Own_circuit(1, 1);
     const int pump = Plant_point(rfct_pump_out_valve, SG, 1);
     const int equalize = Plant_point(rfct_equalize_valve, SG, 1);
-    Db_putval(1, rfct_pump_out_enabl, SG, 1);
-    Db_putval(2, rfct_defr_pump_out_interval, SG, 1);
-    Db_putval(1, rfct_equalize_enabl, SG, 1);
-    Db_putval(1, rfct_defr_equalize_interval, SG, 1);
-    Db_putval(0, rfct_defr_dripdown_interval, SG, 1);
-    Db_putval(1, rfct_defr_num_per_day, SG, 1);
-    Db_putval(1300, rfct_defr_start_time, SG, 1, 1);
+    Plant_store(rfct_pump_out_enabl, 1, SG, 1);
+    Plant_store(rfct_defr_pump_out_interval, 2, SG, 1);
+    Plant_store(rfct_equalize_enabl, 1, SG, 1);
+    Plant_store(rfct_defr_equalize_interval, 1, SG, 1);
+    Plant_store(rfct_defr_dripdown_interval, 0, SG, 1);
+    Plant_store(rfct_defr_num_per_day, 1, SG, 1);
+    Plant_store(rfct_defr_start_time, 1300, SG, 1, 1);
     Db_putfval(50.0, rfct_defr_temp_term_sp, SG, 1);
     Db_putval(CIRC_THERMOSTAT_CUTIN, rfct_algo_status, SG, 1);
     Seconds(1);
@@ -519,8 +521,8 @@ TEST_F(Circuit, AnOverrideThatInterruptsAHotGasDefrostReleasesTheMasterValve)
 {
     const OWN_IO io = Own_circuit(1, 1);
     const int master = Plant_point(rfct_defr_mast_hot_gas_vlv, 1);
-    Db_putval(DEFR_HOT_GAS, rfct_defr_type, SG, 1);
-    Db_putval(1, rfct_term_output_each_case, SG, 1);
+    Plant_store(rfct_defr_type, DEFR_HOT_GAS, SG, 1);
+    Plant_store(rfct_term_output_each_case, 1, SG, 1);
     Db_putval(1, rfct_defr_man_term_enable, SG, 1);
     const int term_out = Plant_point(rfct_defr_term, SG, 1, 1);
     Db_putval(MANUAL_DEFR_START, rfct_manual_defr_state, SG, 1);
@@ -544,13 +546,13 @@ TEST_F(Circuit, TwoHotGasCircuitsShareTheMasterValve)
     const OWN_IO b = Own_circuit(2, 1);
     const int master = Plant_point(rfct_defr_mast_hot_gas_vlv, 1);
     for (int c = 1; c <= 2; ++c) {
-        Db_putval(DEFR_HOT_GAS, rfct_defr_type, SG, c);
-        Db_putval(1, rfct_defr_num_per_day, SG, c);
-        Db_putval(0, rfct_defr_dripdown_interval, SG, c);
+        Plant_store(rfct_defr_type, DEFR_HOT_GAS, SG, c);
+        Plant_store(rfct_defr_num_per_day, 1, SG, c);
+        Plant_store(rfct_defr_dripdown_interval, 0, SG, c);
         Db_putfval(50.0, rfct_defr_temp_term_sp, SG, c);
     }
-    Db_putval(1300, rfct_defr_start_time, SG, 1, 1);
-    Db_putval(1300, rfct_defr_start_time, SG, 2, 1);
+    Plant_store(rfct_defr_start_time, 1300, SG, 1, 1);
+    Plant_store(rfct_defr_start_time, 1300, SG, 2, 1);
     pv::syst_current_time() = 1300;
     Step(1);
     Step(2);
@@ -570,11 +572,11 @@ TEST_F(Circuit, TwoHotGasCircuitsShareTheMasterValve)
 TEST_F(Circuit, ShutdownsAndWhatEndsThem)
 {
     const OWN_IO io = Own_circuit(1, 2);
-    Db_putval(1, rfct_fan_control_enable, SG, 1);
+    Plant_store(rfct_fan_control_enable, 1, SG, 1);
     const int input = Plant_point(rfct_shutdown_circ, SG, 1);
-    Db_putval(1, rfct_shutdown_oi_type, SG, 1);
-    Db_putval(1, rfct_box_door_enable, SG, 1);
-    Db_putval(1, rfct_box_door_shutdown, SG, 1);
+    Plant_store(rfct_shutdown_oi_type, 1, SG, 1);
+    Plant_store(rfct_box_door_enable, 1, SG, 1);
+    Plant_store(rfct_box_door_shutdown, 1, SG, 1);
     const int door = Plant_point(rfct_box_door, SG, 1, 2);
     Db_putval(CIRC_THERMOSTAT_CUTIN, rfct_algo_status, SG, 1);
     Seconds(1);
@@ -608,7 +610,7 @@ TEST_F(Circuit, ShutdownsAndWhatEndsThem)
     Db_putval(MANUAL_DEFR_END, rfct_manual_defr_state, SG, 1);
     Seconds(61);
     const int detector = Plant_point(glob_leak_detect, 3);
-    Db_putval(3, rfct_leak_monitor, SG, 1);
+    Plant_store(rfct_leak_monitor, 3, SG, 1);
     Db_putval(1, rfct_leak_shutdown, SG, 1);
     Db_putval(500, rfct_leak_shutd_cutout, SG, 1);
     Plant_set_anlg(detector, 50.0f);   // level 500: not above
@@ -637,14 +639,14 @@ TEST_F(Circuit, ShutdownsAndWhatEndsThem)
 TEST_F(Circuit, FansInAndAfterDefrost)
 {
     const OWN_IO io = Own_circuit(1, 1);
-    Db_putval(1, rfct_fan_control_enable, SG, 1);
-    Db_putval(1, rfct_defr_fans_on_during_def, SG, 1);
-    Db_putval(1, rfct_defr_stop_fan_ontemp, SG, 1);
+    Plant_store(rfct_fan_control_enable, 1, SG, 1);
+    Plant_store(rfct_defr_fans_on_during_def, 1, SG, 1);
+    Plant_store(rfct_defr_stop_fan_ontemp, 1, SG, 1);
     Db_putfval(45.0, rfct_defr_fan_stop_temp_sp, SG, 1);
-    Db_putval(1, rfct_defr_fan_delay_cntl, SG, 1);
-    Db_putval(1, rfct_defr_strt_fan_ontime, SG, 1);
+    Plant_store(rfct_defr_fan_delay_cntl, 1, SG, 1);
+    Plant_store(rfct_defr_strt_fan_ontime, 1, SG, 1);
     Db_putval(2, rfct_defr_fan_delay_time_sp, SG, 1);
-    Db_putval(DEFR_TERM_TIME, rfct_defr_term_type, SG, 1);
+    Plant_store(rfct_defr_term_type, DEFR_TERM_TIME, SG, 1);
     Db_putval(5, rfct_manual_defr_interval, SG, 1);
     pv::digi_current_value(io.fans - 1) = 0;
     Db_putval(MANUAL_DEFR_START, rfct_manual_defr_state, SG, 1);
@@ -678,13 +680,13 @@ TEST_F(Circuit, FansInAndAfterDefrost)
 TEST_F(Circuit, FanSafeStartWhenTheCoilNeverCools)
 {
     const OWN_IO io = Own_circuit(1, 1);
-    Db_putval(1, rfct_fan_control_enable, SG, 1);
-    Db_putval(0, rfct_defr_fans_on_during_def, SG, 1);
-    Db_putval(1, rfct_defr_fan_delay_cntl, SG, 1);
+    Plant_store(rfct_fan_control_enable, 1, SG, 1);
+    Plant_store(rfct_defr_fans_on_during_def, 0, SG, 1);
+    Plant_store(rfct_defr_fan_delay_cntl, 1, SG, 1);
     Db_putfval(15.0, rfct_defr_fan_start_temp_sp, SG, 1);
-    Db_putval(0, rfct_defr_fan_start_method, SG, 1);
+    Plant_store(rfct_defr_fan_start_method, 0, SG, 1);
     Db_putval(3, rfct_fan_start_safe_time, SG, 1);
-    Db_putval(DEFR_TERM_TIME, rfct_defr_term_type, SG, 1);
+    Plant_store(rfct_defr_term_type, DEFR_TERM_TIME, SG, 1);
     Db_putval(1, rfct_manual_defr_interval, SG, 1);
     Plant_set_anlg(io.term[1], 40.0f);   // the coil stays warm: the fans wait for it
     Db_putval(MANUAL_DEFR_START, rfct_manual_defr_state, SG, 1);
@@ -710,12 +712,12 @@ TEST_F(Circuit, ThreeValveCircuitsOnOneModuleWaitForEachOther)
     OWN_IO io[6];
     for (int c = 1; c <= 5; ++c) {
         io[c] = Own_circuit(c, 1);
-        Db_putval(TEMP_CNTL_EEPR_VALVE, rfct_temp_cntl_enabl, SG, c);
+        Plant_store(rfct_temp_cntl_enabl, TEMP_CNTL_EEPR_VALVE, SG, c);
         valve[c] = Plant_point_at(200 + (c <= 3 ? c : 1) * 100 + (c <= 3 ? 7 : c + 4), rfct_temp_cntl_vo, SG, c);
         Db_putval(2000, anlg_max_steps, DB_IDX_POINT, valve[c]);
         Db_putval(c == 5 ? 0 : 200, anlg_step_rate, DB_IDX_POINT, valve[c]);
-        Db_putval(1, rfct_defr_num_per_day, SG, c);
-        Db_putval(1300, rfct_defr_start_time, SG, c, 1);
+        Plant_store(rfct_defr_num_per_day, 1, SG, c);
+        Plant_store(rfct_defr_start_time, 1300, SG, c, 1);
         Db_putval(CIRC_THERMOSTAT_CUTIN, rfct_algo_status, SG, c);
     }
     Plant_set_anlg(valve[1], 50.0f);    // 5 s to close
@@ -750,7 +752,7 @@ TEST_F(Circuit, ThreeValveCircuitsOnOneModuleWaitForEachOther)
 TEST_F(Circuit, CaseAlarmsClearButDoNotTripFromDefrostUntilTheDelayAfterDrip)
 {
     const OWN_IO io = Own_circuit(1, 2);
-    Db_putval(DEFR_TERM_TIME, rfct_defr_term_type, SG, 1);
+    Plant_store(rfct_defr_term_type, DEFR_TERM_TIME, SG, 1);
     Db_putval(2, rfct_manual_defr_interval, SG, 1);
     Db_putval(1, almr_defrost_delay, SG, 1);
     Plant_set_anlg(io.temp[1], 47.0f);   // high alarm on case 1
@@ -789,7 +791,7 @@ TEST_F(Circuit, DualTemperatureMovesTheAlarmsToTheirDualDefinitions)
     const OWN_IO io = Own_circuit(1, 1);
     const int dual = Plant_point(rfct_dual_temp, SG, 1);
     const int dual_out = Plant_point(rfct_dual_temp_ro, SG, 1);
-    Db_putval(1, rfct_dual_temp_enable, SG, 1);
+    Plant_store(rfct_dual_temp_enable, 1, SG, 1);
     Db_putfval(5.0, rfct_alt_target_temp, SG, 1);
     Plant_set_anlg(io.temp[1], 47.0f);
     Seconds(1);
@@ -848,9 +850,9 @@ TEST_F(Circuit, LeakHornAndStrobeSwitchStrictlyBeyondTheirThresholds)
     const int detector = Plant_point(glob_leak_detect, 1);
     const int horn = Plant_point(rfct_leak_horn_relay, SG, 1);
     const int strobe = Plant_point(rfct_leak_strobe_relay, SG, 1);
-    Db_putval(1, rfct_leak_monitor, SG, 1);
-    Db_putval(1, rfct_leak_horn_enable, SG, 1);
-    Db_putval(1, rfct_leak_strobe_enable, SG, 1);
+    Plant_store(rfct_leak_monitor, 1, SG, 1);
+    Plant_store(rfct_leak_horn_enable, 1, SG, 1);
+    Plant_store(rfct_leak_strobe_enable, 1, SG, 1);
     pv::raw::digi_override_status(horn - 1) = OVR_MANUAL;   // driven whatever its override
     struct Case {
         float reading;   // level = reading x 10

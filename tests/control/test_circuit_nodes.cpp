@@ -676,14 +676,14 @@ TEST_F(CircuitNodes, CaseLightsOverrideStatesAndTimeout)
         return m.empty() ? -1 : m.back().payload[2];
     };
     Db_putval(0, refr_case_lights_timed);
-    Db_putval(2, refr_case_lights_ovr_switch);   // on/auto
+    Plant_store(refr_case_lights_ovr_switch, 2);   // on/auto (both inputs kept, as taken above)
     Plant_set_digi(off, 1);
     Case_lights_override_step();
     EXPECT_EQ(state(), LIGHTS_AUTO);
     Plant_set_digi(on, 1);
     Case_lights_override_step();
     EXPECT_EQ(state(), LIGHTS_ON);
-    Db_putval(1, refr_case_lights_ovr_switch);   // on/off: neither input is off
+    Plant_store(refr_case_lights_ovr_switch, 1);   // on/off: neither input is off
     Plant_set_digi(on, 0);
     Plant_set_digi(off, 0);
     Case_lights_override_step();

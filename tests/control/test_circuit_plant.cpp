@@ -20,6 +20,11 @@
 // leak shutdown come and go; the suction groups stage down while their circuits defrost and hold
 // the suction pressure near its target; no compressor starts more than six times in any hour or
 // restarts within two minutes of stopping, and none stops within a minute of starting.
+//
+// The day runs twice: with the plant built by hand (settings stored as such, points taken one by
+// one), and configured only through puts as an installer would: counts, types and options whose
+// change actions create the racks, groups, compressors and circuits and allocate their points,
+// then addresses written into the address tables for the points the actions allocated.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -73,6 +78,8 @@ constexpr int LEAK_ON = (17 - 23 + 24) * 3600, LEAK_OFF = LEAK_ON + 1800;
 // with the hour before: from three minutes in (the suction pressure has followed the load by then)
 // to about the end of the defrosts by temperature.
 constexpr int DURING_FROM = 180, DURING_TO = 600;
+// Settings the configuration through puts gives the circuits.
+constexpr int DEFR_ELECTRIC = 4, DEFR_TERM_SENSOR = 0, DM_DEFR_WARM_LIQUID = 3;
 
 // What the circuit is.
 enum ROLE { OWN, DOOR, STUCK, VALVE, NODES_59X, PUMP_OUT, LEAK, NODES_DM, NODES_GN };
@@ -132,28 +139,60 @@ protected:
         Run_all_pending_tasks();
     }
 
+    // A setting: written through the put family (configured through puts), or stored as such
+    // (built by hand, where the points are taken one by one below).
+    template <class... I>
+    void Set(int32_t pnum, int32_t value, I... idx)
+    {
+        if (by_puts)
+            EXPECT_EQ(Db_putval(value, pnum, idx...), DB_AOK) << pnum;
+        else
+            Plant_store(pnum, value, idx...);
+    }
+
+    // The point of an assignment element with an address: configured through puts, the point
+    // the actions allocated; built by hand, a point allocated here.
+    template <class... I>
+    int Point(int32_t assign_pnum, I... idx)
+    {
+        if (!by_puts)
+            return Plant_point(assign_pnum, idx...);
+        const int32_t p = Db_getval(assign_pnum, idx...);
+        EXPECT_NE(p, 0) << "no point allocated for " << assign_pnum;
+        const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+        return p != 0 ? Plant_assign_address(assign_pnum, p, Plant_next_address(kind)) : 0;
+    }
+
     void Configure_rack(int r)
     {
         const int sg = r;
-        pv::refr_rack_exists(r - 1) = 1;
-        pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
-        pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(sg);
+        if (by_puts) {
+            // The rack's first group creates it and takes the lowest free group number.
+            ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, r), DB_AOK);
+            ASSERT_EQ(pv::refr_sctn_grp_index(r - 1, 0), sg);
+        } else {
+            pv::refr_rack_exists(r - 1) = 1;
+            pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
+            pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(sg);
+        }
         Db_putval(7, refr_refrigerant, r);
         Db_putfval(TARGET_PSI, rfsg_target_psi, sg);
         Db_putfval(2.0, rfsg_neutral_zone_psi, sg);
+        Db_putval(MINUS_ZONE_SECONDS, rfsg_minus_zone_secs, sg);
+        Db_putval(PROOF_DIGITAL, rfcp_proof_type, sg);
+        Set(rfcp_num_of_comp, COMPS, sg);
+        for (int c = 1; c <= COMPS; ++c) {
+            Db_putfval(COMP_CAPACITY, rfcp_btus, sg, c);
+            relay[sg][c] = Point(rfcp_outp, sg, c);
+            proof[sg][c] = Point(rfcp_inp, sg, c);
+        }
+        // Rotation and the minimum running time once the compressors are in: a change of the
+        // compressors ends both.
         Db_putval(1, rfcp_rotate_comp_enabl, sg);
         Db_putval(1, rfsg_min_running_time_enabl, sg);
         Db_putval(CYCLE_MINUTES, rfsg_total_cycle_time, sg);
-        Db_putval(MINUS_ZONE_SECONDS, rfsg_minus_zone_secs, sg);
-        Db_putval(PROOF_DIGITAL, rfcp_proof_type, sg);
-        Db_putval(COMPS, rfcp_num_of_comp, sg);
-        for (int c = 1; c <= COMPS; ++c) {
-            Db_putfval(COMP_CAPACITY, rfcp_btus, sg, c);
-            relay[sg][c] = Plant_point(rfcp_outp, sg, c);
-            proof[sg][c] = Plant_point(rfcp_inp, sg, c);
-        }
-        psi_point[sg] = Plant_point(rfsg_sctn_psi, sg);
-        Db_putval(CIRCUITS, rfct_num_of_circuits, sg);
+        psi_point[sg] = Point(rfsg_sctn_psi, sg);
+        Set(rfct_num_of_circuits, CIRCUITS, sg);
         for (int c = 1; c <= CIRCUITS; ++c)
             Configure_circuit(sg, c);
     }
@@ -169,10 +208,10 @@ protected:
 
     void Defrost_schedule(int sg, int c)
     {
-        Db_putval(4, rfct_defr_num_per_day, sg, c);
+        Set(rfct_defr_num_per_day, 4, sg, c);
         for (int d = 1; d <= 4; ++d)
-            Db_putval(STARTS[sg - 1][d - 1], rfct_defr_start_time, sg, c, d);
-        Db_putval(DEFROST_MINUTES, rfct_defr_interval, sg, c);
+            Set(rfct_defr_start_time, STARTS[sg - 1][d - 1], sg, c, d);
+        Set(rfct_defr_interval, DEFROST_MINUTES, sg, c);
     }
 
     void Configure_circuit(int sg, int c)
@@ -185,26 +224,35 @@ protected:
         case NODES_GN: Configure_gn(sg, c); return;
         default: break;
         }
-        Db_putval(CIRCUIT_OWN_IO, rfct_type, sg, c);
-        Db_putval(1, rfct_num_of_sensors_per_circ, sg, c);
+        if (by_puts) {
+            // The circuit count made it an own-I/O circuit of one case with a relay: an electric
+            // defrost terminated by its defrost sensor.
+            Set(rfct_defr_type, DEFR_ELECTRIC, sg, c);
+            Set(rfct_defr_term_type, DEFR_TERM_SENSOR, sg, c);
+        } else {
+            Set(rfct_type, CIRCUIT_OWN_IO, sg, c);
+            Set(rfct_num_of_sensors_per_circ, 1, sg, c);
+        }
         Defrost_schedule(sg, c);
         Db_putfval(50.0, rfct_defr_temp_term_sp, sg, c);
-        p.m.temp_point = Plant_point(rfct_case_temp, sg, c, 1);
-        p.m.term_point = Plant_point(rfct_anlg_defr_term, sg, c, 1);
-        p.defrost = p.m.defrost = Plant_point(rfct_defr, sg, c);
-        p.fans = Plant_point(rfct_fan_cntl, sg, c);
-        Db_putval(1, rfct_fan_control_enable, sg, c);
-        Case_alarms(sg, c, 1);
-        if (p.role == VALVE) {
-            Db_putval(TEMP_CNTL_EEPR_VALVE, rfct_temp_cntl_enabl, sg, c);
-            p.valve = p.m.valve = Plant_point(rfct_temp_cntl_vo, sg, c);
-        } else {
-            p.solenoid = p.m.solenoid = Plant_point(rfct_temp_cntl, sg, c);
-        }
+        Set(rfct_fan_control_enable, 1, sg, c);
+        if (p.role == VALVE)
+            Set(rfct_temp_cntl_enabl, TEMP_CNTL_EEPR_VALVE, sg, c);
         if (p.role == DOOR) {
-            p.door = p.m.door = Plant_point(rfct_box_door, sg, c, 1);
-            Db_putval(1, rfct_box_door_enable, sg, c);
-            Db_putval(1, rfct_box_door_shutdown, sg, c);
+            Set(rfct_box_door_enable, 1, sg, c);
+            Set(rfct_box_door_shutdown, 1, sg, c);
+        }
+        p.m.temp_point = Point(rfct_case_temp, sg, c, 1);
+        p.m.term_point = Point(rfct_anlg_defr_term, sg, c, 1);
+        p.defrost = p.m.defrost = Point(rfct_defr, sg, c);
+        p.fans = Point(rfct_fan_cntl, sg, c);
+        Case_alarms(sg, c, 1);
+        if (p.role == VALVE)
+            p.valve = p.m.valve = Point(rfct_temp_cntl_vo, sg, c);
+        else
+            p.solenoid = p.m.solenoid = Point(rfct_temp_cntl, sg, c);
+        if (p.role == DOOR) {
+            p.door = p.m.door = Point(rfct_box_door, sg, c, 1);
             // The door alarm: a door open for two minutes.
             Alarm_test_slot({.slot = next_slot++, .def = ALARM_BOX_DOOR_OPEN, .i1 = sg, .i2 = c, .i3 = 1,
                              .level = 9, .delay_seconds = 120});
@@ -212,23 +260,26 @@ protected:
         if (p.role == STUCK)
             p.m.term_stuck = true;
         if (p.role == PUMP_OUT) {
-            Plant_point(rfct_pump_out_valve, sg, c);
-            Plant_point(rfct_equalize_valve, sg, c);
-            Db_putval(1, rfct_pump_out_enabl, sg, c);
-            Db_putval(5, rfct_defr_pump_out_interval, sg, c);
-            Db_putval(1, rfct_equalize_enabl, sg, c);
-            Db_putval(2, rfct_defr_equalize_interval, sg, c);
+            Set(rfct_pump_out_enabl, 1, sg, c);
+            Set(rfct_defr_pump_out_interval, 5, sg, c);
+            Set(rfct_equalize_enabl, 1, sg, c);
+            Set(rfct_defr_equalize_interval, 2, sg, c);
+            Point(rfct_pump_out_valve, sg, c);
+            Point(rfct_equalize_valve, sg, c);
         }
         if (p.role == LEAK) {
             leak_sensor = Plant_point(glob_leak_detect, 1);
-            horn = Plant_point(rfct_leak_horn_relay, sg, c);
-            strobe = Plant_point(rfct_leak_strobe_relay, sg, c);
-            Db_putval(1, rfct_leak_monitor, sg, c);
-            Db_putval(1, rfct_leak_horn_enable, sg, c);
-            Db_putval(1, rfct_leak_strobe_enable, sg, c);
+            Set(rfct_leak_monitor, 1, sg, c);
+            Set(rfct_leak_horn_enable, 1, sg, c);
+            Set(rfct_leak_strobe_enable, 1, sg, c);
+            horn = Point(rfct_leak_horn_relay, sg, c);
+            strobe = Point(rfct_leak_strobe_relay, sg, c);
             Db_putval(1, rfct_leak_shutdown, sg, c);
             Db_putval(2000, rfct_leak_shutd_cutout, sg, c);
-            pv::glob_leak_number_of_detectors() = 1;
+            if (by_puts)
+                Db_putval(1, glob_leak_number_of_detectors);
+            else
+                pv::glob_leak_number_of_detectors() = 1;
             Db_putval(1, glob_leak_alarm_relay_enable, 1);
             Db_putval(10, glob_leak_alarm_predelay, 1);
             leak_relay = Plant_point(glob_leak_alarm_relay, 1);
@@ -245,57 +296,84 @@ protected:
         return n;
     }
 
+    // The nodes of a node circuit: by hand in the given slots; configured through puts, the
+    // slots the node count allocated.  Each node is given its address and comes online.
+    void Circuit_nodes(int32_t kind, int32_t ref_pnum, int sg, int c, int first_slot, int address_base)
+    {
+        CIRCUIT_PLANT& p = plant[sg][c];
+        for (int i = 0; i < 2; ++i) {
+            int slot = first_slot + i;
+            if (by_puts) {
+                slot = Db_getval(ref_pnum, sg, c, i + 1);
+                ASSERT_NE(slot, 0);
+            } else {
+                Plant_store(ref_pnum, slot, sg, c, i + 1);
+            }
+            Plant_node(kind, slot, address_base + slot, sg, c);
+            // The case starts as it does in the plant built by hand, whatever slot it took.
+            NODE_CASE n = New_node_case(first_slot + i);
+            n.slot = slot;
+            p.nodes.push_back(n);
+        }
+    }
+
     void Configure_59x(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Db_putval(CIRCUIT_59X, rfct_type, sg, c);
-        Db_putval(1, rf59_defr_coord_defr_sp, sg, c);
-        Db_putval(2, rf59_num_of_qzc594s_in_circ, sg, c);
+        Set(rfct_type, CIRCUIT_59X, sg, c);
+        Set(rf59_defr_coord_defr_sp, 1, sg, c);
+        Set(rf59_num_of_qzc594s_in_circ, 2, sg, c);
         Db_putfval(35.0, rf59_temp_target_sp, sg, c);
-        p.defrost = Plant_point(rfct_defr, sg, c);
+        // The controllers' defrost relay: configured through puts, a hot-gas relay.
+        if (by_puts)
+            Set(rf59_defr_hot_gas, 1, sg, c);
+        p.defrost = Point(rfct_defr, sg, c);
         // Node slots are shared by every node kind: the case controllers of the other circuit
         // take slots 1 and 2.
-        for (int i = 0; i < 2; ++i) {
-            const int slot = 3 + i;
-            Plant_node(BDPT_KIND_59X, slot, 10 + slot, sg, c);
-            pv::raw::rf59_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
-            p.nodes.push_back(New_node_case(slot));
-        }
+        Circuit_nodes(BDPT_KIND_59X, rf59_addr, sg, c, 3, 10);
     }
 
     void Configure_dm(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Db_putval(CIRCUIT_DM, rfct_type, sg, c);
-        Db_putval(2, rfdm_num_of_dm_in_circ, sg, c);
-        p.defrost = Plant_point(rfct_defr, sg, c);
-        for (int i = 0; i < 2; ++i) {
-            const int slot = 1 + i;
-            Plant_node(BDPT_KIND_DM, slot, 30 + slot, sg, c);
-            pv::raw::rfdm_addr(sg - 1, c - 1, i) = static_cast<uint8_t>(slot);
-            p.nodes.push_back(New_node_case(slot));
-        }
+        Set(rfct_type, CIRCUIT_DM, sg, c);
+        Set(rfdm_num_of_dm_in_circ, 2, sg, c);
+        // The controllers' defrost relay: configured through puts, for a warm-liquid defrost.
+        if (by_puts)
+            Set(rfdm_defr_type, DM_DEFR_WARM_LIQUID, sg, c);
+        p.defrost = Point(rfct_defr, sg, c);
+        Circuit_nodes(BDPT_KIND_DM, rfdm_addr, sg, c, 1, 30);
     }
 
     void Configure_gn(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Db_putval(CIRCUIT_GENERIC, rfct_type, sg, c);
-        Db_putval(1, rfgn_num_of_gn_in_circ, sg, c);
+        Set(rfct_type, CIRCUIT_GENERIC, sg, c);
+        Set(rfgn_num_of_gn_in_circ, 1, sg, c);
         DEVICE_SLOT& d = device_slot[0];
         d.case_temp1 = 1;
         d.defrost_relays = 2;
         d.defrost_hold = 3;
         d.parm[0].type = DEV_PARM_FLOAT;
         d.parm[0].exp_code = 1;
-        const int slot = 5;
+        // The node's address first: an address given restores the node's own settings.
+        const int slot = by_puts ? pv::rfgn_addr(sg - 1, c - 1, 0) : 5;
+        ASSERT_NE(slot, 0);
         Plant_node(BDPT_KIND_GN, slot, 50, sg, c);
-        pv::raw::octl_generic_file_idx(slot - 1) = 1;
-        pv::raw::rfgn_addr(sg - 1, c - 1, 0) = slot;
-        pv::raw::octl_gsp_defrost(slot - 1) = 1;
-        pv::gsp_count() = 1;
+        if (by_puts) {
+            Db_putval(1, octl_generic_file_idx, DB_IDX_POINT, slot);
+            Db_putval(1, octl_gsp_defrost, DB_IDX_POINT, slot);
+            Db_putval(1, gsp_count);
+        } else {
+            pv::raw::octl_generic_file_idx(slot - 1) = 1;
+            pv::raw::rfgn_addr(sg - 1, c - 1, 0) = static_cast<uint8_t>(slot);
+            pv::raw::octl_gsp_defrost(slot - 1) = 1;
+            pv::gsp_count() = 1;
+        }
         Db_putval(5, gsp_usage, 1);
-        p.nodes.push_back(New_node_case(slot));
+        NODE_CASE n = New_node_case(5);
+        n.slot = slot;
+        p.nodes.push_back(n);
     }
 
     // Whether a node case of circuit (sg, c) is in its own defrost at a day second.
@@ -430,6 +508,9 @@ protected:
     int current_sg = 0;
     int next_slot = 10;
     int leak_sensor = 0, horn = 0, strobe = 0, leak_relay = 0;
+    bool by_puts = false;
+
+    void Whole_day();
 };
 
 // The second after the start at which a time of day (hhmm) falls.
@@ -439,11 +520,13 @@ int At(int hhmm)
     return (s - START_SECOND + DAY) % DAY;
 }
 
-TEST_F(CircuitPlant, AWholeDayOfDefrostsDoorsAndALeak)
+void CircuitPlant::Whole_day()
 {
-    pv::refr_num_of_racks() = RACKS;
+    if (!by_puts)
+        pv::refr_num_of_racks() = RACKS;
     for (int r = 1; r <= RACKS; ++r)
         Configure_rack(r);
+    ASSERT_EQ(pv::refr_num_of_racks(), RACKS);
     Send_to_smon(SMON_START_CONTROL);
     ASSERT_EQ(init_message_count, 2);
 
@@ -628,6 +711,14 @@ TEST_F(CircuitPlant, AWholeDayOfDefrostsDoorsAndALeak)
             EXPECT_LT(w, b * 0.8);     // ... and the compressors followed it
         }
     EXPECT_EQ(os_buffers_out, 0);
+}
+
+TEST_F(CircuitPlant, AWholeDayOfDefrostsDoorsAndALeak) { Whole_day(); }
+
+TEST_F(CircuitPlant, TheSameDayConfiguredOnlyThroughPuts)
+{
+    by_puts = true;
+    Whole_day();
 }
 
 }  // namespace

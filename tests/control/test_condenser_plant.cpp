@@ -112,16 +112,7 @@ protected:
         r.water_loss = 0.01f;
     }
 
-    static void Start()
-    {
-        MSG_BUF* m = nullptr;
-        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-        m->code = SMON_START_CONTROL;
-        m->destination = static_cast<uint16_t>(this_unit_addr << 8 | SMON_ID);
-        ajsend(SMON_ID, 3, &m);
-        Run_all_pending_tasks();
-        ASSERT_EQ(init_message_count, REFR_RUNNING);
-    }
+    static void Start() { ASSERT_TRUE(Plant_start_control()); }
 
     // Seconds of plant and controller, the outdoor temperature by the second of the run, and the
     // engineer's log kept after `settle` seconds.

@@ -68,14 +68,11 @@ protected:
 
     void Configure()
     {
-        ASSERT_EQ(Db_putval(1, refr_num_of_racks), DB_AOK);
-        ASSERT_EQ(Db_putval(1, refr_rack_exists, 1), DB_AOK);
+        // The rack's first suction group brings the rack into existence with suction group 1.
         ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
-        ASSERT_EQ(Db_putval(1, refr_sctn_grp_index, 1, 1), DB_AOK);
         ASSERT_EQ(Db_putval(7, refr_refrigerant, 1), DB_AOK);   // R123
         ASSERT_EQ(Db_putfval(TARGET_PSI, rfsg_target_psi, 1), DB_AOK);
         ASSERT_EQ(Db_putfval(ZONE_PSI, rfsg_neutral_zone_psi, 1), DB_AOK);
-        ASSERT_EQ(Db_putval(1, rfcp_rotate_comp_enabl, 1), DB_AOK);
         ASSERT_EQ(Db_putval(PROOF_DIGITAL, rfcp_proof_type, 1), DB_AOK);
         ASSERT_EQ(Db_putval(COMPS, rfcp_num_of_comp, 1), DB_AOK);
         for (int c = 1; c <= COMPS; ++c) {
@@ -86,6 +83,8 @@ protected:
             Alarm_test_slot({.slot = 10 + c, .def = ALARM_COMP_FAIL, .i1 = 1, .i2 = c, .i3 = 0, .level = 10});
         }
         sensor = New_point(rfsg_sctn_psi, dbsy_anlg_si_bdpt_num, 3, 1, 1);
+        // Rotation is enabled once the compressors are in: a change of the compressors ends it.
+        ASSERT_EQ(Db_putval(1, rfcp_rotate_comp_enabl, 1), DB_AOK);
     }
 
     static void Send_to_smon(uint16_t code)

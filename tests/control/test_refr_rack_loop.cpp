@@ -56,15 +56,14 @@ protected:
         QzDbTest::TearDown();
     }
 
-    // Rack r with the suction groups in its slots.
+    // Rack r with the suction groups in its slots: the group count creates the rack and hands
+    // out the lowest free group numbers, which are the ones named.
     static void Rack(int r, std::initializer_list<int> groups)
     {
-        ASSERT_EQ(Db_putval(pv::refr_num_of_racks() + 1, refr_num_of_racks), DB_AOK);
-        ASSERT_EQ(Db_putval(1, refr_rack_exists, r), DB_AOK);
         ASSERT_EQ(Db_putval(static_cast<int>(groups.size()), refr_num_of_sctn_grps_per_rack, r), DB_AOK);
         int slot = 1;
         for (int sg : groups)
-            ASSERT_EQ(Db_putval(sg, refr_sctn_grp_index, r, slot++), DB_AOK);
+            ASSERT_EQ(pv::refr_sctn_grp_index(r - 1, slot++ - 1), sg);
         ASSERT_EQ(Db_putval(R123, refr_refrigerant, r), DB_AOK);
     }
 
@@ -75,7 +74,6 @@ protected:
     {
         ASSERT_EQ(Db_putfval(target, rfsg_target_psi, sg), DB_AOK);
         ASSERT_EQ(Db_putval(static_cast<int>(capacities.size()), rfcp_num_of_comp, sg), DB_AOK);
-        ASSERT_EQ(Db_putval(1, rfcp_rotate_comp_enabl, sg), DB_AOK);
         ASSERT_EQ(Db_putval(PROOF_DIGITAL, rfcp_proof_type, sg), DB_AOK);
         ASSERT_EQ(Db_putval(1, rfsg_min_running_time_enabl, sg), DB_AOK);
         ASSERT_EQ(Db_putval(CYCLE_MINUTES, rfsg_total_cycle_time, sg), DB_AOK);
@@ -87,6 +85,8 @@ protected:
             ASSERT_GT(Plant_wire(rfcp_inp, sg, c), 0);
             ++c;
         }
+        // Rotation is enabled once the compressors are in: a change of the compressors ends it.
+        ASSERT_EQ(Db_putval(1, rfcp_rotate_comp_enabl, sg), DB_AOK);
         Plant_add_group(&plant, sg, rated_psi, load, volume, start_psi);
     }
 
@@ -101,16 +101,7 @@ protected:
         ASSERT_GT(Plant_wire(rfcp_inv_bypass, sg, 1), 0);
     }
 
-    static void Start()
-    {
-        MSG_BUF* m = nullptr;
-        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-        m->code = SMON_START_CONTROL;
-        m->destination = static_cast<uint16_t>(this_unit_addr << 8 | SMON_ID);
-        ajsend(SMON_ID, 3, &m);
-        Run_all_pending_tasks();
-        ASSERT_EQ(init_message_count, REFR_RUNNING);
-    }
+    static void Start() { ASSERT_TRUE(Plant_start_control()); }
 
     // Seconds of plant and controller; `each` runs after every controller pass.
     void Run(int seconds, const std::function<void()>& each = nullptr)

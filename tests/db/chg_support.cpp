@@ -4,11 +4,19 @@
 
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbsel.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 
 std::vector<SVC_CALL> svc_calls;
 int32_t hist_result = 1;
+std::set<ODP_ENTRY> odp_entries;
+int32_t shown_screen_id = 0;
+
+bool Odp_listed(int32_t pnum, int32_t i1, int32_t i2, int32_t i3)
+{
+    return odp_entries.count(ODP_ENTRY{pnum, {i1, i2, i3}}) != 0;
+}
 
 namespace {
 std::vector<QUEUED_PUT> queued;
@@ -36,6 +44,8 @@ void ChgTest::SetUp()
 {
     StoreTest::SetUp();
     svc_calls.clear();
+    odp_entries.clear();
+    shown_screen_id = 0;
     queued.clear();
     network_msgs.clear();
     hist_result = 1;
@@ -81,6 +91,32 @@ void ChgTest::Record_services()
     s.hist_delete_point = [](int32_t ldp) { Call("hist_delete_point", {ldp}); };
     s.mmi_screen_shown = [](int32_t group, int32_t number) { return group == 5 && number == 101; };
     s.mmi_refresh = [](int32_t level) { Call("mmi_refresh", {level}); };
+    s.mmi_message_phrase = [](int32_t phrase) { Call("mmi_message_phrase", {phrase}); };
+    s.mmi_message_timeout = [](int32_t seconds) { Call("mmi_message_timeout", {seconds}); };
+    s.mmi_screen_id_shown = [](int32_t id) { return id == shown_screen_id; };
+    s.odp_list_update = [](int32_t op, int32_t pnum, const DB_ARGS& args) {
+        int32_t first[3], last[3];
+        if (Db_selection_bounds_args(first, last, pnum, args) == 0)
+            return 1;
+        const int dims = parm_def[Db_parm_index(pnum)].num_dims;
+        int32_t at[3] = {first[0], first[1], first[2]};
+        do {
+            ODP_ENTRY e{pnum, {0, 0, 0}};
+            for (int k = 0; k < dims; ++k)
+                e.idx[k] = at[k];
+            if (op == 0xFFFF)
+                odp_entries.insert(e);
+            else
+                odp_entries.erase(e);
+        } while (Db_index_next(at, first, last));
+        return 0;
+    };
+    s.refr_clear_alternate_pattern = [](int32_t sg) { Call("refr_clear_alternate_pattern", {sg}); };
+    s.refr_lead_cond_fan_first = [](int32_t rack) { Call("refr_lead_cond_fan_first", {rack}); };
+    s.refr_lead_exhaust_fan_first = [] { Call("refr_lead_exhaust_fan_first", {}); };
+    s.refr_circuit_countdown = [](int32_t which, int32_t sg, int32_t ct, int32_t seconds) {
+        Call("refr_circuit_countdown", {which, sg, ct, seconds});
+    };
 }
 
 std::vector<SVC_CALL> ChgTest::Calls(const std::string& name)

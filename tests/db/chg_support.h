@@ -3,6 +3,7 @@
 // the global puts queued for other units, and the messages that leave for the unit network.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,3 +47,15 @@ protected:
 
 extern std::vector<SVC_CALL> svc_calls;
 extern int32_t hist_result;
+
+// The allocated-points list as the recorded service keeps it: parameter and 1-based indexes of
+// every element added and not removed since the test began.
+struct ODP_ENTRY {
+    int32_t pnum;
+    int32_t idx[3];
+    auto operator<=>(const ODP_ENTRY&) const = default;
+};
+extern std::set<ODP_ENTRY> odp_entries;
+bool Odp_listed(int32_t pnum, int32_t i1 = 0, int32_t i2 = 0, int32_t i3 = 0);
+// The MMI screen the recorded services report as shown (an MMI id; 0 none).
+extern int32_t shown_screen_id;

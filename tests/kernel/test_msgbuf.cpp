@@ -1,10 +1,12 @@
 // Message buffers: pools, statistics in both copies, failure limits, odd releases, builders.
 #include "kernel/kernel.h"
+#include "kernel/nodereq.h"
 #include "kernel/router.h"
 #include "tests/support/fixture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 class Buffers : public QzTest {
@@ -240,4 +242,22 @@ TEST_F(Buffers, KeyMessagesReachTheMmi)
     key = 0;
     Send_key_msg('8');   // no buffer: the key is lost
     EXPECT_EQ(key, 0);
+}
+
+TEST_F(Buffers, SequenceNumbersRunOneToFifteenAndNeverZero)
+{
+    std::vector<int> seen;
+    for (int i = 0; i < 31; ++i)
+        seen.push_back(Next_msg_seq_num());
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[14], 15);
+    EXPECT_EQ(seen[15], 1);
+    EXPECT_EQ(seen[30], 1);
+    msg_seq_num = 200;   // any value outside 1 to 14 starts again at 1
+    EXPECT_EQ(Next_msg_seq_num(), 1);
+    EXPECT_EQ(node_req.timeout_phrase, PHRASE_OPERATION_FAILED);
+    EXPECT_EQ(node_req.success_phrase, PHRASE_OPERATION_SUCCESSFUL);
+    EXPECT_EQ(octl_init_seq_flag, OCTL_SEQ_IDLE);
+    Node_req_timeout_reset();
+    EXPECT_EQ(node_req.timeout, 35);
 }

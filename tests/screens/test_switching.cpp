@@ -298,8 +298,10 @@ TEST_F(Switching, EveryStoredEditMarksTheDatabaseChangedButTheClock)
 
 TEST_F(Switching, TheAuditEntryFollowsTheBoxOfThePut)
 {
+    // Laid over a settings screen of the content (the manager overrides): its access level
+    // makes the change one to audit.
     Set_auth(0);
-    Screen_goto(SCN_12_0001);
+    Screen_goto(SCN_06_0503);
     Mmi_refresh_screen();
     Audit_screen_build();
     Call_set_fn(screen_fields[0].set_id);
@@ -350,7 +352,9 @@ TEST_F(Dialogs, AuthorizationDialogIsCentredAroundWhatItHolds)
     EXPECT_EQ(Row(9).substr(7, 26), "      Authorization       ");
     EXPECT_EQ(Row(11).substr(8, 17), "Enter access code");
     EXPECT_EQ(Row(12).substr(8, 7), "Account");
-    EXPECT_EQ(Row(14).substr(16, 8), " Close  ");
+    // Log Out at the frame's left, Close at its right, on the last row inside the frame.
+    EXPECT_EQ(Row(14).substr(8, 9), "Log Out  ");
+    EXPECT_EQ(Row(14).substr(24, 8), " Close  ");
     // The fields lie inside the frame.
     for (int32_t i = dlg_v_fld_offset; i < cur_screen_def.field_count; ++i) {
         EXPECT_GT(screen_fields[i].col, dlg_x);

@@ -37,7 +37,7 @@ protected:
     static int32_t Level() { return Db_getval(syst_auth_level, CONN); }
     static int32_t Account() { return Db_getval(syst_auth_acct_level, CONN); }
     static std::string Message() { return msg_line.text; }
-    // The dialog's field in focus: 0 the code, 1 the account, 2 Close.
+    // The dialog's field in focus: 0 the code, 1 the account, 2 Log Out, 3 Close.
     static int32_t Dialog_focus() { return current_location - dlg_v_fld_offset; }
     // Another unit's front end is logged in on connection 2 of the link.
     static void Other_connection_logged_in()
@@ -86,13 +86,13 @@ TEST_F(Users, LogInAsTheUserTypesIt)
     EXPECT_EQ(head[AUDIT_HEAD_ACCOUNT], 50);
     EXPECT_EQ(Db_getval(audu_final_anum, 1), number);
 
-    // The seed "Energy Settings" (access S) now takes a change.
-    Screen_goto(SCN_12_0001);
-    Run_all_pending_tasks();
-    Mmi_refresh_screen();
-    Type("300");
+    // A settings screen (access S) now takes a change: the hours of the first manager override,
+    // reached by keys from the main menu.
+    To_override_hours();
+    Type("8");
     Key(KEY_ENTER);
-    EXPECT_EQ(Db_getval(syst_display_idle_timeout), 300);
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 8);
+    EXPECT_EQ(Override_hours(), "   8");
 }
 
 TEST_F(Users, WrongCodesAndAccountsAreRefused)
@@ -183,7 +183,8 @@ TEST_F(Users, LogoutGivesViewOnlyAndWithTheViewLockTheViewPortal)
 
 TEST_F(Users, ViewOnlyUserMayNotRunActionsOfAProtectedScreen)
 {
-    // A synthetic protected screen whose one field carries an action.
+    // A synthetic protected screen whose one field carries an action.  The F2 the refusal posts
+    // is held back until the field is read: the dialog it opens draws the screen from its record.
     Mmi_refresh_screen();
     cur_screen_def.access = SCREEN_ACCESS_SETTINGS;
     cur_screen_def.field_count = 1;
@@ -193,12 +194,18 @@ TEST_F(Users, ViewOnlyUserMayNotRunActionsOfAProtectedScreen)
     screen_fields[0].target_id = SCN_12_0001;
     current_location = 0;
     Set_auth(7);
+    Capture_keys();
     Field_activate(1);
     EXPECT_EQ(init_check_flag, 0);
     EXPECT_EQ(screen_fields[0].target_id, 0);
     EXPECT_EQ(Message().substr(0, 38), "Access Denied! Improper authorization.");
-    Run_all_pending_tasks();
+    const std::vector<int32_t> posted_keys = Posted_keys();
+    EXPECT_EQ(posted_keys, std::vector<int32_t>{KEY_F2});
+    Task_entry(MMIT_ID).entry = Mmi_task;
+    for (int32_t key : posted_keys)
+        Key(key);
     EXPECT_EQ(dialog_screen, SCN_99_0002);
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
 }
 
 TEST_F(Users, OnlyTheSupervisorPassesIsUserSupervisor)

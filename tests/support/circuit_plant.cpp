@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db/chg_refr_util.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
@@ -57,6 +58,11 @@ void Index_entry(int32_t kind, int64_t entry, int32_t point)
         return;
     static_cast<uint8_t*>(parm_def[di].storage)[entry] = static_cast<uint8_t>(point);
 }
+}
+
+void Plant_store(int32_t pnum, int32_t value, int32_t i1, int32_t i2, int32_t i3)
+{
+    Chg_store_direct(pnum, value, i1, i2, i3);
 }
 
 void Plant_set_address(int32_t kind, int32_t point, int32_t address)

@@ -40,6 +40,11 @@ inline int32_t Plant_point_at(int32_t address, int32_t assign_pnum, A... idx)
     return Plant_assign_address(assign_pnum, Db_getval(assign_pnum, idx...), address);
 }
 
+// A setting stored as such, running no change action (numbers as stored: floats in tenths):
+// for suites that build a circuit's points by hand and drive single steps of the task, where the
+// settings' actions would take those points back or give others.
+void Plant_store(int32_t pnum, int32_t value, int32_t i1 = 1, int32_t i2 = 1, int32_t i3 = 1);
+
 // Value of a point in its units.
 float Plant_anlg(int32_t p);
 void Plant_set_anlg(int32_t p, float v);

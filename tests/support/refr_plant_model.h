@@ -32,8 +32,12 @@
 #include <cstdint>
 
 #include "control/refr_plant.h"
+#include "control/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "kernel/kernel.h"
+#include "kernel/kvars.h"
+#include "system/smon.h"
 
 constexpr float PLANT_ATMOSPHERE_PSI = 14.7f;
 constexpr int32_t PLANT_STARTS_KEPT = 512;   // start times kept per compressor
@@ -122,6 +126,20 @@ void Plant_log_restart(PLANT_MODEL* m);
 int32_t Plant_starts_between(const PLANT_COMP* c, int32_t from, int32_t to);
 // The most starts of a compressor in any hour that begins at a start at or after `from`.
 int32_t Plant_most_starts_per_hour(const PLANT_COMP* c, int32_t from);
+
+// Starts the control tasks as the system monitor does at start-up (its tasks installed in the task
+// table by the caller): true once the refrigeration task runs.
+inline bool Plant_start_control()
+{
+    MSG_BUF* m = nullptr;
+    if (Get_buffer(POOL_TASK, &m) != 1)
+        return false;
+    m->code = SMON_START_CONTROL;
+    m->destination = static_cast<uint16_t>(this_unit_addr << 8 | SMON_ID);
+    ajsend(SMON_ID, 3, &m);
+    Run_all_pending_tasks();
+    return init_message_count == REFR_RUNNING;
+}
 
 // Gives the point in `slot` of the assignment parameter's point kind an address of an I/O board,
 // so that it counts as configured.

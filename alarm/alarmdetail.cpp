@@ -1,0 +1,478 @@
+// The alarm detail record of one log entry.
+#include "alarm/alarmdetail.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "alarm/alarmcheck.h"
+#include "alarm/alarmlog.h"
+#include "alarm/alarmtext.h"
+#include "alarm/alarmtext_int.h"
+#include "db/dbdevslot.h"
+#include "db/dbget.h"
+#include "db/dbphrase.h"
+#include "db/dbpoint.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "host/host_net.h"
+#include "kernel/kvars.h"
+#include "kernel/utf8.h"
+
+namespace {
+constexpr uint32_t LIST_ALARM_ACTION2 = 7486;
+constexpr int32_t LEVEL_CRITICAL = 4;
+constexpr int32_t KIND_SYSTEM = 255;
+constexpr int32_t POINT_KIND_MAX = 16;
+constexpr int32_t KIND_SENSOR = 2;
+constexpr int32_t KIND_CASE_NODE = 4;
+constexpr int32_t KIND_ROOFTOP = 5;
+constexpr int32_t KIND_LIGHTING = 7;
+constexpr int32_t KIND_GENERIC = 16;
+constexpr int32_t KIND_RCO = 20;
+constexpr int32_t CONDITION_CASE_NODE = 13;
+constexpr int32_t SOURCE_NAME_AT = 18;      // the device name is taken from the 19th character
+constexpr int32_t SOURCE_NAME_LEN = 15;
+constexpr int32_t CALC_NAME_SKIP = 6;
+constexpr int32_t SYSTEM_LEVEL = 99;        // the level and account shown for a clear by the system
+constexpr int32_t SYSTEM_ACCOUNT = 1;
+constexpr int32_t ECIO_EXPANSION = 1;
+constexpr int32_t LISTED_ACTIVE = 1, LISTED_ACKED = 2, LISTED_CLEARED = 3;
+constexpr int32_t ALARM_DEF_LEAK_ZONE = 182;
+constexpr int32_t ALARM_DEF_RACK_GENERIC = ALARM_MLC_NO_FLOAT;
+constexpr int32_t CALC_STYLE_RECEIVE_A = '#';
+constexpr int32_t CALC_STYLE_RECEIVE_B = '-';
+constexpr int32_t ROW_TEMPERATURE = DBT_F2DEGF;
+constexpr int32_t ROW_TEMP_DIFF = DBT_F2DEGFD;
+constexpr const char* NOT_CONFIGURED = "not cfg";
+constexpr double PSI_PER_BAR = 14.5037738;
+
+bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+template <size_t N>
+char* Set(char (&field)[N], const char* text)
+{
+    return Put(field, N, text);
+}
+
+// A code-page text of a field turned into UTF-8 in place (whole characters only).
+template <size_t N>
+void Utf8(char (&field)[N])
+{
+    const int32_t n = Dbcs_to_utf8(field, static_cast<int32_t>(std::strlen(field)), static_cast<int32_t>(N - 1));
+    field[n < 0 ? 0 : n] = '\0';
+}
+
+// The node, module and point of a point's address.
+void Decode_point(ALARM_DETAIL* d, int32_t kind, int32_t point)
+{
+    if (point <= 0 || kind < 0 || kind > POINT_KIND_MAX)
+        return;
+    BDPT_REC rec{};
+    Bdpt_lookup(&rec, kind, point);
+    if (rec.kind == BDPT_KIND_INVALID)
+        return;
+    d->node = rec.node;
+    d->mod = rec.board;
+    d->point = rec.channel;
+}
+
+// The device model and model key of a generic node's device slot ("not cfg" without one).
+void Generic_identity(ALARM_DETAIL* d, int32_t node)
+{
+    const int32_t slot = Dev_slot_of_node(node);
+    if (!In(slot, 1, DEVSLOT_COUNT)) {
+        Set(d->device_id, NOT_CONFIGURED);
+        Set(d->deviceModel, NOT_CONFIGURED);
+        return;
+    }
+    Fixed_text(d->device_id, pv::octl_generic_device_id(slot - 1));
+    Fixed_text(d->deviceModel, pv::octl_generic_device_name(slot - 1));
+}
+
+// The enable level of the entry: a posted alarm's slot parameter value at its arguments, else
+// the level of the slot that value (or the entry's configuration row) names.
+int32_t Enable_level(int32_t e, const ALARM_DEF* def)
+{
+    if (Has_status(def))
+        return Parm_at(def->slot_parm, pv::alog_arg1(e), pv::alog_arg2(e), pv::alog_arg3(e));
+    const int32_t slot = pv::alog_config_index(e);
+    return Slot_ok(slot) ? pv::acfg_enable(slot) : 0;
+}
+
+// The class text (versions 2 and 3), by the definition's class.
+void Class_text(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot)
+{
+    switch (def->alarm_class) {
+    case 0: case 1: case 2: case 16: case 19: case 20: case 21: case 22: case 25: case 26:
+        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, pv::alog_arg1(e), d->lookup_id);
+        break;
+    case 3: case 4: case 5: case 6: case 7: case 9: case 11: case 15: case 17: case 28:
+        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, slot, d->lookup_id);
+        break;
+    case 12: case 23: case 27: Set(d->class_text, Ap(AP_System_Alarms)); break;
+    case 13: Set(d->class_text, Ap(AP_Misc_Alarms)); break;
+    default: break;
+    }
+}
+
+// The source of a system alarm (class 12).
+void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
+{
+    const int32_t def = d->lookup_id;
+    const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
+    char text[ALARM_WORK];
+    d->nodetype = KIND_SYSTEM;
+    Alarm_source_text(text, sizeof text, e, alm_lang);
+    Put(d->deviceName, SOURCE_NAME_LEN + 1, Tail(text, SOURCE_NAME_AT));
+    Fmt(d->addr, sizeof d->addr, "%d", this_unit_addr);
+    switch (def) {
+    case ALARM_HOST_COMM_ERROR:
+        Fmt(d->addr, sizeof d->addr, "%d", a1 - 1);
+        break;
+    case ALARM_SEND_FAILED: case ALARM_NO_DIAL_TONE: case ALARM_HOST_COUNT_ERROR:
+        Fmt(d->addr, sizeof d->addr, "%d", a1);
+        break;
+    case ALARM_IO_COMM_ERROR:
+        d->nodetype = a1 - 1;
+        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < KIND_CASE_NODE)
+            Fmt(d->addr, sizeof d->addr, "%d%02d", ((a2 + 15) >> 4) & 15, a2 & 15);
+        else
+            Fmt(d->addr, sizeof d->addr, "%2d", a2);
+        if (d->nodetype == KIND_GENERIC) {
+            Io_point_name(d->deviceName, sizeof d->deviceName, a2, KIND_GENERIC, alm_lang);
+            if (version == 2 || version == 3)
+                Generic_identity(d, a2);
+        }
+        break;
+    case ALARM_RCO_COMM_ERROR:
+        d->nodetype = KIND_RCO;
+        Fmt(d->addr, sizeof d->addr, "%2d-%1d..", a1, a2);
+        break;
+    case ALARM_RCV_COMM_ERROR: {
+        d->nodetype = Parm_at(dbsy_nclass_ntype, a1, a2);
+        Io_point_name(text, sizeof text, a2, d->nodetype, alm_lang);
+        Fmt(d->deviceName, sizeof d->deviceName, "%s: %s", Ap(AP_Bcast_Rec), text);
+        Point_address_text(d->addr, sizeof d->addr, d->nodetype, a2);
+        break;
+    }
+    case ALARM_CAL_COMM_ERROR: {
+        d->nodetype = Parm_at(dbsy_cal_node_type, a1);
+        Calc_point_name(text, sizeof text, a1, 0);
+        const int32_t style = Parm_at(cal_formula_style, a1);
+        const bool receive = style == CALC_STYLE_RECEIVE_A || style == CALC_STYLE_RECEIVE_B;
+        const size_t skip = std::strlen(text) > CALC_NAME_SKIP && text[CALC_NAME_SKIP] == ' ' ? CALC_NAME_SKIP + 1
+                                                                                               : CALC_NAME_SKIP;
+        Fmt(d->deviceName, sizeof d->deviceName, "%s: %s", Ap(receive ? AP_Bcast_Rec : AP_Calc), Tail(text, skip));
+        Fmt(d->addr, sizeof d->addr, "%-5.5s", text);
+        break;
+    }
+    case ALARM_ANLG_SENSOR_FAIL:
+        d->nodetype = KIND_SENSOR;
+        Decode_point(d, KIND_SENSOR, a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, KIND_SENSOR, alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, KIND_SENSOR, a1);
+        break;
+    default:
+        break;
+    }
+}
+
+// The device or point that raised the alarm (first match wins).
+void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int32_t point, int32_t version)
+{
+    const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
+    const int32_t cls = def->alarm_class;
+    const int32_t at = point != 0 ? point : a1;
+    if (cls == ALARM_CLASS_SYSTEM) {
+        System_source(d, e, version);
+    } else if (def->condition == CONDITION_CASE_NODE) {
+        d->nodetype = KIND_CASE_NODE;
+        Node_sensor_name_text(d->name, sizeof d->name, a1, d->lookup_id);
+        Point_address_text(d->addr, sizeof d->addr, KIND_CASE_NODE, a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, KIND_CASE_NODE, alm_lang);
+    } else if (cls == ALARM_CLASS_COMP_MODULE || cls == ALARM_CLASS_NODE_PLAIN || cls == ALARM_CLASS_DISPLAY_CASE ||
+               cls == ALARM_CLASS_CASE_NODE_2050 || cls == ALARM_CLASS_GENERIC_NODE) {
+        d->nodetype = def->point_kind;
+        Point_address_text(d->addr, sizeof d->addr, d->nodetype, at);
+        Decode_point(d, d->nodetype, at);
+        Io_point_name(d->deviceName, sizeof d->deviceName, at, d->nodetype, alm_lang);
+        if (cls == ALARM_CLASS_GENERIC_NODE)
+            Generic_identity(d, a1);
+    } else if (cls == ALARM_CLASS_LEAK && d->lookup_id == ALARM_DEF_LEAK_ZONE) {
+        d->nodetype = def->point_kind;
+        Decode_point(d, d->nodetype, point);
+        if (In(a1, 1, dim_kind[DK_LEAK].count) && In(a2, 1, dim_kind[DK_ZONE].count))
+            Fixed_text(d->deviceName, pv::glob_zone_name(a1 - 1, a2 - 1));
+        Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
+    } else if (cls == ALARM_CLASS_LIGHTING) {
+        Lighting_zone_name(d->deviceName, sizeof d->deviceName, a1);
+        d->nodetype = KIND_LIGHTING;
+        Set(d->addr, "Lighting");
+    } else if (cls == ALARM_CLASS_SUCTION && d->lookup_id == ALARM_DEF_RACK_GENERIC) {
+        const int32_t node = Parm_at(rfgn_pack, a1);
+        d->nodetype = KIND_GENERIC;
+        Io_point_name(d->deviceName, sizeof d->deviceName, node, KIND_GENERIC, alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, KIND_GENERIC, node);
+        Decode_point(d, KIND_GENERIC, node);
+    } else {
+        d->nodetype = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
+        Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
+        Decode_point(d, d->nodetype, point);
+        if (cls == ALARM_CLASS_ROOFTOP || cls == ALARM_CLASS_ROOFTOP_NODE) {
+            char name[ALARM_NAME_SIZE];
+            Set(d->deviceName, Name_at(name, hvac_unit_name, Slot_ok(slot) ? pv::acfg_arg1(slot) : a1));
+        } else {
+            Io_point_name(d->deviceName, sizeof d->deviceName, point, d->nodetype, alm_lang);
+        }
+    }
+}
+
+// A value in the stored unit of a data-type row in the unit system asked; the unit code shown.
+double Convert(double v, int32_t row, uint8_t units, int32_t* code)
+{
+    const int32_t native = row == ROW_TEMPERATURE ? UNIT_DEGF : row == ROW_TEMP_DIFF ? UNIT_DEGFD : UNIT_PSI;
+    switch (units) {
+    case ALARM_DETAIL_UNITS_US:
+        *code = native;
+        return v;
+    case ALARM_DETAIL_UNITS_SI:
+        if (row == ROW_TEMPERATURE) {
+            *code = UNIT_DEGC;
+            return (v - 32.0) * 5.0 / 9.0;
+        }
+        if (row == ROW_TEMP_DIFF) {
+            *code = UNIT_DEFCD;
+            return v * 5.0 / 9.0;
+        }
+        *code = UNIT_BAR;
+        return v / PSI_PER_BAR;
+    default:
+        *code = Units_setting_of(row);
+        return Units_to_display_d(v, row);
+    }
+}
+
+// "%3.1f unit" and the bare number of a converted value.
+char* Number_with_unit(char* out, size_t size, double v, int32_t code, char* number, size_t number_size)
+{
+    Fmt(number, number_size, "%3.1f", v);
+    return Fmt(out, size, "%3.1f %s", v, Units_text(code));
+}
+
+// Step 1 of a fill: the language of the texts for the time of the fill.
+class DETAIL_LANG {
+public:
+    DETAIL_LANG(int32_t flag, uint8_t request_lang) : guard_(flag ? alm_lang : request_lang) {}
+
+private:
+    ALARM_LANG_GUARD guard_;
+};
+}  // namespace
+
+char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size_t number_size, uint8_t units)
+{
+    Put(number, number_size, "");
+    if (!Log_index_ok(e))
+        return Put(out, size, "err");
+    const ALARM_DEF* def = Entry_def(e);
+    if (Has_status(def)) {
+        const bool tripped = pv::alog_status(e) != 0;
+        Put(number, number_size, tripped ? "1" : "0");
+        return Put(out, size, Ap(tripped ? AP_Trip : AP_OK));
+    }
+    const int32_t slot = pv::alog_config_index(e);
+    if (!def || !Slot_ok(slot))
+        return Put(out, size, "err");
+    const double v = pv::alog_trip_value(e) / 10.0;
+    const int32_t point = pv::acfg_bpindex(slot);
+    int32_t code = 0;
+    switch (pv::acfg_node_type(slot)) {
+    case 0: case 1: {
+        const int32_t iv = static_cast<int32_t>(v);
+        Fmt(number, number_size, "%d", iv);
+        if (def->mode == ALARM_MODE_COUNTING)
+            return Fmt(out, size, "%d %s", iv, Ap(AP_Cycles));
+        return Put(out, size, Ap(iv != 0 ? AP_On : AP_Off));
+    }
+    case 2: case 3: {
+        uint8_t row = DBT_FLOAT2;
+        const int32_t stored = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
+        if (row == ROW_TEMPERATURE || row == ROW_TEMP_DIFF || row == DBT_F2PSI)
+            return Number_with_unit(out, size, Convert(v, row, units, &code), code, number, number_size);
+        return Number_with_unit(out, size, v, stored, number, number_size);
+    }
+    case KIND_CASE_NODE:
+        return Number_with_unit(out, size, Convert(v, ROW_TEMPERATURE, units, &code), code, number, number_size);
+    case KIND_ROOFTOP: {
+        const int32_t d = pv::acfg_lookup(slot);
+        if (In(d, 86, 88) || d == 94 || d == 95 || d == 102 || d == 103) {
+            Fmt(number, number_size, "%3.1f", v);
+            return Fmt(out, size, "%3.1f %s", v, Ap(AP_PERCENT));
+        }
+        if (In(d, 89, 93) || d == 97 || d == 98 || d == 100 || d == 105 || d == 106)
+            return Number_with_unit(out, size, Convert(v, ROW_TEMPERATURE, units, &code), code, number, number_size);
+        if (d == 114 || d == 115)
+            return Number_with_unit(out, size, Convert(v, ROW_TEMP_DIFF, units, &code), code, number, number_size);
+        Fmt(number, number_size, "%3.1f", v);
+        return Fmt(out, size, "%3.1f", v);
+    }
+    case 10: case 11: case 13:
+        return Put(out, size, ALARM_VALUE_PLACEHOLDER);
+    default:
+        return Put(out, size, "err");
+    }
+}
+
+char* Xml_alarm_action_text(char* out, size_t size, int32_t e, int32_t def)
+{
+    const ALARM_DEF* d = Alarm_def(def);
+    if (!Log_index_ok(e) || !d)
+        return Put(out, size, "");
+    int32_t level = Parm_at(d->slot_parm, pv::alog_arg1(e), pv::alog_arg2(e), pv::alog_arg3(e));
+    if (!Has_status(d))
+        level = Slot_ok(level) ? pv::acfg_enable(level) : 0;
+    return Put(out, size, Alarm_list_phrase(LIST_ALARM_ACTION2, level));
+}
+
+void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alarm_lang_flag,
+                       const ALARM_DETAIL_FORMATS& f)
+{
+    if (!d || !Log_index_ok(e))
+        return;
+    DETAIL_LANG lang(alarm_lang_flag, f.lang);
+    const int32_t def_num = pv::alog_lookup(e);
+    const ALARM_DEF* def = Alarm_def(def_num);
+    const int32_t slot = pv::alog_config_index(e);
+
+    // Plain copies.
+    Fmt(d->ref, sizeof d->ref, "%d", pv::web_alog_ref_num(e));
+    Fixed_text(d->storeName, pv::syst_store_name());
+    Fixed_text(d->unitName, pv::syst_qzc81_name());
+    d->unitNumber = this_81_addr;
+    d->ack = pv::alog_acknowledge(e);
+    d->epoch = static_cast<uint32_t>(pv::alog_secs_tripped(e));
+    d->epoch_cleared = pv::alog_secs_man_cleared(e);
+    d->epoch_acked = pv::alog_secs_acked(e);
+    d->epoch_inactive = pv::alog_secs_cleared(e);
+    d->routingAction = pv::alog_action(e);
+
+    // States.
+    const bool active = pv::alog_status(e) != 0;
+    const bool acked = d->ack != 0;
+    const bool man_cleared = d->epoch_cleared != 0;
+    d->active_state = active;
+    d->acked_state = acked;
+    d->cleared_state = man_cleared;
+    Set(d->status, pv::alog_status(e) == 1 ? "active" : "cleared");
+    if (acked && (active || !man_cleared))
+        d->listed_as = LISTED_ACKED;
+    else if (acked && d->epoch_inactive != 0 && man_cleared)
+        d->listed_as = LISTED_CLEARED;
+    else
+        d->listed_as = LISTED_ACTIVE;
+    if (acked)
+        Fmt(d->ackUserAcct, sizeof d->ackUserAcct, "%d-%d", (d->ack >> 8) & 0xFF, d->ack & 0xFF);
+    if (man_cleared) {
+        const int32_t by = pv::alog_cleared_by(e);
+        const int32_t level = (by >> 8) & 0xFF;
+        Fmt(d->clearUserAcct, sizeof d->clearUserAcct, "%d-%d", level == 0 ? SYSTEM_LEVEL : level,
+            level == 0 ? SYSTEM_ACCOUNT : by & 0xFF);
+    }
+
+    // Definition data.
+    d->lookup_id = def_num;
+    int32_t point = 0;
+    if (def) {
+        d->class_id = def->alarm_class;
+        d->level_id = def->condition;
+        if (!Has_status(def) && Slot_ok(slot))
+            point = pv::acfg_bpindex(slot);
+        if (version == 2 || version == 3)
+            Class_text(d, e, def, slot);
+        Alarm_type_name(d->name, sizeof d->name, def_num, e, alm_lang);
+        if (def_num == ALARM_DEF_GENERIC) {
+            d->name_id = pv::alog_arg2(e) - 1;
+            Generic_identity(d, pv::alog_arg1(e));
+            d->deviceModel[0] = '\0';
+        }
+        Xml_alarm_action_text(d->action, sizeof d->action, e, def_num);
+        if (def->action_parm != 0)
+            d->action_number = Parm_at(def->action_parm, pv::alog_arg1(e), pv::alog_arg2(e), pv::alog_arg3(e));
+        else {
+            const int32_t s = Parm_at(def->slot_parm, pv::alog_arg1(e), pv::alog_arg2(e), pv::alog_arg3(e), -1);
+            d->action_number = Slot_ok(s) ? pv::acfg_action(s) : 0;
+        }
+        Source(d, e, def, slot, point, version);
+    }
+
+    // Times.
+    const int32_t h24 = f.time_format;
+    Alarm_date_text(d->occurDate, sizeof d->occurDate, d->epoch, f.date_format);
+    Alarm_time_text(d->occurTime, sizeof d->occurTime, d->epoch, h24);
+    if (man_cleared) {
+        Alarm_date_text(d->clearDate, sizeof d->clearDate, static_cast<uint32_t>(d->epoch_cleared), f.date_format);
+        Alarm_time_text(d->clearTime, sizeof d->clearTime, static_cast<uint32_t>(d->epoch_cleared), h24);
+    }
+    if (pv::alog_status(e) == 0 && d->epoch_inactive != 0) {
+        Alarm_date_text(d->inactiveDate, sizeof d->inactiveDate, static_cast<uint32_t>(d->epoch_inactive), f.date_format);
+        Alarm_time_text(d->inactiveTime, sizeof d->inactiveTime, static_cast<uint32_t>(d->epoch_inactive), h24);
+    }
+    if (acked && d->epoch_acked != 0) {
+        Alarm_date_text(d->ackDate, sizeof d->ackDate, static_cast<uint32_t>(d->epoch_acked), f.date_format);
+        Alarm_time_text(d->ackTime, sizeof d->ackTime, static_cast<uint32_t>(d->epoch_acked), h24);
+    }
+
+    // Values.
+    Xml_alarm_value_text(d->value, sizeof d->value, e, d->value_parval, sizeof d->value_parval, f.units);
+    int32_t unit_code = 0;
+    const int32_t filter = d->listed_as == LISTED_ACKED ? ALARM_VIEW_ACKED
+                           : d->listed_as == LISTED_CLEARED ? ALARM_VIEW_CLOSED
+                                                            : ALARM_VIEW_UNACKED;
+    Alarm_log_field_text(d->current_value, sizeof d->current_value, 0, 4, e, filter, &unit_code,
+                         d->current_parval, sizeof d->current_parval);
+    d->units_index = static_cast<uint8_t>(In(unit_code, 0, UNIT_CLASS_COUNT - 1) ? unit_code : 0);
+    Alarm_value_text(d->setting, sizeof d->setting, slot, def_num, point, alm_lang);
+
+    // Acknowledgement and severity.
+    if (acked) {
+        char who[ALARM_WORK / 4];
+        Alarm_ack_text(who, sizeof who, e, 2, alm_lang);
+        Fmt(d->acknowledgement, sizeof d->acknowledgement, "%s (%s)  %s %s", Ap(AP_Yes), who, d->ackDate, d->ackTime);
+    } else {
+        Set(d->acknowledgement, Ap(AP_No));
+    }
+    Set(d->severity, Enable_level(e, def) == LEVEL_CRITICAL ? "Critical" : "Normal");
+    Fmt(d->ipAddr, sizeof d->ipAddr, "%s:%s", own_ip_text, web_port_text);
+    Set(d->macAddr, mac_address_text);
+    Fixed_text(d->storeId1, pv::syst_store_id1());
+    Fixed_text(d->storeId2, pv::syst_store_id2());
+
+    // Every text of the code page into UTF-8.
+    Utf8(d->storeName);
+    Utf8(d->unitName);
+    Utf8(d->deviceName);
+    Utf8(d->deviceModel);
+    Utf8(d->addr);
+    Utf8(d->class_text);
+    Utf8(d->name);
+    Utf8(d->device_id);
+    Utf8(d->action);
+    Utf8(d->value);
+    Utf8(d->current_value);
+    Utf8(d->setting);
+    Utf8(d->acknowledgement);
+    Utf8(d->occurDate);
+    Utf8(d->occurTime);
+    Utf8(d->ackDate);
+    Utf8(d->ackTime);
+    Utf8(d->clearDate);
+    Utf8(d->clearTime);
+    Utf8(d->inactiveDate);
+    Utf8(d->inactiveTime);
+    Utf8(d->storeId1);
+    Utf8(d->storeId2);
+    Utf8(d->current_parval);
+    Utf8(d->value_parval);
+}

@@ -1,0 +1,120 @@
+// The condition members over the largest plant.  Target: one pass over every member of the rack,
+// condenser, circuit, HVAC, lighting and list rows (each called once through Call_condition_fn,
+// as the engine calls them) within 40 us, about 100 ns a member.
+//
+// Plant: 5 racks with one suction group each, 9 compressors and 40 circuits of 15 cases per group,
+// condensers with heat reclaim, 45 HVAC units, 30 lighting zones, 50 leak detectors and a full
+// network alarm log.  Setting: the last instance of every kind selected, and the field being
+// decided on row 3 of page 2 of a list of 5 rows a page.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Mmi/fieldval.h"
+#include "Mmi/mmiid.h"
+#include "Mmi/scrstack.h"
+#include "bench/bench_engine.h"
+#include "db_gen/pv.h"
+#include "mmi_gen/mmi_ids.h"
+#include "screens/install.h"
+#include "screens_gen/cond_rows.h"
+
+namespace {
+
+uint8_t frame[LCD_VIDEO_BUF_SIZE];
+
+constexpr int32_t RACKS = 5, COMPS = 9, CIRCUITS = 40, CASES = 15;
+constexpr int32_t UNITS = 45, ZONES = 30, DETECTORS = 50, LOG_POSITIONS = 250, LOG_STATUS_BYTE = 3;
+constexpr int32_t STAGES = 4, FANS = 12;
+
+// The families of the rack, condenser, circuit, HVAC, lighting and list rows.
+const char* const FAMILIES[] = {"racks", "condensers", "circuits", "hvac", "lighting", "lists"};
+
+std::vector<MMI_ID> Member_ids()
+{
+    std::vector<MMI_ID> ids;
+    for (const COND_ROW& r : cond_rows)
+        for (const char* f : FAMILIES)
+            if (std::strcmp(r.family, f) == 0)
+                ids.push_back(r.id);
+    return ids;
+}
+
+void Largest_plant()
+{
+    pv::refr_num_of_racks() = RACKS;
+    pv::refr_num_of_sctn_groups() = RACKS;
+    for (int32_t r = 0; r < RACKS; ++r) {
+        pv::refr_rack_exists(r) = 1;
+        pv::refr_two_stage_cntl_enabl(r) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(r) = 1;
+        pv::refr_sctn_grp_index(r, 0) = static_cast<uint8_t>(r + 1);
+        pv::rfcd_cond_style(r) = 1;
+        pv::rfcd_num_of_fans(r) = FANS;
+        pv::rfcd_cntl_mthd(r) = 2;
+        pv::rfhr_cntl_enabl(r) = 1;
+        pv::rfhr_num_of_stages(r) = STAGES;
+        const int32_t g = r;
+        pv::rfcp_num_of_comp(g) = COMPS;
+        pv::rfcp_proof_type(g) = 3;
+        pv::rfct_num_of_circuits(g) = CIRCUITS;
+        for (int32_t c = 0; c < COMPS; ++c)
+            pv::rfcp_num_of_unld(g, c) = 2;
+        for (int32_t c = 0; c < CIRCUITS; ++c) {
+            pv::rfct_num_of_sensors_per_circ(g, c) = CASES;
+            pv::rfct_defr_type(g, c) = 1;
+        }
+    }
+    pv::hvac_num_of_ahu() = UNITS;
+    for (int32_t u = 0; u < UNITS; ++u) {
+        pv::hvac_cntl_mthd(u) = 0;
+        pv::hvcl_num_of_cool_stages(u) = 4;
+        pv::hvdh_type(u) = 1;
+        pv::hvdm_damper_enabled(u) = 1;
+    }
+    pv::lite_num_of_zones() = ZONES;
+    for (int32_t z = 0; z < ZONES; ++z) {
+        pv::lite_zone_type(z) = 1;
+        pv::lite_num_of_relays(z) = 6;
+        pv::lite_num_of_scheds(z) = 8;
+    }
+    pv::glob_leak_number_of_detectors() = DETECTORS;
+    pv::alog_network_count() = LOG_POSITIONS;
+    pv::alog_network_index() = 17;
+    for (int32_t p = 0; p < LOG_POSITIONS; ++p)
+        pv::alog_network_data(p, LOG_STATUS_BYTE) = static_cast<uint8_t>(p % 3 == 0 ? 0 : 2);
+}
+
+void BM_Conditions_objects_sweep(benchmark::State& state)
+{
+    Bench_start_engine(frame, Bench_read_member);
+    Screen_members_install();
+    Largest_plant();
+    for (int32_t k = 0; k < DIM_KIND_COUNT; ++k)
+        cur_dim[k] = dim_kind[k].count;
+    Screen_show(SCN_01_0301);
+    SCREEN_FIELD field{};
+    field.ordinal = 3;
+    global_v_fld = &field;
+    page_num = 2;
+    page_offset = 0;
+    flds_per_page = 5;
+    const std::vector<MMI_ID> ids = Member_ids();
+    int32_t shown = 0;
+    for (auto _ : state) {
+        shown = 0;
+        for (MMI_ID id : ids)
+            shown += Call_condition_fn(id);
+        cur_screen_def.next_page = SCN_01_0301;
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["members"] = static_cast<double>(ids.size());
+    state.counters["true"] = shown;
+}
+BENCHMARK(BM_Conditions_objects_sweep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,6 @@
+// What the refrigeration control tells the node alarm handlers of the alarm subsystem: whether a
+// rack's or a case's alarm hold countdown runs.
+#pragma once
+
+// Fills in the alarm sources' services record (alarm/alarmsrc.h).
+void Control_alarm_services_install();

@@ -1,0 +1,19 @@
+// The BOOL task (general-purpose schedules and the jobs that need a slow, steady beat), in its
+// least form: started and stopped by its INITIALIZE messages, a tick every second, and an
+// algorithm pass every `syst_bool_algo_interval` ticks that runs the periodic alarm checks.
+// Schedules, manager overrides, node commands and meters are not built yet.
+#pragma once
+#include <cstdint>
+
+#include "kernel/msgbuf.h"
+
+// Seconds since the task was (re)started.
+extern uint32_t bool_tick_count;
+
+// The task entry: INITIALIZE messages start and stop it (bool_init_message_count 0 -> 2 -> 3 ->
+// 2), timer messages run a tick; every buffer is given back.
+void Bool_task(MSG_BUF* msg);
+// Kernel timer callback: posts a timer message to BOOL (retried after one tick without a buffer).
+void Bool_timer_callback(int32_t id);
+// The task's globals back to their start (its timer is the kernel's to free).
+void Bool_reset();

@@ -1,0 +1,148 @@
+// The hostile sweep of the condition members: every member under selections of no instance, the
+// last instances and instances beyond every kind's count, every row a page can hold, several
+// pages, no rows per page and the most, and no field at all, over the database at its defaults
+// and over stored counts, indexes and log positions beyond anything the set-up screens write (as
+// a loaded image may hold them).  Under the sanitizers nothing may crash, and no member may read
+// through an index outside its dimension (pv::index_faults stays 0).
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "db_gen/pv.h"
+#include "screens/evaplist.h"
+#include "screens/pointlist.h"
+#include "screens_gen/cond_rows.h"
+#include "tests/screens/screens_test.h"
+
+namespace {
+
+enum SELECTION { NO_INSTANCE, LAST_INSTANCE, BEYOND_COUNT, NEGATIVE, SELECTION_COUNT };
+
+void Select(SELECTION s)
+{
+    for (int k = 0; k < DIM_KIND_COUNT; ++k) {
+        const int32_t count = dim_kind[k].count;
+        cur_dim[k] = s == NO_INSTANCE ? 0 : s == LAST_INSTANCE ? count : s == BEYOND_COUNT ? count + 1 : -1;
+    }
+}
+
+// Counts and indexes at the top of their storage: every loop bound, group number, point-list
+// entry and log position a member could take from the database is out of range.
+void Load_hostile_counts()
+{
+    pv::refr_num_of_racks() = 255;
+    pv::refr_num_of_sctn_groups() = 255;
+    pv::hvac_num_of_ahu() = 255;
+    pv::lite_num_of_zones() = 255;
+    pv::glob_leak_number_of_detectors() = 255;
+    pv::alog_network_index() = 255;
+    pv::alog_network_count() = 255;
+    pv::syst_num_of_qzc81s() = 255;
+    pv::mis_conv_count() = 255;
+    pv::movr_number_of_overrides() = 255;
+    for (int32_t r = 0; r < dim_kind[DK_RK].count; ++r) {
+        pv::refr_two_stage_cntl_enabl(r) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(r) = 255;
+        pv::rfcd_num_of_fans(r) = 255;
+        pv::rfhr_num_of_stages(r) = 255;
+        pv::rfhr_cntl_enabl(r) = 1;
+        for (int32_t s = 0; s < dim_kind[DK_SG].count; ++s)
+            pv::refr_sctn_grp_index(r, s) = 255;
+    }
+    for (int32_t g = 0; g < dim_kind[DK_SG].count; ++g) {
+        pv::rfcp_num_of_comp(g) = 255;
+        pv::rfct_num_of_circuits(g) = 255;
+        pv::rfcp_proof_type(g) = 3;
+    }
+    for (int32_t u = 0; u < dim_kind[DK_AH].count; ++u) {
+        pv::hvac_cntl_mthd(u) = 255;
+        pv::hvdh_type(u) = 3;
+        pv::hvdh_num_of_dh_stages(u) = 255;
+    }
+    bdpt_list_len = 255;
+    for (BDPT_LIST_ENTRY& e : bdpt_list) {
+        e.kind = 255;
+        e.index[0] = e.index[1] = e.index[2] = 255;
+    }
+    numDupes = 255;
+    evap_num = INT32_MAX;
+}
+
+class ConditionSweep : public ScreensTest {
+protected:
+    // Every member of the rows at every row of a page, then every condition id at the page's edges.
+    void Sweep(const char* what)
+    {
+        for (int s = 0; s < SELECTION_COUNT; ++s) {
+            Select(static_cast<SELECTION>(s));
+            const struct {
+                int32_t page, fpp;
+            } pages[] = {{1, 5}, {2, 0}, {3, 255}, {255, 255}, {0, 5}};
+            for (const auto& p : pages) {
+                page_num = p.page;
+                page_offset = 0;
+                flds_per_page = p.fpp;
+                for (const COND_ROW& r : cond_rows) {
+                    for (int32_t row = 0; row <= 255; ++row) {
+                        Focus(0, 0, static_cast<uint16_t>(row));
+                        Call_condition_fn(r.id);
+                    }
+                    global_v_fld = nullptr;
+                    Call_condition_fn(r.id);
+                }
+                for (MMI_ID id = MMI_COND_FIRST; id <= MMI_COND_LAST; ++id)
+                    for (uint16_t row : {0, 1, 255}) {
+                        Focus(0, 0, row);
+                        Call_condition_fn(id);
+                    }
+            }
+            ASSERT_EQ(pv::index_faults, 0u) << what << ", selection " << s;
+        }
+    }
+};
+
+TEST_F(ConditionSweep, EveryMemberOverTheDefaultDatabase)
+{
+    ASSERT_EQ(pv::index_faults, 0u);
+    Sweep("defaults");
+}
+
+TEST_F(ConditionSweep, EveryMemberOverStoredValuesBeyondTheirRanges)
+{
+    Load_hostile_counts();
+    ASSERT_EQ(pv::index_faults, 0u);
+    Sweep("hostile");
+}
+
+TEST_F(ConditionSweep, EveryMemberOnTheScreensTheMembersAskFor)
+{
+    // The screens whose members read other values, one of them with the exhaust-fan status screen
+    // below it, and the three network-alarm lists.
+    Load_hostile_counts();
+    const MMI_ID screens[] = {SCN_01_0301, SCN_01_0307, SCN_01_0312, SCN_01_1200, SCN_01_1301,
+                              SCN_01_1303, SCN_02_0101, SCN_02_0703, SCN_02_1008, SCN_03_0102,
+                              SCN_03_0305, SCN_06_0503};
+    for (int with_stack = 0; with_stack < 2; ++with_stack)
+        for (MMI_ID screen : screens) {
+            Screen_stack_reset();
+            if (with_stack) {
+                Show(SCN_01_1308);
+                Screen_push(PUSH_NORMAL);
+            }
+            Show(screen);
+            for (uint16_t number : {402, 403, 404}) {
+                cur_screen_def.number = number;
+                for (int s = 0; s < SELECTION_COUNT; ++s) {
+                    Select(static_cast<SELECTION>(s));
+                    for (const COND_ROW& r : cond_rows)
+                        for (uint16_t row : {0, 1, 5, 255}) {
+                            Focus(0, 0, row)->phrase_id = FPH_PG_UP;
+                            Call_condition_fn(r.id);
+                        }
+                }
+            }
+        }
+    EXPECT_EQ(pv::index_faults, 0u);
+}
+
+}  // namespace
