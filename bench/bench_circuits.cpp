@@ -28,9 +28,9 @@ void Configured_plant(bool alarms)
     if (alarms) {
         for (int s = 0; s < RACKS; ++s)
             for (int ct = 0; ct < CIRCUITS; ++ct) {
-                pv::almr_hi_case_temp(s, ct, 0) = 10;
-                pv::almr_lo_case_temp(s, ct, 0) = 11;
-                pv::almr_box_door_open(s, ct, 0) = 12;
+                pv::raw::almr_hi_case_temp(s, ct, 0) = 10;
+                pv::raw::almr_lo_case_temp(s, ct, 0) = 11;
+                pv::raw::almr_box_door_open(s, ct, 0) = 12;
             }
     }
     // The alarm slots: high above 45.0, low below 20.0, door open; enabled, without delays.  The

@@ -63,8 +63,8 @@ void Largest_plant()
         for (int32_t c = 0; c < COMPS; ++c)
             pv::rfcp_num_of_unld(g, c) = 2;
         for (int32_t c = 0; c < CIRCUITS; ++c) {
-            pv::rfct_num_of_sensors_per_circ(g, c) = CASES;
-            pv::rfct_defr_type(g, c) = 1;
+            pv::raw::rfct_num_of_sensors_per_circ(g, c) = CASES;
+            pv::raw::rfct_defr_type(g, c) = 1;
         }
     }
     pv::hvac_num_of_ahu() = UNITS;
@@ -84,7 +84,7 @@ void Largest_plant()
     pv::alog_network_count() = LOG_POSITIONS;
     pv::alog_network_index() = 17;
     for (int32_t p = 0; p < LOG_POSITIONS; ++p)
-        pv::alog_network_data(p, LOG_STATUS_BYTE) = static_cast<uint8_t>(p % 3 == 0 ? 0 : 2);
+        pv::raw::alog_network_data(p, LOG_STATUS_BYTE) = static_cast<uint8_t>(p % 3 == 0 ? 0 : 2);
 }
 
 void BM_Conditions_objects_sweep(benchmark::State& state)
