@@ -395,13 +395,23 @@ int32_t File_unlink(const char* path)
     return 0;
 }
 
-int32_t File_rename(const char* old_path, const char* new_path)
+namespace {
+// The host paths of a rename's two names: 0, or the failure (names of memory files are refused).
+int32_t Rename_paths(const char* old_path, const char* new_path, char* from, char* to)
 {
-    char from[HOST_PATH_SIZE], to[HOST_PATH_SIZE];
     if (Is_mem_file_path(old_path) || Is_mem_file_path(new_path))
         return Fail(EINVAL);
     if (!Host_path(old_path, from) || !Host_path(new_path, to))
         return -1;
+    return 0;
+}
+}  // namespace
+
+int32_t File_rename(const char* old_path, const char* new_path)
+{
+    char from[HOST_PATH_SIZE], to[HOST_PATH_SIZE];
+    if (const int32_t r = Rename_paths(old_path, new_path, from, to); r != 0)
+        return r;
     HOST_FILE_STAT st;
     if (Host_file_link_stat(to, &st) == 0)
         return Fail(EEXIST);
@@ -411,10 +421,8 @@ int32_t File_rename(const char* old_path, const char* new_path)
 int32_t File_rename_over(const char* old_path, const char* new_path)
 {
     char from[HOST_PATH_SIZE], to[HOST_PATH_SIZE];
-    if (Is_mem_file_path(old_path) || Is_mem_file_path(new_path))
-        return Fail(EINVAL);
-    if (!Host_path(old_path, from) || !Host_path(new_path, to))
-        return -1;
+    if (const int32_t r = Rename_paths(old_path, new_path, from, to); r != 0)
+        return r;
     return Host_file_rename(from, to);
 }
 

@@ -90,8 +90,8 @@ protected:
         Run_all_pending_tasks();
         Alarm_test_install();
         Alarm_test_start();
-        task_table[HIST_ID - 199].entry = Hist_task;
-        task_table[IOID_ID - 199].entry = Give_back;
+        Task_entry(HIST_ID).entry = Hist_task;
+        Task_entry(IOID_ID).entry = Give_back;
         MSG_BUF* m = nullptr;
         ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
         m->kind = MSG_INITIALIZE;
