@@ -50,18 +50,24 @@ bool Display_units_native()
     return Db_getval(syst_mmiunits_pres) == UNITS_PSI && Db_getval(syst_mmiunits_temp) == UNITS_DEG_F;
 }
 
+int32_t Field_first_index(const SCREEN_FIELD* f)
+{
+    const int32_t b = f ? f->bnum : 0;
+    return b >= static_cast<int32_t>(DB_IDX_VECTOR_NTH) ? FIELD_INDEX_REFUSED : b;
+}
+
 DB_ARGS Relative_args(const SCREEN_FIELD* f)
 {
     const int32_t e = Field_row_entry(f);
     if (f->bnum != 0)
-        return Db_args(f->bnum, DB_IDX_VECTOR_NTH, cur_dim, e);
+        return Db_args(Field_first_index(f), DB_IDX_VECTOR_NTH, cur_dim, e);
     return Db_args(DB_IDX_VECTOR_NTH, cur_dim, e);
 }
 
 DB_ARGS Vector_args(const SCREEN_FIELD* f)
 {
     if (f->bnum != 0)
-        return Db_args(f->bnum, DB_IDX_VECTOR, cur_dim);
+        return Db_args(Field_first_index(f), DB_IDX_VECTOR, cur_dim);
     return Db_args(DB_IDX_VECTOR, cur_dim);
 }
 

@@ -61,6 +61,13 @@ int32_t Field_row_entry(const SCREEN_FIELD* field);
 // The display units are the stored ones (psi and degrees F): nothing to convert.
 bool Display_units_native();
 
+// A field's first index as an index argument.  The index markers (0xfff8 to 0xffff) are no
+// index: a field whose first index holds one is read with an index that no dimension has, so that
+// the database refuses the read and gives the parameter's default instead of selecting several
+// elements into one value.
+constexpr int32_t FIELD_INDEX_REFUSED = 0xfff7;
+int32_t Field_first_index(const SCREEN_FIELD* f);
+
 // The index forms of a field: the relative form (b when non-zero, then 0xfff8, `cur_dim` and the
 // row entry) and the vector form (b when non-zero, then 0xfff9 and `cur_dim`).
 DB_ARGS Relative_args(const SCREEN_FIELD* f);
@@ -68,9 +75,12 @@ DB_ARGS Vector_args(const SCREEN_FIELD* f);
 
 // Reads one float element in display units into the area (kind 0x200, the minimum by the sign
 // of the parameter's minimum).
-template <class... A>
-void Get_mmi_float_fld(int32_t pnum, A&&... idx);
 void Get_mmi_float_fld_args(int32_t pnum, const struct DB_ARGS& args);
+template <class... A>
+inline void Get_mmi_float_fld(int32_t pnum, A&&... idx)
+{
+    Get_mmi_float_fld_args(pnum, Db_args(static_cast<A&&>(idx)...));
+}
 
 // Stores a value typed in display units as a global float put of the parameter: unless the display
 // units are psi and degrees F, the value is brought back to the stored unit with the element's

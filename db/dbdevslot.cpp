@@ -65,6 +65,22 @@ const char* Dev_slot_parm_name(int32_t slot, int32_t parm, bool user)
     return std::memchr(t, 0, DEVSLOT_PARM_NAME_SIZE) ? t : "";
 }
 
+void Dev_slot_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry, bool user)
+{
+    if (!out || size < 1)
+        return;
+    out[0] = '\0';
+    if (slot < 1 || slot > DEVSLOT_COUNT || list < 1 || list > DEVSLOT_DROP_LISTS || entry < 0 ||
+        entry >= DEVSLOT_DROP_ENTRIES)
+        return;
+    const DEVICE_SLOT_NAMES& n = device_slot_names[slot - 1];
+    const char* t = user ? n.drop_text[list - 1][entry] : n.drop_text_base[list - 1][entry];
+    int32_t k = 0;
+    while (k < DEVSLOT_DROP_TEXT_SIZE && k < size - 1 && t[k])
+        out[k] = t[k], ++k;
+    out[k] = '\0';
+}
+
 void Rtc_field_table_install(const RTC_FIELD_DESC* table, int32_t count)
 {
     rtc_fields = table;

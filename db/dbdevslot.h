@@ -43,15 +43,27 @@ extern DEVICE_SLOT_ALARMS device_slot_alarms[DEVSLOT_COUNT];
 // before the user file's changes).
 constexpr int32_t DEVSLOT_PARMS = 300;             // device parameters 1 to 300
 constexpr int32_t DEVSLOT_PARM_NAME_SIZE = 21;     // 20 characters and a NUL
+// The texts of the slot's drop lists (the choices of list parameters; their values and counts
+// are the node layer's), in the same two copies.  A text may fill all 17 characters without a
+// terminator.
+constexpr int32_t DEVSLOT_DROP_LISTS = 70;         // drop lists 1 to 70
+constexpr int32_t DEVSLOT_DROP_ENTRIES = 101;      // entries 0 to 100
+constexpr int32_t DEVSLOT_DROP_TEXT_SIZE = 17;
 struct DEVICE_SLOT_NAMES {
     char parm_name[DEVSLOT_PARMS][DEVSLOT_PARM_NAME_SIZE];        // working table
     char parm_name_base[DEVSLOT_PARMS][DEVSLOT_PARM_NAME_SIZE];   // base copy
+    char drop_text[DEVSLOT_DROP_LISTS][DEVSLOT_DROP_ENTRIES][DEVSLOT_DROP_TEXT_SIZE];        // working
+    char drop_text_base[DEVSLOT_DROP_LISTS][DEVSLOT_DROP_ENTRIES][DEVSLOT_DROP_TEXT_SIZE];   // base
 };
 // device_slot_names[s] is slot s + 1.
 extern DEVICE_SLOT_NAMES device_slot_names[DEVSLOT_COUNT];
 // The name of device parameter parm (1 to 300) of slot 1 to 10: the working table's (the user's
 // names) when user is set, else the base copy's; "" outside.  Never null; at most 20 characters.
 const char* Dev_slot_parm_name(int32_t slot, int32_t parm, bool user);
+// Entry `entry` (0 to 100) of drop list `list` (1 to 70) of slot 1 to 10 into out (size bytes,
+// always terminated, at most 17 characters): the working table's when user is set, else the base
+// copy's; "" outside.
+void Dev_slot_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry, bool user);
 
 // The slot (1 to 10) a generic node (1 to 120) names, 0 for none or a node outside.
 int32_t Dev_slot_of_node(int32_t node);

@@ -127,6 +127,22 @@ int32_t Units_to_display_tenths(int32_t tenths, int32_t row)
     return t.tenths_to_display(tenths);
 }
 
+namespace {
+constexpr int64_t FREEZING_TENTHS_F = 320;
+constexpr int64_t PSI_PER_BAR_TENTHS = 145;   // 14.5 psi
+
+// num / den (den > 0) rounded half away from zero, saturated to 32 bits.
+int32_t Round_quotient(int64_t num, int64_t den)
+{
+    const int64_t q = num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
+    return q > INT32_MAX ? INT32_MAX : q < INT32_MIN ? INT32_MIN : static_cast<int32_t>(q);
+}
+}  // namespace
+
+int32_t Tenths_degf_to_degc(int32_t tenths) { return Round_quotient((int64_t{tenths} - FREEZING_TENTHS_F) * 5, 9); }
+int32_t Tenths_psi_to_bar(int32_t tenths) { return Round_quotient(int64_t{tenths} * 10, PSI_PER_BAR_TENTHS); }
+int32_t Tenths_dlt_degf_to_degc(int32_t tenths) { return Round_quotient(int64_t{tenths} * 5, 9); }
+
 uint8_t Units_setting_of(int32_t row)
 {
     Bind_once();

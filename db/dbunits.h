@@ -33,6 +33,13 @@ double Units_from_display_d(double value, int32_t row);
 // Tenths of the stored unit converted to tenths of the display unit, rounded half away from zero.
 int32_t Units_to_display_tenths(int32_t tenths, int32_t row);
 
+// Tenths of degrees F, psi or a degrees-F difference (any signed 32-bit value) as tenths of
+// degrees C, bar or a degrees-C difference, whatever the unit settings are: the exact quotient
+// rounded half away from zero (no intermediate rounding), saturated at the 32-bit limits.
+int32_t Tenths_degf_to_degc(int32_t tenths);
+int32_t Tenths_psi_to_bar(int32_t tenths);
+int32_t Tenths_dlt_degf_to_degc(int32_t tenths);
+
 // The unit code in force for a row; 0 for a row outside 0 to 50.
 uint8_t Units_setting_of(int32_t row);
 

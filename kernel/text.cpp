@@ -916,7 +916,8 @@ int Format_conversions(const char* format, char kind)
         if (!*p)
             return -1;
         ++count;
-        if (kind == 's' ? *p != 's' : std::strchr("diuxXc", *p) == nullptr)
+        const char* conversions = kind == 's' ? "s" : kind == 'f' ? "feEgG" : "diuxXc";
+        if (std::strchr(conversions, *p) == nullptr)
             ok = false;
     }
     return ok ? count : -1;
@@ -935,11 +936,49 @@ bool Format_takes_one(const char* format, char kind)
     return format && Format_conversions(format, kind) == 1;
 }
 
-void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number)
+namespace {
+
+// The formatted text cut at a whole character into out.
+void Put_whole(char* out, size_t size, const char* text, int full)
 {
     if (!out || size == 0)
         return;
-    std::snprintf(out, size, phrase && Format_takes(phrase, 'd') ? phrase : "%d", static_cast<int>(number));
+    int32_t len = full < 0 ? 0 : Bounded_len(text, FORMAT_TEXT_MAX);
+    const int32_t room = static_cast<int32_t>(size - 1 < static_cast<size_t>(FORMAT_TEXT_MAX) ? size - 1 : FORMAT_TEXT_MAX);
+    if (len > room || full > FORMAT_TEXT_MAX)
+        len = Whole_chars(text, len < room ? len : room);
+    std::memmove(out, text, static_cast<size_t>(len));
+    out[len] = 0;
+}
+
+}  // namespace
+
+char* Format_text(char* out, size_t size, const char* format, ...)
+{
+    if (!out || size == 0)
+        return out;
+    char text[FORMAT_TEXT_MAX + 1];
+    va_list ap;
+    va_start(ap, format);
+    const int full = format ? std::vsnprintf(text, sizeof text, format, ap) : -1;
+    va_end(ap);
+    Put_whole(out, size, text, full);
+    return out;
+}
+
+void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number)
+{
+    Format_text(out, size, phrase && Format_takes(phrase, 'd') ? phrase : "%d", static_cast<int>(number));
+}
+
+void Format_phrase_text(char* out, size_t size, const char* phrase, const char* text)
+{
+    Format_text(out, size, phrase && Format_takes(phrase, 's') ? phrase : "%s", text ? text : "");
+}
+
+void Format_phrase_real(char* out, size_t size, const char* phrase, double value)
+{
+    Format_text(out, size, phrase && Format_takes(phrase, 'f') ? phrase : "%.1f", value);
 }
 
 void Phrase_put_texts(char* out, size_t size, const char* phrase, const char* const* texts,

@@ -131,14 +131,24 @@ uint32_t Parse_uint(const char* text, int32_t* error);
 double Parse_real(const char* text, int32_t* error);
 
 // Texts used as formats.  A phrase is content (a text-update file can change it), so a phrase
-// or any other text that does not come from the code is a format only when Format_takes allows it: at most one conversion, of the kind given ('s'
-// a text; 'd' a number: d i u x X c), with flags and at most two digits of width and precision.
+// or any other text that does not come from the code is a format only when Format_takes allows
+// it: at most one conversion, of the kind given ('s' a text; 'd' a number: d i u x X c; 'f' a
+// real: f e E g G), with flags and at most two digits of width and precision.
 bool Format_takes(const char* format, char kind);
 // As Format_takes, and the phrase holds exactly one conversion (the argument is put in).
 bool Format_takes_one(const char* format, char kind);
-// The phrase with the number put in: the phrase as the format when Format_takes (phrase, 'd')
-// allows it, else the number alone; always terminated within size.
+// The phrase with the argument put in: the phrase as the format when Format_takes (phrase, kind
+// of the argument) allows it, else the plain conversion ("%d", "%s", "%.1f").  The result is
+// always terminated within size and never ends between the two bytes of a character.
 void Format_phrase_int(char* out, size_t size, const char* phrase, int32_t number);
+void Format_phrase_text(char* out, size_t size, const char* phrase, const char* text);
+void Format_phrase_real(char* out, size_t size, const char* phrase, double value);
+
+// printf into out (size bytes): the text is cut at a whole character and always terminated, so a
+// line formatted into a field never ends in half of a double-byte character.  Returns out.
+constexpr int32_t FORMAT_TEXT_MAX = 512;
+char* Format_text(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
 // The phrase with texts put in for its "%s" conversions, in order, without taking the phrase as a
 // format: "%%" gives "%", any other "%" stands as it is, a "%s" beyond the texts given gives "".
 // Always terminated within size.

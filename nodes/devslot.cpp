@@ -1,8 +1,12 @@
 #include "nodes/devslot.h"
 
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "db/dbdevslot.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 
@@ -101,6 +105,56 @@ uint16_t Dev_case_cutout(const DEVICE_SLOT* s, int32_t e)
     return s ? Pick(e, s->case_cutout1, s->case_cutout2, s->case_cutout3, s->case_cutout4) : 0;
 }
 
+namespace {
+const DEVICE_SLOT* Slot(int32_t slot)
+{
+    return slot >= 1 && slot <= DEVICE_SLOT_COUNT ? &device_slot[slot - 1] : nullptr;
+}
+
+void Copy_text(char* out, int32_t size, const char* text, int32_t text_size)
+{
+    if (!out || size < 1)
+        return;
+    int32_t n = 0;
+    while (text && n < text_size && n < size - 1 && text[n])
+        out[n] = text[n], ++n;
+    out[n] = '\0';
+}
+}  // namespace
+
+int32_t Dev_parm_count(int32_t slot)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    return s ? (s->parm_count < DEVICE_PARM_COUNT ? s->parm_count : DEVICE_PARM_COUNT) : 0;
+}
+
+void Dev_parm_name_text(char* out, int32_t size, int32_t slot, int32_t parm)
+{
+    Copy_text(out, size, Device_parm_name(slot - 1, parm), DEVSLOT_PARM_NAME_SIZE - 1);
+}
+
+int32_t Dev_drop_count(int32_t slot, int32_t list)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    if (!s || list < 1 || list > DEVICE_ENUM_LISTS)
+        return 0;
+    const int32_t n = s->enums[list - 1].count;
+    return n < DEVICE_ENUM_VALUES ? n : DEVICE_ENUM_VALUES;
+}
+
+void Dev_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry)
+{
+    Dev_slot_drop_text(out, size, slot, list, entry, pv::octl_gn_user_enable() != 0);
+}
+
+int32_t Dev_humidity_parm(int32_t slot, int32_t which)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    if (!s)
+        return 0;
+    return which == 1 ? s->humidity_inside : which == 2 ? s->humidity_outside : 0;
+}
+
 int32_t Gn_value(int32_t node, int32_t parm)
 {
     if (!Node_in_range(node) || parm < 1 || parm > DEVICE_PARM_COUNT)
@@ -157,4 +211,162 @@ const GN_WRITE* Gn_write_at(int32_t i)
     if (i < 0 || i >= kept)
         return nullptr;
     return &write_log[i];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values in display units.
+
+namespace {
+constexpr int32_t EXP_CODE_MAX = 9;          // decimal places an exponent code may shift
+constexpr int32_t DECIMALS_MIN = 1, DECIMALS_MAX = 4;
+constexpr int32_t FIELD_WIDTH_MAX = 12;
+constexpr int32_t NUMBER_TEXT = 48;
+
+bool Parm_in(int32_t slot, int32_t parm)
+{
+    return slot >= 0 && slot < DEVICE_SLOT_COUNT && parm >= 0 && parm < DEVICE_PARM_COUNT;
+}
+
+double Display_value(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode)
+{
+    double v = Dev_parm_to_float(raw, slot, parm, unit_mode);
+    if (unit_mode == DEV_UNITS_DISPLAY && Parm_in(slot, parm)) {
+        const int32_t row = Dev_unit_class_row(device_slot[slot].parm[parm].unit_class);
+        if (row != 0)
+            v = Units_to_display_d(v, row);
+    }
+    return v;
+}
+
+void Copy_name(char* dst, int32_t size, const char* src)
+{
+    int32_t n = 0;
+    while (src && src[n] && n < size - 1)
+        dst[n] = src[n], ++n;
+    dst[n] = '\0';
+}
+}  // namespace
+
+int32_t Dev_unit_class_row(int32_t unit_class)
+{
+    switch (unit_class) {
+    case DEV_UNIT_PSI: case DEV_UNIT_BAR: return DBT_F2PSI;
+    case DEV_UNIT_DEGF: case DEV_UNIT_DEGC: return DBT_F2DEGF;
+    case DEV_UNIT_DELTA_F: case DEV_UNIT_DELTA_C: return DBT_F2DEGFD;
+    default: return 0;
+    }
+}
+
+uint16_t Dev_case_status(const DEVICE_SLOT* s, int32_t e)
+{
+    return s ? Pick(e, s->case_status1, s->case_status2, s->case_status3, s->case_status4) : 0;
+}
+
+uint8_t Dev_is_special_drive(int32_t slot)
+{
+    const DEVICE_SLOT* s = Slot(slot);
+    if (!s)
+        return 0;
+    char name[sizeof s->model_name + 1] = {};
+    std::memcpy(name, s->model_name, sizeof s->model_name);
+    return std::strstr(name, DEV_SPECIAL_DRIVE_MODEL) != nullptr;
+}
+
+int32_t Dev_parm_int_to_display(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode)
+{
+    if (!Parm_in(slot, parm))
+        return raw;
+    const double v = Display_value(raw, slot, parm, unit_mode);
+    const double r = v >= 0 ? v + 0.5 : v - 0.5;
+    if (r >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    if (r <= static_cast<double>(INT32_MIN))
+        return INT32_MIN;
+    return static_cast<int32_t>(r);
+}
+
+double Dev_parm_format(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode, char* out, int32_t size,
+                       int32_t* width_decimals)
+{
+    int32_t width = width_decimals ? *width_decimals : 0;
+    width = width < 1 ? 1 : width > FIELD_WIDTH_MAX ? FIELD_WIDTH_MAX : width;
+    if (out && size > 0)
+        out[0] = '\0';
+    const double v = Display_value(raw, slot, parm, unit_mode);
+    int32_t decimals = -1;
+    char text[NUMBER_TEXT] = {};
+    if (raw != INT32_MIN && raw != INT32_MAX) {
+        int32_t d = Parm_in(slot, parm) ? device_slot[slot].parm[parm].exp_code : DECIMALS_MIN;
+        d = d < DECIMALS_MIN ? DECIMALS_MIN : d > DECIMALS_MAX ? DECIMALS_MAX : d;
+        for (; d >= DECIMALS_MIN; --d) {
+            const int n = std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(d), v);
+            if (n > 0 && n <= width) {
+                decimals = d;
+                break;
+            }
+        }
+    }
+    if (decimals >= 0 && out && size > 0)
+        Copy_name(out, size, text);
+    if (width_decimals)
+        *width_decimals = decimals;
+    return v;
+}
+
+DEVICE_SLOT* Dev_slot_define(int32_t slot, const char* model_key, uint16_t category, uint16_t subcategory)
+{
+    if (slot < 1 || slot > DEVICE_SLOT_COUNT)
+        return nullptr;
+    DEVICE_SLOT& s = device_slot[slot - 1];
+    std::memset(&s, 0, sizeof s);
+    Dev_slot_alarms_clear(slot);
+    Copy_name(s.model_key, sizeof s.model_key, model_key);
+    Copy_name(s.model_name, sizeof s.model_name, model_key);
+    s.category[0] = category;
+    s.category[1] = subcategory;
+    pv::octl_generic_category(slot - 1, 0) = category;
+    pv::octl_generic_category(slot - 1, 1) = subcategory;
+    device_slot_alarms[slot - 1].loaded = 1;
+    device_slot_alarms[slot - 1].category = category;
+    return &s;
+}
+
+void Dev_parm_define(int32_t slot, int32_t parm, char type, uint8_t exp_code, uint8_t unit_class,
+                     uint8_t enum_list, const char* name)
+{
+    if (slot < 1 || slot > DEVICE_SLOT_COUNT || parm < 1 || parm > DEVICE_PARM_COUNT)
+        return;
+    DEVICE_SLOT& s = device_slot[slot - 1];
+    DEVICE_PARM& p = s.parm[parm - 1];
+    p.type = type;
+    p.exp_code = exp_code < EXP_CODE_MAX ? exp_code : EXP_CODE_MAX;
+    p.unit_class = unit_class;
+    p.enum_list = enum_list;
+    p.access = DEV_ACCESS_WRITE;
+    if (s.parm_count < parm)
+        s.parm_count = static_cast<uint16_t>(parm);
+    DEVICE_SLOT_NAMES& n = device_slot_names[slot - 1];
+    Copy_name(n.parm_name[parm - 1], DEVSLOT_PARM_NAME_SIZE, name);
+    Copy_name(n.parm_name_base[parm - 1], DEVSLOT_PARM_NAME_SIZE, name);
+}
+
+void Dev_drop_define(int32_t slot, int32_t list, int32_t count, const int32_t* values, const char* const* texts)
+{
+    if (slot < 1 || slot > DEVICE_SLOT_COUNT || list < 1 || list > DEVICE_ENUM_LISTS || count < 0)
+        return;
+    if (count > DEVICE_ENUM_VALUES)
+        count = DEVICE_ENUM_VALUES;
+    DEVICE_ENUM& e = device_slot[slot - 1].enums[list - 1];
+    e.count = static_cast<uint8_t>(count);
+    DEVICE_SLOT_NAMES& n = device_slot_names[slot - 1];
+    for (int32_t k = 0; k < count; ++k) {
+        e.values[k] = values ? values[k] : k;
+        // A text may fill all its characters without a terminator.
+        for (char* t : {n.drop_text[list - 1][k], n.drop_text_base[list - 1][k]}) {
+            std::memset(t, 0, DEVSLOT_DROP_TEXT_SIZE);
+            const char* src = texts && texts[k] ? texts[k] : "";
+            for (int32_t c = 0; c < DEVSLOT_DROP_TEXT_SIZE && src[c]; ++c)
+                t[c] = src[c];
+        }
+    }
 }

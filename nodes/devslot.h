@@ -20,8 +20,8 @@
 
 constexpr int32_t DEVICE_SLOT_COUNT = 10;
 constexpr int32_t DEVICE_PARM_COUNT = 300;     // device parameters 1 to 300
-constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one enumeration list
-constexpr int32_t DEVICE_ENUM_LISTS = 16;      // enumeration lists of one device
+constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one drop list
+constexpr int32_t DEVICE_ENUM_LISTS = 70;      // drop lists (enumerations) of one device
 constexpr int32_t DEVICE_EVAPORATORS = 4;      // evaporator sections of a multi-evaporator device
 constexpr int32_t GN_NODE_COUNT = 120;         // node slots
 
@@ -36,6 +36,19 @@ enum DEV_MLC_CLASS : uint8_t { MLC_CLASS_COOLING = 0, MLC_CLASS_NONE = 1, MLC_CL
 // Type letters of device parameters (DEVICE_PARM_TYPE): 'F' values are scaled by their exponent
 // code, 'B' values are compared with the limits and shown without units.
 enum DEVICE_PARM_TYPE : char { DEV_PARM_FLOAT = 'F', DEV_PARM_BOOL = 'B', DEV_PARM_INT = 'I' };
+// Access letters of device parameters: read only, read and write, logged, volatile.
+enum DEVICE_PARM_ACCESS : char { DEV_ACCESS_READ = 'R', DEV_ACCESS_WRITE = 'W', DEV_ACCESS_LOG = 'L',
+                                 DEV_ACCESS_VOLATILE = 'V' };
+// Category bits of the first word: a device of a rack (no evaporator sections), an HVAC unit, an
+// energy meter.
+constexpr uint16_t DEV_CATEGORY1_HVAC = 0x0008;
+constexpr uint16_t DEV_CATEGORY1_METER = 0x0010;
+// The drive model whose parameters 4 to 7 read 100.0 or 212.0 while the drive is off.
+constexpr const char* DEV_SPECIAL_DRIVE_MODEL = "QZD-102";
+// Unit classes of device parameters that follow the unit settings: pressures, temperatures and
+// temperature differences (the values are kept in psi and degrees F).
+constexpr uint8_t DEV_UNIT_PSI = 1, DEV_UNIT_BAR = 2, DEV_UNIT_DEGF = 3, DEV_UNIT_DEGC = 4;
+constexpr uint8_t DEV_UNIT_DELTA_F = 15, DEV_UNIT_DELTA_C = 16;
 
 struct DEVICE_PARM {
     int32_t def;          // default
@@ -47,9 +60,11 @@ struct DEVICE_PARM {
     uint8_t exp_code;     // 'F': the raw value is value x 10^exp_code
     uint8_t unit_class;
     uint8_t enum_list;    // enumeration list 1 to DEVICE_ENUM_LISTS, 0 none
+    char access;          // DEVICE_PARM_ACCESS
     // Its name: db/dbdevslot.h's device_slot_names.
 };
 
+// A drop list: the values of its entries (their texts are the slot's names, db/dbdevslot.h).
 struct DEVICE_ENUM {
     uint8_t count;                          // entries in use
     int32_t values[DEVICE_ENUM_VALUES];
@@ -66,9 +81,20 @@ struct DEVICE_SLOT {
     uint16_t case_cutin1, case_cutin2, case_cutin3, case_cutin4;
     uint16_t case_cutout1, case_cutout2, case_cutout3, case_cutout4;
     uint16_t mlc_target_type;
+    // The status of evaporator sections 1 to 4 (its low byte), and the drop list (1 to 70, 0 none)
+    // that names those states.
+    uint16_t case_status1, case_status2, case_status3, case_status4;
+    uint16_t status_char_list;
+    // HVAC devices: the inside temperature and the operating mode.
+    uint16_t hvac_inside_temp;
+    uint16_t hvac_mode;
     uint16_t defrost_relays;
     uint16_t defrost_hold;
     uint16_t case_injection;
+    // The parameters that select the inside and outside humidity sensors of a generic HVAC
+    // device.
+    uint16_t humidity_inside, humidity_outside;
+    uint16_t parm_count;                     // parameters the description defines
     // One class byte per position of a regulator-status enumeration list.
     uint8_t status_mlc_codes[DEVICE_ENUM_VALUES];
     DEVICE_PARM parm[DEVICE_PARM_COUNT];     // parm[i - 1] is device parameter i
@@ -92,6 +118,18 @@ uint16_t Dev_mlc_reg_status(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_temp(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutin(const DEVICE_SLOT* slot, int32_t e);
 uint16_t Dev_case_cutout(const DEVICE_SLOT* slot, int32_t e);
+// The parameter count of slot 1 to 10 (0 outside).
+int32_t Dev_parm_count(int32_t slot);
+// The name of device parameter parm of slot 1 to 10 as the screens show it, into out (size bytes,
+// always terminated); "" outside.
+void Dev_parm_name_text(char* out, int32_t size, int32_t slot, int32_t parm);
+// The entries of drop list `list` (1 to 70) of slot 1 to 10; 0 outside.
+int32_t Dev_drop_count(int32_t slot, int32_t list);
+// Entry `entry` (0 to 100) of a drop list as the screens show it (the user's texts while
+// octl_gn_user_enable is set); "" outside.
+void Dev_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t entry);
+// The device parameter selecting the inside (which 1) or outside (2) humidity sensor; 0 none.
+int32_t Dev_humidity_parm(int32_t slot, int32_t which);
 // The make of the device in a slot (1 to 10), by its model key: 1 when the key is one of the
 // make's keys, else 0 (also for a slot outside 1 to 10).
 uint8_t Dev_is_lennox(int32_t slot);
@@ -108,6 +146,39 @@ int32_t Gn_value(int32_t node, int32_t parm);
 // 9, parm 0 to 299 (zero-based, as the device loader counts); unit_mode 0xFF asks for the display
 // units, in which the descriptions of this system already hold their values.
 float Dev_parm_to_float(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode);
+
+// Unit modes of the value readers below: the value as the device keeps it, or in the units the
+// display settings ask for (pressures and temperatures by the parameter's unit class).
+constexpr int32_t DEV_UNITS_STORED = 0;
+constexpr int32_t DEV_UNITS_DISPLAY = 1;
+// The data-type row that converts a value of the unit class to the display units (F2PSI, F2DEGF,
+// F2DEGFD), 0 for a class that is shown as it is.
+int32_t Dev_unit_class_row(int32_t unit_class);
+// The status evaporator section e (1 to 4) reports in, 0 outside.
+uint16_t Dev_case_status(const DEVICE_SLOT* slot, int32_t e);
+// Whether the model of slot 1 to 10 is the special drive model (its name contains the model's
+// name); 0 outside.
+uint8_t Dev_is_special_drive(int32_t slot);
+// A raw value of device parameter parm (0 to 299) of slot (0 to 9) in the unit mode, as the nearest
+// integer (halves away from zero, saturated); the raw value for a slot or parameter outside.
+int32_t Dev_parm_int_to_display(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode);
+// The same value as a real (its return), printed into out (size bytes, always terminated; none:
+// only the value) right-aligned in the field width *width_decimals gives (at most 12): with the
+// exponent code's decimals (1 to 4), fewer when the width asks for it.  *width_decimals receives
+// the decimals used, or -1 for a value that cannot be shown (the no-data marks INT32_MIN and
+// INT32_MAX, or a number too wide for the field), and the text then is empty.
+double Dev_parm_format(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode, char* out, int32_t size,
+                       int32_t* width_decimals);
+
+// Setting up a slot as a loaded description would (the device library's loader, and the tests
+// and benchmarks that stand in for it).  Dev_slot_define clears slot 1 to 10 with its texts,
+// gives it the model key, the category words (also in octl_generic_category) and marks it loaded;
+// Dev_parm_define describes device parameter 1 to 300 with its name; Dev_drop_define fills drop
+// list 1 to 70 (at most 101 entries) with values and texts (both copies).  Nothing outside.
+DEVICE_SLOT* Dev_slot_define(int32_t slot, const char* model_key, uint16_t category, uint16_t subcategory);
+void Dev_parm_define(int32_t slot, int32_t parm, char type, uint8_t exp_code, uint8_t unit_class,
+                     uint8_t enum_list, const char* name);
+void Dev_drop_define(int32_t slot, int32_t list, int32_t count, const int32_t* values, const char* const* texts);
 
 // Node position 0 to 119.  When the node has a device slot that names a case-injection parameter,
 // writes that parameter with its maximum (flag 1) or minimum (flag 0); otherwise nothing.

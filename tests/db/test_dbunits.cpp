@@ -92,6 +92,29 @@ TEST_F(DbUnits, TenthsConvertWithRounding)
     EXPECT_EQ(Units_to_display_tenths(500, DBT_F2DEGF), 500);
 }
 
+TEST_F(DbUnits, TenthsOfTheMetricUnitsWhateverTheSettings)
+{
+    // The exact quotient rounded half away from zero, the settings not consulted.
+    Choose(UNIT_PSI, UNIT_DEGF);
+    struct CASE {
+        int32_t tenths, degc, bar, delta;
+    };
+    const CASE cases[] = {
+        {500, 100, 34, 278},    {320, 0, 22, 178},   {329, 5, 23, 183},     {1, -177, 0, 1},
+        {-45, -203, -3, -25},   {0, -178, 0, 0},     {INT32_MAX, 1193046293, 148102320, 1193046471},
+        {INT32_MIN, -1193046649, -148102321, -1193046471},
+    };
+    for (const CASE& c : cases) {
+        EXPECT_EQ(Tenths_degf_to_degc(c.tenths), c.degc) << c.tenths;
+        EXPECT_EQ(Tenths_psi_to_bar(c.tenths), c.bar) << c.tenths;
+        EXPECT_EQ(Tenths_dlt_degf_to_degc(c.tenths), c.delta) << c.tenths;
+    }
+    // Halves: 14.5 psi is 1.0 bar; 0.9 F of difference is 0.5 C (0.45 rounds up).
+    EXPECT_EQ(Tenths_psi_to_bar(145), 10);
+    EXPECT_EQ(Tenths_dlt_degf_to_degc(9), 5);
+    EXPECT_EQ(Tenths_dlt_degf_to_degc(-9), -5);
+}
+
 TEST_F(DbUnits, SettingOfARow)
 {
     EXPECT_EQ(Units_setting_of(DBT_F2PCT), UNIT_PERCENT);

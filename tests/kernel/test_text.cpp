@@ -317,7 +317,9 @@ TEST_F(Text, FormatCheckerTakesOnlyOneConversionOfTheKindGiven)
         {"%123d", 'd', false, false},       {"%.123d", 'd', false, false},
         {"Phone %", 'd', false, false},     {"Phone %5", 'd', false, false},
         {"%ld", 'd', false, false},         {"%*d", 'd', false, false},
-        {"", 's', true, false},
+        {"", 's', true, false},             {"Target %5.1f F", 'f', true, true},
+        {"%e", 'f', true, true},            {"%d", 'f', false, false},
+        {"%5.1f", 'd', false, false},       {"%s", 'f', false, false},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.format);
@@ -335,6 +337,34 @@ TEST_F(Text, FormatCheckerTakesOnlyOneConversionOfTheKindGiven)
     EXPECT_STREQ(out, "3");
     Format_phrase_int(out, sizeof out, "Network number %d", 12);
     EXPECT_STREQ(out, "Network");
+}
+
+// Phrases with a text or a real put in, and the bounded formatting that never splits a character.
+TEST_F(Text, CheckedPhrasesAndBoundedFormatting)
+{
+    char out[16];
+    Format_phrase_real(out, sizeof out, "T %4.1f", 21.25);
+    EXPECT_STREQ(out, "T 21.2");
+    Format_phrase_real(out, sizeof out, "%n%s", 1.0);   // not a format for a real
+    EXPECT_STREQ(out, "1.0");
+    Format_phrase_text(out, sizeof out, "Zone %s", "A");
+    EXPECT_STREQ(out, "Zone A");
+    Format_phrase_text(out, sizeof out, "Zone %d", "A");
+    EXPECT_STREQ(out, "A");
+    // A cut never ends in the lead byte of a character.
+    uint8_t lead = 0;
+    for (int b = 0x80; b < 0x100 && !lead; ++b)
+        if (Is_lead_byte(static_cast<uint8_t>(b)))
+            lead = static_cast<uint8_t>(b);
+    ASSERT_NE(lead, 0);
+    const char two[] = {static_cast<char>(lead), 'A', 0};
+    char small[5];
+    Format_text(small, sizeof small, "abc%s", two);   // "abc" and the lead byte would fit
+    EXPECT_STREQ(small, "abc");
+    Format_text(small, sizeof small, "ab%s", two);
+    EXPECT_EQ(std::string(small), std::string("ab") + two);
+    Format_text(small, 1, "abc");
+    EXPECT_STREQ(small, "");
 }
 
 TEST_F(Text, CaseBlindCompare)

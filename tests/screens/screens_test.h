@@ -5,6 +5,9 @@
 // the field it needs (a synthetic field of a screen record that has no content yet).
 #pragma once
 #include <cstdint>
+#include <fstream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Mmi/mmitables.h"
@@ -41,6 +44,17 @@ protected:
     {
         Field_value_reset(FV_FLOAT);
         field_value.mmi_fld_value.d = v;
+    }
+    // The ids of the members still on the inert body (the build's list of them); empty when the
+    // list cannot be read.
+    static std::set<int32_t> Inert_members()
+    {
+        std::set<int32_t> inert;
+        std::ifstream in(SCREENS_INERT_MEMBERS);
+        std::string line;
+        while (std::getline(in, line))
+            inert.insert(std::stoi(line));
+        return inert;
     }
     // Runs a member by id through the installed table, as the engine's dispatch would reach it.
     static void Put(MMI_ID id) { mmi_fn.put[id - MMI_PUT_FIRST](); }

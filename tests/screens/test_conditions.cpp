@@ -849,13 +849,8 @@ TEST_F(Conditions, LeakDetectorRowsBeyondTheirDimensionsAreFalse)
 
 TEST_F(Conditions, NoRowIsLeftOnTheInertBody)
 {
-    std::ifstream in(SCREENS_INERT_MEMBERS);
-    ASSERT_TRUE(in.good()) << SCREENS_INERT_MEMBERS;
-    std::set<int32_t> inert;
-    std::string line;
-    while (std::getline(in, line))
-        inert.insert(std::stoi(line));
-    ASSERT_FALSE(inert.empty());   // the list of the other members is there
+    const std::set<int32_t> inert = Inert_members();
+    ASSERT_FALSE(inert.empty()) << SCREENS_INERT_MEMBERS;   // the list of the other members is there
     for (const COND_ROW& r : cond_rows) {
         EXPECT_EQ(inert.count(r.id), 0u) << r.id << " " << r.name;
         EXPECT_NE(mmi_fn.cond[r.id - MMI_COND_FIRST], Mmi_inert_cond) << r.id << " " << r.name;

@@ -1,0 +1,17 @@
+#include "control/calendar.h"
+
+#include "db_gen/pv.h"
+
+namespace {
+constexpr int32_t HOLIDAY_SHIFT = 8;   // the holiday bits are the high byte of the day word
+constexpr int32_t HOLIDAYS = 8;
+}  // namespace
+
+int32_t Current_holiday_number()
+{
+    const uint32_t bits = static_cast<uint32_t>(pv::syst_current_bit_day()) >> HOLIDAY_SHIFT;
+    for (int32_t h = 0; h < HOLIDAYS; ++h)
+        if (bits & (1u << h))
+            return h + 1;
+    return 0;
+}

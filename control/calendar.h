@@ -1,0 +1,7 @@
+// The day's calendar as the HVAC, lighting and schedule logic sees it: which holiday today is.
+#pragma once
+#include <cstdint>
+
+// The holiday (1 to 8) whose bit is set in the high byte of syst_current_bit_day (the lowest one
+// when several are), 0 on a day that is no holiday.
+int32_t Current_holiday_number();
