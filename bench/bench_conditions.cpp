@@ -1,11 +1,18 @@
-// The condition members over the largest plant.  Target: one pass over every member of the rack,
-// condenser, circuit, HVAC, lighting and list rows (each called once through Call_condition_fn,
-// as the engine calls them) within 40 us, about 100 ns a member.
+// The condition members over the largest plant.  Targets:
+//  - BM_Conditions_objects_sweep: one pass over every member of the rack, condenser, circuit,
+//    HVAC, lighting and list rows (each called once through Call_condition_fn, as the engine calls
+//    them) within 40 us, about 100 ns a member;
+//  - BM_Conditions_screens_sweep: one pass over every member of the alarm, suction-group,
+//    compressor, condenser, circuit, case-controller, HVAC, meter, panel, override, system, user,
+//    list and history screens within 50 us: a few us of stored reads for each walk of the alarm
+//    log, the rest about 45 ns a member.
 //
 // Plant: 5 racks with one suction group each, 9 compressors and 40 circuits of 15 cases per group,
 // condensers with heat reclaim, 45 HVAC units, 30 lighting zones, 50 leak detectors and a full
-// network alarm log.  Setting: the last instance of every kind selected, and the field being
-// decided on row 3 of page 2 of a list of 5 rows a page.
+// network alarm log; for the screens' members also a full alarm log (250 entries of every view),
+// all 500 alarm configuration slots enabled and a full MMI list of 600 entries.  Setting: the last
+// instance of every kind selected, and the field being decided on row 3 of page 2 of a list of 5
+// rows a page.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -29,14 +36,18 @@ constexpr int32_t RACKS = 5, COMPS = 9, CIRCUITS = 40, CASES = 15;
 constexpr int32_t UNITS = 45, ZONES = 30, DETECTORS = 50, LOG_POSITIONS = 250, LOG_STATUS_BYTE = 3;
 constexpr int32_t STAGES = 4, FANS = 12;
 
-// The families of the rack, condenser, circuit, HVAC, lighting and list rows.
-const char* const FAMILIES[] = {"racks", "condensers", "circuits", "hvac", "lighting", "lists"};
+// The families of the rack, condenser, circuit, HVAC, lighting and list rows, and those of the
+// screens' rows.
+const char* const OBJECT_FAMILIES[] = {"racks", "condensers", "circuits", "hvac", "lighting", "lists"};
+const char* const SCREEN_FAMILIES[] = {"alarm_screens", "refrigeration_screens", "circuit_screens",
+                                       "hvac_screens", "meters", "system"};
 
-std::vector<MMI_ID> Member_ids()
+template <size_t N>
+std::vector<MMI_ID> Member_ids(const char* const (&families)[N])
 {
     std::vector<MMI_ID> ids;
     for (const COND_ROW& r : cond_rows)
-        for (const char* f : FAMILIES)
+        for (const char* f : families)
             if (std::strcmp(r.family, f) == 0)
                 ids.push_back(r.id);
     return ids;
@@ -87,13 +98,44 @@ void Largest_plant()
         pv::raw::alog_network_data(p, LOG_STATUS_BYTE) = static_cast<uint8_t>(p % 3 == 0 ? 0 : 2);
 }
 
-void BM_Conditions_objects_sweep(benchmark::State& state)
+// A full alarm log: 250 entries, the newest before position 17, in turn active, acknowledged while
+// active, acknowledged and cleared, and cleared by hand; case alarms of the selected circuit and
+// generic-node alarms among them, every entry on an enabled slot of its own.  All 500 slots
+// enabled, and a full MMI list of enabled alarm entries.
+constexpr int32_t SLOTS = 500, LIST_ENTRIES = 600, LOG_CURSOR = 17;
+
+void Full_alarm_log()
 {
-    Bench_start_engine(frame, Bench_read_member);
-    Screen_members_install();
-    Largest_plant();
-    for (int32_t k = 0; k < DIM_KIND_COUNT; ++k)
-        cur_dim[k] = dim_kind[k].count;
+    pv::alog_count() = LOG_POSITIONS;
+    pv::alog_cursor() = LOG_CURSOR;
+    for (int32_t q = 0; q < LOG_POSITIONS; ++q) {
+        const int32_t view = q % 4;
+        pv::alog_lookup(q) = static_cast<uint8_t>(q % 3 == 0 ? 38 : q % 3 == 1 ? 206 : 20);
+        pv::alog_arg1(q) = static_cast<uint8_t>(q % 3 == 0 ? dim_kind[DK_SG].count : 1);
+        pv::alog_arg2(q) = static_cast<uint8_t>(dim_kind[DK_CT].count);
+        pv::alog_config_index(q) = static_cast<uint16_t>(q);
+        pv::alog_status(q) = static_cast<uint8_t>(view <= 1 ? 1 : 0);
+        pv::alog_acknowledge(q) = static_cast<uint16_t>(view == 0 ? 0 : 1);
+        pv::alog_secs_cleared(q) = view >= 2 ? 1000 + q : 0;
+        pv::alog_secs_man_cleared(q) = view == 3 ? 2000 + q : 0;
+    }
+    for (int32_t s = 0; s < SLOTS; ++s)
+        pv::acfg_enable(s) = 2;
+    pv::alog_alarm_detail() = 5;
+    pv::list_dim1() = 0;
+    for (int32_t e = 0; e < LIST_ENTRIES; ++e) {
+        pv::list_enable(e) = 2;
+        pv::list_lkup(e) = static_cast<uint8_t>(e % 2 == 0 ? 20 : 25);
+        pv::list_bpindex(e) = 1;
+        pv::list_arg2(e) = 1;
+        pv::list_nodetype(e) = 2;
+    }
+}
+
+// One pass over the members a round; with a full list, the list is refilled after each round (the
+// generic node's alarm list replaces it).
+void Conditions_sweep(benchmark::State& state, const std::vector<MMI_ID>& ids, bool full_list)
+{
     Screen_show(SCN_01_0301);
     SCREEN_FIELD field{};
     field.ordinal = 3;
@@ -101,19 +143,47 @@ void BM_Conditions_objects_sweep(benchmark::State& state)
     page_num = 2;
     page_offset = 0;
     flds_per_page = 5;
-    const std::vector<MMI_ID> ids = Member_ids();
     int32_t shown = 0;
     for (auto _ : state) {
         shown = 0;
         for (MMI_ID id : ids)
             shown += Call_condition_fn(id);
         cur_screen_def.next_page = SCN_01_0301;
+        if (full_list)
+            pv::list_count() = LIST_ENTRIES;
         benchmark::DoNotOptimize(shown);
     }
     state.counters["members"] = static_cast<double>(ids.size());
     state.counters["true"] = shown;
 }
+
+void Select_last_instances()
+{
+    for (int32_t k = 0; k < DIM_KIND_COUNT; ++k)
+        cur_dim[k] = dim_kind[k].count;
+}
+
+void BM_Conditions_objects_sweep(benchmark::State& state)
+{
+    Bench_start_engine(frame, Unzip_read_member);
+    Screen_members_install();
+    Largest_plant();
+    Select_last_instances();
+    Conditions_sweep(state, Member_ids(OBJECT_FAMILIES), false);
+}
 BENCHMARK(BM_Conditions_objects_sweep)->Unit(benchmark::kMicrosecond);
+
+void BM_Conditions_screens_sweep(benchmark::State& state)
+{
+    Bench_start_engine(frame, Unzip_read_member);
+    Screen_members_install();
+    Largest_plant();
+    Full_alarm_log();
+    pv::list_count() = LIST_ENTRIES;
+    Select_last_instances();
+    Conditions_sweep(state, Member_ids(SCREEN_FAMILIES), true);
+}
+BENCHMARK(BM_Conditions_screens_sweep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,10 +1,8 @@
-// Conditions of the HVAC unit screens that the set-up of the rooftop controller's damper pages
-// asks by name.
+// A function of the HVAC unit screen conditions that is no member of the condition table.
 #pragma once
 #include <cstdint>
 
-uint8_t RTC_damper_cntl_mthd_sched();
-uint8_t RTC_damper_night_mode_allowed();
-uint8_t RTC_CO2_ovrd_cfgd();
-uint8_t RTC_CO2_ovrd_not_cfgd();
-uint8_t RTC_show_num_sched_on_02_1038();
+// The role code (a sensor type setting) on the current unit's RTC: the first sensor input, 1 to 8,
+// whose type setting is the code decides, true when that input is configured
+// (`rtc_si_config`); false when no input has the code.
+bool Rtc_si_role_configured(int32_t code);

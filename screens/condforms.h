@@ -60,6 +60,19 @@ inline double Cf_at_float(int32_t pnum, I... idx)
     return Db_getfval(pnum, static_cast<int32_t>(idx)...);
 }
 
+// The I/O point or node that a point parameter holds at the selection, decoded (Db_getbp): its
+// point number (the node number of a node parameter), its node-or-point byte; 0 when nothing is
+// configured.  The number of the point when it has an address, else 0 (Db_get_assigned_bdpt).
+// The address of the point or node, read through relative selector 0; 0 when it has none.
+int32_t Cf_point_number(int32_t pnum);
+int32_t Cf_point_node(int32_t pnum);
+int32_t Cf_assigned_point(int32_t pnum);
+int32_t Cf_point_address(int32_t pnum);
+
+// A parameter at instance n of its first dimension: for a parameter indexed by point numbers (the
+// I/O points and field nodes) the point n, read through the point marker.
+int32_t Cf_at_point(int32_t pnum, int32_t n);
+
 // The value a stored read gives when its instance is none or beyond the kind's count.
 int32_t Cf_stored_default(int32_t pnum);
 // A 1-based index within a dimension of count instances.

@@ -6,7 +6,8 @@ Reads
                                "id | name | test" or "id | name | test | hand" (the body is
                                written by hand in screens/cond_<family>.cpp) or "... | engine"
                                (the MMI engine holds the body); "#" starts a comment
-  <rows>/globals.txt           the MMI values the tests name that are no parameters
+  <rows>/globals.txt           the MMI values the tests name that are no parameters, and the
+                               functions they call with arguments
   db/params/parameters.txt     the parameters (number, element type, dimension kinds)
   db/params/dim_kinds.txt      the instance count of every dimension kind
   Mmi/content/names/cond.txt   the condition ids and names
@@ -24,6 +25,8 @@ The test of a row is written in the condition notation:
                       that q holds; *stored* `p` the stored element at the current instances;
                       *as word*, *as float*, ", read as a byte," choose the read
   `M`                 the member M (a call); cur(K) the current instance of kind K
+  `F`(a, ..)          a function of globals.txt called with its arguments: a value, or the
+                      number of a parameter where globals.txt says the argument names one
   *row* *page* *fpp* *pidx*, numbers, + − ×     row, page and list arithmetic
   = ≠ < ≤ > ≥, ∈ {..}, ∉ {..}, "is even"        comparisons
   *not*, *and*, *or* (and plain "and", "or")    with the short cut, in the order written
@@ -34,8 +37,9 @@ and the clauses "true when C", "false when C", "when C: E", "when false: *end pa
 "A, then B: true when both are non-zero", "always true", "always false", separated by ";".
 "(both read)" after a clause reads every parameter of the clause before the test.
 
-Every index taken from the row, the page, another value or a stored value is checked before the
-read: outside its dimension the test that holds it is false and nothing is read.  A stored read at
+A parameter whose first dimension runs over point numbers is read at an explicit point through the
+point marker.  Every index taken from the row, the page, another value or a stored value is checked
+before the read: outside its dimension the test that holds it is false and nothing is read.  A stored read at
 a current instance that is 0 or beyond the kind's count gives the parameter's default.
 
 It refuses, with one line per fault: a row it cannot read that is not marked hand; a hand row
@@ -91,8 +95,24 @@ def read_params(params_dir, faults):
     return params, kinds
 
 
+def read_point_kinds(params_dir):
+    """The dimension kinds whose instances are point numbers: a parameter whose first dimension is
+    one of them is read at an explicit point through the point marker (db/params/fields/, the rules
+    "* dim1=K : role=2")."""
+    kinds = set()
+    for path in sorted(glob.glob(os.path.join(params_dir, 'fields', '*.txt'))):
+        with open(path, encoding='utf-8') as f:
+            for line in f:
+                m = re.match(r'\*\s+dim1=(\w+)\s*:.*\brole=2\b', line.split('#', 1)[0])
+                if m:
+                    kinds.add(m.group(1))
+    return kinds
+
+
 def read_globals(path, faults):
-    """name -> (C++ expression, header) of the MMI values the rows name."""
+    """name -> (C++ expression, header, arguments) of the MMI values the rows name.  A fourth
+    column makes the name a function called with arguments, one letter each: v a value, p the
+    number of a parameter; without it the arguments are None (a value, never called)."""
     out = {}
     if not os.path.exists(path):
         return out
@@ -101,10 +121,11 @@ def read_globals(path, faults):
             line = line.split('#', 1)[0].split()
             if not line:
                 continue
-            if len(line) != 3:
-                faults.add('globals.txt:%d' % no, 'expected "name expression header"')
+            if len(line) not in (3, 4) or (len(line) == 4 and not re.fullmatch(r'[vp]+', line[3])):
+                faults.add('globals.txt:%d' % no, 'expected "name expression header [arguments]" '
+                                                  '(arguments: a letter each, v value, p parameter)')
                 continue
-            out[line[0]] = (line[1], line[2])
+            out[line[0]] = (line[1], line[2], line[3] if len(line) == 4 else None)
     return out
 
 
@@ -408,10 +429,43 @@ class Parser:
             if kind == 'member':
                 return ('member', name)
             if kind == 'global':
+                if self.ctx.globals[name][2] is not None:
+                    return self.call(name)
+                if self.at('('):
+                    raise Unreadable('%s is a value, not a function' % name)
                 return ('global', name)
             return self.param(name, stored=False)
         raise Unreadable('cannot read "%s"' % ' '.join(x.text for x in self.t[self.i - 1:
                                                                                self.i + 7]))
+
+    def call(self, name):
+        """`F`(a, ..): the arguments as globals.txt lists them."""
+        kinds = self.ctx.globals[name][2]
+        if not self.at('('):
+            raise Unreadable('%s is called with %d argument(s) in parentheses' % (name,
+                                                                                 len(kinds)))
+        self.i += 1
+        args = []
+        while True:
+            if len(args) < len(kinds) and kinds[len(args)] == 'p':
+                tok = self.peek()
+                pname = tok.text.strip('`') if tok is not None and tok.kind == 'bt' else None
+                if pname is None or self.ctx.classify(pname) != 'param':
+                    raise Unreadable('argument %d of %s names a parameter, not "%s"' % (
+                        len(args) + 1, name, self.rest()))
+                self.i += 1
+                args.append(('pnum', pname))
+            else:
+                args.append(self.arith())
+            if self.at(','):
+                self.i += 1
+                continue
+            break
+        self.take(')')
+        if len(args) != len(kinds):
+            raise Unreadable('%s takes %d argument(s), the test gives %d' % (name, len(kinds),
+                                                                             len(args)))
+        return ('call', name, args)
 
     def param(self, name, stored):
         if self.ctx.classify(name) != 'param':
@@ -673,6 +727,11 @@ class Emitter:
             return 'v_' + node[1]
         if k == 'global':
             return 'static_cast<int64_t>(%s)' % self.ctx.globals[node[1]][0]
+        if k == 'call':
+            return 'static_cast<int64_t>(%s(%s))' % (self.ctx.globals[node[1]][0], ', '.join(
+                self.value(a, guards) for a in node[2]))
+        if k == 'pnum':
+            return node[1]
         if k == 'member':
             return 'static_cast<int64_t>(%s())' % node[1]
         if k == 'arith':
@@ -708,6 +767,8 @@ class Emitter:
                         'float': 'Cf_sel_float(%s)'}[read] % name
                 return call
             args = [self.index(i, c, guards)[0] for i, c in zip(idx, p['counts'])]
+            if p['by_point']:
+                args.insert(0, 'DB_IDX_POINT')   # the first index is a point number
             fn = {'int': 'Cf_at', 'word': 'Cf_at_word', 'byte': 'Cf_at_byte',
                   'float': 'Cf_at_float'}[read]
             return '%s(%s, %s)' % (fn, name, ', '.join(args))
@@ -933,6 +994,9 @@ def build(args):
     keys, _titles, _named = gen_mmi.read_screen_pins(os.path.join(args.names, 'screen.txt'), faults)
     pins = {ident: '%02d_%04d' % divmod(key, 10000) for ident, key in keys.items()}
     params, kinds = read_params(args.params, faults)
+    point_kinds = read_point_kinds(args.params)
+    for p in params.values():
+        p['by_point'] = bool(p['dims']) and p['dims'][0] in point_kinds
     globals_ = read_globals(os.path.join(args.rows, 'globals.txt'), faults)
     families = read_rows(args.rows, faults)
     if faults:

@@ -84,6 +84,27 @@ CASES = [
     ('an index count the parameter does not have', RACKS,
      '`rfcp_inv_cntl_type`[cur(SG), i] ≠ 0', '`rfcp_inv_cntl_type`[i] ≠ 0',
      'rfcp_inv_cntl_type takes 2 indexes, the test gives 1'),
+    ('a function called with more arguments than it takes', RACKS, RACK_ROW,
+     RACK_ROW.replace('`refr_num_of_racks` < 5', '`Alarm_output_class_count`(*row*, 2) ≠ 0'),
+     'Alarm_output_class_count takes 1 argument(s), the test gives 2'),
+    ('a function named without its arguments', RACKS, RACK_ROW,
+     RACK_ROW.replace('`refr_num_of_racks` < 5', '`Alarm_output_class_count` ≠ 0'),
+     'Alarm_output_class_count is called with 1 argument(s) in parentheses'),
+    ('a value where a function takes a parameter', RACKS, RACK_ROW,
+     RACK_ROW.replace('`refr_num_of_racks` < 5', '`Point_address_of`(*row*) ≠ 0'),
+     'argument 1 of Point_address_of names a parameter'),
+    ('a value called as a function', RACKS, RACK_ROW,
+     RACK_ROW.replace('`refr_num_of_racks` < 5', '`unit_type`(1) = 81'),
+     'unit_type is a value, not a function'),
+    ('a row reading a parameter the table lacks, not marked hand', 'hvac_screens.txt',
+     '4892 | Zadivor_4_auth | always false: the test would read *stored* `hvac_s4_auth_ok`[`this_uconn`], '
+     'which the parameter table does not hold, and so it reads nothing. | hand',
+     '4892 | Zadivor_4_auth | *stored* `hvac_s4_auth_ok`[`this_uconn`].',
+     'no parameter named hvac_s4_auth_ok in parameters.txt'),
+    ('a function whose arguments globals.txt cannot read', 'globals.txt',
+     'Mmi_cell                  Mmi_cell                  screens/members.h                     v',
+     'Mmi_cell                  Mmi_cell                  screens/members.h                     x',
+     'expected "name expression header [arguments]"'),
 ]
 
 
@@ -113,6 +134,10 @@ def main():
         else:
             out = os.path.join(tmp, 'out', 'cond_members.cpp')
             first = open(out, encoding='utf-8').read()
+            # A parameter indexed by point numbers is read at its point through the point marker.
+            if 'Cf_at(octl_rxt_warning_in, DB_IDX_POINT, ' not in first:
+                print('a point-indexed parameter is read without the point marker')
+                ok = False
             os.remove(out)
             run(tmp, rows, hand)
             if open(out, encoding='utf-8').read() != first:

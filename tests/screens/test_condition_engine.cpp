@@ -9,7 +9,11 @@
 
 #include "Mmi/condfn.h"
 #include "Mmi/keycodes.h"
+#include "alarm/alarmcheck.h"
+#include "alarm/alarmlog.h"
 #include "db/dbput.h"
+#include "kernel/kvars.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"
 
 namespace {
@@ -109,6 +113,44 @@ TEST_F(ConditionEngine, FocusPassesOverHiddenUnloaderRows)
     EXPECT_EQ(current_location, LIST_ROWS);
     Key(KEY_UP);
     EXPECT_EQ(current_location, 1);
+}
+
+// An alarm list over the real log: eleven alarms raised through the alarm task, five a page.
+TEST_F(ConditionEngine, ElevenAlarmsOfTheLogShowFiveFiveAndOne)
+{
+    constexpr int32_t ALARMS = 11;
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Alarm_test_install();
+    Alarm_test_start();
+    for (int32_t ca = 1; ca <= ALARMS; ++ca) {
+        Alarm_test_slot({.slot = ca, .def = ALARM_HI_CASE_TEMP, .i1 = 1, .i2 = 1, .i3 = ca, .level = 2,
+                         .setpoint = 400});
+        ASSERT_EQ(Alarm_check(ALARM_HI_CASE_TEMP, 1, 1, ca, 50.0), 1);
+        Run_all_pending_tasks();
+    }
+    ASSERT_EQ(pv::alog_count(), ALARMS);
+    ASSERT_EQ(Db_putval(0, list_dim1), DB_AOK);   // the active alarms
+    Show_list(VIF_Alarm_count);
+    EXPECT_EQ(Rows_shown(), 5);
+    EXPECT_EQ(total_pages, 3);   // what the list's page bar shows
+    Key(KEY_PGDN);
+    EXPECT_EQ(page_num, 2);
+    EXPECT_EQ(Rows_shown(), 5);
+    Key(KEY_PGDN);
+    EXPECT_EQ(page_num, 3);
+    EXPECT_EQ(Rows_shown(), 1);
+    Key(KEY_PGDN);
+    EXPECT_EQ(page_num, 3);
+    EXPECT_EQ(Rows_shown(), 1);
+    EXPECT_EQ(total_pages, 3);
+    // Acknowledged, the alarms leave the list of active ones: the first page is all there is.
+    for (int32_t q = 0; q < ALARMS; ++q)
+        ASSERT_EQ(Db_putval(1, alog_acknowledge, q + 1), DB_AOK);
+    Key(KEY_PGUP);
+    Key(KEY_PGUP);
+    EXPECT_EQ(page_num, 1);
+    EXPECT_EQ(Rows_shown(), 0);
+    EXPECT_EQ(total_pages, 0);
 }
 
 // The same through a screen of the content: the defrost map lists a suction group's circuits,

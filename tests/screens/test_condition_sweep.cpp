@@ -1,8 +1,8 @@
 // The hostile sweep of the condition members: every member under selections of no instance, the
 // last instances and instances beyond every kind's count, every row a page can hold, several
-// pages, no rows per page and the most, and no field at all, over the database at its defaults
-// and over stored counts, indexes and log positions beyond anything the set-up screens write (as
-// a loaded image may hold them).  Under the sanitizers nothing may crash, and no member may read
+// pages, no rows per page and the most, and no field at all, over the database at its defaults,
+// over stored counts, indexes and log positions beyond anything the set-up screens write (as a
+// loaded image may hold them), and over an alarm log and a full MMI list of such values.  Under the sanitizers nothing may crash, and no member may read
 // through an index outside its dimension (pv::index_faults stays 0).
 #include <gtest/gtest.h>
 
@@ -68,6 +68,48 @@ void Load_hostile_counts()
     evap_num = INT32_MAX;
 }
 
+// An alarm log and an MMI list as no task writes them: counts, cursors and positions at the top of
+// their bytes, definitions and slots beyond their tables, every list entry in use (600) naming
+// points, nodes, alarms and kinds beyond anything, history slots, meter types, controller nodes
+// and panel kinds out of range.
+void Load_hostile_log_and_list()
+{
+    pv::alog_count() = 255;
+    pv::alog_cursor() = 255;
+    pv::alog_alarm_detail() = 255;
+    for (int32_t q = 0; q < dim_kind[DK_ALRMS].count; ++q) {
+        pv::alog_lookup(q) = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
+        pv::alog_arg1(q) = 255;
+        pv::alog_arg2(q) = 255;
+        pv::alog_config_index(q) = static_cast<uint16_t>(q % 3 == 0 ? 65535 : 499 + q);
+        pv::alog_acknowledge(q) = static_cast<uint16_t>(q % 2);
+        pv::alog_secs_cleared(q) = q % 3;
+        pv::alog_secs_man_cleared(q) = q % 5;
+    }
+    pv::list_count() = 65535;
+    pv::list_dim1() = 254;
+    for (int32_t e = 0; e < dim_kind[DK_CLIST].count; ++e) {
+        pv::list_enable(e) = 255;
+        pv::list_lkup(e) = 255;
+        pv::list_bpindex(e) = 255;
+        pv::list_arg2(e) = 255;
+        pv::list_nodetype(e) = static_cast<uint8_t>(e % 5 == 4 ? 255 : e % 5);
+        pv::list_type(e) = 1;
+    }
+    pv::almi_count() = 65535;
+    pv::comi_count(0) = pv::comi_count(1) = 65535;
+    pv::hist_disp_auto_view() = 255;
+    for (int32_t k = 0; k < dim_kind[DK_HDISP].count; ++k)
+        pv::hist_disp_dp(k, 0) = pv::hist_disp_dp(k, 1) = 65535;
+    for (int32_t n = 0; n < dim_kind[DK_OCTL].count; ++n)
+        pv::boot_octl_dim1(n) = pv::boot_octl_dim2(n) = 255;
+    for (int32_t m = 0; m < dim_kind[DK_EM].count; ++m)
+        pv::emon_is_an_emon(m) = 255;
+    pv::lite_num_of_panels() = pv::lite_num_of_cutlers() = 255;
+    pv::dlim_use_emon() = 255;
+    pv::audt_view_bnum() = 65535;
+}
+
 class ConditionSweep : public ScreensTest {
 protected:
     // Every member of the rows at every row of a page, then every condition id at the page's edges.
@@ -114,21 +156,33 @@ TEST_F(ConditionSweep, EveryMemberOverStoredValuesBeyondTheirRanges)
     Sweep("hostile");
 }
 
+TEST_F(ConditionSweep, EveryMemberOverAHostileAlarmLogAndAFullList)
+{
+    Load_hostile_counts();
+    Load_hostile_log_and_list();
+    ASSERT_EQ(pv::index_faults, 0u);
+    Sweep("hostile log and list");
+}
+
 TEST_F(ConditionSweep, EveryMemberOnTheScreensTheMembersAskFor)
 {
     // The screens whose members read other values, one of them with the exhaust-fan status screen
     // below it, and the three network-alarm lists.
     Load_hostile_counts();
+    Load_hostile_log_and_list();
     const MMI_ID screens[] = {SCN_01_0301, SCN_01_0307, SCN_01_0312, SCN_01_1200, SCN_01_1301,
                               SCN_01_1303, SCN_02_0101, SCN_02_0703, SCN_02_1008, SCN_03_0102,
-                              SCN_03_0305, SCN_06_0503};
+                              SCN_03_0305, SCN_06_0503, SCN_01_1050, SCN_02_1060, SCN_02_1220,
+                              SCN_04_1108, SCN_12_0502, SCN_12_0506, SCN_12_0512};
+    const MMI_ID below[] = {SCN_01_1308, SCN_01_0284, SCN_10_0001};
     for (int with_stack = 0; with_stack < 2; ++with_stack)
         for (MMI_ID screen : screens) {
             Screen_stack_reset();
-            if (with_stack) {
-                Show(SCN_01_1308);
-                Screen_push(PUSH_NORMAL);
-            }
+            if (with_stack)
+                for (MMI_ID b : below) {
+                    Show(b);
+                    Screen_push(PUSH_NORMAL);
+                }
             Show(screen);
             for (uint16_t number : {402, 403, 404}) {
                 cur_screen_def.number = number;
