@@ -110,25 +110,25 @@ void Full_alarm_log()
     pv::alog_cursor() = LOG_CURSOR;
     for (int32_t q = 0; q < LOG_POSITIONS; ++q) {
         const int32_t view = q % 4;
-        pv::alog_lookup(q) = static_cast<uint8_t>(q % 3 == 0 ? 38 : q % 3 == 1 ? 206 : 20);
-        pv::alog_arg1(q) = static_cast<uint8_t>(q % 3 == 0 ? dim_kind[DK_SG].count : 1);
-        pv::alog_arg2(q) = static_cast<uint8_t>(dim_kind[DK_CT].count);
-        pv::alog_config_index(q) = static_cast<uint16_t>(q);
-        pv::alog_status(q) = static_cast<uint8_t>(view <= 1 ? 1 : 0);
-        pv::alog_acknowledge(q) = static_cast<uint16_t>(view == 0 ? 0 : 1);
-        pv::alog_secs_cleared(q) = view >= 2 ? 1000 + q : 0;
-        pv::alog_secs_man_cleared(q) = view == 3 ? 2000 + q : 0;
+        pv::raw::alog_lookup(q) = static_cast<uint8_t>(q % 3 == 0 ? 38 : q % 3 == 1 ? 206 : 20);
+        pv::raw::alog_arg1(q) = static_cast<uint8_t>(q % 3 == 0 ? dim_kind[DK_SG].count : 1);
+        pv::raw::alog_arg2(q) = static_cast<uint8_t>(dim_kind[DK_CT].count);
+        pv::raw::alog_config_index(q) = static_cast<uint16_t>(q);
+        pv::raw::alog_status(q) = static_cast<uint8_t>(view <= 1 ? 1 : 0);
+        pv::raw::alog_acknowledge(q) = static_cast<uint16_t>(view == 0 ? 0 : 1);
+        pv::raw::alog_secs_cleared(q) = view >= 2 ? 1000 + q : 0;
+        pv::raw::alog_secs_man_cleared(q) = view == 3 ? 2000 + q : 0;
     }
     for (int32_t s = 0; s < SLOTS; ++s)
-        pv::acfg_enable(s) = 2;
+        pv::raw::acfg_enable(s) = 2;
     pv::alog_alarm_detail() = 5;
     pv::list_dim1() = 0;
     for (int32_t e = 0; e < LIST_ENTRIES; ++e) {
-        pv::list_enable(e) = 2;
-        pv::list_lkup(e) = static_cast<uint8_t>(e % 2 == 0 ? 20 : 25);
-        pv::list_bpindex(e) = 1;
-        pv::list_arg2(e) = 1;
-        pv::list_nodetype(e) = 2;
+        pv::raw::list_enable(e) = 2;
+        pv::raw::list_lkup(e) = static_cast<uint8_t>(e % 2 == 0 ? 20 : 25);
+        pv::raw::list_bpindex(e) = 1;
+        pv::raw::list_arg2(e) = 1;
+        pv::raw::list_nodetype(e) = 2;
     }
 }
 

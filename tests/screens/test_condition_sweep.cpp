@@ -78,23 +78,23 @@ void Load_hostile_log_and_list()
     pv::alog_cursor() = 255;
     pv::alog_alarm_detail() = 255;
     for (int32_t q = 0; q < dim_kind[DK_ALRMS].count; ++q) {
-        pv::alog_lookup(q) = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
-        pv::alog_arg1(q) = 255;
-        pv::alog_arg2(q) = 255;
-        pv::alog_config_index(q) = static_cast<uint16_t>(q % 3 == 0 ? 65535 : 499 + q);
-        pv::alog_acknowledge(q) = static_cast<uint16_t>(q % 2);
-        pv::alog_secs_cleared(q) = q % 3;
-        pv::alog_secs_man_cleared(q) = q % 5;
+        pv::raw::alog_lookup(q) = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
+        pv::raw::alog_arg1(q) = 255;
+        pv::raw::alog_arg2(q) = 255;
+        pv::raw::alog_config_index(q) = static_cast<uint16_t>(q % 3 == 0 ? 65535 : 499 + q);
+        pv::raw::alog_acknowledge(q) = static_cast<uint16_t>(q % 2);
+        pv::raw::alog_secs_cleared(q) = q % 3;
+        pv::raw::alog_secs_man_cleared(q) = q % 5;
     }
     pv::list_count() = 65535;
     pv::list_dim1() = 254;
     for (int32_t e = 0; e < dim_kind[DK_CLIST].count; ++e) {
-        pv::list_enable(e) = 255;
-        pv::list_lkup(e) = 255;
-        pv::list_bpindex(e) = 255;
-        pv::list_arg2(e) = 255;
-        pv::list_nodetype(e) = static_cast<uint8_t>(e % 5 == 4 ? 255 : e % 5);
-        pv::list_type(e) = 1;
+        pv::raw::list_enable(e) = 255;
+        pv::raw::list_lkup(e) = 255;
+        pv::raw::list_bpindex(e) = 255;
+        pv::raw::list_arg2(e) = 255;
+        pv::raw::list_nodetype(e) = static_cast<uint8_t>(e % 5 == 4 ? 255 : e % 5);
+        pv::raw::list_type(e) = 1;
     }
     pv::almi_count() = 65535;
     pv::comi_count(0) = pv::comi_count(1) = 65535;
@@ -102,7 +102,7 @@ void Load_hostile_log_and_list()
     for (int32_t k = 0; k < dim_kind[DK_HDISP].count; ++k)
         pv::hist_disp_dp(k, 0) = pv::hist_disp_dp(k, 1) = 65535;
     for (int32_t n = 0; n < dim_kind[DK_OCTL].count; ++n)
-        pv::boot_octl_dim1(n) = pv::boot_octl_dim2(n) = 255;
+        pv::raw::boot_octl_dim1(n) = pv::raw::boot_octl_dim2(n) = 255;
     for (int32_t m = 0; m < dim_kind[DK_EM].count; ++m)
         pv::emon_is_an_emon(m) = 255;
     pv::lite_num_of_panels() = pv::lite_num_of_cutlers() = 255;
