@@ -37,6 +37,9 @@ constexpr const char* MUNTERS_KEYS[] = {"MUN168_010x"};
 constexpr const char* CARRIER_UPC_KEYS[] = {"CARRIER_010x"};
 constexpr const char* DISTECH_000A_KEYS[] = {"DT000016_000x", "DT000016_003x", "DT000015_003x"};
 constexpr const char* DISTECH_0012_KEYS[] = {"DT001216_001x", "DT001215_001x", "DT0012XX_003x"};
+constexpr const char* LENNOX_010X_KEYS[] = {"LENNOX_010x"};
+constexpr const char* LENNOX_020X_KEYS[] = {"LENNOX_020x"};
+constexpr const char* QZD102_KEYS[] = {"QZD102_010x", "QZD102_020x"};
 
 template <size_t N>
 uint8_t Slot_key_is(int32_t slot, const char* const (&keys)[N])
@@ -58,6 +61,44 @@ uint8_t Dev_is_carrier_upc(int32_t slot) { return Slot_key_is(slot, CARRIER_UPC_
 uint8_t Dev_is_distech_dt000axx(int32_t slot) { return Slot_key_is(slot, DISTECH_000A_KEYS); }
 uint8_t Dev_is_distech_dt0012xx(int32_t slot) { return Slot_key_is(slot, DISTECH_0012_KEYS); }
 uint8_t Dev_is_distech(int32_t slot) { return Dev_is_distech_dt000axx(slot) || Dev_is_distech_dt0012xx(slot); }
+uint8_t Dev_is_lennox_010x(int32_t slot) { return Slot_key_is(slot, LENNOX_010X_KEYS); }
+uint8_t Dev_is_lennox_020x(int32_t slot) { return Slot_key_is(slot, LENNOX_020X_KEYS); }
+uint8_t Dev_is_qzd102(int32_t slot) { return Slot_key_is(slot, QZD102_KEYS); }
+
+const DEVICE_SLOT* Dev_slot(int32_t slot)
+{
+    return slot >= 1 && slot <= DEVICE_SLOT_COUNT ? &device_slot[slot - 1] : nullptr;
+}
+
+uint16_t Dev_function_parm(int32_t slot, DEV_FUNCTION function)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    return s && function < DEV_FUNCTION_COUNT ? s->function[function] : 0;
+}
+
+namespace {
+// The text (at most size bytes, not necessarily terminated) contains the word.
+bool Text_holds(const char* text, size_t size, const char* word)
+{
+    const size_t len = strnlen(text, size), n = std::strlen(word);
+    for (size_t at = 0; at + n <= len; ++at)
+        if (std::memcmp(text + at, word, n) == 0)
+            return true;
+    return false;
+}
+}  // namespace
+
+uint8_t Dev_is_qz2(int32_t slot)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    return s && Text_holds(s->model_key, sizeof s->model_key, DEV_QZ2_ORDER_PREFIX) ? 1 : 0;
+}
+
+uint8_t Dev_is_scheduleless_drive(int32_t slot)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    return s && Text_holds(s->model_name, sizeof s->model_name, DEV_SCHEDULELESS_DRIVE) ? 1 : 0;
+}
 
 void Devslot_reset()
 {
@@ -106,11 +147,6 @@ uint16_t Dev_case_cutout(const DEVICE_SLOT* s, int32_t e)
 }
 
 namespace {
-const DEVICE_SLOT* Slot(int32_t slot)
-{
-    return slot >= 1 && slot <= DEVICE_SLOT_COUNT ? &device_slot[slot - 1] : nullptr;
-}
-
 void Copy_text(char* out, int32_t size, const char* text, int32_t text_size)
 {
     if (!out || size < 1)
@@ -124,7 +160,7 @@ void Copy_text(char* out, int32_t size, const char* text, int32_t text_size)
 
 int32_t Dev_parm_count(int32_t slot)
 {
-    const DEVICE_SLOT* s = Slot(slot);
+    const DEVICE_SLOT* s = Dev_slot(slot);
     return s ? (s->parm_count < DEVICE_PARM_COUNT ? s->parm_count : DEVICE_PARM_COUNT) : 0;
 }
 
@@ -135,7 +171,7 @@ void Dev_parm_name_text(char* out, int32_t size, int32_t slot, int32_t parm)
 
 int32_t Dev_drop_count(int32_t slot, int32_t list)
 {
-    const DEVICE_SLOT* s = Slot(slot);
+    const DEVICE_SLOT* s = Dev_slot(slot);
     if (!s || list < 1 || list > DEVICE_ENUM_LISTS)
         return 0;
     const int32_t n = s->enums[list - 1].count;
@@ -149,7 +185,7 @@ void Dev_drop_text(char* out, int32_t size, int32_t slot, int32_t list, int32_t 
 
 int32_t Dev_humidity_parm(int32_t slot, int32_t which)
 {
-    const DEVICE_SLOT* s = Slot(slot);
+    const DEVICE_SLOT* s = Dev_slot(slot);
     if (!s)
         return 0;
     return which == 1 ? s->humidity_inside : which == 2 ? s->humidity_outside : 0;
@@ -264,7 +300,7 @@ uint16_t Dev_case_status(const DEVICE_SLOT* s, int32_t e)
 
 uint8_t Dev_is_special_drive(int32_t slot)
 {
-    const DEVICE_SLOT* s = Slot(slot);
+    const DEVICE_SLOT* s = Dev_slot(slot);
     if (!s)
         return 0;
     char name[sizeof s->model_name + 1] = {};

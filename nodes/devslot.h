@@ -61,6 +61,7 @@ struct DEVICE_PARM {
     uint8_t unit_class;
     uint8_t enum_list;    // enumeration list 1 to DEVICE_ENUM_LISTS, 0 none
     char access;          // DEVICE_PARM_ACCESS
+    uint8_t list;         // non-zero: the value is an entry of a list of texts (the list flag)
     // Its name: db/dbdevslot.h's device_slot_names.
 };
 
@@ -70,12 +71,25 @@ struct DEVICE_ENUM {
     int32_t values[DEVICE_ENUM_VALUES];
 };
 
+// The node functions a device may implement, each by one of its parameters.
+enum DEV_FUNCTION : uint8_t {
+    DEVF_DEFROST_OFF, DEVF_DEFROST, DEVF_CLEANING, DEVF_LIGHT, DEVF_NIGHTSB, DEVF_SHUTDOWN,
+    DEVF_STATUS_NSB, DEVF_STATUS_FAN, DEVF_STATUS_ASH, DEVF_STATUS_LIGHT, DEVF_STATUS_DOOR,
+    DEVF_MAIN_SWITCH, DEV_FUNCTION_COUNT
+};
+
 // One loaded device description.  Role fields hold a device parameter index 1 to 300, 0 none.
 struct DEVICE_SLOT {
     char model_key[16];
     char model_name[32];
     uint16_t category[2];
-    uint16_t num_of_cases_idx;
+    uint16_t num_of_cases_idx;               // the parameter holding the configured sections
+    uint8_t num_of_sections;                 // evaporator sections the device has (at most 4)
+    // The parameter that implements each node function the screens offer (DEV_FUNCTION), and
+    // those holding an HVAC unit's number of cooling and of heating stages.
+    uint16_t function[DEV_FUNCTION_COUNT];
+    uint16_t cool_stages, heat_stages;
+    uint8_t view_groups;                     // parameter groups shown in the general view
     uint16_t mlc_reg_status1, mlc_reg_status2, mlc_reg_status3, mlc_reg_status4;
     uint16_t case_temp1, case_temp2, case_temp3, case_temp4;
     uint16_t case_cutin1, case_cutin2, case_cutin3, case_cutin4;
@@ -138,6 +152,22 @@ uint8_t Dev_is_carrier_upc(int32_t slot);
 uint8_t Dev_is_distech_dt000axx(int32_t slot);
 uint8_t Dev_is_distech_dt0012xx(int32_t slot);
 uint8_t Dev_is_distech(int32_t slot);   // either Distech family
+uint8_t Dev_is_lennox_010x(int32_t slot);
+uint8_t Dev_is_lennox_020x(int32_t slot);
+uint8_t Dev_is_qzd102(int32_t slot);      // the maker's own drive
+
+// The order-number prefix in the model keys of the maker's second-generation devices, and the
+// name of the drive model that keeps no schedules of its own.
+inline constexpr const char DEV_QZ2_ORDER_PREFIX[] = "QZ2";
+inline constexpr const char DEV_SCHEDULELESS_DRIVE[] = "QZD102";
+
+// Of slot 1 to 10 (0 or null outside): the slot itself; the parameter implementing a node
+// function; whether the model key holds the second-generation prefix; whether the model name
+// names the drive without schedules.
+const DEVICE_SLOT* Dev_slot(int32_t slot);
+uint16_t Dev_function_parm(int32_t slot, DEV_FUNCTION function);
+uint8_t Dev_is_qz2(int32_t slot);
+uint8_t Dev_is_scheduleless_drive(int32_t slot);
 
 // The node's value of device parameter parm (1 to 300); 0 for a node or parameter outside.
 int32_t Gn_value(int32_t node, int32_t parm);

@@ -88,6 +88,16 @@ int32_t Case_node(int32_t addr_pnum, int32_t sg, int32_t ct, int32_t ca)
     return rec.point;
 }
 
+int32_t Selected_node(int32_t addr_pnum)
+{
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, addr_pnum, DB_IDX_VECTOR, cur_dim) != DB_AOK)
+        return 0;
+    return rec.point;
+}
+
+bool Node_has_file(int32_t node) { return In(node, 1, GN_NODE_COUNT) && pv::octl_generic_file_idx(node - 1) != 0; }
+
 int32_t Node_slot(int32_t node)
 {
     const DEVICE_SLOT* s = Node_device_slot(node);

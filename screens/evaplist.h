@@ -32,8 +32,13 @@ int32_t Circuit_count(int32_t sg);
 int32_t Circuit_type(int32_t sg, int32_t ct);
 // The node position (1-120) of a circuit's case on a node-address parameter, 0 none.
 int32_t Case_node(int32_t addr_pnum, int32_t sg, int32_t ct, int32_t ca);
+// The node position (1-120) that a node-address parameter holds at the MMI's selection, 0 none.
+int32_t Selected_node(int32_t addr_pnum);
 // The device slot (1-10) of a node position, 0 none.
 int32_t Node_slot(int32_t node);
+// The node position (1-120) has a device description assigned (octl_generic_file_idx not 0,
+// whether or not it names a slot 1 to 10).
+bool Node_has_file(int32_t node);
 
 // How a generic circuit's evaporators are counted: by its devices (Circuit_evap_count), by its
 // nodes (rfgn_num_of_gn_in_circ), or not at all.

@@ -4,7 +4,6 @@
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/cond_devices.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "host/host_reset.h"
 #include "kernel/msgbuf.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/cond_devices.h"
+#include "screens_gen/cond_members.h"
 #include "screens/evaplist.h"
 #include "screens/hvacscreen.h"
 #include "screens/switching.h"

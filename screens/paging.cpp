@@ -13,10 +13,8 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/cond_condenser_control.h"
 #include "screens/cond_hvac_screens.h"
 #include "screens_gen/cond_members.h"
-#include "screens/cond_points.h"
 #include "screens/members.h"
 
 uint8_t clearBtnHasFocus = 0;

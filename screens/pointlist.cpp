@@ -7,6 +7,7 @@
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "screens/condforms.h"
+#include "screens/worklists.h"
 
 BDPT_LIST_ENTRY bdpt_list[BDPT_LIST_SIZE];
 uint8_t bdpt_list_len = 0;
@@ -63,6 +64,8 @@ int32_t Get_alrm_io_comm_enab_raw()
         return Enable_at(alms_io_comm_error, d + 1, a);
     }
 }
+
+bool Bdpt_is_assigned(int32_t pnum) { return Db_get_assigned_bdpt(pnum, DB_IDX_VECTOR, local_dim) != 0; }
 
 void Pointlist_reset()
 {

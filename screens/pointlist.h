@@ -36,4 +36,8 @@ const BDPT_LIST_ENTRY* Bdpt_list_entry(int64_t n);
 // element.
 int32_t Get_alrm_io_comm_enab_raw();
 
+// An I/O point with an address is assigned to the point-reference parameter at the element that
+// the working selection `local_dim` (screens/worklists.h) selects.
+bool Bdpt_is_assigned(int32_t pnum);
+
 void Pointlist_reset();

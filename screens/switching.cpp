@@ -21,7 +21,6 @@
 #include "kernel/msgbuf.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/cond_condenser_control.h"
 #include "screens_gen/cond_members.h"
 #include "screens/evaplist.h"
 #include "screens/members.h"

@@ -44,7 +44,8 @@ a current instance that is 0 or beyond the kind's count gives the parameter's de
 
 It refuses, with one line per fault: a row it cannot read that is not marked hand; a hand row
 without a body; a parameter parameters.txt lacks; a member cond.txt lacks; an id or a name that
-disagrees with cond.txt; an id listed twice; a screen whose id disagrees with screen.txt.
+disagrees with cond.txt (an id cond.txt leaves unnamed is named Spare_<id>); an id listed twice; a
+screen whose id disagrees with screen.txt.
 
 usage: gen_conditions.py --rows DIR --params DIR --names DIR --hand DIR --engine DIR --out DIR
 """
@@ -1014,9 +1015,11 @@ def build(args):
             if not COND_FIRST <= ident <= COND_LAST:
                 faults.add(row['where'], 'id %d is not a condition id' % ident)
                 continue
-            if cond_names.get(ident) != name:
+            # An id that cond.txt leaves unnamed keeps the build's name for it, Spare_<id>.
+            expected = cond_names.get(ident, 'Spare_%d' % ident)
+            if expected != name:
                 faults.add(row['where'], 'cond.txt names id %d %s, the row %s' % (
-                    ident, cond_names.get(ident, 'nothing'), name))
+                    ident, cond_names.get(ident, expected), name))
                 continue
             by_id[ident] = row
             by_name[name] = row

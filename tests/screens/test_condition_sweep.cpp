@@ -9,6 +9,9 @@
 #include <climits>
 
 #include "db_gen/pv.h"
+#include "db/chg_uconn.h"
+#include "kernel/kvars.h"
+#include "nodes/devslot.h"
 #include "screens/evaplist.h"
 #include "screens/pointlist.h"
 #include "screens_gen/cond_rows.h"
@@ -196,6 +199,112 @@ TEST_F(ConditionSweep, EveryMemberOnTheScreensTheMembersAskFor)
                 }
             }
         }
+    EXPECT_EQ(pv::index_faults, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Node tables, device slots, point lists and logs beyond anything the set-up screens write: node
+// addresses beyond the node table, device slots beyond the ten, parameter lists naming device
+// parameters beyond the 300, counts at the top of their storage.
+void Load_hostile_nodes_and_lists()
+{
+    Load_hostile_counts();
+    pv::list_mmi_bp(0) = 255;
+    for (int32_t e = 1; e < dim_kind[DK_CLIST].count; ++e) {
+        pv::list_mmi_bp(e) = 255;
+        pv::list_bpindex(e) = 255;
+        pv::list_enable(e) = 255;
+    }
+    pv::list_bpindex(0) = 255;
+    pv::list_dim1() = 255;
+    pv::octl_generic_num_param_list() = 0xFFFF;
+    for (int32_t k = 0; k < dim_kind[DK_GALMX].count; ++k)
+        pv::octl_generic_param_list(k) = 0xFFFF;
+    for (int32_t n = 0; n < dim_kind[DK_OCTL].count; ++n) {
+        pv::octl_generic_file_idx(n) = static_cast<uint8_t>(n % 12);
+        for (int32_t i = 0; i < dim_kind[DK_GNSI].count; ++i)
+            pv::octl_generic_si_bdpt(n, i) = 255;
+        for (int32_t i = 0; i < dim_kind[DK_GNOI].count; ++i)
+            pv::octl_generic_oi_bdpt(n, i) = 255;
+    }
+    for (int32_t u = 0; u < dim_kind[DK_AH].count; ++u) {
+        pv::hvgn_addr(u) = 255;
+        pv::rtc_addr(u) = 255;
+        pv::rtc_target_adjust_pot(u) = 255;
+    }
+    for (int32_t m = 0; m < dim_kind[DK_EM].count; ++m)
+        pv::emgn_addr(m) = 255;
+    for (int32_t g = 0; g < dim_kind[DK_SG].count; ++g)
+        for (int32_t c = 0; c < dim_kind[DK_CT].count; ++c) {
+            pv::rfct_type(g, c) = static_cast<uint8_t>(c % 7);
+            pv::rfgn_addr(g, c, 0) = 255;
+            pv::rfgn_num_of_gn_in_circ(g, c) = 255;
+        }
+    for (int32_t r = 0; r < dim_kind[DK_RK].count; ++r) {
+        pv::rfcd_avg_cond_num(r) = 255;
+        pv::refr_rack_exists(r) = 1;
+    }
+    pv::rffn_exh_rm_sensors() = 255;
+    pv::rail_relay_count() = 255;
+    pv::emon_num_of_meters() = 255;
+    pv::gsp_count() = 255;
+    pv::ndb_no_nodes() = 255;
+    pv::alog_alarm_detail() = 255;
+    pv::octl_generic_devlist_num() = 0xFFFF;
+    for (int32_t k = 0; k < dim_kind[DK_UCONN].count; ++k)
+        pv::octl_dir_result_num(k) = 0xFFFF;
+    for (int32_t p = 0; p < dim_kind[DK_ANLG].count; ++p)
+        pv::dbsy_anlg_si_bdpt_num(p) = static_cast<uint16_t>(21000 + p % 9 * 100 + p % 99 + 1);
+    for (int32_t p = 0; p < dim_kind[DK_DIGI].count; ++p)
+        pv::dbsy_digi_oi_bdpt_num(p) = static_cast<uint16_t>(5000 + p % 9 * 100 + p % 99 + 1);
+    for (int32_t i = 0; i < dim_kind[DK_MDIDX].count; ++i)
+        pv::ndb_rco_mdidx_type_string(i, 1) = pv::ndb_rco_mdidx_type_string(i, 2) = '0';
+    for (int32_t n = 0; n < dim_kind[DK_RCOND].count; ++n)
+        for (int32_t b = 0; b < dim_kind[DK_RCOMD].count; ++b)
+            pv::ndb_rco_module_index(n, b) = 255;
+    for (DEVICE_SLOT& s : device_slot) {
+        s.parm_count = 0xFFFF;
+        s.num_of_sections = 255;
+        s.num_of_cases_idx = s.cool_stages = s.heat_stages = 0xFFFF;
+        for (uint16_t& f : s.function)
+            f = 0xFFFF;
+        s.category[1] = 0xFFFF;
+    }
+    mmi_lang = 255;
+    this_uconn = 255;
+}
+
+TEST_F(ConditionSweep, EveryMemberOverNodesSlotsAndListsBeyondTheirTables)
+{
+    Load_hostile_nodes_and_lists();
+    ASSERT_EQ(pv::index_faults, 0u);
+    // The screens whose members read other values: the condenser status pages, the HVAC chains,
+    // the exhaust-fan pages, the generic objects' screens, the point list by number and the
+    // directory listing; and the screen numbers of the board-point and stage rows.
+    const MMI_ID screens[] = {SCN_01_0301, SCN_01_0307, SCN_01_0313, SCN_01_0314, SCN_01_0315,
+                              SCN_01_0324, SCN_01_1200, SCN_01_1301, SCN_01_1304, SCN_02_0101,
+                              SCN_02_0201, SCN_02_1060, SCN_11_0313, SCN_12_0502, SCN_09_0355};
+    for (MMI_ID screen : screens) {
+        Screen_stack_reset();
+        Show(screen);
+        for (uint16_t number : {802, 803, 1070})
+            for (MMI_ID dialog : {MMI_ID{0}, SCN_99_0101}) {
+                cur_screen_def.number = number;
+                dialog_screen = dialog;
+                for (int s = 0; s < SELECTION_COUNT; ++s) {
+                    Select(static_cast<SELECTION>(s));
+                    for (const COND_ROW& r : cond_rows)
+                        for (uint16_t row : {0, 1, 17, 25, 255}) {
+                            Focus(row % 2 ? 0 : 4814, 0, row);
+                            Call_condition_fn(r.id);
+                        }
+                }
+            }
+    }
+    dialog_screen = 0;
     EXPECT_EQ(pv::index_faults, 0u);
 }
 
