@@ -139,12 +139,12 @@ void Generic_nodes()
     for (int32_t n = 1; n <= NODES; ++n) {
         Db_putval(BDPT_NOT_CONFIGURED, gn_addresses, DB_IDX_POINT, n);
         Db_putval(n, gn_addresses, DB_IDX_POINT, n);
-        pv::octl_generic_file_idx(n - 1) = static_cast<uint8_t>(n % DEVICE_SLOT_COUNT + 1);
+        pv::raw::octl_generic_file_idx(n - 1) = static_cast<uint8_t>(n % DEVICE_SLOT_COUNT + 1);
         for (int32_t k = 0; k < 150; ++k)
-            pv::octl_generic_alarm_list(n - 1, k) = static_cast<uint16_t>(2 * k + 1);
+            pv::raw::octl_generic_alarm_list(n - 1, k) = static_cast<uint16_t>(2 * k + 1);
         for (int32_t i = 0; i < 16; ++i) {
-            pv::octl_generic_si_bdpt(n - 1, i) = static_cast<uint8_t>(i + 1);
-            pv::octl_generic_oi_bdpt(n - 1, i) = static_cast<uint8_t>(i + 1);
+            pv::raw::octl_generic_si_bdpt(n - 1, i) = static_cast<uint8_t>(i + 1);
+            pv::raw::octl_generic_oi_bdpt(n - 1, i) = static_cast<uint8_t>(i + 1);
         }
     }
     pv::octl_generic_num_param_list() = SLOT_PARMS;
@@ -156,7 +156,7 @@ void Generic_nodes()
     }
     for (int32_t r = 0; r < RACKS; ++r)
         for (int32_t c = 0; c < CIRCUITS; ++c)
-            pv::rfgn_addr(r, c, 0) = static_cast<uint8_t>((r * CIRCUITS + c) % NODES + 1);
+            pv::raw::rfgn_addr(r, c, 0) = static_cast<uint8_t>((r * CIRCUITS + c) % NODES + 1);
 }
 
 // 100 sensor and 100 on/off inputs with addresses, every fourth on an input/output module (RCO
@@ -166,11 +166,11 @@ void Assigned_inputs()
     for (int32_t p = 1; p <= INPUTS; ++p) {
         const bool module = p % 4 == 0;
         const int32_t node = p % 20 + 1;
-        pv::dbsy_anlg_si_bdpt_num(p - 1) =
+        pv::raw::dbsy_anlg_si_bdpt_num(p - 1) =
             static_cast<uint16_t>(module ? (17 + p % 8) * 1000 + 100 + node : (p % 8 + 1) * 100 + 200 + node);
-        pv::dbsy_digi_oi_bdpt_num(p - 1) =
+        pv::raw::dbsy_digi_oi_bdpt_num(p - 1) =
             static_cast<uint16_t>(module ? (1 + p % 8) * 1000 + 100 + node : (p % 8 + 1) * 100 + 200 + node);
-        pv::ndb_rco_module_index(node - 1, 0) = static_cast<uint8_t>(node);
+        pv::raw::ndb_rco_module_index(node - 1, 0) = static_cast<uint8_t>(node);
     }
 }
 
