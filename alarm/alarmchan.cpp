@@ -209,10 +209,7 @@ void Alarm_store_dial_flags(int32_t entry, int32_t channel, uint8_t value)
 {
     if (entry < 0 || entry >= ALARM_LOG_SIZE || channel < 0 || channel >= ALARM_CHANNELS)
         return;
-    if (pv::alog_dial_flags(entry, channel) == value)
-        return;
-    pv::alog_dial_flags(entry, channel) = value;
-    Db_heap_store_element(Db_parm_index(alog_dial_flags), static_cast<uint32_t>(entry * ALARM_CHANNELS + channel));
+    pv::set::alog_dial_flags(entry, channel, value);
 }
 
 void Alarm_output_dispatch()
@@ -508,7 +505,7 @@ void Alarm_info_text_add(const char* text, int32_t length)
         int32_t cursor = pv::alog_info_cursor();
         if (cursor < 1 || cursor > lines)
             cursor = 1;
-        char* line = pv::alog_info(cursor - 1);
+        char* line = pv::raw::alog_info(cursor - 1);
         int32_t n = 0;
         while (n < ALARM_INFO_LINE_CHARS && at < length && text[at] != '\0') {
             const char ch = text[at++];

@@ -157,7 +157,7 @@ void Release_channel_entries(int32_t o)
     int32_t e = Alarm_log_newest();
     for (int32_t k = 0; k < count && k < ALARM_LOG_SIZE; ++k, e = Alarm_log_older(e))
         if (Routing(o, pv::alog_action(e)) != ALARM_ROUTE_NONE && pv::alog_dial_flags(e, c) == 1)
-            pv::alog_dial_flags(e, c) = 2;
+            pv::set::alog_dial_flags(e, c, 2);
 }
 
 void Switch_on(int32_t o)

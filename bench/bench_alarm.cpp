@@ -38,15 +38,15 @@ void Defaults()
 void Configure_slot(int32_t n, int32_t def, int32_t i1, int32_t i2, int32_t level)
 {
     Alarm_parm_put(alarm_def[def].slot_parm, i1, i2, 0, n);
-    pv::acfg_enable(n) = 2;
-    pv::acfg_action(n) = 1;
-    pv::acfg_lookup(n) = static_cast<uint8_t>(def);
-    pv::acfg_arg1(n) = static_cast<uint8_t>(i1);
-    pv::acfg_arg2(n) = static_cast<uint8_t>(i2);
-    pv::acfg_level(n) = static_cast<uint8_t>(level);
-    pv::acfg_setpoint(n) = 200;
-    pv::acfg_time_unit(n) = 0;
-    pv::acfg_time_count(n) = 0;
+    pv::raw::acfg_enable(n) = 2;
+    pv::raw::acfg_action(n) = 1;
+    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(def);
+    pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
+    pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
+    pv::raw::acfg_level(n) = static_cast<uint8_t>(level);
+    pv::raw::acfg_setpoint(n) = 200;
+    pv::raw::acfg_time_unit(n) = 0;
+    pv::raw::acfg_time_count(n) = 0;
 }
 
 void BM_alarm_check_quiet(benchmark::State& state)
@@ -112,7 +112,7 @@ void BM_alarm_task_trip_and_clear_full_log(benchmark::State& state)
     Defaults();
     // A full log: 250 entries of other slots, most of them active.
     for (int32_t s = 100; s < 100 + ALARM_LOG_SIZE; ++s) {
-        pv::acfg_enable(s) = 2;
+        pv::raw::acfg_enable(s) = 2;
         Alarm_slot_event_apply(s, 100, ALARM_CLASS_PRESSURE, 1);
         Run_all_pending_tasks();
     }
@@ -150,16 +150,16 @@ void BM_alarm_texts_full_log(benchmark::State& state)
         const int32_t def = DEFS[e % 10];
         const int32_t slot = e;
         Configure_slot(slot, def, 1 + e % 4, 1 + e % 3, 2);
-        pv::acfg_node_type(slot) = static_cast<uint8_t>(def == 1 ? 4 : def == 24 ? 0 : 2);
-        pv::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
-        pv::acfg_time_count(slot) = 5;
-        pv::alog_lookup(e) = static_cast<uint8_t>(def);
-        pv::alog_class(e) = static_cast<uint8_t>(Alarm_class_of(def));
-        pv::alog_arg1(e) = static_cast<uint8_t>(1 + e % 4);
-        pv::alog_arg2(e) = static_cast<uint8_t>(1 + e % 16);
-        pv::alog_config_index(e) = static_cast<uint16_t>(slot);
-        pv::alog_status(e) = static_cast<uint8_t>(e % 2);
-        pv::alog_trip_value(e) = static_cast<int16_t>(100 + e);
+        pv::raw::acfg_node_type(slot) = static_cast<uint8_t>(def == 1 ? 4 : def == 24 ? 0 : 2);
+        pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
+        pv::raw::acfg_time_count(slot) = 5;
+        pv::raw::alog_lookup(e) = static_cast<uint8_t>(def);
+        pv::raw::alog_class(e) = static_cast<uint8_t>(Alarm_class_of(def));
+        pv::raw::alog_arg1(e) = static_cast<uint8_t>(1 + e % 4);
+        pv::raw::alog_arg2(e) = static_cast<uint8_t>(1 + e % 16);
+        pv::raw::alog_config_index(e) = static_cast<uint16_t>(slot);
+        pv::raw::alog_status(e) = static_cast<uint8_t>(e % 2);
+        pv::raw::alog_trip_value(e) = static_cast<int16_t>(100 + e);
     }
     pv::alog_count() = ALARM_LOG_SIZE;
     char text[256];
@@ -183,9 +183,9 @@ void BM_alarm_xml_record(benchmark::State& state)
     Defaults();
     Qz_install_phrases();
     Configure_slot(SLOT, ALARM_HI_SUCTION_PSI, 1, 0, 2);
-    pv::acfg_bpindex(SLOT) = 7;
-    pv::acfg_node_type(SLOT) = 2;
-    std::memcpy(pv::anlg_name(6), "Suct <A> & \"B\"", 15);
+    pv::raw::acfg_bpindex(SLOT) = 7;
+    pv::raw::acfg_node_type(SLOT) = 2;
+    std::memcpy(pv::raw::anlg_name(6), "Suct <A> & \"B\"", 15);
     std::memcpy(pv::syst_store_name(), "Store 'Main'", 12);
     Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
     Run_all_pending_tasks();
@@ -210,8 +210,8 @@ void BM_alarm_dispatch_full_log(benchmark::State& state)
     iPcMon = 0;
     Defaults();
     for (int32_t s = 100; s < 100 + ALARM_LOG_SIZE; ++s) {
-        pv::acfg_enable(s) = 2;
-        pv::acfg_action(s) = 1;
+        pv::raw::acfg_enable(s) = 2;
+        pv::raw::acfg_action(s) = 1;
         Alarm_slot_event_apply(s, 100, ALARM_CLASS_PRESSURE, 1);
         Run_all_pending_tasks();
     }
@@ -221,11 +221,11 @@ void BM_alarm_dispatch_full_log(benchmark::State& state)
     for (int32_t c = 0; c < ALARM_CHANNELS; ++c) {
         pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + c, 0) = 1;
         pv::comm_phone_sched_type(c, 0) = 1;
-        std::memcpy(pv::comm_phone_number(c), "5551234", 8);
+        std::memcpy(pv::raw::comm_phone_number(c), "5551234", 8);
         for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
-            pv::alog_dial_status(e, c) = 1;
-            pv::alog_dial_flags(e, c) = 0;
-            pv::alog_secs_dialed(e, c) = now;
+            pv::raw::alog_dial_status(e, c) = 1;
+            pv::raw::alog_dial_flags(e, c) = 0;
+            pv::raw::alog_secs_dialed(e, c) = now;
         }
     }
     const uint32_t out_before = static_cast<uint32_t>(os_buffers_out);

@@ -39,14 +39,14 @@ void Prepare()
     }
     pv::hist_num_of_ldps() = LOGGED_POINTS;
     for (int32_t l = 0; l < LOGGED_POINTS; ++l) {
-        pv::hist_ldp_create_time(l) = 1000 + l;
-        pv::hist_ldp_node_type(l) = 2;
-        pv::hist_ldp_param_args(l, 0) = static_cast<uint8_t>(1 + l % ASSIGNED_POINTS);
+        pv::raw::hist_ldp_create_time(l) = 1000 + l;
+        pv::raw::hist_ldp_node_type(l) = 2;
+        pv::raw::hist_ldp_param_args(l, 0) = static_cast<uint8_t>(1 + l % ASSIGNED_POINTS);
     }
     for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
-        pv::acfg_enable(s) = 2;
-        pv::acfg_node_type(s) = 2;
-        pv::acfg_bpindex(s) = static_cast<uint8_t>(1 + s % ASSIGNED_POINTS);
+        pv::raw::acfg_enable(s) = 2;
+        pv::raw::acfg_node_type(s) = 2;
+        pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(1 + s % ASSIGNED_POINTS);
     }
 }
 

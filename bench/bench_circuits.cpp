@@ -28,9 +28,9 @@ void Configured_plant(bool alarms)
     if (alarms) {
         for (int s = 0; s < RACKS; ++s)
             for (int ct = 0; ct < CIRCUITS; ++ct) {
-                pv::almr_hi_case_temp(s, ct, 0) = 10;
-                pv::almr_lo_case_temp(s, ct, 0) = 11;
-                pv::almr_box_door_open(s, ct, 0) = 12;
+                pv::raw::almr_hi_case_temp(s, ct, 0) = 10;
+                pv::raw::almr_lo_case_temp(s, ct, 0) = 11;
+                pv::raw::almr_box_door_open(s, ct, 0) = 12;
             }
     }
     // The alarm slots: high above 45.0, low below 20.0, door open; enabled, without delays.  The
@@ -39,12 +39,12 @@ void Configured_plant(bool alarms)
         int slot, def, level, setpoint;
     } slots[] = {{10, 38, 2, 450}, {11, 39, 1, 200}, {12, 140, 9, 0}};
     for (const auto& a : slots) {
-        pv::acfg_enable(a.slot) = 2;
-        pv::acfg_lookup(a.slot) = static_cast<uint8_t>(a.def);
-        pv::acfg_level(a.slot) = static_cast<uint8_t>(a.level);
-        pv::acfg_setpoint(a.slot) = static_cast<int16_t>(a.setpoint);
+        pv::raw::acfg_enable(a.slot) = 2;
+        pv::raw::acfg_lookup(a.slot) = static_cast<uint8_t>(a.def);
+        pv::raw::acfg_level(a.slot) = static_cast<uint8_t>(a.level);
+        pv::raw::acfg_setpoint(a.slot) = static_cast<int16_t>(a.setpoint);
         pv::acfg_trip_timer(a.slot) = 1000000;   // idle
-        pv::acfg_pend_start(a.slot) = 0;
+        pv::raw::acfg_pend_start(a.slot) = 0;
     }
     init_message_count = 0;
 }

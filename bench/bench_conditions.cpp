@@ -86,8 +86,8 @@ void Largest_plant()
         for (int32_t c = 0; c < COMPS; ++c)
             pv::rfcp_num_of_unld(g, c) = 2;
         for (int32_t c = 0; c < CIRCUITS; ++c) {
-            pv::rfct_num_of_sensors_per_circ(g, c) = CASES;
-            pv::rfct_defr_type(g, c) = 1;
+            pv::raw::rfct_num_of_sensors_per_circ(g, c) = CASES;
+            pv::raw::rfct_defr_type(g, c) = 1;
         }
     }
     pv::hvac_num_of_ahu() = UNITS;
@@ -107,7 +107,7 @@ void Largest_plant()
     pv::alog_network_count() = LOG_POSITIONS;
     pv::alog_network_index() = 17;
     for (int32_t p = 0; p < LOG_POSITIONS; ++p)
-        pv::alog_network_data(p, LOG_STATUS_BYTE) = static_cast<uint8_t>(p % 3 == 0 ? 0 : 2);
+        pv::raw::alog_network_data(p, LOG_STATUS_BYTE) = static_cast<uint8_t>(p % 3 == 0 ? 0 : 2);
 }
 
 constexpr int32_t NODES = 120, SLOT_PARMS = 300, SECTIONS = 4, INPUTS = 100;
@@ -139,12 +139,12 @@ void Generic_nodes()
     for (int32_t n = 1; n <= NODES; ++n) {
         Db_putval(BDPT_NOT_CONFIGURED, gn_addresses, DB_IDX_POINT, n);
         Db_putval(n, gn_addresses, DB_IDX_POINT, n);
-        pv::octl_generic_file_idx(n - 1) = static_cast<uint8_t>(n % DEVICE_SLOT_COUNT + 1);
+        pv::raw::octl_generic_file_idx(n - 1) = static_cast<uint8_t>(n % DEVICE_SLOT_COUNT + 1);
         for (int32_t k = 0; k < 150; ++k)
-            pv::octl_generic_alarm_list(n - 1, k) = static_cast<uint16_t>(2 * k + 1);
+            pv::raw::octl_generic_alarm_list(n - 1, k) = static_cast<uint16_t>(2 * k + 1);
         for (int32_t i = 0; i < 16; ++i) {
-            pv::octl_generic_si_bdpt(n - 1, i) = static_cast<uint8_t>(i + 1);
-            pv::octl_generic_oi_bdpt(n - 1, i) = static_cast<uint8_t>(i + 1);
+            pv::raw::octl_generic_si_bdpt(n - 1, i) = static_cast<uint8_t>(i + 1);
+            pv::raw::octl_generic_oi_bdpt(n - 1, i) = static_cast<uint8_t>(i + 1);
         }
     }
     pv::octl_generic_num_param_list() = SLOT_PARMS;
@@ -156,7 +156,7 @@ void Generic_nodes()
     }
     for (int32_t r = 0; r < RACKS; ++r)
         for (int32_t c = 0; c < CIRCUITS; ++c)
-            pv::rfgn_addr(r, c, 0) = static_cast<uint8_t>((r * CIRCUITS + c) % NODES + 1);
+            pv::raw::rfgn_addr(r, c, 0) = static_cast<uint8_t>((r * CIRCUITS + c) % NODES + 1);
 }
 
 // 100 sensor and 100 on/off inputs with addresses, every fourth on an input/output module (RCO
@@ -166,11 +166,11 @@ void Assigned_inputs()
     for (int32_t p = 1; p <= INPUTS; ++p) {
         const bool module = p % 4 == 0;
         const int32_t node = p % 20 + 1;
-        pv::dbsy_anlg_si_bdpt_num(p - 1) =
+        pv::raw::dbsy_anlg_si_bdpt_num(p - 1) =
             static_cast<uint16_t>(module ? (17 + p % 8) * 1000 + 100 + node : (p % 8 + 1) * 100 + 200 + node);
-        pv::dbsy_digi_oi_bdpt_num(p - 1) =
+        pv::raw::dbsy_digi_oi_bdpt_num(p - 1) =
             static_cast<uint16_t>(module ? (1 + p % 8) * 1000 + 100 + node : (p % 8 + 1) * 100 + 200 + node);
-        pv::ndb_rco_module_index(node - 1, 0) = static_cast<uint8_t>(node);
+        pv::raw::ndb_rco_module_index(node - 1, 0) = static_cast<uint8_t>(node);
     }
 }
 
@@ -186,25 +186,25 @@ void Full_alarm_log()
     pv::alog_cursor() = LOG_CURSOR;
     for (int32_t q = 0; q < LOG_POSITIONS; ++q) {
         const int32_t view = q % 4;
-        pv::alog_lookup(q) = static_cast<uint8_t>(q % 3 == 0 ? 38 : q % 3 == 1 ? 206 : 20);
-        pv::alog_arg1(q) = static_cast<uint8_t>(q % 3 == 0 ? dim_kind[DK_SG].count : 1);
-        pv::alog_arg2(q) = static_cast<uint8_t>(dim_kind[DK_CT].count);
-        pv::alog_config_index(q) = static_cast<uint16_t>(q);
-        pv::alog_status(q) = static_cast<uint8_t>(view <= 1 ? 1 : 0);
-        pv::alog_acknowledge(q) = static_cast<uint16_t>(view == 0 ? 0 : 1);
-        pv::alog_secs_cleared(q) = view >= 2 ? 1000 + q : 0;
-        pv::alog_secs_man_cleared(q) = view == 3 ? 2000 + q : 0;
+        pv::raw::alog_lookup(q) = static_cast<uint8_t>(q % 3 == 0 ? 38 : q % 3 == 1 ? 206 : 20);
+        pv::raw::alog_arg1(q) = static_cast<uint8_t>(q % 3 == 0 ? dim_kind[DK_SG].count : 1);
+        pv::raw::alog_arg2(q) = static_cast<uint8_t>(dim_kind[DK_CT].count);
+        pv::raw::alog_config_index(q) = static_cast<uint16_t>(q);
+        pv::raw::alog_status(q) = static_cast<uint8_t>(view <= 1 ? 1 : 0);
+        pv::raw::alog_acknowledge(q) = static_cast<uint16_t>(view == 0 ? 0 : 1);
+        pv::raw::alog_secs_cleared(q) = view >= 2 ? 1000 + q : 0;
+        pv::raw::alog_secs_man_cleared(q) = view == 3 ? 2000 + q : 0;
     }
     for (int32_t s = 0; s < SLOTS; ++s)
-        pv::acfg_enable(s) = 2;
+        pv::raw::acfg_enable(s) = 2;
     pv::alog_alarm_detail() = 5;
     pv::list_dim1() = 0;
     for (int32_t e = 0; e < LIST_ENTRIES; ++e) {
-        pv::list_enable(e) = 2;
-        pv::list_lkup(e) = static_cast<uint8_t>(e % 2 == 0 ? 20 : 25);
-        pv::list_bpindex(e) = 1;
-        pv::list_arg2(e) = 1;
-        pv::list_nodetype(e) = 2;
+        pv::raw::list_enable(e) = 2;
+        pv::raw::list_lkup(e) = static_cast<uint8_t>(e % 2 == 0 ? 20 : 25);
+        pv::raw::list_bpindex(e) = 1;
+        pv::raw::list_arg2(e) = 1;
+        pv::raw::list_nodetype(e) = 2;
     }
 }
 

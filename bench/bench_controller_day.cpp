@@ -72,18 +72,18 @@ constexpr float HEADER_PSI_RATE = 0.002f; // psi per second per unit of imbalanc
 // delay in seconds.
 void Alarm_slot(int n, int def, int level, int setpoint, int delay, int i1, int i2)
 {
-    pv::acfg_enable(n) = 2;
-    pv::acfg_action(n) = 1;
-    pv::acfg_lookup(n) = static_cast<uint8_t>(def);
-    pv::acfg_arg1(n) = static_cast<uint8_t>(i1);
-    pv::acfg_arg2(n) = static_cast<uint8_t>(i2);
-    pv::acfg_arg3(n) = static_cast<uint8_t>(i2 != 0 ? 1 : 0);
-    pv::acfg_level(n) = static_cast<uint8_t>(level);
-    pv::acfg_setpoint(n) = static_cast<int16_t>(setpoint);
-    pv::acfg_time_unit(n) = 0;
-    pv::acfg_time_count(n) = static_cast<uint16_t>(delay);
+    pv::raw::acfg_enable(n) = 2;
+    pv::raw::acfg_action(n) = 1;
+    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(def);
+    pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
+    pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
+    pv::raw::acfg_arg3(n) = static_cast<uint8_t>(i2 != 0 ? 1 : 0);
+    pv::raw::acfg_level(n) = static_cast<uint8_t>(level);
+    pv::raw::acfg_setpoint(n) = static_cast<int16_t>(setpoint);
+    pv::raw::acfg_time_unit(n) = 0;
+    pv::raw::acfg_time_count(n) = static_cast<uint16_t>(delay);
     pv::acfg_trip_timer(n) = 1000000;   // idle
-    pv::acfg_pend_start(n) = 0;
+    pv::raw::acfg_pend_start(n) = 0;
 }
 
 // Alarm slots: the suction pressures of every group (high above 30.0, low below 10.0 after five
@@ -104,14 +104,14 @@ void Plant_configuration()
         for (int c = 1; c <= CIRCUITS; ++c) {
             const int ct = c - 1;
             for (int d = 0; d < 4; ++d)
-                pv::rfct_defr_start_time(s, ct, d) = static_cast<uint16_t>(100 + 600 * d + 10 * (ct % 6));
+                pv::raw::rfct_defr_start_time(s, ct, d) = static_cast<uint16_t>(100 + 600 * d + 10 * (ct % 6));
             const int case_slot = CASE_SLOTS + (s * CIRCUITS + ct) * 2;
-            pv::almr_hi_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot);
-            pv::almr_lo_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot + 1);
+            pv::raw::almr_hi_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot);
+            pv::raw::almr_lo_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot + 1);
             Alarm_slot(case_slot, ALARM_HI_CASE_TEMP, 2, 450, 600, sg, c);
             Alarm_slot(case_slot + 1, ALARM_LO_CASE_TEMP, 1, 200, 600, sg, c);
             if (ct == 0) {
-                pv::almr_box_door_open(s, ct, 0) = static_cast<uint16_t>(DOOR_SLOTS + s);
+                pv::raw::almr_box_door_open(s, ct, 0) = static_cast<uint16_t>(DOOR_SLOTS + s);
                 Alarm_slot(DOOR_SLOTS + s, ALARM_BOX_DOOR_OPEN, 9, 0, 120, sg, 1);
             }
         }

@@ -115,11 +115,11 @@ void BM_heap_store_one_element(benchmark::State& state)
 {
     Prepare_database();
     const int32_t row = Db_parm_index(rfct_target_temp);
-    pv::rfct_target_temp(4, 39) = 1;
+    pv::raw::rfct_target_temp(4, 39) = 1;
     Db_heap_post(row);   // the row's block covers every element
     int16_t v = 0;
     for (auto _ : state) {
-        pv::rfct_target_temp(2, 17) = ++v;
+        pv::raw::rfct_target_temp(2, 17) = ++v;
         Db_heap_store_element(row, 2 * 40 + 17);
     }
 }
@@ -131,11 +131,11 @@ void BM_heap_post_row(benchmark::State& state)
 {
     Prepare_database();
     const int32_t row = Db_parm_index(rfct_target_temp);
-    pv::rfct_target_temp(4, 39) = 1;
+    pv::raw::rfct_target_temp(4, 39) = 1;
     Db_heap_post(row);
     int16_t v = 0;
     for (auto _ : state) {
-        pv::rfct_target_temp(2, 17) = static_cast<int16_t>(++v | 1);
+        pv::raw::rfct_target_temp(2, 17) = static_cast<int16_t>(++v | 1);
         Db_heap_post(row);
     }
     state.counters["elements"] = static_cast<double>(Db_parm_elements(row));

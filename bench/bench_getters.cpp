@@ -43,7 +43,7 @@ void Node(int32_t kind, int32_t slot, int32_t address, const char* name)
 {
     Address(kind, slot, address, address - 1);
     pv::dbsy_node_status(kind, address - 1) = 1;
-    char(&field)[16] = pv::octl_name(slot - 1);
+    char(&field)[16] = pv::raw::octl_name(slot - 1);
     std::memset(field, 0, sizeof field);
     std::memcpy(field, name, std::strlen(name) < sizeof field ? std::strlen(name) : sizeof field);
 }
@@ -62,21 +62,21 @@ void Mixed_rack()
     pv::rfct_num_of_circuits(0) = 6;
     const uint8_t kinds[] = {0, 1, 2, 4, 5, 6};
     for (int32_t c = 0; c < 6; ++c)
-        pv::rfct_type(0, c) = kinds[c];
+        pv::raw::rfct_type(0, c) = kinds[c];
     // Own I/O: sensor points 1-4 with names and values, temperature control on.
-    pv::rfct_num_of_sensors_per_circ(0, 0) = CASES;
-    pv::rfct_temp_cntl_enabl(0, 0) = 1;
-    pv::rfct_target_temp(0, 0) = 350;
+    pv::raw::rfct_num_of_sensors_per_circ(0, 0) = CASES;
+    pv::raw::rfct_temp_cntl_enabl(0, 0) = 1;
+    pv::raw::rfct_target_temp(0, 0) = 350;
     for (int32_t e = 1; e <= CASES; ++e) {
         Address(BDPT_KIND_SI, e, 200 + e * 100 + 1, (1 - 1) * 8 + e - 1);
-        pv::rfct_case_temp(0, 0, e - 1) = static_cast<uint8_t>(e);
+        pv::raw::rfct_case_temp(0, 0, e - 1) = static_cast<uint8_t>(e);
         char name[16];
         std::snprintf(name, sizeof name, "Dairy case %d", static_cast<int>(e));
         Db_puts(name, anlg_name, DB_IDX_POINT, e);
         pv::anlg_current_value(e - 1) = static_cast<int16_t>(340 + e);
     }
     // Subcooler 1: sensor point 5, output 1 named.
-    pv::rfct_subc_index(0, 1) = 1;
+    pv::raw::rfct_subc_index(0, 1) = 1;
     Address(BDPT_KIND_SI, 5, 200 + 5 * 100 + 1, 4);
     pv::rfsc_temp(0) = 5;
     pv::anlg_current_value(4) = 450;
@@ -86,11 +86,11 @@ void Mixed_rack()
     pv::rfsc_cutin_sp(0, 0) = 500;
     pv::rfsc_cutout_sp(0, 0) = 400;
     // Controllers: four of each kind.
-    pv::rf59_num_of_qzc594s_in_circ(0, 2) = CASES;
-    pv::rf59_temp_cntl_mthd(0, 2) = 1;
-    pv::rfdm_num_of_dm_in_circ(0, 3) = CASES;
-    pv::rfdc_num_of_dc_in_circ(0, 4) = CASES;
-    pv::rfgn_num_of_gn_in_circ(0, 5) = CASES + 1;
+    pv::raw::rf59_num_of_qzc594s_in_circ(0, 2) = CASES;
+    pv::raw::rf59_temp_cntl_mthd(0, 2) = 1;
+    pv::raw::rfdm_num_of_dm_in_circ(0, 3) = CASES;
+    pv::raw::rfdc_num_of_dc_in_circ(0, 4) = CASES;
+    pv::raw::rfgn_num_of_gn_in_circ(0, 5) = CASES + 1;
     DEVICE_SLOT* d = Dev_slot_define(1, "CASE100", 1, 0);
     d->case_temp1 = 3;
     d->case_cutout1 = 4;
@@ -108,20 +108,20 @@ void Mixed_rack()
         if (e > CASES) {
             std::snprintf(name, sizeof name, "Gen case %d", static_cast<int>(e));
             Node(BDPT_KIND_GN, slot, 40 + e, name);
-            pv::rfgn_addr(0, 5, e - 1) = static_cast<uint8_t>(slot);
-            pv::octl_generic_file_idx(slot - 1) = 1;
+            pv::raw::rfgn_addr(0, 5, e - 1) = static_cast<uint8_t>(slot);
+            pv::raw::octl_generic_file_idx(slot - 1) = 1;
             break;
         }
         std::snprintf(name, sizeof name, "594 %d", static_cast<int>(e));
         Node(BDPT_KIND_59X, slot, 10 + e, name);
-        pv::rf59_addr(0, 2, e - 1) = static_cast<uint8_t>(slot);
+        pv::raw::rf59_addr(0, 2, e - 1) = static_cast<uint8_t>(slot);
         pv::octl_case_temp(slot - 1) = static_cast<int16_t>(300 + e);
         pv::octl_target_temp(slot - 1) = 320;
         pv::octl_regulator_status(slot - 1) = 3;
         ++slot;
         std::snprintf(name, sizeof name, "Deli DM %d", static_cast<int>(e));
         Node(BDPT_KIND_DM, slot, 20 + e, name);
-        pv::rfdm_addr(0, 3, e - 1) = static_cast<uint8_t>(slot);
+        pv::raw::rfdm_addr(0, 3, e - 1) = static_cast<uint8_t>(slot);
         uint8_t* rec = pv::octl_dm_current_value(slot - 1);
         rec[6] = 2;
         rec[8] = 0x5e;   // 35.0
@@ -129,17 +129,17 @@ void Mixed_rack()
         ++slot;
         std::snprintf(name, sizeof name, "Meat RUZ %d", static_cast<int>(e));
         Node(BDPT_KIND_DC, slot, 30 + e, name);
-        pv::rfdc_addr(0, 4, e - 1) = static_cast<uint8_t>(slot);
+        pv::raw::rfdc_addr(0, 4, e - 1) = static_cast<uint8_t>(slot);
         pv::octl_dc_system_temps(slot - 1)[0] = 0x40;
         pv::octl_dc_status(slot - 1)[18] = 1;
         ++slot;
         std::snprintf(name, sizeof name, "Gen case %d", static_cast<int>(e));
         Node(BDPT_KIND_GN, slot, 40 + e, name);
-        pv::rfgn_addr(0, 5, e - 1) = static_cast<uint8_t>(slot);
-        pv::octl_generic_file_idx(slot - 1) = 1;
-        pv::octl_generic_value(slot - 1, 2) = 352;
-        pv::octl_generic_value(slot - 1, 3) = 300;
-        pv::octl_generic_value(slot - 1, 4) = 1;
+        pv::raw::rfgn_addr(0, 5, e - 1) = static_cast<uint8_t>(slot);
+        pv::raw::octl_generic_file_idx(slot - 1) = 1;
+        pv::raw::octl_generic_value(slot - 1, 2) = 352;
+        pv::raw::octl_generic_value(slot - 1, 3) = 300;
+        pv::raw::octl_generic_value(slot - 1, 4) = 1;
         ++slot;
     }
 }

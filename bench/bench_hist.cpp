@@ -63,12 +63,12 @@ void Set_up(bool rates)
     int32_t ldp = 1;
     auto rate = [&](int32_t n) { return static_cast<uint8_t>(rates ? 1 + (n * 3) % 7 : 1); };
     for (int32_t p = 1; p <= 80; ++p, ++ldp) {
-        pv::dbsy_anlg_si_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
+        pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
         pv::dbsy_node_status(2, p - 1) = 1;
         Define(ldp, 2, anlg_current_value, rate(ldp), HIST_TYPE_TENTHS16, p, 0, 0, &pv::anlg_current_value(p - 1));
     }
     for (int32_t p = 1; p <= 60; ++p, ++ldp) {
-        pv::dbsy_digi_oi_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
+        pv::raw::dbsy_digi_oi_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
         pv::dbsy_node_status(0, p - 1) = 1;
         Define(ldp, 0, digi_current_value, rate(ldp), HIST_TYPE_BYTE, p, 0, 0, &pv::digi_current_value(p - 1));
     }
@@ -77,18 +77,18 @@ void Set_up(bool rates)
                &pv::rfct_mlc_status(k / 20, k % 20, 0));
     for (int32_t k = 0; k < 90; ++k, ++ldp)
         Define(ldp, 255, rfct_defr_start_time, rate(ldp), HIST_TYPE_WORD, 1 + k / 20, 1 + k % 20, 1,
-               &pv::rfct_defr_start_time(k / 20, k % 20, 0));
+               &pv::raw::rfct_defr_start_time(k / 20, k % 20, 0));
     for (int32_t k = 0; k < 90; ++k, ++ldp)
         Define(ldp, 255, rtc_sched_ontime, rate(ldp), HIST_TYPE_TIME, 1 + k / 2, 1 + k % 2, 0,
-               &pv::rtc_sched_ontime(k / 2, k % 2));
+               &pv::raw::rtc_sched_ontime(k / 2, k % 2));
     for (int32_t k = 0; k < 60; ++k, ++ldp)
-        Define(ldp, 255, emon_samples, rate(ldp), HIST_TYPE_INT, 1 + k, 1, 0, &pv::emon_samples(k, 0));
+        Define(ldp, 255, emon_samples, rate(ldp), HIST_TYPE_INT, 1 + k, 1, 0, &pv::raw::emon_samples(k, 0));
     for (int32_t k = 0; k < 60; ++k, ++ldp)
         Define(ldp, 255, rfct_mlc_target, rate(ldp), HIST_TYPE_TENTHS16, 1 + k / 12, 1 + k % 12, 2,
-               &pv::rfct_mlc_target(k / 12, k % 12, 1));
+               &pv::raw::rfct_mlc_target(k / 12, k % 12, 1));
     for (int32_t k = 0; k < 60; ++k, ++ldp)
         Define(ldp, 255, emon_wnp_phase_voltage, rate(ldp), HIST_TYPE_TENTHS32, 1 + k / 3, 1 + k % 3, 0,
-               &pv::emon_wnp_phase_voltage(k / 3, k % 3));
+               &pv::raw::emon_wnp_phase_voltage(k / 3, k % 3));
     pv::hist_num_of_ldps() = HIST_LDP_MAX;
     pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
     pv::hist_state() = 5;

@@ -35,8 +35,8 @@ void Largest_rack()
         pv::refr_sctn_grp_index(0, g) = static_cast<uint8_t>(g + 1);
         pv::rfct_num_of_circuits(g) = CIRCUITS;
         for (int32_t c = 0; c < CIRCUITS; ++c) {
-            pv::rfct_type(g, c) = 0;
-            pv::rfct_num_of_sensors_per_circ(g, c) = SENSORS;
+            pv::raw::rfct_type(g, c) = 0;
+            pv::raw::rfct_num_of_sensors_per_circ(g, c) = SENSORS;
         }
     }
 }

@@ -311,10 +311,10 @@ void Configure_named_plant()
         pv::rfcd_air_paired_fans(r) = 1;
         pv::rfcd_evap_num_of_pumps(r) = 2;
         for (int32_t c = 0; c < 40; ++c) {
-            pv::rfct_type(r, c) = static_cast<uint8_t>(1 + c % 5);
-            pv::rfct_fixture_name_num(r, c) = static_cast<uint8_t>(c % 56);
-            pv::rfct_num_of_sensors_per_circ(r, c) = 3;
-            pv::rf59_num_of_qzc594s_in_circ(r, c) = 2;
+            pv::raw::rfct_type(r, c) = static_cast<uint8_t>(1 + c % 5);
+            pv::raw::rfct_fixture_name_num(r, c) = static_cast<uint8_t>(c % 56);
+            pv::raw::rfct_num_of_sensors_per_circ(r, c) = 3;
+            pv::raw::rf59_num_of_qzc594s_in_circ(r, c) = 2;
         }
     }
     for (int32_t u = 0; u < 45; ++u) {
@@ -330,8 +330,8 @@ void Configure_named_plant()
     pv::emon_pulse_input(1) = 12;
     Db_puts("Main Gas", anlg_name, DB_IDX_POINT, 12);
     pv::emon_cnsm_units_type(1) = 1;
-    pv::octl_generic_file_idx(1) = 1;
-    pv::octl_generic_si_bdpt_alloc(1, 1) = 5;
+    pv::raw::octl_generic_file_idx(1) = 1;
+    pv::raw::octl_generic_si_bdpt_alloc(1, 1) = 5;
     std::strcpy(device_slot_names[0].parm_name[4], "Case Temp");
 }
 

@@ -30,12 +30,12 @@ inline uint16_t Address(int n) { return static_cast<uint16_t>(200 + (1 + (n - 1)
 
 inline void Digital_point(int p, bool relay)
 {
-    (relay ? pv::dbsy_digi_ro_bdpt_num(p - 1) : pv::dbsy_digi_oi_bdpt_num(p - 1)) = Address(p);
+    (relay ? pv::raw::dbsy_digi_ro_bdpt_num(p - 1) : pv::raw::dbsy_digi_oi_bdpt_num(p - 1)) = Address(p);
 }
 
 inline void Analog_point(int p, float value)
 {
-    pv::dbsy_anlg_si_bdpt_num(p - 1) = Address(p);
+    pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = Address(p);
     pv::anlg_current_value(p - 1) = static_cast<int16_t>(value * 10.0f);
 }
 
@@ -71,27 +71,27 @@ inline void Own_io_plant()
         }
         for (int c = 1; c <= CIRCUITS; ++c) {
             const int ct = c - 1;
-            pv::rfct_type(s, ct) = 0;
-            pv::rfct_num_of_sensors_per_circ(s, ct) = 1;
-            pv::rfct_case_temp(s, ct, 0) = static_cast<uint8_t>(AI_CASE + c);
-            pv::rfct_anlg_defr_term(s, ct, 0) = static_cast<uint8_t>(AI_TERM + c);
-            pv::rfct_temp_cntl(s, ct) = static_cast<uint8_t>(DO_SOLENOID + c);
-            pv::rfct_defr(s, ct) = static_cast<uint8_t>(DO_DEFROST + c);
-            pv::rfct_fan_cntl(s, ct) = static_cast<uint8_t>(DO_FAN + c);
-            pv::rfct_fan_control_enable(s, ct) = 1;
-            pv::rfct_antisweat(s, ct) = static_cast<uint8_t>(DO_ANTISWEAT + c);
-            pv::rfct_antisweat_enable(s, ct) = 1;
-            pv::rfct_box_door(s, ct, 0) = static_cast<uint8_t>(DI_DOOR + c);
-            pv::rfct_box_door_enable(s, ct) = 1;
-            pv::rfct_defr_temp_term_sp(s, ct) = 500;
-            pv::rfct_defr_num_per_day(s, ct) = 4;
+            pv::raw::rfct_type(s, ct) = 0;
+            pv::raw::rfct_num_of_sensors_per_circ(s, ct) = 1;
+            pv::raw::rfct_case_temp(s, ct, 0) = static_cast<uint8_t>(AI_CASE + c);
+            pv::raw::rfct_anlg_defr_term(s, ct, 0) = static_cast<uint8_t>(AI_TERM + c);
+            pv::raw::rfct_temp_cntl(s, ct) = static_cast<uint8_t>(DO_SOLENOID + c);
+            pv::raw::rfct_defr(s, ct) = static_cast<uint8_t>(DO_DEFROST + c);
+            pv::raw::rfct_fan_cntl(s, ct) = static_cast<uint8_t>(DO_FAN + c);
+            pv::raw::rfct_fan_control_enable(s, ct) = 1;
+            pv::raw::rfct_antisweat(s, ct) = static_cast<uint8_t>(DO_ANTISWEAT + c);
+            pv::raw::rfct_antisweat_enable(s, ct) = 1;
+            pv::raw::rfct_box_door(s, ct, 0) = static_cast<uint8_t>(DI_DOOR + c);
+            pv::raw::rfct_box_door_enable(s, ct) = 1;
+            pv::raw::rfct_defr_temp_term_sp(s, ct) = 500;
+            pv::raw::rfct_defr_num_per_day(s, ct) = 4;
             for (int d = 0; d < 4; ++d)
-                pv::rfct_defr_start_time(s, ct, d) = static_cast<uint16_t>(100 + 600 * d);
-            pv::almr_hi_case_temp(s, ct, 0) = NO_SLOT;
-            pv::almr_lo_case_temp(s, ct, 0) = NO_SLOT;
-            pv::almr_box_door_open(s, ct, 0) = NO_SLOT;
-            pv::almr_hi_case_dual(s, ct, 0) = NO_SLOT;   // no dual temperature
-            pv::almr_lo_case_dual(s, ct, 0) = NO_SLOT;
+                pv::raw::rfct_defr_start_time(s, ct, d) = static_cast<uint16_t>(100 + 600 * d);
+            pv::raw::almr_hi_case_temp(s, ct, 0) = NO_SLOT;
+            pv::raw::almr_lo_case_temp(s, ct, 0) = NO_SLOT;
+            pv::raw::almr_box_door_open(s, ct, 0) = NO_SLOT;
+            pv::raw::almr_hi_case_dual(s, ct, 0) = NO_SLOT;   // no dual temperature
+            pv::raw::almr_lo_case_dual(s, ct, 0) = NO_SLOT;
         }
     }
     pv::refr_rebuild_patterns() = 100;

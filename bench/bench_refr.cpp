@@ -59,11 +59,11 @@ void Largest_plant()
         pv::rfcp_num_of_comp(sg - 1) = COMPS;
         pv::rfct_num_of_circuits(sg - 1) = 40;
         // Suction pressure sensor, and a relay and a capacity for every compressor.
-        pv::dbsy_anlg_si_bdpt_num(sg - 1) = static_cast<uint16_t>(0x0300 + sg);
+        pv::raw::dbsy_anlg_si_bdpt_num(sg - 1) = static_cast<uint16_t>(0x0300 + sg);
         pv::rfsg_sctn_psi(sg - 1) = static_cast<uint8_t>(sg);
         Db_putfval(30.0, anlg_current_value, DB_IDX_POINT, sg);
         for (int c = 1; c <= COMPS; ++c, ++relay) {
-            pv::dbsy_digi_ro_bdpt_num(relay - 1) = static_cast<uint16_t>(0x0100 + relay);
+            pv::raw::dbsy_digi_ro_bdpt_num(relay - 1) = static_cast<uint16_t>(0x0100 + relay);
             pv::rfcp_outp(sg - 1, c - 1) = static_cast<uint8_t>(relay);
             Db_putfval(10.0 + c, rfcp_btus, sg, c);
         }
@@ -82,7 +82,7 @@ void Analog_in(uint8_t* assign, float value)
 {
     const int slot = next_analog++;
     *assign = static_cast<uint8_t>(slot);
-    pv::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
+    pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
     pv::anlg_current_value(slot - 1) = static_cast<int16_t>(value * 10.0f);
 }
 
@@ -90,14 +90,14 @@ void Analog_out(uint8_t* assign)
 {
     const int slot = next_analog++;
     *assign = static_cast<uint8_t>(slot);
-    pv::dbsy_anlg_vo_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
+    pv::raw::dbsy_anlg_vo_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
 }
 
 void Digital_in(uint8_t* assign, int value)
 {
     const int slot = next_digital++;
     *assign = static_cast<uint8_t>(slot);
-    pv::dbsy_digi_oi_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0200 + slot);
+    pv::raw::dbsy_digi_oi_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0200 + slot);
     pv::digi_current_value(slot - 1) = static_cast<uint8_t>(value);
 }
 
@@ -105,7 +105,7 @@ void Relay(uint8_t* assign)
 {
     const int slot = next_digital++;
     *assign = static_cast<uint8_t>(slot);
-    pv::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
+    pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
 }
 
 // Every protection, the float and set-back, minimum running time, rotation and an inverter on
@@ -126,8 +126,8 @@ void Protected_variable_speed_plant()
         pv::refr_shut_on_defrost(rk) = 1;
         // Own-I/O circuits of one section, refrigerating: the defrost check reads them all.
         for (int ct = 0; ct < 40; ++ct) {
-            pv::rfct_type(g, ct) = 0;
-            pv::rfct_num_of_sensors_per_circ(g, ct) = 1;
+            pv::raw::rfct_type(g, ct) = 0;
+            pv::raw::rfct_num_of_sensors_per_circ(g, ct) = 1;
         }
         Analog_in(&pv::rfcd_dsch_psi(rk), 200.0f);
         pv::rfcp_dsch_psi_sfty_enabl(rk) = 1;

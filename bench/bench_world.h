@@ -58,14 +58,14 @@ inline void Define_logged_point(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t
                                 int32_t i2, int32_t i3)
 {
     const int32_t i = ldp - 1;
-    pv::hist_ldp_create_time(i) = 1000 + ldp;
-    pv::hist_ldp_samp_rate(i) = rate;
-    pv::hist_ldp_node_type(i) = kind;
-    pv::hist_ldp_data_type(i) = type;
-    pv::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(i1);
-    pv::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(i2);
-    pv::hist_ldp_param_args(i, 2) = static_cast<uint8_t>(i3);
-    pv::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
+    pv::raw::hist_ldp_create_time(i) = 1000 + ldp;
+    pv::raw::hist_ldp_samp_rate(i) = rate;
+    pv::raw::hist_ldp_node_type(i) = kind;
+    pv::raw::hist_ldp_data_type(i) = type;
+    pv::raw::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(i1);
+    pv::raw::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(i2);
+    pv::raw::hist_ldp_param_args(i, 2) = static_cast<uint8_t>(i3);
+    pv::raw::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
 }
 
 }  // namespace bench_world

@@ -66,7 +66,7 @@ DB_STATUS Chg_audt_blocks(PARM_CB_ARGS* args)
     }
     Db_putval(next, audt_next_bnum);
     // The end mark is cleared in place: a put would run this action again.
-    std::memset(pv::audt_blocks(next - 1), 0, AUDIT_BLOCK_SIZE);
+    std::memset(pv::raw::audt_blocks(next - 1), 0, AUDIT_BLOCK_SIZE);
     Db_heap_store_element(Db_parm_index(audt_blocks), static_cast<uint32_t>(next - 1));
     const uint8_t* written = pv::audt_blocks(b - 1);
     if (Audit_is_head(written))

@@ -127,7 +127,7 @@ DB_STATUS Cal_restore()
         pv::cal_formula_style(p - 1) = static_cast<uint8_t>(s);
         Chg_stored_directly(cal_formula_style, e);
     }
-    std::memcpy(pv::cal_formula_desc(p - 1), pv::cal_restore_desc(), sizeof pv::cal_formula_desc(p - 1));
+    std::memcpy(pv::raw::cal_formula_desc(p - 1), pv::cal_restore_desc(), sizeof pv::cal_formula_desc(p - 1));
     Chg_stored_directly(cal_formula_desc, e);
     for (int32_t k = 0; k < CAL_TOKENS; ++k) {
         std::memcpy(pv::cal_formula_line(p - 1, k), pv::cal_restore_line(k), CAL_TOKEN_SIZE);

@@ -561,7 +561,7 @@ void Translate_audit_blocks()
 {
     bool zero_seen = false;
     for (int32_t r = 0; r < AUDIT_RECORDS; ++r) {
-        uint8_t(&rec)[AUDIT_RECORD_LEN] = pv::audt_blocks(r);
+        uint8_t(&rec)[AUDIT_RECORD_LEN] = pv::raw::audt_blocks(r);   // posted below
         if (rec[0] == 0) {
             if (zero_seen)
                 break;

@@ -680,6 +680,18 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbheap", Db_heap_test_re
 
 bool Db_heap_power_lost() { return power_lost; }
 
+bool Db_image_write_step()
+{
+    if (power_lost)
+        return false;
+    ++db_heap_steps;
+    if (db_heap_stop_after >= 0 && db_heap_steps > db_heap_stop_after) {
+        power_lost = true;
+        return false;
+    }
+    return true;
+}
+
 void Db_heap_test_reset()
 {
     db_heap_stop_after = -1;

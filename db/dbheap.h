@@ -57,11 +57,15 @@ void Db_heap_store_hook(DB_CONV_ARGS* ca);
 // engine: flat index `element` of definition `def_index`, its value taken from the storage.
 void Db_heap_store_element(int32_t def_index, uint32_t element);
 
-// Test hooks: with db_heap_stop_after at n >= 0 the heap operations stop, as a power loss would,
-// once db_heap_steps (the writes to the record or the memory made since it was last set to 0)
-// reaches n: the record keeps the operation for the next start and every caller gives up.
+// Test hooks: with db_heap_stop_after at n >= 0 the heap operations and the flash image's change
+// journal stop, as a power loss would, once db_heap_steps (the writes to the record, the memory or
+// the journal made since it was last set to 0) reaches n: exactly n writes are made, the record
+// keeps the operation for the next start and every caller gives up.
 extern int32_t db_heap_stop_after;
 extern int32_t db_heap_steps;
+// Counts one write that the change journal is about to make into the stored image: false, and
+// the write must not be made, once the stop hook has cut the work short.
+bool Db_image_write_step();
 // True after the stop hook has cut an operation short (until the next reset).
 bool Db_heap_power_lost();
 void Db_heap_test_reset();

@@ -58,13 +58,29 @@ void Mark(uint32_t offset, uint32_t len)
         fmem_dirty[s] = fmem_dirt_level;
 }
 
-// Writes a 0 header behind the last record when 4 bytes remain, so a restart never replays the
-// bytes of older records that follow the fill position.
-void Terminate()
+// One write into the journal in the stored image: false, and nothing written, when the bytes
+// lie outside the memory or a power loss has cut the work short (the test hook of dbheap.h).
+bool Put_bytes(uint32_t at, const void* src, uint32_t n)
 {
-    if (dbfcache.next != 0 && dbfcache.next + WORD <= dbfcache.end)
-        Lay_set_word(dbfcache.next, 0);
+    unsigned char* p = static_cast<unsigned char*>(Db_vptr(at, n));
+    if (!p || !Db_image_write_step())
+        return false;
+    std::memcpy(p, src, n);
+    return true;
 }
+
+bool Put_word(uint32_t at, uint32_t v) { return Put_bytes(at, &v, WORD); }
+
+// Writes a 0 header at `at` when 4 bytes remain there, so that a restart never replays the bytes
+// of older records that follow the fill position.
+bool Terminate_at(uint32_t at)
+{
+    if (at == 0 || at + WORD > dbfcache.end)
+        return true;
+    return Put_word(at, 0);
+}
+
+void Terminate() { Terminate_at(dbfcache.next); }
 
 // The width an element of a step record counts in.
 uint32_t Step_width(uint32_t s) { return s == 1 || s == 2 ? s : 4; }
@@ -76,21 +92,19 @@ uint32_t Read_num(const unsigned char* p, uint32_t w)
     return v;
 }
 
+// Appends a record.  Its body goes first, then the end mark behind it, and its header last, in
+// place of the old end mark: a restart at any point in between sees the journal without it.
 bool Append(uint32_t hdr, const void* data, uint32_t s, const uint32_t* count)
 {
     const uint32_t len = WORD + s + (count ? WORD : 0);
-    if (dbfcache.next == 0 || dbfcache.next + len > dbfcache.end)
+    const uint32_t at = dbfcache.next;
+    if (at == 0 || at + len > dbfcache.end || !Mem(at, len))
         return false;
-    unsigned char* p = Mem(dbfcache.next, len);
-    if (!p)
+    if (!Put_bytes(at + WORD, data, s) || (count && !Put_word(at + WORD + s, *count)) ||
+        !Terminate_at(at + len) || !Put_word(at, hdr))
         return false;
-    std::memcpy(p, &hdr, WORD);
-    std::memcpy(p + WORD, data, s);
-    if (count)
-        std::memcpy(p + WORD + s, count, WORD);
-    dbfcache.prev = dbfcache.next;
-    dbfcache.next += len;
-    Terminate();
+    dbfcache.prev = at;
+    dbfcache.next = at + len;
     return true;
 }
 
@@ -122,16 +136,18 @@ bool Merge(const unsigned char* data, uint32_t offset, uint32_t s)
     const uint32_t count_at = rec + WORD + s;
     auto grow = [&](uint32_t new_kind) {
         if (kind == FMEM_KIND_BYTES) {
-            // The record gains its count word.
+            // The record gains its count word: the end mark moves behind it first, then the count
+            // is written, then the header names the new kind.  Cut before the header, the record
+            // still reads as its one change, followed by an empty record that writes nothing.
             if (count_at + WORD > dbfcache.end)
                 return false;
-            Lay_set_word(rec, Make_hdr(Hdr_offset(h), s, new_kind));
-            Lay_set_word(count_at, 2);
+            if (!Terminate_at(count_at + WORD) || !Put_word(count_at, 2) ||
+                !Put_word(rec, Make_hdr(Hdr_offset(h), s, new_kind)))
+                return true;   // cut short: nothing more is written
             dbfcache.next = count_at + WORD;
-            Terminate();
             return true;
         }
-        Lay_set_word(count_at, n + 1);
+        Put_word(count_at, n + 1);
         return true;
     };
     if (kind != FMEM_KIND_STEPS && std::memcmp(first, data, s) == 0)
@@ -296,7 +312,8 @@ void Fmem_param_journal(int32_t row, int post_flag)
     const uint32_t n = dbparm.row_size[row] / s;
     Append(Make_hdr(a - dbparm.fmem_db, s, FMEM_KIND_FILL), zeros, s, &n);
     Mark(a - dbparm.fmem_db, dbparm.row_size[row]);
-    Post_if_full(post_flag);
+    if (!Db_heap_power_lost())
+        Post_if_full(post_flag);
 }
 
 void Fmem_journal_add(const void* data, uint32_t offset, uint32_t s, int post_flag)
@@ -309,11 +326,13 @@ void Fmem_journal_add(const void* data, uint32_t offset, uint32_t s, int post_fl
     // from dropping it.
     Mark(offset, s);
     if (Merge(bytes, offset, s)) {
-        Post_if_full(post_flag);
+        if (!Db_heap_power_lost())
+            Post_if_full(post_flag);
         return;
     }
     if (!Append(Make_hdr(offset, s, FMEM_KIND_BYTES), bytes, s, nullptr)) {
-        Fmem_post(0);
+        if (!Db_heap_power_lost())
+            Fmem_post(0);
         return;
     }
     Post_if_full(post_flag);
@@ -361,8 +380,7 @@ void Fmem_journal_reset()
 {
     dbfcache.next = dbfcache.addr;
     dbfcache.prev = 0;
-    if (dbfcache.addr != 0 && dbfcache.addr + WORD <= dbfcache.end)
-        Lay_set_word(dbfcache.addr, 0);
+    Terminate_at(dbfcache.addr);
 }
 
 void Fmem_post(int from_task)

@@ -10,7 +10,6 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
-#include "host/host_reset.h"
 
 namespace {
 
@@ -30,65 +29,6 @@ void Fill_param(int32_t pnum, uint8_t byte)
     if (di < 0)
         return;
     std::memset(parm_def[di].storage, byte, static_cast<size_t>(Db_parm_elements(di)) * parm_def[di].elem_size);
-}
-
-bool Is_heap_row(int32_t di)
-{
-    return di >= 0 && (parm_def[di].store_class & STORC_HEAP) && !(parm_def[di].mem_class & MEMC_R);
-}
-
-// The rebuilt tables that are heap rows, as they stood before a rebuild: a table the rebuild
-// leaves as it was needs no new post of its stored copy (the tables run to some 70 KB, and
-// working out a heap row's extent reads all of it).  A table that finds no room here is posted
-// whatever happened to it.
-constexpr size_t BEFORE_CAPACITY = 128 * 1024;
-alignas(16) uint8_t tables_before[BEFORE_CAPACITY];
-size_t before_used = 0;
-struct KEPT_TABLE {
-    int32_t di;
-    size_t at;      // offset in tables_before; BEFORE_CAPACITY when not kept
-};
-constexpr int32_t KEPT_MAX = 48;
-KEPT_TABLE kept[KEPT_MAX];
-int32_t kept_count = 0;
-
-// Nothing kept.
-void Db_inventory_reset()
-{
-    before_used = 0;
-    kept_count = 0;
-}
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbinventory", Db_inventory_reset};
-
-size_t Table_bytes(int32_t di) { return static_cast<size_t>(Db_parm_elements(di)) * parm_def[di].elem_size; }
-
-void Keep_before(int32_t pnum)
-{
-    const int32_t di = Db_parm_index(pnum);
-    if (!Is_heap_row(di) || kept_count >= KEPT_MAX)
-        return;
-    const size_t n = Table_bytes(di);
-    KEPT_TABLE& k = kept[kept_count++];
-    k.di = di;
-    k.at = BEFORE_CAPACITY;
-    if (before_used + n <= BEFORE_CAPACITY) {
-        std::memcpy(tables_before + before_used, parm_def[di].storage, n);
-        k.at = before_used;
-        before_used += n;
-    }
-}
-
-// The stored copy of every kept table that the rebuild changed follows its working storage.
-void Post_changed_tables()
-{
-    for (int32_t t = 0; t < kept_count; ++t) {
-        const KEPT_TABLE& k = kept[t];
-        if (k.at == BEFORE_CAPACITY ||
-            std::memcmp(tables_before + k.at, parm_def[k.di].storage, Table_bytes(k.di)) != 0)
-            Db_heap_post(k.di);
-    }
-    kept_count = 0;
-    before_used = 0;
 }
 
 constexpr uint16_t REBUILT_TABLES[] = {
@@ -346,12 +286,6 @@ void Db_rebuild_node_points()
     if (!dbparm.bNewDB)
         return;
     const bool locked = Db_lock_all();
-    kept_count = 0;
-    before_used = 0;
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
-        Keep_before(POINT_KIND_DEF[k].index_pnum);
-    for (uint16_t pnum : REBUILT_TABLES)
-        Keep_before(pnum);
     for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
         Fill_param(POINT_KIND_DEF[k].index_pnum, 0);
     for (uint16_t pnum : REBUILT_TABLES)
@@ -375,7 +309,12 @@ void Db_rebuild_node_points()
     Take_free_cal_points(&inv);
     pv::dbsy_bpconfig_on_sec() = pv::syst_current_on_sec();
 
-    Post_changed_tables();
+    // The tables are runtime rows, rebuilt here at every start; a table given a stored copy
+    // would have it follow the rebuild (a post of a runtime row does nothing).
+    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+        Db_heap_post(Db_parm_index(POINT_KIND_DEF[k].index_pnum));
+    for (uint16_t pnum : REBUILT_TABLES)
+        Db_heap_post(Db_parm_index(pnum));
     if (locked)
         Db_unlock_all();
     else

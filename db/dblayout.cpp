@@ -47,16 +47,23 @@ inline unsigned char* At(uint32_t va, uint32_t size) { return static_cast<unsign
 
 inline bool Row_ok(int32_t row) { return row >= 0 && row < dbparm.cnt; }
 
+// Entry `row` of a table of `width`-byte numbers (1, 2 or 4) at virtual address `tab`, 0 for a
+// row outside the layout or an entry outside the memory.  The layout check and build read every
+// table entry of every row, so this stays a single bounds test and a little-endian assembly.
 uint32_t Read(uint32_t tab, int32_t row, uint32_t width)
 {
-    if (!Row_ok(row) || tab == 0)
+    if (!Row_ok(row) || tab < DB_VADDR_FIRST)
         return 0;
-    const unsigned char* p = At(tab + static_cast<uint32_t>(row) * width, width);
-    if (!p)
+    const uint64_t offset = static_cast<uint64_t>(tab - DB_VADDR_FIRST) + static_cast<uint64_t>(row) * width;
+    if (offset + width > DB_MEMORY_SIZE)
         return 0;
-    uint32_t v = 0;
-    std::memcpy(&v, p, width);   // little-endian host: the low bytes come first
-    return v;
+    const unsigned char* p = Db_mem_base() + offset;
+    switch (width) {
+    case 1: return p[0];
+    case 2: return static_cast<uint32_t>(p[0] | p[1] << 8);
+    default: return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                    static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
 }
 
 void Write(uint32_t tab, int32_t row, uint32_t width, uint32_t v)

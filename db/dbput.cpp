@@ -58,12 +58,9 @@ int32_t Element_point(const PARM_DEF& d, uint32_t flat)
     return p[flat];
 }
 
-// The kind a slot belongs to, written directly and then into the row's stored copy.
-void Set_nclass_ntype(int32_t cls, int32_t slot, uint8_t kind)
-{
-    pv::dbsy_nclass_ntype(cls, slot - 1) = kind;
-    Db_heap_store_element(Db_parm_index(dbsy_nclass_ntype), static_cast<uint32_t>(cls * dim_kind[DK_BPIDX].count + slot - 1));
-}
+// The kind a slot belongs to (a runtime row: the point-link rebuild derives the same from the
+// board-point numbers).
+void Set_nclass_ntype(int32_t cls, int32_t slot, uint8_t kind) { pv::dbsy_nclass_ntype(cls, slot - 1) = kind; }
 
 void Set_owner(int32_t cls, int32_t slot, int32_t pnum, const int32_t idx[3])
 {

@@ -82,6 +82,7 @@ constexpr uint8_t AUTH_LEVEL_NONE = 7;
 constexpr int32_t UCONN_REMOTE_FIRST = 1, UCONN_REMOTE_LAST = 3;   // 0-based elements 2 to 4
 constexpr uint8_t HIST_STATE_KEEP_FROM = 3;
 constexpr size_t PATH_SIZE = 600;
+constexpr uint32_t BACKUP_FILE_MODE = 0644;   // a new backup file's permissions before the mask
 constexpr unsigned char STREAM_END_PROBE = 0x7F;   // see Read_block
 
 // The texts of the start-up.
@@ -171,16 +172,12 @@ int32_t Read_up_to(int fd, void* dst, int32_t count)
     return count <= 0 ? 0 : static_cast<int32_t>(Host_file_read_full(fd, dst, static_cast<size_t>(count)));
 }
 
-bool Write_all(int fd, const void* src, int32_t n)
-{
-    return n == 0 || Host_file_write(fd, src, static_cast<size_t>(n)) == n;
-}
-
 DB_STREAM startup_stream;
 unsigned char startup_block[DB_BACKUP_BLOCK + 16];
 
-// Writes the stored database to the backup file in 528-byte blocks behind the unit title.
-// Returns 0 or the status; *blocks gets the blocks written.
+// Writes the stored database to the backup file in 528-byte blocks behind the unit title.  The
+// file takes the old backup's place only when complete, so a backup that fails keeps the last
+// good one.  Returns 0 or the status; *blocks gets the blocks written.
 int32_t Backup_database(int32_t save_type, const void* arg, const char* prep_error, const char* save_error,
                         int32_t* blocks)
 {
@@ -192,15 +189,15 @@ int32_t Backup_database(int32_t save_type, const void* arg, const char* prep_err
     }
     char path[PATH_SIZE];
     Path_of(path, DB_BACKUP_FILE);
-    const int fd = Host_file_open(path, HOST_OPEN_WRITE | HOST_OPEN_CREATE | HOST_OPEN_TRUNCATE, 0644);
-    if (fd < 0) {
+    HOST_FILE_REPLACE out;
+    if (Host_file_replace_begin(&out, path, BACKUP_FILE_MODE) != 0) {
         Debug_print("Error creating %s\n", path);
         return DB_FILE;
     }
     char desc[DB_UNIT_NAME_SIZE];
     Get_unit_name(desc);
     int32_t status = DB_AOK;
-    if (!Write_all(fd, desc, static_cast<int32_t>(std::strlen(desc)) + 1)) {
+    if (Host_file_replace_write(&out, desc, std::strlen(desc) + 1) != 0) {
         Debug_print("Error writing desc to %s\n", path);
         status = DB_FILE;
     }
@@ -213,7 +210,7 @@ int32_t Backup_database(int32_t save_type, const void* arg, const char* prep_err
             break;
         }
         const int32_t len = r == DB_STREAM_MORE ? DB_BACKUP_BLOCK : startup_stream.last_len;
-        if (!Write_all(fd, startup_block, len)) {
+        if (Host_file_replace_write(&out, startup_block, static_cast<size_t>(len)) != 0) {
             Debug_print("Error writing block %d to %s\n", n, path);
             status = DB_FILE;
             break;
@@ -226,7 +223,9 @@ int32_t Backup_database(int32_t save_type, const void* arg, const char* prep_err
             break;
         }
     }
-    if (Host_file_close(fd) != 0 && status == DB_AOK)
+    if (status != DB_AOK)
+        Host_file_replace_abort(&out);
+    else if (Host_file_replace_commit(&out) != 0)
         status = DB_FILE;
     return status;
 }

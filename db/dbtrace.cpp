@@ -296,9 +296,13 @@ void Db_error_record(int32_t def_index, int32_t second, int32_t status, int32_t 
     } else {
         const bool get = code >= 0 && code < DB_CALL_COUNT && DB_CALL_NAME[code].get;
         auto count = [get](int32_t di) {
-            uint8_t& c = get ? pv::erro_read_count(di) : pv::erro_write_count(di);
-            if (c < 255)
-                ++c;
+            const uint8_t c = get ? pv::erro_read_count(di) : pv::erro_write_count(di);
+            if (c == 255)
+                return;
+            if (get)
+                pv::set::erro_read_count(di, static_cast<uint8_t>(c + 1));
+            else
+                pv::set::erro_write_count(di, static_cast<uint8_t>(c + 1));
         };
         count(def_index);
         key = parm_def[def_index].pnum;

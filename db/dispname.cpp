@@ -83,7 +83,8 @@ int32_t Of(T& (*field)(int32_t, int32_t), int32_t i, int kind, int32_t j, int ki
 {
     return In(i, kind) && In(j, kind2) ? static_cast<int32_t>(field(i - 1, j - 1)) : 0;
 }
-int32_t Circuit(uint8_t& (*field)(int32_t, int32_t), const PARM_CB_ARGS* a)
+template <class T>
+int32_t Circuit(T& (*field)(int32_t, int32_t), const PARM_CB_ARGS* a)
 {
     return Of(field, Idx(a, DK_SG), DK_SG, Idx(a, DK_CT), DK_CT);
 }
@@ -164,7 +165,8 @@ bool Precond_stage(const PARM_CB_ARGS* a, int32_t* coils, int32_t* first_coil)
     return *coils > 0 && Idx(a, DK_CLS) > *first_coil;
 }
 
-int32_t Rack_value(uint8_t& (*field)(int32_t), const PARM_CB_ARGS* a) { return Of(field, Idx(a, DK_RK), DK_RK); }
+template <class T>
+int32_t Rack_value(T& (*field)(int32_t), const PARM_CB_ARGS* a) { return Of(field, Idx(a, DK_RK), DK_RK); }
 
 // The phrase the row picks for this element.
 uint32_t Picked_phrase(const PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& row)

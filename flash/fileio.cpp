@@ -244,6 +244,26 @@ FILE_HANDLE File_create_trunc(FILE_PATH where, int32_t flags)
     return File_open(where, flags | FILE_CREAT | FILE_TRUNC, FILE_PERM_RW);
 }
 
+int32_t File_replace(const char* path, const void* data, int32_t length)
+{
+    if (length < 0 || (!data && length > 0))
+        return Fail(EINVAL);
+    if (Is_mem_file_path(path)) {
+        const FILE_HANDLE h = File_create_trunc(path, FILE_BINARY | FILE_WRONLY);
+        if (h == FILE_NO_HANDLE)
+            return -1;
+        const int32_t w = length > 0 ? File_write(h, data, length) : 0;
+        const int32_t closed = File_close(h);
+        return w < 0 || closed != 0 ? -1 : w;
+    }
+    char p[HOST_PATH_SIZE];
+    if (!Host_path(path, p))
+        return -1;
+    if (Host_file_replace(p, data, static_cast<size_t>(length), MODE_READ_WRITE) != 0)
+        return -1;
+    return length;
+}
+
 int32_t File_read(FILE_HANDLE h, void* dst, int32_t count)
 {
     if (MEM_FILE* mf = Mem_file_of_handle(h))
@@ -375,16 +395,34 @@ int32_t File_unlink(const char* path)
     return 0;
 }
 
-int32_t File_rename(const char* old_path, const char* new_path)
+namespace {
+// The host paths of a rename's two names: 0, or the failure (names of memory files are refused).
+int32_t Rename_paths(const char* old_path, const char* new_path, char* from, char* to)
 {
-    char from[HOST_PATH_SIZE], to[HOST_PATH_SIZE];
     if (Is_mem_file_path(old_path) || Is_mem_file_path(new_path))
         return Fail(EINVAL);
     if (!Host_path(old_path, from) || !Host_path(new_path, to))
         return -1;
+    return 0;
+}
+}  // namespace
+
+int32_t File_rename(const char* old_path, const char* new_path)
+{
+    char from[HOST_PATH_SIZE], to[HOST_PATH_SIZE];
+    if (const int32_t r = Rename_paths(old_path, new_path, from, to); r != 0)
+        return r;
     HOST_FILE_STAT st;
     if (Host_file_link_stat(to, &st) == 0)
         return Fail(EEXIST);
+    return Host_file_rename(from, to);
+}
+
+int32_t File_rename_over(const char* old_path, const char* new_path)
+{
+    char from[HOST_PATH_SIZE], to[HOST_PATH_SIZE];
+    if (const int32_t r = Rename_paths(old_path, new_path, from, to); r != 0)
+        return r;
     return Host_file_rename(from, to);
 }
 

@@ -88,6 +88,10 @@ FILE_HANDLE File_open_mode(FILE_PATH where, int32_t flags);
 // File_open with FILE_CREAT (and FILE_TRUNC) added and permission 0x180.
 FILE_HANDLE File_create(FILE_PATH where, int32_t flags);
 FILE_HANDLE File_create_trunc(FILE_PATH where, int32_t flags);
+// Writes a whole binary file of `length` bytes: a disk file through the host's whole-file
+// replacement (the old file stays as it was unless every byte got to the disk), an in-memory
+// file emptied and filled.  The bytes written, or -1.
+int32_t File_replace(const char* path, const void* data, int32_t length);
 
 // Bytes read (after text conversion), 0 at the end, -1 on error.
 int32_t File_read(FILE_HANDLE h, void* dst, int32_t count);
@@ -113,6 +117,9 @@ int32_t Text_crlf_to_lf(char* start, char* end, char following);
 int32_t File_unlink(const char* path);
 // Renames a file; an existing target is not replaced.  0 or -1.
 int32_t File_rename(const char* old_path, const char* new_path);
+// Renames a disk file over `new_path`, replacing a file there in one step (the last step of a
+// whole-file replacement): 0, or -1 with errno set.
+int32_t File_rename_over(const char* old_path, const char* new_path);
 // 'F', 'D', 'f' (read-only file), 'd' (read-only directory) or 0 when the path does not exist.
 uint8_t File_mode_bits(const char* path);
 // Gives an existing disk file the host attributes (only read-only has a meaning here, and not for

@@ -92,14 +92,14 @@ void Store_new(int32_t i, int32_t stamp, int32_t rate, int32_t kind, uint8_t dat
     Hist_journal_info_clear(i + 1);
     ++pv::hist_num_of_ldps();
     pv::hist_samp_rate_1st_ldp(0) = LISTS_STALE;
-    pv::hist_ldp_create_time(i) = stamp;
-    pv::hist_ldp_samp_rate(i) = static_cast<uint8_t>(rate);
-    pv::hist_ldp_node_type(i) = static_cast<uint8_t>(kind);
-    pv::hist_ldp_data_type(i) = data_type;
-    pv::hist_ldp_param_type(i) = row;
+    pv::set::hist_ldp_create_time(i, stamp);
+    pv::set::hist_ldp_samp_rate(i, static_cast<uint8_t>(rate));
+    pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(kind));
+    pv::set::hist_ldp_data_type(i, data_type);
+    pv::set::hist_ldp_param_type(i, row);
     for (int32_t k = 0; k < 3; ++k)
-        pv::hist_ldp_param_args(i, k) = idx[k];
-    pv::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
+        pv::set::hist_ldp_param_args(i, k, idx[k]);
+    pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
     if (pv::hist_state() < 2)
         pv::hist_state() = HIST_STATE_CONFIGURED;
 }
@@ -522,9 +522,9 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
         pv::hist_ldp_param_args(i, 2) != idx[2])
         return 0;
     if (pv::hist_ldp_data_type(i) != data_type)
-        pv::hist_ldp_data_type(i) = data_type;
+        pv::set::hist_ldp_data_type(i, data_type);
     if (pv::hist_ldp_param_type(i) != row)
-        pv::hist_ldp_param_type(i) = row;
+        pv::set::hist_ldp_param_type(i, row);
     return 1;
 }
 
@@ -548,14 +548,14 @@ void Hist_delete_point(int32_t ldp)
     pv::hist_dram_dirty_idx(i) = 0;
     Hist_journal_info_clear(ldp);
     pv::hist_samp_rate_1st_ldp(0) = LISTS_STALE;
-    pv::hist_ldp_create_time(i) = 0;
-    pv::hist_ldp_samp_rate(i) = 0;
-    pv::hist_ldp_node_type(i) = HIST_KIND_PARAM;
-    pv::hist_ldp_data_type(i) = 255;
-    pv::hist_ldp_param_type(i) = 255;
+    pv::set::hist_ldp_create_time(i, 0);
+    pv::set::hist_ldp_samp_rate(i, 0);
+    pv::set::hist_ldp_node_type(i, HIST_KIND_PARAM);
+    pv::set::hist_ldp_data_type(i, 255);
+    pv::set::hist_ldp_param_type(i, 255);
     for (int32_t k = 0; k < 3; ++k)
-        pv::hist_ldp_param_args(i, k) = 0;
-    pv::hist_ldp_param_num(i) = 0;
+        pv::set::hist_ldp_param_args(i, k, 0);
+    pv::set::hist_ldp_param_num(i, 0);
 }
 
 float Hist_value_float(int32_t raw, int32_t ldp)
@@ -584,13 +584,13 @@ void Odp_list_insert(int32_t pnum, const uint8_t idx[3], int32_t position)
     if (count >= ODP_MAX || position < 0 || position > count)
         return;
     for (int32_t k = count; k > position; --k) {
-        pv::odp_param_num(k) = pv::odp_param_num(k - 1);
+        pv::set::odp_param_num(k, pv::odp_param_num(k - 1));
         for (int32_t j = 0; j < 3; ++j)
-            pv::odp_param_args(k, j) = pv::odp_param_args(k - 1, j);
+            pv::set::odp_param_args(k, j, pv::odp_param_args(k - 1, j));
     }
-    pv::odp_param_num(position) = static_cast<uint16_t>(pnum);
+    pv::set::odp_param_num(position, static_cast<uint16_t>(pnum));
     for (int32_t j = 0; j < 3; ++j)
-        pv::odp_param_args(position, j) = idx[j];
+        pv::set::odp_param_args(position, j, idx[j]);
     ++count;
 }
 
@@ -604,14 +604,14 @@ void Odp_list_remove(int32_t position)
     for (int32_t j = 0; j < 3; ++j)
         idx[j] = pv::odp_param_args(position, j);
     for (int32_t k = position; k + 1 < count; ++k) {
-        pv::odp_param_num(k) = pv::odp_param_num(k + 1);
+        pv::set::odp_param_num(k, pv::odp_param_num(k + 1));
         for (int32_t j = 0; j < 3; ++j)
-            pv::odp_param_args(k, j) = pv::odp_param_args(k + 1, j);
+            pv::set::odp_param_args(k, j, pv::odp_param_args(k + 1, j));
     }
     --count;
-    pv::odp_param_num(count) = 0;
+    pv::set::odp_param_num(count, 0);
     for (int32_t j = 0; j < 3; ++j)
-        pv::odp_param_args(count, j) = 0;
+        pv::set::odp_param_args(count, j, 0);
     Delete_ldps_logging(pnum, idx);
 }
 

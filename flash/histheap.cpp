@@ -564,8 +564,10 @@ int32_t Hist_heaps_rebuild(bool refill)
         }
     }
     if (refill) {
-        for (int32_t i = 0; i < HIST_LDP_MAX; ++i)
-            *Hist_dram_info(i) = *Hist_sram_info(i);
+        // The saved record of an LDP in use was checked above; a free LDP has no page, whatever
+        // its saved record holds.
+        for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp)
+            *Hist_dram_info(ldp - 1) = Hist_ldp_in_use(ldp) ? *Hist_sram_info(ldp - 1) : HIST_LDP_INFO{};
         Prepare_pages();
     }
 

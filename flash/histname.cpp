@@ -89,7 +89,8 @@ char* Unit_name(char* buf, int32_t unit)
 struct CIRCUIT {
     int32_t sg = 0, ct = 0;
     bool Valid() const { return sg >= 1 && sg <= dim_kind[DK_SG].count && ct >= 1 && ct <= dim_kind[DK_CT].count; }
-    int32_t Get(uint8_t& (*field)(int32_t, int32_t)) const { return Valid() ? field(sg - 1, ct - 1) : 0; }
+    template <class T>
+    int32_t Get(T& (*field)(int32_t, int32_t)) const { return Valid() ? field(sg - 1, ct - 1) : 0; }
 };
 
 CIRCUIT Node_circuit(int32_t point)
@@ -103,7 +104,7 @@ CIRCUIT Node_circuit(int32_t point)
 }
 
 template <int N>
-const char* User_text(char* buf, const CIRCUIT& c, char (&(*field)(int32_t, int32_t))[N])
+const char* User_text(char* buf, const CIRCUIT& c, const char (&(*field)(int32_t, int32_t))[N])
 {
     buf[0] = 0;
     if (c.Valid()) {
@@ -117,8 +118,9 @@ const char* User_text(char* buf, const CIRCUIT& c, char (&(*field)(int32_t, int3
 // outside their list append nothing either.
 // The four sensors whose names a case controller's circuit may choose: the listed name, the
 // user's name, or the plain name (the second when the test field has the value given).
-using CIRCUIT_BYTE = uint8_t& (*)(int32_t, int32_t);
-using CIRCUIT_NAME = char (&(*)(int32_t, int32_t))[10];
+// The circuit rows named here are heap rows, read-only through their accessors.
+using CIRCUIT_BYTE = const uint8_t& (*)(int32_t, int32_t);
+using CIRCUIT_NAME = const char (&(*)(int32_t, int32_t))[10];
 struct SENSOR_NAMES {
     uint16_t pnum;
     CIRCUIT_BYTE listed;

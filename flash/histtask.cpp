@@ -206,14 +206,14 @@ void Rebuild_lists()
         pv::hist_samp_rate_1st_ldp(r) = 0;
     uint16_t tail[HIST_LDP_RATE_MAX] = {};
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
-        pv::hist_samp_rate_next_ldp(ldp - 1) = 0;
+        pv::set::hist_samp_rate_next_ldp(ldp - 1, 0);
         const uint8_t rate = pv::hist_ldp_samp_rate(ldp - 1);
         if (!Hist_ldp_in_use(ldp) || rate < 1 || rate > HIST_LDP_RATE_MAX)
             continue;
         if (tail[rate - 1] == 0)
             pv::hist_samp_rate_1st_ldp(rate - 1) = static_cast<uint16_t>(ldp);
         else
-            pv::hist_samp_rate_next_ldp(tail[rate - 1] - 1) = static_cast<uint16_t>(ldp);
+            pv::set::hist_samp_rate_next_ldp(tail[rate - 1] - 1, static_cast<uint16_t>(ldp));
         tail[rate - 1] = static_cast<uint16_t>(ldp);
     }
 }

@@ -541,14 +541,8 @@ int32_t File_load_parse_buf(const char* directory, const char* name, int32_t* si
 
 int32_t File_save(const void* data, const char* path, uint32_t time_stamp, int32_t length)
 {
-    if (length < 0 || (!data && length > 0))
-        return -1;
-    const FILE_HANDLE h = File_create_trunc(path, FILE_BINARY | FILE_WRONLY);
-    if (h == FILE_NO_HANDLE)
-        return -1;
-    const int32_t w = length > 0 ? File_write(h, data, length) : 0;
-    const int32_t closed = File_close(h);
-    if (w < 0 || closed != 0)
+    const int32_t w = File_replace(path, data, length);
+    if (w < 0)
         return -1;
     if (time_stamp != 0)
         Set_file_time_pc(path, time_stamp);

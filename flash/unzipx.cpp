@@ -14,6 +14,8 @@ constexpr int32_t CUT_MARGIN = 256;               // a cutting record is offered
 constexpr uint8_t UNZIP_ALLOC_TAG = 0;
 constexpr int32_t LIST_TEXT_MAX = ZIP_LIST_TEXT_SIZE - 1;
 constexpr int32_t FORMAT_MAX = 2000;
+// Suffix of the file a disk member is written to before it takes its name.
+constexpr char TEMP_SUFFIX[] = ".unz~";
 
 // Hosts whose external attributes are DOS attributes.
 constexpr uint32_t HOST_MSDOS = 0, HOST_OS2_HPFS = 7, HOST_VFAT = 11, HOST_WINDOWS_NTFS = 14;
@@ -146,6 +148,7 @@ int32_t Extract_file(ZIP_READER* r, char* out, int32_t base_len, char* member, M
         return err;
     }
     bool leave_alone = false;
+    bool written = false;   // a disk member went to its temporary file
     if (to_disk) {
         const uint8_t type = File_mode_bits(output);
         if (type == FILE_TYPE_DIR || type == FILE_TYPE_RO_DIR) {
@@ -162,7 +165,12 @@ int32_t Extract_file(ZIP_READER* r, char* out, int32_t base_len, char* member, M
         if (*flags & UNZIP_TEST_ONLY) {
             ++*file_count;
         } else {
-            FILE_PATH target = mem ? FILE_PATH(mem) : FILE_PATH(output);
+            // A disk file is written beside its place and renamed over it only once the member
+            // has been read whole and its check passed: an existing file stays as it was when
+            // the member turns out damaged or the disk fills.
+            char temp[FILE_PATH_MAX + sizeof TEMP_SUFFIX];
+            std::snprintf(temp, sizeof temp, "%s%s", output, TEMP_SUFFIX);
+            FILE_PATH target = mem ? FILE_PATH(mem) : FILE_PATH(to_disk ? temp : output);
             if (mem)
                 std::snprintf(mem->name + 2, sizeof mem->name - 2, "%s", display);
             if (mode != 0 && progress_step) {
@@ -171,8 +179,6 @@ int32_t Extract_file(ZIP_READER* r, char* out, int32_t base_len, char* member, M
             }
             FILE_HANDLE h = FILE_NO_HANDLE;
             if (err == ZIP_OK) {
-                if (to_disk)
-                    File_set_attributes(output, 0);
                 h = File_create_trunc(target, FILE_BINARY | FILE_WRONLY);
                 const char* slash = std::strrchr(output, '/');
                 if (h == FILE_NO_HANDLE && to_disk && !junk && std::strchr(member, '/') && slash) {
@@ -189,11 +195,15 @@ int32_t Extract_file(ZIP_READER* r, char* out, int32_t base_len, char* member, M
             }
             if (h != FILE_NO_HANDLE) {
                 err = Copy_member(r, h, mem, buffer, display);
-                File_close(h);
-                if (err == ZIP_OK) {
+                if (File_close(h) != 0 && err == ZIP_OK && to_disk) {
+                    Debug_print("error writing extracted file %s\n", display);
+                    err = ZIP_ERRNO;
+                }
+                if (err == ZIP_OK && !to_disk) {
                     Unzip_set_file_attr(target, &info);
                     ++*file_count;
                 }
+                written = to_disk;
             }
         }
     }
@@ -201,6 +211,24 @@ int32_t Extract_file(ZIP_READER* r, char* out, int32_t base_len, char* member, M
     if (err == ZIP_OK && closed != ZIP_OK) {
         Debug_print("error %d in zip file after handling zipped file %s\n", closed, display);
         err = closed;
+    }
+    if (written) {
+        char temp[FILE_PATH_MAX + sizeof TEMP_SUFFIX];
+        std::snprintf(temp, sizeof temp, "%s%s", output, TEMP_SUFFIX);
+        if (err == ZIP_OK) {
+            // A read-only file in the way is made writable, as an overwrite in place would.
+            File_set_attributes(output, 0);
+            if (File_rename_over(temp, output) != 0) {
+                Debug_print("error trying to create %s\n", output);
+                err = ZIP_CREATE_ERROR;
+            }
+        }
+        if (err == ZIP_OK) {
+            Unzip_set_file_attr(output, &info);
+            ++*file_count;
+        } else {
+            File_unlink(temp);
+        }
     }
     return err;
 }

@@ -31,10 +31,10 @@ void Configure_database()
         Db_set_row_default(i, DB_RESET_PLAIN);
     // Every slot in use, with every action and level; the LED, a relay and a channel routed.
     for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
-        pv::acfg_enable(s) = static_cast<uint8_t>(1 + s % 4);
-        pv::acfg_action(s) = static_cast<uint8_t>(1 + s % 8);
-        pv::acfg_lookup(s) = static_cast<uint8_t>(s % 194);
-        pv::acfg_arg1(s) = static_cast<uint8_t>(s % 5 + 1);
+        pv::set::acfg_enable(s, static_cast<uint8_t>(1 + s % 4));
+        pv::set::acfg_action(s, static_cast<uint8_t>(1 + s % 8));
+        pv::set::acfg_lookup(s, static_cast<uint8_t>(s % 194));
+        pv::set::acfg_arg1(s, static_cast<uint8_t>(s % 5 + 1));
     }
     for (int32_t a = 0; a < ALARM_ACTIONS; ++a) {
         pv::acfg_action_sel(ALARM_OUT_LED, a) = 1;

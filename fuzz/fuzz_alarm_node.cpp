@@ -25,27 +25,27 @@ void Configure_database()
     Reset_all();
     fuzz_db::Start_defaults();
     for (int32_t n = 0; n < NODES; ++n) {
-        pv::boot_octl_pnum(n) = PRODUCTS[n % 7];
-        pv::boot_octl_dim1(n) = static_cast<uint8_t>(n % 6);
-        pv::boot_octl_dim2(n) = static_cast<uint8_t>(n % 41);
-        pv::boot_octl_dim3(n) = static_cast<uint8_t>(n % 16);
-        pv::octl_generic_file_idx(n) = static_cast<uint8_t>(n % 11);
+        pv::raw::boot_octl_pnum(n) = PRODUCTS[n % 7];
+        pv::raw::boot_octl_dim1(n) = static_cast<uint8_t>(n % 6);
+        pv::raw::boot_octl_dim2(n) = static_cast<uint8_t>(n % 41);
+        pv::raw::boot_octl_dim3(n) = static_cast<uint8_t>(n % 16);
+        pv::raw::octl_generic_file_idx(n) = static_cast<uint8_t>(n % 11);
         for (int32_t k = 0; k < 4; ++k) {
-            pv::octl_generic_alarm_list(n, k) = static_cast<uint16_t>(k + 1);
-            pv::almg_generic_qz2(n, k) = 2;
+            pv::raw::octl_generic_alarm_list(n, k) = static_cast<uint16_t>(k + 1);
+            pv::raw::almg_generic_qz2(n, k) = 2;
         }
-        pv::alma_sensor_fail(n) = 2;
-        pv::alma_hi_case_temp(n) = static_cast<uint16_t>(n % 50);
-        pv::almd_case_clean(n) = 2;
-        pv::almb_dirty_filter(n) = 2;
-        pv::hvac_ct_ah_num(n) = static_cast<uint8_t>(n % 9);
-        pv::hvcr_ah_num(n) = static_cast<uint8_t>(n % 9);
-        pv::octl_rtc_ah_num(n) = static_cast<uint8_t>(n % 9);
+        pv::raw::alma_sensor_fail(n) = 2;
+        pv::raw::alma_hi_case_temp(n) = static_cast<uint16_t>(n % 50);
+        pv::raw::almd_case_clean(n) = 2;
+        pv::raw::almb_dirty_filter(n) = 2;
+        pv::raw::hvac_ct_ah_num(n) = static_cast<uint8_t>(n % 9);
+        pv::raw::hvcr_ah_num(n) = static_cast<uint8_t>(n % 9);
+        pv::raw::octl_rtc_ah_num(n) = static_cast<uint8_t>(n % 9);
     }
     for (int32_t s = 0; s < 50; ++s) {
-        pv::acfg_enable(s) = 2;
-        pv::acfg_action(s) = 1;
-        pv::acfg_lookup(s) = 1;
+        pv::raw::acfg_enable(s) = 2;
+        pv::raw::acfg_action(s) = 1;
+        pv::raw::acfg_lookup(s) = 1;
     }
     pv::lite_num_of_zones() = 40;
     for (int32_t z = 0; z < 40; ++z)

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pv::audt_view_bnum() = Word(data + 3);
     pv::audt_view_top() = data[5];
     const int32_t start = Word(data + 6) % (AUDIT_BLOCKS + 2);
-    uint8_t* ring = pv::audt_blocks(0);
+    uint8_t* ring = pv::raw::audt_blocks(0);
     const size_t ring_size = static_cast<size_t>(AUDIT_BLOCKS) * AUDIT_BLOCK_SIZE;
     const size_t n = size - HEADER < ring_size ? size - HEADER : ring_size;
     std::memset(ring, 0, ring_size);

@@ -56,9 +56,9 @@ void Start_world()
     Run_all_pending_tasks();
     // Five pens on LDPs of every data type.
     for (int32_t p = 0; p < HIST_PENS; ++p) {
-        pv::hist_ldp_create_time(p) = 1000;
-        pv::hist_ldp_samp_rate(p) = static_cast<uint8_t>(1 + p);
-        pv::hist_ldp_data_type(p) = static_cast<uint8_t>(p == 4 ? 15 : p);
+        pv::raw::hist_ldp_create_time(p) = 1000;
+        pv::raw::hist_ldp_samp_rate(p) = static_cast<uint8_t>(1 + p);
+        pv::raw::hist_ldp_data_type(p) = static_cast<uint8_t>(p == 4 ? 15 : p);
         pv::hist_disp_dp(p, 0) = static_cast<uint16_t>(p + 1);
     }
 }

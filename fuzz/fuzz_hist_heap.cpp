@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     data += 2;
     size -= 2;
     for (int32_t i = 0; i < ldps; ++i) {
-        pv::hist_ldp_create_time(i) = 1000 + i;
-        pv::hist_ldp_samp_rate(i) = static_cast<uint8_t>(1 + i % 7);
-        pv::hist_ldp_data_type(i) = static_cast<uint8_t>(i % 5);
+        pv::set::hist_ldp_create_time(i, 1000 + i);
+        pv::set::hist_ldp_samp_rate(i, static_cast<uint8_t>(1 + i % 7));
+        pv::set::hist_ldp_data_type(i, static_cast<uint8_t>(i % 5));
         Take(data, size, pv::hist_sram_info(i), sizeof(HIST_LDP_INFO));
     }
     pv::hist_num_of_ldps() = static_cast<uint16_t>(ldps);

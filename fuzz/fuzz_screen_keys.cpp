@@ -72,11 +72,11 @@ size_t Plant(const uint8_t* d, size_t n)
         pv::rfct_num_of_circuits(g) = next();
         const uint8_t type = next(), count = next();
         for (int32_t c = 0; c < 40; ++c) {
-            pv::rfct_type(g, c) = static_cast<uint8_t>(type + c);
-            pv::rfct_num_of_sensors_per_circ(g, c) = count;
-            pv::rf59_num_of_qzc594s_in_circ(g, c) = count;
-            pv::rfgn_num_of_gn_in_circ(g, c) = count;
-            pv::rfct_subc_index(g, c) = static_cast<uint8_t>(count + c);
+            pv::raw::rfct_type(g, c) = static_cast<uint8_t>(type + c);
+            pv::raw::rfct_num_of_sensors_per_circ(g, c) = count;
+            pv::raw::rf59_num_of_qzc594s_in_circ(g, c) = count;
+            pv::raw::rfgn_num_of_gn_in_circ(g, c) = count;
+            pv::raw::rfct_subc_index(g, c) = static_cast<uint8_t>(count + c);
         }
     }
     pv::hvac_num_of_ahu() = next();

@@ -1,8 +1,11 @@
 #include "host/host_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +15,10 @@ static_assert(HOST_SEEK_SET == SEEK_SET && HOST_SEEK_CUR == SEEK_CUR && HOST_SEE
 
 namespace {
 constexpr mode_t MODE_DIRECTORY = 0777;   // a new directory's permissions before the mask
+constexpr mode_t MODE_PERMISSION_BITS = 07777;
+// Temporary names tried before a replacement gives up (another process may hold one).
+constexpr int TEMP_NAME_TRIES = 64;
+constexpr unsigned TEMP_SUFFIX_MOD = 1000000u;
 
 // A listing is the C library's directory stream under the host's own (incomplete) type.
 DIR* Stream_of(HOST_DIR* dir) { return reinterpret_cast<DIR*>(dir); }
@@ -107,6 +114,154 @@ int Host_file_truncate(int fd, int64_t size)
         r = ::ftruncate(fd, static_cast<off_t>(size));
     while (r != 0 && errno == EINTR);
     return r == 0 ? 0 : -1;
+}
+
+namespace {
+// Flushes the folder that holds `path`, so that a rename in it is on the disk too.  A folder that
+// cannot be opened or flushed is passed over: the rename itself has happened.
+void Sync_folder_of(const char* path)
+{
+    char folder[HOST_REPLACE_PATH_SIZE];
+    std::snprintf(folder, sizeof folder, "%s", path);
+    char* slash = std::strrchr(folder, '/');
+    if (!slash)
+        std::snprintf(folder, sizeof folder, ".");
+    else if (slash == folder)
+        folder[1] = '\0';
+    else
+        *slash = '\0';
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}
+
+HOST_FILE_REPLACE::~HOST_FILE_REPLACE() { Host_file_replace_abort(this); }
+
+int Host_file_replace_begin(HOST_FILE_REPLACE* r, const char* path, uint32_t mode)
+{
+    Host_file_replace_abort(r);
+    r->failed = false;
+    r->target[0] = r->temp[0] = '\0';
+    if (!path || !path[0] || std::strlen(path) >= sizeof r->target) {
+        errno = path && path[0] ? ENAMETOOLONG : ENOENT;
+        return -1;
+    }
+    // A link is replaced at the file it names, so that the link stays a link.
+    struct stat st {};
+    const bool exists = ::stat(path, &st) == 0;
+    char resolved[PATH_MAX];
+    if (exists && ::realpath(path, resolved) && std::strlen(resolved) < sizeof r->target)
+        std::snprintf(r->target, sizeof r->target, "%s", resolved);
+    else
+        std::snprintf(r->target, sizeof r->target, "%s", path);
+    // The name varies with the process and the moment, so that two writers of one target never
+    // share a temporary file.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    for (int attempt = 0; attempt < TEMP_NAME_TRIES; ++attempt) {
+        const unsigned suffix = (static_cast<unsigned>(::getpid()) * 7919u + static_cast<unsigned>(attempt) * 104729u +
+                                 static_cast<unsigned>(now.tv_nsec / 1000)) %
+                                TEMP_SUFFIX_MOD;
+        const int n = std::snprintf(r->temp, sizeof r->temp, "%s.%06u~", r->target, suffix);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof r->temp) {
+            r->temp[0] = '\0';
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        do
+            r->fd = ::open(r->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        while (r->fd < 0 && errno == EINTR);
+        if (r->fd >= 0)
+            break;
+        if (errno != EEXIST) {
+            r->temp[0] = '\0';
+            return -1;
+        }
+    }
+    if (r->fd < 0) {
+        r->temp[0] = '\0';
+        return -1;
+    }
+    if (exists && ::fchmod(r->fd, st.st_mode & MODE_PERMISSION_BITS) != 0) {
+        const int e = errno;
+        Host_file_replace_abort(r);
+        errno = e;
+        return -1;
+    }
+    return 0;
+}
+
+int Host_file_replace_write(HOST_FILE_REPLACE* r, const void* src, size_t count)
+{
+    if (r->fd < 0 || r->failed) {
+        if (r->fd < 0)
+            errno = EBADF;
+        r->failed = true;
+        return -1;
+    }
+    if (count == 0)
+        return 0;
+    if (Host_file_write(r->fd, src, count) != static_cast<int64_t>(count)) {
+        if (errno == 0)
+            errno = ENOSPC;
+        r->failed = true;
+        return -1;
+    }
+    return 0;
+}
+
+int Host_file_replace_commit(HOST_FILE_REPLACE* r)
+{
+    if (r->fd < 0 || r->failed) {
+        const int e = r->fd < 0 ? EBADF : (errno != 0 ? errno : EIO);
+        Host_file_replace_abort(r);
+        errno = e;
+        return -1;
+    }
+    int synced;
+    do
+        synced = ::fsync(r->fd);
+    while (synced != 0 && errno == EINTR);
+    const int fd = r->fd;
+    r->fd = -1;
+    const bool closed = ::close(fd) == 0;
+    if (synced != 0 || !closed || ::rename(r->temp, r->target) != 0) {
+        const int e = errno;
+        ::unlink(r->temp);
+        r->temp[0] = '\0';
+        errno = e;
+        return -1;
+    }
+    r->temp[0] = '\0';
+    Sync_folder_of(r->target);
+    return 0;
+}
+
+void Host_file_replace_abort(HOST_FILE_REPLACE* r)
+{
+    const int e = errno;
+    if (r->fd >= 0)
+        ::close(r->fd);
+    r->fd = -1;
+    if (r->temp[0])
+        ::unlink(r->temp);
+    r->temp[0] = '\0';
+    errno = e;
+}
+
+int Host_file_replace(const char* path, const void* data, size_t size, uint32_t mode)
+{
+    HOST_FILE_REPLACE r;
+    if (Host_file_replace_begin(&r, path, mode) != 0)
+        return -1;
+    if (Host_file_replace_write(&r, data, size) != 0) {
+        Host_file_replace_abort(&r);
+        return -1;
+    }
+    return Host_file_replace_commit(&r);
 }
 
 int Host_file_remove(const char* path) { return ::unlink(path) == 0 ? 0 : -1; }

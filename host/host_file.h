@@ -39,6 +39,37 @@ int Host_file_close(int fd);
 // Sets the file's size, adding zero bytes or dropping its tail: 0, or -1.
 int Host_file_truncate(int fd, int64_t size);
 
+// Whole-file replacement.  A file the program rewrites whole is written to a temporary file in
+// the target's folder, flushed to the disk and renamed over the target only once the last byte
+// is in; until then, and after any failure or an interruption of the process, the target stays
+// exactly as it was.  A target reached through a symbolic link is replaced at the link's file;
+// an existing target keeps its permission bits, a new one gets `mode` less the host's mask.
+// Begin, write any number of times, then commit (or abort); the record aborts what it holds when
+// it goes out of scope.  Every call keeps the host's error number of a failure in errno.
+constexpr size_t HOST_REPLACE_PATH_SIZE = 4096;
+struct HOST_FILE_REPLACE {
+    int fd = -1;
+    bool failed = false;                      // a write failed: commit refuses
+    char target[HOST_REPLACE_PATH_SIZE] = {};
+    char temp[HOST_REPLACE_PATH_SIZE] = {};
+    HOST_FILE_REPLACE() = default;
+    HOST_FILE_REPLACE(const HOST_FILE_REPLACE&) = delete;
+    HOST_FILE_REPLACE& operator=(const HOST_FILE_REPLACE&) = delete;
+    ~HOST_FILE_REPLACE();
+};
+// Creates the temporary file for `path`: 0, or -1 (nothing created).
+int Host_file_replace_begin(HOST_FILE_REPLACE* r, const char* path, uint32_t mode);
+// Appends count bytes to the new content: 0 when all were written, else -1 (the replacement
+// has failed and only abort is left).
+int Host_file_replace_write(HOST_FILE_REPLACE* r, const void* src, size_t count);
+// Flushes the new content to the disk and renames it over the target: 0, or -1 with the target
+// unchanged and the temporary file removed.
+int Host_file_replace_commit(HOST_FILE_REPLACE* r);
+// Drops an unfinished replacement: the temporary file is closed and removed.
+void Host_file_replace_abort(HOST_FILE_REPLACE* r);
+// The whole content in one call: 0, or -1 with the target unchanged.
+int Host_file_replace(const char* path, const void* data, size_t size, uint32_t mode);
+
 // Deletes a file (not a directory): 0, or -1.
 int Host_file_remove(const char* path);
 // Renames a file or directory, replacing an existing target as the host does: 0, or -1.

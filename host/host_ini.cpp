@@ -1,4 +1,5 @@
 #include "host/host_ini.h"
+#include "host/host_file.h"
 #include "host/host_reset.h"
 
 #include <cerrno>
@@ -16,6 +17,8 @@
 #include <unordered_set>
 
 namespace {
+// Permission bits of a settings file the program creates (less the host's mask).
+constexpr uint32_t INI_FILE_MODE = 0644;
 char ini_path[PATH_MAX];
 bool ini_path_ready = false;
 
@@ -279,44 +282,19 @@ bool Has_line_end(std::string_view s)
     return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
 }
 
-// Writes the text beside the file and renames it over the file (the file's own place when it is
-// reached through a link).  *id receives the identity of the new file.
+// Replaces the file with the text as a whole (the host's whole-file replacement, at the link's
+// file when it is reached through a link).  *id receives the identity of the new file.
 int Replace_file(const char* path, const std::string& text, FILE_ID* id)
 {
-    char target[PATH_MAX];
-    struct stat st {};
-    const bool exists = ::stat(path, &st) == 0;
-    if (!(exists && ::realpath(path, target)))
-        std::snprintf(target, sizeof target, "%s", path);
-    char temp[PATH_MAX];
-    const int n = std::snprintf(temp, sizeof temp, "%s.XXXXXX", target);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof temp)
+    HOST_FILE_REPLACE r;
+    if (Host_file_replace_begin(&r, path, INI_FILE_MODE) != 0 ||
+        Host_file_replace_write(&r, text.data(), text.size()) != 0 || Host_file_replace_commit(&r) != 0)
         return 0;
-    const int fd = ::mkstemp(temp);
-    if (fd < 0)
-        return 0;
-    bool ok = ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644) == 0;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(w);
-    }
     struct stat written {};
-    if (ok && ::fstat(fd, &written) == 0)
-        *id = Id_of(written);
-    else
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(temp, target) == 0)
-        return 1;
-    ::unlink(temp);
-    return 0;
+    if (::stat(r.target, &written) != 0)
+        return 0;
+    *id = Id_of(written);
+    return 1;
 }
 }
 

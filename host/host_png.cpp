@@ -1,4 +1,5 @@
 #include "host/host_png.h"
+#include "host/host_file.h"
 
 #include <zlib.h>
 
@@ -11,6 +12,7 @@ namespace {
 constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int32_t CHUNK_OVERHEAD = 12;   // length, type, CRC
 constexpr int32_t IHDR_SIZE = 13;
+constexpr uint32_t PNG_FILE_MODE = 0644;   // a new picture file's permissions before the mask
 constexpr uint8_t COLOUR_GREY = 0, COLOUR_RGB = 2, COLOUR_PALETTE = 3, COLOUR_RGBA = 6;
 constexpr int32_t MAX_PALETTE = 256;
 
@@ -293,11 +295,8 @@ PNG_RESULT Png_write_file(const char* path, const uint8_t* rgb, int32_t width, i
     const PNG_RESULT r = Png_encode_rgb(rgb, width, height, png.data(), bound, &size);
     if (r != PNG_OK)
         return r;
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return PNG_ERR_IO;
-    const bool ok = std::fwrite(png.data(), 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
-    return std::fclose(f) == 0 && ok ? PNG_OK : PNG_ERR_IO;
+    // A picture that cannot be written whole leaves the old file as it was.
+    return Host_file_replace(path, png.data(), static_cast<size_t>(size), PNG_FILE_MODE) == 0 ? PNG_OK : PNG_ERR_IO;
 }
 
 PNG_RESULT Png_read_file(const char* path, uint8_t* rgb, int32_t capacity, int32_t* width,

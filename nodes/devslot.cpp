@@ -214,7 +214,7 @@ void Gn_write_parm(int32_t position, int32_t parm, int32_t value)
 {
     if (position < 0 || position >= GN_NODE_COUNT || parm < 1 || parm > DEVICE_PARM_COUNT)
         return;
-    pv::octl_generic_value(position, parm - 1) = value;
+    pv::set::octl_generic_value(position, parm - 1, value);
     if (write_total >= GN_WRITE_LOG_SIZE)
         std::memmove(write_log, write_log + 1, sizeof write_log - sizeof write_log[0]);
     const int32_t k = write_total < GN_WRITE_LOG_SIZE ? write_total : GN_WRITE_LOG_SIZE - 1;

@@ -298,7 +298,7 @@ uint8_t Alarm_count_QZ2()
         }
         // One entry per position: the list never outgrows the log.
         if (match && In_view(view, q))
-            pv::list_pnum(n++) = static_cast<uint16_t>(q);
+            pv::set::list_pnum(n++, static_cast<uint16_t>(q));
     });
     pv::list_count() = static_cast<uint16_t>(n);
     return Entry_within(n);

@@ -39,8 +39,8 @@ bool On_rack_screen()
 uint8_t Ruz_alarm_line(bool (*enabled)(int32_t))
 {
     // The node tables are indexed by node: read from storage.
-    static constexpr uint16_t& (*ALARM_INDEX[RUZ_ALARM_ROWS])(int32_t) = {pv::almu_case_hi_temp, pv::almu_case_lo_temp,
-                                                                        pv::almu_evap, pv::almu_door};
+    static constexpr const uint16_t& (*ALARM_INDEX[RUZ_ALARM_ROWS])(int32_t) = {
+        pv::almu_case_hi_temp, pv::almu_case_lo_temp, pv::almu_evap, pv::almu_door};
     const int64_t row = Cf_row();
     if (!Cf_in(row, RUZ_ALARM_ROWS) || !enabled(pv::list_enable(static_cast<int32_t>(row) - 1)))
         return 0;

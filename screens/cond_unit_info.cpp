@@ -68,7 +68,7 @@ int32_t Imported_node()
     return 0;
 }
 
-uint8_t Imports_input(uint8_t& (*input)(int32_t, int32_t), int32_t inputs)
+uint8_t Imports_input(const uint8_t& (*input)(int32_t, int32_t), int32_t inputs)
 {
     const int32_t node = Imported_node();
     const int64_t e = Field_row_entry(global_v_fld);
@@ -96,8 +96,8 @@ uint16_t Module_type_code(int32_t node, int32_t board)
                                  pv::ndb_rco_mdidx_type_string(module - 1, 2));
 }
 
-int32_t List_invalid_inputs(int32_t kind, int32_t range, int32_t first_bad, uint16_t& (*address)(int32_t),
-                            uint8_t& (*list)(int32_t))
+int32_t List_invalid_inputs(int32_t kind, int32_t range, int32_t first_bad, const uint16_t& (*address)(int32_t),
+                            void (*list)(int32_t, uint8_t))
 {
     int32_t listed = 0;
     for (int32_t k = 1; k <= Cf_count(range == SENSOR_RANGE ? DK_ANLG : DK_DIGI); ++k) {
@@ -113,9 +113,9 @@ int32_t List_invalid_inputs(int32_t kind, int32_t range, int32_t first_bad, uint
         if (type != MODULE_TYPE_UNSET && type != MODULE_TYPE_00)
             continue;
         if (listed + 1 < Cf_count(DK_CLIST))
-            list(++listed) = static_cast<uint8_t>(k);
+            list(++listed, static_cast<uint8_t>(k));
     }
-    list(0) = static_cast<uint8_t>(listed);
+    list(0, static_cast<uint8_t>(listed));
     return listed;
 }
 
@@ -188,11 +188,11 @@ uint8_t check_invalid_io_setup()
 {
     // Sensor inputs 21 to 25 and on/off inputs 5 to 9 of these modules do not exist.
     constexpr int32_t SENSOR_INPUTS_SERVED = 20, ONOFF_INPUTS_SERVED = 4;
-    pv::list_bpindex(0) = 0;
-    pv::list_mmi_bp(0) = 0;
+    pv::set::list_bpindex(0, 0);
+    pv::set::list_mmi_bp(0, 0);
     const int32_t sensors = List_invalid_inputs(BDPT_KIND_SI, SENSOR_RANGE, SENSOR_INPUTS_SERVED,
-                                                pv::dbsy_anlg_si_bdpt_num, pv::list_mmi_bp);
+                                                pv::dbsy_anlg_si_bdpt_num, pv::set::list_mmi_bp);
     const int32_t onoff = List_invalid_inputs(BDPT_KIND_OI, ONOFF_RANGE, ONOFF_INPUTS_SERVED,
-                                              pv::dbsy_digi_oi_bdpt_num, pv::list_bpindex);
+                                              pv::dbsy_digi_oi_bdpt_num, pv::set::list_bpindex);
     return sensors + onoff > 0 ? 1 : 0;
 }

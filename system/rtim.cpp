@@ -102,11 +102,11 @@ void Post_statistics_rows()
 // their distance to now.
 void Shift_time_stamps(int32_t delta)
 {
-    int32_t* digi = pv::ptr::digi_last_change();
+    int32_t* digi = pv::raw::ptr::digi_last_change();
     for (int i = 0; i < DIGI_POINTS; ++i)
         if (digi[i] != 0)
             digi[i] = Shifted(digi[i], delta);
-    int32_t* cal = pv::ptr::cal_last_change();
+    int32_t* cal = pv::raw::ptr::cal_last_change();
     for (int i = 0; i < CAL_POINTS; ++i)
         if (cal[i] != 0)
             cal[i] = Shifted(cal[i], delta);
@@ -185,28 +185,28 @@ void Send_midnight_time(const DATE_TIME& now)
 void Roll_statistics_over()
 {
     for (int i = 0; i < DIGI_POINTS; ++i) {
-        pv::digi_stat_runtime_yesterday(i) = pv::digi_stat_runtime_today(i);
-        pv::digi_stat_runtime_today(i) = 0;
-        pv::digi_stat_cyc_yesterday(i) = pv::digi_stat_cyc_today(i);
-        pv::digi_stat_cyc_today(i) = 0;
+        pv::raw::digi_stat_runtime_yesterday(i) = pv::raw::digi_stat_runtime_today(i);
+        pv::raw::digi_stat_runtime_today(i) = 0;
+        pv::raw::digi_stat_cyc_yesterday(i) = pv::raw::digi_stat_cyc_today(i);
+        pv::raw::digi_stat_cyc_today(i) = 0;
     }
     for (int i = 0; i < ANLG_POINTS; ++i) {
-        pv::anlg_stat_runtime_yesterday(i) = pv::anlg_stat_runtime_today(i);
-        pv::anlg_stat_runtime_today(i) = 0;
-        pv::anlg_stat_avg_yesterday(i) = pv::anlg_stat_avg_today(i);
-        pv::anlg_stat_avg_today(i) = 0;
-        pv::anlg_stat_avgtime_today(i) = 0;
+        pv::raw::anlg_stat_runtime_yesterday(i) = pv::raw::anlg_stat_runtime_today(i);
+        pv::raw::anlg_stat_runtime_today(i) = 0;
+        pv::raw::anlg_stat_avg_yesterday(i) = pv::raw::anlg_stat_avg_today(i);
+        pv::raw::anlg_stat_avg_today(i) = 0;
+        pv::raw::anlg_stat_avgtime_today(i) = 0;
     }
     for (int p = 0; p < LITE_PANELS; ++p)
         for (int r = 0; r < LITE_RELAYS; ++r) {
-            pv::lite_pstat_runtime_yesterday(p, r) = pv::lite_pstat_runtime_today(p, r);
-            pv::lite_pstat_runtime_today(p, r) = 0;
-            pv::lite_pstat_cyc_yesterday(p, r) = pv::lite_pstat_cyc_today(p, r);
-            pv::lite_pstat_cyc_today(p, r) = 0;
-            pv::lite_cstat_runtime_yesterday(p, r) = pv::lite_cstat_runtime_today(p, r);
-            pv::lite_cstat_runtime_today(p, r) = 0;
-            pv::lite_cstat_cyc_yesterday(p, r) = pv::lite_cstat_cyc_today(p, r);
-            pv::lite_cstat_cyc_today(p, r) = 0;
+            pv::raw::lite_pstat_runtime_yesterday(p, r) = pv::raw::lite_pstat_runtime_today(p, r);
+            pv::raw::lite_pstat_runtime_today(p, r) = 0;
+            pv::raw::lite_pstat_cyc_yesterday(p, r) = pv::raw::lite_pstat_cyc_today(p, r);
+            pv::raw::lite_pstat_cyc_today(p, r) = 0;
+            pv::raw::lite_cstat_runtime_yesterday(p, r) = pv::raw::lite_cstat_runtime_today(p, r);
+            pv::raw::lite_cstat_runtime_today(p, r) = 0;
+            pv::raw::lite_cstat_cyc_yesterday(p, r) = pv::raw::lite_cstat_cyc_today(p, r);
+            pv::raw::lite_cstat_cyc_today(p, r) = 0;
         }
     for (int z = 0; z < LITE_ZONES; ++z) {
         pv::lite_zstat_runtime_yesterday(z) = pv::lite_zstat_runtime_today(z);
@@ -249,15 +249,15 @@ void Count_valve_outputs()
                 continue;
             const int32_t value = pv::anlg_current_value(i);
             if (value != 0) {
-                ++pv::anlg_stat_runtime_today(i);
-                ++pv::anlg_stat_total_runtime(i);
+                ++pv::raw::anlg_stat_runtime_today(i);
+                ++pv::raw::anlg_stat_total_runtime(i);
             }
             // The averaging minutes stop at their top (a point shared by many circuits counts
             // once per circuit), so the divisor never wraps to 0.
-            uint16_t& n = pv::anlg_stat_avgtime_today(i);
+            uint16_t& n = pv::raw::anlg_stat_avgtime_today(i);
             if (n < 0xFFFF)
                 ++n;
-            int16_t& avg = pv::anlg_stat_avg_today(i);
+            int16_t& avg = pv::raw::anlg_stat_avg_today(i);
             avg = static_cast<int16_t>(((static_cast<int32_t>(n) - 1) * avg + value) /
                                        static_cast<int32_t>(n));
         }
@@ -278,21 +278,21 @@ void Minute_job()
 
     for (int i = 0; i < DIGI_POINTS; ++i)
         if (pv::digi_current_value(i) != 0)
-            Count_minute(pv::digi_stat_runtime_today(i), pv::digi_stat_total_runtime(i),
-                         pv::digi_stat_maint_mins(i));
+            Count_minute(pv::raw::digi_stat_runtime_today(i), pv::raw::digi_stat_total_runtime(i),
+                         pv::raw::digi_stat_maint_mins(i));
     for (int p = 0; p < LITE_PANELS; ++p)
         for (int r = 0; r < LITE_RELAYS; ++r) {
             if (pv::lite_dererezid_state(p, r) != 0)
-                Count_minute(pv::lite_pstat_runtime_today(p, r), pv::lite_pstat_total_runtime(p, r),
-                             pv::lite_pstat_maint_mins(p, r));
+                Count_minute(pv::raw::lite_pstat_runtime_today(p, r), pv::raw::lite_pstat_total_runtime(p, r),
+                             pv::raw::lite_pstat_maint_mins(p, r));
             if (pv::lite_cutler_state(p, r) != 0)
-                Count_minute(pv::lite_cstat_runtime_today(p, r), pv::lite_cstat_total_runtime(p, r),
-                             pv::lite_cstat_maint_mins(p, r));
+                Count_minute(pv::raw::lite_cstat_runtime_today(p, r), pv::raw::lite_cstat_total_runtime(p, r),
+                             pv::raw::lite_cstat_maint_mins(p, r));
         }
     for (int z = 0; z < LITE_ZONES; ++z)
         if (Zone_counts_as_on(pv::lite_zone_status(z)))
-            Count_minute(pv::lite_zstat_runtime_today(z), pv::lite_zstat_total_runtime(z),
-                         pv::lite_zstat_maint_mins(z));
+            Count_minute(pv::lite_zstat_runtime_today(z), pv::raw::lite_zstat_total_runtime(z),
+                         pv::raw::lite_zstat_maint_mins(z));
     Count_valve_outputs();
     Post_statistics_rows();
 }

@@ -19,8 +19,9 @@ Writes into the output directory (the build tree, never the source tree):
 Rule files are read in file-name order, lines in order; a later rule overrides the fields an
 earlier one set.  A rule line reads
 
-    <name glob> [condition ...] : key=value ...
+    <names> [condition ...] : key=value ...
 
+where <names> is a name, a name glob or a comma-separated list of them.
 Conditions: elem=b,w,... (element letters; s and a match every size), dims=N (number of
 dimensions), dim1=KIND (first dimension kind), bytes>=N (full storage size), KEY=N for a
 numeric field as the earlier rules have set it (role=0), and rule=NAME (or rule=- for none) for a
@@ -45,7 +46,9 @@ stored image never holds a pointer into it.
 The generator refuses to build (exit status 1, one line per fault on stderr) when numbers do not
 ascend, names repeat, the number map disagrees with the table, a heap row has a default rule,
 the heap rows of a large plant (layout.txt) do not fit the heap, a limit or default does not fit
-the element width, a dimension kind or element type is unknown, a data-type row does not store
+the element width, a name pattern (a glob other than the catch-all "*") would change the storage
+class of a row, a point assignment would be a runtime row, a dimension kind or element type is
+unknown, a data-type row does not store
 the element type, a rule matches nothing, an address mask holds anything but plain characters and
 "%02d" conversions (at most one per dimension, the text no longer than a tag), or the static rows
 do not fit the database memory.
@@ -276,7 +279,7 @@ def parse_rule(line, where, faults):
 
 
 def rule_matches(p, pattern, conds):
-    if not fnmatch.fnmatchcase(p.name, pattern):
+    if not any(fnmatch.fnmatchcase(p.name, one) for one in pattern.split(',')):
         return False
     for key, val in conds:
         if key == 'elem' and p.etype not in val.split(','):
@@ -294,6 +297,21 @@ def rule_matches(p, pattern, conds):
     return True
 
 
+def storage_class(fields):
+    """The row's storage class: R (not stored), E (a heap record per element), M (heap), F
+    (flash) or S (static), from the class bits set so far."""
+    mem, store = fields.get('mem', 0), fields.get('store', 0)
+    if mem & 0x01:
+        return 'R'
+    if store & 0x10:
+        return 'E' if store & 0x01 else 'M'
+    return 'F' if store & 0x02 else 'S'
+
+
+def is_glob(pattern):
+    return any(c in pattern for c in '*?[')
+
+
 def apply_rules(fields_dir, params, faults):
     files = sorted(f for f in os.listdir(fields_dir) if f.endswith('.txt'))
     for fname in files:
@@ -304,11 +322,25 @@ def apply_rules(fields_dir, params, faults):
             if rule is None:
                 continue
             pattern, conds, sets = rule
+            names = pattern.split(',')
+            if any(not n for n in names):
+                faults.append('%s: empty name in "%s"' % (where, pattern))
+                continue
+            # Only the catch-all ("*", with or without conditions on element type, size or fields)
+            # may decide storage classes wholesale; a rule that names rows by part of their names
+            # may set other fields but must leave every row's storage class as it was.
+            by_name_glob = any(is_glob(n) for n in names) and pattern != '*'
             hit = 0
             for p in params:
                 if rule_matches(p, pattern, conds):
+                    before = storage_class(p.fields)
                     p.fields.update(sets)
                     hit += 1
+                    if by_name_glob and storage_class(p.fields) != before:
+                        faults.append('%s: the name pattern "%s" changes the storage class of %s '
+                                      '(%s to %s); name the row' % (
+                                          where, pattern, p.name, before,
+                                          storage_class(p.fields)))
             if not hit:
                 faults.append('%s: "%s" matches no parameter' % (where, pattern))
 
@@ -424,6 +456,9 @@ def check_fields(params, cfg, faults):
                           'constant default)' % p.name)
         if (f['store'] & 0x01) and not (f['store'] & 0x10):
             faults.append('%s: per-element heap class without the heap class' % p.name)
+        if (f['mem'] & 0x01) and f['role'] == 0:
+            faults.append('%s: a point assignment (role 0) is a setting and cannot be a runtime '
+                          'row' % p.name)
         if (f['store'] & 0x01) and (f['mem'] & 0x01 or not p.dims):
             faults.append('%s: per-element heap class needs a stored row with dimensions'
                           % p.name)
@@ -482,7 +517,11 @@ def is_static(p):
 
 
 def align_of(p):
-    return {'b': 1, 's': 1, 'a': 1, 'w': 2, 't': 2, 'i': 4}.get(p.etype, p.elem_size)
+    # Records are placed on the widest of 4, 2 or 1 that divides their size, so that the
+    # multi-byte fields of a record type (laid out by their own sizes) sit on their own widths.
+    if p.etype == 'a':
+        return 4 if p.elem_size % 4 == 0 else 2 if p.elem_size % 2 == 0 else 1
+    return {'b': 1, 's': 1, 'w': 2, 't': 2, 'i': 4}.get(p.etype, p.elem_size)
 
 
 def assign_storage(params, cfg, faults):
@@ -638,6 +677,12 @@ PV_HEADER_COMMENT = """\
 //
 // pv::ptr::NAME() returns the address of element 0 for code that binds to a whole parameter; it
 // is not checked.  Texts and records are returned as references to their fixed-size slots.
+//
+// A heap row (stored copy in the database heap) is read-only through pv::NAME and pv::ptr::NAME:
+// its stored copy must follow every write.  pv::set::NAME(indexes, value) writes an element and
+// hands it to the heap store hook (nothing when the value is unchanged).  pv::raw::NAME and
+// pv::raw::ptr::NAME give the working storage itself, for writers that post the row afterwards
+// (Db_heap_post or Db_heap_store_element) and for tests that set up a database.
 
 """
 
@@ -807,23 +852,34 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
 
     # ---- pv.h
     v = [banner, '#pragma once\n#include <cstdint>\n#include <cstring>\n\n',
-         '#include "db/dbmem.h"\n\n',
+         '#include "db/dbheap.h"\n#include "db/dbmem.h"\n\n',
          PV_HEADER_COMMENT,
-         'namespace pv {\nnamespace ptr {\n']
-    for p in params:
-        t = elem_ctype(p)
+         'namespace pv {\n']
+    v.append(PV_FAULT_SLOT % MAX_ELEM_SIZE)
+    heap_rows = [(i, p) for i, p in enumerate(params) if is_heap(p)]
+
+    def ptr_fn(p, const):
+        t = ('const ' if const else '') + elem_ctype(p)
         mem = 'db_memory.body' if p.area == 'db' else 'db_work'
         off = p.offset - cfg['header_size'] if p.area == 'db' else p.offset
         if p.etype in ('s', 'a'):
-            v.append('inline %s (*%s())[%d] { return reinterpret_cast<%s (*)[%d]>(&%s[%d]); }\n'
-                     % (t, p.name, p.elem_size, t, p.elem_size, mem, off))
-        else:
-            v.append('inline %s* %s() { return reinterpret_cast<%s*>(&%s[%d]); }\n' % (
-                t, p.name, t, mem, off))
-    v.append('}  // namespace ptr\n\n')
-    v.append(PV_FAULT_SLOT % MAX_ELEM_SIZE)
-    for p in params:
-        t = elem_ctype(p)
+            return 'inline %s (*%s())[%d] { return reinterpret_cast<%s (*)[%d]>(&%s[%d]); }\n' % (
+                t, p.name, p.elem_size, t, p.elem_size, mem, off)
+        return 'inline %s* %s() { return reinterpret_cast<%s*>(&%s[%d]); }\n' % (
+            t, p.name, t, mem, off)
+
+    def index_test(p):
+        # Every index against its own count (a negative index is a large unsigned one); the
+        # flat position is formed only from indexes that passed.
+        test = ' && '.join('static_cast<uint32_t>(i%d) < %du' % (k, cnt)
+                           for k, cnt in enumerate(p.counts))
+        pos = 'i0'
+        for k, cnt in enumerate(p.counts[1:], 1):
+            pos = '(%s) * %d + i%d' % (pos, cnt, k)
+        return test, pos
+
+    def element_fn(p, const):
+        t = ('const ' if const else '') + elem_ctype(p)
         args = ', '.join('int32_t i%d' % k for k in range(len(p.dims)))
         if p.etype in ('s', 'a'):
             head = 'inline %s (&%s(%s))[%d]' % (t, p.name, args, p.elem_size)
@@ -832,18 +888,62 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
             head = 'inline %s& %s(%s)' % (t, p.name, args)
             slot_ptr = t + '*'
         if not p.dims:
-            v.append('%s { return ptr::%s()[0]; }\n' % (head, p.name))
-            continue
-        # Every index against its own count (a negative index is a large unsigned one); the
-        # flat position is formed only from indexes that passed.
-        test = ' && '.join('static_cast<uint32_t>(i%d) < %du' % (k, cnt)
-                           for k, cnt in enumerate(p.counts))
-        pos = 'i0'
-        for k, cnt in enumerate(p.counts[1:], 1):
-            pos = '(%s) * %d + i%d' % (pos, cnt, k)
-        v.append('%s {\n    if (%s) [[likely]] return ptr::%s()[%s];\n'
-                 '    return *reinterpret_cast<%s>(fault_slot());\n}\n' % (
-                     head, test, p.name, pos, slot_ptr))
+            return '%s { return ptr::%s()[0]; }\n' % (head, p.name)
+        test, pos = index_test(p)
+        return ('%s {\n    if (%s) [[likely]] return ptr::%s()[%s];\n'
+                '    return *reinterpret_cast<%s>(fault_slot());\n}\n' % (
+                    head, test, p.name, pos, slot_ptr))
+
+    # The working storage of the heap rows, writable.
+    v.append('namespace raw {\nnamespace ptr {\n')
+    for _i, p in heap_rows:
+        v.append(ptr_fn(p, False))
+    v.append('}  // namespace ptr\n')
+    for _i, p in heap_rows:
+        v.append(element_fn(p, False))
+    v.append('}  // namespace raw\n\n')
+
+    v.append('namespace ptr {\n')
+    for p in params:
+        if is_heap(p):
+            t = 'const ' + elem_ctype(p)
+            if p.etype in ('s', 'a'):
+                v.append('inline %s (*%s())[%d] { return raw::ptr::%s(); }\n' % (
+                    t, p.name, p.elem_size, p.name))
+            else:
+                v.append('inline %s* %s() { return raw::ptr::%s(); }\n' % (t, p.name, p.name))
+        else:
+            v.append(ptr_fn(p, False))
+    v.append('}  // namespace ptr\n\n')
+    for p in params:
+        v.append(element_fn(p, is_heap(p)))
+
+    # Writers of the heap rows: the element and its stored copy.
+    v.append('\nnamespace set {\n')
+    for i, p in heap_rows:
+        t = elem_ctype(p)
+        args = ''.join('int32_t i%d, ' % k for k in range(len(p.dims)))
+        if p.dims:
+            test, pos = index_test(p)
+            guard = '    if (!(%s)) {\n        fault_slot();\n        return;\n    }\n' % test
+        else:
+            pos, guard = '0', ''
+        if p.etype in ('s', 'a'):
+            v.append('inline void %s(%sconst %s (&value)[%d])\n{\n%s'
+                     '    %s (&slot)[%d] = raw::ptr::%s()[%s];\n'
+                     '    if (std::memcmp(slot, value, %d) == 0)\n        return;\n'
+                     '    std::memcpy(slot, value, %d);\n'
+                     '    Db_heap_store_element(%d, static_cast<uint32_t>(%s));\n}\n' % (
+                         p.name, args, t, p.elem_size, guard, t, p.elem_size, p.name, pos,
+                         p.elem_size, p.elem_size, i, pos))
+        else:
+            v.append('inline void %s(%s%s value)\n{\n%s'
+                     '    %s& slot = raw::ptr::%s()[%s];\n'
+                     '    if (slot == value)\n        return;\n'
+                     '    slot = value;\n'
+                     '    Db_heap_store_element(%d, static_cast<uint32_t>(%s));\n}\n' % (
+                         p.name, args, t, guard, t, p.name, pos, i, pos))
+    v.append('}  // namespace set\n')
     v.append('}  // namespace pv\n')
     write_if_changed(os.path.join(out_dir, 'pv.h'), ''.join(v))
 

@@ -56,6 +56,14 @@ class GeneratorRefusals(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertTrue(made)
 
+    def test_rows_are_named_for_their_storage_class(self):
+        # Named rows (also in a list) take a class; a name pattern may set other fields.
+        fields = FIELDS + ('refr_rack_exists,rfsg_name : mem=0x01 store=0x04\n'
+                           'rfsg_* : max=200\n')
+        code, err, made = self.run_gen(fields=fields)
+        self.assertEqual(code, 0, err)
+        self.assertTrue(made)
+
     def test_list_valued_row_carries_its_lists(self):
         with tempfile.TemporaryDirectory() as tmp:
             code, err, _made = self.run_gen(
@@ -126,6 +134,17 @@ class GeneratorRefusals(unittest.TestCase):
              dict(fields=FIELDS + "rtc_addr : mask='AH\\\\%02d'\n")),
             ('no point assignment',
              dict(fields=FIELDS + 'rtc_addr : role=255\n')),
+            # A name pattern decides no storage class: "*_exists" would make a setting a
+            # runtime row, "refr_*" one a heap row.
+            ('the name pattern "*_exists" changes the storage class of refr_rack_exists (S to R)',
+             dict(fields=FIELDS + '*_exists : mem=0x01 store=0x04\n')),
+            ('the name pattern "refr_*" changes the storage class of refr_rack_exists (S to M)',
+             dict(fields=FIELDS + 'refr_* : store=0xf4\n')),
+            ('the name pattern "rfsg_name,refr_*" changes the storage class',
+             dict(fields=FIELDS + 'rfsg_name,refr_* : mem=0x01 store=0x04\n')),
+            ('a point assignment (role 0) is a setting and cannot be a runtime row',
+             dict(fields=FIELDS + 'rtc_addr : mem=0x01 store=0x04\n')),
+
             # List-valued rows: a byte of data-type row 5 names its lists by screen-list id.
             ('data-type row 4 needs a list table',
              dict(fields=FIELDS + 'refr_rack_exists : type=4\n')),

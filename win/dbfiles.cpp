@@ -22,6 +22,7 @@
 #include "kernel/text.h"
 #include "system/byteorder.h"
 #include "win/console.h"
+#include "win/startup.h"
 
 DB_FILE_CHOICE db_file_choice;
 char last_db_file[10] = "";
@@ -96,10 +97,9 @@ void Path_of(char* out, const char* name) { std::snprintf(out, PATH_SIZE, "%s%s"
 
 bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool Write_all(int fd, const void* data, size_t n)
-{
-    return n == 0 || Host_file_write(fd, data, n) == static_cast<int64_t>(n);
-}
+// Whether the stream's last parameter number names a parameter: before its first record the
+// stream holds the number before the first (999), and a failure there lies in the header.
+bool Names_a_parameter(int32_t pnum) { return pnum >= PNUM_MAP_FIRST && pnum <= PNUM_MAP_LAST; }
 
 // Reads until count bytes or the end: the bytes read, -1 on a read error.
 int32_t Read_up_to(int fd, void* dst, int32_t count)
@@ -183,7 +183,7 @@ void Report_pass(PASS_RESULT r, const char* name, int32_t status)
         Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_LOAD_ERROR, TX_INVALID_FILE, name);
         break;
     case PASS_STREAM:
-        if (file_stream.prev_pnum != 0)
+        if (Names_a_parameter(file_stream.prev_pnum))
             Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s %d %s: %d", TX_LOAD_ERROR, TX_ERROR, status,
                             TX_WHILE_LOADING, file_stream.prev_pnum);
         else
@@ -228,25 +228,32 @@ void Make_db_file_name(char* out, const char* text, bool add_extension)
 
 bool Save_database_file(const char* name, const char* description, bool with_trailer)
 {
+    // The file is written beside the old one and takes its place only when complete: a save that
+    // fails or is cut short leaves the old file as it was.
     char path[PATH_SIZE];
     Path_of(path, name);
-    OPEN_FILE f;
-    f.fd = Host_file_open(path, HOST_OPEN_WRITE | HOST_OPEN_CREATE | HOST_OPEN_TRUNCATE, FILE_MODE);
-    if (f.fd < 0) {
+    HOST_FILE_REPLACE out;
+    if (Host_file_replace_begin(&out, path, FILE_MODE) != 0) {
         Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_CANNOT_CREATE, name);
         return false;
     }
+    // The database lock, given back on every path.
+    OPEN_FILE lock;
+    auto Fail = [&](const char* text) {
+        Host_file_replace_abort(&out);
+        lock.Close();
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, text, name);
+        return false;
+    };
     char desc[DB_FILE_DESC_SCAN];
     std::snprintf(desc, sizeof desc, "%s", description ? description : "");
-    if (!Write_all(f.fd, desc, std::strlen(desc) + 1)) {
-        f.Close();
-        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_WRITE_ERROR, name);
-        return false;
-    }
-    f.Lock();
+    if (Host_file_replace_write(&out, desc, std::strlen(desc) + 1) != 0)
+        return Fail(TX_WRITE_ERROR);
+    lock.Lock();
     int32_t st = Db_prepare_to_save(&file_stream, block, DB_FILE_BLOCK, DB_SAVE_ALL, nullptr);
     if (st != DB_AOK) {
-        f.Close();
+        Host_file_replace_abort(&out);
+        lock.Close();
         Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %d", TX_SAVE_ERROR, TX_SAVE_PREP_ERROR, st);
         return false;
     }
@@ -255,37 +262,35 @@ bool Save_database_file(const char* name, const char* description, bool with_tra
         st = Db_save(&file_stream);
         if (st != DB_STREAM_MORE)
             break;
-        if (!Write_all(f.fd, block, DB_FILE_BLOCK)) {
-            f.Close();
-            Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_WRITE_ERROR, name);
-            return false;
-        }
+        if (Host_file_replace_write(&out, block, DB_FILE_BLOCK) != 0)
+            return Fail(TX_WRITE_ERROR);
         ++blocks;
     }
     if (st != DB_STREAM_DONE) {
-        f.Close();
+        Host_file_replace_abort(&out);
+        lock.Close();
         const int32_t p = file_stream.prev_pnum;
-        if (p != 0)
+        if (Names_a_parameter(p))
             Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s %d %s: %d", TX_SAVE_ERROR, TX_ERROR, st, TX_WHILE_SAVING, p);
         else
             Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s %d %s: %s", TX_SAVE_ERROR, TX_ERROR, st,
                             TX_WHILE_WRITING_HEADER, name);
         return false;
     }
-    // A last block that does not reach the disk leaves a file no reader accepts: the save failed.
-    if (!Write_all(f.fd, block, static_cast<size_t>(file_stream.last_len))) {
-        f.Close();
-        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_WRITE_FINAL_ERROR, name);
-        return false;
-    }
+    if (Host_file_replace_write(&out, block, static_cast<size_t>(file_stream.last_len)) != 0)
+        return Fail(TX_WRITE_FINAL_ERROR);
+    // A cached copy without its whole trailer would never be found again: the save fails.
     if (with_trailer) {
         unsigned char trailer[DB_FILE_TRAILER_LEN] = {};
         Get_unit_identity(trailer);
-        Write_all(f.fd, trailer, sizeof trailer);
+        if (Host_file_replace_write(&out, trailer, sizeof trailer) != 0)
+            return Fail(TX_WRITE_ERROR);
     }
+    if (Host_file_replace_commit(&out) != 0)
+        return Fail(TX_WRITE_ERROR);
     const int32_t params = file_stream.records;
     const int32_t length = blocks * DB_FILE_BLOCK + file_stream.last_len;
-    f.Close();
+    lock.Close();
     PcPrintf(TX_SAVED, params, length);
     PcPrintf(": %s\n", name);
     bDbDirty = 0;   // what was changed is on disk now
@@ -361,6 +366,7 @@ void Remember_db_file(const char* name)
         std::snprintf(szLcdDesc, sizeof szLcdDesc, "Ziz 817 - %s", last_db_file);
         if (useSession)
             std::snprintf(szSesDesc, sizeof szSesDesc, "Ziz 817 - %s (SESSION)", last_db_file);
+        Show_main_window_title();
     }
 }
 

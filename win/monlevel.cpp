@@ -19,7 +19,7 @@ bool Is_all(const char* word)
 // The level is written directly and then into the row's stored copy in the heap.
 void Set_level_of_row(int32_t row, uint8_t level)
 {
-    pv::syst_param_monitor_level(row) = level;
+    pv::raw::syst_param_monitor_level(row) = level;
     Db_heap_store_element(Db_parm_index(syst_param_monitor_level), static_cast<uint32_t>(row));
 }
 }

@@ -291,6 +291,12 @@ void Install_firmware_services()
 }
 
 void Qt_title_hook_install(void (*fn)(const char*)) { set_title_hook = fn; }
+
+void Show_main_window_title()
+{
+    if (set_title_hook)
+        set_title_hook(szLcdDesc);
+}
 void Window_start_hook_install(void (*fn)()) { window_start_hook = fn; }
 void Session_window_hook_install(HOST_WINDOW (*create)()) { session_window_hook = create; }
 
@@ -392,8 +398,7 @@ void Set_unit_window_title()
         std::snprintf(szLcdDesc, sizeof szLcdDesc, "Zuv 817, %s", unit);
     else
         std::snprintf(szLcdDesc, sizeof szLcdDesc, "Zuv 817, Unit %d", this_81_addr);
-    if (set_title_hook)
-        set_title_hook(szLcdDesc);
+    Show_main_window_title();
 }
 
 int Exit_simulator()
@@ -450,8 +455,7 @@ bool Simulator_start(char* cmdline)
     mmi_ini_language = ini_language;
     Find_free_web_port();
     Hist_files_init();
-    if (set_title_hook)
-        set_title_hook(szLcdDesc);
+    Show_main_window_title();
     Start_unit_link();
     Lcd_init(lcd_video_buf);
     Lcd_set_color_theme(0);

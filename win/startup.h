@@ -18,6 +18,8 @@ void Parse_unit_command_line(char* cmdline);
 void Parse_startup_database(char* cmdline);
 // The windowing layer's title setter for the main window.
 void Qt_title_hook_install(void (*fn)(const char* title));
+// Shows szLcdDesc as the main window's title (nothing before the windowing layer is there).
+void Show_main_window_title();
 // The windowing layer's start of the main window (menus, size table, placement), run once the
 // product mode and the display style are known.
 void Window_start_hook_install(void (*fn)());

@@ -401,7 +401,7 @@ TEST_F(AuditTest, ReadersOfAHostileRingStayInside)
 {
     // No end mark anywhere: heads only, then text blocks only.
     for (int32_t i = 1; i <= AUDIT_BLOCKS; ++i) {
-        uint8_t* b = pv::audt_blocks(i - 1);
+        uint8_t* b = pv::raw::audt_blocks(i - 1);
         std::memset(b, 0x41, AUDIT_BLOCK_SIZE);
         b[0] = 0;
     }
@@ -410,14 +410,14 @@ TEST_F(AuditTest, ReadersOfAHostileRingStayInside)
     EXPECT_EQ(Audit_find_number(0x4141), 1);
     EXPECT_EQ(Audit_entry_lines(7), 2);
     for (int32_t i = 1; i <= AUDIT_BLOCKS; ++i)
-        pv::audt_blocks(i - 1)[0] = 0x41;
+        pv::raw::audt_blocks(i - 1)[0] = 0x41;
     EXPECT_EQ(Audit_next_entry(5), 0);
     EXPECT_EQ(Audit_prev_entry(5), 0);
     EXPECT_EQ(Audit_newest_entry(), 0);
     EXPECT_EQ(Audit_oldest_entry(), 0);
     EXPECT_EQ(Audit_find_number(1), 0);
     // One head among text blocks: its text runs a whole turn and its rows stay within 40.
-    pv::audt_blocks(99)[0] = 0;
+    pv::raw::audt_blocks(99)[0] = 0;
     char rows[4][AUDIT_LINE_SIZE];
     EXPECT_EQ(Audit_entry_rows(100, LANG_ENGLISH, rows, 4), 1);
     EXPECT_EQ(std::strlen(rows[0]), 40u);

@@ -351,8 +351,8 @@ void Set_line(int32_t k, int32_t ldp, bool digital)
 {
     pv::hist_disp_auto_view() = 0;
     pv::hist_disp_dp(k - 1, 0) = static_cast<uint16_t>(ldp);
-    pv::hist_ldp_param_type(ldp - 1) = digital ? 2 : 0;
-    pv::hist_ldp_data_type(ldp - 1) = 0;
+    pv::raw::hist_ldp_param_type(ldp - 1) = digital ? 2 : 0;
+    pv::raw::hist_ldp_data_type(ldp - 1) = 0;
 }
 
 void Set_samples(int32_t k, const std::vector<int32_t>& values)
@@ -478,7 +478,7 @@ TEST_F(LcdGraphTest, AnalogCurvesJoinRunsOfPresentSamples)
 TEST_F(LcdGraphTest, TenthsAreScaledAndConvertedForDisplay)
 {
     Set_line(1, 1, false);
-    pv::hist_ldp_data_type(0) = 2;
+    pv::raw::hist_ldp_data_type(0) = 2;
     Set_scale(0, 100);
     Set_samples(1, {500, 500, 500});
     Lcd_history_graph(true);

@@ -321,7 +321,7 @@ TEST_F(WatchTest, NodeViewsDecodeTheNodeArrays)
     dm[27] = 605 >> 8;
     dm[30] = 45;
     std::memcpy(pv::octl_dm_current_value(2), dm, sizeof dm);
-    pv::octl_rtc_ah_num(3) = 0;
+    pv::raw::octl_rtc_ah_num(3) = 0;
     memset(watch_text, 0, sizeof watch_text);
     Watch_rtc_io(1, 4, 1);
     EXPECT_EQ(std::string(watch_text).substr(0, 42), "Name:               address: 00   AH: 00\n\n");

@@ -51,7 +51,8 @@ protected:
 };
 
 // A slot configured for the definition's instance: the slot parameter names it, the level
-// compares, the set point is in tenths, the delay in seconds.
+// compares, the set point is in tenths, the delay in seconds.  The slot's rows are written with
+// their stored copies, as a configuration would write them.
 struct ALARM_TEST_SLOT {
     int32_t slot;
     int32_t def;
@@ -71,20 +72,20 @@ inline void Alarm_test_slot(const ALARM_TEST_SLOT& s)
         return;
     Alarm_parm_put(d->slot_parm, s.i1, s.i2, s.i3, s.slot);
     const int32_t n = s.slot;
-    pv::acfg_enable(n) = static_cast<uint8_t>(s.action_level);
-    pv::acfg_action(n) = static_cast<uint8_t>(s.action);
-    pv::acfg_lookup(n) = static_cast<uint8_t>(s.def);
-    pv::acfg_arg1(n) = static_cast<uint8_t>(s.i1);
-    pv::acfg_arg2(n) = static_cast<uint8_t>(s.i2);
-    pv::acfg_arg3(n) = static_cast<uint8_t>(s.i3);
-    pv::acfg_level(n) = static_cast<uint8_t>(s.level);
-    pv::acfg_setpoint(n) = static_cast<int16_t>(s.setpoint);
-    pv::acfg_cycles(n) = static_cast<uint8_t>(s.cycles);
-    pv::acfg_time_unit(n) = ALARM_UNIT_SECONDS;
-    pv::acfg_time_count(n) = static_cast<uint16_t>(s.delay_seconds);
+    pv::set::acfg_enable(n, static_cast<uint8_t>(s.action_level));
+    pv::set::acfg_action(n, static_cast<uint8_t>(s.action));
+    pv::set::acfg_lookup(n, static_cast<uint8_t>(s.def));
+    pv::set::acfg_arg1(n, static_cast<uint8_t>(s.i1));
+    pv::set::acfg_arg2(n, static_cast<uint8_t>(s.i2));
+    pv::set::acfg_arg3(n, static_cast<uint8_t>(s.i3));
+    pv::set::acfg_level(n, static_cast<uint8_t>(s.level));
+    pv::set::acfg_setpoint(n, static_cast<int16_t>(s.setpoint));
+    pv::set::acfg_cycles(n, static_cast<uint8_t>(s.cycles));
+    pv::set::acfg_time_unit(n, ALARM_UNIT_SECONDS);
+    pv::set::acfg_time_count(n, static_cast<uint16_t>(s.delay_seconds));
     pv::acfg_trip_timer(n) = ALARM_TIMER_IDLE;
-    pv::acfg_pend_start(n) = ALARM_PEND_NONE;
-    pv::acfg_in_log(n) = ALARM_IN_LOG_NONE;
+    pv::set::acfg_pend_start(n, ALARM_PEND_NONE);
+    pv::set::acfg_in_log(n, ALARM_IN_LOG_NONE);
 }
 
 // The newest log entry (0 to 249) of the alarm instance, or -1.

@@ -61,8 +61,8 @@ protected:
         pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + c, 0) = 1;
         pv::acfg_action_dly(ALARM_OUT_FIRST_CHANNEL + c) = 0;
         pv::comm_phone_sched_type(c, 0) = 1;
-        std::memset(pv::comm_phone_number(c), 0, sizeof pv::comm_phone_number(c));
-        std::strcpy(pv::comm_phone_number(c), number);
+        std::memset(pv::raw::comm_phone_number(c), 0, sizeof pv::raw::comm_phone_number(c));
+        std::strcpy(pv::raw::comm_phone_number(c), number);
     }
     // A trip of suction group g's high pressure (slot g, action 1) at a level.
     static int32_t Trip(int32_t g, int32_t level = 2)
@@ -154,7 +154,7 @@ TEST_F(AlarmChannels, ScheduleRows)
     EXPECT_FALSE(Alarm_channel_scheduled(PHONE_1));
     // The printer needs no number; a phone does.
     pv::comm_phone_sched_type(PHONE_1, 0) = 1;
-    pv::comm_phone_number(PHONE_1)[0] = '\0';
+    pv::raw::comm_phone_number(PHONE_1)[0] = '\0';
     EXPECT_FALSE(Alarm_channel_scheduled(PHONE_1));
     pv::comm_phone_sched_type(ALARM_CHANNEL_PRINTER, 0) = 1;
     EXPECT_TRUE(Alarm_channel_scheduled(ALARM_CHANNEL_PRINTER));
@@ -185,11 +185,11 @@ TEST_F(AlarmChannels, LogOnlyNeverGoesAndLevelSixIsSkipped)
     Route(PHONE_1);
     const int32_t log_only = Trip(1, ALARM_LEVEL_LOG_ONLY);
     EXPECT_EQ(pv::alog_dial_status(log_only, PHONE_1), 1);
-    pv::alog_dial_status(log_only, PHONE_1) = 0;   // even pending it is not chosen
+    pv::raw::alog_dial_status(log_only, PHONE_1) = 0;   // even pending it is not chosen
     EXPECT_EQ(Alarm_channel_next_entry(PHONE_1), -1);
     const int32_t normal = Trip(2);
     EXPECT_EQ(Alarm_channel_next_entry(PHONE_1), normal);
-    pv::acfg_enable(2) = ALARM_LEVEL_OFF;
+    pv::raw::acfg_enable(2) = ALARM_LEVEL_OFF;
     EXPECT_EQ(Alarm_channel_next_entry(PHONE_1), -1);
 }
 
@@ -208,7 +208,7 @@ TEST_F(AlarmChannels, CriticalEntriesRepeatUntilAcknowledged)
     EXPECT_EQ(Alarm_channel_next_entry(PHONE_1), e);
     Alarm_mark_delivered(e, PHONE_1, false);
     // Acknowledged: no more repeats, unless the output repeats by its stop mode while active.
-    pv::alog_acknowledge(e) = 0x0101;
+    pv::raw::alog_acknowledge(e) = 0x0101;
     pv::syst_current_tot_sec() = pv::alog_secs_dialed(e, PHONE_1) + 60 * pv::acfg_critical_repeat_dly() + 1;
     EXPECT_EQ(Alarm_channel_next_entry(PHONE_1), -1);
     pv::acfg_action_stop(ALARM_OUT_FIRST_CHANNEL + PHONE_1) = ALARM_STOP_ACK_REP;
@@ -394,7 +394,7 @@ TEST_F(AlarmChannels, APrinterRun)
     EXPECT_EQ(pv::comm_start_printing(), 0);
     EXPECT_EQ(Info_log(), (std::vector<int32_t>{3, 5}));
     // Busy printer: a minute's pause.
-    pv::alog_dial_status(e, ALARM_CHANNEL_PRINTER) = 0;
+    pv::raw::alog_dial_status(e, ALARM_CHANNEL_PRINTER) = 0;
     Advance(5000);
     pv::comm_phone_dial_delay(ALARM_CHANNEL_PRINTER) = 65535;
     sent.clear();

@@ -205,8 +205,8 @@ TEST_F(AlarmCheck, DelaysOfAMillionSecondsOrMoreStillCountDownAndTrip)
     for (const int32_t hours : {277, 278, 65535}) {
         SCOPED_TRACE(hours);
         Suction_slot(2, 200);
-        pv::acfg_time_unit(SLOT) = ALARM_UNIT_HOURS;
-        pv::acfg_time_count(SLOT) = static_cast<uint16_t>(hours);
+        pv::raw::acfg_time_unit(SLOT) = ALARM_UNIT_HOURS;
+        pv::raw::acfg_time_count(SLOT) = static_cast<uint16_t>(hours);
         seen.clear();
         EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
         const int32_t expected = hours * 3600 < ALARM_TIMER_IDLE ? hours * 3600 : ALARM_TIMER_IDLE - 1;
@@ -223,8 +223,8 @@ TEST_F(AlarmCheck, DelaysOfAMillionSecondsOrMoreStillCountDownAndTrip)
     }
     // The first second of a 278-hour delay: still pending, well away from the mark.
     Suction_slot(2, 200);
-    pv::acfg_time_unit(SLOT) = ALARM_UNIT_HOURS;
-    pv::acfg_time_count(SLOT) = 278;
+    pv::raw::acfg_time_unit(SLOT) = ALARM_UNIT_HOURS;
+    pv::raw::acfg_time_count(SLOT) = 278;
     Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
     for (int t = 0; t < 1000; ++t)
         Alarm_tick_1s();
@@ -256,7 +256,7 @@ TEST_F(AlarmCheck, AValueThatIsNotANumberIsNotCompared)
     EXPECT_EQ(pv::acfg_trip_timer(SLOT), 29);
     Suction_slot(2, 200);
     ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
-    pv::acfg_in_log(SLOT) = ALARM_IN_LOG_ACTIVE;
+    pv::raw::acfg_in_log(SLOT) = ALARM_IN_LOG_ACTIVE;
     seen.clear();
     EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, -nan), 0);
     EXPECT_TRUE(Sent().empty());
@@ -275,7 +275,7 @@ TEST_F(AlarmCheck, APostedAlarmIsNeverCheckedAgainstASlot)
     Alarm_test_slot({.slot = 2, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
                      .setpoint = 200, .delay_seconds = 30});
     ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
-    pv::almm_anlg_sensor_fail(4) = ALARM_LEVEL_NORMAL;
+    pv::raw::almm_anlg_sensor_fail(4) = ALARM_LEVEL_NORMAL;
     seen.clear();
     EXPECT_EQ(Alarm_check_int(ALARM_ANLG_SENSOR_FAIL, 5, 0, 0, 0), 0);
     EXPECT_EQ(Alarm_check_int(ALARM_ANLG_SENSOR_FAIL, 5, 0, 0, 1), 0);
@@ -308,9 +308,9 @@ TEST_F(AlarmCheck, NoCheckWithoutAnEnabledSlot)
         void (*prepare)();
         int32_t def, i1;
     } cases[] = {
-        {"disabled", [] { pv::acfg_enable(SLOT) = ALARM_LEVEL_DISABLED; }, ALARM_HI_SUCTION_PSI, 1},
-        {"level 6", [] { pv::acfg_enable(SLOT) = ALARM_LEVEL_OFF; }, ALARM_HI_SUCTION_PSI, 1},
-        {"free slot", [] { pv::acfg_enable(SLOT) = ALARM_LEVEL_FREE; }, ALARM_HI_SUCTION_PSI, 1},
+        {"disabled", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_DISABLED; }, ALARM_HI_SUCTION_PSI, 1},
+        {"level 6", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_OFF; }, ALARM_HI_SUCTION_PSI, 1},
+        {"free slot", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_FREE; }, ALARM_HI_SUCTION_PSI, 1},
         {"no slot", [] { pv::almr_hi_suction_psi(0) = ALARM_NO_SLOT; }, ALARM_HI_SUCTION_PSI, 1},
         {"slot 500", [] { pv::almr_hi_suction_psi(0) = 500; }, ALARM_HI_SUCTION_PSI, 1},
         {"index outside", [] {}, ALARM_HI_SUCTION_PSI, 6},
@@ -374,10 +374,10 @@ TEST_F(AlarmCheck, PostedEventsFollowTheirLevelAndTheNetworkAlarm)
         {"test alarm ignores the level", [] { pv::alms_test_alarm() = 0; }, ALARM_TEST, 1, true},
         {"state 2 is no state", [] { pv::alms_modem_fail() = 3; }, ALARM_SEND_FAILED, 2, false},
         {"covered by the network failure",
-         [] { pv::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_IO_COMM_ERROR, 1,
+         [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_IO_COMM_ERROR, 1,
          false},
         {"clears pass the network failure",
-         [] { pv::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_IO_COMM_ERROR, 0,
+         [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_IO_COMM_ERROR, 0,
          true},
         {"reserved row", [] {}, 196, 1, false},
     };
@@ -392,22 +392,22 @@ TEST_F(AlarmCheck, PostedEventsFollowTheirLevelAndTheNetworkAlarm)
 
 TEST_F(AlarmCheck, RepeatedCommunicationErrorsAreHeldBackWhileUncleared)
 {
-    pv::alms_io_comm_error(0, 1) = 2;
-    pv::alms_io_comm_fail_action(0, 1) = 3;
+    pv::raw::alms_io_comm_error(0, 1) = 2;
+    pv::raw::alms_io_comm_fail_action(0, 1) = 3;
     pv::acfg_disallow_multi_occur() = 1;
     Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(Sent().size(), 1u);
     // The log holds an uncleared entry of it: the next trip is held back.
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
-    pv::alog_lookup(0) = ALARM_IO_COMM_ERROR;
-    pv::alog_arg1(0) = 1;
-    pv::alog_arg2(0) = 2;
+    pv::raw::alog_lookup(0) = ALARM_IO_COMM_ERROR;
+    pv::raw::alog_arg1(0) = 1;
+    pv::raw::alog_arg2(0) = 2;
     EXPECT_EQ(Alarm_log_has_uncleared(ALARM_IO_COMM_ERROR, 1, 2, 0), 1);
     Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(Sent().size(), 1u);
     // Cleared by hand, or with the setting off, it goes out.
-    pv::alog_secs_man_cleared(0) = 12345;
+    pv::raw::alog_secs_man_cleared(0) = 12345;
     EXPECT_EQ(Alarm_log_has_uncleared(ALARM_IO_COMM_ERROR, 1, 2, 0), 0);
     Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(Sent().size(), 2u);
@@ -415,8 +415,8 @@ TEST_F(AlarmCheck, RepeatedCommunicationErrorsAreHeldBackWhileUncleared)
 
 TEST_F(AlarmCheck, RepeatCountKeepsTripsInsideTheWindow)
 {
-    pv::acfg_time_unit(4) = 1;     // minutes
-    pv::acfg_time_count(4) = 10;   // window of 600 s
+    pv::raw::acfg_time_unit(4) = 1;     // minutes
+    pv::raw::acfg_time_count(4) = 10;   // window of 600 s
     int32_t ring[ALARM_RING_MAX] = {};
     uint8_t pos = 0;
     int32_t count = 0;
@@ -433,9 +433,9 @@ TEST_F(AlarmCheck, RepeatCountKeepsTripsInsideTheWindow)
 
 TEST_F(AlarmCheck, RepeatCountWrapsTheRingAndMidnight)
 {
-    pv::acfg_time_unit(0) = 0;     // seconds
-    pv::acfg_time_count(0) = 100;
-    pv::acfg_lookup(0) = 81;       // a ring of 9
+    pv::raw::acfg_time_unit(0) = 0;     // seconds
+    pv::raw::acfg_time_count(0) = 100;
+    pv::raw::acfg_lookup(0) = 81;       // a ring of 9
     int32_t ring[ALARM_RING_MAX] = {};
     uint8_t pos = 8;
     ring[7] = 86350;               // 50 s before midnight
@@ -444,7 +444,7 @@ TEST_F(AlarmCheck, RepeatCountWrapsTheRingAndMidnight)
     EXPECT_EQ(pos, 0);             // 8 wraps to 0 in a ring of 9
     EXPECT_EQ(ring[8], 20);
     // From position 0 the walk goes to the last element and stops after count - 1 entries.
-    pv::acfg_lookup(0) = 0;
+    pv::raw::acfg_lookup(0) = 0;
     int32_t big[ALARM_RING_MAX] = {};
     big[98] = 10;
     big[97] = 5;

@@ -123,7 +123,7 @@ TEST_F(AlarmLog, LogOnlyEntriesNeedNoDelivery)
 TEST_F(AlarmLog, TheRingOverwritesTheOldestEntryAndReleasesItsSlot)
 {
     for (int32_t s = 0; s < ALARM_SLOTS; ++s)
-        pv::acfg_enable(s) = ALARM_LEVEL_NORMAL;
+        pv::raw::acfg_enable(s) = ALARM_LEVEL_NORMAL;
     // Slot 0 trips, clears and trips again: entries 0 and 1 both hold it.
     Alarm_slot_event_apply(0, 10, ALARM_CLASS_PRESSURE, 1);
     Alarm_slot_event_apply(0, 0, ALARM_CLASS_PRESSURE, 0);
@@ -182,7 +182,7 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     for (int32_t n : {1, 2, 5})
         EXPECT_EQ(pv::alms_io_comm_error_stat(0, n - 1), 2) << n;
     // A clear of an instance with no entry sets its status to 0.
-    pv::alms_io_comm_error_stat(0, 7) = 2;
+    pv::raw::alms_io_comm_error_stat(0, 7) = 2;
     Alarm_event_apply(ALARM_IO_COMM_ERROR, 1, 8, 0, 0);
     EXPECT_EQ(pv::alms_io_comm_error_stat(0, 7), 0);
 
@@ -230,7 +230,7 @@ TEST_F(AlarmLog, WhileSuspendedTripsAreDroppedButClearsStillReachTheLog)
     EXPECT_EQ(pv::alog_status(0), 0);
     // Slot delays stand still while suspended.
     Slot(14, 3);
-    pv::acfg_time_count(14) = 5;
+    pv::raw::acfg_time_count(14) = 5;
     Check(3, 25.0);
     ASSERT_EQ(pv::acfg_trip_timer(14), 5);
     Alarm_tick_1s();
@@ -420,7 +420,7 @@ TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
 TEST_F(AlarmLog, ANotificationWaitsForABufferAWhileThenIsDroppedAndCounted)
 {
     Slot(12);
-    pv::acfg_enable(12) = ALARM_LEVEL_LOG_ONLY;
+    pv::raw::acfg_enable(12) = ALARM_LEVEL_LOG_ONLY;
     os_buffer_limit = os_buffers_out;
     const uint32_t start = Host_tick_ms();
     Alarm_slot_event_apply(12, 250, ALARM_CLASS_PRESSURE, 1);

@@ -244,7 +244,7 @@ TEST_F(AlarmOut, ARelayRequestedByTwoUnitsStaysOnUntilBothRelease)
     Relay_request(1, 11, 1, ALARM_REASON_NONE);
     EXPECT_FALSE(Relay_on());
     // An overridden point is left alone.
-    pv::digi_override_status(RELAY_POINT - 1) = 1;
+    pv::raw::digi_override_status(RELAY_POINT - 1) = 1;
     Relay_request(1, 3, 1, ALARM_REASON_NONE);
     EXPECT_FALSE(Relay_on());
 }

@@ -49,11 +49,11 @@ protected:
     static void Case_controller(int32_t product = 1849)
     {
         Plant_set_address(4, NODE, NODE_ADDRESS);
-        pv::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(product);
-        pv::boot_octl_dim1(NODE - 1) = 1;
-        pv::boot_octl_dim2(NODE - 1) = 2;
-        pv::boot_octl_dim3(NODE - 1) = 3;
-        pv::alma_sensor_fail(NODE - 1) = ALARM_LEVEL_NORMAL;
+        pv::raw::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(product);
+        pv::raw::boot_octl_dim1(NODE - 1) = 1;
+        pv::raw::boot_octl_dim2(NODE - 1) = 2;
+        pv::raw::boot_octl_dim3(NODE - 1) = 3;
+        pv::raw::alma_sensor_fail(NODE - 1) = ALARM_LEVEL_NORMAL;
         pv::refr_sctn_grp_index(0, 0) = 1;   // rack 1 holds suction group 1
     }
     static int32_t Entries(int32_t def, int32_t i1, int32_t i2 = 0) { return Alarm_test_entries(def, i1, i2, 0); }
@@ -78,7 +78,7 @@ TEST_F(AlarmSources, ACaseControllerAlarmLogsOnlyItsChanges)
     Node_msg({2, 1, 99});
     Node_msg({2, 1, 119});
     Node_msg({2, 1, 101}, 6, 77);
-    pv::boot_octl_pnum(NODE - 1) = 2050;
+    pv::raw::boot_octl_pnum(NODE - 1) = 2050;
     Node_msg({2, 1, 101});
     EXPECT_EQ(pv::alog_count(), 1);
 }
@@ -122,13 +122,13 @@ TEST_F(AlarmSources, OverridesSuppressTripsButNeverClears)
     EXPECT_EQ(Entries(3, NODE), 1);
     // The case's soft override while its countdown runs, and the circuit's override input.
     Node_msg({2, 0, 102});
-    pv::rfct_soft_alarm_override(0, 1, 2) = 1;
+    pv::raw::rfct_soft_alarm_override(0, 1, 2) = 1;
     case_hold = true;
     Node_msg({2, 1, 100});
     EXPECT_EQ(Entries(4, NODE), 0);
     case_hold = false;
-    pv::rfct_alarm_override_enabled(0, 1) = 1;
-    pv::rfct_alarm_override_oi_bpidx(0, 1) = 9;
+    pv::raw::rfct_alarm_override_enabled(0, 1) = 1;
+    pv::raw::rfct_alarm_override_oi_bpidx(0, 1) = 9;
     pv::digi_current_value(8) = 1;
     Node_msg({2, 1, 100});
     EXPECT_EQ(Entries(4, NODE), 0);
@@ -143,9 +143,9 @@ TEST_F(AlarmSources, OverridesSuppressTripsButNeverClears)
 
 TEST_F(AlarmSources, GenericDeviceAlarmsByTheirListedCode)
 {
-    pv::octl_generic_file_idx(NODE - 1) = 1;
-    pv::octl_generic_alarm_list(NODE - 1, 3) = 0x1234;
-    pv::almg_generic_qz2(NODE - 1, 3) = ALARM_LEVEL_NORMAL;
+    pv::raw::octl_generic_file_idx(NODE - 1) = 1;
+    pv::raw::octl_generic_alarm_list(NODE - 1, 3) = 0x1234;
+    pv::raw::almg_generic_qz2(NODE - 1, 3) = ALARM_LEVEL_NORMAL;
     Node_msg({26, 1, NODE, 0x12, 0x35});   // not in the list
     Node_msg({26, 1, NODE, 0x00, 0x00});   // code 0
     EXPECT_EQ(pv::alog_count(), 0);
@@ -154,7 +154,7 @@ TEST_F(AlarmSources, GenericDeviceAlarmsByTheirListedCode)
     Node_msg({26, 0, NODE, 0x12, 0x34});
     EXPECT_EQ(Active(206, NODE, 4), 0);
     // A node without a device slot reports nothing.
-    pv::octl_generic_file_idx(NODE - 1) = 0;
+    pv::raw::octl_generic_file_idx(NODE - 1) = 0;
     Node_msg({26, 1, NODE, 0x12, 0x34});
     EXPECT_EQ(pv::alog_count(), 1);
 }
@@ -162,8 +162,8 @@ TEST_F(AlarmSources, GenericDeviceAlarmsByTheirListedCode)
 TEST_F(AlarmSources, NodeBitsMapToTheirDefinitions)
 {
     // Command 16: definitions 118 to 125 from bit 7 down.
-    pv::almb_dirty_filter(NODE - 1) = ALARM_LEVEL_NORMAL;
-    pv::almb_run_proof(NODE - 1) = ALARM_LEVEL_NORMAL;
+    pv::raw::almb_dirty_filter(NODE - 1) = ALARM_LEVEL_NORMAL;
+    pv::raw::almb_run_proof(NODE - 1) = ALARM_LEVEL_NORMAL;
     Node_msg({16, NODE, 0x81});
     EXPECT_EQ(Active(118, NODE), 1);
     EXPECT_EQ(Active(125, NODE), 1);
@@ -171,7 +171,7 @@ TEST_F(AlarmSources, NodeBitsMapToTheirDefinitions)
     EXPECT_EQ(Active(118, NODE), 0);
     EXPECT_EQ(Active(125, NODE), 1);
     // Command 20 reads 8 bytes; with 6 it is released without effect.
-    pv::almd_case_clean(NODE - 1) = ALARM_LEVEL_NORMAL;
+    pv::raw::almd_case_clean(NODE - 1) = ALARM_LEVEL_NORMAL;
     const int32_t before = pv::alog_count();
     Node_msg({20, NODE, 0x20, 0, 0, 0}, 6);
     EXPECT_EQ(pv::alog_count(), before);
@@ -187,7 +187,7 @@ TEST_F(AlarmSources, NodeBitsMapToTheirDefinitions)
 TEST_F(AlarmSources, BadNodeMessagesAreReleasedWithoutEffect)
 {
     for (int32_t n = 0; n < 120; ++n)
-        pv::almb_dirty_filter(n) = ALARM_LEVEL_NORMAL;
+        pv::raw::almb_dirty_filter(n) = ALARM_LEVEL_NORMAL;
     const std::vector<std::vector<uint8_t>> bad = {
         {16, 0, 0xFF}, {16, 121, 0xFF}, {16, 255, 0xFF}, {20, 0, 0xFF, 0xFF, 0, 0, 0, 0},
         {21, 200, 0xFF}, {22, 0, 0xFF}, {25, 130, 1}, {26, 1, 0, 1, 2}, {26, 1, 121, 1, 2},
@@ -258,7 +258,7 @@ TEST_F(PeriodicChecks, EnergyMetersOfEachKindReadTheirOwnValues)
     pv::emon_is_an_emon(2) = 3;
     pv::emgn_addr(1) = 9;
     pv::emgn_addr(2) = 9;
-    pv::octl_generic_value(8, 19) = 3000;    // element 20: 300.0 V
+    pv::raw::octl_generic_value(8, 19) = 3000;    // element 20: 300.0 V
     Gl_putfval(300.0, emon_wnp_phase_voltage, 1, 1);
     Gl_putfval(100.0, emon_wnp_phase_voltage, 3, 1);
     for (int32_t m = 1; m <= 3; ++m)
@@ -274,23 +274,23 @@ TEST_F(PeriodicChecks, EnergyMetersOfEachKindReadTheirOwnValues)
 TEST_F(PeriodicChecks, PointAlarmsWithinTheirSlotsWindow)
 {
     constexpr int32_t P = 4;
-    pv::dbsy_anlg_si_bdpt_num(P - 1) = 401;
-    pv::anlg_alarm_count(P - 1) = 1;
+    pv::raw::dbsy_anlg_si_bdpt_num(P - 1) = 401;
+    pv::raw::anlg_alarm_count(P - 1) = 1;
     Alarm_test_slot({.slot = 70, .def = 73, .i1 = P, .i2 = 1, .i3 = 0, .level = 2, .setpoint = 500});
     Gl_putfval(60.0, anlg_current_value, DB_IDX_POINT, P);
     // Today is not among the slot's days: not evaluated.
     pv::syst_current_dow() = 2;
-    pv::acfg_sched_days(70) = static_cast<uint8_t>(0x7F & ~(1 << 2));
+    pv::raw::acfg_sched_days(70) = static_cast<uint8_t>(0x7F & ~(1 << 2));
     Passes(1);
     EXPECT_EQ(pv::alog_count(), 0);
-    pv::acfg_sched_days(70) = 0x7F;
-    pv::acfg_sched_on(70) = 800;
-    pv::acfg_sched_off(70) = 800;   // on equal to off: all day
+    pv::raw::acfg_sched_days(70) = 0x7F;
+    pv::raw::acfg_sched_on(70) = 800;
+    pv::raw::acfg_sched_off(70) = 800;   // on equal to off: all day
     pv::syst_current_time() = 300;
     Passes(1);
     EXPECT_EQ(Active(73, P, 1), 1);
     // An unassigned point is not evaluated.
-    pv::dbsy_anlg_si_bdpt_num(P - 1) = 65500;
+    pv::raw::dbsy_anlg_si_bdpt_num(P - 1) = 65500;
     Gl_putfval(10.0, anlg_current_value, DB_IDX_POINT, P);
     Passes(1);
     EXPECT_EQ(Active(73, P, 1), 1);

@@ -45,25 +45,25 @@ protected:
     // Writes log entry e and makes it the newest.
     void Entry(int32_t e, int32_t def, int32_t a1, int32_t a2, int32_t slot, int32_t status = 1)
     {
-        pv::alog_lookup(e) = static_cast<uint8_t>(def);
+        pv::raw::alog_lookup(e) = static_cast<uint8_t>(def);
         const ALARM_DEF* d = Alarm_def(def);
-        pv::alog_class(e) = d ? d->alarm_class : 0;
-        pv::alog_arg1(e) = static_cast<uint8_t>(a1);
-        pv::alog_arg2(e) = static_cast<uint8_t>(a2);
-        pv::alog_config_index(e) = static_cast<uint16_t>(slot);
-        pv::alog_status(e) = static_cast<uint8_t>(status);
-        pv::alog_acknowledge(e) = 0;
+        pv::raw::alog_class(e) = d ? d->alarm_class : 0;
+        pv::raw::alog_arg1(e) = static_cast<uint8_t>(a1);
+        pv::raw::alog_arg2(e) = static_cast<uint8_t>(a2);
+        pv::raw::alog_config_index(e) = static_cast<uint16_t>(slot);
+        pv::raw::alog_status(e) = static_cast<uint8_t>(status);
+        pv::raw::alog_acknowledge(e) = 0;
         pv::alog_cursor() = static_cast<uint16_t>((e + 1) % ALARM_LOG_SIZE);
         if (pv::alog_count() < e + 1)
             pv::alog_count() = static_cast<uint16_t>(e + 1);
     }
     void Slot(int32_t s, int32_t def, int32_t kind, int32_t point, int32_t setpoint = 0)
     {
-        pv::acfg_lookup(s) = static_cast<uint8_t>(def);
-        pv::acfg_node_type(s) = static_cast<uint8_t>(kind);
-        pv::acfg_bpindex(s) = static_cast<uint8_t>(point);
-        pv::acfg_setpoint(s) = static_cast<int16_t>(setpoint);
-        pv::acfg_enable(s) = 2;
+        pv::raw::acfg_lookup(s) = static_cast<uint8_t>(def);
+        pv::raw::acfg_node_type(s) = static_cast<uint8_t>(kind);
+        pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
+        pv::raw::acfg_setpoint(s) = static_cast<int16_t>(setpoint);
+        pv::raw::acfg_enable(s) = 2;
     }
     std::string Phrase(const char* name) { return Db_phrase_text_lang(Db_phrase_id_of_name(name), 0); }
 };
@@ -127,24 +127,24 @@ TEST_F(AlarmText, GenericDeviceAlarmNameAndItsFixedTexts)
     EXPECT_STREQ(Alarm_type_name(t, sizeof t, DEF_GENERIC, 5, 0), "err bpidx");
     EXPECT_EQ(alm_lang, 3);
     EXPECT_STREQ(Alarm_type_name(t, sizeof t, DEF_GENERIC, 250, 0), "type error");
-    pv::alog_arg1(5) = 7;
+    pv::raw::alog_arg1(5) = 7;
     for (int32_t slot : {0, 11}) {
-        pv::octl_generic_file_idx(6) = static_cast<uint8_t>(slot);
+        pv::raw::octl_generic_file_idx(6) = static_cast<uint8_t>(slot);
         EXPECT_STREQ(Alarm_type_name(t, sizeof t, DEF_GENERIC, 5, 0), "not cfg");
         EXPECT_EQ(alm_lang, 3);
     }
-    pv::octl_generic_file_idx(6) = 2;
-    pv::octl_generic_alarm_list(6, 0) = 4;   // the node's alarm 1 is device alarm 3
+    pv::raw::octl_generic_file_idx(6) = 2;
+    pv::raw::octl_generic_alarm_list(6, 0) = 4;   // the node's alarm 1 is device alarm 3
     std::strcpy(device_slot_alarms[1].alarm_text[3], "Evap fan overload");
     std::strcpy(device_slot_alarms[1].user_alarm_text[3], "Fan 2");
     EXPECT_STREQ(Alarm_type_name(t, sizeof t, DEF_GENERIC, 5, 0), "Evap fan overload");
     pv::octl_gn_user_enable() = 1;
     EXPECT_STREQ(Alarm_type_name(t, sizeof t, DEF_GENERIC, 5, 0), "Fan 2");
     // Positions and alarm numbers outside the tables read nothing.
-    pv::alog_arg2(5) = 151;
+    pv::raw::alog_arg2(5) = 151;
     EXPECT_STREQ(Alarm_type_name(t, sizeof t, DEF_GENERIC, 5, 0), "err bpidx");
-    pv::alog_arg2(5) = 1;
-    pv::octl_generic_alarm_list(6, 0) = 9000;
+    pv::raw::alog_arg2(5) = 1;
+    pv::raw::octl_generic_alarm_list(6, 0) = 9000;
     EXPECT_STREQ(Alarm_type_name(t, sizeof t, DEF_GENERIC, 5, 0), "err bpidx");
     EXPECT_EQ(alm_lang, 3);
 }
@@ -184,7 +184,7 @@ TEST_F(AlarmText, PointNamesValuesAndUnits)
     EXPECT_NEAR(Alarm_value_get(4, DBT_FLOAT2, ALARM_VALUE_SETTING), 2.07, 0.01);
     // Trip and current values keep the type passed.
     Entry(0, ALARM_LO_SUCTION_PSI, 1, 0, 4);
-    pv::alog_trip_value(0) = 300;
+    pv::raw::alog_trip_value(0) = 300;
     EXPECT_NEAR(Alarm_value_get(0, DBT_FLOAT2, ALARM_VALUE_TRIP), 30.0, 0.01);
     EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, 219), "kW");
     EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, 100), "");
@@ -197,14 +197,14 @@ TEST_F(AlarmText, CaseControllerLogLineAndReportLine)
     char t[128];
     Slot(7, DEF_HIGH_CASE, 4, 12);
     Entry(3, DEF_HIGH_CASE, 12, 1, 7);
-    pv::alog_trip_value(3) = 452;
+    pv::raw::alog_trip_value(3) = 452;
     pv::octl_case_temp(11) = 410;
     const std::string unit = Alarm_list_phrase(LIST_UNITS, UNIT_DEGF);
     const std::string trip = "at 45.2" + unit;
     Alarm_entry_value_text(t, sizeof t, 3, 0, nullptr, nullptr, 0);
     EXPECT_EQ(std::string(t), trip + std::string(12 - trip.size(), ' ') + "Now:41.0");
     // Not active any more: the report line ends in Current Value: Cleared.
-    pv::alog_status(3) = 0;
+    pv::raw::alog_status(3) = 0;
     Alarm_entry_value_text(t, sizeof t, 3, 1, nullptr, nullptr, 0);
     EXPECT_EQ(std::string(t).substr(21), "Current Value: Cleared");
     // The short form gives the unit code and the value.
@@ -221,12 +221,12 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
     // A digital cycle alarm of a definition without a counter shows 666.
     Slot(2, ALARM_DIGI_CYCLES_RO, 1, 3);
     Entry(1, ALARM_DIGI_CYCLES_RO, 3, 1, 2);
-    pv::alog_trip_value(1) = 123456 % 32768;
+    pv::raw::alog_trip_value(1) = 123456 % 32768;
     Alarm_entry_value_text(t, sizeof t, 1, 0, nullptr, nullptr, 0);
     const std::string s = t;
     EXPECT_NE(s.find("Now:"), std::string::npos);
-    pv::acfg_lookup(2) = 80;   // a counting definition of no listed counter
-    pv::alog_lookup(1) = 80;
+    pv::raw::acfg_lookup(2) = 80;   // a counting definition of no listed counter
+    pv::raw::alog_lookup(1) = 80;
     if (Alarm_def(80) && Alarm_def(80)->mode == ALARM_MODE_COUNTING && Alarm_def(80)->alarm_class != ALARM_CLASS_POINTS) {
         Alarm_entry_value_text(t, sizeof t, 1, 0, nullptr, nullptr, 0);
         EXPECT_NE(std::string(t).find("Now:666"), std::string::npos) << t;
@@ -234,7 +234,7 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
     // A trip part of 15 characters is followed by 3 blanks.
     Slot(8, DEF_HIGH_CASE, 4, 12);
     Entry(4, DEF_HIGH_CASE, 12, 1, 8);
-    pv::alog_trip_value(4) = 12345;
+    pv::raw::alog_trip_value(4) = 12345;
     pv::octl_case_temp(11) = 0;
     Alarm_entry_value_text(t, sizeof t, 4, 0, nullptr, nullptr, 0);
     const std::string line = t;
@@ -253,16 +253,16 @@ TEST_F(AlarmText, ConditionDelays)
     for (const CASE& c : {CASE{1, 1, "for 1 minute"}, CASE{2, 2, "for 2 hours"}, CASE{30, 0, "for 30 seconds"},
                           CASE{0, 1, ""}}) {
         Slot(5, ALARM_HI_SUCTION_PSI, 2, 1, 500);
-        pv::acfg_time_count(5) = static_cast<uint16_t>(c.count);
-        pv::acfg_time_unit(5) = static_cast<uint8_t>(c.unit);
+        pv::raw::acfg_time_count(5) = static_cast<uint16_t>(c.count);
+        pv::raw::acfg_time_unit(5) = static_cast<uint8_t>(c.unit);
         const std::string s = Alarm_value_text(t, sizeof t, 5, ALARM_HI_SUCTION_PSI, 1, 0);
         EXPECT_EQ(s.substr(0, 15), "Alarm if above ");
         EXPECT_EQ(s.substr(s.size() - std::strlen(c.tail)), c.tail) << s;
     }
     // Counting definitions say "in".
     Slot(6, ALARM_COMP_SHORT_CYCLE, 1, 1);
-    pv::acfg_time_count(6) = 1;
-    pv::acfg_time_unit(6) = 1;
+    pv::raw::acfg_time_count(6) = 1;
+    pv::raw::acfg_time_unit(6) = 1;
     const std::string s = Alarm_value_text(t, sizeof t, 6, ALARM_COMP_SHORT_CYCLE, 1, 0);
     EXPECT_NE(s.find(" in 1 minute"), std::string::npos) << s;
 }
@@ -293,14 +293,14 @@ TEST_F(AlarmText, SourceLines)
 TEST_F(AlarmText, CaseControllerSensorNameOnlyForItsOwnNodes)
 {
     char t[128];
-    pv::boot_octl_pnum(4) = rf59_addr;
-    pv::boot_octl_dim1(4) = 1;
-    pv::boot_octl_dim2(4) = 2;
-    pv::rf59_sensor_name_type(0, 1) = 0;
+    pv::raw::boot_octl_pnum(4) = rf59_addr;
+    pv::raw::boot_octl_dim1(4) = 1;
+    pv::raw::boot_octl_dim2(4) = 2;
+    pv::raw::rf59_sensor_name_type(0, 1) = 0;
     Entry(0, 3, 5, 1, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 0, 0);
     EXPECT_EQ(std::string(t).substr(0, 17), "Case Temp Fail   ");
-    pv::boot_octl_pnum(4) = rfjt_addr;
+    pv::raw::boot_octl_pnum(4) = rfjt_addr;
     Alarm_source_text(t, sizeof t, 0, 0);
     EXPECT_EQ(std::string(t).substr(0, 14), "Sensor Failure");
 }
@@ -315,7 +315,7 @@ TEST_F(AlarmText, PointSearches)
     Slot(10, ALARM_LO_SUCTION_PSI, 2, 9);
     Slot(11, ALARM_HI_SUCTION_PSI, 2, 9);
     Entry(20, ALARM_LO_SUCTION_PSI, 1, 0, 10);
-    pv::alog_acknowledge(20) = 0x0101;
+    pv::raw::alog_acknowledge(20) = 0x0101;
     EXPECT_EQ(Point_in_alarm(&rec), ALARM_FIND_ACKED);
     Entry(30, ALARM_HI_SUCTION_PSI, 1, 0, 11);
     Entry(15, ALARM_HI_SUCTION_PSI, 1, 0, 11);   // lower index, not acknowledged
@@ -353,7 +353,7 @@ TEST_F(AlarmText, LogFields)
     Entry(0, ALARM_HI_SUCTION_PSI, 1, 0, 3);
     Entry(1, ALARM_LO_SUCTION_PSI, 1, 0, 4);
     Entry(2, ALARM_HI_SUCTION_PSI, 1, 0, 3);
-    pv::acfg_enable(3) = 255;   // entries 0 and 2 belong to a deleted slot
+    pv::raw::acfg_enable(3) = 255;   // entries 0 and 2 belong to a deleted slot
     EXPECT_EQ(Alarm_log_field_text(t, sizeof t, 1, 12, -1, ALARM_VIEW_UNACKED, nullptr, nullptr, 0), 1);
     EXPECT_EQ(Alarm_log_field_text(t, sizeof t, 0, 12, -1, ALARM_VIEW_UNACKED, nullptr, nullptr, 0),
               Alarm_log_older(Alarm_log_newest(), 3));
@@ -362,8 +362,8 @@ TEST_F(AlarmText, LogFields)
     EXPECT_EQ(std::string(t).substr(0, 6), "below ");
     EXPECT_EQ(std::string(t).substr(29), "Ack: No");
     // Field 16 of a clear by the system.
-    pv::alog_secs_cleared(1) = static_cast<int32_t>(Seconds(2020, 1, 2, 3, 4));
-    pv::alog_cleared_by(1) = 0;
+    pv::raw::alog_secs_cleared(1) = static_cast<int32_t>(Seconds(2020, 1, 2, 3, 4));
+    pv::raw::alog_cleared_by(1) = 0;
     Alarm_log_field_text(t, sizeof t, 0, 16, 1, 0, nullptr, nullptr, 0);
     EXPECT_EQ(std::string(t).substr(std::strlen(t) - 7), " (99-1)");
     Alarm_log_field_text(t, sizeof t, 0, 42, 1, 0, nullptr, nullptr, 0);
@@ -375,9 +375,9 @@ TEST_F(AlarmText, StatusTextOfARunningDelay)
     char t[64];
     Slot(0, ALARM_HI_SUCTION_PSI, 2, 1, 500);
     pv::acfg_cursor() = 1;
-    pv::acfg_time_unit(0) = ALARM_UNIT_SECONDS;
-    pv::acfg_time_count(0) = 15;
-    pv::acfg_pend_start(0) = static_cast<int32_t>(Time_to_seconds()) - 10;
+    pv::raw::acfg_time_unit(0) = ALARM_UNIT_SECONDS;
+    pv::raw::acfg_time_count(0) = 15;
+    pv::raw::acfg_pend_start(0) = static_cast<int32_t>(Time_to_seconds()) - 10;
     EXPECT_STREQ(Alarm_status_text(t, sizeof t, 0, 2), "    5");
     EXPECT_STREQ(Alarm_status_text(t, sizeof t, 1, 2), "error");
 }
@@ -429,8 +429,8 @@ protected:
 TEST_F(AlarmCfg, NewRowTakesTheLowestFreeSlotAndDeleteFreesIt)
 {
     for (int32_t s = 0; s < ALARM_SLOTS; ++s)
-        pv::acfg_enable(s) = 255;
-    pv::acfg_enable(0) = 2;
+        pv::raw::acfg_enable(s) = 255;
+    pv::raw::acfg_enable(0) = 2;
     pv::list_class() = 3;
     pv::list_dim1() = 1;
     pv::refr_num_of_sctn_grps_per_rack(0) = 1;
@@ -465,7 +465,7 @@ TEST_F(AlarmCfg, NewRowTakesTheLowestFreeSlotAndDeleteFreesIt)
 TEST_F(AlarmCfg, LimitsAreStoredInStoredUnitsRoundedHalfAway)
 {
     for (int32_t s = 0; s < ALARM_SLOTS; ++s)
-        pv::acfg_enable(s) = 255;
+        pv::raw::acfg_enable(s) = 255;
     struct CASE {
         int32_t display_tenths, unit, stored;
     };
@@ -475,17 +475,17 @@ TEST_F(AlarmCfg, LimitsAreStoredInStoredUnitsRoundedHalfAway)
         pv::syst_mmiunits_temp() = static_cast<uint8_t>(c.unit);
         pv::list_class() = 13;
         pv::list_count() = 1;
-        pv::list_lkup(0) = 77;
-        pv::list_nodetype(0) = 4;
-        pv::list_cfgidx(0) = 0xFFFF;
+        pv::raw::list_lkup(0) = 77;
+        pv::raw::list_nodetype(0) = 4;
+        pv::raw::list_cfgidx(0) = 0xFFFF;
         Gl_putval(2, list_enable, 1);
-        pv::list_setpoint(0) = static_cast<int16_t>(c.display_tenths);
-        pv::boot_octl_pnum(0) = rf59_addr;
+        pv::raw::list_setpoint(0) = static_cast<int16_t>(c.display_tenths);
+        pv::raw::boot_octl_pnum(0) = rf59_addr;
         Alarm_cfg_item_apply(0, 1, 0, &sel);
         const int32_t s = pv::list_cfgidx(0);
         ASSERT_TRUE(Slot_ok(s));
         EXPECT_EQ(pv::acfg_setpoint(s), c.stored);
-        pv::acfg_enable(s) = 255;
+        pv::raw::acfg_enable(s) = 255;
     }
     pv::syst_mmiunits_temp() = UNIT_DEGF;
 }
@@ -539,53 +539,53 @@ TEST_F(AlarmCfg, CircuitBuilderRowsByObjectKind)
         int32_t sg, ct, ca, sc;   // the selection afterwards
     };
     static const auto case_temp_point = [] {
-        pv::boot_anlg_pnum(P - 1) = rfct_case_temp;
-        pv::boot_anlg_dim1(P - 1) = SG;
-        pv::boot_anlg_dim2(P - 1) = CT;
-        pv::boot_anlg_dim3(P - 1) = CA;
-        pv::rfct_box_door(SG - 1, CT - 1, CA - 1) = DOOR;
+        pv::raw::boot_anlg_pnum(P - 1) = rfct_case_temp;
+        pv::raw::boot_anlg_dim1(P - 1) = SG;
+        pv::raw::boot_anlg_dim2(P - 1) = CT;
+        pv::raw::boot_anlg_dim3(P - 1) = CA;
+        pv::raw::rfct_box_door(SG - 1, CT - 1, CA - 1) = DOOR;
     };
     static const auto door_position = [] {
-        pv::rfct_monitor_door_position(SG - 1, CT - 1) = 1;
-        pv::rfct_door_position(SG - 1, CT - 1, CA - 1) = DOOR_POS;
+        pv::raw::rfct_monitor_door_position(SG - 1, CT - 1) = 1;
+        pv::raw::rfct_door_position(SG - 1, CT - 1, CA - 1) = DOOR_POS;
     };
     static const auto node = [](int32_t pnum) {
-        pv::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(pnum);
-        pv::boot_octl_dim1(NODE - 1) = SG;
-        pv::boot_octl_dim2(NODE - 1) = CT;
-        pv::boot_octl_dim3(NODE - 1) = CA;
+        pv::raw::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(pnum);
+        pv::raw::boot_octl_dim1(NODE - 1) = SG;
+        pv::raw::boot_octl_dim2(NODE - 1) = CT;
+        pv::raw::boot_octl_dim3(NODE - 1) = CA;
     };
     const CASE cases[] = {
         {"case temperature elsewhere", 0, OUTSIDE, [] { case_temp_point(); },
          "39@20(2,3,4) 38@20(2,3,4) 127@20(2,3,4) 128@20(2,3,4) 140@12(2,3,4) ", SG, CT, CA, 0},
         {"box door row also without a door", 0, OUTSIDE,
-         [] { case_temp_point(); pv::rfct_box_door(SG - 1, CT - 1, CA - 1) = 0; },
+         [] { case_temp_point(); pv::raw::rfct_box_door(SG - 1, CT - 1, CA - 1) = 0; },
          "39@20(2,3,4) 38@20(2,3,4) 127@20(2,3,4) 128@20(2,3,4) 140@0(2,3,4) ", SG, CT, CA, 0},
         {"door position when monitored", 0, OUTSIDE, [] { case_temp_point(); door_position(); },
          "39@20(2,3,4) 38@20(2,3,4) 127@20(2,3,4) 128@20(2,3,4) 140@12(2,3,4) 154@13(2,3,4) ", SG, CT, CA,
          0},
-        {"point not a case temperature", 0, OUTSIDE, [] { pv::boot_anlg_pnum(P - 1) = rfsc_temp; }, "", 0, 0,
+        {"point not a case temperature", 0, OUTSIDE, [] { pv::raw::boot_anlg_pnum(P - 1) = rfsc_temp; }, "", 0, 0,
          0, 0},
         {"circuit screen: sensors of the selected circuit, fallback definitions", 0, SCREEN_CIRCUIT,
          [] {
-             pv::rfct_case_temp(SG - 1, CT - 1, CA - 1) = 5;
-             pv::rfct_mon_defr_oi(SG - 1, CT - 1) = 6;
-             pv::almr_mon_defr(SG - 1, CT - 1) = 0xFFFF;
-             pv::rfct_mon_digi_oi(SG - 1, CT - 1) = 7;
-             pv::almr_mon_oi(SG - 1, CT - 1) = 0xFFFF;
+             pv::raw::rfct_case_temp(SG - 1, CT - 1, CA - 1) = 5;
+             pv::raw::rfct_mon_defr_oi(SG - 1, CT - 1) = 6;
+             pv::raw::almr_mon_defr(SG - 1, CT - 1) = 0xFFFF;
+             pv::raw::rfct_mon_digi_oi(SG - 1, CT - 1) = 7;
+             pv::raw::almr_mon_oi(SG - 1, CT - 1) = 0xFFFF;
          },
          "39@5(2,3,4) 38@5(2,3,4) 172@6(2,3,4) 174@7(2,3,4) ", SG, CT, CA, 0},
         {"circuit screen: a monitored input's slot names its definition", 0, SCREEN_EVAP_CFG,
          [] {
-             pv::rfct_mon_digi_oi(SG - 1, CT - 1) = 7;
-             pv::almr_mon_oi(SG - 1, CT - 1) = 3;
-             pv::acfg_lookup(3) = 175;
+             pv::raw::rfct_mon_digi_oi(SG - 1, CT - 1) = 7;
+             pv::raw::almr_mon_oi(SG - 1, CT - 1) = 3;
+             pv::raw::acfg_lookup(3) = 175;
          },
          "175@7(2,3,4) ", SG, CT, CA, 0},
         {"subcooler", 1, OUTSIDE,
          [] {
-             pv::boot_anlg_pnum(P - 1) = rfsc_temp;
-             pv::boot_anlg_dim1(P - 1) = 3;
+             pv::raw::boot_anlg_pnum(P - 1) = rfsc_temp;
+             pv::raw::boot_anlg_dim1(P - 1) = 3;
          },
          "41@20(3,0,0) 40@20(3,0,0) ", 0, 0, 0, 3},
         {"subcooler point not bound", 1, OUTSIDE, [] {}, "", 0, 0, 0, 0},
@@ -612,8 +612,8 @@ TEST_F(AlarmCfg, CircuitBuilderRowsByObjectKind)
         Qz_db_plain_defaults();
         pv::list_class() = 0;
         pv::list_dim1() = RACK;
-        pv::list_type(0) = static_cast<uint8_t>(c.type);
-        pv::list_bpindex(0) = static_cast<uint8_t>(c.type == 0 || c.type == 1 ? P : NODE);
+        pv::raw::list_type(0) = static_cast<uint8_t>(c.type);
+        pv::raw::list_bpindex(0) = static_cast<uint8_t>(c.type == 0 || c.type == 1 ? P : NODE);
         DIMS_VECTOR s{};
         if (c.screen != OUTSIDE) {
             s[DK_SG] = SG;
@@ -645,7 +645,7 @@ TEST_F(AlarmCfg, NodeStatusRowsKeepTheirNodesOwnEnable)
 {
     constexpr int32_t NODE = 30, OTHER = 1;
     for (int32_t s = 0; s < ALARM_SLOTS; ++s)
-        pv::acfg_enable(s) = 255;
+        pv::raw::acfg_enable(s) = 255;
     ALARM_TEST_SLOT other{2, ALARM_HI_SUCTION_PSI, 1, 1, 1, 2};
     other.setpoint = 500;
     Alarm_test_slot(other);
@@ -654,12 +654,12 @@ TEST_F(AlarmCfg, NodeStatusRowsKeepTheirNodesOwnEnable)
     };
     for (const CASE& c : {CASE{4, rfdm_addr, 146, almd_door}, CASE{2, rf59_addr, 7, alma_def_exceed}}) {
         SCOPED_TRACE(c.def);
-        pv::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(c.bind);
+        pv::raw::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(c.bind);
         Alarm_parm_put(c.enable_parm, NODE, 1, 1, 2);
         Alarm_parm_put(c.enable_parm, OTHER, 1, 1, 0);
         pv::list_class() = c.type == 4 ? 20 : 0;
-        pv::list_type(0) = static_cast<uint8_t>(c.type);
-        pv::list_bpindex(0) = NODE;
+        pv::raw::list_type(0) = static_cast<uint8_t>(c.type);
+        pv::raw::list_bpindex(0) = NODE;
         Alarm_cfg_list_build(&sel, 0);
         int32_t row = -1;
         for (int32_t r = 0; r < pv::list_count(); ++r)
@@ -696,7 +696,7 @@ protected:
         AlarmText::SetUp();
         Slot(0, ALARM_HI_SUCTION_PSI, 2, 1, 500);
         Entry(0, ALARM_HI_SUCTION_PSI, 1, 0, 0);
-        pv::alog_action(0) = 2;
+        pv::raw::alog_action(0) = 2;
         pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + ALARM_CHANNEL_PRINTER, 1) = 1;
     }
 };
@@ -721,7 +721,7 @@ TEST_F(AlarmReport, EightLinesPerEntryThenTheNextHeading)
     }
     EXPECT_EQ(pv::alog_dial_status(0, c), 1);
     EXPECT_FALSE(Alarm_report_lines(line, sizeof line, 1));   // delivered: nothing left
-    pv::alog_dial_status(0, c) = 0;
+    pv::raw::alog_dial_status(0, c) = 0;
     ASSERT_TRUE(Alarm_report_lines(line, sizeof line, 1));
     EXPECT_EQ(std::string(line).substr(0, 2), "\r\n");
 }

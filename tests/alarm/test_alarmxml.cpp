@@ -53,7 +53,7 @@ protected:
         pv::acfg_action_dly(ALARM_OUT_FIRST_CHANNEL + NET_1) = 0;
         pv::comm_phone_sched_type(NET_1, 0) = 1;
         pv::comm_ethernet_type(NET_1) = 2;
-        Text(pv::comm_phone_number(NET_1), sizeof pv::comm_phone_number(NET_1), "127.0.0.1");
+        Text(pv::raw::comm_phone_number(NET_1), sizeof pv::raw::comm_phone_number(NET_1), "127.0.0.1");
         pv::comm_net_port(NET_1) = r.port;
         pv::acfg_xmlrcv_retry_dly(LINK_1) = retry_dly;
         pv::acfg_xmlrcv_retry_count(LINK_1) = retry_count;
@@ -64,8 +64,8 @@ protected:
     {
         Alarm_test_slot({.slot = 1, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 200});
-        pv::acfg_bpindex(1) = POINT;
-        pv::acfg_node_type(1) = 2;
+        pv::raw::acfg_bpindex(1) = POINT;
+        pv::raw::acfg_node_type(1) = 2;
         Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
         Run_all_pending_tasks();
         return Alarm_test_entry(ALARM_HI_SUCTION_PSI, 1, 0, 0);
@@ -86,7 +86,7 @@ TEST_F(AlarmXml, NamesWithMarkupCharactersComeBackUnchanged)
     Aim(r);
     const char* special = "A&B <C> \"D\" 'E'";
     Text(pv::syst_store_name(), sizeof pv::syst_store_name(), special);
-    Text(pv::anlg_name(POINT - 1), sizeof pv::anlg_name(POINT - 1), "P&<>\"'");
+    Text(pv::raw::anlg_name(POINT - 1), sizeof pv::raw::anlg_name(POINT - 1), "P&<>\"'");
     const int32_t e = Trip();
     Alarm_xml_channel_send(NET_1, e);
     ASSERT_TRUE(r.errors.empty()) << r.errors[0] << "\n" << r.raw[0];
@@ -310,7 +310,7 @@ TEST_F(AlarmXml, ANumberThatIsNoAddressIsAFailedAttempt)
     XML_RECEIVER r;
     Aim(r);
     for (const char* number : {"5551234", "127.0.0", "127.0.0.1.1", "999.0.0.1", ""}) {
-        Text(pv::comm_phone_number(NET_1), sizeof pv::comm_phone_number(NET_1), number);
+        Text(pv::raw::comm_phone_number(NET_1), sizeof pv::raw::comm_phone_number(NET_1), number);
         Alarm_xml_link_check();
         alarm_xml_links[LINK_1].pending = 0;
         const int32_t e = Trip();
@@ -327,7 +327,7 @@ TEST_F(AlarmXml, ARecordTooLongForItsBufferShortensItsTexts)
     std::string quotes(sizeof pv::syst_store_name(), '\'');
     Text(pv::syst_store_name(), sizeof pv::syst_store_name(), quotes.c_str());
     Text(pv::syst_qzc81_name(), sizeof pv::syst_qzc81_name(), quotes.c_str());
-    Text(pv::anlg_name(POINT - 1), sizeof pv::anlg_name(POINT - 1), std::string(sizeof pv::anlg_name(0), '"').c_str());
+    Text(pv::raw::anlg_name(POINT - 1), sizeof pv::raw::anlg_name(POINT - 1), std::string(sizeof pv::raw::anlg_name(0), '"').c_str());
     const int32_t e = Trip();
     char record[ALARM_XML_RECORD_SIZE * 2];
     const int32_t n = Alarm_xml_record(e, LINK_1, record, sizeof record);

@@ -70,10 +70,10 @@ protected:
         assign = static_cast<uint8_t>(slot);
         const uint16_t address = static_cast<uint16_t>(0x0100 + slot);
         switch (kind) {
-        case BDPT_KIND_RO: pv::dbsy_digi_ro_bdpt_num(slot - 1) = address; break;
-        case BDPT_KIND_OI: pv::dbsy_digi_oi_bdpt_num(slot - 1) = address; break;
-        case BDPT_KIND_SI: pv::dbsy_anlg_si_bdpt_num(slot - 1) = address; break;
-        default: pv::dbsy_anlg_vo_bdpt_num(slot - 1) = address; break;
+        case BDPT_KIND_RO: pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = address; break;
+        case BDPT_KIND_OI: pv::raw::dbsy_digi_oi_bdpt_num(slot - 1) = address; break;
+        case BDPT_KIND_SI: pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = address; break;
+        default: pv::raw::dbsy_anlg_vo_bdpt_num(slot - 1) = address; break;
         }
     }
     static void Relay(uint8_t& assign, int slot) { Wire(assign, BDPT_KIND_RO, slot); }
@@ -89,7 +89,7 @@ protected:
     static float Analog(int slot) { return Tenths_of(pv::anlg_current_value(slot - 1)); }
     static void Manual(int slot, int value)
     {
-        pv::digi_override_status(slot - 1) = 2;
+        pv::raw::digi_override_status(slot - 1) = 2;
         pv::digi_current_value(slot - 1) = static_cast<uint8_t>(value);
     }
     static void Tenths(int16_t& f, float v) { f = static_cast<int16_t>(To_tenths(v)); }

@@ -56,9 +56,9 @@ protected:
             pv::rfct_num_of_circuits(SG - 1) = static_cast<uint8_t>(c);
         // The circuit's structure is stored as such: these suites drive the circuit step, and the
         // points below are taken by hand.
-        pv::rfct_type(SG - 1, c - 1) = CIRCUIT_OWN_IO;
-        pv::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = static_cast<uint8_t>(n);
-        pv::rfct_defr_num_per_day(SG - 1, c - 1) = 0;
+        pv::raw::rfct_type(SG - 1, c - 1) = CIRCUIT_OWN_IO;
+        pv::raw::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = static_cast<uint8_t>(n);
+        pv::raw::rfct_defr_num_per_day(SG - 1, c - 1) = 0;
         EXPECT_EQ(Db_putfval(50.0, rfct_defr_temp_term_sp, SG, c), DB_AOK);
         OWN_IO io;
         for (int k = 1; k <= n; ++k) {
@@ -167,10 +167,10 @@ TEST_F(Circuit, ControlValueByMethodAndMissingSensors)
     // A sensor with a value error does not count; none valid gives 444.4, which holds the
     // thermostat refrigerating.
     Db_putval(2, rfct_temp_cntl_method, SG, 1);
-    pv::anlg_value_error(io.temp[2] - 1) = 1;
+    pv::raw::anlg_value_error(io.temp[2] - 1) = 1;
     EXPECT_NEAR(Circuit_control_value(), 31.5f, 0.01f);
     for (int k = 1; k <= 3; ++k)
-        pv::anlg_value_error(io.temp[k] - 1) = 1;
+        pv::raw::anlg_value_error(io.temp[k] - 1) = 1;
     Db_putval(CIRC_THERMOSTAT_CUTOUT, rfct_algo_status, SG, 1);
     Step(1);
     EXPECT_FLOAT_EQ(Db_getfval(rfct_temp_cntl_value, SG, 1), 444.4f);
@@ -279,11 +279,11 @@ TEST_F(Circuit, TerminationMethodsAtAndAboveTheSetPoint)
     Plant_store(rfct_defr_term_method, 2, SG, 1);
     set(20.0f, 20.0f, 20.0f);
     for (int k = 1; k <= 3; ++k)
-        pv::anlg_value_error(io.term[k] - 1) = 1;
+        pv::raw::anlg_value_error(io.term[k] - 1) = 1;
     EXPECT_EQ(Defrost_continue(), 0);
     // Without per-case inputs only the first termination sensor counts.
     for (int k = 1; k <= 3; ++k)
-        pv::anlg_value_error(io.term[k] - 1) = 0;
+        pv::raw::anlg_value_error(io.term[k] - 1) = 0;
     Plant_store(rfct_term_input_each_case, 0, SG, 1);
     Plant_store(rfct_defr_term_method, 0, SG, 1);
     set(20.0f, 70.0f, 70.0f);
@@ -501,7 +501,7 @@ TEST_F(Circuit, OnlyAManualOverrideHoldsTheStatusAtManualOnOrOff)
     Plant_set_anlg(io.temp[1], 20.0f);   // would cut out
     for (const Case& k : cases) {
         SCOPED_TRACE(k.override);
-        pv::digi_override_status(io.solenoid - 1) = static_cast<uint8_t>(k.override);
+        pv::raw::digi_override_status(io.solenoid - 1) = static_cast<uint8_t>(k.override);
         pv::digi_current_value(io.solenoid - 1) = static_cast<uint8_t>(k.value);
         Db_putval(k.status_before, rfct_algo_status, SG, 1);
         Seconds(30);
@@ -510,7 +510,7 @@ TEST_F(Circuit, OnlyAManualOverrideHoldsTheStatusAtManualOnOrOff)
             EXPECT_EQ(Plant_digi(io.solenoid), k.value);
     }
     // The override released: 5 and 6 fall back to 1 and the thermostat takes over.
-    pv::digi_override_status(io.solenoid - 1) = OVR_AUTO;
+    pv::raw::digi_override_status(io.solenoid - 1) = OVR_AUTO;
     Db_putval(CIRC_MAN_ON, rfct_algo_status, SG, 1);
     Plant_set_anlg(io.temp[1], 40.0f);
     Seconds(1);
@@ -531,7 +531,7 @@ TEST_F(Circuit, AnOverrideThatInterruptsAHotGasDefrostReleasesTheMasterValve)
     EXPECT_EQ(Plant_digi(master), 1);
     EXPECT_EQ(Plant_digi(term_out), 1);
     EXPECT_EQ(number_of_hot_gas_defrosts[0], 1);
-    pv::digi_override_status(io.solenoid - 1) = OVR_MANUAL;
+    pv::raw::digi_override_status(io.solenoid - 1) = OVR_MANUAL;
     Seconds(1);
     EXPECT_EQ(Status(1), CIRC_MAN_OFF);
     EXPECT_EQ(Plant_digi(io.defrost), 0);
@@ -781,7 +781,7 @@ TEST_F(Circuit, CaseAlarmsClearButDoNotTripFromDefrostUntilTheDelayAfterDrip)
     EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
     // A case without a temperature sensor gets no temperature alarm evaluated: its alarm stays
     // as it was, in alarm or not.
-    pv::rfct_case_temp(0, 0, 1) = 0;
+    pv::raw::rfct_case_temp(0, 0, 1) = 0;
     Seconds(60);
     EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
 }
@@ -810,7 +810,7 @@ TEST_F(Circuit, AlarmOverrideInputClearsAndInhibitsTheCaseAlarms)
     const OWN_IO io = Own_circuit(1, 2);
     // The override input is named by its board point, not through a point assignment.
     const int button = 200;
-    pv::dbsy_digi_oi_bdpt_num(button - 1) = static_cast<uint16_t>(Plant_next_address(BDPT_KIND_OI));
+    pv::raw::dbsy_digi_oi_bdpt_num(button - 1) = static_cast<uint16_t>(Plant_next_address(BDPT_KIND_OI));
     Db_putval(button, rfct_alarm_override_oi_bpidx, SG, 1);
     Db_putval(1, rfct_alarm_override_enabled, SG, 1);
     Db_putval(2, almr_override_delay, SG, 1);
@@ -853,7 +853,7 @@ TEST_F(Circuit, LeakHornAndStrobeSwitchStrictlyBeyondTheirThresholds)
     Plant_store(rfct_leak_monitor, 1, SG, 1);
     Plant_store(rfct_leak_horn_enable, 1, SG, 1);
     Plant_store(rfct_leak_strobe_enable, 1, SG, 1);
-    pv::digi_override_status(horn - 1) = OVR_MANUAL;   // driven whatever its override
+    pv::raw::digi_override_status(horn - 1) = OVR_MANUAL;   // driven whatever its override
     struct Case {
         float reading;   // level = reading x 10
         int horn;

@@ -132,7 +132,7 @@ TEST_F(CircuitNodes, A59xNodeInDefrostHoldsItsLoadUntilThePostDefrostDelay)
     Db_putval(1, rf59_num_of_qzc594s_in_circ, SG, 1);
     Db_putval(1, rfsg_post_defrost_delay, SG);
     Plant_node(BDPT_KIND_59X, 3, 21, SG, 1);
-    pv::rf59_addr(0, 0, 0) = 3;
+    pv::raw::rf59_addr(0, 0, 0) = 3;
     Db_putfval(37.0, octl_case_temp, DB_IDX_POINT, 3);
     pv::octl_regulator_status(2) = 1;
     Circuit_load_594();
@@ -177,7 +177,7 @@ TEST_F(CircuitNodes, DizaviZerozoAndRuzCaseLoads)
     // Dizavi Zerozo: target 20.0 +- 1.0 from the node's record, valid and refrigerating.
     Db_putval(1, rfdm_num_of_dm_in_circ, SG, 1);
     Plant_node(BDPT_KIND_DM, 4, 30, SG, 1);
-    pv::rfdm_addr(0, 0, 0) = 4;
+    pv::raw::rfdm_addr(0, 0, 0) = 4;
     uint8_t* cur = pv::octl_dm_current_value(3);
     const int16_t temp = 210, target = 200;
     const uint16_t flags = 0x0001;
@@ -198,7 +198,7 @@ TEST_F(CircuitNodes, DizaviZerozoAndRuzCaseLoads)
     Db_putfval(30.0, rfdc_cutout, SG, 2);
     Db_putfval(40.0, rfdc_cutin, SG, 2);
     Plant_node(BDPT_KIND_DC, 5, 31, SG, 2);
-    pv::rfdc_addr(0, 1, 0) = 5;
+    pv::raw::rfdc_addr(0, 1, 0) = 5;
     uint8_t* st = pv::octl_dc_status(4);
     const int16_t dc_target = 350, dc_temp = 400;
     std::memcpy(st, &dc_target, 2);
@@ -256,14 +256,14 @@ protected:
     void Node(int position, int slot, int node, int f)
     {
         Plant_node(BDPT_KIND_GN, slot, node, SG, 1);
-        pv::rfgn_addr(0, 0, position - 1) = static_cast<uint8_t>(slot);
-        pv::octl_generic_file_idx(slot - 1) = static_cast<uint8_t>(f);
+        pv::raw::rfgn_addr(0, 0, position - 1) = static_cast<uint8_t>(slot);
+        pv::raw::octl_generic_file_idx(slot - 1) = static_cast<uint8_t>(f);
         for (int e = 0; e < 3; ++e) {
-            pv::octl_generic_value(slot - 1, 1 + e) = 360;
-            pv::octl_generic_value(slot - 1, 4 + e) = 380;
-            pv::octl_generic_value(slot - 1, 7 + e) = 340;
+            pv::raw::octl_generic_value(slot - 1, 1 + e) = 360;
+            pv::raw::octl_generic_value(slot - 1, 4 + e) = 380;
+            pv::raw::octl_generic_value(slot - 1, 7 + e) = 340;
         }
-        pv::octl_generic_value(slot - 1, 10) = 3;
+        pv::raw::octl_generic_value(slot - 1, 10) = 3;
     }
 };
 
@@ -279,7 +279,7 @@ TEST_F(GenericNodes, EvaporatorsTakeTheNextCasesAndTheIndexStopsAtTheLastCase)
     Db_putval(14, rfgn_num_of_gn_in_circ, SG, 1);
     for (int i = 1; i <= 14; ++i)
         Node(i, 10 + i, 50 + i, i == 2 ? 2 : 1);
-    pv::octl_generic_value(11, 0) = 1;   // node 2 (slot 12): its first evaporator defrosts
+    pv::raw::octl_generic_value(11, 0) = 1;   // node 2 (slot 12): its first evaporator defrosts
     Circuit_load_generic();
     for (int ca = 1; ca <= 15; ++ca) {
         SCOPED_TRACE(ca);
@@ -321,10 +321,10 @@ TEST_F(GenericNodes, TheRackShutsDownForDefrostOnceEveryEvaporatorDefrosts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pv::octl_generic_value(10, 0) = c.first;
-        pv::octl_generic_value(11, 0) = c.second[0];
-        pv::octl_generic_value(11, 14) = c.second[1];
-        pv::octl_generic_value(11, 15) = c.second[2];
+        pv::raw::octl_generic_value(10, 0) = c.first;
+        pv::raw::octl_generic_value(11, 0) = c.second[0];
+        pv::raw::octl_generic_value(11, 14) = c.second[1];
+        pv::raw::octl_generic_value(11, 15) = c.second[2];
         pv::dbsy_node_status(BDPT_KIND_GN, 51) = static_cast<uint8_t>(c.online);
         rack_shutdown = 0;
         Defrost_shutdown_check();
@@ -332,7 +332,7 @@ TEST_F(GenericNodes, TheRackShutsDownForDefrostOnceEveryEvaporatorDefrosts)
     }
     // A node without a device description cannot say it defrosts.
     pv::dbsy_node_status(BDPT_KIND_GN, 51) = 1;
-    pv::octl_generic_file_idx(10) = 0;
+    pv::raw::octl_generic_file_idx(10) = 0;
     rack_shutdown = 0;
     Defrost_shutdown_check();
     EXPECT_EQ(rack_shutdown, 0);
@@ -364,16 +364,16 @@ TEST_F(GenericNodes, CaseCloseValveAndTheScheduleDefrostHold)
     EXPECT_EQ(pv::octl_case_close_valve(21), 0);
 
     // Schedule 4 groups both nodes; one of them defrosting holds both, once.
-    pv::octl_gsp_defrost(20) = 4;
-    pv::octl_gsp_defrost(21) = 4;
-    pv::octl_generic_value(20, 12) = 1;
+    pv::raw::octl_gsp_defrost(20) = 4;
+    pv::raw::octl_gsp_defrost(21) = 4;
+    pv::raw::octl_generic_value(20, 12) = 1;
     Defrost_hold_group_step(4);
     Defrost_hold_group_step(4);
     ASSERT_EQ(Gn_write_count(), 6);
     EXPECT_EQ(Gn_write_at(4)->parm, 14);
     EXPECT_EQ(Gn_write_at(4)->value, 1);
     EXPECT_EQ(Gn_write_at(5)->position, 21);
-    pv::octl_generic_value(20, 12) = 0;
+    pv::raw::octl_generic_value(20, 12) = 0;
     Defrost_hold_group_step(4);
     ASSERT_EQ(Gn_write_count(), 8);
     EXPECT_EQ(Gn_write_at(7)->value, 0);
@@ -474,7 +474,7 @@ TEST_F(CircuitNodes, CoordinatedDefrostOfTwo59xCircuitsOnOneMasterValve)
         relay[c] = Plant_point(rfct_defr, SG, c);
         Plant_node(BDPT_KIND_59X, c, 10 + c, SG, c);
         pv::octl_an_qzc596(c - 1) = 1;
-        pv::octl_group_id(c - 1) = static_cast<uint8_t>(40 + c);
+        pv::raw::octl_group_id(c - 1) = static_cast<uint8_t>(40 + c);
         pv::octl_regulator_status(c - 1) = 1;
     }
     const auto step = [&](int c) {
@@ -523,7 +523,7 @@ TEST_F(CircuitNodes, JtcDefrostStartOncePerMatchingMinute)
     Db_putval(1, rf59_defr_cntl, SG, 1);
     Db_putval(2, rf59_defr_num_per_day_sp, SG, 1);
     Plant_node(BDPT_KIND_JT, 2, 40, SG, 1);
-    pv::octl_group_id(1) = 9;
+    pv::raw::octl_group_id(1) = 9;
     DATE_TIME now;
     Get_time_of_day(&now);
     Db_putval(now.hour * 100 + now.minute, rf59_defr_start_time_sp, SG, 1, 2);
@@ -660,7 +660,7 @@ TEST_F(CircuitNodes, RailHeatRelaysAreStaggeredAcrossTheCycle)
     EXPECT_EQ(on[1], (std::vector<int>{301, 901}));
     EXPECT_EQ(off[1], (std::vector<int>{602}));
     // A relay under any override is not written.
-    pv::digi_override_status(relay[0] - 1) = OVR_LOCKED;
+    pv::raw::digi_override_status(relay[0] - 1) = OVR_LOCKED;
     const int held = Plant_digi(relay[0]);
     for (int i = 0; i < 700; ++i)
         Rail_heat_step();
@@ -784,7 +784,7 @@ TEST_F(CircuitNodes, MostLoadedCaseStatistics)
     EXPECT_EQ(pv::rfct_mlc_circuit(0), 0);
     EXPECT_EQ(pv::rfct_mlc_today_min_all_ok(0), 1);
     // The day rolls over: averages take today's minutes in.
-    pv::rfct_mlc_week_avg(0, 0, 2) = 70;
+    pv::raw::rfct_mlc_week_avg(0, 0, 2) = 70;
     pv::syst_current_tot_sec() = 100270;
     pv::syst_current_day_min() = 0;
     Mlc_load_statistics();
@@ -804,7 +804,7 @@ TEST_F(CircuitNodes, NodeStateOfACase)
 {
     Db_putval(CIRCUIT_59X, rfct_type, SG, 1);
     Plant_node(BDPT_KIND_59X, 7, 17, SG, 1);
-    pv::rf59_addr(0, 0, 1) = 7;
+    pv::raw::rf59_addr(0, 0, 1) = 7;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), 1);
     EXPECT_EQ(Circuit_node_status(SG, 1, 1), -1);   // no node
     pv::dbsy_node_status(BDPT_KIND_59X, 16) = 2;
@@ -818,7 +818,7 @@ TEST_F(CircuitNodes, NodeStateOfACase)
     pv::dbsy_node_status(BDPT_KIND_SI, 8) = 1;
     EXPECT_EQ(Circuit_node_status(SG, 2, 1), 1);
     // On a remote I/O module: the module's state.
-    pv::dbsy_anlg_si_bdpt_num(sensor - 1) = 3000 + 200 + 9;   // device point 3, module 2, node 9
+    pv::raw::dbsy_anlg_si_bdpt_num(sensor - 1) = 3000 + 200 + 9;   // device point 3, module 2, node 9
     pv::dbsy_node_status_rco(8, 1) = 0;
     EXPECT_EQ(Circuit_node_status(SG, 2, 1), 0);
 }

@@ -365,9 +365,9 @@ protected:
             Db_putval(1, octl_gsp_defrost, DB_IDX_POINT, slot);
             Db_putval(1, gsp_count);
         } else {
-            pv::octl_generic_file_idx(slot - 1) = 1;
-            pv::rfgn_addr(sg - 1, c - 1, 0) = static_cast<uint8_t>(slot);
-            pv::octl_gsp_defrost(slot - 1) = 1;
+            pv::raw::octl_generic_file_idx(slot - 1) = 1;
+            pv::raw::rfgn_addr(sg - 1, c - 1, 0) = static_cast<uint8_t>(slot);
+            pv::raw::octl_gsp_defrost(slot - 1) = 1;
             pv::gsp_count() = 1;
         }
         Db_putval(5, gsp_usage, 1);
@@ -411,8 +411,8 @@ protected:
             std::memcpy(cur + 8, &t, 2);
             std::memcpy(cur + 10, &target, 2);
         } else {
-            pv::octl_generic_value(s, 0) = static_cast<int32_t>(std::lround(n->m.air * 10.0f));
-            pv::octl_generic_value(s, 1) = defrost ? 1 : 0;
+            pv::raw::octl_generic_value(s, 0) = static_cast<int32_t>(std::lround(n->m.air * 10.0f));
+            pv::raw::octl_generic_value(s, 1) = defrost ? 1 : 0;
         }
     }
 

@@ -138,8 +138,8 @@ TEST_F(EeprValve, AFallingTemperatureStopsIntegrationButNotTheProportionalPart)
 
 TEST_F(EeprValve, ManualOverrideShowsTheOverrideValueAndTheLoopWritesNothing)
 {
-    pv::anlg_override_status(valve - 1) = OVR_MANUAL;
-    pv::anlg_override_value(valve - 1) = 37;
+    pv::raw::anlg_override_status(valve - 1) = OVR_MANUAL;
+    pv::raw::anlg_override_value(valve - 1) = 37;
     for (float t : {60.0f, 35.0f, 20.0f}) {
         Regulate(t);
         EXPECT_FLOAT_EQ(Valve(), 37.0f) << t;
@@ -329,7 +329,7 @@ TEST_F(CircuitValves, InsideHumidityAndDewPointReaders)
     // No valid sensor: method 0 writes 800.0 and reports failure.
     pv::hvac_num_humi_sensors() = 3;
     for (int i = 1; i <= 3; ++i)
-        pv::anlg_value_error(s[i] - 1) = 1;
+        pv::raw::anlg_value_error(s[i] - 1) = 1;
     Db_putval(0, rfct_humi_calc_method);
     EXPECT_FALSE(Inside_humidity_read(&rh));
     EXPECT_FLOAT_EQ(Db_getfval(rfct_inside_humidity), 800.0f);
@@ -429,7 +429,7 @@ TEST_F(Subcooler, MinimumTimesAndTheCompressorProof)
     EXPECT_EQ(proof_closed, 31);   // loaded in the first pass, read 0 30 s later
     // A valve held by hand is neither opened nor closed, and its countdowns stay.
     Plant_set_digi(comp, 1);
-    pv::digi_override_status(valve[1] - 1) = OVR_MANUAL;
+    pv::raw::digi_override_status(valve[1] - 1) = OVR_MANUAL;
     const SW_TIMER16 before = refr_countdowns.subc_valve[0][0][0];
     for (float t : {60.0f, 40.0f, 60.0f}) {
         Step(t);

@@ -30,8 +30,8 @@ protected:
         pv::rfcd_cntl_mthd(0) = CNTL_CUT_IN_OUT;
         for (int s = 1; s <= n; ++s) {
             Relay(pv::rfcd_fan_outp(0, s - 1), RO_FAN + s - 1);
-            Tenths(pv::rfcd_fan_ci_sp(0, s - 1), 150.0f + 10.0f * s);
-            Tenths(pv::rfcd_fan_co_sp(0, s - 1), 130.0f + 10.0f * s);
+            Tenths(pv::raw::rfcd_fan_ci_sp(0, s - 1), 150.0f + 10.0f * s);
+            Tenths(pv::raw::rfcd_fan_co_sp(0, s - 1), 130.0f + 10.0f * s);
         }
         Sensor(pv::rfcd_dsch_psi(0), SI_DSCH, 100.0f);
     }
@@ -228,7 +228,7 @@ TEST_F(AirCooled, DailyRotationOncePerDayOnEveryRackAndTheOldLeadStops)
     Sensor(pv::rfcd_dsch_psi(1), SI_DLEG_PSI, 170.0f);
     for (int r = 1; r <= 2; ++r)
         for (int s = 1; s <= 3; ++s)
-            Tenths(pv::rfcd_fan_ci_sp(r - 1, s - 1), 150.0f + 10.0f * s), Tenths(pv::rfcd_fan_co_sp(r - 1, s - 1), 130.0f + 10.0f * s);
+            Tenths(pv::raw::rfcd_fan_ci_sp(r - 1, s - 1), 150.0f + 10.0f * s), Tenths(pv::raw::rfcd_fan_co_sp(r - 1, s - 1), 130.0f + 10.0f * s);
     for (int sec = 86390; sec < 86400 + 20; ++sec) {
         pv::syst_current_day_sec() = sec % 86400;
         Refr_tick_countdowns();
@@ -388,7 +388,7 @@ TEST_F(Targets, NeutralZoneStagesFollowTheController)
     }
     EXPECT_EQ(most, 3);
     Sensor(pv::rfcd_dsch_psi(0), SI_DSCH, 0.0f);
-    pv::dbsy_anlg_si_bdpt_num(SI_DSCH - 1) = 0;   // sensor lost: the controller is disabled
+    pv::raw::dbsy_anlg_si_bdpt_num(SI_DSCH - 1) = 0;   // sensor lost: the controller is disabled
     Pass();
     EXPECT_EQ(cond_nz[0].stages_on, 0);
     EXPECT_EQ(On(3), std::vector<int>{});

@@ -32,10 +32,10 @@ protected:
         pv::rfcd_evap_fan_motor_cnt(0) = 1;
         for (int s = 0; s < 2; ++s)
             Relay(pv::rfcd_fan_outp(0, s), RO_FAN + s);
-        Tenths(pv::rfcd_fan_ci_sp(0, 0), 160.0f);
-        Tenths(pv::rfcd_fan_co_sp(0, 0), 140.0f);
-        Tenths(pv::rfcd_fan_ci_sp(0, 1), 200.0f);
-        Tenths(pv::rfcd_fan_co_sp(0, 1), 180.0f);
+        Tenths(pv::raw::rfcd_fan_ci_sp(0, 0), 160.0f);
+        Tenths(pv::raw::rfcd_fan_co_sp(0, 0), 140.0f);
+        Tenths(pv::raw::rfcd_fan_ci_sp(0, 1), 200.0f);
+        Tenths(pv::raw::rfcd_fan_co_sp(0, 1), 180.0f);
         Sensor(pv::rfcd_dsch_psi(0), SI_DSCH, 100.0f);
     }
     static void Pumps(int n)
@@ -127,7 +127,7 @@ TEST_F(Evap, MissingSumpSensorKeepsTheFillOpenAndRaisesTheSensorAlarm)
     // The sensor failure is a posted alarm: its parameter holds the action level (2), not a
     // slot.  Slot 2 belongs to a suction-pressure alarm whose delay runs: the condenser passes
     // leave it alone.
-    pv::almm_anlg_sensor_fail(SI_SUMP - 1) = ALARM_LEVEL_NORMAL;
+    pv::raw::almm_anlg_sensor_fail(SI_SUMP - 1) = ALARM_LEVEL_NORMAL;
     Alarm_test_slot({.slot = 2, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = LEVEL_ABOVE,
                      .setpoint = 200, .delay_seconds = 600});
     ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
@@ -153,7 +153,7 @@ TEST_F(Evap, AMissingOutsideSensorDoesNotTripFreezeProtection)
 {
     // Summer: the pump on the head pressure, dump on freeze enabled, fill on the sump level.
     Freeze_protected_condenser();
-    pv::almm_anlg_sensor_fail(SI_OUTSIDE - 1) = ALARM_LEVEL_NORMAL;
+    pv::raw::almm_anlg_sensor_fail(SI_OUTSIDE - 1) = ALARM_LEVEL_NORMAL;
     Set(SI_DSCH, 150.0f);
     struct Case {
         const char* what;
@@ -165,7 +165,7 @@ TEST_F(Evap, AMissingOutsideSensorDoesNotTripFreezeProtection)
         {"value error",
          [] {
              Sensor(pv::glob_outside_air_temp(), SI_OUTSIDE, 0.0f);
-             pv::anlg_value_error(SI_OUTSIDE - 1) = 1;
+             pv::raw::anlg_value_error(SI_OUTSIDE - 1) = 1;
          },
          true},
     };
@@ -182,7 +182,7 @@ TEST_F(Evap, AMissingOutsideSensorDoesNotTripFreezeProtection)
         EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_OUTSIDE, 0, 0), c.alarm ? 1 : 0);
     }
     // A real reading below the cut-in protects, and the sensor alarm clears.
-    pv::anlg_value_error(SI_OUTSIDE - 1) = 0;
+    pv::raw::anlg_value_error(SI_OUTSIDE - 1) = 0;
     Set(SI_OUTSIDE, 25.0f);
     Pass();
     Run_all_pending_tasks();
@@ -546,7 +546,7 @@ TEST_F(Reclaim, ManualStageOnlyReports)
     pv::rfhr_shut_lo_dsch_psi_enabl(0) = 1;
     Set(SI_DSCH, 50.0f);
     for (int ovr : {1, 2, 3}) {
-        pv::digi_override_status(RO_HR - 1) = static_cast<uint8_t>(ovr);
+        pv::raw::digi_override_status(RO_HR - 1) = static_cast<uint8_t>(ovr);
         Set_digi(RO_HR, 1);
         Pass();
         EXPECT_EQ(Status(), HR_MANUAL_ON) << ovr;
@@ -580,7 +580,7 @@ TEST_F(CondTest, SurgeValveOnTheDropLegTemperature)
     Relay(pv::rfsu_outp(0), RO_SURGE);
     Tenths(pv::rfsu_cntl_ci_sp(0), 60.0f);
     Tenths(pv::rfsu_cntl_co_sp(0), 70.0f);
-    pv::almm_anlg_sensor_fail(SI_DLEG_TEMP - 1) = ALARM_LEVEL_NORMAL;
+    pv::raw::almm_anlg_sensor_fail(SI_DLEG_TEMP - 1) = ALARM_LEVEL_NORMAL;
     // An unassigned sensor does not act: the valve stays closed (it used to read 0 and open).
     Receiver_step();
     EXPECT_EQ(Out(RO_SURGE), 0);

@@ -37,13 +37,13 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = 1;
         pv::rfsg_target_psi(0) = 200;
         pv::rfsg_sctn_psi(0) = AI_SUCTION;
-        pv::dbsy_anlg_si_bdpt_num(AI_SUCTION - 1) = 0x0300 + AI_SUCTION;
+        pv::raw::dbsy_anlg_si_bdpt_num(AI_SUCTION - 1) = 0x0300 + AI_SUCTION;
         pv::anlg_current_value(AI_SUCTION - 1) = 200;
         // The float sensor, its address owned by its slot.
-        pv::dbsy_anlg_si_bdpt_num(AI_FLOAT - 1) = FLOAT_ADDR;
+        pv::raw::dbsy_anlg_si_bdpt_num(AI_FLOAT - 1) = FLOAT_ADDR;
         pv::dbsy_anlg_si_bp_index(0, 0) = AI_FLOAT;
         // The 59x node.
-        pv::dbsy_octl_59_bdpt_num(NODE_SLOT - 1) = NODE_ADDR;
+        pv::raw::dbsy_octl_59_bdpt_num(NODE_SLOT - 1) = NODE_ADDR;
         pv::dbsy_octl_59_bp_index(NODE_ADDR - 1) = NODE_SLOT;
         // Case temperature target 35 F with the default 2 F dead band and 4 psi of variance.
         pv::rfsg_temp_target(0) = 350;
@@ -114,8 +114,8 @@ TEST_F(FloatTarget, StatusOfACircuitSensorComesFromItsTag)
 TEST_F(FloatTarget, DefrostOfTheFloatCircuitHoldsForTheDefrostAndThePostDefrostDelay)
 {
     Float_sensor("RK01SG01CT03", 36.0f);
-    pv::rfct_defr(0, 2) = DO_DEFROST;
-    pv::dbsy_digi_ro_bdpt_num(DO_DEFROST - 1) = 0x0100 + DO_DEFROST;
+    pv::raw::rfct_defr(0, 2) = DO_DEFROST;
+    pv::raw::dbsy_digi_ro_bdpt_num(DO_DEFROST - 1) = 0x0100 + DO_DEFROST;
     pv::rfsg_post_defrost_delay(0) = 2;
     EXPECT_EQ(Float_status(), FLOAT_ACTIVE);
     pv::digi_current_value(DO_DEFROST - 1) = 1;
@@ -262,7 +262,7 @@ TEST_F(FloatTarget, DynamicFloatFollowsTheMostLoadedCase)
     pv::rfct_mlc_case(0) = 3;
     pv::rfct_mlc_status(0, 1, 2) = 1;
     pv::rfct_mlc_current(0, 1, 2) = 300;   // 30.0 F
-    pv::rfct_mlc_target(0, 1, 2) = 340;    // 34.0 F, plus the 1.0 F offset
+    pv::raw::rfct_mlc_target(0, 1, 2) = 340;    // 34.0 F, plus the 1.0 F offset
     Set_adj(1.5f);
     // The node network is down: the adjustment keeps its value.
     pv::syst_io_network_status() = 0;
@@ -297,12 +297,12 @@ TEST_F(FloatTarget, DynamicFloatFollowsTheMostLoadedCase)
 TEST_F(FloatTarget, NightSetBackBySchedulesOrInput)
 {
     pv::rfsg_night_setbk_enabl(0) = 1;
-    pv::rfsg_sched_setbk_on_time(0, 0) = 2200;
-    pv::rfsg_sched_setbk_off_time(0, 0) = 600;
+    pv::raw::rfsg_sched_setbk_on_time(0, 0) = 2200;
+    pv::raw::rfsg_sched_setbk_off_time(0, 0) = 600;
     pv::rfsg_sched_setbk_offset_sp(0) = 40;
     pv::rfsg_digi_setbk_offset_sp(0) = 25;
     pv::rfsg_digi_night_setbk(0) = DI_SETBACK;
-    pv::dbsy_digi_oi_bdpt_num(DI_SETBACK - 1) = 0x0200 + DI_SETBACK;
+    pv::raw::dbsy_digi_oi_bdpt_num(DI_SETBACK - 1) = 0x0200 + DI_SETBACK;
     pv::syst_current_bit_day() = 1 << 2;
     struct Case {
         int enabled, digi_enabled, input, time;

@@ -15,9 +15,9 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        pv::dbsy_digi_ro_bdpt_num(RELAY - 1) = 0x0105;
+        pv::raw::dbsy_digi_ro_bdpt_num(RELAY - 1) = 0x0105;
         pv::rfcp_outp(0, 1) = RELAY;
-        pv::dbsy_anlg_vo_bdpt_num(SPEED - 1) = 0x0203;
+        pv::raw::dbsy_anlg_vo_bdpt_num(SPEED - 1) = 0x0203;
         pv::rfcp_inv_speed(0, 1) = SPEED;
     }
     static int Relay() { return pv::digi_current_value(RELAY - 1); }
@@ -36,12 +36,12 @@ TEST_F(Outputs, ValueWritersRespectManualStatuses)
                          Case{4, false}, Case{5, false}}) {
         SCOPED_TRACE(c.status);
         pv::digi_current_value(RELAY - 1) = 0;
-        pv::digi_override_status(RELAY - 1) = static_cast<uint8_t>(c.status);
+        pv::raw::digi_override_status(RELAY - 1) = static_cast<uint8_t>(c.status);
         Put_digi_point_value(1, rfcp_outp, 1, 2);
         EXPECT_EQ(Relay(), c.written ? 1 : 0);
 
         Db_putfval(10.0, anlg_current_value, DB_IDX_POINT, SPEED);
-        pv::anlg_override_status(SPEED - 1) = static_cast<uint8_t>(c.status);
+        pv::raw::anlg_override_status(SPEED - 1) = static_cast<uint8_t>(c.status);
         Put_anlg_point_value(55.5f, rfcp_inv_speed, 1, 2);
         EXPECT_FLOAT_EQ(Speed(), c.written ? 55.5f : 10.0f);
     }
@@ -51,7 +51,7 @@ TEST_F(Outputs, OverrideStatusWriterLeavesOnlyForcedPoints)
 {
     for (int from = 0; from <= 5; ++from) {
         SCOPED_TRACE(from);
-        pv::digi_override_status(RELAY - 1) = static_cast<uint8_t>(from);
+        pv::raw::digi_override_status(RELAY - 1) = static_cast<uint8_t>(from);
         Put_digi_override_status(0, rfcp_outp, 1, 2);
         EXPECT_EQ(Relay_status(), from >= 4 ? from : 0);
     }

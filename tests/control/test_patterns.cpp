@@ -76,7 +76,7 @@ TEST_F(Patterns, UnloaderNeedsItsCompressor)
 {
     Group(1, {200});
     pv::rfcp_num_of_unld(0, 0) = 1;
-    pv::rfcp_unld_pct(0, 0, 0) = 40;
+    pv::raw::rfcp_unld_pct(0, 0, 0) = 40;
     Build_all_patterns();
     EXPECT_EQ(pattern_build.equal, 0);
     EXPECT_EQ(List(1), (std::vector<int>{0, 1, 3}));
@@ -182,10 +182,10 @@ TEST_F(Patterns, ManualListStopsAtTheFirstEmptyEntry)
     pv::rfcp_max_pattern2(2) = 5;
     const int manual[] = {0, 1, 3, 0, 7};
     for (int i = 0; i < 5; ++i) {
-        pv::refr_rack_pattern2(2, i) = static_cast<uint16_t>(manual[i]);
-        pv::rfsg_step_capacity2(2, i) = static_cast<int16_t>(10 * i);
+        pv::raw::refr_rack_pattern2(2, i) = static_cast<uint16_t>(manual[i]);
+        pv::raw::rfsg_step_capacity2(2, i) = static_cast<int16_t>(10 * i);
     }
-    pv::refr_rack_pattern1(2, 10) = 99;
+    pv::raw::refr_rack_pattern1(2, 10) = 99;
     Build_all_patterns();
     EXPECT_EQ(List(3), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(pv::rfcp_max_pattern2(2), 3);
@@ -220,7 +220,7 @@ TEST_F(Patterns, LookupsAroundTheCurrentIndex)
     EXPECT_EQ(Current_pattern_bits(), 0);
     // The alternate list while the flag is set.
     pv::refr_rack_pattern1_index(0) = 2;
-    pv::refr_rack_alt_pattern1(0, 1) = 6;
+    pv::raw::refr_rack_alt_pattern1(0, 1) = 6;
     pv::refr_rack_alt_pattern1_max(0) = 2;
     alternate_pattern[0] = 1;
     EXPECT_EQ(Current_pattern_bits(), 6);

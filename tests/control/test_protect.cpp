@@ -49,7 +49,7 @@ protected:
         pv::rfcp_num_of_comp(0) = 2;
         const uint16_t list[3] = {0x0, 0x1, 0x3};
         for (int i = 0; i < 3; ++i)
-            pv::refr_rack_pattern1(0, i) = list[i];
+            pv::raw::refr_rack_pattern1(0, i) = list[i];
         pv::rfcp_max_pattern(0) = 3;
         pv::refr_rack_pattern1_index(0) = 3;
         suction_nz[0].result = 3;
@@ -74,19 +74,19 @@ protected:
     static void Analog_in(uint8_t* assign, int slot, float v)
     {
         *assign = static_cast<uint8_t>(slot);
-        pv::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
+        pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
         Set_analog(slot, v);
     }
     static void Digital_in(uint8_t* assign, int slot, int v)
     {
         *assign = static_cast<uint8_t>(slot);
-        pv::dbsy_digi_oi_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0200 + slot);
+        pv::raw::dbsy_digi_oi_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0200 + slot);
         pv::digi_current_value(slot - 1) = static_cast<uint8_t>(v);
     }
     static void Relay(uint8_t* assign, int slot)
     {
         *assign = static_cast<uint8_t>(slot);
-        pv::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
+        pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
     }
     static int Out(int slot) { return pv::digi_current_value(slot - 1); }
     static int Ovr(int slot) { return pv::digi_override_status(slot - 1); }
@@ -206,7 +206,7 @@ TEST_F(Protect, RackShutdownsByPhaseLossDigitalInputAndDefrost)
     // A JT circuit has no evaporator sections of its own: a rack of them counts as all in
     // defrost.
     pv::rfct_num_of_circuits(0) = 1;
-    pv::rfct_type(0, 0) = CIRCUIT_JT;
+    pv::raw::rfct_type(0, 0) = CIRCUIT_JT;
     Digital_in(&pv::rfrk_phloss(0), DI_PHASE, 0);
     Digital_in(&pv::rfrk_digi_shutdown(0), DI_SHUTDOWN, 0);
     struct Case {
@@ -258,7 +258,7 @@ TEST_F(Protect, PhaseLossOfOneSuctionGroupStopsThatGroupInEveryPass)
     pv::refr_sctn_grp_index(0, 1) = 2;
     pv::rfcp_num_of_comp(1) = 1;
     Relay(&pv::rfcp_outp(1, 0), 50);
-    pv::refr_rack_pattern1(1, 1) = 1;
+    pv::raw::refr_rack_pattern1(1, 1) = 1;
     pv::rfcp_max_pattern(1) = 2;
     pv::refr_rack_pattern1_index(1) = 2;
     Digital_in(&pv::rfsg_phloss(0), DI_PHASE, 1);
@@ -277,12 +277,12 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
     pv::refr_shut_on_defrost(0) = 1;
     pv::rfct_num_of_circuits(0) = 2;
     // Circuit 1 has its own I/O with one section; circuit 2 is a 59x circuit of two nodes.
-    pv::rfct_type(0, 0) = CIRCUIT_OWN_IO;
-    pv::rfct_num_of_sensors_per_circ(0, 0) = 1;
-    pv::rfct_type(0, 1) = CIRCUIT_59X;
-    pv::rf59_num_of_qzc594s_in_circ(0, 1) = 2;
-    pv::rf59_addr(0, 1, 0) = 3;
-    pv::rf59_addr(0, 1, 1) = 4;
+    pv::raw::rfct_type(0, 0) = CIRCUIT_OWN_IO;
+    pv::raw::rfct_num_of_sensors_per_circ(0, 0) = 1;
+    pv::raw::rfct_type(0, 1) = CIRCUIT_59X;
+    pv::raw::rf59_num_of_qzc594s_in_circ(0, 1) = 2;
+    pv::raw::rf59_addr(0, 1, 0) = 3;
+    pv::raw::rf59_addr(0, 1, 1) = 4;
     struct Case {
         int own_status, own_defr_type, node3, node4, other_kind;
         bool shut;
@@ -298,11 +298,11 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
     };
     for (const Case& c : cases) {
         pv::rfct_algo_status(0, 0) = static_cast<uint8_t>(c.own_status);
-        pv::rfct_defr_type(0, 0) = static_cast<uint8_t>(c.own_defr_type);
+        pv::raw::rfct_defr_type(0, 0) = static_cast<uint8_t>(c.own_defr_type);
         pv::octl_regulator_status(2) = static_cast<uint8_t>(c.node3);
         pv::octl_regulator_status(3) = static_cast<uint8_t>(c.node4);
         pv::rfct_num_of_circuits(0) = c.other_kind < 0 ? 2 : 3;
-        pv::rfct_type(0, 2) = static_cast<uint8_t>(c.other_kind < 0 ? 0 : c.other_kind);
+        pv::raw::rfct_type(0, 2) = static_cast<uint8_t>(c.other_kind < 0 ? 0 : c.other_kind);
         rack_shutdown = 0;
         Defrost_shutdown_check();
         EXPECT_EQ(rack_shutdown, c.shut ? 1 : 0) << c.own_status << " " << c.node4 << " " << c.other_kind;
@@ -358,8 +358,8 @@ TEST_F(Protect, OilFailureResetsThreeTimesThenLocksTheCompressorOff)
     pv::rfcp_oil_psi_delay_interval(0) = 60;
     pv::rfcp_oil_retest_interval(0) = 5;
     Slot(12, ALARM_HI_OIL_RESETS, 1, 1, LEVEL_COUNT, 0.0f, 2);   // more than 2 resets an hour
-    pv::acfg_time_unit(12) = ALARM_UNIT_HOURS;
-    pv::acfg_time_count(12) = 1;
+    pv::raw::acfg_time_unit(12) = ALARM_UNIT_HOURS;
+    pv::raw::acfg_time_count(12) = 1;
     // Net oil pressure 3 psi, below the 5 psi the compressor needs.
     Analog_in(&pv::rfcp_oil_psi(0, 0), AI_OIL + 1, 23.0f);
     Analog_in(&pv::rfcp_oil_psi(0, 1), AI_OIL + 2, 60.0f);

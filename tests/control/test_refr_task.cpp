@@ -107,10 +107,10 @@ TEST_F(RefrTask, InitializeStateTable)
     Send_initialize();
     EXPECT_EQ(init_message_count, 3);
     EXPECT_EQ(Timer_read(refr_timer_id), 0);
-    pv::dbsy_digi_ro_bdpt_num(3) = 0x0101;
+    pv::raw::dbsy_digi_ro_bdpt_num(3) = 0x0101;
     std::strcpy(pv::dbsy_digi_ro_bdpt_tag(3), "RK1SG1CP1");
     pv::digi_current_value(3) = 1;
-    pv::digi_override_status(3) = 3;
+    pv::raw::digi_override_status(3) = 3;
     pv::refr_rebuild_patterns() = 100;
     Send_initialize();
     EXPECT_EQ(init_message_count, 2);
@@ -126,10 +126,10 @@ TEST_F(RefrTask, ClearRackRelayOverridesByStatus)
     // Relay slots 1-6 named for a rack with statuses 0-5, slot 7 without an address, slot 8 with
     // another name.
     for (int s = 0; s < 8; ++s) {
-        pv::dbsy_digi_ro_bdpt_num(s) = s == 6 ? 0 : 0x0100 + s + 1;
+        pv::raw::dbsy_digi_ro_bdpt_num(s) = s == 6 ? 0 : 0x0100 + s + 1;
         std::snprintf(pv::dbsy_digi_ro_bdpt_tag(s), 17, s == 7 ? "CASE%d" : "RK2CP%d", s + 1);
         pv::digi_current_value(s) = 1;
-        pv::digi_override_status(s) = static_cast<uint8_t>(s < 6 ? s : 1);
+        pv::raw::digi_override_status(s) = static_cast<uint8_t>(s < 6 ? s : 1);
     }
     last_key_state[2][7] = 1;
     Clear_rack_relay_overrides();
@@ -236,9 +236,9 @@ TEST_F(RefrTask, InitialisationOfRacks)
     pv::rfct_algo_status(1, 3) = 5;
     pv::rfsg_temp_mod_interval(1) = 120;
     pv::rfct_antisweat_cycle(1) = 2;   // minutes
-    pv::rfct_antisweat_enable(1, 0) = 1;
-    pv::rfct_antisweat_enable(1, 2) = 1;
-    pv::rfct_antisweat_enable(1, 3) = 1;
+    pv::raw::rfct_antisweat_enable(1, 0) = 1;
+    pv::raw::rfct_antisweat_enable(1, 2) = 1;
+    pv::raw::rfct_antisweat_enable(1, 3) = 1;
     Start();
     EXPECT_EQ(pv::refr_use_suction_divisor(1), 1);
     EXPECT_EQ(pv::rfsg_algo_sctn_status(1), 8);
@@ -277,8 +277,8 @@ namespace {
 void Dc_node_and_sensor(int sg, int slot)
 {
     std::snprintf(pv::dbsy_octl_dc_bdpt_tag(slot - 1), 17, "SG%02dCT01", sg);
-    pv::dbsy_octl_dc_bdpt_num(slot - 1) = static_cast<uint16_t>(20 + slot);   // node address
-    pv::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
+    pv::raw::dbsy_octl_dc_bdpt_num(slot - 1) = static_cast<uint16_t>(20 + slot);   // node address
+    pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0300 + slot);
     pv::rfsg_sctn_psi(sg - 1) = static_cast<uint8_t>(slot);
 }
 
@@ -326,7 +326,7 @@ TEST_F(RefrTask, SuctionDewPointsMoveByWholeDegrees)
     EXPECT_EQ(Dewpoint(1), -61);
 
     // A sensor that cannot be read gives no value.
-    pv::dbsy_anlg_si_bdpt_num(3) = 0;
+    pv::raw::dbsy_anlg_si_bdpt_num(3) = 0;
     Seconds(1);
     EXPECT_EQ(Dewpoint(1), 0x7FFF);
 }
@@ -393,8 +393,8 @@ TEST_F(RefrTask, RackAlarmSuspensionRunsForItsDuration)
 TEST_F(RefrTask, CaseAlarmSuspension)
 {
     Configure({1}, 1);
-    pv::rfct_soft_alarm_duration(0, 1, 4) = 1;
-    pv::rfct_soft_alarm_override(0, 1, 4) = 3;
+    pv::raw::rfct_soft_alarm_duration(0, 1, 4) = 1;
+    pv::raw::rfct_soft_alarm_override(0, 1, 4) = 3;
     Start();
     Seconds(1);
     Refr_set_suction_group(1);
@@ -419,8 +419,8 @@ TEST_F(RefrTask, ScheduleWindowsAreReadThroughTheTasksVector)
         uint8_t days, hdays;
     } scheds[] = {{0, 0, 1 << 0, 0}, {2200, 600, 1 << 1, 0}, {1000, 1400, 0, 1 << 1}};
     for (int i = 0; i < 3; ++i) {
-        pv::rfsg_sched_setbk_on_time(1, i) = scheds[i].on;
-        pv::rfsg_sched_setbk_off_time(1, i) = scheds[i].off;
+        pv::raw::rfsg_sched_setbk_on_time(1, i) = scheds[i].on;
+        pv::raw::rfsg_sched_setbk_off_time(1, i) = scheds[i].off;
         pv::rfsg_sched_setbk_days(1, i) = scheds[i].days;
         pv::rfsg_sched_setbk_hdays(1, i) = scheds[i].hdays;
     }

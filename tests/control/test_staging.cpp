@@ -59,8 +59,8 @@ protected:
             pv::rfcp_num_of_unld(0, cp - 1) = static_cast<uint8_t>(unloaders);
             Wire_relay(&pv::rfcp_outp(0, cp - 1), Relay(cp));
             for (int ul = 1; ul <= unloaders; ++ul) {
-                pv::rfcp_unld_pct(0, cp - 1, ul - 1) = 50;
-                Wire_relay(&pv::rfcp_unld(0, cp - 1, ul - 1), Unloader_relay(cp, ul));
+                pv::raw::rfcp_unld_pct(0, cp - 1, ul - 1) = 50;
+                Wire_relay(&pv::raw::rfcp_unld(0, cp - 1, ul - 1), Unloader_relay(cp, ul));
             }
         }
         Refr_set_suction_group(1);
@@ -68,17 +68,17 @@ protected:
     static void Wire_relay(uint8_t* assign, int slot)
     {
         *assign = static_cast<uint8_t>(slot);
-        pv::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
+        pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
     }
     static void Wire_proof(int cp)
     {
         pv::rfcp_inp(0, cp - 1) = static_cast<uint8_t>(Proof_input(cp));
-        pv::dbsy_digi_oi_bdpt_num(Proof_input(cp) - 1) = static_cast<uint16_t>(0x0200 + cp);
+        pv::raw::dbsy_digi_oi_bdpt_num(Proof_input(cp) - 1) = static_cast<uint16_t>(0x0200 + cp);
     }
     // The list 0 .. and the current index.
     static void Pattern(uint16_t bits)
     {
-        pv::refr_rack_pattern1(0, 1) = bits;
+        pv::raw::refr_rack_pattern1(0, 1) = bits;
         pv::rfcp_max_pattern(0) = 2;
         pv::refr_rack_pattern1_index(0) = 2;
     }
@@ -186,7 +186,7 @@ TEST_F(Staging, CurrentProofAndRunningWithoutCommand)
     Group(1);
     pv::rfcp_proof_type(0) = PROOF_CT;
     pv::rfcp_ct(0, 0) = 1;
-    pv::dbsy_anlg_si_bdpt_num(0) = 0x0301;
+    pv::raw::dbsy_anlg_si_bdpt_num(0) = 0x0301;
     pv::syst_low_ct_trig_level() = 2;
     pv::anlg_current_value(0) = 50;   // 5.0 A
     Pattern(0x1);
@@ -255,7 +255,7 @@ TEST_F(Staging, StepDownWithMinimumRunningTimeSwitchesOffOnlyWhatThePatternDrops
     pv::rfcp_btus(0, 1) = 200;
     const uint16_t list[4] = {0x0, 0x1, 0x2, 0x3};
     for (int i = 0; i < 4; ++i)
-        pv::refr_rack_pattern1(0, i) = list[i];
+        pv::raw::refr_rack_pattern1(0, i) = list[i];
     pv::rfcp_max_pattern(0) = 4;
     pv::rfsg_min_running_time_enabl(0) = 1;
     pv::rfsg_total_cycle_time(0) = 6;
@@ -289,7 +289,7 @@ TEST_F(Staging, RotationLeavesTheInverterItsPlaceInAVariableSpeedList)
     EXPECT_EQ(Out(Relay(2)), 0);
     // On the alternate list (the inverter bypassed) the fixed patterns rotate as usual.
     alternate_pattern[0] = 1;
-    pv::refr_rack_alt_pattern1(0, 1) = 0x1;
+    pv::raw::refr_rack_alt_pattern1(0, 1) = 0x1;
     pv::refr_rack_alt_pattern1_max(0) = 2;
     pv::digi_current_value(Relay(1) - 1) = 0;
     Compressor_walk();
@@ -325,11 +325,11 @@ TEST_F(Staging, OverrideStatusesOfTheCompressorOutput)
 {
     Group(1, 1);
     Pattern(0x3);
-    pv::digi_override_status(Relay(1) - 1) = OVR_MANUAL;
+    pv::raw::digi_override_status(Relay(1) - 1) = OVR_MANUAL;
     pv::digi_current_value(Relay(1) - 1) = 1;
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_MANUAL_ON);
-    pv::digi_override_status(Relay(1) - 1) = OVR_LOCKED;
+    pv::raw::digi_override_status(Relay(1) - 1) = OVR_LOCKED;
     pv::digi_current_value(Unloader_relay(1, 1) - 1) = 1;
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_LOCKED_OFF_ON_OIL);
@@ -340,14 +340,14 @@ TEST_F(Staging, OverrideStatusesOfTheCompressorOutput)
     pv::rfcp_inv_cntl_type(0, 0) = 1;
     pv::rfcp_algo_inv_pct(0, 0) = 800;
     pv::rfcp_inv_speed(0, 0) = 7;
-    pv::dbsy_anlg_vo_bdpt_num(6) = 0x0407;
+    pv::raw::dbsy_anlg_vo_bdpt_num(6) = 0x0407;
     pv::anlg_current_value(6) = 800;
     Compressor_walk();
     EXPECT_EQ(pv::rfcp_algo_inv_pct(0, 0), 0);
     EXPECT_EQ(pv::anlg_current_value(6), 0);
     EXPECT_EQ(alternate_pattern[0], 1);
     pv::rfcp_inv_cntl_type(0, 0) = 0;
-    pv::digi_override_status(Relay(1) - 1) = OVR_FORCED_ON;
+    pv::raw::digi_override_status(Relay(1) - 1) = OVR_FORCED_ON;
     pv::rfcp_status(0, 0) = 77;
     Compressor_walk();
     EXPECT_EQ(Status(1), 77);   // left alone
@@ -382,8 +382,8 @@ TEST_F(Staging, ShortCycleCountRaisesWithTheCount)
     Group(1);
     Alarm_test_slot({.slot = 5, .def = ALARM_COMP_SHORT_CYCLE, .i1 = 1, .i2 = 1, .i3 = 0, .level = 8,
                      .cycles = 1});
-    pv::acfg_time_unit(5) = 1;
-    pv::acfg_time_count(5) = 30;
+    pv::raw::acfg_time_unit(5) = 1;
+    pv::raw::acfg_time_count(5) = 30;
     pv::syst_current_day_sec() = 3600;
     Pattern(0x1);
     Compressor_walk();
@@ -409,7 +409,7 @@ TEST_F(Staging, RunningCapacityStepsOverUnloadersOfStoppedCompressors)
     Group(2, 1);
     const int16_t caps[] = {60, 40, 70, 30};   // comp 1, its unloader, comp 2, its unloader
     for (int k = 0; k < 4; ++k)
-        pv::rfsg_point_capacity(0, k) = caps[k];
+        pv::raw::rfsg_point_capacity(0, k) = caps[k];
     pv::rfsg_total_capacity(0) = 200;
     struct Case {
         int out[4];   // comp 1, unloader 1, comp 2, unloader 2
@@ -437,7 +437,7 @@ TEST_F(Staging, RunningCapacityStepsOverUnloadersOfStoppedCompressors)
 TEST_F(Staging, RackStepStoresStatusAndCapacity)
 {
     Group(1);
-    pv::rfsg_point_capacity(0, 0) = 100;
+    pv::raw::rfsg_point_capacity(0, 0) = 100;
     struct Case {
         int stored;
         int expected;
@@ -467,7 +467,7 @@ TEST_F(Staging, LowSideStopsWhileTheHighSideIsShutDown)
     pv::rfsg_low_side(1) = 1;
     pv::rfcp_num_of_comp(1) = 1;
     Wire_relay(&pv::rfcp_outp(1, 0), 90);
-    pv::refr_rack_pattern1(1, 1) = 1;
+    pv::raw::refr_rack_pattern1(1, 1) = 1;
     pv::refr_rack_pattern1_index(1) = 2;
     pv::rfsg_algo_sctn_status(0) = SG_SHUTDOWN_LO_SUCT;   // the high side is shut down
     Rack_step();
@@ -482,7 +482,7 @@ TEST_F(Staging, CloseEvaporatorsWhenSuctionPressureIsHigh)
 {
     Group(1);
     pv::rfsg_sctn_psi(0) = 50;
-    pv::dbsy_anlg_si_bdpt_num(49) = 0x0350;
+    pv::raw::dbsy_anlg_si_bdpt_num(49) = 0x0350;
     pv::anlg_current_value(49) = 300;   // 30.0 psi
     pv::rfsg_target_psi(0) = 200;   // the control takes its reference from the target
     pv::rfsg_close_evaps_setpoint(0) = 50;

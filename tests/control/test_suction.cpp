@@ -32,7 +32,7 @@ protected:
         pv::rfcp_num_of_comp(0) = 4;
         const uint16_t list[5] = {0x0, 0x1, 0x3, 0x7, 0xF};
         for (int i = 0; i < 5; ++i)
-            pv::refr_rack_pattern1(0, i) = list[i];
+            pv::raw::refr_rack_pattern1(0, i) = list[i];
         pv::rfcp_max_pattern(0) = 5;
         pv::refr_rack_pattern1_index(0) = 3;
         pv::rfsg_target_psi(0) = 200;   // 20.0 psi
@@ -43,7 +43,7 @@ protected:
     static void Wire_sensor()
     {
         pv::rfsg_sctn_psi(0) = SENSOR_SLOT;
-        pv::dbsy_anlg_si_bdpt_num(SENSOR_SLOT - 1) = 0x0332;
+        pv::raw::dbsy_anlg_si_bdpt_num(SENSOR_SLOT - 1) = 0x0332;
     }
     static void Psi(float p) { pv::anlg_current_value(SENSOR_SLOT - 1) = static_cast<int16_t>(p * 10.0f); }
     static int Index() { return pv::refr_rack_pattern1_index(0); }
@@ -359,19 +359,19 @@ TEST_F(Suction, LeadRotationWraps)
 TEST_F(Suction, MinimumPatternForLowSideAndHotGasDefrost)
 {
     pv::rfct_num_of_circuits(0) = 3;
-    pv::rfct_defr_type(0, 2) = 1;     // hot gas
+    pv::raw::rfct_defr_type(0, 2) = 1;     // hot gas
     pv::rfct_algo_status(0, 2) = 3;   // defrosting
     // Valve without a point: no hold.
     Minimum_pattern_select(0, 0);
     EXPECT_EQ(minimum_pattern, 1);
     EXPECT_EQ(pv::rfsg_algo_sctn_status_ext(0), SG_EXT_NORMAL);
     pv::rfct_defr_mast_hot_gas_vlv(0) = HOT_GAS_SLOT;
-    pv::dbsy_digi_ro_bdpt_num(HOT_GAS_SLOT - 1) = 0x04C8;
+    pv::raw::dbsy_digi_ro_bdpt_num(HOT_GAS_SLOT - 1) = 0x04C8;
     pv::digi_current_value(HOT_GAS_SLOT - 1) = 1;
     Minimum_pattern_select(0, 0);
     EXPECT_EQ(minimum_pattern, 2);
     EXPECT_EQ(pv::rfsg_algo_sctn_status_ext(0), SG_EXT_HOT_GAS_HOLD);
-    pv::rfct_defr_type(0, 2) = 2;     // electric defrost: no hold
+    pv::raw::rfct_defr_type(0, 2) = 2;     // electric defrost: no hold
     Minimum_pattern_select(0, 0);
     EXPECT_EQ(minimum_pattern, 1);
     Minimum_pattern_select(1, 0);
@@ -471,7 +471,7 @@ TEST_F(Suction, HighSideHeldAtItsMinimumNeitherStepsNorRotates)
     pv::refr_rack_pattern1_index(0) = 1;
     for (int cp = 1; cp <= 4; ++cp) {
         pv::rfcp_outp(0, cp - 1) = static_cast<uint8_t>(10 + cp);
-        pv::dbsy_digi_ro_bdpt_num(9 + cp) = static_cast<uint16_t>(0x0110 + cp);
+        pv::raw::dbsy_digi_ro_bdpt_num(9 + cp) = static_cast<uint16_t>(0x0110 + cp);
     }
     Psi(20.0f);
     int starts[5] = {};
@@ -545,10 +545,10 @@ TEST_F(Suction, NeutralZoneNeverBelowTheMinimumPattern)
 {
     Wire_sensor();
     pv::rfct_num_of_circuits(0) = 1;
-    pv::rfct_defr_type(0, 0) = 1;
+    pv::raw::rfct_defr_type(0, 0) = 1;
     pv::rfct_algo_status(0, 0) = 4;
     pv::rfct_defr_mast_hot_gas_vlv(0) = HOT_GAS_SLOT;
-    pv::dbsy_digi_ro_bdpt_num(HOT_GAS_SLOT - 1) = 0x04C8;
+    pv::raw::dbsy_digi_ro_bdpt_num(HOT_GAS_SLOT - 1) = 0x04C8;
     pv::digi_current_value(HOT_GAS_SLOT - 1) = 1;
     suction_nz[0].result = 3;
     Psi(5.0f);   // far below the target
@@ -645,7 +645,7 @@ TEST_F(Suction, VariableSpeedGroupMovesTheSpeedBeforeThePattern)
     pv::rfcp_sctn_start_speed(0) = 750;
     pv::rfcp_algo_inv_pct(0, 0) = 600;   // 60 %
     pv::rfcp_outp(0, 0) = 10;
-    pv::dbsy_digi_ro_bdpt_num(9) = 0x010A;
+    pv::raw::dbsy_digi_ro_bdpt_num(9) = 0x010A;
     pv::digi_current_value(9) = 1;       // running
     pv::rfsg_actual_sensitivity(0) = 20;
     last_suction_psi[0] = 15.0f;

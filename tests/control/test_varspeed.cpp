@@ -55,9 +55,9 @@ protected:
         Relay(&pv::rfcp_inv_reset(0, 0), DO_RESET);
         Relay(&pv::rfcp_inv_bypass(0, 0), DO_BYPASS);
         pv::rfcp_inv_speed(0, 0) = AO_SPEED;
-        pv::dbsy_anlg_vo_bdpt_num(AO_SPEED - 1) = 0x0400 + AO_SPEED;
+        pv::raw::dbsy_anlg_vo_bdpt_num(AO_SPEED - 1) = 0x0400 + AO_SPEED;
         pv::rfsg_sctn_psi(0) = AI_SUCTION;
-        pv::dbsy_anlg_si_bdpt_num(AI_SUCTION - 1) = 0x0300 + AI_SUCTION;
+        pv::raw::dbsy_anlg_si_bdpt_num(AI_SUCTION - 1) = 0x0300 + AI_SUCTION;
         Psi(20.0f);
         Refr_set_rack(1);
         Refr_set_suction_group(1);
@@ -76,20 +76,20 @@ protected:
         Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level,
                          .cycles = cycles});
         if (level == LEVEL_COUNT) {
-            pv::acfg_time_unit(slot) = ALARM_UNIT_HOURS;
-            pv::acfg_time_count(slot) = 1;
+            pv::raw::acfg_time_unit(slot) = ALARM_UNIT_HOURS;
+            pv::raw::acfg_time_count(slot) = 1;
         }
     }
 
     static void Relay(uint8_t* assign, int slot)
     {
         *assign = static_cast<uint8_t>(slot);
-        pv::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
+        pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0100 + slot);
     }
     static void Digital_in(uint8_t* assign, int slot, int v)
     {
         *assign = static_cast<uint8_t>(slot);
-        pv::dbsy_digi_oi_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0200 + slot);
+        pv::raw::dbsy_digi_oi_bdpt_num(slot - 1) = static_cast<uint16_t>(0x0200 + slot);
         pv::digi_current_value(slot - 1) = static_cast<uint8_t>(v);
     }
     static void Psi(float p) { pv::anlg_current_value(AI_SUCTION - 1) = static_cast<int16_t>(std::lround(p * 10)); }
@@ -141,9 +141,9 @@ TEST_F(Varspeed, SpeedStepHandsOverToThePatternsAtItsLimits)
     const int startup[5] = {500, 600, 650, 700, 750};
     const int downstart[5] = {0, 550, 560, 570, 0};
     for (int i = 0; i < 5; ++i) {
-        pv::refr_rack_pattern1(0, i) = static_cast<uint16_t>(i == 0 ? 0 : (1 << i) - 1);
-        pv::rfcp_inv_startup_speed(0, i) = static_cast<int16_t>(startup[i]);
-        pv::rfcp_inv_downstart_speed(0, i) = static_cast<int16_t>(downstart[i]);
+        pv::raw::refr_rack_pattern1(0, i) = static_cast<uint16_t>(i == 0 ? 0 : (1 << i) - 1);
+        pv::raw::rfcp_inv_startup_speed(0, i) = static_cast<int16_t>(startup[i]);
+        pv::raw::rfcp_inv_downstart_speed(0, i) = static_cast<int16_t>(downstart[i]);
     }
     // Error 5 psi at reaction class 5 (x 1.4): 7 a step, times the weight 2.
     struct Case {
@@ -347,7 +347,7 @@ TEST_F(Varspeed, NetworkDriveThatDoesNotAnswerCountsAsFaulty)
 {
     pv::rfcp_inv_cntl_type(0, 0) = INV_RXT;
     pv::rfcp_rxt_comp(0, 0) = RX_SLOT;
-    pv::dbsy_octl_rx_bdpt_num(RX_SLOT - 1) = RX_ADDRESS;
+    pv::raw::dbsy_octl_rx_bdpt_num(RX_SLOT - 1) = RX_ADDRESS;
     pv::octl_rxt_drv_status_in(RX_SLOT - 1) = RXT_STATUS_RUNNING;
     pv::rfcp_max_times_to_reset_inv(0) = 1;
     pv::syst_io_network_status() = 0xFF;   // the node network is up, the drive's node online

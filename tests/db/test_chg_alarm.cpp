@@ -111,7 +111,7 @@ TEST_F(ChgAlarm, NestedActionsRunDepthFirst)
     // shows each put when it is complete, its action included: a nested put and its own action
     // finish before the action that made the put goes on.
     for (int32_t pnum : {acfg_test_time_unit, acfg_test_time_count, acfg_test_timer})
-        pv::syst_param_monitor_level(Db_parm_index(pnum)) = 1;
+        pv::raw::syst_param_monitor_level(Db_parm_index(pnum)) = 1;
     Set_db_error_report_level(100);
     pv::acfg_test_time_unit() = 1;
     pv::acfg_test_time_count() = 3;
@@ -169,7 +169,7 @@ TEST_F(ChgAlarm, RooftopAlarmSettingsFollowIntoTheNodeImage)
 {
     pv::list_class() = LIST_CLASS_ROOFTOP;
     pv::list_dim1() = 3;
-    pv::acfg_lookup(9) = 95;   // a rooftop high-humidity alarm: bit 1 of the hi/lo mask
+    pv::raw::acfg_lookup(9) = 95;   // a rooftop high-humidity alarm: bit 1 of the hi/lo mask
     EXPECT_EQ(Db_putval(2, acfg_enable, 10), DB_AOK);
     EXPECT_EQ(pv::rtc_init_alrm_enab_hi_lo(2), 1 << 1);
     EXPECT_EQ(Db_putfval(55.5, acfg_setpoint, 10), DB_AOK);

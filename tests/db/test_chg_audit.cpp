@@ -28,7 +28,7 @@ protected:
 
 TEST_F(ChgAudit, EveryBlockMovesTheWritePositionAndClearsTheEndMark)
 {
-    std::memset(pv::audt_blocks(1), 0x55, AUDIT_BLOCK_SIZE);
+    std::memset(pv::raw::audt_blocks(1), 0x55, AUDIT_BLOCK_SIZE);
     ASSERT_EQ(Write(1, 0, 7), DB_AOK);   // a head block
     EXPECT_EQ(pv::audt_next_bnum(), 2);
     EXPECT_TRUE(Audit_is_empty(pv::audt_blocks(1)));

@@ -169,7 +169,7 @@ TEST_F(Cal, PointOperandsMustNameAPointOfTheOpsKind)
 
 TEST_F(Cal, UnitsChooseTheirGenericTemplateAndNoneClearsThePoint)
 {
-    std::strcpy(pv::cal_formula_desc(P - 1), "Door");
+    std::strcpy(pv::raw::cal_formula_desc(P - 1), "Door");
     Make(2, 31);
     EXPECT_EQ(pv::cal_formula_style(P - 1), 31);
     EXPECT_EQ(Ops(), (std::vector<int>{71, 63, 140, 144, 63, 145, 0, 0, 0, 0, 0, 0, 0}));
@@ -192,9 +192,9 @@ TEST_F(Cal, StylesOfTheWrongKindOrAgainstTheBroadcastAreRefused)
     Make(8, 41);
     EXPECT_EQ(Db_putval(31, cal_formula_style, P), DB_VAL);   // a digital style
     pv::dbsy_cal_bp_index(P - 1) = 12;
-    pv::anlg_bcast(11) = 0;
+    pv::raw::anlg_bcast(11) = 0;
     EXPECT_EQ(Db_putval(45, cal_formula_style, P), DB_VAL);   // not received by broadcast
-    pv::anlg_bcast(11) = 2;
+    pv::raw::anlg_bcast(11) = 2;
     EXPECT_EQ(Db_putval(42, cal_formula_style, P), DB_VAL);   // received: only Receive
     EXPECT_EQ(Db_putval(45, cal_formula_style, P), DB_AOK);
     Expect_cleared();
@@ -328,7 +328,7 @@ TEST_F(Cal, ValuesAreSentToTheBoardPointOnTheControllerOnly)
     const int32_t b = New_point(2, Board(5, 1));
     pv::dbsy_cal_bp_index(P - 1) = static_cast<uint8_t>(b);
     pv::dbsy_cal_node_type(P - 1) = 2;
-    pv::anlg_calibration(b - 1) = 5;
+    pv::raw::anlg_calibration(b - 1) = 5;
     pv::cal_recalc_per_calpt(P - 1, 2) = 0x30;
     pv::syst_current_tot_sec() = 4000;
     ASSERT_EQ(Db_putval(123, cal_point_value, P), DB_AOK);
@@ -340,11 +340,11 @@ TEST_F(Cal, ValuesAreSentToTheBoardPointOnTheControllerOnly)
     EXPECT_EQ(q[0].idx[0], DB_IDX_POINT);
     EXPECT_EQ(q[0].idx[1], b);
     // Held by an override: not written.
-    pv::anlg_override_status(b - 1) = 2;
+    pv::raw::anlg_override_status(b - 1) = 2;
     ASSERT_EQ(Db_putval(200, cal_point_value, P), DB_AOK);
     EXPECT_EQ(pv::anlg_current_value(b - 1), 128);
     // The front end only stamps.
-    pv::anlg_override_status(b - 1) = 0;
+    pv::raw::anlg_override_status(b - 1) = 0;
     pv::dbsy_calc_pt_pending(2) = 0;
     unit_type = UNIT_TYPE_FRONT_END;
     pv::syst_current_tot_sec() = 4100;

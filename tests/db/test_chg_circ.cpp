@@ -194,8 +194,8 @@ TEST_F(CircuitActions, RelaysOfTemperatureControlDoorsAndDrives)
 TEST_F(CircuitActions, AlarmInhibitLoadsTheCircuitCountdownsOnTheControllerOnly)
 {
     Group_with_circuits(2);
-    pv::almr_hi_case_temp(0, 1, 0) = 7;   // case 1's high alarm in slot 8
-    pv::acfg_pend_start(7) = 55;
+    pv::raw::almr_hi_case_temp(0, 1, 0) = 7;   // case 1's high alarm in slot 8
+    pv::raw::acfg_pend_start(7) = 55;
     unit_type = UNIT_TYPE_CONTROLLER;
     ASSERT_EQ(Db_putval(2, rfct_mon_pt_alrm_inhibit, 1, 2), DB_AOK);
     ASSERT_EQ(Db_putval(4, rfct_mon_pt_alrm_inhibit, 1, 2), DB_AOK);
@@ -234,7 +234,7 @@ TEST_F(DefrostActions, TheFirstStartTimeSpreadsTheOthersOverTheDay)
     EXPECT_EQ(Start(1, 2), 1000);
     // Four of 30 minutes from 0600 would run past midnight: nothing written.
     Electric(1, 4, 30);
-    pv::rfct_defr_start_time(0, 0, 1) = 1111;
+    pv::raw::rfct_defr_start_time(0, 0, 1) = 1111;
     ASSERT_EQ(Db_putval(600, rfct_defr_start_time, 1, 1, 1), DB_AOK);
     EXPECT_EQ(Start(1, 2), 1111);
     ASSERT_EQ(Db_putval(0, rfct_defr_start_time, 1, 1, 1), DB_AOK);
@@ -347,7 +347,7 @@ TEST_F(DefrostActions, NodeCircuitStartTimesActOnAChangeOnly)
     ASSERT_EQ(Db_putval(30, rf59_defr_duration_sp, 1, 1), DB_AOK);
     ASSERT_EQ(Db_putval(100, rf59_defr_start_time_sp, 1, 1, 1), DB_AOK);
     EXPECT_EQ(pv::rf59_defr_start_time_sp(0, 0, 1), 1300);
-    pv::rf59_defr_start_time_sp(0, 0, 1) = 999;
+    pv::raw::rf59_defr_start_time_sp(0, 0, 1) = 999;
     ASSERT_EQ(Db_putval(100, rf59_defr_start_time_sp, 1, 1, 1), DB_AOK);
     EXPECT_EQ(pv::rf59_defr_start_time_sp(0, 0, 1), 999);
 }
@@ -375,7 +375,7 @@ TEST_F(NodeActions, RurediDevidaNodesAreGroupedByTheirCircuit)
         EXPECT_EQ(pv::octl_init_flag(n - 1), 1);
     }
     // The termination sensor and the termination type keep each other consistent.
-    pv::rfdm_sensor_type(1, 2, 5) = 1;
+    pv::raw::rfdm_sensor_type(1, 2, 5) = 1;
     ASSERT_EQ(Db_putval(2, rfdm_defr_term_type, 2, 3), DB_AOK);
     EXPECT_EQ(pv::rfdm_sensor_type(1, 2, 5), 3);
     ASSERT_EQ(Db_putval(3, rfdm_sensor_type, 2, 3, 6), DB_AOK);
@@ -395,8 +395,8 @@ TEST_F(NodeActions, AnAlarmDelayReachesTheAlarmSlotsOfTheCircuitsNodes)
     const int32_t a = Pt(rfdc_addr, 1, 1, 1), b = Pt(rfdc_addr, 1, 1, 2);
     const int32_t slots[][3] = {{10, BDPT_KIND_DC, a}, {11, BDPT_KIND_DC, b}, {12, BDPT_KIND_DM, a}, {13, BDPT_KIND_DC, 99}};
     for (const auto& s : slots) {
-        pv::acfg_node_type(s[0]) = static_cast<uint8_t>(s[1]);
-        pv::acfg_bpindex(s[0]) = static_cast<uint8_t>(s[2]);
+        pv::raw::acfg_node_type(s[0]) = static_cast<uint8_t>(s[1]);
+        pv::raw::acfg_bpindex(s[0]) = static_cast<uint8_t>(s[2]);
     }
     ASSERT_EQ(Db_putval(20, rfdc_alarm_delay, 1, 1), DB_AOK);
     EXPECT_EQ(pv::acfg_time_count(10), 20);
@@ -417,7 +417,7 @@ TEST_F(NodeActions, CaseControllerModelsValvesAndTermination)
     ASSERT_EQ(Db_putval(1, rf59_type, 1, 1), DB_AOK);
     EXPECT_FLOAT_EQ(Db_getfval(rf59_mop_sp, 1, 1), 32.0f);
     // The valve: a solenoid, an evaporator pressure valve, an expansion valve.
-    pv::rf59_mop_cntl(0, 0) = 1;
+    pv::raw::rf59_mop_cntl(0, 0) = 1;
     ASSERT_EQ(Db_putval(0, rf59_valve_type, 1, 1), DB_AOK);
     EXPECT_EQ(pv::rf59_solenoid_valve(0, 0), 1);
     EXPECT_EQ(pv::rf59_mop_cntl(0, 0), 1);
@@ -425,7 +425,7 @@ TEST_F(NodeActions, CaseControllerModelsValvesAndTermination)
     EXPECT_EQ(pv::rf59_solenoid_valve(0, 0), 0);
     EXPECT_EQ(pv::rf59_rzv_valve(0, 0), 1);
     EXPECT_EQ(pv::rf59_mop_cntl(0, 0), 0);
-    pv::rf59_temp_cntl_mthd(0, 0) = 2;
+    pv::raw::rf59_temp_cntl_mthd(0, 0) = 2;
     ASSERT_EQ(Db_putval(1, rf59_valve_type, 1, 1), DB_AOK);
     EXPECT_EQ(pv::rf59_rzv_valve(0, 0), 0);
     EXPECT_EQ(pv::rf59_temp_cntl_mthd(0, 0), 2);
@@ -438,10 +438,10 @@ TEST_F(NodeActions, CaseControllerModelsValvesAndTermination)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.valve * 10 + c.type);
-        pv::rf59_valve_type(0, 0) = static_cast<uint8_t>(c.valve);
-        pv::rf59_defr_stop_on_case_temp(0, 0) = 9;
-        pv::rf59_defr_term_sensor(0, 0) = 9;
-        pv::rf59_defr_terminate_type(0, 0) = 9;
+        pv::raw::rf59_valve_type(0, 0) = static_cast<uint8_t>(c.valve);
+        pv::raw::rf59_defr_stop_on_case_temp(0, 0) = 9;
+        pv::raw::rf59_defr_term_sensor(0, 0) = 9;
+        pv::raw::rf59_defr_terminate_type(0, 0) = 9;
         ASSERT_EQ(Db_putval(c.type, rf59_defr_terminate_type, 1, 1), DB_AOK);
         EXPECT_EQ(pv::rf59_defr_stop_on_case_temp(0, 0), c.case_temp < 0 ? 9 : c.case_temp);
         EXPECT_EQ(pv::rf59_defr_stop_on_temp_cntl(0, 0), c.temp_cntl);

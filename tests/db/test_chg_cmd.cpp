@@ -190,9 +190,9 @@ TEST_F(CmdChannel, CalculatedPointRestoreSurvivesSaveAndLoad)
     // The restore buffers: an analogue Clone formula and its description.
     std::strcpy(pv::cal_restore_desc(), "Clone of ten");
     const uint8_t line[][8] = {{77}, {63}, {140}, {63}, {151, 0, 195, 0}};
-    std::memset(pv::cal_restore_line(0), 0, 13 * 8);
+    std::memset(pv::raw::cal_restore_line(0), 0, 13 * 8);
     for (size_t k = 0; k < std::size(line); ++k)
-        std::memcpy(pv::cal_restore_line(static_cast<int32_t>(k)), line[k], 8);
+        std::memcpy(pv::raw::cal_restore_line(static_cast<int32_t>(k)), line[k], 8);
     EXPECT_EQ(Send({21, 10, 7, CAL_STYLE_A_CLONE}), DB_AOK);
     EXPECT_EQ(pv::cal_formula_units(9), 7);
     EXPECT_EQ(pv::cal_formula_style(9), CAL_STYLE_A_CLONE);
@@ -237,9 +237,9 @@ TEST_F(CmdChannel, TextCommandsAreConsumedAndSentAsWritten)
 TEST_F(CmdChannel, ClearWatchdogResetsItsFiveParameters)
 {
     pv::wtdg_reset_count() = 4;
-    pv::wtdg_num_timeouts(3) = 2;
-    pv::wtdg_timestamp_start(5) = 99;
-    pv::wtdg_timestamp_expired(1, 2) = 98;
+    pv::raw::wtdg_num_timeouts(3) = 2;
+    pv::raw::wtdg_timestamp_start(5) = 99;
+    pv::raw::wtdg_timestamp_expired(1, 2) = 98;
     pv::kpeg_mem_info(1) = 17;
     EXPECT_EQ(Db_puts("CLEARWATCHDOG", dbsy_simple_global_command), DB_AOK);
     EXPECT_EQ(pv::wtdg_reset_count(), 0);
@@ -261,7 +261,7 @@ TEST_F(CmdChannel, ClearAuditTrailStartsANewTrailWithTheLastLogOn)
     pv::audt_lang_enabl(7) = 1;
     pv::audt_next_bnum() = 1700;
     pv::audt_is_wrapped() = 1;
-    std::memset(pv::audt_blocks(1699), 0x55, 11);
+    std::memset(pv::raw::audt_blocks(1699), 0x55, 11);
     EXPECT_EQ(Db_puts("CLEARAUDITTRAIL", dbsy_simple_global_command), DB_AOK);
     const uint8_t head[11] = {0, 0, 1, 26, 3, 4, 5, 6, 3, 7, 3};
     EXPECT_EQ(std::memcmp(pv::audt_blocks(0), head, sizeof head), 0);

@@ -24,9 +24,9 @@ protected:
             svc_calls.push_back(SVC_CALL{"alarm_post_event", {d, i1, i2, i3, st}});
             const int32_t status = st == 1 ? 1 : 2;
             switch (d) {
-            case 69: pv::alms_io_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
-            case 166: pv::alms_rco_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
-            case 183: pv::alms_rcv_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
+            case 69: pv::raw::alms_io_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
+            case 166: pv::raw::alms_rco_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
+            case 183: pv::raw::alms_rcv_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
             case 184: pv::alms_cal_comm_error_stat(i1 - 1) = static_cast<uint8_t>(status); break;
             default: break;
             }
@@ -118,7 +118,7 @@ TEST_F(ChgComm, ModemDnsAndHostName)
 TEST_F(ChgComm, ANodeGoingOfflineRaisesItsAlarmOnce)
 {
     constexpr int32_t T = 2, N = 9;
-    pv::alms_io_comm_error(T - 1, N - 1) = 2;
+    pv::raw::alms_io_comm_error(T - 1, N - 1) = 2;
     pv::dbsy_point_count(1, T - 1, N - 1) = 3;
     ASSERT_EQ(Db_putval(0, dbsy_node_status, T, N), DB_AOK);   // unchanged (default 0): posts all the same
     EXPECT_EQ(Posts(), (std::vector<std::vector<int32_t>>{{69, T, N, 0, 1}}));
@@ -135,7 +135,7 @@ TEST_F(ChgComm, ANodeGoingOfflineRaisesItsAlarmOnce)
     ASSERT_EQ(Db_putval(2, dbsy_node_status, T, N), DB_AOK);
     ASSERT_EQ(Db_putval(0, dbsy_node_status, T, N), DB_AOK);
     EXPECT_EQ(Posts(), (std::vector<std::vector<int32_t>>{{69, T, N, 0, 0}}));
-    pv::alms_io_comm_error(T - 1, N - 1) = 0;
+    pv::raw::alms_io_comm_error(T - 1, N - 1) = 0;
     pv::dbsy_point_count(1, T - 1, N - 1) = 3;
     ASSERT_EQ(Db_putval(1, dbsy_node_status, T, N), DB_AOK);
     ASSERT_EQ(Db_putval(0, dbsy_node_status, T, N), DB_AOK);
@@ -159,7 +159,7 @@ TEST_F(ChgComm, ChangedStatusesMarkTheirCalculatedPoints)
 TEST_F(ChgComm, BroadcastReceiversAndCalculatedPoints)
 {
     constexpr int32_t C = 1, B = 6, P = 3;
-    pv::alms_rcv_comm_error(C - 1, B - 1) = 2;
+    pv::raw::alms_rcv_comm_error(C - 1, B - 1) = 2;
     pv::syst_current_on_sec() = 500;
     // Not a receiver: only ever cleared.
     ASSERT_EQ(Db_putval(2, dbsy_point_status_rcv, C, B), DB_AOK);
@@ -192,7 +192,7 @@ TEST_F(ChgComm, BroadcastReceiversAndCalculatedPoints)
 TEST_F(ChgComm, TheFrontEndOnlyStoresStatuses)
 {
     unit_type = UNIT_TYPE_FRONT_END;
-    pv::alms_io_comm_error(0, 0) = 2;
+    pv::raw::alms_io_comm_error(0, 0) = 2;
     pv::dbsy_point_count(1, 0, 0) = 3;
     pv::cal_recalc_per_status_bd(0, 0, 0) = 1;
     ASSERT_EQ(Db_putval(1, dbsy_node_status, 1, 1), DB_AOK);

@@ -250,30 +250,30 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     // Logged points: two of this node, one of the other node, one of another kind.
     pv::hist_num_of_ldps() = 4;
     auto ldp = [](int l, int kind, int point) {
-        pv::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::hist_ldp_node_type(l - 1) = static_cast<uint8_t>(kind);
-        pv::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(point);
+        pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
+        pv::raw::hist_ldp_node_type(l - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(point);
     };
     ldp(3, BDPT_KIND_59X, p);
     ldp(17, BDPT_KIND_59X, p);
     ldp(20, BDPT_KIND_59X, other);
     ldp(25, BDPT_KIND_SI, p);
     // Alarm slots: slot 8 of this node (definition 7, whose slot parameter is per node).
-    pv::acfg_node_type(7) = BDPT_KIND_59X;
-    pv::acfg_bpindex(7) = static_cast<uint8_t>(p);
-    pv::acfg_lookup(7) = 7;
-    pv::acfg_arg1(7) = static_cast<uint8_t>(p);
-    pv::acfg_enable(7) = 3;
-    pv::acfg_in_log(7) = 1;
-    pv::alma_lo_case_temp(p - 1) = 8;
-    pv::acfg_node_type(9) = BDPT_KIND_59X;
-    pv::acfg_bpindex(9) = static_cast<uint8_t>(other);
-    pv::acfg_enable(9) = 3;
+    pv::raw::acfg_node_type(7) = BDPT_KIND_59X;
+    pv::raw::acfg_bpindex(7) = static_cast<uint8_t>(p);
+    pv::raw::acfg_lookup(7) = 7;
+    pv::raw::acfg_arg1(7) = static_cast<uint8_t>(p);
+    pv::raw::acfg_enable(7) = 3;
+    pv::raw::acfg_in_log(7) = 1;
+    pv::raw::alma_lo_case_temp(p - 1) = 8;
+    pv::raw::acfg_node_type(9) = BDPT_KIND_59X;
+    pv::raw::acfg_bpindex(9) = static_cast<uint8_t>(other);
+    pv::raw::acfg_enable(9) = 3;
     // Node alarm settings and the node's own values.
-    pv::alma_lo_superheat(p - 1) = 5;
-    pv::alma_sensor_fail(p - 1) = 6;
-    pv::alma_lo_superheat(other - 1) = 5;
-    pv::octl_group_id(p - 1) = 9;
+    pv::raw::alma_lo_superheat(p - 1) = 5;
+    pv::raw::alma_sensor_fail(p - 1) = 6;
+    pv::raw::alma_lo_superheat(other - 1) = 5;
+    pv::raw::octl_group_id(p - 1) = 9;
     pv::syst_current_tot_sec() = 5000;
 
     ASSERT_EQ(Put_address(BDPT_KIND_59X, p, DB_POINT_FREE), DB_AOK);
@@ -304,9 +304,9 @@ TEST_F(ChgPoints, AllocatingAPointRestoresItsOwnSettings)
 {
     const int32_t p = New_point(BDPT_KIND_SI, Board(4, 1));
     ASSERT_EQ(Put_address(BDPT_KIND_SI, p, DB_POINT_FREE), DB_AOK);
-    pv::anlg_calibration(p - 1) = 15;
-    pv::anlg_bcast(p - 1) = 2;
-    std::strcpy(pv::anlg_name(p - 1), "Old");
+    pv::raw::anlg_calibration(p - 1) = 15;
+    pv::raw::anlg_bcast(p - 1) = 2;
+    std::strcpy(pv::raw::anlg_name(p - 1), "Old");
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfct_case_temp, 1, 1, 1), DB_AOK);
     ASSERT_EQ(Point_of(rfct_case_temp, 1, 1, 1), p);
     EXPECT_EQ(pv::anlg_calibration(p - 1), 0);
@@ -352,11 +352,11 @@ TEST_F(ChgPoints, EveryMemberSetsItsCodeAlsoThroughTheAllocateMark)
     const int32_t p = New_point(BDPT_KIND_SI, 0);
     ASSERT_EQ(Db_putval(p, rfct_case_temp, 2, 3, 1), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(p - 1), 1);
-    pv::anlg_value_type(p - 1) = 9;
+    pv::raw::anlg_value_type(p - 1) = 9;
     ASSERT_EQ(Db_putval(0, rfct_case_temp, 2, 3, 1), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(p - 1), 9);
     ASSERT_EQ(Db_putval(p, rfct_case_temp, 2, 3, 1), DB_AOK);
-    pv::anlg_value_type(p - 1) = 9;
+    pv::raw::anlg_value_type(p - 1) = 9;
     ASSERT_EQ(Db_forceval(p, rfct_case_temp, 2, 3, 1), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(p - 1), 1);
 }
@@ -372,15 +372,15 @@ TEST_F(ChgPoints, MembersWithMoreToDo)
     const int32_t node = Point_of(emon_addr, 3);
     ASSERT_NE(node, 0);
     EXPECT_EQ(pv::emon_octl_to_emon(node - 1), 3);
-    pv::octl_emon_peak_kw(node - 1) = 4567;
-    pv::emon_samples(2, 10) = 77;
+    pv::raw::octl_emon_peak_kw(node - 1) = 4567;
+    pv::raw::emon_samples(2, 10) = 77;
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, emon_eci_kw_input, 3), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(Point_of(emon_eci_kw_input, 3) - 1), 43);
     EXPECT_EQ(pv::emon_last_sample(2), 65537);
     EXPECT_EQ(pv::emon_samples(2, 10), 0);
     EXPECT_EQ(pv::octl_emon_peak_kw(node - 1), 0);
     // A pulse input of a meter of kind 6 keeps the peak.
-    pv::octl_emon_peak_kw(node - 1) = 4567;
+    pv::raw::octl_emon_peak_kw(node - 1) = 4567;
     pv::emon_is_an_emon(2) = 6;
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, emon_pulse_input, 3), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(Point_of(emon_pulse_input, 3) - 1), 24);
@@ -391,7 +391,7 @@ TEST_F(ChgPoints, MembersWithMoreToDo)
     // A generic node that loses its assignment keeps no device slot.
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfgn_pack, 2), DB_AOK);
     const int32_t gn = Point_of(rfgn_pack, 2);
-    pv::octl_generic_file_idx(gn - 1) = 4;
+    pv::raw::octl_generic_file_idx(gn - 1) = 4;
     ASSERT_EQ(Db_putval(DB_POINT_FREE, rfgn_pack, 2), DB_AOK);
     EXPECT_EQ(pv::octl_generic_file_idx(gn - 1), 0);
 }
@@ -401,7 +401,7 @@ TEST_F(ChgPoints, CaseControllerCountRegroupsAndRenamesTheCircuitsNodes)
     pv::refr_sctn_grp_index(0, 1) = 2;   // rack 1 holds suction group 2
     std::strcpy(pv::refr_racks_id(0), "C");
     pv::rfsg_sctn_grps_id(1) = 1;         // group letter "B"
-    pv::rfct_type(1, 2) = 5;
+    pv::raw::rfct_type(1, 2) = 5;
     ASSERT_EQ(Db_putval(3, rfdc_num_of_dc_in_circ, 2, 3), DB_AOK);
     ASSERT_EQ(Db_putval(2, rfdc_num_of_dc_in_circ, 2, 3), DB_AOK);
     const int32_t a = Point_of(rfdc_addr, 2, 3, 1), b = Point_of(rfdc_addr, 2, 3, 2);
@@ -423,14 +423,14 @@ TEST_F(ChgPoints, CaseControllerCountRegroupsAndRenamesTheCircuitsNodes)
 
 TEST_F(ChgPoints, DefrostInfoOfAPlainCircuit)
 {
-    pv::rfct_type(0, 1) = 0;
-    pv::rfct_defr_type(0, 1) = 4;
-    pv::rfct_defr_num_per_day(0, 1) = 3;
-    pv::rfct_defr_interval(0, 1) = 20;
-    pv::rfct_pump_out_enabl(0, 1) = 1;
-    pv::rfct_defr_pump_out_interval(0, 1) = 2;
+    pv::raw::rfct_type(0, 1) = 0;
+    pv::raw::rfct_defr_type(0, 1) = 4;
+    pv::raw::rfct_defr_num_per_day(0, 1) = 3;
+    pv::raw::rfct_defr_interval(0, 1) = 20;
+    pv::raw::rfct_pump_out_enabl(0, 1) = 1;
+    pv::raw::rfct_defr_pump_out_interval(0, 1) = 2;
     pv::rfct_defr_auto_include_drip(0) = 1;
-    pv::rfct_defr_dripdown_interval(0, 1) = 300;
+    pv::raw::rfct_defr_dripdown_interval(0, 1) = 300;
     int32_t kind = -1, per_day = -1, minutes = -1, start = -1;
     Get_circuit_defrost_info(0, 1, &kind, &per_day, &minutes, &start);
     EXPECT_EQ(kind, 4);
@@ -438,7 +438,7 @@ TEST_F(ChgPoints, DefrostInfoOfAPlainCircuit)
     EXPECT_EQ(minutes, 27);
     EXPECT_EQ(start, rfct_defr_start_time);
     // A circuit without points gives no defrost and leaves the rest alone.
-    pv::rfct_type(0, 2) = 3;
+    pv::raw::rfct_type(0, 2) = 3;
     minutes = start = -1;
     Get_circuit_defrost_info(0, 2, &kind, &per_day, &minutes, &start);
     EXPECT_EQ(kind, 0);

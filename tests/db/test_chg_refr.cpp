@@ -482,7 +482,7 @@ TEST_F(CompActions, OperatorClearsAndPatternRequests)
     const int32_t bypass = Pt(rfcp_inv_bypass, 1, 1);
     ASSERT_NE(bypass, 0);
     // A forced write clears as a change does.
-    pv::digi_override_status(bypass - 1) = 1;
+    pv::raw::digi_override_status(bypass - 1) = 1;
     ASSERT_EQ(Db_forceval(0, rfcp_clear_inv_bypass, 1, 1), DB_AOK);
     EXPECT_EQ(pv::digi_override_status(bypass - 1), 0);
     EXPECT_EQ(pv::rfcp_inv_bypass_stat(0, 0), 2);

@@ -24,22 +24,22 @@ void Set_user(int32_t cls, int32_t p, uint16_t pnum, uint8_t i1, uint8_t i2, uin
 {
     switch (cls) {
     case 0:
-        pv::boot_anlg_pnum(p - 1) = pnum;
-        pv::boot_anlg_dim1(p - 1) = i1;
-        pv::boot_anlg_dim2(p - 1) = i2;
-        pv::boot_anlg_dim3(p - 1) = i3;
+        pv::raw::boot_anlg_pnum(p - 1) = pnum;
+        pv::raw::boot_anlg_dim1(p - 1) = i1;
+        pv::raw::boot_anlg_dim2(p - 1) = i2;
+        pv::raw::boot_anlg_dim3(p - 1) = i3;
         break;
     case 1:
-        pv::boot_digi_pnum(p - 1) = pnum;
-        pv::boot_digi_dim1(p - 1) = i1;
-        pv::boot_digi_dim2(p - 1) = i2;
-        pv::boot_digi_dim3(p - 1) = i3;
+        pv::raw::boot_digi_pnum(p - 1) = pnum;
+        pv::raw::boot_digi_dim1(p - 1) = i1;
+        pv::raw::boot_digi_dim2(p - 1) = i2;
+        pv::raw::boot_digi_dim3(p - 1) = i3;
         break;
     default:
-        pv::boot_octl_pnum(p - 1) = pnum;
-        pv::boot_octl_dim1(p - 1) = i1;
-        pv::boot_octl_dim2(p - 1) = i2;
-        pv::boot_octl_dim3(p - 1) = i3;
+        pv::raw::boot_octl_pnum(p - 1) = pnum;
+        pv::raw::boot_octl_dim1(p - 1) = i1;
+        pv::raw::boot_octl_dim2(p - 1) = i2;
+        pv::raw::boot_octl_dim3(p - 1) = i3;
         break;
     }
 }
@@ -72,7 +72,7 @@ TEST_F(DbAddr, SuctionGroupTextsNameTheirRack)
 TEST_F(DbAddr, TextsByDimensionCodesAndMasks)
 {
     pv::refr_sctn_grp_index(0, 1) = 2;
-    pv::rfct_subc_index(1, 6) = 4;   // subcooler 4 serves circuit 7 of suction group 2
+    pv::raw::rfct_subc_index(1, 6) = 4;   // subcooler 4 serves circuit 7 of suction group 2
     struct Case {
         int32_t pnum;
         uint8_t i1, i2, i3;
@@ -145,17 +145,17 @@ TEST_F(DbAddr, MaskTextTakesOnlyIndexConversions)
 TEST_F(DbAddr, RebuildWritesForwardReferencesAndTravellingValues)
 {
     Set_user(0, 7, rfct_case_temp, 2, 3, 4);
-    pv::boot_data_7161(6) = 11;
-    pv::boot_data_7162(6) = 12;
-    pv::boot_data_7173(6) = 13;
-    pv::boot_data_7174(6) = 14;
+    pv::raw::boot_data_7161(6) = 11;
+    pv::raw::boot_data_7162(6) = 12;
+    pv::raw::boot_data_7173(6) = 13;
+    pv::raw::boot_data_7174(6) = 14;
     Set_user(0, 8, rfct_door_position, 1, 1, 1);
-    pv::boot_data_7177(7) = 15;
+    pv::raw::boot_data_7177(7) = 15;
     Set_user(1, 5, rfct_box_door, 5, 40, 15);
-    pv::boot_data_7176(4) = 16;
+    pv::raw::boot_data_7176(4) = 16;
     Set_user(2, 3, rf59_addr, 1, 2, 3);
-    pv::boot_data_1455(2) = 1;
-    pv::boot_data_1456(2) = 0;
+    pv::raw::boot_data_1455(2) = 1;
+    pv::raw::boot_data_1456(2) = 0;
     Set_user(1, 9, rfct_mon_defr_oi, 2, 5, 0);   // two dimensions: the third index is not used
 
     Db_rebuild_point_refs(0);
@@ -199,15 +199,15 @@ TEST_F(DbAddr, RebuildWithTagsMarksUnusedSlotsAndWritesTags)
     // SI slot 7: used by a case sensor, no address yet.  Slot 8: no address and no user.
     // Slot 9: an address but no user.  Slot 10: free.
     Set_user(0, 7, rfct_case_temp, 2, 7, 3);
-    pv::dbsy_anlg_si_bdpt_num(6) = 0;
-    pv::dbsy_anlg_si_bdpt_num(7) = 0;
+    pv::raw::dbsy_anlg_si_bdpt_num(6) = 0;
+    pv::raw::dbsy_anlg_si_bdpt_num(7) = 0;
     std::strcpy(pv::dbsy_anlg_si_bdpt_tag(7), "OLD");
-    pv::dbsy_anlg_si_bdpt_num(8) = 512;
+    pv::raw::dbsy_anlg_si_bdpt_num(8) = 512;
     std::strcpy(pv::dbsy_anlg_si_bdpt_tag(8), "OLD");
     std::strcpy(pv::dbsy_anlg_si_bdpt_tag(9), "OLD");
     // Node kind RT, node slot 2: used by an HVAC unit through the definition's mask.
     Set_user(2, 2, rtc_addr, 6, 0, 0);
-    pv::dbsy_octl_rt_bdpt_num(1) = 12;
+    pv::raw::dbsy_octl_rt_bdpt_num(1) = 12;
 
     Db_rebuild_point_refs(1);
     EXPECT_STREQ(pv::dbsy_anlg_si_bdpt_tag(6), "RK01SG02CT07CA03");

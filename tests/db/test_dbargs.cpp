@@ -67,7 +67,7 @@ TEST_F(DbArgs, GetRefusesANumberWhereAPointerBelongs)
 {
     const int32_t word = rfct_defr_dripdown_interval;   // 5 x 40 words
     const int32_t dflt = parm_def[Db_parm_index(word)].default_value;
-    pv::rfct_defr_dripdown_interval(0, 0) = static_cast<uint16_t>(dflt + 1);
+    pv::raw::rfct_defr_dripdown_interval(0, 0) = static_cast<uint16_t>(dflt + 1);
     for (int32_t bogus : BOGUS_ADDRESSES) {
         SCOPED_TRACE(bogus);
         EXPECT_EQ(Db_getval(word, DB_IDX_VECTOR, bogus), dflt);

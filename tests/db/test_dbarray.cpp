@@ -213,7 +213,7 @@ TEST_F(DbArray, LayoutsReachTheDefinitionTable)
 TEST_F(DbArray, TracePrintsRecordsWithTheirFields)
 {
     Set_db_error_report_level(50);
-    pv::syst_param_monitor_level(Db_parm_index(hist_sram_heap_info)) = 50;
+    pv::raw::syst_param_monitor_level(Db_parm_index(hist_sram_heap_info)) = 50;
     uint8_t rec[8] = {};
     Place<int32_t>(rec, 0, 300);
     Place<uint16_t>(rec, 4, 7);
@@ -221,7 +221,7 @@ TEST_F(DbArray, TracePrintsRecordsWithTheirFields)
     Console();
     ASSERT_EQ(Db_puta(rec, hist_sram_heap_info, 3), DB_AOK);
     EXPECT_EQ(Console(), "hist_sram_heap_info              PUTA(9023,3) = 44 1 0 0 7 0 2 0( 300 7 2 )\n");
-    pv::syst_param_monitor_level(Db_parm_index(octl_59_current_value)) = 50;
+    pv::raw::syst_param_monitor_level(Db_parm_index(octl_59_current_value)) = 50;
     uint8_t node[18] = {};
     Place<int16_t>(node, 0, -25);
     node[6] = 3;

@@ -132,7 +132,7 @@ TEST_F(DbCalcOrder, WrongKindsLoseTheirReferences)
     Line(1, 3, OP_RO, 4);
     // A misc relay output controlled by a point that is not an "OI" point loses its control point.
     pv::mis_ro(0) = 4;
-    pv::mis_ro_oi_control_point(0) = 9;
+    pv::raw::mis_ro_oi_control_point(0) = 9;
     Db_rebuild_point_links();
     EXPECT_EQ(Arg(1, 1), 0);
     EXPECT_EQ(Arg(1, 2), 0);
@@ -149,7 +149,7 @@ TEST_F(DbCalcOrder, MiscOutputsFollowTheirControlPointsAndCalculatedPointsComeFi
     Set_addr(BDPT_KIND_VO, 3, 402);
     Set_addr(BDPT_KIND_SI, 6, 403);
     pv::mis_ro(1) = 7;
-    pv::mis_ro_oi_control_point(1) = -4;
+    pv::raw::mis_ro_oi_control_point(1) = -4;
     pv::mis_vo(0) = 3;
     pv::mis_vo_si_control_point(0) = 6;
     // Calculated point 1 reads relay point 7, which misc relay output 2 drives.
@@ -173,7 +173,7 @@ TEST_F(DbCalcOrder, MinuteAndBoardStatusBits)
     Set_addr(BDPT_KIND_SI, 4, 207 + 100 * 2);
     Set_addr(BDPT_KIND_SI, 5, 49020);
     Set_addr(BDPT_KIND_SI, 6, 208 + 100 * 1);
-    pv::anlg_bcast(5) = BCAST_RECEIVED;
+    pv::raw::anlg_bcast(5) = BCAST_RECEIVED;
     pv::cal_formula_units(2) = UNITS_ANALOG;   // in use, no schedule
     Db_rebuild_point_links();
     EXPECT_TRUE(Bit(pv::ptr::cal_recalc_per_minute(), 1));

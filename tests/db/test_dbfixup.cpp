@@ -92,7 +92,7 @@ TEST_F(DbFixup, OldPointAddressesTakeTheCurrentNumbering)
 
 TEST_F(DbFixup, LoadsThatNeedNoFixUpLeaveTheDatabaseAlone)
 {
-    pv::anlg_value_type(0) = 44;
+    pv::raw::anlg_value_type(0) = 44;
     pv::dbsy_upgrade_counter() = 0;
     const std::vector<uint8_t> before = Memory_image();
     DB_CHAIN_REC chain{};
@@ -111,11 +111,11 @@ TEST_F(DbFixup, LoadsThatNeedNoFixUpLeaveTheDatabaseAlone)
 
 TEST_F(DbFixup, OldAddressesAreConvertedOnceByUpgradeCounter)
 {
-    pv::dbsy_anlg_si_bdpt_num(0) = 305;
-    pv::rf59_suction_bdpt(1, 3) = 40517;
+    pv::raw::dbsy_anlg_si_bdpt_num(0) = 305;
+    pv::raw::rf59_suction_bdpt(1, 3) = 40517;
     pv::rfsg_float_on_type(2) = 2;             // a node: converted as a node address
     pv::rfsg_float_on_bdpt(2) = 1200;
-    pv::rtc_oi_recv_bdpt_config(44, 3) = 10000;
+    pv::raw::rtc_oi_recv_bdpt_config(44, 3) = 10000;
     pv::dbsy_upgrade_counter() = 1;
     Run(2020);
     EXPECT_EQ(pv::dbsy_anlg_si_bdpt_num(0), 305);
@@ -154,7 +154,7 @@ TEST_F(DbFixup, AnalogValueTypesFollowEveryRenumbering)
         SCOPED_TRACE(c.version);
         SCOPED_TRACE(c.old_type);
         pv::dbsy_upgrade_counter() = c.counter;
-        pv::anlg_value_type(9) = c.old_type;
+        pv::raw::anlg_value_type(9) = c.old_type;
         Run(c.version);
         EXPECT_EQ(pv::anlg_value_type(9), c.new_type);
     }
@@ -169,9 +169,9 @@ TEST_F(DbFixup, OldAlarmRoutingAndRetripsBecomeActions)
     pv::acfg_oab_retrip_enable_pre2080() = 1;
     pv::acfg_oab_retrip_count_pre2080() = 20;
     pv::acfg_oab_retrip_unit_pre2080() = 2;
-    pv::acfg_enable(499) = 3;
-    pv::almg_generic_qz2(119, 149) = 3;
-    pv::alms_io_comm_error(16, 198) = 3;
+    pv::raw::acfg_enable(499) = 3;
+    pv::raw::almg_generic_qz2(119, 149) = 3;
+    pv::raw::alms_io_comm_error(16, 198) = 3;
     pv::alms_test_alarm() = 3;
     Run(2079);
     EXPECT_EQ(pv::acfg_action_sel(12, 0), 1);
@@ -195,9 +195,9 @@ TEST_F(DbFixup, AlarmActionsFollowTheAlarmClassWhenTheAlarmsAreInstalled)
         uint8_t action;
     } cases[] = {{1, 4}, {4, 3}, {12, 5}, {14, 6}, {18, 2}, {13, 1}, {29, 3}, {40, 1}};
     for (int32_t s = 0; s < 8; ++s)
-        pv::acfg_lookup(s) = cases[s].lookup;
-    pv::acfg_action(8) = 2;
-    pv::acfg_lookup(8) = 0;   // no alarm: the action stays
+        pv::raw::acfg_lookup(s) = cases[s].lookup;
+    pv::raw::acfg_action(8) = 2;
+    pv::raw::acfg_lookup(8) = 0;   // no alarm: the action stays
     Run(2079);
     for (int32_t s = 0; s < 8; ++s)
         EXPECT_EQ(pv::acfg_action(s), cases[s].action) << s;
@@ -254,17 +254,17 @@ TEST_F(DbFixup, AuditRecordsGetTheNewMarkersUntilTheSecondEmptyRecord)
 {
     pv::dbsy_upgrade_counter() = 3;
     const uint8_t rec0[11] = {'A', 1, 2, 25, 26, 27, 28, 29, 30, 31, 0};
-    std::memcpy(pv::audt_blocks(0), rec0, 11);
+    std::memcpy(pv::raw::audt_blocks(0), rec0, 11);
     const uint8_t rec1[11] = {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    std::memcpy(pv::audt_blocks(1), rec1, 11);
+    std::memcpy(pv::raw::audt_blocks(1), rec1, 11);
     const uint8_t rec2[11] = {0, 1, 'x'};   // the first empty record is still translated
-    std::memcpy(pv::audt_blocks(2), rec2, 11);
+    std::memcpy(pv::raw::audt_blocks(2), rec2, 11);
     const uint8_t rec3[11] = {'B', 1};
-    std::memcpy(pv::audt_blocks(3), rec3, 11);
+    std::memcpy(pv::raw::audt_blocks(3), rec3, 11);
     const uint8_t rec4[11] = {0, 1};        // the second ends the walk
-    std::memcpy(pv::audt_blocks(4), rec4, 11);
+    std::memcpy(pv::raw::audt_blocks(4), rec4, 11);
     const uint8_t rec5[11] = {'C', 1};
-    std::memcpy(pv::audt_blocks(5), rec5, 11);
+    std::memcpy(pv::raw::audt_blocks(5), rec5, 11);
     Run(2140);
     const uint8_t want0[11] = {'A', 10, 132, 155, 26, 0xA5, 0xA6, 0xA3, 0xA2, 0xA1, 0};
     EXPECT_EQ(std::memcmp(pv::audt_blocks(0), want0, 11), 0);
@@ -303,7 +303,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     pv::rfcd_cntl_sensor_type(3) = 2;
     pv::mis_conv_dbunits(9) = 15;
     pv::rfcd_cond_style(4) = 3;
-    pv::rfct_digital_oi_enab(4, 39) = 1;
+    pv::raw::rfct_digital_oi_enab(4, 39) = 1;
     pv::syst_comm_timeout_std(16) = 30;
     Run(1999);
     EXPECT_EQ(pv::refr_refrigerant(0), 30);
@@ -370,16 +370,16 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsFrom2000To2040)
     pv::lite_cntl_mthd(1) = 5;
     pv::rfct_eepr_intgr_period() = 250;
     pv::rfcd_inv_proof_delay(2) = 3;
-    pv::rfct_leak_monitor(1, 5) = 20;       // lowered to 16, whose zone 3 is not monitored
-    pv::rfct_leak_zone_monitor(1, 5) = 3;
-    pv::glob_leak_monitor_zone(15, 2) = 0;
-    pv::rfct_leak_monitor(1, 6) = 4;        // zone 2 of monitor 4 is monitored
-    pv::rfct_leak_zone_monitor(1, 6) = 2;
-    pv::glob_leak_monitor_zone(3, 1) = 1;
+    pv::raw::rfct_leak_monitor(1, 5) = 20;       // lowered to 16, whose zone 3 is not monitored
+    pv::raw::rfct_leak_zone_monitor(1, 5) = 3;
+    pv::raw::glob_leak_monitor_zone(15, 2) = 0;
+    pv::raw::rfct_leak_monitor(1, 6) = 4;        // zone 2 of monitor 4 is monitored
+    pv::raw::rfct_leak_zone_monitor(1, 6) = 2;
+    pv::raw::glob_leak_monitor_zone(3, 1) = 1;
     pv::mis_vo(0) = 3;                      // misc variable output 1 drives "VO" point 3 ...
-    pv::anlg_value_type(2) = 91;            // ... whose values are taken x 10
+    pv::raw::anlg_value_type(2) = 91;            // ... whose values are taken x 10
     pv::mis_vo_digi_override_vdc(0) = 5;
-    pv::dbsy_octl_gn_bdpt_num(6) = 12;      // generic node slot 7 is in use
+    pv::raw::dbsy_octl_gn_bdpt_num(6) = 12;      // generic node slot 7 is in use
     Run(2005);
     EXPECT_EQ(pv::lite_cntl_mthd(0), 1);
     EXPECT_EQ(pv::lite_cntl_mthd(1), 2);

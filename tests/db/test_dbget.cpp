@@ -28,7 +28,7 @@ TEST_F(DbGet, UndefinedNumberGivesZeroAndCountsBadPnum)
 
 TEST_F(DbGet, PlainIndexesReadTheElement)
 {
-    pv::rfct_mlc_target(2, 39, 14) = -123;   // tenths
+    pv::raw::rfct_mlc_target(2, 39, 14) = -123;   // tenths
     EXPECT_EQ(Db_getval(rfct_mlc_target, 3, 40, 15), -12);
     EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_target, 3, 40, 15), -12.3f);
     float f = 0;
@@ -59,7 +59,7 @@ TEST_F(DbGet, RangesAllAndOrder)
 {
     for (int sg = 0; sg < 5; ++sg)
         for (int ct = 0; ct < 40; ++ct)
-            pv::rfct_mon_defr_oi(sg, ct) = static_cast<uint8_t>(sg * 40 + ct);
+            pv::raw::rfct_mon_defr_oi(sg, ct) = static_cast<uint8_t>(sg * 40 + ct);
     uint8_t buf[200] = {};
     EXPECT_EQ(Db_getb(buf, rfct_mon_defr_oi, 2, 0xfffe, 3, 7), DB_AOK);
     for (int i = 0; i < 5; ++i)
@@ -87,7 +87,7 @@ TEST_F(DbGet, RangesAllAndOrder)
 
 TEST_F(DbGet, SelectionVectors)
 {
-    pv::rfct_mlc_target(1, 4, 2) = 55;
+    pv::raw::rfct_mlc_target(1, 4, 2) = 55;
     DIMS_VECTOR v{};
     v[DK_SG] = 2;
     v[DK_CT] = 5;
@@ -135,8 +135,8 @@ void Wire_digital_point()
 {
     pv::dbsy_digi_oi_bp_index(1, 2) = 9;      // node 2, point 3
     pv::digi_current_value(8) = 1;            // slot 9
-    pv::dbsy_digi_oi_bdpt_num(8) = 0x0203;    // an address: allocated and configured
-    pv::rfct_mon_defr_oi(0, 3) = 9;           // circuit 4 of suction group 1
+    pv::raw::dbsy_digi_oi_bdpt_num(8) = 0x0203;    // an address: allocated and configured
+    pv::raw::rfct_mon_defr_oi(0, 3) = 9;           // circuit 4 of suction group 1
 }
 }
 
@@ -182,7 +182,7 @@ TEST_F(DbGet, PointListsInTheirOwnOrder)
 TEST_F(DbGet, UnallocatedPointIsAnAnswerForAssignedGets)
 {
     Wire_digital_point();
-    pv::dbsy_digi_oi_bdpt_num(8) = 0xffdc;   // released
+    pv::raw::dbsy_digi_oi_bdpt_num(8) = 0xffdc;   // released
     uint8_t b = 0xAA;
     const int32_t errors = pv::erro_total_count();
     EXPECT_EQ(Db_agetb(&b, digi_current_value, rfct_mon_defr_oi, 1, 4), 0);
@@ -192,7 +192,7 @@ TEST_F(DbGet, UnallocatedPointIsAnAnswerForAssignedGets)
     EXPECT_EQ(Db_getb(&b, digi_current_value, rfct_mon_defr_oi, 1, 4), DB_AOK);
     EXPECT_EQ(b, 1);
     // A configured get also wants an address.
-    pv::dbsy_digi_oi_bdpt_num(8) = 0;
+    pv::raw::dbsy_digi_oi_bdpt_num(8) = 0;
     EXPECT_EQ(Db_cgetb(&b, digi_current_value, rfct_mon_defr_oi, 1, 4), 0);
     EXPECT_EQ(last_get_err, DB_BPCNFG);
     // An index table entry of 0: the point is not configured.
@@ -273,7 +273,7 @@ TEST_F(DbGet, TraceOfAWatchedGet)
     Set_db_error_report_level(100);   // every parameter is watched at 100 by default
     for (int sg = 0; sg < 5; ++sg)
         for (int ct = 0; ct < 3; ++ct)
-            pv::rfct_mon_defr_oi(sg, ct) = static_cast<uint8_t>(ct + 1);
+            pv::raw::rfct_mon_defr_oi(sg, ct) = static_cast<uint8_t>(ct + 1);
     uint8_t buf[16];
     Console();
     EXPECT_EQ(Db_getb(buf, rfct_mon_defr_oi, 0xffff, 0xfffe, 1, 3), DB_AOK);
@@ -298,7 +298,7 @@ TEST_F(DbGet, FailuresAreTracedAtLevel50AndWatchLevelsDecide)
     EXPECT_EQ(Console(), "");   // a success at level 50: not watched enough
     Db_getval(rfsg_temp_range, 0);
     EXPECT_NE(Console().find("ERROR(DIM)"), std::string::npos);
-    pv::syst_param_monitor_level(Db_parm_index(rfsg_temp_range)) = 50;
+    pv::raw::syst_param_monitor_level(Db_parm_index(rfsg_temp_range)) = 50;
     Db_getval(rfsg_temp_range, 1);
     EXPECT_EQ(Console(), "rfsg_temp_range                  GEIV(1102,1) = 2\n");
 }

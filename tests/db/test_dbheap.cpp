@@ -24,7 +24,7 @@ void Fill_temps(int16_t v)
 {
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 40; ++j)
-            pv::rfct_target_temp(i, j) = v;
+            pv::raw::rfct_target_temp(i, j) = v;
 }
 
 int16_t Stored(int32_t row, uint32_t k)
@@ -52,7 +52,7 @@ TEST_F(Heap, PostingKeepsTheLeadingExtent)
     EXPECT_TRUE(Lay_is(row) & MC_ABSENT);
     EXPECT_EQ(Dims(row), (std::vector<uint16_t>{1, 1, 1}));
     Fill_temps(350);
-    pv::rfct_target_temp(1, 2) = 123;   // the only element off its default: [2][3]
+    pv::raw::rfct_target_temp(1, 2) = 123;   // the only element off its default: [2][3]
     Db_heap_post(row);
     EXPECT_FALSE(Lay_is(row) & MC_ABSENT);
     EXPECT_EQ(Lay_addr(row), sram.dbheap);
@@ -63,7 +63,7 @@ TEST_F(Heap, PostingKeepsTheLeadingExtent)
     EXPECT_EQ(dbparm.free_tot, static_cast<int32_t>(Heap_size() - 12));
 
     // The same extent again: rewritten in place, nothing allocated.
-    pv::rfct_target_temp(0, 0) = 400;
+    pv::raw::rfct_target_temp(0, 0) = 400;
     Db_heap_post(row);
     EXPECT_EQ(Lay_addr(row), sram.dbheap);
     EXPECT_EQ(Stored(row, 0), 400);
@@ -84,9 +84,9 @@ TEST_F(Heap, HolesAndCompaction)
     Small_heap(40);
     const int32_t a = R(rfct_target_temp), b = R(rfct_temp_range);
     Fill_temps(350);
-    pv::rfct_target_temp(1, 2) = 1;            // 2 x 3 words: 12 bytes
+    pv::raw::rfct_target_temp(1, 2) = 1;            // 2 x 3 words: 12 bytes
     Db_heap_post(a);
-    pv::rfct_temp_range(1, 2) = 55;            // 12 bytes more
+    pv::raw::rfct_temp_range(1, 2) = 55;            // 12 bytes more
     Db_heap_post(b);
     EXPECT_EQ(dbparm.free_addr, sram.dbheap + 24);
     // Detaching the lower block leaves a hole that only the total counts.
@@ -96,7 +96,7 @@ TEST_F(Heap, HolesAndCompaction)
     EXPECT_EQ(dbparm.free_size, 16);
     EXPECT_EQ(dbparm.free_tot, 28);
     // 20 bytes do not fit behind the used part, but do after compaction: no message.
-    pv::rfct_target_temp(1, 4) = 2;            // 2 x 5 words: 20 bytes
+    pv::raw::rfct_target_temp(1, 4) = 2;            // 2 x 5 words: 20 bytes
     Console();
     Db_heap_post(a);
     EXPECT_EQ(Console(), "");
@@ -106,7 +106,7 @@ TEST_F(Heap, HolesAndCompaction)
     EXPECT_EQ(Stored(a, 9), 2);
     EXPECT_EQ(dbparm.free_tot, 8);
     // No room even after compaction: the row keeps its block and the line is printed.
-    pv::rfct_target_temp(4, 0) = 3;            // 5 x 5 words: 50 bytes
+    pv::raw::rfct_target_temp(4, 0) = 3;            // 5 x 5 words: 50 bytes
     Db_heap_post(a);
     EXPECT_EQ(Console(), "DB Heap FULL!  Could not post 1306 (size=50)\n");
     EXPECT_EQ(Dims(a), (std::vector<uint16_t>{2, 5, 1}));
@@ -155,7 +155,7 @@ TEST_F(Heap, RefusedChangeWritesTheOldValueBack)
 {
     const int32_t row = R(rfct_target_temp);
     Fill_temps(350);
-    pv::rfct_target_temp(0, 0) = 100;
+    pv::raw::rfct_target_temp(0, 0) = 100;
     Db_heap_post(row);
     // The converter of a refusing change action, on the heap row's storage.
     PARM_DEF refusing = parm_def[row];
@@ -186,7 +186,7 @@ TEST_F(Heap, PerElementRecords)
     const int32_t row = R(octl_generic_value);
     EXPECT_TRUE(Lay_is(row) & MC_EACH);
     EXPECT_EQ(Dims(row), (std::vector<uint16_t>{120, 300, 1}));
-    pv::octl_generic_value(2, 7) = 99;         // node 3's working values
+    pv::raw::octl_generic_value(2, 7) = 99;         // node 3's working values
     ASSERT_EQ(Db_putval(5, octl_generic_value, DB_IDX_POINT, 3, 1), DB_AOK);
     EXPECT_FALSE(Lay_is(row) & MC_ABSENT);
     const uint32_t rec = Lay_word(Lay_addr(row) + 4 * 2);
@@ -197,7 +197,7 @@ TEST_F(Heap, PerElementRecords)
     EXPECT_EQ(got[7], 99);
     EXPECT_EQ(dbparm.free_addr, rec + 1200);
     // Node 3 back to its defaults: the post drops its record and marks the row absent.
-    std::memset(&pv::octl_generic_value(2, 0), 0, 1200);
+    std::memset(&pv::raw::octl_generic_value(2, 0), 0, 1200);
     Db_heap_post(row);
     EXPECT_EQ(Lay_word(Lay_addr(row) + 4 * 2), 0u);
     EXPECT_TRUE(Lay_is(row) & MC_ABSENT);
@@ -206,10 +206,9 @@ TEST_F(Heap, PerElementRecords)
 namespace {
 // Runs `work` on the state `start` uninterrupted, then once cut short after every step k: the
 // next start (the layout check, which finishes the pending operation, the layout build and
-// `again`) must leave the memory as the uninterrupted run did.  `full_restart` runs the whole
-// layout check; otherwise the pending operation is run as the check runs it.  A long run of
-// byte copies, whose steps repeat one pattern, may be sampled in its middle.
-void Cut_at_every_step(void (*work)(), void (*again)(), bool full_restart, int32_t middle_stride = 1)
+// `again`) must leave the memory as the uninterrupted run did.  A long operation
+// can be split into `shards` tests, shard s taking the steps 1 + s, 1 + s + shards, ...
+void Cut_at_every_step(void (*work)(), void (*again)(), int32_t shard = 0, int32_t shards = 1)
 {
     const Bytes start = Memory_image();
     Db_heap_test_reset();
@@ -217,8 +216,7 @@ void Cut_at_every_step(void (*work)(), void (*again)(), bool full_restart, int32
     const Bytes done = Memory_image();
     const int32_t steps = db_heap_steps;
     ASSERT_GT(steps, 3);
-    constexpr int32_t EDGE = 400;
-    for (int32_t k = 1; k < steps; k += (k < EDGE || k > steps - EDGE) ? 1 : middle_stride) {
+    for (int32_t k = 1 + shard; k < steps; k += shards) {
         std::memcpy(&db_memory, start.data(), start.size());
         Db_layout_build();
         Db_heap_test_reset();
@@ -226,12 +224,8 @@ void Cut_at_every_step(void (*work)(), void (*again)(), bool full_restart, int32
         work();
         ASSERT_TRUE(Db_heap_power_lost()) << k;
         Db_heap_test_reset();
-        if (full_restart) {
-            Db_check_stored_layout();
-            ASSERT_NE(dbparm.cnt, 0) << k << ": " << dbparm.err;
-        } else {
-            Db_heap_run_op();
-        }
+        Db_check_stored_layout();
+        ASSERT_NE(dbparm.cnt, 0) << k << ": " << dbparm.err;
         EXPECT_EQ(sram.atomic.u, 0) << k;
         Db_layout_build();
         again();
@@ -250,37 +244,79 @@ TEST_F(Heap, GatheredMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
     // A hole at the heap's start, then a full 5 x 40 row whose kept extent is 2 x 3: compaction
     // gathers its three-word runs to the heap's start.
     Fill_temps(350);
-    pv::rfct_temp_range(0, 1) = 7;
+    pv::raw::rfct_temp_range(0, 1) = 7;
     Db_heap_post(R(rfct_temp_range));
     ASSERT_EQ(Db_putval(12, rfct_target_temp, 2, 3), DB_AOK);
-    pv::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
+    pv::raw::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
     Db_heap_post(R(rfct_temp_range));
-    Cut_at_every_step(Compact, Compact, true);
+    Cut_at_every_step(Compact, Compact);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{2, 3, 1}));
     EXPECT_EQ(Lay_addr(R(rfct_target_temp)), sram.dbheap);
     EXPECT_EQ(Stored(R(rfct_target_temp), 5), 120);
 }
 
-TEST_F(Heap, RecordMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
+// The record move cut at every one of its steps, in shards that run side by side.
+constexpr int32_t RECORD_MOVE_SHARDS = 8;
+class HeapRecordMove : public Heap, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(HeapRecordMove, CutShortAtEveryStepIsFinishedAtTheNextStart)
 {
-    pv::rfct_temp_range(0, 1) = 7;
+    // A hole at the heap's start and a per-element record behind it: compaction moves the
+    // record down byte by byte; every step cut short is finished by the next start's layout
+    // check.
+    pv::raw::rfct_temp_range(0, 1) = 7;
     Db_heap_post(R(rfct_temp_range));
     ASSERT_EQ(Db_putval(8, octl_generic_value, DB_IDX_POINT, 4, 2), DB_AOK);
-    pv::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
+    pv::raw::rfct_temp_range(0, 1) = static_cast<int16_t>(parm_def[R(rfct_temp_range)].default_value);
     Db_heap_post(R(rfct_temp_range));
-    Cut_at_every_step(Compact, Compact, false, 7);
+    // The compaction writes the heap-operation record of the move before any byte moves; the
+    // move itself is cut at every one of its steps.
+    db_heap_stop_after = 1;
+    Compact();
+    ASSERT_EQ(sram.atomic.u, DB_HEAP_OP_BLOCK);
+    Db_heap_test_reset();
+    Cut_at_every_step(Db_heap_run_op, Nothing, GetParam(), RECORD_MOVE_SHARDS);
     EXPECT_EQ(Lay_word(Lay_addr(R(octl_generic_value)) + 4 * 3), sram.dbheap);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, HeapRecordMove, ::testing::Range(0, RECORD_MOVE_SHARDS));
+
+namespace {
+// The byte move of the record: 64 bytes of the heap copied 16 bytes down, onto themselves.
+constexpr uint32_t BYTES_MOVED = 64;
+constexpr uint32_t MOVE_DOWN = 16;
+void Move_bytes()
+{
+    DB_HEAP_OP& op = sram.atomic;
+    std::memset(&op, 0, sizeof op);
+    op.dest = sram.dbheap + 0x100;
+    op.src = op.dest + MOVE_DOWN;
+    op.run_len = BYTES_MOVED;
+    op.u = DB_HEAP_OP_BYTES;
+    Db_heap_run_op();
+}
+}  // namespace
+
+TEST_F(Heap, ByteMoveCutShortAtEveryStepIsFinishedAtTheNextStart)
+{
+    auto* heap = static_cast<uint8_t*>(Db_vptr(sram.dbheap + 0x100, BYTES_MOVED + MOVE_DOWN));
+    ASSERT_NE(heap, nullptr);
+    for (uint32_t k = 0; k < BYTES_MOVED + MOVE_DOWN; ++k)
+        heap[k] = static_cast<uint8_t>(k * 7 + 1);
+    const Bytes source(heap + MOVE_DOWN, heap + MOVE_DOWN + BYTES_MOVED);
+    Cut_at_every_step(Move_bytes, Nothing);
+    EXPECT_EQ(Bytes(heap, heap + BYTES_MOVED), source);
+    EXPECT_EQ(sram.atomic.u, DB_HEAP_OP_NONE);
 }
 
 TEST_F(Heap, AttachAndDetachCutShortAreFinishedAtTheNextStart)
 {
     Fill_temps(350);
-    pv::rfct_target_temp(1, 2) = 123;
-    Cut_at_every_step(Post_temps, Nothing, true);
+    pv::raw::rfct_target_temp(1, 2) = 123;
+    Cut_at_every_step(Post_temps, Nothing);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{2, 3, 1}));
     // All default again: the detach, cut after its absent mark, still clears address and sizes.
     Fill_temps(350);
-    Cut_at_every_step(Post_temps, Nothing, true);
+    Cut_at_every_step(Post_temps, Nothing);
     EXPECT_TRUE(Lay_is(R(rfct_target_temp)) & MC_ABSENT);
     EXPECT_EQ(Lay_addr(R(rfct_target_temp)), 0u);
     EXPECT_EQ(Dims(R(rfct_target_temp)), (std::vector<uint16_t>{1, 1, 1}));
@@ -301,4 +337,46 @@ TEST_F(Heap, DefaultFillAndStoredElements)
     EXPECT_EQ(Db_stored_element(&one, refr_refrigerant, 5, 1), &one);      // beyond the row
     EXPECT_EQ(Db_stored_element(&one, refr_refrigerant, 0, 2), &one);      // another size
     EXPECT_EQ(Db_stored_element(&one, rfct_target_temp, 0, 2), &one);      // a heap row
+}
+
+// The heap holds a large plant: every heap row set out to the instance counts the plant uses
+// (the 120 field nodes of the unit in full, with a record of every node's generic values) finds
+// room, and each row keeps exactly that box.
+TEST_F(Heap, ALargePlantWithEveryFieldNodeFitsTheHeap)
+{
+    ASSERT_EQ(dim_kind_plant[DK_OCTL], dim_kind[DK_OCTL].count);
+    int32_t rows = 0;
+    for (int32_t di = 0; di < PARM_DEF_COUNT; ++di) {
+        const PARM_DEF& d = parm_def[di];
+        if (!(d.store_class & STORC_HEAP) || (d.mem_class & MEMC_R))
+            continue;
+        uint32_t count[3] = {1, 1, 1}, plant[3] = {1, 1, 1};
+        for (int k = 0; k < d.num_dims; ++k) {
+            count[k] = dim_kind[d.dim_kind[k]].count;
+            plant[k] = dim_kind_plant[d.dim_kind[k]];
+        }
+        // The last element of the plant's box (of each record) made to differ from its default.
+        auto flip = [&](uint32_t i0) {
+            const uint32_t flat = (i0 * count[1] + plant[1] - 1) * count[2] + plant[2] - 1;
+            static_cast<unsigned char*>(d.storage)[static_cast<size_t>(flat) * d.elem_size] ^= 1;
+        };
+        if (d.store_class & STORC_EACH)
+            for (uint32_t n = 0; n < plant[0]; ++n)
+                flip(n);
+        else
+            flip(plant[0] - 1);
+        Db_heap_post(di);
+        ++rows;
+        if (d.store_class & STORC_EACH) {
+            for (uint32_t n = 0; n < plant[0]; ++n)
+                EXPECT_NE(Lay_word(Lay_addr(di) + 4 * n), 0u) << d.pnum << " record " << n;
+        } else {
+            EXPECT_EQ(Dims(di), (std::vector<uint16_t>{static_cast<uint16_t>(plant[0]), static_cast<uint16_t>(plant[1]),
+                                                       static_cast<uint16_t>(plant[2])}))
+                << d.pnum;
+        }
+    }
+    EXPECT_GT(rows, 900);
+    EXPECT_EQ(Console(), "");
+    EXPECT_GE(dbparm.free_tot, 0);
 }

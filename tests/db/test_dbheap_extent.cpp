@@ -22,30 +22,30 @@ std::vector<uint16_t> Extent(int32_t pnum, bool* all)
 TEST_F(HeapExtent, TheBoxEndsAtTheLastNonDefaultElementOfEachDimension)
 {
     bool all = false;
-    // One dimension of 8-byte records (default all zero).
-    EXPECT_EQ(Extent(dbsy_point_list, &all), (std::vector<uint16_t>{1, 1, 1}));
+    // One dimension of 11-byte records (default all zero).
+    EXPECT_EQ(Extent(audt_blocks, &all), (std::vector<uint16_t>{1, 1, 1}));
     EXPECT_TRUE(all);
-    pv::dbsy_point_list(400)[7] = 1;
-    pv::dbsy_point_list(17)[0] = 2;
-    EXPECT_EQ(Extent(dbsy_point_list, &all), (std::vector<uint16_t>{401, 1, 1}));
+    pv::raw::audt_blocks(400)[10] = 1;
+    pv::raw::audt_blocks(17)[0] = 2;
+    EXPECT_EQ(Extent(audt_blocks, &all), (std::vector<uint16_t>{401, 1, 1}));
     EXPECT_FALSE(all);
     // Two dimensions: the second reaches its furthest element in any row.
-    pv::dbsy_point_info(0, 254)[3] = 1;
-    pv::dbsy_point_info(1, 3)[0] = 1;
-    EXPECT_EQ(Extent(dbsy_point_info, &all), (std::vector<uint16_t>{2, 255, 1}));
+    pv::raw::rtc_init_sched(0, 11)[3] = 1;
+    pv::raw::rtc_init_sched(1, 3)[0] = 1;
+    EXPECT_EQ(Extent(rtc_init_sched, &all), (std::vector<uint16_t>{2, 12, 1}));
     // Three dimensions of bytes.
-    pv::dbsy_rco_bp_index(7, 2, 5) = 9;
-    pv::dbsy_rco_bp_index(3, 6, 1) = 9;
-    EXPECT_EQ(Extent(dbsy_rco_bp_index, &all), (std::vector<uint16_t>{8, 7, 6}));
+    pv::raw::rfct_case_temp(3, 5, 1) = 9;
+    pv::raw::rfct_case_temp(2, 20, 5) = 9;
+    EXPECT_EQ(Extent(rfct_case_temp, &all), (std::vector<uint16_t>{4, 21, 6}));
     // A default of one repeated byte other than zero.
-    EXPECT_EQ(Extent(dbsy_nclass_ntype, &all), (std::vector<uint16_t>{1, 1, 1}));
+    EXPECT_EQ(Extent(almg_gn_action, &all), (std::vector<uint16_t>{1, 1, 1}));
     EXPECT_TRUE(all);
-    pv::dbsy_nclass_ntype(2, 9) = 4;
-    EXPECT_EQ(Extent(dbsy_nclass_ntype, &all), (std::vector<uint16_t>{3, 10, 1}));
+    pv::raw::almg_gn_action(2, 9) = 0;
+    EXPECT_EQ(Extent(almg_gn_action, &all), (std::vector<uint16_t>{3, 10, 1}));
     // A default of mixed bytes (3000 = b8 0b): a changed high byte alone counts.
     EXPECT_EQ(Extent(rfct_leak_horn_cutin, &all), (std::vector<uint16_t>{1, 1, 1}));
     EXPECT_TRUE(all);
-    pv::rfct_leak_horn_cutin(3, 11) = 3000 + 256;
+    pv::raw::rfct_leak_horn_cutin(3, 11) = 3000 + 256;
     EXPECT_EQ(Extent(rfct_leak_horn_cutin, &all), (std::vector<uint16_t>{4, 12, 1}));
     EXPECT_FALSE(all);
 }

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
+#include "db/dbheap.h"
 #include "db/dbimage.h"
 #include "db/dblayout.h"
 #include "db_gen/pv.h"
@@ -209,4 +211,76 @@ TEST_F(Flash, NothingWithoutFlashRows)
     EXPECT_EQ(dbfcache.next, next);
     EXPECT_FALSE(Any_dirty());
     EXPECT_TRUE(File_bytes(fmem_path).empty());
+}
+
+namespace {
+// Changes that make new records, grow a step and a fill (each turning a plain record into one
+// with a count), and continue neither.
+struct CHANGE {
+    uint32_t offset;
+    uint16_t value;
+};
+constexpr CHANGE CHANGES[] = {
+    {0, 10},   {2, 11},   {4, 12},   {6, 13},     // a record, then a step growing
+    {100, 5},  {102, 5},  {104, 5},              // a fill
+    {300, 9},  {2000, 7}, {2002, 1},             // plain records
+    {40, 3},   {42, 4},   {4096, 6}, {4098, 6},  // a step and a fill of two
+};
+constexpr int32_t CHANGE_COUNT = sizeof CHANGES / sizeof CHANGES[0];
+
+// The region as a restart rebuilds it: the flash image (nothing posted: all zero) with the
+// journal found by the start-up's scan replayed onto it.
+Bytes Replayed_region()
+{
+    Dbfcache_scan(true);
+    std::memset(Region(), 0, REGION);
+    Fmem_journal_replay(1);
+    return Bytes(Region(), Region() + REGION);
+}
+}  // namespace
+
+TEST_F(Flash, AJournalCutShortAtAnyWriteReplaysTheChangesBeforeTheCut)
+{
+    Fmem_journal_reset();
+    std::memset(Region(), 0, REGION);
+    const Bytes start = Memory_image();
+    // The uninterrupted run: the region after each change.
+    std::vector<Bytes> after{Bytes(REGION, 0)};
+    Bytes region(REGION, 0);
+    Db_heap_test_reset();
+    for (const CHANGE& c : CHANGES) {
+        Add16(c.offset, c.value);
+        std::memcpy(&region[c.offset], &c.value, 2);
+        after.push_back(region);
+    }
+    const int32_t writes = db_heap_steps;
+    ASSERT_GT(writes, CHANGE_COUNT);
+    EXPECT_EQ(Replayed_region(), after.back());
+
+    // A power loss after every write: the restart replays every change made before the cut, and
+    // the change that was cut either whole or not at all.  Changes go on after the restart.
+    for (int32_t k = 0; k < writes; ++k) {
+        std::memcpy(&db_memory, start.data(), start.size());
+        Dbfcache_scan(true);
+        Db_heap_test_reset();
+        db_heap_stop_after = k;
+        int32_t cut = 0;
+        while (cut < CHANGE_COUNT) {
+            Add16(CHANGES[cut].offset, CHANGES[cut].value);
+            if (Db_heap_power_lost())
+                break;
+            ++cut;
+        }
+        ASSERT_LT(cut, CHANGE_COUNT) << "write " << k;
+        Db_heap_test_reset();
+        const Bytes replayed = Replayed_region();
+        EXPECT_TRUE(replayed == after[cut] || replayed == after[cut + 1])
+            << "cut at write " << k << " in change " << cut;
+        const uint16_t more = 0x5A5A;
+        Add16(3000, more);
+        const Bytes again = Replayed_region();
+        Bytes want = replayed;
+        std::memcpy(&want[3000], &more, 2);
+        EXPECT_TRUE(again == want) << "a change after the restart, cut at write " << k;
+    }
 }

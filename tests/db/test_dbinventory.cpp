@@ -95,10 +95,10 @@ TEST_F(DbInventory, BoardsAreCountedOncePerBoardAndEveryPointIsIndexed)
 TEST_F(DbInventory, BroadcastReceivedInputsCountOnlyOnTheFirstPlane)
 {
     Set_addr(BDPT_KIND_SI, 3, Board(8, 1));
-    pv::anlg_bcast(2) = BCAST_RECEIVED;
+    pv::raw::anlg_bcast(2) = BCAST_RECEIVED;
     // A broadcast relay output is still counted as the unit's own.
     Set_addr(BDPT_KIND_RO, 6, Board(9, 1));
-    pv::digi_bcast(5) = BCAST_RECEIVED;
+    pv::raw::digi_bcast(5) = BCAST_RECEIVED;
     Db_rebuild_node_points();
 
     EXPECT_EQ(pv::dbsy_point_count(0, BDPT_KIND_SI, 7), 1);

@@ -453,9 +453,9 @@ TEST_F(DbPoint, ListByNameSelectsByTagAndSortsByAddress)
 
     // Without the address sort: by tag, equal tags by name.
     pv::dbsy_bp_sort() = 0;
-    std::strcpy(pv::octl_name(0), "Zeta");
-    std::strcpy(pv::octl_name(1), "Alpha");
-    std::strcpy(pv::octl_name(2), "Mid");
+    std::strcpy(pv::raw::octl_name(0), "Zeta");
+    std::strcpy(pv::raw::octl_name(1), "Alpha");
+    std::strcpy(pv::raw::octl_name(2), "Mid");
     EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, ""), 0);
     EXPECT_EQ(List_text(list), "2 3 1 4");
 }
@@ -521,7 +521,7 @@ TEST_F(DbPoint, ListByNameIsTracedWithReadTracing)
 
 TEST_F(DbPoint, GetbpDecodesTheAssignedPoint)
 {
-    pv::rfct_case_temp(1, 2, 3) = 7;   // sensor input slot 7
+    pv::raw::rfct_case_temp(1, 2, 3) = 7;   // sensor input slot 7
     Set_address(SI, 7, 512);
     BDPT_REC r;
     EXPECT_EQ(Db_getbp(&r, rfct_case_temp, 2, 3, 4), DB_AOK);
@@ -548,7 +548,7 @@ TEST_F(DbPoint, GetbpDecodesTheAssignedPoint)
 TEST_F(DbPoint, GetbpOfAWholeSelectionReadsItsFirstElement)
 {
     // 3000 elements selected: the record is filled from the first, nothing beyond it is written.
-    pv::rfct_case_temp(0, 0, 0) = 7;
+    pv::raw::rfct_case_temp(0, 0, 0) = 7;
     Set_address(SI, 7, 512);
     struct {
         BDPT_REC r;
@@ -565,21 +565,21 @@ TEST_F(DbPoint, GetbpOfAWholeSelectionReadsItsFirstElement)
 TEST_F(DbPoint, NodeNames)
 {
     char text[32];
-    std::strcpy(pv::octl_name(3), "Node four");
+    std::strcpy(pv::raw::octl_name(3), "Node four");
     EXPECT_STREQ(Node_name_text(text, sizeof text, 4, 4), "Node four");
     // RT nodes take their HVAC unit's name, falling back to the node's own.
     EXPECT_STREQ(Node_name_text(text, sizeof text, RT, 4), "Node four");
-    pv::octl_rtc_ah_num(3) = 2;
-    std::strcpy(pv::hvac_unit_name(1), "Sales floor");
+    pv::raw::octl_rtc_ah_num(3) = 2;
+    std::strcpy(pv::raw::hvac_unit_name(1), "Sales floor");
     EXPECT_STREQ(Node_name_text(text, sizeof text, RT, 4), "Sales floor");
-    pv::hvac_ct_ah_num(3) = 2;
+    pv::raw::hvac_ct_ah_num(3) = 2;
     EXPECT_STREQ(Node_name_text(text, sizeof text, CT, 4), "Sales floor");
     // GN nodes their first description line.
     EXPECT_STREQ(Node_name_text(text, sizeof text, GN, 4), "Node four");
-    std::strcpy(pv::octl_description(3, 0), "Pack 2");
+    std::strcpy(pv::raw::octl_description(3, 0), "Pack 2");
     EXPECT_STREQ(Node_name_text(text, sizeof text, GN, 4), "Pack 2");
     // I/O kinds their point name.
-    std::strcpy(pv::anlg_name(9), "Case 1");
+    std::strcpy(pv::raw::anlg_name(9), "Case 1");
     EXPECT_STREQ(Node_name_text(text, sizeof text, SI, 10), "Case 1");
     EXPECT_STREQ(Node_name_text(text, sizeof text, 17, 4), "");
     EXPECT_STREQ(Node_name_text(text, sizeof text, RT, 0), "");

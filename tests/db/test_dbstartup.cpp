@@ -29,6 +29,7 @@
 #include "host/host_paths.h"
 #include "kernel/kvars.h"
 #include "tests/db/store_support.h"
+#include "tests/support/disk_limit.h"
 
 namespace {
 std::vector<std::string> answered;   // texts of the boxes the host answered
@@ -160,7 +161,7 @@ TEST_F(DbStartup, AKeptDatabaseKeepsItsValuesAndStartsRuntimeRowsFromDefaults)
     pv::digi_current_value(4) = 1;   // a runtime row
     Restart();
     // The working copies of heap rows are rebuilt from the heap.
-    std::memset(pv::ptr::rfct_target_temp(), 0, 4);
+    std::memset(pv::raw::ptr::rfct_target_temp(), 0, 4);
     EXPECT_EQ(Db_startup(), DB_MODE_KEPT);
     EXPECT_EQ(pv::refr_num_of_racks(), 3);
     float back = 0;
@@ -213,21 +214,25 @@ TEST_F(DbStartup, ABackupWhoseLastBlockIsNotWrittenFails)
     Get_unit_name(desc);
     const long last = (whole - static_cast<long>(std::strlen(desc)) - 1) % DB_BACKUP_BLOCK;
     ASSERT_GT(last, 0);
+    std::string good(static_cast<size_t>(whole), '\0');
+    f = std::fopen(Path(DB_BACKUP_FILE).c_str(), "rb");
+    ASSERT_EQ(std::fread(good.data(), 1, good.size(), f), good.size());
+    std::fclose(f);
 
     // The disk takes everything but the last block.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit lim = was;
-    lim.rlim_cur = static_cast<rlim_t>(whole - last);
     Db_mark_staged_load();
     Restart();
-    setrlimit(RLIMIT_FSIZE, &lim);
-    const int32_t mode = Db_startup();
-    setrlimit(RLIMIT_FSIZE, &was);
+    const int32_t mode = With_disk_limit(static_cast<size_t>(whole - last), [] { return Db_startup(); });
     EXPECT_EQ(mode, DB_MODE_KEPT);
     EXPECT_EQ(Msg(), "Load DB aborted - Backup error 15");
     EXPECT_EQ(pv::refr_num_of_racks(), 4);
+    // The backup that failed left the last good one as it was.
+    std::string now(good.size() + 1, '\0');
+    f = std::fopen(Path(DB_BACKUP_FILE).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    now.resize(std::fread(now.data(), 1, now.size(), f));
+    std::fclose(f);
+    EXPECT_TRUE(now == good) << "backup of " << now.size() << " bytes, the good one had " << good.size();
 }
 
 TEST_F(DbStartup, TheStagingFileIsLoadedAtTheNextStart)

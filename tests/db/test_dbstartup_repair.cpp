@@ -249,12 +249,12 @@ TEST_F(Repair, CalculatedPointsReachTheirIoPoints)
     pv::dbsy_cal_node_type(1) = 2;
     pv::dbsy_cal_bp_index(2) = 7;
     pv::dbsy_cal_node_type(2) = 0;
-    pv::cal_point_value(0) = 100;
-    pv::cal_point_value(1) = 200;
-    pv::cal_point_value(2) = 3;
-    pv::anlg_override_status(4) = 5;
+    pv::raw::cal_point_value(0) = 100;
+    pv::raw::cal_point_value(1) = 200;
+    pv::raw::cal_point_value(2) = 3;
+    pv::raw::anlg_override_status(4) = 5;
     pv::anlg_current_value(4) = -1;
-    pv::anlg_calibration(5) = 15;
+    pv::raw::anlg_calibration(5) = 15;
     Cal_points_to_bdpts();
     EXPECT_EQ(pv::anlg_current_value(4), -1);
     EXPECT_EQ(pv::anlg_current_value(5), 215);
@@ -285,10 +285,10 @@ TEST_F(Repair, LoggedPointsThatNoLongerFitAreDeleted)
         {6, 2, 4607, 0},    // SI on the digital value: deleted
     };
     for (const LDP& p : points) {
-        pv::hist_ldp_create_time(p.n - 1) = 1000;
-        pv::hist_ldp_node_type(p.n - 1) = p.type;
-        pv::hist_ldp_param_num(p.n - 1) = p.pnum;
-        pv::hist_ldp_param_args(p.n - 1, 1) = p.a2;
+        pv::raw::hist_ldp_create_time(p.n - 1) = 1000;
+        pv::raw::hist_ldp_node_type(p.n - 1) = p.type;
+        pv::raw::hist_ldp_param_num(p.n - 1) = p.pnum;
+        pv::raw::hist_ldp_param_args(p.n - 1, 1) = p.a2;
     }
     Hist_points_revalidate();
     EXPECT_EQ(created, (std::vector<int32_t>{1, 3, 4}));

@@ -152,7 +152,7 @@ TEST_F(DbUnits, AnalogValuesTakeTheirUnitFromTheValueType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pnum << " value type " << int{c.value_type});
-        pv::anlg_value_type(6) = c.value_type;
+        pv::raw::anlg_value_type(6) = c.value_type;
         uint8_t row = 99;
         EXPECT_EQ(Db_get_units(&row, c.pnum, DB_IDX_POINT, 7), c.unit);   // analog point 7
         EXPECT_EQ(row, c.row);

@@ -125,15 +125,15 @@ TEST_F(DisplayNames, CircuitNumberingAndTheCutOfALongPhrase)
 
 TEST_F(DisplayNames, FixtureKindsAndEditedNames)
 {
-    pv::rfct_fixture_name_num(1, 11) = FIXTURE_MEAT_BOX;
-    pv::rfct_num_of_sensors_per_circ(1, 11) = 1;
+    pv::raw::rfct_fixture_name_num(1, 11) = FIXTURE_MEAT_BOX;
+    pv::raw::rfct_num_of_sensors_per_circ(1, 11) = 1;
     EXPECT_EQ(Name(rfct_name, {2, 12}), "Meat Box AB12");
-    pv::rfct_fixture_name_num(1, 11) = FIXTURE_USER;
-    std::memcpy(pv::rfct_edited_name(1, 11), "Deli 4", 7);
+    pv::raw::rfct_fixture_name_num(1, 11) = FIXTURE_USER;
+    std::memcpy(pv::raw::rfct_edited_name(1, 11), "Deli 4", 7);
     EXPECT_EQ(Name(rfct_name, {2, 12}), "Deli 4 AB12");
     EXPECT_EQ(Name(rfct_case_temp, {2, 12, 1}), "Deli 4 AB12");
     // A value outside the list reads as "?" and keeps the numbering.
-    pv::rfct_fixture_name_num(1, 11) = 77;
+    pv::raw::rfct_fixture_name_num(1, 11) = 77;
     EXPECT_EQ(Name(rfct_temp_cntl, {2, 12}), "? AB12");
     // The suction group's own name follows its edited name.
     std::memcpy(pv::rfsg_edited_name(1), "Low Temp", 9);
@@ -143,26 +143,26 @@ TEST_F(DisplayNames, FixtureKindsAndEditedNames)
 TEST_F(DisplayNames, CaseLettersFollowTheCircuitsCasesAndTermination)
 {
     Texts_of(rfct_defr_term, "Def Term");
-    pv::rfct_type(1, 11) = 1;
-    pv::rfct_num_of_sensors_per_circ(1, 11) = 3;
-    pv::rfct_term_input_each_case(1, 11) = 0;
-    pv::rfct_term_output_each_case(1, 11) = 0;
+    pv::raw::rfct_type(1, 11) = 1;
+    pv::raw::rfct_num_of_sensors_per_circ(1, 11) = 3;
+    pv::raw::rfct_term_input_each_case(1, 11) = 0;
+    pv::raw::rfct_term_output_each_case(1, 11) = 0;
     EXPECT_EQ(Name(rfct_defr_term, {2, 12, 2}), "Def Term AB12");
-    pv::rfct_term_output_each_case(1, 11) = 1;
+    pv::raw::rfct_term_output_each_case(1, 11) = 1;
     EXPECT_EQ(Name(rfct_defr_term, {2, 12, 1}), "Def Term AB12a");
     EXPECT_EQ(Name(rfct_defr_term, {2, 12, 3}), "Def Term AB12c");
     // The input terminations follow the input flag, and a case index 0 shows no letter.
     EXPECT_EQ(Name(rfct_digi_defr_term, {2, 12, 2}), "Def Term AB12");
-    pv::rfct_term_input_each_case(1, 11) = 1;
+    pv::raw::rfct_term_input_each_case(1, 11) = 1;
     EXPECT_EQ(Name(rfct_digi_defr_term, {2, 12, 2}), "Def Term AB12b");
     EXPECT_EQ(Name(rfct_box_door, {2, 12, 0}).back(), '2');
     // A sensed termination is a defrost: the case letter is kept whatever the flag.
     phrase_texts[Alt_of(rfct_anlg_defr_term)] = "Defrost";
-    pv::rfct_term_input_each_case(1, 11) = 0;
-    pv::rfct_defr_term_type(1, 11) = 1;
+    pv::raw::rfct_term_input_each_case(1, 11) = 0;
+    pv::raw::rfct_defr_term_type(1, 11) = 1;
     EXPECT_EQ(Name(rfct_anlg_defr_term, {2, 12, 2}), "Defrost AB12b");
     // Circuits of type 3 have no cases.
-    pv::rfct_type(1, 11) = 3;
+    pv::raw::rfct_type(1, 11) = 3;
     EXPECT_EQ(Name(rfct_box_door, {2, 12, 2}), "? AB12");
 }
 
@@ -181,9 +181,9 @@ TEST_F(DisplayNames, DefrostPhraseByCircuitAndDefrostType)
         {4, 0, 1, "Defrost AB1"},    {5, 0, 0, "Defrost AB1"},
     };
     for (const Case& c : cases) {
-        pv::rfct_type(1, 0) = c.type;
-        pv::rfct_defr_type(1, 0) = c.defr;
-        pv::rfdm_defr_type(1, 0) = c.dm;
+        pv::raw::rfct_type(1, 0) = c.type;
+        pv::raw::rfct_defr_type(1, 0) = c.defr;
+        pv::raw::rfdm_defr_type(1, 0) = c.dm;
         EXPECT_EQ(Name(rfct_defr, {2, 1}), c.want) << int(c.type) << " " << int(c.defr) << " " << int(c.dm);
     }
 }
@@ -241,7 +241,7 @@ TEST_F(DisplayNames, CompressorsSubcoolersAndDrives)
     EXPECT_EQ(Name(rfcp_unld, {2, 3, 2}), "Unloader AB3b");
     // The subcooler's circuit gives its rack and group.
     Texts_of(rfsc_outp, "Subcooler");
-    pv::rfct_subc_index(1, 6) = 4;
+    pv::raw::rfct_subc_index(1, 6) = 4;
     pv::rfsc_num_of_valves(3) = 2;
     EXPECT_EQ(Name(rfsc_outp, {4, 1}), "Subcooler AB4a");
     Texts_of(rfgn_drive, "Drive");
@@ -295,7 +295,7 @@ TEST_F(DisplayNames, LightingZonesAndRelays)
     EXPECT_EQ(Name(lite_zone_relays, {3, 2}), "Produce");
     pv::lite_zone_name_type(2) = ZONE_USER;
     pv::lite_num_of_relays(2) = 2;
-    std::memcpy(pv::lite_zone_edited_name(2), "Bakery", 7);
+    std::memcpy(pv::raw::lite_zone_edited_name(2), "Bakery", 7);
     EXPECT_EQ(Name(lite_zone_relays, {3, 1}), "Bakery a");
     Texts_of(lite_shared_photo, "Photocell ID");
     EXPECT_EQ(Name(lite_shared_photo, {5}), "Photocell ID#5");
@@ -332,9 +332,9 @@ TEST_F(DisplayNames, FixedNames)
     EXPECT_EQ(Name(glob_alarm_relay, {3}), "Alarm 3");
     std::memcpy(pv::acfg_action_use(2), "Walk-in horn", 13);
     EXPECT_EQ(Name(glob_alarm_relay, {3}), "Walk-in horn");
-    std::memcpy(pv::glob_zone_name(1, 4), "Aisle 5", 8);
+    std::memcpy(pv::raw::glob_zone_name(1, 4), "Aisle 5", 8);
     EXPECT_EQ(Name(glob_leak_zone_ppm, {2, 5}), "Aisle 5");
-    std::memcpy(pv::movr_name(0), "Manager", 8);
+    std::memcpy(pv::raw::movr_name(0), "Manager", 8);
     EXPECT_EQ(Name(movr_oi_index, {1}), "Manager");
 }
 
@@ -368,8 +368,8 @@ TEST_F(DisplayNames, GenericNodePoints)
     const std::string errf = Name(octl_generic_si_bdpt, {5, 2}, 25);
     ASSERT_EQ(errf.size(), 11u);
     EXPECT_EQ(errf.substr(6), " errf");
-    pv::octl_generic_file_idx(4) = 2;
-    pv::octl_generic_si_bdpt_alloc(4, 1) = 17;
+    pv::raw::octl_generic_file_idx(4) = 2;
+    pv::raw::octl_generic_si_bdpt_alloc(4, 1) = 17;
     std::strcpy(device_slot_names[1].parm_name_base[16], "Case Temp");
     std::strcpy(device_slot_names[1].parm_name[16], "Meat Case Temp");
     const std::string named = Name(octl_generic_si_bdpt, {5, 2}, 25);
@@ -390,11 +390,11 @@ TEST_F(DisplayNames, ThroughTheDatabasesNameGetAndPut)
     EXPECT_STREQ(buf, "Unit 3");
 
     // Analog point 9 is the case temperature of case 1 of circuit 12 of group 2.
-    pv::rfct_fixture_name_num(1, 11) = FIXTURE_MEAT_BOX;
-    pv::boot_anlg_pnum(8) = rfct_case_temp;
-    pv::boot_anlg_dim1(8) = 2;
-    pv::boot_anlg_dim2(8) = 12;
-    pv::boot_anlg_dim3(8) = 1;
+    pv::raw::rfct_fixture_name_num(1, 11) = FIXTURE_MEAT_BOX;
+    pv::raw::boot_anlg_pnum(8) = rfct_case_temp;
+    pv::raw::boot_anlg_dim1(8) = 2;
+    pv::raw::boot_anlg_dim2(8) = 12;
+    pv::raw::boot_anlg_dim3(8) = 1;
     ASSERT_EQ(Db_gets(buf, anlg_name, DB_IDX_POINT, 9), DB_AOK);
     EXPECT_STREQ(buf, "Meat Box AB12");
     ASSERT_EQ(Db_puts("Meat Box AB12", anlg_name, DB_IDX_POINT, 9), DB_AOK);

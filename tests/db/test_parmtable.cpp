@@ -249,10 +249,10 @@ TEST_F(ParmTable, TypedAccessorsReachTheStorage)
     EXPECT_EQ(pv::ptr::refr_sctn_grp_index(), base);
     pv::refr_sctn_grp_index(2, 3) = 0;
 
-    pv::rfct_mlc_target(1, 2, 3) = -25;
+    pv::raw::rfct_mlc_target(1, 2, 3) = -25;
     const auto* t = static_cast<const int16_t*>(parm_def[Row(rfct_mlc_target)].storage);
     EXPECT_EQ(t[(1 * 40 + 2) * 15 + 3], -25);
-    pv::rfct_mlc_target(1, 2, 3) = 0;
+    pv::raw::rfct_mlc_target(1, 2, 3) = 0;
 
     std::strcpy(pv::rfsg_name(4), "Low temp");
     EXPECT_STREQ(static_cast<const char*>(parm_def[Row(rfsg_name)].storage) + 4 * 16, "Low temp");
@@ -293,9 +293,9 @@ TEST_F(ParmTable, AccessorsKeepOutOfRangeIndexesAwayFromTheStorage)
          [&] { return bytes(pv::refr_sctn_grp_index(0, 5)); }, 1},
         {"first index over", [&] { return bytes(pv::refr_sctn_grp_index(5, 0)); }, 1},
         {"middle index over, flat position inside the row",
-         [&] { return bytes(pv::rfct_mlc_target(0, 40, 0)); }, 2},
-        {"last index negative", [&] { return bytes(pv::rfct_mlc_target(1, 1, -1)); }, 2},
-        {"int row", [&] { return bytes(pv::octl_generic_value(120, 0)); }, 4},
+         [&] { return bytes(pv::raw::rfct_mlc_target(0, 40, 0)); }, 2},
+        {"last index negative", [&] { return bytes(pv::raw::rfct_mlc_target(1, 1, -1)); }, 2},
+        {"int row", [&] { return bytes(pv::raw::octl_generic_value(120, 0)); }, 4},
         {"text", [&] { return bytes(pv::rfsg_name(5)); }, 16},
         {"widest record", [&] { return bytes(pv::octl_dm_current_value(-7)); }, 53},
         {"index table", [&] { return bytes(pv::dbsy_octl_gn_bp_index(199)); }, 1},
@@ -388,7 +388,7 @@ TEST_F(ParmTable, RackAndSuctionGroupHelpers)
     EXPECT_EQ(Map_dim_index(DK_RK, &dims, 1), 1);
     EXPECT_EQ(Map_dim_index(DK_CT, &dims, 7), 7);
 
-    pv::rfct_subc_index(3, 9) = 2;       // suction group 4, circuit 10 names subcooler 2
+    pv::raw::rfct_subc_index(3, 9) = 2;       // suction group 4, circuit 10 names subcooler 2
     PARM_CB_ARGS args{};
     args.dims = &dims;
     dims = DIMS_VECTOR{};
@@ -409,7 +409,7 @@ TEST_F(ParmTable, RackAndSuctionGroupHelpers)
     }
     pv::refr_rack_exists(0) = pv::refr_rack_exists(2) = 0;
     pv::refr_sctn_grp_index(2, 1) = 0;
-    pv::rfct_subc_index(3, 9) = 0;
+    pv::raw::rfct_subc_index(3, 9) = 0;
 }
 
 TEST_F(ParmTable, CallNamesAndStatusNames)

@@ -85,8 +85,8 @@ TEST_F(HistCfg, CreatingTakesTheFirstFreeSlotAndMovesTheState)
 TEST_F(HistCfg, UpdateModeFixesTypesOfAMatchingLdp)
 {
     ASSERT_EQ(Hist_ldp_create(anlg_current_value, 2, RATE_5S, 7, 0, 0, STAMP, 0), 1);
-    pv::hist_ldp_data_type(0) = HIST_TYPE_INT;
-    pv::hist_ldp_param_type(0) = 99;
+    pv::raw::hist_ldp_data_type(0) = HIST_TYPE_INT;
+    pv::raw::hist_ldp_param_type(0) = 99;
     EXPECT_EQ(Hist_ldp_create(anlg_current_value, 2, RATE_5S, 8, 0, 0, STAMP, 1), 0) << "another point";
     EXPECT_EQ(pv::hist_ldp_data_type(0), HIST_TYPE_INT);
     EXPECT_EQ(Hist_ldp_create(anlg_current_value, 2, RATE_5S, 7, 0, 0, STAMP, 1), 1);
@@ -164,10 +164,10 @@ TEST_F(HistCfg, AutomaticConfigurationTakesEveryKindInOrder)
     // Sensor inputs 1-3 (the third of a value type that is not logged), relays 20-21, one
     // allocated point.
     for (int32_t p = 1; p <= 3; ++p)
-        pv::dbsy_anlg_si_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
-    pv::anlg_value_type(2) = 16;
-    pv::dbsy_digi_ro_bdpt_num(19) = 320;
-    pv::dbsy_digi_ro_bdpt_num(20) = 321;
+        pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
+    pv::raw::anlg_value_type(2) = 16;
+    pv::raw::dbsy_digi_ro_bdpt_num(19) = 320;
+    pv::raw::dbsy_digi_ro_bdpt_num(20) = 321;
     ASSERT_EQ(Allocate(hist_backup_interval, 0), 0);
     pv::hist_state() = HIST_STATE_COLLECTING;
     EXPECT_EQ(Hist_autoconfig(RATE_1MIN, STAMP), 1);
@@ -205,10 +205,10 @@ TEST_F(HistCfg, AutomaticConfigurationStopsWhenTheLdpsRunOut)
 {
     // 99 case controllers of 4 values each, 99 sensor inputs, 99 relays and 99 inputs: 693.
     for (int32_t n = 1; n <= 99; ++n) {
-        pv::dbsy_octl_59_bdpt_num(n - 1) = static_cast<uint16_t>(n);
-        pv::dbsy_anlg_si_bdpt_num(n - 1) = static_cast<uint16_t>(300 + n);
-        pv::dbsy_digi_oi_bdpt_num(n - 1) = static_cast<uint16_t>(300 + n);
-        pv::dbsy_digi_ro_bdpt_num(99 + n - 1) = static_cast<uint16_t>(400 + n % 100);
+        pv::raw::dbsy_octl_59_bdpt_num(n - 1) = static_cast<uint16_t>(n);
+        pv::raw::dbsy_anlg_si_bdpt_num(n - 1) = static_cast<uint16_t>(300 + n);
+        pv::raw::dbsy_digi_oi_bdpt_num(n - 1) = static_cast<uint16_t>(300 + n);
+        pv::raw::dbsy_digi_ro_bdpt_num(99 + n - 1) = static_cast<uint16_t>(400 + n % 100);
     }
     EXPECT_EQ(Hist_autoconfig(RATE_5S, STAMP), 0);
     EXPECT_EQ(pv::hist_num_of_ldps(), HIST_LDP_MAX);
@@ -259,7 +259,7 @@ TEST_F(HistCfg, AllocatedPointsStaySortedAndUnique)
 TEST_F(HistCfg, ValuesInTenthsAreShownInTheirUnit)
 {
     Define_ldp(1, 2, anlg_current_value, RATE_5S, HIST_TYPE_TENTHS16, 1);
-    pv::hist_ldp_param_type(0) = DBT_F2DEGF;
+    pv::raw::hist_ldp_param_type(0) = DBT_F2DEGF;
     Define_ldp(2, 255, hist_state, RATE_5S, HIST_TYPE_WORD);
     pv::syst_mmiunits_temp() = 4;   // degrees C
     EXPECT_EQ(Hist_value_int(500, 1), Units_to_display_tenths(500, DBT_F2DEGF));

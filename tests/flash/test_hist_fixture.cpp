@@ -1,6 +1,15 @@
 #include "tests/flash/test_hist_fixture.h"
 
+#include "db/dbbind.h"
+#include "db/dbfixval.h"
+#include "db/dblayout.h"
+#include "db/dbmem.h"
+#include "db/dbstartup.h"
+#include "db/dbver.h"
+#include "db/dbheap.h"
 #include "db/dbreset.h"
+#include "db/dbstream.h"
+#include "db/dbwrap.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/fileio.h"
@@ -11,8 +20,12 @@
 #include "flash/histtask.h"
 #include "flash/histwrite.h"
 #include "host/host_paths.h"
+#include "tests/flash/hist_trend.h"
+#include "host/host_reset.h"
 #include "kernel/datetime.h"
+#include "kernel/kvars.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,11 +43,74 @@ bool Is_volatile(int32_t row) { return (parm_def[row].mem_class & MEMC_R) != 0; 
 size_t Row_bytes(int32_t row) { return static_cast<size_t>(parm_def[row].elem_size) * Db_parm_elements(row); }
 
 const char* const STORAGE_FILES[] = {"current.hst", "arcdata.hst", "archead.hst"};
+
+// The database as the program keeps it across a restart: the stream of every stored row that the
+// RAM image holds, the database modules back at their start (a new process's memory, all zero),
+// then the image loaded in its two passes.  Nothing that is not stored survives.
+void Through_the_ram_image()
+{
+    static DB_STREAM stream;
+    static unsigned char block[DB_FILE_BLOCK + 16];
+    std::vector<unsigned char> image;
+    ASSERT_EQ(Db_prepare_to_save(&stream, block, DB_FILE_BLOCK, DB_SAVE_ALL, nullptr), DB_AOK);
+    for (;;) {
+        const int32_t r = Db_save(&stream);
+        ASSERT_TRUE(r == DB_STREAM_MORE || r == DB_STREAM_DONE) << r;
+        image.insert(image.end(), block, block + (r == DB_STREAM_MORE ? DB_FILE_BLOCK : stream.last_len));
+        if (r == DB_STREAM_DONE)
+            break;
+    }
+    for (int32_t i = 0; i < Reset_count(); ++i)
+        if (const RESET_ENTRY* e = Reset_entry(i); e->rank == RESET_RANK_DB)
+            e->fn();
+    // What the program sets before it restores the image.
+    sram.size = DB_MEMORY_SIZE;
+    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+    int32_t second_pass = 1;
+    for (void* marker : {static_cast<void*>(nullptr), static_cast<void*>(&second_pass)}) {
+        ASSERT_EQ(Db_prepare_to_load(&stream, block, DB_FILE_BLOCK, DB_LOAD_IMAGE, marker), DB_AOK);
+        size_t at = 0;
+        int32_t r = DB_STREAM_MORE;
+        while (r == DB_STREAM_MORE) {
+            const size_t n = std::min<size_t>(DB_FILE_BLOCK, image.size() - at);
+            std::memcpy(block, image.data() + at, n);
+            at += n;
+            stream.data_len = Db_file_block_len(block, static_cast<int32_t>(n));
+            r = Db_load(&stream);
+        }
+        ASSERT_EQ(r, DB_STREAM_DONE);
+    }
+}
+
+// The start-up of a kept database: the layout checked and built, the working copies of the heap
+// rows filled from the heap, every runtime row at its default.
+void Start_kept_database()
+{
+    Db_check_stored_layout();
+    ASSERT_NE(dbparm.cnt, 0) << dbparm.err;
+    Db_layout_build();
+    Db_fix_values(nullptr);
+    Db_bind_kernel_vars();
+}
+
+void Restart_history()
+{
+    Hist_task_reset();
+    Hist_heap_reset();
+    Hist_files_init();
+    Hist_restore();
+}
 }
 
 void HistTest::SetUp()
 {
     QzDbTest::SetUp();
+    // A stored database of this build (its layout described, the heap empty), open for use.
+    sram.size = DB_MEMORY_SIZE;
+    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+    Sram_hdr_init(nullptr, true);
+    Db_layout_build();
+    ok_to_access_db = 1;
     File_io_reset();
     char tmpl[] = "/tmp/qz_hist_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -65,15 +141,15 @@ void HistTest::Define_ldp(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate,
     const int32_t i = ldp - 1;
     if (pv::hist_ldp_create_time(i) == 0)
         ++pv::hist_num_of_ldps();
-    pv::hist_ldp_create_time(i) = stamp;
-    pv::hist_ldp_samp_rate(i) = rate;
-    pv::hist_ldp_node_type(i) = kind;
-    pv::hist_ldp_data_type(i) = data_type;
-    pv::hist_ldp_param_type(i) = 0;
-    pv::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(idx1);
-    pv::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(idx2);
-    pv::hist_ldp_param_args(i, 2) = static_cast<uint8_t>(idx3);
-    pv::hist_ldp_param_num(i) = static_cast<uint16_t>(pnum);
+    pv::set::hist_ldp_create_time(i, stamp);
+    pv::set::hist_ldp_samp_rate(i, rate);
+    pv::set::hist_ldp_node_type(i, kind);
+    pv::set::hist_ldp_data_type(i, data_type);
+    pv::set::hist_ldp_param_type(i, 0);
+    pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(idx1));
+    pv::set::hist_ldp_param_args(i, 1, static_cast<uint8_t>(idx2));
+    pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(idx3));
+    pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
     pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
 }
 
@@ -169,6 +245,7 @@ void HistTest::Put_snapshot(const SNAPSHOT& s)
         if (!Is_history_row(row) || (Is_volatile(row) && !s.whole))
             continue;
         std::memcpy(parm_def[row].storage, s.rows[k].data(), s.rows[k].size());
+        Db_heap_post(row);   // a heap row's stored copy holds what was put back
         ++k;
     }
     for (const char* name : STORAGE_FILES) {
@@ -184,13 +261,20 @@ void HistTest::Put_snapshot(const SNAPSHOT& s)
 void HistTest::Restart()
 {
     Hist_files_reset();
+    Through_the_ram_image();
+    Start_kept_database();
+    Restart_history();
+}
+
+void HistTest::Power_loss_restart()
+{
+    Hist_files_reset();
+    // The stored rows stay as the step left them; the history's runtime rows lose their values
+    // (the configuration, in stored rows, is not touched by the steps under test).
     for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
         if (Is_history_row(row) && Is_volatile(row))
             Db_set_row_default(row, DB_RESET_PLAIN);
-    Hist_task_reset();
-    Hist_heap_reset();
-    Hist_files_init();
-    Hist_restore();
+    Restart_history();
 }
 
 void HistTest::Fresh()
@@ -207,27 +291,7 @@ void HistTest::Fresh()
     Hist_archive_limit_set();
 }
 
-std::map<uint32_t, int32_t> HistTest::Trend(int32_t ldp)
-{
-    std::map<uint32_t, int32_t> out;
-    const uint32_t interval = Hist_ldp_interval(ldp);
-    const uint8_t rate = pv::hist_ldp_samp_rate(ldp - 1);
-    const uint8_t type = pv::hist_ldp_data_type(ldp - 1);
-    HIST_PAGE buf{};
-    int32_t found = Hist_page_find(&buf, HIST_PAGE_OF_REQUEST, ldp, 0, 0xFFFFFFFFu);
-    while (found != 0 && interval != 0) {
-        HIST_CURSOR c;
-        Hist_cursor_init(&c, &buf.hdr, buf.samples, rate, type);
-        for (uint32_t t = buf.hdr.start; t <= buf.hdr.end; t += interval) {
-            Hist_cursor_seek(t, &c);
-            out.emplace(t, c.value);
-        }
-        if (buf.hdr.start == 0)
-            break;
-        found = Hist_page_find(&buf, found, ldp, 0, buf.hdr.start - 1);
-    }
-    return out;
-}
+std::map<uint32_t, int32_t> HistTest::Trend(int32_t ldp) { return Hist_trend_of(ldp); }
 
 uint32_t HistTest::Now() { return Time_to_seconds(); }
 

@@ -43,9 +43,14 @@ public:
     };
     static SNAPSHOT Take_snapshot(bool whole = false);
     static void Put_snapshot(const SNAPSHOT& s);
-    // Power loss and restart: the volatile history parameters back to their defaults, the modules
-    // at their start-up state, then the start-up step of the history.
+    // A restart of the program: the database through the RAM image (saved, a new process's
+    // memory, restored and started up: only what is stored comes back), the modules at their
+    // start-up state, then the start-up step of the history.
     static void Restart();
+    // A power loss of the controller at any step: the stored rows stay in their battery-backed
+    // memory as the step left them, the history's runtime rows lose their values, the history
+    // starts up again.
+    static void Power_loss_restart();
     // Every history parameter back to its default, the storage files removed, the modules at
     // their start-up state.
     static void Fresh();

@@ -106,10 +106,10 @@ protected:
             hist_step_probe = nullptr;
             ASSERT_FALSE(at_loss.rows.empty());
             Put_snapshot(at_loss);
-            Restart();
+            Power_loss_restart();
             const PAGES rebuilt = Current_pages();
             check(k, rebuilt);
-            Restart();
+            Power_loss_restart();
             EXPECT_TRUE(Current_pages() == rebuilt) << "a second restart before any backup changed "
                                                     << Describe_difference(rebuilt, Current_pages());
             if (HasFailure())
@@ -345,7 +345,7 @@ TEST_F(HistHeap, BackupDropsTheRecordsOfDeletedLdps)
     for (int32_t ldp : {1, 2, 4, 5})
         Hist_delete_point(ldp);
     // The last one freed without the full clear that deleting it runs.
-    pv::hist_ldp_create_time(5) = 0;
+    pv::raw::hist_ldp_create_time(5) = 0;
     pv::hist_num_of_ldps() = 0;
     Hist_backup_now();
     EXPECT_EQ(Heap1_used(), 0) << "no LDP in use: every record is dropped";
@@ -507,6 +507,29 @@ TEST_F(HistHeap, RecordsThatLeaveAPageOrTheHeapAreBadData)
     *Hist_heap_info(2) = HIST_HEAP_INFO{(4u << 16) | 10u, 0, 0};
     EXPECT_EQ(Hist_heaps_rebuild(false), HIST_BAD_DATALOC);
     EXPECT_EQ(Console(), "Bad dataloc 4 in heap 2\n");
+}
+
+TEST_F(HistHeap, TheStartUpNeverTakesTheRecordOfAnLdpNotInUse)
+{
+    // A saved record of a free LDP names a page of 29,535 bytes (a journal entry of it ran, or
+    // the battery-backed memory holds it): the start-up keeps it out of every page.
+    Define_words(3);
+    uint32_t t = T0;
+    Sample(20, &t);
+    Hist_backup_now();
+    const PAGES before = Current_pages();
+    const HIST_LDP_INFO bad{7, 3, 29535, T0, T0 + 5};
+    Hist_journal_info_set(500, 2001, &bad);
+    for (bool through_start_up : {false, true}) {
+        if (through_start_up)
+            Restart();
+        else
+            EXPECT_EQ(Hist_heaps_rebuild(true), 0);
+        for (int32_t i = 0; i < HIST_LDP_MAX; ++i)
+            ASSERT_LE(Hist_dram_info(i)->length, HIST_PAGE_DATA) << "LDP " << i + 1;
+        EXPECT_EQ(Hist_dram_info(499)->length, 0);
+        EXPECT_TRUE(Current_pages() == before) << Describe_difference(Current_pages(), before);
+    }
 }
 
 TEST_F(HistHeap, MergeChecksItsBuffersAndRecords)

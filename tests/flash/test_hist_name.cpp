@@ -88,20 +88,20 @@ TEST_F(HistPointNames, CaseControllerValues)
 {
     // Node 4 serves circuit 3 of group 2.
     Name_node(4, "Meat Case 12");
-    pv::boot_octl_dim1(3) = 2;
-    pv::boot_octl_dim2(3) = 3;
+    pv::raw::boot_octl_dim1(3) = 2;
+    pv::raw::boot_octl_dim2(3) = 3;
     EXPECT_EQ(Name(BDPT_KIND_59X, octl_case_temp, 4), "Meat Case 12   Case Temp");
     // Names of type 2: the user's text in full from column 15.
-    pv::rf59_sensor_name_type(1, 2) = 2;
-    std::memcpy(pv::rf59_ud_case_name(1, 2), "Top Shelf", 10);
+    pv::raw::rf59_sensor_name_type(1, 2) = 2;
+    std::memcpy(pv::raw::rf59_ud_case_name(1, 2), "Top Shelf", 10);
     EXPECT_EQ(Name(BDPT_KIND_59X, octl_case_temp, 4), "Meat Case 12   Top Shelf");
     // A value the table does not name, and a listed name outside its list, append nothing.
     EXPECT_EQ(Name(BDPT_KIND_59X, octl_name, 4), "Meat Case 12   ");
-    pv::rf59_sensor_name_type(1, 2) = 1;
+    pv::raw::rf59_sensor_name_type(1, 2) = 1;
     EXPECT_EQ(Name(BDPT_KIND_59X, octl_case_temp, 4), "Meat Case 12   ");
     // DM and DC nodes name values only on circuits of their own type.
     EXPECT_EQ(Name(BDPT_KIND_DC, octl_name, 4, 3), "");
-    pv::rfct_type(1, 2) = 5;
+    pv::raw::rfct_type(1, 2) = 5;
     EXPECT_EQ(Name(BDPT_KIND_DC, octl_name, 4, 4), "Meat Case 12   Refrig2");
     EXPECT_EQ(Name(BDPT_KIND_DM, octl_name, 4, 4), "");
     EXPECT_EQ(Name(BDPT_KIND_JT, octl_name, 4), "err");
@@ -139,7 +139,7 @@ TEST_F(HistPointNames, GenericNodes)
 {
     Name_node(8, "Deli GN07");
     EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, 8, 0, 5), "GN07 not cfg");
-    pv::octl_generic_file_idx(7) = 2;
+    pv::raw::octl_generic_file_idx(7) = 2;
     std::strcpy(device_slot_names[1].parm_name_base[4], "Case Temp");
     std::strcpy(device_slot_names[1].parm_name[4], "Deli Air");
     EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, 8, 0, 5), "GN07 Case Temp");
@@ -171,7 +171,7 @@ TEST_F(HistPointNames, EveryFormStaysWithinItsTwentySixBytes)
         Db_putval(1, octl_rtc_ah_num, DB_IDX_POINT, p);
         Db_putval(1, hvac_ct_ah_num, DB_IDX_POINT, p);
         Db_putval(1, hvcr_ah_num, DB_IDX_POINT, p);
-        pv::octl_generic_file_idx(p - 1) = 1;
+        pv::raw::octl_generic_file_idx(p - 1) = 1;
     }
     Db_puts(long_name, hvac_unit_name, 1);
     for (const auto& kv : texts)

@@ -257,7 +257,7 @@ TEST_F(HistRead, StatisticsAcrossPagesSkipMarks)
 TEST_F(HistRead, LeakDetectorValuesAreScaled)
 {
     Define_ldp(1, 2, anlg_current_value, RATE_5S, HIST_TYPE_TENTHS16, 4);
-    pv::boot_anlg_pnum(3) = glob_leak_detect;
+    pv::raw::boot_anlg_pnum(3) = glob_leak_detect;
     for (int32_t k = 0; k < 4; ++k) {
         Hist_store_sample(0, T0 + 5 * k, 10 * (k + 1), RATE_5S, HIST_TYPE_TENTHS16, 5);
         Hist_start_new_pages();

@@ -56,7 +56,7 @@ protected:
     // An analog input at board point 1 of node `node`, its node's status as given.
     static void Sensor(int32_t point, int32_t node, uint8_t status, int16_t value)
     {
-        pv::dbsy_anlg_si_bdpt_num(point - 1) = static_cast<uint16_t>(300 + node);
+        pv::raw::dbsy_anlg_si_bdpt_num(point - 1) = static_cast<uint16_t>(300 + node);
         pv::dbsy_node_status(2, node - 1) = status;
         pv::anlg_current_value(point - 1) = value;
     }
@@ -64,7 +64,7 @@ protected:
     static void Case_controller(int32_t n)
     {
         pv::dbsy_octl_59_bp_index(n - 1) = static_cast<uint8_t>(n);
-        pv::dbsy_octl_59_bdpt_num(n - 1) = static_cast<uint16_t>(n);
+        pv::raw::dbsy_octl_59_bdpt_num(n - 1) = static_cast<uint16_t>(n);
         pv::octl_hist_data_request_needed(n - 1) = 1;
         pv::octl_qzc596_ver(n - 1) = 0;
     }
@@ -167,9 +167,9 @@ TEST_F(HistTask, PointValuesFollowTheirCommunicationStatus)
     Sensor(4, 7, 1, 455);
     Sensor(5, 8, 2, 100);
     Sensor(6, 9, 3, 100);
-    pv::dbsy_digi_oi_bdpt_num(10) = 311;   // board point 1 of node 11
+    pv::raw::dbsy_digi_oi_bdpt_num(10) = 311;   // board point 1 of node 11
     pv::digi_current_value(10) = 1;
-    pv::digi_bcast(10) = 2;
+    pv::raw::digi_bcast(10) = 2;
     pv::dbsy_point_status_rcv(1, 10) = 1;
     pv::dbsy_node_status(0, 10) = 0;       // the node is off, the broadcast value is not
     const struct {
@@ -200,8 +200,8 @@ TEST_F(HistTask, PointValuesFollowTheirCommunicationStatus)
         EXPECT_EQ(type, c.type);
     }
     // Values in tenths of a parameter: 16 bits kept signed, 32 bits whole.
-    pv::rfct_mlc_target(1, 2, 0) = -125;
-    pv::emon_wnp_phase_voltage(2, 0) = 123456789;
+    pv::raw::rfct_mlc_target(1, 2, 0) = -125;
+    pv::raw::emon_wnp_phase_voltage(2, 0) = 123456789;
     Define_ldp(1, 255, rfct_mlc_target, RATE_5S, HIST_TYPE_TENTHS16, 2, 3, 1);
     int32_t value, deadband;
     uint8_t type;

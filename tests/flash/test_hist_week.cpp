@@ -90,11 +90,11 @@ protected:
     void Build_plant()
     {
         for (int32_t point = 1; point <= 80; ++point) {
-            pv::dbsy_anlg_si_bdpt_num(point - 1) = static_cast<uint16_t>(300 + point);
+            pv::raw::dbsy_anlg_si_bdpt_num(point - 1) = static_cast<uint16_t>(300 + point);
             Add(2, anlg_current_value, HIST_TYPE_TENTHS16, {point}, &pv::anlg_current_value(point - 1), point);
         }
         for (int32_t point = 1; point <= 60; ++point) {
-            pv::dbsy_digi_oi_bdpt_num(point - 1) = static_cast<uint16_t>(300 + point);
+            pv::raw::dbsy_digi_oi_bdpt_num(point - 1) = static_cast<uint16_t>(300 + point);
             pv::dbsy_node_status(0, point - 1) = 1;
             Add(0, digi_current_value, HIST_TYPE_BYTE, {point}, &pv::digi_current_value(point - 1));
         }
@@ -103,17 +103,17 @@ protected:
                 &pv::rfct_mlc_status(k / 20, k % 20, 0));
         for (int32_t k = 0; k < 90; ++k)
             Add(255, rfct_defr_start_time, HIST_TYPE_WORD, {1 + k / 20, 1 + k % 20, 1},
-                &pv::rfct_defr_start_time(k / 20, k % 20, 0));
+                &pv::raw::rfct_defr_start_time(k / 20, k % 20, 0));
         for (int32_t k = 0; k < 90; ++k)
-            Add(255, rtc_sched_ontime, HIST_TYPE_TIME, {1 + k / 2, 1 + k % 2}, &pv::rtc_sched_ontime(k / 2, k % 2));
+            Add(255, rtc_sched_ontime, HIST_TYPE_TIME, {1 + k / 2, 1 + k % 2}, &pv::raw::rtc_sched_ontime(k / 2, k % 2));
         for (int32_t k = 0; k < 60; ++k)
-            Add(255, emon_samples, HIST_TYPE_INT, {1 + k, 1}, &pv::emon_samples(k, 0));
+            Add(255, emon_samples, HIST_TYPE_INT, {1 + k, 1}, &pv::raw::emon_samples(k, 0));
         for (int32_t k = 0; k < 60; ++k)
             Add(255, rfct_mlc_target, HIST_TYPE_TENTHS16, {1 + k / 12, 1 + k % 12, 2},
-                &pv::rfct_mlc_target(k / 12, k % 12, 1));
+                &pv::raw::rfct_mlc_target(k / 12, k % 12, 1));
         for (int32_t k = 0; k < 60; ++k)
             Add(255, emon_wnp_phase_voltage, HIST_TYPE_TENTHS32, {1 + k / 3, 1 + k % 3},
-                &pv::emon_wnp_phase_voltage(k / 3, k % 3));
+                &pv::raw::emon_wnp_phase_voltage(k / 3, k % 3));
         ASSERT_EQ(plant.size(), static_cast<size_t>(HIST_LDP_MAX));
         Collect();
     }

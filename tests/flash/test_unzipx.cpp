@@ -242,6 +242,12 @@ TEST_F(UnzipExtract, ProgressStepAndDamagedMembers)
     EXPECT_EQ(Unzip_extract(&crc.mf, "device.lst", Path().c_str(), 0, &dirs, &files, 0), -105);
     EXPECT_EQ(Console(), "error -105 in zip file after handling zipped file device.lst\n"
                          "error -105 while processing zip file\n");
+    // Neither damaged member took a file's place: the good copy extracted before stays, and
+    // nothing is left beside it.
+    EXPECT_EQ(Read_file(Path("device.lst")), Fixture_member("device.lst"));
+    EXPECT_FALSE(Exists(Path("a.edf")));
+    EXPECT_FALSE(Exists(Path("device.lst.unz~")));
+    EXPECT_FALSE(Exists(Path("a.edf.unz~")));
 }
 
 TEST_F(UnzipExtract, KeepExistingByTime)

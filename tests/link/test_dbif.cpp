@@ -274,7 +274,7 @@ TEST_F(Dbif, UnitInfoAnswerAndTheVipLanguage)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(a[0].payload + 102), 20),
                   " $ $ $ $ $ $ $ $ $ $");
     }
-    std::strcpy(pv::ethe_peer_ipaddresses(0), "10.0.0.17");
+    std::strcpy(pv::raw::ethe_peer_ipaddresses(0), "10.0.0.17");
     Clear_sent();
     Receive(UMSG_UNIT_INFO, 100 << 8 | MMIT_ID, CTL_DBIF, CMD_READ, {0, 0});
     const MSG_BUF a = Sent(UMSG_UNIT_INFO).at(0);

@@ -65,9 +65,9 @@ TEST_F(DevslotValues, DuplicateItemsTakeTheirTimeByBoardType)
     list[0] = DUP_NODE_ITEM{2, 7, 4, '1', 1, {}};
     list[1] = DUP_NODE_ITEM{2, 9, 5, 'C', 0, {}};
     list[2] = DUP_NODE_ITEM{18, 3, 6, '>', 1, "ab:cd:ef"};
-    pv::ndb_board_type(4) = '1';
-    pv::ndb_board_type(5) = 'C';
-    pv::ndb_board_type(6) = '>';
+    pv::raw::ndb_board_type(4) = '1';
+    pv::raw::ndb_board_type(5) = 'C';
+    pv::raw::ndb_board_type(6) = '>';
     pv::dbsy_last_msg_time(4, 6) = 1111;         // kind 4 (59X), address 7
     pv::dbsy_last_msg_time_rco(8, 0) = 2222;     // RCO node 9, module 1
     pv::syst_rscn_last_sec() = 3333;

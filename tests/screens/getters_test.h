@@ -66,7 +66,7 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = 1;
         pv::rfct_num_of_circuits(0) = static_cast<uint8_t>(circuits);
         for (int32_t c = 0; c < circuits; ++c)
-            pv::rfct_type(0, c) = static_cast<uint8_t>(type);
+            pv::raw::rfct_type(0, c) = static_cast<uint8_t>(type);
         cur_dim[DK_RK] = 1;
         cur_dim[DK_SG] = 1;
     }
@@ -81,7 +81,7 @@ protected:
     }
     static void Node_name(int32_t slot, const char* name)
     {
-        char(&field)[16] = pv::octl_name(slot - 1);
+        char(&field)[16] = pv::raw::octl_name(slot - 1);
         std::memset(field, 0, sizeof field);
         std::memcpy(field, name, std::min(std::strlen(name), sizeof field));
     }

@@ -163,14 +163,14 @@ TEST_F(AlarmLogConditions, EntriesOfFreedSlotsAreLeftOutOfTheListButNotOfTheCirc
     Trip(3, 2);   // another circuit
     View(VIEW_ACTIVE);
     EXPECT_EQ(Rows_shown(VIF_Alarm_count), 3);
-    pv::acfg_enable(Slot_of(1, 2)) = 255;   // the slot of case 2 freed
+    pv::raw::acfg_enable(Slot_of(1, 2)) = 255;   // the slot of case 2 freed
     EXPECT_EQ(Rows_shown(VIF_Alarm_count), 2);
     EXPECT_EQ(Rows_shown(VIF_Alarm_count_mntr), 2);   // circuit 1's, whatever the slot
     cur_dim[DK_CT] = 2;
     EXPECT_EQ(Rows_shown(VIF_Alarm_count_mntr), 1);
     // A slot number beyond the slots is no free slot: the entry counts, and no slot is read.
     const uint32_t faults = pv::index_faults;
-    pv::alog_config_index(Position(1)) = 600;
+    pv::raw::alog_config_index(Position(1)) = 600;
     EXPECT_EQ(Rows_shown(VIF_Alarm_count), 2);
     EXPECT_EQ(pv::index_faults, faults);
 }
@@ -180,12 +180,12 @@ TEST_F(AlarmLogConditions, TheWalkStartsBehindTheCursorAndVisitsEachPositionOnce
     // The newest entry at position 249 (the cursor back at 0), the only one in view.
     pv::alog_count() = 1;
     pv::alog_cursor() = 0;
-    pv::alog_acknowledge(249) = 0;
-    pv::alog_acknowledge(0) = USER;
+    pv::raw::alog_acknowledge(249) = 0;
+    pv::raw::alog_acknowledge(0) = USER;
     View(VIEW_ACTIVE);
     EXPECT_EQ(Rows_shown(VIF_Alarm_count), 1);
-    pv::alog_acknowledge(249) = USER;
-    pv::alog_acknowledge(0) = 0;
+    pv::raw::alog_acknowledge(249) = USER;
+    pv::raw::alog_acknowledge(0) = 0;
     EXPECT_EQ(Rows_shown(VIF_Alarm_count), 0);
     // A full log: 250 alarms through the task, each counted once.
     constexpr int32_t CASES = 15;
@@ -219,8 +219,8 @@ TEST_F(AlarmLogConditions, AGenericNodesAlarmsNewestFirst)
     Plant_set_address(parm_def[Db_parm_index(rfgn_addr)].point_kind, node, ADDRESS);
     // Its alarms as the node layer posts them: a generic node alarm, another case's alarm, then
     // the node's communication error.
-    pv::almg_generic_qz2(node - 1, 0) = LEVEL_NORMAL;
-    pv::alms_io_comm_error(NODE_KIND_ARG - 1, ADDRESS - 1) = LEVEL_NORMAL;
+    pv::raw::almg_generic_qz2(node - 1, 0) = LEVEL_NORMAL;
+    pv::raw::alms_io_comm_error(NODE_KIND_ARG - 1, ADDRESS - 1) = LEVEL_NORMAL;
     Alarm_post_event(206, node, 1, 0, ALARM_STATE_SET);
     Run_all_pending_tasks();
     Trip(2);

@@ -136,17 +136,17 @@ TEST_F(DeviceConditions, ElectronicValvesOfTheGroupsCircuitsByTheirKind)
     Set(5, rfct_type, 1, 2);   // a RUZ on a solenoid output
     Set(1, rfdc_control_type, 1, 2);
     Set(6, rfct_type, 1, 3);   // a generic node without a description
-    pv::rfgn_addr(0, 2, 0) = 9;
+    pv::raw::rfgn_addr(0, 2, 0) = 9;
     Gn_node(9);
     EXPECT_EQ(Cond(VIF_Is_59x_Or_Ruz_And_Eev), 0);
-    pv::octl_generic_file_idx(9 - 1) = 2;
+    pv::raw::octl_generic_file_idx(9 - 1) = 2;
     EXPECT_EQ(Cond(VIF_Is_59x_Or_Ruz_And_Eev), 1);
-    pv::octl_generic_file_idx(9 - 1) = 0;
+    pv::raw::octl_generic_file_idx(9 - 1) = 0;
     Set(1, rf59_valve_type, 1, 1);
     EXPECT_EQ(Cond(VIF_Is_59x_Or_Ruz_And_Eev), 1);
     Set(2, rfct_num_of_circuits, 1);   // circuits beyond the count are not looked at
     Set(0, rf59_valve_type, 1, 1);
-    pv::octl_generic_file_idx(9 - 1) = 2;
+    pv::raw::octl_generic_file_idx(9 - 1) = 2;
     EXPECT_EQ(Cond(VIF_Is_59x_Or_Ruz_And_Eev), 0);
 }
 
@@ -174,10 +174,10 @@ TEST_F(DeviceConditions, RuzAlarmLinesByRow)
     Set(NODE, list_bpindex, 1);
     for (int32_t e = 1; e <= 4; ++e)
         Set(1, list_enable, e);
-    pv::almu_case_hi_temp(NODE - 1) = 1;
-    pv::almu_case_lo_temp(NODE - 1) = 2;
-    pv::almu_evap(NODE - 1) = NO_ALARM;
-    pv::almu_door(NODE - 1) = 0;
+    pv::raw::almu_case_hi_temp(NODE - 1) = 1;
+    pv::raw::almu_case_lo_temp(NODE - 1) = 2;
+    pv::raw::almu_evap(NODE - 1) = NO_ALARM;
+    pv::raw::almu_door(NODE - 1) = 0;
     const struct {
         uint16_t row;
         uint8_t enabled;
@@ -358,15 +358,15 @@ protected:
     // The MMI point list: its count, then the points of entries 1, 2, ...
     static void Point_list(std::initializer_list<int32_t> points)
     {
-        pv::list_mmi_bp(0) = static_cast<uint8_t>(points.size());
+        pv::raw::list_mmi_bp(0) = static_cast<uint8_t>(points.size());
         int32_t e = 1;
         for (int32_t p : points)
-            pv::list_mmi_bp(e++) = static_cast<uint8_t>(p);
+            pv::raw::list_mmi_bp(e++) = static_cast<uint8_t>(p);
     }
     static void Output(int32_t point, int32_t value_type, int32_t address)
     {
-        pv::anlg_value_type(point - 1) = static_cast<uint8_t>(value_type);
-        pv::dbsy_anlg_vo_bdpt_num(point - 1) = static_cast<uint16_t>(address);
+        pv::raw::anlg_value_type(point - 1) = static_cast<uint8_t>(value_type);
+        pv::raw::dbsy_anlg_vo_bdpt_num(point - 1) = static_cast<uint16_t>(address);
     }
 };
 
@@ -419,7 +419,7 @@ TEST_F(AnalogOutputs, TheChosenEntryMustLieWithinTheList)
     constexpr int32_t STEPPER = 94, PREDEF = 3;
     Point_list({30, 31});
     Output(31, 0, 28105);
-    pv::anlg_ao_predef_type(31 - 1) = PREDEF;
+    pv::raw::anlg_ao_predef_type(31 - 1) = PREDEF;
     const struct {
         int32_t chosen;
         uint8_t module, predef;
@@ -457,7 +457,7 @@ TEST_F(DeviceConditions, ManualSensorOfTheRowsPointListEntry)
     bdpt_list_len = 3;
     Page(1, 10);
     Set(POINT, list_bpindex, 2);
-    pv::anlg_override_status(POINT - 1) = MANUAL;
+    pv::raw::anlg_override_status(POINT - 1) = MANUAL;
     Row(2);
     EXPECT_EQ(Cond(VIF_Anal_man), 1);
     EXPECT_EQ(Cond(VIF_Anal_man_not), 0);
@@ -511,7 +511,7 @@ protected:
         cur_dim[DK_DFILE] = SLOT;
         cur_dim[DK_OCTL] = NODE;
         Gn_node(NODE);
-        pv::octl_generic_file_idx(NODE - 1) = SLOT;
+        pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     }
     static DEVICE_SLOT& Slot() { return device_slot[SLOT - 1]; }
     // The node's parameter list: list position k names device parameter parms[k - 1].
@@ -574,14 +574,14 @@ TEST_F(GenericNodes, AlarmRowsFollowTheNodesAlarmList)
 {
     Parameter_list({5, 6, 7});
     Slot().parm_count = 3;
-    pv::octl_generic_alarm_list(NODE - 1, 9) = 6;   // device parameter 6 is listed tenth
+    pv::raw::octl_generic_alarm_list(NODE - 1, 9) = 6;   // device parameter 6 is listed tenth
     Page(1, 10);
     const struct {
         int32_t action, use_s5;
         uint8_t s5, not_s5, enabled, disabled;
     } cases[] = {{0, 1, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {2, 1, 1, 0, 1, 0}, {4, 0, 0, 1, 1, 0}};
     for (const auto& c : cases) {
-        pv::almg_generic_qz2(NODE - 1, 9) = static_cast<uint8_t>(c.action);
+        pv::raw::almg_generic_qz2(NODE - 1, 9) = static_cast<uint8_t>(c.action);
         pv::acfg_use_s5_extra_action() = static_cast<uint8_t>(c.use_s5);
         Row(2);
         EXPECT_EQ(Cond(VIF_Gn_alrm_allowed), 1);
@@ -605,13 +605,13 @@ TEST_F(GenericNodes, AlarmRowsFollowTheNodesAlarmList)
 TEST_F(GenericNodes, BoardPointsOfTheNodeBeyondItsSixteenInputsAreFalse)
 {
     constexpr int32_t POINT = 50;
-    pv::octl_generic_si_bdpt(NODE - 1, 15) = POINT;
-    pv::dbsy_anlg_si_bdpt_num(POINT - 1) = 33017;
+    pv::raw::octl_generic_si_bdpt(NODE - 1, 15) = POINT;
+    pv::raw::dbsy_anlg_si_bdpt_num(POINT - 1) = 33017;
     cur_screen_def.number = 802;
     Page(1, 0);
     Row(16);
     EXPECT_EQ(Cond(VIF_Have_a_gn_bdpt), 1);
-    pv::dbsy_anlg_si_bdpt_num(POINT - 1) = BDPT_SLOT_FREE;
+    pv::raw::dbsy_anlg_si_bdpt_num(POINT - 1) = BDPT_SLOT_FREE;
     EXPECT_EQ(Cond(VIF_Have_a_gn_bdpt), 0);
     Row(17);
     EXPECT_EQ(Cond(VIF_Have_a_gn_bdpt), 0);
@@ -631,7 +631,7 @@ TEST_F(GenericNodes, BoardPointsOfTheNodeBeyondItsSixteenInputsAreFalse)
 TEST_F(GenericNodes, ImportedInputsOfTheUnitOrMeterThatNamesTheNode)
 {
     pv::hvgn_addr(4 - 1) = NODE;
-    pv::octl_generic_oi_bdpt(NODE - 1, 1) = 9;
+    pv::raw::octl_generic_oi_bdpt(NODE - 1, 1) = 9;
     Page(1, 0);
     Row(2);
     EXPECT_EQ(Cond(VIF_gn_import_oi_point), 1);
@@ -649,7 +649,7 @@ TEST_F(GenericNodes, EvaporatorCasesOfAOneSectionDevice)
 {
     cur_dim[DK_SG] = 1;
     cur_dim[DK_CT] = 1;
-    pv::rfgn_addr(0, 0, 0) = NODE;
+    pv::raw::rfgn_addr(0, 0, 0) = NODE;
     Slot().num_of_sections = 1;
     const uint8_t shown[] = {1, 0, 0, 0, 1, 0, 0, 0};
     for (uint16_t row = 1; row <= 8; ++row) {
@@ -659,7 +659,7 @@ TEST_F(GenericNodes, EvaporatorCasesOfAOneSectionDevice)
     // Four sections, three configured by the device's section-count parameter.
     Slot().num_of_sections = 4;
     Slot().num_of_cases_idx = 20;
-    pv::octl_generic_value(NODE - 1, 20 - 1) = 3;
+    pv::raw::octl_generic_value(NODE - 1, 20 - 1) = 3;
     for (uint16_t row = 1; row <= 8; ++row) {
         Row(row);
         EXPECT_EQ(Cond(VIF_Number_of_gn_evap_cases), row % 4 != 0 ? 1 : 0) << row;
@@ -677,7 +677,7 @@ TEST_F(GenericNodes, NodeFunctionsComeFromTheDeviceDescription)
     std::strcpy(Slot().model_name, "Case controller");
     EXPECT_EQ(Cond(VIF_Support_schedule), 1);
     // A node without a description supports nothing.
-    pv::octl_generic_file_idx(NODE - 1) = 0;
+    pv::raw::octl_generic_file_idx(NODE - 1) = 0;
     EXPECT_EQ(Cond(VIF_Support_defrost), 0);
     EXPECT_EQ(Cond(VIF_Support_schedule), 0);
 }
@@ -842,9 +842,9 @@ TEST_F(DeviceConditions, MuntersStagesAndShutdownRows)
     cur_dim[DK_AH] = 1;
     pv::hvgn_addr(0) = NODE;
     Gn_node(NODE);
-    pv::octl_generic_file_idx(NODE - 1) = SLOT;
+    pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     device_slot[SLOT - 1].heat_stages = HEAT_STAGES_PARM;
-    pv::octl_generic_value(NODE - 1, HEAT_STAGES_PARM - 1) = 2;
+    pv::raw::octl_generic_value(NODE - 1, HEAT_STAGES_PARM - 1) = 2;
     const struct {
         uint16_t number, row;
         uint8_t shown;
@@ -869,15 +869,15 @@ TEST_F(DeviceConditions, MuntersStagesAndShutdownRows)
 TEST_F(DeviceConditions, UnknownNodesAmongTheNodesInUse)
 {
     for (int32_t n = 0; n < 120; ++n)
-        pv::ndb_board_type(n) = 0;
+        pv::raw::ndb_board_type(n) = 0;
     EXPECT_EQ(Cond(VIF_Unknown_nodes), 0);
-    pv::ndb_board_type(5 - 1) = 255;
+    pv::raw::ndb_board_type(5 - 1) = 255;
     EXPECT_EQ(Cond(VIF_Unknown_nodes), 0);   // no node in use
     pv::ndb_no_nodes() = 5;
     EXPECT_EQ(Cond(VIF_Unknown_nodes), 1);
-    pv::ndb_board_type(5 - 1) = 0;
+    pv::raw::ndb_board_type(5 - 1) = 0;
     pv::ndb_no_nodes() = 255;   // a count beyond the table stops at its last node
-    pv::ndb_board_type(120 - 1) = 255;
+    pv::raw::ndb_board_type(120 - 1) = 255;
     EXPECT_EQ(Cond(VIF_Unknown_nodes), 1);
     EXPECT_EQ(pv::index_faults, 0u);
 }
@@ -889,7 +889,7 @@ TEST_F(DeviceConditions, CarrierCircuitRowsByCircuitCount)
     pv::hvgn_addr(0) = NODE;
     Gn_node(NODE);
     for (int32_t circuits : {2, 3}) {
-        pv::octl_generic_value(NODE - 1, CIRCUITS - 1) = circuits;
+        pv::raw::octl_generic_value(NODE - 1, CIRCUITS - 1) = circuits;
         for (uint16_t row : {7, 10, 13}) {
             Row(row);
             EXPECT_EQ(Cond(VIF_Carrier_UPC_circuits_info), 0) << circuits << "/" << row;
@@ -906,9 +906,9 @@ protected:
     // Module `board` of node `node` with a type code in its record.
     static void Module(int32_t node, int32_t board, int32_t index, const char code[2])
     {
-        pv::ndb_rco_module_index(node - 1, board - 1) = static_cast<uint8_t>(index);
-        pv::ndb_rco_mdidx_type_string(index - 1, 1) = static_cast<uint8_t>(code[0]);
-        pv::ndb_rco_mdidx_type_string(index - 1, 2) = static_cast<uint8_t>(code[1]);
+        pv::raw::ndb_rco_module_index(node - 1, board - 1) = static_cast<uint8_t>(index);
+        pv::raw::ndb_rco_mdidx_type_string(index - 1, 1) = static_cast<uint8_t>(code[0]);
+        pv::raw::ndb_rco_mdidx_type_string(index - 1, 2) = static_cast<uint8_t>(code[1]);
     }
     // An input on device point p of module `board` of node `node` (address p x 1000 + board x
     // 100 + node).
@@ -920,8 +920,8 @@ protected:
 
 TEST_F(IoSetupCheck, NoModuleInputsNoListing)
 {
-    pv::list_mmi_bp(0) = 7;
-    pv::list_bpindex(0) = 7;
+    pv::raw::list_mmi_bp(0) = 7;
+    pv::raw::list_bpindex(0) = 7;
     EXPECT_EQ(Cond(VIF_check_invalid_io_setup), 0);
     EXPECT_EQ(pv::list_mmi_bp(0), 0);
     EXPECT_EQ(pv::list_bpindex(0), 0);
@@ -933,11 +933,11 @@ TEST_F(IoSetupCheck, InputsTheModuleCannotServeAreListed)
     Module(6, 2, 4, "AI");
     // Sensor inputs on module inputs 17 to 20 are served, 21 is not; on/off inputs 1 to 4 are
     // served, 5 is not; a module of another type serves all.
-    pv::dbsy_anlg_si_bdpt_num(1 - 1) = On_module(5, 1, 20);
-    pv::dbsy_anlg_si_bdpt_num(2 - 1) = On_module(5, 1, 21);
-    pv::dbsy_anlg_si_bdpt_num(3 - 1) = On_module(6, 2, 21);
-    pv::dbsy_digi_oi_bdpt_num(4 - 1) = On_module(5, 1, 4);
-    pv::dbsy_digi_oi_bdpt_num(5 - 1) = On_module(5, 1, 5);
+    pv::raw::dbsy_anlg_si_bdpt_num(1 - 1) = On_module(5, 1, 20);
+    pv::raw::dbsy_anlg_si_bdpt_num(2 - 1) = On_module(5, 1, 21);
+    pv::raw::dbsy_anlg_si_bdpt_num(3 - 1) = On_module(6, 2, 21);
+    pv::raw::dbsy_digi_oi_bdpt_num(4 - 1) = On_module(5, 1, 4);
+    pv::raw::dbsy_digi_oi_bdpt_num(5 - 1) = On_module(5, 1, 5);
     EXPECT_EQ(Cond(VIF_check_invalid_io_setup), 1);
     EXPECT_EQ(pv::list_mmi_bp(0), 1);
     EXPECT_EQ(pv::list_mmi_bp(1), 2);
@@ -945,10 +945,10 @@ TEST_F(IoSetupCheck, InputsTheModuleCannotServeAreListed)
     EXPECT_EQ(pv::list_bpindex(1), 5);
     // An address naming no module (module 0) is passed over, as is a module without a type
     // record at its position.
-    pv::dbsy_anlg_si_bdpt_num(6 - 1) = On_module(5, 0, 22);
+    pv::raw::dbsy_anlg_si_bdpt_num(6 - 1) = On_module(5, 0, 22);
     EXPECT_EQ(Cond(VIF_check_invalid_io_setup), 1);
     EXPECT_EQ(pv::list_mmi_bp(0), 1);
-    pv::ndb_rco_module_index(5 - 1, 1 - 1) = 0;
+    pv::raw::ndb_rco_module_index(5 - 1, 1 - 1) = 0;
     EXPECT_EQ(Cond(VIF_check_invalid_io_setup), 0);
     EXPECT_EQ(pv::index_faults, 0u);
 }

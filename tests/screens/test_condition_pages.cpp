@@ -293,7 +293,7 @@ TEST_F(ConditionPages, LennoxEconomizerPageFollowsOnlyAUnitWithOne)
     Enter(SCN_02_1060);
     EXPECT_FALSE(Page_row(VIF_Lennox_econ_enabled, PAGING_ON));
     EXPECT_EQ(cur_screen_def.next_page, 0);
-    pv::octl_generic_value(NODE - 1, ECON - 1) = 1;
+    pv::raw::octl_generic_value(NODE - 1, ECON - 1) = 1;
     EXPECT_TRUE(Page_row(VIF_Lennox_econ_enabled, PAGING_ON));
     EXPECT_EQ(cur_screen_def.next_page, SCN_02_1073);
 }

@@ -55,7 +55,7 @@ protected:
     {
         ASSERT_EQ(Db_putval(s, pnum, DB_IDX_VECTOR, cur_dim), DB_AOK) << pnum;
         if (s < dim_kind[DK_ACIDX].count)
-            pv::acfg_enable(s) = static_cast<uint8_t>(enable);
+            pv::raw::acfg_enable(s) = static_cast<uint8_t>(enable);
     }
     // Rows 1 to 9 and 17 of a member.
     void Expect_rows(MMI_ID id, const uint8_t (&shown)[10])
@@ -115,8 +115,8 @@ TEST_F(CaseAlarms, ControllerCaseAlarmsOnRowsOneTwoAndEleven)
     Set(1, list_enable, 2);
     Set(1, list_enable, 11);
     Plant_set_address(POINT_KIND_CASE_NODE, 7, 30);
-    pv::alma_lo_case_temp(6) = 3;   // the node's own case alarms
-    pv::alma_hi_case_temp(6) = 4;
+    pv::raw::alma_lo_case_temp(6) = 3;   // the node's own case alarms
+    pv::raw::alma_hi_case_temp(6) = 4;
     Slot(almr_box_door_position, 5, 1);
     const struct {
         uint16_t row;
@@ -133,7 +133,7 @@ TEST_F(CaseAlarms, ControllerCaseAlarmsOnRowsOneTwoAndEleven)
     Set(1, rf59_num_of_qzc594s_in_circ, 1, 1);
     EXPECT_EQ(Cond(VIF_Alarm_qzc59_case_enabled), 1);
     // A node beyond the nodes names no controller.
-    pv::list_bpindex(0) = 200;
+    pv::raw::list_bpindex(0) = 200;
     EXPECT_EQ(Cond(VIF_Alarm_qzc59_case_enabled), 0);
 }
 
@@ -142,8 +142,8 @@ protected:
     // Entry e of the MMI list: enable state and alarm definition.
     static void Entry(int32_t e, int32_t enable, int32_t def)
     {
-        pv::list_enable(e - 1) = static_cast<uint8_t>(enable);
-        pv::list_lkup(e - 1) = static_cast<uint8_t>(def);
+        pv::raw::list_enable(e - 1) = static_cast<uint8_t>(enable);
+        pv::raw::list_lkup(e - 1) = static_cast<uint8_t>(def);
     }
 };
 
@@ -220,11 +220,11 @@ TEST_F(AlarmLists, ActionsOfListEntriesNeedAnEnableStateAboveOne)
 
 TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
 {
-    pv::list_bpindex(0) = 9;
-    pv::digi_alarm_count(8) = 2;
-    pv::anlg_alarm_count(8) = 3;
-    pv::octl_alarm_count(8) = 1;
-    pv::octl_alarm_count2(8) = 3;
+    pv::raw::list_bpindex(0) = 9;
+    pv::raw::digi_alarm_count(8) = 2;
+    pv::raw::anlg_alarm_count(8) = 3;
+    pv::raw::octl_alarm_count(8) = 1;
+    pv::raw::octl_alarm_count2(8) = 3;
     const struct {
         int32_t kind;
         MMI_ID screen;
@@ -232,7 +232,7 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
     } cases[] = {{0, 0, 2}, {1, 0, 2}, {2, 0, 3}, {3, 0, 3}, {4, SCN_04_1108, 1}, {4, SCN_01_0301, 3},
                  {5, 0, 0}, {255, 0, 0}};
     for (const auto& c : cases) {
-        pv::list_nodetype(0) = static_cast<uint8_t>(c.kind);
+        pv::raw::list_nodetype(0) = static_cast<uint8_t>(c.kind);
         Show(c.screen ? c.screen : SCN_01_0301);
         Row(c.last_row);
         if (c.last_row > 0)
@@ -241,15 +241,15 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
         EXPECT_EQ(Cond(VIF_Alarm_misc_cfg_count), 0) << c.kind;
     }
     // Alarm 2 of the point allocated, alarm 3 not; an alarm number outside 1 to 3 names none.
-    pv::list_nodetype(0) = 2;
+    pv::raw::list_nodetype(0) = 2;
     for (int32_t r = 0; r < 3; ++r) {
-        pv::list_enable(r) = 2;
-        pv::list_bpindex(r) = 9;
-        pv::list_arg2(r) = static_cast<uint8_t>(r + 1);
+        pv::raw::list_enable(r) = 2;
+        pv::raw::list_bpindex(r) = 9;
+        pv::raw::list_arg2(r) = static_cast<uint8_t>(r + 1);
     }
-    pv::almm_anlg_alarm_index(8, 0) = 40;
-    pv::almm_anlg_alarm_index(8, 1) = 41;
-    pv::almm_anlg_alarm_index(8, 2) = NO_SLOT;
+    pv::raw::almm_anlg_alarm_index(8, 0) = 40;
+    pv::raw::almm_anlg_alarm_index(8, 1) = 41;
+    pv::raw::almm_anlg_alarm_index(8, 2) = NO_SLOT;
     const uint8_t alloc[] = {1, 1, 0};
     for (uint16_t row = 1; row <= 3; ++row) {
         Row(row);
@@ -257,10 +257,10 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
         EXPECT_EQ(Cond(VIF_Alarm_misc_cfg_count_and_enab), 1) << row;
     }
     const uint32_t faults = pv::index_faults;
-    pv::list_arg2(0) = 4;
+    pv::raw::list_arg2(0) = 4;
     Row(1);
     EXPECT_EQ(Cond(VIF_Alarm_misc_cfg_count_and_alloc), 0);
-    pv::list_bpindex(0) = 0;   // no point: no table is read
+    pv::raw::list_bpindex(0) = 0;   // no point: no table is read
     EXPECT_EQ(Cond(VIF_Alarm_misc_cfg_count), 0);
     EXPECT_EQ(Cond(VIF_Alarm_misc_snsr_fail_enab_S5), 0);
     EXPECT_EQ(pv::index_faults, faults);
@@ -270,14 +270,14 @@ TEST_F(AlarmLists, SensorFailureActionOfTheListsPointIsReadAtThatPoint)
 {
     constexpr int32_t POINT_KIND_SI = 2, SENSOR = 5;
     Plant_set_address(POINT_KIND_SI, SENSOR, 301);
-    pv::list_bpindex(0) = SENSOR;
+    pv::raw::list_bpindex(0) = SENSOR;
     Set(1, acfg_use_s5_extra_action);
     const struct {
         int32_t action;
         uint8_t needed, enabled;
     } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 1}, {4, 1, 1}, {5, 1, 0}};
     for (const auto& c : cases) {
-        pv::almm_anlg_sensor_fail(SENSOR - 1) = static_cast<uint8_t>(c.action);
+        pv::raw::almm_anlg_sensor_fail(SENSOR - 1) = static_cast<uint8_t>(c.action);
         EXPECT_EQ(Cond(VIF_Alarm_sensor_fail_action), c.needed) << c.action;
         EXPECT_EQ(Cond(VIF_Alarm_sensor_fail_action_has_S5), c.needed) << c.action;
         EXPECT_EQ(Cond(VIF_Alarm_misc_snsr_fail_enab_S5), c.enabled) << c.action;
@@ -286,10 +286,10 @@ TEST_F(AlarmLists, SensorFailureActionOfTheListsPointIsReadAtThatPoint)
 
 TEST_F(AlarmLists, NodeAlarmActionsFollowTheFieldsParameter)
 {
-    pv::list_bpindex(0) = 4;
+    pv::raw::list_bpindex(0) = 4;
     Plant_set_address(POINT_KIND_CASE_NODE, 4, 31);
-    pv::alma_fan_timeout(3) = 2;
-    pv::alma_power_fail(3) = 1;
+    pv::raw::alma_fan_timeout(3) = 2;
+    pv::raw::alma_power_fail(3) = 1;
     const struct {
         uint16_t pnum;
         uint8_t needed;
@@ -298,7 +298,7 @@ TEST_F(AlarmLists, NodeAlarmActionsFollowTheFieldsParameter)
         Focus(c.pnum, 0, 1);
         EXPECT_EQ(Cond(VIF_List_bp_fld_direct_action_needed), c.needed) << c.pnum;
     }
-    pv::list_bpindex(0) = 121;   // beyond the nodes
+    pv::raw::list_bpindex(0) = 121;   // beyond the nodes
     Focus(alma_fan_timeout_action, 0, 1);
     EXPECT_EQ(Cond(VIF_List_bp_fld_direct_action_needed), 0);
 }
@@ -338,22 +338,22 @@ TEST_F(ScreenConditions, MonitoredHighAlarmMayBeInhibitedWhileNoneIsActive)
     cur_dim[DK_CT] = 2;
     cur_dim[DK_CA] = 3;
     ASSERT_EQ(Db_putval(30, almr_lo_case_temp, 1, 2, 3), DB_AOK);
-    pv::acfg_enable(30) = 1;
+    pv::raw::acfg_enable(30) = 1;
     Row(1);
     EXPECT_EQ(Cond(VIF_Mon_high_alrm_ok_to_inhibit), 1);
     // An active high case temperature of this case in the log.
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
-    pv::alog_lookup(0) = ALARM_HI_CASE_TEMP;
-    pv::alog_arg1(0) = 1;
-    pv::alog_arg2(0) = 2;
-    pv::alog_arg3(0) = 3;
-    pv::alog_status(0) = 1;
+    pv::raw::alog_lookup(0) = ALARM_HI_CASE_TEMP;
+    pv::raw::alog_arg1(0) = 1;
+    pv::raw::alog_arg2(0) = 2;
+    pv::raw::alog_arg3(0) = 3;
+    pv::raw::alog_status(0) = 1;
     EXPECT_EQ(Cond(VIF_Mon_high_alrm_ok_to_inhibit), 0);
-    pv::alog_status(0) = 0;   // cleared
+    pv::raw::alog_status(0) = 0;   // cleared
     EXPECT_EQ(Cond(VIF_Mon_high_alrm_ok_to_inhibit), 1);
-    pv::alog_arg3(0) = 4;     // another case's
-    pv::alog_status(0) = 1;
+    pv::raw::alog_arg3(0) = 4;     // another case's
+    pv::raw::alog_status(0) = 1;
     EXPECT_EQ(Cond(VIF_Mon_high_alrm_ok_to_inhibit), 1);
     Set(1, rfct_mon_pt_alrm_inhibit, 1, 2);
     EXPECT_EQ(Cond(VIF_Mon_high_alrm_ok_to_inhibit), 0);
@@ -588,8 +588,8 @@ TEST_F(Circuit, HistoryOfTheControllerOfTheCurrentNode)
 {
     Set(1, rf59_type, 2, 3);
     Set(0, rf59_type, 1, 1);
-    pv::boot_octl_dim1(4) = 2;   // node 5 on circuit 3 of group 2
-    pv::boot_octl_dim2(4) = 3;
+    pv::raw::boot_octl_dim1(4) = 2;   // node 5 on circuit 3 of group 2
+    pv::raw::boot_octl_dim2(4) = 3;
     const struct {
         int32_t node, sg, ct;
         uint8_t qzc594, qzc596;
@@ -598,8 +598,8 @@ TEST_F(Circuit, HistoryOfTheControllerOfTheCurrentNode)
     const uint32_t faults = pv::index_faults;
     for (const auto& c : cases) {
         cur_dim[DK_OCTL] = c.node;
-        pv::boot_octl_dim1(4) = static_cast<uint8_t>(c.sg);
-        pv::boot_octl_dim2(4) = static_cast<uint8_t>(c.ct);
+        pv::raw::boot_octl_dim1(4) = static_cast<uint8_t>(c.sg);
+        pv::raw::boot_octl_dim2(4) = static_cast<uint8_t>(c.ct);
         EXPECT_EQ(Cond(VIF_Have_hist_qzc594), c.qzc594) << c.node << "/" << c.sg << "/" << c.ct;
         EXPECT_EQ(Cond(VIF_Have_hist_qzc596), c.qzc596) << c.node << "/" << c.sg << "/" << c.ct;
     }
@@ -780,11 +780,11 @@ TEST_F(ScreenConditions, GenericMeterNeedsADeviceFileForItsNode)
     Show(SCN_12_0502);
     EXPECT_EQ(Cond(VIF_This_emon_is_gn_or_not), 0);   // no device file for the node yet
     EXPECT_EQ(Cond(VIF_This_emon_is_gn_and_cfg), 0);
-    pv::octl_generic_file_idx(node - 1) = 3;
+    pv::raw::octl_generic_file_idx(node - 1) = 3;
     EXPECT_EQ(Cond(VIF_This_emon_is_gn_or_not), 1);
     EXPECT_EQ(Cond(VIF_This_emon_is_gn_and_cfg), 1);
     Show(SCN_12_0506);   // the meter's set-up screen: no file asked for
-    pv::octl_generic_file_idx(node - 1) = 0;
+    pv::raw::octl_generic_file_idx(node - 1) = 0;
     EXPECT_EQ(Cond(VIF_This_emon_is_gn_and_cfg), 1);
     // In a circuit's list of generic cases: the case the row shows, within the circuit's count.
     cur_dim[DK_SG] = 1;
@@ -792,7 +792,7 @@ TEST_F(ScreenConditions, GenericMeterNeedsADeviceFileForItsNode)
     Set(DB_POINT_ALLOCATE, rfgn_addr, 1, 1, 2);
     const int32_t case_node = Db_getval(rfgn_addr, 1, 1, 2);
     ASSERT_GT(case_node, 0);
-    pv::octl_generic_file_idx(case_node - 1) = 1;
+    pv::raw::octl_generic_file_idx(case_node - 1) = 1;
     Show(SCN_01_0301);
     Page(1, 5);
     const struct {
@@ -866,10 +866,10 @@ TEST_F(ScreenConditions, LightingPanelsOfAPanelList)
 {
     Set(2, lite_num_of_panels);
     Set(1, lite_num_of_cutlers);
-    pv::list_nodetype(1) = 7;    // row 1
-    pv::list_nodetype(2) = 14;   // row 2
-    pv::list_nodetype(3) = 7;    // row 3
-    pv::list_nodetype(4) = 7;    // row 4, beyond the panels
+    pv::raw::list_nodetype(1) = 7;    // row 1
+    pv::raw::list_nodetype(2) = 14;   // row 2
+    pv::raw::list_nodetype(3) = 7;    // row 3
+    pv::raw::list_nodetype(4) = 7;    // row 4, beyond the panels
     const struct {
         uint16_t row;
         uint8_t square_d, cutler;
@@ -947,8 +947,8 @@ TEST_F(ScreenConditions, HistoryDisplaySlotsByKind)
     const int32_t points[] = {0, 12, 700, 12, 30};
     for (int32_t k = 0; k < 5; ++k)
         pv::hist_disp_dp(k, 1) = static_cast<uint16_t>(points[k]);
-    pv::hist_ldp_node_type(11) = 1;   // point 12 digital
-    pv::hist_ldp_node_type(29) = 2;   // point 30 analog
+    pv::raw::hist_ldp_node_type(11) = 1;   // point 12 digital
+    pv::raw::hist_ldp_node_type(29) = 2;   // point 30 analog
     Set(1, hist_disp_auto_view);
     const struct {
         uint16_t row;
@@ -1031,7 +1031,7 @@ TEST_F(ScreenConditions, SingleDigitComparesSigned)
     const int32_t values[] = {-5, 9, 10};
     const uint8_t shown[] = {1, 1, 0};
     for (int k = 0; k < 3; ++k) {
-        pv::emon_total_consumption(1, 0) = values[k];
+        pv::raw::emon_total_consumption(1, 0) = values[k];
         Focus(emon_total_consumption, 2, 1);
         EXPECT_EQ(Cond(VIF_Single_digit), shown[k]) << values[k];
     }

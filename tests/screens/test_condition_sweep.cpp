@@ -81,23 +81,23 @@ void Load_hostile_log_and_list()
     pv::alog_cursor() = 255;
     pv::alog_alarm_detail() = 255;
     for (int32_t q = 0; q < dim_kind[DK_ALRMS].count; ++q) {
-        pv::alog_lookup(q) = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
-        pv::alog_arg1(q) = 255;
-        pv::alog_arg2(q) = 255;
-        pv::alog_config_index(q) = static_cast<uint16_t>(q % 3 == 0 ? 65535 : 499 + q);
-        pv::alog_acknowledge(q) = static_cast<uint16_t>(q % 2);
-        pv::alog_secs_cleared(q) = q % 3;
-        pv::alog_secs_man_cleared(q) = q % 5;
+        pv::raw::alog_lookup(q) = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
+        pv::raw::alog_arg1(q) = 255;
+        pv::raw::alog_arg2(q) = 255;
+        pv::raw::alog_config_index(q) = static_cast<uint16_t>(q % 3 == 0 ? 65535 : 499 + q);
+        pv::raw::alog_acknowledge(q) = static_cast<uint16_t>(q % 2);
+        pv::raw::alog_secs_cleared(q) = q % 3;
+        pv::raw::alog_secs_man_cleared(q) = q % 5;
     }
     pv::list_count() = 65535;
     pv::list_dim1() = 254;
     for (int32_t e = 0; e < dim_kind[DK_CLIST].count; ++e) {
-        pv::list_enable(e) = 255;
-        pv::list_lkup(e) = 255;
-        pv::list_bpindex(e) = 255;
-        pv::list_arg2(e) = 255;
-        pv::list_nodetype(e) = static_cast<uint8_t>(e % 5 == 4 ? 255 : e % 5);
-        pv::list_type(e) = 1;
+        pv::raw::list_enable(e) = 255;
+        pv::raw::list_lkup(e) = 255;
+        pv::raw::list_bpindex(e) = 255;
+        pv::raw::list_arg2(e) = 255;
+        pv::raw::list_nodetype(e) = static_cast<uint8_t>(e % 5 == 4 ? 255 : e % 5);
+        pv::raw::list_type(e) = 1;
     }
     pv::almi_count() = 65535;
     pv::comi_count(0) = pv::comi_count(1) = 65535;
@@ -105,7 +105,7 @@ void Load_hostile_log_and_list()
     for (int32_t k = 0; k < dim_kind[DK_HDISP].count; ++k)
         pv::hist_disp_dp(k, 0) = pv::hist_disp_dp(k, 1) = 65535;
     for (int32_t n = 0; n < dim_kind[DK_OCTL].count; ++n)
-        pv::boot_octl_dim1(n) = pv::boot_octl_dim2(n) = 255;
+        pv::raw::boot_octl_dim1(n) = pv::raw::boot_octl_dim2(n) = 255;
     for (int32_t m = 0; m < dim_kind[DK_EM].count; ++m)
         pv::emon_is_an_emon(m) = 255;
     pv::lite_num_of_panels() = pv::lite_num_of_cutlers() = 255;
@@ -212,23 +212,23 @@ namespace {
 void Load_hostile_nodes_and_lists()
 {
     Load_hostile_counts();
-    pv::list_mmi_bp(0) = 255;
+    pv::raw::list_mmi_bp(0) = 255;
     for (int32_t e = 1; e < dim_kind[DK_CLIST].count; ++e) {
-        pv::list_mmi_bp(e) = 255;
-        pv::list_bpindex(e) = 255;
-        pv::list_enable(e) = 255;
+        pv::raw::list_mmi_bp(e) = 255;
+        pv::raw::list_bpindex(e) = 255;
+        pv::raw::list_enable(e) = 255;
     }
-    pv::list_bpindex(0) = 255;
+    pv::raw::list_bpindex(0) = 255;
     pv::list_dim1() = 255;
     pv::octl_generic_num_param_list() = 0xFFFF;
     for (int32_t k = 0; k < dim_kind[DK_GALMX].count; ++k)
         pv::octl_generic_param_list(k) = 0xFFFF;
     for (int32_t n = 0; n < dim_kind[DK_OCTL].count; ++n) {
-        pv::octl_generic_file_idx(n) = static_cast<uint8_t>(n % 12);
+        pv::raw::octl_generic_file_idx(n) = static_cast<uint8_t>(n % 12);
         for (int32_t i = 0; i < dim_kind[DK_GNSI].count; ++i)
-            pv::octl_generic_si_bdpt(n, i) = 255;
+            pv::raw::octl_generic_si_bdpt(n, i) = 255;
         for (int32_t i = 0; i < dim_kind[DK_GNOI].count; ++i)
-            pv::octl_generic_oi_bdpt(n, i) = 255;
+            pv::raw::octl_generic_oi_bdpt(n, i) = 255;
     }
     for (int32_t u = 0; u < dim_kind[DK_AH].count; ++u) {
         pv::hvgn_addr(u) = 255;
@@ -239,9 +239,9 @@ void Load_hostile_nodes_and_lists()
         pv::emgn_addr(m) = 255;
     for (int32_t g = 0; g < dim_kind[DK_SG].count; ++g)
         for (int32_t c = 0; c < dim_kind[DK_CT].count; ++c) {
-            pv::rfct_type(g, c) = static_cast<uint8_t>(c % 7);
-            pv::rfgn_addr(g, c, 0) = 255;
-            pv::rfgn_num_of_gn_in_circ(g, c) = 255;
+            pv::raw::rfct_type(g, c) = static_cast<uint8_t>(c % 7);
+            pv::raw::rfgn_addr(g, c, 0) = 255;
+            pv::raw::rfgn_num_of_gn_in_circ(g, c) = 255;
         }
     for (int32_t r = 0; r < dim_kind[DK_RK].count; ++r) {
         pv::rfcd_avg_cond_num(r) = 255;
@@ -257,14 +257,14 @@ void Load_hostile_nodes_and_lists()
     for (int32_t k = 0; k < dim_kind[DK_UCONN].count; ++k)
         pv::octl_dir_result_num(k) = 0xFFFF;
     for (int32_t p = 0; p < dim_kind[DK_ANLG].count; ++p)
-        pv::dbsy_anlg_si_bdpt_num(p) = static_cast<uint16_t>(21000 + p % 9 * 100 + p % 99 + 1);
+        pv::raw::dbsy_anlg_si_bdpt_num(p) = static_cast<uint16_t>(21000 + p % 9 * 100 + p % 99 + 1);
     for (int32_t p = 0; p < dim_kind[DK_DIGI].count; ++p)
-        pv::dbsy_digi_oi_bdpt_num(p) = static_cast<uint16_t>(5000 + p % 9 * 100 + p % 99 + 1);
+        pv::raw::dbsy_digi_oi_bdpt_num(p) = static_cast<uint16_t>(5000 + p % 9 * 100 + p % 99 + 1);
     for (int32_t i = 0; i < dim_kind[DK_MDIDX].count; ++i)
-        pv::ndb_rco_mdidx_type_string(i, 1) = pv::ndb_rco_mdidx_type_string(i, 2) = '0';
+        pv::raw::ndb_rco_mdidx_type_string(i, 1) = pv::raw::ndb_rco_mdidx_type_string(i, 2) = '0';
     for (int32_t n = 0; n < dim_kind[DK_RCOND].count; ++n)
         for (int32_t b = 0; b < dim_kind[DK_RCOMD].count; ++b)
-            pv::ndb_rco_module_index(n, b) = 255;
+            pv::raw::ndb_rco_module_index(n, b) = 255;
     for (DEVICE_SLOT& s : device_slot) {
         s.parm_count = 0xFFFF;
         s.num_of_sections = 255;

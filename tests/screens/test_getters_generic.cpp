@@ -125,8 +125,8 @@ TEST_F(Getters, DoublesBeyondThirtyTwoBitsSaturate)
 TEST_F(Getters, CellsPackTheirIndexes)
 {
     // A cell of 2003 reads indexes (3, 2), 1000 stays one index, 3004005 reads (5, 4, 3).
-    pv::rfct_fixture_name_num(2, 1) = 77;
-    pv::rfct_case_temp(4, 3, 2) = 9;
+    pv::raw::rfct_fixture_name_num(2, 1) = 77;
+    pv::raw::rfct_case_temp(4, 3, 2) = 9;
     Mmi_cell_set(1, 2003);
     Field(rfct_fixture_name_num, 0, 1);
     EXPECT_EQ(Int(GEF_Get_mmi_fld_via_cell), 77);
@@ -207,7 +207,7 @@ TEST_F(Getters, SmallNumbersOfPagesAndRows)
     this_81_addr = 3;
     EXPECT_EQ(Int(GEF_Get_81_address), 3);
     // Values above 1 show as 1.
-    pv::rfct_fixture_name_num(0, 0) = 7;
+    pv::raw::rfct_fixture_name_num(0, 0) = 7;
     cur_dim[DK_SG] = cur_dim[DK_CT] = 1;
     Field(rfct_fixture_name_num);
     EXPECT_EQ(Int(GEF_Get_max_of_value_and_one), 1);

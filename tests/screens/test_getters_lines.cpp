@@ -51,7 +51,7 @@ TEST_F(Lines, DuplicateNodesShowWhenTheyWereLastHeardOf)
 {
     pv::syst_current_tot_sec() = 1700000000;
     pv::syst_current_on_sec() = 100000;
-    pv::ndb_board_type(0) = '1';
+    pv::raw::ndb_board_type(0) = '1';
     dup_node_list[0] = DUP_NODE_ITEM{3, 5, 0, '1', 1, {}};
     numDupes = 1;
     // Heard of 10 minutes ago: a time; 25 hours ago: a date.
@@ -103,7 +103,7 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
     EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 2);
     EXPECT_STREQ(out, Phrase_text(FPH_Startup));
     // Receiving a broadcast whose source is offline.
-    pv::digi_bcast(relay - 1) = 2;
+    pv::raw::digi_bcast(relay - 1) = 2;
     pv::dbsy_point_status_rcv(1, relay - 1) = 0;
     EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 0);
     EXPECT_STREQ(out, "Rec/Off");
@@ -116,9 +116,9 @@ TEST_F(Lines, GenericNodeDropListsAndHistoryMarks)
     const int32_t values[] = {1, 2, 0x105};
     const char* const texts[] = {"One", "Two", "Five"};
     Dev_drop_define(2, 1, 3, values, texts);
-    pv::octl_generic_value(4, 9) = 5;                      // low byte 5: the third entry
+    pv::raw::octl_generic_value(4, 9) = 5;                      // low byte 5: the third entry
     EXPECT_EQ(Gn_drop_list_index(1, 0, 9, 4), 2);
-    pv::octl_generic_value(4, 9) = 7;
+    pv::raw::octl_generic_value(4, 9) = 7;
     EXPECT_EQ(Gn_drop_list_index(1, 0, 9, 4), GN_NO_DROP_ENTRY);
     EXPECT_EQ(Gn_drop_list_index(10, 0, 9, 4), GN_NO_DROP_ENTRY);
     EXPECT_EQ(Gn_drop_list_index(1, 70, 9, 4), GN_NO_DROP_ENTRY);
@@ -161,18 +161,18 @@ TEST_F(Lines, FloatStateOfASuctionGroup)
     pv::rfct_mlc_circuit(0) = 3;
     pv::rfct_mlc_case(0) = 1;
     Db_puts("1", refr_racks_id, 1);
-    pv::rfct_fixture_name_num(0, 2) = 0;
+    pv::raw::rfct_fixture_name_num(0, 2) = 0;
     Format_gte_name_and_status(out, sizeof out, 1, 1, nullptr);
     EXPECT_STREQ(out, "Float based on Meat Box 1A3");
     // Shares of a one-day period; an excluded circuit.
     pv::rfct_mlc_time_length() = 1;
     Db_putval(1, list_circ, 1);
     Db_putval(720, list_time, 1);
-    pv::rfct_mlc_include_circuit(0, 0) = 1;
+    pv::raw::rfct_mlc_include_circuit(0, 0) = 1;
     EXPECT_STREQ(Format_gte_value(out, sizeof out, 1, 1), "50.0%");
     Db_putval(2000, list_time, 1);
     EXPECT_STREQ(Format_gte_value(out, sizeof out, 1, 1), "100.0%");
-    pv::rfct_mlc_include_circuit(0, 0) = 0;
+    pv::raw::rfct_mlc_include_circuit(0, 0) = 0;
     EXPECT_STREQ(Format_gte_value(out, sizeof out, 1, 1), "N/A");
 }
 
@@ -201,8 +201,8 @@ TEST_F(Lines, GenericNodeValuesByTheirTypeLetter)
     Dev_slot_define(3, "TEST", 0, 0);
     Dev_parm_define(3, 5, 'B', 0, 0, 0, "Fan");
     Dev_parm_define(3, 6, 'F', 1, DEV_UNIT_DEGF, 0, "Temp");
-    pv::octl_generic_value(7, 4) = 5;
-    pv::octl_generic_value(7, 5) = 500;   // 50.0 degrees F
+    pv::raw::octl_generic_value(7, 4) = 5;
+    pv::raw::octl_generic_value(7, 5) = 500;   // 50.0 degrees F
     int32_t kind = -1;
     Field();
     Format_gn_field_value(7, 2, 4, &kind);
@@ -221,7 +221,7 @@ TEST_F(Lines, GenericNodeValuesByTheirTypeLetter)
     Format_gn_param_units(units, sizeof units, 2, 4);
     EXPECT_STREQ(units, "");
     // A value the field cannot hold shows "NaN"; no slot: "N/A".
-    pv::octl_generic_value(7, 5) = 2000000000;
+    pv::raw::octl_generic_value(7, 5) = 2000000000;
     Format_gn_field_value(7, 2, 5, &kind);
     EXPECT_STREQ(field_value.mmi_fld_text, "NaN");
     Format_gn_field_value(7, -1, 5, &kind);
@@ -240,10 +240,10 @@ protected:
         Db_putval(2300, syst_building_hours_closed, 2);
         Db_putval(1, syst_mmiunits_time);         // 24-hour clock
         pv::lite_num_of_scheds(0) = 1;
-        pv::lite_sched_type(0, 0) = 11;            // relative to the building hours
+        pv::raw::lite_sched_type(0, 0) = 11;            // relative to the building hours
         Db_putval(-30, lite_sched_ontime, 1, 1);
         Db_putval(200, lite_sched_offtime, 1, 1);
-        pv::lite_sched_days(0, 0) = 0x02;
+        pv::raw::lite_sched_days(0, 0) = 0x02;
     }
     static std::string Event(int32_t mode)
     {
@@ -266,26 +266,26 @@ TEST_F(Schedules, RelativeScheduleRunsPastMidnight)
 TEST_F(Schedules, AHolidayWithoutAScheduleSaysSo)
 {
     pv::syst_current_bit_day() = 0x0102;   // holiday 1
-    pv::lite_sched_type(0, 0) = 0;
+    pv::raw::lite_sched_type(0, 0) = 0;
     Db_putval(600, lite_sched_ontime, 1, 1);
     Db_putval(700, lite_sched_offtime, 1, 1);
-    pv::lite_sched_days(0, 0) = 0x04;      // another day
-    pv::lite_sched_hdays(0, 0) = 0;
+    pv::raw::lite_sched_days(0, 0) = 0x04;      // another day
+    pv::raw::lite_sched_hdays(0, 0) = 0;
     pv::syst_current_day_min() = 9 * 60;
     EXPECT_EQ(Event(SCHED_EVENT_CURRENT), " Holiday - No schedule active today");
 }
 
 TEST_F(Schedules, ARelativeScheduleOfAnotherDayIsNoCandidate)
 {
-    pv::lite_sched_days(0, 0) = 0x08;      // not today, not tomorrow
+    pv::raw::lite_sched_days(0, 0) = 0x08;      // not today, not tomorrow
     pv::syst_current_day_min() = 5 * 60;
     EXPECT_EQ(Event(SCHED_EVENT_NEXT), "");
     // An ordinary schedule that ran earlier today is the previous one.
     pv::lite_num_of_scheds(0) = 2;
-    pv::lite_sched_type(0, 1) = 0;
+    pv::raw::lite_sched_type(0, 1) = 0;
     Db_putval(100, lite_sched_ontime, 1, 2);
     Db_putval(200, lite_sched_offtime, 1, 2);
-    pv::lite_sched_days(0, 1) = 0x02;
+    pv::raw::lite_sched_days(0, 1) = 0x02;
     EXPECT_EQ(Event(SCHED_EVENT_CURRENT), "Previous:  01:00  To  02:00");
 }
 
@@ -299,10 +299,10 @@ TEST_F(Lines, NarrowHistoryTextsKeepFiveCharacters)
     EXPECT_STREQ(Hist_narrow_int(out, sizeof out, -123456), "-9999");
     EXPECT_STREQ(Hist_narrow_int(out, sizeof out, -9999), "-9999");
     // Through the history table: a logged temperature of 123456.7 degrees shows 99999.
-    pv::hist_ldp_create_time(0) = 1;
-    pv::hist_ldp_data_type(0) = 2;
-    pv::hist_ldp_param_type(0) = 18;
-    pv::hist_ldp_param_num(0) = rfct_target_temp;
+    pv::raw::hist_ldp_create_time(0) = 1;
+    pv::raw::hist_ldp_data_type(0) = 2;
+    pv::raw::hist_ldp_param_type(0) = 18;
+    pv::raw::hist_ldp_param_num(0) = rfct_target_temp;
     pv::hist_disp_dp(0, 0) = 1;
     pv::hist_disp_sample_buf(0, 2) = 1234567;
     Field(0, 3, 1);
@@ -331,8 +331,8 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
             GN_NODE_ALARM = def;
     ASSERT_NE(GN_NODE_ALARM, 0);
     Node(BDPT_KIND_GN, 3, 40, 0);
-    pv::rfgn_addr(0, 1, 1) = 3;   // group 1, circuit 2, evaporator 2
-    pv::octl_generic_file_idx(2) = 1;
+    pv::raw::rfgn_addr(0, 1, 1) = 3;   // group 1, circuit 2, evaporator 2
+    pv::raw::octl_generic_file_idx(2) = 1;
     Dev_slot_define(1, "CASE100", 1, 1);
     auto both = [] { return std::make_pair(Gn_node_alarm_or_offline(rfgn_addr, 1, 2, 2, 0), Gn_node_alarm_or_offline(rfgn_addr, 0, 0, 0, 3)); };
     EXPECT_EQ(both(), std::make_pair(0, 0));
@@ -342,11 +342,11 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
     // An active alarm of the node.
     const ALARM_DEF* d = Alarm_def(GN_NODE_ALARM);
     ASSERT_NE(d, nullptr);
-    pv::alog_lookup(0) = static_cast<uint8_t>(GN_NODE_ALARM);
-    pv::alog_class(0) = d->alarm_class;
-    pv::alog_arg1(0) = 3;
-    pv::alog_arg2(0) = 1;
-    pv::alog_status(0) = 1;
+    pv::raw::alog_lookup(0) = static_cast<uint8_t>(GN_NODE_ALARM);
+    pv::raw::alog_class(0) = d->alarm_class;
+    pv::raw::alog_arg1(0) = 3;
+    pv::raw::alog_arg2(0) = 1;
+    pv::raw::alog_status(0) = 1;
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
     EXPECT_EQ(both(), std::make_pair(1, 1));

@@ -47,14 +47,14 @@ TEST_F(Points, ManualAnalogValuesMarkTheOverride)
     const int32_t unit = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, p);
     const std::string unit_text = Phrase_text(List_entry_value(LIS_UNITS, unit));
     pv::anlg_current_value(p - 1) = 12345;   // 1234.5
-    pv::anlg_override_status(p - 1) = 2;
+    pv::raw::anlg_override_status(p - 1) = 2;
     Field(0, BDPT_KIND_SI, 1);
     const std::string text = Text(GEF_Get_M_analog_value);
     std::string unit3 = unit_text.substr(0, 3);
     unit3.resize(3, ' ');
     const std::string number_unit = "1234.5" + unit3;
     EXPECT_EQ(text, number_unit + (number_unit.size() <= 8 ? " M" : "M"));
-    pv::anlg_override_status(p - 1) = 0;
+    pv::raw::anlg_override_status(p - 1) = 0;
     EXPECT_EQ(Text(GEF_Get_M_analog_value), number_unit + "  ");
 }
 
@@ -90,7 +90,7 @@ protected:
     void Set(int32_t current, int32_t override, int32_t eci)
     {
         pv::digi_current_value(point - 1) = static_cast<uint8_t>(current);
-        pv::digi_override_status(point - 1) = static_cast<uint8_t>(override);
+        pv::raw::digi_override_status(point - 1) = static_cast<uint8_t>(override);
         pv::digi_eci_ro_override_status(point - 1) = static_cast<uint8_t>(eci);
         field.selectable = 1;
     }
@@ -159,9 +159,9 @@ protected:
     {
         Getters::SetUp();
         Rack(1, 4);
-        pv::rfdm_num_of_dm_in_circ(0, 0) = 1;
+        pv::raw::rfdm_num_of_dm_in_circ(0, 0) = 1;
         Node(BDPT_KIND_DM, 4, 21, 0);
-        pv::rfdm_addr(0, 0, 0) = 4;
+        pv::raw::rfdm_addr(0, 0, 0) = 4;
         Init(ENF_Prepare_evaporator_list);
         current_evaporator = 1;
     }
@@ -198,7 +198,7 @@ TEST_F(Deru, StatesOutputsAndChannels)
     EXPECT_EQ(Row(13), "ON ");
     EXPECT_EQ(Row(15), "OFF");
     EXPECT_EQ(Row(6), "N/A");   // channel 1 not configured
-    pv::rfdm_sensor_channel(0, 0, 0) = 1;
+    pv::raw::rfdm_sensor_channel(0, 0, 0) = 1;
     record[12] = 0x2c;
     record[13] = 0x01;   // 300: 30.0
     EXPECT_EQ(Row(6), "30.0");
@@ -228,7 +228,7 @@ TEST_F(Evaporators, PagesOfTenLines)
     Rack(25, 0);
     Db_puts("1", refr_racks_id, 1);
     for (int32_t c = 0; c < 25; ++c) {
-        pv::rfct_num_of_sensors_per_circ(0, c) = 1;
+        pv::raw::rfct_num_of_sensors_per_circ(0, c) = 1;
         const int32_t p = Plant_point(rfct_case_temp, 1, c + 1, 1);
         char name[16];
         std::snprintf(name, sizeof name, "Case %d", static_cast<int>(c + 1));
@@ -242,8 +242,8 @@ TEST_F(Evaporators, PagesOfTenLines)
     Field(0, 0, 1);
     EXPECT_EQ(Text(GEF_Get_evaporator_data).substr(0, 16), "Case 1          ");
     // A circuit of the unit's own I/O without sensors: its fixture name and state, no "n/a".
-    pv::rfct_num_of_sensors_per_circ(0, 12) = 0;
-    pv::rfct_fixture_name_num(0, 12) = 0;
+    pv::raw::rfct_num_of_sensors_per_circ(0, 12) = 0;
+    pv::raw::rfct_fixture_name_num(0, 12) = 0;
     pv::rfct_algo_status(0, 12) = 1;
     const std::string line = Line(13);
     EXPECT_EQ(line, "Meat Box 1A13          O");
@@ -253,15 +253,15 @@ TEST_F(Evaporators, PagesOfTenLines)
 TEST_F(Evaporators, LinesByCircuitKind)
 {
     Rack(6, 0);
-    pv::rfct_type(0, 0) = 3;   // JTC
-    pv::rfct_type(0, 1) = 1;   // subcooler
-    pv::rfct_subc_index(0, 1) = 1;
-    pv::rfct_type(0, 2) = 5;   // RUZ
-    pv::rfdc_num_of_dc_in_circ(0, 2) = 1;
-    pv::rfct_type(0, 3) = 2;   // 594 family
-    pv::rf59_num_of_qzc594s_in_circ(0, 3) = 1;
-    pv::rfct_type(0, 4) = 6;   // generic
-    pv::rfgn_num_of_gn_in_circ(0, 4) = 1;
+    pv::raw::rfct_type(0, 0) = 3;   // JTC
+    pv::raw::rfct_type(0, 1) = 1;   // subcooler
+    pv::raw::rfct_subc_index(0, 1) = 1;
+    pv::raw::rfct_type(0, 2) = 5;   // RUZ
+    pv::raw::rfdc_num_of_dc_in_circ(0, 2) = 1;
+    pv::raw::rfct_type(0, 3) = 2;   // 594 family
+    pv::raw::rf59_num_of_qzc594s_in_circ(0, 3) = 1;
+    pv::raw::rfct_type(0, 4) = 6;   // generic
+    pv::raw::rfgn_num_of_gn_in_circ(0, 4) = 1;
     pv::rfct_num_of_circuits(0) = 5;
     // Subcooler with two valves.
     const int32_t out = Plant_point(rfsc_outp, 1, 1);
@@ -269,7 +269,7 @@ TEST_F(Evaporators, LinesByCircuitKind)
     pv::rfsc_num_of_valves(0) = 2;
     // RUZ without readings.
     Node(BDPT_KIND_DC, 3, 30, 0);
-    pv::rfdc_addr(0, 2, 0) = 3;
+    pv::raw::rfdc_addr(0, 2, 0) = 3;
     Node_name(3, "RUZ node");
     pv::octl_dc_system_temps(2)[0] = 0xff;
     pv::octl_dc_system_temps(2)[1] = 0x7f;
@@ -277,13 +277,13 @@ TEST_F(Evaporators, LinesByCircuitKind)
     pv::octl_dc_status(2)[1] = 0x00;
     // A 594 in delta mode, 9 degrees F of difference.
     Node(BDPT_KIND_59X, 5, 31, 0);
-    pv::rf59_addr(0, 3, 0) = 5;
-    pv::rf59_type(0, 3) = 2;
-    pv::rf59_temp_cntl_mthd(0, 3) = 0;
+    pv::raw::rf59_addr(0, 3, 0) = 5;
+    pv::raw::rf59_type(0, 3) = 2;
+    pv::raw::rf59_temp_cntl_mthd(0, 3) = 0;
     pv::octl_delta_case_temp(4) = 90;
     // A generic node without a device slot.
     Node(BDPT_KIND_GN, 6, 32, 0);
-    pv::rfgn_addr(0, 4, 0) = 6;
+    pv::raw::rfgn_addr(0, 4, 0) = 6;
     Node_name(6, "GenNode");
     List();
     ASSERT_EQ(evap_num, 4);   // the JTC circuit has no line, the generic one counts no device
@@ -311,18 +311,18 @@ TEST_F(Evaporators, LinesByCircuitKind)
 TEST_F(Evaporators, GenericValueMissingShowsNaN)
 {
     Rack(1, 6);
-    pv::rfgn_num_of_gn_in_circ(0, 0) = 1;
+    pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
     Node(BDPT_KIND_GN, 6, 32, 0);
-    pv::rfgn_addr(0, 0, 0) = 6;
-    pv::octl_generic_file_idx(5) = 1;
+    pv::raw::rfgn_addr(0, 0, 0) = 6;
+    pv::raw::octl_generic_file_idx(5) = 1;
     DEVICE_SLOT* d = Dev_slot_define(1, "CASE", 1, 0);
     d->case_temp1 = 3;
     Dev_parm_define(1, 3, 'F', 1, DEV_UNIT_DEGF, 0, "Case temp");
-    pv::octl_generic_value(5, 2) = -21474830;   // -2147483.0
+    pv::raw::octl_generic_value(5, 2) = -21474830;   // -2147483.0
     List();
     const std::string line = Format_evaporator_line(field_value.mmi_fld_text, FV_TEXT_SIZE, 1);
     EXPECT_NE(line.find("NaN"), std::string::npos) << line;
-    pv::octl_generic_value(5, 2) = 355;
+    pv::raw::octl_generic_value(5, 2) = 355;
     const std::string shown = Format_evaporator_line(field_value.mmi_fld_text, FV_TEXT_SIZE, 1);
     EXPECT_NE(shown.find(" 35.5"), std::string::npos) << shown;
 }
@@ -330,11 +330,11 @@ TEST_F(Evaporators, GenericValueMissingShowsNaN)
 TEST_F(Evaporators, LargeValuesStayWithinTheField)
 {
     Rack(1, 2);
-    pv::rf59_num_of_qzc594s_in_circ(0, 0) = 1;
+    pv::raw::rf59_num_of_qzc594s_in_circ(0, 0) = 1;
     Node(BDPT_KIND_59X, 5, 31, 0);
-    pv::rf59_addr(0, 0, 0) = 5;
-    pv::rf59_temp_cntl_mthd(0, 0) = 1;
-    std::memcpy(pv::octl_name(4), "A name longer th", 16);   // all sixteen bytes, no terminator
+    pv::raw::rf59_addr(0, 0, 0) = 5;
+    pv::raw::rf59_temp_cntl_mthd(0, 0) = 1;
+    std::memcpy(pv::raw::octl_name(4), "A name longer th", 16);   // all sixteen bytes, no terminator
     pv::octl_case_temp(4) = 32767;
     pv::octl_target_temp(4) = -32768;
     List();
@@ -350,12 +350,12 @@ TEST_F(Evaporators, FixtureAndEvaporatorNames)
     Rack(3, 0);
     Db_puts("1", refr_racks_id, 1);
     pv::rfsg_sctn_grps_id(0) = 0;   // A
-    pv::rfct_fixture_name_num(0, 2) = 0;
+    pv::raw::rfct_fixture_name_num(0, 2) = 0;
     Field();
     Format_evaporator_name(1, 3);
     EXPECT_STREQ(field_value.mmi_fld_text, "Meat Box 1A3");
     // A user-defined name.
-    pv::rfct_fixture_name_num(0, 2) = 13;
+    pv::raw::rfct_fixture_name_num(0, 2) = 13;
     Db_puts("Cheese", rfct_edited_name, 1, 3);
     Format_evaporator_name(1, 3);
     EXPECT_STREQ(field_value.mmi_fld_text, "Cheese 1A3");

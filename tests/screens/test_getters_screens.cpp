@@ -29,9 +29,9 @@ protected:
     // Logged point a of node kind `kind` in display slot s (both views).
     static void Slot(int32_t s, int32_t a, int32_t kind)
     {
-        pv::hist_ldp_create_time(a - 1) = 1000;
-        pv::hist_ldp_node_type(a - 1) = static_cast<uint8_t>(kind);
-        pv::hist_ldp_samp_rate(a - 1) = 3;
+        pv::raw::hist_ldp_create_time(a - 1) = 1000;
+        pv::raw::hist_ldp_node_type(a - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_samp_rate(a - 1) = 3;
         pv::hist_disp_dp(s - 1, 0) = static_cast<uint16_t>(a);
         pv::hist_disp_dp(s - 1, 1) = static_cast<uint16_t>(a);
     }
@@ -42,7 +42,7 @@ TEST_F(History, StatisticsFindTheirSlotsByKind)
     Slot(1, 10, BDPT_KIND_SI);
     Slot(2, 11, BDPT_KIND_OI);
     Slot(4, 12, BDPT_KIND_SI);
-    pv::hist_ldp_data_type(11) = 2;         // logged in tenths
+    pv::raw::hist_ldp_data_type(11) = 2;         // logged in tenths
     pv::hist_disp_sample_buf(3, 0) = 123;   // slot 4, minimum
     Field(0, 0, 2);
     EXPECT_EQ(Text(GEF_Get_hist_stats_analog_dpnum), "DP 4");
@@ -55,7 +55,7 @@ TEST_F(History, StatisticsFindTheirSlotsByKind)
     EXPECT_EQ(Text(GEF_Get_hist_stats_min), " -----");
     EXPECT_EQ(Text(GEF_Get_hist_stats_analog_dpnum), "DP 3");
     // An integer text too wide for five characters.
-    pv::hist_ldp_data_type(11) = 0;
+    pv::raw::hist_ldp_data_type(11) = 0;
     pv::hist_disp_sample_buf(3, 1) = 1234567;
     Field(0, 0, 2);
     EXPECT_EQ(Text(GEF_Get_hist_stats_max), "99999");
@@ -274,7 +274,7 @@ TEST_F(Getters, ZoneNameAndStateColumns)
 {
     Page(1, 10);
     pv::lite_zone_name_type(0) = 33;   // User Def.: all twelve bytes of the zone's own name
-    std::memcpy(pv::lite_zone_edited_name(0), "Twelve chars", 12);
+    std::memcpy(pv::raw::lite_zone_edited_name(0), "Twelve chars", 12);
     char name[32];
     EXPECT_STREQ(Lite_zone_name(name, sizeof name, 1), "Twelve chars");
     pv::lite_zone_status(0) = 1;
@@ -285,7 +285,7 @@ TEST_F(Getters, ZoneNameAndStateColumns)
     EXPECT_EQ(line.substr(13, 3), "Off");
     // A timed-on zone whose stop has passed shows 00:00:00.
     pv::lite_zone_status(0) = 9;
-    pv::lite_timed_on_stop(0) = 100;
+    pv::raw::lite_timed_on_stop(0) = 100;
     pv::syst_current_tot_sec() = 200;
     const std::string timed = Text(GEF_Get_lighting_zone_name_and_status);
     EXPECT_EQ(timed.size(), 35u);
@@ -373,16 +373,16 @@ TEST_F(Getters, ControlSensorsByMethod)
     cur_dim[DK_CT] = 1;
     const int32_t second = Plant_point(rfct_case_temp, 1, 1, 2);
     Db_puts("Case B", anlg_name, DB_IDX_POINT, second);
-    pv::rfct_temp_cntl_method(0, 0) = 4;
+    pv::raw::rfct_temp_cntl_method(0, 0) = 4;
     Field();
     EXPECT_EQ(Text(GEF_Get_81case_control_sensor), "Case B");
     EXPECT_EQ(field_value.mmi_fld_value.i, 4);
-    pv::rfct_temp_cntl_method(0, 0) = 1;
+    pv::raw::rfct_temp_cntl_method(0, 0) = 1;
     EXPECT_EQ(Text(GEF_Get_81case_control_sensor), "Max Temp");
-    pv::rfct_defr_term_method(0, 0) = 3;
+    pv::raw::rfct_defr_term_method(0, 0) = 3;
     EXPECT_EQ(Text(GEF_Get_term_control_sensor), "One to one");
     Field(rfct_temp_cntl_method);
-    pv::rfct_temp_cntl_method(0, 0) = 0;
+    pv::raw::rfct_temp_cntl_method(0, 0) = 0;
     EXPECT_EQ(Text(GEF_Get_HVAC_control_sensor), "Min Temp");
 }
 
@@ -430,10 +430,10 @@ TEST_F(Getters, HvacUnitsWithTheirStateAndTemperature)
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "Invalid file");
     EXPECT_NE(Text(GEF_Get_HVAC_name_and_status).find("Invalid file"), std::string::npos);
     // With a Munters device: its alarms.
-    pv::octl_generic_file_idx(8) = 2;
+    pv::raw::octl_generic_file_idx(8) = 2;
     Dev_slot_define(2, "MUN168_010x", DEV_CATEGORY1_HVAC, 0);
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "System Satisfied");
-    pv::octl_generic_value(8, 31) = 1;
+    pv::raw::octl_generic_value(8, 31) = 1;
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "General Alarm");
     pv::dbsy_node_status(16, 50) = 0;
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "Offline");

@@ -30,9 +30,9 @@ TEST_F(Getters, EvaporatorLinesAsTheEngineDrawsThem)
     Rack(25, 0);
     Db_puts("2", refr_racks_id, 1);
     for (int32_t c = 1; c <= 25; ++c) {
-        pv::rfct_num_of_sensors_per_circ(0, c - 1) = 1;
-        pv::rfct_temp_cntl_enabl(0, c - 1) = c % 2;
-        pv::rfct_target_temp(0, c - 1) = static_cast<int16_t>(c * 10);
+        pv::raw::rfct_num_of_sensors_per_circ(0, c - 1) = 1;
+        pv::raw::rfct_temp_cntl_enabl(0, c - 1) = c % 2;
+        pv::raw::rfct_target_temp(0, c - 1) = static_cast<int16_t>(c * 10);
         pv::rfct_algo_status(0, c - 1) = static_cast<uint8_t>(c % 10);
         const int32_t p = Plant_point(rfct_case_temp, 1, c, 1);
         ASSERT_NE(p, 0);
@@ -188,33 +188,33 @@ TEST_F(Getters, EveryGetterSurvivesAPlantAtItsLimits)
     for (int32_t value : {120, 121, 255}) {
         for (int32_t p : node_pnums)
             Db_putval(0, p, 5, 40, 15);
-        pv::rf59_addr(4, 39, 14) = pv::rfdm_addr(4, 39, 14) = pv::rfdc_addr(4, 39, 14) = static_cast<uint8_t>(value);
-        pv::rfgn_addr(4, 39, 0) = pv::rfgn_addr(4, 39, 14) = pv::hvgn_addr(44) = static_cast<uint8_t>(value);
-        pv::octl_generic_file_idx(119) = static_cast<uint8_t>(value == 120 ? 10 : 11);
+        pv::raw::rf59_addr(4, 39, 14) = pv::raw::rfdm_addr(4, 39, 14) = pv::raw::rfdc_addr(4, 39, 14) = static_cast<uint8_t>(value);
+        pv::raw::rfgn_addr(4, 39, 0) = pv::raw::rfgn_addr(4, 39, 14) = pv::hvgn_addr(44) = static_cast<uint8_t>(value);
+        pv::raw::octl_generic_file_idx(119) = static_cast<uint8_t>(value == 120 ? 10 : 11);
         DEVICE_SLOT* d = Dev_slot_define(10, "QZD-102", 0xffff, 0xffff);
         std::memset(d->parm, 0xff, sizeof d->parm);
         d->case_temp4 = d->case_cutin4 = d->case_cutout4 = d->case_status4 = 0xffff;
         d->status_char_list = d->hvac_mode = d->hvac_inside_temp = d->mlc_target_type = 0xffff;
         for (int32_t k = 0; k < 300; ++k)
-            pv::octl_generic_value(119, k) = k % 2 ? INT32_MIN : INT32_MAX;
+            pv::raw::octl_generic_value(119, k) = k % 2 ? INT32_MIN : INT32_MAX;
         pv::rfct_num_of_circuits(4) = 40;
-        pv::rfct_num_of_sensors_per_circ(4, 39) = 15;
-        pv::rfct_subc_index(4, 39) = static_cast<uint8_t>(value);
+        pv::raw::rfct_num_of_sensors_per_circ(4, 39) = 15;
+        pv::raw::rfct_subc_index(4, 39) = static_cast<uint8_t>(value);
         pv::hvac_cntl_mthd(44) = static_cast<uint8_t>(value % 8);
         pv::emon_is_an_emon(79) = static_cast<uint8_t>(value % 7);
         pv::hist_disp_dp(4, 0) = static_cast<uint16_t>(value == 120 ? 600 : 601);
-        pv::hist_ldp_create_time(599) = 1;
-        pv::hist_ldp_node_type(599) = 16;
-        pv::hist_ldp_param_num(599) = octl_generic_value;
-        pv::hist_ldp_param_args(599, 0) = static_cast<uint8_t>(value);
-        pv::hist_ldp_param_args(599, 1) = 0xff;
-        pv::hist_ldp_param_args(599, 2) = 0xff;
+        pv::raw::hist_ldp_create_time(599) = 1;
+        pv::raw::hist_ldp_node_type(599) = 16;
+        pv::raw::hist_ldp_param_num(599) = octl_generic_value;
+        pv::raw::hist_ldp_param_args(599, 0) = static_cast<uint8_t>(value);
+        pv::raw::hist_ldp_param_args(599, 1) = 0xff;
+        pv::raw::hist_ldp_param_args(599, 2) = 0xff;
         bdpt_list_len = 2;
         bdpt_list[0] = BDPT_LIST_ENTRY{0, {}, rfct_case_temp, {255, 255, 255}, 16, 0, {}};
         bdpt_list[1] = BDPT_LIST_ENTRY{1, {}, rfgn_addr, {5, 40, 15}, 22, 0, {}};
         std::memset(&local_dim, 0, sizeof local_dim);
         for (int32_t kind = 0; kind <= 7; ++kind) {
-            pv::rfct_type(4, 39) = static_cast<uint8_t>(kind);
+            pv::raw::rfct_type(4, 39) = static_cast<uint8_t>(kind);
             evaporator_list[1] = EVAP_ENTRY{static_cast<uint8_t>(kind), 5, 40, 15, 1};
             evaporator_list[2] = EVAP_ENTRY{static_cast<uint8_t>(kind), 5, 40, 255, 0};
             evaporator_list[3] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};

@@ -31,10 +31,10 @@ protected:
             pv::rfct_num_of_circuits(r) = static_cast<uint8_t>(types.size());
             int32_t ct = 0;
             for (int32_t t : types) {
-                pv::rfct_type(r, ct) = static_cast<uint8_t>(t);
-                pv::rfct_num_of_sensors_per_circ(r, ct) = static_cast<uint8_t>(sensors);
-                pv::rf59_num_of_qzc594s_in_circ(r, ct) = 2;
-                pv::rfct_subc_index(r, ct) = static_cast<uint8_t>(t == 1 ? ct + 1 : 0);
+                pv::raw::rfct_type(r, ct) = static_cast<uint8_t>(t);
+                pv::raw::rfct_num_of_sensors_per_circ(r, ct) = static_cast<uint8_t>(sensors);
+                pv::raw::rf59_num_of_qzc594s_in_circ(r, ct) = 2;
+                pv::raw::rfct_subc_index(r, ct) = static_cast<uint8_t>(t == 1 ? ct + 1 : 0);
                 ++ct;
             }
         }
@@ -327,7 +327,7 @@ TEST_F(Keys, EvaporatorListOfTheSelectedRack)
 {
     // One 59x circuit of three controllers and one own-I/O circuit with two sensors.
     Plant(1, {2, 0});
-    pv::rf59_num_of_qzc594s_in_circ(0, 0) = 3;
+    pv::raw::rf59_num_of_qzc594s_in_circ(0, 0) = 3;
     cur_dim[DK_RK] = 1;
     page_num = 1;
     cur_screen_def.next_page = SCN_12_0001;
@@ -340,7 +340,7 @@ TEST_F(Keys, EvaporatorListOfTheSelectedRack)
     EXPECT_EQ(evaporator_list[4].ct, 2);
     EXPECT_EQ(evaporator_list[6].type, EVAP_LIST_END);
     // Twelve lines: the first page has a next page.
-    pv::rfct_num_of_sensors_per_circ(0, 1) = 9;
+    pv::raw::rfct_num_of_sensors_per_circ(0, 1) = 9;
     cur_screen_def.next_page = SCN_12_0001;
     Init(ENF_Prepare_evaporator_list);
     EXPECT_EQ(evap_num - 1, 12);
@@ -350,21 +350,21 @@ TEST_F(Keys, EvaporatorListOfTheSelectedRack)
 TEST_F(Keys, GenericCircuitsCountTheirDevicesEvaporators)
 {
     Plant(1, {6});
-    pv::rfgn_num_of_gn_in_circ(0, 0) = 3;
+    pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 3;
     // No node on case 1: nothing.
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);
     const int32_t node = 5;
-    pv::rfgn_addr(0, 0, 0) = static_cast<uint8_t>(node);
+    pv::raw::rfgn_addr(0, 0, 0) = static_cast<uint8_t>(node);
     Plant_set_address(BDPT_KIND_GN, node, 17);
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);   // no device
-    pv::octl_generic_file_idx(node - 1) = 2;
+    pv::raw::octl_generic_file_idx(node - 1) = 2;
     EXPECT_EQ(Circuit_evap_count(0, 0), 3);
     device_slot[1].category[1] = DEV_CATEGORY2_MULTI_EVAP;
     device_slot[1].num_of_cases_idx = 12;
     uint8_t multi = 0;
     EXPECT_EQ(Circuit_evap_count(0, 0, &multi), 1);   // the count parameter gives 0
     EXPECT_EQ(multi, 1);
-    pv::octl_generic_value(node - 1, 11) = 4;
+    pv::raw::octl_generic_value(node - 1, 11) = 4;
     EXPECT_EQ(Circuit_evap_count(0, 0), 4);
     device_slot[1].category[0] = DEV_CATEGORY1_NO_EVAPS;
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);   // a pack device

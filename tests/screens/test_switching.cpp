@@ -32,8 +32,8 @@ protected:
         pv::rfct_num_of_circuits(0) = static_cast<uint8_t>(types.size());
         int32_t ct = 0;
         for (int32_t t : types) {
-            pv::rfct_type(0, ct) = static_cast<uint8_t>(t);
-            pv::rfct_num_of_sensors_per_circ(0, ct) = 2;
+            pv::raw::rfct_type(0, ct) = static_cast<uint8_t>(t);
+            pv::raw::rfct_num_of_sensors_per_circ(0, ct) = 2;
             ++ct;
         }
         cur_dim[DK_RK] = 1;

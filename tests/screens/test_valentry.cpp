@@ -121,7 +121,7 @@ TEST_F(ValueEntry, CaseControllerAlarmScreensStoreFiveAsZeroForEveryController)
     Gl_putval(1, list_count);
     Gl_putval(3, rf59_num_of_qzc594s_in_circ, 1, 2);
     for (int32_t i = 1; i <= 3; ++i) {
-        pv::rf59_addr(0, 1, i - 1) = static_cast<uint8_t>(10 + i);
+        pv::raw::rf59_addr(0, 1, i - 1) = static_cast<uint8_t>(10 + i);
         Gl_putval(9, list_arg1, 10 + i);
     }
     Show(SCN_01_1050);

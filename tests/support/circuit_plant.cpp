@@ -167,6 +167,6 @@ void Case_model_publish(const CASE_MODEL& m)
         Plant_set_anlg(m.temp_point, m.air);
     if (m.term_point) {
         Plant_set_anlg(m.term_point, m.term_stuck ? m.term_stuck_at : m.coil);
-        pv::anlg_value_error(m.term_point - 1) = m.term_failed ? 1 : 0;
+        pv::raw::anlg_value_error(m.term_point - 1) = m.term_failed ? 1 : 0;
     }
 }

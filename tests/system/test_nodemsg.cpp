@@ -345,7 +345,7 @@ protected:
         NodeMsg::SetUp();
         // No node sits on the channel whose nodes are not asked.
         for (int a = 0; a < 199; ++a)
-            pv::ndb_node_to_idx(17, a) = 255;
+            pv::raw::ndb_node_to_idx(17, a) = 255;
         for (int a = 0; a < 199; ++a)
             pv::dbsy_node_status(NK_GN, a) = 1;
     }
@@ -428,11 +428,11 @@ TEST_F(NodeRead, NothingWithoutNetworkOrArguments)
 
 TEST_F(NodeRead, NodesOnTheUnaskedChannelAreNotAsked)
 {
-    pv::ndb_node_to_idx(17, 4) = 7;   // node 5 is entry 7 of the node table
-    pv::ndb_phys_chann(7) = 4;
+    pv::raw::ndb_node_to_idx(17, 4) = 7;   // node 5 is entry 7 of the node table
+    pv::raw::ndb_phys_chann(7) = 4;
     EXPECT_FALSE(Request_node_param(5, 10, 3));
     EXPECT_EQ(sent.size(), 0u);
-    pv::ndb_phys_chann(7) = 1;
+    pv::raw::ndb_phys_chann(7) = 1;
     EXPECT_FALSE(Request_node_param(5, 11, 3));
     EXPECT_EQ(sent.size(), 1u);
 }

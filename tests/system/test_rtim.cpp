@@ -175,11 +175,11 @@ TEST_F(Rtim, StepsUpToThirtySecondsCountAsOperationLongerOnesAreJumps)
     Advance(20000);   // the minute job has run once
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moved);
-        pv::digi_last_change(0) = 100000;
-        pv::digi_last_change(254) = -5;
-        pv::digi_last_change(7) = 0;
-        pv::cal_last_change(95) = 200000;
-        pv::mis_ro_end_of_delay(3) = 300000;
+        pv::raw::digi_last_change(0) = 100000;
+        pv::raw::digi_last_change(254) = -5;
+        pv::raw::digi_last_change(7) = 0;
+        pv::raw::cal_last_change(95) = 200000;
+        pv::raw::mis_ro_end_of_delay(3) = 300000;
         pv::mis_ro_next_end_of_delay() = 42;
         const int32_t on = pv::syst_current_on_sec();
         Move_clock(c.moved);
@@ -202,7 +202,7 @@ TEST_F(Rtim, StepsUpToThirtySecondsCountAsOperationLongerOnesAreJumps)
         Advance(3000);
         EXPECT_EQ(pv::syst_current_on_sec(), on + c.on_step + 3);
         EXPECT_EQ(pv::digi_last_change(0), 100000 + c.shift);
-        pv::mis_ro_end_of_delay(3) = 0;
+        pv::raw::mis_ro_end_of_delay(3) = 0;
     }
 }
 
@@ -279,7 +279,7 @@ TEST_F(Rtim, TimeSetOnTheControllerSetsTheClockAndPassesItOnOnce)
     Initialize();
     Advance(3000);
     pv::octl_generic_timestamp(119, 299) = 77;
-    pv::digi_last_change(2) = 1000;
+    pv::raw::digi_last_change(2) = 1000;
 
     Set_time(Record(2026, 7, 4, 10, 30, 0), 0);
     EXPECT_EQ(pv::syst_current_month(), 7);
@@ -493,18 +493,18 @@ TEST_F(Rtim, MinuteJobLowersPoolFailuresWhileTheNetworkRuns)
 TEST_F(Rtim, MinuteJobCountsRunTimesAndRollsThemOverOnANewDay)
 {
     pv::digi_current_value(4) = 1;
-    pv::digi_stat_runtime_today(4) = 5;
-    pv::digi_stat_total_runtime(4) = 100;
-    pv::digi_stat_maint_mins(4) = 7;
+    pv::raw::digi_stat_runtime_today(4) = 5;
+    pv::raw::digi_stat_total_runtime(4) = 100;
+    pv::raw::digi_stat_maint_mins(4) = 7;
     pv::digi_current_value(9) = 1;
-    pv::digi_stat_runtime_today(9) = 1440;   // a full day counts no further
+    pv::raw::digi_stat_runtime_today(9) = 1440;   // a full day counts no further
     pv::lite_dererezid_state(1, 2) = 1;
     pv::lite_cutler_state(4, 41) = 3;
     for (int z = 0; z < 30; ++z)
         pv::lite_zone_status(z) = static_cast<uint8_t>(z % 10);   // 0, 2, 4-7 count as on
-    pv::rfct_temp_cntl_vo(1, 3) = 7;   // analog point 7
+    pv::raw::rfct_temp_cntl_vo(1, 3) = 7;   // analog point 7
     pv::anlg_current_value(6) = 100;
-    pv::rfct_temp_cntl_vo(2, 0) = 8;   // a circuit in another state is not counted
+    pv::raw::rfct_temp_cntl_vo(2, 0) = 8;   // a circuit in another state is not counted
     pv::rfct_algo_status(2, 0) = 2;
     pv::anlg_current_value(7) = 50;
 
@@ -543,7 +543,7 @@ TEST_F(Rtim, MinuteJobCountsRunTimesAndRollsThemOverOnANewDay)
     EXPECT_EQ(pv::anlg_stat_avg_today(6), (2 * 50 - 31) / 3);
 
     // A new day: today's figures become yesterday's, then the minute counts anew.
-    pv::digi_stat_cyc_today(4) = 12;
+    pv::raw::digi_stat_cyc_today(4) = 12;
     pv::lite_zstat_cyc_today(0) = 3;
     pv::syst_stat_day() = 28;
     Advance(60000);
@@ -570,7 +570,7 @@ TEST_F(Rtim, NodeJobsSendTheClockToCaseAndRoofTopNodesInTurn)
     *kp.syst_io_network_status = 255;
     pv::refr_num_of_sctn_groups() = 1;
     pv::rfct_num_of_circuits(0) = 2;
-    pv::rf59_addr(0, 1, 14) = 9;
+    pv::raw::rf59_addr(0, 1, 14) = 9;
     pv::hvac_num_of_ahu() = 2;
     pv::hvac_cntl_mthd(1) = 2;
     pv::syst_building_hours_open(6) = 800;    // Sunday
@@ -645,14 +645,14 @@ TEST_F(Rtim, NodeJobsSendTheClockToCaseAndRoofTopNodesInTurn)
 
     // Without "59X" addresses in the configured circuits or without RTC units nothing is sent,
     // nor while the I/O network is down.
-    pv::rf59_addr(0, 1, 14) = 0;
-    pv::rf59_addr(1, 0, 0) = 4;   // a group that is not configured
+    pv::raw::rf59_addr(0, 1, 14) = 0;
+    pv::raw::rf59_addr(1, 0, 0) = 4;   // a group that is not configured
     pv::hvac_cntl_mthd(1) = 1;
     sent.clear();
     Advance(720000);
     EXPECT_TRUE(Sent_with_code(255).empty());
     EXPECT_TRUE(Sent_with_code(RTIM_RT_NODE_CODE).empty());
-    pv::rf59_addr(0, 1, 14) = 9;
+    pv::raw::rf59_addr(0, 1, 14) = 9;
     pv::hvac_cntl_mthd(1) = 2;
     *kp.syst_io_network_status = 254;
     Advance(720000);
@@ -689,7 +689,7 @@ TEST_F(Rtim, AYearOfDaylightSavingSwitchesAtTheRightInstants)
     auto sw = run(23);   // to 01:59:55
     EXPECT_TRUE(sw.empty());
     EXPECT_EQ(pv::syst_current_time(), 159);
-    pv::digi_last_change(0) = 1000;
+    pv::raw::digi_last_change(0) = 1000;
     sw = run(1);
     ASSERT_EQ(sw.size(), 1u);
     EXPECT_EQ(sw[0], Seconds(2026, 3, 8, 2, 0, 0));

@@ -3,14 +3,9 @@
 # named on the command line, and starts whatever the RAM image holds without waiting for a user.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI"
-passed=0
-fails=0
-pass() { echo "ok   $1"; passed=$((passed+1)); }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
+source "$(dirname "$0")/program_lib.sh"
+# No message box is answered for it here: a start must not wait for a user.
+unset QZ817_MSGBOX
 check() {   # name, pattern that must appear, pattern that must not, command...
   local name=$1 want=$2 avoid=$3; shift 3
   local out
@@ -40,6 +35,27 @@ check newer_file_defaults "GEFV\(1101,1\) = 0.0" "" env QZ817_MSGBOX=ok "$bin" "
 head -c 5000 STORE1.S81 > WIN81.RAM
 check cut_image "ERROR: could not restore non-Runtime DB from WIN81.RAM" "" "$bin" "GETFVAL 1101 1;LOGOFF"
 check cut_image_defaults "GEFV\(1101,1\) = 0.0" "" "$bin" "GETFVAL 1101 1;LOGOFF"
+
+# A save that the disk cuts short (a file size limit of 12 KB, whose signal also ends the program
+# as a kill would) leaves the good image as it was, and the next start restores it.
+rm -f WIN81.RAM
+check good_image "Saved [0-9]+ parameters" "" "$bin" "PUTFVAL 1101 1 = 21.5;SAVERAM;LOGOFF"
+good=$(md5sum < WIN81.RAM)
+(ulimit -f 12; timeout -k 5 30 "$bin" "PUTFVAL 1101 1 = 5.5;SAVERAM;LOGOFF" < /dev/null > /dev/null 2>&1)
+if [ "$(md5sum < WIN81.RAM)" = "$good" ]; then
+  pass cut_save_keeps_image
+else
+  fail cut_save_keeps_image; ls -l
+fi
+check restored_after_cut_save "GEFV\(1101,1\) = 21.5" "could not restore" "$bin" "GETFVAL 1101 1;LOGOFF"
+
+# The alarm log outlasts the restart: cursor, entry and the posted alarm's status come back, and
+# the alarm clears into its entry.
+check alarm_logged "GETB\(7008,1\) = 1" "" "$bin" "PUTB 7603 1 2 = 3;ALARMS 69 1 2 0 1;GETB 7008 1;SAVERAM;LOGOFF"
+check alarm_cursor_kept "GETB\(7001\) = 1" "" "$bin" "GETB 7001;LOGOFF"
+check alarm_entry_kept "GETB\(7008,1\) = 1" "" "$bin" "GETB 7008 1;LOGOFF"
+check alarm_status_kept "GETB\(7604,1,2\) = 1" "" "$bin" "GETB 7604 1 2;LOGOFF"
+check alarm_clears_after_restart "GETB\(7604,1,2\) = 2" "" "$bin" "ALARMS 69 1 2 0 0;GETB 7008 1;GETB 7604 1 2;LOGOFF"
 
 echo "$passed passed, $fails failed"
 [ "$fails" = 0 ]

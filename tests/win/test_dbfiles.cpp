@@ -15,6 +15,9 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 
 #include "db/dbget.h"
 #include "db/dbmem.h"
@@ -33,6 +36,7 @@
 #include "tests/Mmi/mmi_test.h"
 #include "win/startup.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/disk_limit.h"
 #include "win/session.h"
 
 namespace {
@@ -304,19 +308,113 @@ TEST_F(DbFiles, SavingFailuresCloseTheFileAndReportFalse)
     const size_t last = (whole - 2) % DB_FILE_BLOCK;
     ASSERT_GT(last, 0u);
     boxes.clear();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit lim = was;
-    lim.rlim_cur = whole - last;
-    setrlimit(RLIMIT_FSIZE, &lim);
-    const bool saved = Save_database_file("FULL.S81", "x", false);
-    setrlimit(RLIMIT_FSIZE, &was);
+    const bool saved = With_disk_limit(whole - last, [] { return Save_database_file("FULL.S81", "x", false); });
     EXPECT_FALSE(saved);
     EXPECT_EQ(bDbDirty, 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Database Save Error|Error writing final block of: FULL.S81");
     EXPECT_EQ(Open_descriptors(), fds);
+}
+
+TEST_F(DbFiles, ASaveThatFailsAtAnyBlockLeavesTheOldFileAsItWas)
+{
+    // A good file of each kind: a database file with the unit trailer and the RAM image.
+    struct KIND {
+        const char* name;
+        bool (*save)();
+    } kinds[] = {
+        {"CACHED.S81", [] { return Save_database_file("CACHED.S81", "Cached copy", true); }},
+        {RAM_IMAGE_NAME, [] { return Save_ram_image(); }},
+    };
+    for (const KIND& k : kinds) {
+        Set_values(4, 38.5f, "Good");
+        ASSERT_TRUE(k.save());
+        const Bytes good = Read(k.name);
+        const std::vector<std::string> folder = Folder_names(dir);
+        // Changes made since: a save that fails must not write them over the good file.
+        Set_values(2, 12.5f, "Changed");
+        for (int32_t n = 0; n < 30; ++n)
+            pv::raw::rfct_target_temp(n % 5, n) = static_cast<int16_t>(100 + n);
+        ASSERT_TRUE(k.save());
+        const size_t whole = Read(k.name).size();
+        Write(k.name, good);
+        // The disk refuses the description, then each block in turn, the last block and the
+        // trailer: every save that cannot write the whole file fails.
+        std::vector<size_t> cut = {0, 1};
+        for (size_t at = DB_FILE_BLOCK; at < whole; at += DB_FILE_BLOCK)
+            cut.push_back(at);
+        cut.push_back(whole - DB_FILE_TRAILER_LEN);
+        cut.push_back(whole - 1);
+        for (size_t limit : cut) {
+            boxes.clear();
+            bDbDirty = 1;
+            EXPECT_FALSE(With_disk_limit(limit, k.save)) << k.name << " cut at " << limit;
+            EXPECT_EQ(Read(k.name), good) << k.name << " cut at " << limit;
+            EXPECT_EQ(Folder_names(dir), folder) << k.name << ": nothing left behind, cut at " << limit;
+            EXPECT_EQ(bDbDirty, 1) << k.name;
+            ASSERT_EQ(boxes.size(), 1u) << k.name;
+            EXPECT_EQ(boxes[0].rfind("Database Save Error|Error writing", 0), 0u) << boxes[0];
+        }
+        // With room for the whole file the save takes the old one's place.
+        EXPECT_TRUE(With_disk_limit(whole, k.save)) << k.name;
+        EXPECT_EQ(Read(k.name).size(), whole) << k.name;
+    }
+}
+
+TEST_F(DbFiles, ASaveKilledHalfWayLeavesTheOldFileAsItWas)
+{
+    Set_values(4, 38.5f, "Good");
+    ASSERT_TRUE(Save_ram_image());
+    const Bytes good = Read(RAM_IMAGE_NAME);
+    Set_values(3, 11.5f, "Changed");
+    // The process is killed in the middle of its second block (the signal of a file size limit
+    // ends it at once, as a kill would).
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit lim{};
+        getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = DB_FILE_BLOCK + DB_FILE_BLOCK / 2;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        Save_ram_image();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was cut short";
+    EXPECT_EQ(Read(RAM_IMAGE_NAME), good);
+    // The next start restores the image saved before.
+    Db_clear(true, nullptr);
+    ASSERT_TRUE(Restore_ram_image());
+    EXPECT_EQ(pv::refr_num_of_racks(), 4);
+    EXPECT_STREQ(pv::syst_store_name(), "Good");
+}
+
+TEST_F(DbFiles, AStreamOfOnlyAHeaderIsReportedAsAHeaderFailure)
+{
+    ASSERT_TRUE(Save_database_file("GOOD.S81", "Good", false));
+    const Bytes good = Read("GOOD.S81");
+    Write("HEAD.S81", Bytes(good.begin(), good.begin() + 5 + DB_STREAM_HEADER_LEN));
+    boxes.clear();
+    EXPECT_FALSE(Load_database_file("HEAD.S81", nullptr, nullptr, DB_LOAD_FILE));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(" while reading Header Info of: HEAD.S81"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("Parameter"), std::string::npos) << boxes[0];
+}
+
+TEST_F(DbFiles, TheLastFileIsShownInTheMainWindowTitle)
+{
+    static std::string title;
+    Qt_title_hook_install([](const char* t) { title = t; });
+    unit_type = UNIT_TYPE_CONTROLLER;
+    ASSERT_TRUE(Save_database_file("STORE1.S81", "Store one", false));
+    ASSERT_TRUE(Load_database_file("STORE1.S81", nullptr, nullptr, DB_LOAD_ALL));
+    EXPECT_EQ(title, "Ziz 817 - STORE1");
+    Remember_db_file("other.s81");
+    EXPECT_EQ(title, "Ziz 817 - OTHER");
+    Qt_title_hook_install(nullptr);
 }
 
 TEST_F(DbFiles, TheRamImageIsSavedRestoredInTwoPassesAndDeleted)

@@ -5,13 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/disk_limit.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 class HostFile : public ::testing::Test {
@@ -107,4 +115,82 @@ TEST_F(HostFile, LinkStatusTellsTheLinkItself)
     EXPECT_EQ(Host_file_link_stat("", &itself), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(itself.mode, 0u) << "status zeroed on failure";
+}
+
+namespace {
+std::string Content(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+}
+
+TEST_F(HostFile, AReplacementTakesTheOldFilesPlaceOnlyWhenComplete)
+{
+    const std::string path = dir + "/plain";
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::vector<std::string> before = Folder_names(dir);
+
+    // Written in pieces: the old content stays until the commit.
+    HOST_FILE_REPLACE r;
+    ASSERT_EQ(Host_file_replace_begin(&r, path.c_str(), 0600), 0);
+    ASSERT_EQ(Host_file_replace_write(&r, "new ", 4), 0);
+    ASSERT_EQ(Host_file_replace_write(&r, "content", 7), 0);
+    EXPECT_EQ(Content(path), "x");
+    ASSERT_EQ(Host_file_replace_commit(&r), 0);
+    EXPECT_EQ(Content(path), "new content");
+    EXPECT_EQ(Folder_names(dir), before) << "no temporary file is left";
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file keeps its permissions";
+
+    // Abandoned (explicitly, or by leaving scope): the old content stays, nothing is left.
+    ASSERT_EQ(Host_file_replace_begin(&r, path.c_str(), 0600), 0);
+    ASSERT_EQ(Host_file_replace_write(&r, "half", 4), 0);
+    Host_file_replace_abort(&r);
+    {
+        HOST_FILE_REPLACE dropped;
+        ASSERT_EQ(Host_file_replace_begin(&dropped, path.c_str(), 0600), 0);
+        ASSERT_EQ(Host_file_replace_write(&dropped, "half", 4), 0);
+    }
+    EXPECT_EQ(Content(path), "new content");
+    EXPECT_EQ(Folder_names(dir), before);
+
+    // A link is replaced at its file and stays a link; a new file is created.
+    std::filesystem::create_symlink(path, dir + "/link");
+    ASSERT_EQ(Host_file_replace((dir + "/link").c_str(), "via link", 8, 0644), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link"));
+    EXPECT_EQ(Content(path), "via link");
+    ASSERT_EQ(Host_file_replace((dir + "/fresh").c_str(), "", 0, 0644), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/fresh"));
+
+    // A folder that is missing: nothing to begin.
+    errno = 0;
+    EXPECT_EQ(Host_file_replace((dir + "/none/file").c_str(), "x", 1, 0644), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(HostFile, AReplacementThatCannotBeWrittenLeavesTheOldFile)
+{
+    const std::string path = dir + "/plain";
+    const std::string old(5000, 'o');
+    ASSERT_EQ(Host_file_replace(path.c_str(), old.data(), old.size(), 0644), 0);
+    const std::vector<std::string> before = Folder_names(dir);
+    const std::string fresh(9000, 'n');
+    for (size_t limit : {size_t{0}, size_t{1}, size_t{4096}, fresh.size() - 1}) {
+        int begun = -1, wrote = -1, rest = -1;
+        const int committed = With_disk_limit(limit, [&] {
+            HOST_FILE_REPLACE r;
+            begun = Host_file_replace_begin(&r, path.c_str(), 0644);
+            wrote = Host_file_replace_write(&r, fresh.data(), 4000);
+            rest = Host_file_replace_write(&r, fresh.data() + 4000, fresh.size() - 4000);
+            return Host_file_replace_commit(&r);
+        });
+        EXPECT_EQ(begun, 0) << limit;
+        EXPECT_TRUE(wrote != 0 || rest != 0) << limit;
+        EXPECT_EQ(committed, -1) << limit;
+        EXPECT_EQ(Content(path), old) << limit;
+        EXPECT_EQ(Folder_names(dir), before) << limit;
+    }
 }

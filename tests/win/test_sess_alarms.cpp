@@ -32,12 +32,12 @@ TEST_F(SessAlarms, NodeAlarmCommandsReachTheHandlers)
 {
     // A case controller of product 1849 at address 12, a compressor module and a generic device.
     Plant_set_address(4, NODE, ADDRESS);
-    pv::boot_octl_pnum(NODE - 1) = 1849;
-    pv::alma_sensor_fail(NODE - 1) = ALARM_LEVEL_NORMAL;
-    pv::almb_dirty_filter(NODE - 1) = ALARM_LEVEL_NORMAL;
-    pv::octl_generic_file_idx(NODE - 1) = 1;
-    pv::octl_generic_alarm_list(NODE - 1, 0) = 300;
-    pv::almg_generic_qz2(NODE - 1, 0) = ALARM_LEVEL_NORMAL;
+    pv::raw::boot_octl_pnum(NODE - 1) = 1849;
+    pv::raw::alma_sensor_fail(NODE - 1) = ALARM_LEVEL_NORMAL;
+    pv::raw::almb_dirty_filter(NODE - 1) = ALARM_LEVEL_NORMAL;
+    pv::raw::octl_generic_file_idx(NODE - 1) = 1;
+    pv::raw::octl_generic_alarm_list(NODE - 1, 0) = 300;
+    pv::raw::almg_generic_qz2(NODE - 1, 0) = ALARM_LEVEL_NORMAL;
 
     Run("ALARM59 101 12 1");
     Run("ALARM59 101 12 1");
