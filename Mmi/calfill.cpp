@@ -212,8 +212,8 @@ void Build_type_column(int32_t field_type)
         c7 += t.cls == CLASS_DEGF;
         c9 += t.cls == CLASS_PERCENT;
     }
-    pv::list_enable(CAL_OP_INSERT) = 0;
-    pv::list_enable(CAL_OP_SCHED) = type == CAL_OP_SCHED ? 1 : 0;
+    pv::set::list_enable(CAL_OP_INSERT, 0);
+    pv::set::list_enable(CAL_OP_SCHED, type == CAL_OP_SCHED ? 1 : 0);
     int32_t end_line = 0, blank_line = 0;
     for (int32_t l = stop; l <= CAL_TOKENS; ++l) {
         const int32_t op = Token(l).op;
@@ -223,9 +223,9 @@ void Build_type_column(int32_t field_type)
             blank_line = l;
         if (end_line && blank_line) {
             if (end_line <= LINE_REFS || end_line < o || blank_line <= end_line) {
-                pv::list_enable(CAL_OP_SCHED) = 1;
+                pv::set::list_enable(CAL_OP_SCHED, 1);
                 if (type > CAL_OP_BLANK)
-                    pv::list_enable(CAL_OP_INSERT) = 1;
+                    pv::set::list_enable(CAL_OP_INSERT, 1);
             }
             break;
         }

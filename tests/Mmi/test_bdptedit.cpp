@@ -130,7 +130,7 @@ TEST_F(BdptEditTest, CalculatedPointsOfAnAnalogPointListRow)
     // Row 1 of the point list shows analog point 5, which a broadcast feeds.
     Db_putval(1, list_mmi_bp, 1);
     Db_putval(5, list_mmi_bp, 2);
-    pv::anlg_bcast(4) = 2;
+    pv::raw::anlg_bcast(4) = 2;
     int32_t unit = Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, 5);
     unit = unit == 2 ? 1 : unit == 4 ? 3 : unit;
     const int32_t units = 4 + unit;

@@ -25,7 +25,7 @@ protected:
     {
         FieldEditTest::SetUp();
         for (int32_t t = 0; t < 256; ++t)
-            pv::list_enable(t) = 1;
+            pv::raw::list_enable(t) = 1;
         cur_dim[DK_CALPT] = 1;
     }
     static void Token(int32_t line, uint8_t op, uint8_t cls = 0)
@@ -59,7 +59,7 @@ TEST_F(CalFillTest, TypesOfTheFirstLineOfAnEmptyFormula)
     }
     EXPECT_NE(std::find(types.begin(), types.end(), CAL_OP_OI_POINT), types.end());
     // A type the detail screen did not enable is not offered.
-    pv::list_enable(CAL_OP_OI_POINT) = 0;
+    pv::raw::list_enable(CAL_OP_OI_POINT) = 0;
     const auto fewer = Offered(cal_formula_line, 1, 1);
     EXPECT_EQ(std::find(fewer.begin(), fewer.end(), CAL_OP_OI_POINT), fewer.end());
     EXPECT_EQ(Cal_list_kind(), 2);
@@ -120,8 +120,8 @@ TEST_F(CalFillTest, AnOutputNeverOffersItsOwnPoint)
     cur_dim[DK_MISRO] = 1;
     // On/off point 3 is driven by relay output 1 (owner 97); point 4 belongs to nobody.
     pv::dbsy_point_info(1, 2)[7] = 97;
-    pv::dbsy_digi_oi_bdpt_num(2) = 0;
-    pv::dbsy_digi_oi_bdpt_num(3) = 0;
+    pv::raw::dbsy_digi_oi_bdpt_num(2) = 0;
+    pv::raw::dbsy_digi_oi_bdpt_num(3) = 0;
     SCREEN_FIELD& f = Field(FT_DY, 20);
     f.pnum = mis_ro_oi_control_point;
     Value_int(FV_INT, 0);

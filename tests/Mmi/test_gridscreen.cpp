@@ -115,7 +115,7 @@ protected:
         Mmi_install_function_tables({nullptr, get_table.data(), put_table.data(), nullptr, init_table.data(),
                                      nullptr, nullptr});
         Db_puts("Case 03", octl_name, DB_IDX_POINT, 3);
-        pv::dbsy_octl_gn_bdpt_num(3 - 1) = NODE_ADDRESS_BASE + 3;   // as the address allocation leaves it
+        pv::raw::dbsy_octl_gn_bdpt_num(3 - 1) = NODE_ADDRESS_BASE + 3;   // as the address allocation leaves it
         Set_auth(0);
         Open_screen(1, 201);
     }

@@ -21,12 +21,12 @@ protected:
     // the node type whose first index byte is the board point or node.
     static void Ldp(int32_t n, int32_t node_type, int32_t pnum, int32_t i1, int32_t i2 = 0, int32_t i3 = 0)
     {
-        pv::hist_ldp_create_time(n - 1) = 1000 + n;
-        pv::hist_ldp_node_type(n - 1) = static_cast<uint8_t>(node_type);
-        pv::hist_ldp_param_num(n - 1) = static_cast<uint16_t>(pnum);
-        pv::hist_ldp_param_args(n - 1, 0) = static_cast<uint8_t>(i1);
-        pv::hist_ldp_param_args(n - 1, 1) = static_cast<uint8_t>(i2);
-        pv::hist_ldp_param_args(n - 1, 2) = static_cast<uint8_t>(i3);
+        pv::raw::hist_ldp_create_time(n - 1) = 1000 + n;
+        pv::raw::hist_ldp_node_type(n - 1) = static_cast<uint8_t>(node_type);
+        pv::raw::hist_ldp_param_num(n - 1) = static_cast<uint16_t>(pnum);
+        pv::raw::hist_ldp_param_args(n - 1, 0) = static_cast<uint8_t>(i1);
+        pv::raw::hist_ldp_param_args(n - 1, 1) = static_cast<uint8_t>(i2);
+        pv::raw::hist_ldp_param_args(n - 1, 2) = static_cast<uint8_t>(i3);
         if (pv::hist_num_of_ldps() < n)
             pv::hist_num_of_ldps() = static_cast<uint16_t>(n);
     }
@@ -82,8 +82,8 @@ TEST_F(HistSetupTest, MembershipByCategory)
     cur_dim[DK_SG] = 2;
     cur_dim[DK_CP] = 3;
     // Analog board point 7 is suction group 2's suction pressure.
-    pv::boot_anlg_pnum(6) = rfsg_sctn_psi;
-    pv::boot_anlg_dim1(6) = 2;
+    pv::raw::boot_anlg_pnum(6) = rfsg_sctn_psi;
+    pv::raw::boot_anlg_dim1(6) = 2;
     Ldp(1, 2, 0, 7);
     Ldp(2, 255, rfcp_unld, 4, 1, 1);         // another group's unloader: category 31 takes it
     Ldp(3, 255, rfcp_oil_psi, 2, 5);         // group 2, compressor 5
