@@ -1,0 +1,504 @@
+#include "screens/calpoints.h"
+
+#include <cstring>
+
+#include "Mmi/audit.h"
+#include "Mmi/fieldval.h"
+#include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
+#include "Mmi/screenrec.h"
+#include "Mmi/scrstack.h"
+#include "Mmi/undo.h"
+#include "db/chg_cal.h"
+#include "db/chg_cmd.h"
+#include "db/dbget.h"
+#include "db/dbinventory.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "host/host_reset.h"
+#include "mmi_gen/mmi_ids.h"
+#include "nodes/iocalc.h"
+#include "screens/bdptlists.h"
+#include "screens/members.h"
+#include "screens/pointlist.h"
+#include "screens/valentry.h"
+
+int32_t calpt_separator_row = 0;
+
+namespace {
+
+constexpr int32_t ROWS_MAIN = 14;
+constexpr int32_t LINE_REFS = 9;                 // lines that others may name
+constexpr int32_t SEPARATOR_ROW_BASE = 7;        // the separator on line n stands on row 7 + n
+constexpr int32_t SEPARATOR_ROW_NONE = 17;
+constexpr uint8_t BCAST_RECEIVED_MODE = 2;
+constexpr int32_t ANALOG_SLOT_TYPE = 2;          // dbsy_cal_node_type of an analog slot
+constexpr int32_t CONFIGURED_TABLES = 2;         // the analog and digital point records
+constexpr int32_t POINTS_PER_TABLE = 255;
+constexpr int32_t VALUE_TYPES_FIXED = DBUNITS_PER_SITYP_COUNT;
+constexpr int32_t VALUE_TYPE_CONV_LAST = 73;
+constexpr int32_t UNIT_CODE_LAST = 24;
+constexpr int32_t UNIT_PRESSURE = 1, UNIT_TEMPERATURE = 3;
+constexpr int32_t PRES_DISPLAY_PSI = 1, TEMP_DISPLAY_DEGF = 3;
+constexpr int32_t UNITS_ANALOG_FIRST = 4, UNITS_ANALOG_TOP = 28;
+constexpr uint8_t STYLE_RECEIVE_DIGITAL = 35, STYLE_RECEIVE_ANALOG = 45;
+constexpr int32_t TOKEN_LINE_REF_RESULT = 151, TOKEN_LINE_REF_FIRST = 181, TOKEN_LINE_REF_ARG = 201;
+constexpr int32_t TOKEN_RO = 71, TOKEN_OI = 72, TOKEN_VO = 73, TOKEN_SI = 74, TOKEN_SI_LAST = 98;
+constexpr int32_t TOKEN_LOGIC = 133;
+constexpr int32_t TOKEN_PAST_VALID = 248;
+constexpr int32_t TIME_LAST = 2359, MASK_LAST = 255, NUMBER_LAST = 32767;
+constexpr double TENTHS = 10.0, HALF_TENTH = 0.05;
+
+// The first and further operand tokens of a formula line.
+constexpr uint8_t FIRST_OPERANDS[] = {181, 182, 183, 184, 185, 186, 187, 188, 189, 195};
+constexpr uint8_t FURTHER_OPERANDS[] = {201, 202, 203, 204, 205, 206, 207, 208, 209, 215, 221, 222,
+                                        231, 232, 234, 235, 237, 238, 245, 246, 247, 248};
+
+// Display-unit variants of line tokens, stored as their stored-unit token.
+struct TOKEN_PAIR {
+    uint8_t shown, stored;
+};
+constexpr TOKEN_PAIR STORED_TOKENS[] = {{76, 75}, {78, 77}, {103, 102}, {105, 104}, {109, 108}};
+
+uint8_t calpt_history[CALPT_HISTORY_SIZE][CALPT_SNAPSHOT_SIZE];
+int32_t history_point = 0;
+int32_t noted_audit_number = 0;
+
+template <size_t N>
+bool Among(const uint8_t (&set)[N], int32_t v)
+{
+    for (uint8_t t : set)
+        if (t == v)
+            return true;
+    return false;
+}
+
+bool Class_token(int32_t t, uint8_t cls)
+{
+    return t >= 0 && t <= TOKEN_PAST_VALID && io_type_table[static_cast<size_t>(t)].cls == cls;
+}
+
+int32_t Current_point() { return cur_dim[DK_CALPT]; }
+bool Valid_point(int32_t c) { return c >= 1 && c <= CALPT_COUNT; }
+
+void Enable(int32_t token, bool on)
+{
+    if (token >= 0 && token < CALPT_TOKENS)
+        pv::set::list_enable(token, on ? 1 : 0);
+}
+
+void Snapshot_of(int32_t c, uint8_t* out)
+{
+    out[0] = pv::cal_formula_units(c - 1);
+    out[1] = pv::cal_formula_style(c - 1);
+    std::memcpy(out + 2, pv::cal_formula_desc(c - 1), CALPT_DESC_SIZE);
+    for (int32_t l = 0; l < CALPT_LINES; ++l)
+        std::memcpy(out + 2 + CALPT_DESC_SIZE + l * CALPT_LINE_SIZE, pv::cal_formula_line(c - 1, l), CALPT_LINE_SIZE);
+}
+
+uint8_t* History_slot()
+{
+    const int32_t at = undo_ring.current;
+    return at >= 0 && at < CALPT_HISTORY_SIZE ? calpt_history[at] : nullptr;
+}
+
+void History_save()
+{
+    uint8_t* slot = History_slot();
+    if (slot && Valid_point(history_point))
+        Snapshot_of(history_point, slot);
+}
+
+void History_restore()
+{
+    const uint8_t* slot = History_slot();
+    if (!slot || !Valid_point(history_point))
+        return;
+    char desc[CALPT_DESC_SIZE + 1] = {};
+    std::memcpy(desc, slot + 2, CALPT_DESC_SIZE);
+    Gl_puts(desc, cal_restore_desc);
+    for (int32_t l = 0; l < CALPT_LINES; ++l)
+        Gl_puta(slot + 2 + CALPT_DESC_SIZE + l * CALPT_LINE_SIZE, cal_restore_line, l + 1);
+    const int32_t command[] = {DB_CMD_CAL_RESTORE, history_point, slot[0], slot[1]};
+    Db_cmd_send(command, 4);
+}
+
+bool Differs_from_history(int32_t c)
+{
+    const uint8_t* slot = History_slot();
+    if (!slot)
+        return false;
+    uint8_t now[CALPT_SNAPSHOT_SIZE];
+    Snapshot_of(c, now);
+    return std::memcmp(now, slot, CALPT_SNAPSHOT_SIZE) != 0;
+}
+
+void History_reset(int32_t c)
+{
+    undo_ring = UNDO_RING{};
+    undo_ring.size = CALPT_HISTORY_SIZE;
+    undo_ring.save = History_save;
+    undo_ring.restore = History_restore;
+    history_point = c;
+    noted_audit_number = pv::audu_final_anum(0);
+    History_save();
+}
+
+void Calpt_refresh()
+{
+    if (Valid_point(Current_point()))
+        Calc_io_point(Current_point());
+}
+
+// The unit code a point walk uses: pressure and temperature in their display units.
+int32_t Display_unit(int32_t code)
+{
+    if (code == UNIT_PRESSURE)
+        return Db_getval(syst_mmiunits_pres);
+    if (code == UNIT_TEMPERATURE)
+        return Db_getval(syst_mmiunits_temp);
+    return code;
+}
+
+void Enable_si_unit(int32_t code)
+{
+    if (code < 0 || code > UNIT_CODE_LAST)
+        return;
+    Enable(TOKEN_SI + Display_unit(code), true);
+}
+
+int32_t Value_type_unit(int32_t vt)
+{
+    if (vt >= 1 && vt <= VALUE_TYPES_FIXED)
+        return dbunits_per_sityp[vt - 1];
+    if (vt > VALUE_TYPES_FIXED && vt <= VALUE_TYPE_CONV_LAST)
+        return Db_getval(mis_conv_dbunits, vt - VALUE_TYPES_FIXED);
+    return -1;
+}
+
+// The point of the row, or the current point (none past the list).
+int32_t Row_point()
+{
+    const int32_t row = Row_ordinal();
+    if (row == 0)
+        return Current_point();
+    const int32_t e = Row_entry();
+    if (e < 1 || e > bdpt_list_len)
+        return 0;
+    return pv::list_mmi_bp(e);
+}
+
+int32_t Field_number_tenths(double display, int32_t row)
+{
+    const double stored = row >= 0 ? Units_from_display_d(display, row) : display;
+    return static_cast<int32_t>((stored + (stored >= 0 ? HALF_TENTH : -HALF_TENTH)) * TENTHS);
+}
+
+double Entered_number()
+{
+    return (field_value.mmi_fld_kind & FV_KIND_CLASS) == FV_FLOAT ? field_value.mmi_fld_value.d
+                                                                  : static_cast<double>(field_value.mmi_fld_value.i);
+}
+
+// The value (bytes 2-3) of a line with token `token`; false when the entry breaks its rule.
+bool Line_value(int32_t token, int16_t* value)
+{
+    const double number = Entered_number();
+    const int32_t whole = static_cast<int32_t>(number);
+    int32_t v = 0;
+    if (token >= TOKEN_RO && token <= TOKEN_SI_LAST) {
+        v = whole;
+    } else if (token >= 101 && token <= 106) {
+        const int32_t row = token == 102 ? DBT_F2PSI : token == 104 ? DBT_F2DEGF : -1;
+        v = Field_number_tenths(number, row);
+    } else if (token == 107) {
+        v = whole < 0 ? 0 : whole > NUMBER_LAST ? NUMBER_LAST : whole;
+    } else if (token == 108) {
+        v = Field_number_tenths(number, DBT_F2DEGFD);
+    } else if (token == CAL_OP_SCHED || token == CAL_OP_SCHED_PAIR) {
+        if (whole < 0 || whole > TIME_LAST)
+            return false;
+        v = whole;
+    } else if (token == CAL_OP_REFRIG) {
+        if (whole < 0 || whole > CAL_REFRIG_MAX)
+            return false;
+        v = whole;
+    } else {
+        if (whole != 0 && !Among(FIRST_OPERANDS, whole))
+            return false;
+        v = whole;
+    }
+    if (v < INT16_MIN || v > INT16_MAX)
+        return false;
+    *value = static_cast<int16_t>(v);
+    return true;
+}
+
+bool Operand_byte(int32_t token, int32_t v)
+{
+    if (token == CAL_OP_SCHED || token == CAL_OP_SCHED_PAIR)
+        return v >= 0 && v <= MASK_LAST;
+    if (token == CAL_OP_REFRIG)
+        return v == 0 || (v >= CAL_REF_ARG_FIRST && v <= CAL_REF_ARG_LAST);
+    return v == 0 || Among(FURTHER_OPERANDS, v);
+}
+
+}  // namespace
+
+bool Calpt_config_mode() { return Screen_on_stack(SCN_11_0101) || !Screen_on_stack(SCN_11_0201); }
+
+void Calpt_permission_mask(int32_t c)
+{
+    for (int32_t t = 0; t < CALPT_TOKENS; ++t)
+        Enable(t, true);
+    if (Db_getval(syst_mmiunits_pres) == PRES_DISPLAY_PSI) {
+        Enable(6, false);
+        Enable(103, false);
+    } else {
+        Enable(5, false);
+        Enable(102, false);
+    }
+    if (Db_getval(syst_mmiunits_temp) == TEMP_DISPLAY_DEGF) {
+        Enable(8, false);
+        Enable(105, false);
+        Enable(109, false);
+    } else {
+        Enable(7, false);
+        Enable(104, false);
+        Enable(108, false);
+    }
+    if (!Valid_point(c))
+        return;
+    const int32_t units = pv::cal_formula_units(c - 1);
+    if (units == 0)
+        return;
+    const int32_t slot = pv::dbsy_cal_bp_index(c - 1);
+    if (slot != 0) {
+        const bool analog = pv::dbsy_cal_node_type(c - 1) == ANALOG_SLOT_TYPE;
+        const bool receiving = (analog ? pv::anlg_bcast(slot - 1) : pv::digi_bcast(slot - 1)) == BCAST_RECEIVED_MODE;
+        if (receiving) {
+            Enable(0, false);
+            for (int32_t t = CAL_STYLE_D_GENERIC; t <= CAL_STYLE_A_GENERIC + 6; ++t)
+                if (Class_token(t, IO_CLASS_STYLE) && t != STYLE_RECEIVE_DIGITAL && t != STYLE_RECEIVE_ANALOG)
+                    Enable(t, false);
+        } else {
+            Enable(STYLE_RECEIVE_DIGITAL, false);
+            Enable(STYLE_RECEIVE_ANALOG, false);
+        }
+    }
+    for (int32_t t = TOKEN_RO; t <= TOKEN_SI_LAST; ++t)
+        Enable(t, false);
+    for (int32_t cls = 0; cls < CONFIGURED_TABLES; ++cls)
+        for (int32_t p = 1; p <= POINTS_PER_TABLE; ++p) {
+            const DBSY_POINT_REC r = Db_point_info(cls, p);
+            if (r.point == 0)
+                continue;
+            switch (r.kind) {
+            case BDPT_KIND_OI: Enable(TOKEN_OI, true); break;
+            case BDPT_KIND_RO: Enable(TOKEN_RO, true); break;
+            case BDPT_KIND_VO: Enable(TOKEN_VO, true); break;
+            case BDPT_KIND_SI: Enable_si_unit(Value_type_unit(Db_getval(anlg_value_type, DB_IDX_POINT, r.point))); break;
+            default: break;
+            }
+        }
+    for (int32_t other = 1; other <= CALPT_COUNT; ++other) {
+        if (other == c)
+            continue;
+        const int32_t u = pv::cal_formula_units(other - 1);
+        if (u == CAL_UNITS_DIGITAL_CODE)
+            Enable(TOKEN_OI, true);
+        else if (u >= UNITS_ANALOG_FIRST && u <= UNITS_ANALOG_TOP)
+            Enable_si_unit(u - UNITS_ANALOG_FIRST);
+    }
+    const bool digital = units == CAL_UNITS_DIGITAL_CODE;
+    bool separated = false;
+    for (int32_t l = 1; l <= LINE_REFS; ++l) {
+        const int32_t tok = pv::cal_formula_line(c - 1, l - 1)[0];
+        const int32_t i = l - 1;
+        separated = separated || tok == CAL_OP_SEPARATOR;
+        if (separated || tok <= CAL_OP_BLANK || tok == CAL_OP_SCHED_PAIR) {
+            Enable(TOKEN_LINE_REF_RESULT + i, false);
+            Enable(TOKEN_LINE_REF_FIRST + i, false);
+            Enable(TOKEN_LINE_REF_ARG + i, false);
+            continue;
+        }
+        const bool digital_line = tok == TOKEN_RO || tok == TOKEN_OI || tok == CAL_OP_SCHED || tok == TOKEN_LOGIC;
+        if (digital_line != digital)
+            Enable(TOKEN_LINE_REF_RESULT + i, false);
+    }
+    if (!digital) {
+        Enable(CAL_OP_OFF, false);
+        Enable(CAL_OP_ON, false);
+    }
+}
+
+void Init_calpt_main()
+{
+    flds_per_page = ROWS_MAIN;
+    if (!Calpt_config_mode())
+        edit_denied_phrase = EDIT_DENIED_SILENT;
+    int32_t n = 0;
+    for (int32_t c = 1; c <= CALPT_COUNT; ++c)
+        if (pv::cal_formula_units(c - 1) != 0)
+            pv::set::list_mmi_bp(++n, static_cast<uint8_t>(c));
+    pv::set::list_mmi_bp(0, static_cast<uint8_t>(n));
+    bdpt_list_len = static_cast<uint8_t>(n);
+    List_page_check(n);
+    Keep_list_focus();
+}
+
+void Init_calpt_detail()
+{
+    const int32_t c = Current_point();
+    if (!Valid_point(c))
+        return;
+    if (!Calpt_config_mode())
+        edit_denied_phrase = EDIT_DENIED_SILENT;
+    if (edit_denied_phrase != 0) {
+        undo_ring = UNDO_RING{};
+        history_point = 0;
+    } else if (Shown_screen() != previous_screen || !undo_ring.save || history_point != c) {
+        History_reset(c);
+    } else if (undo_ring.step != 0 || Differs_from_history(c)) {
+        Ring_browse_step();
+        if (pv::audu_final_anum(0) == noted_audit_number) {
+            char name[CALPT_DESC_SIZE + 1] = {};
+            std::memcpy(name, pv::cal_formula_desc(c - 1), CALPT_DESC_SIZE);
+            Audit_phrase_entry(FPH_Formula_config_X, name, "");
+        }
+    }
+    Calpt_permission_mask(c);
+    calpt_separator_row = SEPARATOR_ROW_NONE;
+    for (int32_t l = 1; l <= LINE_REFS; ++l)
+        if (pv::cal_formula_line(c - 1, l - 1)[0] == CAL_OP_SEPARATOR) {
+            calpt_separator_row = SEPARATOR_ROW_BASE + l;
+            break;
+        }
+    refresh_hook = Calpt_refresh;
+    Calc_io_point(c);
+    if (edit_denied_phrase != 0)
+        for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i)
+            screen_fields[i].selectable = 0;
+}
+
+void Put_calpt_val()
+{
+    const SCREEN_FIELD* f = global_v_fld;
+    if (!f)
+        return;
+    const bool units = f->pnum == cal_formula_units;
+    if (!units && f->pnum != cal_formula_style) {
+        Save_and_force();
+        return;
+    }
+    const int32_t c = Row_point();
+    if (!Valid_point(c) || (field_value.mmi_fld_kind & FV_KIND_CLASS) != FV_INT)
+        return;
+    int32_t v = field_value.mmi_fld_value.i;
+    if (units && (v == 6 || v == 8))
+        --v;
+    if (v != 0 && !Class_token(v, units ? IO_CLASS_UNITS : IO_CLASS_STYLE))
+        return;
+    Gl_putval(v, f->pnum, c);
+    Refresh_request(REFRESH_REDRAW);
+}
+
+void Put_calpt_cell()
+{
+    const SCREEN_FIELD* f = global_v_fld;
+    const int32_t c = Current_point();
+    if (!f || !Valid_point(c))
+        return;
+    const int32_t line = f->ordinal, cell = f->bnum;
+    if (line < 1 || line > CALPT_LINES)
+        return;
+    CAL_TOKEN rec;
+    std::memcpy(&rec, pv::cal_formula_line(c - 1, line - 1), sizeof rec);
+    const CAL_TOKEN old = rec;
+    const bool number = (field_value.mmi_fld_kind & FV_KIND_CLASS) == FV_FLOAT ||
+                        (field_value.mmi_fld_kind & FV_KIND_CLASS) == FV_INT;
+    if (!number)
+        return;
+    const int32_t entered = static_cast<int32_t>(Entered_number());
+    switch (cell) {
+    case 1: {
+        int32_t t = entered;
+        for (const TOKEN_PAIR& p : STORED_TOKENS)
+            if (t == p.shown)
+                t = p.stored;
+        if (!Class_token(t, IO_CLASS_OP) || t == rec.op)
+            return;
+        rec.op = static_cast<uint8_t>(t);
+        break;
+    }
+    case 3: {
+        int16_t v = 0;
+        if (!Line_value(rec.op, &v))
+            return;
+        rec.operand = v;
+        break;
+    }
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        if (!Operand_byte(rec.op, entered))
+            return;
+        rec.arg[cell - 4] = static_cast<uint8_t>(entered);
+        break;
+    default:
+        return;
+    }
+    if (std::memcmp(&rec, &old, sizeof rec) == 0)
+        return;
+    Gl_puta(&rec, cal_formula_line, c, line);
+    Refresh_request(REFRESH_REDRAW);
+    audit_mode = AUDIT_NONE;
+}
+
+void Init_conv_factors()
+{
+    if (Calpt_config_mode())
+        return;
+    edit_denied_phrase = EDIT_DENIED_SILENT;
+    for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i) {
+        SCREEN_FIELD& f = screen_fields[i];
+        if (f.phrase_id == FPH_Configure_Conversion_Factors) {
+            f.phrase_id = FPH_Conversion_Factors;
+            f.width = static_cast<uint8_t>(std::strlen(Phrase_text(FPH_Conversion_Factors)));
+            break;
+        }
+    }
+    for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i)
+        screen_fields[i].selectable = 0;
+}
+
+void Put_units_index()
+{
+    if ((field_value.mmi_fld_kind & FV_KIND_CLASS) != FV_INT)
+        return;
+    const int32_t entered = field_value.mmi_fld_value.i;
+    if (entered == 2)
+        field_value.mmi_fld_value.i = 1;
+    else if (entered == 4)
+        field_value.mmi_fld_value.i = 3;
+    Put_mmi_fld();
+    field_value.mmi_fld_value.i = entered;
+    Refresh_request(REFRESH_REDRAW);
+}
+
+void Calpoints_reset()
+{
+    std::memset(calpt_history, 0, sizeof calpt_history);
+    history_point = 0;
+    noted_audit_number = 0;
+    calpt_separator_row = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/calpoints", Calpoints_reset};
+}
