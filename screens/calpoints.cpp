@@ -1,5 +1,6 @@
 #include "screens/calpoints.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Mmi/audit.h"
@@ -22,6 +23,7 @@
 #include "host/host_reset.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/iocalc.h"
+#include "nodes/ioname.h"
 #include "screens/bdptlists.h"
 #include "screens/members.h"
 #include "screens/pointlist.h"
@@ -52,6 +54,9 @@ constexpr int32_t TOKEN_LOGIC = 133;
 constexpr int32_t TOKEN_PAST_VALID = 248;
 constexpr int32_t TIME_LAST = 2359, MASK_LAST = 255, NUMBER_LAST = 32767;
 constexpr double TENTHS = 10.0, HALF_TENTH = 0.05;
+constexpr size_t TITLE_WIDTH_MAX = 40;
+constexpr int32_t TITLE_SIZE = 64;
+constexpr int32_t POINT_NAME_MODE = 1;   // the point's name without its address
 
 // The first and further operand tokens of a formula line.
 constexpr uint8_t FIRST_OPERANDS[] = {181, 182, 183, 184, 185, 186, 187, 188, 189, 195};
@@ -247,6 +252,23 @@ bool Operand_byte(int32_t token, int32_t v)
     return v == 0 || Among(FURTHER_OPERANDS, v);
 }
 
+// The view fields of the calculated-point screens in configuration mode: the first one as wide as
+// its title, the second one hidden.
+void Configuration_titles(const char* title)
+{
+    int32_t seen = 0;
+    const size_t width = std::strlen(title);
+    for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i) {
+        SCREEN_FIELD& f = screen_fields[i];
+        if (f.get_id != GEF_Get_view_string)
+            continue;
+        if (seen++ == 0)
+            f.width = static_cast<uint8_t>(width < TITLE_WIDTH_MAX ? width : TITLE_WIDTH_MAX);
+        else
+            f.cond_id = VIF_no_func;
+    }
+}
+
 }  // namespace
 
 bool Calpt_config_mode() { return Screen_on_stack(SCN_11_0101) || !Screen_on_stack(SCN_11_0201); }
@@ -339,8 +361,13 @@ void Calpt_permission_mask(int32_t c)
 void Init_calpt_main()
 {
     flds_per_page = ROWS_MAIN;
-    if (!Calpt_config_mode())
+    if (Calpt_config_mode()) {
+        char title[TITLE_SIZE];
+        std::snprintf(title, sizeof title, "%s %s", Phrase_text(FPH_Configure), Phrase_text(FPH_Calculations));
+        Configuration_titles(title);
+    } else {
         edit_denied_phrase = EDIT_DENIED_SILENT;
+    }
     int32_t n = 0;
     for (int32_t c = 1; c <= CALPT_COUNT; ++c)
         if (pv::cal_formula_units(c - 1) != 0)
@@ -356,8 +383,14 @@ void Init_calpt_detail()
     const int32_t c = Current_point();
     if (!Valid_point(c))
         return;
-    if (!Calpt_config_mode())
+    if (Calpt_config_mode()) {
+        char name[TITLE_SIZE] = {}, title[TITLE_SIZE * 2];
+        Get_io_point_name(name, sizeof name, c, POINT_NAME_MODE);
+        std::snprintf(title, sizeof title, "%-9.9s %s", Phrase_text(FPH_Configure), name);
+        Configuration_titles(title);
+    } else {
         edit_denied_phrase = EDIT_DENIED_SILENT;
+    }
     if (edit_denied_phrase != 0) {
         undo_ring = UNDO_RING{};
         history_point = 0;

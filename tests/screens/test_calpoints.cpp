@@ -10,6 +10,7 @@
 #include "db/chg_cal.h"
 #include "db_gen/pv.h"
 #include "screens/calpoints.h"
+#include "screens/pointlist.h"
 #include "screens/valentry.h"
 #include "tests/screens/screens_test.h"
 
@@ -197,6 +198,36 @@ TEST_F(Calpoints, TheHistoryHoldsFiftyStatesAndUndoRestoresThroughTheRestoreComm
     std::memcpy(&staged, pv::cal_restore_line(0), sizeof staged);
     EXPECT_EQ(staged.operand, 70);
     EXPECT_EQ(Stored(1).operand, 70);
+}
+
+TEST_F(Calpoints, OneVisitWritesAtMostOneAuditEntry)
+{
+    pv::cal_formula_units(C - 1) = 4;
+    Line(1, 101, 10);
+    Show(SCN_11_0502);
+    Init(ENF_Init_calpt_detail);
+    previous_screen = Shown_screen();
+    const int32_t before = pv::audu_final_anum(0);
+    Line(1, 101, 11);
+    Init(ENF_Init_calpt_detail);
+    const int32_t after_first = pv::audu_final_anum(0);
+    EXPECT_NE(after_first, before);
+    Line(1, 101, 12);
+    Init(ENF_Init_calpt_detail);
+    EXPECT_EQ(pv::audu_final_anum(0), after_first);
+}
+
+TEST_F(Calpoints, TheListHoldsTheConfiguredPointsInOrder)
+{
+    pv::cal_formula_units(9 - 1) = 2;
+    pv::cal_formula_units(C - 1) = 4;
+    page_num = 1;
+    Init(ENF_Init_calpt_main);
+    EXPECT_EQ(flds_per_page, 14);
+    ASSERT_EQ(pv::list_mmi_bp(0), 2);
+    EXPECT_EQ(pv::list_mmi_bp(1), C);
+    EXPECT_EQ(pv::list_mmi_bp(2), 9);
+    EXPECT_EQ(bdpt_list_len, 2);
 }
 
 }  // namespace
