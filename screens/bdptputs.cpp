@@ -245,7 +245,10 @@ void Show_board_rule(MMI_ID phrase, const BDPT_REC& rec)
 {
     Show_message_phrase_str(phrase, rec.text);
     Show_for_seconds(BDPT_MESSAGE_SECONDS);
+    // The web put shows the message as the line shows it, without the blanks that fill the line.
     std::snprintf(item_put_msg, sizeof item_put_msg, "%s", msg_line.text);
+    for (size_t n = std::strlen(item_put_msg); n > 0 && item_put_msg[n - 1] == ' '; --n)
+        item_put_msg[n - 1] = '\0';
 }
 
 // Entry n (1-based) of the row list, null outside.

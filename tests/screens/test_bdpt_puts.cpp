@@ -14,6 +14,7 @@
 #include "db_gen/pv.h"
 #include "screens/bdptputs.h"
 #include "screens/members.h"
+#include "screens/pointlist.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 
@@ -256,6 +257,92 @@ TEST_F(BdptPuts, DescribeIsFalseForFreeAndInvalidAddresses)
     Name(BDPT_KIND_RO, ro, "Fan 1");
     EXPECT_TRUE(Bdpt_describe(BDPT_KIND_RO, 377));
     EXPECT_NE(std::string(item_put_msg).find("RO Fan 1"), std::string::npos);
+}
+
+TEST_F(BdptPuts, ModuleInputsBeyondTheWiredOnesOfA4AIAOModuleAreRefused)
+{
+    // Node 6, module 3 is a module whose type record holds the word 0x3030 at positions 1 and 2.
+    pv::raw::ndb_rco_module_index(6 - 1, 3 - 1) = 4;
+    pv::raw::ndb_rco_mdidx_type_string(4 - 1, 1) = 0x30;
+    pv::raw::ndb_rco_mdidx_type_string(4 - 1, 2) = 0x30;
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
+    const int32_t before = Address(BDPT_KIND_SI, si);
+    List({si});
+    Focus(dbsy_anlg_si_bdpt_num, 0, 1);
+    Int_value(21 * 1000 + 3 * 100 + 6);   // SI device point 21
+    Put(PUF_Put_bp_fld);
+    EXPECT_EQ(Address(BDPT_KIND_SI, si), before);
+    EXPECT_EQ(Message(), "Pt must be less than 5 for 4AIAO module!");
+    Int_value(20 * 1000 + 3 * 100 + 6);   // device point 20 is wired
+    Put(PUF_Put_bp_fld);
+    EXPECT_EQ(Address(BDPT_KIND_SI, si), 20 * 1000 + 3 * 100 + 6);
+}
+
+TEST_F(BdptPuts, EciBoardsNameTheirChannelRule)
+{
+    Gl_putval(1, ecio_legacy_iotype);
+    // Board 5 takes 8 channels; a 16-channel address on it breaks the rule.
+    pv::ecio_cfg16_chan_typ(5 - 1) = 1;
+    BDPT_REC rec{};
+    Bdpt_encode_addr(&rec, BDPT_KIND_SI, 5, 0, 12);
+    ASSERT_NE(rec.kind, BDPT_KIND_INVALID);
+    ASSERT_EQ(rec.expansion, 1);
+    EXPECT_TRUE(Bdpt_describe(BDPT_KIND_SI, rec.addr));
+    EXPECT_NE(Message().find("ECI-8 Bd"), std::string::npos);
+    EXPECT_NE(Message().find("Pt must be 1 digit"), std::string::npos);
+    EXPECT_EQ(std::string(item_put_msg), Message());
+}
+
+TEST_F(BdptPuts, NodeNamesAndAddressesThroughTheRowList)
+{
+    // Row 1 of the list names the 59x controller of circuit (1, 2), by its indexes.
+    cur_dim[DK_SG] = 1;
+    cur_dim[DK_CT] = 2;
+    const int32_t node = Plant_point(rf59_addr, 1, 2, 1);
+    ASSERT_NE(node, 0);
+    bdpt_list_len = 1;
+    bdpt_list[0] = BDPT_LIST_ENTRY{};
+    bdpt_list[0].pnum = rf59_addr;
+    bdpt_list[0].index[0] = 1;
+    bdpt_list[0].index[1] = 2;
+    bdpt_list[0].index[2] = 1;
+    page_num = 1;
+    flds_per_page = 8;
+    Focus(octl_name, 0, 1);
+    Text_value("Deli case");
+    Put(PUF_Put_bdpt_name);
+    char name[32] = {};
+    Db_gets(name, octl_name, DB_IDX_POINT, node);
+    EXPECT_STREQ(name, "Deli case");
+    // Its address: one that another 59x node holds is refused with that node's name.
+    Plant_set_address(BDPT_KIND_59X, 40, 77);
+    Focus(rf59_addr, 0, 1);
+    Int_value(77);
+    Put(PUF_Put_octl_addr_via_bdpt_list);
+    EXPECT_NE(Address(BDPT_KIND_59X, node), 77);
+    char other[64];
+    Node_name_text(other, sizeof other, BDPT_KIND_59X, 40);
+    EXPECT_EQ(Message(), Trimmed("Address used by " + std::string(other)));
+    Int_value(78);
+    Put(PUF_Put_octl_addr_via_bdpt_list);
+    EXPECT_EQ(Address(BDPT_KIND_59X, node), 78);
+    EXPECT_EQ(Message(), "");
+}
+
+TEST_F(BdptPuts, AMeterAddressHeldByALightingPanelIsRefusedOnTheMeterScreen)
+{
+    // Channel node 3 at address 50 belongs to panel 2 with a cutler controller.
+    Plant_set_address(BDPT_KIND_CH, 3, 50);
+    Gl_putval(3, lite_ch_addr, 2);
+    Gl_putval(1, lite_cutlr_siem_type, 2);
+    Show(7316);   // "Configure E-MON Meter"
+    cur_dim[DK_EM] = 1;
+    const int32_t before = Db_getval(emon_addr, 1);
+    Focus(emon_addr, 0, 0);
+    Int_value(50);
+    Put(PUF_Put_octl_addr_via_cur_dim);
+    EXPECT_EQ(Db_getval(emon_addr, 1), before);
+    EXPECT_EQ(Message().rfind("Address used by", 0), 0u);
 }
 
 }  // namespace

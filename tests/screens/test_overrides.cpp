@@ -213,4 +213,48 @@ TEST_F(Overrides, AMonitorInputOnTheSecondBoardUsesTheUpperSlots)
         EXPECT_NE(pv::octl_monitor_si_bdpt_alloc(3 - 1, s), 9) << s;
 }
 
+TEST_F(Overrides, ANewMonitorAddressFreesTheOldSlot)
+{
+    Plant_set_address(BDPT_KIND_GN, 3, 40);
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
+    BDPT_REC rec{};
+    Bdpt_encode_addr(&rec, BDPT_KIND_SI, 40, 11, 20);
+    Plant_set_address(BDPT_KIND_SI, si, rec.addr);
+    pv::raw::octl_monitor_si_bdpt_alloc(3 - 1, 12 - 1) = 7;
+    Db_putval(1, list_mmi_bp, 1);
+    Db_putval(si, list_mmi_bp, 2);
+    page_num = 1;
+    flds_per_page = 8;
+    Focus(dbsy_anlg_si_bdpt_num, 0, 1);
+    Int_value(301);
+    Put(PUF_Set_monitor_bdpt);
+    EXPECT_EQ(pv::octl_monitor_si_bdpt_alloc(3 - 1, 12 - 1), 0);
+    EXPECT_EQ(Db_getval(dbsy_anlg_si_bdpt_num, DB_IDX_POINT, si), 301);
+    EXPECT_EQ(refresh_mode, REFRESH_ENTER);
+}
+
+TEST_F(Overrides, ImportedInputsOfAGenericNodeTakeTheirNames)
+{
+    const int32_t g = Plant_point(hvgn_addr, 2);
+    ASSERT_NE(g, 0);
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
+    pv::raw::octl_generic_si_bdpt(g - 1, 2 - 1) = static_cast<uint8_t>(si);
+    cur_dim[DK_OCTL] = g;
+    page_num = 1;
+    flds_per_page = 4;
+    Focus(anlg_name, 0, 2);
+    Field_value_reset(FV_TEXT);
+    std::strncpy(field_value.mmi_fld_text, "Zone RH", FV_TEXT_SIZE);
+    Put(PUF_Put_si_import_point_name);
+    char name[32] = {};
+    Db_gets(name, anlg_name, DB_IDX_POINT, si);
+    EXPECT_STREQ(name, "Zone RH");
+    // A node that no generic-node setting names: nothing happens.
+    cur_dim[DK_OCTL] = g + 1;
+    std::strncpy(field_value.mmi_fld_text, "Other", FV_TEXT_SIZE);
+    Put(PUF_Put_si_import_point_name);
+    Db_gets(name, anlg_name, DB_IDX_POINT, si);
+    EXPECT_STREQ(name, "Zone RH");
+}
+
 }  // namespace
