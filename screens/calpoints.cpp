@@ -1,5 +1,6 @@
 #include "screens/calpoints.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "db/chg_cmd.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
+#include "db/dbphrase.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
@@ -21,6 +23,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
+#include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/iocalc.h"
 #include "nodes/ioname.h"
@@ -269,6 +272,280 @@ void Configuration_titles(const char* title)
     }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Line layout: each formula line is drawn as one text row of list_view (the line's screen row);
+// a cell's text is read from its column of that row (list_cfgidx: row x 41 + column) and its
+// value from list_setpoint, list_sched_on and list_sched_days (cell index = first index + 16 x
+// line); the cells of the screen take the columns, widths and field types of the layout.
+constexpr int32_t VIEW_ROW_SIZE = 41;
+constexpr int32_t VIEW_COLUMNS = 40;
+constexpr int32_t CELLS_PER_LINE = 16;
+constexpr int32_t LINE_CELLS = 7;                // token, rule, value, four operands
+constexpr int32_t FIRST_LINE_ROW = 7;            // line l stands on row 7 + l
+constexpr uint8_t JUSTIFY_LEFT = 0, JUSTIFY_RIGHT = 2;
+constexpr int32_t LABEL_WIDTH = 5, VALUE_COLUMN = 6;
+constexpr int32_t RESULT_COLUMN = 25;
+constexpr int32_t TOKEN_TRUE = 195;
+constexpr char DAY_LETTERS[] = "SMTWRFA";
+constexpr char HOLIDAY_DIGITS[] = "12345678";
+
+struct CELL_PLACE {
+    bool used;
+    uint8_t col, width, type, justify, editable;
+};
+
+struct LINE_LAYOUT {
+    char text[VIEW_ROW_SIZE];
+    CELL_PLACE cell[LINE_CELLS + 1];   // by first index 1-7
+    float setpoint[LINE_CELLS + 1];
+    int32_t sched_on;
+    int32_t sched_days;
+};
+
+// The phrase ids of the token names, looked up once per installation of the phrases.
+const char* token_phrase_names[CALPT_TOKENS];
+uint16_t token_phrase_ids[CALPT_TOKENS];
+DB_PHRASE_NAME_TABLE token_phrases{token_phrase_names, token_phrase_ids, CALPT_TOKENS, 0};
+
+const char* Token_text(int32_t t)
+{
+    if (t < 0 || t >= CALPT_TOKENS || !io_type_table[static_cast<size_t>(t)].phrase)
+        return "";
+    if (!token_phrase_names[0])
+        for (int32_t k = 0; k < CALPT_TOKENS; ++k)
+            token_phrase_names[k] = io_type_table[static_cast<size_t>(k)].phrase ? io_type_table[static_cast<size_t>(k)].phrase : "";
+    const uint32_t id = Db_phrase_table_id(&token_phrases, t);
+    return id ? Phrase_text(static_cast<MMI_ID>(id)) : "";
+}
+
+// Writes text into the row from column col, at most width characters.
+void Put_text(LINE_LAYOUT* L, int32_t col, int32_t width, const char* text)
+{
+    for (int32_t i = 0; i < width && text[i] && col + i < VIEW_COLUMNS; ++i)
+        L->text[col + i] = text[i];
+}
+
+void Place(LINE_LAYOUT* L, int32_t k, int32_t col, int32_t width, uint8_t type, uint8_t justify, const char* text,
+           float setpoint = 0.0f)
+{
+    if (k < 1 || k > LINE_CELLS || col >= VIEW_COLUMNS)
+        return;
+    if (col + width > VIEW_COLUMNS)
+        width = VIEW_COLUMNS - col;
+    L->cell[k] = CELL_PLACE{true, static_cast<uint8_t>(col), static_cast<uint8_t>(width), type, justify, 1};
+    L->setpoint[k] = setpoint;
+    char padded[VIEW_ROW_SIZE] = {};
+    std::snprintf(padded, sizeof padded, justify == JUSTIFY_RIGHT ? "%*.*s" : "%-*.*s", width, width, text);
+    Put_text(L, col, width, padded);
+}
+
+// The label of line l (1-9) of point c as its references show it.
+void Line_label(char* out, size_t size, int32_t c, int32_t l)
+{
+    out[0] = '\0';
+    if (l < 1 || l > CALPT_LINES)
+        return;
+    const int32_t t = pv::cal_formula_line(c - 1, l - 1)[0];
+    const bool point_line = t >= TOKEN_RO && t <= TOKEN_SI_LAST;
+    std::snprintf(out, size, point_line ? "%-2.2s%d" : "%-3.3s%d", Token_text(t), static_cast<int>(l));
+}
+
+// The text of an operand token: a line reference by its line's label, else the token's text.
+void Operand_text(char* out, size_t size, int32_t c, int32_t t, int32_t first_ref)
+{
+    if (t >= first_ref && t < first_ref + LINE_REFS)
+        Line_label(out, size, c, t - first_ref + 1);
+    else
+        std::snprintf(out, size, "%s", t == 0 ? "" : Token_text(t));
+}
+
+void Operand_cell(LINE_LAYOUT* L, int32_t c, int32_t k, int32_t col, int32_t width, int32_t t, int32_t first_ref)
+{
+    char text[VIEW_ROW_SIZE];
+    Operand_text(text, sizeof text, c, t, first_ref);
+    Place(L, k, col, width, FT_DY, JUSTIFY_LEFT, text, static_cast<float>(t));
+}
+
+// The token shown for a stored one: the display-unit variants of pressures and temperatures.
+int32_t Shown_token(int32_t t)
+{
+    const bool bar = Db_getval(syst_mmiunits_pres) != PRES_DISPLAY_PSI;
+    const bool degc = Db_getval(syst_mmiunits_temp) != TEMP_DISPLAY_DEGF;
+    for (const TOKEN_PAIR& p : STORED_TOKENS)
+        if (t == p.stored && ((p.stored == 75 || p.stored == 102) ? bar : degc))
+            return p.shown;
+    return t;
+}
+
+void Lay_out_line(LINE_LAYOUT* L, int32_t c, int32_t l, bool after_separator)
+{
+    std::memset(L, 0, sizeof *L);
+    std::memset(L->text, ' ', VIEW_COLUMNS);
+    CAL_TOKEN rec;
+    std::memcpy(&rec, pv::cal_formula_line(c - 1, l - 1), sizeof rec);
+    const int32_t t = rec.op;
+    const int32_t shown = Shown_token(t);
+    char label[VIEW_ROW_SIZE] = {};
+    if (!after_separator)
+        Line_label(label, sizeof label, c, l);
+    char text[VIEW_ROW_SIZE * 2] = {};
+    if (t == CAL_OP_SEPARATOR) {
+        char rule[VIEW_COLUMNS + 1];
+        std::memset(rule, '_', VIEW_COLUMNS);
+        rule[VIEW_COLUMNS] = '\0';
+        Place(L, 1, 0, VIEW_COLUMNS, FT_DY, JUSTIFY_LEFT, rule, static_cast<float>(t));
+        return;
+    }
+    if (t == CAL_OP_BLANK)
+        return;
+    if (t == CAL_OP_OFF || t == CAL_OP_ON || (t >= CAL_OP_OUT_FIRST && t <= CAL_OP_OUT_LAST)) {
+        char result[VIEW_ROW_SIZE];
+        Operand_text(result, sizeof result, c, t, TOKEN_LINE_REF_RESULT);
+        Place(L, 1, RESULT_COLUMN, LABEL_WIDTH, FT_DY, JUSTIFY_LEFT, result, static_cast<float>(t));
+        Operand_cell(L, c, 3, 1, 4, rec.operand, TOKEN_LINE_REF_FIRST);
+        Operand_cell(L, c, 4, 6, 3, rec.arg[0], TOKEN_LINE_REF_ARG);
+        Operand_cell(L, c, 5, 10, 4, rec.arg[1], TOKEN_LINE_REF_ARG);
+        Operand_cell(L, c, 6, 15, 3, rec.arg[2], TOKEN_LINE_REF_ARG);
+        Operand_cell(L, c, 7, 19, 4, rec.arg[3], TOKEN_LINE_REF_ARG);
+        return;
+    }
+    Place(L, 1, 0, LABEL_WIDTH, FT_DY, JUSTIFY_LEFT, label, static_cast<float>(shown));
+    if (t >= TOKEN_RO && t <= TOKEN_SI_LAST) {
+        if (rec.operand < 0 && -rec.operand <= CALPT_COUNT) {
+            Get_io_point_name(text, sizeof text, -rec.operand, POINT_NAME_MODE);
+        } else if (rec.operand > 0) {
+            BDPT_REC r{};
+            const int32_t kind = io_type_table[static_cast<size_t>(t)].group;
+            Bdpt_lookup(&r, kind, rec.operand);
+            Bdpt_to_text(&r);
+            char name[VIEW_ROW_SIZE] = {};
+            if (kind <= BDPT_KIND_VO)
+                Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, rec.operand);
+            if (name[0])
+                std::snprintf(text, sizeof text, "%-6.6s %s", r.text, name);
+        } else {
+            char unit[VIEW_ROW_SIZE] = {};
+            const int32_t code = shown - TOKEN_SI;
+            if (code > 0)
+                std::snprintf(unit, sizeof unit, "%s:", List_entry_text(LIS_UNITS, code));
+            std::snprintf(text, sizeof text, "%-7.7s%-14.14s", unit, "Not configured");
+        }
+        Place(L, 3, VALUE_COLUMN, VIEW_COLUMNS - VALUE_COLUMN, FT_DY, JUSTIFY_LEFT, text, rec.operand);
+    } else if ((t >= 101 && t <= 107) || t == 108) {
+        const int32_t row = t == 102 ? DBT_F2PSI : t == 104 ? DBT_F2DEGF : t == 108 ? DBT_F2DEGFD : -1;
+        const double display = row >= 0 ? Units_to_display_d(rec.operand / TENTHS, row) : rec.operand / TENTHS;
+        const bool whole = t == 107;
+        if (whole)
+            std::snprintf(text, sizeof text, "%8d", static_cast<int>(rec.operand));
+        else
+            std::snprintf(text, sizeof text, "%8.1f", display);
+        Place(L, 3, VALUE_COLUMN, 8, whole ? FT_IN : FT_FL, JUSTIFY_RIGHT, text,
+              static_cast<float>(whole ? rec.operand : display * TENTHS));
+        const int32_t unit = t == 108 ? shown - 108 + UNIT_TEMPERATURE : shown - 101;
+        Put_text(L, VALUE_COLUMN + 9, 6, List_entry_text(LIS_UNITS, unit));
+    } else if (t == CAL_OP_SCHED || t == CAL_OP_SCHED_PAIR) {
+        const bool from = t == CAL_OP_SCHED;
+        std::snprintf(text, sizeof text, "%-4.4s:", from ? "From" : "To");
+        Put_text(L, VALUE_COLUMN, 5, text);
+        std::snprintf(text, sizeof text, "%02d:%02d", rec.operand / 100, rec.operand % 100);
+        Place(L, 3, VALUE_COLUMN + 5, 5, FT_TI, JUSTIFY_LEFT, text);
+        L->sched_on = rec.operand;
+        std::snprintf(text, sizeof text, "%-3.3s:", from ? "Day" : "Holidays");
+        Put_text(L, VALUE_COLUMN + 11, 4, text);
+        const char* toggles = from ? DAY_LETTERS : HOLIDAY_DIGITS;
+        Place(L, 5, VALUE_COLUMN + 15, static_cast<int32_t>(std::strlen(toggles)), FT_ON, JUSTIFY_LEFT, toggles);
+        L->sched_days = rec.arg[1];
+    } else if (t == CAL_OP_REFRIG) {
+        std::snprintf(text, sizeof text, "%-6.6s:", "Refrig");
+        Put_text(L, VALUE_COLUMN, 7, text);
+        Place(L, 3, VALUE_COLUMN + 7, 5, FT_DY, JUSTIFY_LEFT, List_entry_text(LIS_REFRIGERANT, rec.operand), rec.operand);
+        const int32_t unit = rec.cls == 5 ? UNIT_TEMPERATURE : UNIT_PRESSURE;
+        char ref[VIEW_ROW_SIZE];
+        Operand_text(ref, sizeof ref, c, rec.arg[1], TOKEN_LINE_REF_ARG);
+        std::snprintf(text, sizeof text, "%3.3s: %-4.4s", List_entry_text(LIS_UNITS, unit), ref);
+        Place(L, 5, VALUE_COLUMN + 13, 9, FT_DY, JUSTIFY_LEFT, text, rec.arg[1]);
+    } else if (t == CAL_OP_DEWPOINT || t == CAL_OP_WETBULB) {
+        char ref[VIEW_ROW_SIZE];
+        Operand_text(ref, sizeof ref, c, rec.operand, TOKEN_LINE_REF_FIRST);
+        std::snprintf(text, sizeof text, "%2.2s:%s", List_entry_text(LIS_UNITS, UNIT_TEMPERATURE), ref);
+        Place(L, 3, VALUE_COLUMN, 8, FT_DY, JUSTIFY_LEFT, text, rec.operand);
+        Operand_text(ref, sizeof ref, c, rec.arg[1], TOKEN_LINE_REF_ARG);
+        std::snprintf(text, sizeof text, "%% %-8.8s:%s", "Humidity", ref);
+        Place(L, 5, VALUE_COLUMN + 9, 16, FT_DY, JUSTIFY_LEFT, text, rec.arg[1]);
+    } else if (t >= CAL_OP_MIN && t <= CAL_OP_AVG) {
+        Operand_cell(L, c, 3, 5, 4, rec.operand, TOKEN_LINE_REF_FIRST);
+        for (int32_t k = 0; k < 4; ++k)
+            Operand_cell(L, c, 4 + k, 10 + 5 * k, 4, rec.arg[k], TOKEN_LINE_REF_ARG);
+    } else if (t == CAL_OP_CALC || t == TOKEN_LOGIC) {
+        Operand_cell(L, c, 3, 5, 4, rec.operand, TOKEN_LINE_REF_FIRST);
+        if (rec.operand != TOKEN_TRUE) {
+            constexpr int32_t COLS[] = {10, 14, 19, 23}, WIDTHS[] = {3, 4, 3, 4};
+            for (int32_t k = 0; k < 4; ++k)
+                Operand_cell(L, c, 4 + k, COLS[k], WIDTHS[k], rec.arg[k], TOKEN_LINE_REF_ARG);
+        }
+    }
+}
+
+// Writes the line's row and cells for the getter of the cells (list_setpoint holds tenths of the
+// value it stands for).
+void Publish_line(const LINE_LAYOUT& L, int32_t l, int32_t row)
+{
+    char text[VIEW_ROW_SIZE] = {};
+    std::memcpy(text, L.text, VIEW_COLUMNS);
+    pv::set::list_view(row, text);
+    for (int32_t k = 1; k <= LINE_CELLS; ++k) {
+        const int32_t at = k + CELLS_PER_LINE * l - 1;
+        pv::set::list_cfgidx(at, static_cast<uint16_t>(row * VIEW_ROW_SIZE + L.cell[k].col));
+        pv::set::list_setpoint(at, static_cast<int16_t>(std::lround(L.setpoint[k] * TENTHS)));
+        if (k == 3)
+            pv::set::list_sched_on(at, static_cast<uint16_t>(L.sched_on));
+        if (k == 5)
+            pv::set::list_sched_days(at, static_cast<uint8_t>(L.sched_days));
+    }
+}
+
+bool Formula_cell(const SCREEN_FIELD& f)
+{
+    return (f.put_id == PUF_Put_calpt_cell || f.get_id == GEF_Get_calpt_cell) && f.bnum >= 1 && f.bnum <= LINE_CELLS &&
+           f.ordinal >= 1 && f.ordinal <= CALPT_LINES;
+}
+
+void Lay_out_formula(int32_t c)
+{
+    static LINE_LAYOUT layouts[CALPT_LINES + 1];
+    int32_t rows[CALPT_LINES + 1] = {};
+    int32_t lines = 0;
+    bool after = false;
+    for (int32_t l = 1; l <= CALPT_LINES; ++l) {
+        const int32_t t = pv::cal_formula_line(c - 1, l - 1)[0];
+        if (t == 0)
+            break;
+        rows[l] = FIRST_LINE_ROW + l + (after ? 1 : 0);
+        Lay_out_line(&layouts[l], c, l, after);
+        Publish_line(layouts[l], l, rows[l]);
+        after = after || t == CAL_OP_SEPARATOR;
+        lines = l;
+    }
+    for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i) {
+        SCREEN_FIELD& f = screen_fields[i];
+        if (!Formula_cell(f))
+            continue;
+        const int32_t l = f.ordinal;
+        const CELL_PLACE* p = l <= lines ? &layouts[l].cell[f.bnum] : nullptr;
+        if (!p || !p->used) {
+            f.cond_id = VIF_no_func;
+            continue;
+        }
+        f.row = static_cast<uint8_t>(rows[l]);
+        f.col = p->col;
+        f.width = p->width;
+        f.type = p->type;
+        f.justify = p->justify;
+        f.editable = p->editable;
+    }
+}
+
 }  // namespace
 
 bool Calpt_config_mode() { return Screen_on_stack(SCN_11_0101) || !Screen_on_stack(SCN_11_0201); }
@@ -413,6 +690,9 @@ void Init_calpt_detail()
         }
     refresh_hook = Calpt_refresh;
     Calc_io_point(c);
+    const int32_t style = pv::cal_formula_style(c - 1);
+    if (pv::cal_formula_units(c - 1) != 0 && style != STYLE_RECEIVE_DIGITAL && style != STYLE_RECEIVE_ANALOG)
+        Lay_out_formula(c);
     if (edit_denied_phrase != 0)
         for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i)
             screen_fields[i].selectable = 0;

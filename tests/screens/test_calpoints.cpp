@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Mmi/refresh.h"
+#include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/undo.h"
 #include "db/chg_cal.h"
@@ -228,6 +230,39 @@ TEST_F(Calpoints, TheListHoldsTheConfiguredPointsInOrder)
     EXPECT_EQ(pv::list_mmi_bp(1), C);
     EXPECT_EQ(pv::list_mmi_bp(2), 9);
     EXPECT_EQ(bdpt_list_len, 2);
+}
+
+TEST_F(Calpoints, LinesAreLaidOutForTheirCells)
+{
+    Gl_putval(2, syst_mmiunits_pres);   // Bar on the display
+    pv::cal_formula_units(C - 1) = 2;
+    pv::cal_formula_style(C - 1) = 31;
+    Line(1, 102, 145);   // Number psi: 14.5 psi
+    Line(2, 140);        // separator
+    Line(3, 144);        // result "On"
+    // Cells of the screen: the value of line 1, the value of line 2 (none), the token of line 3.
+    cur_screen_def.field_count = 3;
+    const uint16_t cells[3][2] = {{1, 3}, {2, 3}, {3, 1}};
+    for (int32_t i = 0; i < 3; ++i) {
+        screen_fields[i] = SCREEN_FIELD{};
+        screen_fields[i].ordinal = cells[i][0];
+        screen_fields[i].bnum = cells[i][1];
+        screen_fields[i].put_id = PUF_Put_calpt_cell;
+        screen_fields[i].cond_id = VIF_Have_a_bdpt;
+    }
+    Init(ENF_Init_calpt_detail);
+    // Line 1: its label and the number in the display unit.
+    char row[48] = {};
+    Db_gets(row, list_view, 8 + 1);
+    EXPECT_EQ(std::string(row).substr(0, 4), "Num1");
+    EXPECT_EQ(screen_fields[0].row, 8);
+    EXPECT_EQ(screen_fields[0].type, FT_FL);
+    EXPECT_NEAR(Db_getfval(list_setpoint, 3 + 16 * 1), 10.0, 0.01);   // 1.0 bar in tenths
+    EXPECT_EQ(Db_getval(list_cfgidx, 3 + 16 * 1), 8 * 41 + screen_fields[0].col);
+    // Line 2 has no value cell; line 3 stands below the separator, one row further down.
+    EXPECT_EQ(screen_fields[1].cond_id, VIF_no_func);
+    EXPECT_EQ(screen_fields[2].row, 7 + 3 + 1);
+    EXPECT_EQ(screen_fields[2].col, 25);
 }
 
 }  // namespace
