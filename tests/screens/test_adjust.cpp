@@ -122,4 +122,26 @@ TEST_F(Adjust, VectorRowsNeedTheirPoint)
     EXPECT_EQ(flds_per_page, 8);
 }
 
+TEST_F(Adjust, TheListStopsAt255Rows)
+{
+    // A rack of five suction groups, 40 circuits of 15 sensors each, every element given a point.
+    for (int32_t p = 0; p < 255; ++p)
+        pv::raw::ptr::dbsy_anlg_si_bdpt_num()[p] = 301;
+    cur_dim[DK_RK] = 1;
+    Plant_store(refr_num_of_sctn_grps_per_rack, 5, 1);
+    int32_t point = 0;
+    for (int32_t g = 1; g <= 5; ++g) {
+        pv::refr_sctn_grp_index(0, g - 1) = static_cast<uint8_t>(g);
+        Plant_store(rfct_num_of_circuits, 40, g);
+        for (int32_t c = 1; c <= 40; ++c) {
+            pv::raw::rfct_num_of_sensors_per_circ(g - 1, c - 1) = 15;
+            for (int32_t s = 1; s <= 15; ++s)
+                pv::raw::rfct_case_temp(g - 1, c - 1, s - 1) = static_cast<uint8_t>(point++ % 255 + 1);
+        }
+    }
+    Init(ENF_Init_refr_SI_adj);
+    EXPECT_EQ(bdpt_list_len, 255);
+    EXPECT_EQ(Rows_of(rfct_case_temp).size(), 255u);
+}
+
 }  // namespace

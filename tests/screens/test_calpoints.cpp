@@ -263,6 +263,13 @@ TEST_F(Calpoints, LinesAreLaidOutForTheirCells)
     EXPECT_EQ(screen_fields[1].cond_id, VIF_no_func);
     EXPECT_EQ(screen_fields[2].row, 7 + 3 + 1);
     EXPECT_EQ(screen_fields[2].col, 25);
+    // A receiving point has no formula: its cells are left as the screen has them.
+    pv::cal_formula_style(C - 1) = 35;
+    screen_fields[1].cond_id = VIF_Have_a_bdpt;
+    screen_fields[2].row = 0;
+    Init(ENF_Init_calpt_detail);
+    EXPECT_EQ(screen_fields[1].cond_id, VIF_Have_a_bdpt);
+    EXPECT_EQ(screen_fields[2].row, 0);
 }
 
 }  // namespace
