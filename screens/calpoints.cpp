@@ -527,6 +527,15 @@ void Lay_out_formula(int32_t c)
         after = after || t == CAL_OP_SEPARATOR;
         lines = l;
     }
+    // The result headings stand on the row below the separator (the column headings of row 7
+    // stay where they are).
+    for (int32_t i = 0; i < cur_screen_def.text_count && i < SCREEN_TEXTS_MAX; ++i) {
+        SCREEN_TEXT& t = screen_texts[i];
+        const bool heading = t.phrase == FPH_if__first_True_line_ || t.phrase == FPH_Result ||
+                             (t.phrase == FPH_Value && t.row != FIRST_LINE_ROW);
+        if (heading)
+            t.row = static_cast<uint8_t>(calpt_separator_row + 1);
+    }
     for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i) {
         SCREEN_FIELD& f = screen_fields[i];
         if (!Formula_cell(f))

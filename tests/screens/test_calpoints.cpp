@@ -250,6 +250,13 @@ TEST_F(Calpoints, LinesAreLaidOutForTheirCells)
         screen_fields[i].put_id = PUF_Put_calpt_cell;
         screen_fields[i].cond_id = VIF_Have_a_bdpt;
     }
+    cur_screen_def.text_count = 2;
+    screen_texts[0] = SCREEN_TEXT{};
+    screen_texts[0].row = 21;
+    screen_texts[0].phrase = FPH_Result;
+    screen_texts[1] = SCREEN_TEXT{};
+    screen_texts[1].row = 7;
+    screen_texts[1].phrase = FPH_Value;
     Init(ENF_Init_calpt_detail);
     // Line 1: its label and the number in the display unit.
     char row[48] = {};
@@ -263,6 +270,8 @@ TEST_F(Calpoints, LinesAreLaidOutForTheirCells)
     EXPECT_EQ(screen_fields[1].cond_id, VIF_no_func);
     EXPECT_EQ(screen_fields[2].row, 7 + 3 + 1);
     EXPECT_EQ(screen_fields[2].col, 25);
+    EXPECT_EQ(screen_texts[0].row, 7 + 2 + 1);   // "Result" below the separator of line 2
+    EXPECT_EQ(screen_texts[1].row, 7);           // the column heading "Value" stays
     // A receiving point has no formula: its cells are left as the screen has them.
     pv::cal_formula_style(C - 1) = 35;
     screen_fields[1].cond_id = VIF_Have_a_bdpt;
