@@ -32,6 +32,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/alarmprint.h"
 #include "screens/alarmsetup.h"
+#include "screens/condforms.h"
 #include "screens/members.h"
 #include "screens/paging.h"
 #include "screens/unitreq.h"
@@ -568,8 +569,8 @@ void Send_59x_alarm_data()
     const int32_t pos = rec.point;
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     int32_t len = 0;
-    const int32_t lo = Db_getval(alma_lo_case_temp, pos);
-    const int32_t hi = Db_getval(alma_hi_case_temp, pos);
+    const int32_t lo = Cf_at_point(alma_lo_case_temp, pos);
+    const int32_t hi = Cf_at_point(alma_hi_case_temp, pos);
     if (lo != ALARM_CONFIG_NONE) {
         len = Append_octl_float(payload, len, KIND_59X, ITEM_LO_LIMIT, Db_getfval(acfg_setpoint, lo + 1));
         len = Append_octl_long(payload, len, KIND_59X, ITEM_LO_DELAY, Slot_delay(lo));
@@ -577,7 +578,7 @@ void Send_59x_alarm_data()
     if (hi != ALARM_CONFIG_NONE) {
         len = Append_octl_float(payload, len, KIND_59X, ITEM_HI_LIMIT, Db_getfval(acfg_setpoint, hi + 1));
         len = Append_octl_long(payload, len, KIND_59X, ITEM_HI_DELAY, Slot_delay(hi));
-        len = Append_octl_long(payload, len, KIND_59X, ITEM_DEFROST_DELAY, Db_getval(alma_delay_after_defrost, pos));
+        len = Append_octl_long(payload, len, KIND_59X, ITEM_DEFROST_DELAY, Cf_at_point(alma_delay_after_defrost, pos));
     }
     const int32_t any = lo != ALARM_CONFIG_NONE || hi != ALARM_CONFIG_NONE ? 1 : 0;
     len = Append_octl_long(payload, len, KIND_59X, ITEM_ENABLE, any);

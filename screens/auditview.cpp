@@ -258,6 +258,9 @@ uint8_t Keypress_audit_trail(int32_t key)
     case KEY_PGDN: location = LOC_PAGE_OLDER; break;
     default: return 0;
     }
+    // Only the audit screen's own controls are worked.
+    if (location >= cur_screen_def.field_count || screen_fields[location].put_id != PUF_Scroll_audit_trail)
+        return 0;
     goto_location = location;
     Field_goto_location();
     Field_activate(1);

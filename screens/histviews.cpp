@@ -520,11 +520,12 @@ void Adjust_hist_start_secs()
     }
 }
 
-void Init_hist_display_list()
+void Init_hist_display_list() { Hist_display_list_build(current_screen ? current_screen->number : 0); }
+
+void Hist_display_list_build(int32_t number)
 {
     Gl_putval(0, hist_disp_auto_view);
     List_start(LIST_ROWS_PER_PAGE);
-    const int32_t number = current_screen ? current_screen->number : 0;
     int32_t kind = KIND_NONE;
     bool listed = false;
     for (const DISPLAY_KIND& d : DISPLAY_KINDS) {

@@ -13,6 +13,10 @@ constexpr int32_t HIST_PEN_MANUAL = 1, HIST_PEN_AUTO = 2;   // columns of hist_d
 
 void Histviews_reset();
 
+// The display list of screen group 9 number `number`: the logged points of the screen's kind
+// (none for a number without a kind).
+void Hist_display_list_build(int32_t number);
+
 // Put members.
 void Config_hist_display_datapoint();
 void Clear_hist_display_datapoints();

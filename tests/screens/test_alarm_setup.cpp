@@ -19,7 +19,10 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
+#include "screens/pointlist.h"
+#include "system/nodemsg.h"
 #include "tests/screens/alarm_screens_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 
@@ -257,6 +260,69 @@ TEST_F(AlarmSetup, NoNodeAddressNoRequest)
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
     EXPECT_EQ(msg_seq_num, seq);
     EXPECT_TRUE(Message_is(Phrase_text(MPH_Operation_Failed_QZC59x_input_denie)));
+}
+
+TEST_F(AlarmSetup, CaseLimitsGoDownToThe59xController)
+{
+    Capture_task(IOID_ID);
+    constexpr int32_t SLOT = 3, NODE = 17, HI = 7;
+    Plant_set_address(4, SLOT, NODE);
+    pv::raw::list_bpindex(0) = SLOT;
+    Db_putval(HI, alma_hi_case_temp, DB_IDX_POINT, SLOT);
+    Db_putval(65535, alma_lo_case_temp, DB_IDX_POINT, SLOT);
+    Db_putval(20, alma_delay_after_defrost, DB_IDX_POINT, SLOT);
+    Db_putfval(38.5, acfg_setpoint, HI + 1);
+    Db_putval(2, acfg_time_count, HI + 1);
+    Db_putval(2, acfg_time_unit, HI + 1);   // hours: sent as minutes
+    Put(PUF_Send_59x_alarm_data);
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    EXPECT_EQ(node_req.code, 255);
+    EXPECT_EQ(node_req.timeout, 35);
+    auto msgs = Sent();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].destination, this_81_addr * 256 + NODE);
+    uint8_t want[OCTL_PAYLOAD_MAX] = {};
+    int32_t n = Append_octl_float(want, 0, 4, 40, Db_getfval(acfg_setpoint, HI + 1));
+    n = Append_octl_long(want, n, 4, 43, 120);
+    n = Append_octl_long(want, n, 4, 42, 20);
+    n = Append_octl_long(want, n, 4, 39, 1);
+    EXPECT_EQ(Payload(msgs[0]), std::vector<uint8_t>(want, want + n));
+
+    // Neither slot: only item 39 = 0.
+    node_req.busy = NODE_REQ_IDLE;
+    Db_putval(65535, alma_hi_case_temp, DB_IDX_POINT, SLOT);
+
+    Put(PUF_Send_59x_alarm_data);
+    msgs = Sent();
+    ASSERT_EQ(msgs.size(), 1u);
+    uint8_t only[OCTL_PAYLOAD_MAX] = {};
+    const int32_t m = Append_octl_long(only, 0, 4, 39, 0);
+    EXPECT_EQ(Payload(msgs[0]), std::vector<uint8_t>(only, only + m));
+}
+
+TEST_F(AlarmSetup, ThreeCaseSensorsApplyThreeSlots)
+{
+    Case_row();
+    pv::raw::list_arg3(0) = 2;
+    Db_putval(3, rfct_num_of_sensors_per_circ, 1, 1);
+    Edit(6810, list_time_count, 5);
+    EXPECT_EQ(pv::list_arg3(0), 2);
+    for (int32_t k = 1; k <= 3; ++k)
+        EXPECT_NE(Db_getval(almr_hi_case_temp, 1, 1, k), 65535) << k;
+}
+
+TEST_F(AlarmSetup, ControlModuleCommAlarmIsStoredUnderKind17)
+{
+    bdpt_list_len = 1;
+    bdpt_list[0] = BDPT_LIST_ENTRY{};
+    bdpt_list[0].index[0] = 4;
+    bdpt_list[0].kind = 21;
+    Show(7064);
+    flds_per_page = 0;
+    Focus(0, 0, 1);
+    Int_value(3);
+    Put(PUF_Put_alrm_io_comm_enab);
+    EXPECT_EQ(Db_getval(alms_io_comm_error, 17, 4), 3);
 }
 
 // Every put, init, key and button member of the alarm, history and audit screens has its body.

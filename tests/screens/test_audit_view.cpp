@@ -189,9 +189,23 @@ TEST_F(AuditView, FrontEndAsksForTheTrailOnEntryOnly)
 
 TEST_F(AuditView, KeysWorkTheControls)
 {
-    for (int32_t key : {KEY_PREVIOUS, KEY_NEXT, KEY_PGUP, KEY_PGDN})
-        EXPECT_EQ(Key_fn(KEF_Keypress_audit_trail, key), 1) << key;
+    Trail(30);
+    Position_newest();
+    Show(SCREEN_AUDIT);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
     EXPECT_EQ(Key_fn(KEF_Keypress_audit_trail, KEY_ENTER), 0);
+    EXPECT_EQ(Key_fn(KEF_Keypress_audit_trail, KEY_PGDN), 1);   // ">>"
+    Page();
+    EXPECT_EQ(Number_at(0), 24);
+    EXPECT_EQ(Key_fn(KEF_Keypress_audit_trail, KEY_PGUP), 1);   // "<<": back to the newest
+    EXPECT_EQ(pv::audt_view_bnum(), 0);
+    EXPECT_EQ(pv::audt_view_top(), 1);
+    // Elsewhere the key is not the audit screen's.
+    Show(SCN_12_0001);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Key_fn(KEF_Keypress_audit_trail, KEY_NEXT), 0);
 }
 
 }  // namespace
