@@ -21,6 +21,8 @@
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/devslot.h"
+#include "screens/condforms.h"
 #include "screens/members.h"
 #include "screens/paging.h"
 #include "screens/pointlist.h"
@@ -84,8 +86,8 @@ void Point_rows(int32_t kind, int32_t pnum)
 }
 
 int32_t Node() { return cur_dim[DK_OCTL]; }
-int32_t Node_sg(int32_t node) { return Db_getval(boot_octl_dim1, node); }
-int32_t Node_ct(int32_t node) { return Db_getval(boot_octl_dim2, node); }
+int32_t Node_sg(int32_t node) { return Cf_at_point(boot_octl_dim1, node); }
+int32_t Node_ct(int32_t node) { return Cf_at_point(boot_octl_dim2, node); }
 
 void Rows_59x(int32_t node)
 {
@@ -130,7 +132,7 @@ void Rows_deru(int32_t node)
 
 void Rows_rtc(int32_t node)
 {
-    const int32_t unit = Db_getval(octl_rtc_ah_num, node);
+    const int32_t unit = Cf_at_point(octl_rtc_ah_num, node);
     for (int32_t row = 1; row <= 29; ++row) {
         const int32_t pnum = row <= 20 ? octl_rtc_current_value : row <= 25 ? octl_rtc_current_value2 : octl_rtc_current_value3;
         bool on = unit != 0;
@@ -155,7 +157,7 @@ void Rows_rtc(int32_t node)
 
 void Rows_emon(int32_t node)
 {
-    const int32_t m = Db_getval(emon_octl_to_emon, node);
+    const int32_t m = Cf_at_point(emon_octl_to_emon, node);
     const int32_t type = m >= 1 ? Db_getval(emon_is_an_emon, m) : 0;
     if (type == 3) {
         Add(octl_emon_acc_kwh_hourly, node);
@@ -214,7 +216,7 @@ void Rows_ruz(int32_t node)
 
 void Rows_carrier(int32_t node)
 {
-    const int32_t unit = Db_getval(hvcr_ah_num, node);
+    const int32_t unit = Cf_at_point(hvcr_ah_num, node);
     for (int32_t p : {hvcr_nvospacetemp, hvcr_nvounitstatus_econ, hvcr_nvooutsidetemp, hvcr_nvoco2, hvcr_nvotemp1})
         Add(p, node, 0, 1);
     for (int32_t k = 1; k <= 8; ++k)
@@ -230,7 +232,7 @@ void Rows_carrier(int32_t node)
 
 void Rows_ct(int32_t node)
 {
-    const int32_t u = Db_getval(hvac_ct_ah_num, node);
+    const int32_t u = Cf_at_point(hvac_ct_ah_num, node);
     const bool unit = u >= 1;
     for (int32_t row = 1; row <= 44; ++row) {
         int32_t pnum = hvac_ct_nvostatus;
@@ -250,6 +252,19 @@ void Rows_ct(int32_t node)
         }
         Add(pnum, node, row, on ? 1 : 0, true);
     }
+}
+
+// The device parameters of a generic node's device slot; false when the node names no slot.
+bool Rows_generic(int32_t node)
+{
+    const int32_t slot = Cf_at_point(octl_generic_file_idx, node);
+    if (slot < 1 || slot > DEVICE_SLOT_COUNT)
+        return false;
+    const int32_t n = device_slot[slot - 1].parm_count < DEVICE_PARM_COUNT ? device_slot[slot - 1].parm_count
+                                                                            : DEVICE_PARM_COUNT;
+    for (int32_t i = 1; i <= n && hlist.count < LIST_ROWS; ++i)
+        hlist.rows[hlist.count++] = HROW{octl_generic_value, node, i >> 8, i & 0xFF, 0, 1, true, true};
+    return true;
 }
 
 void Rows_odp()
@@ -300,50 +315,53 @@ int32_t Row_ldp(const HROW& r)
     return 0;
 }
 
-void Build(int32_t number)
+// False when the list is to stay as it is.
+bool Build(int32_t number)
 {
     hlist.count = 0;
     hlist.kind = KIND_NONE;
     hlist.points = false;
     hlist.odp = false;
     switch (number) {
-    case 410: hlist.kind = KIND_RO; hlist.points = true; Point_rows(KIND_RO, digi_current_value); return;
-    case 411: hlist.kind = KIND_SI; hlist.points = true; Point_rows(KIND_SI, anlg_current_value); return;
-    case 412: hlist.kind = KIND_OI; hlist.points = true; Point_rows(KIND_OI, digi_current_value); return;
-    case 413: hlist.kind = KIND_VO; hlist.points = true; Point_rows(KIND_VO, anlg_current_value); return;
-    case 415: hlist.odp = true; Rows_odp(); return;
-    case 424: hlist.kind = KIND_59X; Rows_59x(Node()); return;
-    case 425: hlist.kind = KIND_DM; Rows_deru(Node()); return;
-    case 426: hlist.kind = KIND_RT; Rows_rtc(Node()); return;
-    case 427: hlist.kind = KIND_EM; Rows_emon(Node()); return;
+    case 410: hlist.kind = KIND_RO; hlist.points = true; Point_rows(KIND_RO, digi_current_value); return true;
+    case 411: hlist.kind = KIND_SI; hlist.points = true; Point_rows(KIND_SI, anlg_current_value); return true;
+    case 412: hlist.kind = KIND_OI; hlist.points = true; Point_rows(KIND_OI, digi_current_value); return true;
+    case 413: hlist.kind = KIND_VO; hlist.points = true; Point_rows(KIND_VO, anlg_current_value); return true;
+    case 415: hlist.odp = true; Rows_odp(); return true;
+    case 424: hlist.kind = KIND_59X; Rows_59x(Node()); return true;
+    case 425: hlist.kind = KIND_DM; Rows_deru(Node()); return true;
+    case 426: hlist.kind = KIND_RT; Rows_rtc(Node()); return true;
+    case 427: hlist.kind = KIND_EM; Rows_emon(Node()); return true;
     case 428:
         hlist.kind = KIND_BITZ;
         for (int32_t p : {octl_bitz_comp_status, octl_bitz_loader_1, octl_bitz_loader_2, octl_bitz_oil_valve})
             Add(p, Node());
         flds_per_page = 4;
-        return;
+        return true;
     case 429:
         hlist.kind = KIND_RX;
         for (int32_t p : {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in, octl_rxt_run,
                           octl_rxt_reset})
             Add(p, Node());
         flds_per_page = 5;
-        return;
-    case 431: Rows_panel(); return;
-    case 434: hlist.kind = KIND_DC; Rows_ruz(Node()); return;
-    case 437: hlist.kind = KIND_CR; Rows_carrier(Node()); return;
-    case 457: hlist.kind = KIND_CT; Rows_ct(Node()); return;
+        return true;
+    case 431: Rows_panel(); return true;
+    case 434: hlist.kind = KIND_DC; Rows_ruz(Node()); return true;
+    case 437: hlist.kind = KIND_CR; Rows_carrier(Node()); return true;
+    case 440: hlist.kind = KIND_GN; return Rows_generic(Node());
+    case 457: hlist.kind = KIND_CT; Rows_ct(Node()); return true;
     default: break;
     }
     for (const NODE_MENU& m : NODE_MENUS) {
         if (m.number == number) {
             hlist.kind = m.kind;
             Point_rows(m.kind, 0);
-            return;
+            return true;
         }
     }
     Gl_putval(0, list_mmi_bp, 1);
     bdpt_list_len = 0;
+    return true;
 }
 
 void Fill_page()
@@ -423,8 +441,8 @@ void Result_message(int32_t ok)
 
 int32_t Hist_config_list_build(int32_t number)
 {
-    Build(number);
-    Fill_page();
+    if (Build(number))
+        Fill_page();
     return hlist.kind;
 }
 

@@ -19,6 +19,7 @@
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "mmi_gen/mmi_ids.h"
+#include "screens/condforms.h"
 #include "screens/members.h"
 #include "screens/paging.h"
 
@@ -135,20 +136,20 @@ OWNER Owner_of(int32_t l)
         for (int32_t k = 0; k < 3; ++k)
             o.idx[k] = pv::hist_ldp_param_args(l - 1, k);
     } else if (kind <= 1) {
-        o.pnum = Db_getval(boot_digi_pnum, a);
-        o.idx[0] = Db_getval(boot_digi_dim1, a);
-        o.idx[1] = Db_getval(boot_digi_dim2, a);
-        o.idx[2] = Db_getval(boot_digi_dim3, a);
+        o.pnum = Cf_at_point(boot_digi_pnum, a);
+        o.idx[0] = Cf_at_point(boot_digi_dim1, a);
+        o.idx[1] = Cf_at_point(boot_digi_dim2, a);
+        o.idx[2] = Cf_at_point(boot_digi_dim3, a);
     } else if (kind <= KIND_VO) {
-        o.pnum = Db_getval(boot_anlg_pnum, a);
-        o.idx[0] = Db_getval(boot_anlg_dim1, a);
-        o.idx[1] = Db_getval(boot_anlg_dim2, a);
-        o.idx[2] = Db_getval(boot_anlg_dim3, a);
+        o.pnum = Cf_at_point(boot_anlg_pnum, a);
+        o.idx[0] = Cf_at_point(boot_anlg_dim1, a);
+        o.idx[1] = Cf_at_point(boot_anlg_dim2, a);
+        o.idx[2] = Cf_at_point(boot_anlg_dim3, a);
     } else {
-        o.pnum = Db_getval(boot_octl_pnum, a);
-        o.idx[0] = Db_getval(boot_octl_dim1, a);
-        o.idx[1] = Db_getval(boot_octl_dim2, a);
-        o.idx[2] = Db_getval(boot_octl_dim3, a);
+        o.pnum = Cf_at_point(boot_octl_pnum, a);
+        o.idx[0] = Cf_at_point(boot_octl_dim1, a);
+        o.idx[1] = Cf_at_point(boot_octl_dim2, a);
+        o.idx[2] = Cf_at_point(boot_octl_dim3, a);
     }
     const int32_t row = Db_parm_index(o.pnum);
     o.dims = row >= 0 ? parm_def[row].num_dims : 0;

@@ -162,6 +162,22 @@ TEST_F(AlarmLogs, AcknowledgeSendsTheNineByteRecord)
     EXPECT_EQ(Payload(msgs[0]), (std::vector<uint8_t>{0, 38, 0, 1 | 2 | 8, 1, 1, 2, 0x01, 0x02}));
 }
 
+TEST_F(AlarmLogs, ClearPostsTheClearAndTheEntryGetsItsTime)
+{
+    Alarm_chg_services_install();
+    Log(2);
+    User(3, 0x0102);
+    Db_putval(1, alog_alarm_detail);
+    const int32_t before = Audit_newest_number();
+    Put(PUF_Clear_alarm);
+    EXPECT_NE(pv::alog_secs_man_cleared(1), 0);
+    EXPECT_EQ(pv::alog_secs_man_cleared(0), 0);
+    EXPECT_EQ(Audit_newest_number(), before + 1);
+    char rows[8][AUDIT_LINE_SIZE] = {};
+    ASSERT_GE(Audit_entry_rows(Audit_newest_entry(), 0, rows, 8), 1);
+    EXPECT_STREQ(rows[0], "Alarm cleared");
+}
+
 TEST_F(AlarmLogs, ViewOnlyCannotAcknowledge)
 {
     Capture_task(ALRM_ID);

@@ -300,6 +300,18 @@ TEST_F(AlarmSetup, CaseLimitsGoDownToThe59xController)
     EXPECT_EQ(Payload(msgs[0]), std::vector<uint8_t>(only, only + m));
 }
 
+TEST_F(AlarmSetup, AFailedApplyShowsItAndALaterSuccessClearsTheLine)
+{
+    Case_row();
+    pv::raw::list_lkup(0) = 250;   // no such definition: the row cannot be written
+    Edit(SCREEN_OWN_EVAP, list_time_count, 5);
+    EXPECT_TRUE(Message_is(Phrase_text(MPH_Operation_Failed)));
+    EXPECT_EQ(pv::list_time_count(0), 5);   // the row keeps what was entered
+    pv::raw::list_lkup(0) = 38;
+    Edit(SCREEN_OWN_EVAP, list_time_count, 6);
+    EXPECT_EQ(msg_line.text[0], 0);
+}
+
 TEST_F(AlarmSetup, ThreeCaseSensorsApplyThreeSlots)
 {
     Case_row();

@@ -17,6 +17,7 @@
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
 #include "kernel/datetime.h"
+#include "nodes/devslot.h"
 #include "screens/histsetup.h"
 #include "screens/histviews.h"
 #include "tests/screens/alarm_screens_test.h"
@@ -175,6 +176,46 @@ TEST_F(HistoryScreens, RtcNodeWithoutAUnitDisablesEveryRow)
     ASSERT_EQ(pv::list_count(), 29);
     for (int32_t r = 0; r < 29; ++r)
         EXPECT_EQ(pv::list_enable(r), 0) << r;
+}
+
+TEST_F(HistoryScreens, GenericNodeRowsAreItsDeviceParameters)
+{
+    cur_dim[DK_OCTL] = 2;
+    page_num = 1;
+    flds_per_page = 8;
+    pv::list_count() = 77;
+    pv::raw::octl_generic_file_idx(1) = 0;
+    Hist_config_list_build(440);   // no device slot: the list stays
+    EXPECT_EQ(pv::list_count(), 77);
+    device_slot[3].parm_count = 260;
+    pv::raw::octl_generic_file_idx(1) = 4;
+    Ldp(9, 16, octl_generic_value, 2);
+    pv::raw::hist_ldp_param_args(8, 1) = 0;
+    pv::raw::hist_ldp_param_args(8, 2) = 3;
+    Hist_config_list_build(440);
+    EXPECT_EQ(pv::list_count(), 260);
+    EXPECT_EQ(pv::list_arg3(2), 3);
+    EXPECT_EQ(pv::list_ldp(2), 9);
+    EXPECT_EQ(pv::list_ldp(1), 0);
+}
+
+TEST_F(HistoryScreens, CaseHistoryListsThePointsOfTheCase)
+{
+    const int32_t p = Plant_point(rfct_case_temp, 1, 1, 1);
+    ASSERT_NE(p, 0);
+    Ldp(1, 2, anlg_current_value, p);
+    Ldp(2, 2, anlg_current_value, p == 1 ? 2 : 1);
+    pv::raw::list_level(0) = 1;
+    cur_dim[DK_SG] = 1;
+    cur_dim[DK_CT] = 1;
+    cur_dim[DK_CA] = 1;
+    Init(ENF_Init_case_history_cfg);
+    ASSERT_EQ(pv::list_count(), 1);
+    EXPECT_EQ(pv::list_ldp(0), 1);
+    EXPECT_EQ(pv::list_nodetype(0), 2);
+    cur_dim[DK_CT] = 2;
+    Init(ENF_Init_case_history_cfg);
+    EXPECT_EQ(pv::list_count(), 0);
 }
 
 TEST_F(HistoryScreens, PensOfTheDisplayList)
