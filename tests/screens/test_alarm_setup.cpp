@@ -19,6 +19,7 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
+#include "screens/alarmlogs.h"
 #include "screens/pointlist.h"
 #include "system/nodemsg.h"
 #include "tests/screens/alarm_screens_test.h"
@@ -83,6 +84,21 @@ TEST_F(AlarmSetup, CaseLimitEnteredInCelsiusTripsTheAlarmCheck)
     EXPECT_EQ(refresh_mode, REFRESH_REDRAW);
     EXPECT_EQ(Alarm_check(38, 1, 1, 1, 39.2), 0);
     EXPECT_EQ(Alarm_check(38, 1, 1, 1, 39.3), 1);
+    // The trip goes to the alarm task once its delay has run; its handler logs it, and the entry
+    // shows in the active view.
+    Capture_task(ALRM_ID);
+    std::vector<MSG_BUF> msgs;
+    for (int32_t s = 0; s < 3600 && msgs.empty(); ++s) {
+        Alarm_tick_1s();
+        Alarm_check(38, 1, 1, 1, 39.3);
+        msgs = Sent();
+    }
+    ASSERT_EQ(msgs.size(), 1u);
+    Alarm_event_dispatch(&msgs[0]);
+    ASSERT_EQ(pv::alog_count(), 1);
+    const int32_t e = Alarm_log_newest();
+    EXPECT_EQ(pv::alog_lookup(e), 38);
+    EXPECT_TRUE(Alarm_entry_in_view(e, 0));
 }
 
 TEST_F(AlarmSetup, PriorityOnA59xScreenWithoutControllersDoesNothing)
