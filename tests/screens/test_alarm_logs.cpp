@@ -232,12 +232,21 @@ TEST_F(AlarmLogs, NetworkRecordIsAcknowledgedAtItsUnit)
     pv::alog_network_count() = 1;
     pv::alog_network_index() = 1;
     User(3, 0x0203);
+    rs485_or_eth485 = 0;
     Show(SCN_04_0402);
     flds_per_page = 4;
     Focus(0, 0, 1);
+    Capture_task(ETHL_ID);   // unit 5 is reached over the unit network
     Put(PUF_Alarm_acknowledge);
     EXPECT_EQ(pv::alog_network_data(0, 3), 1 | 2);
-    // Routed to the unit: not delivered here.
+    const auto msgs = Sent();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].code, 802);
+    EXPECT_EQ(msgs[0].destination, 5 << 8 | ALRM_ID);
+    EXPECT_EQ(Payload(msgs[0]), (std::vector<uint8_t>{38, 0, 1, 2, 3, 0x02, 0x03}));
+
+    // Acknowledged already: nothing is sent again.
+    Put(PUF_Alarm_acknowledge);
     EXPECT_TRUE(Sent().empty());
 }
 
