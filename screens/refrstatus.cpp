@@ -15,6 +15,8 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/members.h"
 #include "screens/paging.h"
+#include "screens/unitreq.h"
+#include "kernel/kvars.h"
 
 namespace {
 
@@ -339,3 +341,15 @@ void Prepare_Bitzer_list()
 }
 
 void Set_subcooler_dim() { cur_dim[DK_SC] = Db_getval(rfct_subc_index, cur_dim[DK_SG], cur_dim[DK_CT]); }
+
+void Init_overview()
+{
+    if (unit_type != UNIT_TYPE_FRONT_END || current_screen == previous_screen)
+        return;
+    // The unit's node database.
+    static constexpr uint16_t NODE_DATABASE[] = {ndb_no_nodes,         ndb_subnet,           ndb_addr,
+                                                 ndb_generic_model_id, ndb_generic_model_version, ndb_node_to_idx,
+                                                 ndb_ip_addr,          ndb_gateway,          ndb_alt_model_id};
+    constexpr int32_t NODE_DATABASE_TIMEOUT = 180;
+    Unit_param_request(NODE_DATABASE, static_cast<int32_t>(sizeof NODE_DATABASE), this_81_addr, NODE_DATABASE_TIMEOUT);
+}

@@ -31,6 +31,7 @@ void Prepare_floating_suction();
 void Prepare_Bitzer_list();
 void Set_subcooler_dim();
 void Set_pgdn_to_neutral_zone_cfg();
+void Init_overview();
 
 // Put members.
 void Next_suction_group_overview();
