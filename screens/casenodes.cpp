@@ -347,7 +347,7 @@ void Put_DERU_service()
     default: word = RECORD_KEEP; break;   // row 6 and any other: no update
     }
     Store_record_word(record, word);
-    Gl_puta(record, octl_dm_update_value, position);
+    Gl_puta(record, octl_dm_update_value, DB_IDX_POINT, position);
     Refresh_request(REFRESH_REDRAW);
 }
 
@@ -392,7 +392,7 @@ void Put_RUZ_service()
     }
     ruz_ovrds[row] = static_cast<uint16_t>(v);
     Store_record_word(record, RECORD_SEND);
-    Gl_puta(record, octl_dc_status_out, position);
+    Gl_puta(record, octl_dc_status_out, DB_IDX_POINT, position);
 }
 
 void Init_JTC_case_list() { Build_circuit_node_list(CIRCUIT_JT); }

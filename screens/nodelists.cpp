@@ -108,7 +108,7 @@ void Build_mark_list(int32_t list_pnum, int32_t count_pnum, uint8_t* check_flag)
 {
     if (refresh_mode == REFRESH_ENTER && page_num == 1)
         for (int32_t i = 1; i <= GN_POSITIONS; ++i)
-            Db_putval(0, list_pnum, i);
+            Db_putval(0, list_pnum, DB_IDX_POINT, i);
     ask_upload = 0;
     cur_dim[DK_SECT] = 1;
     Set_per_page_to_13();
@@ -117,7 +117,7 @@ void Build_mark_list(int32_t list_pnum, int32_t count_pnum, uint8_t* check_flag)
     for (int32_t k = 1; k <= n; ++k) {
         pv::set::list_mmi_bp2(k, kept[k]);
         if (*check_flag && kept[k] == cur_dim[DK_OCTL])
-            Db_putval(kept[k], list_pnum, k);
+            Db_putval(kept[k], list_pnum, DB_IDX_POINT, k);
     }
     pv::set::list_mmi_bp(0, static_cast<uint8_t>(n));
     for (int32_t k = 1; k < CLIST_ROWS; ++k)
@@ -137,11 +137,11 @@ void Toggle_mark(int32_t list_pnum)
         const int32_t all = pv::list_dim1() ? 0 : 1;
         Db_putval(all, list_dim1);
         for (int32_t i = 1; i <= count && i <= GN_POSITIONS; ++i)
-            Db_putval(all ? pv::list_mmi_bp(i) : 0, list_pnum, i);
+            Db_putval(all ? pv::list_mmi_bp(i) : 0, list_pnum, DB_IDX_POINT, i);
     } else {
         const int32_t row = Mmi_page_index() * flds_per_page + o;
         if (In(row, 1, GN_POSITIONS))
-            Db_putval(Db_getval(list_pnum, row) ? 0 : pv::list_mmi_bp(row), list_pnum, row);
+            Db_putval(Db_getval(list_pnum, DB_IDX_POINT, row) ? 0 : pv::list_mmi_bp(row), list_pnum, DB_IDX_POINT, row);
     }
     Refresh_request(REFRESH_REDRAW);
 }
