@@ -24,6 +24,7 @@
 #include "nodes/nodekind.h"
 #include "nodes/nodereply.h"
 #include "nodes/nodesteps.h"
+#include "screens/bdptlists.h"
 #include "screens/case59x.h"
 #include "screens/evaplist.h"
 #include "screens/get_evap.h"
@@ -35,7 +36,6 @@
 
 uint16_t ruz_ovrds[RUZ_SERVICE_ROWS] = {};
 uint8_t ruz_first = 0;
-uint8_t yoko_msg = 0;
 
 namespace {
 
@@ -480,7 +480,6 @@ void Casenodes_reset()
 {
     std::memset(ruz_ovrds, 0, sizeof ruz_ovrds);
     ruz_first = 0;
-    yoko_msg = 0;
 }
 
 namespace {

@@ -8,9 +8,9 @@
 // The override state of rows 0-7 of the RUZ service screen.
 constexpr int32_t RUZ_SERVICE_ROWS = 8;
 extern uint16_t ruz_ovrds[RUZ_SERVICE_ROWS];
-// Flags read by the node replies and status screens.
+// Flag read by the node replies and status screens (the leak screens' yoko_msg is
+// screens/bdptlists.h's).
 extern uint8_t ruz_first;
-extern uint8_t yoko_msg;
 
 // Asks the node of `kind` at the MMI's selection (`cur_dim`) for the node parameters of `data`
 // (`length` bytes): the kind's read code, purpose 1, command/return code 20.  Returns 1 when

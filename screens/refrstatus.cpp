@@ -13,7 +13,9 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
+#include "screens/bdptlists.h"
 #include "screens/members.h"
+#include "screens/pointlist.h"
 #include "screens/paging.h"
 #include "screens/unitreq.h"
 #include "kernel/kvars.h"
@@ -352,4 +354,38 @@ void Init_overview()
                                                  ndb_ip_addr,          ndb_gateway,          ndb_alt_model_id};
     constexpr int32_t NODE_DATABASE_TIMEOUT = 180;
     Unit_param_request(NODE_DATABASE, static_cast<int32_t>(sizeof NODE_DATABASE), this_81_addr, NODE_DATABASE_TIMEOUT);
+}
+
+namespace {
+
+// Rail-heat pages: the rail-heat points of a kind ("RL" owners) and their lines per page.
+constexpr int32_t RAIL_CONFIG_LINES = 2, RAIL_RELAY_LINES = 15, RAIL_SETTING_LINES = 5, RAIL_STATUS_LINES = 15;
+constexpr int32_t KIND_RO = 1, KIND_SI = 2;
+
+int32_t Pages_of(int32_t count, int32_t lines) { return count / lines + (count % lines ? 1 : 0); }
+
+int32_t Rail_heat_list(int32_t kind, int32_t lines)
+{
+    flds_per_page = lines;
+    Build_point_list_by_tag(kind, "RL", 0, false);
+    pv::list_count() = bdpt_list_len;
+    return bdpt_list_len;
+}
+
+}  // namespace
+
+void Init_rail_heat_config() { Rail_heat_list(KIND_SI, RAIL_CONFIG_LINES); }
+
+void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(KIND_RO, RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
+
+void Init_rail_heat_settings()
+{
+    flds_per_page = RAIL_SETTING_LINES;
+    total_pages = Pages_of(pv::rail_relay_count(), RAIL_SETTING_LINES);
+}
+
+void Init_rail_heat_status()
+{
+    flds_per_page = RAIL_STATUS_LINES;
+    total_pages = Pages_of(pv::rail_relay_count(), RAIL_STATUS_LINES);
 }

@@ -32,6 +32,10 @@ void Prepare_Bitzer_list();
 void Set_subcooler_dim();
 void Set_pgdn_to_neutral_zone_cfg();
 void Init_overview();
+void Init_rail_heat_config();
+void Init_rail_heat_relays();
+void Init_rail_heat_settings();
+void Init_rail_heat_status();
 
 // Put members.
 void Next_suction_group_overview();

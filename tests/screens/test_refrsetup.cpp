@@ -348,4 +348,56 @@ TEST_F(RefrSetup, RackWithoutSuctionGroupsLosesItsLabel)
     EXPECT_EQ(cur_dim[DK_RK], 0);
 }
 
+// Every member of the refrigeration set-up, manual defrost, case controller, node list, status and
+// MLC screens has its body.
+TEST_F(RefrSetup, EveryMemberOfTheseScreensHasItsBody)
+{
+    const std::set<int32_t> inert = Inert_members();
+    ASSERT_FALSE(inert.empty()) << SCREENS_INERT_MEMBERS;
+    static constexpr MMI_ID members[] = {
+        ENF_CaseSensorNameSetup, PUF_Check_4_no_refrig, ENF_Check_allow_manual_defrost,
+        ENF_ChkIfShutdownSchedNext, PUF_Clear_WCC_pump_switch, EXF_Clear_ruz_first, EXF_Clear_yoko_msg,
+        EXF_Comm_toggle, PUF_Condenser_clear_bypass, ENF_Config_594_circuits, ENF_Config_circuits,
+        ENF_Config_compressors, ENF_Config_leak_detectors, PUF_Disallow_JTC201, PUF_Enable_or_disable_shutdown,
+        PUF_Fast_recovery_setup, EXF_Handle_if_rack_deleted, PUF_Init_DERU, ENF_Init_DERU_case_list,
+        PUF_Init_GN, PUF_Init_GN_alt, ENF_Init_Generic_case_list, ENF_Init_JTC_case_list, ENF_Init_MLC_screen,
+        PUF_Init_RUZ, ENF_Init_RUZ_Service, ENF_Init_RUZ_case_list, ENF_Init_bdpt_JTC,
+        ENF_Init_compressor_stat_screen, ENF_Init_cond_NZ_screen, ENF_Init_condenser_NZ_screen,
+        ENF_Init_condenser_stat_screen, ENF_Init_evap_cond_NZ_screen, ENF_Init_evap_cond_fan_stat,
+        ENF_Init_evap_cond_water_pump_stat, ENF_Init_generic_list_for_evap, ENF_Init_init_node_list,
+        ENF_Init_overview, ENF_Init_rail_heat_config, ENF_Init_rail_heat_relays, ENF_Init_rail_heat_settings,
+        ENF_Init_rail_heat_status, PUF_Init_smart_case, ENF_Init_smart_case_list, PUF_Init_smart_jtc,
+        ENF_Init_unknown_node_id, ENF_Init_upload_node_list, PUF_Limit_num_of_defrost, PUF_Locate_DERU,
+        PUF_Locate_RUZ, PUF_Next_suction_group_overview, ENF_Prepare_81evap_shutdown_sched,
+        ENF_Prepare_Bitzer_list, ENF_Prepare_case_man_op, ENF_Prepare_evap_cond_sched,
+        ENF_Prepare_floating_suction, ENF_Prepare_for_81evap_shutdowns, ENF_Prepare_for_defrost_setup,
+        ENF_Prepare_overview_screen, ENF_Prepare_refrig_menu_cells, PUF_Put_594_defrost_status, PUF_Put_594_fld,
+        PUF_Put_DERU_Channel_Num, PUF_Put_DERU_Channel_Type, PUF_Put_DERU_service, PUF_Put_RUZ_Channel_Num,
+        PUF_Put_RUZ_Channel_Offset, PUF_Put_RUZ_Channel_Type, PUF_Put_RUZ_service,
+        PUF_Put_advanced_defrost_setup, PUF_Put_cutIn_value, PUF_Put_cutOut_value, PUF_Put_evap_fan_cutIn_value,
+        PUF_Put_evap_fan_cutOut_value, PUF_Put_evap_louver_cutIn_value, PUF_Put_evap_louver_cutOut_value,
+        PUF_Put_evap_pump_cutIn_value, PUF_Put_evap_pump_cutOut_value, PUF_Put_evap_shutdown_sched_num,
+        PUF_Put_gas_valve_man_override, PUF_Put_ignoring_override_refresh, PUF_Put_jtc_fld, PUF_Put_mlc,
+        PUF_Put_non_inv_cond_target_ctrl, PUF_Put_non_inv_ehfan_target_ctrl, ENF_Read_defrost_data_from_594,
+        ENF_Read_manual_op_data_from_594, ENF_Read_schedule_data_from_JTC, ENF_Read_sensor_automan_from_594,
+        ENF_Read_sensor_data_from_594, ENF_Read_setting2_data_from_594, ENF_Read_setting_data_from_594,
+        ENF_Read_settings1_data_from_JTC, ENF_Read_settings2_data_from_JTC, ENF_Read_settings3_data_from_JTC,
+        ENF_Read_shutdown_data_from_594, ENF_Read_status1_data_from_594, ENF_Read_status2_data_from_594,
+        ENF_Read_status_data_from_597, ENF_Read_status_data_from_JTC, PUF_Reset_refrig_relays,
+        PUF_Save_case_type, PUF_Save_num_suction_groups, PUF_Save_rack_label, PUF_Select_evap,
+        PUF_Select_new_rack, PUF_Select_refrig_inverter, ENF_Set_WCC_next_cfg_pg, PUF_Set_case_loading_screen,
+        PUF_Set_circuit_leak, PUF_Set_circuit_leak_zone, PUF_Set_cond_maint_hrs_screen,
+        PUF_Set_cond_status_screen, ENF_Set_condenser_and_fan, PUF_Set_cur_DIM_SG, PUF_Set_defrost_map_screen,
+        PUF_Set_deru_ash_duty_cycle, PUF_Set_generic_init_check, PUF_Set_generic_upload_check,
+        PUF_Set_manual_defrost, EXF_Set_next_cond_cfg_page, EXF_Set_next_exhaustfan_cfg_page,
+        PUF_Set_node_list_type, PUF_Set_pattern, ENF_Set_pgdn_to_neutral_zone_cfg, EXF_Set_ruz_screen,
+        ENF_Set_subcooler_dim, PUF_Set_upload_check_flag, EXF_Skip_cond_fan_page, PUF_Start_jtc_defrost,
+        ENF_Store_sensor_number, PUF_Suction_clear_bypass, PUF_Upload_DERU, PUF_Upload_RUZ, PUF_Upload_jtc_case,
+        PUF_Wink_DERU_case, PUF_Wink_jtc_case, ENF_init_leak,
+    };
+    for (MMI_ID id : members)
+        EXPECT_EQ(inert.count(id), 0u) << id;
+    EXPECT_EQ(sizeof members / sizeof members[0], 138u);
+}
+
 }  // namespace

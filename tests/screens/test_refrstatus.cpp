@@ -234,4 +234,18 @@ TEST_F(RefrStatus, FrontEndAsksItsUnitForTheNodeDatabaseOnEntry)
     unit_type = UNIT_TYPE_CONTROLLER;
 }
 
+TEST_F(RefrStatus, RailHeatPagesCountTheirRelays)
+{
+    pv::rail_relay_count() = 11;
+    Init(ENF_Init_rail_heat_settings);
+    EXPECT_EQ(flds_per_page, 5);
+    EXPECT_EQ(total_pages, 3);
+    Init(ENF_Init_rail_heat_status);
+    EXPECT_EQ(flds_per_page, 15);
+    EXPECT_EQ(total_pages, 1);
+    Init(ENF_Init_rail_heat_relays);
+    EXPECT_EQ(total_pages, 0);   // no rail-heat relay points
+    EXPECT_EQ(pv::list_count(), 0);
+}
+
 }  // namespace
