@@ -63,8 +63,8 @@ void BM_Manual_defrost_limit_check(benchmark::State& state)
     Screen_members_install();
     Largest_rack();
     for (int32_t g = 0; g < GROUPS; ++g) {
-        pv::raw::rfct_defr_auto_sched_enable(g) = 1;
-        pv::raw::rfct_defr_auto_sched_max(g) = 20;
+        pv::rfct_defr_auto_sched_enable(g) = 1;
+        pv::rfct_defr_auto_sched_max(g) = 20;
         for (int32_t c = 0; c < CIRCUITS; ++c) {
             pv::raw::rfct_defr_type(g, c) = 4;
             pv::raw::rfct_defr_interval(g, c) = 40;
@@ -75,8 +75,8 @@ void BM_Manual_defrost_limit_check(benchmark::State& state)
                 pv::raw::rfct_defr_start_time(g, c, s) = static_cast<uint16_t>(s * 200 + (c % 4) * 15);
         }
     }
-    pv::syst_current_day_min() = 700;
-    pv::raw::rfct_manual_defr_interval(0, 0) = 60;
+    pv::syst_current_day_min() = 692;   // between two scheduled runs: the check passes and stores
+    pv::raw::rfct_manual_defr_interval(0, 0) = 20;
     SCREEN_FIELD field{};
     field.pnum = rfct_manual_defr_state;
     global_v_fld = &field;
