@@ -7,6 +7,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
+#include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
@@ -193,8 +194,13 @@ void Get_time_remaining_in_override()
     if (!Fld())
         return;
     const int32_t r = Row_ordinal();
-    uint8_t on = 0;
-    if (Db_agetb(&on, digi_current_value, movr_oi_index, Plain_index(r)) != 0 && on && Db_getval(movr_timed_override_enable, r)) {
+    // The override's input is read through the point number it holds, so that the input counts
+    // whether or not the database marks the setting as a point assignment.
+    const int32_t point = Db_getval(movr_oi_index, Plain_index(r));
+    BDPT_REC rec{};
+    Bdpt_lookup(&rec, BDPT_KIND_OI, point);
+    const bool on = rec.kind != BDPT_KIND_INVALID && Db_getval(digi_current_value, DB_IDX_POINT, point) != 0;
+    if (on && Db_getval(movr_timed_override_enable, r)) {
         const int32_t left = Db_getval(movr_timer_remaining, r);
         Fv_text_kind("");
         Fv_printf("%02d:%02d:%02d", static_cast<int>(left / SECONDS_PER_HOUR), static_cast<int>(left % SECONDS_PER_HOUR / SECONDS_PER_MINUTE),
