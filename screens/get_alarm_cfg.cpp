@@ -765,7 +765,7 @@ void Get_alarm_misc_case_type()
     if (!Fld())
         return;
     const int32_t n = List_at(list_bpindex, List_row_index(false));
-    Fv_int(Db_getval(rf59_type, Db_getval(boot_octl_dim1, n), Db_getval(boot_octl_dim2, n)), 0);
+    Fv_int(Db_getval(rf59_type, Db_getval(boot_octl_dim1, DB_IDX_POINT, n), Db_getval(boot_octl_dim2, DB_IDX_POINT, n)), 0);
 }
 
 void Get_alarm_evap_cnfg_name()

@@ -121,7 +121,7 @@ void Cell_text(char* out, size_t size, int32_t cell, int32_t width)
     constexpr int32_t AREA = 24 * 41;
     const char* area = reinterpret_cast<const char*>(pv::ptr::list_view());
     uint16_t offset = 0;
-    if (Db_getw(&offset, list_cfgidx, Plain_index(cell)) != 0 || offset >= AREA)
+    if (Db_getw(&offset, list_cfgidx, cell) != 0 || offset >= AREA)
         return;
     char text[NAME_SIZE] = {};
     const size_t len = strnlen(area + offset, static_cast<size_t>(AREA - offset));
@@ -339,7 +339,9 @@ void Get_calpt_cell()
     const int32_t r = f->ordinal;
     char text[FV_TEXT_SIZE] = {};
     if (f->bnum != STATUS_COLUMN) {
-        const int32_t c = f->bnum + CELLS_PER_ROW * r;
+        const int32_t c = Plain_index(f->bnum + CELLS_PER_ROW * static_cast<int64_t>(r));
+        // The cell's number as the editor keeps it: tenths for reals (the list stores them so).
+        const int32_t raw = Saturate_round(Db_getfval(list_setpoint, c) * 10.0);
         switch (f->type) {
         case FT_ST:
             Cell_text(text, sizeof text, c, f->width);
@@ -348,10 +350,10 @@ void Get_calpt_cell()
         case FT_DY:
             Cell_text(text, sizeof text, c, f->width);
             Fv_text_kind(text);
-            field_value.mmi_fld_value.i = Db_getval(list_setpoint, c);
+            field_value.mmi_fld_value.i = raw;
             break;
-        case FT_IN: Fv_int(Db_getval(list_setpoint, c), FV_MIN_NONE); break;
-        case FT_FL: Fv_real(Db_getfval(list_setpoint, c) / 10.0, FV_MIN_FLOAT_SIGNED); break;
+        case FT_IN: Fv_int(raw, FV_MIN_NONE); break;
+        case FT_FL: Fv_real(raw / 10.0, FV_MIN_FLOAT_SIGNED); break;
         case FT_TI: Fv_int(Db_getval(list_sched_on, c), 0); break;
         case FT_ON: Fv_int(Db_getval(list_sched_days, c), 0); break;
         default: Fv_text_kind("?"); break;

@@ -151,7 +151,7 @@ void Get_list_fld_via_args()
     else
         Empty_row(f->pnum);
     if (f->pnum == almn_anlg_sensor_fail_act) {
-        const int32_t mode = Db_getval(almm_anlg_sensor_fail, List_at(list_arg1, i));
+        const int32_t mode = Db_getval(almm_anlg_sensor_fail, DB_IDX_POINT, List_at(list_arg1, i));
         if (mode < ACTION_FIRST || mode > ACTION_LAST)
             Field_not_selectable();
     }
