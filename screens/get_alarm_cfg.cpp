@@ -280,7 +280,7 @@ void Get_alarm_cfg_enable()
     if (!Fld())
         return;
     const int32_t i = Cfg_index(FIXED_ROW_SCREENS);
-    Fv_int(No_case_controllers() ? 0 : List_at(list_enable, i), 0);
+    Fv_int(No_case_controllers() || !List_entry_in_use(i) ? 0 : List_at(list_enable, i), 0);
 }
 
 void Get_alarm_cfg_action()
@@ -292,8 +292,9 @@ void Get_alarm_cfg_action()
         return;
     }
     const int32_t i = Cfg_index(FIXED_ROW_SCREENS);
-    Fv_int(List_at(list_action, i), 0);
-    if (!Action_level(List_at(list_enable, i)))
+    const bool in_use = List_entry_in_use(i);
+    Fv_int(in_use ? List_at(list_action, i) : 0, 0);
+    if (!in_use || !Action_level(List_at(list_enable, i)))
         Field_not_selectable();
 }
 

@@ -63,6 +63,14 @@ TEST_F(AlarmGetters, ActionsAreSelectableOnlyForAlarmsWithAnAction)
     EXPECT_EQ(Int(GEF_Get_alarm_cfg_action), 2);
     EXPECT_EQ(f->selectable, 1);
     EXPECT_EQ(Int(GEF_Get_alarm_cfg_enable), 3);
+    // A row past the entries in use shows nothing of an older list.
+    pv::raw::list_enable(2) = 4;
+    pv::raw::list_action(2) = 4;
+    f = Field(0, 0, 3, FT_IN);
+    f->selectable = 1;
+    EXPECT_EQ(Int(GEF_Get_alarm_cfg_enable), 0);
+    EXPECT_EQ(Int(GEF_Get_alarm_cfg_action), 0);
+    EXPECT_EQ(f->selectable, 0);
     // The case-controller screen of a circuit without case controllers shows nothing configured.
     Rack(1, 2);
     cur_dim[DK_CT] = 1;
