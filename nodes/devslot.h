@@ -155,6 +155,8 @@ uint8_t Dev_is_distech(int32_t slot);   // either Distech family
 uint8_t Dev_is_lennox_010x(int32_t slot);
 uint8_t Dev_is_lennox_020x(int32_t slot);
 uint8_t Dev_is_qzd102(int32_t slot);      // the maker's own drive
+// The HVAC devices whose stage counts come from the device's own stage parameters.
+uint8_t Dev_is_distech_munters_carrier(int32_t slot);
 
 // The order-number prefix in the model keys of the maker's second-generation devices, and the
 // name of the drive model that keeps no schedules of its own.
