@@ -38,6 +38,11 @@ const GETTER_PART getter_parts[] = {
      {5487, 5488, 5489, 5490, 5491, 5492, 5493, 5494, 5495, 5496, 5497, 5626, 5627, 5628, 5629, 5886, 5887}},
     {"lighting, holidays and languages", {5504, 5505, 5506, 5507, 5508, 5509, 5510, 5511, 5512, 5702, 5704}},
     {"control sensors, energy meters and HVAC units", {5519, 5520, 5521, 5522, 5529, 5530, 5531, 5532, 5533, 5534}},
+    {"network gateways, generic I/O nodes and QZ2 I/O modules",
+     {5862, 6031, 5863, 6032, 5864, 5865, 5866, 5867, 5868, 5869, 5870, 5872, 5873, 5874, 5871}},
+    {"condenser averaging, meters, analog points, unit status and network addresses",
+     {5875, 5876, 5879, 5877, 5878, 5880, 5881, 5882, 5883, 5884, 5885, 5888, 5889, 5890, 5891, 5893, 5895, 5897, 5898,
+      5899, 5928, 5943}},
 };
 
 TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
@@ -52,7 +57,7 @@ TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
         }
         count += part.ids.size();
     }
-    EXPECT_EQ(count, 112u);
+    EXPECT_EQ(count, 149u);
 }
 
 TEST_F(Getters, FloatsShowInTheDisplayUnitsAndTakeASignByTheirMinimum)
