@@ -40,6 +40,9 @@ constexpr const char* DISTECH_0012_KEYS[] = {"DT001216_001x", "DT001215_001x", "
 constexpr const char* LENNOX_010X_KEYS[] = {"LENNOX_010x"};
 constexpr const char* LENNOX_020X_KEYS[] = {"LENNOX_020x"};
 constexpr const char* QZD102_KEYS[] = {"QZD102_010x", "QZD102_020x"};
+constexpr const char* DISTECH_MUNTERS_CARRIER_KEYS[] = {"DT000016_000x", "DT000016_003x", "DT000015_003x",
+                                                         "DT001216_001x", "DT001215_001x", "DT0012XX_003x",
+                                                         "MUN168_010x",   "CARRIER_010x"};
 
 template <size_t N>
 uint8_t Slot_key_is(int32_t slot, const char* const (&keys)[N])
@@ -64,6 +67,7 @@ uint8_t Dev_is_distech(int32_t slot) { return Dev_is_distech_dt000axx(slot) || D
 uint8_t Dev_is_lennox_010x(int32_t slot) { return Slot_key_is(slot, LENNOX_010X_KEYS); }
 uint8_t Dev_is_lennox_020x(int32_t slot) { return Slot_key_is(slot, LENNOX_020X_KEYS); }
 uint8_t Dev_is_qzd102(int32_t slot) { return Slot_key_is(slot, QZD102_KEYS); }
+uint8_t Dev_is_distech_munters_carrier(int32_t slot) { return Slot_key_is(slot, DISTECH_MUNTERS_CARRIER_KEYS); }
 
 namespace {
 constexpr const char* SPECIAL_MODEL_KEYS[] = {DEV_SPECIAL_MODEL1_KEY, DEV_SPECIAL_MODEL2_KEY};

@@ -194,6 +194,8 @@ inline constexpr const char DEV_GATEWAY2_KEY[] = "81037100";
 inline constexpr const char DEV_GATEWAY2_MODEL[] = "RE-VI 100";
 // The gateway model (1 or 2) a model key of at most `size` bytes names in full, 0 for none.
 int32_t Dev_gateway_model(const char* key, size_t size);
+// The HVAC devices whose stage counts come from the device's own stage parameters.
+uint8_t Dev_is_distech_munters_carrier(int32_t slot);
 
 // The order-number prefix in the model keys of the maker's second-generation devices, and the
 // name of the drive model that keeps no schedules of its own.
