@@ -16,6 +16,7 @@
 // value in octl_generic_value as a node that took it would report it, and notes it in a log that
 // can be read back.  The control's calls and the record's fields are those the library will keep.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t DEVICE_SLOT_COUNT = 10;
@@ -49,6 +50,15 @@ constexpr const char* DEV_SPECIAL_DRIVE_MODEL = "QZD-102";
 // temperature differences (the values are kept in psi and degrees F).
 constexpr uint8_t DEV_UNIT_PSI = 1, DEV_UNIT_BAR = 2, DEV_UNIT_DEGF = 3, DEV_UNIT_DEGC = 4;
 constexpr uint8_t DEV_UNIT_DELTA_F = 15, DEV_UNIT_DELTA_C = 16;
+
+// The device-specific tags of packs and drives (tag numbers of the description).
+constexpr int32_t DEV_PACK_TAG_FIRST = 301, DEV_PACK_TAG_LAST = 307;
+constexpr int32_t DEV_DRIVE_TAG_FIRST = 500, DEV_DRIVE_TAG_LAST = 511;
+constexpr int32_t DEV_TAG_PACK_SUCT_PRESS = 301, DEV_TAG_PACK_SUCT_TARGET = 302, DEV_TAG_PACK_DISH_PRESS = 303,
+                  DEV_TAG_PACK_SUCTION_STATUS = 304, DEV_TAG_PACK_CAP_COMP = 306, DEV_TAG_PACK_CAP_COND = 307;
+constexpr int32_t DEV_TAG_DRIVE_OTHER = 500, DEV_TAG_DRIVE_FIRST_COLUMN = 501, DEV_TAG_DRIVE_STATUS_WORD = 511;
+// Columns of a node's grid row.
+constexpr int32_t DEV_GRID_COLUMNS = 100;
 
 struct DEVICE_PARM {
     int32_t def;          // default
@@ -124,6 +134,14 @@ struct DEVICE_SLOT {
     // The parameters that select the inside and outside humidity sensors of a generic HVAC
     // device.
     uint16_t humidity_inside, humidity_outside;
+    // Pack tags "<0301_PACK_SUCT_PRESS>" to "<0307_PACK_CAP_COND>" and drive tags "0500" to
+    // "<0511_DRIVE_STATUS_WORD>": the device parameter each names (Dev_tag).
+    uint16_t pack_tag[DEV_PACK_TAG_LAST - DEV_PACK_TAG_FIRST + 1];
+    uint16_t drive_tag[DEV_DRIVE_TAG_LAST - DEV_DRIVE_TAG_FIRST + 1];
+    // The node grid: the device parameter shown in each grid column (Dev_grid_column), and the
+    // marker byte after the model texts that says the description lays out such a grid.
+    uint16_t grid_column[DEV_GRID_COLUMNS];
+    uint8_t grid_marker;
     uint16_t parm_count;                     // parameters the description defines
     DEVICE_SUMMARY summary_set;              // the settings summary
     DEVICE_SUMMARY summary_msr;              // the measurements summary
@@ -134,6 +152,12 @@ struct DEVICE_SLOT {
     DEVICE_PARM parm[DEVICE_PARM_COUNT];     // parm[i - 1] is device parameter i
     DEVICE_ENUM enums[DEVICE_ENUM_LISTS];    // enums[n - 1] is list n
 };
+
+// The device parameter (1-300) a pack or drive tag names in a slot, 0 for none, for another tag
+// or without a slot.
+uint16_t Dev_tag(const DEVICE_SLOT* slot, int32_t tag);
+// The device parameter shown in grid column c (0 to DEV_GRID_COLUMNS - 1); 0 outside.
+uint16_t Dev_grid_column(const DEVICE_SLOT* slot, int32_t column);
 
 // The ten slots; device_slot[f - 1] is slot f.
 extern DEVICE_SLOT device_slot[DEVICE_SLOT_COUNT];
@@ -175,6 +199,23 @@ uint8_t Dev_is_distech(int32_t slot);   // either Distech family
 uint8_t Dev_is_lennox_010x(int32_t slot);
 uint8_t Dev_is_lennox_020x(int32_t slot);
 uint8_t Dev_is_qzd102(int32_t slot);      // the maker's own drive
+// Either of the two case-controller models of the maker's own that the screens treat specially
+// (their values are read by a list that depends on the node's modes): the first and the second
+// model key.
+inline constexpr const char DEV_SPECIAL_MODEL1_KEY[] = "QZC900_010x";
+inline constexpr const char DEV_SPECIAL_MODEL2_KEY[] = "QZC910_010x";
+uint8_t Dev_is_special_model_1_or_2(int32_t slot);
+
+// The two network gateway models: the model keys (order numbers) their nodes report in the node
+// database (ndb_generic_model_id, at most 8 characters) and the models' names.
+inline constexpr const char DEV_GATEWAY1_KEY[] = "81037200";
+inline constexpr const char DEV_GATEWAY1_MODEL[] = "RU-VI 200";
+inline constexpr const char DEV_GATEWAY2_KEY[] = "81037100";
+inline constexpr const char DEV_GATEWAY2_MODEL[] = "RE-VI 100";
+// The gateway model (1 or 2) a model key of at most `size` bytes names in full, 0 for none.
+int32_t Dev_gateway_model(const char* key, size_t size);
+// The HVAC devices whose stage counts come from the device's own stage parameters.
+uint8_t Dev_is_distech_munters_carrier(int32_t slot);
 // The first of the maker's two case controllers whose parameters are read by the node's modes.
 uint8_t Dev_is_special_model_1(int32_t slot);
 // Whether device parameter parm (1-300) of slot 1-10 is hidden from the lists (bit 0 of its hide

@@ -38,6 +38,11 @@ const GETTER_PART getter_parts[] = {
      {5487, 5488, 5489, 5490, 5491, 5492, 5493, 5494, 5495, 5496, 5497, 5626, 5627, 5628, 5629, 5886, 5887}},
     {"lighting, holidays and languages", {5504, 5505, 5506, 5507, 5508, 5509, 5510, 5511, 5512, 5702, 5704}},
     {"control sensors, energy meters and HVAC units", {5519, 5520, 5521, 5522, 5529, 5530, 5531, 5532, 5533, 5534}},
+    {"network gateways, generic I/O nodes and QZ2 I/O modules",
+     {5862, 6031, 5863, 6032, 5864, 5865, 5866, 5867, 5868, 5869, 5870, 5872, 5873, 5874, 5871}},
+    {"condenser averaging, meters, analog points, unit status and network addresses",
+     {5875, 5876, 5879, 5877, 5878, 5880, 5881, 5882, 5883, 5884, 5885, 5888, 5889, 5890, 5891, 5893, 5895, 5897, 5898,
+      5899, 5928, 5943}},
     {"check marks, page indicators and node-list columns",
      {5940, 5942, 5948, 5949, 5950, 5951, 5953, 5954, 5955, 5956, 5987, 5996, 5999, 6000, 6001, 6010, 6027, 6045}},
     {"rack, pack, schedule and plant status fields",
@@ -53,6 +58,8 @@ const GETTER_PART getter_parts[] = {
     {"generic-node parameter values and device texts",
      {5911, 5912, 5913, 5914, 5915, 5916, 5917, 5918, 5919, 5921, 5922, 5923, 5924, 5925, 5926, 5927, 5960, 5961, 5962,
       6008, 6013, 6014, 6015, 6016, 6041, 6042, 6055, 6056}},
+    {"evaporator, pack and drive list grids", {5929, 5932, 5933, 5939}},
+    {"device detail grids and their header fields", {5930, 5931, 5934, 5935, 5936, 5937, 5938, 5941, 5947}},
 };
 
 TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
@@ -67,7 +74,7 @@ TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
         }
         count += part.ids.size();
     }
-    EXPECT_EQ(count, 239u);
+    EXPECT_EQ(count, 289u);
 }
 
 TEST_F(Getters, FloatsShowInTheDisplayUnitsAndTakeASignByTheirMinimum)

@@ -1,482 +1,326 @@
-// The getters of the node lists, the plant status fields, the file screens and text viewer, the
-// network scan, the generic-node alarms and the generic board points, by id through Call_get_fn.
+// The getters of the field-node screens: network gateways and QZ2 modules, generic-node values and
+// grid cells, analog points, meters and small status fields.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "Mmi/condfn.h"
-#include "Mmi/grid.h"
-#include "Mmi/msgline.h"
+#include "Mmi/lcd.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "alarm/alarmdef.h"
-#include "db/chg_uconn.h"
-#include "flash/textread.h"
-#include "kernel/kvars.h"
+#include "control/lighting_timers.h"
+#include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_netscan.h"
-#include "screens/get_plant.h"
-#include "screens/nodeviews.h"
-#include "screens/txview.h"
-#include "screens/valentry.h"
+#include "screens/get_gn_values.h"
 #include "tests/screens/getters_test.h"
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// Check marks, page indicators and node-list columns.
+constexpr int32_t GN = BDPT_KIND_GN;
 
-TEST_F(Getters, PageIndicatorsDrawOnlyWhereThereIsAPageToGoTo)
+class NodeGetters : public Getters {
+protected:
+    // Node database entry n (0-based) at address a with a model key and version.
+    static void Ndb(int32_t n, int32_t a, const char* key, const char* version, int32_t subnet = 1)
+    {
+        pv::raw::ndb_addr(n) = static_cast<uint8_t>(a);
+        pv::raw::ndb_subnet(n) = static_cast<uint8_t>(subnet);
+        std::memset(pv::raw::ndb_generic_model_id(n), 0, 9);
+        std::memcpy(pv::raw::ndb_generic_model_id(n), key, std::strlen(key));
+        std::memset(pv::raw::ndb_generic_model_version(n), 0, 6);
+        std::memcpy(pv::raw::ndb_generic_model_version(n), version, std::strlen(version));
+        if (pv::ndb_no_nodes() < n + 1)
+            pv::ndb_no_nodes() = static_cast<uint8_t>(n + 1);
+    }
+    // The rows of a list screen: entry 0 of list_arg1 the count, then the entries.
+    static void Rows(std::initializer_list<int32_t> entries)
+    {
+        Db_putval(static_cast<int32_t>(entries.size()), list_arg1, 1);
+        int32_t k = 2;
+        for (int32_t e : entries)
+            Db_putval(e, list_arg1, k++);
+    }
+    // Generic node position n at address a with device slot s, online.
+    static void Gn_node(int32_t n, int32_t a, int32_t s, bool online = true)
+    {
+        Plant_set_address(GN, n, a);
+        pv::dbsy_node_status(GN, a - 1) = online ? 1 : 0;
+        pv::raw::octl_generic_file_idx(n - 1) = static_cast<uint8_t>(s);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Network gateways, generic I/O nodes and QZ2 modules.
+
+TEST_F(NodeGetters, QZ2ModuleRowsShowAColumnPerConfiguredOrAnsweringSubModule)
 {
+    Page(1, 10);
+    Rows({7, 8});
+    // Module 7: 3 configured, 4 answering (sub-modules 0, 1, 3 answer; 2 does not).
+    uint8_t* r = pv::dbsy_qz2_status(6);
+    r[0] = 0x0b;
+    r[10] = 3;
+    for (int32_t k = 1; k <= 4; ++k)
+        Db_putval(1, dbsy_point_count_mod, 2, k, 7);
+    Field(0, 0, 1);
+    EXPECT_EQ(Text(GEF_QZ2_IO_Status), "  7    4/3    OK OK Er OK");
+    // Module 8 has not reported: every column "**".
+    uint8_t* q = pv::dbsy_qz2_status(7);
+    q[10] = 2;
+    q[11] = 0xff;
+    q[0] = 0xff;
+    Field(0, 0, 2);
+    EXPECT_EQ(Text(GEF_QZ2_IO_Status), "  8    0/2    ** **");
+    // A configured count of 255 fills the text and stops at its end; bits above 15 read clear.
+    r[10] = 255;
+    r[0] = r[1] = 0xff;
+    Field(0, 0, 1);
+    const std::string full = Text(GEF_QZ2_IO_Status);
+    EXPECT_LE(full.size(), static_cast<size_t>(FV_TEXT_SIZE - 1));
+    EXPECT_EQ(full.substr(0, 18), "  7    4/255  OK O");
+    // The module screen's fields read module list_dim1.
+    pv::list_dim1() = 7;
+    r[6] = 3, r[7] = 4, r[8] = 5;
+    EXPECT_EQ(Text(GEF_QZ2CM_addr_cfg_ins), "  7   4   255 ");
+    EXPECT_EQ(Int(GEF_QZ2CM_state), 3);
+    EXPECT_EQ(Int(GEF_QZ2CM_state_cmd), 4);
+    EXPECT_EQ(Int(GEF_QZ2CM_error), 5);
+    pv::list_dim1() = 200;   // no such module: nothing read
+    EXPECT_EQ(Int(GEF_QZ2CM_state), 0);
+}
+
+TEST_F(NodeGetters, NodeRowsNameTheDeviceModelAndVersion)
+{
+    Page(1, 10);
+    Ndb(0, 12, "QZE100", "0104");
+    Ndb(1, 13, DEV_GATEWAY1_KEY, "0203");
+    Ndb(2, 14, "QZD-102", "0100");
+    std::memcpy(pv::raw::ndb_alt_model_id(2), "QZD-9", 6);
+    Ndb(3, 15, "QZE100", "0200");
+    Rows({0, 1, 2, 3});
+    // A device-list entry of key "QZE100_0104".
+    Db_putval(1, octl_generic_devlist_num);
+    Db_puts("QZE100_0104", octl_generic_devlist_id, 1);
+    Db_puts("Case Ctrl", octl_generic_devlist_name, 1);
+    Field(0, 0, 1);
+    EXPECT_EQ(Text(GEF_Generic_IO_info), " 12  QZE100    Case Ctrl         01.04");
+    Field(0, 0, 2);
+    EXPECT_EQ(Text(GEF_Generic_IO_info), " 13  81037200  RU-VI 200         02.03");
+    Field(0, 0, 3);
+    EXPECT_EQ(Text(GEF_Generic_IO_info), " 14  QZD-9     Uncfg             01.00");
+    Field(0, 0, 4);   // no entry of its version and no gateway: "Uncfg"
+    EXPECT_EQ(Text(GEF_Generic_IO_info), " 15  QZE100    Uncfg             02.00");
+    Field(0, 0, 5);   // past the count: nothing
+    EXPECT_EQ(Text(GEF_Generic_IO_info), "");
+    // The gateway line and counts.
+    pv::raw::rscn_ip_gw_sw_suffix(1) = 'b';
+    Field(0, 0, 2);
+    EXPECT_EQ(Text(GEF_Gateway_info), " 13 PI 200 02.03b");
+    pv::raw::ndb_gateway(0) = 1;
+    pv::raw::ndb_gateway(3) = 1;
+    Field(999, 0, 2);
+    EXPECT_EQ(Int(GEF_Gateway_info), 2);
+    Field(999);
+    EXPECT_EQ(Int(GEF_Get_gateways), 1);
+    pv::rscn_ip_gw_addr(0) = 0x0a000001;
+    pv::rscn_ip_gw_addr(2) = 0x0a000002;
+    Field(0);
+    EXPECT_EQ(Int(GEF_Get_gateways), 2);
+    // Bus quality of the gateway whose address the node has; none: 0.
+    pv::rscn_ip_gw_bus_quality(2) = 77;
+    pv::raw::ndb_ip_addr(1) = 0x0a000002;
+    Field(rscn_ip_gw_bus_quality, 0, 2);
+    EXPECT_EQ(Int(GEF_Gateway_info), 77);
+    Field(rscn_ip_gw_bus_quality, 0, 1);
+    EXPECT_EQ(Int(GEF_Gateway_info), 0);
+    // Traffic counters of the row's node address.
+    pv::raw::rscn_ip_udp_lost(12, 0) = 100;
+    pv::raw::rscn_ip_udp_lost(12, 1) = 97;
+    Field(0, 0, 2);
+    EXPECT_EQ(Int(GEF_PI_Deivce_info_send), 100);
+    EXPECT_EQ(Int(GEF_PI_Deivce_info_rec), 97);
+    EXPECT_EQ(Int(GEF_PI_Deivce_info_lost), 3);
+    EXPECT_EQ(Text(GEF_PI_Deivce_info), " 13 81037200");
+}
+
+TEST_F(NodeGetters, SubnetRowNineCountsSubnetFifteenToo)
+{
+    Ndb(0, 1, "A", "1", 9);
+    Ndb(1, 2, "A", "1", 15);
+    Ndb(2, 3, "A", "1", 9);
+    Ndb(3, 4, "A", "1", 3);
+    Field(0, 0, 9);
+    EXPECT_EQ(Int(GEF_Get_node_subnet), 3);
+    Field(0, 0, 15);
+    EXPECT_EQ(Int(GEF_Get_node_subnet), 1);
+    Field(0, 0, 3);
+    EXPECT_EQ(Int(GEF_Get_node_subnet), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generic-node value formatters.
+
+TEST_F(NodeGetters, GenericNodeParameterTexts)
+{
+    DEVICE_SLOT* d = Dev_slot_define(2, "QZE100_010x", 1, 0);
+    Dev_parm_define(2, 1, 'I', 0, 0, 0, "Raw");
+    Dev_parm_define(2, 2, 'I', 0, 0, 1, "State");
+    const int32_t values[] = {0, 1, 5};
+    const char* const texts[] = {"Off", " ", "Run"};
+    Dev_drop_define(2, 1, 3, values, texts);
+    Gn_node(4, 21, 2);
+    char out[48];
+    pv::raw::octl_generic_value(3, 0) = 0x1207;   // low byte 7
+    EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, 0), "7  ");
+    pv::raw::octl_generic_value(3, 1) = 5;
+    EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, 1), "Run");
+    pv::raw::octl_generic_value(3, 1) = 9;          // not in the list
+    EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, 1), " erx");
+    pv::raw::octl_generic_value(3, 1) = 1;          // an entry whose text is blank
+    EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, 1), " no list");
+    EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 0, 1), "error");
+    EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, 300), "error");
+    // Offline: every parameter shows "Offline".
+    pv::dbsy_node_status(GN, 20) = 0;
+    for (int32_t i : {0, 1, 299})
+        EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, i), "Offline") << i;
+    // The specially treated models show "Online" once they answer.
+    pv::dbsy_node_status(GN, 20) = 1;
+    std::snprintf(d->model_key, sizeof d->model_key, "%s", DEV_SPECIAL_MODEL2_KEY);
+    EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, 0), "Online");
+}
+
+TEST_F(NodeGetters, SpecialDriveStatusColumnsShowTheDriveState)
+{
+    DEVICE_SLOT* d = Dev_slot_define(3, "QZD102_010x", 0x2, 0);
+    std::snprintf(d->model_name, sizeof d->model_name, "QZD-102 drive");
+    d->grid_marker = 1;
+    d->pack_tag[DEV_TAG_PACK_SUCTION_STATUS - DEV_PACK_TAG_FIRST] = 4;
+    d->drive_tag[DEV_TAG_DRIVE_STATUS_WORD - DEV_DRIVE_TAG_FIRST] = 9;
+    Gn_node(5, 30, 3);
+    pv::octl_generic_category(2, 0) = 0x2;
     struct CASE {
-        int32_t page, pages;
-        MMI_ID screen, id;
-        const char* text;   // null: nothing drawn (width 0)
-    };
-    const CASE cases[] = {
-        {1, 1, 0, GEF_Get_pageup_indicator, nullptr},
-        {2, 3, 0, GEF_Get_pageup_indicator, nullptr},
-        {3, 3, 0, GEF_Get_pageup_indicator, "PG UP for previous 3/3"},
-        {3, 3, 7085, GEF_Get_pageup_indicator, "PG UP for prev 3/3"},
-        {1, 1, 0, GEF_Get_pageup_indicator2, nullptr},
-        {3, 3, 7085, GEF_Get_pageup_indicator2, "PG UP 3/3"},
-        {1, 3, 0, GEF_Get_pagedown_indicator, "PG DN for more 1/3"},
-        {2, 3, 0, GEF_Get_pagedown_indicator2, "PG DN 2/3"},
+        int32_t word;
+        const char* text;
+    } cases[] = {{0x40 | 0x8, "Lockout"}, {0x8 | 0x400, "Trip"}, {0x10 | 0x400, "Error"}, {0x80 | 0x400, "Warning"},
+                 {0, "Speed"}, {0x400 | 0x2000, "Voltage"}, {0x400 | 0x4000, "Torque"}, {0x400 | 0x8000, "Timer"},
+                 {0x400 | 0x800, "Running"}, {0x400, "Stop"}};
+    char out[48];
+    for (const CASE& c : cases) {
+        pv::raw::octl_generic_value(4, 8) = c.word;
+        EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 5, 3), c.text) << c.word;
+        EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 5, 5, 0), c.text) << c.word;
+    }
+}
+
+TEST_F(NodeGetters, GridCellsTakeTheColumnParameterWithOneLeadingBlank)
+{
+    DEVICE_SLOT* d = Dev_slot_define(1, "QZE200_010x", 0x1, 0);
+    Dev_parm_define(1, 3, 'I', 0, 0, 0, "Count");
+    d->grid_column[20] = 3;   // the row parameter of index 3 (column 3 + 17)
+    Gn_node(2, 22, 1);
+    pv::raw::octl_generic_value(1, 2) = 42;
+    char out[48];
+    EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 2, 0, 3), "  ?");   // no grid marker
+    d->grid_marker = 1;
+    EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 2, 0, 3), " 42");
+    EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 0, 0, 3), "  ?");
+    EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 2, 0, -1), "  ?");
+    pv::raw::octl_generic_file_idx(1) = 0;   // no slot: empty
+    EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 2, 0, 3), "");
+}
+
+TEST_F(NodeGetters, StaleParametersAreQueuedHighByteFirst)
+{
+    pv::syst_current_tot_sec() = 1000;
+    pv::octl_generic_timestamp(0, 299) = 985;   // 15 s old
+    pv::octl_generic_timestamp(0, 1) = 995;     // fresh
+    uint8_t payload[8] = {};
+    uint8_t count = 0;
+    Gn_queue_stale_param(payload, sizeof payload, 1, &count, 300);
+    Gn_queue_stale_param(payload, sizeof payload, 1, &count, 2);
+    Gn_queue_stale_param(payload, sizeof payload, 0, &count, 300);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(payload[2], 1);
+    EXPECT_EQ(payload[3], 44);
+    // No room left: nothing written past the payload.
+    count = 3;
+    Gn_queue_stale_param(payload, sizeof payload, 1, &count, 300);
+    EXPECT_EQ(count, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small status fields.
+
+TEST_F(NodeGetters, MacAddressAndDisplayKind)
+{
+    const uint8_t mac[] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+    for (int32_t k = 0; k < 6; ++k)
+        pv::ethe_mac_address(k) = mac[k];
+    Field();
+    EXPECT_EQ(Text(GEF_Get_mac_address), "00:1A:2B:3C:4D:5E");
+    Page(1, 3);
+    Field(0, 0, 2);
+    EXPECT_EQ(Text(GEF_Get_mac_address_char), "1A");
+    Page(2, 3);
+    EXPECT_EQ(Text(GEF_Get_mac_address_char), "4D");
+    Page(3, 3);
+    EXPECT_EQ(Text(GEF_Get_mac_address_char), "");
+    EXPECT_EQ(Text(GEF_Get_display_status), "Real");
+    lcd.display_state = 0;
+    EXPECT_EQ(Text(GEF_Get_display_status), "Virtual");
+}
+
+TEST_F(NodeGetters, LightingTimeoutIsNeverNegative)
+{
+    cur_dim[DK_LZ] = 2;
+    pv::syst_current_tot_sec() = 10000;
+    Field();
+    struct CASE {
+        int32_t status;
+        int32_t stop;
+        uint16_t timer0, timer1;
+        const char* text;
+    } cases[] = {
+        {9, 10000 + 3725, 0, 0, "01:02:05"}, {9, 9000, 0, 0, "00:00:00"},  {4, 0, 61, 0, "00:01:01"},
+        {4, 0, SW_TIMER16_STOPPED, 0, "00:00:00"}, {14, 0, 5, 7200, "02:00:00"}, {1, 20000, 60, 60, "00:00:00"},
     };
     for (const CASE& c : cases) {
-        SCREEN_FIELD* f = Field();
-        page_num = c.page;
-        total_pages = c.pages;
-        current_screen_moi = c.screen;
-        EXPECT_EQ(Text(c.id), c.text ? c.text : "") << c.id << " " << c.page << "/" << c.pages;
-        EXPECT_EQ(f->width, c.text ? 40 : 0) << c.id << " " << c.page << "/" << c.pages;
+        Db_putval(c.status, lite_zone_status, 2);
+        Db_putval(c.stop, lite_timed_on_stop, 2);
+        lite_zone_timers[1].timer[0] = c.timer0;
+        lite_zone_timers[1].timer[1] = c.timer1;
+        EXPECT_EQ(Text(GEF_Get_lighting_timeout), c.text) << c.status;
     }
 }
 
-TEST_F(Getters, NodeCommandTimesAndMarks)
+TEST_F(NodeGetters, WaterCooledPumpChangeRedrawsOnceEachWay)
 {
-    Db_putval(3, list_mmi_bp, 1);   // count
-    Db_putval(7, list_mmi_bp, 2);   // entry 1: node 7
-    Db_putval(8, list_mmi_bp, 3);   // entry 2: node 8
-    Db_putval(9, list_mmi_bp, 4);   // entry 3: node 9
-    pv::octl_init_time(6) = 1700000000;
-    pv::octl_init_status(6) = 0;   // failed, though a time is stored
-    pv::octl_init_time(7) = 0;
-    pv::octl_init_status(7) = 1;
-    pv::octl_init_time(8) = 1700000000;
-    pv::octl_init_status(8) = 1;
-    Page(1, 10);
-    Field(0, 0, 1);
-    EXPECT_EQ(Text(GEF_Get_GN_init_time), "Fail");
-    Field(0, 0, 2);
-    EXPECT_EQ(Text(GEF_Get_GN_init_time), "Unknown");
-    Field(0, 0, 3);
-    const std::string t = Text(GEF_Get_GN_init_time);
-    EXPECT_EQ(t.size(), 15u);
-    EXPECT_NE(t, "Unknown");
-
-    // The schedule check by the schedule's use: defrost marks the nodes following the schedule.
-    cur_dim[DK_GSP] = 4;
-    Db_putval(5, gsp_usage, 4);
-    pv::raw::octl_gsp_defrost(6) = 4;
-    pv::raw::octl_gsp_defrost(7) = 3;
-    Field(0, 0, 1);
-    EXPECT_EQ(Text(GEF_Get_generic_sched_check), "X");
-    Field(0, 0, 2);
-    EXPECT_EQ(Text(GEF_Get_generic_sched_check), " ");
-    Db_putval(6, gsp_usage, 4);   // no use the nodes follow: every row blank
-    Field(0, 0, 1);
-    EXPECT_EQ(Text(GEF_Get_generic_sched_check), " ");
-
-    Field(0, 0, 3);
-    EXPECT_EQ(Text(GEF_Get_rly_alpha_id), "Relay C");
-}
-
-TEST_F(Getters, AlarmHideMarksTheParametersOfTheNodesAlarmList)
-{
-    cur_dim[DK_OCTL] = 4;
-    Db_putval(3, octl_generic_num_param_list);
-    Db_putval(11, octl_generic_param_list, 1);
-    Db_putval(12, octl_generic_param_list, 2);
-    Db_putval(0, octl_generic_param_list, 3);
-    pv::raw::octl_generic_alarm_list(3, 149) = 12;
-    Page(1, 10);
-    const char* expected[] = {" ", "X", " "};   // a row without parameter never matches an empty place
-    for (int32_t o = 1; o <= 3; ++o) {
-        Field(0, 0, static_cast<uint16_t>(o));
-        EXPECT_EQ(Text(GEF_Get_alarm_hide), expected[o - 1]) << o;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Rack, pack, schedule and plant status fields.
-
-TEST_F(Getters, RackRowsCountOnlyExistingRacks)
-{
-    pv::refr_rack_exists(0) = 1;
-    pv::refr_rack_exists(2) = 1;
-    Db_putval(4, refr_num_of_sctn_grps_per_rack, 3);
-    Page(1, 10);
-    Field(0, 0, 2);
-    EXPECT_EQ(Int(GEF_Get_number_of_sucts), 4);
-    EXPECT_EQ(cur_dim[DK_RK], 3);
-    // Page 2 row 1 is the sixth existing rack: none.
-    Page(2, 10);
-    Field(0, 0, 1);
-    EXPECT_EQ(Int(GEF_Get_number_of_sucts), 0);
-    EXPECT_EQ(cur_dim[DK_RK], 0);
-}
-
-TEST_F(Getters, SchedulesCaseStatesAndOutsideTemperature)
-{
-    Page(1, 10);
-    Field(0, 0, 7);
-    EXPECT_EQ(Text(GEF_Get_GSP_name), "Schedule 7");
-    Db_puts("Lights", gsp_name, 7);
-    EXPECT_EQ(Text(GEF_Get_GSP_name), "Lights");
-
-    cur_dim[DK_SG] = 1;
-    cur_dim[DK_CT] = 2;
-    Db_putval(4, rfct_clean_oi_active, 1, 2);
-    Db_putval(12, rfct_mmi_disp_timer, 1, 2);
-    Field();
-    extra_refresh = 0;
-    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Alarm delay 12 min");
-    EXPECT_EQ(extra_refresh, 5);   // from nothing shown to a state
-    extra_refresh = 0;
-    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Alarm delay 12 min");
-    EXPECT_EQ(extra_refresh, 0);
-    Db_putval(3, rfct_clean_oi_active, 1, 2);
-    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Active");
-    EXPECT_EQ(extra_refresh, 0);   // a state to another state: the layout stays
-    Db_putval(0, rfct_clean_oi_active, 1, 2);
-    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "");
-    EXPECT_EQ(extra_refresh, 5);
-
-    // 50 degrees F outside, shown in degrees C.
     cur_dim[DK_RK] = 1;
-    const int32_t p = Plant_point(glob_outside_air_temp);
-    ASSERT_NE(p, 0);
-    pv::anlg_current_value(p - 1) = 500;
-    Metric(true);
+    Field(rfcd_wcc_pump_switch_state);
+    const uint8_t states[] = {0, 2, 3, 2, 1, 1, 3};
+    const bool redraw[] = {false, true, false, false, true, false, true};
+    for (size_t k = 0; k < sizeof states; ++k) {
+        pv::rfcd_wcc_pump_switch_state(0) = states[k];
+        extra_refresh = 0;
+        Call_get_fn(GEF_Get_WCC_pump_status);
+        EXPECT_EQ(extra_refresh != 0, redraw[k]) << k;
+    }
+}
+
+TEST_F(NodeGetters, CompressorCapacityWithUnloaders)
+{
+    Rack(1, 0);
+    cur_dim[DK_CP] = 1;
+    Db_putval(1, rfcp_num_of_comp, 1);
+    Db_putfval(7.5f, rfcp_btus, 1, 1);
+    pv::rfsg_capacity_type() = 2;
     Field();
-    EXPECT_NEAR(Real(GEF_Get_condenser_outside_temp), 10.0, 1e-6);
-    Metric(false);
-    EXPECT_NEAR(Real(GEF_Get_condenser_outside_temp), 50.0, 1e-6);
-}
-
-TEST_F(Getters, CaseAlgorithmStateAsksOneRedrawPerChange)
-{
-    cur_dim[DK_SG] = 1;
-    cur_dim[DK_CT] = 1;
-    cur_dim[DK_CA] = 1;
-    ASSERT_NE(Plant_point(rfct_case_temp, 1, 1, 1), 0);
-    Field(rfct_algo_status);
-    Db_putval(3, rfct_algo_status, 1, 1);
-    extra_refresh = 0;
-    EXPECT_EQ(Text(GEF_Get_voz_case_status), "Defrosting");
-    EXPECT_EQ(extra_refresh, 5);
-    extra_refresh = 0;
-    Text(GEF_Get_voz_case_status);
-    EXPECT_EQ(extra_refresh, 0);
-    Db_putval(5, rfct_algo_status, 1, 1);
-    EXPECT_EQ(Text(GEF_Get_voz_case_status), "Off");
-    EXPECT_EQ(extra_refresh, 5);
-    Db_putval(2, rfct_mon_pt_alrm_inhibit, 1, 1);
-    EXPECT_EQ(Text(GEF_Get_voz_case_status), "Inhibit wait");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Files and the text viewer.
-
-// Loads text into the viewer as its loader does: the text, then the line table from the end.
-void Load_text(const char* path, const std::string& text, int32_t first_line, int32_t first_col)
-{
-    std::snprintf(txview.path, sizeof txview.path, "%s", path);
-    std::memcpy(txview_buf, text.data(), text.size());
-    txview.length = static_cast<int32_t>(text.size());
-    int32_t lines = 0, width = 0, start = 0;
-    for (int32_t i = 0; i <= txview.length; ++i)
-        if (i == txview.length || text[static_cast<size_t>(i)] == '\n') {
-            ASSERT_TRUE(Txview_set_line_offset(++lines, start));
-            width = std::max(width, i - start);
-            start = i + 1;
-        }
-    txview.lines = lines;
-    txview.max_width = width;
-    txview.first_line = first_line;
-    txview.first_col = first_col;
-}
-
-TEST_F(Getters, TextViewerTitleAndMessageLine)
-{
-    // A file of the user directory: shown without the directory, its date right-aligned.
-    const std::string dir = ::testing::TempDir();
-    std::snprintf(user_dir_str, sizeof user_dir_str, "%s", dir.c_str());
-    const std::string name = "abcdefghijklmnopqrstuvwxyz1234";   // 30 characters: date layout 81
-    const std::string path = dir + name;
-    ASSERT_EQ(File_save("one\ntwo", path.c_str(), 1600000000, 7), 7);
-    Load_text(path.c_str(), "one\ntwo", 0, 0);
-    Field(0, 0, 0);
-    std::string t = Text(GEF_Get_txview_line);
-    EXPECT_EQ(t.size(), 40u);
-    EXPECT_EQ(t.substr(0, 30), name);
-    EXPECT_NE(t.back(), ' ');
-    EXPECT_EQ(std::string(msg_line.text), "Row 1-20, Col 1-40               Max 2,3");
-    // 45 characters: their last 40, no date.
-    const std::string long_name = "0123456789012345678901234567890123456789ABCDE";
-    const std::string long_path = dir + long_name;
-    ASSERT_EQ(File_save("x", long_path.c_str(), 1600000000, 1), 1);
-    Load_text(long_path.c_str(), "x", 0, 0);
-    EXPECT_EQ(Text(GEF_Get_txview_line), long_name.substr(5));
-}
-
-TEST_F(Getters, TextViewerLines)
-{
-    // Line 2 holds a double-byte character at columns 2-3.
-    const std::string text = std::string("ab\n") + "xy\x85\xa1z\n" + "0123456789";
-    Load_text("/User/t.txt", text, 0, 0);
-    ASSERT_TRUE(Is_lead_byte(0x85));
-    struct CASE {
-        int32_t first_col, row;
-        const char* text;
-    };
-    const CASE cases[] = {
-        {0, 1, "ab"},  {0, 2, "xy\x85\xa1z"},  {3, 1, ""},     // shorter than the first column
-        {3, 2, " z"},                                            // inside the double-byte character
-        {2, 2, "\x85\xa1z"}, {0, 3, "0123456789"}, {0, 4, ""},   // past the last line
-        {15, 3, ""},                                             // past the loaded bytes
-    };
-    for (const CASE& c : cases) {
-        txview.first_col = c.first_col;
-        Field(0, 0, static_cast<uint16_t>(c.row));
-        EXPECT_EQ(Text(GEF_Get_txview_line), c.text) << c.first_col << " " << c.row;
-    }
-    // A line table entry that would lie inside the loaded text is not read.
-    txview.length = TXVIEW_CAPACITY - 5;
-    txview.first_col = 0;
-    Field(0, 0, 2);
-    EXPECT_EQ(Text(GEF_Get_txview_line), "");
-    // A narrow field cuts before a double-byte character that would not fit whole.
-    txview.length = static_cast<int32_t>(text.size());
-    SCREEN_FIELD* f = Field(0, 0, 2);
-    f->width = 3;
-    EXPECT_EQ(Text(GEF_Get_txview_line), "xy");
-}
-
-TEST_F(Getters, FileListingLookupsAndHardware)
-{
-    this_uconn = 1;
-    Db_putval(2, octl_dir_result_num, 1);
-    Db_puts("a.edf", octl_dir_result, 1, 1);
-    Db_puts("b.cfx", octl_dir_result, 2, 1);
-    std::snprintf(mmi_filepath, sizeof mmi_filepath, "%s", "b.cfx");
-    Field();
-    EXPECT_EQ(Int(GEF_Get_cfg_filename), 2);
-    EXPECT_EQ(std::string(field_value.mmi_fld_text), "b.cfx");
-    std::snprintf(mmi_filepath, sizeof mmi_filepath, "%s", "gone.cfx");
-    EXPECT_EQ(Int(GEF_Get_cfg_filename), 0);
-    EXPECT_EQ(std::string(field_value.mmi_fld_text), "None");
-    EXPECT_EQ(std::string(mmi_filepath), "None");
-
-    cur_dim[DK_FILES] = 2;
-    Db_puts("1.04", octl_dir_result_ver, 2, 1);
-    Db_putval(1, octl_dir_result_beta, 2, 1);
-    EXPECT_EQ(Text(GEF_Get_file_detail_name), "b.cfx");
-    EXPECT_EQ(Text(GEF_Get_file_detail_ver), "1.04");
-    EXPECT_EQ(Text(GEF_Get_file_detail_beta), "Beta");
-    cur_dim[DK_FILES] = 201;
-    EXPECT_EQ(Text(GEF_Get_file_detail_name), "");
-
-    Db_putval(1000, syst_817_hardware_info, 8);
-    Db_putval(333, syst_817_hardware_info, 9);
-    EXPECT_EQ(Int(GEF_Get_ramdisk_used), 66);
-    Db_putval(0xEC, syst_817_hardware_info, 12);
-    Db_putval(0x71, syst_817_hardware_info, 13);
-    EXPECT_EQ(Text(GEF_Get_sflash_details), "Samsung Device ID.. 0x71");
-    Db_putval(2, syst_817_hardware_info, 11);
-    EXPECT_EQ(Text(GEF_Get_cpu_version), "MPC823 V1.2");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Network scan and SNMP.
-
-TEST_F(Getters, ScanProgressAndNodeAddresses)
-{
-    struct CASE {
-        int32_t progress;
-        const char* text;
-    };
-    const CASE cases[] = {{0xFF00, "Gateway Scanning"}, {0x0300, "Found device 3"}, {0x020000, "Installing 2"},
-                          {0x02FF05, "Installing 2"},   {0x05, "Gateway 5"},        {0xFE00, ""},
-                          {0, ""}};
-    Field();
-    for (const CASE& c : cases) {
-        Db_putval(c.progress, rscn_ip_current, 1);
-        EXPECT_EQ(Text(GEF_Get_ip_address), c.text) << c.progress;
-    }
-    // A node that answered the scan, selected, with its second word still 0.
-    Db_putval(static_cast<int32_t>(0xC0A80A05u), smgt_jtc_detected_ip, 3, 1);
-    Db_putval(1, smgt_jtc_select_node, 3);
-    Page(1, 10);
-    Field(0, 0, 3);
-    EXPECT_EQ(Text(GEF_Get_rscn_node_ipaddr), "192.168.10.5 (?)");
-    Db_putval(0, smgt_jtc_select_node, 3);
-    EXPECT_EQ(Text(GEF_Get_rscn_node_ipaddr), "192.168.10.5");
-    Field(0, 0, 4);
-    EXPECT_EQ(Text(GEF_Get_rscn_node_ipaddr), "Not found");
-    // A gateway address, most significant byte first.
-    Db_putval(1, list_arg1, 2);
-    Db_putval(static_cast<int32_t>(0xC0A80A05u), rscn_ip_gw_ndb_ip_addr, 2);
-    Field(0, 0, 2);
-    EXPECT_EQ(Text(GEF_Get_ng640_ip_addr), "192.168.10.5");
-}
-
-TEST_F(Getters, SnmpDetailsFollowTheRecordOfTheNodesLonAddress)
-{
-    Db_putval(2, smgt_jtc_show_idx);
-    Db_putval(0x123, smgt_jtc_lon_address, 2);
-    Field();
-    EXPECT_EQ(Int(GEF_Get_Snmp_jtc_heapTot), 0);   // no record
-    EXPECT_EQ(Text(GEF_Get_Snmp_jtc_host), "");
-    Db_putval(0x123, smgt_jtc_nonpnu_rsv, 120, 5);
-    Db_putval(4096, smgt_jtc_nonpnu_int, 120, 7);
-    Db_puts("case-12", smgt_jtc_nonpnu_str, 120, 2);
-    EXPECT_EQ(Find_snmp_jtc_record(0x123), 120);
-    EXPECT_EQ(Int(GEF_Get_Snmp_jtc_heapTot), 4096);
-    EXPECT_EQ(Text(GEF_Get_Snmp_jtc_host), "case-12");
-    EXPECT_EQ(Int(GEF_Get_Snmp_jtc_Lon_Addr), 0x123);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Generic-node alarms and the alarm-log counts.
-
-TEST_F(Getters, GenericAlarmSetupAndActionReachability)
-{
-    cur_dim[DK_OCTL] = 5;
-    Db_putval(2, octl_generic_num_param_list);
-    Db_putval(40, octl_generic_param_list, 1);
-    Db_putval(41, octl_generic_param_list, 2);
-    pv::raw::octl_generic_alarm_list(4, 6) = 41;
-    pv::raw::almg_gn_action(4, 6) = 2;
-    Page(1, 10);
-    SCREEN_FIELD* f = Field(0, 0, 1);   // parameter 40: not in the alarm list
-    f->selectable = 1;
-    EXPECT_EQ(Int(GEF_Get_gn_alrm_setup), 0);
-    EXPECT_EQ(Int(GEF_Get_gn_alrm_action), 0);
-    EXPECT_EQ(f->selectable, 0);
-    struct CASE {
-        int32_t setup;
-        uint8_t reachable;
-    };
-    for (const CASE& c : {CASE{3, 1}, CASE{1, 0}, CASE{4, 1}, CASE{0, 0}}) {
-        pv::raw::almg_generic_qz2(4, 6) = static_cast<uint8_t>(c.setup);
-        f = Field(0, 0, 2);
-        f->selectable = 1;
-        EXPECT_EQ(Int(GEF_Get_gn_alrm_setup), c.setup);
-        EXPECT_EQ(Int(GEF_Get_gn_alrm_action), 2);
-        EXPECT_EQ(f->selectable, c.reachable) << c.setup;
-    }
-}
-
-TEST_F(Getters, AlarmLogCountsWalkTheRingBackwards)
-{
-    // A definition without status parameter (counted by its configuration) and one with.
-    int32_t plain = -1, posted = -1;
-    for (int32_t d = 0; d < ALARM_DEF_COUNT; ++d) {
-        const ALARM_DEF* a = Alarm_def(d);
-        if (a && a->status_parm == 0 && plain < 0)
-            plain = d;
-        if (a && a->status_parm != 0 && posted < 0)
-            posted = d;
-    }
-    ASSERT_GE(plain, 0);
-    ASSERT_GE(posted, 0);
-    // Cursor 0, three entries: 249, 248, 247 (elements 250, 249, 248).
-    Db_putval(0, alog_cursor);
-    Db_putval(3, alog_count);
-    for (int32_t el : {250, 249, 248, 1}) {
-        Db_putval(plain, alog_lookup, el);
-        Db_putval(el == 248 ? 9 : 8, alog_config_index, el);
-    }
-    Db_putval(0xFF, acfg_enable, 10);   // slot 9: never counted
-    Db_putval(1, acfg_enable, 9);
-    Db_putval(1, alog_acknowledge, 1);  // outside the three: not read
-    Field();
-    Db_putval(0, list_dim1);
-    EXPECT_EQ(Text(GEF_Get_alarm_count), "#2");
-    Db_putval(posted, alog_lookup, 248);   // a posted alarm counts whatever its slot says
-    EXPECT_EQ(Text(GEF_Get_alarm_count), "#3");
-    Db_putval(0xFF, list_dim1);   // cleared: none
-    EXPECT_EQ(Text(GEF_Get_alarm_count), "");
-
-    // The network log by the menu's screen number.
-    Db_putval(1, alog_network_index);
-    Db_putval(2, alog_network_count);
-    Db_putval(0x0E, alog_network_data, 1, 4);     // entry 0: acknowledged, cleared, removed
-    Db_putval(0x00, alog_network_data, 250, 4);   // entry 249: new
-    struct CASE {
-        MMI_ID screen;
-        const char* text;
-    };
-    for (const CASE& c : {CASE{SCN_04_0402, "#1"}, CASE{SCN_04_0403, ""}, CASE{SCN_04_0404, "#1"}, CASE{SCN_01_0802, ""}}) {
-        current_screen = Screen_record(c.screen);
-        EXPECT_EQ(Text(GEF_Get_network_alarm_count), c.text) << c.screen;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Generic board points.
-
-TEST_F(Getters, GenericBoardPointsOfTheImportScreens)
-{
-    cur_dim[DK_OCTL] = 3;
-    Plant_set_address(BDPT_KIND_GN, 3, 21);
-    current_screen = Screen_record(SCN_01_0802);
-    ASSERT_EQ(current_screen->number, 802);
-    cur_dim[DK_DFILE] = 2;
-    Dev_slot_define(2, "GEN", 0, 0);
-    Dev_parm_define(2, 7, 'I', 0, 0, 0, "Fan speed");
-    pv::raw::octl_generic_si_bdpt_alloc(2, 11) = 7;
-    Page(1, 20);
-    Field(octl_name, 0, 12);
-    EXPECT_EQ(Text(GEF_Get_generic_bdpt), "021:12 Fan speed");   // module 11, point 4
-    EXPECT_EQ(field_value.mmi_fld_value.i, 7);
-    Field(octl_name, 0, 11);
-    EXPECT_EQ(Text(GEF_Get_generic_bdpt), "Not configured");
-    // A row past the channels keeps what the generic read gave.
-    Field(octl_name, 0, 17);
-    Call_get_fn(GEF_Get_generic_bdpt);
-    EXPECT_EQ(field_value.mmi_fld_value.i, 0);
-
-    // Value types of imported analog points.
-    const int32_t p = Plant_point(rfct_case_temp, 1, 1, 1);
-    ASSERT_NE(p, 0);
-    pv::raw::octl_generic_si_bdpt(2, 0) = static_cast<uint8_t>(p);
-    Field(0, 0, 1);
-    for (auto [type, shown] : {std::pair{25, 3}, {24, 0}, {1, 1}, {23, 7}}) {
-        Db_putval(type, anlg_value_type, DB_IDX_POINT, p);
-        EXPECT_EQ(Int(GEF_Get_gn_bp_type), shown) << type;
-    }
-}
-
-TEST_F(Getters, CombinedPointListShowsAnalogThenOnOffPoints)
-{
-    Db_putval(3, list_mmi_bp, 1);
-    Db_putval(2, list_bpindex, 1);
-    for (int32_t k = 1; k <= 3; ++k)
-        Db_putval(k, list_mmi_bp, k + 1);
-    Db_putval(4, list_bpindex, 2);
-    Db_putval(5, list_bpindex, 3);
-    Db_puts("Oil fail", digi_name, DB_IDX_POINT, 5);
-    Page(1, 10);
-    Field(0, 0, 5);
-    EXPECT_EQ(Text(GEF_Get_bp_name_fid), "Oil fail");
-    Field(0, 0, 6);
-    EXPECT_EQ(Text(GEF_Get_bp_name_fid), "");
-    EXPECT_EQ(Int(GEF_Get_bp_pt_fid), 0);
-    EXPECT_EQ(Text(GEF_Get_bp_type_fid), "");
+    EXPECT_EQ(Text(GEF_Compressor_cap_info), "7.5kW ");
+    pv::rfcp_num_of_unld(0, 0) = 2;
+    pv::raw::rfcp_unld_pct(0, 0, 0) = 25;
+    pv::raw::rfcp_unld_pct(0, 0, 1) = 50;
+    EXPECT_EQ(Text(GEF_Compressor_cap_info), "7.5kW ( Unloaders 25% 50% )");
 }
 
 }  // namespace
