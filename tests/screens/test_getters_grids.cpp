@@ -283,3 +283,78 @@ TEST_F(GnGrids, MultiEvapInfoOfAnUnnamedSection)
 }
 
 }  // namespace
+
+namespace {
+
+// The grid members under grids whose rows, key bytes, window and lists name what does not exist.
+TEST_F(Grids, GridMembersSurviveRowsAndKeysThatNameNothing)
+{
+    const MMI_ID ids[] = {GEF_Get_evap_list_grid, GEF_Get_pack_list_grid,   GEF_Get_drive_list_grid,
+                          GEF_Get_evap_detail_grid, GEF_Get_pack_detail_grid, GEF_Get_drive_detail_grid,
+                          GEF_Get_grid_value,      GEF_Get_qz2_device_name,  GEF_Get_multi_evap_info,
+                          GEF_Get_pack_info,       GEF_Get_drive_info,       GEF_Get_group_name};
+    // A device whose summaries and groups name parameters past the device.
+    DEVICE_SLOT* d = Dev_slot_define(10, "QZC900_010x", 0xffff, 0xffff);
+    std::memset(d->parm, 0xff, sizeof d->parm);
+    d->summary_set.count = d->summary_msr.count = 0xff;
+    std::memset(d->summary_set.parm, 0xff, sizeof d->summary_set.parm);
+    std::memset(d->summary_msr.parm, 0x00, sizeof d->summary_msr.parm);
+    const auto faults = pv::index_faults;
+    for (uint8_t byte : {0x00, 0x7f, 0xff}) {
+        std::memset(list_sg, byte, sizeof list_sg);
+        std::memset(list_ct, byte, sizeof list_ct);
+        std::memset(list_ca, byte, sizeof list_ca);
+        std::memset(list_cnt, byte, sizeof list_cnt);
+        std::memset(list_mult, byte, sizeof list_mult);
+        for (int32_t node : {1, 120}) {
+            pv::raw::octl_generic_file_idx(node - 1) = 10;
+            pv::raw::rfgn_addr(4, 39, 14) = pv::rfgn_pack(4) = pv::rfgn_drive(4, 2) = static_cast<uint8_t>(node);
+            pv::raw::octl_status_overview_val(node - 1, 0) = 0xffff;
+        }
+        for (int32_t total : {0, 1, 376, 0x7fff}) {
+            for (int32_t top : {-5, 0, 370, 0x7ff0}) {
+                Grid(total, top);
+                for (GRID_ROW& row : g->rows) {
+                    std::memset(row.index1, byte, sizeof row.index1);
+                    std::memset(row.index2, byte, sizeof row.index2);
+                    std::memset(row.index3, byte, sizeof row.index3);
+                    std::memset(row.value, byte, sizeof row.value);
+                }
+                g->selected = static_cast<int16_t>(top + byte);
+                for (int32_t group : {0, 5, 16, 255}) {
+                    group_selection = group;
+                    view_qz2_rw = static_cast<uint8_t>(group & 1);
+                    for (int32_t v : {0, 5, 0x7fff}) {
+                        for (int32_t& dim : cur_dim.v)
+                            dim = v;
+                        update_qz2_now = 1;
+                        for (MMI_ID id : ids) {
+                            Field(0, 0, static_cast<uint16_t>(byte));
+                            Call_get_fn(id);
+                            ASSERT_NE(std::memchr(field_value.mmi_fld_text, 0, FV_TEXT_SIZE), nullptr) << id;
+                            ASSERT_EQ(pv::index_faults, faults) << id << " total " << total << " top " << top;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Grids, PackPositionsWithoutPackFillNoRow)
+{
+    // Packs of suction groups 2 and 4 have loaded devices; group 1's node has none.
+    for (int32_t sg : {1, 2, 4}) {
+        Node(BDPT_KIND_GN, sg, 30 + sg, 0);
+        pv::rfgn_pack(sg - 1) = static_cast<uint8_t>(sg);
+        pv::raw::octl_generic_file_idx(sg - 1) = sg == 1 ? 0 : 1;
+    }
+    Dev_slot_define(1, "PACK", 2, 0);
+    Grid(5, 0, 5);
+    Call_get_fn(GEF_Get_pack_list_grid);
+    EXPECT_EQ(g->rows[0].index1[0], 2);
+    EXPECT_EQ(g->rows[1].index1[0], 4);
+    EXPECT_EQ(g->rows[2].index1[0], 0);
+}
+
+}  // namespace
