@@ -99,6 +99,29 @@ uint16_t Dev_grid_column(const DEVICE_SLOT* slot, int32_t column)
     return slot && column >= 0 && column < DEV_GRID_COLUMNS ? slot->grid_column[column] : 0;
 }
 
+namespace {
+constexpr const char* SPECIAL_MODEL_1_KEYS[] = {DEV_SPECIAL_MODEL1_KEY};
+}
+uint8_t Dev_is_special_model_1(int32_t slot) { return Slot_key_is(slot, SPECIAL_MODEL_1_KEYS); }
+
+bool Dev_parm_hidden(int32_t slot, int32_t parm)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    if (!s || parm < 1 || parm > DEVICE_PARM_COUNT)
+        return true;
+    const DEVICE_PARM& p = s->parm[parm - 1];
+    return ((pv::octl_gn_user_enable() != 0 ? p.hide : p.hide_base) & 1) != 0;
+}
+
+const char* Dev_group_text(int32_t slot, int32_t g)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    if (!s || g < 1 || g > DEV_GROUPS)
+        return "";
+    const char* t = pv::octl_gn_user_enable() != 0 ? s->group_text[g - 1] : s->group_text_base[g - 1];
+    return strnlen(t, DEV_GROUP_TEXT_SIZE) < DEV_GROUP_TEXT_SIZE ? t : "";
+}
+
 const DEVICE_SLOT* Dev_slot(int32_t slot)
 {
     return slot >= 1 && slot <= DEVICE_SLOT_COUNT ? &device_slot[slot - 1] : nullptr;
@@ -134,8 +157,11 @@ uint8_t Dev_is_scheduleless_drive(int32_t slot)
     return s && Text_holds(s->model_name, sizeof s->model_name, DEV_SCHEDULELESS_DRIVE) ? 1 : 0;
 }
 
+char device_file_dir[DEVICE_FILE_DIR_SIZE] = "/User/";
+
 void Devslot_reset()
 {
+    std::snprintf(device_file_dir, sizeof device_file_dir, "%s", DEVICE_FILE_DIR_DEFAULT);
     std::memset(device_slot, 0, sizeof device_slot);
     std::memset(write_log, 0, sizeof write_log);
     write_total = 0;

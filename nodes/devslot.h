@@ -72,8 +72,24 @@ struct DEVICE_PARM {
     uint8_t enum_list;    // enumeration list 1 to DEVICE_ENUM_LISTS, 0 none
     char access;          // DEVICE_PARM_ACCESS
     uint8_t list;         // non-zero: the value is an entry of a list of texts (the list flag)
+    uint8_t group;        // parameter group 1-16 (16: shown with every group), 0 none
+    uint8_t hide;         // bit 0: not listed (the working copy; the user's device file may change it)
+    uint8_t hide_base;    // the same as the description gives it
+    uint8_t int_range;    // 0: the limits of integer types are shown as values, else as raw integers
     // Its name: db/dbdevslot.h's device_slot_names.
 };
+
+// A summary list of a device: its parameters (1-based, 0 empty place), shown as the summary of
+// the settings ("<0003_SUMMARY_SET_LIST>") or of the measurements ("<0004_SUMMARY_MSR_LIST>").
+constexpr int32_t DEV_SUMMARY_ENTRIES = 48;
+struct DEVICE_SUMMARY {
+    uint8_t count;
+    uint16_t parm[DEV_SUMMARY_ENTRIES];
+};
+// Parameter groups of a device and their texts (two copies, as the names).
+constexpr int32_t DEV_GROUPS = 16;
+constexpr int32_t DEV_GROUP_ALL = 16;        // parameters of group 16 are shown with every group
+constexpr int32_t DEV_GROUP_TEXT_SIZE = 31;  // 30 characters and a NUL
 
 // A drop list: the values of its entries (their texts are the slot's names, db/dbdevslot.h).
 struct DEVICE_ENUM {
@@ -127,6 +143,10 @@ struct DEVICE_SLOT {
     uint16_t grid_column[DEV_GRID_COLUMNS];
     uint8_t grid_marker;
     uint16_t parm_count;                     // parameters the description defines
+    DEVICE_SUMMARY summary_set;              // the settings summary
+    DEVICE_SUMMARY summary_msr;              // the measurements summary
+    char group_text[DEV_GROUPS][DEV_GROUP_TEXT_SIZE];        // working copy
+    char group_text_base[DEV_GROUPS][DEV_GROUP_TEXT_SIZE];   // base copy
     // One class byte per position of a regulator-status enumeration list.
     uint8_t status_mlc_codes[DEVICE_ENUM_VALUES];
     DEVICE_PARM parm[DEVICE_PARM_COUNT];     // parm[i - 1] is device parameter i
@@ -196,6 +216,13 @@ inline constexpr const char DEV_GATEWAY2_MODEL[] = "RE-VI 100";
 int32_t Dev_gateway_model(const char* key, size_t size);
 // The HVAC devices whose stage counts come from the device's own stage parameters.
 uint8_t Dev_is_distech_munters_carrier(int32_t slot);
+// The first of the maker's two case controllers whose parameters are read by the node's modes.
+uint8_t Dev_is_special_model_1(int32_t slot);
+// Whether device parameter parm (1-300) of slot 1-10 is hidden from the lists (bit 0 of its hide
+// flag, the copy chosen as the names are); true outside.
+bool Dev_parm_hidden(int32_t slot, int32_t parm);
+// Group text g (1-16) of slot 1-10, the copy chosen as the names are; "" outside.
+const char* Dev_group_text(int32_t slot, int32_t g);
 
 // The order-number prefix in the model keys of the maker's second-generation devices, and the
 // name of the drive model that keeps no schedules of its own.
@@ -270,5 +297,11 @@ struct GN_WRITE {
 int32_t Gn_write_count();                  // writes since the reset (not only those kept)
 const GN_WRITE* Gn_write_at(int32_t i);    // i-th kept write, oldest first; null outside
 
-// Empty slots and log.
+// The directory of the device-description files (ends in "/"); a listed name is opened as this
+// directory followed by the name.
+constexpr int32_t DEVICE_FILE_DIR_SIZE = 260;
+inline constexpr const char DEVICE_FILE_DIR_DEFAULT[] = "/User/";
+extern char device_file_dir[DEVICE_FILE_DIR_SIZE];
+
+// Empty slots and log, and the device-file directory back to its default.
 void Devslot_reset();

@@ -61,6 +61,23 @@ const GETTER_PART getter_parts[] = {
     {"miscellaneous outputs, communication alarm rows, relay run times, alarm timers and the local menu",
      {5836, 5837, 5838, 6006, 5840, 5839, 5842, 5841, 5843, 5844, 5845, 5846, 5847, 5848, 5849, 5850, 5851, 5852, 5853,
       5854, 5855, 5856, 5857, 5858, 5859, 5860, 5861}},
+    {"check marks, page indicators and node-list columns",
+     {5940, 5942, 5948, 5949, 5950, 5951, 5953, 5954, 5955, 5956, 5987, 5996, 5999, 6000, 6001, 6010, 6027, 6045}},
+    {"rack, pack, schedule and plant status fields",
+     {5944, 5945, 5946, 5952, 5957, 5958, 5959, 5984, 5985, 6018, 6033, 6034, 6035, 6047, 6053, 6054, 6057, 6066, 6067,
+      6068, 6069, 6070}},
+    {"files, text view, text updates and hardware details",
+     {5920, 5963, 5988, 5989, 5990, 5991, 5992, 5993, 5994, 5995, 6011, 6012, 6046, 6060, 6061, 6062, 6063, 6064}},
+    {"network scan, SNMP node and gateway fields",
+     {5964, 5965, 5966, 5967, 5968, 5969, 5970, 5971, 5972, 5973, 5974, 5975, 5976, 5977, 5978, 5979, 5980, 5981, 5982,
+      6017, 6019, 6020, 6021, 6022, 6023}},
+    {"generic-node alarm set-up, alarm details and alarm counts", {5983, 6005, 6007, 6009, 6058, 6059}},
+    {"generic board points and point fields", {6002, 6003, 6004, 6024, 6036, 6043, 6044, 6050, 6051, 6052}},
+    {"generic-node parameter values and device texts",
+     {5911, 5912, 5913, 5914, 5915, 5916, 5917, 5918, 5919, 5921, 5922, 5923, 5924, 5925, 5926, 5927, 5960, 5961, 5962,
+      6008, 6013, 6014, 6015, 6016, 6041, 6042, 6055, 6056}},
+    {"evaporator, pack and drive list grids", {5929, 5932, 5933, 5939}},
+    {"device detail grids and their header fields", {5930, 5931, 5934, 5935, 5936, 5937, 5938, 5941, 5947}},
 };
 
 TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
@@ -75,7 +92,7 @@ TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
         }
         count += part.ids.size();
     }
-    EXPECT_EQ(count, 288u);
+    EXPECT_EQ(count, 428u);
 }
 
 TEST_F(Getters, FloatsShowInTheDisplayUnitsAndTakeASignByTheirMinimum)
