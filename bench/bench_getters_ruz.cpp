@@ -47,6 +47,7 @@ void Ruz_plant()
     pv::raw::rfdc_aux_refr_control(0, 0) = 3;
     pv::raw::rfdc_control_type(0, 0) = 2;
     const POINT_KIND_REC& k = POINT_KIND_DEF[BDPT_KIND_DC];
+    Db_putval(0, k.addr_pnum, DB_IDX_POINT, RUZ_SLOT);
     Db_putval(RUZ_ADDRESS, k.addr_pnum, DB_IDX_POINT, RUZ_SLOT);
     const int32_t di = Db_parm_index(k.index_pnum);
     if (di >= 0)

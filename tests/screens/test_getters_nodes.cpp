@@ -12,6 +12,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens/get_gn_values.h"
+#include "screens/getcommon.h"
 #include "tests/screens/getters_test.h"
 
 namespace {
@@ -321,6 +322,53 @@ TEST_F(NodeGetters, CompressorCapacityWithUnloaders)
     pv::raw::rfcp_unld_pct(0, 0, 0) = 25;
     pv::raw::rfcp_unld_pct(0, 0, 1) = 50;
     EXPECT_EQ(Text(GEF_Compressor_cap_info), "7.5kW ( Unloaders 25% 50% )");
+}
+
+TEST_F(NodeGetters, EvaporatorNodeNamesItsDeviceAndRank)
+{
+    Rack(1, 6);
+    cur_dim[DK_CT] = 1;
+    cur_dim[DK_CA] = 1;
+    Dev_slot_define(1, "QZE100_010x", 0x1, 0);
+    Db_puts("Case ctrl", octl_generic_device_name, 1);
+    Dev_slot_define(2, "QZM200_010x", 0x10, 0);   // a meter: not counted
+    Gn_node(1, 21, 2);
+    Gn_node(2, 22, 1);
+    Gn_node(3, 23, 1);
+    pv::raw::rfgn_addr(0, 0, 0) = 3;
+    Field();
+    EXPECT_EQ(Int(GEF_Get_evap), 1);   // the second evaporator node
+    const std::string text = Text(GEF_Get_evap);
+    EXPECT_NE(text.find(" - Case ctrl"), std::string::npos) << text;
+    pv::raw::rfgn_addr(0, 0, 0) = 0;
+    EXPECT_EQ(Text(GEF_Get_evap), "Not configured");
+}
+
+TEST_F(NodeGetters, AveragedCondenserSensorsShowTheirSaturationTemperature)
+{
+    cur_dim[DK_RK] = 1;
+    const int32_t t = Plant_point(rfcd_avg_cond_temp, 1, 1);
+    const int32_t p = Plant_point(rfcd_avg_cond_pres, 1, 2);
+    ASSERT_NE(t, 0);
+    ASSERT_NE(p, 0);
+    Db_puts("Cond out", anlg_name, DB_IDX_POINT, t);
+    Db_puts("Cond psi", anlg_name, DB_IDX_POINT, p);
+    Plant_store(rfcd_avg_cond_type, 1, 1, 1);
+    Plant_store(rfcd_avg_cond_type, 0, 1, 2);
+    Plant_set_anlg(t, 95.0f);
+    Plant_set_anlg(p, 200.0f);
+    Field(0, 0, 1);
+    EXPECT_EQ(Text(GEF_Condenser_avg_sensor_name), "Cond out");
+    EXPECT_EQ(Text(GEF_Condenser_avg_sensor_val), std::string(" 95.0 ") + Temp_unit_name());
+    EXPECT_EQ(Text(GEF_Condenser_avg_sensor_excluded), " ");
+    Field(0, 0, 2);
+    EXPECT_EQ(Text(GEF_Condenser_avg_sensor_name), "Cond psi");
+    EXPECT_EQ(Text(GEF_Condenser_avg_sensor_val), std::string("200.0 ") + Press_unit_name());
+    const std::string sat = Text(GEF_Condenser_avg_sensor_excluded);
+    EXPECT_NE(sat, " ");
+    EXPECT_NE(sat.find(Temp_unit_name()), std::string::npos);
+    Field(0, 0, 9);   // no such input
+    EXPECT_EQ(Text(GEF_Condenser_avg_sensor_name), "");
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ TEST_F(StatusGetters, RuzStatusRows)
     EXPECT_EQ(Text(GEF_Get_RUZ_temp_symbol), "");
     Field(0, 0, 2);
     EXPECT_EQ(Text(GEF_Get_RUZ_system_temp), "32.1");
+    const std::string symbol = Text(GEF_Get_temp_symbol);
+    EXPECT_FALSE(symbol.empty());
+    EXPECT_EQ(Text(GEF_Get_RUZ_temp_symbol), symbol);
     Metric(true);
     EXPECT_EQ(Text(GEF_Get_RUZ_system_temp), " 0.1");
 }
