@@ -97,7 +97,7 @@ int32_t Plant()
                 pv::raw::rfgn_num_of_gn_in_circ(g - 1, c - 1) = 1;
                 pv::raw::rfgn_addr(g - 1, c - 1, 0) = static_cast<uint8_t>(node_slot);
                 pv::raw::octl_generic_file_idx(node_slot - 1) = 1;
-                if (rows < 600) {
+                if (rows < EVAP_GRID_ROWS) {
                     list_sg[rows] = static_cast<uint8_t>(g), list_ct[rows] = static_cast<uint8_t>(c);
                     list_ca[rows] = 1, list_cnt[rows] = rows + 1, list_mult[rows] = 0;
                     ++rows;
@@ -114,7 +114,7 @@ int32_t Plant()
                     pv::raw::rfct_case_temp(g - 1, c - 1, e - 1) = static_cast<uint8_t>(point);
                     pv::anlg_current_value(point - 1) = static_cast<int16_t>(350 + e);
                 }
-                if (rows < 600) {
+                if (rows < EVAP_GRID_ROWS) {
                     list_sg[rows] = static_cast<uint8_t>(g), list_ct[rows] = static_cast<uint8_t>(c);
                     list_ca[rows] = static_cast<uint8_t>(e), list_cnt[rows] = rows + 1, list_mult[rows] = 0;
                     ++rows;
@@ -157,7 +157,11 @@ void BM_Getters_evap_list_grid(benchmark::State& state)
         benchmark::DoNotOptimize(g->rows[ROWS - 1].text[2][0]);
     }
     global_v_fld = nullptr;
+    int32_t named = 0;
+    for (const GRID_ROW& r : g->rows)
+        named += r.text[1][0] != '\0' && r.text[2][0] != '\0';
     state.counters["rows"] = rows;
+    state.counters["rows_filled"] = named;
 }
 BENCHMARK(BM_Getters_evap_list_grid)->Unit(benchmark::kMicrosecond);
 
