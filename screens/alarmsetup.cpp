@@ -391,7 +391,8 @@ void Alarm_configure()
     if (r < 1 || r > ALARM_CFG_ROWS)
         return;
     const int32_t i = r - 1;
-    const int32_t units = Db_get_units(nullptr, anlg_current_value, pv::list_bpindex(i));
+    const int32_t point = pv::list_bpindex(i);
+    const int32_t units = point >= 1 ? Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, point) : 0;
     const int32_t pnum = Field_pnum();
     switch (pnum) {
     case list_enable:

@@ -328,6 +328,27 @@ TEST_F(AlarmSetup, AFailedApplyShowsItAndALaterSuccessClearsTheLine)
     EXPECT_EQ(msg_line.text[0], 0);
 }
 
+TEST_F(AlarmSetup, ZoneDelayRefusedAppliesNothing)
+{
+    Case_row();
+    pv::list_count() = 3;
+    cur_dim[DK_AH] = 1;
+    for (int32_t r = 1; r <= 2; ++r) {
+        pv::raw::list_lkup(r) = 38;
+        pv::raw::list_cfgidx(r) = 65535;
+        pv::raw::list_enable(r) = 2;
+    }
+    Edit(7109, hvac_ct_alarm_delay, 300);   // beyond the byte: refused
+    EXPECT_EQ(pv::list_time_count(1), 0);
+    EXPECT_EQ(pv::list_time_count(2), 0);
+    EXPECT_EQ(pv::list_cfgidx(1), 65535);
+    Edit(7109, hvac_ct_alarm_delay, 5);
+    EXPECT_EQ(Db_getval(hvac_ct_alarm_delay, 1), 5);
+    EXPECT_EQ(pv::list_time_count(1), 5);
+    EXPECT_EQ(pv::list_time_count(2), 5);
+    EXPECT_EQ(pv::list_cfgidx(0), 65535);   // the row of the field itself is not applied
+}
+
 TEST_F(AlarmSetup, ThreeCaseSensorsApplyThreeSlots)
 {
     Case_row();
