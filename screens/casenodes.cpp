@@ -278,8 +278,10 @@ void Put_DERU_Channel_Type()
 void Put_RUZ_Channel_Num()
 {
     const int32_t r = Row_ordinal(), v = Value();
-    if (!In(r, 1, RUZ_ROW_OWN_LAST) || !In(v, 0, RUZ_CHANNELS))
+    if (!In(r, 1, RUZ_ROW_OWN_LAST) || !In(v, 0, RUZ_CHANNELS)) {
+        Refresh_request(REFRESH_REDRAW);
         return;
+    }
     const int32_t old = Ruz_channel(r);
     bool conflict = false;
     if (v == 0) {

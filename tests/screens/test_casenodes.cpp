@@ -81,6 +81,16 @@ TEST_F(CaseNodes, CircuitNodeListsByCircuitType)
     EXPECT_EQ(bdpt_list_len, 2);
     EXPECT_EQ(bdpt_list[1].pnum, static_cast<uint32_t>(rfjt_addr));
     EXPECT_EQ(cur_screen_def.next_page, 0);   // one page holds them
+
+    // The list holds 255 entries; the rest are dropped.
+    std::initializer_list<int32_t> types = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    Plant({1, 2, 3, 4, 5}, types);
+    for (int32_t g = 0; g < 5; ++g)
+        for (int32_t c = 0; c < 20; ++c)
+            pv::raw::rf59_num_of_qzc594s_in_circ(g, c) = 15;
+    Init(ENF_Init_smart_case_list);
+    EXPECT_EQ(bdpt_list_len, 255);
+    EXPECT_EQ(bdpt_list[254].index[0], 1 + 254 / 300);
 }
 
 TEST_F(CaseNodes, MarkListsOfferOnlyReachableGenericNodesAndToggle)

@@ -11,7 +11,10 @@
 #include "Mmi/keycodes.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
+#include "control/refr_task.h"
 #include "db/chg_refr.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
 #include "db_gen/pv.h"
 #include "screens/members.h"
 #include "screens/refrsetup.h"
@@ -184,6 +187,49 @@ TEST_F(RefrSetup, PatternFieldCyclesTheCompressorsStages)
     Put(PUF_Set_pattern);
     EXPECT_EQ(pv::raw::refr_rack_pattern2(0, 2), 1 | 2);
     EXPECT_EQ(pv::refr_rebuild_patterns(), REBUILD_PATTERNS_DONE);
+}
+
+// The pattern entered on the screen reaches the running refrigeration task: its next pass
+// rebuilds the group's manual list with the new step.
+TEST_F(RefrSetup, PatternEntryReachesTheRunningTask)
+{
+    Rack();
+    pv::rfcp_num_of_comp(0) = 2;
+    pv::rfcp_num_of_unld(0, 0) = 0;
+    pv::rfcp_num_of_unld(0, 1) = 1;
+    pv::rfsg_point_count(0) = 3;
+    Db_putfval(10.0, rfsg_point_capacity, 1, 1);
+    Db_putfval(20.0, rfsg_point_capacity, 1, 2);
+    Db_putfval(5.0, rfsg_point_capacity, 1, 3);
+    pv::refr_manual_patterns(0) = 1;
+    pv::rfcp_max_pattern2(0) = 3;
+    pv::raw::refr_rack_pattern2(0, 1) = 1;
+    pv::raw::refr_rack_pattern2(0, 2) = 1;
+    Db_putfval(10.0, rfsg_step_capacity2, 1, 2);
+    Db_putfval(10.0, rfsg_step_capacity2, 1, 3);
+    task_table[REFR_ID - 199].entry = Refr_task;
+    for (int32_t i = 0; i < 2; ++i) {
+        MSG_BUF* m = nullptr;
+        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+        m->kind = MSG_INITIALIZE;
+        m->source = static_cast<uint16_t>(this_unit_addr << 8 | MAST_ID);
+        ajsend(REFR_ID, 3, &m);
+        Run_all_pending_tasks();
+    }
+    ASSERT_EQ(init_message_count, 2);
+    EXPECT_EQ(pv::raw::refr_rack_pattern1(0, 2), 1);
+    EXPECT_EQ(pv::refr_rebuild_patterns(), REBUILD_PATTERNS_DONE);
+
+    page_num = 2 + 3;
+    Focus(0, 0, 2)->row = 9;   // compressor 2, step 3
+    Put(PUF_Set_pattern);
+    EXPECT_EQ(pv::refr_rebuild_patterns(), REBUILD_PATTERNS_REQUEST);
+    Advance(1000);
+    EXPECT_EQ(pv::refr_rebuild_patterns(), REBUILD_PATTERNS_DONE);
+    EXPECT_EQ(pv::raw::refr_rack_pattern1(0, 2), 1 | 2);
+    EXPECT_NEAR(Db_getfval(rfsg_step_capacity, 1, 3), 30.0, 0.05);
+    EXPECT_EQ(pv::rfcp_max_pattern(0), 3);
+    Timer_delete(refr_timer_id);
 }
 
 TEST_F(RefrSetup, CaseControllerLimitsAndLeakZones)
