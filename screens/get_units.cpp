@@ -194,12 +194,9 @@ void Get_time_remaining_in_override()
     if (!Fld())
         return;
     const int32_t r = Row_ordinal();
-    // The override's input is read through the point number it holds, so that the input counts
-    // whether or not the database marks the setting as a point assignment.
-    const int32_t point = Db_getval(movr_oi_index, Plain_index(r));
-    BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_OI, point);
-    const bool on = rec.kind != BDPT_KIND_INVALID && Db_getval(digi_current_value, DB_IDX_POINT, point) != 0;
+    // The override's switch input, read through its assignment: nothing when none is assigned.
+    uint8_t input = 0;
+    const bool on = Db_agetb(&input, digi_current_value, movr_oi_index, Plain_index(r)) > 0 && input != 0;
     if (on && Db_getval(movr_timed_override_enable, r)) {
         const int32_t left = Db_getval(movr_timer_remaining, r);
         Fv_text_kind("");
