@@ -21,6 +21,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
+#include "screens/get_generic.h"
 #include "screens/get_lines.h"
 #include "screens/get_points.h"
 #include "screens/get_values.h"
@@ -472,6 +473,23 @@ void Get_anlg_AO_predef_parms()
     if (f->pnum == anlg_ao_predef_value)
         v /= 10;
     Fv_int(v, 0);
+}
+
+void Get_carrier_status()
+{
+    if (!global_v_fld)
+        return;
+    constexpr double NO_READING = 3276;
+    Get_mmi_fld_ignoring_override();
+    if (!In(Field_ordinal(), 1, 12))
+        return;
+    const double v = (field_value.mmi_fld_kind & FV_KIND_CLASS) == FV_INT ? field_value.mmi_fld_value.i : field_value.mmi_fld_value.d;
+    char text[LINE];
+    if (v >= NO_READING)
+        Format_text(text, sizeof text, "%s", Phrase_text(FPH_N_A));
+    else
+        Format_text(text, sizeof text, "%5.1f", v);
+    Fv_text(text);
 }
 
 void Get_sat_evap_2_speed_target()

@@ -22,6 +22,7 @@ void Get_lighting_timeout();
 void Get_software_alarm_suspension();
 void Get_anlg_step_parms();
 void Get_anlg_AO_predef_parms();
+void Get_carrier_status();
 void Get_sat_evap_2_speed_target();
 void Get_WCC_pump_status();
 void Get_display_status();

@@ -195,7 +195,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
     case CIRCUIT_594: {
         const int32_t node = Node_name(name, sizeof name, rf59_addr, sg, ct, Db_getval(rf59_num_of_qzc594s_in_circ, sg, ct) > 1);
         if (node) {
-            temp = pv::octl_case_temp(node - 1);
+            temp = Db_getfval(octl_case_temp, DB_IDX_POINT, node);
             constexpr int32_t TYPE_597 = 2;
             const MMI_ID list = Db_getval(rf59_type, sg, ct) == TYPE_597 ? LIS_REGULATOR597_STATES : LIS_REGULATOR_STATES;
             const MMI_ID phrase = List_entry_value(list, pv::octl_regulator_status(node - 1));

@@ -13,12 +13,14 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "Mmi/fieldval.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/getcommon.h"
+#include "screens/rtcinputs.h"
 #include "screens_gen/cond_members.h"
 
 namespace {
@@ -74,6 +76,51 @@ void Leak_text(int32_t tenths)
     Fv_text_kind(text);
 }
 
+// The parameters of a sensor-input type: its value, its offset and the unit's own offset.
+struct SI_TYPE {
+    int32_t value;
+    int32_t offset;
+    int32_t unit_offset;
+};
+constexpr int32_t SI_TYPE_CO2 = 9;
+constexpr int32_t SI_TYPES_WRITTEN = 8;   // types whose offset the unit keeps
+constexpr SI_TYPE SI_TYPES[] = {
+    {0, 0, 0},
+    {wkrt_return_temp, wkrt_ofst_return_temp, hvac_return_temp_offset},
+    {wkrt_supply_temp, wkrt_ofst_supply_temp, hvac_supply_temp_offset},
+    {wkrt_zone1_temp, wkrt_ofst_zone1_temp, hvac_zone1_temp_offset},
+    {wkrt_zone2_temp, wkrt_ofst_zone2_temp, hvac_zone2_temp_offset},
+    {wkrt_outside_temp, wkrt_ofst_outside_temp, hvac_out_temp_offset},
+    {wkrt_zone1_humid, wkrt_ofst_zone1_humid, hvac_zone1_hum_offset},
+    {wkrt_zone2_humid, wkrt_ofst_zone2_humid, hvac_zone2_hum_offset},
+    {wkrt_outside_humid, wkrt_ofst_outside_humid, hvac_out_hum_offset},
+    {wkrt_co2_value, wkrt_co2_ofst, 0},
+    {wkrt_outside_dewpoint, wkrt_ofst_outside_dewpt, 0},
+    {wkrt_tgt_adjust_value, 0, 0},
+};
+constexpr int32_t SI_TYPE_COUNT = static_cast<int32_t>(sizeof SI_TYPES / sizeof SI_TYPES[0]);
+
+// The type setting of the row's sensor input on the selected unit; 0 for a row that is no input.
+int32_t Row_si_type()
+{
+    const int32_t parm = Rtc_si_type_cfg_parm(Field_ordinal());
+    return parm ? Db_getval(parm, cur_dim[DK_AH]) : 0;
+}
+
+// A sensor input's value or offset parameter in the field: the CO2 reading as an integer, the
+// others as reals in display units; 0 when the type has none.
+void Si_value(int32_t t, int32_t pnum)
+{
+    if (pnum == 0) {
+        Fv_real(0.0, FV_MIN_FLOAT_SIGNED);
+        return;
+    }
+    if (t == SI_TYPE_CO2)
+        Fv_int(Db_getval(pnum), FV_MIN_NONE);
+    else
+        Get_mmi_float_fld(pnum);
+}
+
 }  // namespace
 
 void Get_rooftop_reset() { fan_lockout_state = LOCKOUT_NOT_SHOWN; }
@@ -117,6 +164,30 @@ void Get_RTC_SI_auto_man()
 {
     if (global_v_fld)
         Fv_int((RTC_SI_in_auto_mode() & 1) ? 0 : 1, FV_MIN_NONE);
+}
+
+void Get_RTC_SI_current_val()
+{
+    SCREEN_FIELD* f = global_v_fld;
+    if (!f)
+        return;
+    const int32_t t = Row_si_type();
+    Si_value(t, In(t, 1, SI_TYPE_COUNT - 1) ? SI_TYPES[t].value : 0);
+    // The input can be selected only while its point is under manual control.
+    const int32_t mask = t == SI_TYPE_CO2 ? pv::wkrt_mode_params2() : pv::wkrt_mode_params1();
+    if ((mask & Rtc_si_type_bit(Field_ordinal())) == 0)
+        f->selectable = 0;
+}
+
+void Get_RTC_SI_offset()
+{
+    if (!global_v_fld)
+        return;
+    const int32_t t = Row_si_type();
+    Si_value(t, In(t, 1, SI_TYPE_COUNT - 1) ? SI_TYPES[t].offset : 0);
+    // Without the node's own writing, the unit keeps the offsets of the first eight types shown.
+    if (pv::hvac_rtc_auto_write_enable() == 0 && In(t, 1, SI_TYPES_WRITTEN))
+        Gl_putfval_display(field_value.mmi_fld_value.d, SI_TYPES[t].unit_offset, cur_dim[DK_AH]);
 }
 
 void Get_RTC_fan_stat()

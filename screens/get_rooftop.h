@@ -7,6 +7,8 @@ void Get_RTC_RO_auto_man();
 void Get_RTC_OI_type();
 void Get_RTC_OI_auto_man();
 void Get_RTC_SI_auto_man();
+void Get_RTC_SI_current_val();
+void Get_RTC_SI_offset();
 void Get_RTC_fan_stat();
 void Get_pattern_index_marker();
 void Get_pattern_index_num();

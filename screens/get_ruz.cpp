@@ -220,6 +220,18 @@ void Get_RUZ_system_temp()
     Fv_text_kind(text);
 }
 
+void Get_RUZ_temp_symbol()
+{
+    if (!global_v_fld)
+        return;
+    const RUZ z = Selected_ruz();
+    if (!z.shown || System_temp(z, Field_ordinal()) == RUZ_TEMP_NONE) {
+        Fv_text_kind("");
+        return;
+    }
+    Run_get_member(GEF_Get_temp_symbol);
+}
+
 void Get_RUZ_input_val1()
 {
     if (!global_v_fld)

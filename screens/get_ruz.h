@@ -9,6 +9,7 @@ void Get_ruz_dual_str();
 void Get_RUZ_stat_str();
 void Get_RUZ_status();
 void Get_RUZ_system_temp();
+void Get_RUZ_temp_symbol();
 void Get_RUZ_input_val1();
 void Get_RUZ_input_val2();
 void Get_RUZ_outpt_val();

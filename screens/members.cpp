@@ -68,6 +68,12 @@ void Run_put_member(MMI_ID id)
         mmi_fn.put[id - MMI_PUT_FIRST]();
 }
 
+void Run_get_member(MMI_ID id)
+{
+    if (In(id, MMI_GET_FIRST, MMI_GET_LAST))
+        mmi_fn.get[id - MMI_GET_FIRST]();
+}
+
 void Run_button_member(MMI_ID id)
 {
     if (In(id, MMI_BUTTON_FIRST, MMI_BUTTON_LAST))

@@ -46,6 +46,7 @@ void Cancel_without_audit();
 // frame around them (no audit capture, no paging reset): ids outside the range do nothing; a
 // condition outside its range holds.
 void Run_put_member(MMI_ID id);
+void Run_get_member(MMI_ID id);
 void Run_button_member(MMI_ID id);
 bool Condition(MMI_ID id);
 
