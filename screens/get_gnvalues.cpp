@@ -251,7 +251,7 @@ void Get_generic_fvalue()
     const int32_t s = Slot_sel();
     if (p == 0 || s == 0)
         return;
-    Fv_real(Dev_parm_to_float(Gn_val(cur_dim[DK_OCTL], p), s - 1, p - 1, 2), FV_MIN_FLOAT_SIGNED);
+    Fv_real(Dev_parm_to_float(Gn_val(cur_dim[DK_OCTL], p), s - 1, p - 1, DEV_UNITS_DISPLAY), FV_MIN_FLOAT_SIGNED);
 }
 
 void Get_generic_lvalue()
