@@ -35,6 +35,11 @@ constexpr int32_t MUNTER_ALARM_ROW_BASE = 29;
 constexpr int32_t LENNOX_NO_ALARM_ROW = 30;
 constexpr int32_t LENNOX_FAN_PARM = 28, LENNOX_OUT_TEMP_PARM = 83, LENNOX_OUT_DEW_PARM = 84;
 constexpr int32_t UNITS_DEGC = 4, UNITS_BAR = 2;
+constexpr double TENTHS = 10.0;
+// The Munters device's parameters the temperature and dew-point rows read: the flags that say a
+// reading is present and the readings (tenths of a degree F).
+constexpr int32_t MUNTERS_OUT_TEMP = 8, MUNTERS_DEW_FLAG = 55, MUNTERS_DEW = 9, MUNTERS_ROW5_FLAG = 60,
+                  MUNTERS_ROW5 = 12, MUNTERS_ROW6_FLAG = 54, MUNTERS_ROW6 = 13;
 
 // Screens that show node values without the stale mark.
 constexpr MMI_ID SCREENS_NO_MARK[] = {6821, 6969, 7323};
@@ -251,7 +256,7 @@ void Get_generic_fvalue()
     const int32_t s = Slot_sel();
     if (p == 0 || s == 0)
         return;
-    Fv_real(Dev_parm_to_float(Gn_val(cur_dim[DK_OCTL], p), s - 1, p - 1, 2), FV_MIN_FLOAT_SIGNED);
+    Fv_real(Dev_parm_to_float(Gn_val(cur_dim[DK_OCTL], p), s - 1, p - 1, DEV_UNITS_DISPLAY), FV_MIN_FLOAT_SIGNED);
 }
 
 void Get_generic_lvalue()
@@ -480,15 +485,15 @@ void Munter_temp_and_dew()
     const int32_t n = cur_dim[DK_OCTL];
     int32_t number = 0;
     switch (Row_ordinal()) {
-    case 1: number = Db_getval(hvac_out_temp_enable, cur_dim[DK_AH]) != 0 ? 8 : 0; break;
-    case 2: number = Gn_val(n, 55) != 0 ? 9 : 0; break;
-    case 5: number = Gn_val(n, 60) != 0 ? 12 : 0; break;
-    case 6: number = Gn_val(n, 54) != 0 ? 13 : 0; break;
+    case 1: number = Db_getval(hvac_out_temp_enable, cur_dim[DK_AH]) != 0 ? MUNTERS_OUT_TEMP : 0; break;
+    case 2: number = Gn_val(n, MUNTERS_DEW_FLAG) != 0 ? MUNTERS_DEW : 0; break;
+    case 5: number = Gn_val(n, MUNTERS_ROW5_FLAG) != 0 ? MUNTERS_ROW5 : 0; break;
+    case 6: number = Gn_val(n, MUNTERS_ROW6_FLAG) != 0 ? MUNTERS_ROW6 : 0; break;
     default: break;
     }
     if (number == 0)
         return;
-    double v = Gn_val(n, number) / 10.0;
+    double v = Gn_val(n, number) / TENTHS;
     if (pv::syst_mmiunits_temp() == UNITS_DEGC)
         v = (v - 32.0) * 5.0 / 9.0;
     Fv_printf("%6.1f", v);

@@ -319,8 +319,8 @@ void Show_gn_parm_range(int32_t s0, int32_t x)
     if (formatted) {
         char lo[NAME_SIZE], hi[NAME_SIZE];
         int32_t w1 = MULTI_NAME_COLUMN, w2 = MULTI_NAME_COLUMN;
-        Dev_parm_format(p.min, s0, x, 2, lo, sizeof lo, &w1);
-        Dev_parm_format(p.max, s0, x, 2, hi, sizeof hi, &w2);
+        Dev_parm_format(p.min, s0, x, DEV_UNITS_DISPLAY, lo, sizeof lo, &w1);
+        Dev_parm_format(p.max, s0, x, DEV_UNITS_DISPLAY, hi, sizeof hi, &w2);
         const char* l = lo;
         const char* h = hi;
         while (*l == ' ')
@@ -627,7 +627,7 @@ void Get_evap_list_grid()
             const int32_t slot = Slot_of_node(node);
             if (v != 0 && slot != 0 && In(v, 1, DEVICE_PARM_COUNT)) {
                 int32_t width = MULTI_VALUE_COLUMN;
-                Dev_parm_format(pv::octl_generic_value(node - 1, v - 1), slot - 1, v - 1, 2, value, sizeof value, &width);
+                Dev_parm_format(pv::octl_generic_value(node - 1, v - 1), slot - 1, v - 1, DEV_UNITS_DISPLAY, value, sizeof value, &width);
             } else if (v != 0) {
                 value[0] = '\0';
             } else {
@@ -883,7 +883,7 @@ void Get_multi_evap_info()
     } else if (slot != 0 && In(p, 1, DEVICE_PARM_COUNT)) {
         char unused[NAME_SIZE];
         int32_t width = MULTI_NAME_COLUMN;
-        v = Dev_parm_format(pv::octl_generic_value(node - 1, p - 1), slot - 1, p - 1, 2, unused, sizeof unused, &width);
+        v = Dev_parm_format(pv::octl_generic_value(node - 1, p - 1), slot - 1, p - 1, DEV_UNITS_DISPLAY, unused, sizeof unused, &width);
     }
     std::memcpy(field_value.mmi_fld_text, saved, sizeof saved);
     char status[NAME_SIZE];

@@ -246,7 +246,9 @@ TEST_F(DetailGrid, GroupListsGroupSixteenFirst)
     EXPECT_EQ(Text(GEF_Get_grid_value), "42");
     EXPECT_EQ(f->pnum, octl_generic_value);
     EXPECT_EQ(f->row, 6);
+    EXPECT_EQ(f->width, g->width - (g->scrollable ? 1 : 0));
     EXPECT_EQ(grid_process_keys, 1);
+    EXPECT_EQ(std::string(msg_line.text).substr(0, 4), "Min:");   // the range, for a while
 }
 
 TEST_F(GnGrids, HeaderFields)

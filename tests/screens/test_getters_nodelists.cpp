@@ -470,13 +470,36 @@ TEST_F(Getters, CombinedPointListShowsAnalogThenOnOffPoints)
     Db_putval(4, list_bpindex, 2);
     Db_putval(5, list_bpindex, 3);
     Db_puts("Oil fail", digi_name, DB_IDX_POINT, 5);
+    Db_puts("Door", digi_name, DB_IDX_POINT, 4);
     Page(1, 10);
+    Field(0, 0, 4);   // the second on/off point: list_bpindex [2]
+    EXPECT_EQ(Text(GEF_Get_bp_name_fid), "Door");
     Field(0, 0, 5);
     EXPECT_EQ(Text(GEF_Get_bp_name_fid), "Oil fail");
     Field(0, 0, 6);
     EXPECT_EQ(Text(GEF_Get_bp_name_fid), "");
     EXPECT_EQ(Int(GEF_Get_bp_pt_fid), 0);
     EXPECT_EQ(Text(GEF_Get_bp_type_fid), "");
+}
+
+TEST_F(Getters, MonitoringRowsOfAnEvaporator)
+{
+    Rack(1, 0);
+    cur_dim[DK_CT] = 1;
+    cur_dim[DK_CA] = 1;
+    const int32_t p = Plant_point_at(301, rfct_case_temp, 1, 1, 1);
+    ASSERT_NE(p, 0);
+    pv::anlg_current_value(p - 1) = 355;
+    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
+    Field(rfct_case_temp, 0, 5);
+    EXPECT_EQ(Text(GEF_Get_monitoring_data), "");   // responding: no "Offline"
+    EXPECT_EQ(field_value.mmi_fld_text[0], '\0');
+    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 0;
+    SCREEN_FIELD* f = Field(rfct_case_temp, 0, 5);
+    EXPECT_EQ(Text(GEF_Get_monitoring_data), "Offline");
+    EXPECT_EQ(f->ordinal, 5);   // read as row 1, given back its row
+    Field(rfct_case_temp, 0, 1);
+    EXPECT_EQ(Text(GEF_Get_monitoring_data), "***");
 }
 
 }  // namespace
