@@ -11,6 +11,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "bench/bench_engine.h"
+#include "bench/bench_screens.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -27,21 +28,10 @@ uint8_t frame[LCD_VIDEO_BUF_SIZE];
 constexpr int32_t FIELDS = 22;
 constexpr int32_t CASES = 4;
 
-// Gives point `point` of `kind` an address, with its entry in the kind's point index table.
-void Address(int32_t kind, int32_t point, int32_t address, int32_t index_entry)
-{
-    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
-    Db_putval(0, k.addr_pnum, DB_IDX_POINT, point);
-    Db_putval(address, k.addr_pnum, DB_IDX_POINT, point);
-    const int32_t di = Db_parm_index(k.index_pnum);
-    if (di >= 0 && index_entry >= 0 && index_entry < Db_parm_elements(di))
-        static_cast<uint8_t*>(parm_def[di].storage)[index_entry] = static_cast<uint8_t>(point);
-}
-
 // A node of `kind` in node slot `slot` at address `address`, online, named.
 void Node(int32_t kind, int32_t slot, int32_t address, const char* name)
 {
-    Address(kind, slot, address, address - 1);
+    Bench_point_address(kind, slot, address, address - 1);
     pv::dbsy_node_status(kind, address - 1) = 1;
     char(&field)[16] = pv::raw::octl_name(slot - 1);
     std::memset(field, 0, sizeof field);
@@ -68,7 +58,7 @@ void Mixed_rack()
     pv::raw::rfct_temp_cntl_enabl(0, 0) = 1;
     pv::raw::rfct_target_temp(0, 0) = 350;
     for (int32_t e = 1; e <= CASES; ++e) {
-        Address(BDPT_KIND_SI, e, 200 + e * 100 + 1, (1 - 1) * 8 + e - 1);
+        Bench_point_address(BDPT_KIND_SI, e, 200 + e * 100 + 1, (1 - 1) * 8 + e - 1);
         pv::raw::rfct_case_temp(0, 0, e - 1) = static_cast<uint8_t>(e);
         char name[16];
         std::snprintf(name, sizeof name, "Dairy case %d", static_cast<int>(e));
@@ -77,7 +67,7 @@ void Mixed_rack()
     }
     // Subcooler 1: sensor point 5, output 1 named.
     pv::raw::rfct_subc_index(0, 1) = 1;
-    Address(BDPT_KIND_SI, 5, 200 + 5 * 100 + 1, 4);
+    Bench_point_address(BDPT_KIND_SI, 5, 200 + 5 * 100 + 1, 4);
     pv::rfsc_temp(0) = 5;
     pv::anlg_current_value(4) = 450;
     pv::rfsc_outp(0, 0) = 1;
@@ -163,18 +153,9 @@ void BM_Getters_evaporator_lines(benchmark::State& state)
         fields[i].ordinal = static_cast<uint16_t>(i + 1);
         fields[i].get_id = GEF_Get_evaporator_data;
     }
-    int64_t shown = 0;
-    for (auto _ : state) {
-        for (SCREEN_FIELD& f : fields) {
-            global_v_fld = &f;
-            Call_get_fn(f.get_id);
-            shown += field_value.mmi_fld_text[0] != '\0';
-        }
-        benchmark::DoNotOptimize(field_value.mmi_fld_text[0]);
-    }
-    global_v_fld = nullptr;
+    const double shown = Bench_get_fields(state, fields, FIELDS);
     state.counters["evaporators"] = evap_num - 1;
-    state.counters["lines_shown"] = benchmark::Counter(static_cast<double>(shown) / static_cast<double>(state.iterations()));
+    state.counters["lines_shown"] = benchmark::Counter(shown);
 }
 BENCHMARK(BM_Getters_evaporator_lines)->Unit(benchmark::kMicrosecond);
 

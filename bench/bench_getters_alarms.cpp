@@ -9,6 +9,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "bench/bench_engine.h"
+#include "bench/bench_screens.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -69,17 +70,8 @@ void BM_Getters_alarm_cfg_list(benchmark::State& state)
         fields[i].ordinal = static_cast<uint16_t>(row + 1);
         fields[i].get_id = GETS[col];
     }
-    int64_t shown = 0;
-    for (auto _ : state) {
-        for (SCREEN_FIELD& f : fields) {
-            global_v_fld = &f;
-            Call_get_fn(f.get_id);
-            shown += field_value.mmi_fld_text[0] != '\0';
-        }
-        benchmark::DoNotOptimize(field_value.mmi_fld_text[0]);
-    }
-    global_v_fld = nullptr;
-    state.counters["fields_with_text"] = benchmark::Counter(static_cast<double>(shown) / static_cast<double>(state.iterations()));
+    const double shown = Bench_get_fields(state, fields, FIELDS);
+    state.counters["fields_with_text"] = benchmark::Counter(shown);
 }
 BENCHMARK(BM_Getters_alarm_cfg_list)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "bench/bench_engine.h"
+#include "bench/bench_screens.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -46,12 +47,7 @@ void Ruz_plant()
     pv::raw::rfdc_num_of_dc_in_circ(0, 0) = 1;
     pv::raw::rfdc_aux_refr_control(0, 0) = 3;
     pv::raw::rfdc_control_type(0, 0) = 2;
-    const POINT_KIND_REC& k = POINT_KIND_DEF[BDPT_KIND_DC];
-    Db_putval(0, k.addr_pnum, DB_IDX_POINT, RUZ_SLOT);
-    Db_putval(RUZ_ADDRESS, k.addr_pnum, DB_IDX_POINT, RUZ_SLOT);
-    const int32_t di = Db_parm_index(k.index_pnum);
-    if (di >= 0)
-        static_cast<uint8_t*>(parm_def[di].storage)[RUZ_ADDRESS - 1] = RUZ_SLOT;
+    Bench_point_address(BDPT_KIND_DC, RUZ_SLOT, RUZ_ADDRESS, RUZ_ADDRESS - 1);
     pv::dbsy_node_status(BDPT_KIND_DC, RUZ_ADDRESS - 1) = 1;
     pv::raw::rfdc_addr(0, 0, 0) = RUZ_SLOT;
     uint8_t* s = pv::octl_dc_status(RUZ_SLOT - 1);
@@ -98,18 +94,9 @@ void BM_Getters_ruz_status_screen(benchmark::State& state)
         add(GEF_Get_RUZ_system_temp, r, 11 + r, 20, 6);
         add(GEF_Get_RUZ_temp_symbol, r, 11 + r, 26, 2);
     }
-    int64_t shown = 0;
-    for (auto _ : state) {
-        for (SCREEN_FIELD& f : fields) {
-            global_v_fld = &f;
-            Call_get_fn(f.get_id);
-            shown += field_value.mmi_fld_text[0] != '\0';
-        }
-        benchmark::DoNotOptimize(field_value.mmi_fld_text[0]);
-    }
-    global_v_fld = nullptr;
+    const double shown = Bench_get_fields(state, fields, FIELDS);
     state.counters["fields"] = FIELDS;
-    state.counters["texts_shown"] = benchmark::Counter(static_cast<double>(shown) / static_cast<double>(state.iterations()));
+    state.counters["texts_shown"] = benchmark::Counter(shown);
 }
 BENCHMARK(BM_Getters_ruz_status_screen)->Unit(benchmark::kMicrosecond);
 

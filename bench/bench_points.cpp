@@ -12,6 +12,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"
+#include "bench/bench_screens.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
@@ -41,20 +42,14 @@ void Full_rack()
 {
     for (int32_t p = 0; p < POINTS; ++p)
         pv::raw::ptr::dbsy_anlg_si_bdpt_num()[p] = BOARD_ADDRESS;
-    pv::refr_num_of_racks() = 1;
-    pv::refr_num_of_sctn_groups() = GROUPS;
-    pv::refr_rack_exists(0) = 1;
-    pv::refr_num_of_sctn_grps_per_rack(0) = GROUPS;
+    Bench_one_rack(GROUPS, CIRCUITS, SENSORS, BENCH_KIND_DEFAULT);
     for (int32_t g = 0; g < GROUPS; ++g) {
-        pv::refr_sctn_grp_index(0, g) = static_cast<uint8_t>(g + 1);
         pv::rfcp_num_of_comp(g) = COMPRESSORS;
-        pv::rfct_num_of_circuits(g) = CIRCUITS;
         for (int32_t c = 0; c < COMPRESSORS; ++c) {
             pv::rfcp_dsch_temp(g, c) = Next_point();
             pv::rfcp_oil_psi(g, c) = Next_point();
         }
         for (int32_t c = 0; c < CIRCUITS; ++c) {
-            pv::raw::rfct_num_of_sensors_per_circ(g, c) = SENSORS;
             for (int32_t s = 0; s < SENSORS; ++s) {
                 pv::raw::rfct_case_temp(g, c, s) = Next_point();
                 pv::raw::rfct_anlg_defr_term(g, c, s) = Next_point();

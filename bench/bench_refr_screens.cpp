@@ -10,6 +10,7 @@
 #include "Mmi/lcd.h"
 #include "Mmi/mmiid.h"
 #include "bench/bench_engine.h"
+#include "bench/bench_screens.h"
 #include "db_gen/pv.h"
 #include "screens/install.h"
 #include "screens/mandefrost.h"
@@ -21,20 +22,10 @@ uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
 constexpr int32_t GROUPS = 5, CIRCUITS = 40, CASES = 15, SCHEDULES = 12;
 
+// One rack holding five suction groups, every circuit of own I/O with 15 cases.
 void Largest_rack()
 {
-    pv::refr_num_of_racks() = 1;
-    pv::refr_num_of_sctn_groups() = GROUPS;
-    pv::refr_rack_exists(0) = 1;
-    pv::refr_num_of_sctn_grps_per_rack(0) = GROUPS;
-    for (int32_t g = 0; g < GROUPS; ++g) {
-        pv::refr_sctn_grp_index(0, g) = static_cast<uint8_t>(g + 1);
-        pv::rfct_num_of_circuits(g) = CIRCUITS;
-        for (int32_t c = 0; c < CIRCUITS; ++c) {
-            pv::raw::rfct_type(g, c) = 0;
-            pv::raw::rfct_num_of_sensors_per_circ(g, c) = CASES;
-        }
-    }
+    Bench_one_rack(GROUPS, CIRCUITS, CASES);
     cur_dim[DK_RK] = 1;
     cur_dim[DK_SG] = 1;
     cur_dim[DK_CT] = 1;

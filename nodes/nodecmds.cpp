@@ -83,21 +83,27 @@ uint16_t Node_req_destination(int32_t node) { return static_cast<uint16_t>((this
 
 uint8_t Node_req_arm(const NODE_REQ_ARM& a, int32_t node)
 {
-    node_req.seq = Next_msg_seq_num();
+    const uint8_t seq = Next_msg_seq_num();
+    Node_req_arm_to(a, Node_req_destination(node), seq, NODE_REQ_TIMEOUT_TICKS);
+    return seq;
+}
+
+void Node_req_arm_to(const NODE_REQ_ARM& a, uint16_t destination, uint8_t seq, uint16_t timeout)
+{
+    node_req.seq = seq;
     node_req.timeout_phrase = a.timeout_phrase;
     node_req.refused_phrase = a.refused_phrase;
     node_req.success_phrase = a.success_phrase;
     node_req.code = a.code;
     node_req.source = Node_req_source();
-    node_req.destination = Node_req_destination(node);
-    node_req.timeout = NODE_REQ_TIMEOUT_TICKS;
+    node_req.destination = destination;
+    node_req.timeout = timeout;
     node_req.purpose = a.purpose;
     node_req.refresh_delay = a.refresh_delay;
     node_req.busy = a.busy;
     node_req.node_kind = a.node_kind;
     if (a.refresh_delay != 0)
         node_req_countdown = a.refresh_delay;
-    return node_req.seq;
 }
 
 int32_t Gn_init_start(int32_t position) { return Start(position, Gn_init_step); }

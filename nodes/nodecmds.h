@@ -42,6 +42,9 @@ struct NODE_REQ_ARM {
 };
 // Arms `node_req` for node network address `node` and returns the sequence number it drew.
 uint8_t Node_req_arm(const NODE_REQ_ARM& a, int32_t node);
+// Arms `node_req` for a request of the MMI task to `destination` (unit << 8 | task or node),
+// tagged `seq`, that waits `timeout` MMI ticks for its reply.
+void Node_req_arm_to(const NODE_REQ_ARM& a, uint16_t destination, uint8_t seq, uint16_t timeout);
 // The words of a message from the MMI task to node `node`.
 uint16_t Node_req_source();
 uint16_t Node_req_destination(int32_t node);

@@ -77,11 +77,21 @@ int32_t At(int32_t pnum) { return Db_getval(pnum, DB_IDX_VECTOR, local_dim); }
 
 int32_t Bounded(int32_t n, int32_t max) { return n < 0 ? 0 : n > max ? max : n; }
 
+// A count read at local_dim, bounded by the size of dimension `dk`.
+int32_t Count(int32_t count_pnum, int32_t dk) { return Bounded(At(count_pnum), dim_kind[dk].count); }
+
+// The explicit rows of `pnum` for the second index walked from 1 to n.
+void Explicit_each(int32_t pnum, int32_t i1, int32_t n, int32_t i3 = 1)
+{
+    for (int32_t i2 = 1; i2 <= n; ++i2)
+        Explicit(pnum, i1, i2, i3);
+}
+
 // The averaging sensors of the rack's condenser.
 void Average_sensors()
 {
     const int32_t rack = local_dim[DK_RK];
-    const int32_t n = Bounded(At(rfcd_avg_cond_num), dim_kind[DK_CNDAV].count);
+    const int32_t n = Count(rfcd_avg_cond_num, DK_CNDAV);
     for (int32_t s = 1; s <= n; ++s) {
         Explicit(rfcd_avg_cond_temp, rack, s, 1);
         Explicit(rfcd_avg_cond_pres, rack, s, 1);
@@ -101,7 +111,7 @@ void Humidity_and_dewpoint_sensors()
 // The compressor sensors of the suction group in local_dim.
 void Compressor_sensors(int32_t sg)
 {
-    const int32_t n = Bounded(At(rfcp_num_of_comp), dim_kind[DK_CP].count);
+    const int32_t n = Count(rfcp_num_of_comp, DK_CP);
     for (int32_t c = 1; c <= n; ++c) {
         local_dim[DK_CP] = c;
         Explicit(rfcp_dsch_temp, sg, c, 1);
@@ -112,7 +122,7 @@ void Compressor_sensors(int32_t sg)
 void Circuit_sensors(int32_t sg, int32_t ct)
 {
     local_dim[DK_CT] = ct;
-    const int32_t n = Bounded(At(rfct_num_of_sensors_per_circ), dim_kind[DK_CA].count);
+    const int32_t n = Count(rfct_num_of_sensors_per_circ, DK_CA);
     for (int32_t s = 1; s <= n; ++s) {
         Explicit(rfct_case_temp, sg, ct, s);
         Explicit(rfct_anlg_defr_term, sg, ct, s);
@@ -131,7 +141,7 @@ void Circuit_subcooler()
 template <class F>
 void For_rack_suction_groups(F each)
 {
-    const int32_t slots = Bounded(At(refr_num_of_sctn_grps_per_rack), dim_kind[DK_SG].count);
+    const int32_t slots = Count(refr_num_of_sctn_grps_per_rack, DK_SG);
     for (int32_t slot = 1; slot <= slots; ++slot) {
         const int32_t sg = Sctn_grp_of_rack_slot(&local_dim, slot);
         if (sg < 1 || sg > dim_kind[DK_SG].count)
@@ -148,7 +158,7 @@ int32_t Cool_stages()
 {
     if (At(hvac_cntl_mthd) == HVAC_METHOD_RI4)
         return RI4_COOL_STAGES;
-    return Bounded(At(hvcl_num_of_cool_stages), dim_kind[DK_CLS].count);
+    return Count(hvcl_num_of_cool_stages, DK_CLS);
 }
 
 // Aux heat stages listed: 1 to n for staging, 2 to n for gas/staging, none otherwise.
@@ -240,7 +250,7 @@ void Init_refr_SI_adj()
         for (uint16_t p : SUCTION_SG_SENSORS)
             Explicit(p, sg, 1, 1);
         Compressor_sensors(sg);
-        const int32_t circuits = Bounded(At(rfct_num_of_circuits), dim_kind[DK_CT].count);
+        const int32_t circuits = Count(rfct_num_of_circuits, DK_CT);
         for (int32_t ct = 1; ct <= circuits && !Full(); ++ct) {
             Circuit_sensors(sg, ct);
             Circuit_subcooler();
@@ -289,9 +299,7 @@ void Init_refr_htrm_SI_adj()
     Start(ROWS_TEN);
     Vectors(HTRM_SI_VECTORS);
     const int32_t rack = local_dim[DK_RK];
-    const int32_t n = Bounded(At(rfhr_num_of_stages), dim_kind[DK_RKHRS].count);
-    for (int32_t s = 1; s <= n; ++s)
-        Explicit(rfhr_water_temp, rack, s, 1);
+    Explicit_each(rfhr_water_temp, rack, Count(rfhr_num_of_stages, DK_RKHRS));
 }
 
 void Init_refr_rcvr_SI_adj()
@@ -305,7 +313,7 @@ void Init_refr_subcool_SI_adj()
 {
     Start(ROWS_TEN);
     For_rack_suction_groups([](int32_t) {
-        const int32_t circuits = Bounded(At(rfct_num_of_circuits), dim_kind[DK_CT].count);
+        const int32_t circuits = Count(rfct_num_of_circuits, DK_CT);
         for (int32_t ct = 1; ct <= circuits; ++ct) {
             local_dim[DK_CT] = ct;
             Circuit_subcooler();
@@ -317,12 +325,12 @@ void Init_refr_suct_RO_adj()
 {
     Start(ROWS_TEN);
     const int32_t sg = local_dim[DK_SG];
-    const int32_t n = Bounded(At(rfcp_num_of_comp), dim_kind[DK_CP].count);
+    const int32_t n = Count(rfcp_num_of_comp, DK_CP);
     const bool oil = At(rfcp_oil_mntr_enabl) != 0;
     for (int32_t c = 1; c <= n; ++c) {
         local_dim[DK_CP] = c;
         Explicit(rfcp_outp, sg, c, 1);
-        const int32_t unloaders = Bounded(At(rfcp_num_of_unld), dim_kind[DK_UL].count);
+        const int32_t unloaders = Count(rfcp_num_of_unld, DK_UL);
         for (int32_t u = 1; u <= unloaders; ++u)
             Explicit(rfcp_unld, sg, c, u);
         local_dim[DK_CP] = c;
@@ -355,7 +363,7 @@ void Init_refr_suct_OI_adj()
         Explicit(rfrk_phloss, rack, 1, 1);
         Explicit(rfsg_phloss, sg, 1, 1);
     }
-    const int32_t n = Bounded(At(rfcp_num_of_comp), dim_kind[DK_CP].count);
+    const int32_t n = Count(rfcp_num_of_comp, DK_CP);
     const bool oil = At(rfcp_oil_mntr_enabl) != 0 && At(rfcp_oil_mntr_digi_inp_enabl) == 1;
     for (int32_t c = 1; c <= n; ++c) {
         local_dim[DK_CP] = c;
@@ -381,27 +389,22 @@ void Init_refr_cond_RO_adj()
         return;
     }
     const int32_t style = At(rfcd_cond_style);
-    const int32_t fans = Bounded(At(rfcd_num_of_fans), dim_kind[DK_FN].count);
+    const int32_t fans = Count(rfcd_num_of_fans, DK_FN);
     if (style == STYLE_AIR) {
         Vectors(AIR_RO_VECTORS);
         const int32_t listed = At(rfcd_air_paired_fans) ? fans / 2 : fans;
-        for (int32_t f = 1; f <= listed; ++f)
-            Explicit(rfcd_fan_outp, rack, f, 1);
+        Explicit_each(rfcd_fan_outp, rack, listed);
         for (int32_t s = 1; s <= SPLITS; ++s) {
             Explicit(rfcd_split_fan_multi, rack, s, 1);
             Explicit(rfcd_split_vlv_multi, rack, s, 1);
         }
     } else if (style == STYLE_EVAPORATIVE) {
         Vectors(EVAP_RO_VECTORS);
-        for (int32_t f = 1; f <= fans; ++f)
-            Explicit(rfcd_fan_outp, rack, f, 1);
-        const int32_t pumps = Bounded(At(rfcd_evap_num_of_pumps), dim_kind[DK_PP].count);
-        for (int32_t p = 1; p <= pumps; ++p)
-            Explicit(rfcd_evap_pump_outp, rack, p, 1);
+        Explicit_each(rfcd_fan_outp, rack, fans);
+        Explicit_each(rfcd_evap_pump_outp, rack, Count(rfcd_evap_num_of_pumps, DK_PP));
     } else if (style == STYLE_WATER) {
         Vectors(WATER_RO_VECTORS);
-        for (int32_t p = 1; p <= WCC_PUMPS; ++p)
-            Explicit(rfcd_wcc_pump_ctrl, rack, p, 1);
+        Explicit_each(rfcd_wcc_pump_ctrl, rack, WCC_PUMPS);
     }
 }
 
@@ -417,21 +420,17 @@ void Init_refr_cond_OI_adj()
         return;
     }
     const int32_t style = At(rfcd_cond_style);
-    const int32_t fans = Bounded(At(rfcd_num_of_fans), dim_kind[DK_FN].count);
+    const int32_t fans = Count(rfcd_num_of_fans, DK_FN);
     if (style == STYLE_AIR) {
         Vectors(AIR_OI_VECTORS);
-        for (int32_t f = 1; f <= fans; ++f)
-            Explicit(rfcd_fan_inp, rack, f, 1);
+        Explicit_each(rfcd_fan_inp, rack, fans);
     } else if (style == STYLE_EVAPORATIVE) {
         Vectors(EVAP_OI_VECTORS);
         Explicit(rfcd_fan_inp, rack, 1, 1);
-        const int32_t pumps = Bounded(At(rfcd_evap_num_of_pumps), dim_kind[DK_PP].count);
-        for (int32_t p = 1; p <= pumps; ++p)
-            Explicit(rfcd_evap_pump_inp, rack, p, 1);
+        Explicit_each(rfcd_evap_pump_inp, rack, Count(rfcd_evap_num_of_pumps, DK_PP));
     } else if (style == STYLE_WATER) {
         Vectors(WATER_OI_VECTORS);
-        for (int32_t p = 1; p <= WCC_PUMPS; ++p)
-            Explicit(rfcd_wcc_pump_ctrl_proof, rack, p, 1);
+        Explicit_each(rfcd_wcc_pump_ctrl_proof, rack, WCC_PUMPS);
     }
 }
 
@@ -439,9 +438,7 @@ void Init_refr_htrm_RO_adj()
 {
     Start(ROWS_FOUR);
     const int32_t rack = local_dim[DK_RK];
-    const int32_t n = Bounded(At(rfhr_num_of_stages), dim_kind[DK_RKHRS].count);
-    for (int32_t s = 1; s <= n; ++s)
-        Explicit(rfhr_outp, rack, s, 1);
+    Explicit_each(rfhr_outp, rack, Count(rfhr_num_of_stages, DK_RKHRS));
 }
 
 void Init_refr_htrm_OI_adj()
@@ -449,9 +446,7 @@ void Init_refr_htrm_OI_adj()
     Start(ROWS_FOUR);
     Vector(rfsu_liq_lvl_digi_inp);
     const int32_t rack = local_dim[DK_RK];
-    const int32_t n = Bounded(At(rfhr_num_of_stages), dim_kind[DK_RKHRS].count);
-    for (int32_t s = 1; s <= n; ++s)
-        Explicit(rfhr_global_inp, rack, s, 1);
+    Explicit_each(rfhr_global_inp, rack, Count(rfhr_num_of_stages, DK_RKHRS));
 }
 
 void Init_refr_rcvr_RO_adj()
@@ -482,9 +477,7 @@ void Init_refr_subcool_RO_adj()
 {
     Start(ROWS_TEN);
     const int32_t sc = local_dim[DK_SC];
-    const int32_t n = Bounded(At(rfsc_num_of_valves), dim_kind[DK_SCV].count);
-    for (int32_t v = 1; v <= n; ++v)
-        Explicit(rfsc_outp, sc, v, 0);
+    Explicit_each(rfsc_outp, sc, Count(rfsc_num_of_valves, DK_SCV), 0);
 }
 
 void Init_hvac_SI_adj()
@@ -492,15 +485,9 @@ void Init_hvac_SI_adj()
     Start(ROWS_TEN);
     Vectors(HVAC_SI_VECTORS);
     const int32_t unit = local_dim[DK_AH];
-    const int32_t zone = Bounded(At(hvac_num_zone_sensors), dim_kind[DK_HS].count);
-    for (int32_t s = 1; s <= zone; ++s)
-        Explicit(hvac_zone_temp, unit, s, 1);
-    const int32_t supply = Bounded(At(hvac_num_supp_sensors), dim_kind[DK_HS].count);
-    for (int32_t s = 1; s <= supply; ++s)
-        Explicit(hvac_supply_air_snsr, unit, s, 1);
-    const int32_t ret = Bounded(At(hvac_num_retn_sensors), dim_kind[DK_HS].count);
-    for (int32_t s = 1; s <= ret; ++s)
-        Explicit(hvac_return_air_snsr, unit, s, 1);
+    Explicit_each(hvac_zone_temp, unit, Count(hvac_num_zone_sensors, DK_HS));
+    Explicit_each(hvac_supply_air_snsr, unit, Count(hvac_num_supp_sensors, DK_HS));
+    Explicit_each(hvac_return_air_snsr, unit, Count(hvac_num_retn_sensors, DK_HS));
     Humidity_and_dewpoint_sensors();
     local_dim[DK_AH] = unit;
     const int32_t stages = Cool_stages();
@@ -516,23 +503,19 @@ void Init_hvac_RO_adj()
     Vectors(HVAC_RO_VECTORS);
     const int32_t unit = local_dim[DK_AH];
     const int32_t stages = Cool_stages();
-    for (int32_t s = 1; s <= stages; ++s)
-        Explicit(hvcl_cool_stages_outp, unit, s, 1);
-    const int32_t reclaim = Bounded(At(hvht_num_of_htrm_stages), dim_kind[DK_HR].count);
-    for (int32_t s = 1; s <= reclaim; ++s)
-        Explicit(hvht_htrm_stages, unit, s, 1);
+    Explicit_each(hvcl_cool_stages_outp, unit, stages);
+    Explicit_each(hvht_htrm_stages, unit, Count(hvht_num_of_htrm_stages, DK_HR));
     const int32_t aux = At(hvht_aux_type);
     if (aux == AUX_GAS_VALVE || aux == AUX_GAS_STAGING)
         Explicit(hvht_gas_valve, unit, 0, 0);
     if (const int32_t first = First_aux_stage(aux)) {
-        const int32_t n = Bounded(At(hvht_num_of_aux_heat_stages), dim_kind[DK_AUXHS].count);
+        const int32_t n = Count(hvht_num_of_aux_heat_stages, DK_AUXHS);
         for (int32_t s = first; s <= n; ++s)
             Explicit(hvht_aux_heat_stages, unit, s, 1);
     }
     const int32_t fans = At(hvac_num_cond_fans);
     const int32_t outputs = fans == COND_FANS_SIX ? COND_OUTPUTS_SIX : fans == COND_FANS_EIGHT ? COND_OUTPUTS_EIGHT : 0;
-    for (int32_t o = 1; o <= outputs; ++o)
-        Explicit(hvac_cond_out, unit, o, 1);
+    Explicit_each(hvac_cond_out, unit, outputs);
 }
 
 void Init_hvac_OI_adj()
@@ -541,13 +524,10 @@ void Init_hvac_OI_adj()
     Vectors(HVAC_OI_VECTORS);
     const int32_t unit = local_dim[DK_AH];
     const int32_t stages = Cool_stages();
-    for (int32_t s = 1; s <= stages; ++s)
-        Explicit(hvcl_cool_stages_inp, unit, s, 1);
-    const int32_t reclaim = Bounded(At(hvht_num_of_htrm_stages), dim_kind[DK_HR].count);
-    for (int32_t s = 1; s <= reclaim; ++s)
-        Explicit(hvht_htrm_inp, unit, s, 1);
+    Explicit_each(hvcl_cool_stages_inp, unit, stages);
+    Explicit_each(hvht_htrm_inp, unit, Count(hvht_num_of_htrm_stages, DK_HR));
     if (const int32_t first = First_aux_stage(At(hvht_aux_type))) {
-        const int32_t n = Bounded(At(hvht_num_of_aux_heat_stages), dim_kind[DK_AUXHS].count);
+        const int32_t n = Count(hvht_num_of_aux_heat_stages, DK_AUXHS);
         for (int32_t s = first; s <= n; ++s)
             Explicit(hvht_aux_heat_inp, unit, s, 1);
     }
@@ -575,9 +555,7 @@ void Init_lite_RO_adj()
     const int32_t zones = Bounded(Db_getval(lite_num_of_zones), dim_kind[DK_LZ].count);
     for (int32_t z = 1; z <= zones; ++z) {
         local_dim[DK_LZ] = z;
-        const int32_t relays = Bounded(At(lite_num_of_relays), dim_kind[DK_ZR].count);
-        for (int32_t r = 1; r <= relays; ++r)
-            Explicit(lite_zone_relays, z, r, 1);
+        Explicit_each(lite_zone_relays, z, Count(lite_num_of_relays, DK_ZR));
     }
 }
 

@@ -30,6 +30,7 @@
 #include "kernel/router.h"
 #include "kernel/nodereq.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/nodecmds.h"
 #include "screens/alarmprint.h"
 #include "screens/alarmsetup.h"
 #include "screens/condforms.h"
@@ -84,7 +85,6 @@ constexpr int32_t KIND_59X = 4;
 constexpr int32_t ITEM_ENABLE = 39, ITEM_HI_LIMIT = 40, ITEM_LO_LIMIT = 41, ITEM_DEFROST_DELAY = 42;
 constexpr int32_t ITEM_HI_DELAY = 43, ITEM_LO_DELAY = 44;
 constexpr uint16_t CODE_NODE_WRITE = 255;
-constexpr uint16_t NODE_WRITE_TIMEOUT = 35;
 constexpr uint8_t NODE_WRITE_MODE = 3;
 constexpr int32_t TIME_UNIT_HOURS = 2;
 constexpr int32_t MINUTES_PER_HOUR = 60;
@@ -583,13 +583,12 @@ void Send_59x_alarm_data()
     const int32_t any = lo != ALARM_CONFIG_NONE || hi != ALARM_CONFIG_NONE ? 1 : 0;
     len = Append_octl_long(payload, len, KIND_59X, ITEM_ENABLE, any);
     Show_message_phrase(MPH_Wait___writing_data_to_QZC59x);
-    const uint8_t seq = Next_msg_seq_num();
-    const auto source = static_cast<uint16_t>(this_unit_addr * 256 + MMIT_ID);
-    const auto destination = static_cast<uint16_t>(this_81_addr * 256 + rec.node);
-    Node_req_arm(MPH_Operation_Failed_QZC59x_time_out, MPH_Operation_Failed_QZC59x_input_denie,
-                 FPH_Operation_Successful, CODE_NODE_WRITE, source, destination, seq,
-                 NODE_WRITE_TIMEOUT, NODE_WRITE_MODE);
-    Send_octl_msg(destination, payload, len, source, seq);
+    // The record's node kind stays as it stands.
+    const uint8_t seq = Node_req_arm({MPH_Operation_Failed_QZC59x_time_out, MPH_Operation_Failed_QZC59x_input_denie,
+                                      FPH_Operation_Successful, CODE_NODE_WRITE, NODE_WRITE_MODE, 0, NODE_REQ_WAITING,
+                                      node_req.node_kind},
+                                     rec.node);
+    Send_octl_msg(Node_req_destination(rec.node), payload, len, Node_req_source(), seq);
 }
 
 void Set_software_alarm_suspension()

@@ -108,6 +108,20 @@ int32_t Entry_point_units(int32_t i) { return Db_get_units(nullptr, anlg_current
 
 void Text_kind(const char* text) { Fv_text_kind(text); }
 
+// The value of list row `pnum` at entry i; 0 past the entries in use.
+void Entry_int(int32_t pnum, int32_t i) { Fv_int(List_entry_in_use(i) ? List_at(pnum, i) : 0, 0); }
+
+// The entry of a word column (Index_pred) in *i; false, with the field blank, past the entries
+// in use.
+bool Pred_entry(int32_t* i)
+{
+    *i = Index_pred();
+    if (List_entry_in_use(*i))
+        return true;
+    Text_kind("");
+    return false;
+}
+
 // A title: the text, and the field as wide as the text.
 void Title(const char* text)
 {
@@ -341,7 +355,7 @@ void Get_alarm_cfg_cycles()
     if (!Fld())
         return;
     const int32_t i = List_row_index(true);
-    Fv_int(List_entry_in_use(i) ? List_at(list_cycles, i) : 0, 0);
+    Entry_int(list_cycles, i);
     Fld()->width = 2;
 }
 
@@ -349,27 +363,23 @@ void Get_alarm_cfg_time_unit()
 {
     if (!Fld())
         return;
-    const int32_t i = Index_fixed();
-    Fv_int(List_entry_in_use(i) ? List_at(list_time_unit, i) : 0, 0);
+    Entry_int(list_time_unit, Index_fixed());
 }
 
 void Get_alarm_cfg_time_count()
 {
     if (!Fld())
         return;
-    const int32_t i = Index_fixed();
-    Fv_int(List_entry_in_use(i) ? List_at(list_time_count, i) : 0, 0);
+    Entry_int(list_time_count, Index_fixed());
 }
 
 void Get_alarm_cfg_time_pred()
 {
     if (!Fld())
         return;
-    const int32_t i = Index_pred();
-    if (!List_entry_in_use(i)) {
-        Text_kind("");
+    int32_t i = 0;
+    if (!Pred_entry(&i))
         return;
-    }
     Text_kind(Phrase_text(Counting(List_at(list_lkup, i)) ? FPH_in : FPH_for));
 }
 
@@ -399,11 +409,9 @@ void Get_alarm_cfg_level_str()
 {
     if (!Fld())
         return;
-    const int32_t i = Index_pred();
-    if (!List_entry_in_use(i)) {
-        Text_kind("");
+    int32_t i = 0;
+    if (!Pred_entry(&i))
         return;
-    }
     MMI_ID phrase = FPH_above;
     switch (List_at(list_level, i)) {
     case LEVEL_BELOW: case LEVEL_BELOW_2: phrase = FPH_below; break;

@@ -66,6 +66,16 @@ int32_t Ct_node(int32_t ah)
     return rec.point;
 }
 
+// The field's text starts as `mark`; the VuzorEZEZ node of the selected HVAC unit, 0 without a
+// field or a node.
+int32_t Marked_ct_node(const char* mark)
+{
+    if (!global_v_fld)
+        return 0;
+    Fv_text_kind(mark);
+    return Ct_node(cur_dim[DK_AH]);
+}
+
 bool Bit_of(const uint8_t* r, int32_t base, int32_t b) { return In(b, 0, CT_OUTPUTS - 1) && ((r[base + b / 8] >> (b % 8)) & 1); }
 
 void Temp_text(char* out, size_t size, int32_t v)
@@ -200,11 +210,8 @@ void Get_DERU_service()
 
 void Get_DEVUZ_current_status()
 {
-    if (!global_v_fld)
-        return;
-    Fv_text_kind("?");
     const int32_t ah = cur_dim[DK_AH];
-    const int32_t node = Ct_node(ah);
+    const int32_t node = Marked_ct_node("?");
     if (!node)
         return;
     const uint8_t* r = pv::hvac_ct_nvostatus(node - 1);
@@ -302,10 +309,7 @@ void Get_DEVUZ_output_status()
 
 void Get_DEVUZ_current_temps()
 {
-    if (!global_v_fld)
-        return;
-    Fv_text_kind("*");
-    const int32_t node = Ct_node(cur_dim[DK_AH]);
+    const int32_t node = Marked_ct_node("*");
     if (!node)
         return;
     int32_t word = -1;
@@ -337,10 +341,7 @@ void Get_DEVUZ_channel_type()
 
 void Get_DEVUZ_current_channels()
 {
-    if (!global_v_fld)
-        return;
-    Fv_text_kind("*");
-    const int32_t node = Ct_node(cur_dim[DK_AH]);
+    const int32_t node = Marked_ct_node("*");
     if (!node)
         return;
     constexpr int32_t TEMP_HIGHEST = 1500, TEMP_LOWEST = -400;

@@ -90,6 +90,9 @@ bool Precond_row(int32_t r, int32_t* coil)
     return true;
 }
 
+// The unit is run by an RTC node that controls by its analog temperature.
+bool Rtc_analog_control() { return Sel(hvac_cntl_mthd) == HVAC_METHOD_RTC && Condition(VIF_RTC_uses_anlg_temp_cntl); }
+
 void Rtc_damper_text(const char* word)
 {
     char text[FV_TEXT_SIZE];
@@ -268,7 +271,7 @@ void Get_heat1_status()
 {
     if (!Fld())
         return;
-    if (Sel(hvac_cntl_mthd) == HVAC_METHOD_RTC && Condition(VIF_RTC_uses_anlg_temp_cntl)) {
+    if (Rtc_analog_control()) {
         if (Sel(hvac_status) == HVAC_STATUS_HEATING)
             Rtc_damper_text("Heating");
         else
@@ -282,7 +285,7 @@ void Get_cool1_status()
 {
     if (!Fld())
         return;
-    if (Sel(hvac_cntl_mthd) == HVAC_METHOD_RTC && Condition(VIF_RTC_uses_anlg_temp_cntl)) {
+    if (Rtc_analog_control()) {
         const int32_t status = Sel(hvac_status);
         if (status == HVAC_STATUS_COOLING)
             Rtc_damper_text("Cooling");

@@ -142,6 +142,29 @@ bool Listed_node(BDPT_REC* rec, int32_t kind)
     return rec->node != 0 && In(rec->point, 1, NODE_SLOTS);
 }
 
+// The field's point of kind `kind` as Listed_node finds it; false, with the field left
+// unmarked or marked as having no node, when there is no field or no node.
+bool Listed_node_field(BDPT_REC* rec, int32_t kind)
+{
+    if (!global_v_fld)
+        return false;
+    if (Listed_node(rec, kind))
+        return true;
+    Fv_text_kind(NO_NODE_TEXT);
+    return false;
+}
+
+// The selected RUZ of a detail field whose text starts as START_TEXT; false when there is no
+// field or the RUZ is not shown.
+bool Shown_ruz(RUZ* z)
+{
+    if (!global_v_fld)
+        return false;
+    Start_text();
+    *z = Selected_ruz();
+    return z->shown;
+}
+
 void Value_with_unit(double v, const char* unit)
 {
     char text[LINE];
@@ -162,11 +185,8 @@ void Get_ruz_dual_str()
 
 void Get_RUZ_stat_str()
 {
-    if (!global_v_fld)
-        return;
-    Start_text();
-    const RUZ z = Selected_ruz();
-    if (!z.shown)
+    RUZ z;
+    if (!Shown_ruz(&z))
         return;
     if (const char* p = Stat_phrase(z, Control_type()))
         Fv_text(p);
@@ -183,11 +203,8 @@ const char* Ruz_state_text(int32_t sg, int32_t ct, int32_t ca)
 
 void Get_RUZ_status()
 {
-    if (!global_v_fld)
-        return;
-    Start_text();
-    const RUZ z = Selected_ruz();
-    if (!z.shown)
+    RUZ z;
+    if (!Shown_ruz(&z))
         return;
     const int32_t r = Field_ordinal();
     char text[LINE] = {};
@@ -234,11 +251,8 @@ void Get_RUZ_temp_symbol()
 
 void Get_RUZ_input_val1()
 {
-    if (!global_v_fld)
-        return;
-    Start_text();
-    const RUZ z = Selected_ruz();
-    if (!z.shown)
+    RUZ z;
+    if (!Shown_ruz(&z))
         return;
     constexpr int32_t NAME_ROW = 18, NAME_AT = 16, NAME_SIZE = 8;
     static constexpr int32_t AT[] = {0, 4, 2, 6, 8, 10, 12, 14};
@@ -258,11 +272,8 @@ void Get_RUZ_input_val1()
 
 void Get_RUZ_input_val2()
 {
-    if (!global_v_fld)
-        return;
-    Start_text();
-    const RUZ z = Selected_ruz();
-    if (!z.shown)
+    RUZ z;
+    if (!Shown_ruz(&z))
         return;
     constexpr int32_t TERM_TEMPERATURE = 0;
     const int32_t r = Field_ordinal();
@@ -283,11 +294,8 @@ void Get_RUZ_input_val2()
 
 void Get_RUZ_outpt_val()
 {
-    if (!global_v_fld)
-        return;
-    Start_text();
-    const RUZ z = Selected_ruz();
-    if (!z.shown)
+    RUZ z;
+    if (!Shown_ruz(&z))
         return;
     const int32_t n = Field_ordinal();
     char text[LINE];
@@ -338,26 +346,18 @@ void Get_RUZ_channel_type()
 
 void Get_DERU_case_temp()
 {
-    if (!global_v_fld)
-        return;
     BDPT_REC rec{};
-    if (!Listed_node(&rec, BDPT_KIND_DM)) {
-        Fv_text_kind(NO_NODE_TEXT);
+    if (!Listed_node_field(&rec, BDPT_KIND_DM))
         return;
-    }
     Get_mmi_float_fld(octl_case_temp, DB_IDX_POINT, rec.point);
     Value_with_unit(field_value.mmi_fld_value.d, Temp_unit_name());
 }
 
 void Get_RUZ_case_temp()
 {
-    if (!global_v_fld)
-        return;
     BDPT_REC rec{};
-    if (!Listed_node(&rec, BDPT_KIND_DC)) {
-        Fv_text_kind(NO_NODE_TEXT);
+    if (!Listed_node_field(&rec, BDPT_KIND_DC))
         return;
-    }
     const double v = Units_to_display_d(S16(pv::octl_dc_system_temps(rec.point - 1), 0) / 10.0, DBT_F2DEGF);
     field_value.mmi_fld_value.d = v;
     Value_with_unit(v, Temp_unit_name());
@@ -371,13 +371,9 @@ void Get_jtc_temp()
 
 void Get_rtc_temp()
 {
-    if (!global_v_fld)
-        return;
     BDPT_REC rec{};
-    if (!Listed_node(&rec, BDPT_KIND_RT)) {
-        Fv_text_kind(NO_NODE_TEXT);
+    if (!Listed_node_field(&rec, BDPT_KIND_RT))
         return;
-    }
     constexpr int32_t SPACE_TEMP_AT = 6;
     const int32_t t = S16(pv::octl_rtc_current_value(rec.point - 1), SPACE_TEMP_AT);
     Value_with_unit(Units_to_display(static_cast<float>(t / 10.0), DBT_F2DEGF), Temp_unit_name());
@@ -385,13 +381,9 @@ void Get_rtc_temp()
 
 void Get_RXT_value()
 {
-    if (!global_v_fld)
-        return;
     BDPT_REC rec{};
-    if (!Listed_node(&rec, BDPT_KIND_RX)) {
-        Fv_text_kind(NO_NODE_TEXT);
+    if (!Listed_node_field(&rec, BDPT_KIND_RX))
         return;
-    }
     Get_mmi_float_fld(octl_rxt_output_pct_in, DB_IDX_POINT, rec.point);
     Value_with_unit(field_value.mmi_fld_value.d, Unit_text(Units_setting_of(DBT_F2PCT)));
 }
@@ -400,14 +392,10 @@ void Get_light_panel_state()
 {
     if (!global_v_fld)
         return;
-    const int32_t e = Row_entry();
-    const int32_t kind = List_byte(list_nodetype, e + 1);
+    const int32_t kind = List_byte(list_nodetype, Row_entry() + 1);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, List_byte(list_mmi_bp, e + 1));
-    if (rec.node == 0 || !In(rec.point, 1, NODE_SLOTS)) {
-        Fv_text_kind(NO_NODE_TEXT);
+    if (!Listed_node_field(&rec, kind))
         return;
-    }
     const int32_t panel = pv::boot_octl_dim1(rec.point - 1);
     const int32_t on = Db_getval(kind == KIND_LP ? lite_dererezid_state : lite_cutler_state, panel, 1);
     Fv_text_kind(Phrase_text(on ? FPH_On : FPH_Off));
@@ -415,25 +403,17 @@ void Get_light_panel_state()
 
 void Get_bitz_status()
 {
-    if (!global_v_fld)
-        return;
     BDPT_REC rec{};
-    if (!Listed_node(&rec, BDPT_KIND_CM)) {
-        Fv_text_kind(NO_NODE_TEXT);
+    if (!Listed_node_field(&rec, BDPT_KIND_CM))
         return;
-    }
     Fv_text_kind(Phrase_text(pv::octl_bitz_comp_status(rec.point - 1) ? FPH_On : FPH_Off));
 }
 
 void Get_emon_value()
 {
-    if (!global_v_fld)
-        return;
     BDPT_REC rec{};
-    if (!Listed_node(&rec, BDPT_KIND_EM)) {
-        Fv_text_kind(NO_NODE_TEXT);
+    if (!Listed_node_field(&rec, BDPT_KIND_EM))
         return;
-    }
     Get_mmi_float_fld(octl_emon_cur_kw, DB_IDX_POINT, rec.point);
     Value_with_unit(field_value.mmi_fld_value.d, Unit_text(Units_setting_of(F4KW_ROW)));
 }

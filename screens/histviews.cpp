@@ -25,14 +25,6 @@
 
 namespace {
 
-constexpr MMI_ID SCREEN_STATS = 7273;
-constexpr MMI_ID SCREEN_TABLE = 7274;
-constexpr MMI_ID SCREEN_GRAPH = 7275;
-constexpr MMI_ID SCREEN_EMON_TOTAL = 7328;
-constexpr MMI_ID SCREEN_EMON_MONTH = 7329;
-constexpr MMI_ID SCREEN_EMON_WEEK = 7330;
-constexpr MMI_ID SCREEN_EMON_DAY = 7331;
-
 constexpr int32_t TABLE_SAMPLES = 12;
 constexpr int32_t STATS_SPAN = 86400;
 constexpr int32_t SECONDS_PER_DAY = 86400;
@@ -69,7 +61,7 @@ void Scroll_step(bool forward)
 {
     if (pv::hist_disp_sampling_realtime())
         Gl_putval(0, hist_disp_sampling_realtime);
-    const int32_t n = current_screen_moi == SCREEN_TABLE ? TABLE_SAMPLES : Samples();
+    const int32_t n = current_screen_moi == HIST_VIEW_SCREEN_TABLE ? TABLE_SAMPLES : Samples();
     const int32_t r = Rate();
     int32_t step = 0;
     switch (pv::hist_disp_scroll_rate()) {
@@ -467,9 +459,9 @@ void Put_hist_display_end_time()
     const int32_t r = Rate();
     int32_t start = 0;
     switch (current_screen_moi) {
-    case SCREEN_TABLE: start = e - (TABLE_SAMPLES - 1) * r; break;
-    case SCREEN_GRAPH: start = e - (Samples() - 1) * r; break;
-    case SCREEN_STATS: start = e - STATS_SPAN; break;
+    case HIST_VIEW_SCREEN_TABLE: start = e - (TABLE_SAMPLES - 1) * r; break;
+    case HIST_VIEW_SCREEN_GRAPH: start = e - (Samples() - 1) * r; break;
+    case HIST_VIEW_SCREEN_STATS: start = e - STATS_SPAN; break;
     default: break;
     }
     Gl_putval(start, hist_disp_start_time);
@@ -495,24 +487,24 @@ void Adjust_hist_start_secs()
     const MMI_ID target = f ? f->target_id : 0;
     const bool enter = key_pressed == KEY_ENTER;
     switch (current_screen_moi) {
-    case SCREEN_TABLE:
-        if (enter && target == SCREEN_STATS) {
+    case HIST_VIEW_SCREEN_TABLE:
+        if (enter && target == HIST_VIEW_SCREEN_STATS) {
             Move_start((TABLE_SAMPLES - 1) * r - STATS_SPAN);
-            stats_opened_by = SCREEN_TABLE;
-        } else if (enter && target == SCREEN_GRAPH) {
+            stats_opened_by = HIST_VIEW_SCREEN_TABLE;
+        } else if (enter && target == HIST_VIEW_SCREEN_GRAPH) {
             Move_start((TABLE_SAMPLES - n) * r);
         }
         break;
-    case SCREEN_GRAPH:
-        if (enter && target == SCREEN_STATS) {
+    case HIST_VIEW_SCREEN_GRAPH:
+        if (enter && target == HIST_VIEW_SCREEN_STATS) {
             Move_start((n - 1) * r - STATS_SPAN);
-            stats_opened_by = SCREEN_GRAPH;
+            stats_opened_by = HIST_VIEW_SCREEN_GRAPH;
         } else {
             Move_start((n - TABLE_SAMPLES) * r);
         }
         break;
-    case SCREEN_STATS:
-        if (key_pressed == KEY_ESC && stats_opened_by == SCREEN_GRAPH)
+    case HIST_VIEW_SCREEN_STATS:
+        if (key_pressed == KEY_ESC && stats_opened_by == HIST_VIEW_SCREEN_GRAPH)
             Move_start(STATS_SPAN - (n - 1) * r);
         else
             Move_start(STATS_SPAN - (TABLE_SAMPLES - 1) * r);
@@ -584,7 +576,7 @@ void TotalEmonHist()
 
 void MonthlyEmonHist()
 {
-    if (Reentered(SCREEN_EMON_MONTH))
+    if (Reentered(HIST_VIEW_SCREEN_EMON_MONTH))
         return;
     DATE_TIME first = Today();
     first.day = 1;
@@ -600,7 +592,7 @@ void MonthlyEmonHist()
 
 void WeeklyEmonHist()
 {
-    if (Reentered(SCREEN_EMON_WEEK))
+    if (Reentered(HIST_VIEW_SCREEN_EMON_WEEK))
         return;
     const DATE_TIME today = Today();
     const int32_t d = Day_of(today);
@@ -610,7 +602,7 @@ void WeeklyEmonHist()
 
 void DailyEmonHist()
 {
-    if (Reentered(SCREEN_EMON_DAY))
+    if (Reentered(HIST_VIEW_SCREEN_EMON_DAY))
         return;
     const int32_t d = Day_of(Today());
     Select_emon_hist(Meter(), d, d);

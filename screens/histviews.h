@@ -7,9 +7,20 @@
 #include <cstdint>
 
 #include "Mmi/histgraph.h"   // HIST_PENS
+#include "Mmi/screenrec.h"   // MMI_ID
 
 
 constexpr int32_t HIST_PEN_MANUAL = 1, HIST_PEN_AUTO = 2;   // columns of hist_disp_dp
+
+// The history view screens: statistics, table and graph of the pens, and the energy-history
+// views of a meter.
+constexpr MMI_ID HIST_VIEW_SCREEN_STATS = 7273;
+constexpr MMI_ID HIST_VIEW_SCREEN_TABLE = 7274;
+constexpr MMI_ID HIST_VIEW_SCREEN_GRAPH = 7275;
+constexpr MMI_ID HIST_VIEW_SCREEN_EMON_TOTAL = 7328;
+constexpr MMI_ID HIST_VIEW_SCREEN_EMON_MONTH = 7329;
+constexpr MMI_ID HIST_VIEW_SCREEN_EMON_WEEK = 7330;
+constexpr MMI_ID HIST_VIEW_SCREEN_EMON_DAY = 7331;
 
 void Histviews_reset();
 

@@ -8,6 +8,7 @@
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "link/unitcmd.h"
+#include "nodes/nodecmds.h"
 #include "mmi_gen/mmi_ids.h"
 
 namespace {
@@ -19,23 +20,6 @@ constexpr int32_t UNIT_REQUEST_BYTES_MAX = 254;
 constexpr int32_t WAIT_FIELD_CHAR = ' ';
 
 }  // namespace
-
-void Node_req_arm(uint16_t timeout_phrase, uint16_t refused_phrase, uint16_t success_phrase,
-                  uint16_t code, uint16_t source, uint16_t destination, uint8_t seq,
-                  uint16_t timeout, uint8_t purpose)
-{
-    node_req.timeout_phrase = timeout_phrase;
-    node_req.refused_phrase = refused_phrase;
-    node_req.success_phrase = success_phrase;
-    node_req.code = code;
-    node_req.source = source;
-    node_req.destination = destination;
-    node_req.seq = seq;
-    node_req.timeout = timeout;
-    node_req.refresh_delay = 0;
-    node_req.purpose = purpose;
-    node_req.busy = NODE_REQ_WAITING;
-}
 
 int32_t Unit_param_request(const uint16_t* pnums, int32_t bytes, int32_t unit, int32_t timeout)
 {
@@ -53,11 +37,12 @@ int32_t Unit_param_request(const uint16_t* pnums, int32_t bytes, int32_t unit, i
         data[2 * i + 1] = static_cast<uint8_t>(pnums[i] >> 8);
     }
     const uint8_t seq = Next_msg_seq_num();
-    const auto source = static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID);
+    const uint16_t source = Node_req_source();
     const auto destination = static_cast<uint16_t>(unit << 8 | DBIF_ID);
-    Node_req_arm(FPH_Operation_Failed_QZ2_SC817_time_out, FPH_Operation_Failed_QZ817_input_denied,
-                 FPH_Operation_Successful, CODE_UNIT_REPLY, source, destination, seq,
-                 static_cast<uint16_t>(timeout), NODE_REQ_READ);
+    // A unit, not a node: the record's node kind stays as it stands.
+    Node_req_arm_to({FPH_Operation_Failed_QZ2_SC817_time_out, FPH_Operation_Failed_QZ817_input_denied,
+                     FPH_Operation_Successful, CODE_UNIT_REPLY, NODE_REQ_READ, 0, NODE_REQ_WAITING, node_req.node_kind},
+                    destination, seq, static_cast<uint16_t>(timeout));
     if (Send_unit_request_831(destination, data, static_cast<uint8_t>(count * 2), source, seq))
         return 1;
     // Without a buffer no reply can come: nothing waits, and the user learns it failed.

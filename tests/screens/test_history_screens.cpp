@@ -25,12 +25,6 @@
 
 namespace {
 
-constexpr MMI_ID SCREEN_STATS = 7273;
-constexpr MMI_ID SCREEN_TABLE = 7274;
-constexpr MMI_ID SCREEN_GRAPH = 7275;
-constexpr MMI_ID SCREEN_EMON_TOTAL = 7328;
-constexpr MMI_ID SCREEN_EMON_MONTH = 7329;
-constexpr MMI_ID SCREEN_EMON_WEEK = 7330;
 constexpr int32_t SI_LIST = 411, SI_DISPLAY = 461, RTC_DETAIL = 426;
 
 class HistoryScreens : public AlarmScreensTest {
@@ -267,23 +261,23 @@ TEST_F(HistoryScreens, SpanOfTheViews)
     Db_putval(30, hist_disp_graph_num_of_samples);
     Db_putval(13, hist_disp_scroll_rate);
     Db_putval(100800, hist_disp_start_time);   // on the 60 s grid the setting keeps
-    Show(SCREEN_GRAPH);
+    Show(HIST_VIEW_SCREEN_GRAPH);
     Focus(0, 0, 1);
     Put(PUF_Scroll_history);
     EXPECT_EQ(pv::hist_disp_start_time(), 101700);
 
     // From the table to the graph both end at the same time.
-    Show(SCREEN_TABLE);
+    Show(HIST_VIEW_SCREEN_TABLE);
     cur_screen_def.field_count = 1;
     screen_fields[0] = SCREEN_FIELD{};
-    screen_fields[0].target_id = SCREEN_GRAPH;
+    screen_fields[0].target_id = HIST_VIEW_SCREEN_GRAPH;
     current_location = 0;
     key_pressed = KEY_ENTER;
     Button(EXF_Adjust_hist_start_secs);
     EXPECT_EQ(pv::hist_disp_start_time(), 101700 - 1080);
 
     // An end time on the statistics screen starts a day earlier.
-    Show(SCREEN_STATS);
+    Show(HIST_VIEW_SCREEN_STATS);
     Int_value(504000);
     Put(PUF_Put_hist_display_end_time);
     EXPECT_EQ(pv::hist_disp_start_time(), 504000 - 86400);
@@ -293,18 +287,18 @@ TEST_F(HistoryScreens, EnergyHistoryRanges)
 {
     cur_dim[DK_EM] = 1;
     Today(12, 15);
-    Show(SCREEN_EMON_MONTH);
+    Show(HIST_VIEW_SCREEN_EMON_MONTH);
     previous_screen = nullptr;
     Init(ENF_MonthlyEmonHist);
     EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_START), Day(12, 1));
     EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_END), Day(12, 31));
     // Back from its second page the range stays.
     Today(11, 3);
-    previous_screen = Screen_record(SCREEN_EMON_MONTH);
+    previous_screen = Screen_record(HIST_VIEW_SCREEN_EMON_MONTH);
     Init(ENF_MonthlyEmonHist);
     EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_END), Day(12, 31));
 
-    Show(SCREEN_EMON_WEEK);
+    Show(HIST_VIEW_SCREEN_EMON_WEEK);
     previous_screen = nullptr;
     Today(12, 13);   // a Sunday
     Init(ENF_WeeklyEmonHist);
@@ -320,7 +314,7 @@ TEST_F(HistoryScreens, EnergyHistoryTotalAndDeletion)
     cur_dim[DK_EM] = 1;
     Today(12, 15);
     pv::emon_hist_index() = 0xFF;
-    Show(SCREEN_EMON_TOTAL);
+    Show(HIST_VIEW_SCREEN_EMON_TOTAL);
     cur_screen_def.next_page = 1234;
     Init(ENF_TotalEmonHist);
     EXPECT_EQ(cur_screen_def.next_page, 0);   // no records: one page
