@@ -30,6 +30,7 @@
 #include "kernel/router.h"
 #include "kernel/nodereq.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/nodekind.h"
 #include "nodes/nodecmds.h"
 #include "screens/alarmprint.h"
 #include "screens/alarmsetup.h"
@@ -583,10 +584,10 @@ void Send_59x_alarm_data()
     const int32_t any = lo != ALARM_CONFIG_NONE || hi != ALARM_CONFIG_NONE ? 1 : 0;
     len = Append_octl_long(payload, len, KIND_59X, ITEM_ENABLE, any);
     Show_message_phrase(MPH_Wait___writing_data_to_QZC59x);
-    // The record's node kind stays as it stands.
+    // The request names the 59x kind, so that a failure's message names the controller.
     const uint8_t seq = Node_req_arm({MPH_Operation_Failed_QZC59x_time_out, MPH_Operation_Failed_QZC59x_input_denie,
                                       FPH_Operation_Successful, CODE_NODE_WRITE, NODE_WRITE_MODE, 0, NODE_REQ_WAITING,
-                                      node_req.node_kind},
+                                      NK_59X},
                                      rec.node);
     Send_octl_msg(Node_req_destination(rec.node), payload, len, Node_req_source(), seq);
 }

@@ -16,6 +16,8 @@ namespace {
 constexpr uint16_t CODE_UNIT_REPLY = 833;
 // Send_unit_request_831 carries at most 255 bytes of data.
 constexpr int32_t UNIT_REQUEST_BYTES_MAX = 254;
+// A unit is no field node: a failure of the request names no node kind.
+constexpr uint8_t UNIT_REQUEST_NO_NODE_KIND = 0xff;
 // Gn_select_list_node: fields waiting for unit data show a blank; Enter does not act on them.
 constexpr int32_t WAIT_FIELD_CHAR = ' ';
 
@@ -41,7 +43,7 @@ int32_t Unit_param_request(const uint16_t* pnums, int32_t bytes, int32_t unit, i
     const auto destination = static_cast<uint16_t>(unit << 8 | DBIF_ID);
     // A unit, not a node: the record's node kind stays as it stands.
     Node_req_arm_to({FPH_Operation_Failed_QZ2_SC817_time_out, FPH_Operation_Failed_QZ817_input_denied,
-                     FPH_Operation_Successful, CODE_UNIT_REPLY, NODE_REQ_READ, 0, NODE_REQ_WAITING, node_req.node_kind},
+                     FPH_Operation_Successful, CODE_UNIT_REPLY, NODE_REQ_READ, 0, NODE_REQ_WAITING, UNIT_REQUEST_NO_NODE_KIND},
                     destination, seq, static_cast<uint16_t>(timeout));
     if (Send_unit_request_831(destination, data, static_cast<uint8_t>(count * 2), source, seq))
         return 1;
