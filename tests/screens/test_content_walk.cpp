@@ -171,6 +171,7 @@ public:
     static constexpr int32_t SUPERVISOR = 0;
     static constexpr int32_t VIEW_ONLY = 7;
     static constexpr MMI_ID SCN_VIEW_PORTAL = 6634;
+    static constexpr int32_t REFRIGERATION_MENU_CELLS = 30;   // 15 rack lines, 15 group lines
     static constexpr MMI_ID SCN_SUCTION_GROUP_SETUP = 6776;
 
     using ScreensTest::Open_screen;
@@ -467,6 +468,9 @@ TEST_F(MmiContentWalk, ExpectedGapsOfTheScreenLogicStillToCome)
         {47, "6640 shows racks A and B on lines 1 and 4, the groups on lines 1, 2 and 4",
          [](MmiContentWalk* t) {
              t->Start(true, 0);
+             // The menu's start-up fills its cells, not the seed.
+             for (int32_t cell = 1; cell <= REFRIGERATION_MENU_CELLS; ++cell)
+                 Mmi_cell_set(cell, 0);
              Key(KEY_ENTER);
              return current_screen_moi == 6640 && Row(5).find("Rack A") != std::string::npos &&
                     Row(8).find("Rack B") != std::string::npos &&
@@ -474,6 +478,18 @@ TEST_F(MmiContentWalk, ExpectedGapsOfTheScreenLogicStillToCome)
                     Row(6).find("Medium Temp") != std::string::npos &&
                     Row(7).find("Temp") == std::string::npos &&
                     Row(8).find("Freezers") != std::string::npos;
+         }},
+        {42, "The Authorization screen (7113) shows the user's access level, View Only when logged out",
+         [](MmiContentWalk* t) {
+             t->Start(false, VIEW_ONLY);
+             t->Open_screen(5, 101);
+             return current_screen_moi == 7113 && Row(5).find("View Only") != std::string::npos;
+         }},
+        {46, "The relay-output list (7153) shows the board's named relays",
+         [](MmiContentWalk* t) {
+             t->Start(true, 0);
+             t->Open_screen(8, 103);
+             return current_screen_moi == 7153 && Row(5).find("Relay 1") != std::string::npos;
          }},
         {45, "The alarm log shows the logged alarms",
          [](MmiContentWalk* t) {
