@@ -498,8 +498,12 @@ TEST_F(MmiContentWalk, ExpectedGapsOfTheScreenLogicStillToCome)
              return Row(3).find_first_not_of(' ') != std::string::npos;
          }},
     };
+    // The issues whose screen-logic functions are still being built; a gap of any other is a
+    // fault of the content or of a member that has landed, and is tested as such.
+    const std::set<int32_t> waiting = {39, 42, 43, 45, 46, 47};
     int32_t standing = 0;
     for (const Gap& g : gaps) {
+        EXPECT_TRUE(waiting.count(g.issue)) << "issue " << g.issue << " has landed: " << g.what;
         const bool holds = g.holds(this);
         standing += !holds;
         std::printf("%s (issue %d): %s\n", holds ? "holds now" : "expected gap", g.issue, g.what);
