@@ -6,6 +6,7 @@
 
 #include "Mmi/mminames.h"
 #include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "tests/Mmi/content_checks.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
@@ -39,6 +40,18 @@ TEST_F(MmiContent, EveryScreenShownAloneBindsWhatItsFieldsNeed)
         Check_content_bindings(Name(id));
     }
     EXPECT_GT(shown, 100);
+}
+
+// A new leak detector (type 0) once showed "?": the list named type 1 alone.
+TEST_F(MmiContent, EachLeakDetectorTypeHasItsName)
+{
+    const char* names[] = {"Analog", "HGM", "IR F4 R", "Other"};
+    const LIST_TABLE* t = List_table(LIS_LEAK_TYPE);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->first, 0);
+    ASSERT_EQ(t->count, 4);
+    for (int32_t type = 0; type < 4; ++type)
+        EXPECT_STREQ(Phrase_text(t->phrase[type]), names[type]) << type;
 }
 
 // Texts that members show by name carry every line and every letter they are shown with: the

@@ -19,8 +19,9 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
 #include "Mmi/phrases.h"
-#include "tests/Mmi/content_checks.h"
 #include "db/dbinfo.h"
+#include "mmi_gen/mmi_ids.h"
+#include "tests/Mmi/content_checks.h"
 #include "tests/Mmi/content_seed.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/db_fixture.h"
@@ -445,6 +446,24 @@ TEST_F(MmiContentWalk, AUserLogsInChangesASuctionGroupSettingAndLogsOut)
     EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, 1), 25.0f);
     EXPECT_NE(Row(7).find("25.0"), std::string::npos) << Row(7);
     Check_way_back(Name(SCN_SUCTION_GROUP_SETUP));
+}
+
+// The automatic history configuration shows the sample rate its set-up keeps in cell 2 (cell 0
+// arms the question, cell 1 holds its answer); it once showed the arming flag as a rate, "?".
+TEST_F(MmiContentWalk, TheHistoryAutoConfigurationShowsTheRateOfItsCell)
+{
+    constexpr int32_t RATE_CELL = 2, TWO_MINUTES = 4;
+    Start(false, SUPERVISOR);
+    Screen_goto(SCN_09_0420);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_09_0420);
+    Mmi_cell_set(0, 1);
+    Mmi_cell_set(RATE_CELL, TWO_MINUTES);
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_EQ(screen_fields[0].ordinal, RATE_CELL);
+    EXPECT_NE(Row(screen_fields[0].row).find(Phrase_text(FPH_N02_Mins)), std::string::npos)
+        << Row(screen_fields[0].row);
 }
 
 // Behaviour of the content that screen-logic functions still being built bring.  A gap that still
