@@ -466,6 +466,46 @@ TEST_F(MmiContentWalk, TheHistoryAutoConfigurationShowsTheRateOfItsCell)
         << Row(screen_fields[0].row);
 }
 
+// By keys from the main menu: a rack, its evaporator list, and a circuit of it: each circuit of
+// the seeded plant opens the status screen of its type.
+TEST_F(MmiContentWalk, EachCircuitOpensTheStatusScreenOfItsType)
+{
+    constexpr int32_t EVAPORATORS_ENTRY = 4;   // the rack menu's fifth entry
+    const struct {
+        int32_t rack_line_downs;   // rack A on the menu's first line, rack B one Down below
+        int32_t row;
+        int32_t group, circuit;
+        MMI_ID status;
+    } cases[] = {
+        {0, 0, 1, 1, SCN_01_0209},   // the controller's own inputs and outputs
+        {0, 1, 1, 2, SCN_01_0202},   // a 59x case controller
+        {0, 2, 2, 1, SCN_01_0210},   // a DERU
+        {1, 0, 3, 1, SCN_01_0228},   // a RUZ
+    };
+    Start(true, SUPERVISOR);
+    for (const auto& c : cases) {
+        Key(KEY_HOME);
+        ASSERT_EQ(current_screen_moi, SCN_MAIN);
+        Key(KEY_ENTER);
+        for (int32_t i = 0; i < c.rack_line_downs; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_01_0002);
+        for (int32_t i = 0; i < EVAPORATORS_ENTRY; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_01_0201);
+        for (int32_t i = 0; i < c.row; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        EXPECT_EQ(current_screen_moi, c.status) << "group " << c.group << ", circuit " << c.circuit;
+        EXPECT_EQ(cur_dim[DK_SG], c.group);
+        EXPECT_EQ(cur_dim[DK_CT], c.circuit);
+        Check_screen(Name(current_screen_moi));
+        Check_way_back(Name(current_screen_moi));
+    }
+}
+
 // Behaviour of the content that screen-logic functions still being built bring.  A gap that still
 // stands is printed, not failed; one that holds is printed too, so that it can move into a test of
 // its own.
