@@ -58,6 +58,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 301, "an air-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 313, "an evaporative condenser's status (Set_condenser_status_screen)"},
     {1, 927, "the page after the last compressor's (Config_compressors)"},
+    {1, 921, "a suction group's page after its first when two-stage control is disabled (Prepare_floating_suction)"},
     {1, 317, "a water-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 312, "the maintenance hours of a condenser (Set_cond_maint_hrs_screen)"},
     {1, 923, "a 597 circuit's set-up (Set_circuit)"},
