@@ -195,6 +195,7 @@ void Lcd_reset()
     lcd.width = LCD_SCREEN_W;
     lcd.height = LCD_SCREEN_H;
     lcd.chr = {LCD_CELL_W, LCD_CELL_H};
+    lcd.display_state = LCD_DISPLAY_REAL;
     bkgdColorBootLogo = LCD_BOOT_LOGO_NONE;
     keypad_swatches_painted = 0;
     Pens_reset();

@@ -147,6 +147,9 @@ struct LCD_STATE {
     LCD_PAIR scoff;              // the host's scroll offset
     LCD_PAIR prt;                // the host's print offset
     uint8_t full_redraw;         // 1: the next refresh renders every cell
+    // Whether the screens go to a real display (LCD_DISPLAY_REAL, as after start-up) or only to the
+    // simulator's picture of it.
+    uint8_t display_state;
     LCD_FRAME_DESC fd;
     LCD_SCREEN_BUF* active;      // mmi or service
     LCD_SCREEN_BUF mmi;
@@ -164,6 +167,7 @@ struct LCD_STATE {
 };
 
 extern LCD_STATE lcd;
+constexpr uint8_t LCD_DISPLAY_REAL = 255;
 
 // Icon row offsets every screen starts with (the MMI engine copies them into the active buffer
 // at each screen entry): row 0: 0, row 1: +1, row 2: 0, rows 3-23: -1.

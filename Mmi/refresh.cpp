@@ -27,6 +27,7 @@
 uint8_t refresh_mode = REFRESH_NONE;
 uint8_t extra_refresh = REFRESH_NONE;
 MMI_HOOK refresh_hook = nullptr;
+MMI_HOOK leave_hook = nullptr;
 uint8_t edit_location = NO_LOCATION;
 uint8_t pending_location = 0;
 uint8_t current_location = 0;
@@ -215,6 +216,7 @@ void Mmi_prepare_screen()
     flds_per_page = 0;
     node_req.refresh_delay = 0;
     refresh_hook = nullptr;
+    leave_hook = nullptr;
     uint8_t focus = Entry_focus(s);
     if (!dialog && dlg_save_location >= 0) {
         focus = static_cast<uint8_t>(dlg_save_location);
@@ -379,6 +381,7 @@ void Refresh_reset()
     refresh_mode = REFRESH_NONE;
     extra_refresh = REFRESH_NONE;
     refresh_hook = nullptr;
+    leave_hook = nullptr;
     edit_location = NO_LOCATION;
     pending_location = 0;
     current_location = 0;

@@ -27,6 +27,10 @@ using MMI_HOOK = void (*)();
 // Run before every refresh below level 4: a slot of the shown screen that its init function may
 // fill; the engine clears it before every init.
 extern MMI_HOOK refresh_hook;
+// Run when the shown screen is pushed onto the screen stack (a page step, or another screen opened
+// from it), before the push: a slot of the shown screen that its init function may fill; cleared
+// with refresh_hook before every init.
+extern MMI_HOOK leave_hook;
 extern uint8_t edit_location;             // field whose list editor is reopened; 255 none
 extern uint8_t pending_location;          // the focus chosen while a screen is prepared
 extern uint8_t current_location;          // the focused field

@@ -140,6 +140,8 @@ void Screen_push(int32_t mode)
 {
     if (scr_depth >= SCREEN_STACK_SIZE || scr_depth < 0)
         return;
+    if (leave_hook)
+        leave_hook();
     SCREEN_STACK_ENTRY& e = screen_stack[scr_depth];
     e.screen = current_screen_moi;
     e.location = current_location;

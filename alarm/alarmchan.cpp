@@ -358,6 +358,11 @@ bool Alarm_entry_routed_to_channel(int32_t entry, int32_t channel)
     return pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + channel, a - 1) != 0;
 }
 
+int32_t Alarm_routed_to_output(int32_t entry)
+{
+    return Alarm_entry_routed_to_channel(entry, Alarm_current_channel()) ? 1 : 0;
+}
+
 namespace {
 // The call failed: the status code, the channel's retry pause, and the call ends.
 void Modem_call_failed(int32_t c, int32_t info, int32_t fault)

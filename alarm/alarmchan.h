@@ -40,6 +40,9 @@ void Alarm_mark_delivered(int32_t entry, int32_t channel, bool skip_if_done);
 void Alarm_store_dial_flags(int32_t entry, int32_t channel, uint8_t value);
 // True when entry e's (0 to 249) action is routed to output 12 + channel (any routing value).
 bool Alarm_entry_routed_to_channel(int32_t entry, int32_t channel);
+// 1 when entry e's (0 to 249) action is routed to the output of the channel being served now
+// (Alarm_current_channel), else 0.
+int32_t Alarm_routed_to_output(int32_t entry);
 // The modem call: code 2 starts it, the modem task's result letters drive it.
 void Alarm_modem_step(int32_t code);
 // The printer run: code 809 starts it, the printer task's result letters drive it.

@@ -1,6 +1,7 @@
-// The energy meters' history selection: the statistics of the last selection of a meter's logged
-// days (a range of days counted from 1970), which the meter screens show.  The selection itself is
-// made by the meter history's query; it leaves its results here.
+// The energy meters' daily history: one ring of 128 records of 11 words shared by every meter
+// (`emon_hist`), a record per meter and day with the day's first and latest kWh readings, the
+// energy used since the first and the day's peak kW; and the statistics of a selection of a
+// meter's days (days counted from 1970), which the meter screens show.
 #pragma once
 #include <cstdint>
 
@@ -13,9 +14,25 @@ enum EMON_HIST_STAT : int32_t {
     EMON_STAT_CODES = 10,
 };
 
-// One result of the last selection; 0 for any other code (and before any selection).
+constexpr int32_t EMON_HIST_RECORDS = 128;
+constexpr uint8_t EMON_HIST_NONE = 0xFF;      // emon_hist_index, emon_emon_index: no record
+constexpr uint16_t EMON_HIST_FREE = 0xFFFF;   // element 11 of a free record; "none" of a minute
+// Record kinds of Emon_hist_record.
+constexpr int32_t EMON_HIST_KW = 0;    // a kW sample, tenths
+constexpr int32_t EMON_HIST_KWH = 1;   // a kWh reading, tenths
+
+// Records a kW sample or kWh reading of meter m (1-based) in today's record of the meter, at the
+// current day and minute; a new day takes the next record of the ring.
+void Emon_hist_record(int32_t meter, int32_t kind, int32_t value);
+// Frees every record of the meter.
+void Clear_emon_hist(int32_t meter);
+// Selects the meter's records of days first to last: the total kWh (tenths); the statistics are
+// remembered for Emon_hist_stat.
+int32_t Select_emon_hist(int32_t meter, int32_t first_day, int32_t last_day);
+// One result of the last selection (the average is 0 without records); 0 for any other code
+// (and before any selection).
 int32_t Emon_hist_stat(int32_t code);
-// Stores the results of a selection (the query's last step); codes outside are ignored.
+// Stores one result directly (codes outside are ignored).
 void Emon_hist_stat_set(int32_t code, int32_t value);
 
 void Emon_hist_reset();

@@ -771,6 +771,12 @@ void Alarm_override_step()
 
 void Refr_main_pass()
 {
+    // A change of the compressor configuration or of a manual step pattern asks for the patterns
+    // again; the running task takes them on its next pass.
+    if (pv::refr_rebuild_patterns() == REBUILD_PATTERNS_REQUEST) {
+        Build_all_patterns();
+        Db_putval(REBUILD_PATTERNS_DONE, refr_rebuild_patterns);
+    }
     Refr_tick_countdowns();
     Mlc_load_statistics();
     Alarm_override_step();

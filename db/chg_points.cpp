@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/text.h"
 
 namespace {
@@ -346,4 +347,29 @@ void Get_circuit_defrost_info(int32_t g, int32_t c, int32_t* kind, int32_t* per_
     default:
         break;
     }
+}
+
+uint8_t stepParmChngd = 0;
+uint8_t AoPredefParmChngd = 0;
+
+DB_STATUS Chg_anlg_step_parm(PARM_CB_ARGS*)
+{
+    stepParmChngd = 1;
+    return DB_AOK;
+}
+
+DB_STATUS Chg_anlg_ao_predef_parm(PARM_CB_ARGS*)
+{
+    AoPredefParmChngd = 1;
+    return DB_AOK;
+}
+
+void Chg_points_reset()
+{
+    stepParmChngd = 0;
+    AoPredefParmChngd = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/chg_points", Chg_points_reset};
 }

@@ -50,3 +50,11 @@ void Circuit_point_naming(PARM_CB_ARGS* args);
 // which are written only where the type gives them.
 void Get_circuit_defrost_info(int32_t group, int32_t circuit, int32_t* kind, int32_t* per_day, int32_t* minutes,
                               int32_t* start_pnum);
+
+// Set-up of the stepper and analog-output modules of a VO point: the screens that edit it clear
+// the flag when they open and announce the point when they are left after a write.
+extern uint8_t stepParmChngd;       // a stepper parameter was written
+extern uint8_t AoPredefParmChngd;   // an analog-output failsafe setting was written
+DB_STATUS Chg_anlg_step_parm(PARM_CB_ARGS* args);
+DB_STATUS Chg_anlg_ao_predef_parm(PARM_CB_ARGS* args);
+void Chg_points_reset();

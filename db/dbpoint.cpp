@@ -1,6 +1,7 @@
 // I/O point addresses and point records.
 #include "db/dbpoint.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -552,12 +553,28 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
             const char* bn = Text_element(name_pnum, b.point - 1, &bl);
             return Compare_text(an, al, bn, bl);
         };
+        // The exchange sort compares ranks: entries ordered once (n log n comparisons), equal
+        // entries sharing a rank, give the same comparison outcomes, so the exchange sort leaves
+        // the same order (ties included) at a fraction of the cost.
+        int32_t order[255];
+        for (int32_t i = 0; i < count; ++i)
+            order[i] = i;
+        std::sort(order, order + count, [&](int32_t a, int32_t b) { return cmp(found[a], found[b]) < 0; });
+        int32_t rank[255];
+        for (int32_t k = 0, r = 0; k < count; ++k) {
+            if (k > 0 && cmp(found[order[k - 1]], found[order[k]]) < 0)
+                ++r;
+            rank[order[k]] = r;
+        }
         for (int32_t i = 0; i < count; ++i)
             for (int32_t j = i + 1; j < count; ++j)
-                if (cmp(found[i], found[j]) > 0) {
+                if (rank[i] > rank[j]) {
                     const LIST_ENTRY t = found[i];
                     found[i] = found[j];
                     found[j] = t;
+                    const int32_t rt = rank[i];
+                    rank[i] = rank[j];
+                    rank[j] = rt;
                 }
     }
 

@@ -224,6 +224,17 @@ int32_t Nth_existing_rack(int32_t n)
     return 0;
 }
 
+int32_t Node_type_group(int32_t n)
+{
+    if (n <= 0)
+        return 0;
+    for (int32_t rack = 1; rack <= 5; ++rack)
+        for (int32_t slot = 1; slot <= 5; ++slot)
+            if (pv::refr_sctn_grp_index(rack - 1, slot - 1) == n)
+                return rack;
+    return 0;
+}
+
 int32_t Sctn_grp_of_rack_slot(const DIMS_VECTOR* dims, int32_t slot)
 {
     const int32_t rack = (*dims)[DK_RK];

@@ -238,6 +238,9 @@ inline const DB_CALL_NAME_REC& Db_call_row(int32_t code, DB_CALL_CODE fallback)
 int32_t Map_dim_index(int32_t kind, const DIMS_VECTOR* dims, int32_t n);
 // Number 1-5 of the n-th existing rack, 0 when fewer exist or n is 0.
 int32_t Nth_existing_rack(int32_t n);
+// The rack 1-5 whose row of refr_sctn_grp_index holds suction group n, 0 when none does (or n is
+// 0).
+int32_t Node_type_group(int32_t n);
 // The unit-wide suction group in slot 1-5 of the vector's rack.
 int32_t Sctn_grp_of_rack_slot(const DIMS_VECTOR* dims, int32_t slot);
 // Sets the vector's RK entry to the rack holding its SG entry (0 when none or SG is 0).

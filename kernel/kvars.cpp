@@ -14,6 +14,7 @@ uint8_t back_door_open = 0;
 uint8_t bVIPchange = 0;
 uint8_t bVIPauth = 0;
 uint8_t bVIPacct = 0;
+uint8_t web_put_active = 0;
 
 namespace {
 struct OWN_STORAGE {
@@ -52,6 +53,7 @@ void Kernel_vars_reset()
     mmi_lang = 0;
     back_door_open = 0;
     bVIPchange = bVIPauth = bVIPacct = 0;
+    web_put_active = 0;
 
     std::memset(&own, 0, sizeof own);
     own.syst_max_buff_fail_task = 5000;

@@ -25,6 +25,9 @@ extern uint8_t back_door_open;     // the MMI's service mode is open
 extern uint8_t bVIPchange;
 extern uint8_t bVIPauth;
 extern uint8_t bVIPacct;
+// Set by the web interface while it runs a screen's put function for a web client; audit texts
+// written meanwhile say so.
+extern uint8_t web_put_active;
 
 constexpr int KP_TASKS = 63;       // statistics rows, task ids 200-262
 constexpr int KP_POOLS = 5;

@@ -40,6 +40,9 @@ constexpr const char* DISTECH_0012_KEYS[] = {"DT001216_001x", "DT001215_001x", "
 constexpr const char* LENNOX_010X_KEYS[] = {"LENNOX_010x"};
 constexpr const char* LENNOX_020X_KEYS[] = {"LENNOX_020x"};
 constexpr const char* QZD102_KEYS[] = {"QZD102_010x", "QZD102_020x"};
+constexpr const char* DISTECH_MUNTERS_CARRIER_KEYS[] = {"DT000016_000x", "DT000016_003x", "DT000015_003x",
+                                                         "DT001216_001x", "DT001215_001x", "DT0012XX_003x",
+                                                         "MUN168_010x",   "CARRIER_010x"};
 
 template <size_t N>
 uint8_t Slot_key_is(int32_t slot, const char* const (&keys)[N])
@@ -64,6 +67,60 @@ uint8_t Dev_is_distech(int32_t slot) { return Dev_is_distech_dt000axx(slot) || D
 uint8_t Dev_is_lennox_010x(int32_t slot) { return Slot_key_is(slot, LENNOX_010X_KEYS); }
 uint8_t Dev_is_lennox_020x(int32_t slot) { return Slot_key_is(slot, LENNOX_020X_KEYS); }
 uint8_t Dev_is_qzd102(int32_t slot) { return Slot_key_is(slot, QZD102_KEYS); }
+uint8_t Dev_is_distech_munters_carrier(int32_t slot) { return Slot_key_is(slot, DISTECH_MUNTERS_CARRIER_KEYS); }
+
+namespace {
+constexpr const char* SPECIAL_MODEL_KEYS[] = {DEV_SPECIAL_MODEL1_KEY, DEV_SPECIAL_MODEL2_KEY};
+}
+uint8_t Dev_is_special_model_1_or_2(int32_t slot) { return Slot_key_is(slot, SPECIAL_MODEL_KEYS); }
+
+int32_t Dev_gateway_model(const char* key, size_t size)
+{
+    if (!key)
+        return 0;
+    const size_t len = strnlen(key, size);
+    const auto same = [&](const char* k) { return std::strlen(k) == len && std::memcmp(k, key, len) == 0; };
+    return same(DEV_GATEWAY1_KEY) ? 1 : same(DEV_GATEWAY2_KEY) ? 2 : 0;
+}
+
+uint16_t Dev_tag(const DEVICE_SLOT* slot, int32_t tag)
+{
+    if (!slot)
+        return 0;
+    if (tag >= DEV_PACK_TAG_FIRST && tag <= DEV_PACK_TAG_LAST)
+        return slot->pack_tag[tag - DEV_PACK_TAG_FIRST];
+    if (tag >= DEV_DRIVE_TAG_FIRST && tag <= DEV_DRIVE_TAG_LAST)
+        return slot->drive_tag[tag - DEV_DRIVE_TAG_FIRST];
+    return 0;
+}
+
+uint16_t Dev_grid_column(const DEVICE_SLOT* slot, int32_t column)
+{
+    return slot && column >= 0 && column < DEV_GRID_COLUMNS ? slot->grid_column[column] : 0;
+}
+
+namespace {
+constexpr const char* SPECIAL_MODEL_1_KEYS[] = {DEV_SPECIAL_MODEL1_KEY};
+}
+uint8_t Dev_is_special_model_1(int32_t slot) { return Slot_key_is(slot, SPECIAL_MODEL_1_KEYS); }
+
+bool Dev_parm_hidden(int32_t slot, int32_t parm)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    if (!s || parm < 1 || parm > DEVICE_PARM_COUNT)
+        return true;
+    const DEVICE_PARM& p = s->parm[parm - 1];
+    return ((pv::octl_gn_user_enable() != 0 ? p.hide : p.hide_base) & 1) != 0;
+}
+
+const char* Dev_group_text(int32_t slot, int32_t g)
+{
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    if (!s || g < 1 || g > DEV_GROUPS)
+        return "";
+    const char* t = pv::octl_gn_user_enable() != 0 ? s->group_text[g - 1] : s->group_text_base[g - 1];
+    return strnlen(t, DEV_GROUP_TEXT_SIZE) < DEV_GROUP_TEXT_SIZE ? t : "";
+}
 
 const DEVICE_SLOT* Dev_slot(int32_t slot)
 {
@@ -100,8 +157,11 @@ uint8_t Dev_is_scheduleless_drive(int32_t slot)
     return s && Text_holds(s->model_name, sizeof s->model_name, DEV_SCHEDULELESS_DRIVE) ? 1 : 0;
 }
 
+char device_file_dir[DEVICE_FILE_DIR_SIZE] = "/User/";
+
 void Devslot_reset()
 {
+    std::snprintf(device_file_dir, sizeof device_file_dir, "%s", DEVICE_FILE_DIR_DEFAULT);
     std::memset(device_slot, 0, sizeof device_slot);
     std::memset(write_log, 0, sizeof write_log);
     write_total = 0;

@@ -16,6 +16,7 @@
 // value in octl_generic_value as a node that took it would report it, and notes it in a log that
 // can be read back.  The control's calls and the record's fields are those the library will keep.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t DEVICE_SLOT_COUNT = 10;
@@ -50,6 +51,15 @@ constexpr const char* DEV_SPECIAL_DRIVE_MODEL = "QZD-102";
 constexpr uint8_t DEV_UNIT_PSI = 1, DEV_UNIT_BAR = 2, DEV_UNIT_DEGF = 3, DEV_UNIT_DEGC = 4;
 constexpr uint8_t DEV_UNIT_DELTA_F = 15, DEV_UNIT_DELTA_C = 16;
 
+// The device-specific tags of packs and drives (tag numbers of the description).
+constexpr int32_t DEV_PACK_TAG_FIRST = 301, DEV_PACK_TAG_LAST = 307;
+constexpr int32_t DEV_DRIVE_TAG_FIRST = 500, DEV_DRIVE_TAG_LAST = 511;
+constexpr int32_t DEV_TAG_PACK_SUCT_PRESS = 301, DEV_TAG_PACK_SUCT_TARGET = 302, DEV_TAG_PACK_DISH_PRESS = 303,
+                  DEV_TAG_PACK_SUCTION_STATUS = 304, DEV_TAG_PACK_CAP_COMP = 306, DEV_TAG_PACK_CAP_COND = 307;
+constexpr int32_t DEV_TAG_DRIVE_OTHER = 500, DEV_TAG_DRIVE_FIRST_COLUMN = 501, DEV_TAG_DRIVE_STATUS_WORD = 511;
+// Columns of a node's grid row.
+constexpr int32_t DEV_GRID_COLUMNS = 100;
+
 struct DEVICE_PARM {
     int32_t def;          // default
     int32_t min;
@@ -62,8 +72,24 @@ struct DEVICE_PARM {
     uint8_t enum_list;    // enumeration list 1 to DEVICE_ENUM_LISTS, 0 none
     char access;          // DEVICE_PARM_ACCESS
     uint8_t list;         // non-zero: the value is an entry of a list of texts (the list flag)
+    uint8_t group;        // parameter group 1-16 (16: shown with every group), 0 none
+    uint8_t hide;         // bit 0: not listed (the working copy; the user's device file may change it)
+    uint8_t hide_base;    // the same as the description gives it
+    uint8_t int_range;    // 0: the limits of integer types are shown as values, else as raw integers
     // Its name: db/dbdevslot.h's device_slot_names.
 };
+
+// A summary list of a device: its parameters (1-based, 0 empty place), shown as the summary of
+// the settings ("<0003_SUMMARY_SET_LIST>") or of the measurements ("<0004_SUMMARY_MSR_LIST>").
+constexpr int32_t DEV_SUMMARY_ENTRIES = 48;
+struct DEVICE_SUMMARY {
+    uint8_t count;
+    uint16_t parm[DEV_SUMMARY_ENTRIES];
+};
+// Parameter groups of a device and their texts (two copies, as the names).
+constexpr int32_t DEV_GROUPS = 16;
+constexpr int32_t DEV_GROUP_ALL = 16;        // parameters of group 16 are shown with every group
+constexpr int32_t DEV_GROUP_TEXT_SIZE = 31;  // 30 characters and a NUL
 
 // A drop list: the values of its entries (their texts are the slot's names, db/dbdevslot.h).
 struct DEVICE_ENUM {
@@ -108,12 +134,30 @@ struct DEVICE_SLOT {
     // The parameters that select the inside and outside humidity sensors of a generic HVAC
     // device.
     uint16_t humidity_inside, humidity_outside;
+    // Pack tags "<0301_PACK_SUCT_PRESS>" to "<0307_PACK_CAP_COND>" and drive tags "0500" to
+    // "<0511_DRIVE_STATUS_WORD>": the device parameter each names (Dev_tag).
+    uint16_t pack_tag[DEV_PACK_TAG_LAST - DEV_PACK_TAG_FIRST + 1];
+    uint16_t drive_tag[DEV_DRIVE_TAG_LAST - DEV_DRIVE_TAG_FIRST + 1];
+    // The node grid: the device parameter shown in each grid column (Dev_grid_column), and the
+    // marker byte after the model texts that says the description lays out such a grid.
+    uint16_t grid_column[DEV_GRID_COLUMNS];
+    uint8_t grid_marker;
     uint16_t parm_count;                     // parameters the description defines
+    DEVICE_SUMMARY summary_set;              // the settings summary
+    DEVICE_SUMMARY summary_msr;              // the measurements summary
+    char group_text[DEV_GROUPS][DEV_GROUP_TEXT_SIZE];        // working copy
+    char group_text_base[DEV_GROUPS][DEV_GROUP_TEXT_SIZE];   // base copy
     // One class byte per position of a regulator-status enumeration list.
     uint8_t status_mlc_codes[DEVICE_ENUM_VALUES];
     DEVICE_PARM parm[DEVICE_PARM_COUNT];     // parm[i - 1] is device parameter i
     DEVICE_ENUM enums[DEVICE_ENUM_LISTS];    // enums[n - 1] is list n
 };
+
+// The device parameter (1-300) a pack or drive tag names in a slot, 0 for none, for another tag
+// or without a slot.
+uint16_t Dev_tag(const DEVICE_SLOT* slot, int32_t tag);
+// The device parameter shown in grid column c (0 to DEV_GRID_COLUMNS - 1); 0 outside.
+uint16_t Dev_grid_column(const DEVICE_SLOT* slot, int32_t column);
 
 // The ten slots; device_slot[f - 1] is slot f.
 extern DEVICE_SLOT device_slot[DEVICE_SLOT_COUNT];
@@ -155,6 +199,30 @@ uint8_t Dev_is_distech(int32_t slot);   // either Distech family
 uint8_t Dev_is_lennox_010x(int32_t slot);
 uint8_t Dev_is_lennox_020x(int32_t slot);
 uint8_t Dev_is_qzd102(int32_t slot);      // the maker's own drive
+// Either of the two case-controller models of the maker's own that the screens treat specially
+// (their values are read by a list that depends on the node's modes): the first and the second
+// model key.
+inline constexpr const char DEV_SPECIAL_MODEL1_KEY[] = "QZC900_010x";
+inline constexpr const char DEV_SPECIAL_MODEL2_KEY[] = "QZC910_010x";
+uint8_t Dev_is_special_model_1_or_2(int32_t slot);
+
+// The two network gateway models: the model keys (order numbers) their nodes report in the node
+// database (ndb_generic_model_id, at most 8 characters) and the models' names.
+inline constexpr const char DEV_GATEWAY1_KEY[] = "81037200";
+inline constexpr const char DEV_GATEWAY1_MODEL[] = "RU-VI 200";
+inline constexpr const char DEV_GATEWAY2_KEY[] = "81037100";
+inline constexpr const char DEV_GATEWAY2_MODEL[] = "RE-VI 100";
+// The gateway model (1 or 2) a model key of at most `size` bytes names in full, 0 for none.
+int32_t Dev_gateway_model(const char* key, size_t size);
+// The HVAC devices whose stage counts come from the device's own stage parameters.
+uint8_t Dev_is_distech_munters_carrier(int32_t slot);
+// The first of the maker's two case controllers whose parameters are read by the node's modes.
+uint8_t Dev_is_special_model_1(int32_t slot);
+// Whether device parameter parm (1-300) of slot 1-10 is hidden from the lists (bit 0 of its hide
+// flag, the copy chosen as the names are); true outside.
+bool Dev_parm_hidden(int32_t slot, int32_t parm);
+// Group text g (1-16) of slot 1-10, the copy chosen as the names are; "" outside.
+const char* Dev_group_text(int32_t slot, int32_t g);
 
 // The order-number prefix in the model keys of the maker's second-generation devices, and the
 // name of the drive model that keeps no schedules of its own.
@@ -229,5 +297,11 @@ struct GN_WRITE {
 int32_t Gn_write_count();                  // writes since the reset (not only those kept)
 const GN_WRITE* Gn_write_at(int32_t i);    // i-th kept write, oldest first; null outside
 
-// Empty slots and log.
+// The directory of the device-description files (ends in "/"); a listed name is opened as this
+// directory followed by the name.
+constexpr int32_t DEVICE_FILE_DIR_SIZE = 260;
+inline constexpr const char DEVICE_FILE_DIR_DEFAULT[] = "/User/";
+extern char device_file_dir[DEVICE_FILE_DIR_SIZE];
+
+// Empty slots and log, and the device-file directory back to its default.
 void Devslot_reset();

@@ -42,3 +42,8 @@ int32_t Dup_board_kind(uint8_t letter);
 // others the last message of the node of the letter's kind at the address.  An index outside the
 // list gives a cleared line and false.
 bool Get_duplicate_node_item(const DUP_NODE_ITEM* list, int32_t count, int32_t index, DUP_NODE_LINE* line);
+
+// Builds the list (DUP_LIST_SIZE items) of the nodes of the node database that share a subnet and
+// an address, then of the controllers found over IP that share a node address; returns the count
+// (also in *count).  Items beyond the list's places are dropped.
+int32_t Find_duplicate_node_addrs(DUP_NODE_ITEM* list, int32_t* count);

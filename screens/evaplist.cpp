@@ -69,9 +69,20 @@ int32_t Circuit_evaporators(int32_t sg, int32_t ct, GENERIC_COUNT generic)
         return generic == GENERIC_BY_DEVICE  ? Circuit_evap_count(sg - 1, ct - 1)
                : generic == GENERIC_BY_NODES ? Clamp(pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1), REFR_CASES)
                                              : 0;
-    // JTC circuits have no evaporator lines of their own.
+    case CIRCUIT_JT: return Jtc_controller_count(sg, ct);
     default: return 0;
     }
+}
+
+int32_t Jtc_controller_count(int32_t sg, int32_t ct)
+{
+    if (!In(sg, 1, REFR_SCTN_GRPS) || !In(ct, 1, REFR_CIRCUITS))
+        return 0;
+    int32_t n = 0;
+    for (int32_t ca = 1; ca <= REFR_CASES; ++ca)
+        if (Case_node(rfjt_addr, sg, ct, ca) != 0)
+            ++n;
+    return n;
 }
 
 int32_t Case_node(int32_t addr_pnum, int32_t sg, int32_t ct, int32_t ca)

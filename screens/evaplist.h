@@ -36,8 +36,12 @@ bool Node_has_file(int32_t node);
 // nodes (rfgn_num_of_gn_in_circ), or not at all.
 enum GENERIC_COUNT : uint8_t { GENERIC_BY_DEVICE, GENERIC_BY_NODES, GENERIC_NONE };
 // The evaporators of a circuit by its type (at most 15): own I/O its sensors, a subcooler one, 59x,
-// DERU and RUZ circuits their controllers, a generic circuit by the rule, JTC circuits none.
+// DERU, RUZ and JTC circuits their controllers, a generic circuit by the rule.
 int32_t Circuit_evaporators(int32_t sg, int32_t ct, GENERIC_COUNT generic);
+
+// The controllers of a JTC circuit: the positions 1-15 of rfjt_addr that name a node (the
+// database keeps no count for them).
+int32_t Jtc_controller_count(int32_t sg, int32_t ct);
 
 // Calls f(sg, ct, type, ca) for every evaporator of a rack, in list order: the rack's suction
 // groups in slot order, their circuits, each circuit's cases (case 0 for a subcooler).

@@ -156,6 +156,17 @@ DB_ARGS Cell_args(int32_t bnum, int32_t cell)
     return a;
 }
 
+void Get_mmi_fld_ignoring_override()
+{
+    SCREEN_FIELD* f = global_v_fld;
+    if (!f)
+        return;
+    const uint16_t ordinal = f->ordinal;
+    f->ordinal = 0;
+    Get_mmi_fld();
+    f->ordinal = ordinal;
+}
+
 void Get_mmi_fld_int() { Float_as_integer([](double v) { return Saturate_trunc(v); }); }
 
 void Get_mmi_fld_int10() { Float_as_integer([](double v) { return Saturate_trunc((v + 0.05) * 10.0); }); }

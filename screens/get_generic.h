@@ -27,6 +27,9 @@ void Get_max_of_value_and_one();
 void Get_RTC_ovrd_num_or_cool_name();
 void Get_RTC_ovrd_num_or_heat_name();
 void Get_mmi_fld_name();
+// Get_mmi_fld of the field's own element, whatever row of a list the field stands on: the row
+// ordinal counts as 0 for the read (no row or page term) and is kept as it was.
+void Get_mmi_fld_ignoring_override();
 
 // Reads parameter pnum at the index list into the field value area by its element type, as the
 // generic getter does: reals in display units (kind 0x200), texts (kind 0), integers (kind 0x100)

@@ -175,6 +175,9 @@ DB_ARGS Entry_indexes(int32_t e)
 
 }  // namespace
 
+bool Row_point_args(int32_t e, DB_ARGS* args, bool real) { return Point_args(e, args, real); }
+int32_t Row_point_int(int32_t pnum, int32_t e) { return Point_int(pnum, e); }
+
 void Get_bdpt_name()
 {
     const SCREEN_FIELD* f = global_v_fld;

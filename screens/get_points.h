@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/dbargs.h"
+
 void Get_bdpt_name();
 void Get_evap_name();
 void Get_analog_value();
@@ -34,3 +36,10 @@ void Get_M_digital_value();
 void Get_M_analog_value();
 void Get_QZC59x_case_temp();
 void Get_DERU_current_value();
+
+// The point read of a row, for the members of other screens that show the same points: the index
+// list of entry e (the point form at list_bpindex entry e when the field's first index is 1, else
+// point-selection list entry e; `real` asks for the element form a float read takes); false when
+// the row names no entry.  And an integer parameter of that point (0 without one).
+bool Row_point_args(int32_t e, DB_ARGS* args, bool real);
+int32_t Row_point_int(int32_t pnum, int32_t e);

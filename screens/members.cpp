@@ -43,11 +43,11 @@ void Set_target(MMI_ID screen)
 
 void Cancel_without_audit() { audit_mode = AUDIT_NONE; }
 
-void Confirm_box(const char* text, CONFIRM_ACTION on_confirm, CONFIRM_ACTION on_cancel)
+void Confirm_box(const char* text, CONFIRM_ACTION on_confirm, CONFIRM_ACTION on_cancel, const char* caption)
 {
     confirm_action = on_confirm;
     cancel_action = on_cancel ? on_cancel : Cancel_without_audit;
-    Messagebox_show(MSGBOX_UNTIL_CLOSED, Confirm_box_key, text, "");
+    Messagebox_show(MSGBOX_UNTIL_CLOSED, Confirm_box_key, text, caption ? caption : "");
 }
 
 int32_t Confirm_box_key(int32_t key)
@@ -66,6 +66,12 @@ void Run_put_member(MMI_ID id)
 {
     if (In(id, MMI_PUT_FIRST, MMI_PUT_LAST))
         mmi_fn.put[id - MMI_PUT_FIRST]();
+}
+
+void Run_get_member(MMI_ID id)
+{
+    if (In(id, MMI_GET_FIRST, MMI_GET_LAST))
+        mmi_fn.get[id - MMI_GET_FIRST]();
 }
 
 void Run_button_member(MMI_ID id)

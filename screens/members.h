@@ -34,9 +34,11 @@ void Set_target(MMI_ID screen);
 
 // The confirmation box: an ordinary message box (kind -1) with the text; key '1' runs the action,
 // key '2' cancels (the cancel action, by default `audit_mode` 0 so that no audit entry follows);
-// both ask for the box to be removed.  Every other key is consumed and leaves the box up.
+// both ask for the box to be removed.  Every other key is consumed and leaves the box up.  The
+// caption is the box's first line (none when empty).
 using CONFIRM_ACTION = void (*)();
-void Confirm_box(const char* text, CONFIRM_ACTION on_confirm, CONFIRM_ACTION on_cancel = nullptr);
+void Confirm_box(const char* text, CONFIRM_ACTION on_confirm, CONFIRM_ACTION on_cancel = nullptr,
+                 const char* caption = "");
 // The box's key callback (also for boxes opened elsewhere with the same contract).
 int32_t Confirm_box_key(int32_t key);
 // The default cancel: no audit entry.
@@ -46,6 +48,7 @@ void Cancel_without_audit();
 // frame around them (no audit capture, no paging reset): ids outside the range do nothing; a
 // condition outside its range holds.
 void Run_put_member(MMI_ID id);
+void Run_get_member(MMI_ID id);
 void Run_button_member(MMI_ID id);
 bool Condition(MMI_ID id);
 

@@ -31,6 +31,8 @@ int32_t Gn_alrm_list_pos_of_row()
         !In(e, 1, dim_kind[DK_GALMX].count))
         return -1;
     const int32_t parm = pv::octl_generic_param_list(e - 1);
+    if (parm == 0)
+        return -1;   // no parameter: the empty places of the alarm list are not its
     for (int32_t k = 0; k < dim_kind[DK_GNALM].count; ++k)
         if (pv::octl_generic_alarm_list(node - 1, k) == parm)
             return k;

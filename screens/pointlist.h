@@ -35,6 +35,17 @@ const BDPT_LIST_ENTRY* Bdpt_list_entry(int64_t n);
 // screen's family at the entry's indexes.  0 when the row shows no entry or its indexes name no
 // element.
 int32_t Get_alrm_io_comm_enab_raw();
+// The communication alarm of that row: its enable and action parameters and the 1-based indexes
+// (one or two, by the parameter's dimensions) that name its element; false when the row names no
+// entry or its indexes lie outside the parameters.  And the value of one of its parameters there.
+struct IO_COMM_ALARM_ROW {
+    int32_t enable_pnum;
+    int32_t action_pnum;
+    int32_t i1, i2;
+    int32_t dims;
+};
+bool Io_comm_alarm_row(IO_COMM_ALARM_ROW* row);
+int32_t Io_comm_alarm_value(const IO_COMM_ALARM_ROW& row, int32_t pnum);
 
 // An I/O point with an address is assigned to the point-reference parameter at the element that
 // the working selection `local_dim` (screens/worklists.h) selects.

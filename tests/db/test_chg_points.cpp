@@ -332,12 +332,36 @@ TEST_F(ChgPoints, TheValueTypeListHoldsTheMembersByCode)
         }
         ++count[{e.type_pnum, e.type_pnum == digi_value_type ? e.code : (e.code == 1 ? 1 : 0)}];
     }
-    EXPECT_EQ(POINT_VALUE_TYPE_COUNT, 189);
-    EXPECT_EQ((count[{digi_value_type, 11}]), 59);
-    EXPECT_EQ((count[{digi_value_type, 13}]), 12);
-    EXPECT_EQ((count[{digi_value_type, 14}]), 51);
-    EXPECT_EQ((count[{anlg_value_type, 1}]), 32);
-    EXPECT_EQ((count[{anlg_value_type, 0}]), 35);
+    // The plant's assignments, and the five of the miscellaneous points and manager overrides
+    // (mis_oi 11, mis_ro 14, movr_oi_index 13, mis_si 1, mis_vo 91).
+    EXPECT_EQ(POINT_VALUE_TYPE_COUNT, 189 + 5);
+    EXPECT_EQ((count[{digi_value_type, 11}]), 59 + 1);
+    EXPECT_EQ((count[{digi_value_type, 13}]), 12 + 1);
+    EXPECT_EQ((count[{digi_value_type, 14}]), 51 + 1);
+    EXPECT_EQ((count[{anlg_value_type, 1}]), 32 + 1);
+    EXPECT_EQ((count[{anlg_value_type, 0}]), 35 + 1);
+}
+
+// The miscellaneous points and the manager overrides' switch inputs are point assignments: a
+// point allocated through them carries their value type, and the override's input is read
+// through its assignment.
+TEST_F(ChgPoints, MiscellaneousAndOverrideInputsAreAssignments)
+{
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, mis_oi, 1), DB_AOK);
+    EXPECT_EQ(pv::digi_value_type(Point_of(mis_oi, 1) - 1), 11);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, mis_ro, 2), DB_AOK);
+    EXPECT_EQ(pv::digi_value_type(Point_of(mis_ro, 2) - 1), 14);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, mis_si, 1), DB_AOK);
+    EXPECT_EQ(pv::anlg_value_type(Point_of(mis_si, 1) - 1), 1);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, mis_vo, 1), DB_AOK);
+    EXPECT_EQ(pv::anlg_value_type(Point_of(mis_vo, 1) - 1), 91);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, movr_oi_index, 3), DB_AOK);
+    const int32_t p = Point_of(movr_oi_index, 3);
+    EXPECT_EQ(pv::digi_value_type(p - 1), 13);
+    pv::digi_current_value(p - 1) = 1;
+    uint8_t v = 0;
+    EXPECT_EQ(Db_agetb(&v, digi_current_value, movr_oi_index, 3), p);
+    EXPECT_EQ(v, 1);
 }
 
 TEST_F(ChgPoints, EveryMemberSetsItsCodeAlsoThroughTheAllocateMark)

@@ -460,6 +460,21 @@ TEST_F(DbPoint, ListByNameSelectsByTagAndSortsByAddress)
     EXPECT_EQ(List_text(list), "2 3 1 4");
 }
 
+TEST_F(DbPoint, ListByNameKeepsTheExchangeOrderOfEqualEntries)
+{
+    // Equal tags and names: the exchange sort moves the later "A" to the front and leaves the
+    // two "B" in the order its swaps gave them.
+    pv::dbsy_bp_sort() = 0;
+    const char* tags[] = {"B", "B", "A", "B", "A"};
+    for (int32_t p = 1; p <= 5; ++p) {
+        Set_address(DC, p, 10 + p);
+        Set_tag(DC, p, tags[p - 1]);
+    }
+    uint8_t list[256];
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, ""), 0);
+    EXPECT_EQ(List_text(list), "3 5 1 4 2");
+}
+
 TEST_F(DbPoint, ListByNameSortsAddressFormsByGroup)
 {
     // Slot keys: group (RCO 1, Ctl 2, I/O 4, Cal 5), node, module, channel.

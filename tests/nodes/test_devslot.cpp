@@ -84,3 +84,23 @@ TEST_F(DevSlotTest, CalculatedPointNames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DevSlotTest, StagedHvacMakesByModelKey)
+{
+    const struct {
+        const char* key;
+        uint8_t staged;
+    } cases[] = {{"DT000016_000x", 1}, {"DT000016_003x", 1}, {"DT000015_003x", 1}, {"DT001216_001x", 1},
+                 {"DT001215_001x", 1}, {"DT0012XX_003x", 1}, {"MUN168_010x", 1},   {"CARRIER_010x", 1},
+                 {"LENNOX_010x", 0},   {"QZD102_010x", 0},   {"DT000016_000", 0},  {"", 0}};
+    for (const auto& c : cases) {
+        Dev_slot_define(4, c.key, 0, 0);
+        EXPECT_EQ(Dev_is_distech_munters_carrier(4), c.staged) << c.key;
+    }
+    EXPECT_EQ(Dev_is_distech_munters_carrier(0), 0);
+    EXPECT_EQ(Dev_is_distech_munters_carrier(11), 0);
+}
+
+}  // namespace

@@ -38,6 +38,46 @@ const GETTER_PART getter_parts[] = {
      {5487, 5488, 5489, 5490, 5491, 5492, 5493, 5494, 5495, 5496, 5497, 5626, 5627, 5628, 5629, 5886, 5887}},
     {"lighting, holidays and languages", {5504, 5505, 5506, 5507, 5508, 5509, 5510, 5511, 5512, 5702, 5704}},
     {"control sensors, energy meters and HVAC units", {5519, 5520, 5521, 5522, 5529, 5530, 5531, 5532, 5533, 5534}},
+    {"network gateways, generic I/O nodes and QZ2 I/O modules",
+     {5862, 6031, 5863, 6032, 5864, 5865, 5866, 5867, 5868, 5869, 5870, 5872, 5873, 5874, 5871}},
+    {"condenser averaging, meters, analog points, unit status and network addresses",
+     {5875, 5876, 5879, 5877, 5878, 5880, 5881, 5882, 5883, 5884, 5885, 5888, 5889, 5890, 5891, 5892, 5893, 5895, 5897,
+      5898, 5899, 5928, 5943}},
+    {"RUZ case controller and node values",
+     {5560, 5561, 5562, 5563, 5564, 5565, 5566, 5567, 5559, 5797, 5568, 5569, 5570, 5571, 5572, 5573, 5574, 5577, 5575,
+      5576}},
+    {"history point lists, rack overview device texts and small labels",
+     {5654, 5656, 5655, 5657, 5658, 5659, 5660, 5671, 5672, 5643, 5644, 5645, 5646, 5690, 5647, 5651, 5652, 5653}},
+    {"rooftop-unit points, compressor patterns, desuperheater, leakage and neutral zone",
+     {5762, 5763, 5764, 5765, 5766, 5824, 5767, 5769, 5770, 5771, 5772, 5773, 5774, 5828, 5775, 5776, 5777, 5778, 5779,
+      5780, 5781, 5782}},
+    {"case-controller sensor rows, time formats, audit numbers and condenser fields",
+     {5783, 5784, 5785, 5786, 5787, 5788, 5789, 5790, 5791, 5792, 5793, 5997, 5998, 5794, 5795}},
+    {"defrost-module and VuzorEZEZ status, schedule bars and circuit groups",
+     {5796, 5798, 5799, 5800, 5801, 5807, 5808, 5809, 5802, 5803, 5804, 5805, 5806, 5813, 6049, 5810, 5811, 5812, 5814,
+      5816, 5817}},
+    {"rooftop filter and dehumidification fields, timers and reference numbers",
+     {5818, 5819, 5820, 5821, 5822, 5823, 5826, 5827, 5829, 5830, 5831, 5832, 5833, 5834, 5835}},
+    {"miscellaneous outputs, communication alarm rows, relay run times, alarm timers and the local menu",
+     {5836, 5837, 5838, 6006, 5840, 5839, 5842, 5841, 5843, 5844, 5845, 5846, 5847, 5848, 5849, 5850, 5851, 5852, 5853,
+      5854, 5855, 5856, 5857, 5858, 5859, 5860, 5861}},
+    {"check marks, page indicators and node-list columns",
+     {5940, 5942, 5948, 5949, 5950, 5951, 5953, 5954, 5955, 5956, 5987, 5996, 5999, 6000, 6001, 6010, 6027, 6045}},
+    {"rack, pack, schedule and plant status fields",
+     {5944, 5945, 5946, 5952, 5957, 5958, 5959, 5984, 5985, 6018, 6033, 6034, 6035, 6047, 6053, 6054, 6057, 6066, 6067,
+      6068, 6069, 6070}},
+    {"files, text view, text updates and hardware details",
+     {5920, 5963, 5988, 5989, 5990, 5991, 5992, 5993, 5994, 5995, 6011, 6012, 6046, 6060, 6061, 6062, 6063, 6064}},
+    {"network scan, SNMP node and gateway fields",
+     {5964, 5965, 5966, 5967, 5968, 5969, 5970, 5971, 5972, 5973, 5974, 5975, 5976, 5977, 5978, 5979, 5980, 5981, 5982,
+      6017, 6019, 6020, 6021, 6022, 6023}},
+    {"generic-node alarm set-up, alarm details and alarm counts", {5983, 6005, 6007, 6009, 6058, 6059}},
+    {"generic board points and point fields", {6002, 6003, 6004, 6024, 6036, 6043, 6044, 6050, 6051, 6052}},
+    {"generic-node parameter values and device texts",
+     {5911, 5912, 5913, 5914, 5915, 5916, 5917, 5918, 5919, 5921, 5922, 5923, 5924, 5925, 5926, 5927, 5960, 5961, 5962,
+      6008, 6013, 6014, 6015, 6016, 6041, 6042, 6055, 6056}},
+    {"evaporator, pack and drive list grids", {5929, 5932, 5933, 5939}},
+    {"device detail grids and their header fields", {5930, 5931, 5934, 5935, 5936, 5937, 5938, 5941, 5947}},
 };
 
 TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
@@ -52,7 +92,24 @@ TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
         }
         count += part.ids.size();
     }
-    EXPECT_EQ(count, 112u);
+    EXPECT_EQ(count, 428u);
+}
+
+// Every get id has its body, bar the twelve that no screen names (5900-5910 and 5986).
+TEST_F(Getters, NoGetIdIsLeftOnTheInertBody)
+{
+    const std::set<int32_t> inert = Inert_members();
+    ASSERT_FALSE(inert.empty()) << SCREENS_INERT_MEMBERS;
+    const auto unnamed = [](int32_t id) { return (id >= 5900 && id <= 5910) || id == 5986; };
+    std::string still;
+    for (MMI_ID id = MMI_GET_FIRST; id <= MMI_GET_LAST; ++id) {
+        const bool on_inert = inert.count(id) != 0 || mmi_fn.get[id - MMI_GET_FIRST] == Mmi_inert_void;
+        if (on_inert != unnamed(id))
+            still += " " + std::to_string(id);
+    }
+    EXPECT_TRUE(still.empty()) << "ids whose body does not match their naming:" << still;
+    EXPECT_EQ(MMI_GET_FIRST, 5480);
+    EXPECT_EQ(MMI_GET_LAST, 6070);
 }
 
 TEST_F(Getters, FloatsShowInTheDisplayUnitsAndTakeASignByTheirMinimum)

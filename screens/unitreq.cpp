@@ -1,0 +1,67 @@
+#include "screens/unitreq.h"
+
+#include "Mmi/mmireply.h"
+#include "Mmi/msgline.h"
+#include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
+#include "kernel/kernel.h"
+#include "kernel/kvars.h"
+#include "kernel/nodereq.h"
+#include "link/unitcmd.h"
+#include "mmi_gen/mmi_ids.h"
+
+namespace {
+
+constexpr uint16_t CODE_UNIT_REPLY = 833;
+// Send_unit_request_831 carries at most 255 bytes of data.
+constexpr int32_t UNIT_REQUEST_BYTES_MAX = 254;
+// Gn_select_list_node: fields waiting for unit data show a blank; Enter does not act on them.
+constexpr int32_t WAIT_FIELD_CHAR = ' ';
+
+}  // namespace
+
+void Node_req_arm(uint16_t timeout_phrase, uint16_t refused_phrase, uint16_t success_phrase,
+                  uint16_t code, uint16_t source, uint16_t destination, uint8_t seq,
+                  uint16_t timeout, uint8_t purpose)
+{
+    node_req.timeout_phrase = timeout_phrase;
+    node_req.refused_phrase = refused_phrase;
+    node_req.success_phrase = success_phrase;
+    node_req.code = code;
+    node_req.source = source;
+    node_req.destination = destination;
+    node_req.seq = seq;
+    node_req.timeout = timeout;
+    node_req.refresh_delay = 0;
+    node_req.purpose = purpose;
+    node_req.busy = NODE_REQ_WAITING;
+}
+
+int32_t Unit_param_request(const uint16_t* pnums, int32_t bytes, int32_t unit, int32_t timeout)
+{
+    if (node_req.busy != NODE_REQ_IDLE)
+        return 0;
+    if (!pnums || bytes <= 0 || bytes > UNIT_REQUEST_BYTES_MAX)
+        return 0;
+    Show_message_phrase(FPH_Wait___reading_data_from_QZ2_SC817);
+    if (Shown_screen() != previous_screen)
+        Gn_select_list_node(WAIT_FIELD_CHAR, 0);
+    const int32_t count = bytes / 2;
+    uint8_t data[UNIT_REQUEST_BYTES_MAX] = {};
+    for (int32_t i = 0; i < count; ++i) {
+        data[2 * i] = static_cast<uint8_t>(pnums[i] & 0xFF);
+        data[2 * i + 1] = static_cast<uint8_t>(pnums[i] >> 8);
+    }
+    const uint8_t seq = Next_msg_seq_num();
+    const auto source = static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID);
+    const auto destination = static_cast<uint16_t>(unit << 8 | DBIF_ID);
+    Node_req_arm(FPH_Operation_Failed_QZ2_SC817_time_out, FPH_Operation_Failed_QZ817_input_denied,
+                 FPH_Operation_Successful, CODE_UNIT_REPLY, source, destination, seq,
+                 static_cast<uint16_t>(timeout), NODE_REQ_READ);
+    if (Send_unit_request_831(destination, data, static_cast<uint8_t>(count * 2), source, seq))
+        return 1;
+    // Without a buffer no reply can come: nothing waits, and the user learns it failed.
+    node_req.busy = NODE_REQ_IDLE;
+    Show_message_phrase(MPH_Operation_Failed);
+    return 0;
+}

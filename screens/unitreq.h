@@ -1,0 +1,20 @@
+// Requests a screen sends through the pending node request `node_req` (kernel/nodereq.h): the
+// read of parameters from the linked unit, and the arming of the record itself.  The MMI task
+// watches the record for the reply and the time-out and shows the outcome.
+#pragma once
+#include <cstdint>
+
+// Arms `node_req` for one request: the three outcome phrases, the reply code, source and
+// destination (unit << 8 | task or node), the request's tag, its time-out in MMI ticks and its
+// purpose; the record is marked waiting.
+void Node_req_arm(uint16_t timeout_phrase, uint16_t refused_phrase, uint16_t success_phrase,
+                  uint16_t code, uint16_t source, uint16_t destination, uint8_t seq,
+                  uint16_t timeout, uint8_t purpose);
+
+// Asks unit `unit` for the parameters listed in `pnums` (`bytes` bytes of 16-bit parameter
+// numbers, low byte first on the link) with a unit request (code 831) to its database interface
+// task, the reply expected as code 833 within `timeout` MMI ticks; the message line says that
+// data is being read.  While a request is already pending nothing is armed or sent (the screen's
+// init runs again later).  Returns 1 when sent; 0 when a request was pending, the list was empty
+// or too long, or no message buffer was free (then nothing waits for a reply).
+int32_t Unit_param_request(const uint16_t* pnums, int32_t bytes, int32_t unit, int32_t timeout);

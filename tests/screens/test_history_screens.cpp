@@ -1,0 +1,346 @@
+// History screens: sample rates on the set-up lists and their LDPs, the prompts, the detail rows,
+// the pens of the display lists and the automatic view, the span of the views, and the energy
+// history views with their ring.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Mmi/keycodes.h"
+#include "Mmi/keydisp.h"
+#include "Mmi/msgline.h"
+#include "Mmi/refresh.h"
+#include "Mmi/setfuncs.h"
+#include "control/emonhist.h"
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "flash/histcfg.h"
+#include "kernel/datetime.h"
+#include "nodes/devslot.h"
+#include "screens/histsetup.h"
+#include "screens/histviews.h"
+#include "tests/screens/alarm_screens_test.h"
+#include "tests/support/circuit_plant.h"
+
+namespace {
+
+constexpr MMI_ID SCREEN_STATS = 7273;
+constexpr MMI_ID SCREEN_TABLE = 7274;
+constexpr MMI_ID SCREEN_GRAPH = 7275;
+constexpr MMI_ID SCREEN_EMON_TOTAL = 7328;
+constexpr MMI_ID SCREEN_EMON_MONTH = 7329;
+constexpr MMI_ID SCREEN_EMON_WEEK = 7330;
+constexpr int32_t SI_LIST = 411, SI_DISPLAY = 461, RTC_DETAIL = 426;
+
+class HistoryScreens : public AlarmScreensTest {
+protected:
+    void SetUp() override
+    {
+        AlarmScreensTest::SetUp();
+        Hist_chg_services_install();
+    }
+    // LDP l of the kind logging point a1 of pnum.
+    static void Ldp(int32_t l, int32_t kind, int32_t pnum, int32_t a1, int32_t rate = 3)
+    {
+        pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
+        pv::raw::hist_ldp_node_type(l - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_param_num(l - 1) = static_cast<uint16_t>(pnum);
+        pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(a1);
+        pv::raw::hist_ldp_samp_rate(l - 1) = static_cast<uint8_t>(rate);
+        ++pv::hist_num_of_ldps();
+    }
+    // The LDP of kind 2 that logs SI point p; 0 none.
+    static int32_t Si_ldp(int32_t p)
+    {
+        for (int32_t l = 0; l < 600; ++l)
+            if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == 2 && pv::hist_ldp_param_args(l, 0) == p)
+                return l + 1;
+        return 0;
+    }
+    static int32_t Pen(int32_t pen, int32_t column) { return pv::hist_disp_dp(pen - 1, column - 1); }
+    void Rate(int32_t row, int32_t rate)
+    {
+        Focus(0, 0, static_cast<uint16_t>(row));
+        Int_value(rate);
+        audit_mode = AUDIT_CHANGE;
+        Put(PUF_Put_hist_datapoint_info);
+    }
+    void Check(int32_t row, int32_t on)
+    {
+        Focus(0, 0, static_cast<uint16_t>(row));
+        Int_value(on);
+        Put(PUF_Config_hist_display_datapoint);
+    }
+    static void Today(int32_t month, int32_t day)
+    {
+        DATE_TIME dt{0, 0, 12, static_cast<uint8_t>(day), static_cast<uint8_t>(month), 26, 0, 20};
+        ASSERT_EQ(Set_clock(&dt), 1);
+    }
+    static int32_t Day(int32_t month, int32_t day)
+    {
+        DATE_TIME dt{0, 0, 0, static_cast<uint8_t>(day), static_cast<uint8_t>(month), 26, 0, 20};
+        return static_cast<int32_t>(Time_to_seconds(&dt) / 86400);
+    }
+};
+
+TEST_F(HistoryScreens, SampleRateOfAnSiRowMakesTheLdpAndFillsAPen)
+{
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
+    ASSERT_NE(p, 0);
+    page_num = 1;
+    flds_per_page = 8;
+    ASSERT_EQ(Hist_config_list_build(SI_LIST), 2);
+    int32_t row = 0;
+    for (int32_t n = 1; n <= pv::list_count() && n <= 8; ++n)
+        if (pv::list_arg1(n - 1) == p)
+            row = n;
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(pv::list_pnum(row - 1), anlg_current_value);
+
+    Rate(row, 3);
+    const int32_t l = Si_ldp(p);
+    ASSERT_NE(l, 0);
+    EXPECT_EQ(pv::hist_ldp_samp_rate(l - 1), 3);
+    EXPECT_EQ(pv::hist_ldp_create_time(l - 1), static_cast<int32_t>(Time_to_seconds()));
+
+    // The rate it logs with already: nothing, and no audit line.
+    Hist_config_list_build(SI_LIST);
+    EXPECT_EQ(pv::list_ldp(row - 1), l);
+    Rate(row, 3);
+    EXPECT_EQ(audit_mode, AUDIT_NONE);
+    EXPECT_EQ(Si_ldp(p), l);
+
+    // Another rate: deleted and made anew.
+    Rate(row, 5);
+    const int32_t l2 = Si_ldp(p);
+    ASSERT_NE(l2, 0);
+    EXPECT_EQ(pv::hist_ldp_samp_rate(l2 - 1), 5);
+
+    // Checked on its display list, it takes the first pen.
+    Hist_display_list_build(SI_DISPLAY);
+    ASSERT_GE(pv::list_count(), 1);
+    EXPECT_EQ(pv::list_ldp(0), l2);
+    flds_per_page = 6;
+    Check(1, 1);
+    EXPECT_EQ(Pen(1, HIST_PEN_MANUAL), l2);
+
+    // "Off" deletes it and makes none.
+    Hist_config_list_build(SI_LIST);
+    flds_per_page = 8;
+    Rate(row, 0);
+    EXPECT_EQ(Si_ldp(p), 0);
+}
+
+TEST_F(HistoryScreens, RowsOutsideTheListChangeNothing)
+{
+    pv::list_count() = 2;
+    pv::raw::list_nodetype(0) = 2;
+    flds_per_page = 0;
+    Rate(3, 3);
+    EXPECT_EQ(audit_mode, AUDIT_NONE);
+    EXPECT_EQ(pv::hist_num_of_ldps(), 0);
+    // An allocated point that is gone.
+    pv::raw::list_nodetype(0) = 255;
+    pv::raw::list_odp(0) = 7;
+    Rate(1, 3);
+    EXPECT_EQ(pv::hist_num_of_ldps(), 0);
+}
+
+TEST_F(HistoryScreens, PromptsRunOnceAndClearingSuspends)
+{
+    Mmi_cell_set(1, 0);
+    Mmi_cell_set(2, 3);
+    Int_value(1);
+    Put(PUF_Do_hist_autocfg_if_yes);
+    EXPECT_EQ(Mmi_cell(1), 1);
+    msg_line.text[0] = 0;
+    Put(PUF_Do_hist_autocfg_if_yes);
+    EXPECT_EQ(msg_line.text[0], 0);
+
+    pv::hist_state() = 5;
+    Mmi_cell_set(1, 0);
+    Mmi_cell_set(2, 0);
+    Int_value(1);
+    Put(PUF_Do_hist_clear_if_yes);
+    EXPECT_EQ(pv::hist_state(), 4);
+}
+
+TEST_F(HistoryScreens, RtcNodeWithoutAUnitDisablesEveryRow)
+{
+    cur_dim[DK_OCTL] = 1;
+    pv::raw::octl_rtc_ah_num(0) = 0;
+    page_num = 1;
+    flds_per_page = 29;
+    Hist_config_list_build(RTC_DETAIL);
+    ASSERT_EQ(pv::list_count(), 29);
+    for (int32_t r = 0; r < 29; ++r)
+        EXPECT_EQ(pv::list_enable(r), 0) << r;
+}
+
+TEST_F(HistoryScreens, GenericNodeRowsAreItsDeviceParameters)
+{
+    cur_dim[DK_OCTL] = 2;
+    page_num = 1;
+    flds_per_page = 8;
+    pv::list_count() = 77;
+    pv::raw::octl_generic_file_idx(1) = 0;
+    Hist_config_list_build(440);   // no device slot: the list stays
+    EXPECT_EQ(pv::list_count(), 77);
+    device_slot[3].parm_count = 260;
+    pv::raw::octl_generic_file_idx(1) = 4;
+    Ldp(9, 16, octl_generic_value, 2);
+    pv::raw::hist_ldp_param_args(8, 1) = 0;
+    pv::raw::hist_ldp_param_args(8, 2) = 3;
+    Hist_config_list_build(440);
+    EXPECT_EQ(pv::list_count(), 260);
+    EXPECT_EQ(pv::list_arg3(2), 3);
+    EXPECT_EQ(pv::list_ldp(2), 9);
+    EXPECT_EQ(pv::list_ldp(1), 0);
+}
+
+TEST_F(HistoryScreens, CaseHistoryListsThePointsOfTheCase)
+{
+    const int32_t p = Plant_point(rfct_case_temp, 1, 1, 1);
+    ASSERT_NE(p, 0);
+    Ldp(1, 2, anlg_current_value, p);
+    Ldp(2, 2, anlg_current_value, p == 1 ? 2 : 1);
+    pv::raw::list_level(0) = 1;
+    cur_dim[DK_SG] = 1;
+    cur_dim[DK_CT] = 1;
+    cur_dim[DK_CA] = 1;
+    Init(ENF_Init_case_history_cfg);
+    ASSERT_EQ(pv::list_count(), 1);
+    EXPECT_EQ(pv::list_ldp(0), 1);
+    EXPECT_EQ(pv::list_nodetype(0), 2);
+    cur_dim[DK_CT] = 2;
+    Init(ENF_Init_case_history_cfg);
+    EXPECT_EQ(pv::list_count(), 0);
+}
+
+TEST_F(HistoryScreens, PensOfTheDisplayList)
+{
+    for (int32_t l = 1; l <= 6; ++l)
+        Ldp(l, 2, anlg_current_value, l);
+    Hist_display_list_build(SI_DISPLAY);
+    ASSERT_EQ(pv::list_count(), 6);
+    page_num = 1;
+    flds_per_page = 6;
+    for (int32_t row = 1; row <= 6; ++row)
+        Check(row, 1);
+    EXPECT_EQ(Pen(4, HIST_PEN_MANUAL), 4);
+    EXPECT_EQ(Pen(5, HIST_PEN_MANUAL), 6);   // the sixth replaces pen 5
+    Check(5, 0);   // point 5 is on no pen: nothing
+    EXPECT_EQ(Pen(5, HIST_PEN_MANUAL), 6);
+
+    // The automatic view keeps the manual column.
+    Put(PUF_Set_hist_display_auto_view);
+    EXPECT_EQ(pv::hist_disp_auto_view(), 1);
+    for (int32_t pen = 1; pen <= 5; ++pen)
+        EXPECT_EQ(Pen(pen, HIST_PEN_AUTO), pen);
+    EXPECT_EQ(Pen(5, HIST_PEN_MANUAL), 6);
+}
+
+TEST_F(HistoryScreens, AutomaticViewSteps)
+{
+    for (int32_t l = 1; l <= 7; ++l)
+        Ldp(l, 2, anlg_current_value, l);
+    // "Next" with no later point of the kind keeps the pens.
+    for (int32_t pen = 1; pen <= 5; ++pen)
+        Db_putval(pen == 1 ? 7 : 0, hist_disp_dp, pen, HIST_PEN_AUTO);
+    Put(PUF_Set_hist_display_auto_next);
+    EXPECT_EQ(Pen(1, HIST_PEN_AUTO), 7);
+    // "Previous" with two earlier points fills pens 5 and 4 and keeps 1 to 3.
+    for (int32_t pen = 1; pen <= 5; ++pen)
+        Db_putval(pen == 1 ? 3 : 20 + pen, hist_disp_dp, pen, HIST_PEN_AUTO);
+    Put(PUF_Set_hist_display_auto_prev);
+    EXPECT_EQ(Pen(5, HIST_PEN_AUTO), 2);
+    EXPECT_EQ(Pen(4, HIST_PEN_AUTO), 1);
+    EXPECT_EQ(Pen(1, HIST_PEN_AUTO), 3);
+    EXPECT_EQ(Pen(2, HIST_PEN_AUTO), 22);
+    EXPECT_EQ(Pen(3, HIST_PEN_AUTO), 23);
+}
+
+TEST_F(HistoryScreens, SpanOfTheViews)
+{
+    Db_putval(3, hist_disp_display_rate);   // 60 s
+    Db_putval(30, hist_disp_graph_num_of_samples);
+    Db_putval(13, hist_disp_scroll_rate);
+    Db_putval(100800, hist_disp_start_time);   // on the 60 s grid the setting keeps
+    Show(SCREEN_GRAPH);
+    Focus(0, 0, 1);
+    Put(PUF_Scroll_history);
+    EXPECT_EQ(pv::hist_disp_start_time(), 101700);
+
+    // From the table to the graph both end at the same time.
+    Show(SCREEN_TABLE);
+    cur_screen_def.field_count = 1;
+    screen_fields[0] = SCREEN_FIELD{};
+    screen_fields[0].target_id = SCREEN_GRAPH;
+    current_location = 0;
+    key_pressed = KEY_ENTER;
+    Button(EXF_Adjust_hist_start_secs);
+    EXPECT_EQ(pv::hist_disp_start_time(), 101700 - 1080);
+
+    // An end time on the statistics screen starts a day earlier.
+    Show(SCREEN_STATS);
+    Int_value(504000);
+    Put(PUF_Put_hist_display_end_time);
+    EXPECT_EQ(pv::hist_disp_start_time(), 504000 - 86400);
+}
+
+TEST_F(HistoryScreens, EnergyHistoryRanges)
+{
+    cur_dim[DK_EM] = 1;
+    Today(12, 15);
+    Show(SCREEN_EMON_MONTH);
+    previous_screen = nullptr;
+    Init(ENF_MonthlyEmonHist);
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_START), Day(12, 1));
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_END), Day(12, 31));
+    // Back from its second page the range stays.
+    Today(11, 3);
+    previous_screen = Screen_record(SCREEN_EMON_MONTH);
+    Init(ENF_MonthlyEmonHist);
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_END), Day(12, 31));
+
+    Show(SCREEN_EMON_WEEK);
+    previous_screen = nullptr;
+    Today(12, 13);   // a Sunday
+    Init(ENF_WeeklyEmonHist);
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_START), Day(12, 13));
+    Today(12, 14);   // a Monday
+    Init(ENF_WeeklyEmonHist);
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_START), Day(12, 13));
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_RANGE_END), Day(12, 19));
+}
+
+TEST_F(HistoryScreens, EnergyHistoryTotalAndDeletion)
+{
+    cur_dim[DK_EM] = 1;
+    Today(12, 15);
+    pv::emon_hist_index() = 0xFF;
+    Show(SCREEN_EMON_TOTAL);
+    cur_screen_def.next_page = 1234;
+    Init(ENF_TotalEmonHist);
+    EXPECT_EQ(cur_screen_def.next_page, 0);   // no records: one page
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_AVERAGE), 0);
+
+    Emon_hist_record(1, EMON_HIST_KWH, 1000);
+    Emon_hist_record(1, EMON_HIST_KWH, 1250);
+    Emon_hist_record(1, EMON_HIST_KW, 80);
+    EXPECT_EQ(Select_emon_hist(1, 0, 65535), 250);
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_PEAK), 80);
+    EXPECT_EQ(Select_emon_hist(1, 10, 9), 0);
+    EXPECT_EQ(Emon_hist_stat(EMON_STAT_COUNT), 0);
+
+    Int_value(0);   // "No"
+    Put(PUF_Do_emon_hist_clear);
+    EXPECT_EQ(Select_emon_hist(1, 0, 65535), 250);
+    Int_value(1);
+    Put(PUF_Do_emon_hist_clear);
+    EXPECT_EQ(Select_emon_hist(1, 0, 65535), 0);
+    EXPECT_EQ(pv::emon_emon_index(0), 0xFF);
+}
+
+}  // namespace
