@@ -511,72 +511,55 @@ TEST_F(MmiContentWalk, EachCircuitOpensTheStatusScreenOfItsType)
     }
 }
 
-// Behaviour of the content that screen-logic functions still being built bring.  A gap that still
-// stands is printed, not failed; one that holds is printed too, so that it can move into a test of
-// its own.
-struct Gap {
-    int32_t issue;
-    const char* what;
-    bool (*holds)(MmiContentWalk* t);
-};
-
-TEST_F(MmiContentWalk, ExpectedGapsOfTheScreenLogicStillToCome)
+// With no racks, the Refrigeration entry of the main menu opens the rack configuration (7203).
+TEST_F(MmiContentWalk, WithNoRacksRefrigerationOpensTheRackConfiguration)
 {
-    static const Gap gaps[] = {
-        {47, "With no racks, the Refrigeration entry opens the rack configuration (7203)",
-         [](MmiContentWalk* t) {
-             t->Start(false, 0);
-             Key(KEY_ENTER);
-             return current_screen_moi == 7203;
-         }},
-        {47, "6640 shows racks A and B on lines 1 and 4, the groups on lines 1, 2 and 4",
-         [](MmiContentWalk* t) {
-             t->Start(true, 0);
-             // The menu's start-up fills its cells, not the seed.
-             for (int32_t cell = 1; cell <= REFRIGERATION_MENU_CELLS; ++cell)
-                 Mmi_cell_set(cell, 0);
-             Key(KEY_ENTER);
-             return current_screen_moi == 6640 && Row(5).find("Rack A") != std::string::npos &&
-                    Row(8).find("Rack B") != std::string::npos &&
-                    Row(5).find("Low Temp") != std::string::npos &&
-                    Row(6).find("Medium Temp") != std::string::npos &&
-                    Row(7).find("Temp") == std::string::npos &&
-                    Row(8).find("Freezers") != std::string::npos;
-         }},
-        {42, "The Authorization screen (7113) shows the user's access level, View Only when logged out",
-         [](MmiContentWalk* t) {
-             t->Start(false, VIEW_ONLY);
-             t->Open_screen(5, 101);
-             return current_screen_moi == 7113 && Row(5).find("View Only") != std::string::npos;
-         }},
-        {46, "The relay-output list (7153) shows the board's relays",
-         [](MmiContentWalk* t) {
-             t->Start(true, 0);
-             t->Open_screen(8, 103);
-             return current_screen_moi == 7153 && Row(5).find_first_not_of(' ') != std::string::npos;
-         }},
-        {45, "The alarm log shows the logged alarms",
-         [](MmiContentWalk* t) {
-             t->Start(true, 0);
-             t->Open_screen(4, 1000);
-             return Row(3).find_first_not_of(' ') != std::string::npos;
-         }},
-    };
-    // The issues whose screen-logic functions are still being built; a gap of any other is a
-    // fault of the content or of a member that has landed, and is tested as such.
-    const std::set<int32_t> waiting = {39, 42, 43, 45, 46, 47};
-    int32_t standing = 0;
-    for (const Gap& g : gaps) {
-        EXPECT_TRUE(waiting.count(g.issue)) << "issue " << g.issue << " has landed: " << g.what;
-        const bool holds = g.holds(this);
-        standing += !holds;
-        std::printf("%s (issue %d): %s\n", holds ? "holds now" : "expected gap", g.issue, g.what);
-        if (dialog_screen)
-            Dialog_dismiss();
-        Qz_db_plain_defaults();
-    }
-    std::printf("%d of %zu behaviours wait for their screen-logic functions\n", standing,
-                sizeof gaps / sizeof gaps[0]);
+    Start(false, SUPERVISOR);
+    Key(KEY_ENTER);
+    EXPECT_EQ(current_screen_moi, 7203);
+}
+
+// The refrigeration menu fills its own cells: racks A and B on lines 1 and 4, the suction groups
+// on lines 1, 2 and 4.
+TEST_F(MmiContentWalk, TheRefrigerationMenuShowsTheRacksAndTheirGroups)
+{
+    Start(true, SUPERVISOR);
+    for (int32_t cell = 1; cell <= REFRIGERATION_MENU_CELLS; ++cell)
+        Mmi_cell_set(cell, 0);   // the menu's start-up fills them, not the seed
+    Key(KEY_ENTER);
+    ASSERT_EQ(current_screen_moi, 6640);
+    EXPECT_NE(Row(5).find("Rack A"), std::string::npos) << Row(5);
+    EXPECT_NE(Row(5).find("Low Temp"), std::string::npos) << Row(5);
+    EXPECT_NE(Row(6).find("Medium Temp"), std::string::npos) << Row(6);
+    EXPECT_EQ(Row(6).find("Rack"), std::string::npos) << Row(6);
+    EXPECT_EQ(Row(7).find("Temp"), std::string::npos) << Row(7);
+    EXPECT_NE(Row(8).find("Rack B"), std::string::npos) << Row(8);
+    EXPECT_NE(Row(8).find("Freezers"), std::string::npos) << Row(8);
+}
+
+// The Authorization screen (7113) shows the user's access level: View Only when logged out,
+// Supervisor once logged in.
+TEST_F(MmiContentWalk, TheAuthorizationScreenShowsTheUsersAccessLevel)
+{
+    Start(false, VIEW_ONLY);
+    Open_screen(5, 101);
+    ASSERT_EQ(current_screen_moi, 7113);
+    EXPECT_NE(Row(5).find("View Only"), std::string::npos) << Row(5);
+    Set_auth(SUPERVISOR);
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_NE(Row(5).find("Supervisor"), std::string::npos) << Row(5);
+}
+
+// The point lists and the alarm log show what the plant holds.
+TEST_F(MmiContentWalk, TheRelayListAndTheAlarmLogShowThePlantsEntries)
+{
+    Start(true, SUPERVISOR);
+    Open_screen(8, 103);
+    ASSERT_EQ(current_screen_moi, 7153);
+    EXPECT_NE(Row(5).find_first_not_of(' '), std::string::npos) << "no relay on the list";
+    Open_screen(4, 1000);
+    EXPECT_NE(Row(3).find_first_not_of(' '), std::string::npos) << "no alarm on the log";
 }
 
 // A suction group opens the overview of its rack's condenser style.
