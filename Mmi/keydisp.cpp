@@ -359,6 +359,10 @@ void Mmi_key_dispatch(int32_t key)
     if (!Passes_node_request(key))
         return;
     allow_page_down = 0;
+    // Esc and Home finish before the stage that stops the key injection: a Down injected after an
+    // entry would otherwise land on the screen they lead to.
+    if ((key == KEY_ESC || (key == KEY_HOME && !Editing())) && dialog_screen != SCREEN_AUTH_DIALOG)
+        Mmi_inject_timer_stop();
     if (key == KEY_ESC) {
         if (Editing()) {
             Field_edit_end();

@@ -48,10 +48,13 @@ inline void Content_seed_plant()
     Db_putval(40, almi_count);
     Db_putval(1, movr_number_of_overrides);
     Db_putval(1, glob_leak_number_of_detectors);
-    // The racks of the refrigeration menu's rows, as the menu's start-up fills them: rack A on
-    // rows 1 and 2 (its two groups), rack B on row 4.
-    Mmi_cell_set(1, 1);
-    Mmi_cell_set(2, 1);
-    Mmi_cell_set(4, 2);
+    // The refrigeration menu's cells as its start-up fills them: each rack on the line of its first
+    // suction group (rack A on line 1, rack B on line 4, after rack A's two groups and a blank
+    // line), the groups on lines 1, 2 and 4 (cells 16 on).
+    const struct {
+        int32_t cell, value;
+    } cells[] = {{1, 1}, {4, 2}, {16, 1}, {17, 2}, {19, 3}};
+    for (const auto& c : cells)
+        Mmi_cell_set(c.cell, c.value);
 }
 

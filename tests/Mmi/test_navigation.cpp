@@ -473,3 +473,36 @@ TEST_F(MmiEngineTest, AMenuIconNamesItsMenuOnTheMessageLine)
     Icon_field_help();
     EXPECT_NE(Row(MSG_LINE_ROW).find("Exhaust Fans"), std::string::npos);
 }
+
+// With Enter moving on, an entry stored by Enter moves the focus down a moment later; Esc or Home
+// in that moment leave the screen, and the move does not follow them onto the screen they show.
+TEST_F(MmiEngineTest, TheMoveAfterAnEntryNeverFollowsEscOrHomeOntoAnotherScreen)
+{
+    constexpr uint32_t INJECTION_MS = 300;
+    Set_auth(0);
+    ASSERT_EQ(Db_putval(1, syst_enter_nav), DB_AOK);
+    To_override_hours();
+    const MMI_ID overrides = Screen_id(6, 503);
+    const int32_t hours = current_location;
+    Keys({'9', KEY_ENTER});
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 9);
+    Advance(INJECTION_MS);
+    EXPECT_EQ(current_screen_moi, overrides);
+    EXPECT_NE(current_location, hours);   // moved on
+
+    for (const int32_t leave : {KEY_ESC, KEY_HOME}) {
+        Keys({KEY_HOME, KEY_HOME});
+        ASSERT_EQ(current_screen_moi, SCN_MAIN);
+        ASSERT_EQ(current_location, 0);
+        To_override_hours();
+        Keys({'8', KEY_ENTER});
+        EXPECT_EQ(Db_getval(movr_duration_hours, 1), 8);
+        Key(leave);
+        const MMI_ID below = current_screen_moi;
+        const int32_t focus = current_location;
+        EXPECT_NE(below, overrides) << leave;
+        Advance(INJECTION_MS);
+        EXPECT_EQ(current_screen_moi, below) << leave;
+        EXPECT_EQ(current_location, focus) << leave;
+    }
+}

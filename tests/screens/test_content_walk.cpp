@@ -1,13 +1,16 @@
-// The content as a user meets it: from the main menu, by keys, every menu entry, every field
-// that opens a screen and every next page is followed; each screen reached must show something,
-// draw no "?" phrase, bind what its fields need, and let Esc and Home lead back to the main menu.
-// Screens that only a screen-logic function or the engine opens are opened from a table that
-// names their opener.  Every screen with content must be reached one way or the other.
+// The content as a user meets it, with the members' tables installed as the program has them:
+// from the main menu, by keys, every menu entry, every field that opens a screen and every next
+// page is followed; each screen reached must show something, draw no "?" phrase, bind what its
+// fields need, and let Esc and Home lead back to the main menu.  Screens that only a screen-logic
+// function or the engine opens are opened from a table that names their opener.  Every screen
+// with content must be reached one way or the other.
 //
 // The walk runs on the default database and on a seeded plant, at Supervisor and at View Only.
-// Behaviour that waits for the screen-logic functions of other work is listed as expected gaps,
-// keyed by the issue that brings them: the test prints which gaps still stand and which hold.
+// Behaviour that waits for the screen-logic functions still being built is listed as expected
+// gaps, keyed by the issue that brings them: the test prints which gaps still stand and which hold.
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -17,8 +20,10 @@
 #include "Mmi/mminames.h"
 #include "Mmi/phrases.h"
 #include "db/dbinfo.h"
+#include "mmi_gen/mmi_ids.h"
+#include "tests/Mmi/content_checks.h"
 #include "tests/Mmi/content_seed.h"
-#include "tests/Mmi/mmi_engine_test.h"
+#include "tests/screens/screens_test.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -53,6 +58,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 301, "an air-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 313, "an evaporative condenser's status (Set_condenser_status_screen)"},
     {1, 927, "the page after the last compressor's (Config_compressors)"},
+    {1, 921, "a suction group's page after its first when two-stage control is disabled (Prepare_floating_suction)"},
     {1, 317, "a water-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 312, "the maintenance hours of a condenser (Set_cond_maint_hrs_screen)"},
     {1, 923, "a 597 circuit's set-up (Set_circuit)"},
@@ -74,6 +80,10 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {9, 476, "the points of a generic node's history set-up (Set_history_select_screen)"},
     {11, 502, "a calculated point's number (Run_always_set_calpt_screen)"},
     {12, 514, "a meter's energy history (Set_EMON_unit)"},
+    {12, 515, "the monthly page of a meter's energy history that has records (TotalEmonHist)"},
+    {12, 516, "the weekly page of a meter's energy history that has records (MonthlyEmonHist)"},
+    {12, 517, "the daily page of a meter's energy history that has records (WeeklyEmonHist)"},
+    {8, 600, "E-Mail Recipients for a supervisor (Goto_alarm_email_recips)"},
     {99, 0, "the local menu key"},
     {99, 2, "F2, or Enter at View Only on a protected field"},
     {99, 5, "F5 on a dynamic list field (Dynlist_select)"},
@@ -85,7 +95,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {99, 1008, "the grid editor (on/off cell)"},
 };
 
-class MmiContentWalk : public MmiEngineTest {
+class MmiContentWalk : public ScreensTest {
 public:
     void Start(bool seeded, int32_t level)
     {
@@ -106,6 +116,8 @@ protected:
     {
         if (dialog_screen)
             Dialog_dismiss();
+        // Every path starts from the same selection, so that it leads where it led before.
+        std::memset(&cur_dim, 0, sizeof cur_dim);
         Screen_stack_reset();
         Refresh_request(REFRESH_ENTER);
         Mmi_refresh_screen();
@@ -129,40 +141,7 @@ protected:
     }
 
     // What every screen reached must satisfy; failures name the screen.
-    void Check_screen(const std::string& where)
-    {
-        bool shows = false;
-        for (int32_t r = 1; r <= 22 && !shows; ++r)
-            for (int32_t c = 0; c < LCD_COLUMNS && !shows; ++c)
-                shows = lcd.active->cells[r][c].code != 0 && lcd.active->cells[r][c].code != ' ';
-        EXPECT_TRUE(shows) << where << ": rows 1-22 are blank";
-        for (int32_t i = 0; i < cur_screen_def.text_count; ++i) {
-            const MMI_ID p = screen_texts[i].phrase;
-            if (p > 3) {
-                EXPECT_STRNE(Phrase_text(p), "?") << where << ": text " << i;
-            }
-        }
-        for (int32_t i = 0; i < cur_screen_def.field_count; ++i) {
-            const SCREEN_FIELD& f = screen_fields[i];
-            if (f.type == FT_ST && f.phrase_id && !f.get_id) {
-                EXPECT_STRNE(Phrase_text(f.phrase_id), "?") << where << ": field " << i;
-            }
-            if (f.editable && f.put_id == 0)
-                ADD_FAILURE() << where << ": field " << i << " is editable without a put function";
-            if (f.type == FT_LI && !Is_grid_edit(i)) {
-                const MMI_ID list = f.phrase_id ? f.phrase_id : Db_list_id_of(f.pnum, 1);
-                const LIST_TABLE* t = List_table(list);
-                EXPECT_TRUE(t && t->count > 0) << where << ": field " << i << " has an empty list";
-            }
-        }
-    }
-
-    // The grid-edit dialogs take their list from the grid cell they edit.
-    static bool Is_grid_edit(int32_t field)
-    {
-        return dialog_screen >= GRID_EDIT_DIALOG_FIRST && dialog_screen <= MMI_SCREEN_LAST &&
-               field >= dlg_v_fld_offset;
-    }
+    static void Check_screen(const std::string& where) { Check_content_screen(where); }
 
 public:
     // Esc until the stack is empty and the screen stays, then Home: the main menu.
@@ -175,8 +154,34 @@ public:
         EXPECT_EQ(dialog_screen, 0) << where;
     }
 
-    using MmiEngineTest::Open_screen;
-    using MmiEngineTest::Set_auth;
+    // F2 and the codes typed into the authorization dialog, each ended by Enter; the dialog
+    // closes after its second, and keys count again after it.
+    static void Log_in(std::initializer_list<int32_t> code, std::initializer_list<int32_t> account)
+    {
+        Key(KEY_F2);
+        Keys(code);
+        Key(KEY_ENTER);
+        Keys(account);
+        Key(KEY_ENTER);
+    }
+    static void Close_dialog_wait() { Advance(DIALOG_CLOSE_MS); }
+    // F2, then Log Out: the field below the account field is Close, Log Out beside it.
+    static void Log_out()
+    {
+        Key(KEY_F2);
+        Keys({KEY_DOWN, KEY_DOWN, KEY_LEFT, KEY_ENTER});
+    }
+    static int32_t Level() { return Db_getval(syst_auth_level, Mmi_uconn()); }
+    static constexpr uint32_t DIALOG_CLOSE_MS = 1500;
+    static constexpr uint32_t KEY_PAUSE_MS = 300;
+    static constexpr int32_t SUPERVISOR = 0;
+    static constexpr int32_t VIEW_ONLY = 7;
+    static constexpr MMI_ID SCN_VIEW_PORTAL = 6634;
+    static constexpr int32_t REFRIGERATION_MENU_CELLS = 30;   // 15 rack lines, 15 group lines
+    static constexpr MMI_ID SCN_SUCTION_GROUP_SETUP = 6776;
+
+    using ScreensTest::Open_screen;
+    using ScreensTest::Set_auth;
     static std::string Name(MMI_ID id)
     {
         const SCREEN_DEF* s = Screen_record(id);
@@ -208,7 +213,8 @@ public:
                 for (const Step& st : path.steps)
                     steps += " (" + std::to_string(st.kind) + "," + std::to_string(st.row) + "," +
                              std::to_string(st.col) + "," + std::to_string(st.index) + ")";
-                ADD_FAILURE() << Name(id) << ": the path to it does not lead there again:" << steps
+                ADD_FAILURE() << Name(id) << ": the path to it does not lead there again: from "
+                              << Name(path.root ? path.root : SCN_MAIN) << steps
                               << " ends on " << Name(current_screen_moi);
                 continue;
             }
@@ -224,8 +230,7 @@ public:
             if (next && next != id)
                 steps.push_back(Step{1, 0, 0, 0});
             for (const Step& s : steps) {
-                if (current_screen_moi != id || dialog_screen)
-                    Replay(path);
+                Replay(path);
                 const int32_t depth = scr_depth;
                 Take(s);
                 const MMI_ID got = current_screen_moi;
@@ -326,114 +331,235 @@ TEST_F(MmiContentWalk, StartScreensOfTheSettingHaveContent)
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
 }
 
-// Texts that members show by name carry every line and every letter they are shown with: the
-// confirmations were once cut to their first line, the holiday mask spelt its own name.
-TEST_F(MmiContentWalk, TextsShownByNameCarryEveryLine)
+// F2 opens the authorization dialog; the default code 93516 with account 50 gives "Access accepted"
+// and Supervisor; Log Out in the same dialog gives View Only again.
+TEST_F(MmiContentWalk, LogInThroughTheAuthorizationDialogAndLogOut)
 {
-    const struct {
-        const char* name;
-        const char* text;
-    } cases[] = {
-        {"Please_confirm_delete_rack_ETC",
-         "Please confirm request to\ndelete all information\nconfigured for this rack.\n"
-         "Press key 1 to CONFIRM\nPress key 2 to CANCEL"},
-        {"This_operation_will_exceed_ETC",
-         "This operation will exceed\nthe maximum allowed concurrent\nelectric defrosts!\n"
-         "Press (1) to continue\nPress (2) to cancel"},
-        {"ON_OFF_DAYS", "SMTWRFA"},
-        {"ON_OFF_HOLIDAYS", "12345678"},
-        {"Manual_Defrost", "Manual Defrost"},
+    Start(false, VIEW_ONLY);
+    Key(KEY_F2);
+    ASSERT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+    Key(KEY_ESC);
+    EXPECT_EQ(dialog_screen, 0);
+    // A wrong account is refused and leaves View Only.
+    Log_in({'9', '3', '5', '1', '6'}, {'4', '9'});
+    EXPECT_EQ(Level(), VIEW_ONLY);
+    EXPECT_NE(std::string(msg_line.text).find("Access Denied"), std::string::npos) << msg_line.text;
+    Key(KEY_ESC);
+    Close_dialog_wait();
+    ASSERT_EQ(dialog_screen, 0);
+
+    Log_in({'9', '3', '5', '1', '6'}, {'5', '0'});
+    EXPECT_EQ(Level(), SUPERVISOR);
+    EXPECT_NE(std::string(msg_line.text).find("Access accepted"), std::string::npos) << msg_line.text;
+    Close_dialog_wait();
+    EXPECT_EQ(dialog_screen, 0);
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+
+    Log_out();
+    EXPECT_EQ(Level(), VIEW_ONLY);
+    Close_dialog_wait();
+    EXPECT_EQ(dialog_screen, 0);
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+}
+
+// The codes typed into the authorization dialog are shown as stars, never as digits.
+TEST_F(MmiContentWalk, TheAuthorizationDialogShowsTheCodesTypedMasked)
+{
+    Start(false, VIEW_ONLY);
+    Key(KEY_F2);
+    Keys({'9', '3', '5'});
+    EXPECT_TRUE(Screen_shows("***"));
+    EXPECT_FALSE(Screen_shows("935"));
+    Keys({'1', '6', KEY_ENTER, '5', '0'});
+    EXPECT_TRUE(Screen_shows("**"));
+    EXPECT_FALSE(Screen_shows("93516"));
+    EXPECT_FALSE(Screen_shows(" 50"));
+}
+
+// With the view lock on, the start screen is the view-access portal: its code field takes the
+// digits typed (get 5590, put 6396); a wrong code is refused, the view code opens the controller.
+TEST_F(MmiContentWalk, TheViewAccessPortalTakesTheViewCode)
+{
+    ASSERT_EQ(Db_putval(1234, syst_auth_view_password), DB_AOK);
+    ASSERT_EQ(Db_putval(1, syst_auth_view_enable), DB_AOK);
+    ASSERT_EQ(Db_putval(0, syst_auth_view_validated), DB_AOK);
+    Set_auth(VIEW_ONLY);
+    Screen_stack_reset();
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_VIEW_PORTAL);
+    const SCREEN_FIELD& code = screen_fields[current_location];
+    EXPECT_EQ(code.get_id, 5590);
+    EXPECT_EQ(code.put_id, 6396);
+    Check_screen(Name(SCN_VIEW_PORTAL));
+    Keys({'4', '3', '2', '1', KEY_ENTER});
+    EXPECT_EQ(current_screen_moi, SCN_VIEW_PORTAL);
+    EXPECT_EQ(Db_getval(syst_auth_view_validated), 0);
+    Keys({'1', '2', '3', '4', KEY_ENTER});
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+    EXPECT_EQ(Db_getval(syst_auth_view_validated), 1);
+}
+
+// The batch's goal as one user's session: log in through the authorization dialog by keys, walk
+// from the main menu by keys to the set-up of a suction group, change its target pressure by keys,
+// find it stored, go back to the main menu by Esc and Home, log out, and find the same field
+// refusing the edit at View Only.
+TEST_F(MmiContentWalk, AUserLogsInChangesASuctionGroupSettingAndLogsOut)
+{
+    Start(true, VIEW_ONLY);
+    ASSERT_EQ(Db_putfval(20.0f, rfsg_target_psi, 1), DB_AOK);
+    Log_in({'9', '3', '5', '1', '6'}, {'5', '0'});
+    ASSERT_EQ(Level(), SUPERVISOR);
+    Close_dialog_wait();
+
+    // Configuration (the fourth entry of the main menu), its Refrigeration entry, rack A, and
+    // rack A's first suction group, "Low Temp".
+    const auto to_target_pressure = [] {
+        Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Key(KEY_ENTER);
+        Key(KEY_ENTER);
+        Keys({KEY_DOWN, KEY_ENTER});
+        Key(KEY_DOWN);
     };
+    to_target_pressure();
+    ASSERT_EQ(current_screen_moi, SCN_SUCTION_GROUP_SETUP);
+    EXPECT_EQ(cur_dim[DK_SG], 1);
+    EXPECT_TRUE(Screen_shows("Low Temp"));
+    EXPECT_NE(Row(7).find("20.0"), std::string::npos) << Row(7);
+    // The entry is fixed-point with one decimal: the digits shift in from the right.
+    Keys({'2', '5', '0', KEY_ENTER});
+    Advance(KEY_PAUSE_MS);   // Enter moves on to the next field a moment later
+    EXPECT_EQ(current_location, 2);
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, 1), 25.0f);
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, 2), 0.0f);
+    EXPECT_NE(Row(7).find("25.0"), std::string::npos) << Row(7);
+    Check_way_back(Name(SCN_SUCTION_GROUP_SETUP));
+
+    Log_out();
+    ASSERT_EQ(Level(), VIEW_ONLY);
+    Close_dialog_wait();
+    ASSERT_EQ(current_screen_moi, SCN_MAIN);
+    to_target_pressure();
+    ASSERT_EQ(current_screen_moi, SCN_SUCTION_GROUP_SETUP);
+    // Digits and Enter ask for the log-in instead; nothing is stored.
+    Key('3');
+    EXPECT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+    Key(KEY_ESC);
+    Key(KEY_ENTER);
+    EXPECT_EQ(dialog_screen, SCREEN_AUTH_DIALOG);
+    Key(KEY_ESC);
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, 1), 25.0f);
+    EXPECT_NE(Row(7).find("25.0"), std::string::npos) << Row(7);
+    Check_way_back(Name(SCN_SUCTION_GROUP_SETUP));
+}
+
+// The automatic history configuration shows the sample rate its set-up keeps in cell 2 (cell 0
+// arms the question, cell 1 holds its answer); it once showed the arming flag as a rate, "?".
+TEST_F(MmiContentWalk, TheHistoryAutoConfigurationShowsTheRateOfItsCell)
+{
+    constexpr int32_t RATE_CELL = 2, TWO_MINUTES = 4;
+    Start(false, SUPERVISOR);
+    Screen_goto(SCN_09_0420);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_09_0420);
+    Mmi_cell_set(0, 1);
+    Mmi_cell_set(RATE_CELL, TWO_MINUTES);
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_EQ(screen_fields[0].ordinal, RATE_CELL);
+    EXPECT_NE(Row(screen_fields[0].row).find(Phrase_text(FPH_N02_Mins)), std::string::npos)
+        << Row(screen_fields[0].row);
+}
+
+// By keys from the main menu: a rack, its evaporator list, and a circuit of it: each circuit of
+// the seeded plant opens the status screen of its type.
+TEST_F(MmiContentWalk, EachCircuitOpensTheStatusScreenOfItsType)
+{
+    constexpr int32_t EVAPORATORS_ENTRY = 4;   // the rack menu's fifth entry
+    const struct {
+        int32_t rack_line_downs;   // rack A on the menu's first line, rack B one Down below
+        int32_t row;
+        int32_t group, circuit;
+        MMI_ID status;
+    } cases[] = {
+        {0, 0, 1, 1, SCN_01_0209},   // the controller's own inputs and outputs
+        {0, 1, 1, 2, SCN_01_0202},   // a 59x case controller
+        {0, 2, 2, 1, SCN_01_0210},   // a DERU
+        {1, 0, 3, 1, SCN_01_0228},   // a RUZ
+    };
+    Start(true, SUPERVISOR);
     for (const auto& c : cases) {
-        const MMI_ID id = Phrase_id_of_name(c.name);
-        ASSERT_NE(id, 0) << c.name;
-        EXPECT_STREQ(Phrase_text(id), c.text) << c.name;
+        Key(KEY_HOME);
+        ASSERT_EQ(current_screen_moi, SCN_MAIN);
+        Key(KEY_ENTER);
+        for (int32_t i = 0; i < c.rack_line_downs; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_01_0002);
+        for (int32_t i = 0; i < EVAPORATORS_ENTRY; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_01_0201);
+        for (int32_t i = 0; i < c.row; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        EXPECT_EQ(current_screen_moi, c.status) << "group " << c.group << ", circuit " << c.circuit;
+        EXPECT_EQ(cur_dim[DK_SG], c.group);
+        EXPECT_EQ(cur_dim[DK_CT], c.circuit);
+        Check_screen(Name(current_screen_moi));
+        Check_way_back(Name(current_screen_moi));
     }
 }
 
-// Behaviour of the content that the screen-logic functions of other issues bring.  A gap that
-// still stands is printed, not failed; one that holds is printed too, so that it can move into a
-// test of its own.
-struct Gap {
-    int32_t issue;
-    const char* what;
-    bool (*holds)(MmiContentWalk* t);
-};
-
-TEST_F(MmiContentWalk, ExpectedGapsOfTheScreenLogicStillToCome)
+// With no racks, the Refrigeration entry of the main menu opens the rack configuration (7203).
+TEST_F(MmiContentWalk, WithNoRacksRefrigerationOpensTheRackConfiguration)
 {
-    static const Gap gaps[] = {
-        {47, "With no racks, the Refrigeration entry opens the rack configuration (7203)",
-         [](MmiContentWalk* t) {
-             t->Start(false, 0);
-             Key(KEY_ENTER);
-             return current_screen_moi == 7203;
-         }},
-        {47, "6640 shows racks A and B on lines 1 and 4, the groups on lines 1, 2 and 4",
-         [](MmiContentWalk* t) {
-             t->Start(true, 0);
-             Key(KEY_ENTER);
-             return current_screen_moi == 6640 && Row(5).find("Rack A") != std::string::npos &&
-                    Row(8).find("Rack B") != std::string::npos &&
-                    Row(5).find("Low Temp") != std::string::npos &&
-                    Row(6).find("Medium Temp") != std::string::npos &&
-                    Row(7).find("Temp") == std::string::npos &&
-                    Row(8).find("Freezers") != std::string::npos;
-         }},
-        {32, "F2, access code 93516 and account 50 log a Supervisor in; Log Out gives View Only",
-         [](MmiContentWalk* t) {
-             t->Start(false, 7);
-             Key(KEY_F2);
-             if (dialog_screen != SCREEN_AUTH_DIALOG)
-                 return false;
-             Keys({'9', '3', '5', '1', '6', KEY_ENTER, '5', '0', KEY_ENTER});
-             const bool in = Db_getval(syst_auth_level, Mmi_uconn()) == 0 &&
-                             std::string(msg_line.text).find("Access accepted") != std::string::npos;
-             Advance(1500);
-             Key(KEY_F2);
-             Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
-             return in && Db_getval(syst_auth_level, Mmi_uconn()) == 7;
-         }},
-        {32, "The view-access portal takes the view code and opens the controller",
-         [](MmiContentWalk* t) {
-             Db_putval(1234, syst_auth_view_password);
-             Db_putval(1, syst_auth_view_enable);
-             t->Set_auth(7);
-             Screen_stack_reset();
-             Refresh_request(REFRESH_ENTER);
-             Mmi_refresh_screen();
-             if (current_screen_moi != 6634)
-                 return false;
-             Keys({'1', '2', '3', '4', KEY_ENTER});
-             return current_screen_moi == SCN_MAIN;
-         }},
-        {45, "The alarm log shows the logged alarms",
-         [](MmiContentWalk* t) {
-             t->Start(true, 0);
-             t->Open_screen(4, 1000);
-             return Row(3).find_first_not_of(' ') != std::string::npos;
-         }},
-        {39, "The access-code field shows the digits typed, masked",
-         [](MmiContentWalk* t) {
-             t->Start(false, 7);
-             Key(KEY_F2);
-             Keys({'1', '2', KEY_ENTER});
-             return Screen_shows("**");
-         }},
-    };
-    int32_t standing = 0;
-    for (const Gap& g : gaps) {
-        const bool holds = g.holds(this);
-        standing += !holds;
-        std::printf("%s (issue %d): %s\n", holds ? "holds now" : "expected gap", g.issue, g.what);
-        Db_putval(0, syst_auth_view_enable);
-        Db_putval(1, syst_auth_view_validated);
-        if (dialog_screen)
-            Dialog_dismiss();
-        Qz_db_plain_defaults();
-    }
-    std::printf("%d of %zu behaviours wait for their screen-logic functions\n", standing,
-                sizeof gaps / sizeof gaps[0]);
+    Start(false, SUPERVISOR);
+    Key(KEY_ENTER);
+    EXPECT_EQ(current_screen_moi, 7203);
+}
+
+// The refrigeration menu fills its own cells: racks A and B on lines 1 and 4, the suction groups
+// on lines 1, 2 and 4.
+TEST_F(MmiContentWalk, TheRefrigerationMenuShowsTheRacksAndTheirGroups)
+{
+    Start(true, SUPERVISOR);
+    for (int32_t cell = 1; cell <= REFRIGERATION_MENU_CELLS; ++cell)
+        Mmi_cell_set(cell, 0);   // the menu's start-up fills them, not the seed
+    Key(KEY_ENTER);
+    ASSERT_EQ(current_screen_moi, 6640);
+    EXPECT_NE(Row(5).find("Rack A"), std::string::npos) << Row(5);
+    EXPECT_NE(Row(5).find("Low Temp"), std::string::npos) << Row(5);
+    EXPECT_NE(Row(6).find("Medium Temp"), std::string::npos) << Row(6);
+    EXPECT_EQ(Row(6).find("Rack"), std::string::npos) << Row(6);
+    EXPECT_EQ(Row(7).find("Temp"), std::string::npos) << Row(7);
+    EXPECT_NE(Row(8).find("Rack B"), std::string::npos) << Row(8);
+    EXPECT_NE(Row(8).find("Freezers"), std::string::npos) << Row(8);
+}
+
+// The Authorization screen (7113) shows the user's access level: View Only when logged out,
+// Supervisor once logged in.
+TEST_F(MmiContentWalk, TheAuthorizationScreenShowsTheUsersAccessLevel)
+{
+    Start(false, VIEW_ONLY);
+    Open_screen(5, 101);
+    ASSERT_EQ(current_screen_moi, 7113);
+    EXPECT_NE(Row(5).find("View Only"), std::string::npos) << Row(5);
+    Set_auth(SUPERVISOR);
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_NE(Row(5).find("Supervisor"), std::string::npos) << Row(5);
+}
+
+// The point lists and the alarm log show what the plant holds.
+TEST_F(MmiContentWalk, TheRelayListAndTheAlarmLogShowThePlantsEntries)
+{
+    Start(true, SUPERVISOR);
+    Open_screen(8, 103);
+    ASSERT_EQ(current_screen_moi, 7153);
+    EXPECT_NE(Row(5).find_first_not_of(' '), std::string::npos) << "no relay on the list";
+    Open_screen(4, 1000);
+    EXPECT_NE(Row(3).find_first_not_of(' '), std::string::npos) << "no alarm on the log";
 }
 
 // A suction group opens the overview of its rack's condenser style.

@@ -1,12 +1,14 @@
-// The LCD frames of a short walk through the main menu, compared with committed images.  The
-// display runs in the 16-colour graphic type, as the simulator shows it; each frame is rendered
-// with the display's own colours.  QZ_UPDATE_GOLDEN=1 writes the images instead of comparing.
+// The LCD frames of a short walk through the content, compared with committed images: the screens
+// as a user meets them, with the members' tables installed as the program has them.  The display
+// runs in the 16-colour graphic type, as the simulator shows it; each frame is rendered with the
+// display's own colours.  QZ_UPDATE_GOLDEN=1 writes the images instead of comparing.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/host_png.h"
 #include "tests/Mmi/content_seed.h"
+#include "screens/install.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
 #ifndef MMI_GOLDEN_DIR
@@ -69,6 +71,7 @@ protected:
         lcd.type = LCD_MODE_C16;
         Lcd_init(frame_memory);
         Mmi_start_task();
+        Screen_members_install();
     }
 };
 
