@@ -6,6 +6,7 @@
 #include <string>
 
 #include "alarm/alarmdef.h"
+#include "alarm/alarmtext.h"
 #include "db/dbunits.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
@@ -214,6 +215,53 @@ TEST_F(AlarmGetters, TheServedChannelIsMarkedOnlyOnTheController)
     unit_type = UNIT_TYPE_CONTROLLER;
     pv::alog_count() = 0;
     EXPECT_EQ(Text(GEF_Get_alarm_current_phone), " ") << "nothing to send";
+}
+
+TEST_F(AlarmGetters, EachAlarmLogScreenReadsItsOwnEntry)
+{
+    // Three entries of the log (0 oldest, 2 newest), tripped at different times; the detail
+    // screens were opened on entry 1, the list of the QZ2 and monitoring screens holds 0 then 2.
+    constexpr int32_t SLOT = 7;
+    pv::raw::acfg_lookup(SLOT) = ALARM_HI_SUCTION_PSI;
+    pv::raw::acfg_enable(SLOT) = 2;
+    for (int32_t e = 0; e < 3; ++e) {
+        pv::raw::alog_lookup(e) = ALARM_HI_SUCTION_PSI;
+        pv::raw::alog_config_index(e) = SLOT;
+        pv::raw::alog_status(e) = 1;
+        pv::raw::alog_acknowledge(e) = 0;
+        pv::raw::alog_secs_tripped(e) = 1700000000 + e * 90061;   // a day, an hour, a minute apart
+    }
+    pv::alog_cursor() = 3;
+    pv::alog_count() = 3;
+    pv::alog_alarm_detail() = 1;
+    Db_putval(0, list_pnum, 1);
+    Db_putval(2, list_pnum, 2);
+    pv::list_count() = 2;
+    constexpr int32_t TRIP_DATE_TIME = 12;
+    std::string trip[3];
+    for (int32_t e = 0; e < 3; ++e) {
+        char t[FV_TEXT_SIZE];
+        Alarm_log_field_text(t, sizeof t, 0, TRIP_DATE_TIME, e, 0, nullptr, nullptr, 0);
+        trip[e] = t;
+    }
+    ASSERT_NE(trip[0], trip[1]);
+    ASSERT_NE(trip[1], trip[2]);
+    ASSERT_NE(trip[0], trip[2]);
+    struct Case {
+        MMI_ID screen;
+        uint16_t ordinal;
+        int32_t entry;
+    };
+    constexpr MMI_ID OTHER = 7092;
+    for (const Case& c : {Case{7086, 1, 1}, Case{7091, 1, 1},    // alarm details: the chosen entry
+                          Case{7089, 1, 1}, Case{7090, 2, 1},    // QZ2 details: the chosen entry on any row
+                          Case{7088, 1, 0}, Case{7093, 2, 2},    // QZ2 and monitoring logs: the list's entry
+                          Case{OTHER, 1, 2}, Case{OTHER, 2, 1}, Case{OTHER, 3, 0}}) {   // the log, newest first
+        current_screen_moi = c.screen;
+        Page(1, 10);
+        Field(0, TRIP_DATE_TIME, c.ordinal);
+        EXPECT_EQ(Text(GEF_Get_alarm_log_str), trip[c.entry]) << c.screen << " row " << c.ordinal;
+    }
 }
 
 TEST_F(AlarmGetters, SingleCompressorLinesNeverPadWithANegativeWidth)
