@@ -21,7 +21,11 @@ protected:
     {
         MmiEngineTest::SetUp();
         Screen_members_install();
+        // The unit link's start gives the controller its own connection 1; the members read the
+        // user's level and account at it.
+        this_uconn = CONTROLLER_CONNECTION;
     }
+    static constexpr int32_t CONTROLLER_CONNECTION = 1;
 
     // A field of row ordinal o with parameter p and first index b, focused as the field the
     // member works on; the value area holds an integer value.

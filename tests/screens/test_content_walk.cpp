@@ -83,7 +83,6 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {12, 515, "the monthly page of a meter's energy history that has records (TotalEmonHist)"},
     {12, 516, "the weekly page of a meter's energy history that has records (MonthlyEmonHist)"},
     {12, 517, "the daily page of a meter's energy history that has records (WeeklyEmonHist)"},
-    {8, 600, "E-Mail Recipients for a supervisor (Goto_alarm_email_recips)"},
     {99, 0, "the local menu key"},
     {99, 2, "F2, or Enter at View Only on a protected field"},
     {99, 5, "F5 on a dynamic list field (Dynlist_select)"},
