@@ -283,6 +283,7 @@ constexpr int32_t VIEW_COLUMNS = 40;
 constexpr int32_t CELLS_PER_LINE = 16;
 constexpr int32_t LINE_CELLS = 7;                // token, rule, value, four operands
 constexpr int32_t FIRST_LINE_ROW = 7;            // line l stands on row 7 + l
+constexpr int32_t FORMULA_LAST_ROW = FIRST_LINE_ROW + CALPT_LINES + 1;   // line 13 below a separator
 constexpr uint8_t JUSTIFY_LEFT = 0, JUSTIFY_RIGHT = 2;
 constexpr int32_t LABEL_WIDTH = 5, VALUE_COLUMN = 6;
 constexpr int32_t RESULT_COLUMN = 25;
@@ -511,6 +512,28 @@ bool Formula_cell(const SCREEN_FIELD& f)
            f.ordinal >= 1 && f.ordinal <= CALPT_LINES;
 }
 
+// The vertical rules of the formula area (the screen's drawn vertical lines that start from the
+// column-heading row down) are cut to the lines in use: a rule of the definition lines ends at the
+// separator row, or at the last used line when that comes first; a rule of the result area starts
+// on the result headings' row below the separator and ends at the last used line, and draws
+// nothing when no line follows the separator. Rules outside the formula area stay as they are.
+void Cut_rules(int32_t last_row)
+{
+    const int32_t sep = calpt_separator_row;
+    for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i) {
+        SCREEN_FIELD& f = screen_fields[i];
+        if (f.get_id != GEF_Custom_vertical_line || f.row < FIRST_LINE_ROW || f.row > FORMULA_LAST_ROW)
+            continue;
+        int32_t end = last_row;
+        if (f.row <= sep) {
+            end = last_row < sep ? last_row : sep;
+        } else {
+            f.row = static_cast<uint8_t>(sep + 1);
+        }
+        f.bnum = static_cast<uint16_t>(end >= f.row ? end - f.row + 1 : 0);
+    }
+}
+
 void Lay_out_formula(int32_t c)
 {
     static LINE_LAYOUT layouts[CALPT_LINES + 1];
@@ -553,6 +576,7 @@ void Lay_out_formula(int32_t c)
         f.justify = p->justify;
         f.editable = p->editable;
     }
+    Cut_rules(lines > 0 ? rows[lines] : FIRST_LINE_ROW);
 }
 
 }  // namespace

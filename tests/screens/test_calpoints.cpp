@@ -281,4 +281,48 @@ TEST_F(Calpoints, LinesAreLaidOutForTheirCells)
     EXPECT_EQ(screen_fields[2].row, 0);
 }
 
+// The screen's vertical rules: one through the definition lines from the column headings, one
+// through the result area, one elsewhere on the screen.
+TEST_F(Calpoints, TheVerticalRulesEndAtTheSeparatorAndAtTheLastUsedLine)
+{
+    struct CASE {
+        const char* what;
+        uint8_t tokens[4];   // lines 1-4, 0 ends the formula
+        int32_t upper_length, lower_row, lower_length;
+    };
+    const CASE cases[] = {
+        // Separator on line 2 (row 9), a result on line 3 one row further down (row 11).
+        {"separator and a result", {101, 140, 144, 0}, 3, 10, 2},
+        {"separator and two results", {101, 140, 144, 145}, 3, 10, 3},
+        // Without a separator the definition rule ends at the last line (row 10).
+        {"no separator", {101, 101, 101, 0}, 4, 18, 0},
+        {"separator last", {101, 140, 0, 0}, 3, 10, 0},
+        {"no line", {0, 0, 0, 0}, 1, 18, 0},
+    };
+    pv::cal_formula_units(C - 1) = 2;
+    pv::cal_formula_style(C - 1) = 31;
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (int32_t l = 1; l <= CALPT_LINES; ++l)
+            Line(l, l <= 4 ? k.tokens[l - 1] : 0);
+        cur_screen_def.text_count = 0;
+        cur_screen_def.field_count = 3;
+        const uint8_t rows[3] = {7, 18, 2};
+        for (int32_t i = 0; i < 3; ++i) {
+            screen_fields[i] = SCREEN_FIELD{};
+            screen_fields[i].row = rows[i];
+            screen_fields[i].col = 30;
+            screen_fields[i].bnum = 13;
+            screen_fields[i].get_id = GEF_Custom_vertical_line;
+        }
+        Init(ENF_Init_calpt_detail);
+        EXPECT_EQ(screen_fields[0].row, 7);
+        EXPECT_EQ(screen_fields[0].bnum, k.upper_length);
+        EXPECT_EQ(screen_fields[1].row, k.lower_row);
+        EXPECT_EQ(screen_fields[1].bnum, k.lower_length);
+        EXPECT_EQ(screen_fields[2].row, 2);
+        EXPECT_EQ(screen_fields[2].bnum, 13) << "a rule outside the formula area";
+    }
+}
+
 }  // namespace

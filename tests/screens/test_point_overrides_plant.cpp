@@ -14,6 +14,7 @@
 #include "Mmi/refresh.h"
 #include "screens/pointlist.h"
 #include "system/smon.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/refr_plant_model.h"
 
@@ -23,6 +24,9 @@ constexpr int R123 = 7;
 constexpr int DAY_SEC_AT_START = 6 * 3600;
 constexpr float TARGET_PSI = 20.0f;
 constexpr int32_t MANUAL_OFF = 2, AUTO = 0;
+constexpr int32_t OIL_RESETS_SLOT = 400;
+constexpr int32_t LEVEL_COUNT = 8;   // a slot level that counts events
+constexpr int ALARM_ACTIVE = 1, ALARM_CLEARED = 0, ALARM_NEVER_LOGGED = -1;
 
 class OverridesOnThePlant : public ScreensTest {
 protected:
@@ -87,6 +91,13 @@ protected:
         Int_value(value);
         Put(PUF_Put_digital_auto_man);
     }
+    // The alarm in the log: 1 active, 0 cleared, -1 never logged.
+    static int In_alarm(int32_t def, int32_t i1, int32_t i2)
+    {
+        Run_all_pending_tasks();
+        const int32_t e = Alarm_test_entry(def, i1, i2, 0);
+        return e < 0 ? ALARM_NEVER_LOGGED : pv::alog_status(e);
+    }
     PLANT_MODEL plant;
 };
 
@@ -120,6 +131,11 @@ TEST_F(OverridesOnThePlant, AManualOffRelayStaysOffUntilAutoOrReset)
 
 TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
 {
+    // The alarm of too many oil resets: more than 2 an hour on the second compressor.
+    Alarm_test_slot({.slot = OIL_RESETS_SLOT, .def = ALARM_HI_OIL_RESETS, .i1 = 1, .i2 = 2, .i3 = 0,
+                     .level = LEVEL_COUNT, .cycles = 2});
+    pv::raw::acfg_time_unit(OIL_RESETS_SLOT) = ALARM_UNIT_HOURS;
+    pv::raw::acfg_time_count(OIL_RESETS_SLOT) = 1;
     Run(900);
     plant.group[0].comp[1].oil_net_psi = 2.0f;
     Run(3 * 3600);
@@ -127,6 +143,7 @@ TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
     ASSERT_EQ(pv::digi_override_status(slot - 1), OVR_LOCKED);
     ASSERT_EQ(pv::rfcp_status(0, 1), CP_LOCKED_OFF_ON_OIL);
     ASSERT_FALSE(Relay_on(2));
+    ASSERT_EQ(In_alarm(ALARM_HI_OIL_RESETS, 1, 2), ALARM_ACTIVE);
     // The fitter repairs it and presses "Reset oil lockout" on the suction status screen.
     plant.group[0].comp[1].oil_net_psi = 40.0f;
     cur_dim[DK_CP] = 2;
@@ -136,6 +153,7 @@ TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
     EXPECT_EQ(pv::digi_current_value(pv::rfcp_oil_reset(0, 1) - 1), 0);
     EXPECT_EQ(refr_countdowns.comp[0][1][CPT_OIL_RETEST], SW_TIMER16_STOPPED);
     EXPECT_EQ(refr_countdowns.comp[0][1][CPT_OIL_PRESS_DELAY], SW_TIMER16_STOPPED);
+    EXPECT_EQ(In_alarm(ALARM_HI_OIL_RESETS, 1, 2), ALARM_CLEARED);
     const int32_t runs_before = plant.group[0].comp[1].run_seconds;
     Run(2 * 3600);
     EXPECT_GT(plant.group[0].comp[1].run_seconds, runs_before);
