@@ -309,8 +309,9 @@ TEST_F(AlarmLogs, PrintRequestsTable)
         EXPECT_EQ(draw_messagebox != 0, c.box);
         EXPECT_EQ(current_location, c.focus_after);
         EXPECT_EQ(Message_is("No new alarms to print..."), c.no_new_message);
-        if (c.no_new_message)
+        if (c.no_new_message) {
             EXPECT_EQ(msg_line.timeout, Db_getval(syst_current_on_sec) + 3);
+        }
         if (!c.box)
             continue;
         EXPECT_STREQ(messagebox_text, Phrase_text(FPH_Printing_Alarms___));
