@@ -98,14 +98,17 @@ TEST_F(AlarmLogs, UnitRequestWithoutABufferLeavesNothingWaiting)
     EXPECT_TRUE(Sent().empty());
 }
 
-// Entries acknowledged before are written 65535, which the log refuses: they keep the account
-// that acknowledged them.
+// Entries acknowledged before are written 65535, which the log refuses after it has run the
+// acknowledgement again and stamped its time: they keep the account that acknowledged them.
 TEST_F(AlarmLogs, AcknowledgeAllMarksEveryEntryWithOneAuditEntry)
 {
+    constexpr int32_t OLD_ACK_TIME = 1;
     Capture_task(ALRM_ID);
     Log(10);
-    for (int32_t e : {2, 5, 7})
+    for (int32_t e : {2, 5, 7}) {
         pv::raw::alog_acknowledge(e) = 44;
+        pv::raw::alog_secs_acked(e) = OLD_ACK_TIME;
+    }
     User(0, 12);
     const int32_t before = Audit_newest_number();
     Put(PUF_Set_all_alarm_acknowledge);
@@ -114,6 +117,8 @@ TEST_F(AlarmLogs, AcknowledgeAllMarksEveryEntryWithOneAuditEntry)
     messagebox_key_cb('1');
     for (int32_t e = 0; e < 10; ++e)
         EXPECT_EQ(pv::alog_acknowledge(e), (e == 2 || e == 5 || e == 7) ? 44 : 12) << e;
+    for (int32_t e : {2, 5, 7})
+        EXPECT_NE(pv::alog_secs_acked(e), OLD_ACK_TIME) << e;
     EXPECT_EQ(Audit_newest_number(), before + 1);
     EXPECT_EQ(Sent().size(), 7u);
 }
