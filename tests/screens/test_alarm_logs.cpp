@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Mmi/audit.h"
+#include "Mmi/keycodes.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
 #include "alarm/alarmlog.h"
 #include "db/chg_cmd.h"
 #include "db/dbget.h"
@@ -19,6 +21,7 @@
 #include "kernel/nodereq.h"
 #include "link/linkmsg.h"
 #include "screens/alarmlogs.h"
+#include "screens/alarmprint.h"
 #include "nodes/nodekind.h"
 #include "screens/unitreq.h"
 #include "tests/screens/alarm_screens_test.h"
@@ -95,14 +98,17 @@ TEST_F(AlarmLogs, UnitRequestWithoutABufferLeavesNothingWaiting)
     EXPECT_TRUE(Sent().empty());
 }
 
-// Entries acknowledged before are written 65535, which the log refuses: they keep the account
-// that acknowledged them.
+// Entries acknowledged before are written 65535, which the log refuses after it has run the
+// acknowledgement again and stamped its time: they keep the account that acknowledged them.
 TEST_F(AlarmLogs, AcknowledgeAllMarksEveryEntryWithOneAuditEntry)
 {
+    constexpr int32_t OLD_ACK_TIME = 1;
     Capture_task(ALRM_ID);
     Log(10);
-    for (int32_t e : {2, 5, 7})
+    for (int32_t e : {2, 5, 7}) {
         pv::raw::alog_acknowledge(e) = 44;
+        pv::raw::alog_secs_acked(e) = OLD_ACK_TIME;
+    }
     User(0, 12);
     const int32_t before = Audit_newest_number();
     Put(PUF_Set_all_alarm_acknowledge);
@@ -111,6 +117,8 @@ TEST_F(AlarmLogs, AcknowledgeAllMarksEveryEntryWithOneAuditEntry)
     messagebox_key_cb('1');
     for (int32_t e = 0; e < 10; ++e)
         EXPECT_EQ(pv::alog_acknowledge(e), (e == 2 || e == 5 || e == 7) ? 44 : 12) << e;
+    for (int32_t e : {2, 5, 7})
+        EXPECT_NE(pv::alog_secs_acked(e), OLD_ACK_TIME) << e;
     EXPECT_EQ(Audit_newest_number(), before + 1);
     EXPECT_EQ(Sent().size(), 7u);
 }
@@ -251,6 +259,73 @@ TEST_F(AlarmLogs, NetworkRecordIsAcknowledgedAtItsUnit)
     // Acknowledged already: nothing is sent again.
     Put(PUF_Alarm_acknowledge);
     EXPECT_TRUE(Sent().empty());
+}
+
+// The printing requests of the network log view (screen 04-401: field 3 "Print All Alarms",
+// field 4 "Print New Alarms" below it). A request starts the alarm task's printer run through
+// `comm_start_printing` (1 all, 2 the new records) and shows the box until Esc; with nothing to
+// print it changes nothing.
+TEST_F(AlarmLogs, PrintRequestsTable)
+{
+    constexpr int32_t PRINTED = 124;
+    constexpr uint8_t FIELD_PRINT_ALL = 3, FIELD_PRINT_NEW = 4;
+    struct Case {
+        const char* name;
+        int32_t index, count;        // the newest record is index - 1 (ring of 250)
+        int32_t unprinted;           // record without its printed mark, -1 none
+        MMI_ID put;
+        uint8_t field;               // the focused field the put runs from
+        int32_t start_printing;      // comm_start_printing after the put
+        bool box;                    // the "Printing Alarms..." box opened
+        bool no_new_message;         // "No new alarms to print..." on the message line
+        uint8_t focus_after;
+    };
+    const Case cases[] = {
+        {"all: empty log", 0, 0, -1, PUF_Print_all_alarms, FIELD_PRINT_ALL, 0, false, false, FIELD_PRINT_ALL},
+        {"all: every record printed", 3, 3, -1, PUF_Print_all_alarms, FIELD_PRINT_ALL, 1, true, false,
+         FIELD_PRINT_NEW},
+        {"new: one record not printed", 3, 3, 1, PUF_Print_new_alarms, FIELD_PRINT_NEW, 2, true, false,
+         FIELD_PRINT_NEW},
+        {"new: the oldest across the ring wrap", 1, 3, 248, PUF_Print_new_alarms, FIELD_PRINT_NEW, 2, true,
+         false, FIELD_PRINT_NEW},
+        {"new: every record printed", 3, 3, -1, PUF_Print_new_alarms, FIELD_PRINT_NEW, 0, false, true,
+         FIELD_PRINT_NEW},
+        {"new: a record older than the count is not looked at", 3, 2, 0, PUF_Print_new_alarms,
+         FIELD_PRINT_NEW, 0, false, true, FIELD_PRINT_NEW},
+        {"new: empty log", 0, 0, 0, PUF_Print_new_alarms, FIELD_PRINT_NEW, 0, false, true, FIELD_PRINT_NEW},
+    };
+    Open_screen(4, 401);
+    ASSERT_EQ(current_screen_moi, SCN_04_0401);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t r = 0; r < ALARM_NETWORK_LIST; ++r)
+            pv::raw::alog_network_data(r, PRINTED) = r == c.unprinted ? 0 : 1;
+        pv::alog_network_index() = static_cast<uint8_t>(c.index);
+        pv::alog_network_count() = static_cast<uint8_t>(c.count);
+        pv::comm_start_printing() = 0;
+        printing_alarms = 0;
+        draw_messagebox = 0;
+        erase_messagebox = 0;
+        Show_message_line("");
+        Focus_set_location(c.field);
+        Put(c.put);
+        EXPECT_EQ(pv::comm_start_printing(), c.start_printing);
+        EXPECT_EQ(printing_alarms, c.start_printing != 0 ? 1 : 0);
+        EXPECT_EQ(draw_messagebox != 0, c.box);
+        EXPECT_EQ(current_location, c.focus_after);
+        EXPECT_EQ(Message_is("No new alarms to print..."), c.no_new_message);
+        if (c.no_new_message) {
+            EXPECT_EQ(msg_line.timeout, Db_getval(syst_current_on_sec) + 3);
+        }
+        if (!c.box)
+            continue;
+        EXPECT_STREQ(messagebox_text, Phrase_text(FPH_Printing_Alarms___));
+        messagebox_key_cb('1');   // only Esc closes the box
+        EXPECT_EQ(erase_messagebox, 0);
+        messagebox_key_cb(KEY_ESC);
+        EXPECT_EQ(erase_messagebox, 1);
+        EXPECT_EQ(pv::comm_start_printing(), c.start_printing) << "closing the box does not stop the print";
+    }
 }
 
 TEST_F(AlarmLogs, ServiceRowThreeOpensNoBox)
