@@ -493,6 +493,7 @@ void Initialise_rack()
         Db_putval(0, rfct_mlc_circuit, suction_group);
         Db_putval(0, rfct_mlc_case, suction_group);
         Db_putval(1, refr_rack_pattern1_index, suction_group);
+        running_capacity[sg] = 0.0f;   // what index 1 switches: the group starts from nothing
         *Sg_countdown(SGT_FLOAT_ADJUST) = Seconds16(pv::rfsg_temp_mod_interval(sg));
         *Sg_countdown(SGT_FLOAT_SAMPLE) = FLOAT_SAMPLE_SECONDS;
         Db_putval(SENSITIVITY_AT_START, rfsg_actual_sensitivity, suction_group);
