@@ -201,6 +201,10 @@ DB_STATUS Chg_rfct_num_of_circuits(PARM_CB_ARGS* args)
     Set_rack_from_sctn_grp(args);
     const int32_t first = Count_range_first(args) < 1 ? 1 : Count_range_first(args);
     const int32_t last = Count_range_last(args) > RF_CIRCUITS ? RF_CIRCUITS : Count_range_last(args);
+    // Circuits that go take their running state with them (while their outputs are still theirs).
+    if (Chg_new_num(args) < Chg_old_num(args))
+        for (int32_t c = first; c <= last; ++c)
+            Chg_refr_circuit_removed(g, c);
     if (first <= last)
         Db_forceval(CT_OWN_IO, rfct_type, g, DB_IDX_RANGE, first, last);
     return DB_AOK;

@@ -4,6 +4,7 @@
 
 #include "Mmi/mmitables.h"
 #include "Mmi/msgbox.h"
+#include "Mmi/refresh.h"
 #include "host/host_reset.h"
 
 int32_t group_selection = 0;
@@ -55,9 +56,13 @@ int32_t Confirm_box_key(int32_t key)
     if (key == KEY_CONFIRM || key == KEY_CANCEL) {
         const CONFIRM_ACTION action = key == KEY_CONFIRM ? confirm_action : cancel_action;
         confirm_action = cancel_action = nullptr;
+        // Answered: the box takes no more keys (those typed before it is gone go to the screen),
+        // and it goes at the end of this key.  An action may open a box of its own.
+        messagebox_key_cb = nullptr;
         if (action)
             action();
         erase_messagebox = 1;
+        Refresh_request(REFRESH_REDRAW);
     }
     return 0;
 }
