@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "alarm/alarmchan.h"
+#include "alarm/alarmdetail.h"
 #include "alarm/alarmout.h"
 #include "alarm/alarmxml.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
 #include "db_gen/pv.h"
 #include "host/host_clock.h"
 #include "host/host_pump.h"
@@ -18,6 +21,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/alarm/xml_receiver.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/mmi_phrases.h"
 
 namespace {
 
@@ -241,6 +245,51 @@ TEST_F(AlarmXml, AFailedConnectionAfterADeliveryRetriesTheNewRecordNotTheOldOne)
     EXPECT_EQ(Refs(r), (std::vector<std::string>{Ref(e1), Ref(e2)}));
     EXPECT_EQ(pv::alog_dial_status(e2, NET_1), 1);
     EXPECT_EQ(Link().pending, 0);
+}
+
+TEST_F(AlarmXml, TheTripValueNamesItsUnit)
+{
+    Qz_install_phrases();   // the unit texts
+    // Analogue point 7 reads a pressure.
+    int32_t pressure_type = 0;
+    for (int32_t t = 1; t <= DBUNITS_PER_SITYP_COUNT && pressure_type == 0; ++t)
+        if (dbunits_per_sityp[t - 1] == UNIT_PSI)
+            pressure_type = t;
+    ASSERT_NE(pressure_type, 0);
+    pv::raw::anlg_value_type(POINT - 1) = static_cast<uint8_t>(pressure_type);
+    XML_RECEIVER r;
+    Aim(r);
+    const int32_t e = Trip();
+    pv::raw::alog_trip_value(e) = 550;
+    Alarm_xml_channel_send(NET_1, e);
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].Text("value"), "55.0 psi");
+    EXPECT_EQ(r.records[0].Child("value")->attrs.at("parval"), "55.0");
+
+    // Pressures, temperatures and temperature differences of analogue points, case controllers and
+    // rooftop units, in the stored units and in bar and degrees C (the unit texts of the code page).
+    struct CASE {
+        int32_t kind, def;
+        int16_t tenths;
+        uint8_t units;
+        const char* text;
+    };
+    const CASE cases[] = {
+        {2, ALARM_HI_SUCTION_PSI, 550, ALARM_DETAIL_UNITS_US, "55.0 psi"},
+        {2, ALARM_HI_SUCTION_PSI, 580, ALARM_DETAIL_UNITS_SI, "4.0 Bar"},
+        {4, ALARM_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_US, "50.0 \xB0" "F"},
+        {4, ALARM_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_SI, "10.0 \xB0" "C"},
+        {5, 89, 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
+        {5, 114, 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
+    };
+    for (const CASE& c : cases) {
+        pv::raw::acfg_node_type(1) = static_cast<uint8_t>(c.kind);
+        pv::raw::acfg_lookup(1) = static_cast<uint8_t>(c.def);
+        pv::raw::alog_trip_value(e) = c.tenths;
+        char text[64], number[32];
+        Xml_alarm_value_text(text, sizeof text, e, number, sizeof number, c.units);
+        EXPECT_STREQ(text, c.text) << c.kind << " " << c.def;
+    }
 }
 
 TEST_F(AlarmXml, UnansweredRecordsAreRetriedThenGivenUp)
