@@ -165,8 +165,10 @@ int32_t Ring_log_slot(int32_t cursor, int32_t count, int32_t target, int32_t slo
 {
     if (slots < 1 || target < 0 || target >= count || target >= slots)
         return -1;
-    int32_t slot = (cursor >= 1 && cursor <= slots) ? cursor - 1 : slots - 1;
-    slot -= target;
+    // The cursor counts entries from 1: entry `cursor` (slot cursor - 1) is written next, so the
+    // newest is the slot before it.  A cursor outside 1 to slots is written as 1.
+    const int32_t next = (cursor >= 1 && cursor <= slots) ? cursor - 1 : 0;
+    int32_t slot = next - 1 - target;
     if (slot < 0)
         slot += slots;
     return slot;
