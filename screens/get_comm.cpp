@@ -26,7 +26,6 @@ namespace {
 constexpr int32_t COMM_LOG_SLOTS = 1000;
 constexpr int32_t CHANNEL_MODEM = 1, CHANNEL_RS232 = 2;
 constexpr int32_t MODEM_CODES = 20, RS232_CODES = 7;
-constexpr int32_t SRAM_VERSION_OFFSET = 10;     // the layout version text from its eleventh character
 constexpr int32_t ACCOUNT_ROWS = 10;            // account codes: the row ordinal's tens and units
 constexpr int32_t MINUTES_PER_HOUR = 60;
 constexpr int32_t HVAC_METHOD_RI4 = 3, HVAC_METHOD_GENERIC = 7;
@@ -202,12 +201,9 @@ void Get_sram_version()
 {
     if (!Fld())
         return;
-    const char* text = this_compile_ver.text;
-    const size_t len = strnlen(text, sizeof this_compile_ver.text);
-    Fv_text_kind(len > SRAM_VERSION_OFFSET ? text + SRAM_VERSION_OFFSET : "");
-    // A text of exactly the record's size has no terminator: take only its bytes.
-    if (len > SRAM_VERSION_OFFSET)
-        field_value.mmi_fld_text[len - SRAM_VERSION_OFFSET] = '\0';
+    char version[sizeof this_compile_ver.text];
+    Software_version_text(version, sizeof version);
+    Fv_text_kind(version);
 }
 
 void Get_account_code()

@@ -20,6 +20,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
+#include "db/dbver.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
@@ -724,6 +725,27 @@ TEST_F(AlarmReport, EightLinesPerEntryThenTheNextHeading)
     pv::raw::alog_dial_status(0, c) = 0;
     ASSERT_TRUE(Alarm_report_lines(line, sizeof line, 1));
     EXPECT_EQ(std::string(line).substr(0, 2), "\r\n");
+}
+
+TEST_F(AlarmReport, TheHeadingNamesTheWholeSoftwareVersion)
+{
+    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+    char version[16];
+    ASSERT_EQ(Software_version_text(version, sizeof version), 7u);
+    EXPECT_STREQ(version, "R02.155");
+    char cut[4];
+    EXPECT_EQ(Software_version_text(cut, sizeof cut), 3u);
+    EXPECT_STREQ(cut, "R02");
+    // The third line of the report ends in column 80 with the version.
+    const int32_t c = Alarm_current_channel();
+    pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + c, 1) = 1;
+    char line[512];
+    for (int32_t i = 1; i <= 3; ++i)
+        ASSERT_TRUE(Alarm_report_lines(line, sizeof line, 1)) << i;
+    const std::string s = line;
+    ASSERT_EQ(s.size(), 84u) << s;
+    const std::string tail = Phrase("Version") + " R02.155";
+    EXPECT_EQ(s.substr(80 - tail.size(), tail.size()), tail) << s;
 }
 
 TEST_F(AlarmReport, VipRecord)

@@ -7,6 +7,7 @@
 
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/dbver.h"
 #include "nodes/devslot.h"
 #include "screens/get_comm.h"
 #include "screens/get_hvac_stages.h"
@@ -60,6 +61,13 @@ TEST_F(Getters, RingLogSlots)
                  {500, 5, 4, 494}, {1000, 3, 0, 998}, {5, 5, 5, -1}, {5, 0, 0, -1}, {5, 9, -1, -1}, {1001, 2, 0, 999}};
     for (const auto& c : cases)
         EXPECT_EQ(Ring_log_slot(c.cursor, c.count, c.target, 1000), c.slot) << c.cursor << "," << c.count << "," << c.target;
+}
+
+TEST_F(Getters, TheVersionFieldShowsTheWholeSoftwareVersion)
+{
+    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+    Field();
+    EXPECT_EQ(Text(GEF_Get_sram_version), "R02.155");
 }
 
 TEST_F(Getters, MinutesHoursDimmersAndCodeFields)
