@@ -14,7 +14,9 @@
 #include <string>
 
 #include "alarm/alarmlog.h"
+#include "alarm/alarmchan.h"
 #include "alarm/alarmout.h"
+#include "alarm/alarmxml.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbget.h"
@@ -30,10 +32,12 @@
 #include "flash/histtask.h"
 #include "host/host_clock.h"
 #include "host/host_paths.h"
+#include "host/host_pump.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "tests/alarm/alarm_test.h"
+#include "tests/alarm/xml_receiver.h"
 #include "tests/flash/hist_trend.h"
 #include "tests/support/db_fixture.h"
 #include "win/dbfiles.h"
@@ -273,4 +277,45 @@ TEST_F(Restart, AnEntryHandedToANotificationChannelStaysHandedOver)
 
     Restart_program();
     EXPECT_EQ(pv::alog_dial_flags(0, 0), 2);
+}
+
+TEST_F(Restart, AnXmlRecordWaitingForItsReceiverGoesOnceAfterTheRestart)
+{
+    // Network channel 1 sends XML records to a receiver on this machine that is down; action 1
+    // goes to it at once, retried every 10 s for ever.
+    XML_RECEIVER r(8, false);
+    Polled_receivers() = {&r};
+    const int32_t c = ALARM_CHANNEL_FIRST_NETWORK, o = ALARM_OUT_FIRST_CHANNEL + c;
+    ASSERT_EQ(Db_putval(ALARM_ROUTE_ALWAYS, acfg_action_sel, o + 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0, acfg_action_dly, o + 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, comm_phone_sched_type, c + 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(2, comm_ethernet_type, c + 1), DB_AOK);
+    ASSERT_EQ(Db_puts("127.0.0.1", comm_phone_number, c + 1), DB_AOK);
+    ASSERT_EQ(Db_putval(r.port, comm_net_port, c + 1), DB_AOK);
+    ASSERT_EQ(Db_putval(10, acfg_xmlrcv_retry_dly, 1), DB_AOK);
+    auto run = [&](int32_t seconds) {
+        Host_set_wait_hook(Poll_receivers);
+        pv::syst_current_bit_day() = 0x7F;
+        Advance(static_cast<uint32_t>(seconds) * 1000);
+    };
+    Alarm_test_slot({.slot = 12, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+                     .setpoint = 200});
+    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    Run_all_pending_tasks();
+    run(15);
+    ASSERT_EQ(alarm_xml_links[0].pending, 1) << "the first attempt was refused";
+
+    // The restart finds the receiver still down; it comes up 20 s later.
+    Restart_program();
+    run(20);
+    EXPECT_EQ(r.connections, 0);
+    EXPECT_EQ(pv::alog_dial_status(0, c), 0);
+    r.Up();
+    run(30);
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].Text("ref"), std::to_string(pv::web_alog_ref_num(0)));
+    EXPECT_EQ(pv::alog_dial_status(0, c), 1);
+    run(60);
+    EXPECT_EQ(r.records.size(), 1u) << "delivered once";
+    Polled_receivers().clear();
 }
