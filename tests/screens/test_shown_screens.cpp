@@ -1,0 +1,176 @@
+// Screens that the running tasks draw anew while they are shown, on the virtual clock: the case
+// alarm suspension screens when a suspension runs out, the exhaust fan status screens when fast
+// recovery switches itself off, and the dynamic suction float screen after the case statistics
+// ran.  A redraw is seen as it is on the LCD: a mark left in a cell the screen keeps blank is gone
+// only when the screen was cleared and drawn anew (the periodic refresh never clears the screen).
+#include <gtest/gtest.h>
+
+#include "Mmi/lcd.h"
+#include "control/refr_task.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
+#include "tests/screens/screens_test.h"
+
+namespace {
+
+constexpr uint16_t MARK = '#';
+constexpr int32_t SECOND_MS = 1000;
+
+class ShownScreens : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        Refresh_request(REFRESH_ENTER);
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_MAIN);
+    }
+    void TearDown() override
+    {
+        if (refr_timer_id >= 0)
+            Timer_delete(refr_timer_id);
+        ScreensTest::TearDown();
+    }
+
+    // Rack 1 with suction group 1 and three circuits, and the refrigeration task started as the
+    // Session console starts it.
+    static void Start_refrigeration()
+    {
+        pv::refr_num_of_racks() = 1;
+        pv::refr_rack_exists(0) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+        pv::refr_sctn_grp_index(0, 0) = 1;
+        pv::rfcp_num_of_comp(0) = 1;
+        pv::rfct_num_of_circuits(0) = 3;
+        task_table[REFR_ID - 199].entry = Refr_task;
+        for (int step = 0; step < 2; ++step) {
+            MSG_BUF* m = nullptr;
+            ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+            m->kind = MSG_INITIALIZE;
+            m->source = static_cast<uint16_t>(this_unit_addr << 8 | MAST_ID);
+            ajsend(REFR_ID, 3, &m);
+            Run_all_pending_tasks();
+        }
+        ASSERT_EQ(init_message_count, 2);
+    }
+    static void Seconds(int32_t n) { Advance(static_cast<uint32_t>(n) * SECOND_MS); }
+
+    // Shows the screen as a member opens it, and marks a cell that it keeps blank.
+    void Show_marked(MMI_ID screen)
+    {
+        Screen_goto(screen);
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, screen);
+        Mark();
+    }
+    // The first cell of the screen's body that no field and no fixed text covers.
+    void Mark()
+    {
+        for (int32_t r = 2; r < MSG_LINE_ROW; ++r)
+            for (int32_t c = 0; c < LCD_COLUMNS; ++c)
+                if (Free(r, c)) {
+                    mark_row = r;
+                    mark_col = c;
+                    lcd.active->cells[r][c].code = MARK;
+                    return;
+                }
+        FAIL() << "no free cell on screen " << current_screen_moi;
+    }
+    bool Marked() const { return lcd.active->cells[mark_row][mark_col].code == MARK; }
+
+private:
+    static bool Free(int32_t r, int32_t c)
+    {
+        if (lcd.active->cells[r][c].code != 0 && lcd.active->cells[r][c].code != ' ')
+            return false;
+        for (int32_t i = 0; i < cur_screen_def.field_count; ++i) {
+            const SCREEN_FIELD& f = screen_fields[i];
+            if (f.row == r && c >= f.col && c < f.col + f.width)
+                return false;
+        }
+        for (int32_t i = 0; i < cur_screen_def.text_count; ++i) {
+            const SCREEN_TEXT& t = screen_texts[i];
+            if (t.row == r && c >= t.col && c < t.col + t.width)
+                return false;
+        }
+        return true;
+    }
+    int32_t mark_row = 0, mark_col = 0;
+};
+
+}  // namespace
+
+TEST_F(ShownScreens, ACaseSuspensionScreenIsRedrawnWhenItsSuspensionRunsOut)
+{
+    Start_refrigeration();
+    const struct {
+        MMI_ID screen;
+        bool redrawn;
+    } cases[] = {{SCN_01_0237, true}, {SCN_01_0238, true}, {SCN_MAIN, false}};
+    for (const auto& c : cases) {
+        Key(KEY_HOME);
+        pv::raw::rfct_soft_alarm_duration(0, 1, 4) = 1;   // minutes
+        pv::raw::rfct_soft_alarm_override(0, 1, 4) = 3;   // start
+        Seconds(1);
+        ASSERT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 1);
+        Show_marked(c.screen);
+        Seconds(30);
+        EXPECT_TRUE(Marked()) << c.screen << ": redrawn while the suspension runs";
+        Seconds(31);
+        ASSERT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
+        EXPECT_EQ(!Marked(), c.redrawn) << c.screen;
+        EXPECT_EQ(current_screen_moi, c.screen);
+    }
+}
+
+TEST_F(ShownScreens, TheExhaustFanStatusIsRedrawnWhenFastRecoverySwitchesItselfOff)
+{
+    pv::rffn_exhaust_fan_enabl() = 1;
+    pv::rffn_num_of_fans() = 2;
+    const struct {
+        MMI_ID screen;
+        bool redrawn;
+    } cases[] = {{SCN_01_1301, true}, {SCN_01_1304, true}, {SCN_MAIN, false}};
+    bool started = false;
+    for (const auto& c : cases) {
+        Key(KEY_HOME);
+        Show_marked(c.screen);
+        // No rack has a drop-leg sensor: the next condenser pass switches fast recovery off.
+        pv::rffn_fast_recovery_enabl() = 1;
+        if (!started) {
+            Start_refrigeration();
+            started = true;
+        }
+        Seconds(2);
+        EXPECT_EQ(pv::rffn_fast_recovery_enabl(), 0);
+        EXPECT_EQ(!Marked(), c.redrawn) << c.screen;
+        // Switched off for good: no further redraw.
+        Mark();
+        Seconds(3);
+        EXPECT_TRUE(Marked()) << c.screen;
+    }
+}
+
+TEST_F(ShownScreens, TheDynamicFloatScreenIsRedrawnAfterEveryRunOfTheCaseStatistics)
+{
+    pv::syst_current_tot_sec() = 1772384400;
+    pv::syst_io_network_status() = 0xFF;   // the node network is up
+    Show_marked(SCN_01_0266);
+    Start_refrigeration();
+    Seconds(2);
+    EXPECT_FALSE(Marked()) << "the first run asks for the redraw";
+    Mark();
+    Seconds(30);
+    EXPECT_TRUE(Marked()) << "the statistics run once a minute";
+    pv::syst_current_tot_sec() += 60;
+    Seconds(2);
+    EXPECT_FALSE(Marked());
+    // Another screen shown: the request passes it by.
+    Key(KEY_HOME);
+    Show_marked(SCN_01_0237);
+    pv::syst_current_tot_sec() += 60;
+    Seconds(2);
+    EXPECT_TRUE(Marked());
+}
