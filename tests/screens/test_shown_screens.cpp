@@ -1,16 +1,19 @@
 // Screens that the running tasks draw anew while they are shown, on the virtual clock: the case
 // alarm suspension screens when a suspension runs out, the exhaust fan status screens when fast
-// recovery switches itself off, and the dynamic suction float screen after the case statistics
-// ran.  A redraw is seen as it is on the LCD: a mark left in a cell the screen keeps blank is gone
-// only when the screen was cleared and drawn anew (the periodic refresh never clears the screen).
+// recovery switches itself off, the dynamic suction float screen after the case statistics ran,
+// and the alarm log when a repeat takes an acknowledgement back.  A redraw is seen as it is on the
+// LCD: a mark left in a cell the screen keeps blank is gone only when the screen was cleared and
+// drawn anew (the periodic refresh never clears the screen).
 #include <gtest/gtest.h>
 
 #include "Mmi/lcd.h"
+#include "alarm/alarmout.h"
 #include "control/refr_task.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"
 
 namespace {
@@ -173,4 +176,97 @@ TEST_F(ShownScreens, TheDynamicFloatScreenIsRedrawnAfterEveryRunOfTheCaseStatist
     pv::syst_current_tot_sec() += 60;
     Seconds(2);
     EXPECT_TRUE(Marked());
+}
+
+namespace {
+
+// Two alarms routed to the front LED, which repeats after a minute until acknowledged: the repeat
+// takes the acknowledgements back.
+class AlarmRepeat : public ShownScreens {
+protected:
+    void SetUp() override
+    {
+        ShownScreens::SetUp();
+        Alarm_test_install();
+        Alarm_test_start();
+        for (int32_t s = 0; s < 2; ++s)
+            Alarm_test_slot({.slot = s, .def = ALARM_HI_SUCTION_PSI, .i1 = s + 1, .i2 = 0, .i3 = 0, .level = 2,
+                             .setpoint = 200});
+        pv::acfg_action_repeat_dly() = 1;   // minutes
+        pv::acfg_action_sel(ALARM_OUT_LED, 0) = ALARM_ROUTE_ALWAYS;
+        pv::acfg_action_dur(ALARM_OUT_LED) = 300;
+        pv::acfg_action_dur_uom(ALARM_OUT_LED) = 0;
+        pv::acfg_action_stop(ALARM_OUT_LED) = ALARM_STOP_ACK_REP;
+        for (int32_t s = 0; s < 2; ++s) {
+            Alarm_slot_event_apply(s, 250, ALARM_CLASS_PRESSURE, 1);
+            Run_all_pending_tasks();
+            entry[s] = Alarm_test_entry(ALARM_HI_SUCTION_PSI, s + 1, 0, 0);
+            ASSERT_GE(entry[s], 0);
+        }
+    }
+    void Acknowledge(int32_t e)
+    {
+        Gl_putval(0x0301, alog_acknowledge, e + 1);
+        Run_all_pending_tasks();
+        ASSERT_NE(pv::alog_acknowledge(e), 0);
+    }
+    void Acknowledge_both()
+    {
+        for (int32_t e : entry)
+            Acknowledge(e);
+    }
+    // Past the repeat delay: both acknowledgements are taken back.
+    void Repeat()
+    {
+        Seconds(61);
+        for (int32_t e : entry)
+            ASSERT_EQ(pv::alog_acknowledge(e), 0);
+    }
+    int32_t entry[2] = {};
+};
+
+}  // namespace
+
+// The log of unacknowledged alarms redraws itself on every refresh; entered anew it starts again
+// on its first alarm, the one whose acknowledgement was taken back among them.
+TEST_F(AlarmRepeat, TheAlarmLogIsEnteredAnew)
+{
+    Acknowledge(entry[1]);
+    Gl_putval(0, list_dim1);   // the unacknowledged alarms: only the first
+    Show_marked(SCN_04_1000);
+    const uint8_t start = current_location;
+    Key(KEY_DOWN);             // past the only alarm shown, to the buttons
+    ASSERT_NE(current_location, start);
+    Seconds(30);
+    ASSERT_NE(current_location, start);
+    Repeat();
+    EXPECT_EQ(current_screen_moi, SCN_04_1000);
+    EXPECT_EQ(current_location, start) << "entered anew, the log starts on its first alarm";
+}
+
+TEST_F(AlarmRepeat, TheDetailsOfAnAlarmDropTheAcknowledgementTakenBack)
+{
+    constexpr int32_t ACKNOWLEDGED_ROW = 13, BUTTON_ROW = 18;
+    Acknowledge_both();
+    Gl_putval(254, list_dim1);   // the acknowledged alarms: the details stay open
+    Gl_putval(entry[0], alog_alarm_detail);
+    Show_marked(SCN_04_1007);
+    ASSERT_NE(Row(ACKNOWLEDGED_ROW).find_first_not_of(' '), std::string::npos) << "the acknowledgement shown";
+    Seconds(30);
+    ASSERT_NE(Row(ACKNOWLEDGED_ROW).find_first_not_of(' '), std::string::npos);
+    Repeat();
+    EXPECT_EQ(current_screen_moi, SCN_04_1007);
+    EXPECT_EQ(Row(ACKNOWLEDGED_ROW).find_first_not_of(' '), std::string::npos) << Row(ACKNOWLEDGED_ROW);
+    EXPECT_NE(Row(BUTTON_ROW).find("Acknowledge"), std::string::npos) << Row(BUTTON_ROW);
+    EXPECT_FALSE(Marked());
+}
+
+TEST_F(AlarmRepeat, OtherScreensAreLeftAlone)
+{
+    Acknowledge_both();
+    Show_marked(SCN_MAIN);
+    Repeat();
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+    EXPECT_TRUE(Marked());
+    EXPECT_EQ(extra_refresh, REFRESH_NONE);
 }
