@@ -3,16 +3,19 @@
 // recovery switches itself off, the dynamic suction float screen after the case statistics ran,
 // and the alarm log when a repeat takes an acknowledgement back.  A redraw is seen as it is on the
 // LCD: a mark left in a cell the screen keeps blank is gone only when the screen was cleared and
-// drawn anew (the periodic refresh never clears the screen).
+// drawn anew (the periodic refresh never clears the screen).  Also the day bars of the defrost
+// map.
 #include <gtest/gtest.h>
 
 #include "Mmi/lcd.h"
+#include "Mmi/lcdgraph.h"
 #include "alarm/alarmout.h"
 #include "control/refr_task.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
+#include "tests/Mmi/content_seed.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"
 
@@ -269,4 +272,36 @@ TEST_F(AlarmRepeat, OtherScreensAreLeftAlone)
     EXPECT_EQ(current_screen_moi, SCN_MAIN);
     EXPECT_TRUE(Marked());
     EXPECT_EQ(extra_refresh, REFRESH_NONE);
+}
+
+// The defrost map of a rack's suction group, reached by keys, draws each circuit's defrosts as
+// filled stretches of its day bar (graphic style: the bars are pixels of the overlay).
+TEST_F(ShownScreens, TheDefrostMapDrawsTheDefrostsOfEachCircuitOnItsDayBar)
+{
+    constexpr int32_t BAR_ROW = 5, BAR_COL = 2, BAR_WIDTH = 36;   // the first circuit's bar field
+    Content_seed_plant();
+    // Rack B's only group holds one RUZ circuit: one defrost a day from 02:00 for 30 minutes.
+    Db_putval(1, rfdm_num_of_defr, 3, 1);
+    Db_putval(200, rfdc_start_time, 3, 1, 1);
+    Db_putval(30, rfdc_max_time, 3, 1);
+    Db_putval(0, rfdc_drip_down_delay, 3, 1);
+    lcd.type = LCD_MODE_C16;
+    bAmxStyle = 1;
+    Lcd_init(lcd_video_buf);
+    Key(KEY_HOME);
+    Keys({KEY_ENTER, KEY_DOWN, KEY_ENTER});   // the refrigeration menu, rack B
+    ASSERT_EQ(current_screen_moi, SCN_01_0002);
+    for (int32_t i = 0; i < 7; ++i)
+        Key(KEY_DOWN);
+    Key(KEY_ENTER);                            // Defrost Map
+    ASSERT_EQ(current_screen_moi, SCN_01_0256);
+    // The bar's pixels: minute m of the day lies at x0 + m x w / 1440.
+    const int32_t x0 = BAR_COL * lcd.chr.x + 2, w = BAR_WIDTH * lcd.chr.x;
+    const int32_t y = BAR_ROW * lcd.chr.y + lcd.chr.y / 2;
+    auto x_of = [&](int32_t minute) { return x0 + minute * w / 1440; };
+    EXPECT_NE(Lcd_overlay_get(x_of(120) + 1, y), 0) << "02:00 to 02:30 filled";
+    EXPECT_NE(Lcd_overlay_get(x_of(150) - 2, y), 0);
+    EXPECT_EQ(Lcd_overlay_get(x_of(60), y), 0) << "01:00 not";
+    EXPECT_EQ(Lcd_overlay_get(x_of(200), y), 0) << "03:20 not";
+    EXPECT_NE(Lcd_overlay_get(x_of(720), y), 0) << "the noon mark";
 }
