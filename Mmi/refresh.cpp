@@ -39,6 +39,7 @@ char top_line_msg[MMI_COLUMNS + 1];
 int32_t alt_watch_option = 0;
 uint8_t going_idle = 0;
 uint8_t g_bScreenWentIdle = 0;
+MMI_TOOL_SERVICES mmi_tool_services{};
 
 namespace {
 
@@ -373,7 +374,23 @@ void Mmi_refresh_code_changed(int32_t code)
         Refresh_request(static_cast<uint8_t>(v / REFRESH_CODE_LEVEL));
 }
 
-void Sim_lcd_refresh() {}
+void Mmi_set_tool_services(const MMI_TOOL_SERVICES& services) { mmi_tool_services = services; }
+
+void Sim_lcd_refresh()
+{
+    const MMI_TOOL_SERVICES& tool = mmi_tool_services;
+    if (!tool.live_tracking || !tool.live_tracking() || Dialog_open_now() || !Shown_screen())
+        return;
+    void* window = tool.find_window ? tool.find_window() : nullptr;
+    if (!window) {
+        if (tool.live_tracking_off)
+            tool.live_tracking_off();
+        return;
+    }
+    if (tool.send_screen)
+        tool.send_screen(window, current_screen_moi, &cur_screen_def, screen_fields, screen_texts,
+                         TOOL_ITEM_FIELD, current_location);
+}
 
 
 void Refresh_reset()
@@ -395,6 +412,7 @@ void Refresh_reset()
     g_bScreenWentIdle = 0;
     refresh_guard = 0;
     refresh_code_last = 0;
+    mmi_tool_services = MMI_TOOL_SERVICES{};
 }
 
 namespace {
