@@ -1,6 +1,7 @@
 #include "Mmi/refresh.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "Mmi/altview.h"
 #include "Mmi/condfn.h"
@@ -16,6 +17,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
+#include "Mmi/setfuncs.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -95,10 +97,21 @@ bool Dialog_open_now() { return dialog_screen != 0; }
 
 int32_t Auth_level() { return Db_getval(syst_auth_level, Mmi_uconn()); }
 
+// The multi-evaporator selector starts on the field of the current evaporator's kind (kinds 1
+// to 4; any other kind keeps the record's start).
+constexpr MMI_ID SCREEN_MULTI_EVAP_SELECTOR = 6706;
+constexpr uint8_t SELECTOR_FIELD_OF_KIND[] = {0, 6, 7, 8};
+
 // The focus a newly prepared screen starts on.
 uint8_t Entry_focus(const SCREEN_DEF* s)
 {
-    return refresh_mode == REFRESH_ENTER ? s->start : current_location;
+    if (refresh_mode != REFRESH_ENTER)
+        return current_location;
+    if (current_screen_moi == SCREEN_MULTI_EVAP_SELECTOR)
+        if (const EVAP_ENTRY* e = Evap_entry(current_evaporator))
+            if (e->type >= 1 && e->type <= std::size(SELECTOR_FIELD_OF_KIND))
+                return SELECTOR_FIELD_OF_KIND[e->type - 1];
+    return s->start;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// What the screen refresh hands the field-reference tool while live tracking is on.
+// What the screen refresh hands the field-reference tool while live tracking is on, and where the
+// multi-evaporator selector places the focus when it is entered.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Mmi/keycodes.h"
+#include "Mmi/setfuncs.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
 namespace {
@@ -105,4 +107,44 @@ TEST_F(LiveTracking, AToolThatIsGoneEndsTheTracking)
     Key(KEY_DOWN);
     EXPECT_TRUE(tool.sent.empty());
     EXPECT_EQ(tool.switched_off, 1);
+}
+
+TEST_F(MmiEngineTest, TheMultiEvaporatorSelectorStartsOnTheFieldOfTheEvaporatorsKind)
+{
+    constexpr MMI_ID SELECTOR = 6706;
+    const SCREEN_DEF* record = Screen_record(SELECTOR);
+    ASSERT_NE(record, nullptr);
+    evap_num = 2;
+    current_evaporator = 1;
+    const struct {
+        uint8_t kind;
+        uint8_t focus;
+    } cases[] = {{1, 0}, {2, 6}, {3, 7}, {4, 8}, {0, record->start}, {5, record->start}, {6, record->start}};
+    for (const auto& c : cases) {
+        evaporator_list[1] = EVAP_ENTRY{c.kind, 1, 1, 1, 0};
+        Screen_goto(SELECTOR);
+        ASSERT_EQ(current_screen_moi, SELECTOR);
+        Refresh_request(REFRESH_ENTER);
+        Mmi_prepare_screen();
+        EXPECT_EQ(pending_location, c.focus) << "kind " << int{c.kind};
+        // A redraw without entering keeps the focus where it is.
+        current_location = 3;
+        refresh_mode = REFRESH_REDRAW;
+        Mmi_prepare_screen();
+        EXPECT_EQ(pending_location, 3) << "kind " << int{c.kind};
+        refresh_mode = REFRESH_NONE;
+        Screen_exit();
+    }
+    // A current evaporator beyond the list, and any other screen: the record's start.
+    evaporator_list[1].type = 2;
+    current_evaporator = 5;
+    Screen_goto(SELECTOR);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_prepare_screen();
+    EXPECT_EQ(pending_location, record->start);
+    current_evaporator = 1;
+    Screen_goto(SCN_MAIN);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_prepare_screen();
+    EXPECT_EQ(pending_location, Screen_record(SCN_MAIN)->start);
 }
