@@ -470,6 +470,11 @@ bool Save_ram_image()
     return Save_database_file(RAM_IMAGE_NAME, title, false);
 }
 
+int Remove_unfinished_saves()
+{
+    return Host_file_replace_clean(szDbPath[0] ? szDbPath : ".");
+}
+
 bool Kill_ram_image()
 {
     char path[PATH_SIZE];

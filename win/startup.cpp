@@ -467,6 +467,7 @@ bool Simulator_start(char* cmdline)
         session_window_hook();
     Clear_msg_stats();
     load_fname12[0] = '\0';
+    Remove_unfinished_saves();
     if (unit_type == UNIT_TYPE_CONTROLLER) {
         Restore_ram_image();
         Parse_startup_database(cmdline);

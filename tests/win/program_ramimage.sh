@@ -58,6 +58,23 @@ fi
 if ls WIN81.RAM.*~ > /dev/null 2>&1; then fail cut_save_leaves_no_temporary; ls -l; else pass cut_save_leaves_no_temporary; fi
 check restored_after_cut_save "GEFV\(1101,1\) = 21.5" "could not restore" "$bin" "GETFVAL 1101 1;LOGOFF"
 
+# Temporary files of saves that a killed process left behind are removed at start; files of
+# other names, a link of that form and the temporary file of a save still being written stay.
+stale=('WIN81.RAM.123456~' 'STORE1.S81.000001~' 'latest.b81.999999~')
+kept=('WIN81.RAM.12345~' 'WIN81.RAM.1234567~' 'WIN81.RAM.12a456~' '.123456~' 'notes.123456' 'other~')
+touch "${stale[@]}" "${kept[@]}"
+ln -s STORE1.S81 'LINK.S81.222222~'
+flock 'HELD.S81.333333~' sleep 60 &
+holder=$!
+for i in $(seq 50); do [ -e 'HELD.S81.333333~' ] && break; sleep 0.1; done
+timeout -k 5 30 "$bin" "LOGOFF" < /dev/null > /dev/null 2>&1
+left=0
+for f in "${stale[@]}"; do [ -e "$f" ] && { left=1; echo "  left: $f"; }; done
+for f in "${kept[@]}" 'LINK.S81.222222~' 'HELD.S81.333333~'; do [ -e "$f" ] || [ -L "$f" ] || { left=1; echo "  removed: $f"; }; done
+kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+if [ "$left" = 0 ]; then pass stale_temporaries_removed; else fail stale_temporaries_removed; fi
+rm -f "${kept[@]}" 'LINK.S81.222222~' 'HELD.S81.333333~'
+
 # The alarm log outlasts the restart: cursor, entry and the posted alarm's status come back, and
 # the alarm clears into its entry.
 check alarm_logged "GETB\(7008,1\) = 1" "" "$bin" "PUTB 7603 1 2 = 3;ALARMS 69 1 2 0 1;GETB 7008 1;SAVERAM;LOGOFF"
