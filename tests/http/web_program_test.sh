@@ -132,6 +132,30 @@ curl -s -D headers.txt -o /dev/null -H 'Origin: http://elsewhere' "$url/html/ind
 if grep -q $'^Content-Length: 22\r$' head.txt && ! grep -qi '^access-control' headers.txt; then
   ok head_and_no_cross_origin; else fail head_and_no_cross_origin; cat head.txt headers.txt; fi
 
+# Ranges of a file: one range the file holds is sent as that part, one it cannot give gets 416
+# with the file's size and no body, any other Range header the whole file; every reply states
+# the exact length of its body.
+printf '0123456789' > html/ten.txt
+bad_range=0
+for c in 'bytes=2-5|206|2345' 'bytes=7-|206|789' 'bytes=-3|206|789' 'bytes=8-100|206|89' \
+         'bytes=-20|206|0123456789' 'bytes=5-2|416|' 'bytes=10-|416|' 'bytes=10-12|416|' \
+         'bytes=-0|416|' 'bytes=99999999999999999999999-|416|' 'bytes=1-2,4-5|200|0123456789' \
+         'items=1-2|200|0123456789' 'bytes=x-y|200|0123456789' 'bytes=-|200|0123456789'; do
+  IFS='|' read -r range want_code want_body <<<"$c"
+  code=$(curl -s -D range_head.txt -o range_body.txt -w '%{http_code}' -H "Range: $range" "$url/html/ten.txt")
+  length=$(tr -d '\r' < range_head.txt | sed -n 's/^[Cc]ontent-[Ll]ength: *//p')
+  if [ "$code" != "$want_code" ] || [ "$(cat range_body.txt)" != "$want_body" ] ||
+     [ "$length" != "${#want_body}" ]; then
+    bad_range=1; echo "  $range: $code, length '$length', body '$(head -c 40 range_body.txt)'"
+  fi
+  if [ "$want_code" = 416 ] && ! grep -q $'^Content-Range: bytes \*/10\r$' range_head.txt; then
+    bad_range=1; echo "  $range: no Content-Range with the size"
+  fi
+done
+code=$(curl -s -I -o range_head.txt -w '%{http_code}' -H 'Range: bytes=5-2' "$url/html/ten.txt")
+if [ "$code" != 416 ] || ! grep -q $'^Content-Length: 0\r$' range_head.txt; then bad_range=1; echo "  HEAD: $code"; fi
+if [ "$bad_range" = 0 ]; then ok file_ranges; else fail file_ranges; fi
+
 # The server listens on the loopback address only: another address of this PC gets no answer.
 other=$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -E '^[0-9]+\.' | grep -v '^127\.' | head -1)
 if [ -n "$other" ]; then
