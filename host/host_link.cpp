@@ -593,7 +593,8 @@ void Read_conv(CONV& c)
         CONV* cp = Find_conv(id);
         if (!cp)
             return;
-        const ssize_t n = ::recv(cp->fd, cp->rx + cp->rx_len, sizeof cp->rx - cp->rx_len, 0);
+        const size_t room = sizeof cp->rx - cp->rx_len;
+        const ssize_t n = ::recv(cp->fd, cp->rx + cp->rx_len, room, 0);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             Close_conv(*cp, true);
             return;
@@ -623,6 +624,10 @@ void Read_conv(CONV& c)
             std::memmove(cp->rx, cp->rx + at, cp->rx_len - at);
             cp->rx_len -= at;
         }
+        // Less than there was room for: the socket held no more just now, and another receive
+        // would only say so (the main loop is woken again for what comes next).
+        if (static_cast<size_t>(n) < room)
+            return;
     }
 }
 
