@@ -627,3 +627,68 @@ TEST_F(Dde, TheRelayLogsConnectionsAndRefusalsAndCountsMessages)
               std::string::npos)
         << text;
 }
+
+namespace {
+// A silent peer of the relay made of raw sockets of this process: its service `name` (never
+// served) and its connection into the relay.
+struct RAW_PEER {
+    int listener = -1;
+    int fd = -1;
+};
+RAW_PEER Raw_peer(const std::string& dir, const std::string& name)
+{
+    RAW_PEER p;
+    p.listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s/%s", dir.c_str(), name.c_str());
+    if (bind(p.listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(p.listener, 4) != 0)
+        return p;
+    p.fd = Raw_connect(dir, "ZAR 46");
+    const std::vector<uint8_t> hello = Connect_frame("ZAR 46", "MsgTopic", name.c_str());
+    if (p.fd >= 0 && write(p.fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()))
+        p.fd = -1;
+    return p;
+}
+}  // namespace
+
+// Every place of the relay taken by silent peers: one of the programs' own services gets in at
+// once, another program only when a peer has been silent for RELAY_IDLE_MS.
+TEST_F(Dde, WhenTheRelayIsFullIdlePeersGiveWay)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    constexpr int PLACES = 16;
+    std::vector<RAW_PEER> raw;
+    for (int k = 1; k <= PLACES; ++k) {
+        raw.push_back(Raw_peer(dir.Path(), "Idle " + std::to_string(k)));
+        ASSERT_GE(raw.back().fd, 0);
+        Settle_link();
+    }
+    ASSERT_EQ(Relay_peer_count(), PLACES);
+    // Another program that is not one of the simulators' own is refused while all are fresh.
+    raw.push_back(Raw_peer(dir.Path(), "Other 1"));
+    Settle_link();
+    char b;
+    EXPECT_EQ(recv(raw.back().fd, &b, 1, MSG_DONTWAIT), 0);   // refused: closed
+    // A front end gets in: the longest silent of the others gives way.
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), PLACES);
+    EXPECT_EQ(recv(raw[0].fd, &b, 1, MSG_DONTWAIT), 0);      // "Idle 1" gave way
+    EXPECT_LT(recv(raw[1].fd, &b, 1, MSG_DONTWAIT), 0);      // "Idle 2" stays
+    Fe_poke(Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}));
+    // Silent long enough, any peer but a busy one gives way to any newcomer.
+    Host_clock_advance(RELAY_IDLE_MS);
+    Fe_poke(Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}));
+    raw.push_back(Raw_peer(dir.Path(), "Other 2"));
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), PLACES);
+    EXPECT_LT(recv(raw.back().fd, &b, 1, MSG_DONTWAIT), 0);   // accepted: open
+    EXPECT_EQ(recv(raw[1].fd, &b, 1, MSG_DONTWAIT), 0);      // "Idle 2" gave way
+    EXPECT_FALSE(fe.disconnected);
+    for (const RAW_PEER& p : raw) {
+        close(p.fd);
+        close(p.listener);
+    }
+}
