@@ -319,8 +319,6 @@ void Set_nonblocking(int fd)
     fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-// ---- Events ----
-
 // ---- Drop notices ----
 
 // Keeps the conversation's counts of queued pokes and drop notices.

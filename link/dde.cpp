@@ -35,8 +35,10 @@ constexpr int PORT_TEXTS = 4;
 constexpr const char* PORT_TEXT[PORT_TEXTS] = {"Local port", "Ethernet port 1", "Ethernet port 2",
                                                 "Modem"};
 constexpr uint32_t DDE_ERROR_FIRST = 0x4000;
-// Refused conversations and dropped messages printed; the later ones are counted.
+// Refused conversations and dropped messages printed; the later ones are counted (dropped
+// messages are printed again at every DDE_LOG_EVERY-th).
 constexpr uint32_t DDE_LOG_MAX = 10;
+constexpr uint32_t DDE_LOG_EVERY = 100;
 
 // Names of the transport's error numbers from DDE_ERROR_FIRST on, blank-padded to 19.
 constexpr const char* ERROR_NAME[] = {
@@ -132,6 +134,8 @@ void On_dropped(const LINK_CB_ARGS& a)
 {
     if (a.hconv != hconv_46 || a.xact == 0)
         return;
+    // Reported for the first few and then for every hundredth, with the count so far.
+    const bool report = ++dropped_messages <= DDE_LOG_MAX || dropped_messages % DDE_LOG_EVERY == 0;
     for (const SENT_GLPUT& e : sent_glputs) {
         if (e.xact != a.xact || e.size < DDE_MSG_HEADER)
             continue;
@@ -140,13 +144,15 @@ void On_dropped(const LINK_CB_ARGS& a)
         if (link_services.swap_byte_order)
             link_services.swap_byte_order(&m, 1);
         const int elements = Glput_resend(&m);
-        PcPrintf("ERROR: global puts to unit %d were dropped on the way (the link was busy): "
-                 "%d elements sent again with their present values\n",
-                 m.destination >> 8, elements);
+        if (report)
+            PcPrintf("ERROR: global puts to unit %d were dropped on the way (the link was busy): "
+                     "%d elements sent again with their present values (%u messages dropped so far)\n",
+                     m.destination >> 8, elements, static_cast<unsigned>(dropped_messages));
         return;
     }
-    if (dropped_messages++ < DDE_LOG_MAX)
-        PcPrintf("ERROR: a message of this unit was dropped on the way (the link was busy)\n");
+    if (report)
+        PcPrintf("ERROR: a message of this unit was dropped on the way (the link was busy; %u "
+                 "messages dropped so far)\n", static_cast<unsigned>(dropped_messages));
 }
 
 void On_unit_selection(const LINK_CB_ARGS& a)

@@ -469,8 +469,11 @@ TEST_F(Programs, AHostileProgramCannotBreakOrTakeOverTheLink)
     ASSERT_TRUE(Link_name_service(evil.inst, "Evil 1", true));
     evil.out = Link_connect(evil.inst, "ZAR 46", "MsgTopic");
     ASSERT_NE(evil.out, 0u);
+    // A poke straight into a program may find its conversation refused and closed already.
     const auto poke = [&](LINK_HCONV h, const char* item, const std::vector<uint8_t>& m) {
-        EXPECT_TRUE(Link_poke(h, item, m.data(), m.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+        const bool written = Link_poke(h, item, m.data(), m.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC);
+        if (h == evil.out)
+            EXPECT_TRUE(written);
         Link_poll(50);
     };
     // Through the relay: the front end's address, a controller's, and its own towards the front
