@@ -129,6 +129,11 @@ uint32_t dropped_total = 0;
 char problem[PROBLEM_SIZE] = "";
 bool direct_running = false;
 int write_depth = 0;
+// Server-side conversations whose partner has not yet said who it is, and whether some
+// conversation may hold drop notices not yet written: the main loop's checks of them cost
+// nothing while there are none.
+int unidentified_count = 0;
+bool notices_may_wait = false;
 
 uint32_t New_id()
 {
@@ -360,14 +365,20 @@ void Notice_dropped(CONV& c, uint32_t xact)
     f[3] = ACK_DROPPED;
     std::memcpy(f + 4, &xact, 4);
     c.tx_len += LINK_HEADER_SIZE;
+    notices_may_wait = true;
     Try_flush_notices(c);
 }
 
 void Flush_all_notices()
 {
+    if (!notices_may_wait)
+        return;
+    notices_may_wait = false;
     for (CONV& c : convs)
-        if (c.id && c.tx_len)
+        if (c.id && c.tx_len) {
             Try_flush_notices(c);
+            notices_may_wait = notices_may_wait || c.tx_len > 0;
+        }
 }
 
 // ---- Events ----
@@ -425,12 +436,16 @@ bool Queue_event(CONV& c, EVENT&& ev)
     return true;
 }
 
+bool Unidentified(const CONV& c);
+
 // Closes the socket.  by_partner: the partner ended it (or it failed), and the instance is told
 // once the requests before the end have run; else this side ended it.
 void Close_conv(CONV& c, bool by_partner)
 {
     if (c.id == 0 || !c.open)
         return;
+    if (Unidentified(c))
+        --unidentified_count;
     Watch(c.fd, false);
     ::close(c.fd);
     c.fd = -1;
@@ -556,6 +571,7 @@ void Frame_arrived(CONV& c, const LINK_FRAME& f)
             return;
         }
         c.asked = true;
+        --unidentified_count;
         Copy_name(c.partner, f.name[2]);
         EVENT ev{};
         ev.inst = c.inst;
@@ -638,6 +654,8 @@ bool Unidentified(const CONV& c) { return c.id && c.open && !c.client && !c.aske
 // that arrived in time.
 void Close_idle_unidentified()
 {
+    if (unidentified_count == 0)
+        return;
     const uint32_t now = Host_tick_ms();
     for (CONV& c : convs) {
         if (!Unidentified(c) || now - c.opened_ms < LINK_IDENTIFY_MS)
@@ -695,6 +713,7 @@ void Accept_on(SERVICE& s)
         slot->fd = fd;
         slot->open = true;
         slot->opened_ms = Host_tick_ms();
+        ++unidentified_count;
         Watch(fd, true);
     }
 }
@@ -1196,14 +1215,17 @@ int Link_poll(int timeout_ms)
     Run_direct_events();
     Close_idle_unidentified();
     // An unidentified conversation is ended in time even when nothing else happens.
-    const uint32_t now = Host_tick_ms();
-    for (const CONV& c : convs)
+    const uint32_t now = unidentified_count > 0 ? Host_tick_ms() : 0;
+    for (const CONV& c : convs) {
+        if (unidentified_count == 0)
+            break;
         if (Unidentified(c)) {
             const uint32_t age = now - c.opened_ms;
             const int left = age < LINK_IDENTIFY_MS ? static_cast<int>(LINK_IDENTIFY_MS - age) : 0;
             if (timeout_ms < 0 || left < timeout_ms)
                 timeout_ms = left;
         }
+    }
     Flush_all_notices();
     const int n = Poll_and_handle(timeout_ms, -1, &writable);
     Close_idle_unidentified();
@@ -1249,6 +1271,8 @@ void Link_reset()
     problem[0] = '\0';
     direct_running = false;
     write_depth = 0;
+    unidentified_count = 0;
+    notices_may_wait = false;
     watcher = nullptr;
     dir_setting[0] = '\0';
 }

@@ -499,15 +499,20 @@ TEST_F(Dde, AFloodThroughTheRelayLeavesAFrontEndsPutsAlone)
     Fe_poke(Wire(UMSG_NEXT_BLOCK, Fe_dbif(100), DBIF_ID, CMD_UNIT, {1, 0, 0}));
     ASSERT_EQ(pv::syst_uconn_info(1), Uconn_code(100, 1));
 
-    constexpr int FLOOD = 3000, CHANGES = 5, EVERY = 300;
+    // The relay passes on between about 1,300 and all of the flood (its own queue for the flood
+    // drops the rest): the changes are made among the first 500, so that far more of the flood
+    // than the controller's queue holds follows each of them.
+    constexpr int FLOOD = 3000, CHANGES = 5, EVERY = 100;
     const pid_t child = Hostile_peer(dir.Path(), "Flood 1",
                                      Wire(UMSG_PEER_CONNECTED, Fe_dbif(105), DBIF_ID, CMD_UNIT, {}, 2), FLOOD);
     ASSERT_GT(child, 0);
     // The controller's main loop is slow: the sockets are read, nothing is served until the end.
+    // The flooding process may end while much of its flood still waits in the relay's socket:
+    // the changes go on until the last one is made.
     int made = 0;
     bool ended = false;
     int status = -1;
-    for (int round = 0; round < 200000 && !ended; ++round) {
+    for (int round = 0; round < 200000 && !(ended && made == CHANGES); ++round) {
         Link_poll(1);
         if (made < CHANGES && Relay_routed() >= (made + 1) * EVERY) {
             ++made;
@@ -518,7 +523,7 @@ TEST_F(Dde, AFloodThroughTheRelayLeavesAFrontEndsPutsAlone)
                  static_cast<uint8_t>(Value_of(made)), 0, static_cast<uint8_t>(made)});
             ASSERT_TRUE(Link_poke(fe.out, "Zuv 81 Item", put.data(), put.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
         }
-        ended = waitpid(child, &status, WNOHANG) == child;
+        ended = ended || waitpid(child, &status, WNOHANG) == child;
     }
     if (!ended) {
         kill(child, SIGKILL);
@@ -691,4 +696,41 @@ TEST_F(Dde, WhenTheRelayIsFullIdlePeersGiveWay)
         close(p.fd);
         close(p.listener);
     }
+}
+
+// A front end that speaks before the controller is there: its messages are counted and go
+// nowhere; once the controller has started, its next message opens its conversation into the
+// controller and is served.  When the controller ends and starts again, the same happens.
+TEST_F(Dde, AFrontEndReachesAControllerThatStartsLater)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    std::vector<uint8_t> version(4);
+    std::memcpy(version.data(), &sram.version, 4);
+    const std::vector<uint8_t> request = Wire(UMSG_CONNECT_REQUEST, Fe_dbif(100), DBIF_ID, CMD_UNIT, version, 1, 7);
+    const long dropped = Relay_dropped();
+    Fe_poke(request);
+    EXPECT_EQ(Relay_dropped(), dropped + 1);
+    EXPECT_TRUE(fe.messages.empty());
+
+    Controller_up();
+    Fe_poke(request);
+    EXPECT_EQ(Of_code(fe, UMSG_CMD_8008).size(), 1u);
+    EXPECT_EQ(Of_code(fe, UMSG_DB_LOAD_TO_46).size(), 1u);
+
+    // The controller's link ends and starts again: the front end's next request opens a new
+    // conversation into it and is answered (the controller of this process keeps its connection
+    // table, so the answer is that no connection is free).
+    Dde_shutdown();
+    Settle_link();
+    EXPECT_FALSE(fe.disconnected);
+    fe.messages.clear();
+    Controller_up();
+    Fe_poke(request);
+    ASSERT_EQ(fe.messages.size(), 1u);
+    EXPECT_EQ(fe.messages[0].destination, Fe_dbif(100));
+    EXPECT_NE(Console().find("Error: NO_AVAILABLE_CONNECTIONS"), std::string::npos);
+    EXPECT_FALSE(fe.disconnected);
 }
