@@ -251,10 +251,14 @@ void Draw_artwork(const SCREEN_FIELD* f, uint8_t attr)
     case ART_PAGE_BAR:
         Pagebar_draw();
         break;
+    case ART_SCHEDULE:
+        Lcd_schedule_bar(f->col, f->row, f->width, bar_sched_rows > 0 ? bar_sched_rows : 1, bar_sched_count,
+                         bar_sched_begin, bar_sched_end, bar_sched_start, bar_sched_stop, attr);
+        break;
     case ART_KEYPAD:
         Lcd_keypad_picture();
         break;
-    default:   // schedule bars come with the screens that show them
+    default:
         break;
     }
 }

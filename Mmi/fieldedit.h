@@ -6,7 +6,8 @@
 //
 // `Field_edit_key` chooses the entry by the field type, then by the value kind:
 //
-//   LI list, DY dynamic list, BD board point, ON on/off mask   (take no key until they are built)
+//   LI list, DY dynamic list, ON on/off mask                   (listedit.h)
+//   BD board point                                              (bdptedit.h)
 //   TI time and date, DU duration                               (timeedit.h)
 //   kind 0x1xx integer                                          (below)
 //   kind 0x200 one decimal in a 16-bit scaled range             (below)

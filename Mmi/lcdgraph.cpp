@@ -10,10 +10,10 @@
 #include "host/host_lcd.h"
 #include "host/host_reset.h"
 
-int32_t bar_sched_rows = 0;
+int32_t bar_sched_rows = BAR_SCHED_ROWS_START;
 int32_t bar_sched_count = 0;
-int32_t bar_sched_begin = 0;
-int32_t bar_sched_end = 0;
+int32_t bar_sched_begin = BAR_SCHED_BEGIN_START;
+int32_t bar_sched_end = BAR_SCHED_END_START;
 int32_t bar_sched_start[BAR_SCHED_MAX] = {};
 int32_t bar_sched_stop[BAR_SCHED_MAX] = {};
 
@@ -777,10 +777,10 @@ void Lcd_schedule_bar(int32_t column, int32_t row, int32_t width, int32_t rows, 
 
 void Lcd_graph_reset()
 {
-    bar_sched_rows = 0;
+    bar_sched_rows = BAR_SCHED_ROWS_START;
     bar_sched_count = 0;
-    bar_sched_begin = 0;
-    bar_sched_end = 0;
+    bar_sched_begin = BAR_SCHED_BEGIN_START;
+    bar_sched_end = BAR_SCHED_END_START;
     std::memset(bar_sched_start, 0, sizeof bar_sched_start);
     std::memset(bar_sched_stop, 0, sizeof bar_sched_stop);
     hist_value_fn = nullptr;

@@ -60,8 +60,12 @@ void Lcd_history_graph(bool analog);
 // The neutral-zone graph of suction group sg (from 1); other numbers draw nothing.
 void Lcd_neutral_zone_graph(int32_t sg);
 
-// Schedule bar variables, filled by the schedule screens' get functions.
+// Schedule bar variables, filled by the schedule screens' get functions.  They start as one row
+// over a whole day, the bar the defrost schedules are drawn on.
 constexpr int32_t BAR_SCHED_MAX = 24;
+constexpr int32_t BAR_SCHED_ROWS_START = 1;
+constexpr int32_t BAR_SCHED_BEGIN_START = 0;
+constexpr int32_t BAR_SCHED_END_START = 1440;
 extern int32_t bar_sched_rows;
 extern int32_t bar_sched_count;                   // schedules in the lists (0 - BAR_SCHED_MAX)
 extern int32_t bar_sched_begin;                   // minute of the day at the bar's left end

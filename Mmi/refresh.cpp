@@ -1,6 +1,7 @@
 #include "Mmi/refresh.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "Mmi/altview.h"
 #include "Mmi/condfn.h"
@@ -16,6 +17,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
+#include "Mmi/setfuncs.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -39,6 +41,7 @@ char top_line_msg[MMI_COLUMNS + 1];
 int32_t alt_watch_option = 0;
 uint8_t going_idle = 0;
 uint8_t g_bScreenWentIdle = 0;
+MMI_TOOL_SERVICES mmi_tool_services{};
 
 namespace {
 
@@ -94,10 +97,21 @@ bool Dialog_open_now() { return dialog_screen != 0; }
 
 int32_t Auth_level() { return Db_getval(syst_auth_level, Mmi_uconn()); }
 
+// The multi-evaporator selector starts on the field of the current evaporator's kind (kinds 1
+// to 4; any other kind keeps the record's start).
+constexpr MMI_ID SCREEN_MULTI_EVAP_SELECTOR = 6706;
+constexpr uint8_t SELECTOR_FIELD_OF_KIND[] = {0, 6, 7, 8};
+
 // The focus a newly prepared screen starts on.
 uint8_t Entry_focus(const SCREEN_DEF* s)
 {
-    return refresh_mode == REFRESH_ENTER ? s->start : current_location;
+    if (refresh_mode != REFRESH_ENTER)
+        return current_location;
+    if (current_screen_moi == SCREEN_MULTI_EVAP_SELECTOR)
+        if (const EVAP_ENTRY* e = Evap_entry(current_evaporator))
+            if (e->type >= 1 && e->type <= std::size(SELECTOR_FIELD_OF_KIND))
+                return SELECTOR_FIELD_OF_KIND[e->type - 1];
+    return s->start;
 }
 
 }  // namespace
@@ -373,7 +387,23 @@ void Mmi_refresh_code_changed(int32_t code)
         Refresh_request(static_cast<uint8_t>(v / REFRESH_CODE_LEVEL));
 }
 
-void Sim_lcd_refresh() {}
+void Mmi_set_tool_services(const MMI_TOOL_SERVICES& services) { mmi_tool_services = services; }
+
+void Sim_lcd_refresh()
+{
+    const MMI_TOOL_SERVICES& tool = mmi_tool_services;
+    if (!tool.live_tracking || !tool.live_tracking() || Dialog_open_now() || !Shown_screen())
+        return;
+    void* window = tool.find_window ? tool.find_window() : nullptr;
+    if (!window) {
+        if (tool.live_tracking_off)
+            tool.live_tracking_off();
+        return;
+    }
+    if (tool.send_screen)
+        tool.send_screen(window, current_screen_moi, &cur_screen_def, screen_fields, screen_texts,
+                         TOOL_ITEM_FIELD, current_location);
+}
 
 
 void Refresh_reset()
@@ -395,6 +425,7 @@ void Refresh_reset()
     g_bScreenWentIdle = 0;
     refresh_guard = 0;
     refresh_code_last = 0;
+    mmi_tool_services = MMI_TOOL_SERVICES{};
 }
 
 namespace {

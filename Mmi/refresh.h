@@ -62,7 +62,29 @@ void Mmi_set_refresh_code(MMI_ID screen, int32_t level);
 // The change action of the remote refresh code: raises the request when the coded screen is
 // the one shown.
 void Mmi_refresh_code_changed(int32_t code);
-// Live tracking of the field-reference tool; nothing while it is off.
+// The field-reference tool's link as the live tracking uses it, installed by the host's link to
+// the tool.  While none is installed, or while live tracking is off, nothing is sent.
+struct MMI_TOOL_SERVICES {
+    // Whether live tracking is on.
+    bool (*live_tracking)();
+    // The tool's window; null when the tool is not running.
+    void* (*find_window)();
+    // Sends a screen to the tool's window: its id, its record, fields and fixed texts (each may be
+    // null), the item's kind character and index.  The tool's answer.
+    int32_t (*send_screen)(void* window, MMI_ID screen, const SCREEN_DEF* record, const SCREEN_FIELD* fields,
+                           const SCREEN_TEXT* texts, char kind, uint8_t index);
+    // Switches live tracking off.
+    void (*live_tracking_off)();
+};
+extern MMI_TOOL_SERVICES mmi_tool_services;
+void Mmi_set_tool_services(const MMI_TOOL_SERVICES& services);
+
+// The item kind of a screen field, as the tool names it.
+constexpr char TOOL_ITEM_FIELD = 'v';
+
+// Live tracking of the field-reference tool: while it is on and no dialog is open, the shown
+// screen (its working copy, fields and texts) goes to the tool with the focused field; when the
+// tool's window is gone, live tracking is switched off.
 void Sim_lcd_refresh();
 void Grid_scrollbar_update();
 // Clears the text screen for a redraw.

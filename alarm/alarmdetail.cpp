@@ -261,6 +261,16 @@ char* Number_with_unit(char* out, size_t size, double v, int32_t code, char* num
     return Fmt(out, size, "%3.1f %s", v, Units_text(code));
 }
 
+// A stored value of a data-type row in the unit system asked, with the unit it is then in.  The
+// conversion runs first: it decides the unit code that the text names.
+char* Converted_with_unit(char* out, size_t size, double v, int32_t row, uint8_t units, char* number,
+                          size_t number_size)
+{
+    int32_t code = 0;
+    const double shown = Convert(v, row, units, &code);
+    return Number_with_unit(out, size, shown, code, number, number_size);
+}
+
 // Step 1 of a fill: the language of the texts for the time of the fill.
 class DETAIL_LANG {
 public:
@@ -287,7 +297,6 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
         return Put(out, size, "err");
     const double v = pv::alog_trip_value(e) / 10.0;
     const int32_t point = pv::acfg_bpindex(slot);
-    int32_t code = 0;
     switch (pv::acfg_node_type(slot)) {
     case 0: case 1: {
         const int32_t iv = static_cast<int32_t>(v);
@@ -300,11 +309,11 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
         uint8_t row = DBT_FLOAT2;
         const int32_t stored = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
         if (row == ROW_TEMPERATURE || row == ROW_TEMP_DIFF || row == DBT_F2PSI)
-            return Number_with_unit(out, size, Convert(v, row, units, &code), code, number, number_size);
+            return Converted_with_unit(out, size, v, row, units, number, number_size);
         return Number_with_unit(out, size, v, stored, number, number_size);
     }
     case KIND_CASE_NODE:
-        return Number_with_unit(out, size, Convert(v, ROW_TEMPERATURE, units, &code), code, number, number_size);
+        return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
     case KIND_ROOFTOP: {
         const int32_t d = pv::acfg_lookup(slot);
         if (In(d, 86, 88) || d == 94 || d == 95 || d == 102 || d == 103) {
@@ -312,9 +321,9 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
             return Fmt(out, size, "%3.1f %s", v, Ap(AP_PERCENT));
         }
         if (In(d, 89, 93) || d == 97 || d == 98 || d == 100 || d == 105 || d == 106)
-            return Number_with_unit(out, size, Convert(v, ROW_TEMPERATURE, units, &code), code, number, number_size);
+            return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
         if (d == 114 || d == 115)
-            return Number_with_unit(out, size, Convert(v, ROW_TEMP_DIFF, units, &code), code, number, number_size);
+            return Converted_with_unit(out, size, v, ROW_TEMP_DIFF, units, number, number_size);
         Fmt(number, number_size, "%3.1f", v);
         return Fmt(out, size, "%3.1f", v);
     }

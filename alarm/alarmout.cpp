@@ -16,6 +16,7 @@ ALARM_OUTPUT_TIMERS alarm_output_timers[ALARM_OUTPUTS];
 uint8_t alarm_led_state = 0;
 uint8_t alarm_buzzer_state = 0;
 uint8_t alarm_int_relay_state = 0;
+ALARM_OUTPUT_SERVICES alarm_output_services{};
 
 namespace {
 
@@ -331,7 +332,7 @@ void Alarm_output_repeat(int32_t o)
     if (!Valid_output(o))
         return;
     const bool unack = pv::acfg_action_stop(o) == ALARM_STOP_ACK_REP;
-    bool repeat = false;
+    bool repeat = false, taken_back = false;
     const int32_t count = pv::alog_count();
     int32_t e = Alarm_log_newest();
     for (int32_t k = 0; k < count && k < ALARM_LOG_SIZE; ++k, e = Alarm_log_older(e)) {
@@ -341,8 +342,11 @@ void Alarm_output_repeat(int32_t o)
         if (unack && pv::alog_acknowledge(e) != 0) {
             Gl_putval(0, alog_acknowledge, e + 1);
             Gl_putval(1, alog_alarm_warning);
+            taken_back = true;
         }
     }
+    if (taken_back && alarm_output_services.acknowledgement_taken_back)
+        alarm_output_services.acknowledgement_taken_back();
     if (repeat)
         Alarm_output_start(o);
 }
@@ -592,6 +596,7 @@ void Alarm_outputs_reset()
     alarm_led_state = 0;
     alarm_buzzer_state = 0;
     alarm_int_relay_state = 0;
+    alarm_output_services = ALARM_OUTPUT_SERVICES{};
 }
 
 namespace {

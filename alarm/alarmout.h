@@ -124,5 +124,13 @@ extern uint8_t alarm_led_state;
 extern uint8_t alarm_buzzer_state;
 extern uint8_t alarm_int_relay_state;
 
-// The outputs' globals back to their start.
+// What the outputs ask of the display: an acknowledgement was taken back by a repeat, so the
+// alarm log or the alarm details, when shown, are drawn anew.  The screens install it at start;
+// while none is installed nothing is redrawn.
+struct ALARM_OUTPUT_SERVICES {
+    void (*acknowledgement_taken_back)();
+};
+extern ALARM_OUTPUT_SERVICES alarm_output_services;
+
+// The outputs' globals back to their start (the services record emptied).
 void Alarm_outputs_reset();

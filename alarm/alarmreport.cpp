@@ -29,7 +29,6 @@ constexpr int32_t HEADING_LEFT = 19;
 constexpr int32_t HEADING_RIGHT = 20;
 constexpr int32_t CENTRE = 40;
 constexpr int32_t ACK_COLUMN = 54;
-constexpr int32_t VERSION_SKIP = 10;              // the version text from its eleventh character
 constexpr int32_t VIP_CHANNEL = 4;                // channel whose date and time formats the VIP record takes
 constexpr int32_t VIP_SYSTEM_KIND = 255;
 constexpr int32_t VIP_RCO_KIND = 20;
@@ -494,7 +493,9 @@ bool Alarm_report_lines(char* out, size_t size, int32_t next)
         }
         Fmt(a, sizeof a, "%s #%d", UNIT_ADDRESS_WORD, this_unit_addr);
         Fmt(b, sizeof b, "%s: %s", Ap(AP_Alarm_Log), receiver);
-        Fmt(d, sizeof d, "%s %s", Ap(AP_Version), Tail(this_compile_ver.text, VERSION_SKIP));
+        char version[sizeof this_compile_ver.text];
+        Software_version_text(version, sizeof version);
+        Fmt(d, sizeof d, "%s %s", Ap(AP_Version), version);
         const int32_t la = static_cast<int32_t>(std::strlen(a)), lb = static_cast<int32_t>(std::strlen(b));
         const int32_t w1 = CENTRE - (la + lb / 2);
         const int32_t w2 = REPORT_COLUMNS - (la + w1 + lb + static_cast<int32_t>(std::strlen(d)));

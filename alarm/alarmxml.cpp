@@ -442,12 +442,14 @@ int32_t Alarm_xml_send_entry(int32_t k, int32_t e)
     ALARM_XML_LINK& l = alarm_xml_links[k];
     if (l.state != ALARM_XML_CLOSED || l.socket >= 0)
         Close_connection(l);
-    if (!Connect(l))
-        return 0;
-    l.state = ALARM_XML_CONNECTED;
+    // The attempt is for e from its start: when the connection fails, the retries send e (and
+    // match its reference number), never the entry of an earlier attempt or none at all.
     l.ref_in_flight = pv::web_alog_ref_num(e);
     l.entry_in_flight = e;
     l.reply_count = 0;
+    if (!Connect(l))
+        return 0;
+    l.state = ALARM_XML_CONNECTED;
     ++l.attempts;
     const int32_t length = Alarm_xml_record(e, k, record_buffer, sizeof record_buffer);
     if (length <= 0 || Host_tcp_send(l.socket, record_buffer, length) != length) {

@@ -693,6 +693,22 @@ void Circuit_flags_reset()
     case_sensor = 0;
 }
 
+void Circuit_state_clear()
+{
+    if (!Circuit_position_valid())
+        return;
+    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    // A defrost it runs ends here: its output, the per-case outputs and the master valve go off.
+    Defrost_output(0);
+    check_fan_in_defrost[sg][ct] = 0;
+    take_care_of_fans[sg][ct] = 0;
+    failsafe_fans_start[sg][ct] = 0;
+    eepr_dlys_added[sg][ct] = 0;
+    eepr_close_dly[sg][ct] = 0;
+    std::memset(term_relay[sg][ct], 0, sizeof term_relay[sg][ct]);
+    Circuit_state_init();
+}
+
 void Circuit_state_init()
 {
     if (!Circuit_position_valid())

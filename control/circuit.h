@@ -62,3 +62,6 @@ int32_t Case_clean_step(int32_t sg, int32_t ct);
 void Circuit_flags_reset();
 // The per-circuit initialisation of the current circuit (rack initialisation).
 void Circuit_state_init();
+// The current circuit leaves its suction group: a defrost it runs ends (its outputs off), and its
+// working state goes back to that of a new circuit.
+void Circuit_state_clear();

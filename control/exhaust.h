@@ -28,8 +28,8 @@ void Exhaust_fan_stage_off();
 void Exhaust_fan_inverter_follow();
 float Exhaust_nz_width(float target);
 
-// Redraw of the exhaust fan status screens when fast recovery switches itself off for want of a
-// drop-leg sensor (the screens are not built yet).
+// Redraw of the exhaust fan status screen shown when fast recovery switches itself off for want
+// of a drop-leg sensor.
 void Exhaust_screen_refresh();
 
 // Lead fan 1, rotation counters 0.

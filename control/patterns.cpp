@@ -1,9 +1,12 @@
 #include "control/patterns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "control/staging.h"
+#include "control/suction.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -169,6 +172,21 @@ COMP_PATTERN List_entry(int32_t index)
 }
 
 
+// Entries count + 1 to 80 of a written list, with their step capacities (and the speed pairs of
+// the variable-speed list) are cleared: nothing of a longer list built before stays behind the
+// count.
+void Clear_entries_after(int32_t sg, int32_t list_pnum, int32_t count, bool speeds)
+{
+    for (int32_t i = std::max<int32_t>(count + 1, 1); i <= PATTERN_LIST_MAX; ++i) {
+        Db_putval(0, list_pnum, sg, i);
+        Db_putfval(0.0, rfsg_step_capacity, sg, i);
+        if (speeds && i <= PATTERN_SPEEDS_STORED) {
+            Db_putfval(0.0, rfcp_inv_startup_speed, sg, i);
+            Db_putfval(0.0, rfcp_inv_downstart_speed, sg, i);
+        }
+    }
+}
+
 // A group with more capacity bits than a pattern holds is refused: its list keeps only pattern 1
 // (everything off), so no compressor is switched by a pattern that does not describe it, and the
 // console says why the group never stages.
@@ -180,6 +198,22 @@ void Refuse_wide_group(int32_t sg, int32_t bits, int32_t alt)
     Db_putval(1, alt ? refr_rack_alt_pattern1_max : rfcp_max_pattern, sg);
     Db_putval(0, alt ? refr_rack_alt_pattern1 : refr_rack_pattern1, sg, 1);
     Db_putfval(0.0, rfsg_step_capacity, sg, 1);
+    Clear_entries_after(sg, alt ? refr_rack_alt_pattern1 : refr_rack_pattern1, 1, false);
+}
+
+// The manual list has an entry with a bit on before the copy would stop (at its count, or at
+// the first empty entry above 1).
+bool Manual_list_runs_something(int32_t sg)
+{
+    const int32_t count = std::min<int32_t>(Db_getval(rfcp_max_pattern2, sg), PATTERN_LIST_MAX);
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t pattern = Db_getval(refr_rack_pattern2, sg, i);
+        if (pattern != 0)
+            return true;
+        if (i > 1)
+            return false;
+    }
+    return false;
 }
 
 void Copy_manual_list(int32_t sg)
@@ -200,6 +234,64 @@ void Copy_manual_list(int32_t sg)
         Db_putfval(Db_getfval(rfsg_step_capacity2, sg, i), rfsg_step_capacity, sg, i);
     }
     Db_putval(count, rfcp_max_pattern, sg);
+}
+
+// Capacity units closer than this are equal (capacities are stored in tenths).
+constexpr float CAPACITY_EPSILON = 0.05f;
+
+// Which way the suction pressure of group sg asks the capacity to move: +1 up (above its
+// reference), -1 down (below), 0 either (on it, or the pressure cannot be read).
+int32_t Pressure_asks(int32_t sg)
+{
+    float psi = 0.0f;
+    if (Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, sg) == 0)
+        return 0;
+    const float reference = Db_getfval(rfsg_algo_reference, sg);
+    return psi > reference ? 1 : (psi < reference ? -1 : 0);
+}
+
+// After a rebuild the index of group sg (the current suction group) points into the list in use
+// at the entry whose capacity lies nearest the capacity the group runs with, so that the next
+// compressor walk switches about what runs now: a list that became shorter never leaves the index
+// beyond its count, and a list whose entries moved (unloaders added, compressors taken away,
+// another list taken) never has the walk switch a far smaller or larger capacity than runs.  While
+// the suction pressure asks for more capacity the entry is taken at or above the running capacity,
+// while it asks for less at or below it, where the list has one.  The suction control's own record
+// of the index it decided follows, or its next step would write the old index back.
+void Index_to_running_capacity(int32_t sg)
+{
+    const int32_t count = std::min<int32_t>(Max_pattern_count(), PATTERN_LIST_MAX);
+    int32_t best = 1;
+    if (count > 1) {
+        float bit_capacity[PATTERN_BITS_MAX];
+        for (int32_t b = 0; b < PATTERN_BITS_MAX; ++b)
+            bit_capacity[b] = Db_getfval(rfsg_point_capacity, sg, b + 1);
+        const float running = running_capacity[sg - 1];
+        const int32_t asks = Pressure_asks(sg);
+        bool best_fits = false;
+        float best_distance = 0.0f;
+        for (int32_t i = 1; i <= count; ++i) {
+            const COMP_PATTERN m = List_entry(i);
+            float capacity = 0.0f;
+            for (int32_t b = 0; b < PATTERN_BITS_MAX; ++b)
+                if ((m >> b) & 1)
+                    capacity += bit_capacity[b];
+            const bool fits = asks > 0   ? capacity >= running - CAPACITY_EPSILON
+                              : asks < 0 ? capacity <= running + CAPACITY_EPSILON
+                                         : true;
+            const float distance = std::fabs(capacity - running);
+            // Equal distances: the larger entry, unless the pressure asks for less.
+            const bool nearer = distance < best_distance - CAPACITY_EPSILON ||
+                                (distance <= best_distance + CAPACITY_EPSILON && asks >= 0);
+            if (i == 1 || (fits && !best_fits) || (fits == best_fits && nearer)) {
+                best = i;
+                best_fits = fits;
+                best_distance = distance;
+            }
+        }
+    }
+    Db_putval(best, refr_rack_pattern1_index, sg);
+    suction_nz[sg - 1].result = static_cast<int16_t>(best);
 }
 
 }  // namespace
@@ -331,6 +423,7 @@ void Generate_pattern(int32_t vs, int32_t alt)
             Db_putfval(pairs[2 * (i - 1) + 1], rfcp_inv_downstart_speed, sg, i);
         }
     }
+    Clear_entries_after(sg, list_pnum, count, pairs != nullptr);
     Free_32(PATTERN_MEM_TAG, pairs);
     Free_32(PATTERN_MEM_TAG, list);
 }
@@ -341,17 +434,20 @@ void Build_all_patterns()
         if (Db_getval(rfcp_num_of_comp, sg) == 0)
             continue;
         Refr_set_suction_group(sg);
-        if (Db_getval(refr_manual_patterns, sg) != 0) {
+        // A manual list without an entry that runs something would switch every compressor off:
+        // until it has one, the automatic list stays in force.
+        if (Db_getval(refr_manual_patterns, sg) != 0 && Manual_list_runs_something(sg)) {
             Copy_manual_list(sg);
-            continue;
-        }
-        const bool vs = Db_getval(rfcp_inv_cntl_type, sg, 1) != INV_FIXED_SPEED;
-        Load_step_capacities();
-        Generate_pattern(vs ? 1 : 0, 0);
-        if (vs) {
+        } else {
+            const bool vs = Db_getval(rfcp_inv_cntl_type, sg, 1) != INV_FIXED_SPEED;
             Load_step_capacities();
-            Generate_pattern(0, 1);
+            Generate_pattern(vs ? 1 : 0, 0);
+            if (vs) {
+                Load_step_capacities();
+                Generate_pattern(0, 1);
+            }
         }
+        Index_to_running_capacity(sg);
     }
 }
 

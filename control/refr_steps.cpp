@@ -1,6 +1,9 @@
 #include "control/refr_steps.h"
 
+#include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
 #include "control/cond_split.h"
+#include "mmi_gen/mmi_ids.h"
 
 void Wcc_reset() { Wcc_reset_rack(rack); }
 
@@ -25,6 +28,20 @@ void Exhaust_state_reset()
     Exhaust_inv_state_reset();
 }
 
-void Soft_alarm_screen_refresh() {}
-void Mlc_screen_refresh() {}
-void Exhaust_screen_refresh() {}
+// The screens redrawn when the data behind them changes outside an edit: the case alarm
+// suspension screens when a suspension runs out, the dynamic suction float screen after the
+// statistics chose its case, the exhaust fan status screens when fast recovery switches itself
+// off.  A screen that is not shown is left alone: it is drawn anew when it is entered.
+void Soft_alarm_screen_refresh()
+{
+    if (current_screen_moi == SCN_01_0237 || current_screen_moi == SCN_01_0238)
+        Refresh_request(REFRESH_REDRAW);
+}
+
+void Mlc_screen_refresh() { Mmi_set_refresh_code(SCN_01_0266, REFRESH_REDRAW); }
+
+void Exhaust_screen_refresh()
+{
+    if (current_screen_moi == SCN_01_1301 || current_screen_moi == SCN_01_1304)
+        Refresh_request(REFRESH_REDRAW);
+}

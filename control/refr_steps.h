@@ -23,7 +23,7 @@ void Condenser_state_reset();         // lead fans, split and evaporative-conden
 void Rack_condenser_flags_reset();    // lead pump, freeze protection, split override, hot-gas count
 void Exhaust_state_reset();           // lead exhaust fan, exhaust inverter state
 
-// Redraw of the case soft-alarm screens when a case suspension ends, and of the most-loaded-case
-// screen after the statistics ran (the screens are not built yet).
+// Redraw of the case soft-alarm screens when a case suspension ends while one of them is shown,
+// and the refresh request of the dynamic suction float screen after the statistics ran.
 void Soft_alarm_screen_refresh();
 void Mlc_screen_refresh();

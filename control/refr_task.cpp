@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "alarm/alarmcheck.h"
+#include "control/antisweat.h"
+#include "control/circuit.h"
 #include "control/condenser.h"
 #include "control/ctllib.h"
 #include "control/exhaust.h"
@@ -493,6 +496,7 @@ void Initialise_rack()
         Db_putval(0, rfct_mlc_circuit, suction_group);
         Db_putval(0, rfct_mlc_case, suction_group);
         Db_putval(1, refr_rack_pattern1_index, suction_group);
+        running_capacity[sg] = 0.0f;   // what index 1 switches: the group starts from nothing
         *Sg_countdown(SGT_FLOAT_ADJUST) = Seconds16(pv::rfsg_temp_mod_interval(sg));
         *Sg_countdown(SGT_FLOAT_SAMPLE) = FLOAT_SAMPLE_SECONDS;
         Db_putval(SENSITIVITY_AT_START, rfsg_actual_sensitivity, suction_group);
@@ -867,8 +871,43 @@ struct SCHED_READ_INIT {
 
 void Refr_bind_schedule_read() { sched_read = Refr_schedule_read; }
 
+void Refr_circuit_removed(int32_t sg, int32_t ct)
+{
+    if (sg < 1 || sg > REFR_SCTN_GRPS || ct < 1 || ct > REFR_CIRCUITS)
+        return;
+    int32_t rk = 0;
+    for (int32_t r = 1; r <= REFR_RACKS && rk == 0; ++r)
+        for (int32_t j = 0; j < REFR_SLOTS_PER_RACK; ++j)
+            if (pv::refr_sctn_grp_index(r - 1, j) == sg)
+                rk = r;
+    // The task's positions are borrowed for the circuit and put back: the put that removes it may
+    // come from inside a pass.
+    const uint8_t saved_rack = rack, saved_sg = suction_group, saved_ct = circuit;
+    Refr_set_rack(rk);
+    Refr_set_suction_group(sg);
+    Refr_set_circuit(ct);
+    Circuit_state_clear();
+    for (int which = 0; which < CTT_TIMER_COUNT; ++which)
+        Timer16_stop(Circuit_countdown(which));
+    for (int slot = 1; slot <= REFR_CASES; ++slot) {
+        Timer32_stop(Case_hold_countdown(slot));
+        Db_putval(ALARM_OVERRIDE_OFF, rfct_soft_alarm_override, sg, ct, slot);
+        Db_putval(0, rfct_soft_alarm_time_remaining, sg, ct, slot);
+    }
+    last_key_state[sg - 1][ct - 1] = 0;
+    antisweat_rest[sg - 1][ct - 1] = 0;
+    Db_putval(CIRC_THERMOSTAT_CUTOUT, rfct_algo_status, sg, ct);
+    Db_putval(MANUAL_DEFR_NONE, rfct_manual_defr_state, sg, ct);
+    for (int32_t p : {rfct_mmi_disp_timer, rfct_clean_oi_active, rfct_mon_pt_alrm_inhibit})
+        Db_putval(0, p, sg, ct);
+    Refr_set_rack(saved_rack);
+    Refr_set_suction_group(saved_sg);
+    Refr_set_circuit(saved_ct);
+}
+
 void Refr_chg_services_install()
 {
+    chg_services.refr_circuit_removed = Refr_circuit_removed;
     chg_services.refr_clear_alternate_pattern = Clear_alternate_pattern_of;
     chg_services.refr_lead_cond_fan_first = [](int32_t rack) {
         if (rack >= 1 && rack <= REFR_RACKS)

@@ -121,9 +121,15 @@ void Refr_tick_countdowns();
 // Rack and circuit alarm suspension.
 void Alarm_override_step();
 
+// Circuit ct (1-40) of suction group sg (1-5) has been taken out of its group: a defrost it runs
+// ends with its outputs off, and its status, manual defrost request, countdowns, alarm
+// suspensions and working state are cleared, so a circuit added later at that position starts as
+// a new one.  Reached from the change action of rfct_num_of_circuits.
+void Refr_circuit_removed(int32_t sg, int32_t ct);
+
 // Fills in the refrigeration entries of the change actions' services record (db/chg_services.h):
-// the alternate-pattern clear, the lead condenser and exhaust fans, the circuit countdowns.  Run
-// by the task's reset, so the program's start installs them.
+// the alternate-pattern clear, the lead condenser and exhaust fans, the circuit countdowns, the
+// removal of a circuit.  Run by the task's reset, so the program's start installs them.
 void Refr_chg_services_install();
 
 // Back to the state before the first INITIALIZE (the task's entry of the reset table).  Also

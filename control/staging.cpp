@@ -23,6 +23,7 @@ uint8_t pending_suct_status;
 uint8_t unload_on_high_discharge_flag[REFR_RACKS];
 uint8_t rack_screw_flag[REFR_RACKS];
 uint8_t lead_compressor[REFR_SCTN_GRPS] = {1, 1, 1, 1, 1};
+float running_capacity[REFR_SCTN_GRPS];
 
 namespace {
 // No shutdown pending, no flags, compressor 1 leading every suction group.
@@ -34,6 +35,8 @@ void Staging_reset()
     std::memset(rack_screw_flag, 0, sizeof rack_screw_flag);
     for (uint8_t& lead : lead_compressor)
         lead = 1;
+    for (float& c : running_capacity)
+        c = 0.0f;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/staging", Staging_reset};
 }
@@ -365,7 +368,8 @@ void Suction_group_step(bool last, float* oil_diff)
     Compressor_walk();
 
     Db_putval(pending_suct_status, rfsg_algo_sctn_status, sg);
-    Db_putfval(Suction_capacity_now(), rfsg_current_capacity, sg);
+    running_capacity[sg - 1] = Suction_running_capacity();
+    Db_putfval(Capacity_as_reported(running_capacity[sg - 1]), rfsg_current_capacity, sg);
 }
 
 }  // namespace
@@ -614,7 +618,7 @@ void Short_cycle_count()
         Alarm_check_int(ALARM_COMP_SHORT_CYCLE, sg, cp, 0, count);
 }
 
-float Suction_capacity_now()
+float Suction_running_capacity()
 {
     const int32_t sg = suction_group;
     if (sg < 1 || sg > REFR_SCTN_GRPS)
@@ -636,12 +640,18 @@ float Suction_capacity_now()
             if (on && Digi_value(pv::rfcp_unld(sg - 1, c - 1, ul - 1)) != 0)
                 total += Db_getfval(rfsg_point_capacity, sg, k);
     }
-    if (Db_getval(rfsg_capacity_as_percentage) != 0) {
-        const float all = Db_getfval(rfsg_total_capacity, sg);
-        total = all > 0 ? total / all * 100 : 0;
-    }
     return total;
 }
+
+float Capacity_as_reported(float capacity)
+{
+    if (Db_getval(rfsg_capacity_as_percentage) == 0)
+        return capacity;
+    const float all = Db_getfval(rfsg_total_capacity, suction_group);
+    return all > 0 ? capacity / all * 100 : 0;
+}
+
+float Suction_capacity_now() { return Capacity_as_reported(Suction_running_capacity()); }
 
 void Clear_alternate_pattern() { Clear_alternate_pattern_of(suction_group); }
 

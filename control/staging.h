@@ -52,6 +52,10 @@ extern uint8_t unload_on_high_discharge_flag[REFR_RACKS];
 extern uint8_t rack_screw_flag[REFR_RACKS];
 // Per suction group (suction group - 1): the compressor at which the walk starts (1 at start-up).
 extern uint8_t lead_compressor[REFR_SCTN_GRPS];
+// Per suction group (suction group - 1): the capacity its compressors and unloaders ran with at
+// the end of its last step (0 at start-up), in the capacity units of rfsg_point_capacity.  A
+// rebuild of the step patterns places the new index by it.
+extern float running_capacity[REFR_SCTN_GRPS];
 
 // The whole step of the current `rack`.
 void Rack_step();
@@ -72,6 +76,11 @@ void Short_cycle_count();
 // Running capacity of the current suction group (percent of the total when
 // rfsg_capacity_as_percentage is set).
 float Suction_capacity_now();
+// The same in capacity units, whatever rfsg_capacity_as_percentage says.
+float Suction_running_capacity();
+// A capacity of the current suction group as rfsg_current_capacity shows it (percent of the
+// total when rfsg_capacity_as_percentage is set).
+float Capacity_as_reported(float capacity);
 // Clears the alternate-pattern flag of the current suction group.
 void Clear_alternate_pattern();
 // The minimum running time of the current suction group holds its compressors on now: a

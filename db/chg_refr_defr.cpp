@@ -10,6 +10,7 @@ namespace {
 constexpr int32_t DAY_MINUTES = 1440;
 constexpr int32_t MINUTES_PER_HOUR = 60;
 constexpr int32_t HHMM_HOUR = 100;
+constexpr int32_t LAST_START_TIME = 2359;
 constexpr int32_t PLACE_STEP_MINUTES = 10;
 constexpr int32_t MESSAGE_SECONDS = 5;
 
@@ -123,11 +124,15 @@ void Spread(PARM_CB_ARGS* args, bool use_new)
     }
 }
 
-// The defrost minutes of one start, cut at midnight: [start, end).
+// The minute of the day that minute t of a window falls on: schedules repeat every day, so a
+// window that runs past midnight takes the first minutes of the day.
+int32_t Day_minute(int32_t t) { return ((t % DAY_MINUTES) + DAY_MINUTES) % DAY_MINUTES; }
+
+// The defrost minutes of one start, [start, start + minutes), a day at most.
 void Mark_minutes(uint16_t* day, int32_t start, int32_t minutes)
 {
-    for (int32_t t = start < 0 ? 0 : start; t < start + minutes && t < DAY_MINUTES; ++t)
-        ++day[t];
+    for (int32_t t = start; t < start + minutes && t < start + DAY_MINUTES; ++t)
+        ++day[Day_minute(t)];
 }
 
 struct SCHEDULE {
@@ -146,12 +151,12 @@ void Fixed_electric(SCHEDULE* s, int32_t g)
             continue;
         for (int32_t k = 1; k <= d.per_day; ++k) {
             const int32_t start = Get_start(d.start_pnum, g, c, k);
-            if (start < 0)
-                continue;
+            if (start < 0 || start > LAST_START_TIME || start % HHMM_HOUR >= MINUTES_PER_HOUR)
+                continue;   // no time of day: nothing runs
             const int32_t m = Hhmm_to_minutes(start);
             Mark_minutes(s->day, m, d.minutes);
-            for (int32_t t = m; t < m + d.minutes && t < DAY_MINUTES; ++t)
-                if (s->day[t] > limit)
+            for (int32_t t = m; t < m + d.minutes && t < m + DAY_MINUTES; ++t)
+                if (s->day[Day_minute(t)] > limit)
                     s->error = AUTO_ERROR_LIMIT;
         }
     }
@@ -184,14 +189,13 @@ void Place_electric(SCHEDULE* s, int32_t g, int32_t c, const DEFROST& d)
         bool conflict = false;
         for (int32_t k = 0; k < d.per_day && !conflict; ++k) {
             const int32_t from = s->next + k * (d.minutes + gap);
-            for (int32_t t = from; t < from + d.minutes && t < DAY_MINUTES; ++t) {
-                if (t < 0)
-                    continue;
-                if (static_cast<int32_t>(trial[t]) - 1 >= max) {
+            for (int32_t t = from; t < from + d.minutes && t < from + DAY_MINUTES; ++t) {
+                uint16_t& minute = trial[Day_minute(t)];
+                if (static_cast<int32_t>(minute) - 1 >= max) {
                     conflict = true;
                     break;
                 }
-                ++trial[t];
+                ++minute;
             }
         }
         if (!conflict) {
@@ -406,7 +410,7 @@ DB_STATUS Chg_rfct_defr_term_type(PARM_CB_ARGS* args)
             Db_putval(1, rfct_defr_term_method, g, c);
         break;
     case TERM_HOT_GAS_RETURN:
-        Db_putval(DB_POINT_ALLOCATE, rfsg_hot_gas_return, g);
+        Chg_point_at(true, rfsg_hot_gas_return, g);
         if (!each)
             Db_putval(1, rfct_defr_term_method, g, c);
         Db_putval(0, rfct_term_input_each_case, g, c);

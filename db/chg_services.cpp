@@ -124,3 +124,9 @@ void Chg_refr_circuit_countdown(int32_t which, int32_t sg, int32_t ct, int32_t s
     if (chg_services.refr_circuit_countdown)
         chg_services.refr_circuit_countdown(which, sg, ct, seconds);
 }
+
+void Chg_refr_circuit_removed(int32_t sg, int32_t ct)
+{
+    if (chg_services.refr_circuit_removed)
+        chg_services.refr_circuit_removed(sg, ct);
+}

@@ -44,11 +44,12 @@ struct CHG_SERVICES {
     // control/ (the refrigeration task): clears the alternate compressor pattern of suction group
     // 1-5; makes the first condenser fan of rack 1-5 lead, or the first exhaust fan; loads
     // countdown `which` of a circuit (suction group 1-5, circuit 1-40) with `seconds`, or stops it
-    // for a negative value.
+    // for a negative value; clears what the task keeps of a circuit taken out of its group.
     void (*refr_clear_alternate_pattern)(int32_t sg);
     void (*refr_lead_cond_fan_first)(int32_t rack);
     void (*refr_lead_exhaust_fan_first)();
     void (*refr_circuit_countdown)(int32_t which, int32_t sg, int32_t ct, int32_t seconds);
+    void (*refr_circuit_removed)(int32_t sg, int32_t ct);
 };
 extern CHG_SERVICES chg_services;
 
@@ -80,3 +81,4 @@ void Chg_refr_clear_alternate_pattern(int32_t sg);
 void Chg_refr_lead_cond_fan_first(int32_t rack);
 void Chg_refr_lead_exhaust_fan_first();
 void Chg_refr_circuit_countdown(int32_t which, int32_t sg, int32_t ct, int32_t seconds);
+void Chg_refr_circuit_removed(int32_t sg, int32_t ct);

@@ -440,11 +440,13 @@ int32_t Load_file_mode()
         const bool special = !v.release && v.number > 0 && v.number <= VERSION_NUMBER_LAST;
         const bool later = v.release && v.number > FILE_RELEASE_LATER_ABOVE;
         if (special || later) {
-            Boot_msg("Ld %s=>%s", v.text, this_compile_ver.text);
+            char now[sizeof this_compile_ver.text];
+            Software_version_text(now, sizeof now);
+            Boot_msg("Ld %s=>%s", v.text, now);
             char text[BOX_TEXT_SIZE];
-            std::snprintf(text, sizeof text, later ? TX_LATER_RELEASE : TX_INCOMPATIBLE, v.text, this_compile_ver.text);
+            std::snprintf(text, sizeof text, later ? TX_LATER_RELEASE : TX_INCOMPATIBLE, v.text, now);
             Startup_box(KEY_CLEAR, text);
-            Boot_msg("DB cleared (Ld %s=>%s)", v.text, this_compile_ver.text);
+            Boot_msg("DB cleared (Ld %s=>%s)", v.text, now);
         } else {
             Boot_msg("DB cleared (Load DB failed)");
         }
@@ -587,7 +589,8 @@ DECISION Decide()
     if (sig == DB_SIG_VALID || sig == DB_SIG_STAGED) {
         Version_rec_build(&d.v, sram.version, static_cast<int32_t>(sram.ver_ext));
         const VERSION_REC& v = d.v;
-        const char* now = this_compile_ver.text;
+        char now[sizeof this_compile_ver.text];
+        Software_version_text(now, sizeof now);
         if (Later_or_special(v, sram.version)) {
             Boot_msg("Up %s=>%s", v.text, now);
             char text[BOX_TEXT_SIZE];

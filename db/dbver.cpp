@@ -2,6 +2,7 @@
 #include "db/dbver.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "db/dblayout.h"
 #include "db/parmdef.h"
@@ -108,6 +109,19 @@ void Version_rec_build(VERSION_REC* rec, int32_t number, int32_t ext)
         rec->number = RELEASE_LAST;
     const unsigned n = static_cast<unsigned>(rec->number);
     std::snprintf(rec->text, sizeof rec->text, "%c%02u.%03u", printed, n / 1000 % 100, n % 1000);
+}
+
+size_t Software_version_text(char* out, size_t size)
+{
+    if (!out || size == 0)
+        return 0;
+    const char* text = this_compile_ver.text;
+    size_t n = strnlen(text, sizeof this_compile_ver.text);
+    if (n >= size)
+        n = size - 1;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+    return n;
 }
 
 void* Db_heap_to_ram_addr(int32_t row, int32_t first_index, uint32_t address)

@@ -5,6 +5,7 @@
 // variant as an offset) into the variant letter, a release flag and the printable text "R02.155".
 // The start-up, the stream loader and the database files compare versions through it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct VERSION_REC {
@@ -18,6 +19,12 @@ struct VERSION_REC {
 // The version of this build and its record (built at every start).
 constexpr int32_t DB_BUILD_VERSION = 2155;
 extern VERSION_REC this_compile_ver;
+
+// The software version this build shows wherever it names itself (report headers, version
+// fields, web and information pages): the whole version text of this_compile_ver ("R02.155"),
+// copied into out (size bytes, terminated, cut to fit); returns its length.  An empty text before
+// the start-up has built the record.
+size_t Software_version_text(char* out, size_t size);
 
 // "No extended number" for Version_rec_build; as the number it means "everything from the
 // extended number".

@@ -48,14 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every input starts from the tables as built.
     std::memcpy(mo_phrase, built, sizeof built);
     mo_bufloc = built_loc;
-    // The file of this version, in memory under the name the database folder "&:" gives it.
+    // The file of this version, in memory under the name the database folder "&:" gives it (the
+    // record's name is "&:" and the name handed to Mem_file_init).
     this_compile_ver.number = 2155;
     std::snprintf(szDbPath, sizeof szDbPath, "&:");
     Mmi_set_services(Qz_mmi_file_services());
     static uint8_t copy[1 << 20];
     std::memcpy(copy, data, size);
-    Mem_file_init(&input, "&:tx02_155.upd", copy, static_cast<int32_t>(size), static_cast<int32_t>(size), MEM_STRICT);
-    Mem_file_register(&input);
+    char name[TEXT_UPDATE_NAME_SIZE];
+    Text_update_filename(name, this_compile_ver.number);
+    Mem_file_init(&input, name, copy, static_cast<int32_t>(size), static_cast<int32_t>(size), MEM_STRICT);
+    if (Mem_file_register(&input) != 0)
+        std::abort();
+    char path[TEXT_UPDATE_PATH_SIZE];
+    Text_update_path(path, this_compile_ver.number);
+    if (Mem_file_find(path) != &input)
+        std::abort();   // the reader would open nothing: the target would test nothing
     Text_update_load();
     Mem_file_unregister(&input);
     const char* mark = mo_bufend - MO_BUFFER_RESERVE;

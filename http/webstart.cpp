@@ -92,6 +92,15 @@ void Take_listen_address(char* address, size_t size)
         std::snprintf(address, size, "%s", WEB_LOOPBACK_ADDRESS);
     }
 }
+
+// The port the server listens on becomes the web port that the program names (its own web
+// address, the XML alarm records), whichever way it was chosen.
+void Take_listening_port(WEB_SERVER* server)
+{
+    const int listening = Web_server_port(server);
+    if (listening > 0)
+        std::snprintf(web_port_text, sizeof web_port_text, "%d", listening);
+}
 }
 
 void* Web_start()
@@ -115,6 +124,8 @@ void* Web_start()
     web_context = Web_server_start(config);
     if (!web_context)
         PcPrintf("ERROR: the web server cannot listen on %s:%s\n", address, port);
+    else
+        Take_listening_port(static_cast<WEB_SERVER*>(web_context));
     Xml_kr_clear_context();
     Xml_kr_alloc_buffers();
     return web_context;

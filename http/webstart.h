@@ -17,7 +17,8 @@ constexpr const char* INI_KEY_WEB_ADDRESS = "WebAddress";
 
 // Starts the server once: keyword table, web root and web folder (created when missing), the
 // listening address, the request handlers, the page engine.  Returns the server context; none
-// when it cannot listen (a console line says why).
+// when it cannot listen (a console line says why).  Once it listens, web_port_text names the port
+// it listens on.
 //
 // Test hook: QZ817_WEB_PORT=<port> in the environment makes the server listen there instead of
 // on the port the host probed.

@@ -26,7 +26,6 @@ namespace {
 constexpr int32_t COMM_LOG_SLOTS = 1000;
 constexpr int32_t CHANNEL_MODEM = 1, CHANNEL_RS232 = 2;
 constexpr int32_t MODEM_CODES = 20, RS232_CODES = 7;
-constexpr int32_t SRAM_VERSION_OFFSET = 10;     // the layout version text from its eleventh character
 constexpr int32_t ACCOUNT_ROWS = 10;            // account codes: the row ordinal's tens and units
 constexpr int32_t MINUTES_PER_HOUR = 60;
 constexpr int32_t HVAC_METHOD_RI4 = 3, HVAC_METHOD_GENERIC = 7;
@@ -165,8 +164,10 @@ int32_t Ring_log_slot(int32_t cursor, int32_t count, int32_t target, int32_t slo
 {
     if (slots < 1 || target < 0 || target >= count || target >= slots)
         return -1;
-    int32_t slot = (cursor >= 1 && cursor <= slots) ? cursor - 1 : slots - 1;
-    slot -= target;
+    // The cursor counts entries from 1: entry `cursor` (slot cursor - 1) is written next, so the
+    // newest is the slot before it.  A cursor outside 1 to slots is written as 1.
+    const int32_t next = (cursor >= 1 && cursor <= slots) ? cursor - 1 : 0;
+    int32_t slot = next - 1 - target;
     if (slot < 0)
         slot += slots;
     return slot;
@@ -200,12 +201,9 @@ void Get_sram_version()
 {
     if (!Fld())
         return;
-    const char* text = this_compile_ver.text;
-    const size_t len = strnlen(text, sizeof this_compile_ver.text);
-    Fv_text_kind(len > SRAM_VERSION_OFFSET ? text + SRAM_VERSION_OFFSET : "");
-    // A text of exactly the record's size has no terminator: take only its bytes.
-    if (len > SRAM_VERSION_OFFSET)
-        field_value.mmi_fld_text[len - SRAM_VERSION_OFFSET] = '\0';
+    char version[sizeof this_compile_ver.text];
+    Software_version_text(version, sizeof version);
+    Fv_text_kind(version);
 }
 
 void Get_account_code()

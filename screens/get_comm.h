@@ -48,8 +48,8 @@ void Get_photocell_board();
 void Get_dewpoint();
 
 // Slot of a ring log of `slots` entries that row `target` (0 the newest) of the log shows, with
-// the slot written next at `cursor` and `count` entries in use; -1 when the row is past the entries
-// in use (the row stays empty).
+// `cursor` the entry written next (1 to slots: slot cursor - 1) and `count` entries in use; -1
+// when the row is past the entries in use (the row stays empty).
 int32_t Ring_log_slot(int32_t cursor, int32_t count, int32_t target, int32_t slots);
 // A log line: "%s %s  " of the date and the time of `seconds`, then `event`.
 char* Format_log_line(char* out, size_t size, uint32_t seconds, const char* event);

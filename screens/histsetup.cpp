@@ -38,7 +38,7 @@ constexpr int32_t LEVEL_SUPERVISOR = 0;
 constexpr int32_t CELL_ANSWER = 0, CELL_DONE = 1, CELL_OPTION = 2;
 constexpr int32_t AUTO_RATE_NOT_SELECTED = 2;
 constexpr int32_t AUTO_RATE_LAST = 7;
-constexpr int32_t ROWS_PER_PAGE = 8;
+constexpr int32_t ROWS_PER_PAGE = 8;   // a list screen without rows of its own
 
 // Point kinds.
 constexpr int32_t KIND_OI = 0, KIND_RO = 1, KIND_SI = 2, KIND_VO = 3, KIND_59X = 4, KIND_RT = 5, KIND_EM = 6;
@@ -503,7 +503,7 @@ void Put_hist_datapoint_info()
 
 void Init_hist_config_list()
 {
-    flds_per_page = ROWS_PER_PAGE;
+    flds_per_page = Screen_list_rows(ROWS_PER_PAGE);
     Hist_config_list_build(current_screen ? current_screen->number : 0);
 }
 

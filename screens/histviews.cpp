@@ -36,6 +36,7 @@ constexpr int32_t ALL_DAYS_LAST = 65535;
 constexpr int32_t DAYS_PER_WEEK = 7;
 constexpr int32_t SUNDAY = 7;
 constexpr int32_t DECEMBER = 12;
+// Rows per page of list screens without rows of their own; a screen with list rows pages by them.
 constexpr uint8_t LIST_ROWS_PER_PAGE = 6;
 constexpr uint8_t OBJECT_ROWS_PER_PAGE = 16;
 
@@ -80,7 +81,7 @@ int32_t rows_listed = 0;
 
 void List_start(uint8_t per_page)
 {
-    flds_per_page = per_page;
+    flds_per_page = Screen_list_rows(per_page);
     rows_listed = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "alarm/alarmout.h"
 #include "db/chg_logon.h"
 #include "host/host_reset.h"
 #include "link/unitcmd.h"
@@ -17,6 +18,14 @@ uint8_t View_portal_shown() { return current_screen_moi == SCN_00_0003; }
 void Redraw() { Refresh_request(REFRESH_REDRAW); }
 void Access_accepted() { Show_message_phrase(FPH_Access_accepted); }
 
+// An acknowledgement taken back: the alarm log or the alarm details, when shown, are entered
+// anew once the refresh under way is done, so that they show the entry unacknowledged.
+void Alarm_log_redraw()
+{
+    if (current_screen_moi == SCN_04_1000 || current_screen_moi == SCN_04_1007)
+        extra_refresh = REFRESH_ENTER;
+}
+
 }  // namespace
 
 void Screen_members_install()
@@ -24,6 +33,7 @@ void Screen_members_install()
     Mmi_install_function_tables(screen_member_tables);
     logon_services = LOGON_SERVICES{First_linked_port, Logon_screen_shown, View_portal_shown, Redraw,
                                     Access_accepted, Goto_start_screen};
+    alarm_output_services = ALARM_OUTPUT_SERVICES{Alarm_log_redraw};
 }
 
 namespace {

@@ -69,7 +69,7 @@ int32_t Node_of(int32_t addr_pnum, int32_t index)
 void Select_node(int32_t node)
 {
     cur_dim[DK_OCTL] = node;
-    cur_dim[DK_DFILE] = node ? Db_getval(octl_generic_file_idx, node) : 0;
+    cur_dim[DK_DFILE] = node ? Db_getval(octl_generic_file_idx, DB_IDX_POINT, node) : 0;
 }
 
 int64_t Pack(int32_t a, int32_t b = 0, int32_t c = 0, int32_t d = 0, int32_t e = 0)
@@ -78,10 +78,6 @@ int64_t Pack(int32_t a, int32_t b = 0, int32_t c = 0, int32_t d = 0, int32_t e =
     return byte(a) << 48 | byte(b) << 32 | byte(c) << 16 | byte(d) << 8 | byte(e);
 }
 
-int64_t Circuit_object()
-{
-    return Pack(cur_dim[DK_SG], cur_dim[DK_CT], cur_dim[DK_CA], cur_dim[DK_SC] & 0xFF, cur_dim[DK_RK]);
-}
 int64_t Rack_object() { return Pack(cur_dim[DK_RK]); }
 int64_t Group_object() { return Pack(cur_dim[DK_RK], cur_dim[DK_SG]); }
 int64_t Hvac_object() { return Pack(cur_dim[DK_AH]); }
@@ -96,13 +92,18 @@ struct CIRCUIT_SCREENS {
     MMI_ID own, subcooler, s59x, s597, jtc, deru, ruz, generic;
 };
 
+bool Step_evaporator_walk(int32_t key, int32_t stop_at, int32_t* type, int32_t* row, int32_t* from, int32_t* to);
+
 uint8_t Circuit_key_screen(int32_t key, const CIRCUIT_SCREENS& ids)
 {
     if (!Step_key(key))
         return 0;
-    const int64_t origin = Circuit_object();
-    int32_t type = 0, row = 0;
-    if (!Step_evaporator(key, &type, &row))
+    // A walk over the evaporators compares places in the walk, which no step rewrites (the
+    // selection's rack, case and subcooler are set from the place it lands on, so they need not
+    // agree with the selection it started from).  It never passes over its start.
+    const int32_t stop_at = walk.active ? static_cast<int32_t>(walk.origin) : -1;
+    int32_t type = 0, row = 0, from = 0, to = 0;
+    if (!Step_evaporator_walk(key, stop_at, &type, &row, &from, &to))
         return 0;
     Prepare_evaporator_list();
     const int32_t found = Evap_list_find(cur_dim[DK_SG], cur_dim[DK_CT], cur_dim[DK_CA]);
@@ -120,7 +121,7 @@ uint8_t Circuit_key_screen(int32_t key, const CIRCUIT_SCREENS& ids)
     case CIRCUIT_GENERIC: screen = ids.generic; break;
     default: break;
     }
-    return Key_goto_or_repost(screen, key, origin, Circuit_object());
+    return Key_goto_or_repost(screen, key, from, to);
 }
 
 // The condenser screen of the stepped rack among a (air-cooled), b (air-cooled, paired fans),
@@ -151,7 +152,9 @@ uint8_t Condenser_key_screen(int32_t key, MMI_ID a, MMI_ID b, MMI_ID c, MMI_ID e
 
 uint8_t Overview_key_screen(int32_t key, MMI_ID a, MMI_ID b, MMI_ID c, MMI_ID e)
 {
-    if (!Step_key(key))
+    // The start is the group as the step writes it: a rack that disagrees with the group is put
+    // in line first, so that the walk comes back to it.
+    if (!Step_key(key) || !Step_suction_group(0, false))
         return 0;
     const int64_t origin = Group_object();
     if (!Step_suction_group(key, false))
@@ -324,6 +327,15 @@ bool Step_suction_group(int32_t key, bool packs_only)
 
 bool Step_evaporator(int32_t key, int32_t* type, int32_t* row)
 {
+    int32_t from = 0, to = 0;
+    return Step_evaporator_walk(key, -1, type, row, &from, &to);
+}
+
+namespace {
+// Step_evaporator that also gives the places in the walk before and after the step, and that
+// stops on place stop_at (-1 none) even where it would pass over it.
+bool Step_evaporator_walk(int32_t key, int32_t stop_at, int32_t* type, int32_t* row, int32_t* from, int32_t* to)
+{
     const int32_t n = Build_evap_walk();
     const int32_t sg = cur_dim[DK_SG], ct = cur_dim[DK_CT], ca = cur_dim[DK_CA], sc = cur_dim[DK_SC];
     int32_t at = -1;
@@ -336,11 +348,13 @@ bool Step_evaporator(int32_t key, int32_t* type, int32_t* row)
     }
     if (at < 0)
         return false;
+    *from = at;
     if (Step_key(key)) {
         at = Step_pos(key, at, n);
-        for (int32_t tries = 0; evap_walk[at].skip && tries < n; ++tries)
+        for (int32_t tries = 0; evap_walk[at].skip && at != stop_at && tries < n; ++tries)
             at = Step_pos(key, at, n);
     }
+    *to = at;
     const EVAP_STEP& e = evap_walk[at];
     cur_dim[DK_RK] = e.rack;
     cur_dim[DK_SG] = e.sg;
@@ -360,6 +374,7 @@ bool Step_evaporator(int32_t key, int32_t* type, int32_t* row)
     *row = e.row;
     return true;
 }
+}  // namespace
 
 bool Step_hvac_unit(int32_t key)
 {

@@ -40,16 +40,23 @@ int32_t Ct() { return cur_dim[DK_CT]; }
 bool Circuit_in(int32_t sg, int32_t ct) { return In(sg, 1, REFR_SCTN_GRPS) && In(ct, 1, REFR_CIRCUITS); }
 
 // Adds one running defrost to every minute of a window, as a difference table (+1 at the start,
-// -1 after the end); a window never runs past the end of the day.  A start time that is no time of
-// day counts nothing.
+// -1 after the end).  The schedules repeat every day, so a window that runs past midnight counts
+// its last minutes at the start of the day; a window of a day or more counts every minute once.
+// A start time that is no time of day counts nothing.
 void Add_window(int32_t diff[DAY_MINUTES + 1], int32_t hhmm, int32_t minutes)
 {
     if (!In(hhmm, 0, LAST_START_TIME) || hhmm % 100 >= HOUR_MINUTES || minutes <= 0)
         return;
     const int32_t start = hhmm / 100 * HOUR_MINUTES + hhmm % 100;
-    const int32_t end = start + minutes < DAY_MINUTES ? start + minutes : DAY_MINUTES;
+    const int32_t end = start + (minutes < DAY_MINUTES ? minutes : DAY_MINUTES);
     ++diff[start];
-    --diff[end];
+    if (end <= DAY_MINUTES) {
+        --diff[end];
+    } else {
+        --diff[DAY_MINUTES];
+        ++diff[0];
+        --diff[end - DAY_MINUTES];
+    }
 }
 
 // The scheduled electric defrosts of one circuit.
@@ -146,8 +153,12 @@ bool Manual_defrost_within_limit(int32_t sg, int32_t ct)
     }
     const int32_t limit = pv::rfct_defr_auto_sched_max(g0);
     const int32_t start = pv::syst_current_day_min();
-    for (int32_t m = start; m < start + minutes && m < DAY_MINUTES; ++m)
-        if (m >= 0 && counts[m] + 1 > limit)
+    if (!In(start, 0, DAY_MINUTES - 1))
+        return true;
+    // A defrost that runs past midnight meets the schedules of the next day's first minutes.
+    const int32_t span = minutes < DAY_MINUTES ? minutes : DAY_MINUTES;
+    for (int32_t k = 0; k < span; ++k)
+        if (counts[(start + k) % DAY_MINUTES] + 1 > limit)
             return false;
     return true;
 }

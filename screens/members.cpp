@@ -4,6 +4,7 @@
 
 #include "Mmi/mmitables.h"
 #include "Mmi/msgbox.h"
+#include "Mmi/refresh.h"
 #include "host/host_reset.h"
 
 int32_t group_selection = 0;
@@ -33,6 +34,18 @@ int32_t Page_slot() { return page_num - page_offset; }
 
 int32_t Evaporator_row() { return (page_num - 1) * flds_per_page + Row_ordinal() - 1; }
 
+int32_t Screen_list_rows(int32_t fallback)
+{
+    int32_t fields = dialog_screen != 0 ? dlg_v_fld_offset : cur_screen_def.field_count;
+    if (fields > SCREEN_FIELDS_MAX)
+        fields = SCREEN_FIELDS_MAX;
+    int32_t rows = 0;
+    for (int32_t i = 0; i < fields; ++i)
+        if (screen_fields[i].ordinal > rows)
+            rows = screen_fields[i].ordinal;
+    return rows > 0 ? rows : fallback;
+}
+
 MMI_ID Target() { return global_v_fld ? global_v_fld->target_id : 0; }
 
 void Set_target(MMI_ID screen)
@@ -55,9 +68,13 @@ int32_t Confirm_box_key(int32_t key)
     if (key == KEY_CONFIRM || key == KEY_CANCEL) {
         const CONFIRM_ACTION action = key == KEY_CONFIRM ? confirm_action : cancel_action;
         confirm_action = cancel_action = nullptr;
+        // Answered: the box takes no more keys (those typed before it is gone go to the screen),
+        // and it goes at the end of this key.  An action may open a box of its own.
+        messagebox_key_cb = nullptr;
         if (action)
             action();
         erase_messagebox = 1;
+        Refresh_request(REFRESH_REDRAW);
     }
     return 0;
 }

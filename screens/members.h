@@ -27,6 +27,11 @@ int32_t List_entry();
 int32_t List_row0();
 int32_t Page_slot();
 int32_t Evaporator_row();
+// The rows a page of the shown screen's list holds: the highest row ordinal among the screen's
+// own fields (an open dialog's are not counted); `fallback` for a screen without list rows.  A
+// list init sets `flds_per_page` from it, so that every row on the screen is a row of the page and
+// paging reaches every entry.
+int32_t Screen_list_rows(int32_t fallback);
 
 // The focused field's jump target (what Enter opens after the put); 0 means no jump.
 MMI_ID Target();

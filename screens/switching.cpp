@@ -44,7 +44,7 @@ MMI_ID Status_screen_59x(int32_t sg, int32_t ct)
 void Select_node(int32_t node)
 {
     cur_dim[DK_OCTL] = node;
-    cur_dim[DK_DFILE] = Db_getval(octl_generic_file_idx, node);
+    cur_dim[DK_DFILE] = Db_getval(octl_generic_file_idx, DB_IDX_POINT, node);
 }
 
 // The page-bar group of a multi-evaporator device: case 1 is the device.
@@ -61,8 +61,13 @@ MMI_ID Generic_status_screen()
         int32_t node = Case_node(rfgn_addr, sg, ct, ca);
         if (node == 0)
             node = Case_node(rfgn_addr, sg, ct, 1);
-        if (node != 0)
-            Select_node(node);
+        // The device screens show a node through its loaded description: a circuit without a
+        // node, or whose node's description is not loaded, has no status screen to open.
+        if (node == 0)
+            return 0;
+        Select_node(node);
+        if (Node_slot(node) == 0)
+            return 0;
         group_selection = 0;
         MMI_ID screen = SCN_01_0281;
         if (Circuit_evap_count(sg - 1, ct - 1) > 0) {
@@ -73,7 +78,7 @@ MMI_ID Generic_status_screen()
         return screen;
     }
     const int32_t node = Case_node(rfgn_addr, sg, ct, ca);
-    return node != 0 && Db_getval(octl_generic_file_idx, node) != 0 ? SCN_01_1078 : 0;
+    return node != 0 && Db_getval(octl_generic_file_idx, DB_IDX_POINT, node) != 0 ? SCN_01_1078 : 0;
 }
 
 void Put_key(int32_t key) { Send_key_msg(static_cast<uint8_t>(key)); }

@@ -44,6 +44,10 @@ NOT_INSTALLED = {
     "Vip_set_handler": "keyed by sub-code; a sub-code without a handler is answered empty",
     # Installed by work of this batch that is not in the program yet.
     "SYST_SERVICES.pending_dialog": "installed with the display's network rescan dialog",
+    "MMI_TOOL_SERVICES.live_tracking": "installed with the host's link to the field-reference tool",
+    "MMI_TOOL_SERVICES.find_window": "installed with the host's link to the field-reference tool",
+    "MMI_TOOL_SERVICES.send_screen": "installed with the host's link to the field-reference tool",
+    "MMI_TOOL_SERVICES.live_tracking_off": "installed with the host's link to the field-reference tool",
 }
 
 FN_POINTER = re.compile(r"\(\s*\*\s*(\w+)\s*\)\s*\(")
@@ -255,6 +259,8 @@ def installed(root, s):
             braces += [re.escape(n) + r"\s*\(\s*\{" for n, v in s.setters.items() if v[3] == record]
             for pat in braces:
                 for m in re.finditer(r"(?<![\w.>:])" + pat, t):
+                    if re.search(r"\bstruct\s+$", t[max(0, m.start() - 20):m.start()]):
+                        continue   # the record's own definition
                     open_at = m.end() - 1
                     given |= installs_in_brace(t[open_at + 1:matching(t, open_at) - 1], members)
         done |= {f"{record}.{f}" for f in given & fn_members}

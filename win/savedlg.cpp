@@ -150,8 +150,9 @@ void Db_dialog_texts(uint32_t mode, DB_DIALOG_TEXTS* out)
         Format_phrase_int(out->caption, sizeof out->caption, Phrase_text(PH_Step_1_of_3__Choose_a_file_ETC),
                           this_81_addr);
         const char* heading = Phrase_text(PH_Existing_Database_Files_ETC);
-        std::snprintf(out->heading, sizeof out->heading, Format_takes(heading, 's') ? heading : "%s",
-                      this_compile_ver.text);
+        char version[sizeof this_compile_ver.text];
+        Software_version_text(version, sizeof version);
+        std::snprintf(out->heading, sizeof out->heading, Format_takes(heading, 's') ? heading : "%s", version);
     }
     std::snprintf(out->directory, sizeof out->directory, "%s", szDbPath);
 }

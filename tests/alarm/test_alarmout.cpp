@@ -208,6 +208,9 @@ TEST_F(AlarmOut, StopModesAckAndClear)
 
 TEST_F(AlarmOut, AckRepeatTakesTheAcknowledgementBack)
 {
+    static int32_t taken_back;
+    taken_back = 0;
+    alarm_output_services.acknowledgement_taken_back = [] { ++taken_back; };
     pv::acfg_action_repeat_dly() = 1;   // minutes
     Route(ALARM_OUT_LED, ALARM_ROUTE_ALWAYS, 0, 300, ALARM_STOP_ACK_REP);
     Trip(0);
@@ -219,6 +222,13 @@ TEST_F(AlarmOut, AckRepeatTakesTheAcknowledgementBack)
     EXPECT_EQ(pv::alog_acknowledge(0), 0);
     EXPECT_EQ(pv::alog_alarm_warning(), 1);
     EXPECT_EQ(alarm_led_state, 1);
+    EXPECT_EQ(taken_back, 1) << "the display hears of it once";
+    // A repeat of the stop mode Time/Rep takes nothing back, and the display hears nothing.
+    Route(ALARM_OUT_LED, ALARM_ROUTE_ALWAYS, 0, 1, ALARM_STOP_TIME_REP);
+    Acknowledge(0);
+    Alarm_output_repeat(ALARM_OUT_LED);
+    EXPECT_NE(pv::alog_acknowledge(0), 0);
+    EXPECT_EQ(taken_back, 1);
 }
 
 TEST_F(AlarmOut, ARelayRequestedByTwoUnitsStaysOnUntilBothRelease)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "alarm/alarmcfg.h"
@@ -20,6 +21,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
+#include "db/dbver.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
@@ -218,19 +220,41 @@ TEST_F(AlarmText, CaseControllerLogLineAndReportLine)
 TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
 {
     char t[128];
-    // A digital cycle alarm of a definition without a counter shows 666.
-    Slot(2, ALARM_DIGI_CYCLES_RO, 1, 3);
-    Entry(1, ALARM_DIGI_CYCLES_RO, 3, 1, 2);
-    pv::raw::alog_trip_value(1) = 123456 % 32768;
-    Alarm_entry_value_text(t, sizeof t, 1, 0, nullptr, nullptr, 0);
-    const std::string s = t;
-    EXPECT_NE(s.find("Now:"), std::string::npos);
-    pv::raw::acfg_lookup(2) = 80;   // a counting definition of no listed counter
-    pv::raw::alog_lookup(1) = 80;
-    if (Alarm_def(80) && Alarm_def(80)->mode == ALARM_MODE_COUNTING && Alarm_def(80)->alarm_class != ALARM_CLASS_POINTS) {
+    // A digital cycle alarm shows the count of its definition's counter (a point's counter by the
+    // slot's point and alarm number, the others by the slot's indexes).  Every counting definition
+    // of the table has a counter, so none shows the 666 of a definition without one.
+    constexpr int32_t POINT = 3, A1 = 1, A2 = 2;
+    struct COUNTER {
+        int32_t def;
+        uint16_t pnum;
+        int32_t i1, i2;
+    };
+    const COUNTER counters[] = {
+        {ALARM_COMP_SHORT_CYCLE, almr_cyc_comp_count, A1, A2}, {ALARM_COMP_HI_RESETS, almr_cyc_inv_count, A1, A2},
+        {ALARM_HI_OIL_RESETS, almr_cyc_oil_count, A1, A2},      {ALARM_COND_HI_RESETS, almr_cyc_cond_count, A1, 0},
+        {64, almh_cyc_fan_count, A1, 0},                        {ALARM_EXHA_HI_RESETS, almr_cyc_exha_count, 1, 0},
+        {ALARM_DIGI_CYCLES_RO, almm_digi_cyc_count, POINT, A2}, {ALARM_DIGI_CYCLES_OI, almm_digi_cyc_count, POINT, A2},
+    };
+    int32_t counting = 0;
+    for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
+        const ALARM_DEF* d = Alarm_def(def);
+        if (!d || d->mode != ALARM_MODE_COUNTING)
+            continue;
+        ++counting;
+        const COUNTER* c = std::find_if(std::begin(counters), std::end(counters),
+                                        [def](const COUNTER& k) { return k.def == def; });
+        ASSERT_NE(c, std::end(counters)) << "counting definition " << def << " has no counter";
+        Slot(2, def, 1, POINT);
+        pv::raw::acfg_arg1(2) = A1;
+        pv::raw::acfg_arg2(2) = A2;
+        Entry(1, def, A1, A2, 2);
+        pv::raw::alog_trip_value(1) = 7;
+        const int32_t count = 40 + counting;   // a byte for every counter
+        ASSERT_EQ(Alarm_parm_put(c->pnum, c->i1, c->i2, 0, count), DB_AOK) << def;
         Alarm_entry_value_text(t, sizeof t, 1, 0, nullptr, nullptr, 0);
-        EXPECT_NE(std::string(t).find("Now:666"), std::string::npos) << t;
+        EXPECT_NE(std::string(t).find("Now:" + std::to_string(count)), std::string::npos) << def << ": " << t;
     }
+    EXPECT_EQ(counting, static_cast<int32_t>(std::size(counters)));
     // A trip part of 15 characters is followed by 3 blanks.
     Slot(8, DEF_HIGH_CASE, 4, 12);
     Entry(4, DEF_HIGH_CASE, 12, 1, 8);
@@ -724,6 +748,27 @@ TEST_F(AlarmReport, EightLinesPerEntryThenTheNextHeading)
     pv::raw::alog_dial_status(0, c) = 0;
     ASSERT_TRUE(Alarm_report_lines(line, sizeof line, 1));
     EXPECT_EQ(std::string(line).substr(0, 2), "\r\n");
+}
+
+TEST_F(AlarmReport, TheHeadingNamesTheWholeSoftwareVersion)
+{
+    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+    char version[16];
+    ASSERT_EQ(Software_version_text(version, sizeof version), 7u);
+    EXPECT_STREQ(version, "R02.155");
+    char cut[4];
+    EXPECT_EQ(Software_version_text(cut, sizeof cut), 3u);
+    EXPECT_STREQ(cut, "R02");
+    // The third line of the report ends in column 80 with the version.
+    const int32_t c = Alarm_current_channel();
+    pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + c, 1) = 1;
+    char line[512];
+    for (int32_t i = 1; i <= 3; ++i)
+        ASSERT_TRUE(Alarm_report_lines(line, sizeof line, 1)) << i;
+    const std::string s = line;
+    ASSERT_EQ(s.size(), 84u) << s;
+    const std::string tail = Phrase("Version") + " R02.155";
+    EXPECT_EQ(s.substr(80 - tail.size(), tail.size()), tail) << s;
 }
 
 TEST_F(AlarmReport, VipRecord)

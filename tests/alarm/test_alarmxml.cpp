@@ -5,11 +5,15 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "alarm/alarmchan.h"
+#include "alarm/alarmdetail.h"
 #include "alarm/alarmout.h"
 #include "alarm/alarmxml.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
 #include "db_gen/pv.h"
 #include "host/host_clock.h"
 #include "host/host_pump.h"
@@ -17,6 +21,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/alarm/xml_receiver.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/mmi_phrases.h"
 
 namespace {
 
@@ -59,17 +64,26 @@ protected:
         pv::acfg_xmlrcv_retry_count(LINK_1) = retry_count;
         Alarm_xml_link_check();
     }
-    // A trip of suction group 1's high pressure, on analogue point 7.
-    static int32_t Trip()
+    // A trip of suction group g's high pressure (slot g), on analogue point 7.
+    static int32_t Trip(int32_t g = 1)
     {
-        Alarm_test_slot({.slot = 1, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+        Alarm_test_slot({.slot = g, .def = ALARM_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 200});
-        pv::raw::acfg_bpindex(1) = POINT;
-        pv::raw::acfg_node_type(1) = 2;
-        Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+        pv::raw::acfg_bpindex(g) = POINT;
+        pv::raw::acfg_node_type(g) = 2;
+        Alarm_check(ALARM_HI_SUCTION_PSI, g, 0, 0, 25.0);
         Run_all_pending_tasks();
-        return Alarm_test_entry(ALARM_HI_SUCTION_PSI, 1, 0, 0);
+        return Alarm_test_entry(ALARM_HI_SUCTION_PSI, g, 0, 0);
     }
+    // The reference numbers of the records received, in order.
+    static std::vector<std::string> Refs(const XML_RECEIVER& r)
+    {
+        std::vector<std::string> refs;
+        for (const XML_ELEMENT& rec : r.records)
+            refs.push_back(rec.Text("ref"));
+        return refs;
+    }
+    static std::string Ref(int32_t e) { return std::to_string(pv::web_alog_ref_num(e)); }
     static const ALARM_XML_LINK& Link() { return alarm_xml_links[LINK_1]; }
     static std::vector<int32_t> Xmit_numbers(const XML_RECEIVER& r)
     {
@@ -185,6 +199,97 @@ TEST_F(AlarmXml, AnAcknowledgementSplitOverTwoReadsCompletesOnTheSecond)
     EXPECT_EQ(Link().pending, 0);
     EXPECT_EQ(pv::alog_dial_status(e, NET_1), 1);
     EXPECT_EQ(r.records.size(), 1u);
+}
+
+TEST_F(AlarmXml, AReceiverDownAtTheFirstAttemptGetsEachRecordOnceItComesUp)
+{
+    // The default retry count (for ever), a retry every 10 s.
+    XML_RECEIVER r(8, false);
+    Aim(r, 10);
+    const int32_t e = Trip();
+    Advance(5000);
+    EXPECT_EQ(Link().pending, 1) << "the first connection was refused";
+    EXPECT_EQ(pv::alog_dial_status(e, NET_1), 0);
+    Advance(15000);
+    ASSERT_EQ(r.connections, 0);
+    r.Up();   // 20 s after the first attempt
+    Advance(20000);
+    EXPECT_EQ(Refs(r), (std::vector<std::string>{Ref(e)}));
+    EXPECT_EQ(Xmit_numbers(r), (std::vector<int32_t>{1}));
+    EXPECT_EQ(pv::alog_dial_status(e, NET_1), 1);
+    EXPECT_EQ(Link().pending, 0);
+    // The channel is free again: a later alarm goes out, and nothing goes twice.
+    const int32_t e2 = Trip(2);
+    Advance(30000);
+    EXPECT_EQ(Refs(r), (std::vector<std::string>{Ref(e), Ref(e2)}));
+    EXPECT_EQ(pv::alog_dial_status(e2, NET_1), 1);
+    EXPECT_TRUE(r.errors.empty());
+}
+
+TEST_F(AlarmXml, AFailedConnectionAfterADeliveryRetriesTheNewRecordNotTheOldOne)
+{
+    XML_RECEIVER r;
+    Aim(r, 10);
+    const int32_t e1 = Trip();
+    Advance(10000);
+    ASSERT_EQ(Refs(r), (std::vector<std::string>{Ref(e1)}));
+    ASSERT_EQ(pv::alog_dial_status(e1, NET_1), 1);
+    r.Down();
+    const int32_t e2 = Trip(2);
+    Advance(10000);
+    EXPECT_EQ(Link().pending, 1);
+    EXPECT_EQ(Link().entry_in_flight, e2);
+    EXPECT_EQ(Link().ref_in_flight, pv::web_alog_ref_num(e2));
+    r.Up();
+    Advance(30000);
+    EXPECT_EQ(Refs(r), (std::vector<std::string>{Ref(e1), Ref(e2)}));
+    EXPECT_EQ(pv::alog_dial_status(e2, NET_1), 1);
+    EXPECT_EQ(Link().pending, 0);
+}
+
+TEST_F(AlarmXml, TheTripValueNamesItsUnit)
+{
+    Qz_install_phrases();   // the unit texts
+    // Analogue point 7 reads a pressure.
+    int32_t pressure_type = 0;
+    for (int32_t t = 1; t <= DBUNITS_PER_SITYP_COUNT && pressure_type == 0; ++t)
+        if (dbunits_per_sityp[t - 1] == UNIT_PSI)
+            pressure_type = t;
+    ASSERT_NE(pressure_type, 0);
+    pv::raw::anlg_value_type(POINT - 1) = static_cast<uint8_t>(pressure_type);
+    XML_RECEIVER r;
+    Aim(r);
+    const int32_t e = Trip();
+    pv::raw::alog_trip_value(e) = 550;
+    Alarm_xml_channel_send(NET_1, e);
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].Text("value"), "55.0 psi");
+    EXPECT_EQ(r.records[0].Child("value")->attrs.at("parval"), "55.0");
+
+    // Pressures, temperatures and temperature differences of analogue points, case controllers and
+    // rooftop units, in the stored units and in bar and degrees C (the unit texts of the code page).
+    struct CASE {
+        int32_t kind, def;
+        int16_t tenths;
+        uint8_t units;
+        const char* text;
+    };
+    const CASE cases[] = {
+        {2, ALARM_HI_SUCTION_PSI, 550, ALARM_DETAIL_UNITS_US, "55.0 psi"},
+        {2, ALARM_HI_SUCTION_PSI, 580, ALARM_DETAIL_UNITS_SI, "4.0 Bar"},
+        {4, ALARM_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_US, "50.0 \xB0" "F"},
+        {4, ALARM_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_SI, "10.0 \xB0" "C"},
+        {5, 89, 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
+        {5, 114, 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
+    };
+    for (const CASE& c : cases) {
+        pv::raw::acfg_node_type(1) = static_cast<uint8_t>(c.kind);
+        pv::raw::acfg_lookup(1) = static_cast<uint8_t>(c.def);
+        pv::raw::alog_trip_value(e) = c.tenths;
+        char text[64], number[32];
+        Xml_alarm_value_text(text, sizeof text, e, number, sizeof number, c.units);
+        EXPECT_STREQ(text, c.text) << c.kind << " " << c.def;
+    }
 }
 
 TEST_F(AlarmXml, UnansweredRecordsAreRetriedThenGivenUp)

@@ -225,17 +225,13 @@ public:
     std::vector<std::string> errors;
     int connections = 0;
 
-    explicit XML_RECEIVER(int backlog = 8)
+    // A receiver that listens at once; with `up` false its port is taken but nothing listens on it
+    // (a connection is refused) until Up().
+    explicit XML_RECEIVER(int backlog = 8, bool up = true) : backlog_(backlog)
     {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listen_, backlog);
-        socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
+        Bind(0);
+        if (up)
+            Up();
     }
     ~XML_RECEIVER()
     {
@@ -274,6 +270,19 @@ public:
             }
         }
     }
+    // The server comes up: connections are accepted from now on.
+    void Up() { ::listen(listen_, backlog_); }
+    // The server goes down: its connections are dropped and a new connection is refused; the port
+    // stays its own.
+    void Down()
+    {
+        for (CONN& c : conns_)
+            ::close(c.fd);
+        conns_.clear();
+        ::close(listen_);
+        Bind(port);
+    }
+
     // Sends bytes on the newest connection.
     void Send_last(const std::string& bytes)
     {
@@ -287,7 +296,24 @@ private:
         std::string in;
     };
     int listen_ = -1;
+    int backlog_ = 8;
     std::vector<CONN> conns_;
+
+    // A socket bound to the port on the loopback address (0: a free port), not yet listening.
+    void Bind(uint16_t at)
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const int on = 1;
+        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(at);
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
 
     static void Send(int fd, const std::string& bytes)
     {

@@ -16,6 +16,7 @@
 #include "control/staging.h"
 #include "control/suction.h"
 #include "control/varspeed.h"
+#include "db/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -504,4 +505,135 @@ TEST_F(RackLoop, TwoStageRackKeepsItsHighSideForTheLowSide)
     EXPECT_GE(Running(2), 1);
     EXPECT_NEAR(plant.group[0].psi, 40.0f, 5.0f);
     EXPECT_NEAR(plant.group[1].psi, 10.0f, 4.0f);
+}
+
+// The step patterns rebuilt under a running rack (a compressor setting or the list in use
+// changed, as a technician changes them with the plant running): every compressor that the
+// pressure needs keeps running through the rebuild, the index stays inside the new list, and
+// nothing of the old list is left behind its count.
+namespace {
+
+constexpr int FOUR = 4;
+constexpr float HEAVY_LOAD = 45.0f;   // more than four compressors of 10 give: all four run
+
+void Expect_list_cleared_after(int count)
+{
+    for (int i = count + 1; i <= PATTERN_LIST_MAX; ++i)
+        ASSERT_EQ(pv::refr_rack_pattern1(0, i - 1), 0) << "entry " << i;
+}
+
+}  // namespace
+
+TEST_F(RackLoop, ManualPatternsTakenUnderARunningRackKeepTheCompressorsThePressureNeeds)
+{
+    Rack(1, {1});
+    Group(1, TARGET_PSI, {10, 10, 10, 10}, TARGET_PSI, HEAVY_LOAD, 40.0f, 20.0f);
+    Start();
+    Run(1800);
+    ASSERT_EQ(Running(1), FOUR);
+    ASSERT_GT(plant.group[0].psi, TARGET_PSI);
+
+    // Manual patterns chosen before any manual entry is made: the automatic list stays in force.
+    ASSERT_EQ(Db_putval(1, refr_manual_patterns, 1), DB_AOK);
+    Run(600, [&] { ASSERT_EQ(Running(1), FOUR); });
+    EXPECT_EQ(pv::rfcp_max_pattern(0), FOUR + 1);
+    EXPECT_EQ(pv::refr_rack_pattern1(0, FOUR), 0xF);
+
+    // Three manual steps are counted before they are entered: still nothing to run by.
+    ASSERT_EQ(Db_putval(3, rfcp_max_pattern2, 1), DB_AOK);
+    Run(60, [&] { ASSERT_EQ(Running(1), FOUR); });
+    EXPECT_EQ(pv::rfcp_max_pattern(0), FOUR + 1);
+
+    // The steps entered (off, two compressors, all four) and the list taken, as the pattern
+    // screen takes it, while the pressure asks for all four: the index lands on all four, not on
+    // what index 5 of the old list meant.
+    const uint16_t manual[] = {0x0, 0x3, 0xF};
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(Db_putval(manual[i - 1], refr_rack_pattern2, 1, i), DB_AOK);
+    ASSERT_EQ(Db_putval(REBUILD_PATTERNS_REQUEST, refr_rebuild_patterns), DB_AOK);
+    Run(600, [&] { ASSERT_EQ(Running(1), FOUR); });
+    EXPECT_EQ(pv::rfcp_max_pattern(0), 3);
+    EXPECT_EQ(pv::refr_rack_pattern1_index(0), 3);
+    Expect_list_cleared_after(3);
+
+    // The manual list is the one in force: under a lighter load the rack runs two or four.
+    plant.group[0].load = 25.0f;
+    std::set<int> counts;
+    Run(3600, [&] { counts.insert(Running(1)); });
+    EXPECT_TRUE(counts.count(2));
+    EXPECT_FALSE(counts.count(1));
+    EXPECT_FALSE(counts.count(3));
+}
+
+TEST_F(RackLoop, UnloadersAddedToRunningCompressorsKeepThemRunningLoaded)
+{
+    Rack(1, {1});
+    Group(1, TARGET_PSI, {10, 10, 10, 10}, TARGET_PSI, HEAVY_LOAD, 40.0f, 20.0f);
+    Start();
+    Run(1800);
+    ASSERT_EQ(Running(1), FOUR);
+
+    // Two unloaders on every compressor (a third of its capacity each), their valves wired.
+    for (int cp = 1; cp <= FOUR; ++cp) {
+        ASSERT_EQ(Db_putval(2, rfcp_num_of_unld, 1, cp), DB_AOK);
+        for (int u = 1; u <= 2; ++u)
+            Plant_address_point(rfcp_unld, pv::rfcp_unld(0, cp - 1, u - 1));
+    }
+    // The next algorithm pass switches by the new list: an index within it, the old entries gone.
+    Run(pv::syst_refr_algo_interval());
+    const int count = pv::rfcp_max_pattern(0);
+    ASSERT_GT(count, 2 * (FOUR + 1));
+    EXPECT_GE(pv::refr_rack_pattern1_index(0), 1);
+    EXPECT_LE(pv::refr_rack_pattern1_index(0), count);
+    Expect_list_cleared_after(count);
+    // The pressure still asks for everything: every compressor runs with both unloaders loaded.
+    const auto all_loaded = [] {
+        for (int cp = 1; cp <= FOUR; ++cp) {
+            ASSERT_TRUE(Relay_on(1, cp)) << cp;
+            for (int u = 1; u <= 2; ++u)
+                ASSERT_NE(pv::digi_current_value(pv::rfcp_unld(0, cp - 1, u - 1) - 1), 0) << cp << "/" << u;
+        }
+    };
+    all_loaded();
+    Run(600, [&] {
+        all_loaded();
+        ASSERT_GT(plant.group[0].psi, TARGET_PSI);
+    });
+}
+
+TEST_F(RackLoop, CompressorsTakenFromARunningGroupLeaveTheIndexInTheShorterList)
+{
+    Rack(1, {1});
+    Group(1, TARGET_PSI, {10, 10, 10, 10}, TARGET_PSI, HEAVY_LOAD, 300.0f, 20.0f);
+    Start();
+    Run(1800);
+    ASSERT_EQ(Running(1), FOUR);
+    ASSERT_EQ(pv::refr_rack_pattern1_index(0), FOUR + 1);
+
+    // Two compressors go while all four run, and the load falls to what one compressor meets.
+    ASSERT_EQ(Db_putval(2, rfcp_num_of_comp, 1), DB_AOK);
+    plant.group[0].load = 12.0f;
+    Run(1);
+    ASSERT_EQ(pv::rfcp_max_pattern(0), 3);
+    EXPECT_EQ(pv::refr_rack_pattern1_index(0), 3);   // both that are left keep running
+    Expect_list_cleared_after(3);
+    // The group steps down as soon as the pressure falls and holds its band.
+    float lo = 1e9f, hi = -1e9f;
+    int s = 0;
+    Run(3600, [&] {
+        ASSERT_LE(pv::refr_rack_pattern1_index(0), 3);
+        if (++s > 1800) {
+            lo = std::min(lo, plant.group[0].psi);
+            hi = std::max(hi, plant.group[0].psi);
+        }
+    });
+    EXPECT_GE(lo, TARGET_PSI - 4.0f);
+    EXPECT_LE(hi, TARGET_PSI + 4.0f);
+    // The compressor that cycles keeps the group's cycle time.
+    for (int cp = 1; cp <= 2; ++cp) {
+        const PLANT_COMP& c = plant.group[0].comp[cp - 1];
+        if (c.shortest_cycle != 0x7FFFFFFF) {
+            EXPECT_GE(c.shortest_cycle, CYCLE_MINUTES * 60) << cp;
+        }
+    }
 }

@@ -301,6 +301,28 @@ TEST_F(DefrostActions, ACircuitThatFindsNoRoomGetsNoStartsAndTheMessageSaysSo)
     EXPECT_EQ(Messages().back(), PHRASE_EXCEEDED);
 }
 
+TEST_F(DefrostActions, AFixedDefrostPastMidnightHoldsTheFirstMinutesOfTheDay)
+{
+    Group_with_circuits(3);
+    ASSERT_EQ(Db_putval(0, rfct_defr_auto_sched_max, 1), DB_AOK);   // one electric defrost a minute
+    // Circuit 1 is fixed: an hour from 23:30, so it still defrosts until 00:30.
+    ASSERT_EQ(Db_putval(0, rfct_defr_auto_sched_on_circ, 1, 1), DB_AOK);
+    Electric(1, 1, 60);
+    ASSERT_EQ(Db_putval(2330, rfct_defr_start_time, 1, 1, 1), DB_AOK);
+    // Circuit 2 is placed by the scheduler: after 00:30, not beside circuit 1 at 00:00.
+    Electric(2, 1, 30);
+    ASSERT_EQ(Db_putval(1, rfct_defr_auto_sched_enable, 1), DB_AOK);
+    EXPECT_EQ(Start(1, 1), 2330);
+    EXPECT_EQ(Start(2, 1), 30);
+    EXPECT_EQ(pv::rfct_defr_auto_error(0), 0);
+    // A fixed circuit at 00:10 meets circuit 1's last minutes: over the limit.
+    ASSERT_EQ(Db_putval(0, rfct_defr_auto_sched_on_circ, 1, 3), DB_AOK);
+    Electric(3, 1, 10);
+    ASSERT_EQ(Db_putval(10, rfct_defr_start_time, 1, 3, 1), DB_AOK);
+    EXPECT_EQ(pv::rfct_defr_auto_error(0), 1);
+    EXPECT_EQ(Start(2, 1), 30);
+}
+
 TEST_F(DefrostActions, NoDefrostEndsTermination)
 {
     Group_with_circuits(1);

@@ -4,6 +4,8 @@
 
 #include "http/web_server.h"
 #include "http/webstart.h"
+#include "host/host_net.h"
+#include "host/host_paths.h"
 #include "host/host_xthread.h"
 #include "kernel/util.h"
 
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -555,4 +558,40 @@ TEST_F(WebServer, ThousandConcurrentConnections)
     });
     EXPECT_NE(said.find(": 1000 answered"), std::string::npos) << said;
     EXPECT_EQ(memalloctimes, before);
+}
+
+// The program's start of the server: whichever port it listens on, web_port_text names it (the
+// XML alarm records and the program's own web address take the port from there).
+class WebStart : public WebTest {};
+
+TEST_F(WebStart, TheWebPortTextNamesThePortTheServerListensOn)
+{
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", root.c_str());
+    // A port that is free now, and any port the system gives.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+    const std::string free_port = std::to_string(ntohs(a.sin_port));
+    close(probe);
+    for (const std::string& asked : {free_port, std::string("0")}) {
+        std::snprintf(web_port_text, sizeof web_port_text, "8080");
+        ASSERT_EQ(setenv("QZ817_WEB_PORT", asked.c_str(), 1), 0);
+        void* context = Web_start();
+        unsetenv("QZ817_WEB_PORT");
+        ASSERT_NE(context, nullptr) << asked;
+        const int listening = Web_server_port(static_cast<WEB_SERVER*>(context));
+        EXPECT_GT(listening, 0);
+        EXPECT_STREQ(web_port_text, std::to_string(listening).c_str()) << asked;
+        if (asked != "0")
+            EXPECT_EQ(web_port_text, asked);
+        const int fd = Connect(listening);
+        EXPECT_GE(fd, 0) << "it listens there";
+        if (fd >= 0)
+            close(fd);
+        Web_stop(context);
+    }
 }

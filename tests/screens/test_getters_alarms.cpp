@@ -33,11 +33,12 @@ protected:
 
 TEST_F(AlarmGetters, TransmissionLogCodesBeyondTheListShowAsError)
 {
+    // Entry 1 is written next: the newest is the last slot.
     pv::almi_cursor() = 1;
     pv::almi_count() = 2;
-    pv::raw::almi_stat(0) = 25;
-    pv::raw::almi_secs(0) = 2000000;
-    pv::raw::almi_stat(999) = 18;
+    pv::raw::almi_stat(999) = 25;
+    pv::raw::almi_secs(999) = 2000000;
+    pv::raw::almi_stat(998) = 18;
     Page(1, 10);
     Field(0, 0, 0);
     char expected[FV_TEXT_SIZE];
@@ -48,6 +49,36 @@ TEST_F(AlarmGetters, TransmissionLogCodesBeyondTheListShowAsError)
     EXPECT_EQ(sent.substr(sent.size() - 11), "E-Mail sent");
     Field(0, 0, 2);
     EXPECT_EQ(Text(GEF_Get_alarm_tx_log_str), "");
+}
+
+TEST_F(AlarmGetters, TheTransmissionsScreenShowsEveryEventWrittenNewestFirst)
+{
+    // Three events as the alarm channels write them, a second apart.
+    const int32_t codes[] = {1, 6, 5};   // "Attempt to connect", "Connect failure", "Connect OK"
+    uint32_t secs[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        secs[i] = Time_to_seconds();
+        Alarm_info_log_add(codes[i]);
+        Advance(1000);
+    }
+    Open_screen(4, 3);
+    const char* shown[] = {"Connect OK", "Connect failure", "Attempt to connect"};
+    for (int32_t row = 0; row < 3; ++row) {
+        char expected[FV_TEXT_SIZE];
+        Format_log_line(expected, sizeof expected, secs[2 - row], shown[row]);
+        EXPECT_EQ(Row(5 + row).substr(1, std::strlen(expected)), expected) << row;
+    }
+    EXPECT_EQ(Row(8).find_first_not_of(' '), std::string::npos) << Row(8);
+    // Past the end of the ring: entry 1000 written, then entry 1 again.
+    pv::almi_cursor() = 1000;
+    pv::almi_count() = 999;
+    Alarm_info_log_add(12);   // "No response"
+    Alarm_info_log_add(11);   // "Busy"
+    EXPECT_EQ(pv::almi_cursor(), 2);
+    Refresh_request(REFRESH_REDRAW);
+    Mmi_refresh_screen();
+    EXPECT_NE(Row(5).find("Busy"), std::string::npos) << Row(5);
+    EXPECT_NE(Row(6).find("No response"), std::string::npos) << Row(6);
 }
 
 TEST_F(AlarmGetters, ActionsAreSelectableOnlyForAlarmsWithAnAction)

@@ -7,6 +7,7 @@
 
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/dbver.h"
 #include "nodes/devslot.h"
 #include "screens/get_comm.h"
 #include "screens/get_hvac_stages.h"
@@ -42,10 +43,11 @@ TEST_F(Getters, CommunicationLogsShowTheNewestEntryFirstAndNothingPastTheirEntri
     }
     Field(0, 0, 3);
     EXPECT_EQ(Text(GEF_Get_modem_log_str), "") << "a row past the entries in use shows nothing";
-    // The RS232 channel has codes 0-6: 9 shows as 0.
+    // The RS232 channel has codes 0-6: 9 shows as 0.  Entry 5 is written next: the newest is
+    // entry 4, in slot 3.
     pv::comi_cursor(1) = 5;
     pv::comi_count(1) = 1;
-    pv::raw::comi_stat(1, 4) = 9;
+    pv::raw::comi_stat(1, 3) = 9;
     Field(0, 0, 0);
     const std::string rs232 = Text(GEF_Get_RS232_log_str);
     EXPECT_EQ(rs232.substr(rs232.size() - 5), "Error");
@@ -55,10 +57,17 @@ TEST_F(Getters, RingLogSlots)
 {
     const struct {
         int32_t cursor, count, target, slot;
-    } cases[] = {{0, 3, 0, 999}, {0, 3, 2, 997}, {1, 5, 1, 999}, {500, 5, 4, 495}, {5, 5, 5, -1}, {5, 0, 0, -1}, {5, 9, -1, -1},
-                 {1001, 2, 0, 999}};
+    } cases[] = {{0, 3, 0, 999}, {0, 3, 2, 997}, {1, 5, 0, 999}, {1, 5, 1, 998}, {2, 5, 0, 0}, {2, 5, 1, 999},
+                 {500, 5, 4, 494}, {1000, 3, 0, 998}, {5, 5, 5, -1}, {5, 0, 0, -1}, {5, 9, -1, -1}, {1001, 2, 0, 999}};
     for (const auto& c : cases)
         EXPECT_EQ(Ring_log_slot(c.cursor, c.count, c.target, 1000), c.slot) << c.cursor << "," << c.count << "," << c.target;
+}
+
+TEST_F(Getters, TheVersionFieldShowsTheWholeSoftwareVersion)
+{
+    Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+    Field();
+    EXPECT_EQ(Text(GEF_Get_sram_version), "R02.155");
 }
 
 TEST_F(Getters, MinutesHoursDimmersAndCodeFields)

@@ -3,7 +3,9 @@
 // history views with their ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Mmi/keycodes.h"
 #include "Mmi/keydisp.h"
@@ -124,6 +126,91 @@ TEST_F(HistoryScreens, SampleRateOfAnSiRowMakesTheLdpAndFillsAPen)
     flds_per_page = 8;
     Rate(row, 0);
     EXPECT_EQ(Si_ldp(p), 0);
+}
+
+TEST_F(HistoryScreens, SetUpListsShowEveryPointOnceAndEveryRowTakesARate)
+{
+    // The relay outputs' set-up list, opened and paged with PgDn as a user does: every point is on
+    // exactly one row, no row is blank before the list ends, and the ninth point takes a rate.
+    constexpr int32_t FIRST_ROW = 5, NAME_COL = 1, NAME_WIDTH = 24;
+    Set_auth(0);
+    std::vector<int32_t> made;
+    for (const int32_t points : {9, 23}) {
+        for (int32_t i = static_cast<int32_t>(made.size()); i < points; ++i) {
+            const int32_t p = Plant_free_point(BDPT_KIND_RO);
+            ASSERT_NE(p, 0);
+            Db_puts(("Relay " + std::to_string(100 + i)).c_str(), digi_name, DB_IDX_POINT, p);
+            made.push_back(p);
+        }
+        Open_screen(9, 410);
+        std::vector<std::string> names;
+        for (int32_t page = 0; page < 10; ++page) {
+            bool blank_seen = false;
+            for (int32_t row = FIRST_ROW; row < FIRST_ROW + 10; ++row) {
+                std::string name = Row(row).substr(NAME_COL, NAME_WIDTH);
+                name.erase(name.find_last_not_of(' ') + 1);
+                if (name.empty()) {
+                    blank_seen = true;
+                    continue;
+                }
+                EXPECT_FALSE(blank_seen) << "a blank row above " << name;
+                names.push_back(name);
+            }
+            const int32_t shown = page_num;
+            Key(KEY_PGDN);
+            if (page_num == shown)
+                break;
+        }
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "a point on two rows";
+        EXPECT_EQ(static_cast<int32_t>(names.size()), pv::list_count());
+        ASSERT_GE(pv::list_count(), points);
+        if (points == 9) {
+            // Row 9 of the first page: down eight rows from the first rate, "05 Secs" stored.
+            Open_screen(9, 410);
+            for (int32_t i = 0; i < 8; ++i)
+                Key(KEY_DOWN);
+            Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+            const int32_t p = pv::list_arg1(8);
+            int32_t logged = 0;
+            for (int32_t l = 0; l < 600; ++l)
+                if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_RO &&
+                    pv::hist_ldp_param_args(l, 0) == p)
+                    logged = l + 1;
+            ASSERT_NE(p, 0);
+            EXPECT_NE(logged, 0) << "the ninth point is logged";
+        }
+    }
+}
+
+TEST_F(HistoryScreens, DisplayListsOfAnObjectPageByTheRowsTheyShow)
+{
+    // Thirteen logged values of the generic node of suction group 1's pack, on the display list of
+    // the pack, paged with PgDn: ten rows, then three, and every value once.
+    constexpr int32_t NODE = 9, VALUES = 13, FIRST_ROW = 5, ROWS = 10, TYPE_COL = 30;
+    pv::rfgn_pack(0) = NODE;
+    cur_dim[DK_SG] = 1;
+    pv::raw::list_level(0) = 72;
+    for (int32_t k = 1; k <= VALUES; ++k) {
+        Ldp(k, BDPT_KIND_GN, octl_generic_value, NODE);
+        pv::raw::hist_ldp_param_args(k - 1, 2) = static_cast<uint8_t>(k);
+    }
+    Open_screen(9, 476);
+    ASSERT_EQ(pv::list_count(), VALUES);
+    std::vector<int32_t> per_page;
+    for (int32_t page = 0; page < 5; ++page) {
+        int32_t shown = 0;
+        for (int32_t row = FIRST_ROW; row < FIRST_ROW + ROWS; ++row)
+            if (Row(row).substr(TYPE_COL, 4).find_first_not_of(' ') != std::string::npos)
+                ++shown;
+        per_page.push_back(shown);
+        const int32_t at = page_num;
+        Key(KEY_PGDN);
+        if (page_num == at)
+            break;
+    }
+    EXPECT_EQ(per_page, (std::vector<int32_t>{ROWS, VALUES - ROWS}));
 }
 
 TEST_F(HistoryScreens, RowsOutsideTheListChangeNothing)

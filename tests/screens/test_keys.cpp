@@ -126,6 +126,74 @@ TEST_F(Keys, AWalkOverAFamilyWithoutAnyScreenEndsAtItsStart)
     EXPECT_EQ(current_screen_moi, SCN_12_0001);
 }
 
+// A walk compares where it is with where it started, never with what it rewrote: a selection
+// whose rack disagrees with its group, a subcooler selected with a case, or a start on a generic
+// case that the walk passes over all end the walk once it comes round, the key consumed.
+TEST_F(Keys, AWalkEndsAtItsStartWhateverTheSelectionHeld)
+{
+    constexpr int32_t BOUND = 20000;
+    // Subcoolers only: the schedules have no screen for any of them (two racks, two each).
+    Plant(2, {1, 1});
+    const struct {
+        const char* what;
+        int32_t rk, sg, ct, ca, sc;
+    } cases[] = {
+        {"the rack of another group", 2, 1, 1, 0, 1},
+        {"a subcooler selected with a case", 1, 1, 2, 7, 2},
+    };
+    for (const auto& c : cases) {
+        At(c.rk, c.sg, c.ct, c.ca);
+        cur_dim[DK_SC] = c.sc;
+        Show(SCN_01_0218);
+        EXPECT_EQ(Press(KEF_Prev_next_refr_circuit_schedule, KEY_NEXT, BOUND), 4) << c.what;
+        EXPECT_EQ(last, 1) << c.what;
+        EXPECT_EQ(current_screen_moi, SCN_01_0218) << c.what;
+        EXPECT_EQ(cur_dim[DK_RK], 1) << c.what;   // put in line with the group
+        EXPECT_EQ(cur_dim[DK_SG], c.sg) << c.what;
+        EXPECT_EQ(cur_dim[DK_CT], c.ct) << c.what;
+    }
+    // A start on a generic case without a device, which the walk passes over otherwise.
+    Plant(1, {6, 1});
+    pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
+    At(1, 1, 1, 1);
+    Show(SCN_01_0218);
+    EXPECT_EQ(Press(KEF_Prev_next_refr_circuit_schedule, KEY_PREVIOUS, BOUND), 2);
+    EXPECT_EQ(cur_dim[DK_CT], 1);
+    EXPECT_EQ(current_screen_moi, SCN_01_0218);
+    // The overviews step suction groups: no condenser style has one, the rack disagrees.
+    Plant(2, {0});
+    pv::rfcd_cond_style(0) = 0;
+    pv::rfcd_cond_style(1) = 0;
+    At(2, 1, 1, 1);
+    Show(SCN_01_0803);
+    EXPECT_EQ(Press(KEF_Prev_next_refr_overview, KEY_NEXT, BOUND), 2);
+    EXPECT_EQ(current_screen_moi, SCN_01_0803);
+    EXPECT_EQ(cur_dim[DK_RK], 1);
+    EXPECT_EQ(cur_dim[DK_SG], 1);
+}
+
+// Stepping onto a generic case selects its node and the node's description, whatever address
+// the node has on the network.
+TEST_F(Keys, AGenericCaseStepsOntoItsNodeAndItsDescription)
+{
+    Plant(1, {6, 6});
+    const struct {
+        int32_t node, address, slot;
+    } nodes[] = {{5, 17, 2}, {6, 40, 3}};
+    for (int32_t c = 0; c < 2; ++c) {
+        pv::raw::rfgn_num_of_gn_in_circ(0, c) = 1;
+        pv::raw::rfgn_addr(0, c, 0) = static_cast<uint8_t>(nodes[c].node);
+        Plant_set_address(BDPT_KIND_GN, nodes[c].node, nodes[c].address);
+        pv::raw::octl_generic_file_idx(nodes[c].node - 1) = static_cast<uint8_t>(nodes[c].slot);
+    }
+    At(1, 1, 1, 1);
+    Show(SCN_01_1078);
+    Press(KEF_Prev_next_refr_circuit_status, KEY_NEXT);
+    EXPECT_EQ(cur_dim[DK_CT], 2);
+    EXPECT_EQ(cur_dim[DK_OCTL], 6);
+    EXPECT_EQ(cur_dim[DK_DFILE], 3);
+}
+
 TEST_F(Keys, CondenserOfAnotherStyleIsPassedOver)
 {
     Plant(3, {0});

@@ -111,22 +111,26 @@ TEST_F(ManualDefrost, TheLimitCountsTheRacksScheduledElectricDefrosts)
     EXPECT_TRUE(Manual_defrost_within_limit(1, 3));
 }
 
-TEST_F(ManualDefrost, ScheduledWindowsStayWithinTheDay)
+TEST_F(ManualDefrost, ScheduledWindowsRunOnPastMidnightIntoTheDaysFirstMinutes)
 {
     Plant({1}, {0, 0, 2, 5});
     uint16_t counts[DAY_MINUTES];
     struct CASE {
         int32_t start, minutes;
-        int32_t first, last;   // minutes counted (-1: none)
+        int32_t first, last;   // minutes counted (-1: none); first > last: over midnight
     } cases[] = {
-        {2350, 30, 1430, 1439}, {0, 10, 0, 9}, {2359, 5, 1439, 1439},
-        {2400, 30, -1, -1},     {1275, 30, -1, -1}, {65535, 30, -1, -1}, {1200, 0, -1, -1},
+        {2350, 30, 1430, 19}, {0, 10, 0, 9},       {2359, 5, 1439, 3},   {2300, 200, 1380, 139},
+        {2400, 30, -1, -1},   {1275, 30, -1, -1}, {65535, 30, -1, -1}, {1200, 0, -1, -1},
     };
     for (const CASE& c : cases) {
         Electric(1, 1, {c.start}, c.minutes);
         Scheduled_defrost_counts(1, 1, 4, counts);
-        for (int32_t m = 0; m < DAY_MINUTES; ++m)
-            ASSERT_EQ(counts[m], m >= c.first && m <= c.last && c.first >= 0 ? 1 : 0) << c.start << " minute " << m;
+        for (int32_t m = 0; m < DAY_MINUTES; ++m) {
+            const bool in = c.first < 0 ? false
+                            : c.first <= c.last ? m >= c.first && m <= c.last
+                                                : m >= c.first || m <= c.last;
+            ASSERT_EQ(counts[m], in ? 1 : 0) << c.start << " minute " << m;
+        }
     }
     // The dual-temperature and pump-out minutes lengthen a window; 59x circuits count with their own
     // schedules only when they defrost electrically; RUZ circuits never.
@@ -147,6 +151,37 @@ TEST_F(ManualDefrost, ScheduledWindowsStayWithinTheDay)
     EXPECT_EQ(counts[70], 2);
     EXPECT_EQ(counts[80], 1);
     EXPECT_EQ(counts[85], 0);
+}
+
+TEST_F(ManualDefrost, AManualDefrostThatRunsPastMidnightMeetsTheSchedulesAfterIt)
+{
+    // Limit 1; circuits 1 of groups 1 and 2 defrost at 00:00 for an hour.
+    Plant({1, 2}, {0, 0, 0});
+    cur_dim[DK_CT] = 3;
+    Auto_limit(1, 1);
+    Electric(1, 1, {0}, 60);
+    Electric(2, 1, {0}, 60);
+    pv::raw::rfct_manual_defr_interval(0, 2) = 60;
+    struct CASE {
+        int32_t day_min;
+        bool asks;   // the confirmation box opens
+    } cases[] = {
+        {23 * 60 + 45, true},    // runs to 00:45: into both scheduled defrosts
+        {23 * 60 + 59, true},
+        {22 * 60 + 45, false},   // ends at 23:45
+        {23 * 60, false},        // ends at midnight, as the others start
+        {0, true},
+        {60, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.day_min);
+        Messagebox_show(0, nullptr, "", "");
+        Gl_putval(0, rfct_manual_defr_state, 1, 3);
+        pv::syst_current_day_min() = c.day_min;
+        Enter(MANUAL_ON);
+        EXPECT_EQ(Messagebox_waits_for_key(), c.asks);
+        EXPECT_EQ(State(), c.asks ? 0 : MANUAL_ON);
+    }
 }
 
 TEST_F(ManualDefrost, A59xStartEnteredAsThreeIsCheckedAsThreeAndSentAsFour)

@@ -83,6 +83,31 @@ TEST_F(RefrSetup, ZeroSuctionGroupsAsksFirstAndOnlyKeyOneDeletes)
     EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(0), 0);
 }
 
+TEST_F(RefrSetup, KeysTypedRightAfterTheDeleteRackAnswerReachTheScreen)
+{
+    Rack();
+    Set_auth(0);
+    Screen_goto(SCN_06_0503);
+    Mmi_refresh_screen();
+    screen_fields[0].pnum = refr_num_of_sctn_grps_per_rack;
+    screen_fields[0].put_id = PUF_Save_num_suction_groups;
+    Call_set_fn(screen_fields[0].set_id);
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    Keys({'0', KEY_ENTER});
+    ASSERT_TRUE(Messagebox_waits_for_key());
+    // Answered with 1: the groups go, and the box with them.
+    Key('1');
+    EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(0), 0);
+    EXPECT_FALSE(Messagebox_waits_for_key());
+    EXPECT_EQ(draw_messagebox, 0);
+    EXPECT_FALSE(Screen_shows("delete all information"));
+    // The next key, typed before the display's own next redraw, is the screen's: Esc leaves it.
+    ASSERT_EQ(current_screen_moi, SCN_06_0503);
+    Key(KEY_ESC);
+    EXPECT_EQ(current_screen_moi, SCN_MAIN);
+}
+
 TEST_F(RefrSetup, NewRackTakesTheNextFreeLabel)
 {
     struct CASE {

@@ -10,13 +10,16 @@
 #include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
 #include "db/chg_audit.h"
+#include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
+#include "nodes/devslot.h"
 #include "screens/evaplist.h"
 #include "screens/members.h"
 #include "screens/switching.h"
 #include "tests/Mmi/audit_screen.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 
@@ -79,6 +82,45 @@ TEST_F(Switching, StatusScreenOfTheCurrentEvaporatorByItsCircuitType)
     Focus()->target_id = SCN_12_0001;
     Put(PUF_Change_status_screen);
     EXPECT_EQ(field.target_id, SCN_12_0001);
+}
+
+// With the device screens a generic circuit's status is shown through its node's description:
+// without a node, or with a node whose description is not loaded, Enter opens nothing.
+TEST_F(Switching, WithTheDeviceScreensAGenericCircuitNeedsANodeWithADescription)
+{
+    constexpr int32_t NODE = 5, SLOT = 2;
+    Plant({6});
+    pv::syst_use_voz_screens() = 1;
+    auto status = [this] {
+        evaporator_list[0] = EVAP_ENTRY{6, 1, 1, 3, 0};
+        current_evaporator = 0;
+        Focus()->target_id = SCN_12_0001;
+        update_qz2_now = 0;
+        Put(PUF_Change_status_screen);
+        return field.target_id;
+    };
+    EXPECT_EQ(status(), 0) << "no node";
+    EXPECT_EQ(update_qz2_now, 0);
+    pv::raw::rfgn_addr(0, 0, 0) = NODE;   // case 1 of the circuit
+    Plant_set_address(BDPT_KIND_GN, NODE, 17);
+    EXPECT_EQ(status(), 0) << "a node without a description";
+    EXPECT_EQ(cur_dim[DK_OCTL], NODE);
+    pv::raw::octl_generic_file_idx(NODE - 1) = DEVICE_SLOT_COUNT + 1;
+    EXPECT_EQ(status(), 0) << "a description outside the slots";
+    pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
+    pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 0;
+    EXPECT_EQ(status(), SCN_01_0281);
+    EXPECT_EQ(cur_dim[DK_DFILE], SLOT) << "the description of node position 5 (address 17)";
+    EXPECT_EQ(update_qz2_now, 1);
+    pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 2;
+    EXPECT_EQ(status(), SCN_01_0282);
+    EXPECT_EQ(cur_dim[DK_CA], 1);
+    // Without the device screens the node of the case itself decides, by its description.
+    pv::syst_use_voz_screens() = 0;
+    evaporator_list[0] = EVAP_ENTRY{6, 1, 1, 1, 0};
+    Focus()->target_id = SCN_12_0001;
+    Put(PUF_Change_status_screen);
+    EXPECT_EQ(field.target_id, SCN_01_1078);
 }
 
 TEST_F(Switching, DefrostScheduleScreenOfTheListRow)

@@ -32,6 +32,7 @@ while True:
             log.write("record ref=%s xmit=%s store=%s status=%s\n" % (
                 root.findtext("ref"), root.findtext("xmitNum"), root.findtext("storeName"),
                 root.findtext("status")))
+            log.write("ipAddr %s\n" % root.findtext("ipAddr"))
             conn.sendall(('noise<ack ref="%s"/>' % root.findtext("ref")).encode())
         except ET.ParseError as e:
             log.write("malformed %s\n" % e)
@@ -41,6 +42,9 @@ python3 receiver.py & receiver=$!
 trap 'kill $receiver 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s port.txt ] && break; sleep 0.1; done
 port=$(cat port.txt)
+# The web server listens on a port of the test's choosing, not the first free one from 8080.
+web_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export QZ817_WEB_PORT=$web_port
 
 mkfifo in.fifo
 timeout -k 5 60 "$bin" < in.fifo > out.txt 2>&1 & program=$!
@@ -87,6 +91,11 @@ grep -q "^malformed" records.txt && fail "a malformed record" || pass "well-form
 grep -qF 'record ref=1 xmit=1 store=Fish & Chip <1> status=active' records.txt && pass "record contents" \
   || { fail "record contents"; cat records.txt; }
 [ "$(grep -cx -- "$dashes" out.txt)" = 2 ] && pass "two reports" || fail "reports: $(grep -cx -- "$dashes" out.txt)"
+grep -qE "^ipAddr .*:$web_port\$" records.txt && pass "the record names the web port" \
+  || { fail "the record names the web port $web_port"; grep ipAddr records.txt; }
+# The heading of each report ends with the software version in column 80.
+[ "$(tr -d '\r' < out.txt | grep -cE '^.{60,}Version [A-Z0-9][0-9]{2}\.[0-9]{3}$')" = 2 ] && pass "reports name the version" \
+  || { fail "reports name the version"; grep -a "Version" out.txt; }
 [ "$(grep -c 'Testing Printer' out.txt)" = 1 ] && pass "printer test line" || fail "printer test line"
 # The printer's report follows its test line: eight lines each, the last the dashes.
 awk -v d="$dashes" '/Testing Printer/ {t = NR} $0 == d {n++; if (n == 2 && t == 0) bad = 1} END {exit bad}' out.txt \

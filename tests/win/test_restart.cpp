@@ -14,7 +14,9 @@
 #include <string>
 
 #include "alarm/alarmlog.h"
+#include "alarm/alarmchan.h"
 #include "alarm/alarmout.h"
+#include "alarm/alarmxml.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbget.h"
@@ -30,14 +32,17 @@
 #include "flash/histtask.h"
 #include "host/host_clock.h"
 #include "host/host_paths.h"
+#include "host/host_pump.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "tests/alarm/alarm_test.h"
+#include "tests/alarm/xml_receiver.h"
 #include "tests/flash/hist_trend.h"
 #include "tests/support/db_fixture.h"
 #include "win/dbfiles.h"
 #include "win/session.h"
+#include "win/startup.h"
 
 namespace {
 constexpr uint8_t RATE_5S = 1, RATE_30S = 2;
@@ -227,17 +232,14 @@ TEST_F(Restart, TheHistoryComesBackAndEveryPointIsSampledAgain)
     ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
     ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
     // Twenty minutes: the 5-second points fill a page, archive it and start the next, backed
-    // up every five minutes.  SAVERAM right after a backup: what a restart keeps are the samples
-    // up to the last backup of each point.
+    // up every five minutes.  SAVERAM right after a backup: a restart keeps every sample.
     Run_seconds(20 * 60);
     while (hist_last_backup != static_cast<uint32_t>(pv::syst_current_on_sec()))
         Run_seconds(5);
     std::map<uint32_t, int32_t> before[SENSORS + 1];
     for (int32_t ldp = 1; ldp <= SENSORS; ++ldp) {
         before[ldp] = Trend(ldp);
-        const uint32_t backed_up = Hist_sram_info(ldp - 1)->end;
-        ASSERT_NE(backed_up, 0u);
-        std::erase_if(before[ldp], [backed_up](const auto& s) { return s.first > backed_up; });
+        ASSERT_NE(Hist_sram_info(ldp - 1)->end, 0u);
     }
     ASSERT_NE(Hist_dram_page(0)->hdr.prev, 0) << "the first page went to the archive";
     ASSERT_GT(before[1].size(), 200u);
@@ -273,4 +275,77 @@ TEST_F(Restart, AnEntryHandedToANotificationChannelStaysHandedOver)
 
     Restart_program();
     EXPECT_EQ(pv::alog_dial_flags(0, 0), 2);
+}
+
+TEST_F(Restart, AnXmlRecordWaitingForItsReceiverGoesOnceAfterTheRestart)
+{
+    // Network channel 1 sends XML records to a receiver on this machine that is down; action 1
+    // goes to it at once, retried every 10 s for ever.
+    XML_RECEIVER r(8, false);
+    Polled_receivers() = {&r};
+    const int32_t c = ALARM_CHANNEL_FIRST_NETWORK, o = ALARM_OUT_FIRST_CHANNEL + c;
+    ASSERT_EQ(Db_putval(ALARM_ROUTE_ALWAYS, acfg_action_sel, o + 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0, acfg_action_dly, o + 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, comm_phone_sched_type, c + 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(2, comm_ethernet_type, c + 1), DB_AOK);
+    ASSERT_EQ(Db_puts("127.0.0.1", comm_phone_number, c + 1), DB_AOK);
+    ASSERT_EQ(Db_putval(r.port, comm_net_port, c + 1), DB_AOK);
+    ASSERT_EQ(Db_putval(10, acfg_xmlrcv_retry_dly, 1), DB_AOK);
+    auto run = [&](int32_t seconds) {
+        Host_set_wait_hook(Poll_receivers);
+        pv::syst_current_bit_day() = 0x7F;
+        Advance(static_cast<uint32_t>(seconds) * 1000);
+    };
+    Alarm_test_slot({.slot = 12, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+                     .setpoint = 200});
+    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    Run_all_pending_tasks();
+    run(15);
+    ASSERT_EQ(alarm_xml_links[0].pending, 1) << "the first attempt was refused";
+
+    // The restart finds the receiver still down; it comes up 20 s later.
+    Restart_program();
+    run(20);
+    EXPECT_EQ(r.connections, 0);
+    EXPECT_EQ(pv::alog_dial_status(0, c), 0);
+    r.Up();
+    run(30);
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].Text("ref"), std::to_string(pv::web_alog_ref_num(0)));
+    EXPECT_EQ(pv::alog_dial_status(0, c), 1);
+    run(60);
+    EXPECT_EQ(r.records.size(), 1u) << "delivered once";
+    Polled_receivers().clear();
+}
+
+TEST_F(Restart, SaveramAndTheExitTakeTheHistoryBackupFirst)
+{
+    for (int32_t p = 1; p <= SENSORS; ++p) {
+        Sensor(p, 0);
+        ASSERT_EQ(Hist_ldp_create(anlg_current_value, 2, p <= 3 ? RATE_5S : RATE_30S, p, 0, 0, 1000 + p, 0), 1);
+    }
+    ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
+    ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
+    // Seven minutes: one periodic backup after five, and two minutes of samples since then that
+    // only the memory pages hold.
+    Run_seconds(7 * 60);
+    std::map<uint32_t, int32_t> before[SENSORS + 1];
+    for (int32_t ldp = 1; ldp <= SENSORS; ++ldp) {
+        before[ldp] = Trend(ldp);
+        ASSERT_FALSE(before[ldp].empty());
+        ASSERT_LT(Hist_sram_info(ldp - 1)->end, before[ldp].rbegin()->first) << "LDP " << ldp << " has samples since its backup";
+    }
+
+    // SAVERAM keeps every sample, not only those of the last periodic backup.
+    Restart_program();
+    for (int32_t ldp = 1; ldp <= SENSORS; ++ldp)
+        EXPECT_TRUE(Trend(ldp) == before[ldp]) << "LDP " << ldp << ": " << Trend(ldp).size() << " samples, "
+                                              << before[ldp].size() << " before";
+
+    // The program's exit backs up what was sampled since.
+    Run_seconds(60);
+    const uint32_t newest = Trend(1).rbegin()->first;
+    ASSERT_LT(Hist_sram_info(0)->end, newest);
+    EXPECT_EQ(Exit_simulator(), 0);
+    EXPECT_EQ(Hist_sram_info(0)->end, newest);
 }
