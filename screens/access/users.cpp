@@ -1,4 +1,4 @@
-#include "screens/users.h"
+#include "screens/access/users.h"
 
 #include <cstring>
 
@@ -24,7 +24,7 @@
 #include "kernel/msgbuf.h"
 #include "link/unitcmd.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/members.h"
+#include "screens/common/members.h"
 
 int32_t auth_code_entered[2] = {0, 0};
 

@@ -1,4 +1,4 @@
-#include "screens/alarmprint.h"
+#include "screens/alarms/alarmprint.h"
 
 #include "host/host_reset.h"
 

@@ -1,4 +1,4 @@
-#include "screens/install.h"
+#include "screens/common/install.h"
 
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"

@@ -1,4 +1,4 @@
-#include "screens/members.h"
+#include "screens/common/members.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "screens/nodeviews.h"
+#include "screens/common/nodeviews.h"
 
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"

@@ -1,4 +1,4 @@
-#include "screens/valentry.h"
+#include "screens/common/valentry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +24,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens_gen/cond_members.h"
-#include "screens/members.h"
+#include "screens/common/members.h"
 
 char mmi_filepath[MMI_FILEPATH_SIZE];
 

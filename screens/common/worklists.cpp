@@ -1,4 +1,4 @@
-#include "screens/worklists.h"
+#include "screens/common/worklists.h"
 
 #include <cstring>
 

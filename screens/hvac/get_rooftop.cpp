@@ -1,4 +1,4 @@
-#include "screens/get_rooftop.h"
+#include "screens/hvac/get_rooftop.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,8 +19,8 @@
 #include "host/host_reset.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/getcommon.h"
-#include "screens/rtcinputs.h"
+#include "screens/common/getcommon.h"
+#include "screens/hvac/rtcinputs.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

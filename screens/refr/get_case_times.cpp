@@ -1,4 +1,4 @@
-#include "screens/get_case_times.h"
+#include "screens/refr/get_case_times.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,9 +21,9 @@
 #include "kernel/datetime.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_generic.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "screens/common/get_generic.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/ruz_service.h"
+#include "screens/refr/ruz_service.h"
 
 #include <cstring>
 

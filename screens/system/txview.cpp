@@ -1,4 +1,4 @@
-#include "screens/txview.h"
+#include "screens/system/txview.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,9 +12,9 @@
 #include "db/chg_audit.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
-#include "screens/evaplist.h"
-#include "screens/members.h"
-#include "screens/switching.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/members.h"
+#include "screens/nav/switching.h"
 #include "tests/Mmi/audit_screen.h"
 #include "tests/screens/screens_test.h"
 
