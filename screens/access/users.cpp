@@ -244,5 +244,5 @@ void Get_view_code_entered()
 void Users_reset() { auth_code_entered[0] = auth_code_entered[1] = 0; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/users", Users_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/access/users", Users_reset};
 }

@@ -634,5 +634,5 @@ void Set_rack_alarm_suspend_time()
 void Alarmlogs_reset() { pending_clear = nullptr; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/alarmlogs", Alarmlogs_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/alarms/alarmlogs", Alarmlogs_reset};
 }

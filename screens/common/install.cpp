@@ -27,5 +27,5 @@ void Screen_members_install()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/install", Screen_members_install};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/install", Screen_members_install};
 }

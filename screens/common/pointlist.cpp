@@ -81,5 +81,5 @@ void Pointlist_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/pointlist", Pointlist_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/pointlist", Pointlist_reset};
 }

@@ -460,5 +460,5 @@ void Redo()
 void Valentry_reset() { std::memset(mmi_filepath, 0, sizeof mmi_filepath); }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/valentry", Valentry_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/valentry", Valentry_reset};
 }

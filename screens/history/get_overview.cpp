@@ -19,7 +19,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "web/line_formats.h"
-#include "screens/nodes/get_ruz.h"
+#include "screens/refr/get_ruz.h"
 #include "screens/common/getcommon.h"
 #include "screens_gen/cond_members.h"
 

@@ -571,5 +571,5 @@ void Do_hist_clear_if_yes()
 void Histsetup_reset() { hlist.count = 0; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/histsetup", Histsetup_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/history/hist_setup_members", Histsetup_reset};
 }

@@ -626,5 +626,5 @@ void Histviews_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/histviews", Histviews_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/history/histviews", Histviews_reset};
 }

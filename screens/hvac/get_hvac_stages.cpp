@@ -51,7 +51,7 @@ int32_t compressor_running[SUCTION_GROUPS][COMPRESSORS] = {};
 int32_t cond_inverter_running = 0;
 int32_t hvac_fan_running = 0;
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_hvac_stages", Get_hvac_stages_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/hvac/get_hvac_stages", Get_hvac_stages_reset};
 
 SCREEN_FIELD* Fld() { return global_v_fld; }
 

@@ -121,7 +121,7 @@ void Watch(uint8_t answer, uint8_t* seen, bool* changed)
     }
 }
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_lighting", Get_lighting_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/hvac/get_lighting", Get_lighting_reset};
 
 }  // namespace
 

@@ -36,7 +36,7 @@ constexpr int32_t RACKS = 5;
 
 int32_t fan_lockout_state = LOCKOUT_NOT_SHOWN;   // 2 when the fan status last shown was "Locked Out"
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_rooftop", Get_rooftop_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/hvac/get_rooftop", Get_rooftop_reset};
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 

@@ -674,5 +674,5 @@ void Keys_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/keys", Keys_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nav/keys", Keys_reset};
 }

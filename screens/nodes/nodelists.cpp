@@ -280,5 +280,5 @@ void Nodelists_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodelists", Nodelists_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodes/nodelists", Nodelists_reset};
 }

@@ -442,5 +442,5 @@ void Init_IO_Duplicates()
 void Bdptlists_reset() { yoko_msg = 0; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/bdptlists", Bdptlists_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/points/bdptlists", Bdptlists_reset};
 }

@@ -846,5 +846,5 @@ void Calpoints_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/calpoints", Calpoints_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/points/calpoints", Calpoints_reset};
 }

@@ -485,5 +485,5 @@ void Casenodes_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/casenodes", Casenodes_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/casenodes", Casenodes_reset};
 }

@@ -1,4 +1,4 @@
-#include "screens/nodes/get_grids.h"
+#include "screens/refr/get_grids.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -923,5 +923,5 @@ void Get_grids_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_grids", Get_grids_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/get_grids", Get_grids_reset};
 }

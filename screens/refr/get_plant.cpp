@@ -367,5 +367,5 @@ void Get_plant_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_plant", Get_plant_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/get_plant", Get_plant_reset};
 }

@@ -1,4 +1,4 @@
-#include "screens/nodes/get_ruz.h"
+#include "screens/refr/get_ruz.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include "kernel/nodereq.h"
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
-#include "screens/nodes/get_grids.h"
+#include "screens/refr/get_grids.h"
 #include "screens/common/members.h"
 #include "screens/common/worklists.h"
 #include "tests/screens/getters_test.h"
