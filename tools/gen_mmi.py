@@ -26,7 +26,15 @@ With --members DIR (the screen members' folder, which ranks above the engine) it
                      the bodies declared in the headers of the engine, of DIR and of the
                      --member-headers folders (generated members), every other member inert,
   inert_members.txt  the members still on the inert body, one "id name" a line in id order,
-and prints those, range by range.  It refuses a members' folder without headers.
+and prints those, range by range.  With --index as well it writes the member index instead:
+  members.txt        the member index: id | symbol | kind | where its body is (file:line of the
+                     definition in DIR or the engine's folder; the row's file:line for a condition
+                     generated from its row; "inert") | the flat path its file had before the
+                     members were laid out by feature | the screens that name it,
+  params_on_screens.txt  parameter | the screen fields that show it | the members whose own
+                     body or condition row names it,
+  flat_paths.txt     the old flat paths of DIR (from DIR/flat_paths.txt, every new path checked).
+It refuses a members' folder without headers and a flat path whose new file is not there.
 
 It refuses, with one line per fault, what the firmware could not decode or what breaks the id
 space: texts and fields beyond the limits of a screen, positions off the 40 x 24 grid, icon
@@ -43,8 +51,8 @@ It also writes content_report.txt beside the tables: per screen group the screen
 the placeholders and the placeholders something targets, the phrases per language and the lists
 with a table; --report prints it.
 
-usage: gen_mmi.py --content DIR --headers DIR [--members DIR [--member-headers DIR]...] --out DIR
-                  [--params DIR] [--report]
+usage: gen_mmi.py --content DIR --headers DIR [--members DIR [--member-headers DIR]... [--index]]
+                  --out DIR [--params DIR] [--report]
 """
 
 import argparse
@@ -1167,6 +1175,201 @@ def build_members(args):
     return faults, inert
 
 
+def build_index(args):
+    """The member index of the members' folder (--members with --index)."""
+    faults = Faults()
+    names = read_all_names(args.content, faults)
+    if faults:
+        return faults
+    if not header_files(args.members, True):
+        faults.add(args.members, 'no header of the screen members below this folder')
+        return faults
+    write_member_index(args, names, faults)
+    return faults
+
+
+
+# ---------------------------------------------------------------------------------------------
+# Member index
+
+BODY_DEF = re.compile(r'^(?:uint8_t|void|int32_t|int|bool|DB_STATUS)\s+([A-Za-z_]\w*)\s*\((?:(?:int32_t|uint8_t|int)(?:\s+\w+)?)?\)\s*(?:\{|$)', re.M)
+ROW_LINE = re.compile(r'^(\d+) \| (\w+) \| (.*?)(?: \| (hand|engine))?\s*$')
+IDENT = re.compile(r'\b[A-Za-z_]\w*\b')
+FLAT_PATHS = 'flat_paths.txt'
+
+
+def member_bodies(dirs, root):
+    """name -> (file:line relative to the root, body text) of every member-shaped function
+    definition (no arguments, or the key) in the .cpp files of the folders (and their
+    sub-folders); the first definition found wins."""
+    found = {}
+    for d in dirs:
+        for path in sorted(glob.glob(os.path.join(d, '**', '*.cpp'), recursive=True) +
+                           glob.glob(os.path.join(d, '**', '*.h'), recursive=True)):
+            with open(path, encoding='utf-8') as f:
+                text = f.read()
+            rel = os.path.relpath(path, root).replace(os.sep, '/')
+            for m in BODY_DEF.finditer(text):
+                line = text.count('\n', 0, m.start()) + 1
+                first = text[m.start():text.find('\n', m.start())]
+                if '{' in first and first.count('{') == first.count('}'):
+                    body = first   # a body on one line
+                else:
+                    end = text.find('\n}\n', m.start())
+                    body = text[m.start():end if end != -1 else len(text)]
+                if '{' not in body:
+                    continue
+                found.setdefault(m.group(1), ('%s:%d' % (rel, line), body))
+    return found
+
+
+def condition_rows(members_dir, root):
+    """name -> (file:line of its row relative to the root, test, form) of every condition row."""
+    rows = {}
+    for path in sorted(glob.glob(os.path.join(members_dir, '**', '*.cond.txt'), recursive=True)):
+        rel = os.path.relpath(path, root).replace(os.sep, '/')
+        with open(path, encoding='utf-8') as f:
+            for no, line in enumerate(f, 1):
+                m = ROW_LINE.match(line.rstrip('\n'))
+                if m:
+                    rows[m.group(2)] = ('%s:%d' % (rel, no), m.group(3), m.group(4) or '')
+    return rows
+
+
+def read_flat_paths(members_dir, root, faults):
+    """The old flat paths of the members' folder and the paths their content has now: old ->
+    [new], from flat_paths.txt ("old | new new ..."); every new path must be there."""
+    path = os.path.join(members_dir, FLAT_PATHS)
+    table = {}
+    if not os.path.exists(path):
+        return table
+    with open(path, encoding='utf-8') as f:
+        for no, line in enumerate(f, 1):
+            line = line.split('#', 1)[0].strip()
+            if not line:
+                continue
+            where = '%s:%d' % (FLAT_PATHS, no)
+            old, sep, new = line.partition('|')
+            new = new.split()
+            if not sep or not old.strip() or not new:
+                faults.add(where, 'expected "old path | new path ..."')
+                continue
+            for n in new:
+                if not os.path.isfile(os.path.join(root, n)):
+                    faults.add(where, '%s: no file %s' % (old.strip(), n))
+            table[old.strip()] = new
+    return table
+
+
+def screen_uses(content, faults):
+    """symbol -> sorted screen names (GG_NNNN) whose source names it (fields and screen line), and
+    parameter number -> the fields (GG-NNNN.iii) that show it."""
+    uses, fields = {}, {}
+    for path in sorted(glob.glob(os.path.join(content, 'screens', '*.scr'))):
+        for key, scr in read_screen_file(path, faults).items():
+            name = '%02d_%04d' % divmod(key, 10000)
+            for sym in scr.syms if hasattr(scr, 'syms') else []:
+                uses.setdefault(sym, set()).add(name)
+            for i, fld in enumerate(scr.fields):
+                for sym in fld['syms']:
+                    uses.setdefault(sym, set()).add(name)
+                if fld['p']:
+                    fields.setdefault(fld['p'], []).append('%02d-%04d.%03d' % (divmod(key, 10000) + (i,)))
+    return {k: sorted(v) for k, v in uses.items()}, fields
+
+
+def read_param_names(params_dir):
+    """number -> name of every parameter of parameters.txt."""
+    out = {}
+    path = os.path.join(params_dir, 'parameters.txt')
+    if not os.path.exists(path):
+        return out
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            parts = line.split('#', 1)[0].split()
+            if len(parts) >= 2 and parts[0].isdigit():
+                out[int(parts[0])] = parts[1]
+    return out
+
+
+def write_member_index(args, names, faults):
+    """members.txt and params_on_screens.txt beside the tables, and the table of the old flat
+    paths (flat_paths.txt) with them."""
+    root = os.path.dirname(os.path.normpath(os.path.abspath(args.members)))
+    os.makedirs(args.out, exist_ok=True)
+    flat = read_flat_paths(args.members, root, faults)
+    moved_to = {}
+    for old, new in flat.items():
+        for n in new:
+            moved_to.setdefault(n, []).append(old)
+    bodies = member_bodies([args.members, args.headers], root)
+    rows = condition_rows(args.members, root)
+    # Every member a header declares has its body somewhere (a file that moved without its body
+    # is named here, before the link).
+    declared = scan_bodies([args.headers, args.members], [args.members])
+    for key in FUNCTION_RANGES:
+        for name in names[key].values():
+            generated = name in rows and rows[name][2] == ''
+            if name in declared and name not in bodies and not generated:
+                faults.add(declared[name], 'declares member %s, whose body is in no .cpp file of %s '
+                           'or %s' % (name, os.path.relpath(args.members, root),
+                                      os.path.relpath(args.headers, root)))
+    uses, fields = screen_uses(args.content, faults)
+    params_dir = getattr(args, 'params', None) or os.path.join(args.content, '..', '..', 'db', 'params')
+    pnames = read_param_names(params_dir)
+    by_name = {n: p for p, n in pnames.items()}
+    readers = {}
+    lines = ['# Every screen member: id | symbol | kind | where its body is (file:line; for a condition',
+             '# written as a row, the row; "inert" for none) | the flat path that file had before the',
+             '# members were laid out by feature | the screens that name it.  Written by tools/gen_mmi.py.',
+             'id | symbol | kind | body | old path | screens']
+    for key, (_ctype, _inert, _call, _ret, _params) in FUNCTION_RANGES.items():
+        first, last, prefix = RANGE[key]
+        for ident in range(first, last + 1):
+            name = names[key].get(ident, '')
+            if not name or name.startswith('Spare_'):
+                if not (key == 'cond' and name in rows):
+                    continue
+            symbol = prefix + name
+            text = ''
+            in_table = name in declared or name in rows   # the tables call it
+            if not in_table:
+                where = 'inert'
+            elif name in bodies:
+                where, text = bodies[name]
+            elif name in rows and rows[name][2] == '':
+                where, text = rows[name][0], rows[name][1]
+            else:
+                where = 'inert'
+            if name in rows and rows[name][2] == '' and name not in bodies:
+                text = rows[name][1]
+            old = ' '.join(moved_to.get(where.split(':')[0], [])) or '-'
+            lines.append('%d | %s | %s | %s | %s | %s' % (ident, symbol, key, where, old,
+                                                         ' '.join(uses.get(symbol, [])) or '-'))
+            for ident_used in set(IDENT.findall(text)):
+                if ident_used in by_name:
+                    readers.setdefault(by_name[ident_used], set()).add(symbol)
+    write_if_changed(os.path.join(args.out, 'members.txt'), '\n'.join(lines) + '\n')
+
+    p = ['# Every parameter that a screen field shows or a member reads or puts: parameter | the fields',
+         '# (GG-NNNN.iii) that show it | the members whose own body (or condition row) names it.',
+         '# Written by tools/gen_mmi.py.',
+         'parameter | screen fields | members']
+    for pnum in sorted(set(fields) | set(readers)):
+        if pnum not in pnames:
+            continue
+        p.append('%s | %s | %s' % (pnames[pnum], ' '.join(fields.get(pnum, [])) or '-',
+                                   ' '.join(sorted(readers.get(pnum, []))) or '-'))
+    write_if_changed(os.path.join(args.out, 'params_on_screens.txt'), '\n'.join(p) + '\n')
+
+    f = ['# The flat paths of the members\' folder (as older texts name them) and the files that hold',
+         '# their content now: old path | new paths.  Written by tools/gen_mmi.py from ' +
+         os.path.basename(os.path.normpath(args.members)) + '/' + FLAT_PATHS + '.',
+         'old path | new paths']
+    for old in sorted(flat):
+        f.append('%s | %s' % (old, ' '.join(flat[old])))
+    write_if_changed(os.path.join(args.out, FLAT_PATHS), '\n'.join(f) + '\n')
+
 
 def print_inert(inert, out=sys.stdout, width=100):
     """The members still on the inert body, range by range, names wrapped to the width."""
@@ -1184,6 +1387,8 @@ def print_inert(inert, out=sys.stdout, width=100):
 
 
 def build(args):
+    if getattr(args, 'members', None) and getattr(args, 'index', False):
+        return build_index(args)
     if getattr(args, 'members', None):
         faults, inert = build_members(args)
         if not faults:
@@ -1314,6 +1519,8 @@ def main():
     ap.add_argument('--out', required=True)
     ap.add_argument('--params', help='the parameter data (db/params), for lists left to a parameter')
     ap.add_argument('--report', action='store_true', help='print the completeness report')
+    ap.add_argument('--index', action='store_true',
+                    help='with --members: write the member index instead of the tables')
     args = ap.parse_args()
     faults = build(args)
     for f in faults:
