@@ -16,8 +16,8 @@
 #include "bench/bench_screens.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/evaplist.h"
-#include "screens/install.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/install.h"
 
 namespace {
 

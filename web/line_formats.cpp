@@ -1,4 +1,4 @@
-#include "screens/get_lines.h"
+#include "web/line_formats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,13 +20,11 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "nodes/qz2mod.h"
-#include "screens/getcommon.h"
-#include "screens/worklists.h"
+#include "web/cells.h"
 
 namespace {
 
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t DUP_ROWS_PER_PAGE = 12;
 constexpr int32_t NODE_ADDRESSES = 199;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
 constexpr int32_t STATE_OFFLINE = 0, STATE_ONLINE = 1, STATE_STARTUP = 2, STATE_ERROR = 3;
@@ -229,16 +227,6 @@ char* Format_duplicate_node_line(char* out, size_t size, int32_t index, const DU
     line[34] = item.owner ? '*' : ' ';
     Format_text(out, size, "%s", line);
     return out;
-}
-
-void Get_duplicate_data()
-{
-    if (!global_v_fld)
-        return;
-    const int32_t item = Row_entry_by(DUP_ROWS_PER_PAGE) - 1;
-    char line[FV_TEXT_SIZE];
-    Format_duplicate_node_line(line, sizeof line, item, dup_node_list, numDupes);
-    Fv_text_kind(line);
 }
 
 char* Monitoring_point_name(char* out, size_t size, int32_t sg, int32_t ct, int32_t sensor)

@@ -10,10 +10,7 @@
 
 #include "db/parmdef.h"
 #include "nodes/duplist.h"
-#include "screens/pointlist.h"
-
-// Get member (the I/O duplicates screen): the line of item page x 12 + o - 1 of the list.
-void Get_duplicate_data();
+#include "web/bdpt_entry.h"
 
 // One sub-module line of QZ2 node n (1-99), sub-module m (1-9), c sub-modules configured; the wide
 // form spaces the columns for the web page.

@@ -1,4 +1,4 @@
-#include "screens/get_values.h"
+#include "web/value_formats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,8 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/getcommon.h"
-#include "screens/get_lines.h"
+#include "web/cells.h"
+#include "web/line_formats.h"
 
 namespace {
 

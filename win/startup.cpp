@@ -48,7 +48,7 @@
 #include "link/linksvc.h"
 #include "nodes/nodereply.h"
 #include "system/byteorder.h"
-#include "screens/install.h"
+#include "screens/common/install.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"

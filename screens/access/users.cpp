@@ -1,4 +1,4 @@
-#include "screens/users.h"
+#include "screens/access/users.h"
 
 #include <cstring>
 
@@ -24,7 +24,7 @@
 #include "kernel/msgbuf.h"
 #include "link/unitcmd.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/members.h"
+#include "screens/common/members.h"
 
 int32_t auth_code_entered[2] = {0, 0};
 
@@ -244,5 +244,5 @@ void Get_view_code_entered()
 void Users_reset() { auth_code_entered[0] = auth_code_entered[1] = 0; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/users", Users_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/access/users", Users_reset};
 }

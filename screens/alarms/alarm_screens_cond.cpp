@@ -1,5 +1,5 @@
 // The hand-written condition members of the alarm screens: the rows of
-// screens/conditions/alarm_screens.txt marked hand (the alarm-log walk and its counts, the alarm
+// screens/alarms/alarm_screens.cond.txt marked hand (the alarm-log walk and its counts, the alarm
 // detail screen, the entries of configuration lists and the definitions they name, the alarm
 // configuration of one point or node, the case-alarm slots and the alarm-print message box).
 #include <algorithm>
@@ -13,8 +13,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/alarmprint.h"
-#include "screens/condforms.h"
+#include "screens/alarms/alarmprint.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/alarmlogs.h"
+#include "screens/alarms/alarmlogs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,13 +32,13 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/nodekind.h"
 #include "nodes/nodecmds.h"
-#include "screens/alarmprint.h"
-#include "screens/alarmsetup.h"
-#include "screens/condforms.h"
-#include "screens/members.h"
-#include "screens/paging.h"
-#include "screens/unitreq.h"
-#include "screens/valentry.h"
+#include "screens/alarms/alarmprint.h"
+#include "screens/alarms/alarmsetup.h"
+#include "screens/common/condforms.h"
+#include "screens/common/members.h"
+#include "screens/common/paging.h"
+#include "screens/common/unitreq.h"
+#include "screens/common/valentry.h"
 #include "system/nodemsg.h"
 
 namespace {
@@ -634,5 +634,5 @@ void Set_rack_alarm_suspend_time()
 void Alarmlogs_reset() { pending_clear = nullptr; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/alarmlogs", Alarmlogs_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/alarms/alarmlogs", Alarmlogs_reset};
 }

@@ -1,4 +1,4 @@
-#include "screens/alarmprint.h"
+#include "screens/alarms/alarmprint.h"
 
 #include "host/host_reset.h"
 
@@ -7,5 +7,5 @@ uint8_t printing_alarms = 0;
 void Alarmprint_reset() { printing_alarms = 0; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/alarmprint", Alarmprint_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/alarms/alarmprint", Alarmprint_reset};
 }  // namespace

@@ -1,4 +1,4 @@
-#include "screens/alarmsetup.h"
+#include "screens/alarms/alarmsetup.h"
 
 #include <cstdio>
 
@@ -21,10 +21,10 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/members.h"
-#include "screens/paging.h"
-#include "screens/pointlist.h"
-#include "screens/valentry.h"
+#include "screens/common/members.h"
+#include "screens/common/paging.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/valentry.h"
 
 namespace {
 

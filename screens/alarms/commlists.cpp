@@ -1,4 +1,4 @@
-#include "screens/commlists.h"
+#include "screens/alarms/commlists.h"
 
 #include <initializer_list>
 
@@ -8,8 +8,8 @@
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
-#include "screens/adjust.h"
-#include "screens/pointlist.h"
+#include "screens/common/adjust.h"
+#include "screens/common/pointlist.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/get_alarm_cfg.h"
+#include "screens/alarms/get_alarm_cfg.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,11 +23,11 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_calc.h"
-#include "screens/get_comm.h"
-#include "screens/get_lists.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "screens/points/get_calc.h"
+#include "screens/system/get_comm.h"
+#include "screens/common/get_lists.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 
 namespace {
 

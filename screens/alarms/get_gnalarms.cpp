@@ -1,14 +1,14 @@
-#include "screens/get_gnalarms.h"
+#include "screens/alarms/get_gnalarms.h"
 
 #include "Mmi/scrstack.h"
 #include "alarm/alarmdef.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
-#include "screens/getcommon.h"
-#include "screens/getindex.h"
-#include "screens/members.h"
-#include "screens/nodeviews.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/getindex.h"
+#include "screens/common/members.h"
+#include "screens/common/nodeviews.h"
 
 namespace {
 

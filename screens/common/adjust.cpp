@@ -1,4 +1,4 @@
-#include "screens/adjust.h"
+#include "screens/common/adjust.h"
 
 #include <cstring>
 
@@ -7,8 +7,8 @@
 #include "db/dbget.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 
 namespace {
 

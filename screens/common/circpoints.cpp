@@ -1,9 +1,9 @@
-#include "screens/circpoints.h"
+#include "screens/common/circpoints.h"
 
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
-#include "screens/getcommon.h"
+#include "screens/common/getcommon.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 
 #include "db/dbpoint.h"
 

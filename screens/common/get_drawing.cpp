@@ -1,4 +1,4 @@
-#include "screens/get_drawing.h"
+#include "screens/common/get_drawing.h"
 
 #include "Mmi/lcd.h"
 #include "Mmi/lcdbox.h"
@@ -14,8 +14,8 @@
 #include "host/host_lcd.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens_gen/cond_members.h"
-#include "screens/getcommon.h"
-#include "screens/worklists.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/worklists.h"
 
 namespace {
 

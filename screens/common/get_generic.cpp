@@ -1,4 +1,4 @@
-#include "screens/get_generic.h"
+#include "screens/common/get_generic.h"
 
 #include <cstring>
 
@@ -8,8 +8,8 @@
 #include "db_gen/parm_table.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 
 namespace {
 

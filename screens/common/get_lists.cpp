@@ -1,4 +1,4 @@
-#include "screens/get_lists.h"
+#include "screens/common/get_lists.h"
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -11,9 +11,9 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_generic.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "screens/common/get_generic.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 
 namespace {
 

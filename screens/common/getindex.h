@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "db/dbargs.h"
-#include "screens/get_generic.h"
+#include "screens/common/get_generic.h"
 
 // Whether every index is a plain one (below the markers).
 template <class... A>

@@ -1,4 +1,4 @@
-#include "screens/hvacscreen.h"
+#include "screens/common/hvacscreen.h"
 
 #include "Mmi/fieldval.h"
 #include "db/dbget.h"

@@ -1,4 +1,4 @@
-#include "screens/install.h"
+#include "screens/common/install.h"
 
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"
@@ -37,5 +37,5 @@ void Screen_members_install()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/install", Screen_members_install};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/install", Screen_members_install};
 }

@@ -1,5 +1,5 @@
 // The hand-written condition members of the list screens: the rows of
-// screens/conditions/lists.txt marked hand (the controller list, the cells, the point lists and
+// screens/common/lists.cond.txt marked hand (the controller list, the cells, the point lists and
 // the network alarm log).
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
-#include "screens/members.h"
-#include "screens/pointlist.h"
+#include "screens/common/condforms.h"
+#include "screens/common/members.h"
+#include "screens/common/pointlist.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

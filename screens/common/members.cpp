@@ -1,4 +1,4 @@
-#include "screens/members.h"
+#include "screens/common/members.h"
 
 #include <cstring>
 
@@ -107,5 +107,5 @@ void Members_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/members", Members_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/members", Members_reset};
 }

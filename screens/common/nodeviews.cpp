@@ -1,4 +1,4 @@
-#include "screens/nodeviews.h"
+#include "screens/common/nodeviews.h"
 
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
@@ -19,7 +19,7 @@ constexpr MMI_ID SCREEN_DRIVE_GRID = 6861, SCREEN_DRIVE_DETAIL_GRID = 6710;
 
 bool In(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodeviews", Nodeviews_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/nodeviews", Nodeviews_reset};
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "screens/paging.h"
+#include "screens/common/paging.h"
 
 #include <cstring>
 
@@ -13,9 +13,8 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/cond_hvac_screens.h"
 #include "screens_gen/cond_members.h"
-#include "screens/members.h"
+#include "screens/common/members.h"
 
 uint8_t clearBtnHasFocus = 0;
 int32_t rsort_depth_used = 0;
@@ -234,5 +233,5 @@ void Paging_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/paging", Paging_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/paging", Paging_reset};
 }

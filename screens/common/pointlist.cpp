@@ -1,4 +1,4 @@
-#include "screens/pointlist.h"
+#include "screens/common/pointlist.h"
 
 #include "Mmi/fieldval.h"
 #include "Mmi/scrstack.h"
@@ -6,8 +6,8 @@
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
-#include "screens/condforms.h"
-#include "screens/worklists.h"
+#include "screens/common/condforms.h"
+#include "screens/common/worklists.h"
 
 BDPT_LIST_ENTRY bdpt_list[BDPT_LIST_SIZE];
 uint8_t bdpt_list_len = 0;
@@ -81,5 +81,5 @@ void Pointlist_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/pointlist", Pointlist_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/pointlist", Pointlist_reset};
 }

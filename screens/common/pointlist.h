@@ -4,24 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// One entry of the point list: it names an element of a point-reference parameter, either through
-// the working selection (vector_flag 1) or through three explicit indexes, with the kind of point
-// the row stands for.
-struct BDPT_LIST_ENTRY {
-    uint8_t vector_flag;   // 1: the parameter is read at the working selection
-    uint8_t spare1[3];
-    uint32_t pnum;         // the point-reference parameter
-    uint8_t index[3];      // its explicit indexes (vector_flag 0)
-    uint8_t kind;          // what the entry stands for
-    uint8_t flag;          // cleared when the entry is added
-    uint8_t spare2[3];
-};
-static_assert(sizeof(BDPT_LIST_ENTRY) == 16);
-static_assert(offsetof(BDPT_LIST_ENTRY, pnum) == 4);
-static_assert(offsetof(BDPT_LIST_ENTRY, index) == 8);
-static_assert(offsetof(BDPT_LIST_ENTRY, kind) == 11);
-
-constexpr int32_t BDPT_LIST_SIZE = 255;
+#include "web/bdpt_entry.h"
 
 extern BDPT_LIST_ENTRY bdpt_list[BDPT_LIST_SIZE];   // entry n (1-based) is bdpt_list[n - 1]
 extern uint8_t bdpt_list_len;                       // entries in use
@@ -48,7 +31,7 @@ bool Io_comm_alarm_row(IO_COMM_ALARM_ROW* row);
 int32_t Io_comm_alarm_value(const IO_COMM_ALARM_ROW& row, int32_t pnum);
 
 // An I/O point with an address is assigned to the point-reference parameter at the element that
-// the working selection `local_dim` (screens/worklists.h) selects.
+// the working selection `local_dim` (screens/common/worklists.h) selects.
 bool Bdpt_is_assigned(int32_t pnum);
 
 void Pointlist_reset();

@@ -1,4 +1,4 @@
-#include "screens/unitreq.h"
+#include "screens/common/unitreq.h"
 
 #include "Mmi/mmireply.h"
 #include "Mmi/msgline.h"

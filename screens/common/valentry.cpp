@@ -1,4 +1,4 @@
-#include "screens/valentry.h"
+#include "screens/common/valentry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +24,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens_gen/cond_members.h"
-#include "screens/members.h"
+#include "screens/common/members.h"
 
 char mmi_filepath[MMI_FILEPATH_SIZE];
 
@@ -460,5 +460,5 @@ void Redo()
 void Valentry_reset() { std::memset(mmi_filepath, 0, sizeof mmi_filepath); }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/valentry", Valentry_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/valentry", Valentry_reset};
 }

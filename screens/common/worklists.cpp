@@ -1,4 +1,4 @@
-#include "screens/worklists.h"
+#include "screens/common/worklists.h"
 
 #include <cstring>
 
@@ -26,5 +26,5 @@ void Worklists_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/worklists", Worklists_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/worklists", Worklists_reset};
 }

@@ -23,7 +23,7 @@ extern uint8_t list_mult[EVAP_GRID_ROWS];
 // since 1970 of the unit's local time).
 extern int32_t pending_system_time;
 
-// The list of nodes sharing an address (its count is numDupes, screens/pointlist.h).
+// The list of nodes sharing an address (its count is numDupes, screens/common/pointlist.h).
 extern DUP_NODE_ITEM dup_node_list[DUP_LIST_SIZE];
 
 void Worklists_reset();

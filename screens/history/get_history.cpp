@@ -1,4 +1,4 @@
-#include "screens/get_history.h"
+#include "screens/history/get_history.h"
 
 #include <cstring>
 
@@ -16,9 +16,9 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_lines.h"
-#include "screens/get_values.h"
-#include "screens/getcommon.h"
+#include "web/line_formats.h"
+#include "web/value_formats.h"
+#include "screens/common/getcommon.h"
 
 namespace {
 

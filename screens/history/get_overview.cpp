@@ -1,4 +1,4 @@
-#include "screens/get_overview.h"
+#include "screens/history/get_overview.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,9 +18,9 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_lines.h"
-#include "screens/get_ruz.h"
-#include "screens/getcommon.h"
+#include "web/line_formats.h"
+#include "screens/refr/get_ruz.h"
+#include "screens/common/getcommon.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

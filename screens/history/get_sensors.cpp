@@ -1,4 +1,4 @@
-#include "screens/get_sensors.h"
+#include "screens/history/get_sensors.h"
 
 #include <cstring>
 
@@ -15,8 +15,8 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_lines.h"
-#include "screens/getcommon.h"
+#include "web/line_formats.h"
+#include "screens/common/getcommon.h"
 
 namespace {
 
@@ -273,7 +273,6 @@ constexpr int32_t STATUS_COOL_FIRST = 4, STATUS_COOL_LAST = 7, COOL_STATUS_FREEZ
 constexpr int32_t TEMP_MISSING = 0x7fff;
 constexpr int32_t COOL_STAGES = 6;
 constexpr int32_t MUNTERS_TEMP_PARM = 12, MUNTERS_TEMP_SELECT = 60;
-constexpr int32_t ALARM_PARM = 30, MUNTERS_ALARM_LAST = 35, CARRIER_ALARM_1 = 63, CARRIER_ALARM_2 = 64;
 
 int32_t Gn(int32_t node, int32_t parm) { return Gn_value(node, parm); }
 
@@ -334,55 +333,7 @@ const char* Ct_alarm(int32_t u, const uint8_t* status)
     return nullptr;
 }
 
-// The mode text of a generic unit's device: its drop-list entry, or the number.
-void Gn_mode_text(char* out, size_t size, int32_t node, int32_t slot)
-{
-    const DEVICE_SLOT& d = device_slot[slot - 1];
-    const int32_t k = d.hvac_mode;
-    if (!In(k, 1, DEVICE_PARM_COUNT))
-        return;
-    const int32_t list = d.parm[k - 1].enum_list;
-    if (list) {
-        const int32_t e = Gn_drop_list_index(slot - 1, list - 1, k - 1, node - 1);
-        if (e == GN_NO_DROP_ENTRY)
-            Format_text(out, size, "erx");
-        else
-            Dev_drop_text(out, static_cast<int32_t>(size), slot, list, e);
-    } else {
-        Format_text(out, size, "%d", static_cast<int>(Gn(node, k)));
-    }
-}
 }  // namespace
-
-char* Format_hvac_name_and_status(char* out, size_t size, int32_t u)
-{
-    if (!out || size == 0)
-        return out;
-    const NODE_AT node = Node_at(hvgn_addr, u);
-    const int32_t slot = node.slot ? pv::octl_generic_file_idx(node.slot - 1) : 0;
-    if (!In(slot, 1, DEVICE_SLOT_COUNT))
-        return Format_text(out, size, "%s", Phrase_text(FPH_Invalid_file));
-    if (Gn_node_state(node.address) == 0)
-        return Format_text(out, size, "%s", Phrase_text(FPH_Offline));
-    const int32_t n = node.slot;
-    if (Dev_is_lennox(slot)) {
-        if (Gn(n, ALARM_PARM) != 0)
-            return Format_text(out, size, "%s", Phrase_text(FPH_General_Alarm));
-        Gn_mode_text(out, size, n, slot);
-    } else if (Dev_is_munters(slot)) {
-        bool alarm = false;
-        for (int32_t k = ALARM_PARM; k <= MUNTERS_ALARM_LAST; ++k)
-            alarm = alarm || Gn(n, k) != 0;
-        Format_text(out, size, "%s", Phrase_text(alarm ? FPH_General_Alarm : FPH_System_Satisfied));
-    } else if (Dev_is_distech(slot)) {
-        Gn_mode_text(out, size, n, slot);
-    } else if (Dev_is_carrier_upc(slot)) {
-        if (Gn(n, CARRIER_ALARM_1) != 0 || Gn(n, CARRIER_ALARM_2) != 0)
-            return Format_text(out, size, "%s", Phrase_text(FPH_General_Alarm));
-        Gn_mode_text(out, size, n, slot);
-    }
-    return out;
-}
 
 void Get_HVAC_name_and_status()
 {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "web/hvac_formats.h"
+
 void Get_81case_control_sensor();
 void Get_term_control_sensor();
 void Get_fan_control_sensor();
@@ -16,6 +18,3 @@ void Get_Emon_stats();
 void Get_HVAC_name();
 void Get_HVAC_name_and_status();
 
-// The state text of HVAC unit u (1-45) run by a generic node, by its device's make; out is left
-// as it was for a make without one.
-char* Format_hvac_name_and_status(char* out, size_t size, int32_t unit);

@@ -1,4 +1,4 @@
-#include "screens/histsetup.h"
+#include "screens/history/hist_setup_members.h"
 
 #include <initializer_list>
 
@@ -22,10 +22,10 @@
 #include "kernel/datetime.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/condforms.h"
-#include "screens/members.h"
-#include "screens/paging.h"
-#include "screens/pointlist.h"
+#include "screens/common/condforms.h"
+#include "screens/common/members.h"
+#include "screens/common/paging.h"
+#include "screens/common/pointlist.h"
 
 namespace {
 
@@ -571,5 +571,5 @@ void Do_hist_clear_if_yes()
 void Histsetup_reset() { hlist.count = 0; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/histsetup", Histsetup_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/history/hist_setup_members", Histsetup_reset};
 }

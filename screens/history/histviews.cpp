@@ -1,4 +1,4 @@
-#include "screens/histviews.h"
+#include "screens/history/histviews.h"
 
 #include <initializer_list>
 
@@ -19,9 +19,9 @@
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
-#include "screens/members.h"
-#include "screens/paging.h"
+#include "screens/common/condforms.h"
+#include "screens/common/members.h"
+#include "screens/common/paging.h"
 
 namespace {
 
@@ -627,5 +627,5 @@ void Histviews_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/histviews", Histviews_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/history/histviews", Histviews_reset};
 }

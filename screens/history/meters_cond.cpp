@@ -1,5 +1,5 @@
 // The hand-written condition members of the energy-meter, lighting-panel and override screens: the
-// rows of screens/conditions/meters.txt marked hand.
+// rows of screens/history/meters.cond.txt marked hand.
 #include <cstring>
 
 #include "Mmi/mmiid.h"
@@ -7,7 +7,7 @@
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

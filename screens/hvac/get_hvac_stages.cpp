@@ -1,4 +1,4 @@
-#include "screens/get_hvac_stages.h"
+#include "screens/hvac/get_hvac_stages.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,10 +16,10 @@
 #include "host/host_reset.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_drawing.h"
-#include "screens/get_lists.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "screens/common/get_drawing.h"
+#include "screens/common/get_lists.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ int32_t compressor_running[SUCTION_GROUPS][COMPRESSORS] = {};
 int32_t cond_inverter_running = 0;
 int32_t hvac_fan_running = 0;
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_hvac_stages", Get_hvac_stages_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/hvac/get_hvac_stages", Get_hvac_stages_reset};
 
 SCREEN_FIELD* Fld() { return global_v_fld; }
 

@@ -1,4 +1,4 @@
-#include "screens/get_lighting.h"
+#include "screens/hvac/get_lighting.h"
 
 #include <cstring>
 
@@ -17,7 +17,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens_gen/cond_members.h"
-#include "screens/getcommon.h"
+#include "screens/common/getcommon.h"
 
 uint8_t lite_dimmer_nsb_seen = 0;
 uint8_t lite_delay_seen = 0;
@@ -121,24 +121,9 @@ void Watch(uint8_t answer, uint8_t* seen, bool* changed)
     }
 }
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_lighting", Get_lighting_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/hvac/get_lighting", Get_lighting_reset};
 
 }  // namespace
-
-char* Lite_zone_name(char* out, size_t size, int32_t zone)
-{
-    if (!out || size == 0)
-        return out;
-    const MMI_ID name = List_entry_value(LIS_LIGHTING_ZONE, Db_getval(lite_zone_name_type, zone));
-    if (name == FPH_User_Def_) {
-        // The whole field, also when the name fills it without a terminator.
-        char edited[24] = {};
-        if (zone >= 1 && zone <= ZONES)
-            Text_field(edited, sizeof edited, pv::lite_zone_edited_name(zone - 1), sizeof pv::lite_zone_edited_name(0));
-        return Format_text(out, size, "%s", edited);
-    }
-    return Format_text(out, size, "%s", Phrase_text(name));
-}
 
 void Get_lighting_zone_number()
 {

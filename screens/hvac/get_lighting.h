@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "web/hvac_formats.h"
+
 void Get_lighting_zone_number();
 void Get_lighting_zone_name_and_status();
 void Get_lighting_zone_list_info();
@@ -17,9 +19,6 @@ void Get_language();
 void Get_lang_title_or_err();
 void Get_last_cleared_date();
 
-// The name of lighting zone z (1-30): the LIGHTING_ZONE text of its name type, or its own edited
-// name when that text is "User Def.".
-char* Lite_zone_name(char* out, size_t size, int32_t zone);
 
 // The last seen answers of the zone conditions Get_lite_zone_status watches.
 extern uint8_t lite_dimmer_nsb_seen;

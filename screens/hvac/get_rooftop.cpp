@@ -1,4 +1,4 @@
-#include "screens/get_rooftop.h"
+#include "screens/hvac/get_rooftop.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,8 +19,8 @@
 #include "host/host_reset.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/getcommon.h"
-#include "screens/rtcinputs.h"
+#include "screens/common/getcommon.h"
+#include "screens/hvac/rtcinputs.h"
 #include "screens_gen/cond_members.h"
 
 namespace {
@@ -36,7 +36,7 @@ constexpr int32_t RACKS = 5;
 
 int32_t fan_lockout_state = LOCKOUT_NOT_SHOWN;   // 2 when the fan status last shown was "Locked Out"
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_rooftop", Get_rooftop_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/hvac/get_rooftop", Get_rooftop_reset};
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 

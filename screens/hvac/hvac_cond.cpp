@@ -1,12 +1,12 @@
 // The hand-written condition members of the HVAC unit screens (the rows of
-// screens/conditions/hvac.txt marked hand) and the damper lockout mask.
-#include "screens/cond_hvac.h"
+// screens/hvac/hvac.cond.txt marked hand) and the damper lockout mask.
+#include "screens/hvac/hvac_cond.h"
 
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The hand-written condition members of the HVAC pages: the rows of
-// screens/conditions/hvac_pages.txt marked hand.  The page-order members walk the page chains of
+// screens/hvac/hvac_pages.cond.txt marked hand.  The page-order members walk the page chains of
 // a unit: from the unit's control method and the functions it has, which screen the page key
 // opens next, passing over the functions the unit lacks.
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

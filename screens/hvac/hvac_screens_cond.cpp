@@ -1,11 +1,11 @@
 // The hand-written condition members of the HVAC unit screens: the rows of
-// screens/conditions/hvac_screens.txt marked hand, and the sensor-role test the rows share.
-#include "screens/cond_hvac_screens.h"
+// screens/hvac/hvac_screens.cond.txt marked hand, and the sensor-role test the rows share.
+#include "screens/hvac/hvac_screens_cond.h"
 
 #include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
-#include "screens/rtcinputs.h"
+#include "screens/common/condforms.h"
+#include "screens/hvac/rtcinputs.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The hand-written condition members of the lighting, override and holiday screens (the rows of
-// screens/conditions/lighting.txt marked hand) and the zone's fail-safe flag.
-#include "screens/cond_lighting.h"
+// screens/hvac/lighting.cond.txt marked hand) and the zone's fail-safe flag.
+#include "screens/hvac/lighting_cond.h"
 
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

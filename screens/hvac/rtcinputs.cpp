@@ -1,4 +1,4 @@
-#include "screens/rtcinputs.h"
+#include "screens/hvac/rtcinputs.h"
 
 #include "Mmi/fieldval.h"
 #include "db/dbget.h"

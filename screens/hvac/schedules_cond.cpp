@@ -1,13 +1,13 @@
 // The hand-written condition members of the generic case controllers' section rows, the device
-// family and the directory lists: the rows of screens/conditions/schedules.txt marked hand.
+// family and the directory lists: the rows of screens/hvac/schedules.cond.txt marked hand.
 #include "db/chg_uconn.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/condforms.h"
-#include "screens/evaplist.h"
+#include "screens/common/condforms.h"
+#include "screens/common/evaplist.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/keys.h"
+#include "screens/nav/keys.h"
 
 #include "Mmi/fieldval.h"
 #include "Mmi/keycodes.h"
@@ -14,9 +14,9 @@
 #include "kernel/msgbuf.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens_gen/cond_members.h"
-#include "screens/evaplist.h"
-#include "screens/hvacscreen.h"
-#include "screens/switching.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/hvacscreen.h"
+#include "screens/nav/switching.h"
 
 namespace {
 
@@ -689,5 +689,5 @@ void Keys_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/keys", Keys_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nav/keys", Keys_reset};
 }

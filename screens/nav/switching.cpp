@@ -1,4 +1,4 @@
-#include "screens/switching.h"
+#include "screens/nav/switching.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,9 +21,9 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens_gen/cond_members.h"
-#include "screens/evaplist.h"
-#include "screens/members.h"
-#include "screens/valentry.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/members.h"
+#include "screens/common/valentry.h"
 
 
 namespace {

@@ -1,12 +1,12 @@
 // The hand-written condition members of the functions of generic field nodes, the conversions
-// and the sensors: the rows of screens/conditions/device_support.txt marked hand.
+// and the sensors: the rows of screens/nodes/device_support.cond.txt marked hand.
 #include "Mmi/fieldval.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The hand-written condition members of the makers' units: the rows of
-// screens/conditions/devices.txt marked hand.
+// screens/nodes/devices.cond.txt marked hand.
 #include "Mmi/fieldval.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
-#include "screens/condforms.h"
-#include "screens/evaplist.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/common/condforms.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

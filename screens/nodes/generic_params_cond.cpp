@@ -1,5 +1,5 @@
 // The hand-written condition members of the generic-node screens: the rows of
-// screens/conditions/generic_params.txt marked hand.
+// screens/nodes/generic_params.cond.txt marked hand.
 #include "Mmi/fieldval.h"
 #include "db/chg_uconn.h"
 #include "db/dbpoint.h"
@@ -7,9 +7,9 @@
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/condforms.h"
-#include "screens/evaplist.h"
-#include "screens/nodeviews.h"
+#include "screens/common/condforms.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/nodeviews.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "screens/get_netscan.h"
+#include "screens/nodes/get_netscan.h"
 
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_generic.h"
-#include "screens/get_nodelists.h"
-#include "screens/getcommon.h"
-#include "screens/getindex.h"
-#include "screens/members.h"
+#include "screens/common/get_generic.h"
+#include "screens/nodes/get_nodelists.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/getindex.h"
+#include "screens/common/members.h"
 
 namespace {
 

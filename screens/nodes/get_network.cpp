@@ -1,4 +1,4 @@
-#include "screens/get_network.h"
+#include "screens/nodes/get_network.h"
 
 #include <cstring>
 
@@ -11,9 +11,9 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_lines.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "web/line_formats.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/get_nodelists.h"
+#include "screens/nodes/get_nodelists.h"
 
 #include "Mmi/condfn.h"
 #include "Mmi/grid.h"
@@ -11,10 +11,10 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "db_gen/pv.h"
-#include "screens/getcommon.h"
-#include "screens/getindex.h"
-#include "screens/members.h"
-#include "screens/nodeviews.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/getindex.h"
+#include "screens/common/members.h"
+#include "screens/common/nodeviews.h"
 
 namespace {
 

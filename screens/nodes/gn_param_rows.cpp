@@ -1,4 +1,4 @@
-#include "screens/get_gnvalues.h"
+#include "screens/nodes/gn_param_rows.h"
 
 #include <cstring>
 
@@ -15,12 +15,12 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_generic.h"
-#include "screens/get_lines.h"
-#include "screens/get_values.h"
-#include "screens/getcommon.h"
-#include "screens/getindex.h"
-#include "screens/members.h"
+#include "screens/common/get_generic.h"
+#include "web/line_formats.h"
+#include "web/value_formats.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/getindex.h"
+#include "screens/common/members.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The hand-written condition members of the generic-node alarms, board points and address rows:
-// the rows of screens/conditions/node_points.txt marked hand.  Also `No_rtcs`, a test no screen
+// the rows of screens/nodes/node_points.cond.txt marked hand.  Also `No_rtcs`, a test no screen
 // names.
 #include "Mmi/fieldval.h"
 #include "alarm/alarmdef.h"
@@ -8,10 +8,10 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
-#include "screens/cond_node_points.h"
-#include "screens/condforms.h"
-#include "screens/nodeviews.h"
-#include "screens/pointlist.h"
+#include "screens/nodes/node_points_cond.h"
+#include "screens/common/condforms.h"
+#include "screens/common/nodeviews.h"
+#include "screens/common/pointlist.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/nodelists.h"
+#include "screens/nodes/nodelists.h"
 
 #include <cstring>
 
@@ -21,12 +21,12 @@
 #include "nodes/nodecmds.h"
 #include "nodes/nodekind.h"
 #include "nodes/nodesteps.h"
-#include "screens/evaplist.h"
-#include "screens/members.h"
-#include "screens/paging.h"
-#include "screens/pointlist.h"
-#include "screens/valentry.h"
-#include "screens/worklists.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/members.h"
+#include "screens/common/paging.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/valentry.h"
+#include "screens/common/worklists.h"
 
 uint8_t upload_check_flag = 0;
 uint8_t ask_upload = 0;
@@ -280,5 +280,5 @@ void Nodelists_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodelists", Nodelists_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodes/nodelists", Nodelists_reset};
 }

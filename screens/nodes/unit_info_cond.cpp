@@ -1,13 +1,13 @@
 // The hand-written condition members of the Lennox and Carrier UPC units, the imported points and
-// the I/O set-up check: the rows of screens/conditions/unit_info.txt marked hand.
+// the I/O set-up check: the rows of screens/nodes/unit_info.cond.txt marked hand.
 #include "Mmi/fieldval.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/condforms.h"
-#include "screens/evaplist.h"
+#include "screens/common/condforms.h"
+#include "screens/common/evaplist.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/bdptlists.h"
+#include "screens/points/bdptlists.h"
 
 #include <cstring>
 
@@ -19,9 +19,9 @@
 #include "host/host_reset.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/duplist.h"
-#include "screens/members.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/common/members.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 
 uint8_t yoko_msg = 0;
 
@@ -442,5 +442,5 @@ void Init_IO_Duplicates()
 void Bdptlists_reset() { yoko_msg = 0; }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/bdptlists", Bdptlists_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/points/bdptlists", Bdptlists_reset};
 }

@@ -1,6 +1,7 @@
 // I/O point assignment: the puts that give a point its address (with the board checks and the
 // message that names the point already holding an address), name points and nodes, and give a
-// node its network address; `Bdpt_describe`, which the web screen-item put calls too.
+// node its network address.  `Bdpt_describe`, which the web screen-item put calls too, is
+// web/point_formats.h's.
 //
 // A row of a point screen names its point in one of three ways: a point list (`list_mmi_bp`,
 // count in element 0, points in elements 1 to count; the row entry of the field picks the
@@ -10,20 +11,7 @@
 #include <cstdint>
 
 #include "db/dbpoint.h"
-
-// Room for the longest text Bdpt_describe formats: the address text, "used by", a kind code and a
-// point name, with a board-rule phrase as the other candidate.
-constexpr int32_t ITEM_PUT_MSG_SIZE = 128;
-// The last message Bdpt_describe showed, for the web screen-item put to show it as well.
-extern char item_put_msg[ITEM_PUT_MSG_SIZE];
-
-// Seconds the occupant and board-rule messages stay on the message line.
-constexpr int32_t BDPT_MESSAGE_SECONDS = 10;
-
-// (kind 0 to 3, address) -> true after the message line names the point that already uses the
-// address (or the board rule that the address breaks); false when the address is free or does
-// not decode.
-bool Bdpt_describe(int32_t kind, int32_t addr);
+#include "web/point_formats.h"
 
 // The zero-based page slot of the focused field: row + (page_num - 1) x flds_per_page - 1.
 int32_t Bdpt_page_slot();
@@ -43,4 +31,3 @@ void Put_octl_addr_via_index();
 void Set_mmi_cell_to_board_num();
 void Set_point_list_type();
 
-void Bdptputs_reset();

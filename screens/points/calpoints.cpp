@@ -1,4 +1,4 @@
-#include "screens/calpoints.h"
+#include "screens/points/calpoints.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,10 +27,10 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/iocalc.h"
 #include "nodes/ioname.h"
-#include "screens/bdptlists.h"
-#include "screens/members.h"
-#include "screens/pointlist.h"
-#include "screens/valentry.h"
+#include "screens/points/bdptlists.h"
+#include "screens/common/members.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/valentry.h"
 
 int32_t calpt_separator_row = 0;
 
@@ -846,5 +846,5 @@ void Calpoints_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/calpoints", Calpoints_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/points/calpoints", Calpoints_reset};
 }

@@ -1,4 +1,4 @@
-#include "screens/get_calc.h"
+#include "screens/points/get_calc.h"
 
 #include <cstring>
 
@@ -19,10 +19,10 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/ioname.h"
-#include "screens/get_lists.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
-#include "screens/pointlist.h"
+#include "screens/common/get_lists.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
+#include "screens/common/pointlist.h"
 
 namespace {
 

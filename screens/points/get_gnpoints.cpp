@@ -1,4 +1,4 @@
-#include "screens/get_gnpoints.h"
+#include "screens/points/get_gnpoints.h"
 
 #include "Mmi/mmitables.h"
 #include "Mmi/phrases.h"
@@ -10,12 +10,12 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/circpoints.h"
-#include "screens/get_generic.h"
+#include "screens/common/circpoints.h"
+#include "screens/common/get_generic.h"
 #include "db_gen/pv.h"
-#include "screens/getcommon.h"
-#include "screens/getindex.h"
-#include "screens/members.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/getindex.h"
+#include "screens/common/members.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/get_outputs.h"
+#include "screens/points/get_outputs.h"
 
 #include <cstring>
 
@@ -18,10 +18,10 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/ioname.h"
-#include "screens/get_points.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
-#include "screens/pointlist.h"
+#include "screens/points/get_points.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
+#include "screens/common/pointlist.h"
 
 namespace {
 
@@ -30,8 +30,6 @@ constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t REF_LOWEST = -96, REF_HIGHEST = 255;
 constexpr int32_t CALC_POINTS = 96, IO_POINTS = 255;
 constexpr int32_t MISC_RELAYS = 64;
-constexpr int32_t TIMER_NOT_RUNNING = 1000000;
-constexpr uint16_t TIMER16_STOPPED = 0xffff;
 constexpr int32_t ADDRESS_COLUMN = 7;   // the point's name follows its address text
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -111,28 +109,6 @@ double Converted(double v, int32_t code)
     return v;
 }
 
-void Hours_minutes(int32_t seconds)
-{
-    char text[LINE];
-    Format_text(text, sizeof text, "%d:%02d", seconds / 3600, seconds % 3600 / 60);
-    Fv_text_kind(text);
-}
-
-// The night set-back of the selected unit's dehumidification is in force.
-bool Dehum_setback()
-{
-    const int32_t ah = cur_dim[DK_AH];
-    return Db_getval(hvac_manager_override, ah) == 0 && Db_getval(hvdh_nsetbk_enable, ah) != 0 && pv::wkrt_night_setback_status() != 0;
-}
-
-void Add_to_value(double add)
-{
-    if ((field_value.mmi_fld_kind & FV_KIND_CLASS) == FV_INT)
-        field_value.mmi_fld_value.i += static_cast<int32_t>(add);
-    else
-        field_value.mmi_fld_value.d += add;
-}
-
 // The relay of the statistics screen: entry 0 of list_bpindex.
 int32_t Stat_relay() { return List_byte(list_bpindex, 1); }
 int32_t Stat_value(int32_t pnum) { return Db_getval(pnum, DB_IDX_POINT, Stat_relay()); }
@@ -154,108 +130,10 @@ void Show_stat_relay(void (*member)())
     flds_per_page = kept;
 }
 
-// The condenser target mode shown: 1 stays 1, 3 shows 2, and a stored 2 shows 2 and is stored as 3.
-template <class... A>
-void Target_mode(int32_t pnum, A... idx)
-{
-    constexpr int32_t MODE_PLAIN = 1, MODE_OLD = 2, MODE_FLOAT = 3;
-    switch (Db_getval(pnum, idx...)) {
-    case MODE_PLAIN: Fv_int(1, 0); return;
-    case MODE_FLOAT: Fv_int(2, 0); return;
-    case MODE_OLD:
-        Fv_int(2, 0);
-        Gl_putval(MODE_FLOAT, pnum, idx...);
-        return;
-    default: return;
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Rooftop unit, masks, dimmer and timer fields.
-
-void Get_RTC_elapse_filter()
-{
-    if (global_v_fld)
-        Hours_minutes(pv::wkrt_filter_timer_total());
-}
-
-void Get_RTC_runtime_filter()
-{
-    if (global_v_fld)
-        Hours_minutes(pv::wkrt_filter_timer_runtime());
-}
-
-void Get_RTC_dehum_nsbk_ofs()
-{
-    if (global_v_fld)
-        Fv_int(pv::wkrt_dehum_night_setback() / 10, 0);
-}
-
-void Get_RTC_dehum_target_RH()
-{
-    if (!global_v_fld)
-        return;
-    Get_mmi_fld();
-    if (Dehum_setback())
-        Add_to_value(Db_getval(hvdh_humid_nsetbk_offset, cur_dim[DK_AH]));
-}
-
-void Get_RTC_dehum_target_DP()
-{
-    if (!global_v_fld)
-        return;
-    Get_mmi_fld();
-    if (Dehum_setback())
-        Add_to_value(Units_to_display_d(Db_getfval(hvdh_dewpt_nsetbk_offset, cur_dim[DK_AH]), DBT_F2DEGFD));
-}
-
-void Get_rtc_damper_lockout()
-{
-    const SCREEN_FIELD* f = global_v_fld;
-    if (!f)
-        return;
-    static constexpr int32_t BITS[] = {0x8, 0x1, 0x2, 0x4};
-    const int32_t r = Field_ordinal();
-    const int32_t bit = In(r, 1, 3) ? BITS[r] : BITS[0];
-    Fv_int((Db_getval(f->pnum, DB_IDX_VECTOR, cur_dim) & bit) != 0 ? 1 : 0, 0);
-}
-
-void Get_override_dimmer()
-{
-    const SCREEN_FIELD* f = global_v_fld;
-    if (!f)
-        return;
-    const int32_t v = Db_getval(f->pnum, DB_IDX_VECTOR, cur_dim);
-    Fv_int(v, 0);
-    if (v == 0) {
-        Fv_text(Phrase_text(FPH_None));
-        return;
-    }
-    char name[NAME_SIZE] = {};
-    Db_gets(name, anlg_name, lite_dimmer, v);
-    Fv_text(name);
-}
-
-void Get_timer()
-{
-    if (!global_v_fld)
-        return;
-    Get_mmi_fld();
-    const uint32_t raw = static_cast<uint32_t>(field_value.mmi_fld_value.i);
-    const uint32_t seconds = raw == TIMER16_STOPPED ? 0 : raw;
-    Fv_int(static_cast<int32_t>((static_cast<uint64_t>(seconds) + 59) / 60), 0);
-}
-
-void Get_leak_error_name()
-{
-    if (!global_v_fld)
-        return;
-    char name[NAME_SIZE] = {};
-    Db_gets(name, digi_name, glob_leak_sys_error, cur_dim[DK_LEAK]);
-    Fv_text_kind(name);
-}
+// A point picked from a list.
 
 void Get_bp_current_value()
 {
@@ -468,45 +346,6 @@ void Get_misc_VO_volt_string()
 }
 
 // ---------------------------------------------------------------------------------------------
-// I/O communication alarm rows.
-
-void Get_alrm_io_comm_enab()
-{
-    if (!global_v_fld)
-        return;
-    constexpr int32_t ACTION_DELETE = 5;
-    IO_COMM_ALARM_ROW row{};
-    if (!Io_comm_alarm_row(&row)) {
-        Fv_int(0, 0);
-        return;
-    }
-    const int32_t v = Io_comm_alarm_value(row, row.enable_pnum);
-    if (v != ACTION_DELETE) {
-        Fv_int(v, 0);
-        return;
-    }
-    // A deleted alarm shows as disabled and is stored so.
-    Fv_int(0, 0);
-    if (row.dims == 2)
-        Gl_putval(0, row.enable_pnum, row.i1, row.i2);
-    else
-        Gl_putval(0, row.enable_pnum, row.i1);
-}
-
-void Get_alrm_io_comm_action()
-{
-    SCREEN_FIELD* f = global_v_fld;
-    if (!f)
-        return;
-    constexpr int32_t ENABLE_NORMAL = 2, ENABLE_CRITICAL = 4;
-    IO_COMM_ALARM_ROW row{};
-    const bool named = Io_comm_alarm_row(&row);
-    Fv_int(named ? Io_comm_alarm_value(row, row.action_pnum) : 0, FV_MIN_NONE);
-    if (!named || !In(Io_comm_alarm_value(row, row.enable_pnum), ENABLE_NORMAL, ENABLE_CRITICAL))
-        f->selectable = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Relay statistics.
 
 void Get_ro_bpindex_run_today_hour()
@@ -588,132 +427,4 @@ void Get_ro_bpindex_bd_pt()
 {
     if (global_v_fld)
         Fv_int(Stat_value(dbsy_digi_ro_bdpt_num), 0);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Timers, targets, codes and leak relays.
-
-void Get_alarm_suspend_timer()
-{
-    if (!global_v_fld)
-        return;
-    const int32_t t = pv::acfg_suspend_timer();
-    char text[LINE] = {};
-    if (t != TIMER_NOT_RUNNING)
-        Format_text(text, sizeof text, "%s %02d:%02d", Phrase_text(FPH_Suspended), t / 60, t % 60);
-    Fv_text_kind(text);
-}
-
-void Get_alarm_test_timer()
-{
-    if (!global_v_fld)
-        return;
-    const int32_t t = pv::acfg_test_timer();
-    char text[LINE] = {};
-    if (unit_type == UNIT_TYPE_CONTROLLER && t != TIMER_NOT_RUNNING)
-        Format_text(text, sizeof text, "%s %02d:%02d:%02d", Phrase_text(FPH_Next_alarm), t / 3600, t % 3600 / 60, t % 60);
-    Fv_text_kind(text);
-}
-
-void Get_non_inv_cond_target_ctrl()
-{
-    if (global_v_fld)
-        Target_mode(rfcd_target_mode, cur_dim[DK_RK]);
-}
-
-void Get_non_inv_ehfan_target_ctrl()
-{
-    if (global_v_fld)
-        Target_mode(rffn_target_mode);
-}
-
-void Get_auth_code()
-{
-    if (global_v_fld)
-        Fv_int(Db_getval(syst_auth_codes, Field_ordinal() + 1), 0);
-}
-
-void Get_shunt_relay_status()
-{
-    if (global_v_fld)
-        Fv_int(Db_getval(digi_current_value, glob_leak_shunt_relay, cur_dim[DK_LEAK], Field_ordinal() + 1), 0);
-}
-
-void Get_leak_relay_name()
-{
-    const SCREEN_FIELD* f = global_v_fld;
-    if (!f)
-        return;
-    char name[NAME_SIZE] = {};
-    Db_gets(name, digi_name, f->pnum, cur_dim[DK_LEAK], Field_ordinal() + 1);
-    Fv_text_kind(name);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Local menu and selection pop-up.
-
-namespace {
-constexpr char GLYPH_PREVIOUS = static_cast<char>(127);
-constexpr char GLYPH_NEXT = static_cast<char>(129);
-
-// The menu's way home: the menu bar when the screen has a menu entry (unless the dialog was opened
-// from one).
-bool Home_is_menu_bar()
-{
-    if (dlg_save_location >= 0 && dlg_save_location < SCREEN_FIELDS_MAX && screen_fields[dlg_save_location].type == FT_ME)
-        return false;
-    const int32_t n = cur_screen_def.field_count < SCREEN_FIELDS_MAX ? cur_screen_def.field_count : SCREEN_FIELDS_MAX;
-    for (int32_t k = 0; k < n; ++k)
-        if (screen_fields[k].type == FT_ME)
-            return true;
-    return false;
-}
-}  // namespace
-
-void Get_local_menu_choice()
-{
-    if (!global_v_fld)
-        return;
-    const int32_t r = Field_ordinal();
-    char text[LINE] = {};
-    switch (r) {
-    case 1: Format_text(text, sizeof text, "1  %-16.16s", Phrase_text(FPH_Help)); break;
-    case 2: Format_text(text, sizeof text, "2  %-16.16s", Phrase_text(FPH_Authorization)); break;
-    case 3: Format_text(text, sizeof text, "   3  %-16.16s", Phrase_text(FPH_Search)); break;
-    case 4: Format_text(text, sizeof text, "   4  %-16.16s", Phrase_text(FPH_Information)); break;
-    case 5: Format_text(text, sizeof text, "   5  %-16.16s", Phrase_text(FPH_Select)); break;
-    case 6: Format_text(text, sizeof text, "   %c  %-16.16s", GLYPH_PREVIOUS, Phrase_text(FPH_Previous)); break;
-    case 7: Format_text(text, sizeof text, "   %c  %-16.16s", GLYPH_NEXT, Phrase_text(FPH_Next)); break;
-    case 8:
-        Format_text(text, sizeof text, "%0.4s  %-16.16s", Phrase_text(FPH_Home),
-                    Phrase_text(Home_is_menu_bar() ? FPH_to_Menu_Bar : FPH_to_Main_Menu));
-        break;
-    default: break;
-    }
-    if (In(r, 1, 7)) {
-        constexpr size_t HINT_NARROW = 16, HINT_WIDE = 19;
-        const size_t at = r <= 2 ? HINT_NARROW : HINT_WIDE;
-        char key[16];
-        if (r <= 5)
-            Format_text(key, sizeof key, "F%d", r);
-        else
-            Format_text(key, sizeof key, "%-4.4s%c", Phrase_text(FPH_Ctrl), r == 6 ? GLYPH_PREVIOUS : GLYPH_NEXT);
-        Format_text(text + at, sizeof text - at, "  (%0.6s)", key);
-    }
-    Fv_text_kind(text);
-}
-
-void Get_selpop_title()
-{
-    if (!global_v_fld)
-        return;
-    char text[LINE];
-    Format_text(text, sizeof text, "%0.6s %0.8s", Phrase_text(FPH_Select), selpop_title);
-    Fv_text_kind(text);
-}
-
-void Get_selpop_choice()
-{
-    if (global_v_fld)
-        Fv_text_kind(selpop_choice);
 }

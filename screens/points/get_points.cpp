@@ -1,4 +1,4 @@
-#include "screens/get_points.h"
+#include "screens/points/get_points.h"
 
 #include <cstring>
 
@@ -14,12 +14,12 @@
 #include "db_gen/pv.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/evaplist.h"
-#include "screens/get_generic.h"
-#include "screens/get_lines.h"
-#include "screens/getcommon.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/get_generic.h"
+#include "web/line_formats.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 
 namespace {
 

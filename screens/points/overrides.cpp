@@ -1,4 +1,4 @@
-#include "screens/overrides.h"
+#include "screens/points/overrides.h"
 
 #include <cstring>
 
@@ -13,10 +13,10 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/bdptputs.h"
-#include "screens/members.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/points/bdptputs.h"
+#include "screens/common/members.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 
 namespace {
 

@@ -30,6 +30,6 @@ void Put_oi_import_point_name();
 // Init members.
 void InitStepFlags();
 void Init_Step_AoPredef_Flags();
-// Button members (exit checks; ChkForParmChng, which picks one of them, is in screens/paging.h).
+// Button members (exit checks; ChkForParmChng, which picks one of them, is in screens/common/paging.h).
 void ChkForStepParmChng();
 void ChkForAoPredefParmChng();

@@ -1,5 +1,5 @@
 // The hand-written condition members of the point-list screens: the rows of
-// screens/conditions/points.txt marked hand (the analog outputs of the MMI point list and the
+// screens/points/points.cond.txt marked hand (the analog outputs of the MMI point list and the
 // manual override of a sensor input).
 #include "Mmi/fieldval.h"
 #include "db/dbget.h"
@@ -7,9 +7,9 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/common/condforms.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/case59x.h"
+#include "screens/refr/case59x.h"
 
 #include <cstring>
 
@@ -19,8 +19,8 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/nodecmds.h"
 #include "nodes/nodekind.h"
-#include "screens/evaplist.h"
-#include "screens/members.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/members.h"
 #include "system/nodemsg.h"
 
 namespace {

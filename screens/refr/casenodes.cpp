@@ -1,4 +1,4 @@
-#include "screens/casenodes.h"
+#include "screens/refr/casenodes.h"
 
 #include <cstring>
 
@@ -24,14 +24,14 @@
 #include "nodes/nodekind.h"
 #include "nodes/nodereply.h"
 #include "nodes/nodesteps.h"
-#include "screens/bdptlists.h"
-#include "screens/case59x.h"
-#include "screens/evaplist.h"
-#include "screens/get_evap.h"
-#include "screens/members.h"
-#include "screens/nodelists.h"
-#include "screens/pointlist.h"
-#include "screens/valentry.h"
+#include "screens/points/bdptlists.h"
+#include "screens/refr/case59x.h"
+#include "screens/common/evaplist.h"
+#include "screens/refr/get_evap.h"
+#include "screens/common/members.h"
+#include "screens/nodes/nodelists.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/valentry.h"
 #include "kernel/text.h"
 
 uint16_t ruz_ovrds[RUZ_SERVICE_ROWS] = {};
@@ -485,5 +485,5 @@ void Casenodes_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/casenodes", Casenodes_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/casenodes", Casenodes_reset};
 }

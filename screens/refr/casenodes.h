@@ -9,7 +9,7 @@
 constexpr int32_t RUZ_SERVICE_ROWS = 8;
 extern uint16_t ruz_ovrds[RUZ_SERVICE_ROWS];
 // Flag read by the node replies and status screens (the leak screens' yoko_msg is
-// screens/bdptlists.h's).
+// screens/points/bdptlists.h's).
 extern uint8_t ruz_first;
 
 // Asks the node of `kind` at the MMI's selection (`cur_dim`) for the node parameters of `data`

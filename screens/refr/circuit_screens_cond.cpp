@@ -1,10 +1,10 @@
 // The hand-written condition members of the circuit and case-controller screens: the rows of
-// screens/conditions/circuit_screens.txt marked hand.
+// screens/refr/circuit_screens.cond.txt marked hand.
 #include "Mmi/mmiid.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The hand-written condition members of the condenser screens: the rows of
-// screens/conditions/condenser_control.txt marked hand (the page order of the condenser status
+// screens/refr/condenser_control.cond.txt marked hand (the page order of the condenser status
 // pages and the averaged control).
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

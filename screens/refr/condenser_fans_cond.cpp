@@ -1,10 +1,10 @@
 // The hand-written condition members of the condenser, ramdisk, exhaust-fan and language rows:
-// the rows of screens/conditions/condenser_fans.txt marked hand.
+// the rows of screens/refr/condenser_fans.cond.txt marked hand.
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/lang.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The hand-written condition members of the circuit screens of dual-case units, alarm suspension,
-// the RUZ alarm lines and the case lights: the rows of screens/conditions/dual_case.txt marked
+// the RUZ alarm lines and the case lights: the rows of screens/refr/dual_case.cond.txt marked
 // hand.
 #include "Mmi/mmiid.h"
 #include "db/dbget.h"
@@ -7,8 +7,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
-#include "screens/evaplist.h"
+#include "screens/common/condforms.h"
+#include "screens/common/evaplist.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

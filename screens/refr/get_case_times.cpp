@@ -1,4 +1,4 @@
-#include "screens/get_case_times.h"
+#include "screens/refr/get_case_times.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,9 +21,9 @@
 #include "kernel/datetime.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_generic.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "screens/common/get_generic.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 #include "screens_gen/cond_members.h"
 
 namespace {
@@ -40,7 +40,7 @@ constexpr MMI_ID SCREEN_EXHAUST_FANS = SCN_01_1309, SCREEN_EXHAUST_FAN_SETUP = S
 
 uint8_t heat_reclaim_shown = 0;   // the heat reclaim was waiting out its minimum off time when last shown
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_case_times", Get_case_times_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/get_case_times", Get_case_times_reset};
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Holds(uint8_t (*condition)()) { return (condition() & 1) != 0; }

@@ -1,4 +1,4 @@
-#include "screens/get_devuz.h"
+#include "screens/refr/get_devuz.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,10 +17,10 @@
 #include "db_gen/pv.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/evaplist.h"
-#include "screens/get_values.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "screens/common/evaplist.h"
+#include "web/value_formats.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/get_evap.h"
+#include "screens/refr/get_evap.h"
 
 #include <cstring>
 
@@ -15,11 +15,11 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/evaplist.h"
-#include "screens/get_lines.h"
-#include "screens/get_values.h"
-#include "screens/getcommon.h"
-#include "screens/worklists.h"
+#include "screens/common/evaplist.h"
+#include "web/line_formats.h"
+#include "web/value_formats.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/worklists.h"
 
 namespace {
 
@@ -500,8 +500,6 @@ void Evap_list_entry(int32_t row, int32_t* sg, int32_t* ct, int32_t* evaporator,
     if (multi)
         *multi = list_mult[row];
 }
-
-int32_t Num_evaps_in_circuit(int32_t sg0, int32_t ct0) { return Circuit_evaporators(sg0 + 1, ct0 + 1, GENERIC_BY_DEVICE); }
 
 char* Format_evap_node_address(char* out, size_t size, int32_t sg, int32_t ct, int32_t e)
 {

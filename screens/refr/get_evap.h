@@ -1,9 +1,11 @@
 // The evaporator lines and names of the evaporator screens, and the formatters that grids and web
 // pages share for the same data: evaporator counts, names and addresses.  Lines and names are
-// texts of the field value area; the evaporator list is `evaporator_list` (screens/evaplist.h).
+// texts of the field value area; the evaporator list is `evaporator_list` (screens/common/evaplist.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "web/refr_formats.h"
 
 #include "Mmi/dynlist.h"
 
@@ -16,8 +18,6 @@ void Get_evap_list_name();       // the name of entry page x 10 + o
 
 // Row 0-375 of the evaporator grid: each output only when given; nothing outside.
 void Evap_list_entry(int32_t row, int32_t* sg, int32_t* ct, int32_t* evaporator, int32_t* count, int32_t* multi);
-// The evaporators of circuit (sg0, ct0), both counted from 0, by the circuit's kind.
-int32_t Num_evaps_in_circuit(int32_t sg0, int32_t ct0);
 // The address text of the evaporator's sensor or node; " " when it has none.
 char* Format_evap_node_address(char* out, size_t size, int32_t sg, int32_t ct, int32_t evaporator);
 // Format_evaporator_name (sg, ct), the evaporator or fixture name into the field value text, is

@@ -1,4 +1,4 @@
-#include "screens/get_plant.h"
+#include "screens/refr/get_plant.h"
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -12,11 +12,11 @@
 #include "host/host_reset.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_generic.h"
+#include "screens/common/get_generic.h"
 #include "db_gen/pv.h"
-#include "screens/getcommon.h"
-#include "screens/getindex.h"
-#include "screens/members.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/getindex.h"
+#include "screens/common/members.h"
 #include "screens_gen/cond_members.h"
 
 int32_t voz_case_status_shown = 0;
@@ -367,5 +367,5 @@ void Get_plant_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_plant", Get_plant_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/get_plant", Get_plant_reset};
 }

@@ -2,21 +2,12 @@
 // not push the rack over the number of electric defrosts that may run at once while the suction
 // group schedules them itself: `Set_manual_defrost` counts, minute by minute over the day, the
 // scheduled electric defrosts of every other circuit of the rack and asks for a confirmation when
-// the new one would exceed the limit.  The other members choose the pages of the shutdown and
-// defrost set-up chains.
+// the new one would exceed the limit (web/refr_formats.h, which the web pages share).  The other
+// members choose the pages of the shutdown and defrost set-up chains.
 #pragma once
 #include <cstdint>
 
-// Minutes of a day.
-constexpr int32_t DAY_MINUTES = 1440;
-
-// Whether a manual defrost of circuit (sg, ct), starting now for its manual duration, keeps every
-// minute within the suction group's limit of concurrent electric defrosts, counted over the whole
-// rack of the MMI's selection (the circuit's own schedules never count).
-bool Manual_defrost_within_limit(int32_t sg, int32_t ct);
-// The scheduled electric defrosts running in each minute of the day over the rack (every circuit
-// except (sg, ct)); the manual check's table, for tests.
-void Scheduled_defrost_counts(int32_t rack, int32_t sg, int32_t ct, uint16_t counts[DAY_MINUTES]);
+#include "web/refr_formats.h"
 
 // Put members.
 void Set_manual_defrost();

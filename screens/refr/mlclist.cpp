@@ -1,4 +1,4 @@
-#include "screens/mlclist.h"
+#include "screens/refr/mlclist.h"
 
 #include "Mmi/fieldval.h"
 #include "Mmi/grid.h"
@@ -12,9 +12,9 @@
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/evaplist.h"
-#include "screens/members.h"
-#include "screens/paging.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/members.h"
+#include "screens/common/paging.h"
 
 namespace {
 

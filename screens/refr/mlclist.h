@@ -1,7 +1,7 @@
 // The evaporator count of the whole unit, the list of cases ordered by their MLC value (a per-case
 // time in minutes kept by the refrigeration task: today's minimum, the week's or the month's
 // average), the MLC switch of a circuit and the jump to a device picked by its position among the
-// unit's generic devices.  The evaporator list of a rack is screens/evaplist.h's.
+// unit's generic devices.  The evaporator list of a rack is screens/common/evaplist.h's.
 #pragma once
 #include <cstdint>
 

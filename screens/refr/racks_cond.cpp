@@ -1,10 +1,10 @@
 // The hand-written condition members of the rack, suction-group, compressor and oil screens: the
-// rows of screens/conditions/racks.txt marked hand.
+// rows of screens/refr/racks.cond.txt marked hand.
 #include <algorithm>
 
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

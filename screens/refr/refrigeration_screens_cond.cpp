@@ -1,12 +1,12 @@
 // The hand-written condition members of the suction-group, compressor and condenser screens: the
-// rows of screens/conditions/refrigeration_screens.txt marked hand, and the functions the rows
+// rows of screens/refr/refrigeration_screens.cond.txt marked hand, and the functions the rows
 // share (the capacity steps, the located drives).
-#include "screens/cond_refrigeration_screens.h"
+#include "screens/refr/refrigeration_screens_cond.h"
 
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

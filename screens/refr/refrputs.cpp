@@ -1,4 +1,4 @@
-#include "screens/refrputs.h"
+#include "screens/refr/refrputs.h"
 
 #include <cstring>
 
@@ -15,8 +15,8 @@
 #include "db_gen/parm_table.h"
 #include "kernel/countdown.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/members.h"
-#include "screens/valentry.h"
+#include "screens/common/members.h"
+#include "screens/common/valentry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/refrsetup.h"
+#include "screens/refr/refrsetup.h"
 
 #include <cstring>
 
@@ -19,8 +19,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/members.h"
-#include "screens/valentry.h"
+#include "screens/common/members.h"
+#include "screens/common/valentry.h"
 
 namespace {
 

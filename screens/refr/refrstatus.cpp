@@ -1,4 +1,4 @@
-#include "screens/refrstatus.h"
+#include "screens/refr/refrstatus.h"
 
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
@@ -13,11 +13,11 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/bdptlists.h"
-#include "screens/members.h"
-#include "screens/pointlist.h"
-#include "screens/paging.h"
-#include "screens/unitreq.h"
+#include "screens/points/bdptlists.h"
+#include "screens/common/members.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/paging.h"
+#include "screens/common/unitreq.h"
 #include "kernel/kvars.h"
 
 namespace {

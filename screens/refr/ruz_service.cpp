@@ -1,4 +1,4 @@
-#include "screens/ruz_service.h"
+#include "screens/refr/ruz_service.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 uint16_t ruz_service_value[RUZ_SERVICE_ROWS];
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/ruz_service", Ruz_service_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/ruz_service", Ruz_service_reset};
 }
 
 int32_t Ruz_service_value(int32_t o) { return o >= 0 && o < RUZ_SERVICE_ROWS ? ruz_service_value[o] : 0; }

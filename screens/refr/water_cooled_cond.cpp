@@ -1,7 +1,7 @@
 // The hand-written condition members of the e-mail alarm connection: the rows of
-// screens/conditions/water_cooled.txt marked hand.
+// screens/refr/water_cooled.cond.txt marked hand.
 #include "db_gen/parm_table.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

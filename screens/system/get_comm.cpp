@@ -1,4 +1,4 @@
-#include "screens/get_comm.h"
+#include "screens/system/get_comm.h"
 
 #include <cstring>
 
@@ -16,10 +16,10 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_lists.h"
-#include "screens/get_values.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
+#include "screens/common/get_lists.h"
+#include "web/value_formats.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/get_files.h"
+#include "screens/system/get_files.h"
 
 #include <cstring>
 
@@ -14,12 +14,12 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_generic.h"
-#include "screens/getcommon.h"
-#include "screens/getindex.h"
-#include "screens/members.h"
-#include "screens/txview.h"
-#include "screens/valentry.h"
+#include "screens/common/get_generic.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/getindex.h"
+#include "screens/common/members.h"
+#include "screens/system/txview.h"
+#include "screens/common/valentry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/get_units.h"
+#include "screens/system/get_units.h"
 
 #include <cstring>
 
@@ -15,11 +15,11 @@
 #include "kernel/datetime.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_lighting.h"
-#include "screens/get_lists.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
-#include "screens/rtcinputs.h"
+#include "screens/hvac/get_lighting.h"
+#include "screens/common/get_lists.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
+#include "screens/hvac/rtcinputs.h"
 
 namespace {
 

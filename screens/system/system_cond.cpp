@@ -1,11 +1,11 @@
 // The hand-written condition members of the system, user, list and history-display screens: the
-// rows of screens/conditions/system.txt marked hand.
+// rows of screens/system/system.cond.txt marked hand.
 #include "Mmi/scrstack.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/condforms.h"
+#include "screens/common/condforms.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/txview.h"
+#include "screens/system/txview.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,5 +55,5 @@ void Txview_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/txview", Txview_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/system/txview", Txview_reset};
 }

@@ -15,7 +15,7 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
-#include "screens/auditview.h"
+#include "screens/access/auditview.h"
 #include "tests/screens/alarm_screens_test.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "db/chg_logon.h"
 #include "db_gen/pv.h"
 #include "link/unitcmd.h"
-#include "screens/members.h"
-#include "screens/users.h"
+#include "screens/common/members.h"
+#include "screens/access/users.h"
 #include "tests/screens/screens_test.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
-#include "screens/commlists.h"
-#include "screens/pointlist.h"
+#include "screens/alarms/commlists.h"
+#include "screens/common/pointlist.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 

@@ -10,9 +10,9 @@
 #include "db/dbunits.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
-#include "screens/get_alarm_cfg.h"
-#include "screens/get_comm.h"
-#include "screens/getcommon.h"
+#include "screens/alarms/get_alarm_cfg.h"
+#include "screens/system/get_comm.h"
+#include "screens/common/getcommon.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "link/linkmsg.h"
-#include "screens/alarmlogs.h"
-#include "screens/alarmprint.h"
+#include "screens/alarms/alarmlogs.h"
+#include "screens/alarms/alarmprint.h"
 #include "nodes/nodekind.h"
-#include "screens/unitreq.h"
+#include "screens/common/unitreq.h"
 #include "tests/screens/alarm_screens_test.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "Mmi/scrstack.h"
 #include "db_gen/pv.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 

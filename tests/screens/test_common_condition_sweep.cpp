@@ -12,8 +12,8 @@
 #include "db/chg_uconn.h"
 #include "kernel/kvars.h"
 #include "nodes/devslot.h"
-#include "screens/evaplist.h"
-#include "screens/pointlist.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/pointlist.h"
 #include "screens_gen/cond_rows.h"
 #include "tests/screens/screens_test.h"
 

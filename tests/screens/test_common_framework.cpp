@@ -4,7 +4,7 @@
 
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
-#include "screens/members.h"
+#include "screens/common/members.h"
 #include "tests/screens/screens_test.h"
 
 namespace {

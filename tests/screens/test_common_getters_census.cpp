@@ -21,9 +21,9 @@
 #include "db/dbdevslot.h"
 #include "kernel/kvars.h"
 #include "nodes/devslot.h"
-#include "screens/txview.h"
-#include "screens/valentry.h"
-#include "screens/worklists.h"
+#include "screens/system/txview.h"
+#include "screens/common/valentry.h"
+#include "screens/common/worklists.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "db/dbinfo.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
-#include "screens/getcommon.h"
-#include "screens/get_generic.h"
-#include "screens/members.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/get_generic.h"
+#include "screens/common/members.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "nodes/devslot.h"
 #include "nodes/duplist.h"
 #include "nodes/qz2mod.h"
-#include "screens/get_lines.h"
-#include "screens/get_values.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "web/line_formats.h"
+#include "web/value_formats.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "host/host_lcd.h"
 #include "kernel/datetime.h"
 #include "nodes/devslot.h"
-#include "screens/get_drawing.h"
-#include "screens/get_history.h"
-#include "screens/get_lighting.h"
-#include "screens/get_sensors.h"
-#include "screens/worklists.h"
+#include "screens/common/get_drawing.h"
+#include "screens/history/get_history.h"
+#include "screens/hvac/get_lighting.h"
+#include "screens/history/get_sensors.h"
+#include "screens/common/worklists.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "Mmi/scrstack.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_overview.h"
-#include "screens/getcommon.h"
-#include "screens/pointlist.h"
+#include "screens/history/get_overview.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/pointlist.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "db/dbinfo.h"
 #include "db/dbdevslot.h"
 #include "nodes/devslot.h"
-#include "screens/evaplist.h"
-#include "screens/get_evap.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/common/evaplist.h"
+#include "screens/refr/get_evap.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

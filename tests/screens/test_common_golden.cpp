@@ -8,7 +8,7 @@
 
 #include "host/host_png.h"
 #include "tests/Mmi/content_seed.h"
-#include "screens/install.h"
+#include "screens/common/install.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
 #ifndef MMI_GOLDEN_DIR

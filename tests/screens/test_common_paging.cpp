@@ -10,7 +10,7 @@
 
 #include "Mmi/refresh.h"
 #include "db_gen/pv.h"
-#include "screens/paging.h"
+#include "screens/common/paging.h"
 #include "tests/screens/screens_test.h"
 
 namespace {

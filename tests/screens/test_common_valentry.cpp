@@ -8,8 +8,8 @@
 #include "Mmi/fieldval.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
-#include "screens/members.h"
-#include "screens/valentry.h"
+#include "screens/common/members.h"
+#include "screens/common/valentry.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 

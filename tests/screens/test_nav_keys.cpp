@@ -8,9 +8,9 @@
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
-#include "screens/evaplist.h"
-#include "screens/hvacscreen.h"
-#include "screens/keys.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/hvacscreen.h"
+#include "screens/nav/keys.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 

@@ -11,8 +11,8 @@
 #include "control/lighting_timers.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/get_gn_values.h"
-#include "screens/getcommon.h"
+#include "screens/nodes/gn_grid_cells.h"
+#include "screens/common/getcommon.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "flash/textread.h"
 #include "kernel/kvars.h"
 #include "nodes/devslot.h"
-#include "screens/get_netscan.h"
-#include "screens/get_plant.h"
-#include "screens/nodeviews.h"
-#include "screens/txview.h"
-#include "screens/valentry.h"
+#include "screens/nodes/get_netscan.h"
+#include "screens/refr/get_plant.h"
+#include "screens/common/nodeviews.h"
+#include "screens/system/txview.h"
+#include "screens/common/valentry.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

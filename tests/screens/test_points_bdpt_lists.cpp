@@ -15,9 +15,9 @@
 #include "Mmi/setfuncs.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
-#include "screens/bdptlists.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/points/bdptlists.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 

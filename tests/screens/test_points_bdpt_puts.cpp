@@ -12,9 +12,9 @@
 #include "Mmi/setfuncs.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
-#include "screens/bdptputs.h"
-#include "screens/members.h"
-#include "screens/pointlist.h"
+#include "screens/points/bdptputs.h"
+#include "screens/common/members.h"
+#include "screens/common/pointlist.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 

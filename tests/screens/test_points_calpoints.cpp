@@ -11,9 +11,9 @@
 #include "Mmi/undo.h"
 #include "db/chg_cal.h"
 #include "db_gen/pv.h"
-#include "screens/calpoints.h"
-#include "screens/pointlist.h"
-#include "screens/valentry.h"
+#include "screens/points/calpoints.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/valentry.h"
 #include "tests/screens/screens_test.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "db/dbunits.h"
 #include "nodes/devslot.h"
-#include "screens/evaplist.h"
-#include "screens/get_evap.h"
-#include "screens/pointlist.h"
+#include "screens/common/evaplist.h"
+#include "screens/refr/get_evap.h"
+#include "screens/common/pointlist.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

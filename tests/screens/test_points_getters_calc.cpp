@@ -5,8 +5,8 @@
 
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "screens/get_calc.h"
-#include "screens/getcommon.h"
+#include "screens/points/get_calc.h"
+#include "screens/common/getcommon.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "db/chg_points.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
-#include "screens/adjust.h"
-#include "screens/pointlist.h"
-#include "screens/worklists.h"
+#include "screens/common/adjust.h"
+#include "screens/common/pointlist.h"
+#include "screens/common/worklists.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 

@@ -12,7 +12,7 @@
 #include "kernel/countdown.h"
 #include "kernel/ktimer.h"
 #include "Mmi/refresh.h"
-#include "screens/pointlist.h"
+#include "screens/common/pointlist.h"
 #include "system/smon.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"

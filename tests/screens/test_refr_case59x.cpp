@@ -10,7 +10,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/setfuncs.h"
-#include "screens/case59x.h"
+#include "screens/refr/case59x.h"
 #include "tests/screens/node_screens_test.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "Mmi/setfuncs.h"
 #include "nodes/nodereply.h"
 #include "nodes/nodesteps.h"
-#include "screens/casenodes.h"
-#include "screens/members.h"
-#include "screens/nodelists.h"
-#include "screens/pointlist.h"
+#include "screens/refr/casenodes.h"
+#include "screens/common/members.h"
+#include "screens/nodes/nodelists.h"
+#include "screens/common/pointlist.h"
 #include "tests/screens/node_screens_test.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/refresh.h"
 #include "nodes/nodecmds.h"
-#include "screens/mandefrost.h"
-#include "screens/members.h"
+#include "screens/refr/mandefrost.h"
+#include "screens/common/members.h"
 #include "tests/screens/node_screens_test.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "Mmi/grid.h"
 #include "Mmi/setfuncs.h"
 #include "nodes/devslot.h"
-#include "screens/evaplist.h"
-#include "screens/mlclist.h"
+#include "screens/common/evaplist.h"
+#include "screens/refr/mlclist.h"
 #include "tests/screens/node_screens_test.h"
 
 namespace {

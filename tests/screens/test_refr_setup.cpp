@@ -16,8 +16,8 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "db_gen/pv.h"
-#include "screens/members.h"
-#include "screens/refrsetup.h"
+#include "screens/common/members.h"
+#include "screens/refr/refrsetup.h"
 #include "tests/Mmi/audit_screen.h"
 #include "tests/screens/screens_test.h"
 

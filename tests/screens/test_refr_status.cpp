@@ -7,7 +7,7 @@
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
 #include "kernel/kvars.h"
-#include "screens/refrstatus.h"
+#include "screens/refr/refrstatus.h"
 #include "tests/screens/node_screens_test.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "Mmi/scrstack.h"
 #include "db/dbver.h"
 #include "nodes/devslot.h"
-#include "screens/get_comm.h"
-#include "screens/get_hvac_stages.h"
-#include "screens/get_units.h"
-#include "screens/getcommon.h"
+#include "screens/system/get_comm.h"
+#include "screens/hvac/get_hvac_stages.h"
+#include "screens/system/get_units.h"
+#include "screens/common/getcommon.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/get_ruz.h"
+#include "screens/refr/get_ruz.h"
 
 #include <cstring>
 
@@ -12,10 +12,10 @@
 #include "db_gen/pv.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/get_evap.h"
-#include "screens/getcommon.h"
-#include "screens/members.h"
-#include "screens/ruz_service.h"
+#include "screens/refr/get_evap.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/members.h"
+#include "screens/refr/ruz_service.h"
 
 namespace {
 

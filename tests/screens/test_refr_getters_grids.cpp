@@ -10,9 +10,9 @@
 #include "kernel/nodereq.h"
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
-#include "screens/get_grids.h"
-#include "screens/members.h"
-#include "screens/worklists.h"
+#include "screens/refr/get_grids.h"
+#include "screens/common/members.h"
+#include "screens/common/worklists.h"
 #include "tests/screens/getters_test.h"
 
 namespace {

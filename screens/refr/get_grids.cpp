@@ -1,4 +1,4 @@
-#include "screens/get_grids.h"
+#include "screens/refr/get_grids.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -21,14 +21,14 @@
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
 #include "kernel/nodereq.h"
-#include "screens/circpoints.h"
-#include "screens/get_evap.h"
-#include "screens/get_gn_values.h"
-#include "screens/get_lines.h"
-#include "screens/get_values.h"
-#include "screens/getcommon.h"
-#include "screens/getindex.h"
-#include "screens/members.h"
+#include "screens/common/circpoints.h"
+#include "screens/refr/get_evap.h"
+#include "screens/nodes/gn_grid_cells.h"
+#include "web/line_formats.h"
+#include "web/value_formats.h"
+#include "screens/common/getcommon.h"
+#include "screens/common/getindex.h"
+#include "screens/common/members.h"
 
 int32_t list_grid_calls = 0;
 int32_t detail_grid_calls = 0;
@@ -923,5 +923,5 @@ void Get_grids_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/get_grids", Get_grids_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/get_grids", Get_grids_reset};
 }
