@@ -42,13 +42,24 @@ build-test: deps
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
+# What only the benchmarks need: wrk, the HTTP load generator of bench_web_wrk.sh.
+BENCH_PACKAGES := wrk
+
 bench: configure
+	@missing=""; for p in $(BENCH_PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
 	cmake --build build -j $(JOBS) --target qz817 $(BENCH_TARGETS) web_load
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bench/bench_startup.sh build/win/qz817
 	@bench/bench_idle.sh build/win/qz817
 	@bench/bench_dbstartup.sh build/win/qz817 build/bench/bench_dbstartup
 	@bench/bench_web.sh build/win/qz817 build/bench/web_load
+	@bench/bench_web_wrk.sh build/win/qz817
 
 # Every target runs for FUZZ_SECONDS from its seeds (fuzz/corpus/<target>, with the inputs found
 # by earlier runs in build-fuzz/corpus/<target>) and its dictionary (fuzz/dict/<target>.dict).

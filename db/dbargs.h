@@ -124,11 +124,17 @@ template <class... A>
 inline DB_ARGS Db_args(A&&... a)
 {
     static_assert(sizeof...(A) <= DB_ARG_MAX, "a database call takes at most 15 index arguments");
-    constexpr uint16_t numbers = Db_arg_mask<A...>(DB_ARG_NUMBER);
-    constexpr uint16_t vectors = Db_arg_mask<A...>(DB_ARG_VECTOR);
-    constexpr uint16_t bytes = Db_arg_mask<A...>(DB_ARG_BYTES);
-    constexpr int16_t count = sizeof...(A);
-    return DB_ARGS{{Db_arg(static_cast<A&&>(a))...}, numbers, vectors, bytes, count};
+    // Only the entries in use are written: an entry at or past `count` is never read (its bits
+    // are clear in every mask), and every get and put packs its arguments, so the rest of the
+    // array is left as it is.
+    DB_ARGS args;
+    [[maybe_unused]] int i = 0;
+    ((args.v[i++] = Db_arg(static_cast<A&&>(a))), ...);
+    args.numbers = Db_arg_mask<A...>(DB_ARG_NUMBER);
+    args.vectors = Db_arg_mask<A...>(DB_ARG_VECTOR);
+    args.bytes = Db_arg_mask<A...>(DB_ARG_BYTES);
+    args.count = sizeof...(A);
+    return args;
 }
 
 // The indexes a call selects within the dimensions of one definition row.

@@ -241,7 +241,7 @@ DB_STATUS Db_call_resolve(DB_CALL* c, int32_t pnum, const DB_ARGS& args)
     *c = DB_CALL{};
     c->sel.count = 1;
     c->list_at = -1;
-    if (pnum >= 0 && pnum <= 4)
+    if (pnum >= 0 && pnum <= DB_RELATIVE_SELECTOR_LAST)
         pnum = Db_resolve_selector(pnum, args.At(0));
     c->pnum = pnum;
     c->idx = Db_parm_index(pnum);

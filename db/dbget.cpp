@@ -100,6 +100,80 @@ bool Copies_as_bytes(const DB_CALL& c, const PARM_DEF& d, int32_t type)
            d.elem_size == Caller_width(type);
 }
 
+// The converter record of a get from row `idx` into dest.
+void Conv_setup(DB_CONV_ARGS* ca, int32_t idx, const int32_t* loc, void* dest, PARM_CB_ARGS* cb, int32_t code,
+                uint8_t lang)
+{
+    const PARM_DEF& d = parm_def[idx];
+    *ca = DB_CONV_ARGS{};
+    ca->storage = d.storage;
+    ca->buffer = dest;
+    ca->def_index = idx;
+    ca->loc = loc;
+    ca->default_value = d.default_value;
+    ca->cb = cb;
+    ca->has_get_hook = d.get_hook != nullptr;
+    ca->call_code = static_cast<uint8_t>(code);
+    ca->lang = lang;
+    ca->def = &d;
+}
+
+// The common get, done without the general walk: a number read from a parameter that is not
+// point-indexed and has no get hook, by a call that checks no points, while no trace runs, each
+// index argument a number inside its dimension or 0xffff (the whole dimension), the whole
+// dimensions last.  The selection is then one run of the storage.  A single element goes
+// through its converter; a run is copied when it moves as bytes.  Anything else, and a converter
+// that refuses, answers false: the general path then does the whole call, with the same result
+// for every call this one takes.
+bool Get_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, void* dest, int32_t pnum,
+                const DB_ARGS& args)
+{
+    if (type < DB_BYTE || type > DB_INT || pnum <= DB_RELATIVE_SELECTOR_LAST || call.assigned_check ||
+        (mon_reads && iPcMon) || mmi_lang >= LANG_COUNT)
+        return false;
+    const int32_t idx = Db_parm_index(pnum);
+    if (idx < 0)
+        return false;
+    const PARM_DEF& d = parm_def[idx];
+    if (d.point_role == POINT_ROLE_INDEXED || d.get_hook || d.elem_type > DB_INT || d.num_dims > DB_DIMS_MAX)
+        return false;
+    // Last dimension first: the element's flat position and how many follow it in one run.
+    int32_t loc[3] = {0, 0, 0};
+    uint32_t flat = 0, run = 1, stride = 1;
+    bool whole_so_far = true;   // every dimension after this one is selected whole
+    for (int k = d.num_dims - 1; k >= 0; --k) {
+        const uint32_t a = static_cast<uint32_t>(args.At(k));
+        const uint32_t count = dim_kind[d.dim_kind[k]].count;
+        if (a == DB_IDX_ALL) {
+            if (!whole_so_far)
+                return false;
+            run *= count;
+        } else {
+            if (a - 1 >= count)   // 0, a marker, or beyond the dimension
+                return false;
+            whole_so_far = false;
+            loc[k] = static_cast<int32_t>(a - 1);
+            flat += (a - 1) * stride;
+        }
+        stride *= count;
+    }
+    const size_t w = d.elem_size;
+    const uint32_t total = call.single ? 1 : run;
+    if (type == d.elem_type && w == static_cast<size_t>(Caller_width(type))) {
+        std::memcpy(dest, static_cast<const uint8_t*>(d.storage) + flat * w, total * w);
+    } else {
+        if (total != 1)
+            return false;
+        DB_CONV_ARGS ca;
+        Conv_setup(&ca, idx, loc, dest, nullptr, code, mmi_lang);
+        ca.elem_index = static_cast<int32_t>(flat);
+        if (db_get_matrix[d.elem_type * DB_ELEM_TYPES + type](&ca) != DB_AOK)
+            return false;
+    }
+    last_get_err = DB_AOK;
+    return true;
+}
+
 // One get's element walk: the call, its converter record and the callback record a get hook
 // would receive.  Lives on the caller's stack, so a get inside a change action is independent.
 struct GET_WALK {
@@ -118,18 +192,7 @@ struct GET_WALK {
 void Get_walk_setup(GET_WALK* w, int32_t code, uint8_t lang)
 {
     const PARM_DEF& d = *w->d;
-    DB_CONV_ARGS& ca = w->ca;
-    ca = DB_CONV_ARGS{};
-    ca.storage = d.storage;
-    ca.buffer = w->dest;
-    ca.def_index = w->c->idx;
-    ca.loc = w->c->loc;
-    ca.default_value = d.default_value;
-    ca.cb = &w->cadata;
-    ca.has_get_hook = d.get_hook != nullptr;
-    ca.call_code = static_cast<uint8_t>(code);
-    ca.lang = lang;
-    ca.def = &d;
+    Conv_setup(&w->ca, w->c->idx, w->c->loc, w->dest, &w->cadata, code, lang);
     // The callback record reaches the converters only through a get hook: prepared for one.
     if (d.get_hook) {
         w->cadata = PARM_CB_ARGS{};
@@ -245,9 +308,12 @@ int32_t Get_finish(const DB_CALL& c, const DB_CALL_NAME_REC& call, int32_t code,
 }
 }
 
-int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args)
+namespace {
+// The general path: every addressing form, selection and type, its failures recorded.  Kept out
+// of line, so that the direct path does not pay for this one's frame.
+[[gnu::noinline]] int32_t Get_general(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, void* dest,
+                                      int32_t pnum, const DB_ARGS& args)
 {
-    const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_GET);
     const uint8_t lang = Take_language(&type);
     DB_CALL c;
     DB_STATUS status = Db_call_resolve(&c, pnum, args);
@@ -264,4 +330,13 @@ int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const 
             status = Get_elements(&c, call, code, type, lang, dest, args, total, errloc, &bpidx);
     }
     return Get_finish(c, call, code, type, dest, args, status, errloc, bpidx);
+}
+}
+
+int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args)
+{
+    const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_GET);
+    if (Get_direct(call, code, type, dest, pnum, args))
+        return DB_AOK;
+    return Get_general(call, code, type, dest, pnum, args);
 }

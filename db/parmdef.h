@@ -111,6 +111,9 @@ struct PARM_VALUE_LIST {
     uint16_t phrase[N];
 };
 
+// Dimensions a parameter has at most.
+constexpr int DB_DIMS_MAX = 3;
+
 // One definition row.
 struct PARM_DEF {
     uint16_t pnum;
@@ -132,7 +135,7 @@ struct PARM_DEF {
     uint8_t point_kind;
     uint8_t value_class;
     uint8_t elem_size;
-    uint8_t num_dims;
+    uint8_t num_dims;          // 0 to DB_DIMS_MAX
     uint8_t dim_kind[3];       // entries beyond num_dims are 0
 };
 
@@ -183,6 +186,8 @@ extern const POINT_KIND_REC POINT_KIND_DEF[POINT_KIND_COUNT];
 // parameter number whose point kind is below 17).  Returns the parameter number to use: the
 // named one, or pnum unchanged when it is no selector or the selector cannot be resolved.
 int32_t Db_resolve_selector(int32_t pnum, int32_t first_index);
+// The last relative selector; parameter numbers 0 to this one are selectors.
+constexpr int32_t DB_RELATIVE_SELECTOR_LAST = 4;
 
 // Call codes: the rows of the call-name table.  Every wrapper of the get and put families passes
 // its own code; the unit link and the Session choose one at run time.  Codes up to DB_CALL_GETBP

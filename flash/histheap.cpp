@@ -416,6 +416,14 @@ void Hist_backup()
     hist_last_backup = now;
 }
 
+void Hist_backup_before_save()
+{
+    if (!hist_storage_present)
+        return;
+    Hist_backup_now();
+    hist_last_backup = static_cast<uint32_t>(pv::syst_current_on_sec());
+}
+
 void Hist_backup_now()
 {
     HIST_HEAP_INFO* h1 = Hist_heap_info(1);

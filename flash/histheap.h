@@ -74,6 +74,10 @@ void Hist_journal_info_set(int32_t ldp, uint16_t prev, const HIST_LDP_INFO* info
 void Hist_backup();
 // One backup pass now (the periodic backup's work).
 void Hist_backup_now();
+// The backup before the battery-backed state is saved or left (a save of the database, the
+// program's exit): when the storage is present, every sample taken since the last periodic
+// backup goes to heap 1 now, and the period starts again.
+void Hist_backup_before_save();
 // Writes heap 1 to a free block (records from `pass_end` to the gap first, then from the data
 // offset to `pass_end`): 1 done, 0 no free block or the block could not be written.
 int32_t Hist_heap_flush(int32_t pass_end);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,20 @@ constexpr mode_t MODE_PERMISSION_BITS = 07777;
 // Temporary names tried before a replacement gives up (another process may hold one).
 constexpr int TEMP_NAME_TRIES = 64;
 constexpr unsigned TEMP_SUFFIX_MOD = 1000000u;
+constexpr size_t TEMP_SUFFIX_DIGITS = 6;   // "<target>.NNNNNN~"
+
+// Whether a folder entry has the temporary files' name form: a name, ".", six digits, "~".
+bool Temp_name(const char* name)
+{
+    const size_t n = std::strlen(name);
+    const size_t tail = 1 + TEMP_SUFFIX_DIGITS + 1;
+    if (n <= tail || name[n - tail] != '.' || name[n - 1] != '~')
+        return false;
+    for (size_t i = n - tail + 1; i < n - 1; ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
 
 // A listing is the C library's directory stream under the host's own (incomplete) type.
 DIR* Stream_of(HOST_DIR* dir) { return reinterpret_cast<DIR*>(dir); }
@@ -174,8 +189,13 @@ int Host_file_replace_begin(HOST_FILE_REPLACE* r, const char* path, uint32_t mod
         do
             r->fd = ::open(r->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         while (r->fd < 0 && errno == EINTR);
-        if (r->fd >= 0)
+        if (r->fd >= 0) {
+            // Held until the descriptor is closed (commit, abort or the end of the process): a
+            // start-up clean-up leaves the file alone meanwhile.  The file is new, so the lock is
+            // free.
+            (void)::flock(r->fd, LOCK_EX | LOCK_NB);
             break;
+        }
         if (errno != EEXIST) {
             r->temp[0] = '\0';
             return -1;
@@ -262,6 +282,33 @@ int Host_file_replace(const char* path, const void* data, size_t size, uint32_t 
         return -1;
     }
     return Host_file_replace_commit(&r);
+}
+
+int Host_file_replace_clean(const char* folder)
+{
+    DIR* d = folder ? ::opendir(folder) : nullptr;
+    if (!d)
+        return -1;
+    const int dfd = ::dirfd(d);
+    int removed = 0;
+    while (const struct dirent* e = ::readdir(d)) {
+        if (!Temp_name(e->d_name))
+            continue;
+        // Opened without following a link and without waiting (a FIFO of that name): only a
+        // regular file that no writer holds is removed, and only while it is still the file
+        // that was checked.
+        const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, now {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == held.st_ino &&
+            now.st_dev == held.st_dev && ::unlinkat(dfd, e->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(d);
+    return removed;
 }
 
 int Host_file_remove(const char* path) { return ::unlink(path) == 0 ? 0 : -1; }

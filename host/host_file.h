@@ -42,7 +42,9 @@ int Host_file_truncate(int fd, int64_t size);
 // Whole-file replacement.  A file the program rewrites whole is written to a temporary file in
 // the target's folder, flushed to the disk and renamed over the target only once the last byte
 // is in; until then, and after any failure or an interruption of the process, the target stays
-// exactly as it was.  A target reached through a symbolic link is replaced at the link's file;
+// exactly as it was.  The temporary file is named after the target, "<target>.NNNNNN~" (six
+// digits), and its writer holds a lock on it while it exists, so that one left behind by an
+// interrupted process can be told from one that is being written (Host_file_replace_clean).  A target reached through a symbolic link is replaced at the link's file;
 // an existing target keeps its permission bits, a new one gets `mode` less the host's mask.
 // Begin, write any number of times, then commit (or abort); the record aborts what it holds when
 // it goes out of scope.  Every call keeps the host's error number of a failure in errno.
@@ -69,6 +71,11 @@ int Host_file_replace_commit(HOST_FILE_REPLACE* r);
 void Host_file_replace_abort(HOST_FILE_REPLACE* r);
 // The whole content in one call: 0, or -1 with the target unchanged.
 int Host_file_replace(const char* path, const void* data, size_t size, uint32_t mode);
+// Removes the temporary files of replacements that were interrupted (the process ended before
+// its commit or abort) from `folder`: regular files named "<name>.NNNNNN~" that no writer holds.
+// Other files, and temporaries of replacements still being written, are left alone.  Returns how
+// many were removed, -1 when the folder cannot be listed.
+int Host_file_replace_clean(const char* folder);
 
 // Deletes a file (not a directory): 0, or -1.
 int Host_file_remove(const char* path);

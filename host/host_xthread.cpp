@@ -9,20 +9,28 @@
 #include <unistd.h>
 
 namespace {
-// One waiting job.  It lives on the caller's stack; the queue links through it.  Each job has
-// its own condition, so a finished job wakes its caller alone.
+// What a calling thread waits on: made once per thread and never destroyed, so that the main
+// thread may still signal it after the caller has seen its job finished and gone on (the job
+// itself lives on the caller's stack and is not touched once it is finished).
+struct XWAITER {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool finished = false;   // the job has run
+    bool closing = false;    // the hand-off closed while the job waited in the queue
+    XWAITER* made_before = nullptr;   // the list of every waiter made, which keeps them reachable
+};
+
+// One waiting job.  It lives on the caller's stack; the queue links through it.
 struct XJOB {
     HOST_XTHREAD_FN fn;
     void* ctx;
+    XWAITER* waiter;
     XJOB* next = nullptr;
-    bool started = false;
-    bool done = false;
-    std::condition_variable finished;
+    bool started = false;   // under the queue's lock
 };
 
 // The shared state is made once and never destroyed: server threads may still wait in
-// Host_xthread_call while the process ends, and a destroyed mutex or condition under them would
-// be undefined.
+// Host_xthread_call while the process ends, and a destroyed mutex under them would be undefined.
 struct XSTATE {
     std::mutex lock;
     XJOB* head = nullptr;
@@ -30,6 +38,7 @@ struct XSTATE {
     int waiting = 0;
     bool closed = false;
     int wake_fd = -1;
+    XWAITER* waiters = nullptr;   // every waiter made (under the lock)
 };
 
 XSTATE& State()
@@ -42,6 +51,19 @@ XSTATE& State()
     return *state;
 }
 
+XWAITER& This_thread_waiter()
+{
+    thread_local XWAITER* waiter = [] {
+        auto* w = new XWAITER;
+        XSTATE& s = State();
+        std::lock_guard<std::mutex> hold(s.lock);
+        w->made_before = s.waiters;
+        s.waiters = w;
+        return w;
+    }();
+    return *waiter;
+}
+
 void Wake(int fd)
 {
     if (fd < 0)
@@ -50,7 +72,19 @@ void Wake(int fd)
     (void)!write(fd, &one, sizeof one);
 }
 
-// Unlink a job that has not started (called with the lock held).
+// Signals a waiter (its flag `finished` or `closing`); the waiter's own lock is held only to set
+// the flag, and the waiter is woken after it is let go, so that it never wakes into a lock that
+// is still held.
+void Signal(XWAITER* w, bool XWAITER::*flag)
+{
+    {
+        std::lock_guard<std::mutex> hold(w->lock);
+        w->*flag = true;
+    }
+    w->wake.notify_one();
+}
+
+// Unlink a job that has not started (called with the queue's lock held).
 void Unlink(XSTATE& s, XJOB* job)
 {
     XJOB* prev = nullptr;
@@ -69,32 +103,63 @@ void Unlink(XSTATE& s, XJOB* job)
 bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms)
 {
     XSTATE& s = State();
+    XWAITER& w = This_thread_waiter();
+    {
+        std::lock_guard<std::mutex> hold(w.lock);
+        w.finished = w.closing = false;
+    }
     XJOB job;
     job.fn = fn;
     job.ctx = ctx;
-    std::unique_lock<std::mutex> hold(s.lock);
-    if (s.closed)
-        return false;
-    (s.tail ? s.tail->next : s.head) = &job;
-    s.tail = &job;
-    ++s.waiting;
-    Wake(s.wake_fd);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        if (job.done)
-            return true;
-        if (!job.started && s.closed) {
-            Unlink(s, &job);
+    job.waiter = &w;
+    bool was_empty;
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.closed)
             return false;
-        }
-        if (job.started || timeout_ms == HOST_XTHREAD_WAIT_FOREVER) {
-            job.finished.wait(hold);
+        was_empty = s.head == nullptr;
+        (s.tail ? s.tail->next : s.head) = &job;
+        s.tail = &job;
+        ++s.waiting;
+    }
+    // One wake-up for a queue that had nothing: the main loop takes the waiting jobs before it
+    // sleeps again.
+    if (was_empty)
+        Wake(s.wake_fd);
+    // True when the job has not started (it is taken out of the queue: it never runs); false
+    // when it has, and is then waited for to its end.
+    auto Give_up = [&] {
+        std::lock_guard<std::mutex> queue(s.lock);
+        if (job.started)
+            return false;
+        Unlink(s, &job);
+        return true;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    bool wait_to_end = timeout_ms == HOST_XTHREAD_WAIT_FOREVER;
+    std::unique_lock<std::mutex> hold(w.lock);
+    for (;;) {
+        if (w.finished)
+            return true;
+        if (w.closing) {
+            w.closing = false;
+            hold.unlock();
+            if (Give_up())
+                return false;
+            hold.lock();
+            wait_to_end = true;
             continue;
         }
-        if (job.finished.wait_until(hold, until) == std::cv_status::timeout && !job.started &&
-            !job.done) {
-            Unlink(s, &job);
-            return false;
+        if (wait_to_end) {
+            w.wake.wait(hold);
+            continue;
+        }
+        if (w.wake.wait_until(hold, until) == std::cv_status::timeout && !w.finished && !w.closing) {
+            hold.unlock();
+            if (Give_up())
+                return false;
+            hold.lock();
+            wait_to_end = true;
         }
     }
 }
@@ -102,36 +167,35 @@ bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms)
 int Host_xthread_run_pending(int max_jobs)
 {
     XSTATE& s = State();
-    int limit;
+    // The jobs of this slice are taken in one go; jobs that arrive meanwhile wait for the next.
+    XJOB* first;
+    int taken = 0;
     {
         std::lock_guard<std::mutex> hold(s.lock);
-        limit = s.waiting < max_jobs ? s.waiting : max_jobs;
-    }
-    int ran = 0;
-    while (ran < limit) {
-        XJOB* job;
-        {
-            std::lock_guard<std::mutex> hold(s.lock);
-            job = s.head;
-            if (!job)
-                break;
-            s.head = job->next;
+        first = s.head;
+        XJOB* last = nullptr;
+        for (XJOB* j = s.head; j && taken < max_jobs; j = j->next, ++taken) {
+            j->started = true;
+            last = j;
+        }
+        if (last) {
+            s.head = last->next;
             if (!s.head)
                 s.tail = nullptr;
-            --s.waiting;
-            job->started = true;
+            last->next = nullptr;
+            s.waiting -= taken;
         }
-        job->fn(job->ctx);
-        {
-            // Woken under the lock: once it is released the caller may return, and the job
-            // (on its stack) is gone.
-            std::lock_guard<std::mutex> hold(s.lock);
-            job->done = true;
-            job->finished.notify_one();
-        }
-        ++ran;
     }
-    return ran;
+    for (XJOB* job = first; taken > 0 && job;) {
+        // Read before the job runs out: once its waiter is signalled, the caller may return and
+        // the job (on its stack) is gone.
+        XJOB* next = job->next;
+        XWAITER* waiter = job->waiter;
+        job->fn(job->ctx);
+        Signal(waiter, &XWAITER::finished);
+        job = next;
+    }
+    return taken;
 }
 
 int Host_xthread_wake_fd() { return State().wake_fd; }
@@ -157,8 +221,9 @@ void Host_xthread_close()
     XSTATE& s = State();
     std::lock_guard<std::mutex> hold(s.lock);
     s.closed = true;
+    // Each waiting caller unlinks its job under this lock once it is let go.
     for (XJOB* j = s.head; j; j = j->next)
-        j->finished.notify_one();
+        Signal(j->waiter, &XWAITER::closing);
 }
 
 void Host_xthread_open()

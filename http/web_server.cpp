@@ -14,7 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct WEB_SERVER {
     mg_context* ctx;
@@ -31,6 +35,8 @@ const char XML_VAR[] = "xml";
 const char ALLOW_FILE[] = "GET, HEAD";
 const char ALLOW_XML_CGI[] = "GET, POST";
 constexpr int HTTP_OK = 200;
+constexpr int HTTP_PARTIAL = 206;
+constexpr int HTTP_RANGE_NOT_SATISFIABLE = 416;
 constexpr int HTTP_NOT_FOUND = 404;
 constexpr int HTTP_METHOD_NOT_ALLOWED = 405;
 constexpr int HTTP_CLOSED = 499;                             // no reply: the connection is closed
@@ -40,6 +46,7 @@ constexpr size_t READ_CHUNK = 65536;
 constexpr size_t HEADER_MAX = 65536;                         // request line and headers
 constexpr size_t OPTION_TEXT = 32;
 constexpr size_t BODY_MIN_RATE = 16 * 1024;                  // bytes per second
+constexpr size_t FILE_CHUNK = 16384;                         // bytes of a file sent per write
 
 bool Is(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
 
@@ -196,6 +203,137 @@ bool Plain_relative_name(const char* name)
     }
 }
 
+// What the Range header of a file request asks for.
+enum RANGE_ASK {
+    RANGE_WHOLE,           // no header, or one that is not taken (another unit, several ranges,
+                           // not a range at all): the whole file
+    RANGE_PART,            // one range of bytes the file holds
+    RANGE_UNSATISFIABLE,   // one range of bytes the file cannot give
+};
+
+bool Is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A decimal number at *p (moved past it); false when there is no digit.  A number beyond what
+// 64 bits hold stays at the largest: it lies beyond every file anyway.
+bool Take_number(const char** p, int64_t* n)
+{
+    if (**p < '0' || **p > '9')
+        return false;
+    *n = 0;
+    for (; **p >= '0' && **p <= '9'; ++*p) {
+        const int d = **p - '0';
+        *n = *n > (INT64_MAX - d) / 10 ? INT64_MAX : *n * 10 + d;
+    }
+    return true;
+}
+
+// One range in bytes of a file of `size` bytes: "first-last", "first-" or "-suffix".  The range
+// found is *first to *last, inclusive, with last cut to the end of the file.  A range that starts
+// beyond the end, ends before it starts, or asks for a suffix of 0 bytes, cannot be satisfied.
+RANGE_ASK Parse_range(const char* header, int64_t size, int64_t* first, int64_t* last)
+{
+    const char* p = header;
+    while (Is_blank(*p))
+        ++p;
+    if (strncasecmp(p, "bytes", 5) != 0)
+        return RANGE_WHOLE;
+    p += 5;
+    while (Is_blank(*p))
+        ++p;
+    if (*p++ != '=')
+        return RANGE_WHOLE;
+    while (Is_blank(*p))
+        ++p;
+    int64_t a = -1, b = -1;
+    if (*p == '-') {
+        ++p;
+        int64_t suffix = 0;
+        if (!Take_number(&p, &suffix))
+            return RANGE_WHOLE;
+        if (suffix == 0 || size == 0)
+            return RANGE_UNSATISFIABLE;
+        a = suffix >= size ? 0 : size - suffix;
+        b = size - 1;
+    } else {
+        if (!Take_number(&p, &a) || *p++ != '-')
+            return RANGE_WHOLE;
+        if (!Take_number(&p, &b))
+            b = INT64_MAX;
+        if (b < a || a >= size)
+            return RANGE_UNSATISFIABLE;
+        if (b >= size)
+            b = size - 1;
+    }
+    while (Is_blank(*p))
+        ++p;
+    if (*p)
+        return RANGE_WHOLE;   // several ranges, or more than a range: the whole file
+    *first = a;
+    *last = b;
+    return RANGE_PART;
+}
+
+// Bytes first to last of the open file, from a worker's buffer; false when the file or the
+// connection fails on the way.
+bool Send_file_bytes(mg_connection* c, int fd, int64_t first, int64_t last)
+{
+    char chunk[FILE_CHUNK];
+    for (int64_t at = first; at <= last;) {
+        const int64_t want = last - at + 1;
+        const ssize_t got = ::pread(fd, chunk, want < static_cast<int64_t>(sizeof chunk) ? static_cast<size_t>(want)
+                                                                                          : sizeof chunk,
+                                    at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || mg_write(c, chunk, static_cast<size_t>(got)) != got)
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// A file request that carries a Range header: one range the file holds is sent as a part (206),
+// one it cannot give gets 416 with the file's size, any other header the whole file (200).
+// Every reply states the exact length of what follows it; HEAD gets the headers alone.
+int Send_file_range(mg_connection* c, const char* path, const char* range, bool head)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return Not_found(c, head);
+    }
+    const auto size = static_cast<long long>(st.st_size);
+    int64_t first = 0, last = size - 1;
+    const RANGE_ASK ask = Parse_range(range, st.st_size, &first, &last);
+    const char* type = mg_get_builtin_mime_type(path);
+    int status = HTTP_OK;
+    if (ask == RANGE_UNSATISFIABLE) {
+        status = HTTP_RANGE_NOT_SATISFIABLE;
+        mg_printf(c,
+                  "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */%lld\r\n"
+                  "Content-Length: 0\r\nConnection: close\r\n\r\n",
+                  size);
+    } else if (ask == RANGE_PART) {
+        status = HTTP_PARTIAL;
+        mg_printf(c,
+                  "HTTP/1.1 206 Partial Content\r\nContent-Type: %s\r\nContent-Range: bytes %lld-%lld/%lld\r\n"
+                  "Content-Length: %lld\r\nAccept-Ranges: bytes\r\nConnection: close\r\n\r\n",
+                  type, static_cast<long long>(first), static_cast<long long>(last), size,
+                  static_cast<long long>(last - first + 1));
+    } else {
+        mg_printf(c,
+                  "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %lld\r\nAccept-Ranges: bytes\r\n"
+                  "Connection: close\r\n\r\n",
+                  type, size);
+    }
+    if (!head && ask != RANGE_UNSATISFIABLE && size > 0)
+        Send_file_bytes(c, fd, first, last);
+    ::close(fd);
+    return status;
+}
+
 // The file a GET or HEAD names: "/" the index, "/html/<name>" a file of the web folder.  Only a
 // regular file whose resolved location lies inside the web folder is served.
 int Static_file(mg_connection* c, const WEB_SERVER* s, const char* uri, bool head)
@@ -216,6 +354,10 @@ int Static_file(mg_connection* c, const WEB_SERVER* s, const char* uri, bool hea
         std::strncmp(real, s->folder, folder_len) != 0 || real[folder_len] != '/' ||
         stat(real, &st) != 0 || !S_ISREG(st.st_mode))
         return Not_found(c, head);
+    // The library's own range handling answers a range it cannot give with a negative length:
+    // a request with a Range header is answered here.
+    if (const char* range = mg_get_header(c, "Range"))
+        return Send_file_range(c, real, range, head);
     mg_send_file(c, real);
     return HTTP_OK;
 }

@@ -35,6 +35,13 @@ constexpr int INSTRUCTIONS_MAX = 1024;                   // processing instructi
 
 // Output buffers of the writer and of the UTF-16 conversion grow in these steps.
 constexpr size_t GROW_STEP = 81920;
+
+// Code points of UTF-8 and UTF-16.
+constexpr uint32_t UNICODE_LAST = 0x10FFFF;
+constexpr uint32_t SURROGATE_FIRST = 0xD800;      // high surrogates up to the low ones
+constexpr uint32_t LOW_SURROGATE_FIRST = 0xDC00;
+constexpr uint32_t SURROGATE_LAST = 0xDFFF;
+constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
 constexpr size_t SMALL_LIST = 4;
 
 const char XML_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
@@ -183,8 +190,13 @@ bool Put_run(DECODE_OUT* o, const char* p, size_t n, const char* unread)
 
 bool Put_byte(DECODE_OUT* o, char c, const char* unread) { return Put_run(o, &c, 1, unread); }
 
+// Whether a code point is a character UTF-8 may carry: not a surrogate, not beyond U+10FFFF.
+bool Is_character(uint32_t v) { return v <= UNICODE_LAST && (v < SURROGATE_FIRST || v > SURROGATE_LAST); }
+
 // A character reference at p ("&#" already seen at p[0..1]) within end: its value and the
-// position after the ";".  False when it is not a complete reference or its value is 0.
+// position after the ";".  False when it is not a complete reference, or its value is 0 or no
+// character (a surrogate, beyond U+10FFFF): such a reference stays as it is written, so that no
+// decoded text holds a byte sequence that is not UTF-8.
 bool Char_ref(const char* p, const char* end, uint32_t* value, const char** after)
 {
     const char* q = p + 2;
@@ -209,7 +221,7 @@ bool Char_ref(const char* p, const char* end, uint32_t* value, const char** afte
             return false;   // beyond what UTF-8 can carry
         v = v * base + static_cast<uint32_t>(d);
     }
-    if (q == digits || q >= end || *q != ';' || v == 0)
+    if (q == digits || q >= end || *q != ';' || v == 0 || !Is_character(v))
         return false;
     *value = v;
     *after = q + 1;
@@ -1060,9 +1072,14 @@ char* Utf16_to_utf8(const char* text, size_t length, size_t* out_len)
     };
     for (size_t at = 2; at + 1 < length; at += 2) {
         uint32_t c = unit(at);
-        if (c >= 0xD800 && c <= 0xDFFF && at + 3 < length) {
+        // A pair of surrogates is one character; a surrogate outside a pair is none and becomes
+        // the replacement character, so the text stays UTF-8.
+        if (c >= SURROGATE_FIRST && c < LOW_SURROGATE_FIRST && at + 3 < length &&
+            unit(at + 2) >= LOW_SURROGATE_FIRST && unit(at + 2) <= SURROGATE_LAST) {
             c = (((c & 0x3FF) << 10) | (unit(at + 2) & 0x3FF)) + 0x10000;
             at += 2;
+        } else if (c >= SURROGATE_FIRST && c <= SURROGATE_LAST) {
+            c = REPLACEMENT_CHARACTER;
         }
         if (cap - n < 7) {
             auto* grown = static_cast<char*>(Mem_resize(out, cap + GROW_STEP));
@@ -2065,3 +2082,41 @@ char* Xml_toxml(XML_NODE* x)
 }
 
 const char* Xml_error(const XML_DOC* doc) { return doc ? doc->err : ""; }
+
+bool Xml_utf8_valid(const char* text, size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (i < length) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // A lead byte: the continuation bytes it announces, its value bits and the least value
+        // that needs that many bytes (a longer form is refused).
+        size_t more;
+        uint32_t v, least;
+        if ((c & 0xE0) == 0xC0) {
+            more = 1, v = c & 0x1F, least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2, v = c & 0x0F, least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3, v = c & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (length - i <= more)
+            return false;
+        for (size_t k = 1; k <= more; ++k) {
+            const unsigned t = p[i + k];
+            if ((t & 0xC0) != 0x80)
+                return false;
+            v = v << 6 | (t & 0x3F);
+        }
+        if (v < least || !Is_character(v))
+            return false;
+        i += more + 1;
+    }
+    return true;
+}

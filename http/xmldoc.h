@@ -142,5 +142,9 @@ char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size
 char* Xml_write_element(XML_NODE* x, char** dst, size_t* dlen, size_t* max, size_t start,
                         char*** defaults);
 
+// Whether `length` bytes are UTF-8: whole sequences in their shortest form, no surrogates,
+// nothing beyond U+10FFFF.
+bool Xml_utf8_valid(const char* text, size_t length);
+
 // The recorded error text of a document ("" when none).
 const char* Xml_error(const XML_DOC* doc);

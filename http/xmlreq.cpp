@@ -89,6 +89,9 @@ constexpr int GZIP_LEVEL = 1;
 constexpr int GZIP_WINDOW_BITS = 31;   // deflate with the gzip header and trailer
 constexpr int GZIP_MEM_LEVEL = 8;
 constexpr int32_t GZIP_ROOM_EXTRA = 14;
+// First bytes of the byte-order marks of UTF-16 text.
+constexpr unsigned char UTF16_BOM_BIG_FIRST = 0xFE;
+constexpr unsigned char UTF16_BOM_LITTLE_FIRST = 0xFF;
 
 const char REPLY_HEADERS[] = "HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\n";
 const char REPLY_HEADERS_GZIP[] =
@@ -131,6 +134,18 @@ bool Send_maybe_compressed(WEB_CONN* conn, const char* data, int32_t length, boo
     }
     Free_32(XML_MEM_TAG, buffer);
     return true;
+}
+
+// Whether a request text may be parsed: UTF-16 with its byte-order mark (the parser converts it
+// to UTF-8), or UTF-8 up to its end or its first zero byte (the parser reads no further).  Other
+// bytes would be echoed into a reply that is declared UTF-8.
+bool Request_text_acceptable(const char* text, size_t length)
+{
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first == UTF16_BOM_BIG_FIRST || first == UTF16_BOM_LITTLE_FIRST)
+        return true;
+    const void* zero = std::memchr(text, '\0', length);
+    return Xml_utf8_valid(text, zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : length);
 }
 
 void Reply_raw(WEB_CONN* conn, uint8_t ok)
@@ -241,7 +256,9 @@ void get_xml_data(WEB_CONN* conn)
         Web_trace(WEB_TRACE_EMPTY);
         return;
     }
-    XML_DOC* doc = Xml_parse_text_n(conn->xml, conn->xml_len);
+    XML_DOC* doc = Request_text_acceptable(conn->xml, conn->xml_len)
+                       ? Xml_parse_text_n(conn->xml, conn->xml_len)
+                       : nullptr;
     if (!doc) {
         resp_error = XE_PARSER;
         Xml_error_reply(conn);

@@ -12,6 +12,7 @@
 #include "db/dbwrap.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "flash/histheap.h"
 #include "host/host_console.h"
 #include "host/host_file.h"
 #include "host/host_filestat.h"
@@ -228,6 +229,9 @@ void Make_db_file_name(char* out, const char* text, bool add_extension)
 
 bool Save_database_file(const char* name, const char* description, bool with_trailer)
 {
+    // The controller's history samples since the last periodic backup are saved with it.
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Hist_backup_before_save();
     // The file is written beside the old one and takes its place only when complete: a save that
     // fails or is cut short leaves the old file as it was.
     char path[PATH_SIZE];
@@ -468,6 +472,11 @@ bool Save_ram_image()
     char title[DB_UNIT_NAME_SIZE];
     Get_unit_name(title);
     return Save_database_file(RAM_IMAGE_NAME, title, false);
+}
+
+int Remove_unfinished_saves()
+{
+    return Host_file_replace_clean(szDbPath[0] ? szDbPath : ".");
 }
 
 bool Kill_ram_image()

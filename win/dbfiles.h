@@ -66,6 +66,9 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback);
 
 // Saves the database to the RAM image with the unit title as description.
 bool Save_ram_image();
+// Removes from szDbPath the temporary files of saves that a process ended in the middle of (a
+// kill, a power loss).  Returns how many were removed (-1: the folder cannot be read).
+int Remove_unfinished_saves();
 // Deletes the RAM image; true when a file was deleted ("%s deleted" is printed).
 bool Kill_ram_image();
 // Restores the RAM image at start when the file exists; prints an error line when it exists but

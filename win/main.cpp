@@ -30,6 +30,7 @@
 #include "win/session.h"
 #include "win/startup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,9 @@ int main(int argc, char** argv)
 {
     // Every module at its start state, the same state every test begins from.
     Reset_all();
+    // A write beyond the process's file size limit fails like one on a full disk, and the save
+    // reports it, instead of the limit's signal ending the program with its changes unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string cmdline = Join_arguments(argc, argv);
     if (cmdline.compare(0, 16, "readsoftwaretime") == 0) {
         std::printf("%d\n", static_cast<int>(software_time));

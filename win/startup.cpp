@@ -31,6 +31,7 @@
 #include "db_gen/pv.h"
 #include "flash/histcode.h"
 #include "flash/histfiles.h"
+#include "flash/histheap.h"
 #include "flash/histread.h"
 #include "flash/histtask.h"
 #include "flash/memfile.h"
@@ -403,6 +404,9 @@ void Set_unit_window_title()
 
 int Exit_simulator()
 {
+    // The history samples since the last periodic backup go to the battery-backed heap first.
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Hist_backup_before_save();
     if (unit_type == UNIT_TYPE_CONTROLLER)
         Broadcast_to_units(UMSG_PEER_DISCONNECTED, nullptr, UNIT_ALL, MMIT_ID, DBIF_ID);
     else
@@ -467,6 +471,7 @@ bool Simulator_start(char* cmdline)
         session_window_hook();
     Clear_msg_stats();
     load_fname12[0] = '\0';
+    Remove_unfinished_saves();
     if (unit_type == UNIT_TYPE_CONTROLLER) {
         Restore_ram_image();
         Parse_startup_database(cmdline);

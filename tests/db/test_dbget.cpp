@@ -1,5 +1,6 @@
 // Get engine: markers, point forms, failures and their defaults, error counters and the trace.
 #include "db/dbget.h"
+#include "db/dbcall.h"
 #include "db/dbsel.h"
 #include "db/dbtrace.h"
 #include "db_gen/pv.h"
@@ -367,4 +368,68 @@ TEST_F(DbGet, RelativeVectorIndexOnTheLastDimension)
     // With n of 0 the vector's own entry is used.
     v[DK_SG] = 4;
     EXPECT_EQ(Db_getval(rfsg_temp_range, 0xfff8, v, 0), 8);
+}
+
+TEST_F(DbGet, EveryPlainNumberReadsAlikeOnTheDirectAndTheGeneralPath)
+{
+    // Every number parameter that is not point-indexed, its storage filled with a pattern, read
+    // in every number type through single elements, whole dimensions and failing indexes: the
+    // same bytes, result and status whether the direct path answers or the general one does (a
+    // running trace keeps every call on the general path; at level 1 it prints nothing).
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i) {
+        const PARM_DEF& d = parm_def[i];
+        if (d.storage && d.elem_type <= DB_INT)
+            for (uint32_t b = 0; b < Db_parm_elements(i) * d.elem_size; ++b)
+                static_cast<uint8_t*>(d.storage)[b] = static_cast<uint8_t>(b * 37 + i * 11 + 0x5b);
+    }
+    // No parameter watched: the trace at level 1 stays silent.
+    const int32_t levels = Db_parm_index(syst_param_monitor_level);
+    std::memset(parm_def[levels].storage, 0, Db_parm_elements(levels) * parm_def[levels].elem_size);
+    struct CALL {
+        int32_t code, type;
+    } calls[] = {{DB_CALL_GETB, DB_BYTE}, {DB_CALL_GETW, DB_WORD}, {DB_CALL_GETF, DB_FLOAT},
+                 {DB_CALL_GETT, DB_SWORD}, {DB_CALL_GETI, DB_INT},   {DB_CALL_GETVAL, DB_INT},
+                 {DB_CALL_GETFVAL, DB_FLOAT}};
+    // Index forms: 1 the first, 2 the last, 3 the middle, 4 the last dimension whole, 5 every
+    // dimension whole, 6 the first dimension whole, 7 one past the last, 8 a missing index.
+    constexpr int FORMS = 8;
+    int compared = 0;
+    mon_reads = 1;
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i) {
+        const PARM_DEF& d = parm_def[i];
+        if (!d.storage || d.elem_type > DB_INT || d.point_role == POINT_ROLE_INDEXED)
+            continue;
+        for (int form = 1; form <= FORMS; ++form) {
+            DB_ARGS args{};
+            for (int k = 0; k < d.num_dims; ++k) {
+                const int32_t count = Db_dim_count(d, k);
+                const int32_t last = k == d.num_dims - 1;
+                const int32_t index[FORMS + 1] = {0, 1, count, (count + 1) / 2, last ? 0xffff : 1, 0xffff,
+                                                  k == 0 ? 0xffff : 1, count + 1, 1};
+                if (!(form == FORMS && last))
+                    args.Add_number(index[form]);
+            }
+            for (const CALL& c : calls) {
+                uint8_t direct[2048], general[2048];
+                std::memset(direct, 0xEE, sizeof direct);
+                std::memset(general, 0xEE, sizeof general);
+                if (Db_parm_elements(i) * 4 > sizeof direct)
+                    continue;
+                iPcMon = 0;
+                const int32_t rd = Db_get_core(c.code, c.type, direct, d.pnum, args);
+                const int32_t ed = last_get_err;
+                iPcMon = 1;
+                const int32_t rg = Db_get_core(c.code, c.type, general, d.pnum, args);
+                const int32_t eg = last_get_err;
+                iPcMon = 0;
+                ASSERT_EQ(rd, rg) << Db_parm_name(i) << " form " << form << " call " << c.code;
+                ASSERT_EQ(ed, eg) << Db_parm_name(i) << " form " << form << " call " << c.code;
+                ASSERT_EQ(std::memcmp(direct, general, sizeof direct), 0)
+                    << Db_parm_name(i) << " form " << form << " call " << c.code;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(Console(), "");
 }

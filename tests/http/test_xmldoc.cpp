@@ -341,3 +341,30 @@ TEST_F(XmlDoc, DeepAndWideTreesNeedNoDeepStack)
     EXPECT_EQ(std::string(Xml_error(doc)), "elements nested too deeply");
     Xml_free(doc);
 }
+
+TEST_F(XmlDoc, Utf8CheckAndReferencesToNoCharacter)
+{
+    struct CASE {
+        const char* text;
+        bool utf8;
+    } cases[] = {
+        {"plain", true},           {"\xC3\xA9", true},          {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true}, {"\xF4\x8F\xBF\xBF", true},  {"\xFF", false},
+        {"\xC3", false},           {"\xC3(", false},             {"\xC0\xAF", false},
+        {"\xE0\x80\xAF", false},   {"\xED\xA0\x80", false},      {"\xF4\x90\x80\x80", false},
+        {"\xF8\x88\x80\x80\x80", false}, {"\x80", false},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(Xml_utf8_valid(c.text, std::strlen(c.text)), c.utf8) << c.text;
+    // References to a surrogate or beyond U+10FFFF stay as written; the writer escapes them.
+    XML_DOC* doc = Xml_parse_text("<a v=\"&#xD800;&#xe9;\">&#x110000;&#55296;&#x10FFFF;</a>");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Write(&doc->root), DECL + "<a v=\"&amp;#xD800;\xC3\xA9\">&amp;#x110000;&amp;#55296;\xF4\x8F\xBF\xBF</a>");
+    Xml_free(doc);
+    // A surrogate of UTF-16 text outside a pair becomes U+FFFD; a pair stays one character.
+    const char utf16[] = "\xFF\xFE<\0a\0>\0\x00\xD8x\0\x3D\xD8\x00\xDE\x00\xDC<\0/\0a\0>\0";
+    doc = Xml_parse_text_n(utf16, sizeof utf16 - 1);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Write(&doc->root), DECL + "<a>\xEF\xBF\xBDx\xF0\x9F\x98\x80\xEF\xBF\xBD</a>");
+    Xml_free(doc);
+}

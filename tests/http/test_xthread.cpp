@@ -110,3 +110,41 @@ TEST_F(Xthread, UntakenJobsTimeOutOrEndWithTheHandOff)
     again.join();
     EXPECT_EQ(count, 1);
 }
+
+TEST_F(Xthread, ManyCallersEachSeeTheirOwnJobEndOnce)
+{
+    // Callers on many threads, some giving up at once, the main thread taking slices of three:
+    // every job that ran was reported as run to its caller and to no other, every job reported
+    // as not run never ran, and no caller is left waiting.
+    constexpr int THREADS = 16, CALLS = 200;
+    std::atomic<int> reported_run{0}, finished_threads{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&] {
+            for (int k = 0; k < CALLS; ++k) {
+                int mine = 0;
+                const uint32_t wait = k % 5 == 0 ? 0 : HOST_XTHREAD_WAIT_FOREVER;
+                const bool ran = Host_xthread_call([](void* c) { ++*static_cast<int*>(c); }, &mine, wait);
+                EXPECT_EQ(mine, ran ? 1 : 0);
+                if (ran)
+                    ++reported_run;
+            }
+            ++finished_threads;
+        });
+    int ran = 0;
+    for (int waited = 0; finished_threads < THREADS && waited < GIVE_UP_MS * 10; ++waited) {
+        const int n = Host_xthread_run_pending(3);
+        ran += n;
+        if (n == 0) {
+            pollfd p{Host_xthread_wake_fd(), POLLIN, 0};
+            poll(&p, 1, 1);
+            Host_xthread_clear_wake();
+        }
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(finished_threads, THREADS);
+    EXPECT_EQ(ran, reported_run.load());
+    EXPECT_GE(reported_run, THREADS * CALLS * 4 / 5);   // every call that waits for ever runs
+    EXPECT_EQ(Host_xthread_waiting(), 0);
+}

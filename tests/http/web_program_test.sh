@@ -38,8 +38,8 @@ same() {   # name, wanted file, got file
   if cmp -s "$2" "$3"; then ok "$1"; else fail "$1"; echo "  wanted: $(head -c 400 "$2" | cat -A)"; echo "  got:    $(head -c 400 "$3" | cat -A)"; fi
 }
 decl='<?xml version="1.0" encoding="utf-8"?>'
-reply() {  # the exact bytes of a plain reply with this body
-  printf 'HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\nContent-Length: %d \r\n\r\n%s' "${#1}" "$1"
+reply() {  # the exact bytes of a plain reply with this body (its length in bytes)
+  printf 'HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\nContent-Length: %d \r\n\r\n%s' "$(printf '%s' "$1" | wc -c)" "$1"
 }
 webver='<cmd action="read_webversion"/>'
 
@@ -131,6 +131,54 @@ curl -s -I "$url/html/index.htm" > head.txt
 curl -s -D headers.txt -o /dev/null -H 'Origin: http://elsewhere' "$url/html/index.htm"
 if grep -q $'^Content-Length: 22\r$' head.txt && ! grep -qi '^access-control' headers.txt; then
   ok head_and_no_cross_origin; else fail head_and_no_cross_origin; cat head.txt headers.txt; fi
+
+# Ranges of a file: one range the file holds is sent as that part, one it cannot give gets 416
+# with the file's size and no body, any other Range header the whole file; every reply states
+# the exact length of its body.
+printf '0123456789' > html/ten.txt
+bad_range=0
+for c in 'bytes=2-5|206|2345' 'bytes=7-|206|789' 'bytes=-3|206|789' 'bytes=8-100|206|89' \
+         'bytes=-20|206|0123456789' 'bytes=5-2|416|' 'bytes=10-|416|' 'bytes=10-12|416|' \
+         'bytes=-0|416|' 'bytes=99999999999999999999999-|416|' 'bytes=1-2,4-5|200|0123456789' \
+         'items=1-2|200|0123456789' 'bytes=x-y|200|0123456789' 'bytes=-|200|0123456789'; do
+  IFS='|' read -r range want_code want_body <<<"$c"
+  code=$(curl -s -D range_head.txt -o range_body.txt -w '%{http_code}' -H "Range: $range" "$url/html/ten.txt")
+  length=$(tr -d '\r' < range_head.txt | sed -n 's/^[Cc]ontent-[Ll]ength: *//p')
+  if [ "$code" != "$want_code" ] || [ "$(cat range_body.txt)" != "$want_body" ] ||
+     [ "$length" != "${#want_body}" ]; then
+    bad_range=1; echo "  $range: $code, length '$length', body '$(head -c 40 range_body.txt)'"
+  fi
+  if [ "$want_code" = 416 ] && ! grep -q $'^Content-Range: bytes \*/10\r$' range_head.txt; then
+    bad_range=1; echo "  $range: no Content-Range with the size"
+  fi
+done
+code=$(curl -s -I -o range_head.txt -w '%{http_code}' -H 'Range: bytes=5-2' "$url/html/ten.txt")
+if [ "$code" != 416 ] || ! grep -q $'^Content-Length: 0\r$' range_head.txt; then bad_range=1; echo "  HEAD: $code"; fi
+if [ "$bad_range" = 0 ]; then ok file_ranges; else fail file_ranges; fi
+
+# A request whose text is not UTF-8 is no document (error 9): none of its bytes comes back in a
+# reply declared UTF-8.  Character references to no character stay as they are written, and a
+# lone surrogate of UTF-16 text becomes the replacement character.
+n=0
+for xml in $'<cmd action="read_webversion"><x>\xff\xfe</x></cmd>' \
+           $'<cmd action="read_webversion"><x>\xc3</x></cmd>' \
+           $'<cmd action="read_webversion"><x>\xc0\xaf</x></cmd>' \
+           $'<cmd action="read_webversion"><x>\xed\xa0\x80</x></cmd>' \
+           $'<cmd action="read_webversion"><x>\xf4\x90\x80\x80</x></cmd>' \
+           $'<cmd action="read_webversion" \xe9="1"/>'; do
+  n=$((n+1))
+  reply "$decl<resp error=\"9\">Error in XML Parser</resp>" > want.txt
+  curl -s -i -G --data-urlencode "xml=$xml" "$url/html/xml.cgi" > got.txt
+  same "not_utf8_$n" want.txt got.txt
+done
+tail_of_reply='<operation>Success</operation><version>3.1.0</version><timestamp>2011-01-01</timestamp></resp>'
+reply "$decl"$'<resp action="read_webversion" error="0"><x>&amp;#xD800; &amp;#x110000; \xc3\xa9\xf0\x9f\x98\x80</x>'"$tail_of_reply" > want.txt
+curl -s -i -G --data-urlencode 'xml=<cmd action="read_webversion"><x>&#xD800; &#x110000; &#233;&#x1F600;</x></cmd>' "$url/html/xml.cgi" > got.txt
+same char_refs_to_no_character want.txt got.txt
+python3 -c 'import sys; t="<cmd action=\"read_webversion\"><x>\ud800</x></cmd>".encode("utf-16-le", "surrogatepass"); sys.stdout.buffer.write(b"\xff\xfe" + t)' > utf16.bin
+reply "$decl"$'<resp action="read_webversion" error="0"><x>\xef\xbf\xbd</x>'"$tail_of_reply" > want.txt
+curl -s -i --data-urlencode "xml@utf16.bin" "$url/html/xml.cgi" > got.txt
+same utf16_lone_surrogate want.txt got.txt
 
 # The server listens on the loopback address only: another address of this PC gets no answer.
 other=$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -E '^[0-9]+\.' | grep -v '^127\.' | head -1)

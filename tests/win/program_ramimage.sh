@@ -36,18 +36,44 @@ head -c 5000 STORE1.S81 > WIN81.RAM
 check cut_image "ERROR: could not restore non-Runtime DB from WIN81.RAM" "" "$bin" "GETFVAL 1101 1;LOGOFF"
 check cut_image_defaults "GEFV\(1101,1\) = 0.0" "" "$bin" "GETFVAL 1101 1;LOGOFF"
 
-# A save that the disk cuts short (a file size limit of 12 KB, whose signal also ends the program
-# as a kill would) leaves the good image as it was, and the next start restores it.
+# A save that the disk cuts short (a file size limit of 12 KB) is a save error: the program says
+# so and goes on with its changes, no temporary file is left, the good image stays as it was and
+# the next start restores it.
 rm -f WIN81.RAM
 check good_image "Saved [0-9]+ parameters" "" "$bin" "PUTFVAL 1101 1 = 21.5;SAVERAM;LOGOFF"
 good=$(md5sum < WIN81.RAM)
-(ulimit -f 12; timeout -k 5 30 "$bin" "PUTFVAL 1101 1 = 5.5;SAVERAM;LOGOFF" < /dev/null > /dev/null 2>&1)
+out=$( (ulimit -f 12; printf 'PUTFVAL 1101 1 = 5.5\nSAVERAM\nGETFVAL 1101 1\n' |
+        QZ817_SESSION_STDIN=1 timeout -k 5 30 "$bin" 2>&1) )
+rc=$?
+if [ "$rc" = 0 ] && grep -q "Database Save Error" <<<"$out" && grep -q "GEFV(1101,1) = 5.5" <<<"$out"; then
+  pass cut_save_reported
+else
+  fail "cut_save_reported: exit $rc"; echo "$out" | tail -5
+fi
 if [ "$(md5sum < WIN81.RAM)" = "$good" ]; then
   pass cut_save_keeps_image
 else
   fail cut_save_keeps_image; ls -l
 fi
+if ls WIN81.RAM.*~ > /dev/null 2>&1; then fail cut_save_leaves_no_temporary; ls -l; else pass cut_save_leaves_no_temporary; fi
 check restored_after_cut_save "GEFV\(1101,1\) = 21.5" "could not restore" "$bin" "GETFVAL 1101 1;LOGOFF"
+
+# Temporary files of saves that a killed process left behind are removed at start; files of
+# other names, a link of that form and the temporary file of a save still being written stay.
+stale=('WIN81.RAM.123456~' 'STORE1.S81.000001~' 'latest.b81.999999~')
+kept=('WIN81.RAM.12345~' 'WIN81.RAM.1234567~' 'WIN81.RAM.12a456~' '.123456~' 'notes.123456' 'other~')
+touch "${stale[@]}" "${kept[@]}"
+ln -s STORE1.S81 'LINK.S81.222222~'
+flock 'HELD.S81.333333~' sleep 60 &
+holder=$!
+for i in $(seq 50); do [ -e 'HELD.S81.333333~' ] && break; sleep 0.1; done
+timeout -k 5 30 "$bin" "LOGOFF" < /dev/null > /dev/null 2>&1
+left=0
+for f in "${stale[@]}"; do [ -e "$f" ] && { left=1; echo "  left: $f"; }; done
+for f in "${kept[@]}" 'LINK.S81.222222~' 'HELD.S81.333333~'; do [ -e "$f" ] || [ -L "$f" ] || { left=1; echo "  removed: $f"; }; done
+kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+if [ "$left" = 0 ]; then pass stale_temporaries_removed; else fail stale_temporaries_removed; fi
+rm -f "${kept[@]}" 'LINK.S81.222222~' 'HELD.S81.333333~'
 
 # The alarm log outlasts the restart: cursor, entry and the posted alarm's status come back, and
 # the alarm clears into its entry.

@@ -42,6 +42,7 @@
 #include "tests/support/db_fixture.h"
 #include "win/dbfiles.h"
 #include "win/session.h"
+#include "win/startup.h"
 
 namespace {
 constexpr uint8_t RATE_5S = 1, RATE_30S = 2;
@@ -231,17 +232,14 @@ TEST_F(Restart, TheHistoryComesBackAndEveryPointIsSampledAgain)
     ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
     ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
     // Twenty minutes: the 5-second points fill a page, archive it and start the next, backed
-    // up every five minutes.  SAVERAM right after a backup: what a restart keeps are the samples
-    // up to the last backup of each point.
+    // up every five minutes.  SAVERAM right after a backup: a restart keeps every sample.
     Run_seconds(20 * 60);
     while (hist_last_backup != static_cast<uint32_t>(pv::syst_current_on_sec()))
         Run_seconds(5);
     std::map<uint32_t, int32_t> before[SENSORS + 1];
     for (int32_t ldp = 1; ldp <= SENSORS; ++ldp) {
         before[ldp] = Trend(ldp);
-        const uint32_t backed_up = Hist_sram_info(ldp - 1)->end;
-        ASSERT_NE(backed_up, 0u);
-        std::erase_if(before[ldp], [backed_up](const auto& s) { return s.first > backed_up; });
+        ASSERT_NE(Hist_sram_info(ldp - 1)->end, 0u);
     }
     ASSERT_NE(Hist_dram_page(0)->hdr.prev, 0) << "the first page went to the archive";
     ASSERT_GT(before[1].size(), 200u);
@@ -318,4 +316,36 @@ TEST_F(Restart, AnXmlRecordWaitingForItsReceiverGoesOnceAfterTheRestart)
     run(60);
     EXPECT_EQ(r.records.size(), 1u) << "delivered once";
     Polled_receivers().clear();
+}
+
+TEST_F(Restart, SaveramAndTheExitTakeTheHistoryBackupFirst)
+{
+    for (int32_t p = 1; p <= SENSORS; ++p) {
+        Sensor(p, 0);
+        ASSERT_EQ(Hist_ldp_create(anlg_current_value, 2, p <= 3 ? RATE_5S : RATE_30S, p, 0, 0, 1000 + p, 0), 1);
+    }
+    ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
+    ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
+    // Seven minutes: one periodic backup after five, and two minutes of samples since then that
+    // only the memory pages hold.
+    Run_seconds(7 * 60);
+    std::map<uint32_t, int32_t> before[SENSORS + 1];
+    for (int32_t ldp = 1; ldp <= SENSORS; ++ldp) {
+        before[ldp] = Trend(ldp);
+        ASSERT_FALSE(before[ldp].empty());
+        ASSERT_LT(Hist_sram_info(ldp - 1)->end, before[ldp].rbegin()->first) << "LDP " << ldp << " has samples since its backup";
+    }
+
+    // SAVERAM keeps every sample, not only those of the last periodic backup.
+    Restart_program();
+    for (int32_t ldp = 1; ldp <= SENSORS; ++ldp)
+        EXPECT_TRUE(Trend(ldp) == before[ldp]) << "LDP " << ldp << ": " << Trend(ldp).size() << " samples, "
+                                              << before[ldp].size() << " before";
+
+    // The program's exit backs up what was sampled since.
+    Run_seconds(60);
+    const uint32_t newest = Trend(1).rbegin()->first;
+    ASSERT_LT(Hist_sram_info(0)->end, newest);
+    EXPECT_EQ(Exit_simulator(), 0);
+    EXPECT_EQ(Hist_sram_info(0)->end, newest);
 }
