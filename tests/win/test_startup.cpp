@@ -12,7 +12,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 #include "db/dbstartup.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
