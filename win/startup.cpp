@@ -191,7 +191,7 @@ void Install_db_startup_services()
     s.history_restore = Hist_restore;
     s.software_time = [] { return software_time; };
     s.audit_entry = [](const char* phrase) { Audit_phrase_entry(Phrase_id_of_name(phrase), "", ""); };
-    db_clock_refresh = [] { Update_clock_globals(0); };
+    s.clock_refresh = [] { Update_clock_globals(0); };
     Install_db_fixup_hooks();
 }
 
@@ -247,8 +247,8 @@ void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t ar
 void Install_db_fixup_hooks()
 {
     Db_fixup_install();
-    db_fixup_message_box = Fixup_message_box;
-    db_alarm_class_of = Alarm_class_of;
+    db_startup_services.fixup_message_box = Fixup_message_box;
+    db_startup_services.alarm_class_of = Alarm_class_of;
 }
 
 // What the actions of the system settings ask of the host, the MMI and the unit link.
@@ -278,7 +278,7 @@ void Install_firmware_services()
     // The dynamic lists show point names and the device slots' parameters and drop lists.
     Mmi_set_node_services(MMI_NODE_SERVICES{Get_io_point_name, Dev_parm_count, Dev_parm_name_text,
                                             Dev_drop_count, Dev_drop_text, Dev_humidity_parm});
-    hist_boot_status = Boot_status_text;
+    hist_file_services.boot_status = Boot_status_text;
     Lcd_set_hist_value_fn(Hist_value_int);
     Unzip_set_progress_step(Unzip_show_progress);
     // What the change actions of the database reach above it.
