@@ -19,6 +19,7 @@
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
@@ -786,4 +787,5 @@ namespace {
 // No stream loaded yet in this run.
 void Db_fixup_reset() { db_loaded_version = DB_BUILD_VERSION; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbfixup", Db_fixup_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "db/dbfixup", Db_fixup_install};
 }  // namespace

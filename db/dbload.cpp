@@ -655,7 +655,7 @@ void Db_carry_over_row(int32_t def_index, int32_t row)
 }
 
 namespace {
-// No load marks; the services of other parts are installed again by the program's start.
+// No load marks; the services of other parts are installed again by the install table.
 void Db_load_reset()
 {
     std::memset(db_load_mark, 0, sizeof db_load_mark);

@@ -22,8 +22,8 @@ enum DB_LOAD_TARGET : uint8_t {
 // parameter (type 4: delivered it), so it needs the end-of-load work.
 extern uint8_t db_load_mark[PARM_DEF_COUNT];
 
-// Work of other parts of the database that a load runs when it is installed (Db_fixup_install,
-// db/dbfixup.h; nothing runs while none is).
+// Work of other parts of the database that a load runs when it is installed (db/dbfixup's row of
+// the install table installs it; nothing runs while none is).
 struct DB_LOAD_SERVICES {
     // The remapping of the per-row values of the self-description (class letters left alone,
     // skip the "parm_" rows), run at the end of a load.
