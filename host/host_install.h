@@ -14,7 +14,8 @@
 // As with the reset table (host/host_reset.h), a module's row is linked exactly when the module
 // is, so a program or test executable installs exactly what it links.  A module that nothing
 // calls, reached only through its row, declares its install function extern "C" and its folder's
-// CMake file keeps it linked into every program that links the folder (qz_install_row).
+// CMake file keeps it linked into every program that links the folder (qz_install_row); the CTest
+// check `install_rows_linked` (tools/check_install_rows.py) finds a row the program lacks.
 //
 // The program runs the table after the resets: the services before the start-up database is
 // read, the tasks and the global-put sink once it is in place, where the kernel starts.  The test
