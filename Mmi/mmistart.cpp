@@ -14,6 +14,7 @@
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
 #include "db/dbtrace.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 
@@ -127,6 +128,7 @@ void Mmi_start_reset()
     lcd_color_theme = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "Mmi/mmistart", Mmi_chg_services_install};
 }  // namespace
 
 void Mmi_tables_reset()

@@ -7,6 +7,7 @@
 #include "alarm/alarmcheck.h"
 #include "control/antisweat.h"
 #include "control/circuit.h"
+#include "control/alarm_services.h"
 #include "control/condenser.h"
 #include "control/ctllib.h"
 #include "control/exhaust.h"
@@ -28,6 +29,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 uint8_t init_message_count = REFR_FRESH;
@@ -862,11 +864,6 @@ int32_t Refr_schedule_read(int32_t pnum, int32_t sched, SCHED_READ_AS as)
     }
     return Db_getval(pnum, DB_IDX_VECTOR, dims);
 }
-
-// The binding is valid from the first instruction on.
-struct SCHED_READ_INIT {
-    SCHED_READ_INIT() { Refr_bind_schedule_read(); }
-} sched_read_init;
 }
 
 void Refr_bind_schedule_read() { sched_read = Refr_schedule_read; }
@@ -926,10 +923,15 @@ void Refr_chg_services_install()
     };
 }
 
-void Refr_reset()
+void Refr_services_install()
 {
     Refr_bind_schedule_read();
     Refr_chg_services_install();
+    Control_alarm_services_install();
+}
+
+void Refr_reset()
+{
     init_message_count = REFR_FRESH;
     refr_timer_id = -1;
     rail_heat_time = 0;
@@ -950,4 +952,13 @@ void Refr_reset()
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/refr_task", Refr_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "control/refr_task", Refr_services_install};
+// The task's body, installed once the start-up database is in place; the controller runs the
+// refrigeration task, the front end controls nothing.
+void Refr_task_install()
+{
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Task_install(REFR_ID, Refr_task);
+}
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "control/refr_task:REFR", Refr_task_install};
 }

@@ -129,13 +129,15 @@ void Refr_circuit_removed(int32_t sg, int32_t ct);
 
 // Fills in the refrigeration entries of the change actions' services record (db/chg_services.h):
 // the alternate-pattern clear, the lead condenser and exhaust fans, the circuit countdowns, the
-// removal of a circuit.  Run by the task's reset, so the program's start installs them.
+// removal of a circuit.
 void Refr_chg_services_install();
-
-// Back to the state before the first INITIALIZE (the task's entry of the reset table).  Also
-// binds the schedule-window test's reads (Refr_bind_schedule_read).
-void Refr_reset();
 // Points the schedule-window test of kernel/countdown.h at this task's selection vector `dims`:
-// its schedule entry is set to the schedule read, and times are read with Db_gett.  Bound from
-// the program's start.
+// its schedule entry is set to the schedule read, and times are read with Db_gett.
 void Refr_bind_schedule_read();
+// Both of the above and the alarm sources' view of the hold countdowns (control/alarm_services.h):
+// the task's row of the install table (host/host_install.h), run at the program's start and by
+// the test fixture after the resets.
+void Refr_services_install();
+
+// Back to the state before the first INITIALIZE (the task's entry of the reset table).
+void Refr_reset();

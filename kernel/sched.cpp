@@ -95,6 +95,13 @@ struct KERNEL_INIT {
 const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/sched", Kernel_reset};
 }
 
+void Task_install(TASK_ID id, TASK_ENTRY_FN entry)
+{
+    const int row = Task_table_row(id);
+    if (Row_valid(row))
+        task_table[row].entry = entry;
+}
+
 uint32_t Queue_task(int row, MSG_BUF* msg)
 {
     if (!Row_valid(row)) {

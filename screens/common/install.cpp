@@ -6,7 +6,7 @@
 #include "Mmi/scrstack.h"
 #include "alarm/alarmout.h"
 #include "db/chg_logon.h"
-#include "host/host_reset.h"
+#include "host/host_install.h"
 #include "link/unitcmd.h"
 #include "mmi_gen/mmi_ids.h"
 
@@ -37,5 +37,5 @@ void Screen_members_install()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/common/install", Screen_members_install};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/common/install", Screen_members_install};
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db_gen/pv.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "screens/common/members.h"
 #include "tests/screens/screens_test.h"
@@ -83,13 +84,14 @@ TEST_F(Framework, EveryMemberOfTheFrameworkPartsHasABody)
         EXPECT_EQ(mmi_fn.key[id - MMI_KEY_FIRST] == &Mmi_inert_key, Delegated(id)) << id;
 }
 
-TEST_F(Framework, TheEngineAloneRunsTheInertBodiesAndTheInstallationComesBackWithTheReset)
+TEST_F(Framework, TheEngineAloneRunsTheInertBodiesAndTheInstallationComesBackWithTheInstallTable)
 {
     mmi_fn = MMI_FUNCTION_TABLES{mmi_cond_table, mmi_get_table, mmi_put_table, mmi_set_table,
                                  mmi_init_table, mmi_key_table, mmi_button_table};
     EXPECT_EQ(mmi_key_table[KEF_Prev_next_rack - MMI_KEY_FIRST], &Mmi_inert_key);
     EXPECT_EQ(Call_key_fn(KEF_Prev_next_rack, KEY_NEXT), 0);
     Reset_all();
+    Install_ranks(INSTALL_RANK_SERVICES, INSTALL_RANK_SERVICES);
     EXPECT_NE(mmi_fn.key[KEF_Prev_next_rack - MMI_KEY_FIRST], &Mmi_inert_key);
     // A null entry keeps the engine's own table of that range.
     Mmi_install_function_tables(MMI_FUNCTION_TABLES{});

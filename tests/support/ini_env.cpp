@@ -1,4 +1,4 @@
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 #include "host/host_ini.h"
 
 #include <cstdio>

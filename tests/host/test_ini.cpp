@@ -1,8 +1,8 @@
 // Private-profile INI files: reads with defaults, writes that keep every other line.
-#include "tests/support/fixture.h"
+#include "tests/support/host_fixture.h"
 #include "host/host_ini.h"
 
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 
 #include <climits>
 #include <cstdio>
@@ -45,18 +45,18 @@ std::string Text(const char* section, const char* key, const char* def = "DEF")
     return buf;
 }
 
-class Ini : public QzTest {
+class Ini : public QzHostTest {
 protected:
     void SetUp() override
     {
-        QzTest::SetUp();
+        QzHostTest::SetUp();
         ASSERT_TRUE(Test_ini_env_ready());
         std::remove(Ini_path().c_str());
     }
     void TearDown() override
     {
         std::remove(Ini_path().c_str());
-        QzTest::TearDown();
+        QzHostTest::TearDown();
     }
 };
 }

@@ -1,7 +1,7 @@
 // The link transport: the frame reader, conversations between a program (posted callbacks) and
 // a peer (direct callbacks) in one process, acknowledgements and their failures, hostile frames
 // from a raw socket, and the service names in the rendezvous directory.
-#include "tests/link/link_dir.h"
+#include "tests/support/link_dir.h"
 
 #include "host/host_pump.h"
 
@@ -49,14 +49,14 @@ uint32_t Callback(void* user, const LINK_CB_ARGS& a)
     }
 }
 
-class Transport : public QzTest {
+class Transport : public QzHostTest {
 protected:
     LinkDir dir;
     SIDE program, peer;
 
     void SetUp() override
     {
-        QzTest::SetUp();
+        QzHostTest::SetUp();
         program.inst = Link_initialize(Callback, &program, LINK_DISPATCH_POSTED);
         peer.inst = Link_initialize(Callback, &peer, LINK_DISPATCH_DIRECT);
         ASSERT_TRUE(Link_name_service(program.inst, "Prog 1", true));

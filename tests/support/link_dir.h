@@ -4,7 +4,7 @@
 #include "host/host_clock.h"
 #include "host/host_link.h"
 #include "host/host_pump.h"
-#include "tests/support/fixture.h"
+#include "tests/support/host_fixture.h"
 
 #include <cstdlib>
 #include <dirent.h>

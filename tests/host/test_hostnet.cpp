@@ -1,6 +1,6 @@
 // The web port probe, the own-address connection test, the adapter address, and starting
 // programs.  Connections go only to a listening socket the test opens on 127.0.0.1.
-#include "tests/support/fixture.h"
+#include "tests/support/host_fixture.h"
 #include "host/host_net.h"
 #include "host/host_spawn.h"
 
@@ -19,20 +19,20 @@
 #include <vector>
 
 namespace {
-class HostNet : public QzTest {
+class HostNet : public QzHostTest {
 protected:
     void SetUp() override
     {
-        QzTest::SetUp();
+        QzHostTest::SetUp();
         Host_net_reset();
     }
     void TearDown() override
     {
         Host_net_reset();
-        QzTest::TearDown();
+        QzHostTest::TearDown();
     }
 };
-using Exec = QzTest;
+using Exec = QzHostTest;
 
 // A socket listening on 127.0.0.1 at a port the system chooses; -1 on failure.
 int Listen_loopback(int32_t* port)

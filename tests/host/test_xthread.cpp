@@ -1,7 +1,7 @@
 // The hand-off of calls from other threads onto the main thread, which the web server's workers
 // use.  This thread plays the main thread.
 #include "host/host_xthread.h"
-#include "tests/support/fixture.h"
+#include "tests/support/host_fixture.h"
 
 #include <poll.h>
 
@@ -12,17 +12,17 @@
 namespace {
 constexpr int GIVE_UP_MS = 30000;
 
-class Xthread : public QzTest {
+class Xthread : public QzHostTest {
 protected:
     void SetUp() override
     {
-        QzTest::SetUp();
+        QzHostTest::SetUp();
         Host_xthread_open();
     }
     void TearDown() override
     {
         Host_xthread_open();
-        QzTest::TearDown();
+        QzHostTest::TearDown();
     }
     // Waits until `count` jobs wait for the main thread (woken by the hand-off's descriptor).
     static bool Wait_for_jobs(int count)

@@ -1,5 +1,5 @@
 // Host side of the kernel timers and the host message pump.
-#include "tests/support/fixture.h"
+#include "tests/support/host_fixture.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_pump.h"
@@ -16,7 +16,7 @@ namespace {
 int calls = 0;
 void Count(int32_t) { ++calls; }
 
-using WinTimer = QzTest;
+using WinTimer = QzHostTest;
 }
 
 TEST_F(WinTimer, PeriodicReadCountsDown)
