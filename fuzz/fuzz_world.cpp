@@ -20,7 +20,7 @@
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "link/globalput.h"
-#include "screens/install.h"
+#include "screens/common/install.h"
 #include "system/byteorder.h"
 #include "system/nodemsg.h"
 #include "system/rtim.h"

@@ -255,7 +255,7 @@ TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
     // The install table holds the rows of every module linked here: the program's own, the
     // screen members' and the tasks'.  The fixture ran the services; the tasks' rows run where the
     // program starts the kernel, and only the controller runs the refrigeration task.
-    for (const char* row : {"win/services", "win/mmiservices", "win/porttasks:R232,MODM", "screens/install",
+    for (const char* row : {"win/services", "win/mmiservices", "win/porttasks:R232,MODM", "screens/common/install",
                             "control/refr_task", "control/refr_task:REFR", "db/dbfixup", "link/globalput"})
         EXPECT_NE(Install_find(row), nullptr) << row;
     EXPECT_EQ(Task_entry(SMON_ID).entry, nullptr);
