@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "control/refr_state.h"
 #include "control/staging.h"
 #include "control/suction.h"
 #include "db/dbget.h"
@@ -463,7 +464,7 @@ COMP_PATTERN Current_pattern_bits()
 {
     if (suction_group < 1 || suction_group > REFR_SCTN_GRPS)
         return 0;
-    return List_entry(pv::refr_rack_pattern1_index(suction_group - 1));
+    return List_entry(pv::refr_rack_pattern1_index(Sg()));
 }
 
 COMP_PATTERN Pattern_bits_up(int32_t n)

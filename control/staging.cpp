@@ -7,6 +7,7 @@
 #include "control/outputs.h"
 #include "control/patterns.h"
 #include "control/protect.h"
+#include "control/refr_state.h"
 #include "control/suction.h"
 #include "control/varspeed.h"
 #include "db/dbget.h"
@@ -55,7 +56,7 @@ bool Rack_shutdown_status(int32_t s)
 int32_t Now() { return pv::syst_current_on_sec(); }
 
 // The current compressor's output relay: its point, state and override status.
-int32_t Output_point() { return pv::rfcp_outp(suction_group - 1, compressor - 1); }
+int32_t Output_point() { return pv::rfcp_outp(Sg(), Cp()); }
 int32_t Output_on() { return Digi_value(Output_point()); }
 int32_t Output_override() { return Digi_override(Output_point()); }
 bool Output_held_by_hand(int32_t status)
@@ -65,7 +66,7 @@ bool Output_held_by_hand(int32_t status)
 
 void Set_status(int32_t status)
 {
-    Put_changed(pv::rfcp_status(suction_group - 1, compressor - 1), status, rfcp_status, suction_group, compressor);
+    Put_changed(pv::rfcp_status(Sg(), Cp()), status, rfcp_status, suction_group, compressor);
 }
 
 // A configured digital input of the current compressor: false when it has no point.
@@ -84,7 +85,7 @@ bool Read_comp_current(float* amps)
 
 float Ct_trigger_level() { return static_cast<float>(Db_getval(syst_low_ct_trig_level)); }
 
-bool Min_runtime_enabled() { return pv::rfsg_min_running_time_enabl(suction_group - 1) != 0; }
+bool Min_runtime_enabled() { return pv::rfsg_min_running_time_enabl(Sg()) != 0; }
 
 // The running time still owed, from the end of the owed time.
 void Update_runtime_timer()
@@ -146,7 +147,7 @@ int32_t Unloaders_before(int32_t c)
 {
     int32_t u = 0;
     for (int32_t k = 1; k < c; ++k)
-        u += pv::rfcp_num_of_unld(suction_group - 1, k - 1);
+        u += pv::rfcp_num_of_unld(Sg(), k - 1);
     return u;
 }
 
@@ -215,7 +216,7 @@ void Compressor_step(int32_t* walk_u)
     cp_shutdown = 0;
     Oil_failure_step();
     Discharge_temp_check();
-    if (unload_on_high_discharge_flag[rack - 1])
+    if (unload_on_high_discharge_flag[Rk()])
         pending_suct_status = SG_UNLOADING_ON_HIGH_DISCHARGE;
 
     if (!rack_shutdown && !cp_shutdown && !suction_shutdown &&
@@ -419,9 +420,9 @@ namespace {
 // The suction group in slot j (1 or 2) of the current rack, 0 when none.
 int32_t Slot_group(int32_t j)
 {
-    if (rack < 1 || rack > REFR_RACKS || pv::refr_num_of_sctn_grps_per_rack(rack - 1) < j)
+    if (rack < 1 || rack > REFR_RACKS || pv::refr_num_of_sctn_grps_per_rack(Rk()) < j)
         return 0;
-    const int32_t sg = pv::refr_sctn_grp_index(rack - 1, j - 1);
+    const int32_t sg = pv::refr_sctn_grp_index(Rk(), j - 1);
     return sg >= 1 && sg <= REFR_SCTN_GRPS ? sg : 0;
 }
 }  // namespace
@@ -659,7 +660,7 @@ bool Running_time_holds()
 {
     if (suction_group < 1 || suction_group > REFR_SCTN_GRPS || !Min_runtime_enabled())
         return false;
-    const int32_t end = pv::rfsg_min_runtime_end(suction_group - 1);
+    const int32_t end = pv::rfsg_min_runtime_end(Sg());
     return end != MIN_RUNTIME_END_NONE && Now() < end;
 }
 
