@@ -319,7 +319,7 @@ void Low_suction_check()
         Alarm_check(ALARM_LO_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
         Alarm_check(ALARM_HI_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
     }
-    if (Tenths(pv::rfsg_psi_target_co_sp(sg - 1)) >= p) {
+    if (Tenths(pv::rfsg_psi_target_co_sp(Sg())) >= p) {
         suction_shutdown = 1;
         pending_suct_status = SG_SHUTDOWN_LO_SUCT;
         Set_group_comp_status(sg, CP_SHUTDOWN_LO_SUCT);
@@ -331,11 +331,11 @@ void Low_suction_check()
 void Desuperheater_step()
 {
     const int32_t sg = suction_group;
-    if (pv::rfsg_control_despht(sg - 1) == 0 || pv::rfsg_despht_relay(sg - 1) == 0)
+    if (pv::rfsg_control_despht(Sg()) == 0 || pv::rfsg_despht_relay(Sg()) == 0)
         return;
     float t = 0.0f;
     bool have;
-    switch (pv::rfsg_despht_sensor(sg - 1)) {
+    switch (pv::rfsg_despht_sensor(Sg())) {
     case DESPHT_INLET:
         have = Read_analog(&t, rfsg_despht_in, sg);
         break;
@@ -348,8 +348,8 @@ void Desuperheater_step()
     }
     if (!have)
         return;
-    const float sp = Tenths(pv::rfsg_despht_sp(sg - 1));
-    const float range = Tenths(pv::rfsg_despht_range_sp(sg - 1));
+    const float sp = Tenths(pv::rfsg_despht_sp(Sg()));
+    const float range = Tenths(pv::rfsg_despht_range_sp(Sg()));
     Hysteresis_relay(t >= sp + range, t <= sp - range, rfsg_despht_relay, sg);
     if (!Suspended())
         Alarm_check(ALARM_HI_DESUPERHEAT, sg, 0, 0, static_cast<double>(t));
