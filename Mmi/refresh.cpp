@@ -9,7 +9,7 @@
 #include "Mmi/fieldedit.h"
 #include "Mmi/grid.h"
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
