@@ -29,6 +29,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
+#include "host/host_assert.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
 
@@ -676,6 +677,16 @@ void Refr_main_pass()
         Condenser_sub_pass();
 }
 
+bool Refr_sane()
+{
+    if (init_message_count > REFR_STOPPED)
+        return false;
+    if (init_message_count == REFR_FRESH && refr_timer_id != -1)
+        return false;
+    return rack <= REFR_RACKS && suction_group <= REFR_SCTN_GRPS && compressor <= REFR_COMPS &&
+           circuit <= REFR_CIRCUITS;
+}
+
 void Refr_task(MSG_BUF* msg)
 {
     Note_task_run(REFR_ID);
@@ -721,6 +732,7 @@ void Refr_task(MSG_BUF* msg)
         break;
     }
     Release_buffer(msg, REFR_ID);
+    QZ_ASSERT(Refr_sane());
 }
 
 namespace {

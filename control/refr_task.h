@@ -54,5 +54,10 @@ void Refr_bind_schedule_read();
 // the test fixture after the resets.
 void Refr_services_install();
 
+// The task's state: a known start state, no kernel timer before the first INITIALIZE, and the
+// position globals of control/refr_plant.h inside the plant (0, or 1 up to the largest count).
+// Asserted (host/host_assert.h) after every message the task takes.
+bool Refr_sane();
+
 // Back to the state before the first INITIALIZE (the task's entry of the reset table).
 void Refr_reset();
