@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Mmi/grid.h"
-#include "Mmi/lcdfont.h"
+#include "Mmi/lcd/lcdfont.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
@@ -18,8 +18,6 @@
 #include "host/host_reset.h"
 #include "kernel/text.h"
 
-int32_t lcd_color_theme = 0;
-uint16_t mmicode_map[MMICODE_MAP_SIZE];
 uint8_t sb_glyph_codes[SB_GLYPH_COUNT];
 const uint16_t* db_glyph_codes = lcd_db_glyph_codes;
 int32_t db_glyph_count = LCD_DB_GLYPHS;

@@ -9,7 +9,7 @@
 
 #include "Mmi/fieldval.h"
 #include "Mmi/keycodes.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Mmi/fieldval.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "bench/bench_engine.h"
 #include "bench/bench_screens.h"

@@ -60,6 +60,8 @@
 // Reset table (host_reset.h)
 //   Reset_register and the registration line RESET_REGISTRATION, Reset_all; tests:
 //   Reset_count, Reset_entry, Reset_find.
+// Runtime invariants (host_assert.h)
+//   QZ_ASSERT (active in the debug and sanitizer builds, empty in release), Qz_assert_failed.
 // Install table (host_install.h)
 //   Install_register and the registration line INSTALL_REGISTRATION, Install_ranks, Install_all;
 //   tests: Install_count, Install_entry, Install_find.

@@ -3,7 +3,7 @@
 #include "Mmi/altview.h"
 #include "Mmi/audit.h"
 #include "Mmi/histgraph.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmisvc.h"
 #include "Mmi/nodesvc.h"

@@ -1,7 +1,7 @@
 #include "win/startup.h"
 
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmistart.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"

@@ -1,8 +1,8 @@
 #include "screens/common/get_drawing.h"
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcdbox.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdbox.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"

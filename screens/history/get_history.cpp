@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"

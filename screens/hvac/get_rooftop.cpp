@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"

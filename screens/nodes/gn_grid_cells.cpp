@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Mmi/dynlist.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Mmi/drawtext.h"
-#include "Mmi/lcdbox.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcdbox.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"

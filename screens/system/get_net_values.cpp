@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/phrases.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"

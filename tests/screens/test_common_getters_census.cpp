@@ -13,7 +13,7 @@
 #include "Mmi/condfn.h"
 #include "Mmi/grid.h"
 #include "Mmi/drawtext.h"
-#include "Mmi/lcdbox.h"
+#include "Mmi/lcd/lcdbox.h"
 #include "Mmi/mminames.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/refresh.h"
 #include "control/emonhist.h"
 #include "host/host_lcd.h"

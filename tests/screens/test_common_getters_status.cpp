@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "Mmi/lcdbox.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcdbox.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "kernel/kvars.h"

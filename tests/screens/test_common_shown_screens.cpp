@@ -7,8 +7,8 @@
 // map.
 #include <gtest/gtest.h>
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "alarm/alarmout.h"
 #include "control/refr_task.h"
 #include "db/dbput.h"

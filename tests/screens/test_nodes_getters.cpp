@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "control/lighting_timers.h"

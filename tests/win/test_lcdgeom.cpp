@@ -2,7 +2,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/ini_env.h"
 #include "host/host_ini.h"
-#include "Mmi/lcdbox.h"
+#include "Mmi/lcd/lcdbox.h"
 #include "host/host_lcd.h"
 #include "win/lcdgeom.h"
 #include "win/settings.h"

@@ -1,6 +1,6 @@
 // Product mode and start-up database from the command line; the start's and the exit's work on
 // the main window and the settings file.
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"

@@ -1,11 +1,10 @@
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcdgraph.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Mmi/lcdbox.h"
-#include "Mmi/lcdfont.h"
-#include "Mmi/mmistart.h"
+#include "Mmi/lcd/lcdbox.h"
+#include "Mmi/lcd/lcdfont.h"
 #include "db_gen/pv.h"
 #include "host/host_lcd.h"
 #include "host/host_reset.h"
@@ -787,5 +786,5 @@ void Lcd_graph_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/lcdgraph", Lcd_graph_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/lcd/lcdgraph", Lcd_graph_reset};
 }   // namespace

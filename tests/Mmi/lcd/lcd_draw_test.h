@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcdbox.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdbox.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "host/host_lcd.h"
 #include "tests/support/db_fixture.h"
 

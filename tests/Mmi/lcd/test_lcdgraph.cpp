@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Mmi/lcdfont.h"
-#include "Mmi/mmistart.h"
+#include "Mmi/lcd/lcdfont.h"
 #include "db_gen/pv.h"
-#include "tests/Mmi/lcd_draw_test.h"
+#include "tests/Mmi/lcd/lcd_draw_test.h"
 
 namespace {
 
@@ -270,6 +269,10 @@ std::vector<int32_t> Word_pixels(int32_t column, int32_t y)
     return out;
 }
 
+// The plain single-byte characters, whose glyphs come first in the font.
+constexpr int32_t FIRST_PLAIN_CODE = 32;
+constexpr int32_t LAST_PLAIN_CODE = 130;
+
 // The pixels a glyph row gives in colour 2.
 std::vector<int32_t> Glyph_pixels(char ch, int32_t row)
 {
@@ -282,7 +285,9 @@ std::vector<int32_t> Glyph_pixels(char ch, int32_t row)
 
 TEST_F(LcdGraphTest, DigitsReplaceWholeCellWordsWithTheirGlyphs)
 {
-    Build_mmicode_map();
+    // The engine's map of the plain single-byte characters: code 32 + k to glyph k.
+    for (int32_t code = FIRST_PLAIN_CODE; code <= LAST_PLAIN_CODE; ++code)
+        mmicode_map[code] = static_cast<uint16_t>(code - FIRST_PLAIN_CODE);
     // Old pixels under the label go, whether the glyph covers them or not.
     for (int32_t x = 0; x < LCD_SCREEN_W; ++x)
         for (int32_t y = 90; y < 110; ++y)

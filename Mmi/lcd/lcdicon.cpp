@@ -2,9 +2,7 @@
 // extraction the host's painter uses in text style.
 #include <cstring>
 
-#include "Mmi/lcd.h"
-#include "Mmi/mmiid.h"
-#include "Mmi/mmistart.h"
+#include "Mmi/lcd/lcd.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -86,7 +84,7 @@ int32_t Icon_frame_bytes(int32_t format, int32_t width, int32_t height)
 void Lcd_render_icon_cell(LCD_FRAME_DESC* fd)
 {
     const LCD_CELL& cell = *lcd.cur_cell;
-    const ICON_DEF* icon = Icon_record(mmicode_map[cell.code]);
+    const ICON_DEF* icon = Lcd_icon_record(mmicode_map[cell.code]);
     if (!icon || cell.code < icon->base || cell.code - icon->base >= icon->frames)
         return;
     if (cell.icon_row >= icon->height || cell.icon_col >= icon->width)
@@ -163,7 +161,7 @@ bool Icon_render(uint8_t* dst, int32_t pitch, int32_t format, int32_t icon_id, i
                  uint8_t attribute)
 {
     const ICON_DEF* icon =
-        icon_id >= 0 && icon_id <= 0xFFFF ? Icon_record(static_cast<MMI_ID>(icon_id)) : nullptr;
+        icon_id >= 0 && icon_id <= 0xFFFF ? Lcd_icon_record(icon_id) : nullptr;
     return Icon_render_record(dst, pitch, format, icon, frame, attribute);
 }
 

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Mmi/mmiid.h"
-#include "tests/Mmi/lcd_draw_test.h"
+#include "tests/Mmi/lcd/lcd_draw_test.h"
 
 namespace {
 
@@ -327,19 +326,9 @@ TEST_F(LcdBoxTest, AllTwentySevenKeysInAnyOrderShowOperationSuccessful)
     Keypad_test_key(21);
     EXPECT_EQ(Engine_log().messages.size(), 2u);
     // Clearing the marks starts the test over.
-    Clear_test_keys();
+    Keypad_test_clear_keys();
     Keypad_test_key(21);
     EXPECT_EQ(Engine_log().messages.size(), 2u);
-}
-
-TEST_F(LcdBoxTest, KeypadTestScreensSetFunctionClearsTheMarks)
-{
-    constexpr MMI_ID CLEAR_TEST_KEYS = 7823;
-    for (int32_t key : KEYPAD_KEYS)
-        Keypad_test_key(key);
-    Call_set_fn(CLEAR_TEST_KEYS);
-    for (int32_t key = 0; key < TEST_KEY_COUNT; ++key)
-        EXPECT_EQ(test_keys[key], 0) << key;
 }
 
 TEST_F(LcdBoxTest, KeypadTestKeepsItsMarksWithoutAnEngine)

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 
 // A source range: values first .. first + span map to a window's first .. last pixel.  A
 // negative span reverses the direction.

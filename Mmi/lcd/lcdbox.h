@@ -69,7 +69,7 @@ void Lcd_keypad_picture();
 // marked, every key shows "Operation Successful" on the message line for 10 seconds.
 bool Keypad_test_key(int32_t key);
 // Clears the 128 key marks.
-void Clear_test_keys();
+void Keypad_test_clear_keys();
 
 // What the keypad test needs of the screen engine, installed by it: setting the refresh level
 // (refresh_mode), the centred message-line phrase with its time-out in seconds, and the redraw

@@ -1,12 +1,13 @@
 // The start-up progress line: while the firmware starts, before any display step runs, the
 // start-up steps write their progress on row 22 and have it rendered into the frame at once.
+#include "Mmi/lcd/lcdboot.h"
+
 #include <cstdarg>
 #include <cstdio>
 
 #include <cstring>
 
-#include "Mmi/lcd.h"
-#include "Mmi/mmiboot.h"
+#include "Mmi/lcd/lcd.h"
 #include "kernel/text.h"
 
 namespace {
@@ -17,6 +18,16 @@ constexpr int32_t STATUS_WIDTH = 34;
 constexpr int32_t STATUS_ATTRIBUTE = 10;
 constexpr int32_t PRINTF_BUFFER = 2000;
 }  // namespace
+
+const char* Boot_phrase_text(MMI_BOOT_PHRASE id)
+{
+    switch (id) {
+    case PH_Initializing_: return "Initializing...";
+    case PH_Initialize_PCTS: return "Initialize %s";
+    case PH_I_O_Network: return "I/O Network";
+    }
+    return "";
+}
 
 void Boot_status_at(int32_t column, int32_t row, const char* text, int32_t width, int32_t colour)
 {

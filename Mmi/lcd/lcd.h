@@ -283,5 +283,50 @@ constexpr uint8_t ICON_KEY_C256 = 0xFF;   // transparent pixel value of format 4
 // Bytes one frame of an icon of width x height cells takes in a format (0 for a bad format).
 int32_t Icon_frame_bytes(int32_t format, int32_t width, int32_t height);
 
-// Resets the display state to program start (also run by the reset table).
+// ---------------------------------------------------------------------------------------------
+// What the screen engine hands the layer
+
+// The map from every MMI_CODE (0-0xFFFE) to its glyph or icon: a single-byte character to the
+// index of its glyph among the single-byte glyphs, a double-byte character to its index among
+// the double-byte glyphs, each code of an icon to the icon's MMI id; all other codes to 0.  The
+// engine fills it when it builds its tables (Build_mmicode_map); the cell renderers read it.
+constexpr int MMICODE_MAP_SIZE = 0xFFFF;
+extern uint16_t mmicode_map[MMICODE_MAP_SIZE];
+// The LCD is drawn (set by Lcd_init); until then the start-up progress line writes nothing.
+extern uint8_t lcd_is_up;
+// The colour theme last chosen with Lcd_set_color_theme (0 or 1).
+extern int32_t lcd_color_theme;
+// The graphic the engine draws over the field it is drawing (the justification of a text field);
+// a highlighted text written while it is the pill keeps the end cells' old attribute.
+extern uint8_t text_artwork;
+constexpr uint8_t TEXT_ARTWORK_PILL = 4;
+
+// Icon formats (the index of a bitmap pointer is the format - 1).
+constexpr int ICON_FORMAT_COUNT = 4;
+
+// An icon: frame f is shown by the code base + f.
+struct ICON_DEF {
+    uint16_t base;            // MMI_CODE of the first frame (0x2001 and up)
+    uint8_t width;            // cells
+    uint8_t height;
+    uint8_t frames;           // at least 1
+    uint8_t invert;           // 1: a monochrome highlight inverts the picture
+    uint16_t reserved;        // 0
+    const uint8_t* bitmap[ICON_FORMAT_COUNT];   // null where the icon lacks the format
+};
+
+// What the layer asks of the screen engine, installed by it at start: the record of an icon id
+// (null for an id without one) and whether the keypad test screen is the one shown (its colour
+// swatches are painted straight into the frame).  While a member is null, no icon has a record
+// and the keypad test is not shown.
+struct LCD_SERVICES {
+    const ICON_DEF* (*icon_record)(int32_t id);
+    bool (*keypad_test_shown)();
+};
+extern LCD_SERVICES lcd_services;
+// The record of an icon id through the services record; null without one.
+const ICON_DEF* Lcd_icon_record(int32_t id);
+
+// Resets the display state to program start (also run by the reset table): the services record
+// is kept, as the engine installs it once.
 void Lcd_reset();

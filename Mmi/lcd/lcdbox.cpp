@@ -1,9 +1,9 @@
-#include "Mmi/lcdbox.h"
+#include "Mmi/lcd/lcdbox.h"
 
 #include <cstring>
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "host/host_lcd.h"
 #include "host/host_reset.h"
 
@@ -350,7 +350,7 @@ bool Keypad_test_key(int32_t key)
     return true;
 }
 
-void Clear_test_keys() { std::memset(test_keys, 0, sizeof test_keys); }
+void Keypad_test_clear_keys() { std::memset(test_keys, 0, sizeof test_keys); }
 
 void Keypad_test_set_engine(const KEYPAD_TEST_ENGINE* engine)
 {
@@ -364,11 +364,11 @@ void Lcd_box_reset()
     bar_graph_end = 0;
     bar_graph_border = 0;
     test_process_keys = 0;
-    Clear_test_keys();
+    Keypad_test_clear_keys();
     test_key = 0;
     keypad_engine = {};
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/lcdbox", Lcd_box_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/lcd/lcdbox", Lcd_box_reset};
 }   // namespace

@@ -1,20 +1,27 @@
 // Display modes, frame buffers and the refresh that renders changed cells into the frame.
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
-#include "Mmi/lcdfont.h"
-#include "Mmi/mmiboot.h"
-#include "Mmi/mmiid.h"
-#include "Mmi/mmistart.h"
+#include "Mmi/lcd/lcdfont.h"
 #include "host/host_png.h"
 #include "host/host_reset.h"
 
 LCD_STATE lcd;
 int32_t bkgdColorBootLogo = LCD_BOOT_LOGO_NONE;
 LCD_PEN lcd_pens[LCD_PEN_COUNT];
+uint16_t mmicode_map[MMICODE_MAP_SIZE];
+uint8_t lcd_is_up = 0;
+int32_t lcd_color_theme = 0;
+uint8_t text_artwork = 0;
+LCD_SERVICES lcd_services = {};
+
+const ICON_DEF* Lcd_icon_record(int32_t id)
+{
+    return lcd_services.icon_record ? lcd_services.icon_record(id) : nullptr;
+}
 
 const int8_t mmi_icon_y[LCD_ROWS] = {0,  1,  0,  -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -177,14 +184,9 @@ uint8_t Lcd_attr_row(uint8_t attribute)
 namespace {
 
 // The keypad test's colour swatches, painted straight into the frame while its screen shows.
-constexpr const char* KEYPAD_TEST_TITLE = "Keypad Test";
 uint8_t keypad_swatches_painted = 0;
 
-bool Keypad_test_shown()
-{
-    return current_screen && current_screen->title &&
-           std::strcmp(current_screen->title, KEYPAD_TEST_TITLE) == 0;
-}
+bool Keypad_test_shown() { return lcd_services.keypad_test_shown && lcd_services.keypad_test_shown(); }
 
 }  // namespace
 
@@ -199,10 +201,14 @@ void Lcd_reset()
     bkgdColorBootLogo = LCD_BOOT_LOGO_NONE;
     keypad_swatches_painted = 0;
     Pens_reset();
+    std::memset(mmicode_map, 0, sizeof mmicode_map);
+    lcd_is_up = 0;
+    lcd_color_theme = 0;
+    text_artwork = 0;
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/lcd", Lcd_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/lcd/lcd", Lcd_reset};
 }
 
 void Lcd_init(uint8_t* frame)

@@ -3,15 +3,13 @@
 // style it clears the overlay pixels under what it writes, and the next refresh shows the cells.
 #include <cstring>
 
-#include "Mmi/lcd.h"
-#include "Mmi/mmiid.h"
+#include "Mmi/lcd/lcd.h"
 #include "kernel/text.h"
 
 namespace {
 
 // The pill frame (box with curved ends) around a highlighted field keeps its end cells in the
 // field's normal colours.
-constexpr uint8_t ARTWORK_PILL = 4;
 constexpr uint8_t ATTR_HIGHLIGHT_A = 1;
 constexpr uint8_t ATTR_HIGHLIGHT_B = 18;
 constexpr int32_t PILL_MIN_LENGTH = 3;
@@ -98,7 +96,7 @@ void Lcd_write_text(int32_t column, int32_t row, const char* text, int32_t lengt
         return;
     }
     Clear_overlay(column, length, row * LCD_CELL_H, LCD_CELL_H);
-    if (text_artwork == ARTWORK_PILL &&
+    if (text_artwork == TEXT_ARTWORK_PILL &&
         (attribute == ATTR_HIGHLIGHT_A || attribute == ATTR_HIGHLIGHT_B) && row != LAST_ROW &&
         length >= PILL_MIN_LENGTH) {
         Cell(column, row).attr = old_attribute;
@@ -173,7 +171,7 @@ void Lcd_put_icon(int32_t icon_id, int32_t frame, int32_t column, int32_t row,
                   int32_t v_offset, uint8_t attribute, uint8_t option)
 {
     const ICON_DEF* icon = icon_id >= 0 && icon_id <= 0xFFFF
-                               ? Icon_record(static_cast<MMI_ID>(icon_id))
+                               ? Lcd_icon_record(icon_id)
                                : nullptr;
     Lcd_put_icon_record(icon, icon_id, frame, column, row, v_offset, attribute, option);
 }
