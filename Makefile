@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run test build-test bench fuzz clean
+.PHONY: deps configure build run test test-quick build-test bench fuzz clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -41,6 +41,12 @@ build-test: deps
 
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# The quick tier (the GoogleTest suites and the generators' checks) on the release build, for the
+# loop of editing, building and testing; `make test` stays the whole run under the sanitizers.
+test-quick: configure
+	cmake --build build -j $(JOBS) --target quick_tests
+	cd build && ctest -L quick --output-on-failure -j $(JOBS)
 
 # What only the benchmarks need: wrk, the HTTP load generator of bench_web_wrk.sh.
 BENCH_PACKAGES := wrk

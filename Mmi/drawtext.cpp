@@ -9,9 +9,9 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/grid.h"
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
-#include "Mmi/lcdbox.h"
-#include "Mmi/lcdgraph.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdbox.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/listedit.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
@@ -32,6 +32,9 @@
 #include "kernel/datetime.h"
 #include "kernel/nodereq.h"
 #include "kernel/text.h"
+
+// The LCD layer keeps the end cells of a highlighted pill field in their old colours.
+static_assert(ART_PILL == TEXT_ARTWORK_PILL);
 
 char fld_disp_text[DISP_TEXT_SIZE];
 
@@ -716,6 +719,8 @@ void Get_keypad_test()
     test_process_keys = 1;
     text_artwork = ART_KEYPAD;
 }
+
+void Clear_test_keys() { Keypad_test_clear_keys(); }
 
 void Drawtext_reset()
 {

@@ -38,5 +38,7 @@ void Units_name(char* dst, int32_t unit);
 // The get function of the keypad test screen: its field is the keypad picture, and the screen
 // takes the keys while it is drawn.
 void Get_keypad_test();
+// The keypad test screen's set function: the key marks of the display layer are cleared.
+void Clear_test_keys();
 
 void Drawtext_reset();

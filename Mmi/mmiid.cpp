@@ -9,6 +9,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "kernel/text.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 SCREEN_FIELD* global_v_fld = nullptr;
@@ -18,7 +19,6 @@ uint8_t first_entry_into_page = 0;
 DYNLIST_CB dynlist_cb = nullptr;
 int32_t dynlist_tkn = DYNLIST_TKN_DEFAULT;
 uint8_t special_push_stack = 0;
-uint8_t text_artwork = 0;
 const SCREEN_DEF* current_screen = nullptr;
 MMI_ID dialog_screen = 0;
 
@@ -250,4 +250,20 @@ void Mmi_id_reset()
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmiid", Mmi_id_reset};
+
+// The screen whose colour swatches the LCD layer paints straight into the frame.
+constexpr const char* KEYPAD_TEST_TITLE = "Keypad Test";
+
+// What the LCD layer asks of the engine: the icon records and whether the keypad test shows.
+void Mmi_lcd_services_install()
+{
+    lcd_services.icon_record = [](int32_t id) -> const ICON_DEF* {
+        return id >= 0 && id <= UINT16_MAX ? Icon_record(static_cast<MMI_ID>(id)) : nullptr;
+    };
+    lcd_services.keypad_test_shown = [] {
+        return current_screen && current_screen->title &&
+               std::strcmp(current_screen->title, KEYPAD_TEST_TITLE) == 0;
+    };
+}
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "Mmi/mmiid", Mmi_lcd_services_install};
 }

@@ -48,7 +48,8 @@ using DYNLIST_CB = void (*)(int32_t command);
 extern DYNLIST_CB dynlist_cb;           // list source of a dynamic-list field
 extern int32_t dynlist_tkn;             // its token kind
 extern uint8_t special_push_stack;      // the screen-stack special for the coming focus
-extern uint8_t text_artwork;            // graphic drawn over the field being drawn
+// text_artwork, the graphic drawn over the field being drawn, is read by the LCD layer
+// (Mmi/lcd/lcd.h).
 
 // Audit modes.
 constexpr uint8_t AUDIT_NONE = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Mmi/grid.h"
-#include "Mmi/lcdfont.h"
+#include "Mmi/lcd/lcdfont.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
@@ -14,11 +14,10 @@
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
 #include "db/dbtrace.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 
-int32_t lcd_color_theme = 0;
-uint16_t mmicode_map[MMICODE_MAP_SIZE];
 uint8_t sb_glyph_codes[SB_GLYPH_COUNT];
 const uint16_t* db_glyph_codes = lcd_db_glyph_codes;
 int32_t db_glyph_count = LCD_DB_GLYPHS;
@@ -127,6 +126,7 @@ void Mmi_start_reset()
     lcd_color_theme = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmistart", Mmi_start_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "Mmi/mmistart", Mmi_chg_services_install};
 }  // namespace
 
 void Mmi_tables_reset()

@@ -15,8 +15,7 @@ void Mmi_chg_services_install();
 // The map from every MMI_CODE (0-0xFFFE) to its glyph or icon: a single-byte character to the
 // index of its glyph among the single-byte glyphs, a double-byte character to its index among
 // the double-byte glyphs, each code of an icon to the icon's MMI id; all other codes to 0.
-constexpr int MMICODE_MAP_SIZE = 0xFFFF;
-extern uint16_t mmicode_map[MMICODE_MAP_SIZE];
+// The map itself, mmicode_map, is the LCD layer's (Mmi/lcd/lcd.h).
 void Build_mmicode_map();
 
 // The single-byte glyphs: codes 32-130, 176 and the accented letters 192-252 of the languages.
@@ -27,5 +26,5 @@ extern const uint16_t* db_glyph_codes;
 extern int32_t db_glyph_count;
 
 // The display start and its colour theme (Lcd_init, Lcd_set_color_theme) are the LCD layer's.
-#include "Mmi/lcd.h"
-extern int32_t lcd_color_theme;   // the theme last chosen with Lcd_set_color_theme
+// (lcd_color_theme, the theme last chosen, is the layer's too.)
+#include "Mmi/lcd/lcd.h"

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/screenrec.h"
 
 // Id ranges, inclusive.
@@ -69,19 +70,7 @@ struct LIST_TABLE {
     const uint16_t* phrase;   // count phrase ids
 };
 
-// Icon formats (the index of a bitmap pointer is the format - 1).
-constexpr int ICON_FORMAT_COUNT = 4;
-
-// An icon: frame f is shown by the code base + f.
-struct ICON_DEF {
-    uint16_t base;            // MMI_CODE of the first frame (0x2001 and up)
-    uint8_t width;            // cells
-    uint8_t height;
-    uint8_t frames;           // at least 1
-    uint8_t invert;           // 1: a monochrome highlight inverts the picture
-    uint16_t reserved;        // 0
-    const uint8_t* bitmap[ICON_FORMAT_COUNT];   // null where the icon lacks the format
-};
+// The icon record ICON_DEF is the LCD layer's (Mmi/lcd/lcd.h).
 
 // The inert bodies: a condition holds, a key is not handled, the others do nothing.
 uint8_t Mmi_inert_cond();

@@ -9,8 +9,8 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/histgraph.h"
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
-#include "Mmi/lcdbox.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdbox.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmireply.h"
@@ -30,6 +30,7 @@
 #include "db/dbver.h"
 #include "db/histcommon.h"
 #include "db_gen/parm_table.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
@@ -538,4 +539,7 @@ void Mmitask_reset()
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/mmitask", Mmitask_reset};
+// The task's body, installed once the start-up database is in place.
+void Mmi_task_install() { Task_install(MMIT_ID, Mmi_task); }
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "Mmi/mmitask:MMIT", Mmi_task_install};
 }

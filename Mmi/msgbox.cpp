@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Mmi/drawtext.h"
-#include "Mmi/lcd.h"
-#include "Mmi/lcdbox.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdbox.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"

@@ -5,7 +5,7 @@
 
 #include "Mmi/fieldedit.h"
 #include "Mmi/grid.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/msgbox.h"

@@ -9,7 +9,7 @@
 #include "Mmi/fieldedit.h"
 #include "Mmi/grid.h"
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
@@ -19,6 +19,7 @@
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
 #include "db/chg_uconn.h"
+#include "host/host_assert.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
@@ -346,6 +347,7 @@ void Mmi_refresh_screen()
         Messagebox_draw();
     Lcd_flush();
     refresh_mode = REFRESH_NONE;
+    QZ_ASSERT(Mmi_screen_sane());
     if (Db_getval(syst_exit_screen)) {
         Screen_exit();
         Refresh_request(REFRESH_ENTER);

@@ -18,6 +18,7 @@
 #include "db/dbput.h"
 #include "kernel/msgbuf.h"
 #include "db_gen/parm_table.h"
+#include "host/host_assert.h"
 #include "host/host_reset.h"
 
 SCREEN_STACK_ENTRY screen_stack[SCREEN_STACK_SIZE];
@@ -127,6 +128,12 @@ bool Shown_among(const MMI_ID (&list)[N])
 
 const SCREEN_DEF* Shown_screen() { return current_screen; }
 
+bool Mmi_screen_sane()
+{
+    return scr_depth >= 0 && scr_depth <= SCREEN_STACK_SIZE && refresh_mode <= REFRESH_ENTER &&
+           (edit_mode == EDIT_NONE || edit_mode == EDIT_RUNNING || edit_mode == EDIT_STORING);
+}
+
 void Screen_show(MMI_ID id)
 {
     const SCREEN_DEF* s = Screen_record(id);
@@ -169,6 +176,7 @@ void Screen_push(int32_t mode)
         above->return_location = NO_RETURN_LOCATION;
     }
     ++scr_depth;
+    QZ_ASSERT(Mmi_screen_sane());
 }
 
 void Screen_pop(int32_t n)
@@ -190,6 +198,7 @@ void Screen_pop(int32_t n)
         page_num = 1;
         page_offset = 0;
         Refresh_request(REFRESH_ENTER);
+        QZ_ASSERT(Mmi_screen_sane());
         return;
     }
     Run_exit_function();
@@ -200,13 +209,18 @@ void Screen_pop(int32_t n)
         if (const SCREEN_DEF* s = Shown_screen())
             current_location = s->start;
         page_num = 1;
-        screen_stack[scr_depth].return_location = NO_RETURN_LOCATION;
+        if (scr_depth < SCREEN_STACK_SIZE)
+            screen_stack[scr_depth].return_location = NO_RETURN_LOCATION;
         Refresh_request(REFRESH_ENTER);
         return;
     }
     scr_depth -= n;
     if (scr_depth < 0)
         scr_depth = 0;
+    // A full stack holds no entry at its depth (the push that would have written it was refused):
+    // a pop of nothing there goes back to the last entry written.
+    if (scr_depth >= SCREEN_STACK_SIZE)
+        scr_depth = SCREEN_STACK_SIZE - 1;
     const SCREEN_STACK_ENTRY& top = screen_stack[scr_depth];
     Screen_show(top.screen);
     current_location = top.location;
@@ -238,6 +252,7 @@ void Screen_pop(int32_t n)
     }
     Refresh_request(REFRESH_REDRAW);
     Show_message_line("");
+    QZ_ASSERT(Mmi_screen_sane());
 }
 
 void Screen_exit() { Screen_pop(page_num); }

@@ -74,4 +74,10 @@ void Screen_show(MMI_ID id);
 // The shown screen's record (null when none).
 const SCREEN_DEF* Shown_screen();
 
+// The screen stack's state with the refresh and edit modes: the depth within the stack (a full
+// stack refuses pushes), a known refresh level (REFRESH_NONE to REFRESH_ENTER) and a known edit
+// mode (EDIT_NONE, EDIT_RUNNING, EDIT_STORING).  Asserted (host/host_assert.h)
+// after every push, pop and refresh.
+bool Mmi_screen_sane();
+
 void Scrstack_reset();

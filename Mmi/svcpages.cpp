@@ -8,7 +8,7 @@
 #include "Mmi/drawtext.h"
 #include "Mmi/keycodes.h"
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
 #include "Mmi/mmisvc.h"

@@ -18,6 +18,7 @@
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
@@ -918,4 +919,8 @@ void Alarm_log_reset()
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmlog", Alarm_log_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "alarm/alarmlog", Alarm_chg_services_install};
+// The task's body, installed once the start-up database is in place.
+void Alarm_task_install() { Task_install(ALRM_ID, Alarm_task); }
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "alarm/alarmlog:ALRM", Alarm_task_install};
 }

@@ -34,7 +34,7 @@
 #include "db/dbput.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/install.h"
+#include "screens/common/install.h"
 #include "screens_gen/cond_rows.h"
 
 namespace {

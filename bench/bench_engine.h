@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"

@@ -18,8 +18,8 @@
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/evaplist.h"
-#include "screens/install.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/install.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/install.h"
+#include "screens/common/install.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "screens/install.h"
-#include "screens/members.h"
-#include "screens/worklists.h"
+#include "screens/common/install.h"
+#include "screens/common/members.h"
+#include "screens/common/worklists.h"
 
 namespace {
 

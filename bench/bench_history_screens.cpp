@@ -17,9 +17,9 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
-#include "screens/auditview.h"
-#include "screens/histsetup.h"
-#include "screens/install.h"
+#include "screens/access/auditview.h"
+#include "screens/history/hist_setup_members.h"
+#include "screens/common/install.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 
 #include "Mmi/fieldval.h"
 #include "Mmi/keycodes.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"
 #include "bench/bench_screens.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/evaplist.h"
-#include "screens/install.h"
+#include "screens/common/evaplist.h"
+#include "screens/common/install.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmistart.h"
 
 namespace {

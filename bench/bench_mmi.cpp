@@ -18,7 +18,7 @@
 #include "Mmi/picker.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/msgline.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/refresh.h"

@@ -17,10 +17,10 @@
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/adjust.h"
-#include "screens/calpoints.h"
-#include "screens/install.h"
-#include "screens/pointlist.h"
+#include "screens/common/adjust.h"
+#include "screens/points/calpoints.h"
+#include "screens/common/install.h"
+#include "screens/common/pointlist.h"
 
 namespace {
 

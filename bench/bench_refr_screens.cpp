@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "Mmi/fieldval.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "bench/bench_engine.h"
 #include "bench/bench_screens.h"
 #include "db_gen/pv.h"
-#include "screens/install.h"
-#include "screens/mandefrost.h"
-#include "screens/mlclist.h"
+#include "screens/common/install.h"
+#include "screens/refr/mandefrost.h"
+#include "screens/refr/mlclist.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "Mmi/altview.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mminames.h"
 #include "Mmi/mmisvc.h"
 #include "Mmi/mmistart.h"

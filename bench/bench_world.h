@@ -17,6 +17,7 @@
 #include "host/host_clock.h"
 #include "host/host_paths.h"
 #include "host/host_pump.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 
@@ -36,6 +37,9 @@ inline void Remove_scratch_folder()
 inline void Fresh_world(uint32_t start_tick, int64_t start_unix, const char* name)
 {
     Reset_all();
+    // What the linked folders install into the ones below them, as at the program's start (the
+    // benchmarks install the tasks they run themselves).
+    Install_ranks(INSTALL_RANK_SERVICES, INSTALL_RANK_SERVICES);
     Host_clock_use_virtual(start_tick, start_unix);
     Host_set_after_dispatch(Run_all_pending_tasks);
     for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)

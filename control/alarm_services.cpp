@@ -1,13 +1,13 @@
 #include "control/alarm_services.h"
 
 #include "alarm/alarmsrc.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "kernel/countdown.h"
 
 namespace {
-bool Rack_hold_running(int32_t rack)
+bool Rack_hold_running(int32_t rk)
 {
-    return rack >= 1 && rack <= REFR_RACKS && Timer32_running(&refr_hold_timers[rack - 1]) != 0;
+    return rk >= 1 && rk <= REFR_RACKS && Timer32_running(&refr_hold_timers[rk - 1]) != 0;
 }
 
 bool Case_hold_running(int32_t sg, int32_t ct, int32_t ca)

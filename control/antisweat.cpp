@@ -4,16 +4,16 @@
 
 #include "control/circuit.h"
 #include "control/pointio.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/countdown.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/router.h"
-#include "host/host_reset.h"
 
 uint32_t antisweat_rest[REFR_SCTN_GRPS][REFR_CIRCUITS];
 
@@ -63,13 +63,13 @@ void Analog_direct(int32_t p, float percent)
 
 void Put_state(int32_t state)
 {
-    if (pv::rfct_antisweat_state(suction_group - 1, circuit - 1) != state)
+    if (pv::rfct_antisweat_state(Sg(), Ct()) != state)
         Db_putval(state, rfct_antisweat_state, suction_group, circuit);
 }
 
 void Antisweat_relay()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     const int32_t relay = pv::rfct_antisweat(sg, ct);
     SW_TIMER16* t = Circuit_countdown(CTT_ANTISWEAT);
     uint32_t* rest = &antisweat_rest[sg][ct];
@@ -118,7 +118,7 @@ void Antisweat_relay()
 
 void Antisweat_analog()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     const int32_t out = pv::rfct_anlg_antisweat(sg, ct);
     if (Circuit_status_in_defrost(pv::rfct_algo_status(sg, ct)) && !pv::rfct_antisw_cntl_during_defr(sg, ct)) {
         Put_state(AS_OFF);
@@ -208,7 +208,7 @@ bool Sensor_pick(int32_t count, int32_t method, int32_t assign_pnum, int32_t res
 
 void Antisweat_step()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     if (sg < 0 || sg >= REFR_SCTN_GRPS || ct < 0 || ct >= REFR_CIRCUITS || !pv::rfct_antisweat_enable(sg, ct))
         return;
     if (pv::rfct_antisweat_digi_anlg(sg, ct) == 0)

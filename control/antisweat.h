@@ -10,7 +10,7 @@
 enum ANTISWEAT_STATE : uint8_t { AS_OFF = 0, AS_FULL_ON = 1, AS_PROPORTIONING = 2 };
 
 // Seconds of the running relay phase beyond what the circuit's 16-bit anti-sweat countdown holds
-// ([suction group - 1][circuit - 1]): a period may be up to 1440 minutes, longer than any 16-bit
+// ([Sg()][Ct()]): a period may be up to 1440 minutes, longer than any 16-bit
 // count of seconds, so a long phase runs as several loads of the countdown.
 extern uint32_t antisweat_rest[REFR_SCTN_GRPS][REFR_CIRCUITS];
 

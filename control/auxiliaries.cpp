@@ -6,14 +6,14 @@
 #include "control/circuit_nodes.h"
 #include "control/ctllib.h"
 #include "control/pointio.h"
+#include "control/refr_state.h"
 #include "control/refr_steps.h"
-#include "control/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "nodes/devslot.h"
 #include "host/host_reset.h"
+#include "nodes/devslot.h"
 
 uint32_t rail_heat_on_time[RAIL_RELAYS];
 uint32_t rail_heat_off_time[RAIL_RELAYS];
@@ -90,10 +90,10 @@ void Circuit_loads_of_sctn_grp()
 {
     const int32_t n = Circuits_of(suction_group);
     for (int32_t c = 1; c <= n; ++c) {
-        if (!pv::rfct_mlc_include_circuit(suction_group - 1, c - 1))
+        if (!pv::rfct_mlc_include_circuit(Sg(), c - 1))
             continue;
         Refr_set_circuit(c);
-        switch (pv::rfct_type(suction_group - 1, c - 1)) {
+        switch (pv::rfct_type(Sg(), c - 1)) {
         case CIRCUIT_OWN_IO: Circuit_load_own_io(); break;
         case CIRCUIT_59X: Circuit_load_594(); break;
         case CIRCUIT_DM: Circuit_load_dm(); break;
@@ -107,7 +107,7 @@ void Circuit_loads_of_sctn_grp()
 // The first valid case with a load of an included circuit (0 when none): any such case.
 bool Load_candidate()
 {
-    const int32_t sg = suction_group - 1, n = Circuits_of(suction_group);
+    const int32_t sg = Sg(), n = Circuits_of(suction_group);
     for (int32_t c = 0; c < n; ++c) {
         if (!pv::rfct_mlc_include_circuit(sg, c))
             continue;
@@ -121,7 +121,7 @@ bool Load_candidate()
 // The most loaded valid case (strictly the largest stored load factor; the first of equal ones).
 void Choose_most_loaded(int32_t* best_c, int32_t* best_k)
 {
-    const int32_t sg = suction_group - 1, n = Circuits_of(suction_group);
+    const int32_t sg = Sg(), n = Circuits_of(suction_group);
     int32_t best = 0;
     *best_c = *best_k = 0;
     for (int32_t c = 0; c < n; ++c) {
@@ -150,7 +150,7 @@ void Put_minutes(uint16_t v, int32_t pnum, int32_t c, int32_t k)
 
 void Stats_of_sctn_grp(int32_t m, bool rollover)
 {
-    const int32_t sg = suction_group - 1;
+    const int32_t sg = Sg();
     Circuit_loads_of_sctn_grp();
     int32_t c = pv::rfct_mlc_circuit(sg), k = pv::rfct_mlc_case(sg);
     const bool candidate = c == 0 && k == 0 && Load_candidate();
@@ -220,7 +220,7 @@ void Mlc_load_statistics()
     const bool rollover = day_min < stats_day_minute;
     stats_day_minute = day_min;
     For_each_visited_sctn_grp([&] {
-        if (pv::rfsg_float_on_type(suction_group - 1) == FLOAT_DYNAMIC)
+        if (pv::rfsg_float_on_type(Sg()) == FLOAT_DYNAMIC)
             Stats_of_sctn_grp(m, rollover);
     });
     Mlc_screen_refresh();

@@ -3,8 +3,10 @@
 #include "alarm/alarmsrc.h"
 #include "control/task_states.h"
 #include "db_gen/pv.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
+#include "kernel/kvars.h"
 #include "kernel/ktimer.h"
 
 uint32_t bool_tick_count = 0;
@@ -79,6 +81,13 @@ void Bool_reset()
     bool_timer_id = NO_TIMER;
 }
 
+void Bool_task_install()
+{
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Task_install(BOOL_ID, Bool_task);
+}
+
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/bool_task", Bool_reset};
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "control/bool_task:BOOL", Bool_task_install};
 }

@@ -13,6 +13,10 @@ extern uint32_t bool_tick_count;
 // The task entry: INITIALIZE messages start and stop it (bool_init_message_count 0 -> 2 -> 3 ->
 // 2), timer messages run a tick; every buffer is given back.
 void Bool_task(MSG_BUF* msg);
+// Installs the task's body once the start-up database is in place, on the controller only (the
+// front end controls nothing): the module's row of the install table (C linkage:
+// control/CMakeLists.txt keeps the row linked by its name).
+extern "C" void Bool_task_install();
 // Kernel timer callback: posts a timer message to BOOL (retried after one tick without a buffer).
 void Bool_timer_callback(int32_t id);
 // The task's globals back to their start (its timer is the kernel's to free).

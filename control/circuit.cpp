@@ -9,12 +9,12 @@
 #include "control/eepr.h"
 #include "control/outputs.h"
 #include "control/pointio.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "kernel/countdown.h"
 #include "host/host_reset.h"
+#include "kernel/countdown.h"
 
 uint8_t defrost_number[REFR_SCTN_GRPS][REFR_CIRCUITS];
 uint8_t check_fan_in_defrost[REFR_SCTN_GRPS][REFR_CIRCUITS];
@@ -62,19 +62,19 @@ void Put_circuit_byte(int32_t pnum, uint8_t stored, int32_t value)
 
 void Put_status(int32_t status)
 {
-    Put_circuit_byte(rfct_algo_status, pv::rfct_algo_status(suction_group - 1, circuit - 1), status);
+    Put_circuit_byte(rfct_algo_status, pv::rfct_algo_status(Sg(), Ct()), status);
 }
 
 // A zero drip interval is written as 60 s at every defrost end.
 void Drip_interval_fix()
 {
-    if (pv::rfct_defr_dripdown_interval(suction_group - 1, circuit - 1) == 0)
+    if (pv::rfct_defr_dripdown_interval(Sg(), Ct()) == 0)
         Db_putval(DRIP_DEFAULT_SECONDS, rfct_defr_dripdown_interval, suction_group, circuit);
 }
 
 void Load_defrost_alarm_delay(bool at_least_ten)
 {
-    int32_t s = static_cast<int32_t>(pv::almr_defrost_delay(suction_group - 1, circuit - 1)) * 60;
+    int32_t s = static_cast<int32_t>(pv::almr_defrost_delay(Sg(), Ct())) * 60;
     if (s == 0 && at_least_ten)
         s = DEFROST_ALARM_MIN_SECONDS;
     *Circuit_countdown(CTT_DEFROST_ALARM) = Seconds16(s);
@@ -83,7 +83,7 @@ void Load_defrost_alarm_delay(bool at_least_ten)
 // The end of a scheduled or manual defrost: equalizing, or drip.
 int32_t End_of_defrost()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     if (pv::rfct_equalize_enabl(sg, ct)) {
         *Circuit_countdown(CTT_EQUALIZE) = Seconds16(pv::rfct_defr_equalize_interval(sg, ct) * 60);
         return CIRC_EQUALIZE;
@@ -95,7 +95,7 @@ int32_t End_of_defrost()
 
 bool Termination_says_stop()
 {
-    return pv::rfct_defr_term_type(suction_group - 1, circuit - 1) != DEFR_TERM_TIME &&
+    return pv::rfct_defr_term_type(Sg(), Ct()) != DEFR_TERM_TIME &&
            Defrost_continue() == 0;
 }
 
@@ -110,7 +110,7 @@ struct THERMOSTAT {
 // Status 2 ends: drip done.
 int32_t End_of_drip(const THERMOSTAT& th)
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     Timer16_stop(Circuit_countdown(CTT_DRIP));
     int32_t status = CIRC_THERMOSTAT_CUTOUT;
     if (pv::rfct_temp_cntl_enabl(sg, ct) == TEMP_CNTL_EEPR_VALVE ||
@@ -137,7 +137,7 @@ bool Ran_out(const SW_TIMER16* t) { return *t == 0 || *t == SW_TIMER16_STOPPED; 
 // Step 6 of the state step: the status handler.  Returns the new status.
 int32_t Status_handler(int32_t status, const THERMOSTAT& th)
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     const int32_t enabl = pv::rfct_temp_cntl_enabl(sg, ct);
     const int32_t manual = pv::rfct_manual_defr_state(sg, ct);
     switch (status) {
@@ -215,7 +215,7 @@ int32_t Status_handler(int32_t status, const THERMOSTAT& th)
 // Step 5 of the state step: the events that start a defrost or a shutdown.  Returns the new status.
 int32_t Starting_events(int32_t status)
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     int32_t manual = pv::rfct_manual_defr_state(sg, ct);
     const bool pump_out = pv::rfct_pump_out_enabl(sg, ct) != 0;
     // A manual request while a scheduled defrost runs is ignored: it is withdrawn, or it would
@@ -277,7 +277,7 @@ int32_t Valve_mode(int32_t status, bool valve_control, bool valve_assigned)
 // Every case's per-case defrost output and flag off, and the master valve released.
 void Defrost_output_went_off()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     for (int32_t c = 1; c <= REFR_CASES; ++c) {
         term_relay[sg][ct][c - 1] = 0;
         Digi_output(0, pv::rfct_defr_term(sg, ct, c - 1));
@@ -287,14 +287,14 @@ void Defrost_output_went_off()
 
 void Defrost_output(int32_t on)
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     const int32_t p = pv::rfct_defr(sg, ct);
     const int32_t was = Digi_value(p);
     if (on) {
         Digi_output(1, p);
         if (!was && pv::rfct_defr_type(sg, ct) == DEFR_HOT_GAS) {
-            Digi_output(1, pv::rfct_defr_mast_hot_gas_vlv(rack - 1));
-            number_of_hot_gas_defrosts[rack - 1] = 1;
+            Digi_output(1, pv::rfct_defr_mast_hot_gas_vlv(Rk()));
+            number_of_hot_gas_defrosts[Rk()] = 1;
         }
         return;
     }
@@ -319,7 +319,7 @@ bool Feature_valve(int32_t p, bool enabled, bool forced, int32_t on)
 
 void Fans_direct(int32_t on)
 {
-    const int32_t p = pv::rfct_fan_cntl(suction_group - 1, circuit - 1);
+    const int32_t p = pv::rfct_fan_cntl(Sg(), Ct());
     if (Digi_override(p) == OVR_AUTO)
         Digi_output_direct(on, p);
 }
@@ -327,7 +327,7 @@ void Fans_direct(int32_t on)
 // Step 3 of the outputs step: fans forced on some time after drip if the restart did not happen.
 void Fan_safe_start(int32_t status)
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     if ((status != CIRC_THERMOSTAT_CUTIN && status != CIRC_THERMOSTAT_CUTOUT) ||
         !pv::rfct_fan_control_enable(sg, ct) || !pv::rfct_defr_fan_delay_cntl(sg, ct) ||
         pv::rfct_defr_strt_fan_ontime(sg, ct) || !failsafe_fans_start[sg][ct])
@@ -350,7 +350,7 @@ void Fan_safe_start(int32_t status)
 // Step 1 of the outputs step: the countdowns that stop at 0 and the minutes the screens show.
 void Countdown_housekeeping()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     for (int which : {CTT_DEFROST_ALARM, CTT_POST_DEFROST, CTT_EVAP_CLOSE}) {
         SW_TIMER16* t = Circuit_countdown(which);
         if (*t == 0)
@@ -396,7 +396,7 @@ bool Circuit_status_in_defrost(int32_t s)
 
 bool Dual_temp_active()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     if (!pv::rfct_dual_temp_enable(sg, ct))
         return false;
     int32_t on = 0;
@@ -405,7 +405,7 @@ bool Dual_temp_active()
 
 float Circuit_control_value()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     const int32_t n = pv::rfct_num_of_sensors_per_circ(sg, ct);
     int32_t m = pv::rfct_temp_cntl_method(sg, ct);
     if (n == 1)
@@ -453,7 +453,7 @@ float Circuit_control_value()
 
 float Circuit_target_temp()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     const int16_t t = Dual_temp_active() ? pv::rfct_alt_target_temp(sg, ct) : pv::rfct_target_temp(sg, ct);
     if (pv::rfct_current_target_temp(sg, ct) != t)
         Db_putfval(t / 10.0, rfct_current_target_temp, suction_group, circuit);
@@ -462,7 +462,7 @@ float Circuit_target_temp()
 
 float Circuit_temp_range()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     if (pv::rfct_temp_cntl_enabl(sg, ct) == TEMP_CNTL_EEPR_VALVE)
         return VALVE_CONTROL_RANGE;
     const int16_t r = Dual_temp_active() ? pv::rfct_alt_temp_range(sg, ct) : pv::rfct_temp_range(sg, ct);
@@ -471,7 +471,7 @@ float Circuit_temp_range()
 
 int32_t Box_door_open()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     const int32_t n = pv::rfct_num_of_sensors_per_circ(sg, ct);
     for (int32_t c = 1; c <= n && c <= REFR_CASES; ++c) {
         int32_t on = 0;
@@ -507,7 +507,7 @@ int32_t Case_clean_step(int32_t sg1, int32_t ct1)
 
 int32_t Circuit_shutdown_due()
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     if (pv::rfct_shut_num_of_scheds(sg, ct) != 0 &&
         Schedule_window_active(rfct_shut_num_of_scheds, rfct_shut_on_time, rfct_shut_off_time,
                                rfct_shut_days, rfct_shut_hdays) != 0)
@@ -529,7 +529,7 @@ void Circuit_state_step()
 {
     if (!Circuit_position_valid())
         return;
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     THERMOSTAT th;
     th.value = Circuit_control_value();
     th.target = Circuit_target_temp();
@@ -576,7 +576,7 @@ void Circuit_outputs_step()
 {
     if (!Circuit_position_valid())
         return;
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     const int32_t status = pv::rfct_algo_status(sg, ct);
     const bool valve_control = pv::rfct_temp_cntl_enabl(sg, ct) == TEMP_CNTL_EEPR_VALVE;
     const int32_t solenoid = pv::rfct_temp_cntl(sg, ct);
@@ -697,7 +697,7 @@ void Circuit_state_clear()
 {
     if (!Circuit_position_valid())
         return;
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     // A defrost it runs ends here: its output, the per-case outputs and the master valve go off.
     Defrost_output(0);
     check_fan_in_defrost[sg][ct] = 0;
@@ -713,7 +713,7 @@ void Circuit_state_init()
 {
     if (!Circuit_position_valid())
         return;
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     defrost_number[sg][ct] = 0;
     Circuit_nodes_init();
     Eepr_valve_step(sg, ct, EEPR_RESET_LEARNED);

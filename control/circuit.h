@@ -10,7 +10,7 @@
 
 #include "control/refr_plant.h"
 
-// Working state of the own-I/O circuits kept outside the database, [suction group - 1][circuit - 1]
+// Working state of the own-I/O circuits kept outside the database, [Sg()][Ct()]
 // (cases [case - 1]).
 extern uint8_t defrost_number[REFR_SCTN_GRPS][REFR_CIRCUITS];        // scheduled defrost, 0 none
 extern uint8_t check_fan_in_defrost[REFR_SCTN_GRPS][REFR_CIRCUITS];  // fans to check at start
@@ -19,7 +19,7 @@ extern uint8_t failsafe_fans_start[REFR_SCTN_GRPS][REFR_CIRCUITS];   // fan safe
 extern uint8_t eepr_dlys_added[REFR_SCTN_GRPS][REFR_CIRCUITS];       // valve close delay loaded
 extern uint16_t eepr_close_dly[REFR_SCTN_GRPS][REFR_CIRCUITS];       // valve close time, seconds
 extern uint8_t term_relay[REFR_SCTN_GRPS][REFR_CIRCUITS][REFR_CASES];   // per-case termination
-// Hot-gas defrosts of each rack ([rack - 1]); shared with the node-kind circuits.
+// Hot-gas defrosts of each rack ([Rk()]); shared with the node-kind circuits.
 extern uint8_t number_of_hot_gas_defrosts[REFR_RACKS];
 // The case loop index of the outputs step (1 to 15).
 extern uint8_t case_sensor;

@@ -3,7 +3,7 @@
 #include "alarm/alarmcheck.h"
 #include "control/circuit.h"
 #include "control/pointio.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
@@ -18,9 +18,6 @@ constexpr uint16_t OVERRIDE_PRESS_SECONDS = 100;
 constexpr uint16_t NO_BOARD_POINT = BDPT_SLOT_FREE;
 // Zoned leak detectors (glob_leak_type).
 constexpr int32_t LEAK_TYPE_ZONED = 1;
-
-int32_t Sg() { return suction_group - 1; }
-int32_t Ct() { return circuit - 1; }
 
 // Whether an alarm slot parameter holds a slot: without one the check would do nothing, so it is
 // left out (the whole-plant pass makes several thousand of these calls a minute).
@@ -43,7 +40,7 @@ struct CASE_SLOTS {
 
 CASE_SLOTS Case_slots(int32_t c)
 {
-    const int32_t sg = suction_group - 1, ct = circuit - 1;
+    const int32_t sg = Sg(), ct = Ct();
     return CASE_SLOTS{pv::almr_lo_case_temp(sg, ct, c - 1), pv::almr_hi_case_temp(sg, ct, c - 1),
                       pv::almr_lo_case_dual(sg, ct, c - 1), pv::almr_hi_case_dual(sg, ct, c - 1)};
 }

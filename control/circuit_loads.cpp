@@ -5,7 +5,7 @@
 #include "control/circuit.h"
 #include "control/circuit_nodes.h"
 #include "control/pointio.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -29,9 +29,6 @@ constexpr int DMC_REFRIG = 1, DMC_FLAGS = 6, DMC_TEMP = 8, DMC_TARGET = 10;
 constexpr int DC_TARGET = 0, DC_FLAGS = 18, DC_CASE_TEMP = 0;
 // A band around the target (mlc_target_type 1) rather than cut-in and cut-out.
 constexpr int32_t TARGET_PLUS_MINUS = 1;
-
-int32_t Sg() { return suction_group - 1; }
-int32_t Ct() { return circuit - 1; }
 
 uint16_t Seconds16(int32_t s) { return static_cast<uint16_t>(s < 0 ? 0 : (s > 0xFFFE ? 0xFFFE : s)); }
 

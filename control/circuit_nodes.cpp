@@ -7,17 +7,17 @@
 #include "alarm/alarmcheck.h"
 #include "control/circuit.h"
 #include "control/pointio.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/refrigerant.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/router.h"
 #include "nodes/devslot.h"
-#include "host/host_reset.h"
 
 uint8_t shutdown_circuit[REFR_SCTN_GRPS][REFR_CIRCUITS];
 uint8_t open_valve[REFR_SCTN_GRPS][REFR_CIRCUITS][CIRCUIT_NODES_MAX];
@@ -110,9 +110,6 @@ void Circuit_nodes_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/circuit_nodes", Circuit_nodes_reset};
 
-int32_t Sg() { return suction_group - 1; }
-int32_t Ct() { return circuit - 1; }
-
 uint16_t Refr_source() { return static_cast<uint16_t>((this_unit_addr << 8) | REFR_ID); }
 
 int32_t Node_send(uint16_t destination, uint8_t sub_address, const uint8_t* payload, int32_t length,
@@ -161,7 +158,7 @@ float Saturation_from_address(uint16_t address)
     float psi = 0.0f;
     if (rec.point == 0 || !Anlg_read(BDPT_KIND_SI, rec.point, &psi))
         return NOT_USED_TEMP;
-    return Refr_psig_to_temp(pv::refr_refrigerant(rack - 1), psi);
+    return Refr_psig_to_temp(pv::refr_refrigerant(Rk()), psi);
 }
 
 // A payload part: id, 1, item and a float, or id, 0 outside the range.
@@ -180,7 +177,7 @@ int32_t Append_temp(uint8_t* b, int32_t n, uint8_t id, uint8_t item, float t, fl
 
 void Master_hot_gas(int32_t on)
 {
-    Digi_output(on, pv::rfct_defr_mast_hot_gas_vlv(rack - 1));
+    Digi_output(on, pv::rfct_defr_mast_hot_gas_vlv(Rk()));
 }
 
 // The circuit's defrost relay follows the nodes: on at the first, off when the last ends, with
@@ -194,7 +191,7 @@ void Node_defrost_relay_on(bool hot_gas)
     Digi_output(1, p);
     if (!hot_gas)
         return;
-    uint8_t& count = number_of_hot_gas_defrosts[rack - 1];
+    uint8_t& count = number_of_hot_gas_defrosts[Rk()];
     if (count == 0)
         Master_hot_gas(1);
     if (count < 0xFF)
@@ -210,7 +207,7 @@ void Node_defrost_relay_off(bool hot_gas)
     Digi_output(0, p);
     if (!hot_gas)
         return;
-    uint8_t& count = number_of_hot_gas_defrosts[rack - 1];
+    uint8_t& count = number_of_hot_gas_defrosts[Rk()];
     if (count > 0)
         --count;
     if (count == 0)
@@ -301,7 +298,7 @@ bool Evaporators_close_asked()
     const int32_t a = pv::rfsg_close_evaps_address(sg);
     if (a < 0 || a >= dim_kind[DK_QZ81].count)
         return false;
-    const uint8_t rack_id = static_cast<uint8_t>(pv::refr_racks_id(rack - 1)[0]);
+    const uint8_t rack_id = static_cast<uint8_t>(pv::refr_racks_id(Rk())[0]);
     const uint8_t sg_id = pv::rfsg_sctn_grps_id(sg);
     for (int32_t k = 0; k < REFR_SCTN_GRPS; ++k) {
         const uint16_t e = pv::rfsg_close_evaps_status(a, k);
@@ -467,7 +464,7 @@ void Dm_circuit_step(int32_t first)
     float psi = 0.0f;
     int16_t suction = DM_NO_TEMP;
     if (Anlg_read(BDPT_KIND_SI, pv::rfsg_sctn_psi(sg), &psi)) {
-        const float t = Refr_psig_to_temp(pv::refr_refrigerant(rack - 1), psi);
+        const float t = Refr_psig_to_temp(pv::refr_refrigerant(Rk()), psi);
         suction = static_cast<int16_t>(Round_away((t - 32.0f) * DEGF_TO_TENTHS_C * 10.0f));
     }
     if (first) {

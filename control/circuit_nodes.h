@@ -15,7 +15,7 @@
 
 constexpr int32_t CIRCUIT_NODES_MAX = 15;   // node positions 1 to 15 of a circuit
 
-// Shutdown-input message state of a 59x circuit ([suction group - 1][circuit - 1]): 0 idle; 1
+// Shutdown-input message state of a 59x circuit ([Sg()][Ct()]): 0 idle; 1
 // send input off, 2 send input on; 3 and 4 the same a second time; 5 and 6 sent twice.
 extern uint8_t shutdown_circuit[REFR_SCTN_GRPS][REFR_CIRCUITS];
 // 1 while the evaporator of the node at a position is open ([..][position - 1]).

@@ -6,7 +6,7 @@
 #include "control/cond_io.h"
 #include "control/condenser.h"
 #include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/varspeed.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -56,36 +56,36 @@ struct INV_IO {
 
 int32_t Bypass_stat(const INV_IO& io)
 {
-    return io.variant == VAR_EXHAUST ? pv::rffn_inv_bypass_stat() : pv::rfcd_inv_bypass_stat(rack - 1);
+    return io.variant == VAR_EXHAUST ? pv::rffn_inv_bypass_stat() : pv::rfcd_inv_bypass_stat(Rk());
 }
 void Set_bypass_stat(const INV_IO& io, int32_t v)
 {
     if (io.variant == VAR_EXHAUST)
         Put_changed(pv::rffn_inv_bypass_stat(), v, rffn_inv_bypass_stat);
     else
-        Put_changed(pv::rfcd_inv_bypass_stat(rack - 1), v, rfcd_inv_bypass_stat, rack);
+        Put_changed(pv::rfcd_inv_bypass_stat(Rk()), v, rfcd_inv_bypass_stat, rack);
 }
 void Set_status(const INV_IO& io, int32_t s)
 {
     if (io.variant == VAR_EXHAUST)
         Put_changed(pv::rffn_inv_status(), s, rffn_inv_status);
     else
-        Put_changed(pv::rfcd_inv_status(rack - 1), s, rfcd_inv_status, rack);
+        Put_changed(pv::rfcd_inv_status(Rk()), s, rfcd_inv_status, rack);
 }
 int32_t Resets(const INV_IO& io)
 {
-    return io.variant == VAR_EXHAUST ? pv::rffn_num_of_resets() : pv::rfcd_num_of_resets(rack - 1);
+    return io.variant == VAR_EXHAUST ? pv::rffn_num_of_resets() : pv::rfcd_num_of_resets(Rk());
 }
 int32_t Reset_limit(const INV_IO& io)
 {
-    return io.variant == VAR_EXHAUST ? pv::rffn_max_times_to_reset() : pv::rfcd_max_times_to_reset(rack - 1);
+    return io.variant == VAR_EXHAUST ? pv::rffn_max_times_to_reset() : pv::rfcd_max_times_to_reset(Rk());
 }
 void Clear_resets(const INV_IO& io)
 {
     if (io.variant == VAR_EXHAUST)
         Put_changed(pv::rffn_num_of_resets(), 0, rffn_num_of_resets);
     else
-        Put_changed(pv::rfcd_num_of_resets(rack - 1), 0, rfcd_num_of_resets, rack);
+        Put_changed(pv::rfcd_num_of_resets(Rk()), 0, rfcd_num_of_resets, rack);
 }
 
 void Lockout(const INV_IO& io, int32_t status)
@@ -111,7 +111,7 @@ void Reset_request(const INV_IO& io)
 
 bool Head_pressure_high(float* p)
 {
-    return Cond_head_pressure(p) && *p > Tenths_of(pv::rfcd_high_pressure_sp(rack - 1));
+    return Cond_head_pressure(p) && *p > Tenths_of(pv::rfcd_high_pressure_sp(Rk()));
 }
 
 // A bypass outlasts a restart of the task, whose initialisation returns the state to normal:
@@ -135,7 +135,7 @@ void Restore_bypass(const INV_IO& io)
 void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
 {
     const bool condenser = io.variant != VAR_EXHAUST;
-    const bool water_cooled = condenser && pv::rfcd_cond_style(rack - 1) == COND_WATER_COOLED;
+    const bool water_cooled = condenser && pv::rfcd_cond_style(Rk()) == COND_WATER_COOLED;
     Restore_bypass(io);
     switch (*io.state) {
     case INV_STATE_NORMAL: {
@@ -143,7 +143,7 @@ void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
             float p = 0.0f;
             SW_TIMER16* hp = Rack_countdown(RKT_HI_PRESS);
             if (Head_pressure_high(&p)) {
-                if (Timer16_start_expired(hp, Count_seconds(pv::rfcd_high_press_delay(rack - 1)))) {
+                if (Timer16_start_expired(hp, Count_seconds(pv::rfcd_high_press_delay(Rk())))) {
                     Lockout(io, INV_STATUS_BYPASS_PRESSURE);
                     return;
                 }
@@ -165,7 +165,7 @@ void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
         break;
     }
     case INV_STATE_WAIT_PROOF: {
-        const int32_t delay = io.variant == VAR_EXHAUST ? pv::rffn_inv_proof_delay() : pv::rfcd_inv_proof_delay(rack - 1);
+        const int32_t delay = io.variant == VAR_EXHAUST ? pv::rffn_inv_proof_delay() : pv::rfcd_inv_proof_delay(Rk());
         if (proof || !run) {
             Timer16_stop(io.proof_t);
             *io.state = INV_STATE_NORMAL;
@@ -179,13 +179,13 @@ void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
         break;
     }
     case INV_STATE_RESETTING: {
-        const int32_t delay = io.variant == VAR_EXHAUST ? pv::rffn_inv_reset_delay() : pv::rfcd_inv_reset_delay(rack - 1);
+        const int32_t delay = io.variant == VAR_EXHAUST ? pv::rffn_inv_reset_delay() : pv::rfcd_inv_reset_delay(Rk());
         if (!Timer16_start_expired(io.reset_t, Count_seconds(delay)))
             break;
         Timer16_stop(io.reset_t);
         Digi_output(0, io.bypass_relay);
         if (io.variant == VAR_NODE) {
-            const int32_t node = pv::rfcd_rxt_cond(rack - 1);
+            const int32_t node = pv::rfcd_rxt_cond(Rk());
             if (node > 0)
                 Gl_putval(0, octl_rxt_reset, rfcd_rxt_cond, rack);
             Timer16_stop(io.good_t);
@@ -217,7 +217,7 @@ void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
             Clear_resets(io);
             Set_status(io, INV_STATUS_OK);
             if (condenser) {
-                Put_changed(pv::rfcd_algo_status(rack - 1), COND_HOLDING, rfcd_algo_status, rack);
+                Put_changed(pv::rfcd_algo_status(Rk()), COND_HOLDING, rfcd_algo_status, rack);
                 Alarm_check_int(ALARM_COND_INV_FAIL, rack, 0, 0, 0);
             } else {
                 Put_changed(pv::rffn_algo_status(), COND_HOLDING, rffn_algo_status);
@@ -239,7 +239,7 @@ void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
 
 INV_IO Cond_io(VARIANT v)
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     return INV_IO{v, pv::rfcd_inv_reset(rk), pv::rfcd_inv_bypass(rk), &cond_inv_state[rk],
                   Rack_countdown(RKT_COND_INV_PROOF), Rack_countdown(RKT_COND_INV_RESET),
                   Rack_countdown(RKT_COND_INV_GOOD_RUN)};
@@ -247,14 +247,14 @@ INV_IO Cond_io(VARIANT v)
 
 bool Cond_run_requested()
 {
-    return pv::rfcd_inv_run_stat(rack - 1) != 0 && pv::rfcd_inv_bypass_stat(rack - 1) == BYPASS_NONE;
+    return pv::rfcd_inv_run_stat(Rk()) != 0 && pv::rfcd_inv_bypass_stat(Rk()) == BYPASS_NONE;
 }
 }   // namespace
 
 void Cond_inv_state_reset()
 {
     if (rack >= 1 && rack <= REFR_RACKS)
-        cond_inv_state[rack - 1] = INV_STATE_NORMAL;
+        cond_inv_state[Rk()] = INV_STATE_NORMAL;
 }
 
 void Exhaust_inv_state_reset() { exhfan_inv_state = INV_STATE_NORMAL; }
@@ -268,7 +268,7 @@ bool Cond_drive_node_present(int32_t r)
 
 void Cond_inverter_supervise()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS)
         return;
     const bool water_cooled = pv::rfcd_cond_style(rk) == COND_WATER_COOLED;
@@ -286,7 +286,7 @@ void Cond_inverter_supervise()
 
 void Cond_drive_supervise_node()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     const int32_t node = pv::rfcd_rxt_cond(rk);
     const uint16_t status = node > 0 ? pv::octl_rxt_drv_status_in(node - 1) : 0;
     bool fault = (status & RXT_STATUS_FAULT) != 0;

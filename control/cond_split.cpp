@@ -7,7 +7,7 @@
 #include "control/cond_target.h"
 #include "control/condenser.h"
 #include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/refrigerant.h"
 #include "control/subcooler.h"
 #include "db_gen/pv.h"
@@ -97,7 +97,7 @@ int32_t Spr_valve_wanted(int32_t state, float s, float target, float band)
 
 bool Split_active()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS || pv::rfcd_air_split_valve_enabl(rk) == 0)
         return false;
     switch (pv::rfcd_split_method(rk)) {
@@ -117,7 +117,7 @@ bool Split_active()
 
 void Split_condenser_step()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS || pv::rfcd_air_split_valve_enabl(rk) == 0)
         return;
     const int32_t m = pv::rfcd_split_method(rk);
@@ -205,7 +205,7 @@ void Split_condenser_step()
 
 void Subcool_control_step()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS || pv::rfcd_enable_frostwarden(rk) == 0)
         return;
     float p = 0.0f, liquid = 0.0f;

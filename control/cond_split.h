@@ -13,7 +13,7 @@ enum SPLIT_METHOD : uint8_t {
 };
 constexpr int SPLIT_STEPS = 3;
 
-// Per rack (rack - 1): the pressure override holds the split released.
+// Per rack [Rk()]: the pressure override holds the split released.
 extern uint8_t split_override_flag[REFR_RACKS];
 // Per rack, the three step states of the 2-valve/3-split method.
 extern uint8_t state_2valve_3split[REFR_RACKS][SPLIT_STEPS];

@@ -6,7 +6,7 @@
 #include "control/cond_io.h"
 #include "control/condenser.h"
 #include "control/ctllib.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/refrigerant.h"
 #include "control/varspeed.h"
 #include "db_gen/pv.h"
@@ -153,7 +153,7 @@ bool Averaged_value(int rk, float* v)
 
 int32_t Outside_temp_point()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     return (rk >= 0 && rk < REFR_RACKS && pv::rfcd_use_unique_outside_temp(rk) != 0)
                ? pv::rfcd_unique_outside_temp(rk)
                : pv::glob_outside_air_temp();
@@ -168,7 +168,7 @@ int32_t Outside_temp_for_condenser(float* t)
 
 float Cond_target_offset(int32_t kind, float t)
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     const int32_t hot_gas = pv::rfct_defr_mast_hot_gas_vlv(rk);
     if (pv::rfcd_enable_hotgas_target(rk) != 0 && Relay_configured(hot_gas) && Relay_on(hot_gas))
         return Tenths_of(kind == OFFSET_TEMPERATURE ? pv::rfcd_hotgas_target_offset_t(rk)
@@ -185,8 +185,8 @@ float Cond_target_offset(int32_t kind, float t)
 
 float Cond_nz_width(float t)
 {
-    const int32_t r = pv::refr_refrigerant(rack - 1);
-    const float zone = Tenths_of(pv::rfcd_neutral_zone_psi(rack - 1));
+    const int32_t r = pv::refr_refrigerant(Rk());
+    const float zone = Tenths_of(pv::rfcd_neutral_zone_psi(Rk()));
     return (Refr_psig_to_temp(r, Refr_temp_to_psig(r, t) + zone) - t) / DEGF_PER_K;
 }
 
@@ -203,7 +203,7 @@ uint8_t Nz_mode_by_outside(float t, float below, float range, uint8_t present)
 
 void Cond_targets_step()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS)
         return;
     NZ_CTL& nz = cond_nz[rk];

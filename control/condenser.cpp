@@ -9,7 +9,7 @@
 #include "control/evapcond.h"
 #include "control/outputs.h"
 #include "control/receiver.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/staging.h"
 #include "control/varspeed.h"
 #include "db_gen/pv.h"
@@ -41,7 +41,6 @@ void Globals_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/condenser", Globals_reset};
 
-int Rk() { return rack - 1; }
 int Stage_relay() { return pv::rfcd_fan_outp(Rk(), fan_stage - 1); }
 void Set_fan_status(int32_t s) { Put_changed(pv::rfcd_fan_status(Rk(), fan_stage - 1), s, rfcd_fan_status, rack, fan_stage); }
 
@@ -168,7 +167,7 @@ void Cond_fan_state_reset()
 
 bool Cond_head_pressure(float* psi)
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     const int32_t p = pv::rfcd_cntl_sensor_type(rk) == COND_SENSOR_DLEG_PSI ? pv::rfcd_dleg_psi(rk)
                                                                             : pv::rfcd_dsch_psi(rk);
     return Sensor_read(p, psi);
@@ -191,17 +190,17 @@ bool Cond_sensor_reported(int32_t p, float* v)
 
 bool Cond_phase_loss()
 {
-    if (pv::refr_mntr_phloss_enabl(rack - 1) == 0 || pv::refr_shut_on_phloss_enabl(rack - 1) == 0)
+    if (pv::refr_mntr_phloss_enabl(Rk()) == 0 || pv::refr_shut_on_phloss_enabl(Rk()) == 0)
         return false;
-    const int32_t p = pv::refr_phloss_by_suction(rack - 1) != 0 ? pv::rfsg_phloss(0)
-                                                               : pv::rfrk_phloss(rack - 1);
+    const int32_t p = pv::refr_phloss_by_suction(Rk()) != 0 ? pv::rfsg_phloss(0)
+                                                               : pv::rfrk_phloss(Rk());
     int32_t on = 0;
     return Input_read(p, &on) && on != 0;
 }
 
 bool Rack_compressor_running()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     int slots = pv::refr_num_of_sctn_grps_per_rack(rk);
     slots = slots > REFR_SLOTS_PER_RACK ? REFR_SLOTS_PER_RACK : slots;
     for (int j = 0; j < slots; ++j) {

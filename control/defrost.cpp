@@ -3,7 +3,7 @@
 #include "control/circuit.h"
 #include "control/eepr.h"
 #include "control/pointio.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -22,9 +22,6 @@ enum TERM_TYPE : int32_t {
 enum TERM_METHOD : int32_t { TM_ANY = 0, TM_ALL = 1, TM_AVERAGE = 2, TM_EACH_CASE = 3, TM_SINGLE = 4 };
 // Fan start methods (rfct_defr_fan_start_method); 3 and up name a single sensor.
 enum FAN_START_METHOD : int32_t { FS_ANY = 0, FS_UNTIL_ANY_BELOW = 1, FS_AVERAGE = 2 };
-
-int32_t Sg() { return suction_group - 1; }
-int32_t Ct() { return circuit - 1; }
 
 uint16_t Seconds16(int32_t s) { return static_cast<uint16_t>(s < 0 ? 0 : (s > 0xFFFE ? 0xFFFE : s)); }
 
@@ -499,7 +496,7 @@ bool Eepr_defrost_ready()
 
 void Hot_gas_master_release()
 {
-    const int32_t rk = rack - 1;
+    const int32_t rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS)
         return;
     if (pv::rfct_defr_type(Sg(), Ct()) != DEFR_HOT_GAS) {

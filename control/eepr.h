@@ -23,7 +23,7 @@ struct EEPR_LOOP {
     uint8_t cooling_mark;   // set while the circuit refrigerates; read at a defrost start
 };
 
-// One record per suction group and circuit, [suction group - 1][circuit - 1].
+// One record per suction group and circuit, [Sg()][Ct()].
 extern EEPR_LOOP eepr_loop[REFR_SCTN_GRPS][REFR_CIRCUITS];
 
 // Modes of Eepr_valve_step.

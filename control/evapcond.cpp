@@ -7,7 +7,7 @@
 #include "control/cond_target.h"
 #include "control/condenser.h"
 #include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/varspeed.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -46,7 +46,6 @@ void Globals_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/evapcond", Globals_reset};
 
-int Rk() { return rack - 1; }
 int32_t Pumps()
 {
     const int32_t n = pv::rfcd_evap_num_of_pumps(Rk());
@@ -107,8 +106,8 @@ void Evap_rack_flags_reset()
 {
     if (rack < 1 || rack > REFR_RACKS)
         return;
-    lead_pump[rack - 1] = 0;
-    freeze_protection[rack - 1] = 0;
+    lead_pump[Rk()] = 0;
+    freeze_protection[Rk()] = 0;
 }
 
 void Evap_condenser_step()

@@ -21,7 +21,7 @@ enum EVAP_LOUVER_STATUS : uint8_t {
 };
 constexpr uint16_t PUMP_PROOF_SECONDS = 300;
 
-// Per rack (rack - 1): demand flags carried from pass to pass.
+// Per rack [Rk()]: demand flags carried from pass to pass.
 extern uint8_t louver_on[REFR_RACKS];
 extern uint8_t pump_on[REFR_RACKS];
 extern uint8_t fan_on1[REFR_RACKS];      // low speed or the single fan

@@ -7,7 +7,7 @@
 #include "control/condenser.h"
 #include "control/ctllib.h"
 #include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/refrigerant.h"
 #include "control/varspeed.h"
 #include "db_gen/pv.h"

@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "control/ctllib.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/suction.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "kernel/countdown.h"
 #include "host/host_reset.h"
+#include "kernel/countdown.h"
 
 float float_samples[REFR_SCTN_GRPS][FLOAT_SAMPLES];
 float float_last_error[REFR_SCTN_GRPS];
@@ -38,8 +38,6 @@ constexpr uint8_t REG_DEFROST_B = 5;
 constexpr uint8_t FLOAT_PI_BUMPLESS = 3;
 
 float Tenths(int32_t raw) { return static_cast<float>(raw) / 10.0f; }
-
-int Sg() { return suction_group - 1; }
 
 // The circuit number written at the tag's circuit position, 0 when none is.
 int Circuit_of_tag(const char* tag)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "control/refr_state.h"
 #include "control/staging.h"
 #include "control/suction.h"
 #include "db/dbget.h"
@@ -167,8 +168,8 @@ COMP_PATTERN List_entry(int32_t index)
     if (!Index_in_list(index))
         return 0;
     // Read at its storage place: the compressor walk reads the list for every compressor.
-    return alternate_pattern[sg - 1] ? pv::refr_rack_alt_pattern1(sg - 1, index - 1)
-                                     : pv::refr_rack_pattern1(sg - 1, index - 1);
+    return alternate_pattern[Sg()] ? pv::refr_rack_alt_pattern1(Sg(), index - 1)
+                                     : pv::refr_rack_pattern1(Sg(), index - 1);
 }
 
 
@@ -456,14 +457,14 @@ int32_t Max_pattern_count()
     const int32_t sg = suction_group;
     if (sg < 1 || sg > REFR_SCTN_GRPS)
         return 0;
-    return Db_getval(alternate_pattern[sg - 1] ? refr_rack_alt_pattern1_max : rfcp_max_pattern, sg);
+    return Db_getval(alternate_pattern[Sg()] ? refr_rack_alt_pattern1_max : rfcp_max_pattern, sg);
 }
 
 COMP_PATTERN Current_pattern_bits()
 {
     if (suction_group < 1 || suction_group > REFR_SCTN_GRPS)
         return 0;
-    return List_entry(pv::refr_rack_pattern1_index(suction_group - 1));
+    return List_entry(pv::refr_rack_pattern1_index(Sg()));
 }
 
 COMP_PATTERN Pattern_bits_up(int32_t n)

@@ -3,7 +3,7 @@
 #include "alarm/alarmcheck.h"
 #include "control/circuit_loads.h"
 #include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/refrigerant.h"
 #include "control/staging.h"
 #include "db/dbget.h"
@@ -59,7 +59,7 @@ void Set_group_comp_status(int32_t sg, int32_t code)
 
 void Set_rack_comp_status(int32_t code)
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     const int slots = Count(pv::refr_num_of_sctn_grps_per_rack(rk), REFR_SLOTS_PER_RACK);
     for (int j = 0; j < slots; ++j) {
         const int sg = pv::refr_sctn_grp_index(rk, j);
@@ -196,7 +196,7 @@ bool Oil_reading(bool* failure)
 // -------------------------------------------------------------------------------------------------
 void Phase_loss_check()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (pv::refr_mntr_phloss_enabl(rk) == 0)
         return;
     const bool by_group = pv::refr_phloss_by_suction(rk) != 0;
@@ -228,7 +228,7 @@ void Digital_shutdown_check()
 
 void Defrost_shutdown_check()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     const int slots = Count(pv::refr_num_of_sctn_grps_per_rack(rk), REFR_SLOTS_PER_RACK);
     for (int j = 0; j < slots; ++j) {
         const int sg = pv::refr_sctn_grp_index(rk, j);
@@ -244,7 +244,7 @@ void Defrost_shutdown_check()
 
 void Discharge_pressure_check()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     unload_on_high_discharge_flag[rk] = 0;
     float p = 0.0f;
     if (!Read_analog(&p, rfcd_dsch_psi, rack))
@@ -301,7 +301,7 @@ void Superheat_step()
     float p = 0.0f;
     if (!Read_analog(&p, rfsg_sctn_psi, sg))
         return;
-    const float superheat = t - Refr_psig_to_temp(pv::refr_refrigerant(rack - 1), p);
+    const float superheat = t - Refr_psig_to_temp(pv::refr_refrigerant(Rk()), p);
     Db_putfval(superheat, rfsg_superheat, sg);
     if (!Suspended()) {
         Alarm_check(ALARM_LO_SUPERHEAT, sg, 0, 0, static_cast<double>(superheat));
@@ -319,7 +319,7 @@ void Low_suction_check()
         Alarm_check(ALARM_LO_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
         Alarm_check(ALARM_HI_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
     }
-    if (Tenths(pv::rfsg_psi_target_co_sp(sg - 1)) >= p) {
+    if (Tenths(pv::rfsg_psi_target_co_sp(Sg())) >= p) {
         suction_shutdown = 1;
         pending_suct_status = SG_SHUTDOWN_LO_SUCT;
         Set_group_comp_status(sg, CP_SHUTDOWN_LO_SUCT);
@@ -331,11 +331,11 @@ void Low_suction_check()
 void Desuperheater_step()
 {
     const int32_t sg = suction_group;
-    if (pv::rfsg_control_despht(sg - 1) == 0 || pv::rfsg_despht_relay(sg - 1) == 0)
+    if (pv::rfsg_control_despht(Sg()) == 0 || pv::rfsg_despht_relay(Sg()) == 0)
         return;
     float t = 0.0f;
     bool have;
-    switch (pv::rfsg_despht_sensor(sg - 1)) {
+    switch (pv::rfsg_despht_sensor(Sg())) {
     case DESPHT_INLET:
         have = Read_analog(&t, rfsg_despht_in, sg);
         break;
@@ -348,8 +348,8 @@ void Desuperheater_step()
     }
     if (!have)
         return;
-    const float sp = Tenths(pv::rfsg_despht_sp(sg - 1));
-    const float range = Tenths(pv::rfsg_despht_range_sp(sg - 1));
+    const float sp = Tenths(pv::rfsg_despht_sp(Sg()));
+    const float range = Tenths(pv::rfsg_despht_range_sp(Sg()));
     Hysteresis_relay(t >= sp + range, t <= sp - range, rfsg_despht_relay, sg);
     if (!Suspended())
         Alarm_check(ALARM_HI_DESUPERHEAT, sg, 0, 0, static_cast<double>(t));
@@ -357,7 +357,7 @@ void Desuperheater_step()
 
 void Low_side_check()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     const int32_t high = High_side_group();
     if (high < 1)
         return;
@@ -375,7 +375,7 @@ void Low_side_check()
 // -------------------------------------------------------------------------------------------------
 void Oil_pump_step(float d)
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (pv::rfcp_oil_pump_cntl_enabl(rk) == 0 || pv::rfcp_oil_pump(rk) == 0)
         return;
     Hysteresis_relay(Tenths(pv::rfcp_oil_pump_ci_sp(rk)) > d, d > Tenths(pv::rfcp_oil_pump_co_sp(rk)),
@@ -393,7 +393,7 @@ void Oil_pump_step(float d)
 
 void Oil_cooler_fan_step()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     float t = 0.0f;
     if (pv::rfcp_oil_fan_cntl_enabl(rk) == 0 || pv::rfcp_oil_fan(rk) == 0 ||
         !Read_analog(&t, rfcp_oil_fan_temp, rack))
@@ -408,7 +408,7 @@ void Oil_cooler_fan_step()
 
 void Oil_heater_step()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     float t = 0.0f;
     if (pv::rfcp_oil_htr_cntl_enabl(rk) == 0 || pv::rfcp_oil_htr(rk) == 0 ||
         !Read_analog(&t, rfcp_oil_sump_temp, rack))

@@ -4,7 +4,7 @@
 #include "control/cond_io.h"
 #include "control/condenser.h"
 #include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -73,7 +73,7 @@ bool In_time_window(int32_t start, int32_t end)
 
 bool Heat_reclaim_running()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (pv::rfhr_cntl_enabl(rk) == 0)
         return false;
     int32_t n = pv::rfhr_num_of_stages(rk);
@@ -88,7 +88,7 @@ bool Heat_reclaim_running()
 
 void Heat_reclaim_step()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS || pv::rfhr_cntl_enabl(rk) == 0)
         return;
     const int32_t hhmm = pv::rfhr_flush_start_time(rk);
@@ -188,7 +188,7 @@ void Heat_reclaim_step()
 
 void Receiver_step()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS)
         return;
     if (pv::rfsu_cntl_enabl(rk) != 0) {

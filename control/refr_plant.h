@@ -23,6 +23,9 @@ constexpr int REFR_SUBC_VALVES = 2;
 constexpr int REFR_SUBC_STAGES = 3;
 constexpr int REFR_LEAK_DETECTORS = 50;
 
+// A configured count clamped to 0 .. hi (hi: the largest plant's count).
+inline int Clamp_count(int n, int hi) { return n < 0 ? 0 : (n > hi ? hi : n); }
+
 // Compressor types (rfcp_type).
 enum RFCP_TYPE : uint8_t {
     CP_TYPE_RECIPROCATING = 0,

@@ -3,6 +3,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "control/cond_split.h"
+#include "control/refr_state.h"
 #include "mmi_gen/mmi_ids.h"
 
 void Wcc_reset() { Wcc_reset_rack(rack); }
@@ -18,8 +19,8 @@ void Rack_condenser_flags_reset()
     Evap_rack_flags_reset();
     if (rack < 1 || rack > REFR_RACKS)
         return;
-    split_override_flag[rack - 1] = 0;
-    number_of_hot_gas_defrosts[rack - 1] = 0;
+    split_override_flag[Rk()] = 0;
+    number_of_hot_gas_defrosts[Rk()] = 0;
 }
 
 void Exhaust_state_reset()

@@ -7,6 +7,7 @@
 #include "alarm/alarmcheck.h"
 #include "control/antisweat.h"
 #include "control/circuit.h"
+#include "control/alarm_services.h"
 #include "control/condenser.h"
 #include "control/ctllib.h"
 #include "control/exhaust.h"
@@ -28,20 +29,15 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
+#include "host/host_assert.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 uint8_t init_message_count = REFR_FRESH;
 int32_t refr_timer_id = -1;
-uint32_t rail_heat_time = 0;
 int32_t refr_bdcast_age = 0;
 uint16_t refr_ruz_clock_minute = 0;
 uint8_t refr_ruz_flags = 0;
-uint8_t last_key_state[REFR_SCTN_GRPS][REFR_CIRCUITS] = {};
-REFR_COUNTDOWNS refr_countdowns;
-
-NZ_CTL cond_nz[REFR_RACKS];
-NZ_CTL exhaust_nz;
-MOD_CTL float_ctl[REFR_SCTN_GRPS];
 
 namespace {
 constexpr int32_t PASS_MS = 1000;
@@ -61,18 +57,12 @@ constexpr int GSP_USAGE_COORD_DEFROST = 5;
 constexpr int DC_NODE_SLOTS = 120;
 static_assert(ALARM_OVERRIDE_OFF == 0, "the override sweep takes off as 0");
 
-// Scratch countdowns handed out for a position outside its range; never ticked.
-SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
-SW_TIMER32 scratch32 = SW_TIMER32_STOPPED;
-
 // Ambient dew point (degrees F) of this pass, for the broadcast sub-pass.
 float ambient_dewpoint = 0.0f;
 
 // ---------------------------------------------------------------------------------------------
 // Loops.
 // ---------------------------------------------------------------------------------------------
-int Clamp_count(int n, int hi) { return n < 0 ? 0 : (n > hi ? hi : n); }
-
 // The visited racks: existing racks from 1 until refr_num_of_racks of them were visited.
 template <class F>
 void For_each_rack(F&& f)
@@ -92,9 +82,9 @@ void For_each_rack(F&& f)
 template <class F>
 void For_each_sctn_grp(F&& f)
 {
-    const int slots = Clamp_count(pv::refr_num_of_sctn_grps_per_rack(rack - 1), REFR_SLOTS_PER_RACK);
+    const int slots = Clamp_count(pv::refr_num_of_sctn_grps_per_rack(Rk()), REFR_SLOTS_PER_RACK);
     for (int j = 1; j <= slots; ++j) {
-        const int sg = pv::refr_sctn_grp_index(rack - 1, j - 1);
+        const int sg = pv::refr_sctn_grp_index(Rk(), j - 1);
         if (sg < 1 || sg > REFR_SCTN_GRPS)
             continue;
         Refr_set_suction_group(sg);
@@ -102,8 +92,8 @@ void For_each_sctn_grp(F&& f)
     }
 }
 
-int Comp_count() { return Clamp_count(pv::rfcp_num_of_comp(suction_group - 1), REFR_COMPS); }
-int Circuit_count() { return Clamp_count(pv::rfct_num_of_circuits(suction_group - 1), REFR_CIRCUITS); }
+int Comp_count() { return Clamp_count(pv::rfcp_num_of_comp(Sg()), REFR_COMPS); }
+int Circuit_count() { return Clamp_count(pv::rfct_num_of_circuits(Sg()), REFR_CIRCUITS); }
 
 template <class F>
 void For_each_compressor(F&& f)
@@ -133,25 +123,8 @@ void For_each_plant_circuit(F&& f)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Countdowns.
+// Sub-pass countdowns.
 // ---------------------------------------------------------------------------------------------
-// A running countdown (neither stopped nor run out) loses one second.  Written without branches
-// so the loops over the circuits' thousands of countdowns vectorise: 1 to 0xFFFE are the running
-// values of a 16-bit countdown, 1 and up those of a 32-bit one.
-void Tick16(SW_TIMER16* t, int n)
-{
-    static_assert(SW_TIMER16_STOPPED == 0xFFFF);
-    for (int i = 0; i < n; ++i)
-        t[i] = static_cast<SW_TIMER16>(t[i] - (static_cast<uint16_t>(t[i] - 1) < 0xFFFEu ? 1 : 0));
-}
-
-void Tick32(SW_TIMER32* t, int n)
-{
-    static_assert(SW_TIMER32_STOPPED < 0);
-    for (int i = 0; i < n; ++i)
-        t[i] -= t[i] > 0 ? 1 : 0;
-}
-
 uint16_t Seconds16(int32_t s)
 {
     // 0xFFFF would read as stopped.
@@ -283,7 +256,7 @@ void Broadcast_sub_pass()
             float psi = 0.0f;
             int16_t v = NO_DEWPOINT;
             if (Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, suction_group) != 0)
-                v = Dewpoint_entry(Refr_psig_to_temp(pv::refr_refrigerant(rack - 1), psi));
+                v = Dewpoint_entry(Refr_psig_to_temp(pv::refr_refrigerant(Rk()), psi));
             change |= Store_dewpoint(&dp[suction_group], v);
         });
     }
@@ -313,15 +286,15 @@ void Cope_sub_pass()
 // Bit 1 of the RUZ flags: some unit asks the current suction group to close its evaporators.
 bool Close_evaps_requested()
 {
-    if (!pv::rfsg_close_evaps_on_shutdown(suction_group - 1))
+    if (!pv::rfsg_close_evaps_on_shutdown(Sg()))
         return false;
-    const int a = pv::rfsg_close_evaps_address(suction_group - 1);
+    const int a = pv::rfsg_close_evaps_address(Sg());
     if (a < 0 || a + 1 > dim_kind[DK_QZ81].count)
         return false;
-    if (pv::rfsg_close_evaps_status(a, suction_group - 1) == CLOSE_EVAPS_NONE)
+    if (pv::rfsg_close_evaps_status(a, Sg()) == CLOSE_EVAPS_NONE)
         return false;
-    const uint8_t rack_id = static_cast<uint8_t>(pv::refr_racks_id(rack - 1)[0]);
-    const uint8_t sg_id = pv::rfsg_sctn_grps_id(suction_group - 1);
+    const uint8_t rack_id = static_cast<uint8_t>(pv::refr_racks_id(Rk())[0]);
+    const uint8_t sg_id = pv::rfsg_sctn_grps_id(Sg());
     for (int k = 0; k < REFR_SCTN_GRPS; ++k) {
         const uint16_t e = pv::rfsg_close_evaps_status(a, k);
         if ((e >> 8) == rack_id && (e & 0xFF) == sg_id)
@@ -346,7 +319,7 @@ void Algorithm_sub_pass()
             if (Close_evaps_requested())
                 refr_ruz_flags |= RUZ_CLOSE_EVAPS;
             For_each_circuit([] {
-                if (pv::rfct_type(suction_group - 1, circuit - 1) == CIRCUIT_DC)
+                if (pv::rfct_type(Sg(), Ct()) == CIRCUIT_DC)
                     Ruz_status_step(refr_ruz_flags);
             });
         });
@@ -359,10 +332,10 @@ void Algorithm_sub_pass()
 void Every_pass_circuits()
 {
     For_each_plant_circuit([] {
-        if (pv::rfct_type(suction_group - 1, circuit - 1) != CIRCUIT_OWN_IO)
+        if (pv::rfct_type(Sg(), Ct()) != CIRCUIT_OWN_IO)
             return;
         Antisweat_step();
-        if (pv::rfct_temp_cntl_enabl(suction_group - 1, circuit - 1) == TEMP_CNTL_EEPR_VALVE)
+        if (pv::rfct_temp_cntl_enabl(Sg(), Ct()) == TEMP_CNTL_EEPR_VALVE)
             Circuit_own_io_step();
     });
 }
@@ -375,9 +348,9 @@ void Circuit_sub_pass()
             Defrost_hold_group_step(s);
     int first_59x = 1, first_jtc = 1, first_dm = 1;
     For_each_plant_circuit([&] {
-        switch (pv::rfct_type(suction_group - 1, circuit - 1)) {
+        switch (pv::rfct_type(Sg(), Ct())) {
         case CIRCUIT_OWN_IO:
-            if (pv::rfct_temp_cntl_enabl(suction_group - 1, circuit - 1) != TEMP_CNTL_EEPR_VALVE)
+            if (pv::rfct_temp_cntl_enabl(Sg(), Ct()) != TEMP_CNTL_EEPR_VALVE)
                 Circuit_own_io_step();
             break;
         case CIRCUIT_SUBCOOLER:
@@ -407,7 +380,7 @@ void Circuit_sub_pass()
 void Condenser_sub_pass()
 {
     For_each_rack([] {
-        switch (pv::rfcd_cond_style(rack - 1)) {
+        switch (pv::rfcd_cond_style(Rk())) {
         case COND_AIR_COOLED:
             Aircooled_condenser_step();
             break;
@@ -430,10 +403,10 @@ void Condenser_sub_pass()
 // ---------------------------------------------------------------------------------------------
 void Initialise_circuits_of_sctn_grp()
 {
-    const int sg = suction_group - 1;
+    const int sg = Sg();
     int antisweat = 0;
     For_each_circuit([&] {
-        const int ct = circuit - 1;
+        const int ct = Ct();
         Db_putval(CIRC_THERMOSTAT_CUTOUT, rfct_algo_status, suction_group, circuit);
         // Case slot 15 is left as it was.
         for (int slot = 1; slot <= REFR_CASES - 1; ++slot) {
@@ -450,7 +423,7 @@ void Initialise_circuits_of_sctn_grp()
     const int32_t d = static_cast<int32_t>(pv::rfct_antisweat_cycle(sg)) * 60 / antisweat;
     int n = 0;
     For_each_circuit([&] {
-        if (!pv::rfct_antisweat_enable(sg, circuit - 1))
+        if (!pv::rfct_antisweat_enable(sg, Ct()))
             return;
         ++n;
         *Circuit_countdown(CTT_ANTISWEAT) = Seconds16(d * n);
@@ -459,7 +432,7 @@ void Initialise_circuits_of_sctn_grp()
 
 void Initialise_rack()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     const uint8_t r744 = pv::refr_refrigerant(rk) == REFR_R744 ? 1 : 0;
     For_each_sctn_grp([&](int, int) { Db_putval(r744, refr_use_suction_divisor, suction_group); });
 
@@ -490,7 +463,7 @@ void Initialise_rack()
     Db_putval(0, rfcd_fan_status, rack, DB_IDX_ALL);
 
     For_each_sctn_grp([](int, int) {
-        const int sg = suction_group - 1;
+        const int sg = Sg();
         Suction_nz_init(&suction_nz[sg]);
         Modulating_ctl_init(&float_ctl[sg], 1, 100.0f, -100.0f);
         Db_putval(0, rfct_mlc_circuit, suction_group);
@@ -506,15 +479,15 @@ void Initialise_rack()
         Cond_inv_state_reset();
 
         For_each_compressor([] {
-            const int cp = compressor - 1;
+            const int cp = Cp();
             Db_putval(0, rfcp_num_of_inv_resets, suction_group, compressor);
             Db_putval(CP_OFF, rfcp_status, suction_group, compressor);
             Db_putval(0, rfcp_num_of_oil_resets, suction_group, compressor);
-            const int inv = pv::rfcp_inv_cntl_type(suction_group - 1, cp);
+            const int inv = pv::rfcp_inv_cntl_type(Sg(), cp);
             if (inv != INV_FIXED_SPEED) {
                 Comp_inverter_state_reset();
-                if (pv::rfcp_inv_bypass_stat(suction_group - 1, cp) != 0)
-                    alternate_pattern[suction_group - 1] = 1;
+                if (pv::rfcp_inv_bypass_stat(Sg(), cp) != 0)
+                    alternate_pattern[Sg()] = 1;
                 else
                     Db_putval(0, rfcp_algo_inv_status, suction_group, compressor);
                 if (inv == INV_VO)
@@ -532,7 +505,7 @@ void Initialise_rack()
 // ---------------------------------------------------------------------------------------------
 void Rack_suspension()
 {
-    const int rk = rack - 1;
+    const int rk = Rk();
     SW_TIMER32* t = &refr_hold_timers[rk];
     switch (pv::refr_rack_alarm_override(rk)) {
     case ALARM_OVERRIDE_START:
@@ -562,7 +535,7 @@ void Rack_suspension()
 
 void Case_suspension(int slot)
 {
-    const int sg = suction_group - 1, ct = circuit - 1;
+    const int sg = Sg(), ct = Ct();
     SW_TIMER32* t = Case_hold_countdown(slot);
     switch (pv::rfct_soft_alarm_override(sg, ct, slot - 1)) {
     case ALARM_OVERRIDE_START:
@@ -595,105 +568,6 @@ void Case_suspension(int slot)
     }
 }
 }   // namespace
-
-// -------------------------------------------------------------------------------------------------
-// Countdown helpers.
-// -------------------------------------------------------------------------------------------------
-namespace {
-bool In(int v, int hi) { return v >= 1 && v <= hi; }
-}
-
-SW_TIMER16* Rack_countdown(int which)
-{
-    if (!In(rack, REFR_RACKS) || which < 0 || which >= RKT_TIMER_COUNT)
-        return &scratch16;
-    return &refr_countdowns.rack[rack - 1][which];
-}
-
-SW_TIMER16* Sg_countdown(int which)
-{
-    if (!In(suction_group, REFR_SCTN_GRPS) || which < 0 || which >= SGT_TIMER_COUNT)
-        return &scratch16;
-    return &refr_countdowns.sg[suction_group - 1][which];
-}
-
-SW_TIMER16* Comp_countdown(int which)
-{
-    if (!In(suction_group, REFR_SCTN_GRPS) || !In(compressor, REFR_COMPS) || which < 0 ||
-        which >= CPT_TIMER_COUNT)
-        return &scratch16;
-    return &refr_countdowns.comp[suction_group - 1][compressor - 1][which];
-}
-
-SW_TIMER16* Circuit_countdown(int which)
-{
-    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || which < 0 ||
-        which >= CTT_TIMER_COUNT)
-        return &scratch16;
-    return &refr_countdowns.circ[suction_group - 1][circuit - 1][which];
-}
-
-SW_TIMER32* Case_hold_countdown(int slot)
-{
-    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || !In(slot, REFR_CASES))
-        return &scratch32;
-    return &refr_countdowns.case_hold[suction_group - 1][circuit - 1][slot - 1];
-}
-
-bool Rack_alarms_suspended()
-{
-    return In(rack, REFR_RACKS) && Timer32_running(&refr_hold_timers[rack - 1]);
-}
-
-bool Case_alarms_suspended(int slot)
-{
-    return Case_hold_countdown(slot) != &scratch32 && Timer32_running(Case_hold_countdown(slot));
-}
-
-void Refr_tick_countdowns()
-{
-    REFR_COUNTDOWNS& c = refr_countdowns;
-    Tick16(c.pass, PASS_TIMER_COUNT);
-    Tick16(c.exh_inv, EXH_TIMER_COUNT);
-    Tick32(&c.case_lights, 1);
-    // Racks and what hangs on them; the loop leaves the position globals alone.
-    const int wanted = pv::refr_num_of_racks();
-    int visited = 0;
-    for (int r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
-        if (!pv::refr_rack_exists(r - 1))
-            continue;
-        ++visited;
-        const int rk = r - 1;
-        Tick16(c.rack[rk], RKT_TIMER_COUNT);
-        Tick32(&c.hold[rk], 1);
-        const int pairs = Clamp_count(
-            pv::rfcd_num_of_fans(rk) / (pv::rfcd_air_paired_fans(rk) + 1), REFR_COND_FANS);
-        Tick16(c.fan_on[rk], pairs);
-        Tick16(c.fan_off[rk], pairs);
-        Tick16(c.evap_pump[rk], Clamp_count(pv::rfcd_evap_num_of_pumps(rk), REFR_EVAP_PUMPS));
-        const int slots = Clamp_count(pv::refr_num_of_sctn_grps_per_rack(rk), REFR_SLOTS_PER_RACK);
-        for (int j = 0; j < slots; ++j) {
-            const int sg = pv::refr_sctn_grp_index(rk, j);
-            if (sg < 1 || sg > REFR_SCTN_GRPS)
-                continue;
-            Tick16(c.sg[sg - 1], SGT_TIMER_COUNT);
-            const int comps = Clamp_count(pv::rfcp_num_of_comp(sg - 1), REFR_COMPS);
-            Tick16(&c.comp[sg - 1][0][0], comps * CPT_TIMER_COUNT);
-            const int circuits = Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS);
-            Tick16(&c.circ[sg - 1][0][0], circuits * CTT_TIMER_COUNT);
-            Tick32(&c.case_hold[sg - 1][0][0], circuits * REFR_CASES);
-        }
-    }
-    const int subcoolers = Clamp_count(pv::rfsc_num_of_subc(), REFR_SUBCOOLERS);
-    for (int s = 0; s < subcoolers; ++s) {
-        Tick16(&c.subc[s], 1);
-        Tick16(&c.subc_valve[s][0][0],
-               Clamp_count(pv::rfsc_num_of_valves(s), REFR_SUBC_VALVES) * 2);
-        Tick16(c.subc_stage[s], Clamp_count(pv::rfsc_num_of_stages(s), REFR_SUBC_STAGES));
-    }
-    const int detectors = Clamp_count(pv::glob_leak_number_of_detectors(), REFR_LEAK_DETECTORS);
-    Tick16(&c.leak[0][0], detectors * LKT_TIMER_COUNT);
-}
 
 // -------------------------------------------------------------------------------------------------
 // Task.
@@ -758,7 +632,7 @@ void Alarm_override_step()
             Rack_suspension();
             // A suction group whose cases all have their suspension off (the usual case) has
             // nothing to step: its 600 override bytes are tested in one sweep.
-            const uint8_t* overrides = &pv::rfct_soft_alarm_override(suction_group - 1, 0, 0);
+            const uint8_t* overrides = &pv::rfct_soft_alarm_override(Sg(), 0, 0);
             const int n = Circuit_count() * REFR_CASES;
             uint8_t any = ALARM_OVERRIDE_OFF;
             for (int k = 0; k < n; ++k)
@@ -801,6 +675,16 @@ void Refr_main_pass()
         Circuit_sub_pass();
     if (Sub_pass_due(PASS_COND, pv::syst_cond_algo_interval()))
         Condenser_sub_pass();
+}
+
+bool Refr_sane()
+{
+    if (init_message_count > REFR_STOPPED)
+        return false;
+    if (init_message_count == REFR_FRESH && refr_timer_id != -1)
+        return false;
+    return rack <= REFR_RACKS && suction_group <= REFR_SCTN_GRPS && compressor <= REFR_COMPS &&
+           circuit <= REFR_CIRCUITS;
 }
 
 void Refr_task(MSG_BUF* msg)
@@ -848,6 +732,7 @@ void Refr_task(MSG_BUF* msg)
         break;
     }
     Release_buffer(msg, REFR_ID);
+    QZ_ASSERT(Refr_sane());
 }
 
 namespace {
@@ -862,11 +747,6 @@ int32_t Refr_schedule_read(int32_t pnum, int32_t sched, SCHED_READ_AS as)
     }
     return Db_getval(pnum, DB_IDX_VECTOR, dims);
 }
-
-// The binding is valid from the first instruction on.
-struct SCHED_READ_INIT {
-    SCHED_READ_INIT() { Refr_bind_schedule_read(); }
-} sched_read_init;
 }
 
 void Refr_bind_schedule_read() { sched_read = Refr_schedule_read; }
@@ -909,9 +789,9 @@ void Refr_chg_services_install()
 {
     chg_services.refr_circuit_removed = Refr_circuit_removed;
     chg_services.refr_clear_alternate_pattern = Clear_alternate_pattern_of;
-    chg_services.refr_lead_cond_fan_first = [](int32_t rack) {
-        if (rack >= 1 && rack <= REFR_RACKS)
-            lead_cond_fan[rack - 1] = 1;
+    chg_services.refr_lead_cond_fan_first = [](int32_t rk) {
+        if (rk >= 1 && rk <= REFR_RACKS)
+            lead_cond_fan[rk - 1] = 1;
     };
     chg_services.refr_lead_exhaust_fan_first = [] { lead_exhaust_fan = 1; };
     chg_services.refr_circuit_countdown = [](int32_t which, int32_t sg, int32_t ct, int32_t seconds) {
@@ -926,28 +806,32 @@ void Refr_chg_services_install()
     };
 }
 
-void Refr_reset()
+void Refr_services_install()
 {
     Refr_bind_schedule_read();
     Refr_chg_services_install();
+    Control_alarm_services_install();
+}
+
+void Refr_reset()
+{
     init_message_count = REFR_FRESH;
     refr_timer_id = -1;
-    rail_heat_time = 0;
     refr_bdcast_age = 0;
     refr_ruz_clock_minute = 0;
     refr_ruz_flags = 0;
     ambient_dewpoint = 0.0f;
-    std::memset(last_key_state, 0, sizeof last_key_state);
-    std::memset(&refr_countdowns, 0xFF, sizeof refr_countdowns);
-    scratch16 = SW_TIMER16_STOPPED;
-    scratch32 = SW_TIMER32_STOPPED;
-    for (NZ_CTL& nz : cond_nz)
-        nz = NZ_CTL{};
-    exhaust_nz = NZ_CTL{};
-    for (MOD_CTL& f : float_ctl)
-        f = MOD_CTL{};
 }
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/refr_task", Refr_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "control/refr_task", Refr_services_install};
+// The task's body, installed once the start-up database is in place; the controller runs the
+// refrigeration task, the front end controls nothing.
+void Refr_task_install()
+{
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Task_install(REFR_ID, Refr_task);
+}
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "control/refr_task:REFR", Refr_task_install};
 }

@@ -1,13 +1,14 @@
 // The refrigeration task REFR: started and stopped by INITIALIZE messages, woken once a second by
 // its kernel timer, and on each wake one main pass over the racks, suction groups, compressors and
 // circuits of the unit.  The steps learn which object they work on from the position globals of
-// control/refr_plant.h, which the loops of the pass set before calling them.
+// control/refr_plant.h, which the loops of the pass set before calling them; the state the pass
+// shares with its steps (countdowns, alarm suspensions, controller records) is in
+// control/refr_state.h, so the steps never include this header.
 #pragma once
 #include <cstdint>
 
-#include "control/ctllib.h"
 #include "control/refr_plant.h"
-#include "kernel/countdown.h"
+#include "control/refr_state.h"
 #include "kernel/msgbuf.h"
 
 // Task state.
@@ -16,94 +17,10 @@ enum REFR_START_STATE : uint8_t {   // init_message_count
 };
 extern uint8_t init_message_count;
 extern int32_t refr_timer_id;        // the task's kernel timer; -1 before the first INITIALIZE
-extern uint32_t rail_heat_time;      // seconds counter of the rail-heat step
 extern int32_t refr_bdcast_age;      // seconds since the dew points were last broadcast unchanged
 extern uint16_t refr_ruz_clock_minute;   // day minute at which the RUZ clock bit was last raised
 // RUZ flag byte handed to the RUZ circuit step of the current suction group.
 extern uint8_t refr_ruz_flags;
-constexpr uint8_t RUZ_SEND_CLOCK = 0x01;
-constexpr uint8_t RUZ_CLOSE_EVAPS = 0x02;
-// The circuits' memory of their alarm-override inputs, [suction group - 1][circuit - 1].
-extern uint8_t last_key_state[REFR_SCTN_GRPS][REFR_CIRCUITS];
-
-// Controller records set up by the initialisation: the neutral-zone controller of each rack's
-// condenser, the one of the exhaust fan group, and the float controller of each suction group.
-extern NZ_CTL cond_nz[REFR_RACKS];
-extern NZ_CTL exhaust_nz;
-extern MOD_CTL float_ctl[REFR_SCTN_GRPS];
-
-// Countdowns of seconds.  All of them lie in one block that the initialisation sets to all ones
-// (every countdown stopped); Refr_tick_countdowns counts those of configured objects down by one
-// at the start of every pass, so a delay of n seconds loaded in pass p expires in pass p + n.
-// Load them with Timer16_start_expired / Timer16_set (kernel/countdown.h).
-enum REFR_PASS_TIMER : int {   // refr_pass_timers
-    PASS_CIRCUIT = 0, PASS_CASE_LIGHTS = 1, PASS_ALGO = 2, PASS_COND = 3, PASS_COPE = 4,
-    PASS_BDCAST = 5, PASS_TIMER_COUNT = 6,
-};
-enum REFR_EXH_TIMER : int {    // exhaust-fan inverter
-    EXH_INV_PROOF = 0, EXH_INV_RESET = 1, EXH_INV_GOOD_RUN = 2, EXH_TIMER_COUNT = 3,
-};
-enum REFR_RACK_TIMER : int {
-    RKT_COND_INV_PROOF = 0, RKT_COND_INV_RESET = 1, RKT_COND_INV_GOOD_RUN = 2,
-    RKT_SPLIT_BLEED = 3, RKT_EVAP_SPEED_UP = 4, RKT_EVAP_SPEED_DOWN = 5, RKT_HI_PRESS = 6,
-    RKT_RECLAIM_MIN_OFF = 7, RKT_TIMER_COUNT = 8,
-};
-enum REFR_SG_TIMER : int {
-    SGT_FLOAT_ADJUST = 0, SGT_POST_DEFROST = 1, SGT_FLOAT_SAMPLE = 2, SGT_CLOSE_EVAPS = 3,
-    SGT_INV_RAMP = 4, SGT_TIMER_COUNT = 5,
-};
-enum REFR_COMP_TIMER : int {
-    CPT_INV_RESET_DELAY = 0, CPT_INV_PROOF_DELAY = 1, CPT_INV_RESET_CLEAR = 2, CPT_OIL_RETEST = 3,
-    CPT_START_PROOF = 4, CPT_OIL_PRESS_DELAY = 5, CPT_LOW_DISCH_DELAY = 6, CPT_LOW_DISCH_STOP = 7,
-    CPT_SPARE1 = 8, CPT_SPARE2 = 9, CPT_TIMER_COUNT = 10,
-};
-enum REFR_CIRCUIT_TIMER : int {
-    CTT_DEFROST_ALARM = 0, CTT_POST_DEFROST = 1, CTT_ALARM_OVERRIDE = 2, CTT_DRIP = 3,
-    CTT_MANUAL_DEFROST = 4, CTT_ANTISWEAT = 5, CTT_EVAP_CLOSE = 6, CTT_FAN_DELAY = 7,
-    CTT_CLEAN = 8, CTT_PUMP_OUT = 9, CTT_EQUALIZE = 10, CTT_FAN_SAFE_START = 11,
-    CTT_MON_PT_INHIBIT = 12, CTT_SPARE = 13, CTT_TIMER_COUNT = 14,
-};
-enum REFR_LEAK_TIMER : int {
-    LKT_ALARM_ON = 0, LKT_ALARM_OFF = 1, LKT_SHUNT_ON = 2, LKT_SHUNT_OFF = 3, LKT_TIMER_COUNT = 4,
-};
-
-// Arrays per object are indexed with the 1-based object number less one; suction-group arrays
-// with the unit-wide suction group number.
-struct REFR_COUNTDOWNS {
-    SW_TIMER16 pass[PASS_TIMER_COUNT];
-    SW_TIMER16 exh_inv[EXH_TIMER_COUNT];
-    SW_TIMER16 rack[REFR_RACKS][RKT_TIMER_COUNT];
-    SW_TIMER32 hold[REFR_RACKS];                              // alarm suspension per rack
-    // The case-lights timeout: 32-bit, since its setting (up to 9,999 minutes) overflows 16 bits.
-    SW_TIMER32 case_lights;
-    SW_TIMER16 fan_on[REFR_RACKS][REFR_COND_FANS];            // per fan pair position
-    SW_TIMER16 fan_off[REFR_RACKS][REFR_COND_FANS];
-    SW_TIMER16 evap_pump[REFR_RACKS][REFR_EVAP_PUMPS];
-    SW_TIMER16 sg[REFR_SCTN_GRPS][SGT_TIMER_COUNT];
-    SW_TIMER16 comp[REFR_SCTN_GRPS][REFR_COMPS][CPT_TIMER_COUNT];
-    SW_TIMER16 circ[REFR_SCTN_GRPS][REFR_CIRCUITS][CTT_TIMER_COUNT];
-    SW_TIMER32 case_hold[REFR_SCTN_GRPS][REFR_CIRCUITS][REFR_CASES];   // circuit alarm suspension
-    SW_TIMER16 subc[REFR_SUBCOOLERS];
-    SW_TIMER16 subc_valve[REFR_SUBCOOLERS][REFR_SUBC_VALVES][2];
-    SW_TIMER16 subc_stage[REFR_SUBCOOLERS][REFR_SUBC_STAGES];
-    SW_TIMER16 leak[REFR_LEAK_DETECTORS][LKT_TIMER_COUNT];
-};
-extern REFR_COUNTDOWNS refr_countdowns;
-inline SW_TIMER16 (&refr_pass_timers)[PASS_TIMER_COUNT] = refr_countdowns.pass;
-inline SW_TIMER32 (&refr_hold_timers)[REFR_RACKS] = refr_countdowns.hold;
-
-// Countdowns of the current object (`rack`, `suction_group`, `compressor`, `circuit`).  A position
-// outside its range yields a scratch countdown that is never ticked, so a stray call cannot write
-// outside the block.
-SW_TIMER16* Rack_countdown(int which);
-SW_TIMER16* Sg_countdown(int which);
-SW_TIMER16* Comp_countdown(int which);
-SW_TIMER16* Circuit_countdown(int which);
-SW_TIMER32* Case_hold_countdown(int slot);   // case slot 1 to 15
-// While the current rack's alarm suspension runs, the steps leave out their raising alarm calls.
-bool Rack_alarms_suspended();
-// The same for the circuit alarms of a case slot of the current circuit.
-bool Case_alarms_suspended(int slot);
 
 // The task entry: timer messages run a pass and restart the timer, INITIALIZE messages start and
 // stop the task; every buffer is given back.
@@ -116,8 +33,6 @@ void Refr_initialise();
 void Clear_rack_relay_overrides();
 // One pass.
 void Refr_main_pass();
-// The tick of every countdown of configured objects.
-void Refr_tick_countdowns();
 // Rack and circuit alarm suspension.
 void Alarm_override_step();
 
@@ -129,13 +44,20 @@ void Refr_circuit_removed(int32_t sg, int32_t ct);
 
 // Fills in the refrigeration entries of the change actions' services record (db/chg_services.h):
 // the alternate-pattern clear, the lead condenser and exhaust fans, the circuit countdowns, the
-// removal of a circuit.  Run by the task's reset, so the program's start installs them.
+// removal of a circuit.
 void Refr_chg_services_install();
-
-// Back to the state before the first INITIALIZE (the task's entry of the reset table).  Also
-// binds the schedule-window test's reads (Refr_bind_schedule_read).
-void Refr_reset();
 // Points the schedule-window test of kernel/countdown.h at this task's selection vector `dims`:
-// its schedule entry is set to the schedule read, and times are read with Db_gett.  Bound from
-// the program's start.
+// its schedule entry is set to the schedule read, and times are read with Db_gett.
 void Refr_bind_schedule_read();
+// Both of the above and the alarm sources' view of the hold countdowns (control/alarm_services.h):
+// the task's row of the install table (host/host_install.h), run at the program's start and by
+// the test fixture after the resets.
+void Refr_services_install();
+
+// The task's state: a known start state, no kernel timer before the first INITIALIZE, and the
+// position globals of control/refr_plant.h inside the plant (0, or 1 up to the largest count).
+// Asserted (host/host_assert.h) after every message the task takes.
+bool Refr_sane();
+
+// Back to the state before the first INITIALIZE (the task's entry of the reset table).
+void Refr_reset();

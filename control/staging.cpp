@@ -7,6 +7,7 @@
 #include "control/outputs.h"
 #include "control/patterns.h"
 #include "control/protect.h"
+#include "control/refr_state.h"
 #include "control/suction.h"
 #include "control/varspeed.h"
 #include "db/dbget.h"
@@ -55,7 +56,7 @@ bool Rack_shutdown_status(int32_t s)
 int32_t Now() { return pv::syst_current_on_sec(); }
 
 // The current compressor's output relay: its point, state and override status.
-int32_t Output_point() { return pv::rfcp_outp(suction_group - 1, compressor - 1); }
+int32_t Output_point() { return pv::rfcp_outp(Sg(), Cp()); }
 int32_t Output_on() { return Digi_value(Output_point()); }
 int32_t Output_override() { return Digi_override(Output_point()); }
 bool Output_held_by_hand(int32_t status)
@@ -65,7 +66,7 @@ bool Output_held_by_hand(int32_t status)
 
 void Set_status(int32_t status)
 {
-    Put_changed(pv::rfcp_status(suction_group - 1, compressor - 1), status, rfcp_status, suction_group, compressor);
+    Put_changed(pv::rfcp_status(Sg(), Cp()), status, rfcp_status, suction_group, compressor);
 }
 
 // A configured digital input of the current compressor: false when it has no point.
@@ -84,7 +85,7 @@ bool Read_comp_current(float* amps)
 
 float Ct_trigger_level() { return static_cast<float>(Db_getval(syst_low_ct_trig_level)); }
 
-bool Min_runtime_enabled() { return pv::rfsg_min_running_time_enabl(suction_group - 1) != 0; }
+bool Min_runtime_enabled() { return pv::rfsg_min_running_time_enabl(Sg()) != 0; }
 
 // The running time still owed, from the end of the owed time.
 void Update_runtime_timer()
@@ -128,7 +129,7 @@ void Speed_off(bool set_alt)
         return;
     Db_putfval(0.0, rfcp_algo_inv_pct, sg, cp);
     if (set_alt)
-        alternate_pattern[sg - 1] = 1;
+        alternate_pattern[Sg()] = 1;
 }
 
 // Every unloader of the current compressor held off by control.
@@ -146,7 +147,7 @@ int32_t Unloaders_before(int32_t c)
 {
     int32_t u = 0;
     for (int32_t k = 1; k < c; ++k)
-        u += pv::rfcp_num_of_unld(suction_group - 1, k - 1);
+        u += pv::rfcp_num_of_unld(Sg(), k - 1);
     return u;
 }
 
@@ -155,14 +156,14 @@ void Automatic_compressor(int32_t* walk_u)
 {
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
-    const int32_t n = pv::rfcp_num_of_comp(sg - 1);
-    const int32_t lead = lead_compressor[sg - 1];
+    const int32_t n = pv::rfcp_num_of_comp(Sg());
+    const int32_t lead = lead_compressor[Sg()];
     // The list of a group whose compressor 1 has variable speed keeps that compressor's bit (the
     // first position) in every pattern: rotation would hand the inverter's place to a fixed
     // compressor while the speed went to the stopped one, so it applies only to the fixed lists
     // (the alternate list included).
-    const bool vs_list = pv::rfcp_inv_cntl_type(sg - 1, 0) != INV_FIXED_SPEED && !alternate_pattern[sg - 1];
-    const bool rotate = pv::rfcp_rotate_comp_enabl(sg - 1) != 0 && n > 1 && !vs_list;
+    const bool vs_list = pv::rfcp_inv_cntl_type(Sg(), 0) != INV_FIXED_SPEED && !alternate_pattern[Sg()];
+    const bool rotate = pv::rfcp_rotate_comp_enabl(Sg()) != 0 && n > 1 && !vs_list;
     const int32_t position = rotate ? ((cp - lead + n) % n) + 1 : cp;
     // With rotation the walk visits the positions in order, so the unloader bits counted so far
     // lie before this position; without it the compressor keeps its own place in the layout,
@@ -174,7 +175,7 @@ void Automatic_compressor(int32_t* walk_u)
         Compressor_on();
     else
         Compressor_off();
-    const int32_t unloaders = pv::rfcp_num_of_unld(sg - 1, cp - 1);
+    const int32_t unloaders = pv::rfcp_num_of_unld(Sg(), Cp());
     for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul) {
         Refr_set_unloader(ul);
         if (Db_getval(digi_override_status, rfcp_unld, sg, cp, ul) == OVR_AUTO)
@@ -182,8 +183,8 @@ void Automatic_compressor(int32_t* walk_u)
     }
     *walk_u += unloaders;
 
-    const int32_t type = pv::rfcp_inv_cntl_type(sg - 1, cp - 1);
-    if (type != INV_FIXED_SPEED && !alternate_pattern[sg - 1]) {
+    const int32_t type = pv::rfcp_inv_cntl_type(Sg(), Cp());
+    if (type != INV_FIXED_SPEED && !alternate_pattern[Sg()]) {
         const bool inverter_ok =
             type == INV_RXT || (Db_getval(rfcp_inv_bypass_stat, sg, cp) == 0 &&
                           Db_getval(digi_current_value, rfcp_inv_reset, sg, cp) == 0);
@@ -191,7 +192,7 @@ void Automatic_compressor(int32_t* walk_u)
             Db_putval(Output_on() ? 1 : 0, rfcp_algo_inv_status, sg, cp);
         else
             Put_anlg_point_value(0.0f, rfcp_inv_speed, sg, cp);
-    } else if (type == INV_VO && alternate_pattern[sg - 1] &&
+    } else if (type == INV_VO && alternate_pattern[Sg()] &&
                Db_getval(rfcp_inv_bypass_stat, sg, cp) == 0 &&
                Db_getval(rfcp_status, sg, cp) != CP_TURNING_ON_VFY) {
         // Bypass: the compressor runs across the line while the suction group uses the
@@ -203,8 +204,8 @@ void Automatic_compressor(int32_t* walk_u)
         Db_putval(0, rfcp_algo_inv_status, sg, cp);
         Comp_inverter_bypassed();
     }
-    if (pv::rfcp_oil_mntr_enabl(sg - 1) != 0 && pv::rfcp_lockout_on_oil_fail_enabl(sg - 1) != 0 &&
-        Digi_value(pv::rfcp_oil_reset(sg - 1, cp - 1)) != 0)
+    if (pv::rfcp_oil_mntr_enabl(Sg()) != 0 && pv::rfcp_lockout_on_oil_fail_enabl(Sg()) != 0 &&
+        Digi_value(pv::rfcp_oil_reset(Sg(), Cp())) != 0)
         Set_status(CP_ON_RESETTING_OIL);
 }
 
@@ -215,11 +216,11 @@ void Compressor_step(int32_t* walk_u)
     cp_shutdown = 0;
     Oil_failure_step();
     Discharge_temp_check();
-    if (unload_on_high_discharge_flag[rack - 1])
+    if (unload_on_high_discharge_flag[Rk()])
         pending_suct_status = SG_UNLOADING_ON_HIGH_DISCHARGE;
 
     if (!rack_shutdown && !cp_shutdown && !suction_shutdown &&
-        pv::rfcp_cope_oil_shutdown(sg - 1, cp - 1) == 0) {
+        pv::rfcp_cope_oil_shutdown(Sg(), Cp()) == 0) {
         if (Output_override() == OVR_SHUTDOWN) {
             Put_digi_override_status(OVR_AUTO, rfcp_outp, sg, cp);
             const int32_t n = Db_getval(rfcp_num_of_unld, sg, cp);
@@ -227,7 +228,7 @@ void Compressor_step(int32_t* walk_u)
                 Put_digi_override_status(OVR_AUTO, rfcp_unld, sg, cp, ul);
         }
         // The inverter supervision stops the compressor while its inverter resets.
-        if (pv::rfcp_inv_cntl_type(sg - 1, cp - 1) != INV_FIXED_SPEED) {
+        if (pv::rfcp_inv_cntl_type(Sg(), Cp()) != INV_FIXED_SPEED) {
             Comp_inverter_step();
             if (cp_shutdown) {
                 Compressor_output_set(0, OVR_SHUTDOWN);
@@ -307,7 +308,7 @@ void Suction_group_step(bool last, float* oil_diff)
         pending_suct_status = SG_MAINTAINING_CAPACITY;
     // The phase loss of the group is checked once its status is carried forward, so a loss that
     // lasts keeps its status in every pass.
-    if (pv::refr_phloss_by_suction(rk - 1) != 0)
+    if (pv::refr_phloss_by_suction(Rk()) != 0)
         Phase_loss_check();
 
     const int32_t comps = Db_getval(rfcp_num_of_comp, sg);
@@ -315,18 +316,18 @@ void Suction_group_step(bool last, float* oil_diff)
     for (int32_t c = 1; c <= comps && c <= REFR_COMPS; ++c)
         if (Db_getval(rfcp_inv_cntl_type, sg, c) != INV_FIXED_SPEED)
             has_vs = true;
-    if (alternate_pattern[sg - 1])
+    if (alternate_pattern[Sg()])
         has_vs = false;
     if (Db_getval(rfcp_type, sg) == CP_TYPE_SCREW_NONSLIDE)
-        rack_screw_flag[rk - 1] = 1;
+        rack_screw_flag[Rk()] = 1;
 
     Desuperheat_alarm();
     Superheat_step();
     Low_suction_check();
 
-    if (pv::refr_two_stage_cntl_enabl(rk - 1) != 0) {
+    if (pv::refr_two_stage_cntl_enabl(Rk()) != 0) {
         Desuperheater_step();
-        if (pv::rfsg_low_side(sg - 1) != 0) {
+        if (pv::rfsg_low_side(Sg()) != 0) {
             Low_side_check();
             const int32_t high = High_side_group();
             if (high >= 1 && high != sg && pv::rfsg_algo_sctn_status(high - 1) > SG_START_UP)
@@ -340,14 +341,14 @@ void Suction_group_step(bool last, float* oil_diff)
 
     // Oil of screw compressors: the smallest differential of the rack's screw groups drives the
     // oil pump after the last suction group.
-    if (rack_screw_flag[rk - 1]) {
+    if (rack_screw_flag[Rk()]) {
         float dsch = 0.0f, psi = 0.0f;
-        if (pv::rfcp_type(sg - 1) == CP_TYPE_SCREW_NONSLIDE && pv::rfcp_oil_pump_cntl_enabl(rk - 1) != 0 &&
+        if (pv::rfcp_type(Sg()) == CP_TYPE_SCREW_NONSLIDE && pv::rfcp_oil_pump_cntl_enabl(Rk()) != 0 &&
             Db_cgetf(&dsch, anlg_current_value, rfcd_dsch_psi, rk) != 0 &&
             Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, sg) != 0 && dsch - psi < *oil_diff)
             *oil_diff = dsch - psi;
         if (last) {
-            if (pv::rfcd_dsch_psi(rk - 1) != 0)
+            if (pv::rfcd_dsch_psi(Rk()) != 0)
                 Oil_pump_step(*oil_diff);
             Oil_cooler_fan_step();
             Oil_heater_step();
@@ -362,14 +363,14 @@ void Suction_group_step(bool last, float* oil_diff)
         pending_suct_status = shutdown_status;
 
     if (!has_vs && (rack_shutdown || suction_shutdown))
-        Suction_nz_init(&suction_nz[sg - 1]);
+        Suction_nz_init(&suction_nz[Sg()]);
 
     Close_evaporators_request();
     Compressor_walk();
 
     Db_putval(pending_suct_status, rfsg_algo_sctn_status, sg);
-    running_capacity[sg - 1] = Suction_running_capacity();
-    Db_putfval(Capacity_as_reported(running_capacity[sg - 1]), rfsg_current_capacity, sg);
+    running_capacity[Sg()] = Suction_running_capacity();
+    Db_putfval(Capacity_as_reported(running_capacity[Sg()]), rfsg_current_capacity, sg);
 }
 
 }  // namespace
@@ -382,32 +383,32 @@ void Rack_step()
     rack_shutdown = 0;
     shutdown_low_side = 0;
     pending_suct_status = SG_MAINTAINING_CAPACITY;
-    rack_screw_flag[rk - 1] = 0;
+    rack_screw_flag[Rk()] = 0;
 
     // Rack protections.
-    if (pv::refr_phloss_by_suction(rk - 1) == 0)
+    if (pv::refr_phloss_by_suction(Rk()) == 0)
         Phase_loss_check();
-    if (pv::refr_shut_on_digital(rk - 1) != 0)
+    if (pv::refr_shut_on_digital(Rk()) != 0)
         Digital_shutdown_check();
-    if (pv::refr_shut_on_defrost(rk - 1) != 0)
+    if (pv::refr_shut_on_defrost(Rk()) != 0)
         Defrost_shutdown_check();
     Discharge_pressure_check();
     Drop_leg_alarm();
     float oil_diff = 0.0f;
-    if (pv::rfcp_oil_pump_cntl_enabl(rk - 1) != 0)
+    if (pv::rfcp_oil_pump_cntl_enabl(Rk()) != 0)
         Db_cgetf(&oil_diff, anlg_current_value, rfcd_dsch_psi, rk);
 
-    int32_t slots = pv::refr_num_of_sctn_grps_per_rack(rk - 1);
+    int32_t slots = pv::refr_num_of_sctn_grps_per_rack(Rk());
     if (slots > REFR_SLOTS_PER_RACK)
         slots = REFR_SLOTS_PER_RACK;
     int32_t last = 0;
     for (int32_t j = 1; j <= slots; ++j) {
-        const int32_t sg = pv::refr_sctn_grp_index(rk - 1, j - 1);
+        const int32_t sg = pv::refr_sctn_grp_index(Rk(), j - 1);
         if (sg >= 1 && sg <= REFR_SCTN_GRPS)
             last = j;
     }
     for (int32_t j = 1; j <= last; ++j) {
-        const int32_t sg = pv::refr_sctn_grp_index(rk - 1, j - 1);
+        const int32_t sg = pv::refr_sctn_grp_index(Rk(), j - 1);
         if (sg < 1 || sg > REFR_SCTN_GRPS)
             continue;
         Refr_set_suction_group(sg);
@@ -419,9 +420,9 @@ namespace {
 // The suction group in slot j (1 or 2) of the current rack, 0 when none.
 int32_t Slot_group(int32_t j)
 {
-    if (rack < 1 || rack > REFR_RACKS || pv::refr_num_of_sctn_grps_per_rack(rack - 1) < j)
+    if (rack < 1 || rack > REFR_RACKS || pv::refr_num_of_sctn_grps_per_rack(Rk()) < j)
         return 0;
-    const int32_t sg = pv::refr_sctn_grp_index(rack - 1, j - 1);
+    const int32_t sg = pv::refr_sctn_grp_index(Rk(), j - 1);
     return sg >= 1 && sg <= REFR_SCTN_GRPS ? sg : 0;
 }
 }  // namespace
@@ -443,10 +444,10 @@ void Compressor_walk()
     const int32_t sg = suction_group;
     if (sg < 1 || sg > REFR_SCTN_GRPS)
         return;
-    const int32_t n = pv::rfcp_num_of_comp(sg - 1);
+    const int32_t n = pv::rfcp_num_of_comp(Sg());
     if (n < 1 || n > REFR_COMPS)
         return;
-    int32_t lead = lead_compressor[sg - 1];
+    int32_t lead = lead_compressor[Sg()];
     if (lead < 1 || lead > n)
         lead = 1;
     int32_t u = 0;
@@ -475,7 +476,7 @@ void Compressor_on()
     if (Min_runtime_enabled())
         Update_runtime_timer();
 
-    const int32_t proof_type = pv::rfcp_proof_type(sg - 1);
+    const int32_t proof_type = pv::rfcp_proof_type(Sg());
     bool proven = true;
     if (proof_type == PROOF_DIGITAL) {
         uint8_t input = 0;
@@ -518,7 +519,7 @@ void Compressor_off()
     }
     Digi_output(0, Output_point());
     bool still_running = false;
-    const int32_t proof_type = pv::rfcp_proof_type(sg - 1);
+    const int32_t proof_type = pv::rfcp_proof_type(Sg());
     if (proof_type == PROOF_DIGITAL) {
         uint8_t input = 0;
         still_running = Read_comp_input(rfcp_inp, &input) && input != 0;
@@ -609,7 +610,7 @@ void Short_cycle_count()
     if (slot == NO_ALARM_SLOT)
         return;
     uint8_t position = static_cast<uint8_t>(Db_getval(almr_cyc_comp_index, sg, cp));
-    int32_t* ring = &pv::almr_cyc_comp_secs(sg - 1, cp - 1, 0);
+    int32_t* ring = &pv::almr_cyc_comp_secs(Sg(), Cp(), 0);
     const int32_t count = Alarm_repeat_count(slot, Db_getval(almr_cyc_comp_count, sg, cp),
                                              &position, ring, ALARM_RING_MAX);
     Db_putval(position, almr_cyc_comp_index, sg, cp);
@@ -623,21 +624,21 @@ float Suction_running_capacity()
     const int32_t sg = suction_group;
     if (sg < 1 || sg > REFR_SCTN_GRPS)
         return 0;
-    const int32_t n = pv::rfcp_num_of_comp(sg - 1);
+    const int32_t n = pv::rfcp_num_of_comp(Sg());
     float total = 0;
     int32_t k = 1;
     for (int32_t c = 1; c <= n && c <= REFR_COMPS; ++c) {
-        const bool on = Digi_value(pv::rfcp_outp(sg - 1, c - 1)) != 0;
+        const bool on = Digi_value(pv::rfcp_outp(Sg(), c - 1)) != 0;
         if (on) {
             float cap = Db_getfval(rfsg_point_capacity, sg, k);
-            if (pv::rfcp_inv_cntl_type(sg - 1, c - 1) != INV_FIXED_SPEED)
+            if (pv::rfcp_inv_cntl_type(Sg(), c - 1) != INV_FIXED_SPEED)
                 cap = cap * Db_getfval(rfcp_algo_inv_pct, sg, c) / 100;
             total += cap;
         }
         ++k;
-        const int32_t unloaders = pv::rfcp_num_of_unld(sg - 1, c - 1);
+        const int32_t unloaders = pv::rfcp_num_of_unld(Sg(), c - 1);
         for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul, ++k)
-            if (on && Digi_value(pv::rfcp_unld(sg - 1, c - 1, ul - 1)) != 0)
+            if (on && Digi_value(pv::rfcp_unld(Sg(), c - 1, ul - 1)) != 0)
                 total += Db_getfval(rfsg_point_capacity, sg, k);
     }
     return total;
@@ -659,7 +660,7 @@ bool Running_time_holds()
 {
     if (suction_group < 1 || suction_group > REFR_SCTN_GRPS || !Min_runtime_enabled())
         return false;
-    const int32_t end = pv::rfsg_min_runtime_end(suction_group - 1);
+    const int32_t end = pv::rfsg_min_runtime_end(Sg());
     return end != MIN_RUNTIME_END_NONE && Now() < end;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr_plant.h"
 
 // Compressor status codes (rfcp_status).
 enum RFCP_STATUS : uint8_t {
@@ -46,9 +46,9 @@ extern uint8_t shutdown_low_side;     // the low-side suction group of a two-sta
 extern uint8_t suction_shutdown;      // every compressor of the suction group must stop
 extern uint8_t cp_shutdown;           // the current compressor must stop
 extern uint8_t pending_suct_status;   // rfsg_algo_sctn_status to store for the suction group
-// Per rack (rack - 1): discharge pressure within 15 psi of its cut-out.
+// Per rack [Rk()]: discharge pressure within 15 psi of its cut-out.
 extern uint8_t unload_on_high_discharge_flag[REFR_RACKS];
-// Per rack (rack - 1): a suction group of the rack has screw compressors.
+// Per rack [Rk()]: a suction group of the rack has screw compressors.
 extern uint8_t rack_screw_flag[REFR_RACKS];
 // Per suction group (suction group - 1): the compressor at which the walk starts (1 at start-up).
 extern uint8_t lead_compressor[REFR_SCTN_GRPS];

@@ -4,12 +4,12 @@
 
 #include "alarm/alarmcheck.h"
 #include "control/pointio.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/staging.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
-#include "kernel/countdown.h"
 #include "host/host_reset.h"
+#include "kernel/countdown.h"
 
 int32_t subcooler_prev_temp[REFR_SUBCOOLERS];
 
@@ -61,7 +61,7 @@ int32_t Valve_wanted(int32_t sc, int32_t v, int32_t state, int32_t t, int32_t pr
 
 bool Sctn_grp_compressor_running()
 {
-    const int32_t sg = suction_group - 1;
+    const int32_t sg = Sg();
     const int32_t type = pv::rfcp_proof_type(sg);
     int32_t comps = pv::rfcp_num_of_comp(sg);
     comps = comps > REFR_COMPS ? REFR_COMPS : comps;
@@ -89,7 +89,7 @@ bool Sctn_grp_compressor_running()
 
 void Subcooler_step()
 {
-    const int32_t sc1 = pv::rfct_subc_index(suction_group - 1, circuit - 1);
+    const int32_t sc1 = pv::rfct_subc_index(Sg(), Ct());
     if (sc1 < 1 || sc1 > REFR_SUBCOOLERS)
         return;
     const int32_t sc = sc1 - 1;

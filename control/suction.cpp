@@ -7,6 +7,7 @@
 #include "control/float_target.h"
 #include "control/outputs.h"
 #include "control/patterns.h"
+#include "control/refr_state.h"
 #include "control/refrigerant.h"
 #include "control/staging.h"
 #include "control/varspeed.h"
@@ -40,7 +41,6 @@ constexpr int32_t REACT_CLASSES = 10;
 // ---------------------------------------------------------------------------------------------
 // Reads of the current suction group.
 // ---------------------------------------------------------------------------------------------
-int Sg() { return suction_group - 1; }
 bool Sg_valid() { return suction_group >= 1 && suction_group <= REFR_SCTN_GRPS; }
 bool Rack_valid() { return rack >= 1 && rack <= REFR_RACKS; }
 
@@ -90,7 +90,7 @@ bool Group_has_inverter_type()
 }
 
 // Saturation temperature in degrees F of a pressure on the current rack's refrigerant.
-float Sat_degf(float psig) { return Refr_psig_to_temp(pv::refr_refrigerant(rack - 1), psig); }
+float Sat_degf(float psig) { return Refr_psig_to_temp(pv::refr_refrigerant(Rk()), psig); }
 
 // A zone time from a zone's seconds and a multiplier: truncated, and kept within what the
 // record's counters can reach (they stop at CTL_COUNTER_CAP), so a large or negative multiplier
@@ -161,7 +161,7 @@ void Neutral_zone_method(bool unloader_only)
     const int32_t index = Pattern_index();
     const int32_t count = Max_pattern_count();
 
-    nz->measured = unload_on_high_discharge_flag[rack - 1] ? 0.0f : F_to_k(Sat_degf(p));
+    nz->measured = unload_on_high_discharge_flag[Rk()] ? 0.0f : F_to_k(Sat_degf(p));
     const float t_ref = Sat_degf(r);
     nz->reference = F_to_k(t_ref);
     nz->tick = pv::syst_refr_algo_interval();
@@ -267,12 +267,12 @@ void Inverter_ramp_step()
 // above 1.
 bool Low_side_needs_group()
 {
-    if (pv::refr_two_stage_cntl_enabl(rack - 1) == 0 || pv::rfsg_low_side(Sg()) != 0)
+    if (pv::refr_two_stage_cntl_enabl(Rk()) == 0 || pv::rfsg_low_side(Sg()) != 0)
         return false;
-    const int32_t slots = pv::refr_num_of_sctn_grps_per_rack(rack - 1);
-    int32_t low = slots >= 1 ? pv::refr_sctn_grp_index(rack - 1, 0) : 0;
+    const int32_t slots = pv::refr_num_of_sctn_grps_per_rack(Rk());
+    int32_t low = slots >= 1 ? pv::refr_sctn_grp_index(Rk(), 0) : 0;
     if (low >= 1 && low <= REFR_SCTN_GRPS && pv::rfsg_low_side(low - 1) == 0)
-        low = slots >= 2 ? pv::refr_sctn_grp_index(rack - 1, 1) : 0;
+        low = slots >= 2 ? pv::refr_sctn_grp_index(Rk(), 1) : 0;
     if (low < 1 || low > REFR_SCTN_GRPS || low == suction_group)
         return false;
     return pv::refr_rack_pattern1_index(low - 1) > 1;
@@ -628,7 +628,7 @@ void Suction_control_step(int32_t vs)
         ((s < max && suction_raise) || (s > min && suction_lower)))
         Set_sensitivity(0);
 
-    if (unload_on_high_discharge_flag[rack - 1]) {
+    if (unload_on_high_discharge_flag[Rk()]) {
         suction_lower = 1;
         suction_raise = 0;
         Set_sensitivity(0);

@@ -18,7 +18,7 @@
 #pragma once
 #include <cstdint>
 
-#include "control/refr_task.h"
+#include "control/refr_plant.h"
 
 struct SUCTION_NZ {
     uint8_t tick;               // seconds per step

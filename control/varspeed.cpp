@@ -6,7 +6,7 @@
 #include "alarm/alarmcheck.h"
 #include "control/outputs.h"
 #include "control/patterns.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/staging.h"
 #include "control/suction.h"
 #include "db/dbget.h"
@@ -34,9 +34,9 @@ bool Position_valid()
            compressor <= REFR_COMPS;
 }
 
-uint8_t& State() { return comp_inv_state[suction_group - 1][compressor - 1]; }
+uint8_t& State() { return comp_inv_state[Sg()][Cp()]; }
 
-int32_t Pattern_index() { return pv::refr_rack_pattern1_index(suction_group - 1); }
+int32_t Pattern_index() { return pv::refr_rack_pattern1_index(Sg()); }
 
 // A pattern speed of the current suction group at a list index; the database keeps the first 16,
 // later patterns read 0.
@@ -44,14 +44,14 @@ float Pattern_speed(bool startup, int32_t index)
 {
     if (index < 1 || index > PATTERN_SPEEDS_STORED)
         return 0.0f;
-    const int sg = suction_group - 1;
+    const int sg = Sg();
     return Tenths(startup ? pv::rfcp_inv_startup_speed(sg, index - 1)
                           : pv::rfcp_inv_downstart_speed(sg, index - 1));
 }
 
 bool Output_on() { return Db_getval(digi_current_value, rfcp_outp, suction_group, compressor) != 0; }
 
-int32_t Bypass_stat() { return pv::rfcp_inv_bypass_stat(suction_group - 1, compressor - 1); }
+int32_t Bypass_stat() { return pv::rfcp_inv_bypass_stat(Sg(), Cp()); }
 
 // The pattern index within the count of the list now in use, and a fresh sensitivity countdown:
 // called when the group changes between its lists.
@@ -60,7 +60,7 @@ void Settle_on_list()
     const int32_t count = Max_pattern_count();
     if (Pattern_index() > count && count >= 1)
         Db_putval(count, refr_rack_pattern1_index, suction_group);
-    Db_putval(pv::rfcp_max_sensitivity_cntr(suction_group - 1), rfsg_actual_sensitivity,
+    Db_putval(pv::rfcp_max_sensitivity_cntr(Sg()), rfsg_actual_sensitivity,
               suction_group);
 }
 
@@ -148,7 +148,7 @@ float Inverter_speed_step(float s, float min, float max)
 {
     if (suction_group < 1 || suction_group > REFR_SCTN_GRPS || rack < 1 || rack > REFR_RACKS)
         return 0.0f;
-    const int sg = suction_group - 1;
+    const int sg = Sg();
     float e = std::fabs(suction_psi - suction_reference);
     if (pv::refr_use_suction_divisor(sg) != 0 && pv::refr_suction_divisor(sg) >= 1)
         e /= static_cast<float>(pv::refr_suction_divisor(sg));
@@ -157,7 +157,7 @@ float Inverter_speed_step(float s, float min, float max)
     const float m = Tenths(pv::refr_inverter_diff_mult(react - 1));
     float d = std::trunc(e * m);
     // The high side of a two-stage rack follows large deviations faster.
-    if (pv::refr_two_stage_cntl_enabl(rack - 1) != 0 && pv::rfsg_low_side(sg) == 0 &&
+    if (pv::refr_two_stage_cntl_enabl(Rk()) != 0 && pv::rfsg_low_side(sg) == 0 &&
         e > static_cast<float>(pv::rfsg_var_speed_hiside_max_dev(sg)))
         d = std::trunc(e * (m + 1.0f));
     const float change = d * static_cast<float>(pv::rfcp_inv_weight_factor(sg));
@@ -339,13 +339,13 @@ void Drive_reset(int32_t kind)
     case DRIVE_RESET_COND_DRIVE: {
         if (rack < 1 || rack > REFR_RACKS)
             return;
-        Db_putval(pv::rfcd_num_of_resets(rack - 1) + 1, rfcd_num_of_resets, rack);
+        Db_putval(pv::rfcd_num_of_resets(Rk()) + 1, rfcd_num_of_resets, rack);
         if (kind == DRIVE_RESET_COND_INVERTER)
             Put_digi_point_value(1, rfcd_inv_reset, rack);
-        else if (pv::rfcd_rxt_cond(rack - 1) != 0)
+        else if (pv::rfcd_rxt_cond(Rk()) != 0)
             Gl_putval(1, octl_rxt_reset, rfcd_rxt_cond, rack);
         Reset_count(almr_cond_hi_resets, almr_cyc_cond_count, almr_cyc_cond_index,
-                    &pv::almr_cyc_cond_secs(rack - 1, 0), ALARM_COND_HI_RESETS, rack, 0,
+                    &pv::almr_cyc_cond_secs(Rk(), 0), ALARM_COND_HI_RESETS, rack, 0,
                     Rack_alarms_suspended());
         return;
     }

@@ -53,7 +53,7 @@ constexpr uint16_t RXT_STATUS_RUNNING = 0x0004;
 // A reset count is cleared after this many seconds of good running (twelve hours).
 constexpr uint16_t INV_GOOD_RUN_SECONDS = 43200;
 
-// Per compressor, [suction group - 1][compressor - 1].
+// Per compressor, [Sg()][Cp()].
 extern uint8_t comp_inv_state[REFR_SCTN_GRPS][REFR_COMPS];
 
 // The speed step of the current suction group (suction_psi, suction_reference and the raise flag

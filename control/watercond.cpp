@@ -7,7 +7,7 @@
 #include "control/cond_inverter.h"
 #include "control/cond_io.h"
 #include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr_state.h"
 #include "control/varspeed.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"

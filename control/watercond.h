@@ -37,7 +37,7 @@ struct WCC_PUMP_REC {
     uint8_t verify;
 };
 
-// Per rack (rack - 1).
+// Per rack [Rk()].
 extern PID_CTL wcc_valve_pid[REFR_RACKS];
 extern PID_CTL wcc_tower_fan_pid[REFR_RACKS];
 extern WCC_PUMP_REC wcc_pump[REFR_RACKS][WCC_PUMPS];

@@ -14,19 +14,18 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbresync.h"
+#include "db/dbstartup.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "kernel/tzone.h"
 
 int32_t db_loaded_version = DB_BUILD_VERSION;
-void (*db_fixup_formula_upgrade)() = nullptr;
-int32_t (*db_alarm_class_of)(int32_t lookup) = nullptr;
-void (*db_fixup_message_box)(int32_t key, const char* phrase, int32_t arg1, int32_t arg2) = nullptr;
 
 namespace {
 
@@ -493,8 +492,8 @@ void Fix_unused_units()
 
 void Show(int32_t key, const char* phrase, int32_t arg1, int32_t arg2)
 {
-    if (db_fixup_message_box)
-        db_fixup_message_box(key, phrase, arg1, arg2);
+    if (db_startup_services.fixup_message_box)
+        db_startup_services.fixup_message_box(key, phrase, arg1, arg2);
 }
 
 void Fix_before_2080()
@@ -539,9 +538,9 @@ void Fix_before_2080()
             delay = ALARM_REPEAT_DELAY_MAX;
         Db_putval(delay, acfg_action_repeat_dly);
     }
-    if (db_alarm_class_of) {
+    if (db_startup_services.alarm_class_of) {
         for (int32_t s = 1; s <= ALARM_SLOTS; ++s) {
-            const int32_t cls = db_alarm_class_of(Db_getval(acfg_lookup, s));
+            const int32_t cls = db_startup_services.alarm_class_of(Db_getval(acfg_lookup, s));
             if (cls < 0)
                 continue;
             const int32_t known = static_cast<int32_t>(sizeof ALARM_ACTION_BY_CLASS);
@@ -739,8 +738,8 @@ void Db_post_load_fixup(const DB_STREAM* s)
         Convert_old_addresses();
 
     Db_rebuild_point_refs(0);
-    if (db_fixup_formula_upgrade)
-        db_fixup_formula_upgrade();
+    if (db_load_services.formula_upgrade)
+        db_load_services.formula_upgrade();
     Db_rebuild_point_links();
     for (int32_t u = 1; u <= HVAC_UNITS; ++u)
         for (int32_t k = 0; k <= rtc_init_ra8_type_cfg - rtc_init_si1_type_cfg; ++k)
@@ -785,19 +784,12 @@ void Db_post_load_fixup(const DB_STREAM* s)
 
 void Db_fixup_install()
 {
-    db_resync_self_description = Db_resync_self_description;
-    db_post_load_fixup = Db_post_load_fixup;
-    db_fixup_formula_upgrade = Cal_formula_upgrade;
+    db_load_services = DB_LOAD_SERVICES{Db_resync_self_description, Db_post_load_fixup, Cal_formula_upgrade};
 }
 
 namespace {
-// No stream loaded yet in this run; nothing installed.
-void Db_fixup_reset()
-{
-    db_loaded_version = DB_BUILD_VERSION;
-    db_fixup_formula_upgrade = nullptr;
-    db_alarm_class_of = nullptr;
-    db_fixup_message_box = nullptr;
-}
+// No stream loaded yet in this run.
+void Db_fixup_reset() { db_loaded_version = DB_BUILD_VERSION; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbfixup", Db_fixup_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "db/dbfixup", Db_fixup_install};
 }  // namespace

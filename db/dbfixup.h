@@ -28,14 +28,8 @@ void Acfg_route_convert(const uint8_t* route, int32_t action);
 void Db_convert_3_to_4(int32_t pnum, int32_t count1, int32_t count2);
 
 // Installs the resync and the fix-up as the work the end of a stream load runs, and the
-// formula renumbering of the start-up's finishing steps as the fix-up's.
+// formula renumbering of the start-up's finishing steps as the fix-up's (the load's services,
+// db/dbload.h): this module's row of the install table.  What the fix-up asks of the parts above
+// the database (its message box, the alarm class of an alarm definition) is in the start-up's
+// services (db/dbstartup.h); nothing is shown or converted while none is installed.
 void Db_fixup_install();
-
-// Work of other parts that the fix-up runs when it is installed (nothing while none is):
-//  - the renumbering of old calculation formulas, run once the point references are rebuilt;
-//  - the alarm class (0 and up) of the alarm definition an acfg_lookup value names, -1 for none;
-//  - the start-up's blocking message box (kind -1) with the key awaited, a phrase name and two
-//    numbers for the phrase's conversions.
-extern void (*db_fixup_formula_upgrade)();
-extern int32_t (*db_alarm_class_of)(int32_t lookup);
-extern void (*db_fixup_message_box)(int32_t key, const char* phrase, int32_t arg1, int32_t arg2);

@@ -7,6 +7,7 @@
 #include "db/dbconv.h"
 #include "db/dblayout.h"
 #include "db/parmdef.h"
+#include "host/host_assert.h"
 #include "host/host_reset.h"
 #include "kernel/util.h"
 
@@ -835,6 +836,19 @@ bool Db_row_is_default(uint16_t extent[3], int from_store, int32_t row)
     return Extent_of(work, dims, es, def, extent);
 }
 
+bool Db_heap_sane()
+{
+    if (power_lost)
+        return true;
+    if (Op().u != DB_HEAP_OP_NONE)
+        return false;
+    if (!dbparm.bNewDB)
+        return true;
+    return dbparm.free_addr <= dbparm.heap_end &&
+           dbparm.free_size == static_cast<int32_t>(dbparm.heap_end - dbparm.free_addr) &&
+           dbparm.free_tot >= 0;
+}
+
 void Db_heap_post(int32_t def_index)
 {
     if (def_index < 0 || def_index >= PARM_DEF_COUNT || !(parm_def[def_index].store_class & STORC_HEAP) ||
@@ -845,6 +859,7 @@ void Db_heap_post(int32_t def_index)
         Post_each(def_index);
     else
         Post_plain(def_index);
+    QZ_ASSERT(Db_heap_sane());
 }
 
 void Db_heap_compact()
@@ -953,6 +968,7 @@ void Db_heap_compact()
         dbparm.free_addr = dbparm.heap_end;
     }
     dbparm.free_tot = dbparm.free_size;
+    QZ_ASSERT(Db_heap_sane());
 }
 
 void Db_fill_default(void* dst, int32_t row, uint32_t len)

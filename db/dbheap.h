@@ -57,6 +57,13 @@ void Db_heap_store_hook(DB_CONV_ARGS* ca);
 // engine: flat index `element` of definition `def_index`, its value taken from the storage.
 void Db_heap_store_element(int32_t def_index, uint32_t element);
 
+// The heap's state between operations: the operation record empty (unless the stop hook cut an
+// operation short, which leaves it for the next start), and while the layout is the build's the
+// free space behind the highest block inside the heap: free_addr at most heap_end, free_size
+// heap_end - free_addr, the free total not negative.  Asserted (host/host_assert.h) when a post
+// or a compaction ends.
+bool Db_heap_sane();
+
 // Test hooks: with db_heap_stop_after at n >= 0 the heap operations and the flash image's change
 // journal stop, as a power loss would, once db_heap_steps (the writes to the record, the memory or
 // the journal made since it was last set to 0) reaches n: exactly n writes are made, the record

@@ -19,8 +19,7 @@
 #include "kernel/kvars.h"
 
 uint8_t db_load_mark[PARM_DEF_COUNT];
-void (*db_resync_self_description)(const char* letters, int skip_parm) = nullptr;
-void (*db_post_load_fixup)(const DB_STREAM* s) = nullptr;
+DB_LOAD_SERVICES db_load_services{};
 
 namespace {
 constexpr uint8_t MARK_TAKE = 0, MARK_KEEP = 1, MARK_SKIP = 2;
@@ -427,10 +426,10 @@ int32_t Begin_image(DB_STREAM* s)
 void End_of_load_work(DB_STREAM* s)
 {
     const int32_t type = s->load_type;
-    if (type == DB_LOAD_SAVED && db_resync_self_description)
-        db_resync_self_description("RV", 1);
-    else if (type == DB_LOAD_ALL && db_resync_self_description)
-        db_resync_self_description("", 0);
+    if (type == DB_LOAD_SAVED && db_load_services.resync_self_description)
+        db_load_services.resync_self_description("RV", 1);
+    else if (type == DB_LOAD_ALL && db_load_services.resync_self_description)
+        db_load_services.resync_self_description("", 0);
     if ((type == DB_LOAD_SAVED || type == DB_LOAD_TRANSFER) && unit_type == CONTROLLER) {
         for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
             if (db_load_mark[i] && pv::quik_prl(i) != 0 && pv::quik_prc(i) < 0xFFFF)
@@ -590,15 +589,15 @@ int32_t Db_load_end(DB_STREAM* s)
             if (const unsigned char* region = Image_ptr(dbparm.fmem_db, dbparm.fm_db_size))
                 Fmem_put(region, 0, dbparm.fm_db_size);
         }
-        if (db_post_load_fixup)
-            db_post_load_fixup(s);
+        if (db_load_services.post_load_fixup)
+            db_load_services.post_load_fixup(s);
         return DB_STREAM_DONE;
     }
     if (s->chain)
         return DB_STREAM_DONE;
     End_of_load_work(s);
-    if (db_post_load_fixup)
-        db_post_load_fixup(s);
+    if (db_load_services.post_load_fixup)
+        db_load_services.post_load_fixup(s);
     return DB_STREAM_DONE;
 }
 
@@ -656,12 +655,11 @@ void Db_carry_over_row(int32_t def_index, int32_t row)
 }
 
 namespace {
-// No load marks; the hooks of other parts are installed again by the program's start.
+// No load marks; the services of other parts are installed again by the install table.
 void Db_load_reset()
 {
     std::memset(db_load_mark, 0, sizeof db_load_mark);
-    db_resync_self_description = nullptr;
-    db_post_load_fixup = nullptr;
+    db_load_services = DB_LOAD_SERVICES{};
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbload", Db_load_reset};
 }  // namespace

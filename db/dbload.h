@@ -22,12 +22,20 @@ enum DB_LOAD_TARGET : uint8_t {
 // parameter (type 4: delivered it), so it needs the end-of-load work.
 extern uint8_t db_load_mark[PARM_DEF_COUNT];
 
-// Work of other parts of the database that the end of a load runs when they are installed: the
-// remapping of the per-row values of the self-description (class letters left alone, skip the
-// "parm_" rows) and the post-load fix-up, which reads the load type, chain and version of the
-// stream just loaded.
-extern void (*db_resync_self_description)(const char* letters, int skip_parm);
-extern void (*db_post_load_fixup)(const DB_STREAM* s);
+// Work of other parts of the database that a load runs when it is installed (db/dbfixup's row of
+// the install table installs it; nothing runs while none is).
+struct DB_LOAD_SERVICES {
+    // The remapping of the per-row values of the self-description (class letters left alone,
+    // skip the "parm_" rows), run at the end of a load.
+    void (*resync_self_description)(const char* letters, int skip_parm);
+    // The post-load fix-up, which reads the load type, chain and version of the stream just
+    // loaded.
+    void (*post_load_fixup)(const DB_STREAM* s);
+    // The renumbering of old calculation formulas, which the fix-up runs once the point
+    // references are rebuilt.
+    void (*formula_upgrade)();
+};
+extern DB_LOAD_SERVICES db_load_services;
 
 // Reader hooks.
 int32_t Db_load_prepare(DB_STREAM* s);             // at the stream header

@@ -8,14 +8,12 @@
 #include "db/dblayout.h"
 #include "db/parmdef.h"
 #include "db/dbrules.h"
+#include "db/dbstartup.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
-#include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "kernel/tzone.h"
-
-void (*db_clock_refresh)() = nullptr;
 
 namespace {
 // The element width the row's type allows; 0 for a row the reset cannot write.
@@ -192,8 +190,8 @@ void Db_clear(bool full, const char* reason)
     Db_layout_build();
     sram.signature = DB_SIG_VALID;
     if (full) {
-        if (db_clock_refresh)
-            db_clock_refresh();
+        if (db_startup_services.clock_refresh)
+            db_startup_services.clock_refresh();
         if (unit_type != FRONT_END) {
             Update_dst_flag();
             pv::alms_db_cleared_flag() = 1;
@@ -202,9 +200,3 @@ void Db_clear(bool full, const char* reason)
     if (locked)
         Db_unlock();
 }
-
-namespace {
-// The clock task installs its refresh again at start.
-void Db_reset_module_reset() { db_clock_refresh = nullptr; }
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbreset", Db_reset_module_reset};
-}  // namespace

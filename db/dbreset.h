@@ -29,8 +29,7 @@ void Db_set_row_default(int32_t row, int32_t mode);
 // Clears the database: with a reason, the start-up message becomes it (the previous one kept);
 // the header is re-initialised with an empty heap; every row is reset (a partial clear leaves
 // runtime rows, and rows that survive a clear while the database is open); the flash-image file
-// is deleted; the layout is rebuilt; a full clear refreshes the clock (through the installed
-// hook), the daylight-saving flag and, on the controller, sets alms_db_cleared_flag.
+// is deleted; the layout is rebuilt; a full clear refreshes the clock (through the start-up's
+// services, db/dbstartup.h), the daylight-saving flag and, on the controller, sets
+// alms_db_cleared_flag.
 void Db_clear(bool full, const char* reason);
-// Refreshes the clock globals after a full clear; the clock task installs it.
-extern void (*db_clock_refresh)();

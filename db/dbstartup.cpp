@@ -754,8 +754,8 @@ int32_t Db_startup()
     Db_bind_kernel_vars();
     ok_to_access_db = 1;
     Accumulate_msg_stats();
-    if (db_clock_refresh)
-        db_clock_refresh();
+    if (db_startup_services.clock_refresh)
+        db_startup_services.clock_refresh();
     Db_rebuild_point_refs(1);
     if (pv::syst_81_cpu_type() != 0) {
         pv::hist_clear_time() = 0;

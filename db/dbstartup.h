@@ -73,6 +73,15 @@ struct DB_STARTUP_SERVICES {
     void (*history_restore)();
     // The build time of the running software (local time, seconds since 1970).
     uint32_t (*software_time)();
+    // Refreshes the clock globals once the database is open, and after a full clear
+    // (db/dbreset.h).
+    void (*clock_refresh)();
+    // The post-load fix-up's blocking message box (kind -1) with the key awaited, a phrase name
+    // and two numbers for the phrase's conversions (db/dbfixup.h).
+    void (*fixup_message_box)(int32_t key, const char* phrase, int32_t arg1, int32_t arg2);
+    // The alarm class (0 and up) of the alarm definition an acfg_lookup value names, -1 for none
+    // (the fix-up's conversion of old alarm routings).
+    int32_t (*alarm_class_of)(int32_t lookup);
 };
 extern DB_STARTUP_SERVICES db_startup_services;
 

@@ -16,6 +16,7 @@
 #include "flash/histfiles.h"
 #include "flash/histheap.h"
 #include "flash/histwrite.h"
+#include "host/host_install.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
 
@@ -689,4 +690,8 @@ void Hist_chg_services_install()
     chg_services.hist_ldp_create = Hist_ldp_create;
     chg_services.hist_delete_point = Hist_delete_point;
     chg_services.odp_list_update = Odp_list_update_args;
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "flash/histcfg", Hist_chg_services_install};
 }

@@ -28,7 +28,7 @@ FILE_HANDLE fdw_archead = FILE_NO_HANDLE;
 uint8_t hist_storage_present = 0;
 uint32_t OsSecCount = 0;
 int32_t max_flash_hist_pages = 0;
-HIST_STATUS_FN hist_boot_status = nullptr;
+HIST_FILE_SERVICES hist_file_services{};
 
 namespace {
 // A step of a read or write that did not run.
@@ -42,8 +42,8 @@ const int32_t OPEN_WRITE = FILE_WRONLY | FILE_BINARY;
 
 void Status_text(const char* text)
 {
-    if (hist_boot_status)
-        hist_boot_status(text);
+    if (hist_file_services.boot_status)
+        hist_file_services.boot_status(text);
 }
 
 uint16_t& Cache_tag(int32_t slot) { return pv::hist_arcdata_pgnum(slot); }
@@ -158,11 +158,11 @@ void Move_old_archive(FILE_HANDLE* old, const char* old_path)
     Delete_file(old_path);
 }
 
-// The module at program start: no names, no open handle, no display hook.
+// The module at program start: no names, no open handle, no display services.
 void Hist_files_module_reset()
 {
     Hist_files_reset();
-    hist_boot_status = nullptr;
+    hist_file_services = HIST_FILE_SERVICES{};
     OsSecCount = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/histfiles", Hist_files_module_reset};

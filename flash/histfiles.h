@@ -46,9 +46,12 @@ constexpr int32_t HIST_BLOCK_SIZE = 16384;
 // Archive cache slots (page p lives in slot p & 31).
 constexpr int32_t HIST_CACHE_SLOTS = 32;
 
-// Shows a start-up progress text (the display installs it; nothing is shown without it).
-using HIST_STATUS_FN = void (*)(const char* text);
-extern HIST_STATUS_FN hist_boot_status;
+// What the history files ask of the display: the start-up progress text.  The program installs
+// it at start; nothing is shown while none is installed.
+struct HIST_FILE_SERVICES {
+    void (*boot_status)(const char* text);
+};
+extern HIST_FILE_SERVICES hist_file_services;
 
 // Builds the storage file names, clears the storage state and marks the storage present.
 void Hist_files_init();

@@ -3,6 +3,7 @@
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "flash/histwrite.h"
+#include "host/host_assert.h"
 #include "host/host_reset.h"
 #include "kernel/util.h"
 
@@ -197,6 +198,7 @@ void Commit(uint8_t op)
     Atomic()[J_OP] = op;
     Step();
     Hist_journal_run();
+    QZ_ASSERT(Hist_journal_sane());
 }
 
 void Commit_backup(int32_t ldp, int32_t data, int32_t gap, const HIST_LDP_INFO* info)
@@ -388,6 +390,21 @@ void Hist_journal_run()
     }
     j[J_OP] = HJ_NONE;
     Step();
+}
+
+bool Hist_journal_sane()
+{
+    if (Atomic()[J_OP] != HJ_NONE)
+        return false;
+    const HIST_HEAP_INFO* h1 = Hist_heap_info(1);
+    if (Data_of(h1) >= RING || Gap_of(h1) >= RING)
+        return false;
+    for (int32_t h = 1; h <= HIST_HEAP_COUNT; ++h) {
+        const uint16_t prev = Hist_heap_info(h)->prev;
+        if (prev > HIST_HEAP_COUNT || prev == h)
+            return false;
+    }
+    return true;
 }
 
 void Hist_journal_info_clear(int32_t ldp)

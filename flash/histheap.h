@@ -65,6 +65,10 @@ uint8_t* Hist_work_heap(int32_t buffer);          // work buffer 0-2
 
 // Runs the pending journal operation, if any, and clears it.
 void Hist_journal_run();
+// The journal's state between operations: no operation pending, heap 1's data and gap offsets
+// inside its ring, and every descriptor's previous heap a heap number (0 to 50) other than its
+// own.  Asserted (host/host_assert.h) after every operation the writers commit.
+bool Hist_journal_sane();
 // The writers' journal entries: fill, commit and run.
 void Hist_journal_info_clear(int32_t ldp);
 void Hist_journal_info_set(int32_t ldp, uint16_t prev, const HIST_LDP_INFO* info);

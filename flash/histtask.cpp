@@ -16,6 +16,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 #include <cstring>
@@ -444,6 +445,9 @@ void Hist_task_reset()
     Hist_write_reset();
 }
 
+void Hist_task_install() { Task_install(HIST_ID, Hist_task); }
+
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/histtask", Hist_task_reset};
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "flash/histtask:HIST", Hist_task_install};
 }

@@ -16,6 +16,9 @@ constexpr uint16_t HIST_NODE_REPLY = 255;
 
 // The task entry: every message sent to HIST.
 void Hist_task(MSG_BUF* msg);
+// Installs the task's body, once the start-up database is in place: the module's row of the
+// install table (C linkage: flash/CMakeLists.txt keeps the row linked by its name).
+extern "C" void Hist_task_install();
 // Kernel timer callback of the task's two timers.
 void Hist_timer_callback(int32_t id);
 

@@ -10,6 +10,7 @@
 #include "db/dbmem.h"
 #include "db/dbreset.h"
 #include "db/dbresync.h"
+#include "db/dbstartup.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
@@ -80,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t counter = data[2];
     stream.load_type = data[3] % 6;
     unit_type = (data[3] & 0x40) ? UNIT_TYPE_FRONT_END : UNIT_TYPE_CONTROLLER;
-    db_alarm_class_of = (data[3] & 0x80) ? Any_class : nullptr;
-    db_fixup_message_box = No_box;
+    db_startup_services.alarm_class_of = (data[3] & 0x80) ? Any_class : nullptr;
+    db_startup_services.fixup_message_box = No_box;
     Fill(data + 4, size - 4);
     pv::dbsy_upgrade_counter() = counter;
     Db_resync_self_description((data[3] & 0x20) ? "R" : "", (data[3] >> 3) & 1);

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "Mmi/histgraph.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/scrstack.h"

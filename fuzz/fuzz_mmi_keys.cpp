@@ -32,7 +32,7 @@
 #include "Mmi/mmitables.h"
 #include "Mmi/setfuncs.h"
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmistart.h"

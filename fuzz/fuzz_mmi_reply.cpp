@@ -12,7 +12,7 @@
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/msgbox.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/phrases.h"
 #include "db/dbbind.h"
 #include "db/dbreset.h"

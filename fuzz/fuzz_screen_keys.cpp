@@ -23,7 +23,7 @@
 #include "host/host_clock.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
-#include "screens/install.h"
+#include "screens/common/install.h"
 
 namespace {
 

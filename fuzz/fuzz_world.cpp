@@ -20,6 +20,7 @@
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "link/globalput.h"
+#include "screens/common/install.h"
 #include "system/byteorder.h"
 #include "system/nodemsg.h"
 #include "system/rtim.h"
@@ -392,8 +393,12 @@ const char* Fuzz_ini_path() { return ini_path; }
 
 void Fuzz_world_reset()
 {
-    // Every linked module back at its program-start state, then what only the fuzzer sets.
+    // Every linked module back at its program-start state, with the screen members and the
+    // refrigeration task's services installed as the program installs them (the targets wire the
+    // tasks and the rest themselves), then what only the fuzzer sets.
     Reset_all();
+    Screen_members_install();
+    Refr_services_install();
     Host_clock_use_virtual(FUZZ_START_TICK, FUZZ_START_UNIX);
     Host_zone_use_virtual(0, false);
     Host_set_console_sink(Quiet, nullptr);

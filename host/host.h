@@ -60,6 +60,11 @@
 // Reset table (host_reset.h)
 //   Reset_register and the registration line RESET_REGISTRATION, Reset_all; tests:
 //   Reset_count, Reset_entry, Reset_find.
+// Runtime invariants (host_assert.h)
+//   QZ_ASSERT (active in the debug and sanitizer builds, empty in release), Qz_assert_failed.
+// Install table (host_install.h)
+//   Install_register and the registration line INSTALL_REGISTRATION, Install_ranks, Install_all;
+//   tests: Install_count, Install_entry, Install_find.
 // Network (host_net.h)
 //   Tcp_port_in_use, Tcp_connect_test, Find_free_web_port, Read_mac_address, Host_net_reset;
 //   web_port_text, LocalWebAddress, own_ip_text, mac_address_text.
@@ -77,6 +82,7 @@
 #include "host/host_filestat.h"
 #include "host/host_lines.h"
 #include "host/host_ini.h"
+#include "host/host_install.h"
 #include "host/host_link.h"
 #include "host/host_msgbox.h"
 #include "host/host_net.h"

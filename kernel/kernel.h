@@ -49,6 +49,9 @@ extern TASK_ENTRY task_table[TASK_ROWS];
 constexpr int Task_table_row(TASK_ID id) { return id - MAST_ID; }
 constexpr TASK_ID Task_table_id(int row) { return static_cast<TASK_ID>(MAST_ID + row); }
 inline TASK_ENTRY& Task_entry(TASK_ID id) { return task_table[Task_table_row(id)]; }
+// Installs the body of a task: the task exists in this system from then on.  Each task's own
+// module installs it through a row of the install table (host/host_install.h).
+void Task_install(TASK_ID id, TASK_ENTRY_FN entry);
 extern int32_t task_mbox[TASK_ROWS - 1];   // handle variables of ids 200-262, each holding its id
 
 struct PENDING_ENTRY {

@@ -1,6 +1,8 @@
 // Task table, pending-task queue, task stack and the sends that drive them.
 #include "kernel/kernel.h"
 #include "kernel/router.h"
+#include "kernel/sched_sane.h"
+#include "host/host_assert.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_pump.h"
@@ -95,6 +97,35 @@ struct KERNEL_INIT {
 const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/sched", Kernel_reset};
 }
 
+void Task_install(TASK_ID id, TASK_ENTRY_FN entry)
+{
+    const int row = Task_table_row(id);
+    if (Row_valid(row))
+        task_table[row].entry = entry;
+}
+
+bool Sched_sane()
+{
+    if (task_queue_len < 0 || task_queue_len > TASK_QUEUE_SIZE || task_stack_len < 0 ||
+        task_stack_len > TASK_STACK_SIZE)
+        return false;
+    for (int i = 0; i < task_queue_len; ++i) {
+        if (pending_task_queue[i].row >= TASK_ROWS)
+            return false;
+        if (i > 0) {
+            const TASK_ENTRY& a = task_table[pending_task_queue[i - 1].row];
+            const TASK_ENTRY& b = task_table[pending_task_queue[i].row];
+            if (a.priority > b.priority || (a.priority == b.priority && a.sub_priority > b.sub_priority))
+                return false;
+        }
+    }
+    for (int i = 0; i < task_stack_len; ++i) {
+        if (task_stack[i].row >= TASK_ROWS)
+            return false;
+    }
+    return task_stack_len == 0 || task_stack[task_stack_len - 1].row == 0;
+}
+
 uint32_t Queue_task(int row, MSG_BUF* msg)
 {
     if (!Row_valid(row)) {
@@ -124,6 +155,7 @@ uint32_t Queue_task(int row, MSG_BUF* msg)
     if (++next_queue_id == 0)
         next_queue_id = 1;
     pending_task_queue[at] = PENDING_ENTRY{msg, Host_tick_ms(), seq, static_cast<uint8_t>(row)};
+    QZ_ASSERT(Sched_sane());
     return seq;
 }
 
@@ -149,6 +181,7 @@ uint32_t Run_pending_task()
                  static_cast<size_t>(task_queue_len - 1) * sizeof(PENDING_ENTRY));
     --task_queue_len;
     pending_task_queue[task_queue_len] = PENDING_ENTRY{};
+    QZ_ASSERT(Sched_sane());
 
     uint32_t now = Host_tick_ms();
     PENDING_ENTRY& below = task_stack[1];
@@ -178,6 +211,7 @@ uint32_t Run_pending_task()
                  static_cast<size_t>(task_stack_len - 1) * sizeof(PENDING_ENTRY));
     --task_stack_len;
     task_stack[task_stack_len] = PENDING_ENTRY{};
+    QZ_ASSERT(Sched_sane());
     return seq;
 }
 

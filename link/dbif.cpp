@@ -16,6 +16,7 @@
 #include "link/vip.h"
 #include "link/xfer.h"
 #include "host/host_console.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 #include <cstdarg>
@@ -719,4 +720,7 @@ void Dbif_reset()
     dbif_flush_timer = -1;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/dbif", Dbif_reset};
+// The task's body, installed once the start-up database is in place.
+void Dbif_task_install() { Task_install(DBIF_ID, Dbif_task); }
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "link/dbif:DBIF", Dbif_task_install};
 }  // namespace

@@ -8,6 +8,7 @@
 #include "link/vip.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "host/host_window.h"
 
@@ -429,4 +430,7 @@ void Dde_reset()
     sent_glput_next = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/dde", Dde_reset};
+// The task's body, installed once the start-up database is in place.
+void Link_task_install() { Task_install(ETHR_ID, Link_task); }
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "link/dde:ETHR", Link_task_install};
 }  // namespace

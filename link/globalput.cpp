@@ -15,6 +15,7 @@
 #include "link/linksvc.h"
 #include "link/xfer.h"
 #include "host/host_console.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 #include <cmath>
@@ -31,6 +32,8 @@ void Global_put_reset()
     gp_buf_len = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/globalput", Global_put_reset};
+// The sink takes global puts from the kernel's start on, as the tasks do.
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_TASKS, "link/globalput", Global_put_install};
 }
 
 namespace {

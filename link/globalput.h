@@ -22,7 +22,7 @@ void Global_put_queue(const void* value, int32_t def_index, int32_t index_count,
 // connected).
 void Global_put_flush();
 
-// Installs Global_put_queue as the database's global-put sink.
+// Installs Global_put_queue as the database's global-put sink (a row of the install table).
 void Global_put_install();
 
 // Code 824 received: stores every item with the local put of its stored type, so a received

@@ -13,6 +13,7 @@
 #include "kernel/tzone.h"
 #include "link/unitcmd.h"
 #include "nodes/nodekind.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 RTIM_STATE rtim{};
@@ -634,4 +635,7 @@ struct RTIM_INIT {
     RTIM_INIT() { Rtim_reset(); }
 } rtim_init;
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/rtim", Rtim_reset};
+// The task's body, installed once the start-up database is in place.
+void Rtim_task_install() { Task_install(RTIM_ID, Rtim_task); }
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "system/rtim:RTIM", Rtim_task_install};
 }

@@ -11,6 +11,7 @@
 #include "kernel/tzone.h"
 #include "link/unitcmd.h"
 #include "host/host_console.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 #include <cstdio>
@@ -223,4 +224,7 @@ void Smon_reset()
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/smon", Smon_reset};
+// The task's body, installed once the start-up database is in place.
+void Smon_task_install() { Task_install(SMON_ID, Smon_task); }
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "system/smon:SMON", Smon_task_install};
 }

@@ -7,7 +7,9 @@ Three checks, each printing every fault it finds:
   with a folder, relative "../x/", angle brackets, __has_include), resolved the way the compiler
   resolves it, names its own folder or a folder of a lower rank; no ranked folder includes a file
   of tests/, tools/, bench/ or fuzz/; firmware (every folder below the program's) includes no GUI
-  toolkit or window-system header.
+  toolkit or window-system header.  Within a folder, its sub-folders (screens/refr/,
+  screens/common/, ...) include each other without a cycle: the check names each cycle with one
+  include of every step.
 - links (when the tree has a CMakeLists.txt): the targets as CMake itself sees them, read from
   CMake's file API (the build tree's reply when --build names one that has it, else a configure
   of the tree in a scratch directory), so links written in any CMake file, through variables or
@@ -49,6 +51,14 @@ def rel_folder(rel):
 
 def resolve_include(root, path, kind, name):
     """The top folder an include names, or None when it names nothing of the project."""
+    to = include_path(root, path, kind, name)
+    return rel_folder(to) or None if to else None
+
+
+def include_path(root, path, kind, name):
+    """The path (relative to the root) of the file an include names, or None when it names
+    nothing of the project.  A file that is not there (a generated header, or a header that is
+    gone) is taken as the path the name spells."""
     candidates = []
     if kind == '"':
         candidates.append(path.parent / name)
@@ -57,23 +67,106 @@ def resolve_include(root, path, kind, name):
         full = pathlib.Path(os.path.normpath(c))
         if full.is_file():
             try:
-                return rel_folder(full.relative_to(root).as_posix()) or None
+                return full.relative_to(root).as_posix()
             except ValueError:
                 return None   # outside the tree: a system header
-    # Not found (a generated header, or a header that is gone): take the folder the name spells,
-    # relative to the including file when it starts with "./" or "../".
+    # Not found: take the path the name spells, relative to the including file when it starts
+    # with "./" or "../".
     if name.startswith("./") or name.startswith("../"):
         full = pathlib.Path(os.path.normpath(path.parent / name))
         try:
-            return rel_folder(full.relative_to(root).as_posix()) or None
+            return full.relative_to(root).as_posix()
         except ValueError:
             return None
-    first = pathlib.PurePosixPath(name).parts
-    return first[0] if len(first) > 1 else None
+    return name if len(pathlib.PurePosixPath(name).parts) > 1 else None
+
+
+def sub_folder(rel):
+    """The sub-folder of a path below its top folder ("refr" for screens/refr/x.h), or None for a
+    file at the top folder's own level."""
+    parts = pathlib.PurePosixPath(rel).parts
+    return parts[1] if len(parts) > 2 else None
+
+
+def cycles(edges):
+    """The strongly connected parts of more than one node of a graph {node: {node: example}}, each
+    as a cycle through all its nodes where one exists, else its nodes in order."""
+    index, low, stack, on, out = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(edges.get(v, {})):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            part = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                part.append(w)
+                if w == v:
+                    break
+            if len(part) > 1:
+                out.append(sorted(part))
+
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    return out
+
+
+def cycle_through(part, edges):
+    """A closed walk from the first node of a strongly connected part back to it: the shortest
+    path out along the edges to each next node of the part, in order."""
+    members = set(part)
+
+    def path(a, b):
+        prev, frontier = {a: None}, [a]
+        while frontier:
+            nxt = []
+            for v in frontier:
+                for w in sorted(edges.get(v, {})):
+                    if w in members and w not in prev:
+                        prev[w] = v
+                        nxt.append(w)
+            frontier = nxt
+        if b not in prev:
+            return [a, b]
+        walk = [b]
+        while walk[-1] != a:
+            walk.append(prev[walk[-1]])
+        return walk[::-1]
+
+    start = part[0]
+    far = max((w for w in part if w != start), key=lambda w: len(path(start, w)))
+    there = path(start, far)
+    back = path(far, start)
+    return there + back[1:]
+
+
+def check_sub_folders(sub_edges):
+    """Faults for every cycle among the sub-folders of a folder."""
+    faults = []
+    for top in sorted(sub_edges):
+        edges = sub_edges[top]
+        for part in cycles(edges):
+            walk = cycle_through(part, edges)
+            steps = "; ".join(f"{edges[a][b]}" for a, b in zip(walk, walk[1:]) if b in edges.get(a, {}))
+            faults.append(f"{top}/: its sub-folders include each other in a cycle "
+                          f"{' -> '.join(walk)} ({steps})")
+    return faults
 
 
 def check_includes(root):
     faults = []
+    sub_edges = {}
     for top in sorted(RANKS):
         base = root / top
         if not base.is_dir():
@@ -104,16 +197,21 @@ def check_includes(root):
                 if top not in PROGRAM_FOLDERS and FIRMWARE_FORBIDDEN.match(name):
                     faults.append(f"{rel}:{no}: firmware includes a window-system header ({name})")
                     continue
-                to = resolve_include(root, path, kind, name)
-                if to is None:
+                to_path = include_path(root, path, kind, name)
+                to = rel_folder(to_path) if to_path else None
+                if not to:
                     continue
+                a, b = sub_folder(rel.as_posix()), sub_folder(to_path)
+                if to == top and a and b and a != b:
+                    sub_edges.setdefault(top, {}).setdefault(a, {}).setdefault(
+                        b, f"{rel}:{no} includes {to_path}")
                 if to in OUTSIDE:
                     faults.append(f"{rel}:{no}: {top}/ includes {name}, a file of {to}/, which is no "
                                   "part of the program")
                 elif folder_of(to) in RANKS and not may_reach(top, to):
                     faults.append(f"{rel}:{no}: {top}/ (rank {RANKS[top]}) includes {name} of "
                                   f"{folder_of(to)}/ (rank {RANKS[folder_of(to)]})")
-    return faults
+    return faults + check_sub_folders(sub_edges)
 
 
 # ---- links, from CMake's file API ----

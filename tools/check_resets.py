@@ -5,8 +5,10 @@ A module registers its reset with one static line in the file of its globals (ho
 so its object file calls Reset_register.  This check reads the symbol table of every object file
 of the source folders in a build tree (objdump -t) and reports each one that defines writable
 data (.data, .bss and their variants, not the read-only .data.rel.ro; inline variables of headers
-count for the module that owns the header) but does not call Reset_register, unless the module is listed below with the reason why its globals stay out of the
-table.  Object files whose source no longer exists are left out.
+count for the module that owns the header; the registration objects of the install table,
+`install_entry` and `task_entry`, hold nothing) but does not call Reset_register, unless the module
+is listed below with the reason why its globals stay out of the table.  Object files whose source
+no longer exists are left out.
 
 usage: check_resets.py <source root> <build tree>   (objdump from $OBJDUMP, else from the path)
 """
@@ -25,6 +27,7 @@ FOLDERS = sorted(RANKS)
 # (relative to the source root, or to the build tree for generated sources).
 OUTSIDE_THE_TABLE = {
     "host/host_reset.cpp": "the reset table itself",
+    "host/host_install.cpp": "the install table, filled before main and only read later",
     "host/host_spawn.cpp": "the children it waits for are processes outside the program",
     "db/gen/db_gen/parm_table.cpp": "its working storage db_work is cleared by db/dbmem's reset",
     "win/host_qt/qt_host.cpp": "the Qt objects live from Qt_host_init to Qt_host_exit",
@@ -40,6 +43,9 @@ READ_ONLY = re.compile(r"^\.data\.rel\.ro(\.|$)")
 # Symbols the compiler and the sanitizers add.
 TOOL_SYMBOL = re.compile(r"^(\.hidden )?(__asan|__odr_asan|__ubsan|__sancov|\.L|_GLOBAL_|guard variable|DW\.ref)")
 REGISTERS = re.compile(r"\*UND\*\s+[0-9a-f]+ Reset_register\(")
+# The registration line of the install table (host/host_install.h), an object that registers at
+# construction and holds nothing after it: a module whose only global it is needs no reset.
+INSTALL_ROW = re.compile(r"(^|::)(install_entry|task_entry)$")
 
 
 def object_source(build, obj):
@@ -78,7 +84,7 @@ def symbols(obj):
         # uses them; the module that owns the header resets them.
         if flags[0] == "u" or flags[1] == "w":
             continue
-        if TOOL_SYMBOL.match(name):
+        if TOOL_SYMBOL.match(name) or INSTALL_ROW.search(name):
             continue
         names.append(name)
     return names, registers

@@ -2,17 +2,18 @@
 """Generates the bodies of the condition members from their rows.
 
 Reads
-  <rows>/*.txt                 one file per family of condition members: one row a line,
-                               "id | name | test" or "id | name | test | hand" (the body is
-                               written by hand in screens/cond_<family>.cpp) or "... | engine"
-                               (the MMI engine holds the body); "#" starts a comment
-  <rows>/globals.txt           the MMI values the tests name that are no parameters, and the
-                               functions they call with arguments
+  <rows>/**/<family>.cond.txt  one file per family of condition members, beside its hand-written
+                               bodies: one row a line, "id | name | test" or "id | name | test |
+                               hand" (the body is written by hand in <family>_cond.cpp in the same
+                               folder) or "... | engine" (the MMI engine holds the body); "#"
+                               starts a comment
+  <rows>/**/globals.txt        the MMI values the tests name that are no parameters, and the
+                               functions they call with arguments (one such file)
   db/params/parameters.txt     the parameters (number, element type, dimension kinds)
   db/params/dim_kinds.txt      the instance count of every dimension kind
   Mmi/content/names/cond.txt   the condition ids and names
   Mmi/content/names/screen.txt the pinned screen ids
-  <hand>/cond_<family>.cpp     the hand-written bodies; <engine>/*.h the engine's members
+  <hand>/**/*.h                the members' headers; <engine>/*.h the engine's members
 
 and writes into the output directory
   cond_members.h    a declaration of every member the rows list (generated and hand-written)
@@ -42,8 +43,10 @@ point marker.  Every index taken from the row, the page, another value or a stor
 before the read: outside its dimension the test that holds it is false and nothing is read.  A stored read at
 a current instance that is 0 or beyond the kind's count gives the parameter's default.
 
-It refuses, with one line per fault: a row it cannot read that is not marked hand; a hand row
-without a body; a parameter parameters.txt lacks; a member cond.txt lacks; an id or a name that
+It refuses, with one line per fault: no row file, no globals.txt or two of them, a family in two
+folders, a header of the members' folder that globals.txt names and
+that is not there; a row it cannot read that is not marked
+hand; a hand row without a body; a parameter parameters.txt lacks; a member cond.txt lacks; an id or a name that
 disagrees with cond.txt (an id cond.txt leaves unnamed is named Spare_<id>); an id listed twice; a
 screen whose id disagrees with screen.txt.
 
@@ -130,20 +133,50 @@ def read_globals(path, faults):
     return out
 
 
-def read_rows(rows_dir, faults):
-    """The families in file-name order: (family, [row dicts])."""
+ROW_SUFFIX = '.cond.txt'
+
+
+def row_files(rows_dir):
+    """family -> [paths] of the row files below rows_dir."""
+    out = {}
+    for path in sorted(glob.glob(os.path.join(rows_dir, '**', '*' + ROW_SUFFIX), recursive=True)):
+        out.setdefault(os.path.basename(path)[:-len(ROW_SUFFIX)], []).append(path)
+    return out
+
+
+def globals_file(rows_dir, faults):
+    """The one globals.txt below rows_dir (None, with a fault, when there is none or several)."""
+    found = sorted(glob.glob(os.path.join(rows_dir, '**', 'globals.txt'), recursive=True))
+    if len(found) != 1:
+        faults.add(rows_dir, 'expected one globals.txt below the rows folder, found %s' % (
+            ', '.join(os.path.relpath(p, rows_dir) for p in found) or 'none'))
+        return None
+    return found[0]
+
+
+def read_rows(rows_dir, faults, root=None):
+    """The families in name order: (family, [row dicts]).  Each row knows its file (relative to
+    the source root) and line, and the family the folder of its hand-written bodies."""
     families = []
-    for path in sorted(glob.glob(os.path.join(rows_dir, '*.txt'))):
-        family = os.path.splitext(os.path.basename(path))[0]
-        if family == 'globals':
+    files = row_files(rows_dir)
+    if not files:
+        faults.add(rows_dir, 'no condition row file (*%s) below this folder' % ROW_SUFFIX)
+    root = root or os.path.dirname(os.path.abspath(rows_dir))
+    for family, paths in sorted(files.items()):
+        if len(paths) > 1:
+            faults.add(family, 'the family has row files in two folders: %s' % ', '.join(
+                os.path.relpath(p, rows_dir) for p in paths))
             continue
+        path = paths[0]
+        shown = os.path.relpath(path, rows_dir)
+        rel = os.path.relpath(path, root)
         rows = []
         with open(path, encoding='utf-8') as f:
             for no, line in enumerate(f, 1):
                 text = line.rstrip('\n')
                 if not text.strip() or text.lstrip().startswith('#'):
                     continue
-                where = '%s.txt:%d' % (family, no)
+                where = '%s:%d' % (shown, no)
                 cols = [c.strip() for c in text.split(' | ')]
                 if len(cols) == 3:
                     cols.append('')
@@ -151,7 +184,8 @@ def read_rows(rows_dir, faults):
                     faults.add(where, 'expected "id | name | test" or "id | name | test | hand"')
                     continue
                 rows.append(dict(id=int(cols[0]), name=cols[1], test=cols[2],
-                                 form=FORM_NAMES[cols[3]], family=family, where=where))
+                                 form=FORM_NAMES[cols[3]], family=family, where=where,
+                                 file=rel, line=no, folder=os.path.dirname(path)))
         families.append((family, rows))
     return families
 
@@ -998,8 +1032,16 @@ def build(args):
     point_kinds = read_point_kinds(args.params)
     for p in params.values():
         p['by_point'] = bool(p['dims']) and p['dims'][0] in point_kinds
-    globals_ = read_globals(os.path.join(args.rows, 'globals.txt'), faults)
-    families = read_rows(args.rows, faults)
+    root = os.path.dirname(os.path.abspath(args.rows))
+    gpath = globals_file(args.rows, faults)
+    globals_ = read_globals(gpath, faults) if gpath else {}
+    # A header of the members' own folder that globals.txt names must be there (one that moved or
+    # went away is named here rather than by the compiler).
+    own = os.path.basename(os.path.normpath(args.rows)) + '/'
+    for name, (_expr, header, _kinds) in sorted(globals_.items()):
+        if header.startswith(own) and not os.path.isfile(os.path.join(root, header)):
+            faults.add('globals.txt', '%s: no header %s' % (name, header))
+    families = read_rows(args.rows, faults, root)
     if faults:
         return faults, None
     ctx = Context(params, kinds, cond_names, globals_, pins)
@@ -1025,20 +1067,24 @@ def build(args):
             by_name[name] = row
             all_rows.append(row)
 
-    hand_files = {}
-    for family, _rows in families:
-        path = os.path.join(args.hand, 'cond_%s.cpp' % family)
+    hand_files, hand_paths = {}, {}
+    for family, rows in families:
+        if not rows:
+            hand_files[family] = {}
+            continue
+        path = os.path.join(rows[0]['folder'], '%s_cond.cpp' % family)
+        hand_paths[family] = os.path.relpath(path, root)
         hand_files[family] = scan(BODY, [path]) if os.path.exists(path) else {}
     engine_decl = scan(DECL, sorted(glob.glob(os.path.join(args.engine, '*.h'))))
-    other_decl = scan(DECL, sorted(glob.glob(os.path.join(args.hand, '*.h'))))
+    other_decl = scan(DECL, sorted(glob.glob(os.path.join(args.hand, '**', '*.h'), recursive=True)))
 
     bodies = {}
     for row in all_rows:
         name = row['name']
         if row['form'] == FORM_HAND:
             if name not in hand_files[row['family']]:
-                faults.add(row['where'], '%s is marked hand but screens/cond_%s.cpp has no body '
-                                         'for it' % (name, row['family']))
+                faults.add(row['where'], '%s is marked hand but %s has no body for it' % (
+                    name, hand_paths[row['family']]))
             continue
         if row['form'] == FORM_ENGINE:
             if name not in engine_decl:
@@ -1067,7 +1113,7 @@ def build(args):
                 continue
             if called in ctx.members:
                 if called in other_decl:
-                    includes.add('screens/' + os.path.basename(other_decl[called]))
+                    includes.add(os.path.relpath(other_decl[called], root).replace(os.sep, '/'))
                 elif called in engine_decl:
                     includes.add('Mmi/' + os.path.basename(engine_decl[called]))
                 else:
@@ -1082,7 +1128,7 @@ def build(args):
 
 def write_outputs(out, rows, bodies, includes):
     os.makedirs(out, exist_ok=True)
-    banner = '// Generated by tools/gen_conditions.py from screens/conditions/; do not edit.'
+    banner = '// Generated by tools/gen_conditions.py from screens/**/*.cond.txt; do not edit.'
     h = [banner, '// The condition members the rows list: each takes no arguments and answers in one '
          'byte.', '#pragma once', '#include <cstdint>', '']
     for row in rows:
@@ -1091,7 +1137,7 @@ def write_outputs(out, rows, bodies, includes):
     write_if_changed(os.path.join(out, 'cond_members.h'), '\n'.join(h) + '\n')
 
     fixed = ['Mmi/condfn.h', 'db_gen/parm_table.h', 'db_gen/pv.h', 'mmi_gen/mmi_ids.h',
-             'screens/condforms.h']
+             'screens/common/condforms.h']
     c = [banner, '#include "screens_gen/cond_members.h"', '', '#include <cstdint>', '']
     for inc in sorted(set(fixed) | set(includes)):
         c.append('#include "%s"' % inc)

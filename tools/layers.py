@@ -12,6 +12,7 @@ LAYERS = [
     ("db",),
     ("nodes", "link", "alarm", "flash", "Mmi", "http"),
     ("system", "control"),
+    ("web",),
     ("screens",),
     ("win",),
 ]
@@ -20,7 +21,7 @@ RANKS = {folder: rank for rank, row in enumerate(LAYERS, 1) for folder in row}
 
 # The folder a name stands for when it is not a folder of its own: directories of generated
 # headers (in the build tree) and the libraries of a folder's sub-directories.
-ALIASES = {"db_gen": "db", "mmi_gen": "Mmi", "screens_gen": "screens", "host_qt": "win"}
+ALIASES = {"db_gen": "db", "mmi_gen": "Mmi", "lcd": "Mmi", "screens_gen": "screens", "host_qt": "win"}
 
 # The folder of the program itself: everything below it is firmware, which includes no GUI toolkit.
 PROGRAM_FOLDERS = tuple(LAYERS[-1])

@@ -3,7 +3,8 @@
 include form, links written anywhere and in any CMake form, another folder's sources compiled
 into a library, includes of tests/ and tools/, toolkit headers in firmware, and calls that no
 include shows (a hand-written declaration or `extern`), which only the symbols of the built
-libraries reveal.  A tree without any of these passes.
+libraries reveal; and on sub-folders of one folder that include each other in a cycle.  A tree
+without any of these passes.
 
 usage: test_check_layers.py [C++ compiler]
 """
@@ -49,6 +50,15 @@ INCLUDE_CASES = [
     ("tests", {"db/a.cpp": '#include "tests/support/fixture.h"\n'}, 1, "a file of tests/"),
     ("tools", {"win/a.cpp": '#include "../tools/relay.h"\n'}, 1, "a file of tools/"),
     ("toolkit", {"control/a.h": "#include <QString>\n"}, 1, "window-system header"),
+    ("sub-folders one way", {"db/x/a.h": '#include "db/y/b.h"\n#include "db/d.h"\n', "db/y/b.h": "",
+                             "db/d.h": '#include "db/x/a.h"\n'}, 0, "layering holds"),
+    ("sub-folder cycle", {"db/x/a.h": '#include "db/y/b.h"\n', "db/y/b.h": '#include "db/x/a.h"\n'}, 1,
+     "db/: its sub-folders include each other in a cycle x -> y -> x (db/x/a.h:1 includes db/y/b.h; "
+     "db/y/b.h:1 includes db/x/a.h)"),
+    ("sub-folder cycle, three steps and relative", {"db/x/a.h": '#include "../y/b.h"\n',
+                                                    "db/y/b.h": '#include <db/z/c.h>\n',
+                                                    "db/z/c.cpp": '#include "db/x/a.h"\n'}, 1,
+     "cycle x -> y -> z -> x"),
 ]
 
 # ---- links (a small CMake project, configured in a scratch directory) ----

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The reset check reports a module whose globals have no registered reset, and passes modules
-that register one, that hold only constants, that are listed as outside the table, or whose
-source is gone.
+that register one, that hold only constants or their rows of the install table, that are listed
+as outside the table, or whose source is gone.
 
 usage: test_check_resets.py [C++ compiler]
 """
@@ -17,6 +17,12 @@ int counter = 0;
 namespace { void Reset() { counter = 0; }
 struct R { R() { Reset_register(2, "kernel/b", Reset); } } const reset_entry; }
 """
+# A module whose only global is its row of the install table: no reset needed.
+INSTALLING = """
+void Install_register(int, const char*, void (*)());
+namespace { void Install() {}
+struct I { I() { Install_register(1, "kernel/e", Install); } } const install_entry, task_entry; }
+"""
 SOURCES = {
     "kernel/a.cpp": "int forgotten = 1;\nint Read() { return forgotten; }\n",
     "kernel/b.cpp": REGISTERING,
@@ -24,6 +30,7 @@ SOURCES = {
     "host/host_spawn.cpp": "int children[4];\n",
     "kernel/gone.cpp": "int stale = 3;\n",
     "kernel/d.cpp": "inline int shared_by_header = 0;\nint Use() { return ++shared_by_header; }\n",
+    "kernel/e.cpp": INSTALLING,
 }
 
 

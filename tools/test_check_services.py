@@ -2,8 +2,10 @@
 """The services check reports every seam a firmware folder declares that the program does not
 install: a services-record member left out or given null (positional or designated), a hook
 assigned only null or only by a test, a setter called only with null, a hook assigned only by a
-module that has its own variable of that name; and a seam on its list of uninstalled seams that
-is installed or gone.  A tree that installs everything passes."""
+module that has its own variable of that name; a seam on its list of uninstalled seams that is
+installed or gone; and a seam installed by a reset (directly or through a call) instead of a row
+of the install table, unless the reset is the declaring module's own putting back its default.
+A tree that installs everything passes, and the check says where each seam is installed."""
 import pathlib
 import subprocess
 import sys
@@ -43,6 +45,14 @@ void Install()
 """
 
 
+ROW = 'const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "win/start", Install};\n'
+RESET = 'const RESET_REGISTRATION reset_entry{{RESET_RANK_PROGRAM, "win/start", {fn}}};\n'
+OWN_DEFAULT = """void Sink_default(int) {}
+void Thing_reset() { db_sink = Sink_default; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/thing", Thing_reset};
+"""
+
+
 def tree(program=INSTALL_ALL, extra=None):
     files = {"db/thing.h": HEADER, "db/thing.cpp": DEFINITIONS, "win/start.cpp": program}
     files.update(extra or {})
@@ -79,6 +89,16 @@ CASES = [
     ("listed and left out", tree(INSTALL_ALL.replace("Db_set_exit(Exit);", "")), ["Db_set_exit"], 0, "all 5"),
     ("listed but installed", tree(), ["db_sink"], 1, "db_sink is installed by the program: take it off the list"),
     ("listed but gone", tree(), ["db_gone"], 1, "db_gone is listed as left uninstalled but no longer declared"),
+    ("where, through a row", tree(INSTALL_ALL + ROW), [], 0, "db_sink: win/start.cpp:9 (install row win/start)"),
+    ("a record's own definition installs nothing", tree(INSTALL_ALL.replace("{Show, [] { return 2; }}", "{}")), [],
+     1, "DB_THING_SERVICES.show is declared"),
+    ("installed by a reset", tree(INSTALL_ALL + RESET.format(fn="Install")), [], 1,
+     "win/start.cpp:9: db_sink is installed by the reset win/start (Install)"),
+    ("installed through a call from a reset",
+     tree(INSTALL_ALL + "void Start_reset() { Install(); }\n" + RESET.format(fn="Start_reset")), [], 1,
+     "db_wake is installed by the reset win/start (Install)"),
+    ("a module's own default in its own reset", tree(extra={"db/thing.cpp": DEFINITIONS + OWN_DEFAULT}), [], 0,
+     "all 5"),
 ]
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that the condition generator refuses rows it could not build soundly.
 
-Each case copies the rows (screens/conditions/) and the hand-written bodies (screens/cond_*.cpp)
-into a temporary directory, spoils one thing, and expects tools/gen_conditions.py to refuse it with
+Each case copies the rows (screens/**/*.cond.txt, screens/common/globals.txt), the hand-written
+bodies (screens/**/*_cond.cpp) and the members' headers into a temporary directory, spoils one thing, and expects tools/gen_conditions.py to refuse it with
 a message that names the fault.  The unspoilt rows must generate, twice to the same text.  Exit
 status 1 on the first case that is not refused as expected.
 """
@@ -17,7 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_conditions  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ROWS = os.path.join(ROOT, 'screens', 'conditions')
+SCREENS = os.path.join(ROOT, 'screens')
+KEPT = ('.cond.txt', 'globals.txt', '_cond.cpp', '.h')
 
 
 class Args:
@@ -25,15 +26,17 @@ class Args:
 
 
 def copy_inputs(tmp):
-    rows = os.path.join(tmp, 'rows')
-    hand = os.path.join(tmp, 'hand')
-    shutil.rmtree(rows, ignore_errors=True)
-    shutil.rmtree(hand, ignore_errors=True)
-    shutil.copytree(ROWS, rows)
-    os.makedirs(hand)
-    for path in glob.glob(os.path.join(ROOT, 'screens', 'cond_*.cpp')):
-        shutil.copy(path, hand)
-    return rows, hand
+    """The members' folder as the generator reads it, at tmp/src/screens (rows and hand bodies in
+    one tree, as in the sources)."""
+    src = os.path.join(tmp, 'src')
+    shutil.rmtree(src, ignore_errors=True)
+    rows = os.path.join(src, 'screens')
+    for path in glob.glob(os.path.join(SCREENS, '**', '*'), recursive=True):
+        if os.path.isfile(path) and path.endswith(KEPT):
+            to = os.path.join(rows, os.path.relpath(path, SCREENS))
+            os.makedirs(os.path.dirname(to), exist_ok=True)
+            shutil.copy(path, to)
+    return rows, rows
 
 
 def run(tmp, rows, hand):
@@ -60,7 +63,7 @@ def append(path, text):
         f.write(text)
 
 
-RACKS = 'racks.txt'
+RACKS = os.path.join('refr', 'racks.cond.txt')
 RACK_ROW = '4296 | Less_than_max_racks | `refr_num_of_racks` < 5.'
 
 CASES = [
@@ -69,7 +72,7 @@ CASES = [
      '4296 | Less_than_max_racks | fewer racks than the most.',
      'Less_than_max_racks: the test cannot be read'),
     ('a hand row without a body', RACKS, RACK_ROW, RACK_ROW + ' | hand',
-     'Less_than_max_racks is marked hand but screens/cond_racks.cpp has no body'),
+     'Less_than_max_racks is marked hand but screens/refr/racks_cond.cpp has no body'),
     ('a parameter the table lacks', RACKS, RACK_ROW, RACK_ROW.replace('racks`', 'rocks`'),
      'no parameter named refr_num_of_rocks in parameters.txt'),
     ('a member cond.txt lacks', RACKS, '`Night_setback` *and* *pidx* < 5',
@@ -79,12 +82,12 @@ CASES = [
      'cond.txt names id 4296 Less_than_max_racks, the row Fewer_than_max_racks'),
     ('an id that disagrees with cond.txt', RACKS, RACK_ROW, RACK_ROW.replace('4296', '4297'),
      'cond.txt names id 4297 Number_of_suction_groups_in_rack, the row Less_than_max_racks'),
-    ('a screen whose id disagrees with screen.txt', 'condensers.txt', '`SCN_01_1301` (id 6863,',
+    ('a screen whose id disagrees with screen.txt', os.path.join('refr', 'condensers.cond.txt'), '`SCN_01_1301` (id 6863,',
      '`SCN_01_1301` (id 6864,', 'screen SCN_01_1301 is not id 6864 in screen.txt'),
     ('a spare name on a named id', RACKS, RACK_ROW,
      RACK_ROW.replace('Less_than_max_racks', 'Spare_4296'),
      'cond.txt names id 4296 Less_than_max_racks, the row Spare_4296'),
-    ('an unnamed id under another spare name', 'spares.txt', '5194 | Spare_5194',
+    ('an unnamed id under another spare name', os.path.join('common', 'spares.cond.txt'), '5194 | Spare_5194',
      '5194 | Spare_5195', 'cond.txt names id 5194 Spare_5194, the row Spare_5195'),
     ('an index count the parameter does not have', RACKS,
      '`rfcp_inv_cntl_type`[cur(SG), i] ≠ 0', '`rfcp_inv_cntl_type`[i] ≠ 0',
@@ -101,15 +104,26 @@ CASES = [
     ('a value called as a function', RACKS, RACK_ROW,
      RACK_ROW.replace('`refr_num_of_racks` < 5', '`unit_type`(1) = 81'),
      'unit_type is a value, not a function'),
-    ('a row reading a parameter the table lacks, not marked hand', 'hvac_screens.txt',
+    ('a row reading a parameter the table lacks, not marked hand', os.path.join('hvac', 'hvac_screens.cond.txt'),
      '4892 | Zadivor_4_auth | always false: the test would read *stored* `hvac_s4_auth_ok`[`this_uconn`], '
      'which the parameter table does not hold, and so it reads nothing. | hand',
      '4892 | Zadivor_4_auth | *stored* `hvac_s4_auth_ok`[`this_uconn`].',
      'no parameter named hvac_s4_auth_ok in parameters.txt'),
-    ('a function whose arguments globals.txt cannot read', 'globals.txt',
-     'Mmi_cell                  Mmi_cell                  screens/members.h                     v',
-     'Mmi_cell                  Mmi_cell                  screens/members.h                     x',
+    ('a function whose arguments globals.txt cannot read', os.path.join('common', 'globals.txt'),
+     'Mmi_cell                  Mmi_cell                  screens/common/members.h                    v',
+     'Mmi_cell                  Mmi_cell                  screens/common/members.h                    x',
      'expected "name expression header [arguments]"'),
+    ('a header of the members that globals.txt names and that is gone',
+     os.path.join('common', 'globals.txt'), 'screens/common/members.h ', 'screens/' + 'members.h ',
+     'Mmi_cell: no header screens/members.h'),
+]
+
+# Files a case removes, and the fault that must name what is missing.
+MISSING = [
+    ('a hand body file', os.path.join('refr', 'racks_cond.cpp'),
+     'is marked hand but screens/refr/racks_cond.cpp has no body'),
+    ('the globals file', os.path.join('common', 'globals.txt'),
+     'expected one globals.txt below the rows folder, found none'),
 ]
 
 
@@ -123,9 +137,30 @@ def main():
             if not any(expect in f for f in faults):
                 print('not refused as expected: %s (%r); got %s' % (what, expect, faults[:3]))
                 ok = False
+        for what, rel, expect in MISSING:
+            rows, hand = copy_inputs(tmp)
+            os.remove(os.path.join(rows, rel))
+            faults = run(tmp, rows, hand)
+            if not any(expect in f for f in faults):
+                print('not refused as expected: %s missing (%r); got %s' % (what, expect, faults[:3]))
+                ok = False
+        # No row file at all, and a family with row files in two folders.
+        empty = os.path.join(tmp, 'empty', 'screens')
+        os.makedirs(empty, exist_ok=True)
+        shutil.copy(os.path.join(SCREENS, 'common', 'globals.txt'), empty)
+        faults = run(tmp, empty, empty)
+        if not any('no condition row file (*.cond.txt) below this folder' in f for f in faults):
+            print('a folder without rows not refused: %s' % faults[:3])
+            ok = False
+        rows, hand = copy_inputs(tmp)
+        shutil.copy(os.path.join(rows, RACKS), os.path.join(rows, 'nodes'))
+        faults = run(tmp, rows, hand)
+        if not any('racks: the family has row files in two folders' in f for f in faults):
+            print('a family in two folders not refused: %s' % faults[:3])
+            ok = False
         # A duplicate id, in another family's file.
         rows, hand = copy_inputs(tmp)
-        append(os.path.join(rows, 'lists.txt'), RACK_ROW + '\n')
+        append(os.path.join(rows, 'common', 'lists.cond.txt'), RACK_ROW + '\n')
         faults = run(tmp, rows, hand)
         if not any('id 4296 is listed twice' in f for f in faults):
             print('duplicate id not refused: %s' % faults[:3])

@@ -4,7 +4,8 @@
 Each case copies Mmi/content/ into a temporary directory, spoils one thing, and expects the
 generator (tools/gen_mmi.py) or the phrase build (the program named by QZ_MMI_LNG_BUILD) to refuse
 it with a message that names the fault.  The packed encoder is also checked against the decoder on
-random fields.  Exit status 1 on the first case that is not refused as expected.
+random fields, and the member index (--members with --index) against a copy of screens/: it finds
+a member's body and row, and names a header without a body and an old path whose file is gone.  Exit status 1 on the first case that is not refused as expected.
 """
 
 import os
@@ -264,9 +265,75 @@ def check_phrase_build(tool, tmp):
     return True
 
 
+def run_index(members, out):
+    a = Args()
+    a.content, a.headers, a.members, a.out = CONTENT, os.path.join(ROOT, 'Mmi'), members, out
+    a.params, a.index = os.path.join(ROOT, 'db', 'params'), True
+    return list(gen_mmi.build(a))
+
+
+def rows_of(path):
+    with open(path, encoding='utf-8') as f:
+        return [l.rstrip('\n').split(' | ') for l in f if not l.startswith('#')]
+
+
+def check_member_index(tmp):
+    """The index of the members' folder as it stands, and its refusals."""
+    src = os.path.join(tmp, 'index_src')
+    members = os.path.join(src, 'screens')
+    shutil.copytree(os.path.join(ROOT, 'screens'), members)
+    shutil.copytree(os.path.join(ROOT, 'web'), os.path.join(src, 'web'))
+    out = os.path.join(tmp, 'index_out')
+    faults = run_index(members, out)
+    if faults:
+        print('member index: the members themselves are refused: %s' % faults[:3])
+        return False
+    index = {r[1]: r for r in rows_of(os.path.join(out, 'members.txt'))[1:]}
+    # A hand-written member: the file and line of its body, the flat path it had, its screens.
+    put = index.get('PUF_Put_bp_fld')
+    if not put or not re.match(r'screens/points/bdptputs\.cpp:\d+$', put[3]) or \
+            put[4] != 'screens/bdptputs.cpp':
+        print('member index: Put_bp_fld is not found in screens/points/bdptputs.cpp: %s' % put)
+        return False
+    body_file, line = put[3].split(':')
+    with open(os.path.join(src, body_file), encoding='utf-8') as f:
+        if not f.read().split('\n')[int(line) - 1].startswith('void Put_bp_fld()'):
+            print('member index: the line of Put_bp_fld is not its definition')
+            return False
+    # A condition generated from its row points at the row.
+    row = index.get('VIF_Less_than_max_racks')
+    if not row or not re.match(r'screens/refr/racks\.cond\.txt:\d+$', row[3]):
+        print('member index: Less_than_max_racks does not point at its row: %s' % row)
+        return False
+    params = {r[0]: r for r in rows_of(os.path.join(out, 'params_on_screens.txt'))[1:]}
+    if 'VIF_Less_than_max_racks' not in params.get('refr_num_of_racks', ['', '', ''])[2].split():
+        print('member index: refr_num_of_racks does not name the member that reads it')
+        return False
+    flat = {r[0]: r[1].split() for r in rows_of(os.path.join(out, 'flat_paths.txt'))[1:]}
+    if 'screens/points/get_outputs.cpp' not in flat.get('screens/get_outputs.cpp', []):
+        print('member index: the old flat path screens/get_outputs.cpp is not resolved')
+        return False
+    # A body that went away, an old path whose file is gone, a folder without headers.
+    edit(os.path.join(members, 'points', 'bdptputs.cpp'), 'void Put_bp_fld()', 'void Put_bp_gone()')
+    os.remove(os.path.join(members, 'points', 'get_outputs.h'))
+    faults = run_index(members, out)
+    for expect in ('declares member Put_bp_fld, whose body is in no .cpp file',
+                   'screens/get_outputs.h: no file screens/points/get_outputs.h'):
+        if not any(expect in f for f in faults):
+            print('member index: not refused as expected (%r): %s' % (expect, faults[:3]))
+            return False
+    empty = os.path.join(tmp, 'index_empty', 'screens')
+    os.makedirs(empty)
+    faults = run_index(empty, out)
+    if not any('no header of the screen members below this folder' in f for f in faults):
+        print('member index: a folder without headers is not refused: %s' % faults[:3])
+        return False
+    return True
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
-        ok = check_generator_cases(tmp) and check_packing()
+        ok = check_generator_cases(tmp) and check_packing() and check_member_index(tmp)
         tool = os.environ.get('QZ_MMI_LNG_BUILD')
         if ok and tool:
             ok = check_phrase_build(tool, tmp)

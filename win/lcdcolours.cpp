@@ -1,6 +1,6 @@
 #include "win/lcdcolours.h"
 
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "host/host_reset.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "win/settings.h"
 
 // One selectable size: the LCD font's width (0: its own) and height (a running number from 10 in

@@ -1,19 +1,30 @@
 #include "win/mmiservices.h"
 
 #include "Mmi/altview.h"
+#include "Mmi/audit.h"
+#include "Mmi/histgraph.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmisvc.h"
+#include "Mmi/nodesvc.h"
+#include "Mmi/phrases.h"
 #include "Mmi/watch.h"
 #include "Mmi/refresh.h"
 #include "alarm/alarmcheck.h"
 #include "flash/dirent.h"
 #include "flash/fileio.h"
 #include "flash/filetime.h"
+#include "flash/histcfg.h"
+#include "flash/histcode.h"
 #include "flash/histfiles.h"
 #include "flash/histheap.h"
 #include "flash/textread.h"
+#include "flash/unzipx.h"
+#include "host/host_install.h"
 #include "host/host_lcd.h"
 #include "host/host_reset.h"
+#include "nodes/devslot.h"
+#include "nodes/ioname.h"
 #include "nodes/nodereply.h"
 #include "nodes/nodesteps.h"
 #include "win/lcdcolours.h"
@@ -112,12 +123,27 @@ bool Line_colour_hidden(int32_t pen)
 
 void Install_mmi_services()
 {
+    // The phrase archive is read through the ZIP reader.
+    Mmi_set_lng_reader(Unzip_read_member);
     Mmi_set_services(MMI_SERVICES{
         Text_file_lines, File_time_of, File_size_of, File_stat_of, File_unlink, Open_dir, Read_dir,
         Close_dir, Heap_block, Heap_scan, Archive_page, Archive_header, Archive_pages,
         Alarm_post_event, Check_alarm, Node_init_step, Gn_init_step, Gn_upload_step, Ct_init_step,
         Gn_case_quick_setup, Octl_store_reply, Dev_load_node_devices});
     Svc_set_display_hooks(SVC_DISPLAY_HOOKS{View_switched, Line_colour_hidden});
+    // The grid-edit audit names device parameters as the field nodes' device slots give them.
+    Audit_set_services(AUDIT_SERVICES{Device_parm_name});
+    // The dynamic lists show point names and the device slots' parameters and drop lists.
+    Mmi_set_node_services(MMI_NODE_SERVICES{Get_io_point_name, Dev_parm_count, Dev_parm_name_text,
+                                            Dev_drop_count, Dev_drop_text, Dev_humidity_parm});
+    // The graph shows logged samples in display units, and decodes the history's reply pages
+    // with the history's cursor.
+    Lcd_set_hist_value_fn(Hist_value_int);
+    Hist_graph_set_decoder(Hist_decode_samples);
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "win/mmiservices", Install_mmi_services};
 }
 
 void Link_settings_to_mmi()

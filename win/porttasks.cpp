@@ -4,6 +4,7 @@
 
 #include "db_gen/pv.h"
 #include "host/host_console.h"
+#include "host/host_install.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -111,3 +112,13 @@ void R232_task(MSG_BUF* msg)
         break;
     }
 }
+
+void Port_tasks_install()
+{
+    Task_install(R232_ID, R232_task);
+    Task_install(MODM_ID, Modm_task);
+}
+
+namespace {
+const INSTALL_REGISTRATION task_entry{INSTALL_RANK_TASKS, "win/porttasks:R232,MODM", Port_tasks_install};
+}  // namespace

@@ -19,3 +19,6 @@
 
 void Modm_task(MSG_BUF* msg);
 void R232_task(MSG_BUF* msg);
+// Installs both tasks' bodies once the start-up database is in place: the module's row of the
+// install table (C linkage: win/CMakeLists.txt keeps the row linked by its name).
+extern "C" void Port_tasks_install();

@@ -40,28 +40,8 @@ void Show_main_window_at_start();
 // The Exit command and the close box end here.
 void Confirm_exit();
 
-// The host's way of answering a start-up box that waits for a keypad key (the database start-up
-// and the fix-up): a box with a button for the key and a Cancel button.  True only when the key
-// was chosen there; any other way of closing it leaves the box on the LCD, where only the key
-// takes it down.
-bool Answer_startup_box(const char* text, int32_t key);
-
-// The post-load fix-up's message box: the phrase of that name in the current language, its first
-// two "%d" taking arg1 and arg2, shown as the start-up's blocking box that awaits `key`.
-void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2);
-// Installs the post-load fix-up with the work it asks of the MMI (its boxes) and of the alarms
-// (the class of an alarm definition).
-void Install_db_fixup_hooks();
-// Installs at start what the firmware folders ask of the folders above them: the MMI's phrase
-// archive reader, the database start-up's services and fix-up hooks, the history's start-up part
-// and status line, the graph's history values and the ZIP extraction's progress step.  The unit
-// link's services are installed with the link (Simulator_start).
-void Install_firmware_services();
-
-// What the history lends the unit link and the MMI: DBIF's answers to page and statistics
-// requests and the trend graph's decoding of reply pages.
-void Install_history_services();
-
-// The whole start-up before the main loop (steps after the command line is known).  Returns
-// false when the program must end at once.
+// The whole start-up before the main loop (steps after the command line is known): the install
+// table's services (host/host_install.h), the settings, the display, the unit link, the start-up
+// database, then the tasks' rows of the table and the kernel.  Returns false when the program must
+// end at once.
 bool Simulator_start(char* cmdline);

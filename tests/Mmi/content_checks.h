@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/screenrec.h"

@@ -9,7 +9,7 @@
 
 #include "Mmi/grid.h"
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcdfont.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdfont.h"
 #include "tests/Mmi/mmi_test.h"
 
 // What the recording painters saw, one line per call.

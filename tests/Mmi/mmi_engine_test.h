@@ -10,7 +10,7 @@
 #include "Mmi/drawtext.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/keydisp.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmitask.h"
 #include "Mmi/msgbox.h"

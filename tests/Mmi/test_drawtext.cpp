@@ -4,7 +4,7 @@
 
 #include "Mmi/drawtext.h"
 #include "Mmi/fieldval.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "db/dbput.h"

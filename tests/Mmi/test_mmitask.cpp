@@ -7,7 +7,7 @@
 #include "host/host_clock.h"
 #include "host/host_lcd.h"
 #include "kernel/ktimer.h"
-#include "Mmi/lcdbox.h"
+#include "Mmi/lcd/lcdbox.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
 namespace {

@@ -1,7 +1,10 @@
 // The MMI as a user operates it: start screen, keys through the screens, the stack, access.
 #include <string>
 
+#include "Mmi/fieldedit.h"
+#include "Mmi/refresh.h"
 #include "db/dbmem.h"
+#include "host/host_assert.h"
 #include "host/host_console.h"
 #include "kernel/lang.h"
 
@@ -505,4 +508,56 @@ TEST_F(MmiEngineTest, TheMoveAfterAnEntryNeverFollowsEscOrHomeOntoAnotherScreen)
         EXPECT_EQ(current_screen_moi, below) << leave;
         EXPECT_EQ(current_location, focus) << leave;
     }
+}
+
+// The screen stack's invariant holds through the pushes of a full stack and the pops back; a
+// depth outside the stack, an unknown refresh level or edit mode is caught at the next push.
+TEST_F(MmiEngineTest, CorruptScreenStateIsCaughtAtTheNextPush)
+{
+    To_alarms_menu();
+    Open_screen(1, 1025);
+    for (int i = 0; i < SCREEN_STACK_SIZE + 2; ++i)
+        Key(KEY_PGDN);
+    EXPECT_TRUE(Mmi_screen_sane());
+    Key(KEY_ESC);
+    ASSERT_TRUE(Mmi_screen_sane());
+    struct CASE {
+        const char* what;
+        void (*corrupt)();
+    };
+    const CASE cases[] = {
+        {"negative depth", [] { scr_depth = -1; }},
+        {"depth past the stack", [] { scr_depth = SCREEN_STACK_SIZE + 1; }},
+        {"unknown refresh level", [] { refresh_mode = REFRESH_ENTER + 1; }},
+        {"unknown edit mode", [] { edit_mode = 2; }},
+    };
+    for (const CASE& c : cases) {
+        const int32_t depth = scr_depth;
+        const uint8_t refresh = refresh_mode;
+        const int32_t edit = edit_mode;
+        c.corrupt();
+        EXPECT_FALSE(Mmi_screen_sane()) << c.what;
+        scr_depth = depth;
+        refresh_mode = refresh;
+        edit_mode = edit;
+    }
+#if QZ_ASSERTS_ACTIVE
+    EXPECT_DEATH((refresh_mode = 9, Screen_push(PUSH_NORMAL)), "QZ_ASSERT failed: Mmi_screen_sane\\(\\)");
+#endif
+}
+
+// A pop of nothing on a full stack reads no entry past its end: it goes back to the last entry
+// written, and the stack stays sound (the sanitizer build catches a read past the array).
+TEST_F(MmiEngineTest, APopOfNothingOnAFullStackStaysInsideIt)
+{
+    To_alarms_menu();
+    Open_screen(1, 1025);
+    for (int i = 0; i < SCREEN_STACK_SIZE + 2; ++i)
+        Key(KEY_PGDN);
+    ASSERT_EQ(scr_depth, SCREEN_STACK_SIZE);
+    const MMI_ID last = screen_stack[SCREEN_STACK_SIZE - 1].screen;
+    Screen_pop(0);
+    EXPECT_EQ(scr_depth, SCREEN_STACK_SIZE - 1);
+    EXPECT_EQ(current_screen_moi, last);
+    EXPECT_TRUE(Mmi_screen_sane());
 }

@@ -10,7 +10,7 @@
 #include "Mmi/dynlist.h"
 #include "Mmi/grid.h"
 #include "Mmi/histsetup.h"
-#include "Mmi/lcdbox.h"
+#include "Mmi/lcd/lcdbox.h"
 #include "Mmi/listedit.h"
 #include "Mmi/mminames.h"
 #include "Mmi/msgline.h"
@@ -353,6 +353,17 @@ TEST_F(SetFnTest, ConditionsListsAndScreensAreCalledByTheirIds)
     };
     for (const auto& i : ids)
         EXPECT_EQ(std::string(mo_id[i.id]), i.name) << i.id;
+}
+
+// The keypad test screen's set function clears the display layer's key marks.
+TEST_F(SetFnTest, KeypadTestScreensSetFunctionClearsTheMarks)
+{
+    constexpr MMI_ID CLEAR_TEST_KEYS = 7823;
+    for (int32_t key : {1, 13, 21, 53, 127})
+        Keypad_test_key(key);
+    Call_set_fn(CLEAR_TEST_KEYS);
+    for (int32_t key = 0; key < TEST_KEY_COUNT; ++key)
+        EXPECT_EQ(test_keys[key], 0) << key;
 }
 
 }  // namespace

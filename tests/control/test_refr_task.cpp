@@ -9,6 +9,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_assert.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "system/smon.h"
@@ -119,6 +120,47 @@ TEST_F(RefrTask, InitializeStateTable)
     EXPECT_EQ(pv::digi_override_status(3), 0);
     EXPECT_EQ(pv::refr_rebuild_patterns(), 100);
     EXPECT_EQ(os_buffers_out, 0);
+}
+
+// The task's invariant holds through a start, passes, a stop and a restart; an unknown start
+// state, a fresh task that holds a timer or a plant position past the plant is caught when the
+// task takes its next message.
+TEST_F(RefrTask, CorruptTaskStateIsCaughtAtTheNextMessage)
+{
+    EXPECT_TRUE(Refr_sane());
+    Configure({1, 2}, 2);
+    Start();
+    Seconds(3);
+    EXPECT_TRUE(Refr_sane());
+    Send_initialize();
+    Send_initialize();
+    ASSERT_TRUE(Refr_sane());
+    struct CASE {
+        const char* what;
+        void (*corrupt)();
+    };
+    const CASE cases[] = {
+        {"unknown start state", [] { init_message_count = REFR_STOPPED + 1; }},
+        {"fresh task with a timer", [] { init_message_count = REFR_FRESH; }},
+        {"rack past the plant", [] { rack = REFR_RACKS + 1; }},
+        {"suction group past the plant", [] { suction_group = REFR_SCTN_GRPS + 1; }},
+        {"compressor past the plant", [] { compressor = REFR_COMPS + 1; }},
+        {"circuit past the plant", [] { circuit = REFR_CIRCUITS + 1; }},
+    };
+    for (const CASE& c : cases) {
+        const uint8_t state = init_message_count;
+        const uint8_t r = rack, sg = suction_group, cp = compressor, ct = circuit;
+        c.corrupt();
+        EXPECT_FALSE(Refr_sane()) << c.what;
+        init_message_count = state;
+        rack = r;
+        suction_group = sg;
+        compressor = cp;
+        circuit = ct;
+    }
+#if QZ_ASSERTS_ACTIVE
+    EXPECT_DEATH((init_message_count = REFR_STOPPED + 1, Seconds(1)), "QZ_ASSERT failed: Refr_sane\\(\\)");
+#endif
 }
 
 TEST_F(RefrTask, ClearRackRelayOverridesByStatus)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"

@@ -6,6 +6,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "control/patterns.h"
+#include "control/refr_state.h"
 #include "control/suction.h"
 #include "db/dbget.h"
 #include "db/dbput.h"

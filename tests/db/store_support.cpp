@@ -4,6 +4,7 @@
 
 #include "db/dbheap.h"
 #include "db/dblayout.h"
+#include "db/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbver.h"
 #include "kernel/kvars.h"
@@ -11,6 +12,9 @@
 void StoreTest::SetUp()
 {
     QzDbTest::SetUp();
+    // The stream is tested as it loads, without the post-load fix-up the install table gives it;
+    // the fix-up's own tests install it (Db_fixup_install).
+    db_load_services = DB_LOAD_SERVICES{};
     Db_store_reset();
     std::memset(&db_memory, 0, sizeof db_memory.sram);
     std::memset(db_memory.body + (DB_HEAP_START - DB_HEADER_SIZE), 0, DB_MEMORY_SIZE - DB_HEAP_START);

@@ -9,6 +9,7 @@
 #include "db/dbfinish.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
+#include "db/dbload.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/dbstartup.h"
@@ -356,6 +357,8 @@ TEST_F(Cal, ValuesAreSentToTheBoardPointOnTheControllerOnly)
 
 TEST_F(Cal, ASavedLineWithAForwardReferenceLoadsRepaired)
 {
+    // The start-up's finishing step repairs the line, not the load's fix-up.
+    db_load_services = DB_LOAD_SERVICES{};
     db_startup_services.cal_formula_check = Cal_formula_check;
     pv::cal_formula_units(P - 1) = 8;
     pv::cal_formula_style(P - 1) = 41;

@@ -4,6 +4,7 @@
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbstartup.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
 #include "db_gen/pv.h"
@@ -33,7 +34,7 @@ protected:
     {
         StoreTest::SetUp();
         messages.clear();
-        db_fixup_message_box = Record_message;
+        db_startup_services.fixup_message_box = Record_message;
         std::memset(&stream, 0, sizeof stream);
         stream.load_type = DB_LOAD_ALL;
         stream.version = DB_BUILD_VERSION;
@@ -190,7 +191,7 @@ TEST_F(DbFixup, OldAlarmRoutingAndRetripsBecomeActions)
 
 TEST_F(DbFixup, AlarmActionsFollowTheAlarmClassWhenTheAlarmsAreInstalled)
 {
-    db_alarm_class_of = [](int32_t lookup) -> int32_t { return lookup == 0 ? -1 : lookup - 1; };
+    db_startup_services.alarm_class_of = [](int32_t lookup) -> int32_t { return lookup == 0 ? -1 : lookup - 1; };
     const struct {
         uint8_t lookup;
         uint8_t action;

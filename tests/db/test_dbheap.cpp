@@ -10,6 +10,7 @@
 #include "db/dblayout.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_assert.h"
 #include "tests/db/store_support.h"
 
 namespace {
@@ -77,6 +78,42 @@ TEST_F(Heap, PostingKeepsTheLeadingExtent)
     EXPECT_EQ(Dims(row), (std::vector<uint16_t>{1, 1, 1}));
     EXPECT_EQ(dbparm.free_addr, sram.dbheap);
     EXPECT_EQ(dbparm.free_tot, static_cast<int32_t>(Heap_size()));
+}
+
+// The heap's invariant holds after posts; an operation record left pending or free-space
+// bookkeeping that lost its place in the heap is caught, at the latest when the next post ends.
+TEST_F(Heap, CorruptBookkeepingIsCaughtWhenThePostEnds)
+{
+    const int32_t row = R(rfct_target_temp);
+    Fill_temps(350);
+    pv::raw::rfct_target_temp(1, 2) = 123;
+    Db_heap_post(row);
+    ASSERT_TRUE(Db_heap_sane());
+    static DB_PARM_LAYOUT kept;
+    kept = dbparm;
+    struct CASE {
+        const char* what;
+        void (*corrupt)();
+    };
+    const CASE cases[] = {
+        {"operation left pending", [] { sram.atomic.u = DB_HEAP_OP_BLOCK; }},
+        {"unknown operation", [] { sram.atomic.u = 9; }},
+        {"free size off by one", [] { ++dbparm.free_size; }},
+        {"free space behind the heap", [] { dbparm.free_addr = dbparm.heap_end + 2; dbparm.free_size = -2; }},
+        {"negative free total", [] { dbparm.free_tot = -1; }},
+    };
+    for (const CASE& c : cases) {
+        c.corrupt();
+        EXPECT_FALSE(Db_heap_sane()) << c.what;
+        std::memset(&sram.atomic, 0, sizeof sram.atomic);
+        dbparm = kept;
+        EXPECT_TRUE(Db_heap_sane()) << c.what;
+    }
+#if QZ_ASSERTS_ACTIVE
+    // Rewritten in place, the post leaves the free space as it found it.
+    pv::raw::rfct_target_temp(0, 0) = 400;
+    EXPECT_DEATH((++dbparm.free_size, Db_heap_post(row)), "QZ_ASSERT failed: Db_heap_sane\\(\\)");
+#endif
 }
 
 TEST_F(Heap, HolesAndCompaction)

@@ -218,7 +218,7 @@ TEST_F(HistFiles, AnOlderArchiveIsMovedIntoTheTwoFiles)
 {
     Define_ldp(1, 255, hist_state, 1, 0);
     Collect();
-    hist_boot_status = Status;
+    hist_file_services.boot_status = Status;
     for (int records : {3, 101}) {
         std::string old;
         for (int k = 0; k < records; ++k) {

@@ -118,7 +118,7 @@ void HistTest::SetUp()
     std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
     std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
     hist_step_probe = nullptr;
-    hist_boot_status = nullptr;
+    hist_file_services = HIST_FILE_SERVICES{};
     Hist_task_reset();
     Hist_heap_reset();
     Hist_files_init();

@@ -11,6 +11,7 @@
 #include "flash/histfiles.h"
 #include "flash/histheap.h"
 #include "flash/histwrite.h"
+#include "host/host_assert.h"
 #include "tests/flash/test_hist_fixture.h"
 
 namespace {
@@ -142,6 +143,43 @@ TEST_F(HistHeap, BackupAndRestartGiveBackThePages)
     Sample(1, &t);
     EXPECT_EQ(Hist_dram_page(1)->hdr.end, t);
     EXPECT_EQ(Trend(2).at(t), static_cast<int32_t>((2 * 7919u + t / 5 * 104729u) % 60000u));
+}
+
+// The journal's invariant holds after every committed operation of a backup with a flush; an
+// operation left pending, heap 1's offsets outside its ring or a chain that loops on itself is
+// caught, at the latest when the next operation is committed.
+TEST_F(HistHeap, CorruptJournalStateIsCaughtAtTheNextCommit)
+{
+    Define_words(80);
+    uint32_t t = T0;
+    Sample(150, &t);
+    Hist_backup_now();
+    Sample(120, &t);
+    Hist_backup_now();
+    ASSERT_GT(Flash_heaps(), 0);
+    ASSERT_TRUE(Hist_journal_sane());
+    const SNAPSHOT world = Take_snapshot(true);
+    struct CASE {
+        const char* what;
+        void (*corrupt)();
+    };
+    const CASE cases[] = {
+        {"operation left pending", [] { pv::hist_sram_atomic(0) = HJ_INFO_SET; }},
+        {"heap 1 data beyond its ring", [] { Hist_heap_info(1)->data_gap = static_cast<uint32_t>(HIST_HEAP_RING) << 16; }},
+        {"heap 1 gap beyond its ring", [] { Hist_heap_info(1)->data_gap = 0xFFFF; }},
+        {"a heap its own predecessor", [] { Hist_heap_info(3)->prev = 3; }},
+        {"a predecessor past the last heap", [] { Hist_heap_info(2)->prev = HIST_HEAP_COUNT + 1; }},
+    };
+    for (const CASE& c : cases) {
+        c.corrupt();
+        EXPECT_FALSE(Hist_journal_sane()) << c.what;
+        Put_snapshot(world);
+        EXPECT_TRUE(Hist_journal_sane()) << c.what;
+    }
+#if QZ_ASSERTS_ACTIVE
+    EXPECT_DEATH((Hist_heap_info(3)->prev = 3, Hist_journal_info_clear(1)),
+                 "QZ_ASSERT failed: Hist_journal_sane\\(\\)");
+#endif
 }
 
 TEST_F(HistHeap, AJournalEntryLeftUnrunIsFinishedAtStart)

@@ -1,11 +1,14 @@
 // Scheduler: priority order, nesting inside sends, ajsenw, refusals, delays, mailboxes, dumps.
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
+#include "kernel/sched_sane.h"
 #include "tests/support/fixture.h"
+#include "host/host_assert.h"
 #include "host/host_clock.h"
 #include "host/host_pump.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -404,4 +407,31 @@ TEST_F(Sched, TaskDumps)
     EXPECT_EQ(t, "  07: REFR      0.000    0.000 No  39 39\n"
                  "E 08: HIST      0.000    0.000 No  58 58\n"
                  "  09: RTIM      0.000    0.000 Yes 22 22\n");
+}
+
+// The queues' invariant holds while tasks are queued and run; a pending queue out of run order
+// (a more urgent task behind a less urgent one) is caught at the next transition.
+TEST_F(Sched, QueueOutOfRunOrderIsCaughtAtTheNextTransition)
+{
+    Queue_task(HIST_ID - 199, Msg(1));   // priority 58
+    Queue_task(REFR_ID - 199, Msg(2));   // priority 39: runs first
+    ASSERT_EQ(task_queue_len, 2);
+    EXPECT_EQ(pending_task_queue[0].row, REFR_ID - 199);
+    EXPECT_TRUE(Sched_sane());
+    std::swap(pending_task_queue[0], pending_task_queue[1]);
+    EXPECT_FALSE(Sched_sane());
+#if QZ_ASSERTS_ACTIVE
+    EXPECT_DEATH(Queue_task(OFFL_ID - 199, nullptr), "QZ_ASSERT failed: Sched_sane\\(\\)");
+#endif
+    std::swap(pending_task_queue[0], pending_task_queue[1]);
+    // A row outside the task table, and a stack that lost its master at the bottom.
+    pending_task_queue[1].row = TASK_ROWS;
+    EXPECT_FALSE(Sched_sane());
+    pending_task_queue[1].row = HIST_ID - 199;
+    task_stack[0].row = HIST_ID - 199;
+    EXPECT_FALSE(Sched_sane());
+    task_stack[0].row = 0;
+    EXPECT_TRUE(Sched_sane());
+    Run_all_pending_tasks();   // neither has a body here: both buffers are given back
+    EXPECT_TRUE(Sched_sane());
 }

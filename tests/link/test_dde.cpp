@@ -1,6 +1,6 @@
 // The unit link between programs: a controller of this process talks through the relay (run in
 // this process too) with a front end played by the test, and hostile pokes reach its callback.
-#include "tests/link/link_dir.h"
+#include "tests/support/link_dir.h"
 #include "tests/link/link_fixture.h"
 #include "tests/link/raw_link.h"
 #include "tools/relay.h"

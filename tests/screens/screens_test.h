@@ -12,7 +12,7 @@
 
 #include "Mmi/mmitables.h"
 #include "mmi_gen/mmi_ids.h"
-#include "screens/install.h"
+#include "screens/common/install.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
 class ScreensTest : public MmiEngineTest {

@@ -20,8 +20,8 @@
 #include "flash/histcfg.h"
 #include "kernel/datetime.h"
 #include "nodes/devslot.h"
-#include "screens/histsetup.h"
-#include "screens/histviews.h"
+#include "screens/history/hist_setup_members.h"
+#include "screens/history/histviews.h"
 #include "tests/screens/alarm_screens_test.h"
 #include "tests/support/circuit_plant.h"
 

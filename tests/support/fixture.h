@@ -1,23 +1,17 @@
 // The fixture every test suite starts from: every module linked into the suite back at its start
-// state (the reset table of host/host_reset.h), a virtual clock and captured console output.
+// state (the reset table of host/host_reset.h) and the services installed as the program installs
+// them (the install table of host/host_install.h), a virtual clock, captured console output
+// (tests/support/host_fixture.h), and the kernel's pending tasks run after each dispatch as the
+// main loop runs them.  A test that wants a seam empty or a stand-in of its own sets that after
+// the fixture; a test installs the bodies of the tasks it runs (Task_install, or the tasks' rows
+// of the table as the program's start runs them).
 #pragma once
-#include <gtest/gtest.h>
+#include "tests/support/host_fixture.h"
 
-#include <cstdint>
-#include <string>
-
-// Captured screen output of PcPrintf, with carriage returns removed.
-extern std::string captured_console;
-
-class QzTest : public ::testing::Test {
+class QzTest : public QzHostTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // Advance the virtual clock by ms, running due timers and pending tasks like the main loop.
-    static void Advance(uint32_t ms);
-    // Take the console output captured so far and clear it.
-    static std::string Console();
 };
 
 // Reset everything the fixture controls (callable from suites that use their own fixture).

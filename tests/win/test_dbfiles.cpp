@@ -34,6 +34,7 @@
 #include "db/dbstartup.h"
 #include "Mmi/mminames.h"
 #include "tests/Mmi/mmi_test.h"
+#include "win/services.h"
 #include "win/startup.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/disk_limit.h"
@@ -518,7 +519,6 @@ protected:
                 shown_boxes.push_back({kind, text});
         };
         db_startup_services.answer_box = [](const char*, int32_t) { return true; };
-        Install_db_fixup_hooks();
     }
     // Saves the database as a file of an older build's version and loads it back.
     void Load_as_version(int32_t version)

@@ -54,7 +54,6 @@ protected:
         Hist_archive_limit_set();
         task_table[HIST_ID - 199].entry = Hist_task;
         task_table[DBIF_ID - 199].entry = Dbif_task;
-        Install_history_services();
         for (TASK_ID id : {DBIF_ID, HIST_ID}) {
             MSG_BUF* m = nullptr;
             ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);

@@ -1,6 +1,6 @@
 // The PC keyboard and mouse as the keypad: the codes of keys, characters and mouse actions in
 // both display styles.
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmistart.h"
 #include "kernel/kvars.h"

@@ -1,6 +1,6 @@
 // The LCD's colour attributes: referenced colour variables, the complement rule, printing and
 // attributes outside the table.
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "tests/support/fixture.h"
 #include "win/lcdcolours.h"
 #include "win/settings.h"

@@ -1,8 +1,8 @@
 // The LCD window's size table, the choice of the nearest size, placement and cell metrics.
 #include "tests/support/fixture.h"
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 #include "host/host_ini.h"
-#include "Mmi/lcdbox.h"
+#include "Mmi/lcd/lcdbox.h"
 #include "host/host_lcd.h"
 #include "win/lcdgeom.h"
 #include "win/settings.h"

@@ -6,7 +6,7 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "tests/support/db_fixture.h"
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 #include "tests/win/win_menu_fake.h"
 #include "host/host_console.h"
 #include "host/host_ini.h"

@@ -8,7 +8,7 @@
 #include "Mmi/phrases.h"
 #include "tests/Mmi/mmi_test.h"
 #include "tests/support/db_fixture.h"
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 #include "host/host_msgbox.h"
 #include "host/host_paths.h"
 #include "win/dbfiles.h"

@@ -10,7 +10,7 @@
 #include "win/settings.h"
 #include "win/startup.h"
 
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 
 #include <cstdio>
 #include <cstdlib>

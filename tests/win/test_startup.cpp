@@ -1,18 +1,22 @@
 // Product mode and start-up database from the command line; the start's and the exit's work on
 // the main window and the settings file.
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmistart.h"
+#include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "db/dbstartup.h"
 #include "db/dbwrap.h"
+#include "control/refr_task.h"
+#include "system/smon.h"
+#include "host/host_install.h"
 #include "flash/memfile.h"
 #include "flash/unzipx.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 #include "db/dbstartup.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
@@ -20,6 +24,7 @@
 #include "host/host_window.h"
 #include "win/console.h"
 #include "win/settings.h"
+#include "win/services.h"
 #include "win/startup.h"
 
 #include <cstdio>
@@ -247,7 +252,24 @@ std::string Progress_line()
 
 TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
 {
-    Install_firmware_services();
+    // The install table holds the rows of every module linked here: the program's own, the
+    // screen members' and the tasks'.  The fixture ran the services; the tasks' rows run where the
+    // program starts the kernel, and only the controller runs the refrigeration task.
+    for (const char* row : {"win/services", "win/mmiservices", "win/porttasks:R232,MODM", "screens/common/install",
+                            "control/refr_task", "control/refr_task:REFR", "db/dbfixup", "link/globalput"})
+        EXPECT_NE(Install_find(row), nullptr) << row;
+    EXPECT_EQ(Task_entry(SMON_ID).entry, nullptr);
+    Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);
+    EXPECT_EQ(Task_entry(REFR_ID).entry, &Refr_task);
+    EXPECT_EQ(Task_entry(SMON_ID).entry, &Smon_task);
+    Task_install(REFR_ID, nullptr);
+    unit_type = UNIT_TYPE_FRONT_END;
+    Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);
+    EXPECT_EQ(Task_entry(REFR_ID).entry, nullptr);
+    EXPECT_EQ(Task_entry(MMIT_ID).entry, &Mmi_task);
+    unit_type = UNIT_TYPE_CONTROLLER;
+    for (TASK_ID id : {SMON_ID, DBIF_ID, R232_ID, MODM_ID, ETHR_ID, RTIM_ID, ALRM_ID, HIST_ID, MMIT_ID})
+        Task_install(id, nullptr);
     Mmi_build_tables();
     static uint8_t frame[LCD_FRAME_SIZE_C16];
     lcd.type = LCD_MODE_C16;   // a graphic display, where the start-up line is drawn at once
@@ -295,6 +317,8 @@ protected:
         box_polls = 0;
         keypad_keys.clear();
         keypad_answers.clear();
+        // The box's own stand-ins only: the program's services the fixture installed are left out.
+        db_startup_services = DB_STARTUP_SERVICES{};
         db_startup_services.answer_box = Answer_startup_box;
         db_startup_services.messagebox_show = [](int32_t kind, int32_t (*cb)(int32_t), const char*) {
             if (kind != 0)

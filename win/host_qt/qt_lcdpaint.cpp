@@ -1,7 +1,7 @@
 #include "win/host_qt/qt_lcdpaint.h"
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcdfont.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/lcd/lcdfont.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitables.h"

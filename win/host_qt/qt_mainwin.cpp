@@ -1,7 +1,7 @@
 #include "win/host_qt/qt_mainwin.h"
 
 #include "Mmi/grid.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "host/host_pump.h"
 #include "host/host_timer.h"
 #include "kernel/kvars.h"

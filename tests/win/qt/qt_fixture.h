@@ -4,7 +4,7 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "tests/support/db_fixture.h"
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 #include "tests/win/win_menu_fake.h"
 #include "host/host_pump.h"
 #include "win/host_qt/qt_mainwin.h"

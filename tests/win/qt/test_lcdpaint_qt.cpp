@@ -1,6 +1,6 @@
 // The LCD's pixels: the graphic style's frame through its colour table and scaled by nearest
 // neighbour, the text style's drawing operations into the backing image, and the screenshot.
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/mmitables.h"

@@ -3,7 +3,7 @@
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "tests/support/db_fixture.h"
-#include "tests/win/ini_env.h"
+#include "tests/support/ini_env.h"
 #include "win/console.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"

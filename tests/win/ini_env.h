@@ -1,5 +1,0 @@
-// The settings file of the win test program lives in a fresh temporary directory: the variable is
-// set before main, so the first settings call of any test takes it.
-#pragma once
-
-bool Test_ini_env_ready();

@@ -1,0 +1,185 @@
+#include "win/services.h"
+
+#include "Mmi/audit.h"
+#include "Mmi/mmiboot.h"
+#include "Mmi/mmiengine.h"
+#include "Mmi/mminames.h"
+#include "Mmi/msgbox.h"
+#include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
+#include "Mmi/textupd.h"
+#include "alarm/alarmdef.h"
+#include "db/chg_cal.h"
+#include "db/chg_syst.h"
+#include "db/dbstartup.h"
+#include "flash/histcfg.h"
+#include "flash/histfiles.h"
+#include "flash/histread.h"
+#include "flash/unzipx.h"
+#include "host/host_install.h"
+#include "host/host_msgbox.h"
+#include "host/host_window.h"
+#include "kernel/kernel.h"
+#include "link/linksvc.h"
+#include "link/unitcmd.h"
+#include "nodes/nodereply.h"
+#include "system/byteorder.h"
+#include "system/rtim.h"
+#include "system/smon.h"
+#include "win/console.h"
+#include "win/dbfiles.h"
+#include "win/settings.h"
+#include "win/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// A phrase text with numbers put in: each of the first FIXUP_BOX_NUMBERS "%d" takes the next
+// number and "%%" gives one "%"; any other "%" is copied as it stands.  Phrase texts can come from
+// a text-update file, so they are never handed to printf as a format.
+constexpr int32_t FIXUP_BOX_NUMBERS = 2;
+constexpr size_t FIXUP_BOX_TEXT_SIZE = 600;
+constexpr int32_t FIXUP_BOX_KIND = -1;   // the start-up's blocking box
+constexpr size_t NUMBER_TEXT_SIZE = 12;  // a signed 32-bit number and its NUL
+void Put_numbers_in_phrase(char* out, size_t size, const char* text, const int32_t (&numbers)[FIXUP_BOX_NUMBERS])
+{
+    size_t n = 0;
+    int32_t used = 0;
+    for (const char* p = text; *p && n + 1 < size; ++p) {
+        if (p[0] == '%' && p[1] == 'd' && used < FIXUP_BOX_NUMBERS) {
+            char digits[NUMBER_TEXT_SIZE];
+            const int len = std::snprintf(digits, sizeof digits, "%d", numbers[used++]);
+            for (int k = 0; k < len && n + 1 < size; ++k)
+                out[n++] = digits[k];
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out[n++] = '%';
+            ++p;
+        } else {
+            out[n++] = *p;
+        }
+    }
+    out[n] = '\0';
+}
+
+// The start-up progress line with a phrase whose first "%d" takes the number.
+void Progress_phrase(int32_t phrase_id, int32_t number)
+{
+    char shown[FIXUP_BOX_TEXT_SIZE];
+    Put_numbers_in_phrase(shown, sizeof shown, Phrase_text(static_cast<MMI_ID>(phrase_id)), {number, 0});
+    Boot_status_text(shown);
+}
+
+// The ZIP extraction's progress step: in modes 2 and 3 the start-up line names the member being
+// extracted; the extraction always goes on.
+constexpr int32_t UNZIP_SHOWN_MODE_FIRST = 2, UNZIP_SHOWN_MODE_LAST = 3;
+int32_t Unzip_show_progress(const UNZIP_PROGRESS* p)
+{
+    if (p->mode >= UNZIP_SHOWN_MODE_FIRST && p->mode <= UNZIP_SHOWN_MODE_LAST) {
+        const MMI_ID extracting = Phrase_id_of_name("Extracting");
+        char line[FIXUP_BOX_TEXT_SIZE];
+        std::snprintf(line, sizeof line, "%s %s", extracting ? Phrase_text(extracting) : "Extracting",
+                      p->display_name ? p->display_name : "");
+        Boot_status_text(line);
+    }
+    return 0;
+}
+
+// What the database start-up asks of the MMI, the history and the database files.  The host
+// also offers the start-up's waiting boxes its own way (Answer_startup_box), so that a run
+// without a keypad (a script, or standard error without a display) is not left waiting.  The
+// post-load fix-up shows its boxes the same way and converts old alarm routings by the alarm
+// definitions' classes; the clock task refreshes the clock globals.
+void Install_db_startup_services()
+{
+    DB_STARTUP_SERVICES& s = db_startup_services;
+    s.mmi_ready = [] { return !Task_entry(MMIT_ID).entry || mmi_init_counter >= 1; };
+    s.messagebox_show = [](int32_t kind, int32_t (*key_cb)(int32_t), const char* text) {
+        Messagebox_show(kind, key_cb, text, "");
+    };
+    s.messagebox_drawn = [] { return draw_messagebox != 0; };
+    s.messagebox_done = [] { draw_messagebox = 0; };
+    s.clear_screen = Mmi_clear_screen;
+    s.answer_box = Answer_startup_box;
+    s.progress = Boot_status_text;
+    s.progress_phrase = Progress_phrase;
+    s.load_database_file = Load_database_file;
+    s.cal_formula_check = Cal_formula_check;
+    s.hist_ldp_create = Hist_ldp_create;
+    s.hist_delete_point = Hist_delete_point;
+    s.history_restore = Hist_restore;
+    s.software_time = [] { return software_time; };
+    s.audit_entry = [](const char* phrase) { Audit_phrase_entry(Phrase_id_of_name(phrase), "", ""); };
+    s.clock_refresh = [] { Update_clock_globals(0); };
+    s.fixup_message_box = Fixup_message_box;
+    s.alarm_class_of = Alarm_class_of;
+}
+
+// What the actions of the system settings ask of the host, the MMI and the unit link.
+void Install_syst_services()
+{
+    syst_services.set_window_title = Set_unit_window_title;
+    syst_services.write_nav_setting = [](const char* key, int32_t value) {
+        const INI_SETTING& row = ini_settings[std::strcmp(key, "ArrowNav") == 0 ? INI_ArrowNav : INI_EnterNav];
+        *row.value = value;
+        Ini_write_setting(row);
+    };
+    syst_services.holiday_reminder = [] {
+        Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_digit_key,
+                        Phrase_text(Phrase_id_of_name("Each_holiday_must_ETC")), "");
+    };
+    syst_services.text_update_fileinfo = Text_update_fileinfo;
+    syst_services.send_unit_cmd = Send_unit_cmd;
+}
+
+// What the unit link asks of the program, the system tasks and the nodes; DBIF answers the
+// history's page requests (at most the link's 60 samples) and statistics.
+void Install_link_services()
+{
+    Link_install_services(LINK_SERVICES{
+        Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); }, Get_unit_identity,
+        Set_unit_identity,
+        [](MSG_BUF* msg, int32_t count) -> int32_t {
+            Hist_page_fetch(msg, count);
+            return 0;
+        },
+        [](MSG_BUF* msg) -> int32_t {
+            Hist_stats_fetch(msg);
+            return 0;
+        },
+        Octl_store_reply, software_time});
+}
+
+// The start-up progress lines of the history files and the ZIP extraction.
+void Install_progress_lines()
+{
+    hist_file_services.boot_status = Boot_status_text;
+    Unzip_set_progress_step(Unzip_show_progress);
+}
+
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "win/services", Program_services_install};
+}  // namespace
+
+void Program_services_install()
+{
+    Install_db_startup_services();
+    Install_progress_lines();
+    Install_syst_services();
+    Install_link_services();
+}
+
+bool Answer_startup_box(const char* text, int32_t key)
+{
+    const char key_char = static_cast<char>(key);
+    return key > 0 && key <= UINT8_MAX && Host_key_box(hwnd_main, szLcdDesc, text, key_char) == key_char;
+}
+
+void Fixup_message_box(int32_t key, const char* phrase, int32_t arg1, int32_t arg2)
+{
+    const MMI_ID id = Phrase_id_of_name(phrase);
+    const char* text = id ? Phrase_text(id) : phrase ? phrase : "";
+    char shown[FIXUP_BOX_TEXT_SIZE];
+    Put_numbers_in_phrase(shown, sizeof shown, text, {arg1, arg2});
+    Boot_message_box(FIXUP_BOX_KIND, key, "%s", shown);
+}
