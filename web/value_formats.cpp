@@ -76,7 +76,7 @@ char* Format_float_case_name(char* out, size_t size, int32_t rack, int32_t g, in
         const int32_t first = Node_at(rfgn_addr, g, c, 1).slot;
         if (!Has_slot(first))
             return Format_text(out, size, "%s", Phrase(FPH_Not_Used));
-        const bool multi = (device_slot[Slot_of(first) - 1].category[1] & DEV_CATEGORY2_MULTI_EVAP) != 0;
+        const bool multi = (Dev_category(&device_slot[Slot_of(first) - 1], 1) & DEV_CATEGORY2_MULTI_EVAP) != 0;
         const int32_t node = Node_at(rfgn_addr, g, c, multi ? 1 : k).slot;
         if (!node)
             return Format_text(out, size, "%s", Phrase(FPH_Error));
@@ -507,7 +507,7 @@ bool Point_in_whole_units(int32_t point, int32_t row)
 bool Generic_meter(int32_t node)
 {
     const int32_t slot = Slot_of(node);
-    return In(slot, 1, DEVICE_SLOT_COUNT) && device_slot[slot - 1].category[0] == DEV_CATEGORY1_METER;
+    return In(slot, 1, DEVICE_SLOT_COUNT) && Dev_category(&device_slot[slot - 1], 0) == DEV_CATEGORY1_METER;
 }
 
 double Real_in_row(double v, int32_t row)

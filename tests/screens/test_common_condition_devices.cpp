@@ -530,7 +530,7 @@ TEST_F(GenericNodes, ParameterTypeMembersExcludeEachOther)
     Slot().parm[1].type = DEV_PARM_FLOAT;
     Slot().parm[2].type = DEV_PARM_INT;
     Slot().parm[3].type = DEV_PARM_BOOL;
-    Slot().parm[3].list = 1;   // a list parameter of type 'B' is a list parameter
+    Slot().parm[3].enum_list = 1;   // a list parameter of type 'B' is a list parameter
     Parameter_list({1, 2, 3, 4, 0, 301});
     const MMI_ID members[] = {VIF_Is_this_generic_lparam, VIF_Is_this_generic_bparam, VIF_Is_this_generic_fparam,
                               VIF_Is_this_generic_iparam};
