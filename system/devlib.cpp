@@ -12,6 +12,7 @@
 #include "db/chg_services.h"
 #include "db/dbdevslot.h"
 #include "db/dbstartup.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
@@ -56,11 +57,11 @@ void Devlib_reset()
     std::memset(rpn_to_fpn, 0, sizeof rpn_to_fpn);
     fpn_map = fpn_identity;
     dev_progress_name[0] = '\0';
-    Devlib_services_install();
 }
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/devlib", Devlib_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "system/devlib", Devlib_services_install};
 }
 
 void Dev_register_archive()
@@ -293,7 +294,7 @@ const char* Lang_name(uint8_t lang) { return lang < LANG_COUNT ? lang_info[lang]
 
 // ---- Services for the layers below.
 
-void Devlib_services_install()
+extern "C" void Devlib_services_install()
 {
     db_startup_services.dev_build_device_list = Dev_build_device_list;
     chg_services.dev_load_device_file = Dev_load_device_file;

@@ -148,5 +148,5 @@ void Dev_map_fpn_list(int16_t* list, int32_t count);
 
 // What the library installs for the layers below it: the start-up's device-list step and the
 // change actions of the node's device file and user file.
-void Devlib_services_install();
+extern "C" void Devlib_services_install();
 void Devlib_reset();
