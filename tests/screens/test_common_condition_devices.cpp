@@ -816,7 +816,7 @@ TEST_F(DeviceConditions, DeviceFamiliesOfTheSelectedSlot)
                                 VIF_Not_lennox_and_CarrierUPC_device, VIF_Not_qzd_device};
     for (int32_t s = 0; s < DEVICE_SLOT_COUNT; ++s)
         std::strcpy(device_slot[s].model_key, "LENNOX_020x");
-    std::strcpy(device_slot[4].model_key, "QZD102_010x");
+    std::strcpy(device_slot[4].model_key, "QZD-102_010x");
     for (int32_t slot : {0, 11}) {
         cur_dim[DK_DFILE] = slot;
         for (MMI_ID m : families)
