@@ -345,7 +345,8 @@ void Format_gn_field_value(int32_t node, int32_t slot, int32_t parm, int32_t* di
         field_value.mmi_fld_kind = FV_FLOAT + (decimals > 0 ? decimals : 1);
         field_value.mmi_fld_flag = FV_NO_MIN;
         field_value.mmi_fld_max = FV_NO_MAX;
-        if (decimals < 0)
+        // The no-value marker, or a value wider than the field, shows "NaN".
+        if (decimals < 0 || static_cast<int32_t>(std::strlen(text)) > VALUE_WIDTH)
             Format_text(text, sizeof text, "%s", Phrase(FPH_NaN));
         kind = DISPLAY_KIND_REAL;
         break;
