@@ -1,5 +1,6 @@
 #include "control/hvac_io.h"
 
+#include "control/outputs.h"
 #include "control/pointio.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
@@ -34,13 +35,13 @@ int32_t Hvac_ro_override(int32_t p) { return Hvac_ro_assigned(p) ? Digi_override
 
 void Hvac_relay(int32_t value, int32_t p)
 {
-    if (Hvac_ro_assigned(p))
+    if (Hvac_ro_assigned(p) && !Digi_value_held(Digi_override(p)))
         Digi_output_direct(value, p);
 }
 
 void Hvac_analog_out(float value, int32_t p)
 {
-    if (Point_assigned(BDPT_KIND_VO, p))
+    if (Point_assigned(BDPT_KIND_VO, p) && !Anlg_value_held(Anlg_override(p)))
         Anlg_output_direct(value, p);
 }
 

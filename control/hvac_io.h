@@ -8,8 +8,8 @@
 //
 // Writes go through the global put family, and only when the value differs from what is stored:
 // a put of the stored value changes nothing, and leaving it out keeps the pass over 45 units
-// short.  Output writes do not look at the point's override status: the steps decide themselves
-// which relays a manual override keeps.
+// short.  An output held by hand or forced (override status 2, 4 or 5) keeps its state whatever
+// the steps write.
 #pragma once
 #include <cstdint>
 
@@ -30,7 +30,7 @@ bool Hvac_ro_assigned(int32_t p);
 int32_t Hvac_ro_override(int32_t p);
 
 // Writes of a relay's value (0 or 1) and of an analog output; nothing for a point that is not
-// assigned.
+// assigned or is held.
 void Hvac_relay(int32_t value, int32_t p);
 void Hvac_analog_out(float value, int32_t p);
 

@@ -285,18 +285,23 @@ void Shutdown_outputs()
     }
 }
 
-// A relay held by hand never runs with the other speed: the one held on is switched off while
-// the other is commanded.
+// The two speed relays never run at once.  A relay held on by hand keeps its state, as every
+// relay under override does: the speed the task commanded goes off instead, and the next pass
+// shows the fan in Manual On.
 void Two_speed_interlock()
 {
     const int32_t u0 = hvac_cur_unit - 1;
     const int32_t lo = pv::hvfn_lo_speed(u0);
     const int32_t hi = pv::hvfn_hi_speed(u0);
     int32_t v = 0;
-    if (Hvac_ro_override(lo) != 0 && Hvac_ro(lo, &v) && v == 1 && hvac_fan_hi_on == 1)
-        Hvac_relay(0, lo);
-    if (Hvac_ro_override(hi) != 0 && Hvac_ro(hi, &v) && v == 1 && hvac_fan_lo_on == 1)
+    if (Hvac_ro_override(lo) != 0 && Hvac_ro(lo, &v) && v == 1 && hvac_fan_hi_on == 1) {
         Hvac_relay(0, hi);
+        hvac_fan_hi_on = 0;
+    }
+    if (Hvac_ro_override(hi) != 0 && Hvac_ro(hi, &v) && v == 1 && hvac_fan_lo_on == 1) {
+        Hvac_relay(0, lo);
+        hvac_fan_lo_on = 0;
+    }
 }
 
 // --------------------------------------------------------------------------------------------
