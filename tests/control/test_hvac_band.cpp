@@ -91,4 +91,21 @@ TEST_F(HvacBand, TwoStagesHoldTheSpaceBetweenTheirTargetsThroughTheirDelays)
     // No start or stop was shorter than the delays allow.
     EXPECT_GE(zone.log[1].shortest_run, DELAY_SECONDS);
     EXPECT_GE(zone.log[1].shortest_stop, DELAY_SECONDS);
+
+    // Stage 2's target raised to 78.0 under the running task: after a settling spell the zone
+    // keeps to the new band, 77.0 to 79.0.
+    ASSERT_EQ(Db_putfval(78.0, hvcl_target, 1, 2), DB_AOK);
+    Seconds(1200);
+    lo = 1e9f;
+    hi = -1e9f;
+    const int starts = zone.log[1].starts;
+    for (int t = 0; t < 7200; ++t) {
+        Seconds(1);
+        ASSERT_TRUE(On(r1)) << t;
+        lo = std::min(lo, zone.zone_temp);
+        hi = std::max(hi, zone.zone_temp);
+    }
+    EXPECT_GE(zone.log[1].starts - starts, 2);
+    EXPECT_GE(lo, 77.0f - 0.008f * (DELAY_SECONDS + 2 * PASS_SECONDS));
+    EXPECT_LE(hi, 79.0f + 0.004f * (DELAY_SECONDS + 2 * PASS_SECONDS));
 }
