@@ -110,7 +110,8 @@ TEST_F(HvacFan, MissingProofFailsTheFanAndStopsEveryStage)
     Pass();
     EXPECT_EQ(hvac_fan_failed[0], 0);
     EXPECT_FALSE(Slot_active(FAN_SLOT));
-    EXPECT_EQ(Cool_status(1), CLS_DESIRED);   // restarted from Off, wanted again
+    EXPECT_EQ(Cool_status(1), CLS_DESIRED);   // restarted from Off, wanted again at once
+    EXPECT_EQ(Cool_status(2), CLS_OFF);       // restarted from Off, in its pre-delay
     Pass();
     EXPECT_EQ(Cool_status(1), CLS_ON_VERIFYING);
 }
