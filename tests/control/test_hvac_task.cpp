@@ -42,7 +42,7 @@ TEST_F(HvacLife, StartStepsResetTheUnitsRelaysAndStates)
     for (int k = 0; k < 6; ++k) {
         const bool held = overrides[k] == OVR_MANUAL || overrides[k] == OVR_FORCED_ON;
         EXPECT_EQ(pv::digi_current_value(relays[k] - 1), held ? 1 : 0) << "override " << int(overrides[k]);
-        EXPECT_EQ(pv::digi_override_status(relays[k] - 1), held ? overrides[k] : OVR_AUTO) << int(overrides[k]);
+        EXPECT_EQ(pv::digi_override_status(relays[k] - 1), held ? int(overrides[k]) : int(OVR_AUTO)) << int(overrides[k]);
     }
     EXPECT_EQ(pv::digi_current_value(refr_relay - 1), 1);
     EXPECT_EQ(pv::digi_override_status(refr_relay - 1), OVR_LOCKED);

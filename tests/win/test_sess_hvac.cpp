@@ -8,7 +8,9 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_install.h"
 #include "host/host_timer.h"
+#include "kernel/kvars.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "tests/support/db_fixture.h"
@@ -22,7 +24,12 @@ protected:
     void SetUp() override
     {
         QzDbTest::SetUp();
-        task_table[HVAC_ID - 199].entry = Hvac_task;
+        // The task's body comes from its row of the install table, as the program's start runs it.
+        const INSTALL_ENTRY* row = Install_find("control/hvac_task:HVAC");
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->rank, INSTALL_RANK_TASKS);
+        row->fn();
+        ASSERT_EQ(Task_entry(HVAC_ID).entry, &Hvac_task);
         Task_system_init();
         Run_all_pending_tasks();
         pv::syst_current_dow() = 3;
@@ -56,6 +63,16 @@ protected:
 };
 
 }  // namespace
+
+// The front end controls nothing: its start installs no HVAC body.
+TEST_F(SessHvac, FrontEndInstallsNoHvacTask)
+{
+    Task_install(HVAC_ID, nullptr);
+    unit_type = UNIT_TYPE_FRONT_END;
+    Install_find("control/hvac_task:HVAC")->fn();
+    unit_type = UNIT_TYPE_CONTROLLER;
+    EXPECT_EQ(Task_entry(HVAC_ID).entry, nullptr);
+}
 
 TEST_F(SessHvac, StartAndStopCommandsRunAndHoldTheTask)
 {
