@@ -322,6 +322,19 @@ TEST_F(SourceScan, EscStopsTheRunLeavingTheWorkFileAndThePartialResult)
     const std::string partial = Read("DATABASE/db.txt");
     EXPECT_TRUE(Has(partial, "(no references)"));
     EXPECT_LT(Lines_of(partial).size(), 30u);
+
+    // PHRTXT the same way: its records on disk are 162 bytes.
+    session_key = 0;
+    tool_tree::polls = 0;
+    tool_tree::esc_at_poll = 20;
+    std::strcpy(session_cmd_word, "PHRTXT");
+    EXPECT_FALSE(Make_phrase_usage_file());
+    EXPECT_TRUE(Has(Console(), "Aborted PHRTXT (user hit ESC)\n"));
+    const std::string phr_work = Read("MMI/phr~.txt");
+    ASSERT_FALSE(phr_work.empty());
+    EXPECT_EQ(phr_work.size() % 162, 0u);
+    EXPECT_EQ(phr_work.substr(160, 2), "\r\n");
+    EXPECT_TRUE(Has(Read("MMI/phr.txt"), "(no references)"));
 }
 
 // A limit that ends the run: what makes it, and the line printed.
