@@ -7,6 +7,7 @@
 #include "db/dbtypes.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
+#include "nodes/devnumber.h"
 
 namespace {
 
@@ -65,27 +66,6 @@ bool Converts(int32_t code) { return code == DEV_CONV_BAR || code == DEV_CONV_DE
 
 bool Is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The decimal integer at the start of the text (leading blanks and a sign allowed; what follows
-// the digits is ignored; no digits: 0), saturated to 32 bits.
-int32_t Text_int(const char* text)
-{
-    if (!text)
-        return 0;
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+')
-        negative = *text++ == '-';
-    int64_t v = 0;
-    while (Is_digit(*text)) {
-        if (v <= INT32_MAX)
-            v = v * 10 + (*text - '0');
-        ++text;
-    }
-    v = negative ? -v : v;
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
-
 // The decimal real at the start of the text (digits, one point, digits), read the same way in
 // every locale.
 double Text_real(const char* text)
@@ -126,6 +106,27 @@ int Width(const int32_t* width_decimals)
 }
 
 }  // namespace
+
+// The decimal integer at the start of the text (leading blanks and a sign allowed; what follows
+// the digits is ignored; no digits: 0), saturated to 32 bits.
+int32_t Dev_text_int(const char* text)
+{
+    if (!text)
+        return 0;
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = *text++ == '-';
+    int64_t v = 0;
+    while (*text >= '0' && *text <= '9') {
+        if (v <= INT32_MAX)
+            v = v * 10 + (*text - '0');
+        ++text;
+    }
+    v = negative ? -v : v;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
 
 int32_t Dev_round(double value)
 {
@@ -248,12 +249,12 @@ int32_t Dev_parm_int_from_display(int32_t value, int32_t slot, int32_t row, int3
 int32_t Dev_parm_from_text(const char* text, int32_t slot, int32_t row, int32_t unit_mode)
 {
     if (!Row_in(slot, row))
-        return Text_int(text);
+        return Dev_text_int(text);
     const int32_t code = Dev_unit_conv(slot, row, unit_mode, nullptr);
     const int32_t scale = Dev_parm_scale(slot, row);
     if (Is_float(slot, row) && !Raw_form(slot, row, unit_mode))
         return Dev_round(From_display(Text_real(text) * scale, code, DEGF_ZERO_C * scale));
-    const int32_t v = Text_int(text);
+    const int32_t v = Dev_text_int(text);
     return Converts(code) ? Dev_round(From_display(v, code, DEGF_ZERO_C * scale)) : v;
 }
 

@@ -19,6 +19,7 @@
 #include "kernel/text.h"
 #include "kernel/util.h"
 #include "system/devtext.h"
+#include "nodes/devnumber.h"
 
 const char* const edf_zip_fpath = EDF_ZIP_NAME;
 MEM_FILE edf_zip_file;
@@ -246,24 +247,7 @@ bool Value_after(char* dst, int32_t max, const char* from, const char* to, const
     return p && Token(dst, max, p, to) != nullptr;
 }
 
-int32_t Number(const char* text)
-{
-    if (!text)
-        return 0;
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+')
-        negative = *text++ == '-';
-    int64_t v = 0;
-    while (*text >= '0' && *text <= '9') {
-        if (v <= INT32_MAX)
-            v = v * 10 + (*text - '0');
-        ++text;
-    }
-    v = negative ? -v : v;
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
+int32_t Number(const char* text) { return Dev_text_int(text); }
 
 bool Has_number(const char* text)
 {
