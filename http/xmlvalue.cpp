@@ -1,6 +1,11 @@
 #include "http/xmlvalue.h"
 
 #include "db/dbget.h"
+#include "db/dbphrase.h"
+#include "db/dbunits.h"
+#include "http/xmlkey.h"
+#include "http/xmltext.h"
+#include "kernel/kvars.h"
 #include "kernel/util.h"
 
 #include <cstdio>
@@ -157,4 +162,139 @@ int32_t Xml_point_alarm_count(int32_t kind, int32_t point)
         return Db_getval(octl_alarm_count, point) + Db_getval(octl_alarm_count2, point);
     default: return 0;
     }
+}
+
+// ---- Miscellaneous I/O points ----------------------------------------------------------------
+
+namespace {
+constexpr uint32_t LIST_OFF_ON = 7397;
+constexpr uint8_t OVERRIDE_MANUAL = 2;          // override status of a point set by hand
+constexpr int32_t LIGHT_TYPE_FIRST = 13, LIGHT_TYPE_LAST = 15;   // light-level sensor value types
+constexpr size_t MIS_TEXT_SIZE = 200;
+constexpr size_t MIS_NAME_SIZE = 17;
+
+const char* Manual_text()
+{
+    const char* t = Db_phrase_text_of_name("Man", mmi_lang);
+    return t ? t : "Man";
+}
+
+void Copy_text(char* out, const char* in)
+{
+    std::snprintf(out, MIS_TEXT_SIZE, "%s", in ? in : "");
+}
+
+char* Point_name(char* text, int32_t name_pnum, int32_t assignment, int32_t number)
+{
+    char name[MIS_NAME_SIZE] = {};
+    Db_gets(name, name_pnum, assignment, number);
+    name[MIS_NAME_SIZE - 1] = '\0';
+    Copy_text(text, name);
+    return text;
+}
+
+char* Digital_value(char* text, int32_t assignment, int32_t number)
+{
+    const int32_t v = Db_getval(digi_current_value, assignment, number);
+    const char* state = Db_list_text_lang(LIST_OFF_ON, v, mmi_lang);
+    if (Db_getval(digi_override_status, assignment, number) == OVERRIDE_MANUAL)
+        std::snprintf(text, MIS_TEXT_SIZE, "%s (%s)", state, Manual_text());
+    else
+        Copy_text(text, state);
+    return text;
+}
+
+// The value of an analog point in the request's units and its unit text.
+float Analog_value(int32_t assignment, int32_t number, uint8_t* unit, const char** unit_text, bool sensor)
+{
+    uint8_t row = 0;
+    const uint8_t code = Xml_parm_unit_index(&row, anlg_current_value, assignment, number);
+    const float v = Xml_convert_unit(Db_getfval(anlg_current_value, assignment, number), row, xml_units);
+    *unit = code;
+    *unit_text = Db_list_text_lang(XML_LIST_UNITS, code, mmi_lang);
+    const int32_t type = Db_getval(anlg_value_type, assignment, number);
+    if (sensor && type >= LIGHT_TYPE_FIRST && type <= LIGHT_TYPE_LAST) {
+        const char* fc = Db_phrase_text_of_name("fc", mmi_lang);
+        *unit_text = Db_getval(lite_photo_display_type) ? (fc ? fc : "fc") : "%";
+    }
+    return v;
+}
+
+char* Analog_value_text(char* text, int32_t assignment, int32_t number, bool sensor)
+{
+    uint8_t unit = 0;
+    const char* unit_text = "";
+    const float v = Analog_value(assignment, number, &unit, &unit_text, sensor);
+    if (sensor && Db_getval(anlg_override_status, assignment, number) == OVERRIDE_MANUAL)
+        std::snprintf(text, MIS_TEXT_SIZE, "%0.1f%s (%s)", static_cast<double>(v), unit_text, Manual_text());
+    else
+        std::snprintf(text, MIS_TEXT_SIZE, "%0.1f%s", static_cast<double>(v), unit_text);
+    return text;
+}
+
+void Both_to_utf8(char* name, char* value)
+{
+    Xml_text_to_utf8(name);
+    Xml_text_to_utf8(value);
+}
+}  // namespace
+
+char* Xml_mis_ro_name(char* text, int32_t number) { return Point_name(text, digi_name, mis_ro, number); }
+char* Xml_mis_ro_value(char* text, int32_t number) { return Digital_value(text, mis_ro, number); }
+void Xml_mis_ro_texts(int32_t number, char* name, char* value)
+{
+    Xml_mis_ro_name(name, number);
+    Xml_mis_ro_value(value, number);
+    Both_to_utf8(name, value);
+}
+char* Xml_mis_oi_name(char* text, int32_t number) { return Point_name(text, digi_name, mis_oi, number); }
+char* Xml_mis_oi_value(char* text, int32_t number) { return Digital_value(text, mis_oi, number); }
+void Xml_mis_oi_texts(int32_t number, char* name, char* value)
+{
+    Xml_mis_oi_name(name, number);
+    Xml_mis_oi_value(value, number);
+    Both_to_utf8(name, value);
+}
+char* Xml_mis_si_name(char* text, int32_t number) { return Point_name(text, anlg_name, mis_si, number); }
+char* Xml_mis_si_value(char* text, int32_t number) { return Analog_value_text(text, mis_si, number, true); }
+void Xml_mis_si_texts(int32_t number, char* name, char* value)
+{
+    Xml_mis_si_name(name, number);
+    Xml_mis_si_value(value, number);
+    Both_to_utf8(name, value);
+}
+char* Xml_mis_vo_name(char* text, int32_t number) { return Point_name(text, anlg_name, mis_vo, number); }
+char* Xml_mis_vo_value(char* text, int32_t number) { return Analog_value_text(text, mis_vo, number, false); }
+void Xml_mis_vo_texts(int32_t number, char* name, char* value)
+{
+    Xml_mis_vo_name(name, number);
+    Xml_mis_vo_value(value, number);
+    Both_to_utf8(name, value);
+}
+
+float Xml_mis_vo_float(uint8_t* unit, int32_t number)
+{
+    uint8_t code = 0;
+    const char* unit_text = "";
+    const float v = Analog_value(mis_vo, number, &code, &unit_text, false);
+    if (unit)
+        *unit = code;
+    return v;
+}
+
+char* Xml_si_value_text(char* text, int32_t number, char* unit_text)
+{
+    uint8_t row = 0;
+    const uint8_t code = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, number);
+    const float v = Units_to_display(Db_getfval(anlg_current_value, DB_IDX_POINT, number), row);
+    const char* unit = Db_list_text_lang(XML_LIST_UNITS, code, mmi_lang);
+    const int32_t type = Db_getval(anlg_value_type, DB_IDX_POINT, number);
+    if (type >= LIGHT_TYPE_FIRST && type <= LIGHT_TYPE_LAST) {
+        const char* fc = Db_phrase_text_of_name("fc", mmi_lang);
+        unit = Db_getval(lite_photo_display_type) ? (fc ? fc : "fc") : "%";
+    }
+    if (unit_text)
+        std::snprintf(unit_text, MIS_TEXT_SIZE, "%s", unit);
+    std::snprintf(text, MIS_TEXT_SIZE, "%0.1f%s", static_cast<double>(v), unit);
+    return text;
 }

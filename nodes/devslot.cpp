@@ -326,12 +326,48 @@ bool Parm_in(int32_t slot, int32_t parm)
 double Display_value(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode)
 {
     double v = Dev_parm_to_float(raw, slot, parm, unit_mode);
-    if (unit_mode == DEV_UNITS_DISPLAY && Parm_in(slot, parm)) {
-        const int32_t row = Dev_unit_class_row(device_slot[slot].parm[parm].unit_class);
-        if (row != 0)
-            v = Units_to_display_d(v, row);
-    }
+    if (!Parm_in(slot, parm))
+        return v;
+    const int32_t row = Dev_unit_class_row(device_slot[slot].parm[parm].unit_class);
+    if (row != 0 && unit_mode == DEV_UNITS_DISPLAY)
+        v = Units_to_display_d(v, row);
+    else if (row != 0 && unit_mode == DEV_UNITS_METRIC)
+        v = db_type_def[row].to_display(static_cast<float>(v));
     return v;
+}
+
+// A value in the unit mode's units back to stored units.
+double Stored_value(double v, int32_t slot, int32_t parm, int32_t unit_mode)
+{
+    if (!Parm_in(slot, parm))
+        return v;
+    const int32_t row = Dev_unit_class_row(device_slot[slot].parm[parm].unit_class);
+    if (row != 0 && unit_mode == DEV_UNITS_DISPLAY)
+        return Units_from_display_d(v, row);
+    if (row != 0 && unit_mode == DEV_UNITS_METRIC)
+        return db_type_def[row].from_display(static_cast<float>(v));
+    return v;
+}
+
+int32_t Round_saturated(double v)
+{
+    const double r = v >= 0 ? v + 0.5 : v - 0.5;
+    if (!(r == r))
+        return 0;
+    if (r >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    if (r <= static_cast<double>(INT32_MIN))
+        return INT32_MIN + 1;   // never the no-value mark
+    return static_cast<int32_t>(r);
+}
+
+double Scale_of(int32_t slot, int32_t parm)
+{
+    double scale = 1.0;
+    if (Parm_in(slot, parm) && device_slot[slot].parm[parm].type == DEV_PARM_FLOAT)
+        for (int32_t k = 0; k < device_slot[slot].parm[parm].exp_code && k < EXP_CODE_MAX; ++k)
+            scale *= 10.0;
+    return scale;
 }
 
 void Copy_name(char* dst, int32_t size, const char* src)
@@ -409,6 +445,16 @@ double Dev_parm_format(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mod
     return v;
 }
 
+int32_t Dev_parm_from_float(double value, int32_t slot, int32_t parm, int32_t unit_mode)
+{
+    return Round_saturated(Stored_value(value, slot, parm, unit_mode) * Scale_of(slot, parm));
+}
+
+int32_t Dev_parm_int_from_display(int32_t value, int32_t slot, int32_t parm, int32_t unit_mode)
+{
+    return Dev_parm_from_float(static_cast<double>(value), slot, parm, unit_mode);
+}
+
 DEVICE_SLOT* Dev_slot_define(int32_t slot, const char* model_key, uint16_t category, uint16_t subcategory)
 {
     if (slot < 1 || slot > DEVICE_SLOT_COUNT)
@@ -424,6 +470,7 @@ DEVICE_SLOT* Dev_slot_define(int32_t slot, const char* model_key, uint16_t categ
     pv::octl_generic_category(slot - 1, 1) = subcategory;
     device_slot_alarms[slot - 1].loaded = 1;
     device_slot_alarms[slot - 1].category = category;
+    s.valid = 1;
     return &s;
 }
 
@@ -464,5 +511,50 @@ void Dev_drop_define(int32_t slot, int32_t list, int32_t count, const int32_t* v
             for (int32_t c = 0; c < DEVSLOT_DROP_TEXT_SIZE && src[c]; ++c)
                 t[c] = src[c];
         }
+    }
+}
+
+void Dev_xml_name_define(int32_t slot, int32_t parm, const char* tag, const char* text)
+{
+    if (slot < 1 || slot > DEVICE_SLOT_COUNT || parm < 1 || parm > DEVICE_PARM_COUNT || !tag)
+        return;
+    DEVICE_SLOT& s = device_slot[slot - 1];
+    if (s.xml_count >= DEVICE_XML_NAMES)
+        return;
+    DEVICE_XMLNAME record{};
+    Copy_name(record.tag, DEVICE_XML_TEXT_SIZE - 1, tag);
+    Copy_name(record.text, DEVICE_XML_TEXT_SIZE - 1, text ? text : tag);
+    record.row = static_cast<uint16_t>(parm);
+    int32_t at = s.xml_count;
+    while (at > 0 && std::strcmp(s.xml[at - 1].tag, record.tag) > 0) {
+        s.xml[at] = s.xml[at - 1];
+        --at;
+    }
+    s.xml[at] = record;
+    ++s.xml_count;
+    // The parameters' places in the table follow the records.
+    for (DEVICE_PARM& p : s.parm)
+        p.xml = 0;
+    for (int32_t k = 0; k < s.xml_count; ++k)
+        if (s.xml[k].row >= 1)
+            s.parm[s.xml[k].row - 1].xml = static_cast<uint8_t>(k + 1);
+}
+
+void Dev_parm_keys_build(int32_t slot)
+{
+    if (slot < 1 || slot > DEVICE_SLOT_COUNT)
+        return;
+    DEVICE_SLOT& s = device_slot[slot - 1];
+    const int32_t n = s.parm_count;
+    for (int32_t r = 0; r < n; ++r) {
+        const uint32_t key = static_cast<uint32_t>(s.parm[r].pnum) << 16 | s.parm[r].remote;
+        int32_t at = r;
+        while (at > 0 && s.parm_key[at - 1] > key) {
+            s.parm_key[at] = s.parm_key[at - 1];
+            s.parm_key_row[at] = s.parm_key_row[at - 1];
+            --at;
+        }
+        s.parm_key[at] = key;
+        s.parm_key_row[at] = static_cast<uint16_t>(r);
     }
 }

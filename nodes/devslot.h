@@ -25,6 +25,9 @@ constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one drop list
 constexpr int32_t DEVICE_ENUM_LISTS = 70;      // drop lists (enumerations) of one device
 constexpr int32_t DEVICE_EVAPORATORS = 4;      // evaporator sections of a multi-evaporator device
 constexpr int32_t GN_NODE_COUNT = 120;         // node slots
+constexpr int32_t DEVICE_XML_NAMES = 100;      // XML name records of a slot
+constexpr int32_t DEVICE_XML_TEXT_SIZE = 22;   // 20 characters, a terminator and a spare byte
+constexpr int32_t DEVICE_LIST_NAME_SIZE = 17;  // 16 characters and a NUL
 
 // Category words: bit 0 of the second marks a multi-evaporator device, bit 1 of the first a
 // device without evaporator sections.
@@ -76,6 +79,8 @@ struct DEVICE_PARM {
     uint8_t hide;         // bit 0: not listed (the working copy; the user's device file may change it)
     uint8_t hide_base;    // the same as the description gives it
     uint8_t int_range;    // 0: the limits of integer types are shown as values, else as raw integers
+    uint8_t xml;          // 1-based place of the parameter's XML name in the slot's xml table, 0 none
+    int32_t user_def;     // default, user copy (read while octl_gn_user_enable is set)
     // Its name: db/dbdevslot.h's device_slot_names.
 };
 
@@ -95,6 +100,14 @@ constexpr int32_t DEV_GROUP_TEXT_SIZE = 31;  // 30 characters and a NUL
 struct DEVICE_ENUM {
     uint8_t count;                          // entries in use
     int32_t values[DEVICE_ENUM_VALUES];
+    char name[DEVICE_LIST_NAME_SIZE];       // the list's name
+};
+
+// An XML name record: the tag, the 1-based parameter row it names (0 none) and its text.
+struct DEVICE_XMLNAME {
+    char tag[DEVICE_XML_TEXT_SIZE];
+    uint16_t row;
+    char text[DEVICE_XML_TEXT_SIZE];
 };
 
 // The node functions a device may implement, each by one of its parameters.
@@ -108,6 +121,7 @@ enum DEV_FUNCTION : uint8_t {
 struct DEVICE_SLOT {
     char model_key[16];
     char model_name[32];
+    uint8_t valid;                           // 1 after a successful load; cleared only with the slot
     uint16_t category[2];
     uint16_t num_of_cases_idx;               // the parameter holding the configured sections
     uint8_t num_of_sections;                 // evaporator sections the device has (at most 4)
@@ -150,6 +164,12 @@ struct DEVICE_SLOT {
     // One class byte per position of a regulator-status enumeration list.
     uint8_t status_mlc_codes[DEVICE_ENUM_VALUES];
     DEVICE_PARM parm[DEVICE_PARM_COUNT];     // parm[i - 1] is device parameter i
+    // The parameters by key (pnum << 16) + remote, ascending over the first parm_count places, with
+    // the 0-based row of each.
+    uint32_t parm_key[DEVICE_PARM_COUNT];
+    uint16_t parm_key_row[DEVICE_PARM_COUNT];
+    uint16_t xml_count;
+    DEVICE_XMLNAME xml[DEVICE_XML_NAMES];    // sorted by tag
     DEVICE_ENUM enums[DEVICE_ENUM_LISTS];    // enums[n - 1] is list n
 };
 
@@ -249,6 +269,10 @@ float Dev_parm_to_float(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mo
 // display settings ask for (pressures and temperatures by the parameter's unit class).
 constexpr int32_t DEV_UNITS_STORED = 0;
 constexpr int32_t DEV_UNITS_DISPLAY = 1;
+// Always bar, degrees C and a degrees-C difference, whatever the display settings are.
+constexpr int32_t DEV_UNITS_METRIC = 2;
+// No conversion, as the description holds the value.
+constexpr int32_t DEV_UNITS_NONE = 255;
 // The data-type row that converts a value of the unit class to the display units (F2PSI, F2DEGF,
 // F2DEGFD), 0 for a class that is shown as it is.
 int32_t Dev_unit_class_row(int32_t unit_class);
@@ -268,6 +292,12 @@ int32_t Dev_parm_int_to_display(int32_t raw, int32_t slot, int32_t parm, int32_t
 double Dev_parm_format(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode, char* out, int32_t size,
                        int32_t* width_decimals);
 
+// A real in the unit mode's units to raw: back to stored units, times the scale of an 'F' row,
+// rounded half away from zero and saturated.  A slot or row outside: the value rounded.
+int32_t Dev_parm_from_float(double value, int32_t slot, int32_t parm, int32_t unit_mode);
+// A whole number in the unit mode's units to raw, the same way.
+int32_t Dev_parm_int_from_display(int32_t value, int32_t slot, int32_t parm, int32_t unit_mode);
+
 // Setting up a slot as a loaded description would (the device library's loader, and the tests
 // and benchmarks that stand in for it).  Dev_slot_define clears slot 1 to 10 with its texts,
 // gives it the model key, the category words (also in octl_generic_category) and marks it loaded;
@@ -277,6 +307,11 @@ DEVICE_SLOT* Dev_slot_define(int32_t slot, const char* model_key, uint16_t categ
 void Dev_parm_define(int32_t slot, int32_t parm, char type, uint8_t exp_code, uint8_t unit_class,
                      uint8_t enum_list, const char* name);
 void Dev_drop_define(int32_t slot, int32_t list, int32_t count, const int32_t* values, const char* const* texts);
+// Gives device parameter parm (1 to 300) of slot 1 to 10 an XML name (tag and text, at most 20
+// characters each; the table holds DEVICE_XML_NAMES) and keeps the table sorted by tag.
+void Dev_xml_name_define(int32_t slot, int32_t parm, const char* tag, const char* text);
+// Sorts the slot's parameter keys (pnum << 16) + remote after its parameters were described.
+void Dev_parm_keys_build(int32_t slot);
 
 // Node position 0 to 119.  When the node has a device slot that names a case-injection parameter,
 // writes that parameter with its maximum (flag 1) or minimum (flag 0); otherwise nothing.
