@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program's web server (release build), with the load client web_load: read_webversion
 # requests per second over loopback with one connection per request (24 clients at once;
-# WEB_LOAD_CLIENTS=<n> changes that), the same with heavy requests, the slowest answer while 110
+# WEB_LOAD_CLIENTS=<n> changes that), the same with heavy requests, a mix of getauth, read_date_time
+# and read_val (every answer error="0"), the slowest answer while 110
 # and 400 connections send their request one byte per second, and 1,000 connections at once.
 set -u
 bin=$(realpath "${1:-build/win/qz817}")
@@ -25,6 +26,7 @@ if ! timeout 30 grep -q -m1 "SESSION COMMANDS" <(tail -f out.txt); then
 fi
 "$load" "$port" 3 "${WEB_LOAD_CLIENTS:-24}"
 "$load" "$port" 3 "${WEB_LOAD_CLIENTS:-24}" 20000
+"$load" mix "$port" 3 "${WEB_LOAD_CLIENTS:-24}"
 "$load" slow "$port" 110 5
 "$load" slow "$port" 400 5
 "$load" burst "$port" 1000

@@ -8,6 +8,7 @@
 #include "db/dbput.h"
 #include "db/dbver.h"
 #include "host/host_net.h"
+#include "host/host_program.h"
 #include "host/host_reset.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
@@ -31,7 +32,7 @@ constexpr int32_t XML_ERR_WRITE_REFUSED = 2;
 constexpr int32_t XML_ERR_BAD_ATTRIBUTES = 11;
 constexpr int32_t XML_ERR_NO_POINT = 14;
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t MEMSIZE_LARGE = 64, MEMSIZE_SMALL = 32;
+constexpr int32_t MEMSIZE_SIMULATED = 32;   // the simulated unit has the smaller memory
 constexpr int32_t SOFTWARE_VERSION_OFFSET = 10;   // the version's place in the build's version text
 constexpr int32_t UNIT_ADDRESS_MASK = 0x7F;
 constexpr int32_t UNITS_MAX = 10;
@@ -68,6 +69,19 @@ void Host_text(void (*fn)(char*, size_t), char* out, size_t size)
     out[0] = '\0';
     if (fn)
         fn(out, size);
+}
+
+// The folder of the program file, without its trailing separator ("" when unknown).
+void Program_folder(char* out, size_t size)
+{
+    out[0] = '\0';
+    if (!Host_program_path(out, size))
+        return;
+    char* slash = std::strrchr(out, '/');
+    if (slash)
+        *slash = '\0';
+    else
+        out[0] = '\0';
 }
 
 // A dotted IPv4 address of four parts that is not 0.0.0.0.
@@ -163,9 +177,8 @@ uint8_t Xml_read_units(XML_NODE* root, XML_ARG*)
     char local_path[PATH_TEXT_SIZE];
     char version[PATH_TEXT_SIZE];
     Host_text(host_services ? host_services->database_path : nullptr, database_path, sizeof database_path);
-    Host_text(host_services ? host_services->local_path : nullptr, local_path, sizeof local_path);
     Host_text(host_services ? host_services->database_version : nullptr, version, sizeof version);
-    const bool large = host_services && host_services->large_memory && host_services->large_memory();
+    Program_folder(local_path, sizeof local_path);
     int32_t total = Db_getval(syst_num_of_qzc81s);
     total = total < 0 ? 0 : total > UNITS_MAX ? UNITS_MAX : total;
     char store[XML_TEXT_SIZE] = {};
@@ -188,7 +201,7 @@ uint8_t Xml_read_units(XML_NODE* root, XML_ARG*)
                                    Xml_item_text("store_name", store), Xml_item_text("unit_name", unit),
                                    Xml_item_int("unit_addr", this_81_addr), Xml_item_text("storeId1", id1),
                                    Xml_item_text("storeId2", id2),
-                                   Xml_item_int("memsize", large ? MEMSIZE_LARGE : MEMSIZE_SMALL),
+                                   Xml_item_int("memsize", MEMSIZE_SIMULATED),
                                    Xml_item_int("dateformat", Db_getval(syst_mmiunits_date)),
                                    Xml_item_text("software", software), Xml_item_text("macAddr", mac_address_text)}))
         return 0;

@@ -7,16 +7,13 @@
 
 #include "http/xmlkey.h"
 
-// What read_units reports of the program around the firmware; the program installs it at start.
-// While none is installed those texts are empty and the memory size reads 32.
+// What read_units reports of the program's database files; the program installs it at start.
+// While none is installed both texts are empty.
 struct XML_HOST_SERVICES {
-    // The database file named at start ("" when the last open failed), the program's directory
-    // (no trailing separator) and the version text of the last database file loaded.
+    // The database file named at start ("" when the last open failed), and the version text of
+    // the database file loaded at start.
     void (*database_path)(char* out, size_t size);
-    void (*local_path)(char* out, size_t size);
     void (*database_version)(char* out, size_t size);
-    // 1 when the simulated unit has the larger memory.
-    uint8_t (*large_memory)();
 };
 void Xml_set_host_services(const XML_HOST_SERVICES* services);
 

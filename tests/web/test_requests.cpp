@@ -9,6 +9,8 @@
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
+#include "kernel/kernel.h"
+#include "kernel/kvars.h"
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
 
@@ -273,4 +275,47 @@ TEST_F(WebWorld, DeviceDescriptionsAndDatabaseParameters)
                                std::to_string(Db_getval(syst_num_of_qzc81s)) + "\">4807</index><index error=\"15\">"
                                "4826</index></resp>"));
     EXPECT_EQ(Ask("<cmd action=\"read_database_parms\"/>"), Xml_reply("<resp error=\"10\">Error in Data Access</resp>"));
+}
+
+TEST_F(WebWorld, ReadUnitsListsTheNeighbours)
+{
+    Db_putval(0, syst_num_of_qzc81s);
+    const std::string none = Ask("<cmd action=\"read_units\"/>");
+    EXPECT_EQ(none.find("<unit>"), std::string::npos) << none;
+    EXPECT_NE(none.find("<total>0</total>"), std::string::npos) << none;
+    Db_putval(2, syst_num_of_qzc81s);
+    Db_putval(0x81, syst_address_of_qzc81, 1);
+    Db_putval(2, syst_address_of_qzc81, 2);
+    Db_puts("10.0.0.7", ethe_peer_ipaddresses, 1);
+    Db_puts("10.0.0.8", ethe_peer_ipaddresses, 2);
+    Db_puts("10.1.2", ethe_peer_internet_addresses, 1);
+    Db_puts("0.0.0.0", ethe_peer_internet_addresses, 2);
+    Db_putval(8080, ethe_peer_web_port, 1);
+    Db_putval(8081, ethe_peer_web_port, 2);
+    const std::string two = Ask("<cmd action=\"read_units\"/>");
+    EXPECT_NE(two.find("<unit><addr>1</addr><ip>10.0.0.7</ip><port>8080</port></unit><unit><addr>2</addr><ip>10.0.0.8"
+                       "</ip><port>8081</port></unit><unit_internet><addr>1</addr><ip>0</ip><port>0</port>"
+                       "</unit_internet><unit_internet><addr>2</addr><ip>0</ip><port>0</port></unit_internet></resp>"),
+              std::string::npos)
+        << two;
+    Db_puts("192.168.1.9", ethe_peer_internet_addresses, 2);
+    EXPECT_NE(Ask("<cmd action=\"read_units\"/>").find("<ip>192.168.1.9</ip><port>8081</port></unit_internet>"),
+              std::string::npos);
+}
+
+TEST_F(WebWorld, StaleValuesAreMarkedPendingAndAskedAgain)
+{
+    // The network is up and the node's last answer is old.
+    Db_putval(255, syst_io_network_status);
+    Db_putval(1300000000, syst_current_tot_sec);
+    this_81_addr = 0;   // the controller's own network
+    Plant_capture_node_msgs();
+    Plant_take_node_msgs();
+    const std::string all = Ask(Val_read("nodetype=\"16\" node=\"5\" tag=\"CaseTemp\" field=\"all\""));
+    EXPECT_NE(all.find(" pending=\"true\""), std::string::npos) << all;
+    EXPECT_NE(all.find("<value parval=\"38.5\" units=\"degf\" units_index=\"3\">    38.5\xC2\xB0" "F</value><min "),
+              std::string::npos)
+        << all;
+    // The node is asked again.
+    EXPECT_FALSE(Plant_take_node_msgs().empty());
 }

@@ -10,6 +10,7 @@
 #include "http/web_server.h"
 #include "http/webstart.h"
 #include "http/xmlkey.h"
+#include "kernel/kernel.h"
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/mmi_phrases.h"
@@ -62,6 +63,7 @@ void WebWorld::SetUp()
 {
     QzDbTest::SetUp();
     ASSERT_NE(server, nullptr);
+    Task_system_init();   // the main loop's level, for the messages the handlers send
     Qz_install_phrases();
     Xml_keywords_init();
     Xml_request_reset();
