@@ -45,7 +45,7 @@ void Build_world()
     Db_putval(BDPT_NOT_CONFIGURED, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
     Db_putval(NODE_ADDRESS, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
     static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage)[NODE_ADDRESS - 1] = NODE_POSITION;
-    pv::dbsy_node_status(BDPT_KIND_GN, NODE_ADDRESS - 1) = 1;
+    Db_putval(1, dbsy_node_status, BDPT_KIND_GN + 1, NODE_ADDRESS);
     Db_putval(SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     DEVICE_SLOT* s = Dev_slot_define(SLOT, "CASE_010x", 0x0020, 0);
     Dev_parm_define(SLOT, 1, 'F', 1, DEV_UNIT_DEGF, 0, "Case Temp");
@@ -64,7 +64,7 @@ void Build_world()
     Dev_xml_name_define(SLOT, 2, "Fans", "Fans");
     Dev_xml_name_define(SLOT, 3, "Mode", "Mode");
     Dev_parm_keys_build(SLOT);
-    pv::octl_generic_value(NODE_POSITION - 1, 0) = 385;
+    pv::set::octl_generic_value(NODE_POSITION - 1, 0, 385);
 }
 }  // namespace
 

@@ -10,7 +10,9 @@
 #include "http/xmlkey.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
+#include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "kernel/util.h"
 #include "tests/support/circuit_plant.h"
 #include "web/xmlusers.h"
 
@@ -20,6 +22,8 @@
 #include <string>
 
 namespace {
+constexpr const char* XML_DECL_TEXT = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
 XML_ARG Arg(const char* text)
 {
     XML_ARG a{};
@@ -148,4 +152,36 @@ TEST_F(WebWorld, DispatcherReportsACodeInstalledTwice)
     EXPECT_NE(console.find("request code 204 installed twice"), std::string::npos) << console;
     EXPECT_EQ(Xml_handler_of(XK_GETAUTH), &Xml_getauth);
     EXPECT_EQ(Xml_handler_of(XK_CMD), &Handler_a);
+}
+
+TEST_F(WebWorld, RequestsLeaveNoTrace)
+{
+    // Every request, good or bad, gives back each block and leaves the request state as it was.
+    const char* const requests[] = {
+        "<cmd action=\"getauth\" acct=\"3\" auth=\"12345\"/>",
+        "<cmd action=\"read_val\" units=\"SI\" lang=\"g\"><val nodetype=\"16\" node=\"5\" tag=\"CaseTemp\" "
+        "field=\"all\"/><val nodetype=\"16\" node=\"5\" cid=\"1\" vid=\"102\"/><val node=\"5\"/><val/></cmd>",
+        "<cmd action=\"write_val\" acct=\"3\" auth=\"12345\"><val nodetype=\"16\" node=\"5\" tag=\"Fans\" set=\"1\"/>"
+        "<val nodetype=\"16\" node=\"5\" tag=\"almstat1\" set=\"1\"/><val nodetype=\"16\" node=\"5\" tag=\"Mode\"/></cmd>",
+        "<cmd action=\"write_unit\" acct=\"3\" auth=\"12345\"><storeId2>AB</storeId2></cmd>",
+        "<cmd action=\"read_parm_info\" device_id=\"CASE_010x\" num_only=\"1\"/>",
+        "<cmd action=\"read_dyn_list_info\" device_id=\"CASE_010x\"/>",
+        "<cmd action=\"read_menu_groups\" device_id=\"CASE_010x\"/>",
+        "<cmd action=\"read_parm_versions\"/>",
+        "<cmd action=\"read_device_summary\" node=\"5\"/>",
+        "<cmd action=\"read_device_summary\" node=\"199\"/>",
+        "<cmd action=\"read_database_parms\"><index arg1=\"1\" arg2=\"x\">4826</index><index>99999</index></cmd>",
+        "<cmd action=\"read_units\"/>",
+        "<cmd action=\"read_date_time\"/>",
+    };
+    for (const char* xml : requests) {
+        const int32_t blocks = memalloctimes;
+        const uint8_t lang = mmi_lang;
+        const std::string reply = Send(xml);
+        EXPECT_EQ(reply.rfind(XML_DECL_TEXT, 0), 0u) << xml;
+        EXPECT_EQ(memalloctimes, blocks) << xml;
+        EXPECT_EQ(in_xml_request, 0) << xml;
+        EXPECT_EQ(mmi_lang, lang) << xml;
+        EXPECT_EQ(web_user_index, XML_NO_USER) << xml;
+    }
 }
