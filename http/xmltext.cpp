@@ -42,9 +42,15 @@ int32_t Xml_text_from_utf8(char* buffer, const char* source)
 
 int32_t Xml_text_to_utf8(char* text)
 {
+    // Plain ASCII that fits is its own UTF-8.
+    int32_t n = 0;
+    while (n <= XML_TEXT_MAX && text[n] && static_cast<uint8_t>(text[n]) < 0x80)
+        ++n;
+    if (text[n] == '\0' && n <= XML_TEXT_MAX)
+        return n;
     char work[XML_TEXT_SIZE];
     const int32_t kept = Str_copy_dbcs(work, text, XML_TEXT_MAX);
-    const int32_t n = Dbcs_to_utf8(work, kept, XML_TEXT_MAX);
+    n = Dbcs_to_utf8(work, kept, XML_TEXT_MAX);
     work[n] = '\0';
     std::memcpy(text, work, static_cast<size_t>(n) + 1);
     return n;

@@ -185,8 +185,12 @@ bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_
     Copy(name, Device_parm_name(slot, parm + 1));
     char stat[XML_TEXT_SIZE] = {};
     const int32_t state = Format_point_online_status(stat, sizeof stat, BDPT_KIND_GN, node);
-    if (!Set_text_attr(element, "display", display) || !Set_text_attr(element, "name", name) ||
-        !Set_text_attr(element, "stat", stat) || !Xml_set_value_attr(element, {Xml_item_int("statcode", state + 1)}))
+    char display_utf8[XML_TEXT_SIZE];
+    To_utf8(display_utf8, display);
+    Xml_text_to_utf8(name);
+    Xml_text_to_utf8(stat);
+    if (!Xml_set_value_attr(element, {Xml_item_text("display", display_utf8), Xml_item_text("name", name),
+                                      Xml_item_text("stat", stat), Xml_item_int("statcode", state + 1)}))
         return false;
     const bool offline = check && state != ONLINE;
     if (selector == GN_SELECT_ALL) {
