@@ -9,10 +9,12 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "nodes/devslot.h"
+#include "tests/support/web_device.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -22,18 +24,28 @@ void Node_world()
 {
     bench_world::Fresh_world(0, 1293840000, "bench_web_requests");
     Xml_keywords_init();
-    DEVICE_SLOT* s = Dev_slot_define(SLOT, "CASE_010x", 0x0020, 0);
+    // The device: TAGS temperatures "Value01".. by that XML name, loaded from its description.
+    std::string edf = "Benchmark device.\n<EDF_FILE_VERSION> 2.1\n<EDF_FILE_LAYOUT_TYPE> 1\n"
+                      "<BASE_DESCRIPTION_START>\n<BASICINFO_SECTION_START>\n<MODEL> CASE\n<NAME> CASE\n"
+                      "<CATEGORY> 32\n<SUBCATEGORY> 0\n<SECTIONS> 0\n<VERSION> 010x\n<FOREIGN_LANGUAGES> 0,\n"
+                      "<BASICINFO_SECTION_END>\n<GROUPTEXT_SECTION_START>\n0,\n<GROUPTEXT_SECTION_END>\n";
+    std::string names, parms;
     for (int32_t t = 1; t <= TAGS; ++t) {
-        char name[24];
-        std::snprintf(name, sizeof name, "Value%02d", t);
-        Dev_parm_define(SLOT, t, 'F', 1, DEV_UNIT_DEGF, 0, name);
-        s->parm[t - 1].min = -400;
-        s->parm[t - 1].max = 2500;
-        s->parm[t - 1].pnum = 1;
-        s->parm[t - 1].remote = static_cast<uint16_t>(100 + t);
-        Dev_xml_name_define(SLOT, t, name, name);
+        char row[160];
+        std::snprintf(row, sizeof row, "Value%02d, %d, Value%02d,\n", static_cast<int>(t), static_cast<int>(t),
+                      static_cast<int>(t));
+        names += row;
+        std::snprintf(row, sizeof row, "%d, 3, 0, 0, 0, 1, %d, S, F, 35.0, -40.0, 250.0, 0, 1, W, Value%02d,\n",
+                      static_cast<int>(t), static_cast<int>(100 + t), static_cast<int>(t));
+        parms += row;
     }
-    Dev_parm_keys_build(SLOT);
+    edf += "<XMLNAME_SECTION_START>\n" + std::to_string(TAGS) + ",\n" + names + "<XMLNAME_SECTION_END>\n";
+    edf += "<PARAMETER_SECTION_START>\n" + std::to_string(TAGS) + ",\n" + parms + "<PARAMETER_SECTION_END>\n";
+    edf += "<ALARM_SECTION_START>\n0,\n<ALARM_SECTION_END>\n<DYN_LIST_START>\n0,\n<DYN_LIST_END>\n"
+           "<DEVICE_SPECIFIC_START>\n<DEVICE_SPECIFIC_END>\n<BASE_DESCRIPTION_END>\n<EDF_EOF>\n";
+    char dir[] = "/tmp/qz_bench_web_XXXXXX";
+    if (!mkdtemp(dir) || Web_device_load(SLOT, std::string(dir) + "/", "case.edf", "CASE_010x", 0x0020, 0, edf) != DEV_LOAD_OK)
+        std::abort();
     const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
     uint8_t* index = static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage);
     for (int32_t n = 1; n <= NODES; ++n) {

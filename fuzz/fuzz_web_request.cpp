@@ -18,8 +18,10 @@
 #include "kernel/kvars.h"
 #include "kernel/util.h"
 #include "nodes/devslot.h"
+#include "tests/support/web_device.h"
 
 #include <cstdlib>
+#include <string>
 
 extern "C" void Web_request_handlers_install();
 
@@ -46,24 +48,25 @@ void Build_world()
     Db_putval(NODE_ADDRESS, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
     static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage)[NODE_ADDRESS - 1] = NODE_POSITION;
     Db_putval(1, dbsy_node_status, BDPT_KIND_GN + 1, NODE_ADDRESS);
+    // The node's device, loaded from its description; the node names the slot afterwards.
+    static const char EDF[] = "Fuzz device.\n<EDF_FILE_VERSION> 2.1\n<EDF_FILE_LAYOUT_TYPE> 1\n"
+                              "<BASE_DESCRIPTION_START>\n<BASICINFO_SECTION_START>\n<MODEL> CASE\n<NAME> CASE\n"
+                              "<CATEGORY> 32\n<SUBCATEGORY> 0\n<SECTIONS> 0\n<VERSION> 010x\n"
+                              "<FOREIGN_LANGUAGES> 0,\n<BASICINFO_SECTION_END>\n"
+                              "<GROUPTEXT_SECTION_START>\n0,\n<GROUPTEXT_SECTION_END>\n"
+                              "<XMLNAME_SECTION_START>\n3,\nCaseTemp, 1, Case Temperature,\nFans, 2, Fans,\n"
+                              "Mode, 3, Mode,\n<XMLNAME_SECTION_END>\n"
+                              "<PARAMETER_SECTION_START>\n3,\n"
+                              "1, 3, 0, 0, 0, 1, 101, S, F, 35.0, -40.0, 250.0, 0, 1, W, Case Temp,\n"
+                              "2, 0, 0, 0, 0, 1, 102, S, B, 0, 0, 1, 0, 0, W, Fans,\n"
+                              "3, 0, 0, 1, 0, 1, 103, S, I, 0, 0, 2, 0, 0, W, Mode,\n<PARAMETER_SECTION_END>\n"
+                              "<ALARM_SECTION_START>\n0,\n<ALARM_SECTION_END>\n"
+                              "<DYN_LIST_START>\n1,\n1, 0, Modes, 3, Off, 0, Auto, 1, Manual, 2,\n<DYN_LIST_END>\n"
+                              "<DEVICE_SPECIFIC_START>\n<DEVICE_SPECIFIC_END>\n<BASE_DESCRIPTION_END>\n<EDF_EOF>\n";
+    char dir[] = "/tmp/qz_fuzz_web_XXXXXX";
+    if (!mkdtemp(dir) || Web_device_load(SLOT, std::string(dir) + "/", "case.edf", "CASE_010x", 0x0020, 0, EDF) != DEV_LOAD_OK)
+        std::abort();
     Db_putval(SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
-    DEVICE_SLOT* s = Dev_slot_define(SLOT, "CASE_010x", 0x0020, 0);
-    Dev_parm_define(SLOT, 1, 'F', 1, DEV_UNIT_DEGF, 0, "Case Temp");
-    Dev_parm_define(SLOT, 2, 'B', 0, 0, 0, "Fans");
-    static const int32_t values[] = {0, 1, 2};
-    static const char* const texts[] = {"Off", "Auto", "Manual"};
-    Dev_drop_define(SLOT, 1, 3, values, texts);
-    Dev_parm_define(SLOT, 3, 'I', 0, 0, 1, "Mode");
-    for (int32_t p = 0; p < 3; ++p) {
-        s->parm[p].min = -400;
-        s->parm[p].max = 2500;
-        s->parm[p].pnum = 1;
-        s->parm[p].remote = static_cast<uint16_t>(101 + p);
-    }
-    Dev_xml_name_define(SLOT, 1, "CaseTemp", "Case Temperature");
-    Dev_xml_name_define(SLOT, 2, "Fans", "Fans");
-    Dev_xml_name_define(SLOT, 3, "Mode", "Mode");
-    Dev_parm_keys_build(SLOT);
     pv::set::octl_generic_value(NODE_POSITION - 1, 0, 385);
 }
 }  // namespace

@@ -237,8 +237,8 @@ bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_
 void Audit_name(char* out, int32_t node, int32_t slot)
 {
     out[0] = '\0';
-    const uint16_t category = device_slot[slot].category[0];
-    const uint16_t subcategory = device_slot[slot].category[1];
+    const uint16_t category = Dev_category(&device_slot[slot], 0);
+    const uint16_t subcategory = Dev_category(&device_slot[slot], 1);
     char name[NAME_SIZE] = {};
     if (category & CATEGORY_RACK) {
         Description_line(name, node, 1);
@@ -599,7 +599,7 @@ const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int
     char suffix = ' ';
     if (slot < 0)
         suffix = '?';
-    else if ((device_slot[slot].category[1] & SUBCATEGORY_MULTI_EVAP) && case_no >= 1)
+    else if ((Dev_category(&device_slot[slot], 1) & SUBCATEGORY_MULTI_EVAP) && case_no >= 1)
         suffix = static_cast<char>('a' + case_no - 1);
     std::snprintf(text, XML_TEXT_SIZE, "%s%c", shown, suffix);
     return text;

@@ -27,6 +27,7 @@
 #include "nodes/ioname.h"
 #include "nodes/nodereply.h"
 #include "nodes/nodesteps.h"
+#include "system/devlib.h"
 #include "win/lcdcolours.h"
 #include "win/lcdgeom.h"
 #include "win/settings.h"

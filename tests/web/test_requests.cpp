@@ -264,7 +264,7 @@ TEST_F(WebWorld, DeviceDescriptionsAndDatabaseParameters)
     const std::string info = Ask("<cmd action=\"read_parm_info\" device_id=\"CASE_010x\" tag=\"1\"/>");
     EXPECT_NE(info.find("<parms count=\"5\">"), std::string::npos) << info;
     EXPECT_NE(info.find("<parm tag=\"Sensor\" tag_desc=\"Sensor\" unit=\"degf\" cid=\"2\" vid=\"103\" name=\"Sensor\" "
-                        "min=\"   -40.0\" max=\"   250.0\" default=\"     0.0\" group=\"0\" exp=\"1\" rw=\"R\" type=\"F\"></parm>"),
+                        "min=\"   -40.0\" max=\"   250.0\" default=\"     0.0\" group=\"1\" exp=\"1\" rw=\"R\" type=\"F\"></parm>"),
               std::string::npos)
         << info;
     EXPECT_NE(Ask("<cmd action=\"read_parm_info\" device_id=\"NONE\"/>").find("<resp error=\"37\">"),

@@ -14,6 +14,7 @@
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/mmi_phrases.h"
+#include "tests/support/web_device.h"
 #include "tests/support/web_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,61 @@ std::string Body_of(const std::string& reply)
 }
 
 std::string Form_of(const std::string& xml) { return "xml=" + Url_encode(xml); }
+
+constexpr int32_t DRIVE_CATEGORY = 0x0020;
+// The world's device: five parameters, their XML names and the modes' drop list.
+const std::string WORLD_EDF = R"(Web request world device.
+Revision: 1.0
+<EDF_FILE_VERSION> 2.1
+<EDF_FILE_LAYOUT_TYPE> 1
+
+<BASE_DESCRIPTION_START>
+<BASICINFO_SECTION_START>
+<MODEL> CASE
+<NAME> CASE
+<CATEGORY> 32
+<SUBCATEGORY> 0
+<SECTIONS> 0
+<VERSION> 010x
+<FOREIGN_LANGUAGES> 0,
+<BASICINFO_SECTION_END>
+
+<GROUPTEXT_SECTION_START>
+0,
+<GROUPTEXT_SECTION_END>
+
+<XMLNAME_SECTION_START>
+5,
+CaseTemp, 1, Case Temperature,
+Setpoint, 2, Set Point,
+Sensor, 3, Sensor,
+Fans, 4, Fans,
+Mode, 5, Mode,
+<XMLNAME_SECTION_END>
+
+<PARAMETER_SECTION_START>
+5,
+1, 3, 0, 0, 0, 1, 101, S, F, 35.0, -40.0, 250.0, 0, 1, W, Case Temp,
+2, 3, 0, 0, 0, 1, 102, S, F, 35.0, -40.0, 60.0, 0, 1, W, Setpoint,
+3, 3, 0, 0, 0, 2, 103, M, F, 0.0, -40.0, 250.0, 0, 1, R, Sensor,
+4, 0, 0, 0, 0, 3, 104, S, B, 0, 0, 1, 0, 0, W, Fans,
+5, 0, 0, 1, 0, 3, 105, S, I, 0, 0, 2, 0, 0, W, Mode,
+<PARAMETER_SECTION_END>
+
+<ALARM_SECTION_START>
+0,
+<ALARM_SECTION_END>
+
+<DYN_LIST_START>
+1,
+1, 0, Modes, 3, Off, 0, Auto, 1, Manual, 2,
+<DYN_LIST_END>
+
+<DEVICE_SPECIFIC_START>
+<DEVICE_SPECIFIC_END>
+<BASE_DESCRIPTION_END>
+<EDF_EOF>
+)";
 }  // namespace
 
 std::string Xml_reply(const std::string& body) { return XML_DECL + body; }
@@ -87,43 +143,11 @@ void WebWorld::SetUp()
 
     // The node and its device description.
     Plant_node(BDPT_KIND_GN, NODE_POSITION, NODE_ADDRESS, 1, 1);
-    Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     Db_puts("Case 5", octl_name, DB_IDX_POINT, NODE_POSITION);
-    DEVICE_SLOT* s = Dev_slot_define(NODE_SLOT, "CASE_010x", 0x0020, 0);
-    Dev_parm_define(NODE_SLOT, PARM_CASE_TEMP, 'F', 1, DEV_UNIT_DEGF, 0, "Case Temp");
-    Dev_parm_define(NODE_SLOT, PARM_SETPOINT, 'F', 1, DEV_UNIT_DEGF, 0, "Setpoint");
-    Dev_parm_define(NODE_SLOT, PARM_SENSOR, 'F', 1, DEV_UNIT_DEGF, 0, "Sensor");
-    Dev_parm_define(NODE_SLOT, PARM_FANS, 'B', 0, 0, 0, "Fans");
-    static const int32_t mode_values[] = {0, 1, 2};
-    static const char* const mode_texts[] = {"Off", "Auto", "Manual"};
-    Dev_drop_define(NODE_SLOT, 1, 3, mode_values, mode_texts);
-    std::snprintf(s->enums[0].name, sizeof s->enums[0].name, "Modes");
-    Dev_parm_define(NODE_SLOT, PARM_MODE, 'I', 0, 0, 1, "Mode");
-    const struct {
-        int32_t parm;
-        int32_t min, max, def;
-        uint16_t cid, vid;
-        char access;
-    } rows[] = {
-        {PARM_CASE_TEMP, -400, 2500, 350, 1, 101, 'W'}, {PARM_SETPOINT, -400, 600, 350, 1, 102, 'W'},
-        {PARM_SENSOR, -400, 2500, 0, 2, 103, 'R'},      {PARM_FANS, 0, 1, 0, 3, 104, 'W'},
-        {PARM_MODE, 0, 2, 0, 3, 105, 'W'},
-    };
-    for (const auto& r : rows) {
-        DEVICE_PARM& p = s->parm[r.parm - 1];
-        p.min = r.min;
-        p.max = r.max;
-        p.def = r.def;
-        p.pnum = r.cid;
-        p.remote = r.vid;
-        p.access = r.access;
-    }
-    Dev_xml_name_define(NODE_SLOT, PARM_CASE_TEMP, "CaseTemp", "Case Temperature");
-    Dev_xml_name_define(NODE_SLOT, PARM_SETPOINT, "Setpoint", "Set Point");
-    Dev_xml_name_define(NODE_SLOT, PARM_SENSOR, "Sensor", "Sensor");
-    Dev_xml_name_define(NODE_SLOT, PARM_FANS, "Fans", "Fans");
-    Dev_xml_name_define(NODE_SLOT, PARM_MODE, "Mode", "Mode");
-    Dev_parm_keys_build(NODE_SLOT);
+    ASSERT_EQ(Web_device_load(NODE_SLOT, suite_dir + "/", "case.edf", "CASE_010x", DRIVE_CATEGORY, 0, WORLD_EDF),
+              DEV_LOAD_OK);
+    // After the slot's rows: a new device id in a slot takes it from the nodes that named it.
+    Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     pv::set::octl_generic_value(NODE_POSITION - 1, PARM_CASE_TEMP - 1, RAW_CASE_TEMP);
     pv::set::octl_generic_value(NODE_POSITION - 1, PARM_SETPOINT - 1, 350);
 }
