@@ -129,25 +129,11 @@ bool In_summary(const DEVICE_SUMMARY& list, int32_t parm)
     return false;
 }
 
-// The drop lists of a slot: up to the last one that has entries or a name.
-int32_t Dyn_list_count(const DEVICE_SLOT& s)
-{
-    int32_t top = 0;
-    for (int32_t l = 0; l < DEVICE_ENUM_LISTS; ++l)
-        if (s.enums[l].count || s.enums[l].name[0])
-            top = l + 1;
-    return top;
-}
+// The drop lists of a slot: up to the highest list number its description gave.
+int32_t Dyn_list_count(const DEVICE_SLOT& s) { return s.dynlist_top < DEVICE_ENUM_LISTS ? s.dynlist_top : DEVICE_ENUM_LISTS; }
 
-// The menu groups of a slot: up to the last one that has a name.
-int32_t Group_count(const DEVICE_SLOT& s)
-{
-    int32_t top = 0;
-    for (int32_t g = 0; g < DEV_GROUPS; ++g)
-        if (s.group_text_base[g][0])
-            top = g + 1;
-    return top;
-}
+// The menu groups of a slot, as its description counts them.
+int32_t Group_count(const DEVICE_SLOT& s) { return s.group_count < DEV_GROUPS ? s.group_count : DEV_GROUPS; }
 
 void Xml_unit_reset() { host_services = nullptr; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "web/xmlunit", Xml_unit_reset};

@@ -267,6 +267,15 @@ TEST_F(WebWorld, DeviceDescriptionsAndDatabaseParameters)
                         "min=\"   -40.0\" max=\"   250.0\" default=\"     0.0\" group=\"1\" exp=\"1\" rw=\"R\" type=\"F\"></parm>"),
               std::string::npos)
         << info;
+    // The counts are those the description gives: its two menu groups and its one drop list.
+    EXPECT_EQ(Ask("<cmd action=\"read_menu_groups\" device_id=\"CASE_010x\"/>"),
+              Xml_reply("<resp action=\"read_menu_groups\" device_id=\"CASE_010x\" error=\"0\"><count>2</count>"
+                        "<group><number>1</number><text>Temperatures</text></group>"
+                        "<group><number>2</number><text>Service</text></group></resp>"));
+    EXPECT_EQ(Ask("<cmd action=\"read_dyn_list_info\" device_id=\"CASE_010x\"/>"),
+              Xml_reply("<resp action=\"read_dyn_list_info\" device_id=\"CASE_010x\" error=\"0\"><dyn_lists count=\"1\">"
+                        "<dyn_list name=\"Modes\" count=\"3\"><t>Off</t><v>0</v><t>Auto</t><v>1</v><t>Manual</t><v>2</v>"
+                        "</dyn_list></dyn_lists></resp>"));
     EXPECT_NE(Ask("<cmd action=\"read_parm_info\" device_id=\"NONE\"/>").find("<resp error=\"37\">"),
               std::string::npos);
     const std::string parms = Ask("<cmd action=\"read_database_parms\"><other>1</other><index>4807</index>"

@@ -39,7 +39,8 @@ std::string Body_of(const std::string& reply)
 std::string Form_of(const std::string& xml) { return "xml=" + Url_encode(xml); }
 
 constexpr int32_t DRIVE_CATEGORY = 0x0020;
-// The world's device: five parameters, their XML names and the modes' drop list.
+// The world's device: five parameters in its first group, their XML names, two menu groups and
+// the modes' drop list.
 const std::string WORLD_EDF = R"(Web request world device.
 Revision: 1.0
 <EDF_FILE_VERSION> 2.1
@@ -57,7 +58,9 @@ Revision: 1.0
 <BASICINFO_SECTION_END>
 
 <GROUPTEXT_SECTION_START>
-0,
+2,
+1, 0, Temperatures,
+2, 1, Service,
 <GROUPTEXT_SECTION_END>
 
 <XMLNAME_SECTION_START>
