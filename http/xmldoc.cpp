@@ -1882,6 +1882,50 @@ XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value)
     return x;
 }
 
+const char* Xml_own_attr(const XML_NODE* x, const char* name)
+{
+    if (!x || !name)
+        return nullptr;
+    for (size_t k = 0; x->attr[k]; k += 2)
+        if (x->attr[k][0] == name[0] && std::strcmp(x->attr[k], name) == 0)
+            return x->attr[k + 1];
+    return nullptr;
+}
+
+XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, size_t count)
+{
+    if (!x || (count > 0 && (!pairs || !marks)))
+        return nullptr;
+    if (count == 0)
+        return x;
+    if ((x->flags & XML_ATTR_BLOCK) && !Split_attr_block(x))
+        return nullptr;
+    size_t n = 0;   // pointers before the terminator
+    while (x->attr[n])
+        n += 2;
+    const bool empty = x->attr == xml_nil;
+    char* own = empty ? nullptr : x->attr[n + 1];
+    // The ownership string first: when the list cannot grow, a longer string harms nothing.
+    auto* grown = static_cast<char*>(Mem_grow(own, n / 2 + count + 1));
+    if (!grown)
+        return nullptr;
+    if (!empty)
+        x->attr[n + 1] = grown;
+    auto** list = static_cast<char**>(Mem_grow(empty ? nullptr : x->attr, (n + 2 * count + 2) * sizeof(char*)));
+    if (!list) {
+        if (empty)
+            Mem_release(grown);
+        return nullptr;
+    }
+    std::memcpy(list + n, pairs, 2 * count * sizeof(char*));
+    std::memcpy(grown + n / 2, marks, count);
+    grown[n / 2 + count] = '\0';
+    list[n + 2 * count] = nullptr;
+    list[n + 2 * count + 1] = grown;
+    x->attr = list;
+    return x;
+}
+
 XML_NODE* Xml_set_flag(XML_NODE* x, uint16_t flags)
 {
     if (x)

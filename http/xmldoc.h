@@ -120,6 +120,14 @@ XML_NODE* Xml_set_txt(XML_NODE* x, char* txt);
 // Adds, replaces or (value none) removes an attribute; none when memory runs out.
 XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value);
 XML_NODE* Xml_set_flag(XML_NODE* x, uint16_t flags);
+// The element's own attribute called name (declared defaults aside), or none.
+const char* Xml_own_attr(const XML_NODE* x, const char* name);
+// Appends `count` pairs of name and value whose names the element does not have yet (the caller
+// checked with Xml_own_attr), growing the list and its ownership string once; marks[k] is the
+// ownership mark of pair k (XML_OWN_NONE plus XML_OWN_NAME, XML_OWN_VALUE).  On success the
+// element owns what the marks say; none when memory runs out (the element is then unchanged and
+// the caller still owns the texts).
+XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, size_t count);
 // Releases the element, its children and every element that follows it in document order; for
 // a root also the document's lists and text.  Only whole documents are released.
 void Xml_free(XML_NODE* x);

@@ -34,20 +34,36 @@ char* Heap_copy(const char* s)
     return copy;
 }
 
+// Decimal digits of v at the end of buf (room VALUE_BUFFER_SIZE); returns their start.
+char* Unsigned_text(char* buf, uint64_t v, bool negative)
+{
+    char* p = buf + VALUE_BUFFER_SIZE - 1;
+    *p = '\0';
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        *--p = '-';
+    return p;
+}
+
 // The value text of an item (for XV_TEXT the text itself); false for XV_NONE.
 bool Format(const XML_ITEM& item, char* buf, const char** text)
 {
-    std::memset(buf, 0, VALUE_BUFFER_SIZE);
+    buf[0] = '\0';
     *text = buf;
     switch (item.kind) {
-    case XV_INT: std::snprintf(buf, VALUE_BUFFER_SIZE, "%d", static_cast<int>(item.i)); break;
+    case XV_INT: {
+        const int64_t v = item.i;
+        *text = Unsigned_text(buf, static_cast<uint64_t>(v < 0 ? -v : v), v < 0);
+        break;
+    }
     case XV_DOUBLE:
     case XV_F2: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.2f", item.d); break;
     case XV_TEXT: *text = item.text ? item.text : ""; break;
     case XV_YESNO: *text = item.i ? yes_text : no_text; break;
-    case XV_U32:
-        std::snprintf(buf, VALUE_BUFFER_SIZE, "%lu", static_cast<unsigned long>(item.u));
-        break;
+    case XV_U32: *text = Unsigned_text(buf, item.u, false); break;
     case XV_F1: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.1f", item.d); break;
     case XV_F3: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.3f", item.d); break;
     case XV_F4: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.4f", item.d); break;
@@ -90,30 +106,101 @@ XML_NODE* Xml_add_value_elem(XML_NODE* parent, const XML_ITEM* items, size_t cou
     return last;
 }
 
+namespace {
+// Attributes a call adds that the element does not have yet, appended in one step.  Each pair's
+// name and value share one block the element owns through the name.
+constexpr size_t ATTR_BATCH_MAX = 8;
+
+struct ATTR_BATCH {
+    char* pairs[2 * ATTR_BATCH_MAX];
+    char marks[ATTR_BATCH_MAX];
+    size_t count;
+};
+
+bool In_batch(const ATTR_BATCH& b, const char* name)
+{
+    for (size_t k = 0; k < b.count; ++k)
+        if (b.pairs[2 * k][0] == name[0] && std::strcmp(b.pairs[2 * k], name) == 0)
+            return true;
+    return false;
+}
+
+// Hands the batch to the element; on failure releases its blocks.
+bool Flush(XML_NODE* x, ATTR_BATCH* b)
+{
+    const bool ok = Xml_append_attrs(x, b->pairs, b->marks, b->count) != nullptr;
+    if (!ok)
+        for (size_t k = 0; k < b->count; ++k)
+            Free_32(XML_MEM_TAG, b->pairs[2 * k]);
+    b->count = 0;
+    return ok;
+}
+
+// Adds one pair to the batch: name and value copied into one block.
+bool Stage(ATTR_BATCH* b, const char* name, const char* value)
+{
+    const size_t nlen = std::strlen(name);
+    const size_t vlen = std::strlen(value);
+    auto* block = static_cast<char*>(Malloc_32(XML_MEM_TAG, nlen + vlen + 2));
+    if (!block)
+        return false;
+    std::memcpy(block, name, nlen + 1);
+    std::memcpy(block + nlen + 1, value, vlen + 1);
+    b->pairs[2 * b->count] = block;
+    b->pairs[2 * b->count + 1] = block + nlen + 1;
+    b->marks[b->count] = static_cast<char>(XML_OWN_NONE | XML_OWN_NAME);
+    ++b->count;
+    return true;
+}
+
+// Sets an attribute the element (or the batch) already has: separate copies, replacing it.
+bool Replace(XML_NODE* x, const char* name_text, const char* text)
+{
+    char* name = Heap_copy(name_text);
+    char* value = name ? Heap_copy(text) : nullptr;
+    if (!value) {
+        Free_32(XML_MEM_TAG, name);
+        return false;
+    }
+    Xml_set_flag(x, XML_DUP);
+    if (!Xml_set_attr(x, name, value)) {
+        // The element took neither text.
+        Free_32(XML_MEM_TAG, name);
+        Free_32(XML_MEM_TAG, value);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
 {
     if (!x || !x->name)
         return false;
     char buf[VALUE_BUFFER_SIZE];
+    ATTR_BATCH batch;
+    batch.count = 0;
     for (size_t k = 0; k < count; ++k) {
         const char* text;
-        if (!Format(items[k], buf, &text))
-            return false;
-        char* name = Heap_copy(items[k].name ? items[k].name : "");
-        char* value = name ? Heap_copy(text) : nullptr;
-        if (!value) {
-            Free_32(XML_MEM_TAG, name);
+        if (!Format(items[k], buf, &text)) {
+            Flush(x, &batch);   // the items before it stay set
             return false;
         }
-        Xml_set_flag(x, XML_DUP);
-        if (!Xml_set_attr(x, name, value)) {
-            // The element took neither text.
-            Free_32(XML_MEM_TAG, name);
-            Free_32(XML_MEM_TAG, value);
+        const char* name = items[k].name ? items[k].name : "";
+        if (Xml_own_attr(x, name) || In_batch(batch, name)) {
+            // Items before this one are set first, so that it replaces them in order.
+            if (!Flush(x, &batch) || !Replace(x, name, text))
+                return false;
+            continue;
+        }
+        if (batch.count == ATTR_BATCH_MAX && !Flush(x, &batch))
+            return false;
+        if (!Stage(&batch, name, text)) {
+            Flush(x, &batch);
             return false;
         }
     }
-    return true;
+    return Flush(x, &batch);
 }
 
 int32_t Xml_count_children(XML_NODE* x, const char* name)
