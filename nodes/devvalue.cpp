@@ -281,13 +281,16 @@ double Dev_parm_format(int32_t raw, int32_t slot, int32_t row, int32_t unit_mode
     double value;
     if (Is_float(slot, row) && !Raw_form(slot, row, unit_mode)) {
         value = To_display(static_cast<double>(raw) / scale, code, DEGF_ZERO_C);
-        std::snprintf(number, sizeof number, "%*.*f", width, static_cast<int>(decimals), value);
+        if (text)   // a caller after the number alone gets no text
+            std::snprintf(number, sizeof number, "%*.*f", width, static_cast<int>(decimals), value);
     } else if (Converts(code)) {
         value = To_display(raw, code, DEGF_ZERO_C * scale);
-        std::snprintf(number, sizeof number, "%*d", width, static_cast<int>(Dev_round(value)));
+        if (text)
+            std::snprintf(number, sizeof number, "%*d", width, static_cast<int>(Dev_round(value)));
     } else {
         value = raw;
-        std::snprintf(number, sizeof number, "%*d", width, static_cast<int>(raw));
+        if (text)
+            std::snprintf(number, sizeof number, "%*d", width, static_cast<int>(raw));
     }
     const bool unit_row = (cls >= DEV_UNIT_PSI && cls <= DEV_UNIT_DEGC) || cls == DEV_UNIT_DELTA_F ||
                           cls == DEV_UNIT_DELTA_C;
