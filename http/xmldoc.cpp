@@ -1898,11 +1898,30 @@ XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, s
         return nullptr;
     if (count == 0)
         return x;
-    if ((x->flags & XML_ATTR_BLOCK) && !Split_attr_block(x))
-        return nullptr;
     size_t n = 0;   // pointers before the terminator
     while (x->attr[n])
         n += 2;
+    if (x->flags & XML_ATTR_BLOCK) {
+        // A list the parser made: a list and an ownership string of their own, at their new size.
+        auto** list = static_cast<char**>(Mem((n + 2 * count + 2) * sizeof(char*)));
+        auto* own = static_cast<char*>(Mem(n / 2 + count + 1));
+        if (!list || !own) {
+            Mem_release(list);
+            Mem_release(own);
+            return nullptr;
+        }
+        std::memcpy(list, x->attr, n * sizeof(char*));
+        std::memcpy(own, x->attr[n + 1], n / 2);
+        Mem_release(x->attr);
+        x->flags &= static_cast<uint16_t>(~XML_ATTR_BLOCK);
+        std::memcpy(list + n, pairs, 2 * count * sizeof(char*));
+        std::memcpy(own + n / 2, marks, count);
+        own[n / 2 + count] = '\0';
+        list[n + 2 * count] = nullptr;
+        list[n + 2 * count + 1] = own;
+        x->attr = list;
+        return x;
+    }
     const bool empty = x->attr == xml_nil;
     char* own = empty ? nullptr : x->attr[n + 1];
     // The ownership string first: when the list cannot grow, a longer string harms nothing.

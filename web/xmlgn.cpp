@@ -178,6 +178,41 @@ bool Unit_attrs(XML_NODE* x, int32_t slot, int32_t parm, const char* parval)
                                   Xml_item_int("units_index", code)});
 }
 
+// A read of one selector: the heading attributes, then (when the value is known) "pending" for a
+// value not yet fresh and the unit attributes, all set in one step.  A value that cannot be read
+// leaves the heading alone on the element.
+bool Read_one(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_t parm, int32_t selector, bool raw,
+              bool check, bool offline, const XML_ITEM* heading, size_t heading_count)
+{
+    constexpr size_t READ_ATTR_MAX = 8;
+    uint8_t fresh = 1;
+    char value[XML_TEXT_SIZE];
+    char number[XML_TEXT_SIZE];
+    if (!Value_with_unit(value, node, slot, parm, selector, &fresh, raw, check)) {
+        Xml_set_value_attr(element, heading, heading_count);
+        return false;
+    }
+    Xml_gn_value_number(number, node, slot, parm, selector, check);
+    if (selector == GN_SELECT_LIVE && offline) {
+        Copy(value, "*");
+        number[0] = '\0';
+    }
+    XML_ITEM items[READ_ATTR_MAX];
+    size_t n = 0;
+    for (; n < heading_count && n < READ_ATTR_MAX - 4; ++n)
+        items[n] = heading[n];
+    if (!fresh)
+        items[n++] = Xml_item_text("pending", "true");
+    const uint8_t code = Xml_dev_unit_code(slot, parm);
+    items[n++] = Xml_item_text("parval", number);
+    items[n++] = Xml_item_text("units", Unit_code_text(code));
+    items[n++] = Xml_item_int("units_index", code);
+    if (!Xml_set_value_attr(element, items, n))
+        return false;
+    To_utf8(text, value);
+    return true;
+}
+
 // Steps 4 and 5 of a read, once the parameter is known.
 bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_t parm, const char* display,
                int32_t selector, bool raw, bool check)
@@ -190,11 +225,15 @@ bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_
     To_utf8(display_utf8, display);
     Xml_text_to_utf8(name);
     Xml_text_to_utf8(stat);
-    if (!Xml_set_value_attr(element, {Xml_item_text("display", display_utf8), Xml_item_text("name", name),
-                                      Xml_item_text("stat", stat), Xml_item_int("statcode", state + 1)}))
-        return false;
+    const XML_ITEM heading[] = {Xml_item_text("display", display_utf8), Xml_item_text("name", name),
+                                Xml_item_text("stat", stat), Xml_item_int("statcode", state + 1)};
+    constexpr size_t HEADING_COUNT = sizeof heading / sizeof heading[0];
     const bool offline = check && state != ONLINE;
-    if (selector == GN_SELECT_ALL) {
+    if (selector != GN_SELECT_ALL)
+        return Read_one(element, text, node, slot, parm, selector, raw, check, offline, heading, HEADING_COUNT);
+    if (!Xml_set_value_attr(element, heading, HEADING_COUNT))
+        return false;
+    {
         static constexpr const char* ELEMENTS[GN_SELECT_ALL] = {"value", "min", "max", "def"};
         for (int32_t sel = GN_SELECT_LIVE; sel < GN_SELECT_ALL; ++sel) {
             char value[XML_TEXT_SIZE];
@@ -218,20 +257,6 @@ bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_
         text[0] = '\0';
         return true;
     }
-    uint8_t fresh = 1;
-    char value[XML_TEXT_SIZE];
-    char number[XML_TEXT_SIZE];
-    if (!Value_with_unit(value, node, slot, parm, selector, &fresh, raw, check))
-        return false;
-    Xml_gn_value_number(number, node, slot, parm, selector, check);
-    if (selector == GN_SELECT_LIVE && offline) {
-        Copy(value, "*");
-        number[0] = '\0';
-    }
-    To_utf8(text, value);
-    if (!fresh && !Xml_set_value_attr(element, {Xml_item_text("pending", "true")}))
-        return false;
-    return Unit_attrs(element, slot, parm, number);
 }
 
 // The name a write's audit entry gives the node, by the category of its device.
