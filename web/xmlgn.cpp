@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace {
 constexpr int32_t VALUE_WIDTH = 8;              // the field width of a value text
@@ -349,61 +348,6 @@ bool Almstat_answer(XML_NODE* element, char* text, const BDPT_REC* rec, const ch
     return true;
 }
 
-// Decimal text of an integer ("%d").
-void Int_text(char* text, int32_t value)
-{
-    char digits[16];
-    int n = 0;
-    auto magnitude = static_cast<uint32_t>(value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    char* p = text;
-    if (value < 0)
-        *p++ = '-';
-    while (n > 0)
-        *p++ = digits[--n];
-    *p = '\0';
-}
-
-// Largest magnitude One_decimal_text formats itself (ten times it fits a 64-bit integer).
-constexpr double ONE_DECIMAL_LIMIT = 1e15;
-
-// "%3.1f" of v, byte for byte as the C library prints it: the exact binary value rounded to one
-// decimal, a tie to the even digit, the sign of a negative value kept ("-0.0").  Ten times a
-// double is exact in an extended long double; where long double is narrower, or for values out
-// of range, NaN and infinities, the library formats.
-void One_decimal_text(char* text, size_t size, double v)
-{
-    constexpr bool EXACT_TIMES_TEN = std::numeric_limits<long double>::digits >= 64;
-    if (!EXACT_TIMES_TEN || !(std::fabs(v) < ONE_DECIMAL_LIMIT) || size < static_cast<size_t>(NUMBER_SIZE)) {
-        std::snprintf(text, size, "%3.1f", v);
-        return;
-    }
-    const long double tenths = std::fabs(static_cast<long double>(v)) * 10.0L;
-    const long double whole = std::floor(tenths);
-    auto q = static_cast<uint64_t>(whole);
-    const long double rest = tenths - whole;
-    if (rest > 0.5L || (rest == 0.5L && (q & 1u) != 0))
-        ++q;
-    char digits[24];
-    int n = 0;
-    digits[n++] = static_cast<char>('0' + q % 10);
-    digits[n++] = '.';
-    q /= 10;
-    do {
-        digits[n++] = static_cast<char>('0' + q % 10);
-        q /= 10;
-    } while (q != 0);
-    char* p = text;
-    if (std::signbit(v))
-        *p++ = '-';
-    while (n > 0)
-        *p++ = digits[--n];
-    *p = '\0';
-}
-
 // The parameter row of an XML name in a slot, -1 when it has none.
 int32_t Parm_of_name(int32_t slot, const char* xml_name, const char** display)
 {
@@ -514,7 +458,7 @@ bool Xml_gn_value_text(char* text, int32_t node, int32_t slot, int32_t parm, int
         [[fallthrough]];
     case 'C': case 'D': case 'I': case 'L': case 'S': case 'W':
         if (raw && (has_list || p.type == 'B')) {
-            Int_text(number, value);
+            Format_int(number, sizeof number, 0, value);
             Copy(text, number);
         } else if (has_list) {
             const int32_t entry = Dev_dynlist_find(slot, p.enum_list - 1, value);
@@ -557,10 +501,10 @@ bool Xml_gn_value_number(char* text, int32_t node, int32_t slot, int32_t parm, i
     const int32_t value = Selected_raw(node, slot, parm, selector);
     const bool has_list = p.enum_list >= 1 && p.enum_list <= DEVICE_ENUM_LISTS;
     switch (p.type) {
-    case 'B': Int_text(text, value != 0 ? 1 : 0); return true;
+    case 'B': Format_int(text, XML_TEXT_SIZE, 0, value != 0 ? 1 : 0); return true;
     case 'C': case 'D': case 'I': case 'L': case 'S': case 'W':
         if (has_list) {
-            Int_text(text, value);
+            Format_int(text, XML_TEXT_SIZE, 0, value);
             return true;
         }
         [[fallthrough]];
@@ -569,7 +513,7 @@ bool Xml_gn_value_number(char* text, int32_t node, int32_t slot, int32_t parm, i
             return true;
         int32_t width = VALUE_WIDTH;
         const double v = Dev_parm_format(value, slot, parm, Unit_mode(), nullptr, 0, &width);
-        One_decimal_text(text, XML_TEXT_SIZE, v);
+        Format_fixed(text, XML_TEXT_SIZE, 3, 1, v);   // "%3.1f"
         return true;
     }
     default: return false;
