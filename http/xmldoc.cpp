@@ -443,6 +443,12 @@ void Release_node_fields(XML_NODE* x)
         Mem_release(x->txt);
     if (x->flags & XML_NAMEM)
         Mem_release(x->name);
+    while (x->texts) {
+        char* before;
+        std::memcpy(&before, x->texts, sizeof before);
+        Mem_release(x->texts);
+        x->texts = before;
+    }
 }
 
 // Releases `first`, its descendants and the elements after it in document order (none of them
@@ -1447,14 +1453,23 @@ bool Escaped(OUT o, const char* s, ptrdiff_t n, int mode)
 bool Write_attr(OUT o, const char* name, const char* value)
 {
     const size_t nlen = std::strlen(name);
-    if (!Grow_until(o, nlen + 7))
+    // The leading run that needs no escaping goes out with the name in one step.
+    const char* special = value;
+    while (*special && !ESCAPE_ATTR(*special))
+        ++special;
+    const auto run = static_cast<size_t>(special - value);
+    if (!Grow_until(o, nlen + run + 7))
         return false;
-    Put_text(o, " ", 1);
-    Put_text(o, name, nlen);
-    Put_text(o, "=\"", 2);
-    if (!Escaped(o, value, -1, XML_ESC_ATTR))
-        return false;
-    if (!Grow_until(o, 2))
+    char* p = *o.dst + *o.len;
+    *p++ = ' ';
+    std::memcpy(p, name, nlen);
+    p += nlen;
+    *p++ = '=';
+    *p++ = '"';
+    std::memcpy(p, value, run);
+    *o.len += nlen + run + 3;
+    // Without escaping, the room made above still holds the quote and a terminator.
+    if (*special && (!Escaped(o, special, -1, XML_ESC_ATTR) || !Grow_until(o, 2)))
         return false;
     return Put_text(o, "\"", 1);
 }
@@ -1892,6 +1907,18 @@ const char* Xml_own_attr(const XML_NODE* x, const char* name)
     return nullptr;
 }
 
+char* Xml_node_texts(XML_NODE* x, size_t size)
+{
+    if (!x || size > SIZE_MAX - sizeof(char*))
+        return nullptr;
+    auto* block = static_cast<char*>(Mem(sizeof(char*) + size));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &x->texts, sizeof x->texts);
+    x->texts = block;
+    return block + sizeof(char*);
+}
+
 XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, size_t count)
 {
     if (!x || (count > 0 && (!pairs || !marks)))
@@ -1901,47 +1928,34 @@ XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, s
     size_t n = 0;   // pointers before the terminator
     while (x->attr[n])
         n += 2;
-    if (x->flags & XML_ATTR_BLOCK) {
-        // A list the parser made: a list and an ownership string of their own, at their new size.
-        auto** list = static_cast<char**>(Mem((n + 2 * count + 2) * sizeof(char*)));
-        auto* own = static_cast<char*>(Mem(n / 2 + count + 1));
-        if (!list || !own) {
-            Mem_release(list);
-            Mem_release(own);
-            return nullptr;
-        }
-        std::memcpy(list, x->attr, n * sizeof(char*));
-        std::memcpy(own, x->attr[n + 1], n / 2);
-        Mem_release(x->attr);
-        x->flags &= static_cast<uint16_t>(~XML_ATTR_BLOCK);
-        std::memcpy(list + n, pairs, 2 * count * sizeof(char*));
-        std::memcpy(own + n / 2, marks, count);
-        own[n / 2 + count] = '\0';
-        list[n + 2 * count] = nullptr;
-        list[n + 2 * count + 1] = own;
-        x->attr = list;
-        return x;
-    }
+    // The longer list and its ownership string as one block, as the parser makes them; an
+    // Xml_set_attr that follows splits it.
+    const size_t total = n + 2 * count;
+    const size_t list_bytes = (total + 2) * sizeof(char*);
+    auto* block = static_cast<char*>(Mem(list_bytes + total / 2 + 1));
+    if (!block)
+        return nullptr;
+    auto** list = reinterpret_cast<char**>(block);
+    char* own = block + list_bytes;
     const bool empty = x->attr == xml_nil;
-    char* own = empty ? nullptr : x->attr[n + 1];
-    // The ownership string first: when the list cannot grow, a longer string harms nothing.
-    auto* grown = static_cast<char*>(Mem_grow(own, n / 2 + count + 1));
-    if (!grown)
-        return nullptr;
-    if (!empty)
-        x->attr[n + 1] = grown;
-    auto** list = static_cast<char**>(Mem_grow(empty ? nullptr : x->attr, (n + 2 * count + 2) * sizeof(char*)));
-    if (!list) {
-        if (empty)
-            Mem_release(grown);
-        return nullptr;
-    }
+    const char* old_own = empty ? nullptr : x->attr[n + 1];
+    std::memcpy(list, x->attr, n * sizeof(char*));
+    if (old_own)
+        std::memcpy(own, old_own, n / 2);
+    else
+        std::memset(own, XML_OWN_NONE, n / 2);
     std::memcpy(list + n, pairs, 2 * count * sizeof(char*));
-    std::memcpy(grown + n / 2, marks, count);
-    grown[n / 2 + count] = '\0';
-    list[n + 2 * count] = nullptr;
-    list[n + 2 * count + 1] = grown;
+    std::memcpy(own + n / 2, marks, count);
+    own[total / 2] = '\0';
+    list[total] = nullptr;
+    list[total + 1] = own;
+    if (!empty) {
+        if (!(x->flags & XML_ATTR_BLOCK))
+            Mem_release(x->attr[n + 1]);
+        Mem_release(x->attr);
+    }
     x->attr = list;
+    x->flags |= XML_ATTR_BLOCK;
     return x;
 }
 

@@ -213,6 +213,18 @@ void Xml_keywords_init()
     xml_keyword_count = count;
 }
 
+namespace {
+// strcmp's order, inline: keyword names are short and every attribute of a request is looked up.
+int Name_order(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+}  // namespace
+
 int32_t Xml_keyword_code(const char* name)
 {
     if (!name)
@@ -221,12 +233,12 @@ int32_t Xml_keyword_code(const char* name)
     int32_t hi = xml_keyword_count;
     while (hi - lo > 1) {
         const int32_t mid = (lo + hi) / 2;
-        if (std::strcmp(xml_keywords[mid].name, name) < 0)
+        if (Name_order(xml_keywords[mid].name, name) < 0)
             lo = mid;
         else
             hi = mid;
     }
-    return std::strcmp(xml_keywords[hi].name, name) == 0 ? xml_keywords[hi].code : -1;
+    return hi <= XML_KEYWORD_RECORDS && Name_order(xml_keywords[hi].name, name) == 0 ? xml_keywords[hi].code : -1;
 }
 
 int32_t Xml_clear_args(XML_ARG* args, const uint16_t* list)

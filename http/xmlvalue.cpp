@@ -107,50 +107,65 @@ XML_NODE* Xml_add_value_elem(XML_NODE* parent, const XML_ITEM* items, size_t cou
 }
 
 namespace {
-// Attributes a call adds that the element does not have yet, appended in one step.  Each pair's
-// name and value share one block the element owns through the name.
+// Attributes a call adds that the element does not have yet, appended in one step.  Their names
+// and values are gathered here and copied into one block of texts the element keeps.
 constexpr size_t ATTR_BATCH_MAX = 8;
+constexpr size_t ATTR_BATCH_TEXT = 2048;
 
 struct ATTR_BATCH {
-    char* pairs[2 * ATTR_BATCH_MAX];
-    char marks[ATTR_BATCH_MAX];
+    size_t name_at[ATTR_BATCH_MAX];    // offsets in text
+    size_t value_at[ATTR_BATCH_MAX];
     size_t count;
+    size_t used;
+    char text[ATTR_BATCH_TEXT];
 };
 
 bool In_batch(const ATTR_BATCH& b, const char* name)
 {
-    for (size_t k = 0; k < b.count; ++k)
-        if (b.pairs[2 * k][0] == name[0] && std::strcmp(b.pairs[2 * k], name) == 0)
+    for (size_t k = 0; k < b.count; ++k) {
+        const char* staged = b.text + b.name_at[k];
+        if (staged[0] == name[0] && std::strcmp(staged, name) == 0)
             return true;
+    }
     return false;
 }
 
-// Hands the batch to the element; on failure releases its blocks.
+// Hands the batch to the element.
 bool Flush(XML_NODE* x, ATTR_BATCH* b)
 {
-    const bool ok = Xml_append_attrs(x, b->pairs, b->marks, b->count) != nullptr;
-    if (!ok)
-        for (size_t k = 0; k < b->count; ++k)
-            Free_32(XML_MEM_TAG, b->pairs[2 * k]);
+    if (b->count == 0)
+        return true;
+    char* pairs[2 * ATTR_BATCH_MAX];
+    char marks[ATTR_BATCH_MAX];
+    char* block = Xml_node_texts(x, b->used);
+    const size_t count = b->count;
     b->count = 0;
-    return ok;
-}
-
-// Adds one pair to the batch: name and value copied into one block.
-bool Stage(ATTR_BATCH* b, const char* name, const char* value)
-{
-    const size_t nlen = std::strlen(name);
-    const size_t vlen = std::strlen(value);
-    auto* block = static_cast<char*>(Malloc_32(XML_MEM_TAG, nlen + vlen + 2));
     if (!block)
         return false;
-    std::memcpy(block, name, nlen + 1);
-    std::memcpy(block + nlen + 1, value, vlen + 1);
-    b->pairs[2 * b->count] = block;
-    b->pairs[2 * b->count + 1] = block + nlen + 1;
-    b->marks[b->count] = static_cast<char>(XML_OWN_NONE | XML_OWN_NAME);
+    std::memcpy(block, b->text, b->used);
+    for (size_t k = 0; k < count; ++k) {
+        pairs[2 * k] = block + b->name_at[k];
+        pairs[2 * k + 1] = block + b->value_at[k];
+        marks[k] = XML_OWN_NONE;
+    }
+    b->used = 0;
+    // On failure the block stays with the element until it is released.
+    return Xml_append_attrs(x, pairs, marks, count) != nullptr;
+}
+
+// Whether a pair of these lengths fits an empty batch.
+bool Fits_batch(size_t nlen, size_t vlen) { return nlen + vlen + 2 <= ATTR_BATCH_TEXT; }
+
+// Adds one pair to the batch (room checked beforehand).
+void Stage(ATTR_BATCH* b, const char* name, size_t nlen, const char* value, size_t vlen)
+{
+    b->name_at[b->count] = b->used;
+    std::memcpy(b->text + b->used, name, nlen + 1);
+    b->used += nlen + 1;
+    b->value_at[b->count] = b->used;
+    std::memcpy(b->text + b->used, value, vlen + 1);
+    b->used += vlen + 1;
     ++b->count;
-    return true;
 }
 
 // Sets an attribute the element (or the batch) already has: separate copies, replacing it.
@@ -180,6 +195,7 @@ bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
     char buf[VALUE_BUFFER_SIZE];
     ATTR_BATCH batch;
     batch.count = 0;
+    batch.used = 0;
     for (size_t k = 0; k < count; ++k) {
         const char* text;
         if (!Format(items[k], buf, &text)) {
@@ -187,18 +203,17 @@ bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
             return false;
         }
         const char* name = items[k].name ? items[k].name : "";
-        if (Xml_own_attr(x, name) || In_batch(batch, name)) {
+        const size_t nlen = std::strlen(name);
+        const size_t vlen = std::strlen(text);
+        if (Xml_own_attr(x, name) || In_batch(batch, name) || !Fits_batch(nlen, vlen)) {
             // Items before this one are set first, so that it replaces them in order.
             if (!Flush(x, &batch) || !Replace(x, name, text))
                 return false;
             continue;
         }
-        if (batch.count == ATTR_BATCH_MAX && !Flush(x, &batch))
+        if ((batch.count == ATTR_BATCH_MAX || batch.used + nlen + vlen + 2 > ATTR_BATCH_TEXT) && !Flush(x, &batch))
             return false;
-        if (!Stage(&batch, name, text)) {
-            Flush(x, &batch);
-            return false;
-        }
+        Stage(&batch, name, nlen, text, vlen);
     }
     return Flush(x, &batch);
 }
