@@ -510,6 +510,16 @@ void Release_doc_lists(XML_DOC* doc)
 // Up to this many entries a plain scan beats a hash table.
 constexpr size_t SCAN_LIMIT = 16;
 
+// Whether two names are equal, inline: attribute names are short and compared often.
+bool Same_name(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 uint32_t Name_hash(const char* name)
 {
     uint32_t h = 2166136261u;
@@ -1480,7 +1490,7 @@ bool Repeated_name(const XML_NODE* x, size_t k, const char** seen, size_t size)
 {
     if (!seen) {
         for (size_t j = 0; j < k; j += 2)
-            if (x->attr[j][0] == x->attr[k][0] && std::strcmp(x->attr[j], x->attr[k]) == 0)
+            if (Same_name(x->attr[j], x->attr[k]))
                 return true;
         return false;
     }
@@ -1902,7 +1912,7 @@ const char* Xml_own_attr(const XML_NODE* x, const char* name)
     if (!x || !name)
         return nullptr;
     for (size_t k = 0; x->attr[k]; k += 2)
-        if (x->attr[k][0] == name[0] && std::strcmp(x->attr[k], name) == 0)
+        if (Same_name(x->attr[k], name))
             return x->attr[k + 1];
     return nullptr;
 }
