@@ -6,6 +6,7 @@
 
 #include "db/dbtypes.h"
 #include "db_gen/pv.h"
+#include "kernel/text.h"
 #include "nodes/devslot.h"
 #include "nodes/devnumber.h"
 
@@ -268,7 +269,7 @@ double Dev_parm_format(int32_t raw, int32_t slot, int32_t row, int32_t unit_mode
         out[0] = '\0';
     if (!Row_in(slot, row)) {
         if (raw != DEV_NO_VALUE)
-            std::snprintf(number, sizeof number, "%*d", width, static_cast<int>(raw));
+            Format_int(number, sizeof number, width, raw);
         if (text)
             Put_text(out, size, number);
         if (width_decimals)
@@ -282,13 +283,16 @@ double Dev_parm_format(int32_t raw, int32_t slot, int32_t row, int32_t unit_mode
     double value;
     if (Is_float(slot, row) && !Raw_form(slot, row, unit_mode)) {
         value = To_display(static_cast<double>(raw) / scale, code, DEGF_ZERO_C);
-        std::snprintf(number, sizeof number, "%*.*f", width, static_cast<int>(decimals), value);
+        if (text)   // a caller after the number alone gets no text
+            Format_fixed(number, sizeof number, width, decimals, value);
     } else if (Converts(code)) {
         value = To_display(raw, code, DEGF_ZERO_C * scale);
-        std::snprintf(number, sizeof number, "%*d", width, static_cast<int>(Dev_round(value)));
+        if (text)
+            Format_int(number, sizeof number, width, static_cast<int32_t>(Dev_round(value)));
     } else {
         value = raw;
-        std::snprintf(number, sizeof number, "%*d", width, static_cast<int>(raw));
+        if (text)
+            Format_int(number, sizeof number, width, raw);
     }
     const bool unit_row = (cls >= DEV_UNIT_PSI && cls <= DEV_UNIT_DEGC) || cls == DEV_UNIT_DELTA_F ||
                           cls == DEV_UNIT_DELTA_C;
