@@ -317,6 +317,10 @@ int Hvac_min_coil_temp(float* out)
 void Hvac_smart_coil()
 {
     const int32_t u0 = U0();
+    // The damper's present position: what a pass that finds nothing to correct keeps.
+    int32_t tenths = 0;
+    if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvac_bypass_damper(u0), &tenths))
+        hvac_bypass_pos = Hvac_from_tenths(tenths);
     float c = 0.0f;
     if (!Hvac_min_coil_temp(&c))
         return;
@@ -324,11 +328,7 @@ void Hvac_smart_coil()
     const int32_t c10 = Hvac_tenths(c);
     if (c10 == theta)
         return;
-    float output = hvac_bypass_pos;
-    int32_t tenths = 0;
-    if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvac_bypass_damper(u0), &tenths))
-        output = Hvac_from_tenths(tenths);
     const float adj = Hvac_from_tenths(pv::hvac_smart_coil_adj(u0));
-    float pos = c10 < theta ? output - adj : output + adj;
+    const float pos = c10 < theta ? hvac_bypass_pos - adj : hvac_bypass_pos + adj;
     hvac_bypass_pos = pos < BYPASS_CLOSED ? BYPASS_CLOSED : pos > BYPASS_OPEN ? BYPASS_OPEN : pos;
 }
