@@ -8,6 +8,7 @@
 #include "control/hvac_task.h"
 #include "control/outputs.h"
 #include "db/dbpoint.h"
+#include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 
@@ -41,6 +42,15 @@ void Put_byte(int32_t value, int32_t pnum)
     Gl_putval(value, pnum, hvac_cur_unit);
 }
 
+// The network address of the drive's node (0 when the unit names none).
+int32_t Rxt_address()
+{
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, hvfn_inv_rxt, hvac_cur_unit) != DB_AOK)
+        return 0;
+    return rec.node;
+}
+
 void Fan_status(int32_t x) { Hvac_put(pv::hvac_fan_status(U0()), x, hvac_fan_status, hvac_cur_unit); }
 
 // The reset output of the drive.
@@ -50,7 +60,7 @@ void Reset_output(int32_t value)
     if (hvac_fan_type == FAN_VARIABLE_VO) {
         Hvac_relay(value, pv::hvfn_inv_reset(u0));
     } else if (const int32_t n = Rxt_node(u0)) {
-        Hvac_put(pv::octl_rxt_reset(n - 1), value, octl_rxt_reset, n);
+        Hvac_put(pv::octl_rxt_reset(n - 1), value, octl_rxt_reset, DB_IDX_POINT, n);
     }
 }
 
@@ -244,7 +254,7 @@ uint8_t Hvac_inverter_supervise(uint8_t on_demand)
             running = pv::octl_rxt_run(n - 1);
         }
         if (State() == INV_NORMAL && Hvac_ro_assigned(pv::hvfn_inv_bypass(u0)) &&
-            !Hvac_drive_online(pv::hvfn_inv_rxt(u0)))
+            !Hvac_drive_online(Rxt_address()))
             fault = 1;
     }
     // A clear request without a bypass has nothing to clear.
@@ -258,6 +268,8 @@ uint8_t Hvac_inverter_supervise(uint8_t on_demand)
         if (fault != 0) {
             Reset_or_bypass(FNS_BYPASS_FAULT);
         } else if (running == 0 || proof != 0) {
+            // A proof that goes missing later gets its whole delay.
+            Hvac_timer_stop(proof_delay);
             if (Hvac_timer_start_expired(clear, RESET_CLEAR_SECONDS)) {
                 Put_byte(0, hvfn_inv_num_resets);
                 Hvac_timer_stop(clear);
@@ -285,7 +297,7 @@ uint8_t Hvac_inverter_supervise(uint8_t on_demand)
             if (hvac_fan_type == FAN_VARIABLE_VO) {
                 Hvac_relay(1, pv::hvfn_inv_run(u0));
             } else if (const int32_t n = Rxt_node(u0)) {
-                Hvac_put(pv::octl_rxt_run(n - 1), 1, octl_rxt_run, n);
+                Hvac_put(pv::octl_rxt_run(n - 1), 1, octl_rxt_run, DB_IDX_POINT, n);
             }
             hvac_inv_running[u0] = 1;
             Running_again(on_demand);

@@ -16,8 +16,8 @@ enum HVAC_BYPASS_STAT : uint8_t { BYP_NONE = 0, BYP_BYPASSED = 1, BYP_CLEAR_REQU
 uint8_t Hvac_inverter_supervise(uint8_t on_demand);
 // Counts a reset in the unit's trip ring and reports the count (alarm 64).
 void Hvac_count_inverter_reset();
-// 1 unless the I/O network runs and drive node `node` does not answer (a node outside the node
-// table never answers).
+// 1 unless the I/O network runs and the drive node at network address `node` (the node that
+// `hvfn_inv_rxt` names) does not answer; a node outside the node table never answers.
 int Hvac_drive_online(int32_t node);
 // Sets `hvac_fan_pct` (tenths of a percent) from the unit's mode.
 void Hvac_fan_speed_calc(uint8_t on_demand);

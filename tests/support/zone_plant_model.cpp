@@ -213,7 +213,7 @@ void Zone_second(ZONE_PLANT* z)
     }
     Set_input(z->io.damper_proof, Relay(z->io.damper_relay));
     Set_input(z->io.inv_fault, z->drive_fault != 0);
-    Set_input(z->io.inv_proof, Relay(z->io.inv_run) && !z->drive_fault);
+    Set_input(z->io.inv_proof, Relay(z->io.inv_run) && !z->drive_fault && !z->drive_proof_fails);
     Set_input(z->io.fan_proof, Relay(z->io.fan_relay) && !z->fan_proof_fails && speed >= STILL_AIR);
     Set_input(z->io.lo_proof, Relay(z->io.lo_relay) && !z->fan_proof_fails);
     Set_input(z->io.hi_proof, Relay(z->io.hi_relay) && !z->fan_proof_fails);

@@ -114,6 +114,7 @@ struct ZONE_PLANT {
     int32_t cond_fans;        // condenser fans wired (0, 6 or 8)
     uint8_t drive_fault;      // the drive reports a fault
     uint8_t drive_fault_clears; // a reset pulse clears the fault
+    uint8_t drive_proof_fails;  // the drive runs without its proof
     // Faults.
     uint8_t fan_proof_fails;        // the fan proofs never show the fan running
     uint8_t stage_proof_stuck_off;  // bit s - 1: stage s's proof never shows it running
