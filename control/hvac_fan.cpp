@@ -37,7 +37,7 @@ FAN_SPEED_IO Speed_io(int32_t u0, uint8_t speed)
 bool Heating_state(uint8_t x)
 {
     return x == HTS_ON || x == HTS_ON_VERIFYING || x == HTS_ON_NO_RESPONSE || x == HTS_DEHUMIDIFYING ||
-           x == HTS_DESIRED || x == HTS_POST_DELAY || x == HTS_MIN_RUN;
+           x == HTS_DESIRED || x == HTS_LOW_FIRE || x == HTS_POST_DELAY || x == HTS_MIN_RUN;
 }
 
 bool Variable_speed() { return hvac_fan_type == FAN_VARIABLE_VO || hvac_fan_type == FAN_VARIABLE_RXT; }

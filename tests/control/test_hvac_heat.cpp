@@ -2,6 +2,7 @@
 // the night set-back, the band moving when the set-back is changed under the running task, the
 // gas burner starting at low fire and then modulating, and the holds of the heating stages.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "control/hvac_heat.h"
@@ -329,4 +330,52 @@ TEST_F(HvacGas, SupplyTargetZeroMissingReadingOverrideAndLimits)
     ASSERT_EQ(Db_putval(40, anlg_override_value, DB_IDX_POINT, zone.io.gas_valve), DB_AOK);
     Pass();
     EXPECT_FLOAT_EQ(Valve(), 40.0f);
+}
+
+namespace {
+constexpr float PI = 3.14159265f;
+constexpr int DAY = 24 * 3600;
+}  // namespace
+
+TEST_F(HvacHeat, AWinterDayOnReclaimBurnerAndStagesLeftToItself)
+{
+    // A method-0 unit with two reclaim stages (72.0), the burner (69.0, zone control) and two
+    // staging stages behind it (67.0, 66.0), a fan on a VO drive and the outside damper on its
+    // schedule; the outside swings between 5 and 35 F over the day.
+    Zone_configure(&zone, 0, false);
+    Zone_configure_heat(&zone, 2, AUX_GAS_STAGING, 3);
+    Zone_configure_drive(&zone);
+    Zone_configure_damper(&zone);
+    ASSERT_EQ(Db_putval(1, hvht_ctrl_gas_from, 1), DB_AOK);
+    ASSERT_EQ(Db_putfval(67.0f, hvht_aux_target, 1, 2), DB_AOK);
+    ASSERT_EQ(Db_putfval(66.0f, hvht_aux_target, 1, 3), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvdm_num_of_scheds, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(10, hvdm_sched_type, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(800, hvdm_sched_on_time, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1800, hvdm_sched_off_time, 1, 1), DB_AOK);
+    zone.envelope = 0.0003f;
+    zone.reclaim_heat = 0.006f;
+    zone.aux_heat = 0.006f;
+    zone.burner_heat = 0.02f;
+    zone.zone_temp = 70.0f;
+    Start();
+    float lo = 1e9f, hi = -1e9f;
+    int damper_open = 0;
+    for (int t = 0; t < DAY; ++t) {
+        zone.outdoor_temp = 20.0f - 15.0f * std::cos(2.0f * PI * static_cast<float>(zone.day_sec - 4 * 3600) / DAY);
+        Seconds(1);
+        if (t >= 3600) {
+            lo = std::min(lo, zone.zone_temp);
+            hi = std::max(hi, zone.zone_temp);
+        }
+        damper_open += On(zone.io.damper_relay) ? 1 : 0;
+    }
+    EXPECT_GE(lo, 65.0f);
+    EXPECT_LE(hi, 74.0f);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_GT(zone.heat_log[s].starts, 0) << "reclaim stage " << s + 1;
+    }
+    EXPECT_EQ(hvac_inv_state[0], 0) << "the drive stayed in order";
+    EXPECT_NE(Fan_status(), FNS_BYPASS_FAULT);
+    EXPECT_NEAR(damper_open, 10 * 3600, 120) << "the damper followed its schedule";
 }
