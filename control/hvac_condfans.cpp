@@ -117,7 +117,7 @@ void Hvac_condenser_outputs()
             continue;
         Hvac_relay(x == CFS_ON || x == CFS_MIN_RUN ? 1 : 0, pv::hvac_cond_out(u0, f - 1));
     }
-    // Fans taken out of the count (eight to six) stop.
-    for (int32_t f = n + 1; f <= HVAC_COND_FANS && n != 0; ++f)
+    // Fans taken out of the count (eight to six, or the condenser to "None") stop.
+    for (int32_t f = n + 1; f <= HVAC_COND_FANS; ++f)
         Hvac_relay(0, pv::hvac_cond_out(u0, f - 1));
 }

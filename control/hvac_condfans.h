@@ -5,5 +5,6 @@
 
 // The fans' statuses of the unit in hand and the condenser's `hvcd_status`.
 void Hvac_condenser_fans();
-// The fan relays from their statuses; manual statuses leave their relays alone.
+// The fan relays from their statuses; manual statuses leave their relays alone, and the relays
+// of fans beyond the count (all of them without a condenser) are switched off.
 void Hvac_condenser_outputs();

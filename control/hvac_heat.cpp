@@ -97,9 +97,12 @@ int32_t Aux_count(int32_t u0)
     return n < HVAC_AUX_STAGES ? n : HVAC_AUX_STAGES;
 }
 
+// Stage 1 asks for the two-speed fan's heating speed.  An RI4 unit's fan speed follows its
+// sequences (high while a sequenced stage runs): a low heating speed there would pause the fan
+// under its running stages, so RI4 units keep their request.
 void Heating_fan_speed(const HEAT_STAGE& h)
 {
-    if (h.s == 1 && hvac_fan_type == FAN_TWO_SPEED)
+    if (h.s == 1 && hvac_fan_type == FAN_TWO_SPEED && pv::hvac_cntl_mthd(h.u0) != HVAC_RI4)
         hvac_fan_speed = pv::hvht_fan_speed(h.u0);
 }
 

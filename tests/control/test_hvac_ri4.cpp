@@ -211,3 +211,100 @@ TEST_F(HvacRi4, HeatingFamiliesTakeTheirOwnStartDelays)
     EXPECT_FLOAT_EQ(pv::anlg_current_value(zone.io.bypass_damper - 1) / 10.0f, 100.0f);
     EXPECT_EQ(Unit_status(), HST_MAINT_HEAT);
 }
+
+TEST_F(HvacRi4, HeldStagesTakeNoDelayAndAMissingReadingNeitherStartsNorSheds)
+{
+    plant_on = false;
+    for (int s = 1; s <= STAGES; ++s)
+        ASSERT_EQ(Db_putval(DB_POINT_FREE, hvcl_cool_stages_inp, 1, s), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_hi_speed_inp, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_lo_speed_inp, 1), DB_AOK);
+    const int zs[] = {zone.io.zone_sensor[0], zone.io.zone_sensor[1], zone.io.return_sensor};
+    for (int p : zs)
+        Sensor(p, 80.0f);
+    // Stage 2 held off for freezing (coil sensor type, coil far below its set point): it takes
+    // no start delay and does not push stages 3 and 4 back.
+    ASSERT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, 1), DB_AOK);
+    Sensor(zone.io.coil_sensor[1], 20.0f);
+    for (int s : {0, 2, 3})
+        Sensor(zone.io.coil_sensor[s], 50.0f);
+    Start();
+    Seconds(1);
+    EXPECT_EQ(Cool_status(2), CLS_FREEZE);
+    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_COOL][0], static_cast<uint32_t>(MOTOR_DELAY));
+    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_COOL][1], 0u);
+    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_COOL][2], static_cast<uint32_t>(MOTOR_DELAY + STAGE_DELAY));
+    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_COOL][3], static_cast<uint32_t>(MOTOR_DELAY + 2 * STAGE_DELAY));
+    Seconds(MOTOR_DELAY + STAGE_DELAY + 30);
+    ASSERT_EQ(Cool_status(1), CLS_ON);
+    ASSERT_EQ(Cool_status(3), CLS_ON);
+    ASSERT_EQ(Cool_status(4), CLS_PRE_DELAY);
+
+    // No control temperature: the running stages are not shed, the waiting one does not start.
+    for (int p : zs)
+        Sensor_fault(p, true);
+    Seconds(600);
+    EXPECT_EQ(Cool_status(1), CLS_ON);
+    EXPECT_EQ(Cool_status(3), CLS_ON);
+    EXPECT_EQ(Cool_status(4), CLS_PRE_DELAY);
+    EXPECT_FALSE(On(zone.io.stage_relay[3]));
+    // Readable again and cool: the sequence sheds from the top.
+    for (int p : zs) {
+        Sensor_fault(p, false);
+        Sensor(p, 60.0f);
+    }
+    Seconds(600);
+    EXPECT_EQ(Cool_status(1), CLS_OFF);
+    EXPECT_EQ(Cool_status(3), CLS_OFF);
+    EXPECT_EQ(Cool_status(4), CLS_OFF);
+}
+
+TEST_F(HvacRi4, GasStagingRunsItsRelayStagesOnTheOrdinaryRules)
+{
+    // Gas as stage 1, relay stages 2 and 3 behind it, and a reclaim stage (whose sequence asks
+    // for the fan's high speed, the only speed that proves an RI4 fan); cold space.
+    Zone_configure_heat(&zone, 1, AUX_GAS_STAGING, 3);
+    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvht_htrm_inp, 1, 1), DB_AOK);
+    plant_on = false;
+    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_hi_speed_inp, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_lo_speed_inp, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0, hvht_aux_predelay_interval, 1, 2), DB_AOK);
+    ASSERT_EQ(Db_putval(0, hvht_aux_predelay_interval, 1, 3), DB_AOK);
+    for (int p : {zone.io.zone_sensor[0], zone.io.zone_sensor[1], zone.io.return_sensor})
+        Sensor(p, 60.0f);
+    Start();
+    bool pre_delay_seen = false;
+    for (int i = 0; i < 300; ++i) {
+        Seconds(1);
+        for (int s = 2; s <= 3; ++s)
+            pre_delay_seen = pre_delay_seen || pv::hvac_aux_heat_status(0, s - 1) == HTS_PRE_DELAY;
+    }
+    EXPECT_FALSE(pre_delay_seen) << "no RI4 sequence for the relay stages";
+    // The burner lit does not pull the RI4 fan down to its heating speed.
+    EXPECT_TRUE(On(zone.io.hi_relay));
+    EXPECT_EQ(pv::hvac_aux_heat_status(0, 0), HTS_ON);
+    EXPECT_EQ(pv::hvac_aux_heat_status(0, 1), HTS_ON);
+    EXPECT_EQ(pv::hvac_aux_heat_status(0, 2), HTS_ON);
+    EXPECT_TRUE(On(zone.io.gas_relay));
+    EXPECT_TRUE(On(zone.io.aux_relay[1]));
+    EXPECT_TRUE(On(zone.io.aux_relay[2]));
+}
+
+TEST_F(HvacRi4, CountsOutsideTheirLimitsAreBounded)
+{
+    Zone_configure_heat(&zone, 4, AUX_STAGING, 5);
+    Zone_configure_condenser(&zone, 8);
+    Start();
+    Seconds(30);
+    // Stored directly, past what the puts allow: the passes stay within their dimensions.
+    pv::hvht_num_of_htrm_stages(0) = 200;
+    pv::hvht_num_of_aux_heat_stages(0) = 200;
+    pv::hvac_num_cond_fans(0) = 7;   // no such choice: no condenser
+    pv::hvcl_num_precond_coils(0) = 9;
+    Seconds(60);
+    EXPECT_EQ(Zone_fans_running(&zone), 0);
+    pv::hvac_cntl_mthd(0) = HVAC_AHU;
+    pv::hvcl_num_of_cool_stages(0) = 200;
+    Seconds(60);
+    EXPECT_EQ(HVAC_init_message_count, CTL_RUNNING);
+}
