@@ -119,5 +119,6 @@ void Hvac_condenser_outputs()
     }
     // Fans taken out of the count (eight to six, or the condenser to "None") stop.
     for (int32_t f = n + 1; f <= HVAC_COND_FANS; ++f)
-        Hvac_relay(0, pv::hvac_cond_out(u0, f - 1));
+        if (const int32_t relay = pv::hvac_cond_out(u0, f - 1))
+            Hvac_relay(0, relay);
 }
