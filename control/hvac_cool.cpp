@@ -281,6 +281,8 @@ void Hvac_cool_stages()
         hvac_dims[DK_CLS] = 1;
         demand = static_cast<uint8_t>(Hvac_dehum_demand());
     }
+    // The set-back is the unit's: worked out once, not for every stage.
+    hvac_cool_offset = Hvac_cool_setback();
     STAGE st{};
     st.u0 = u0;
     st.desiccant = desiccant ? 1 : 0;
@@ -293,7 +295,6 @@ void Hvac_cool_stages()
         st.x = pv::hvac_cool_status(u0, s - 1);
         st.demand = demand;
         st.precond = precond != 0 && s > n - precond ? 1 : 0;
-        hvac_cool_offset = Hvac_cool_setback();
         st.t_ok = Hvac_control_tenths(&st.t, 1) ? 1 : 0;
         st.target = pv::hvcl_target(u0, s - 1) + Hvac_tenths(hvac_cool_offset);
 

@@ -37,7 +37,7 @@ FAN_SPEED_IO Speed_io(int32_t u0, uint8_t speed)
 bool Heating_state(uint8_t x)
 {
     return x == HTS_ON || x == HTS_ON_VERIFYING || x == HTS_ON_NO_RESPONSE || x == HTS_DEHUMIDIFYING ||
-           x == HTS_DESIRED || x == HTS_POST_DELAY || x == HTS_MIN_RUN;
+           x == HTS_DESIRED || x == HTS_LOW_FIRE || x == HTS_POST_DELAY || x == HTS_MIN_RUN;
 }
 
 bool Variable_speed() { return hvac_fan_type == FAN_VARIABLE_VO || hvac_fan_type == FAN_VARIABLE_RXT; }
@@ -114,7 +114,7 @@ void Drive_running(int32_t u0)
     }
     const int32_t node = pv::hvfn_inv_rxt(u0);
     if (!bypassed && node >= 1 && node <= DRIVE_NODES)
-        Hvac_put(pv::octl_rxt_run(node - 1), 1, octl_rxt_run, node);
+        Hvac_put(pv::octl_rxt_run(node - 1), 1, octl_rxt_run, DB_IDX_POINT, node);
     Hvac_putf(pv::hvfn_inv_percentage(u0), pct, hvfn_inv_percentage, u0 + 1);
 }
 
@@ -130,7 +130,7 @@ void Drive_stopped(int32_t u0, bool main_relay)
     } else {
         const int32_t node = pv::hvfn_inv_rxt(u0);
         if (node >= 1 && node <= DRIVE_NODES)
-            Hvac_put(pv::octl_rxt_run(node - 1), 0, octl_rxt_run, node);
+            Hvac_put(pv::octl_rxt_run(node - 1), 0, octl_rxt_run, DB_IDX_POINT, node);
     }
     Hvac_putf(pv::hvfn_inv_percentage(u0), 0.0f, hvfn_inv_percentage, u0 + 1);
 }

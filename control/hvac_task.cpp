@@ -8,6 +8,7 @@
 #include "control/hvac_condfans.h"
 #include "control/hvac_cool.h"
 #include "control/hvac_damper.h"
+#include "control/hvac_drive.h"
 #include "control/hvac_fan.h"
 #include "control/hvac_generic.h"
 #include "control/hvac_heat.h"
@@ -52,6 +53,8 @@ uint8_t hvac_inv_state[HVAC_UNITS] = {};
 uint8_t hvac_inv_running[HVAC_UNITS] = {};
 STAGE_CTL hvac_stage_ctl[HVAC_UNITS] = {};
 PID_CTL hvac_gas_pid[HVAC_UNITS] = {};
+uint32_t hvac_ri4_on_delay[HVAC_UNITS][RI4_FAMILIES][HVAC_RI4_MAX_STAGES] = {};
+uint32_t hvac_ri4_off_delay[HVAC_UNITS][RI4_FAMILIES][HVAC_RI4_MAX_STAGES] = {};
 
 HVAC_COUNTDOWNS hvac_countdowns;
 
@@ -475,6 +478,8 @@ void Hvac_init_relays()
 void Hvac_init_units()
 {
     Stop_all_countdowns();
+    std::memset(hvac_ri4_on_delay, 0, sizeof hvac_ri4_on_delay);
+    std::memset(hvac_ri4_off_delay, 0, sizeof hvac_ri4_off_delay);
     const int32_t n = Unit_count();
     for (int32_t u = 1; u <= n; ++u) {
         const int32_t u0 = u - 1;
@@ -493,6 +498,7 @@ void Hvac_init_units()
         Gl_putval(HTS_OFF, hvac_aux_heat_status, u, DB_IDX_ALL);
         Stage_ctl_init(&hvac_stage_ctl[u0]);
         Pid_ctl_init(&hvac_gas_pid[u0], static_cast<float>(pv::hvht_gas_valve_low_fire_pos(u0)));
+        Hvac_drive_start(u);
     }
     Hvac_timer_set(&hvac_countdowns.pass_interval, pv::syst_hvac_algo_interval());
     Hvac_timer_set(&hvac_countdowns.rtc_global_update, pv::rtc_global_update_interval());
@@ -609,6 +615,8 @@ void Hvac_reset()
     std::memset(hvac_stage_ctl, 0, sizeof hvac_stage_ctl);
     std::memset(hvac_gas_pid, 0, sizeof hvac_gas_pid);
     std::memset(unit_memory, 0, sizeof unit_memory);
+    std::memset(hvac_ri4_on_delay, 0, sizeof hvac_ri4_on_delay);
+    std::memset(hvac_ri4_off_delay, 0, sizeof hvac_ri4_off_delay);
     Stop_all_countdowns();
     scratch16 = SW_TIMER16_STOPPED;
     scratch32 = HVAC_TIMER32_STOPPED;

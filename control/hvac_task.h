@@ -118,6 +118,14 @@ extern uint8_t hvac_inv_running[HVAC_UNITS];
 extern STAGE_CTL hvac_stage_ctl[HVAC_UNITS];
 extern PID_CTL hvac_gas_pid[HVAC_UNITS];
 
+// RI4 sequencing: per unit, family (HVAC_RI4_FAMILY) and stage, the seconds each stage waits
+// before it comes on (worked out when demand comes) and before it goes off (worked out when a
+// stage comes on).
+enum HVAC_RI4_FAMILY : int { RI4_COOL = 0, RI4_RECLAIM = 1, RI4_AUX = 2, RI4_FAMILIES = 3 };
+constexpr int32_t HVAC_RI4_MAX_STAGES = HVAC_AUX_STAGES;
+extern uint32_t hvac_ri4_on_delay[HVAC_UNITS][RI4_FAMILIES][HVAC_RI4_MAX_STAGES];
+extern uint32_t hvac_ri4_off_delay[HVAC_UNITS][RI4_FAMILIES][HVAC_RI4_MAX_STAGES];
+
 // ------------------------------------------------------------------------------------------------
 // Countdowns of seconds.  All lie in one block; every tick counts down each one that is neither
 // stopped (0xFFFF) nor expired (0), before the pass-interval test.  The set-back overrides hold
