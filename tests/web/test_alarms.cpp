@@ -18,9 +18,13 @@
 #include "kernel/kvars.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/web_device.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -260,6 +264,27 @@ TEST_F(WebAlarms, AcknowledgingAndClearingAsTheWebUser)
               Xml_reply("<resp error=\"15\">Error in User Authorization</resp>"));
 }
 
+TEST_F(WebAlarms, AcknowledgingAll)
+{
+    const int32_t a = Trip(0), b = Trip(1);
+    Gl_putval(0x0203, alog_acknowledge, a + 1);
+    Run_all_pending_tasks();
+    const int32_t entries = Audit_entries();
+    const std::string reply = Send(Cmd("write_alarm_ack", ROW1 + " ref=\"all\""));
+    EXPECT_NE(reply.find("<alarm ref=\"" + Ref(a) + "\">acknowledged</alarm><alarm ref=\"" + Ref(b) +
+                         "\">success</alarm>"),
+              std::string::npos)
+        << reply;
+    Run_all_pending_tasks();
+    EXPECT_EQ(pv::alog_acknowledge(a), 0x0203);
+    EXPECT_EQ(pv::alog_acknowledge(b), 0x0103);
+    EXPECT_EQ(Audit_entries(), entries + 1);
+    const std::vector<std::string> rows = Newest_audit_rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "Alarm (via Web/XML)");
+    EXPECT_EQ(rows[1], "Acknowledge All");
+}
+
 TEST_F(WebAlarms, DetailPicksAnEntryByPositionReferenceAndState)
 {
     const int32_t a = Trip(0), b = Trip(1), c = Trip(2);
@@ -438,6 +463,53 @@ TEST_F(WebAlarms, DetailRecordCases)
 
 TEST_F(WebAlarms, GenericDeviceAlarmTexts)
 {
+    // A second device with two alarms, in slot 2, named by a node at address 6.
+    std::string edf = R"(Alarm device.
+<EDF_FILE_VERSION> 2.1
+<EDF_FILE_LAYOUT_TYPE> 1
+<BASE_DESCRIPTION_START>
+<BASICINFO_SECTION_START>
+<MODEL> RACK
+<NAME> RACK
+<CATEGORY> 32
+<SUBCATEGORY> 0
+<SECTIONS> 0
+<VERSION> 010x
+<FOREIGN_LANGUAGES> 0,
+<BASICINFO_SECTION_END>
+<GROUPTEXT_SECTION_START>
+0,
+<GROUPTEXT_SECTION_END>
+<XMLNAME_SECTION_START>
+0,
+<XMLNAME_SECTION_END>
+<PARAMETER_SECTION_START>
+0,
+<PARAMETER_SECTION_END>
+<ALARM_SECTION_START>
+2,
+1, 2, Warm,
+2, 3, Door open too long,
+<ALARM_SECTION_END>
+<DYN_LIST_START>
+0,
+<DYN_LIST_END>
+<DEVICE_SPECIFIC_START>
+<DEVICE_SPECIFIC_END>
+<BASE_DESCRIPTION_END>
+<EDF_EOF>
+)";
+    char dir[] = "/tmp/qz_web_alarms_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ASSERT_EQ(Web_device_load(2, std::string(dir) + "/", "rack.edf", "RACK_010x", 0x0020, 0, edf), DEV_LOAD_OK);
+    Plant_node(BDPT_KIND_GN, 4, 6, 1, 1);
+    Db_putval(2, octl_generic_file_idx, DB_IDX_POINT, 4);
+    EXPECT_EQ(Ask("<cmd action=\"read_generic_alarms\" nodetype=\"16\" node=\"6\" mod=\"0\" point=\"0\"/>"),
+              Xml_reply("<resp action=\"read_generic_alarms\" nodetype=\"16\" node=\"6\" mod=\"0\" point=\"0\" "
+                        "error=\"0\"><count>2</count><alarm alarm_id=\"1\">Warm</alarm><alarm alarm_id=\"2\">Door "
+                        "open too long</alarm></resp>"));
+    std::filesystem::remove_all(dir);
+
     // The world's device defines no alarms.
     EXPECT_EQ(Ask("<cmd action=\"read_generic_alarms\" nodetype=\"16\" node=\"5\" mod=\"0\" point=\"0\"/>"),
               Xml_reply("<resp action=\"read_generic_alarms\" nodetype=\"16\" node=\"5\" mod=\"0\" point=\"0\" "
