@@ -85,6 +85,17 @@ TEST_F(WebPoints, ListsAndValues)
               std::string::npos) << two;
     EXPECT_NE(two.find("<input node=\"99\" mod=\"0\" point=\"7\" error=\"2\"></input>"), std::string::npos) << two;
 
+    // Any number of children: 256 answer as well as one.
+    std::string many = "<cmd action=\"read_input\" compress=\"0\">";
+    for (int k = 0; k < 256; ++k)
+        many += "<input " + Where(BDPT_KIND_OI, in) + "/>";
+    const std::string all = Ask(many + "</cmd>");
+    EXPECT_NE(all.find(" error=\"0\">"), std::string::npos) << all.substr(0, 200);
+    size_t answered = 0;
+    for (size_t at = all.find(">On</input>"); at != std::string::npos; at = all.find(">On</input>", at + 1))
+        ++answered;
+    EXPECT_EQ(answered, 256u);
+
     // Numbers only.
     const int32_t relay = Digital(BDPT_KIND_RO, "Fan", 1);
     const std::string num = Ask("<cmd action=\"read_relay\" num_only=\"1\"><relay " + Where(BDPT_KIND_RO, relay) +
