@@ -47,6 +47,13 @@ constexpr int32_t ROW_TEMPERATURE = DBT_F2DEGF;
 constexpr int32_t ROW_TEMP_DIFF = DBT_F2DEGFD;
 constexpr const char* NOT_CONFIGURED = "not cfg";
 constexpr double PSI_PER_BAR = 14.5037738;
+// The routing rows: phone channels 1 to 3, network channels 4 and 5, then the printer, whose
+// delivery is kept as channel 7.
+constexpr int32_t PHONE_CHANNELS = 3;
+constexpr int32_t ROUTED_CHANNELS = 5;
+constexpr int32_t PRINTER_CHANNEL = 7;
+constexpr int32_t FIRST_NETWORK_CHANNEL = 4;
+constexpr int32_t EMAIL_ADDRESSES = 5;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -271,6 +278,29 @@ char* Converted_with_unit(char* out, size_t size, double v, int32_t row, uint8_t
     return Number_with_unit(out, size, shown, code, number, number_size);
 }
 
+// The six routing rows of entry e.  Phone and network rows are named in the fill's language, the
+// printer row in the printer's.
+void Routing_rows(ALARM_DETAIL* d, int32_t e, const ALARM_DETAIL_FORMATS& f)
+{
+    for (int32_t c = 0; c < ROUTED_CHANNELS; ++c) {
+        ALARM_DETAIL_ROUTING& r = d->routing[c];
+        if (c < PHONE_CHANNELS)
+            Fmt(r.name, sizeof r.name, "%s %d", Ap(AP_Phone), c + 1);
+        else
+            Fmt(r.name, sizeof r.name, "%s %d", Ap(AP_Network), c - PHONE_CHANNELS + 1);
+        Alarm_channel_dest_text(r.name, sizeof r.name, c + 1);
+        Alarm_dialout_result_text(r.status, sizeof r.status, e, c);
+    }
+    ALARM_DETAIL_ROUTING& p = d->routing[ROUTED_CHANNELS];
+    const int32_t lang = f.printer_lang == ALARM_DETAIL_LANG_MMI ? mmi_lang : f.printer_lang;
+    Set(p.name, Db_phrase_text_lang(Alarm_phrase_id(AP_Printer), lang));
+    Alarm_dialout_result_text(p.status, sizeof p.status, e, PRINTER_CHANNEL);
+    for (ALARM_DETAIL_ROUTING& r : d->routing) {
+        Utf8(r.name);
+        Utf8(r.status);
+    }
+}
+
 // Step 1 of a fill: the language of the texts for the time of the fill.
 class DETAIL_LANG {
 public:
@@ -332,6 +362,42 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
     default:
         return Put(out, size, "err");
     }
+}
+
+char* Alarm_channel_dest_text(char* out, size_t size, int32_t channel)
+{
+    if (!out || size == 0 || !In(channel, 1, ROUTED_CHANNELS))
+        return out;
+    const size_t at = std::strlen(out);
+    if (at + 1 >= size)
+        return out;
+    char* tail = out + at;
+    const size_t room = size - at;
+    const int32_t c = channel - 1;
+    if (channel >= FIRST_NETWORK_CHANNEL) {
+        const int32_t net = channel - FIRST_NETWORK_CHANNEL;
+        for (int32_t k = 0; k < EMAIL_ADDRESSES; ++k) {
+            char address[sizeof pv::raw::acfg_email_send_to(0, 0) + 1];
+            Fixed_text(address, pv::acfg_email_send_to(net, k));
+            if (address[0] == '\0')
+                continue;
+            if (char* at_sign = std::strchr(address, '@'))
+                *at_sign = '\0';
+            Put(tail, room, address);
+            return out;
+        }
+        if (pv::comm_ethernet_type(c) == 0)
+            return out;
+    }
+    char name[sizeof pv::raw::comm_phone_name(0) + 1];
+    Fixed_text(name, pv::comm_phone_name(c));
+    if (name[0] == '\0') {
+        char number[sizeof pv::raw::comm_phone_number(0) + 1];
+        Put(tail, room, Fixed_text(number, pv::comm_phone_number(c)));
+    } else {
+        Put(tail, room, name);
+    }
+    return out;
 }
 
 char* Xml_alarm_action_text(char* out, size_t size, int32_t e, int32_t def)
@@ -457,6 +523,7 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     Set(d->macAddr, mac_address_text);
     Fixed_text(d->storeId1, pv::syst_store_id1());
     Fixed_text(d->storeId2, pv::syst_store_id2());
+    Routing_rows(d, e, f);
 
     // Every text of the code page into UTF-8.
     Utf8(d->storeName);

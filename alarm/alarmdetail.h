@@ -70,13 +70,19 @@ constexpr uint8_t ALARM_DETAIL_UNITS_US = 0;        // psi and degrees F, as sto
 constexpr uint8_t ALARM_DETAIL_UNITS_SI = 1;        // bar and degrees C
 constexpr uint8_t ALARM_DETAIL_UNITS_DISPLAY = 2;   // as the controller shows them
 
+// The printer row's language when the record is filled outside a request: the MMI's language.
+constexpr int8_t ALARM_DETAIL_LANG_MMI = -1;
+
 // The formats a record is filled in: the language of a request's texts (used with the
-// alarm-language flag 0), its time format (1: 24-hour clock), date order (0 to 5) and unit system.
+// alarm-language flag 0), its time format (1: 24-hour clock), date order (0 to 5) and unit system,
+// and the language the controller's MMI had before the request, in which the printer row is
+// named (the printer prints in the controller's language whatever the request asked).
 struct ALARM_DETAIL_FORMATS {
     uint8_t lang;
     uint8_t time_format;
     uint8_t date_format;
     uint8_t units;
+    int8_t printer_lang = ALARM_DETAIL_LANG_MMI;
 };
 // The formats of the XML alarm record: the 12-hour clock, date order 0, the display units.
 constexpr ALARM_DETAIL_FORMATS ALARM_DETAIL_RECORD_FORMATS{0, 0, 0, ALARM_DETAIL_UNITS_DISPLAY};
@@ -84,7 +90,8 @@ constexpr ALARM_DETAIL_FORMATS ALARM_DETAIL_RECORD_FORMATS{0, 0, 0, ALARM_DETAIL
 // Fills a cleared record from log entry 0 to 249 (anything else leaves it cleared).  Version 2
 // or 3 adds the class text and the device identity of a communication alarm.  With the
 // alarm-language flag 1 the texts are in the alarm language alm_lang, with 0 in f.lang; alm_lang
-// is as before afterwards.  The routing rows are not filled.
+// is as before afterwards.  The routing rows name the three phone channels, the two network
+// channels and the printer, each with when the entry was sent on it.
 void Fill_alarm_detail(int32_t entry, int32_t version, ALARM_DETAIL* d, int32_t alarm_lang_flag,
                        const ALARM_DETAIL_FORMATS& f);
 
@@ -93,3 +100,44 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t entry, char* number, 
                            uint8_t units);
 // The entry's action level as text.
 char* Xml_alarm_action_text(char* out, size_t size, int32_t entry, int32_t def);
+
+// The destination of notification channel 1 to 5 appended to out (size bytes in all): for the
+// network channels 4 and 5 the first e-mail address set, cut before its at sign (nothing appended
+// when none is set and the channel has no network type); otherwise the channel's name, or its
+// number when the name is empty.  Returns out.
+char* Alarm_channel_dest_text(char* out, size_t size, int32_t channel);
+
+// ---- Walks of the log ------------------------------------------------------------------------
+//
+// The log's used entries run from the oldest to the newest; a walk never passes either end, so
+// that a walk "before" the oldest or "after" the newest entry finds nothing, also in a full ring.
+
+// State filters of the walks.
+enum ALARM_STATE_FILTER : int32_t {
+    ALARM_FILTER_CLEARED = 0,   // alog_status 0
+    ALARM_FILTER_ACTIVE = 1,    // alog_status 1
+    ALARM_FILTER_ACKED = 2,
+    ALARM_FILTER_UNACKED = 3,
+    ALARM_FILTER_ANY = 4,
+};
+// Walk modes: from the start towards older entries (1, or 3 from the one before it), towards
+// newer ones (2, or 4 from the one after it); 0 tests the start entry alone.
+enum ALARM_WALK_MODE : int32_t {
+    ALARM_WALK_THIS = 0,
+    ALARM_WALK_OLDER = 1,
+    ALARM_WALK_NEWER = 2,
+    ALARM_WALK_BEFORE = 3,
+    ALARM_WALK_AFTER = 4,
+};
+// The filter named by a text: "cleared", "active", "acked", "unacked"; anything else is "any".
+int32_t Xml_alarm_state_code(const char* text);
+// The oldest used entry of the log: the cursor once the ring is full, else entry 0.
+int32_t Alarm_log_oldest();
+// The first entry from `start` (0 to 249, a used entry) in the mode's direction that passes the
+// filter, the candidates ending at the oldest or newest entry; -1 when none passes, when start is
+// -1 or not a used entry.
+int32_t Alarm_log_step(int32_t start, int32_t filter, int32_t mode);
+// The used entry that carries reference number ref, then Alarm_log_step from it.  "before" a
+// reference above the highest starts at the highest entry itself, "after" one below the lowest
+// at the lowest.  -1 when no entry carries the reference.
+int32_t Xml_alarm_find_ref(int32_t ref, int32_t lowest, int32_t highest, int32_t filter, int32_t mode);

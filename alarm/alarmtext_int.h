@@ -26,7 +26,7 @@
     X(second) X(seconds) X(trip) X(when) X(Alarm_if_OFF) X(Alarm_if_ON) X(Alarm_if_above)      \
     X(Alarm_if_below) X(Alarm_if_error) X(Alarm_if_tripped) X(Alarm_occurred) X(Breaker_fault) \
     X(Dimmer_fault) X(Liquid_in) X(Unable_to_load_file) X(Stat) X(Notify_Unit)                  \
-    X(Alarm_Report_Heading) X(BLANK)
+    X(Alarm_Report_Heading) X(BLANK) X(Phone) X(Network)
 
 enum ALARM_PHRASE : uint8_t {
 #define ALARM_PHRASE_ENUM(n) AP_##n,

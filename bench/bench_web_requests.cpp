@@ -1,5 +1,7 @@
 // The request handlers through the request cycle without the network: read_val of 100 values
-// (10 generic nodes x 10 tags, uncompressed; target: 100 us or less).
+// (10 generic nodes x 10 tags, uncompressed; target: 100 us or less); alarm_summary on a full log
+// of mixed states (compressed; 200 us or less); alarm_detail_group of 79 expanded details on a full
+// log (compressed; 5 ms or less).
 #include "bench/bench_world.h"
 
 #include "db/dbget.h"
@@ -9,6 +11,7 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "nodes/devslot.h"
+#include "tests/support/alarm_log_fill.h"
 #include "tests/support/web_device.h"
 
 #include <benchmark/benchmark.h>
@@ -83,6 +86,46 @@ void BM_Read_val_100(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Read_val_100)->Unit(benchmark::kMicrosecond);
+
+// One request through the cycle, its reply released.
+void Run_request(benchmark::State& state, std::string& xml)
+{
+    for (auto _ : state) {
+        WEB_CONN conn{};
+        conn.xml = xml.data();
+        conn.xml_len = xml.size();
+        get_xml_data(&conn);
+        benchmark::DoNotOptimize(conn.out);
+        Web_conn_release(&conn);
+    }
+}
+
+constexpr int32_t LOG_CURSOR = 17;
+constexpr uint32_t FIRST_TRIP = 1293840000;
+
+void BM_Alarm_summary_full_log(benchmark::State& state)
+{
+    std::fclose(stderr);
+    Node_world();
+    Alarm_log_fill_mixed(LOG_CURSOR, FIRST_TRIP);
+    std::string xml = "<cmd action=\"alarm_summary\"/>";
+    Run_request(state, xml);
+}
+BENCHMARK(BM_Alarm_summary_full_log)->Unit(benchmark::kMicrosecond);
+
+void BM_Alarm_detail_group_79(benchmark::State& state)
+{
+    std::fclose(stderr);
+    Node_world();
+    Alarm_log_fill_mixed(LOG_CURSOR, FIRST_TRIP);
+    constexpr int32_t ALMS = 79, FIRST_REF = 1000, STRIDE = 3;
+    std::string xml = "<cmd action=\"alarm_detail_group\">";
+    for (int32_t k = 0; k < ALMS; ++k)
+        xml += "<alm current=\"" + std::to_string(FIRST_REF + k * STRIDE) + "\" expanded=\"2\"/>";
+    xml += "</cmd>";
+    Run_request(state, xml);
+}
+BENCHMARK(BM_Alarm_detail_group_79)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // The request cycle with the request handlers installed, in a world of users, a generic field
-// node with a loaded device description and its value: any "xml" variable is parsed, dispatched
+// node with a loaded device description and its value, a full alarm log of mixed states and a few
+// sensor inputs: any "xml" variable is parsed, dispatched
 // and answered; every block is given back, no request is left running, and the MMI language and
 // the web user end as they began.
 #include "db/authcode.h"
@@ -18,6 +19,7 @@
 #include "kernel/kvars.h"
 #include "kernel/util.h"
 #include "nodes/devslot.h"
+#include "tests/support/alarm_log_fill.h"
 #include "tests/support/web_device.h"
 
 #include <cstdlib>
@@ -68,6 +70,16 @@ void Build_world()
         std::abort();
     Db_putval(SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     pv::set::octl_generic_value(NODE_POSITION - 1, 0, 385);
+    // Sensor inputs 1-5 on board points of node 1, online, and the full log that names them.
+    constexpr int32_t SENSORS = 5, BOARD_ADDRESS = 200, BOARD_POINT_STEP = 100, LOG_CURSOR = 40;
+    const POINT_KIND_REC& si = POINT_KIND_DEF[BDPT_KIND_SI];
+    for (int32_t p = 1; p <= SENSORS; ++p) {
+        Db_putval(BDPT_NOT_CONFIGURED, si.addr_pnum, DB_IDX_POINT, p);
+        Db_putval(BOARD_ADDRESS + p * BOARD_POINT_STEP + 1, si.addr_pnum, DB_IDX_POINT, p);
+        Db_putval(1, anlg_value_type, DB_IDX_POINT, p);
+    }
+    Db_putval(1, dbsy_node_status, BDPT_KIND_SI + 1, 1);
+    Alarm_log_fill_mixed(LOG_CURSOR, 1293840000);
 }
 }  // namespace
 

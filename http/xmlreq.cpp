@@ -101,13 +101,36 @@ const char ERROR_REPLY_FORMAT[] =
 // A missing file is answered with status 404 (not "200 OK"); the body is the server's text.
 const char NOT_FOUND_BODY[] = "Oops. File not found! This is a custom error handler.";
 
+// Deflate's working memory (about 262 KB at window 15 and memory level 8): one block kept for the
+// program's life and handed out afresh for every reply, so that compressing a reply maps no new
+// pages; allocating and giving back a fresh block per reply cost milliseconds.
+constexpr size_t GZIP_ARENA_SIZE = 320 * 1024;
+constexpr size_t GZIP_ARENA_ALIGN = 16;
+alignas(GZIP_ARENA_ALIGN) unsigned char gzip_arena[GZIP_ARENA_SIZE];
+size_t gzip_arena_used = 0;
+
+voidpf Gzip_arena_alloc(voidpf, uInt items, uInt size)
+{
+    const size_t n = (static_cast<size_t>(items) * size + GZIP_ARENA_ALIGN - 1) & ~(GZIP_ARENA_ALIGN - 1);
+    if (n > GZIP_ARENA_SIZE - gzip_arena_used)
+        return Z_NULL;
+    voidpf p = gzip_arena + gzip_arena_used;
+    gzip_arena_used += n;
+    return p;
+}
+void Gzip_arena_free(voidpf, voidpf) {}
+
 char web_trace_line[128];
 char resp_name[] = "resp";
 char error_attr[] = "error";
 char error_zero[] = "0";
 
 // The trace line is written whole before each use; the texts above are never written.
-void Xml_req_reset() { web_trace_line[0] = '\0'; }
+void Xml_req_reset()
+{
+    web_trace_line[0] = '\0';
+    gzip_arena_used = 0;
+}
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmlreq", Xml_req_reset};
 
 // Sends `length` bytes compressed when `compress`, else as they are.  Returns false when the
@@ -176,6 +199,9 @@ int32_t Web_gzip_room(int32_t length)
 int Web_gzip(const char* data, int32_t length, char* out, int32_t cap, int32_t* out_len)
 {
     z_stream zs{};
+    gzip_arena_used = 0;
+    zs.zalloc = Gzip_arena_alloc;
+    zs.zfree = Gzip_arena_free;
     int z = deflateInit2(&zs, GZIP_LEVEL, Z_DEFLATED, GZIP_WINDOW_BITS, GZIP_MEM_LEVEL,
                          Z_DEFAULT_STRATEGY);
     if (z != Z_OK)
@@ -187,6 +213,7 @@ int Web_gzip(const char* data, int32_t length, char* out, int32_t cap, int32_t* 
     z = deflate(&zs, Z_FINISH);
     *out_len = static_cast<int32_t>(zs.total_out);
     deflateEnd(&zs);
+    gzip_arena_used = 0;
     if (z == Z_STREAM_END)
         return Z_OK;
     return z == Z_OK ? Z_BUF_ERROR : z;   // not finished in the room given

@@ -1,6 +1,8 @@
 // The request handlers of this folder, installed into the dispatcher of http/ at start.
 #include "host/host_install.h"
 #include "http/xmlkey.h"
+#include "web/xmlalarm.h"
+#include "web/xmlpoints.h"
 #include "web/xmlunit.h"
 #include "web/xmlusers.h"
 #include "web/xmlval.h"
@@ -19,6 +21,23 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_WRITE_VAL, Xml_write_val},
     {XK_WRITE_UNIT, Xml_write_unit},
     {XK_READ_DATABASE_PARMS, Xml_read_database_parms},
+    {XK_ALARM_SUMMARY, Xml_alarm_summary},
+    {XK_ALARM_DETAIL, Xml_alarm_detail},
+    {XK_ALARM_DETAIL_GROUP, Xml_alarm_detail_group},
+    {XK_WRITE_ALARM_ACK, Xml_write_alarm_ack},
+    {XK_CLEAR_ALARMS, Xml_clear_alarms},
+    {XK_WRITE_ALARM_CLEAR, Xml_clear_alarms},
+    {XK_READ_GENERIC_ALARMS, Xml_read_generic_alarms},
+    {XK_READ_INPUTS, Xml_read_inputs},
+    {XK_READ_RELAYS, Xml_read_relays},
+    {XK_READ_SENSORS, Xml_read_sensors},
+    {XK_READ_VAR_OUTS, Xml_read_var_outs},
+    {XK_READ_INPUT, Xml_read_input},
+    {XK_READ_RELAY, Xml_read_relay},
+    {XK_READ_SENSOR, Xml_read_sensor},
+    {XK_READ_VAR_OUT, Xml_read_var_out},
+    {XK_READ_ALARM_RELAYS, Xml_read_alarm_relays},
+    {XK_SET_OFFSET, Xml_set_offset},
 };
 }  // namespace
 

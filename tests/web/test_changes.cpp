@@ -8,6 +8,11 @@
 #include "db/parmdef.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "alarm/alarmlog.h"
+#include "kernel/datetime.h"
+#include "kernel/kernel.h"
+#include "tests/support/alarm_log_fill.h"
+#include "tests/support/circuit_plant.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,13 @@ int32_t Store_name_first()
     Db_gets(name, syst_store_name);
     return name[0];
 }
+// The full log's entries 1000, 1004 and 1008 are active and unacknowledged (the oldest sits at
+// the cursor, entry 0).
+int32_t Acknowledged_1000() { return pv::alog_acknowledge(0); }
+int32_t Cleared_1004() { return pv::alog_secs_man_cleared(4) != 0; }
+int32_t Cleared_1008() { return pv::alog_secs_man_cleared(8) != 0; }
+int32_t offset_point = 0;
+int32_t Offset_tenths() { return static_cast<int32_t>(Db_getfval(anlg_calibration, DB_IDX_POINT, offset_point) * 10); }
 }  // namespace
 
 TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
@@ -83,6 +95,15 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
     Db_putval(6, syst_acct_codes, 6, 1);
     Db_putval(7777, syst_auth_codes, 7);
     Db_putval(7, syst_acct_codes, 7, 1);
+    Alarm_chg_services_install();
+    Alarm_log_fill_mixed(0, Time_to_seconds());
+    offset_point = Plant_free_point(BDPT_KIND_SI);
+    Db_putval(1, anlg_value_type, DB_IDX_POINT, offset_point);
+    BDPT_REC rec{};
+    Bdpt_lookup(&rec, BDPT_KIND_SI, offset_point);
+    const std::string sensor = "nodetype=\"2\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
+                               std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
+    const std::string nobody = "acct=\"99\" auth=\"1\"";
     const std::string row1 = "acct=\"3\" auth=\"12345\"", row2 = "acct=\"2\" auth=\"222\"",
                       row6 = "acct=\"6\" auth=\"666\"", row7 = "acct=\"7\" auth=\"7777\"";
     const CHANGE changes[] = {
@@ -90,6 +111,12 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
          row2, row1, Setpoint, 400},
         {"write_unit", "<cmd action=\"write_unit\" USER><store_name>Q</store_name></cmd>", row7, row6,
          Store_name_first, 'Q'},
+        {"write_alarm_ack", "<cmd action=\"write_alarm_ack\" USER ref=\"1000\"/>", nobody, row7, Acknowledged_1000,
+         0x0701},
+        {"clear_alarms", "<cmd action=\"clear_alarms\" USER ref=\"1004\"/>", row7, row6, Cleared_1004, 1},
+        {"write_alarm_clear", "<cmd action=\"write_alarm_clear\" USER ref=\"1008\"/>", row7, row6, Cleared_1008, 1},
+        {"set_offset", "<cmd action=\"set_offset\" USER units=\"US\" " + sensor + " value=\"1.5\"/>", row7, row6,
+         Offset_tenths, 15},
     };
     for (const CHANGE& c : changes) {
         for (const std::string& user : {std::string(), c.above}) {
@@ -101,6 +128,7 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
         }
         const int32_t entries = Audit_entries();
         EXPECT_NE(Send(With_user(c.request, c.lowest)).find(" error=\"0\""), std::string::npos) << c.name;
+        Run_all_pending_tasks();
         EXPECT_EQ(c.changed(), c.want) << c.name;
         EXPECT_EQ(Audit_entries(), entries + 1) << c.name;
         const std::vector<std::string> rows = Newest_audit_rows();
