@@ -405,6 +405,22 @@ char* Csi_to_srec(uint32_t* out_size, const char* source_path, uint8_t* source_i
     if (!src)
         return nullptr;
     const char* name = source_path ? source_path : "image";
+    // The header is checked whole before the large work areas are taken.
+    bool valid;
+    if (kind == FW_KIND_APP) {
+        Swap_words(src, APP_WORDS);
+        valid = App_csi_valid(src, bytes);
+    } else {
+        Swap_words(src, BOOT_WORDS);
+        const uint32_t zsize = Word(src, W_TSIZE);
+        valid = Word(src, W_MAGIC) == CSI_BOOT_MAGIC && Word(src, W_HDR) == CSI_BOOT_HEADER && Word(src, W_LOAD) != 0 &&
+                zsize > CSI_MIN_COMPRESSED && uint64_t{CSI_BOOT_HEADER} + zsize == bytes;
+    }
+    if (!valid) {
+        Release(src);
+        Msg(msg, kind == FW_KIND_APP ? "ERROR: Invalid App CSI (%s)." : "ERROR: Invalid Boot CSI (%s).", name);
+        return nullptr;
+    }
     char* out = reinterpret_cast<char*>(Alloc(out_room));
     uint8_t* area = Alloc(area_room);
     if (!out || !area) {
@@ -418,15 +434,10 @@ char* Csi_to_srec(uint32_t* out_size, const char* source_path, uint8_t* source_i
     uint32_t len = 0;
     if (!Escape()) {
         if (kind == FW_KIND_APP) {
-            Swap_words(src, APP_WORDS);
-            if (!App_csi_valid(src, bytes)) {
-                Msg(msg, "ERROR: Invalid App CSI (%s).", name);
-                ok = false;
-            }
             const uint32_t load = Word(src, W_LOAD), tsize = Word(src, W_TSIZE);
             const uint32_t daddr = Word(src, W_DADDR), dsize = Word(src, W_DSIZE);
             uint32_t tlen = area_room - CSI_APP_HEADER;
-            if (ok && Zlib_uncompress(area, &tlen, src + CSI_APP_HEADER, tsize) != 0) {
+            if (Zlib_uncompress(area, &tlen, src + CSI_APP_HEADER, tsize) != 0) {
                 Msg(msg, "Error uncompressing App Image text%s.", daddr == 0 ? " & data" : "");
                 ok = false;
             }
@@ -457,15 +468,9 @@ char* Csi_to_srec(uint32_t* out_size, const char* source_path, uint8_t* source_i
                 }
             }
         } else {
-            Swap_words(src, BOOT_WORDS);
             const uint32_t load = Word(src, W_LOAD), zsize = Word(src, W_TSIZE);
-            if (Word(src, W_MAGIC) != CSI_BOOT_MAGIC || Word(src, W_HDR) != CSI_BOOT_HEADER || load == 0 ||
-                zsize <= CSI_MIN_COMPRESSED || uint64_t{CSI_BOOT_HEADER} + zsize != bytes) {
-                Msg(msg, "ERROR: Invalid Boot CSI (%s).", name);
-                ok = false;
-            }
             uint32_t blen = area_room - CSI_BOOT_HEADER;
-            if (ok && Zlib_uncompress(area, &blen, src + CSI_BOOT_HEADER, zsize) != 0) {
+            if (Zlib_uncompress(area, &blen, src + CSI_BOOT_HEADER, zsize) != 0) {
                 Msg(msg, "Error uncompressing Boot Image.");
                 ok = false;
             }
@@ -505,6 +510,12 @@ char* Csi_to_cmot(uint32_t* out_size, const char* source_path, uint8_t* source_i
     if (!src)
         return nullptr;
     const char* name = source_path ? source_path : "image";
+    Swap_words(src, APP_WORDS);
+    if (!App_csi_valid(src, bytes)) {
+        Release(src);
+        Msg(msg, "ERROR: Invalid App CSI (%s).", name);
+        return nullptr;
+    }
     char* out = reinterpret_cast<char*>(Alloc(CMOT_ROOM));
     if (!out) {
         Release(src);
@@ -513,11 +524,6 @@ char* Csi_to_cmot(uint32_t* out_size, const char* source_path, uint8_t* source_i
     }
     bool ok = true;
     uint32_t len = 0;
-    Swap_words(src, APP_WORDS);
-    if (!App_csi_valid(src, bytes)) {
-        Msg(msg, "ERROR: Invalid App CSI (%s).", name);
-        ok = false;
-    }
     const uint32_t load = Word(src, W_LOAD), tsize = Word(src, W_TSIZE);
     const uint32_t daddr = Word(src, W_DADDR), dsize = Word(src, W_DSIZE);
     if (ok && !Escape()) {
