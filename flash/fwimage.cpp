@@ -82,16 +82,23 @@ bool Known_type(uint32_t t)
            t == FW_TYPE_BOOT || t == FW_TYPE_BLOB;
 }
 
-int Hex(char c)
+// Hex digit values, -1 for any other character.
+struct HEX_TABLE {
+    int8_t value[256];
+};
+constexpr HEX_TABLE Make_hex_table()
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    HEX_TABLE t{};
+    for (int c = 0; c < 256; ++c)
+        t.value[c] = c >= '0' && c <= '9' ? static_cast<int8_t>(c - '0')
+                     : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                     : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                                            : static_cast<int8_t>(-1);
+    return t;
 }
+constexpr HEX_TABLE HEX_DIGITS = Make_hex_table();
+
+inline int Hex(char c) { return HEX_DIGITS.value[static_cast<uint8_t>(c)]; }
 
 // A record error: its message, the progress line's phrase, and the build marked failed.
 int32_t Record_error(const char* format, uint32_t a, uint32_t b)
@@ -203,9 +210,11 @@ void Binary_chunk(const char* chunk, int32_t length)
 
 void Srec_chunk(const char* chunk, int32_t length)
 {
-    for (int32_t i = 0; i < length; ++i) {
+    int32_t i = 0;
+    while (i < length) {
         const char c = chunk[i];
         if (c == '\r' || c == '\n') {
+            ++i;
             if (build.fill == 0)
                 continue;
             ++build.lines;
@@ -221,14 +230,23 @@ void Srec_chunk(const char* chunk, int32_t length)
                 return;
             continue;
         }
-        if (build.fill == 0 && c != 'S')
+        if (build.fill == 0 && c != 'S') {   // text before a record is skipped
+            ++i;
             continue;
-        if (build.fill >= SREC_LINE_MAX) {
+        }
+        // The rest of the line up to its end (or the chunk's) at once.
+        int32_t end = i;
+        while (end < length && chunk[end] != '\r' && chunk[end] != '\n')
+            ++end;
+        const int32_t take = end - i;
+        if (build.fill + take > SREC_LINE_MAX) {
             Debug_print("ERROR, S-rec %d too long\n", build.lines + 1);
             build.failed = 1;
             return;
         }
-        build.line[build.fill++] = c;
+        std::memcpy(build.line + build.fill, chunk + i, static_cast<size_t>(take));
+        build.fill += take;
+        i = end;
     }
 }
 
@@ -366,12 +384,16 @@ int32_t Srec_decode_line(char* line, int32_t length)
     const char type = p[1];
     uint8_t bytes[SREC_LINE_MAX / 2];
     const int32_t count_bytes = (n - 2) / 2;   // count, address, data, checksum
+    uint32_t sum = 0;
+    int bad = 0;
     for (int32_t i = 0; i < count_bytes; ++i) {
         const int hi = Hex(p[2 + 2 * i]), lo = Hex(p[3 + 2 * i]);
-        if (hi < 0 || lo < 0)
-            return SREC_ERR_HEX;
-        bytes[i] = static_cast<uint8_t>(hi << 4 | lo);
+        bad |= hi | lo;
+        bytes[i] = static_cast<uint8_t>((hi & 0xF) << 4 | (lo & 0xF));
+        sum += bytes[i];
     }
+    if (bad < 0)
+        return SREC_ERR_HEX;
     if (bytes[0] != n / 2 - 2)
         return SREC_ERR_COUNT;
     int32_t addr_bytes;
@@ -384,9 +406,6 @@ int32_t Srec_decode_line(char* line, int32_t length)
     const int32_t data_len = bytes[0] - addr_bytes - 1;
     if (data_len < 0)
         return SREC_ERR_COUNT;
-    uint32_t sum = 0;
-    for (int32_t i = 0; i < count_bytes; ++i)
-        sum += bytes[i];
     if ((sum & 0xFF) != SREC_SUM_OK)
         return SREC_ERR_HEX;
     uint32_t addr = 0;
