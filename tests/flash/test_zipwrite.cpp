@@ -90,6 +90,13 @@ TEST_F(ZipWrite, TreeByPatternThenExtendedLater)
     EXPECT_EQ(static_cast<uint8_t>(bytes[bytes.size() - 12]), 3);   // total members of the end record
     EXPECT_EQ(Python_check(zip), 0);
 
+    // A single "*" stays within one level: only the base's own files match.
+    const std::string top = Path("top.zip");
+    ASSERT_EQ(Zip_add_tree(top.c_str(), "*.txt", Path("src/").c_str(), 0, &dirs, &files), ZIP_OK);
+    m = Members(top);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m.count("c.txt"), 1u);
+
     // Last names only; directories are members where their own path matches.
     const std::string flat = Path("flat.zip");
     ASSERT_EQ(Zip_add_tree(flat.c_str(), "a/b/y.txt;a/b/", Path("src/").c_str(), ZIP_ADD_LAST_NAME, &dirs, &files),
