@@ -381,6 +381,8 @@ int32_t Srec_decode_line(char* line, int32_t length)
         return SREC_ERR_ODD;
     if (n < SREC_MIN_CHARS)
         return SREC_ERR_SHORT;
+    if (n > SREC_LINE_MAX)   // longer than any line the loader takes
+        return SREC_ERR_COUNT;
     const char type = p[1];
     uint8_t bytes[SREC_LINE_MAX / 2];
     const int32_t count_bytes = (n - 2) / 2;   // count, address, data, checksum

@@ -168,6 +168,9 @@ TEST_F(FwImage, BrokenInputFailsWithItsMessage)
         const std::string out = Console();
         EXPECT_NE(out.find(k.message), std::string::npos) << k.what << ": " << out;
     }
+    // A line longer than the loader's, handed to the decoder directly, is refused.
+    std::string long_line = "S3" + std::string(98, 'F');
+    EXPECT_EQ(Srec_decode_line(long_line.data(), static_cast<int32_t>(long_line.size())), SREC_ERR_COUNT);
     // Empty input and a lone header line: no header is written.
     buf.assign(64, 0xEE);
     ASSERT_EQ(Image_load_begin(1, buf.data(), 64), 1);
