@@ -520,6 +520,16 @@ bool File_has_link_below(const char* path, int32_t base_len)
     return false;
 }
 
+bool File_same(const char* a, const char* b)
+{
+    char pa[HOST_PATH_SIZE], pb[HOST_PATH_SIZE];
+    HOST_FILE_STAT sa, sb;
+    if (!a || !b || !Host_path(a, pa) || !Host_path(b, pb) || Host_file_stat(pa, &sa) != 0 ||
+        Host_file_stat(pb, &sb) != 0)
+        return false;
+    return sa.device == sb.device && sa.inode == sb.inode;
+}
+
 int32_t Dir_remove(const char* path)
 {
     char p[HOST_PATH_SIZE];

@@ -131,6 +131,8 @@ int32_t Dir_make_path(const char* path);
 // True when a level of the path after its first base_len characters exists and is a symbolic
 // link (the levels below an extraction's destination are checked so that none is followed).
 bool File_has_link_below(const char* path, int32_t base_len);
+// True when both paths name one existing disk file (through links or different spellings).
+bool File_same(const char* a, const char* b);
 // Removes an empty directory: 0, else the errno value (-1 when errno is 0).
 int32_t Dir_remove(const char* path);
 // The current directory into buffer (size bytes): buffer, or null.

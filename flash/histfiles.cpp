@@ -7,6 +7,7 @@
 #include "flash/histdefs.h"
 #include "flash/histheap.h"
 #include "host/host_paths.h"
+#include "flash/nand.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/util.h"
@@ -193,6 +194,7 @@ void Load_archive_headers()
 void Hist_files_init()
 {
     OsSecCount = Time_to_seconds();
+    Flash_ram_init();
     Hist_files_reset();
     const struct {
         char* out;

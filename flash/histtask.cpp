@@ -5,6 +5,7 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/havedata.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
 #include "flash/histcode.h"
@@ -20,6 +21,7 @@
 #include "host/host_reset.h"
 
 #include <cstring>
+#include <iterator>
 
 HIST_TASK_STATE hist_task = {0, -1, -1, 0};
 
@@ -78,6 +80,8 @@ constexpr int32_t OCTL_SLOTS = 120;
 constexpr int32_t POINT_SLOTS = 255;
 constexpr int32_t AH_COUNT = 45;
 constexpr int32_t EMON_COUNT = 80;
+
+constexpr int32_t NODE_NO_VALUE16 = 0x7FFF;
 
 int32_t Get16_native(const uint8_t* p)
 {
@@ -148,6 +152,122 @@ int32_t Rooftop_value(int32_t slot, int32_t item)
     if (item >= 26 && item <= 29)
         return Get16_native(r3 + (item - 26) * 2);
     return 0;
+}
+
+// A 16-bit field of a node record; 0x7FFF is a value the node does not have.
+int32_t Node_word(const uint8_t* r, int32_t at)
+{
+    const int32_t v = Get16_native(r + at);
+    return v == NODE_NO_VALUE16 ? HIST_NOT_AVAIL : v;
+}
+
+// A case controller of kind DM (octl_dm_current_value): idx2 4 and 5 its bytes 4 and 5, 7 the
+// unsigned word at 6 (case status), 8-16 the nine temperatures at 8-24.
+int32_t Dm_value(int32_t slot, int32_t item)
+{
+    const uint8_t* r = pv::octl_dm_current_value(slot - 1);
+    if (item == 4 || item == 5)
+        return r[item];
+    if (item == 7) {
+        uint16_t v;
+        std::memcpy(&v, r + 6, sizeof v);
+        return v;
+    }
+    if (item >= 8 && item <= 16)
+        return Get16_native(r + (item - 8) * 2 + 8);
+    return HIST_NOT_AVAIL;
+}
+
+// A rooftop unit of kind CT: item for item as the VIP value map reads the same records, one up.
+int32_t Ct_value(int32_t slot, int32_t item)
+{
+    enum RECORD { NONE, STATUS, CHANNELS, TEMPS };
+    RECORD rec = NONE;
+    if (item >= 1 && item <= 25)
+        rec = STATUS;
+    else if (item >= 26 && item <= 39)
+        rec = CHANNELS;
+    else if (item >= 40 && item <= 44)
+        rec = TEMPS;
+    if (rec == NONE)
+        return 0;
+    if ((rec == STATUS && !have_ct_status) || (rec == CHANNELS && !have_ct_channels) ||
+        (rec == TEMPS && !have_ct_temps))
+        return HIST_NOT_AVAIL;
+    const uint8_t* st = pv::hvac_ct_nvostatus(slot - 1);
+    const uint8_t* ch = pv::hvac_ct_nvochanvals(slot - 1);
+    const uint8_t* tp = pv::hvac_ct_nvotemps(slot - 1);
+    if (item <= 8)
+        return st[6] >> (item - 1) & 1;
+    if (item <= 16)
+        return st[7] >> (item - 9) & 1;
+    if (item <= 23)
+        return st[8] >> (item - 17) & 1;
+    if (item == 24)
+        return st[19];
+    if (item == 25)
+        return st[18];
+    if (item <= 29)
+        return Node_word(ch, (item - 26) * 2);
+    if (item <= 32)
+        return Node_word(ch, 16 + (item - 30) * 2);
+    if (item == 33 || item == 34) {
+        const int32_t unit = pv::hvac_ct_ah_num(slot - 1);
+        const bool humidity = unit >= 1 && unit <= AH_COUNT && pv::hvac_ct_humidity_snsr_type(unit - 1) != 0;
+        return Node_word(ch, item == 33 ? (humidity ? 26 : 22) : (humidity ? 28 : 24));
+    }
+    if (item == 35)
+        return 0;
+    if (item <= 39)
+        return ch[30] >> (item - 36) & 1;
+    constexpr int32_t TEMP_AT[] = {6, 2, 12, 8, 4};   // items 40-44
+    return Node_word(tp, TEMP_AT[item - 40]);
+}
+
+// A RUZ node of kind DC: idx2 1-32 as its history point names list them.
+enum DC_RECORD : uint8_t { DC_STATUS, DC_TEMPS, DC_VAL1, DC_VAL2 };
+enum DC_FORM : uint8_t { DC_BYTE, DC_WORD };
+struct DC_ITEM {
+    DC_RECORD record;
+    DC_FORM form;
+    uint8_t at;
+};
+constexpr DC_ITEM DC_ITEMS[32] = {
+    {DC_STATUS, DC_WORD, 0},  {DC_STATUS, DC_WORD, 2},    // 1, 2 Target 1, 2
+    {DC_STATUS, DC_BYTE, 18}, {DC_STATUS, DC_BYTE, 19},   // 3, 4 Refrig 1, 2
+    {DC_STATUS, DC_BYTE, 20}, {DC_STATUS, DC_BYTE, 21},   // 5 Defrost, 6 Fan
+    {DC_STATUS, DC_BYTE, 24}, {DC_STATUS, DC_BYTE, 25},   // 7 Lighting, 8 Auxiliary
+    {DC_STATUS, DC_BYTE, 26},                             // 9 ASH Duty
+    {DC_TEMPS, DC_WORD, 0},   {DC_TEMPS, DC_WORD, 2},     // 10, 11 Case tmp 1, 2
+    {DC_TEMPS, DC_WORD, 4},   {DC_TEMPS, DC_WORD, 6},     // 12, 13 Suprht 1, 2
+    {DC_STATUS, DC_WORD, 4},  {DC_STATUS, DC_WORD, 6},    // 14, 15 Hi alrm 1, 2
+    {DC_STATUS, DC_WORD, 8},  {DC_STATUS, DC_WORD, 10},   // 16, 17 Lo alrm 1, 2
+    {DC_TEMPS, DC_WORD, 8},   {DC_TEMPS, DC_WORD, 10},    // 18, 19 Defrost 1, 2
+    {DC_TEMPS, DC_WORD, 12},                              // 20 Suct Temp
+    {DC_VAL1, DC_BYTE, 16},   {DC_VAL1, DC_BYTE, 17},     // 21, 22 Valve 1, 2
+    {DC_VAL1, DC_WORD, 0},    {DC_VAL1, DC_WORD, 2},      // 23, 24 Evap in 1, 2
+    {DC_VAL1, DC_WORD, 4},    {DC_VAL1, DC_WORD, 6},      // 25, 26 Evap out 1, 2
+    {DC_VAL2, DC_WORD, 8},    {DC_VAL2, DC_WORD, 10},     // 27-30 Case 1-4
+    {DC_VAL2, DC_WORD, 12},   {DC_VAL2, DC_WORD, 14},
+    {DC_VAL2, DC_BYTE, 16},   {DC_VAL2, DC_BYTE, 17},     // 31 Dual Temp, 32 Interlock
+};
+
+int32_t Dc_value(int32_t slot, int32_t item)
+{
+    if (item < 1 || item > static_cast<int32_t>(std::size(DC_ITEMS)))
+        return HIST_NOT_AVAIL;
+    const DC_ITEM& d = DC_ITEMS[item - 1];
+    const uint8_t* r = nullptr;
+    bool have = false;
+    switch (d.record) {
+    case DC_STATUS: r = pv::octl_dc_status(slot - 1), have = have_ruz_status; break;
+    case DC_TEMPS: r = pv::octl_dc_system_temps(slot - 1), have = have_ruz_sys_temps; break;
+    case DC_VAL1: r = pv::octl_dc_input_val1(slot - 1), have = have_ruz_val1; break;
+    case DC_VAL2: r = pv::octl_dc_input_val2(slot - 1), have = have_ruz_val2; break;
+    }
+    if (!have)
+        return HIST_NOT_AVAIL;
+    return d.form == DC_BYTE ? r[d.at] : Node_word(r, d.at);
 }
 
 // A parameter element by the kind's index form.
@@ -282,11 +402,13 @@ void Hist_read_value(int32_t* value, uint8_t* data_type, int32_t* deadband, int3
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Rooftop_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
     case KIND_DM:
+        *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Dm_value(idx1, idx2) : HIST_NOT_AVAIL;
+        return;
     case KIND_CT:
+        *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Ct_value(idx1, idx2) : HIST_NOT_AVAIL;
+        return;
     case KIND_DC:
-        // The byte layouts of these nodes' current-value records belong to their node drivers,
-        // which this program does not have: the values are not available.
-        *value = HIST_NOT_AVAIL;
+        *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Dc_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
     default:
         if (kind > KIND_LAST_NODE && kind != HIST_KIND_PARAM) {

@@ -210,6 +210,26 @@ int32_t Inflate_whole(uint8_t* dest, uint32_t* dest_len, const uint8_t* source,
 }
 }
 
+int32_t Zip_read_end_record(FILE_HANDLE file, int64_t file_size, ZIP_END_RECORD* end)
+{
+    ZIP_READER probe{};
+    probe.file = file;
+    probe.file_size = file_size;
+    const int64_t pos = file_size > 0 ? Find_end_record(&probe) : -1;
+    uint8_t e[END_RECORD_SIZE];
+    if (pos < 0 || Read_at(&probe, pos, e, sizeof e) != ZIP_OK)
+        return ZIP_ERRNO;
+    end->pos = pos;
+    end->disk = Get16(e + 4);
+    end->central_disk = Get16(e + 6);
+    end->entries_here = Get16(e + 8);
+    end->entries = Get16(e + 10);
+    end->central_size = Get32(e + 12);
+    end->central_offset = Get32(e + 16);
+    end->comment_len = Get16(e + 20);
+    return ZIP_OK;
+}
+
 ZIP_READER* Unzip_open(FILE_PATH archive)
 {
     if (archive.none())
@@ -226,24 +246,18 @@ ZIP_READER* Unzip_open(FILE_PATH archive)
     r->file = h;
     r->file_size = File_seek(h, 0, FILE_SEEK_END);
 
-    bool ok = r->file_size > 0;
-    const int64_t end = ok ? Find_end_record(r) : -1;
-    uint8_t e[END_RECORD_SIZE];
-    ok = end > 0 && Read_at(r, end, e, sizeof e) == ZIP_OK;
+    ZIP_END_RECORD e{};
+    bool ok = r->file_size > 0 && Zip_read_end_record(h, r->file_size, &e) == ZIP_OK && e.pos > 0;
     if (ok) {
-        const uint16_t disk = Get16(e + 4);
-        const uint16_t central_disk = Get16(e + 6);
-        const uint16_t entries_here = Get16(e + 8);
-        const uint16_t entries = Get16(e + 10);
-        r->central_size = Get32(e + 12);
-        r->central_offset = Get32(e + 16);
-        r->comment_len = Get16(e + 20);
+        r->central_size = e.central_size;
+        r->central_offset = e.central_offset;
+        r->comment_len = e.comment_len;
         const int64_t central_end = static_cast<int64_t>(r->central_offset) + r->central_size;
-        ok = disk == 0 && central_disk == 0 && entries_here == entries && end >= central_end;
+        ok = e.disk == 0 && e.central_disk == 0 && e.entries_here == e.entries && e.pos >= central_end;
         if (ok) {
-            r->entry_count = entries;
-            r->end_pos = static_cast<uint32_t>(end);
-            r->bytes_before = static_cast<uint32_t>(end - central_end);
+            r->entry_count = e.entries;
+            r->end_pos = static_cast<uint32_t>(e.pos);
+            r->bytes_before = static_cast<uint32_t>(e.pos - central_end);
         }
     }
     if (!ok) {

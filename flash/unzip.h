@@ -94,6 +94,21 @@ struct ZIP_POS {
     uint32_t entry_index;
 };
 
+// The end record of an archive, as the reader finds it (the writer extends archives from it).
+struct ZIP_END_RECORD {
+    int64_t pos;                  // position in the file
+    uint16_t disk;
+    uint16_t central_disk;
+    uint16_t entries_here;
+    uint16_t entries;
+    uint32_t central_size;
+    uint32_t central_offset;
+    uint16_t comment_len;
+};
+// Finds and reads the end record of the open file of `file_size` bytes (searching back over at
+// most its last 0xFFFF bytes): 0, or -1 when there is none.
+int32_t Zip_read_end_record(FILE_HANDLE file, int64_t file_size, ZIP_END_RECORD* end);
+
 // Opens the archive and goes to its first entry: the reader, or null when the file cannot be
 // opened or holds no valid end record (within its last 0xFFFF bytes, not at offset 0, one disk,
 // consistent counts).

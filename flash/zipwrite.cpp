@@ -16,7 +16,6 @@ namespace {
 constexpr uint8_t ZIP_WRITE_TAG = 0;
 constexpr uint32_t SIG_LOCAL = 0x04034B50, SIG_CENTRAL = 0x02014B50, SIG_END = 0x06054B50;
 constexpr uint16_t VERSION_NEEDED = 20;
-constexpr uint16_t VERSION_MADE_BY = 0;
 constexpr int32_t LOCAL_HEADER_SIZE = 30, CENTRAL_HEADER_SIZE = 46, END_RECORD_SIZE = 22;
 constexpr int32_t LOCAL_CRC_OFFSET = 14;
 constexpr int32_t CENTRAL_CRC_OFFSET = 16, CENTRAL_INTERNAL_OFFSET = 36;
@@ -25,6 +24,7 @@ constexpr int32_t WINDOW_BITS = 15;
 constexpr uint16_t FLAG_MAXIMUM = 0x0002, FLAG_FAST = 0x0004, FLAG_SUPER_FAST = 0x0006;
 constexpr uint32_t WIDE_FIELD = 0xFFFF;
 constexpr char NO_NAME[] = "-";
+constexpr uint64_t ZIP_MEMBER_MAX = 0xFFFFFFFEu;   // sizes of 0xFFFFFFFF would need ZIP64
 
 void Put16(uint8_t* p, uint32_t v)
 {
@@ -115,33 +115,115 @@ void End_stream(ZIP_WRITER* w)
 
 int32_t Position(FILE_HANDLE f) { return File_seek(f, 0, FILE_SEEK_CUR); }
 
+bool Read_exact(FILE_HANDLE f, int64_t pos, void* out, uint32_t n)
+{
+    if (File_seek(f, static_cast<int32_t>(pos), FILE_SEEK_SET) != pos)
+        return false;
+    auto* p = static_cast<uint8_t*>(out);
+    while (n > 0) {
+        const int32_t got = File_read(f, p, static_cast<int32_t>(n));
+        if (got <= 0)
+            return false;
+        p += got;
+        n -= static_cast<uint32_t>(got);
+    }
+    return true;
+}
+
+// Takes over an archive already in the file: its comment, its central directory into the chain,
+// its member count; the file positioned where the old central directory began, so that new
+// members overwrite it and the end record.
+int32_t Read_existing(ZIP_WRITER* w, int32_t size)
+{
+    ZIP_END_RECORD e{};
+    if (Zip_read_end_record(w->file, size, &e) != ZIP_OK)
+        return ZIP_ERRNO;
+    const int64_t central_end = int64_t{e.central_offset} + e.central_size;
+    if (e.entries_here != e.entries || e.disk != 0 || e.central_disk != 0 || e.pos < central_end ||
+        e.pos + END_RECORD_SIZE + e.comment_len > size)
+        return ZIP_BAD_ZIPFILE;
+    if (e.comment_len > 0) {
+        w->comment = static_cast<char*>(Malloc_32(ZIP_WRITE_TAG, e.comment_len + 1u));
+        if (!w->comment || !Read_exact(w->file, e.pos + END_RECORD_SIZE, w->comment, e.comment_len))
+            return ZIP_ERRNO;
+    }
+    w->bytes_before = static_cast<uint32_t>(e.pos - central_end);
+    const int64_t central_pos = int64_t{e.central_offset} + w->bytes_before;
+    uint8_t piece[ZIP_CD_BLOCK_DATA];
+    for (uint32_t done = 0; done < e.central_size;) {
+        const uint32_t n = e.central_size - done < ZIP_CD_BLOCK_DATA ? e.central_size - done : ZIP_CD_BLOCK_DATA;
+        if (!Read_exact(w->file, central_pos + done, piece, n))
+            return ZIP_ERRNO;
+        if (Append_central(w, piece, n) != ZIP_OK)
+            return ZIP_INTERNAL_ERROR;
+        done += n;
+    }
+    w->start_pos = w->bytes_before;
+    w->members = e.entries;
+    return File_seek(w->file, static_cast<int32_t>(central_pos), FILE_SEEK_SET) == central_pos ? ZIP_OK : ZIP_ERRNO;
+}
+
 }  // namespace
 
-ZIP_WRITER* Zip_open2(FILE_PATH path, int32_t mode)
+ZIP_WRITER* Zip_open(FILE_PATH path, int32_t mode, const char** comment)
 {
+    if (comment)
+        *comment = nullptr;
     constexpr int32_t FLAGS = FILE_BINARY | FILE_RDWR;
     const FILE_HANDLE f = (mode & ZIP_OPEN_CREATE) ? File_create_trunc(path, FLAGS) : File_create(path, FLAGS);
     if (f == FILE_NO_HANDLE)
         return nullptr;
     const int32_t size = File_seek(f, 0, FILE_SEEK_END);
-    // Adding members to an archive already in the file is not this writer's.
-    if (size < 0 || (size > 0 && !(mode & (ZIP_OPEN_CREATE | ZIP_OPEN_APPEND)))) {
-        File_close(f);
-        return nullptr;
-    }
-    auto* w = static_cast<ZIP_WRITER*>(Malloc_32(ZIP_WRITE_TAG, sizeof(ZIP_WRITER)));
+    auto* w = size < 0 ? nullptr : static_cast<ZIP_WRITER*>(Malloc_32(ZIP_WRITE_TAG, sizeof(ZIP_WRITER)));
     if (!w) {
         File_close(f);
         return nullptr;
     }
     w->file = f;
     w->start_pos = (mode & ZIP_OPEN_APPEND) ? static_cast<uint32_t>(size) : 0;
+    if (size > 0 && !(mode & (ZIP_OPEN_CREATE | ZIP_OPEN_APPEND)) && Read_existing(w, size) != ZIP_OK) {
+        Free_blocks(w);
+        Free_32(ZIP_WRITE_TAG, w->comment);
+        Free_32(ZIP_WRITE_TAG, w);
+        File_close(f);
+        return nullptr;
+    }
+    if (comment)
+        *comment = w->comment;
     return w;
 }
+
+ZIP_WRITER* Zip_open2(FILE_PATH path, int32_t mode) { return Zip_open(path, mode, nullptr); }
 
 int32_t Zip_open_new_file_plain(ZIP_WRITER* w, const char* name, const ZIP_FILE_INFO* info, const void* local_extra,
                                 uint16_t local_extra_size, const void* global_extra, uint16_t global_extra_size,
                                 const char* comment, int32_t method, int32_t level)
+{
+    return Zip_open_new_file(w, name, info, local_extra, local_extra_size, global_extra, global_extra_size, comment,
+                             method, level, 0, -WINDOW_BITS, MEM_LEVEL, Z_DEFAULT_STRATEGY, 0, 0);
+}
+
+int32_t Zip_open_new_file_raw(ZIP_WRITER* w, const char* name, const ZIP_FILE_INFO* info, const void* local_extra,
+                              uint16_t local_extra_size, const void* global_extra, uint16_t global_extra_size,
+                              const char* comment, int32_t method, int32_t level, int32_t raw)
+{
+    return Zip_open_new_file(w, name, info, local_extra, local_extra_size, global_extra, global_extra_size, comment,
+                             method, level, raw, -WINDOW_BITS, MEM_LEVEL, Z_DEFAULT_STRATEGY, 0, 0);
+}
+
+int32_t Zip_open_new_file_full(ZIP_WRITER* w, const char* name, const ZIP_FILE_INFO* info, const void* local_extra,
+                               uint16_t local_extra_size, const void* global_extra, uint16_t global_extra_size,
+                               const char* comment, int32_t method, int32_t level, int32_t raw, int32_t window_bits,
+                               int32_t mem_level, int32_t strategy)
+{
+    return Zip_open_new_file(w, name, info, local_extra, local_extra_size, global_extra, global_extra_size, comment,
+                             method, level, raw, window_bits, mem_level, strategy, 0, 0);
+}
+
+int32_t Zip_open_new_file(ZIP_WRITER* w, const char* name, const ZIP_FILE_INFO* info, const void* local_extra,
+                          uint16_t local_extra_size, const void* global_extra, uint16_t global_extra_size,
+                          const char* comment, int32_t method, int32_t level, int32_t raw, int32_t window_bits,
+                          int32_t mem_level, int32_t strategy, uint16_t version_made_by, uint16_t base_flag)
 {
     if (!w || (method != static_cast<int32_t>(ZIP_STORED) && method != static_cast<int32_t>(ZIP_DEFLATED)))
         return ZIP_PARAM_ERROR;
@@ -162,9 +244,9 @@ int32_t Zip_open_new_file_plain(ZIP_WRITER* w, const char* name, const ZIP_FILE_
     if (info)
         date = info->date;
     w->dos_time = date.dos != 0 ? date.dos : (info ? Dos_time_pack(&date) : 0);
-    w->flag = Flag_of_level(level);
+    w->flag = static_cast<uint16_t>(Flag_of_level(level) | base_flag);
     w->method = static_cast<uint16_t>(method);
-    w->raw = 0;
+    w->raw = raw ? 1 : 0;
     w->crc = 0;
     w->stored_bytes = 0;
     w->input_bytes = 0;
@@ -177,7 +259,7 @@ int32_t Zip_open_new_file_plain(ZIP_WRITER* w, const char* name, const ZIP_FILE_
         return ZIP_INTERNAL_ERROR;
     uint8_t* c = w->central_record;
     Put32(c, SIG_CENTRAL);
-    Put16(c + 4, VERSION_MADE_BY);
+    Put16(c + 4, version_made_by);
     Put16(c + 6, VERSION_NEEDED);
     Put16(c + 8, w->flag);
     Put16(c + 10, w->method);
@@ -210,14 +292,16 @@ int32_t Zip_open_new_file_plain(ZIP_WRITER* w, const char* name, const ZIP_FILE_
         return ZIP_ERRNO;
     }
     w->buffered = 0;
-    if (w->method == ZIP_DEFLATED) {
+    if (w->method == ZIP_DEFLATED && !w->raw) {
         w->stream = static_cast<ZIP_DEFLATE_STATE*>(Malloc_32(ZIP_WRITE_TAG, sizeof(ZIP_DEFLATE_STATE)));
         if (!w->stream) {
             Free_32(ZIP_WRITE_TAG, w->central_record);
             w->central_record = nullptr;
             return ZIP_INTERNAL_ERROR;
         }
-        const int err = deflateInit2(&w->stream->zs, level, Z_DEFLATED, -WINDOW_BITS, MEM_LEVEL, Z_DEFAULT_STRATEGY);
+        // Raw deflate always: the window bits are forced negative.
+        const int bits = window_bits > 0 ? -window_bits : window_bits;
+        const int err = deflateInit2(&w->stream->zs, level, Z_DEFLATED, bits, mem_level, strategy);
         if (err != Z_OK) {
             End_stream(w);
             Free_32(ZIP_WRITE_TAG, w->central_record);
@@ -236,6 +320,8 @@ int32_t Zip_write(ZIP_WRITER* w, const void* data, uint32_t length)
         return ZIP_PARAM_ERROR;
     if (length == 0)
         return ZIP_OK;
+    if (uint64_t{w->input_bytes} + length > ZIP_MEMBER_MAX)
+        return ZIP_PARAM_ERROR;
     w->crc = static_cast<uint32_t>(crc32(w->crc, static_cast<const Bytef*>(data), length));
     w->input_bytes += length;
     if (!w->stream) {
@@ -269,7 +355,9 @@ int32_t Zip_write(ZIP_WRITER* w, const void* data, uint32_t length)
     return ZIP_OK;
 }
 
-int32_t Zip_close_file(ZIP_WRITER* w)
+int32_t Zip_close_file(ZIP_WRITER* w) { return Zip_close_file_raw(w, 0, 0); }
+
+int32_t Zip_close_file_raw(ZIP_WRITER* w, uint32_t uncompressed_size, uint32_t raw_crc)
 {
     if (!w || !w->member_open)
         return ZIP_PARAM_ERROR;
@@ -302,6 +390,10 @@ int32_t Zip_close_file(ZIP_WRITER* w)
     if (Flush_buffer(w) != ZIP_OK && err == ZIP_OK)
         err = ZIP_ERRNO;
     End_stream(w);
+    if (w->raw) {
+        w->input_bytes = uncompressed_size;
+        w->crc = raw_crc;
+    }
     uint8_t* c = w->central_record;
     Put32(c + CENTRAL_CRC_OFFSET, w->crc);
     Put32(c + CENTRAL_CRC_OFFSET + 4, compressed);
@@ -342,6 +434,8 @@ int32_t Zip_close(ZIP_WRITER* w, const char* comment)
         central_size += b->used_bytes;
     }
     Free_blocks(w);
+    if (!comment)
+        comment = w->comment;
     const uint32_t comment_len = comment ? static_cast<uint32_t>(std::strlen(comment)) : 0;
     uint8_t end[END_RECORD_SIZE] = {};
     Put32(end, SIG_END);
@@ -352,8 +446,24 @@ int32_t Zip_close(ZIP_WRITER* w, const char* comment)
     Put16(end + 20, comment_len);
     if (err == ZIP_OK && (!Write_all(w->file, end, sizeof end) || !Write_all(w->file, comment, comment_len)))
         err = ZIP_ERRNO;
+    // An extended archive whose new end is shorter than the old one: cut the stale bytes.
+    if (err == ZIP_OK) {
+        const int32_t here = Position(w->file);
+        const int32_t size = File_seek(w->file, 0, FILE_SEEK_END);
+        if (here < 0 || size < 0 || (size > here && File_set_size(w->file, here) != here))
+            err = ZIP_ERRNO;
+    }
     if (File_close(w->file) != 0 && err == ZIP_OK)
         err = ZIP_ERRNO;
+    Free_32(ZIP_WRITE_TAG, w->comment);
     Free_32(ZIP_WRITE_TAG, w);
+    return err;
+}
+
+int32_t Zlib_compress(uint8_t* dest, uint32_t* dest_len, const uint8_t* source, uint32_t source_len, int32_t level)
+{
+    uLongf len = *dest_len;
+    const int err = compress2(dest, &len, source, source_len, level);
+    *dest_len = static_cast<uint32_t>(len);
     return err;
 }

@@ -30,6 +30,8 @@ int Stat_with(STAT_CALL call, const char* path, HOST_FILE_STAT* out)
     out->mode = static_cast<uint32_t>(st.st_mode);
     out->size = static_cast<int64_t>(st.st_size);
     out->mtime = static_cast<int64_t>(st.st_mtime);
+    out->device = static_cast<uint64_t>(st.st_dev);
+    out->inode = static_cast<uint64_t>(st.st_ino);
     return 0;
 }
 }

@@ -17,6 +17,8 @@ struct HOST_FILE_STAT {
     uint32_t mode;     // the host's mode bits (HOST_MODE_*)
     int64_t size;      // bytes
     int64_t mtime;     // modification time, seconds since 1970 UTC
+    uint64_t device;   // device and file number: equal for two names of one file
+    uint64_t inode;
 };
 
 // 0 and the status, or -1 with errno when the file does not exist or cannot be read (out

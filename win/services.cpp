@@ -15,6 +15,7 @@
 #include "flash/histcfg.h"
 #include "flash/histfiles.h"
 #include "flash/histread.h"
+#include "flash/fwimage.h"
 #include "flash/unzipx.h"
 #include "host/host_install.h"
 #include "host/host_msgbox.h"
@@ -157,6 +158,8 @@ void Install_progress_lines()
 {
     hist_file_services.boot_status = Boot_status_text;
     Unzip_set_progress_step(Unzip_show_progress);
+    static constexpr FW_IMAGE_SERVICES image_lines{[] { Boot_status_phrase(PH_Upload_failed_); }, Boot_status_text};
+    Image_set_services(&image_lines);
 }
 
 // What the web's unit request reports of the database files.

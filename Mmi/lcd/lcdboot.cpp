@@ -25,6 +25,7 @@ const char* Boot_phrase_text(MMI_BOOT_PHRASE id)
     case PH_Initializing_: return "Initializing...";
     case PH_Initialize_PCTS: return "Initialize %s";
     case PH_I_O_Network: return "I/O Network";
+    case PH_Upload_failed_: return "Upload failed";
     }
     return "";
 }

@@ -9,6 +9,7 @@ enum MMI_BOOT_PHRASE : int32_t {
     PH_Initializing_ = 0,
     PH_Initialize_PCTS = 1,   // a format with one %s
     PH_I_O_Network = 2,
+    PH_Upload_failed_ = 3,
 };
 const char* Boot_phrase_text(MMI_BOOT_PHRASE id);
 

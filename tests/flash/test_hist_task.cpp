@@ -7,6 +7,7 @@
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
+#include "db/havedata.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
 #include "flash/histfiles.h"
@@ -337,4 +338,92 @@ TEST_F(HistTask, APostOfTheFlashImageAskedByAnotherTaskIsWrittenByTheHistoryTask
     EXPECT_EQ(static_cast<uint8_t>(File_bytes(fmem_path)[5]), 0x5A);
     fmem_path[0] = '\0';
     dbparm.fm_db_size = 0;
+}
+
+// Values of the DM, CT and DC node records, logged by the running task once the nodes delivered
+// their records; a record not yet delivered, or a word 0x7FFF, logs "not available".
+TEST_F(HistTask, NodeRecordsOfDmCtAndDcNodesAreLogged)
+{
+    constexpr int32_t SLOT = 3;
+    pv::raw::dbsy_octl_dm_bdpt_num(SLOT - 1) = SLOT;
+    pv::raw::dbsy_octl_ct_bdpt_num(SLOT - 1) = SLOT;
+    pv::raw::dbsy_octl_dc_bdpt_num(SLOT - 1) = SLOT;
+    for (int kind : {11, 12, 13})
+        pv::dbsy_node_status(kind, SLOT - 1) = 1;
+    auto put16 = [](uint8_t* r, int at, int16_t v) { std::memcpy(r + at, &v, 2); };
+    uint8_t* st = pv::hvac_ct_nvostatus(SLOT - 1);
+    uint8_t* ch = pv::hvac_ct_nvochanvals(SLOT - 1);
+    uint8_t* tp = pv::hvac_ct_nvotemps(SLOT - 1);
+    st[6] = 0x05, st[7] = 0x80, st[8] = 0x40, st[18] = 33, st[19] = 44;
+    for (int k = 0; k < 15; ++k)
+        put16(ch, 2 * k, static_cast<int16_t>(100 + k));
+    put16(ch, 2, 0x7FFF);
+    ch[30] = 0x0A;
+    for (int k = 0; k < 9; ++k)
+        put16(tp, 2 * k, static_cast<int16_t>(-10 * k));
+    uint8_t* dm = pv::octl_dm_current_value(SLOT - 1);
+    dm[4] = 7, dm[5] = 9;
+    put16(dm, 6, static_cast<int16_t>(0xFFFE));
+    for (int k = 0; k < 9; ++k)
+        put16(dm, 8 + 2 * k, static_cast<int16_t>(-50 + k));
+    uint8_t* dcs = pv::octl_dc_status(SLOT - 1);
+    put16(dcs, 0, 385);
+    dcs[20] = 1;
+    uint8_t* dcv2 = pv::octl_dc_input_val2(SLOT - 1);
+    put16(dcv2, 14, -12);
+    dcv2[17] = 1;
+    const struct {
+        uint8_t kind;
+        int32_t idx2;
+        int32_t before;   // until the records are delivered
+        int32_t after;
+    } cases[] = {
+        {11, 4, 7, 7}, {11, 5, 9, 9}, {11, 7, 0xFFFE, 0xFFFE}, {11, 8, -50, -50}, {11, 16, -42, -42},
+        {11, 6, HIST_NOT_AVAIL, HIST_NOT_AVAIL},
+        {12, 1, HIST_NOT_AVAIL, 1}, {12, 2, HIST_NOT_AVAIL, 0}, {12, 3, HIST_NOT_AVAIL, 1},
+        {12, 16, HIST_NOT_AVAIL, 1}, {12, 23, HIST_NOT_AVAIL, 1}, {12, 24, HIST_NOT_AVAIL, 44},
+        {12, 25, HIST_NOT_AVAIL, 33}, {12, 26, HIST_NOT_AVAIL, 100}, {12, 27, HIST_NOT_AVAIL, HIST_NOT_AVAIL},
+        {12, 30, HIST_NOT_AVAIL, 108}, {12, 33, HIST_NOT_AVAIL, 111}, {12, 34, HIST_NOT_AVAIL, 112},
+        {12, 35, HIST_NOT_AVAIL, 0}, {12, 36, HIST_NOT_AVAIL, 0}, {12, 37, HIST_NOT_AVAIL, 1},
+        {12, 40, HIST_NOT_AVAIL, -30}, {12, 44, HIST_NOT_AVAIL, -20}, {12, 45, 0, 0},
+        {13, 1, HIST_NOT_AVAIL, 385}, {13, 5, HIST_NOT_AVAIL, 1}, {13, 30, HIST_NOT_AVAIL, -12},
+        {13, 32, HIST_NOT_AVAIL, 1}, {13, 33, HIST_NOT_AVAIL, HIST_NOT_AVAIL},
+    };
+    auto read_all = [&](bool after) {
+        for (const auto& c : cases) {
+            Define_ldp(1, c.kind, 0, RATE_5S, HIST_TYPE_TENTHS16, SLOT, c.idx2);
+            int32_t value, deadband;
+            uint8_t type;
+            Hist_read_value(&value, &type, &deadband, 0);
+            EXPECT_EQ(value, after ? c.after : c.before) << "kind " << int(c.kind) << " idx2 " << c.idx2;
+        }
+    };
+    read_all(false);
+    have_ct_status = have_ct_temps = have_ct_channels = 1;
+    have_ruz_status = have_ruz_sys_temps = have_ruz_val1 = have_ruz_val2 = 1;
+    read_all(true);
+    // The humidity sensor of the node's unit chooses the other value pair.
+    pv::raw::hvac_ct_ah_num(SLOT - 1) = 2;
+    pv::hvac_ct_humidity_snsr_type(1) = 1;
+    Define_ldp(1, 12, 0, RATE_5S, HIST_TYPE_TENTHS16, SLOT, 33);
+    int32_t value, deadband;
+    uint8_t type;
+    Hist_read_value(&value, &type, &deadband, 0);
+    EXPECT_EQ(value, 113);
+
+    // The running task logs a CT word until a record is taken back as not delivered.
+    have_ct_channels = 1;
+    Define_ldp(1, 12, 0, RATE_5S, HIST_TYPE_TENTHS16, SLOT, 26);
+    Collect();
+    Send_initialize();
+    Advance(1000);
+    const uint32_t first = Hist_dram_page(0)->hdr.start;
+    EXPECT_EQ(Trend(1).at(first), 100);
+    put16(ch, 0, 120);
+    Advance(5000);
+    EXPECT_EQ(Trend(1).at(first + 5), 120);
+    have_ct_channels = 0;
+    Advance(5000);
+    EXPECT_EQ(Trend(1).at(first + 10), HIST_NOT_AVAIL);
+    EXPECT_EQ(pv::index_faults, 0u);
 }
