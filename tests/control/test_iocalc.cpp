@@ -3,11 +3,14 @@
 // them (Recalc_dirty_points), and the communication watchdog (Check_io_point_timeouts).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "alarm/alarmdef.h"
+#include "control/ctllib.h"
 #include "control/iocalc.h"
+#include "control/refrigerant.h"
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
@@ -25,7 +28,7 @@ namespace {
 
 constexpr uint8_t OP_OI = 72, OP_SI = 74, OP_NUMBER = 101;
 constexpr uint8_t OP_LOGIC = 133;
-constexpr uint8_t CLS_NUMBER = 4, CLS_DIGITAL = 2;
+constexpr uint8_t CLS_NUMBER = 4, CLS_DIGITAL = 2, NUM_DEGF = 7;
 constexpr uint8_t T_AND = 221, T_GT = 238, T_ADD = 245, T_MUL = 247, T_DIV = 248, T_OFF = 215;
 constexpr int16_t A_LINE1 = 181, A_TRUE = 195;
 constexpr uint8_t T_LINE1 = 201;
@@ -153,6 +156,29 @@ TEST_F(IoCalc, ArithmeticOfTheLines)
         // No result line: the point is an error.
         EXPECT_EQ(Status(2), IO_STATUS_ERROR) << c.what;
     }
+}
+
+// Refrigerant and psychrometric lines: rounded to tenths, an error for a bad code or reference.
+TEST_F(IoCalc, RefrigerantAndPsychrometricLines)
+{
+    constexpr uint8_t L1 = T_LINE1, L2 = T_LINE1 + 1;
+    constexpr int16_t R22 = 3;
+    const auto tenths = [](float x) { return static_cast<int32_t>(std::trunc((x >= 0 ? x + 0.05 : x - 0.05) * 10.0)); };
+    Formula(2, CLS_NUMBER, {{OP_NUMBER, 400}, {CAL_OP_REFRIG, R22, 5, {0, L1}}, {CAL_OP_REFRIG, R22, 7, {0, L1}},
+                            {CAL_OP_REFRIG, R22, 9, {0, L1}}, {CAL_OP_REFRIG, 39, 5, {0, L1}}});
+    Calc_io_point(2);
+    EXPECT_EQ(Line_status(2, 2), IO_STATUS_GOOD);
+    EXPECT_EQ(Line_value(2, 2), tenths(Refr_temp_to_psig(R22, 40.0f)));
+    EXPECT_EQ(Line_value(2, 3), tenths(Refr_psig_to_temp(R22, 40.0f)));
+    EXPECT_EQ(Line_status(2, 4), IO_STATUS_ERROR) << "byte 1 neither 5 nor 7";
+    EXPECT_EQ(Line_status(2, 5), IO_STATUS_ERROR) << "refrigerant code above 38";
+    Formula(2, CLS_NUMBER, {{OP_NUMBER, 750}, {OP_NUMBER, 500}, {CAL_OP_DEWPOINT, A_LINE1, NUM_DEGF, {0, L2}},
+                            {CAL_OP_WETBULB, A_LINE1, NUM_DEGF, {0, L2}}, {CAL_OP_DEWPOINT, A_LINE1, NUM_DEGF, {0, L1 + 5}}});
+    Calc_io_point(2);
+    EXPECT_EQ(Line_value(2, 3), tenths(Dew_point_degf(75.0f, 50.0f)));
+    EXPECT_EQ(Line_value(2, 4), tenths(Wet_bulb_degf(75.0f, 50.0f)));
+    EXPECT_EQ(Line_status(2, 3), IO_STATUS_GOOD);
+    EXPECT_EQ(Line_status(2, 5), IO_STATUS_ERROR) << "a reference to a later line";
 }
 
 // Result lines: the first true one is taken, later ones get their status + 4; an Off over a
