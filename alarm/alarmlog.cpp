@@ -802,6 +802,10 @@ void Alarm_chg_services_install()
         *status_pnum = d->status_parm;
         return true;
     };
+    chg_services.alarm_repeat_count = Alarm_repeat_count;
+    chg_services.alarm_check = [](int32_t def, int32_t i1, int32_t i2, int32_t i3, double value) {
+        return Alarm_check(def, i1, i2, i3, value);
+    };
 }
 
 void Alarm_cmd_reset_group(int32_t group)

@@ -8,6 +8,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
+#include "db/ioname.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -554,22 +555,8 @@ char* Lighting_zone_name(char* out, size_t size, int32_t zone)
 
 char* Calc_point_name(char* out, size_t size, int32_t calc, int32_t mode)
 {
-    constexpr int32_t CALC_POINTS = 96;
-    constexpr int32_t ADDRESS_COLUMNS = 6;
-    BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, BDPT_KIND_CAL, 0, 0, calc);
-    char addr[BDPT_TEXT_SIZE + 1] = {};
-    if (rec.kind != BDPT_KIND_INVALID) {
-        Bdpt_to_text(&rec);
-        Fixed_text(addr, rec.text);
-    }
-    if (!In(calc, 1, CALC_POINTS))
-        return Put(out, size, addr);
-    char name[ALARM_NAME_SIZE];
-    Name_at(name, cal_formula_desc, calc);
-    if (mode == 1)
-        return Fmt(out, size, "%-*.*s%s", ADDRESS_COLUMNS, ADDRESS_COLUMNS, addr, name);
-    return Fmt(out, size, "%s %s", addr, name);
+    const int32_t n = size > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(size);
+    return Get_io_point_name_lang(out, n, calc, mode, alm_lang);
 }
 
 void Alarm_text_reset() { alm_lang = 0; }

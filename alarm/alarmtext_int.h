@@ -124,6 +124,6 @@ char* Node_type_word(char* out, size_t size, int32_t t, int32_t a2);
 char* Generic_node_name_by_addr(char* out, size_t size, int32_t addr);
 // The zone name of a lighting zone (1 to 40).
 char* Lighting_zone_name(char* out, size_t size, int32_t zone);
-// The name of a calculated point with its address, as Get_io_point_name: mode 0 the address
-// text, a blank and the name; mode 1 the same with the name part from the seventh character.
+// The name of a calculated point with its address in the alarm language (Get_io_point_name):
+// mode 1 names the node or point the calculated point is bound to.
 char* Calc_point_name(char* out, size_t size, int32_t calc, int32_t mode);

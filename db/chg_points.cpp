@@ -357,14 +357,22 @@ void Get_circuit_defrost_info(int32_t g, int32_t c, int32_t* kind, int32_t* per_
 uint8_t stepParmChngd = 0;
 uint8_t AoPredefParmChngd = 0;
 
-DB_STATUS Chg_anlg_step_parm(PARM_CB_ARGS*)
+DB_STATUS Chg_anlg_step_parm(PARM_CB_ARGS* args)
 {
-    stepParmChngd = 1;
+    if (args->written != 0)
+        stepParmChngd = 1;
     return DB_AOK;
 }
 
-DB_STATUS Chg_anlg_ao_predef_parm(PARM_CB_ARGS*)
+DB_STATUS Chg_anlg_ao_predef_parm(PARM_CB_ARGS* args)
 {
+    constexpr int32_t PREDEF_NONE = 3;   // types below it hold no predefined value
+    if (args->written == 0)
+        return DB_AOK;
+    // The type clears the predefined value of the point written, whoever writes it (the MMI, the
+    // web, the Session or the other unit), never that of another point.
+    if (args->pnum == anlg_ao_predef_type && Chg_new_num(args) < PREDEF_NONE)
+        Db_putval(0, anlg_ao_predef_value, DB_IDX_POINT, Chg_dim(args, DK_ANLG));
     AoPredefParmChngd = 1;
     return DB_AOK;
 }

@@ -170,3 +170,13 @@ void Chg_mmi_message_phrase_int(int32_t phrase, int32_t number)
     if (chg_services.mmi_message_phrase_int)
         chg_services.mmi_message_phrase_int(phrase, number);
 }
+
+int32_t Chg_alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring, int32_t ring_len)
+{
+    return chg_services.alarm_repeat_count ? chg_services.alarm_repeat_count(slot, count, position, ring, ring_len) : 0;
+}
+
+int32_t Chg_alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value)
+{
+    return chg_services.alarm_check ? chg_services.alarm_check(def, i1, i2, i3, value) : 0;
+}

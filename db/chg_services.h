@@ -63,6 +63,11 @@ struct CHG_SERVICES {
     int32_t (*dev_mlc_code_count)(int32_t slot);
     // Mmi/: shows a phrase that takes one number on the message line.
     void (*mmi_message_phrase_int)(int32_t phrase, int32_t number);
+
+    // alarm/: records a trip of slot 0-499 in a ring of trip times and gives how many lie within
+    // the slot's delay window; runs the alarm check of a definition with a value.
+    int32_t (*alarm_repeat_count)(int32_t slot, int32_t count, uint8_t* position, int32_t* ring, int32_t ring_len);
+    int32_t (*alarm_check)(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
 };
 extern CHG_SERVICES chg_services;
 
@@ -102,3 +107,5 @@ int32_t Chg_dev_read_udf(int32_t slot, const char* name);   // 3 when nothing is
 int32_t Chg_dev_parm_default(int32_t slot, int32_t row);
 int32_t Chg_dev_mlc_code_count(int32_t slot);
 void Chg_mmi_message_phrase_int(int32_t phrase, int32_t number);
+int32_t Chg_alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring, int32_t ring_len);
+int32_t Chg_alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);

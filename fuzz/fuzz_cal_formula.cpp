@@ -3,7 +3,9 @@
 // web make them.  Every read and write must stay in the line and the tables; the check must leave
 // no op of 249 or above and only references that point backwards; every write the editor accepts
 // must leave exactly one separating line at position 2 to 10 besides that, and every write it
-// refuses must leave the line as it was.
+// refuses must leave the line as it was.  The point is computed on the line as delivered and
+// after every write: the calculation reads only the 13 lines and the tables.
+#include "control/iocalc.h"
 #include "db/chg_cal.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -76,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pv::cal_formula_units(p - 1) = data[1];
     pv::cal_formula_style(p - 1) = data[2];
     std::memcpy(pv::cal_formula_line(p - 1, 0), data + HEADER, LINE_BYTES);
+    Calc_io_point(p);
     Cal_formula_check(p);
     if (!Checked(p))
         std::abort();
@@ -104,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // An unchanged token is no edit (except the clear, which always runs).
             if ((!same || (k == 1 && t.op == CAL_OP_EMPTY)) && (!Checked(p) || !One_line_in_place(p)))
                 std::abort();
+            Calc_io_point(p);
         } else if (std::memcmp(before, pv::cal_formula_line(p - 1, 0), sizeof before) != 0) {
             std::abort();
         }

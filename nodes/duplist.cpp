@@ -138,6 +138,14 @@ bool Get_duplicate_node_item(const DUP_NODE_ITEM* list, int32_t count, int32_t i
     line->address = item.address;
     line->kind = item.kind;
     line->owner = item.owner;
+    // An IP controller's position names no entry of the node database: whatever node sits there,
+    // the item takes the time of the last rescan and its own text.
+    if (item.subnet == IP_SUBNET && item.kind == IP_KIND) {
+        line->time = static_cast<uint32_t>(pv::syst_rscn_last_sec());
+        std::memcpy(line->text, item.text, DUP_TEXT_SIZE);
+        line->text[DUP_TEXT_SIZE - 1] = '\0';
+        return true;
+    }
     const uint8_t board = item.position < NODE_DB_SIZE ? pv::ndb_board_type(item.position) : 0;
     const int32_t a = item.address;
     if (board == LETTER_RCO) {

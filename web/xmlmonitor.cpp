@@ -9,7 +9,7 @@
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
 #include "kernel/kvars.h"
-#include "nodes/ioname.h"
+#include "db/ioname.h"
 
 #include <cstdio>
 #include <cstring>

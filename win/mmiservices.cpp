@@ -24,7 +24,7 @@
 #include "host/host_lcd.h"
 #include "host/host_reset.h"
 #include "nodes/devslot.h"
-#include "nodes/ioname.h"
+#include "db/ioname.h"
 #include "nodes/nodereply.h"
 #include "nodes/nodesteps.h"
 #include "system/devlib.h"

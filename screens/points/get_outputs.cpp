@@ -17,7 +17,7 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "nodes/ioname.h"
+#include "db/ioname.h"
 #include "screens/points/get_points.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/members.h"

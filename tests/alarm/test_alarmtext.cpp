@@ -11,7 +11,10 @@
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmchan.h"
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdetail.h"
 #include "alarm/alarmlog.h"
+#include "db/ioname.h"
+#include "db/dbput.h"
 #include "alarm/alarmout.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
@@ -312,6 +315,26 @@ TEST_F(AlarmText, SourceLines)
     Entry(2, 225, 11, 0, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 2, 0);
     EXPECT_EQ(std::string(t), std::string("Unable to load file - ") + " " + "device.lst       ");
+}
+
+// The communication alarm of a calculated point names the point as the point lists do.
+TEST_F(AlarmText, CalculatedPointCommunicationAlarmNamesThePoint)
+{
+    constexpr int32_t C = 5;
+    pv::cal_formula_units(C - 1) = 2;
+    pv::cal_formula_style(C - 1) = 33;
+    Entry(0, ALARM_CAL_COMM_ERROR, C, 0, ALARM_CONFIG_NONE);
+    ALARM_DETAIL d{};
+    Fill_alarm_detail(0, 2, &d, 1, ALARM_DETAIL_RECORD_FORMATS);
+    EXPECT_NE(std::string(d.deviceName).find("(OI Latch)"), std::string::npos) << d.deviceName;
+    EXPECT_EQ(std::string(d.addr), "Ca-05");
+    char name[64];
+    Get_io_point_name(name, sizeof name, C, 0);
+    EXPECT_EQ(std::string(name), "Ca-05 (OI Latch)");
+    Db_puts("Chiller", cal_formula_desc, C);
+    ALARM_DETAIL named{};
+    Fill_alarm_detail(0, 2, &named, 1, ALARM_DETAIL_RECORD_FORMATS);
+    EXPECT_NE(std::string(named.deviceName).find(": Chiller"), std::string::npos) << named.deviceName;
 }
 
 TEST_F(AlarmText, CaseControllerSensorNameOnlyForItsOwnNodes)

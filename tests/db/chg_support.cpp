@@ -148,6 +148,16 @@ void ChgTest::Record_services()
     s.dev_parm_default = [](int32_t, int32_t row) { return 100 + row; };
     s.dev_mlc_code_count = [](int32_t) { return dev_mlc_codes; };
     s.mmi_message_phrase_int = [](int32_t phrase, int32_t number) { Call("mmi_message_phrase_int", {phrase, number}); };
+    // Every trip counts: the count kept plus this one.
+    s.alarm_repeat_count = [](int32_t slot, int32_t count, uint8_t* position, int32_t*, int32_t ring_len) {
+        Call("alarm_repeat_count", {slot, count, *position});
+        *position = static_cast<uint8_t>((*position + 1) % ring_len);
+        return count + 1;
+    };
+    s.alarm_check = [](int32_t def, int32_t i1, int32_t i2, int32_t i3, double value) {
+        Call("alarm_check", {def, i1, i2, i3, static_cast<int32_t>(value)});
+        return 0;
+    };
 }
 
 std::vector<SVC_CALL> ChgTest::Calls(const std::string& name)

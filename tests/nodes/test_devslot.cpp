@@ -11,7 +11,6 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
-#include "nodes/ioname.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -64,23 +63,6 @@ TEST_F(DevSlotTest, ParameterCountsNamesAndHumidityTags)
     EXPECT_EQ(std::string(name), "Setpoin");
     Dev_parm_name_text(name, sizeof name, 1, 301);
     EXPECT_EQ(std::string(name), "");
-}
-
-TEST_F(DevSlotTest, CalculatedPointNames)
-{
-    Db_putval(5, cal_formula_units, 7);
-    Db_puts("Flow", cal_formula_desc, 7);
-    char text[32];
-    Get_io_point_name(text, sizeof text, 7, 0);
-    EXPECT_EQ(std::string(text), "Ca-07 Flow");
-    Get_io_point_name(text, sizeof text, 7, 1);
-    EXPECT_EQ(std::string(text), "Ca-07  Flow") << "the name from the eighth character";
-    Get_io_point_name(text, sizeof text, 8, 0);
-    EXPECT_EQ(std::string(text), "Ca-08") << "a point not in use has its address alone";
-    for (int32_t bad : {0, 97, -1}) {
-        Get_io_point_name(text, sizeof text, bad, 0);
-        EXPECT_EQ(std::string(text), "") << bad;
-    }
 }
 
 }  // namespace

@@ -326,3 +326,50 @@ TEST_F(Calpoints, TheVerticalRulesEndAtTheSeparatorAndAtTheLastUsedLine)
 }
 
 }  // namespace
+
+namespace {
+
+// From the main menu by keys: the Points menu, the calculated points and the number of a point
+// open its detail, which computes the point; after an edit of its formula the next redraw
+// computes it again, so that what the screen reads is the new value.
+TEST_F(Calpoints, TheDetailReachedByKeysComputesTheEditedFormula)
+{
+    constexpr int32_t CALCULATED_POINTS_ENTRY = 4;   // the Points menu's fifth entry
+    constexpr int32_t SUPERVISOR = 0;
+    pv::cal_formula_units(C - 1) = 8;
+    pv::cal_formula_style(C - 1) = CAL_STYLE_A_GENERIC;
+    Line(1, 101, 125);              // Number 12.5
+    Line(2, CAL_OP_SEPARATOR);
+    CAL_TOKEN out{};
+    out.op = CAL_OP_OUT_FIRST;      // the result of line 1
+    out.cls = 8;
+    out.operand = CAL_OUTPUT_MARK;
+    std::memcpy(pv::cal_formula_line(C - 1, 2), &out, sizeof out);
+    Gl_putval(SUPERVISOR, syst_auth_level, Mmi_uconn());
+    Screen_stack_reset();
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_MAIN);
+    Keys({KEY_RIGHT, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, SCN_11_0201);
+    for (int32_t i = 0; i < CALCULATED_POINTS_ENTRY; ++i)
+        Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    ASSERT_EQ(current_screen_moi, SCN_11_0319);
+    Keys({KEY_ENTER, KEY_DIGIT_0 + C, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, SCN_11_0502);
+    EXPECT_EQ(pv::cal_point_value(C - 1), 125);
+    EXPECT_EQ(pv::dbsy_point_status_cal(C - 1), 1);
+
+    // The formula's number is edited; the next redraw shows the point's new value.
+    CAL_TOKEN number{};
+    std::memcpy(&number, pv::cal_formula_line(C - 1, 0), sizeof number);
+    number.operand = 300;
+    ASSERT_EQ(Db_puta(&number, cal_formula_line, C, 1), DB_AOK);
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_EQ(pv::cal_point_value(C - 1), 300);
+    EXPECT_EQ(pv::cal_line_value(C - 1, 0), 300);
+}
+
+}  // namespace
