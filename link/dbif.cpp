@@ -245,6 +245,45 @@ void Peer_disconnected(const RECEIVED& r)
     Global_put_flush();
 }
 
+// ---- Parameter files and file commands (served in the system tasks' folder) ----
+
+// 902 and 903 on either product: the answer (text and status) goes back in the message.
+CASE_RESULT Params_request(MSG_BUF* m)
+{
+    int32_t (*serve)(MSG_BUF*) =
+        m->code == UMSG_DB_SAVE_PARAMS ? link_services.params_save : link_services.params_load;
+    if (!serve)
+        return CASE_UNHANDLED;
+    if (serve(m) < 0)
+        return CASE_UNHANDLED;
+    if ((m->destination >> 8) != this_unit_addr)
+        PcPrintf("%s\n", reinterpret_cast<const char*>(m->payload));
+    return CASE_DONE;
+}
+
+// The controller's file-command server: only for a connected front end, whose operation it is.
+CASE_RESULT File_request(MSG_BUF* m, const RECEIVED& r, int* answer = nullptr)
+{
+    if (!link_services.fcmd_server)
+        return CASE_UNHANDLED;
+    const int slot = Conn_slot_of(r.unit(), r.port);
+    if (slot == 0) {
+        Log_bad("File command from unit %d refused: not a connected front end\n", r.unit());
+        if (answer)
+            *answer = 0;
+        return CASE_DONE;
+    }
+    const int32_t send = link_services.fcmd_server(m);
+    if (answer)
+        *answer = send ? 1 : 0;
+    if (send && !answer) {
+        Count_msg_done(DBIF_ID);
+        Send_task_msg(m);
+        return CASE_KEPT;
+    }
+    return CASE_DONE;
+}
+
 // ---- The controller's cases ----
 
 CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
@@ -292,12 +331,28 @@ CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
     case UMSG_CMD_8005:
         PcPrintf("Error: QZA46_IDLE_NOTIFICATION in 81\n");
         return CASE_DONE;
+    case UMSG_REQUEST_81:
+        // LOCAL_TO_46 serves connected front ends only.
+        if (const int slot = Conn_slot_of(r.unit(), r.port)) {
+            Xfer_local_request(m, slot);
+            return CASE_KEPT;
+        }
+        return CASE_UNHANDLED;
+    case UMSG_LOCAL_TO_46_ACK:
+        if (const int slot = Conn_slot_of(r.unit(), r.port))
+            return Xfer_local_ack(m, slot) ? CASE_KEPT : CASE_DONE;
+        return CASE_DONE;
+    case UMSG_DB_SAVE_PARAMS:
+    case UMSG_DB_LOAD_PARAMS:
+        return Params_request(m);
+    case UMSG_FILECMD:
+        return File_request(m, r);
     default:
         return CASE_UNHANDLED;
     }
 }
 
-CASE_RESULT Controller_read(MSG_BUF* m)
+CASE_RESULT Controller_read(MSG_BUF* m, const RECEIVED& r, int* answer)
 {
     switch (m->code) {
     case UMSG_UNIT_INFO:
@@ -327,12 +382,18 @@ CASE_RESULT Controller_read(MSG_BUF* m)
         return CASE_DONE;
     case UMSG_FILECMD_REPLY:
         return CASE_DONE;
+    case UMSG_FILECMD:
+        return File_request(m, r, answer);
     default:
         return CASE_UNHANDLED;
     }
 }
 
 // ---- The front end's cases ----
+
+// Messages that change the front end's database or end it are taken from its controller only:
+// another front end could otherwise send them through the relay.
+bool From_controller(const RECEIVED& r) { return r.unit() == this_81_addr; }
 
 void Exit_program()
 {
@@ -355,7 +416,7 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
     switch (m->code) {
     case UMSG_PEER_DISCONNECTED:
         // Only the front end's own controller ends its connection.
-        if (r.unit() != this_81_addr) {
+        if (!From_controller(r)) {
             Log_bad("Disconnect from unit %d ignored: not this unit's controller\n", r.unit());
             return CASE_DONE;
         }
@@ -367,12 +428,39 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
     case UMSG_CMD_8005:
         Pass_idle_notification();
         return CASE_DONE;
+    case UMSG_CMD_8008:
+        return CASE_DONE;   // the connect was accepted: the upload follows
     case UMSG_DB_LOAD_TO_46:
+        if (!From_controller(r))
+            return CASE_DONE;
         Xfer_upload_receive(m);
         return CASE_KEPT;
+    case UMSG_DB_LOCAL_TO_46:
+        if (!From_controller(r))
+            return CASE_DONE;
+        Xfer_local_receive(m);
+        return CASE_KEPT;
+    case UMSG_REQUEST_81:
+        // The own READ81 command resets the reception before it asks the controller.
+        if (r.source >> 8 != this_unit_addr)
+            return CASE_UNHANDLED;
+        Xfer_local_reset();
+        return CASE_DONE;
     case UMSG_GLPUT:
+        if (!From_controller(r))
+            return CASE_DONE;
         Glput_receive(m);
         return CASE_DONE;
+    case UMSG_FILECMD_REPLY:
+        if (!From_controller(r) && r.unit() != this_unit_addr)
+            return CASE_DONE;
+        if (!link_services.fcmd_client)
+            return CASE_UNHANDLED;
+        link_services.fcmd_client(m);
+        return CASE_DONE;
+    case UMSG_DB_SAVE_PARAMS:
+    case UMSG_DB_LOAD_PARAMS:
+        return Params_request(m);
     case UMSG_GLPUT_LOCAL:
         if (r.source != Own_dbif())
             return CASE_UNHANDLED;
@@ -424,6 +512,8 @@ void Frontend_reply(MSG_BUF* m, const RECEIVED& r)
         return;
     }
     case UMSG_LOCAL_TO_46_ACK:
+        if (r.unit() != this_81_addr)
+            return;
         if (ok) {
             PcPrintf("READ81 request to Unit %d was successfully returned\n", r.unit());
         } else {
@@ -449,6 +539,8 @@ int Dispatch(MSG_BUF* m, bool controller)
                 m->tag, m->source, m->destination);
         return 1;
     }
+    // A short message reads zeros beyond its length, never the bytes of an earlier one.
+    std::memset(m->payload + m->length, 0, MSG_PAYLOAD_MAX - m->length);
     const RECEIVED r = Turn_round(m);
     if (!controller && r.unit() == this_81_addr)
         heard_from[0] = 1;
@@ -465,7 +557,7 @@ int Dispatch(MSG_BUF* m, bool controller)
                     r.source, r.destination, m->length);
         break;
     case CMD_READ:
-        result = controller ? Controller_read(m) : Frontend_read(m, &answer);
+        result = controller ? Controller_read(m, r, &answer) : Frontend_read(m, &answer);
         if (result == CASE_UNHANDLED)
             Log_bad("UNKNOWN READ FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n", m->code, r.tag,
                     r.source, r.destination, m->length);
@@ -612,6 +704,8 @@ void Dbif_controller_timeout(MSG_BUF* msg)
         Keep_alive_front_ends();
     if (Dbif_sched_due(DBIF_SLOT_RESEND) && Xfer_running())
         Xfer_timeout();
+    if (Dbif_sched_due(DBIF_SLOT_FILE) && link_services.fcmd_timeout)
+        link_services.fcmd_timeout();
     Dbif_sched_rearm();
 }
 
@@ -636,6 +730,8 @@ void Dbif_frontend_timeout(MSG_BUF* msg)
     }
     if (Dbif_sched_due(DBIF_SLOT_KEEPALIVE))
         Send_gateway_msg(UMSG_PEER_CONNECTED, nullptr, DBIF_ID, DBIF_ID);
+    if (Dbif_sched_due(DBIF_SLOT_FILE) && link_services.fcmd_timeout)
+        link_services.fcmd_timeout();
     Dbif_sched_rearm();
 }
 

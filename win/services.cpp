@@ -24,6 +24,7 @@
 #include "link/unitcmd.h"
 #include "nodes/nodereply.h"
 #include "system/byteorder.h"
+#include "system/params.h"
 #include "system/rtim.h"
 #include "system/smon.h"
 #include "web/xmlunit.h"
@@ -150,6 +151,12 @@ void Install_link_services()
             return 0;
         },
         Octl_store_reply, software_time});
+    link_services.cached_db_load = Cached_db_load;
+    link_services.cached_db_save = Cached_db_save;
+    link_services.clock_refresh = [] { Update_clock_globals(0); };
+    link_services.hist_archive_limit_refresh = Hist_archive_limit_refresh;
+    link_services.params_save = Params_save;
+    link_services.params_load = Params_load;
 }
 
 // The start-up progress lines of the history files and the ZIP extraction.

@@ -51,11 +51,10 @@ constexpr int32_t RESET_NOTICE_TICKS = 20;   // the front end shows its notice 2
 constexpr MMI_ID PHRASE_REQUESTING_RESET = 3962;
 
 // Requests whose receiving handler the unit link does not have yet: the unit would drop them as
-// unknown (the controller's database-interface task serves neither resets, reads for a front
-// end, file transfers nor parameter files, and no unit runs the remote-command task OFFL).  A
-// command says so instead of sending one; an entry goes once the link serves its code.
-constexpr uint16_t LINK_REQUESTS_NOT_SERVED[] = {CODE_RESET,     CODE_READ_PARAMS, CODE_RUN_REMOTE,
-                                                 CODE_FILE_CMD,  CODE_SAVE_PARAMS, CODE_LOAD_PARAMS};
+// unknown (the controller's database-interface task serves neither resets nor file transfers,
+// and no unit runs the remote-command task OFFL).  A command says so instead of sending one; an
+// entry goes once the link serves its code.
+constexpr uint16_t LINK_REQUESTS_NOT_SERVED[] = {CODE_RESET, CODE_RUN_REMOTE, CODE_FILE_CMD};
 
 bool Link_serves(uint16_t code)
 {
@@ -445,8 +444,12 @@ LINK_BUILD Read81_request(TEXT_READER* reader, LINK_REQUEST* out)
             "        Example:  READ81  4900  THRU  4999\n");
         return LB_FAILED;
     }
-    *out = Request(Address(unit, DBIF_ID), Address(this_unit_addr, DBIF_ID), CODE_READ_PARAMS,
-                   CMD_UNIT, list, static_cast<size_t>(n) * sizeof list[0]);
+    // The own DBIF first starts its reception afresh, so this read is taken from block 1 on.
+    const uint16_t own = Address(this_unit_addr, DBIF_ID);
+    if (unit != this_unit_addr)
+        Send_request(Request(own, own, CODE_READ_PARAMS, CMD_UNIT, nullptr, 0));
+    *out = Request(Address(unit, DBIF_ID), own, CODE_READ_PARAMS, CMD_UNIT, list,
+                   static_cast<size_t>(n) * sizeof list[0]);
     return LB_SEND;
 }
 
