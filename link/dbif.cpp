@@ -4,6 +4,7 @@
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbstartup.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
@@ -29,6 +30,7 @@ int32_t sched_due[DBIF_SCHED_SLOTS] = {SCHED_DUE_NEVER, SCHED_DUE_NEVER, SCHED_D
 int32_t sched_next = SCHED_NEXT_STOPPED;
 int32_t sched_period[DBIF_SCHED_SLOTS] = {120, 30, 20, 20};
 uint32_t bad_msg_count = 0;
+bool connect_retry = false;
 int32_t dbif_sched_timer = -1;
 int32_t dbif_flush_timer = -1;
 
@@ -391,6 +393,21 @@ CASE_RESULT Controller_read(MSG_BUF* m, const RECEIVED& r, int* answer)
 
 // ---- The front end's cases ----
 
+// The controller's error notice: shown; a connect refused for want of a free connection (101)
+// or because the old one is not yet dropped (103) is asked again every keep-alive period.
+void Error_notice(MSG_BUF* m)
+{
+    const uint8_t status = m->payload[0];
+    m->payload[MSG_PAYLOAD_MAX - 1] = '\0';
+    PcPrintf("Error notice %d: %s\n", status, reinterpret_cast<const char*>(m->payload + 1));
+    if (db_is_initialized)
+        return;
+    if (status == UERR_NO_AVAILABLE_CONNECTIONS || status == UERR_UNIT_ALREADY_CONNECTED) {
+        connect_retry = true;
+        Dbif_sched_arm(DBIF_SLOT_KEEPALIVE);
+    }
+}
+
 // Messages that change the front end's database or end it are taken from its controller only:
 // another front end could otherwise send them through the relay.
 bool From_controller(const RECEIVED& r) { return r.unit() == this_81_addr; }
@@ -429,7 +446,13 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
         Pass_idle_notification();
         return CASE_DONE;
     case UMSG_CMD_8008:
-        return CASE_DONE;   // the connect was accepted: the upload follows
+        connect_retry = false;   // the connect was accepted: the upload follows
+        return CASE_DONE;
+    case UMSG_CMD_ERROR:
+        if (!From_controller(r) && r.unit() != this_unit_addr)
+            return CASE_DONE;
+        Error_notice(m);
+        return CASE_DONE;
     case UMSG_DB_LOAD_TO_46:
         if (!From_controller(r))
             return CASE_DONE;
@@ -519,8 +542,10 @@ void Frontend_reply(MSG_BUF* m, const RECEIVED& r)
         } else {
             const size_t len = m->length < MSG_PAYLOAD_MAX ? m->length : MSG_PAYLOAD_MAX;
             m->payload[len > 0 ? len - 1 : 0] = '\0';
-            PcPrintf("ERROR:  READ81 request to Unit %d was denied:\n   %s", r.unit(),
-                     reinterpret_cast<const char*>(m->payload));
+            const char* text = reinterpret_cast<const char*>(m->payload);
+            const size_t n = std::strlen(text);
+            PcPrintf("ERROR:  READ81 request to Unit %d was denied:\n   %s%s", r.unit(), text,
+                     n > 0 && text[n - 1] == '\n' ? "" : "\n");
         }
         return;
     default:
@@ -718,6 +743,15 @@ void Dbif_frontend_timeout(MSG_BUF* msg)
     }
     if (!Is_timer(msg, dbif_sched_timer))
         return;
+    if (connect_retry && !db_is_initialized) {
+        // Not connected yet: the connect request again, until it is accepted.
+        if (Dbif_sched_due(DBIF_SLOT_KEEPALIVE)) {
+            PcPrintf("Connecting to unit %d again\n", this_81_addr);
+            Send_gateway_msg(UMSG_CONNECT_REQUEST, nullptr, DBIF_ID, DBIF_ID);
+        }
+        Dbif_sched_arm(DBIF_SLOT_KEEPALIVE);
+        return;
+    }
     if (Dbif_sched_due(DBIF_SLOT_DROP)) {
         if (!heard_from[0]) {
             const uint8_t status = UERR_LOST_CONNECTION_TO_81;
@@ -812,6 +846,7 @@ void Dbif_reset()
     }
     sched_next = SCHED_NEXT_STOPPED;
     bad_msg_count = 0;
+    connect_retry = false;
     dbif_sched_timer = -1;
     dbif_flush_timer = -1;
 }

@@ -599,6 +599,16 @@ void Xfer_upload_receive(MSG_BUF* m)
 
 // ---- LOCAL_TO_46 ----
 
+int Xfer_list_words(const MSG_BUF* m, bool remote, uint16_t* out)
+{
+    const int count = (m->length < MSG_PAYLOAD_MAX ? m->length : MSG_PAYLOAD_MAX) / 2;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* p = m->payload + 2 * i;
+        out[i] = remote ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[0] | p[1] << 8);
+    }
+    return count;
+}
+
 bool Xfer_local_row(int32_t row)
 {
     const PARM_DEF& d = parm_def[row];
@@ -650,8 +660,7 @@ void Xfer_local_request(MSG_BUF* m, int slot)
         return;
     }
     uint16_t words[MSG_PAYLOAD_MAX / 2];
-    const int count = m->length / 2;   // an odd last byte is ignored
-    std::memcpy(words, m->payload, static_cast<size_t>(count) * 2);
+    const int count = Xfer_list_words(m, true, words);
     const int n = Xfer_param_list(words, count, local_list + 1, XFER_LIST_MAX, Xfer_local_row);
     local_list[0] = static_cast<uint16_t>(n);
     if (n == 0) {

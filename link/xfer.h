@@ -85,5 +85,9 @@ void Xfer_local_reset();
 // kept.  Returns how many.
 int Xfer_param_list(const uint16_t* words, int count, uint16_t* out, int out_max,
                     bool (*take)(int32_t row));
+// The 16-bit words of a request's list (an odd last byte ignored): a list from another unit
+// travels high byte first, one from this unit in its own order.  `out` holds MSG_PAYLOAD_MAX / 2
+// words.  Returns how many.
+int Xfer_list_words(const MSG_BUF* msg, bool remote, uint16_t* out);
 // Whether a row travels in a LOCAL_TO_46 transfer: transferable and local or independent.
 bool Xfer_local_row(int32_t row);

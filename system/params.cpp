@@ -7,6 +7,7 @@
 #include "flash/fileio.h"
 #include "host/host_console.h"
 #include "host/host_paths.h"
+#include "kernel/kvars.h"
 #include "kernel/util.h"
 #include "link/globalput.h"
 #include "link/xfer.h"
@@ -103,8 +104,7 @@ int32_t Params_save(MSG_BUF* m)
 {
     char text[120];
     uint16_t words[MSG_PAYLOAD_MAX / 2];
-    const int count = (m->length < MSG_PAYLOAD_MAX ? m->length : MSG_PAYLOAD_MAX) / 2;
-    std::memcpy(words, m->payload, static_cast<size_t>(count) * 2);
+    const int count = Xfer_list_words(m, (m->destination >> 8) != this_unit_addr, words);
     const int n = Xfer_param_list(words, count, params_list + 1, XFER_LIST_MAX, nullptr);
     params_list[0] = static_cast<uint16_t>(n);
     if (n == 0)

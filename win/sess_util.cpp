@@ -444,12 +444,8 @@ LINK_BUILD Read81_request(TEXT_READER* reader, LINK_REQUEST* out)
             "        Example:  READ81  4900  THRU  4999\n");
         return LB_FAILED;
     }
-    // The own DBIF first starts its reception afresh, so this read is taken from block 1 on.
-    const uint16_t own = Address(this_unit_addr, DBIF_ID);
-    if (unit != this_unit_addr)
-        Send_request(Request(own, own, CODE_READ_PARAMS, CMD_UNIT, nullptr, 0));
-    *out = Request(Address(unit, DBIF_ID), own, CODE_READ_PARAMS, CMD_UNIT, list,
-                   static_cast<size_t>(n) * sizeof list[0]);
+    *out = Request(Address(unit, DBIF_ID), Address(this_unit_addr, DBIF_ID), CODE_READ_PARAMS,
+                   CMD_UNIT, list, static_cast<size_t>(n) * sizeof list[0]);
     return LB_SEND;
 }
 
