@@ -542,10 +542,8 @@ void Frontend_reply(MSG_BUF* m, const RECEIVED& r)
         } else {
             const size_t len = m->length < MSG_PAYLOAD_MAX ? m->length : MSG_PAYLOAD_MAX;
             m->payload[len > 0 ? len - 1 : 0] = '\0';
-            const char* text = reinterpret_cast<const char*>(m->payload);
-            const size_t n = std::strlen(text);
-            PcPrintf("ERROR:  READ81 request to Unit %d was denied:\n   %s%s", r.unit(), text,
-                     n > 0 && text[n - 1] == '\n' ? "" : "\n");
+            PcPrintf("ERROR:  READ81 request to Unit %d was denied:\n   %s", r.unit(),
+                     reinterpret_cast<const char*>(m->payload));
         }
         return;
     default:
