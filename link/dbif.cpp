@@ -247,6 +247,10 @@ void Peer_disconnected(const RECEIVED& r)
     Global_put_flush();
 }
 
+// Messages that change the front end's database or end it are taken from its controller only:
+// another front end could otherwise send them through the relay.
+bool From_controller(const RECEIVED& r) { return r.unit() == this_81_addr; }
+
 // ---- Parameter files and file commands (served in the system tasks' folder) ----
 
 // 902 and 903 on either product: the answer (text and status) goes back in the message.
@@ -263,11 +267,26 @@ CASE_RESULT Params_request(MSG_BUF* m)
     return CASE_DONE;
 }
 
-// The controller's file-command server: only for a connected front end, whose operation it is.
+// File records go back by the file-command ends themselves: they are requests (command/return
+// code 0 or 1) to the other DBIF, which the frame does not send as answers.
+CASE_RESULT File_record(MSG_BUF* m, int32_t (*serve)(MSG_BUF*), int* answer)
+{
+    if (answer)
+        *answer = 0;
+    if (!serve)
+        return CASE_UNHANDLED;
+    if (!serve(m)) {
+        Release_buffer(m, DBIF_ID);   // nothing goes back
+        return CASE_KEPT;
+    }
+    Count_msg_done(DBIF_ID);
+    Send_task_msg(m);
+    return CASE_KEPT;
+}
+
+// The controller's file-command server, for connected front ends only.
 CASE_RESULT File_request(MSG_BUF* m, const RECEIVED& r, int* answer = nullptr)
 {
-    if (!link_services.fcmd_server)
-        return CASE_UNHANDLED;
     const int slot = Conn_slot_of(r.unit(), r.port);
     if (slot == 0) {
         Log_bad("File command from unit %d refused: not a connected front end\n", r.unit());
@@ -275,15 +294,19 @@ CASE_RESULT File_request(MSG_BUF* m, const RECEIVED& r, int* answer = nullptr)
             *answer = 0;
         return CASE_DONE;
     }
-    const int32_t send = link_services.fcmd_server(m);
-    if (answer)
-        *answer = send ? 1 : 0;
-    if (send && !answer) {
-        Count_msg_done(DBIF_ID);
-        Send_task_msg(m);
-        return CASE_KEPT;
+    heard_from[slot] = 1;
+    return File_record(m, link_services.fcmd_server, answer);
+}
+
+// The front end's end: the controller's replies and its own start records.
+CASE_RESULT File_reply(MSG_BUF* m, const RECEIVED& r, int* answer = nullptr)
+{
+    if (!From_controller(r) && r.unit() != this_unit_addr) {
+        if (answer)
+            *answer = 0;
+        return CASE_DONE;
     }
-    return CASE_DONE;
+    return File_record(m, link_services.fcmd_client, answer);
 }
 
 // ---- The controller's cases ----
@@ -408,9 +431,6 @@ void Error_notice(MSG_BUF* m)
     }
 }
 
-// Messages that change the front end's database or end it are taken from its controller only:
-// another front end could otherwise send them through the relay.
-bool From_controller(const RECEIVED& r) { return r.unit() == this_81_addr; }
 
 void Exit_program()
 {
@@ -475,12 +495,7 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
         Glput_receive(m);
         return CASE_DONE;
     case UMSG_FILECMD_REPLY:
-        if (!From_controller(r) && r.unit() != this_unit_addr)
-            return CASE_DONE;
-        if (!link_services.fcmd_client)
-            return CASE_UNHANDLED;
-        link_services.fcmd_client(m);
-        return CASE_DONE;
+        return File_reply(m, r);
     case UMSG_DB_SAVE_PARAMS:
     case UMSG_DB_LOAD_PARAMS:
         return Params_request(m);
@@ -497,9 +512,11 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
     }
 }
 
-CASE_RESULT Frontend_read(MSG_BUF* m, int* answer)
+CASE_RESULT Frontend_read(MSG_BUF* m, const RECEIVED& r, int* answer)
 {
     switch (m->code) {
+    case UMSG_FILECMD_REPLY:
+        return File_reply(m, r, answer);
     case UMSG_FILECMD:
         PcPrintf("READ FILECMD_TO_817 in 46\n");
         *answer = 0;
@@ -580,7 +597,7 @@ int Dispatch(MSG_BUF* m, bool controller)
                     r.source, r.destination, m->length);
         break;
     case CMD_READ:
-        result = controller ? Controller_read(m, r, &answer) : Frontend_read(m, &answer);
+        result = controller ? Controller_read(m, r, &answer) : Frontend_read(m, r, &answer);
         if (result == CASE_UNHANDLED)
             Log_bad("UNKNOWN READ FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n", m->code, r.tag,
                     r.source, r.destination, m->length);

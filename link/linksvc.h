@@ -29,10 +29,10 @@ struct LINK_SERVICES {
     // as its answer, or -1 when the message was not used.
     int32_t (*params_save)(MSG_BUF* msg);
     int32_t (*params_load)(MSG_BUF* msg);
-    // File commands: the controller's server of 862 (the answer flag), the front end's client
-    // of 863, and the file period's end on either.
+    // File commands: the controller's server of 862 and the front end's end of 863 (1 when the
+    // record goes back, which DBIF sends), and the file period's end on either.
     int32_t (*fcmd_server)(MSG_BUF* msg);
-    void (*fcmd_client)(MSG_BUF* msg);
+    int32_t (*fcmd_client)(MSG_BUF* msg);
     void (*fcmd_timeout)();
 };
 extern LINK_SERVICES link_services;

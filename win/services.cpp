@@ -24,6 +24,7 @@
 #include "link/unitcmd.h"
 #include "nodes/nodereply.h"
 #include "system/byteorder.h"
+#include "system/filecmd.h"
 #include "system/params.h"
 #include "system/rtim.h"
 #include "system/smon.h"
@@ -157,6 +158,9 @@ void Install_link_services()
     link_services.hist_archive_limit_refresh = Hist_archive_limit_refresh;
     link_services.params_save = Params_save;
     link_services.params_load = Params_load;
+    link_services.fcmd_server = Fcmd_server;
+    link_services.fcmd_client = Fcmd_client;
+    link_services.fcmd_timeout = Fcmd_timeout;
 }
 
 // The start-up progress lines of the history files and the ZIP extraction.

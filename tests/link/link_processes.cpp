@@ -729,3 +729,146 @@ TEST_F(Programs, Read81AndParameterFiles)
     EXPECT_FALSE(Has_file_ending(dir + "/fe", ".p81"));
     EXPECT_TRUE(Has_file_ending(dir + "/ctl", ".p81"));
 }
+
+namespace {
+std::string Read_all(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return "<none>";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+void Write_all(const std::string& path, const std::string& data, time_t mtime)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+time_t Mtime(const std::string& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+}  // namespace
+
+// FILECMD from a front end: files written to the controller's folder and read back byte for
+// byte with their times, a listing in several parts, delete and rename, and the failures that
+// must keep the local file as it was.
+TEST_F(Programs, FileCommandsFromAFrontEnd)
+{
+    const std::string periods = "120,30,20,3";   // a file period of 3 s
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {}, periods);
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"}, periods);
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    ASSERT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+    const std::string fe_dir = dir + "/fe/", ctl_dir = dir + "/ctl/";
+
+    // Sizes around the block boundaries, and binary bytes (CR LF, 0x1A).
+    std::string binary;
+    for (int i = 0; i < 3000; ++i)
+        binary += static_cast<char>(i % 7 == 0 ? '\r' : i % 7 == 1 ? '\n' : i % 11 == 0 ? 0x1A : i);
+    struct Case {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"empty.bin", ""},
+        {"f508.bin", std::string(508, 'a')},
+        {"f509.bin", std::string(509, 'b')},
+        {"f1020.bin", std::string(1020, 'c')},
+        {"f2044.bin", std::string(508 + 3 * 512, 'd')},
+        {"binary.bin", binary},
+    };
+    time_t stamp = 1700000000;
+    for (const Case& c : cases) {
+        Write_all(fe_dir + c.name, c.data, stamp);
+        size_t from = fe->text.size();
+        Say(fe, std::string("FILECMD WRITE ") + c.name);
+        EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from)) << c.name;
+        EXPECT_EQ(Read_all(ctl_dir + c.name), c.data) << c.name;
+        EXPECT_EQ(Mtime(ctl_dir + c.name), stamp) << c.name;
+        // Read back under the same name after the local copy changed.
+        Write_all(fe_dir + c.name, "changed", stamp + 50);
+        from = fe->text.size();
+        Say(fe, std::string("FILECMD READ ") + c.name);
+        EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from)) << c.name;
+        EXPECT_EQ(Read_all(fe_dir + c.name), c.data) << c.name;
+        EXPECT_EQ(Mtime(fe_dir + c.name), stamp) << c.name;
+        stamp += 100;
+    }
+
+    // A listing of 60 names of 20 characters spans parts.
+    for (int i = 0; i < 60; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "list-entry-%05d.txt", i);
+        Write_all(ctl_dir + name, "x", stamp);
+    }
+    size_t from = fe->text.size();
+    Say(fe, "FILECMD DIR");
+    EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from));
+    const std::string listing = fe->text.substr(from);
+    for (int i = 0; i < 60; i += 7) {
+        char name[32];
+        std::snprintf(name, sizeof name, "list-entry-%05d.txt\n", i);
+        EXPECT_NE(listing.find(name), std::string::npos) << name;
+    }
+    size_t parts = 0;
+    for (size_t at = listing.find("\nFiles\n"); at != std::string::npos; at = listing.find("\nFiles\n", at + 1))
+        ++parts;
+    EXPECT_GE(parts, 2u);
+
+    // Delete and rename.
+    from = fe->text.size();
+    Say(fe, "FILECMD RENAME f508.bin g508.bin");
+    EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from));
+    EXPECT_EQ(Read_all(ctl_dir + "g508.bin"), std::string(508, 'a'));
+    from = fe->text.size();
+    Say(fe, "FILECMD DELETE g508.bin");
+    EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from));
+    EXPECT_EQ(Read_all(ctl_dir + "g508.bin"), "<none>");
+
+    // A missing file: the controller stops answering, the front end ends after the file period
+    // and keeps its own file of that name.
+    Write_all(fe_dir + "missing.bin", "mine", stamp);
+    from = fe->text.size();
+    size_t ctl_from = ctl->text.size();
+    Say(fe, "FILECMD READ missing.bin");
+    EXPECT_TRUE(Wait_for(ctl, "Operation Failed   code 9\n", STEP_MS, ctl_from));
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
+    EXPECT_EQ(Read_all(fe_dir + "missing.bin"), "mine");
+
+    // A name that leaves the controller's folder is a file that cannot be opened.
+    ctl_from = ctl->text.size();
+    from = fe->text.size();
+    Say(fe, "FILECMD READ ../fe/missing.bin");
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
+
+    // A read stalled by stopping the controller: error 2, no partial file, the old file kept.
+    Write_all(ctl_dir + "big.bin", std::string(200000, 'z'), stamp);
+    Write_all(fe_dir + "big.bin", "old", stamp);
+    from = fe->text.size();
+    Say(fe, "FILECMD READ big.bin");
+    ASSERT_TRUE(Wait_for(fe, "FREAD_46", STEP_MS, from));
+    kill(ctl->pid, SIGSTOP);
+    // A second READ while one is open gets error 3.
+    Say(fe, "FILECMD READ f509.bin");
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 3\n", STEP_MS, from));
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
+    kill(ctl->pid, SIGCONT);
+    EXPECT_EQ(Read_all(fe_dir + "big.bin"), "old");
+    EXPECT_EQ(Read_all(fe_dir + "big.bin.fc~"), "<none>");
+}
