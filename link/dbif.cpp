@@ -496,6 +496,12 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
         return CASE_DONE;
     case UMSG_FILECMD_REPLY:
         return File_reply(m, r);
+    case UMSG_RUN81_REPLY:
+        if (!link_services.run81_reply)
+            return CASE_UNHANDLED;
+        if (From_controller(r))
+            link_services.run81_reply(m);
+        return CASE_DONE;
     case UMSG_DB_SAVE_PARAMS:
     case UMSG_DB_LOAD_PARAMS:
         return Params_request(m);
@@ -699,6 +705,8 @@ void Dbif_task(MSG_BUF* msg)
         Release_buffer(msg, DBIF_ID);
         std::memset(heard_from, 0, sizeof heard_from);
         this_uconn = Controller() ? 1 : 0;
+        if (link_services.run81_reset)
+            link_services.run81_reset();
         gp_buf_len = 0;
         if (dbif_sched_timer < 0)
             Timer_create(&dbif_sched_timer, 0, Dbif_timer_callback);

@@ -34,6 +34,10 @@ struct LINK_SERVICES {
     int32_t (*fcmd_server)(MSG_BUF* msg);
     int32_t (*fcmd_client)(MSG_BUF* msg);
     void (*fcmd_timeout)();
+    // A reply to a remote command (827).
+    void (*run81_reply)(const MSG_BUF* msg);
+    // The reply text emptied when DBIF starts.
+    void (*run81_reset)();
 };
 extern LINK_SERVICES link_services;
 

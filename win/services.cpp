@@ -26,6 +26,7 @@
 #include "system/byteorder.h"
 #include "system/filecmd.h"
 #include "system/params.h"
+#include "system/run81.h"
 #include "system/rtim.h"
 #include "system/smon.h"
 #include "web/xmlunit.h"
@@ -161,6 +162,8 @@ void Install_link_services()
     link_services.fcmd_server = Fcmd_server;
     link_services.fcmd_client = Fcmd_client;
     link_services.fcmd_timeout = Fcmd_timeout;
+    link_services.run81_reply = Run81_reply_receive;
+    link_services.run81_reset = Run81_reply_reset;
 }
 
 // The start-up progress lines of the history files and the ZIP extraction.
