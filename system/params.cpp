@@ -7,6 +7,7 @@
 #include "flash/fileio.h"
 #include "host/host_console.h"
 #include "host/host_paths.h"
+#include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "kernel/util.h"
 #include "link/globalput.h"
@@ -27,6 +28,16 @@ constexpr uint32_t CHECK_DATA_MAX = 0x100000;
 DB_STREAM params_stream;
 unsigned char params_block[PARAMS_BLOCK_LEN];
 uint16_t params_list[XFER_LIST_MAX + 1];
+unsigned char check_data[CHECK_DATA_MAX];
+
+// The stream, its block and the list are scratch of one call; cleared all the same.
+void Params_reset()
+{
+    std::memset(&params_stream, 0, sizeof params_stream);
+    std::memset(params_block, 0, sizeof params_block);
+    std::memset(params_list, 0, sizeof params_list);
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "system/params", Params_reset};
 
 void Path(char* out, size_t size) { std::snprintf(out, size, "%s%s", szDbPath, PARAMS_FILE_NAME); }
 
@@ -74,7 +85,6 @@ bool Read_file(std::vector<unsigned char>* data, size_t* stream_at)
 // and stores nothing.  The status (1 complete), and the blocks read.
 int32_t Run_stream(const std::vector<unsigned char>& data, size_t at, bool check, int32_t* blocks)
 {
-    static unsigned char check_data[CHECK_DATA_MAX];
     DB_CHAIN_REC chain{};
     chain.data = check_data;
     chain.data_size = CHECK_DATA_MAX;
