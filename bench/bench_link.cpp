@@ -1,12 +1,16 @@
 // The unit link between two programs through the relay: the time from a global put on a front
-// end to its arrival at the controller's DBIF, and a burst of 10,000 puts that must arrive
-// complete and in order.
+// end to its arrival at the controller's DBIF, a burst of 10,000 puts that must arrive complete
+// and in order, and a front end's whole database upload (the largest plant) from its connect
+// request to its database in use.
 //
 // Three processes in a rendezvous directory of their own: the relay, a controller (a child
 // running the firmware's DBIF behind the link transport) and this process as the front end.  The
 // controller reports every arrival on a pipe, with its time on the shared monotonic clock.
 #include "db/chg_uconn.h"
+#include "bench/bench_plant.h"
 #include "db/dbbind.h"
+#include "db/dblayout.h"
+#include "db/dbstartup.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db_gen/pv.h"
@@ -16,6 +20,8 @@
 #include "link/globalput.h"
 #include "link/linkmsg.h"
 #include "link/linksvc.h"
+#include "link/unitcmd.h"
+#include "link/xfer.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_link.h"
@@ -63,15 +69,21 @@ int64_t Now_ns()
 void Quiet_console() { Host_set_console_sink([](std::string_view, void*) {}, nullptr); }
 
 // The firmware side of a unit: database at its defaults, DBIF, the link tasks and the link.
+// The controller holds the largest plant, whose database the upload carries.
 void Start_unit(int32_t type)
 {
     Reset_all();
     Quiet_console();
     Host_clock_use_real();
     Host_set_after_dispatch(Run_all_pending_tasks);
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
+    if (type == 81)
+        bench_plant::Own_io_plant();
+    else
+        for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
+            Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
+    Sram_hdr_init(nullptr, true);
+    Db_layout_build();
     Global_put_install();
     unit_type = type;
     this_unit_addr = type == 46 ? 100 : 0;
@@ -274,6 +286,44 @@ void BM_burst_of_10000_puts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_burst_of_10000_puts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Runs this unit's tasks and the link until the front end's database is in use.
+bool Wait_for_database()
+{
+    const int64_t deadline = Now_ns() + int64_t{WAIT_MS} * 1000000;
+    while (!db_is_initialized && Now_ns() < deadline) {
+        Link_poll(1);
+        bool quit = false;
+        int code = 0;
+        while (Host_dispatch_top_level(&quit, &code)) {
+        }
+    }
+    return db_is_initialized != 0;
+}
+
+// The front end leaves (814 frees its slot) and connects again: the whole upload, block 1 to the
+// final block, each acknowledged, and the database loaded.
+void BM_database_upload_through_relay(benchmark::State& state)
+{
+    int blocks = 0;
+    for (auto _ : state) {
+        Send_gateway_msg(UMSG_PEER_DISCONNECTED, nullptr, DBIF_ID, DBIF_ID);
+        Link_poll(0);
+        usleep(20000);   // the controller frees the slot before the connect arrives
+        db_is_initialized = 0;
+        Xfer_local_reset();
+        const int64_t t0 = Now_ns();
+        Send_gateway_msg(UMSG_CONNECT_REQUEST, nullptr, DBIF_ID, DBIF_ID);
+        if (!Wait_for_database())
+            return state.SkipWithError("the upload did not end");
+        state.SetIterationTime(static_cast<double>(Now_ns() - t0) / 1e9);
+        blocks = last_block;
+    }
+    state.counters["blocks"] = blocks;
+    if (blocks < 3 || blocks > XFER_MBOX_SIZE)
+        state.SkipWithError("the plant's stream does not fit the block queue");
+}
+BENCHMARK(BM_database_upload_through_relay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv)

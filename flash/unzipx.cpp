@@ -27,6 +27,8 @@ UNZIP_PROGRESS_STEP progress_step = nullptr;
 
 bool Ends_in_separator(const char* s, size_t n) { return n > 0 && (s[n - 1] == '/' || s[n - 1] == '\\'); }
 
+}  // namespace
+
 // A member name that would leave the destination: absolute, with a drive, or with a ".." level.
 // Backslashes are already turned into slashes.
 bool Name_escapes(const char* name)
@@ -44,6 +46,8 @@ bool Name_escapes(const char* name)
     }
     return false;
 }
+
+namespace {
 
 const char* Last_component(const char* name)
 {

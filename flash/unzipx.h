@@ -10,6 +10,10 @@
 
 #include "flash/unzip.h"
 
+// A name that would leave the folder it is taken in: absolute ("/x"), with a drive ("C:x") or
+// with a ".." level.  Backslashes must be turned into slashes first.
+bool Name_escapes(const char* name);
+
 // Extraction flags.
 constexpr uint32_t UNZIP_JUNK_DIRS = 0x01;       // name outputs by the last name component
 constexpr uint32_t UNZIP_KEEP_READONLY = 0x02;   // leave an existing read-only file alone

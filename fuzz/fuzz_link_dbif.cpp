@@ -3,6 +3,7 @@
 // message buffer it does not keep comes back.
 #include "db/chg_uconn.h"
 #include "db/dbbind.h"
+#include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
@@ -28,8 +29,8 @@
 
 namespace {
 // The codes DBIF knows, so that short inputs reach every case; 0 takes the code from the input.
-constexpr uint16_t CODES[] = {254, 255, 810, 814, 815, 818, 820, 821, 822, 823, 824, 828,
-                              829, 833, 862, 863, 880, 900, 0x8005, 0x800A, 0};
+constexpr uint16_t CODES[] = {254, 255, 810, 814, 815, 818, 820, 821, 822, 823, 824, 828, 829,
+                              831, 832, 833, 862, 863, 880, 900, 902, 903, 0x8005, 0x8008, 0x800A, 0};
 constexpr size_t CODE_COUNT = sizeof CODES / sizeof CODES[0];
 constexpr uint8_t COMMANDS[] = {CMD_WRITE, CMD_READ, CMD_UNIT, CMD_REPLY, 33, 48, CMD_NO_RECEIVER, 7};
 constexpr size_t HEADER_BYTES = 8;
@@ -46,6 +47,9 @@ void Reset_world(bool front_end, uint8_t peers)
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
+    // A database that streams: uploads and LOCAL_TO_46 run their blocks.
+    Sram_hdr_init(nullptr, true);
+    Db_layout_build();
     Global_put_install();
     LINK_SERVICES s{};
     s.exit_program = No_exit;

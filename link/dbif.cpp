@@ -4,6 +4,7 @@
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbstartup.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
@@ -29,6 +30,7 @@ int32_t sched_due[DBIF_SCHED_SLOTS] = {SCHED_DUE_NEVER, SCHED_DUE_NEVER, SCHED_D
 int32_t sched_next = SCHED_NEXT_STOPPED;
 int32_t sched_period[DBIF_SCHED_SLOTS] = {120, 30, 20, 20};
 uint32_t bad_msg_count = 0;
+bool connect_retry = false;
 int32_t dbif_sched_timer = -1;
 int32_t dbif_flush_timer = -1;
 
@@ -245,6 +247,68 @@ void Peer_disconnected(const RECEIVED& r)
     Global_put_flush();
 }
 
+// Messages that change the front end's database or end it are taken from its controller only:
+// another front end could otherwise send them through the relay.
+bool From_controller(const RECEIVED& r) { return r.unit() == this_81_addr; }
+
+// ---- Parameter files and file commands (served in the system tasks' folder) ----
+
+// 902 and 903 on either product: the answer (text and status) goes back in the message.
+CASE_RESULT Params_request(MSG_BUF* m)
+{
+    int32_t (*serve)(MSG_BUF*) =
+        m->code == UMSG_DB_SAVE_PARAMS ? link_services.params_save : link_services.params_load;
+    if (!serve)
+        return CASE_UNHANDLED;
+    if (serve(m) < 0)
+        return CASE_UNHANDLED;
+    if ((m->destination >> 8) != this_unit_addr)
+        PcPrintf("%s\n", reinterpret_cast<const char*>(m->payload));
+    return CASE_DONE;
+}
+
+// File records go back by the file-command ends themselves: they are requests (command/return
+// code 0 or 1) to the other DBIF, which the frame does not send as answers.
+CASE_RESULT File_record(MSG_BUF* m, int32_t (*serve)(MSG_BUF*), int* answer)
+{
+    if (answer)
+        *answer = 0;
+    if (!serve)
+        return CASE_UNHANDLED;
+    if (!serve(m)) {
+        Release_buffer(m, DBIF_ID);   // nothing goes back
+        return CASE_KEPT;
+    }
+    Count_msg_done(DBIF_ID);
+    Send_task_msg(m);
+    return CASE_KEPT;
+}
+
+// The controller's file-command server, for connected front ends only.
+CASE_RESULT File_request(MSG_BUF* m, const RECEIVED& r, int* answer = nullptr)
+{
+    const int slot = Conn_slot_of(r.unit(), r.port);
+    if (slot == 0) {
+        Log_bad("File command from unit %d refused: not a connected front end\n", r.unit());
+        if (answer)
+            *answer = 0;
+        return CASE_DONE;
+    }
+    heard_from[slot] = 1;
+    return File_record(m, link_services.fcmd_server, answer);
+}
+
+// The front end's end: the controller's replies and its own start records.
+CASE_RESULT File_reply(MSG_BUF* m, const RECEIVED& r, int* answer = nullptr)
+{
+    if (!From_controller(r) && r.unit() != this_unit_addr) {
+        if (answer)
+            *answer = 0;
+        return CASE_DONE;
+    }
+    return File_record(m, link_services.fcmd_client, answer);
+}
+
 // ---- The controller's cases ----
 
 CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
@@ -292,12 +356,28 @@ CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
     case UMSG_CMD_8005:
         PcPrintf("Error: QZA46_IDLE_NOTIFICATION in 81\n");
         return CASE_DONE;
+    case UMSG_REQUEST_81:
+        // LOCAL_TO_46 serves connected front ends only.
+        if (const int slot = Conn_slot_of(r.unit(), r.port)) {
+            Xfer_local_request(m, slot);
+            return CASE_KEPT;
+        }
+        return CASE_UNHANDLED;
+    case UMSG_LOCAL_TO_46_ACK:
+        if (const int slot = Conn_slot_of(r.unit(), r.port))
+            return Xfer_local_ack(m, slot) ? CASE_KEPT : CASE_DONE;
+        return CASE_DONE;
+    case UMSG_DB_SAVE_PARAMS:
+    case UMSG_DB_LOAD_PARAMS:
+        return Params_request(m);
+    case UMSG_FILECMD:
+        return File_request(m, r);
     default:
         return CASE_UNHANDLED;
     }
 }
 
-CASE_RESULT Controller_read(MSG_BUF* m)
+CASE_RESULT Controller_read(MSG_BUF* m, const RECEIVED& r, int* answer)
 {
     switch (m->code) {
     case UMSG_UNIT_INFO:
@@ -327,12 +407,30 @@ CASE_RESULT Controller_read(MSG_BUF* m)
         return CASE_DONE;
     case UMSG_FILECMD_REPLY:
         return CASE_DONE;
+    case UMSG_FILECMD:
+        return File_request(m, r, answer);
     default:
         return CASE_UNHANDLED;
     }
 }
 
 // ---- The front end's cases ----
+
+// The controller's error notice: shown; a connect refused for want of a free connection (101)
+// or because the old one is not yet dropped (103) is asked again every keep-alive period.
+void Error_notice(MSG_BUF* m)
+{
+    const uint8_t status = m->payload[0];
+    m->payload[MSG_PAYLOAD_MAX - 1] = '\0';
+    PcPrintf("Error notice %d: %s\n", status, reinterpret_cast<const char*>(m->payload + 1));
+    if (db_is_initialized)
+        return;
+    if (status == UERR_NO_AVAILABLE_CONNECTIONS || status == UERR_UNIT_ALREADY_CONNECTED) {
+        connect_retry = true;
+        Dbif_sched_arm(DBIF_SLOT_KEEPALIVE);
+    }
+}
+
 
 void Exit_program()
 {
@@ -355,7 +453,7 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
     switch (m->code) {
     case UMSG_PEER_DISCONNECTED:
         // Only the front end's own controller ends its connection.
-        if (r.unit() != this_81_addr) {
+        if (!From_controller(r)) {
             Log_bad("Disconnect from unit %d ignored: not this unit's controller\n", r.unit());
             return CASE_DONE;
         }
@@ -367,12 +465,46 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
     case UMSG_CMD_8005:
         Pass_idle_notification();
         return CASE_DONE;
+    case UMSG_CMD_8008:
+        connect_retry = false;   // the connect was accepted: the upload follows
+        return CASE_DONE;
+    case UMSG_CMD_ERROR:
+        if (!From_controller(r) && r.unit() != this_unit_addr)
+            return CASE_DONE;
+        Error_notice(m);
+        return CASE_DONE;
     case UMSG_DB_LOAD_TO_46:
+        if (!From_controller(r))
+            return CASE_DONE;
         Xfer_upload_receive(m);
         return CASE_KEPT;
+    case UMSG_DB_LOCAL_TO_46:
+        if (!From_controller(r))
+            return CASE_DONE;
+        Xfer_local_receive(m);
+        return CASE_KEPT;
+    case UMSG_REQUEST_81:
+        // The own READ81 command resets the reception before it asks the controller.
+        if (r.source >> 8 != this_unit_addr)
+            return CASE_UNHANDLED;
+        Xfer_local_reset();
+        return CASE_DONE;
     case UMSG_GLPUT:
+        if (!From_controller(r))
+            return CASE_DONE;
         Glput_receive(m);
         return CASE_DONE;
+    case UMSG_FILECMD_REPLY:
+        return File_reply(m, r);
+    case UMSG_RUN81_REPLY:
+        if (!link_services.run81_reply)
+            return CASE_UNHANDLED;
+        if (From_controller(r))
+            link_services.run81_reply(m);
+        return CASE_DONE;
+    case UMSG_DB_SAVE_PARAMS:
+    case UMSG_DB_LOAD_PARAMS:
+        return Params_request(m);
     case UMSG_GLPUT_LOCAL:
         if (r.source != Own_dbif())
             return CASE_UNHANDLED;
@@ -386,9 +518,11 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
     }
 }
 
-CASE_RESULT Frontend_read(MSG_BUF* m, int* answer)
+CASE_RESULT Frontend_read(MSG_BUF* m, const RECEIVED& r, int* answer)
 {
     switch (m->code) {
+    case UMSG_FILECMD_REPLY:
+        return File_reply(m, r, answer);
     case UMSG_FILECMD:
         PcPrintf("READ FILECMD_TO_817 in 46\n");
         *answer = 0;
@@ -424,6 +558,8 @@ void Frontend_reply(MSG_BUF* m, const RECEIVED& r)
         return;
     }
     case UMSG_LOCAL_TO_46_ACK:
+        if (r.unit() != this_81_addr)
+            return;
         if (ok) {
             PcPrintf("READ81 request to Unit %d was successfully returned\n", r.unit());
         } else {
@@ -449,6 +585,8 @@ int Dispatch(MSG_BUF* m, bool controller)
                 m->tag, m->source, m->destination);
         return 1;
     }
+    // A short message reads zeros beyond its length, never the bytes of an earlier one.
+    std::memset(m->payload + m->length, 0, MSG_PAYLOAD_MAX - m->length);
     const RECEIVED r = Turn_round(m);
     if (!controller && r.unit() == this_81_addr)
         heard_from[0] = 1;
@@ -465,7 +603,7 @@ int Dispatch(MSG_BUF* m, bool controller)
                     r.source, r.destination, m->length);
         break;
     case CMD_READ:
-        result = controller ? Controller_read(m) : Frontend_read(m, &answer);
+        result = controller ? Controller_read(m, r, &answer) : Frontend_read(m, r, &answer);
         if (result == CASE_UNHANDLED)
             Log_bad("UNKNOWN READ FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n", m->code, r.tag,
                     r.source, r.destination, m->length);
@@ -567,6 +705,8 @@ void Dbif_task(MSG_BUF* msg)
         Release_buffer(msg, DBIF_ID);
         std::memset(heard_from, 0, sizeof heard_from);
         this_uconn = Controller() ? 1 : 0;
+        if (link_services.run81_reset)
+            link_services.run81_reset();
         gp_buf_len = 0;
         if (dbif_sched_timer < 0)
             Timer_create(&dbif_sched_timer, 0, Dbif_timer_callback);
@@ -612,6 +752,8 @@ void Dbif_controller_timeout(MSG_BUF* msg)
         Keep_alive_front_ends();
     if (Dbif_sched_due(DBIF_SLOT_RESEND) && Xfer_running())
         Xfer_timeout();
+    if (Dbif_sched_due(DBIF_SLOT_FILE) && link_services.fcmd_timeout)
+        link_services.fcmd_timeout();
     Dbif_sched_rearm();
 }
 
@@ -624,6 +766,15 @@ void Dbif_frontend_timeout(MSG_BUF* msg)
     }
     if (!Is_timer(msg, dbif_sched_timer))
         return;
+    if (connect_retry && !db_is_initialized) {
+        // Not connected yet: the connect request again, until it is accepted.
+        if (Dbif_sched_due(DBIF_SLOT_KEEPALIVE)) {
+            PcPrintf("Connecting to unit %d again\n", this_81_addr);
+            Send_gateway_msg(UMSG_CONNECT_REQUEST, nullptr, DBIF_ID, DBIF_ID);
+        }
+        Dbif_sched_arm(DBIF_SLOT_KEEPALIVE);
+        return;
+    }
     if (Dbif_sched_due(DBIF_SLOT_DROP)) {
         if (!heard_from[0]) {
             const uint8_t status = UERR_LOST_CONNECTION_TO_81;
@@ -636,6 +787,8 @@ void Dbif_frontend_timeout(MSG_BUF* msg)
     }
     if (Dbif_sched_due(DBIF_SLOT_KEEPALIVE))
         Send_gateway_msg(UMSG_PEER_CONNECTED, nullptr, DBIF_ID, DBIF_ID);
+    if (Dbif_sched_due(DBIF_SLOT_FILE) && link_services.fcmd_timeout)
+        link_services.fcmd_timeout();
     Dbif_sched_rearm();
 }
 
@@ -716,6 +869,7 @@ void Dbif_reset()
     }
     sched_next = SCHED_NEXT_STOPPED;
     bad_msg_count = 0;
+    connect_retry = false;
     dbif_sched_timer = -1;
     dbif_flush_timer = -1;
 }

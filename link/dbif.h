@@ -39,6 +39,8 @@ extern int32_t sched_due[DBIF_SCHED_SLOTS];    // seconds of syst_current_on_sec
 extern int32_t sched_next;                     // the time the scheduler timer is set for
 extern int32_t sched_period[DBIF_SCHED_SLOTS]; // seconds
 extern uint32_t bad_msg_count;
+// Front end: its connect was refused for now (101, 103); it asks again every keep-alive period.
+extern bool connect_retry;
 extern int32_t dbif_sched_timer;               // kernel timer ids
 extern int32_t dbif_flush_timer;
 

@@ -451,6 +451,33 @@ int Glput_resend(const MSG_BUF* m)
     return elements;
 }
 
+int Glput_queue_row(int32_t row)
+{
+    if (row < 0 || row >= PARM_DEF_COUNT)
+        return 0;
+    const PARM_DEF& d = parm_def[row];
+    if (d.mem_class & (MEMC_LOCAL | MEMC_R))
+        return 0;
+    uint16_t n[DB_DIMS_MAX] = {1, 1, 1};
+    for (int k = 0; k < d.num_dims && k < DB_DIMS_MAX; ++k)
+        n[k] = dim_kind[d.dim_kind[k]].count;
+    int elements = 0;
+    for (uint16_t a = 1; a <= n[0]; ++a)
+        for (uint16_t b = 1; b <= n[1]; ++b)
+            for (uint16_t c = 1; c <= n[2]; ++c) {
+                const uint16_t idx[DB_DIMS_MAX] = {a, b, c};
+                DB_ARGS args{};
+                for (int k = 0; k < d.num_dims; ++k)
+                    args.Add_number(idx[k]);
+                uint8_t value[GP_BUF_SIZE + 1] = {};
+                if (!Stored_value(d, d.pnum, args, value, sizeof value))
+                    continue;
+                Global_put_queue(value, row, d.num_dims, idx[0], idx[1], idx[2], 0);
+                ++elements;
+            }
+    return elements;
+}
+
 void Glput_pass_on(const MSG_BUF* msg, int sender_slot)
 {
     if (pv::syst_num_of_connected_units() <= 2)

@@ -35,6 +35,10 @@ void Glput_receive(const MSG_BUF* msg);
 // queued again with its present value (what it holds now, also when a later change overtook the
 // dropped one) and the buffer is flushed.  Returns the elements queued.
 int Glput_resend(const MSG_BUF* msg);
+// Queues every element of a definition row with its present value (a row changed by other means
+// than the put family, such as a parameter file); rows that stay local are left out.  Returns the
+// elements queued.
+int Glput_queue_row(int32_t row);
 // Controller, with more than two units connected: a copy of a front end's code-824 message to
 // every other registered front end.
 void Glput_pass_on(const MSG_BUF* msg, int sender_slot);

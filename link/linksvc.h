@@ -17,6 +17,27 @@ struct LINK_SERVICES {
     int32_t (*hist_stats_fetch)(MSG_BUF* msg);
     void (*octl_store_reply)(uint8_t kind, const MSG_BUF* msg);
     uint32_t software_time;                                 // the build's time stamp
+    // Front end: finds the cached copy of the controller's database (quik_s81_fname8 entries 1
+    // to 3 filled in) and loads it; the record level it holds, 0 when none was loaded.
+    uint16_t (*cached_db_load)();
+    // Front end: saves the database as the cached copy and deletes an obsolete one.
+    void (*cached_db_save)();
+    // After a database upload: the clock globals and the history archive's limit.
+    void (*clock_refresh)();
+    void (*hist_archive_limit_refresh)();
+    // The parameter file (902 list, 903): the status text's length written into the message
+    // as its answer, or -1 when the message was not used.
+    int32_t (*params_save)(MSG_BUF* msg);
+    int32_t (*params_load)(MSG_BUF* msg);
+    // File commands: the controller's server of 862 and the front end's end of 863 (1 when the
+    // record goes back, which DBIF sends), and the file period's end on either.
+    int32_t (*fcmd_server)(MSG_BUF* msg);
+    int32_t (*fcmd_client)(MSG_BUF* msg);
+    void (*fcmd_timeout)();
+    // A reply to a remote command (827).
+    void (*run81_reply)(const MSG_BUF* msg);
+    // The reply text emptied when DBIF starts.
+    void (*run81_reset)();
 };
 extern LINK_SERVICES link_services;
 

@@ -411,7 +411,8 @@ void Swap_msg_byte_order(MSG_BUF* msg, int direction)
         Swap_history(p, len);
         break;
     case 902:
-        if (direction == MSG_OUTGOING)
+        // The request's list; the answer (to the requesting task) carries a text.
+        if (direction == MSG_OUTGOING && (msg->destination & 0xFF) == DBIF_ID)
             Swap_all_words(p, len);
         break;
     case 0x8009:

@@ -31,8 +31,15 @@ uint8_t db_file_missing = 0;
 char db_file_version[12] = "";
 
 namespace {
+// The names Cached_db_load chose, kept outside the database: the upload that follows overwrites
+// the rows they come in.
+char cached_name[9];
+char obsolete_name[9];
+
 void Db_files_module_reset()
 {
+    cached_name[0] = '\0';
+    obsolete_name[0] = '\0';
     std::memset(&db_file_choice, 0, sizeof db_file_choice);
     last_db_file[0] = '\0';
     db_file_missing = 0;
@@ -465,6 +472,43 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback)
         }
     }
     return level;
+}
+
+uint16_t Cached_db_load()
+{
+    char* found = pv::quik_s81_fname8(1);
+    char* name = pv::quik_s81_fname8(2);
+    char* obsolete = pv::quik_s81_fname8(3);
+    uint16_t level = Find_unit_db_file(found, name, obsolete);
+    std::snprintf(cached_name, sizeof cached_name, "%.8s", name);
+    std::snprintf(obsolete_name, sizeof obsolete_name, "%.8s", obsolete);
+    if (found[0]) {
+        char file[DB_FILE_NAME_SIZE];
+        Make_db_file_name(file, found, true);
+        if (!file[0] || !Load_database_file(file, nullptr, nullptr, DB_LOAD_STAMPED))
+            level = 0;
+    }
+    return level;
+}
+
+void Cached_db_save()
+{
+    char file[DB_FILE_NAME_SIZE];
+    Make_db_file_name(file, cached_name, true);
+    if (!file[0])
+        return;
+    char title[DB_UNIT_NAME_SIZE];
+    Get_unit_name(title);
+    if (!Save_database_file(file, title, true))
+        return;
+    char old[DB_FILE_NAME_SIZE];
+    Make_db_file_name(old, obsolete_name, true);
+    if (!old[0] || std::strcmp(old, file) == 0)
+        return;
+    char path[PATH_SIZE];
+    Path_of(path, old);
+    if (Host_file_remove(path) == 0)
+        PcPrintf("Deleted obsolete Quick Upload file %s\n", old);
 }
 
 bool Save_ram_image()

@@ -64,6 +64,13 @@ void Remember_db_file(const char* name);
 // Returns the revision level the found copy holds, 0 when none matched.
 uint16_t Find_unit_db_file(char* found, char* name, char* fallback);
 
+// The front end's upload: the cached copy of the controller's database found by
+// Find_unit_db_file (into quik_s81_fname8 entries 1 to 3) and loaded; its record level, 0 when
+// none was loaded.  After the upload, Cached_db_save writes the database under the name found
+// (with the unit trailer) and deletes the obsolete copy.
+uint16_t Cached_db_load();
+void Cached_db_save();
+
 // Saves the database to the RAM image with the unit title as description.
 bool Save_ram_image();
 // Removes from szDbPath the temporary files of saves that a process ended in the middle of (a

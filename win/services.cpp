@@ -25,6 +25,9 @@
 #include "link/unitcmd.h"
 #include "nodes/nodereply.h"
 #include "system/byteorder.h"
+#include "system/filecmd.h"
+#include "system/params.h"
+#include "system/run81.h"
 #include "system/rtim.h"
 #include "system/smon.h"
 #include "web/xmlunit.h"
@@ -151,6 +154,17 @@ void Install_link_services()
             return 0;
         },
         Octl_store_reply, software_time});
+    link_services.cached_db_load = Cached_db_load;
+    link_services.cached_db_save = Cached_db_save;
+    link_services.clock_refresh = [] { Update_clock_globals(0); };
+    link_services.hist_archive_limit_refresh = Hist_archive_limit_refresh;
+    link_services.params_save = Params_save;
+    link_services.params_load = Params_load;
+    link_services.fcmd_server = Fcmd_server;
+    link_services.fcmd_client = Fcmd_client;
+    link_services.fcmd_timeout = Fcmd_timeout;
+    link_services.run81_reply = Run81_reply_receive;
+    link_services.run81_reset = Run81_reply_reset;
 }
 
 // The start-up progress lines of the history files and the ZIP extraction.

@@ -51,11 +51,10 @@ constexpr int32_t RESET_NOTICE_TICKS = 20;   // the front end shows its notice 2
 constexpr MMI_ID PHRASE_REQUESTING_RESET = 3962;
 
 // Requests whose receiving handler the unit link does not have yet: the unit would drop them as
-// unknown (the controller's database-interface task serves neither resets, reads for a front
-// end, file transfers nor parameter files, and no unit runs the remote-command task OFFL).  A
-// command says so instead of sending one; an entry goes once the link serves its code.
-constexpr uint16_t LINK_REQUESTS_NOT_SERVED[] = {CODE_RESET,     CODE_READ_PARAMS, CODE_RUN_REMOTE,
-                                                 CODE_FILE_CMD,  CODE_SAVE_PARAMS, CODE_LOAD_PARAMS};
+// unknown (the controller's database-interface task serves no resets, and no unit runs the
+// remote-command task OFFL).  A command says so instead of sending one; an
+// entry goes once the link serves its code.
+constexpr uint16_t LINK_REQUESTS_NOT_SERVED[] = {CODE_RESET, CODE_RUN_REMOTE};
 
 bool Link_serves(uint16_t code)
 {

@@ -52,6 +52,9 @@ void LinkTest::SetUp()
         task_table[t - 199].entry = Record;
     task_table[RTIM_ID - 199].entry = Rtim_record;
     task_table[DBIF_ID - 199].entry = Dbif_task;
+    // A database that can be saved as a stream: the stored layout of its defaults.
+    Sram_hdr_init(nullptr, true);
+    Db_layout_build();
     sram.version = 41230;
     pv::syst_current_on_sec() = 1000;
 }
@@ -123,7 +126,50 @@ int LinkTest::Connect_front_end(int unit, int port)
     Receive(UMSG_CONNECT_REQUEST, static_cast<uint16_t>(unit << 8 | DBIF_ID), DBIF_ID, CMD_UNIT,
             version, 9, port);
     const int slot = xfer_slot;
+    Ack_upload(unit, port);
+    return slot;
+}
+
+void LinkTest::Ack_upload(int unit, int port)
+{
+    const int slot = xfer_slot;
     Receive(UMSG_NEXT_BLOCK, static_cast<uint16_t>(unit << 8 | DBIF_ID), DBIF_ID, CMD_UNIT,
             {1, 0, 0}, 0, port);
-    return slot;
+    // The database stream: every block acknowledged as it comes.
+    for (int guard = 0; xfer_slot == slot && slot != 0 && guard < XFER_MBOX_SIZE; ++guard) {
+        Run_all_pending_tasks();
+        const MSG_BUF* last = nullptr;
+        for (const LINK_SENT& s : link_sent)
+            if (s.msg.code == UMSG_DB_LOAD_TO_46 && s.msg.destination >> 8 == unit)
+                last = &s.msg;
+        if (!last)
+            break;
+        Receive(UMSG_NEXT_BLOCK, static_cast<uint16_t>(unit << 8 | DBIF_ID), DBIF_ID, CMD_UNIT,
+                {last->tag}, 0, port);
+    }
+}
+
+int LinkTest::Feed_upload(const std::vector<uint8_t>& identity, int port)
+{
+    const uint16_t ctl = DBIF_ID;
+    const uint16_t fe = static_cast<uint16_t>(this_unit_addr << 8 | DBIF_ID);
+    Receive(UMSG_DB_LOAD_TO_46, ctl, fe, CMD_UNIT, identity, 1, port);
+    // The controller's stream of every row, made from this database.
+    static DB_STREAM stream;
+    static unsigned char block[MSG_PAYLOAD_MAX];
+    const uint16_t level = 0;
+    EXPECT_EQ(Db_prepare_to_save(&stream, block, MSG_PAYLOAD_MAX, DB_SAVE_CHANGED, &level), DB_AOK);
+    std::vector<std::vector<uint8_t>> blocks;
+    int32_t st;
+    do {
+        st = Db_save(&stream);
+        EXPECT_TRUE(st == DB_STREAM_MORE || st == DB_STREAM_DONE);
+        const int32_t len = st == DB_STREAM_DONE ? stream.last_len : MSG_PAYLOAD_MAX;
+        blocks.emplace_back(block, block + len);
+    } while (st == DB_STREAM_MORE);
+    const int final_block = static_cast<int>(blocks.size()) + 1;
+    blocks[0][1] = static_cast<uint8_t>(final_block);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        Receive(UMSG_DB_LOAD_TO_46, ctl, fe, CMD_UNIT, blocks[i], static_cast<uint8_t>(i + 2), port);
+    return final_block;
 }

@@ -3,7 +3,10 @@
 // clock task stand-in that moves `syst_current_on_sec` with the virtual clock.
 #pragma once
 #include "db/chg_uconn.h"
+#include "db/dblayout.h"
 #include "db/dbmem.h"
+#include "db/dbstartup.h"
+#include "db/dbstream.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"
@@ -49,6 +52,12 @@ protected:
     // A front end connects to the controller (connect request and the acknowledgement of the
     // identity block); returns its connection slot.
     static int Connect_front_end(int unit, int port = 1);
+    // The front end acknowledges the upload that runs: block 1 (record level 0), then every
+    // stream block as it comes.
+    static void Ack_upload(int unit, int port);
+    // The front end gets an upload from its controller (unit 0): the identity block, then the
+    // stream of every row of this database.  Returns the final block's number.
+    static int Feed_upload(const std::vector<uint8_t>& identity, int port = 1);
 };
 
 inline std::vector<uint8_t> Bytes_of(const MSG_BUF& m)

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -49,6 +50,8 @@ class Programs : public ::testing::Test {
 protected:
     std::string dir;
     std::vector<PROC*> procs;
+    // The database folder (under dir) of the programs started next; empty: dir itself.
+    std::string folder;
 
     void SetUp() override
     {
@@ -95,7 +98,12 @@ protected:
         posix_spawn_file_actions_adddup2(&fa, out[1], 2);
         posix_spawn_file_actions_addclose(&fa, in[1]);
         posix_spawn_file_actions_addclose(&fa, out[0]);
-        posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+        std::string cwd = dir;
+        if (!folder.empty()) {
+            cwd += "/" + folder;
+            mkdir(cwd.c_str(), 0700);
+        }
+        posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "QZ817_", 6) != 0)
@@ -228,7 +236,7 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     PROC* fe = Program("front end", {"46.0.0.E"}, periods);
     ASSERT_TRUE(Wait_for(relay, "Zuv 81 speaks for unit 100 port 1", START_MS));
     ASSERT_TRUE(Wait_for(ctl, "Sending QZA46_START_DATAFLOW"));
-    ASSERT_TRUE(Wait_for(fe, "Loaded final block (  1)"));
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block ("));
     const long loaded = Now_ms();
     EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
 
@@ -351,7 +359,7 @@ TEST_F(Programs, RefusedConnects)
     // The address is free again; the fourth front end finds no free connection.
     PROC* m5 = Program("M.5", {"46.0.0.M.5"});
     ASSERT_TRUE(Wait_for(ctl, "Error: NO_AVAILABLE_CONNECTIONS", START_MS));
-    EXPECT_TRUE(Wait_for(m5, "UNKNOWN WRITE FNC CODE (32778)"));
+    EXPECT_TRUE(Wait_for(m5, "Error notice 101: "));
     EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", STEP_MS));
 }
 
@@ -395,7 +403,7 @@ TEST_F(Programs, AFrontEndThatHearsNothingLeaves)
     const long t0 = Now_ms();
     EXPECT_EQ(Wait_exit(fe, 12000), 0);
     EXPECT_GE(Now_ms() - t0, 1000);
-    EXPECT_NE(fe->text.find("UNKNOWN WRITE FNC CODE (32778)"), std::string::npos);
+    EXPECT_NE(fe->text.find("Error notice 105: "), std::string::npos);
     EXPECT_TRUE(Wait_for(relay, "Zuv 81 is closing"));
     kill(ctl->pid, SIGCONT);
 }
@@ -548,4 +556,319 @@ TEST_F(Programs, IdlePeersGiveWayToTheControllerAndFrontEnds)
     EXPECT_EQ(ctl->text.find("QZA46 Server has disconnected"), std::string::npos);
     for (int fd : fds)
         close(fd);
+}
+
+namespace {
+// The number n of "Loaded final block (n)" in a program's output from `from` on; 0 when none.
+int Final_block(const std::string& text, size_t from = 0)
+{
+    const std::string key = "Loaded final block (";
+    const size_t at = text.find(key, from);
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + key.size());
+}
+
+// The value a GET command prints ("... = value"), or "" when not found after `from`.
+std::string Value_after(const std::string& text, const std::string& what, size_t from)
+{
+    const size_t at = text.find(what, from);
+    if (at == std::string::npos)
+        return "";
+    const size_t eq = text.find(" = ", at);
+    const size_t end = text.find('\n', eq);
+    return eq == std::string::npos ? "" : text.substr(eq + 3, end - eq - 3);
+}
+
+bool Has_file_ending(const std::string& dir, const char* ext)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ext) == 0)
+            found = true;
+    }
+    closedir(d);
+    return found;
+}
+}  // namespace
+
+// A front end loads the controller's whole database: the same values on both units, a cached
+// copy in its own folder; started again it gets only what changed, and without its copy all.
+TEST_F(Programs, AFrontEndLoadsTheWholeDatabaseAndLaterOnlyWhatChanged)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    const char* setup[] = {"PUTVAL 1010 1 = 2", "PUTVAL 1201 1 = 4", "PUTVAL 1301 2 = 3",
+                           "PUTS 1002 = Test store", "PUTFVAL 1101 1 = 23.5"};
+    for (const char* c : setup)
+        Say(ctl, c);
+    ASSERT_TRUE(Ask_until(ctl, "GETVAL 1301 2", "= 3", STEP_MS));
+
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    const int full = Final_block(fe->text);
+    EXPECT_GT(full, 2);
+    EXPECT_TRUE(Wait_for(relay, "Percentage 100"));
+    EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+    EXPECT_TRUE(Has_file_ending(dir + "/fe", ".S81"));
+    // Rows of the test set read alike on both units.
+    const char* rows[] = {"GETVAL 1010 1", "GETVAL 1201 1", "GETVAL 1301 2", "GETS 1002", "GETFVAL 1101 1"};
+    for (const char* r : rows) {
+        const size_t a = ctl->text.size(), b = fe->text.size();
+        Say(ctl, r);
+        Say(fe, r);
+        ASSERT_TRUE(Wait_for(ctl, "\n", STEP_MS, a + 1));
+        ASSERT_TRUE(Wait_for(fe, "\n", STEP_MS, b + 1));
+        Pump(300);
+        EXPECT_EQ(Value_after(ctl->text, "(", a), Value_after(fe->text, "(", b)) << r;
+    }
+
+    // Stopped, a change on the controller, started again once its old slot is free: a quick
+    // upload of fewer blocks with the same agreement.
+    Say(fe, "LOGOFF");
+    EXPECT_EQ(Wait_exit(fe), 0);
+    Say(ctl, "PUTVAL 1201 1 = 5");
+    PROC* fe2 = Program("front end again", {"46.0.0.E"}, "", "");
+    ASSERT_TRUE(Wait_for(fe2, "Loaded final block", START_MS + STEP_MS));
+    const int quick = Final_block(fe2->text);
+    EXPECT_LT(quick, full);
+    EXPECT_EQ(fe2->text.find("rl_46=0"), std::string::npos);
+    EXPECT_TRUE(Ask_until(fe2, "GETVAL 1201 1", "= 5", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe2, "GETVAL 1301 2", "= 3", STEP_MS));
+    Say(fe2, "LOGOFF");
+    EXPECT_EQ(Wait_exit(fe2), 0);
+
+    // Without the copy the upload is full again.
+    std::string rm = "rm -f '" + dir + "/fe/'*.S81";
+    ASSERT_EQ(std::system(rm.c_str()), 0);
+    PROC* fe3 = Program("front end without copy", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe3, "Loaded final block", START_MS + STEP_MS));
+    EXPECT_EQ(Final_block(fe3->text), full);
+    EXPECT_TRUE(Ask_until(fe3, "GETVAL 1201 1", "= 5", STEP_MS));
+}
+
+// Three front ends started at once: one upload at a time; those refused connect again.
+TEST_F(Programs, ThreeFrontEndsStartedAtOnceAllConnect)
+{
+    const std::string periods = "120,2,20,20";
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {}, periods);
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    std::vector<PROC*> fes;
+    // The instance digit keeps the programs' names apart.
+    const char* forms[] = {"46.0.0.E.1", "46.0.0.F.2", "46.0.0.L.3"};
+    for (const char* f : forms) {
+        folder = std::string("fe") + f[7];
+        fes.push_back(Program(std::string("front end ") + f, {f}, periods));
+    }
+    for (PROC* p : fes)
+        EXPECT_TRUE(Wait_for(p, "Loaded final block", START_MS + 3 * STEP_MS)) << p->name;
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", 4000));
+    for (PROC* p : fes)
+        EXPECT_TRUE(Ask_until(p, "GETB 4809", "GETB(4809) = 4", 4000)) << p->name;
+}
+
+// READ81 from a front end and the parameter file on either unit.
+TEST_F(Programs, Read81AndParameterFiles)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    ASSERT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+
+    for (int k = 0; k < 2; ++k) {
+        const size_t from = fe->text.size();
+        Say(fe, "READ81 9000 THRU 9156");
+        EXPECT_TRUE(Wait_for(fe, "READ81 request to Unit 0 was successfully returned", STEP_MS, from)) << k;
+    }
+    size_t from = fe->text.size();
+    Say(fe, "READ81 1010 THRU 1020");
+    EXPECT_TRUE(Wait_for(fe, "ERROR:  READ81 request to Unit 0 was denied:\n   Error: No valid parameters in "
+                             "LOCAL_TO_46 request list", STEP_MS, from));
+
+    // The controller's own file (4900 is a global row, so the front end follows it).
+    Say(ctl, "PUTVAL 4900 1 = 3");
+    from = ctl->text.size();
+    Say(ctl, "SAVEPARAMS 4900 THRU 4999");
+    EXPECT_TRUE(Wait_for(ctl, "Saving ", STEP_MS, from));
+    EXPECT_TRUE(Wait_for(ctl, "params.p81 saved; blocks=", STEP_MS, from));
+    Say(ctl, "GLPUTVAL 4900 1 = 7");
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 7", 4000));
+    from = ctl->text.size();
+    Say(ctl, "LOADPARAMS");
+    EXPECT_TRUE(Wait_for(ctl, "params.p81 loaded; blocks=", STEP_MS, from));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4900 1", "(4900,1) = 3", 2000));
+    // The front end gets the loaded rows as global puts.
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", 4000));
+
+    // From the front end, the 817 forms act on the controller's file.
+    Say(ctl, "GLPUTVAL 4900 1 = 9");
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 9", 4000));
+    from = ctl->text.size();
+    size_t fe_from = fe->text.size();
+    Say(fe, "LOADPARAMS 817");
+    EXPECT_TRUE(Wait_for(ctl, "params.p81 loaded; blocks=", STEP_MS, from));
+    EXPECT_TRUE(Wait_for(fe, "params.p81 loaded; blocks=", STEP_MS, fe_from));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", 4000));
+    fe_from = fe->text.size();
+    Say(fe, "SAVEPARAMS 817 4900");
+    EXPECT_TRUE(Wait_for(fe, "params.p81 saved; blocks=1", STEP_MS, fe_from));
+    EXPECT_FALSE(Has_file_ending(dir + "/fe", ".p81"));
+    EXPECT_TRUE(Has_file_ending(dir + "/ctl", ".p81"));
+}
+
+namespace {
+std::string Read_all(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return "<none>";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+void Write_all(const std::string& path, const std::string& data, time_t mtime)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+time_t Mtime(const std::string& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+}  // namespace
+
+// FILECMD from a front end: files written to the controller's folder and read back byte for
+// byte with their times, a listing in several parts, delete and rename, and the failures that
+// must keep the local file as it was.
+TEST_F(Programs, FileCommandsFromAFrontEnd)
+{
+    const std::string periods = "120,30,20,3";   // a file period of 3 s
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {}, periods);
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"}, periods);
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    ASSERT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+    const std::string fe_dir = dir + "/fe/", ctl_dir = dir + "/ctl/";
+
+    // Sizes around the block boundaries, and binary bytes (CR LF, 0x1A).
+    std::string binary;
+    for (int i = 0; i < 3000; ++i)
+        binary += static_cast<char>(i % 7 == 0 ? '\r' : i % 7 == 1 ? '\n' : i % 11 == 0 ? 0x1A : i);
+    struct Case {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"empty.bin", ""},
+        {"f508.bin", std::string(508, 'a')},
+        {"f509.bin", std::string(509, 'b')},
+        {"f1020.bin", std::string(1020, 'c')},
+        {"f2044.bin", std::string(508 + 3 * 512, 'd')},
+        {"binary.bin", binary},
+    };
+    time_t stamp = 1700000000;
+    for (const Case& c : cases) {
+        Write_all(fe_dir + c.name, c.data, stamp);
+        size_t from = fe->text.size();
+        Say(fe, std::string("FILECMD WRITE ") + c.name);
+        EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from)) << c.name;
+        EXPECT_EQ(Read_all(ctl_dir + c.name), c.data) << c.name;
+        EXPECT_EQ(Mtime(ctl_dir + c.name), stamp) << c.name;
+        // Read back under the same name after the local copy changed.
+        Write_all(fe_dir + c.name, "changed", stamp + 50);
+        from = fe->text.size();
+        Say(fe, std::string("FILECMD READ ") + c.name);
+        EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from)) << c.name;
+        EXPECT_EQ(Read_all(fe_dir + c.name), c.data) << c.name;
+        EXPECT_EQ(Mtime(fe_dir + c.name), stamp) << c.name;
+        stamp += 100;
+    }
+
+    // A listing of 60 names of 20 characters spans parts.
+    for (int i = 0; i < 60; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "list-entry-%05d.txt", i);
+        Write_all(ctl_dir + name, "x", stamp);
+    }
+    size_t from = fe->text.size();
+    Say(fe, "FILECMD DIR");
+    EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from));
+    const std::string listing = fe->text.substr(from);
+    for (int i = 0; i < 60; i += 7) {
+        char name[32];
+        std::snprintf(name, sizeof name, "list-entry-%05d.txt\n", i);
+        EXPECT_NE(listing.find(name), std::string::npos) << name;
+    }
+    size_t parts = 0;
+    for (size_t at = listing.find("\nFiles\n"); at != std::string::npos; at = listing.find("\nFiles\n", at + 1))
+        ++parts;
+    EXPECT_GE(parts, 2u);
+
+    // Delete and rename.
+    from = fe->text.size();
+    Say(fe, "FILECMD RENAME f508.bin g508.bin");
+    EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from));
+    EXPECT_EQ(Read_all(ctl_dir + "g508.bin"), std::string(508, 'a'));
+    from = fe->text.size();
+    Say(fe, "FILECMD DELETE g508.bin");
+    EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from));
+    EXPECT_EQ(Read_all(ctl_dir + "g508.bin"), "<none>");
+
+    // A missing file: the controller stops answering, the front end ends after the file period
+    // and keeps its own file of that name.
+    Write_all(fe_dir + "missing.bin", "mine", stamp);
+    from = fe->text.size();
+    size_t ctl_from = ctl->text.size();
+    Say(fe, "FILECMD READ missing.bin");
+    EXPECT_TRUE(Wait_for(ctl, "Operation Failed   code 9\n", STEP_MS, ctl_from));
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
+    EXPECT_EQ(Read_all(fe_dir + "missing.bin"), "mine");
+
+    // A name that leaves the controller's folder is a file that cannot be opened.
+    ctl_from = ctl->text.size();
+    from = fe->text.size();
+    Say(fe, "FILECMD READ ../fe/missing.bin");
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
+
+    // A read stalled by stopping the controller: error 2, no partial file, the old file kept.
+    Write_all(ctl_dir + "big.bin", std::string(200000, 'z'), stamp);
+    Write_all(fe_dir + "big.bin", "old", stamp);
+    from = fe->text.size();
+    Say(fe, "FILECMD READ big.bin");
+    ASSERT_TRUE(Wait_for(fe, "FREAD_46", STEP_MS, from));
+    kill(ctl->pid, SIGSTOP);
+    // A second READ while one is open gets error 3.
+    Say(fe, "FILECMD READ f509.bin");
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 3\n", STEP_MS, from));
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
+    kill(ctl->pid, SIGCONT);
+    EXPECT_EQ(Read_all(fe_dir + "big.bin"), "old");
+    EXPECT_EQ(Read_all(fe_dir + "big.bin.fc~"), "<none>");
 }

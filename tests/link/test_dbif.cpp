@@ -87,7 +87,7 @@ TEST_F(Dbif, ConnectRefusals)
         if (c.status == 0) {
             EXPECT_TRUE(errors.empty()) << c.what;
             EXPECT_EQ(Sent(UMSG_CMD_8008).size(), 1u) << c.what;
-            Receive(UMSG_NEXT_BLOCK, Fe_dbif(100), CTL_DBIF, CMD_UNIT, {1, 0, 0}, 0, c.port);
+            Ack_upload(100, c.port);
             EXPECT_FALSE(Xfer_running()) << c.what;
             continue;
         }
@@ -190,14 +190,18 @@ TEST_F(Dbif, FrontEndConnectsOnTheIdentityBlockAndLeavesWhenTheControllerFallsSi
     block[26] = 3;   // slot 2
     const DATE_TIME when{5, 4, 3, 2, 1, 26, 5, 20};
     std::memcpy(block.data() + 27, &when, sizeof when);
-    Receive(UMSG_DB_LOAD_TO_46, CTL_DBIF, Fe_dbif(100), CMD_UNIT, block, 1, 1);
+    const int final_block = Feed_upload(block, 1);
+    EXPECT_GT(final_block, 2);
+    EXPECT_EQ(db_is_initialized, 1);
 
     EXPECT_EQ(this_uconn, 3);
     EXPECT_EQ(pv::syst_uconn_info(2), Uconn_code(100, 1));
     EXPECT_EQ(pv::syst_num_of_connected_units(), 2);
-    EXPECT_STREQ(pv::quik_s81_fname8(1), "ZZ-00007");
+    EXPECT_STREQ(pv::quik_s81_fname8(0), "ZZ-00007");
     const std::vector<MSG_BUF> acks = Sent(UMSG_NEXT_BLOCK);
-    ASSERT_EQ(acks.size(), 1u);
+    ASSERT_EQ(acks.size(), static_cast<size_t>(final_block));
+    for (int b = 2; b <= final_block; ++b)
+        EXPECT_EQ(Bytes_of(acks[b - 1]), std::vector<uint8_t>{static_cast<uint8_t>(b)});
     EXPECT_EQ(Bytes_of(acks[0]), (std::vector<uint8_t>{1, 0, 0}));
     EXPECT_EQ(acks[0].destination, CTL_DBIF);
     ASSERT_EQ(rtim_received.size(), 1u);

@@ -147,6 +147,12 @@ TEST_F(Dde, AControllerAndAFrontEndThroughTheRelay)
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].length, XFER_IDENTITY_LEN);
     Fe_poke(Wire(UMSG_NEXT_BLOCK, Fe_dbif(100), DBIF_ID, CMD_UNIT, {1, 0, 0}));
+    // The database stream, a block at a time, each acknowledged.
+    for (int guard = 0; Xfer_running() && guard < XFER_MBOX_SIZE; ++guard)
+        Fe_poke(Wire(UMSG_NEXT_BLOCK, Fe_dbif(100), DBIF_ID, CMD_UNIT,
+                     {Of_code(fe, UMSG_DB_LOAD_TO_46).back().tag}));
+    EXPECT_FALSE(Xfer_running());
+    EXPECT_GT(Of_code(fe, UMSG_DB_LOAD_TO_46).back().tag, 2);
     EXPECT_EQ(pv::syst_num_of_connected_units(), 2);
 
     // A change on the controller reaches the front end within 2 s; one of the front end's

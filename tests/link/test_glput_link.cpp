@@ -203,7 +203,7 @@ TEST_F(GlputLink, ChangesMadeDuringATransferWaitForItsEnd)
     Gl_putval(6, syst_uconn_vals, 2, 1);
     Run_seconds(4);
     EXPECT_TRUE(Sent(UMSG_GLPUT).empty());
-    Receive(UMSG_NEXT_BLOCK, Fe_dbif(100), DBIF_ID, CMD_UNIT, {1, 0, 0}, 0, 2);
+    Ack_upload(100, 2);
     EXPECT_FALSE(Xfer_running());
     EXPECT_GE(Sent(UMSG_GLPUT).size(), 2u);   // one copy to each front end
 }

@@ -413,14 +413,12 @@ TEST_F(SessCommands, UnitLinkRequests)
 // would drop as unknown, and fails.  The front end's reset notice still shows for its 2 s.
 TEST_F(SessCommands, LinkCommandsTheUnitDoesNotServeAreRefused)
 {
-    const char* const commands[] = {"SAVEPARAMS 817 4900", "LOADPARAMS 817", "RESET81 A", "READ81 4900",
-                                    "FILECMD dir", "RUN81 FILECMD DIR *.edf"};
+    // Parameter files, READ81 and FILECMD are served since the link carries them.
+    const char* const commands[] = {"RESET81 A", "RUN81 FILECMD DIR *.edf"};
     for (int32_t unit : {81, 46}) {
         if (unit == 46)
             Front_end();
         for (const char* command : commands) {
-            if (unit == 81 && (std::strncmp(command, "READ81", 6) == 0 || std::strncmp(command, "FILECMD", 7) == 0))
-                continue;   // front-end commands
             sent.clear();
             std::string word(command, std::strcspn(command, " "));
             const uint32_t start = Host_tick_ms();
