@@ -305,8 +305,16 @@ void Draw_one_field(int32_t index, bool focused)
     SCREEN_FIELD* f = &screen_fields[index];
     global_v_fld = f;
     if (!Call_condition_fn(f->cond_id)) {
+        // Hidden: no focus while the condition fails; a selectable field is marked so that it
+        // is selectable again when a changed count or choice shows it.
+        if (f->selectable)
+            f->state |= FIELD_STATE_HIDDEN;
         f->selectable = 0;
         return;
+    }
+    if (f->state & FIELD_STATE_HIDDEN) {
+        f->state &= static_cast<uint16_t>(~FIELD_STATE_HIDDEN);
+        f->selectable = 1;
     }
     const bool in_dialog = Dialog_open_now() && index >= dlg_v_fld_offset;
     const bool icon = f->type < FIELD_TYPE_COUNT && is_tkn_icon[f->type];
@@ -575,7 +583,7 @@ void Mmi_draw_fields()
     const int32_t count = cur_screen_def.field_count;
     if (current_location < count) {
         global_v_fld = &screen_fields[current_location];
-        global_v_fld->state = 0;
+        global_v_fld->state &= FIELD_STATE_HIDDEN;
     }
     // The grid, the page bar and the screens that take keys themselves switch it on again when
     // they are drawn.

@@ -226,6 +226,18 @@ void RSORT(void* base, int32_t count, size_t size, RSORT_COMPARE compare)
     Os_mem_free(mem);
 }
 
+int32_t Screen_run_page()
+{
+    // The entries below the top hold the earlier pages of the chain: page_num - 1 of them.
+    int32_t run = 1;
+    for (int32_t k = 1; k < page_num && scr_depth - k >= 0; ++k) {
+        if (screen_stack[scr_depth - k].screen != current_screen_moi)
+            break;
+        ++run;
+    }
+    return run;
+}
+
 void Paging_reset()
 {
     clearBtnHasFocus = 0;

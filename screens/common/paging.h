@@ -47,6 +47,11 @@ void Set_page_offset();
 void ChkForParmChng();
 void CancelClearBtnFocus();
 
+// The page of the shown screen counted from its own first page in the page chain (1 on the first):
+// a screen that pages onto itself after other pages of the chain (one page per compressor, seven
+// pattern steps a page) numbers its own pages from 1 whatever came before it.
+int32_t Screen_run_page();
+
 // The clear button of the point-list screens has the focus.
 extern uint8_t clearBtnHasFocus;
 
