@@ -120,7 +120,9 @@ TEST_F(PanelFaults, ManualPatternsHaveAnEditableStepCountAndNumberedStepRows)
     Rack_a(2);
     ASSERT_EQ(Db_putval(1, refr_manual_patterns, GROUP), DB_AOK);
     To_suction_group_setup();
-    while (current_screen_moi != SCN_01_0926 && cur_screen_def.next_page)
+    // The group's pages, two compressor pages, the count page, then the pattern set-up.
+    constexpr int32_t PAGES_BEFORE_PATTERNS = 6;
+    for (int32_t i = 0; i < PAGES_BEFORE_PATTERNS && current_screen_moi != SCN_01_0926; ++i)
         Key(KEY_PGDN);
     ASSERT_EQ(current_screen_moi, SCN_01_0926);
     Focus_parameter(rfcp_max_pattern2);
