@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "Mmi/condfn.h"
 #include "Mmi/setfuncs.h"
 #include "control/staging.h"
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 
@@ -42,12 +46,53 @@ protected:
         for (const char* p = digits; *p; ++p)
             Key(*p);
     }
-    // Down until the field that opens `target` has the focus, then Enter, as a user does.
+    // The field the focus reaches from `at` by one arrow key, as the engine moves it: along the
+    // neighbour links, past the fields that cannot take the focus; -1 none.
+    static int32_t Step_from(int32_t at, int32_t dir)
+    {
+        const int32_t count = cur_screen_def.field_count;
+        int32_t next = screen_fields[at].nb[dir];
+        for (int32_t steps = 0; steps < count; ++steps) {
+            if (next == NO_NEIGHBOUR || next >= count || next == at)
+                return -1;
+            if (screen_fields[next].selectable && Condition_true(next))
+                return next;
+            next = screen_fields[next].nb[dir];
+        }
+        return -1;
+    }
+    // Arrow keys to the field that opens `target` (the shortest way over the neighbour links),
+    // then Enter, as a user does.
     static void Open(MMI_ID target)
     {
-        for (int32_t i = 0; i <= cur_screen_def.field_count && screen_fields[current_location].target_id != target; ++i)
-            Key(KEY_DOWN);
-        ASSERT_EQ(screen_fields[current_location].target_id, target) << "no field of " << current_screen_moi << " opens " << target;
+        const int32_t count = cur_screen_def.field_count;
+        std::vector<int32_t> from(count, -2), by(count, 0);
+        std::vector<int32_t> queue{current_location};
+        from[current_location] = -1;
+        int32_t found = -1;
+        for (size_t q = 0; q < queue.size() && found < 0; ++q) {
+            const int32_t at = queue[q];
+            if (screen_fields[at].target_id == target) {
+                found = at;
+                break;
+            }
+            for (int32_t dir = DIR_LEFT; dir <= DIR_DOWN; ++dir) {
+                const int32_t next = Step_from(at, dir);
+                if (next >= 0 && from[next] == -2) {
+                    from[next] = at;
+                    by[next] = dir;
+                    queue.push_back(next);
+                }
+            }
+        }
+        ASSERT_GE(found, 0) << "no field of " << current_screen_moi << " opens " << target;
+        std::vector<int32_t> keys;
+        for (int32_t at = found; from[at] >= 0; at = from[at])
+            keys.push_back(by[at]);
+        static constexpr int32_t ARROW[] = {KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN};
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+            Key(ARROW[*k]);
+        ASSERT_EQ(current_location, found);
         Key(KEY_ENTER);
         ASSERT_EQ(current_screen_moi, target);
     }
@@ -201,4 +246,38 @@ TEST_F(PanelFaults, RowsShownByAChangedCountTakeTheFocusAtOnce)
         deepest = std::max<int32_t>(deepest, screen_fields[current_location].ordinal);
     }
     EXPECT_EQ(deepest, 3) << "Down stops before the rows the new count shows";
+}
+
+// Page indicators count the pages of the list they stand on ("PG DN for more 1/0" before): the
+// circuit list, the defrost map and the sensor-input point list.
+TEST_F(PanelFaults, PageIndicatorsCountTheirPages)
+{
+    Rack_a(1, 10);
+    To_suction_group_setup();
+    Open(SCN_01_1027);
+    EXPECT_TRUE(Screen_shows("1/1")) << "ten circuits, ten a page";
+    EXPECT_FALSE(Screen_shows("1/0"));
+    Key(KEY_HOME);
+    ASSERT_TRUE(Mmi_cell_set(1, RACK));
+    Open(SCN_01_0001);
+    Open(SCN_01_0002);
+    Open(SCN_01_0256);
+    EXPECT_TRUE(Screen_shows("1/2")) << "ten circuits, eight a page";
+    Key(KEY_PGDN);
+    EXPECT_TRUE(Screen_shows("2/2"));
+    // Thirteen more sensor inputs than the database holds: pages of twelve.
+    constexpr int32_t SENSORS = 13, ROWS = 12;
+    for (int32_t i = 0; i < SENSORS; ++i) {
+        const int32_t p = Plant_free_point(BDPT_KIND_SI);
+        ASSERT_GT(p, 0);
+        Db_puts("S", POINT_KIND_DEF[BDPT_KIND_SI].name_pnum, DB_IDX_POINT, p);
+    }
+    Key(KEY_HOME);
+    Open(SCN_08_0001);
+    Open(SCN_08_0104);
+    const int32_t listed = pv::list_mmi_bp(0);
+    ASSERT_GE(listed, SENSORS);
+    const std::string pages = "1/" + std::to_string((listed + ROWS - 1) / ROWS);
+    EXPECT_TRUE(Screen_shows(pages.c_str())) << pages;
+    EXPECT_FALSE(Screen_shows(" 1/0"));
 }
