@@ -281,3 +281,13 @@ TEST_F(PanelFaults, PageIndicatorsCountTheirPages)
     EXPECT_TRUE(Screen_shows(pages.c_str())) << pages;
     EXPECT_FALSE(Screen_shows(" 1/0"));
 }
+
+// The audit trail's blank cells are blank: a one-cell field drew the first letter of "BLANK"
+// beside the title and below the entries.
+TEST_F(PanelFaults, TheAuditTrailHasNoStrayLetter)
+{
+    Open(SCN_05_0101);
+    Open(SCN_05_0201);
+    EXPECT_EQ(Row(0).substr(14, 1), " ") << Row(0);
+    EXPECT_EQ(Row(19).substr(0, 1), " ") << Row(19);
+}
