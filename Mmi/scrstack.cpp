@@ -209,13 +209,18 @@ void Screen_pop(int32_t n)
         if (const SCREEN_DEF* s = Shown_screen())
             current_location = s->start;
         page_num = 1;
-        screen_stack[scr_depth].return_location = NO_RETURN_LOCATION;
+        if (scr_depth < SCREEN_STACK_SIZE)
+            screen_stack[scr_depth].return_location = NO_RETURN_LOCATION;
         Refresh_request(REFRESH_ENTER);
         return;
     }
     scr_depth -= n;
     if (scr_depth < 0)
         scr_depth = 0;
+    // A full stack holds no entry at its depth (the push that would have written it was refused):
+    // a pop of nothing there goes back to the last entry written.
+    if (scr_depth >= SCREEN_STACK_SIZE)
+        scr_depth = SCREEN_STACK_SIZE - 1;
     const SCREEN_STACK_ENTRY& top = screen_stack[scr_depth];
     Screen_show(top.screen);
     current_location = top.location;

@@ -133,7 +133,7 @@ void Generic_nodes()
             d.function[f] = static_cast<uint16_t>(20 + f);
         for (int32_t p = 0; p < SLOT_PARMS; ++p) {
             d.parm[p].type = p % 3 == 0 ? DEV_PARM_BOOL : p % 3 == 1 ? DEV_PARM_FLOAT : DEV_PARM_INT;
-            d.parm[p].list = p % 7 == 0;
+            d.parm[p].enum_list = p % 7 == 0 ? 1 : 0;
         }
     }
     for (int32_t n = 1; n <= NODES; ++n) {

@@ -9,6 +9,9 @@
 //   web_load slow <port> <slow connections> [seconds]
 //       opens connections that send their request one byte per second and never finish it, then
 //       sends normal requests one at a time for the given time; prints the slowest answer.
+//   web_load mix <port> [seconds] [threads]
+//       as the first form with a mix of getauth, read_date_time and a one-point read_val, each
+//       answer counted only when its root carries error="0".
 //   web_load burst <port> <connections> [text]
 //       opens that many connections and sends every request before reading any reply; prints
 //       how many were answered (with the text in the reply, when one is given).
@@ -88,17 +91,61 @@ std::string Read_all(int fd)
     return reply;
 }
 
-// One request on a new connection; true when the reply is a successful reply.
-bool One_request(int port, const std::string& request)
+// One request on a new connection; true when the reply is a successful reply (with the root's
+// error="0" when root_ok is asked for).
+bool One_request(int port, const std::string& request, bool root_ok = false)
 {
     const int fd = Connect(port);
     if (fd < 0)
         return false;
     bool ok = false;
-    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
-        ok = Answered(Read_all(fd));
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        const std::string reply = Read_all(fd);
+        ok = Answered(reply);
+        if (ok && root_ok) {
+            const size_t root = reply.find("<resp ");
+            const size_t end = reply.find('>', root);
+            ok = root != std::string::npos && end != std::string::npos &&
+                 reply.substr(root, end - root).find(" error=\"0\"") != std::string::npos;
+        }
+    }
     close(fd);
     return ok;
+}
+
+// The mix of the web client's most frequent requests.
+const char* const MIX_REQUESTS[] = {
+    "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22getauth%22%20acct%3D%223%22%20auth%3D%2212345%22%2F%3E "
+    "HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+    "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_date_time%22%2F%3E HTTP/1.1\r\n"
+    "Host: 127.0.0.1\r\nConnection: close\r\n\r\n",
+    "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_val%22%3E%3Cval%20nodetype%3D%2216%22%20node%3D%225%22%20"
+    "tag%3D%22CaseTemp%22%2F%3E%3C%2Fcmd%3E HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+};
+constexpr int MIX_COUNT = 3;
+
+int Mix(int port, double seconds, int threads)
+{
+    std::atomic<long> answered{0}, failed{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> pool;
+    const auto start = Clock::now();
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            for (int k = t; !stop && !server_gone; ++k)
+                (One_request(port, MIX_REQUESTS[k % MIX_COUNT], true) ? answered : failed)++;
+        });
+    const auto until = start + std::chrono::duration<double>(seconds);
+    while (!server_gone && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop = true;
+    for (auto& t : pool)
+        t.join();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("getauth, read_date_time and read_val over loopback, no keep-alive, %d clients: %.0f "
+                "requests/s (%ld answered with error=\"0\", %ld not in %.1f s)\n",
+                threads, static_cast<double>(answered) / took, answered.load(), failed.load(), took);
+    return failed == 0 && answered > 0 ? 0 : 1;
 }
 
 void Raise_file_limit(rlim_t want)
@@ -234,10 +281,13 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "slow") == 0)
         return Slow(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 ? std::atof(argv[4]) : 5.0);
+    if (argc >= 3 && std::strcmp(argv[1], "mix") == 0)
+        return Mix(std::atoi(argv[2]), argc > 3 ? std::atof(argv[3]) : 3.0, argc > 4 ? std::atoi(argv[4]) : 8);
     if (argc >= 4 && std::strcmp(argv[1], "burst") == 0)
         return Burst(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 ? argv[4] : nullptr);
     if (argc < 2 || std::atoi(argv[1]) <= 0) {
         std::fprintf(stderr, "usage: web_load <port> [seconds] [threads] [pad bytes]\n"
+                             "       web_load mix <port> [seconds] [threads]\n"
                              "       web_load slow <port> <slow connections> [seconds]\n"
                              "       web_load burst <port> <connections> [text]\n");
         return 2;

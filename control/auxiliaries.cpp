@@ -381,7 +381,7 @@ int32_t Circuit_node_status(int32_t g, int32_t c, int32_t e)
         if (rec.point == 0 || !Node_device_slot(rec.point))
             return -1;
         const DEVICE_SLOT* dev = Node_device_slot(rec.point);
-        if (!(dev->category[1] & DEV_CATEGORY2_MULTI_EVAP))
+        if (!(Dev_category(dev, 1) & DEV_CATEGORY2_MULTI_EVAP))
             Db_getbp(&rec, rfgn_addr, g, c, e);
         break;
     }

@@ -232,7 +232,7 @@ bool Generic_sections(int32_t sg, int32_t ct, F&& visit)
             continue;
         }
         int32_t evaporators = 1;
-        if (dev->category[1] & DEV_CATEGORY2_MULTI_EVAP) {
+        if (Dev_category(dev, 1) & DEV_CATEGORY2_MULTI_EVAP) {
             if (dev->num_of_cases_idx >= 1 && dev->num_of_cases_idx <= DEVICE_PARM_COUNT)
                 evaporators = Gn_value(slot, dev->num_of_cases_idx);
             evaporators = evaporators > DEVICE_EVAPORATORS ? DEVICE_EVAPORATORS : evaporators;

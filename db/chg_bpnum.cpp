@@ -231,17 +231,27 @@ void Address_changed(int32_t kind, int32_t cls, int32_t bp, const BDPT_REC& old_
 
 DB_STATUS Bdpt_num_action(PARM_CB_ARGS* args)
 {
+    const int32_t old_addr = Chg_old_num(args) & 0xFFFF, new_addr = Chg_new_num(args) & 0xFFFF;
+    const PARM_DEF& d = parm_def[args->def_index];
+    const int32_t bp = d.num_dims == 0 ? 0 : Chg_dim(args, d.dim_kind[0]);
+    // Whether an entry is allocated is the database's to say: only its own allocation writes 0
+    // into an unallocated entry and only its own free writes the mark, forced or not.  Anyone
+    // else's mark would unlink the point from its owner, and the next allocation would hand it to
+    // a second one.
+    if (old_addr != new_addr && !Db_point_engine_write(d.pnum, bp)) {
+        if (old_addr == DB_POINT_FREE)
+            return DB_BPALLO;
+        if (new_addr == DB_POINT_FREE)
+            return DB_VAL;
+    }
     if (args->written != 1)
         return DB_AOK;
-    const int32_t old_addr = Chg_old_num(args) & 0xFFFF, new_addr = Chg_new_num(args) & 0xFFFF;
     if (old_addr == DB_POINT_FREE && new_addr != BDPT_NOT_CONFIGURED)
         return DB_BPALLO;
-    const PARM_DEF& d = parm_def[args->def_index];
     const int32_t kind = d.point_kind;
     if (kind > BDPT_KIND_LAST || d.num_dims == 0)
         return DB_AOK;
     const int32_t cls = POINT_KIND_DEF[kind].value_class;
-    const int32_t bp = Chg_dim(args, d.dim_kind[0]);
     if (bp < 1 || static_cast<uint32_t>(bp) > Db_parm_elements(args->def_index))
         return DB_AOK;
     // The old address is decoded as the tables stood before the write: the entry holds it again

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/chg_common.h"
+#include "db/chg_refr.h"
 #include "db/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
@@ -120,8 +121,12 @@ void Circuit_node_refs_update(PARM_CB_ARGS* args, int32_t point_pnum)
     const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
     if (old > 0)
         Db_putval(DB_POINT_FREE, point_pnum, sg, ct, DB_IDX_RANGE, 1, old);
-    if (now > 0)
-        Db_putval(DB_POINT_ALLOCATE, point_pnum, sg, ct, DB_IDX_RANGE, 1, now);
+    // Nodes go only to a circuit that exists and is of their type.
+    for (int32_t k = 1; k <= now && k <= dim_kind[DK_CA].count; ++k) {
+        const int32_t idx[3] = {sg, ct, k};
+        if (Refr_point_owner_usable(point_pnum, idx, 3))
+            Db_putval(DB_POINT_ALLOCATE, point_pnum, sg, ct, k);
+    }
 }
 
 void Circuit_node_group_update(PARM_CB_ARGS* args, int32_t kind)

@@ -27,10 +27,15 @@ constexpr const char* REFR_PHRASE_ENGLISH[REFR_PHRASE_COUNT] = {
 uint16_t refr_phrase_ids[REFR_PHRASE_COUNT];
 DB_PHRASE_NAME_TABLE refr_phrases{REFR_PHRASE_NAMES, refr_phrase_ids, REFR_PHRASE_COUNT, 0};
 
+// The group taken for the first slot of a rack rebuilt by a type change (0 none): the group it
+// had, so that its circuits stay with it.
+int32_t rack_rebuild_group = 0;
+
 void Chg_refr_reset()
 {
     bDefrostChanged = 0;
     rack_rebuild_keep_circuits = 0;
+    rack_rebuild_group = 0;
     defrost_spread_busy = 0;
     defrost_schedule_busy = 0;
     std::memset(refr_phrase_ids, 0, sizeof refr_phrase_ids);
@@ -71,25 +76,45 @@ struct POINT_SWITCH {
     int32_t points[2];       // allocated while the setting is on, freed when it is off
     int32_t setpoints[2];    // in the allocated-points list while it is on
     int32_t on_value;        // the value that is on; 0: any value but 0
+    int32_t needs;           // a setting of the same object that must be on first (0 none)
 };
 constexpr POINT_SWITCH POINT_SWITCHES[] = {
-    {refr_shut_on_digital, {rfrk_digi_shutdown, 0}, {0, 0}, 0},
-    {rfsg_monitor_despht_temp, {rfsg_despht_temp, 0}, {0, 0}, 0},
-    {rfsg_night_setbk_digi_enabl, {rfsg_digi_night_setbk, 0}, {0, 0}, 0},
-    {rfct_digital_oi_enab, {rfct_mon_digi_oi, 0}, {0, 0}, 1},
-    {rfct_leak_horn_enable, {rfct_leak_horn_relay, 0}, {0, 0}, 0},
-    {rfct_leak_strobe_enable, {rfct_leak_strobe_relay, 0}, {0, 0}, 0},
-    {rfdm_ro_for_refrig_valve, {rfdm_refrig_valve, 0}, {0, 0}, 0},
-    {rfcd_enable_bleed, {rfcd_bleed_valve, 0}, {0, 0}, 0},
-    {rfcd_enable_bleed_split, {rfcd_bleed_valve, 0}, {0, 0}, 0},
-    {rfcd_use_unique_outside_temp, {rfcd_unique_outside_temp, 0}, {0, 0}, 0},
-    {rfcd_monitor_inlet_temp_enable, {rfcd_inlet_temp, 0}, {0, 0}, 0},
-    {rfcd_evap_louver_cntl_enabl, {rfcd_evap_louver, 0}, {rfcd_evap_louver_ci_sp, rfcd_evap_louver_co_sp}, 0},
-    {rfcd_wcc_mntr_water_in_temp, {rfcd_wcc_water_in_temp, 0}, {0, 0}, 0},
-    {rfcd_wcc_mntr_water_out_temp, {rfcd_wcc_water_out_temp, 0}, {0, 0}, 0},
-    {rfcd_wcc_mntr_water_flow, {rfcd_wcc_water_flow, 0}, {0, 0}, 0},
-    {rfcd_wcc_ctrl_tower_spray, {rfcd_wcc_tower_spray, rfcd_wcc_tower_spray_proof}, {0, 0}, 0},
+    {refr_shut_on_digital, {rfrk_digi_shutdown, 0}, {0, 0}, 0, 0},
+    {rfsg_monitor_despht_temp, {rfsg_despht_temp, 0}, {0, 0}, 0, 0},
+    {rfsg_night_setbk_digi_enabl, {rfsg_digi_night_setbk, 0}, {0, 0}, 0, 0},
+    {rfct_digital_oi_enab, {rfct_mon_digi_oi, 0}, {0, 0}, 1, 0},
+    {rfct_leak_horn_enable, {rfct_leak_horn_relay, 0}, {0, 0}, 0, rfct_leak_monitor},
+    {rfct_leak_strobe_enable, {rfct_leak_strobe_relay, 0}, {0, 0}, 0, rfct_leak_monitor},
+    {rfdm_ro_for_refrig_valve, {rfdm_refrig_valve, 0}, {0, 0}, 0, 0},
+    {rfcd_enable_bleed, {rfcd_bleed_valve, 0}, {0, 0}, 0, 0},
+    {rfcd_enable_bleed_split, {rfcd_bleed_valve, 0}, {0, 0}, 0, 0},
+    {rfcd_use_unique_outside_temp, {rfcd_unique_outside_temp, 0}, {0, 0}, 0, 0},
+    {rfcd_monitor_inlet_temp_enable, {rfcd_inlet_temp, 0}, {0, 0}, 0, 0},
+    {rfcd_evap_louver_cntl_enabl, {rfcd_evap_louver, 0}, {rfcd_evap_louver_ci_sp, rfcd_evap_louver_co_sp}, 0, 0},
+    {rfcd_wcc_mntr_water_in_temp, {rfcd_wcc_water_in_temp, 0}, {0, 0}, 0, 0},
+    {rfcd_wcc_mntr_water_out_temp, {rfcd_wcc_water_out_temp, 0}, {0, 0}, 0, 0},
+    {rfcd_wcc_mntr_water_flow, {rfcd_wcc_water_flow, 0}, {0, 0}, 0, 0},
+    {rfcd_wcc_ctrl_tower_spray, {rfcd_wcc_tower_spray, rfcd_wcc_tower_spray_proof}, {0, 0}, 0, 0},
 };
+
+// Options a removed object takes with it, each written to 0 so that its action frees what it
+// held, and the object made again at that place starts without them.
+constexpr int32_t RACK_OPTIONS[] = {
+    refr_shut_on_digital, rfcp_oil_pump_cntl_enabl, rfcp_oil_fan_cntl_enabl, rfcp_oil_htr_cntl_enabl,
+    rfcd_1st_stage_fan_enabl, rfcd_mntr_dleg_temp_sp, rfcd_enable_frostwarden, rfcd_spr_sensor_type,
+    rfcd_enable_bleed, rfcd_enable_bleed_split, rfcd_air_split_valve_enabl, rfcd_monitor_inlet_temp_enable,
+    rfcd_use_unique_outside_temp, rfcd_num_of_fans, rfsu_cntl_enabl,
+};
+constexpr int32_t GROUP_OPTIONS[] = {
+    rfsg_night_setbk_digi_enabl, rfcp_oil_mntr_enabl, rfcp_lockout_on_oil_fail_enabl, rfcp_reset_bitz_enabl,
+};
+// The allocated-points list entries of a rack's condenser.
+constexpr int32_t CONDENSER_LISTED[] = {
+    rfcd_target_dsch_psi_sp, rfcd_target_temp, rfcd_sat_cond_temp, rfcd_evap_louver_ci_sp, rfcd_evap_louver_co_sp,
+    rfcd_evap_pump_ci_sp, rfcd_evap_pump_co_sp,
+};
+constexpr int32_t CONDENSER_FAN_LISTED[] = {rfcd_fan_ci_sp, rfcd_fan_co_sp, rfcd_fan_ci_sp_dleg, rfcd_fan_co_sp_dleg};
+
 
 // ---- Settings that run point rules -------------------------------------------------------------
 using POINT_RULE = void (*)(const DIMS_VECTOR& v);
@@ -112,13 +137,147 @@ const POINT_RULES POINT_RULE_TABLE[] = {
     {rfcd_evap_sump_lvl_type, {Evap_sump_points_update, nullptr}},
 };
 
+// ---- Objects -----------------------------------------------------------------------------------
+
+bool Rack_exists(int32_t rack) { return Rf_rack_ok(rack) && pv::refr_rack_exists(rack - 1) != 0; }
+
+// Rows of rack r whose dimension runs over suction groups: the pack node and its float setting.
+bool Rack_by_group_index(int32_t pnum) { return pnum == rfgn_pack || pnum == rfsg_voz_use_suct_float; }
+
+bool Refrigeration_row(const PARM_DEF& d)
+{
+    const char* name = Db_parm_name(static_cast<int32_t>(&d - parm_def));
+    return std::strncmp(name, "rf", 2) == 0 || std::strncmp(name, "refr_", 5) == 0;
+}
+
+int32_t Dim_position(const PARM_DEF& d, uint8_t kind)
+{
+    for (int32_t k = 0; k < d.num_dims; ++k)
+        if (d.dim_kind[k] == kind)
+            return k;
+    return -1;
+}
+
+// Whether the row belongs to a rack, a group or a circuit at all, and whether that object exists.
+bool Has_object(const PARM_DEF& d)
+{
+    return Dim_position(d, DK_RK) >= 0 || Dim_position(d, DK_SG) >= 0;
+}
+bool Object_exists(const PARM_DEF& d, const DIMS_VECTOR& v)
+{
+    if (Rack_by_group_index(d.pnum))
+        return Rack_exists(v[DK_SG]);
+    if (Dim_position(d, DK_RK) >= 0 && !Rack_exists(v[DK_RK]))
+        return false;
+    if (Dim_position(d, DK_SG) >= 0) {
+        const int32_t g = v[DK_SG];
+        if (!Rf_group_ok(g) || Rf_rack_of_group(g) == 0)
+            return false;
+        if (Dim_position(d, DK_CT) >= 0 && (v[DK_CT] < 1 || v[DK_CT] > Rf_circuits(g)))
+            return false;
+    }
+    return true;
+}
+
+// A point the object's present style or type uses: condenser fans and averaging sensors only
+// with a condenser, a circuit's controllers only on a circuit of their type, the refrigeration
+// valve only on a valve circuit.
+constexpr int32_t CT_59X = 2, CT_DM = 4, CT_DC = 5, CT_GN = 6;
+struct POINT_NEED {
+    int32_t point;
+    int32_t setting;      // the object's setting the point depends on
+    int32_t value;        // the value it must have; -1: any value but 0
+};
+constexpr POINT_NEED POINT_NEEDS[] = {
+    {rfcd_fan_outp, rfcd_cond_style, -1},       {rfcd_fan_inp, rfcd_cond_style, -1},
+    {rfcd_avg_cond_temp, rfcd_cond_style, -1},  {rfcd_avg_cond_pres, rfcd_cond_style, -1},
+    {rf59_addr, rfct_type, CT_59X},             {rfdm_addr, rfct_type, CT_DM},
+    {rfdm_refrig_valve, rfct_type, CT_DM},      {rfdc_addr, rfct_type, CT_DC},
+    {rfgn_addr, rfct_type, CT_GN},
+};
+bool Point_needed(const PARM_DEF& d, const DIMS_VECTOR& v)
+{
+    for (const POINT_NEED& n : POINT_NEEDS) {
+        if (n.point != d.pnum)
+            continue;
+        const int32_t value = n.setting == rfcd_cond_style ? Db_getval(n.setting, v[DK_RK])
+                                                            : Db_getval(n.setting, v[DK_SG], v[DK_CT]);
+        return n.value < 0 ? value != 0 : value == n.value;
+    }
+    return true;
+}
+
+// Frees whatever points the object's elements still hold: every refrigeration point row whose
+// leading dimensions are the object's (a rack: RK; a group: SG; a circuit: SG then CT), over all
+// elements of its further dimensions.  `skip` leaves rows out (0 none).
+using ROW_FILTER = bool (*)(const PARM_DEF& d);
+void Free_object_points(uint8_t lead, uint8_t second, int32_t i1, int32_t i2, ROW_FILTER skip)
+{
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
+        const PARM_DEF& d = parm_def[row];
+        if (d.point_role != POINT_ROLE_ASSIGN || d.num_dims == 0 || d.dim_kind[0] != lead ||
+            (second != 0 && (d.num_dims < 2 || d.dim_kind[1] != second)) || Rack_by_group_index(d.pnum) ||
+            !Refrigeration_row(d) || (skip && skip(d)))
+            continue;
+        const int32_t fixed = second != 0 ? 2 : 1;
+        const int32_t rest = d.num_dims > fixed ? Chg_last_dim_count(d.pnum) : 1;
+        const int32_t mid = d.num_dims == 3 && fixed == 1 ? static_cast<int32_t>(dim_kind[d.dim_kind[1]].count) : 1;
+        for (int32_t j = 1; j <= mid; ++j)
+            for (int32_t k = 1; k <= rest; ++k) {
+                int32_t held = 0;
+                if (d.num_dims == 1)
+                    held = Db_getval(d.pnum, i1);
+                else if (d.num_dims == 2)
+                    held = fixed == 2 ? Db_getval(d.pnum, i1, i2) : Db_getval(d.pnum, i1, k);
+                else
+                    held = fixed == 2 ? Db_getval(d.pnum, i1, i2, k) : Db_getval(d.pnum, i1, j, k);
+                if (held == 0)
+                    continue;
+                if (d.num_dims == 1)
+                    Db_putval(DB_POINT_FREE, d.pnum, i1);
+                else if (d.num_dims == 2)
+                    fixed == 2 ? Db_putval(DB_POINT_FREE, d.pnum, i1, i2) : Db_putval(DB_POINT_FREE, d.pnum, i1, k);
+                else
+                    fixed == 2 ? Db_putval(DB_POINT_FREE, d.pnum, i1, i2, k) : Db_putval(DB_POINT_FREE, d.pnum, i1, j, k);
+            }
+    }
+}
+
+// While a rebuilt rack keeps its circuits, the group's circuit points and drives stay with them.
+bool Kept_with_circuits(const PARM_DEF& d)
+{
+    return rack_rebuild_keep_circuits && ((d.num_dims >= 2 && d.dim_kind[1] == DK_CT) || d.pnum == rfgn_drive);
+}
+
+// The condenser's entries in the allocated-points list, all of them.
+void Condenser_unlisted(const DIMS_VECTOR& v)
+{
+    for (int32_t p : CONDENSER_LISTED)
+        Chg_odp(false, p, v);
+    for (int32_t p : CONDENSER_FAN_LISTED)
+        Chg_odp_list_update(ODP_LIST_REMOVE, p, v[DK_RK], DB_IDX_RANGE, 1, Chg_last_dim_count(p));
+}
+
 // ---- Racks and suction groups ---------------------------------------------------------------
+
+// The options of a rack that a removed rack takes with it and a new one starts without (whatever
+// was written at its place while no rack was there): each written to 0, so that its action frees
+// what it held; the receiver off.
+void Rack_options_off(int32_t rack)
+{
+    for (int32_t p : RACK_OPTIONS)
+        Db_putval(0, p, rack);
+    Db_putval(0, rfsu_receiver_enabl, rack);
+    Db_putdefault(rfsu_mntr_liq_lvl_type, rack);
+}
 
 // Points and setpoints of a new suction group g of the rack (v: RK and SG).
 void Group_create(DIMS_VECTOR& v, int32_t g, int32_t letter)
 {
     const int32_t rack = v[DK_RK];
     Db_forceval(letter, rfsg_sctn_grps_id, g);
+    for (int32_t p : GROUP_OPTIONS)
+        Db_putval(0, p, g);
     Db_putval(1, rfcp_num_of_comp, g);
     if (!rack_rebuild_keep_circuits) {
         Db_putval(0, rfct_num_of_circuits, g);
@@ -148,6 +307,9 @@ void Group_create(DIMS_VECTOR& v, int32_t g, int32_t letter)
 void Rack_create(DIMS_VECTOR& v, int32_t total)
 {
     const int32_t rack = v[DK_RK];
+    // No condenser and no options yet, whatever was written here while the rack did not exist.
+    Db_putval(0, rfcd_cond_style, rack);
+    Rack_options_off(rack);
     if (total == 1) {
         Chg_point(true, rfct_dry_bulb_temp, v);
         Chg_point(true, glob_outside_air_temp, v);
@@ -199,6 +361,9 @@ void Rack_grow(DIMS_VECTOR& v, int32_t old, int32_t now)
                 g = n;
                 break;
             }
+        // A rack rebuilt by a type change takes its own group back, circuits and all.
+        if (s == 1 && Rf_group_ok(rack_rebuild_group) && !used[rack_rebuild_group])
+            g = rack_rebuild_group;
         used[g] = true;
         last_taken = g;
         Db_putval(g, refr_sctn_grp_index, rack, s);
@@ -234,8 +399,13 @@ void Group_remove(DIMS_VECTOR& v, int32_t s)
         for (int32_t p : {rfsg_mntr_sctn_temp_enabl, rfsg_control_despht, rfsg_monitor_despht_temp,
                           rfcp_mntr_indv_dsch_temp, rfcp_proof_type})
             Db_putval(0, p, g);
+        for (int32_t p : GROUP_OPTIONS)
+            Db_putval(0, p, g);
         for (int32_t p : {rfsg_sctn_psi, rfsg_current_sctn_temp, rfsg_phloss})
             Chg_point(false, p, v);
+        // Whatever else the group still holds goes with it (its circuits' points too, unless a
+        // rebuilt rack keeps them).
+        Free_object_points(DK_SG, 0, g, 0, Kept_with_circuits);
     }
     if (pv::refr_num_of_sctn_groups() > 0)
         Db_putval(pv::refr_num_of_sctn_groups() - 1, refr_num_of_sctn_groups);
@@ -263,9 +433,10 @@ void Rack_remove(DIMS_VECTOR& v)
     Db_putval(COND_SENSOR_DEFAULT, rfcd_cntl_sensor_type, rack);
     Db_putval(0, rfhr_cntl_enabl, rack);
     Db_putval(0, rfhr_num_of_stages, rack);
-    // The rack's receiver goes with it, its control output and level inputs freed.
-    Db_putval(0, rfsu_receiver_enabl, rack);
-    Db_putdefault(rfsu_mntr_liq_lvl_type, rack);
+    // The rack's receiver and options go with it, their outputs and inputs freed.
+    Rack_options_off(rack);
+    // No circuit of the rack is left to need the master hot-gas valve.
+    Rack_hot_gas_valve_update(v);
     Chg_point(false, rfcd_dsch_psi, v);
     if (total == 0 && pv::hvac_num_of_ahu() == 0) {
         if (!pv::rffn_exhaust_fan_enabl())
@@ -275,6 +446,8 @@ void Rack_remove(DIMS_VECTOR& v)
     }
     if (pv::syst_allow_co2_display())
         Chg_point(false, rfsu_vessel_psi, v);
+    Free_object_points(DK_RK, 0, rack, 0, nullptr);
+    Condenser_unlisted(v);
     Chg_store_direct(refr_type_of_rack, 0, rack);
 }
 
@@ -386,6 +559,35 @@ void Chg_store_direct(int32_t pnum, int32_t value, int32_t i1, int32_t i2, int32
     Chg_stored_directly(pnum, flat);
 }
 
+bool Refr_point_owner_usable(int32_t pnum, const DIMS_VECTOR& v)
+{
+    const int32_t di = Db_parm_index(pnum);
+    if (di < 0)
+        return false;
+    const PARM_DEF& d = parm_def[di];
+    if (!Has_object(d) || !Refrigeration_row(d))
+        return true;
+    return Object_exists(d, v) && Point_needed(d, v);
+}
+
+bool Refr_point_owner_usable(int32_t pnum, const int32_t* idx, int32_t count)
+{
+    const int32_t di = Db_parm_index(pnum);
+    if (di < 0)
+        return false;
+    const PARM_DEF& d = parm_def[di];
+    DIMS_VECTOR v{};
+    for (int32_t k = 0; k < d.num_dims && k < count; ++k)
+        v[d.dim_kind[k]] = idx[k];
+    return Refr_point_owner_usable(pnum, v);
+}
+
+void Circuit_points_free(int32_t g, int32_t c)
+{
+    if (Rf_circuit_ok(g, c))
+        Free_object_points(DK_SG, DK_CT, g, c, nullptr);
+}
+
 int32_t Rf_group_in_slot(int32_t rack, int32_t slot)
 {
     if (!Rf_rack_ok(rack) || slot < 1 || slot > RF_SLOTS)
@@ -493,6 +695,8 @@ DB_STATUS Chg_refr_points_switch(PARM_CB_ARGS* args)
             continue;
         const int32_t value = Chg_new_num(args);
         const bool on = s.on_value != 0 ? value == s.on_value : value != 0;
+        if (on && s.needs != 0 && Db_getval(s.needs, DB_IDX_VECTOR, args->dims) == 0)
+            return DB_VAL;
         for (int32_t p : s.points)
             if (p != 0)
                 Chg_point(on, p, *args->dims);
@@ -550,12 +754,24 @@ DB_STATUS Chg_refr_type_of_rack(PARM_CB_ARGS* args)
 {
     const int32_t rack = Chg_dim(args, DK_RK);
     const int32_t type = Chg_new_num(args);
-    if (args->written == 0 || !Rf_rack_ok(rack) || type > RACK_TYPE_SINGLE)
+    if (args->written == 0 || !Rf_rack_ok(rack))
         return DB_AOK;
+    // A rack that does not exist is not made by its type: any type but the first is refused.
+    if (!Rack_exists(rack))
+        return type == 0 ? DB_AOK : DB_VAL;
+    if (type > RACK_TYPE_SINGLE)
+        return DB_AOK;
+    // The groups beyond the first leave the rack for good, their circuits and points with them;
+    // the first group is removed and made again in its place, keeping its circuits and drives.
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, rack);
+    rack_rebuild_group = Rf_group_in_slot(rack, 1);
     rack_rebuild_keep_circuits = 1;
     Db_forceval(0, refr_num_of_sctn_grps_per_rack, rack);
     Db_forceval(1, refr_num_of_sctn_grps_per_rack, rack);
     rack_rebuild_keep_circuits = 0;
+    rack_rebuild_group = 0;
+    DIMS_VECTOR v = *args->dims;
+    Rack_hot_gas_valve_update(v);
     if (type == RACK_TYPE_SINGLE)
         Chg_store_direct(refr_type_of_rack, RACK_TYPE_SINGLE, rack);
     return DB_AOK;
@@ -768,7 +984,8 @@ DB_STATUS Chg_refr_pack_enable(PARM_CB_ARGS* args)
     if (args->written == 0 || !Rf_rack_ok(rack))
         return DB_AOK;
     if (Chg_new_num(args) != 0) {
-        Db_putval(DB_POINT_ALLOCATE, rfgn_pack, rack);
+        if (Rack_exists(rack))
+            Db_putval(DB_POINT_ALLOCATE, rfgn_pack, rack);
         const int32_t node = pv::rfgn_pack(rack - 1);
         if (node != 0) {
             char text[sizeof pv::octl_description(0, 0)] = {};
@@ -805,8 +1022,8 @@ void Heat_reclaim_points_update(const DIMS_VECTOR& v)
         Chg_points(true, rfhr_outp, 1, stages, rack);
         for (int32_t i = 1; i <= stages; ++i) {
             const bool water = pv::rfhr_type(rack - 1, i - 1) == STAGE_WATER_HEATER;
-            Db_putval(Chg_mark(water), rfhr_water_temp, rack, i);
-            Db_putval(Chg_mark(!water), rfhr_global_inp, rack, i);
+            Chg_point_at(water, rfhr_water_temp, rack, i);
+            Chg_point_at(!water, rfhr_global_inp, rack, i);
         }
     }
     for (int32_t p : {rfhr_outp, rfhr_global_inp, rfhr_water_temp})

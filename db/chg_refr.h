@@ -37,6 +37,20 @@ constexpr int32_t CIRCUIT_INHIBIT_WAIT_TIMER = 0;
 constexpr int32_t CIRCUIT_ALARM_DELAY_TIMER = 1;
 constexpr int32_t CIRCUIT_TIMER_STOP = -1;
 
+// ---- Objects and what belongs to them ----------------------------------------------------------
+// A rack exists from its first suction group to its last, a suction group while a rack holds it,
+// a circuit while it is one of its group's circuits.  Points and options belong to the object
+// their element names (the rack, the group, or the group and circuit of its indexes; the pack
+// node and float setting of rack r are element r of their group-sized rows).
+
+// Whether the element of point parameter pnum (its selection vector, or its indexes in order)
+// may hold a point: false when the element's object does not exist, or its style or type does not
+// use that point (condenser fans and averaging sensors without a condenser, a circuit's
+// controllers on a circuit of another type, the refrigeration valve outside a valve circuit).
+// The refrigeration actions allocate only where it holds, and free instead where it does not.
+bool Refr_point_owner_usable(int32_t pnum, const DIMS_VECTOR& v);
+bool Refr_point_owner_usable(int32_t pnum, const int32_t* idx, int32_t count);
+
 // ---- Routines the actions share (each for the objects of the selection vector) --------------
 
 // A group's suction pressure and suction temperature points, by its settings and its rack's
@@ -62,6 +76,8 @@ void Cope_oil_update();
 // The heat-reclaim stage points of the rack (RK).
 void Heat_reclaim_points_update(const DIMS_VECTOR& v);
 
+// Frees every point circuit c of group g still holds (its settings are the caller's).
+void Circuit_points_free(int32_t g, int32_t c);
 // A circuit's fan, antisweat and dual-temperature relays (SG, CT).
 void Circuit_fan_point_update(const DIMS_VECTOR& v);
 void Circuit_antisweat_points_update(const DIMS_VECTOR& v);

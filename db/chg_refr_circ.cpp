@@ -143,6 +143,25 @@ void Type_setup(const DIMS_VECTOR& v, int32_t type, int32_t old_type)
     }
 }
 
+// Options of a circuit that do not belong to one circuit type: a removed circuit takes them with
+// it, whatever its type was, so that the circuit added again at its place starts without them.
+constexpr int32_t CIRCUIT_OPTIONS[] = {
+    rfct_shutdown_oi_type, rfct_mon_defr_oi_enab, rfct_clean_oi_enab, rfct_digital_oi_enab, rfct_leak_monitor,
+    rfct_dual_temp_ro_needed, rfdm_ro_for_refrig_valve, rfdm_defr_type,
+};
+
+// What a removed circuit (c beyond its group's count) gives back besides its type's set-up: its
+// options, every point it still holds, and the rack's master hot-gas valve when it was the last
+// circuit to need it.
+void Circuit_removed(const DIMS_VECTOR& v)
+{
+    const int32_t g = v[DK_SG], c = v[DK_CT];
+    for (int32_t p : CIRCUIT_OPTIONS)
+        Db_putval(0, p, g, c);
+    Circuit_points_free(g, c);
+    Rack_hot_gas_valve_update(v);
+}
+
 const FIXTURE_RANGE& Fixture_range(int32_t type)
 {
     const int32_t last = static_cast<int32_t>(std::size(FIXTURES)) - 1;
@@ -205,6 +224,11 @@ DB_STATUS Chg_rfct_num_of_circuits(PARM_CB_ARGS* args)
     if (Chg_new_num(args) < Chg_old_num(args))
         for (int32_t c = first; c <= last; ++c)
             Chg_refr_circuit_removed(g, c);
+    // New circuits start without the options written at their place while they did not exist.
+    if (Chg_new_num(args) > Chg_old_num(args))
+        for (int32_t c = first; c <= last; ++c)
+            for (int32_t p : CIRCUIT_OPTIONS)
+                Db_putval(0, p, g, c);
     if (first <= last)
         Db_forceval(CT_OWN_IO, rfct_type, g, DB_IDX_RANGE, first, last);
     return DB_AOK;
@@ -222,8 +246,10 @@ DB_STATUS Chg_rfct_type(PARM_CB_ARGS* args)
         return DB_VAL;
     const bool removed = c > pv::rfct_num_of_circuits(g - 1);
     Type_teardown(v, old, removed, now);
-    if (removed)
+    if (removed) {
+        Circuit_removed(v);
         return DB_AOK;
+    }
     char name[CIRCUIT_NAME_CHARS + 1];
     std::snprintf(name, sizeof name, "%.11s", Refr_phrase_text(REFR_PHRASE_CIRCUIT));
     Db_puts(name, rfct_edited_name, g, c);

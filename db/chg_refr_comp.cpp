@@ -253,10 +253,10 @@ DB_STATUS Chg_rfcp_inv_cntl_type(PARM_CB_ARGS* args)
     const int32_t type = Chg_new_num(args);
     if (type == INV_VO)
         for (int32_t p : {rfcp_inv_reset, rfcp_inv_proof, rfcp_inv_fault, rfcp_inv_bypass, rfcp_inv_speed})
-            Db_putval(DB_POINT_ALLOCATE, p, g, c);
+            Chg_point_at(true, p, g, c);
     else if (type == INV_RXT)
         for (int32_t p : {rfcp_rxt_comp, rfcp_inv_bypass})
-            Db_putval(DB_POINT_ALLOCATE, p, g, c);
+            Chg_point_at(true, p, g, c);
     if (type == INV_VO || type == INV_RXT) {
         Db_putval(0, rfcp_rotate_comp_enabl, g);
         Db_putval(0, refr_manual_patterns, g);

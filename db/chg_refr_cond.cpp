@@ -96,8 +96,8 @@ int32_t Monitored_inputs(int32_t rack, int32_t fans, bool paired)
 void Split_points(bool on, int32_t rack, bool single, int32_t multi)
 {
     if (single) {
-        Db_putval(Chg_mark(on), rfcd_split_fan, rack);
-        Db_putval(Chg_mark(on), rfcd_split_vlv, rack);
+        Chg_point_at(on, rfcd_split_fan, rack);
+        Chg_point_at(on, rfcd_split_vlv, rack);
     }
     Chg_points(on, rfcd_split_fan_multi, 1, multi, rack);
     Chg_points(on, rfcd_split_vlv_multi, 1, multi, rack);
@@ -202,9 +202,9 @@ void Style_setup(const DIMS_VECTOR& v, int32_t style)
         if (pv::rfcd_inv_cntl_type(rack - 1) != INV_NONE) {
             Chg_point(true, rfcd_inv_run, v);
         } else {
-            Db_putval(DB_POINT_ALLOCATE, rfcd_fan_outp, rack, 1);
+            Chg_point_at(true, rfcd_fan_outp, rack, 1);
             if (pv::rfcd_air_monitor_fans(rack - 1) == MONITOR_EACH_FAN)
-                Db_putval(DB_POINT_ALLOCATE, rfcd_fan_inp, rack, 1);
+                Chg_point_at(true, rfcd_fan_inp, rack, 1);
         }
         Chg_point(true, rfcd_evap_louver, v);
         if (pv::rfcd_evap_louver_cntl_enabl(rack - 1)) {
@@ -264,12 +264,19 @@ void Cond_setpoint_logging_update(const DIMS_VECTOR& v, int32_t sensor, int32_t 
     Fan_setpoints(false, rack, 1, FANS);
     sensor = sensor >= 0 ? sensor : pv::rfcd_cntl_sensor_type(rack - 1);
     method = method >= 0 ? method : pv::rfcd_cntl_mthd(rack - 1);
+    // The saturated condensing temperature is listed only while a target method reads it (an
+    // averaging or drop-leg pressure sensor): any other sensor or method takes it off the list.
+    const bool saturated = method == METHOD_TARGET && (sensor == SENSOR_AVERAGE || sensor == SENSOR_DLEG_PSI);
+    // Without a condenser there is nothing to list.
+    if (pv::rfcd_cond_style(rack - 1) == STYLE_NONE || pv::refr_rack_exists(rack - 1) == 0) {
+        Chg_odp(false, rfcd_sat_cond_temp, v);
+        return;
+    }
+    Chg_odp(saturated, rfcd_sat_cond_temp, v);
     if (method == METHOD_TARGET) {
         const bool plain = Plain_fan_setpoints(sensor);
         Chg_odp(plain, rfcd_target_dsch_psi_sp, v);
         Chg_odp(!plain, rfcd_target_temp, v);
-        if (!plain)
-            Chg_odp(sensor == SENSOR_AVERAGE || sensor == SENSOR_DLEG_PSI, rfcd_sat_cond_temp, v);
         return;
     }
     int32_t fans = pv::rfcd_num_of_fans(rack - 1);
@@ -324,6 +331,9 @@ DB_STATUS Chg_rfcd_cond_style(PARM_CB_ARGS* args)
     Rack_zero({rfcd_avg_cond_num, rfcd_avg_cond_compare, rfcd_use_unique_outside_temp}, rack);
     Style_teardown(v, Chg_old_num(args));
     Style_setup(v, Chg_new_num(args));
+    // A rack without a condenser lists none of its setpoints.
+    if (Chg_new_num(args) == STYLE_NONE)
+        Cond_setpoint_logging_update(v, -1, -1);
     return DB_AOK;
 }
 
@@ -586,8 +596,8 @@ DB_STATUS Chg_rfcd_avg_cond_num(PARM_CB_ARGS* args)
     const int32_t rack = Rack_of(args);
     if (rack == 0)
         return DB_AOK;
-    Average_points_free(rack);
     const int32_t n = Chg_new_num(args);
+    Average_points_free(rack);
     if (n != 0) {
         Chg_range(0, rfcd_avg_cond_type, 1, n, rack);
         Chg_points(true, rfcd_avg_cond_pres, 1, n, rack);
@@ -597,12 +607,15 @@ DB_STATUS Chg_rfcd_avg_cond_num(PARM_CB_ARGS* args)
 
 DB_STATUS Chg_rfcd_avg_cond_type(PARM_CB_ARGS* args)
 {
-    if (Rack_of(args) == 0)
+    const int32_t rack = Rack_of(args);
+    if (rack == 0)
         return DB_AOK;
     const bool temp = Chg_new_num(args) == AVERAGE_BY_TEMP;
+    // A sensor beyond the averaging count has no input of either kind.
+    const bool used = Chg_dim(args, DK_CNDAV) <= pv::rfcd_avg_cond_num(rack - 1);
     if (temp || Chg_new_num(args) == 0) {
-        Chg_point(temp, rfcd_avg_cond_temp, *args->dims);
-        Chg_point(!temp, rfcd_avg_cond_pres, *args->dims);
+        Chg_point(used && temp, rfcd_avg_cond_temp, *args->dims);
+        Chg_point(used && !temp, rfcd_avg_cond_pres, *args->dims);
     }
     return DB_AOK;
 }
@@ -735,8 +748,8 @@ DB_STATUS Chg_rfcd_wcc_ctrl_water_supply(PARM_CB_ARGS* args)
         Db_putval(0, rfcd_wcc_mntr_water_flow, rack);
         Db_putval(0, rfcd_wcc_ctrl_cooling_tower, rack);
     }
-    Db_putval(Chg_mark(on), rfcd_wcc_pump_ctrl, rack, 1);
-    Db_putval(Chg_mark(on), rfcd_wcc_pump_ctrl_proof, rack, 1);
+    Chg_point_at(on, rfcd_wcc_pump_ctrl, rack, 1);
+    Chg_point_at(on, rfcd_wcc_pump_ctrl_proof, rack, 1);
     return DB_AOK;
 }
 
@@ -746,8 +759,8 @@ DB_STATUS Chg_rfcd_wcc_use_alt_pumps(PARM_CB_ARGS* args)
     if (rack == 0)
         return DB_AOK;
     const bool on = Chg_new_num(args) != 0;
-    Db_putval(Chg_mark(on), rfcd_wcc_pump_ctrl, rack, PUMP_ALTERNATE);
-    Db_putval(Chg_mark(on), rfcd_wcc_pump_ctrl_proof, rack, PUMP_ALTERNATE);
+    Chg_point_at(on, rfcd_wcc_pump_ctrl, rack, PUMP_ALTERNATE);
+    Chg_point_at(on, rfcd_wcc_pump_ctrl_proof, rack, PUMP_ALTERNATE);
     Db_putval(0, rfcd_evap_pump_status, rack, PUMP_ALTERNATE);
     return DB_AOK;
 }

@@ -410,7 +410,7 @@ DB_STATUS Chg_rfct_defr_term_type(PARM_CB_ARGS* args)
             Db_putval(1, rfct_defr_term_method, g, c);
         break;
     case TERM_HOT_GAS_RETURN:
-        Db_putval(DB_POINT_ALLOCATE, rfsg_hot_gas_return, g);
+        Chg_point_at(true, rfsg_hot_gas_return, g);
         if (!each)
             Db_putval(1, rfct_defr_term_method, g, c);
         Db_putval(0, rfct_term_input_each_case, g, c);

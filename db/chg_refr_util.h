@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "db/chg_common.h"
+#include "db/chg_refr.h"
 #include "db/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -27,10 +28,20 @@ inline bool Rf_circuit_ok(int32_t sg, int32_t ct) { return Rf_group_ok(sg) && ct
 inline DIMS_VECTOR Chg_vec(const PARM_CB_ARGS* a) { return a->dims ? *a->dims : DIMS_VECTOR{}; }
 
 inline int32_t Chg_mark(bool allocate) { return allocate ? DB_POINT_ALLOCATE : DB_POINT_FREE; }
-// Allocates (on) or frees (off) the element of a point parameter the vector selects.
+// Allocates (on) or frees (off) the element of a point parameter the vector selects.  An element
+// whose object does not exist, or does not use the point (Refr_point_owner_usable), is freed
+// instead.
 inline void Chg_point(bool on, int32_t pnum, const DIMS_VECTOR& v)
 {
-    Db_putval(Chg_mark(on), pnum, DB_IDX_VECTOR, &v);
+    Db_putval(Chg_mark(on && Refr_point_owner_usable(pnum, v)), pnum, DB_IDX_VECTOR, &v);
+}
+// The same for the element the indexes name (a plain list, in the parameter's order).
+template <class... I>
+inline void Chg_point_at(bool on, int32_t pnum, I... idx)
+{
+    const int32_t list[] = {static_cast<int32_t>(idx)...};
+    on = on && Refr_point_owner_usable(pnum, list, static_cast<int32_t>(sizeof...(idx)));
+    Db_putval(Chg_mark(on), pnum, idx...);
 }
 // Adds (on) or removes (off) the element the vector selects to or from the allocated-points list.
 inline void Chg_odp(bool on, int32_t pnum, const DIMS_VECTOR& v)
@@ -55,11 +66,17 @@ inline void Chg_range(int32_t value, int32_t pnum, int32_t first, int32_t last, 
     if (first <= last)
         Db_putval(value, pnum, fixed..., DB_IDX_RANGE, first, last);
 }
-// The same with the point marks.
+// The same with the point marks, each element allocated only where it may hold a point.
 template <class... I>
 inline void Chg_points(bool on, int32_t pnum, int32_t first, int32_t last, I... fixed)
 {
-    Chg_range(Chg_mark(on), pnum, first, last, fixed...);
+    if (!on) {
+        Chg_range(DB_POINT_FREE, pnum, first, last, fixed...);
+        return;
+    }
+    const int32_t n = Chg_last_dim_count(pnum);
+    for (int32_t k = first < 1 ? 1 : first; k <= last && k <= n; ++k)
+        Chg_point_at(true, pnum, fixed..., k);
 }
 
 // Stores a number directly into element (i1, i2, i3) (1-based, as many as the parameter has

@@ -130,3 +130,43 @@ void Chg_refr_circuit_removed(int32_t sg, int32_t ct)
     if (chg_services.refr_circuit_removed)
         chg_services.refr_circuit_removed(sg, ct);
 }
+
+int32_t Chg_dev_load_device_file(int32_t slot)
+{
+    constexpr int32_t NO_LIBRARY = 2;
+    return chg_services.dev_load_device_file ? chg_services.dev_load_device_file(slot) : NO_LIBRARY;
+}
+
+void Chg_dev_slot_clear(int32_t slot)
+{
+    if (chg_services.dev_slot_clear)
+        chg_services.dev_slot_clear(slot);
+}
+
+void Chg_dev_slot_copy_base(int32_t slot)
+{
+    if (chg_services.dev_slot_copy_base)
+        chg_services.dev_slot_copy_base(slot);
+}
+
+int32_t Chg_dev_read_udf(int32_t slot, const char* name)
+{
+    constexpr int32_t NO_LIBRARY = 3;
+    return chg_services.dev_read_udf ? chg_services.dev_read_udf(slot, name) : NO_LIBRARY;
+}
+
+int32_t Chg_dev_parm_default(int32_t slot, int32_t row)
+{
+    return chg_services.dev_parm_default ? chg_services.dev_parm_default(slot, row) : 0;
+}
+
+int32_t Chg_dev_mlc_code_count(int32_t slot)
+{
+    return chg_services.dev_mlc_code_count ? chg_services.dev_mlc_code_count(slot) : 0;
+}
+
+void Chg_mmi_message_phrase_int(int32_t phrase, int32_t number)
+{
+    if (chg_services.mmi_message_phrase_int)
+        chg_services.mmi_message_phrase_int(phrase, number);
+}

@@ -1,7 +1,7 @@
 // What the change actions of the database need from the folders above it: the alarm log, the
-// history, the MMI and the refrigeration task.  Each of those folders fills in its own entries
+// history, the MMI, the refrigeration task and the device library.  Each of those folders fills in its own entries
 // when the program starts (Alarm_chg_services_install, Hist_chg_services_install,
-// Mmi_chg_services_install, Refr_chg_services_install); an entry
+// Mmi_chg_services_install, Refr_chg_services_install, Devlib_services_install); an entry
 // left empty does nothing (and a function with a result gives 0 or an empty text), so the
 // actions run alone in the database's own tests.
 #pragma once
@@ -50,6 +50,19 @@ struct CHG_SERVICES {
     void (*refr_lead_exhaust_fan_first)();
     void (*refr_circuit_countdown)(int32_t which, int32_t sg, int32_t ct, int32_t seconds);
     void (*refr_circuit_removed)(int32_t sg, int32_t ct);
+
+    // system/ (the device library): loads the description of device slot 0-9 (1 loaded, 5 not
+    // readable or parsed, 6 not a description); empties a slot; resets its user copy; reads a
+    // user file over it (1 done); a slot's working default of row 0-299; how many evaporator
+    // status MLC codes its description gives.
+    int32_t (*dev_load_device_file)(int32_t slot);
+    void (*dev_slot_clear)(int32_t slot);
+    void (*dev_slot_copy_base)(int32_t slot);
+    int32_t (*dev_read_udf)(int32_t slot, const char* name);
+    int32_t (*dev_parm_default)(int32_t slot, int32_t row);
+    int32_t (*dev_mlc_code_count)(int32_t slot);
+    // Mmi/: shows a phrase that takes one number on the message line.
+    void (*mmi_message_phrase_int)(int32_t phrase, int32_t number);
 };
 extern CHG_SERVICES chg_services;
 
@@ -82,3 +95,10 @@ void Chg_refr_lead_cond_fan_first(int32_t rack);
 void Chg_refr_lead_exhaust_fan_first();
 void Chg_refr_circuit_countdown(int32_t which, int32_t sg, int32_t ct, int32_t seconds);
 void Chg_refr_circuit_removed(int32_t sg, int32_t ct);
+int32_t Chg_dev_load_device_file(int32_t slot);   // 2 (a bad slot) when nothing is installed
+void Chg_dev_slot_clear(int32_t slot);
+void Chg_dev_slot_copy_base(int32_t slot);
+int32_t Chg_dev_read_udf(int32_t slot, const char* name);   // 3 when nothing is installed
+int32_t Chg_dev_parm_default(int32_t slot, int32_t row);
+int32_t Chg_dev_mlc_code_count(int32_t slot);
+void Chg_mmi_message_phrase_int(int32_t phrase, int32_t number);

@@ -259,7 +259,7 @@ void Db_rebuild_point_refs(int32_t tags)
                     continue;
                 const USER u = Point_user(k.value_class, static_cast<int32_t>(p));
                 if (addr == 0 && u.pnum == 0) {
-                    Db_putval(DB_POINT_FREED_ADDR, k.addr_pnum, DB_IDX_POINT, p);
+                    Db_point_entry_put(DB_POINT_FREED_ADDR, kind, static_cast<int32_t>(p));
                     continue;
                 }
                 if (p > tag_points)

@@ -1,33 +1,45 @@
-// The alarm side of the ten device slots: what the alarm texts, the alarm searches and the
-// alarm configuration read of a loaded device description.  A generic field node names its slot
-// in octl_generic_file_idx (1 to 10, 0 none); its alarm k (1 to 150) is the device alarm number
-// held in entry k of its octl_generic_alarm_list.
+// The alarm side of the ten device slots: what the alarm texts, the alarm searches, the alarm
+// configuration and the history names read of a loaded device description.  A generic field node
+// names its slot in octl_generic_file_idx (1 to 10, 0 none); its alarm k (1 to 150) is the device
+// alarm number held in entry k of its octl_generic_alarm_list.
 //
 // The records live here, below the node and alarm layers, so that both can read them; the device
 // library fills them when it loads a description or a user device file and clears them with the
-// slot (the rest of a slot, its parameters and roles, is kept by the node layer).
+// slot (the rest of a slot, its parameters and roles, is kept by the node layer, nodes/devslot.h,
+// each field in one record only).
 #pragma once
 #include <cstdint>
 
 constexpr int32_t DEVSLOT_COUNT = 10;
-constexpr int32_t DEVSLOT_ALARM_TEXTS = 500;      // device alarm numbers 0 to 499
+constexpr int32_t DEVSLOT_ALARM_TEXTS = 500;      // device alarm numbers 1 to 500 (places 0 to 499)
 constexpr int32_t DEVSLOT_ALARM_TEXT_SIZE = 31;   // 30 characters and a NUL
 constexpr int32_t DEVSLOT_ALARM_LIST = 30;        // entries of a listed-alarm table
 constexpr int32_t DEVSLOT_EVAP_GROUPS = 4;        // evaporator groups of a device
-// Category bits (copied from octl_generic_category).
+// Category bits (copied from element 1 of octl_generic_category).
 constexpr uint16_t DEVSLOT_CATEGORY_EVAPORATOR = 0x0001;
-constexpr uint16_t DEVSLOT_CATEGORY_HVAC = 0x0100;
+constexpr uint16_t DEVSLOT_CATEGORY_PACK = 0x0002;
+constexpr uint16_t DEVSLOT_CATEGORY_HVAC = 0x0008;
 constexpr uint16_t DEVSLOT_CATEGORY_ENERGY_METER = 0x0010;
+constexpr uint16_t DEVSLOT_CATEGORY_DRIVE = 0x0020;
+// Bit 0 of an alarm's level locks the level against user device files.
+constexpr uint8_t DEVSLOT_ALARM_LEVEL_LOCKED = 0x01;
 
 struct DEVICE_SLOT_ALARMS {
-    uint8_t loaded;                 // a description is loaded in the slot
-    uint16_t type;                  // the device's type word
-    uint16_t category;              // DEVSLOT_CATEGORY_ bits
+    uint8_t loaded;                 // the loaded description is current (0 forces a new read)
+    uint8_t alarms_ready;           // the alarm section is installed
+    uint16_t category;              // DEVSLOT_CATEGORY_ bits (element 1 of octl_generic_category)
+    uint16_t subcategory;           // element 2: 0 single, 1 multi-section evaporator
     uint16_t alarm_count;           // alarms the description defines
     char alarm_text[DEVSLOT_ALARM_TEXTS][DEVSLOT_ALARM_TEXT_SIZE];        // the description's
     char user_alarm_text[DEVSLOT_ALARM_TEXTS][DEVSLOT_ALARM_TEXT_SIZE];   // edited by the user
-    // The device's node alarms (tag 0002) and the alarms of each evaporator group (tag 0125), as
-    // device alarm numbers.
+    uint8_t alarm_level[DEVSLOT_ALARM_TEXTS];                             // the description's
+    uint8_t user_alarm_level[DEVSLOT_ALARM_TEXTS];                        // edited by the user
+    // The QZC alarm section: present, and per alarm its two values.
+    uint8_t qzc_alarms_present;
+    uint16_t qzc_alarm_val1[DEVSLOT_ALARM_TEXTS];
+    uint16_t qzc_alarm_val2[DEVSLOT_ALARM_TEXTS];
+    // The device's node alarms (tag 0002) and the alarms of each evaporator group (tags 0125 to
+    // 0128), as device alarm numbers.
     uint8_t node_alarm_count;
     uint16_t node_alarms[DEVSLOT_ALARM_LIST];
     uint8_t evap_alarm_count[DEVSLOT_EVAP_GROUPS];

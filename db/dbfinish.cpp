@@ -180,9 +180,11 @@ void Db_startup_finish()
     if (pv::ecio_legacy_iotype() == 1)
         nodes -= pv::ecio_total_gateways();
     pv::syst_no_nodes() = static_cast<uint8_t>(nodes);
-    // The device list has no builder in this program yet: the step shows its line and goes on.
+    // The device list into the database, and the device slots the nodes use.
     if (db_startup_services.progress)
         db_startup_services.progress("Loading device info to Database...");
+    if (db_startup_services.dev_build_device_list)
+        db_startup_services.dev_build_device_list();
     if (db_startup_services.progress)
         db_startup_services.progress("");
     if (db_startup_services.history_restore)

@@ -460,11 +460,15 @@ void Fix_before_2041()
         Direct_written(octl_generic_alarm_list);
 }
 
+// Clears every circuit's element.  A point assignment gives its point back (a plain 0 over a
+// point the element holds is refused, and would leave the point allocated to nobody).
 void Set_group_circuit_zero(int32_t pnum)
 {
+    const int32_t di = Db_parm_index(pnum);
+    const int32_t clear = di >= 0 && parm_def[di].point_role == POINT_ROLE_ASSIGN ? DB_POINT_FREE : 0;
     for (int32_t g = 1; g <= SUCTION_GROUPS; ++g)
         for (int32_t c = 1; c <= CIRCUITS; ++c)
-            Db_putval(0, pnum, g, c);
+            Db_putval(clear, pnum, g, c);
 }
 
 void Defaults_beyond(int32_t pnum, int32_t used, int32_t count)

@@ -3,6 +3,7 @@
 #include "db/dbaddr.h"
 #include "db/dbcall.h"
 #include "db/dbconv.h"
+#include "db/dbget.h"
 #include "db/dbheap.h"
 #include "db/dblayout.h"
 #include "db/dbtrace.h"
@@ -16,8 +17,34 @@
 namespace {
 DB_GLOBAL_PUT_SINK global_put_sink = nullptr;
 
-// No sink until the unit link installs one.
-void Db_put_reset() { global_put_sink = nullptr; }
+// The element the database's own point bookkeeping is writing, pnum 0 for none: the address-table
+// entry of an allocation or a free (element = the point), or the assignment element that gets or
+// loses the point (element = its flat index + 1).
+struct ENGINE_WRITE {
+    int32_t pnum;
+    int32_t element;
+};
+ENGINE_WRITE engine_write{0, 0};
+
+// Marks one write as the database's own for as long as it runs; the writes nested in its change
+// action are not (they mark their own).
+class ENGINE_WRITE_SCOPE {
+public:
+    ENGINE_WRITE_SCOPE(int32_t pnum, int32_t element) : saved_(engine_write) { engine_write = {pnum, element}; }
+    ~ENGINE_WRITE_SCOPE() { engine_write = saved_; }
+    ENGINE_WRITE_SCOPE(const ENGINE_WRITE_SCOPE&) = delete;
+    ENGINE_WRITE_SCOPE& operator=(const ENGINE_WRITE_SCOPE&) = delete;
+
+private:
+    ENGINE_WRITE saved_;
+};
+
+// No sink until the unit link installs one; no bookkeeping write under way.
+void Db_put_reset()
+{
+    global_put_sink = nullptr;
+    engine_write = {0, 0};
+}
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbput", Db_put_reset};
 
 // Slots per value class (analog, digital, node) and the parameters recording each slot's owner.
@@ -32,6 +59,9 @@ constexpr VALUE_CLASS_DEF value_class_def[VALUE_CLASS_COUNT] = {
     {"DG", 255, boot_digi_pnum},
     {"OC", 120, boot_octl_pnum},
 };
+
+// The address of a point that is allocated and has no address yet.
+constexpr int32_t ADDRESS_NONE = 0;
 
 // A point request (0xffff allocate, 0xffdc free) read from the source in the caller's type.
 int32_t Request_of(int32_t type, const void* src, int32_t pos)
@@ -61,6 +91,18 @@ int32_t Element_point(const PARM_DEF& d, uint32_t flat)
 // The kind a slot belongs to (a runtime row: the point-link rebuild derives the same from the
 // board-point numbers).
 void Set_nclass_ntype(int32_t cls, int32_t slot, uint8_t kind) { pv::dbsy_nclass_ntype(cls, slot - 1) = kind; }
+
+// The element (its 1-based indexes) recorded as the owner of the slot.
+bool Owns(int32_t cls, int32_t slot, int32_t pnum, const int32_t idx[3])
+{
+    const int32_t base = value_class_def[cls].owner_pnum;
+    if (Db_getval(base, DB_IDX_POINT, slot) != pnum)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (Db_getval(base + 1 + k, DB_IDX_POINT, slot) != idx[k])
+            return false;
+    return true;
+}
 
 void Set_owner(int32_t cls, int32_t slot, int32_t pnum, const int32_t idx[3])
 {
@@ -93,10 +135,13 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims, co
         return DB_BPALLO;
     }
     const int32_t kind = d.point_kind;
-    int32_t st = Db_putval(0, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, slot);
+    int32_t st = Db_point_entry_put(ADDRESS_NONE, kind, slot);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
-    st = Db_putval(slot, d.pnum, DB_IDX_VECTOR, dims);
+    {
+        ENGINE_WRITE_SCOPE own(d.pnum, static_cast<int32_t>(flat) + 1);
+        st = Db_putval(slot, d.pnum, DB_IDX_VECTOR, dims);
+    }
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     // The slot now belongs to this kind, so the next request finds the next slot.
@@ -118,10 +163,13 @@ DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims)
     const int32_t cls = d.value_class;
     if (cls >= VALUE_CLASS_COUNT || d.point_kind > DB_KIND_LAST_ADDRESSED)
         return DB_BPALLO;
-    int32_t st = Db_putval(DB_POINT_FREED_ADDR, POINT_KIND_DEF[d.point_kind].addr_pnum, DB_IDX_POINT, p);
+    int32_t st = Db_point_entry_put(DB_POINT_FREED_ADDR, d.point_kind, p);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
-    st = Db_putval(0, d.pnum, DB_IDX_VECTOR, dims);
+    {
+        ENGINE_WRITE_SCOPE own(d.pnum, static_cast<int32_t>(flat) + 1);
+        st = Db_putval(0, d.pnum, DB_IDX_VECTOR, dims);
+    }
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     if (p <= value_class_def[cls].slots)
@@ -265,6 +313,22 @@ DB_STATUS Put_point_request(PUT_WALK* w, uint32_t k, int32_t req, const int32_t 
                     : Free_point(*w->d, w->c->flat, &w->local_dimlist);
 }
 
+// A plain number written into a point-assignment element: the element's own point again, or its
+// point while the database itself gives it or takes it back.  Another element's point, a point
+// nobody holds and 0 over a point the element holds are refused.
+DB_STATUS Assignment_check(const PARM_DEF& d, uint32_t flat, int32_t value, const int32_t one_based[3])
+{
+    const int32_t held = Element_point(d, flat);
+    if (value == held || Db_point_engine_write(d.pnum, static_cast<int32_t>(flat) + 1))
+        return DB_AOK;
+    const int32_t cls = d.value_class;
+    if (value == 0 || cls >= VALUE_CLASS_COUNT || value < 0 || value > value_class_def[cls].slots)
+        return DB_VAL;
+    if (pv::dbsy_nclass_ntype(cls, value - 1) == 0xff)
+        return DB_BPALLO;
+    return Owns(cls, value, d.pnum, one_based) ? DB_AOK : DB_VAL;
+}
+
 // Plain form: the element at the walk's position, queued under its 1-based indexes.
 DB_STATUS Put_plain_element(PUT_WALK* w, uint32_t k, int32_t src_pos)
 {
@@ -279,6 +343,9 @@ DB_STATUS Put_plain_element(PUT_WALK* w, uint32_t k, int32_t src_pos)
         const int32_t req = Request_of(w->type, w->src, src_pos);
         if (req == DB_POINT_ALLOCATE || req == DB_POINT_FREE)
             return Put_point_request(w, k, req, one_based);
+        const DB_STATUS st = Assignment_check(*w->d, w->c->flat, req, one_based);
+        if (st != DB_AOK)
+            return st;
     }
     QUEUE_KEY key{parm_def[w->c->pidx].num_dims, {0, 0, 0, 0}};
     for (int j = 0; j < 3; ++j)
@@ -346,6 +413,20 @@ DB_STATUS Put_elements(PUT_WALK* w, int32_t errloc[3])
 }
 
 void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink) { global_put_sink = sink; }
+
+bool Db_point_engine_write(int32_t pnum, int32_t element)
+{
+    return engine_write.pnum != 0 && engine_write.pnum == pnum && engine_write.element == element;
+}
+
+int32_t Db_point_entry_put(int32_t value, int32_t kind, int32_t point)
+{
+    if (kind < 0 || kind > DB_KIND_LAST_ADDRESSED)
+        return DB_PNUM;
+    const int32_t table = POINT_KIND_DEF[kind].addr_pnum;
+    ENGINE_WRITE_SCOPE own(table, point);
+    return Db_putval(value, table, DB_IDX_POINT, point);
+}
 
 int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args)
 {

@@ -13,6 +13,24 @@
 constexpr int32_t DB_POINT_ALLOCATE = 0xffff;
 constexpr int32_t DB_POINT_FREE = 0xffdc;
 
+// Points belong to the elements that hold them, and only the database hands them out and takes
+// them back:
+//  - an address table takes the "not allocated" mark (65500) over an allocated entry, and 0 into
+//    an unallocated one, only from the database's own allocation and free (Db_point_entry_put);
+//    any other put of them is refused (6 over an allocated entry, 9 into an unallocated one);
+//  - a point-assignment element takes the allocate and free marks, or the number of a point
+//    that it owns already (its own point written again); a point another element owns is
+//    refused with 6, a point nobody owns with 9, and 0 over the element's own point with 6 (it
+//    would leave the point allocated to nobody's knowledge).
+//
+// The database's own write of a point's address-table entry: 0 takes an unallocated entry, 65500
+// gives it back (any other value is an ordinary put).  Used by the allocation and free of
+// point-assignment elements and by the repair of entries that nobody owns.
+int32_t Db_point_entry_put(int32_t value, int32_t kind, int32_t point);
+// True while the database itself writes element `element` (1-based in the first dimension for an
+// address table, the flat element index + 1 for an assignment) of parameter pnum.
+bool Db_point_engine_write(int32_t pnum, int32_t element);
+
 // Where accepted global puts go: the unit link installs its queue at start.  With no sink
 // installed a global put stores its value and queues nothing.
 using DB_GLOBAL_PUT_SINK = void (*)(const void* value, int32_t def_index, int32_t index_count,

@@ -82,6 +82,9 @@ struct DB_STARTUP_SERVICES {
     // The alarm class (0 and up) of the alarm definition an acfg_lookup value names, -1 for none
     // (the fix-up's conversion of old alarm routings).
     int32_t (*alarm_class_of)(int32_t lookup);
+    // Reads the device list into the database and loads the device slots the nodes use (the
+    // device library, system/devlib.h).
+    void (*dev_build_device_list)();
 };
 extern DB_STARTUP_SERVICES db_startup_services;
 

@@ -50,7 +50,7 @@ void Start_world()
     Mmi_set_services(MMI_SERVICES{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, Node_init_step, Gn_init_step, Gn_upload_step, Ct_init_step,
-                                  Gn_case_quick_setup, Octl_store_reply, Dev_load_node_devices});
+                                  Gn_case_quick_setup, Octl_store_reply, nullptr});
     Task_system_init();
     Lcd_init(nullptr);
     task_table[MMIT_ID - 199].entry = Mmi_task;

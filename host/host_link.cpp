@@ -30,6 +30,7 @@ enum FRAME_TYPE : uint8_t {
     FRAME_ACK = 4,
 };
 constexpr uint8_t ACK_HANDLED = 1;
+constexpr uint8_t ACK_DROPPED = 2;   // a drop notice: the poke was dropped from a full queue
 constexpr size_t POKE_FIXED = 2;   // the format word before the item name
 
 constexpr int MAX_INSTANCES = 8;
@@ -85,10 +86,17 @@ struct CONV {
     bool confirmed;   // the server side accepted it (client side: always)
     uint32_t opened_ms;   // host tick of the accept (server side)
     uint32_t dropped;     // pokes dropped from its full queue
+    uint32_t notices_lost;   // drop notices that found no room to wait for the socket
+    bool writing;         // a frame is being written: notices wait for its end
     std::deque<EVENT> queue;
+    size_t pokes_queued;     // LINK_XTYP_POKE events in the queue
+    size_t notices_queued;   // LINK_XTYP_DROPPED events in the queue
     char partner[LINK_NAME_MAX + 1];
     uint8_t rx[LINK_HEADER_SIZE + LINK_FRAME_MAX];
     size_t rx_len;
+    // Drop notices not yet written (whole frames, except that the first may be partly written).
+    uint8_t tx[LINK_NOTICES_MAX * LINK_HEADER_SIZE];
+    size_t tx_len;
 };
 
 struct WAIT {
@@ -96,6 +104,7 @@ struct WAIT {
     uint32_t xact;
     bool done;
     bool handled;
+    bool dropped;
 };
 
 INSTANCE instances[MAX_INSTANCES];
@@ -120,6 +129,11 @@ uint32_t dropped_total = 0;
 char problem[PROBLEM_SIZE] = "";
 bool direct_running = false;
 int write_depth = 0;
+// Server-side conversations whose partner has not yet said who it is, and whether some
+// conversation may hold drop notices not yet written: the main loop's checks of them cost
+// nothing while there are none.
+int unidentified_count = 0;
+bool notices_may_wait = false;
 
 uint32_t New_id()
 {
@@ -230,26 +244,46 @@ const char* Resolve_dir()
 }
 
 // The rendezvous directory may be used: a directory of this user that no one else may enter
-// (anyone who can write in it could stand in for any service).  With `create` a missing one is
-// made, mode 0700.  False, with the problem text, otherwise.
+// (anyone who can write in it could stand in for any service).  The folder itself is checked,
+// never what a symbolic link of that name points to (whoever made the link could point it
+// elsewhere later): the name must not be a link, and the checks are made on a descriptor opened
+// without following one, which must be the very folder the name showed.  With `create` a missing
+// one is made, mode 0700.  False, with the problem text, otherwise.
 bool Dir_usable(const char* dir, bool create)
 {
-    if (create && ::mkdir(dir, DIR_MODE) == 0)
-        ::chmod(dir, DIR_MODE);   // whatever the umask
-    else if (create && errno != EEXIST) {
+    const bool made = create && ::mkdir(dir, DIR_MODE) == 0;
+    if (create && !made && errno != EEXIST) {
         Set_problem("cannot make the rendezvous folder %s: %s", dir, std::strerror(errno));
         return false;
     }
-    struct stat st{};
-    if (::stat(dir, &st) != 0) {
+    struct stat named{};
+    if (::lstat(dir, &named) != 0) {
         if (create)
             Set_problem("cannot use the rendezvous folder %s: %s", dir, std::strerror(errno));
         else
             Set_problem("no program holds the service (no rendezvous folder %s)", dir);
         return false;
     }
-    if (!S_ISDIR(st.st_mode)) {
+    if (S_ISLNK(named.st_mode)) {
+        Set_problem("the rendezvous folder %s is a symbolic link: not used", dir);
+        return false;
+    }
+    if (!S_ISDIR(named.st_mode)) {
         Set_problem("the rendezvous folder %s is not a folder", dir);
+        return false;
+    }
+    const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        Set_problem("cannot open the rendezvous folder %s: %s", dir, std::strerror(errno));
+        return false;
+    }
+    if (made)
+        ::fchmod(fd, DIR_MODE);   // whatever the umask
+    struct stat st{};
+    const bool have = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!have || !S_ISDIR(st.st_mode) || st.st_dev != named.st_dev || st.st_ino != named.st_ino) {
+        Set_problem("the rendezvous folder %s changed while it was checked: not used", dir);
         return false;
     }
     if (st.st_uid != ::geteuid()) {
@@ -290,38 +324,98 @@ void Set_nonblocking(int fd)
     fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-// ---- Events ----
+// ---- Drop notices ----
 
-// Pokes waiting in the conversation's queue (a connect request, if still there, is first).
-size_t Queued_pokes(const CONV& c)
+// Keeps the conversation's counts of queued pokes and drop notices.
+void Count_queued(CONV& c, LINK_XTYP type, bool added)
 {
-    const bool connect_first = !c.queue.empty() && c.queue.front().type == LINK_XTYP_CONNECT;
-    return c.queue.size() - (connect_first ? 1 : 0);
+    size_t* n = type == LINK_XTYP_POKE ? &c.pokes_queued
+                : type == LINK_XTYP_DROPPED ? &c.notices_queued : nullptr;
+    if (n)
+        *n = added ? *n + 1 : *n - 1;
 }
 
+// Writes the conversation's waiting drop notices as far as its socket takes them now, never
+// waiting and never in the middle of another frame: a partner that reads nothing costs at most
+// LINK_NOTICES_MAX notices, the later ones are counted as lost.
+void Try_flush_notices(CONV& c)
+{
+    while (c.open && !c.writing && c.tx_len > 0) {
+        const ssize_t n = ::send(c.fd, c.tx, c.tx_len, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;   // full (later), or failed (the reading side sees the end)
+        c.tx_len -= static_cast<size_t>(n);
+        std::memmove(c.tx, c.tx + n, c.tx_len);
+    }
+}
+
+// Tells the partner that its poke `xact` was dropped.
+void Notice_dropped(CONV& c, uint32_t xact)
+{
+    if (c.tx_len + LINK_HEADER_SIZE > sizeof c.tx) {
+        ++c.notices_lost;
+        return;
+    }
+    uint8_t* f = c.tx + c.tx_len;
+    const uint16_t no_body = 0;
+    std::memcpy(f, &no_body, 2);
+    f[2] = FRAME_ACK;
+    f[3] = ACK_DROPPED;
+    std::memcpy(f + 4, &xact, 4);
+    c.tx_len += LINK_HEADER_SIZE;
+    notices_may_wait = true;
+    Try_flush_notices(c);
+}
+
+void Flush_all_notices()
+{
+    if (!notices_may_wait)
+        return;
+    notices_may_wait = false;
+    for (CONV& c : convs)
+        if (c.id && c.tx_len) {
+            Try_flush_notices(c);
+            notices_may_wait = notices_may_wait || c.tx_len > 0;
+        }
+}
+
+// ---- Events ----
+
 // Queues a request of the conversation for its instance's callback.  A poke that finds the queue
-// full takes the place of the oldest queued poke, which is dropped and counted: a peer that
-// sends faster than this program handles its requests costs bounded memory, and the newest
-// state it sent is kept.
+// full takes the place of the oldest queued poke, which is dropped and counted, and its sender
+// is told (a drop notice with its transaction number): a peer that sends faster than this
+// program handles its requests costs bounded memory, the newest state it sent is kept, and the
+// peer knows what did not arrive.  Drop notices of this program's own pokes have a bound of their
+// own (LINK_DROPPED_MAX), so that a flood of pokes never pushes them out; beyond it they are
+// lost, counted.
 bool Queue_event(CONV& c, EVENT&& ev)
 {
     INSTANCE* inst = Find_inst(c.inst);
     if (!inst)
         return false;
-    if (ev.type == LINK_XTYP_POKE && Queued_pokes(c) >= LINK_QUEUE_MAX) {
+    if (ev.type == LINK_XTYP_DROPPED && c.notices_queued >= LINK_DROPPED_MAX) {
+        ++c.notices_lost;
+        return false;
+    }
+    if (ev.type == LINK_XTYP_POKE && c.pokes_queued >= LINK_QUEUE_MAX) {
         auto oldest = c.queue.begin();
-        if (oldest->type == LINK_XTYP_CONNECT)
+        while (oldest->type != LINK_XTYP_POKE)
             ++oldest;
+        const uint32_t xact = oldest->xact;
         c.queue.erase(oldest);
         if (c.dropped++ == 0)
             PcPrintf("ERROR: link conversation %u sends faster than it is served: its oldest "
                      "requests are dropped\n", static_cast<unsigned>(c.id));
         ++dropped_total;
         c.queue.push_back(std::move(ev));   // it takes the dropped request's turn
+        Notice_dropped(c, xact);
         return true;
     }
     std::deque<LINK_HCONV>& order = inst->mode == LINK_DISPATCH_DIRECT ? direct_order : posted_order;
     bool queued = false;
+    const LINK_XTYP type = ev.type;
     try {
         c.queue.push_back(std::move(ev));
         queued = true;
@@ -338,8 +432,11 @@ bool Queue_event(CONV& c, EVENT&& ev)
         std::fputs("link: out of memory, a request is lost\n", stderr);
         return false;
     }
+    Count_queued(c, type, true);
     return true;
 }
+
+bool Unidentified(const CONV& c);
 
 // Closes the socket.  by_partner: the partner ended it (or it failed), and the instance is told
 // once the requests before the end have run; else this side ended it.
@@ -347,11 +444,15 @@ void Close_conv(CONV& c, bool by_partner)
 {
     if (c.id == 0 || !c.open)
         return;
+    if (Unidentified(c))
+        --unidentified_count;
     Watch(c.fd, false);
     ::close(c.fd);
     c.fd = -1;
     c.open = false;
     c.rx_len = 0;
+    c.tx_len = 0;
+    c.writing = false;
     for (int w = 0; w < wait_count; ++w)
         if (waits[w].hconv == c.id && !waits[w].done) {
             waits[w].done = true;
@@ -373,7 +474,8 @@ void Handle_input(int fd);
 int Poll_and_handle(int timeout_ms, int write_fd, bool* writable);
 
 // Writes all of buf, reading (never dispatching) whatever arrives while the partner's socket is
-// full.  False when the conversation ended or the partner read nothing for too long.
+// full.  False when the conversation ended or the partner read nothing for too long.  Drop
+// notices that arise meanwhile wait for the end of the frame.
 bool Write_all(LINK_HCONV id, const uint8_t* buf, size_t len)
 {
     const int32_t deadline = Now_ms() + WRITE_TIMEOUT_MS;
@@ -386,6 +488,7 @@ bool Write_all(LINK_HCONV id, const uint8_t* buf, size_t len)
             ok = false;
             break;
         }
+        c->writing = true;
         const ssize_t n = ::send(c->fd, buf + done, len - done, MSG_NOSIGNAL);
         if (n > 0) {
             done += static_cast<size_t>(n);
@@ -409,15 +512,25 @@ bool Write_all(LINK_HCONV id, const uint8_t* buf, size_t len)
         break;
     }
     --write_depth;
+    if (CONV* c = Find_conv(id)) {
+        c->writing = false;
+        Try_flush_notices(*c);
+    }
     return ok;
 }
 
 bool Send_frame(LINK_HCONV id, uint8_t type, uint8_t flag, uint32_t xact, const uint8_t* body,
                 size_t body_len)
 {
-    if (body_len > LINK_FRAME_MAX)
+    CONV* c = Find_conv(id);
+    if (body_len > LINK_FRAME_MAX || !c)
         return false;
-    uint8_t frame[LINK_HEADER_SIZE + LINK_FRAME_MAX];
+    // The drop notices still waiting go first, so that no frame is cut by one.
+    uint8_t out[sizeof c->tx + LINK_HEADER_SIZE + LINK_FRAME_MAX];
+    const size_t before = c->tx_len;
+    std::memcpy(out, c->tx, before);
+    c->tx_len = 0;
+    uint8_t* frame = out + before;
     const uint16_t n = static_cast<uint16_t>(body_len);
     std::memcpy(frame, &n, 2);
     frame[2] = type;
@@ -425,7 +538,7 @@ bool Send_frame(LINK_HCONV id, uint8_t type, uint8_t flag, uint32_t xact, const 
     std::memcpy(frame + 4, &xact, 4);
     if (body_len)
         std::memcpy(frame + LINK_HEADER_SIZE, body, body_len);
-    return Write_all(id, frame, LINK_HEADER_SIZE + body_len);
+    return Write_all(id, out, before + LINK_HEADER_SIZE + body_len);
 }
 
 // ---- Reading ----
@@ -433,19 +546,32 @@ bool Send_frame(LINK_HCONV id, uint8_t type, uint8_t flag, uint32_t xact, const 
 void Frame_arrived(CONV& c, const LINK_FRAME& f)
 {
     switch (f.type) {
-    case FRAME_ACK:
+    case FRAME_ACK: {
+        bool awaited = false;
         for (int w = 0; w < wait_count; ++w)
             if (waits[w].hconv == c.id && waits[w].xact == f.xact && !waits[w].done) {
                 waits[w].done = true;
                 waits[w].handled = f.flag == ACK_HANDLED;
+                waits[w].dropped = f.flag == ACK_DROPPED;
+                awaited = true;
             }
+        if (!awaited && f.flag == ACK_DROPPED) {
+            // A poke that nobody waits for was dropped: the program hears of it.
+            EVENT ev{};
+            ev.inst = c.inst;
+            ev.type = LINK_XTYP_DROPPED;
+            ev.xact = f.xact;
+            Queue_event(c, std::move(ev));
+        }
         return;
+    }
     case FRAME_CONNECT: {
         if (c.client || c.asked) {
             Close_conv(c, true);   // only a new server-side conversation asks to connect, once
             return;
         }
         c.asked = true;
+        --unidentified_count;
         Copy_name(c.partner, f.name[2]);
         EVENT ev{};
         ev.inst = c.inst;
@@ -481,7 +607,8 @@ void Read_conv(CONV& c)
         CONV* cp = Find_conv(id);
         if (!cp)
             return;
-        const ssize_t n = ::recv(cp->fd, cp->rx + cp->rx_len, sizeof cp->rx - cp->rx_len, 0);
+        const size_t room = sizeof cp->rx - cp->rx_len;
+        const ssize_t n = ::recv(cp->fd, cp->rx + cp->rx_len, room, 0);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             Close_conv(*cp, true);
             return;
@@ -511,6 +638,10 @@ void Read_conv(CONV& c)
             std::memmove(cp->rx, cp->rx + at, cp->rx_len - at);
             cp->rx_len -= at;
         }
+        // Less than there was room for: the socket held no more just now, and another receive
+        // would only say so (the main loop is woken again for what comes next).
+        if (static_cast<size_t>(n) < room)
+            return;
     }
 }
 
@@ -523,6 +654,8 @@ bool Unidentified(const CONV& c) { return c.id && c.open && !c.client && !c.aske
 // that arrived in time.
 void Close_idle_unidentified()
 {
+    if (unidentified_count == 0)
+        return;
     const uint32_t now = Host_tick_ms();
     for (CONV& c : convs) {
         if (!Unidentified(c) || now - c.opened_ms < LINK_IDENTIFY_MS)
@@ -580,6 +713,7 @@ void Accept_on(SERVICE& s)
         slot->fd = fd;
         slot->open = true;
         slot->opened_ms = Host_tick_ms();
+        ++unidentified_count;
         Watch(fd, true);
     }
 }
@@ -652,9 +786,16 @@ void Run_callback(const EVENT& ev, LINK_HCONV hconv)
         }
         return;
     }
+    case LINK_XTYP_DROPPED:
+        if (c->confirmed) {
+            a.xact = ev.xact;
+            inst->callback(inst->user, a);
+        }
+        return;
     default: {
         if (!c->confirmed)
             return;   // a poke on a conversation that was never accepted
+        a.xact = ev.xact;
         a.item = ev.name[0].c_str();
         a.format = ev.format;
         static const uint8_t no_data = 0;
@@ -679,6 +820,7 @@ void Run_next(std::deque<LINK_HCONV>& order)
         return;
     const EVENT ev = std::move(c->queue.front());
     c->queue.pop_front();
+    Count_queued(*c, ev.type, false);
     Run_callback(ev, id);
     if (CONV* again = Find_any_conv(id))
         Free_if_done(*again);
@@ -930,13 +1072,13 @@ bool Link_disconnect(LINK_HCONV hconv)
     return true;
 }
 
-bool Link_poke(LINK_HCONV hconv, const char* item, const void* data, size_t size,
-               uint16_t format, uint32_t timeout_ms)
+namespace {
+// Writes a poke frame; false (with the instance's last error) when it could not be written.
+bool Write_poke(CONV& c, const char* item, const void* data, size_t size, uint16_t format,
+                uint8_t type, uint32_t xact)
 {
-    CONV* c = Find_conv(hconv);
-    if (!c)
-        return false;
-    const LINK_INST inst = c->inst;
+    const LINK_HCONV hconv = c.id;
+    const LINK_INST inst = c.inst;
     char name[LINK_NAME_MAX + 1];
     if (!Copy_name(name, item) || (size > 0 && !data)) {
         Set_error(inst, LINK_ERR_INVALIDPARAMETER);
@@ -952,13 +1094,29 @@ bool Link_poke(LINK_HCONV hconv, const char* item, const void* data, size_t size
     std::memcpy(body + POKE_FIXED, name, name_len);
     if (size)
         std::memcpy(body + POKE_FIXED + name_len, data, size);
-    const size_t body_len = POKE_FIXED + name_len + size;
-    const bool async = timeout_ms == LINK_TIMEOUT_ASYNC;
-    const uint32_t xact = next_xact++;
-    if (!Send_frame(hconv, async ? FRAME_POKE_NOACK : FRAME_POKE, 0, xact, body, body_len)) {
+    if (!Send_frame(hconv, type, 0, xact, body, POKE_FIXED + name_len + size)) {
         Set_error(inst, LINK_ERR_SERVER_DIED);
         return false;
     }
+    return true;
+}
+}  // namespace
+
+bool Link_poke(LINK_HCONV hconv, const char* item, const void* data, size_t size,
+               uint16_t format, uint32_t timeout_ms, uint32_t* xact_out)
+{
+    CONV* c = Find_conv(hconv);
+    if (!c)
+        return false;
+    const LINK_INST inst = c->inst;
+    const bool async = timeout_ms == LINK_TIMEOUT_ASYNC;
+    if (next_xact == 0)
+        next_xact = 1;   // 0 names no poke
+    const uint32_t xact = next_xact++;
+    if (xact_out)
+        *xact_out = xact;
+    if (!Write_poke(*c, item, data, size, format, async ? FRAME_POKE_NOACK : FRAME_POKE, xact))
+        return false;
     if (async)
         return true;
     if (wait_count >= MAX_WAITS) {
@@ -966,7 +1124,7 @@ bool Link_poke(LINK_HCONV hconv, const char* item, const void* data, size_t size
         return false;
     }
     const int me = wait_count++;
-    waits[me] = WAIT{hconv, xact, false, false};
+    waits[me] = WAIT{hconv, xact, false, false, false};
     const int32_t deadline = Now_ms() + static_cast<int32_t>(timeout_ms);
     while (!waits[me].done) {
         const int left = Remaining(deadline);
@@ -983,9 +1141,26 @@ bool Link_poke(LINK_HCONV hconv, const char* item, const void* data, size_t size
         return false;
     }
     if (!w.handled) {
-        Set_error(inst, Find_conv(hconv) ? LINK_ERR_NOTPROCESSED : LINK_ERR_SERVER_DIED);
+        Set_error(inst, w.dropped ? LINK_ERR_BUSY
+                                  : Find_conv(hconv) ? LINK_ERR_NOTPROCESSED : LINK_ERR_SERVER_DIED);
         return false;
     }
+    return true;
+}
+
+bool Link_forward(LINK_HCONV hconv, const char* item, const void* data, size_t size,
+                  uint16_t format, uint32_t xact)
+{
+    CONV* c = Find_conv(hconv);
+    return c && Write_poke(*c, item, data, size, format, FRAME_POKE_NOACK, xact);
+}
+
+bool Link_tell_dropped(LINK_HCONV hconv, uint32_t xact)
+{
+    CONV* c = Find_conv(hconv);
+    if (!c)
+        return false;
+    Notice_dropped(*c, xact);
     return true;
 }
 
@@ -1031,6 +1206,7 @@ void Link_readable(int fd)
     Close_idle_unidentified();
     Handle_input(fd);
     Run_direct_events();
+    Flush_all_notices();
 }
 
 int Link_poll(int timeout_ms)
@@ -1039,17 +1215,22 @@ int Link_poll(int timeout_ms)
     Run_direct_events();
     Close_idle_unidentified();
     // An unidentified conversation is ended in time even when nothing else happens.
-    const uint32_t now = Host_tick_ms();
-    for (const CONV& c : convs)
+    const uint32_t now = unidentified_count > 0 ? Host_tick_ms() : 0;
+    for (const CONV& c : convs) {
+        if (unidentified_count == 0)
+            break;
         if (Unidentified(c)) {
             const uint32_t age = now - c.opened_ms;
             const int left = age < LINK_IDENTIFY_MS ? static_cast<int>(LINK_IDENTIFY_MS - age) : 0;
             if (timeout_ms < 0 || left < timeout_ms)
                 timeout_ms = left;
         }
+    }
+    Flush_all_notices();
     const int n = Poll_and_handle(timeout_ms, -1, &writable);
     Close_idle_unidentified();
     Run_direct_events();
+    Flush_all_notices();
     return n;
 }
 
@@ -1090,6 +1271,8 @@ void Link_reset()
     problem[0] = '\0';
     direct_running = false;
     write_depth = 0;
+    unidentified_count = 0;
+    notices_may_wait = false;
     watcher = nullptr;
     dir_setting[0] = '\0';
 }

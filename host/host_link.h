@@ -22,14 +22,17 @@
 // a request the program was too busy to read still counts), and when every conversation slot is
 // taken the oldest such connection gives way to a new one.  Each conversation queues at most
 // LINK_QUEUE_MAX pokes for its callback; a poke beyond that drops the oldest one queued (counted,
-// and reported once per conversation on the console).  A readable socket is read a bounded
-// number of times per call, so a flooding partner never holds the main loop.
+// and reported once per conversation on the console), and the partner is told which of its
+// pokes was dropped: its callback gets LINK_XTYP_DROPPED with that poke's transaction number (a
+// poke that waits for its acknowledgement fails with LINK_ERR_BUSY instead).  A readable socket
+// is read a bounded number of times per call, so a flooding partner never holds the main loop.
 //
 // The rendezvous directory: the environment variable QZ817_LINK_DIR when set, else the directory
 // given with Link_set_dir (the settings file's key), else "$XDG_RUNTIME_DIR/qz817-link", else
 // "/tmp/qz817-link-<uid>".  It is created (mode 0700) when missing.  A directory that belongs to
 // another user, or that the group or others may enter, is never used: whoever can write in it
-// could stand in for any service.
+// could stand in for any service.  Nor is a symbolic link, whatever it points to: the folder
+// itself is checked, on a descriptor opened without following a link.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +44,7 @@ enum LINK_XTYP : uint32_t {
     LINK_XTYP_CONNECT = 1,      // a client asks for a conversation on service and topic
     LINK_XTYP_POKE = 2,         // an item with data arrives
     LINK_XTYP_DISCONNECT = 3,   // the partner ended the conversation
+    LINK_XTYP_DROPPED = 4,      // the partner dropped a poke of this program's (args.xact)
 };
 
 // A callback's answer to a poke that it handled.
@@ -51,6 +55,7 @@ constexpr uint16_t LINK_CF_TEXT = 1;
 constexpr uint32_t LINK_TIMEOUT_ASYNC = 0xFFFFFFFF;
 
 // Last-error numbers.
+constexpr uint32_t LINK_ERR_BUSY = 0x4001;              // the partner dropped the poke: too busy
 constexpr uint32_t LINK_ERR_INVALIDPARAMETER = 0x4006;
 constexpr uint32_t LINK_ERR_NOTPROCESSED = 0x4009;      // the partner did not handle the poke
 constexpr uint32_t LINK_ERR_NO_CONV_ESTABLISHED = 0x400A;
@@ -60,6 +65,8 @@ constexpr uint32_t LINK_ERR_SERVER_DIED = 0x400E;       // the conversation ende
 constexpr size_t LINK_FRAME_MAX = 4096;   // body bytes of a frame
 constexpr uint32_t LINK_IDENTIFY_MS = 2000;   // a new connection's time to send its connect request
 constexpr size_t LINK_QUEUE_MAX = 256;        // pokes queued per conversation
+constexpr size_t LINK_NOTICES_MAX = 64;       // drop notices waiting to be written per conversation
+constexpr size_t LINK_DROPPED_MAX = 1024;     // drop notices queued for the callback per conversation
 constexpr size_t LINK_HEADER_SIZE = 8;
 constexpr size_t LINK_NAME_MAX = 255;     // characters of a service, topic or item name
 
@@ -73,8 +80,10 @@ struct LINK_CB_ARGS {
     uint16_t format;       // POKE
     const uint8_t* data;   // POKE
     size_t size;           // POKE
+    uint32_t xact;         // POKE: the partner's transaction number; DROPPED: this program's
 };
-// CONNECT: non-zero accepts.  POKE: LINK_FACK when handled, 0 when not.  DISCONNECT: ignored.
+// CONNECT: non-zero accepts.  POKE: LINK_FACK when handled, 0 when not.  DISCONNECT and DROPPED:
+// ignored.
 using LINK_CALLBACK = uint32_t (*)(void* user, const LINK_CB_ARGS& args);
 
 enum LINK_DISPATCH : uint8_t { LINK_DISPATCH_POSTED, LINK_DISPATCH_DIRECT };
@@ -98,9 +107,18 @@ bool Link_disconnect(LINK_HCONV hconv);
 
 // Pokes an item: with a time-out in ms, waits for the acknowledgement (true when the partner
 // handled it); with LINK_TIMEOUT_ASYNC, true once written.  Data of at most
-// LINK_FRAME_MAX - 3 - item length bytes.
+// LINK_FRAME_MAX - 3 - item length bytes.  `xact`, when given, receives the poke's transaction
+// number (the one a later LINK_XTYP_DROPPED names).
 bool Link_poke(LINK_HCONV hconv, const char* item, const void* data, size_t size,
-               uint16_t format, uint32_t timeout_ms);
+               uint16_t format, uint32_t timeout_ms, uint32_t* xact = nullptr);
+// Passes a partner's poke on without waiting, under that poke's transaction number (args.xact),
+// so that a drop further on names the partner's transaction: a relay tells the sender with
+// Link_tell_dropped.  False when the conversation is gone or the data does not fit.
+bool Link_forward(LINK_HCONV hconv, const char* item, const void* data, size_t size,
+                  uint16_t format, uint32_t xact);
+// Tells the partner that its poke `xact` on this conversation was dropped (a relay that could not
+// pass it on).  False when the conversation is gone.
+bool Link_tell_dropped(LINK_HCONV hconv, uint32_t xact);
 
 // The instance's last error, then cleared; 0 when none.
 uint32_t Link_get_last_error(LINK_INST inst);

@@ -443,6 +443,12 @@ void Release_node_fields(XML_NODE* x)
         Mem_release(x->txt);
     if (x->flags & XML_NAMEM)
         Mem_release(x->name);
+    while (x->texts) {
+        char* before;
+        std::memcpy(&before, x->texts, sizeof before);
+        Mem_release(x->texts);
+        x->texts = before;
+    }
 }
 
 // Releases `first`, its descendants and the elements after it in document order (none of them
@@ -503,6 +509,16 @@ void Release_doc_lists(XML_DOC* doc)
 
 // Up to this many entries a plain scan beats a hash table.
 constexpr size_t SCAN_LIMIT = 16;
+
+// Whether two names are equal, inline: attribute names are short and compared often.
+bool Same_name(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
 
 uint32_t Name_hash(const char* name)
 {
@@ -1447,14 +1463,23 @@ bool Escaped(OUT o, const char* s, ptrdiff_t n, int mode)
 bool Write_attr(OUT o, const char* name, const char* value)
 {
     const size_t nlen = std::strlen(name);
-    if (!Grow_until(o, nlen + 7))
+    // The leading run that needs no escaping goes out with the name in one step.
+    const char* special = value;
+    while (*special && !ESCAPE_ATTR(*special))
+        ++special;
+    const auto run = static_cast<size_t>(special - value);
+    if (!Grow_until(o, nlen + run + 7))
         return false;
-    Put_text(o, " ", 1);
-    Put_text(o, name, nlen);
-    Put_text(o, "=\"", 2);
-    if (!Escaped(o, value, -1, XML_ESC_ATTR))
-        return false;
-    if (!Grow_until(o, 2))
+    char* p = *o.dst + *o.len;
+    *p++ = ' ';
+    std::memcpy(p, name, nlen);
+    p += nlen;
+    *p++ = '=';
+    *p++ = '"';
+    std::memcpy(p, value, run);
+    *o.len += nlen + run + 3;
+    // Without escaping, the room made above still holds the quote and a terminator.
+    if (*special && (!Escaped(o, special, -1, XML_ESC_ATTR) || !Grow_until(o, 2)))
         return false;
     return Put_text(o, "\"", 1);
 }
@@ -1465,7 +1490,7 @@ bool Repeated_name(const XML_NODE* x, size_t k, const char** seen, size_t size)
 {
     if (!seen) {
         for (size_t j = 0; j < k; j += 2)
-            if (x->attr[j][0] == x->attr[k][0] && std::strcmp(x->attr[j], x->attr[k]) == 0)
+            if (Same_name(x->attr[j], x->attr[k]))
                 return true;
         return false;
     }
@@ -1879,6 +1904,68 @@ XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value)
         Mem_release(x->attr);
         x->attr = xml_nil;
     }
+    return x;
+}
+
+const char* Xml_own_attr(const XML_NODE* x, const char* name)
+{
+    if (!x || !name)
+        return nullptr;
+    for (size_t k = 0; x->attr[k]; k += 2)
+        if (Same_name(x->attr[k], name))
+            return x->attr[k + 1];
+    return nullptr;
+}
+
+char* Xml_node_texts(XML_NODE* x, size_t size)
+{
+    if (!x || size > SIZE_MAX - sizeof(char*))
+        return nullptr;
+    auto* block = static_cast<char*>(Mem(sizeof(char*) + size));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &x->texts, sizeof x->texts);
+    x->texts = block;
+    return block + sizeof(char*);
+}
+
+XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, size_t count)
+{
+    if (!x || (count > 0 && (!pairs || !marks)))
+        return nullptr;
+    if (count == 0)
+        return x;
+    size_t n = 0;   // pointers before the terminator
+    while (x->attr[n])
+        n += 2;
+    // The longer list and its ownership string as one block, as the parser makes them; an
+    // Xml_set_attr that follows splits it.
+    const size_t total = n + 2 * count;
+    const size_t list_bytes = (total + 2) * sizeof(char*);
+    auto* block = static_cast<char*>(Mem(list_bytes + total / 2 + 1));
+    if (!block)
+        return nullptr;
+    auto** list = reinterpret_cast<char**>(block);
+    char* own = block + list_bytes;
+    const bool empty = x->attr == xml_nil;
+    const char* old_own = empty ? nullptr : x->attr[n + 1];
+    std::memcpy(list, x->attr, n * sizeof(char*));
+    if (old_own)
+        std::memcpy(own, old_own, n / 2);
+    else
+        std::memset(own, XML_OWN_NONE, n / 2);
+    std::memcpy(list + n, pairs, 2 * count * sizeof(char*));
+    std::memcpy(own + n / 2, marks, count);
+    own[total / 2] = '\0';
+    list[total] = nullptr;
+    list[total + 1] = own;
+    if (!empty) {
+        if (!(x->flags & XML_ATTR_BLOCK))
+            Mem_release(x->attr[n + 1]);
+        Mem_release(x->attr);
+    }
+    x->attr = list;
+    x->flags |= XML_ATTR_BLOCK;
     return x;
 }
 

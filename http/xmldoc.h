@@ -40,6 +40,9 @@ struct XML_NODE {
     XML_NODE* child;    // the first child in document order
     XML_NODE* parent;   // none for the root
     uint16_t flags;
+    // Blocks of attribute texts the element owns as a whole (each starts with the link to the
+    // one before), released with the element; the attribute marks leave these texts unowned.
+    char* texts;
 };
 
 constexpr int XML_ERR_SIZE = 128;
@@ -120,6 +123,17 @@ XML_NODE* Xml_set_txt(XML_NODE* x, char* txt);
 // Adds, replaces or (value none) removes an attribute; none when memory runs out.
 XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value);
 XML_NODE* Xml_set_flag(XML_NODE* x, uint16_t flags);
+// The element's own attribute called name (declared defaults aside), or none.
+const char* Xml_own_attr(const XML_NODE* x, const char* name);
+// A block of `size` bytes for attribute texts, kept and released with the element; none when
+// the element is none or memory runs out.
+char* Xml_node_texts(XML_NODE* x, size_t size);
+// Appends `count` pairs of name and value whose names the element does not have yet (the caller
+// checked with Xml_own_attr), growing the list and its ownership string once; marks[k] is the
+// ownership mark of pair k (XML_OWN_NONE plus XML_OWN_NAME, XML_OWN_VALUE).  On success the
+// element owns what the marks say; none when memory runs out (the element is then unchanged and
+// the caller still owns the texts).
+XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, size_t count);
 // Releases the element, its children and every element that follows it in document order; for
 // a root also the document's lists and text.  Only whole documents are released.
 void Xml_free(XML_NODE* x);

@@ -5,6 +5,7 @@
 #include "http/webver.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
+#include "host/host_console.h"
 #include "host/host_reset.h"
 
 #include <cctype>
@@ -118,7 +119,7 @@ uint8_t xml_units = XML_UNITS_DISPLAY;
 uint8_t xml_versioninfo = 0;
 uint16_t xml_auth = 0;
 uint8_t in_xml_request = 0;
-int32_t xml_user_index = XML_NO_USER;
+int32_t web_user_index = XML_NO_USER;
 int32_t resp_error = 0;
 XML_RAW_REPLY xml_raw_reply;
 
@@ -137,12 +138,8 @@ uint8_t Xml_read_refrigeration(XML_NODE*, XML_ARG*)
     return 0;
 }
 
-struct XML_HANDLER_ROW {
-    int32_t code;
-    XML_ACTION handler;
-};
-// Handlers by request code, in ascending code order.  A request without a row fails.
-const XML_HANDLER_ROW xml_handlers[] = {
+// This folder's own rows, in ascending code order.
+const XML_HANDLER_ROW built_in_handlers[] = {
     {XK_ABORT_QUERY, Xml_request_refused},
     {XK_READ_WEBVERSION, Xml_read_webversion},
     {XK_GET_LIST, Xml_request_refused},
@@ -151,23 +148,46 @@ const XML_HANDLER_ROW xml_handlers[] = {
     {XK_READ_REFRIGERATION, Xml_read_refrigeration},
 };
 
-XML_ACTION Handler_of(int32_t code)
+// The handlers installed at start, by code.
+XML_ACTION installed_handlers[XML_ARG_SLOTS];
+
+XML_ACTION Built_in_handler(int32_t code)
 {
-    size_t lo = 0;
-    size_t hi = sizeof xml_handlers / sizeof xml_handlers[0];
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (xml_handlers[mid].code < code)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    const size_t n = sizeof xml_handlers / sizeof xml_handlers[0];
-    return lo < n && xml_handlers[lo].code == code ? xml_handlers[lo].handler : nullptr;
+    for (const XML_HANDLER_ROW& row : built_in_handlers)
+        if (row.code == code)
+            return row.handler;
+    return nullptr;
 }
 
 // The number in a slot's text (as the controller reads numbers: leading digits, else 0).
 int32_t Slot_number(const XML_ARG& slot) { return std::atoi(slot.text); }
+}
+
+XML_ACTION Xml_handler_of(int32_t code)
+{
+    if (code < 0 || code >= XML_ARG_SLOTS)
+        return nullptr;
+    const XML_ACTION built_in = Built_in_handler(code);
+    return built_in ? built_in : installed_handlers[code];
+}
+
+int32_t Xml_install_handlers(const XML_HANDLER_ROW* rows, int32_t count)
+{
+    int32_t taken = 0;
+    for (int32_t k = 0; rows && k < count; ++k) {
+        const XML_HANDLER_ROW& row = rows[k];
+        if (row.code < 0 || row.code >= XML_ARG_SLOTS || !row.handler) {
+            PcPrintf("ERROR: request handler row %d (code %d) refused\n", k, row.code);
+            continue;
+        }
+        if (Xml_handler_of(row.code)) {
+            PcPrintf("ERROR: request code %d installed twice; the first handler kept\n", row.code);
+            continue;
+        }
+        installed_handlers[row.code] = row.handler;
+        ++taken;
+    }
+    return taken;
 }
 
 void Xml_sort_keywords(XML_KEYWORD* table, int32_t count)
@@ -193,6 +213,18 @@ void Xml_keywords_init()
     xml_keyword_count = count;
 }
 
+namespace {
+// strcmp's order, inline: keyword names are short and every attribute of a request is looked up.
+int Name_order(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+}  // namespace
+
 int32_t Xml_keyword_code(const char* name)
 {
     if (!name)
@@ -201,12 +233,12 @@ int32_t Xml_keyword_code(const char* name)
     int32_t hi = xml_keyword_count;
     while (hi - lo > 1) {
         const int32_t mid = (lo + hi) / 2;
-        if (std::strcmp(xml_keywords[mid].name, name) < 0)
+        if (Name_order(xml_keywords[mid].name, name) < 0)
             lo = mid;
         else
             hi = mid;
     }
-    return std::strcmp(xml_keywords[hi].name, name) == 0 ? xml_keywords[hi].code : -1;
+    return hi <= XML_KEYWORD_RECORDS && Name_order(xml_keywords[hi].name, name) == 0 ? xml_keywords[hi].code : -1;
 }
 
 int32_t Xml_clear_args(XML_ARG* args, const uint16_t* list)
@@ -292,11 +324,11 @@ uint8_t Xml_dispatch(XML_NODE* root, XML_ARG* args, XML_RAW_REPLY* raw)
     }
     Xml_kr_clear_request_state();
     in_xml_request = 1;
-    const XML_ACTION handler = Handler_of(code);
+    const XML_ACTION handler = Xml_handler_of(code);
     const uint8_t ok = handler ? handler(root, args) : 0;
     Xml_kr_clear_request_state();
     in_xml_request = 0;
-    xml_user_index = XML_NO_USER;
+    web_user_index = XML_NO_USER;
     return ok;
 }
 
@@ -330,7 +362,7 @@ void Xml_request_reset()
     xml_versioninfo = 0;
     xml_auth = 0;
     in_xml_request = 0;
-    xml_user_index = XML_NO_USER;
+    web_user_index = XML_NO_USER;
     resp_error = 0;
     xml_raw_reply = XML_RAW_REPLY{};
     Xml_kr_clear_request_state();
@@ -343,6 +375,7 @@ void Xml_key_reset()
 {
     Xml_request_reset();
     xml_keyword_count = 0;
+    std::memset(installed_handlers, 0, sizeof installed_handlers);
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmlkey", Xml_key_reset};
 }

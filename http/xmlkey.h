@@ -35,8 +35,14 @@ enum XML_KEYWORD_CODE : int32_t {
     XK_NODETYPE = 32, XK_NODE = 33, XK_NAME = 37, XK_DAY = 56, XK_AHINDEX = 57, XK_ACCT = 81,
     XK_AUTH = 82, XK_USER = 85, XK_PASSWORD = 86, XK_VERSION = 120, XK_COMPRESS = 131,
     XK_INDEX = 337, XK_AUTHTYPE = 366, XK_SUCTION_ID = 486, XK_RACK_ID = 487,
-    XK_CIRCUIT_ID = 488,
+    XK_CIRCUIT_ID = 488, XK_VID = 34, XK_CID = 35, XK_FIELD = 36, XK_MIN = 38, XK_MAX = 39,
+    XK_DEFAULT = 40, XK_ALL = 41, XK_TAG = 42, XK_SET = 43, XK_MOD = 66, XK_POINT = 67,
+    XK_SECT = 68, XK_DEVICE_ID = 201, XK_ARG1 = 124, XK_ARG2 = 125, XK_ARG3 = 126,
     // Requests.
+    XK_GETAUTH = 80, XK_READ_VAL = 153, XK_READ_DEVICE_SUMMARY = 162, XK_READ_UNITS = 165,
+    XK_READ_DATE_TIME = 198, XK_READ_PARM_VERSIONS = 199, XK_READ_PARM_INFO = 200,
+    XK_READ_DYN_LIST_INFO = 202, XK_READ_MENU_GROUPS = 208, XK_WRITE_VAL = 225,
+    XK_WRITE_UNIT = 236, XK_READ_DATABASE_PARMS = 422,
     XK_ABORT_QUERY = 191, XK_READ_WEBVERSION = 204, XK_GET_LIST = 320, XK_READ_FFS_FILES = 374,
     XK_DELETE_FFS_FILES = 375, XK_READ_REFRIGERATION = 400,
 };
@@ -76,7 +82,9 @@ extern uint8_t xml_units;
 extern uint8_t xml_versioninfo;
 extern uint16_t xml_auth;           // user level word stored by handlers that check the user
 extern uint8_t in_xml_request;      // 1 while a handler runs
-extern int32_t xml_user_index;      // the web user of audit entries; 20: none
+// The web user of audit entries: 0 once the request's user check found its user, 20 (none)
+// otherwise; the dispatcher sets it back to 20 after every request.
+extern int32_t web_user_index;
 constexpr int32_t XML_NO_USER = 20;
 
 // Sets the context from the slots lang, date_format, time_format, units and version, and
@@ -104,6 +112,22 @@ extern XML_RAW_REPLY xml_raw_reply;
 // and returns 1 on success, 0 on failure (perhaps with resp_error set; else the reply is 10).
 using XML_ACTION = uint8_t (*)(XML_NODE* root, XML_ARG* args);
 
+// The handlers of the requests are installed at start by the folders that answer them (the
+// request handlers and the page engine), each as a table of rows; the dispatcher keeps one table
+// by code.  This folder's own rows (the version file, the requests this system refuses) are
+// built in.
+struct XML_HANDLER_ROW {
+    int32_t code;          // a keyword code below XML_ARG_SLOTS
+    XML_ACTION handler;
+};
+// Merges the rows into the dispatcher's table by code.  A row whose code already has a handler
+// (built in, or installed by an earlier row), whose code is outside 0 to 512, or that has no
+// handler is not taken and is reported on the console as a fault of the program's build.  Returns
+// the number of rows taken.
+int32_t Xml_install_handlers(const XML_HANDLER_ROW* rows, int32_t count);
+// The handler of a request code, null when it has none.
+XML_ACTION Xml_handler_of(int32_t code);
+
 // Runs the handler of the root's "action".  11 in resp_error when the action is missing or no
 // keyword; a keyword without a handler fails (answered with 10).
 uint8_t Xml_dispatch(XML_NODE* root, XML_ARG* args, XML_RAW_REPLY* raw);
@@ -113,5 +137,6 @@ uint8_t Xml_dispatch(XML_NODE* root, XML_ARG* args, XML_RAW_REPLY* raw);
 // of the alphabet comes twice; 1 otherwise.
 int32_t Xml_weekday_mask(const char* text, const char* alphabet, uint8_t* mask);
 
-// The request state back to its start (program start and tests).  The keyword table stays sorted.
+// The request state back to its start (program start and tests).  The keyword table stays sorted
+// and the installed handlers stay installed.
 void Xml_request_reset();

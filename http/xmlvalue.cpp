@@ -1,6 +1,11 @@
 #include "http/xmlvalue.h"
 
 #include "db/dbget.h"
+#include "db/dbphrase.h"
+#include "db/dbunits.h"
+#include "http/xmlkey.h"
+#include "http/xmltext.h"
+#include "kernel/kvars.h"
 #include "kernel/util.h"
 
 #include <cstdio>
@@ -29,20 +34,36 @@ char* Heap_copy(const char* s)
     return copy;
 }
 
+// Decimal digits of v at the end of buf (room VALUE_BUFFER_SIZE); returns their start.
+char* Unsigned_text(char* buf, uint64_t v, bool negative)
+{
+    char* p = buf + VALUE_BUFFER_SIZE - 1;
+    *p = '\0';
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        *--p = '-';
+    return p;
+}
+
 // The value text of an item (for XV_TEXT the text itself); false for XV_NONE.
 bool Format(const XML_ITEM& item, char* buf, const char** text)
 {
-    std::memset(buf, 0, VALUE_BUFFER_SIZE);
+    buf[0] = '\0';
     *text = buf;
     switch (item.kind) {
-    case XV_INT: std::snprintf(buf, VALUE_BUFFER_SIZE, "%d", static_cast<int>(item.i)); break;
+    case XV_INT: {
+        const int64_t v = item.i;
+        *text = Unsigned_text(buf, static_cast<uint64_t>(v < 0 ? -v : v), v < 0);
+        break;
+    }
     case XV_DOUBLE:
     case XV_F2: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.2f", item.d); break;
     case XV_TEXT: *text = item.text ? item.text : ""; break;
     case XV_YESNO: *text = item.i ? yes_text : no_text; break;
-    case XV_U32:
-        std::snprintf(buf, VALUE_BUFFER_SIZE, "%lu", static_cast<unsigned long>(item.u));
-        break;
+    case XV_U32: *text = Unsigned_text(buf, item.u, false); break;
     case XV_F1: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.1f", item.d); break;
     case XV_F3: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.3f", item.d); break;
     case XV_F4: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.4f", item.d); break;
@@ -85,30 +106,116 @@ XML_NODE* Xml_add_value_elem(XML_NODE* parent, const XML_ITEM* items, size_t cou
     return last;
 }
 
+namespace {
+// Attributes a call adds that the element does not have yet, appended in one step.  Their names
+// and values are gathered here and copied into one block of texts the element keeps.
+constexpr size_t ATTR_BATCH_MAX = 8;
+constexpr size_t ATTR_BATCH_TEXT = 2048;
+
+struct ATTR_BATCH {
+    size_t name_at[ATTR_BATCH_MAX];    // offsets in text
+    size_t value_at[ATTR_BATCH_MAX];
+    size_t count;
+    size_t used;
+    char text[ATTR_BATCH_TEXT];
+};
+
+bool In_batch(const ATTR_BATCH& b, const char* name)
+{
+    for (size_t k = 0; k < b.count; ++k) {
+        const char* staged = b.text + b.name_at[k];
+        if (staged[0] == name[0] && std::strcmp(staged, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Hands the batch to the element.
+bool Flush(XML_NODE* x, ATTR_BATCH* b)
+{
+    if (b->count == 0)
+        return true;
+    char* pairs[2 * ATTR_BATCH_MAX];
+    char marks[ATTR_BATCH_MAX];
+    char* block = Xml_node_texts(x, b->used);
+    const size_t count = b->count;
+    b->count = 0;
+    if (!block)
+        return false;
+    std::memcpy(block, b->text, b->used);
+    for (size_t k = 0; k < count; ++k) {
+        pairs[2 * k] = block + b->name_at[k];
+        pairs[2 * k + 1] = block + b->value_at[k];
+        marks[k] = XML_OWN_NONE;
+    }
+    b->used = 0;
+    // On failure the block stays with the element until it is released.
+    return Xml_append_attrs(x, pairs, marks, count) != nullptr;
+}
+
+// Whether a pair of these lengths fits an empty batch.
+bool Fits_batch(size_t nlen, size_t vlen) { return nlen + vlen + 2 <= ATTR_BATCH_TEXT; }
+
+// Adds one pair to the batch (room checked beforehand).
+void Stage(ATTR_BATCH* b, const char* name, size_t nlen, const char* value, size_t vlen)
+{
+    b->name_at[b->count] = b->used;
+    std::memcpy(b->text + b->used, name, nlen + 1);
+    b->used += nlen + 1;
+    b->value_at[b->count] = b->used;
+    std::memcpy(b->text + b->used, value, vlen + 1);
+    b->used += vlen + 1;
+    ++b->count;
+}
+
+// Sets an attribute the element (or the batch) already has: separate copies, replacing it.
+bool Replace(XML_NODE* x, const char* name_text, const char* text)
+{
+    char* name = Heap_copy(name_text);
+    char* value = name ? Heap_copy(text) : nullptr;
+    if (!value) {
+        Free_32(XML_MEM_TAG, name);
+        return false;
+    }
+    Xml_set_flag(x, XML_DUP);
+    if (!Xml_set_attr(x, name, value)) {
+        // The element took neither text.
+        Free_32(XML_MEM_TAG, name);
+        Free_32(XML_MEM_TAG, value);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
 {
     if (!x || !x->name)
         return false;
     char buf[VALUE_BUFFER_SIZE];
+    ATTR_BATCH batch;
+    batch.count = 0;
+    batch.used = 0;
     for (size_t k = 0; k < count; ++k) {
         const char* text;
-        if (!Format(items[k], buf, &text))
-            return false;
-        char* name = Heap_copy(items[k].name ? items[k].name : "");
-        char* value = name ? Heap_copy(text) : nullptr;
-        if (!value) {
-            Free_32(XML_MEM_TAG, name);
+        if (!Format(items[k], buf, &text)) {
+            Flush(x, &batch);   // the items before it stay set
             return false;
         }
-        Xml_set_flag(x, XML_DUP);
-        if (!Xml_set_attr(x, name, value)) {
-            // The element took neither text.
-            Free_32(XML_MEM_TAG, name);
-            Free_32(XML_MEM_TAG, value);
-            return false;
+        const char* name = items[k].name ? items[k].name : "";
+        const size_t nlen = std::strlen(name);
+        const size_t vlen = std::strlen(text);
+        if (Xml_own_attr(x, name) || In_batch(batch, name) || !Fits_batch(nlen, vlen)) {
+            // Items before this one are set first, so that it replaces them in order.
+            if (!Flush(x, &batch) || !Replace(x, name, text))
+                return false;
+            continue;
         }
+        if ((batch.count == ATTR_BATCH_MAX || batch.used + nlen + vlen + 2 > ATTR_BATCH_TEXT) && !Flush(x, &batch))
+            return false;
+        Stage(&batch, name, nlen, text, vlen);
     }
-    return true;
+    return Flush(x, &batch);
 }
 
 int32_t Xml_count_children(XML_NODE* x, const char* name)
@@ -157,4 +264,139 @@ int32_t Xml_point_alarm_count(int32_t kind, int32_t point)
         return Db_getval(octl_alarm_count, point) + Db_getval(octl_alarm_count2, point);
     default: return 0;
     }
+}
+
+// ---- Miscellaneous I/O points ----------------------------------------------------------------
+
+namespace {
+constexpr uint32_t LIST_OFF_ON = 7397;
+constexpr uint8_t OVERRIDE_MANUAL = 2;          // override status of a point set by hand
+constexpr int32_t LIGHT_TYPE_FIRST = 13, LIGHT_TYPE_LAST = 15;   // light-level sensor value types
+constexpr size_t MIS_TEXT_SIZE = 200;
+constexpr size_t MIS_NAME_SIZE = 17;
+
+const char* Manual_text()
+{
+    const char* t = Db_phrase_text_of_name("Man", mmi_lang);
+    return t ? t : "Man";
+}
+
+void Copy_text(char* out, const char* in)
+{
+    std::snprintf(out, MIS_TEXT_SIZE, "%s", in ? in : "");
+}
+
+char* Point_name(char* text, int32_t name_pnum, int32_t assignment, int32_t number)
+{
+    char name[MIS_NAME_SIZE] = {};
+    Db_gets(name, name_pnum, assignment, number);
+    name[MIS_NAME_SIZE - 1] = '\0';
+    Copy_text(text, name);
+    return text;
+}
+
+char* Digital_value(char* text, int32_t assignment, int32_t number)
+{
+    const int32_t v = Db_getval(digi_current_value, assignment, number);
+    const char* state = Db_list_text_lang(LIST_OFF_ON, v, mmi_lang);
+    if (Db_getval(digi_override_status, assignment, number) == OVERRIDE_MANUAL)
+        std::snprintf(text, MIS_TEXT_SIZE, "%s (%s)", state, Manual_text());
+    else
+        Copy_text(text, state);
+    return text;
+}
+
+// The value of an analog point in the request's units and its unit text.
+float Analog_value(int32_t assignment, int32_t number, uint8_t* unit, const char** unit_text, bool sensor)
+{
+    uint8_t row = 0;
+    const uint8_t code = Xml_parm_unit_index(&row, anlg_current_value, assignment, number);
+    const float v = Xml_convert_unit(Db_getfval(anlg_current_value, assignment, number), row, xml_units);
+    *unit = code;
+    *unit_text = Db_list_text_lang(XML_LIST_UNITS, code, mmi_lang);
+    const int32_t type = Db_getval(anlg_value_type, assignment, number);
+    if (sensor && type >= LIGHT_TYPE_FIRST && type <= LIGHT_TYPE_LAST) {
+        const char* fc = Db_phrase_text_of_name("fc", mmi_lang);
+        *unit_text = Db_getval(lite_photo_display_type) ? (fc ? fc : "fc") : "%";
+    }
+    return v;
+}
+
+char* Analog_value_text(char* text, int32_t assignment, int32_t number, bool sensor)
+{
+    uint8_t unit = 0;
+    const char* unit_text = "";
+    const float v = Analog_value(assignment, number, &unit, &unit_text, sensor);
+    if (sensor && Db_getval(anlg_override_status, assignment, number) == OVERRIDE_MANUAL)
+        std::snprintf(text, MIS_TEXT_SIZE, "%0.1f%s (%s)", static_cast<double>(v), unit_text, Manual_text());
+    else
+        std::snprintf(text, MIS_TEXT_SIZE, "%0.1f%s", static_cast<double>(v), unit_text);
+    return text;
+}
+
+void Both_to_utf8(char* name, char* value)
+{
+    Xml_text_to_utf8(name);
+    Xml_text_to_utf8(value);
+}
+}  // namespace
+
+char* Xml_mis_ro_name(char* text, int32_t number) { return Point_name(text, digi_name, mis_ro, number); }
+char* Xml_mis_ro_value(char* text, int32_t number) { return Digital_value(text, mis_ro, number); }
+void Xml_mis_ro_texts(int32_t number, char* name, char* value)
+{
+    Xml_mis_ro_name(name, number);
+    Xml_mis_ro_value(value, number);
+    Both_to_utf8(name, value);
+}
+char* Xml_mis_oi_name(char* text, int32_t number) { return Point_name(text, digi_name, mis_oi, number); }
+char* Xml_mis_oi_value(char* text, int32_t number) { return Digital_value(text, mis_oi, number); }
+void Xml_mis_oi_texts(int32_t number, char* name, char* value)
+{
+    Xml_mis_oi_name(name, number);
+    Xml_mis_oi_value(value, number);
+    Both_to_utf8(name, value);
+}
+char* Xml_mis_si_name(char* text, int32_t number) { return Point_name(text, anlg_name, mis_si, number); }
+char* Xml_mis_si_value(char* text, int32_t number) { return Analog_value_text(text, mis_si, number, true); }
+void Xml_mis_si_texts(int32_t number, char* name, char* value)
+{
+    Xml_mis_si_name(name, number);
+    Xml_mis_si_value(value, number);
+    Both_to_utf8(name, value);
+}
+char* Xml_mis_vo_name(char* text, int32_t number) { return Point_name(text, anlg_name, mis_vo, number); }
+char* Xml_mis_vo_value(char* text, int32_t number) { return Analog_value_text(text, mis_vo, number, false); }
+void Xml_mis_vo_texts(int32_t number, char* name, char* value)
+{
+    Xml_mis_vo_name(name, number);
+    Xml_mis_vo_value(value, number);
+    Both_to_utf8(name, value);
+}
+
+float Xml_mis_vo_float(uint8_t* unit, int32_t number)
+{
+    uint8_t code = 0;
+    const char* unit_text = "";
+    const float v = Analog_value(mis_vo, number, &code, &unit_text, false);
+    if (unit)
+        *unit = code;
+    return v;
+}
+
+char* Xml_si_value_text(char* text, int32_t number, char* unit_text)
+{
+    uint8_t row = 0;
+    const uint8_t code = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, number);
+    const float v = Units_to_display(Db_getfval(anlg_current_value, DB_IDX_POINT, number), row);
+    const char* unit = Db_list_text_lang(XML_LIST_UNITS, code, mmi_lang);
+    const int32_t type = Db_getval(anlg_value_type, DB_IDX_POINT, number);
+    if (type >= LIGHT_TYPE_FIRST && type <= LIGHT_TYPE_LAST) {
+        const char* fc = Db_phrase_text_of_name("fc", mmi_lang);
+        unit = Db_getval(lite_photo_display_type) ? (fc ? fc : "fc") : "%";
+    }
+    if (unit_text)
+        std::snprintf(unit_text, MIS_TEXT_SIZE, "%s", unit);
+    std::snprintf(text, MIS_TEXT_SIZE, "%0.1f%s", static_cast<double>(v), unit);
+    return text;
 }

@@ -70,3 +70,28 @@ int32_t Count_words_before_gap(const char* text);
 // Alarms active on a point: kinds 0 and 1 digi_alarm_count, 2 and 3 anlg_alarm_count, 4 the sum
 // of octl_alarm_count and octl_alarm_count2, by point number; other kinds 0.
 int32_t Xml_point_alarm_count(int32_t kind, int32_t point);
+
+// ---- Miscellaneous I/O points ----------------------------------------------------------------
+//
+// The relay outputs, on/off inputs, sensor inputs and variable outputs of the miscellaneous
+// points, each addressed by its number through its assignment parameter (mis_ro, mis_oi, mis_si,
+// mis_vo).  Names and values are read in the code page, their texts in the MMI's language; the
+// pair operations convert both to UTF-8 (buffers of 200 bytes).  A relay or input reads
+// "On (Man)" while overridden; a sensor input "38.5°F (Man)"; a variable output never marks it.
+char* Xml_mis_ro_name(char* text, int32_t number);
+char* Xml_mis_ro_value(char* text, int32_t number);
+void Xml_mis_ro_texts(int32_t number, char* name, char* value);
+char* Xml_mis_oi_name(char* text, int32_t number);
+char* Xml_mis_oi_value(char* text, int32_t number);
+void Xml_mis_oi_texts(int32_t number, char* name, char* value);
+char* Xml_mis_si_name(char* text, int32_t number);
+char* Xml_mis_si_value(char* text, int32_t number);
+void Xml_mis_si_texts(int32_t number, char* name, char* value);
+char* Xml_mis_vo_name(char* text, int32_t number);
+char* Xml_mis_vo_value(char* text, int32_t number);
+void Xml_mis_vo_texts(int32_t number, char* name, char* value);
+// A variable output's value in the request's units, and its unit code.
+float Xml_mis_vo_float(uint8_t* unit, int32_t number);
+// A sensor input's value (addressed by its own number) in the units the controller shows, with
+// its unit; the unit text (at most 199 bytes) also goes to unit_text.  Returns text.
+char* Xml_si_value_text(char* text, int32_t number, char* unit_text);

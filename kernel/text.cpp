@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 // The character table.  Columns: code (three times), first and second marker, languages (bit i:
@@ -960,6 +961,18 @@ char* Format_text(char* out, size_t size, const char* format, ...)
     char text[FORMAT_TEXT_MAX + 1];
     va_list ap;
     va_start(ap, format);
+    if (format && format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+        // A text alone (the common case) is put as it is; a long or missing one goes the
+        // library's way below.
+        const char* alone = va_arg(ap, const char*);
+        va_end(ap);
+        const size_t n = alone ? std::strlen(alone) : 0;
+        if (alone && n <= static_cast<size_t>(FORMAT_TEXT_MAX)) {
+            Put_whole(out, size, alone, static_cast<int>(n));
+            return out;
+        }
+        va_start(ap, format);
+    }
     const int full = format ? std::vsnprintf(text, sizeof text, format, ap) : -1;
     va_end(ap);
     Put_whole(out, size, text, full);
@@ -1007,4 +1020,86 @@ void Phrase_put_texts(char* out, size_t size, const char* phrase, const char* co
         }
     }
     out[n] = '\0';
+}
+
+namespace {
+constexpr size_t FORMAT_DIGITS_MAX = 32;          // digits, point and sign of a fast number
+constexpr int32_t FORMAT_WIDTH_MAX = 64;          // wider fields go to the C library
+constexpr int32_t FIXED_DECIMALS_MAX = 3;         // ten to the third times a double fits 64 bits
+constexpr double FIXED_MAGNITUDE_LIMIT = 1e15;    // its scaled value fits a 64-bit integer
+constexpr long double FIXED_SCALE[FIXED_DECIMALS_MAX + 1] = {1.0L, 10.0L, 100.0L, 1000.0L};
+
+// The reversed characters of a number put out right-aligned in width, or left-aligned when
+// width is negative, as printf pads.
+char* Put_padded(char* out, size_t size, int32_t width, const char* reversed, size_t n)
+{
+    const size_t field = static_cast<size_t>(width < 0 ? -static_cast<int64_t>(width) : width);
+    const size_t pad = field > n ? field - n : 0;
+    if (size == 0)
+        return out;
+    size_t k = 0;
+    const auto put = [&](char c) {
+        if (k + 1 < size)
+            out[k++] = c;
+    };
+    if (width >= 0)
+        for (size_t i = 0; i < pad; ++i)
+            put(' ');
+    while (n > 0)
+        put(reversed[--n]);
+    if (width < 0)
+        for (size_t i = 0; i < pad; ++i)
+            put(' ');
+    out[k] = '\0';
+    return out;
+}
+}  // namespace
+
+char* Format_int(char* out, size_t size, int32_t width, int32_t value)
+{
+    if (width > FORMAT_WIDTH_MAX || width < -FORMAT_WIDTH_MAX) {
+        std::snprintf(out, size, "%*d", static_cast<int>(width), static_cast<int>(value));
+        return out;
+    }
+    char reversed[FORMAT_DIGITS_MAX];
+    size_t n = 0;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        reversed[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        reversed[n++] = '-';
+    return Put_padded(out, size, width, reversed, n);
+}
+
+char* Format_fixed(char* out, size_t size, int32_t width, int32_t decimals, double value)
+{
+    constexpr bool EXACT_SCALE = std::numeric_limits<long double>::digits >= 64;
+    if (!EXACT_SCALE || decimals < 0 || decimals > FIXED_DECIMALS_MAX || !(std::fabs(value) < FIXED_MAGNITUDE_LIMIT) ||
+        width > FORMAT_WIDTH_MAX || width < -FORMAT_WIDTH_MAX) {
+        std::snprintf(out, size, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), value);
+        return out;
+    }
+    const long double scaled = std::fabs(static_cast<long double>(value)) * FIXED_SCALE[decimals];
+    const long double whole = std::floor(scaled);
+    auto q = static_cast<uint64_t>(whole);
+    const long double rest = scaled - whole;
+    if (rest > 0.5L || (rest == 0.5L && (q & 1u) != 0))
+        ++q;
+    char reversed[FORMAT_DIGITS_MAX];
+    size_t n = 0;
+    for (int32_t d = 0; d < decimals; ++d) {
+        reversed[n++] = static_cast<char>('0' + q % 10);
+        q /= 10;
+    }
+    if (decimals > 0)
+        reversed[n++] = '.';
+    do {
+        reversed[n++] = static_cast<char>('0' + q % 10);
+        q /= 10;
+    } while (q != 0);
+    if (std::signbit(value))
+        reversed[n++] = '-';
+    return Put_padded(out, size, width, reversed, n);
 }

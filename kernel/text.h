@@ -154,3 +154,12 @@ char* Format_text(char* out, size_t size, const char* format, ...) __attribute__
 // Always terminated within size.
 void Phrase_put_texts(char* out, size_t size, const char* phrase, const char* const* texts,
                       int32_t count);
+
+// printf's "%*d": value right-aligned in at least `width` characters (width below 0: left-
+// aligned).  Always terminated within size; returns out.
+char* Format_int(char* out, size_t size, int32_t width, int32_t value);
+// printf's "%*.*f", byte for byte (the exact binary value rounded half to even, a negative sign
+// kept, "-0.0"), without the C library for 0 to 3 decimals and magnitudes below 1e15 where long
+// double is wide enough to hold ten to the decimals times a double exactly; the C library
+// formats the rest.  Always terminated within size; returns out.
+char* Format_fixed(char* out, size_t size, int32_t width, int32_t decimals, double value);

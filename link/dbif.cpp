@@ -354,6 +354,11 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
 {
     switch (m->code) {
     case UMSG_PEER_DISCONNECTED:
+        // Only the front end's own controller ends its connection.
+        if (r.unit() != this_81_addr) {
+            Log_bad("Disconnect from unit %d ignored: not this unit's controller\n", r.unit());
+            return CASE_DONE;
+        }
         Exit_program();
         return CASE_DONE;
     case UMSG_PEER_CONNECTED:

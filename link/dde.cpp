@@ -2,6 +2,8 @@
 
 #include "kernel/kernel.h"
 #include "kernel/router.h"
+#include "link/globalput.h"
+#include "link/linkmsg.h"
 #include "link/linksvc.h"
 #include "link/vip.h"
 #include "host/host_console.h"
@@ -34,6 +36,10 @@ constexpr int PORT_TEXTS = 4;
 constexpr const char* PORT_TEXT[PORT_TEXTS] = {"Local port", "Ethernet port 1", "Ethernet port 2",
                                                 "Modem"};
 constexpr uint32_t DDE_ERROR_FIRST = 0x4000;
+// Refused conversations and dropped messages printed; the later ones are counted (dropped
+// messages are printed again at every DDE_LOG_EVERY-th).
+constexpr uint32_t DDE_LOG_MAX = 10;
+constexpr uint32_t DDE_LOG_EVERY = 100;
 
 // Names of the transport's error numbers from DDE_ERROR_FIRST on, blank-padded to 19.
 constexpr const char* ERROR_NAME[] = {
@@ -49,6 +55,19 @@ int32_t instance_digit = 0;
 uint8_t sim_to_vip = 0;
 char own_service[NAME_SIZE] = "";
 char relay_service[NAME_SIZE] = "";
+uint32_t refused_conversations = 0;
+uint32_t dropped_messages = 0;
+
+// Global-put messages this program sent, as they left (the link's byte order), by the
+// transaction number of their poke: one that a partner drops on the way is named by that
+// number, and its elements are sent again with their present values.  The oldest give way.
+struct SENT_GLPUT {
+    uint32_t xact;   // 0: empty
+    uint16_t size;
+    uint8_t data[DDE_MSG_MAX];
+};
+SENT_GLPUT sent_glputs[DDE_GLPUTS_KEPT];
+size_t sent_glput_next = 0;
 
 bool Controller() { return unit_type == UNIT_TYPE_CONTROLLER; }
 
@@ -67,8 +86,28 @@ void Make_names()
         std::snprintf(relay_service, sizeof relay_service, "ZAR 46");
 }
 
+// The conversation this program holds with the relay (or the VIP server).  A conversation into
+// the program's own service is taken only from the program at its other end, by the credentials
+// of both sockets: another program of the user cannot reach the program's callback without
+// passing the relay's checks.  On the controller after its start a missing conversation is
+// opened first, so that a relay or VIP server that starts later can connect in.
+bool From_the_relay(const LINK_CB_ARGS& a)
+{
+    LINK_HCONV& via = Controller() && sim_to_vip ? hconv_vip : hconv_46;
+    if (!via && Controller() && !bInDDEstartup)
+        sim_to_vip ? Dde_connect_vip() : Dde_connect_46();
+    if (via && Link_same_program(a.hconv, via))
+        return true;
+    if (refused_conversations++ < DDE_LOG_MAX)
+        PcPrintf("ERROR: DDE conversation refused: it does not come from the %s\n",
+                 Controller() && sim_to_vip ? "VIP server" : "relay");
+    return false;
+}
+
 uint32_t On_connect(const LINK_CB_ARGS& a)
 {
+    if (!From_the_relay(a))
+        return 0;
     if (std::strcmp(a.service, own_service) != 0) {
         Host_message_box(hwnd_main, MB_OK | MB_ICONSTOP, a.service, "Invalid QZC81 DDE application");
         return 0;
@@ -77,13 +116,44 @@ uint32_t On_connect(const LINK_CB_ARGS& a)
         Host_message_box(hwnd_main, MB_OK | MB_ICONSTOP, a.topic, "Invalid QZC81 DDE topic");
         return 0;
     }
-    if (bInDDEstartup || !Controller())
-        return 1;
-    // A relay or VIP server that starts after the controller connects in: the controller opens
-    // its own conversation with it now.
-    if (sim_to_vip)
-        return hconv_vip ? 1 : (Dde_connect_vip() ? 1 : 0);
-    return hconv_46 ? 1 : (Dde_connect_46() ? 1 : 0);
+    return 1;
+}
+
+void Keep_sent_glput(uint32_t xact, const uint8_t* data, size_t size)
+{
+    SENT_GLPUT& e = sent_glputs[sent_glput_next];
+    sent_glput_next = (sent_glput_next + 1) % DDE_GLPUTS_KEPT;
+    e.xact = xact;
+    e.size = static_cast<uint16_t>(size < sizeof e.data ? size : sizeof e.data);
+    std::memcpy(e.data, data, e.size);
+}
+
+// A message of this program's was dropped on the way (a queue was full).  A global put is sent
+// again with the present values of its elements, so that both units agree; anything else is
+// reported (the unit link's time-outs recover from it).
+void On_dropped(const LINK_CB_ARGS& a)
+{
+    if (a.hconv != hconv_46 || a.xact == 0)
+        return;
+    // Reported for the first few and then for every hundredth, with the count so far.
+    const bool report = ++dropped_messages <= DDE_LOG_MAX || dropped_messages % DDE_LOG_EVERY == 0;
+    for (const SENT_GLPUT& e : sent_glputs) {
+        if (e.xact != a.xact || e.size < DDE_MSG_HEADER)
+            continue;
+        MSG_BUF m{};
+        std::memcpy(reinterpret_cast<uint8_t*>(&m) + 2, e.data, e.size);
+        if (link_services.swap_byte_order)
+            link_services.swap_byte_order(&m, 1);
+        const int elements = Glput_resend(&m);
+        if (report)
+            PcPrintf("ERROR: global puts to unit %d were dropped on the way (the link was busy): "
+                     "%d elements sent again with their present values (%u messages dropped so far)\n",
+                     m.destination >> 8, elements, static_cast<unsigned>(dropped_messages));
+        return;
+    }
+    if (report)
+        PcPrintf("ERROR: a message of this unit was dropped on the way (the link was busy; %u "
+                 "messages dropped so far)\n", static_cast<unsigned>(dropped_messages));
 }
 
 void On_unit_selection(const LINK_CB_ARGS& a)
@@ -286,8 +356,12 @@ void SendViaDDE(MSG_BUF* msg, TASK_ID task)
         msg->length = MSG_PAYLOAD_MAX;
     }
     const uint8_t* data = reinterpret_cast<const uint8_t*>(msg) + 2;
-    if (!Link_poke(hconv_46, Own_item(), data, msg->length + DDE_MSG_HEADER, LINK_CF_TEXT, dde_wait))
+    const size_t size = msg->length + DDE_MSG_HEADER;
+    uint32_t xact = 0;
+    if (!Link_poke(hconv_46, Own_item(), data, size, LINK_CF_TEXT, dde_wait, &xact))
         PcPrintf("DdeClientTransaction SendViaDDE ERROR\n");
+    else if (msg->code == UMSG_GLPUT)
+        Keep_sent_glput(xact, data, size);
     Release_buffer(msg, task);
 }
 
@@ -318,6 +392,7 @@ uint32_t DdeCallback(void*, const LINK_CB_ARGS& a)
     case LINK_XTYP_CONNECT: return On_connect(a);
     case LINK_XTYP_POKE: return On_poke(a);
     case LINK_XTYP_DISCONNECT: On_disconnect(a); return 0;
+    case LINK_XTYP_DROPPED: On_dropped(a); return 0;
     default: return 0;
     }
 }
@@ -348,6 +423,11 @@ void Dde_reset()
     sim_to_vip = 0;
     own_service[0] = '\0';
     relay_service[0] = '\0';
+    refused_conversations = 0;
+    dropped_messages = 0;
+    for (SENT_GLPUT& e : sent_glputs)
+        e.xact = 0;
+    sent_glput_next = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/dde", Dde_reset};
 // The task's body, installed once the start-up database is in place.

@@ -38,6 +38,9 @@ int Dde_item_index(const char* name);
 constexpr size_t DDE_MSG_HEADER = 14;
 constexpr size_t DDE_MSG_MAX = DDE_MSG_HEADER + 528;
 constexpr uint32_t DDE_CONTROLLER_WAIT_MS = 1000;
+// Global-put messages kept after sending, so that one dropped on the way can be sent again: more
+// than a partner's queue and the sockets on the way hold.
+constexpr size_t DDE_GLPUTS_KEPT = 1024;
 
 extern LINK_INST IdInst;        // 0 before the start
 extern LINK_HCONV hconv_46;     // the conversation with the relay
@@ -59,13 +62,17 @@ bool Dde_connect_46();
 bool Dde_connect_vip();
 void Dde_disconnect_vip();
 void ShutdownA46conv();
-// Pokes a message leaving the unit to the relay and gives the buffer back for `task`.
+// Pokes a message leaving the unit to the relay and gives the buffer back for `task`.  A global
+// put (824) is kept by its poke's transaction number; when a partner on the way drops it (its
+// queue was full), its elements are sent again with their present values.
 void SendViaDDE(MSG_BUF* msg, TASK_ID task);
 // Upload progress (0 to 100, 100 + status for a failed load) to the relay.
 void SendDdePct(int percent);
 // Prints "DDE Error: <name> <context>" for a non-zero error number.
 void Dde_error_text(uint32_t error, const char* context);
-// The transport's callback.
+// The transport's callback.  A conversation into the program's own service is accepted only from
+// the program it holds its own conversation with (the relay, or the VIP server), by the
+// credentials of both sockets.
 uint32_t DdeCallback(void* user, const LINK_CB_ARGS& args);
 
 // Entry of the link tasks R232, MODM and ETHR.

@@ -18,6 +18,7 @@
 #include "host/host_install.h"
 #include "host/host_reset.h"
 
+#include <cmath>
 #include <cstring>
 
 uint8_t gp_buf[GP_BUF_SIZE];
@@ -265,88 +266,189 @@ DB_ARGS Param_args(int32_t row, const uint16_t sel[PARAM_SELECTORS])
 }
 }  // namespace
 
+namespace {
+// One item of a code-824 payload, as Next_item reads it.
+struct GP_ITEM {
+    int32_t pnum;
+    uint8_t code;
+    int count;
+    uint16_t index[ITEM_INDEX_MAX];
+    bool marker;      // an index marker instead of a plain index
+    size_t n;         // value bytes
+    uint8_t value[GP_BUF_SIZE + 1];   // in the form its local put takes (tenths made floats)
+};
+
+enum ITEM_READ { ITEM_TAKEN, ITEM_END, ITEM_BAD_COUNT, ITEM_BAD_TYPE };
+
+// Reads the item at *pos of the payload (len bytes) and moves *pos past it.  ITEM_END at the end
+// of the payload and at an item that does not fit wholly; the two bad readings end the walk
+// too.
+ITEM_READ Next_item(const uint8_t* p, size_t len, size_t* pos, GP_ITEM* it)
+{
+    size_t at = *pos;
+    if (at + 3 > len)
+        return ITEM_END;
+    it->pnum = Get16(p + at);
+    it->code = p[at + 2] >> 4;
+    it->count = p[at + 2] & 0x0F;
+    at += 3;
+    if (it->count > ITEM_INDEX_MAX)
+        return ITEM_BAD_COUNT;
+    if (at + 2u * it->count > len)
+        return ITEM_END;
+    it->marker = false;
+    for (int i = 0; i < it->count; ++i) {
+        it->index[i] = Get16(p + at + 2 * i);
+        it->marker = it->marker || Is_marker(it->index[i]);
+    }
+    at += 2u * it->count;
+    ITEM_STORE store;
+    if (!Item_store(it->code, &store))
+        return ITEM_BAD_TYPE;
+    std::memset(it->value, 0, sizeof it->value);
+    switch (it->code) {
+    case GP_BYTE: it->n = 1; break;
+    case GP_WORD:
+    case GP_SWORD:
+    case GP_TENTHS2: it->n = 2; break;
+    case GP_INT:
+    case GP_TENTHS4: it->n = 4; break;
+    default:
+        if (at >= len)
+            return ITEM_END;
+        it->n = p[at++];
+        break;
+    }
+    if (at + it->n > len)
+        return ITEM_END;
+    std::memcpy(it->value, p + at, it->n);
+    at += it->n;
+    if (it->code == GP_TENTHS2 || it->code == GP_TENTHS4) {
+        int32_t tenths = 0;
+        if (it->code == GP_TENTHS2) {
+            int16_t t;
+            std::memcpy(&t, it->value, 2);
+            tenths = t;
+        } else
+            std::memcpy(&tenths, it->value, 4);
+        const float f = static_cast<float>(tenths) / TENTHS;
+        std::memcpy(it->value, &f, sizeof f);
+    }
+    *pos = at;
+    return ITEM_TAKEN;
+}
+
+DB_ARGS Item_args(const GP_ITEM& it)
+{
+    DB_ARGS args{};
+    for (int i = 0; i < it.count; ++i)
+        args.Add_number(it.index[i]);
+    return args;
+}
+
+// The element's present value in its stored form (what the put engine queues), read through
+// the get engine; false when it cannot be read.
+bool Stored_value(const PARM_DEF& d, int32_t pnum, const DB_ARGS& args, uint8_t* out, size_t room)
+{
+    switch (d.elem_type) {
+    case DB_BYTE:
+    case DB_WORD:
+    case DB_SWORD:
+    case DB_INT: {
+        int32_t v = 0;
+        if (Db_get_core(DB_CALL_GET, DB_INT, &v, pnum, args) != DB_AOK)
+            return false;
+        if (d.elem_type == DB_BYTE)
+            out[0] = static_cast<uint8_t>(v);
+        else if (d.elem_type == DB_INT)
+            std::memcpy(out, &v, 4);
+        else {
+            const uint16_t w = static_cast<uint16_t>(v);
+            std::memcpy(out, &w, 2);
+        }
+        return true;
+    }
+    case DB_FLOAT: {
+        float f = 0;
+        if (Db_get_core(DB_CALL_GET, DB_FLOAT, &f, pnum, args) != DB_AOK)
+            return false;
+        const int32_t tenths = static_cast<int32_t>(std::lround(f * TENTHS));
+        if (d.elem_size == 2) {
+            const int16_t t = static_cast<int16_t>(tenths);
+            std::memcpy(out, &t, 2);
+        } else
+            std::memcpy(out, &tenths, 4);
+        return true;
+    }
+    default:
+        if (d.elem_size > room)
+            return false;
+        return Db_get_core(DB_CALL_GET, d.elem_type == DB_STRING ? DB_STRING : DB_ARRAY, out, pnum,
+                           args) == DB_AOK;
+    }
+}
+}  // namespace
+
 void Glput_receive(const MSG_BUF* m)
 {
     const bool trace = Mon_gl_put();
     if (trace)
         Trace_receive_header(m);
     const size_t len = m->length < MSG_PAYLOAD_MAX ? m->length : MSG_PAYLOAD_MAX;
-    const uint8_t* p = m->payload;
     size_t pos = 0;
-    while (pos + 3 <= len) {
-        const int32_t pnum = Get16(p + pos);
-        const uint8_t code = p[pos + 2] >> 4;
-        const int count = p[pos + 2] & 0x0F;
-        pos += 3;
-        if (count > ITEM_INDEX_MAX) {
+    GP_ITEM it;
+    for (;;) {
+        const ITEM_READ r = Next_item(m->payload, len, &pos, &it);
+        if (r == ITEM_BAD_COUNT && trace)
+            PcPrintf("GL: ***** Bad index count (%d) -- aborting...\n", it.count);
+        if (r == ITEM_BAD_TYPE && trace)
+            PcPrintf("GL: ***** Bad data type (%d) -- aborting...\n", it.code);
+        if (r != ITEM_TAKEN)
+            return;
+        const int32_t row = Db_parm_index(it.pnum);
+        if (it.marker) {
             if (trace)
-                PcPrintf("GL: ***** Bad index count (%d) -- aborting...\n", count);
-            return;
+                PcPrintf("GL: ***** Index marker for %d skipped\n", it.pnum);
+            continue;
         }
-        if (pos + 2u * count > len)
-            return;
-        DB_ARGS args{};
-        bool marker = false;
-        for (int i = 0; i < count; ++i) {
-            const uint16_t index = Get16(p + pos + 2 * i);
-            args.Add_number(index);
-            marker = marker || Is_marker(index);
+        if (it.code == GP_RECORD && (row < 0 || it.n != parm_def[row].elem_size)) {
+            if (trace)
+                PcPrintf("GL: ***** Record of %d bytes for %d skipped\n", static_cast<int>(it.n), it.pnum);
+            continue;
         }
-        pos += 2u * count;
         ITEM_STORE store;
-        if (!Item_store(code, &store)) {
-            if (trace)
-                PcPrintf("GL: ***** Bad data type (%d) -- aborting...\n", code);
-            return;
-        }
-        // The value, in the form its local put takes.
-        uint8_t value[GP_BUF_SIZE + 1] = {};
-        size_t n = 0;
-        switch (code) {
-        case GP_BYTE: n = 1; break;
-        case GP_WORD:
-        case GP_SWORD:
-        case GP_TENTHS2: n = 2; break;
-        case GP_INT:
-        case GP_TENTHS4: n = 4; break;
-        default:
-            if (pos >= len)
-                return;
-            n = p[pos++];
-            break;
-        }
-        if (pos + n > len)
-            return;
-        std::memcpy(value, p + pos, n);
-        pos += n;
-        if (code == GP_TENTHS2 || code == GP_TENTHS4) {
-            int32_t tenths = 0;
-            if (code == GP_TENTHS2) {
-                int16_t t;
-                std::memcpy(&t, value, 2);
-                tenths = t;
-            } else
-                std::memcpy(&tenths, value, 4);
-            const float f = static_cast<float>(tenths) / TENTHS;
-            std::memcpy(value, &f, sizeof f);
-        }
-        const int32_t row = Db_parm_index(pnum);
-        if (marker) {
-            if (trace)
-                PcPrintf("GL: ***** Index marker for %d skipped\n", pnum);
-            continue;
-        }
-        if (code == GP_RECORD && (row < 0 || n != parm_def[row].elem_size)) {
-            if (trace)
-                PcPrintf("GL: ***** Record of %d bytes for %d skipped\n", static_cast<int>(n), pnum);
-            continue;
-        }
+        Item_store(it.code, &store);
+        const DB_ARGS args = Item_args(it);
         if (trace)
             PcPrintf("GL: ");
-        const int32_t status = Db_put_core(store.call, store.type, value, pnum, args);
+        const int32_t status = Db_put_core(store.call, store.type, it.value, it.pnum, args);
         if (trace)
-            Db_trace_call(1, store.type, row, status, store.call, value, pnum, args, "");
+            Db_trace_call(1, store.type, row, status, store.call, it.value, it.pnum, args, "");
     }
+}
+
+int Glput_resend(const MSG_BUF* m)
+{
+    const size_t len = m->length < MSG_PAYLOAD_MAX ? m->length : MSG_PAYLOAD_MAX;
+    size_t pos = 0;
+    GP_ITEM it;
+    int elements = 0;
+    while (Next_item(m->payload, len, &pos, &it) == ITEM_TAKEN) {
+        const int32_t row = Db_parm_index(it.pnum);
+        if (row < 0 || it.marker)
+            continue;
+        const DB_ARGS args = Item_args(it);
+        uint8_t value[GP_BUF_SIZE + 1] = {};
+        if (!Stored_value(parm_def[row], it.pnum, args, value, sizeof value))
+            continue;
+        uint16_t idx[ITEM_INDEX_MAX] = {};
+        for (int i = 0; i < it.count; ++i)
+            idx[i] = it.index[i];
+        Global_put_queue(value, row, it.count, idx[0], idx[1], idx[2], idx[3]);
+        ++elements;
+    }
+    Global_put_flush();
+    return elements;
 }
 
 void Glput_pass_on(const MSG_BUF* msg, int sender_slot)

@@ -31,6 +31,10 @@ void Global_put_install();
 // stay stored.  An array item whose length differs from the parameter's element size is skipped,
 // and so is an item with an index marker instead of a plain index (items carry one element each).
 void Glput_receive(const MSG_BUF* msg);
+// A code-824 message of this unit's that a partner dropped on the way: every element it names is
+// queued again with its present value (what it holds now, also when a later change overtook the
+// dropped one) and the buffer is flushed.  Returns the elements queued.
+int Glput_resend(const MSG_BUF* msg);
 // Controller, with more than two units connected: a copy of a front end's code-824 message to
 // every other registered front end.
 void Glput_pass_on(const MSG_BUF* msg, int sender_slot);

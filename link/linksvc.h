@@ -24,5 +24,5 @@ extern LINK_SERVICES link_services;
 void Link_install_services(const LINK_SERVICES& services);
 
 // Whether a trace switch of the settings file's section "Zuv 81" is on ("Mon46Load",
-// "MonGlPut", "DebugVIP"); read at each use.
+// "MonGlPut", "DebugVIP"); a change of the file takes effect within a second.
 bool Link_trace_on(const char* key);

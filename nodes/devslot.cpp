@@ -39,7 +39,6 @@ constexpr const char* DISTECH_000A_KEYS[] = {"DT000016_000x", "DT000016_003x", "
 constexpr const char* DISTECH_0012_KEYS[] = {"DT001216_001x", "DT001215_001x", "DT0012XX_003x"};
 constexpr const char* LENNOX_010X_KEYS[] = {"LENNOX_010x"};
 constexpr const char* LENNOX_020X_KEYS[] = {"LENNOX_020x"};
-constexpr const char* QZD102_KEYS[] = {"QZD102_010x", "QZD102_020x"};
 constexpr const char* DISTECH_MUNTERS_CARRIER_KEYS[] = {"DT000016_000x", "DT000016_003x", "DT000015_003x",
                                                          "DT001216_001x", "DT001215_001x", "DT0012XX_003x",
                                                          "MUN168_010x",   "CARRIER_010x"};
@@ -66,7 +65,13 @@ uint8_t Dev_is_distech_dt0012xx(int32_t slot) { return Slot_key_is(slot, DISTECH
 uint8_t Dev_is_distech(int32_t slot) { return Dev_is_distech_dt000axx(slot) || Dev_is_distech_dt0012xx(slot); }
 uint8_t Dev_is_lennox_010x(int32_t slot) { return Slot_key_is(slot, LENNOX_010X_KEYS); }
 uint8_t Dev_is_lennox_020x(int32_t slot) { return Slot_key_is(slot, LENNOX_020X_KEYS); }
-uint8_t Dev_is_qzd102(int32_t slot) { return Slot_key_is(slot, QZD102_KEYS); }
+uint8_t Dev_is_qzd102(int32_t slot)
+{
+    if (slot < 1 || slot > DEVICE_SLOT_COUNT)
+        return 0;
+    const size_t n = sizeof DEV_QZD102_PREFIX - 1;
+    return std::strncmp(device_slot[slot - 1].model_key, DEV_QZD102_PREFIX, n) == 0 ? 1 : 0;
+}
 uint8_t Dev_is_distech_munters_carrier(int32_t slot) { return Slot_key_is(slot, DISTECH_MUNTERS_CARRIER_KEYS); }
 
 namespace {
@@ -96,7 +101,55 @@ uint16_t Dev_tag(const DEVICE_SLOT* slot, int32_t tag)
 
 uint16_t Dev_grid_column(const DEVICE_SLOT* slot, int32_t column)
 {
-    return slot && column >= 0 && column < DEV_GRID_COLUMNS ? slot->grid_column[column] : 0;
+    if (!slot)
+        return 0;
+    if (column > DEV_GRID_TEMP_COLUMN_BASE && column <= DEV_GRID_TEMP_COLUMN_BASE + DEVICE_EVAPORATORS)
+        return Dev_case_temp(slot, column - DEV_GRID_TEMP_COLUMN_BASE);
+    if (column > DEV_GRID_STATUS_COLUMN_BASE && column <= DEV_GRID_STATUS_COLUMN_BASE + DEVICE_EVAPORATORS)
+        return Dev_case_status(slot, column - DEV_GRID_STATUS_COLUMN_BASE);
+    return 0;
+}
+
+uint16_t Dev_category(const DEVICE_SLOT* slot, int32_t word)
+{
+    if (!slot || slot < device_slot || slot >= device_slot + DEVICE_SLOT_COUNT)
+        return 0;
+    const DEVICE_SLOT_ALARMS& a = device_slot_alarms[slot - device_slot];
+    return word == 0 ? a.category : word == 1 ? a.subcategory : 0;
+}
+
+int32_t Dev_slot_clear(int32_t slot)
+{
+    if (slot < 0 || slot >= DEVICE_SLOT_COUNT)
+        return -1;
+    std::memset(&device_slot[slot], 0, sizeof device_slot[slot]);
+    Dev_slot_alarms_clear(slot + 1);
+    return 0;
+}
+
+void Dev_slot_copy_base(int32_t slot)
+{
+    if (slot < 0 || slot >= DEVICE_SLOT_COUNT)
+        return;
+    DEVICE_SLOT& s = device_slot[slot];
+    DEVICE_SLOT_ALARMS& a = device_slot_alarms[slot];
+    DEVICE_SLOT_NAMES& n = device_slot_names[slot];
+    for (int32_t r = 0; r < DEVICE_PARM_COUNT; ++r) {
+        DEVICE_PARM& p = s.parm[r];
+        p.user_def = p.def;
+        p.hide = p.hide_base;
+        p.user_log = p.log;
+    }
+    std::memcpy(a.user_alarm_level, a.alarm_level, sizeof a.user_alarm_level);
+    std::memcpy(n.parm_name, n.parm_name_base, sizeof n.parm_name);
+    std::memcpy(a.user_alarm_text, a.alarm_text, sizeof a.user_alarm_text);
+    std::memcpy(s.group_text, s.group_text_base, sizeof s.group_text);
+    for (int32_t l = 0; l < DEVICE_ENUM_LISTS; ++l) {
+        DEVICE_ENUM& e = s.enums[l];
+        e.user_count = e.count;
+        std::memcpy(e.user_values, e.values, sizeof e.user_values);
+    }
+    std::memcpy(n.drop_text, n.drop_text_base, sizeof n.drop_text);
 }
 
 namespace {
@@ -157,7 +210,7 @@ uint8_t Dev_is_scheduleless_drive(int32_t slot)
     return s && Text_holds(s->model_name, sizeof s->model_name, DEV_SCHEDULELESS_DRIVE) ? 1 : 0;
 }
 
-char device_file_dir[DEVICE_FILE_DIR_SIZE] = "/User/";
+char device_file_dir[DEVICE_FILE_DIR_SIZE] = "./";
 
 void Devslot_reset()
 {
@@ -258,18 +311,6 @@ int32_t Gn_value(int32_t node, int32_t parm)
     return pv::octl_generic_value(node - 1, parm - 1);
 }
 
-float Dev_parm_to_float(int32_t raw, int32_t slot, int32_t parm, int32_t /*unit_mode*/)
-{
-    if (slot < 0 || slot >= DEVICE_SLOT_COUNT || parm < 0 || parm >= DEVICE_PARM_COUNT)
-        return static_cast<float>(raw);
-    const DEVICE_PARM& p = device_slot[slot].parm[parm];
-    float v = static_cast<float>(raw);
-    if (p.type == DEV_PARM_FLOAT)
-        for (int32_t k = 0; k < p.exp_code && k < 9; ++k)
-            v /= 10.0f;
-    return v;
-}
-
 void Gn_write_parm(int32_t position, int32_t parm, int32_t value)
 {
     if (position < 0 || position >= GN_NODE_COUNT || parm < 1 || parm > DEVICE_PARM_COUNT)
@@ -285,10 +326,11 @@ void Gn_write_parm(int32_t position, int32_t parm, int32_t value)
 void Gn_set_injection(int32_t position, int32_t flag)
 {
     const DEVICE_SLOT* s = Node_device_slot(position + 1);
-    const DEVICE_PARM* p = Device_parm(s, s ? s->case_injection : 0);
+    const uint16_t row = s ? s->function[DEVF_SHUTDOWN] : 0;
+    const DEVICE_PARM* p = Device_parm(s, row);
     if (!p)
         return;
-    Gn_write_parm(position, s->case_injection, flag ? p->max : p->min);
+    Gn_write_parm(position, row, flag ? p->max : p->min);
 }
 
 void Gn_set_defrost_hold(int32_t position, int32_t on)
@@ -309,31 +351,7 @@ const GN_WRITE* Gn_write_at(int32_t i)
     return &write_log[i];
 }
 
-// ---------------------------------------------------------------------------------------------
-// Values in display units.
-
 namespace {
-constexpr int32_t EXP_CODE_MAX = 9;          // decimal places an exponent code may shift
-constexpr int32_t DECIMALS_MIN = 1, DECIMALS_MAX = 4;
-constexpr int32_t FIELD_WIDTH_MAX = 12;
-constexpr int32_t NUMBER_TEXT = 48;
-
-bool Parm_in(int32_t slot, int32_t parm)
-{
-    return slot >= 0 && slot < DEVICE_SLOT_COUNT && parm >= 0 && parm < DEVICE_PARM_COUNT;
-}
-
-double Display_value(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode)
-{
-    double v = Dev_parm_to_float(raw, slot, parm, unit_mode);
-    if (unit_mode == DEV_UNITS_DISPLAY && Parm_in(slot, parm)) {
-        const int32_t row = Dev_unit_class_row(device_slot[slot].parm[parm].unit_class);
-        if (row != 0)
-            v = Units_to_display_d(v, row);
-    }
-    return v;
-}
-
 void Copy_name(char* dst, int32_t size, const char* src)
 {
     int32_t n = 0;
@@ -342,16 +360,6 @@ void Copy_name(char* dst, int32_t size, const char* src)
     dst[n] = '\0';
 }
 }  // namespace
-
-int32_t Dev_unit_class_row(int32_t unit_class)
-{
-    switch (unit_class) {
-    case DEV_UNIT_PSI: case DEV_UNIT_BAR: return DBT_F2PSI;
-    case DEV_UNIT_DEGF: case DEV_UNIT_DEGC: return DBT_F2DEGF;
-    case DEV_UNIT_DELTA_F: case DEV_UNIT_DELTA_C: return DBT_F2DEGFD;
-    default: return 0;
-    }
-}
 
 uint16_t Dev_case_status(const DEVICE_SLOT* s, int32_t e)
 {
@@ -368,47 +376,6 @@ uint8_t Dev_is_special_drive(int32_t slot)
     return std::strstr(name, DEV_SPECIAL_DRIVE_MODEL) != nullptr;
 }
 
-int32_t Dev_parm_int_to_display(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode)
-{
-    if (!Parm_in(slot, parm))
-        return raw;
-    const double v = Display_value(raw, slot, parm, unit_mode);
-    const double r = v >= 0 ? v + 0.5 : v - 0.5;
-    if (r >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    if (r <= static_cast<double>(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<int32_t>(r);
-}
-
-double Dev_parm_format(int32_t raw, int32_t slot, int32_t parm, int32_t unit_mode, char* out, int32_t size,
-                       int32_t* width_decimals)
-{
-    int32_t width = width_decimals ? *width_decimals : 0;
-    width = width < 1 ? 1 : width > FIELD_WIDTH_MAX ? FIELD_WIDTH_MAX : width;
-    if (out && size > 0)
-        out[0] = '\0';
-    const double v = Display_value(raw, slot, parm, unit_mode);
-    int32_t decimals = -1;
-    char text[NUMBER_TEXT] = {};
-    if (raw != INT32_MIN && raw != INT32_MAX) {
-        int32_t d = Parm_in(slot, parm) ? device_slot[slot].parm[parm].exp_code : DECIMALS_MIN;
-        d = d < DECIMALS_MIN ? DECIMALS_MIN : d > DECIMALS_MAX ? DECIMALS_MAX : d;
-        for (; d >= DECIMALS_MIN; --d) {
-            const int n = std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(d), v);
-            if (n > 0 && n <= width) {
-                decimals = d;
-                break;
-            }
-        }
-    }
-    if (decimals >= 0 && out && size > 0)
-        Copy_name(out, size, text);
-    if (width_decimals)
-        *width_decimals = decimals;
-    return v;
-}
-
 DEVICE_SLOT* Dev_slot_define(int32_t slot, const char* model_key, uint16_t category, uint16_t subcategory)
 {
     if (slot < 1 || slot > DEVICE_SLOT_COUNT)
@@ -418,12 +385,12 @@ DEVICE_SLOT* Dev_slot_define(int32_t slot, const char* model_key, uint16_t categ
     Dev_slot_alarms_clear(slot);
     Copy_name(s.model_key, sizeof s.model_key, model_key);
     Copy_name(s.model_name, sizeof s.model_name, model_key);
-    s.category[0] = category;
-    s.category[1] = subcategory;
     pv::octl_generic_category(slot - 1, 0) = category;
     pv::octl_generic_category(slot - 1, 1) = subcategory;
     device_slot_alarms[slot - 1].loaded = 1;
     device_slot_alarms[slot - 1].category = category;
+    device_slot_alarms[slot - 1].subcategory = subcategory;
+    s.valid = 1;
     return &s;
 }
 
@@ -435,7 +402,7 @@ void Dev_parm_define(int32_t slot, int32_t parm, char type, uint8_t exp_code, ui
     DEVICE_SLOT& s = device_slot[slot - 1];
     DEVICE_PARM& p = s.parm[parm - 1];
     p.type = type;
-    p.exp_code = exp_code < EXP_CODE_MAX ? exp_code : EXP_CODE_MAX;
+    p.exp_code = exp_code;
     p.unit_class = unit_class;
     p.enum_list = enum_list;
     p.access = DEV_ACCESS_WRITE;
@@ -454,9 +421,11 @@ void Dev_drop_define(int32_t slot, int32_t list, int32_t count, const int32_t* v
         count = DEVICE_ENUM_VALUES;
     DEVICE_ENUM& e = device_slot[slot - 1].enums[list - 1];
     e.count = static_cast<uint8_t>(count);
+    e.user_count = e.count;
     DEVICE_SLOT_NAMES& n = device_slot_names[slot - 1];
     for (int32_t k = 0; k < count; ++k) {
         e.values[k] = values ? values[k] : k;
+        e.user_values[k] = e.values[k];
         // A text may fill all its characters without a terminator.
         for (char* t : {n.drop_text[list - 1][k], n.drop_text_base[list - 1][k]}) {
             std::memset(t, 0, DEVSLOT_DROP_TEXT_SIZE);

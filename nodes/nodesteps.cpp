@@ -56,8 +56,6 @@ void Gn_case_quick_setup(int32_t step)
         Db_putval(0, refr_quick_setup_check_flag);
 }
 
-void Dev_load_node_devices() { Note(NSF_DEV_LOAD, 0, 0); }
-
 int32_t Node_step_count() { return step_count; }
 
 const NODE_STEP_CALL* Node_step_at(int32_t i)

@@ -1,7 +1,6 @@
 // The node step sequences that the MMI task drives from the replies to its node requests: one
 // step of an initialisation download, of the generic-node initialisation and parameter upload, of
-// the CT node initialisation and of a case controller's quick set-up, and the reload of the
-// device texts the nodes use.
+// the CT node initialisation and of a case controller's quick set-up.
 //
 // These entries keep the calls and their arguments; the downloads, uploads and the quick set-up
 // that fill them are built with the node screens.  Until then a step has no further request to
@@ -28,12 +27,10 @@ void Gn_upload_step(int32_t command);
 void Ct_init_step(int32_t first);
 // One step of a case controller's quick set-up; 180 ends it.
 void Gn_case_quick_setup(int32_t step);
-// Reloads the device slots the nodes use (after a language switch).
-void Dev_load_node_devices();
 
 // The steps called, oldest first.
 enum NODE_STEP_FN : uint8_t {
-    NSF_NODE_INIT, NSF_GN_INIT, NSF_GN_UPLOAD, NSF_CT_INIT, NSF_GN_QUICK_SETUP, NSF_DEV_LOAD,
+    NSF_NODE_INIT, NSF_GN_INIT, NSF_GN_UPLOAD, NSF_CT_INIT, NSF_GN_QUICK_SETUP,
 };
 struct NODE_STEP_CALL {
     uint8_t fn;     // NODE_STEP_FN

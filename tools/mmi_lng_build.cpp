@@ -15,9 +15,8 @@
 // name get "?".  Each language file is a header line, a NUL and one NUL-ended text per id 0-4229
 // (empty: not translated); the build refuses a file that does not fit its text area.  The
 // archive holds the eight files deflated, with fixed times, so the same sources give the same
-// bytes.  Written into DIR: lng.zip and mmi_lng_zip.cpp (the archive as a byte array).
-#include <zlib.h>
-
+// bytes (the archive is written by the firmware's ZIP writer).  Written into DIR: lng.zip and
+// mmi_lng_zip.cpp (the archive as a byte array).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,8 +27,12 @@
 
 #include "kernel/lang.h"
 #include "kernel/phrasechk.h"
+#include "tools/zip_tool.h"
 
 namespace {
+
+using zip_tool::Read_file;
+using zip_tool::Write_file;
 
 constexpr int PHRASE_COUNT = 4230;
 constexpr int FIRST_LIST_LAST = 3909;
@@ -38,6 +41,7 @@ constexpr int32_t ENG_CAPACITY = 101714;
 constexpr int32_t OTHER_CAPACITY = 67586;
 constexpr const char* TABLE_VERSION = "1.566";
 constexpr long DEFAULT_STAMP = 1704067200;   // 2024-01-01 00:00 UTC
+constexpr int32_t LNG_ZIP_LEVEL = 9;         // the best compression zlib has
 
 struct Phrase {
     bool defined = false;
@@ -49,32 +53,6 @@ int Fail(const std::string& text)
 {
     std::fprintf(stderr, "mmi_lng_build: %s\n", text.c_str());
     return 1;
-}
-
-bool Read_file(const std::string& path, std::string* out)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out->append(buf, n);
-    std::fclose(f);
-    return true;
-}
-
-bool Write_file(const std::string& path, const std::string& data)
-{
-    // Leave an unchanged file alone, so that what depends on it is not rebuilt.
-    std::string old;
-    if (Read_file(path, &old) && old == data)
-        return true;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 // "id name" lines; '#' starts a comment.
@@ -214,119 +192,6 @@ std::string Language_file(int lang, const std::vector<Phrase>& phrases, long sta
     return out;
 }
 
-void Put16(std::string* out, uint32_t v)
-{
-    out->push_back(static_cast<char>(v & 0xFF));
-    out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::string* out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-bool Deflate(const std::string& in, std::string* out)
-{
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    std::vector<unsigned char> buf(deflateBound(&zs, in.size()));
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    zs.avail_in = static_cast<uInt>(in.size());
-    zs.next_out = buf.data();
-    zs.avail_out = static_cast<uInt>(buf.size());
-    const int r = deflate(&zs, Z_FINISH);
-    const size_t n = buf.size() - zs.avail_out;
-    deflateEnd(&zs);
-    if (r != Z_STREAM_END)
-        return false;
-    out->assign(reinterpret_cast<const char*>(buf.data()), n);
-    return true;
-}
-
-// A ZIP archive of the members, deflated, all with the same DOS time.
-bool Zip(const std::vector<std::pair<std::string, std::string>>& members, long stamp,
-         std::string* zip)
-{
-    std::time_t t = static_cast<std::time_t>(stamp);
-    std::tm tm {};
-    gmtime_r(&t, &tm);
-    const uint32_t dos_time = (tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2);
-    const uint32_t dos_date = ((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday;
-    constexpr uint32_t VERSION = 20;
-    constexpr uint32_t METHOD_DEFLATED = 8;
-    std::string central;
-    for (const auto& [name, data] : members) {
-        std::string packed;
-        if (!Deflate(data, &packed))
-            return false;
-        const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-                                   static_cast<uInt>(data.size()));
-        const uint32_t offset = static_cast<uint32_t>(zip->size());
-        Put32(zip, 0x04034b50);
-        Put16(zip, VERSION);
-        Put16(zip, 0);
-        Put16(zip, METHOD_DEFLATED);
-        Put16(zip, dos_time);
-        Put16(zip, dos_date);
-        Put32(zip, crc);
-        Put32(zip, static_cast<uint32_t>(packed.size()));
-        Put32(zip, static_cast<uint32_t>(data.size()));
-        Put16(zip, static_cast<uint32_t>(name.size()));
-        Put16(zip, 0);
-        *zip += name;
-        *zip += packed;
-        Put32(&central, 0x02014b50);
-        Put16(&central, VERSION);
-        Put16(&central, VERSION);
-        Put16(&central, 0);
-        Put16(&central, METHOD_DEFLATED);
-        Put16(&central, dos_time);
-        Put16(&central, dos_date);
-        Put32(&central, crc);
-        Put32(&central, static_cast<uint32_t>(packed.size()));
-        Put32(&central, static_cast<uint32_t>(data.size()));
-        Put16(&central, static_cast<uint32_t>(name.size()));
-        Put16(&central, 0);   // extra
-        Put16(&central, 0);   // comment
-        Put16(&central, 0);   // disk
-        Put16(&central, 0);   // internal attributes
-        Put32(&central, 0);   // external attributes
-        Put32(&central, offset);
-        central += name;
-    }
-    const uint32_t central_offset = static_cast<uint32_t>(zip->size());
-    *zip += central;
-    Put32(zip, 0x06054b50);
-    Put16(zip, 0);
-    Put16(zip, 0);
-    Put16(zip, static_cast<uint32_t>(members.size()));
-    Put16(zip, static_cast<uint32_t>(members.size()));
-    Put32(zip, static_cast<uint32_t>(central.size()));
-    Put32(zip, central_offset);
-    Put16(zip, 0);
-    return true;
-}
-
-std::string Byte_array_source(const std::string& zip)
-{
-    std::string out =
-        "// Generated by mmi_lng_build from Mmi/content/phrases/; do not edit.\n"
-        "#include \"Mmi/phrases.h\"\n\n"
-        "alignas(4) const uint8_t lng_zip_data[" + std::to_string(zip.size()) + "] = {\n";
-    char cell[8];
-    for (size_t i = 0; i < zip.size(); ++i) {
-        std::snprintf(cell, sizeof cell, "%u,", static_cast<unsigned char>(zip[i]));
-        out += cell;
-        if (i % 24 == 23)
-            out += '\n';
-    }
-    out += "\n};\nconst int32_t lng_zip_size = " + std::to_string(zip.size()) + ";\n";
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -384,10 +249,11 @@ int main(int argc, char** argv)
         members.emplace_back(std::string(lang_info[lang].code) + ".lng", std::move(file));
     }
     std::string zip;
-    if (!Zip(members, stamp, &zip))
-        return Fail("deflate failed");
-    if (!Write_file(out_dir + "/lng.zip", zip) ||
-        !Write_file(out_dir + "/mmi_lng_zip.cpp", Byte_array_source(zip)))
+    if (!zip_tool::Zip_members(out_dir + "/lng.zip", members, stamp, LNG_ZIP_LEVEL, &zip))
+        return Fail("cannot write " + out_dir + "/lng.zip");
+    const std::string source = zip_tool::Byte_array_source(
+        zip, "lng_zip", "// Generated by mmi_lng_build from Mmi/content/phrases/; do not edit.", "Mmi/phrases.h");
+    if (!Write_file(out_dir + "/mmi_lng_zip.cpp", source))
         return Fail("cannot write into " + out_dir);
     return 0;
 }

@@ -1,38 +1,63 @@
 #include "tools/relay.h"
 
+#include "host/host_clock.h"
 #include "host/host_link.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <initializer_list>
 
 namespace {
 constexpr const char* RELAY_BASE = "ZAR 46";
 constexpr int RELAY_DIGITS = 10;            // "ZAR 46" and "ZAR 461" to "ZAR 469"
 constexpr const char* TOPIC = "MsgTopic";
 constexpr const char* CONTROLLER_SERVICE = "VUD 81";
+constexpr const char* FRONT_END_SERVICE = "Zuv 81";
 constexpr const char* ITEM_OUT = "Vuzidoz";
 constexpr int MAX_PEERS = 16;
 constexpr int UNITS = 256;
 constexpr int FRONT_END_FIRST = 100;
 constexpr size_t MSG_HEADER = 14;           // aux, code, source, destination, ..., length
+constexpr size_t MSG_PAYLOAD_MAX = 528;
 constexpr size_t AT_CODE = 2, AT_SOURCE = 4, AT_DEST = 6, AT_FLAGS = 10;
 constexpr int PORTS = 4;
 constexpr int NO_PEER = -1;
+constexpr int NO_UNIT = -1;
+constexpr int LOAD_DONE_PERCENT = 100;      // "Percentage" at or above: the load ended
+
+// Why a message was not passed on; each kind is logged once per peer, then counted.
+enum REFUSAL : int {
+    REFUSE_SHORT,
+    REFUSE_LONG,
+    REFUSE_CONTROLLER_ADDRESS,
+    REFUSE_ADDRESS_HELD,
+    REFUSE_OTHER_ADDRESS,
+    REFUSE_TO_FRONT_END,
+    REFUSE_ITEM,
+    REFUSE_LOST,
+};
 
 struct PEER {
     bool used;
+    bool named;   // its service is one of the programs' own
     char service[LINK_NAME_MAX + 1];
-    LINK_HCONV in;    // the peer's conversation into the relay
-    LINK_HCONV out;   // the relay's conversation into the peer
+    LINK_HCONV in;       // the peer's conversation into the relay
+    LINK_HCONV out;      // the relay's conversation into the peer
+    LINK_HCONV to_ctl;   // the relay's conversation into the controller, for this peer's messages
+    uint32_t heard_ms;   // host tick of its connection or of its last message
+    int unit, port;      // the front-end address it sends from (NO_UNIT before its first message)
+    long passed, refused;
+    uint32_t logged;     // refusal kinds already logged
+    int unrouted_unit, unrouted_port;   // the last destination logged as having no program
 };
 
 LINK_INST inst = 0;
 FILE* log_to = nullptr;
 PEER peers[MAX_PEERS];
-// Learned from the messages: the peer that sent from a unit over a link port.  Front ends share
-// an address and differ by port (a controller tells them apart by both).
+// The peer bound to each front-end address and link port (front ends share an address and
+// differ by port).
 int unit_peer[UNITS][PORTS];
 long routed = 0;
 long dropped = 0;
@@ -50,10 +75,20 @@ void Log(const char* format, ...)
     std::fflush(log_to);
 }
 
+bool Is_program_name(const char* s)
+{
+    if (std::strcmp(s, CONTROLLER_SERVICE) == 0)
+        return true;
+    const size_t n = std::strlen(FRONT_END_SERVICE);
+    if (std::strncmp(s, FRONT_END_SERVICE, n) != 0)
+        return false;
+    return s[n] == '\0' || (s[n] >= '1' && s[n] <= '9' && s[n + 1] == '\0');
+}
+
 int Peer_by_conv(LINK_HCONV h)
 {
     for (int i = 0; i < MAX_PEERS; ++i)
-        if (peers[i].used && (peers[i].in == h || peers[i].out == h))
+        if (peers[i].used && (peers[i].in == h || peers[i].out == h || peers[i].to_ctl == h))
             return i;
     return NO_PEER;
 }
@@ -66,17 +101,7 @@ int Peer_by_service(const char* service)
     return NO_PEER;
 }
 
-int New_peer(const char* service)
-{
-    for (int i = 0; i < MAX_PEERS; ++i)
-        if (!peers[i].used) {
-            peers[i] = PEER{};
-            peers[i].used = true;
-            std::snprintf(peers[i].service, sizeof peers[i].service, "%s", service);
-            return i;
-        }
-    return NO_PEER;
-}
+int Controller_peer() { return Peer_by_service(CONTROLLER_SERVICE); }
 
 void Forget_units(int p)
 {
@@ -84,18 +109,72 @@ void Forget_units(int p)
         for (int& u : by_port)
             if (u == p)
                 u = NO_PEER;
+    peers[p].unit = peers[p].port = NO_UNIT;
 }
 
 void Drop_peer(int p, const char* why)
 {
     PEER& peer = peers[p];
-    Log("%s dropped (%s)\n", peer.service, why);
-    if (peer.out)
-        Link_disconnect(peer.out);
-    if (peer.in)
-        Link_disconnect(peer.in);
+    Log("%s left (%s): %ld messages passed on, %ld not\n", peer.service, why, peer.passed,
+        peer.refused);
+    for (LINK_HCONV h : {peer.out, peer.in, peer.to_ctl})
+        if (h)
+            Link_disconnect(h);
     Forget_units(p);
+    if (std::strcmp(peer.service, CONTROLLER_SERVICE) == 0)
+        for (PEER& other : peers)
+            if (other.used && other.to_ctl) {
+                Link_disconnect(other.to_ctl);
+                other.to_ctl = 0;
+            }
     peer = PEER{};
+}
+
+// Milliseconds since the peer was last heard from.
+uint32_t Silent_ms(const PEER& p) { return Host_tick_ms() - p.heard_ms; }
+
+// A place for a newcomer when every place is taken: a peer that is not one of the programs' own
+// services gives way to one that is, and any peer silent for RELAY_IDLE_MS gives way to anyone;
+// the controller never does.  Among those that may, one that is not a program's own goes first,
+// then the longest silent.  NO_PEER when none may.
+int Give_way(bool newcomer_named)
+{
+    int best = NO_PEER;
+    for (int i = 0; i < MAX_PEERS; ++i) {
+        const PEER& p = peers[i];
+        if (!p.used || std::strcmp(p.service, CONTROLLER_SERVICE) == 0)
+            continue;
+        if (Silent_ms(p) < RELAY_IDLE_MS && !(newcomer_named && !p.named))
+            continue;
+        if (best == NO_PEER || (peers[best].named && !p.named) ||
+            (peers[best].named == p.named && Silent_ms(p) > Silent_ms(peers[best])))
+            best = i;
+    }
+    if (best != NO_PEER)
+        Drop_peer(best, "gave way to a newcomer");
+    return best;
+}
+
+int New_peer(const char* service)
+{
+    const bool named = Is_program_name(service);
+    int slot = NO_PEER;
+    for (int i = 0; i < MAX_PEERS && slot == NO_PEER; ++i)
+        if (!peers[i].used)
+            slot = i;
+    if (slot == NO_PEER)
+        slot = Give_way(named);
+    if (slot == NO_PEER)
+        return NO_PEER;
+    PEER& p = peers[slot];
+    p = PEER{};
+    p.used = true;
+    p.named = named;
+    std::snprintf(p.service, sizeof p.service, "%s", service);
+    p.heard_ms = Host_tick_ms();
+    p.unit = p.port = NO_UNIT;
+    p.unrouted_unit = p.unrouted_port = NO_UNIT;
+    return slot;
 }
 
 bool Is_relay_service(const char* s)
@@ -150,6 +229,7 @@ uint32_t On_connect(const LINK_CB_ARGS& a)
         return 0;
     }
     peers[p].in = a.hconv;
+    peers[p].heard_ms = Host_tick_ms();
     Log("%s connected\n", partner);
     return 1;
 }
@@ -161,70 +241,172 @@ uint16_t Get16(const uint8_t* p)
     return v;
 }
 
+// A message of the peer's that is not passed on: counted, and the first of its kind logged.
+void Refuse(int p, REFUSAL kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void Refuse(int p, REFUSAL kind, const char* format, ...)
+{
+    PEER& peer = peers[p];
+    ++dropped;
+    ++peer.refused;
+    const uint32_t bit = 1u << kind;
+    if (!log_to || (peer.logged & bit))
+        return;
+    peer.logged |= bit;
+    va_list ap;
+    va_start(ap, format);
+    std::fprintf(log_to, "relay: refused a message of %s: ", peer.service);
+    std::vfprintf(log_to, format, ap);
+    va_end(ap);
+    std::fputs(" (later ones of this kind are counted)\n", log_to);
+    std::fflush(log_to);
+}
+
+// A message for a unit that no connected program speaks for: counted; logged when its
+// destination differs from the last one logged for this peer.
+void No_program(int p, int code, int src, int dst, int port)
+{
+    PEER& peer = peers[p];
+    ++dropped;
+    ++peer.refused;
+    if (peer.unrouted_unit == dst && peer.unrouted_port == port)
+        return;
+    peer.unrouted_unit = dst;
+    peer.unrouted_port = port;
+    Log("no program for unit %d port %d: message %d from unit %d dropped (later ones counted)\n",
+        dst, port, code, src);
+}
+
+// A front end's source address: bound to its connection by its first message.  False (refused)
+// when the address is held by another peer or is not the one bound.
+bool Check_source(int from, int src, int port)
+{
+    PEER& peer = peers[from];
+    if (peer.unit == NO_UNIT) {
+        const int holder = unit_peer[src][port];
+        if (holder != NO_PEER && holder != from) {
+            Refuse(from, REFUSE_ADDRESS_HELD, "it claims unit %d port %d, which %s speaks for", src,
+                   port, peers[holder].service);
+            return false;
+        }
+        peer.unit = src;
+        peer.port = port;
+        unit_peer[src][port] = from;
+        Log("%s speaks for unit %d port %d\n", peer.service, src, port);
+        return true;
+    }
+    if (src != peer.unit || port != peer.port) {
+        Refuse(from, REFUSE_OTHER_ADDRESS, "it claims unit %d port %d, but speaks for unit %d port %d",
+               src, port, peer.unit, peer.port);
+        return false;
+    }
+    return true;
+}
+
 void Route(int from, const LINK_CB_ARGS& a)
 {
+    PEER& peer = peers[from];
+    peer.heard_ms = Host_tick_ms();
     if (a.size < MSG_HEADER) {
-        ++dropped;
-        Log("short message of %u bytes from %s dropped\n", static_cast<unsigned>(a.size),
-            peers[from].service);
+        Refuse(from, REFUSE_SHORT, "%u bytes, shorter than a message header",
+               static_cast<unsigned>(a.size));
         return;
     }
-    const uint16_t code = Get16(a.data + AT_CODE);
+    if (a.size > MSG_HEADER + MSG_PAYLOAD_MAX) {
+        Refuse(from, REFUSE_LONG, "%u bytes, longer than a message", static_cast<unsigned>(a.size));
+        return;
+    }
+    const int code = Get16(a.data + AT_CODE);
     const int src = Get16(a.data + AT_SOURCE) >> 8;
     const int dst = Get16(a.data + AT_DEST) >> 8;
     const int port = a.data[AT_FLAGS] >> 6;
-    // Only the controller speaks for controller addresses: no other program can draw the
-    // messages meant for the controller by naming its address.
-    if (src < FRONT_END_FIRST && std::strcmp(peers[from].service, CONTROLLER_SERVICE) != 0) {
-        ++dropped;
-        Log("message %d from %s claims unit %d, a controller's address: dropped\n", code,
-            peers[from].service, src);
-        return;
+    LINK_HCONV via = 0;
+    if (std::strcmp(peer.service, CONTROLLER_SERVICE) == 0) {
+        // The controller reaches the front end bound to the address and port.
+        const int to = dst >= FRONT_END_FIRST ? unit_peer[dst][port] : NO_PEER;
+        if (to == NO_PEER || !peers[to].out) {
+            No_program(from, code, src, dst, port);
+            return;
+        }
+        via = peers[to].out;
+    } else {
+        // Only the controller speaks for controller addresses and to front ends: no other program
+        // can draw the messages meant for the controller or for a front end, or speak for them.
+        if (src < FRONT_END_FIRST) {
+            Refuse(from, REFUSE_CONTROLLER_ADDRESS, "message %d claims unit %d, a controller's address",
+                   code, src);
+            return;
+        }
+        if (!Check_source(from, src, port))
+            return;
+        if (dst >= FRONT_END_FIRST) {
+            Refuse(from, REFUSE_TO_FRONT_END, "message %d for unit %d: only the controller sends to "
+                   "front ends", code, dst);
+            return;
+        }
+        if (Controller_peer() == NO_PEER) {
+            No_program(from, code, src, dst, port);
+            return;
+        }
+        // The peer's own conversation into the controller: its own queue there.
+        if (!peer.to_ctl)
+            peer.to_ctl = Link_connect(inst, CONTROLLER_SERVICE, TOPIC);
+        via = peer.to_ctl;
     }
-    unit_peer[src][port] = from;
-    int to = unit_peer[dst][port];
-    if (to == NO_PEER && dst < FRONT_END_FIRST)
-        to = Peer_by_service(CONTROLLER_SERVICE);
-    if (to == NO_PEER || !peers[to].out) {
-        ++dropped;
-        Log("no program for unit %d port %d: message %d from unit %d dropped\n", dst, port, code,
-            src);
-        return;
-    }
-    if (!Link_poke(peers[to].out, ITEM_OUT, a.data, a.size, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC)) {
-        ++dropped;
-        Log("message %d to %s lost\n", code, peers[to].service);
+    if (!via || !Link_forward(via, ITEM_OUT, a.data, a.size, LINK_CF_TEXT, a.xact)) {
+        Refuse(from, REFUSE_LOST, "message %d for unit %d could not be passed on", code, dst);
         return;
     }
     ++routed;
-    Log("%d unit %d -> unit %d port %d (%s)\n", code, src, dst, port, peers[to].service);
+    ++peer.passed;
 }
 
 uint32_t On_poke(const LINK_CB_ARGS& a)
 {
     const int from = Peer_by_conv(a.hconv);
-    if (from == NO_PEER)
+    if (from == NO_PEER || a.hconv != peers[from].in)
         return 0;
     if (std::strcmp(a.item, "VUD 81 Item") == 0 || std::strcmp(a.item, "Zuv 81 Item") == 0) {
         Route(from, a);
         return LINK_FACK;
     }
     if (std::strcmp(a.item, "Percentage") == 0) {
-        Log("Percentage %d from %s\n", a.size ? a.data[0] : 0, peers[from].service);
+        const int percent = a.size ? a.data[0] : 0;
+        if (percent >= LOAD_DONE_PERCENT)
+            Log("Percentage %d from %s\n", percent, peers[from].service);
         return LINK_FACK;
     }
     if (std::strcmp(a.item, "Closing Window") == 0) {
         // Nothing more goes to it; its own conversation ends when it disconnects (after this
         // poke is acknowledged).
         Log("%s is closing\n", peers[from].service);
-        if (peers[from].out)
-            Link_disconnect(peers[from].out);
-        peers[from].out = 0;
+        for (LINK_HCONV* h : {&peers[from].out, &peers[from].to_ctl})
+            if (*h) {
+                Link_disconnect(*h);
+                *h = 0;
+            }
         Forget_units(from);
         return LINK_FACK;
     }
-    Log("item \"%s\" from %s not handled\n", a.item, peers[from].service);
+    Refuse(from, REFUSE_ITEM, "item \"%s\" is not handled", a.item);
     return 0;
+}
+
+// A message the relay passed on was dropped by the program it went to (its queue was full): the
+// sender hears of it, under its own transaction number.  Messages into a front end come from
+// the controller; messages on a peer's conversation into the controller come from that peer.
+void On_dropped(const LINK_CB_ARGS& a)
+{
+    const int p = Peer_by_conv(a.hconv);
+    if (p == NO_PEER)
+        return;
+    ++dropped;
+    int sender = NO_PEER;
+    if (a.hconv == peers[p].to_ctl)
+        sender = p;
+    else if (a.hconv == peers[p].out)
+        sender = Controller_peer();
+    if (sender != NO_PEER && peers[sender].in)
+        Link_tell_dropped(peers[sender].in, a.xact);
 }
 
 uint32_t Callback(void*, const LINK_CB_ARGS& a)
@@ -234,16 +416,25 @@ uint32_t Callback(void*, const LINK_CB_ARGS& a)
         return On_connect(a);
     case LINK_XTYP_POKE:
         return On_poke(a);
+    case LINK_XTYP_DROPPED:
+        On_dropped(a);
+        return 0;
     case LINK_XTYP_DISCONNECT: {
         const int p = Peer_by_conv(a.hconv);
-        if (p != NO_PEER) {
-            // The conversation is gone already: only the other one is ended.
-            if (peers[p].in == a.hconv)
-                peers[p].in = 0;
-            else
-                peers[p].out = 0;
-            Drop_peer(p, "conversation ended");
+        if (p == NO_PEER)
+            return 0;
+        // The conversation is gone already: only the others are ended.  The controller ending
+        // a peer's conversation into it leaves the peer connected (it is opened again when the
+        // peer sends).
+        if (peers[p].to_ctl == a.hconv) {
+            peers[p].to_ctl = 0;
+            return 0;
         }
+        if (peers[p].in == a.hconv)
+            peers[p].in = 0;
+        else
+            peers[p].out = 0;
+        Drop_peer(p, "conversation ended");
         return 0;
     }
     default:

@@ -156,7 +156,7 @@ char* Format_gn_grid_cell(char* out, size_t size, int32_t node, int32_t column, 
         out[0] = '\0';
         return out;
     }
-    if (!s->grid_marker)
+    if (!s->valid)
         return out;
     int32_t p = 0;
     if (Slot_category(slot) & CATEGORY_RACK) {

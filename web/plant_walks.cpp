@@ -91,9 +91,9 @@ int32_t Circuit_evap_count(int32_t sg0, int32_t ct0, uint8_t* multi)
         return 0;
     const int32_t node = Case_node(rfgn_addr, sg0 + 1, ct0 + 1, 1);
     const DEVICE_SLOT* dev = Node_device_slot(node);
-    if (!dev || (dev->category[0] & DEV_CATEGORY1_NO_EVAPS))
+    if (!dev || (Dev_category(dev, 0) & DEV_CATEGORY1_NO_EVAPS))
         return 0;
-    if (dev->category[1] & DEV_CATEGORY2_MULTI_EVAP) {
+    if (Dev_category(dev, 1) & DEV_CATEGORY2_MULTI_EVAP) {
         if (multi)
             *multi = 1;
         const int32_t n = dev->num_of_cases_idx ? Gn_value(node, dev->num_of_cases_idx) : 0;

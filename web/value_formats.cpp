@@ -76,7 +76,7 @@ char* Format_float_case_name(char* out, size_t size, int32_t rack, int32_t g, in
         const int32_t first = Node_at(rfgn_addr, g, c, 1).slot;
         if (!Has_slot(first))
             return Format_text(out, size, "%s", Phrase(FPH_Not_Used));
-        const bool multi = (device_slot[Slot_of(first) - 1].category[1] & DEV_CATEGORY2_MULTI_EVAP) != 0;
+        const bool multi = (Dev_category(&device_slot[Slot_of(first) - 1], 1) & DEV_CATEGORY2_MULTI_EVAP) != 0;
         const int32_t node = Node_at(rfgn_addr, g, c, multi ? 1 : k).slot;
         if (!node)
             return Format_text(out, size, "%s", Phrase(FPH_Error));
@@ -345,7 +345,8 @@ void Format_gn_field_value(int32_t node, int32_t slot, int32_t parm, int32_t* di
         field_value.mmi_fld_kind = FV_FLOAT + (decimals > 0 ? decimals : 1);
         field_value.mmi_fld_flag = FV_NO_MIN;
         field_value.mmi_fld_max = FV_NO_MAX;
-        if (decimals < 0)
+        // The no-value marker, or a value wider than the field, shows "NaN".
+        if (decimals < 0 || static_cast<int32_t>(std::strlen(text)) > VALUE_WIDTH)
             Format_text(text, sizeof text, "%s", Phrase(FPH_NaN));
         kind = DISPLAY_KIND_REAL;
         break;
@@ -507,7 +508,7 @@ bool Point_in_whole_units(int32_t point, int32_t row)
 bool Generic_meter(int32_t node)
 {
     const int32_t slot = Slot_of(node);
-    return In(slot, 1, DEVICE_SLOT_COUNT) && device_slot[slot - 1].category[0] == DEV_CATEGORY1_METER;
+    return In(slot, 1, DEVICE_SLOT_COUNT) && Dev_category(&device_slot[slot - 1], 0) == DEV_CATEGORY1_METER;
 }
 
 double Real_in_row(double v, int32_t row)

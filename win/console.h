@@ -26,3 +26,8 @@ constexpr DB_MONITOR_COMMAND DB_MONITOR_COMMANDS[] = {{4206, 50}, {4205, 100}, {
 // Sets the report level of one of those commands and checks that command alone in the Session
 // window's menu.  Only while the Session window is enabled.
 void Set_db_monitor_level(int32_t command);
+
+// The main window takes the LCD background colour crBg (its brush, which the Session window's
+// edits share) and is painted again.  The colour changes call it with Refresh_session_background
+// (win/sess_window.h).
+void Refresh_main_background();

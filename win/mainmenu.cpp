@@ -193,6 +193,13 @@ void Main_set_session_window(void (*open)(), void (*close)())
     hooks.open_session_window = open;
     hooks.close_session_window = close;
 }
+void Main_set_repaint(void (*repaint)()) { hooks.repaint_window = repaint; }
+
+void Refresh_main_background()
+{
+    if (hooks.repaint_window)
+        hooks.repaint_window();
+}
 
 bool Main_menu_row_shown(const MAIN_MENU_ROW& row, bool model_81, bool auth_menu)
 {

@@ -148,12 +148,15 @@ struct MAIN_COMMAND_HOOKS {
     void (*open_session_window)();
     // Closes the Session window without recording anything in the settings file.
     void (*close_session_window)();
+    // Paints the main window again with the current LCD background colour.
+    void (*repaint_window)();
 };
 void Main_set_command_hooks(const MAIN_COMMAND_HOOKS& hooks);
 // Sets one of the hooks, leaving the other.
 void Main_set_save_dialog(void (*dialog)());
 void Main_set_message_line(void (*message_line)(const char* text));
 void Main_set_session_window(void (*open)(), void (*close)());
+void Main_set_repaint(void (*repaint)());
 
 // Runs a menu command; false when the id is none of the main window's (default handling).
 bool Main_menu_command(uint32_t id);

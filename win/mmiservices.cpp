@@ -27,8 +27,11 @@
 #include "nodes/ioname.h"
 #include "nodes/nodereply.h"
 #include "nodes/nodesteps.h"
+#include "system/devlib.h"
+#include "win/console.h"
 #include "win/lcdcolours.h"
 #include "win/lcdgeom.h"
+#include "win/sess_window.h"
 #include "win/settings.h"
 
 namespace {
@@ -101,10 +104,13 @@ int32_t Check_alarm(int32_t def, int32_t i1, int32_t i2, int32_t i3, double valu
     return Alarm_check(def, i1, i2, i3, value);
 }
 
-// The colours of the view now shown, and the redraw of the LCD window.
+// The colours of the view now shown: the main window and the Session window take the new
+// background, and the LCD window is drawn again.
 void View_switched()
 {
     Apply_lcd_colour_scheme();
+    Refresh_main_background();
+    Refresh_session_background();
     Force_screen_redraw();
 }
 

@@ -26,6 +26,7 @@
 #include "system/byteorder.h"
 #include "system/rtim.h"
 #include "system/smon.h"
+#include "web/xmlunit.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/settings.h"
@@ -158,6 +159,16 @@ void Install_progress_lines()
     Unzip_set_progress_step(Unzip_show_progress);
 }
 
+// What the web's unit request reports of the database files.
+void Install_web_host_services()
+{
+    static const XML_HOST_SERVICES host{
+        [](char* out, size_t size) { std::snprintf(out, size, "%s", db_file_missing ? "" : load_fname12); },
+        [](char* out, size_t size) { std::snprintf(out, size, "%s", db_file_version); },
+    };
+    Xml_set_host_services(&host);
+}
+
 const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "win/services", Program_services_install};
 }  // namespace
 
@@ -165,6 +176,7 @@ void Program_services_install()
 {
     Install_db_startup_services();
     Install_progress_lines();
+    Install_web_host_services();
     Install_syst_services();
     Install_link_services();
 }

@@ -1,5 +1,6 @@
 #include "win/sess_window.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@ char session_cmd_history[SESSION_HISTORY_SIZE][SESSION_COMMAND_MAX + 1];
 int32_t session_history_next = 0;
 int32_t session_history_pos = 0;
 uint8_t session_run_pending = 0;
+char session_command_buf[SESSION_COMMAND_MAX + 1] = "";
 
 namespace {
 SESSION_WINDOW_SERVICES window_services{};
@@ -26,8 +28,12 @@ void Sess_window_reset()
     session_history_next = 0;
     session_history_pos = 0;
     session_run_pending = 0;
+    session_command_buf[0] = '\0';
     window_services = SESSION_WINDOW_SERVICES{};
 }
+
+// Room of a formatted command-line text.
+constexpr int32_t COMMAND_TEXT_FORMAT_SIZE = 2000;
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/sess_window", Sess_window_reset};
 
 int32_t Line_start(const char* text, int32_t pos)
@@ -174,6 +180,45 @@ void Session_check_menu_item(int32_t command, bool on)
 {
     if (window_services.check)
         window_services.check(command, on);
+}
+
+void Session_set_command_text(const char* format, ...)
+{
+    char text[COMMAND_TEXT_FORMAT_SIZE];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    // The command line holds SESSION_COMMAND_MAX characters: the rest of a longer text is dropped.
+    text[SESSION_COMMAND_MAX] = '\0';
+    if (window_services.set_command_text)
+        window_services.set_command_text(text);
+}
+
+int32_t Session_get_command_text()
+{
+    session_command_buf[0] = '\0';
+    int32_t n = 0;
+    if (window_services.get_command_text)
+        n = window_services.get_command_text(session_command_buf, SESSION_COMMAND_MAX);
+    if (n < 0)
+        n = 0;
+    if (n > SESSION_COMMAND_MAX)
+        n = SESSION_COMMAND_MAX;
+    session_command_buf[n] = '\0';
+    return n;
+}
+
+void Refresh_session_background()
+{
+    if (useSession && window_services.refresh_colours)
+        window_services.refresh_colours();
+}
+
+void Session_poll_keys()
+{
+    if (window_services.poll_keys)
+        window_services.poll_keys();
 }
 
 void Fit_session_geometry(int32_t geometry[4], const SESSION_SCREEN* screens, int32_t count)

@@ -50,16 +50,39 @@ int32_t Session_collect_lines(const char* text, int32_t text_len, int32_t start,
                               char* out, int32_t* after_last);
 
 // What the window does for the rest of the program while it exists (every entry null when it
-// closes): clear its output pane, and set or clear a check mark of its menu.
+// closes): clear its output pane, set or clear a check mark of its menu, put a text (at most
+// SESSION_COMMAND_MAX characters) in place of the command line's text, read the command line's
+// first line (at most `max` characters, terminated; returns the length), take the current LCD
+// colours into both edits, and let the keys typed into its edits arrive while a long command
+// runs (they only set session_key: no typed line runs then).
 struct SESSION_WINDOW_SERVICES {
     void (*clear)();
     void (*check)(int32_t command, bool on);
+    void (*set_command_text)(const char* text);
+    int32_t (*get_command_text)(char* buffer, int32_t max);
+    void (*refresh_colours)();
+    void (*poll_keys)();
 };
 void Session_set_window_services(const SESSION_WINDOW_SERVICES& services);
 // The Session command "CLS" and other callers: clears the output pane while the window exists.
 void Session_clear_output();
 // Sets or clears the check mark of a command of the window's menu, while the window exists.
 void Session_check_menu_item(int32_t command, bool on);
+
+// The command buffer: the text last read from the command line.
+extern char session_command_buf[SESSION_COMMAND_MAX + 1];
+// Formats a text (at most 2000 characters) and puts its first SESSION_COMMAND_MAX characters in
+// place of the command line's text (the command line holds no more); nothing without a window.
+void Session_set_command_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Copies the command line's first line, at most SESSION_COMMAND_MAX characters, into
+// session_command_buf and returns its length (0 and an empty buffer without a window).
+int32_t Session_get_command_text();
+// While the Session window is enabled: its edits take the LCD background colour crBg (and crFg)
+// and are painted again.
+void Refresh_session_background();
+// Lets the keys typed into the Session window's edits arrive (the ESC check); nothing without a
+// window.
+void Session_poll_keys();
 
 // A screen's usable area.
 struct SESSION_SCREEN {

@@ -7,10 +7,12 @@
 #include "win/console.h"
 #include "host/host_console.h"
 #include "win/monlevel.h"
+#include "win/phrconv.h"
 #include "win/sess_db.h"
 #include "win/sess_parm.h"
 #include "win/sess_task.h"
 #include "win/sess_util.h"
+#include "win/srcscan.h"
 #include "win/startup.h"
 #include "win/testtimer.h"
 #include "host/host_reset.h"
@@ -50,6 +52,7 @@ enum SESS_ACTION : uint8_t {
     SA_TASK,              // control tasks, test alarms, field nodes (win/sess_task.h)
     SA_UTIL,              // files, unit link, utilities (win/sess_util.h)
     SA_DB_FILE,           // the RAM image commands (win/sess_db.h)
+    SA_TOOL,              // developer tools that take no arguments (their words below)
 };
 
 struct SESSION_CMD {
@@ -126,12 +129,12 @@ constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"LISTSCREEN", SESS_BOTH, SA_NOT_BUILT},
     {"PVAL", SESS_BOTH, SA_NOT_BUILT},
     {"PMEM", SESS_BOTH, SA_NOT_BUILT},
-    {"DBTXT", SESS_BOTH, SA_NOT_BUILT},
+    {"DBTXT", SESS_BOTH, SA_TOOL},
     {"SEARCH", SESS_BOTH, SA_NOT_BUILT},
     {"PDFILE", SESS_81, SA_NOT_BUILT},
     {"PDLIST", SESS_81, SA_NOT_BUILT},
-    {"PHRTXT", SESS_BOTH, SA_NOT_BUILT},
-    {"PHRCONVERT", SESS_BOTH, SA_NOT_BUILT},
+    {"PHRTXT", SESS_BOTH, SA_TOOL},
+    {"PHRCONVERT", SESS_BOTH, SA_TOOL},
     {"S81", SESS_BOTH, SA_NOT_BUILT},
     {"HISTAUTOCONFIG", SESS_BOTH, SA_NOT_BUILT},
     {"BMP2BMP", SESS_BOTH, SA_NOT_BUILT},
@@ -430,6 +433,17 @@ constexpr const char* HELP_NOTES =
 constexpr const char* HELP_FOOTER =
     "-----------------------------------------------------------------------------\n\n";
 
+// The developer tools that the words start; further words on the line are ignored.
+struct SESSION_TOOL {
+    const char* word;
+    bool (*run)();
+};
+constexpr SESSION_TOOL SESSION_TOOLS[] = {
+    {"DBTXT", Make_db_usage_file},
+    {"PHRTXT", Make_phrase_usage_file},
+    {"PHRCONVERT", [] { return Convert_phrase_table() != 0; }},
+};
+
 bool Product_has(uint8_t product)
 {
     switch (product) {
@@ -459,6 +473,14 @@ bool Not_built()
 {
     PcPrintf("%s is not available in this build\n", session_cmd_word);
     return false;
+}
+
+bool Run_tool(const char* word)
+{
+    for (const SESSION_TOOL& tool : SESSION_TOOLS)
+        if (std::strcmp(tool.word, word) == 0)
+            return tool.run();
+    return Not_built();
 }
 
 // The parameter-access commands: *handled tells whether the word was one of theirs.
@@ -505,6 +527,7 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_TASK: return Run_handler(Sess_task_handler(session_cmd_word), reader);
     case SA_UTIL: return Run_handler(Sess_util_handler(session_cmd_word), reader);
     case SA_DB_FILE: return Sess_db_command(cmd.word, reader);
+    case SA_TOOL: return Run_tool(cmd.word);
     default: return Not_built();
     }
 }

@@ -6,6 +6,7 @@
 #include "win/console.h"
 #include "host/host_console.h"
 #include "host/host_pump.h"
+#include "win/sess_window.h"
 #include "win/session.h"
 #include "host/host_reset.h"
 
@@ -87,6 +88,8 @@ bool Stop_test_timer()
 bool Check_escape_abort()
 {
     Pump_messages();
+    // The waits' pump leaves typed keys for the main loop; the Session window's own are taken here.
+    Session_poll_keys();
     if (session_key != KEY_ESC)
         return false;
     PcPrintf("Aborted %s (user hit ESC)\n", session_cmd_word);

@@ -113,7 +113,7 @@ void Analog_stat(int32_t k)
         const int32_t node = pv::hist_ldp_param_args(p - 1, 0);
         const int32_t dslot = In(node, 1, NODE_SLOTS) ? pv::octl_generic_file_idx(node - 1) : 0;
         if (pnum == octl_generic_value && In(dslot, 1, DEVICE_SLOT_COUNT) &&
-            device_slot[dslot - 1].category[0] == DEV_CATEGORY1_METER) {
+            Dev_category(&device_slot[dslot - 1], 0) == DEV_CATEGORY1_METER) {
             const double v = Format_hist_sample_value(text, sizeof text, p, b);
             if (std::strlen(text) <= NARROW_CHARS) {
                 Fv_text_kind(text);

@@ -29,7 +29,7 @@ uint8_t Need_sect_name()
     const DEVICE_SLOT* dev = Circuit_device(&node);
     if (!dev)
         return 0;
-    return (dev->category[1] & DEV_CATEGORY2_MULTI_EVAP) && Cf_cur(DK_SECT) == 0 ? 0 : 1;
+    return (Dev_category(dev, 1) & DEV_CATEGORY2_MULTI_EVAP) && Cf_cur(DK_SECT) == 0 ? 0 : 1;
 }
 
 uint8_t Is_qz2_device() { return Dev_is_qz2(Cf_cur(DK_DFILE)); }

@@ -50,7 +50,7 @@ void Select_node(int32_t node)
 // The page-bar group of a multi-evaporator device: case 1 is the device.
 bool Multi_evaporator(int32_t slot)
 {
-    return slot >= 1 && slot <= DEVICE_SLOT_COUNT && (device_slot[slot - 1].category[1] & DEV_CATEGORY2_MULTI_EVAP);
+    return slot >= 1 && slot <= DEVICE_SLOT_COUNT && (Dev_category(&device_slot[slot - 1], 1) & DEV_CATEGORY2_MULTI_EVAP);
 }
 
 // The generic-node status of the circuit of `row` (type 6 of Change_status_screen).

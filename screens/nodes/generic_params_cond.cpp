@@ -32,7 +32,7 @@ const DEVICE_PARM* Row_device_parm()
 bool Type_is(char type)
 {
     const DEVICE_PARM* p = Row_device_parm();
-    return p && !p->list && p->type == type;
+    return p && p->enum_list == 0 && p->type == type;
 }
 
 }  // namespace
@@ -40,13 +40,13 @@ bool Type_is(char type)
 uint8_t Is_this_generic_lparam()
 {
     const DEVICE_PARM* p = Row_device_parm();
-    return p && p->list ? 1 : 0;
+    return p && p->enum_list != 0 ? 1 : 0;
 }
 
 uint8_t Is_not_generic_lparam()
 {
     const DEVICE_PARM* p = Row_device_parm();
-    return p && !p->list ? 1 : 0;
+    return p && p->enum_list == 0 ? 1 : 0;
 }
 
 uint8_t Is_this_generic_bparam() { return Type_is(DEV_PARM_BOOL) ? 1 : 0; }
@@ -55,7 +55,7 @@ uint8_t Is_this_generic_fparam() { return Type_is(DEV_PARM_FLOAT) ? 1 : 0; }
 uint8_t Is_this_generic_iparam()
 {
     const DEVICE_PARM* p = Row_device_parm();
-    return p && !p->list && p->type != DEV_PARM_BOOL && p->type != DEV_PARM_FLOAT ? 1 : 0;
+    return p && p->enum_list == 0 && p->type != DEV_PARM_BOOL && p->type != DEV_PARM_FLOAT ? 1 : 0;
 }
 
 uint8_t Valid_generic_file()

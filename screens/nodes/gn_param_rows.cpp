@@ -111,7 +111,7 @@ void Name_text(int32_t slot, int32_t p)
 int32_t Object_node(int32_t slot)
 {
     const DEVICE_SLOT* d = Dev_slot(slot);
-    const uint16_t cat = d ? d->category[0] : 0;
+    const uint16_t cat = Dev_category(d, 0);
     if (cat & DEV_CATEGORY1_HVAC)
         return Plain_indexes(cur_dim[DK_AH]) ? Node_at(hvgn_addr, cur_dim[DK_AH]).slot : 0;
     if (cat & DEV_CATEGORY1_METER)

@@ -205,7 +205,7 @@ void Generic_line(EVAP_LINE& l, const EVAP_ENTRY& en)
     int32_t e = en.ca;
     bool multi = false;
     if (In(slot, 1, DEVICE_SLOT_COUNT)) {
-        multi = (device_slot[slot - 1].category[1] & DEV_CATEGORY2_MULTI_EVAP) != 0;
+        multi = (Dev_category(&device_slot[slot - 1], 1) & DEV_CATEGORY2_MULTI_EVAP) != 0;
         if (!multi) {
             node = Node_of(rfgn_addr, en.sg, en.ct, en.ca);
             slot = node ? pv::octl_generic_file_idx(node - 1) : 0;

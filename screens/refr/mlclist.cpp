@@ -211,7 +211,7 @@ void Select_evap()
     int32_t target = 0, seen = 0;
     for (int32_t node = 1; node <= GN_NODE_COUNT && target == 0; ++node) {
         const DEVICE_SLOT* dev = Node_device_slot(node);
-        if (dev && (dev->category[0] & DEV_CATEGORY1_EVAP_OR_PACK) && seen++ == wanted)
+        if (dev && (Dev_category(dev, 0) & DEV_CATEGORY1_EVAP_OR_PACK) && seen++ == wanted)
             target = node;
     }
     if (target == 0)

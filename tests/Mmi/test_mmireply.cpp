@@ -114,7 +114,9 @@ protected:
 TEST_F(MmiReplyTest, AServicePinRequestWithoutReplyTimesOutShowsTheBoxAndClearsTheAddress)
 {
     cur_dim[DK_EM] = 2;
-    ASSERT_EQ(Gl_putval(5, emon_addr, 2), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, emon_addr, 2), DB_AOK);
+    const int32_t node = Db_getval(emon_addr, 2);
+    ASSERT_NE(node, 0);
     Arm(EM_PIN_CODE, NODE_REQ_READ, KIND_EM);
     Advance(34000);
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
@@ -124,7 +126,9 @@ TEST_F(MmiReplyTest, AServicePinRequestWithoutReplyTimesOutShowsTheBoxAndClearsT
     EXPECT_NE(Message_line().find("Operation Failed. Time out."), std::string::npos);
     ASSERT_EQ(draw_messagebox, 1);
     EXPECT_STREQ(messagebox_text, Phrase_text(4071));
-    EXPECT_EQ(Db_getval(emon_addr, 2), 0);
+    // The 0 stored for the failure is refused: the meter keeps its node, which would otherwise
+    // stay allocated to nobody's knowledge.
+    EXPECT_EQ(Db_getval(emon_addr, 2), node);
     EXPECT_EQ(mmi_comm_fld_char, '*');
     Key('x');   // only a digit closes it
     EXPECT_EQ(draw_messagebox, 1);
@@ -134,26 +138,29 @@ TEST_F(MmiReplyTest, AServicePinRequestWithoutReplyTimesOutShowsTheBoxAndClearsT
 
 TEST_F(MmiReplyTest, AnEnergyMeterReplyStoresItsThreeBytesAndResetsTheCounters)
 {
+    // The meter's node is its own (the stored node number is refused for any other node).
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, emon_addr, 3), DB_AOK);
+    const int32_t node = Db_getval(emon_addr, 3);
+    ASSERT_NE(node, 0);
     for (int32_t bytes : {3, 2}) {
         SCOPED_TRACE(bytes);
         cur_dim[DK_EM] = 3;
-        ASSERT_EQ(Gl_putval(0, emon_addr, 3), DB_AOK);
         Gl_putval(7, emon_num_of_ct_sets, 3);
         const float acc = 42.5f;
-        Gl_putf(&acc, octl_emon_acc_kwh, DB_IDX_POINT, 3);
+        Gl_putf(&acc, octl_emon_acc_kwh, DB_IDX_POINT, node);
         Arm(EM_PIN_CODE, NODE_REQ_READ, KIND_EM);
         Reply(0, std::string("\x02\x78\x32", static_cast<size_t>(bytes)));
         EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
         EXPECT_STREQ(messagebox_text, Phrase_text(4112));
-        EXPECT_EQ(Db_getval(emon_addr, 3), 3);
+        EXPECT_EQ(Db_getval(emon_addr, 3), node);
         EXPECT_EQ(Db_getval(emon_num_of_ct_sets, 3), bytes == 3 ? 2 : 7);
         if (bytes == 3) {
             EXPECT_EQ(Db_getval(emon_voltage, 3), 0x78);
             EXPECT_EQ(Db_getval(emon_ct_current, 3), 0x32);
         }
         EXPECT_FLOAT_EQ(Db_getfval(emon_wnp_kwh_offset, 3), -1.0f);
-        EXPECT_FLOAT_EQ(Db_getfval(octl_emon_acc_kwh, DB_IDX_POINT, 3), 0.0f);
-        EXPECT_NE(Db_getval(octl_emon_last_acc_kwh_reset, DB_IDX_POINT, 3), 0);
+        EXPECT_FLOAT_EQ(Db_getfval(octl_emon_acc_kwh, DB_IDX_POINT, node), 0.0f);
+        EXPECT_NE(Db_getval(octl_emon_last_acc_kwh_reset, DB_IDX_POINT, node), 0);
         Key('1');
     }
 }

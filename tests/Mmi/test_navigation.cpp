@@ -545,3 +545,19 @@ TEST_F(MmiEngineTest, CorruptScreenStateIsCaughtAtTheNextPush)
     EXPECT_DEATH((refresh_mode = 9, Screen_push(PUSH_NORMAL)), "QZ_ASSERT failed: Mmi_screen_sane\\(\\)");
 #endif
 }
+
+// A pop of nothing on a full stack reads no entry past its end: it goes back to the last entry
+// written, and the stack stays sound (the sanitizer build catches a read past the array).
+TEST_F(MmiEngineTest, APopOfNothingOnAFullStackStaysInsideIt)
+{
+    To_alarms_menu();
+    Open_screen(1, 1025);
+    for (int i = 0; i < SCREEN_STACK_SIZE + 2; ++i)
+        Key(KEY_PGDN);
+    ASSERT_EQ(scr_depth, SCREEN_STACK_SIZE);
+    const MMI_ID last = screen_stack[SCREEN_STACK_SIZE - 1].screen;
+    Screen_pop(0);
+    EXPECT_EQ(scr_depth, SCREEN_STACK_SIZE - 1);
+    EXPECT_EQ(current_screen_moi, last);
+    EXPECT_TRUE(Mmi_screen_sane());
+}

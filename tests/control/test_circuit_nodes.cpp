@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/dbdevslot.h"
 #include "control/auxiliaries.h"
 #include "control/circuit.h"
 #include "control/circuit_loads.h"
@@ -229,7 +230,7 @@ protected:
             d.case_temp1 = 2, d.case_temp2 = 3, d.case_temp3 = 4;
             d.case_cutin1 = 5, d.case_cutin2 = 6, d.case_cutin3 = 7;
             d.case_cutout1 = 8, d.case_cutout2 = 9, d.case_cutout3 = 10;
-            d.case_injection = 12;
+            d.function[DEVF_SHUTDOWN] = 12;
             d.defrost_relays = 13;
             d.defrost_hold = 14;
             for (int p = 1; p <= 14; ++p) {
@@ -248,7 +249,7 @@ protected:
             d.parm[10].type = DEV_PARM_INT;
             d.parm[10].exp_code = 0;
         }
-        device_slot[1].category[1] = DEV_CATEGORY2_MULTI_EVAP;
+        device_slot_alarms[1].subcategory = DEV_CATEGORY2_MULTI_EVAP;
         device_slot[1].num_of_cases_idx = 11;
         Db_putval(CIRCUIT_GENERIC, rfct_type, SG, 1);
     }

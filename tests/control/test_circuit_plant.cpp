@@ -30,6 +30,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db/dbdevslot.h"
 #include "alarm/alarmcheck.h"
 #include "control/circuit.h"
 #include "control/outputs.h"
@@ -351,6 +352,7 @@ protected:
         Set(rfct_type, CIRCUIT_GENERIC, sg, c);
         Set(rfgn_num_of_gn_in_circ, 1, sg, c);
         DEVICE_SLOT& d = device_slot[0];
+        device_slot_alarms[0].loaded = 1;   // a loaded description: giving it to a node reads no file
         d.case_temp1 = 1;
         d.defrost_relays = 2;
         d.defrost_hold = 3;

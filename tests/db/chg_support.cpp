@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db/dbdevslot.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbsel.h"
@@ -9,6 +10,10 @@
 #include "kernel/kernel.h"
 
 std::vector<SVC_CALL> svc_calls;
+int32_t dev_load_results[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+int32_t dev_alarm_count = 10;
+int32_t dev_udf_result = 1;
+int32_t dev_mlc_codes = 3;
 int32_t hist_result = 1;
 std::set<ODP_ENTRY> odp_entries;
 int32_t shown_screen_id = 0;
@@ -49,6 +54,11 @@ void ChgTest::SetUp()
     queued.clear();
     network_msgs.clear();
     hist_result = 1;
+    for (int32_t& r : dev_load_results)
+        r = 1;
+    dev_alarm_count = 10;
+    dev_udf_result = 1;
+    dev_mlc_codes = 3;
     Db_set_global_put_sink(Sink);
     Task_system_init();
     for (TASK_ID t : {R485_ID, ETHL_ID})
@@ -117,6 +127,27 @@ void ChgTest::Record_services()
     s.refr_circuit_countdown = [](int32_t which, int32_t sg, int32_t ct, int32_t seconds) {
         Call("refr_circuit_countdown", {which, sg, ct, seconds});
     };
+    s.dev_load_device_file = [](int32_t slot) {
+        Call("dev_load_device_file", {slot});
+        if (slot < 0 || slot > 9)
+            return 2;
+        if (device_slot_alarms[slot].loaded)
+            return 1;
+        if (dev_load_results[slot] == 1) {
+            device_slot_alarms[slot].loaded = 1;
+            device_slot_alarms[slot].alarm_count = static_cast<uint16_t>(dev_alarm_count);
+        }
+        return dev_load_results[slot];
+    };
+    s.dev_slot_clear = [](int32_t slot) { Call("dev_slot_clear", {slot}); };
+    s.dev_slot_copy_base = [](int32_t slot) { Call("dev_slot_copy_base", {slot}); };
+    s.dev_read_udf = [](int32_t slot, const char*) {
+        Call("dev_read_udf", {slot});
+        return dev_udf_result;
+    };
+    s.dev_parm_default = [](int32_t, int32_t row) { return 100 + row; };
+    s.dev_mlc_code_count = [](int32_t) { return dev_mlc_codes; };
+    s.mmi_message_phrase_int = [](int32_t phrase, int32_t number) { Call("mmi_message_phrase_int", {phrase, number}); };
 }
 
 std::vector<SVC_CALL> ChgTest::Calls(const std::string& name)
@@ -159,7 +190,7 @@ int32_t ChgTest::New_point(int32_t kind, int32_t address)
     for (int32_t p = 1; p <= slots; ++p) {
         if (pv::dbsy_nclass_ntype(cls, p - 1) != 0xFF)
             continue;
-        EXPECT_EQ(Db_putval(BDPT_NOT_CONFIGURED, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p), DB_AOK);
+        EXPECT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, p), DB_AOK);
         if (address != 0) {
             EXPECT_EQ(Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p), DB_AOK);
         }

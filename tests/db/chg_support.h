@@ -47,6 +47,13 @@ protected:
 
 extern std::vector<SVC_CALL> svc_calls;
 extern int32_t hist_result;
+// The device library as the recorded services stand in for it: the result of loading each slot
+// (0-9; a slot that loads is marked loaded with dev_alarm_count alarms), of reading a user file,
+// and the count of status MLC codes; a slot's default of row r is 100 + r.
+extern int32_t dev_load_results[10];
+extern int32_t dev_alarm_count;
+extern int32_t dev_udf_result;
+extern int32_t dev_mlc_codes;
 
 // The allocated-points list as the recorded service keeps it: parameter and 1-based indexes of
 // every element added and not removed since the test began.

@@ -251,6 +251,27 @@ const std::vector<STRUCTURE>& Structures()
              }
          }},
         {"case-light switches", [] { Put(4, refr_case_lights_ovr_switch); }, false},
+        {"options of a rack, a group and circuits", [] {
+             Put(2, refr_num_of_sctn_grps_per_rack, 1);
+             Put(1, refr_shut_on_digital, 1);
+             Put(1, rfsg_night_setbk_digi_enabl, 2);
+             Put(3, rfct_num_of_circuits, 1);
+             Put(1, rfct_shutdown_oi_type, 1, 1);
+             Put(4, rfct_type, 1, 2);
+             Put(1, rfdm_ro_for_refrig_valve, 1, 2);
+             Put(2, rfdm_defr_type, 1, 2);
+             Put(1, rfct_leak_monitor, 1, 3);
+             Put(1, rfct_leak_horn_enable, 1, 3);
+             Put(1, rfct_leak_strobe_enable, 1, 3);
+         }},
+        {"a rack of three groups with circuits made Single", [] {
+             Put(3, refr_num_of_sctn_grps_per_rack, 1);
+             for (int32_t g = 1; g <= 3; ++g) {
+                 Put(2, rfct_num_of_circuits, g);
+                 Put(1, rfct_antisweat_enable, g, 2);
+             }
+             Put(1, refr_type_of_rack, 1);
+         }},
         {"pack control", [] {
              Put(1, refr_num_of_sctn_grps_per_rack, 1);
              Put(1, refr_num_of_sctn_grps_per_rack, 2);

@@ -45,6 +45,14 @@ protected:
     {
         return Db_putval(a, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p);
     }
+    // Suction group g, held by rack g, with n circuits: points go only to objects that exist.
+    static void Circuits(int32_t g, int32_t n)
+    {
+        pv::refr_rack_exists(g - 1) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(g - 1) = 1;
+        pv::refr_sctn_grp_index(g - 1, 0) = static_cast<uint8_t>(g);
+        pv::rfct_num_of_circuits(g - 1) = static_cast<uint8_t>(n);
+    }
 };
 }  // namespace
 
@@ -276,7 +284,7 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     pv::raw::octl_group_id(p - 1) = 9;
     pv::syst_current_tot_sec() = 5000;
 
-    ASSERT_EQ(Put_address(BDPT_KIND_59X, p, DB_POINT_FREE), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, p), DB_AOK);
     EXPECT_EQ(Calls("hist_delete_point"),
               (std::vector<SVC_CALL>{{"hist_delete_point", {3}}, {"hist_delete_point", {17}}}));
     EXPECT_EQ(pv::acfg_enable(7), 255);
@@ -292,18 +300,19 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     EXPECT_EQ(pv::octl_group_id(p - 1), 0);
     EXPECT_EQ(Calls("alarm_reset_group"), (std::vector<SVC_CALL>{{"alarm_reset_group", {1}}}));
     // Another point freed in the same second resets the log no more; in the next one it does.
-    ASSERT_EQ(Put_address(BDPT_KIND_59X, other, DB_POINT_FREE), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, other), DB_AOK);
     EXPECT_EQ(Calls("alarm_reset_group").size(), 1u);
     const int32_t third = New_point(BDPT_KIND_59X, 12);
     pv::syst_current_tot_sec() = 5001;
-    ASSERT_EQ(Put_address(BDPT_KIND_59X, third, DB_POINT_FREE), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, third), DB_AOK);
     EXPECT_EQ(Calls("alarm_reset_group").size(), 2u);
 }
 
 TEST_F(ChgPoints, AllocatingAPointRestoresItsOwnSettings)
 {
     const int32_t p = New_point(BDPT_KIND_SI, Board(4, 1));
-    ASSERT_EQ(Put_address(BDPT_KIND_SI, p, DB_POINT_FREE), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_SI, p), DB_AOK);
+    Circuits(1, 1);
     pv::raw::anlg_calibration(p - 1) = 15;
     pv::raw::anlg_bcast(p - 1) = 2;
     std::strcpy(pv::raw::anlg_name(p - 1), "Old");
@@ -313,7 +322,7 @@ TEST_F(ChgPoints, AllocatingAPointRestoresItsOwnSettings)
     EXPECT_EQ(pv::anlg_bcast(p - 1), 0);
     EXPECT_STREQ(pv::anlg_name(p - 1), "");
     EXPECT_EQ(pv::anlg_value_type(p - 1), 1);   // set after the defaults
-    EXPECT_STREQ(pv::dbsy_anlg_si_bdpt_tag(p - 1), "RK00SG01CT01CA01");
+    EXPECT_STREQ(pv::dbsy_anlg_si_bdpt_tag(p - 1), "RK01SG01CT01CA01");
 }
 
 // ---- Point-assignment actions ---------------------------------------------------------------
@@ -366,21 +375,26 @@ TEST_F(ChgPoints, MiscellaneousAndOverrideInputsAreAssignments)
 
 TEST_F(ChgPoints, EveryMemberSetsItsCodeAlsoThroughTheAllocateMark)
 {
+    Circuits(1, 1);
+    Circuits(2, 3);
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfsg_sctn_psi, 1), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(Point_of(rfsg_sctn_psi, 1) - 1), 5);
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfcp_outp, 1, 2), DB_AOK);
     EXPECT_EQ(pv::digi_value_type(Point_of(rfcp_outp, 1, 2) - 1), 14);
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, glob_leak_shunt_relay, 3, 2), DB_AOK);
     EXPECT_EQ(pv::digi_value_type(Point_of(glob_leak_shunt_relay, 3, 2) - 1), 13);
-    // A plain assignment, its removal, and a forced write of the same point.
-    const int32_t p = New_point(BDPT_KIND_SI, 0);
-    ASSERT_EQ(Db_putval(p, rfct_case_temp, 2, 3, 1), DB_AOK);
+    // A point the element does not own is not assigned by its number, nor its own point cleared
+    // by 0; a forced write of its own point sets the value type again.
+    const int32_t other = New_point(BDPT_KIND_SI, 0);
+    EXPECT_EQ(Db_putval(other, rfct_case_temp, 2, 3, 1), DB_VAL);
+    EXPECT_EQ(Point_of(rfct_case_temp, 2, 3, 1), 0);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfct_case_temp, 2, 3, 1), DB_AOK);
+    const int32_t p = Point_of(rfct_case_temp, 2, 3, 1);
     EXPECT_EQ(pv::anlg_value_type(p - 1), 1);
     pv::raw::anlg_value_type(p - 1) = 9;
-    ASSERT_EQ(Db_putval(0, rfct_case_temp, 2, 3, 1), DB_AOK);
+    EXPECT_EQ(Db_putval(0, rfct_case_temp, 2, 3, 1), DB_VAL);
+    EXPECT_EQ(Point_of(rfct_case_temp, 2, 3, 1), p);
     EXPECT_EQ(pv::anlg_value_type(p - 1), 9);
-    ASSERT_EQ(Db_putval(p, rfct_case_temp, 2, 3, 1), DB_AOK);
-    pv::raw::anlg_value_type(p - 1) = 9;
     ASSERT_EQ(Db_forceval(p, rfct_case_temp, 2, 3, 1), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(p - 1), 1);
 }
@@ -412,7 +426,8 @@ TEST_F(ChgPoints, MembersWithMoreToDo)
     // An HVAC unit's rooftop node learns its unit.
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, hvac_ct_addr, 6), DB_AOK);
     EXPECT_EQ(pv::hvac_ct_ah_num(Point_of(hvac_ct_addr, 6) - 1), 6);
-    // A generic node that loses its assignment keeps no device slot.
+    // A generic node that loses its assignment keeps no device slot (the pack node of rack 2).
+    pv::refr_rack_exists(1) = 1;
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfgn_pack, 2), DB_AOK);
     const int32_t gn = Point_of(rfgn_pack, 2);
     pv::raw::octl_generic_file_idx(gn - 1) = 4;
@@ -426,6 +441,7 @@ TEST_F(ChgPoints, CaseControllerCountRegroupsAndRenamesTheCircuitsNodes)
     std::strcpy(pv::refr_racks_id(0), "C");
     pv::rfsg_sctn_grps_id(1) = 1;         // group letter "B"
     pv::raw::rfct_type(1, 2) = 5;
+    pv::rfct_num_of_circuits(1) = 3;
     ASSERT_EQ(Db_putval(3, rfdc_num_of_dc_in_circ, 2, 3), DB_AOK);
     ASSERT_EQ(Db_putval(2, rfdc_num_of_dc_in_circ, 2, 3), DB_AOK);
     const int32_t a = Point_of(rfdc_addr, 2, 3, 1), b = Point_of(rfdc_addr, 2, 3, 2);

@@ -121,12 +121,12 @@ TEST_F(RackActions, AForcedCountOfNoneOnARackWithoutGroupsRemovesNothing)
     EXPECT_EQ(pv::refr_num_of_racks(), 1);
     EXPECT_EQ(Pt(rfct_dry_bulb_temp), dry);
     EXPECT_EQ(pv::hvac_num_humi_sensors(), 1);
-    // A rack type written on a rack without groups builds it with one group; the existing
-    // rack keeps its shared sensors.
-    ASSERT_EQ(Db_putval(RACK_TYPE_SINGLE, refr_type_of_rack, 3), DB_AOK);
-    EXPECT_EQ(pv::refr_num_of_racks(), 2);
-    EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(2), 1);
-    EXPECT_EQ(pv::refr_type_of_rack(2), RACK_TYPE_SINGLE);
+    // A rack type written on a rack without groups is refused and builds nothing: the rack
+    // does not exist; the existing rack keeps its shared sensors.
+    EXPECT_EQ(Db_putval(RACK_TYPE_SINGLE, refr_type_of_rack, 3), DB_VAL);
+    EXPECT_EQ(pv::refr_num_of_racks(), 1);
+    EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(2), 0);
+    EXPECT_EQ(pv::refr_type_of_rack(2), 0);
     EXPECT_EQ(Pt(rfct_dry_bulb_temp), dry);
 }
 

@@ -1,5 +1,6 @@
 // The post-load fix-up: its guards, the conversions of old values, and a load of an old stream.
 #include "db/dbfixup.h"
+#include "db/dbget.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -322,6 +323,20 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     pv::rfcd_cond_style(4) = 3;
     Run(2041);
     EXPECT_EQ(pv::rfcd_cond_style(4), 0);
+}
+
+TEST_F(DbFixup, AStreamBefore2074GivesBackTheCircuitsMonitorDefrostInputs)
+{
+    // Circuit 5 of group 2 holds on/off input 9 at a board address; its option is already off.
+    constexpr int32_t POINT = 9;
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_OI, POINT), DB_AOK);
+    ASSERT_EQ(Db_putval(301, dbsy_digi_oi_bdpt_num, DB_IDX_POINT, POINT), DB_AOK);
+    pv::raw::rfct_mon_defr_oi(1, 4) = POINT;
+    pv::raw::rfct_mon_defr_oi_enab(1, 4) = 0;
+    Run(2073);
+    EXPECT_EQ(pv::rfct_mon_defr_oi(1, 4), 0);
+    EXPECT_EQ(Db_getval(dbsy_digi_oi_bdpt_num, DB_IDX_POINT, POINT), BDPT_SLOT_FREE);
+    EXPECT_EQ(pv::dbsy_nclass_ntype(1, POINT - 1), 0xff);
 }
 
 TEST_F(DbFixup, TheFrontEndMarksRevisionsThatDifferFromItsOwn)

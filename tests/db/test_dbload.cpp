@@ -109,6 +109,12 @@ TEST_F(Load, RoundTripOfEveryFamily)
     const float t = 38.5f;
     ASSERT_EQ(Db_putf(&t, rfct_target_temp, 3, 7), DB_AOK);
     ASSERT_EQ(Db_putval(123456, octl_generic_value, DB_IDX_POINT, 9, 250), DB_AOK);
+    // The points go to objects that exist: groups 1 and 2 in rack 1, four circuits in group 1.
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 2;
+    pv::refr_sctn_grp_index(0, 0) = 1;
+    pv::refr_sctn_grp_index(0, 1) = 2;
+    pv::rfct_num_of_circuits(0) = 4;
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfcp_outp, 2, 3), DB_AOK);
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfct_case_temp, 1, 4, 2), DB_AOK);
     const std::vector<Bytes> before = Values();

@@ -39,9 +39,9 @@ protected:
 
 TEST_F(DbPut, SingleValueAndBufferForms)
 {
-    EXPECT_EQ(Db_putval(5, rfct_mon_defr_oi, 2, 0xffff), DB_AOK);
+    EXPECT_EQ(Db_putval(5, rfct_shut_num_of_scheds, 2, 0xffff), DB_AOK);
     for (int ct = 0; ct < 40; ++ct)
-        ASSERT_EQ(pv::rfct_mon_defr_oi(1, ct), 5);
+        ASSERT_EQ(pv::rfct_shut_num_of_scheds(1, ct), 5);
     int32_t src[40];
     for (int i = 0; i < 40; ++i)
         src[i] = i + 1;
@@ -167,7 +167,12 @@ TEST_F(DbPut, RefusalKeepsTheOldValueAndPutsAreNotAtomic)
 
 TEST_F(DbPut, PointAllocationAndRelease)
 {
-    // rfct_mon_defr_oi assigns digital inputs ("OI") to circuits.
+    // rfct_mon_defr_oi assigns digital inputs ("OI") to circuits; points go only to circuits that
+    // exist: circuits 1 to 7 of suction group 2, held by rack 1.
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+    pv::refr_sctn_grp_index(0, 0) = 2;
+    pv::rfct_num_of_circuits(1) = 7;
     EXPECT_EQ(Db_putval(0xffff, rfct_mon_defr_oi, 2, 5), DB_AOK);
     EXPECT_EQ(pv::rfct_mon_defr_oi(1, 4), 1);   // the lowest free digital slot
     EXPECT_EQ(pv::dbsy_digi_oi_bdpt_num(0), 0);  // allocated, no address yet
@@ -175,7 +180,7 @@ TEST_F(DbPut, PointAllocationAndRelease)
     EXPECT_EQ(pv::boot_digi_dim1(0), 2);
     EXPECT_EQ(pv::boot_digi_dim2(0), 5);
     EXPECT_EQ(pv::boot_digi_dim3(0), 0);
-    EXPECT_STREQ(&pv::dbsy_digi_oi_bdpt_tag(0)[0], "RK00SG02CT05");   // the element's address
+    EXPECT_STREQ(&pv::dbsy_digi_oi_bdpt_tag(0)[0], "RK01SG02CT05");   // the element's address
     // Asking again changes nothing; another element gets the next slot.
     EXPECT_EQ(Db_putval(0xffff, rfct_mon_defr_oi, 2, 5), DB_AOK);
     EXPECT_EQ(pv::rfct_mon_defr_oi(1, 4), 1);
@@ -196,6 +201,11 @@ TEST_F(DbPut, PointAllocationAndRelease)
 
 TEST_F(DbPut, NoFreeSlotFailsAndCounts)
 {
+    // Circuits 1 and 2 of suction group 1, held by rack 1.
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+    pv::refr_sctn_grp_index(0, 0) = 1;
+    pv::rfct_num_of_circuits(0) = 2;
     for (int s = 0; s < 255; ++s)
         pv::dbsy_nclass_ntype(1, s) = 0;   // every digital slot taken
     EXPECT_EQ(Db_putval(0xffff, rfct_mon_defr_oi, 1, 1), DB_BPALLO);

@@ -16,7 +16,7 @@ namespace {
 struct RECORD {
     LINK_XTYP type;
     LINK_HCONV hconv;
-    std::string text;   // CONNECT: service/topic; POKE: item=data
+    std::string text;   // CONNECT: service/topic; POKE: item=data; DROPPED: the transaction
 };
 
 // A side of a conversation: what its callback saw, and how it answers.
@@ -43,6 +43,9 @@ uint32_t Callback(void* user, const LINK_CB_ARGS& a)
         if (s->on_poke)
             s->on_poke(s, a);
         return s->poke_answer;
+    case LINK_XTYP_DROPPED:
+        s->seen.push_back({a.type, a.hconv, std::to_string(a.xact)});
+        return 0;
     default:
         s->seen.push_back({a.type, a.hconv, ""});
         return 0;
@@ -344,15 +347,20 @@ TEST_F(Transport, AConnectRequestThatArrivedInTimeIsReadBeforeTheIdleCheck)
 TEST_F(Transport, AFloodingPartnerCostsBoundedMemory)
 {
     // The peer pokes far more than the program's main loop takes in one turn: the newest
-    // LINK_QUEUE_MAX wait for the program, the older ones are dropped and counted.
+    // LINK_QUEUE_MAX wait for the program, the older ones are dropped and counted, and the peer
+    // is told which of its pokes were dropped.
     peer.out = Link_connect(peer.inst, "Prog 1", "MsgTopic");
     Settle_link();
     program.seen.clear();
+    peer.seen.clear();
     Console();
     constexpr int SENT = 1000;
+    std::vector<std::string> xacts;
     for (int k = 0; k < SENT; ++k) {
         const std::string data = std::to_string(k);
-        ASSERT_TRUE(Link_poke(peer.out, "N", data.data(), data.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+        uint32_t xact = 0;
+        ASSERT_TRUE(Link_poke(peer.out, "N", data.data(), data.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC, &xact));
+        xacts.push_back(std::to_string(xact));
     }
     while (Link_poll(0) > 0) {
         // everything read before the program's main loop runs once
@@ -363,6 +371,13 @@ TEST_F(Transport, AFloodingPartnerCostsBoundedMemory)
     EXPECT_EQ(program.seen.back().text, "N=" + std::to_string(SENT - 1));
     EXPECT_EQ(Link_dropped_requests(), SENT - LINK_QUEUE_MAX);
     EXPECT_NE(Console().find("sends faster than it is served"), std::string::npos);
+    std::vector<std::string> told;
+    for (const RECORD& r : peer.seen)
+        if (r.type == LINK_XTYP_DROPPED) {
+            EXPECT_EQ(r.hconv, peer.out);
+            told.push_back(r.text);
+        }
+    EXPECT_EQ(told, std::vector<std::string>(xacts.begin(), xacts.end() - LINK_QUEUE_MAX));
     // Once served, the conversation carries on as before.
     EXPECT_TRUE(Link_poke(peer.out, "N", "z", 1, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
     Settle_link();
@@ -381,6 +396,22 @@ TEST_F(Transport, TheRendezvousFolderIsTheUsersOwn)
     ASSERT_EQ(chmod(dir.Path().c_str(), 0700), 0);
     EXPECT_TRUE(Link_name_service(program.inst, "Prog 2", true));
     EXPECT_STREQ(Link_problem(), "");
+
+    // Nor a symbolic link, even to a folder of this user's alone: whoever made the link could
+    // point it elsewhere later.
+    const std::string real = dir.Path() + "/real";
+    const std::string link = dir.Path() + "/link";
+    ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    setenv("QZ817_LINK_DIR", link.c_str(), 1);
+    EXPECT_FALSE(Link_name_service(program.inst, "Prog 7", true));
+    EXPECT_NE(std::string(Link_problem()).find("is a symbolic link"), std::string::npos) << Link_problem();
+    EXPECT_EQ(Link_connect(program.inst, "Peer 1", "MsgTopic"), 0u);
+    EXPECT_NE(std::string(Link_problem()).find("is a symbolic link"), std::string::npos) << Link_problem();
+    EXPECT_NE(access((real + "/Prog 7").c_str(), F_OK), 0);
+    unlink(link.c_str());
+    rmdir(real.c_str());
+    setenv("QZ817_LINK_DIR", dir.Path().c_str(), 1);
 
     // Nor one of another user.
     const std::string other = dir.Path() + "/other";

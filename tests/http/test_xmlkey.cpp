@@ -5,7 +5,12 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 class XmlKey : public WebTest {
@@ -42,6 +47,89 @@ TEST_F(XmlKey, TableIsCountedSortedAndSearched)
     // Every record is found by its own name.
     for (int k = 0; k < xml_keyword_count; ++k)
         ASSERT_EQ(Xml_keyword_code(xml_keywords[k].name), xml_keywords[k].code) << xml_keywords[k].name;
+}
+
+TEST_F(XmlKey, TableHoldsTheVocabulary)
+{
+    // The vocabulary as the web clients know it: code and name, in code order ("type" twice).
+    const std::string vocabulary =
+        "1 cmd, 2 resp, 3 val, 16 action, 17 lang, 18 date_format, 19 time_format, 20 units, 21 "
+        "num_only, 22 valid_only, 23 force_auth, 24 daylight_savings, 25 range, 26 offset, 27 "
+        "num_scheds, 28 sch_type, 29 relay, 30 humidity, 32 nodetype, 33 node, 34 vid, 35 cid, 36 "
+        "field, 37 name, 38 min, 39 max, 40 default, 41 all, 42 tag, 43 set, 44 nodetype_monitor, 45 "
+        "node_monitor, 46 mod_monitor, 47 point_monitor, 48 only, 49 time, 50 before, 51 after, 52 "
+        "current, 53 newest, 54 oldest, 55 expanded, 56 day, 57 ahindex, 58 new, 59 month, 60 week, 61 "
+        "hour, 62 minute, 63 year, 64 id, 65 addr, 66 mod, 67 point, 68 sect, 80 getauth, 81 acct, 82 "
+        "auth, 83 filenameextension, 84 directory, 85 user, 86 password, 96 active, 97 attr, 98 "
+        "casetemp, 99 classname, 100 cleardate, 101 cleartime, 102 dec, 103 rev, 104 device, 105 group, "
+        "106 lightstatus, 107 model, 108 occurdate, 109 occurtime, 110 ref, 111 result, 112 rw, 113 "
+        "state, 114 status, 115 storename, 116 total, 117 type, 117 type, 118 unitname, 119 unitnumber, "
+        "120 version, 121 sample_rate, 122 starttime, 123 sample_number, 124 arg1, 125 arg2, 126 arg3, "
+        "127 filename, 128 start_point, 129 hist_index, 130 target_filename, 131 compress, 132 "
+        "averaged_over, 133 start_epoch, 134 stop_epoch, 135 query_id, 136 width, 137 iotype, 138 "
+        "cooling, 139 aux_heat, 140 heat_reclaim, 141 heating, 142 page, 143 hist_file, 144 acked, 146 "
+        "any, 147 alarm_detail, 149 alarm_summary, 150 unacked, 151 false, 152 polling, 153 read_val, "
+        "154 read_device, 155 read_devices, 156 read_input, 157 read_inputs, 158 read_relay, 159 "
+        "read_relays, 160 read_sensor, 161 read_sensors, 162 read_device_summary, 163 read_var_out, 164 "
+        "read_var_outs, 165 read_units, 166 true, 167 schedule_detail, 168 schedule_summary, 169 "
+        "read_holidays, 170 read_generic_alarms, 171 read_device_alarms, 172 read_history, 173 "
+        "read_history_cfg, 174 read_device_history_cfg, 175 read_device_schedules, 176 read_sys_notes, "
+        "177 set_defrost, 178 set_light, 179 set_main_switch, 180 set_cleaning, 181 set_shutdown, 182 "
+        "set_night_setback, 183 read_device_params, 184 read_device_value, 185 read_device_group, 186 "
+        "alarm_detail_group, 187 read_monitor, 188 start_history_query, 189 read_query_status, 190 "
+        "read_query_data, 191 abort_query, 192 read_viz_value, 193 read_directory, 194 "
+        "check_update_status, 195 read_software, 196 get_users, 197 bpidx, 198 read_date_time, 199 "
+        "read_parm_versions, 200 read_parm_info, 201 device_id, 202 read_dyn_list_info, 203 "
+        "check_db_upload_status, 204 read_webversion, 205 clear_alarms, 206 read_report, 207 "
+        "read_generic, 208 read_menu_groups, 209 read_alarm_relays, 210 read_meters, 211 "
+        "read_monitor_summary, 212 read_monitor_detail, 213 write_schedule_times, 214 "
+        "write_holiday_sch, 215 optimization, 216 read_monitor_history_cfg, 217 read_viz_file, 218 "
+        "read_store_schedule, 219 write_store_schedule, 220 read_hvac_unit, 221 read_lighting_zone, 222 "
+        "set_zone_override, 223 set_store_time, 224 write_digi_op, 225 write_val, 226 write_alarm_ack, "
+        "227 write_sys_notes, 228 op_mode, 230 operation, 231 write_alarm_clear, 232 write_hvac_unit, "
+        "234 write_hvac_setback, 235 write_lighting_zone, 236 write_unit, 237 set_offset, 238 "
+        "read_meter, 239 set_din_lang, 240 update_code, 241 save_database, 242 load_database, 243 "
+        "force_reset, 244 description, 248 clear_prof_stats, 250 set_inhibit, 256 list_name, 257 "
+        "table_name, 320 get_list, 321 system_configure, 322 auth_configure, 323 time_configure, 324 "
+        "comm_configure, 325 alarmsys_configure, 326 mis_configure, 327 control_configure, 328 "
+        "suction_configure, 329 condenser_configure, 330 evaporator_configure, 331 schedule_configure, "
+        "332 hvac_configure, 333 light_configure, 334 energy_configure, 335 set_monitor_point, 336 "
+        "read_list, 337 index, 338 tableaddress, 339 configuretype, 340 listtabname, 341 combo, 342 "
+        "listindex, 343 isconfigure, 344 listcombo, 345 old_cfgtype, 346 listgroup, 347 read_info, 348 "
+        "info_index, 349 calptindex, 350 domain, 352 write_list, 353 enterfunc, 354 pnum, 355 bnum, 356 "
+        "over, 357 token, 358 ival, 359 fval, 360 value, 361 parentpnum, 362 parentbnum, 363 "
+        "parentgroup, 364 parentlistindex, 365 useparent, 366 authtype, 367 authtypetab, 368 "
+        "read_status, 369 stype, 370 read_kr_device_value, 371 singlecfg, 372 write_language, 373 "
+        "write_history, 374 read_ffs_files, 375 delete_ffs_files, 376 set_dialogbox, 377 "
+        "read_ftp_status, 384 read_table, 385 evap, 386 evap_generic, 387 alarms, 388 alarm_route, 389 "
+        "setup_misc_ro, 390 setup_misc_oi, 391 setup_misc_si, 392 setup_misc_vo, 393 configure, 394 "
+        "filemanagement, 395 messages, 396 alarm_status, 397 read_hvac_service, 398 read_hvacs, 399 "
+        "set_hvac_service, 400 read_refrigeration, 401 read_hvac, 402 read_lighting, 403 read_misc, 404 "
+        "read_schedule, 405 read_others, 406 read_points_oi, 407 read_points_ro, 408 read_points_si, "
+        "409 read_points_vo, 410 read_device_type_evap, 411 read_device_type_rack, 412 "
+        "read_device_type_hvac, 413 read_device_type_meter, 414 read_device_type_drive, 416 audit1, 417 "
+        "audit2, 418 audit3, 419 audit4, 420 rename_file, 421 delete_files, 422 read_database_parms, "
+        "432 sim_write_misc_value, 433 sim_enable_task, 434 win_savedatabase, 435 win_loaddatabase, 436 "
+        "caltable, 437 win_opendirectory, 438 win_update_viz_status, 439 sim_read_task, 464 taskname, "
+        "480 read_suction_group, 481 set_suction_group, 482 read_condenser, 483 set_condenser, 484 "
+        "read_circuit, 485 set_circuit, 486 suction_id, 487 rack_id, 488 circuit_id";
+    std::vector<std::pair<int32_t, std::string>> want;
+    std::istringstream in(vocabulary);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        std::istringstream words(item);
+        int32_t code = 0;
+        std::string name;
+        words >> code >> name;
+        want.emplace_back(code, name);
+    }
+    std::vector<std::pair<int32_t, std::string>> have;
+    for (int k = 0; k < xml_keyword_count; ++k)
+        have.emplace_back(xml_keywords[k].code, xml_keywords[k].name);
+    std::sort(want.begin(), want.end());
+    std::sort(have.begin(), have.end());
+    EXPECT_EQ(want.size(), static_cast<size_t>(XML_KEYWORD_RECORDS));
+    EXPECT_EQ(have, want);
 }
 
 TEST_F(XmlKey, ArgumentsLoadAndClear)

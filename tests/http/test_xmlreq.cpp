@@ -137,7 +137,7 @@ TEST_F(XmlRequest, RequestContextAppliedAndRestored)
         EXPECT_EQ(xml_lang, LANG_GERMAN) << xml;
         EXPECT_EQ(mmi_lang, LANG_FRENCH) << xml;
         EXPECT_EQ(in_xml_request, 0) << xml;
-        EXPECT_EQ(xml_user_index, XML_NO_USER) << xml;
+        EXPECT_EQ(web_user_index, XML_NO_USER) << xml;
     }
 }
 

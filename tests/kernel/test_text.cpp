@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -365,6 +366,47 @@ TEST_F(Text, CheckedPhrasesAndBoundedFormatting)
     EXPECT_EQ(std::string(small), std::string("ab") + two);
     Format_text(small, 1, "abc");
     EXPECT_STREQ(small, "");
+}
+
+// The number formatters print what printf prints, byte for byte, including the ties that the
+// exact binary value decides, the sign of a negative zero, padding both ways and the values they
+// hand to the library.
+TEST_F(Text, NumberFormattersMatchPrintf)
+{
+    const double values[] = {0.0, -0.0, 0.05, 0.15, 0.25, 0.35, -0.04, -0.05, 2.5, 3.5, -2.5, 0.125, 0.0005,
+                             0.0015, 9.95, 99.995, 1234.5678, -38.45, 1e14 + 0.5, 999999999999999.9, 1e15,
+                             -1e300, 4.9e-324, static_cast<double>(0.1f), NAN, INFINITY, -INFINITY};
+    const int32_t widths[] = {0, 3, 8, -8, 70};
+    for (const double v : values)
+        for (const int32_t w : widths)
+            for (int32_t d = 0; d <= 4; ++d) {
+                char ours[128];
+                char lib[128];
+                Format_fixed(ours, sizeof ours, w, d, v);
+                std::snprintf(lib, sizeof lib, "%*.*f", static_cast<int>(w), static_cast<int>(d), v);
+                EXPECT_STREQ(ours, lib) << v << " width " << w << " decimals " << d;
+            }
+    const int32_t ints[] = {0, 7, -7, 10, -10, 123456, INT32_MAX, INT32_MIN};
+    for (const int32_t v : ints)
+        for (const int32_t w : widths) {
+            char ours[128];
+            char lib[128];
+            Format_int(ours, sizeof ours, w, v);
+            std::snprintf(lib, sizeof lib, "%*d", static_cast<int>(w), static_cast<int>(v));
+            EXPECT_STREQ(ours, lib) << v << " width " << w;
+        }
+    char small[4];
+    Format_fixed(small, sizeof small, 8, 2, 12.5);   // cut to the room, always terminated
+    EXPECT_STREQ(small, "   ");
+    Format_int(small, sizeof small, 0, -12345);
+    EXPECT_STREQ(small, "-12");
+    // "%s" alone puts the text as it is; a long or missing text goes the library's way.
+    char out[FORMAT_TEXT_MAX + 8];
+    Format_text(out, sizeof out, "%s", "Online");
+    EXPECT_STREQ(out, "Online");
+    const std::string longer(FORMAT_TEXT_MAX + 4, 'x');
+    Format_text(out, sizeof out, "%s", longer.c_str());
+    EXPECT_EQ(std::strlen(out), static_cast<size_t>(FORMAT_TEXT_MAX));
 }
 
 TEST_F(Text, CaseBlindCompare)

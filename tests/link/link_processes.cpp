@@ -226,9 +226,10 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     PROC* ctl = Program("controller", {}, periods);
     ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
     PROC* fe = Program("front end", {"46.0.0.E"}, periods);
-    ASSERT_TRUE(Wait_for(relay, "821 unit 100 -> unit 0 port 1 (VUD 81)", START_MS));
+    ASSERT_TRUE(Wait_for(relay, "Zuv 81 speaks for unit 100 port 1", START_MS));
     ASSERT_TRUE(Wait_for(ctl, "Sending QZA46_START_DATAFLOW"));
     ASSERT_TRUE(Wait_for(fe, "Loaded final block (  1)"));
+    const long loaded = Now_ms();
     EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
 
     // Global puts both ways, each within the 2-s flush (and the way through two programs).
@@ -248,9 +249,11 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 0", 3000));
     EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \\0", 1000));
 
-    // Keep-alive both ways.
-    EXPECT_TRUE(Wait_for(relay, "820 unit 0 -> unit 100 port 1"));
-    EXPECT_TRUE(Wait_for(relay, "820 unit 100 -> unit 0 port 1"));
+    // Keep-alive both ways: two silent checks on either side would have ended the connection.
+    while (Now_ms() - loaded < 9000)
+        Pump(100);
+    EXPECT_EQ(waitpid(fe->pid, &fe->status, WNOHANG), 0);
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", 1000));
 
     // A killed front end is dropped after one to two silent checks.
     kill(fe->pid, SIGKILL);
@@ -258,7 +261,7 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     t0 = Now_ms();
     EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 255", 12000));
     EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 7", 1000));
-    EXPECT_TRUE(Wait_for(relay, "no program for unit 100 port 1: message 32778"));
+    EXPECT_TRUE(Wait_for(relay, "no program for unit 100 port 1: message "));
 
     // The relay's end ends the controller.
     kill(relay->pid, SIGTERM);
@@ -277,7 +280,6 @@ TEST_F(Programs, AFrontEndsLogInIsAppliedByTheController)
     ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
     PROC* fe = Program("front end", {"46.0.0.E"}, "", "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter");
     ASSERT_TRUE(Wait_for(fe, "QZ817_KEYS typed", START_MS + STEP_MS));
-    EXPECT_TRUE(Wait_for(relay, "828 unit 100 -> unit 0 port 1"));
     // The front end has the controller's second connection.
     EXPECT_TRUE(Ask_until(ctl, "GETW 4849 2", "GETW(4849,2) = 306", STEP_MS));
     EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 0", STEP_MS));
@@ -294,21 +296,19 @@ TEST_F(Programs, RefusedConnects)
     // Front ends of unit 100 differ by their port; the instance digit keeps their names apart.
     PROC* e1 = Program("E.1", {"46.0.0.E.1"});
     ASSERT_TRUE(Wait_for(e1, "Loaded final block", START_MS));
+    // A second program with the same address and port is refused by the relay: the address is
+    // the first one's.
     PROC* again = Program("E.2", {"46.0.0.E.2"});
-    ASSERT_TRUE(Wait_for(ctl, "Error: UNIT_ALREADY_CONNECTED", START_MS));
-    EXPECT_TRUE(Wait_for(relay, "32778 unit 0 -> unit 100 port 1 (Zuv 812)"));
+    ASSERT_TRUE(Wait_for(relay, "refused a message of Zuv 812: it claims unit 100 port 1, which Zuv 811 "
+                                "speaks for", START_MS));
     PROC* f3 = Program("F.3", {"46.0.0.F.3"});
     ASSERT_TRUE(Wait_for(f3, "Loaded final block", START_MS));
     PROC* l4 = Program("L.4", {"46.0.0.L.4"});
     ASSERT_TRUE(Wait_for(l4, "Loaded final block", START_MS));
-    PROC* m5 = Program("M.5", {"46.0.0.M.5"});
-    ASSERT_TRUE(Wait_for(ctl, "Error: NO_AVAILABLE_CONNECTIONS", START_MS));
-    EXPECT_TRUE(Wait_for(relay, "32778 unit 0 -> unit 100 port 3 (Zuv 815)"));
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", STEP_MS));
     (void)again;
-    (void)m5;
 
-    // A front end of another database version: played here, so its version can differ.
+    // A front end of another database version on the free port 3: played here, so its version
+    // can differ.
     setenv("QZ817_LINK_DIR", (dir + "/rdv").c_str(), 1);
     FAKE_FRONT_END fake;
     fake.inst = Link_initialize(FAKE_FRONT_END::Callback, &fake, LINK_DISPATCH_DIRECT);
@@ -320,7 +320,7 @@ TEST_F(Programs, RefusedConnects)
     std::memcpy(msg + 2, &code, 2);
     std::memcpy(msg + 4, &source, 2);
     std::memcpy(msg + 6, &dest, 2);
-    msg[10] = 2 << 6 | 1;   // port 2
+    msg[10] = 3 << 6 | 1;   // port 3
     msg[11] = 2;
     msg[12] = 4;
     const int32_t version = 999999990;
@@ -346,6 +346,13 @@ TEST_F(Programs, RefusedConnects)
     EXPECT_TRUE(Wait_for(ctl, "Error: INCOMPATIBLE_VERSION"));
     Link_uninitialize(fake.inst);
     unsetenv("QZ817_LINK_DIR");
+    ASSERT_TRUE(Wait_for(relay, "Zuv 819 left"));
+
+    // The address is free again; the fourth front end finds no free connection.
+    PROC* m5 = Program("M.5", {"46.0.0.M.5"});
+    ASSERT_TRUE(Wait_for(ctl, "Error: NO_AVAILABLE_CONNECTIONS", START_MS));
+    EXPECT_TRUE(Wait_for(m5, "UNKNOWN WRITE FNC CODE (32778)"));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", STEP_MS));
 }
 
 TEST_F(Programs, OtherProgramsOfTheUserLeaveTheLinkAlone)
@@ -417,4 +424,128 @@ TEST_F(Programs, VipRequestsFromAVipServer)
     EXPECT_TRUE(Wait_for(ctl, "81 to VIP DDE conversation started HCONV:"));
     Say(ctl, "LOGOFF");
     EXPECT_EQ(Wait_exit(ctl), 0);
+}
+
+namespace {
+// A unit-link message as it travels (from its aux field on): code, source and destination unit
+// (task 200), link port, command/return code 2 and the payload.
+std::vector<uint8_t> Message(uint16_t code, int from_unit, int to_unit, int port, std::vector<uint8_t> payload = {})
+{
+    std::vector<uint8_t> m(14, 0);
+    const uint16_t source = static_cast<uint16_t>(from_unit << 8 | 200);
+    const uint16_t dest = static_cast<uint16_t>(to_unit << 8 | 200);
+    const uint16_t length = static_cast<uint16_t>(payload.size());
+    std::memcpy(m.data() + 2, &code, 2);
+    std::memcpy(m.data() + 4, &source, 2);
+    std::memcpy(m.data() + 6, &dest, 2);
+    m[10] = static_cast<uint8_t>(port << 6);
+    m[11] = 2;
+    std::memcpy(m.data() + 12, &length, 2);
+    m.insert(m.end(), payload.begin(), payload.end());
+    return m;
+}
+
+constexpr uint16_t PEER_DISCONNECTED = 814, PEER_CONNECTED = 820, GLPUT = 824;
+// A global-put item that writes byte parameter 4982 (no indexes).
+const std::vector<uint8_t> PUT_4982 = {0x76, 0x13, 0x00, 77};
+}  // namespace
+
+// Another program of the user attacks the link of a running controller and front end: through
+// the relay under its own name, and straight into both programs' services.  Nothing it sends
+// ends the front end, drops it at the controller, draws its updates or writes a parameter.
+TEST_F(Programs, AHostileProgramCannotBreakOrTakeOverTheLink)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    ASSERT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
+
+    setenv("QZ817_LINK_DIR", (dir + "/rdv").c_str(), 1);
+    FAKE_FRONT_END evil;
+    evil.inst = Link_initialize(FAKE_FRONT_END::Callback, &evil, LINK_DISPATCH_DIRECT);
+    ASSERT_TRUE(Link_name_service(evil.inst, "Evil 1", true));
+    evil.out = Link_connect(evil.inst, "ZAR 46", "MsgTopic");
+    ASSERT_NE(evil.out, 0u);
+    // A poke straight into a program may find its conversation refused and closed already.
+    const auto poke = [&](LINK_HCONV h, const char* item, const std::vector<uint8_t>& m) {
+        const bool written = Link_poke(h, item, m.data(), m.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC);
+        if (h == evil.out)
+            EXPECT_TRUE(written);
+        Link_poll(50);
+    };
+    // Through the relay: the front end's address, a controller's, and its own towards the front
+    // end; then a disconnect from its own address to the controller, which holds no such peer.
+    poke(evil.out, "Zuv 81 Item", Message(PEER_DISCONNECTED, 100, 0, 1));
+    poke(evil.out, "Zuv 81 Item", Message(PEER_CONNECTED, 100, 0, 1));
+    poke(evil.out, "Zuv 81 Item", Message(PEER_DISCONNECTED, 0, 100, 1));
+    poke(evil.out, "Zuv 81 Item", Message(PEER_DISCONNECTED, 105, 0, 1));
+    poke(evil.out, "Zuv 81 Item", Message(PEER_DISCONNECTED, 105, 100, 1));
+    EXPECT_TRUE(Wait_for(relay, "refused a message of Evil 1: it claims unit 100 port 1, which Zuv 81 speaks for"));
+    EXPECT_TRUE(Wait_for(relay, "Evil 1 speaks for unit 105 port 1"));
+    EXPECT_TRUE(Wait_for(relay, "refused a message of Evil 1: message 814 for unit 100: only the controller"));
+
+    // Straight into the front end's service and the controller's.
+    const LINK_HCONV into_fe = Link_connect(evil.inst, "Zuv 81", "MsgTopic");
+    ASSERT_NE(into_fe, 0u);
+    poke(into_fe, "Vuzidoz", Message(PEER_DISCONNECTED, 0, 100, 1));
+    const LINK_HCONV into_ctl = Link_connect(evil.inst, "VUD 81", "MsgTopic");
+    ASSERT_NE(into_ctl, 0u);
+    poke(into_ctl, "Vuzidoz", Message(GLPUT, 100, 0, 1, PUT_4982));
+    EXPECT_TRUE(Wait_for(fe, "ERROR: DDE conversation refused: it does not come from the relay"));
+    EXPECT_TRUE(Wait_for(ctl, "ERROR: DDE conversation refused: it does not come from the relay"));
+
+    // The front end runs on, holds its connection and gets the controller's changes; its own
+    // changes reach the controller; nothing reached the hostile program.
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4982", "(4982) = 0", 1000));
+    Say(ctl, "GLPUTFVAL 1101 1 = 33.5");
+    EXPECT_TRUE(Ask_until(fe, "GETFVAL 1101 1", "= 33.5", 3000));
+    Say(fe, "GLPUTFVAL 1101 2 = -4.5");
+    EXPECT_TRUE(Ask_until(ctl, "GETFVAL 1101 2", "= -4.5", 3000));
+    EXPECT_EQ(waitpid(fe->pid, &fe->status, WNOHANG), 0);
+    EXPECT_EQ(waitpid(ctl->pid, &ctl->status, WNOHANG), 0);
+    Link_poll(0);
+    EXPECT_TRUE(evil.got.empty());
+    Link_uninitialize(evil.inst);
+    unsetenv("QZ817_LINK_DIR");
+}
+
+// Another program of the user fills every place of the relay with silent connections of its
+// own: the controller and a front end still get in, the silent ones give way.
+TEST_F(Programs, IdlePeersGiveWayToTheControllerAndFrontEnds)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    constexpr int IDLE = 16;
+    std::vector<int> fds;
+    std::vector<std::string> names;
+    for (int k = 1; k <= IDLE; ++k) {
+        names.push_back("Idle " + std::to_string(k));
+        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un sa{};
+        sa.sun_family = AF_UNIX;
+        std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s/rdv/%s", dir.c_str(), names.back().c_str());
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        ASSERT_EQ(listen(listener, 4), 0);
+        const int fd = Raw_connect(dir + "/rdv", "ZAR 46");
+        ASSERT_GE(fd, 0);
+        const std::vector<uint8_t> hello = Connect_frame("ZAR 46", "MsgTopic", names.back().c_str());
+        ASSERT_EQ(write(fd, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+        fds.push_back(listener);
+        fds.push_back(fd);
+    }
+    ASSERT_TRUE(Wait_for(relay, "Idle 16 connected"));
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+    EXPECT_TRUE(Wait_for(relay, "left (gave way to a newcomer)"));
+    EXPECT_EQ(relay->text.find("too many programs"), std::string::npos);
+    EXPECT_EQ(ctl->text.find("QZA46 Server has disconnected"), std::string::npos);
+    for (int fd : fds)
+        close(fd);
 }

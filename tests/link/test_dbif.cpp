@@ -222,6 +222,10 @@ TEST_F(Dbif, FrontEndConnectsOnTheIdentityBlockAndLeavesWhenTheControllerFallsSi
 TEST_F(Dbif, FrontEndEndsOnADisconnectFromItsController)
 {
     Start_front_end();
+    // From another front end or another controller: not its controller's word.
+    Receive(UMSG_PEER_DISCONNECTED, Fe_dbif(101), Fe_dbif(100), CMD_UNIT, {}, 0, 1);
+    Receive(UMSG_PEER_DISCONNECTED, static_cast<uint16_t>(3 << 8 | DBIF_ID), Fe_dbif(100), CMD_UNIT, {}, 0, 1);
+    EXPECT_EQ(link_exits, 0);
     Receive(UMSG_PEER_DISCONNECTED, CTL_DBIF, Fe_dbif(100), CMD_UNIT);
     EXPECT_EQ(link_exits, 1);
 }

@@ -7,7 +7,10 @@
 
 #include "db/dbput.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -415,4 +418,319 @@ TEST_F(Dde, ARendezvousFolderThatCannotHoldTheServiceSaysWhy)
     EXPECT_EQ(out.find("held by another program"), std::string::npos) << out;
     setenv("QZ817_LINK_DIR", dir.Path().c_str(), 1);
     rmdir(deep.c_str());
+}
+
+namespace {
+// The raw bytes of an asynchronous poke frame of the link transport.
+std::vector<uint8_t> Poke_frame(const char* item, const std::vector<uint8_t>& data, uint32_t xact)
+{
+    std::vector<uint8_t> body = {LINK_CF_TEXT, 0};
+    body.insert(body.end(), item, item + std::strlen(item) + 1);
+    body.insert(body.end(), data.begin(), data.end());
+    std::vector<uint8_t> f = {static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8), 3, 0,
+                              static_cast<uint8_t>(xact), static_cast<uint8_t>(xact >> 8), 0, 0};
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
+
+// A program of this user in a process of its own, made of raw sockets: it registers its own
+// service `self`, connects to the relay under that name and writes `count` pokes of `wire`, then
+// waits until the relay lets it go.  Returns its process id.
+pid_t Hostile_peer(const std::string& dir, const char* self, const std::vector<uint8_t>& wire, int count)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s/%s", dir.c_str(), self);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(listener, 4) != 0)
+        _exit(2);
+    const int fd = Raw_connect(dir, "ZAR 46");
+    const std::vector<uint8_t> hello = Connect_frame("ZAR 46", "MsgTopic", self);
+    if (fd < 0 || write(fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()))
+        _exit(2);
+    for (int k = 0; k < count; ++k) {
+        const std::vector<uint8_t> f = Poke_frame("Zuv 81 Item", wire, static_cast<uint32_t>(k + 1));
+        if (write(fd, f.data(), f.size()) != static_cast<ssize_t>(f.size()))
+            _exit(3);
+    }
+    unlink(sa.sun_path);
+    _exit(0);
+}
+
+// The item bytes that a global put queues (taken from the buffer before it leaves).
+std::vector<uint8_t> Queued_item(const std::function<void()>& put)
+{
+    Global_put_flush();
+    put();
+    return std::vector<uint8_t>(gp_buf, gp_buf + gp_buf_len);
+}
+
+// The elements of syst_uconn_vals that the k-th change writes: connection slots 2 to 4 (1-based).
+int Slot_of(int k) { return 2 + (k - 1) % 3; }
+int Value_of(int k) { return 1 + (k - 1) / 3; }
+
+bool Carried(const std::vector<MSG_BUF>& puts, const std::vector<uint8_t>& item)
+{
+    for (const MSG_BUF& m : puts) {
+        const std::vector<uint8_t> got(m.payload, m.payload + m.length);
+        if (std::search(got.begin(), got.end(), item.begin(), item.end()) != got.end())
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+// Another program of the user floods the controller through the relay while a front end makes
+// its changes: the flood fills only its own queue at the controller, and every change of the
+// front end arrives.
+TEST_F(Dde, AFloodThroughTheRelayLeavesAFrontEndsPutsAlone)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    Controller_up();
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    std::vector<uint8_t> version(4);
+    std::memcpy(version.data(), &sram.version, 4);
+    Fe_poke(Wire(UMSG_CONNECT_REQUEST, Fe_dbif(100), DBIF_ID, CMD_UNIT, version, 1, 7));
+    Fe_poke(Wire(UMSG_NEXT_BLOCK, Fe_dbif(100), DBIF_ID, CMD_UNIT, {1, 0, 0}));
+    ASSERT_EQ(pv::syst_uconn_info(1), Uconn_code(100, 1));
+
+    // The relay passes on between about 1,300 and all of the flood (its own queue for the flood
+    // drops the rest): the changes are made among the first 500, so that far more of the flood
+    // than the controller's queue holds follows each of them.
+    constexpr int FLOOD = 3000, CHANGES = 5, EVERY = 100;
+    const pid_t child = Hostile_peer(dir.Path(), "Flood 1",
+                                     Wire(UMSG_PEER_CONNECTED, Fe_dbif(105), DBIF_ID, CMD_UNIT, {}, 2), FLOOD);
+    ASSERT_GT(child, 0);
+    // The controller's main loop is slow: the sockets are read, nothing is served until the end.
+    // The flooding process may end while much of its flood still waits in the relay's socket:
+    // the changes go on until the last one is made.
+    int made = 0;
+    bool ended = false;
+    int status = -1;
+    for (int round = 0; round < 200000 && !(ended && made == CHANGES); ++round) {
+        Link_poll(1);
+        if (made < CHANGES && Relay_routed() >= (made + 1) * EVERY) {
+            ++made;
+            const std::vector<uint8_t> put = Wire(
+                UMSG_GLPUT, Fe_dbif(100), DBIF_ID, CMD_UNIT,
+                {static_cast<uint8_t>(syst_uconn_vals & 0xFF), static_cast<uint8_t>(syst_uconn_vals >> 8),
+                 GP_BYTE << 4 | 2, static_cast<uint8_t>(Slot_of(made)), 0,
+                 static_cast<uint8_t>(Value_of(made)), 0, static_cast<uint8_t>(made)});
+            ASSERT_TRUE(Link_poke(fe.out, "Zuv 81 Item", put.data(), put.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+        }
+        ended = ended || waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(made, CHANGES);
+    while (Link_poll(0) > 0) {
+    }
+    EXPECT_GT(Link_dropped_requests(), 0u);   // the flood overflowed its own queue
+    Settle_link();
+    for (int k = 1; k <= CHANGES; ++k)
+        EXPECT_EQ(pv::syst_uconn_vals(Slot_of(k) - 1, Value_of(k) - 1), k) << "change " << k;
+}
+
+// A front end sends more changes than its controller's queue for it holds before the controller
+// serves them: the oldest are dropped there, the front end is told which, and it sends the
+// elements they carried again with their present values, so that both units agree.
+TEST_F(Dde, AFrontEndWhosePutsAreDroppedIsToldAndSendsThemAgain)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    // The controller: a program whose main loop is slow (posted callbacks).
+    PLAYER ctl;
+    ctl.inst = Link_initialize(Player_callback, &ctl, LINK_DISPATCH_POSTED);
+    ASSERT_TRUE(Link_name_service(ctl.inst, "VUD 81", true));
+    ctl.out = Link_connect(ctl.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    // This program is the front end 100 on port 1, connected.
+    Start_front_end(100, 1);
+    Dde_configure(0, 0);
+    Dde_init();
+    Settle_link();
+    ASSERT_NE(hconv_46, 0u);
+    pv::syst_num_of_connected_units() = 2;
+
+    // Early changes of their own elements, then many of one element.
+    std::vector<std::vector<uint8_t>> early;
+    early.push_back(Queued_item([] { Gl_putval(70000, syst_uconn_vals, 3, 2); }));
+    early.push_back(Queued_item([] { Gl_putfval(-12.3, rfsg_temp_target, 2); }));
+    early.push_back(Queued_item([] { char n[] = "Dairy"; Gl_puts(n, rfsg_edited_name, 4); }));
+    for (const std::vector<uint8_t>& item : early)
+        ASSERT_FALSE(item.empty());
+    Global_put_flush();
+    constexpr int LATER = 400;
+    for (int k = 1; k <= LATER; ++k) {
+        Gl_putval(k, syst_uconn_vals, 1, 1);
+        Global_put_flush();
+        Link_poll(0);
+    }
+    while (Link_poll(0) > 0) {
+    }
+    Console();
+    Settle_link();
+    const std::string out = Console();
+    EXPECT_NE(out.find("ERROR: global puts to unit 0 were dropped on the way (the link was busy)"),
+              std::string::npos) << out;
+    const std::vector<MSG_BUF> puts = Of_code(ctl, UMSG_GLPUT);
+    for (size_t i = 0; i < early.size(); ++i)
+        EXPECT_TRUE(Carried(puts, early[i])) << "early change " << i;
+    // The element changed last arrives with its last value.
+    const std::vector<uint8_t> last = {static_cast<uint8_t>(syst_uconn_vals & 0xFF),
+                                       static_cast<uint8_t>(syst_uconn_vals >> 8), GP_SWORD << 4 | 2, 1, 0, 1, 0,
+                                       static_cast<uint8_t>(LATER & 0xFF), static_cast<uint8_t>(LATER >> 8)};
+    EXPECT_TRUE(Carried(puts, last));
+    Link_uninitialize(ctl.inst);
+}
+
+// The relay logs who connects and what it refuses, and counts what it passes on: a busy link
+// writes no line per message.
+TEST_F(Dde, TheRelayLogsConnectionsAndRefusalsAndCountsMessages)
+{
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(Relay_start(log));
+    Controller_up();
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    constexpr int SENT = 500;
+    const long routed = Relay_routed(), dropped = Relay_dropped();
+    for (int k = 0; k < SENT; ++k)
+        Fe_poke(Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}));
+    for (int k = 0; k < SENT; ++k)
+        Fe_poke(Wire(UMSG_PEER_CONNECTED, Fe_dbif(101), DBIF_ID, CMD_UNIT, {}));
+    EXPECT_EQ(Relay_routed(), routed + SENT);
+    EXPECT_EQ(Relay_dropped(), dropped + SENT);
+    Link_disconnect(fe.out);
+    Settle_link();
+    std::rewind(log);
+    std::string text;
+    char line[512];
+    int lines = 0;
+    while (std::fgets(line, sizeof line, log)) {
+        text += line;
+        ++lines;
+    }
+    std::fclose(log);
+    EXPECT_LE(lines, 8) << text;
+    EXPECT_NE(text.find("relay: Zuv 81 connected\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("relay: Zuv 81 speaks for unit 100 port 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("relay: refused a message of Zuv 81: it claims unit 101 port 1, but speaks for unit "
+                        "100 port 1 (later ones of this kind are counted)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("relay: Zuv 81 left (conversation ended): 500 messages passed on, 500 not\n"),
+              std::string::npos)
+        << text;
+}
+
+namespace {
+// A silent peer of the relay made of raw sockets of this process: its service `name` (never
+// served) and its connection into the relay.
+struct RAW_PEER {
+    int listener = -1;
+    int fd = -1;
+};
+RAW_PEER Raw_peer(const std::string& dir, const std::string& name)
+{
+    RAW_PEER p;
+    p.listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s/%s", dir.c_str(), name.c_str());
+    if (bind(p.listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(p.listener, 4) != 0)
+        return p;
+    p.fd = Raw_connect(dir, "ZAR 46");
+    const std::vector<uint8_t> hello = Connect_frame("ZAR 46", "MsgTopic", name.c_str());
+    if (p.fd >= 0 && write(p.fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()))
+        p.fd = -1;
+    return p;
+}
+}  // namespace
+
+// Every place of the relay taken by silent peers: one of the programs' own services gets in at
+// once, another program only when a peer has been silent for RELAY_IDLE_MS.
+TEST_F(Dde, WhenTheRelayIsFullIdlePeersGiveWay)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    constexpr int PLACES = 16;
+    std::vector<RAW_PEER> raw;
+    for (int k = 1; k <= PLACES; ++k) {
+        raw.push_back(Raw_peer(dir.Path(), "Idle " + std::to_string(k)));
+        ASSERT_GE(raw.back().fd, 0);
+        Settle_link();
+    }
+    ASSERT_EQ(Relay_peer_count(), PLACES);
+    // Another program that is not one of the simulators' own is refused while all are fresh.
+    raw.push_back(Raw_peer(dir.Path(), "Other 1"));
+    Settle_link();
+    char b;
+    EXPECT_EQ(recv(raw.back().fd, &b, 1, MSG_DONTWAIT), 0);   // refused: closed
+    // A front end gets in: the longest silent of the others gives way.
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), PLACES);
+    EXPECT_EQ(recv(raw[0].fd, &b, 1, MSG_DONTWAIT), 0);      // "Idle 1" gave way
+    EXPECT_LT(recv(raw[1].fd, &b, 1, MSG_DONTWAIT), 0);      // "Idle 2" stays
+    Fe_poke(Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}));
+    // Silent long enough, any peer but a busy one gives way to any newcomer.
+    Host_clock_advance(RELAY_IDLE_MS);
+    Fe_poke(Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}));
+    raw.push_back(Raw_peer(dir.Path(), "Other 2"));
+    Settle_link();
+    EXPECT_EQ(Relay_peer_count(), PLACES);
+    EXPECT_LT(recv(raw.back().fd, &b, 1, MSG_DONTWAIT), 0);   // accepted: open
+    EXPECT_EQ(recv(raw[1].fd, &b, 1, MSG_DONTWAIT), 0);      // "Idle 2" gave way
+    EXPECT_FALSE(fe.disconnected);
+    for (const RAW_PEER& p : raw) {
+        close(p.fd);
+        close(p.listener);
+    }
+}
+
+// A front end that speaks before the controller is there: its messages are counted and go
+// nowhere; once the controller has started, its next message opens its conversation into the
+// controller and is served.  When the controller ends and starts again, the same happens.
+TEST_F(Dde, AFrontEndReachesAControllerThatStartsLater)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    Player_start(&fe, "Zuv 81");
+    fe.out = Link_connect(fe.inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+    std::vector<uint8_t> version(4);
+    std::memcpy(version.data(), &sram.version, 4);
+    const std::vector<uint8_t> request = Wire(UMSG_CONNECT_REQUEST, Fe_dbif(100), DBIF_ID, CMD_UNIT, version, 1, 7);
+    const long dropped = Relay_dropped();
+    Fe_poke(request);
+    EXPECT_EQ(Relay_dropped(), dropped + 1);
+    EXPECT_TRUE(fe.messages.empty());
+
+    Controller_up();
+    Fe_poke(request);
+    EXPECT_EQ(Of_code(fe, UMSG_CMD_8008).size(), 1u);
+    EXPECT_EQ(Of_code(fe, UMSG_DB_LOAD_TO_46).size(), 1u);
+
+    // The controller's link ends and starts again: the front end's next request opens a new
+    // conversation into it and is answered (the controller of this process keeps its connection
+    // table, so the answer is that no connection is free).
+    Dde_shutdown();
+    Settle_link();
+    EXPECT_FALSE(fe.disconnected);
+    fe.messages.clear();
+    Controller_up();
+    Fe_poke(request);
+    ASSERT_EQ(fe.messages.size(), 1u);
+    EXPECT_EQ(fe.messages[0].destination, Fe_dbif(100));
+    EXPECT_NE(Console().find("Error: NO_AVAILABLE_CONNECTIONS"), std::string::npos);
+    EXPECT_FALSE(fe.disconnected);
 }

@@ -30,15 +30,11 @@ TEST_F(DevslotValues, ValuesInDisplayUnitsByClassAndExponent)
     EXPECT_NEAR(Dev_parm_format(12345, 1, 1, DEV_UNITS_DISPLAY, text, sizeof text, &width), 12.345, 1e-6);
     EXPECT_EQ(width, 3);
     EXPECT_STREQ(text, "  12.345");
-    // Fewer decimals when the field asks for it; none fits: -1 and no text.
+    // The device's decimals always: a value wider than the field widens it.
     width = 5;
     Dev_parm_format(123456, 1, 1, DEV_UNITS_DISPLAY, text, sizeof text, &width);
-    EXPECT_EQ(width, 1);
-    EXPECT_STREQ(text, "123.5");
-    width = 3;
-    Dev_parm_format(123456, 1, 1, DEV_UNITS_DISPLAY, text, sizeof text, &width);
-    EXPECT_EQ(width, -1);
-    EXPECT_STREQ(text, "");
+    EXPECT_EQ(width, 3);
+    EXPECT_STREQ(text, "123.456");
     width = 8;
     Dev_parm_format(INT32_MIN, 1, 0, DEV_UNITS_DISPLAY, text, sizeof text, &width);
     EXPECT_EQ(width, -1);

@@ -172,16 +172,15 @@ TEST_F(NodeReplyTest, TheStepsNoteTheirCallsAndEndASequenceTheyCannotGoOnWith)
     EXPECT_EQ(Db_getval(refr_quick_setup_check_flag), 1);
     Gn_case_quick_setup(GN_QUICK_SETUP_END);
     EXPECT_EQ(Db_getval(refr_quick_setup_check_flag), 0);
-    Dev_load_node_devices();
-    ASSERT_EQ(Node_step_count(), 5);
+    ASSERT_EQ(Node_step_count(), 4);
     EXPECT_EQ(Node_step_at(0)->fn, NSF_NODE_INIT);
     EXPECT_EQ(Node_step_at(0)->arg1, NK_RT);
     EXPECT_EQ(Node_step_at(0)->arg2, NODE_STEP_CONTINUE);
-    EXPECT_EQ(Node_step_at(4)->fn, NSF_DEV_LOAD);
-    EXPECT_EQ(Node_step_at(5), nullptr);
+    EXPECT_EQ(Node_step_at(3)->fn, NSF_GN_QUICK_SETUP);
+    EXPECT_EQ(Node_step_at(4), nullptr);
     for (int i = 0; i < NODE_STEP_LOG_SIZE; ++i)
         Ct_init_step(i);
-    EXPECT_EQ(Node_step_count(), 5 + NODE_STEP_LOG_SIZE);
+    EXPECT_EQ(Node_step_count(), 4 + NODE_STEP_LOG_SIZE);
     EXPECT_EQ(Node_step_at(0)->arg1, 0);   // the oldest kept
     EXPECT_EQ(Node_step_at(NODE_STEP_LOG_SIZE - 1)->arg1, NODE_STEP_LOG_SIZE - 1);
 }

@@ -23,6 +23,10 @@ protected:
     template <class... I>
     static void Set(int32_t value, int32_t pnum, I... idx)
     {
+        // A point number placed in an assignment is made the element's own first.
+        if (parm_def[Db_parm_index(pnum)].point_role == POINT_ROLE_ASSIGN && value != 0 &&
+            value != DB_POINT_ALLOCATE && value != DB_POINT_FREE)
+            Qz_point_owner(pnum, value, {static_cast<int32_t>(idx)...});
         ASSERT_EQ(Db_putval(value, pnum, idx...), DB_AOK) << pnum;
     }
     // Rack r with its suction groups in slots 1, 2, ...

@@ -76,8 +76,10 @@ protected:
     {
         Plant_set_address(kind, slot, address);
         pv::dbsy_node_status(kind, address - 1) = 1;
-        if (pnum)
+        if (pnum) {
+            Qz_point_owner(pnum, slot, {static_cast<int32_t>(idx)...});
             Db_putval(slot, pnum, idx...);
+        }
     }
     static void Node_name(int32_t slot, const char* name)
     {

@@ -530,7 +530,7 @@ TEST_F(GenericNodes, ParameterTypeMembersExcludeEachOther)
     Slot().parm[1].type = DEV_PARM_FLOAT;
     Slot().parm[2].type = DEV_PARM_INT;
     Slot().parm[3].type = DEV_PARM_BOOL;
-    Slot().parm[3].list = 1;   // a list parameter of type 'B' is a list parameter
+    Slot().parm[3].enum_list = 1;   // a list parameter of type 'B' is a list parameter
     Parameter_list({1, 2, 3, 4, 0, 301});
     const MMI_ID members[] = {VIF_Is_this_generic_lparam, VIF_Is_this_generic_bparam, VIF_Is_this_generic_fparam,
                               VIF_Is_this_generic_iparam};
@@ -816,7 +816,7 @@ TEST_F(DeviceConditions, DeviceFamiliesOfTheSelectedSlot)
                                 VIF_Not_lennox_and_CarrierUPC_device, VIF_Not_qzd_device};
     for (int32_t s = 0; s < DEVICE_SLOT_COUNT; ++s)
         std::strcpy(device_slot[s].model_key, "LENNOX_020x");
-    std::strcpy(device_slot[4].model_key, "QZD102_010x");
+    std::strcpy(device_slot[4].model_key, "QZD-102_010x");
     for (int32_t slot : {0, 11}) {
         cur_dim[DK_DFILE] = slot;
         for (MMI_ID m : families)

@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "db/dbdevslot.h"
 #include "db_gen/pv.h"
 #include "db/chg_uconn.h"
 #include "kernel/kvars.h"
@@ -271,8 +272,9 @@ void Load_hostile_nodes_and_lists()
         s.num_of_cases_idx = s.cool_stages = s.heat_stages = 0xFFFF;
         for (uint16_t& f : s.function)
             f = 0xFFFF;
-        s.category[1] = 0xFFFF;
     }
+    for (DEVICE_SLOT_ALARMS& a : device_slot_alarms)
+        a.subcategory = 0xFFFF;
     mmi_lang = 255;
     this_uconn = 255;
 }

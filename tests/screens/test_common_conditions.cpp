@@ -376,7 +376,7 @@ TEST_F(Conditions, DefrostTerminatedAsksTheCaseInputOnlyDuringItsDefrost)
     }
     // A case without a termination input is not terminated by one.
     Set(1, digi_current_value, DB_IDX_POINT, input);
-    Set(0, rfct_defr_term, 1, 2, 3);
+    Set(DB_POINT_FREE, rfct_defr_term, 1, 2, 3);
     EXPECT_EQ(Cond(VIF_Defrost_Terminated), 0);
 }
 

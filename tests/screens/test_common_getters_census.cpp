@@ -96,8 +96,11 @@ protected:
         pv::raw::rfgn_addr(0, 1, 0) = NODE;
         pv::rfgn_pack(0) = NODE;
         pv::rfgn_drive(0, 0) = NODE;
+        // The air handler holds the node as its own; the meter's entry names the same node,
+        // stored as the circuit's are (a put takes only a point the element owns).
+        Qz_point_owner(hvgn_addr, NODE, {1});
         Db_putval(NODE, hvgn_addr, 1);
-        Db_putval(NODE, emgn_addr, 1);
+        pv::emgn_addr(0) = NODE;
         pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
         DEVICE_SLOT* d = Dev_slot_define(SLOT, "CASE", 1, 1);
         d->case_status1 = 1;
@@ -175,7 +178,8 @@ protected:
         Db_putval(1, alog_cursor);
         Db_putval(1, alog_network_count);
         Db_putval(1, alog_network_index);
-        Db_putval(si, rffn_exha_rm_temp, 1);
+        const int32_t room = Plant_point_at(901, rffn_exha_rm_temp, 1);
+        Db_puts("Room", anlg_name, DB_IDX_POINT, room);
         page_num = 1, page_offset = 0, flds_per_page = 10, total_pages = 1;
         selection = cur_dim;
     }

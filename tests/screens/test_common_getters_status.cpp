@@ -630,7 +630,9 @@ TEST_F(RefnumGetters, RemoteOverrideOfALegacyBoardShowsRemote)
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, r);
     ASSERT_LT(rec.board, 4);
-    Db_putval(1, ecio_legacy_iotype);
+    // The board type was set before the point was assigned (a put is refused while Qzgate points
+    // are in use).
+    pv::ecio_legacy_iotype() = 1;
     Db_putval(2, digi_override_status, DB_IDX_POINT, r);
     Db_putval(5, digi_eci_ro_override_status, DB_IDX_POINT, r);
     Row(mis_ro_predelay, 0);

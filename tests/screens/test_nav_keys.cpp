@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db/dbdevslot.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
@@ -427,14 +428,14 @@ TEST_F(Keys, GenericCircuitsCountTheirDevicesEvaporators)
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);   // no device
     pv::raw::octl_generic_file_idx(node - 1) = 2;
     EXPECT_EQ(Circuit_evap_count(0, 0), 3);
-    device_slot[1].category[1] = DEV_CATEGORY2_MULTI_EVAP;
+    device_slot_alarms[1].subcategory = DEV_CATEGORY2_MULTI_EVAP;
     device_slot[1].num_of_cases_idx = 12;
     uint8_t multi = 0;
     EXPECT_EQ(Circuit_evap_count(0, 0, &multi), 1);   // the count parameter gives 0
     EXPECT_EQ(multi, 1);
     pv::raw::octl_generic_value(node - 1, 11) = 4;
     EXPECT_EQ(Circuit_evap_count(0, 0), 4);
-    device_slot[1].category[0] = DEV_CATEGORY1_NO_EVAPS;
+    device_slot_alarms[1].category = DEV_CATEGORY1_NO_EVAPS;
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);   // a pack device
     EXPECT_EQ(Circuit_evap_count(7, 0), 0);   // outside the plant
 }

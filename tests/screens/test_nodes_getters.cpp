@@ -195,7 +195,6 @@ TEST_F(NodeGetters, SpecialDriveStatusColumnsShowTheDriveState)
 {
     DEVICE_SLOT* d = Dev_slot_define(3, "QZD102_010x", 0x2, 0);
     std::snprintf(d->model_name, sizeof d->model_name, "QZD-102 drive");
-    d->grid_marker = 1;
     d->pack_tag[DEV_TAG_PACK_SUCTION_STATUS - DEV_PACK_TAG_FIRST] = 4;
     d->drive_tag[DEV_TAG_DRIVE_STATUS_WORD - DEV_DRIVE_TAG_FIRST] = 9;
     Gn_node(5, 30, 3);
@@ -218,12 +217,13 @@ TEST_F(NodeGetters, GridCellsTakeTheColumnParameterWithOneLeadingBlank)
 {
     DEVICE_SLOT* d = Dev_slot_define(1, "QZE200_010x", 0x1, 0);
     Dev_parm_define(1, 3, 'I', 0, 0, 0, "Count");
-    d->grid_column[20] = 3;   // the row parameter of index 3 (column 3 + 17)
+    d->case_temp4 = 3;   // the row parameter of index 3 (column 3 + 17: the fourth section's temperature)
+    d->valid = 0;
     Gn_node(2, 22, 1);
     pv::raw::octl_generic_value(1, 2) = 42;
     char out[48];
-    EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 2, 0, 3), "  ?");   // no grid marker
-    d->grid_marker = 1;
+    EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 2, 0, 3), "  ?");   // not a valid description
+    d->valid = 1;
     EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 2, 0, 3), " 42");
     EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 0, 0, 3), "  ?");
     EXPECT_STREQ(Format_gn_grid_cell(out, sizeof out, 2, 0, -1), "  ?");

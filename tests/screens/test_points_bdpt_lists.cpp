@@ -114,7 +114,8 @@ TEST_F(BdptLists, LightPanelsListTheirChannelsAfterThePanels)
     Plant_set_address(BDPT_KIND_LP, 2, 30);
     Plant_set_address(BDPT_KIND_CH, 5, 31);
     Plant_set_address(BDPT_KIND_CH, 6, 32);
-    Gl_putval(6, lite_ch_addr, 3);
+    Qz_point_owner(lite_ch_addr, 6, {3});
+    ASSERT_EQ(Gl_putval(6, lite_ch_addr, 3), DB_AOK);
     Init(ENF_Init_bdpt_LP);
     ASSERT_EQ(Listed(), (std::vector<int32_t>{2, 5, 6}));
     EXPECT_EQ(pv::list_nodetype(1), BDPT_KIND_LP);
@@ -187,7 +188,8 @@ TEST_F(ListFocus, TheCursorFollowsARenamedPointAcrossPages)
 
 TEST_F(ListFocus, APointThatLeftTheListSendsTheCursorToTheFirstRow)
 {
-    Db_putval(DB_POINT_FREE, dbsy_anlg_si_bdpt_num, DB_IDX_POINT, points[14]);
+    // The point goes back to the free slots, as the database's free leaves it.
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_SI, points[14]), DB_AOK);
     Redraw();
     EXPECT_EQ(page_num, 1);
     EXPECT_EQ(Focused_row(), 1);
@@ -206,16 +208,21 @@ TEST_F(ListFocus, AnUnchangedRowOrAReadScreenKeepsTheCursor)
 
 TEST_F(BdptLists, MiscellaneousListsTakeTheConfiguredItems)
 {
+    // Each item holds a relay of its own.
     const int32_t a = Plant_free_point(BDPT_KIND_RO);
     Gl_putval(2, mis_ro_count);
-    Db_putval(a, mis_ro, 1);
-    Db_putval(a, mis_ro, 2);
+    Qz_point_owner(mis_ro, a, {1});
+    ASSERT_EQ(Db_putval(a, mis_ro, 1), DB_AOK);
+    const int32_t b = Plant_free_point(BDPT_KIND_RO);
+    Qz_point_owner(mis_ro, b, {2});
+    ASSERT_EQ(Db_putval(b, mis_ro, 2), DB_AOK);
     cur_screen_def.group = 11;
     cur_screen_def.number = 102;   // "Misc RO Config - Main"
     Init(ENF_Init_misc_points);
     EXPECT_EQ(pv::list_mmi_bp(0), 2);
     EXPECT_EQ(Db_getval(list_count), 2);
-    EXPECT_EQ(pv::list_bpindex(1), a);
+    EXPECT_EQ(pv::list_bpindex(0), a);
+    EXPECT_EQ(pv::list_bpindex(1), b);
     EXPECT_EQ(pv::list_arg1(2), 2);
     // The detail screen lists the selected item alone.
     cur_dim[DK_MISRO] = 2;

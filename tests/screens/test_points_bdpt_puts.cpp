@@ -333,7 +333,8 @@ TEST_F(BdptPuts, AMeterAddressHeldByALightingPanelIsRefusedOnTheMeterScreen)
 {
     // Channel node 3 at address 50 belongs to panel 2 with a cutler controller.
     Plant_set_address(BDPT_KIND_CH, 3, 50);
-    Gl_putval(3, lite_ch_addr, 2);
+    Qz_point_owner(lite_ch_addr, 3, {2});
+    ASSERT_EQ(Gl_putval(3, lite_ch_addr, 2), DB_AOK);
     Gl_putval(1, lite_cutlr_siem_type, 2);
     Show(7316);   // "Configure E-MON Meter"
     cur_dim[DK_EM] = 1;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "db/dbdevslot.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/grid.h"
 #include "Mmi/setfuncs.h"
@@ -133,8 +134,8 @@ TEST_F(MlcList, DeviceByPositionOpensItsGrid)
     const int32_t evap = Node(rfgn_addr, 1, 2, 3, 51);
     ASSERT_GT(pack, 0);
     ASSERT_GT(evap, 0);
-    device_slot[0].category[0] = 0x0002;   // pack
-    device_slot[1].category[0] = 0x0001;   // case controller
+    device_slot_alarms[0].category = 0x0002;   // pack
+    device_slot_alarms[1].category = 0x0001;   // case controller
     pv::raw::octl_generic_file_idx(pack - 1) = 1;
     pv::raw::octl_generic_file_idx(evap - 1) = 2;
     const int32_t first = pack < evap ? pack : evap;

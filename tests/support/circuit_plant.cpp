@@ -67,9 +67,10 @@ void Plant_store(int32_t pnum, int32_t value, int32_t i1, int32_t i2, int32_t i3
 
 void Plant_set_address(int32_t kind, int32_t point, int32_t address)
 {
-    // A free entry is allocated first: an address is only given to an allocated point.
+    // A free entry is allocated first, as the database allocates one: an address is only given
+    // to an allocated point.
     if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
-        Db_putval(BDPT_NOT_CONFIGURED, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
     Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
     // Board addresses (301-1099) of the I/O kinds: entry (node - 1) x points per node + point.
     if (kind <= BDPT_KIND_VO && address >= 301 && address <= 1099) {

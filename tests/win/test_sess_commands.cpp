@@ -649,7 +649,7 @@ TEST_F(SessCommands, UnauthAndClearOutput)
 
     static int clears = 0;
     clears = 0;
-    Session_set_window_services(SESSION_WINDOW_SERVICES{[] { ++clears; }, nullptr});
+    Session_set_window_services(SESSION_WINDOW_SERVICES{[] { ++clears; }, nullptr, nullptr, nullptr, nullptr, nullptr});
     useSession = 0;
     EXPECT_TRUE(Run("CLS"));
     EXPECT_EQ(clears, 0);

@@ -3,6 +3,8 @@
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
 #include "tests/support/db_fixture.h"
+#include "win/console.h"
+#include "win/mainmenu.h"
 #include "win/sess_window.h"
 #include "win/session.h"
 #include "win/settings.h"
@@ -184,4 +186,38 @@ TEST(SessionGeometry, FitsTheScreensPresent)
     int32_t g[4] = {-50, -50, 400, 300};
     Fit_session_geometry(g, panel, 1);
     EXPECT_EQ(std::vector<int32_t>(g, g + 4), (std::vector<int32_t>{0, 30, 400, 300}));
+}
+
+// A colour change repaints the main window always and the Session window's edits while the
+// Session window is enabled; the tools' texts reach the command line only while it exists.
+TEST_F(SessWindow, ColourRefreshAndCommandTextReachTheWindows)
+{
+    static int main_paints, session_paints;
+    static std::string shown;
+    main_paints = session_paints = 0;
+    shown.clear();
+    Main_set_repaint([] { ++main_paints; });
+    SESSION_WINDOW_SERVICES s{};
+    s.refresh_colours = [] { ++session_paints; };
+    s.set_command_text = [](const char* text) { shown = text; };
+    Session_set_window_services(s);
+    useSession = 0;
+    Refresh_session_background();
+    EXPECT_EQ(session_paints, 0);
+    useSession = 1;
+    Refresh_session_background();
+    Refresh_main_background();
+    EXPECT_EQ(session_paints, 1);
+    EXPECT_EQ(main_paints, 1);
+    Session_set_command_text("DBTXT: dir %d of %d; file %s%s", 1, 3, "../WIN/", std::string(300, 'X').c_str());
+    EXPECT_EQ(shown.size(), static_cast<size_t>(SESSION_COMMAND_MAX));
+    EXPECT_EQ(shown.rfind("DBTXT: dir 1 of 3; file ../WIN/XXX", 0), 0u);
+    // Without the window: nothing, and an empty command buffer.
+    Session_set_window_services(SESSION_WINDOW_SERVICES{});
+    Main_set_repaint(nullptr);
+    Refresh_main_background();
+    Session_set_command_text("ignored");
+    EXPECT_EQ(Session_get_command_text(), 0);
+    EXPECT_STREQ(session_command_buf, "");
+    EXPECT_EQ(shown.size(), static_cast<size_t>(SESSION_COMMAND_MAX));
 }

@@ -426,6 +426,15 @@ bool Lcd_view_resized(int width, int height)
     return true;
 }
 
+void Lcd_repaint_background()
+{
+    if (!backing.isNull())
+        backing.fill(Qt_colour(crBg));
+    scaled_frame = QImage();
+    if (lcd_view)
+        lcd_view->update();
+}
+
 void Lcd_invalidate(int x, int y, int width, int height)
 {
     if (lcd_view)

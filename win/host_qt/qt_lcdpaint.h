@@ -43,3 +43,6 @@ QImage Lcd_frame_to_image(const LCD_FRAME_DESC& fd);
 QImage Lcd_scale_nearest(const QImage& src, int width, int height);
 // After the firmware ran: in the graphic style, a change of the cells repaints the view.
 void Lcd_poll_changes();
+// The background colour crBg changed: the text style's backing image is filled with it (the MMI
+// draws its cells again) and the view is painted again.
+void Lcd_repaint_background();

@@ -587,6 +587,11 @@ QMainWindow* Qt_create_main_window()
         }});
     Main_set_save_dialog([] { Save_database_dialog(hwnd_main); });
     Main_set_session_window(Qt_session_window_show, Qt_session_window_destroy);
+    Main_set_repaint([] {
+        Lcd_repaint_background();
+        if (window)
+            window->update();
+    });
     Lcd_paint_install(view);
     Install_grid_bar();
     return window;

@@ -27,6 +27,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -267,8 +268,11 @@ private:
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             session_run_pending = 1;
-            const QByteArray line = command->text().toLatin1();
-            Session_run_command_line(SESSION_COMMAND_HANDLE, line.constData());
+            Session_get_command_text();
+            // The command may put its own text into the command line: it runs from a copy.
+            char line[SESSION_COMMAND_MAX + 1];
+            std::memcpy(line, session_command_buf, sizeof line);
+            Session_run_command_line(SESSION_COMMAND_HANDLE, line);
             return true;
         }
         case Qt::Key_Escape:
@@ -356,6 +360,73 @@ private:
     std::map<int, QAction*> actions_by_id;
 };
 
+// While a long command runs: a key typed into the window's edits only sets session_key (so ESC
+// can stop the command; no line runs), and other input waits out the command: keys and clicks
+// anywhere else are not taken then, so no second command or firmware work starts inside it.
+class KeyPoll : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (window && (watched == window->command || watched == window->output)) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                session_key = key == Qt::Key_Escape ? KEY_CODE_ESC : key;
+            }
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+void Poll_keys()
+{
+    if (!window || !QCoreApplication::instance())
+        return;
+    KeyPoll poll;
+    QCoreApplication::instance()->installEventFilter(&poll);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&poll);
+}
+
+void Set_command_text(const char* text)
+{
+    if (window)
+        window->command->setText(QString::fromLatin1(text).left(SESSION_COMMAND_MAX));
+}
+
+int32_t Get_command_text(char* buffer, int32_t max)
+{
+    if (!window || max < 0)
+        return 0;
+    const QByteArray line = window->command->text().toLatin1();
+    int32_t n = static_cast<int32_t>(line.size());
+    const int32_t end = static_cast<int32_t>(line.indexOf('\n'));
+    if (end >= 0)
+        n = end;
+    if (n > max)
+        n = max;
+    std::memcpy(buffer, line.constData(), static_cast<size_t>(n));
+    buffer[n] = '\0';
+    return n;
+}
+
+void Refresh_window_colours()
+{
+    if (window)
+        window->Refresh_colours();
+}
+
 void Write_to_window(std::string_view text, void*)
 {
     if (window)
@@ -432,7 +503,9 @@ HOST_WINDOW Create_session_window()
     Session_history_init();
     session_out_full = 0;
     Host_set_console_sink(Write_to_window, nullptr);
-    Session_set_window_services(SESSION_WINDOW_SERVICES{Clear_window, Check_item});
+    Session_set_window_services(SESSION_WINDOW_SERVICES{Clear_window, Check_item, Set_command_text,
+                                                        Get_command_text, Refresh_window_colours,
+                                                        Poll_keys});
     window->Refresh_colours();
     Place(window);
     window->show();

@@ -10,6 +10,7 @@
 #include "win/sess_window.h"
 #include "win/session.h"
 #include "win/settings.h"
+#include "win/testtimer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -337,6 +341,68 @@ TEST_F(QtSession, TitleFollowsTheSessionTitle)
 }
 
 // Stored places far off every screen and sizes beyond them are fitted to the screen.
+TEST_F(QtSession, ToolTextsReplaceTheCommandLineUpToItsRoom)
+{
+    command->setText("DBTXT");
+    EXPECT_EQ(Session_get_command_text(), 5);
+    EXPECT_STREQ(session_command_buf, "DBTXT");
+    // A text longer than the line's 150 characters keeps its first 150.
+    const std::string long_text(140, 'a');
+    Session_set_command_text("%s; file %s", long_text.c_str(), "../MMI/00-0001.SCR");
+    const std::string shown = command->text().toStdString();
+    EXPECT_EQ(shown, (long_text + "; file ../MMI/00-0001.SCR").substr(0, SESSION_COMMAND_MAX));
+    EXPECT_EQ(Session_get_command_text(), SESSION_COMMAND_MAX);
+    EXPECT_EQ(std::string(session_command_buf), shown);
+    Session_set_command_text("%s", "");
+    EXPECT_EQ(command->text(), "");
+}
+
+TEST_F(QtSession, ColourChangeRepaintsBothEdits)
+{
+    const COLORREF was_bg = crBg, was_fg = crFg;
+    crBg = 0x00336699;
+    crFg = 0x00FFFFFF;
+    Refresh_session_background();
+    for (QWidget* w : {static_cast<QWidget*>(command), static_cast<QWidget*>(output)}) {
+        const QColor bg = w->palette().color(QPalette::Base);
+        EXPECT_EQ(bg, QColor(0x99, 0x66, 0x33));
+        EXPECT_EQ(w->palette().color(QPalette::Text), QColor(0xFF, 0xFF, 0xFF));
+    }
+    crBg = was_bg;
+    crFg = was_fg;
+    Refresh_session_background();
+}
+
+// DBTXT typed in the window over a small source tree; ESC typed into the window while it runs
+// stops it with its line, leaving the work file and an empty command line.
+TEST_F(QtSession, EscTypedWhileDbtxtRunsStopsIt)
+{
+    char tmpl[] = "/tmp/qz_sessqt_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl;
+    for (const char* f : {"DATABASE", "MMI", "WIN"})
+        std::filesystem::create_directories(root + "/" + f);
+    std::ofstream(root + "/MMI/A.C") << "x = rfsg_name;\n";
+    const std::string was = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir((root + "/WIN").c_str()), 0);
+
+    QCoreApplication::postEvent(command, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    Type("DBTXT");
+    const std::string pane = Pane();
+    EXPECT_TRUE(Has(pane, "DBTXT is running.. (press ESC to abort)\nAborted DBTXT (user hit ESC)\n")) << pane;
+    EXPECT_FALSE(Has(pane, "completed successfully"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/DATABASE/db~.txt"));
+    EXPECT_EQ(command->text(), "");
+
+    // Without ESC the run ends and says so.
+    session_key = 0;
+    Type("DBTXT");
+    EXPECT_TRUE(Has(Pane(), "DBTXT completed successfully (created ../Database/db.txt)")) << Pane();
+    EXPECT_FALSE(std::filesystem::exists(root + "/DATABASE/db~.txt"));
+    EXPECT_EQ(chdir(was.c_str()), 0);
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(QtSession, StoredGeometryIsFittedToTheScreen)
 {
     const char* keys[GEO_COUNT] = {"SessionX810", "SessionY810", "SessionW810", "SessionH810"};

@@ -1,0 +1,55 @@
+// Reads and writes of the HVAC steps.
+//
+// A unit names its sensors, inputs and relays by point number (the elements of its point
+// parameters, read straight from storage; 0 none).  The reads below answer as the database's
+// point gets would: "configured" reads need a point with an address in its kind's table,
+// "assigned" reads a point that holds a slot; an analog sensor is valid when it is configured and
+// its `anlg_value_error` is 0.  Analog values are kept in tenths.
+//
+// Writes go through the global put family, and only when the value differs from what is stored:
+// a put of the stored value changes nothing, and leaving it out keeps the pass over 45 units
+// short.  An output held by hand or forced (override status 2, 4 or 5) keeps its state whatever
+// the steps write.
+#pragma once
+#include <cstdint>
+
+#include "db/dbput.h"
+
+// On/off points: the value of a configured input (OI) or relay (RO); false (and *v = 0) when the
+// point is not configured.
+bool Hvac_oi(int32_t p, int32_t* v);
+bool Hvac_ro(int32_t p, int32_t* v);
+// The value of an assigned input (it holds a slot, with or without an address).
+bool Hvac_oi_assigned(int32_t p, int32_t* v);
+// A valid analog sensor (SI) in tenths; false (and *tenths = 0) when it is not.
+bool Hvac_si(int32_t p, int32_t* tenths);
+// The tenths of a configured analog point of kind SI or VO, valid or not.
+bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths);
+// Whether relay p is assigned, and its override status (0 for no point).
+bool Hvac_ro_assigned(int32_t p);
+int32_t Hvac_ro_override(int32_t p);
+
+// Writes of a relay's value (0 or 1) and of an analog output; nothing for a point that is not
+// assigned or is held.
+void Hvac_relay(int32_t value, int32_t p);
+void Hvac_analog_out(float value, int32_t p);
+
+// Tenths of a float, halves away from zero, as the put family stores them.
+int32_t Hvac_tenths(float value);
+inline float Hvac_from_tenths(int32_t tenths) { return static_cast<float>(tenths) / 10.0f; }
+
+// A parameter element written when it differs from its stored value (`stored` is the element's
+// storage, read through its accessor).
+template <class T, class... A>
+inline void Hvac_put(const T& stored, int32_t value, int32_t pnum, A... idx)
+{
+    if (static_cast<int32_t>(stored) != value)
+        Gl_putval(value, pnum, idx...);
+}
+// The same for a float kept in tenths.
+template <class... A>
+inline void Hvac_putf(const int16_t& stored, float value, int32_t pnum, A... idx)
+{
+    if (stored != Hvac_tenths(value))
+        Gl_putfval(value, pnum, idx...);
+}

@@ -1,0 +1,92 @@
+// The request cycle with the request handlers installed, in a world of users, a generic field
+// node with a loaded device description and its value: any "xml" variable is parsed, dispatched
+// and answered; every block is given back, no request is left running, and the MMI language and
+// the web user end as they began.
+#include "db/authcode.h"
+#include "db/dbbind.h"
+#include "db/dbdevslot.h"
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db/dbreset.h"
+#include "db/parmdef.h"
+#include "db_gen/pv.h"
+#include "http/webconn.h"
+#include "http/xmlkey.h"
+#include "http/xmlreq.h"
+#include "kernel/kernel.h"
+#include "kernel/kvars.h"
+#include "kernel/util.h"
+#include "nodes/devslot.h"
+#include "tests/support/web_device.h"
+
+#include <cstdlib>
+#include <string>
+
+extern "C" void Web_request_handlers_install();
+
+namespace {
+constexpr int32_t NODE_ADDRESS = 5, NODE_POSITION = 3, SLOT = 1;
+
+void Build_world()
+{
+    Kernel_vars_reset();
+    Kernel_reset();
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
+        Db_set_row_default(row, DB_RESET_PLAIN);
+    Db_bind_kernel_vars();
+    ok_to_access_db = 1;
+    Xml_keywords_init();
+    Web_request_handlers_install();
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    Db_putval(777, syst_auth_codes, 5);
+    Db_putval(9, syst_acct_codes, 5, 1);
+    // A generic node at address 5 and its device.
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
+    Db_putval(BDPT_NOT_CONFIGURED, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
+    Db_putval(NODE_ADDRESS, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
+    static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage)[NODE_ADDRESS - 1] = NODE_POSITION;
+    Db_putval(1, dbsy_node_status, BDPT_KIND_GN + 1, NODE_ADDRESS);
+    // The node's device, loaded from its description; the node names the slot afterwards.
+    static const char EDF[] = "Fuzz device.\n<EDF_FILE_VERSION> 2.1\n<EDF_FILE_LAYOUT_TYPE> 1\n"
+                              "<BASE_DESCRIPTION_START>\n<BASICINFO_SECTION_START>\n<MODEL> CASE\n<NAME> CASE\n"
+                              "<CATEGORY> 32\n<SUBCATEGORY> 0\n<SECTIONS> 0\n<VERSION> 010x\n"
+                              "<FOREIGN_LANGUAGES> 0,\n<BASICINFO_SECTION_END>\n"
+                              "<GROUPTEXT_SECTION_START>\n0,\n<GROUPTEXT_SECTION_END>\n"
+                              "<XMLNAME_SECTION_START>\n3,\nCaseTemp, 1, Case Temperature,\nFans, 2, Fans,\n"
+                              "Mode, 3, Mode,\n<XMLNAME_SECTION_END>\n"
+                              "<PARAMETER_SECTION_START>\n3,\n"
+                              "1, 3, 0, 0, 0, 1, 101, S, F, 35.0, -40.0, 250.0, 0, 1, W, Case Temp,\n"
+                              "2, 0, 0, 0, 0, 1, 102, S, B, 0, 0, 1, 0, 0, W, Fans,\n"
+                              "3, 0, 0, 1, 0, 1, 103, S, I, 0, 0, 2, 0, 0, W, Mode,\n<PARAMETER_SECTION_END>\n"
+                              "<ALARM_SECTION_START>\n0,\n<ALARM_SECTION_END>\n"
+                              "<DYN_LIST_START>\n1,\n1, 0, Modes, 3, Off, 0, Auto, 1, Manual, 2,\n<DYN_LIST_END>\n"
+                              "<DEVICE_SPECIFIC_START>\n<DEVICE_SPECIFIC_END>\n<BASE_DESCRIPTION_END>\n<EDF_EOF>\n";
+    char dir[] = "/tmp/qz_fuzz_web_XXXXXX";
+    if (!mkdtemp(dir) || Web_device_load(SLOT, std::string(dir) + "/", "case.edf", "CASE_010x", 0x0020, 0, EDF) != DEV_LOAD_OK)
+        std::abort();
+    Db_putval(SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
+    pv::set::octl_generic_value(NODE_POSITION - 1, 0, 385);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = false;
+    if (!started) {
+        Build_world();
+        started = true;
+    }
+    const uint8_t lang = mmi_lang;
+    const int32_t before = memalloctimes;
+    WEB_CONN conn{};
+    conn.xml = reinterpret_cast<const char*>(data);
+    conn.xml_len = size;
+    get_xml_data(&conn);
+    Web_conn_release(&conn);
+    if (memalloctimes != before || in_xml_request != 0 || resp_error != 0 || mmi_lang != lang ||
+        web_user_index != XML_NO_USER)
+        std::abort();
+    return 0;
+}

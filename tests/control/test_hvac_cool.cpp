@@ -1,0 +1,295 @@
+// The cooling stage states one pass after another: the way on and off, a proof that never comes,
+// a unit without stages, a relay held by hand, and the holds (freeze protection, ambient
+// lockout, maximum suction).
+#include <vector>
+
+#include "control/outputs.h"
+#include "tests/control/hvac_fixture.h"
+
+namespace {
+
+class HvacCool : public HvacTest {
+protected:
+    void SetUp() override
+    {
+        HvacTest::SetUp();
+        Zone_configure(&zone, 2, false);
+        plant_on = false;   // the tests set the sensors; proofs are set by hand where they matter
+        zs = zone.io.zone_sensor[0];
+        Sensor(zs, 70.0f);
+        Sensor(zone.io.zone_sensor[1], 60.0f);
+        Sensor(zone.io.humidity_sensor, 40.0f);
+        Sensor(zone.io.outdoor_sensor, 85.0f);
+        // The fan proves itself through its relay alone.
+        ASSERT_EQ(Db_putval(DB_POINT_FREE, hvcl_cool_stages_inp, 1, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(DB_POINT_FREE, hvcl_cool_stages_inp, 1, 2), DB_AOK);
+        ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_inp, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(0, hvcl_predelay_interval, 1, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(0, hvcl_postdelay_interval, 1, 1), DB_AOK);
+        // Stage 2 far away, so that it stays off.
+        ASSERT_EQ(Db_putfval(90.0, hvcl_target, 1, 2), DB_AOK);
+        Start();
+        Passes(2);   // the fan runs
+    }
+    // Stage 1's state and the unit's status after each of n passes.
+    std::vector<std::pair<int, int>> Trace(int n)
+    {
+        std::vector<std::pair<int, int>> t;
+        for (int i = 0; i < n; ++i) {
+            Pass();
+            t.push_back({Cool_status(1), Unit_status()});
+        }
+        return t;
+    }
+    using Trail = std::vector<std::pair<int, int>>;
+    int zs = 0;
+};
+
+}  // namespace
+
+TEST_F(HvacCool, StageGoesOnAndOffThroughItsStates)
+{
+    ASSERT_EQ(Fan_status(), FNS_ON);
+    // Target 74.0 and dead band 1.0: wanted from 75.0 on.
+    Sensor(zs, 74.9f);
+    EXPECT_EQ(Trace(1), (Trail{{CLS_OFF, HST_SATISFIED}}));
+    Sensor(zs, 75.0f);
+    // On the pass a stage turns On the unit still shows the increase; the next one maintains.
+    EXPECT_EQ(Trace(4), (Trail{{CLS_DESIRED, HST_INCR_COOL},
+                               {CLS_ON_VERIFYING, HST_INCR_COOL},
+                               {CLS_ON, HST_INCR_COOL},
+                               {CLS_ON, HST_MAINT_COOL}}));
+    EXPECT_TRUE(On(zone.io.stage_relay[0]));
+    // Kept down to 73.0; shed below it.
+    Sensor(zs, 73.0f);
+    EXPECT_EQ(Trace(1), (Trail{{CLS_ON, HST_MAINT_COOL}}));
+    // The shedding pass writes "decreasing" and then, with every stage off, "satisfied".
+    Sensor(zs, 72.9f);
+    hvac_status_writes.clear();
+    EXPECT_EQ(Trace(3), (Trail{{CLS_OFF_VERIFYING, HST_SATISFIED},
+                               {CLS_OFF, HST_SATISFIED},
+                               {CLS_OFF, HST_SATISFIED}}));
+    EXPECT_EQ(hvac_status_writes, (std::vector<int>{HST_DECR_COOL, HST_SATISFIED}));
+    EXPECT_FALSE(On(zone.io.stage_relay[0]));
+}
+
+TEST_F(HvacCool, PreAndPostDelaysHoldTheChanges)
+{
+    ASSERT_EQ(Db_putval(1, hvcl_predelay_interval, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(2, hvcl_postdelay_interval, 1, 1), DB_AOK);
+    Sensor(zs, 75.0f);
+    int waited = 0;
+    for (; Cool_status(1) != CLS_DESIRED && waited < 120; waited += 3)
+        Pass();
+    EXPECT_GE(waited, 60);
+    EXPECT_LE(waited, 63);
+    Passes(3);
+    ASSERT_EQ(Cool_status(1), CLS_ON);
+    // A dip of less than the post-delay does not shed the stage.
+    Sensor(zs, 72.0f);
+    Passes(30);
+    Sensor(zs, 74.0f);
+    Pass();
+    Sensor(zs, 72.0f);
+    waited = 0;
+    for (; Cool_status(1) == CLS_ON && waited < 300; waited += 3)
+        Pass();
+    EXPECT_GE(waited, 120);
+    EXPECT_LE(waited, 123);
+}
+
+TEST_F(HvacCool, ProofThatNeverComesRestsInNoResponseAndStillSheds)
+{
+    const int proof = Plant_wire(hvcl_cool_stages_inp, 1, 1);
+    ASSERT_GT(proof, 0);
+    Set_digital(proof, 0);
+    Sensor(zs, 76.0f);
+    EXPECT_EQ(Trace(5), (Trail{{CLS_DESIRED, HST_INCR_COOL},
+                               {CLS_ON_VERIFYING, HST_INCR_COOL},
+                               {CLS_ON_NO_RESPONSE, HST_INCR_COOL},
+                               {CLS_ON_NO_RESPONSE, HST_MAINT_COOL},
+                               {CLS_ON_NO_RESPONSE, HST_MAINT_COOL}}));
+    EXPECT_TRUE(On(zone.io.stage_relay[0]));
+    // The proof shows up: On.
+    Set_digital(proof, 1);
+    EXPECT_EQ(Trace(1), (Trail{{CLS_ON, HST_MAINT_COOL}}));
+    Set_digital(proof, 0);
+    Sensor(zs, 72.0f);
+    // Off-verifying sees the proof off: Off.
+    EXPECT_EQ(Trace(2), (Trail{{CLS_OFF_VERIFYING, HST_SATISFIED}, {CLS_OFF, HST_SATISFIED}}));
+    // A proof stuck on after the stop: Off-No Response until it goes.
+    Sensor(zs, 76.0f);
+    Set_digital(proof, 1);
+    Passes(3);
+    ASSERT_EQ(Cool_status(1), CLS_ON);
+    Sensor(zs, 72.0f);
+    EXPECT_EQ(Trace(3), (Trail{{CLS_OFF_VERIFYING, HST_SATISFIED},
+                               {CLS_OFF_NO_RESPONSE, HST_SATISFIED},
+                               {CLS_OFF_NO_RESPONSE, HST_SATISFIED}}));
+    Set_digital(proof, 0);
+    EXPECT_EQ(Trace(1), (Trail{{CLS_OFF, HST_SATISFIED}}));
+}
+
+TEST_F(HvacCool, UnitWithoutStagesIsSatisfiedEveryPass)
+{
+    ASSERT_EQ(Db_putval(0, hvcl_num_of_cool_stages, 1), DB_AOK);
+    Sensor(zs, 90.0f);
+    for (int i = 0; i < 3; ++i) {
+        pv::hvac_status(0) = HST_INCR_COOL;
+        Pass();
+        EXPECT_EQ(Unit_status(), HST_SATISFIED);
+    }
+}
+
+TEST_F(HvacCool, RelayHeldByHandShowsManualAndIsNeverWritten)
+{
+    const int relay = zone.io.stage_relay[0];
+    pv::set::digi_override_status(relay - 1, OVR_MANUAL);
+    Set_digital(relay, 1);
+    Sensor(zs, 60.0f);
+    Passes(2);
+    EXPECT_EQ(Cool_status(1), CLS_MANUAL_ON);
+    EXPECT_TRUE(On(relay));
+    Set_digital(relay, 0);
+    Sensor(zs, 90.0f);
+    Passes(2);
+    EXPECT_EQ(Cool_status(1), CLS_MANUAL_OFF);
+    EXPECT_FALSE(On(relay));
+    // Back to automatic: from Off.
+    pv::set::digi_override_status(relay - 1, OVR_AUTO);
+    Pass();
+    EXPECT_EQ(Cool_status(1), CLS_DESIRED);
+}
+
+TEST_F(HvacCool, FreezeProtectionTripsAndReleasesAroundItsSetPoint)
+{
+    ASSERT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, 1), DB_AOK);
+    const int coil = zone.io.coil_sensor[0];
+    Sensor(coil, 45.0f);
+    Sensor(zs, 80.0f);
+    Passes(3);
+    ASSERT_EQ(Cool_status(1), CLS_ON);
+    // Set point 35.0: trips below 34.8 with the relay off in that pass.
+    struct Step {
+        float coil;
+        bool faulty;
+        uint8_t status;
+    };
+    // Released, the stage is Off and in the same pass wanted again (no pre-delay).
+    const Step steps[] = {
+        {34.8f, false, CLS_ON},     {34.7f, false, CLS_FREEZE}, {35.0f, false, CLS_FREEZE},
+        {35.1f, false, CLS_FREEZE}, {35.2f, false, CLS_FREEZE}, {35.3f, false, CLS_DESIRED},
+        {34.7f, false, CLS_FREEZE}, {30.0f, true, CLS_DESIRED},   // a faulty sensor releases at once
+        {30.0f, true, CLS_ON_VERIFYING},                          // and never trips
+    };
+    for (const Step& s : steps) {
+        Sensor(coil, s.coil);
+        Sensor_fault(coil, s.faulty);
+        Pass();
+        EXPECT_EQ(Cool_status(1), s.status) << s.coil;
+        if (s.status == CLS_FREEZE) {
+            EXPECT_FALSE(On(zone.io.stage_relay[0])) << s.coil;
+        }
+    }
+    // A freeze stat instead of the sensor.
+    ASSERT_EQ(Db_putval(2, hvcl_frzprot_cntl_type, 1), DB_AOK);
+    const int stat = Plant_wire(hvcl_frzprot_stat, 1);
+    Set_digital(stat, 1);
+    Pass();
+    EXPECT_EQ(Cool_status(1), CLS_FREEZE);
+    Set_digital(stat, 0);
+    Pass();
+    EXPECT_EQ(Cool_status(1), CLS_DESIRED);
+}
+
+TEST_F(HvacCool, Ri4CoilWaitsAboveTheBandBeforeItIsReleased)
+{
+    ASSERT_EQ(Db_putval(HVAC_RI4, hvac_cntl_mthd, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, 1), DB_AOK);
+    const int coil = zone.io.coil_sensor[0];
+    Sensor(coil, 34.0f);
+    Pass();
+    ASSERT_EQ(Cool_status(1), CLS_FREEZE);
+    // Above the band: 900 seconds; a dip into the band on the way does not restart the wait.
+    Sensor(coil, 35.3f);
+    int t = 0;
+    for (; t < 600; t += 3)
+        Pass();
+    Sensor(coil, 35.1f);
+    for (; t < 1200; t += 3)
+        Pass();
+    EXPECT_EQ(Cool_status(1), CLS_FREEZE);   // the wait ran out during the dip
+    Sensor(coil, 35.3f);
+    Pass();
+    EXPECT_EQ(Cool_status(1), CLS_OFF);
+
+    // A new trip during the wait starts it afresh.
+    Sensor(coil, 34.0f);
+    Pass();
+    Sensor(coil, 35.3f);
+    for (t = 0; t < 600; t += 3)
+        Pass();
+    Sensor(coil, 34.0f);
+    Pass();
+    Sensor(coil, 35.3f);
+    for (t = 0; t < 600; t += 3)
+        Pass();
+    EXPECT_EQ(Cool_status(1), CLS_FREEZE);
+    for (; t < 903; t += 3)
+        Pass();
+    EXPECT_EQ(Cool_status(1), CLS_OFF);
+}
+
+TEST_F(HvacCool, AmbientLockoutHoldsCoolingOutOfColdWeather)
+{
+    ASSERT_EQ(Db_putval(1, hvcl_amb_lockout_enable, 1), DB_AOK);
+    const int outside = zone.io.outdoor_sensor;
+    Sensor(zs, 80.0f);
+    Passes(3);
+    ASSERT_EQ(Cool_status(1), CLS_ON);
+    // Set point 40.0 and outside dead band 2.0: locked below 38.0 while the space needs cooling;
+    // freed at 42.0 through Off-Verifying, which the stage without a proof input leaves for Off in
+    // the same pass.
+    struct Step {
+        float outside;
+        float zone;
+        uint8_t status;
+        uint8_t unit;
+    };
+    const Step steps[] = {
+        {38.0f, 80.0f, CLS_ON, HST_MAINT_COOL},
+        {37.9f, 80.0f, CLS_AMBIENT_LOCK, HST_AMBIENT_LOCKOUT},
+        {41.9f, 80.0f, CLS_AMBIENT_LOCK, HST_AMBIENT_LOCKOUT},
+        {42.0f, 80.0f, CLS_OFF, HST_SATISFIED},
+        {42.0f, 80.0f, CLS_DESIRED, HST_INCR_COOL},
+        // A space that needs no cooling is only switched off.
+        {30.0f, 73.5f, CLS_OFF, HST_SATISFIED},
+        {30.0f, 73.5f, CLS_OFF, HST_SATISFIED},
+    };
+    for (const Step& s : steps) {
+        Sensor(outside, s.outside);
+        Sensor(zs, s.zone);
+        Pass();
+        EXPECT_EQ(Cool_status(1), s.status) << s.outside;
+        EXPECT_EQ(Unit_status(), s.unit) << s.outside;
+    }
+}
+
+TEST_F(HvacCool, MaximumSuctionLocksTheStages)
+{
+    const int suction = Plant_wire(rfsg_sctn_psi, 1);
+    ASSERT_EQ(Db_putval(suction, hvcl_max_suction_index, 1), DB_AOK);
+    Sensor(suction, 80.0f);
+    Sensor(zs, 80.0f);
+    Passes(3);
+    ASSERT_EQ(Cool_status(1), CLS_ON);
+    Sensor(suction, 85.1f);
+    Pass();
+    EXPECT_EQ(Cool_status(1), CLS_SUCTION_LOCK);
+    EXPECT_EQ(Cool_status(2), CLS_SUCTION_LOCK);
+    EXPECT_FALSE(On(zone.io.stage_relay[0]));
+    Sensor(suction, 85.0f);
+    Pass();
+    EXPECT_EQ(Cool_status(1), CLS_DESIRED);
+    EXPECT_EQ(Cool_status(2), CLS_OFF);
+}

@@ -1,0 +1,178 @@
+// The readings of a unit as the running task stores them: sensors combined, faulty ones left out
+// of the value and the alarms, the return air standing in for the zone, the sentinels of a set
+// without a valid sensor, the enthalpy, the high supply-air lock and the RI4 dew points.
+#include "control/ctllib.h"
+#include "control/hvac_read.h"
+#include "tests/control/hvac_fixture.h"
+
+namespace {
+
+constexpr int32_t ALARM_HI_ZONE = 55;
+constexpr int32_t ALARM_LO_ZONE = 56;
+
+class HvacRead : public HvacTest {
+protected:
+    void SetUp() override
+    {
+        HvacTest::SetUp();
+        Zone_configure(&zone, 1, false);
+        plant_on = false;   // the sensors are set by the tests
+        z1 = zone.io.zone_sensor[0];
+        z2 = zone.io.zone_sensor[1];
+        ret = zone.io.return_sensor;
+        Sensor(z1, 75.0f);
+        Sensor(z2, 76.0f);
+        Sensor(ret, 78.0f);
+        Sensor(zone.io.supply_sensor, 60.0f);
+        Sensor(zone.io.humidity_sensor, 45.0f);
+        Start();
+    }
+    int z1 = 0, z2 = 0, ret = 0;
+};
+
+}  // namespace
+
+TEST_F(HvacRead, FaultyZoneSensorIsLeftOutOfTheReadingAndItsAlarms)
+{
+    // Both sensors above the high limit and below neither low limit; sensor 2 is faulty.
+    Sensor(z1, 85.0f);
+    Sensor(z2, 90.0f);
+    Sensor_fault(z2, true);
+    Slot(20, ALARM_HI_ZONE, 1, 1, 2, 800);
+    Slot(21, ALARM_HI_ZONE, 1, 2, 2, 800);
+    Slot(22, ALARM_LO_ZONE, 1, 1, 1, 600);
+    Pass();
+    EXPECT_EQ(Tenths(pv::hvac_calc_cool_temp(0)), 85.0f);
+    EXPECT_EQ(pv::hvac_calc_cool_cntl(0), CNTL_ZONE);
+    EXPECT_EQ(Tenths(pv::hvac_calc_heat_temp(0)), 85.0f);
+    EXPECT_TRUE(Slot_active(20));
+    EXPECT_FALSE(Slot_active(21));
+    EXPECT_FALSE(Slot_active(22));
+
+    // One zone sensor, and it is faulty: the return air controls.
+    ASSERT_EQ(Db_putval(1, hvac_num_zone_sensors, 1), DB_AOK);
+    Sensor_fault(z1, true);
+    Pass();
+    EXPECT_EQ(pv::hvac_calc_cool_cntl(0), CNTL_RETURN_AIR);
+    EXPECT_EQ(pv::hvac_calc_heat_cntl(0), CNTL_RETURN_AIR);
+    EXPECT_EQ(Tenths(pv::hvac_calc_cool_temp(0)), 78.0f);
+
+    // Neither: no control temperature.
+    Sensor_fault(ret, true);
+    Pass();
+    EXPECT_EQ(pv::hvac_calc_cool_cntl(0), CNTL_NONE);
+    EXPECT_EQ(pv::hvac_calc_heat_cntl(0), CNTL_NONE);
+    EXPECT_EQ(pv::hvac_calc_cool_temp(0), 0);
+    EXPECT_EQ(pv::hvac_calc_heat_temp(0), 0);
+}
+
+TEST_F(HvacRead, CombinationMethodsAndTheirSentinels)
+{
+    ASSERT_EQ(Db_putval(2, hvac_num_supp_sensors, 1), DB_AOK);
+    const int s1 = zone.io.supply_sensor;
+    const int s2 = Db_getval(hvac_supply_air_snsr, 1, 2);
+    Plant_address_point(hvac_supply_air_snsr, s2);
+    Sensor(s1, 58.0f);
+    Sensor(s2, 61.0f);
+    struct Case {
+        int method;
+        bool s1_faulty, s2_faulty;
+        float stored;   // hvac_calc_supp_temp after the pass
+    };
+    const Case cases[] = {
+        {0, false, false, 58.0f}, {1, false, false, 61.0f},  {2, false, false, 59.5f},
+        {3, false, false, 58.0f}, {4, false, false, 61.0f},  {4, false, true, 61.0f},   // kept
+        {0, true, false, 61.0f},  {0, true, true, 800.0f},   {1, true, true, -800.0f},
+        {2, true, true, 0.0f},    {5, false, false, 0.0f},   // sensor 3 of 2: nothing written
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Db_putval(c.method, hvac_supp_cntl_method, 1), DB_AOK);
+        Sensor_fault(s1, c.s1_faulty);
+        Sensor_fault(s2, c.s2_faulty);
+        Pass();
+        EXPECT_EQ(Tenths(pv::hvac_calc_supp_temp(0)), c.stored)
+            << "method " << c.method << " faults " << c.s1_faulty << c.s2_faulty;
+    }
+    // A method naming a zone sensor beyond the count: no zone reading, the return air controls.
+    ASSERT_EQ(Db_putval(5, hvac_cool_cntl_method, 1), DB_AOK);
+    Pass();
+    EXPECT_EQ(pv::hvac_calc_cool_cntl(0), CNTL_RETURN_AIR);
+    EXPECT_EQ(pv::hvac_calc_heat_cntl(0), CNTL_ZONE);
+}
+
+TEST_F(HvacRead, Enthalpy)
+{
+    EXPECT_GT(Enthalpy_btu_per_lb(140.0f, 50.0f), 0.241f * 140.0f);
+    EXPECT_EQ(Enthalpy_btu_per_lb(140.1f, 50.0f), 0.0f);
+    EXPECT_EQ(Enthalpy_btu_per_lb(29.9f, 50.0f), 0.0f);
+    EXPECT_FLOAT_EQ(Enthalpy_btu_per_lb(75.0f, 0.0f), 0.241f * 75.0f);
+    EXPECT_EQ(Enthalpy_btu_per_lb(75.0f, -0.1f), 0.0f);
+    EXPECT_EQ(Enthalpy_btu_per_lb(75.0f, 100.1f), 0.0f);
+    // Air at 75 F and 50 % holds about 28 BTU per pound.
+    EXPECT_NEAR(Enthalpy_btu_per_lb(75.0f, 50.0f), 28.1f, 0.3f);
+    // The pass stores the inside enthalpy from the cooling control temperature and the humidity.
+    Pass();
+    EXPECT_NEAR(Tenths(pv::hvac_inside_enthalpy(0)), Enthalpy_btu_per_lb(76.0f, 45.0f), 0.05f);
+}
+
+TEST_F(HvacRead, HighSupplyLockStartsAboveTheBandAndHoldsWithinIt)
+{
+    ASSERT_EQ(Db_putval(1, hvac_high_supply_lockout, 1), DB_AOK);
+    const int s1 = zone.io.supply_sensor;
+    // Set point 150.0 and dead band 2.0 (the defaults): starts above 151.0.
+    struct Case {
+        float supply;
+        uint8_t stage1_status;   // the heat-reclaim stage that reads the lock
+        uint8_t locked;
+    };
+    const Case cases[] = {
+        {151.0f, HTS_OFF, 0}, {151.5f, HTS_OFF, 1}, {149.5f, HTS_HI_SUPPLY_LOCK, 1},
+        {149.0f, HTS_HI_SUPPLY_LOCK, 1}, {148.5f, HTS_HI_SUPPLY_LOCK, 0}, {149.0f, HTS_OFF, 0},
+    };
+    for (const Case& c : cases) {
+        Sensor(s1, c.supply);
+        pv::hvac_heat_status(0, 0) = c.stage1_status;
+        Pass();
+        EXPECT_EQ(hvac_hi_supply_lock, c.locked) << c.supply;
+        EXPECT_EQ(Hvac_high_supply_locked(c.supply), c.locked) << c.supply;
+    }
+
+    // Two sensors: a cooler one listed after a locked one does not release the lock.
+    ASSERT_EQ(Db_putval(2, hvac_num_supp_sensors, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvac_supp_cntl_method, 1), DB_AOK);
+    const int s2 = Db_getval(hvac_supply_air_snsr, 1, 2);
+    Plant_address_point(hvac_supply_air_snsr, s2);
+    pv::hvac_heat_status(0, 0) = HTS_OFF;
+    Sensor(s1, 152.0f);
+    Sensor(s2, 140.0f);
+    Pass();
+    EXPECT_EQ(hvac_hi_supply_lock, 1);
+
+    // The heat-reclaim stage selected by the last unit's steps is not this unit's: a unit taken
+    // in hand reads its own stage 1.
+    Sensor(s1, 150.0f);
+    Sensor(s2, 140.0f);
+    pv::hvac_heat_status(0, 2) = HTS_HI_SUPPLY_LOCK;
+    hvac_dims[DK_AHHRS] = 3;
+    Pass();
+    EXPECT_EQ(hvac_hi_supply_lock, 0);
+}
+
+TEST_F(HvacRead, Ri4UnitsStoreTheirDewPoints)
+{
+    ASSERT_EQ(Db_putval(HVAC_RI4, hvac_cntl_mthd, 1), DB_AOK);
+    const int ea_t = Plant_wire(hvac_entering_air_temp, 1);
+    const int ea_h = Plant_wire(hvac_entering_air_hum, 1);
+    Sensor(ea_t, 80.0f);
+    Sensor(ea_h, 60.0f);
+    Pass();
+    EXPECT_NEAR(Tenths(pv::hvac_calc_dewpoint_setpoint(0)), Dew_point_degf(74.0f, 50.0f), 0.06f);
+    EXPECT_NEAR(Tenths(pv::hvac_calc_dewpoint_zone(0)), Dew_point_degf(76.0f, 45.0f), 0.06f);
+    EXPECT_NEAR(Tenths(pv::hvac_calc_dewpoint_entering(0)), Dew_point_degf(80.0f, 60.0f), 0.06f);
+    // Without a humidity reading the zone dew point keeps its last value.
+    const int16_t zone_dp = pv::hvac_calc_dewpoint_zone(0);
+    Sensor_fault(zone.io.humidity_sensor, true);
+    Sensor(z2, 70.0f);
+    Pass();
+    EXPECT_EQ(pv::hvac_calc_dewpoint_zone(0), zone_dp);
+}

@@ -1,0 +1,208 @@
+// The HVAC task's life: its two start steps, the pass cadence, a stop that leaves no further
+// pass, a restart that keeps what the units were doing; the humidity alarms without units; the
+// opening hours; the countdown operations.
+#include <vector>
+
+#include "control/outputs.h"
+#include "db/dbpoint.h"
+#include "tests/control/hvac_fixture.h"
+
+namespace {
+
+constexpr int32_t ALARM_HI_HUMIDITY = 57;
+
+class HvacLife : public HvacTest {};
+
+}  // namespace
+
+TEST_F(HvacLife, StartStepsResetTheUnitsRelaysAndStates)
+{
+    Zone_configure(&zone, 2, false);
+    // Relays of the unit held in every override state, all on; a refrigeration relay besides.
+    std::vector<int> relays = {zone.io.stage_relay[0], zone.io.stage_relay[1], zone.io.fan_relay};
+    for (int s = 1; s <= 3; ++s)
+        relays.push_back(Plant_wire(hvac_cond_out, 1, s));
+    const int refr_relay = Plant_wire(rfcp_outp, 1, 1);
+    const uint8_t overrides[6] = {OVR_AUTO, OVR_LOCKED, OVR_MANUAL, OVR_SHUTDOWN, OVR_FORCED_ON, OVR_FORCED_OFF};
+    for (int k = 0; k < 6; ++k) {
+        pv::set::digi_override_status(relays[k] - 1, overrides[k]);
+        Set_digital(relays[k], 1);
+    }
+    pv::set::digi_override_status(refr_relay - 1, OVR_LOCKED);
+    Set_digital(refr_relay, 1);
+    // States the start must replace.
+    pv::hvac_status(0) = HST_MAINT_COOL;
+    pv::hvac_fan_status(0) = FNS_ON;
+    pv::hvac_cool_status(0, 0) = CLS_ON;
+    pv::hvac_heat_status(0, 3) = HTS_ON;
+    pv::hvac_dehum_status(0, 5) = 1;
+
+    Wake_task(0, HVAC_ID);
+    EXPECT_EQ(HVAC_init_message_count, CTL_TIMER_CREATED);
+    for (int k = 0; k < 6; ++k) {
+        const bool held = overrides[k] == OVR_MANUAL || overrides[k] == OVR_FORCED_ON;
+        EXPECT_EQ(pv::digi_current_value(relays[k] - 1), held ? 1 : 0) << "override " << int(overrides[k]);
+        EXPECT_EQ(pv::digi_override_status(relays[k] - 1), held ? int(overrides[k]) : int(OVR_AUTO)) << int(overrides[k]);
+    }
+    EXPECT_EQ(pv::digi_current_value(refr_relay - 1), 1);
+    EXPECT_EQ(pv::digi_override_status(refr_relay - 1), OVR_LOCKED);
+    EXPECT_EQ(hvac_timer_id, -1);
+    EXPECT_EQ(Unit_status(), HST_MAINT_COOL);
+
+    Wake_task(0, HVAC_ID);
+    EXPECT_EQ(HVAC_init_message_count, CTL_RUNNING);
+    EXPECT_GE(hvac_timer_id, 0);
+    EXPECT_EQ(Unit_status(), HST_SATISFIED);
+    EXPECT_EQ(Fan_status(), FNS_OFF);
+    EXPECT_EQ(pv::hvac_damper_status(0), DMS_CLOSED);
+    for (int s = 0; s < HVAC_COOL_STAGES; ++s) {
+        EXPECT_EQ(pv::hvac_cool_status(0, s), CLS_OFF);
+        EXPECT_EQ(pv::hvac_dehum_status(0, s), 0);
+    }
+    for (int s = 0; s < HVAC_RECLAIM_STAGES; ++s)
+        EXPECT_EQ(pv::hvac_heat_status(0, s), HTS_OFF);
+    for (int s = 0; s < HVAC_AUX_STAGES; ++s)
+        EXPECT_EQ(pv::hvac_aux_heat_status(0, s), HTS_OFF);
+    EXPECT_EQ(os_buffers_out, 0);
+}
+
+TEST_F(HvacLife, PassesEveryIntervalStopLeavesNoPassAndRestartKeepsTheStates)
+{
+    Zone_configure(&zone, 2, false);
+    zone.zone_temp = 80.0f;
+    ASSERT_EQ(Db_putval(5, hvcl_predelay_interval, 1, 1), DB_AOK);
+    Start();
+    // Passes at ticks 3, 6, 9: the pass count moves with them.
+    std::vector<uint32_t> pass_ticks;
+    for (int t = 0; t < 9; ++t) {
+        const uint8_t before = hvac_pass_count;
+        Seconds(1);
+        if (hvac_pass_count != before)
+            pass_ticks.push_back(hvac_tick_count);
+    }
+    EXPECT_EQ(pass_ticks, (std::vector<uint32_t>{3, 6, 9}));
+    // A new interval set under the running task: the countdown of the pass that ran keeps the
+    // old one, the later passes take the new one.
+    ASSERT_EQ(Db_putval(5, syst_hvac_algo_interval), DB_AOK);
+    pass_ticks.clear();
+    for (int t = 0; t < 13; ++t) {
+        const uint8_t before = hvac_pass_count;
+        Seconds(1);
+        if (hvac_pass_count != before)
+            pass_ticks.push_back(hvac_tick_count);
+    }
+    EXPECT_EQ(pass_ticks, (std::vector<uint32_t>{12, 17, 22}));
+    ASSERT_EQ(Db_putval(3, syst_hvac_algo_interval), DB_AOK);
+
+    // Run until stage 1 waits in its pre-delay, then stop.
+    Seconds(40);
+    ASSERT_EQ(Cool_status(1), CLS_OFF);
+    const SW_TIMER16 pre = hvac_countdowns.cool[0][0][HCT_PRE];
+    ASSERT_TRUE(pre != SW_TIMER16_STOPPED && pre != 0);
+    const uint32_t ticks = hvac_tick_count;
+    Stop();
+    EXPECT_EQ(HVAC_init_message_count, CTL_STOPPED);
+    // A timer message queued before the stop is handled after it: no tick, no new timer.
+    Send_timer_msg(HVAC_ID, hvac_timer_id);
+    Run_all_pending_tasks();
+    EXPECT_EQ(hvac_tick_count, ticks);
+    EXPECT_EQ(Timer_read(hvac_timer_id), 0);
+    Seconds(30);
+    EXPECT_EQ(hvac_tick_count, ticks);
+    EXPECT_EQ(hvac_countdowns.cool[0][0][HCT_PRE], pre);
+
+    // The restart takes one message and goes on where the task stopped.
+    Wake_task(0, HVAC_ID);
+    EXPECT_EQ(HVAC_init_message_count, CTL_RUNNING);
+    EXPECT_EQ(Cool_status(1), CLS_OFF);
+    EXPECT_EQ(hvac_countdowns.cool[0][0][HCT_PRE], pre);
+    int waited = 0;
+    for (; waited < pre + 3 && Cool_status(1) != CLS_DESIRED; ++waited)
+        Seconds(1);
+    EXPECT_EQ(Cool_status(1), CLS_DESIRED);
+    EXPECT_GE(waited, pre);
+    EXPECT_EQ(os_buffers_out, 0);
+}
+
+TEST_F(HvacLife, WithoutUnitsTheHumidityAlarmsStillRun)
+{
+    plant_on = false;
+    ASSERT_EQ(Db_putval(3, hvac_num_humi_sensors), DB_AOK);
+    const int h3 = Db_getval(glob_inside_humidity, 3);
+    ASSERT_GT(h3, 0);
+    Plant_address_point(glob_inside_humidity, h3);
+    Sensor(h3, 72.0f);
+    // Sensor 1 has no address: never checked, whatever it holds.
+    Sensor(Db_getval(glob_inside_humidity, 1), 80.0f);
+    Slot(10, ALARM_HI_HUMIDITY, 3, 0, 2, 650);
+    Slot(11, ALARM_HI_HUMIDITY, 1, 0, 2, 650);
+    ASSERT_EQ(Db_getval(hvac_num_of_ahu), 0);
+    Start();
+    Seconds(3);
+    EXPECT_TRUE(Slot_active(10));
+    EXPECT_FALSE(Slot_active(11));
+    EXPECT_EQ(hvac_pass_count, 0);
+    // A faulty sensor is not checked: its alarm stays as it was.
+    Sensor(h3, 40.0f);
+    Sensor_fault(h3, true);
+    Seconds(3);
+    EXPECT_TRUE(Slot_active(10));
+    Sensor_fault(h3, false);
+    Seconds(3);
+    EXPECT_FALSE(Slot_active(10));
+}
+
+TEST_F(HvacLife, OccupancyFollowsTodaysOpeningHours)
+{
+    Zone_configure(&zone, 1, false);
+    Start();
+    struct Case {
+        int open, close;   // building hours of today
+        int holiday_open, holiday_close;   // -1: no holiday today
+        int now;           // hhmm
+        uint8_t occupied;
+    };
+    // Building hours end at midnight at the latest; a holiday's hours may run over it.
+    const Case cases[] = {
+        {700, 0, -1, -1, 659, 0},       {700, 0, -1, -1, 700, 1},       {700, 0, -1, -1, 2359, 1},
+        {700, 2100, -1, -1, 2059, 1},   {700, 2100, -1, -1, 2100, 0},   {0, 0, -1, -1, 300, 1},
+        {700, 0, 1000, 1400, 900, 0},   {700, 0, 1000, 1400, 1000, 1},  {700, 0, 1000, 1400, 1400, 0},
+        {700, 0, 2200, 600, 2300, 1},   {700, 0, 2200, 600, 559, 1},    {700, 0, 2200, 600, 600, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Db_putval(0, syst_building_hours_closed, HVAC_TEST_WEEKDAY), DB_AOK);
+        ASSERT_EQ(Db_putval(c.open, syst_building_hours_open, HVAC_TEST_WEEKDAY), DB_AOK);
+        ASSERT_EQ(Db_putval(c.close, syst_building_hours_closed, HVAC_TEST_WEEKDAY), DB_AOK);
+        if (c.holiday_open >= 0) {
+            ASSERT_EQ(Db_putval(c.holiday_open, syst_hol_open_time, 2), DB_AOK);
+            ASSERT_EQ(Db_putval(c.holiday_close, syst_hol_close_time, 2), DB_AOK);
+            pv::syst_current_bit_day() = HVAC_TEST_WEEKDAY_BIT | (1u << (8 + 1));   // holiday 2
+        } else {
+            pv::syst_current_bit_day() = HVAC_TEST_WEEKDAY_BIT;
+        }
+        // The pass comes two seconds after the minute is set.
+        zone.day_sec = (c.now / 100 * 3600 + c.now % 100 * 60 + 86400 - 1) % 86400;
+        Pass();
+        EXPECT_EQ(pv::syst_current_time(), c.now);
+        EXPECT_EQ(hvac_occupied, c.occupied) << c.open << "-" << c.close << " at " << c.now;
+    }
+}
+
+TEST_F(HvacLife, CountdownOperations)
+{
+    SW_TIMER16 t = SW_TIMER16_STOPPED;
+    EXPECT_EQ(Hvac_timer_started(&t), 0);
+    EXPECT_EQ(Hvac_timer_start_expired(&t, 0), 1);   // 0 seconds: expired at once
+    EXPECT_EQ(Hvac_timer_started(&t), 1);            // and an expired countdown counts as started
+    Hvac_timer_stop(&t);
+    EXPECT_EQ(Hvac_timer_start_expired(&t, 5), 0);
+    EXPECT_EQ(t, 5);
+    EXPECT_EQ(Hvac_timer_start_expired(&t, 9), 0);   // a running countdown is not reloaded
+    EXPECT_EQ(t, 5);
+    Hvac_timer_set(&t, 70000);                       // a load keeps the low 16 bits
+    EXPECT_EQ(t, 70000 & 0xFFFF);
+    HVAC_TIMER32 w = HVAC_TIMER32_STOPPED;
+    Hvac_timer_set(&w, 1439 * 60);                   // the set-back overrides hold their whole duration
+    EXPECT_EQ(w, 1439u * 60u);
+    EXPECT_EQ(Hvac_timer_started(&w), 1);
+}

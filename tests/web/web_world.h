@@ -1,0 +1,45 @@
+// The world of the web request suites: the database at its defaults with the phrase tables, a
+// user table, a generic field node with a loaded device description, and the web server on the
+// loopback (one per suite) answering through the request handlers installed at start.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/db_fixture.h"
+
+struct WEB_SERVER;
+
+// The node of the world: network address 5 at generic-node position 3, device slot 1.
+constexpr int32_t NODE_ADDRESS = 5;
+constexpr int32_t NODE_POSITION = 3;
+constexpr int32_t NODE_SLOT = 1;
+// Device parameters of the slot (1-based): "CaseTemp" (F, exp 1, class 3, W), "Setpoint" (F, W),
+// "Sensor" (read-only), "Fans" (B, limits 0/1, W), "Mode" (I with a drop list, limits 0/2, W).
+constexpr int32_t PARM_CASE_TEMP = 1, PARM_SETPOINT = 2, PARM_SENSOR = 3, PARM_FANS = 4, PARM_MODE = 5;
+constexpr int32_t RAW_CASE_TEMP = 385;
+
+class WebWorld : public QzDbTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    // The body of the reply to a request sent by GET and by form POST, both compared; the
+    // changing requests are sent once, by POST (by GET with by_get).
+    static std::string Ask(const std::string& xml);
+    static std::string Send(const std::string& xml, bool by_get = false);
+    // The whole reply (headers and body) of a POST.
+    static std::string Raw_post(const std::string& xml);
+
+    // The newest audit entry's English rows, and its head bytes; empty when there is none.
+    static std::vector<std::string> Newest_audit_rows();
+    static int32_t Audit_entries();
+    static const uint8_t* Newest_audit_head();
+
+    static WEB_SERVER* server;
+    static int port;
+};
+
+// The reply body the handlers answer for `body` (the XML declaration, then body).
+std::string Xml_reply(const std::string& body);
