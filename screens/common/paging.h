@@ -21,6 +21,9 @@ void Set_per_page_to_15();
 void Set_per_page_to_16();
 // Not a member: the node lists' 13 rows.
 void Set_per_page_to_13();
+// Not a member: `wanted` rows per page, but no more than the shown screen holds (the highest row
+// ordinal of its fields), so that no entry of a list falls between its pages.
+void Set_per_page_held(int32_t wanted);
 
 // Init members: next-page decisions.
 void Stop_pg_dn_on_no_data();
