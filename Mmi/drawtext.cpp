@@ -197,13 +197,17 @@ void Box_cells(int32_t column, int32_t row, int32_t width, int32_t height, int32
     Lcd_box_cells(column, row, width, height, thickness, attribute, style);
 }
 
-// A line under the field's cells, from_bottom pixels above the bottom of its row.
+// A line under the field's cells, from_bottom graphic pixels above the bottom of its row.  The
+// cells are those of the display in use: in text style the host's font is larger than the
+// graphic cell, and a line placed by the graphic cell ran through other rows and columns.
 void Underline_cells(int32_t col, int32_t row, int32_t cells, int32_t from_bottom, uint8_t attr)
 {
+    const int32_t cw = lcd.chr.x > 0 ? lcd.chr.x : LCD_CELL_W;
+    const int32_t ch = lcd.chr.y > 0 ? lcd.chr.y : LCD_CELL_H;
     LCD_PLOT line{};
-    line.x = col * LCD_CELL_W;
-    line.y = (row + 1) * LCD_CELL_H - 1 - from_bottom;
-    line.width = cells * LCD_CELL_W;
+    line.x = col * cw;
+    line.y = (row + 1) * ch - 1 - from_bottom * ch / LCD_CELL_H;
+    line.width = cells * cw;
     line.height = 0;
     line.pen = Lcd_attr_row(attr);
     line.count = 1;
