@@ -14,6 +14,7 @@
 #include "host/host_lcd.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens_gen/cond_members.h"
+#include "screens/common/get_generic.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/paging.h"
 #include "screens/common/worklists.h"
@@ -261,6 +262,10 @@ void Animate_icon_if_on()
     const int32_t kind = field_value.mmi_fld_kind;
     Get_mmi_fld();
     field_value.mmi_fld_kind = kind;
+    // A compressor's state is on only in the states in which it runs (a stopped or failed state
+    // is a non-zero code too).
+    if (f->pnum == rfcp_status && !Compressor_runs(field_value.mmi_fld_value.i))
+        field_value.mmi_fld_value.i = 0;
     if (field_value.mmi_fld_value.i != 0)
         field_value.mmi_fld_value.i = Animation_frame(f);
 }

@@ -32,16 +32,6 @@ int32_t Shown_rack()
 }
 
 // A compressor runs while it is commanded on, by the control or by hand, whatever its proof says.
-bool Compressor_runs(int32_t status)
-{
-    switch (status) {
-    case CP_MANUAL_ON: case CP_ON: case CP_TURNING_ON_VFY: case CP_ON_NO_RESPONSE: case CP_LOCKED_ON:
-    case CP_ON_RESETTING_OIL:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The running compressors of the first `groups` suction groups of a rack.
 int32_t Running_compressors(int32_t rack, int32_t groups)
@@ -145,6 +135,17 @@ void Rtc_ovrd(int32_t stages_pnum, int32_t option_pnum, const char* name)
 }
 
 }  // namespace
+
+bool Compressor_runs(int32_t status)
+{
+    switch (status) {
+    case CP_MANUAL_ON: case CP_ON: case CP_TURNING_ON_VFY: case CP_ON_NO_RESPONSE: case CP_LOCKED_ON:
+    case CP_ON_RESETTING_OIL:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void Read_text(char* out, int32_t size, int32_t pnum, const DB_ARGS& args)
 {
