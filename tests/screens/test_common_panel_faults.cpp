@@ -12,6 +12,7 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "screens/common/get_drawing.h"
+#include "tests/support/circuit_plant.h"
 #include "host/host_lcd.h"
 #include "tests/screens/panel_test.h"
 
@@ -137,4 +138,21 @@ TEST_F(PanelDrawing, RackOverviewTellsRunningFromStoppedCompressors)
     }
     EXPECT_EQ(frames[1], 1) << "the running compressor";
     EXPECT_EQ(frames[2], 0) << "the stopped compressor";
+}
+
+// The suction pressure and its target on the rack overview stood without their unit.
+TEST_F(PanelDrawing, RackOverviewGivesTheSuctionPressureItsUnit)
+{
+    constexpr int32_t RACK = 1, GROUP = 1;
+    ASSERT_EQ(Db_puts("A", refr_racks_id, RACK), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rfcd_cond_style, RACK), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rfcd_air_paired_fans, RACK), DB_AOK);
+    ASSERT_GT(Plant_point(rfsg_sctn_psi, GROUP), 0);
+    ASSERT_TRUE(Mmi_cell_set(1, RACK));
+    Open(SCN_01_0001);
+    Open(SCN_01_0002);
+    Open(SCN_01_0801);
+    EXPECT_NE(Row(3).find("psi"), std::string::npos) << Row(3);
+    EXPECT_NE(Row(4).find("psi"), std::string::npos) << Row(4);
 }
