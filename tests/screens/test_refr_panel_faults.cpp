@@ -219,3 +219,12 @@ TEST_F(PanelFaults, TheAuditTrailHasNoStrayLetter)
     EXPECT_EQ(Row(0).substr(14, 1), " ") << Row(0);
     EXPECT_EQ(Row(19).substr(0, 1), " ") << Row(19);
 }
+
+// The audit trail's title lay on row 0, under the header that covers it: it heads the paging
+// controls, clear of the header and the entries.
+TEST_F(PanelFaults, TheAuditTrailShowsItsTitle)
+{
+    Open(SCN_05_0101);
+    Open(SCN_05_0201);
+    EXPECT_EQ(Row(20).substr(0, 11), "Audit Trail") << Row(20);
+}
