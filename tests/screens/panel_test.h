@@ -43,8 +43,12 @@ protected:
     }
     // Arrow keys to the field that opens `target` (the shortest way over the neighbour links),
     // then Enter, as a user does.
-    static void Open(MMI_ID target)
+    static void Open(MMI_ID target) { Open_via(target, target); }
+    // As Open, through the field whose own target is `field_target`, where a set function picks
+    // the screen `lands` instead.
+    static void Open_via(MMI_ID field_target, MMI_ID lands)
     {
+        const MMI_ID target = field_target;
         const int32_t count = cur_screen_def.field_count;
         std::vector<int32_t> from(count, -2), by(count, 0);
         std::vector<int32_t> queue{current_location};
@@ -74,7 +78,7 @@ protected:
             Key(ARROW[*k]);
         ASSERT_EQ(current_location, found);
         Key(KEY_ENTER);
-        ASSERT_EQ(current_screen_moi, target);
+        ASSERT_EQ(current_screen_moi, lands);
     }
     // Down until a field of parameter pnum has the focus.
     static void Focus_parameter(uint16_t pnum)

@@ -228,3 +228,47 @@ TEST_F(PanelFaults, TheAuditTrailShowsItsTitle)
     Open(SCN_05_0201);
     EXPECT_EQ(Row(20).substr(0, 11), "Audit Trail") << Row(20);
 }
+
+// An air-cooled condenser is set up by keys: Condenser Status > Settings opens the fans' cut-in
+// and cut-out (or, controlled to a target, the target), one row per fan, and a typed cut-in lands
+// on its fan.
+TEST_F(PanelFaults, CondenserFansAreSetByKeysFromItsStatus)
+{
+    constexpr int32_t FANS = 2;
+    Rack_a(1);
+    ASSERT_EQ(Db_putval(1, rfcd_cond_style, RACK), DB_AOK);   // air-cooled
+    ASSERT_EQ(Db_putval(FANS, rfcd_num_of_fans, RACK), DB_AOK);
+    constexpr int32_t BY_TARGET = 2, BY_CUT_IN_OUT = 1;
+    ASSERT_EQ(Db_putval(BY_TARGET, rfcd_cntl_mthd, RACK), DB_AOK);
+    ASSERT_TRUE(Mmi_cell_set(1, RACK));
+    Open(SCN_01_0001);
+    Open(SCN_01_0002);
+    Open(SCN_01_0301);
+    // Controlled to a target: the discharge target, typed in.
+    Open_via(SCN_01_0304, SCN_01_0303);
+    ASSERT_EQ(screen_fields[current_location].pnum, rfcd_target_dsch_psi_sp);
+    Key(KEY_ENTER);
+    Type("1900");
+    Key(KEY_ENTER);
+    EXPECT_NEAR(Db_getfval(rfcd_target_dsch_psi_sp, RACK), 190.0, 0.05);
+    EXPECT_NE(Row(5).find("psi"), std::string::npos) << Row(5);
+    Key(KEY_ESC);
+    ASSERT_EQ(current_screen_moi, SCN_01_0301);
+    ASSERT_EQ(Db_putval(BY_CUT_IN_OUT, rfcd_cntl_mthd, RACK), DB_AOK);
+    Key(KEY_HOME);
+    Open(SCN_01_0001);
+    Open(SCN_01_0002);
+    Open(SCN_01_0301);
+    Open(SCN_01_0304);
+    // Fan 2's cut-in: Down once from fan 1's.
+    ASSERT_EQ(screen_fields[current_location].pnum, rfcd_fan_ci_sp);
+    Key(KEY_DOWN);
+    ASSERT_EQ(screen_fields[current_location].ordinal, 2);
+    Key(KEY_ENTER);
+    Type("1850");
+    Key(KEY_ENTER);
+    EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp, RACK, 2), 185.0, 0.05);
+    // Down stops at the last fan.
+    Key(KEY_DOWN);
+    EXPECT_EQ(screen_fields[current_location].ordinal, FANS);
+}
