@@ -272,3 +272,28 @@ TEST_F(PanelFaults, CondenserFansAreSetByKeysFromItsStatus)
     Key(KEY_DOWN);
     EXPECT_EQ(screen_fields[current_location].ordinal, FANS);
 }
+
+// An evaporative condenser's fans, spray pumps and louvers are set by keys from its status: the
+// pump's cut-in is the row below the last fan's.
+TEST_F(PanelFaults, EvaporativeCondenserPumpsAreSetByKeys)
+{
+    constexpr int32_t FANS = 1, EVAPORATIVE = 2, BY_CUT_IN_OUT = 1;
+    Rack_a(1);
+    ASSERT_EQ(Db_putval(EVAPORATIVE, rfcd_cond_style, RACK), DB_AOK);
+    ASSERT_EQ(Db_putval(FANS, rfcd_num_of_fans, RACK), DB_AOK);
+    ASSERT_EQ(Db_putval(BY_CUT_IN_OUT, rfcd_cntl_mthd, RACK), DB_AOK);
+    ASSERT_TRUE(Mmi_cell_set(1, RACK));
+    Open(SCN_01_0001);
+    Open(SCN_01_0002);
+    Open_via(SCN_01_0301, SCN_01_0313);
+    Open(SCN_01_0319);
+    Key(KEY_DOWN);
+    // The drop-leg set point, or the discharge one when the condenser is controlled on discharge.
+    const uint16_t pump = screen_fields[current_location].pnum;
+    ASSERT_TRUE(pump == rfcd_evap_dleg_pump_ci_sp || pump == rfcd_evap_pump_ci_sp) << pump;
+    Key(KEY_ENTER);
+    Type("1200");
+    Key(KEY_ENTER);
+    EXPECT_NEAR(Db_getfval(pump, RACK), 120.0, 0.05);
+    EXPECT_NE(Row(19).find("120.0"), std::string::npos) << Row(19);
+}
