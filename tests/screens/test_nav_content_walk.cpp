@@ -58,6 +58,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 301, "an air-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 303, "an air-cooled condenser controlled to a target (Set_condenser_settings_screen)"},
     {1, 319, "an evaporative condenser's cut-in and cut-out (Set_condenser_settings_screen)"},
+    {1, 320, "an evaporative condenser controlled to a target (Set_condenser_settings_screen)"},
     {1, 313, "an evaporative condenser's status (Set_condenser_status_screen)"},
     {1, 927, "the page after the last compressor's (Config_compressors)"},
     {1, 921, "a suction group's page after its first when two-stage control is disabled (Prepare_floating_suction)"},

@@ -296,4 +296,12 @@ TEST_F(PanelFaults, EvaporativeCondenserPumpsAreSetByKeys)
     Key(KEY_ENTER);
     EXPECT_NEAR(Db_getfval(pump, RACK), 120.0, 0.05);
     EXPECT_NE(Row(19).find("120.0"), std::string::npos) << Row(19);
+    // Controlled to a target, Settings opens the evaporative condenser's target.
+    constexpr int32_t BY_TARGET = 2;
+    ASSERT_EQ(Db_putval(BY_TARGET, rfcd_cntl_mthd, RACK), DB_AOK);
+    Key(KEY_ESC);
+    ASSERT_EQ(current_screen_moi, SCN_01_0313);
+    Key(KEY_ENTER);
+    ASSERT_EQ(current_screen_moi, SCN_01_0320);
+    EXPECT_EQ(screen_fields[current_location].pnum, rfcd_target_dsch_psi_sp);
 }
