@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 constexpr int WAIT_MS = 200;   // one wait of the serving loop for a wake-up
@@ -46,12 +47,14 @@ std::string Exchange(int port, const std::string& request)
         sent += static_cast<size_t>(n);
     }
     std::string reply;
-    static thread_local char buf[RECEIVE_BUFFER];
+    // On the heap: a thread-local buffer would sit in every thread's static TLS block, the web
+    // server's small worker stacks included, and leave them too little room.
+    std::vector<char> buf(RECEIVE_BUFFER);
     for (;;) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        const ssize_t n = recv(fd, buf.data(), buf.size(), 0);
         if (n <= 0)
             break;
-        reply.append(buf, static_cast<size_t>(n));
+        reply.append(buf.data(), static_cast<size_t>(n));
     }
     close(fd);
     return reply;
