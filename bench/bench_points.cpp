@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "Mmi/fieldval.h"
-#include "Mmi/lcd.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"
