@@ -197,13 +197,17 @@ void Box_cells(int32_t column, int32_t row, int32_t width, int32_t height, int32
     Lcd_box_cells(column, row, width, height, thickness, attribute, style);
 }
 
-// A line under the field's cells, from_bottom pixels above the bottom of its row.
+// A line under the field's cells, from_bottom graphic pixels above the bottom of its row.  The
+// cells are those of the display in use: in text style the host's font is larger than the
+// graphic cell, and a line placed by the graphic cell ran through other rows and columns.
 void Underline_cells(int32_t col, int32_t row, int32_t cells, int32_t from_bottom, uint8_t attr)
 {
+    const int32_t cw = lcd.chr.x > 0 ? lcd.chr.x : LCD_CELL_W;
+    const int32_t ch = lcd.chr.y > 0 ? lcd.chr.y : LCD_CELL_H;
     LCD_PLOT line{};
-    line.x = col * LCD_CELL_W;
-    line.y = (row + 1) * LCD_CELL_H - 1 - from_bottom;
-    line.width = cells * LCD_CELL_W;
+    line.x = col * cw;
+    line.y = (row + 1) * ch - 1 - from_bottom * ch / LCD_CELL_H;
+    line.width = cells * cw;
     line.height = 0;
     line.pen = Lcd_attr_row(attr);
     line.count = 1;
@@ -305,8 +309,16 @@ void Draw_one_field(int32_t index, bool focused)
     SCREEN_FIELD* f = &screen_fields[index];
     global_v_fld = f;
     if (!Call_condition_fn(f->cond_id)) {
+        // Hidden: no focus while the condition fails; a selectable field is marked so that it
+        // is selectable again when a changed count or choice shows it.
+        if (f->selectable)
+            f->state |= FIELD_STATE_HIDDEN;
         f->selectable = 0;
         return;
+    }
+    if (f->state & FIELD_STATE_HIDDEN) {
+        f->state &= static_cast<uint16_t>(~FIELD_STATE_HIDDEN);
+        f->selectable = 1;
     }
     const bool in_dialog = Dialog_open_now() && index >= dlg_v_fld_offset;
     const bool icon = f->type < FIELD_TYPE_COUNT && is_tkn_icon[f->type];
@@ -575,7 +587,7 @@ void Mmi_draw_fields()
     const int32_t count = cur_screen_def.field_count;
     if (current_location < count) {
         global_v_fld = &screen_fields[current_location];
-        global_v_fld->state = 0;
+        global_v_fld->state &= FIELD_STATE_HIDDEN;
     }
     // The grid, the page bar and the screens that take keys themselves switch it on again when
     // they are drawn.

@@ -31,6 +31,8 @@ constexpr int32_t GRID_CONTEXTS = 2;
 constexpr uint16_t FIELD_STATE_GRID = 1;
 constexpr uint16_t FIELD_STATE_CLICKED = 2;
 constexpr uint16_t FIELD_STATE_PAGE_BAR = 4;
+// A selectable field that its condition hides: it takes the focus again once the condition holds.
+constexpr uint16_t FIELD_STATE_HIDDEN = 8;
 
 // Heading kinds.
 constexpr uint8_t GRID_HEADING_NONE = 0;

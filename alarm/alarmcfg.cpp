@@ -861,3 +861,11 @@ void Alarm_cfg_reset_defaults()
         }
     }
 }
+
+bool Alarm_cfg_row_is_status(int32_t row)
+{
+    if (row < 0 || row >= pv::list_count())
+        return false;
+    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    return d && (Status_alarm(*d, List_class()) || d->mode == ALARM_MODE_DIGITAL);
+}

@@ -40,6 +40,9 @@ void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key);
 // Appends one row (up to 600).
 void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
                         const DIMS_VECTOR* sel);
+// True when row (0 to 599) of the built list is a status alarm: it has no limit, only its enable
+// and action (the system list, digital inputs and faults, alarms with a status parameter).
+bool Alarm_cfg_row_is_status(int32_t row);
 // Writes row (0 to 599) back: 1 when stored, 0 when not.
 int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIMS_VECTOR* sel);
 // Stores a record in its slot: 1 when stored, 0 when not.

@@ -1,4 +1,5 @@
-// The point screens' set-up over the largest rack.  Targets: the row list of the rack's sensor
+// The point screens' set-up over the largest rack.  Targets: the sensor-input list of a full
+// plant drawn into the next frame within 200 us; the row list of the rack's sensor
 // adjust screen (5 suction groups of 9 compressors, 40 circuits of 15 sensors, every element
 // given a point with an address: the list fills its 255 rows) within 100 us; the detail set-up of
 // a 13-line analog calculated point with 255 configured sensor inputs and 255 digital points
@@ -6,15 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "Mmi/fieldval.h"
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"
 #include "bench/bench_screens.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
+#include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/adjust.h"
@@ -111,6 +115,36 @@ void BM_Calpt_detail_init(benchmark::State& state)
     state.counters["separator_row"] = calpt_separator_row;
 }
 BENCHMARK(BM_Calpt_detail_init)->Unit(benchmark::kMicrosecond);
+
+// The sensor-input list of a full plant: every one of the 255 sensor inputs allocated, named and
+// given an address, shown on the sensor-input point list (the screen a technician walks to give
+// the points their addresses); an iteration enters the screen anew, as the key does, and draws it
+// into the next frame.
+void BM_Bdpt_assign_list(benchmark::State& state)
+{
+    Bench_start_engine(frame, Unzip_read_member);
+    Screen_members_install();
+    Full_rack();
+    for (int32_t p = 1; p <= POINTS; ++p) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Sensor %d", p);
+        Db_puts(name, anlg_name, p);
+        Bench_point_address(BDPT_KIND_SI, p, BOARD_ADDRESS + p, p - 1);
+    }
+    Screen_show(SCN_08_0104);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    Lcd_refresh_frame();
+    for (auto _ : state) {
+        Refresh_request(REFRESH_ENTER);
+        Mmi_refresh_screen();
+        Lcd_refresh_frame();
+        benchmark::DoNotOptimize(frame[0]);
+    }
+    state.counters["rows"] = bdpt_list_len;
+    state.counters["screen"] = current_screen_moi;
+}
+BENCHMARK(BM_Bdpt_assign_list)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -781,6 +781,88 @@ def check_targets(sources, id_key, faults):
                        divmod(id_key[nxt], 10000))
 
 
+# Screen ids named in code: a screen's name, or an MMI_ID constant or array of screen numbers.
+CODE_SCREEN_NAME = re.compile(r'\bSCN_(\d\d)_(\d{4})\b')
+CODE_SCREEN_CONST = re.compile(r'\bMMI_ID\s+\w+(?:\[\w*\])?\s*=\s*(\{[^}]*\}|\d+)')
+CODE_SUFFIXES = ('.cpp', '.h', '.txt')
+
+
+def read_placeholder_list(path, faults):
+    """The reviewed placeholders: "GG_NNNN  "Issue title" (issue N)" a line; a screen listed may
+    be targeted while it has no content, because the issue named writes it."""
+    listed = {}
+    with open(path, encoding='utf-8') as f:
+        for no, line in enumerate(f, 1):
+            text = line.split('#', 1)[0].strip()
+            if not text:
+                continue
+            m = re.fullmatch(r'(\d\d)_(\d{4})\s+"([^"]+)" \(issue (\d+)\)', text)
+            if not m:
+                faults.add('%s:%d' % (os.path.basename(path), no),
+                           'expected \'GG_NNNN "Issue title" (issue N)\'')
+                continue
+            listed[int(m.group(1)) * 10000 + int(m.group(2))] = (no, m.group(3), int(m.group(4)))
+    return listed
+
+
+def code_screen_refs(dirs):
+    """Every screen key that code names, with the places that name it: SCN_GG_NNNN names and
+    the screen numbers of MMI_ID constants and arrays."""
+    refs = {}
+    for d in dirs:
+        for root, _dirs, files in os.walk(d):
+            for name in sorted(files):
+                if not name.endswith(CODE_SUFFIXES):
+                    continue
+                path = os.path.join(root, name)
+                with open(path, encoding='utf-8', errors='replace') as f:
+                    for no, line in enumerate(f, 1):
+                        where = '%s:%d' % (os.path.relpath(path, os.path.dirname(d)), no)
+                        for m in CODE_SCREEN_NAME.finditer(line):
+                            refs.setdefault(('key', int(m.group(1)) * 10000 + int(m.group(2))),
+                                            []).append(where)
+                        for m in CODE_SCREEN_CONST.finditer(line):
+                            for num in re.findall(r'\b\d+\b', m.group(1)):
+                                if SCREEN_FIRST <= int(num) <= SCREEN_LAST:
+                                    refs.setdefault(('id', int(num)), []).append(where)
+    return refs
+
+
+def check_placeholder_paths(args, sources, id_key, faults):
+    """No code path opens a placeholder: every screen that a source's field or next page, or the
+    code of the members, the engine and the control tasks names (set-function targets, next pages
+    of init members, start screens) has content, unless the reviewed list names it with the
+    issue that writes it.  A listed screen that has content, or that nothing targets, is refused
+    too: the list only ever holds what still waits."""
+    listed = read_placeholder_list(args.placeholders, faults)
+    key_id = {k: i for i, k in id_key.items()}
+    targeted = {}
+    for scr in sources.values():
+        for fld in scr.fields:
+            if fld.get('target'):
+                targeted.setdefault(id_key[fld['target']], []).append(fld['where'])
+        if scr.id_values.get('next'):
+            targeted.setdefault(id_key[scr.id_values['next']], []).append(scr.where)
+    for (kind, value), places in code_screen_refs(args.code or []).items():
+        key = value if kind == 'key' else id_key.get(value)
+        if key is None or key not in key_id:
+            continue
+        targeted.setdefault(key, []).extend(places)
+    for key, places in sorted(targeted.items()):
+        if key in sources or key in listed:
+            continue
+        shown = places[:3] + (['and %d more' % (len(places) - 3)] if len(places) > 3 else [])
+        faults.add(places[0], 'screen %d (SCN_%02d_%04d) is a placeholder; it is targeted by %s' % (
+            (key_id[key],) + divmod(key, 10000) + (', '.join(shown),)))
+    for key, (no, title, issue) in sorted(listed.items()):
+        where = '%s:%d' % (os.path.basename(args.placeholders), no)
+        if key in sources:
+            faults.add(where, 'SCN_%02d_%04d has content now: "%s" (issue %d) takes it off the list' %
+                       (divmod(key, 10000) + (title, issue)))
+        elif key not in targeted:
+            faults.add(where, 'SCN_%02d_%04d is targeted by nothing' % divmod(key, 10000))
+
+
 def is_value_field(fld):
     ftype = FIELD_TYPES[fld['type']]
     if ftype in ('IC', 'ME'):
@@ -1417,6 +1499,16 @@ def build(args):
     id_key = place_screens(pins, keys, faults)
     if faults:
         return faults
+    if getattr(args, 'placeholders', None):
+        symbols = Symbols(names)
+        symbols.screen_by_key = {k: i for i, k in id_key.items()}
+        for scr in sources.values():
+            resolve_screen(scr, symbols, faults, with_text, phrase_names)
+        if not faults:
+            check_placeholder_paths(args, sources, id_key, faults)
+        if not faults and getattr(args, 'stamp', None):
+            write_if_changed(args.stamp, 'no path leads to a placeholder\n')
+        return faults
 
     symbols = Symbols(names)
     symbols.screen_by_key = {k: i for i, k in id_key.items()}
@@ -1519,6 +1611,11 @@ def main():
     ap.add_argument('--out', required=True)
     ap.add_argument('--params', help='the parameter data (db/params), for lists left to a parameter')
     ap.add_argument('--report', action='store_true', help='print the completeness report')
+    ap.add_argument('--placeholders', help='the reviewed list of placeholder screens: check that '
+                    'no path leads to any other placeholder, and write nothing but --stamp')
+    ap.add_argument('--code', action='append',
+                    help='with --placeholders: a folder of code whose screen ids are targets')
+    ap.add_argument('--stamp', help='with --placeholders: written when the check passes')
     ap.add_argument('--index', action='store_true',
                     help='with --members: write the member index instead of the tables')
     args = ap.parse_args()

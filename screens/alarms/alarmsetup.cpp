@@ -81,6 +81,7 @@ constexpr int32_t KIND_BITZER = 9;
 constexpr int32_t CT_OWN_IO = 0, CT_SUBCOOLER = 1, CT_59X = 2, CT_59X_NO_ROWS = 2;
 // Alarm classes.
 constexpr int32_t CLASS_CASE = 0, CLASS_RACK_CASE = 9, CLASS_HVAC = 11, CLASS_SYSTEM = 12;
+constexpr int32_t ROWS_SYSTEM = 8, ROWS_FOUR = 4, ROWS_FIVE = 5, ROWS_EVAPORATORS = 16;   // rows per page wanted
 constexpr int32_t CLASS_HUMIDITY = 15, CLASS_DERU = 20, CLASS_ZONE = 21, CLASS_RUZ = 22, CLASS_CARRIER = 25;
 constexpr int32_t LIST_TYPE_DERU = 4, LIST_TYPE_RUZ = 5;
 constexpr int32_t NODE_KIND_SENSORS = 2, NODE_KIND_59X = 4;
@@ -540,20 +541,37 @@ void Alarm_cfg_init()
         Gl_putval(a, list_dim1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
+    // A page never counts more rows than the screen shows: eight system rows a page on a screen
+    // of four left File Error, Host count error, Alarm send failed and No dial tone unseen, and
+    // five a page on the case screen of two left its dual-temperature and door alarms unseen.
     if (pv::list_class() == CLASS_SYSTEM)
-        Set_per_page_to_8();
+        Set_per_page_held(ROWS_SYSTEM);
     else if (current_screen_moi == SCREEN_CFG_ALARM || current_screen_moi == SCREEN_CFG_RTC ||
              current_screen_moi == SCREEN_CFG_LEAK)
-        Set_per_page_to_4();
+        Set_per_page_held(ROWS_FOUR);
     else
-        Set_per_page_to_5();
+        Set_per_page_held(ROWS_FIVE);
 }
+
+static void Evap_rows_of_rack(int32_t* count_io, int32_t rack);
 
 void Alarm_evap_list_init()
 {
-    Set_per_page_to_16();
+    // Sixteen a page on a screen of ten rows left six evaporators of each page unseen.
+    Set_per_page_held(ROWS_EVAPORATORS);
     int32_t count = 0;
-    const int32_t rack = cur_dim[DK_RK];
+    // Opened from the alarm menu no rack is selected: the evaporators of every rack are listed.
+    const int32_t selected = cur_dim[DK_RK];
+    const int32_t first = selected >= 1 ? selected : 1;
+    const int32_t last = selected >= 1 ? selected : Db_getval(refr_num_of_racks);
+    for (int32_t rack = first; rack <= last; ++rack)
+        Evap_rows_of_rack(&count, rack);
+    Gl_putval(count, list_count);
+}
+
+static void Evap_rows_of_rack(int32_t* count_io, int32_t rack)
+{
+    int32_t& count = *count_io;
     const int32_t groups = Db_getval(refr_num_of_sctn_grps_per_rack, rack);
     for (int32_t slot = 1; slot <= groups; ++slot) {
         const int32_t s = Db_getval(refr_sctn_grp_index, rack, slot);
@@ -585,7 +603,6 @@ void Alarm_evap_list_init()
             }
         }
     }
-    Gl_putval(count, list_count);
 }
 
 void Alarm_cfg_hvac_menu_init() { Set_per_page_to_16(); }

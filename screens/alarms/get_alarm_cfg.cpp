@@ -9,6 +9,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
+#include "alarm/alarmcfg.h"
 #include "alarm/alarmchan.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmout.h"
@@ -338,6 +339,15 @@ void Get_alarm_cfg_setpoint()
         Fv_real(0.0, FV_MIN_FLOAT_SIGNED);
         return;
     }
+    // A status alarm has no limit: nothing to show or edit beside it.  The column's type follows
+    // the row's alarm each time, since a page's next rows may hold other kinds.
+    if (Alarm_cfg_row_is_status(i)) {
+        f->type = FT_ST;
+        Text_kind("");
+        Field_not_selectable();
+        return;
+    }
+    f->type = FT_FL;
     const double x = Db_getfval(list_setpoint, i + 1);
     const int32_t d = List_at(list_lkup, i);
     const bool whole = d == DEF_CO2 || d == DEF_LEAK_WARNING || d == DEF_LEAK_DETECTOR || d == DEF_HGM_ZONE_FAIL ||
@@ -389,7 +399,7 @@ void Get_alarm_cfg_sensor_unit()
         return;
     const int32_t i = Index_pred();
     char text[FV_TEXT_SIZE] = {};
-    if (List_entry_in_use(i)) {
+    if (List_entry_in_use(i) && !Alarm_cfg_row_is_status(i)) {
         const int32_t kind = List_at(list_nodetype, i), d = List_at(list_lkup, i);
         if (kind == KIND_RT)
             Alarm_cfg_unit_text(text, sizeof text, i, &cur_dim);
@@ -456,7 +466,9 @@ void Get_alarm_cfg_point_name()
     if (List_entry_in_use(i)) {
         const int32_t d = List_at(list_lkup, i), kind = List_at(list_nodetype, i);
         char part[NAME_SIZE];
-        if (d == ALARM_ALMS_SUSPEND) {
+        if (pv::list_class() == ALARM_CLASS_SYSTEM) {
+            // The controller's own alarms belong to no point.
+        } else if (d == ALARM_ALMS_SUSPEND) {
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
         } else if (kind == KIND_RT || kind == KIND_CT) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));

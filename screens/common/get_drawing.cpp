@@ -14,7 +14,9 @@
 #include "host/host_lcd.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens_gen/cond_members.h"
+#include "screens/common/get_generic.h"
 #include "screens/common/getcommon.h"
+#include "screens/common/paging.h"
 #include "screens/common/worklists.h"
 
 namespace {
@@ -76,10 +78,12 @@ int32_t Pattern_bit(bool first_table, int32_t step, int32_t bit)
     return In(bit, 0, 15) ? (Pattern_word(first_table, step) >> bit) & 1 : 0;
 }
 
-// The step of the pattern screens for a row value (the rack menu's screen: seven steps a page).
+// The step of the pattern screens for a row value (the rack menu's screen: seven steps a page,
+// its pages counted from its own first page in the chain).
 int32_t Rack_screen_step(int32_t v)
 {
-    return (page_num - (Db_getval(rfcp_num_of_comp, Group()) + 3)) * 7 + v;
+    constexpr int32_t STEPS_PER_PAGE = 7;
+    return (Screen_run_page() - 1) * STEPS_PER_PAGE + v;
 }
 
 // The step next to the group's current one: the one before it on the previous-step rows, else
@@ -258,6 +262,10 @@ void Animate_icon_if_on()
     const int32_t kind = field_value.mmi_fld_kind;
     Get_mmi_fld();
     field_value.mmi_fld_kind = kind;
+    // A compressor's state is on only in the states in which it runs (a stopped or failed state
+    // is a non-zero code too).
+    if (f->pnum == rfcp_status && !Compressor_runs(field_value.mmi_fld_value.i))
+        field_value.mmi_fld_value.i = 0;
     if (field_value.mmi_fld_value.i != 0)
         field_value.mmi_fld_value.i = Animation_frame(f);
 }

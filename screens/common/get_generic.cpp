@@ -1,11 +1,15 @@
 #include "screens/common/get_generic.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
+#include "control/refr_plant.h"
+#include "control/staging.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "screens/common/getcommon.h"
@@ -19,6 +23,30 @@ constexpr int32_t RACK_GROUPS_MAX = 5;
 constexpr int32_t ADDRESS_MASK = 0x7f;     // the low seven bits of a controller address
 constexpr int32_t TEXT_MAX = 128;          // bytes of a text or record element read here
 constexpr int32_t STAGE_ROW_CO2 = 3;       // the third override row names a damper output
+
+// The rack the screen shows, when it exists; else 0.
+int32_t Shown_rack()
+{
+    const int32_t rack = cur_dim[DK_RK];
+    return rack >= 1 && rack <= REFR_RACKS && pv::refr_rack_exists(rack - 1) ? rack : 0;
+}
+
+// A compressor runs while it is commanded on, by the control or by hand, whatever its proof says.
+
+// The running compressors of the first `groups` suction groups of a rack.
+int32_t Running_compressors(int32_t rack, int32_t groups)
+{
+    int32_t running = 0;
+    for (int32_t j = 0; rack && j < groups; ++j) {
+        const int32_t sg = pv::refr_sctn_grp_index(rack - 1, j);
+        if (sg < 1 || sg > REFR_SCTN_GRPS)
+            continue;
+        const int32_t comps = std::min<int32_t>(pv::rfcp_num_of_comp(sg - 1), REFR_COMPS);
+        for (int32_t c = 0; c < comps; ++c)
+            running += Compressor_runs(pv::rfcp_status(sg - 1, c)) ? 1 : 0;
+    }
+    return running;
+}
 
 int32_t Int_min_by_sign(int32_t pnum) { return Db_parm_info(DBI_MIN, pnum) < 0 ? FV_MIN_NONE : 0; }
 
@@ -107,6 +135,17 @@ void Rtc_ovrd(int32_t stages_pnum, int32_t option_pnum, const char* name)
 }
 
 }  // namespace
+
+bool Compressor_runs(int32_t status)
+{
+    switch (status) {
+    case CP_MANUAL_ON: case CP_ON: case CP_TURNING_ON_VFY: case CP_ON_NO_RESPONSE: case CP_LOCKED_ON:
+    case CP_ON_RESETTING_OIL:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void Read_text(char* out, int32_t size, int32_t pnum, const DB_ARGS& args)
 {
@@ -243,9 +282,16 @@ void Sum_for_all_suctions_on_rack()
     if (!f)
         return;
     const int32_t pnum = f->pnum;
-    const int32_t rack = Nth_existing_rack(Row_entry_by(SUM_ROWS_PER_PAGE));
+    // A field on a row of the rack list sums over its row's rack; a field outside a list (row
+    // ordinal 0, the rack status) over the rack the screen shows.
+    const int32_t rack = f->ordinal == 0 ? Shown_rack() : Nth_existing_rack(Row_entry_by(SUM_ROWS_PER_PAGE));
     int32_t count = rack ? Db_getval(refr_num_of_sctn_grps_per_rack, rack) : 0;
     count = count < 0 ? 0 : count > RACK_GROUPS_MAX ? RACK_GROUPS_MAX : count;
+    if (pnum == rfcp_status) {
+        // The compressor states count the compressors of the rack's groups that run.
+        Fv_int(Running_compressors(rack, count), 0);
+        return;
+    }
     const int32_t kept = cur_dim[DK_RK];
     cur_dim[DK_RK] = rack;
     const int32_t signed_min = Db_parm_info(DBI_MIN, pnum) < 0;

@@ -41,3 +41,6 @@ DB_ARGS Cell_args(int32_t bnum, int32_t cell);
 // Reads a text element into out (size bytes, always terminated); "" when the element is larger
 // than the buffer or the read fails.
 void Read_text(char* out, int32_t size, int32_t pnum, const DB_ARGS& args);
+
+// True when a compressor in this state (rfcp_status) runs.
+bool Compressor_runs(int32_t status);

@@ -1,9 +1,11 @@
 #include "screens/common/paging.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "db/dbclear.h"
 #include "db/dbget.h"
@@ -59,6 +61,15 @@ void Set_per_page_to_12() { flds_per_page = 12; }
 void Set_per_page_to_13() { flds_per_page = 13; }
 void Set_per_page_to_15() { flds_per_page = 15; }
 void Set_per_page_to_16() { flds_per_page = 16; }
+
+void Set_per_page_held(int32_t wanted)
+{
+    int32_t held = 0;
+    const int32_t count = std::min<int32_t>(cur_screen_def.field_count, SCREEN_FIELDS_MAX);
+    for (int32_t i = 0; i < count; ++i)
+        held = std::max<int32_t>(held, screen_fields[i].ordinal);
+    flds_per_page = static_cast<decltype(flds_per_page)>(held > 0 ? std::min(wanted, held) : wanted);
+}
 
 void Stop_pg_dn_on_no_data()
 {
@@ -224,6 +235,18 @@ void RSORT(void* base, int32_t count, size_t size, RSORT_COMPARE compare)
         }
     }
     Os_mem_free(mem);
+}
+
+int32_t Screen_run_page()
+{
+    // The entries below the top hold the earlier pages of the chain: page_num - 1 of them.
+    int32_t run = 1;
+    for (int32_t k = 1; k < page_num && scr_depth - k >= 0; ++k) {
+        if (screen_stack[scr_depth - k].screen != current_screen_moi)
+            break;
+        ++run;
+    }
+    return run;
 }
 
 void Paging_reset()

@@ -21,6 +21,9 @@ void Set_per_page_to_15();
 void Set_per_page_to_16();
 // Not a member: the node lists' 13 rows.
 void Set_per_page_to_13();
+// Not a member: `wanted` rows per page, but no more than the shown screen holds (the highest row
+// ordinal of its fields), so that no entry of a list falls between its pages.
+void Set_per_page_held(int32_t wanted);
 
 // Init members: next-page decisions.
 void Stop_pg_dn_on_no_data();
@@ -46,6 +49,11 @@ void Clear_page_num();
 void Set_page_offset();
 void ChkForParmChng();
 void CancelClearBtnFocus();
+
+// The page of the shown screen counted from its own first page in the page chain (1 on the first):
+// a screen that pages onto itself after other pages of the chain (one page per compressor, seven
+// pattern steps a page) numbers its own pages from 1 whatever came before it.
+int32_t Screen_run_page();
 
 // The clear button of the point-list screens has the focus.
 extern uint8_t clearBtnHasFocus;

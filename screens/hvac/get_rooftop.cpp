@@ -20,6 +20,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/getcommon.h"
+#include "screens/common/paging.h"
 #include "screens/hvac/rtcinputs.h"
 #include "screens_gen/cond_members.h"
 
@@ -53,14 +54,13 @@ void Auto_man(bool on, bool manual)
     Fv_text(Phrase_text(on ? FPH_Auto_DASH_On : FPH_Auto_DASH_Off));
 }
 
-// The pattern numbering of the rows: on the rack pattern screen 7 to a page after the compressor
-// pages, elsewhere `rows` to a page after three pages.
+// The pattern numbering of the rows: on the rack pattern screen 7 to a page from its own first page
+// in the chain, elsewhere `rows` to a page after three pages.
 int32_t Pattern_number(int32_t rows)
 {
     constexpr int32_t RACK_ROWS = 7, FIRST_PAGES = 3;
-    const int32_t sg = cur_dim[DK_SG];
     if (current_screen_moi == SCREEN_RACK_PATTERNS)
-        return Field_ordinal() + (page_num - (Db_getval(rfcp_num_of_comp, sg) + FIRST_PAGES)) * RACK_ROWS;
+        return Field_ordinal() + (Screen_run_page() - 1) * RACK_ROWS;
     return Field_ordinal() + (page_num - FIRST_PAGES) * rows;
 }
 
@@ -232,12 +232,12 @@ void Get_pattern_step_capacity()
     const SCREEN_FIELD* f = global_v_fld;
     if (!f)
         return;
-    constexpr int32_t RACK_ROWS = 7, FIRST_PAGES = 3, ROWS_PER_PATTERN = 2, HEADER_PATTERNS = 2;
+    constexpr int32_t RACK_ROWS = 7, ROWS_PER_PATTERN = 2, HEADER_PATTERNS = 2;
     const int32_t sg = cur_dim[DK_SG];
     int32_t k = 0;
     int32_t pnum = rfsg_step_capacity;
     if (current_screen_moi == SCREEN_RACK_PATTERNS) {
-        k = (page_num - (Db_getval(rfcp_num_of_comp, sg) + FIRST_PAGES)) * RACK_ROWS + ((f->row + 1) / ROWS_PER_PATTERN - HEADER_PATTERNS) - 1;
+        k = (Screen_run_page() - 1) * RACK_ROWS + ((f->row + 1) / ROWS_PER_PATTERN - HEADER_PATTERNS) - 1;
         if (Manual_patterns() & 1)
             pnum = rfsg_step_capacity2;
     } else {

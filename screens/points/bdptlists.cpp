@@ -1,7 +1,10 @@
 #include "screens/points/bdptlists.h"
 
+#include <algorithm>
+
 #include <cstring>
 
+#include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/mmitables.h"
@@ -124,6 +127,12 @@ void Tag_list(int32_t rows, int32_t kind, const char* pattern, int32_t arg = 0)
 {
     flds_per_page = rows;
     Build_point_list_by_tag(kind, pattern, arg, true);
+    // The page indicator's count: at least the page shown (a list without rows per page pages
+    // nothing).
+    if (rows > 0) {
+        const int32_t n = List_count();
+        total_pages = std::max(1, n / rows + (n % rows ? 1 : 0));
+    }
 }
 
 // Every point of the kind, and the list's kind in list_nodetype element 1.

@@ -2,6 +2,7 @@
 // screens/refr/circuits.cond.txt marked hand.
 #include <algorithm>
 
+#include "Mmi/condfn.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -21,6 +22,10 @@ uint8_t Circuit_list_row(int32_t count_pnum)
     const int64_t n = Cf_sel(count_pnum);
     if (!Cf_screen(SCN_01_1200) && Cf_page() * Cf_fpp() > n - 1)
         Cond_end_paging();
+    // The page indicator's count ("PG DN for more 1/3"): at least the page shown.
+    const int64_t fpp = Cf_fpp();
+    if (fpp > 0)
+        total_pages = static_cast<int32_t>(std::max<int64_t>(1, n / fpp + (n % fpp != 0 ? 1 : 0)));
     return Cf_row() + (Cf_page() - 1) * Cf_fpp() <= n ? 1 : 0;
 }
 

@@ -20,6 +20,7 @@
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/members.h"
+#include "screens/common/paging.h"
 #include "screens/common/valentry.h"
 
 namespace {
@@ -31,7 +32,6 @@ constexpr int32_t CASE_TYPE_596 = 1, CASE_TYPE_597 = 2;
 constexpr int32_t VALVE_QZV = 1, VALVE_RZV = 2;
 // Pattern screen: seven steps per page, two screen rows per step; step 1 is everything off.
 constexpr int32_t STEPS_PER_PAGE = 7;
-constexpr int32_t PATTERN_PAGES_BEFORE = 3;   // pages before the first pattern page, beyond one per compressor
 constexpr int32_t PATTERN_STEPS = 80;
 constexpr int32_t PATTERN_WORD_BITS = 16;
 constexpr int32_t STAGE_BITS_MAX = 5;
@@ -184,7 +184,7 @@ void Set_pattern()
     if (!f || !In(sg, 1, REFR_SCTN_GRPS))
         return;
     const int32_t comps = pv::rfcp_num_of_comp(sg - 1);
-    const int32_t step = (page_num - (comps + PATTERN_PAGES_BEFORE)) * STEPS_PER_PAGE + ((f->row + 1) / 2 - 2);
+    const int32_t step = (Screen_run_page() - 1) * STEPS_PER_PAGE + ((f->row + 1) / 2 - 2);
     if (step == 1) {
         Show_message_phrase_centered(FPH_This_step_must_be_off);
         return;

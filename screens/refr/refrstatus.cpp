@@ -1,5 +1,7 @@
 #include "screens/refr/refrstatus.h"
 
+#include <algorithm>
+
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
@@ -287,9 +289,13 @@ void Config_compressors()
         Next_page(0);
         return;
     }
-    if (page_num == comps)
+    // The compressor pages follow the suction group's own pages in the chain: the compressor is
+    // the page counted from the first compressor page, and the page after the last compressor's
+    // is the compressor count and type.
+    const int32_t cp = Screen_run_page();
+    if (cp >= comps)
         Next_page(SCN_01_0927);
-    cur_dim[DK_CP] = page_num;
+    cur_dim[DK_CP] = std::min(cp, comps);
 }
 
 void Config_circuits()

@@ -1,5 +1,6 @@
 #include "screens/system/get_comm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Mmi/mmiid.h"
@@ -230,8 +231,11 @@ void Get_compressor_num_in_string()
         return;
     char text[FV_TEXT_SIZE];
     Str_copy_dbcs(text, Phrase_text(Fld()->phrase_id), FV_TEXT_SIZE - 1);
+    // The compressor the page shows (the compressor set-up's init chose it from the page); a
+    // suction group has at most nine, one digit.
+    constexpr int32_t LAST_DIGIT = 9;
     if (char* x = std::strchr(text, 'X'))
-        *x = static_cast<char>('0' + page_num);
+        *x = static_cast<char>('0' + std::clamp<int32_t>(cur_dim[DK_CP], 0, LAST_DIGIT));
     Fv_text_kind(text);
 }
 

@@ -43,6 +43,17 @@ protected:
         std::strncpy(field_value.mmi_fld_text, t, FV_TEXT_SIZE - 1);
     }
     static std::string Label(int32_t rack) { return pv::refr_racks_id(rack - 1); }
+    // The pattern screen shown as page `page` of its own pages, after the group's set-up pages:
+    // the earlier pattern pages lie on the stack below it.
+    static void Pattern_page(int32_t page)
+    {
+        constexpr int32_t PAGES_BEFORE = 5;   // the group's pages, two compressors, count, set-up
+        Show(SCN_01_1025);
+        scr_depth = 0;
+        for (int32_t p = 1; p < PAGES_BEFORE + page; ++p)
+            screen_stack[scr_depth++].screen = p <= PAGES_BEFORE ? SCN_01_0920 : SCN_01_1025;
+        page_num = PAGES_BEFORE + page;
+    }
 };
 
 TEST_F(RefrSetup, ZeroSuctionGroupsAsksFirstAndOnlyKeyOneDeletes)
@@ -172,7 +183,7 @@ TEST_F(RefrSetup, PatternFieldCyclesTheCompressorsStages)
     Db_putfval(5.0, rfsg_point_capacity, 1, 3);
     pv::refr_manual_patterns(0) = 1;
     pv::raw::refr_rack_pattern2(0, 2) = 1;   // step 3: compressor 1 on
-    page_num = 2 + 3;                        // the first pattern page
+    Pattern_page(1);
     struct STEP {
         uint16_t word;
         double capacity;
@@ -201,13 +212,13 @@ TEST_F(RefrSetup, PatternFieldCyclesTheCompressorsStages)
     Put(PUF_Set_pattern);
     EXPECT_EQ(pv::raw::refr_rack_pattern2(0, 2), 1 | 2);
     pv::refr_manual_patterns(0) = 1;
-    page_num = 5 + 12;
+    Pattern_page(13);
     Focus(0, 0, 1)->row = 9;   // step 87
     Put(PUF_Set_pattern);
     pv::rfcp_num_of_comp(0) = 5;
     for (int32_t c = 0; c < 5; ++c)
         pv::rfcp_num_of_unld(0, c) = 3;   // 4 bits each: compressor 5 would need bits 16-19
-    page_num = 5 + 3;
+    Pattern_page(1);
     Focus(0, 0, 5)->row = 9;
     Put(PUF_Set_pattern);
     EXPECT_EQ(pv::raw::refr_rack_pattern2(0, 2), 1 | 2);
@@ -245,7 +256,7 @@ TEST_F(RefrSetup, PatternEntryReachesTheRunningTask)
     EXPECT_EQ(pv::raw::refr_rack_pattern1(0, 2), 1);
     EXPECT_EQ(pv::refr_rebuild_patterns(), REBUILD_PATTERNS_DONE);
 
-    page_num = 2 + 3;
+    Pattern_page(1);
     Focus(0, 0, 2)->row = 9;   // compressor 2, step 3
     Put(PUF_Set_pattern);
     EXPECT_EQ(pv::refr_rebuild_patterns(), REBUILD_PATTERNS_REQUEST);

@@ -193,14 +193,21 @@ TEST_F(RefrStatus, CompressorAndCircuitPages)
     EXPECT_EQ(cur_screen_def.next_page, 0);
     EXPECT_EQ(cur_dim[DK_CP], 1);
 
-    // The compressor configuration: one page a compressor, then the second page.
-    for (int32_t page : {2, 3}) {
-        page_num = page;
+    // The compressor configuration: one page a compressor after the group's two pages (pages 3
+    // to 5 of the chain), then the count page.
+    Show(SCN_01_0922);
+    scr_depth = 0;
+    screen_stack[scr_depth++].screen = SCN_01_0920;
+    screen_stack[scr_depth++].screen = SCN_01_0921;
+    for (int32_t cp : {1, 2, 3}) {
+        page_num = 2 + cp;
         cur_screen_def.next_page = SCN_12_0001;
         Init(ENF_Config_compressors);
-        EXPECT_EQ(cur_dim[DK_CP], page);
-        EXPECT_EQ(cur_screen_def.next_page, page == 3 ? SCN_01_0927 : SCN_12_0001);
+        EXPECT_EQ(cur_dim[DK_CP], cp);
+        EXPECT_EQ(cur_screen_def.next_page, cp == 3 ? SCN_01_0927 : SCN_12_0001);
+        screen_stack[scr_depth++].screen = SCN_01_0922;
     }
+    Screen_stack_reset();
 
     // 23 circuits: three pages of ten; the last ends the chain; later pages focus on the type.
     pv::rfct_num_of_circuits(0) = 23;

@@ -77,7 +77,7 @@ TEST_F(ScreenSave, EveryContentScreenReadsBackTheSame)
         if (entry.path().extension() == ".scr")
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    ASSERT_EQ(names.size(), 180u);
+    ASSERT_GE(names.size(), 180u);   // grows as screens get content
     std::string pairs;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -1,0 +1,118 @@
+// The alarm set-up lists as a technician meets them, by keys from the main menu on a fresh
+// controller: every row of a built list shows, with its own alarm's kind, and every row is
+// reachable by paging.  Each case is a fault found when the panel was tried by hand.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "alarm/alarmcfg.h"
+#include "alarm/alarmtext.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+#include "tests/screens/panel_test.h"
+#include "tests/support/circuit_plant.h"
+
+namespace {
+
+constexpr int32_t RACK = 1, GROUP = 1, CIRCUIT = 1;
+constexpr int32_t TITLE_WIDTH = 24;
+constexpr int32_t MAX_PAGES = 20;
+
+class AlarmPanelFaults : public PanelTest {
+protected:
+    // The alarm kinds of the built list, as the list's first column names them.
+    static std::multiset<std::string> Listed_kinds()
+    {
+        std::multiset<std::string> kinds;
+        for (int32_t i = 0; i < pv::list_count(); ++i) {
+            char t[80] = {};
+            Alarm_type_name(t, sizeof t, pv::list_lkup(i), -1, mmi_lang);
+            kinds.insert(Trim(t));
+        }
+        return kinds;
+    }
+    static std::string Trim(std::string s)
+    {
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s;
+    }
+    // The kinds the shown list's rows name, over all of its pages (Page Down until the screen
+    // leaves or stays); each page's rows start every `stride` text rows from row 2.
+    static std::multiset<std::string> Shown_kinds(int32_t stride)
+    {
+        std::multiset<std::string> kinds;
+        const MMI_ID list = current_screen_moi;
+        for (int32_t page = 0; page < MAX_PAGES; ++page) {
+            EXPECT_EQ(Screen_text().find("bpidx"), std::string::npos) << Screen_text();
+            for (int32_t r = 2; r < 22; r += stride) {
+                const std::string kind = Trim(Row(r).substr(0, TITLE_WIDTH));
+                if (!kind.empty())
+                    kinds.insert(kind);
+            }
+            const int32_t before = Mmi_page_index();
+            Key(KEY_PGDN);
+            if (current_screen_moi != list || Mmi_page_index() == before)
+                break;
+        }
+        return kinds;
+    }
+    static std::string Screen_text()
+    {
+        std::string all;
+        for (int32_t r = 0; r < 24; ++r)
+            all += Row(r) + "\n";
+        return all;
+    }
+};
+
+}  // namespace
+
+// The system list of a fresh controller: eight rows a page on a screen of four had hidden File
+// Error, Host count error, Alarm send failed and No dial tone; the rows tested the number of
+// enabled slots of the whole controller (none on a fresh one), and the rows that showed named
+// "Error bpidx:1" and a limit with a unit for alarms that have none.
+TEST_F(AlarmPanelFaults, TheSystemListShowsEveryRowWithoutPointOrLimit)
+{
+    Open(SCN_09_0001);
+    Open(SCN_04_0002);
+    Open(SCN_04_1100);
+    const std::multiset<std::string> listed = Listed_kinds();
+    ASSERT_GE(listed.size(), 8u);
+    for (int32_t i = 0; i < pv::list_count(); ++i)
+        EXPECT_TRUE(Alarm_cfg_row_is_status(i)) << i;
+    // No limit column: rows 3, 8, 13, 18 from column 18 on are blank.
+    for (int32_t r = 3; r < 22; r += 5)
+        EXPECT_EQ(Trim(Row(r).substr(18)), "") << Row(r);
+    EXPECT_EQ(Shown_kinds(5), listed);
+}
+
+// A case's alarms: the evaporator list tested a count only another list writes and showed no
+// row; the case's list showed two of its five rows a page, so that its dual-temperature and
+// door alarms were never reached.
+TEST_F(AlarmPanelFaults, AnEvaporatorsAlarmsAreAllReachable)
+{
+    ASSERT_EQ(Db_puts("A", refr_racks_id, RACK), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, GROUP), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rfct_num_of_sensors_per_circ, GROUP, CIRCUIT), DB_AOK);
+    const int32_t sensor = Plant_point(rfct_case_temp, GROUP, CIRCUIT, 1);
+    ASSERT_GT(sensor, 0);
+    ASSERT_EQ(Db_puts("Dairy case", anlg_name, DB_IDX_POINT, sensor), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rfct_dual_temp_enable, GROUP, CIRCUIT), DB_AOK);
+
+    // From the alarm menu no rack is selected: the list holds the evaporators of every rack.
+    cur_dim[DK_RK] = 0;
+    Open(SCN_09_0001);
+    Open(SCN_04_0002);
+    Open(SCN_04_1103);
+    ASSERT_EQ(pv::list_count(), 1);
+    EXPECT_NE(Row(5).find("Dairy case"), std::string::npos) << Screen_text();
+    Open(SCN_04_1105);
+    const std::multiset<std::string> listed = Listed_kinds();
+    ASSERT_GT(listed.size(), 2u);
+    EXPECT_EQ(Shown_kinds(5), listed);
+}
