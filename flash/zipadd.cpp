@@ -75,6 +75,16 @@ ZIP_WRITER* Open_for_adding(const char* archive, int32_t flags, uint8_t** buffer
     return w;
 }
 
+// Clears the caller's counts and opens the archive for adding; null when it cannot be opened.
+ZIP_WRITER* Start_adding(const char* archive, int32_t flags, uint8_t** buffer, int32_t* dirs, int32_t* files)
+{
+    if (dirs)
+        *dirs = 0;
+    if (files)
+        *files = 0;
+    return Open_for_adding(archive, flags, buffer);
+}
+
 }  // namespace
 
 int32_t Zip_file_info(FILE_PATH path, ZIP_FILE_INFO* info)
@@ -166,12 +176,8 @@ int32_t Zip_add_file(ZIP_WRITER* w, const char* path, const char* name, int32_t 
 int32_t Zip_add_tree(const char* archive, const char* pattern, const char* source_dir, int32_t flags, int32_t* dirs,
                      int32_t* files)
 {
-    if (dirs)
-        *dirs = 0;
-    if (files)
-        *files = 0;
     uint8_t* buffer = nullptr;
-    ZIP_WRITER* w = Open_for_adding(archive, flags, &buffer);
+    ZIP_WRITER* w = Start_adding(archive, flags, &buffer, dirs, files);
     if (!w)
         return ZIP_PARAM_ERROR;
     char path[FILE_PATH_MAX + 1];
@@ -243,12 +249,8 @@ int32_t Zip_add_tree(const char* archive, const char* pattern, const char* sourc
 int32_t Zip_add_list(const char* archive, const char* names, const char* base_dir, int32_t flags, int32_t* dirs,
                      int32_t* files)
 {
-    if (dirs)
-        *dirs = 0;
-    if (files)
-        *files = 0;
     uint8_t* buffer = nullptr;
-    ZIP_WRITER* w = Open_for_adding(archive, flags, &buffer);
+    ZIP_WRITER* w = Start_adding(archive, flags, &buffer, dirs, files);
     if (!w)
         return ZIP_PARAM_ERROR;
     char path[FILE_PATH_MAX + 1];

@@ -120,6 +120,17 @@ uint16_t Head_length()
     return h ? h->length : 0;
 }
 
+// Block b was acknowledged: it leaves the queue and the next one goes out with a fresh retry count.
+void Send_next_block(uint8_t b)
+{
+    Drop_head();
+    if (Trace())
+        PcPrintf("Sending   next block (%3d) to  46; len=%d\n", b + 1, Head_length());
+    Send_head();
+    ++next_block;
+    xfer_retries = 0;
+}
+
 void Give_up(int slot, uint8_t status)
 {
     const uint8_t code = pv::syst_uconn_info(slot);
@@ -443,12 +454,7 @@ void Xfer_upload_ack(const MSG_BUF* msg, int slot)
         return;
     }
     if (b == next_block && b != XFER_NO_BLOCK) {
-        Drop_head();
-        if (Trace())
-            PcPrintf("Sending   next block (%3d) to  46; len=%d\n", b + 1, Head_length());
-        Send_head();
-        ++next_block;
-        xfer_retries = 0;
+        Send_next_block(b);
         return;
     }
     if (b != 0 && b == static_cast<uint8_t>(next_block - 1))
@@ -726,12 +732,7 @@ bool Xfer_local_ack(MSG_BUF* m, int slot)
             Xfer_end();
             return false;
         }
-        Drop_head();
-        if (Trace())
-            PcPrintf("Sending   next block (%3d) to  46; len=%d\n", b + 1, Head_length());
-        Send_head();
-        ++next_block;
-        xfer_retries = 0;
+        Send_next_block(b);
         return false;
     }
     if (b != 0 && b == static_cast<uint8_t>(next_block - 1))
