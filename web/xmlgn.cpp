@@ -177,6 +177,21 @@ bool Unit_attrs(XML_NODE* x, int32_t slot, int32_t parm, const char* parval)
                                   Xml_item_int("units_index", code)});
 }
 
+// The value with its unit and the plain number of one selector; the live value of a node that is
+// offline reads "*" with no number.
+bool Value_and_number(char* value, char* number, int32_t node, int32_t slot, int32_t parm, int32_t selector,
+                      uint8_t* fresh, bool raw, bool check, bool offline)
+{
+    if (!Value_with_unit(value, node, slot, parm, selector, fresh, raw, check))
+        return false;
+    Xml_gn_value_number(number, node, slot, parm, selector, check);
+    if (selector == GN_SELECT_LIVE && offline) {
+        Copy(value, "*");
+        number[0] = '\0';
+    }
+    return true;
+}
+
 // A read of one selector: the heading attributes, then (when the value is known) "pending" for a
 // value not yet fresh and the unit attributes, all set in one step.  A value that cannot be read
 // leaves the heading alone on the element.
@@ -187,14 +202,9 @@ bool Read_one(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_t
     uint8_t fresh = 1;
     char value[XML_TEXT_SIZE];
     char number[XML_TEXT_SIZE];
-    if (!Value_with_unit(value, node, slot, parm, selector, &fresh, raw, check)) {
+    if (!Value_and_number(value, number, node, slot, parm, selector, &fresh, raw, check, offline)) {
         Xml_set_value_attr(element, heading, heading_count);
         return false;
-    }
-    Xml_gn_value_number(number, node, slot, parm, selector, check);
-    if (selector == GN_SELECT_LIVE && offline) {
-        Copy(value, "*");
-        number[0] = '\0';
     }
     XML_ITEM items[READ_ATTR_MAX];
     size_t n = 0;
@@ -238,13 +248,8 @@ bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_
             char value[XML_TEXT_SIZE];
             char number[XML_TEXT_SIZE];
             uint8_t fresh = 1;
-            if (!Value_with_unit(value, node, slot, parm, sel, &fresh, raw, check))
+            if (!Value_and_number(value, number, node, slot, parm, sel, &fresh, raw, check, offline))
                 return false;
-            Xml_gn_value_number(number, node, slot, parm, sel, check);
-            if (sel == GN_SELECT_LIVE && offline) {
-                Copy(value, "*");
-                number[0] = '\0';
-            }
             char utf8[XML_TEXT_SIZE];
             To_utf8(utf8, value);
             XML_NODE* child = Xml_add_value_elem(element, {Xml_item_text(ELEMENTS[sel], utf8)});
