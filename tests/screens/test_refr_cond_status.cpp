@@ -103,4 +103,31 @@ TEST_F(CondStatusPages, EachPumpPageShowsItsOwnPumpAndTheLouversTheirState)
     EXPECT_TRUE(Screen_shows("Louver"));
 }
 
+// Rack Service -> Condenser opens the service menu of the condenser's style, whose Maintenance
+// Hours opens the hours page of that style.
+TEST_F(CondStatusPages, TheCondenserServiceMenuAndMaintenanceHoursFollowTheStyle)
+{
+    constexpr int32_t COND_WATER = 3;
+    const struct {
+        int32_t style;
+        MMI_ID menu, hours;
+    } cases[] = {
+        {COND_AIR, SCN_01_0308, SCN_01_0312},
+        {COND_EVAP, SCN_01_0321, SCN_01_0316},
+        {COND_WATER, SCN_01_0321, SCN_01_0329},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style);
+        Key(KEY_HOME);
+        Plant({c.style, SENSOR_SATURATED, 0, 1, 0});
+        Open(SCN_01_0001);
+        Open(SCN_01_0002);
+        Open(SCN_01_0901);
+        Open_via(SCN_01_0308, c.menu);
+        EXPECT_TRUE(Screen_shows("Maintenance Hours"));
+        Open_via(SCN_01_0312, c.hours);
+        EXPECT_TRUE(Screen_shows("Maintenance Hours"));
+    }
+}
+
 }  // namespace
