@@ -130,4 +130,42 @@ TEST_F(CondStatusPages, TheCondenserServiceMenuAndMaintenanceHoursFollowTheStyle
     }
 }
 
+// Configuration -> Refrigeration -> rack A -> Condenser: the technician sets the condenser's type
+// and fans by keys, and PgDn opens the set-up page that the type and control method take next.
+TEST_F(CondStatusPages, TheCondenserIsSetUpByKeysAndPgDnFollowsItsType)
+{
+    constexpr int32_t CUT_IN_OUT = 1, TARGET = 2, MULTI_FAN = 1;
+    Plant({0, SENSOR_SATURATED, 0, 0, 0});
+    Open(SCN_09_0001);
+    Open(SCN_09_0102);
+    Open(SCN_01_0906);
+    Open(SCN_01_1035);
+    // Condenser type: "+" opens the list, Down steps None -> Air cooled, Enter stores it.
+    Focus_parameter(rfcd_cond_style);
+    Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    EXPECT_EQ(pv::rfcd_cond_style(RACK - 1), COND_AIR);
+    Focus_parameter(rfcd_num_of_fans);
+    Type("2");
+    Key(KEY_ENTER);
+    EXPECT_EQ(pv::rfcd_num_of_fans(RACK - 1), 2);
+    const struct {
+        int32_t style, fan_style, method;
+        MMI_ID next;
+    } cases[] = {
+        {COND_AIR, MULTI_FAN, CUT_IN_OUT, SCN_01_1033},
+        {COND_AIR, 0, TARGET, SCN_01_1034},
+        {COND_EVAP, 0, TARGET, SCN_01_1037},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " method " << c.method);
+        ASSERT_EQ(Db_putval(c.style, rfcd_cond_style, RACK), DB_AOK);
+        ASSERT_EQ(Db_putval(c.fan_style, rfcd_fan_style, RACK), DB_AOK);
+        ASSERT_EQ(Db_putval(c.method, rfcd_cntl_mthd, RACK), DB_AOK);
+        Key(KEY_PGDN);
+        EXPECT_EQ(current_screen_moi, c.next);
+        Key(KEY_PGUP);
+        ASSERT_EQ(current_screen_moi, SCN_01_1035);
+    }
+}
+
 }  // namespace
