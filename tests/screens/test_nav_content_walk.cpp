@@ -70,6 +70,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 312, "the maintenance hours of a condenser (Set_cond_maint_hrs_screen)"},
     {1, 316, "the maintenance hours of an evaporative condenser (Set_condenser_maint_screen)"},
     {1, 329, "the maintenance hours of a water-cooled condenser (Set_condenser_maint_screen)"},
+    {1, 326, "the settings of a multi-fan evaporative condenser by cut-in and cut-out (Set_condenser_settings_screen)"},
     {1, 1033, "the fans' cut-in and cut-out set-up of a multi-fan condenser (Set_next_cond_cfg_page)"},
     {1, 1037, "the pumps and louvers set-up of an evaporative condenser (Set_next_cond_cfg_page)"},
     {1, 321, "the service menu of an evaporative or water-cooled condenser (Change_condenser_serv_screen)"},

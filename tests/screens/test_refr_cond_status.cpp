@@ -9,6 +9,7 @@
 
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "Mmi/mmiid.h"
 #include "tests/screens/panel_test.h"
 
 namespace {
@@ -166,6 +167,32 @@ TEST_F(CondStatusPages, TheCondenserIsSetUpByKeysAndPgDnFollowsItsType)
         Key(KEY_PGUP);
         ASSERT_EQ(current_screen_moi, SCN_01_1035);
     }
+}
+
+// Condenser Status -> Settings of an evaporative condenser by cut-in and cut-out: a multi-fan
+// condenser (whose status is the fan list of 01_0301) has its own settings page, with each fan's
+// start and stop pressures; the others open the single-fan page.
+TEST_F(CondStatusPages, AMultiFanEvaporativeCondenserOpensItsOwnSettingsPage)
+{
+    constexpr int32_t CUT_IN_OUT = 1;
+    bool multi_seen = false;
+    for (const int32_t fan_style : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "fan style " << fan_style);
+        Key(KEY_HOME);
+        Plant({COND_EVAP, SENSOR_SATURATED, 0, 0, 0});
+        ASSERT_EQ(Db_putval(fan_style, rfcd_fan_style, RACK), DB_AOK);
+        ASSERT_EQ(Db_putval(CUT_IN_OUT, rfcd_cntl_mthd, RACK), DB_AOK);
+        Open(SCN_01_0001);
+        Open(SCN_01_0002);
+        cur_dim[DK_RK] = RACK;
+        const bool multi = Call_condition_fn(VIF_Cond_multi_fan) != 0;
+        // A multi-fan condenser's status is the fan list of 01_0301.
+        Open_via(SCN_01_0301, multi ? SCN_01_0301 : SCN_01_0313);
+        multi_seen = multi_seen || multi;
+        Open_via(multi ? SCN_01_0304 : SCN_01_0319, multi ? SCN_01_0326 : SCN_01_0319);
+        EXPECT_TRUE(Screen_shows("Cut")) << Row(4);
+    }
+    EXPECT_TRUE(multi_seen);
 }
 
 }  // namespace
