@@ -120,8 +120,8 @@ TEST_F(CondenserPages, ThePumpPageRepeatsForTheSecondPumpThenTheLouversOrTheEnd)
     } cases[] = {{1, 1, SCN_01_0315}, {1, 0, SCN_01_0315}, {2, 1, SCN_01_0322}, {2, 0, 0}};
     for (const auto& c : cases) {
         Set(c.louvers, rfcd_evap_louver_cntl_enabl, 1);
-        cur_dim[DK_PP] = c.pump;
         Enter(SCN_01_0315);
+        cur_dim[DK_PP] = c.pump;   // as the page's init takes it from the pages before it
         EXPECT_EQ(Page_row(VIF_Evap_cond_status_page_down, PAGING_ON), c.next != 0) << c.pump << c.louvers;
         EXPECT_EQ(cur_screen_def.next_page, c.next) << c.pump << c.louvers;
     }
@@ -147,7 +147,7 @@ TEST_F(CondenserPages, TheDrivePageEndsAnAirCooledMultiFanCondenser)
     EXPECT_TRUE(Page_row(VIF_Evap_cond_status_page_down, PAGING_ON));
     EXPECT_EQ(cur_screen_def.next_page, SCN_01_0314);
     // A screen outside the member's pages keeps its next page and shows the row.
-    Enter(SCN_01_0301);
+    Enter(SCN_01_0303);
     EXPECT_TRUE(Page_row(VIF_Evap_cond_status_page_down, PAGING_ON));
     EXPECT_EQ(cur_screen_def.next_page, PAGING_ON);
 }

@@ -1,0 +1,199 @@
+// The history table before and after a restart, as a technician meets it: rack A's suction
+// pressure logged for half an hour, the program saved with SAVERAM and started again from its RAM
+// image (every module back at its start), then History -> History Table opened by keys from the
+// main menu (the focus on Suction History takes the group's logged points as pens).  The first
+// pen names the point and its column holds the twelve samples logged before the restart, read
+// through the real history task and DBIF.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "Mmi/histgraph.h"
+#include "db/dbmem.h"
+#include "db/dbput.h"
+#include "db/dbstartup.h"
+#include "db/dbver.h"
+#include "db/histcommon.h"
+#include "db_gen/pv.h"
+#include "flash/fileio.h"
+#include "flash/histcfg.h"
+#include "flash/histfiles.h"
+#include "flash/histheap.h"
+#include "flash/histtask.h"
+#include "host/host_clock.h"
+#include "host/host_paths.h"
+#include "kernel/datetime.h"
+#include "kernel/ktimer.h"
+#include "kernel/kvars.h"
+#include "link/dbif.h"
+#include "tests/screens/panel_test.h"
+#include "win/dbfiles.h"
+#include "win/session.h"
+
+namespace {
+
+int32_t point_no = 0;   // the suction pressure's sensor
+constexpr int32_t NODE = 7;
+constexpr uint8_t RATE_5S = 1;
+constexpr int32_t ANALOG_INPUT = 2;
+constexpr int32_t SI_NODE_BASE = 300;
+constexpr int32_t LOGGED_MINUTES = 30;
+constexpr int32_t PEN_NAME_ROW = 2, FIRST_SAMPLE_ROW = 8, LAST_SAMPLE_ROW = 19;
+constexpr int32_t PEN1_COLUMN = 6, VALUE_WIDTH = 6;
+
+// The point reads 25.0 plus a tenth per minute.
+int16_t Value_at(int64_t t) { return static_cast<int16_t>(250 + (t / 60) % 100); }
+
+class HistoryRestart : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        char tmpl[] = "/tmp/qz_histrestart_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
+        // The first start: the database start-up on a memory that holds no image clears it.
+        Program_start();
+        Db_startup();
+        Set_auth(SUPERVISOR);
+        Refresh_request(REFRESH_ENTER);
+        Mmi_refresh_screen();
+        Start_history();
+    }
+    void TearDown() override
+    {
+        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
+            if (id >= 0)
+                Timer_delete(id);
+        Run_all_pending_tasks();
+        Hist_task_reset();
+        Hist_files_reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::memcpy(szDbPath, saved_db_path, sizeof saved_db_path);
+        PanelTest::TearDown();
+    }
+
+    // What the program sets before its tasks start.
+    void Program_start()
+    {
+        unit_type = UNIT_TYPE_CONTROLLER;
+        std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
+        sram.size = DB_MEMORY_SIZE;
+        Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
+        File_io_reset();
+        Hist_files_init();
+        db_startup_services.history_restore = Hist_restore;
+    }
+    static void Start_history()
+    {
+        task_table[HIST_ID - 199].entry = Hist_task;
+        task_table[DBIF_ID - 199].entry = Dbif_task;
+        for (TASK_ID id : {DBIF_ID, HIST_ID}) {
+            MSG_BUF* m = nullptr;
+            ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+            m->kind = MSG_INITIALIZE;
+            m->payload[0] = 0;
+            ajsend(id, 3, &m);
+        }
+        Run_all_pending_tasks();
+    }
+    static void Sensor(int16_t v)
+    {
+        pv::set::dbsy_anlg_si_bdpt_num(point_no - 1, static_cast<uint16_t>(SI_NODE_BASE + NODE));
+        pv::dbsy_node_status(2, NODE - 1) = 1;
+        pv::anlg_current_value(point_no - 1) = v;
+    }
+    static void Run_seconds(int32_t seconds)
+    {
+        for (int32_t s = 0; s < seconds; s += 5) {
+            Sensor(Value_at(Time_to_seconds()));
+            pv::syst_current_on_sec() += 5;
+            Advance(5000);
+        }
+    }
+    // SAVERAM, then the program ends and starts again on the same clock from its RAM image.
+    void Restart_program()
+    {
+        ASSERT_TRUE(Session_command("SAVERAM", nullptr));
+        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
+            if (id >= 0)
+                Timer_delete(id);
+        const uint32_t tick = Host_tick_ms();
+        const int64_t now = Host_unix_time();
+        Qz_reset_world();
+        Host_clock_use_virtual(tick, now);
+        Db_bind_kernel_vars();
+        Program_start();
+        ASSERT_TRUE(Restore_ram_image());
+        Db_startup();
+        Mmi_test_reset();
+        Mmi_set_lng_reader(Unzip_read_member);
+        Mmi_build_tables();
+        Task_system_init();
+        Lcd_init(nullptr);
+        Mmi_start_task();
+        Run_all_pending_tasks();
+        Screen_members_install();
+        this_uconn = CONTROLLER_CONNECTION;
+        Start_history();
+        Set_auth(SUPERVISOR);
+        Refresh_request(REFRESH_ENTER);
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_MAIN);
+    }
+    static int32_t Shown_samples()
+    {
+        int32_t n = 0;
+        for (int32_t r = FIRST_SAMPLE_ROW; r <= LAST_SAMPLE_ROW; ++r) {
+            const std::string v = Row(r).substr(PEN1_COLUMN, VALUE_WIDTH);
+            if (v.find_first_of("0123456789") != std::string::npos && v.find('*') == std::string::npos)
+                ++n;
+        }
+        return n;
+    }
+
+    std::string dir;
+    char saved_db_path[260] = {};
+};
+
+TEST_F(HistoryRestart, TheTableShowsTheSuctionPressureAndItsSamplesAfterARestart)
+{
+    // Rack A with one suction group whose suction pressure is sensor POINT on the sensor node.
+    ASSERT_EQ(Db_puts("A", refr_racks_id, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0xffff, rfsg_sctn_psi, 1), DB_AOK);
+    point_no = Db_getval(rfsg_sctn_psi, 1);
+    ASSERT_GT(point_no, 0);
+    Sensor(Value_at(Time_to_seconds()));
+    ASSERT_EQ(Hist_ldp_create(anlg_current_value, ANALOG_INPUT, RATE_5S, point_no, 0, 0, 1001, 0), 1);
+    ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
+    ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
+    Run_seconds(LOGGED_MINUTES * 60);
+    while (hist_last_backup != static_cast<uint32_t>(pv::syst_current_on_sec()))
+        Run_seconds(5);
+
+    // Before the restart: History, where the focus on Suction History takes the group's logged
+    // points as pens, then the table.
+    for (int32_t run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "before the restart" : "after the restart");
+        if (run == 1)
+            Restart_program();
+        Open(Screen_id(10, 1));
+        Open(Screen_id(10, 501));
+        Run_all_pending_tasks();
+        Mmi_refresh_screen();
+        EXPECT_EQ(pv::hist_disp_dp(0, 0), 1);
+        EXPECT_EQ(Row(PEN_NAME_ROW).find("Not configured"), std::string::npos) << Row(PEN_NAME_ROW);
+        EXPECT_EQ(Shown_samples(), LAST_SAMPLE_ROW - FIRST_SAMPLE_ROW + 1)
+            << Row(FIRST_SAMPLE_ROW) << "\n" << Row(LAST_SAMPLE_ROW);
+        Key(KEY_HOME);
+        Key(KEY_HOME);
+    }
+}
+
+}  // namespace
