@@ -455,7 +455,7 @@ DB_STATUS Chg_hvcl_frzprot_cntl_type(PARM_CB_ARGS* args)
 DB_STATUS Chg_hvcl_nsetbk_enable(PARM_CB_ARGS* args)
 {
     const int32_t u = Chg_dim(args, DK_AH);
-    if (!Unit_ok(u))
+    if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
     const bool on = Chg_new_num(args) == 1;
     Db_putval(on ? 1 : 0, hvcl_nsetbk_num_of_scheds, u);
@@ -474,7 +474,7 @@ DB_STATUS Chg_hvcl_nsetbk_offset(PARM_CB_ARGS* args)
 DB_STATUS Chg_hvht_nsetbk_enable(PARM_CB_ARGS* args)
 {
     const int32_t u = Chg_dim(args, DK_AH);
-    if (!Unit_ok(u))
+    if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
     const bool on = Chg_new_num(args) == 1;
     Db_putval(on ? 1 : 0, hvht_nsetbk_num_of_scheds, u);
@@ -550,7 +550,7 @@ DB_STATUS Chg_hvdh_sensor_use(PARM_CB_ARGS* args)
 DB_STATUS Chg_hvdh_nsetbk_enable(PARM_CB_ARGS* args)
 {
     const int32_t u = Chg_dim(args, DK_AH);
-    if (!Unit_ok(u))
+    if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
     const bool on = Chg_new_num(args) == 1;
     if (Method(u) == METHOD_RTC) {

@@ -281,6 +281,7 @@ TEST_F(ChgHvacStages, SetBackAndDehumidificationImageValues)
     struct CASE {
         int32_t offset, image;
     };
+    ASSERT_EQ(Db_putval(1, hvdh_nsetbk_enable, UNIT), DB_AOK);
     for (const CASE c : {CASE{5, 50}, CASE{25, 250}, CASE{26, 255}, CASE{90, 255}}) {
         ASSERT_EQ(Db_putval(c.offset, hvdh_humid_nsetbk_offset, UNIT), DB_AOK) << c.offset;
         EXPECT_EQ(pv::rtc_init_dehum_nsetbk_ofst(UNIT - 1), c.image) << c.offset;
@@ -290,6 +291,10 @@ TEST_F(ChgHvacStages, SetBackAndDehumidificationImageValues)
         EXPECT_EQ(pv::rtc_init_dehum_nsetbk_ofst(UNIT - 1), c.image) << c.offset;
         EXPECT_EQ(pv::hvdh_nsetbk_num_of_scheds(UNIT - 1), 1);
     }
+    // Set-back written on again as it stands keeps the schedules the technician added.
+    ASSERT_EQ(Db_putval(4, hvdh_nsetbk_num_of_scheds, UNIT), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvdh_nsetbk_enable, UNIT), DB_AOK);
+    EXPECT_EQ(pv::hvdh_nsetbk_num_of_scheds(UNIT - 1), 4);
 
     // Dehumidification control: the outside monitors, humidity control and the RTC control type.
     ASSERT_EQ(Db_putval(2, hvdh_sensor_use, UNIT), DB_AOK);
