@@ -47,7 +47,7 @@ constexpr int32_t CT_RLY_AUX_BASE = 17, CT_RLY_AUX_LAST = 21;
 // Auxiliary heat types (`hvht_aux_type`).
 constexpr int32_t AUX_NONE = 0, AUX_STAGING = 1, AUX_GAS_VALVE = 2, AUX_GAS_STAGING = 3;
 // The targets of the stages of a Gas/Staging unit after stage 1: each two degrees below the one
-// before (tenths per stage step).
+// before (degrees per stage).
 constexpr double GAS_STAGING_STEP = 2.0;
 
 // Freeze protection types (`hvcl_frzprot_cntl_type`) and the fan types that use coil sensors.
@@ -254,7 +254,7 @@ DB_STATUS Chg_hvcl_num_of_cool_stages(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    const int32_t m = Method(u), old = Chg_old_num(args), now = Chg_new_num(args);
+    const int32_t m = Method(u), now = Chg_new_num(args);
     if (Vuzor(m)) {
         Vuzor_relays_cut(args, u, CT_RLY_COOL_BASE, CT_RLY_COOL_LAST);
         return DB_AOK;
@@ -284,7 +284,6 @@ DB_STATUS Chg_hvcl_num_of_cool_stages(PARM_CB_ARGS* args)
         Db_putval(now, hvcl_num_precond_coils, u);
     if (Target_method(m))
         Odp_range(Grew(args), hvcl_target, u, Count_range_first(args), Count_range_last(args));
-    (void)old;
     return DB_AOK;
 }
 
