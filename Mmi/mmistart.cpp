@@ -7,6 +7,7 @@
 #include "Mmi/mmiboot.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
@@ -111,6 +112,9 @@ void Mmi_chg_services_install()
     chg_services.mmi_message_phrase = [](int32_t phrase) { Show_message_phrase(static_cast<MMI_ID>(phrase)); };
     chg_services.mmi_message_timeout = Set_message_timeout;
     chg_services.mmi_screen_id_shown = [](int32_t id) { return current_screen_moi == static_cast<MMI_ID>(id); };
+    chg_services.mmi_message_box = [](int32_t kind, const char* text) {
+        Messagebox_show(kind, Messagebox_close_cb, text, "");
+    };
 }
 
 namespace {

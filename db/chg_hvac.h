@@ -1,4 +1,6 @@
-// Change actions of the HVAC unit parameters.
+// Change actions of the HVAC unit parameters (db/chg_hvac.cpp) and of the rail heaters, leak
+// detectors, global alarm relays and case alarm copies (db/chg_rail_leak.cpp).  The actions are
+// named in db/params/fields/changes_hvac.txt; the generated table declares them.
 #pragma once
 #include "db/parmdef.h"
 
@@ -6,3 +8,19 @@
 // (`hvfn_inv_bypass`) and requests the clear of the drive's bypass (`hvfn_inv_bypass_stat` 2),
 // which the HVAC task carries out on its next pass.
 DB_STATUS Chg_hvfn_clear_inv_bypass(PARM_CB_ARGS* args);
+
+// The stage counts of a unit allocate and free its stage outputs, proof inputs and coil sensors,
+// keep an RTC node's relay configuration and a VuzorEZEZ node's stage relays in step and offer
+// the stage targets for history.  Refused (DB_VAL, old value kept): pre-conditioning coils above
+// the cooling stages, auxiliary stages above 4 on a VuzorEZEZ or RI4 unit, a stage delay above 15
+// on an RTC unit.
+DB_STATUS Chg_hvcl_num_of_cool_stages(PARM_CB_ARGS* args);
+DB_STATUS Chg_hvht_num_of_aux_heat_stages(PARM_CB_ARGS* args);
+DB_STATUS Chg_hvht_aux_type(PARM_CB_ARGS* args);
+
+// The shared night set-back override input is held while any unit 1 to `hvac_num_of_ahu` has a
+// cooling, heating or dehumidification override enable set, and freed otherwise.
+DB_STATUS Chg_hvac_nsetbk_override_enable(PARM_CB_ARGS* args);
+
+// Clearing a proof switch frees every proof input the unit holds, wherever it stands in the row.
+DB_STATUS Chg_hvac_use_proofs(PARM_CB_ARGS* args);

@@ -180,3 +180,9 @@ int32_t Chg_alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double 
 {
     return chg_services.alarm_check ? chg_services.alarm_check(def, i1, i2, i3, value) : 0;
 }
+
+void Chg_mmi_message_box(int32_t kind, const char* text)
+{
+    if (chg_services.mmi_message_box)
+        chg_services.mmi_message_box(kind, text);
+}

@@ -68,6 +68,10 @@ struct CHG_SERVICES {
     // the slot's delay window; runs the alarm check of a definition with a value.
     int32_t (*alarm_repeat_count)(int32_t slot, int32_t count, uint8_t* position, int32_t* ring, int32_t ring_len);
     int32_t (*alarm_check)(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
+
+    // Mmi/: shows a message box of `kind` with the text (the HVAC target warning); any key
+    // closes it.
+    void (*mmi_message_box)(int32_t kind, const char* text);
 };
 extern CHG_SERVICES chg_services;
 
@@ -109,3 +113,4 @@ int32_t Chg_dev_mlc_code_count(int32_t slot);
 void Chg_mmi_message_phrase_int(int32_t phrase, int32_t number);
 int32_t Chg_alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring, int32_t ring_len);
 int32_t Chg_alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
+void Chg_mmi_message_box(int32_t kind, const char* text);

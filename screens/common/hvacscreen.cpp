@@ -24,6 +24,10 @@ constexpr MMI_ID SCREEN_LENNOX_STATUS = 6975;           // "Lennox HVAC Status"
 constexpr MMI_ID SCREEN_CARRIER_STATUS = 6983;          // "Carrier HVAC Status"
 constexpr MMI_ID SCREEN_DISTECH_STATUS_1 = 6971;        // "Distech HVAC Status - Page 1"
 constexpr MMI_ID SCREEN_GENERIC_STATUS_2 = 6972;        // "Generic HVAC Status - Page 2"
+constexpr MMI_ID SCREEN_MUNTERS_CFG = 6977;             // "Munters HVAC Cfg"
+constexpr MMI_ID SCREEN_LENNOX_CFG = 6978;              // "Lennox HVAC Cfg"
+constexpr MMI_ID SCREEN_CARRIER_CFG = 6981;             // "Carrier HVAC Cfg"
+constexpr MMI_ID SCREEN_GENERIC_GROUP = SCN_02_1061;    // "Hvac Generic Group"
 
 int32_t Unit(int32_t pnum) { return Db_getval(pnum, DB_IDX_VECTOR, cur_dim); }
 
@@ -78,4 +82,14 @@ void Hvac_status_screen_for_unit(MMI_ID* screen, bool overview)
     default:
         break;
     }
+}
+
+void Hvac_cfg_screen_for_unit(MMI_ID* screen)
+{
+    if (Unit(hvac_cntl_mthd) != METHOD_GENERIC || cur_dim[DK_DFILE] == 0)
+        return;
+    *screen = Munters_device()     ? SCREEN_MUNTERS_CFG
+              : Lennox_device()     ? SCREEN_LENNOX_CFG
+              : CarrierUPC_device() ? SCREEN_CARRIER_CFG
+                                    : SCREEN_GENERIC_GROUP;
 }

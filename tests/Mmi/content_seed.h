@@ -1,13 +1,15 @@
 // The seeded plant of the content tests: two racks of two and one suction groups, circuits of
 // the controller's own sensors, of 59x case controllers, of DERU and of RUZ nodes, an air-cooled
 // and an evaporative condenser, named board points, three logged alarms, entries of the alarm
-// transmission log, a manager override and a leak detector.
+// transmission log, a manager override, a leak detector and two HVAC air handlers (control
+// method 0).
 #pragma once
 #include <cstdio>
 
 #include "Mmi/setfuncs.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
 
 inline void Content_seed_plant()
 {
@@ -48,6 +50,22 @@ inline void Content_seed_plant()
     Db_putval(40, almi_count);
     Db_putval(1, movr_number_of_overrides);
     Db_putval(1, glob_leak_number_of_detectors);
+    // The HVAC units: their stage counts and heat type stored as they stand (no points are given
+    // out, so that the plant's point lists stay as they are); unit 1 heats with a gas valve and
+    // has a heating night set-back schedule, unit 2 heats in stages.
+    Db_putval(2, hvac_num_of_ahu);
+    for (int32_t u = 1; u <= 2; ++u) {
+        char name[16];
+        std::snprintf(name, sizeof name, "HVAC %d", u);
+        Db_puts(name, hvac_unit_name, u);
+        Db_putval(0, hvac_cntl_mthd, u);
+        pv::hvcl_num_of_cool_stages(u - 1) = 2;
+    }
+    pv::hvht_aux_type(1) = 1;
+    pv::hvht_num_of_aux_heat_stages(1) = 2;
+    pv::hvht_aux_type(0) = 2;
+    pv::hvht_nsetbk_enable(0) = 1;
+    pv::hvht_nsetbk_num_of_scheds(0) = 1;
     // The refrigeration menu's cells as its start-up fills them: each rack on the line of its first
     // suction group (rack A on line 1, rack B on line 4, after rack A's two groups and a blank
     // line), the groups on lines 1, 2 and 4 (cells 16 on).

@@ -611,9 +611,8 @@ TEST_F(CircuitNodes, RailHeatDutyFollowsTheDewPoint)
     Db_putfval(50.0, rail_dew_spoint2, 1);
     Db_putval(20, rail_duty_cycle, 1);
     Db_putval(80, rail_duty_cycle2, 1);
-    Db_putval(2, rail_dewpoint_method);
-    const int sensor = Plant_free_point(BDPT_KIND_SI);
-    Db_putval(sensor, rail_dewpoint);
+    Db_putval(2, rail_dewpoint_method);   // allocates the dew-point sensor
+    const int sensor = Plant_point(rail_dewpoint);
     struct Case {
         float dew;
         int duty;
@@ -641,8 +640,7 @@ TEST_F(CircuitNodes, RailHeatRelaysAreStaggeredAcrossTheCycle)
     int relay[2];
     for (int i = 0; i < 2; ++i) {
         Db_putval(50, rail_duty_cycle, i + 1);
-        relay[i] = Plant_free_point(BDPT_KIND_RO);
-        Db_putval(relay[i], rail_heat_relay, i + 1);
+        relay[i] = Plant_point(rail_heat_relay, i + 1);
     }
     std::vector<int> on[2], off[2];
     int last[2] = {0, 0};

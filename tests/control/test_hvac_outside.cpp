@@ -301,11 +301,13 @@ TEST_F(HvacPrecond, ACoilBelowItsLimitStopsAfterThePostDelayAndTheFreezeStatSkip
     const int rh = Plant_wire(hvdh_outside_humidity);
     Sensor(rh, 95.0f);
     ASSERT_EQ(Db_putval(1, hvcl_precond_use_dewpt, 1), DB_AOK);
-    ASSERT_EQ(Db_putval(2, hvcl_frzprot_cntl_type, 1), DB_AOK);
+    // The type is switched in storage: its change action would give the wired coil sensors back
+    // (and allocate a freeze stat input the plant does not wire); the task reads only the type.
+    pv::hvcl_frzprot_cntl_type(0) = 2;
     Passes(3);
     EXPECT_EQ(Cool_status(4), CLS_ON);
     // With the coil sensor type the same outside stops it at once.
-    ASSERT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, 1), DB_AOK);
+    pv::hvcl_frzprot_cntl_type(0) = 1;
     Pass_with_damper();
     EXPECT_EQ(Cool_status(4), CLS_OFF_VERIFYING);
 }

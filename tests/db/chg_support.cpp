@@ -50,6 +50,7 @@ void ChgTest::SetUp()
     StoreTest::SetUp();
     svc_calls.clear();
     odp_entries.clear();
+    message_box_texts.clear();
     shown_screen_id = 0;
     queued.clear();
     network_msgs.clear();
@@ -158,7 +159,13 @@ void ChgTest::Record_services()
         Call("alarm_check", {def, i1, i2, i3, static_cast<int32_t>(value)});
         return 0;
     };
+    s.mmi_message_box = [](int32_t kind, const char* text) {
+        message_box_texts.push_back(text ? text : "");
+        Call("mmi_message_box", {kind});
+    };
 }
+
+std::vector<std::string> message_box_texts;
 
 std::vector<SVC_CALL> ChgTest::Calls(const std::string& name)
 {

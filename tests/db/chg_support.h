@@ -46,6 +46,8 @@ protected:
 };
 
 extern std::vector<SVC_CALL> svc_calls;
+// The texts of the message boxes the recorded services were asked to show.
+extern std::vector<std::string> message_box_texts;
 extern int32_t hist_result;
 // The device library as the recorded services stand in for it: the result of loading each slot
 // (0-9; a slot that loads is marked loaded with dev_alarm_count alarms), of reading a user file,

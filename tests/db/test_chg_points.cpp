@@ -342,13 +342,15 @@ TEST_F(ChgPoints, TheValueTypeListHoldsTheMembersByCode)
         ++count[{e.type_pnum, e.type_pnum == digi_value_type ? e.code : (e.code == 1 ? 1 : 0)}];
     }
     // The plant's assignments, and the five of the miscellaneous points and manager overrides
-    // (mis_oi 11, mis_ro 14, movr_oi_index 13, mis_si 1, mis_vo 91).
-    EXPECT_EQ(POINT_VALUE_TYPE_COUNT, 189 + 5);
+    // (mis_oi 11, mis_ro 14, movr_oi_index 13, mis_si 1, mis_vo 91), and the five of the rail
+    // heaters and the global alarm relays (rail_heat_relay and glob_alarm_relay 13,
+    // rail_temperature 1, rail_dewpoint 9, rail_humidity 11).
+    EXPECT_EQ(POINT_VALUE_TYPE_COUNT, 189 + 5 + 5);
     EXPECT_EQ((count[{digi_value_type, 11}]), 59 + 1);
-    EXPECT_EQ((count[{digi_value_type, 13}]), 12 + 1);
+    EXPECT_EQ((count[{digi_value_type, 13}]), 12 + 1 + 2);
     EXPECT_EQ((count[{digi_value_type, 14}]), 51 + 1);
-    EXPECT_EQ((count[{anlg_value_type, 1}]), 32 + 1);
-    EXPECT_EQ((count[{anlg_value_type, 0}]), 35 + 1);
+    EXPECT_EQ((count[{anlg_value_type, 1}]), 32 + 1 + 1);
+    EXPECT_EQ((count[{anlg_value_type, 0}]), 35 + 1 + 2);
 }
 
 // The miscellaneous points and the manager overrides' switch inputs are point assignments: a

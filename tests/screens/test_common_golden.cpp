@@ -112,4 +112,11 @@ TEST_F(MmiGoldenTest, TheScreensOfTheContentDrawTheCommittedFrames)
     Screen_goto(Screen_id(7, 900));
     Mmi_refresh_screen();
     Check_frame("keypad_test");
+    Screen_goto(Screen_id(2, 1));
+    Mmi_refresh_screen();
+    Check_frame("hvac_units");
+    cur_dim[DK_AH] = 1;
+    Screen_goto(Screen_id(2, 1002));
+    Mmi_refresh_screen();
+    Check_frame("hvac_heating_config");
 }

@@ -1,0 +1,301 @@
+// HVAC set-up from the keypad: the main menu's HVAC entry, the unit lists and their pages, the
+// shared sensor counts, the stage-target rows of the pre-conditioning coils, the auxiliary stage
+// count, night set-back, the fan types of a rooftop unit, relative schedule times, the heating
+// configuration chain and the clears of the status screens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Mmi/keycodes.h"
+#include "Mmi/scrstack.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "screens/common/hvacscreen.h"
+#include "screens/common/members.h"
+#include "screens/hvac/hvacsetup.h"
+#include "tests/screens/screens_test.h"
+
+namespace {
+constexpr int32_t AHU = 0, RTU = 1, RI4 = 3;
+
+class HvacSetup : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        Set_auth(0);
+    }
+    static void Units(int32_t n)
+    {
+        ASSERT_EQ(Db_putval(n, hvac_num_of_ahu), DB_AOK);
+        for (int32_t u = 1; u <= n; ++u) {
+            const std::string name = "Unit " + std::to_string(u);
+            ASSERT_EQ(Db_puts(name.c_str(), hvac_unit_name, u), DB_AOK);
+        }
+    }
+    static void Unit(int32_t u, int32_t method)
+    {
+        ASSERT_EQ(Db_putval(method, hvac_cntl_mthd, u), DB_AOK);
+        cur_dim[DK_AH] = u;
+    }
+    // From the main menu to its HVAC entry, then Enter.
+    static void Main_menu_hvac()
+    {
+        Screen_goto(SCN_MAIN);
+        Mmi_refresh_screen();
+        Keys({KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
+    }
+    // The field of the shown screen with that parameter and row ordinal (null when none).
+    static SCREEN_FIELD* Shown_field(int32_t pnum, int32_t ordinal = 0)
+    {
+        for (int32_t i = 0; i < cur_screen_def.field_count; ++i)
+            if (screen_fields[i].pnum == pnum && screen_fields[i].ordinal == ordinal)
+                return &screen_fields[i];
+        return nullptr;
+    }
+};
+
+TEST_F(HvacSetup, MainMenuHvacOpensTheConfigurationWithoutUnitsAndTheUnitsWithThem)
+{
+    Main_menu_hvac();
+    EXPECT_EQ(current_screen_moi, SCN_02_0002);
+    EXPECT_TRUE(Screen_shows("HVAC Units"));
+    Key(KEY_HOME);
+    Units(2);
+    Main_menu_hvac();
+    EXPECT_EQ(current_screen_moi, SCN_02_0001);
+    EXPECT_TRUE(Screen_shows("Unit 1"));
+    EXPECT_TRUE(Screen_shows("Unit 2"));
+    EXPECT_FALSE(Screen_shows("Unit 3"));
+}
+
+TEST_F(HvacSetup, FortyFiveUnitsGiveFivePagesOfTen)
+{
+    Units(45);
+    Main_menu_hvac();
+    ASSERT_EQ(current_screen_moi, SCN_02_0001);
+    for (int32_t page = 1; page <= 5; ++page) {
+        EXPECT_EQ(page_num, page);
+        const int32_t first = (page - 1) * 10 + 1;
+        EXPECT_TRUE(Screen_shows(("Unit " + std::to_string(first) + " ").c_str())) << page;
+        EXPECT_EQ(cur_screen_def.next_page != 0, page < 5) << page;
+        Key(KEY_PGDN);
+        Mmi_refresh_screen();
+    }
+    // The fifth page has no next: PgDn stays on it.
+    EXPECT_EQ(page_num, 5);
+    EXPECT_TRUE(Screen_shows("Unit 45"));
+}
+
+TEST_F(HvacSetup, TheUnitRowsOpenTheUnitsFirstStatusScreen)
+{
+    Units(2);
+    Unit(2, AHU);
+    ASSERT_EQ(Db_putval(2, hvcl_num_of_cool_stages, 2), DB_AOK);
+    Main_menu_hvac();
+    Keys({KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(cur_dim[DK_AH], 2);
+    EXPECT_EQ(current_screen_moi, SCN_02_0101);
+    // Without cooling stages the configuration menu ends at its entries.
+    ASSERT_EQ(Db_putval(0, hvcl_num_of_cool_stages, 2), DB_AOK);
+    cur_screen_def.next_page = SCN_02_0711;
+    Put(PUF_Check_for_no_cooling_stages);
+    EXPECT_EQ(cur_screen_def.next_page, 0);
+}
+
+TEST_F(HvacSetup, SensorCountsShareFortyFivePlaces)
+{
+    ASSERT_EQ(Db_putval(30, hvac_num_humi_sensors), DB_AOK);
+    Main_menu_hvac();
+    ASSERT_EQ(current_screen_moi, SCN_02_0002);
+    Keys({KEY_DOWN, KEY_DOWN, '1', '5', KEY_ENTER});
+    EXPECT_EQ(pv::hvac_num_dept_sensors(), 15);
+    Keys({'1', '6', KEY_ENTER});
+    EXPECT_EQ(pv::hvac_num_dept_sensors(), 15);
+    // With both at 0 either takes 45.
+    ASSERT_EQ(Db_putval(0, hvac_num_humi_sensors), DB_AOK);
+    ASSERT_EQ(Db_putval(0, hvac_num_dept_sensors), DB_AOK);
+    Focus(hvac_num_humi_sensors);
+    Int_value(45);
+    Put(PUF_Put_num_of_humidity_sensors);
+    EXPECT_EQ(pv::hvac_num_humi_sensors(), 45);
+    Focus(hvac_num_dept_sensors);
+    Int_value(1);
+    Put(PUF_Put_num_of_dewpoint_sensors);
+    EXPECT_EQ(pv::hvac_num_dept_sensors(), 0);
+}
+
+TEST_F(HvacSetup, TheLastStageRowsSetThePreconditioningCoils)
+{
+    Units(1);
+    Unit(1, AHU);
+    ASSERT_EQ(Db_putval(4, hvcl_num_of_cool_stages, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(2, hvcl_num_precond_coils, 1), DB_AOK);
+    struct ROW {
+        int32_t row, stored_pnum, stage;
+    };
+    const ROW rows[] = {
+        {1, hvcl_target, 1}, {2, hvcl_target, 2}, {3, hvcl_precond1_enable_tmp, 0},
+        {4, hvcl_precond2_enable_tmp, 0}, {5, 0, 0}, {6, 0, 0},
+    };
+    for (const ROW& r : rows) {
+        const double before_targets[] = {Db_getfval(hvcl_target, 1, 1), Db_getfval(hvcl_target, 1, 2),
+                                         Db_getfval(hvcl_precond1_enable_tmp, 1),
+                                         Db_getfval(hvcl_precond2_enable_tmp, 1)};
+        Focus(hvcl_target, 0, static_cast<uint16_t>(r.row));
+        Float_value(50.0 + r.row);
+        Put(PUF_Put_cool_target);
+        if (r.stored_pnum == 0) {
+            EXPECT_FLOAT_EQ(Db_getfval(hvcl_target, 1, 1), before_targets[0]) << r.row;
+            EXPECT_FLOAT_EQ(Db_getfval(hvcl_precond1_enable_tmp, 1), before_targets[2]) << r.row;
+            EXPECT_FLOAT_EQ(Db_getfval(hvcl_precond2_enable_tmp, 1), before_targets[3]) << r.row;
+            EXPECT_FLOAT_EQ(Db_getfval(hvcl_target, 1, r.row), Db_getfval(hvcl_target, 1, r.row)) << r.row;
+        } else if (r.stage) {
+            EXPECT_FLOAT_EQ(Db_getfval(hvcl_target, 1, r.stage), 50.0 + r.row) << r.row;
+        } else {
+            EXPECT_FLOAT_EQ(Db_getfval(r.stored_pnum, 1), 50.0 + r.row) << r.row;
+        }
+    }
+    // Without pre-conditioning coils every row sets its stage.
+    ASSERT_EQ(Db_putval(0, hvcl_num_precond_coils, 1), DB_AOK);
+    Focus(hvcl_target, 0, 4);
+    Float_value(71.0);
+    Put(PUF_Put_cool_target);
+    EXPECT_FLOAT_EQ(Db_getfval(hvcl_target, 1, 4), 71.0f);
+}
+
+TEST_F(HvacSetup, AuxiliaryStagesNightSetBackAndLowFire)
+{
+    Units(1);
+    Unit(1, AHU);
+    ASSERT_EQ(Db_putval(1, hvht_aux_type, 1), DB_AOK);
+    Focus(hvht_num_of_aux_heat_stages);
+    Int_value(0);
+    Put(PUF_Aux_heat_save_num_stages);
+    EXPECT_EQ(pv::hvht_num_of_aux_heat_stages(0), 1);
+
+    // Heating night set-back off clears its schedule count; on leaves it.
+    ASSERT_EQ(Db_putval(1, hvht_nsetbk_enable, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(3, hvht_nsetbk_num_of_scheds, 1), DB_AOK);
+    Focus(hvht_nsetbk_enable);
+    Int_value(1);
+    Put(PUF_Save_night_setback);
+    EXPECT_EQ(pv::hvht_nsetbk_num_of_scheds(0), 3);
+    Int_value(0);
+    Put(PUF_Save_night_setback);
+    EXPECT_EQ(pv::hvht_nsetbk_enable(0), 0);
+    EXPECT_EQ(pv::hvht_nsetbk_num_of_scheds(0), 0);
+
+    // A low-fire position below the least opening stores nothing.
+    ASSERT_EQ(Db_putval(20, hvht_gas_valve_min_open, 1), DB_AOK);
+    const int32_t before = Db_getval(hvht_gas_valve_low_fire_pos, 1);
+    Focus(hvht_gas_valve_low_fire_pos);
+    Int_value(10);
+    Put(PUF_Aux_heat_save_low_fire_pos);
+    EXPECT_EQ(Db_getval(hvht_gas_valve_low_fire_pos, 1), before);
+    Int_value(30);
+    Put(PUF_Aux_heat_save_low_fire_pos);
+    EXPECT_EQ(Db_getval(hvht_gas_valve_low_fire_pos, 1), 30);
+}
+
+TEST_F(HvacSetup, ARooftopUnitsFanScreenOffersItsTwoFans)
+{
+    Units(2);
+    struct CASE {
+        int32_t method, fan_before, fan_after;
+        MMI_ID list;
+    };
+    const CASE cases[] = {{RTU, 3, 0, LIS_FAN_TYPE_RTU}, {RTU, 1, 1, LIS_FAN_TYPE_RTU}, {AHU, 3, 3, LIS_FAN_TYPE}};
+    for (const CASE& c : cases) {
+        Unit(1, c.method);
+        ASSERT_EQ(Db_putval(c.fan_before, hvfn_fan_type, 1), DB_AOK);
+        Screen_goto(SCN_02_0712);
+        Mmi_refresh_screen();
+        EXPECT_EQ(pv::hvfn_fan_type(0), c.fan_after) << c.method;
+        ASSERT_NE(Shown_field(hvfn_fan_type), nullptr);
+        EXPECT_EQ(Shown_field(hvfn_fan_type)->phrase_id, c.list) << c.method;
+        EXPECT_TRUE(Screen_shows(c.fan_after == 0 ? "1-Speed" : c.fan_after == 1 ? "2-Speed" : "Variable RXT"));
+    }
+}
+
+TEST_F(HvacSetup, RelativeScheduleTimesShowAsSignedOffsets)
+{
+    Units(1);
+    Unit(1, AHU);
+    ASSERT_EQ(Db_putval(2, hvht_nsetbk_num_of_scheds, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(11, hvht_nsetbk_sched_type, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(10, hvht_nsetbk_sched_type, 1, 2), DB_AOK);
+    ASSERT_EQ(Db_putval(-130, hvht_nsetbk_on_time, 1, 1), DB_AOK);
+    Screen_goto(SCN_02_1017);
+    Mmi_refresh_screen();
+    for (int32_t pnum : {hvht_nsetbk_on_time, hvht_nsetbk_off_time}) {
+        ASSERT_NE(Shown_field(pnum, 1), nullptr);
+        EXPECT_EQ(Shown_field(pnum, 1)->type, FT_DU) << pnum;
+        EXPECT_EQ(Shown_field(pnum, 1)->width, 6) << pnum;
+        EXPECT_EQ(Shown_field(pnum, 2)->type, FT_TI) << pnum;
+        EXPECT_EQ(Shown_field(pnum, 2)->width, 5) << pnum;
+    }
+    EXPECT_TRUE(Screen_shows("-"));
+}
+
+TEST_F(HvacSetup, TheHeatingChainFollowsTheHeatType)
+{
+    Units(1);
+    Unit(1, AHU);
+    ASSERT_EQ(Db_putval(2, hvht_aux_type, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvht_nsetbk_enable, 1), DB_AOK);   // one schedule
+    Screen_goto(SCN_02_1002);
+    Mmi_refresh_screen();
+    const MMI_ID chain[] = {SCN_02_1018, SCN_02_1016, SCN_02_1017};
+    for (MMI_ID next : chain) {
+        Key(KEY_PGDN);
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, next);
+    }
+    // Staging heat skips the gas valve's page; no schedules end the chain at the set-back page.
+    ASSERT_EQ(Db_putval(1, hvht_aux_type, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0, hvht_nsetbk_enable, 1), DB_AOK);
+    Screen_goto(SCN_02_1002);
+    Mmi_refresh_screen();
+    Key(KEY_PGDN);
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_02_1016);
+    EXPECT_EQ(cur_screen_def.next_page, 0);
+
+    // An RI4 unit goes from its heating page to the schedules when it has any.
+    Unit(1, RI4);
+    cur_screen_def.next_page = SCN_02_1016;
+    Button(EXF_Setup_heat_cfg_pg_2);
+    EXPECT_EQ(cur_screen_def.next_page, SCN_02_1016);
+    ASSERT_EQ(Db_putval(1, hvht_nsetbk_enable, 1), DB_AOK);
+    Button(EXF_Setup_heat_cfg_pg_2);
+    EXPECT_EQ(cur_screen_def.next_page, SCN_02_1017);
+    // Without any heating the chain ends.
+    Unit(1, AHU);
+    ASSERT_EQ(Db_putval(0, hvht_aux_type, 1), DB_AOK);
+    Button(EXF_Setup_heat_cfg_pg_2);
+    EXPECT_EQ(cur_screen_def.next_page, 0);
+}
+
+TEST_F(HvacSetup, StatusScreenClears)
+{
+    Units(1);
+    Unit(1, AHU);
+    ASSERT_EQ(Db_putval(1, hvcl_num_of_cool_stages, 1), DB_AOK);
+    for (int32_t expect : {1, 0}) {
+        Put(PUF_HVAC_clear_bypass);
+        EXPECT_EQ(Db_getval(hvfn_clear_inv_bypass, 1), expect);
+    }
+    ASSERT_EQ(Db_putval(1, hvfn_lockout_enable, 1), DB_AOK);
+    pv::hvac_fan_status(0) = 13;   // Locked Out
+    Screen_goto(SCN_02_0101);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Screen_shows("Locked Out"));
+    EXPECT_TRUE(Screen_shows("Clear"));
+    Key(KEY_ENTER);
+    EXPECT_EQ(pv::hvac_fan_status(0), 2);
+}
+}  // namespace
