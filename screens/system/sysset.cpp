@@ -224,7 +224,10 @@ void Put_last_cleared_date()
     field_value.mmi_fld_value.i = Db_getval(syst_current_month) * 10000 + Db_getval(syst_current_day) * 100 +
                                   Db_getval(syst_current_year) % 100;
     Put_mmi_fld();
-    // The counter of the point behind b; a b without a point has no counter to clear.
-    if (f->bnum != 0)
-        Db_putval(0, digi_stat_maint_mins, static_cast<int32_t>(f->bnum), DB_IDX_VECTOR, cur_dim);
+    // The counter of the point the date went to (the field's row of b); a b without an assigned
+    // point has no counter, and the put finds none.
+    if (f->bnum != 0) {
+        const int32_t zero = 0;
+        Db_put_core(DB_CALL_PUTVAL, DB_INT, &zero, digi_stat_maint_mins, Relative_args(f));
+    }
 }

@@ -28,6 +28,7 @@
 #include "screens/system/sysset.h"
 #include "system/rtim.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 
@@ -354,6 +355,41 @@ TEST_F(SystemSettings, TheColourThemeSwitchesThePaletteAndRedrawsInFull)
     Int_value(0);
     Put(PUF_Set_color_theme);
     EXPECT_EQ(lcd_color_theme, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MaintenanceStamp : public ScreensTest {};
+
+TEST_F(MaintenanceStamp, ClearingAFanStampsTodayAndClearsItsCounter)
+{
+    cur_dim[DK_RK] = 1;
+    ASSERT_NE(Plant_point(rffn_fan_outp, 3), 0);
+    ASSERT_NE(Plant_point(rfcd_fan_outp, 1, 3), 0);
+    ASSERT_EQ(Db_putval(500, digi_stat_maint_mins, rffn_fan_outp, 3), DB_AOK);
+    ASSERT_EQ(Db_putval(700, digi_stat_maint_mins, rfcd_fan_outp, 1, 3), DB_AOK);
+    pv::syst_current_month() = 3;
+    pv::syst_current_day() = 7;
+    pv::syst_current_year() = 2011;
+
+    // Reached from the condenser's service screen: the exhaust fan's point takes the stamp.
+    Show(SCN_01_0312);
+    screen_stack[0].screen = SCN_01_1308;
+    scr_depth = 1;
+    Focus(digi_maint_last_cleared_date, rfcd_fan_outp, 3);
+    Put(PUF_Put_last_cleared_date);
+    EXPECT_EQ(Db_getval(digi_maint_last_cleared_date, rffn_fan_outp, 3), 30711);
+    EXPECT_EQ(Db_getval(digi_stat_maint_mins, rffn_fan_outp, 3), 0);
+    EXPECT_EQ(Db_getval(digi_stat_maint_mins, rfcd_fan_outp, 1, 3), 700);
+
+    // Without the service screen on the stack the field's own point does.
+    scr_depth = 0;
+    Focus(digi_maint_last_cleared_date, rfcd_fan_outp, 3);
+    Put(PUF_Put_last_cleared_date);
+    EXPECT_EQ(Db_getval(digi_maint_last_cleared_date, rfcd_fan_outp, 1, 3), 30711);
+    EXPECT_EQ(Db_getval(digi_stat_maint_mins, rfcd_fan_outp, 1, 3), 0);
 }
 
 }  // namespace
