@@ -145,15 +145,16 @@ bool Chosen_file(char* out, int32_t size)
     return Listed_name(out, size, v, this_uconn);
 }
 
-// Indexes the lines of the loaded text: line starts from the end of the buffer down; the text
-// gives way to the table where they meet.
+// Indexes the lines of the loaded text: line starts from the end of the buffer down (entry k at
+// capacity + 1 - 4k); the text gives way to the table where they meet, keeping one byte between
+// them for the text's end.
 void Index_lines()
 {
     TXVIEW& v = txview;
     const int32_t top = v.capacity + 1;
-    auto slot = [top](int32_t k) { return top - OFFSET_BYTES * k; };
-    if (v.length > slot(1))
-        v.length = slot(1);
+    auto text_limit = [top](int32_t k) { return top - OFFSET_BYTES * k - 1; };
+    if (v.length > text_limit(1))
+        v.length = text_limit(1);
     v.lines = 1;
     Txview_set_line_offset(1, 0);
     int32_t width = 0;
@@ -168,12 +169,12 @@ void Index_lines()
             if (start >= v.length)
                 break;   // a final line end opens no empty line
             const int32_t k = v.lines + 1;
-            if (v.length > slot(k)) {
-                if (slot(k) <= start) {
-                    v.length = i;
+            if (v.length > text_limit(k)) {
+                if (text_limit(k) <= start) {
+                    v.length = i;   // no room for another line: the text ends here
                     break;
                 }
-                v.length = slot(k);
+                v.length = text_limit(k);
             }
             v.lines = k;
             Txview_set_line_offset(k, start);
