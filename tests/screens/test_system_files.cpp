@@ -406,4 +406,23 @@ TEST_F(SystemFiles, AUserFileBelongsToTheSlotWhoseModelKeyStartsItsDeviceId)
     EXPECT_EQ(Count(), 1);
 }
 
+TEST_F(SystemFiles, AUserFileChoiceStoresTheListedNameOrNone)
+{
+    List_device_files(0);
+    cur_dim[DK_DFILE] = 1;
+    struct Case {
+        int32_t v;
+        const char* stored;
+    } cases[] = {{Entry_of("b.udf"), "b.udf"}, {0, "None"}, {Count() + 1, "None"}};
+    for (const Case& c : cases) {
+        Focus(0, 0, 1);
+        Int_value(c.v);
+        Put(PUF_Put_user_dir_value);
+        char stored[32] = "";
+        Db_gets(stored, octl_generic_userfile, 1);
+        EXPECT_STREQ(stored, c.stored) << c.v;
+        EXPECT_STREQ(mmi_filepath, c.stored) << c.v;
+    }
+}
+
 }  // namespace
