@@ -185,7 +185,7 @@ int32_t get_dir_info(int32_t uconn, int32_t h, const char* device_dir, const cha
     Db_putval(0, octl_dir_result_num, uconn);
     if (h == 1)
         return 0;
-    static NAME_POOL pool;   // 4 KB: kept off the task's stack
+    NAME_POOL pool;
     pool.bytes[0] = '\0';
     pool.cursor = pool.bytes;
     pool.count = 0;
