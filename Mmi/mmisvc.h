@@ -67,7 +67,15 @@ struct MMI_SERVICES {
     void (*gn_case_quick_setup)(int32_t step);
     void (*octl_store_reply)(uint8_t kind, const MSG_BUF* reply);
     void (*dev_load_node_devices)();
+
+    // The host: re-texts its menus in the MMI's language after the display language changed (and
+    // takes `mmi_ini_language` as the settings' language); tells the field-reference tool a
+    // value under a data code.
+    void (*retext_menus_for_language)();
+    void (*varnex_send_data)(int32_t code, int32_t value);
 };
+// Data code of the display language for the field-reference tool.
+constexpr int32_t VARNEX_DATA_LANGUAGE = 121;
 extern MMI_SERVICES mmi_services;
 
 // Installs the services (the program at start, suites with their own).

@@ -58,6 +58,7 @@ NOT_INSTALLED = {
     "SYST_SERVICES.pending_dialog": "installed with the display's network rescan dialog",
     "MMI_TOOL_SERVICES.live_tracking": "installed with the host's link to the field-reference tool",
     "MMI_TOOL_SERVICES.find_window": "installed with the host's link to the field-reference tool",
+    "MMI_SERVICES.varnex_send_data": "installed with the host's link to the field-reference tool",
     "MMI_TOOL_SERVICES.send_screen": "installed with the host's link to the field-reference tool",
     "MMI_TOOL_SERVICES.live_tracking_off": "installed with the host's link to the field-reference tool",
 }

@@ -3,6 +3,7 @@
 #include "Mmi/altview.h"
 #include "Mmi/audit.h"
 #include "Mmi/histgraph.h"
+#include "Mmi/keydisp.h"
 #include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmisvc.h"
@@ -31,6 +32,7 @@
 #include "win/console.h"
 #include "win/lcdcolours.h"
 #include "win/lcdgeom.h"
+#include "win/mainmenu.h"
 #include "win/sess_window.h"
 #include "win/settings.h"
 
@@ -127,6 +129,15 @@ bool Line_colour_hidden(int32_t pen)
 
 }  // namespace
 
+namespace {
+// The display language chosen on the keypad: the settings' language follows, and the menus.
+void Language_chosen()
+{
+    ini_language = mmi_ini_language;
+    Retext_menus_for_language();
+}
+}  // namespace
+
 void Install_mmi_services()
 {
     // The phrase archive is read through the ZIP reader.
@@ -135,7 +146,7 @@ void Install_mmi_services()
         Text_file_lines, File_time_of, File_size_of, File_stat_of, File_unlink, Open_dir, Read_dir,
         Close_dir, Heap_block, Heap_scan, Archive_page, Archive_header, Archive_pages,
         Alarm_post_event, Check_alarm, Node_init_step, Gn_init_step, Gn_upload_step, Ct_init_step,
-        Gn_case_quick_setup, Octl_store_reply, Dev_load_node_devices});
+        Gn_case_quick_setup, Octl_store_reply, Dev_load_node_devices, Language_chosen, nullptr});
     Svc_set_display_hooks(SVC_DISPLAY_HOOKS{View_switched, Line_colour_hidden});
     // The grid-edit audit names device parameters as the field nodes' device slots give them.
     Audit_set_services(AUDIT_SERVICES{Device_parm_name});

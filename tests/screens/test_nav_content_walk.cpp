@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
 #include "Mmi/phrases.h"
 #include "db/dbinfo.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/devslot.h"
 #include "tests/Mmi/content_checks.h"
 #include "tests/Mmi/content_seed.h"
 #include "tests/screens/screens_test.h"
@@ -88,6 +91,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {6, 702, "a zoned leak detector (Set_leak_cnfg_screen)"},
     {9, 472, "the points of a history set-up before any is chosen (Set_history_select_screen)"},
     {9, 473, "the points of a rack's history set-up (Set_history_select_screen)"},
+    {9, 355, "Internet Files on the file menu, which the simulator does not offer (Is_simulator_not)"},
     {9, 474, "the points of an HVAC unit's history set-up (Set_history_select_screen)"},
     {9, 475, "the points of a lighting zone's history set-up (Set_history_select_screen)"},
     {9, 476, "the points of a generic node's history set-up (Set_history_select_screen)"},
@@ -107,14 +111,40 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {99, 1008, "the grid editor (on/off cell)"},
 };
 
+// The seeded plant's device directory (a device file, a user file and a text) and device list.
+void Seed_device_files()
+{
+    static char dir[] = "/tmp/qz817-walk-dev-XXXXXX";
+    static const bool made = ::mkdtemp(dir) != nullptr;
+    if (!made)
+        return;
+    const char* const files[][2] = {{"A.edf", "Revision: 1.0\n"}, {"b.udf", "<UDF_DEVICE_ID>QZ2CC303_010x\n"},
+                                    {"notes.txt", "first line\nsecond line\n"}};
+    for (const auto& f : files) {
+        const std::string path = std::string(dir) + "/" + f[0];
+        if (FILE* out = std::fopen(path.c_str(), "wb")) {
+            std::fputs(f[1], out);
+            std::fclose(out);
+        }
+    }
+    std::snprintf(device_file_dir, sizeof device_file_dir, "%s/", dir);
+    Db_putval(2, octl_generic_devlist_num);
+    Db_puts("QZ2CC303_010x", octl_generic_devlist_id, 1);
+    Db_puts("Case Ctl 303", octl_generic_devlist_name, 1);
+    Db_puts("QZ2VS100_001x", octl_generic_devlist_id, 2);
+    Db_puts("Valve 100", octl_generic_devlist_name, 2);
+}
+
 class MmiContentWalk : public ScreensTest {
 public:
     void Start(bool seeded, int32_t level)
     {
         seeded_ = seeded;
         level_ = level;
-        if (seeded)
+        if (seeded) {
             Content_seed_plant();
+            Seed_device_files();
+        }
         Set_auth(level);
         Screen_stack_reset();
         Refresh_request(REFRESH_ENTER);
