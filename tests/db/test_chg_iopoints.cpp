@@ -293,6 +293,69 @@ TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
         EXPECT_EQ(Db_getval(c.points_pnum, DB_IDX_POINT, n, c.channel), 0) << c.channel;
 }
 
+// A node's RTC record redraws a shown RTC status screen (re-reading its record) when byte 8 of
+// the record changes, on every write; other screens and other bytes redraw nothing.
+TEST_F(ChgIoPoints, RtcRecordRedrawsItsStatusScreens)
+{
+    constexpr int32_t N = 6, RTC_GROUP = 2, RELOAD = 5, FLAG_BYTE = 8, RECORD = 9;
+    struct Case {
+        const char* what;
+        int32_t group, number;
+        int32_t changed_byte;
+        size_t redraws;
+    } const cases[] = {
+        {"status screen 131, byte 8", RTC_GROUP, 131, FLAG_BYTE, 1},
+        {"status screen 231, byte 8", RTC_GROUP, 231, FLAG_BYTE, 1},
+        {"status screen 331, byte 8", RTC_GROUP, 331, FLAG_BYTE, 1},
+        {"status screen 303, byte 8", RTC_GROUP, 303, FLAG_BYTE, 1},
+        {"status screen 304, byte 8", RTC_GROUP, 304, FLAG_BYTE, 1},
+        {"status screen 131, another byte", RTC_GROUP, 131, 2, 0},
+        {"status screen 131, nothing changed", RTC_GROUP, 131, -1, 0},
+        {"another screen of the group", RTC_GROUP, 132, FLAG_BYTE, 0},
+        {"the number in another group", 3, 131, FLAG_BYTE, 0},
+    };
+    for (const Case& c : cases) {
+        uint8_t rec[RECORD];
+        std::memcpy(rec, pv::octl_rtc_current_value3(N - 1), RECORD);
+        if (c.changed_byte >= 0)
+            rec[c.changed_byte] = static_cast<uint8_t>(rec[c.changed_byte] + 1);
+        shown_screen_group = c.group;
+        shown_screen_number = c.number;
+        svc_calls.clear();
+        ASSERT_EQ(Db_puta(rec, octl_rtc_current_value3, DB_IDX_POINT, N), DB_AOK) << c.what;
+        EXPECT_EQ(pv::octl_rtc_current_value3(N - 1)[c.changed_byte < 0 ? 0 : c.changed_byte],
+                  rec[c.changed_byte < 0 ? 0 : c.changed_byte]) << c.what;
+        const std::vector<SVC_CALL> redraws = Calls("mmi_refresh");
+        ASSERT_EQ(redraws.size(), c.redraws) << c.what;
+        if (c.redraws)
+            EXPECT_EQ(redraws[0].args, std::vector<int32_t>{RELOAD}) << c.what;
+    }
+}
+
+// A user-point's type clears the point chosen for it, whenever it is written (forced too), and
+// only its own element.
+TEST_F(ChgIoPoints, UserPointTypeClearsItsPoint)
+{
+    constexpr int32_t U = 4, OTHER = 5;
+    pv::mis_ucs_bp_index(U - 1) = 7;
+    pv::mis_ucs_bp_index(OTHER - 1) = 9;
+    ASSERT_EQ(Db_putval(2, mis_ucs_point_type, U), DB_AOK);
+    EXPECT_EQ(pv::mis_ucs_point_type(U - 1), 2);
+    EXPECT_EQ(pv::mis_ucs_bp_index(U - 1), 0);
+    EXPECT_EQ(pv::mis_ucs_bp_index(OTHER - 1), 9);
+    // The same type written again is no change; forced, it clears again.
+    pv::mis_ucs_bp_index(U - 1) = 7;
+    ASSERT_EQ(Db_putval(2, mis_ucs_point_type, U), DB_AOK);
+    EXPECT_EQ(pv::mis_ucs_bp_index(U - 1), 7);
+    ASSERT_EQ(Db_forceval(2, mis_ucs_point_type, U), DB_AOK);
+    EXPECT_EQ(pv::mis_ucs_bp_index(U - 1), 0);
+    // A type outside its limits is refused and clears nothing.
+    pv::mis_ucs_bp_index(U - 1) = 7;
+    EXPECT_NE(Db_putval(6, mis_ucs_point_type, U), DB_AOK);
+    EXPECT_EQ(pv::mis_ucs_point_type(U - 1), 2);
+    EXPECT_EQ(pv::mis_ucs_bp_index(U - 1), 7);
+}
+
 // Leaving Rec is refused when the node's type has no point count left and the board table is
 // full; otherwise the received status is reset.
 TEST_F(ChgIoPoints, BroadcastRoles)
