@@ -127,6 +127,68 @@ TEST_F(Xfer, ASilentFrontEndGetsThreeResendsThenIsDroppedAndHeldPutsLeave)
     Run_seconds(2);
 }
 
+// A transfer shows its notice on the controller's own display while its stream is prepared:
+// 256 with the text when the upload or LOCAL_TO_46 starts, 257 once the stream is queued, or
+// when the transfer ends before that (a front end that never acknowledges block 1).
+TEST_F(Xfer, TheControllersDisplayShowsTheNoticeWhileTheStreamIsPrepared)
+{
+    constexpr uint16_t OWN_MMI = MMIT_ID;   // unit 0
+    Start_controller();
+    Connect_front_end(100, 2);
+    auto notices = [](uint16_t code) {
+        std::vector<MSG_BUF> out;
+        for (const MSG_BUF& m : Sent(code))
+            if (m.destination == OWN_MMI)
+                out.push_back(m);
+        return out;
+    };
+    // A front end that never acknowledges block 1: the notice ends with the transfer.
+    Clear_sent();
+    Receive(UMSG_CONNECT_REQUEST, Fe_dbif(100), CTL_DBIF, CMD_UNIT, Version_bytes(), 0, 3);
+    Run_all_pending_tasks();
+    ASSERT_TRUE(Xfer_running());
+    ASSERT_EQ(notices(UMSG_UPLOAD_NOTICE).size(), 1u);
+    EXPECT_TRUE(notices(UMSG_UPLOAD_DONE).empty());
+    Run_seconds(4 * 20);
+    ASSERT_FALSE(Xfer_running());
+    EXPECT_EQ(notices(UMSG_UPLOAD_DONE).size(), 1u);
+
+    Clear_sent();
+    Receive(UMSG_CONNECT_REQUEST, Fe_dbif(100), CTL_DBIF, CMD_UNIT, Version_bytes(), 0, 1);
+    Run_all_pending_tasks();
+    ASSERT_TRUE(Xfer_running());
+    std::vector<MSG_BUF> start = notices(UMSG_UPLOAD_NOTICE);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].source, CTL_DBIF);
+    EXPECT_EQ(start[0].payload[0], 8);
+    EXPECT_EQ(start[0].payload[1], 11);
+    int32_t kind = 0;
+    std::memcpy(&kind, start[0].payload + 4, sizeof kind);
+    EXPECT_EQ(kind, -1);
+    const std::string text(reinterpret_cast<const char*>(start[0].payload + 8));
+    EXPECT_EQ(text, "A remote QZA 46 is retrieving...");
+    EXPECT_EQ(start[0].length, 8 + text.size());
+    EXPECT_TRUE(notices(UMSG_UPLOAD_DONE).empty()) << "shown while block 1 waits";
+    Ack(1);
+    std::vector<MSG_BUF> done = notices(UMSG_UPLOAD_DONE);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].command, 2);
+    EXPECT_EQ(done[0].length, 0);
+    for (int b = 2; b <= final_block; ++b)
+        Ack(static_cast<uint8_t>(b));
+    EXPECT_FALSE(Xfer_running());
+    EXPECT_EQ(notices(UMSG_UPLOAD_NOTICE).size(), 1u);
+    EXPECT_EQ(notices(UMSG_UPLOAD_DONE).size(), 1u) << "ended once";
+
+    // LOCAL_TO_46: the same notice while its blocks are prepared.
+    Clear_sent();
+    Receive(UMSG_REQUEST_81, Fe_dbif(100), CTL_DBIF, CMD_UNIT, Wire_list({9000, 99, 9156}), 5, 2);
+    Run_all_pending_tasks();
+    ASSERT_TRUE(Xfer_running());
+    EXPECT_EQ(notices(UMSG_UPLOAD_NOTICE).size(), 1u);
+    EXPECT_EQ(notices(UMSG_UPLOAD_DONE).size(), 1u);
+}
+
 TEST_F(Xfer, RecordLevels)
 {
     Start_controller();
