@@ -1,6 +1,8 @@
 #include "link/xfer.h"
 
 #include "db/chg_uconn.h"
+#include "db/dbaddr.h"
+#include "db/dbcalcorder.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
@@ -306,6 +308,10 @@ void Load_finish_46()
     Accumulate_msg_stats();
     if (link_services.clock_refresh)
         link_services.clock_refresh();
+    // The loaded rows were stored as they came: the points' references and tags, and the
+    // calculation order and dependencies, are derived from them again.
+    Db_rebuild_point_refs(1);
+    Db_rebuild_point_links();
     Gl_putval(Uconn_code(this_unit_addr, this_81_connport), syst_uconn_info, this_uconn);
     if (link_services.wake_task) {
         link_services.wake_task(RTIM_ID);

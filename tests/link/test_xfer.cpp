@@ -4,7 +4,11 @@
 #include "tests/link/link_fixture.h"
 
 #include "db/dbput.h"
+#include "db/dbcalcorder.h"
 #include "db/dbstream.h"
+#include "kernel/util.h"
+
+#include <utility>
 
 namespace {
 constexpr uint16_t CTL_DBIF = DBIF_ID;   // unit 0
@@ -207,6 +211,35 @@ TEST_F(Xfer, RecordLevels)
     const int quick = Upload_to(1, pv::quik_rl_81());
     EXPECT_LT(quick, full);
     EXPECT_GE(quick, 2);
+}
+
+// A front end that loaded the controller's database derives what the loaded rows imply: the
+// calculation order and the dependencies of the calculated points, and the points' tags.
+TEST_F(Xfer, TheLoadedDatabaseRebuildsItsPointLinks)
+{
+    constexpr uint8_t OP_OI = 72, UNITS_DIGITAL = 2;
+    Start_front_end(100, 1);
+    // The controller's formulas: calculated point 1 uses point 2, point 2 uses point 3.
+    for (int32_t c = 1; c <= 3; ++c)
+        ASSERT_EQ(Db_putval(UNITS_DIGITAL, cal_formula_units, c), DB_AOK);
+    for (const auto& [c, uses] : {std::pair<int32_t, int16_t>{1, -2}, {2, -3}}) {
+        uint8_t line[8] = {OP_OI};
+        std::memcpy(line + 2, &uses, sizeof uses);
+        ASSERT_EQ(Db_puta(line, cal_formula_line, c, 1), DB_AOK);
+    }
+    // What the front end derived before: nothing.
+    std::memset(pv::ptr::cal_depend_order(), 0, CMOPT_COUNT);
+    std::memset(pv::ptr::cal_depend_per_calpt(), 0, 96 * 7 * sizeof(int32_t));
+    std::vector<uint8_t> identity(XFER_IDENTITY_LEN, 0);
+    identity[26] = 2;
+    Feed_upload(identity, 1);
+    ASSERT_EQ(db_is_initialized, 1);
+    std::vector<int> order;
+    for (int32_t i = 0; i < CMOPT_COUNT && pv::cal_depend_order(i) != 0; ++i)
+        order.push_back(pv::cal_depend_order(i));
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(Get_bit_msb(reinterpret_cast<const uint8_t*>(&pv::cal_depend_per_calpt(1, 0)), 0));
+    EXPECT_TRUE(Get_bit_msb(reinterpret_cast<const uint8_t*>(&pv::cal_depend_per_calpt(2, 0)), 1));
 }
 
 TEST_F(Xfer, FrontEndChecksTheBlocksItGets)
