@@ -251,8 +251,9 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
                     Multiply_count(&count, Range_count(lo, hi));
             } else {
                 line.Add(",%d", static_cast<int32_t>(a));
-                // The element of the point's row, when the call names one.
-                for (int k = 1; k < d.num_dims && pos + k < args.count; ++k)
+                // The element of the point's row, when the call names one (0 stands for the
+                // first element, as when no index follows: the Session pads with zeros).
+                for (int k = 1; k < d.num_dims && pos + k < args.count && args.At(pos + k) != 0; ++k)
                     line.Add(",%d", args.At(pos + k));
             }
             list_form = true;
