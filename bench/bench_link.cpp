@@ -84,6 +84,8 @@ void Start_unit(int32_t type)
     Db_bind_kernel_vars();
     Sram_hdr_init(nullptr, true);
     Db_layout_build();
+    if (type == 81)
+        bench_plant::Post_heap_rows();   // the stream carries the stored rows: the plant's, not defaults
     Global_put_install();
     unit_type = type;
     this_unit_addr = type == 46 ? 100 : 0;

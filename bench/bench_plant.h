@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/dbheap.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
@@ -95,5 +96,15 @@ inline void Own_io_plant()
         }
     }
     pv::refr_rebuild_patterns() = 100;
+}
+
+// The plant writes the working values; rows kept in the database heap reach their stored copy
+// (which the RAM image and the block stream carry) only when posted.  Call once the layout is
+// built.
+inline void Post_heap_rows()
+{
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
+        if ((parm_def[i].store_class & STORC_HEAP) && !(parm_def[i].mem_class & MEMC_R))
+            Db_heap_post(i);
 }
 }  // namespace bench_plant

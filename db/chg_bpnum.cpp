@@ -353,9 +353,11 @@ void Gn_points_reassign(int32_t node)
             const uint32_t at = static_cast<uint32_t>(node - 1) * GN_CHANNELS + static_cast<uint32_t>(ch - 1);
             if (static_cast<const uint8_t*>(parm_def[pi].storage)[at] == 0)
                 continue;
+            // The allocation written again, forced, so that its change action runs for the new
+            // node address.  A 0 first would free the channel's point, and the next allocation
+            // could give the channel another point (the lowest free one) than the one configured.
             const int32_t v = static_cast<const uint16_t*>(parm_def[ai].storage)[at];
-            Chg_point_element_put(c.alloc, node, ch, 0);
-            Chg_point_element_put(c.alloc, node, ch, v);
+            Db_forceval(v, c.alloc, DB_IDX_POINT, node, ch);
         }
     }
 }

@@ -58,16 +58,11 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/chg_generic", Chg_generi
 // Element (node, j) of a node's row.
 void Node_put(int32_t pnum, int32_t node, int32_t j, int32_t value) { Chg_point_element_put(pnum, node, j, value); }
 
-// Releases the board point an input channel of the node holds, and empties the channel.
-void Free_channel(int32_t points_pnum, int32_t alloc_pnum, int32_t kind, int32_t node, int32_t channel)
+// Releases the board point an input channel of the node holds (the database takes it back with
+// its slot and owner), and empties the channel.
+void Free_channel(int32_t points_pnum, int32_t alloc_pnum, int32_t node, int32_t channel)
 {
-    const int32_t di = Db_parm_index(points_pnum);
-    if (di < 0)
-        return;
-    const uint8_t point = static_cast<const uint8_t*>(parm_def[di].storage)[(node - 1) * GN_CHANNELS + (channel - 1)];
-    if (point != 0)
-        Db_point_entry_put(DB_POINT_FREE, kind, point);
-    Node_put(points_pnum, node, channel, 0);
+    Db_putval(DB_POINT_FREE, points_pnum, DB_IDX_POINT, node, channel);
     Node_put(alloc_pnum, node, channel, 0);
 }
 
@@ -105,8 +100,8 @@ DB_STATUS Chg_octl_generic_file_idx(PARM_CB_ARGS* args)
         return DB_AOK;
     if (s == 0) {
         for (int32_t c = 1; c <= GN_CHANNELS; ++c) {
-            Free_channel(octl_generic_si_bdpt, octl_generic_si_bdpt_alloc, BDPT_KIND_SI, node, c);
-            Free_channel(octl_generic_oi_bdpt, octl_generic_oi_bdpt_alloc, BDPT_KIND_OI, node, c);
+            Free_channel(octl_generic_si_bdpt, octl_generic_si_bdpt_alloc, node, c);
+            Free_channel(octl_generic_oi_bdpt, octl_generic_oi_bdpt_alloc, node, c);
         }
         Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, node);
         return DB_AOK;

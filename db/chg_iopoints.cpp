@@ -99,10 +99,7 @@ void Cycle_count(int32_t d)
         const int32_t n = Chg_alarm_repeat_count(s, pv::almm_digi_cyc_count(d - 1, k - 1), &position,
                                                  &pv::almm_digi_cyc_secs(d - 1, k - 1, 0), CYCLE_RING);
         pv::almm_digi_cyc_index(d - 1, k - 1) = position;
-        if (k == 1)
-            Gl_putval(n, almm_digi_cyc_count, DB_IDX_POINT, d);
-        else
-            Chg_point_element_put(almm_digi_cyc_count, d, k, n);   // beyond the point form's reach
+        Gl_putval(n, almm_digi_cyc_count, DB_IDX_POINT, d, k);
         Chg_alarm_check(pv::acfg_lookup(s), d, k, 0, static_cast<double>(n));
     }
 }
@@ -162,11 +159,11 @@ DB_STATUS Channel_point(PARM_CB_ARGS* args, int32_t kind)
     const int32_t point_pnum = si ? octl_generic_si_bdpt : octl_generic_oi_bdpt;
     const int32_t addr_pnum = si ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num;
     const int32_t n = Chg_dim(args, DK_OCTL);
-    // A put in the point form selects the first channel of the node's row.
-    const int32_t c = Chg_dim(args, si ? DK_GNSI : DK_GNOI) < 1 ? 1 : Chg_dim(args, si ? DK_GNSI : DK_GNOI);
+    const int32_t c = Chg_dim(args, si ? DK_GNSI : DK_GNOI);
+    if (n < 1 || n > dim_kind[DK_OCTL].count || c < 1 || c > dim_kind[si ? DK_GNSI : DK_GNOI].count)
+        return DB_VAL;
     if (Chg_new_num(args) == 0) {
-        if (c == 1)
-            Db_putval(DB_POINT_FREE, point_pnum, DB_IDX_POINT, n);
+        Db_putval(DB_POINT_FREE, point_pnum, DB_IDX_POINT, n, c);
         return DB_AOK;
     }
     const int32_t module = Node_io_module_num(c);
@@ -185,10 +182,9 @@ DB_STATUS Channel_point(PARM_CB_ARGS* args, int32_t kind)
                 Db_putval(0, addr_pnum, DB_IDX_POINT, at.point);
         }
     }
-    // The database allocates into the first element of a node's row (its point form); a later
-    // channel must hold its point already.
-    if (Channel_point_of(point_pnum, n, c) == 0 &&
-        (c != 1 || Db_putval(DB_POINT_ALLOCATE, point_pnum, DB_IDX_POINT, n) != DB_AOK))
+    // The database gives the channel's element a point of its kind (the point form names the
+    // channel in the node's row).
+    if (Channel_point_of(point_pnum, n, c) == 0 && Db_putval(DB_POINT_ALLOCATE, point_pnum, DB_IDX_POINT, n, c) != DB_AOK)
         return DB_VAL;
     const int32_t p = Channel_point_of(point_pnum, n, c);
     if (p < 1 || p > POINTS)
@@ -208,10 +204,8 @@ void Release_alarm_slots(int32_t index_pnum, int32_t p, int32_t old_count, int32
     bool group_reset = false;
     const int32_t from = old_count < dim ? old_count : dim;
     for (int32_t k = from; k > new_count && k >= 1; --k) {
-        // The point form reaches the first entry of a point's row; the others are read and
-        // written in place.
         const int32_t s = static_cast<const uint16_t*>(parm_def[di].storage)[(p - 1) * dim + (k - 1)];
-        Chg_point_element_put(index_pnum, p, k, ALARM_INDEX_NONE);
+        Db_putval(ALARM_INDEX_NONE, index_pnum, DB_IDX_POINT, p, k);
         if (s < 0 || s >= ALARM_SLOTS)
             continue;
         Db_putval(SLOT_ENABLE_RESET, acfg_enable, s + 1);

@@ -90,7 +90,29 @@ DB_STATUS Form_by_kind(DB_CALL* c)
     return DB_AOK;
 }
 
-// 0xfffc: then 0xfffe first last, 0xffff (every point), or one point number.
+// One point of a parameter with further dimensions: the following arguments name the element
+// of the point's row, one plain index per further dimension.  A missing index, or 0, stands for
+// the first (callers that name only the point reach the start of its row); a marker or an index
+// outside its dimension is "DIM".
+DB_STATUS Row_indexes(DB_CALL* c, const PARM_DEF& d, const DB_ARGS& args, int* pos)
+{
+    for (int k = 1; k < d.num_dims; ++k) {
+        int32_t i = 1;
+        if (*pos < args.count) {
+            const int32_t a = args.At((*pos)++);
+            if (a != 0)
+                i = a;
+        }
+        c->sel.given[k] = i;
+        if (i < 1 || i > Db_dim_count(d, k))
+            return DB_DIM;
+        c->sel.lo[k] = c->sel.hi[k] = i - 1;
+    }
+    return DB_AOK;
+}
+
+// 0xfffc: then 0xfffe first last, 0xffff (every point), or one point number (and the element of
+// its row, above).
 DB_STATUS Form_point_numbers(DB_CALL* c, const PARM_DEF& d, const DB_ARGS& args, int* pos)
 {
     c->nv_param = DB_FORM_BY_POINTS;
@@ -104,6 +126,9 @@ DB_STATUS Form_point_numbers(DB_CALL* c, const PARM_DEF& d, const DB_ARGS& args,
         last = Db_point_count(d);
     } else {
         c->list_first = last = static_cast<int32_t>(a);
+        const DB_STATUS st = Row_indexes(c, d, args, pos);
+        if (st != DB_AOK)
+            return st;
     }
     c->sel.given[0] = c->list_first;
     if (a == DB_IDX_RANGE && (c->list_first < 1 || last < c->list_first || last > Db_point_count(d)))
@@ -198,13 +223,18 @@ void Call_begin(DB_CALL* c)
     for (int k = pd.num_dims - 2; k >= 0; --k)
         c->ef[k] = c->ef[k + 1] * Db_dim_count(pd, k + 1);
     c->flat = 0;
+    c->row_offset = 0;
     for (int k = 0; k < 3; ++k)
         c->loc[k] = c->sel.lo[k];
     if (c->nv_param != DB_FORM_BY_POINTS)
         for (int k = 0; k < pd.num_dims; ++k)
             c->flat += static_cast<uint32_t>(c->loc[k] * c->ef[k]);
+    else
+        for (int k = 1; k < pd.num_dims; ++k)
+            c->row_offset += static_cast<uint32_t>(c->loc[k] * c->ef[k]);
     // A point number picks the first index of a point-indexed parameter; one with further
-    // dimensions is reached at the start of that point's row.
+    // dimensions is reached at the start of that point's row, or (one point) at the element its
+    // further indexes name.
     const PARM_DEF& d = parm_def[c->idx];
     c->point_stride = c->nv_param == DB_FORM_PLAIN
                           ? 0
@@ -279,7 +309,7 @@ DB_STATUS Db_call_point(DB_CALL* c, uint32_t k, const DB_ARGS& args, int32_t* bp
              (d.point_kind != POINT_KIND_NONE && d.point_kind != pk)))
             return DB_BPPNUM;
     }
-    *element = static_cast<uint32_t>(p - 1) * c->point_stride;
+    *element = static_cast<uint32_t>(p - 1) * c->point_stride + c->row_offset;
     return DB_AOK;
 }
 

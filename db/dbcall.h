@@ -39,6 +39,7 @@ struct DB_CALL {
     int32_t loc[3];        // current 0-based indexes
     uint32_t flat;         // current flat position in pidx's storage
     uint32_t point_stride; // elements of the parameter per point
+    uint32_t row_offset;   // 0xfffc with one point: the element within the point's row
     int32_t prev_point;
 };
 

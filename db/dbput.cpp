@@ -6,6 +6,7 @@
 #include "db/dbget.h"
 #include "db/dbheap.h"
 #include "db/dblayout.h"
+#include "db/dbpoint.h"
 #include "db/dbtrace.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -63,6 +64,57 @@ constexpr VALUE_CLASS_DEF value_class_def[VALUE_CLASS_COUNT] = {
 // The address of a point that is allocated and has no address yet.
 constexpr int32_t ADDRESS_NONE = 0;
 
+// What an element that holds points holds: the value class of its points and their kind.
+struct HELD_POINTS {
+    int32_t cls;
+    int32_t kind;
+};
+
+// Point-indexed rows whose elements hold points (a generic node's channel points: the row runs
+// over nodes, its elements hold sensor or on/off input points).  They take the point requests
+// and keep their points as point assignments do.
+struct HOLDER_ROW {
+    uint16_t pnum;
+    uint8_t kind;
+};
+constexpr HOLDER_ROW holder_rows[] = {
+    {octl_generic_si_bdpt, BDPT_KIND_SI},
+    {octl_generic_oi_bdpt, BDPT_KIND_OI},
+};
+
+// The points element of row d holds; false for a row whose elements hold none.
+bool Held_points(const PARM_DEF& d, HELD_POINTS* held)
+{
+    if (d.point_role == POINT_ROLE_ASSIGN) {
+        *held = {d.value_class, d.point_kind};
+        return true;
+    }
+    if (d.point_role != POINT_ROLE_INDEXED)
+        return false;
+    for (const HOLDER_ROW& r : holder_rows)
+        if (r.pnum == d.pnum) {
+            *held = {POINT_KIND_DEF[r.kind].value_class, r.kind};
+            return true;
+        }
+    return false;
+}
+
+// The database's own write of the element that gets or loses a point (its 1-based indexes): a
+// point assignment by its indexes, a point-indexed row in the point form with the element of the
+// point's row.
+int32_t Put_own_element(const PARM_DEF& d, uint32_t flat, const int32_t idx[3], int32_t value)
+{
+    ENGINE_WRITE_SCOPE own(d.pnum, static_cast<int32_t>(flat) + 1);
+    if (d.point_role == POINT_ROLE_INDEXED)
+        return Db_putval(value, d.pnum, DB_IDX_POINT, idx[0], idx[1], idx[2]);
+    switch (d.num_dims) {
+    case 0: return Db_putval(value, d.pnum);
+    case 1: return Db_putval(value, d.pnum, idx[0]);
+    case 2: return Db_putval(value, d.pnum, idx[0], idx[1]);
+    default: return Db_putval(value, d.pnum, idx[0], idx[1], idx[2]);
+    }
+}
+
 // A point request (0xffff allocate, 0xffdc free) read from the source in the caller's type.
 int32_t Request_of(int32_t type, const void* src, int32_t pos)
 {
@@ -114,12 +166,12 @@ void Set_owner(int32_t cls, int32_t slot, int32_t pnum, const int32_t idx[3])
 
 // Gives the element a point of its value class: the lowest free slot, with its address, owner
 // and tag.  An element that holds a point already is left alone.
-DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims, const int32_t idx[3])
+DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& held, const int32_t idx[3])
 {
     if (Element_point(d, flat) != 0)
         return DB_AOK;
-    const int32_t cls = d.value_class;
-    if (cls >= VALUE_CLASS_COUNT || d.point_kind > DB_KIND_LAST_ADDRESSED)
+    const int32_t cls = held.cls;
+    if (cls < 0 || cls >= VALUE_CLASS_COUNT || held.kind < 0 || held.kind > DB_KIND_LAST_ADDRESSED)
         return DB_BPALLO;
     int32_t slot = 0;
     for (int32_t s = 1; s <= value_class_def[cls].slots; ++s)
@@ -134,16 +186,17 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims, co
         ++fails;
         return DB_BPALLO;
     }
-    const int32_t kind = d.point_kind;
+    const int32_t kind = held.kind;
     int32_t st = Db_point_entry_put(ADDRESS_NONE, kind, slot);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
-    {
-        ENGINE_WRITE_SCOPE own(d.pnum, static_cast<int32_t>(flat) + 1);
-        st = Db_putval(slot, d.pnum, DB_IDX_VECTOR, dims);
-    }
-    if (st != DB_AOK)
+    st = Put_own_element(d, flat, idx, slot);
+    if (st != DB_AOK) {
+        // The element did not take the point: its address goes back, so that no point is left
+        // allocated to nobody.
+        Db_point_entry_put(DB_POINT_FREED_ADDR, kind, slot);
         return static_cast<DB_STATUS>(st);
+    }
     // The slot now belongs to this kind, so the next request finds the next slot.
     Set_nclass_ntype(cls, slot, static_cast<uint8_t>(kind));
     Set_owner(cls, slot, d.pnum, idx);
@@ -155,21 +208,18 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims, co
 }
 
 // Takes the element's point back: address released, element 0, owner cleared.
-DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, DIMS_VECTOR* dims)
+DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& held, const int32_t idx[3])
 {
     const int32_t p = Element_point(d, flat);
     if (p == 0)
         return DB_AOK;
-    const int32_t cls = d.value_class;
-    if (cls >= VALUE_CLASS_COUNT || d.point_kind > DB_KIND_LAST_ADDRESSED)
+    const int32_t cls = held.cls;
+    if (cls < 0 || cls >= VALUE_CLASS_COUNT || held.kind < 0 || held.kind > DB_KIND_LAST_ADDRESSED)
         return DB_BPALLO;
-    int32_t st = Db_point_entry_put(DB_POINT_FREED_ADDR, d.point_kind, p);
+    int32_t st = Db_point_entry_put(DB_POINT_FREED_ADDR, held.kind, p);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
-    {
-        ENGINE_WRITE_SCOPE own(d.pnum, static_cast<int32_t>(flat) + 1);
-        st = Db_putval(0, d.pnum, DB_IDX_VECTOR, dims);
-    }
+    st = Put_own_element(d, flat, idx, 0);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     if (p <= value_class_def[cls].slots)
@@ -189,7 +239,8 @@ struct PUT_WALK {
     const void* src;
     const DB_ARGS* args;
     const PARM_DEF* d;
-    bool assign;   // a point-assignment parameter: 0xffff and 0xffdc are point requests
+    bool assign;   // elements hold points: 0xffff and 0xffdc are point requests
+    HELD_POINTS held;
     bool action;
     bool tracing;
     bool changed_any;
@@ -210,7 +261,7 @@ void Put_walk_setup(PUT_WALK* w)
 {
     const PARM_DEF& d = *w->d;
     const int32_t idx = w->c->idx;
-    w->assign = d.point_role == POINT_ROLE_ASSIGN;
+    w->assign = Held_points(d, &w->held);
     w->action = d.change_action != nullptr;
     w->changed_any = false;
     w->end_suffix = "";
@@ -297,9 +348,9 @@ inline DB_STATUS Put_convert(PUT_WALK* w, uint32_t element, const QUEUE_KEY& key
     return est;
 }
 
-// 0xffff or 0xffdc written into a point-assignment element: allocate or free its point.  A
+// 0xffff or 0xffdc written into an element that holds points: allocate or free its point.  A
 // global put may not.  The first element's request is traced when writes are traced.
-DB_STATUS Put_point_request(PUT_WALK* w, uint32_t k, int32_t req, const int32_t one_based[3])
+DB_STATUS Put_point_request(PUT_WALK* w, uint32_t k, uint32_t flat, int32_t req, const int32_t one_based[3])
 {
     if (w->call->global)
         return DB_GLPUT;
@@ -309,19 +360,20 @@ DB_STATUS Put_point_request(PUT_WALK* w, uint32_t k, int32_t req, const int32_t 
         Db_trace_call(0, w->type, w->c->idx, DB_AOK, w->code, w->src, w->c->pnum, *w->args,
                       allocate ? " (begin ALLOC)" : " (begin FREE)");
     }
-    return allocate ? Allocate_point(*w->d, w->c->flat, &w->local_dimlist, one_based)
-                    : Free_point(*w->d, w->c->flat, &w->local_dimlist);
+    return allocate ? Allocate_point(*w->d, flat, w->held, one_based)
+                    : Free_point(*w->d, flat, w->held, one_based);
 }
 
-// A plain number written into a point-assignment element: the element's own point again, or its
-// point while the database itself gives it or takes it back.  Another element's point, a point
-// nobody holds and 0 over a point the element holds are refused.
-DB_STATUS Assignment_check(const PARM_DEF& d, uint32_t flat, int32_t value, const int32_t one_based[3])
+// A plain number written into an element that holds points: the element's own point again, or
+// its point while the database itself gives it or takes it back.  Another element's point, a
+// point nobody holds and 0 over a point the element holds are refused.
+DB_STATUS Assignment_check(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& points, int32_t value,
+                           const int32_t one_based[3])
 {
     const int32_t held = Element_point(d, flat);
     if (value == held || Db_point_engine_write(d.pnum, static_cast<int32_t>(flat) + 1))
         return DB_AOK;
-    const int32_t cls = d.value_class;
+    const int32_t cls = points.cls;
     if (value == 0 || cls >= VALUE_CLASS_COUNT || value < 0 || value > value_class_def[cls].slots)
         return DB_VAL;
     if (pv::dbsy_nclass_ntype(cls, value - 1) == 0xff)
@@ -342,8 +394,8 @@ DB_STATUS Put_plain_element(PUT_WALK* w, uint32_t k, int32_t src_pos)
     if (w->assign) {
         const int32_t req = Request_of(w->type, w->src, src_pos);
         if (req == DB_POINT_ALLOCATE || req == DB_POINT_FREE)
-            return Put_point_request(w, k, req, one_based);
-        const DB_STATUS st = Assignment_check(*w->d, w->c->flat, req, one_based);
+            return Put_point_request(w, k, w->c->flat, req, one_based);
+        const DB_STATUS st = Assignment_check(*w->d, w->c->flat, w->held, req, one_based);
         if (st != DB_AOK)
             return st;
     }
@@ -353,8 +405,9 @@ DB_STATUS Put_plain_element(PUT_WALK* w, uint32_t k, int32_t src_pos)
     return Put_convert(w, w->c->flat, key);
 }
 
-// Point forms: the element of the point the call names, queued by point number (the marker and
-// the point), or by the selecting argument and the indexes into its table.
+// Point forms: the element of the point the call names, queued by point number (the marker, the
+// point and, in a row of further dimensions, the element's indexes in it), or by the selecting
+// argument and the indexes into its table.
 DB_STATUS Put_point_element(PUT_WALK* w, uint32_t k, int32_t* bpidx)
 {
     DB_CALL& c = *w->c;
@@ -362,13 +415,37 @@ DB_STATUS Put_point_element(PUT_WALK* w, uint32_t k, int32_t* bpidx)
     const DB_STATUS est = Db_call_point(&c, k, *w->args, bpidx, &element);
     if (est != DB_AOK)
         return est;
-    if (w->action && w->d->num_dims > 0)
-        w->local_dimlist[w->d->dim_kind[0]] = *bpidx;
+    const PARM_DEF& d = *w->d;
+    // The element's own indexes: the point, then its place in the point's row.
+    int32_t one_based[3] = {*bpidx, 0, 0};
+    if (d.num_dims > 1 && c.point_stride > 1) {
+        uint32_t in_row = element % c.point_stride;
+        for (int j = d.num_dims - 1; j >= 1; --j) {
+            const uint32_t n = static_cast<uint32_t>(Db_dim_count(d, j));
+            one_based[j] = static_cast<int32_t>(in_row % n) + 1;
+            in_row /= n;
+        }
+    } else if (d.num_dims > 1) {
+        one_based[1] = one_based[2] = 1;
+    }
+    if ((w->action || w->assign) && d.num_dims > 0)
+        for (int j = 0; j < d.num_dims; ++j)
+            w->local_dimlist[d.dim_kind[j]] = one_based[j];
+    if (w->assign) {
+        const int32_t req = Request_of(w->type, w->src, w->call->single ? 0 : static_cast<int32_t>(k));
+        if (req == DB_POINT_ALLOCATE || req == DB_POINT_FREE)
+            return Put_point_request(w, k, element, req, one_based);
+        const DB_STATUS st = Assignment_check(d, element, w->held, req, one_based);
+        if (st != DB_AOK)
+            return st;
+    }
     QUEUE_KEY key{};
     if (c.nv_param == DB_FORM_BY_POINTS) {
         key.count = 2;
         key.idx[0] = static_cast<uint16_t>(DB_IDX_POINT);
         key.idx[1] = static_cast<uint16_t>(*bpidx);
+        for (int j = 1; j < d.num_dims; ++j)
+            key.idx[key.count++] = static_cast<uint16_t>(one_based[j]);
     } else {
         key.count = parm_def[c.pidx].num_dims + 1;
         key.idx[0] = static_cast<uint16_t>(c.extra);

@@ -249,8 +249,13 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
                 count = 1;
                 if (hi >= lo)
                     Multiply_count(&count, Range_count(lo, hi));
-            } else
+            } else {
                 line.Add(",%d", static_cast<int32_t>(a));
+                // The element of the point's row, when the call names one (0 stands for the
+                // first element, as when no index follows: the Session pads with zeros).
+                for (int k = 1; k < d.num_dims && pos + k < args.count && args.At(pos + k) != 0; ++k)
+                    line.Add(",%d", args.At(pos + k));
+            }
             list_form = true;
         } else {
             line.Add(",%d", extra);

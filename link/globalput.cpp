@@ -241,9 +241,19 @@ bool Takes_pointer(uint16_t index)
 }
 
 // Items carry plain indexes: the put core queues one item per element.  A marker would select
-// several elements, whose values the item does not carry.
+// several elements, whose values the item does not carry.  The one exception is the point form
+// of a point-indexed row: 0xfffc in first place followed by one point number (and the element's
+// indexes in the point's row) selects one element.
 constexpr uint16_t INDEX_MARKER_FIRST = 0xFFF8;
 bool Is_marker(uint16_t index) { return index >= INDEX_MARKER_FIRST; }
+bool Has_marker(const uint16_t* index, int count)
+{
+    const int first_plain = count >= 2 && index[0] == DB_IDX_POINT ? 1 : 0;
+    for (int i = first_plain; i < count; ++i)
+        if (Is_marker(index[i]))
+            return true;
+    return false;
+}
 
 // The selectors of a code-828 record; false when one of them is a marker that takes a pointer.
 bool Read_selectors(const MSG_BUF* m, uint16_t sel[PARAM_SELECTORS])
@@ -296,11 +306,9 @@ ITEM_READ Next_item(const uint8_t* p, size_t len, size_t* pos, GP_ITEM* it)
         return ITEM_BAD_COUNT;
     if (at + 2u * it->count > len)
         return ITEM_END;
-    it->marker = false;
-    for (int i = 0; i < it->count; ++i) {
+    for (int i = 0; i < it->count; ++i)
         it->index[i] = Get16(p + at + 2 * i);
-        it->marker = it->marker || Is_marker(it->index[i]);
-    }
+    it->marker = Has_marker(it->index, it->count);
     at += 2u * it->count;
     ITEM_STORE store;
     if (!Item_store(it->code, &store))

@@ -1,6 +1,9 @@
 #include "link/xfer.h"
 
 #include "db/chg_uconn.h"
+#include "db/dbaddr.h"
+#include "db/dbcalcorder.h"
+#include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/dbstream.h"
@@ -70,6 +73,18 @@ unsigned char in_block[MSG_PAYLOAD_MAX];
 uint16_t xfer_requester = 0;
 uint8_t xfer_req_tag = 0;
 uint16_t local_list[XFER_LIST_MAX + 1];
+// The prepared end of the transfer notice on the own display (code 257), none when no notice is
+// shown.
+MSG_BUF* xfer_notice = nullptr;
+
+// The transfer notice: a message box that holds the keyboard (code 256: byte 0 the box's row, byte
+// 1 its column, bytes 4-7 the kind -1, the text from byte 8).
+constexpr uint8_t NOTICE_ROW = 8, NOTICE_COLUMN = 11;
+constexpr int NOTICE_KIND_AT = 4, NOTICE_TEXT_AT = 8;
+constexpr int32_t NOTICE_KIND = -1;
+constexpr uint8_t NOTICE_CMDRET = 2;
+constexpr char NOTICE_PHRASE[] = "A_remote_QZA_46_is_retrieving_ETC";
+constexpr char NOTICE_TEXT[] = "A remote QZA 46 is retrieving...";
 
 bool Trace() { return Link_trace_on("Mon46Load"); }
 
@@ -113,6 +128,51 @@ void Drop_head()
 }
 
 MSG_BUF* Head() { return block_mbox.head >= 0 ? block_mbox.slot[block_mbox.head] : nullptr; }
+
+// A message from DBIF to the own MMI task.
+void To_own_mmi(MSG_BUF* m, uint16_t code)
+{
+    std::memset(m, 0, sizeof(MSG_BUF) - MSG_PAYLOAD_MAX);
+    m->kind = MSG_DATA;
+    m->code = code;
+    m->source = static_cast<uint16_t>(this_unit_addr << 8 | DBIF_ID);
+    m->destination = static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID);
+    m->command = NOTICE_CMDRET;
+}
+
+// Ends the transfer notice on the own display, when one is shown.
+void Xfer_notice_end()
+{
+    MSG_BUF* m = xfer_notice;
+    xfer_notice = nullptr;
+    if (m)
+        Send_task_msg(m);
+}
+
+// Shows the transfer notice on the own display, with its end prepared.  The text is the MMI's
+// phrase in the display's language (its own English while the MMI has no phrases installed).
+void Xfer_notice_start()
+{
+    Xfer_notice_end();
+    MSG_BUF* end = Wait_for_buffer();
+    To_own_mmi(end, UMSG_UPLOAD_DONE);
+    xfer_notice = end;
+    MSG_BUF* m = Wait_for_buffer();
+    To_own_mmi(m, UMSG_UPLOAD_NOTICE);
+    std::memset(m->payload, 0, NOTICE_TEXT_AT);
+    m->payload[0] = NOTICE_ROW;
+    m->payload[1] = NOTICE_COLUMN;
+    const int32_t kind = NOTICE_KIND;
+    std::memcpy(m->payload + NOTICE_KIND_AT, &kind, sizeof kind);
+    const char* text = Db_phrase_text_of_name(NOTICE_PHRASE, mmi_lang);
+    if (!text)
+        text = NOTICE_TEXT;
+    const size_t n = strnlen(text, MSG_PAYLOAD_MAX - NOTICE_TEXT_AT - 1);
+    std::memcpy(m->payload + NOTICE_TEXT_AT, text, n);
+    m->payload[NOTICE_TEXT_AT + n] = '\0';
+    m->length = static_cast<uint16_t>(NOTICE_TEXT_AT + n);
+    Send_task_msg(m);
+}
 
 uint16_t Head_length()
 {
@@ -248,6 +308,10 @@ void Load_finish_46()
     Accumulate_msg_stats();
     if (link_services.clock_refresh)
         link_services.clock_refresh();
+    // The loaded rows were stored as they came: the points' references and tags, and the
+    // calculation order and dependencies, are derived from them again.
+    Db_rebuild_point_refs(1);
+    Db_rebuild_point_links();
     Gl_putval(Uconn_code(this_unit_addr, this_81_connport), syst_uconn_info, this_uconn);
     if (link_services.wake_task) {
         link_services.wake_task(RTIM_ID);
@@ -352,6 +416,7 @@ void Xfer_upload_start(MSG_BUF* m, int slot, int unit, int port)
         PcPrintf("Sending QZA46_START_DATAFLOW\n");
     Send_unit_cmd(UMSG_CMD_8008, nullptr, static_cast<uint16_t>(unit), xfer_tag,
                   static_cast<uint8_t>(port), DBIF_ID, DBIF_ID);
+    Xfer_notice_start();
 
     // Block 1: the identity record.  The source stays the controller's DBIF (the request's
     // destination).
@@ -423,6 +488,7 @@ void Upload_stream(const MSG_BUF* msg, int slot)
     final_block = last;
     pv::quik_upload_info(7) += pv::syst_current_on_sec();
     pv::quik_upload_info(9) = last;
+    Xfer_notice_end();
     Drop_head();
     if (MSG_BUF* h = Head())
         h->payload[XFER_FINAL_AT] = last;
@@ -499,6 +565,7 @@ void Xfer_end()
     const int slot = xfer_slot;
     if (slot != 0 && pv::syst_uconn_info(slot) != UCONN_NONE)
         heard_from[slot] = 1;
+    Xfer_notice_end();
     Db_lock_all();
     xfer_slot = 0;
     pv::info_test_flag(0) = 0;
@@ -692,6 +759,7 @@ void Xfer_local_request(MSG_BUF* m, int slot)
     Db_unlock_all();
     if (Trace())
         PcPrintf("Loading %d LOCAL param(s) to the 46 (%d..%d)..\n", n, local_list[1], local_list[n]);
+    Xfer_notice_start();
     MSG_BUF like = *m;
     like.code = UMSG_DB_LOCAL_TO_46;
     like.destination = static_cast<uint16_t>((requester & 0xFF00) | DBIF_ID);
@@ -713,6 +781,7 @@ void Xfer_local_request(MSG_BUF* m, int slot)
     Release_buffer(m, DBIF_ID);
     next_block = 1;
     final_block = last;
+    Xfer_notice_end();
     if (MSG_BUF* h = Head())
         h->payload[XFER_FINAL_AT] = last;
     if (Trace())
@@ -861,6 +930,7 @@ void Xfer_reset()
     reack_error = 0;
     xfer_requester = 0;
     xfer_req_tag = 0;
+    xfer_notice = nullptr;   // the buffer pools are reset with the kernel
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/xfer", Xfer_reset};
 }  // namespace

@@ -340,8 +340,9 @@ void Get_calpt_cell()
     char text[FV_TEXT_SIZE] = {};
     if (f->bnum != STATUS_COLUMN) {
         const int32_t c = Plain_index(f->bnum + CELLS_PER_ROW * static_cast<int64_t>(r));
-        // The cell's number as the editor keeps it: tenths for reals (the list stores them so).
-        const int32_t raw = Saturate_round(Db_getfval(list_setpoint, c) * 10.0);
+        // The cell's number as the editor keeps it: the layout stores it as the list's value
+        // (tenths of a real, a whole number or a token as it stands).
+        const int32_t raw = Saturate_round(Db_getfval(list_setpoint, c));
         switch (f->type) {
         case FT_ST:
             Cell_text(text, sizeof text, c, f->width);

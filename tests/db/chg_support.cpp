@@ -17,6 +17,7 @@ int32_t dev_mlc_codes = 3;
 int32_t hist_result = 1;
 std::set<ODP_ENTRY> odp_entries;
 int32_t shown_screen_id = 0;
+int32_t shown_screen_group = 0, shown_screen_number = 0;
 
 bool Odp_listed(int32_t pnum, int32_t i1, int32_t i2, int32_t i3)
 {
@@ -52,6 +53,7 @@ void ChgTest::SetUp()
     odp_entries.clear();
     message_box_texts.clear();
     shown_screen_id = 0;
+    shown_screen_group = shown_screen_number = 0;
     queued.clear();
     network_msgs.clear();
     hist_result = 1;
@@ -100,7 +102,9 @@ void ChgTest::Record_services()
         return 1;
     };
     s.hist_delete_point = [](int32_t ldp) { Call("hist_delete_point", {ldp}); };
-    s.mmi_screen_shown = [](int32_t group, int32_t number) { return group == 5 && number == 101; };
+    s.mmi_screen_shown = [](int32_t group, int32_t number) {
+        return (group == 5 && number == 101) || (group == shown_screen_group && number == shown_screen_number);
+    };
     s.mmi_refresh = [](int32_t level) { Call("mmi_refresh", {level}); };
     s.mmi_message_phrase = [](int32_t phrase) { Call("mmi_message_phrase", {phrase}); };
     s.mmi_message_timeout = [](int32_t seconds) { Call("mmi_message_timeout", {seconds}); };

@@ -68,3 +68,5 @@ extern std::set<ODP_ENTRY> odp_entries;
 bool Odp_listed(int32_t pnum, int32_t i1 = 0, int32_t i2 = 0, int32_t i3 = 0);
 // The MMI screen the recorded services report as shown (an MMI id; 0 none).
 extern int32_t shown_screen_id;
+// The screen the recorded services report as shown by group and number (besides 5-101).
+extern int32_t shown_screen_group, shown_screen_number;

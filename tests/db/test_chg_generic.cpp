@@ -104,14 +104,13 @@ TEST_F(ChgGeneric, WithoutStatusCodesTheFirstCircuitOfTheNodeLeavesMlc)
 
 TEST_F(ChgGeneric, SlotZeroFreesTheNodesInputs)
 {
-    int32_t si[16], oi[16];
+    const std::string owners_before = Qz_point_owners();
+    // Every channel holds a point the database gave it.
     for (int32_t c = 1; c <= 16; ++c) {
-        si[c - 1] = New_point(BDPT_KIND_SI, 0);
-        oi[c - 1] = New_point(BDPT_KIND_OI, 0);
-        Chg_point_element_put(octl_generic_si_bdpt, NODE, c, si[c - 1]);
-        Chg_point_element_put(octl_generic_si_bdpt_alloc, NODE, c, 20 + c);
-        Chg_point_element_put(octl_generic_oi_bdpt, NODE, c, oi[c - 1]);
-        Chg_point_element_put(octl_generic_oi_bdpt_alloc, NODE, c, 40 + c);
+        ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, octl_generic_si_bdpt, DB_IDX_POINT, NODE, c), DB_AOK);
+        pv::set::octl_generic_si_bdpt_alloc(NODE - 1, c - 1, static_cast<uint16_t>(20 + c));
+        ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, octl_generic_oi_bdpt, DB_IDX_POINT, NODE, c), DB_AOK);
+        pv::set::octl_generic_oi_bdpt_alloc(NODE - 1, c - 1, static_cast<uint16_t>(40 + c));
     }
     const auto allocated = [] {
         int32_t n = 0;
@@ -123,6 +122,7 @@ TEST_F(ChgGeneric, SlotZeroFreesTheNodesInputs)
     ASSERT_EQ(Slot_put(NODE, 1), DB_AOK);
     ASSERT_EQ(Slot_put(NODE, 0), DB_AOK);
     EXPECT_EQ(allocated(), before - 32);
+    EXPECT_EQ(Qz_point_owners(), owners_before) << "every slot and owner given back";
     for (int32_t c = 1; c <= 16; ++c) {
         EXPECT_EQ(pv::octl_generic_si_bdpt(NODE - 1, c - 1), 0);
         EXPECT_EQ(pv::octl_generic_si_bdpt_alloc(NODE - 1, c - 1), 0);

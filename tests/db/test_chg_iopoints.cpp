@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "db/chg_common.h"
 #include "db/chg_iopoints.h"
@@ -82,6 +84,39 @@ TEST_F(ChgIoPoints, DigitalSwitchOffsCountCyclesForTheAlarmCheck)
     Db_putval(0, digi_current_value, DB_IDX_POINT, d);
     EXPECT_EQ(Calls("alarm_check").size(), 3u);
     EXPECT_EQ(pv::digi_stat_cyc_today(d - 1), 4);
+}
+
+// Every cycle-count slot of a digital point, not only the first, stores its count in its own
+// element and sends it to the other units under the point and the slot.
+TEST_F(ChgIoPoints, CycleCountsOfEverySlotGoToTheOtherUnits)
+{
+    constexpr int32_t FIRST_SLOT = 40, DEF = 81, LEVEL_CYCLES = 11, SLOTS = 3;
+    const int32_t d = New_point(BDPT_KIND_OI, 0);
+    Db_putval(SLOTS, digi_alarm_count, DB_IDX_POINT, d);
+    for (int32_t k = 1; k <= SLOTS; ++k) {
+        const int32_t slot = FIRST_SLOT + k - 1;
+        ASSERT_EQ(Db_putval(slot, almm_digi_alarm_index, DB_IDX_POINT, d, k), DB_AOK);
+        ASSERT_EQ(pv::almm_digi_alarm_index(d - 1, k - 1), slot);
+        Db_putval(0, acfg_node_type, slot + 1);
+        Db_putval(LEVEL_CYCLES, acfg_level, slot + 1);
+        Db_putval(DEF, acfg_lookup, slot + 1);
+    }
+    Take_queued();
+    svc_calls.clear();
+    ASSERT_EQ(Db_putval(1, digi_current_value, DB_IDX_POINT, d), DB_AOK);
+    ASSERT_EQ(Db_putval(0, digi_current_value, DB_IDX_POINT, d), DB_AOK);
+    const std::vector<QUEUED_PUT> sent = Queued(almm_digi_cyc_count);
+    ASSERT_EQ(sent.size(), static_cast<size_t>(SLOTS));
+    for (int32_t k = 1; k <= SLOTS; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pv::almm_digi_cyc_count(d - 1, k - 1), 1);
+        const QUEUED_PUT& q = sent[static_cast<size_t>(k - 1)];
+        ASSERT_EQ(q.count, 3);
+        EXPECT_EQ(q.idx[0], DB_IDX_POINT);
+        EXPECT_EQ(q.idx[1], d);
+        EXPECT_EQ(q.idx[2], k);
+        EXPECT_EQ(Calls("alarm_check")[static_cast<size_t>(k - 1)], (SVC_CALL{"alarm_check", {DEF, d, k, 0, 1}}));
+    }
 }
 
 // Output points mark their node's outputs to send; every value marks its dependents.
@@ -180,6 +215,145 @@ TEST_F(ChgIoPoints, GenericNodeChannelPoints)
     // A node that is no generic node is refused.
     v[DK_OCTL] = 100;
     EXPECT_EQ(Chg_octl_generic_si_bdpt_alloc(&args), DB_VAL);
+}
+
+// Every channel of a generic node gets a point of its own by a put of the channel's allocation,
+// as the node's set-up makes it: the point is counted, owned by the channel's element and placed
+// at the channel's module and device point; a 0 gives it back; another element's point is
+// refused; unloading the node's device file gives every channel's point back.
+TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
+{
+    constexpr int32_t ADDRESS = 33, DEVICE_SLOT = 1;
+    const int32_t n = New_point(BDPT_KIND_GN, ADDRESS);
+    const POINT_CENSUS before = Qz_point_census();
+    const std::string owners_before = Qz_point_owners();
+    struct Case {
+        int32_t alloc_pnum, points_pnum, kind, channel, module, device_point;
+    } const cases[] = {
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 1, 10, 17},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 2, 10, 18},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 9, 11, 17},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 16, 11, 24},
+        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, BDPT_KIND_OI, 1, 10, 1},
+        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, BDPT_KIND_OI, 12, 11, 4},
+    };
+    std::set<std::pair<int32_t, int32_t>> points;
+    int32_t allocated = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " channel " << c.channel);
+        ASSERT_EQ(Db_putval(1, c.alloc_pnum, DB_IDX_POINT, n, c.channel), DB_AOK);
+        const int32_t p = Db_getval(c.points_pnum, DB_IDX_POINT, n, c.channel);
+        ASSERT_GT(p, 0);
+        EXPECT_TRUE(points.insert({c.kind, p}).second) << "a point of its own";
+        ++allocated;
+        EXPECT_EQ(Qz_point_census().total, before.total + allocated);
+        const int32_t cls = c.kind == BDPT_KIND_SI ? VALUE_CLASS_ANALOG : VALUE_CLASS_DIGITAL;
+        const int32_t owner = cls == VALUE_CLASS_ANALOG ? boot_anlg_pnum : boot_digi_pnum;
+        EXPECT_EQ(Db_getval(owner, DB_IDX_POINT, p), c.points_pnum);
+        EXPECT_EQ(Db_getval(owner + 1, DB_IDX_POINT, p), n);
+        EXPECT_EQ(Db_getval(owner + 2, DB_IDX_POINT, p), c.channel);
+        EXPECT_EQ(pv::dbsy_nclass_ntype(cls, p - 1), c.kind);
+        BDPT_REC r{};
+        Bdpt_lookup(&r, c.kind, p);
+        EXPECT_EQ(r.node, ADDRESS);
+        EXPECT_EQ(r.board, c.module);
+        EXPECT_EQ(r.channel, c.device_point);
+        // The point learns what it carries.
+        if (c.kind == BDPT_KIND_SI)
+            EXPECT_EQ(pv::anlg_value_type(p - 1), 1);
+        else
+            EXPECT_EQ(pv::digi_value_type(p - 1), 11);
+        // The same allocation written again keeps the point.
+        ASSERT_EQ(Db_forceval(1, c.alloc_pnum, DB_IDX_POINT, n, c.channel), DB_AOK);
+        EXPECT_EQ(Db_getval(c.points_pnum, DB_IDX_POINT, n, c.channel), p);
+        EXPECT_EQ(Qz_point_census().total, before.total + allocated);
+    }
+    // Another channel's point, and 0 over a channel's own, are refused as plain numbers.
+    const int32_t si2 = pv::octl_generic_si_bdpt(n - 1, 1), si9 = pv::octl_generic_si_bdpt(n - 1, 8);
+    EXPECT_EQ(Db_putval(si2, octl_generic_si_bdpt, DB_IDX_POINT, n, 9), DB_VAL);
+    EXPECT_EQ(Db_putval(0, octl_generic_si_bdpt, DB_IDX_POINT, n, 9), DB_VAL);
+    EXPECT_EQ(pv::octl_generic_si_bdpt(n - 1, 8), si9);
+
+    // Channel 9 emptied: its point is given back and is the next one handed out.
+    ASSERT_EQ(Db_putval(0, octl_generic_si_bdpt_alloc, DB_IDX_POINT, n, 9), DB_AOK);
+    EXPECT_EQ(pv::octl_generic_si_bdpt(n - 1, 8), 0);
+    EXPECT_EQ(Qz_point_census().total, before.total + allocated - 1);
+    EXPECT_EQ(pv::dbsy_nclass_ntype(VALUE_CLASS_ANALOG, si9 - 1), 0xFF);
+    EXPECT_EQ(Db_getval(boot_anlg_pnum, DB_IDX_POINT, si9), 0);
+    ASSERT_EQ(Db_putval(1, octl_generic_si_bdpt_alloc, DB_IDX_POINT, n, 9), DB_AOK);
+    EXPECT_EQ(pv::octl_generic_si_bdpt(n - 1, 8), si9);
+    EXPECT_EQ(Qz_point_census().total, before.total + allocated);
+
+    // The node's device file unloaded: every channel gives its point back.
+    pv::set::octl_generic_file_idx(n - 1, DEVICE_SLOT);
+    ASSERT_EQ(Db_putval(0, octl_generic_file_idx, DB_IDX_POINT, n), DB_AOK);
+    EXPECT_EQ(Qz_point_census().total, before.total) << Qz_point_census();
+    EXPECT_EQ(Qz_point_owners(), owners_before);
+    for (const Case& c : cases)
+        EXPECT_EQ(Db_getval(c.points_pnum, DB_IDX_POINT, n, c.channel), 0) << c.channel;
+}
+
+// A node's RTC record redraws a shown RTC status screen (re-reading its record) when byte 8 of
+// the record changes, on every write; other screens and other bytes redraw nothing.
+TEST_F(ChgIoPoints, RtcRecordRedrawsItsStatusScreens)
+{
+    constexpr int32_t N = 6, RTC_GROUP = 2, RELOAD = 5, FLAG_BYTE = 8, RECORD = 9;
+    struct Case {
+        const char* what;
+        int32_t group, number;
+        int32_t changed_byte;
+        size_t redraws;
+    } const cases[] = {
+        {"status screen 131, byte 8", RTC_GROUP, 131, FLAG_BYTE, 1},
+        {"status screen 231, byte 8", RTC_GROUP, 231, FLAG_BYTE, 1},
+        {"status screen 331, byte 8", RTC_GROUP, 331, FLAG_BYTE, 1},
+        {"status screen 303, byte 8", RTC_GROUP, 303, FLAG_BYTE, 1},
+        {"status screen 304, byte 8", RTC_GROUP, 304, FLAG_BYTE, 1},
+        {"status screen 131, another byte", RTC_GROUP, 131, 2, 0},
+        {"status screen 131, nothing changed", RTC_GROUP, 131, -1, 0},
+        {"another screen of the group", RTC_GROUP, 132, FLAG_BYTE, 0},
+        {"the number in another group", 3, 131, FLAG_BYTE, 0},
+    };
+    for (const Case& c : cases) {
+        uint8_t rec[RECORD];
+        std::memcpy(rec, pv::octl_rtc_current_value3(N - 1), RECORD);
+        if (c.changed_byte >= 0)
+            rec[c.changed_byte] = static_cast<uint8_t>(rec[c.changed_byte] + 1);
+        shown_screen_group = c.group;
+        shown_screen_number = c.number;
+        svc_calls.clear();
+        ASSERT_EQ(Db_puta(rec, octl_rtc_current_value3, DB_IDX_POINT, N), DB_AOK) << c.what;
+        EXPECT_EQ(pv::octl_rtc_current_value3(N - 1)[c.changed_byte < 0 ? 0 : c.changed_byte],
+                  rec[c.changed_byte < 0 ? 0 : c.changed_byte]) << c.what;
+        const std::vector<SVC_CALL> redraws = Calls("mmi_refresh");
+        ASSERT_EQ(redraws.size(), c.redraws) << c.what;
+        if (c.redraws)
+            EXPECT_EQ(redraws[0].args, std::vector<int32_t>{RELOAD}) << c.what;
+    }
+}
+
+// A user-point's type clears the point chosen for it, whenever it is written (forced too), and
+// only its own element.
+TEST_F(ChgIoPoints, UserPointTypeClearsItsPoint)
+{
+    constexpr int32_t U = 4, OTHER = 5;
+    pv::mis_ucs_bp_index(U - 1) = 7;
+    pv::mis_ucs_bp_index(OTHER - 1) = 9;
+    ASSERT_EQ(Db_putval(2, mis_ucs_point_type, U), DB_AOK);
+    EXPECT_EQ(pv::mis_ucs_point_type(U - 1), 2);
+    EXPECT_EQ(pv::mis_ucs_bp_index(U - 1), 0);
+    EXPECT_EQ(pv::mis_ucs_bp_index(OTHER - 1), 9);
+    // The same type written again is no change; forced, it clears again.
+    pv::mis_ucs_bp_index(U - 1) = 7;
+    ASSERT_EQ(Db_putval(2, mis_ucs_point_type, U), DB_AOK);
+    EXPECT_EQ(pv::mis_ucs_bp_index(U - 1), 7);
+    ASSERT_EQ(Db_forceval(2, mis_ucs_point_type, U), DB_AOK);
+    EXPECT_EQ(pv::mis_ucs_bp_index(U - 1), 0);
+    // A type outside its limits is refused and clears nothing.
+    pv::mis_ucs_bp_index(U - 1) = 7;
+    EXPECT_NE(Db_putval(6, mis_ucs_point_type, U), DB_AOK);
+    EXPECT_EQ(pv::mis_ucs_point_type(U - 1), 2);
+    EXPECT_EQ(pv::mis_ucs_bp_index(U - 1), 7);
 }
 
 // Leaving Rec is refused when the node's type has no point count left and the board table is

@@ -19,6 +19,17 @@ void Count_global_put(const void*, int32_t, int32_t, uint16_t, uint16_t, uint16_
     ++sunk_puts;
 }
 
+// The index keys of the global puts handed to the sink: the count, then the indexes.
+std::vector<std::vector<int32_t>> sunk_keys;
+void Keep_global_put(const void*, int32_t, int32_t count, uint16_t i1, uint16_t i2, uint16_t i3, uint16_t i4)
+{
+    std::vector<int32_t> key{count};
+    const uint16_t idx[4] = {i1, i2, i3, i4};
+    for (int32_t k = 0; k < count && k < 4; ++k)
+        key.push_back(idx[k]);
+    sunk_keys.push_back(key);
+}
+
 class DbPut : public QzDbTest {
 protected:
     void SetUp() override
@@ -223,6 +234,52 @@ TEST_F(DbPut, PointFormsWriteThroughTheirTables)
     EXPECT_EQ(Db_putval(7, digi_current_value, 0xfffa, 2, 4, 6), DB_AOK);
     EXPECT_EQ(pv::digi_current_value(3), 7);
     EXPECT_EQ(pv::digi_current_value(5), 7);
+}
+
+// One point of a row with further dimensions names the element of the point's row by the indexes
+// after it; without them (or with 0) the first element of the row, as before.  A global put
+// sends the element's indexes with the point.
+TEST_F(DbPut, PointFormReachesEveryElementOfThePointsRow)
+{
+    constexpr int32_t D = 7;
+    sunk_keys.clear();
+    Db_set_global_put_sink(Keep_global_put);
+    struct Case {
+        const char* what;
+        DB_ARGS args;
+        int32_t status;
+        int32_t element;   // 0-based in the point's row, -1 none written
+    } const cases[] = {
+        {"the point alone: its first element", Db_args(DB_IDX_POINT, D), DB_AOK, 0},
+        {"the point and 0: its first element", Db_args(DB_IDX_POINT, D, 0), DB_AOK, 0},
+        {"the second slot", Db_args(DB_IDX_POINT, D, 2), DB_AOK, 1},
+        {"the last slot", Db_args(DB_IDX_POINT, D, 3), DB_AOK, 2},
+        {"beyond the row", Db_args(DB_IDX_POINT, D, 4), DB_DIM, -1},
+        {"a marker is no element", Db_args(DB_IDX_POINT, D, DB_IDX_ALL), DB_DIM, -1},
+    };
+    int32_t value = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t k = 0; k < 3; ++k)
+            pv::almm_digi_cyc_count(D - 1, k) = 0;
+        ++value;
+        sunk_keys.clear();
+        EXPECT_EQ(Db_put_core(DB_CALL_GL_PUTVAL, DB_INT, &value, almm_digi_cyc_count, c.args), c.status);
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(pv::almm_digi_cyc_count(D - 1, k), k == c.element ? value : 0) << k;
+        if (c.element < 0) {
+            EXPECT_TRUE(sunk_keys.empty());
+            continue;
+        }
+        int32_t got = 0;
+        EXPECT_EQ(Db_get_core(DB_CALL_GETVAL, DB_INT, &got, almm_digi_cyc_count, c.args), DB_AOK);
+        EXPECT_EQ(got, value);
+        ASSERT_EQ(sunk_keys.size(), 1u);
+        EXPECT_EQ(sunk_keys[0], (std::vector<int32_t>{3, static_cast<int32_t>(DB_IDX_POINT), D, c.element + 1}));
+    }
+    // A one-dimensional row takes nothing after the point.
+    EXPECT_EQ(Db_putval(1, digi_current_value, DB_IDX_POINT, D, 3), DB_AOK);
+    EXPECT_EQ(pv::digi_current_value(D - 1), 1);
 }
 
 TEST_F(DbPut, PutDefault)

@@ -48,7 +48,8 @@ void LinkTest::SetUp()
     LINK_SERVICES s{};
     s.exit_program = Fake_exit;
     Link_install_services(s);
-    for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID})
+    // The link tasks, and the own MMI (the transfer notice), record what they get.
+    for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID, MMIT_ID})
         task_table[t - 199].entry = Record;
     task_table[RTIM_ID - 199].entry = Rtim_record;
     task_table[DBIF_ID - 199].entry = Dbif_task;

@@ -7,6 +7,7 @@
 #include "tests/link/raw_link.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csignal>
@@ -52,6 +53,8 @@ protected:
     std::vector<PROC*> procs;
     // The database folder (under dir) of the programs started next; empty: dir itself.
     std::string folder;
+    // The file the programs started next write their last LCD frame to when they end; empty: none.
+    std::string lcd_png;
 
     void SetUp() override
     {
@@ -118,6 +121,8 @@ protected:
             env.push_back("QZ817_LINK_PERIODS=" + periods);
         if (!keys.empty())
             env.push_back("QZ817_KEYS=" + keys);
+        if (!lcd_png.empty())
+            env.push_back("QZ817_LCD_PNG=" + lcd_png);
         std::vector<char*> envp;
         for (std::string& s : env)
             envp.push_back(s.data());
@@ -651,6 +656,129 @@ TEST_F(Programs, AFrontEndLoadsTheWholeDatabaseAndLaterOnlyWhatChanged)
     ASSERT_TRUE(Wait_for(fe3, "Loaded final block", START_MS + STEP_MS));
     EXPECT_EQ(Final_block(fe3->text), full);
     EXPECT_TRUE(Ask_until(fe3, "GETVAL 1201 1", "= 5", STEP_MS));
+}
+
+namespace {
+std::string File_bytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+uint32_t Be32(const std::string& b, size_t at)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 8 | static_cast<uint8_t>(b[at + 3]);
+}
+
+// The pixel rows (width x 3 bytes each) of an 8-bit RGB PNG without interlace, as the program
+// writes its LCD frame; empty for anything else.
+std::vector<std::string> Png_rows(const std::string& png)
+{
+    constexpr size_t SIGNATURE = 8, CHUNK_OVERHEAD = 12;
+    constexpr int RGB = 3;
+    uint32_t width = 0, height = 0;
+    std::string packed;
+    for (size_t at = SIGNATURE; at + CHUNK_OVERHEAD <= png.size();) {
+        const uint32_t n = Be32(png, at);
+        if (at + CHUNK_OVERHEAD + n > png.size())
+            return {};
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "IHDR") {
+            width = Be32(png, at + 8);
+            height = Be32(png, at + 12);
+            if (png[at + 16] != 8 || png[at + 17] != 2 || png[at + 20] != 0)
+                return {};
+        } else if (type == "IDAT") {
+            packed += png.substr(at + 8, n);
+        }
+        at += CHUNK_OVERHEAD + n;
+    }
+    const size_t stride = static_cast<size_t>(width) * RGB;
+    std::string raw((stride + 1) * height, '\0');
+    uLongf raw_len = raw.size();
+    if (width == 0 || uncompress(reinterpret_cast<Bytef*>(raw.data()), &raw_len,
+                                 reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
+        raw_len != raw.size())
+        return {};
+    std::vector<std::string> rows;
+    std::string prev(stride, '\0');
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t filter = static_cast<uint8_t>(raw[y * (stride + 1)]);
+        std::string row = raw.substr(y * (stride + 1) + 1, stride);
+        for (size_t i = 0; i < stride; ++i) {
+            const int a = i >= RGB ? static_cast<uint8_t>(row[i - RGB]) : 0;
+            const int b = static_cast<uint8_t>(prev[i]);
+            const int c = i >= RGB ? static_cast<uint8_t>(prev[i - RGB]) : 0;
+            int add = 0;
+            switch (filter) {
+            case 0: break;
+            case 1: add = a; break;
+            case 2: add = b; break;
+            case 3: add = (a + b) / 2; break;
+            case 4: {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                break;
+            }
+            default: return {};
+            }
+            row[i] = static_cast<char>(static_cast<uint8_t>(row[i]) + add);
+        }
+        rows.push_back(row);
+        prev = row;
+    }
+    return rows;
+}
+}  // namespace
+
+// The front end shows the controller's plant as the controller does: the suction-group overview of
+// rack A reached by the same keys gives the same LCD frame on both units, below the top line
+// (which holds each unit's own clock and messages).
+TEST_F(Programs, TheFrontEndShowsTheControllersScreensAlike)
+{
+    const std::string keys = "Home,Enter,Enter,Down,Enter,+1500";
+    Write_ini("LCDstyle=2\n");   // both units draw the 16-colour display
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    lcd_png = dir + "/ctl.png";
+    // The plant is set before the keys: the command line runs before the main loop.
+    PROC* ctl = Program("controller", {"PUTVAL 1010 1 = 2;PUTVAL 1201 1 = 4;PUTVAL 1301 2 = 3;PUTS 1002 = Test store"},
+                        "", "+500," + keys);
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    ASSERT_TRUE(Wait_for(ctl, "QZ817_KEYS typed", START_MS));
+    folder = "fe";
+    lcd_png = dir + "/fe.png";
+    PROC* fe = Program("front end", {"46.0.0.E"}, "", "@db,+500," + keys);
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    ASSERT_TRUE(Wait_for(fe, "QZ817_KEYS typed", START_MS));
+    Say(fe, "LOGOFF");
+    EXPECT_EQ(Wait_exit(fe), 0);
+    Say(ctl, "LOGOFF");
+    EXPECT_EQ(Wait_exit(ctl), 0);
+    const std::vector<std::string> a = Png_rows(File_bytes(dir + "/ctl.png"));
+    const std::vector<std::string> b = Png_rows(File_bytes(dir + "/fe.png"));
+    constexpr size_t LCD_TEXT_ROWS = 24;
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    const size_t top_line = a.size() / LCD_TEXT_ROWS;
+    size_t differing = 0;
+    for (size_t y = top_line; y < a.size(); ++y)
+        differing += a[y] != b[y];
+    EXPECT_EQ(differing, 0u) << "pixel rows differ below the top line";
+    // The frame shows something: the overview's texts are not the background alone.
+    size_t drawn = 0;
+    for (size_t y = top_line; y < a.size(); ++y)
+        drawn += a[y] != a[top_line];
+    EXPECT_GT(drawn, a.size() / 4);
 }
 
 // Three front ends started at once: one upload at a time; those refused connect again.

@@ -159,6 +159,36 @@ TEST_F(GlputLink, HostileItemListsStopWithoutHarm)
     Glput_receive(&m);
 }
 
+// A point-indexed element sent in the point form (the marker, the point, and its place in the
+// point's row) is stored at that element; a marker where a point or an element index belongs
+// selects several elements and is skipped.
+TEST_F(GlputLink, PointFormItemsReachTheirElement)
+{
+    constexpr uint16_t D = 12, POINT = 0xfffc;
+    Start_front_end();
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> idx;
+        int32_t element;   // 0-based in the point's row, -1 none stored
+    } const cases[] = {
+        {"the point alone: its first element", {POINT, D}, 0},
+        {"the third slot of the point", {POINT, D, 3}, 2},
+        {"every point: skipped", {POINT, 0xffff}, -1},
+        {"every slot of the point: skipped", {POINT, D, 0xffff}, -1},
+        {"the marker out of first place: skipped", {D, POINT}, -1},
+    };
+    for (const Case& c : cases) {
+        for (int32_t k = 0; k < 3; ++k)
+            pv::almm_digi_cyc_count(D - 1, k) = 0;
+        pv::erro_total_count() = 0;
+        Receive(UMSG_GLPUT, DBIF_ID, Fe_dbif(100), CMD_UNIT,
+                ITEMS{}.Item(almm_digi_cyc_count, GP_BYTE, c.idx, {7}).Item(erro_total_count, GP_INT, {}, Le(5, 4)).b);
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(pv::almm_digi_cyc_count(D - 1, k), k == c.element ? 7 : 0) << c.what << ", slot " << k + 1;
+        EXPECT_EQ(pv::erro_total_count(), 5) << c.what << ": the walk goes on";
+    }
+}
+
 TEST_F(GlputLink, TheFlushGoesToEveryFrontEndAndTheirChangesToTheOthers)
 {
     Controller_with({1, 2, 0});

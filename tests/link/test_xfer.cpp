@@ -4,7 +4,11 @@
 #include "tests/link/link_fixture.h"
 
 #include "db/dbput.h"
+#include "db/dbcalcorder.h"
 #include "db/dbstream.h"
+#include "kernel/util.h"
+
+#include <utility>
 
 namespace {
 constexpr uint16_t CTL_DBIF = DBIF_ID;   // unit 0
@@ -127,6 +131,68 @@ TEST_F(Xfer, ASilentFrontEndGetsThreeResendsThenIsDroppedAndHeldPutsLeave)
     Run_seconds(2);
 }
 
+// A transfer shows its notice on the controller's own display while its stream is prepared:
+// 256 with the text when the upload or LOCAL_TO_46 starts, 257 once the stream is queued, or
+// when the transfer ends before that (a front end that never acknowledges block 1).
+TEST_F(Xfer, TheControllersDisplayShowsTheNoticeWhileTheStreamIsPrepared)
+{
+    constexpr uint16_t OWN_MMI = MMIT_ID;   // unit 0
+    Start_controller();
+    Connect_front_end(100, 2);
+    auto notices = [](uint16_t code) {
+        std::vector<MSG_BUF> out;
+        for (const MSG_BUF& m : Sent(code))
+            if (m.destination == OWN_MMI)
+                out.push_back(m);
+        return out;
+    };
+    // A front end that never acknowledges block 1: the notice ends with the transfer.
+    Clear_sent();
+    Receive(UMSG_CONNECT_REQUEST, Fe_dbif(100), CTL_DBIF, CMD_UNIT, Version_bytes(), 0, 3);
+    Run_all_pending_tasks();
+    ASSERT_TRUE(Xfer_running());
+    ASSERT_EQ(notices(UMSG_UPLOAD_NOTICE).size(), 1u);
+    EXPECT_TRUE(notices(UMSG_UPLOAD_DONE).empty());
+    Run_seconds(4 * 20);
+    ASSERT_FALSE(Xfer_running());
+    EXPECT_EQ(notices(UMSG_UPLOAD_DONE).size(), 1u);
+
+    Clear_sent();
+    Receive(UMSG_CONNECT_REQUEST, Fe_dbif(100), CTL_DBIF, CMD_UNIT, Version_bytes(), 0, 1);
+    Run_all_pending_tasks();
+    ASSERT_TRUE(Xfer_running());
+    std::vector<MSG_BUF> start = notices(UMSG_UPLOAD_NOTICE);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].source, CTL_DBIF);
+    EXPECT_EQ(start[0].payload[0], 8);
+    EXPECT_EQ(start[0].payload[1], 11);
+    int32_t kind = 0;
+    std::memcpy(&kind, start[0].payload + 4, sizeof kind);
+    EXPECT_EQ(kind, -1);
+    const std::string text(reinterpret_cast<const char*>(start[0].payload + 8));
+    EXPECT_EQ(text, "A remote QZA 46 is retrieving...");
+    EXPECT_EQ(start[0].length, 8 + text.size());
+    EXPECT_TRUE(notices(UMSG_UPLOAD_DONE).empty()) << "shown while block 1 waits";
+    Ack(1);
+    std::vector<MSG_BUF> done = notices(UMSG_UPLOAD_DONE);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].command, 2);
+    EXPECT_EQ(done[0].length, 0);
+    for (int b = 2; b <= final_block; ++b)
+        Ack(static_cast<uint8_t>(b));
+    EXPECT_FALSE(Xfer_running());
+    EXPECT_EQ(notices(UMSG_UPLOAD_NOTICE).size(), 1u);
+    EXPECT_EQ(notices(UMSG_UPLOAD_DONE).size(), 1u) << "ended once";
+
+    // LOCAL_TO_46: the same notice while its blocks are prepared.
+    Clear_sent();
+    Receive(UMSG_REQUEST_81, Fe_dbif(100), CTL_DBIF, CMD_UNIT, Wire_list({9000, 99, 9156}), 5, 2);
+    Run_all_pending_tasks();
+    ASSERT_TRUE(Xfer_running());
+    EXPECT_EQ(notices(UMSG_UPLOAD_NOTICE).size(), 1u);
+    EXPECT_EQ(notices(UMSG_UPLOAD_DONE).size(), 1u);
+}
+
 TEST_F(Xfer, RecordLevels)
 {
     Start_controller();
@@ -145,6 +211,35 @@ TEST_F(Xfer, RecordLevels)
     const int quick = Upload_to(1, pv::quik_rl_81());
     EXPECT_LT(quick, full);
     EXPECT_GE(quick, 2);
+}
+
+// A front end that loaded the controller's database derives what the loaded rows imply: the
+// calculation order and the dependencies of the calculated points, and the points' tags.
+TEST_F(Xfer, TheLoadedDatabaseRebuildsItsPointLinks)
+{
+    constexpr uint8_t OP_OI = 72, UNITS_DIGITAL = 2;
+    Start_front_end(100, 1);
+    // The controller's formulas: calculated point 1 uses point 2, point 2 uses point 3.
+    for (int32_t c = 1; c <= 3; ++c)
+        ASSERT_EQ(Db_putval(UNITS_DIGITAL, cal_formula_units, c), DB_AOK);
+    for (const auto& [c, uses] : {std::pair<int32_t, int16_t>{1, -2}, {2, -3}}) {
+        uint8_t line[8] = {OP_OI};
+        std::memcpy(line + 2, &uses, sizeof uses);
+        ASSERT_EQ(Db_puta(line, cal_formula_line, c, 1), DB_AOK);
+    }
+    // What the front end derived before: nothing.
+    std::memset(pv::ptr::cal_depend_order(), 0, CMOPT_COUNT);
+    std::memset(pv::ptr::cal_depend_per_calpt(), 0, 96 * 7 * sizeof(int32_t));
+    std::vector<uint8_t> identity(XFER_IDENTITY_LEN, 0);
+    identity[26] = 2;
+    Feed_upload(identity, 1);
+    ASSERT_EQ(db_is_initialized, 1);
+    std::vector<int> order;
+    for (int32_t i = 0; i < CMOPT_COUNT && pv::cal_depend_order(i) != 0; ++i)
+        order.push_back(pv::cal_depend_order(i));
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(Get_bit_msb(reinterpret_cast<const uint8_t*>(&pv::cal_depend_per_calpt(1, 0)), 0));
+    EXPECT_TRUE(Get_bit_msb(reinterpret_cast<const uint8_t*>(&pv::cal_depend_per_calpt(2, 0)), 1));
 }
 
 TEST_F(Xfer, FrontEndChecksTheBlocksItGets)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Mmi/lcd/lcd.h"
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
@@ -370,6 +371,67 @@ TEST_F(Calpoints, TheDetailReachedByKeysComputesTheEditedFormula)
     Mmi_refresh_screen();
     EXPECT_EQ(pv::cal_point_value(C - 1), 300);
     EXPECT_EQ(pv::cal_line_value(C - 1, 0), 300);
+}
+
+// The calculated points reached by keys list each configured point with its value; its detail
+// shows the formula's lines and the point's current value on the display: line 1's label and
+// number on its row, the result line below the separator, the value row; an edited number shows
+// on the next redraw.
+TEST_F(Calpoints, TheDetailShowsTheFormulaAndTheValueOnTheDisplay)
+{
+    constexpr int32_t CALCULATED_POINTS_ENTRY = 4;
+    constexpr int32_t SUPERVISOR = 0;
+    constexpr int32_t LINE1_ROW = 8, RESULT_ROW = 11, VALUE_ROW = 22;
+    pv::cal_formula_units(C - 1) = 8;
+    pv::cal_formula_style(C - 1) = CAL_STYLE_A_GENERIC;
+    Line(1, 101, 125);   // Number 12.5
+    Line(2, CAL_OP_SEPARATOR);
+    CAL_TOKEN out{};
+    out.op = CAL_OP_OUT_FIRST;
+    out.cls = 8;
+    out.operand = CAL_OUTPUT_MARK;
+    std::memcpy(pv::cal_formula_line(C - 1, 2), &out, sizeof out);
+    // The value the last recalculation left.
+    pv::raw::cal_point_value(C - 1) = 125;
+    pv::dbsy_point_status_cal(C - 1) = 1;
+    Gl_putval(SUPERVISOR, syst_auth_level, Mmi_uconn());
+    Screen_stack_reset();
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    Keys({KEY_RIGHT, KEY_ENTER});
+    for (int32_t i = 0; i < CALCULATED_POINTS_ENTRY; ++i)
+        Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    ASSERT_EQ(current_screen_moi, SCN_11_0319);
+    auto lcd_row = [](int32_t r) {
+        std::string text;
+        for (int32_t c = 0; c < LCD_COLUMNS; ++c) {
+            const auto code = lcd.active->cells[r][c].code;
+            text += code >= ' ' && code < 0x7f ? static_cast<char>(code) : ' ';
+        }
+        return text;
+    };
+    // The list: its heading, then the one configured point with its value.
+    constexpr int32_t LIST_HEADING_ROW = 8, FIRST_LIST_ROW = 9;
+    EXPECT_NE(lcd_row(LIST_HEADING_ROW).find(Phrase_text(FPH_Description)), std::string::npos) << lcd_row(LIST_HEADING_ROW);
+    EXPECT_NE(lcd_row(FIRST_LIST_ROW).find("Ca-05"), std::string::npos) << lcd_row(FIRST_LIST_ROW);
+    EXPECT_NE(lcd_row(FIRST_LIST_ROW).find("12.5"), std::string::npos) << lcd_row(FIRST_LIST_ROW);
+    EXPECT_EQ(lcd_row(FIRST_LIST_ROW + 1).find_first_not_of(' '), std::string::npos) << lcd_row(FIRST_LIST_ROW + 1);
+    Keys({KEY_ENTER, KEY_DIGIT_0 + C, KEY_ENTER});
+    ASSERT_EQ(current_screen_moi, SCN_11_0502);
+    EXPECT_NE(lcd_row(LINE1_ROW).find("Num1"), std::string::npos) << lcd_row(LINE1_ROW);
+    EXPECT_NE(lcd_row(LINE1_ROW).find("12.5"), std::string::npos) << lcd_row(LINE1_ROW);
+    EXPECT_NE(lcd_row(RESULT_ROW).find("Num1"), std::string::npos) << "the result takes line 1: " << lcd_row(RESULT_ROW);
+    EXPECT_NE(lcd_row(VALUE_ROW).find(Phrase_text(FPH_Current_Value)), std::string::npos) << lcd_row(VALUE_ROW);
+    EXPECT_NE(lcd_row(VALUE_ROW).find("12.5"), std::string::npos) << lcd_row(VALUE_ROW);
+
+    CAL_TOKEN number{};
+    std::memcpy(&number, pv::cal_formula_line(C - 1, 0), sizeof number);
+    number.operand = 300;
+    ASSERT_EQ(Db_puta(&number, cal_formula_line, C, 1), DB_AOK);
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_NE(lcd_row(VALUE_ROW).find("30.0"), std::string::npos) << lcd_row(VALUE_ROW);
 }
 
 }  // namespace
