@@ -26,16 +26,17 @@ TEST_F(NodeCmds, CaseControllerKindsNameTheirCodeAndAddress)
     } cases[] = {
         {NK_59X, 255, rf59_addr, "QZC 59x"}, {NK_JT, 848, rfjt_addr, "JTC"}, {NK_DM, 847, rfdm_addr, "Rad Edediv"},
         {NK_DC, 872, rfdc_addr, "RUZ"},      {NK_GN, 890, rfgn_addr, "Generic"},
+        {NK_CT, 870, hvac_ct_addr, "CT"},    {NK_CR, 879, hvcr_addr, "Carrier"},
     };
     for (const CASE& c : cases) {
         const NODE_KIND_REF* k = Node_kind_ref(c.kind);
         ASSERT_NE(k, nullptr) << c.kind;
-        EXPECT_EQ(k->code, c.code);
-        EXPECT_EQ(k->code, NODE_KIND_DEF[c.kind].msg_code);
+        EXPECT_EQ(k->msg_code, c.code);
+        EXPECT_EQ(k, &NODE_KIND_DEF[c.kind]);
         EXPECT_EQ(k->addr_parm, c.addr);
         EXPECT_EQ(std::string(k->name), c.name);
     }
-    for (int32_t kind : {-1, 0, 3, 12, 17})
+    for (int32_t kind : {-1, 0, 3, 17})
         EXPECT_EQ(Node_kind_ref(kind), nullptr) << kind;
     // No node at an unassigned element.
     EXPECT_EQ(Node_network_address(NK_JT, 1, 1, 1), 0);
