@@ -22,6 +22,9 @@
 #include "db/dbinfo.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
+#include "host/host_reset.h"
+
+#include <cstring>
 
 namespace {
 
@@ -653,7 +656,7 @@ constexpr NODE_PARM_MAP RXT_PARMS[1] = {
 // each use, from rows 6 and 8 to 11, which are never sent themselves.
 constexpr uint16_t E = NODE_PLAN_END;
 
-NODE_PLAN_ROW qzc59x_plan[QZC59X_PLAN_ROWS] = {
+constexpr uint16_t QZC59X_PLAN_START[QZC59X_PLAN_ROWS][NODE_PLAN_ROW_ITEMS] = {
     {E, E, E, E, E, E, E, E},
     {35, 36, 37, 33, 34, 45, E, E},
     {46, 63, 62, 64, 65, 66, 67, E},
@@ -668,7 +671,7 @@ NODE_PLAN_ROW qzc59x_plan[QZC59X_PLAN_ROWS] = {
     {177, 247, 248, 249, 250, E, E, E},
 };
 
-NODE_PLAN_ROW rtc_plan[RTC_PLAN_ROWS] = {
+constexpr uint16_t RTC_PLAN_START[RTC_PLAN_ROWS][NODE_PLAN_ROW_ITEMS] = {
     {46, 48, 50, E, E, E, E, E},
     {52, 54, 56, E, E, E, E, E},
     {58, 60, 0, 193, 209, 227, E, E},
@@ -706,9 +709,14 @@ NODE_PLAN_ROW rtc_plan[RTC_PLAN_ROWS] = {
     {343, 345, 346, 347, 348, 349, E, E},
 };
 
-NODE_PLAN_ROW emon_plan[EMON_PLAN_ROWS] = {
+constexpr uint16_t EMON_PLAN_START[EMON_PLAN_ROWS][NODE_PLAN_ROW_ITEMS] = {
     {0, 1, 2, E, E, E, E, E},
 };
+
+// The plans as the downloads use them (the 59X download rewrites two rows of its own).
+NODE_PLAN_ROW qzc59x_plan[QZC59X_PLAN_ROWS];
+NODE_PLAN_ROW rtc_plan[RTC_PLAN_ROWS];
+NODE_PLAN_ROW emon_plan[EMON_PLAN_ROWS];
 
 // Name phrases of the node kinds.
 constexpr uint16_t PH_UNIT = 568, PH_QZC_59X = 440, PH_UTILITY_METER = 582, PH_DEREREZID = 3345, PH_RXT = 3726,
@@ -782,4 +790,15 @@ int32_t Octl_param_size(int32_t kind, int32_t index)
     }
     default: return -1;
     }
+}
+
+void Nodekind_reset()
+{
+    std::memcpy(qzc59x_plan, QZC59X_PLAN_START, sizeof qzc59x_plan);
+    std::memcpy(rtc_plan, RTC_PLAN_START, sizeof rtc_plan);
+    std::memcpy(emon_plan, EMON_PLAN_START, sizeof emon_plan);
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "nodes/nodekind", Nodekind_reset};
 }

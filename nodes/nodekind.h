@@ -80,3 +80,6 @@ int32_t Node_parm_mirror(int32_t kind, int32_t index);
 // outside 0 to 16, a kind without a list, an index outside the list, a data type above 6 or a
 // text or record whose mirroring parameter is not defined.
 int32_t Octl_param_size(int32_t kind, int32_t index);
+
+// The download plans back to their start.
+void Nodekind_reset();
