@@ -8,9 +8,6 @@
 #include "kernel/msgbuf.h"
 #include "kernel/router.h"
 #include "nodes/nodekind.h"
-#include "nodes/nodesteps.h"
-
-int32_t gn_selected_node = 0;
 
 namespace {
 
@@ -23,17 +20,6 @@ constexpr uint8_t SUB_ADDRESS_ALL = 255;
 constexpr int32_t NODE_ADDR_MAX = 199;
 constexpr int32_t GN_POSITIONS = 120;
 
-
-int32_t Start(int32_t position, void (*step)(int32_t))
-{
-    if (node_req.busy != NODE_REQ_IDLE)
-        return NODE_CMD_BUSY;
-    if (position < 1 || position > GN_POSITIONS)
-        return NODE_CMD_NO_NODE;
-    gn_selected_node = position;
-    step(GN_STEP_SELECTED);
-    return NODE_CMD_SENT;
-}
 
 int32_t Send_wink(int32_t node, uint16_t code, uint8_t sub_address, uint8_t tag)
 {
@@ -88,10 +74,6 @@ void Node_req_arm_to(const NODE_REQ_ARM& a, uint16_t destination, uint8_t seq, u
         node_req_countdown = a.refresh_delay;
 }
 
-int32_t Gn_init_start(int32_t position) { return Start(position, Gn_init_step); }
-
-int32_t Gn_upload_start(int32_t position) { return Start(position, Gn_upload_step); }
-
 int32_t Node_wink_jtc_case(int32_t sg, int32_t ct, int32_t ca)
 {
     const int32_t node = Node_network_address(NK_JT, sg, ct, ca);
@@ -113,7 +95,7 @@ int32_t Node_wink_deru_case(int32_t sg, int32_t ct, int32_t ca)
     return Send_wink(DERU_WINK_NODE, 847, SUB_ADDRESS_ALL, Next_msg_seq_num());
 }
 
-void Nodecmds_reset() { gn_selected_node = 0; }
+void Nodecmds_reset() {}
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "nodes/nodecmds", Nodecmds_reset};

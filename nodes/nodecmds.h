@@ -46,15 +46,6 @@ enum NODE_CMD_RESULT : int32_t {
     NODE_CMD_NO_BUFFER = 3,
 };
 
-// The node position (1-120) that a single-node generic download or upload works on (the command
-// 251 of the steps).
-extern int32_t gn_selected_node;
-constexpr int32_t GN_STEP_SELECTED = 251;
-// Start the download or upload of one generic node (position 1-120): refused while the pending
-// request is busy; otherwise the node is selected and one step with 251 runs for it alone.
-int32_t Gn_init_start(int32_t position);
-int32_t Gn_upload_start(int32_t position);
-
 // Wink commands to the case controller at (sg, ct, ca).  The JTC wink is refused (NODE_CMD_BUSY)
 // while a request waits; otherwise it arms the pending request and sends an empty command-3
 // message with code 848.  The DERU wink arms nothing and sends an empty command-3 message with code 847 to node 1 of every controller

@@ -23,7 +23,7 @@
 #include "nodes/nodecmds.h"
 #include "nodes/nodekind.h"
 #include "nodes/nodereply.h"
-#include "nodes/nodesteps.h"
+#include "system/nodesteps.h"
 #include "screens/points/bdptlists.h"
 #include "screens/refr/case59x.h"
 #include "screens/common/evaplist.h"

@@ -9,7 +9,6 @@
 #include "kernel/nodereq.h"
 #include "nodes/nodecmds.h"
 #include "nodes/nodekind.h"
-#include "nodes/nodesteps.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -62,27 +61,6 @@ TEST_F(NodeCmds, ArmingFillsTheRecordInOrder)
     EXPECT_EQ(node_req.node_kind, NK_JT);
     EXPECT_EQ(Node_req_arm({}, 1), 2);
     this_81_addr = 0;
-}
-
-TEST_F(NodeCmds, SingleNodeStartsAreRefusedWhileARequestWaits)
-{
-    const int32_t before = Node_step_count();
-    node_req.busy = NODE_REQ_WAITING;
-    EXPECT_EQ(Gn_init_start(7), NODE_CMD_BUSY);
-    EXPECT_EQ(Gn_upload_start(7), NODE_CMD_BUSY);
-    EXPECT_EQ(Node_step_count(), before);
-    EXPECT_EQ(gn_selected_node, 0);
-    node_req.busy = NODE_REQ_IDLE;
-    EXPECT_EQ(Gn_init_start(0), NODE_CMD_NO_NODE);
-    EXPECT_EQ(Gn_init_start(121), NODE_CMD_NO_NODE);
-    EXPECT_EQ(Gn_init_start(7), NODE_CMD_SENT);
-    EXPECT_EQ(gn_selected_node, 7);
-    EXPECT_EQ(Gn_upload_start(8), NODE_CMD_SENT);
-    ASSERT_EQ(Node_step_count(), before + 2);
-    EXPECT_EQ(Node_step_at(before)->fn, NSF_GN_INIT);
-    EXPECT_EQ(Node_step_at(before)->arg1, GN_STEP_SELECTED);
-    EXPECT_EQ(Node_step_at(before + 1)->fn, NSF_GN_UPLOAD);
-    EXPECT_EQ(gn_selected_node, 8);
 }
 
 TEST_F(NodeCmds, WinksNeedANode)
