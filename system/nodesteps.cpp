@@ -277,7 +277,6 @@ void Quick_setup_failed(int32_t position, int32_t slot)
         parm = Gn_find_parm(slot - 1, ZAZO_SKIPPED_PNUM, ZAZO_SKIPPED_REMOTE);
     if (parm != 0)
         Chg_point_element_put(octl_generic_value, position, parm, saved_quick_setup_value);
-    Messagebox_show(0, nullptr, "", "");
     refresh_mode = REFRESH_REDRAW;
     Messagebox_show(QUICK_SETUP_BOX, Messagebox_close_cb, Phrase_text(MPH_Quick_setups_failed), "");
     Mmi_inject_timer_start();
@@ -340,7 +339,6 @@ void Gn_quick_setup_step(int32_t position, int32_t address, int32_t slot, int32_
         Gn_write_parm_mode2(position - 1, a - 1, slot - 1, 1);
     } else if (pv::octl_generic_value(position - 1, a - 1) == 1) {
         Db_putval(0, refr_quick_setup_check_flag);
-        Messagebox_show(0, nullptr, "", "");
         refresh_mode = REFRESH_REDRAW;
         Mmi_inject_timer_start();
         Messagebox_show(QUICK_SETUP_BOX, Gn_quick_setup_confirm, Phrase_text(MPH_Do_you_wish_to_download_Init_ETC), "");

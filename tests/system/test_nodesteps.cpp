@@ -9,7 +9,11 @@
 
 #include "Mmi/mmireply.h"
 #include "Mmi/mmisvc.h"
+#include "Mmi/fieldval.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -186,6 +190,90 @@ TEST_F(NodeSteps, StartsAreRefusedWhileARequestWaits)
     node_req.busy = NODE_REQ_IDLE;
     EXPECT_EQ(Gn_init_start(0), NODE_CMD_NO_NODE);
     EXPECT_EQ(Gn_init_start(121), NODE_CMD_NO_NODE);
+}
+
+class QuickSetup : public NodeSteps {
+protected:
+    void SetUp() override
+    {
+        NodeSteps::SetUp();
+        Dev_slot_define(1, "QZ2CC-303US", 1, 0);
+        for (int p = 1; p <= 30; ++p)
+            Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
+        Node(POSITION, ADDRESS, true);
+        pv::raw::rfgn_addr(0, 0, 0) = POSITION;
+        cur_dim[DK_SG] = 1;
+        cur_dim[DK_CT] = 1;
+        cur_dim[DK_CA] = 1;
+        Db_putval(1, refr_quick_setup_check_flag);
+        saved_quick_setup_value = 4;
+    }
+    // The waiting upload of the set-up, answered with return code rc through the MMI.
+    void Answer(uint8_t rc)
+    {
+        std::vector<NODE_MSG> m = Plant_take_node_msgs();
+        ASSERT_FALSE(m.empty());
+        const NODE_MSG& x = m.back();
+        ASSERT_EQ(x.payload[0], 1);
+        sent.insert(sent.end(), m.begin(), m.end());
+        MSG_BUF r{};
+        r.kind = MSG_DATA;
+        r.code = x.code;
+        r.source = x.destination;
+        r.destination = x.source;
+        r.tag = x.tag;
+        r.command = rc;
+        Mmi_reply(&r);
+    }
+};
+
+TEST_F(QuickSetup, TheCheckValueReadBackOffersTheDownload)
+{
+    Gn_case_quick_setup(0);
+    std::vector<NODE_MSG> m = Plant_take_node_msgs();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0].payload[0], 6);                                   // 1 written to parameter 22
+    EXPECT_EQ(m[0].payload[12], 1);
+    EXPECT_EQ(m[1].payload, std::vector<uint8_t>({2, 1, 0, 22}));    // its read-back
+    EXPECT_EQ(m[2].payload, std::vector<uint8_t>({1, 2, 0, 19, 0, 22}));   // the upload that waits
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    // The node reports the check value: the question comes up, and '1' starts the download.
+    pv::raw::octl_generic_value(POSITION - 1, 21) = 1;
+    MSG_BUF r{};
+    r.kind = MSG_DATA;
+    r.code = m[2].code;
+    r.source = m[2].destination;
+    r.destination = m[2].source;
+    r.tag = m[2].tag;
+    r.command = 32;
+    Mmi_reply(&r);
+    EXPECT_EQ(Db_getval(refr_quick_setup_check_flag), 0);
+    EXPECT_NE(std::string(messagebox_text).find("Do you wish to download (Init)"), std::string::npos);
+    ASSERT_EQ(messagebox_key_cb, Gn_quick_setup_confirm);
+    EXPECT_EQ(Gn_quick_setup_confirm('7'), 0);   // another key keeps the box
+    EXPECT_EQ(erase_messagebox, 0);
+    Gn_quick_setup_confirm('1');
+    EXPECT_EQ(erase_messagebox, 1);
+    m = Plant_take_node_msgs();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].payload[0], 3);   // the initialisation's first part
+}
+
+TEST_F(QuickSetup, SixFailuresRestoreTheSavedValue)
+{
+    Gn_case_quick_setup(0);
+    for (int i = 0; i < 6; ++i)
+        Answer(34);
+    EXPECT_EQ(Db_getval(refr_quick_setup_check_flag), 0);
+    EXPECT_EQ(pv::octl_generic_value(POSITION - 1, 22), 4);   // parameter 23 holds the saved value
+    EXPECT_NE(std::string(messagebox_text).find("Quick setups failed!"), std::string::npos);
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
+    // A device of the other model without its quick-set-up parameter ignores the set-up.
+    Dev_slot_define(1, "ZA-ZO750", 1, 0);
+    Dev_parm_define(1, 1, 'I', 0, 0, 0, "p");
+    Db_putval(1, refr_quick_setup_check_flag);
+    Gn_case_quick_setup(0);
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
 }
 
 TEST_F(NodeSteps, TheOtherDownloadsNoteTheirCallsAndEndTheSequence)
