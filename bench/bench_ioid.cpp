@@ -4,13 +4,17 @@
 // module list (226 entries) and point list (726 entries), everything already heard and online,
 // so nothing changes (target: 50 us or less).
 //
-// BM_Ioid_node_read: a 20-item read of a 59X node answered from its image file, the reply
-// routed back (target: 100 us or less).
+// BM_Ioid_node_read: a 20-item read of a 59X node (its settings 40 to 59) answered from its image
+// file (6,120 bytes, read whole for every request), the reply routed back (target: 100 us or
+// less).
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db/dbget.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "flash/fileio.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/msgbuf.h"
@@ -61,8 +65,8 @@ void Full_lists()
         p[6] = static_cast<uint8_t>(1 + e % 96);
     }
     for (int32_t i = 0; i < 255; ++i) {
-        pv::digi_bcast(i) = 2;
-        pv::anlg_bcast(i) = 2;
+        pv::raw::digi_bcast(i) = 2;
+        pv::raw::anlg_bcast(i) = 2;
     }
     for (int32_t i = 0; i < 96; ++i)
         pv::cal_formula_style(i) = static_cast<uint8_t>(i % 2 ? 35 : 45);
@@ -87,7 +91,12 @@ void BM_Ioid_tick(benchmark::State& state)
 }
 BENCHMARK(BM_Ioid_tick)->Unit(benchmark::kMicrosecond);
 
-void Give_back(MSG_BUF* m) { Release_buffer(m, MMIT_ID); }
+uint16_t reply_length = 0;
+void Give_back(MSG_BUF* m)
+{
+    reply_length = m->length;
+    Release_buffer(m, MMIT_ID);
+}
 
 void BM_Ioid_node_read(benchmark::State& state)
 {
@@ -105,10 +114,16 @@ void BM_Ioid_node_read(benchmark::State& state)
     BDPT_REC rec{};
     Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_59X, 1);
     Db_putval(NODE, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
-    // An image with values: one write of the 20 items first.
+    POINT_KIND_DEF[BDPT_KIND_59X].index_table[NODE - 1] = 1;   // the node's slot by address
+    static uint8_t image[IOID_SLOTS * IOID_SLOT_BYTES];
+    for (size_t i = 0; i < sizeof image; ++i)
+        image[i] = static_cast<uint8_t>(i);
+    char name[32];
+    Ioid_image_name(name, sizeof name, BDPT_KIND_59X, NODE);
+    File_replace(name, image, sizeof image);
     uint8_t items[20];
     for (int i = 0; i < 20; ++i)
-        items[i] = static_cast<uint8_t>(20 + i);
+        items[i] = static_cast<uint8_t>(40 + i);   // settings 40-59: bytes, words and floats
     for (auto _ : state) {
         MSG_BUF* m = nullptr;
         Get_buffer(POOL_TASK, &m);
@@ -118,8 +133,8 @@ void BM_Ioid_node_read(benchmark::State& state)
         Run_all_pending_tasks();
     }
     (void)rec;
-    char name[32];
-    Ioid_image_name(name, sizeof name, BDPT_KIND_59X, NODE);
+    if (reply_length == 0)
+        state.SkipWithError("the read was not answered from the image");
     std::remove(name);
     if (chdir("/tmp") == 0)
         rmdir(dir);
@@ -127,3 +142,5 @@ void BM_Ioid_node_read(benchmark::State& state)
 BENCHMARK(BM_Ioid_node_read)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

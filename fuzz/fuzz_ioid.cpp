@@ -31,6 +31,8 @@ void Configure()
     for (const NODE& n : NODES) {
         Db_point_entry_put(BDPT_NOT_CONFIGURED, n.kind, n.point);
         Db_putval(n.address, POINT_KIND_DEF[n.kind].addr_pnum, DB_IDX_POINT, n.point);
+        if (POINT_KIND_DEF[n.kind].index_table)   // the node's slot by address
+            POINT_KIND_DEF[n.kind].index_table[n.address - 1] = static_cast<uint8_t>(n.point);
     }
     pv::raw::dbsy_octl_59_bdpt_num(0) = 5;
     pv::raw::dbsy_octl_59_bdpt_num(1) = 6;
