@@ -18,6 +18,7 @@
 #include "kernel/kvars.h"
 #include "kernel/router.h"
 #include "nodes/devslot.h"
+#include "nodes/gnmsg.h"
 
 uint8_t shutdown_circuit[REFR_SCTN_GRPS][REFR_CIRCUITS];
 uint8_t open_valve[REFR_SCTN_GRPS][REFR_CIRCUITS][CIRCUIT_NODES_MAX];
@@ -643,7 +644,7 @@ void Case_close_valve_step()
             continue;
         const int32_t close = change > 0 ? 1 : 0;
         Db_putval(close, octl_case_close_valve, DB_IDX_POINT, slot);
-        Gn_set_injection(slot - 1, close);
+        Gn_set_injection(slot - 1, close, GN_BY_CONTROL);
     }
 }
 
@@ -675,7 +676,7 @@ void Defrost_hold_group_step(int32_t g)
         BDPT_REC rec;
         Bdpt_lookup(&rec, BDPT_KIND_GN, slot);
         if (Node_status(BDPT_KIND_GN, rec.node) == 1)
-            Gn_set_defrost_hold(slot - 1, flag);
+            Gn_set_defrost_hold(slot - 1, flag, GN_BY_CONTROL);
     }
 }
 

@@ -24,7 +24,7 @@
 #include "kernel/kernel.h"
 #include "kernel/nodereq.h"
 #include "nodes/nodereply.h"
-#include "nodes/nodesteps.h"
+#include "system/nodesteps.h"
 #include "tests/support/mmi_phrases.h"
 
 namespace {

@@ -103,6 +103,38 @@ void Delete_flash_files_stub()
     PcPrintf("done via the session window commands.\n");
 }
 
+namespace {
+constexpr uint32_t IP_TEXT_ERROR = 0xFFFFFFFFu;   // the reading of a bad text, and of the all-ones address
+constexpr int IP_PARTS = 4;
+constexpr int IP_PART_MAX = 255;
+constexpr int IP_PART_DIGITS = 3;
+
+// Four decimal parts of 0 to 255 between three dots, nothing else: no blanks, signs, octal or hex
+// forms, no text after the last part.  The address in host order, or false.
+bool Read_dotted(const char* text, uint32_t* host)
+{
+    uint32_t addr = 0;
+    const char* p = text;
+    for (int part = 0; part < IP_PARTS; ++part) {
+        int value = 0, digits = 0;
+        while (*p >= '0' && *p <= '9') {
+            if (++digits > IP_PART_DIGITS)
+                return false;
+            value = value * 10 + (*p++ - '0');
+        }
+        if (digits == 0 || value > IP_PART_MAX)
+            return false;
+        addr = addr << 8 | static_cast<uint32_t>(value);
+        if (part < IP_PARTS - 1 && *p++ != '.')
+            return false;
+    }
+    if (*p != '\0')
+        return false;
+    *host = addr;
+    return true;
+}
+}  // namespace
+
 int32_t Ip_text_to_addr(const char* text, uint32_t* out)
 {
     if (!text || !out)
@@ -113,11 +145,13 @@ int32_t Ip_text_to_addr(const char* text, uint32_t* out)
             ++dots;
     if (dots != 3)
         return -1;
-    // inet_addr answers all ones for a text it cannot read, which is also the reading of
+    // A text that does not read gives the all-ones error value, which is also the reading of
     // 255.255.255.255, so that address is refused along with malformed texts.
-    in_addr_t addr = inet_addr(text);
-    *out = addr;
-    return addr == INADDR_NONE ? -1 : 0;
+    uint32_t host = IP_TEXT_ERROR;
+    if (!Read_dotted(text, &host))
+        host = IP_TEXT_ERROR;
+    *out = htonl(host);
+    return host == IP_TEXT_ERROR ? -1 : 0;
 }
 
 int32_t Ip_addr_to_text(uint32_t addr, char* out, size_t out_size)

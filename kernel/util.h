@@ -33,8 +33,9 @@ void Debug_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Delete_flash_files_stub();
 
 // A dotted IPv4 text with exactly three dots into the address in network byte order.  0, or -1
-// when the dot count differs (out left alone) or the text does not read as an address other than
-// 255.255.255.255 (out then holds the reading's all-ones error value).
+// when the dot count differs (out left alone) or the text is not four decimal parts of 0 to 255
+// with nothing else, or is 255.255.255.255 (out then holds the all-ones error value).  Leading
+// zeros are decimal ("010" is 10); hex forms, blanks, signs and trailing text are refused.
 int32_t Ip_text_to_addr(const char* text, uint32_t* out);
 // The dotted text of an address given in host byte order (at most 15 characters and a
 // terminator).  0, or -1 when the text does not fit `out_size` (out left alone).

@@ -13,8 +13,6 @@
 DEVICE_SLOT device_slot[DEVICE_SLOT_COUNT];
 
 namespace {
-GN_WRITE write_log[GN_WRITE_LOG_SIZE];
-int32_t write_total = 0;
 
 bool Node_in_range(int32_t node) { return node >= 1 && node <= GN_NODE_COUNT; }
 
@@ -216,8 +214,6 @@ void Devslot_reset()
 {
     std::snprintf(device_file_dir, sizeof device_file_dir, "%s", DEVICE_FILE_DIR_DEFAULT);
     std::memset(device_slot, 0, sizeof device_slot);
-    std::memset(write_log, 0, sizeof write_log);
-    write_total = 0;
 }
 
 const DEVICE_SLOT* Node_device_slot(int32_t node)
@@ -309,46 +305,6 @@ int32_t Gn_value(int32_t node, int32_t parm)
     if (!Node_in_range(node) || parm < 1 || parm > DEVICE_PARM_COUNT)
         return 0;
     return pv::octl_generic_value(node - 1, parm - 1);
-}
-
-void Gn_write_parm(int32_t position, int32_t parm, int32_t value)
-{
-    if (position < 0 || position >= GN_NODE_COUNT || parm < 1 || parm > DEVICE_PARM_COUNT)
-        return;
-    pv::set::octl_generic_value(position, parm - 1, value);
-    if (write_total >= GN_WRITE_LOG_SIZE)
-        std::memmove(write_log, write_log + 1, sizeof write_log - sizeof write_log[0]);
-    const int32_t k = write_total < GN_WRITE_LOG_SIZE ? write_total : GN_WRITE_LOG_SIZE - 1;
-    write_log[k] = GN_WRITE{position, parm, value};
-    ++write_total;
-}
-
-void Gn_set_injection(int32_t position, int32_t flag)
-{
-    const DEVICE_SLOT* s = Node_device_slot(position + 1);
-    const uint16_t row = s ? s->function[DEVF_SHUTDOWN] : 0;
-    const DEVICE_PARM* p = Device_parm(s, row);
-    if (!p)
-        return;
-    Gn_write_parm(position, row, flag ? p->max : p->min);
-}
-
-void Gn_set_defrost_hold(int32_t position, int32_t on)
-{
-    const DEVICE_SLOT* s = Node_device_slot(position + 1);
-    if (!Device_parm(s, s ? s->defrost_hold : 0))
-        return;
-    Gn_write_parm(position, s->defrost_hold, on);
-}
-
-int32_t Gn_write_count() { return write_total; }
-
-const GN_WRITE* Gn_write_at(int32_t i)
-{
-    const int32_t kept = write_total < GN_WRITE_LOG_SIZE ? write_total : GN_WRITE_LOG_SIZE;
-    if (i < 0 || i >= kept)
-        return nullptr;
-    return &write_log[i];
 }
 
 namespace {

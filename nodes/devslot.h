@@ -437,25 +437,6 @@ void Dev_parm_define(int32_t slot, int32_t parm, char type, uint8_t exp_code, ui
                      uint8_t enum_list, const char* name);
 void Dev_drop_define(int32_t slot, int32_t list, int32_t count, const int32_t* values, const char* const* texts);
 
-// Node position 0 to 119.  When the node has a device slot that names a case-injection parameter,
-// writes that parameter with its maximum (flag 1) or minimum (flag 0); otherwise nothing.
-void Gn_set_injection(int32_t position, int32_t flag);
-// When the node has a device slot that names a defrost-hold parameter, writes the value to it.
-void Gn_set_defrost_hold(int32_t position, int32_t on);
-
-// The generic parameter write: stores the value as the node's value and notes the write.
-void Gn_write_parm(int32_t position, int32_t parm, int32_t value);
-
-// The last writes (at most GN_WRITE_LOG_SIZE, oldest first), for whoever watches the network.
-constexpr int32_t GN_WRITE_LOG_SIZE = 64;
-struct GN_WRITE {
-    int32_t position;   // node position 0 to 119
-    int32_t parm;       // device parameter 1 to 300
-    int32_t value;
-};
-int32_t Gn_write_count();                  // writes since the reset (not only those kept)
-const GN_WRITE* Gn_write_at(int32_t i);    // i-th kept write, oldest first; null outside
-
 // The directory of the device-description files (ends in "/"): the program's working directory.
 // A listed name is opened as this directory followed by the name.
 constexpr int32_t DEVICE_FILE_DIR_SIZE = 260;

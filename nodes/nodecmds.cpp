@@ -8,14 +8,9 @@
 #include "kernel/msgbuf.h"
 #include "kernel/router.h"
 #include "nodes/nodekind.h"
-#include "nodes/nodesteps.h"
-
-int32_t gn_selected_node = 0;
 
 namespace {
 
-// Phrases naming the kinds.
-constexpr uint16_t PHRASE_QZC_59X = 440, PHRASE_RTC = 0, PHRASE_JTC = 2816, PHRASE_RUZ = 119, PHRASE_GENERIC = 236;
 constexpr uint16_t PHRASE_SUCCESS = PHRASE_OPERATION_SUCCESSFUL;
 // Message details of the winks.
 constexpr uint8_t CMD_WINK = 3;
@@ -25,25 +20,6 @@ constexpr uint8_t SUB_ADDRESS_ALL = 255;
 constexpr int32_t NODE_ADDR_MAX = 199;
 constexpr int32_t GN_POSITIONS = 120;
 
-constexpr NODE_KIND_REF KIND_REFS[] = {
-    {NK_59X, PHRASE_QZC_59X, "QZC 59x", 255, rf59_addr},
-    {NK_RT, PHRASE_RTC, "RTC", 254, rtc_addr},
-    {NK_JT, PHRASE_JTC, "JTC", 848, rfjt_addr},
-    {NK_DM, 0, "Rad Edediv", 847, rfdm_addr},
-    {NK_DC, PHRASE_RUZ, "RUZ", 872, rfdc_addr},
-    {NK_GN, PHRASE_GENERIC, "Generic", 890, rfgn_addr},
-};
-
-int32_t Start(int32_t position, void (*step)(int32_t))
-{
-    if (node_req.busy != NODE_REQ_IDLE)
-        return NODE_CMD_BUSY;
-    if (position < 1 || position > GN_POSITIONS)
-        return NODE_CMD_NO_NODE;
-    gn_selected_node = position;
-    step(GN_STEP_SELECTED);
-    return NODE_CMD_SENT;
-}
 
 int32_t Send_wink(int32_t node, uint16_t code, uint8_t sub_address, uint8_t tag)
 {
@@ -57,14 +33,6 @@ int32_t Send_wink(int32_t node, uint16_t code, uint8_t sub_address, uint8_t tag)
 }
 
 }  // namespace
-
-const NODE_KIND_REF* Node_kind_ref(int32_t kind)
-{
-    for (const NODE_KIND_REF& r : KIND_REFS)
-        if (r.kind == kind)
-            return &r;
-    return nullptr;
-}
 
 int32_t Node_network_address(int32_t kind, int32_t i1, int32_t i2, int32_t i3)
 {
@@ -106,15 +74,14 @@ void Node_req_arm_to(const NODE_REQ_ARM& a, uint16_t destination, uint8_t seq, u
         node_req_countdown = a.refresh_delay;
 }
 
-int32_t Gn_init_start(int32_t position) { return Start(position, Gn_init_step); }
-
-int32_t Gn_upload_start(int32_t position) { return Start(position, Gn_upload_step); }
-
 int32_t Node_wink_jtc_case(int32_t sg, int32_t ct, int32_t ca)
 {
     const int32_t node = Node_network_address(NK_JT, sg, ct, ca);
     if (node == 0)
         return NODE_CMD_NO_NODE;
+    // A wink must not overwrite a request that waits (a download would fail).
+    if (node_req.busy != NODE_REQ_IDLE)
+        return NODE_CMD_BUSY;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_SUCCESS, 848, NODE_REQ_COMMAND, 0,
                                       NODE_REQ_WAITING, NK_JT},
                                      node);
@@ -128,7 +95,7 @@ int32_t Node_wink_deru_case(int32_t sg, int32_t ct, int32_t ca)
     return Send_wink(DERU_WINK_NODE, 847, SUB_ADDRESS_ALL, Next_msg_seq_num());
 }
 
-void Nodecmds_reset() { gn_selected_node = 0; }
+void Nodecmds_reset() {}
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "nodes/nodecmds", Nodecmds_reset};

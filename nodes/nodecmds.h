@@ -6,22 +6,11 @@
 #include <cstdint>
 
 #include "kernel/nodereq.h"
+#include "nodes/nodekind.h"
 
 // The texts of the 59x node requests ("Operation Failed. QZC 59x time out.", "... input denied.").
 constexpr uint16_t PHRASE_59X_TIMEOUT = 3951;
 constexpr uint16_t PHRASE_59X_REFUSED = 3949;
-
-// A node kind as the node screens name and reach it.
-struct NODE_KIND_REF {
-    uint8_t kind;            // POINT_KIND
-    uint16_t name_phrase;    // phrase naming the kind (0: the text below)
-    const char* name;        // the kind's name
-    uint16_t code;           // message code of the kind's messages
-    uint16_t addr_parm;      // parameter holding an object's node address (0: none)
-};
-// The row of kind 4 ("59X"), 5 ("RT"), 10 ("JT"), 11 ("DM"), 13 ("DC") or 16 ("GN"); null for
-// any other kind.
-const NODE_KIND_REF* Node_kind_ref(int32_t kind);
 
 // The network address (1-199) of the node that the kind's address parameter holds at the three
 // indexes (1-based); 0 when the kind has no address parameter or the element names no node.
@@ -57,18 +46,9 @@ enum NODE_CMD_RESULT : int32_t {
     NODE_CMD_NO_BUFFER = 3,
 };
 
-// The node position (1-120) that a single-node generic download or upload works on (the command
-// 251 of the steps).
-extern int32_t gn_selected_node;
-constexpr int32_t GN_STEP_SELECTED = 251;
-// Start the download or upload of one generic node (position 1-120): refused while the pending
-// request is busy; otherwise the node is selected and one step with 251 runs for it alone.
-int32_t Gn_init_start(int32_t position);
-int32_t Gn_upload_start(int32_t position);
-
-// Wink commands to the case controller at (sg, ct, ca).  The JTC wink arms the pending request
-// without looking at it first and sends an empty command-3 message with code 848; the DERU wink
-// arms nothing and sends an empty command-3 message with code 847 to node 1 of every controller
+// Wink commands to the case controller at (sg, ct, ca).  The JTC wink is refused (NODE_CMD_BUSY)
+// while a request waits; otherwise it arms the pending request and sends an empty command-3
+// message with code 848.  The DERU wink arms nothing and sends an empty command-3 message with code 847 to node 1 of every controller
 // (sub-address 255).
 int32_t Node_wink_jtc_case(int32_t sg, int32_t ct, int32_t ca);
 int32_t Node_wink_deru_case(int32_t sg, int32_t ct, int32_t ca);

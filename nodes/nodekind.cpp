@@ -21,6 +21,10 @@
 
 #include "db/dbinfo.h"
 #include "db/parmdef.h"
+#include "db_gen/parm_table.h"
+#include "host/host_reset.h"
+
+#include <cstring>
 
 namespace {
 
@@ -647,27 +651,108 @@ constexpr NODE_PARM_MAP RXT_PARMS[1] = {
     {0, 0, 1, ND_WORD, 0},
 };
 
+// Download plans: one row of map indexes per init message (for these kinds the index is the
+// node parameter number).  Rows 0 and 7 of the 59X plan are rewritten by its download before
+// each use, from rows 6 and 8 to 11, which are never sent themselves.
+constexpr uint16_t E = NODE_PLAN_END;
+
+constexpr uint16_t QZC59X_PLAN_START[QZC59X_PLAN_ROWS][NODE_PLAN_ROW_ITEMS] = {
+    {E, E, E, E, E, E, E, E},
+    {35, 36, 37, 33, 34, 45, E, E},
+    {46, 63, 62, 64, 65, 66, 67, E},
+    {68, 69, 70, 71, 51, 47, 52, E},
+    {59, 61, 60, 48, 55, 56, 58, 57},
+    {53, 54, 80, 81, 82, 84, E, E},
+    {83, 50, 193, E, E, E, E, E},
+    {E, E, E, E, E, E, E, E},
+    {49, E, E, E, E, E, E, E},
+    {49, 214, 215, 216, 217, 219, E, E},
+    {214, 215, 216, 217, 219, 236, 237, 252},
+    {177, 247, 248, 249, 250, E, E, E},
+};
+
+constexpr uint16_t RTC_PLAN_START[RTC_PLAN_ROWS][NODE_PLAN_ROW_ITEMS] = {
+    {46, 48, 50, E, E, E, E, E},
+    {52, 54, 56, E, E, E, E, E},
+    {58, 60, 0, 193, 209, 227, E, E},
+    {211, 213, 215, E, E, E, E, E},
+    {217, 219, 221, E, E, E, E, E},
+    {223, 225, 228, 229, 3, E, E, E},
+    {4, 5, 6, 7, 9, 10, 12, E},
+    {14, 15, 17, 18, 22, 23, 28, E},
+    {29, 31, 32, 34, 36, 37, 39, E},
+    {40, 44, 45, 70, 71, 94, 95, E},
+    {96, 97, 98, 141, 142, 143, 144, E},
+    {145, 146, 147, 148, 149, 150, 151, E},
+    {152, 153, 154, 155, 156, 157, 158, E},
+    {159, 166, 167, 168, 169, 170, 171, E},
+    {172, 173, 174, 175, 176, 177, 178, E},
+    {179, 180, 181, 182, 183, 184, 185, E},
+    {186, 187, 188, 189, 190, 191, 192, E},
+    {194, 195, 196, 197, 198, 199, 200, E},
+    {201, 202, 203, 204, 205, 207, 208, E},
+    {210, 238, 241, 242, 247, 248, 249, E},
+    {251, 252, 253, 254, 255, E, E, E},
+    {256, 257, 258, 259, 261, E, E, E},
+    {262, 263, 264, 265, 266, E, E, E},
+    {267, 271, 273, 276, E, E, E, E},
+    {274, 275, 277, 278, 279, E, E, E},
+    {280, 281, 282, 293, 294, E, E, E},
+    {295, 300, 301, E, E, E, E, E},
+    {302, 303, 304, E, E, E, E, E},
+    {309, 310, 311, 314, 315, E, E, E},
+    {316, 320, 321, 322, E, E, E, E},
+    {99, 100, 324, 325, 326, E, E, E},
+    {327, 328, 329, 330, 331, E, E, E},
+    {332, 333, 335, 334, 336, E, E, E},
+    {337, 338, 339, 340, 341, 342, E, E},
+    {343, 345, 346, 347, 348, 349, E, E},
+};
+
+constexpr uint16_t EMON_PLAN_START[EMON_PLAN_ROWS][NODE_PLAN_ROW_ITEMS] = {
+    {0, 1, 2, E, E, E, E, E},
+};
+
+// The plans as the downloads use them (the 59X download rewrites two rows of its own).
+NODE_PLAN_ROW qzc59x_plan[QZC59X_PLAN_ROWS];
+NODE_PLAN_ROW rtc_plan[RTC_PLAN_ROWS];
+NODE_PLAN_ROW emon_plan[EMON_PLAN_ROWS];
+
+// Name phrases of the node kinds.
+constexpr uint16_t PH_UNIT = 568, PH_QZC_59X = 440, PH_UTILITY_METER = 582, PH_DEREREZID = 3345, PH_RXT = 3726,
+                   PH_RUZ = 119, PH_CUTLER_SIEMENS = 113, PH_GENERIC = 236;
+// Download plan row counts: 59X, RT, EM (the last part follows from them), and the part counters
+// at which the record downloads of DM, CT and DC are complete.
+constexpr uint16_t PLAN_59X = 8, PLAN_RT = 34, PLAN_EM = 1, DONE_DM = 11, DONE_CT = 13, DONE_DC = 12;
+constexpr uint16_t GN_DEVICE_PARMS = 300;
+
 }  // namespace
 
 const NODE_KIND_REC NODE_KIND_DEF[NODE_KIND_COUNT] = {
-    {nullptr, 0, 0, 0, 0},                  // OI
-    {nullptr, 0, 0, 0, 0},                  // RO
-    {nullptr, 0, 0, 0, 0},                  // SI
-    {nullptr, 0, 0, 0, 0},                  // VO
-    {QZC59X_PARMS, 255, 255, 6000, 6254},   // 59X
-    {RTC_PARMS, 350, 254, 2300, 2649},      // RT
-    {EMON_PARMS, 5, 849, 0, 0},             // EM
-    {nullptr, 0, 851, 0, 0},                // LP
-    {RXT_PARMS, 1, 850, 0, 0},              // RX
-    {nullptr, 0, 852, 0, 0},                // CM
-    {nullptr, 0, 848, 0, 0},                // JT
-    {nullptr, 0, 847, 0, 0},                // DM
-    {nullptr, 0, 870, 0, 0},                // CT
-    {nullptr, 0, 872, 0, 0},                // DC
-    {nullptr, 0, 875, 0, 0},                // CH
-    {nullptr, 0, 879, 0, 0},                // CR
-    {nullptr, 0, 890, 0, 0},                // GN
+    {PH_UNIT, "Unit", nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, nullptr, 0},   // OI
+    {PH_UNIT, "Unit", nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, nullptr, 0},   // RO
+    {PH_UNIT, "Unit", nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, nullptr, 0},   // SI
+    {PH_UNIT, "Unit", nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, nullptr, 0},   // VO
+    {PH_QZC_59X, "QZC 59x", QZC59X_PARMS, qzc59x_plan, 255, PLAN_59X, 255, 6000, 6254, rf59_addr, 0, nullptr, 0},
+    {0, "RTC", RTC_PARMS, rtc_plan, 350, PLAN_RT, 254, 2300, 2649, rtc_addr, 0, nullptr, 0},
+    {PH_UTILITY_METER, "Utility Meter", EMON_PARMS, emon_plan, 5, PLAN_EM, 849, 0, 0, emon_addr, 0, nullptr, 0},
+    {PH_DEREREZID, "Dererezid", nullptr, nullptr, 0, 0, 851, 0, 0, lite_panel_addr, 0, nullptr, 0},
+    {PH_RXT, "RXT", RXT_PARMS, nullptr, 1, 0, 850, 0, 0, rfcp_rxt_comp, 0, nullptr, 0},
+    {PH_UNIT, "Unit", nullptr, nullptr, 0, 0, 852, 0, 0, rfcp_bitz, 0, nullptr, 0},   // CM
+    {0, "JTC", nullptr, nullptr, 0, 0, 848, 0, 0, rfjt_addr, 0, nullptr, 0},
+    {0, "Rad Edediv", nullptr, nullptr, 0, DONE_DM, 847, 0, 0, rfdm_addr, 0, nullptr, 0},
+    {0, "CT", nullptr, nullptr, 0, DONE_CT, 870, 0, 0, hvac_ct_addr, 0, nullptr, 0},
+    {PH_RUZ, "RUZ", nullptr, nullptr, 0, DONE_DC, 872, 0, 0, rfdc_addr, 0, nullptr, 0},
+    {PH_CUTLER_SIEMENS, "Cutler/Siemens", nullptr, nullptr, 0, 0, 875, 0, 0, lite_ch_addr, 0, nullptr, 0},
+    {0, "Carrier", nullptr, nullptr, 0, 0, 879, 0, 0, hvcr_addr, hvcr_param_timestamp, nullptr, 0},
+    {PH_GENERIC, "Generic", nullptr, nullptr, 0, 0, 890, 0, 0, rfgn_addr, octl_generic_timestamp, nullptr,
+     GN_DEVICE_PARMS},
 };
+
+const NODE_KIND_REF* Node_kind_ref(int32_t kind)
+{
+    return kind >= NK_59X && kind < NODE_KIND_COUNT ? &NODE_KIND_DEF[kind] : nullptr;
+}
 
 const NODE_PARM_MAP* Node_parm_entry(int32_t kind, int32_t index)
 {
@@ -705,4 +790,15 @@ int32_t Octl_param_size(int32_t kind, int32_t index)
     }
     default: return -1;
     }
+}
+
+void Nodekind_reset()
+{
+    std::memcpy(qzc59x_plan, QZC59X_PLAN_START, sizeof qzc59x_plan);
+    std::memcpy(rtc_plan, RTC_PLAN_START, sizeof rtc_plan);
+    std::memcpy(emon_plan, EMON_PLAN_START, sizeof emon_plan);
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "nodes/nodekind", Nodekind_reset};
 }

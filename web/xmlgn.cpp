@@ -14,6 +14,7 @@
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/text.h"
+#include "nodes/gnmsg.h"
 #include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
 #include "system/nodemsg.h"
@@ -596,7 +597,7 @@ bool Xml_write_gn_parm(char* text, int32_t node, int32_t slot, int32_t parm, con
     default: return false;
     }
     Chg_point_element_put(octl_generic_value, node, parm + 1, value);
-    Gn_write_parm(node - 1, parm + 1, value);
+    Gn_write_parm_mode2(node - 1, parm, slot, value);
     Xml_gn_value_text(text, node, slot, parm, GN_SELECT_LIVE, nullptr, false, false);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "Mmi/refresh.h"
 #include "flash/textread.h"
 #include "kernel/kernel.h"
+#include "kernel/nodereq.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
             mmi_click_row = static_cast<uint8_t>(row);
             mmi_click_col = static_cast<uint8_t>(column);
         },
-        nullptr,   // no node initialisation to wait for yet
+        [] { return octl_init_seq_flag == OCTL_SEQ_RUNNING; },   // an all-nodes download runs
         [] { return bDbDirty != 0; },
         [] { require_supervisor = 1; },
     });

@@ -27,7 +27,7 @@
 #include "nodes/devslot.h"
 #include "db/ioname.h"
 #include "nodes/nodereply.h"
-#include "nodes/nodesteps.h"
+#include "system/nodesteps.h"
 #include "system/devlib.h"
 #include "win/console.h"
 #include "win/lcdcolours.h"

@@ -20,7 +20,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/nodecmds.h"
 #include "nodes/nodekind.h"
-#include "nodes/nodesteps.h"
+#include "system/nodesteps.h"
 #include "screens/common/evaplist.h"
 #include "screens/common/members.h"
 #include "screens/common/paging.h"

@@ -23,7 +23,7 @@
 #include "nodes/nodecmds.h"
 #include "nodes/nodekind.h"
 #include "nodes/nodereply.h"
-#include "nodes/nodesteps.h"
+#include "system/nodesteps.h"
 #include "screens/points/bdptlists.h"
 #include "screens/refr/case59x.h"
 #include "screens/common/evaplist.h"
@@ -177,11 +177,11 @@ int32_t Node_read_request(int32_t kind, const uint8_t* data, int32_t length)
     Show_message_phrase_str(MPH_Wait___reading_data_from_PCTs, k->name);
     if (Newly_entered())
         Gn_select_list_node(FIELD_CHAR_WAIT, RUN_ENTER_OFF);
-    const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, k->code,
+    const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, k->msg_code,
                                       NODE_REQ_READ, 0, NODE_REQ_WAITING, static_cast<uint8_t>(kind)},
                                      node);
     return Send_data_msg_ch20(Node_req_destination(node), data, static_cast<uint8_t>(length), Node_req_source(),
-                              k->code, seq);
+                              k->msg_code, seq);
 }
 
 void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const char* name)
@@ -206,7 +206,8 @@ void Wink_jtc_case()
     if (!e || Node_network_address(NK_JT, e->index[0], e->index[1], e->index[2]) == 0)
         return;
     Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(NK_JT)->name);
-    Node_wink_jtc_case(e->index[0], e->index[1], e->index[2]);
+    if (Node_wink_jtc_case(e->index[0], e->index[1], e->index[2]) == NODE_CMD_BUSY)
+        Show_message_phrase(PHRASE_OPERATION_FAILED);
 }
 
 void Wink_DERU_case()

@@ -19,7 +19,9 @@
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "nodes/devslot.h"
+#include "kernel/nodereq.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/gn_writes.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -233,6 +235,8 @@ protected:
             d.function[DEVF_SHUTDOWN] = 12;
             d.defrost_relays = 13;
             d.defrost_hold = 14;
+            d.valid = 1;           // loaded, with 14 parameters
+            d.parm_count = 14;
             for (int p = 1; p <= 14; ++p) {
                 d.parm[p - 1].type = DEV_PARM_FLOAT;
                 d.parm[p - 1].exp_code = 1;
@@ -353,15 +357,17 @@ TEST_F(GenericNodes, CaseCloseValveAndTheScheduleDefrostHold)
     pv::rfsg_close_evaps_status(0, 2) = static_cast<uint16_t>('A' << 8 | 3);
     Case_close_valve_step();
     Case_close_valve_step();   // a change is sent once
-    ASSERT_EQ(Gn_write_count(), 2);
-    EXPECT_EQ(Gn_write_at(0)->position, 20);
-    EXPECT_EQ(Gn_write_at(0)->parm, 12);
-    EXPECT_EQ(Gn_write_at(0)->value, 100);   // the injection parameter's maximum
+    std::vector<GN_SENT_WRITE> w = Gn_sent_writes();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].position, 20);
+    EXPECT_EQ(w[0].parm, 12);
+    EXPECT_EQ(w[0].value, 100);   // the injection parameter's maximum
     EXPECT_EQ(pv::octl_case_close_valve(20), 1);
     pv::rfsg_close_evaps_status(0, 2) = 0;
     Case_close_valve_step();
-    ASSERT_EQ(Gn_write_count(), 4);
-    EXPECT_EQ(Gn_write_at(3)->value, 0);
+    w = Gn_sent_writes();
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[3].value, 0);
     EXPECT_EQ(pv::octl_case_close_valve(21), 0);
 
     // Schedule 4 groups both nodes; one of them defrosting holds both, once.
@@ -370,16 +376,24 @@ TEST_F(GenericNodes, CaseCloseValveAndTheScheduleDefrostHold)
     pv::raw::octl_generic_value(20, 12) = 1;
     Defrost_hold_group_step(4);
     Defrost_hold_group_step(4);
-    ASSERT_EQ(Gn_write_count(), 6);
-    EXPECT_EQ(Gn_write_at(4)->parm, 14);
-    EXPECT_EQ(Gn_write_at(4)->value, 1);
-    EXPECT_EQ(Gn_write_at(5)->position, 21);
+    w = Gn_sent_writes();
+    ASSERT_EQ(w.size(), 6u);
+    EXPECT_EQ(w[4].parm, 14);
+    EXPECT_EQ(w[4].value, 1);
+    EXPECT_EQ(w[5].position, 21);
     pv::raw::octl_generic_value(20, 12) = 0;
+    // A screen's request waits: the control's commands still go out, and leave it waiting.
+    node_req.busy = NODE_REQ_WAITING;
+    const NODE_REQ waiting = node_req;
     Defrost_hold_group_step(4);
-    ASSERT_EQ(Gn_write_count(), 8);
-    EXPECT_EQ(Gn_write_at(7)->value, 0);
+    EXPECT_EQ(node_req.seq, waiting.seq);
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    node_req.busy = NODE_REQ_IDLE;
+    w = Gn_sent_writes();
+    ASSERT_EQ(w.size(), 8u);
+    EXPECT_EQ(w[7].value, 0);
     Defrost_hold_group_step(5);   // an empty group
-    EXPECT_EQ(Gn_write_count(), 8);
+    EXPECT_EQ(Gn_sent_writes().size(), 8u);
 }
 
 // --------------------------------------------------------------------------------------------

@@ -41,6 +41,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "nodes/devslot.h"
+#include "tests/support/gn_writes.h"
 #include "system/smon.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
@@ -356,6 +357,8 @@ protected:
         d.case_temp1 = 1;
         d.defrost_relays = 2;
         d.defrost_hold = 3;
+        d.valid = 1;
+        d.parm_count = 3;
         d.parm[0].type = DEV_PARM_FLOAT;
         d.parm[0].exp_code = 1;
         // The node's address first: an address given restores the node's own settings.
@@ -635,8 +638,8 @@ void CircuitPlant::Whole_day()
         }
     // The generic node's defrosts held its schedule group: hold on and off, four times.
     int holds_on = 0, holds_off = 0;
-    for (int i = 0; i < Gn_write_count() && Gn_write_at(i); ++i)
-        (Gn_write_at(i)->value ? holds_on : holds_off) += Gn_write_at(i)->parm == 3;
+    for (const GN_SENT_WRITE& w : Gn_sent_writes())
+        (w.value ? holds_on : holds_off) += w.parm == 3;
     EXPECT_EQ(holds_on, 4);
     EXPECT_EQ(holds_off, 4);
 

@@ -144,6 +144,17 @@ TEST(UtilIp, TextToAddr)
         {"255.255.255.255", -1, true, 0xFFFFFFFF},   // the broadcast text is refused
         {"1.2.3.x", -1, true, 0xFFFFFFFF},
         {"300.1.1.1", -1, true, 0xFFFFFFFF},
+        {"10.1.2.3", 0, true, 0x0A010203},
+        // Only four decimal parts of 0-255: no octal, hex, blanks, signs or trailing text.
+        {"010.1.1.1", 0, true, 0x0A010101},   // a leading zero is decimal
+        {"0x0A.1.1.1", -1, true, 0xFFFFFFFF},
+        {"1.2.3.4 junk", -1, true, 0xFFFFFFFF},
+        {" 1.2.3.4", -1, true, 0xFFFFFFFF},
+        {"1.2.3.+4", -1, true, 0xFFFFFFFF},
+        {"1..3.4", -1, true, 0xFFFFFFFF},
+        {"1.2.3.", -1, true, 0xFFFFFFFF},
+        {"1.2.3.0004", -1, true, 0xFFFFFFFF},
+        {"256.1.1.1", -1, true, 0xFFFFFFFF},
         {"1.2.3", -1, false, 0},
         {"1.2.3.4.5", -1, false, 0},
         {"", -1, false, 0},

@@ -9,7 +9,6 @@
 #include "kernel/nodereq.h"
 #include "nodes/nodecmds.h"
 #include "nodes/nodekind.h"
-#include "nodes/nodesteps.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -26,16 +25,17 @@ TEST_F(NodeCmds, CaseControllerKindsNameTheirCodeAndAddress)
     } cases[] = {
         {NK_59X, 255, rf59_addr, "QZC 59x"}, {NK_JT, 848, rfjt_addr, "JTC"}, {NK_DM, 847, rfdm_addr, "Rad Edediv"},
         {NK_DC, 872, rfdc_addr, "RUZ"},      {NK_GN, 890, rfgn_addr, "Generic"},
+        {NK_CT, 870, hvac_ct_addr, "CT"},    {NK_CR, 879, hvcr_addr, "Carrier"},
     };
     for (const CASE& c : cases) {
         const NODE_KIND_REF* k = Node_kind_ref(c.kind);
         ASSERT_NE(k, nullptr) << c.kind;
-        EXPECT_EQ(k->code, c.code);
-        EXPECT_EQ(k->code, NODE_KIND_DEF[c.kind].msg_code);
+        EXPECT_EQ(k->msg_code, c.code);
+        EXPECT_EQ(k, &NODE_KIND_DEF[c.kind]);
         EXPECT_EQ(k->addr_parm, c.addr);
         EXPECT_EQ(std::string(k->name), c.name);
     }
-    for (int32_t kind : {-1, 0, 3, 12, 17})
+    for (int32_t kind : {-1, 0, 3, 17})
         EXPECT_EQ(Node_kind_ref(kind), nullptr) << kind;
     // No node at an unassigned element.
     EXPECT_EQ(Node_network_address(NK_JT, 1, 1, 1), 0);
@@ -61,27 +61,6 @@ TEST_F(NodeCmds, ArmingFillsTheRecordInOrder)
     EXPECT_EQ(node_req.node_kind, NK_JT);
     EXPECT_EQ(Node_req_arm({}, 1), 2);
     this_81_addr = 0;
-}
-
-TEST_F(NodeCmds, SingleNodeStartsAreRefusedWhileARequestWaits)
-{
-    const int32_t before = Node_step_count();
-    node_req.busy = NODE_REQ_WAITING;
-    EXPECT_EQ(Gn_init_start(7), NODE_CMD_BUSY);
-    EXPECT_EQ(Gn_upload_start(7), NODE_CMD_BUSY);
-    EXPECT_EQ(Node_step_count(), before);
-    EXPECT_EQ(gn_selected_node, 0);
-    node_req.busy = NODE_REQ_IDLE;
-    EXPECT_EQ(Gn_init_start(0), NODE_CMD_NO_NODE);
-    EXPECT_EQ(Gn_init_start(121), NODE_CMD_NO_NODE);
-    EXPECT_EQ(Gn_init_start(7), NODE_CMD_SENT);
-    EXPECT_EQ(gn_selected_node, 7);
-    EXPECT_EQ(Gn_upload_start(8), NODE_CMD_SENT);
-    ASSERT_EQ(Node_step_count(), before + 2);
-    EXPECT_EQ(Node_step_at(before)->fn, NSF_GN_INIT);
-    EXPECT_EQ(Node_step_at(before)->arg1, GN_STEP_SELECTED);
-    EXPECT_EQ(Node_step_at(before + 1)->fn, NSF_GN_UPLOAD);
-    EXPECT_EQ(gn_selected_node, 8);
 }
 
 TEST_F(NodeCmds, WinksNeedANode)

@@ -1,6 +1,7 @@
 // The node-kind table: codes, list lengths, mirrored blocks, and entries every item can be
 // built from.
 #include "db/dbinfo.h"
+#include "db_gen/parm_table.h"
 #include "nodes/nodekind.h"
 #include "tests/support/db_fixture.h"
 
@@ -28,6 +29,49 @@ TEST_F(NodeKindTable, MessageCodesAndBlocks)
         EXPECT_EQ(k.first_parm, r.first);
         EXPECT_EQ(k.last_parm, r.last);
     }
+}
+
+// The columns the senders and downloads read: names, address and time-stamp parameters, and the
+// download plans, whose rows name only entries of the kind's list.
+TEST_F(NodeKindTable, NamesAddressesAndPlans)
+{
+    struct Row { int kind; uint16_t phrase; const char* name; uint16_t addr; uint16_t stamp; uint16_t plan_rows; int rows; };
+    const Row rows[] = {
+        {NK_OI, 568, "Unit", 0, 0, 0, 0},
+        {NK_59X, 440, "QZC 59x", rf59_addr, 0, 8, QZC59X_PLAN_ROWS},
+        {NK_RT, 0, "RTC", rtc_addr, 0, 34, RTC_PLAN_ROWS},
+        {NK_EM, 582, "Utility Meter", emon_addr, 0, 1, EMON_PLAN_ROWS},
+        {NK_LP, 3345, "Dererezid", lite_panel_addr, 0, 0, 0},
+        {NK_RX, 3726, "RXT", rfcp_rxt_comp, 0, 0, 0},
+        {NK_CM, 568, "Unit", rfcp_bitz, 0, 0, 0},
+        {NK_DM, 0, "Rad Edediv", rfdm_addr, 0, 11, 0},
+        {NK_CT, 0, "CT", hvac_ct_addr, 0, 13, 0},
+        {NK_DC, 119, "RUZ", rfdc_addr, 0, 12, 0},
+        {NK_CH, 113, "Cutler/Siemens", lite_ch_addr, 0, 0, 0},
+        {NK_CR, 0, "Carrier", hvcr_addr, hvcr_param_timestamp, 0, 0},
+        {NK_GN, 236, "Generic", rfgn_addr, octl_generic_timestamp, 0, 0},
+    };
+    for (const Row& r : rows) {
+        const NODE_KIND_REC& k = NODE_KIND_DEF[r.kind];
+        SCOPED_TRACE(r.kind);
+        EXPECT_EQ(k.name_phrase, r.phrase);
+        EXPECT_STREQ(k.name, r.name);
+        EXPECT_EQ(k.addr_parm, r.addr);
+        EXPECT_EQ(k.stamp_parm, r.stamp);
+        EXPECT_EQ(k.plan_rows, r.plan_rows);
+        EXPECT_EQ(k.plan != nullptr, r.rows > 0);
+        for (int row = 0; row < r.rows; ++row) {
+            int n = 0;
+            while (n < NODE_PLAN_ROW_ITEMS && k.plan[row][n] < k.parm_count)
+                EXPECT_GE(Octl_param_size(r.kind, k.plan[row][n++]), 1) << "row " << row;
+            for (int i = n; i < NODE_PLAN_ROW_ITEMS; ++i)
+                EXPECT_EQ(k.plan[row][i], NODE_PLAN_END) << "row " << row << " place " << i;
+        }
+    }
+    // The RTC plan's last row and the meter's only row.
+    EXPECT_EQ(NODE_KIND_DEF[NK_RT].plan[34][5], 349);
+    EXPECT_EQ(NODE_KIND_DEF[NK_EM].plan[0][2], 2);
+    EXPECT_EQ(NODE_KIND_DEF[NK_GN].extra_count, 300);
 }
 
 TEST_F(NodeKindTable, EntriesAreWellFormed)

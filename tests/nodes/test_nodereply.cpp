@@ -11,7 +11,6 @@
 #include "kernel/nodereq.h"
 #include "nodes/nodekind.h"
 #include "nodes/nodereply.h"
-#include "nodes/nodesteps.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -159,28 +158,3 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
     Octl_store_reply(NK_59X, &big);
 }
 
-TEST_F(NodeReplyTest, TheStepsNoteTheirCallsAndEndASequenceTheyCannotGoOnWith)
-{
-    node_req.busy = NODE_REQ_STEPPING;
-    Node_init_step(NK_RT, NODE_STEP_CONTINUE);
-    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
-    node_req.busy = NODE_REQ_WAITING;
-    Gn_upload_step(NODE_STEP_NEXT);   // a request in flight is left alone
-    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
-    Db_putval(1, refr_quick_setup_check_flag);
-    Gn_case_quick_setup(1);
-    EXPECT_EQ(Db_getval(refr_quick_setup_check_flag), 1);
-    Gn_case_quick_setup(GN_QUICK_SETUP_END);
-    EXPECT_EQ(Db_getval(refr_quick_setup_check_flag), 0);
-    ASSERT_EQ(Node_step_count(), 4);
-    EXPECT_EQ(Node_step_at(0)->fn, NSF_NODE_INIT);
-    EXPECT_EQ(Node_step_at(0)->arg1, NK_RT);
-    EXPECT_EQ(Node_step_at(0)->arg2, NODE_STEP_CONTINUE);
-    EXPECT_EQ(Node_step_at(3)->fn, NSF_GN_QUICK_SETUP);
-    EXPECT_EQ(Node_step_at(4), nullptr);
-    for (int i = 0; i < NODE_STEP_LOG_SIZE; ++i)
-        Ct_init_step(i);
-    EXPECT_EQ(Node_step_count(), 4 + NODE_STEP_LOG_SIZE);
-    EXPECT_EQ(Node_step_at(0)->arg1, 0);   // the oldest kept
-    EXPECT_EQ(Node_step_at(NODE_STEP_LOG_SIZE - 1)->arg1, NODE_STEP_LOG_SIZE - 1);
-}

@@ -14,7 +14,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/setfuncs.h"
 #include "nodes/nodereply.h"
-#include "nodes/nodesteps.h"
+#include "system/nodesteps.h"
 #include "screens/refr/casenodes.h"
 #include "screens/common/members.h"
 #include "screens/nodes/nodelists.h"
@@ -141,24 +141,22 @@ TEST_F(CaseNodes, StartsAreRefusedWhileARequestWaits)
     Node(rfgn_addr, 1, 1, 1, 41);
     Init(ENF_Init_Generic_case_list);
     ASSERT_EQ(bdpt_list_len, 1);
-    const int32_t before = Node_step_count();
+    gn_node_rec = BDPT_REC{};
     node_req.busy = NODE_REQ_WAITING;
     Row(1);
     Put(PUF_Init_GN);
-    EXPECT_EQ(Node_step_count(), before);
+    EXPECT_EQ(gn_node_rec.node, 0);
     EXPECT_NE(std::string(msg_line.text).find("Operation Failed"), std::string::npos);
     Focus();
     Put(PUF_Init_GN_alt);
-    EXPECT_EQ(Node_step_count(), before);
+    EXPECT_EQ(gn_init_pos, 0);
     node_req.busy = NODE_REQ_IDLE;
     Row(1);
     Put(PUF_Init_GN);
-    ASSERT_EQ(Node_step_count(), before + 1);
-    EXPECT_EQ(Node_step_at(before)->fn, NSF_GN_INIT);
-    EXPECT_EQ(Node_step_at(before)->arg1, 251);
+    EXPECT_EQ(gn_node_rec.node, 41);   // the node's own download ran
     Focus();
     Put(PUF_Init_GN_alt);
-    EXPECT_EQ(Node_step_at(before + 1)->arg1, 253);
+    EXPECT_EQ(gn_init_pos, GN_LIST_NONE);   // the all-nodes run found no listed node
     EXPECT_EQ(pv::syst_node_stat_display(), 22);
 }
 

@@ -12,6 +12,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "nodes/devslot.h"
+#include "tests/support/gn_writes.h"
 #include "tests/support/circuit_plant.h"
 
 #include <gtest/gtest.h>
@@ -121,13 +122,13 @@ TEST_F(WebWorld, WriteValChecksTheUserWritesAndAudits)
 {
     Plant_capture_node_msgs();
     const int32_t entries = Audit_entries();
-    const int32_t writes = Gn_write_count();
+    const size_t writes = Gn_sent_writes().size();
     const int32_t origin = Db_getval(syst_connect_origin, 1);
     const std::string request_row5 =
         "<cmd action=\"write_val\" " + ROW5 + "><val nodetype=\"16\" node=\"5\" tag=\"Setpoint\" set=\"40.0\"/></cmd>";
     EXPECT_EQ(Send(request_row5), Xml_reply("<resp error=\"15\">Error in User Authorization</resp>"));
     EXPECT_EQ(pv::octl_generic_value(NODE_POSITION - 1, PARM_SETPOINT - 1), 350);
-    EXPECT_EQ(Gn_write_count(), writes);
+    EXPECT_EQ(Gn_sent_writes().size(), writes);
     EXPECT_EQ(Audit_entries(), entries);
 
     const std::string reply = Send("<cmd action=\"write_val\" " + ROW1 +
@@ -136,12 +137,12 @@ TEST_F(WebWorld, WriteValChecksTheUserWritesAndAudits)
                                "node=\"5\" tag=\"Setpoint\" set=\"40.0\" display=\"Set Point\" name=\"Setpoint\" "
                                "online=\"True\">    40.0\xC2\xB0" "F</val></resp>"));
     EXPECT_EQ(pv::octl_generic_value(NODE_POSITION - 1, PARM_SETPOINT - 1), 400);
-    ASSERT_EQ(Gn_write_count(), writes + 1);
-    const GN_WRITE* w = Gn_write_at(Gn_write_count() - 1 < GN_WRITE_LOG_SIZE ? Gn_write_count() - 1 : GN_WRITE_LOG_SIZE - 1);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->position, NODE_POSITION - 1);
-    EXPECT_EQ(w->parm, PARM_SETPOINT);
-    EXPECT_EQ(w->value, 400);
+    ASSERT_EQ(Gn_sent_writes().size(), writes + 1);
+    const GN_SENT_WRITE w = Gn_sent_writes().back();
+    EXPECT_EQ(w.position, NODE_POSITION - 1);
+    EXPECT_EQ(w.parm, PARM_SETPOINT);
+    EXPECT_EQ(w.value, 400);
+    EXPECT_EQ(w.mode, 2);
     EXPECT_EQ(Audit_entries(), entries + 1);
     const std::vector<std::string> rows = Newest_audit_rows();
     ASSERT_GE(rows.size(), 4u);
@@ -161,7 +162,7 @@ TEST_F(WebWorld, WriteValChecksTheUserWritesAndAudits)
 TEST_F(WebWorld, WriteValRefusesWhatTheParameterCannotTake)
 {
     const int32_t entries = Audit_entries();
-    const int32_t writes = Gn_write_count();
+    const size_t writes = Gn_sent_writes().size();
     auto write = [&](const std::string& tag, const std::string& set) {
         return Send("<cmd action=\"write_val\" " + ROW1 + "><val nodetype=\"16\" node=\"5\" tag=\"" + tag +
                     "\" set=\"" + set + "\"/></cmd>");
@@ -172,7 +173,7 @@ TEST_F(WebWorld, WriteValRefusesWhatTheParameterCannotTake)
     for (const char* bad : {"", "abc", "12x", "250.1", "1e400"})
         EXPECT_NE(write("Setpoint", bad).find(">Data Access Err</val>"), std::string::npos) << bad;
     EXPECT_NE(write("Fans", "2").find(">Data Access Err</val>"), std::string::npos);
-    EXPECT_EQ(Gn_write_count(), writes);
+    EXPECT_EQ(Gn_sent_writes().size(), writes);
     EXPECT_EQ(Audit_entries(), entries);
     EXPECT_EQ(pv::octl_generic_value(NODE_POSITION - 1, PARM_SETPOINT - 1), 350);
     // A yes/no parameter takes 1; a list parameter takes a key beyond its limits as it stands.
@@ -180,7 +181,7 @@ TEST_F(WebWorld, WriteValRefusesWhatTheParameterCannotTake)
     EXPECT_EQ(pv::octl_generic_value(NODE_POSITION - 1, PARM_FANS - 1), 1);
     write("Mode", "7");
     EXPECT_EQ(pv::octl_generic_value(NODE_POSITION - 1, PARM_MODE - 1), 7);
-    EXPECT_EQ(Gn_write_count(), writes + 2);
+    EXPECT_EQ(Gn_sent_writes().size(), writes + 2);
     EXPECT_EQ(Audit_entries(), entries + 2);
 }
 
@@ -188,12 +189,12 @@ TEST_F(WebWorld, WriteToAnOfflineNodeWritesNothing)
 {
     Db_putval(0, dbsy_node_status, BDPT_KIND_GN + 1, NODE_ADDRESS);
     const int32_t entries = Audit_entries();
-    const int32_t writes = Gn_write_count();
+    const size_t writes = Gn_sent_writes().size();
     const std::string reply = Send("<cmd action=\"write_val\" " + ROW1 +
                                    "><val nodetype=\"16\" node=\"5\" tag=\"Setpoint\" set=\"40.0\"/></cmd>");
     EXPECT_NE(reply.find("online=\"False\" error=\"2\"></val>"), std::string::npos) << reply;
     EXPECT_EQ(pv::octl_generic_value(NODE_POSITION - 1, PARM_SETPOINT - 1), 350);
-    EXPECT_EQ(Gn_write_count(), writes);
+    EXPECT_EQ(Gn_sent_writes().size(), writes);
     EXPECT_EQ(Audit_entries(), entries);
 }
 
