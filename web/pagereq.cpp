@@ -1,0 +1,746 @@
+// The page requests: read_table answers a page's tab strip, read_list the rows of one tab.  The
+// request's attributes select the object the page shows (web_page_dim) and the page that object
+// really uses.
+#include "web/pagereq.h"
+
+#include "db/dbget.h"
+#include "db/dbinfo.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "host/host_install.h"
+#include "http/pagesvc.h"
+#include "http/xmlkey.h"
+#include "http/xmltext.h"
+#include "http/xmlvalue.h"
+#include "kernel/kvars.h"
+#include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
+#include "Mmi/phrases.h"
+#include "web/itemcb.h"
+#include "web/xmlreply.h"
+#include "web/xmlusers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// Keyword codes of the request attributes.
+constexpr int32_t KW_LIST_NAME = 256;
+constexpr int32_t KW_TABLE_NAME = 257;
+constexpr int32_t KW_NODETYPE = 32;
+constexpr int32_t KW_GROUP = 105;
+constexpr int32_t KW_ARG1 = 124;
+constexpr int32_t KW_ARG2 = 125;
+constexpr int32_t KW_ARG3 = 126;
+constexpr int32_t KW_PAGE = 142;
+constexpr int32_t KW_BPIDX = 197;
+constexpr int32_t KW_INDEX = 337;
+constexpr int32_t KW_TABLEADDRESS = 338;
+constexpr int32_t KW_CONFIGURETYPE = 339;
+constexpr int32_t KW_COMBO = 341;
+constexpr int32_t KW_ISCONFIGURE = 343;
+constexpr int32_t KW_OLD_CFGTYPE = 345;
+constexpr int32_t KW_USEPARENT = 365;
+constexpr int32_t KW_STYPE = 369;
+constexpr int32_t KW_READ_LIST = 336;
+constexpr int32_t KW_READ_TABLE = 384;
+// The table keywords, in the order of WEB_CATALOGUE::by_name.
+constexpr int32_t TABLE_KEYWORDS[9] = {385, 386, 387, 388, 393, 394, 395, 396, 436};
+
+constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE = 11;
+
+constexpr int32_t CFGTYPE_REQUEST = 20;
+constexpr int32_t CFGTYPE_WIRE = 255;
+constexpr int32_t RACKS = 5;
+constexpr int32_t RACK_SLOTS = 5;
+constexpr int32_t RACK_GENERIC = 2;
+constexpr int32_t CIRCUIT_GENERIC = 6;
+constexpr int32_t HVAC_GENERIC = 7;
+constexpr int32_t COND_EVAPORATIVE = 2;
+constexpr int32_t COND_WATER = 3;
+constexpr int32_t LEAK_ZONED = 1;
+constexpr int32_t EMON_GENERIC = 5;
+constexpr int32_t NTYPE_ENERGY = 6;
+constexpr int32_t NTYPE_LIGHT_PANEL = 7;
+constexpr int32_t OPTIMIZATION_TYPE = 611;
+constexpr int32_t GENERIC_SETTINGS_FIRST = 553;
+constexpr int32_t GENERIC_SETTINGS_LAST = 556;
+constexpr int32_t NO_POINT = 65500;
+constexpr int32_t CALC_TYPE_POINTS = 583;
+constexpr int32_t CALC_TYPE_CALCULATION = 584;
+constexpr int32_t NET_POINTS_FIRST = 603;
+constexpr int32_t NET_POINTS_LAST = 606;
+constexpr int32_t WEEKDAYS = 7;
+constexpr int32_t HOLIDAYS = 8;
+constexpr int32_t NUMBER_SIZE = 24;
+
+// The argument slots of the page requests.
+const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW_PAGE, KW_TABLEADDRESS,
+                                   KW_CONFIGURETYPE, KW_INDEX, 342, 346, KW_NODETYPE, 72, 73, KW_ARG1,
+                                   KW_ARG2, KW_ARG3, 14, 340, KW_USEPARENT, 344, 361, 362, 363,
+                                   KW_OLD_CFGTYPE, 364, KW_GROUP, KW_ISCONFIGURE, KW_BPIDX, 79, 80, 366,
+                                   367, KW_COMBO};
+
+int32_t Arg(const XML_ARG* args, int32_t code) { return std::atoi(args[code].text); }
+
+// A 1-based instance of a dimension kind, 0 when outside its count.
+int32_t Instance(int32_t kind, int32_t value)
+{
+    return value >= 1 && value <= dim_kind[kind].count ? value : 0;
+}
+
+int32_t Rack_of_group(int32_t sg)
+{
+    if (sg <= 0)
+        return 0;
+    for (int32_t rack = 1; rack <= RACKS; ++rack)
+        for (int32_t j = 1; j <= RACK_SLOTS; ++j)
+            if (pv::refr_sctn_grp_index(rack - 1, j - 1) == sg)
+                return rack;
+    return 0;
+}
+
+int32_t First_group_of_rack(int32_t rack)
+{
+    if (rack <= 0)
+        return 0;
+    for (int32_t j = 1; j <= RACK_SLOTS; ++j) {
+        const int32_t sg = pv::refr_sctn_grp_index(rack - 1, j - 1);
+        if (sg > 0)
+            return sg;
+    }
+    return 0;
+}
+
+const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
+
+void Set_object(const PAGE_DEF* page, bool io_page)
+{
+    if (io_page)
+        return;
+    web_object_selected = 1;
+    web_override_page = page;
+}
+
+// The generic rack of the selection: the suction set-up page or the generic pack page.
+void Rack_object(const WEB_CATALOGUE& c, int32_t isconfigure, bool io_page)
+{
+    const int32_t rack = web_page_dim[DK_RK];
+    if (rack > 0 && Db_getval(refr_type_of_rack, rack) == RACK_GENERIC) {
+        web_page_dim[DK_OCTL] = Db_getval(rfgn_pack, web_page_dim[DK_SG]);
+        web_group_count = 0;
+        Set_object(Pick(c.generic_pack, isconfigure), io_page);
+    }
+}
+}  // namespace
+
+int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
+int32_t Xml_kr_cfgtype_out(int32_t code) { return code == CFGTYPE_REQUEST ? CFGTYPE_WIRE : code; }
+
+const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword)
+{
+    if (!web_catalogue)
+        return nullptr;
+    for (int32_t k = 0; k < 9; ++k)
+        if (TABLE_KEYWORDS[k] == keyword)
+            return web_catalogue->by_name[k];
+    return nullptr;
+}
+
+int32_t Xml_kr_group_count(int32_t, const DIMS_VECTOR*, const PAGE_DEF*, int32_t, int32_t, int32_t) { return 0; }
+
+void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
+{
+    web_object_selected = 0;
+    web_optimization_tab = 0;
+    const WEB_CATALOGUE* cat = web_catalogue;
+    if (!cat)
+        return;
+    const int32_t nodetype = Arg(args, KW_NODETYPE);
+    const int32_t index = Arg(args, KW_INDEX);
+    web_page_dim[DK_NTYPE] = nodetype;
+    web_group = Arg(args, KW_GROUP);
+    web_history_page = table && table == cat->history_config_page;
+    const bool io_page = table && table == cat->io_address_page;
+    static constexpr int32_t IO_NTYPE[5] = {16, 1, 2, 0, 3};
+    static constexpr int32_t HIST_NTYPE[9] = {255, 16, 1, 2, 0, 3, 8, 7, 255};
+    if (io_page && index >= 0 && index < 5)
+        web_page_dim[DK_NTYPE] = IO_NTYPE[index];
+    else if (table && (table == cat->history_config_page || table == cat->history_select_page) && index >= 0 &&
+             index < 9)
+        web_page_dim[DK_NTYPE] = HIST_NTYPE[index];
+    else if (table && table == cat->history_other_page && (index == 0 || index == 1))
+        web_page_dim[DK_NTYPE] = index == 0 ? 6 : 255;
+    int32_t combo = Arg(args, KW_COMBO);
+    const int32_t cfg = web_page_dim[DK_KRCFG];
+    if (io_page && (cfg == 1 || cfg == 2 || cfg == 3 || cfg == 4 || cfg == 8)) {
+        web_page_dim[DK_KRCFG] = 2;
+        combo = 3;
+    }
+    int32_t a, b, c;
+    const int32_t bpidx = Arg(args, KW_BPIDX);
+    if (nodetype == 0 || nodetype == 1) {
+        const int32_t p = Instance(DK_DIGI, bpidx);
+        a = p ? Db_getval(boot_digi_dim1, p) : 0;
+        b = p ? Db_getval(boot_digi_dim2, p) : 0;
+        c = p ? Db_getval(boot_digi_dim3, p) : 0;
+    } else if (nodetype == 2 || nodetype == 3) {
+        const int32_t p = Instance(DK_ANLG, bpidx);
+        a = p ? Db_getval(boot_anlg_dim1, p) : 0;
+        b = p ? Db_getval(boot_anlg_dim2, p) : 0;
+        c = p ? Db_getval(boot_anlg_dim3, p) : 0;
+    } else if (nodetype >= 4 && nodetype <= 16) {
+        const int32_t p = Instance(DK_OCTL, bpidx);
+        a = p ? Db_getval(boot_octl_dim1, p) : 0;
+        b = p ? Db_getval(boot_octl_dim2, p) : 0;
+        c = p ? Db_getval(boot_octl_dim3, p) : 0;
+    } else {
+        a = Arg(args, KW_ARG1);
+        b = Arg(args, KW_ARG2);
+        c = Arg(args, KW_ARG3);
+    }
+    const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
+    auto group_rack = [&](int32_t sg) {
+        web_page_dim[DK_SG] = Instance(DK_SG, sg);
+        web_page_dim[DK_RK] = Rack_of_group(web_page_dim[DK_SG]);
+    };
+    switch (combo) {
+    case 1: {
+        group_rack(a);
+        const int32_t style = web_page_dim[DK_RK] ? Db_getval(rfcd_cond_style, web_page_dim[DK_RK]) : 0;
+        const PAGE_DEF* const* pages = style == COND_EVAPORATIVE ? cat->evap_condenser
+                                       : style == COND_WATER     ? cat->water_condenser
+                                                                 : cat->air_condenser;
+        Set_object(Pick(pages, isconfigure), io_page);
+        break;
+    }
+    case 2:
+    case 3:
+        group_rack(a);
+        if (web_page_dim[DK_RK] && Db_getval(refr_type_of_rack, web_page_dim[DK_RK]) == RACK_GENERIC)
+            Rack_object(*cat, isconfigure, io_page);
+        else
+            Set_object(Pick(cat->suction_group, isconfigure), io_page);
+        break;
+    case 4:
+    case 5:
+        group_rack(a);
+        web_page_dim[DK_CT] = Instance(DK_CT, b);
+        web_page_dim[DK_CA] = Instance(DK_CA, c);
+        if (web_page_dim[DK_SG] && web_page_dim[DK_CT] &&
+            Db_getval(rfct_type, web_page_dim[DK_SG], web_page_dim[DK_CT]) == CIRCUIT_GENERIC) {
+            web_page_dim[DK_OCTL] = Db_getval(rfgn_addr, DB_IDX_VECTOR, &web_page_dim);
+            Set_object(Pick(cat->generic_circuit, isconfigure), io_page);
+        } else {
+            Set_object(Pick(cat->circuit, isconfigure), io_page);
+        }
+        break;
+    case 6:
+        web_page_dim[DK_AH] = Instance(DK_AH, a);
+        if (web_page_dim[DK_AH] && Db_getval(hvac_cntl_mthd, web_page_dim[DK_AH]) == HVAC_GENERIC) {
+            web_page_dim[DK_OCTL] = Db_getval(hvgn_addr, web_page_dim[DK_AH]);
+            Set_object(Pick(cat->generic_hvac, isconfigure), io_page);
+        } else {
+            Set_object(Pick(cat->hvac, isconfigure), io_page);
+        }
+        break;
+    case 7:
+        web_page_dim[DK_LZ] = Instance(DK_LZ, a);
+        break;
+    case 8:
+        web_page_dim[DK_GSP] = Instance(DK_GSP, a);
+        break;
+    case 9: {
+        const int32_t em = Instance(DK_EM, a);
+        web_page_dim[DK_EM] = em;
+        if (em)
+            web_page_dim[DK_OCTL] =
+                Db_getval(Db_getval(emon_is_an_emon, em) == EMON_GENERIC ? emgn_addr : emon_addr, em);
+        break;
+    }
+    case 10:
+        if (nodetype == NTYPE_LIGHT_PANEL) {
+            web_page_dim[DK_LP] = Instance(DK_LP, a);
+            web_page_dim[DK_CH] = 0;
+        } else {
+            web_page_dim[DK_CH] = Instance(DK_CH, a);
+            web_page_dim[DK_LP] = 0;
+        }
+        break;
+    case 11:
+        web_page_dim[DK_OCTL] = Instance(DK_OCTL, a);
+        break;
+    case 12:
+        web_page_dim[DK_AH] = Instance(DK_AH, a);
+        group_rack(a);
+        web_page_dim[DK_CT] = Instance(DK_CT, b);
+        web_page_dim[DK_CA] = Instance(DK_CA, c);
+        web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
+        if (!io_page)
+            web_object_selected = 1;
+        break;
+    case 13:
+        web_page_dim[DK_LEAK] = Instance(DK_LEAK, a);
+        if (Db_getval(glob_leak_type) == LEAK_ZONED) {
+            web_page_dim[DK_ZONE] = 1;
+            Set_object(Pick(cat->leak_zone, isconfigure), io_page);
+        } else {
+            web_page_dim[DK_ZONE] = 0;
+            Set_object(Pick(cat->leak, isconfigure), io_page);
+        }
+        break;
+    case 14:
+        web_page_dim[DK_CALPT] = Instance(DK_CALPT, a);
+        break;
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 23: {
+        if (combo == 23) {
+            web_page_dim[DK_NTYPE] = a;
+            web_page_dim[DK_MISRO] = web_page_dim[DK_MISVO] = web_page_dim[DK_MISOI] = web_page_dim[DK_MISSI] = 1;
+        } else {
+            static constexpr int32_t KINDS[4] = {DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO};
+            web_page_dim[KINDS[combo - 15]] = Instance(KINDS[combo - 15], a);
+        }
+        if (io_page)
+            break;
+        web_object_selected = 1;
+        if (!isconfigure && nodetype >= 0 && nodetype <= 3)
+            web_override_page = cat->point_pages[nodetype];
+        break;
+    }
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+        web_page_dim[DK_BPIDX] = bpidx + 1 <= dim_kind[DK_BPIDX].count && bpidx >= 0 ? bpidx + 1 : 0;
+        break;
+    case 24:
+        group_rack(a);
+        web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
+        if (web_page_dim[DK_SG] && web_page_dim[DK_RFDRV])
+            web_page_dim[DK_OCTL] = Db_getval(rfgn_drive, web_page_dim[DK_SG], web_page_dim[DK_RFDRV]);
+        Set_object(Pick(cat->generic_drive, isconfigure), io_page);
+        break;
+    case 25: {
+        web_page_dim[DK_NTYPE] = a;
+        web_page_dim[DK_MISRO] = web_page_dim[DK_MISSI] = web_page_dim[DK_MISOI] = web_page_dim[DK_MISVO] = 1;
+        const int32_t em = Instance(DK_EM, a);
+        web_page_dim[DK_EM] = em;
+        if (!isconfigure && nodetype == NTYPE_ENERGY && em)
+            web_page_dim[DK_OCTL] =
+                Db_getval(Db_getval(emon_is_an_emon, em) == EMON_GENERIC ? emgn_addr : emon_addr, em);
+        break;
+    }
+    case 26:
+        group_rack(a);
+        Rack_object(*cat, isconfigure, io_page);
+        break;
+    case 27:
+        web_page_dim[DK_RK] = Instance(DK_RK, a);
+        web_page_dim[DK_SG] = First_group_of_rack(web_page_dim[DK_RK]);
+        Rack_object(*cat, isconfigure, io_page);
+        break;
+    case 28:
+        group_rack(a);
+        web_page_dim[DK_CP] = Instance(DK_CP, b);
+        Rack_object(*cat, isconfigure, io_page);
+        break;
+    default:
+        break;
+    }
+    if (web_group < 0 || web_group >= web_group_count)
+        web_group = 0;
+}
+
+void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
+{
+    const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
+    web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
+    Xml_kr_select_object(args, table);
+}
+
+int32_t Xml_kr_tab_combo(int32_t type)
+{
+    switch (type) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 7: return 7;
+    case 8: return 8;
+    case 9: return 9;
+    case 11: return 10;
+    case 12: return 13;
+    case 13: return 14;
+    case 18: return 24;
+    case 21:
+    case 22:
+    case 23: return 26;
+    default: return 0;
+    }
+}
+
+namespace {
+bool Add_text_child(XML_NODE* parent, const char* name, const char* text)
+{
+    XML_NODE* x = Xml_add_child(parent, name, 1);
+    return x && Xml_set_owned_text(x, text);
+}
+
+// A code-page text in UTF-8.
+const char* Utf8(const char* text, char* buffer)
+{
+    Str_copy_bounded(buffer, text, XML_TEXT_SIZE - 1);
+    Xml_text_to_utf8(buffer);
+    return buffer;
+}
+}  // namespace
+
+int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* page)
+{
+    char number[NUMBER_SIZE];
+    std::snprintf(number, sizeof number, "%u", Page_handle(page));
+    if (!Xml_set_value_attr(target, {Xml_item_text("tabletype", "tabs")}) ||
+        !Add_text_child(target, "tableaddress", number))
+        return -1;
+    XML_NODE* items = Xml_add_child(target, "items", 1);
+    if (!items)
+        return -1;
+    const auto n = static_cast<int32_t>(page->tab_count > PAGE_TAB_SLOTS ? PAGE_TAB_SLOTS : page->tab_count);
+    char label[XML_TEXT_SIZE];
+    for (int32_t i = 0; i < n; ++i) {
+        XML_NODE* t = Xml_add_child(items, "tabitem", 1);
+        const TAB_DEF* tab = page->tabs[i];
+        const PAGE_DEF* sub = page->subpages[i];
+        if (!tab && sub)
+            tab = sub->tabs[0];
+        if (!t || !Xml_set_value_attr(t, {Xml_item_int("index", i),
+                                          Xml_item_text("label", Utf8(Phrase_text(page->tab_labels[i]), label))}))
+            return -1;
+        web_optimization_tab = tab && !tab->items && tab->count == OPTIMIZATION_TYPE;
+        if (!tab) {
+            if (!Xml_set_value_attr(t, {Xml_item_int("emptytab", 1), Xml_item_int("type", page->tab_types[i])}))
+                return -1;
+            continue;
+        }
+        const int32_t type = page->tab_types[i];
+        const int32_t combo = type == CFGTYPE_REQUEST ? Xml_kr_tab_combo(Arg(args, KW_OLD_CFGTYPE)) : tab->combo;
+        if (!Xml_set_value_attr(t, {Xml_item_int("configuretype", Xml_kr_cfgtype_out(type)),
+                                    Xml_item_int("authtype", static_cast<int32_t>(tab->access)),
+                                    Xml_item_int("editable", tab->editable), Xml_item_int("comboreserve", 0),
+                                    Xml_item_int("combo", combo), Xml_item_int("optimization", web_optimization_tab)}))
+            return -1;
+    }
+    std::snprintf(number, sizeof number, "%d", n);
+    return Add_text_child(target, "tabcount", number) ? n : -1;
+}
+
+namespace {
+bool Add_listdata(XML_NODE* row, const char* text, int32_t value)
+{
+    char buffer[XML_TEXT_SIZE];
+    XML_NODE* x = Xml_add_child(row, "listdata", 1);
+    return x && Xml_set_owned_text(x, Utf8(text, buffer)) && Xml_set_value_attr(x, {Xml_item_int("datavalue", value)});
+}
+
+XML_ITEM Fval_item(const FIELD_CTX& r)
+{
+    switch (r.value_kind) {
+    case 513: return Xml_item_f1("fVal", r.fval);
+    case 515: return Xml_item_f3("fVal", r.fval);
+    case 516: return Xml_item_f4("fVal", r.fval);
+    default: return Xml_item_f2("fVal", r.fval);
+    }
+}
+
+int32_t Size_of(const FIELD_CTX& r) { return r.display_kind == DKIND_TEXT ? Db_parm_info(DBI_ELEM_SIZE, r.pnum) : -1; }
+
+bool Is_special_addr(int32_t pnum)
+{
+    return pnum == dbsy_octl_em_bdpt_num || pnum == dbsy_octl_lp_bdpt_num || pnum == dbsy_octl_rx_bdpt_num ||
+           pnum == dbsy_octl_ch_bdpt_num || pnum == dbsy_octl_gn_bdpt_num;
+}
+
+bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count)
+{
+    for (int32_t k = 0; tabs && k < count; ++k)
+        if (tabs[k] == tab)
+            return true;
+    return false;
+}
+
+bool Edit_children(XML_NODE* x, const FIELD_CTX& r, int32_t r_index)
+{
+    (void)r_index;
+    switch (r.display_kind) {
+    case DKIND_LIST:
+    case DKIND_LIST_CB: {
+        if (r.list_index == NO_OPTION_LIST)
+            return true;
+        const OPTION_LIST& list = web_option_lists[r.list_index];
+        for (int32_t j = 0; j < list.count; ++j) {
+            const int32_t value = list.mapped ? list.values[j] : list.first + j;
+            if (!Add_listdata(x, list.texts[j], value))
+                return false;
+        }
+        return Xml_set_value_attr(x, {Xml_item_int("itemindex", r.ival - r.list_first)});
+    }
+    case DKIND_POINT:
+        if (Is_special_addr(r.pnum))
+            return Xml_set_value_attr(x, {Xml_item_int("showbdp", 0)});
+        if (r.ival == NO_POINT)
+            return true;
+        return true;
+    case DKIND_TIME:
+    case DKIND_TIME2:
+        return Xml_set_value_attr(x, {Xml_item_int("timeformat", Db_getval(syst_mmiunits_time))});
+    case DKIND_DAYS: {
+        if (r.width == WEEKDAYS) {
+            static constexpr MMI_ID DAYS[WEEKDAYS] = {FPH_Sunday,   FPH_Monday, FPH_Tuesday, FPH_Wednesday,
+                                                      FPH_Thursday, FPH_Friday, FPH_Saturday};
+            for (int32_t d = 0; d < WEEKDAYS; ++d) {
+                XML_NODE* c = Xml_add_child(x, "listdata", 1);
+                char buffer[XML_TEXT_SIZE];
+                if (!c || !Xml_set_owned_text(c, Utf8(Phrase_text(DAYS[d]), buffer)) ||
+                    !Xml_set_value_attr(c, {Xml_item_int("itemindex", d)}))
+                    return false;
+            }
+        } else if (r.width == HOLIDAYS) {
+            for (int32_t d = 0; d < HOLIDAYS; ++d) {
+                char text[XML_TEXT_SIZE];
+                std::snprintf(text, sizeof text, "%s %d", Phrase_text(FPH_Holiday), static_cast<int>(d + 1));
+                XML_NODE* c = Xml_add_child(x, "listdata", 1);
+                char buffer[XML_TEXT_SIZE];
+                if (!c || !Xml_set_owned_text(c, Utf8(text, buffer)) ||
+                    !Xml_set_value_attr(c, {Xml_item_int("itemindex", d)}))
+                    return false;
+            }
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+}  // namespace
+
+int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page)
+{
+    if (!web_rows || !web_option_lists || !web_catalogue)
+        return 0;
+    in_xml_request = 1;
+    web_user_index = XML_NO_USER;
+    Xml_check_user(args);
+    const bool generic = !tab->items && tab->count >= GENERIC_SETTINGS_FIRST && tab->count <= GENERIC_SETTINGS_LAST;
+    web_generic_refresh = generic ? 1 : 0;
+    // Only the parts of the work areas a page reads are reset: each row is cleared as it is
+    // written, and each list as it is built.
+    const int32_t keep_page = g_iPageNum;
+    g_iPageNum = Arg(args, KW_PAGE) < 0 ? 0 : Arg(args, KW_PAGE);
+    g_iMultiPage = 0;
+    const int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
+    const int32_t lists = Build_row_option_lists(web_rows, r, web_option_lists);
+    for (int32_t k = 0; k < lists; ++k)
+        if (web_option_lists[k].row < r) {
+            web_rows[web_option_lists[k].row].list_first = web_option_lists[k].first;
+            web_rows[web_option_lists[k].row].list_index = static_cast<uint16_t>(k);
+        }
+    g_iPageNum = keep_page;
+    if (g_iMultiPage && !Xml_set_value_attr(root, {Xml_item_int("multipage", g_iMultiPage)}))
+        return -1;
+    in_xml_request = 0;
+    if (!Xml_set_value_attr(root, {Xml_item_int("genericrefresh", 0), Xml_item_int("gendevrefresh", 0),
+                                   Xml_item_text("tabletype", "list")}))
+        return -1;
+    XML_NODE* items = Xml_add_child(root, "items", 1);
+    if (!items)
+        return -1;
+    char name[XML_TEXT_SIZE], value[XML_TEXT_SIZE], units[XML_TEXT_SIZE], title[XML_TEXT_SIZE];
+    for (int32_t i = 0; i < r; ++i) {
+        const FIELD_CTX& row = web_rows[i];
+        XML_NODE* x = Xml_add_child(items, "listitem", 1);
+        if (!x)
+            return -1;
+        const bool link = (!row.put || row.put == Noop_field_cb) && !row.editable;
+        const uint32_t enterfunc = Put_handle(row.put);
+        Utf8(row.label_text, name);
+        Utf8(row.value_text, value);
+        Utf8(row.unit_text, units);
+        bool ok;
+        if (link) {
+            ok = Xml_set_value_attr(
+                x, {Xml_item_int("toggle", 0), Xml_item_int("listindex", i), Xml_item_text("name", name),
+                    Xml_item_text("value", value), Xml_item_text("units", units), Xml_item_int("iVal", row.ival),
+                    Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
+                    Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
+                    Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
+                    Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum), Xml_item_int("bnum", row.index1),
+                    Xml_item_int("over", row.index2), Xml_item_int("domain", row.domain),
+                    Xml_item_int("size", Size_of(row)), Xml_item_int("calptindex", 0),
+                    Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("group", 0),
+                    Xml_item_int("combo", 0), Xml_item_u32("enterfunc", enterfunc), Xml_item_int("arrfunc", 0),
+                    Xml_item_u32("listtabaddr", 0), Xml_item_text("listtabname", "")});
+        } else {
+            ok = Xml_set_value_attr(
+                x, {Xml_item_int("listindex", i), Xml_item_text("name", name), Xml_item_text("value", value),
+                    Xml_item_int("iVal", row.ival), Xml_item_text("units", units),
+                    Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
+                    Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
+                    Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
+                    Xml_item_int("token", row.display_kind), Xml_item_int("domain", row.domain),
+                    Xml_item_int("special_token", row.pnum == syst_auth_kr_level_bits ? 100 : 0),
+                    Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum),
+                    Xml_item_int("bnum", row.index1), Xml_item_int("over", row.index2),
+                    Xml_item_int("size", Size_of(row)), Xml_item_int("arrfunc", 0),
+                    Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("min", row.min),
+                    Xml_item_int("max", row.max), Xml_item_u32("enterfunc", enterfunc)});
+        }
+        if (!ok || !Xml_set_value_attr(x, {Fval_item(row)}))
+            return -1;
+        if ((row.access & ACCESS_MSG_TITLE) && !Xml_set_value_attr(x, {Xml_item_text("msgtitle", Utf8(row.msg_title, title))}))
+            return -1;
+        if (!link && !Edit_children(x, row, i))
+            return -1;
+    }
+    if (Tab_in(tab, web_catalogue->refresh_tabs, web_catalogue->refresh_count) || generic ||
+        (!tab->items && (tab->count == CALC_TYPE_POINTS || tab->count == CALC_TYPE_CALCULATION ||
+                         (tab->count >= NET_POINTS_FIRST && tab->count <= NET_POINTS_LAST)))) {
+        if (!Xml_set_value_attr(root, {Xml_item_int("refreshpage", 1)}))
+            return -1;
+    }
+    if (Tab_in(tab, web_catalogue->notitle_tabs, web_catalogue->notitle_count) ||
+        (!tab->items && tab->count == CALC_TYPE_POINTS)) {
+        if (!Xml_set_value_attr(root, {Xml_item_int("notitle", 1)}))
+            return -1;
+    }
+    char number[NUMBER_SIZE];
+    std::snprintf(number, sizeof number, "%d", r);
+    if (!Xml_set_value_attr(root, {Xml_item_int("groupcount", web_group_count)}) ||
+        !Xml_add_child(root, "groupnames", 1) || !Add_text_child(root, "listcount", number))
+        return -1;
+    XML_NODE* tabs = Xml_add_child(root, "tabs", 1);
+    if (!tabs || Xml_kr_tab_strip(tabs, args, page) < 0)
+        return -1;
+    return r;
+}
+
+namespace {
+// A handle as the client sends it back: decimal digits only, at most 32 bits; 0 for anything else.
+uint32_t Handle_of_text(const char* text)
+{
+    uint64_t v = 0;
+    if (!*text)
+        return 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        v = v * 10 + static_cast<uint64_t>(*c - '0');
+        if (v > UINT32_MAX)
+            return 0;
+    }
+    return static_cast<uint32_t>(v);
+}
+
+// Steps 1 to 3 of both requests: the arguments, the page, the context.  Null (resp_error set) when
+// the request names no page.
+const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
+{
+    Xml_clear_args(args, page_arg_slots);
+    if (!Xml_load_args(root, args)) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return nullptr;
+    }
+    const PAGE_DEF* page = nullptr;
+    if (args[KW_TABLE_NAME].text[0]) {
+        const int32_t keyword = Xml_keyword_code(args[KW_TABLE_NAME].text);
+        if (keyword < 0) {
+            resp_error = XML_ERR_ATTRIBUTE;
+            return nullptr;
+        }
+        page = Xml_kr_table_by_name(keyword);
+    } else {
+        page = Page_of_handle(Handle_of_text(args[KW_TABLEADDRESS].text));
+    }
+    if (!page) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return nullptr;
+    }
+    Xml_kr_load_context(args, page);
+    return page;
+}
+}  // namespace
+
+uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args)
+{
+    const PAGE_DEF* page = Load_page_request(root, args);
+    if (!page)
+        return 0;
+    return Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) >= 0;
+}
+
+int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
+        return -1;
+    const TAB_DEF* tab = page->tabs[index];
+    if (!tab) {
+        const PAGE_DEF* sub = web_override_page ? web_override_page : page->subpages[index];
+        if (!sub)
+            return -1;
+        return Xml_kr_tab_strip(root, args, sub);
+    }
+    if (web_override_page && web_override_page != page) {
+        const PAGE_DEF* over = web_override_page;
+        if (web_object_selected) {
+            if (index < static_cast<int32_t>(over->tab_count)) {
+                tab = over->tabs[index];
+            } else {
+                tab = over->tabs[0];
+                if (!Xml_set_value_attr(root, {Xml_item_int("forceindexreset", 1)}))
+                    return -1;
+            }
+        } else {
+            tab = over->tabs[0];
+        }
+        page = over;
+        if (!tab)
+            return -1;
+    }
+    const int32_t r = Xml_kr_list_page(root, args, tab, page);
+    return r <= 0 ? -1 : r;
+}
+
+uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
+{
+    const PAGE_DEF* page = Load_page_request(root, args);
+    if (!page)
+        return 0;
+    if (Xml_kr_read_list_tab(root, args, page, Arg(args, KW_INDEX)) < 0) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+const XML_HANDLER_ROW page_handler_rows[] = {
+    {KW_READ_TABLE, Xml_read_table},
+    {KW_READ_LIST, Xml_read_list},
+};
+}  // namespace
+
+extern "C" void Web_page_engine_install()
+{
+    Web_set_page_services({Xml_kr_clear_request_state, Xml_kr_clear_context, Xml_kr_alloc_buffers});
+    Xml_install_handlers(page_handler_rows, static_cast<int32_t>(sizeof page_handler_rows / sizeof page_handler_rows[0]));
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "web/pagereq", Web_page_engine_install};
+}  // namespace

@@ -1,0 +1,27 @@
+// The page requests read_table and read_list, and the recognition of the object a page request
+// selects.
+#pragma once
+#include <cstdint>
+
+#include "http/xmldoc.h"
+#include "http/xmlkey.h"
+#include "web/page.h"
+
+int32_t Xml_kr_cfgtype_in(int32_t code);    // 255 becomes 20
+int32_t Xml_kr_cfgtype_out(int32_t code);   // 20 becomes 255
+// The page of a table keyword code; null for any other code.
+const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword);
+// The selection of the request into web_page_dim, the override page and the groups.
+void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
+void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table);
+int32_t Xml_kr_group_count(int32_t address_pnum, const DIMS_VECTOR* selection, const PAGE_DEF* table,
+                           int32_t isconfigure, int32_t combo, int32_t nodetype);
+// The combo of a tab whose configure type the request supplies.
+int32_t Xml_kr_tab_combo(int32_t type);
+// The tab strip of a page onto target: the number of tabs, or -1 when the reply is out of memory.
+int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* page);
+// The rows of a tab onto root: the number of rows, 0 without work areas, -1 out of memory.
+int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page);
+int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index);
+uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args);
