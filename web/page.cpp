@@ -6,6 +6,7 @@
 #include "http/xmltext.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
 #include "kernel/util.h"
@@ -47,6 +48,7 @@ constexpr int32_t UNIT_LAST = 24;
 constexpr int32_t PRES_PSI = 1;
 constexpr int32_t TEMP_DEGF = 3;
 constexpr int32_t ELEM_STRING = 5;
+constexpr uint8_t UNITS_STORED = 0;
 }  // namespace
 
 void Xml_kr_clear_request_state()
@@ -211,6 +213,37 @@ int32_t Build_dynamic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
     return Dynamic_builder(tab ? tab->count : 0)(tab, selection, rows, extra_a, extra_b);
 }
 
+void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* unit_code, uint16_t* domain)
+{
+    *display_kind = item.display_kind;
+    *unit_code = item.unit_code;
+    *domain = item.domain;
+    if (item.display_kind != ITEM_KIND_FROM_TABLE && item.unit_code != ITEM_UNIT_FROM_TABLE &&
+        item.domain != ITEM_LIST_FROM_TABLE)
+        return;
+    const int32_t pnum = item.pnum;
+    const int32_t type = Db_parm_info(DBI_ELEM_TYPE, pnum);
+    const uint16_t list = type < 0 ? 0 : Db_list_id_of(pnum, 1);
+    if (item.domain == ITEM_LIST_FROM_TABLE)
+        *domain = list;
+    if (item.display_kind == ITEM_KIND_FROM_TABLE) {
+        if (type == DB_STRING)
+            *display_kind = DKIND_TEXT;
+        else if (list != 0)
+            *display_kind = DKIND_LIST;
+        else if (type == DB_FLOAT)
+            *display_kind = DKIND_FLOAT;
+        else if (pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_octl_gn_bdpt_num)
+            *display_kind = DKIND_POINT;
+        else
+            *display_kind = DKIND_INTEGER;
+    }
+    if (item.unit_code == ITEM_UNIT_FROM_TABLE) {
+        const int32_t row = Db_parm_info(DBI_TYPE_ROW, pnum);
+        *unit_code = row < 0 || type == DB_STRING || list != 0 ? 0 : Xml_unit_code(row, UNITS_STORED);
+    }
+}
+
 int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                           int32_t extra_b)
 {
@@ -246,9 +279,9 @@ int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX*
         f.pnum = item.pnum;
         f.index1 = item.index1;
         f.index2 = item.index2;
-        f.display_kind = item.display_kind;
+        uint16_t domain = 0;
+        Item_open_columns(item, &f.display_kind, &f.unit_code, &domain);
         f.width = item.width;
-        f.unit_code = item.unit_code;
         f.access = item.access;
         if (item.condition && !item.condition(&f))
             continue;
@@ -270,7 +303,7 @@ int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX*
             Append_dbcs(f.label_text, LABEL_CHARS + 1, Phrase_text(item.label_phrase));
         }
         Trim_label(f.label_text, start);
-        f.domain = item.domain;
+        f.domain = domain;
         f.ival = 0;
         f.fval = 0.0;
         f.min = FIELD_NO_MIN;

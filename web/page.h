@@ -184,6 +184,14 @@ void Add_display_row(FIELD_CTX* rows, int32_t n, const TAB_DEF* tab, const char*
 // The unit text of a unit code in the current display units ("" for none or a code above 24).
 void Unit_code_display_text(char* out, size_t size, int32_t unit_code);
 
+// Item columns that a row leaves to the parameter table, filled when the item is expanded: the
+// display kind by element type and list (text 0, list 4, float 7, point number 8, else integer
+// 6), the unit by the unit row, the list by the parameter's value list.
+constexpr uint8_t ITEM_KIND_FROM_TABLE = 255;
+constexpr uint8_t ITEM_UNIT_FROM_TABLE = 255;
+constexpr uint16_t ITEM_LIST_FROM_TABLE = 0xFFFF;
+void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* unit_code, uint16_t* domain);
+
 // The catalogue installed by screens/ (or a test).
 struct WEB_CATALOGUE {
     const PAGE_DEF* const* pages;   // every page that has a handle; handle = position + 1
@@ -212,6 +220,19 @@ struct WEB_CATALOGUE {
     int32_t refresh_count;
     const TAB_DEF* const* notitle_tabs;
     int32_t notitle_count;
+    // Pages that link rows open.
+    const PAGE_DEF* schedules_page;
+    const PAGE_DEF* calc_schedule_page;
+    const PAGE_DEF* calc_logic_page;
+    const PAGE_DEF* calc_result_page;
+    const PAGE_DEF* point_detail_pages[4];   // on/off input, relay, sensor, variable output point
+    // The put callbacks of the shared choice lists (codes 251 to 254, two each; null for none)
+    // and the option-list callbacks of code 255.
+    ITEM_PUT_FN list_group_puts[4][2];
+    // Tabs that ask for the row's point index ("needbpidx"), and the Controllers tab of the
+    // schedules whose defrost rows toggle.
+    const TAB_DEF* const* needbpidx_tabs;
+    int32_t needbpidx_count;
     const PAGE_DEF* io_address_page;
     const PAGE_DEF* history_config_page;
     const PAGE_DEF* history_select_page;

@@ -17,6 +17,8 @@
 #include "mmi_gen/mmi_ids.h"
 #include "Mmi/phrases.h"
 #include "web/itemcb.h"
+#include "web/pagetext.h"
+#include "db/dbput.h"
 #include "web/xmlreply.h"
 #include "web/xmlusers.h"
 
@@ -68,6 +70,10 @@ constexpr int32_t OPTIMIZATION_TYPE = 611;
 constexpr int32_t GENERIC_SETTINGS_FIRST = 553;
 constexpr int32_t GENERIC_SETTINGS_LAST = 556;
 constexpr int32_t NO_POINT = 65500;
+constexpr int32_t SCHEDULE_CONTROLLERS_TYPE = 513;
+constexpr int32_t GENERIC_NODE_KIND = 16;
+constexpr int32_t EMON_GENERIC_TYPE = 5;
+constexpr size_t AUDIT_NAME_SIZE = 64;
 constexpr int32_t CALC_TYPE_POINTS = 583;
 constexpr int32_t CALC_TYPE_CALCULATION = 584;
 constexpr int32_t NET_POINTS_FIRST = 603;
@@ -475,15 +481,200 @@ bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count)
     return false;
 }
 
-bool Edit_children(XML_NODE* x, const FIELD_CTX& r, int32_t r_index)
+// What a link row opens, and the values the next link rows keep when theirs set none.
+struct ROW_LINK {
+    const PAGE_DEF* page;
+    char name[XML_TEXT_SIZE];
+    int32_t group;
+    int32_t combo;
+    int32_t calptindex;
+};
+
+constexpr int32_t LINK_SCHEDULE_PNUM = 512;
+constexpr int32_t ALARM_OUTPUT_NAMES = 21;
+
+// The alarm output of row i of the routing list, 1 to 21.
+int32_t Alarm_output_of_row(int32_t i)
 {
-    (void)r_index;
+    int32_t o = i - 3;
+    if (o > 5)
+        o += 5;
+    if (o == 13)
+        o = 21;
+    else if (o > 13)
+        o -= 1;
+    if (o >= 18 && o <= 20)
+        o += 2;
+    return o;
+}
+
+void Alarm_output_name(int32_t o, char* out, size_t size)
+{
+    out[0] = '\0';
+    if (o >= 1 && o <= 10)
+        Format_phrase_int(out, size, Phrase_text(FPH_Relay_PCTC), 'A' + o - 1);
+    else if (o == 11)
+        Str_copy_bounded(out, Phrase_text(FPH_Front_LED), static_cast<int32_t>(size - 1));
+    else if (o == 12)
+        Str_copy_bounded(out, Phrase_text(FPH_Buzzer), static_cast<int32_t>(size - 1));
+    else if (o >= 13 && o <= 15)
+        Format_phrase_int(out, size, Phrase_text(FPH_Phone_PCTD), o - 12);
+    else if (o >= 16 && o <= 19)
+        Format_phrase_int(out, size, Phrase_text(FPH_Network_PCTD), o - 15);
+    else if (o == 20)
+        Str_copy_bounded(out, Phrase_text(FPH_Printer), static_cast<int32_t>(size - 1));
+    else if (o == ALARM_OUTPUT_NAMES)
+        Str_copy_bounded(out, Phrase_text(FPH_Int_relay), static_cast<int32_t>(size - 1));
+}
+
+bool Any_calc_point_without_units()
+{
+    for (int32_t k = 1; k <= dim_kind[DK_CALPT].count; ++k)
+        if (Db_getval(cal_formula_units, k) == 0)
+            return true;
+    return false;
+}
+
+// The page a link row opens (null for none); the selection it names is written at once.
+void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    link->page = nullptr;
+    link->name[0] = '\0';
+    auto detail = [&](int32_t kind, int32_t point_kind, const PAGE_DEF* page) {
+        web_page_dim[kind] = web_page_dim[DK_BPIDX] = r.index1;
+        (void)point_kind;
+        link->page = page;
+        link->group = 0;
+        link->combo = i - 1;
+    };
+    auto calc = [&](const PAGE_DEF* page) {
+        link->page = page;
+        link->group = 0;
+        char format[XML_TEXT_SIZE];
+        std::snprintf(format, sizeof format, "%s-%02d", Phrase_text(FPH_Ca), static_cast<int>(web_page_dim[DK_CALPT]));
+        Str_copy_bounded(link->name, format, XML_TEXT_SIZE - 1);
+        link->calptindex = web_page_dim[DK_CALPT];
+    };
+    switch (r.pnum) {
+    case LINK_SCHEDULE_PNUM:
+        web_page_dim[DK_GSP] = i;
+        link->page = c.schedules_page;
+        link->group = 0;
+        link->combo = i;
+        break;
+    case acfg_action_use: {
+        const int32_t o = Alarm_output_of_row(i);
+        web_page_dim[DK_AACMP] = o;
+        link->page = c.by_name[3];
+        link->group = 0;
+        link->combo = 0;
+        Alarm_output_name(o, link->name, sizeof link->name);
+        break;
+    }
+    case cal_formula_desc:
+        web_page_dim[DK_CALPT] = r.index1;
+        link->page = c.by_name[8];
+        link->group = 0;
+        link->combo = Any_calc_point_without_units() ? i - 2 : i - 1;
+        link->calptindex = r.index1;
+        break;
+    case cal_formula_version:
+        calc(c.calc_schedule_page);
+        break;
+    case cal_formula_style:
+        calc(c.calc_logic_page);
+        break;
+    case cal_formula_units:
+        calc(c.calc_result_page);
+        break;
+    case digi_stat_last_on_time:
+        detail(DK_DIGI, 0, c.point_detail_pages[0]);
+        break;
+    case digi_stat_last_off_time:
+        detail(DK_DIGI, 1, c.point_detail_pages[1]);
+        break;
+    case anlg_stat_avgtime_today:
+        detail(DK_ANLG, 2, c.point_detail_pages[2]);
+        break;
+    case anlg_stat_runtime_today:
+        detail(DK_ANLG, 3, c.point_detail_pages[3]);
+        break;
+    default:
+        break;
+    }
+}
+
+// The shared choice list a row belongs to (251 to 255), 0 for none.
+int32_t List_group_code(const FIELD_CTX& r)
+{
+    static constexpr uint16_t GROUP_LISTS[4] = {7409, 7701, 7590, 7484};
+    if (r.options == Build_gn_param_name_options || r.options == Build_gn_param_name_options2)
+        return 255;
+    for (int32_t k = 0; k < 4; ++k) {
+        if (r.domain != GROUP_LISTS[k] || !r.put)
+            continue;
+        if (k == 2 && r.options)
+            continue;
+        const ITEM_PUT_FN* puts = web_catalogue->list_group_puts[k];
+        if (r.put == puts[0] || r.put == puts[1])
+            return 251 + k;
+    }
+    return 0;
+}
+
+// The permission groups of the row of the web users' level bits.
+bool Level_bits_rows(XML_NODE* x)
+{
+    struct GROUP {
+        const char* name;
+        const char* items[8];
+        int32_t count;
+    };
+    static const GROUP groups[4] = {
+        {"Configuration",
+         {"System", "Authorization", "Refrigeration", "HVAC", "Lighting", "Miscellaneous", "Schedules", "Calculations"},
+         8},
+        {"Manual Operation", {"Refrigeration", "HVAC", "Lighting", "Miscellaneous"}, 4},
+        {"Alarms", {"Configuration", "Routing", "Acknowledge", "Clear", "Log"}, 5},
+        {"Other", {"Main history", "Device history", "Use Menu", "Use USB", "Rescan Network"}, 5},
+    };
+    for (int32_t g = 0; g < 4; ++g) {
+        XML_NODE* d = Xml_add_child(x, "listdata", 1);
+        if (!d || !Xml_set_value_attr(d, {Xml_item_text("listname", groups[g].name), Xml_item_int("itemindex", g + 1),
+                                          Xml_item_int("itemtotal", groups[g].count)}))
+            return false;
+        for (int32_t k = 0; k < groups[g].count; ++k)
+            if (!Add_text_child(d, "subitem", groups[g].items[k]))
+                return false;
+    }
+    return true;
+}
+
+bool Edit_children(XML_NODE* root, XML_NODE* x, const FIELD_CTX& r, bool* group_sent)
+{
     switch (r.display_kind) {
     case DKIND_LIST:
     case DKIND_LIST_CB: {
         if (r.list_index == NO_OPTION_LIST)
             return true;
         const OPTION_LIST& list = web_option_lists[r.list_index];
+        const int32_t code = r.options == Build_device_type_options ? static_cast<int32_t>(r.pnum) + 1
+                                                                     : List_group_code(r);
+        if (code != 0) {
+            if (!Xml_set_value_attr(x, {Xml_item_int("devicetype", code), Xml_item_int("itemindex", r.ival - r.list_first)}))
+                return false;
+            if (r.options == Build_device_type_options || group_sent[code - 251])
+                return true;
+            group_sent[code - 251] = true;
+            XML_NODE* g = Xml_add_child(root, "listgroup", 1);
+            if (!g || !Xml_set_value_attr(g, {Xml_item_int("devicetype", code)}))
+                return false;
+            for (int32_t j = 0; j < list.count; ++j)
+                if (!Add_listdata(g, list.texts[j], list.mapped ? list.values[j] : list.first + j))
+                    return false;
+            return true;
+        }
         for (int32_t j = 0; j < list.count; ++j) {
             const int32_t value = list.mapped ? list.values[j] : list.first + j;
             if (!Add_listdata(x, list.texts[j], value))
@@ -496,7 +687,7 @@ bool Edit_children(XML_NODE* x, const FIELD_CTX& r, int32_t r_index)
             return Xml_set_value_attr(x, {Xml_item_int("showbdp", 0)});
         if (r.ival == NO_POINT)
             return true;
-        return true;
+        return Xml_set_value_attr(x, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", web_page_dim[DK_NTYPE])});
     case DKIND_TIME:
     case DKIND_TIME2:
         return Xml_set_value_attr(x, {Xml_item_int("timeformat", Db_getval(syst_mmiunits_time))});
@@ -539,6 +730,19 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     Xml_check_user(args);
     const bool generic = !tab->items && tab->count >= GENERIC_SETTINGS_FIRST && tab->count <= GENERIC_SETTINGS_LAST;
     web_generic_refresh = generic ? 1 : 0;
+    int32_t genericrefresh = 0, gendevrefresh = 0;
+    const int32_t node = web_page_dim[DK_OCTL];
+    if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
+        const int32_t ask = Db_getval(octl_generic_ask_refresh_web, node);
+        if (Ref_node_comm_status(GENERIC_NODE_KIND, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
+            (ask == 1 || ask == 2)) {
+            genericrefresh = 1;
+            Gl_putval(1, octl_generic_ask_refresh_web, node);
+        }
+        Gl_putval(node, octl_generic_ask_ref_last_web);
+        const int32_t now = Db_getval(octl_generic_ask_refresh_web, node);
+        gendevrefresh = now == 2 || now == 3;
+    }
     // Only the parts of the work areas a page reads are reset: each row is cleared as it is
     // written, and each list as it is built.
     const int32_t keep_page = g_iPageNum;
@@ -555,13 +759,18 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     if (g_iMultiPage && !Xml_set_value_attr(root, {Xml_item_int("multipage", g_iMultiPage)}))
         return -1;
     in_xml_request = 0;
-    if (!Xml_set_value_attr(root, {Xml_item_int("genericrefresh", 0), Xml_item_int("gendevrefresh", 0),
+    if (!Xml_set_value_attr(root, {Xml_item_int("genericrefresh", genericrefresh), Xml_item_int("gendevrefresh", gendevrefresh),
                                    Xml_item_text("tabletype", "list")}))
         return -1;
     XML_NODE* items = Xml_add_child(root, "items", 1);
     if (!items)
         return -1;
     char name[XML_TEXT_SIZE], value[XML_TEXT_SIZE], units[XML_TEXT_SIZE], title[XML_TEXT_SIZE];
+    const int32_t type = tab->items ? 0 : tab->count;
+    const int32_t arrfunc = type == 521 ? 1 : type == 520 ? 2 : type == 522 ? 3 : type == 523 ? 4 : 0;
+    const bool needbpidx = Tab_in(tab, web_catalogue->needbpidx_tabs, web_catalogue->needbpidx_count);
+    ROW_LINK row_link{};
+    bool group_sent[5] = {};
     for (int32_t i = 0; i < r; ++i) {
         const FIELD_CTX& row = web_rows[i];
         XML_NODE* x = Xml_add_child(items, "listitem", 1);
@@ -572,20 +781,34 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
         Utf8(row.label_text, name);
         Utf8(row.value_text, value);
         Utf8(row.unit_text, units);
-        bool ok;
+        const bool controllers_toggle = type == SCHEDULE_CONTROLLERS_TYPE && row.pnum == octl_gsp_defrost;
+        const bool toggle = controllers_toggle || ((row.pnum == dbsy_node_status || row.pnum == syst_init_stat_display) && row.put);
+        bool ok = true;
+        if (link)
+            ok = Xml_set_value_attr(x, {Xml_item_int("toggle", controllers_toggle)});
+        else if (toggle)
+            ok = Xml_set_value_attr(x, {Xml_item_int("toggle", 1)});
+        if (ok && needbpidx)
+            ok = Xml_set_value_attr(x, {Xml_item_int("needbpidx", 1)});
+        if (!ok)
+            return -1;
         if (link) {
+            Xml_kr_row_link(row, i, &row_link);
+            char link_name[XML_TEXT_SIZE];
+            Utf8(row_link.name, link_name);
             ok = Xml_set_value_attr(
-                x, {Xml_item_int("toggle", 0), Xml_item_int("listindex", i), Xml_item_text("name", name),
+                x, {Xml_item_int("listindex", i), Xml_item_text("name", name),
                     Xml_item_text("value", value), Xml_item_text("units", units), Xml_item_int("iVal", row.ival),
                     Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
                     Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
                     Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
                     Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum), Xml_item_int("bnum", row.index1),
                     Xml_item_int("over", row.index2), Xml_item_int("domain", row.domain),
-                    Xml_item_int("size", Size_of(row)), Xml_item_int("calptindex", 0),
-                    Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("group", 0),
-                    Xml_item_int("combo", 0), Xml_item_u32("enterfunc", enterfunc), Xml_item_int("arrfunc", 0),
-                    Xml_item_u32("listtabaddr", 0), Xml_item_text("listtabname", "")});
+                    Xml_item_int("size", Size_of(row)), Xml_item_int("calptindex", row_link.calptindex),
+                    Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("group", row_link.group),
+                    Xml_item_int("combo", row_link.combo), Xml_item_u32("enterfunc", enterfunc),
+                    Xml_item_int("arrfunc", arrfunc), Xml_item_u32("listtabaddr", Page_handle(row_link.page)),
+                    Xml_item_text("listtabname", link_name)});
         } else {
             ok = Xml_set_value_attr(
                 x, {Xml_item_int("listindex", i), Xml_item_text("name", name), Xml_item_text("value", value),
@@ -597,7 +820,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
                     Xml_item_int("special_token", row.pnum == syst_auth_kr_level_bits ? 100 : 0),
                     Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum),
                     Xml_item_int("bnum", row.index1), Xml_item_int("over", row.index2),
-                    Xml_item_int("size", Size_of(row)), Xml_item_int("arrfunc", 0),
+                    Xml_item_int("size", Size_of(row)), Xml_item_int("arrfunc", arrfunc),
                     Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("min", row.min),
                     Xml_item_int("max", row.max), Xml_item_u32("enterfunc", enterfunc)});
         }
@@ -605,7 +828,9 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
             return -1;
         if ((row.access & ACCESS_MSG_TITLE) && !Xml_set_value_attr(x, {Xml_item_text("msgtitle", Utf8(row.msg_title, title))}))
             return -1;
-        if (!link && !Edit_children(x, row, i))
+        if (!link && row.pnum == syst_auth_kr_level_bits && !Level_bits_rows(x))
+            return -1;
+        if (!link && !Edit_children(root, x, row, group_sent))
             return -1;
     }
     if (Tab_in(tab, web_catalogue->refresh_tabs, web_catalogue->refresh_count) || generic ||
@@ -726,6 +951,73 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     return 1;
+}
+
+void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size)
+{
+    if (!size)
+        return;
+    out[0] = '\0';
+    const int32_t combo = Arg(args, KW_COMBO);
+    const int32_t stype = Arg(args, KW_STYPE);
+    const int32_t index = Arg(args, KW_INDEX);
+    char name[AUDIT_NAME_SIZE] = "";
+    bool named = true;
+    const DIMS_VECTOR& d = web_page_dim;
+    auto octl_name_of = [&](int32_t octl) {
+        if (octl >= 1 && octl <= dim_kind[DK_OCTL].count)
+            Db_gets(name, octl_name, DB_IDX_POINT, octl);
+    };
+    switch (combo) {
+    case 1:
+    case 2:
+    case 3:
+    case 26:
+        Suction_group_name_text(name, sizeof name, d[DK_SG]);
+        break;
+    case 4:
+    case 5:
+        Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        break;
+    case 6:
+        if (d[DK_AH] >= 1 && d[DK_AH] <= dim_kind[DK_AH].count)
+            Db_gets(name, hvac_unit_name, d[DK_AH]);
+        break;
+    case 9:
+        if (d[DK_EM] >= 1 && d[DK_EM] <= dim_kind[DK_EM].count)
+            octl_name_of(Db_getval(Db_getval(emon_is_an_emon, d[DK_EM]) == EMON_GENERIC_TYPE ? emgn_addr : emon_addr,
+                                   d[DK_EM]));
+        break;
+    case 12:
+        if (stype == 1)
+            Hvac_unit_name_text(name, sizeof name, d[DK_AH]);
+        else if (stype == 2)
+            Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        else if (stype == 3)
+            Suction_group_name_text(name, sizeof name, d[DK_SG]);
+        break;
+    case 13:
+        if (d[DK_LEAK] >= 1 && d[DK_LEAK] <= dim_kind[DK_LEAK].count)
+            Db_gets(name, glob_leak_name, d[DK_LEAK]);
+        break;
+    case 24:
+        Gn_drive_name_text(name, sizeof name, d[DK_SG], d[DK_RFDRV]);
+        break;
+    default:
+        named = false;
+        break;
+    }
+    if (named)
+        std::snprintf(out, size, "%s - ", name);
+    if (web_group_count != 0) {
+        // Group names come with the generic nodes' groups; none has a name yet.
+    } else if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS) {
+        const size_t n = std::strlen(out);
+        Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[index]), static_cast<int32_t>(size - 1 - n));
+        if (page == web_catalogue->by_name[3] && combo != 2 && combo != 3 && combo != 5 && combo != 6 && combo != 9 &&
+            combo != 12 && combo != 24)
+            Str_copy_dbcs(out, args[340].text, static_cast<int32_t>(size - 1));   // "listtabname"
+    }
 }
 
 namespace {

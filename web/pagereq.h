@@ -23,5 +23,8 @@ int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* 
 // The rows of a tab onto root: the number of rows, 0 without work areas, -1 out of memory.
 int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page);
 int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index);
+// The label write_list puts before the audit entry of an edited row: the object's name, " - ",
+// and the tab's label.
+void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size);
 uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args);

@@ -72,7 +72,12 @@ protected:
         Web_set_catalogue(&catalogue);
         ASSERT_TRUE(Xml_kr_alloc_buffers());
         for (int32_t k = 0; k < 450; ++k)
-            many_items[k] = SCREEN_ITEM{FPH_Name, 0, DKIND_INTEGER, 0, 0, 0, 0, 0, k < 401 ? Hidden : nullptr};
+            {
+            many_items[k] = SCREEN_ITEM{};
+            many_items[k].label_phrase = FPH_Name;
+            many_items[k].display_kind = DKIND_INTEGER;
+            many_items[k].condition = k < 401 ? Hidden : nullptr;
+        }
         Db_putval(3, syst_mmiunits_temp);
         Db_putval(1, syst_mmiunits_pres);
     }
