@@ -76,6 +76,9 @@ void Read_by_type(FIELD_CTX* f, const DB_ARGS& args, bool plain)
         char text[256] = "";
         Db_get_core(DB_CALL_GETS, DB_STRING, text, f->pnum, args);
         Str_copy_dbcs(f->value_raw, text, VALUE_RAW_SIZE - 1);
+        if (f->pnum == acfg_email_password)   // any client reads the rows: no password goes out
+            for (char* c = f->value_raw; *c; ++c)
+                *c = '*';
         f->value_kind = VK_TEXT;
         break;
     }

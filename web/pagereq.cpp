@@ -5,6 +5,7 @@
 
 #include "db/dbget.h"
 #include "db/dbinfo.h"
+#include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_install.h"
@@ -45,6 +46,22 @@ constexpr int32_t KW_ISCONFIGURE = 343;
 constexpr int32_t KW_OLD_CFGTYPE = 345;
 constexpr int32_t KW_USEPARENT = 365;
 constexpr int32_t KW_STYPE = 369;
+constexpr int32_t KW_PARENTPNUM = 361;
+constexpr int32_t KW_PARENTBNUM = 362;
+constexpr int32_t KW_PARENTGROUP = 363;
+constexpr int32_t KW_PARENTLISTINDEX = 364;
+constexpr int32_t KW_CALPTINDEX = 349;
+constexpr int32_t KW_IOTYPE = 137;
+constexpr int32_t KW_NODE = 33;
+constexpr int32_t KW_MOD = 66;
+constexpr int32_t KW_POINT = 67;
+constexpr int32_t IOTYPE_BOARD = 20;
+constexpr int32_t IOTYPE_EXPANSION = 21;
+constexpr int32_t IOTYPE_CALCULATED = 22;
+constexpr int32_t EXPANSION_CHANNELS = 8;
+constexpr uint8_t BDPT_INVALID = 255;
+constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
+constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 constexpr int32_t KW_READ_LIST = 336;
 constexpr int32_t KW_READ_TABLE = 384;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
@@ -90,6 +107,26 @@ const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW
                                    367, KW_COMBO};
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return std::atoi(args[code].text); }
+
+constexpr int32_t LINK_SCHEDULE_PNUM = 512;
+constexpr int32_t ALARM_OUTPUT_NAMES = 21;
+
+// The alarm output of row i of the routing list, 1 to 21.
+int32_t Alarm_output_of_row(int32_t i)
+{
+    int32_t o = i - 3;
+    if (o > 5)
+        o += 5;
+    if (o == 13)
+        o = 21;
+    else if (o > 13)
+        o -= 1;
+    if (o >= 18 && o <= 20)
+        o += 2;
+    return o;
+}
+
+
 
 // A 1-based instance of a dimension kind, 0 when outside its count.
 int32_t Instance(int32_t kind, int32_t value)
@@ -363,11 +400,96 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         web_group = 0;
 }
 
+void Xml_kr_parent_selection(const XML_ARG* args)
+{
+    const int32_t pnum = Arg(args, KW_PARENTPNUM);
+    const int32_t bnum = Arg(args, KW_PARENTBNUM);
+    const int32_t list_index = Arg(args, KW_PARENTLISTINDEX);
+    web_page_dim[DK_GROUP] = Instance(DK_GROUP, Arg(args, KW_PARENTGROUP));
+    auto point = [&](int32_t ntype, int32_t kind) {
+        web_page_dim[DK_NTYPE] = ntype;
+        web_page_dim[kind] = Instance(kind, bnum);
+    };
+    switch (pnum) {
+    case LINK_SCHEDULE_PNUM:
+        web_page_dim[DK_GSP] = Instance(DK_GSP, list_index);
+        break;
+    case mis_oi_count:
+        point(0, DK_MISOI);
+        break;
+    case mis_ro_count:
+        point(1, DK_MISRO);
+        break;
+    case mis_si_count:
+        point(2, DK_MISSI);
+        break;
+    case mis_vo_count:
+        point(3, DK_MISVO);
+        break;
+    case acfg_action_use: {
+        const int32_t o = Alarm_output_of_row(list_index);
+        web_page_dim[DK_AACMP] = Instance(DK_AACMP, o);
+        if (o >= ALARM_OUTPUT_PHONE_FIRST && o <= ALARM_OUTPUT_NETWORK_LAST)
+            web_page_dim[DK_PN] = Instance(DK_PN, o - ALARM_OUTPUT_PHONE_FIRST + 1);
+        break;
+    }
+    case cal_formula_desc:
+        web_page_dim[DK_CALPT] = Instance(DK_CALPT, bnum);
+        break;
+    case cal_formula_version:
+    case cal_formula_style:
+    case cal_formula_units:
+        web_page_dim[DK_CALPT] = Instance(DK_CALPT, Arg(args, KW_CALPTINDEX));
+        break;
+    case digi_stat_last_on_time:
+    case digi_stat_last_off_time:
+        web_page_dim[DK_DIGI] = web_page_dim[DK_BPIDX] = Instance(DK_DIGI, bnum);
+        break;
+    case anlg_stat_avgtime_today:
+    case anlg_stat_runtime_today:
+        web_page_dim[DK_ANLG] = web_page_dim[DK_BPIDX] = Instance(DK_ANLG, bnum);
+        break;
+    default:
+        break;
+    }
+}
+
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
 {
     const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
     web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
     Xml_kr_select_object(args, table);
+    if (Arg(args, KW_USEPARENT) != 0)
+        Xml_kr_parent_selection(args);
+}
+
+int32_t Xml_kr_point_address(const XML_ARG* args)
+{
+    int32_t type = Arg(args, KW_IOTYPE);
+    if (type == CFGTYPE_WIRE)
+        type = web_page_dim[DK_NTYPE];
+    const int32_t node = Arg(args, KW_NODE);
+    const int32_t point = Arg(args, KW_POINT);
+    BDPT_REC rec{};
+    switch (type) {
+    case IOTYPE_BOARD:
+        Bdpt_encode_addr(&rec, type, node, Arg(args, KW_MOD), point);
+        break;
+    case IOTYPE_EXPANSION:
+        Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
+                         point > 0 ? (point - 1) % EXPANSION_CHANNELS + 1 : 0);
+        break;
+    case IOTYPE_CALCULATED:
+        Bdpt_encode_addr(&rec, type, 0, 0, point);
+        break;
+    default:
+        Bdpt_encode_addr(&rec, type, node, 0, Arg(args, KW_MOD));
+        break;
+    }
+    // Types 20 to 22 become the kind of the point found; any other type must stay as it is.
+    if (rec.kind == BDPT_INVALID || (type < IOTYPE_BOARD && rec.kind != type))
+        return 0;
+    return rec.addr;
 }
 
 int32_t Xml_kr_tab_combo(int32_t type)
@@ -489,24 +611,6 @@ struct ROW_LINK {
     int32_t combo;
     int32_t calptindex;
 };
-
-constexpr int32_t LINK_SCHEDULE_PNUM = 512;
-constexpr int32_t ALARM_OUTPUT_NAMES = 21;
-
-// The alarm output of row i of the routing list, 1 to 21.
-int32_t Alarm_output_of_row(int32_t i)
-{
-    int32_t o = i - 3;
-    if (o > 5)
-        o += 5;
-    if (o == 13)
-        o = 21;
-    else if (o > 13)
-        o -= 1;
-    if (o >= 18 && o <= 20)
-        o += 2;
-    return o;
-}
 
 void Alarm_output_name(int32_t o, char* out, size_t size)
 {

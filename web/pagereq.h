@@ -14,6 +14,11 @@ const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword);
 // The selection of the request into web_page_dim, the override page and the groups.
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
 void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table);
+// The selection of a page opened from a link row ("useparent").
+void Xml_kr_parent_selection(const XML_ARG* args);
+// The point address value of the request's "iotype", "node", "mod" and "point"; 0 when it does
+// not encode as that type.
+int32_t Xml_kr_point_address(const XML_ARG* args);
 int32_t Xml_kr_group_count(int32_t address_pnum, const DIMS_VECTOR* selection, const PAGE_DEF* table,
                            int32_t isconfigure, int32_t combo, int32_t nodetype);
 // The combo of a tab whose configure type the request supplies.

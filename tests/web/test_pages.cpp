@@ -5,10 +5,14 @@
 
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db/dbinfo.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
 #include "kernel/kvars.h"
+#include "db/dbpoint.h"
+#include "tests/support/circuit_plant.h"
+#include "web/point_formats.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/itemcb.h"
 #include "web/page.h"
@@ -312,4 +316,108 @@ TEST_F(WebPages, HandlesNameOnlyCataloguePages)
     EXPECT_EQ(Xml_kr_cfgtype_in(255), 20);
     EXPECT_EQ(Xml_kr_cfgtype_out(20), 255);
     EXPECT_EQ(Xml_kr_cfgtype_in(7), 7);
+}
+
+TEST_F(WebPages, FloatsTextsAndArraysRoundTripInBothUnitSystems)
+{
+    DIMS_VECTOR sel{};
+    sel[DK_SG] = 1;
+    FIELD_CTX f{};
+    f.selection = &sel;
+    f.pnum = rfsg_target_psi;
+    f.value_kind = VK_FLOAT;
+    struct CASE {
+        int32_t pres, temp;
+        uint16_t pnum;
+        double typed, stored, shown;
+    };
+    const CASE cases[] = {
+        {1, 3, rfsg_target_psi, 25.0, 25.0, 25.0},     // psi: as stored
+        {2, 3, rfsg_target_psi, 2.0, 29.0, 2.0},       // bar
+        {1, 3, rfsg_temp_target, 20.0, 20.0, 20.0},    // degrees F
+        {1, 4, rfsg_temp_target, 0.0, 32.0, 0.0},      // degrees C
+    };
+    for (const CASE& c : cases) {
+        Db_putval(c.pres, syst_mmiunits_pres);
+        Db_putval(c.temp, syst_mmiunits_temp);
+        f.pnum = c.pnum;
+        f.fval = c.typed;
+        EXPECT_EQ(Put_field_value(&f), 0) << c.pnum;
+        EXPECT_NEAR(Db_getfval(c.pnum, 1), c.stored, 0.051) << c.pnum << " " << c.pres << " " << c.temp;
+        FIELD_CTX g{};
+        g.selection = &sel;
+        g.pnum = c.pnum;
+        Get_field_value(&g);
+        EXPECT_EQ(g.value_kind, VK_FLOAT);
+        EXPECT_NEAR(g.fval, c.shown, 0.051) << c.pnum;
+        if (c.pnum == rfsg_temp_target)
+            EXPECT_EQ(g.min, Db_parm_info(DBI_MIN, c.pnum) - (c.temp == 4 ? 320 : 0));
+    }
+    // A text through the selection, and the e-mail password shown as stars.
+    sel[DK_AACMP] = 2;
+    FIELD_CTX t{};
+    t.selection = &sel;
+    t.pnum = acfg_action_use;
+    t.value_kind = VK_TEXT;
+    std::strcpy(t.value_raw, "Siren");
+    EXPECT_EQ(Put_field_value(&t), 0);
+    FIELD_CTX r{};
+    r.selection = &sel;
+    r.pnum = acfg_action_use;
+    Get_field_value(&r);
+    EXPECT_STREQ(r.value_raw, "Siren");
+    Db_puts("secret", acfg_email_password);
+    FIELD_CTX pw{};
+    pw.selection = &sel;
+    pw.pnum = acfg_email_password;
+    Get_field_value(&pw);
+    EXPECT_STREQ(pw.value_raw, "******");
+    // An array row past its record's fields shows 0.
+    FIELD_CTX a{};
+    a.selection = &sel;
+    a.pnum = rtc_init_sched;
+    a.index2 = 99;
+    a.ival = 7;
+    Get_field_value(&a);
+    EXPECT_EQ(a.ival, 0);
+    EXPECT_EQ(a.value_kind, VK_INT);
+}
+
+TEST_F(WebPages, APointNumberInUseNamesThePoint)
+{
+    const int32_t first = Plant_free_point(BDPT_KIND_RO);
+    Plant_set_address(BDPT_KIND_RO, first, 377);
+    const int32_t second = Plant_free_point(BDPT_KIND_RO);
+    Plant_set_address(BDPT_KIND_RO, second, 378);
+    FIELD_CTX f{};
+    f.pnum = POINT_KIND_DEF[BDPT_KIND_RO].addr_pnum;
+    f.index1 = DB_IDX_POINT;
+    f.index2 = static_cast<uint16_t>(second);
+    f.value_kind = VK_INT;
+    f.ival = 377;
+    item_put_status = item_put_msg_kind = 0;
+    EXPECT_NE(Put_field_value_plain(&f), 0);
+    EXPECT_EQ(item_put_status, PUT_POINT_IN_USE);
+    EXPECT_EQ(item_put_msg_kind, PUT_MSG_POINT_IN_USE);
+    EXPECT_NE(std::string(item_put_msg).find("used by"), std::string::npos) << item_put_msg;
+    EXPECT_EQ(Db_getval(f.pnum, DB_IDX_POINT, second), 378);
+    // An out-of-range number that no point uses: the database's refusal, no message.
+    item_put_status = item_put_msg_kind = 0;
+    f.ival = 65000;
+    EXPECT_EQ(Put_field_value_plain(&f), 6);
+    EXPECT_EQ(item_put_status, 6);
+    EXPECT_EQ(item_put_msg_kind, 0);
+}
+
+TEST_F(WebPages, RowsPastTheHundredthListGetNoChoices)
+{
+    std::vector<FIELD_CTX> rows(ROW_LIMIT);
+    for (int32_t i = 0; i < 101; ++i) {
+        rows[i].display_kind = DKIND_LIST;
+        rows[i].domain = 7375;
+    }
+    EXPECT_EQ(Build_row_option_lists(rows.data(), 101, web_option_lists), OPTION_LISTS);
+    EXPECT_EQ(rows[99].list_index, 99);
+    EXPECT_EQ(rows[100].list_index, NO_OPTION_LIST);
+    EXPECT_GT(web_option_lists[0].count, 0);
 }
