@@ -6,6 +6,7 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
+#include "nodes/devslot.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_install.h"
@@ -88,6 +89,7 @@ constexpr int32_t GENERIC_SETTINGS_FIRST = 553;
 constexpr int32_t GENERIC_SETTINGS_LAST = 556;
 constexpr int32_t NO_POINT = 65500;
 constexpr int32_t SCHEDULE_CONTROLLERS_TYPE = 513;
+constexpr int32_t SHARED_ALARMS_TYPE = 502;
 constexpr int32_t GENERIC_NODE_KIND = 16;
 constexpr int32_t EMON_GENERIC_TYPE = 5;
 constexpr size_t AUDIT_NAME_SIZE = 64;
@@ -107,6 +109,8 @@ const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW
                                    367, KW_COMBO};
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return std::atoi(args[code].text); }
+int32_t Group_address_pnum(int32_t combo, int32_t stype);
+bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
 
 constexpr int32_t LINK_SCHEDULE_PNUM = 512;
 constexpr int32_t ALARM_OUTPUT_NAMES = 21;
@@ -159,6 +163,21 @@ int32_t First_group_of_rack(int32_t rack)
 
 const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
 
+const PAGE_DEF* select_table = nullptr;   // the table of the request being recognised
+
+// A generic object: the node its address parameter names, the number of its parameter groups
+// and the group the request asks for.
+void Generic_groups(int32_t address_pnum, bool)
+{
+    const int32_t address = web_page_dim[DK_SG] || web_page_dim[DK_AH] ? Db_getval(address_pnum, DB_IDX_VECTOR, &web_page_dim) : 0;
+    BDPT_REC rec{};
+    if (address > 0)
+        Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
+    web_page_dim[DK_OCTL] = rec.point;
+    web_group_count = Xml_kr_group_count(address_pnum, &web_page_dim, select_table, 0, 0, 0);
+    Xml_kr_select_group(address_pnum);
+}
+
 void Set_object(const PAGE_DEF* page, bool io_page)
 {
     if (io_page)
@@ -172,8 +191,7 @@ void Rack_object(const WEB_CATALOGUE& c, int32_t isconfigure, bool io_page)
 {
     const int32_t rack = web_page_dim[DK_RK];
     if (rack > 0 && Db_getval(refr_type_of_rack, rack) == RACK_GENERIC) {
-        web_page_dim[DK_OCTL] = Db_getval(rfgn_pack, web_page_dim[DK_SG]);
-        web_group_count = 0;
+        Generic_groups(rfgn_pack, io_page);
         Set_object(Pick(c.generic_pack, isconfigure), io_page);
     }
 }
@@ -192,12 +210,174 @@ const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword)
     return nullptr;
 }
 
-int32_t Xml_kr_group_count(int32_t, const DIMS_VECTOR*, const PAGE_DEF*, int32_t, int32_t, int32_t) { return 0; }
+namespace {
+constexpr int32_t GROUPS_MAX = 16;
+constexpr uint16_t CATEGORY_RACK = 2;
+constexpr uint16_t SUBCATEGORY_GROUPED = 1;
+constexpr uint16_t GROUP_HIDDEN = 1;
+constexpr int32_t SLOT_FIRST = 1;
+constexpr int32_t SLOT_LAST = 10;
+constexpr int32_t SECT_LAST = 4;
+
+// The generic node an address parameter names at the selection (its position), 0 for none.
+int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection)
+{
+    if (address_pnum <= 0 || !selection)
+        return 0;
+    const int32_t address = Db_getval(address_pnum, DB_IDX_VECTOR, selection);
+    if (address <= 0)
+        return 0;
+    BDPT_REC rec{};
+    Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
+    return rec.point;
+}
+
+// The device slot (1 to 10) of the node an address parameter names, 0 for none.
+int32_t Named_slot(int32_t address_pnum, const DIMS_VECTOR* selection)
+{
+    const int32_t node = Named_node(address_pnum, selection);
+    if (node <= 0)
+        return 0;
+    const int32_t slot = Db_getval(octl_generic_file_idx, DB_IDX_POINT, node);
+    return slot >= SLOT_FIRST && slot <= SLOT_LAST ? slot : 0;
+}
+
+int32_t Slot_groups(int32_t slot)
+{
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    const int32_t n = d ? d->group_count : 0;
+    return n == 0 || n > GROUPS_MAX ? GROUPS_MAX : n;
+}
+
+uint16_t Group_info(int32_t slot, int32_t g)
+{
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    return d && g >= 1 && g <= GROUPS_MAX ? d->group_info[g - 1] : 0;
+}
+
+// The address parameter whose groups a combo names (0: none).
+int32_t Group_address_pnum(int32_t combo, int32_t stype)
+{
+    switch (combo) {
+    case 2:
+    case 3:
+    case 26:
+        return rfgn_pack;
+    case 4:
+    case 5:
+        return rfgn_addr;
+    case 6:
+        return hvgn_addr;
+    case 9:
+        return web_page_dim[DK_EM] >= 1 && Db_getval(emon_is_an_emon, web_page_dim[DK_EM]) == EMON_GENERIC_TYPE
+                   ? emgn_addr
+                   : emon_addr;
+    case 12:
+        return stype == 1 ? hvgn_addr : stype == 2 ? rfgn_addr : stype == 3 ? rfgn_pack : stype == 26 ? rfgn_drive : 0;
+    case 24:
+        return rfgn_drive;
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask)
+{
+    if (n <= 0)
+        return 0;
+    const int32_t groups = Slot_groups(slot);
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    const bool sixteen = d && d->group_count == GROUPS_MAX;
+    int32_t seen = 0;
+    for (int32_t g = 1; g <= groups; ++g) {
+        const bool counts = !(Group_info(slot, g) & mask) || (web_history_page && sixteen && g == GROUPS_MAX);
+        if (counts && ++seen == n)
+            return g;
+    }
+    return 0;
+}
+
+int32_t Xml_kr_group_count(int32_t address_pnum, const DIMS_VECTOR* selection, const PAGE_DEF* table,
+                           int32_t, int32_t, int32_t)
+{
+    if (web_catalogue && table == web_catalogue->io_address_page)
+        return 0;
+    const int32_t slot = Named_slot(address_pnum, selection);
+    if (slot == 0)
+        return 0;
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    if (!d)
+        return 0;
+    const bool rack = Dev_category(d, 0) & CATEGORY_RACK;
+    if (!rack && (Dev_category(d, 1) & SUBCATEGORY_GROUPED))
+        return 0;
+    int32_t count = 1;
+    const int32_t groups = Slot_groups(slot);
+    for (int32_t g = 1; g <= groups; ++g)
+        if (!(Group_info(slot, g) & GROUP_HIDDEN))
+            ++count;
+    if (web_history_page)
+        count += 1 + (d->group_count == GROUPS_MAX ? 1 : 0);
+    return count < GROUP_NAMES ? count : GROUP_NAMES;
+}
+
+void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
+                       int32_t, int32_t q)
+{
+    if (!size)
+        return;
+    out[0] = '\0';
+    if (q == 0) {
+        const bool generic = address_pnum == rfgn_addr || address_pnum == rfgn_pack || address_pnum == hvgn_addr ||
+                             address_pnum == rfgn_drive;
+        Str_copy_dbcs(out, web_history_page ? Phrase_text(FPH_All_parameters) : generic ? Phrase_text(FPH_Summary)
+                                                                                           : "err1",
+                      static_cast<int32_t>(size - 1));
+        return;
+    }
+    if (Named_node(address_pnum, selection) == 0) {
+        Str_copy_bounded(out, "err2", static_cast<int32_t>(size - 1));
+        return;
+    }
+    const int32_t slot = Named_slot(address_pnum, selection);
+    if (slot == 0) {
+        Str_copy_bounded(out, "err3", static_cast<int32_t>(size - 1));
+        return;
+    }
+    Str_copy_dbcs(out, Dev_group_text(slot, Xml_kr_visible_group(slot, q, mask)), static_cast<int32_t>(size - 1));
+}
+
+void Xml_kr_select_group(int32_t address_pnum)
+{
+    if (web_group < 0 || web_group >= web_group_count)
+        web_group = 0;
+    const int32_t slot = Named_slot(address_pnum, &web_page_dim);
+    if (slot == 0)
+        return;
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    if (web_page_dim[DK_SECT] < 1 || web_page_dim[DK_SECT] > SECT_LAST)
+        web_page_dim[DK_SECT] = 1;
+    web_page_dim[DK_GROUP] = Xml_kr_visible_group(slot, web_group, GROUP_HIDDEN);
+    if (d && !(Dev_category(d, 0) & CATEGORY_RACK) && !(Dev_category(d, 1) & SUBCATEGORY_GROUPED))
+        web_page_dim[DK_SECT] = 1;
+}
+
+void Xml_kr_fill_group_names(int32_t combo, int32_t stype, int32_t isconfigure)
+{
+    std::memset(web_group_names, 0, sizeof web_group_names);
+    const int32_t pnum = Group_address_pnum(combo, stype);
+    if (pnum == 0)
+        return;
+    for (int32_t q = 0; q < web_group_count && q < GROUP_NAMES; ++q)
+        Xml_kr_group_name(web_group_names[q], GROUP_NAME_SIZE, pnum, &web_page_dim, GROUP_HIDDEN, isconfigure, q);
+}
 
 void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
 {
     web_object_selected = 0;
     web_optimization_tab = 0;
+    select_table = table;
     const WEB_CATALOGUE* cat = web_catalogue;
     if (!cat)
         return;
@@ -274,7 +454,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         web_page_dim[DK_CA] = Instance(DK_CA, c);
         if (web_page_dim[DK_SG] && web_page_dim[DK_CT] &&
             Db_getval(rfct_type, web_page_dim[DK_SG], web_page_dim[DK_CT]) == CIRCUIT_GENERIC) {
-            web_page_dim[DK_OCTL] = Db_getval(rfgn_addr, DB_IDX_VECTOR, &web_page_dim);
+            Generic_groups(rfgn_addr, io_page);
             Set_object(Pick(cat->generic_circuit, isconfigure), io_page);
         } else {
             Set_object(Pick(cat->circuit, isconfigure), io_page);
@@ -283,7 +463,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     case 6:
         web_page_dim[DK_AH] = Instance(DK_AH, a);
         if (web_page_dim[DK_AH] && Db_getval(hvac_cntl_mthd, web_page_dim[DK_AH]) == HVAC_GENERIC) {
-            web_page_dim[DK_OCTL] = Db_getval(hvgn_addr, web_page_dim[DK_AH]);
+            Generic_groups(hvgn_addr, io_page);
             Set_object(Pick(cat->generic_hvac, isconfigure), io_page);
         } else {
             Set_object(Pick(cat->hvac, isconfigure), io_page);
@@ -323,6 +503,11 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
         if (!io_page)
             web_object_selected = 1;
+        if (const int32_t pnum = Group_address_pnum(12, Arg(args, KW_STYPE))) {
+            Generic_groups(pnum, io_page);
+            if (web_group_count > 0)
+                --web_group_count;
+        }
         break;
     case 13:
         web_page_dim[DK_LEAK] = Instance(DK_LEAK, a);
@@ -366,7 +551,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         group_rack(a);
         web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
         if (web_page_dim[DK_SG] && web_page_dim[DK_RFDRV])
-            web_page_dim[DK_OCTL] = Db_getval(rfgn_drive, web_page_dim[DK_SG], web_page_dim[DK_RFDRV]);
+            Generic_groups(rfgn_drive, io_page);
         Set_object(Pick(cat->generic_drive, isconfigure), io_page);
         break;
     case 25: {
@@ -396,8 +581,15 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     default:
         break;
     }
+    // The copy, alarm and manual-operation tabs of the set-up pages show no groups.
+    const PAGE_DEF* shown = web_override_page ? web_override_page : table;
+    if (shown && index >= 0 && index < PAGE_TAB_SLOTS && shown->tabs[index] &&
+        (Tab_in(shown->tabs[index], cat->needbpidx_tabs, cat->needbpidx_count) ||
+         (!shown->tabs[index]->items && shown->tabs[index]->count == SHARED_ALARMS_TYPE)))
+        web_group_count = 0;
     if (web_group < 0 || web_group >= web_group_count)
         web_group = 0;
+    Xml_kr_fill_group_names(combo, Arg(args, KW_STYPE), isconfigure);
 }
 
 void Xml_kr_parent_selection(const XML_ARG* args)
@@ -755,6 +947,18 @@ bool Level_bits_rows(XML_NODE* x)
     return true;
 }
 
+bool Group_names(XML_NODE* root)
+{
+    XML_NODE* names = Xml_add_child(root, "groupnames", 1);
+    if (!names)
+        return false;
+    char text[XML_TEXT_SIZE];
+    for (int32_t q = 0; q < web_group_count && q < GROUP_NAMES; ++q)
+        if (!Add_text_child(names, "groupname", Utf8(web_group_names[q], text)))
+            return false;
+    return true;
+}
+
 bool Edit_children(XML_NODE* root, XML_NODE* x, const FIELD_CTX& r, bool* group_sent)
 {
     switch (r.display_kind) {
@@ -951,7 +1155,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     char number[NUMBER_SIZE];
     std::snprintf(number, sizeof number, "%d", r);
     if (!Xml_set_value_attr(root, {Xml_item_int("groupcount", web_group_count)}) ||
-        !Xml_add_child(root, "groupnames", 1) || !Add_text_child(root, "listcount", number))
+        !Group_names(root) || !Add_text_child(root, "listcount", number))
         return -1;
     XML_NODE* tabs = Xml_add_child(root, "tabs", 1);
     if (!tabs || Xml_kr_tab_strip(tabs, args, page) < 0)
@@ -1114,7 +1318,14 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     if (named)
         std::snprintf(out, size, "%s - ", name);
     if (web_group_count != 0) {
-        // Group names come with the generic nodes' groups; none has a name yet.
+        const int32_t pnum = Group_address_pnum(combo, stype);
+        if (pnum != 0) {
+            char group[GROUP_NAME_SIZE];
+            Xml_kr_group_name(group, sizeof group, pnum, &web_page_dim, GROUP_HIDDEN, Arg(args, KW_ISCONFIGURE),
+                              Arg(args, KW_GROUP));
+            const size_t n = std::strlen(out);
+            Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
+        }
     } else if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS) {
         const size_t n = std::strlen(out);
         Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[index]), static_cast<int32_t>(size - 1 - n));

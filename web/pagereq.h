@@ -21,6 +21,16 @@ void Xml_kr_parent_selection(const XML_ARG* args);
 int32_t Xml_kr_point_address(const XML_ARG* args);
 int32_t Xml_kr_group_count(int32_t address_pnum, const DIMS_VECTOR* selection, const PAGE_DEF* table,
                            int32_t isconfigure, int32_t combo, int32_t nodetype);
+// The n-th group (1-based) of a device slot whose info word has no bit of the mask, 0 for none.
+int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask);
+// The name of group q of the node the address parameter names ("All parameters" or "Summary"
+// for q 0; "err2" no node, "err3" no device slot).
+void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
+                       int32_t isconfigure, int32_t q);
+// Clamps web_group and selects its section and group in web_page_dim.
+void Xml_kr_select_group(int32_t address_pnum);
+// The names of the groups into web_group_names.
+void Xml_kr_fill_group_names(int32_t combo, int32_t stype, int32_t isconfigure);
 // The combo of a tab whose configure type the request supplies.
 int32_t Xml_kr_tab_combo(int32_t type);
 // The tab strip of a page onto target: the number of tabs, or -1 when the reply is out of memory.

@@ -1,6 +1,7 @@
 #include "web/pagetext.h"
 
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr int32_t RACKS = 5;
 constexpr int32_t RACK_SLOTS = 5;
 constexpr int32_t NAME_SIZE = 32;
-constexpr int32_t NODE_ONLINE = 2;
 constexpr int32_t COMM_OK = 0;
 constexpr int32_t COMM_FAILED = 1;
 constexpr int32_t COMM_NO_NODE = 2;
@@ -78,7 +78,13 @@ char* Gn_drive_name_text(char* out, size_t size, int32_t sg, int32_t drive)
 
 int32_t Ref_node_comm_status(int32_t kind, int32_t position)
 {
-    if (position <= 0 || position > dim_kind[DK_NADDR].count || kind < 0 || kind >= dim_kind[DK_NTYPE].count)
+    BDPT_REC rec{};
+    if (kind < 0 || kind > BDPT_KIND_LAST || position <= 0)
         return COMM_NO_NODE;
-    return Db_getval(dbsy_node_status, kind + 1, position) == NODE_ONLINE ? COMM_OK : COMM_FAILED;
+    Bdpt_lookup(&rec, kind, position);
+    if (rec.kind != kind || rec.node == 0)
+        return COMM_NO_NODE;
+    // dbsy_node_status is kept per node kind (1-based) and network address: 0 while the node
+    // does not answer.
+    return Db_getval(dbsy_node_status, kind + 1, rec.node) != 0 ? COMM_OK : COMM_FAILED;
 }

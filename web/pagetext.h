@@ -14,5 +14,5 @@ char* Hvac_unit_name_text(char* out, size_t size, int32_t ah);
 // The drive's name: its node's name, else "P" group and drive ("P1-02").
 char* Gn_drive_name_text(char* out, size_t size, int32_t sg, int32_t drive);
 // The communication status of the node at a point kind's position: 0 when the node answers,
-// 1 when it does not, 2 when no node is there.
+// 1 when it does not, 2 when no node is there.  (Least form: the node table's status only.)
 int32_t Ref_node_comm_status(int32_t kind, int32_t position);
