@@ -25,4 +25,4 @@ for h in $(seq 1 200); do
   fi
 done
 "$load" send "$port" 3 "${WEB_LOAD_CLIENTS:-24}" \
-  "<cmd action=\"read_list\" tableaddress=\"$handle\" combo=\"2\" nodetype=\"255\" arg1=\"1\" index=\"0\"/>"
+  "<cmd action=\"read_list\" tableaddress=\"$handle\" combo=\"2\" nodetype=\"255\" arg1=\"1\" index=\"0\" compress=\"0\"/>"
