@@ -56,9 +56,34 @@ const TAB_DEF cond_tab = {4, 0, 1, 0, small_items, nullptr, 0, Count_setup, Tab_
 const PAGE_DEF page_two = {2, {&small_tab, &dyn_509}, {}, {FPH_Status, FPH_Settings}, {0, 20}};
 const PAGE_DEF page_empty_slot = {2, {&small_tab, nullptr}, {nullptr, nullptr}, {FPH_Status, FPH_Save_Database},
                                   {0, 150}};
-const PAGE_DEF* const pages[] = {&page_two, &page_empty_slot};
 const ITEM_PUT_FN puts[] = {Put_field_value};
 
+int32_t Alarm_level_put(FIELD_CTX*) { return 0; }
+void No_point(FIELD_CTX* f)
+{
+    f->ival = 65500;
+    f->value_kind = VK_INT;
+}
+void Point_377(FIELD_CTX* f)
+{
+    f->ival = 377;
+    f->value_kind = VK_INT;
+}
+const SCREEN_ITEM shared_list_items[] = {
+    {FPH_Name, 0, DKIND_LIST, 0, 7484, syst_mmiunits_temp, 0, 0, nullptr, nullptr, Get_field_value, Alarm_level_put,
+     nullptr, 0, 1, 0, 0},
+    {FPH_Name, 0, DKIND_LIST, 0, 7484, syst_mmiunits_temp, 0, 0, nullptr, nullptr, Get_field_value, Alarm_level_put,
+     nullptr, 0, 1, 0, 0},
+    {FPH_Bd_Pt, 0, DKIND_POINT, 0, 0, dbsy_digi_ro_bdpt_num, 0, 0, nullptr, nullptr, No_point, Put_field_value,
+     nullptr, 0, 1, 0, 0},
+    {FPH_Bd_Pt, 0, DKIND_POINT, 0, 0, dbsy_digi_ro_bdpt_num, 0, 0, nullptr, nullptr, Point_377, Put_field_value,
+     nullptr, 0, 1, 0, 0},
+};
+const TAB_DEF shared_list_tab = {4, 0, 1, 0, shared_list_items, nullptr, 0, nullptr, nullptr, 0, COLUMN};
+const PAGE_DEF page_one = {1, {&shared_list_tab}, {}, {FPH_Service}, {0}};
+const PAGE_DEF page_three = {3, {&small_tab, &small_tab, &small_tab}, {}, {FPH_Status, FPH_Settings, FPH_Service},
+                             {0, 0, 0}};
+const PAGE_DEF* const pages[] = {&page_two, &page_empty_slot, &page_one, &page_three};
 WEB_CATALOGUE catalogue;
 
 class WebPages : public WebTest {
@@ -69,7 +94,10 @@ protected:
         Qz_install_phrases();
         catalogue = WEB_CATALOGUE{};
         catalogue.pages = pages;
-        catalogue.page_count = 2;
+        catalogue.page_count = 4;
+        catalogue.list_group_puts[3][1] = Alarm_level_put;
+        catalogue.suction_group[0] = &page_three;
+        catalogue.generic_pack[0] = &page_one;
         catalogue.puts = puts;
         catalogue.put_count = 1;
         catalogue.by_name[2] = &page_two;   // "alarms"
@@ -229,7 +257,7 @@ TEST_F(WebPages, BadTablesAndIndexesFail)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"<cmd action=\"read_table\" tableaddress=\"0\"/>", "error=\"10\""},
-        {"<cmd action=\"read_table\" tableaddress=\"3\"/>", "error=\"10\""},
+        {"<cmd action=\"read_table\" tableaddress=\"5\"/>", "error=\"10\""},
         {"<cmd action=\"read_table\" tableaddress=\"4294967297\"/>", "error=\"10\""},
         {"<cmd action=\"read_table\" table_name=\"nothing\"/>", "error=\"11\""},
         {"<cmd action=\"read_table\" table_name=\"read_val\"/>", "error=\"10\""},
@@ -309,7 +337,7 @@ TEST_F(WebPages, HandlesNameOnlyCataloguePages)
     EXPECT_EQ(Page_handle(&page_two), 1u);
     EXPECT_EQ(Page_of_handle(2), &page_empty_slot);
     EXPECT_EQ(Page_of_handle(0), nullptr);
-    EXPECT_EQ(Page_of_handle(3), nullptr);
+    EXPECT_EQ(Page_of_handle(5), nullptr);
     EXPECT_EQ(Put_of_handle(1), Put_field_value);
     EXPECT_EQ(Put_of_handle(2), nullptr);
     EXPECT_EQ(Put_handle(Put_field_value_plain), 0u);
@@ -420,4 +448,41 @@ TEST_F(WebPages, RowsPastTheHundredthListGetNoChoices)
     EXPECT_EQ(rows[99].list_index, 99);
     EXPECT_EQ(rows[100].list_index, NO_OPTION_LIST);
     EXPECT_GT(web_option_lists[0].count, 0);
+}
+
+TEST_F(WebPages, SharedListsPointRowsAndTheGenericRackPage)
+{
+    const std::string body = Body("<cmd action=\"read_list\" tableaddress=\"3\" index=\"0\"/>");
+    // Two rows of the alarm-action list: one listgroup, each row naming it.
+    size_t groups = 0;
+    for (size_t at = body.find("<listgroup "); at != std::string::npos; at = body.find("<listgroup ", at + 1))
+        ++groups;
+    EXPECT_EQ(groups, 1u) << body;
+    EXPECT_NE(body.find("<listgroup devicetype=\"254\"><listdata datavalue="), std::string::npos) << body;
+    size_t rows = 0;
+    for (size_t at = body.find("devicetype=\"254\" itemindex="); at != std::string::npos;
+         at = body.find("devicetype=\"254\" itemindex=", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 2u);
+    // A point row with no point assigned has no point children; an assigned one has.
+    const size_t none = body.find("iVal=\"65500\"");
+    ASSERT_NE(none, std::string::npos);
+    const std::string row = body.substr(none, body.find("</listitem>", none) - none);
+    EXPECT_EQ(row.find("showbdp"), std::string::npos) << row;
+    const size_t some = body.find("iVal=\"377\"");
+    ASSERT_NE(some, std::string::npos);
+    EXPECT_NE(body.substr(some, body.find("</listitem>", some) - some).find("showbdp=\"1\""), std::string::npos);
+    // A generic rack's suction group: the generic pack page's tab, its first when it has fewer.
+    Db_putval(1, refr_num_of_racks);
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(2, refr_type_of_rack, 1);
+    const std::string generic =
+        Body("<cmd action=\"read_list\" tableaddress=\"4\" combo=\"2\" nodetype=\"255\" arg1=\"1\" index=\"2\"/>");
+    EXPECT_NE(generic.find("forceindexreset=\"1\""), std::string::npos) << generic.substr(0, 400);
+    EXPECT_NE(generic.find("<tabs tabletype=\"tabs\"><tableaddress>3</tableaddress>"), std::string::npos) << generic;
+    const std::string first =
+        Body("<cmd action=\"read_list\" tableaddress=\"4\" combo=\"2\" nodetype=\"255\" arg1=\"1\" index=\"0\"/>");
+    EXPECT_EQ(first.find("forceindexreset"), std::string::npos);
+    // A handle of the catalogue that names no page is refused.
+    EXPECT_NE(Body("<cmd action=\"read_table\" tableaddress=\"5\"/>").find("error=\"10\""), std::string::npos);
 }
