@@ -428,6 +428,8 @@ def main():
         pathlib.Path(a.out).write_text("\n".join(out) + "\n")
         if missing:
             print(f"gen_pages: {len(missing)} arrays of the check list are not written yet")
+        if inert:
+            print(f"gen_pages: {len(inert)} row callbacks on the inert body (web_inert_members.txt)")
     except Fault as e:
         print(f"gen_pages: {e}", file=sys.stderr)
         return 1

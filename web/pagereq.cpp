@@ -61,6 +61,8 @@ constexpr int32_t IOTYPE_EXPANSION = 21;
 constexpr int32_t IOTYPE_CALCULATED = 22;
 constexpr int32_t EXPANSION_CHANNELS = 8;
 constexpr uint8_t BDPT_INVALID = 255;
+constexpr int32_t BDPT_ANY_KIND = 255;
+constexpr int32_t POINT_TYPE_VO = 3;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 constexpr int32_t KW_READ_LIST = 336;
@@ -947,6 +949,21 @@ bool Level_bits_rows(XML_NODE* x)
     return true;
 }
 
+// The address of a point row as the point editor shows it: its node type, I/O type, node, module
+// and point.  (The editor's node choices are not listed.)
+bool Point_row_attrs(XML_NODE* x, const FIELD_CTX& r)
+{
+    BDPT_REC rec{};
+    Bdpt_decode_addr(&rec, BDPT_ANY_KIND, r.ival);
+    const int32_t ntype = web_page_dim[DK_NTYPE];
+    int32_t iotype = rec.kind;
+    if (r.ival == 0)
+        iotype = ntype == POINT_TYPE_VO ? POINT_TYPE_VO : IOTYPE_BOARD;
+    return Xml_set_value_attr(x, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype),
+                                  Xml_item_int("iotype", iotype), Xml_item_int("node", rec.node),
+                                  Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
+}
+
 bool Group_names(XML_NODE* root)
 {
     XML_NODE* names = Xml_add_child(root, "groupnames", 1);
@@ -995,7 +1012,7 @@ bool Edit_children(XML_NODE* root, XML_NODE* x, const FIELD_CTX& r, bool* group_
             return Xml_set_value_attr(x, {Xml_item_int("showbdp", 0)});
         if (r.ival == NO_POINT)
             return true;
-        return Xml_set_value_attr(x, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", web_page_dim[DK_NTYPE])});
+        return Point_row_attrs(x, r);
     case DKIND_TIME:
     case DKIND_TIME2:
         return Xml_set_value_attr(x, {Xml_item_int("timeformat", Db_getval(syst_mmiunits_time))});
