@@ -165,18 +165,16 @@ int32_t First_group_of_rack(int32_t rack)
 
 const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
 
-const PAGE_DEF* select_table = nullptr;   // the table of the request being recognised
-
 // A generic object: the node its address parameter names, the number of its parameter groups
 // and the group the request asks for.
-void Generic_groups(int32_t address_pnum, bool)
+void Generic_groups(int32_t address_pnum, const PAGE_DEF* table)
 {
     const int32_t address = web_page_dim[DK_SG] || web_page_dim[DK_AH] ? Db_getval(address_pnum, DB_IDX_VECTOR, &web_page_dim) : 0;
     BDPT_REC rec{};
     if (address > 0)
         Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
     web_page_dim[DK_OCTL] = rec.point;
-    web_group_count = Xml_kr_group_count(address_pnum, &web_page_dim, select_table, 0, 0, 0);
+    web_group_count = Xml_kr_group_count(address_pnum, &web_page_dim, table, 0, 0, 0);
     Xml_kr_select_group(address_pnum);
 }
 
@@ -189,11 +187,11 @@ void Set_object(const PAGE_DEF* page, bool io_page)
 }
 
 // The generic rack of the selection: the suction set-up page or the generic pack page.
-void Rack_object(const WEB_CATALOGUE& c, int32_t isconfigure, bool io_page)
+void Rack_object(const WEB_CATALOGUE& c, int32_t isconfigure, bool io_page, const PAGE_DEF* table)
 {
     const int32_t rack = web_page_dim[DK_RK];
     if (rack > 0 && Db_getval(refr_type_of_rack, rack) == RACK_GENERIC) {
-        Generic_groups(rfgn_pack, io_page);
+        Generic_groups(rfgn_pack, table);
         Set_object(Pick(c.generic_pack, isconfigure), io_page);
     }
 }
@@ -379,7 +377,6 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
 {
     web_object_selected = 0;
     web_optimization_tab = 0;
-    select_table = table;
     const WEB_CATALOGUE* cat = web_catalogue;
     if (!cat)
         return;
@@ -445,7 +442,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     case 3:
         group_rack(a);
         if (web_page_dim[DK_RK] && Db_getval(refr_type_of_rack, web_page_dim[DK_RK]) == RACK_GENERIC)
-            Rack_object(*cat, isconfigure, io_page);
+            Rack_object(*cat, isconfigure, io_page, table);
         else
             Set_object(Pick(cat->suction_group, isconfigure), io_page);
         break;
@@ -456,7 +453,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         web_page_dim[DK_CA] = Instance(DK_CA, c);
         if (web_page_dim[DK_SG] && web_page_dim[DK_CT] &&
             Db_getval(rfct_type, web_page_dim[DK_SG], web_page_dim[DK_CT]) == CIRCUIT_GENERIC) {
-            Generic_groups(rfgn_addr, io_page);
+            Generic_groups(rfgn_addr, table);
             Set_object(Pick(cat->generic_circuit, isconfigure), io_page);
         } else {
             Set_object(Pick(cat->circuit, isconfigure), io_page);
@@ -465,7 +462,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     case 6:
         web_page_dim[DK_AH] = Instance(DK_AH, a);
         if (web_page_dim[DK_AH] && Db_getval(hvac_cntl_mthd, web_page_dim[DK_AH]) == HVAC_GENERIC) {
-            Generic_groups(hvgn_addr, io_page);
+            Generic_groups(hvgn_addr, table);
             Set_object(Pick(cat->generic_hvac, isconfigure), io_page);
         } else {
             Set_object(Pick(cat->hvac, isconfigure), io_page);
@@ -506,7 +503,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         if (!io_page)
             web_object_selected = 1;
         if (const int32_t pnum = Group_address_pnum(12, Arg(args, KW_STYPE))) {
-            Generic_groups(pnum, io_page);
+            Generic_groups(pnum, table);
             if (web_group_count > 0)
                 --web_group_count;
         }
@@ -553,7 +550,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         group_rack(a);
         web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
         if (web_page_dim[DK_SG] && web_page_dim[DK_RFDRV])
-            Generic_groups(rfgn_drive, io_page);
+            Generic_groups(rfgn_drive, table);
         Set_object(Pick(cat->generic_drive, isconfigure), io_page);
         break;
     case 25: {
@@ -568,17 +565,17 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     }
     case 26:
         group_rack(a);
-        Rack_object(*cat, isconfigure, io_page);
+        Rack_object(*cat, isconfigure, io_page, table);
         break;
     case 27:
         web_page_dim[DK_RK] = Instance(DK_RK, a);
         web_page_dim[DK_SG] = First_group_of_rack(web_page_dim[DK_RK]);
-        Rack_object(*cat, isconfigure, io_page);
+        Rack_object(*cat, isconfigure, io_page, table);
         break;
     case 28:
         group_rack(a);
         web_page_dim[DK_CP] = Instance(DK_CP, b);
-        Rack_object(*cat, isconfigure, io_page);
+        Rack_object(*cat, isconfigure, io_page, table);
         break;
     default:
         break;
