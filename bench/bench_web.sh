@@ -3,7 +3,8 @@
 # requests per second over loopback with one connection per request (24 clients at once;
 # WEB_LOAD_CLIENTS=<n> changes that), the same with heavy requests, a mix of getauth, read_date_time
 # and read_val (every answer error="0"), the slowest answer while 110
-# and 400 connections send their request one byte per second, and 1,000 connections at once.
+# and 400 connections send their request one byte per second, 1,000 connections at once, and
+# read_list of a suction group's Status tab.
 set -u
 load=$(realpath "${2:-build/bench/web_load}")
 . "$(dirname "$0")/web_program.sh"
@@ -13,3 +14,15 @@ load=$(realpath "${2:-build/bench/web_load}")
 "$load" slow "$port" 110 5
 "$load" slow "$port" 400 5
 "$load" burst "$port" 1000
+# read_list of a seeded rack's Status tab (suction group 1 of rack 1), every answer error="0"; the
+# suction group page's handle is the page whose fourth tab is "Optimization".
+echo "PUTVAL 1010 1 = 1" >&3
+handle=""
+for h in $(seq 1 200); do
+  if curl -s -G --data-urlencode "xml=<cmd action=\"read_table\" tableaddress=\"$h\"/>" \
+       "http://127.0.0.1:$port/html/xml.cgi" | grep -q '<tabitem index="3" label="Optimization"'; then
+    handle=$h; break
+  fi
+done
+"$load" send "$port" 3 "${WEB_LOAD_CLIENTS:-24}" \
+  "<cmd action=\"read_list\" tableaddress=\"$handle\" combo=\"2\" nodetype=\"255\" arg1=\"1\" index=\"0\" compress=\"0\"/>"

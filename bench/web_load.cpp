@@ -12,6 +12,9 @@
 //   web_load mix <port> [seconds] [threads]
 //       as the first form with a mix of getauth, read_date_time and a one-point read_val, each
 //       answer counted only when its root carries error="0".
+//   web_load send <port> <seconds> <threads> <xml>
+//       as the mix with the one given request (its XML text, sent by GET), each answer counted
+//       only when its root carries error="0".
 //   web_load burst <port> <connections> [text]
 //       opens that many connections and sends every request before reading any reply; prints
 //       how many were answered (with the text in the reply, when one is given).
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -145,6 +149,49 @@ int Mix(int port, double seconds, int threads)
     std::printf("getauth, read_date_time and read_val over loopback, no keep-alive, %d clients: %.0f "
                 "requests/s (%ld answered with error=\"0\", %ld not in %.1f s)\n",
                 threads, static_cast<double>(answered) / took, answered.load(), failed.load(), took);
+    return failed == 0 && answered > 0 ? 0 : 1;
+}
+
+// A GET of "/html/xml.cgi" with the XML text form-encoded.
+std::string Get_request(const char* xml)
+{
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string q;
+    for (const char* c = xml; *c; ++c) {
+        const auto b = static_cast<unsigned char>(*c);
+        if (std::isalnum(b) || b == '-' || b == '_' || b == '.')
+            q += static_cast<char>(b);
+        else {
+            q += '%';
+            q += HEX[b >> 4];
+            q += HEX[b & 15];
+        }
+    }
+    return "GET /html/xml.cgi?xml=" + q + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+}
+
+int Send(int port, double seconds, int threads, const char* xml)
+{
+    const std::string request = Get_request(xml);
+    std::atomic<long> answered{0}, failed{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> pool;
+    const auto start = Clock::now();
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            while (!stop && !server_gone)
+                (One_request(port, request, true) ? answered : failed)++;
+        });
+    const auto until = start + std::chrono::duration<double>(seconds);
+    while (!server_gone && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop = true;
+    for (auto& t : pool)
+        t.join();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%s over loopback, no keep-alive, %d clients: %.0f requests/s (%ld answered with error=\"0\", "
+                "%ld not in %.1f s)\n",
+                xml, threads, static_cast<double>(answered) / took, answered.load(), failed.load(), took);
     return failed == 0 && answered > 0 ? 0 : 1;
 }
 
@@ -283,6 +330,8 @@ int main(int argc, char** argv)
         return Slow(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 ? std::atof(argv[4]) : 5.0);
     if (argc >= 3 && std::strcmp(argv[1], "mix") == 0)
         return Mix(std::atoi(argv[2]), argc > 3 ? std::atof(argv[3]) : 3.0, argc > 4 ? std::atoi(argv[4]) : 8);
+    if (argc >= 6 && std::strcmp(argv[1], "send") == 0)
+        return Send(std::atoi(argv[2]), std::atof(argv[3]), std::atoi(argv[4]), argv[5]);
     if (argc >= 4 && std::strcmp(argv[1], "burst") == 0)
         return Burst(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 ? argv[4] : nullptr);
     if (argc < 2 || std::atoi(argv[1]) <= 0) {

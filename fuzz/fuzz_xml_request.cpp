@@ -1,6 +1,11 @@
 // The whole web request cycle on any "xml" variable: parse, request context, dispatch, reply
-// (compressed or not); every block is given back and no request is left marked as running.
+// (compressed or not); every block is given back and no request is left marked as running.  The
+// page engine and the real page catalogue are installed and the plant has racks, suction groups
+// and a generic rack, so read_table and read_list reach every page with any combo, index, group,
+// page and handle.
 #include "db/dbbind.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "http/webconn.h"
@@ -11,6 +16,10 @@
 #include "kernel/util.h"
 
 #include <cstdlib>
+
+extern "C" void Web_page_engine_install();
+extern "C" void Web_catalogue_install();
+bool Xml_kr_alloc_buffers();
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Db_bind_kernel_vars();
         ok_to_access_db = 1;
         Xml_keywords_init();
+        Web_page_engine_install();
+        Web_catalogue_install();
+        Xml_kr_alloc_buffers();   // the work areas stay for the life of the program
+        // Three racks of two suction groups; the third rack has a generic pack controller.
+        Db_putval(3, refr_num_of_racks);
+        for (int32_t rack = 1; rack <= 3; ++rack)
+            Db_putval(2, refr_num_of_sctn_grps_per_rack, rack);
+        Db_putval(2, refr_type_of_rack, 3);
         started = true;
     }
     const uint8_t lang = mmi_lang;

@@ -1,6 +1,6 @@
 #include "http/webstart.h"
 
-#include "http/krpage.h"
+#include "http/pagesvc.h"
 #include "http/web_server.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
@@ -126,8 +126,8 @@ void* Web_start()
         PcPrintf("ERROR: the web server cannot listen on %s:%s\n", address, port);
     else
         Take_listening_port(static_cast<WEB_SERVER*>(web_context));
-    Xml_kr_clear_context();
-    Xml_kr_alloc_buffers();
+    Web_page_clear_context();
+    Web_page_alloc_buffers();
     return web_context;
 }
 

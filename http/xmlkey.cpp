@@ -1,7 +1,7 @@
 #include "http/xmlkey.h"
 
 #include "db/dbget.h"
-#include "http/krpage.h"
+#include "http/pagesvc.h"
 #include "http/webver.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
@@ -322,11 +322,11 @@ uint8_t Xml_dispatch(XML_NODE* root, XML_ARG* args, XML_RAW_REPLY* raw)
         resp_error = ERR_ACTION;
         return 0;
     }
-    Xml_kr_clear_request_state();
+    Web_page_clear_request_state();
     in_xml_request = 1;
     const XML_ACTION handler = Xml_handler_of(code);
     const uint8_t ok = handler ? handler(root, args) : 0;
-    Xml_kr_clear_request_state();
+    Web_page_clear_request_state();
     in_xml_request = 0;
     web_user_index = XML_NO_USER;
     return ok;
@@ -365,7 +365,7 @@ void Xml_request_reset()
     web_user_index = XML_NO_USER;
     resp_error = 0;
     xml_raw_reply = XML_RAW_REPLY{};
-    Xml_kr_clear_request_state();
+    Web_page_clear_request_state();
 }
 
 namespace {

@@ -15,6 +15,9 @@ uint8_t bVIPchange = 0;
 uint8_t bVIPauth = 0;
 uint8_t bVIPacct = 0;
 uint8_t web_put_active = 0;
+int32_t item_put_status = 0;
+int32_t item_put_msg_kind = 0;
+int32_t web_put_new_lang = -1;
 
 namespace {
 struct OWN_STORAGE {
@@ -54,6 +57,9 @@ void Kernel_vars_reset()
     back_door_open = 0;
     bVIPchange = bVIPauth = bVIPacct = 0;
     web_put_active = 0;
+    item_put_status = 0;
+    item_put_msg_kind = 0;
+    web_put_new_lang = -1;
 
     std::memset(&own, 0, sizeof own);
     own.syst_max_buff_fail_task = 5000;

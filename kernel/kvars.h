@@ -28,6 +28,11 @@ extern uint8_t bVIPacct;
 // Set by the web interface while it runs a screen's put function for a web client; audit texts
 // written meanwhile say so.
 extern uint8_t web_put_active;
+// The outcome of a web put: 0 accepted, else a DB_STATUS or an action's code; whether a message
+// goes to the user (0 none); a display language chosen during the put (-1 none).
+extern int32_t item_put_status;
+extern int32_t item_put_msg_kind;
+extern int32_t web_put_new_lang;
 
 constexpr int KP_TASKS = 63;       // statistics rows, task ids 200-262
 constexpr int KP_POOLS = 5;

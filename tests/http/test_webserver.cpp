@@ -1,6 +1,6 @@
 // The server with real sockets in this process: client threads send requests, this thread is
 // the main thread that takes each request over, as the program's main loop does.
-#include "tests/http/web_test.h"
+#include "tests/support/web_test.h"
 #include "tests/support/web_fixture.h"
 
 #include "http/web_server.h"

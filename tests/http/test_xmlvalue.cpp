@@ -1,4 +1,4 @@
-#include "tests/http/web_test.h"
+#include "tests/support/web_test.h"
 
 #include "http/xmlvalue.h"
 #include "kernel/util.h"

@@ -92,6 +92,28 @@ else
   fail compression; head -5 head_gz.txt head_0.txt
 fi
 
+# The configuration page by name, by GET and by POST: its tab strip; then the rows of its Time tab
+# (85 items), gzip-framed as a reply above 1024 bytes unless the request says compress="0".
+cfg='<cmd action="read_table" table_name="configure"/>'
+curl -s --compressed -G --data-urlencode "xml=$cfg" "$url/html/xml.cgi" > cfg_get.txt
+curl -s --compressed --data-urlencode "xml=$cfg" "$url/html/xml.cgi" > cfg_post.txt
+if cmp -s cfg_get.txt cfg_post.txt && grep -q '<tabitem index="0" label="Time" ' cfg_get.txt &&
+   grep -q 'label="Save Database" emptytab="1" type="150">' cfg_get.txt && grep -q '<tabcount>8</tabcount>' cfg_get.txt; then
+  ok read_table_configure
+else
+  fail read_table_configure; head -c 600 cfg_get.txt; echo
+fi
+time_tab='<cmd action="read_list" table_name="configure" index="0"/>'
+curl -s -D head_list.txt --compressed -G --data-urlencode "xml=$time_tab" "$url/html/xml.cgi" > list_gz.txt
+curl -s -D head_list0.txt -G --data-urlencode "xml=<cmd compress=\"0\" action=\"read_list\" table_name=\"configure\" index=\"0\"/>" "$url/html/xml.cgi" > list_plain.txt
+if grep -q $'^Content-Encoding: gzip\r$' head_list.txt && ! grep -q "Content-Encoding" head_list0.txt &&
+   grep -q '<listcount>85</listcount>' list_gz.txt && [ "$(grep -o '<listitem ' list_gz.txt | wc -l)" = 85 ] &&
+   grep -q '<listcount>85</listcount>' list_plain.txt; then
+  ok read_list_time
+else
+  fail read_list_time; head -5 head_list.txt; head -c 600 list_gz.txt; echo
+fi
+
 # Static files: the index page, a missing file (404 with the server's text), paths outside the root.
 curl -s "$url/" > got.txt
 if [ "$(cat got.txt)" = '<html>web index</html>' ]; then ok index_page; else fail "index_page: $(head -c 100 got.txt)"; fi

@@ -1,0 +1,27 @@
+#include "http/pagesvc.h"
+
+#include "host/host_reset.h"
+
+WEB_PAGE_SERVICES web_page_services;
+
+void Web_set_page_services(const WEB_PAGE_SERVICES& services) { web_page_services = services; }
+
+void Web_page_clear_request_state()
+{
+    if (web_page_services.clear_request_state)
+        web_page_services.clear_request_state();
+}
+
+void Web_page_clear_context()
+{
+    if (web_page_services.clear_context)
+        web_page_services.clear_context();
+}
+
+bool Web_page_alloc_buffers() { return web_page_services.alloc_buffers && web_page_services.alloc_buffers(); }
+
+namespace {
+// Nothing installed until the install table runs again.
+void Web_page_services_reset() { web_page_services = WEB_PAGE_SERVICES{}; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/pagesvc", Web_page_services_reset};
+}  // namespace

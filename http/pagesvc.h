@@ -1,0 +1,17 @@
+// The page engine (web/, a higher folder) installs these at start: the request cycle clears the
+// engine's per-request state around each request, and the server start clears its context and
+// allocates its work areas.  Nothing happens while none is installed.
+#pragma once
+
+struct WEB_PAGE_SERVICES {
+    void (*clear_request_state)();
+    void (*clear_context)();
+    bool (*alloc_buffers)();
+};
+extern WEB_PAGE_SERVICES web_page_services;
+void Web_set_page_services(const WEB_PAGE_SERVICES& services);
+
+// Calls of the installed entries (no-ops, and false, while none is installed).
+void Web_page_clear_request_state();
+void Web_page_clear_context();
+bool Web_page_alloc_buffers();

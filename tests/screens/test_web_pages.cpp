@@ -1,0 +1,268 @@
+// The web pages of the real catalogue (screens/*/*.page.txt, installed at start) through the
+// request cycle: tab strips, rows with values, units and choices, the object a request selects.
+#include "tests/screens/screens_test.h"
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "http/webconn.h"
+#include "http/xmlkey.h"
+#include "http/xmlreq.h"
+#include "screens/common/pages.h"
+#include "web/pagereq.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+namespace {
+std::string Inflate(const std::string& data)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return "<bad gzip>";
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    char buffer[65536];
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    } while (rc == Z_OK);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : "<bad gzip>";
+}
+
+class WebPagesReal : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        Xml_keywords_init();
+        Xml_request_reset();
+        ASSERT_NE(web_catalogue, nullptr);
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+        Db_putval(3, syst_mmiunits_temp);
+        Db_putval(1, syst_mmiunits_pres);
+    }
+    // The reply body of a request through the request cycle, inflated when compressed.
+    static std::string Ask(const std::string& xml)
+    {
+        WEB_CONN conn{};
+        conn.xml = xml.data();
+        conn.xml_len = xml.size();
+        get_xml_data(&conn);
+        const std::string reply(conn.out ? conn.out : "", conn.out_len);
+        Web_conn_release(&conn);
+        const size_t at = reply.find("\r\n\r\n");
+        const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
+        return body.rfind("<?xml", 0) == 0 ? body : Inflate(body);
+    }
+    static std::string Handle(const PAGE_DEF* page) { return std::to_string(Page_handle(page)); }
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+    // The listitem element (up to its end) whose name is `name`, the first at or after `from`.
+    static std::string Row(const std::string& body, const std::string& name, size_t from = 0)
+    {
+        const size_t at = body.find("name=\"" + name + "\"", from);
+        if (at == std::string::npos)
+            return "";
+        const size_t start = body.rfind("<listitem", at);
+        return body.substr(start, body.find("</listitem>", at) - start);
+    }
+};
+}  // namespace
+
+TEST_F(WebPagesReal, AlarmPageTabsAndItsServiceRows)
+{
+    const std::string strip = Ask("<cmd action=\"read_table\" table_name=\"alarms\"/>");
+    EXPECT_NE(strip.find("tabletype=\"tabs\""), std::string::npos) << strip;
+    EXPECT_NE(strip.find("<tableaddress>" + Handle(web_catalogue->by_name[2]) + "</tableaddress>"), std::string::npos);
+    int k = 0;
+    for (const char* label : {"Active", "Acknowledged", "Cleared", "Status", "Service", "Info"})
+        EXPECT_NE(strip.find("<tabitem index=\"" + std::to_string(k++) + "\" label=\"" + label +
+                             "\" configuretype=\"0\" authtype=\"0\" editable=\"1\" comboreserve=\"0\" combo=\"0\" "
+                             "optimization=\"0\">"),
+                  std::string::npos)
+            << label << "\n"
+            << strip;
+    EXPECT_NE(strip.find("<tabcount>6</tabcount>"), std::string::npos);
+    const std::string list =
+        Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(web_catalogue->by_name[2]) + "\" index=\"4\"/>");
+    EXPECT_NE(list.find("<listcount>24</listcount>"), std::string::npos) << list.substr(0, 2000);
+    EXPECT_EQ(Count(list, "<listitem "), 24);
+}
+
+TEST_F(WebPagesReal, SuctionGroupPageShowsTheSelectedGroup)
+{
+    Db_putval(2, refr_num_of_sctn_grps_per_rack, 1);
+    ASSERT_EQ(pv::refr_sctn_grp_index(0, 1), 2);
+    Db_putfval(10.0f, rfsg_neutral_zone_psi, 1);
+    Db_putfval(29.0f, rfsg_neutral_zone_psi, 2);
+    const std::string request = "tableaddress=\"" + Handle(web_catalogue->suction_group[0]) +
+                                "\" combo=\"2\" nodetype=\"255\" arg1=\"2\" isconfigure=\"0\"";
+    const std::string strip = Ask("<cmd action=\"read_table\" " + request + "/>");
+    EXPECT_NE(strip.find("<tabcount>4</tabcount>"), std::string::npos) << strip;
+    for (const char* label : {"Status", "Settings", "Service", "Optimization"})
+        EXPECT_NE(strip.find(std::string("label=\"") + label + "\""), std::string::npos) << label;
+    EXPECT_NE(strip.find("label=\"Optimization\" configuretype=\"0\" authtype=\"0\" editable=\"1\" comboreserve=\"0\" "
+                         "combo=\"0\" optimization=\"1\""),
+              std::string::npos)
+        << strip;
+    EXPECT_EQ(web_page_dim[DK_SG], 2);
+    EXPECT_EQ(web_page_dim[DK_RK], 1);
+    // The Settings tab: group 2's neutral zone, no unit in psi; in bar 29 / 14.5.
+    std::string settings = Ask("<cmd action=\"read_list\" " + request + " index=\"1\"/>");
+    std::string row = Row(settings, "Neutral zone");
+    if (row.empty()) {
+        const size_t at = settings.find("pnum=\"" + std::to_string(rfsg_neutral_zone_psi) + "\"");
+        ASSERT_NE(at, std::string::npos) << settings.substr(0, 3000);
+        row = settings.substr(settings.rfind("<listitem", at), 600);
+    }
+    EXPECT_NE(row.find("value=\"29.0\""), std::string::npos) << row;
+    EXPECT_NE(row.find("units=\"\""), std::string::npos) << row;
+    Db_putval(2, syst_mmiunits_pres);
+    settings = Ask("<cmd action=\"read_list\" " + request + " index=\"1\"/>");
+    const size_t at = settings.find("pnum=\"" + std::to_string(rfsg_neutral_zone_psi) + "\"");
+    ASSERT_NE(at, std::string::npos);
+    row = settings.substr(settings.rfind("<listitem", at), 600);
+    EXPECT_NE(row.find("value=\"2.0\""), std::string::npos) << row;
+    EXPECT_NE(row.find("units=\"Bar\""), std::string::npos) << row;
+}
+
+TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
+{
+    const std::string request = "tableaddress=\"" + Handle(web_catalogue->point_pages[1]) + "\" index=\"1\"";
+    const std::string body = Ask("<cmd action=\"read_list\" " + request + "/>");
+    size_t from = 0;
+    for (const char* name : {"Name", "Bd-Pt", "Type", "Control Input", "Minimum OFF"}) {
+        const size_t at = body.find("name=\"" + std::string(name) + "\"", from);
+        EXPECT_NE(at, std::string::npos) << name << "\n" << body.substr(0, 3000);
+        if (at != std::string::npos)
+            from = at;
+    }
+    EXPECT_NE(Row(body, "Minimum OFF").find("units=\"min\""), std::string::npos) << Row(body, "Minimum OFF");
+    // The days of the first alarm group, Sunday to Saturday.
+    const std::string days = Row(body, "  Days");
+    ASSERT_FALSE(days.empty()) << body.substr(0, 4000);
+    EXPECT_EQ(Count(days, "<listdata "), 7);
+    EXPECT_NE(days.find("<listdata itemindex=\"0\">Sunday</listdata>"), std::string::npos) << days;
+    EXPECT_NE(days.find("<listdata itemindex=\"6\">Saturday</listdata>"), std::string::npos) << days;
+    // The point set-up page's "Relays" tab shows the same rows.
+    const PAGE_DEF* control = nullptr;
+    for (int32_t k = 0; k < web_catalogue->page_count; ++k) {
+        const PAGE_DEF* p = web_catalogue->pages[k];
+        if (p->tabs[0] && p->tabs[0]->items == web_catalogue->point_pages[1]->tabs[1]->items && p->tab_count == 6)
+            control = p;
+    }
+    ASSERT_NE(control, nullptr);
+    const std::string relays = Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(control) + "\" index=\"0\"/>");
+    EXPECT_EQ(relays.substr(relays.find("<items>"), relays.find("</items>") - relays.find("<items>")),
+              body.substr(body.find("<items>"), body.find("</items>") - body.find("<items>")));
+}
+
+TEST_F(WebPagesReal, CatalogueShapes)
+{
+    const PAGE_DEF* hvac = web_catalogue->hvac[0];
+    const std::string unit = Ask("<cmd action=\"read_table\" tableaddress=\"" + Handle(hvac) + "\"/>");
+    EXPECT_NE(unit.find("<tabcount>3</tabcount>"), std::string::npos) << unit;
+    const std::string configure = Ask("<cmd action=\"read_table\" table_name=\"configure\"/>");
+    EXPECT_NE(configure.find("label=\"Save Database\" emptytab=\"1\" type=\"150\">"), std::string::npos) << configure;
+    // The two QZ-CM board pages: two pages, two handles.
+    int boards = 0;
+    uint32_t first = 0;
+    for (int32_t k = 0; k < web_catalogue->page_count; ++k) {
+        const PAGE_DEF* p = web_catalogue->pages[k];
+        if (p->tab_count == 1 && p->tabs[0] && !p->tabs[0]->items && p->tabs[0]->count == 532) {
+            ++boards;
+            EXPECT_NE(Page_handle(p), first);
+            first = Page_handle(p);
+        }
+    }
+    EXPECT_EQ(boards, 2);
+    // Every handle of a reply names the page it was given for.
+    for (int32_t k = 0; k < web_catalogue->page_count; ++k)
+        EXPECT_EQ(Page_of_handle(Page_handle(web_catalogue->pages[k])), web_catalogue->pages[k]);
+}
+
+TEST_F(WebPagesReal, ConfigurationTimeTab)
+{
+    const std::string body = Ask("<cmd action=\"read_list\" table_name=\"configure\" index=\"0\"/>");
+    EXPECT_NE(body.find("<listcount>85</listcount>"), std::string::npos) << body.substr(0, 2000);
+    EXPECT_NE(body.find("refreshpage=\"1\""), std::string::npos);
+    // A sub-page slot answers the sub-page's tab strip.
+    const std::string system = Ask("<cmd action=\"read_list\" table_name=\"configure\" index=\"1\"/>");
+    EXPECT_NE(system.find("<tabcount>1</tabcount>"), std::string::npos) << system;
+}
+
+TEST_F(WebPagesReal, ObjectSelectionByCombo)
+{
+    // Rack 2 with its groups 3 and 4.
+    Db_putval(2, refr_num_of_racks);
+    Db_putval(2, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(2, refr_num_of_sctn_grps_per_rack, 2);
+    const int32_t first_of_rack2 = pv::refr_sctn_grp_index(1, 0);
+    ASSERT_GT(first_of_rack2, 0);
+    const std::string suction = Handle(web_catalogue->suction_group[0]);
+    const std::string r27 = Ask("<cmd action=\"read_table\" tableaddress=\"" + suction + "\" nodetype=\"255\" combo=\"27\" arg1=\"2\"/>");
+    EXPECT_EQ(web_page_dim[DK_RK], 2) << r27 << " count " << dim_kind[DK_RK].count;
+    EXPECT_EQ(web_page_dim[DK_SG], first_of_rack2);
+    // A generic rack: the suction set-up page, or the generic pack page.
+    Db_putval(2, refr_type_of_rack, 2);
+    const std::string generic_setup = Ask("<cmd action=\"read_table\" tableaddress=\"" + suction +
+                                          "\" nodetype=\"255\" combo=\"2\" arg1=\"" + std::to_string(first_of_rack2) +
+                                          "\" isconfigure=\"1\"/>");
+    EXPECT_NE(generic_setup.find("<tableaddress>" + Handle(web_catalogue->generic_pack[1]) + "<"), std::string::npos)
+        << generic_setup;
+    const std::string generic = Ask("<cmd action=\"read_table\" tableaddress=\"" + suction + "\" nodetype=\"255\" combo=\"2\" arg1=\"" +
+                                    std::to_string(first_of_rack2) + "\" isconfigure=\"0\"/>");
+    EXPECT_NE(generic.find("<tableaddress>" + Handle(web_catalogue->generic_pack[0]) + "<"), std::string::npos)
+        << generic;
+    // Its list: the generic pack page's tab; past its tabs, its first tab and an index reset.
+    const std::string list = Ask("<cmd action=\"read_list\" tableaddress=\"" + suction + "\" nodetype=\"255\" combo=\"2\" arg1=\"" +
+                                 std::to_string(first_of_rack2) + "\" index=\"1\"/>");
+    EXPECT_EQ(list.find("forceindexreset"), std::string::npos) << list.substr(0, 500);
+    EXPECT_NE(list.find("<tableaddress>" + Handle(web_catalogue->generic_pack[0]) + "<"), std::string::npos);
+    // The I/O address page selects but never replaces the page.
+    const std::string io = Ask("<cmd action=\"read_table\" tableaddress=\"" + Handle(web_catalogue->io_address_page) +
+                               "\" nodetype=\"255\" combo=\"2\" arg1=\"1\"/>");
+    EXPECT_NE(io.find("<tableaddress>" + Handle(web_catalogue->io_address_page) + "<"), std::string::npos) << io;
+    EXPECT_EQ(web_page_dim[DK_SG], 1);
+    // Values outside their kind's count select nothing; "configuretype" 255 takes "old_cfgtype".
+    Ask("<cmd action=\"read_table\" tableaddress=\"" + suction +
+        "\" nodetype=\"255\" combo=\"27\" arg1=\"99\" configuretype=\"255\" old_cfgtype=\"255\"/>");
+    EXPECT_EQ(web_page_dim[DK_RK], 0);
+    EXPECT_EQ(web_page_dim[DK_SG], 0);
+    EXPECT_EQ(web_page_dim[DK_KRCFG], 20);
+}
+
+TEST_F(WebPagesReal, EveryArrayAgreesWithItsTable)
+{
+    // The open columns come from the parameter table: every row of every array gets a display
+    // kind the engine knows, a unit of the list and a list id of the screen lists (or none).
+    int32_t items = 0;
+    for (int32_t a = 0; a < catalogue_array_count; ++a)
+        for (int32_t k = 0; k < catalogue_array_sizes[a]; ++k, ++items) {
+            uint8_t kind = 0, unit = 0;
+            uint16_t domain = 0;
+            Item_open_columns(catalogue_arrays[a][k], &kind, &unit, &domain);
+            EXPECT_LE(kind, DKIND_TIME2) << a << " " << k;
+            EXPECT_LE(unit, 24) << a << " " << k;
+            EXPECT_TRUE(domain == 0 || (domain >= 7375 && domain <= 7702)) << a << " " << k;
+        }
+    EXPECT_EQ(catalogue_array_count, 47);
+    EXPECT_EQ(items, 2409);
+}

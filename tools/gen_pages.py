@@ -1,0 +1,440 @@
+#!/usr/bin/env python3
+"""Compiles the web page catalogue: pages, tabs and item arrays written as reviewed rows in
+screens/<feature>/*.page.txt, into one C++ source that screens/ installs into the page engine.
+
+Row files, one statement a line ('#' starts a comment):
+
+  array NAME [edit=0|1]            an item array; the rows below belong to it
+  ROW                              a setting row: a parameter name, then key=value columns
+  heading PHRASE [key=value ...]   a heading row (label only, not editable)
+  heading-cb FUNCTION [...]        a heading whose label its label callback writes
+  repeat N ... end                 the rows between, N times; "@" in a value is the pass (1..N)
+  page NAME [count=N]              a page; its slots follow:
+  slot LABEL dyn=TYPE | items=ARRAY | pending=ARRAY | sub=PAGE | empty
+                                   [type=N combo=N column=N edit=N access=N cond=FUNCTION
+                                    refresh=1 notitle=1 needbpidx=1]
+                                   (pending: an array of the check list not yet written; the tab
+                                   shows the placeholder row)
+  role ROLE PAGE [PAGE]            a page the engine treats specially (named tables, object pages)
+
+Row columns: label=PHRASE kind= width= unit= list=LIST|number i1= i2= indent= edit= refresh=
+access= cond= get= put= opts= lbl= rows=N (the row N times, i2 = 1..N).  Columns left out are
+taken from the parameter table when the catalogue is installed: the display kind by element type
+and list, the unit by the unit row, editable by the array, get Get_field_value_units, put
+Put_field_value.
+
+Every name is checked: parameters against db/params/parameters.txt, phrases and lists against
+the MMI's name lists.  Every array must agree, row by row, with its entry of the check list
+(tools/page_arrays.check); an array missing from the files is listed in the output as not yet
+written.
+"""
+import argparse
+import pathlib
+import re
+import sys
+
+WORDS = {"twice": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven": 7, "eight": 8, "nine": 9}
+AUTO = 255
+AUTO16 = 0xFFFF
+ROLES = {"evap": ("by_name", 0), "evap_generic": ("by_name", 1), "alarms": ("by_name", 2),
+         "alarm_route": ("by_name", 3), "configure": ("by_name", 4), "filemanagement": ("by_name", 5),
+         "messages": ("by_name", 6), "alarm_status": ("by_name", 7), "caltable": ("by_name", 8)}
+PAIR_ROLES = ["air_condenser", "evap_condenser", "water_condenser", "suction_group", "generic_pack", "circuit",
+              "generic_circuit", "hvac", "generic_hvac", "leak", "leak_zone", "generic_drive"]
+SINGLE_ROLES = ["io_address_page", "history_config_page", "history_select_page", "history_other_page",
+                "schedules_page", "calc_schedule_page", "calc_logic_page", "calc_result_page"]
+# The put callbacks of the shared choice lists of codes 251 to 254.
+LIST_GROUP_PUTS = [["Put_gn_devlist_show"], ["Delete_node_dir_file"], ["Put_hist_point_logging"],
+                   ["Put_gn_alrm_level", "Put_list_cfg_field"]]
+
+
+class Fault(Exception):
+    pass
+
+
+def read_names(path, first_col_id=True):
+    names = set()
+    for line in pathlib.Path(path).read_text().splitlines():
+        line = line.split("#")[0].split()
+        if len(line) >= 2:
+            names.add(line[1])
+    return names
+
+
+def expand_check(text):
+    """The check list's notation: items separated by commas; `x` (N rows); (a, b) N times;
+    heading `X`; heading from its label callback."""
+    out = []
+    i = 0
+    parts = []
+    depth = 0
+    cur = ""
+    for ch in text:
+        if ch == "(" and depth == 0 and not cur.strip():
+            depth = 1
+            cur += ch
+            continue
+        if ch == "(":
+            depth += 1
+        if ch == ")" and depth:
+            depth -= 1
+        if ch == "," and depth == 0:
+            parts.append(cur.strip())
+            cur = ""
+            continue
+        cur += ch
+    if cur.strip():
+        parts.append(cur.strip().rstrip("."))
+    for p in parts:
+        m = re.fullmatch(r"\((.*)\)\s+(\w+)(?: times)?", p)
+        if m:
+            n = WORDS.get(m.group(2))
+            n = n if n else int(m.group(2))
+            out += expand_check(m.group(1)) * n
+            continue
+        m = re.fullmatch(r"(.*?)\s*\((\d+) rows\)", p)
+        count = 1
+        if m:
+            p, count = m.group(1), int(m.group(2))
+        if p.startswith("heading from its label callback"):
+            tok = "heading-cb"
+        elif p.startswith("heading"):
+            tok = "heading " + p.split("`")[1]
+        else:
+            tok = p.strip("`")
+        out += [tok] * count
+    return out
+
+
+def parse_check(path):
+    checks = {}
+    for line in pathlib.Path(path).read_text().splitlines():
+        if not line.strip() or line.startswith("#"):
+            continue
+        name, rest = line.split(":", 1)
+        name, count = name.split()
+        items = expand_check(rest.strip())
+        if len(items) != int(count):
+            raise Fault(f"{path}: {name} lists {len(items)} items, not {count}")
+        checks[name] = items
+    return checks
+
+
+def parse_kv(words, where):
+    kv = {}
+    for w in words:
+        if "=" not in w:
+            raise Fault(f"{where}: '{w}' is no column")
+        k, v = w.split("=", 1)
+        kv[k] = v
+    return kv
+
+
+def parse_files(files):
+    arrays, pages, roles, order = {}, {}, [], []
+    for path in files:
+        lines = pathlib.Path(path).read_text().splitlines()
+        cur_array = cur_page = None
+        stack = []   # (repeat count, rows collected)
+        for no, raw in enumerate(lines, 1):
+            where = f"{path}:{no}"
+            words = raw.split("#")[0].split()
+            if not words:
+                continue
+            head = words[0]
+            if head == "array":
+                if stack:
+                    raise Fault(f"{where}: repeat not ended")
+                cur_page = None
+                kv = parse_kv(words[2:], where)
+                cur_array = {"name": words[1], "rows": [], "edit": kv.get("edit", "1"), "where": where}
+                if words[1] in arrays:
+                    raise Fault(f"{where}: array {words[1]} twice")
+                arrays[words[1]] = cur_array
+                order.append(words[1])
+            elif head == "page":
+                cur_array = None
+                kv = parse_kv(words[2:], where)
+                cur_page = {"name": words[1], "slots": [], "count": kv.get("count"), "where": where}
+                if words[1] in pages:
+                    raise Fault(f"{where}: page {words[1]} twice")
+                pages[words[1]] = cur_page
+            elif head == "slot":
+                if cur_page is None:
+                    raise Fault(f"{where}: slot outside a page")
+                kv = {}
+                rest = []
+                for w in words[2:]:
+                    if w == "empty":
+                        kv["empty"] = "1"
+                    else:
+                        rest.append(w)
+                kv.update(parse_kv(rest, where))
+                cur_page["slots"].append((words[1], kv, where))
+            elif head == "role":
+                roles.append((words[1], words[2:], where))
+            elif head == "repeat":
+                stack.append((int(words[1]), []))
+            elif head == "end":
+                if not stack:
+                    raise Fault(f"{where}: end without repeat")
+                n, rows = stack.pop()
+                expanded = []
+                for k in range(1, n + 1):
+                    for r in rows:
+                        expanded.append({key: (v.replace("@", str(k)) if isinstance(v, str) else v)
+                                         for key, v in r.items()})
+                (stack[-1][1] if stack else cur_array["rows"]).extend(expanded)
+            else:
+                if cur_array is None:
+                    raise Fault(f"{where}: row outside an array")
+                if head in ("heading", "heading-cb"):
+                    row = parse_kv(words[2:], where)
+                    row["_heading"] = head
+                    if head == "heading":
+                        row.setdefault("label", words[1])
+                    else:
+                        row["lbl"] = words[1]
+                else:
+                    row = parse_kv(words[1:], where)
+                    row["_parm"] = head
+                row["_where"] = where
+                n = int(row.pop("rows", "1"))
+                rows = []
+                for k in range(1, n + 1):
+                    r = dict(row)
+                    if n > 1 and "i2" not in row:
+                        r["i2"] = str(k)
+                    rows.append(r)
+                (stack[-1][1] if stack else cur_array["rows"]).extend(rows)
+        if stack:
+            raise Fault(f"{path}: repeat not ended")
+    return arrays, pages, roles, order
+
+
+def row_token(r):
+    if r.get("_heading") == "heading":
+        return "heading " + r["label"]
+    if r.get("_heading") == "heading-cb":
+        return "heading-cb"
+    return r["_parm"]
+
+
+def c_row(r, params, phrases, lists, array_edit, where):
+    def num(key, default):
+        v = r.get(key)
+        return default if v is None else int(v, 0)
+
+    parm = r.get("_parm")
+    pnum = 0
+    if parm:
+        if parm.isdigit():
+            pnum = int(parm)
+        elif parm not in params:
+            raise Fault(f"{where}: unknown parameter {parm}")
+        else:
+            pnum = params[parm]
+    label = r.get("label")
+    if label and label not in phrases:
+        raise Fault(f"{where}: unknown phrase {label}")
+    lst = r.get("list")
+    if lst is None:
+        domain = "0xFFFF" if parm else "0"
+    elif lst.isdigit():
+        domain = lst
+    elif lst in lists:
+        domain = str(lists[lst])
+    else:
+        raise Fault(f"{where}: unknown list {lst}")
+    heading = "_heading" in r
+    kind = num("kind", 0 if heading else AUTO)
+    unit = num("unit", 0 if heading else AUTO)
+    edit = num("edit", 0 if heading else int(array_edit))
+    fn = lambda key, default: r.get(key, default)
+    get = fn("get", "nullptr" if heading else "Get_field_value_units")
+    put = fn("put", "nullptr" if heading else "Put_field_value")
+    return ("{%s, %d, %d, %d, %s, %d, %d, %d, %s, %s, %s, %s, %s, %d, %d, %d, %du}" %
+            (f"FPH_{label}" if label else "0", num("width", 0), kind, unit, domain, pnum, num("i1", 0),
+             num("i2", 0), fn("cond", "nullptr"), fn("lbl", "nullptr"), get, put, fn("opts", "nullptr"),
+             num("indent", 0), edit, num("refresh", 0), num("access", 0)))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--rows", required=True)
+    ap.add_argument("--params", required=True)
+    ap.add_argument("--names", required=True)
+    ap.add_argument("--check", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--callbacks", required=True, help="header(s) declaring the callbacks with bodies",
+                    nargs="+")
+    ap.add_argument("--inert", help="where to list the callbacks left on the inert body")
+    a = ap.parse_args()
+    try:
+        files = sorted(pathlib.Path(a.rows).rglob("*.page.txt"))
+        params = {}
+        for line in pathlib.Path(a.params, "parameters.txt").read_text().splitlines():
+            w = line.split("#")[0].split()
+            if len(w) >= 2:
+                params[w[1]] = int(w[0])
+        phrases = read_names(pathlib.Path(a.names, "phrase.txt")) | read_names(pathlib.Path(a.names, "phrase_added.txt"))
+        lists = {}
+        for line in pathlib.Path(a.names, "list.txt").read_text().splitlines():
+            w = line.split("#")[0].split()
+            if len(w) >= 2:
+                lists[w[1]] = int(w[0])
+        checks = parse_check(a.check)
+        arrays, pages, roles, order = parse_files(files)
+        for name, arr in arrays.items():
+            for r in arr["rows"]:
+                parm = r.get("_parm")
+                if parm and not parm.isdigit() and parm not in params:
+                    raise Fault(f"{r['_where']}: unknown parameter {parm}")
+            if name not in checks:
+                raise Fault(f"{arr['where']}: array {name} is not in the check list")
+            got = [row_token(r) for r in arr["rows"]]
+            want = checks[name]
+            if got != want:
+                k = next((i for i, (x, y) in enumerate(zip(got, want)) if x != y), min(len(got), len(want)))
+                raise Fault(f"{arr['where']}: array {name} differs from the check list at row {k + 1}: "
+                            f"{got[k] if k < len(got) else 'end'} instead of {want[k] if k < len(want) else 'end'}"
+                            f" ({len(got)} rows, {len(want)} listed)")
+        have = set()
+        for h in a.callbacks:
+            have |= set(re.findall(r"^\w+ (\w+)\((?:FIELD_CTX|DIMS_VECTOR)", pathlib.Path(h).read_text(), re.M))
+        slots = {"cond": "uint8_t {}(FIELD_CTX*) {{ return 1; }}",
+                 "lbl": "void {}(FIELD_CTX*) {{}}",
+                 "get": "void {}(FIELD_CTX*) {{}}",
+                 "put": "int32_t {}(FIELD_CTX*) {{ return PUT_KIND_REFUSED; }}",
+                 "opts": "void {}(FIELD_CTX*, OPTION_LIST* list) {{ list->count = 0; }}"}
+        inert = {}
+        for arr in arrays.values():
+            for r in arr["rows"]:
+                for key, body in slots.items():
+                    name = r.get(key)
+                    if name and name != "nullptr" and name not in have:
+                        if not re.fullmatch(r"[A-Z]\w*", name):
+                            raise Fault(f"{r['_where']}: '{name}' is no callback name")
+                        if inert.setdefault(name, key) != key:
+                            raise Fault(f"{r['_where']}: {name} is used as two kinds of callback")
+        for page in pages.values():
+            for label, kv, where in page["slots"]:
+                name = kv.get("cond")
+                if name and name not in have:
+                    inert.setdefault(name, "cond")
+        out = ["// Generated by tools/gen_pages.py from screens/*/*.page.txt; do not edit.",
+               '#include "screens/common/pages.h"', '#include "mmi_gen/mmi_ids.h"', "",
+               "// Callbacks whose bodies have not been written: a condition holds, a get leaves the text",
+               "// empty, a put stores nothing and reports 5.",
+               "namespace {"]
+        out += [slots[k].format(n) for n, k in sorted(inert.items())]
+        out += ["}  // namespace", ""]
+        if a.inert:
+            pathlib.Path(a.inert).write_text("".join(f"{n} {k}\n" for n, k in sorted(inert.items())))
+        for name in order:
+            arr = arrays[name]
+            out.append(f"const SCREEN_ITEM items_{name}[] = {{")
+            for r in arr["rows"]:
+                out.append("    " + c_row(r, params, phrases, lists, arr["edit"], r["_where"]) + ",")
+            out.append("};")
+        tabs = []
+        for pname, page in pages.items():
+            for k, (label, kv, where) in enumerate(page["slots"]):
+                if label not in phrases:
+                    raise Fault(f"{where}: unknown phrase {label}")
+                if "pending" in kv:
+                    if kv["pending"] not in checks:
+                        raise Fault(f"{where}: unknown array {kv['pending']}")
+                    kv["dyn"] = "0"   # the placeholder row until the array is written
+                if "dyn" in kv or "items" in kv:
+                    if "items" in kv and kv["items"] not in arrays:
+                        raise Fault(f"{where}: unknown array {kv['items']}")
+                    count = kv["dyn"] if "dyn" in kv else f"sizeof items_{kv['items']} / sizeof(SCREEN_ITEM)"
+                    items = f"items_{kv['items']}" if "items" in kv else "nullptr"
+                    tabs.append(f"const TAB_DEF tab_{pname}_{k} = {{static_cast<uint16_t>({count}), 0, "
+                                f"{kv.get('edit', '1')}, {kv.get('access', '0')}u, {items}, nullptr, 0, nullptr, "
+                                f"{kv.get('cond', 'nullptr')}, {kv.get('combo', '0')}, {kv.get('column', '40')}}};")
+        def tab_list(key):
+            return [f"&tab_{pn}_{k}" for pn, pg in pages.items() for k, (lb, kv, w) in enumerate(pg["slots"])
+                    if kv.get(key) == "1" and ("dyn" in kv or "items" in kv)]
+        refresh, notitle, needbpidx = tab_list("refresh"), tab_list("notitle"), tab_list("needbpidx")
+        out += ["namespace {"] + tabs
+        out.append("const TAB_DEF* const refresh_tabs[] = {" + ", ".join(refresh or ["nullptr"]) + "};")
+        out.append("const TAB_DEF* const notitle_tabs[] = {" + ", ".join(notitle or ["nullptr"]) + "};")
+        out.append("const TAB_DEF* const needbpidx_tabs[] = {" + ", ".join(needbpidx or ["nullptr"]) + "};")
+        out += [f"extern const PAGE_DEF page_{p};" for p in pages]
+        for pname, page in pages.items():
+            slots = page["slots"]
+            if len(slots) > 10:
+                raise Fault(f"{page['where']}: more than 10 slots")
+            t, s, l, ty = [], [], [], []
+            for k, (label, kv, where) in enumerate(slots):
+                t.append(f"&tab_{pname}_{k}" if ("dyn" in kv or "items" in kv) else "nullptr")
+                if "sub" in kv and kv["sub"] not in pages:
+                    raise Fault(f"{where}: unknown page {kv['sub']}")
+                s.append(f"&page_{kv['sub']}" if "sub" in kv else "nullptr")
+                l.append(f"FPH_{label}")
+                ty.append(kv.get("type", "0"))
+            count = page["count"] or str(len(slots))
+            out.append(f"const PAGE_DEF page_{pname} = {{{count}, {{{', '.join(t)}}}, {{{', '.join(s)}}}, "
+                       f"{{{', '.join(l)}}}, {{{', '.join(ty)}}}}};")
+        out.append("const PAGE_DEF* const catalogue_pages[] = {" + ", ".join(f"&page_{p}" for p in pages) + "};")
+        puts = sorted({c_put for arr in arrays.values() for r in arr["rows"]
+                       for c_put in [r.get("put", "nullptr" if "_heading" in r else "Put_field_value")]
+                       if c_put != "nullptr"})
+        out.append("const ITEM_PUT_FN catalogue_puts[] = {" + ", ".join(puts or ["Noop_field_cb"]) + "};")
+        out.append("}  // namespace")
+        out.append("")
+        out.append("const SCREEN_ITEM* const catalogue_arrays[] = {" + ", ".join(f"items_{n}" for n in order) + "};")
+        out.append("const int32_t catalogue_array_sizes[] = {" +
+                   ", ".join(f"static_cast<int32_t>(sizeof items_{n} / sizeof(SCREEN_ITEM))" for n in order) + "};")
+        out.append(f"const int32_t catalogue_array_count = {len(order)};")
+        out.append("void Web_catalogue_fill(WEB_CATALOGUE* c)")
+        out.append("{")
+        out.append("    c->pages = catalogue_pages;")
+        out.append(f"    c->page_count = {len(pages)};")
+        out.append("    c->puts = catalogue_puts;")
+        out.append(f"    c->refresh_tabs = refresh_tabs;")
+        out.append(f"    c->refresh_count = {len(refresh)};")
+        out.append(f"    c->notitle_tabs = notitle_tabs;")
+        out.append(f"    c->notitle_count = {len(notitle)};")
+        out.append(f"    c->needbpidx_tabs = needbpidx_tabs;")
+        out.append(f"    c->needbpidx_count = {len(needbpidx)};")
+        for k, names in enumerate(LIST_GROUP_PUTS):
+            for j, name in enumerate(names):
+                if name in have or name in inert:
+                    out.append(f"    c->list_group_puts[{k}][{j}] = {name};")
+        out.append("    c->put_count = static_cast<int32_t>(sizeof catalogue_puts / sizeof catalogue_puts[0]);")
+        for role, args, where in roles:
+            for p in args:
+                if p not in pages:
+                    raise Fault(f"{where}: unknown page {p}")
+            if role in ROLES:
+                out.append(f"    c->by_name[{ROLES[role][1]}] = &page_{args[0]};")
+            elif role in PAIR_ROLES:
+                out.append(f"    c->{role}[0] = &page_{args[0]};")
+                out.append(f"    c->{role}[1] = &page_{args[1]};")
+            elif role in SINGLE_ROLES:
+                out.append(f"    c->{role} = &page_{args[0]};")
+            elif role.startswith("point_detail_"):
+                out.append(f"    c->point_detail_pages[{int(role[-1])}] = &page_{args[0]};")
+            elif role.startswith("point_page_"):
+                out.append(f"    c->point_pages[{int(role[-1])}] = &page_{args[0]};")
+            else:
+                raise Fault(f"{where}: unknown role {role}")
+        out.append("}")
+        missing = [n for n in checks if n not in arrays]
+        out.append("// Arrays of the check list not yet written: " + (", ".join(missing) or "none"))
+        pathlib.Path(a.out).write_text("\n".join(out) + "\n")
+        if missing:
+            print(f"gen_pages: {len(missing)} arrays of the check list are not written yet")
+        if inert:
+            print(f"gen_pages: {len(inert)} row callbacks on the inert body (web_inert_members.txt)")
+    except Fault as e:
+        print(f"gen_pages: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

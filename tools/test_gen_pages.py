@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Checks that the page generator refuses catalogue rows it could not build soundly.
+
+Each case copies the rows (screens/**/*.page.txt) into a temporary directory, spoils one thing and
+expects tools/gen_pages.py to refuse it with a message that names the fault.  The unspoilt rows
+must generate, twice to the same text.  Exit status 1 on the first case not refused as expected.
+"""
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+GEN = ROOT / "tools" / "gen_pages.py"
+
+# (file, text replaced, replacement or text appended when the first is None, expected message)
+CASES = [
+    ("points/points.page.txt", "mis_ro_min_offtime ", "mis_ro_min_offtimes ", "unknown parameter mis_ro_min_offtimes"),
+    ("points/points.page.txt", "label=Minimum_OFF", "label=Minimum_OFFF", "unknown phrase Minimum_OFFF"),
+    ("points/points.page.txt", "mis_ro_predelay ", "mis_ro_postdelay ", "relay_output_settings differs from the check list at row 6"),
+    ("points/points.page.txt", "digi_alarm_count          label=Alarms kind=6\n", "", "relay_output_settings differs"),
+    ("points/points.page.txt", None, "\narray relay_extra\ndigi_name\n", "array relay_extra is not in the check list"),
+    ("points/points.page.txt", "list=RELAY", "list=NO_SUCH_LIST", "unknown list NO_SUCH_LIST"),
+    ("points/points.page.txt", "items=sensor_settings", "items=nothing_here", "unknown array nothing_here"),
+    ("points/points.page.txt", None, "\npage odd\nslot Status sub=missing_page\n", "unknown page missing_page"),
+    ("points/points.page.txt", None, "\nrole no_such_role relay_output\n", "unknown role no_such_role"),
+    ("points/points.page.txt", "get=Get_field_value_units", "get=get_lower", "'get_lower' is no callback name"),
+    ("points/points.page.txt", None, "\narray relay_output_settings\n", "array relay_output_settings twice"),
+    ("points/points.page.txt", "repeat 3\n", "repeat 3\nrepeat 2\n", "repeat not ended"),
+]
+
+
+def run(rows, out):
+    return subprocess.run([sys.executable, str(GEN), "--rows", str(rows), "--params", str(ROOT / "db/params"),
+                           "--names", str(ROOT / "Mmi/content/names"), "--check", str(ROOT / "tools/page_arrays.check"),
+                           "--out", str(out), "--callbacks", str(ROOT / "web/itemcb.h")],
+                          capture_output=True, text=True)
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        tmp = pathlib.Path(tmp)
+        rows = tmp / "screens"
+        shutil.copytree(ROOT / "screens", rows, ignore=lambda d, names: [n for n in names if
+                                                                         (pathlib.Path(d) / n).is_file() and
+                                                                         not n.endswith(".page.txt")])
+        first, second = run(rows, tmp / "a.cpp"), run(rows, tmp / "b.cpp")
+        if first.returncode or second.returncode or (tmp / "a.cpp").read_text() != (tmp / "b.cpp").read_text():
+            print("the rows do not generate twice to the same text:", first.stderr, second.stderr)
+            return 1
+        for name, old, new, message in CASES:
+            path = rows / name
+            keep = path.read_text()
+            if old is None:
+                path.write_text(keep + new)
+            else:
+                if old not in keep:
+                    print(f"case '{message}': '{old}' is not in {name}")
+                    return 1
+                path.write_text(keep.replace(old, new, 1))
+            r = run(rows, tmp / "c.cpp")
+            path.write_text(keep)
+            if r.returncode == 0 or message not in r.stderr:
+                print(f"not refused as expected: {message}\n{r.stderr}")
+                return 1
+    print(f"{len(CASES)} spoilt inputs refused")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
