@@ -76,12 +76,13 @@ if [ "$left" = 0 ]; then pass stale_temporaries_removed; else fail stale_tempora
 rm -f "${kept[@]}" 'LINK.S81.222222~' 'HELD.S81.333333~'
 
 # The alarm log outlasts the restart: cursor, entry and the posted alarm's status come back, and
-# the alarm clears into its entry.
-check alarm_logged "GETB\(7008,1\) = 1" "" "$bin" "PUTB 7603 1 2 = 3;ALARMS 69 1 2 0 1;GETB 7008 1;SAVERAM;LOGOFF"
+# the alarm clears into its entry.  The test alarm is used because nothing at start clears it (the
+# I/O network clears its communication alarms when it comes up).
+check alarm_logged "GETB\(7008,1\) = 1" "" "$bin" "PUTB 7611 = 3;ALARMS 72 0 0 0 1;GETB 7008 1;SAVERAM;LOGOFF"
 check alarm_cursor_kept "GETB\(7001\) = 1" "" "$bin" "GETB 7001;LOGOFF"
 check alarm_entry_kept "GETB\(7008,1\) = 1" "" "$bin" "GETB 7008 1;LOGOFF"
-check alarm_status_kept "GETB\(7604,1,2\) = 1" "" "$bin" "GETB 7604 1 2;LOGOFF"
-check alarm_clears_after_restart "GETB\(7604,1,2\) = 2" "" "$bin" "ALARMS 69 1 2 0 0;GETB 7008 1;GETB 7604 1 2;LOGOFF"
+check alarm_status_kept "GETB\(7612\) = 1" "" "$bin" "GETB 7612;LOGOFF"
+check alarm_clears_after_restart "GETB\(7612\) = 2" "" "$bin" "ALARMS 72 0 0 0 0;GETB 7008 1;GETB 7612;LOGOFF"
 
 echo "$passed passed, $fails failed"
 [ "$fails" = 0 ]
