@@ -451,42 +451,50 @@ DB_STATUS Chg_hvcl_frzprot_cntl_type(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
-DB_STATUS Chg_hvcl_nsetbk_enable(PARM_CB_ARGS* args)
+namespace {
+
+// Night set-back of cooling or heating: turning it on gives one schedule and copies the offset into
+// the RTC initialisation image; turning it off clears both.
+DB_STATUS Nsetbk_enable(PARM_CB_ARGS* args, int32_t scheds, int32_t offset, int32_t image)
 {
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
     const bool on = Chg_new_num(args) == 1;
-    Db_putval(on ? 1 : 0, hvcl_nsetbk_num_of_scheds, u);
-    Db_putfval(on ? Db_getfval(hvcl_nsetbk_offset, u) : 0.0, rtc_init_cool_nsetbk_offset, u);
+    Db_putval(on ? 1 : 0, scheds, u);
+    Db_putfval(on ? Db_getfval(offset, u) : 0.0, image, u);
     return DB_AOK;
+}
+
+// A changed set-back offset goes into the RTC initialisation image as it stands.
+DB_STATUS Nsetbk_offset(PARM_CB_ARGS* args, int32_t offset, int32_t image)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (Unit_ok(u))
+        Db_putfval(Db_getfval(offset, u), image, u);
+    return DB_AOK;
+}
+
+}  // namespace
+
+DB_STATUS Chg_hvcl_nsetbk_enable(PARM_CB_ARGS* args)
+{
+    return Nsetbk_enable(args, hvcl_nsetbk_num_of_scheds, hvcl_nsetbk_offset, rtc_init_cool_nsetbk_offset);
 }
 
 DB_STATUS Chg_hvcl_nsetbk_offset(PARM_CB_ARGS* args)
 {
-    const int32_t u = Chg_dim(args, DK_AH);
-    if (Unit_ok(u))
-        Db_putfval(Db_getfval(hvcl_nsetbk_offset, u), rtc_init_cool_nsetbk_offset, u);
-    return DB_AOK;
+    return Nsetbk_offset(args, hvcl_nsetbk_offset, rtc_init_cool_nsetbk_offset);
 }
 
 DB_STATUS Chg_hvht_nsetbk_enable(PARM_CB_ARGS* args)
 {
-    const int32_t u = Chg_dim(args, DK_AH);
-    if (args->written == 0 || !Unit_ok(u))
-        return DB_AOK;
-    const bool on = Chg_new_num(args) == 1;
-    Db_putval(on ? 1 : 0, hvht_nsetbk_num_of_scheds, u);
-    Db_putfval(on ? Db_getfval(hvht_nsetbk_offset, u) : 0.0, rtc_init_heat_nsetbk_offset, u);
-    return DB_AOK;
+    return Nsetbk_enable(args, hvht_nsetbk_num_of_scheds, hvht_nsetbk_offset, rtc_init_heat_nsetbk_offset);
 }
 
 DB_STATUS Chg_hvht_nsetbk_offset(PARM_CB_ARGS* args)
 {
-    const int32_t u = Chg_dim(args, DK_AH);
-    if (Unit_ok(u))
-        Db_putfval(Db_getfval(hvht_nsetbk_offset, u), rtc_init_heat_nsetbk_offset, u);
-    return DB_AOK;
+    return Nsetbk_offset(args, hvht_nsetbk_offset, rtc_init_heat_nsetbk_offset);
 }
 
 DB_STATUS Chg_hvac_nsetbk_override_enable(PARM_CB_ARGS*)
