@@ -128,16 +128,17 @@ const char* const MIX_REQUESTS[] = {
 };
 constexpr int MIX_COUNT = 3;
 
-int Mix(int port, double seconds, int threads)
+// Runs THREADS clients for SECONDS (or until the server goes away), each calling one(t, k) for its
+// k-th request from k = t on, and gives the seconds taken.
+template <typename ONE> double Run_clients(double seconds, int threads, ONE one)
 {
-    std::atomic<long> answered{0}, failed{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> pool;
     const auto start = Clock::now();
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
-            for (int k = t; !stop && !server_gone; ++k)
-                (One_request(port, MIX_REQUESTS[k % MIX_COUNT], true) ? answered : failed)++;
+            for (long k = t; !stop && !server_gone; ++k)
+                one(t, k);
         });
     const auto until = start + std::chrono::duration<double>(seconds);
     while (!server_gone && Clock::now() < until)
@@ -145,7 +146,15 @@ int Mix(int port, double seconds, int threads)
     stop = true;
     for (auto& t : pool)
         t.join();
-    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int Mix(int port, double seconds, int threads)
+{
+    std::atomic<long> answered{0}, failed{0};
+    const double took = Run_clients(seconds, threads, [&](int, long k) {
+        (One_request(port, MIX_REQUESTS[k % MIX_COUNT], true) ? answered : failed)++;
+    });
     std::printf("getauth, read_date_time and read_val over loopback, no keep-alive, %d clients: %.0f "
                 "requests/s (%ld answered with error=\"0\", %ld not in %.1f s)\n",
                 threads, static_cast<double>(answered) / took, answered.load(), failed.load(), took);
@@ -174,21 +183,8 @@ int Send(int port, double seconds, int threads, const char* xml)
 {
     const std::string request = Get_request(xml);
     std::atomic<long> answered{0}, failed{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> pool;
-    const auto start = Clock::now();
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            while (!stop && !server_gone)
-                (One_request(port, request, true) ? answered : failed)++;
-        });
-    const auto until = start + std::chrono::duration<double>(seconds);
-    while (!server_gone && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    stop = true;
-    for (auto& t : pool)
-        t.join();
-    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    const double took =
+        Run_clients(seconds, threads, [&](int, long) { (One_request(port, request, true) ? answered : failed)++; });
     std::printf("%s over loopback, no keep-alive, %d clients: %.0f requests/s (%ld answered with error=\"0\", "
                 "%ld not in %.1f s)\n",
                 xml, threads, static_cast<double>(answered) / took, answered.load(), failed.load(), took);
@@ -209,25 +205,12 @@ int Load(int port, double seconds, int threads, size_t pad)
 {
     const std::string request = Request_text(pad);
     std::atomic<long> answered{0}, failed{0};
-    std::atomic<bool> stop{false};
     std::vector<double> slowest(static_cast<size_t>(threads), 0.0);
-    std::vector<std::thread> pool;
-    const auto start = Clock::now();
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            while (!stop && !server_gone) {
-                const auto t0 = Clock::now();
-                (One_request(port, request) ? answered : failed)++;
-                slowest[static_cast<size_t>(t)] = std::max(slowest[static_cast<size_t>(t)], Ms_since(t0));
-            }
-        });
-    const auto until = start + std::chrono::duration<double>(seconds);
-    while (!server_gone && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    stop = true;
-    for (auto& t : pool)
-        t.join();
-    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    const double took = Run_clients(seconds, threads, [&](int t, long) {
+        const auto t0 = Clock::now();
+        (One_request(port, request) ? answered : failed)++;
+        slowest[static_cast<size_t>(t)] = std::max(slowest[static_cast<size_t>(t)], Ms_since(t0));
+    });
     std::printf("read_webversion over loopback, no keep-alive, %d clients%s: %.0f requests/s, slowest "
                 "answer %.0f ms (%ld answered, %ld failed in %.1f s)\n",
                 threads, pad ? ", padded" : "", static_cast<double>(answered) / took,
