@@ -38,6 +38,9 @@ struct LINK_SERVICES {
     void (*run81_reply)(const MSG_BUF* msg);
     // The reply text emptied when DBIF starts.
     void (*run81_reset)();
+    // After a database upload, once the device list is built: tells the technician which device
+    // files in use could not be loaded.
+    void (*device_load_failures_show)();
 };
 extern LINK_SERVICES link_services;
 

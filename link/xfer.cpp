@@ -332,6 +332,8 @@ void Load_finish_46()
         db_startup_services.dev_build_device_list();
     db_is_initialized = 1;
     Restore_main_window();
+    if (link_services.device_load_failures_show)
+        link_services.device_load_failures_show();
 }
 
 // Front end: loads an accepted stream block (block `b`, from the first stream block on) and

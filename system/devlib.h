@@ -77,6 +77,11 @@ void Dev_register_archive();
 // Reads the device list (unless the database holds one, or on the front end), loads the slots
 // the nodes use and raises or clears the device-file alarms (225).  Run by the start-up.
 void Dev_build_device_list();
+// One message box naming every device file in use whose load failed in the last build (a line
+// each: the phrase "Unable to load file" in the alarm language and the file name); any key
+// closes it.  Nothing is shown when every file loaded.  One box for all, so that none is hidden
+// behind the next.
+void Dev_show_load_failures();
 // Reads the list and appends its entries: a DEVLIST_RESULT; entries read before an error stay.
 int32_t Dev_read_device_list(const char* name);
 char* Dev_list_file_name(char* buffer);

@@ -5,6 +5,10 @@
 #include <iterator>
 
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmtext.h"
+#include "Mmi/msgbox.h"
+#include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "db/chg_common.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
@@ -481,4 +485,26 @@ void Dev_build_device_list()
         for (int32_t f = 0; f < DEVICE_SLOT_COUNT; ++f)
             Post_file_alarm(f + 1, dev_slot_used[f] && dev_load_result[f] != DEV_LOAD_OK);
     }
+}
+
+void Dev_show_load_failures()
+{
+    char text[MSGBOX_TEXT_SIZE] = "";
+    size_t used = 0;
+    for (int32_t f = 0; f < DEVICE_SLOT_COUNT; ++f) {
+        if (!dev_slot_used[f] || dev_load_result[f] == DEV_LOAD_OK)
+            continue;
+        const auto& row = pv::octl_generic_filename(f);
+        char name[sizeof row + 1];
+        const size_t n = strnlen(row, sizeof row);
+        std::memcpy(name, row, n);
+        name[n] = '\0';
+        const int w = std::snprintf(text + used, sizeof text - used, "%s%-20.20s %-14.14s", used ? "\n" : "",
+                                    Alarm_phrase(FPH_Unable_to_load_file), name);
+        if (w < 0 || static_cast<size_t>(w) >= sizeof text - used)
+            break;
+        used += static_cast<size_t>(w);
+    }
+    if (used > 0)
+        Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_close_cb, text, Phrase_text(FPH_Press_Anykey_to_Continue));
 }

@@ -25,6 +25,7 @@
 #include "link/unitcmd.h"
 #include "nodes/nodereply.h"
 #include "system/byteorder.h"
+#include "system/devlib.h"
 #include "system/filecmd.h"
 #include "system/params.h"
 #include "system/run81.h"
@@ -165,6 +166,7 @@ void Install_link_services()
     link_services.fcmd_timeout = Fcmd_timeout;
     link_services.run81_reply = Run81_reply_receive;
     link_services.run81_reset = Run81_reply_reset;
+    link_services.device_load_failures_show = Dev_show_load_failures;
 }
 
 // The start-up progress lines of the history files and the ZIP extraction.

@@ -232,8 +232,12 @@ TEST_F(Xfer, TheLoadedDatabaseRebuildsItsPointLinks)
     std::memset(pv::ptr::cal_depend_per_calpt(), 0, 96 * 7 * sizeof(int32_t));
     std::vector<uint8_t> identity(XFER_IDENTITY_LEN, 0);
     identity[26] = 2;
+    static int failures_shown = 0;
+    failures_shown = 0;
+    link_services.device_load_failures_show = [] { ++failures_shown; };
     Feed_upload(identity, 1);
     ASSERT_EQ(db_is_initialized, 1);
+    EXPECT_EQ(failures_shown, 1) << "device files that did not load are reported once the list is built";
     std::vector<int> order;
     for (int32_t i = 0; i < CMOPT_COUNT && pv::cal_depend_order(i) != 0; ++i)
         order.push_back(pv::cal_depend_order(i));

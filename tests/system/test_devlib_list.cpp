@@ -12,6 +12,11 @@
 #include "kernel/lang.h"
 #include "kernel/text.h"
 #include "nodes/devslot.h"
+#include "Mmi/msgbox.h"
+#include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
+#include "alarm/alarmtext.h"
+#include "system/devlib.h"
 #include "tests/system/devlib_test.h"
 
 namespace {
@@ -290,6 +295,17 @@ TEST_F(DevList, TheBuildLoadsTheUsedSlotsAndReportsWhatFailed)
     EXPECT_EQ(File_alarm(1), 0);
     EXPECT_EQ(File_alarm(2), 1) << "slot 2 failed";
     EXPECT_EQ(File_alarm(11), 0) << "the list was read";
+    // The technician is told which file in use did not load, and any key closes the box.
+    Messagebox_show(0, nullptr, "", "");
+    Dev_show_load_failures();
+    ASSERT_EQ(draw_messagebox, 1);
+    EXPECT_NE(std::strstr(messagebox_text, "missing.edf"), nullptr) << messagebox_text;
+    EXPECT_EQ(std::strstr(messagebox_text, "qz2cc303.edf"), nullptr) << messagebox_text;
+    EXPECT_EQ(std::strncmp(messagebox_text, Alarm_phrase(FPH_Unable_to_load_file),
+                           std::strlen(Alarm_phrase(FPH_Unable_to_load_file))), 0);
+    EXPECT_STREQ(messagebox_caption, Phrase_text(FPH_Press_Anykey_to_Continue));
+    EXPECT_EQ(messagebox_key_cb, &Messagebox_close_cb);
+    Messagebox_show(0, nullptr, "", "");
     // Three builds that never finished block the next one and raise index 12.
     Db_putval(3, syst_file_err, 1);
     Dev_build_device_list();
