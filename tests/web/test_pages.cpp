@@ -378,8 +378,9 @@ TEST_F(WebPages, FloatsTextsAndArraysRoundTripInBothUnitSystems)
         Get_field_value(&g);
         EXPECT_EQ(g.value_kind, VK_FLOAT);
         EXPECT_NEAR(g.fval, c.shown, 0.051) << c.pnum;
-        if (c.pnum == rfsg_temp_target)
+        if (c.pnum == rfsg_temp_target) {
             EXPECT_EQ(g.min, Db_parm_info(DBI_MIN, c.pnum) - (c.temp == 4 ? 320 : 0));
+        }
     }
     // A text through the selection, and the e-mail password shown as stars.
     sel[DK_AACMP] = 2;
