@@ -494,13 +494,11 @@ void Dev_show_load_failures()
     for (int32_t f = 0; f < DEVICE_SLOT_COUNT; ++f) {
         if (!dev_slot_used[f] || dev_load_result[f] == DEV_LOAD_OK)
             continue;
+        // The precision bounds the read, so the row needs no terminator of its own.
         const auto& row = pv::octl_generic_filename(f);
-        char name[sizeof row + 1];
-        const size_t n = strnlen(row, sizeof row);
-        std::memcpy(name, row, n);
-        name[n] = '\0';
+        static_assert(sizeof row >= 14, "the name's precision stays inside the row");
         const int w = std::snprintf(text + used, sizeof text - used, "%s%-20.20s %-14.14s", used ? "\n" : "",
-                                    Alarm_phrase(FPH_Unable_to_load_file), name);
+                                    Alarm_phrase(FPH_Unable_to_load_file), row);
         if (w < 0 || static_cast<size_t>(w) >= sizeof text - used)
             break;
         used += static_cast<size_t>(w);
