@@ -273,7 +273,8 @@ TEST_F(CondSetup, OneRacksAlarmConfigurationOffersItsClassesAtOnce)
 }
 
 // A DERU circuit (type 4) and a RUZ circuit (type 5) open their case controllers' set-up from the
-// circuit list; a value typed lands on that circuit.
+// circuit list; a value typed lands on that circuit; their alarm configuration shows every alarm
+// of the kind on its one page.
 TEST_F(CondSetup, DeruAndRuzCircuitsOpenTheirControllersSetUp)
 {
     constexpr int32_t SG = 1, CT = 1;
@@ -281,9 +282,10 @@ TEST_F(CondSetup, DeruAndRuzCircuitsOpenTheirControllersSetUp)
         int32_t type;
         MMI_ID screen;
         uint16_t count;
+        MMI_ID alarms;
     } cases[] = {
-        {4, SCN_01_1079, rfdm_num_of_dm_in_circ},
-        {5, SCN_01_1088, rfdc_num_of_dc_in_circ},
+        {4, SCN_01_1079, rfdm_num_of_dm_in_circ, SCN_01_1087},
+        {5, SCN_01_1088, rfdc_num_of_dc_in_circ, SCN_01_1097},
     };
     Plant({COND_AIR, SENSOR_SATURATED, TARGET_OTHER});
     ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, SG), DB_AOK);
@@ -301,6 +303,15 @@ TEST_F(CondSetup, DeruAndRuzCircuitsOpenTheirControllersSetUp)
         Type("2");
         Key(KEY_ENTER);
         EXPECT_EQ(Db_getval(c.count, SG, CT), 2);
+        // Alarm Configuration: every alarm of the controllers' kind on the one page, and the
+        // last row reached by Down.
+        Open(c.alarms);
+        const int32_t rows = pv::list_count();
+        ASSERT_GT(rows, 0);
+        EXPECT_EQ(Shown_rows(list_enable), rows);
+        for (int32_t i = 0; i < 3 * rows; ++i)
+            Key(KEY_DOWN);
+        EXPECT_EQ(screen_fields[current_location].ordinal, rows);
     }
 }
 
