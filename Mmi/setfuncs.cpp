@@ -773,8 +773,11 @@ void Check_4_no_leak() {}
 
 void Set_leak_status_screen()
 {
-    if (Db_getval(glob_leak_number_of_detectors) == 1 && Db_getval(glob_leak_type, 1) == LEAK_TYPE_DETECTOR)
+    // A single detector's detail opens at once; it is that detector's, whichever was shown last.
+    if (Db_getval(glob_leak_number_of_detectors) == 1 && Db_getval(glob_leak_type, 1) == LEAK_TYPE_DETECTOR) {
+        Select(DK_LEAK, 1);
         Target(SCN_06_0707);
+    }
 }
 
 void Set_generic_case()
