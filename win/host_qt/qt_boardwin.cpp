@@ -499,6 +499,8 @@ bool Open(int32_t which)
     w->show();
     w->Start();
     Board_window_created(which);
+    // The place and size taken (the stored ones brought onto the screen) are the window's own.
+    Board_write_geometry(which, w->x(), w->y(), w->width(), w->height());
     w->setFocus();
     return true;
 }
