@@ -12,6 +12,7 @@
 #include "win/mainmenu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,14 @@ const BOARD_WINDOW_DEF BOARD_WINDOW_DEFS[BW_WINDOW_COUNT] = {
      "RO - Board #%d", "RO - %s (%s)", 11, 0, 20, BRS_ONOFF},
     {"SI", BDPT_KIND_SI, 17, "RA8 Simulator", 120, 120, 310, 215, "SimSIBoard", 121, ID_SI_Board,
      "SI - Board #%d", "SI - %s (%s)", 12, 2, 10, BRS_SENSOR},
+    {"59x", BDPT_KIND_59X, 0, "59X Simulator", 120, 120, 310, 215, "Sim59Board", 122, ID_59x_Controls,
+     SIM59X_CAPTION, "SCC - %s (%s)", 13, 0, 10, BRS_CASE},
+};
+
+// The regulator states 0-19 as the case controllers name them.
+const uint16_t SIM59X_STATE_PHRASES[SIM59X_STATES] = {
+    3541, 508, 3542, 3543, 173, 3544, 3545, 3546, 3547, 3548,
+    3549, 3550, 3551, 3552, 3553, 3554, 3555, 3612, 3556, 3557,
 };
 
 BOARD_WINDOW board_window[BW_WINDOW_COUNT];
@@ -101,6 +110,7 @@ void Board_windows_reset()
 {
     for (BOARD_WINDOW& w : board_window)
         Initial(w);
+    board_window[BW_59X].focus = 0;   // the first row's scroll bar
     host_hooks = BOARD_HOST_HOOKS{};
 }
 
@@ -119,11 +129,13 @@ bool Board_toggle_window(int32_t which)
         Check_main_menu_item(d.command, false);
         return false;
     }
-    const int32_t board = Ini_read_int(d.section, "board", BOARD_BOARD_MIN);
-    const int32_t module = Ini_read_int(d.section, "module", BOARD_MODULE_MIN);
-    // Values from the file outside their ranges are not taken.
-    w.board = board >= BOARD_BOARD_MIN && board <= BOARD_BOARD_MAX ? board : BOARD_BOARD_MIN;
-    w.module = module >= BOARD_MODULE_MIN && module <= BOARD_MODULE_MAX ? module : BOARD_MODULE_MIN;
+    if (d.style != BRS_CASE) {
+        const int32_t board = Ini_read_int(d.section, "board", BOARD_BOARD_MIN);
+        const int32_t module = Ini_read_int(d.section, "module", BOARD_MODULE_MIN);
+        // Values from the file outside their ranges are not taken.
+        w.board = board >= BOARD_BOARD_MIN && board <= BOARD_BOARD_MAX ? board : BOARD_BOARD_MIN;
+        w.module = module >= BOARD_MODULE_MIN && module <= BOARD_MODULE_MAX ? module : BOARD_MODULE_MIN;
+    }
     if (Ini_read_int(d.section, "bold", 0) == 0)
         w.bold = 0;
     w.open = host_hooks.open(which) ? 1 : 0;
@@ -151,14 +163,14 @@ void Board_reopen_at_start()
 {
     if (!Board_has_host())
         return;
-    for (int32_t which : {BW_RE8, BW_RA8, BW_VU8})
+    for (int32_t which : {BW_RE8, BW_RA8, BW_VU8, BW_59X})
         if (!board_window[which].open && Ini_read_int(INI_SECTION_SHELL, BOARD_WINDOW_DEFS[which].open_key, 0) != 0)
             Board_toggle_window(which);
 }
 
 void Board_close_all()
 {
-    for (int32_t which : {BW_RA8, BW_VU8, BW_RE8})
+    for (int32_t which : {BW_RA8, BW_VU8, BW_RE8, BW_59X})
         if (board_window[which].open && host_hooks.destroy) {
             host_hooks.destroy(which);
             board_window[which].open = 0;
@@ -207,6 +219,10 @@ int32_t Board_row_point(int32_t which, int32_t row)
     const BOARD_WINDOW& w = board_window[which];
     const BOARD_WINDOW_DEF& d = BOARD_WINDOW_DEFS[which];
     BDPT_REC rec{};
+    if (d.style == BRS_CASE) {
+        Bdpt_set_direct(&rec, d.kind, row + 1);
+        return rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
+    }
     if (w.module == 0)
         Bdpt_encode_addr(&rec, d.kind, w.board, 0, row + 1);
     else
@@ -368,6 +384,16 @@ void Board_layout(int32_t which, int32_t cw, int32_t ch, int32_t client_w, BOARD
     *out = BOARD_LAYOUT{};
     const BOARD_WINDOW_DEF& d = BOARD_WINDOW_DEFS[which];
     const int32_t field_x = 19 * cw + d.label_x;
+    if (d.style == BRS_CASE) {
+        for (int32_t i = 0; i < BOARD_ROWS; ++i) {
+            const int32_t y = (ch + 6) * i + 10;
+            out->list[i] = {18 * cw + 10, y, 12 * cw, 10 * ch};
+            out->name[i] = {10, y + 3, 17 * cw, ch};
+            out->state[i] = {31 * cw + 10, y + 3, client_w - 42 * cw, ch};
+            out->value[i] = {client_w - 7 * cw, y + 3, 6 * cw, ch};
+        }
+        return;
+    }
     for (int32_t i = 0; i < BOARD_ROWS; ++i) {
         const int32_t y = (i + 1) * (ch + 3) + 15;
         if (d.style == BRS_ONOFF) {
@@ -481,34 +507,43 @@ int32_t Ra8_row(int32_t row, char* name, size_t name_size, int32_t* tenths, char
     return point;
 }
 
-int32_t Ra8_scroll_to(int32_t row, int32_t position, char* label, size_t label_size)
+int32_t Board_scroll_to(int32_t which, int32_t row, int32_t position, char* label, size_t label_size)
 {
     position = std::clamp(position, 0, RA8_SCROLL_MAX);
-    const int32_t point = Board_row_point(BW_RA8, row);
+    const int32_t point = Board_row_point(which, row);
     int32_t value = 0;
     bool pulse = false;
     if (point) {
-        pulse = Ra8_is_pulse_point(point) != 0;
         value = position - RA8_SCROLL_OFFSET;
-        Ra8_put_tenths(value, anlg_current_value, point);
-        pulse = Ra8_put_pulse_count(point, value) != 0;
+        if (which == BW_59X) {
+            Gl_putfval(value / 10.0, octl_case_temp, DB_IDX_POINT, point);
+        } else {
+            Ra8_put_tenths(value, anlg_current_value, point);
+            pulse = Ra8_put_pulse_count(point, value) != 0;
+        }
     }
     // The typed entry continues from the value set (-1000 to 5000: it fits its 6 characters).
-    if (Valid_row(row)) {
+    if (Valid(which) && Valid_row(row)) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-        Copy(board_window[BW_RA8].typed[row], sizeof board_window[BW_RA8].typed[row], text);
+        Copy(board_window[which].typed[row], sizeof board_window[which].typed[row], text);
     }
     Ra8_value_text(label, label_size, value, "", pulse);
     return value;
 }
 
-int32_t Ra8_typed_key(int32_t row, RA8_TYPED key, char digit, int32_t* position, char* label, size_t label_size)
+int32_t Ra8_scroll_to(int32_t row, int32_t position, char* label, size_t label_size)
 {
-    if (!Valid_row(row))
+    return Board_scroll_to(BW_RA8, row, position, label, label_size);
+}
+
+int32_t Board_typed_key(int32_t which, int32_t row, RA8_TYPED key, char digit, int32_t* position, char* label,
+                        size_t label_size)
+{
+    if (!Valid(which) || !Valid_row(row))
         return 0;
-    char* typed = board_window[BW_RA8].typed[row];
-    const size_t size = sizeof board_window[BW_RA8].typed[row];
+    char* typed = board_window[which].typed[row];
+    const size_t size = sizeof board_window[which].typed[row];
     const size_t n = std::strlen(typed);
     switch (key) {
     case RT_DIGIT:
@@ -536,5 +571,58 @@ int32_t Ra8_typed_key(int32_t row, RA8_TYPED key, char digit, int32_t* position,
     if (value < RA8_TYPED_MIN || value > RA8_TYPED_MAX)
         value = 0;
     *position = value + RA8_SCROLL_OFFSET;
-    return Ra8_scroll_to(row, *position, label, label_size);
+    return Board_scroll_to(which, row, *position, label, label_size);
+}
+
+int32_t Ra8_typed_key(int32_t row, RA8_TYPED key, char digit, int32_t* position, char* label, size_t label_size)
+{
+    return Board_typed_key(BW_RA8, row, key, digit, position, label, label_size);
+}
+
+int32_t Sim59x_row(int32_t row, char* name, size_t name_size, int32_t* tenths, int32_t* state)
+{
+    const int32_t point = Board_row_point(BW_59X, row);
+    *tenths = 0;
+    *state = 0;
+    if (!point) {
+        Copy(name, name_size, TEXT_EMPTY);
+        return 0;
+    }
+    char text[BOARD_TEXT_SIZE] = {};
+    Db_gets(text, octl_name, DB_IDX_POINT, point);
+    Copy(name, name_size, text);
+    const double t = Db_getfval(octl_case_temp, DB_IDX_POINT, point) * 10.0;
+    *tenths = static_cast<int32_t>(std::lround(std::clamp(t, -2147483648.0, 2147483647.0)));
+    *state = Db_getval(octl_regulator_status, DB_IDX_POINT, point);
+    return point;
+}
+
+bool Sim59x_select_state(int32_t row, int32_t entry)
+{
+    const int32_t point = Board_row_point(BW_59X, row);
+    if (!point || entry < 0 || entry >= SIM59X_STATES)
+        return false;
+    Gl_putval(entry, octl_regulator_status, DB_IDX_POINT, point);
+    return true;
+}
+
+int32_t Sim59x_next_focus(bool backward)
+{
+    BOARD_WINDOW& w = board_window[BW_59X];
+    int32_t row = w.focus >= 0 && w.focus < BOARD_ROWS ? w.focus : 0;
+    if (!backward) {
+        row = row + 1;
+        if (row == BOARD_ROWS) {
+            row = 0;
+            w.focus_lists = w.focus_lists ? 0 : 1;
+        }
+    } else {
+        row = row - 1;
+        if (row < 0) {
+            row = BOARD_ROWS - 1;
+            w.focus_lists = w.focus_lists ? 0 : 1;
+        }
+    }
+    w.focus = row;
+    return row;
 }

@@ -1,7 +1,8 @@
 // The board simulator windows of the controller program: small windows that show eight points of
-// one I/O board or expansion module (on/off inputs VU8, relay outputs RE8, sensor inputs RA8) and
-// write what the user sets into the database as the point's current value, so that the control
-// code sees simulated plant data without a plant.  This file holds the toolkit-free half: the
+// one I/O board or expansion module (on/off inputs VU8, relay outputs RE8, sensor inputs RA8), or
+// the first eight 59x case controllers (their case temperature and regulator state), and write
+// what the user sets into the database as the point's current value, so that the control code
+// sees simulated plant data without a plant.  This file holds the toolkit-free half: the
 // window table, the state record of each window, point addressing, texts, the keys of the board
 // and module fields, the focus ring, the layout, the sensor value conversions and the settings
 // file's keys.  The windows themselves are the windowing layer's (win/host_qt/qt_boardwin.*),
@@ -10,11 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
-enum BOARD_WIN : uint8_t { BW_VU8, BW_RE8, BW_RA8, BW_WINDOW_COUNT };
+enum BOARD_WIN : uint8_t { BW_VU8, BW_RE8, BW_RA8, BW_59X, BW_WINDOW_COUNT };
 constexpr int32_t BOARD_ROWS = 8;
 
-// Row styles: on/off state fields, or a sensor's scroll bar and value label.
-enum BOARD_ROW_STYLE : uint8_t { BRS_ONOFF, BRS_SENSOR };
+// Row styles: on/off state fields, a sensor's scroll bar and value label, or a case controller's
+// state list, scroll bar and value label (no board or module field).
+enum BOARD_ROW_STYLE : uint8_t { BRS_ONOFF, BRS_SENSOR, BRS_CASE };
 
 struct BOARD_WINDOW_DEF {
     const char* first_caption;    // caption at creation
@@ -62,7 +64,8 @@ struct BOARD_WINDOW {
     int32_t focus;    // 0-7 a row, 117 the board field, 118 the module field
     uint8_t bold;
     int32_t client_w, client_h;
-    char typed[BOARD_ROWS][BOARD_TYPED_CHARS + 1];   // sensor rows' typed entries
+    char typed[BOARD_ROWS][BOARD_TYPED_CHARS + 1];   // scroll-bar rows' typed entries
+    uint8_t focus_lists;   // case controllers: the focus is in the state lists (else scroll bars)
 };
 extern BOARD_WINDOW board_window[BW_WINDOW_COUNT];
 
@@ -84,7 +87,7 @@ bool Board_toggle_window(int32_t which);
 // := 0; from the menu or at exit: the key is kept), and the check mark cleared.
 void Board_window_created(int32_t which);
 void Board_window_destroyed(int32_t which, bool by_user);
-// The start-up reopens the windows whose open-at-start key is not 0 (RE8, RA8, VU8 in this order);
+// The start-up reopens the windows whose open-at-start key is not 0 (RE8, RA8, VU8, 59x in this order);
 // the exit closes them all without touching the keys.
 void Board_reopen_at_start();
 void Board_close_all();
@@ -143,7 +146,8 @@ struct BOARD_RECT {
 struct BOARD_LAYOUT {
     BOARD_RECT name[BOARD_ROWS];
     BOARD_RECT state[BOARD_ROWS];   // on/off state field, or the sensor's scroll bar
-    BOARD_RECT value[BOARD_ROWS];   // the sensor's value label
+    BOARD_RECT value[BOARD_ROWS];   // the sensor's or case's value label
+    BOARD_RECT list[BOARD_ROWS];    // the case controller's state list (its open height)
     BOARD_RECT board, module;
     int32_t title_x, title_y;       // "Board/Module"
 };
@@ -174,5 +178,24 @@ int32_t Ra8_scroll_to(int32_t row, int32_t position, char* label, size_t label_s
 enum RA8_TYPED : uint8_t { RT_DIGIT, RT_SIGN, RT_ESCAPE, RT_CLEAR };
 int32_t Ra8_typed_key(int32_t row, RA8_TYPED key, char digit, int32_t* position, char* label,
                       size_t label_size);
+
+// Case controllers (59x).  Row i is the 59X node at address i + 1; its case temperature in
+// tenths (stored as it is, no unit conversion) and its regulator state 0-19.
+constexpr int32_t SIM59X_STATES = 20;
+extern const uint16_t SIM59X_STATE_PHRASES[SIM59X_STATES];
+constexpr const char* SIM59X_CAPTION = "Smart Case Control";
+int32_t Sim59x_row(int32_t row, char* name, size_t name_size, int32_t* tenths, int32_t* state);
+// A state chosen in row's list (entry 0-19) is written to the node's regulator state; a row
+// without a node writes nothing.  True when written.
+bool Sim59x_select_state(int32_t row, int32_t entry);
+// The focus ring: rows 0-7 in the current column, the column changing at the wrap.  The new row.
+int32_t Sim59x_next_focus(bool backward);
+
+// Scroll-bar rows (sensors and case controllers): a scroll bar moved to a position (clamped to
+// 0-6000) writes its value (nothing without a point); the typed entry and the value label (without
+// the unit) follow.  The value written (0 without a point).
+int32_t Board_scroll_to(int32_t which, int32_t row, int32_t position, char* label, size_t label_size);
+int32_t Board_typed_key(int32_t which, int32_t row, RA8_TYPED key, char digit, int32_t* position, char* label,
+                        size_t label_size);
 
 void Board_windows_reset();

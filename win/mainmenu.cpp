@@ -370,7 +370,6 @@ void Update_main_menu_checks()
     Check_main_menu_item(ID_Misc_Task, sim_task_misc != 0);
     for (int32_t which = 0; which < BW_WINDOW_COUNT; ++which)
         Check_main_menu_item(BOARD_WINDOW_DEFS[which].command, board_window[which].open != 0);
-    Check_main_menu_item(ID_59x_Controls, false);
 }
 
 bool Main_menu_command(uint32_t command)
@@ -396,9 +395,9 @@ bool Main_menu_command(uint32_t command)
     case ID_Font:
     case ID_Options:
     case ID_Defrost_Map:
-    case ID_59x_Controls:
         Not_available(id);
         return true;
+    case ID_59x_Controls:
     case ID_RO_Board:
     case ID_SI_Board:
     case ID_OI_Board:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -420,6 +421,97 @@ TEST_F(Ra8Win, PulseInputsWriteTheCount)
     // Not a pulse meter: no count.
     pv::emon_is_an_emon(METER - 1) = 1;
     EXPECT_EQ(Ra8_is_pulse_point(p), 0);
+}
+
+}   // namespace
+
+namespace {
+
+// Case controllers.
+class Sim59xWin : public BoardWin {
+protected:
+    static void Node(int32_t slot, int32_t address, const char* name)
+    {
+        Plant_set_address(BDPT_KIND_59X, slot, address);
+        Db_puts(name, octl_name, DB_IDX_POINT, slot);
+    }
+    static float Temp(int32_t slot) { return Db_getfval(octl_case_temp, DB_IDX_POINT, slot); }
+    static int32_t State(int32_t slot) { return Db_getval(octl_regulator_status, DB_IDX_POINT, slot); }
+};
+
+TEST_F(Sim59xWin, TemperatureStateAndRowsWithoutANode)
+{
+    Node(1, 1, "Dairy");
+    Node(3, 3, "Meat");
+    Db_putfval(37.5, octl_case_temp, DB_IDX_POINT, 1);
+    char name[BOARD_TEXT_SIZE], label[BOARD_TEXT_SIZE];
+    int32_t tenths = 0, state = -1;
+    EXPECT_EQ(Sim59x_row(0, name, sizeof name, &tenths, &state), 1);
+    EXPECT_STREQ(name, "Dairy");
+    EXPECT_EQ(tenths, 375);
+    EXPECT_EQ(Ra8_scroll_position(tenths), 1375);
+    // Dragged to 900: -10.0 written as it is (no unit conversion).
+    pv::syst_mmiunits_temp() = 4;
+    EXPECT_EQ(Board_scroll_to(BW_59X, 0, 900, label, sizeof label), -100);
+    EXPECT_STREQ(label, "-10.0");
+    EXPECT_NEAR(Temp(1), -10.0f, 0.001f);
+    int32_t position = 0;
+    Board_typed_key(BW_59X, 0, RT_CLEAR, 0, &position, label, sizeof label);
+    for (char c : {'3', '7', '5'})
+        Board_typed_key(BW_59X, 0, RT_DIGIT, c, &position, label, sizeof label);
+    EXPECT_NEAR(Temp(1), 37.5f, 0.001f);
+    Board_typed_key(BW_59X, 0, RT_SIGN, 0, &position, label, sizeof label);
+    EXPECT_NEAR(Temp(1), -37.5f, 0.001f);
+    EXPECT_EQ(position, 625);
+
+    // "Dfrst" (entry 4) in row 2 goes to the node at address 3.
+    EXPECT_STREQ(Phrase_text(SIM59X_STATE_PHRASES[4]), "Dfrst");
+    EXPECT_STREQ(Phrase_text(SIM59X_STATE_PHRASES[0]), "C/O");
+    EXPECT_STREQ(Phrase_text(SIM59X_STATE_PHRASES[19]), "SHeat");
+    EXPECT_TRUE(Sim59x_select_state(2, 4));
+    EXPECT_EQ(State(3), 4);
+    Sim59x_row(2, name, sizeof name, &tenths, &state);
+    EXPECT_EQ(state, 4);
+
+    // Row 5 has no node: "<empty>", 0.0 and the first state; a chosen state writes nothing.
+    EXPECT_EQ(Sim59x_row(4, name, sizeof name, &tenths, &state), 0);
+    EXPECT_STREQ(name, "<empty>");
+    EXPECT_EQ(tenths, 0);
+    EXPECT_EQ(state, 0);
+    const int32_t slot5 = State(5);
+    EXPECT_FALSE(Sim59x_select_state(4, 7));
+    EXPECT_EQ(State(5), slot5);
+    EXPECT_EQ(Board_scroll_to(BW_59X, 4, 3000, label, sizeof label), 0);
+    EXPECT_STREQ(label, "0.0");
+}
+
+TEST_F(Sim59xWin, TheFocusRingChangesColumnAtTheWrap)
+{
+    BOARD_WINDOW& w = board_window[BW_59X];
+    EXPECT_EQ(w.focus, 0);
+    w.focus = 7;
+    w.focus_lists = 0;
+    EXPECT_EQ(Sim59x_next_focus(false), 0);
+    EXPECT_EQ(w.focus_lists, 1);   // row 0's list
+    EXPECT_EQ(Sim59x_next_focus(true), 7);
+    EXPECT_EQ(w.focus_lists, 0);   // back to row 7's scroll bar
+    EXPECT_EQ(Sim59x_next_focus(true), 6);
+    EXPECT_EQ(w.focus_lists, 0);
+
+    for (int32_t h : {215, 430}) {
+        const int32_t ch = h / 13, cw = ch / 2, width = 2 * h;
+        EXPECT_EQ(Board_font_height(BW_59X, h), ch);
+        BOARD_LAYOUT l;
+        Board_layout(BW_59X, cw, ch, width, &l);
+        for (int32_t i = 0; i < BOARD_ROWS; ++i) {
+            EXPECT_EQ(l.list[i].y, (ch + 6) * i + 10);
+            EXPECT_EQ(l.list[i].x, 18 * cw + 10);
+            EXPECT_EQ(l.name[i].y, l.list[i].y + 3);
+            EXPECT_EQ(l.state[i].x, 31 * cw + 10);
+            EXPECT_EQ(l.state[i].w, width - 42 * cw);
+            EXPECT_EQ(l.value[i].x, width - 7 * cw);
+        }
+    }
 }
 
 }   // namespace

@@ -1,10 +1,12 @@
 #include "win/host_qt/qt_boardwin.h"
 
+#include "Mmi/phrases.h"
 #include "kernel/kvars.h"
 #include "win/boardwin.h"
 #include "win/mainmenu.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -60,10 +62,23 @@ public:
         setObjectName(QString::fromLatin1(def.section));
         setWindowTitle(From_code_page(def.first_caption));
         setFocusPolicy(Qt::StrongFocus);
-        const bool sensor = def.style == BRS_SENSOR;
+        const bool sensor = def.style != BRS_ONOFF;
         for (int32_t i = 0; i < BOARD_ROWS; ++i) {
             name[i] = new QLabel(this);
             name[i]->setObjectName(QString("name%1").arg(i));
+            if (def.style == BRS_CASE) {
+                // The state texts in the MMI language of the opening.
+                list[i] = new QComboBox(this);
+                list[i]->setObjectName(QString("list%1").arg(i));
+                for (uint16_t phrase : SIM59X_STATE_PHRASES)
+                    list[i]->addItem(From_code_page(Phrase_text(phrase)));
+                list[i]->setCurrentIndex(0);
+                list[i]->installEventFilter(this);
+                QObject::connect(list[i], &QComboBox::activated, this, [this, i](int entry) {
+                    if (Board_db_ready())
+                        Sim59x_select_state(i, entry);
+                });
+            }
             if (sensor) {
                 scroll[i] = new QScrollBar(Qt::Horizontal, this);
                 scroll[i]->setObjectName(QString("scroll%1").arg(i));
@@ -83,13 +98,15 @@ public:
                 state[i]->installEventFilter(this);
             }
         }
-        board = new QLineEdit(this);
-        board->setObjectName("board");
-        module = new QLineEdit(this);
-        module->setObjectName("module");
-        for (QLineEdit* f : {board, module}) {
-            f->setContextMenuPolicy(Qt::NoContextMenu);
-            f->installEventFilter(this);
+        if (def.style != BRS_CASE) {
+            board = new QLineEdit(this);
+            board->setObjectName("board");
+            module = new QLineEdit(this);
+            module->setObjectName("module");
+            for (QLineEdit* f : {board, module}) {
+                f->setContextMenuPolicy(Qt::NoContextMenu);
+                f->installEventFilter(this);
+            }
         }
         timer.setInterval(BOARD_REFRESH_MS);
         QObject::connect(&timer, &QTimer::timeout, this, [this] { Refresh(); });
@@ -108,6 +125,17 @@ public:
                 Board_onoff_row(which, i, text, sizeof text, &s);
                 Set_if_changed(name[i], text);
                 Set_if_changed(state[i], s);
+            } else if (def.style == BRS_CASE) {
+                int32_t tenths = 0, entry = 0;
+                Sim59x_row(i, text, sizeof text, &tenths, &entry);
+                Set_if_changed(name[i], text);
+                if (!scroll[i]->hasFocus())
+                    scroll[i]->setValue(Ra8_scroll_position(tenths));
+                if (!list[i]->hasFocus() && entry >= 0 && entry < SIM59X_STATES)
+                    list[i]->setCurrentIndex(entry);
+                char v[BOARD_TEXT_SIZE];
+                Ra8_value_text(v, sizeof v, tenths, "", false);
+                Set_if_changed(value[i], v);
             } else {
                 int32_t tenths = 0;
                 char unit[BOARD_TEXT_SIZE];
@@ -171,7 +199,8 @@ protected:
         p.setFont(font());
         BOARD_LAYOUT l;
         Board_layout(which, Char_width(), Char_height(), width(), &l);
-        p.drawText(l.title_x, l.title_y + QFontMetrics(font()).ascent(), QStringLiteral("Board/Module"));
+        if (def.style != BRS_CASE)
+            p.drawText(l.title_x, l.title_y + QFontMetrics(font()).ascent(), QStringLiteral("Board/Module"));
     }
 
     void focusInEvent(QFocusEvent*) override { Focus_current(); }
@@ -194,8 +223,10 @@ protected:
                 return State_event(i, event);
             if (scroll[i] && watched == scroll[i])
                 return Scroll_event(i, event);
+            if (list[i] && watched == list[i])
+                return List_event(i, event);
         }
-        if (watched == board || watched == module)
+        if (board && (watched == board || watched == module))
             return Field_event(watched == board ? BOARD_FIELD_BOARD : BOARD_FIELD_MODULE, event);
         return QWidget::eventFilter(watched, event);
     }
@@ -205,7 +236,7 @@ private:
 
     void Fill_at_opening()
     {
-        if (Board_db_ready())
+        if (Board_db_ready() && def.style != BRS_CASE)
             Board_reset_if_empty(which);
         // The rows as they are; the record goes back to board 1 when none has a point, and the
         // rows show that at the next refresh.
@@ -216,6 +247,8 @@ private:
 
     void Show_numbers()
     {
+        if (!board)
+            return;
         board->setText(QString::number(board_window[which].board));
         module->setText(QString::number(board_window[which].module));
     }
@@ -261,6 +294,8 @@ private:
             place(state[i], l.state[i]);
             place(scroll[i], l.state[i]);
             place(value[i], l.value[i]);
+            if (list[i])
+                list[i]->setGeometry(l.list[i].x, l.list[i].y, l.list[i].w, std::min(l.list[i].h, Char_height() + 6));
         }
         place(board, l.board);
         place(module, l.module);
@@ -277,6 +312,11 @@ private:
     void Focus_current()
     {
         const int32_t f = board_window[which].focus;
+        if (def.style == BRS_CASE) {
+            const int32_t row = f >= 0 && f < BOARD_ROWS ? f : 0;
+            (board_window[which].focus_lists ? static_cast<QWidget*>(list[row]) : scroll[row])->setFocus();
+            return;
+        }
         if (f == BOARD_FIELD_BOARD)
             board->setFocus();
         else if (f == BOARD_FIELD_MODULE)
@@ -287,7 +327,10 @@ private:
 
     void Next_focus(bool backward)
     {
-        Board_next_focus(which, backward);
+        if (def.style == BRS_CASE)
+            Sim59x_next_focus(backward);
+        else
+            Board_next_focus(which, backward);
         Focus_current();
     }
 
@@ -348,7 +391,7 @@ private:
     void Scroll_to(int32_t row, int32_t position)
     {
         char label[BOARD_TEXT_SIZE];
-        const int32_t v = Ra8_scroll_to(row, position, label, sizeof label);
+        const int32_t v = Board_scroll_to(which, row, position, label, sizeof label);
         scroll[row]->setValue(v + RA8_SCROLL_OFFSET);
         value[row]->setText(From_code_page(label));
         Point_caption(row);
@@ -361,7 +404,7 @@ private:
             Point_caption(row);
             // The page keys move a pulse input by 10 and any other by 100 tenths.
             const int32_t point = Board_db_ready() ? Board_row_point(which, row) : 0;
-            scroll[row]->setPageStep(point && Ra8_is_pulse_point(point) ? 10 : 100);
+            scroll[row]->setPageStep(point && which == BW_RA8 && Ra8_is_pulse_point(point) ? 10 : 100);
             return false;
         }
         if (event->type() != QEvent::KeyPress)
@@ -374,7 +417,7 @@ private:
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             int32_t position = 0;
             char label[BOARD_TEXT_SIZE];
-            Ra8_typed_key(row, RT_CLEAR, 0, &position, label, sizeof label);
+            Board_typed_key(which, row, RT_CLEAR, 0, &position, label, sizeof label);
             Next_focus(key == Qt::Key_Backtab);
             return true;
         }
@@ -390,10 +433,29 @@ private:
             return true;
         int32_t position = 0;
         char label[BOARD_TEXT_SIZE];
-        Ra8_typed_key(row, typed, digit, &position, label, sizeof label);
+        Board_typed_key(which, row, typed, digit, &position, label, sizeof label);
         scroll[row]->setValue(std::clamp(position, 0, RA8_SCROLL_MAX));
         value[row]->setText(From_code_page(label));
         Point_caption(row);
+        return true;
+    }
+
+    bool List_event(int32_t row, QEvent* event)
+    {
+        if (event->type() == QEvent::FocusIn) {
+            board_window[which].focus = row;
+            Point_caption(row);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+            return false;
+        int32_t position = 0;
+        char label[BOARD_TEXT_SIZE];
+        Board_typed_key(which, row, RT_CLEAR, 0, &position, label, sizeof label);
+        Next_focus(key == Qt::Key_Backtab);
         return true;
     }
 
@@ -455,6 +517,7 @@ private:
     QLineEdit* state[BOARD_ROWS] = {};
     QScrollBar* scroll[BOARD_ROWS] = {};
     QLabel* value[BOARD_ROWS] = {};
+    QComboBox* list[BOARD_ROWS] = {};
     QLineEdit* board = nullptr;
     QLineEdit* module = nullptr;
     QTimer timer;

@@ -16,6 +16,7 @@
 #include "win/mainmenu.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,6 +205,54 @@ TEST_F(BoardWindowQt, NothingIsReadOrWrittenWhileTheDatabaseIsNotAccessible)
     ok_to_access_db = 1;
     EXPECT_EQ(Plant_digi(11), 0);
     EXPECT_EQ(Child<QLabel>(BW_VU8, "name0")->text().toStdString(), "Door 1");
+}
+
+TEST_F(BoardWindowQt, CaseControllersTemperatureStateAndTheFocusRing)
+{
+    Plant_set_address(BDPT_KIND_59X, 1, 1);
+    Db_puts("Dairy", octl_name, DB_IDX_POINT, 1);
+    Plant_set_address(BDPT_KIND_59X, 3, 3);
+    Db_putfval(37.5, octl_case_temp, DB_IDX_POINT, 1);
+    ASSERT_TRUE(Main_menu_command(ID_59x_Controls));
+    ASSERT_NE(Qt_board_window(BW_59X), nullptr);
+    EXPECT_TRUE(Command(ID_59x_Controls)->isChecked());
+    Activate(BW_59X);
+    EXPECT_EQ(Title(BW_59X), "SCC - Dairy (37.5)");   // the first row's scroll bar has the focus
+    auto* scroll = Child<QScrollBar>(BW_59X, "scroll0");
+    EXPECT_EQ(scroll->value(), 1375);
+    EXPECT_EQ(Child<QLabel>(BW_59X, "name4")->text().toStdString(), "<empty>");
+    EXPECT_EQ(Child<QLabel>(BW_59X, "value4")->text().toStdString(), "0.0");
+    auto* list = Child<QComboBox>(BW_59X, "list2");
+    ASSERT_EQ(list->count(), SIM59X_STATES);
+    EXPECT_EQ(list->itemText(4).toStdString(), "Dfrst");
+
+    // Dragged to 900: -10.0, shown with its sign.
+    scroll->setSliderPosition(900);
+    scroll->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_NEAR(Db_getfval(octl_case_temp, DB_IDX_POINT, 1), -10.0f, 0.001f);
+    EXPECT_EQ(Child<QLabel>(BW_59X, "value0")->text().toStdString(), "-10.0");
+
+    // "Dfrst" chosen in row 2's list goes to the node at address 3; the list keeps it.
+    list->setFocus();
+    emit list->activated(4);
+    EXPECT_EQ(Db_getval(octl_regulator_status, DB_IDX_POINT, 3), 4);
+    // Row 5 has no node: a state chosen there writes nothing.
+    const int32_t before = Db_getval(octl_regulator_status, DB_IDX_POINT, 5);
+    emit Child<QComboBox>(BW_59X, "list4")->activated(9);
+    EXPECT_EQ(Db_getval(octl_regulator_status, DB_IDX_POINT, 5), before);
+
+    // Tab from row 7's scroll bar goes to row 0's list, Shift+Tab back.
+    auto* scroll7 = Child<QScrollBar>(BW_59X, "scroll7");
+    scroll7->setFocus();
+    QTest::keyClick(scroll7, Qt::Key_Tab);
+    EXPECT_TRUE(Child<QComboBox>(BW_59X, "list0")->hasFocus());
+    QTest::keyClick(Child<QComboBox>(BW_59X, "list0"), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(scroll7->hasFocus());
+
+    // A state set elsewhere shows at the refresh in a list without the focus.
+    Db_putval(2, octl_regulator_status, DB_IDX_POINT, 1);
+    Qt_board_refresh(BW_59X);
+    EXPECT_EQ(Child<QComboBox>(BW_59X, "list0")->currentIndex(), 2);
 }
 
 }   // namespace
