@@ -1,6 +1,7 @@
 #include "win/host_qt/qt_boardwin.h"
 
 #include "Mmi/phrases.h"
+#include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "win/boardwin.h"
 #include "win/mainmenu.h"
@@ -577,6 +578,14 @@ void Destroy(int32_t which)
     windows[which] = nullptr;
     delete w;
 }
+
+// Back to no window (program start and test set-up).
+void Qt_board_windows_reset()
+{
+    for (int32_t which = 0; which < BW_WINDOW_COUNT; ++which)
+        Destroy(which);
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/host_qt/qt_boardwin", Qt_board_windows_reset};
 
 }   // namespace
 

@@ -16,6 +16,7 @@
 #include "win/mainmenu.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -57,6 +58,7 @@ protected:
     static void Activate(int32_t which)
     {
         QWidget* w = Qt_board_window(which);
+        w->activateWindow();
         QApplication::setActiveWindow(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
@@ -253,6 +255,41 @@ TEST_F(BoardWindowQt, CaseControllersTemperatureStateAndTheFocusRing)
     Db_putval(2, octl_regulator_status, DB_IDX_POINT, 1);
     Qt_board_refresh(BW_59X);
     EXPECT_EQ(Child<QComboBox>(BW_59X, "list0")->currentIndex(), 2);
+}
+
+// On a real X server (xvfb-run with the xcb platform): the window manager's focus, the context
+// menu's popup, and the place and size kept in the settings file.  Elsewhere the test skips.
+TEST_F(BoardWindowQt, OnAnXServerFocusPopupMoveAndResize)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    Io_point(BDPT_KIND_OI, 11, 1, 1, "Door 1");
+    Main_menu_command(ID_OI_Board);
+    QWidget* w = Qt_board_window(BW_VU8);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Activate(BW_VU8);
+    auto* board = Child<QLineEdit>(BW_VU8, "board");
+    EXPECT_TRUE(board->hasFocus());
+    QTest::keyClick(board, Qt::Key_Tab);
+    QTest::keyClick(Child<QLineEdit>(BW_VU8, "module"), Qt::Key_Tab);
+    EXPECT_TRUE(Child<QLineEdit>(BW_VU8, "state0")->hasFocus());
+    EXPECT_EQ(Title(BW_VU8), "OI - Door 1 (Off)");
+
+    w->resize(400, 330);
+    QTRY_COMPARE(Key("VU8 Simulator", "w"), std::string("400"));
+    EXPECT_EQ(Key("VU8 Simulator", "h"), "330");
+    EXPECT_EQ(w->font().pixelSize(), 330 / 11);
+    w->move(150, 120);
+    QTRY_VERIFY(Key("VU8 Simulator", "x") != "100");
+    EXPECT_EQ(Key("VU8 Simulator", "x"), std::to_string(w->x()));
+    EXPECT_EQ(Key("VU8 Simulator", "y"), std::to_string(w->y()));
+
+    std::string text;
+    const int weight = w->font().weight();
+    Bold_from_context_menu(BW_VU8, &text);
+    EXPECT_EQ(text, Sim_menu_text(ID_Bold_font));
+    EXPECT_NE(w->font().weight(), weight);
 }
 
 }   // namespace
