@@ -14,6 +14,7 @@
 #include "kernel/msgbuf.h"
 #include "kernel/units.h"
 #include "link/unitcmd.h"
+#include "win/boardwin.h"
 #include "win/console.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
@@ -149,6 +150,18 @@ void Not_available(uint32_t id)
     char name[64];
     Plain_menu_text(id, name, sizeof name);
     PcPrintf("%s is not available in this build\n", name);
+}
+
+// A board window's command: the window opens or closes (its check mark follows).
+void Board_menu_command(uint32_t id)
+{
+    if (!Board_has_host()) {
+        Not_available(id);
+        return;
+    }
+    for (int32_t which = 0; which < BW_WINDOW_COUNT; ++which)
+        if (BOARD_WINDOW_DEFS[which].command == id)
+            Board_toggle_window(which);
 }
 
 void Toggle_task(uint8_t& flag, uint32_t id, const char* start, const char* stop)
@@ -355,8 +368,8 @@ void Update_main_menu_checks()
     Check_main_menu_item(ID_HVAC_Task, sim_task_hvac != 0);
     Check_main_menu_item(ID_Lighting_Task, sim_task_light != 0);
     Check_main_menu_item(ID_Misc_Task, sim_task_misc != 0);
-    for (uint32_t board : {ID_OI_Board, ID_RO_Board, ID_SI_Board, ID_59x_Controls})
-        Check_main_menu_item(board, false);
+    for (int32_t which = 0; which < BW_WINDOW_COUNT; ++which)
+        Check_main_menu_item(BOARD_WINDOW_DEFS[which].command, board_window[which].open != 0);
 }
 
 bool Main_menu_command(uint32_t command)
@@ -382,11 +395,13 @@ bool Main_menu_command(uint32_t command)
     case ID_Font:
     case ID_Options:
     case ID_Defrost_Map:
+        Not_available(id);
+        return true;
+    case ID_59x_Controls:
     case ID_RO_Board:
     case ID_SI_Board:
     case ID_OI_Board:
-    case ID_59x_Controls:
-        Not_available(id);
+        Board_menu_command(id);
         return true;
     case ID_Exit:
     case ID_Exit_Tray:

@@ -24,6 +24,7 @@
 #include "link/dbif.h"
 #include "link/dde.h"
 #include "link/unitcmd.h"
+#include "win/boardwin.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"
@@ -222,6 +223,7 @@ int Exit_simulator()
     else
         Send_gateway_msg(UMSG_PEER_DISCONNECTED, nullptr, MMIT_ID, DBIF_ID);
     Write_view_settings();
+    Board_close_all();
     Dde_shutdown();
     Destroy_main_window();
     Host_post_quit(0);
@@ -301,6 +303,9 @@ bool Simulator_start(char* cmdline)
     Run_session_script(hwnd_main, cmdline);
     Web_start();
     Show_main_window_at_start();
+    // The board windows left open at the last exit open again.
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Board_reopen_at_start();
     Read_mac_address();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "host/host_pump.h"
 #include "host/host_timer.h"
 #include "kernel/kvars.h"
+#include "win/host_qt/qt_boardwin.h"
 #include "win/host_qt/qt_lcdpaint.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
@@ -587,6 +588,7 @@ QMainWindow* Qt_create_main_window()
         }});
     Main_set_save_dialog([] { Save_database_dialog(hwnd_main); });
     Main_set_session_window(Qt_session_window_show, Qt_session_window_destroy);
+    Qt_board_windows_install();
     Main_set_repaint([] {
         Lcd_repaint_background();
         if (window)

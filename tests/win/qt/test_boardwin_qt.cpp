@@ -1,0 +1,295 @@
+// The board windows on the offscreen platform, opened from the Simulator menu as a user does:
+// rows switched by clicks and keys, the board field's keys, a sensor's scroll bar and typed entry,
+// the bold command of the window's own context menu, the settings keys of closing.
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "host/host_ini.h"
+#include "kernel/kvars.h"
+#include "kernel/lang.h"
+#include "tests/support/circuit_plant.h"
+#include "tests/win/qt/qt_fixture.h"
+#include "win/boardwin.h"
+#include "win/host_qt/qt_boardwin.h"
+#include "win/mainmenu.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+
+namespace {
+
+class BoardWindowQt : public MainWindowQt {
+protected:
+    void SetUp() override
+    {
+        MainWindowQt::SetUp();
+        ok_to_access_db = 1;
+        Start(1);
+    }
+    void TearDown() override
+    {
+        Board_close_all();
+        QApplication::processEvents();
+        MainWindowQt::TearDown();
+    }
+    static void Io_point(int32_t kind, int32_t point, int32_t board, int32_t channel, const char* name)
+    {
+        Plant_set_address(kind, point, 200 + channel * 100 + board);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
+    }
+    template <class T>
+    static T* Child(int32_t which, const char* name)
+    {
+        QWidget* w = Qt_board_window(which);
+        return w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    static void Activate(int32_t which)
+    {
+        QWidget* w = Qt_board_window(which);
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    static std::string Title(int32_t which) { return Qt_board_window(which)->windowTitle().toStdString(); }
+    static std::string Key(const char* section, const char* key)
+    {
+        char v[32];
+        Ini_read_text(section, key, "", v, sizeof v);
+        return v;
+    }
+    // Opens the window's context menu and picks its only command.
+    static void Bold_from_context_menu(int32_t which, std::string* text)
+    {
+        QTimer::singleShot(0, [text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            *text = menu->actions().at(0)->text().toStdString();
+            menu->actions().at(0)->trigger();
+            menu->close();
+        });
+        QWidget* w = Qt_board_window(which);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &e);
+    }
+};
+
+TEST_F(BoardWindowQt, OnOffInputsFromTheMenuAndAClickOnRowThree)
+{
+    for (int32_t ch = 1; ch <= 8; ++ch)
+        Io_point(BDPT_KIND_OI, 10 + ch, 1, ch, ("Door " + std::to_string(ch)).c_str());
+    Plant_set_digi(13, 1);
+    ASSERT_TRUE(Main_menu_command(ID_OI_Board));
+    ASSERT_NE(Qt_board_window(BW_VU8), nullptr);
+    EXPECT_TRUE(Fake_checked(ID_OI_Board) || Command(ID_OI_Board)->isChecked());
+    EXPECT_EQ(Title(BW_VU8), "OI - Board #1");
+    EXPECT_EQ(Child<QLabel>(BW_VU8, "name2")->text().toStdString(), "Door 3");
+    EXPECT_EQ(Child<QLineEdit>(BW_VU8, "state2")->text().toStdString(), "On");
+    EXPECT_EQ(Key("Zuv 81", "SimOIBoard"), "1");
+
+    QTest::mouseClick(Child<QLineEdit>(BW_VU8, "state2"), Qt::LeftButton);
+    EXPECT_EQ(Plant_digi(13), 0);
+    EXPECT_EQ(Child<QLineEdit>(BW_VU8, "state2")->text().toStdString(), "Off");
+    EXPECT_EQ(Title(BW_VU8), "OI - Door 3 (Off)");
+    // An arrow key on the focused row switches it back; typing does nothing.
+    QTest::keyClick(Child<QLineEdit>(BW_VU8, "state2"), Qt::Key_Down);
+    EXPECT_EQ(Plant_digi(13), 1);
+    QTest::keyClick(Child<QLineEdit>(BW_VU8, "state2"), Qt::Key_X);
+    EXPECT_EQ(Child<QLineEdit>(BW_VU8, "state2")->text().toStdString(), "On");
+
+    // A value changed elsewhere shows at the refresh.
+    Plant_set_digi(11, 1);
+    Qt_board_refresh(BW_VU8);
+    EXPECT_EQ(Child<QLineEdit>(BW_VU8, "state0")->text().toStdString(), "On");
+
+    // The menu closes it and keeps the key; opened again, its own Close writes 0.
+    ASSERT_FALSE(Main_menu_command(ID_OI_Board) && Qt_board_window(BW_VU8));
+    EXPECT_EQ(Key("Zuv 81", "SimOIBoard"), "1");
+    Main_menu_command(ID_OI_Board);
+    ASSERT_NE(Qt_board_window(BW_VU8), nullptr);
+    Qt_board_window(BW_VU8)->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Qt_board_window(BW_VU8), nullptr);
+    EXPECT_EQ(Key("Zuv 81", "SimOIBoard"), "0");
+    EXPECT_FALSE(Command(ID_OI_Board)->isChecked());
+}
+
+TEST_F(BoardWindowQt, BoardFieldKeysAndTyping)
+{
+    Io_point(BDPT_KIND_RO, 5, 1, 1, "Relay 1");
+    Io_point(BDPT_KIND_RO, 6, 99, 1, "Far relay");
+    Main_menu_command(ID_RO_Board);
+    Activate(BW_RE8);
+    auto* board = Child<QLineEdit>(BW_RE8, "board");
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->hasFocus());
+    QTest::keyClick(board, Qt::Key_Up);
+    EXPECT_EQ(board->text().toStdString(), "199");
+    EXPECT_EQ(Title(BW_RE8), "RO - Board #199");
+    EXPECT_EQ(Key("RE8 Simulator", "board"), "199");
+    // "0" and Enter keep the board; two characters at most are typed.
+    QTest::keyClick(board, Qt::Key_Escape);
+    EXPECT_EQ(board->text().toStdString(), "");
+    QTest::keyClicks(board, "0");
+    QTest::keyClick(board, Qt::Key_Return);
+    EXPECT_EQ(board->text().toStdString(), "199");
+    QTest::keyClick(board, Qt::Key_Escape);
+    QTest::keyClicks(board, "995");
+    EXPECT_EQ(board->text().toStdString(), "99");
+    QTest::keyClick(board, Qt::Key_Enter);
+    EXPECT_EQ(Title(BW_RE8), "RO - Board #99");
+    EXPECT_EQ(Child<QLabel>(BW_RE8, "name0")->text().toStdString(), "Far relay");
+    QTest::keyClick(board, Qt::Key_Home);
+    EXPECT_EQ(Child<QLabel>(BW_RE8, "name0")->text().toStdString(), "Relay 1");
+    // Tab runs the ring: the module field, then row 0.
+    QTest::keyClick(board, Qt::Key_Tab);
+    EXPECT_TRUE(Child<QLineEdit>(BW_RE8, "module")->hasFocus());
+    QTest::keyClick(Child<QLineEdit>(BW_RE8, "module"), Qt::Key_Tab);
+    EXPECT_TRUE(Child<QLineEdit>(BW_RE8, "state0")->hasFocus());
+    EXPECT_EQ(Title(BW_RE8), "RO - Relay 1 (Off)");
+}
+
+TEST_F(BoardWindowQt, SensorScrollBarTypedEntryAndBold)
+{
+    Io_point(BDPT_KIND_SI, 30, 1, 1, "Case temp");
+    pv::raw::anlg_value_type(29) = 1;   // a temperature
+    Plant_set_anlg(30, 37.5f);
+    Main_menu_command(ID_SI_Board);
+    Activate(BW_RA8);
+    auto* scroll = Child<QScrollBar>(BW_RA8, "scroll0");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->value(), 1375);
+    EXPECT_EQ(Child<QLabel>(BW_RA8, "value0")->text().toStdString().substr(0, 4), "37.5");
+    scroll->setFocus();
+    QTest::keyClicks(scroll, "125");
+    EXPECT_NEAR(Plant_anlg(30), 12.5f, 0.001f);
+    EXPECT_EQ(scroll->value(), 1125);
+    EXPECT_EQ(Child<QLabel>(BW_RA8, "value0")->text().toStdString(), "12.5");
+    QTest::keyClick(scroll, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_NEAR(Plant_anlg(30), -12.5f, 0.001f);
+    // The scroll bar's own step writes the next value.
+    scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NEAR(Plant_anlg(30), -12.4f, 0.001f);
+
+    // Bold font from the window's context menu: the weight changes at once and is kept.
+    const int weight = Qt_board_window(BW_RA8)->font().weight();
+    std::string text;
+    Bold_from_context_menu(BW_RA8, &text);
+    EXPECT_EQ(text, Sim_menu_text(ID_Bold_font));
+    EXPECT_NE(Qt_board_window(BW_RA8)->font().weight(), weight);
+    EXPECT_EQ(Key("RA8 Simulator", "bold"), board_window[BW_RA8].bold ? "1" : "0");
+    // The menu's text follows the MMI language.
+    mmi_lang = LANG_GERMAN;
+    Bold_from_context_menu(BW_RA8, &text);
+    EXPECT_EQ(text, Sim_menu_text(ID_Bold_font));
+    EXPECT_EQ(Qt_board_window(BW_RA8)->font().weight(), weight);
+}
+
+TEST_F(BoardWindowQt, NothingIsReadOrWrittenWhileTheDatabaseIsNotAccessible)
+{
+    Io_point(BDPT_KIND_OI, 11, 1, 1, "Door 1");
+    Main_menu_command(ID_OI_Board);
+    ok_to_access_db = 0;
+    QTest::mouseClick(Child<QLineEdit>(BW_VU8, "state0"), Qt::LeftButton);
+    Qt_board_refresh(BW_VU8);
+    ok_to_access_db = 1;
+    EXPECT_EQ(Plant_digi(11), 0);
+    EXPECT_EQ(Child<QLabel>(BW_VU8, "name0")->text().toStdString(), "Door 1");
+}
+
+TEST_F(BoardWindowQt, CaseControllersTemperatureStateAndTheFocusRing)
+{
+    Plant_set_address(BDPT_KIND_59X, 1, 1);
+    Db_puts("Dairy", octl_name, DB_IDX_POINT, 1);
+    Plant_set_address(BDPT_KIND_59X, 3, 3);
+    Db_putfval(37.5, octl_case_temp, DB_IDX_POINT, 1);
+    ASSERT_TRUE(Main_menu_command(ID_59x_Controls));
+    ASSERT_NE(Qt_board_window(BW_59X), nullptr);
+    EXPECT_TRUE(Command(ID_59x_Controls)->isChecked());
+    Activate(BW_59X);
+    EXPECT_EQ(Title(BW_59X), "SCC - Dairy (37.5)");   // the first row's scroll bar has the focus
+    auto* scroll = Child<QScrollBar>(BW_59X, "scroll0");
+    EXPECT_EQ(scroll->value(), 1375);
+    EXPECT_EQ(Child<QLabel>(BW_59X, "name4")->text().toStdString(), "<empty>");
+    EXPECT_EQ(Child<QLabel>(BW_59X, "value4")->text().toStdString(), "0.0");
+    auto* list = Child<QComboBox>(BW_59X, "list2");
+    ASSERT_EQ(list->count(), SIM59X_STATES);
+    EXPECT_EQ(list->itemText(4).toStdString(), "Dfrst");
+
+    // Dragged to 900: -10.0, shown with its sign.
+    scroll->setSliderPosition(900);
+    scroll->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_NEAR(Db_getfval(octl_case_temp, DB_IDX_POINT, 1), -10.0f, 0.001f);
+    EXPECT_EQ(Child<QLabel>(BW_59X, "value0")->text().toStdString(), "-10.0");
+
+    // "Dfrst" chosen in row 2's list goes to the node at address 3; the list keeps it.
+    list->setFocus();
+    emit list->activated(4);
+    EXPECT_EQ(Db_getval(octl_regulator_status, DB_IDX_POINT, 3), 4);
+    // Row 5 has no node: a state chosen there writes nothing.
+    const int32_t before = Db_getval(octl_regulator_status, DB_IDX_POINT, 5);
+    emit Child<QComboBox>(BW_59X, "list4")->activated(9);
+    EXPECT_EQ(Db_getval(octl_regulator_status, DB_IDX_POINT, 5), before);
+
+    // Tab from row 7's scroll bar goes to row 0's list, Shift+Tab back.
+    auto* scroll7 = Child<QScrollBar>(BW_59X, "scroll7");
+    scroll7->setFocus();
+    QTest::keyClick(scroll7, Qt::Key_Tab);
+    EXPECT_TRUE(Child<QComboBox>(BW_59X, "list0")->hasFocus());
+    QTest::keyClick(Child<QComboBox>(BW_59X, "list0"), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(scroll7->hasFocus());
+
+    // A state set elsewhere shows at the refresh in a list without the focus.
+    Db_putval(2, octl_regulator_status, DB_IDX_POINT, 1);
+    Qt_board_refresh(BW_59X);
+    EXPECT_EQ(Child<QComboBox>(BW_59X, "list0")->currentIndex(), 2);
+}
+
+// On a real X server (xvfb-run with the xcb platform): the window manager's focus, the context
+// menu's popup, and the place and size kept in the settings file.  Elsewhere the test skips.
+TEST_F(BoardWindowQt, OnAnXServerFocusPopupMoveAndResize)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    Io_point(BDPT_KIND_OI, 11, 1, 1, "Door 1");
+    Main_menu_command(ID_OI_Board);
+    QWidget* w = Qt_board_window(BW_VU8);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Activate(BW_VU8);
+    auto* board = Child<QLineEdit>(BW_VU8, "board");
+    EXPECT_TRUE(board->hasFocus());
+    QTest::keyClick(board, Qt::Key_Tab);
+    QTest::keyClick(Child<QLineEdit>(BW_VU8, "module"), Qt::Key_Tab);
+    EXPECT_TRUE(Child<QLineEdit>(BW_VU8, "state0")->hasFocus());
+    EXPECT_EQ(Title(BW_VU8), "OI - Door 1 (Off)");
+
+    w->resize(400, 330);
+    QTRY_COMPARE(Key("VU8 Simulator", "w"), std::string("400"));
+    EXPECT_EQ(Key("VU8 Simulator", "h"), "330");
+    EXPECT_EQ(w->font().pixelSize(), 330 / 11);
+    w->move(150, 120);
+    QTRY_VERIFY(Key("VU8 Simulator", "x") != "100");
+    EXPECT_EQ(Key("VU8 Simulator", "x"), std::to_string(w->x()));
+    EXPECT_EQ(Key("VU8 Simulator", "y"), std::to_string(w->y()));
+
+    std::string text;
+    const int weight = w->font().weight();
+    Bold_from_context_menu(BW_VU8, &text);
+    EXPECT_EQ(text, Sim_menu_text(ID_Bold_font));
+    EXPECT_NE(w->font().weight(), weight);
+}
+
+}   // namespace
