@@ -1,8 +1,9 @@
 // HVAC unit set-up.  Targets: one unit of method 0 grown from nothing to every feature (6 cooling
 // stages with proofs and coil sensors, 4 reclaim and 5 Gas/Staging stages with proofs, a desiccant
 // wheel with its faults, a damper with its proof, 8 schedules per night set-back) and taken back,
-// every nested change action included, within 5 ms; and PgDn on the HVAC unit list of 45 units to
-// the next frame drawn, firmware only, within 100 us.
+// every nested change action included, within 5 ms; PgDn on the HVAC unit list of 45 units to
+// the next frame drawn, firmware only, within 100 us; a rooftop controller's 12 RTC and 8 damper
+// schedules packed through the count actions within 300 us.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -82,6 +83,32 @@ void BM_chg_hvac_unit_grow_shrink(benchmark::State& state)
     state.counters["outputs_left"] = pv::hvcl_cool_stages_outp(UNIT - 1, 0);
 }
 BENCHMARK(BM_chg_hvac_unit_grow_shrink)->Unit(benchmark::kMicrosecond);
+
+// A rooftop controller's schedules: 12 RTC and 8 damper schedules given to one unit, every record
+// packed into the node's image by the count actions, and taken back (the records zeroed).
+// Target: 300 us.
+constexpr int32_t RTC_SCHEDULES = 12, DAMPER_SCHEDULES = 8;
+constexpr int32_t METHOD_RTC = 2;
+
+void BM_chg_rtc_schedules_pack(benchmark::State& state)
+{
+    iPcMon = 0;
+    fuzz_db::Start_defaults();
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Db_putval(UNITS, hvac_num_of_ahu);
+    Db_putval(METHOD_RTC, hvac_cntl_mthd, UNIT);
+    uint8_t last[6] = {};
+    for (auto _ : state) {
+        Db_putval(RTC_SCHEDULES, rtc_num_of_scheds, UNIT);
+        Db_putval(DAMPER_SCHEDULES, hvdm_num_of_scheds, UNIT);
+        Db_geta(last, rtc_init_sched, UNIT, RTC_SCHEDULES);
+        benchmark::DoNotOptimize(last[0]);
+        Db_putval(0, rtc_num_of_scheds, UNIT);
+        Db_putval(0, hvdm_num_of_scheds, UNIT);
+    }
+    state.counters["last_start"] = last[0] | last[1] << 8;
+}
+BENCHMARK(BM_chg_rtc_schedules_pack)->Unit(benchmark::kMicrosecond);
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 

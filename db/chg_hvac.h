@@ -24,3 +24,14 @@ DB_STATUS Chg_hvac_nsetbk_override_enable(PARM_CB_ARGS* args);
 
 // Clearing a proof switch frees every proof input the unit holds, wherever it stands in the row.
 DB_STATUS Chg_hvac_use_proofs(PARM_CB_ARGS* args);
+
+// The rooftop-controller (RTC) settings (db/chg_hvac_rtc.cpp): the minutes of an hhmm time (-2400
+// to 2400, truncating, so a negative offset gives negative minutes); a schedule in the node's
+// six-byte record (start, duration or off offset as little-endian words, days, holidays): type 10
+// times of day (an off time of 0 runs to midnight, one before the on time gives duration 0),
+// type 11 offsets from the opening hours (start + 1440 with bit 15 set, off + 1440); the manual
+// bit of a sensor-input type 1-11 in the node's mode masks (CO2's is 1 << 10, in mask 2), 0 for a
+// type without one.
+int32_t Hhmm_minutes(int32_t hhmm);
+void Rtc_sched_record(uint8_t* rec, int32_t type, int32_t on, int32_t off, int32_t days, int32_t hdays);
+int32_t Rtc_si_manual_mask(int32_t type);

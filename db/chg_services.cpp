@@ -186,3 +186,8 @@ void Chg_mmi_message_box(int32_t kind, const char* text)
     if (chg_services.mmi_message_box)
         chg_services.mmi_message_box(kind, text);
 }
+
+int32_t Chg_rtc_parm_send_long(int32_t node, int32_t index, int32_t value)
+{
+    return chg_services.rtc_parm_send_long ? chg_services.rtc_parm_send_long(node, index, value) : 0;
+}

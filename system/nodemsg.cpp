@@ -9,6 +9,8 @@
 #include "kernel/router.h"
 #include "nodes/nodekind.h"
 #include "host/host_console.h"
+#include "db/chg_services.h"
+#include "host/host_install.h"
 #include "host/host_reset.h"
 
 uint8_t web_change_active = 0;
@@ -385,4 +387,21 @@ void Node_msg_reset()
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/nodemsg", Node_msg_reset};
+// The change action of an RTC's data update time writes the new value to the node at once: one
+// 32-bit node parameter of the RTC kind, code 254, command 2.
+constexpr int32_t NODE_KIND_RT = 5;
+constexpr uint16_t RTC_MESSAGE_CODE = 254;
+constexpr uint8_t RTC_WRITE_COMMAND = 2;
+int32_t Rtc_parm_send_long(int32_t node, int32_t index, int32_t value)
+{
+    uint8_t payload[OCTL_PAYLOAD_MAX];
+    const int32_t length = Append_octl_long(payload, 0, NODE_KIND_RT, index, value);
+    if (length <= 0)
+        return 0;
+    return Send_data_msg(static_cast<uint16_t>((this_81_addr << 8) | node), payload, static_cast<uint8_t>(length),
+                         static_cast<uint16_t>((this_unit_addr << 8) | MMIT_ID), RTC_MESSAGE_CODE, 0,
+                         RTC_WRITE_COMMAND);
+}
+void Node_msg_services_install() { chg_services.rtc_parm_send_long = Rtc_parm_send_long; }
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "system/nodemsg", Node_msg_services_install};
 }

@@ -1,8 +1,8 @@
 // The seeded plant of the content tests: two racks of two and one suction groups, circuits of
 // the controller's own sensors, of 59x case controllers, of DERU and of RUZ nodes, an air-cooled
 // and an evaporative condenser, named board points, three logged alarms, entries of the alarm
-// transmission log, a manager override, a leak detector and two HVAC air handlers (control
-// method 0).
+// transmission log, a manager override, a leak detector, two HVAC air handlers (control
+// method 0), a rooftop unit (method 1) and a smart-coil unit (method 3).
 #pragma once
 #include <cstdio>
 
@@ -51,21 +51,40 @@ inline void Content_seed_plant()
     Db_putval(1, movr_number_of_overrides);
     Db_putval(1, glob_leak_number_of_detectors);
     // The HVAC units: their stage counts and heat type stored as they stand (no points are given
-    // out, so that the plant's point lists stay as they are); unit 1 heats with a gas valve and
-    // has a heating night set-back schedule, unit 2 heats in stages.
-    Db_putval(2, hvac_num_of_ahu);
-    for (int32_t u = 1; u <= 2; ++u) {
+    // out, so that the plant's point lists stay as they are).  Unit 1 has a page of every kind:
+    // it heats with a gas valve, reclaims heat, dehumidifies by cooling and has a damper schedule
+    // and a schedule for each night set-back; unit 2 heats in stages, unit 3 (a rooftop unit)
+    // dehumidifies with a desiccant wheel, unit 4 (a smart-coil unit) has condenser fans and a fan
+    // on a network drive.
+    constexpr int32_t UNITS = 4;
+    const int32_t methods[UNITS] = {0, 0, 1, 3};
+    const uint8_t cool_stages[UNITS] = {2, 2, 1, 1};
+    Db_putval(UNITS, hvac_num_of_ahu);
+    for (int32_t u = 1; u <= UNITS; ++u) {
         char name[16];
         std::snprintf(name, sizeof name, "HVAC %d", u);
         Db_puts(name, hvac_unit_name, u);
-        Db_putval(0, hvac_cntl_mthd, u);
-        pv::hvcl_num_of_cool_stages(u - 1) = 2;
+        Db_putval(methods[u - 1], hvac_cntl_mthd, u);
+        pv::hvcl_num_of_cool_stages(u - 1) = cool_stages[u - 1];
     }
     pv::hvht_aux_type(1) = 1;
     pv::hvht_num_of_aux_heat_stages(1) = 2;
     pv::hvht_aux_type(0) = 2;
     pv::hvht_nsetbk_enable(0) = 1;
     pv::hvht_nsetbk_num_of_scheds(0) = 1;
+    pv::hvht_num_of_htrm_stages(0) = 1;
+    pv::hvdh_type(0) = 1;
+    pv::hvdh_num_stages(0) = 1;
+    pv::hvdm_damper_enabled(0) = 1;
+    pv::hvdm_num_of_scheds(0) = 1;
+    pv::hvcl_nsetbk_enable(0) = 1;
+    pv::hvcl_nsetbk_num_of_scheds(0) = 1;
+    pv::hvdh_nsetbk_enable(0) = 1;
+    pv::hvdh_nsetbk_num_of_scheds(0) = 1;
+    pv::hvdh_type(2) = 2;
+    pv::hvdh_num_stages(2) = 1;
+    pv::hvac_num_cond_fans(3) = 1;
+    pv::hvfn_fan_type(3) = 3;
     // The refrigeration menu's cells as its start-up fills them: each rack on the line of its first
     // suction group (rack A on line 1, rack B on line 4, after rack A's two groups and a blank
     // line), the groups on lines 1, 2 and 4 (cells 16 on).

@@ -167,6 +167,10 @@ void ChgTest::Record_services()
         message_box_texts.push_back(text ? text : "");
         Call("mmi_message_box", {kind});
     };
+    s.rtc_parm_send_long = [](int32_t node, int32_t index, int32_t value) {
+        Call("rtc_parm_send_long", {node, index, value});
+        return 1;
+    };
 }
 
 std::vector<std::string> message_box_texts;

@@ -299,3 +299,112 @@ TEST_F(HvacSetup, StatusScreenClears)
     EXPECT_EQ(pv::hvac_fan_status(0), 2);
 }
 }  // namespace
+
+namespace {
+class HvacSetupByKeys : public HvacSetup {
+protected:
+    // From the HVAC configuration summary, the configuration menu of unit u (its row, then Enter).
+    static void Config_menu_of(int32_t u)
+    {
+        Screen_goto(SCN_02_0002);
+        Mmi_refresh_screen();
+        for (int32_t k = 0; k < 2 + u; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+    }
+    static void Page_down()
+    {
+        Key(KEY_PGDN);
+        Mmi_refresh_screen();
+    }
+};
+}  // namespace
+
+// A rooftop unit (method 1) and a smart-coil unit (method 3) page through the status screens
+// their configuration has, and reach their settings from the cooling status.
+TEST_F(HvacSetupByKeys, RooftopAndSmartCoilUnitsPageThroughTheirStatusScreens)
+{
+    Units(2);
+    Unit(1, RTU);
+    ASSERT_EQ(Db_putval(1, hvcl_num_of_cool_stages, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvht_num_of_htrm_stages, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(2, hvdh_type, 1), DB_AOK);
+    Unit(2, RI4);
+    ASSERT_EQ(Db_putval(1, hvcl_num_of_cool_stages, 2), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvac_num_cond_fans, 2), DB_AOK);
+    const struct {
+        int32_t unit;
+        MMI_ID pages[4];
+    } cases[] = {{1, {SCN_02_0101, SCN_02_0204, SCN_02_0311, SCN_02_0401}},
+                 {2, {SCN_02_0101, SCN_02_0703, SCN_02_0704, 0}}};
+    for (const auto& c : cases) {
+        Main_menu_hvac();
+        ASSERT_EQ(current_screen_moi, SCN_02_0001);
+        for (int32_t k = 1; k < c.unit; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+        ASSERT_EQ(cur_dim[DK_AH], c.unit);
+        for (MMI_ID page : c.pages) {
+            if (page == 0)
+                break;
+            EXPECT_EQ(current_screen_moi, page) << c.unit;
+            Page_down();
+        }
+        Key(KEY_HOME);
+    }
+    // The smart-coil unit's settings: the cooling target, then its condenser fans' staging.
+    Main_menu_hvac();
+    Keys({KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_02_0101);
+    EXPECT_TRUE(Screen_shows("Stage 1"));
+    EXPECT_TRUE(Screen_shows("Settings"));
+    Key(KEY_ENTER);   // the first entry shown: Settings
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_02_0710);
+    Page_down();
+    EXPECT_EQ(current_screen_moi, SCN_02_0705);
+}
+
+// "Dehumidify" of the configuration menu opens the dehumidification set-up whether or not the
+// unit has cooling stages (its put only cuts the menu's own page chain), and Esc returns to the
+// menu.
+TEST_F(HvacSetupByKeys, DehumidifyEntryOfTheConfigurationMenu)
+{
+    Units(1);
+    Unit(1, AHU);
+    for (int32_t stages : {2, 0}) {
+        ASSERT_EQ(Db_putval(stages, hvcl_num_of_cool_stages, 1), DB_AOK);
+        Config_menu_of(1);
+        ASSERT_EQ(current_screen_moi, SCN_02_0711);
+        EXPECT_EQ(cur_screen_def.next_page, SCN_02_1015);
+        Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, SCN_02_1003) << stages;
+        EXPECT_TRUE(Screen_shows("Dehumidification"));
+        Key(KEY_ESC);
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, SCN_02_0711) << stages;
+        Key(KEY_HOME);
+    }
+}
+
+// A smart-coil unit's heating set-up leads to the heating schedules only when it has some.
+TEST_F(HvacSetupByKeys, SmartCoilHeatingLeadsToItsSchedules)
+{
+    Units(1);
+    Unit(1, RI4);
+    for (int32_t schedules : {0, 2}) {
+        ASSERT_EQ(Db_putval(schedules, hvht_nsetbk_num_of_scheds, 1), DB_AOK);
+        Config_menu_of(1);
+        ASSERT_EQ(current_screen_moi, SCN_02_1079);
+        Keys({KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_02_1082);
+        Page_down();
+        EXPECT_EQ(current_screen_moi, schedules ? SCN_02_1017 : SCN_02_1082) << schedules;
+        Key(KEY_HOME);
+    }
+}
