@@ -1,6 +1,7 @@
 // The web pages of the real catalogue (screens/*/*.page.txt, installed at start) through the
 // request cycle: tab strips, rows with values, units and choices, the object a request selects.
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
 
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -172,6 +173,16 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
     const std::string relays = Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(control) + "\" index=\"0\"/>");
     EXPECT_EQ(relays.substr(relays.find("<items>"), relays.find("</items>") - relays.find("<items>")),
               body.substr(body.find("<items>"), body.find("</items>") - body.find("<items>")));
+    // The first rows read the relay's own point: relay 2 of two, named, with its minimum off time.
+    Db_putval(2, mis_ro_count);
+    const int32_t point = Plant_point(mis_ro, 2);
+    ASSERT_NE(point, 0);
+    Db_puts("Relay two", digi_name, DB_IDX_POINT, point);
+    Db_putval(7, mis_ro_min_offtime, 2);
+    const std::string relay2 = Ask("<cmd action=\"read_list\" " + request + " useparent=\"1\" parentpnum=\"" +
+                                   std::to_string(mis_ro_count) + "\" parentbnum=\"2\"/>");
+    EXPECT_NE(Row(relay2, "Name").find("value=\"Relay two\""), std::string::npos) << Row(relay2, "Name");
+    EXPECT_NE(Row(relay2, "Minimum OFF").find("value=\"7\""), std::string::npos) << Row(relay2, "Minimum OFF");
 }
 
 TEST_F(WebPagesReal, CatalogueShapes)
