@@ -64,7 +64,7 @@ int32_t Leak_type_selected()
 // The generic node at a node position, 0 when the position names none.
 bool Node_mismatch(int32_t octl)
 {
-    return octl >= 1 && octl <= dim_kind[DK_OCTL].count && Db_getval(octl_generic_mismatch, octl) != 0;
+    return octl >= 1 && octl <= dim_kind[DK_OCTL].count && Db_getval(octl_generic_mismatch, DB_IDX_POINT, octl) != 0;
 }
 
 void Append(char* out, size_t size, const char* text)
