@@ -297,8 +297,7 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
     std::snprintf(addr, sizeof addr, "%s", rec.kind == 255 ? "" : rec.text);
     Xml_kr_clear_context();
     Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, KW_NODETYPE), Arg(args, KW_ISCONFIGURE)));
-    static DEVICE_TEXTS t;
-    t = DEVICE_TEXTS{};
+    DEVICE_TEXTS t{};
     Fill_texts(stype, &t);
     if (stype == ST_RAIL)
         addr[0] = '\0';

@@ -200,8 +200,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     // The audit entry names this user.
     xml_auth = level;
 
-    static ROW_REQUEST row;
-    row = ROW_REQUEST{};
+    ROW_REQUEST row{};
     row.f.min = FIELD_NO_MIN;
     row.f.max = FIELD_NO_MAX;
     row.f.selection = &web_page_dim;
