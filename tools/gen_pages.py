@@ -336,9 +336,11 @@ def main():
                '#include "screens/common/pages.h"', '#include "mmi_gen/mmi_ids.h"']
         root = pathlib.Path(a.rows).resolve().parent
         for h in a.callbacks:
-            rel = pathlib.Path(h).resolve().relative_to(root).as_posix()
-            if rel != "web/itemcb.h":
-                out.append(f'#include "{rel}"')
+            path = pathlib.Path(h).resolve()
+            # Headers beside the rows are included from the source root, others by folder and name.
+            rel = path.relative_to(root) if path.is_relative_to(root) else pathlib.Path(*path.parts[-2:])
+            if rel.as_posix() != "web/itemcb.h":
+                out.append(f'#include "{rel.as_posix()}"')
         out += ["",
                "// Callbacks whose bodies have not been written: a condition holds, a get leaves the text",
                "// empty, a put stores nothing and reports 5.",
