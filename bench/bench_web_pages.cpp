@@ -1,6 +1,7 @@
 // The page requests over the largest plant (bench_plant.h), through the request cycle without a
 // socket: read_table of suction group 5's page, then read_list of its Status (22 items) and
-// Settings (94 items) tabs.  Target: 200 us or less per request.
+// Settings (94 items) tabs.  Target: 200 us or less per request.  And write_list of that group's
+// neutral zone with an audit text, by the supervisor: 200 us or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,10 +10,12 @@
 
 #include "bench/bench_engine.h"
 #include "bench/bench_plant.h"
+#include "db_gen/parm_table.h"
 #include "http/webconn.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "screens/common/install.h"
+#include "web/itemcb.h"
 #include "web/page.h"
 
 extern "C" void Web_page_engine_install();
@@ -22,13 +25,15 @@ namespace {
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 constexpr int32_t REQUESTS_PER_PASS = 3;
 
-size_t Ask(const std::string& xml)
+size_t Ask(const std::string& xml, std::string* reply = nullptr)
 {
     WEB_CONN conn{};
     conn.xml = xml.data();
     conn.xml_len = xml.size();
     get_xml_data(&conn);
     const size_t n = conn.out_len;
+    if (reply)
+        reply->assign(conn.out ? conn.out : "", conn.out_len);
     Web_conn_release(&conn);
     return n;
 }
@@ -63,6 +68,40 @@ void BM_Web_rack_page(benchmark::State& state)
                                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Web_rack_page)->Unit(benchmark::kMicrosecond);
+
+void BM_Web_write_list_setting(benchmark::State& state)
+{
+    Bench_start_engine(frame, Unzip_read_member);
+    bench_plant::Own_io_plant();
+    Screen_members_install();
+    Web_page_engine_install();
+    Web_catalogue_install();
+    Xml_keywords_init();
+    if (!Xml_kr_alloc_buffers()) {
+        state.SkipWithError("no work areas");
+        return;
+    }
+    const std::string row = "<cmd action=\"write_list\" tableaddress=\"" +
+                            std::to_string(Page_handle(web_catalogue->suction_group[0])) +
+                            "\" combo=\"2\" nodetype=\"255\" arg1=\"5\" isconfigure=\"0\" index=\"1\" enterfunc=\"" +
+                            std::to_string(Put_handle(Put_field_value)) + "\" pnum=\"" +
+                            std::to_string(rfsg_neutral_zone_psi) +
+                            "\" token=\"7\" type=\"513\" acct=\"50\" auth=\"93516\" audit2=\"Neutral zone\" ";
+    // Two values in turn, so that every put changes the setting and writes its audit entry.
+    const std::string writes[2] = {row + "fval=\"6.0\" value=\"6.0\"/>", row + "fval=\"6.5\" value=\"6.5\"/>"};
+    std::string reply;
+    Ask(writes[0], &reply);
+    if (reply.find("<operation>Success</operation>") == std::string::npos) {
+        state.SkipWithError("the put was not accepted");
+        return;
+    }
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Ask(writes[++k & 1]));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_Web_write_list_setting)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -20,6 +20,12 @@ void Web_page_clear_context()
 
 bool Web_page_alloc_buffers() { return web_page_services.alloc_buffers && web_page_services.alloc_buffers(); }
 
+void Web_page_write_client(const char* folder)
+{
+    if (web_page_services.write_client)
+        web_page_services.write_client(folder);
+}
+
 namespace {
 // Nothing installed until the install table runs again.
 void Web_page_services_reset() { web_page_services = WEB_PAGE_SERVICES{}; }

@@ -1,12 +1,13 @@
 // The page engine (web/, a higher folder) installs these at start: the request cycle clears the
 // engine's per-request state around each request, and the server start clears its context and
-// allocates its work areas.  Nothing happens while none is installed.
+// allocates its work areas and writes the browser client into the web folder.  Nothing happens while none is installed.
 #pragma once
 
 struct WEB_PAGE_SERVICES {
     void (*clear_request_state)();
     void (*clear_context)();
     bool (*alloc_buffers)();
+    void (*write_client)(const char* folder);   // the browser client into the web folder
 };
 extern WEB_PAGE_SERVICES web_page_services;
 void Web_set_page_services(const WEB_PAGE_SERVICES& services);
@@ -15,3 +16,4 @@ void Web_set_page_services(const WEB_PAGE_SERVICES& services);
 void Web_page_clear_request_state();
 void Web_page_clear_context();
 bool Web_page_alloc_buffers();
+void Web_page_write_client(const char* folder);

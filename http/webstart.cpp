@@ -114,6 +114,8 @@ void* Web_start()
     Take_web_root();
     char folder[WEB_PATH_SIZE + 8];
     const bool have_folder = Make_web_folder(folder, sizeof folder);
+    if (have_folder)
+        Web_page_write_client(folder);
     char address[ADDRESS_TEXT];
     Take_listen_address(address, sizeof address);
     const char* env_port = std::getenv("QZ817_WEB_PORT");

@@ -17,7 +17,7 @@ uint8_t bVIPacct = 0;
 uint8_t web_put_active = 0;
 int32_t item_put_status = 0;
 int32_t item_put_msg_kind = 0;
-int32_t web_put_new_lang = -1;
+int32_t web_disp_lang = -1;
 
 namespace {
 struct OWN_STORAGE {
@@ -59,7 +59,7 @@ void Kernel_vars_reset()
     web_put_active = 0;
     item_put_status = 0;
     item_put_msg_kind = 0;
-    web_put_new_lang = -1;
+    web_disp_lang = -1;
 
     std::memset(&own, 0, sizeof own);
     own.syst_max_buff_fail_task = 5000;

@@ -32,7 +32,7 @@ extern uint8_t web_put_active;
 // goes to the user (0 none); a display language chosen during the put (-1 none).
 extern int32_t item_put_status;
 extern int32_t item_put_msg_kind;
-extern int32_t web_put_new_lang;
+extern int32_t web_disp_lang;
 
 constexpr int KP_TASKS = 63;       // statistics rows, task ids 200-262
 constexpr int KP_POOLS = 5;

@@ -233,6 +233,15 @@ struct WEB_CATALOGUE {
     // schedules whose defrost rows toggle.
     const TAB_DEF* const* needbpidx_tabs;
     int32_t needbpidx_count;
+    // The put callbacks write_list answers specially: the generic-node initialisation and upload
+    // starts (the client refreshes the page) and the alarm-list entry (no alert); null for none.
+    ITEM_PUT_FN node_init_put;
+    ITEM_PUT_FN node_upload_put;
+    ITEM_PUT_FN alarm_list_entry_put;
+    // The pages of the status types that have no page pair above.
+    const PAGE_DEF* lighting_zone_page;
+    const PAGE_DEF* energy_meter_page;
+    const PAGE_DEF* rail_page;
     const PAGE_DEF* io_address_page;
     const PAGE_DEF* history_config_page;
     const PAGE_DEF* history_select_page;

@@ -23,6 +23,10 @@
 #include "db/dbput.h"
 #include "web/xmlreply.h"
 #include "web/xmlusers.h"
+#include "web/writelist.h"
+#include "web/objpages.h"
+#include "web/client.h"
+#include "host/host_console.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +71,9 @@ constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 constexpr int32_t KW_READ_LIST = 336;
 constexpr int32_t KW_READ_TABLE = 384;
+constexpr int32_t KW_WRITE_LIST = 352;
+constexpr int32_t KW_READ_STATUS = 368;
+constexpr int32_t KW_READ_KR_DEVICE_VALUE = 370;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {385, 386, 387, 388, 393, 394, 395, 396, 436};
 
@@ -1350,15 +1357,24 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
 }
 
 namespace {
+void Write_client(const char* folder)
+{
+    if (Web_client_write(folder) < 0)
+        PcPrintf("ERROR: the web client could not be written into %s\n", folder);
+}
+
 const XML_HANDLER_ROW page_handler_rows[] = {
     {KW_READ_TABLE, Xml_read_table},
     {KW_READ_LIST, Xml_read_list},
+    {KW_WRITE_LIST, Xml_write_list},
+    {KW_READ_STATUS, Xml_read_status},
+    {KW_READ_KR_DEVICE_VALUE, Xml_read_kr_device_value},
 };
 }  // namespace
 
 extern "C" void Web_page_engine_install()
 {
-    Web_set_page_services({Xml_kr_clear_request_state, Xml_kr_clear_context, Xml_kr_alloc_buffers});
+    Web_set_page_services({Xml_kr_clear_request_state, Xml_kr_clear_context, Xml_kr_alloc_buffers, Write_client});
     Xml_install_handlers(page_handler_rows, static_cast<int32_t>(sizeof page_handler_rows / sizeof page_handler_rows[0]));
 }
 

@@ -4,6 +4,7 @@
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "Mmi/mmiid.h"
 #include "kernel/text.h"
 
 #include <cstdio>
@@ -87,4 +88,100 @@ int32_t Ref_node_comm_status(int32_t kind, int32_t position)
     // dbsy_node_status is kept per node kind (1-based) and network address: 0 while the node
     // does not answer.
     return Db_getval(dbsy_node_status, kind + 1, rec.node) != 0 ? COMM_OK : COMM_FAILED;
+}
+
+namespace {
+char* Empty(char* out, size_t size)
+{
+    if (size)
+        out[0] = '\0';
+    return out;
+}
+}  // namespace
+
+char* Hvac_unit_status_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Hvac_unit_target_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Hvac_unit_value_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Hvac_unit_alarm_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Circuit_status_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
+char* Circuit_target_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
+char* Circuit_temp_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
+char* Circuit_alarm_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
+char* Suction_group_status_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Suction_group_setpoint_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Suction_group_value_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Suction_group_alarm_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Suction_group_units_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+void Lighting_line_text(char* name, char* status, size_t size, int32_t)
+{
+    Empty(name, size);
+    Empty(status, size);
+}
+char* Zone_alarm_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+void Meter_line_text(char* name, char* status, size_t size, int32_t)
+{
+    Empty(name, size);
+    Empty(status, size);
+}
+char* Meter_alarm_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+void Leak_line_text(char* name, char* status, size_t size, int32_t, int32_t)
+{
+    Empty(name, size);
+    Empty(status, size);
+}
+char* Leak_alarm_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
+void Onoff_input_line_text(char* name, char* status, size_t size, int32_t)
+{
+    Empty(name, size);
+    Empty(status, size);
+}
+void Relay_output_line_text(char* name, char* status, size_t size, int32_t)
+{
+    Empty(name, size);
+    Empty(status, size);
+}
+void Sensor_input_line_text(char* name, char* status, size_t size, int32_t)
+{
+    Empty(name, size);
+    Empty(status, size);
+}
+void Var_output_line_text(char* name, char* status, size_t size, int32_t)
+{
+    Empty(name, size);
+    Empty(status, size);
+}
+char* Point_parm_alarm_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
+char* Condenser_name_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Condenser_status_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Condenser_setpoint_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Condenser_value_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Condenser_alarm_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+char* Gn_drive_status_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
+char* Gn_drive_setpoint_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
+char* Gn_drive_value_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
+char* Gn_drive_units_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
+char* Gn_drive_alarm_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
+char* Rail_dewpoint_value_text(char* out, size_t size) { return Empty(out, size); }
+char* Rail_heat_alarm_text(char* out, size_t size) { return Empty(out, size); }
+bool Rail_heat_in_alarm() { return false; }
+
+namespace {
+// Entries of the units list and the display unit settings.
+constexpr int32_t UNITS_PSI = 1, UNITS_BAR = 2, UNITS_DEGF = 3, UNITS_DEGC = 4;
+constexpr int32_t SHOW_PSI = 1, SHOW_DEGF = 3;
+constexpr uint32_t UNITS_LIST = 7558;
+}  // namespace
+
+char* Temperature_units_text(char* out, size_t size)
+{
+    const int32_t code = Db_getval(syst_mmiunits_temp) == SHOW_DEGF ? UNITS_DEGF : UNITS_DEGC;
+    Str_copy_dbcs(out, List_entry_text(UNITS_LIST, code), static_cast<int32_t>(size - 1));
+    return out;
+}
+
+char* Pressure_units_text(char* out, size_t size)
+{
+    const int32_t code = Db_getval(syst_mmiunits_pres) == SHOW_PSI ? UNITS_PSI : UNITS_BAR;
+    Str_copy_dbcs(out, List_entry_text(UNITS_LIST, code), static_cast<int32_t>(size - 1));
+    return out;
 }

@@ -43,8 +43,15 @@ reply() {  # the exact bytes of a plain reply with this body (its length in byte
 }
 webver='<cmd action="read_webversion"/>'
 
-# The web folder is made at start, empty.
-if [ -d html ] && [ -z "$(ls -A html)" ]; then ok web_folder_made; else fail web_folder_made; fi
+# The web folder is made at start and holds the browser client, each file with the client's mark.
+if [ -d html ] && [ "$(ls -A html | sort | tr '\n' ' ')" = "app.css app.js index.htm " ] &&
+   head -1 html/index.htm | grep -q 'qz817 web client' && head -1 html/app.js | grep -q 'qz817 web client'; then
+  ok web_folder_made
+else
+  fail web_folder_made; ls -A html
+fi
+code=$(curl -s -o got.txt -w '%{http_code}' "$url/")
+if [ "$code" = 200 ] && cmp -s got.txt html/index.htm; then ok client_at_root; else fail "client_at_root: $code"; fi
 printf '<html>web index</html>' > html/index.htm
 
 # Without the version file, then with it.

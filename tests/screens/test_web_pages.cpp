@@ -1,6 +1,8 @@
 // The web pages of the real catalogue (screens/*/*.page.txt, installed at start) through the
 // request cycle: tab strips, rows with values, units and choices, the object a request selects.
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
+#include "db/dbpoint.h"
 
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -172,6 +174,16 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
     const std::string relays = Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(control) + "\" index=\"0\"/>");
     EXPECT_EQ(relays.substr(relays.find("<items>"), relays.find("</items>") - relays.find("<items>")),
               body.substr(body.find("<items>"), body.find("</items>") - body.find("<items>")));
+    // The first rows read the relay's own point: relay 2 of two, named, with its minimum off time.
+    Db_putval(2, mis_ro_count);
+    const int32_t point = Plant_point(mis_ro, 2);
+    ASSERT_NE(point, 0);
+    Db_puts("Relay two", digi_name, DB_IDX_POINT, point);
+    Db_putval(7, mis_ro_min_offtime, 2);
+    const std::string relay2 = Ask("<cmd action=\"read_list\" " + request + " useparent=\"1\" parentpnum=\"" +
+                                   std::to_string(mis_ro_count) + "\" parentbnum=\"2\"/>");
+    EXPECT_NE(Row(relay2, "Name").find("value=\"Relay two\""), std::string::npos) << Row(relay2, "Name");
+    EXPECT_NE(Row(relay2, "Minimum OFF").find("value=\"7\""), std::string::npos) << Row(relay2, "Minimum OFF");
 }
 
 TEST_F(WebPagesReal, CatalogueShapes)
@@ -265,4 +277,57 @@ TEST_F(WebPagesReal, EveryArrayAgreesWithItsTable)
         }
     EXPECT_EQ(catalogue_array_count, 47);
     EXPECT_EQ(items, 2409);
+}
+
+TEST_F(WebPagesReal, StatusTypesOpenTheirObjectsPage)
+{
+    Db_putval(2, refr_num_of_racks);
+    Db_putval(2, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 2);
+    const int32_t group = pv::refr_sctn_grp_index(1, 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"stype=\"1\" nodetype=\"5\"", "error=\"10\""},
+        {"stype=\"8\"", "error=\"10\""},
+        {"stype=\"1\" nodetype=\"2\"", "<tableaddress>" + Handle(web_catalogue->hvac[0]) + "<"},
+        {"stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"",
+         "<tableaddress>" + Handle(web_catalogue->suction_group[0]) + "<"},
+        {"stype=\"17\"", "<tableaddress>" + Handle(web_catalogue->point_pages[1]) + "<"},
+    };
+    for (const auto& [attrs, want] : cases) {
+        const std::string body = Ask("<cmd action=\"read_status\" " + attrs + "/>");
+        EXPECT_NE(body.find(want), std::string::npos) << attrs << "\n" << body.substr(0, 400);
+    }
+    // A generic rack's group: the generic pack page's strip.
+    Db_putval(2, refr_type_of_rack, 2);
+    const std::string generic = Ask("<cmd action=\"read_status\" stype=\"4\" nodetype=\"255\" combo=\"2\" arg1=\"" +
+                                    std::to_string(group) + "\"/>");
+    EXPECT_NE(generic.find("<tableaddress>" + Handle(web_catalogue->generic_pack[0]) + "<"), std::string::npos)
+        << generic.substr(0, 400);
+}
+
+TEST_F(WebPagesReal, DeviceValueLineNamesTheObjectAndItsMismatch)
+{
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    Db_putval(1, rfct_num_of_circuits, sg);
+    Db_puts("Dairy", rfct_edited_name, sg, 1);
+    const std::string ask = "<cmd action=\"read_kr_device_value\" stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"" +
+                            std::to_string(sg) + "\" arg2=\"1\"/>";
+    std::string body = Ask(ask);
+    EXPECT_NE(body.find("<devicevalue name=\"Dairy\" status=\"\" setpoint=\" \xC2\xB0" "F\" alarm=\"\" addr=\"\" "
+                        "value=\" \xC2\xB0" "F\" alarm_exist=\"0\">"),
+              std::string::npos)
+        << body;
+    // A generic circuit whose node reports a mismatch.
+    Db_putval(6, rfct_type, sg, 1);
+    Plant_node(BDPT_KIND_GN, 4, 9, sg, 1);
+    const int32_t node = Db_getval(rfgn_addr, sg, 1, 1);
+    ASSERT_GT(node, 0);
+    pv::octl_generic_mismatch(node - 1) = 1;   // the node's own report, as its poll stores it
+    Db_puts("Dairy", rfct_edited_name, sg, 1);
+    body = Ask(ask);
+    EXPECT_NE(body.find("name=\"Dairy * Mismatch *\""), std::string::npos) << body;
+    // A type without texts: every text empty.
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"99\"/>");
+    EXPECT_NE(body.find("name=\"\" status=\"\" setpoint=\"\" alarm=\"\""), std::string::npos) << body;
 }

@@ -1,0 +1,17 @@
+// Put callbacks of the web rows of HVAC units and energy meters that need a check before the
+// store or a changed value or index (the contract of web/itemcb.h; a refusal stores nothing and
+// reports 6).
+#pragma once
+#include "web/page.h"
+
+int32_t Put_humi_sensor_count(FIELD_CTX* f);
+int32_t Put_dewpt_sensor_count(FIELD_CTX* f);
+int32_t Put_aux_heat_stages(FIELD_CTX* f);
+int32_t Put_dehumid_type(FIELD_CTX* f);
+int32_t Put_damper_control(FIELD_CTX* f);
+int32_t Put_lockout_bit(FIELD_CTX* f);
+int32_t Put_field_value_no_row(FIELD_CTX* f);
+int32_t Put_ct_sets(FIELD_CTX* f);
+int32_t Put_emon_rating(FIELD_CTX* f);
+int32_t Put_demand_limit_unit(FIELD_CTX* f);
+int32_t Put_soft_start_step(FIELD_CTX* f);

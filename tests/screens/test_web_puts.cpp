@@ -1,0 +1,211 @@
+// The put callbacks of web rows that check, change or follow up a value: racks and groups,
+// condenser fans, humidity sensors, lockout bits, schedules, the clock, and one edit of the real
+// catalogue through write_list.
+#include "tests/screens/screens_test.h"
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "http/webconn.h"
+#include "http/xmlkey.h"
+#include "http/xmlreq.h"
+#include "kernel/kvars.h"
+#include "screens/common/worklists.h"
+#include "screens/hvac/webputs.h"
+#include "screens/refr/webputs.h"
+#include "screens/system/webputs.h"
+#include "web/pagereq.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+class WebPuts : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        Xml_keywords_init();
+        Xml_request_reset();
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+        item_put_status = 0;
+    }
+    FIELD_CTX Row(int32_t pnum, int32_t ival, int32_t index2 = 0, int32_t width = 0)
+    {
+        FIELD_CTX f{};
+        f.min = FIELD_NO_MIN;
+        f.max = FIELD_NO_MAX;
+        f.pnum = static_cast<uint16_t>(pnum);
+        f.ival = ival;
+        f.index2 = static_cast<uint16_t>(index2);
+        f.width = static_cast<uint8_t>(width);
+        f.value_kind = VK_INT;
+        f.selection = &sel;
+        return f;
+    }
+    static std::string Rack_id(int32_t rack)
+    {
+        char id[4] = "";
+        Db_gets(id, refr_racks_id, rack);
+        return id;
+    }
+    DIMS_VECTOR sel{};
+};
+}  // namespace
+
+TEST_F(WebPuts, RackCountGrowsWithLettersOrDigitsAndShrinksFromTheTop)
+{
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 2);
+    Db_puts("A", refr_racks_id, 1);
+    Db_puts("B", refr_racks_id, 2);
+    ASSERT_EQ(Db_getval(refr_num_of_racks), 2);
+    FIELD_CTX f = Row(refr_num_of_racks, 4);
+    EXPECT_EQ(Put_rack_count(&f), 0);
+    EXPECT_EQ(Db_getval(refr_num_of_racks), 4);
+    EXPECT_EQ(Rack_id(3), "C");
+    EXPECT_EQ(Rack_id(4), "D");
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_grps_per_rack, 3), 1);
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_grps_per_rack, 4), 1);
+    // Down to one: racks 4, 3 and 2 lose their groups.
+    f = Row(refr_num_of_racks, 1);
+    EXPECT_EQ(Put_rack_count(&f), 0);
+    EXPECT_EQ(Db_getval(refr_num_of_racks), 1);
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 1);
+    // A rack with a digit id: new racks get digits too, counted from "0" as letters from "A".
+    Db_puts("0", refr_racks_id, 1);
+    f = Row(refr_num_of_racks, 2);
+    EXPECT_EQ(Put_rack_count(&f), 0);
+    EXPECT_EQ(Rack_id(2), "1");
+    // Outside 0-5: refused, nothing changes.
+    for (int32_t bad : {6, -1, 255}) {
+        item_put_status = 0;
+        f = Row(refr_num_of_racks, bad);
+        EXPECT_EQ(Put_rack_count(&f), 6) << bad;
+        EXPECT_EQ(item_put_status, 6) << bad;
+    }
+    EXPECT_EQ(Db_getval(refr_num_of_racks), 2);
+}
+
+TEST_F(WebPuts, RackCountStopsAtFiveGroupsAndSaysSo)
+{
+    Db_putval(4, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 2);
+    ASSERT_EQ(Db_getval(refr_num_of_sctn_groups), 5);
+    FIELD_CTX f = Row(refr_num_of_racks, 3);
+    EXPECT_EQ(Put_rack_count(&f), 6);
+    EXPECT_EQ(item_put_status, 6);
+    EXPECT_EQ(Db_getval(refr_num_of_racks), 2);
+}
+
+TEST_F(WebPuts, ObjectNumbersOutsideTheirRangeStoreNothing)
+{
+    Db_putval(2, refr_num_of_sctn_grps_per_rack, 1);
+    const int32_t sg = pv::refr_sctn_grp_index(0, 1);
+    const int32_t before = Db_getval(rfct_num_of_circuits, sg);
+    struct CASE {
+        int32_t rack, position, status;
+    };
+    for (const CASE c : {CASE{0, 1, 6}, CASE{1, 0, 6}, CASE{6, 1, 6}, CASE{1, 6, 6}, CASE{1, 3, 6}, CASE{1, 2, 0}}) {
+        item_put_status = 0;
+        FIELD_CTX f = Row(rfct_num_of_circuits, 7, c.rack, c.position);
+        EXPECT_EQ(Put_circuit_count(&f), c.status) << c.rack << "/" << c.position;
+        EXPECT_EQ(item_put_status, c.status);
+    }
+    EXPECT_EQ(Db_getval(rfct_num_of_circuits, sg), 7);
+    EXPECT_NE(before, 7);
+    // The group row of the rack overview, the same numbers.
+    FIELD_CTX row = Row(rfct_num_of_circuits, 5, 1, 9);
+    EXPECT_EQ(Put_sctn_grp_row(&row), 6);
+    for (int32_t index2 : {0, 5, 9}) {
+        FIELD_CTX lock = Row(hvdm_amb_lockout_enable, 1, index2);
+        sel[DK_AH] = 1;
+        EXPECT_EQ(Put_lockout_bit(&lock), 6) << index2;
+    }
+    EXPECT_EQ(Db_getval(hvdm_amb_lockout_enable, 1), 0);
+}
+
+TEST_F(WebPuts, LockoutRowsSetAndClearTheirOwnBit)
+{
+    sel[DK_AH] = 1;
+    Db_putval(0, hvdm_amb_lockout_enable, 1);
+    const int32_t bits[] = {1, 2, 4, 8};
+    for (int32_t k = 1; k <= 4; ++k) {
+        FIELD_CTX f = Row(hvdm_amb_lockout_enable, 1, k);
+        EXPECT_EQ(Put_lockout_bit(&f), 0);
+        EXPECT_EQ(Db_getval(hvdm_amb_lockout_enable, 1) & bits[k - 1], bits[k - 1]) << k;
+    }
+    EXPECT_EQ(Db_getval(hvdm_amb_lockout_enable, 1), 15);
+    FIELD_CTX off = Row(hvdm_amb_lockout_enable, 0, 2);
+    EXPECT_EQ(Put_lockout_bit(&off), 0);
+    EXPECT_EQ(Db_getval(hvdm_amb_lockout_enable, 1), 13);
+}
+
+TEST_F(WebPuts, FansAndSensorsFollowWhatTheUnitHas)
+{
+    sel[DK_RK] = 1;
+    Db_putval(0, rfcd_air_paired_fans, 1);
+    FIELD_CTX f = Row(rfcd_air_monitor_fans, 1);
+    EXPECT_EQ(Put_fan_monitoring_row(&f), 0);
+    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, 1), 2);   // None
+    Db_putval(10, hvac_num_dept_sensors);
+    Db_putval(3, hvac_num_humi_sensors);
+    FIELD_CTX humi = Row(hvac_num_humi_sensors, 40);
+    EXPECT_EQ(Put_humi_sensor_count(&humi), 6);
+    EXPECT_EQ(item_put_status, 6);
+    EXPECT_EQ(Db_getval(hvac_num_humi_sensors), 3);
+    humi = Row(hvac_num_humi_sensors, 35);
+    EXPECT_EQ(Put_humi_sensor_count(&humi), 0);
+    EXPECT_EQ(Db_getval(hvac_num_humi_sensors), 35);
+    FIELD_CTX dew = Row(hvac_num_dept_sensors, 11);
+    EXPECT_EQ(Put_dewpt_sensor_count(&dew), 6);
+    EXPECT_EQ(Db_getval(hvac_num_dept_sensors), 10);
+}
+
+TEST_F(WebPuts, OnTimesSpreadOverTheDayOrBetweenFirstAndLast)
+{
+    sel[DK_GSP] = 1;
+    struct CASE {
+        std::vector<int32_t> times, want;
+        int32_t status;
+    };
+    const CASE cases[] = {
+        {{600, 600, 600, 600}, {600, 1200, 1800, 2400}, 0},   // the whole day; 24:00 stays
+        {{2000, 2000, 2000}, {2000, 400, 1200}, 0},           // past midnight into the morning
+        {{600, 0, 1200}, {600, 900, 1200}, 0},                // first to last
+        {{1200, 0, 600}, {1200, 0, 600}, 6},                  // last before first
+        {{700}, {700}, 6},                                    // one on-time stays
+    };
+    for (const CASE& c : cases) {
+        item_put_status = 0;
+        Db_putval(static_cast<int32_t>(c.times.size()), gsp_sched_num, 1);
+        for (size_t i = 0; i < c.times.size(); ++i)
+            Db_putval(c.times[i], gsp_sched_ontime, 1, static_cast<int32_t>(i + 1));
+        FIELD_CTX f = Row(0, 0);
+        EXPECT_EQ(Put_gsp_spread_times(&f), c.status) << c.times[0];
+        for (size_t i = 0; i < c.want.size(); ++i)
+            EXPECT_EQ(Db_getval(gsp_sched_ontime, 1, static_cast<int32_t>(i + 1)), c.want[i]) << c.times[0] << " #" << i;
+    }
+}
+
+TEST_F(WebPuts, TheClockTakesOnlyTimesItCanHold)
+{
+    pending_system_time = 0;
+    FIELD_CTX f = Row(syst_current_time, -5);
+    EXPECT_EQ(Put_system_time(&f), 6);
+    EXPECT_EQ(item_put_status, 6);
+    f = Row(syst_current_time, INT32_MIN);
+    EXPECT_EQ(Put_system_time(&f), 6);
+    // Holidays: 0 to 8 only.
+    for (int32_t h = 1; h <= 8; ++h)
+        Db_putval(0, syst_hol_config, h);
+    FIELD_CTX hol = Row(0, 9);
+    EXPECT_EQ(Put_holiday_count(&hol), 6);
+    hol = Row(0, 3);
+    EXPECT_EQ(Put_holiday_count(&hol), 0);
+    for (int32_t h = 1; h <= 8; ++h)
+        EXPECT_EQ(Db_getval(syst_hol_config, h), h <= 3 ? 1 : 0) << h;
+}

@@ -1,0 +1,247 @@
+// write_list on a small catalogue of its own: the user check, the row rebuilt from the request
+// and refused when it cannot hold it, the put outcome in the reply, the audit entry.
+#include "tests/support/mmi_phrases.h"
+#include "tests/support/web_test.h"
+
+#include "Mmi/audit.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "http/xmlkey.h"
+#include "kernel/kvars.h"
+#include "mmi_gen/mmi_ids.h"
+#include "web/itemcb.h"
+#include "web/page.h"
+#include "web/pagereq.h"
+#include "web/point_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+int put_calls = 0;
+FIELD_CTX seen{};
+int32_t Counting_put(FIELD_CTX* f)
+{
+    ++put_calls;
+    seen = *f;
+    seen.selection = nullptr;
+    return Put_field_value(f);
+}
+int32_t Refusing_put(FIELD_CTX*)
+{
+    ++put_calls;
+    item_put_status = 6;
+    item_put_msg_kind = 5;
+    std::snprintf(item_put_msg, sizeof item_put_msg, "%s", "Value refused");
+    return 6;
+}
+// Refuses with a message kind but leaves no text of its own.
+int32_t Silent_refusal(FIELD_CTX*)
+{
+    ++put_calls;
+    item_put_status = 6;
+    item_put_msg_kind = 5;
+    return 6;
+}
+int32_t Language_put(FIELD_CTX* f)
+{
+    ++put_calls;
+    if (web_put_active)
+        web_disp_lang = f->ival;
+    return 0;
+}
+int setup_calls = 0;
+void Count_setup(DIMS_VECTOR*) { ++setup_calls; }
+
+const SCREEN_ITEM items[] = {
+    {FPH_Name, 0, DKIND_FLOAT, 0, 0, rfct_mlc_kp, 0, 0, nullptr, nullptr, Get_field_value, Counting_put, nullptr, 0,
+     1, 0, 0},
+};
+const TAB_DEF plain_tab = {1, 0, 1, 0, items, nullptr, 0, nullptr, nullptr, 0, 40};
+const TAB_DEF setup_tab = {1, 0, 1, 0, items, nullptr, 0, Count_setup, nullptr, 0, 40};
+const PAGE_DEF page = {2, {&plain_tab, &setup_tab}, {}, {FPH_Status, FPH_Settings}, {0, 0}};
+const PAGE_DEF* const pages[] = {&page};
+// Handles 1 to 4.
+const ITEM_PUT_FN puts[] = {Counting_put, Refusing_put, Silent_refusal, Language_put};
+WEB_CATALOGUE catalogue;
+
+constexpr const char* ROW1 = " acct=\"3\" auth=\"12345\"";
+
+class WriteList : public WebTest {
+protected:
+    void SetUp() override
+    {
+        WebTest::SetUp();
+        Qz_install_phrases();
+        catalogue = WEB_CATALOGUE{};
+        catalogue.pages = pages;
+        catalogue.page_count = 1;
+        catalogue.puts = puts;
+        catalogue.put_count = 4;
+        Web_set_catalogue(&catalogue);
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+        for (int32_t row = 1; row <= 7; ++row)
+            Db_putval(0, syst_auth_codes, row);
+        Db_putval(12345, syst_auth_codes, 1);
+        Db_putval(3, syst_acct_codes, 1, 3);
+        Db_putval(222, syst_auth_codes, 2);
+        Db_putval(2, syst_acct_codes, 2, 1);
+        put_calls = 0;
+        setup_calls = 0;
+    }
+    void TearDown() override
+    {
+        Web_set_catalogue(nullptr);
+        WebTest::TearDown();
+    }
+    static std::string Write(const std::string& attrs)
+    {
+        const std::string body = Body_of(Request("<cmd action=\"write_list\" " + attrs + "/>"));
+        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
+    }
+    static std::string Kp(const char* fval, const std::string& more = "")
+    {
+        return std::string("tableaddress=\"1\" index=\"0\" enterfunc=\"1\" pnum=\"") +
+               std::to_string(rfct_mlc_kp) + "\" token=\"7\" type=\"513\" fval=\"" + fval + "\" value=\"" + fval +
+               "\"" + more;
+    }
+    static std::vector<std::string> Newest_rows()
+    {
+        std::vector<std::string> out;
+        const int32_t head = Audit_newest_entry();
+        if (head == 0)
+            return out;
+        char rows[AUDIT_LINES * 2][AUDIT_LINE_SIZE];
+        const int32_t n = Audit_entry_rows(head, 0, rows, AUDIT_LINES * 2);
+        for (int32_t k = 0; k < n; ++k)
+            out.emplace_back(rows[k]);
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(WriteList, OnlyRowOneUsersWriteAndNothingIsCalledOtherwise)
+{
+    Db_putfval(1.0f, rfct_mlc_kp);
+    const std::pair<const char*, const char*> users[] = {
+        {"", "error=\"15\""},                              // nobody
+        {" acct=\"2\" auth=\"222\"", "error=\"15\""},      // row 2
+        {" acct=\"3\" auth=\"99999\"", "error=\"15\""},    // a code in no row
+        {ROW1, "<operation>Success</operation>"},
+    };
+    for (const auto& [user, answer] : users) {
+        const std::string body = Write(Kp("2.5", user));
+        EXPECT_NE(body.find(answer), std::string::npos) << user << "\n" << body;
+    }
+    EXPECT_EQ(put_calls, 1);
+    EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_kp), 2.5f);
+    EXPECT_EQ(seen.display_kind, DKIND_FLOAT);
+    EXPECT_EQ(seen.value_kind, 513);
+    EXPECT_EQ(seen.min, FIELD_NO_MIN);
+    EXPECT_STREQ(seen.value_raw, "2.5");
+    EXPECT_EQ(web_put_active, 0);
+}
+
+TEST_F(WriteList, RowsItCannotHoldAreRefusedBeforeAnyCall)
+{
+    Db_putfval(1.0f, rfct_mlc_kp);
+    const std::string long_value(51, 'x');
+    const std::string long_units(21, 'u');
+    const std::string cases[] = {
+        Kp("nan"), Kp("inf"), Kp("-inf"), Kp("1e999"), Kp("2.5x"),
+        Kp("2.5", " ival=\"4294967296\""), Kp("2.5", " ival=\"-2147483649\""), Kp("2.5", " pnum=\"70000\""),
+        Kp("2.5", " over=\"-1\""), Kp("2.5", " token=\"256\""),
+        "tableaddress=\"1\" enterfunc=\"1\" token=\"0\" type=\"0\" value=\"" + long_value + "\"",
+        Kp("2.5", " units=\"" + long_units + "\""),
+    };
+    for (const std::string& attrs : cases) {
+        const std::string body = Write(attrs + ROW1);
+        EXPECT_NE(body.find("error=\"11\""), std::string::npos) << attrs << "\n" << body;
+    }
+    // Text that is no UTF-8 never reaches the handler: the request parser refuses it.
+    const std::string bad_text = Write(std::string("tableaddress=\"1\" enterfunc=\"1\" value=\"\xC3\x28\"") + ROW1);
+    EXPECT_NE(bad_text.find("error=\"9\""), std::string::npos) << bad_text;
+    // A value of exactly 50 bytes and units of 20 are taken.
+    const std::string fits = Write("tableaddress=\"1\" enterfunc=\"2\" value=\"" + std::string(50, 'x') +
+                                   "\" units=\"" + std::string(20, 'u') + "\"" + ROW1);
+    EXPECT_NE(fits.find("<operation>Failed</operation>"), std::string::npos) << fits;
+    EXPECT_EQ(put_calls, 1);
+    EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_kp), 1.0f);
+}
+
+TEST_F(WriteList, UnknownHandlesCallNothing)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {Kp("2.5", ROW1).replace(Kp("2.5", ROW1).find("enterfunc=\"1\""), 13, "enterfunc=\"0\""), "error=\"10\""},
+        {Kp("2.5", ROW1).replace(Kp("2.5", ROW1).find("enterfunc=\"1\""), 13, "enterfunc=\"5\""), "error=\"10\""},
+        {Kp("2.5", ROW1).replace(Kp("2.5", ROW1).find("enterfunc=\"1\""), 13, "enterfunc=\"a\""), "error=\"10\""},
+        {Kp("2.5", ROW1).replace(0, 16, "tableaddress=\"9\""), "error=\"10\""},
+        {Kp("2.5", ROW1) + " nokeyword=\"1\"", "error=\"2\""},   // the dispatcher's attribute check
+    };
+    for (const auto& [attrs, error] : cases) {
+        const std::string body = Write(attrs);
+        EXPECT_NE(body.find(error), std::string::npos) << attrs << "\n" << body;
+    }
+    EXPECT_EQ(put_calls, 0);
+}
+
+TEST_F(WriteList, RefusalsAnswerFailedWithTheirOwnMessageOnly)
+{
+    std::string body = Write(std::string("enterfunc=\"2\" value=\"1\"") + ROW1);
+    EXPECT_NE(body.find("<message refresh=\"1\">Value refused</message><operation>Failed</operation>"),
+              std::string::npos)
+        << body;
+    // The next refusal leaves no text: the earlier message must not come back.
+    body = Write(std::string("enterfunc=\"3\" value=\"1\"") + ROW1);
+    EXPECT_EQ(body.find("Value refused"), std::string::npos) << body;
+    EXPECT_NE(body.find("<operation>Failed</operation>"), std::string::npos) << body;
+    EXPECT_EQ(body.find("set_disp_lang"), std::string::npos) << body;
+}
+
+TEST_F(WriteList, TheTabSetupRunsBeforeThePut)
+{
+    Write(Kp("3", ROW1));
+    EXPECT_EQ(setup_calls, 0);
+    Write(Kp("3", ROW1).replace(Kp("3", ROW1).find("index=\"0\""), 9, "index=\"1\""));
+    EXPECT_EQ(setup_calls, 1);
+    Write(Kp("3", ROW1).replace(Kp("3", ROW1).find("index=\"0\""), 9, "index=\"2\""));
+    EXPECT_EQ(setup_calls, 1);
+    EXPECT_EQ(put_calls, 3);
+}
+
+TEST_F(WriteList, AuditEntriesOnlyWhenAskedAndWhenSomethingChanged)
+{
+    const int32_t before = Audit_newest_entry();
+    // audit1 alone asks for nothing.
+    Write(Kp("2.5", std::string(ROW1) + " audit1=\"Kp\""));
+    EXPECT_EQ(Audit_newest_entry(), before);
+    // An empty text sent and kept empty: nothing to record.
+    Write(std::string("enterfunc=\"4\" token=\"0\" type=\"0\" value=\"\" audit2=\"Language\"") + ROW1);
+    EXPECT_EQ(Audit_newest_entry(), before);
+    Write(Kp("3.5", std::string(ROW1) + " audit2=\"Kp factor\""));
+    ASSERT_NE(Audit_newest_entry(), before);
+    const std::vector<std::string> rows = Newest_rows();
+    ASSERT_GE(rows.size(), 3u);
+    std::string all;
+    for (const std::string& r : rows)
+        all += r + "|";
+    EXPECT_NE(all.find(" (via Web/XML)|"), std::string::npos) << all;
+    EXPECT_NE(all.find("Kp factor|"), std::string::npos) << all;
+    EXPECT_NE(all.find("3.5 -> 3.5"), std::string::npos) << all;
+}
+
+TEST_F(WriteList, OnlyALanguagePutAnswersTheDisplayLanguage)
+{
+    std::string body = Write(std::string("enterfunc=\"4\" token=\"4\" type=\"256\" ival=\"2\"") + ROW1);
+    EXPECT_NE(body.find("set_disp_lang=\"2\""), std::string::npos) << body;
+    EXPECT_NE(body.find("<operation>Success</operation>"), std::string::npos) << body;
+    body = Write(Kp("2.5", ROW1));
+    EXPECT_EQ(body.find("set_disp_lang"), std::string::npos) << body;
+    EXPECT_EQ(web_disp_lang, -1);
+}
