@@ -22,6 +22,8 @@
 #include "kernel/msgbuf.h"
 #include "kernel/router.h"
 #include "mmi_gen/mmi_ids.h"
+#include "db/dbinventory.h"
+#include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
 #include "screens/common/members.h"
 #include "screens/nav/switching.h"
@@ -56,6 +58,16 @@ constexpr int32_t LOST_COUNTERS = 2;
 constexpr int32_t NG640_REBUILD_CALLS = 11;
 constexpr int32_t QZ2_WARM_RESET = 1, QZ2_COLD_RESET = 2;
 constexpr uint8_t CHANNEL_ON = 1;
+constexpr int32_t GRID_LINES = 16;            // lines of a grid page
+constexpr int32_t NODE_TABLE_NODES = 120;
+constexpr int32_t NODE_NETWORK_SUBNET = 18;   // the subnet of the generic nodes
+constexpr int32_t NODE_TABLE_ROW = 18;        // the node network's row of ndb_node_to_idx
+constexpr uint8_t NO_INDEX = 255;
+constexpr int32_t QZ2_MODULES = 99, QZ2_POINT_GROUPS = 9;
+constexpr int32_t QZ2_STATUS_GROUPS_BYTE = 4;   // byte of dbsy_qz2_status: the module's point groups
+constexpr int32_t QZ2_DETAILS = 3;
+constexpr int32_t LIST_LINES_MAX = 600;
+constexpr int32_t MODEL_KEY_SIZE = 9;
 
 uint8_t snmp_sort_by_lon = 0;   // set: the next sort is by LON address
 int32_t ng640_calls = 0;        // calls of the gateway list since its screen was drawn in full
@@ -342,6 +354,87 @@ void NG640_select_exit()
             Gl_putval(Db_getval(rscn_ip_gw_list_neuron_id, g, b), rscn_ip_neuron_id, chosen, b);
         Gl_putval(Db_getval(rscn_ip_gw_ndb_ip_addr, g), rscn_ip_gw_addr, chosen);
     }
+}
+
+void Init_gateway_Grid()
+{
+    int32_t lines = 0;
+    const int32_t nodes = std::min<int32_t>(pv::ndb_no_nodes(), NODE_TABLE_NODES);
+    for (int32_t i = 1; i <= nodes; ++i) {
+        char key[MODEL_KEY_SIZE + 1] = {};
+        Db_gets(key, ndb_generic_model_id, i);
+        if (Dev_gateway_model(key, sizeof key) == 0)
+            continue;
+        pv::set::list_arg1(lines, static_cast<uint8_t>(i));
+        pv::set::list_arg2(lines, static_cast<uint8_t>(i));
+        ++lines;
+    }
+    pv::list_count() = static_cast<uint16_t>(lines);
+}
+
+void Init_PI_devices_Grid()
+{
+    flds_per_page = GRID_LINES;
+    const int32_t gw = cur_dim[DK_GW];
+    const int32_t gateway = gw >= 1 && gw <= LIST_LINES_MAX ? pv::list_arg2(gw - 1) : 0;
+    const int32_t nodes = std::min<int32_t>(pv::ndb_no_nodes(), NODE_TABLE_NODES);
+    int32_t lines = 0;
+    for (int32_t a = 1; a <= NODE_ADDRESS_MAX; ++a)
+        for (int32_t i = 1; i <= nodes; ++i)
+            if (Db_getval(ndb_addr, i) == a && Db_getval(ndb_gateway, i) == gateway) {
+                pv::set::list_arg1(lines++, static_cast<uint8_t>(i));
+                break;
+            }
+    pv::list_count() = static_cast<uint16_t>(lines);
+}
+
+void Init_GN_Grid()
+{
+    flds_per_page = GRID_LINES;
+    const int32_t nodes = std::min<int32_t>(pv::ndb_no_nodes(), NODE_TABLE_NODES);
+    uint8_t order[NODE_TABLE_NODES];
+    int32_t n = 0;
+    for (int32_t i = 1; i <= nodes; ++i)
+        if (Db_getval(ndb_subnet, i) == NODE_NETWORK_SUBNET)
+            order[n++] = static_cast<uint8_t>(i);
+    // By address; nodes of the same address keep their order in the node table.
+    std::stable_sort(order, order + n, [](uint8_t a, uint8_t b) { return Db_getval(ndb_addr, a) < Db_getval(ndb_addr, b); });
+    for (int32_t l = 0; l < n; ++l)
+        pv::set::list_arg1(l, order[l]);
+    pv::list_count() = static_cast<uint16_t>(n);
+}
+
+void Init_QZ2_Grid()
+{
+    flds_per_page = GRID_LINES;
+    // With the legacy processor selector 0 the node indexes do not name the modules: the lines
+    // are built as if none did, and the node table, which other screens read, is left as it is.
+    const bool indexes_count = !(unit_type != UNIT_TYPE_FRONT_END && pv::ecio_legacy_iotype() == 0);
+    int32_t lines = 0;
+    for (int32_t m = 1; m <= QZ2_MODULES; ++m) {
+        const bool points = pv::dbsy_point_count(0, IOTYP_RCO, m - 1) != 0;
+        const bool indexed = indexes_count && pv::ndb_node_to_idx(NODE_TABLE_ROW - 1, m - 1) != NO_INDEX;
+        if (points || indexed)
+            pv::set::list_arg1(lines++, static_cast<uint8_t>(m));
+    }
+    pv::list_count() = static_cast<uint16_t>(lines);
+}
+
+void Init_QZ2_Details()
+{
+    const int32_t m = Db_getval(list_dim1);
+    if (m < 1 || m > QZ2_MODULES)
+        return;
+    uint8_t status[12] = {};
+    Db_geta(status, dbsy_qz2_status, m);
+    int32_t groups = status[QZ2_STATUS_GROUPS_BYTE];
+    for (int32_t g = QZ2_POINT_GROUPS; g >= 1; --g)
+        if (pv::dbsy_point_count_mod(0, g - 1, m - 1) != 0) {
+            groups = std::max(groups, g);
+            break;
+        }
+    pv::list_count() = static_cast<uint16_t>(groups);
+    Qz2_send_request(QZ2_DETAILS, m);
 }
 
 void Request_QZ2_Warm_Reset() { Qz2_send_request(QZ2_WARM_RESET, Db_getval(list_dim1)); }

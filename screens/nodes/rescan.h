@@ -41,6 +41,11 @@ void Set_CLKOUT();
 void Show_usb_dlg();
 // Init members.
 void Rescan_doit();
+void Init_gateway_Grid();
+void Init_PI_devices_Grid();
+void Init_GN_Grid();
+void Init_QZ2_Grid();
+void Init_QZ2_Details();
 void Init_ng640_select_node();
 void Init_rscn_SNMP_node_list();
 void snmp_jtc_upload_nonpnu();

@@ -253,6 +253,42 @@ TEST_F(NodesRescan, Qz2ResetsGoToTheModuleAndTheColdOneAsksFirst)
     EXPECT_NE(m[0].payload[0], warm);
 }
 
+TEST_F(NodesRescan, GenericGridSortsTheNetworksNodesByAddressTiesInTableOrder)
+{
+    struct NODE {
+        int32_t subnet, addr;
+    } nodes[] = {{18, 30}, {17, 5}, {18, 10}, {18, 30}, {18, 2}};
+    pv::ndb_no_nodes() = 5;
+    for (int32_t i = 0; i < 5; ++i) {
+        pv::raw::ndb_subnet(i) = static_cast<uint8_t>(nodes[i].subnet);
+        pv::raw::ndb_addr(i) = static_cast<uint8_t>(nodes[i].addr);
+    }
+    Init(ENF_Init_GN_Grid);
+    ASSERT_EQ(pv::list_count(), 4);
+    const int32_t expected[] = {5, 3, 1, 4};   // addresses 2, 10, 30, 30
+    for (int32_t l = 0; l < 4; ++l)
+        EXPECT_EQ(pv::list_arg1(l), expected[l]) << l;
+}
+
+// With the legacy processor selector 0 the QZ2 grid lists the modules with points and leaves
+// the node table as it was.
+TEST_F(NodesRescan, Qz2GridListsModulesWithPointsAndLeavesTheNodeTable)
+{
+    pv::ecio_legacy_iotype() = 0;
+    for (int32_t a = 0; a < 99; ++a)
+        pv::raw::ndb_node_to_idx(17, a) = 255;
+    pv::dbsy_point_count(0, 20, 6) = 4;                 // module 7 has points
+    pv::raw::ndb_node_to_idx(17, 11) = 3;               // module 12 has a node index
+    Init(ENF_Init_QZ2_Grid);
+    ASSERT_EQ(pv::list_count(), 1);
+    EXPECT_EQ(pv::list_arg1(0), 7);
+    EXPECT_EQ(pv::ndb_node_to_idx(17, 11), 3);
+    pv::ecio_legacy_iotype() = 1;
+    Init(ENF_Init_QZ2_Grid);
+    ASSERT_EQ(pv::list_count(), 2);
+    EXPECT_EQ(pv::list_arg1(1), 12);
+}
+
 TEST_F(NodesRescan, RuzServiceCodes)
 {
     struct CASE {
