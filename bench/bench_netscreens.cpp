@@ -12,7 +12,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
-#include "screens/nodes/commstat.h"
+#include "screens/refr/commstat.h"
 #include "screens/nodes/rescan.h"
 
 namespace {

@@ -339,5 +339,5 @@ namespace {
 // the install table runs after the start-up database), and nowhere else: a setting changed and
 // confirmed on the screens stays "changed" until the unit starts again with it.
 void Netset_install() { Ether_take_running_settings(); }
-const INSTALL_REGISTRATION start_entry{INSTALL_RANK_TASKS, "screens/system/netset", Netset_install};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_TASKS, "screens/system/netset", Netset_install};
 }  // namespace

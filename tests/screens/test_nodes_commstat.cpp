@@ -11,7 +11,7 @@
 #include "db_gen/pv.h"
 #include "kernel/nodereq.h"
 #include "screens/common/pointlist.h"
-#include "screens/nodes/commstat.h"
+#include "screens/refr/commstat.h"
 #include "screens/nodes/nodelists.h"
 #include "tests/screens/screens_test.h"
 

@@ -18,7 +18,7 @@
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "nodes/gnmsg.h"
-#include "screens/nodes/locate.h"
+#include "screens/refr/locate.h"
 #include "screens/nodes/rescan.h"
 #include "screens/refr/casenodes.h"
 #include "screens/system/netset.h"

@@ -1,4 +1,4 @@
-#include "screens/nodes/commstat.h"
+#include "screens/refr/commstat.h"
 
 #include <cstring>
 
@@ -271,5 +271,5 @@ void Commstat_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodes/commstat", Commstat_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/commstat", Commstat_reset};
 }

@@ -1,4 +1,4 @@
-#include "screens/nodes/locate.h"
+#include "screens/refr/locate.h"
 
 #include <cstring>
 
