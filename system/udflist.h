@@ -15,4 +15,9 @@ extern uint8_t g_getUDF;
 // theirs.  A slot outside 1-10 leaves the list as it was.
 void List_udf_files_for_device(int32_t slot, int32_t uconn, int32_t h);
 
+// The same for the files whose name contains `type` and whose first 100 bytes hold `tag`
+// followed by the slot's model key (the configuration files: ".cfx", "<CFG_DEVICE_ID>").  An
+// empty model key lists nothing.  Returns the count.
+int32_t List_tagged_files_for_device(int32_t slot, int32_t uconn, int32_t h, const char* type, const char* tag);
+
 void Udflist_reset();

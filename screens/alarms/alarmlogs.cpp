@@ -270,13 +270,14 @@ int32_t Clear_logs_key(int32_t key)
     return 0;
 }
 
-int32_t Printing_key(int32_t key)
+int32_t Print_box_key(int32_t key)
 {
     if (key == KEY_ESC) {
         erase_messagebox = 1;
         Refresh_request(REFRESH_REDRAW);
     }
-    return 0;
+    // The printing goes on behind the box: every key still works the screen.
+    return key;
 }
 
 void Start_printing(int32_t mode, int32_t moves)
@@ -285,7 +286,7 @@ void Start_printing(int32_t mode, int32_t moves)
     printing_alarms = 1;
     for (int32_t k = 0; k < moves; ++k)
         Field_cursor_move(DIR_DOWN);
-    Messagebox_show(MSGBOX_UNTIL_CLOSED, Printing_key, Phrase_text(FPH_Printing_Alarms___), "");
+    Messagebox_show(MSGBOX_UNTIL_CLOSED, Print_box_key, Phrase_text(FPH_Printing_Alarms___), "");
 }
 
 int32_t Network_count()

@@ -107,6 +107,11 @@ int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
     // Only scalar parameters of the kind's mirrored block are node parameters.
     if (k.first_parm == 0 || f->pnum < k.first_parm || f->pnum > k.last_parm || Db_parm_info(DBI_NUM_DIMS, f->pnum) != 0)
         return 0;
+    // A request that waits (a download, a read) keeps its record: the write is refused whole.
+    if (node_req.busy != NODE_REQ_IDLE) {
+        Show_message_phrase(PHRASE_OPERATION_FAILED);
+        return 0;
+    }
     const int32_t index = f->pnum - k.first_parm;
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     int32_t length = 0;

@@ -10,7 +10,8 @@ uint8_t Arm_59x_request(int32_t node, uint8_t purpose);
 
 // Writes the focused field's value (the field editor's working copy) to the node of `kind` at
 // (sg, ct, ca): only a field whose parameter mirrors one of the kind's node parameters is written;
-// the field is stored locally too.  Returns 1 when a message went to the node.
+// the field is stored locally too.  While a request waits: "Operation Failed", nothing stored or
+// sent.  Returns 1 when a message went to the node.
 int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca);
 
 // Asks the 59x node of the current line for the node parameters `list` (one byte each); nothing

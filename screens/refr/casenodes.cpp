@@ -168,6 +168,10 @@ int32_t Rows_on_channel(int32_t first, int32_t last, int32_t skip, int32_t ch)
 
 }  // namespace
 
+int32_t Node_position_at_selection(int32_t kind) { return Selected_position(kind); }
+
+uint8_t Ruz_service_code(int32_t service) { return Override_byte(service); }
+
 int32_t Node_read_request(int32_t kind, const uint8_t* data, int32_t length)
 {
     const NODE_KIND_REF* k = Node_kind_ref(kind);
@@ -186,6 +190,11 @@ int32_t Node_read_request(int32_t kind, const uint8_t* data, int32_t length)
 
 void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const char* name)
 {
+    // A request that waits (a download, a read) keeps its record: nothing is sent, no box.
+    if (node_req.busy != NODE_REQ_IDLE) {
+        Show_message_phrase(PHRASE_OPERATION_FAILED);
+        return;
+    }
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, code,
                                       NODE_REQ_READ, 0, NODE_REQ_WAITING, static_cast<uint8_t>(kind)},
                                      node);

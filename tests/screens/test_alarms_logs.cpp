@@ -344,3 +344,23 @@ TEST_F(AlarmLogs, ServiceRowThreeOpensNoBox)
 }
 
 }  // namespace
+
+namespace {
+
+// The printing box stays while the printing goes on behind it: every key passes on to the screen;
+// Esc also erases the box.
+TEST_F(AlarmLogs, ThePrintBoxPassesEveryKeyOnAndEscErasesIt)
+{
+    pv::alog_network_count() = 1;
+    Put(PUF_Print_all_alarms);
+    ASSERT_TRUE(Messagebox_waits_for_key());
+    erase_messagebox = 0;
+    for (int32_t key : {int32_t{'5'}, int32_t{KEY_DOWN}, int32_t{KEY_ENTER}}) {
+        EXPECT_EQ(messagebox_key_cb(key), key);
+        EXPECT_EQ(erase_messagebox, 0) << key;
+    }
+    EXPECT_EQ(messagebox_key_cb(KEY_ESC), KEY_ESC);
+    EXPECT_EQ(erase_messagebox, 1);
+}
+
+}  // namespace

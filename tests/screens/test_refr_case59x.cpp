@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Mmi/fieldedit.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/setfuncs.h"
@@ -81,6 +82,29 @@ TEST_F(Case59x, FieldWriteStoresSendsAndEndsInTheNodesAnswer)
     Put(PUF_Put_594_fld);
     EXPECT_NE(pv::raw::rfct_defr_interval(0, 1), 33);
     EXPECT_TRUE(Sent().empty());
+}
+
+// A write while another request waits (a download under way) would overwrite the record that
+// request ends in: it is refused whole, and the waiting request goes on untouched.
+TEST_F(Case59x, AWriteWhileARequestWaitsIsRefusedWhole)
+{
+    Line();
+    node_req.busy = NODE_REQ_WAITING;
+    node_req.seq = 9;
+    node_req.code = 861;
+    Enter_int(MAIN_SWITCH_FAN, 1);
+    Put(PUF_Put_594_fld);
+    EXPECT_EQ(pv::wk59_mainswitch_fan(), 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Message().find("Operation Failed"), 0u) << Message();
+    EXPECT_EQ(node_req.seq, 9);
+    EXPECT_EQ(node_req.code, 861);
+    EXPECT_FALSE(Messagebox_waits_for_key());
+
+    node_req = NODE_REQ{};
+    Put(PUF_Put_594_fld);
+    EXPECT_EQ(pv::wk59_mainswitch_fan(), 1);
+    EXPECT_EQ(Sent().size(), 1u);
 }
 
 TEST_F(Case59x, MainSwitchWritesFourSettingsToTheChosenControllers)

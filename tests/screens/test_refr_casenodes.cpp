@@ -281,6 +281,30 @@ TEST_F(CaseNodes, ReadsUploadsWinksAndLocatesOfALine)
     EXPECT_EQ(pv::raw::rfdm_num_of_defr(0, 0), 0);
 }
 
+// A locate while another request waits is refused: no message, no box, the request untouched.
+TEST_F(CaseNodes, ALocateWhileARequestWaitsIsRefused)
+{
+    Plant({1}, {3, 4, 5});
+    pv::raw::rfdm_num_of_dm_in_circ(0, 1) = 1;
+    Node(rfdm_addr, 1, 2, 1, 62);
+    Init(ENF_Init_DERU_case_list);
+    node_req = NODE_REQ{};
+    node_req.busy = NODE_REQ_WAITING;
+    node_req.seq = 7;
+    Row(1);
+    Put(PUF_Locate_DERU);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(Messagebox_waits_for_key());
+    EXPECT_EQ(std::string(msg_line.text).find("Operation Failed"), 0u) << msg_line.text;
+    EXPECT_EQ(node_req.seq, 7);
+
+    node_req = NODE_REQ{};
+    Row(1);
+    Put(PUF_Locate_DERU);
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(node_req.timeout, 601);
+}
+
 TEST_F(CaseNodes, RuzChannels)
 {
     Plant({1}, {5});

@@ -27,6 +27,7 @@
 #include "screens/common/worklists.h"
 #include "screens/system/sysset.h"
 #include "system/rtim.h"
+#include "tests/screens/panel_test.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 
@@ -342,6 +343,34 @@ TEST_F(SystemSettings, FormatsReachTheSettingsFileOnlyAsTheDatabaseHoldsThem)
     EXPECT_EQ(pv::syst_mmiunits_temp(), 4);
 }
 
+// Degrees C chosen by keys on the display screen: a case whose control temperature is 38.0 F
+// shows 3.3 on its circuit status.
+TEST_F(SystemSettings, CelsiusChosenByKeysShowsACaseAt38FAs3Point3)
+{
+    constexpr int32_t VALUE_ROW = 6;
+    cur_dim[DK_SG] = 1;
+    cur_dim[DK_CT] = 1;
+    ASSERT_EQ(Db_putfval(38.0f, rfct_temp_cntl_value, 1, 1), DB_AOK);
+    const auto shown = [] {
+        Screen_goto(SCN_01_0202);
+        Mmi_refresh_screen();
+        return Row(VALUE_ROW);
+    };
+    EXPECT_NE(shown().find("38.0"), std::string::npos) << Row(VALUE_ROW);
+
+    To_settings(2);
+    ASSERT_EQ(current_screen_moi, SCN_09_0203);
+    Key(KEY_DOWN);
+    ASSERT_EQ(current_location, 1);
+    // Toggle opens the list of the units, Down moves to degrees C, Enter stores it.
+    Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    EXPECT_EQ(pv::syst_mmiunits_temp(), 4);
+    EXPECT_EQ(Ini("TempFormat"), "4");
+    const std::string row = shown();
+    EXPECT_NE(row.find(" 3.3"), std::string::npos) << row;
+    EXPECT_EQ(row.find("38.0"), std::string::npos) << row;
+}
+
 TEST_F(SystemSettings, TheColourThemeSwitchesThePaletteAndRedrawsInFull)
 {
     To_settings(2);
@@ -390,6 +419,45 @@ TEST_F(MaintenanceStamp, ClearingAFanStampsTodayAndClearsItsCounter)
     Put(PUF_Put_last_cleared_date);
     EXPECT_EQ(Db_getval(digi_maint_last_cleared_date, rfcd_fan_outp, 1, 3), 30711);
     EXPECT_EQ(Db_getval(digi_stat_maint_mins, rfcd_fan_outp, 1, 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MaintenanceStampByKeys : public PanelTest {};
+
+// From the condenser's configuration, Maintenance Hours, then Enter on fan 3's cleared date: the
+// date of today goes to the condenser fan's point and its counter starts again.
+TEST_F(MaintenanceStampByKeys, EnterOnAFansClearedDateStampsTodayAndClearsItsCounter)
+{
+    constexpr int32_t FANS = 3;
+    constexpr int32_t MAINTENANCE_HOURS_ENTRY = 3;   // of the condenser screen
+    constexpr int32_t FAN3_DATE_FIELD = 30;
+    cur_dim[DK_RK] = 1;
+    ASSERT_EQ(Db_puts("A", refr_racks_id, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(FANS, rfcd_num_of_fans, 1), DB_AOK);
+    ASSERT_NE(Plant_point(rfcd_fan_outp, 1, FANS), 0);
+    ASSERT_EQ(Db_putval(700, digi_stat_maint_mins, rfcd_fan_outp, 1, FANS), DB_AOK);
+    pv::syst_current_month() = 3;
+    pv::syst_current_day() = 7;
+    pv::syst_current_year() = 2011;
+
+    Screen_goto(SCN_01_0308);
+    Mmi_refresh_screen();
+    while (current_location < MAINTENANCE_HOURS_ENTRY)
+        Key(KEY_DOWN);
+    ASSERT_EQ(current_location, MAINTENANCE_HOURS_ENTRY);
+    Key(KEY_ENTER);
+    ASSERT_EQ(current_screen_moi, SCN_01_0312);
+    Keys({KEY_RIGHT, KEY_DOWN, KEY_DOWN});
+    ASSERT_EQ(current_location, FAN3_DATE_FIELD);
+    Key(KEY_ENTER);
+    EXPECT_EQ(Db_getval(digi_maint_last_cleared_date, rfcd_fan_outp, 1, FANS), 30711);
+    EXPECT_EQ(Db_getval(digi_stat_maint_mins, rfcd_fan_outp, 1, FANS), 0);
+    Refresh_request(REFRESH_ALL_VALUES);
+    Mmi_refresh_screen();
+    EXPECT_NE(Row(7).find("3/07/11"), std::string::npos) << Row(7);
 }
 
 }  // namespace
