@@ -186,3 +186,9 @@ void Chg_mmi_message_box(int32_t kind, const char* text)
     if (chg_services.mmi_message_box)
         chg_services.mmi_message_box(kind, text);
 }
+
+void Chg_stop_lite_zone_timers(int32_t zone)
+{
+    if (chg_services.stop_lite_zone_timers)
+        chg_services.stop_lite_zone_timers(zone);
+}

@@ -72,6 +72,9 @@ struct CHG_SERVICES {
     // Mmi/: shows a message box of `kind` with the text (the HVAC target warning); any key
     // closes it.
     void (*mmi_message_box)(int32_t kind, const char* text);
+
+    // control/ (the lighting task): stops the relay countdowns of lighting zone 1-30.
+    void (*stop_lite_zone_timers)(int32_t zone);
 };
 extern CHG_SERVICES chg_services;
 
@@ -114,3 +117,4 @@ void Chg_mmi_message_phrase_int(int32_t phrase, int32_t number);
 int32_t Chg_alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring, int32_t ring_len);
 int32_t Chg_alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
 void Chg_mmi_message_box(int32_t kind, const char* text);
+void Chg_stop_lite_zone_timers(int32_t zone);
