@@ -125,10 +125,12 @@ protected:
         if (z == 0) {
             if (Db_getval(pnum) == 0)
                 Plant_wire(pnum);
+            Plant_address_point(pnum, Db_getval(pnum));
             return Db_getval(pnum);
         }
         if (Db_getval(pnum, z) == 0)
             Plant_wire(pnum, z);
+        Plant_address_point(pnum, Db_getval(pnum, z));
         return Db_getval(pnum, z);
     }
     static void Set_digital(int point, int value) { pv::digi_current_value(point - 1) = static_cast<uint8_t>(value); }

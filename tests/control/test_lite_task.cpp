@@ -294,6 +294,7 @@ protected:
         Relay_zone(1, 1);
         Schedule(1, 1, STANDARD, 0, 0);
         Db_putval(LPH_INSIDE, lite_photo_type, 1);
+        Db_putval(SCHD_OR_PHOTO, lite_cntl_mthd, 1);   // the schedule keeps the relay on
         if (Db_getval(lite_inside_photo, 1) == 0)
             Plant_wire(lite_inside_photo, 1);
         Db_putval(1, lite_dimmer_enable, 1);
