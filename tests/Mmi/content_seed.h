@@ -66,6 +66,11 @@ inline void Content_seed_plant()
     pv::hvht_aux_type(0) = 2;
     pv::hvht_nsetbk_enable(0) = 1;
     pv::hvht_nsetbk_num_of_scheds(0) = 1;
+    // Two lighting zones, counted as they stand (no relays are given out).
+    pv::lite_num_of_zones() = 2;
+    Db_puts("Produce", lite_zone_edited_name, 1);
+    Db_puts("Bakery", lite_zone_edited_name, 2);
+    pv::lite_zone_status(1) = 1;
     // The refrigeration menu's cells as its start-up fills them: each rack on the line of its first
     // suction group (rack A on line 1, rack B on line 4, after rack A's two groups and a blank
     // line), the groups on lines 1, 2 and 4 (cells 16 on).

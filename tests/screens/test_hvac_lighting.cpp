@@ -4,7 +4,9 @@
 // schedule page with relative times.
 #include <gtest/gtest.h>
 
+#include "Mmi/keycodes.h"
 #include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -20,6 +22,14 @@ protected:
     {
         ScreensTest::SetUp();
         Set_auth(0);
+    }
+    // From the main menu to its Lighting entry, then Enter.
+    static void Main_menu_lighting()
+    {
+        Screen_goto(SCN_MAIN);
+        Mmi_refresh_screen();
+        Keys({KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
     }
 };
 
@@ -142,6 +152,23 @@ TEST_F(HvacLighting, RelativeScheduleOfAPageIsEditedAsADuration)
     EXPECT_EQ(screen_fields[2].type, FT_DU);
     EXPECT_EQ(screen_fields[3].width, 6);
     EXPECT_EQ(cur_screen_def.next_page, 0) << "four schedules end on page 2";
+}
+
+TEST_F(HvacLighting, MainMenuLightingOpensTheConfigurationThenTheZones)
+{
+    Main_menu_lighting();
+    ASSERT_EQ(current_screen_moi, SCN_03_0301);
+    EXPECT_TRUE(Screen_shows("Lighting Zones"));
+    // Three zones entered on the configuration screen become relay zones named Zone 1 to 3.
+    Keys({'3', KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(lite_num_of_zones), 3);
+    Key(KEY_HOME);
+    Main_menu_lighting();
+    ASSERT_EQ(current_screen_moi, SCN_03_0020);
+    EXPECT_TRUE(Screen_shows("Zone 1"));
+    EXPECT_TRUE(Screen_shows("Zone 3"));
+    EXPECT_FALSE(Screen_shows("Zone 4"));
 }
 
 }  // namespace
