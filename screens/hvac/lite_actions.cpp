@@ -169,6 +169,37 @@ void Put_rf59_num_of_lite_scheds()
     Save_and_force();
 }
 
+void Set_light_panel_name()
+{
+    const int32_t o = Row_ordinal();
+    if (o < 1 || o > LITE_ZONE_LIST_ROWS)
+        return;
+    const int32_t node = pv::list_mmi_bp(o - 1);
+    if (node < 1)
+        return;
+    Gl_puts(field_value.mmi_fld_text, octl_name, DB_IDX_POINT, node);
+}
+
+void Put_594_lite_scheds()
+{
+    Put_mmi_fld();
+    if (Db_getval(rf59_lite_num_of_scheds, cur_dim[DK_SG], cur_dim[DK_CT]) == 0)
+        Next_page(0);
+    Refresh_request(REFRESH_REDRAW);
+}
+
+void Adjust_Dimmer_Output_Row()
+{
+    constexpr uint8_t DIMMER_ROW = 9, RELAY_ROW = 8, FIRST_COLUMN = 20;
+    const int32_t z = Zone();
+    if (!Zone_ok(z) || Db_getval(lite_num_of_relays, z) != 0)
+        return;
+    const int32_t count = std::min<int32_t>(cur_screen_def.field_count, SCREEN_FIELDS_MAX);
+    for (int32_t i = 0; i < count; ++i)
+        if (screen_fields[i].row == DIMMER_ROW && screen_fields[i].col >= FIRST_COLUMN)
+            screen_fields[i].row = RELAY_ROW;
+}
+
 void Init_lite_zone_screen()
 {
     page_offset = 0;

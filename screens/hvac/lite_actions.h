@@ -19,8 +19,11 @@ void Save_lite_index();
 void Set_light_panel_override();
 void Save_light_panel_type();
 void Put_rf59_num_of_lite_scheds();
+void Set_light_panel_name();
+void Put_594_lite_scheds();
 // Init members.
 void Init_lite_zone_screen();
 void Prepare_lighting_zone_list();
 void Init_lite_zone_list_screen();
 void Prepare_light_sched();
+void Adjust_Dimmer_Output_Row();

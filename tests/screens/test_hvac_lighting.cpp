@@ -108,6 +108,43 @@ TEST_F(HvacLighting, PanelCircuitCodesAndOverrides)
     EXPECT_EQ(Db_getval(lite_cutler_zone, 1, 17), 3 * 8 + 2);
 }
 
+TEST_F(HvacLighting, CutlerToSiemensClearsThePanelNodesPoints)
+{
+    Db_putval(1, lite_num_of_cutlers);
+    const int32_t node = Db_getval(lite_ch_addr, 1);
+    ASSERT_GT(node, 0);
+    pv::set::list_mmi_bp(0, static_cast<uint8_t>(node));
+    Focus(lite_cutlr_siem_type, 0, 1);
+    Db_putval(0, lite_cutlr_siem_type, node);
+    Db_putval(33, dbsy_octl_ch_bdpt_num, DB_IDX_POINT, node);
+    Int_value(0);   // the same type: nothing
+    Put(PUF_Save_light_panel_type);
+    EXPECT_EQ(Db_getval(dbsy_octl_ch_bdpt_num, DB_IDX_POINT, node), 33);
+    Int_value(1);   // Siemens
+    Put(PUF_Save_light_panel_type);
+    EXPECT_EQ(Db_getval(lite_cutlr_siem_type, node), 1);
+    EXPECT_EQ(Db_getval(dbsy_octl_ch_bdpt_num, DB_IDX_POINT, node), 0);
+}
+
+TEST_F(HvacLighting, DimmerRowMovesUpForAZoneWithoutRelays)
+{
+    Db_putval(1, lite_num_of_zones);
+    cur_dim[DK_LZ] = 1;
+    cur_screen_def.field_count = 2;
+    screen_fields[0] = SCREEN_FIELD{};
+    screen_fields[0].row = 9;
+    screen_fields[0].col = 24;
+    screen_fields[1] = SCREEN_FIELD{};
+    screen_fields[1].row = 9;
+    screen_fields[1].col = 2;
+    Init(ENF_Adjust_Dimmer_Output_Row);
+    EXPECT_EQ(screen_fields[0].row, 9) << "the zone has a relay";
+    Db_putval(0, lite_num_of_relays, 1);
+    Init(ENF_Adjust_Dimmer_Output_Row);
+    EXPECT_EQ(screen_fields[0].row, 8);
+    EXPECT_EQ(screen_fields[1].row, 9);
+}
+
 TEST_F(HvacLighting, ZoneOutputListShowsTitlesDimmersRelaysAndCircuits)
 {
     Db_putval(1, lite_num_of_panels);
