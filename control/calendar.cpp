@@ -10,8 +10,13 @@ constexpr int32_t HOLIDAYS = 8;
 int32_t Current_holiday_number()
 {
     const uint32_t bits = static_cast<uint32_t>(pv::syst_current_bit_day()) >> HOLIDAY_SHIFT;
-    for (int32_t h = 0; h < HOLIDAYS; ++h)
-        if (bits & (1u << h))
-            return h + 1;
-    return 0;
+    int32_t found = 0;
+    for (int32_t h = 0; h < HOLIDAYS; ++h) {
+        if (!(bits & (1u << h)))
+            continue;
+        if (found != 0)
+            return 0;   // two holidays on one day: neither one's hours apply
+        found = h + 1;
+    }
+    return found;
 }

@@ -191,3 +191,9 @@ int32_t Chg_rtc_parm_send_long(int32_t node, int32_t index, int32_t value)
 {
     return chg_services.rtc_parm_send_long ? chg_services.rtc_parm_send_long(node, index, value) : 0;
 }
+
+void Chg_stop_lite_zone_timers(int32_t zone)
+{
+    if (chg_services.stop_lite_zone_timers)
+        chg_services.stop_lite_zone_timers(zone);
+}

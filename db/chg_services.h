@@ -76,6 +76,8 @@ struct CHG_SERVICES {
     // system/ (node parameter messages): writes one 32-bit parameter `index` to the RTC field node
     // `node` at once; 1 when sent, 0 when no buffer was free.
     int32_t (*rtc_parm_send_long)(int32_t node, int32_t index, int32_t value);
+    // control/ (the lighting task): stops the relay countdowns of lighting zone 1-30.
+    void (*stop_lite_zone_timers)(int32_t zone);
 };
 extern CHG_SERVICES chg_services;
 
@@ -119,3 +121,4 @@ int32_t Chg_alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, i
 int32_t Chg_alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
 void Chg_mmi_message_box(int32_t kind, const char* text);
 int32_t Chg_rtc_parm_send_long(int32_t node, int32_t index, int32_t value);
+void Chg_stop_lite_zone_timers(int32_t zone);

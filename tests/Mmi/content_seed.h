@@ -85,6 +85,11 @@ inline void Content_seed_plant()
     pv::hvdh_num_stages(2) = 1;
     pv::hvac_num_cond_fans(3) = 1;
     pv::hvfn_fan_type(3) = 3;
+    // Two lighting zones, counted as they stand (no relays are given out).
+    pv::lite_num_of_zones() = 2;
+    Db_puts("Produce", lite_zone_edited_name, 1);
+    Db_puts("Bakery", lite_zone_edited_name, 2);
+    pv::lite_zone_status(1) = 1;
     // The refrigeration menu's cells as its start-up fills them: each rack on the line of its first
     // suction group (rack A on line 1, rack B on line 4, after rack A's two groups and a blank
     // line), the groups on lines 1, 2 and 4 (cells 16 on).

@@ -14,8 +14,8 @@ TEST_F(Calendar, TheHolidayOfTheDay)
     EXPECT_EQ(Current_holiday_number(), 0);
     pv::syst_current_bit_day() = 0x2004;   // holiday 6
     EXPECT_EQ(Current_holiday_number(), 6);
-    pv::syst_current_bit_day() = 0x8104;   // holidays 1 and 8: the first
-    EXPECT_EQ(Current_holiday_number(), 1);
+    pv::syst_current_bit_day() = 0x8104;   // holidays 1 and 8: neither
+    EXPECT_EQ(Current_holiday_number(), 0);
 }
 
 TEST_F(Calendar, MeterStatisticsOfTheLastSelection)

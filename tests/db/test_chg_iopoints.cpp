@@ -464,6 +464,7 @@ TEST_F(ChgIoPoints, ManualOverrides)
     EXPECT_EQ(pv::movr_zones_selected(1, 4), 1);
     EXPECT_EQ(pv::movr_zones_selected(1, 5), 0);
     ASSERT_EQ(Db_putval(0, movr_number_of_overrides), DB_AOK);
+    Db_putval(0, lite_num_of_zones);   // the zones' relays go with them
     EXPECT_EQ(Qz_point_census(), before) << Qz_point_owners();
 }
 

@@ -500,6 +500,9 @@ TEST_F(Conditions, RooftopUnitsAreLookedForAmongTheUnitsInUse)
 TEST_F(Conditions, ZoneTypeRelabelsTheFieldOnTwoScreensForControlPointZones)
 {
     cur_dim[DK_LZ] = 1;
+    // Panel zones need panels of their make.
+    Set(1, lite_num_of_panels);
+    Set(1, lite_num_of_cutlers);
     constexpr MMI_ID LABEL = FPH_Close;
     const struct {
         MMI_ID screen;
@@ -524,6 +527,7 @@ TEST_F(Conditions, ZoneTypeRelabelsTheFieldOnTwoScreensForControlPointZones)
 TEST_F(Conditions, RelayRowsRelabelOnlyTheRelayWording)
 {
     cur_dim[DK_LZ] = 1;
+    Set(1, lite_num_of_cutlers);
     Set(2, lite_zone_type, 1);
     Set(3, lite_num_of_relays, 1);
     const struct {

@@ -119,4 +119,7 @@ TEST_F(MmiGoldenTest, TheScreensOfTheContentDrawTheCommittedFrames)
     Screen_goto(Screen_id(2, 1002));
     Mmi_refresh_screen();
     Check_frame("hvac_heating_config");
+    Screen_goto(Screen_id(3, 20));
+    Mmi_refresh_screen();
+    Check_frame("lighting_zones");
 }

@@ -280,11 +280,11 @@ TEST_F(NodeGetters, LightingTimeoutIsNeverNegative)
     struct CASE {
         int32_t status;
         int32_t stop;
-        uint16_t timer0, timer1;
+        LITE_TIMER timer0, timer1;
         const char* text;
     } cases[] = {
         {9, 10000 + 3725, 0, 0, "01:02:05"}, {9, 9000, 0, 0, "00:00:00"},  {4, 0, 61, 0, "00:01:01"},
-        {4, 0, SW_TIMER16_STOPPED, 0, "00:00:00"}, {14, 0, 5, 7200, "02:00:00"}, {1, 20000, 60, 60, "00:00:00"},
+        {4, 0, LITE_TIMER_STOPPED, 0, "00:00:00"}, {14, 0, 5, 7200, "02:00:00"}, {1, 20000, 60, 60, "00:00:00"},
     };
     for (const CASE& c : cases) {
         Db_putval(c.status, lite_zone_status, 2);

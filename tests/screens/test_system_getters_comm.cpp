@@ -289,6 +289,7 @@ TEST_F(Getters, PanelCircuitsNameTheirZoneAndRelay)
     cur_dim[DK_LP] = 1;
     pv::raw::lite_dererezid_zone(0, 0) = ZONE << 3 | 2;
     pv::lite_zone_name_type(ZONE - 1) = PRODUCE;
+    pv::lite_zone_type(ZONE - 1) = 0;   // a panel zone
     pv::lite_num_of_relays(ZONE - 1) = 4;
     Page(1, 0);
     Field(0, 0, 1);
