@@ -168,14 +168,20 @@ void Gn_request_param_values(int32_t node)
     if (n <= 0)
         return;
     uint8_t payload[2 + 2 * READ_LIST_MAX];
+    int32_t count = 0;
     payload[0] = READ_COMMAND;
-    payload[1] = static_cast<uint8_t>(n);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t parm = pv::octl_generic_param_list(i);
-        payload[2 + 2 * i] = static_cast<uint8_t>(parm >> 8);
-        payload[3 + 2 * i] = static_cast<uint8_t>(parm);
+        if (parm < 1 || parm > GN_PARMS)
+            continue;   // a position that names no parameter
+        payload[2 + 2 * count] = static_cast<uint8_t>(parm >> 8);
+        payload[3 + 2 * count] = static_cast<uint8_t>(parm);
+        ++count;
     }
-    Gn_send_msg(payload, 2 + 2 * n, READ_PURPOSE, node - 1, 2);
+    if (count == 0)
+        return;
+    payload[1] = static_cast<uint8_t>(count);
+    Gn_send_msg(payload, 2 + 2 * count, READ_PURPOSE, node - 1, 2);
     Show_message_phrase_phrase(MPH_Wait___reading_data_from_PCTs, FPH_Generic);
     Set_message_timeout(WAIT_MESSAGE_SECONDS);
 }
