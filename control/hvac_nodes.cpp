@@ -7,6 +7,9 @@
 #include "control/hvac_io.h"
 #include "control/hvac_task.h"
 #include "db/dbcall.h"
+#include "db/dbpoint.h"
+#include "kernel/kernel.h"
+#include "kernel/kvars.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 
@@ -27,6 +30,10 @@ constexpr int32_t DEMAND_STEP_EMERGENCY = 0x80;
 constexpr int32_t SCHED_TYPE_RELATIVE = 11;
 constexpr int32_t LAST_DAY_MINUTE = 1439;
 constexpr int32_t DAYS_PER_WEEK = 7;
+
+// Node-table positions and network addresses of field nodes.
+constexpr int32_t NODE_TABLE_SLOTS = 120;
+constexpr int32_t NODE_ADDRESS_LAST = 199;
 
 // The fire alarm is one for the controller: it is checked by the first safety check of a pass.
 uint8_t fire_checked = 0;
@@ -126,6 +133,44 @@ struct SCHED_ROW {
 
 void Hvac_safeties_new_pass() { fire_checked = 0; }
 
+int32_t Hvac_hhmm_minutes(int32_t hhmm) { return Minutes(hhmm); }
+
+bool Hvac_demand_shed(int32_t unit)
+{
+    if (unit < 1 || unit > HVAC_UNITS)
+        return false;
+    const int32_t u0 = unit - 1;
+    const int32_t group = pv::hvac_demand_limit_unit(u0);
+    if (group >= DEMAND_GROUP_NONE)
+        return false;
+    int32_t step = pv::dlim_current_step(group);
+    int32_t level = pv::hvac_demand_limit_level(u0);
+    if (step & DEMAND_STEP_EMERGENCY) {
+        step &= ~DEMAND_STEP_EMERGENCY;
+        level = pv::hvac_demand_limit_emer_level(u0);
+    }
+    return step >= level;
+}
+
+bool Hvac_node_of(int32_t addr_pnum, int32_t unit, HVAC_NODE* node)
+{
+    *node = {0, 0};
+    BDPT_REC rec{};
+    if (unit < 1 || unit > HVAC_UNITS || Db_getbp(&rec, addr_pnum, unit) != DB_AOK)
+        return false;
+    if (rec.point < 1 || rec.point > NODE_TABLE_SLOTS || rec.addr < 1 || rec.addr > NODE_ADDRESS_LAST)
+        return false;
+    *node = {rec.point, rec.addr};
+    return true;
+}
+
+uint16_t Hvac_node_destination(int32_t address)
+{
+    return static_cast<uint16_t>((this_81_addr << 8) | (address & 0xFF));
+}
+
+uint16_t Hvac_task_source() { return static_cast<uint16_t>((this_unit_addr << 8) | HVAC_ID); }
+
 uint8_t Hvac_check_safeties()
 {
     const int32_t u0 = hvac_cur_unit - 1;
@@ -153,15 +198,8 @@ uint8_t Hvac_check_safeties()
                      pv::hvac_shtdwn_phloss_enabl(u0)))
         result = 1;
 
-    const int32_t group = pv::hvac_demand_limit_unit(u0);
-    if (group < DEMAND_GROUP_NONE) {
-        int32_t step = pv::dlim_current_step(group);
-        int32_t level = pv::hvac_demand_limit_level(u0);
-        if (step & DEMAND_STEP_EMERGENCY) {
-            step &= ~DEMAND_STEP_EMERGENCY;
-            level = pv::hvac_demand_limit_emer_level(u0);
-        }
-        if (step >= level) {
+    if (pv::hvac_demand_limit_unit(u0) < DEMAND_GROUP_NONE) {
+        if (Hvac_demand_shed(hvac_cur_unit)) {
             Set_status(HST_DOWN_DEM_LIMIT);
             result = 1;
         } else if (pv::hvac_status(u0) == HST_DOWN_DEM_LIMIT) {
@@ -212,12 +250,3 @@ uint8_t Hvac_sched_active(int32_t type_pnum, int32_t count_pnum, int32_t on_pnum
     }
     return 0;
 }
-
-// The node drivers.  Their messages and read-backs are not built yet: the pass calls them at
-// their cadence and they do nothing.
-void Rtc_read_unit_status(int32_t) {}
-void Rtc_send_safeties(int32_t) {}
-void Rtc_send_global_update() {}
-void Devuz_send_group_temps(int32_t) {}
-void Devuz_send_schedules(int32_t, int32_t) {}
-void Carrier_update_unit(int32_t, int32_t, uint32_t) {}

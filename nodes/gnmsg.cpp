@@ -335,16 +335,17 @@ void Gn_request_cc_parm(int32_t position)
     Send_data_msg_mode(node_req.destination, payload, sizeof payload, node_req.source, GN_MSG_CODE, seq, 0, MODE_COMMAND);
 }
 
-void Carrier_send_msg(int32_t unit, uint8_t command, uint8_t purpose)
+uint8_t Carrier_send_msg(int32_t unit, uint8_t command, uint8_t purpose)
 {
     BDPT_REC rec{};
     if (Db_getbp(&rec, hvcr_addr, unit) != DB_AOK || rec.point == 0 || rec.node < 1 || rec.node > NODE_ADDR_MAX)
-        return;
+        return 0;
     const int32_t node = rec.node;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_SUCCESS, CARRIER_MSG_CODE, purpose,
                                       GN_REFRESH_TICKS, NODE_REQ_IDLE, NK_CR},
                                      node);
-    Send_data_msg_mode(node_req.destination, &command, 1, node_req.source, CARRIER_MSG_CODE, seq, 0, GN_MODE_DEFAULT);
+    return static_cast<uint8_t>(
+        Send_data_msg_mode(node_req.destination, &command, 1, node_req.source, CARRIER_MSG_CODE, seq, 0, GN_MODE_DEFAULT));
 }
 
 void Qz2_send_request(int32_t request, int32_t address)

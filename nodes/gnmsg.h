@@ -85,8 +85,9 @@ int32_t Gn_find_parm(int32_t slot, int32_t pnum, int32_t remote);
 void Gn_request_cc_parm(int32_t position);
 
 // Message to the Carrier rooftop unit of HVAC unit `unit` (1-based, its hvcr_addr): the one-byte
-// command, the reply handled as `purpose`.  Nothing without a node address.
-void Carrier_send_msg(int32_t unit, uint8_t command, uint8_t purpose);
+// command, the reply handled as `purpose`.  1 when it went; 0 without a node address (nothing is
+// armed or sent) or without a message buffer.
+uint8_t Carrier_send_msg(int32_t unit, uint8_t command, uint8_t purpose);
 // Request 1 (warm reset), 2 or 3 (module details) to the QZ2 I/O module at node address 1-199;
 // anything else sends nothing (addresses from 200 up are tasks).
 void Qz2_send_request(int32_t request, int32_t address);

@@ -8,13 +8,10 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t RTC_SENSOR_INPUTS = 8;
+#include "control/hvac_rtc.h"   // Rtc_si_type_cfg_parm, Find_rtc_si_by_type
+
 constexpr int32_t RTC_CO2_MANUAL_MASK = 1 << 10;   // the one bit kept in wkrt_mode_params2
 
-// The parameter of input i's type setting (1 to 8); 0 for any other input.
-int32_t Rtc_si_type_cfg_parm(int32_t input);
-// The first input, counting 1 to 8, whose type setting for the unit is type; 0 when none is.
-int32_t Find_rtc_si_by_type(int32_t unit, int32_t type);
 // A mask with only the manual bit of the type of input i on the selected HVAC unit set; 0 for an
 // input outside 1 to 8.
 int32_t Rtc_si_type_bit(int32_t input);

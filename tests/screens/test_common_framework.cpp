@@ -52,9 +52,9 @@ constexpr const char* BUILT[] = {
     "EXF_CancelClearBtnFocus",
     "GEF_Get_auth_code_entered", "GEF_Get_view_code_entered",
 };
-// The key members whose screens are built later (grids, generic HVAC) stay inert; every other key
-// member has a body.
-constexpr MMI_ID DELEGATED_KEYS[] = {8213, 8214, 8215, 8216, 8218, 8219, 8220, 8221};
+// The key members whose screens are built later (grids) stay inert; every other key member has a
+// body.
+constexpr MMI_ID DELEGATED_KEYS[] = {8213, 8214, 8215, 8218, 8219, 8220};
 
 bool Delegated(MMI_ID id)
 {
