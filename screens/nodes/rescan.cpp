@@ -27,7 +27,6 @@
 #include "nodes/gnmsg.h"
 #include "screens/common/members.h"
 #include "screens/nav/switching.h"
-#include "screens/system/netset.h"
 
 uint8_t cfg_snmps[SNMP_CONFIGURED_MAX];
 uint8_t send_rescan_msg = 0;
@@ -475,4 +474,23 @@ void Rescan_reset()
 
 namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodes/rescan", Rescan_reset};
+}
+
+int32_t Rescan_channel_confirm_key(int32_t key)
+{
+    if (key == '1') {
+        if (Db_getval(rscn_channel_select, RESCAN_CHANNEL_MODBUS) != CHANNEL_ON) {
+            Gl_putval(CHANNEL_ON, rscn_channel_select, RESCAN_CHANNEL_MODBUS);
+            char line[2 * FV_TEXT_SIZE];
+            std::snprintf(line, sizeof line, "%s: %s", Phrase_text(FPH_Channel_MODBUS_RS485), Phrase_text(FPH_Enable));
+            Audit_phrase_entry(FPH_Rescan_Channel_Selection, "", line);
+        }
+    } else if (key != '2') {
+        return 0;
+    }
+    audit_mode = AUDIT_NONE;
+    messagebox_key_cb = nullptr;
+    erase_messagebox = 1;
+    refresh_mode = REFRESH_REDRAW;
+    return 0;
 }

@@ -54,3 +54,15 @@ void Snmp_select_exit();
 void NG640_select_exit();
 
 void Rescan_reset();
+
+// The rescan channels (rows of `rscn_channel_select`).
+constexpr int32_t RESCAN_CHANNEL_LON = 1;
+constexpr int32_t RESCAN_CHANNEL_SNMP = 2;
+constexpr int32_t RESCAN_CHANNEL_MODBUS = 3;
+constexpr int32_t RESCAN_CHANNEL_GATEWAY = 4;
+constexpr int32_t RESCAN_CHANNELS = 4;
+
+// The rescan-channel confirmation box's key callback, shared by the Modbus mode and the rescan
+// channel screens: '1' enables the Modbus RS-485 channel (channel 3) and writes its audit entry
+// when the channel changed; '2' writes nothing; both remove the box.  Other keys are consumed.
+int32_t Rescan_channel_confirm_key(int32_t key);

@@ -274,25 +274,6 @@ void Set_comm_timeout()
         Gl_putval(v, f->pnum, TIMEOUT_INDEX_PAIRED);
 }
 
-int32_t Rescan_channel_confirm_key(int32_t key)
-{
-    if (key == '1') {
-        if (!Modbus_selected()) {
-            Gl_putval(CHANNEL_ON, rscn_channel_select, RESCAN_CHANNEL_MODBUS);
-            char line[2 * FV_TEXT_SIZE];
-            std::snprintf(line, sizeof line, "%s: %s", Phrase_text(FPH_Channel_MODBUS_RS485), Phrase_text(FPH_Enable));
-            Audit_phrase_entry(FPH_Rescan_Channel_Selection, "", line);
-        }
-    } else if (key != '2') {
-        return 0;
-    }
-    audit_mode = AUDIT_NONE;
-    messagebox_key_cb = nullptr;
-    erase_messagebox = 1;
-    refresh_mode = REFRESH_REDRAW;
-    return 0;
-}
-
 void Update_modbus_setup()
 {
     const int32_t v = field_value.mmi_fld_value.i;

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/nodes/rescan.h"
+
 // Put members.
 void Popup_ether_Cfg_enter_warn();
 void ether_reset_unit();
@@ -32,19 +34,8 @@ void Init_rw_config();
 // Button members.
 void Popup_ether_Cfg_leave_warn();
 
-// The rescan-channel confirmation box's key callback, shared by the Modbus mode and the rescan
-// channel screens: '1' enables the Modbus RS-485 channel (channel 3) and writes its audit entry
-// when the channel changed; '2' writes nothing; both remove the box.  Other keys are consumed.
-int32_t Rescan_channel_confirm_key(int32_t key);
-
 // Copies the Ethernet settings the unit runs with into their saved copies (the "_stack"
 // parameters).  Called once the database the unit starts with is in place; the network screens
 // compare against these copies and restore from them.
 void Ether_take_running_settings();
 
-// The rescan channels (rows of `rscn_channel_select`).
-constexpr int32_t RESCAN_CHANNEL_LON = 1;
-constexpr int32_t RESCAN_CHANNEL_SNMP = 2;
-constexpr int32_t RESCAN_CHANNEL_MODBUS = 3;
-constexpr int32_t RESCAN_CHANNEL_GATEWAY = 4;
-constexpr int32_t RESCAN_CHANNELS = 4;
