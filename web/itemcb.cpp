@@ -223,3 +223,13 @@ void Label_phrase_row(FIELD_CTX* f)
     else
         Str_copy_dbcs(f->value_raw, phrase, VALUE_RAW_SIZE - 1);
 }
+
+int32_t Web_put_outcome(int32_t status)
+{
+    item_put_status = status;
+    return status;
+}
+
+int32_t Web_put_refused() { return Web_put_outcome(PUT_VALUE_REFUSED); }
+
+int32_t Field_selection_dim(const FIELD_CTX* f, int32_t kind) { return f->selection ? (*f->selection)[kind] : 0; }

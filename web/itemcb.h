@@ -33,6 +33,13 @@ void Field_unit_text(FIELD_CTX* f);
 
 // Status of a put whose value kind is none of text, integer and float: nothing is stored.
 constexpr int32_t PUT_KIND_REFUSED = 5;
+// item_put_status of a value a put member refuses (outside its range or its object's).
+constexpr int32_t PUT_VALUE_REFUSED = 6;
+// Puts of the setting members: record the outcome in item_put_status and return it.
+int32_t Web_put_outcome(int32_t status);
+int32_t Web_put_refused();
+// The row's current instance of dimension kind `kind`; 0 when the row carries no selection.
+int32_t Field_selection_dim(const FIELD_CTX* f, int32_t kind);
 // item_put_status of a point number that another point uses.
 constexpr int32_t PUT_POINT_IN_USE = 355;
 constexpr int32_t PUT_MSG_POINT_IN_USE = 4;

@@ -13,26 +13,11 @@ namespace {
 constexpr int32_t RACKS = 5;
 constexpr int32_t RACK_SLOTS = 5;
 constexpr int32_t GROUPS_MAX = 5;
-constexpr int32_t PUT_REFUSED = 6;
 constexpr int32_t FANS_PAIRED = 1;
 constexpr int32_t FANS_NONE = 2;
 constexpr int32_t TARGET_RATE_OF_CHANGE = 1;
 constexpr int32_t MODE_RATE_OF_CHANGE = 1;
 constexpr int32_t MODE_NEUTRAL_ZONE = 3;
-
-int32_t Refuse()
-{
-    item_put_status = PUT_REFUSED;
-    return PUT_REFUSED;
-}
-
-int32_t Outcome(int32_t status)
-{
-    item_put_status = status;
-    return status;
-}
-
-int32_t Dim(const FIELD_CTX* f, int32_t kind) { return f->selection ? (*f->selection)[kind] : 0; }
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -63,7 +48,7 @@ int32_t Put_rack_count(FIELD_CTX* f)
 {
     const int32_t count = f->ival;
     if (!In(count, 0, RACKS))
-        return Refuse();
+        return Web_put_refused();
     const int32_t now = Db_getval(refr_num_of_racks);
     if (count > now) {
         const bool digits = Rack_has_digit_id();
@@ -72,7 +57,7 @@ int32_t Put_rack_count(FIELD_CTX* f)
                 continue;
             // No group is left for another rack: the count stops here.
             if (Db_getval(refr_num_of_sctn_groups) >= GROUPS_MAX)
-                return Refuse();
+                return Web_put_refused();
             const char id[2] = {static_cast<char>((digits ? '0' : 'A') + r - 1), '\0'};
             Gl_puts(id, refr_racks_id, r);
             Gl_putval(1, refr_num_of_sctn_grps_per_rack, r);
@@ -82,20 +67,20 @@ int32_t Put_rack_count(FIELD_CTX* f)
             if (Db_getval(refr_rack_exists, r))
                 Gl_putval(0, refr_num_of_sctn_grps_per_rack, r);
     }
-    return Outcome(0);
+    return Web_put_outcome(0);
 }
 
 int32_t Put_circuit_count(FIELD_CTX* f)
 {
     const int32_t sg = Group_at(f->index2, f->width);
     if (sg == 0)
-        return Refuse();
-    return Outcome(Gl_putval(f->ival, rfct_num_of_circuits, sg));
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putval(f->ival, rfct_num_of_circuits, sg));
 }
 
 int32_t Put_unloader_pct(FIELD_CTX* f)
 {
-    return Outcome(Gl_putval(f->ival, rfcp_unld_pct, Dim(f, DK_SG), static_cast<int32_t>(f->index1),
+    return Web_put_outcome(Gl_putval(f->ival, rfcp_unld_pct, Field_selection_dim(f, DK_SG), static_cast<int32_t>(f->index1),
                              static_cast<int32_t>(f->index2)));
 }
 
@@ -104,7 +89,7 @@ int32_t Put_sctn_grp_row(FIELD_CTX* f)
     const int32_t rack = f->index2;
     const int32_t sg = Group_at(rack, f->width);
     if (sg == 0 || !f->selection)
-        return Refuse();
+        return Web_put_refused();
     (*f->selection)[DK_RK] = rack;
     (*f->selection)[DK_SG] = sg;
     const uint16_t keep = f->index2;
@@ -116,7 +101,7 @@ int32_t Put_sctn_grp_row(FIELD_CTX* f)
 
 int32_t Put_fan_monitoring_row(FIELD_CTX* f)
 {
-    const int32_t rack = Dim(f, DK_RK);
+    const int32_t rack = Field_selection_dim(f, DK_RK);
     if (f->ival == FANS_PAIRED && In(rack, 1, RACKS) && Db_getval(rfcd_air_paired_fans, rack) == 0)
         f->ival = FANS_NONE;
     const uint16_t keep = f->index2;
@@ -129,33 +114,33 @@ int32_t Put_fan_monitoring_row(FIELD_CTX* f)
 int32_t Put_cond_target_mode(FIELD_CTX* f)
 {
     const int32_t mode = f->ival == TARGET_RATE_OF_CHANGE ? MODE_RATE_OF_CHANGE : MODE_NEUTRAL_ZONE;
-    return Outcome(Gl_putval(mode, rfcd_target_mode, Dim(f, DK_RK)));
+    return Web_put_outcome(Gl_putval(mode, rfcd_target_mode, Field_selection_dim(f, DK_RK)));
 }
 
 int32_t Put_leak_monitor(FIELD_CTX* f)
 {
-    const int32_t sg = Dim(f, DK_SG), ct = Dim(f, DK_CT);
+    const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT);
     if (!In(sg, 1, dim_kind[DK_SG].count) || !In(ct, 1, dim_kind[DK_CT].count))
-        return Refuse();
+        return Web_put_refused();
     if (f->ival == Db_getval(rfct_leak_monitor, sg, ct))
-        return Outcome(0);
+        return Web_put_outcome(0);
     const int32_t status = Put_field_value(f);
     if (status != 0)
         return status;
     (*f->selection)[DK_LEAK] = f->ival;
-    return Outcome(Gl_putval(0, rfct_leak_zone_monitor, sg, ct));
+    return Web_put_outcome(Gl_putval(0, rfct_leak_zone_monitor, sg, ct));
 }
 
 int32_t Put_leak_zone(FIELD_CTX* f)
 {
-    const int32_t sg = Dim(f, DK_SG), ct = Dim(f, DK_CT);
+    const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT);
     if (!In(sg, 1, dim_kind[DK_SG].count) || !In(ct, 1, dim_kind[DK_CT].count))
-        return Refuse();
+        return Web_put_refused();
     const int32_t leak = Db_getval(rfct_leak_monitor, sg, ct);
     const bool enabled = In(leak, 1, dim_kind[DK_LEAK].count) && In(f->ival, 1, dim_kind[DK_ZONE].count) &&
                          Db_getval(glob_leak_monitor_zone, leak, f->ival) != 0;
     if (f->ival != 0 && !enabled)
-        return Refuse();
+        return Web_put_refused();
     return Put_field_value(f);
 }
 

@@ -9,7 +9,6 @@
 #include "web/itemcb.h"
 
 namespace {
-constexpr int32_t PUT_REFUSED = 6;
 constexpr int32_t HOLIDAYS = 8;
 constexpr int32_t SCHEDULES = 100;
 constexpr int32_t ON_TIMES_MAX = 100;
@@ -23,18 +22,6 @@ constexpr int32_t ETHERNET_EMAIL = 0;
 constexpr int32_t PORT_EMAIL = 25;
 constexpr int32_t PORT_SERVICE = 3001;
 constexpr size_t COPY_TEXT_SIZE = 64;
-
-int32_t Refuse()
-{
-    item_put_status = PUT_REFUSED;
-    return PUT_REFUSED;
-}
-
-int32_t Outcome(int32_t status)
-{
-    item_put_status = status;
-    return status;
-}
 
 int32_t Minutes(int32_t hhmm) { return hhmm / HHMM_HOUR * MINUTES_PER_HOUR + hhmm % HHMM_HOUR; }
 int32_t Hhmm(int32_t minutes) { return minutes / MINUTES_PER_HOUR * HHMM_HOUR + minutes % MINUTES_PER_HOUR; }
@@ -51,24 +38,24 @@ void Copy_value(int32_t from, int32_t to) { Gl_putval(Db_getval(from), to); }
 int32_t Put_holiday_count(FIELD_CTX* f)
 {
     if (f->ival < 0 || f->ival > HOLIDAYS)
-        return Refuse();
+        return Web_put_refused();
     for (int32_t h = 1; h <= HOLIDAYS; ++h)
         Gl_putval(h <= f->ival ? 1 : 0, syst_hol_config, h);
-    return Outcome(0);
+    return Web_put_outcome(0);
 }
 
 int32_t Put_gsp_spread_times(FIELD_CTX* f)
 {
     const int32_t gsp = f->selection ? (*f->selection)[DK_GSP] : 0;
     if (gsp < 1 || gsp > SCHEDULES)
-        return Refuse();
+        return Web_put_refused();
     const int32_t count = Db_getval(gsp_sched_num, gsp);
     if (count < 2 || count > ON_TIMES_MAX)
-        return Refuse();
+        return Web_put_refused();
     const int32_t first = Minutes(Db_getval(gsp_sched_ontime, gsp, 1));
     int32_t last = Minutes(Db_getval(gsp_sched_ontime, gsp, count));
     if (last < first)
-        return Refuse();
+        return Web_put_refused();
     const bool whole_day = last == first;
     if (whole_day)
         last = first + MINUTES_PER_DAY - MINUTES_PER_DAY / count;
@@ -83,27 +70,27 @@ int32_t Put_gsp_spread_times(FIELD_CTX* f)
         if (st != 0)
             status = st;
     }
-    return Outcome(status);
+    return Web_put_outcome(status);
 }
 
 int32_t Put_system_time(FIELD_CTX* f)
 {
     if (f->ival < 0 || static_cast<int64_t>(f->ival) > CLOCK_SECONDS_LAST)
-        return Refuse();
+        return Web_put_refused();
     pending_system_time = f->ival;
     Send_time_set_msg(TIME_SET_AS_TYPED);
-    return Outcome(0);
+    return Web_put_outcome(0);
 }
 
 int32_t Put_ethernet_type(FIELD_CTX* f)
 {
     const int32_t port = f->index1;
     if (port < 1 || port > dim_kind[DK_PN].count)
-        return Refuse();
+        return Web_put_refused();
     const int32_t status = Gl_putval(f->ival, comm_ethernet_type, port);
     if (status != 0)
-        return Outcome(status);
-    return Outcome(Gl_putval(f->ival == ETHERNET_EMAIL ? PORT_EMAIL : PORT_SERVICE, comm_net_port, port));
+        return Web_put_outcome(status);
+    return Web_put_outcome(Gl_putval(f->ival == ETHERNET_EMAIL ? PORT_EMAIL : PORT_SERVICE, comm_net_port, port));
 }
 
 int32_t Put_ip_backup(FIELD_CTX*)
@@ -121,17 +108,17 @@ int32_t Put_ip_backup(FIELD_CTX*)
     Copy_value(ethe_internet_web_port, ethe_internet_web_port_stack);
     Copy_value(ethe_ftp_port, ethe_ftp_port_stack);
     Copy_text(ethe_internet_ip_addr, ethe_internet_ip_addr_stack);
-    return Outcome(0);
+    return Web_put_outcome(0);
 }
 
 int32_t Put_field_value_dims(FIELD_CTX* f)
 {
-    return Outcome(Gl_putval(f->ival, static_cast<int32_t>(f->index1), DB_IDX_VECTOR, f->selection));
+    return Web_put_outcome(Gl_putval(f->ival, static_cast<int32_t>(f->index1), DB_IDX_VECTOR, f->selection));
 }
 
 int32_t Put_field_value_dims_row(FIELD_CTX* f)
 {
-    return Outcome(Gl_putval(f->ival, static_cast<int32_t>(f->pnum), DB_IDX_VECTOR_NTH, f->selection,
+    return Web_put_outcome(Gl_putval(f->ival, static_cast<int32_t>(f->pnum), DB_IDX_VECTOR_NTH, f->selection,
                              static_cast<int32_t>(f->index2)));
 }
 
