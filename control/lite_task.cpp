@@ -609,6 +609,47 @@ void Relay_write(int32_t z, int32_t r, int32_t v)
     Put_if_changed(pv::lite_control_point(z0, r - 1), v, lite_control_point, z, r);
 }
 
+// One way of a relay's change (off to on, or on to off): the delay before it and the shortest
+// time in the state it leaves, each with the flag that arms its timer once; the delay of the
+// other way, which this change cancels; and the shortest time in the state it reaches.
+struct RELAY_TURN {
+    LITE_TIMER* delay;
+    uint32_t delay_s;
+    uint8_t* armed_delay;
+    LITE_TIMER* min_left;
+    uint8_t* armed_min_left;
+    LITE_TIMER* other_delay;
+    uint8_t* armed_other_delay;
+    LITE_TIMER* min_reached;
+    uint32_t min_reached_s;
+    uint8_t* armed_min_reached;
+};
+
+// Arms timer t for `seconds` when its flag is set (a zero time arms nothing), clearing the flag.
+void Arm_once(LITE_TIMER* t, uint32_t seconds, uint8_t* armed)
+{
+    if (*armed == 0)
+        return;
+    if (seconds != 0)
+        Lite_timer_set(t, seconds);
+    *armed = 0;
+}
+
+// True while the change must wait: the shortest time in the state left, or the delay, still runs.
+bool Relay_turn_waits(const RELAY_TURN& t)
+{
+    Lite_timer_stop(t.other_delay);
+    Arm_once(t.delay, t.delay_s, t.armed_delay);
+    if (Lite_timer_running(t.min_left))
+        return true;
+    *t.armed_min_left = 1;
+    if (Lite_timer_running(t.delay))
+        return true;
+    *t.armed_other_delay = 1;
+    Arm_once(t.min_reached, t.min_reached_s, t.armed_min_reached);
+    return false;
+}
+
 // The delays of relay r (1-6) for value v: the value after them.
 int32_t Relay_delays(int32_t z0, int32_t r, int32_t v)
 {
@@ -624,53 +665,11 @@ int32_t Relay_delays(int32_t z0, int32_t r, int32_t v)
     const uint32_t post_s = Minutes_seconds(pv::lite_photo_postdelay_interval(z0));
     const uint32_t off_s = Minutes_seconds(pv::lite_min_off(z0));
     const uint32_t on_s = Minutes_seconds(pv::lite_min_on(z0));
-    bool hold = false;
-    if (v == 1) {
-        Lite_timer_stop(post);
-        if (s.armed_pre[i] != 0) {
-            if (pre_s != 0)
-                Lite_timer_set(pre, pre_s);
-            s.armed_pre[i] = 0;
-        }
-        if (Lite_timer_running(min_off)) {
-            hold = true;
-        } else {
-            s.armed_min_off[i] = 1;
-            if (Lite_timer_running(pre)) {
-                hold = true;
-            } else {
-                s.armed_post[i] = 1;
-                if (s.armed_min_on[i] != 0) {
-                    if (on_s != 0)
-                        Lite_timer_set(min_on, on_s);
-                    s.armed_min_on[i] = 0;
-                }
-            }
-        }
-    } else {
-        Lite_timer_stop(pre);
-        if (s.armed_post[i] != 0) {
-            if (post_s != 0)
-                Lite_timer_set(post, post_s);
-            s.armed_post[i] = 0;
-        }
-        if (Lite_timer_running(min_on)) {
-            hold = true;
-        } else {
-            s.armed_min_on[i] = 1;
-            if (Lite_timer_running(post)) {
-                hold = true;
-            } else {
-                s.armed_pre[i] = 1;
-                if (s.armed_min_off[i] != 0) {
-                    if (off_s != 0)
-                        Lite_timer_set(min_off, off_s);
-                    s.armed_min_off[i] = 0;
-                }
-            }
-        }
-    }
-    if (hold)
+    const RELAY_TURN on{pre, pre_s, &s.armed_pre[i], min_off, &s.armed_min_off[i],
+                        post, &s.armed_post[i], min_on, on_s, &s.armed_min_on[i]};
+    const RELAY_TURN off{post, post_s, &s.armed_post[i], min_on, &s.armed_min_on[i],
+                         pre, &s.armed_pre[i], min_off, off_s, &s.armed_min_off[i]};
+    if (Relay_turn_waits(v == 1 ? on : off))
         v = v == 1 ? 0 : 1;
     return v;
 }
