@@ -87,7 +87,7 @@ TEST_F(CondSetup, PgDnRunsThroughThePagesTheCondenserTakes)
         std::vector<MMI_ID> pages;
     } cases[] = {
         {{COND_AIR, SENSOR_SATURATED, TARGET_SPLIT}, {SCN_01_1035, SCN_01_1036, SCN_01_1047}},
-        {{COND_AIR, SENSOR_AVERAGE, TARGET_OTHER}, {SCN_01_1035, SCN_01_0925, SCN_01_1034}},
+        {{COND_AIR, SENSOR_AVERAGE, TARGET_OTHER}, {SCN_01_1035, SCN_01_0925, SCN_01_1034, SCN_01_1032}},
         {{COND_EVAP, SENSOR_SATURATED, TARGET_SPLIT}, {SCN_01_1035, SCN_01_1037, SCN_01_1047, SCN_01_0924}},
         {{COND_EVAP, SENSOR_AVERAGE, TARGET_OTHER}, {SCN_01_1035, SCN_01_0925, SCN_01_1037, SCN_01_0924}},
         {{COND_WATER, SENSOR_SATURATED, TARGET_OTHER}, {SCN_01_1035, SCN_01_1055}},
@@ -113,11 +113,7 @@ TEST_F(CondSetup, AWaterCooledCondenserWithItsTowerIsSetUpByKeys)
     Focus_parameter(rfcd_wcc_ctrl_cooling_tower);
     Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
     EXPECT_EQ(pv::rfcd_wcc_ctrl_cooling_tower(RACK - 1), 1);
-    // The page takes its next page from the stored choice when it is entered.
-    Key(KEY_PGUP);
-    ASSERT_EQ(current_screen_moi, SCN_01_1035);
-    Key(KEY_PGDN);
-    ASSERT_EQ(current_screen_moi, SCN_01_1055);
+    // The next page follows the choice just made, without leaving the page.
     Key(KEY_PGDN);
     ASSERT_EQ(current_screen_moi, SCN_01_1056);
     Focus_parameter(rfcd_wcc_tower_fan_ci_sp);
@@ -135,6 +131,29 @@ TEST_F(CondSetup, AWaterCooledCondenserWithItsTowerIsSetUpByKeys)
     Key(KEY_ESC);
     Open(SCN_01_0318);
     EXPECT_FALSE(Screen_shows("Tower fan cut in"));
+}
+
+// Frostwarden: the SPR valve's rows show once it is chosen, are reached by Down at once, and the
+// target typed is stored on the rack.
+TEST_F(CondSetup, FrostwardenRowsFollowTheChoiceAndStoreTheTarget)
+{
+    Plant({COND_AIR, SENSOR_SATURATED, TARGET_OTHER});
+    To_condenser_setup();
+    Key(KEY_PGDN);
+    ASSERT_EQ(current_screen_moi, SCN_01_1034);
+    Key(KEY_PGDN);
+    ASSERT_EQ(current_screen_moi, SCN_01_1032);
+    EXPECT_EQ(Shown_rows(rfcd_spr_target), 0);
+    EXPECT_FALSE(Screen_shows("SPR target"));
+    Focus_parameter(rfcd_enable_frostwarden);
+    Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    ASSERT_EQ(Db_getval(rfcd_enable_frostwarden, RACK), 1);
+    EXPECT_EQ(Shown_rows(rfcd_spr_target), 1);
+    EXPECT_TRUE(Screen_shows("SPR target"));
+    Key(KEY_DOWN);
+    ASSERT_EQ(screen_fields[current_location].pnum, rfcd_spr_target);
+    Type_float("450");
+    EXPECT_NEAR(Db_getfval(rfcd_spr_target, RACK), 45.0, 0.05);
 }
 
 // Split and neutral-zone pages: the split's rows follow the split valve, and each value typed is
@@ -272,9 +291,9 @@ TEST_F(CondSetup, OneRacksAlarmConfigurationOffersItsClassesAtOnce)
     EXPECT_EQ(pv::list_dim1(), RACK);
 }
 
-// A DERU circuit (type 4) and a RUZ circuit (type 5) open their case controllers' set-up from the
-// circuit list; a value typed lands on that circuit; their alarm configuration shows every alarm
-// of the kind on its one page.
+// A 59x circuit (type 2), a DERU circuit (type 4) and a RUZ circuit (type 5) open their case
+// controllers' set-up from the circuit list; a value typed lands on that circuit; their alarm
+// configuration shows every alarm of the kind on its one page.
 TEST_F(CondSetup, DeruAndRuzCircuitsOpenTheirControllersSetUp)
 {
     constexpr int32_t SG = 1, CT = 1;
@@ -284,6 +303,7 @@ TEST_F(CondSetup, DeruAndRuzCircuitsOpenTheirControllersSetUp)
         uint16_t count;
         MMI_ID alarms;
     } cases[] = {
+        {2, SCN_01_1040, rf59_num_of_qzc594s_in_circ, SCN_01_1050},
         {4, SCN_01_1079, rfdm_num_of_dm_in_circ, SCN_01_1087},
         {5, SCN_01_1088, rfdc_num_of_dc_in_circ, SCN_01_1097},
     };
@@ -345,6 +365,43 @@ TEST_F(CondSetup, LeakDetectorStatusListsEachDetectorAndOpensItsDetail)
     Open(SCN_06_0001);
     Open_via(SCN_06_0706, SCN_06_0707);
     EXPECT_TRUE(Screen_shows("Machine room"));
+}
+
+}  // namespace
+
+namespace {
+
+// A RUZ circuit's set-up: PgDn goes on to the defrost page when the circuit defrosts, then to the
+// alarm page; without defrosts straight to the alarm page.  A value typed there is stored.
+TEST_F(CondSetup, RuzSetUpPagesFollowTheDefrostCount)
+{
+    constexpr int32_t SG = 1, CT = 1, RUZ = 5;
+    const struct {
+        int32_t defrosts;
+        std::vector<MMI_ID> pages;
+    } cases[] = {
+        {0, {SCN_01_1088, SCN_01_1092}},
+        {2, {SCN_01_1088, SCN_01_1090, SCN_01_1092}},
+    };
+    Plant({COND_AIR, SENSOR_SATURATED, TARGET_OTHER});
+    ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, SG), DB_AOK);
+    ASSERT_EQ(Db_putval(RUZ, rfct_type, SG, CT), DB_AOK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "defrosts " << c.defrosts);
+        pv::raw::rfdm_num_of_defr(SG - 1, CT - 1) = static_cast<uint8_t>(c.defrosts);
+        Key(KEY_HOME);
+        Open(SCN_09_0001);
+        Open(SCN_09_0102);
+        Open(SCN_01_0906);
+        Open(SCN_01_0920);
+        Open(SCN_01_1027);
+        Open_via(SCN_01_1026, SCN_01_1088);
+        ASSERT_EQ(current_screen_moi, SCN_01_1088);
+        EXPECT_EQ(Pages(), c.pages);
+    }
+    Focus_parameter(rfdc_alarm_delay);
+    Type_float("15");
+    EXPECT_EQ(Db_getval(rfdc_alarm_delay, SG, CT), 15);
 }
 
 }  // namespace
