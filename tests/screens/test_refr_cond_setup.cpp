@@ -12,6 +12,7 @@
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"
 #include "tests/screens/panel_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 
@@ -365,6 +366,27 @@ TEST_F(CondSetup, LeakDetectorStatusListsEachDetectorAndOpensItsDetail)
     Open(SCN_06_0001);
     Open_via(SCN_06_0706, SCN_06_0707);
     EXPECT_TRUE(Screen_shows("Machine room"));
+}
+
+// A leak detector's set-up opens the leak alarms: a row for each alarm of every detector, four a
+// page, and PgDn shows the rows of the next page.
+TEST_F(CondSetup, LeakDetectorSetUpOpensTheLeakAlarms)
+{
+    constexpr int32_t DETECTORS = 3;
+    ASSERT_EQ(Db_putval(DETECTORS, glob_leak_number_of_detectors), DB_AOK);
+    for (int32_t i = 1; i <= DETECTORS; ++i)
+        ASSERT_NE(Plant_point(glob_leak_detect, i), 0);
+    Open(SCN_06_0001);
+    Open(SCN_06_0701);
+    Key(KEY_ENTER);
+    ASSERT_TRUE(current_screen_moi == SCN_06_0702 || current_screen_moi == SCN_06_0703);
+    Open(SCN_06_0704);
+    ASSERT_EQ(current_screen_moi, SCN_06_0704);
+    EXPECT_EQ(pv::list_count(), 2 * DETECTORS);
+    EXPECT_EQ(Shown_rows(list_enable), 4);
+    Key(KEY_PGDN);
+    ASSERT_EQ(current_screen_moi, SCN_06_0704);
+    EXPECT_EQ(Shown_rows(list_enable), 2 * DETECTORS - 4);
 }
 
 }  // namespace
