@@ -236,6 +236,35 @@ namespace {
 // Configuration -> rack A -> suction group -> Circuits -> a subcooler circuit opens the
 // subcooler's set-up; its stage rows follow the valves, and a stage's cut-in typed is stored on
 // that subcooler and stage.
+// An own-I/O circuit's set-up opens the alarms of its case sensors; an alarm enabled there by
+// keys is configured for every sensor of the circuit, not only the first.
+TEST_F(CondSetup, OwnIoCircuitAlarmsAreSetForEverySensor)
+{
+    constexpr int32_t SG = 1, CT = 1, SENSORS = 2;
+    constexpr int32_t NO_SLOT = 65535;
+    Plant({COND_AIR, SENSOR_SATURATED, TARGET_OTHER});
+    ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, SG), DB_AOK);
+    ASSERT_EQ(Db_putval(0, rfct_type, SG, CT), DB_AOK);
+    ASSERT_EQ(Db_putval(SENSORS, rfct_num_of_sensors_per_circ, SG, CT), DB_AOK);
+    for (int32_t k = 1; k <= SENSORS; ++k)
+        ASSERT_NE(Plant_point(rfct_case_temp, SG, CT, k), 0);
+    Open(SCN_09_0001);
+    Open(SCN_09_0102);
+    Open(SCN_01_0906);
+    Open(SCN_01_0920);
+    Open(SCN_01_1027);
+    Open_via(SCN_01_1026, SCN_01_1026);
+    Open(SCN_01_1051);
+    ASSERT_EQ(current_screen_moi, SCN_01_1051);
+    ASSERT_GE(pv::list_count(), 2);
+    EXPECT_EQ(Shown_rows(list_enable), pv::list_count());
+    EXPECT_TRUE(Screen_shows("Low Temperature"));
+    Focus_parameter(list_enable);
+    Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    for (int32_t k = 1; k <= SENSORS; ++k)
+        EXPECT_NE(Db_getval(almr_lo_case_temp, SG, CT, k), NO_SLOT) << "sensor " << k;
+}
+
 TEST_F(CondSetup, ASubcoolerCircuitOpensItsSetUpWithItsStages)
 {
     constexpr int32_t SG = 1, CT = 1, SUBCOOLER = 1, TWO_VALVES = 2;
