@@ -539,6 +539,24 @@ void Alarm_cfg_init()
         const int32_t a = Db_getval(deru ? rfdm_addr : rfdc_addr, Sg(), Ct(), 1);
         Gl_putval(a, list_bpindex, 1);
         Gl_putval(a, list_dim1);
+    } else if (current_screen_moi == SCREEN_CFG_81EVAP) {
+        // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
+        // change is stored for every sensor of the circuit (Apply_sensor_rows).
+        Gl_putval(CLASS_RACK_CASE, list_class);
+        Gl_putval(NODE_KIND_SENSORS, list_nodetype, 1);
+        Gl_putval(CT_OWN_IO, list_type, 1);
+        Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
+    } else if (current_screen_moi == SCN_01_0265) {
+        // The alarms of the selected case of an own-I/O circuit, from the selection itself.
+        Gl_putval(CLASS_RACK_CASE, list_class);
+        Gl_putval(CT_OWN_IO, list_type, 1);
+    } else if (current_screen_moi == SCREEN_CFG_59X) {
+        // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
+        // a change is stored for every controller of the circuit (Apply_row).
+        Gl_putval(CLASS_CASE, list_class);
+        Gl_putval(NODE_KIND_59X, list_nodetype, 1);
+        Gl_putval(CT_59X, list_type, 1);
+        Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
     // A page never counts more rows than the screen shows: eight system rows a page on a screen

@@ -12,6 +12,7 @@
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"
 #include "tests/screens/panel_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(CondSetup, PgDnRunsThroughThePagesTheCondenserTakes)
         std::vector<MMI_ID> pages;
     } cases[] = {
         {{COND_AIR, SENSOR_SATURATED, TARGET_SPLIT}, {SCN_01_1035, SCN_01_1036, SCN_01_1047}},
-        {{COND_AIR, SENSOR_AVERAGE, TARGET_OTHER}, {SCN_01_1035, SCN_01_0925, SCN_01_1034}},
+        {{COND_AIR, SENSOR_AVERAGE, TARGET_OTHER}, {SCN_01_1035, SCN_01_0925, SCN_01_1034, SCN_01_1032}},
         {{COND_EVAP, SENSOR_SATURATED, TARGET_SPLIT}, {SCN_01_1035, SCN_01_1037, SCN_01_1047, SCN_01_0924}},
         {{COND_EVAP, SENSOR_AVERAGE, TARGET_OTHER}, {SCN_01_1035, SCN_01_0925, SCN_01_1037, SCN_01_0924}},
         {{COND_WATER, SENSOR_SATURATED, TARGET_OTHER}, {SCN_01_1035, SCN_01_1055}},
@@ -113,11 +114,7 @@ TEST_F(CondSetup, AWaterCooledCondenserWithItsTowerIsSetUpByKeys)
     Focus_parameter(rfcd_wcc_ctrl_cooling_tower);
     Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
     EXPECT_EQ(pv::rfcd_wcc_ctrl_cooling_tower(RACK - 1), 1);
-    // The page takes its next page from the stored choice when it is entered.
-    Key(KEY_PGUP);
-    ASSERT_EQ(current_screen_moi, SCN_01_1035);
-    Key(KEY_PGDN);
-    ASSERT_EQ(current_screen_moi, SCN_01_1055);
+    // The next page follows the choice just made, without leaving the page.
     Key(KEY_PGDN);
     ASSERT_EQ(current_screen_moi, SCN_01_1056);
     Focus_parameter(rfcd_wcc_tower_fan_ci_sp);
@@ -135,6 +132,29 @@ TEST_F(CondSetup, AWaterCooledCondenserWithItsTowerIsSetUpByKeys)
     Key(KEY_ESC);
     Open(SCN_01_0318);
     EXPECT_FALSE(Screen_shows("Tower fan cut in"));
+}
+
+// Frostwarden: the SPR valve's rows show once it is chosen, are reached by Down at once, and the
+// target typed is stored on the rack.
+TEST_F(CondSetup, FrostwardenRowsFollowTheChoiceAndStoreTheTarget)
+{
+    Plant({COND_AIR, SENSOR_SATURATED, TARGET_OTHER});
+    To_condenser_setup();
+    Key(KEY_PGDN);
+    ASSERT_EQ(current_screen_moi, SCN_01_1034);
+    Key(KEY_PGDN);
+    ASSERT_EQ(current_screen_moi, SCN_01_1032);
+    EXPECT_EQ(Shown_rows(rfcd_spr_target), 0);
+    EXPECT_FALSE(Screen_shows("SPR target"));
+    Focus_parameter(rfcd_enable_frostwarden);
+    Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    ASSERT_EQ(Db_getval(rfcd_enable_frostwarden, RACK), 1);
+    EXPECT_EQ(Shown_rows(rfcd_spr_target), 1);
+    EXPECT_TRUE(Screen_shows("SPR target"));
+    Key(KEY_DOWN);
+    ASSERT_EQ(screen_fields[current_location].pnum, rfcd_spr_target);
+    Type_float("450");
+    EXPECT_NEAR(Db_getfval(rfcd_spr_target, RACK), 45.0, 0.05);
 }
 
 // Split and neutral-zone pages: the split's rows follow the split valve, and each value typed is
@@ -216,6 +236,35 @@ namespace {
 // Configuration -> rack A -> suction group -> Circuits -> a subcooler circuit opens the
 // subcooler's set-up; its stage rows follow the valves, and a stage's cut-in typed is stored on
 // that subcooler and stage.
+// An own-I/O circuit's set-up opens the alarms of its case sensors; an alarm enabled there by
+// keys is configured for every sensor of the circuit, not only the first.
+TEST_F(CondSetup, OwnIoCircuitAlarmsAreSetForEverySensor)
+{
+    constexpr int32_t SG = 1, CT = 1, SENSORS = 2;
+    constexpr int32_t NO_SLOT = 65535;
+    Plant({COND_AIR, SENSOR_SATURATED, TARGET_OTHER});
+    ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, SG), DB_AOK);
+    ASSERT_EQ(Db_putval(0, rfct_type, SG, CT), DB_AOK);
+    ASSERT_EQ(Db_putval(SENSORS, rfct_num_of_sensors_per_circ, SG, CT), DB_AOK);
+    for (int32_t k = 1; k <= SENSORS; ++k)
+        ASSERT_NE(Plant_point(rfct_case_temp, SG, CT, k), 0);
+    Open(SCN_09_0001);
+    Open(SCN_09_0102);
+    Open(SCN_01_0906);
+    Open(SCN_01_0920);
+    Open(SCN_01_1027);
+    Open_via(SCN_01_1026, SCN_01_1026);
+    Open(SCN_01_1051);
+    ASSERT_EQ(current_screen_moi, SCN_01_1051);
+    ASSERT_GE(pv::list_count(), 2);
+    EXPECT_EQ(Shown_rows(list_enable), pv::list_count());
+    EXPECT_TRUE(Screen_shows("Low Temperature"));
+    Focus_parameter(list_enable);
+    Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    for (int32_t k = 1; k <= SENSORS; ++k)
+        EXPECT_NE(Db_getval(almr_lo_case_temp, SG, CT, k), NO_SLOT) << "sensor " << k;
+}
+
 TEST_F(CondSetup, ASubcoolerCircuitOpensItsSetUpWithItsStages)
 {
     constexpr int32_t SG = 1, CT = 1, SUBCOOLER = 1, TWO_VALVES = 2;
@@ -272,9 +321,9 @@ TEST_F(CondSetup, OneRacksAlarmConfigurationOffersItsClassesAtOnce)
     EXPECT_EQ(pv::list_dim1(), RACK);
 }
 
-// A DERU circuit (type 4) and a RUZ circuit (type 5) open their case controllers' set-up from the
-// circuit list; a value typed lands on that circuit; their alarm configuration shows every alarm
-// of the kind on its one page.
+// A 59x circuit (type 2), a DERU circuit (type 4) and a RUZ circuit (type 5) open their case
+// controllers' set-up from the circuit list; a value typed lands on that circuit; their alarm
+// configuration shows every alarm of the kind on its one page.
 TEST_F(CondSetup, DeruAndRuzCircuitsOpenTheirControllersSetUp)
 {
     constexpr int32_t SG = 1, CT = 1;
@@ -284,6 +333,7 @@ TEST_F(CondSetup, DeruAndRuzCircuitsOpenTheirControllersSetUp)
         uint16_t count;
         MMI_ID alarms;
     } cases[] = {
+        {2, SCN_01_1040, rf59_num_of_qzc594s_in_circ, SCN_01_1050},
         {4, SCN_01_1079, rfdm_num_of_dm_in_circ, SCN_01_1087},
         {5, SCN_01_1088, rfdc_num_of_dc_in_circ, SCN_01_1097},
     };
@@ -345,6 +395,64 @@ TEST_F(CondSetup, LeakDetectorStatusListsEachDetectorAndOpensItsDetail)
     Open(SCN_06_0001);
     Open_via(SCN_06_0706, SCN_06_0707);
     EXPECT_TRUE(Screen_shows("Machine room"));
+}
+
+// A leak detector's set-up opens the leak alarms: a row for each alarm of every detector, four a
+// page, and PgDn shows the rows of the next page.
+TEST_F(CondSetup, LeakDetectorSetUpOpensTheLeakAlarms)
+{
+    constexpr int32_t DETECTORS = 3;
+    ASSERT_EQ(Db_putval(DETECTORS, glob_leak_number_of_detectors), DB_AOK);
+    for (int32_t i = 1; i <= DETECTORS; ++i)
+        ASSERT_NE(Plant_point(glob_leak_detect, i), 0);
+    Open(SCN_06_0001);
+    Open(SCN_06_0701);
+    Key(KEY_ENTER);
+    ASSERT_TRUE(current_screen_moi == SCN_06_0702 || current_screen_moi == SCN_06_0703);
+    Open(SCN_06_0704);
+    ASSERT_EQ(current_screen_moi, SCN_06_0704);
+    EXPECT_EQ(pv::list_count(), 2 * DETECTORS);
+    EXPECT_EQ(Shown_rows(list_enable), 4);
+    Key(KEY_PGDN);
+    ASSERT_EQ(current_screen_moi, SCN_06_0704);
+    EXPECT_EQ(Shown_rows(list_enable), 2 * DETECTORS - 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A RUZ circuit's set-up: PgDn goes on to the defrost page when the circuit defrosts, then to the
+// alarm page; without defrosts straight to the alarm page.  A value typed there is stored.
+TEST_F(CondSetup, RuzSetUpPagesFollowTheDefrostCount)
+{
+    constexpr int32_t SG = 1, CT = 1, RUZ = 5;
+    const struct {
+        int32_t defrosts;
+        std::vector<MMI_ID> pages;
+    } cases[] = {
+        {0, {SCN_01_1088, SCN_01_1092}},
+        {2, {SCN_01_1088, SCN_01_1090, SCN_01_1092}},
+    };
+    Plant({COND_AIR, SENSOR_SATURATED, TARGET_OTHER});
+    ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, SG), DB_AOK);
+    ASSERT_EQ(Db_putval(RUZ, rfct_type, SG, CT), DB_AOK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "defrosts " << c.defrosts);
+        pv::raw::rfdm_num_of_defr(SG - 1, CT - 1) = static_cast<uint8_t>(c.defrosts);
+        Key(KEY_HOME);
+        Open(SCN_09_0001);
+        Open(SCN_09_0102);
+        Open(SCN_01_0906);
+        Open(SCN_01_0920);
+        Open(SCN_01_1027);
+        Open_via(SCN_01_1026, SCN_01_1088);
+        ASSERT_EQ(current_screen_moi, SCN_01_1088);
+        EXPECT_EQ(Pages(), c.pages);
+    }
+    Focus_parameter(rfdc_alarm_delay);
+    Type_float("15");
+    EXPECT_EQ(Db_getval(rfdc_alarm_delay, SG, CT), 15);
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+// A circuit's service pages by keys: main menu, Refrigeration, the rack, Rack Service, Evaporators;
+// a line opens the service menu of its circuit's type, each entry of that menu opens its page, a
+// value typed there lands on the circuit of the line, and Prev/Next on a page steps to the same
+// page of the next circuit, whatever its type.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "Mmi/mmiid.h"
+#include "tests/screens/panel_test.h"
+#include "tests/support/circuit_plant.h"
+
+namespace {
+
+constexpr int32_t RACK = 1, SG = 1;
+constexpr int32_t OWN_IO = 0, SUBCOOLER = 1, CASE_59X = 2, DERU = 4, RUZ = 5;
+constexpr int32_t MODEL_597 = 2;
+
+class CircuitService : public PanelTest {
+protected:
+    // Rack A with one suction group holding one circuit of each type given (one evaporator each).
+    static void Plant(const std::vector<int32_t>& types)
+    {
+        ASSERT_EQ(Db_puts("A", refr_racks_id, RACK), DB_AOK);
+        ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK), DB_AOK);
+        ASSERT_EQ(Db_putval(static_cast<int32_t>(types.size()), rfct_num_of_circuits, SG), DB_AOK);
+        for (int32_t ct = 1; ct <= static_cast<int32_t>(types.size()); ++ct) {
+            ASSERT_EQ(Db_putval(types[ct - 1], rfct_type, SG, ct), DB_AOK);
+            pv::raw::rfct_num_of_sensors_per_circ(SG - 1, ct - 1) = 1;
+            pv::raw::rf59_num_of_qzc594s_in_circ(SG - 1, ct - 1) = 1;
+            pv::raw::rfdm_num_of_dm_in_circ(SG - 1, ct - 1) = 1;
+            pv::raw::rfdc_num_of_dc_in_circ(SG - 1, ct - 1) = 1;
+            pv::raw::rfct_subc_index(SG - 1, ct - 1) = static_cast<uint8_t>(types[ct - 1] == SUBCOOLER ? 1 : 0);
+        }
+    }
+    // Refrigeration -> rack A -> Rack Service -> Evaporators, then line `line` of the list.
+    static void To_line(int32_t line)
+    {
+        Key(KEY_HOME);
+        Open(SCN_01_0001);
+        Open(SCN_01_0002);
+        Open(SCN_01_0901);
+        Open(SCN_01_0904);
+        ASSERT_EQ(current_screen_moi, SCN_01_0904);
+        for (int32_t i = 1; i < line; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+    }
+    static std::string Screen_text()
+    {
+        std::string all;
+        for (int32_t r = 0; r < 24; ++r)
+            all += Row(r) + "\n";
+        return all;
+    }
+};
+
+// Every circuit type's line opens its own service menu, and each entry of the menu its page,
+// which shows its labels (no "?") and leads back to the menu with Esc.
+TEST_F(CircuitService, EachTypesLineOpensItsMenuAndEveryPageOfIt)
+{
+    const struct {
+        int32_t type;
+        MMI_ID menu;
+        std::vector<MMI_ID> pages;
+    } cases[] = {
+        {OWN_IO, SCN_01_0212,
+         {SCN_01_0211, SCN_01_0213, SCN_01_0214, SCN_01_0224, SCN_01_0226, SCN_01_0237, SCN_01_0239,
+          SCN_01_0265}},
+        {SUBCOOLER, SCN_01_0220, {SCN_01_0216, SCN_01_0227, SCN_01_0217}},
+        {CASE_59X, SCN_01_0205, {SCN_01_0204, SCN_01_0221, SCN_01_0207, SCN_01_0206, SCN_01_0208, SCN_01_0238}},
+        {DERU, SCN_01_0255, {SCN_01_1079, SCN_01_1087}},
+        {RUZ, SCN_01_0235, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "circuit type " << c.type);
+        Plant({c.type});
+        To_line(1);
+        ASSERT_EQ(current_screen_moi, c.menu);
+        for (MMI_ID page : c.pages) {
+            SCOPED_TRACE(testing::Message() << "page " << page);
+            Open(page);
+            ASSERT_EQ(current_screen_moi, page);
+            EXPECT_EQ(Screen_text().find('?'), std::string::npos) << Screen_text();
+            Key(KEY_ESC);
+            ASSERT_EQ(current_screen_moi, c.menu);
+        }
+    }
+}
+
+// A value typed on a settings page is stored for the circuit of the line it was opened from,
+// not for the first circuit of the group.
+TEST_F(CircuitService, ASettingTypedLandsOnTheCircuitOfTheLine)
+{
+    Plant({OWN_IO, OWN_IO, SUBCOOLER});
+    To_line(2);
+    ASSERT_EQ(current_screen_moi, SCN_01_0212);
+    Open(SCN_01_0211);
+    Focus_parameter(rfct_defr_num_per_day);
+    Key(KEY_ENTER);
+    Type("4");
+    Key(KEY_ENTER);
+    EXPECT_EQ(Db_getval(rfct_defr_num_per_day, SG, 2), 4);
+    EXPECT_NE(Db_getval(rfct_defr_num_per_day, SG, 1), 4);
+
+    To_line(3);
+    ASSERT_EQ(current_screen_moi, SCN_01_0220);
+    Open(SCN_01_0216);
+    Focus_parameter(rfsc_min_on);
+    Key(KEY_ENTER);
+    Type("7");
+    Key(KEY_ENTER);
+    EXPECT_EQ(pv::rfsc_min_on(0), 7);
+}
+
+// Prev/Next on a service page shows the matching page of the neighbouring circuit by its type
+// (a 597 controller its own pages), and comes back to the page it started from.
+TEST_F(CircuitService, NextStepsToTheMatchingPageOfTheNextCircuit)
+{
+    Plant({OWN_IO, SUBCOOLER, CASE_59X, CASE_59X});
+    pv::raw::rf59_type(SG - 1, 3) = MODEL_597;
+    const struct {
+        MMI_ID entry;
+        std::vector<MMI_ID> walk;   // the page on circuits 1, 2, 3, 4 in turn, then circuit 1 again
+    } cases[] = {
+        {SCN_01_0211, {SCN_01_0211, SCN_01_0216, SCN_01_0204, SCN_01_1101, SCN_01_0211}},
+        {SCN_01_0213, {SCN_01_0213, SCN_01_0227, SCN_01_0221, SCN_01_1105, SCN_01_0213}},
+        {SCN_01_0214, {SCN_01_0214, SCN_01_0217, SCN_01_0207, SCN_01_1103, SCN_01_0214}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.entry);
+        To_line(1);
+        Open(c.entry);
+        std::vector<MMI_ID> seen{current_screen_moi};
+        for (size_t i = 1; i < c.walk.size(); ++i) {
+            Key(KEY_NEXT);
+            seen.push_back(current_screen_moi);
+        }
+        EXPECT_EQ(seen, c.walk);
+        EXPECT_EQ(cur_dim[DK_CT], 1);
+    }
+    // The service menus themselves step the same way.
+    To_line(1);
+    std::vector<MMI_ID> menus{current_screen_moi};
+    for (int32_t i = 0; i < 3; ++i) {
+        Key(KEY_NEXT);
+        menus.push_back(current_screen_moi);
+    }
+    EXPECT_EQ(menus, (std::vector<MMI_ID>{SCN_01_0212, SCN_01_0220, SCN_01_0205, SCN_01_1102}));
+}
+
+// The case alarm override: its minutes typed by keys are stored for the case of the line.
+TEST_F(CircuitService, AlarmOverrideIsSetForTheCaseOfTheLine)
+{
+    Plant({OWN_IO});
+    To_line(1);
+    Open(SCN_01_0237);
+    Focus_parameter(rfct_soft_alarm_duration);
+    Key(KEY_ENTER);
+    Type("30");
+    Key(KEY_ENTER);
+    EXPECT_EQ(Db_getval(rfct_soft_alarm_duration, SG, 1, 1), 30);
+}
+
+// A circuit's Alarms page lists the alarms of the case of its line (its case sensor's low and
+// high temperature), every row reached by Down, and F2 opens the alarm menu.
+TEST_F(CircuitService, CircuitAlarmsListTheCasesAlarms)
+{
+    Plant({OWN_IO, OWN_IO});
+    ASSERT_NE(Plant_point(rfct_case_temp, SG, 2, 1), 0);
+    To_line(2);
+    Open(SCN_01_0265);
+    ASSERT_EQ(current_screen_moi, SCN_01_0265);
+    EXPECT_EQ(pv::list_count(), 2);
+    EXPECT_TRUE(Screen_shows("Low Temperature")) << Screen_text();
+    EXPECT_TRUE(Screen_shows("High Temperature")) << Screen_text();
+    for (int32_t i = 0; i < 6; ++i)
+        Key(KEY_DOWN);
+    EXPECT_EQ(screen_fields[current_location].ordinal, 2);
+    Key(KEY_F2);
+    EXPECT_EQ(current_screen_moi, SCN_04_0009);
+}
+
+}  // namespace
