@@ -1,5 +1,6 @@
 #include "screens/hvac/rtc_screens.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Mmi/audit.h"
@@ -100,6 +101,12 @@ constexpr int32_t NODE_TYPE_FILTER_RTC = 11;
 // Offset of the software version word in `octl_rtc_current_value2`.
 constexpr int32_t VALUE2_SW_VERSION = 10;
 constexpr int32_t VALUE2_BYTES = 22;
+
+// Configuration pages chosen by the control kind.
+constexpr MMI_ID SCREEN_ANALOG_COOL = SCN_02_1023, SCREEN_ANALOG_HEAT = SCN_02_1024;
+constexpr MMI_ID SCREEN_ANALOG_DEHUM = SCN_02_1025, SCREEN_DEHUM_CONFIG = SCN_02_1003;
+constexpr MMI_ID DIALOG_RTC_INIT = SCN_99_0102;
+constexpr MMI_ID SCREEN_COMM_STATUS = SCN_08_0203;   // "IO Comm Status"
 
 // A read refreshes this many MMI ticks after its reply.
 constexpr uint16_t STATUS_REFRESH = 10;
@@ -366,8 +373,11 @@ void Save_RTC_temp_cntl()
         Put_mmi_fld();
         return;
     }
-    Messagebox_show(MSGBOX_UNTIL_CLOSED, Rtc_analog_confirm_key, Phrase_text(FPH_Please_confirm_RTC_change_to),
-                    Phrase_text(FPH_Warning));
+    char text[MSGBOX_TEXT_SIZE];
+    std::snprintf(text, sizeof text, "\n%s\n%s\n%s\n\n%s\n%s", Phrase_text(FPH_Please_confirm_RTC_change_to),
+                  Phrase_text(FPH_analog_control_this_will_delete), Phrase_text(FPH_all_cooling_and_heating_stages),
+                  Phrase_text(FPH_Press_key_1_to_CONFIRM), Phrase_text(FPH_Press_key_2_to_CANCEL));
+    Messagebox_show(MSGBOX_UNTIL_CLOSED, Rtc_analog_confirm_key, text, Phrase_text(FPH_Warning));
 }
 
 void Put_rtc_stages()
@@ -461,6 +471,23 @@ void Save_RTC_remote_setpoint_adj()
         return;
     }
     Gl_putval(e, rtc_target_adjust_input, Unit());
+}
+
+void Set_RTC_cool_scrn()
+{
+    if (Db_getval(rtc_temp_cntl) == TEMP_CNTL_ANALOG)
+        Set_target(SCREEN_ANALOG_COOL);
+}
+
+void Set_RTC_heat_scrn()
+{
+    if (Db_getval(rtc_temp_cntl) == TEMP_CNTL_ANALOG)
+        Set_target(SCREEN_ANALOG_HEAT);
+}
+
+void Set_RTC_dehumid_scrn()
+{
+    Set_target(Db_getval(rtc_temp_cntl) == TEMP_CNTL_ANALOG ? SCREEN_ANALOG_DEHUM : SCREEN_DEHUM_CONFIG);
 }
 
 void Init_RTC_cool_config_screen()
@@ -741,6 +768,19 @@ void Init_rtc()
     Node_init_step(INIT_KIND_RT, u);
 }
 
+// Every unit gets the code its own node's version calls for, by the same rule as a single
+// initialisation; a unit without a node gets none.
+void Popup_RTC_init_dialog()
+{
+    const int32_t units = Db_getval(hvac_num_of_ahu);
+    for (int32_t u = 1; u <= units; ++u) {
+        if (Db_getval(hvac_ahu_exists, u) == 0 || Rtc_point(u) == 0)
+            continue;
+        Gl_putval(Rtc_damper_code(u, Rtc_node_version(u)), rtc_init_damp_cntl_mthd, u);
+    }
+    Dialog_popup(DIALOG_RTC_INIT, 1);
+}
+
 void Init_RTC_init_dialog()
 {
     const int32_t units = Db_getval(hvac_num_of_ahu);
@@ -785,6 +825,8 @@ void Init_all_rtcs()
     multi_node_init = INIT_KIND_RT;
     Gl_putval(1, syst_init_stat_display);
     Gl_putval(NODE_TYPE_FILTER_RTC, syst_node_stat_display);
+    // The communication status screen starts the downloads it was asked for.
+    Set_target(SCREEN_COMM_STATUS);
 }
 
 void Update_rtc_eeprom()
