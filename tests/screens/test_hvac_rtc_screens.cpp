@@ -3,9 +3,11 @@
 // masks, sensor resets, the status reads by node version, settings writes into the unit, the
 // checks of the configuration fields and the initialisation codes and range.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Mmi/fieldedit.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
@@ -190,7 +192,9 @@ TEST_F(RtcScreens, SettingsGoToTheNodeAndTheUnit)
     EXPECT_EQ(global_v_fld->pnum, hvcl_target);
     const MSG_BUF m = One();
     EXPECT_EQ(m.code, 254);
+    EXPECT_EQ(m.command, 0);
     EXPECT_EQ(m.payload[0], 148);
+    EXPECT_EQ(node_req.purpose, NODE_REQ_COMMAND);
     Reply();
 
     // The humidity set-back offset is kept as entered, in whole percent.
@@ -243,6 +247,45 @@ TEST_F(RtcScreens, ConfigurationChecks)
     EXPECT_EQ(Db_getval(rtc_si2_type_cfg, UNIT), 9);
 }
 
+TEST_F(RtcScreens, AnalogControlAsksFirst)
+{
+    Plant_store(hvcl_num_of_cool_stages, 2, UNIT);
+    Focus(rtc_temp_cntl);
+    Int_value(1);
+    Save_RTC_temp_cntl();
+    ASSERT_TRUE(draw_messagebox);
+    EXPECT_NE(std::string(messagebox_text).find("analog control"), std::string::npos);
+    EXPECT_EQ(messagebox_key_cb('7'), 0);   // other keys are ignored
+    ASSERT_NE(messagebox_key_cb, nullptr);
+    messagebox_key_cb('2');
+    EXPECT_EQ(Db_getval(rtc_temp_cntl), 0);
+    EXPECT_EQ(Db_getval(hvcl_num_of_cool_stages, UNIT), 2);
+    Save_RTC_temp_cntl();
+    messagebox_key_cb('1');
+    EXPECT_EQ(Db_getval(rtc_temp_cntl), 1);
+    EXPECT_EQ(Db_getval(hvcl_num_of_cool_stages, UNIT), 0);   // the action takes the stages away
+    // Digital is stored at once.
+    Int_value(0);
+    Save_RTC_temp_cntl();
+    EXPECT_EQ(Db_getval(rtc_temp_cntl), 0);
+}
+
+TEST_F(RtcScreens, SetpointAdjustInputNotOnASensorInUse)
+{
+    // The unit dehumidifies on humidity from zone 2: input 2 is in use.
+    Plant_store(hvdh_type, 1, UNIT);
+    Plant_store(hvdh_cntl_mthd, 0, UNIT);
+    Plant_store(hvdh_sensor_use, 1, UNIT);
+    Focus(rtc_target_adjust_input);
+    Int_value(2);
+    Save_RTC_remote_setpoint_adj();
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, UNIT), 0);
+    EXPECT_EQ(std::string(msg_line.text).rfind("Sensor in use", 0), 0u);
+    Plant_store(hvdh_sensor_use, 2, UNIT);
+    Save_RTC_remote_setpoint_adj();
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, UNIT), 2);
+}
+
 TEST_F(RtcScreens, InitCodesAndRange)
 {
     struct CASE {
@@ -292,4 +335,95 @@ TEST_F(RtcScreens, InitCodesAndRange)
     Init_RTC_init_dialog();
     EXPECT_EQ(Db_getval(octl_init_stop), 12);
     EXPECT_EQ(Db_getval(octl_init_start), 12);
+}
+
+namespace {
+
+class RtcScreensByKeys : public RtcScreens {
+protected:
+    void SetUp() override
+    {
+        RtcScreens::SetUp();
+        Set_auth(0);
+        ASSERT_EQ(Db_puts("Unit 1", hvac_unit_name, 1), DB_AOK);
+        ASSERT_EQ(Db_puts("Roof 2", hvac_unit_name, UNIT), DB_AOK);
+        Plant_store(hvcl_num_of_cool_stages, 2, UNIT);
+    }
+    static void Refresh()
+    {
+        Mmi_refresh_screen();
+        Run_all_pending_tasks();
+    }
+    // From a list of units, the row of unit 2, then Enter.
+    static void Second_row_of(MMI_ID list)
+    {
+        Screen_goto(list);
+        Refresh();
+        Key(KEY_DOWN);
+        if (list == SCN_02_0002)
+            Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN});
+        Key(KEY_ENTER);
+        Refresh();
+    }
+};
+
+}  // namespace
+
+// HVAC_SCRN → the RTC unit's cooling status reads the node; its settings write a stage target to
+// the node and the unit; leaving the settings has the node store them.
+TEST_F(RtcScreensByKeys, CoolingStatusAndSettingsFromTheUnitList)
+{
+    Second_row_of(SCN_02_0001);
+    ASSERT_EQ(current_screen_moi, SCN_02_0131);
+    EXPECT_TRUE(Screen_shows("Cooling"));
+    MSG_BUF m = One();
+    EXPECT_EQ(m.command, 20);
+    EXPECT_EQ(m.payload[0], 101);
+    Reply();
+
+    Keys({KEY_DOWN, KEY_ENTER});   // Clear, then Settings
+    Refresh();
+    ASSERT_EQ(current_screen_moi, SCN_02_0132);
+    std::vector<MSG_BUF> sent_now = Sent();
+    ASSERT_FALSE(sent_now.empty());
+    EXPECT_EQ(sent_now.back().payload[0], 147);
+    Reply();
+
+    Keys({KEY_DOWN, '7', '5', '0', KEY_ENTER});   // stage 2's target, 75.0
+    Refresh();
+    EXPECT_FLOAT_EQ(Db_getfval(hvcl_target, UNIT, 2), 75.0f);
+    m = One();
+    EXPECT_EQ(m.command, 0);
+    EXPECT_EQ(m.payload[0], 148);
+    Reply();
+
+    Key(KEY_ESC);
+    Refresh();
+    bool stored = false;
+    for (const MSG_BUF& s : Sent())
+        stored = stored || (s.command == 2 && s.payload[0] == 163);
+    EXPECT_TRUE(stored);
+}
+
+// HVAC Config Summary → the RTC unit's configuration menu: sensor inputs refuse a second CO2,
+// the init page initialises this node, and "Init all RTCs" opens the range dialog.
+TEST_F(RtcScreensByKeys, ConfigurationMenuFromTheSummary)
+{
+    Second_row_of(SCN_02_0002);
+    ASSERT_EQ(current_screen_moi, SCN_02_1026);
+    EXPECT_TRUE(Screen_shows("Sensor Inputs"));
+
+    // Init: this RTC, then the dialog of all.
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    Refresh();
+    ASSERT_EQ(current_screen_moi, SCN_02_1038);
+    Plant_store(hvdm_cntl_mthd, 3, UNIT);
+    Version(117);
+    Key(KEY_ENTER);
+    Refresh();
+    EXPECT_EQ(Db_getval(rtc_init_damp_cntl_mthd, UNIT), 9);
+    Plant_store(octl_init_stop, 30);
+    Keys({KEY_DOWN, KEY_ENTER});
+    Refresh();
+    EXPECT_EQ(Db_getval(octl_init_stop), 2);
 }
