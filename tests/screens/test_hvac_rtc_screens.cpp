@@ -208,6 +208,24 @@ TEST_F(RtcScreens, SettingsGoToTheNodeAndTheUnit)
     EXPECT_EQ(One().payload[0], wkrt_dehum_night_setback - 2300);
     Reply();
 
+    // The target goes to the humidity or the dew-point target as the unit dehumidifies.
+    struct TARGET {
+        int32_t method, pnum;
+    };
+    for (const TARGET& t : {TARGET{0, hvdh_humid_target}, TARGET{2, hvdh_dewpt_target}}) {
+        Plant_store(hvdh_cntl_mthd, t.method, UNIT);
+        Focus(t.method ? wkrt_dehum_dp_target : wkrt_dehum_target, 0, 1);
+        if (t.method)
+            Float_value(48.0);
+        else
+            Int_value(48);
+        edit_value = field_value;
+        Write_RTC_dehumid_target();
+        EXPECT_FLOAT_EQ(Db_getfval(t.pnum, UNIT, 1), 48.0f) << t.method;
+        EXPECT_EQ(One().payload[0], (t.method ? wkrt_dehum_dp_target : wkrt_dehum_target) - 2300) << t.method;
+        Reply();
+    }
+
     // Leaving a settings screen stores the node's settings: item 163 = 1, command 2, nothing armed.
     node_req.busy = NODE_REQ_IDLE;
     Update_rtc_eeprom();
