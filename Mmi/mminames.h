@@ -1,6 +1,6 @@
 // MMI id names.  Every MMI id has a name in the id-name table `mo_id`, filled from the packed
 // name lists of the ranges (a screen's name is "%02d_%04d" of its group and number), and a
-// symbolic name made of the range's prefix and that name (PUF_Put_mmi_fld, SCN_02_0100).  The
+// symbolic name made of the range's prefix and that name (PUF_Put_mmi_fld, SCN_02_0101).  The
 // text-update files, the service screens, the Session dumps and the developer tools refer to ids
 // by their symbols.
 #pragma once

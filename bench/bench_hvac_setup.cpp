@@ -3,7 +3,9 @@
 // wheel with its faults, a damper with its proof, 8 schedules per night set-back) and taken back,
 // every nested change action included, within 5 ms; PgDn on the HVAC unit list of 45 units to
 // the next frame drawn, firmware only, within 100 us; a rooftop controller's 12 RTC and 8 damper
-// schedules packed through the count actions within 300 us.
+// schedules packed through the count actions within 300 us; one refresh of a rooftop
+// controller's cooling status (read request, the node's reply stored, the frame drawn), firmware
+// only, within 150 us.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,12 +14,21 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/keycodes.h"
 #include "Mmi/lcd/lcd.h"
+#include "Mmi/mmisvc.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"
+#include "bench/bench_screens.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db/chg_refr_util.h"
+#include "db/dbpoint.h"
+#include "kernel/kernel.h"
+#include "kernel/msgbuf.h"
+#include "kernel/nodereq.h"
+#include "nodes/nodereply.h"
+#include "nodes/octlmsg.h"
 #include "fuzz/fuzz_db_state.h"
 #include "host/host_console.h"
 #include "mmi_gen/mmi_ids.h"
@@ -160,6 +171,70 @@ void BM_Hvac_unit_list_page(benchmark::State& state)
     state.counters["unit_shown"] = shown;
 }
 BENCHMARK(BM_Hvac_unit_list_page)->Unit(benchmark::kMicrosecond);
+
+// One refresh of "RTC Cooling Status": the screen's init sends its read to the unit's node, the
+// node's reply (the zone, supply, return and outside temperatures and the stage states) is stored
+// into the working parameters and the frame is drawn.  Target: 150 us.
+constexpr int32_t RTC_POINT = 5, RTC_NET = 31;
+constexpr uint16_t RTC_CODE = 254;
+
+int64_t requests = 0;
+void Drop_network_message(MSG_BUF* m)
+{
+    ++requests;
+    Release_buffer(m, IOID_ID);
+}
+
+void Rtc_reply()
+{
+    uint8_t payload[OCTL_PAYLOAD_MAX] = {};
+    int32_t n = 0;
+    n = Append_octl_float(payload, n, NK_RT, 104, 74.5F);
+    n = Append_octl_float(payload, n, NK_RT, 107, 55.0F);
+    n = Append_octl_float(payload, n, NK_RT, 108, 72.0F);
+    n = Append_octl_long(payload, n, NK_RT, 232, 1);
+    MSG_BUF* m = nullptr;
+    if (!Get_buffer(POOL_TASK, &m))
+        return;
+    Fill_data_msg(m, node_req.source, payload, static_cast<uint16_t>(n), node_req.destination, node_req.code, 0,
+                  node_req.seq, 0, 2);
+    ajsend(MMIT_ID, 3, &m);
+}
+
+void BM_Rtc_status_refresh(benchmark::State& state)
+{
+    Bench_start_engine(frame, Unzip_read_member);
+    Screen_members_install();
+    task_table[IOID_ID - 199].entry = Drop_network_message;
+    // The node's replies are stored into the working parameters as the program stores them.
+    MMI_SERVICES services{};
+    services.octl_store_reply = Octl_store_reply;
+    Mmi_set_services(services);
+    Run_all_pending_tasks();
+    Db_putval(2, hvac_num_of_ahu);
+    Db_putval(1, hvac_ahu_exists, 2);
+    Db_putval(METHOD_RTC, hvac_cntl_mthd, 2);
+    Db_putval(1, hvcl_num_of_cool_stages, 2);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_RT, RTC_POINT);
+    Bench_point_address(BDPT_KIND_RT, RTC_POINT, RTC_NET, RTC_NET - 1);
+    Chg_store_direct(rtc_addr, RTC_POINT, 2);
+    cur_dim[DK_AH] = 2;
+    Screen_show(SCN_02_0131);
+    for (auto _ : state) {
+        Refresh_request(REFRESH_ENTER);
+        Mmi_refresh_screen();
+        Run_all_pending_tasks();
+        Rtc_reply();
+        Run_all_pending_tasks();
+        Mmi_refresh_screen();
+        Lcd_refresh_frame();
+        benchmark::DoNotOptimize(frame[0]);
+    }
+    state.counters["zone_temp"] = pv::wkrt_zone1_temp();
+    state.counters["busy"] = node_req.busy;
+    state.counters["requests"] = static_cast<double>(requests);
+}
+BENCHMARK(BM_Rtc_status_refresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -62,9 +62,11 @@ void Put_sensor_count(int32_t own, int32_t other)
     Save_and_force();
 }
 
+}  // namespace
+
 // The time fields of the shown screen whose schedule (the unit's, the field's row) is relative
 // become signed durations.
-void Relative_schedule_fields(int32_t type_pnum)
+void Hvac_relative_schedule_fields(int32_t type_pnum)
 {
     const int32_t count = std::min<int32_t>(cur_screen_def.field_count, SCREEN_FIELDS_MAX);
     for (int32_t i = 0; i < count; ++i) {
@@ -78,7 +80,6 @@ void Relative_schedule_fields(int32_t type_pnum)
         }
     }
 }
-}  // namespace
 
 // ---- Menu routing -----------------------------------------------------------------------------
 
@@ -198,10 +199,10 @@ void Check_4_no_heat_scheds()
         Next_page(0);
 }
 
-void Prepare_hvac_heating_setback() { Relative_schedule_fields(hvht_nsetbk_sched_type); }
-void Prepare_hvac_cooling_setback() { Relative_schedule_fields(hvcl_nsetbk_sched_type); }
-void Prepare_hvac_dehum_setback() { Relative_schedule_fields(hvdh_nsetbk_sched_type); }
-void Prepare_damper_sched() { Relative_schedule_fields(hvdm_sched_type); }
+void Prepare_hvac_heating_setback() { Hvac_relative_schedule_fields(hvht_nsetbk_sched_type); }
+void Prepare_hvac_cooling_setback() { Hvac_relative_schedule_fields(hvcl_nsetbk_sched_type); }
+void Prepare_hvac_dehum_setback() { Hvac_relative_schedule_fields(hvdh_nsetbk_sched_type); }
+void Prepare_damper_sched() { Hvac_relative_schedule_fields(hvdm_sched_type); }
 
 void Prepare_AH_fan_cnfg()
 {

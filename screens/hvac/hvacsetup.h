@@ -8,6 +8,10 @@
 #pragma once
 #include <cstdint>
 
+// The time fields of the shown screen whose schedule (parameter `type_pnum` of the unit, the
+// field's row) is relative become signed durations of width 6.
+void Hvac_relative_schedule_fields(int32_t type_pnum);
+
 // Put members.
 void Check_4_no_hvac();
 void Set_hvac_menu_screen();

@@ -31,6 +31,7 @@ constexpr uint16_t READ_REFRESH = 10;
 // What a node screen's fields show while they wait for the node, and Enter then.
 constexpr int32_t FIELD_CHAR_WAIT = 32, RUN_ENTER_OFF = 0;
 constexpr uint8_t WRITE_MODE = 2;
+constexpr uint8_t CMD_DATA_WRITE = 0;   // command/return code of a data message that writes
 // wk59_dummy: the addressee of a main-switch write.
 constexpr int32_t TO_CONTROLLER = 0, TO_GROUP = 1, TO_ALL = 2;
 constexpr uint8_t SUB_ADDRESS_ALL = 255;
@@ -147,9 +148,13 @@ int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
                                                        k.msg_code, NODE_REQ_COMMAND, 0, NODE_REQ_WAITING,
                                                        static_cast<uint8_t>(kind)},
                                                       node);
-    // The request's own tag goes with the write, so that the node's answer is matched to it.
-    return Send_data_msg_mode(Node_req_destination(node), payload, static_cast<uint8_t>(length), Node_req_source(),
-                              k.msg_code, seq, CMD_UNIT, WRITE_MODE);
+    // The request's own tag goes with the write, so that the node's answer is matched to it.  A 59x
+    // node takes a node parameter message; the other kinds a data message with command 0.
+    if (kind == NK_59X)
+        return Send_data_msg_mode(Node_req_destination(node), payload, static_cast<uint8_t>(length),
+                                  Node_req_source(), k.msg_code, seq, CMD_UNIT, WRITE_MODE);
+    return Send_data_msg(Node_req_destination(node), payload, static_cast<uint8_t>(length), Node_req_source(),
+                         k.msg_code, seq, CMD_DATA_WRITE);
 }
 
 void Put_594_fld()

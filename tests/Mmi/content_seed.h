@@ -2,7 +2,8 @@
 // the controller's own sensors, of 59x case controllers, of DERU and of RUZ nodes, an air-cooled
 // and an evaporative condenser, named board points, three logged alarms, entries of the alarm
 // transmission log, a manager override, a leak detector, two HVAC air handlers (control
-// method 0), a rooftop unit (method 1) and a smart-coil unit (method 3).
+// method 0), a rooftop unit (method 1), a smart-coil unit (method 3) and a unit run by a rooftop
+// controller (method 2).
 #pragma once
 #include <cstdio>
 
@@ -55,10 +56,11 @@ inline void Content_seed_plant()
     // it heats with a gas valve, reclaims heat, dehumidifies by cooling and has a damper schedule
     // and a schedule for each night set-back; unit 2 heats in stages, unit 3 (a rooftop unit)
     // dehumidifies with a desiccant wheel, unit 4 (a smart-coil unit) has condenser fans and a fan
-    // on a network drive.
-    constexpr int32_t UNITS = 4;
-    const int32_t methods[UNITS] = {0, 0, 1, 3};
-    const uint8_t cool_stages[UNITS] = {2, 2, 1, 1};
+    // on a network drive; unit 5 (a rooftop controller's) cools, heats, dehumidifies and has a
+    // damper.
+    constexpr int32_t UNITS = 5;
+    const int32_t methods[UNITS] = {0, 0, 1, 3, 2};
+    const uint8_t cool_stages[UNITS] = {2, 2, 1, 1, 1};
     Db_putval(UNITS, hvac_num_of_ahu);
     for (int32_t u = 1; u <= UNITS; ++u) {
         char name[16];
@@ -85,6 +87,9 @@ inline void Content_seed_plant()
     pv::hvdh_num_stages(2) = 1;
     pv::hvac_num_cond_fans(3) = 1;
     pv::hvfn_fan_type(3) = 3;
+    pv::hvht_num_of_aux_heat_stages(4) = 1;
+    pv::hvdh_type(4) = 1;
+    pv::hvdm_damper_enabled(4) = 1;
     // Two lighting zones, counted as they stand (no relays are given out).
     pv::lite_num_of_zones() = 2;
     Db_puts("Produce", lite_zone_edited_name, 1);

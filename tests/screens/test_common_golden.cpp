@@ -119,6 +119,14 @@ TEST_F(MmiGoldenTest, TheScreensOfTheContentDrawTheCommittedFrames)
     Screen_goto(Screen_id(2, 1002));
     Mmi_refresh_screen();
     Check_frame("hvac_heating_config");
+    // The seeded unit 5 is run by a rooftop controller: its cooling status and its configuration.
+    cur_dim[DK_AH] = 5;
+    Screen_goto(Screen_id(2, 131));
+    Mmi_refresh_screen();
+    Check_frame("hvac_rtc_cooling_status");
+    Screen_goto(Screen_id(2, 1026));
+    Mmi_refresh_screen();
+    Check_frame("hvac_rtc_config");
     Screen_goto(Screen_id(3, 20));
     Mmi_refresh_screen();
     Check_frame("lighting_zones");

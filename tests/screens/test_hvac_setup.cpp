@@ -408,3 +408,43 @@ TEST_F(HvacSetupByKeys, SmartCoilHeatingLeadsToItsSchedules)
         Key(KEY_HOME);
     }
 }
+
+// The alarm configuration menu's HVAC entry lists the units; a unit opens the alarm list of the
+// class its control method has (the rooftop controller's humidity class for method 2), and Next on
+// a unit's configuration menu opens the menu of the next unit's method.
+TEST_F(HvacSetupByKeys, AlarmClassesAndConfigurationMenusOfEachMethod)
+{
+    Units(3);
+    Unit(1, AHU);
+    Unit(2, 2);
+    Unit(3, RI4);
+    struct CASE {
+        int32_t row, list_class;
+    };
+    for (const CASE& c : {CASE{1, 11}, CASE{2, 15}}) {
+        Screen_goto(SCN_04_0002);
+        Mmi_refresh_screen();
+        Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_04_1102);
+        EXPECT_TRUE(Screen_shows("Unit 3"));
+        for (int32_t r = 1; r < c.row; ++r)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, SCN_04_1100) << c.row;
+        EXPECT_EQ(Db_getval(list_class), c.list_class) << c.row;
+    }
+    Config_menu_of(1);
+    ASSERT_EQ(current_screen_moi, SCN_02_0711);
+    Key(KEY_NEXT);
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_02_1031);
+    EXPECT_EQ(cur_dim[DK_AH], 2);
+    Key(KEY_NEXT);
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_02_1101);
+    Key(KEY_NEXT);
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_02_1001);
+}

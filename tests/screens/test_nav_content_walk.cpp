@@ -112,6 +112,14 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {2, 710, "the cooling settings of a smart-coil unit (Set_HVAC_cool_set_screen)"},
     {2, 704, "the condenser fans five to eight of a smart-coil unit (PgDn on SCN_02_0703)"},
     {2, 705, "the condenser staging of a smart-coil unit (Page_down_cooling_settings)"},
+    {2, 1001, "Prev/Next on a configuration menu to a unit of method 0 (Prev_next_hvac_config_menu)"},
+    {2, 1021, "Prev/Next on a configuration menu to a rooftop unit (Prev_next_hvac_config_menu)"},
+    {2, 1031, "Prev/Next on a configuration menu to a rooftop controller's unit (Prev_next_hvac_config_menu)"},
+    {2, 1101, "Prev/Next on a configuration menu to a smart-coil unit (Prev_next_hvac_config_menu)"},
+    {2, 1023, "a rooftop controller's cooling under analog control (Set_RTC_cool_scrn)"},
+    {2, 1024, "a rooftop controller's heating under analog control (Set_RTC_heat_scrn)"},
+    {2, 1025, "a rooftop controller's dehumidification under analog control (Set_RTC_dehumid_scrn)"},
+    {99, 102, "Init all RTCs on a rooftop controller's init page (Popup_RTC_init_dialog)"},
     {4, 9, "key 2 on a circuit's status, the module screens (Prev_next_refr_circuit_status)"},
     {4, 102, "the monitored circuit's alarm menu"},
     {4, 1003, "the module alarm views (ALRM_SCRN)"},
@@ -271,15 +279,21 @@ public:
         std::map<MMI_ID, Path> reached;
         std::vector<MMI_ID> queue{SCN_MAIN};
         reached[SCN_MAIN] = {};
-        // The screens their openers open are walked from as well.
-        for (const auto& o : OPENED_ELSEWHERE) {
-            const int32_t id = Find_screen(o.group * 10000 + o.number);
-            if (id > 0 && o.group != SCREEN_GROUP_DIALOG && !reached.count(static_cast<MMI_ID>(id))) {
-                reached[static_cast<MMI_ID>(id)] = Path{static_cast<MMI_ID>(id), {}};
-                queue.push_back(static_cast<MMI_ID>(id));
+        // The screens their openers open are walked from as well, once the keys from the main
+        // menu have reached all they reach (so a screen keeps the path a user takes to it).
+        size_t root = 0;
+        const size_t roots = sizeof OPENED_ELSEWHERE / sizeof OPENED_ELSEWHERE[0];
+        for (size_t q = 0; q < queue.size() || root < roots; ++q) {
+            for (; q == queue.size() && root < roots; ++root) {
+                const Opened_elsewhere& o = OPENED_ELSEWHERE[root];
+                const int32_t found = Find_screen(o.group * 10000 + o.number);
+                if (found > 0 && o.group != SCREEN_GROUP_DIALOG && !reached.count(static_cast<MMI_ID>(found))) {
+                    reached[static_cast<MMI_ID>(found)] = Path{static_cast<MMI_ID>(found), {}};
+                    queue.push_back(static_cast<MMI_ID>(found));
+                }
             }
-        }
-        for (size_t q = 0; q < queue.size(); ++q) {
+            if (q == queue.size())
+                break;
             const MMI_ID id = queue[q];
             const Path path = reached[id];
             Replay(path);
