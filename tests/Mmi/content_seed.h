@@ -2,7 +2,8 @@
 // the controller's own sensors, of 59x case controllers, of DERU and of RUZ nodes, an air-cooled
 // and an evaporative condenser, named board points, three logged alarms, entries of the alarm
 // transmission log, a manager override, a leak detector, two HVAC air handlers (control
-// method 0), a rooftop unit (method 1) and a smart-coil unit (method 3).
+// method 0), a rooftop unit (method 1), a smart-coil unit (method 3) and units run by a
+// VuzorEZEZ node (method 4), a Carrier node (method 6) and a generic node (method 7).
 #pragma once
 #include <cstdio>
 
@@ -55,10 +56,10 @@ inline void Content_seed_plant()
     // it heats with a gas valve, reclaims heat, dehumidifies by cooling and has a damper schedule
     // and a schedule for each night set-back; unit 2 heats in stages, unit 3 (a rooftop unit)
     // dehumidifies with a desiccant wheel, unit 4 (a smart-coil unit) has condenser fans and a fan
-    // on a network drive.
-    constexpr int32_t UNITS = 4;
-    const int32_t methods[UNITS] = {0, 0, 1, 3};
-    const uint8_t cool_stages[UNITS] = {2, 2, 1, 1};
+    // on a network drive; units 5 to 7 are node units (VuzorEZEZ, Carrier, generic).
+    constexpr int32_t UNITS = 7;
+    const int32_t methods[UNITS] = {0, 0, 1, 3, 4, 6, 7};
+    const uint8_t cool_stages[UNITS] = {2, 2, 1, 1, 0, 0, 0};
     Db_putval(UNITS, hvac_num_of_ahu);
     for (int32_t u = 1; u <= UNITS; ++u) {
         char name[16];
