@@ -139,3 +139,33 @@ TEST_F(HvacNodeKeys, VuzorezezOutputOverridesByKeys)
         Key(KEY_HOME);
     }
 }
+
+// The previous and next keys on a generic node unit's status and set-up step to the next unit of
+// method 7, skipping the others, and keep the screen.
+TEST_F(HvacNodeKeys, GenericUnitKeysSkipOtherMethods)
+{
+    ASSERT_EQ(Db_putval(3, hvac_num_of_ahu), DB_AOK);
+    ASSERT_EQ(Db_putval(7, hvac_cntl_mthd, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(7, hvac_cntl_mthd, 3), DB_AOK);
+    Hvac_menu_of(1);
+    ASSERT_EQ(current_screen_moi, SCN_02_1065);
+    const struct {
+        int32_t key, unit;
+    } steps[] = {{KEY_NEXT, 3}, {KEY_NEXT, 1}, {KEY_PREVIOUS, 3}};
+    for (const auto& s : steps) {
+        Key(s.key);
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, SCN_02_1065);
+        EXPECT_EQ(cur_dim[DK_AH], s.unit);
+    }
+    Key(KEY_HOME);
+    Screen_goto(SCN_02_0002);
+    Mmi_refresh_screen();
+    Down_enter(3);
+    ASSERT_EQ(current_screen_moi, SCN_02_1060);
+    ASSERT_EQ(cur_dim[DK_AH], 1);
+    Key(KEY_NEXT);
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_02_1060);
+    EXPECT_EQ(cur_dim[DK_AH], 3);
+}
