@@ -12,6 +12,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/gnmsg.h"
 #include "screens/common/evaplist.h"
+#include "screens/nodes/node_cmd.h"
 
 namespace {
 // The authorization level that allows nothing.
@@ -68,6 +69,7 @@ int32_t Gn_nightsb_confirm_key(int32_t key)
         default:
             break;
         }
+        Show_node_cmd_result(rfgn_addr, node, cur_dim[DK_CA], FPH_Night_Setback, row);
     }
     Show_message_phrase_centered(FPH_Command_sent);
     Close_box();

@@ -2,8 +2,9 @@
 // the controller's own sensors, of 59x case controllers, of DERU and of RUZ nodes, an air-cooled
 // and an evaporative condenser, named board points, three logged alarms, entries of the alarm
 // transmission log, a manager override, a leak detector, two HVAC air handlers (control
-// method 0), a rooftop unit (method 1), a smart-coil unit (method 3) and a unit run by a rooftop
-// controller (method 2).
+// method 0), a rooftop unit (method 1), a smart-coil unit (method 3), a unit run by a rooftop
+// controller (method 2) and units run by a VuzorEZEZ node (method 4), a Carrier node (method 6)
+// and a generic node (method 7).
 #pragma once
 #include <cstdio>
 
@@ -57,10 +58,10 @@ inline void Content_seed_plant()
     // and a schedule for each night set-back; unit 2 heats in stages, unit 3 (a rooftop unit)
     // dehumidifies with a desiccant wheel, unit 4 (a smart-coil unit) has condenser fans and a fan
     // on a network drive; unit 5 (a rooftop controller's) cools, heats, dehumidifies and has a
-    // damper.
-    constexpr int32_t UNITS = 5;
-    const int32_t methods[UNITS] = {0, 0, 1, 3, 2};
-    const uint8_t cool_stages[UNITS] = {2, 2, 1, 1, 1};
+    // damper; units 6 to 8 are node units (VuzorEZEZ, Carrier, generic).
+    constexpr int32_t UNITS = 8;
+    const int32_t methods[UNITS] = {0, 0, 1, 3, 2, 4, 6, 7};
+    const uint8_t cool_stages[UNITS] = {2, 2, 1, 1, 1, 0, 0, 0};
     Db_putval(UNITS, hvac_num_of_ahu);
     for (int32_t u = 1; u <= UNITS; ++u) {
         char name[16];

@@ -379,6 +379,33 @@ TEST_F(DevuzUnits, ScheduleDownloadOncePerDayAndAfterAnInitialisation)
     EXPECT_EQ(Sent(SCHEDULE_CODE).size(), 2u);
 }
 
+// While the period messages cannot be handed over (no free buffer) the day's date is not stored:
+// the next pass with buffers sends both periods, and only then is the date kept.
+TEST_F(DevuzUnits, ScheduleDateStoredOnlyWhenThePeriodsWent)
+{
+    Times(1, 1, 1, 700, 2200);
+    Start();
+    Pass();
+    ASSERT_EQ(Sent(SCHEDULE_CODE).size(), 2u);
+    pv::hvac_ct_day(CT_UNIT - 1) = 0;   // as an initialisation leaves it
+    std::vector<MSG_BUF*> taken;
+    for (MSG_BUF* b = nullptr; Get_buffer(POOL_TASK, &b);)
+        taken.push_back(b);
+    Devuz_send_schedules(CT_UNIT, CT_NODE);
+    for (MSG_BUF* b : taken)
+        Release_buffer(b, HVAC_ID);
+    EXPECT_TRUE(Sent(SCHEDULE_CODE).empty());
+    EXPECT_EQ(pv::hvac_ct_day(CT_UNIT - 1), 0) << "nothing went: the date waits";
+    Pass();
+    const std::vector<NODE_MSG> m = Sent(SCHEDULE_CODE);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].payload[1], 188);
+    EXPECT_EQ(m[1].payload[1], 198);
+    EXPECT_EQ(pv::hvac_ct_day(CT_UNIT - 1), 9);
+    Pass();
+    EXPECT_TRUE(Sent(SCHEDULE_CODE).empty());
+}
+
 TEST_F(DevuzUnits, RelativeTimesHolidaysAndTimesThatAreNoMinuteOfTheDay)
 {
     // Type 11: offsets from the opening hours; 1440 and beyond, or below 0, go out as 0.

@@ -127,6 +127,17 @@ TEST_F(MmiGoldenTest, TheScreensOfTheContentDrawTheCommittedFrames)
     Screen_goto(Screen_id(2, 1026));
     Mmi_refresh_screen();
     Check_frame("hvac_rtc_config");
+    cur_dim[DK_AH] = 6;   // the seeded VuzorEZEZ unit: its configuration menu and outputs
+    Screen_goto(Screen_id(2, 1086));
+    Mmi_refresh_screen();
+    Check_frame("devuz_config");
+    Screen_goto(Screen_id(2, 1223));
+    Mmi_refresh_screen();
+    Check_frame("devuz_outputs");
+    cur_dim[DK_AH] = 7;   // the seeded Carrier unit's status
+    Screen_goto(Screen_id(2, 1226));
+    Mmi_refresh_screen();
+    Check_frame("carrier_overview");
     Screen_goto(Screen_id(3, 20));
     Mmi_refresh_screen();
     Check_frame("lighting_zones");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Mmi/keycodes.h"
 #include "Mmi/scrstack.h"
@@ -448,3 +449,89 @@ TEST_F(HvacSetupByKeys, AlarmClassesAndConfigurationMenusOfEachMethod)
     Mmi_refresh_screen();
     EXPECT_EQ(current_screen_moi, SCN_02_1001);
 }
+
+namespace {
+constexpr int32_t DEVUZ_A = 4, CARRIER = 6, GENERIC = 7;
+
+// A unit of each node method reaches every row of its HVAC menu and of its configuration menu by
+// keys: the first screen the unit row opens, then each row of that menu by its position.
+TEST_F(HvacSetupByKeys, NodeUnitsReachTheirMenusAndPagesByKeys)
+{
+    Units(3);
+    Unit(1, DEVUZ_A);
+    Unit(2, CARRIER);
+    Unit(3, GENERIC);
+    const struct {
+        int32_t unit;
+        MMI_ID status_menu;
+        std::vector<MMI_ID> status_rows;
+        MMI_ID config_menu;
+        std::vector<MMI_ID> config_rows;
+    } cases[] = {
+        {1, SCN_02_1220, {SCN_02_1223, SCN_02_1224, SCN_02_1222}, SCN_02_1086,
+         {SCN_02_1200, SCN_02_1087, SCN_02_1088, SCN_02_1089, SCN_02_1201, SCN_02_1202, SCN_02_1203, SCN_02_1206,
+          SCN_02_1205}},
+        {2, SCN_02_1225, {SCN_02_1226, SCN_02_1227}, SCN_02_1044, {SCN_02_1051, SCN_02_1045, SCN_02_1046, SCN_02_1052}},
+        {3, SCN_02_1065, {}, SCN_02_1060, {}},
+    };
+    for (const auto& c : cases) {
+        for (size_t row = 0; row <= c.status_rows.size(); ++row) {
+            Main_menu_hvac();
+            ASSERT_EQ(current_screen_moi, SCN_02_0001);
+            for (int32_t k = 1; k < c.unit; ++k)
+                Key(KEY_DOWN);
+            Key(KEY_ENTER);
+            Mmi_refresh_screen();
+            ASSERT_EQ(current_screen_moi, c.status_menu) << c.unit;
+            if (row == c.status_rows.size())
+                break;
+            for (size_t k = 0; k < row; ++k)
+                Key(KEY_DOWN);
+            Key(KEY_ENTER);
+            Mmi_refresh_screen();
+            EXPECT_EQ(current_screen_moi, c.status_rows[row]) << c.unit << " row " << row;
+            Key(KEY_HOME);
+        }
+        Key(KEY_HOME);
+        for (size_t row = 0; row <= c.config_rows.size(); ++row) {
+            Config_menu_of(c.unit);
+            ASSERT_EQ(current_screen_moi, c.config_menu) << c.unit;
+            if (row == c.config_rows.size())
+                break;
+            for (size_t k = 0; k < row; ++k)
+                Key(KEY_DOWN);
+            Key(KEY_ENTER);
+            Mmi_refresh_screen();
+            EXPECT_EQ(current_screen_moi, c.config_rows[row]) << c.unit << " row " << row;
+            Key(KEY_HOME);
+        }
+        Key(KEY_HOME);
+    }
+    // The generic unit's set-up opens the configuration of its device (none chosen: the node's
+    // own values).
+    Config_menu_of(3);
+    Keys({KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_02_1061);
+}
+
+// The set points of a VuzorEZEZ unit without reclaim or heating stages, typed on its cooling
+// page: cooling 60.0 pushes reclaim to 59.0 and heating to 58.0.
+TEST_F(HvacSetupByKeys, VuzorezezCoolingSetPointTypedPushesTheOthers)
+{
+    Units(1);
+    Unit(1, DEVUZ_A);
+    ASSERT_EQ(Db_putfval(70.0f, hvac_ct_occupied_setpoint, 1, 4), DB_AOK);
+    ASSERT_EQ(Db_putfval(72.0f, hvac_ct_occupied_setpoint, 1, 5), DB_AOK);
+    Config_menu_of(1);
+    ASSERT_EQ(current_screen_moi, SCN_02_1086);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_02_1088);
+    Keys({'6', '0', '0', KEY_ENTER});   // one decimal: 60.0
+    Mmi_refresh_screen();
+    EXPECT_FLOAT_EQ(Db_getfval(hvac_ct_occupied_setpoint, 1, 2), 60.0f);
+    EXPECT_FLOAT_EQ(Db_getfval(hvac_ct_occupied_setpoint, 1, 4), 59.0f);
+    EXPECT_FLOAT_EQ(Db_getfval(hvac_ct_occupied_setpoint, 1, 5), 58.0f);
+}
+}  // namespace

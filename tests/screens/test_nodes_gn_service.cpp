@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Mmi/audit.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "db/dbpoint.h"
@@ -161,7 +162,18 @@ TEST_F(NodeScreensTest, NightSetBackBoxKeys)
         EXPECT_EQ(pv::octl_case_nsb_ctrl(NODE_POS - 1), c.setting) << c.row << " " << char(c.key);
         EXPECT_EQ(erase_messagebox, 1);
         EXPECT_NE(Message().find(c.message), std::string::npos) << Message();
+        if (c.key == '1') {
+            char rows[2][AUDIT_LINE_SIZE] = {};
+            Audit_entry_rows(Audit_newest_entry(), 0, rows, 2);
+            EXPECT_NE(std::string(rows[0]).find("Night Setback"), std::string::npos) << rows[0];
+            EXPECT_STREQ(rows[1], c.row == 1 ? "Manual On" : c.row == 2 ? "Manual Off" : "Auto") << c.row;
+        }
     }
+    // Cancelled: no entry.
+    const int32_t newest = Audit_newest_entry();
+    Focus(0, 0, 1);
+    Gn_nightsb_confirm_key('2');
+    EXPECT_EQ(Audit_newest_entry(), newest);
     erase_messagebox = 0;
     Gn_nightsb_confirm_key('5');
     EXPECT_EQ(erase_messagebox, 0) << "other keys leave the box";
