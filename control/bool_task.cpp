@@ -38,8 +38,9 @@ constexpr int32_t DIR_NAME_MAX = 20;        // the file name of a file-informati
 constexpr int32_t LINK_PORT_SHIFT = 6;      // the message's link port names the unit connection
 constexpr uint8_t LINK_PORT_MASK = 3;
 
-// The algorithm pass.
-void Algorithm_pass()
+}  // namespace
+
+void Bool_algorithm_pass()
 {
     Emon_meter_pass();
     Emon_consumption_pass();
@@ -53,6 +54,7 @@ void Algorithm_pass()
     Generic_point_pass();
 }
 
+namespace {
 void Tick()
 {
     if (bool_init_message_count != CTL_RUNNING)
@@ -60,7 +62,7 @@ void Tick()
     ++bool_tick_count;
     const uint32_t interval = pv::syst_bool_algo_interval();
     if (interval != 0 && bool_tick_count % interval == 0)
-        Algorithm_pass();
+        Bool_algorithm_pass();
     if (bool_tick_count % MOVR_STEP_SECONDS == 0 && pv::syst_current_on_sec() >= MOVR_SETTLE_SECONDS)
         Manager_override_pass();
     Restart_timer();

@@ -22,6 +22,8 @@ void Bool_task(MSG_BUF* msg);
 // front end controls nothing): the module's row of the install table (C linkage:
 // control/CMakeLists.txt keeps the row linked by its name).
 extern "C" void Bool_task_install();
+// One algorithm pass (what every syst_bool_algo_interval-th tick runs).
+void Bool_algorithm_pass();
 // Kernel timer callback: posts a timer message to BOOL (retried after one tick without a buffer).
 void Bool_timer_callback(int32_t id);
 // The task's globals back to their start (its timer is the kernel's to free).
