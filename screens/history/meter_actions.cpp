@@ -38,6 +38,8 @@ constexpr int32_t CONFIG_GROUP = 12, CONFIG_NUMBER = 501;
 constexpr int32_t ROWS_CONFIG_SCREEN = 15, ROWS_OTHER = 16;
 constexpr int32_t GROUPS = 16;
 constexpr int32_t DECEMBER = 12, JANUARY = 1;
+constexpr int32_t TYPE_GENERIC = 5;
+constexpr int32_t DEVLIST_METER = 0x10;   // device-list category bit of meters
 constexpr int32_t CENTURY_1900 = 19, CENTURY_2000 = 20, LAST_YEAR = 99;
 
 int32_t Meter() { return cur_dim[DK_EM]; }
@@ -290,4 +292,23 @@ void Set_if_not_wnp()
 {
     if (!This_emon_is_a_wnplus())
         End_chain();
+}
+
+void Init_generic_list_for_meter()
+{
+    const int32_t m = Meter();
+    if (!Meter_ok(m) || Type(m) != TYPE_GENERIC)
+        return;
+    Db_putval(0, list_dim1);
+    const int32_t rows = pv::octl_generic_devlist_num();
+    int32_t n = 0;
+    for (int32_t i = 1; i <= rows; ++i) {
+        const int32_t category = Db_getval(octl_generic_devlist_category, i, 1);
+        if (last_get_err != DB_AOK)
+            break;   // beyond the list
+        if ((category & DEVLIST_METER) && Db_getval(octl_generic_devlist_show, i))
+            Db_putval(i, octl_generic_list_idx, ++n);
+    }
+    Db_putval(n, octl_generic_list_num);
+    Db_putval(0, octl_generic_list_type);
 }

@@ -31,3 +31,4 @@ void Init_energy_config();
 void Set_if_dem_lim();
 void Set_if_dem_lim_or_wnp();
 void Set_if_not_wnp();
+void Init_generic_list_for_meter();

@@ -177,4 +177,25 @@ TEST_F(MeterScreens, DemandMeterChoiceAndConfigPages)
     EXPECT_EQ(cur_screen_def.next_page, 0);
 }
 
+TEST_F(MeterScreens, GenericMeterListsTheShownMeterDevices)
+{
+    Db_putval(4, octl_generic_devlist_num);
+    const int category[] = {0x10, 0x01, 0x11, 0x10};
+    const int shown[] = {1, 1, 1, 0};
+    for (int i = 1; i <= 4; ++i) {
+        Db_putval(category[i - 1], octl_generic_devlist_category, i, 1);
+        Db_putval(shown[i - 1], octl_generic_devlist_show, i);
+    }
+    Db_putval(7, list_dim1);
+    Meter(2);   // not a generic meter: nothing
+    Init_generic_list_for_meter();
+    EXPECT_EQ(Db_getval(list_dim1), 7);
+    Meter(5);
+    Init_generic_list_for_meter();
+    EXPECT_EQ(Db_getval(list_dim1), 0);
+    EXPECT_EQ(Db_getval(octl_generic_list_num), 2);
+    EXPECT_EQ(Db_getval(octl_generic_list_idx, 1), 1);
+    EXPECT_EQ(Db_getval(octl_generic_list_idx, 2), 3);
+}
+
 }  // namespace
