@@ -1,7 +1,14 @@
 #include "control/bool_task.h"
 
+#include <cstring>
+
 #include "alarm/alarmsrc.h"
+#include "control/bool_jobs.h"
+#include "control/emon_meter.h"
+#include "control/gsp_sched.h"
 #include "control/task_states.h"
+#include "flash/dirent.h"
+#include "nodes/devslot.h"
 #include "db_gen/pv.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
@@ -10,6 +17,7 @@
 #include "kernel/ktimer.h"
 
 uint32_t bool_tick_count = 0;
+uint8_t bool_sched_divider = BOOL_SCHED_DIVIDER_START;
 
 namespace {
 constexpr int32_t TICK_MS = 1000;
@@ -23,9 +31,30 @@ void Restart_timer()
         Timer_start(bool_timer_id, Ms_to_ticks(TICK_MS));
 }
 
-// The algorithm pass.
-void Algorithm_pass() { Alarm_periodic_checks(); }
+constexpr uint32_t WARM_UP_TICKS = 60;     // no schedules nor node commands before
+constexpr uint8_t SCHED_DIVIDER = 4;        // schedules on every fourth algorithm pass
+constexpr uint16_t DIR_INFO_CODE = 300, DIR_FILE_INFO_CODE = 301;
+constexpr int32_t DIR_NAME_MAX = 20;        // the file name of a file-information request
+constexpr int32_t LINK_PORT_SHIFT = 6;      // the message's link port names the unit connection
+constexpr uint8_t LINK_PORT_MASK = 3;
 
+}  // namespace
+
+void Bool_algorithm_pass()
+{
+    Emon_meter_pass();
+    Emon_consumption_pass();
+    Alarm_periodic_checks();
+    if (bool_tick_count > WARM_UP_TICKS) {
+        bool_sched_divider = static_cast<uint8_t>((bool_sched_divider + 1) % SCHED_DIVIDER);
+        if (bool_sched_divider == 0)
+            Gsp_schedule_pass();
+        Gsp_node_command_pass();
+    }
+    Generic_point_pass();
+}
+
+namespace {
 void Tick()
 {
     if (bool_init_message_count != CTL_RUNNING)
@@ -33,8 +62,29 @@ void Tick()
     ++bool_tick_count;
     const uint32_t interval = pv::syst_bool_algo_interval();
     if (interval != 0 && bool_tick_count % interval == 0)
-        Algorithm_pass();
+        Bool_algorithm_pass();
+    if (bool_tick_count % MOVR_STEP_SECONDS == 0 && pv::syst_current_on_sec() >= MOVR_SETTLE_SECONDS)
+        Manager_override_pass();
     Restart_timer();
+}
+
+// Directory requests: 300 lists the device files, 301 reads one listed file's details.  A request
+// without payload is given back unread.
+void Directory_request(const MSG_BUF* msg)
+{
+    if (msg->length < 1)
+        return;
+    const int32_t uconn = (msg->flags >> LINK_PORT_SHIFT) & LINK_PORT_MASK;
+    const int32_t h = msg->payload[0];
+    if (msg->code == DIR_INFO_CODE) {
+        get_dir_info(uconn, h, device_file_dir, DEVICE_ARCHIVE_NAME);
+        return;
+    }
+    char name[DIR_NAME_MAX + 1] = {};
+    int32_t n = msg->length - 1;
+    n = n < DIR_NAME_MAX ? n : DIR_NAME_MAX;
+    std::memcpy(name, msg->payload + 1, static_cast<size_t>(n));
+    Get_dir_file_info(uconn, name, h, device_file_dir, DEVICE_ARCHIVE_NAME, DIR_WEB_FOLDER);
 }
 
 void Initialize()
@@ -68,6 +118,8 @@ void Bool_task(MSG_BUF* msg)
         return;
     if (msg->kind == MSG_INITIALIZE)
         Initialize();
+    else if (msg->kind == MSG_DATA && (msg->code == DIR_INFO_CODE || msg->code == DIR_FILE_INFO_CODE))
+        Directory_request(msg);
     else if (msg->kind == MSG_TIMER && msg->code == static_cast<uint16_t>(bool_timer_id))
         Tick();
     Release_buffer(msg, BOOL_ID);
@@ -78,6 +130,7 @@ void Bool_timer_callback(int32_t id) { Send_timer_msg(BOOL_ID, id); }
 void Bool_reset()
 {
     bool_tick_count = 0;
+    bool_sched_divider = BOOL_SCHED_DIVIDER_START;
     bool_timer_id = NO_TIMER;
 }
 

@@ -20,3 +20,33 @@ int32_t Current_holiday_number()
     }
     return found;
 }
+
+namespace {
+constexpr int32_t HHMM_HOURS = 100;
+constexpr int32_t MINUTES_PER_HOUR = 60;
+constexpr int32_t DAYS_PER_WEEK = 7;
+}  // namespace
+
+int32_t Hhmm_signed_minutes(int32_t hhmm)
+{
+    const int32_t m = hhmm < 0 ? -hhmm : hhmm;
+    const int32_t v = m / HHMM_HOURS * MINUTES_PER_HOUR + m % HHMM_HOURS;
+    return hhmm < 0 ? -v : v;
+}
+
+void Building_hours_today(int32_t* open, int32_t* close)
+{
+    const int32_t h = Current_holiday_number();
+    if (h != 0) {
+        *open = Hhmm_signed_minutes(static_cast<int16_t>(pv::syst_hol_open_time(h - 1)));
+        *close = Hhmm_signed_minutes(static_cast<int16_t>(pv::syst_hol_close_time(h - 1)));
+        return;
+    }
+    const int32_t dow = pv::syst_current_dow();
+    if (dow < 1 || dow > DAYS_PER_WEEK) {
+        *open = *close = 0;
+        return;
+    }
+    *open = Hhmm_signed_minutes(static_cast<int16_t>(pv::syst_building_hours_open(dow - 1)));
+    *close = Hhmm_signed_minutes(static_cast<int16_t>(pv::syst_building_hours_closed(dow - 1)));
+}

@@ -5,3 +5,10 @@
 // The holiday (1 to 8) whose bit alone is set in the high byte of syst_current_bit_day; 0 on a
 // day that is no holiday and on a day that two or more holidays share.
 int32_t Current_holiday_number();
+
+// Signed HHMM to signed minutes: the sign kept, the magnitude hh x 60 + mm.
+int32_t Hhmm_signed_minutes(int32_t hhmm);
+// Today's opening and closing minutes for relative schedule slots: the current holiday's hours
+// when Current_holiday_number names one, else the building hours of syst_current_dow (0 and 0 on
+// a weekday outside 1 to 7).
+void Building_hours_today(int32_t* open, int32_t* close);

@@ -93,13 +93,7 @@ uint32_t Hhmm_seconds(int32_t hhmm)
 
 uint32_t Minutes_seconds(int32_t minutes) { return minutes > 0 ? static_cast<uint32_t>(minutes) * SECONDS_PER_MINUTE : 0; }
 
-// Signed HHMM to signed minutes (the sign kept, the magnitude hh x 60 + mm).
-int32_t Signed_minutes(int32_t hhmm)
-{
-    const int32_t m = hhmm < 0 ? -hhmm : hhmm;
-    const int32_t v = m / HHMM_HOURS * SECONDS_PER_MINUTE + m % HHMM_HOURS;
-    return hhmm < 0 ? -v : v;
-}
+int32_t Signed_minutes(int32_t hhmm) { return Hhmm_signed_minutes(hhmm); }
 
 // A parameter element written (global put) only when it differs from what is stored.
 template <class T, class... A>
@@ -219,22 +213,7 @@ int32_t Today_bit(int32_t offset)
     return 1 << (((dow + offset) % DAYS_PER_WEEK + DAYS_PER_WEEK) % DAYS_PER_WEEK);
 }
 
-void Building_hours(int32_t* open, int32_t* close)
-{
-    const int32_t h = Current_holiday_number();
-    if (h != 0) {
-        *open = Signed_minutes(static_cast<int16_t>(pv::syst_hol_open_time(h - 1)));
-        *close = Signed_minutes(static_cast<int16_t>(pv::syst_hol_close_time(h - 1)));
-        return;
-    }
-    const int32_t dow = pv::syst_current_dow();
-    if (dow < 1 || dow > DAYS_PER_WEEK) {
-        *open = *close = 0;
-        return;
-    }
-    *open = Signed_minutes(static_cast<int16_t>(pv::syst_building_hours_open(dow - 1)));
-    *close = Signed_minutes(static_cast<int16_t>(pv::syst_building_hours_closed(dow - 1)));
-}
+void Building_hours(int32_t* open, int32_t* close) { Building_hours_today(open, close); }
 
 bool Window_open(int32_t on, int32_t off, int32_t now)
 {

@@ -47,5 +47,7 @@ int32_t get_dir_info(int32_t uconn, int32_t h, const char* device_dir, const cha
 // file in device_dir (or of the archive's member when that is newer or the file is missing).  A
 // name that is not listed stores nothing; a file of which no byte is read keeps its revision and
 // release flag.  Returns the entry (1-200), 0 when the name is not listed.
+// The folder of the web files (relative to the program's folder).
+inline constexpr char DIR_WEB_FOLDER[] = "html/";
 int32_t Get_dir_file_info(int32_t uconn, const char* name, int32_t h, const char* device_dir,
                           const char* archive, const char* web_dir);

@@ -442,6 +442,8 @@ void Dev_drop_define(int32_t slot, int32_t list, int32_t count, const int32_t* v
 constexpr int32_t DEVICE_FILE_DIR_SIZE = 260;
 inline constexpr const char DEVICE_FILE_DIR_DEFAULT[] = "./";
 extern char device_file_dir[DEVICE_FILE_DIR_SIZE];
+// The name the built-in archive of description files is registered under.
+inline constexpr const char DEVICE_ARCHIVE_NAME[] = "&:edf.zip";
 
 // Empty slots and log, and the device-file directory back to its default.
 void Devslot_reset();

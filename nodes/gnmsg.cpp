@@ -289,6 +289,32 @@ void Gn_set_hvac_night_setback(int32_t position, int32_t on, GN_ORIGIN origin)
     }
 }
 
+namespace {
+// The device parameter (1-based) that starts and stops an HVAC unit, by model.
+constexpr int32_t MUNTERS_SHUTDOWN = 49, LENNOX_SHUTDOWN = 67, DT000_SHUTDOWN = 102, DT0012_SHUTDOWN = 104;
+}  // namespace
+
+void Gn_set_hvac_shutdown(int32_t position, int32_t on, GN_ORIGIN origin)
+{
+    const DEVICE_SLOT* s = nullptr;
+    const int32_t slot = Node_slot(position, &s);
+    if (!s)
+        return;
+    int32_t parm = 0;
+    if (Dev_is_munters(slot + 1))
+        parm = MUNTERS_SHUTDOWN;
+    else if (Dev_is_lennox(slot + 1))
+        parm = LENNOX_SHUTDOWN;
+    else if (Dev_is_distech_dt000axx(slot + 1))
+        parm = DT000_SHUTDOWN;
+    else if (Dev_is_distech_dt0012xx(slot + 1))
+        parm = DT0012_SHUTDOWN;
+    if (parm == 0)
+        return;
+    Chg_point_element_put(octl_generic_value, position + 1, parm, on);
+    Gn_write_parm(position, parm - 1, slot, on, MODE_COMMAND, origin);
+}
+
 bool Gn_slot_is_model(int32_t slot, const char* model)
 {
     if (slot < 0 || slot >= DEVICE_SLOT_COUNT)

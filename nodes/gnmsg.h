@@ -71,6 +71,10 @@ void Gn_set_hvac_fan(int32_t position, int32_t value, GN_ORIGIN origin = GN_BY_S
 // 51, 52 when on, their own stored values when off); Lennox, only when on and the stored 84 is 2,
 // stores and writes 3; Distech writes 2; other models nothing.
 void Gn_set_hvac_night_setback(int32_t position, int32_t on, GN_ORIGIN origin = GN_BY_SCREEN);
+// Shut-down of an HVAC unit by its model: the value is stored as the node's value of device
+// parameter 49 (Munters), 67 (Lennox), 102 (Distech DT000) or 104 (Distech DT0012) and written to
+// it; other models nothing.
+void Gn_set_hvac_shutdown(int32_t position, int32_t on, GN_ORIGIN origin = GN_BY_SCREEN);
 
 // The case-controller models with a quick set-up, as their device names hold them.
 inline constexpr const char GN_MODEL_QZ2CC[] = "QZ2CC-303US";

@@ -21,7 +21,7 @@
 #include "system/devtext.h"
 #include "nodes/devnumber.h"
 
-const char* const edf_zip_fpath = EDF_ZIP_NAME;
+const char* const edf_zip_fpath = DEVICE_ARCHIVE_NAME;
 MEM_FILE edf_zip_file;
 uint8_t dev_slot_used[DEVICE_SLOT_COUNT];
 uint8_t dev_load_result[DEVICE_SLOT_COUNT];

@@ -50,8 +50,8 @@ constexpr int32_t DEVLIST_FILE_ENTRIES = 790;   // entries device.lst may give
 constexpr int32_t FPN_PLACES = 701;             // file parameter numbers 0 to 700
 constexpr int32_t FPN_MAX = 700;
 
-// The built-in archive of description files and its in-memory record.
-inline constexpr const char EDF_ZIP_NAME[] = "&:edf.zip";
+// The built-in archive of description files (registered as DEVICE_ARCHIVE_NAME) and its in-memory
+// record.
 extern const char* const edf_zip_fpath;
 extern MEM_FILE edf_zip_file;
 // The archive's bytes (generated from system/devices/ at build time).

@@ -54,7 +54,7 @@ constexpr MMI_ID SCREEN_VIEWER = SCN_09_0353;
 constexpr MMI_ID SCREEN_DEVICE_LIST = SCN_09_0354;
 constexpr MMI_ID SCREEN_WEB_LISTING = SCN_09_0355;
 // The program's web folder below the database folder.
-constexpr char WEB_DIR[] = "html/";
+constexpr const char* WEB_DIR = DIR_WEB_FOLDER;
 
 int32_t dir_refresh_count = 0;
 int32_t file_detail_refresh_count = 0;

@@ -1,0 +1,142 @@
+// The holiday and general-purpose schedule screens' actions, called as the engine calls them
+// through the focused field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Mmi/condfn.h"
+#include "Mmi/fieldval.h"
+#include "Mmi/msgline.h"
+#include "Mmi/refresh.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "screens/hvac/sched_actions.h"
+#include "tests/screens/screens_test.h"
+
+namespace {
+
+class GspScreens : public ScreensTest {
+protected:
+    static std::vector<int> On_times(int g, int n)
+    {
+        std::vector<int> v;
+        for (int j = 1; j <= n; ++j)
+            v.push_back(Db_getval(gsp_sched_ontime, g, j));
+        return v;
+    }
+    static void Slots(int g, std::vector<int> times)
+    {
+        Db_putval(static_cast<int>(times.size()), gsp_sched_num, g);
+        for (size_t j = 0; j < times.size(); ++j)
+            Db_putval(times[j], gsp_sched_ontime, g, static_cast<int>(j + 1));
+    }
+    // The node list of the schedule screen: nodes 1..n at positions of list_mmi_bp.
+    static void List(std::vector<int> nodes)
+    {
+        pv::set::list_mmi_bp(0, static_cast<uint8_t>(nodes.size()));
+        for (size_t i = 0; i < nodes.size(); ++i)
+            pv::set::list_mmi_bp(static_cast<int>(i + 1), static_cast<uint8_t>(nodes[i]));
+        Db_putval(static_cast<int>(nodes.size()), list_count);
+    }
+};
+
+TEST_F(GspScreens, NumberOfHolidays)
+{
+    Focus();
+    Int_value(3);
+    Set_number_of_holidays();
+    for (int h = 1; h <= HOLIDAYS; ++h)
+        EXPECT_EQ(Db_getval(syst_hol_config, h), h <= 3 ? 1 : 0) << h;
+    EXPECT_EQ(refresh_mode, REFRESH_REDRAW);
+    Int_value(9);   // out of range: nothing changes
+    Set_number_of_holidays();
+    EXPECT_EQ(Db_getval(syst_hol_config, 3), 1);
+    EXPECT_EQ(Db_getval(syst_hol_config, 4), 0);
+    Init_holidays();
+    EXPECT_EQ(flds_per_page, 3);
+    EXPECT_EQ(total_pages, 1);
+    Int_value(7);
+    Set_number_of_holidays();
+    Init_holidays();
+    EXPECT_EQ(total_pages, 3);
+}
+
+TEST_F(GspScreens, CalcDefrostSpreadsTheSlots)
+{
+    Db_putval(1, gsp_count);
+    Db_putval(4, gsp_usage, 1);
+    cur_dim[DK_GSP] = 1;
+    struct Case {
+        std::vector<int> before, after;
+    } cases[] = {
+        {{600, 0, 0, 600}, {600, 1200, 1800, 0}},
+        {{200, 0, 0, 800}, {200, 400, 600, 800}},
+        {{2300, 0, 100}, {2300, 0, 100}},
+        {{0, 0, 0, 0, 0, 0}, {0, 400, 800, 1200, 1600, 2000}},
+    };
+    for (const Case& c : cases) {
+        Slots(1, c.before);
+        GSP_calc_defrost();
+        EXPECT_EQ(On_times(1, static_cast<int>(c.after.size())), c.after);
+    }
+    // The last before the first: nothing written, the user is told.
+    Slots(1, {800, 0, 0, 200});
+    GSP_calc_defrost();
+    EXPECT_EQ(On_times(1, 4), (std::vector<int>{800, 0, 0, 200}));
+    EXPECT_NE(std::string(msg_line.text).find("Enter first and last"), std::string::npos);
+    // No slots, or no schedule: nothing.
+    Slots(1, {});
+    GSP_calc_defrost();
+    cur_dim[DK_GSP] = 0;
+    GSP_calc_defrost();
+}
+
+TEST_F(GspScreens, NodeRowsAndTheAllNodesRowLinkAndUnlink)
+{
+    Db_putval(3, gsp_count);
+    Db_putval(1, gsp_usage, 2);   // case lighting
+    cur_dim[DK_GSP] = 2;
+    List({4, 9, 17});
+    flds_per_page = 12;
+    Focus(0, 0, 2);
+    Set_generic_sched_check();   // row 2: node 9
+    EXPECT_EQ(Db_getval(octl_gsp_case_lites, DB_IDX_POINT, 9), 2);
+    Set_generic_sched_check();
+    EXPECT_EQ(Db_getval(octl_gsp_case_lites, DB_IDX_POINT, 9), 0);
+    Focus(0, 0, 5);   // beyond the list
+    Set_generic_sched_check();
+    Focus(0, 0, 0);   // the "all nodes" row: twice links and unlinks every listed node
+    Set_generic_sched_check();
+    for (int n : {4, 9, 17})
+        EXPECT_EQ(Db_getval(octl_gsp_case_lites, DB_IDX_POINT, n), 2) << n;
+    Set_generic_sched_check();
+    for (int n : {4, 9, 17})
+        EXPECT_EQ(Db_getval(octl_gsp_case_lites, DB_IDX_POINT, n), 0) << n;
+    // A schedule of no node usage shows a blank and links nothing.
+    Db_putval(0, gsp_usage, 2);
+    Set_generic_sched_check();
+    EXPECT_EQ(std::string(field_value.mmi_fld_text), " ");
+    EXPECT_EQ(Db_getval(octl_gsp_case_lites, DB_IDX_POINT, 4), 0);
+}
+
+TEST_F(GspScreens, EnableAllAndListPages)
+{
+    Db_putval(0, gsp_count);
+    Focus(0, 0, 1);
+    Enable_disable_all_GSP();   // no schedules: nothing
+    Db_putval(31, gsp_count);
+    Enable_disable_all_GSP();
+    for (int g : {1, 31})
+        EXPECT_EQ(Db_getval(gsp_confirmed, g), 1) << g;
+    EXPECT_EQ(Db_getval(gsp_confirmed, 32), 0);
+    Focus(0, 0, 0);
+    Enable_disable_all_GSP();
+    EXPECT_EQ(Db_getval(gsp_confirmed, 31), 0);
+    Init_GSP_list();
+    EXPECT_EQ(flds_per_page, 15);
+    EXPECT_EQ(total_pages, 3);
+}
+
+}  // namespace
