@@ -1,0 +1,312 @@
+// Initialisation downloads of RTC rooftop controllers, energy meters and JTC nodes against the
+// simulated I/O network: each init message goes to the network task, which writes its items into
+// the node's image file and answers; the real MMI reply handling calls the next step.  Started as
+// the RTC, meter and case screens start them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "Mmi/fieldval.h"
+#include "Mmi/mmireply.h"
+#include "Mmi/mmisvc.h"
+#include "Mmi/msgbox.h"
+#include "Mmi/msgline.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "host/host_console.h"
+#include "kernel/kernel.h"
+#include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
+#include "kernel/nodereq.h"
+#include "nodes/nodekind.h"
+#include "nodes/nodereply.h"
+#include "system/nodeinit.h"
+#include "system/nodesteps.h"
+#include "tests/support/circuit_plant.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/mmi_phrases.h"
+#include "win/ioid.h"
+
+namespace {
+
+constexpr int UNIT = 3;
+constexpr int NOW = 1800000000;
+
+struct SENT {
+    uint16_t code, destination;
+    std::vector<uint8_t> payload;
+    std::string line;   // the message line when it went
+};
+std::vector<SENT> sent;
+
+// The network task as the program has it, with a note of each message it is given.
+void Network(MSG_BUF* m)
+{
+    if (m->kind == MSG_DATA)
+        sent.push_back({m->code, m->destination, std::vector<uint8_t>(m->payload, m->payload + m->length), msg_line.text});
+    Ioid_task(m);
+}
+
+void Mmi_task(MSG_BUF* m)
+{
+    Mmi_reply(m);
+    Release_buffer(m, MMIT_ID);
+}
+
+class NodeInit : public QzDbTest {
+protected:
+    std::filesystem::path dir, old_dir;
+    void SetUp() override
+    {
+        QzDbTest::SetUp();
+        Task_system_init();
+        Qz_install_phrases();
+        this_unit_addr = UNIT;
+        this_81_addr = UNIT;
+        MMI_SERVICES s{};
+        s.node_init_step = Node_init_step;
+        s.gn_init_step = Gn_init_step;
+        s.gn_upload_step = Gn_upload_step;
+        s.ct_init_step = Ct_init_step;
+        s.octl_store_reply = Octl_store_reply;
+        Mmi_set_services(s);
+        task_table[IOID_ID - 199].entry = Network;
+        task_table[MMIT_ID - 199].entry = Mmi_task;
+        sent.clear();
+        pv::syst_current_tot_sec() = NOW;
+        old_dir = std::filesystem::current_path();
+        char tmpl[] = "/tmp/qz_nodeinit_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override
+    {
+        Run_all_pending_tasks();
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+        this_unit_addr = 0;
+        this_81_addr = 0;
+        QzDbTest::TearDown();
+    }
+    // HVAC unit `unit` served by the RTC at node position `point`, network address `address`,
+    // reporting software version `version`.
+    static void Rtc(int unit, int point, int address, int version, bool online = true)
+    {
+        pv::hvac_num_of_ahu() = static_cast<uint8_t>(unit > pv::hvac_num_of_ahu() ? unit : pv::hvac_num_of_ahu());
+        Plant_set_address(BDPT_KIND_RT, point, address);
+        Plant_store(rtc_addr, point, unit);
+        Plant_store(octl_rtc_ah_num, unit, point);
+        const uint16_t v = static_cast<uint16_t>(version);
+        std::memcpy(pv::octl_rtc_current_value2(point - 1) + 10, &v, sizeof v);
+        pv::dbsy_node_status(BDPT_KIND_RT, address - 1) = online ? 1 : 0;
+    }
+    // The network and the MMI until nothing is left to do.
+    static void Run() { Run_all_pending_tasks(); }
+    static std::vector<uint8_t> Image(int kind, int address)
+    {
+        std::vector<uint8_t> image(IOID_IMAGE_MAX);
+        image.resize(static_cast<size_t>(Ioid_read_image(kind, address, image.data())));
+        return image;
+    }
+    // A slot's value of `bytes` bytes, as the network carries it (most significant byte first).
+    static int32_t Slot(const std::vector<uint8_t>& image, int index, int bytes)
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = v << 8 | image[static_cast<size_t>(index * IOID_SLOT_BYTES + i)];
+        return bytes == 2 ? static_cast<int16_t>(v) : static_cast<int32_t>(v);
+    }
+    static std::string Line() { return msg_line.text; }
+};
+
+TEST_F(NodeInit, RtcDownloadsFollowTheVersionAndEndWithTheClearItem)
+{
+    struct Case {
+        int version;
+        size_t messages;
+    } cases[] = {{118, 36}, {117, 31}, {116, 29}, {112, 27}, {110, 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        sent.clear();
+        Rtc(1, 2, 17, c.version);
+        Db_putfval(74.5, hvcl_target, 1, 1);
+        Db_putval(1, rtc_temp_cntl);
+        Db_puts("Sales floor", hvac_unit_name, 1);
+        pv::octl_init_status(1) = 0;
+        Node_init_step(NK_RT, 1);
+        Run();
+        ASSERT_EQ(sent.size(), c.messages);
+        EXPECT_NE(sent[0].line.find("Wait...writing to RTC @ Addr 17 (1)"), std::string::npos) << sent[0].line;
+        EXPECT_NE(sent[1].line.find("RTC @ Addr 17 (2)"), std::string::npos) << sent[1].line;
+        for (const SENT& m : sent) {
+            EXPECT_EQ(m.code, 254);
+            EXPECT_EQ(m.destination, UNIT << 8 | 17);
+            EXPECT_LE(m.payload.size(), 22u);
+        }
+        EXPECT_EQ(sent[0].payload[0], 46);   // the first schedule, the plan's first item
+        EXPECT_EQ(sent.back().payload, std::vector<uint8_t>({163, 0, 0}));
+        // Every plan row fits its message: no item was refused.
+        EXPECT_EQ(Console().find("Append_octl() ERROR"), std::string::npos);
+        EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+        EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+        EXPECT_EQ(pv::octl_init_status(1), 1);
+        EXPECT_EQ(pv::octl_init_time(1), NOW);
+        const std::vector<uint8_t> image = Image(NK_RT, 17);
+        ASSERT_EQ(image.size(), 8400u);
+        EXPECT_EQ(Slot(image, 147, 2), 745);   // the first cooling target, in tenths
+        // Item 349 is in the last plan row, sent only to the newest software.
+        EXPECT_EQ(Slot(image, 349, 1), c.version >= 118 ? 1 : 0);
+        std::filesystem::remove("OCTL-RT.17");
+    }
+}
+
+TEST_F(NodeInit, TheConsoleTracesEachInitMessageWhenAsked)
+{
+    Rtc(1, 2, 17, 112);
+    mon_octl = 1;
+    mon_writes = 1;
+    Node_init_step(NK_RT, 1);
+    Run();
+    mon_octl = 0;
+    const std::string out = Console();
+    EXPECT_NE(out.find("*** RT Init Msg 0: ***"), std::string::npos) << out.substr(0, 400);
+    EXPECT_NE(out.find("*** RT Init Msg 26: ***"), std::string::npos);
+    EXPECT_EQ(out.find("*** RT Init Msg 27: ***"), std::string::npos);
+}
+
+TEST_F(NodeInit, AnOldRtcThatDrivesVariableOutputsIsRefused)
+{
+    Rtc(1, 2, 17, 105);
+    pv::hvfn_fan_type(0) = 2;
+    Node_init_step(NK_RT, 1);
+    Run();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_STREQ(messagebox_text, "This RTC does not have\nvariable outputs.");
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_status(1), 0);
+    EXPECT_EQ(pv::octl_init_time(1), NOW);
+}
+
+TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
+{
+    for (int u = 1; u <= 4; ++u)
+        Rtc(u, u, 20 + u, 112, u != 2);
+    Db_putval(1, octl_init_start);
+    Db_putval(3, octl_init_stop);
+    Node_init_step(NK_RT, NODE_STEP_FIRST);
+    Run();
+    EXPECT_EQ(sent.size(), 2 * 27u);
+    for (const SENT& m : sent)
+        EXPECT_TRUE(m.destination == (UNIT << 8 | 21) || m.destination == (UNIT << 8 | 23)) << m.destination;
+    EXPECT_EQ(pv::octl_init_status(0), 1);
+    EXPECT_EQ(pv::octl_init_status(1), 0);   // offline: stamped failed, nothing sent
+    EXPECT_EQ(pv::octl_init_time(1), NOW);
+    EXPECT_EQ(pv::octl_init_status(2), 1);
+    EXPECT_EQ(pv::octl_init_time(3), 0);     // past the range
+    EXPECT_EQ(octl_init_seq_flag, OCTL_SEQ_IDLE);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+
+    // The unit answers again: the next run reaches it.
+    sent.clear();
+    pv::dbsy_node_status(BDPT_KIND_RT, 21) = 1;
+    Node_init_step(NK_RT, NODE_STEP_FIRST);
+    Run();
+    EXPECT_EQ(sent.size(), 3 * 27u);
+    EXPECT_EQ(pv::octl_init_status(1), 1);
+
+    // Nothing online in the range: the run ends without sending.
+    sent.clear();
+    for (int a = 21; a <= 23; ++a)
+        pv::dbsy_node_status(BDPT_KIND_RT, a - 1) = 0;
+    Node_init_step(NK_RT, NODE_STEP_FIRST);
+    Run();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(octl_init_seq_flag, OCTL_SEQ_IDLE);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+}
+
+TEST_F(NodeInit, NextUnitAndTheRangeRules)
+{
+    for (int u = 1; u <= 3; ++u)
+        Rtc(u, u, 20 + u, 118, u == 3);
+    Db_putval(2, octl_init_stop);
+    EXPECT_EQ(Node_next_init_unit(3), 3);                // above the stop: the start itself
+    EXPECT_EQ(Node_next_init_unit(1), NODE_UNIT_NONE);   // unit 3 lies beyond the stop
+    Db_putval(3, octl_init_stop);
+    EXPECT_EQ(Node_next_init_unit(1), 3);
+}
+
+TEST_F(NodeInit, EnergyMeterSendsOneMessageAndKeepsItsMeter)
+{
+    constexpr int METER = 1, POINT = 4, ADDRESS = 30;
+    Plant_set_address(BDPT_KIND_EM, POINT, ADDRESS);
+    Plant_store(emon_addr, POINT, METER);
+    pv::dbsy_node_status(BDPT_KIND_EM, ADDRESS - 1) = 1;
+    Db_putval(2, emon_num_of_ct_sets, METER);
+    Db_putval(5, emon_ct_current, METER);
+    Db_putval(1, emon_voltage, METER);
+    cur_dim[DK_EM] = 2;   // the user has moved on when the reply comes
+    Node_init_step(NK_EM, METER);
+    Run();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].line.find("Wait...writing to Utility Meter"), std::string::npos) << sent[0].line;
+    EXPECT_EQ(sent[0].code, 849);
+    EXPECT_EQ(sent[0].payload, std::vector<uint8_t>({0, 2, 1, 5, 2, 1}));
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+    EXPECT_EQ(pv::octl_init_status(POINT - 1), 1);
+    EXPECT_EQ(pv::octl_init_time(POINT - 1), NOW);
+    const std::vector<uint8_t> image = Image(NK_EM, ADDRESS);
+    EXPECT_EQ(Slot(image, 1, 1), 5);
+}
+
+TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
+{
+    Rtc(1, 2, 17, 118);
+    // A node position whose address was taken away.
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_RT].addr_pnum, DB_IDX_POINT, 2);
+    Node_init_step(NK_RT, 1);
+    Run();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_time(1), NOW);
+
+    Rtc(1, 2, 17, 118);
+    node_req.busy = NODE_REQ_WAITING;
+    Node_init_step(NK_RT, 1);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    node_req.busy = NODE_REQ_IDLE;
+}
+
+TEST_F(NodeInit, JtcDownloadIsOneMessageThatWaitsSixtyTicks)
+{
+    constexpr int POINT = 2, ADDRESS = 40;
+    Plant_set_address(BDPT_KIND_JT, POINT, ADDRESS);
+    pv::raw::rfjt_addr(0, 0, 0) = POINT;
+    cur_dim[DK_SG] = 1;
+    cur_dim[DK_CT] = 1;
+    cur_dim[DK_CA] = 1;
+    Node_init_step(NK_JT, 0);
+    Run();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 848);
+    EXPECT_TRUE(sent[0].payload.empty());
+    for (int t = 1; t < JTC_INIT_TIMEOUT_TICKS; ++t)
+        Node_req_tick();
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    Node_req_tick();
+    EXPECT_NE(Line().find("Operation Failed. Time out."), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+}
+
+}  // namespace
