@@ -24,6 +24,7 @@
 #include "nodes/nodekind.h"
 #include "nodes/octlmsg.h"
 #include "system/nodesteps.h"
+#include "system/qzc59x_init.h"
 
 int32_t node_init_pos = 0;
 int32_t node_init_part = 0;
@@ -124,31 +125,6 @@ OCTL_VALUE_TYPE Value_type(int32_t elem_type)
     case DB_STRING: return OV_TEXT;
     default: return OV_NATIVE;
     }
-}
-
-// Reads the database parameter that mirrors item `index` for `object` (and the item's element)
-// and appends the item.  A parameter the database does not know leaves the payload alone.
-int32_t Append_item(uint8_t* payload, int32_t length, int32_t kind, int32_t index, int32_t object)
-{
-    const NODE_PARM_MAP* e = Node_parm_entry(kind, index);
-    const int32_t pnum = Node_parm_mirror(kind, index);
-    const int32_t dims = Db_parm_info(DBI_NUM_DIMS, pnum);
-    const int32_t type = Db_parm_info(DBI_ELEM_TYPE, pnum);
-    if (!e || dims < 0 || type < 0 || Db_parm_info(DBI_ELEM_SIZE, pnum) > ITEM_VALUE_MAX)
-        return length;
-    // The object is the first index; the item's element the second (or the only one of a
-    // parameter kept once for all objects).
-    int32_t idx[2] = {object, e->detail != 0 ? e->detail : 1};
-    if (dims == 1 && e->detail != 0)
-        idx[0] = e->detail;
-    alignas(8) uint8_t value[ITEM_VALUE_MAX + 1] = {};
-    const int32_t call = type == DB_STRING ? DB_CALL_GETS : type == DB_ARRAY ? DB_CALL_GETA : DB_CALL_GET;
-    switch (dims) {
-    case 0: Db_get_core(call, type, value, pnum, Db_args()); break;
-    case 1: Db_get_core(call, type, value, pnum, Db_args(idx[0])); break;
-    default: Db_get_core(call, type, value, pnum, Db_args(idx[0], idx[1])); break;
-    }
-    return Append_octl(Value_type(type), payload, length, kind, index, value);
 }
 
 void Show_progress(int32_t kind)
@@ -261,13 +237,45 @@ int32_t Rtc_version(int32_t point)
     return v;
 }
 
+int32_t Node_append_item(uint8_t* payload, int32_t length, int32_t kind, int32_t index, const int32_t* object,
+                         int32_t objects)
+{
+    const NODE_PARM_MAP* e = Node_parm_entry(kind, index);
+    const int32_t pnum = Node_parm_mirror(kind, index);
+    const int32_t dims = Db_parm_info(DBI_NUM_DIMS, pnum);
+    const int32_t type = Db_parm_info(DBI_ELEM_TYPE, pnum);
+    if (!e || dims < 0 || dims > DB_DIMS_MAX || type < 0 || objects < 0 || objects > DB_DIMS_MAX ||
+        Db_parm_info(DBI_ELEM_SIZE, pnum) > ITEM_VALUE_MAX)
+        return length;
+    // The object's indexes, then the item's element; a parameter with fewer dimensions takes the
+    // last of them (one kept once for all objects takes only the element).
+    int32_t all[DB_DIMS_MAX + 1] = {};
+    int32_t n = 0;
+    for (int32_t i = 0; i < objects; ++i)
+        all[n++] = object[i];
+    if (e->detail != 0)
+        all[n++] = e->detail;
+    while (n < dims)
+        all[n++] = 1;
+    const int32_t* idx = all + (n - dims);
+    alignas(8) uint8_t value[ITEM_VALUE_MAX + 1] = {};
+    const int32_t call = type == DB_STRING ? DB_CALL_GETS : type == DB_ARRAY ? DB_CALL_GETA : DB_CALL_GET;
+    switch (dims) {
+    case 0: Db_get_core(call, type, value, pnum, Db_args()); break;
+    case 1: Db_get_core(call, type, value, pnum, Db_args(idx[0])); break;
+    case 2: Db_get_core(call, type, value, pnum, Db_args(idx[0], idx[1])); break;
+    default: Db_get_core(call, type, value, pnum, Db_args(idx[0], idx[1], idx[2])); break;
+    }
+    return Append_octl(Value_type(type), payload, length, kind, index, value);
+}
+
 int32_t Node_init_payload(int32_t kind, int32_t object, int32_t part, int32_t last, uint8_t* payload)
 {
     const NODE_KIND_REC& k = NODE_KIND_DEF[kind];
     if (!k.plan || part < 0)
         return 0;
     if (kind == NK_RT && part == last)
-        return Append_item(payload, 0, kind, RTC_CLEAR_EEPROM_ITEM, object);
+        return Node_append_item(payload, 0, kind, RTC_CLEAR_EEPROM_ITEM, &object, 1);
     if (part >= k.plan_rows + (kind == NK_RT ? 1 : 0))
         return 0;
     int32_t length = 0;
@@ -275,7 +283,7 @@ int32_t Node_init_payload(int32_t kind, int32_t object, int32_t part, int32_t la
         const uint16_t index = k.plan[part][i];
         if (index >= k.parm_count)
             break;
-        length = Append_item(payload, length, kind, index, object);
+        length = Node_append_item(payload, length, kind, index, &object, 1);
     }
     return length;
 }
@@ -323,6 +331,10 @@ void Node_init_jtc()
 
 void Node_init_step(int32_t kind, int32_t command)
 {
+    if (kind == NK_59X) {
+        Qzc59x_init_step(command);
+        return;
+    }
     const bool plan_kind = kind == NK_RT || kind == NK_EM;
     if (!plan_kind && kind != NK_JT) {
         Node_step_record(kind, command);   // the downloads of the other kinds

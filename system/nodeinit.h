@@ -46,4 +46,10 @@ void Node_init_jtc();
 // The payload's length.
 int32_t Node_init_payload(int32_t kind, int32_t object, int32_t part, int32_t last, uint8_t* payload);
 
+// Appends item `index` of `kind`, read from its mirroring database parameter at the object's
+// indexes (`objects` of them) and the item's element, in the parameter's own type.  A parameter
+// the database does not know leaves the payload as it was.  The new length.
+int32_t Node_append_item(uint8_t* payload, int32_t length, int32_t kind, int32_t index, const int32_t* object,
+                         int32_t objects);
+
 void Nodeinit_reset();

@@ -15,6 +15,8 @@
 #include "Mmi/mmisvc.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
+#include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
@@ -28,6 +30,7 @@
 #include "nodes/nodereply.h"
 #include "system/nodeinit.h"
 #include "system/nodesteps.h"
+#include "system/qzc59x_init.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/mmi_phrases.h"
@@ -40,16 +43,24 @@ constexpr int NOW = 1800000000;
 
 struct SENT {
     uint16_t code, destination;
+    uint8_t sub_address;
     std::vector<uint8_t> payload;
     std::string line;   // the message line when it went
 };
 std::vector<SENT> sent;
+int down_address = 0;   // a node whose messages are lost
 
 // The network task as the program has it, with a note of each message it is given.
 void Network(MSG_BUF* m)
 {
-    if (m->kind == MSG_DATA)
-        sent.push_back({m->code, m->destination, std::vector<uint8_t>(m->payload, m->payload + m->length), msg_line.text});
+    if (m->kind == MSG_DATA) {
+        sent.push_back({m->code, m->destination, m->sub_address,
+                        std::vector<uint8_t>(m->payload, m->payload + m->length), msg_line.text});
+        if ((m->destination & 0xFF) == down_address) {
+            Release_buffer(m, IOID_ID);
+            return;
+        }
+    }
     Ioid_task(m);
 }
 
@@ -79,6 +90,7 @@ protected:
         task_table[IOID_ID - 199].entry = Network;
         task_table[MMIT_ID - 199].entry = Mmi_task;
         sent.clear();
+        down_address = 0;
         pv::syst_current_tot_sec() = NOW;
         old_dir = std::filesystem::current_path();
         char tmpl[] = "/tmp/qz_nodeinit_XXXXXX";
@@ -307,6 +319,221 @@ TEST_F(NodeInit, JtcDownloadIsOneMessageThatWaitsSixtyTicks)
     Node_req_tick();
     EXPECT_NE(Line().find("Operation Failed. Time out."), std::string::npos) << Line();
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+}
+
+// ---- 59X circuits ----
+
+constexpr int SG = 1, CT = 2, GROUP = 9;
+
+class Qzc59xInit : public NodeInit {
+protected:
+    // Case `ca` of the circuit on node position `ca`, address 4 + ca, software version `version`.
+    static void Case(int ca, int version)
+    {
+        const int address = 4 + ca;
+        Plant_node(BDPT_KIND_59X, ca, address, SG, CT);
+        pv::raw::dbsy_octl_59_bdpt_num(ca - 1) = static_cast<uint16_t>(address);
+        Plant_store(rf59_addr, ca, SG, CT, ca);
+        Plant_store(octl_group_id, GROUP, ca);
+        Plant_store(octl_qzc596_ver, version, ca);
+    }
+    static void Circuit(int type)
+    {
+        Plant_store(rf59_type, type, SG, CT);
+        Db_putfval(36.5, rf59_temp_target_sp, SG, CT);
+        Db_putval(2, rf59_lite_num_of_scheds, SG, CT);
+        Db_putval(600, rf59_lite_sched_ontime, SG, CT, 1);
+        Db_putval(90, rf59_lite_sched_duration, SG, CT, 1);
+        Db_putval(0x7f, rf59_lite_sched_days, SG, CT, 1);
+        cur_dim[DK_SG] = SG;
+        cur_dim[DK_CT] = CT;
+        cur_dim[DK_CA] = 1;
+    }
+    static float Float_slot(const std::vector<uint8_t>& image, int index)
+    {
+        const int32_t bits = Slot(image, index, 4);
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    // The message numbers the console trace names, in order.
+    static std::vector<int> Traced()
+    {
+        std::vector<int> out;
+        const std::string text = Console();
+        const std::string mark = "*** 59X Init Msg ";
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+            out.push_back(std::stoi(text.substr(at + mark.size())));
+        return out;
+    }
+};
+
+TEST_F(Qzc59xInit, A596CircuitOfOneNodeGetsTwelveMessagesAndItsImageTheSettings)
+{
+    Case(1, 4);
+    Circuit(1);
+    mon_octl = mon_writes = 1;
+    Node_init_step(NK_59X, 0);
+    Run();
+    mon_octl = 0;
+    EXPECT_EQ(Traced(), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    ASSERT_EQ(sent.size(), 12u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].code, 255);
+        EXPECT_EQ(sent[i].sub_address, i == 7 ? 0 : GROUP) << i;
+        EXPECT_LE(sent[i].payload.size(), 22u) << i;
+        EXPECT_NE(sent[i].line.find("(" + std::to_string(i + 1) + ")"), std::string::npos) << sent[i].line;
+    }
+    EXPECT_EQ(sent[0].payload[0], 214);   // row 10: a node of version 4
+    EXPECT_EQ(sent[7].payload[0], 177);   // row 11
+    EXPECT_EQ(sent[7].destination, UNIT << 8 | 5);
+    EXPECT_EQ(Console().find("Append_octl() ERROR"), std::string::npos);
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_status(0), 1);
+    EXPECT_EQ(pv::octl_init_time(0), NOW);
+    const std::vector<uint8_t> image = Image(NK_59X, 5);
+    ASSERT_EQ(image.size(), 6120u);
+    EXPECT_FLOAT_EQ(Float_slot(image, 36), 36.5f);
+    EXPECT_EQ(Slot(image, 177, 2), SG * 256 + UNIT);
+    // Light schedules 1 and 2 as kept; 3 is zeros.  The six bytes go as they are stored.
+    EXPECT_EQ(Slot(image, 72, 2), 600);
+    EXPECT_EQ(image[72 * IOID_SLOT_BYTES + 4], 0x7f);
+    for (int b = 0; b < 6; ++b)
+        EXPECT_EQ(image[74 * IOID_SLOT_BYTES + b], 0) << b;
+}
+
+TEST_F(Qzc59xInit, MessageSevenGoesToEachNodeAfterTheLastOnesReplyAndEveryImageGetsTheGroup)
+{
+    for (int ca = 1; ca <= 3; ++ca)
+        Case(ca, 4);
+    Circuit(1);
+    Node_init_step(NK_59X, 0);
+    Run();
+    ASSERT_EQ(sent.size(), 14u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sent[7 + i].destination, UNIT << 8 | (5 + i));
+        EXPECT_EQ(sent[7 + i].sub_address, 0);
+    }
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+    for (int ca = 1; ca <= 3; ++ca) {
+        EXPECT_EQ(pv::octl_init_status(ca - 1), 1) << ca;
+        const std::vector<uint8_t> image = Image(NK_59X, 4 + ca);
+        EXPECT_FLOAT_EQ(Float_slot(image, 36), 36.5f) << ca;
+        EXPECT_EQ(Slot(image, 177, 2), SG * 256 + UNIT) << ca;
+    }
+}
+
+TEST_F(Qzc59xInit, AMixedCircuitSendsTheFirstMessageToEachNodeAndTwelveDefrostsBecomeEight)
+{
+    Case(1, 0);
+    Case(2, 4);
+    Circuit(1);
+    Node_init_step(NK_59X, 0);
+    Run();
+    EXPECT_STREQ(messagebox_text, Phrase_text(MPH_Circuit_contains_mixed));
+    ASSERT_EQ(sent.size(), 2u + 6u + 2u + 4u);
+    EXPECT_EQ(sent[0].destination, UNIT << 8 | 5);
+    EXPECT_EQ(sent[0].payload.size(), 2u + 2u + 3u + 3u + 3u + 2u);   // row 9
+    EXPECT_EQ(sent[1].destination, UNIT << 8 | 6);
+    EXPECT_EQ(sent[1].payload[0], 214);   // row 10
+    EXPECT_EQ(sent[2].sub_address, GROUP);
+    EXPECT_EQ(sent[2].payload[0], 35);    // message 1
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+
+    sent.clear();
+    Db_putval(12, rf59_defr_num_per_day_sp, SG, CT);
+    messagebox_text[0] = 0;
+    Node_init_step(NK_59X, 0);
+    Run();
+    EXPECT_STREQ(messagebox_text, Phrase_text(MPH_Twelve_defrost_warning));   // only this box
+    EXPECT_EQ(Db_getval(rf59_defr_num_per_day_sp, SG, CT), 8);
+    EXPECT_EQ(Slot(Image(NK_59X, 5), 63, 2), 8);
+}
+
+TEST_F(Qzc59xInit, A594CircuitAntiSweatMinutesAndTheCaseAlarms)
+{
+    Case(1, 4);
+    Circuit(0);
+    struct Row { int seconds, minutes; } rows[] = {{1500, 25}, {600, 20}};
+    for (const Row& r : rows) {
+        sent.clear();
+        Plant_store(rf59_antisw_cyc_time_sp, r.seconds, SG, CT);
+        Node_init_step(NK_59X, 0);
+        Run();
+        ASSERT_EQ(sent.size(), 12u);
+        EXPECT_EQ(sent[0].payload.size(), 2u);   // the single item 49
+        EXPECT_EQ(sent[0].payload[0], 49);
+        EXPECT_EQ(Slot(Image(NK_59X, 5), 84, 2), r.minutes) << r.seconds;
+        // No alarm slots: message 11 is the alarm thermostat off alone.
+        EXPECT_EQ(sent[11].payload[0], 39);
+        EXPECT_EQ(Slot(Image(NK_59X, 5), 39, Octl_param_size(NK_59X, 39)), 0);
+    }
+    // A high-alarm slot with a delay of 2 hours.
+    constexpr int SLOT = 3;
+    Plant_store(alma_hi_case_temp, SLOT, 1);
+    Plant_store(alma_lo_case_temp, 0xFFFF, 1);
+    Db_putfval(45.0, acfg_setpoint, SLOT);
+    Db_putval(2, acfg_time_unit, SLOT);
+    Db_putval(2, acfg_time_count, SLOT);
+    sent.clear();
+    Node_init_step(NK_59X, 0);
+    Run();
+    const std::vector<uint8_t> image = Image(NK_59X, 5);
+    EXPECT_EQ(Slot(image, 43, Octl_param_size(NK_59X, 43)), 120);
+    EXPECT_EQ(Slot(image, 39, Octl_param_size(NK_59X, 39)), 1);
+}
+
+TEST_F(Qzc59xInit, ANodeThatDoesNotAnswerFailsTheCircuitUntilItAnswersAgain)
+{
+    Case(1, 4);
+    Case(2, 4);
+    Circuit(1);
+    Node_init_step(NK_59X, 0);
+    Run();
+    ASSERT_EQ(pv::octl_init_status(1), 1);
+    // Node 2 is down: its message 7 gets no reply and the download times out.
+    sent.clear();
+    down_address = 6;
+    Node_init_step(NK_59X, 0);
+    Run();
+    ASSERT_EQ(sent.size(), 9u);
+    for (int t = 0; t < NODE_REQ_TIMEOUT_TICKS; ++t)
+        Node_req_tick();
+    EXPECT_NE(Line().find("QZC 59x time out"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_status(0), 0);   // every node of the circuit, not only the silent one
+    EXPECT_EQ(pv::octl_init_status(1), 0);
+    // It answers again: the next download succeeds.
+    down_address = 0;
+    sent.clear();
+    Node_init_step(NK_59X, 0);
+    Run();
+    EXPECT_EQ(sent.size(), 13u);
+    EXPECT_EQ(pv::octl_init_status(0), 1);
+    EXPECT_EQ(pv::octl_init_status(1), 1);
+}
+
+TEST_F(Qzc59xInit, TheDownloadKeepsItsCircuitAndNeverSendsToAddressZero)
+{
+    Case(1, 4);
+    Circuit(1);
+    Node_init_step(NK_59X, 0);
+    cur_dim[DK_CT] = CT + 1;   // the user moves to another circuit meanwhile
+    Run();
+    EXPECT_EQ(sent.size(), 12u);
+    EXPECT_FLOAT_EQ(Float_slot(Image(NK_59X, 5), 36), 36.5f);
+
+    // A case whose node lost its address: nothing is sent, the node is stamped failed.
+    sent.clear();
+    cur_dim[DK_CT] = CT;
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
+    Node_init_step(NK_59X, 0);
+    Run();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_status(0), 0);
 }
 
 }  // namespace
