@@ -180,7 +180,10 @@ void Plan_step(int32_t kind)
     node_init_rec = rec;
     if (!Address_ok(rec.node)) {   // nothing to address: never sent to address 0
         Finish(false);
-        End_run();
+        if (all_units)
+            Node_init_step(kind, NODE_STEP_NEXT);
+        else
+            End_run();
         return;
     }
 
@@ -194,6 +197,11 @@ void Plan_step(int32_t kind)
                           Phrase_text(FPH_variable_outputs_));
             Messagebox_show(RTC_REFUSED_BOX, Messagebox_close_cb, text, "");
             Finish(false);
+            // An all-units run goes on with the next unit rather than staying marked as running.
+            if (all_units)
+                Node_init_step(kind, NODE_STEP_NEXT);
+            else
+                End_run();
             return;
         }
     }

@@ -205,6 +205,17 @@ TEST_F(NodeInit, AnOldRtcThatDrivesVariableOutputsIsRefused)
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
     EXPECT_EQ(pv::octl_init_status(1), 0);
     EXPECT_EQ(pv::octl_init_time(1), NOW);
+
+    // In an all-units run the refused unit is passed over and the run ends as usual.
+    Rtc(2, 3, 18, 118);
+    Db_putval(1, octl_init_start);
+    Db_putval(2, octl_init_stop);
+    Node_init_step(NK_RT, NODE_STEP_FIRST);
+    Run();
+    EXPECT_EQ(sent.size(), 36u);
+    EXPECT_EQ(pv::octl_init_status(2), 1);
+    EXPECT_EQ(octl_init_seq_flag, OCTL_SEQ_IDLE);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
 }
 
 TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
