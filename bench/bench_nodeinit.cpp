@@ -27,6 +27,7 @@
 #include "nodes/octlmsg.h"
 #include "system/nodeinit.h"
 #include "system/nodesteps.h"
+#include "bench/bench_world.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,8 +41,7 @@ constexpr uint8_t REPLY_OK = 32;
 
 void Defaults()
 {
-    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
-        Db_set_row_default(i, DB_RESET_PLAIN);
+    bench_world::Fresh_world(0, 1700000000, "qz_bench_nodeinit");
     unit_type = UNIT_TYPE_CONTROLLER;
     this_unit_addr = UNIT;
     this_81_addr = UNIT;
