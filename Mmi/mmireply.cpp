@@ -151,6 +151,8 @@ constexpr char TIMED_OUT[] = "timed out";
 // Commands of the node steps and the quick set-up's closing step.
 constexpr int32_t GN_STEP_CONTINUE = 254;
 constexpr int32_t GN_STEP_NEXT_NODE = 252;
+// A failed message of a 59X download: the step stamps every node of the circuit.
+constexpr int32_t QZC59X_STEP_FAILED = 250;
 constexpr int32_t GN_QUICK_SETUP_LAST = 180;
 // What the fields waiting for node data show after a failure.
 constexpr int32_t NODE_FIELD_CHAR_FAILED = '*';
@@ -264,6 +266,8 @@ void Failure_follow_up()
             Gl_putval(static_cast<int32_t>(Time_to_seconds()), octl_init_time, DB_IDX_POINT, node);
             Gl_putval(0, octl_init_status, DB_IDX_POINT, node);
         }
+        if (kind == KIND_59X)
+            Step_node_init(KIND_59X, QZC59X_STEP_FAILED);
         if (kind == KIND_RT && Whole_network_init())
             Step_node_init(KIND_RT, GN_STEP_NEXT_NODE);
         else if (kind == KIND_GN && Whole_network_init())

@@ -173,10 +173,8 @@ void Step(const GN_SEQ& s, int32_t command)
             node_req.busy = NODE_REQ_IDLE;
             return;
         }
-        if (s.init && flds_per_page > 0 && page_num * flds_per_page < *s.pos) {
-            allow_page_down = 1;   // the list screen follows the progress
-            Send_key_msg(KEY_PAGE_DOWN);
-        }
+        if (s.init)
+            Node_list_follow(*s.pos);
         *s.flag = OCTL_SEQ_RUNNING;
         *s.part = 0;
         node_req.busy = NODE_REQ_IDLE;
@@ -284,6 +282,14 @@ void Quick_setup_failed(int32_t position, int32_t slot)
 
 }  // namespace
 
+void Node_list_follow(int32_t entry)
+{
+    if (flds_per_page > 0 && page_num * flds_per_page < entry) {
+        allow_page_down = 1;
+        Send_key_msg(KEY_PAGE_DOWN);
+    }
+}
+
 void Gn_init_step(int32_t command) { Step(INIT_SEQ, command); }
 
 void Gn_upload_step(int32_t command) { Step(UPLOAD_SEQ, command); }
@@ -372,7 +378,7 @@ int32_t Gn_quick_setup_confirm(int32_t key)
     return 0;
 }
 
-// ---- The downloads of the other kinds: noted until their screens build them ----
+// ---- The downloads of the kinds still to be built: noted ----
 
 namespace {
 NODE_STEP_CALL step_log[NODE_STEP_LOG_SIZE];
@@ -391,7 +397,7 @@ void End_sequence()
 }
 }  // namespace
 
-void Node_init_step(int32_t kind, int32_t command)
+void Node_step_record(int32_t kind, int32_t command)
 {
     Note(NSF_NODE_INIT, kind, command);
     End_sequence();

@@ -63,10 +63,15 @@ void Gn_quick_setup_step(int32_t position, int32_t address, int32_t slot, int32_
 // The key callback of the download question: '1' starts the initialisation, '2' declines.
 int32_t Gn_quick_setup_confirm(int32_t key);
 
-// The downloads of the other kinds and the CT units (their screens' work): a command (254
-// continue, 253 first node, 252 next node) or, for kinds that name their object, the instance.
+// The initialisation download of the node kinds other than generic nodes (system/nodeinit.cpp):
+// a command (254 continue, 253 first unit, 252 next unit) or, for kinds that name their object,
+// the object.  The RTC, energy-meter and JTC downloads are built; the 59X, DM and DC downloads
+// and the CT units' (Ct_init_step) note their call and end a sequence the MMI runs.
 void Node_init_step(int32_t kind, int32_t command);
+void Node_step_record(int32_t kind, int32_t command);
 void Ct_init_step(int32_t first);
+// The list screen pages down when the sequence's list entry lies beyond its page.
+void Node_list_follow(int32_t entry);
 enum NODE_STEP_FN : uint8_t { NSF_NODE_INIT, NSF_CT_INIT };
 struct NODE_STEP_CALL {
     uint8_t fn;     // NODE_STEP_FN

@@ -279,11 +279,11 @@ TEST_F(QuickSetup, SixFailuresRestoreTheSavedValue)
 TEST_F(NodeSteps, TheOtherDownloadsNoteTheirCallsAndEndTheSequence)
 {
     node_req.busy = NODE_REQ_STEPPING;
-    Node_init_step(NK_RT, NODE_STEP_CONTINUE);
+    Node_init_step(NK_DM, NODE_STEP_CONTINUE);
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
     ASSERT_EQ(Node_step_count(), 1);
     EXPECT_EQ(Node_step_at(0)->fn, NSF_NODE_INIT);
-    EXPECT_EQ(Node_step_at(0)->arg1, NK_RT);
+    EXPECT_EQ(Node_step_at(0)->arg1, NK_DM);
     EXPECT_EQ(Node_step_at(0)->arg2, NODE_STEP_CONTINUE);
     EXPECT_EQ(Node_step_at(1), nullptr);
     for (int i = 0; i < NODE_STEP_LOG_SIZE; ++i)

@@ -6,6 +6,9 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "control/refr_plant.h"
+#include "control/refr_task.h"
+#include "Mmi/phrases.h"
 #include "host/host_ini.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
@@ -255,6 +258,81 @@ TEST_F(BoardWindowQt, CaseControllersTemperatureStateAndTheFocusRing)
     Db_putval(2, octl_regulator_status, DB_IDX_POINT, 1);
     Qt_board_refresh(BW_59X);
     EXPECT_EQ(Child<QComboBox>(BW_59X, "list0")->currentIndex(), 2);
+}
+
+// The case window writes the point the refrigeration task reads: a one-case 59x circuit whose
+// node is the window's first row, then the task's main pass (loads are taken once a minute).
+TEST_F(BoardWindowQt, ACaseWriteReachesTheRefrigerationTasksNextPass)
+{
+    constexpr int32_t sg = 1, slot = 1, node = 1;
+    constexpr int32_t float_dynamic = 4;   // the suction group floats on the most loaded case
+    pv::syst_io_network_status() = 0xFF;
+    pv::refr_num_of_racks() = 1;
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+    pv::refr_sctn_grp_index(0, 0) = sg;
+    pv::rfct_num_of_circuits(sg - 1) = 1;
+    pv::rfsg_float_on_type(sg - 1) = float_dynamic;
+    Db_putval(CIRCUIT_59X, rfct_type, sg, 1);
+    Db_putval(1, rfct_mlc_include_circuit, sg, 1);
+    Db_putval(1, rf59_num_of_qzc594s_in_circ, sg, 1);
+    Db_putfval(35.0, rf59_temp_target_sp, sg, 1);
+    Db_putfval(2.0, rf59_temp_target_range_sp, sg, 1);
+    Plant_node(BDPT_KIND_59X, slot, node, sg, 1);
+    pv::raw::rf59_addr(0, 0, 0) = slot;
+    pv::octl_regulator_status(slot - 1) = 1;   // cooling
+    Db_putfval(36.0, octl_case_temp, DB_IDX_POINT, slot);
+    pv::syst_current_tot_sec() = 100000;
+
+    ASSERT_TRUE(Main_menu_command(ID_59x_Controls));
+    auto* scroll = Child<QScrollBar>(BW_59X, "scroll0");
+    ASSERT_NE(scroll, nullptr);
+    scroll->setSliderPosition(1000 + 342);   // 34.2
+    scroll->triggerAction(QAbstractSlider::SliderMove);
+    Refr_main_pass();
+    EXPECT_NEAR(Db_getfval(rfct_mlc_current, sg, 1, 1), 34.2f, 0.001f);
+    EXPECT_EQ(Db_getval(rfct_mlc_status, sg, 1, 1), 1);
+
+    // "Dfrst" from the row's list: the next pass counts the case as defrosting (no load).
+    emit Child<QComboBox>(BW_59X, "list0")->activated(4);
+    pv::syst_current_tot_sec() += 60;
+    Refr_main_pass();
+    EXPECT_EQ(Db_getval(rfct_mlc_status, sg, 1, 1), 0);
+}
+
+// The windows take their texts when they open: after a switch to German a window opened before
+// keeps its lists, and one opened again shows German in its lists and its context menu.  The
+// content has no German for these phrases yet, so the test gives them one.
+TEST_F(BoardWindowQt, ACaseWindowOpenedAgainAfterASwitchToGermanSpeaksGerman)
+{
+    constexpr uint32_t DEFROST_PHRASE = 173;
+    static const char GERMAN_DEFROST[] = "Abtau";
+    static const char GERMAN_BOLD[] = "Fettschrift";
+    mo_phrase[LANG_GERMAN * MMI_PHRASE_COUNT + DEFROST_PHRASE] = GERMAN_DEFROST;
+    mo_phrase[LANG_GERMAN * MMI_PHRASE_COUNT + ID_Bold_font] = GERMAN_BOLD;
+    Plant_set_address(BDPT_KIND_59X, 1, 1);
+    ASSERT_TRUE(Main_menu_command(ID_59x_Controls));
+    const std::string english = Child<QComboBox>(BW_59X, "list0")->itemText(4).toStdString();
+    EXPECT_EQ(english, "Dfrst");
+
+    mmi_lang = LANG_GERMAN;
+    Qt_board_refresh(BW_59X);
+    EXPECT_EQ(Child<QComboBox>(BW_59X, "list0")->itemText(4).toStdString(), english);
+
+    ASSERT_FALSE(Main_menu_command(ID_59x_Controls) && Qt_board_window(BW_59X));
+    QApplication::processEvents();
+    ASSERT_TRUE(Main_menu_command(ID_59x_Controls));
+    ASSERT_NE(Qt_board_window(BW_59X), nullptr);
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(Child<QComboBox>(BW_59X, ("list" + std::to_string(row)).c_str())->itemText(4).toStdString(),
+                  GERMAN_DEFROST) << row;
+    std::string text;
+    Bold_from_context_menu(BW_59X, &text);
+    EXPECT_EQ(text, GERMAN_BOLD);
+    // The German entry is still the state the node gets.
+    emit Child<QComboBox>(BW_59X, "list0")->activated(4);
+    EXPECT_EQ(Db_getval(octl_regulator_status, DB_IDX_POINT, 1), 4);
+    mmi_lang = LANG_ENGLISH;
 }
 
 // On a real X server (xvfb-run with the xcb platform): the window manager's focus, the context
