@@ -331,3 +331,35 @@ TEST_F(WebPagesReal, DeviceValueLineNamesTheObjectAndItsMismatch)
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"99\"/>");
     EXPECT_NE(body.find("name=\"\" status=\"\" setpoint=\"\" alarm=\"\""), std::string::npos) << body;
 }
+
+TEST_F(WebPagesReal, GenericSettingsTabReadsItsNodesRefreshAsk)
+{
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    Db_putval(1, rfct_num_of_circuits, sg);
+    Db_putval(6, rfct_type, sg, 1);
+    Plant_node(BDPT_KIND_GN, 4, 9, sg, 1);
+    const int32_t node = Db_getval(rfgn_addr, sg, 1, 1);
+    ASSERT_GT(node, 0);
+    const std::string ask = "<cmd action=\"read_list\" tableaddress=\"" + Handle(web_catalogue->generic_circuit[0]) +
+                            "\" nodetype=\"255\" combo=\"11\" arg1=\"" + std::to_string(node) + "\" index=\"1\"/>";
+    // The node's own ask, as its poll stores it: 2 asks the device page to refresh.
+    const struct {
+        int32_t ask;
+        const char* want;
+    } cases[] = {{0, "gendevrefresh=\"0\""}, {2, "gendevrefresh=\"1\""}, {3, "gendevrefresh=\"1\""}, {1, "gendevrefresh=\"0\""}};
+    for (const auto& c : cases) {
+        Db_putval(c.ask, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
+        const std::string body = Ask(ask);
+        EXPECT_EQ(web_page_dim[DK_OCTL], node);
+        EXPECT_NE(body.find(c.want), std::string::npos) << c.ask << "\n" << body.substr(0, 600);
+    }
+    // First shown while its node does not answer: the page asks for a refresh once, and the
+    // node's ask is taken.
+    Db_putval(0, octl_generic_ask_ref_last_web);
+    Db_putval(2, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
+    const std::string body = Ask(ask);
+    EXPECT_NE(body.find("genericrefresh=\"1\" gendevrefresh=\"0\""), std::string::npos) << body.substr(0, 600);
+    EXPECT_EQ(Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node), 1);
+    EXPECT_EQ(Db_getval(octl_generic_ask_ref_last_web), node);
+}
