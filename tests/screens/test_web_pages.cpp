@@ -12,6 +12,7 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "screens/common/pages.h"
+#include "screens/points/webputs.h"
 #include "web/pagereq.h"
 
 #include <gtest/gtest.h>
@@ -147,8 +148,36 @@ TEST_F(WebPagesReal, SuctionGroupPageShowsTheSelectedGroup)
 
 TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
 {
+    // Relay 1 on a point of its own, with one alarm.
+    Db_putval(1, mis_ro_count);
+    const int32_t relay1 = Plant_point(mis_ro, 1);
+    ASSERT_NE(relay1, 0);
+    Db_putval(1, digi_alarm_count, DB_IDX_POINT, relay1);
+    // An on/off input the relay may follow.
+    Db_putval(1, mis_oi_count);
+    const int32_t input = Plant_point(mis_oi, 1);
+    ASSERT_NE(input, 0);
+    Db_puts("Door switch", digi_name, DB_IDX_POINT, input);
     const std::string request = "tableaddress=\"" + Handle(web_catalogue->point_pages[1]) + "\" index=\"1\"";
-    const std::string body = Ask("<cmd action=\"read_list\" " + request + "/>");
+    const std::string relay1_page = request + " useparent=\"1\" parentpnum=\"" + std::to_string(mis_ro_count) +
+                                    "\" parentbnum=\"1\"";
+    std::string body = Ask("<cmd action=\"read_list\" " + relay1_page + "/>");
+    // The relay's one alarm: its row, but no settings while it is off, and no second alarm.
+    EXPECT_FALSE(Row(body, "Alarm 1").empty()) << body.substr(0, 4000);
+    EXPECT_TRUE(Row(body, "Alarm 2").empty());
+    EXPECT_TRUE(Row(body, "  Days").empty());
+    // Switched on through its row's put, it is stored in the alarm configuration: the list the
+    // next read builds from it shows the alarm's settings.
+    FIELD_CTX on{};
+    on.pnum = list_enable;
+    on.index2 = 1;
+    on.ival = 2;
+    on.value_kind = VK_INT;
+    on.selection = &web_page_dim;
+    EXPECT_EQ(Put_list_cfg_field(&on), 0);
+    body = Ask("<cmd action=\"read_list\" " + relay1_page + "/>");
+    EXPECT_EQ(Db_getval(list_bpindex, 1), relay1);
+    EXPECT_EQ(Db_getval(list_enable, 1), 2);
     size_t from = 0;
     for (const char* name : {"Name", "Bd-Pt", "Type", "Control Input", "Minimum OFF"}) {
         const size_t at = body.find("name=\"" + std::string(name) + "\"", from);
@@ -157,6 +186,13 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
             from = at;
     }
     EXPECT_NE(Row(body, "Minimum OFF").find("units=\"min\""), std::string::npos) << Row(body, "Minimum OFF");
+    // The control input: "Not configured" (0), then the on/off inputs by their point numbers.
+    const std::string control_input = Row(body, "Control Input");
+    EXPECT_NE(control_input.find("<listdata datavalue=\"0\">"), std::string::npos) << control_input;
+    const size_t door = control_input.find("Door switch</listdata>");
+    ASSERT_NE(door, std::string::npos) << control_input;
+    EXPECT_NE(control_input.rfind("<listdata datavalue=\"" + std::to_string(input) + "\">", door), std::string::npos)
+        << control_input;
     // The days of the first alarm group, Sunday to Saturday.
     const std::string days = Row(body, "  Days");
     ASSERT_FALSE(days.empty()) << body.substr(0, 4000);
@@ -171,7 +207,9 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
             control = p;
     }
     ASSERT_NE(control, nullptr);
-    const std::string relays = Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(control) + "\" index=\"0\"/>");
+    const std::string relays = Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(control) +
+                                   "\" index=\"0\" useparent=\"1\" parentpnum=\"" + std::to_string(mis_ro_count) +
+                                   "\" parentbnum=\"1\"/>");
     EXPECT_EQ(relays.substr(relays.find("<items>"), relays.find("</items>") - relays.find("<items>")),
               body.substr(body.find("<items>"), body.find("</items>") - body.find("<items>")));
     // The first rows read the relay's own point: relay 2 of two, named, with its minimum off time.
