@@ -5,9 +5,15 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/phrases.h"
+#include "alarm/alarmtext.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
+#include "mmi_gen/mmi_ids.h"
 #include "kernel/text.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 
 namespace {
@@ -107,10 +113,78 @@ char* Circuit_status_text(char* out, size_t size, int32_t, int32_t, int32_t) { r
 char* Circuit_target_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
 char* Circuit_temp_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
 char* Circuit_alarm_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
-char* Suction_group_status_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Suction_group_setpoint_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Suction_group_value_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Suction_group_alarm_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+
+namespace {
+constexpr uint32_t SUCTION_STATUS_LIST = 7456;
+// A generic pack stands behind the group when its node position is set: its texts come from the
+// node's device parameters, which these native texts do not read.
+bool Native_group(int32_t sg) { return sg >= 1 && sg <= dim_kind[DK_SG].count && Db_getval(rfgn_pack, sg) == 0; }
+
+char* Pressure_text(char* out, size_t size, float stored)
+{
+    std::snprintf(out, size, "%.1f", static_cast<double>(Units_to_display(stored, DBT_F2PSI)));
+    return out;
+}
+
+bool Point_alarm_on(int32_t pnum, int32_t sg, int32_t cp)
+{
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, pnum, sg, cp) != DB_AOK)
+        return false;
+    return (Point_in_alarm(&rec) & ALARM_FIND_ACTIVE) != 0;
+}
+}  // namespace
+
+char* Suction_group_status_text(char* out, size_t size, int32_t sg)
+{
+    if (!Native_group(sg))
+        return Empty(out, size);
+    Str_copy_dbcs(out, List_entry_text(SUCTION_STATUS_LIST, Db_getval(rfsg_algo_sctn_status, sg)),
+                  static_cast<int32_t>(size - 1));
+    return out;
+}
+
+char* Suction_group_setpoint_text(char* out, size_t size, int32_t sg)
+{
+    if (!Native_group(sg))
+        return Empty(out, size);
+    return Pressure_text(out, size, Db_getfval(rfsg_algo_reference, sg));
+}
+
+char* Suction_group_value_text(char* out, size_t size, int32_t sg)
+{
+    if (!Native_group(sg))
+        return Empty(out, size);
+    const int32_t point = Db_getval(rfsg_sctn_psi, sg);
+    if (point < 1)
+        return Empty(out, size);
+    return Pressure_text(out, size, Db_getfval(anlg_current_value, DB_IDX_POINT, point));
+}
+
+bool Suction_group_in_alarm(int32_t sg)
+{
+    if (!Native_group(sg))
+        return false;
+    const int32_t compressors = Db_getval(rfcp_num_of_comp, sg);
+    for (int32_t cp = 1; cp <= compressors && cp <= dim_kind[DK_CP].count; ++cp)
+        if (Point_alarm_on(rfcp_outp, sg, cp))
+            return true;
+    if (Point_alarm_on(rfsg_sctn_psi, sg, 0))
+        return true;
+    for (const int32_t pnum : {rfcp_oil_psi, rfcp_oil_reset})
+        for (int32_t cp = 1; cp <= compressors && cp <= dim_kind[DK_CP].count; ++cp)
+            if (Point_alarm_on(pnum, sg, cp))
+                return true;
+    return false;
+}
+
+char* Suction_group_alarm_text(char* out, size_t size, int32_t sg)
+{
+    if (!Native_group(sg))
+        return Empty(out, size);
+    Str_copy_dbcs(out, Phrase_text(Suction_group_in_alarm(sg) ? FPH_Yes : FPH_OK), static_cast<int32_t>(size - 1));
+    return out;
+}
 char* Suction_group_units_text(char* out, size_t size, int32_t) { return Empty(out, size); }
 void Lighting_line_text(char* name, char* status, size_t size, int32_t)
 {

@@ -11,6 +11,7 @@
 #include "http/webconn.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
+#include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
 #include "screens/points/webputs.h"
 #include "web/pagereq.h"
@@ -400,4 +401,28 @@ TEST_F(WebPagesReal, GenericSettingsTabReadsItsNodesRefreshAsk)
     EXPECT_NE(body.find("genericrefresh=\"1\" gendevrefresh=\"0\""), std::string::npos) << body.substr(0, 600);
     EXPECT_EQ(Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node), 1);
     EXPECT_EQ(Db_getval(octl_generic_ask_ref_last_web), node);
+}
+
+TEST_F(WebPagesReal, SuctionGroupLineShowsItsStatusPressuresAndAlarm)
+{
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    const int32_t point = Plant_point(rfsg_sctn_psi, sg);
+    ASSERT_NE(point, 0);
+    Db_putfval(30.0f, anlg_current_value, DB_IDX_POINT, point);
+    Db_putfval(29.0f, rfsg_algo_reference, sg);
+    Db_putval(2, rfsg_algo_sctn_status, sg);
+    Db_putval(2, syst_mmiunits_pres);
+    const std::string body =
+        Ask("<cmd action=\"read_kr_device_value\" stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>");
+    ASSERT_EQ(web_page_dim[DK_SG], sg);
+    const std::string status = List_entry_text(7456, 2);
+    ASSERT_FALSE(status.empty());
+    EXPECT_NE(body.find("status=\"" + status + "\" setpoint=\"2.0 Bar\" alarm=\"OK\""), std::string::npos) << body;
+    EXPECT_NE(body.find("value=\"2.1 Bar\" alarm_exist=\"0\""), std::string::npos) << body;
+    // A group behind a generic pack node: none of the native texts.
+    Db_putval(3, rfgn_pack, sg);
+    const std::string generic =
+        Ask("<cmd action=\"read_kr_device_value\" stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>");
+    EXPECT_NE(generic.find("status=\"\" setpoint=\" Bar\" alarm=\"\""), std::string::npos) << generic;
 }
