@@ -11,8 +11,11 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "kernel/kvars.h"
+#include "kernel/nodereq.h"
+#include "web/point_formats.h"
 #include "screens/common/worklists.h"
 #include "screens/hvac/webputs.h"
+#include "screens/nodes/webputs.h"
 #include "screens/refr/webputs.h"
 #include "screens/system/webputs.h"
 #include "web/pagereq.h"
@@ -208,4 +211,34 @@ TEST_F(WebPuts, TheClockTakesOnlyTimesItCanHold)
     EXPECT_EQ(Put_holiday_count(&hol), 0);
     for (int32_t h = 1; h <= 8; ++h)
         EXPECT_EQ(Db_getval(syst_hol_config, h), h <= 3 ? 1 : 0) << h;
+}
+
+TEST_F(WebPuts, BaudRateAsksTheControllerOnlyWhenNoRequestWaits)
+{
+    Db_putval(0, mbus_jtc_or_jtcslv);
+    // The same value: nothing to ask.
+    FIELD_CTX f = Row(mbus_jtc_or_jtcslv, 0);
+    EXPECT_EQ(Put_node_baud_rate(&f), 0);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    // A request in flight stays as it is; the user is told the link is busy.
+    node_req.busy = NODE_REQ_WAITING;
+    node_req.code = 848;
+    node_req.seq = 7;
+    item_put_msg_kind = 0;
+    f = Row(mbus_jtc_or_jtcslv, 1);
+    EXPECT_EQ(Put_node_baud_rate(&f), PUT_NODE_REQ_BUSY);
+    EXPECT_EQ(item_put_status, PUT_NODE_REQ_BUSY);
+    EXPECT_EQ(item_put_msg_kind, PUT_MSG_BUSY);
+    EXPECT_STRNE(item_put_msg, "");
+    EXPECT_EQ(node_req.code, 848);
+    EXPECT_EQ(node_req.seq, 7);
+    // Idle: the request is armed for the controller's reply; the setting waits for it.
+    node_req = NODE_REQ{};
+    item_put_msg_kind = 0;
+    EXPECT_EQ(Put_node_baud_rate(&f), 0);
+    EXPECT_EQ(item_put_msg_kind, 0);
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    EXPECT_EQ(node_req.code, 849);
+    EXPECT_EQ(node_req.timeout, NODE_REQ_TIMEOUT_TICKS);
+    EXPECT_EQ(Db_getval(mbus_jtc_or_jtcslv), 0);
 }
