@@ -6,7 +6,15 @@
 #include "kernel/kvars.h"
 #include "screens/common/worklists.h"
 #include "screens/system/sysset.h"
+#include "Mmi/phrases.h"
+#include "db/dbinfo.h"
+#include "http/xmlkey.h"
+#include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
 #include "web/itemcb.h"
+
+#include <cstdio>
+#include <iterator>
 
 namespace {
 constexpr int32_t HOLIDAYS = 8;
@@ -123,3 +131,92 @@ int32_t Put_field_value_dims_row(FIELD_CTX* f)
 }
 
 int32_t Put_input_point(FIELD_CTX* f) { return Put_field_value_dims(f); }
+
+// ---------------------------------------------------------------------------------------------
+// Gets and labels.
+
+namespace {
+constexpr int32_t LANGUAGES = 8;
+constexpr int32_t LANGUAGE_SLOTS = 5;
+constexpr int32_t LANGUAGE_LAST = LANGUAGES - 1;
+constexpr uint32_t DAY_PHRASES[] = {FPH_Monday, FPH_Tuesday, FPH_Wednesday, FPH_Thursday,
+                                    FPH_Friday, FPH_Saturday, FPH_Sunday};
+
+bool Valid_language(int32_t lang) { return lang >= 0 && lang < LANGUAGES; }
+
+// The slot-th enabled language (slot 1-5), LANGUAGE_NONE when fewer are enabled.
+int32_t Enabled_language(int32_t slot)
+{
+    int32_t seen = 0;
+    for (int32_t lang = 0; lang < LANGUAGES; ++lang)
+        if (Db_getval(syst_lang_enabl, lang + 1) != 0 && ++seen == slot)
+            return lang;
+    return LANGUAGE_NONE;
+}
+
+void Day_label(FIELD_CTX* f, uint32_t phrase, const char* gap)
+{
+    const int32_t day = f->index2;
+    const char* name = day >= 1 && day <= static_cast<int32_t>(std::size(DAY_PHRASES)) ? Phrase_text(DAY_PHRASES[day - 1]) : "";
+    std::snprintf(f->value_raw, sizeof f->value_raw, "%s%s%s", Phrase_text(phrase), gap, name);
+}
+}  // namespace
+
+int32_t Language_of_row(const FIELD_CTX* f)
+{
+    if (f->index1 >= 1 && f->index1 <= LANGUAGE_SLOTS)
+        return Enabled_language(f->index1);
+    if (in_xml_request) {
+        if (!Valid_language(xml_current_lang))
+            xml_current_lang = 0;
+        return xml_current_lang;
+    }
+    if (!Valid_language(mmi_lang))
+        mmi_lang = 0;
+    return mmi_lang;
+}
+
+void Get_language_slot(FIELD_CTX* f)
+{
+    const int32_t lang = Language_of_row(f);
+    f->value_kind = VK_INT;
+    f->min = 0;
+    if (f->pnum != 0) {
+        if (!Valid_language(lang))
+            f->ival = 0;
+        else if (f->selection)
+            f->ival = Db_getval(f->pnum, DB_IDX_VECTOR_NTH, f->selection, lang + 1);
+        else
+            f->ival = Db_getval(f->pnum, lang + 1);
+        f->max = Db_parm_info(DBI_MAX, f->pnum);
+        return;
+    }
+    f->ival = lang;
+    f->max = LANGUAGE_LAST;
+}
+
+void Label_language_slot(FIELD_CTX* f)
+{
+    const int32_t lang = Language_of_row(f);
+    const int32_t errors = Valid_language(lang) ? Db_getval(syst_lang_error, lang + 1) : 0;
+    if (errors != 0)
+        std::snprintf(f->value_raw, sizeof f->value_raw, "%s %d (%s=%d)", Phrase_text(FPH_Enabled),
+                      static_cast<int>(f->index1), Phrase_text(FPH_Error), static_cast<int>(errors));
+    else
+        std::snprintf(f->value_raw, sizeof f->value_raw, "%s %d", Phrase_text(FPH_Enabled), static_cast<int>(f->index1));
+}
+
+void Get_holiday_count(FIELD_CTX* f)
+{
+    int32_t count = 0;
+    for (int32_t h = 1; h <= HOLIDAYS; ++h)
+        if (Db_getval(syst_hol_config, h) != 0)
+            ++count;
+    f->ival = count;
+    f->value_kind = VK_INT;
+    f->min = 0;
+    f->max = HOLIDAYS;
+}
+
+void Label_open_hours(FIELD_CTX* f) { Day_label(f, FPH_Open, "  "); }
+void Label_close_hours(FIELD_CTX* f) { Day_label(f, FPH_Close, " "); }

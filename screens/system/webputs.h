@@ -12,3 +12,17 @@ int32_t Put_ip_backup(FIELD_CTX* f);
 int32_t Put_field_value_dims(FIELD_CTX* f);
 int32_t Put_field_value_dims_row(FIELD_CTX* f);
 int32_t Put_input_point(FIELD_CTX* f);
+
+// Gets and labels of system rows.  A language slot row (index1 1-5) stands for the slot-th
+// enabled language, the Display row (index1 0) for the language shown (the web pages' during a
+// web request, else the MMI's); with a parameter the row reads its value for that language.
+void Get_language_slot(FIELD_CTX* f);
+void Label_language_slot(FIELD_CTX* f);
+// The number of holidays set (1-8).
+void Get_holiday_count(FIELD_CTX* f);
+// "Open  Monday" ... for index2 1-7 (Monday first), "Close Monday" ...
+void Label_open_hours(FIELD_CTX* f);
+void Label_close_hours(FIELD_CTX* f);
+// The language a slot row or the Display row stands for, LANGUAGE_NONE when none.
+constexpr int32_t LANGUAGE_NONE = 8;
+int32_t Language_of_row(const FIELD_CTX* f);
