@@ -7,7 +7,9 @@
 #include "kernel/msgbuf.h"
 #include "kernel/nodereq.h"
 #include "mmi_gen/mmi_ids.h"
+#include "Mmi/audit.h"
 #include "nodes/nodecmds.h"
+#include "screens/nodes/rescan.h"
 #include "web/itemcb.h"
 #include "web/point_formats.h"
 
@@ -41,5 +43,17 @@ int32_t Put_node_baud_rate(FIELD_CTX* f)
         node_req.busy = NODE_REQ_IDLE;
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
     }
+    return Web_put_outcome(0);
+}
+
+int32_t Put_rescan_network(FIELD_CTX*)
+{
+    bool any = false;
+    for (int32_t r = 1; r <= RESCAN_CHANNELS; ++r)
+        any = any || Db_getval(rscn_channel_select, r) != 0;
+    if (!any)
+        return Web_put_refused();
+    Audit_phrase_entry(FPH_Rescan_Network, "", "");
+    Send_rescan_request();
     return Web_put_outcome(0);
 }

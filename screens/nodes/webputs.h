@@ -10,3 +10,6 @@ constexpr int32_t PUT_MSG_BUSY = 6;
 // Asks the controller to change the slave baud-rate setting: arms the pending node request and
 // sends the request; the setting itself changes when the controller answers.
 int32_t Put_node_baud_rate(FIELD_CTX* f);
+// The complete rescan of the field network over the selected channels: refused (6) when no
+// channel is selected.
+int32_t Put_rescan_network(FIELD_CTX* f);

@@ -324,3 +324,31 @@ void Get_leak_ppm(FIELD_CTX* f)
     f->value_kind = VK_INT;
     std::snprintf(f->value_raw, sizeof f->value_raw, "%d%s", static_cast<int>(ppm), Phrase_text(FPH_ppm));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Condenser fans.
+
+namespace {
+constexpr int32_t SENSOR_DISCHARGE_PSI = 1;
+constexpr int32_t SENSOR_DISCHARGE_PSI_2 = 4;
+
+bool Discharge_pressure_sensor(int32_t rk)
+{
+    if (!In(rk, 1, dim_kind[DK_RK].count))
+        return false;
+    const int32_t sensor = Db_getval(rfcd_cntl_sensor_type, rk);
+    return sensor == SENSOR_DISCHARGE_PSI || sensor == SENSOR_DISCHARGE_PSI_2;
+}
+
+int32_t Put_fan_setting(FIELD_CTX* f, int32_t pressure, int32_t drop_leg)
+{
+    const uint16_t keep = f->pnum;
+    f->pnum = static_cast<uint16_t>(Discharge_pressure_sensor(Field_selection_dim(f, DK_RK)) ? pressure : drop_leg);
+    const int32_t status = Put_field_value(f);
+    f->pnum = keep;
+    return status;
+}
+}  // namespace
+
+int32_t Put_fan_cutin_sp(FIELD_CTX* f) { return Put_fan_setting(f, rfcd_fan_ci_sp, rfcd_fan_ci_sp_dleg); }
+int32_t Put_fan_cutout_sp(FIELD_CTX* f) { return Put_fan_setting(f, rfcd_fan_co_sp, rfcd_fan_co_sp_dleg); }

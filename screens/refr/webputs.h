@@ -14,6 +14,10 @@ int32_t Put_cond_target_mode(FIELD_CTX* f);
 int32_t Put_leak_monitor(FIELD_CTX* f);
 int32_t Put_leak_zone(FIELD_CTX* f);
 int32_t Put_leak_cutin_cutout(FIELD_CTX* f);
+// A condenser fan's cut-in or cut-out: the pressure set point while the condenser is controlled
+// by a pressure sensor, else the drop-leg temperature set point.
+int32_t Put_fan_cutin_sp(FIELD_CTX* f);
+int32_t Put_fan_cutout_sp(FIELD_CTX* f);
 
 // Get callbacks of circuit rows whose shown text is not the plain value: the controlling and
 // defrost-terminating sensors by name, the leak detector, the target and range in use (the

@@ -3,7 +3,11 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
 #include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
+#include "kernel/router.h"
 #include "screens/common/worklists.h"
 #include "screens/system/sysset.h"
 #include "Mmi/phrases.h"
@@ -220,3 +224,66 @@ void Get_holiday_count(FIELD_CTX* f)
 
 void Label_open_hours(FIELD_CTX* f) { Day_label(f, FPH_Open, "  "); }
 void Label_close_hours(FIELD_CTX* f) { Day_label(f, FPH_Close, " "); }
+
+// ---------------------------------------------------------------------------------------------
+// Modem and schedule puts.
+
+namespace {
+constexpr uint16_t MODEM_SETUP_CODE = 845;
+constexpr uint8_t MODEM_SETUP_TAG = 99;
+constexpr int32_t MODEM_BUFFER_STEP_MS = 500;
+constexpr size_t INIT_STRING_SIZE = 40;
+// The node parameter of each schedule usage (1 to 5), 0 for a usage no node follows.
+constexpr int32_t GSP_NODE_PARM[] = {0, octl_gsp_case_lites, octl_gsp_nite_setbk, octl_gsp_start_stop,
+                                     octl_gsp_defrost, octl_gsp_defrost};
+
+// Tells the modem task to set the modem up: 0 when told, PUT_MODEM_NOT_TOLD when no buffer came.
+int32_t Send_modem_setup()
+{
+    for (int32_t waited = 0;; waited += MODEM_BUFFER_STEP_MS) {
+        MSG_BUF* m = nullptr;
+        if (Get_buffer(POOL_TASK, &m)) {
+            Fill_data_msg(m, static_cast<uint16_t>(this_81_addr << 8 | MODM_ID), nullptr, 0,
+                          static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), MODEM_SETUP_CODE, 0, MODEM_SETUP_TAG,
+                          CMD_WRITE, 0);
+            Send_task_msg(m);
+            return 0;
+        }
+        if (waited >= MODEM_BUFFER_WAIT_MS)
+            return PUT_MODEM_NOT_TOLD;
+        Task_delay(0, 0, Ms_to_ticks(MODEM_BUFFER_STEP_MS));
+    }
+}
+}  // namespace
+
+int32_t Put_modem_brand_row(FIELD_CTX* f)
+{
+    const int32_t status = Gl_putval(f->ival, comm_modem_brand);
+    if (status != 0)
+        return Web_put_outcome(status);
+    return Web_put_outcome(Send_modem_setup());
+}
+
+int32_t Put_modem_init_string_row(FIELD_CTX* f)
+{
+    char text[INIT_STRING_SIZE] = "";
+    Str_copy_bounded(text, f->value_raw, sizeof text - 1);
+    const int32_t status = Gl_puts(text, comm_init_string, Db_getval(comm_modem_brand) + 1);
+    if (status != 0)
+        return Web_put_outcome(status);
+    return Web_put_outcome(Send_modem_setup());
+}
+
+int32_t Put_gsp_node_assign(FIELD_CTX* f)
+{
+    const int32_t gsp = Field_selection_dim(f, DK_GSP);
+    const int32_t node = f->ival;
+    if (gsp < 1 || gsp > SCHEDULES || node < 1 || node > dim_kind[DK_OCTL].count)
+        return Web_put_refused();
+    const int32_t usage = Db_getval(gsp_usage, gsp);
+    if (usage < 1 || usage >= static_cast<int32_t>(std::size(GSP_NODE_PARM)))
+        return Web_put_refused();
+    const int32_t pnum = GSP_NODE_PARM[usage];
+    const int32_t now = Db_getval(pnum, DB_IDX_POINT, node);
+    return Web_put_outcome(Gl_putval(now == gsp ? 0 : gsp, pnum, DB_IDX_POINT, node));
+}

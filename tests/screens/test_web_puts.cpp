@@ -3,6 +3,7 @@
 // catalogue through write_list.
 #include "tests/screens/screens_test.h"
 
+#include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
@@ -11,6 +12,7 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "kernel/kvars.h"
+#include "mmi_gen/mmi_ids.h"
 #include "kernel/nodereq.h"
 #include "web/point_formats.h"
 #include "screens/common/worklists.h"
@@ -241,4 +243,104 @@ TEST_F(WebPuts, BaudRateAsksTheControllerOnlyWhenNoRequestWaits)
     EXPECT_EQ(node_req.code, 849);
     EXPECT_EQ(node_req.timeout, NODE_REQ_TIMEOUT_TICKS);
     EXPECT_EQ(Db_getval(mbus_jtc_or_jtcslv), 0);
+}
+
+TEST_F(WebPuts, RooftopStagesDelaysAndTargetInput)
+{
+    Db_putval(1, hvac_num_of_ahu);
+    sel[DK_AH] = 1;
+    // A third stage only while the damper does not take its output.
+    const struct {
+        int32_t pnum, blocker, value, blocked, status;
+    } stages[] = {{hvcl_num_of_cool_stages, rtc_dmpr_cool3_is_co2_out, 2, 1, 0},
+                  {hvcl_num_of_cool_stages, rtc_dmpr_cool3_is_co2_out, 3, 1, 6},
+                  {hvcl_num_of_cool_stages, rtc_dmpr_cool3_is_co2_out, 3, 0, 0},
+                  {hvcl_num_of_cool_stages, rtc_dmpr_cool3_is_co2_out, 4, 0, 6},
+                  {hvht_num_of_aux_heat_stages, rtc_dmpr_use_night_mode, 3, 1, 6}};
+    for (const auto& c : stages) {
+        Db_putval(1, c.pnum, 1);
+        Db_putval(c.blocked, c.blocker, 1);
+        item_put_status = 0;
+        FIELD_CTX f = Row(c.pnum, c.value);
+        EXPECT_EQ(Put_stage_count_rtc(&f), c.status) << c.pnum << " " << c.value << " " << c.blocked;
+        EXPECT_EQ(item_put_status, c.status);
+        EXPECT_EQ(Db_getval(c.pnum, 1), c.status == 0 ? c.value : 1);
+    }
+    // Two stages and one outside-air coil: the coil's row (1) is stored after the stages (3).
+    Db_putval(0, rtc_dmpr_cool3_is_co2_out, 1);
+    Db_putval(2, hvcl_num_of_cool_stages, 1);
+    Db_putval(1, hvcl_num_precond_coils, 1);
+    FIELD_CTX delay = Row(hvcl_predelay_interval, 17, 1);
+    EXPECT_EQ(Put_cool_stage_delay(&delay), 0);
+    EXPECT_EQ(Db_getval(hvcl_predelay_interval, 1, 2), 17);
+    EXPECT_NE(Db_getval(hvcl_predelay_interval, 1, 1), 17);
+    EXPECT_EQ(delay.index2, 1);
+    delay = Row(hvcl_predelay_interval, 19, 2);
+    EXPECT_EQ(Put_cool_stage_delay(&delay), 0);
+    EXPECT_EQ(Db_getval(hvcl_predelay_interval, 1, 2), 19);
+    // The target input: In 5 refused while the cooling/heating sensor uses it, with the reason.
+    Db_putval(0, rtc_target_adjust_input, 1);
+    Db_putval(2, hvac_clht_sensor_use, 1);
+    item_put_msg_kind = 0;
+    FIELD_CTX input = Row(rtc_target_adjust_input, 1);
+    EXPECT_EQ(Put_rtc_target_input(&input), 6);
+    EXPECT_NE(item_put_msg_kind, 0);
+    EXPECT_STREQ(item_put_msg, Phrase_text(FPH_Sensor_in_use));
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 0);
+    Db_putval(0, hvac_clht_sensor_use, 1);
+    EXPECT_EQ(Put_rtc_target_input(&input), 0);
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 1);
+}
+
+TEST_F(WebPuts, ScheduleNodesAndLightingRelays)
+{
+    sel[DK_GSP] = 3;
+    Db_putval(4, gsp_usage, 3);
+    FIELD_CTX f = Row(octl_gsp_defrost, 5);
+    EXPECT_EQ(Put_gsp_node_assign(&f), 0);
+    EXPECT_EQ(Db_getval(octl_gsp_defrost, DB_IDX_POINT, 5), 3);
+    EXPECT_EQ(Put_gsp_node_assign(&f), 0);   // a second time gives it up
+    EXPECT_EQ(Db_getval(octl_gsp_defrost, DB_IDX_POINT, 5), 0);
+    Db_putval(0, gsp_usage, 3);
+    EXPECT_EQ(Put_gsp_node_assign(&f), 6);
+    f = Row(octl_gsp_defrost, 0);
+    Db_putval(4, gsp_usage, 3);
+    EXPECT_EQ(Put_gsp_node_assign(&f), 6);
+    // Relays of the zones of the first panel's type: zone 1 has two, zone 3 one.
+    Db_putval(3, lite_num_of_zones);
+    const int32_t types[] = {0, 2, 0}, relays[] = {2, 4, 1};
+    for (int32_t z = 1; z <= 3; ++z) {
+        pv::lite_zone_type(z - 1) = static_cast<uint8_t>(types[z - 1]);   // as stored, no change action
+        Db_putval(relays[z - 1], lite_num_of_relays, z);
+    }
+    Db_putval(1, lite_num_of_panels);
+    sel[DK_LP] = 1;
+    for (const auto& [choice, stored] : {std::pair{2, 1 * 8 + 2}, std::pair{3, 3 * 8 + 1}, std::pair{4, 0}}) {
+        FIELD_CTX relay = Row(lite_dererezid_zone, choice, 1);
+        EXPECT_EQ(Put_lite_relay_select(&relay), 0) << choice;
+        EXPECT_EQ(Db_getval(lite_dererezid_zone, 1, 1), stored) << choice;
+    }
+}
+
+TEST_F(WebPuts, RescanNeedsAChannelAndFanSetPointsFollowTheSensor)
+{
+    for (int32_t r = 1; r <= 4; ++r)
+        Db_putval(0, rscn_channel_select, r);
+    FIELD_CTX f = Row(0, 0, 1);
+    EXPECT_EQ(Put_rescan_network(&f), 6);
+    // Fan cut-in by pressure, or by drop-leg temperature.
+    Db_putval(1, refr_num_of_racks);
+    sel[DK_RK] = 1;
+    for (const auto& [sensor, pressure] : {std::pair{1, true}, std::pair{2, false}}) {
+        Db_putval(sensor, rfcd_cntl_sensor_type, 1);
+        Db_putfval(100.0f, rfcd_fan_ci_sp, 1, 2);
+        Db_putfval(60.0f, rfcd_fan_ci_sp_dleg, 1, 2);
+        FIELD_CTX fan = Row(rfcd_fan_ci_sp, 0, 2);
+        fan.value_kind = VK_FLOAT;
+        fan.fval = 80.0;
+        EXPECT_EQ(Put_fan_cutin_sp(&fan), 0) << sensor;
+        EXPECT_EQ(fan.pnum, rfcd_fan_ci_sp);
+        EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp, 1, 2), pressure ? 80.0f : 100.0f, 1e-3) << sensor;
+        EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp_dleg, 1, 2), pressure ? 60.0f : 80.0f, 1e-3) << sensor;
+    }
 }
