@@ -148,15 +148,6 @@ constexpr uint32_t DAY_PHRASES[] = {FPH_Monday, FPH_Tuesday, FPH_Wednesday, FPH_
 
 bool Valid_language(int32_t lang) { return lang >= 0 && lang < LANGUAGES; }
 
-// The slot-th enabled language (slot 1-5), LANGUAGE_NONE when fewer are enabled.
-int32_t Enabled_language(int32_t slot)
-{
-    int32_t seen = 0;
-    for (int32_t lang = 0; lang < LANGUAGES; ++lang)
-        if (Db_getval(syst_lang_enabl, lang + 1) != 0 && ++seen == slot)
-            return lang;
-    return LANGUAGE_NONE;
-}
 
 void Day_label(FIELD_CTX* f, uint32_t phrase, const char* gap)
 {
@@ -169,7 +160,7 @@ void Day_label(FIELD_CTX* f, uint32_t phrase, const char* gap)
 int32_t Language_of_row(const FIELD_CTX* f)
 {
     if (f->index1 >= 1 && f->index1 <= LANGUAGE_SLOTS)
-        return Enabled_language(f->index1);
+        return Offered_language(f->index1);
     if (in_xml_request) {
         if (!Valid_language(xml_current_lang))
             xml_current_lang = 0;
@@ -286,4 +277,16 @@ int32_t Put_gsp_node_assign(FIELD_CTX* f)
     const int32_t pnum = GSP_NODE_PARM[usage];
     const int32_t now = Db_getval(pnum, DB_IDX_POINT, node);
     return Web_put_outcome(Gl_putval(now == gsp ? 0 : gsp, pnum, DB_IDX_POINT, node));
+}
+
+int32_t Put_language_row(FIELD_CTX* f)
+{
+    const int32_t slot = f->index1 <= LANGUAGE_SLOTS ? f->index1 : 0;
+    const int32_t status = Language_row_put(slot, f->pnum, f->selection, f->ival);
+    if (status == 0 && slot == 0 && f->pnum == 0) {
+        // The pages a web user is served follow the display language chosen from the web.
+        xml_current_lang = f->ival;
+        web_disp_lang = f->ival;
+    }
+    return Web_put_outcome(status);
 }

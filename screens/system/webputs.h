@@ -32,6 +32,9 @@ void Get_holiday_count(FIELD_CTX* f);
 // "Open  Monday" ... for index2 1-7 (Monday first), "Close Monday" ...
 void Label_open_hours(FIELD_CTX* f);
 void Label_close_hours(FIELD_CTX* f);
+// The put of a language slot row or the Display row (see Language_row_put); a Display change
+// made from the web also becomes the web pages' language, and the reply announces it.
+int32_t Put_language_row(FIELD_CTX* f);
 // The language a slot row or the Display row stands for, LANGUAGE_NONE when none.
 constexpr int32_t LANGUAGE_NONE = 8;
 int32_t Language_of_row(const FIELD_CTX* f);

@@ -3,6 +3,7 @@
 // catalogue through write_list.
 #include "tests/screens/screens_test.h"
 
+#include "Mmi/mmisvc.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -343,4 +344,55 @@ TEST_F(WebPuts, RescanNeedsAChannelAndFanSetPointsFollowTheSensor)
         EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp, 1, 2), pressure ? 80.0f : 100.0f, 1e-3) << sensor;
         EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp_dleg, 1, 2), pressure ? 60.0f : 80.0f, 1e-3) << sensor;
     }
+}
+
+namespace {
+int32_t retexts = 0;
+int32_t told_language = -1;
+void Record_retext() { ++retexts; }
+void Record_tool(int32_t code, int32_t value)
+{
+    if (code == VARNEX_DATA_LANGUAGE)
+        told_language = value;
+}
+}  // namespace
+
+TEST_F(WebPuts, LanguageRowsChangeOnlyWhatTheyMayAndTheWebFollowsTheDisplay)
+{
+    // English (0) and language 3 offered: slots 1 and 2; slot 3 empty.
+    for (int32_t lang = 1; lang <= 8; ++lang)
+        Db_putval(lang == 1 || lang == 4 ? 1 : 0, syst_lang_enabl, lang);
+    struct CASE {
+        int32_t slot, value, status;
+    };
+    for (const CASE c : {CASE{2, 3, 6}, CASE{3, 3, 6}, CASE{3, 0, 6}, CASE{3, 9, 6}, CASE{3, 5, 0}}) {
+        item_put_status = 0;
+        FIELD_CTX f = Row(0, c.value);
+        f.index1 = static_cast<uint16_t>(c.slot);
+        EXPECT_EQ(Put_language_row(&f), c.status) << c.slot << "/" << c.value;
+        EXPECT_EQ(item_put_status, c.status);
+        EXPECT_EQ(Db_getval(syst_lang_enabl, 6), c.status == 0 ? 1 : 0) << c.slot << "/" << c.value;
+        EXPECT_EQ(Db_getval(syst_lang_enabl, 4), 1);
+    }
+    // The Display row: the MMI, its menus and the tool follow; so do the web pages.
+    MMI_SERVICES services = mmi_services;
+    services.retext_menus_for_language = Record_retext;
+    services.varnex_send_data = Record_tool;
+    Mmi_set_services(services);
+    retexts = 0;
+    web_disp_lang = -1;
+    FIELD_CTX display = Row(0, 3);
+    EXPECT_EQ(Put_language_row(&display), 0);
+    EXPECT_EQ(mmi_lang, 3);
+    EXPECT_EQ(xml_current_lang, 3);
+    EXPECT_EQ(web_disp_lang, 3);
+    EXPECT_EQ(retexts, 1);
+    EXPECT_EQ(told_language, 3);
+    web_disp_lang = -1;
+    display = Row(0, 8);
+    EXPECT_EQ(Put_language_row(&display), 6);
+    EXPECT_EQ(mmi_lang, 3);
+    EXPECT_EQ(web_disp_lang, -1);
+    EXPECT_EQ(retexts, 1);
+    mmi_lang = 0;
 }
