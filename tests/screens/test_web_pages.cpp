@@ -421,7 +421,7 @@ TEST_F(WebPagesReal, SuctionGroupLineShowsItsStatusPressuresAndAlarm)
     EXPECT_NE(body.find("status=\"" + status + "\" setpoint=\"2.0 Bar\" alarm=\"OK\""), std::string::npos) << body;
     EXPECT_NE(body.find("value=\"2.1 Bar\" alarm_exist=\"0\""), std::string::npos) << body;
     // A group behind a generic pack node: none of the native texts.
-    Db_putval(3, rfgn_pack, sg);
+    pv::rfgn_pack(sg - 1) = 3;   // as its node assignment stores it
     const std::string generic =
         Ask("<cmd action=\"read_kr_device_value\" stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>");
     EXPECT_NE(generic.find("status=\"\" setpoint=\" Bar\" alarm=\"\""), std::string::npos) << generic;
