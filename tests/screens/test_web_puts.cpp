@@ -13,6 +13,8 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
+#include "host/host_clock.h"
 #include "mmi_gen/mmi_ids.h"
 #include "kernel/nodereq.h"
 #include "web/point_formats.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -395,4 +398,27 @@ TEST_F(WebPuts, LanguageRowsChangeOnlyWhatTheyMayAndTheWebFollowsTheDisplay)
     EXPECT_EQ(web_disp_lang, -1);
     EXPECT_EQ(retexts, 1);
     mmi_lang = 0;
+}
+
+TEST_F(WebPuts, ModemSetUpWaitsForABufferTenSecondsAtMost)
+{
+    FIELD_CTX f = Row(comm_modem_brand, 1);
+    EXPECT_EQ(Put_modem_brand_row(&f), 0);
+    EXPECT_EQ(Db_getval(comm_modem_brand), 1);
+    // No buffer comes: the setting stays, the put gives up after 10 s of the clock and says so.
+    const int32_t limit = os_buffer_limit;
+    os_buffer_limit = os_buffers_out;
+    const uint32_t start = Host_tick_ms();
+    f = Row(comm_init_string, 0);
+    f.value_kind = VK_TEXT;
+    std::snprintf(f.value_raw, sizeof f.value_raw, "%s", "ATZ");
+    EXPECT_EQ(Put_modem_init_string_row(&f), PUT_MODEM_NOT_TOLD);
+    const uint32_t waited = Host_tick_ms() - start;
+    os_buffer_limit = limit;
+    EXPECT_EQ(item_put_status, PUT_MODEM_NOT_TOLD);
+    EXPECT_GE(waited, static_cast<uint32_t>(MODEM_BUFFER_WAIT_MS));
+    EXPECT_LT(waited, static_cast<uint32_t>(MODEM_BUFFER_WAIT_MS + 1000));
+    char text[40] = "";
+    Db_gets(text, comm_init_string, 2);
+    EXPECT_STREQ(text, "ATZ");
 }
