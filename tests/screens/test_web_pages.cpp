@@ -13,7 +13,6 @@
 #include "http/xmlreq.h"
 #include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
-#include "screens/points/webputs.h"
 #include "web/pagereq.h"
 
 #include <gtest/gtest.h>
@@ -167,15 +166,18 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
     EXPECT_FALSE(Row(body, "Alarm 1").empty()) << body.substr(0, 4000);
     EXPECT_TRUE(Row(body, "Alarm 2").empty());
     EXPECT_TRUE(Row(body, "  Days").empty());
-    // Switched on through its row's put, it is stored in the alarm configuration: the list the
-    // next read builds from it shows the alarm's settings.
-    FIELD_CTX on{};
-    on.pnum = list_enable;
-    on.index2 = 1;
-    on.ival = 2;
-    on.value_kind = VK_INT;
-    on.selection = &web_page_dim;
-    EXPECT_EQ(Put_list_cfg_field(&on), 0);
+    // Switched on from the browser by a row-1 user through the row's put, it is stored in the
+    // alarm configuration: the list the next read builds from it shows the alarm's settings.
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    std::smatch enterfunc;
+    const std::string alarm1 = Row(body, "Alarm 1");
+    ASSERT_TRUE(std::regex_search(alarm1, enterfunc, std::regex("enterfunc=\"([0-9]+)\""))) << alarm1;
+    const std::string written =
+        Ask("<cmd action=\"write_list\" " + relay1_page + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+            enterfunc[1].str() + "\" pnum=\"" + std::to_string(list_enable) +
+            "\" over=\"1\" token=\"4\" type=\"256\" ival=\"2\" value=\"2\"/>");
+    EXPECT_NE(written.find("<operation>Success</operation>"), std::string::npos) << written;
     body = Ask("<cmd action=\"read_list\" " + relay1_page + "/>");
     EXPECT_EQ(Db_getval(list_bpindex, 1), relay1);
     EXPECT_EQ(Db_getval(list_enable, 1), 2);
