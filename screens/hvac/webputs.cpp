@@ -127,6 +127,14 @@ int32_t Unit_of(const FIELD_CTX* f)
     return ah >= 1 && ah <= dim_kind[DK_AH].count ? ah : 0;
 }
 
+// The damper runs on CO2 (its control method or its CO2 override), which takes the RTC's input 2.
+constexpr int32_t DAMPER_BY_CO2 = 3;
+bool Damper_on_co2(int32_t ah)
+{
+    return Db_getval(hvdm_damper_enabled, ah) != 0 &&
+           (Db_getval(hvdm_cntl_mthd, ah) == DAMPER_BY_CO2 || Db_getval(hvdm_co2_override, ah) != 0);
+}
+
 int32_t Refused_with(uint32_t phrase)
 {
     std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(phrase));
@@ -172,8 +180,9 @@ int32_t Put_rtc_target_input(FIELD_CTX* f)
     const int32_t ah = Unit_of(f);
     if (ah == 0)
         return Web_put_refused();
-    if (f->ival == TARGET_INPUT_RTC_IN2 && Db_getval(hvdh_type, ah) != 0 && Db_getval(hvdh_cntl_mthd, ah) == 0 &&
-        Db_getval(hvdh_sensor_use, ah) != DEHUMID_SENSOR_OWN)
+    const bool dehumid_uses_in2 = Db_getval(hvdh_type, ah) != 0 && Db_getval(hvdh_cntl_mthd, ah) == 0 &&
+                                  Db_getval(hvdh_sensor_use, ah) != DEHUMID_SENSOR_OWN;
+    if (f->ival == TARGET_INPUT_RTC_IN2 && (dehumid_uses_in2 || Damper_on_co2(ah)))
         return Refused_with(FPH_Sensor_in_use);
     if (f->ival == TARGET_INPUT_RTC_IN5)
         for (const int32_t use : CLHT_SENSOR_USES_IN5)

@@ -294,6 +294,15 @@ TEST_F(WebPuts, RooftopStagesDelaysAndTargetInput)
     Db_putval(0, hvac_clht_sensor_use, 1);
     EXPECT_EQ(Put_rtc_target_input(&input), 0);
     EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 1);
+    // In 2 while the damper runs on CO2: refused; once it does not, stored.
+    pv::hvdm_damper_enabled(0) = 1;
+    pv::hvdm_co2_override(0) = 1;
+    input = Row(rtc_target_adjust_input, 2);
+    EXPECT_EQ(Put_rtc_target_input(&input), 6);
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 1);
+    pv::hvdm_co2_override(0) = 0;
+    EXPECT_EQ(Put_rtc_target_input(&input), 0);
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 2);
 }
 
 TEST_F(WebPuts, ScheduleNodesAndLightingRelays)
