@@ -428,3 +428,31 @@ TEST_F(WebPagesReal, SuctionGroupLineShowsItsStatusPressuresAndAlarm)
         Ask("<cmd action=\"read_kr_device_value\" stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>");
     EXPECT_NE(generic.find("status=\"\" setpoint=\" Bar\" alarm=\"\""), std::string::npos) << generic;
 }
+
+TEST_F(WebPagesReal, CondenserLineShowsItsSetPointValueAndAlarm)
+{
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, rfcd_cond_style, 1);
+    Db_putval(1, rfcd_cntl_sensor_type, 1);
+    const int32_t point = Plant_point(rfcd_dsch_psi, 1);
+    ASSERT_NE(point, 0);
+    Db_putfval(200.0f, anlg_current_value, DB_IDX_POINT, point);
+    Db_putfval(180.0f, rfcd_target_dsch_psi_sp, 1);
+    const std::string ask = "<cmd action=\"read_kr_device_value\" stype=\"21\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>";
+    std::string body = Ask(ask);
+    const std::string units = " " + std::string(List_entry_text(7558, 1));
+    EXPECT_NE(body.find("setpoint=\"180.0" + units + "\" alarm=\"OK\""), std::string::npos) << body;
+    EXPECT_NE(body.find("value=\"200.0" + units + "\" alarm_exist=\"0\""), std::string::npos) << body;
+    // A hot-gas defrost on: the set point with its offset.
+    Db_putval(1, rfcd_enable_hotgas_target, 1);
+    Db_putfval(15.0f, rfcd_hotgas_target_offset, 1);
+    const int32_t valve = Plant_point(rfct_defr_mast_hot_gas_vlv, 1);
+    ASSERT_NE(valve, 0);
+    Db_putval(1, digi_current_value, DB_IDX_POINT, valve);
+    body = Ask(ask);
+    EXPECT_NE(body.find("setpoint=\"195.0" + units + "\""), std::string::npos) << body;
+    // A condenser of another style: no value of its own.
+    Db_putval(2, rfcd_cond_style, 1);
+    body = Ask(ask);
+    EXPECT_NE(body.find("value=\"not supported" + units + "\""), std::string::npos) << body;
+}
