@@ -29,13 +29,15 @@ CASES = [
     ("points/points.page.txt", "get=Get_field_value_units", "get=get_lower", "'get_lower' is no callback name"),
     ("points/points.page.txt", None, "\narray relay_output_settings\n", "array relay_output_settings twice"),
     ("points/points.page.txt", "repeat 3\n", "repeat 3\nrepeat 2\n", "repeat not ended"),
+    ("points/points.page.txt", "setup=Setup_relay_alarm_list", "setup=Setup_nowhere", "tab set-up Setup_nowhere has no body"),
 ]
 
 
 def run(rows, out):
     return subprocess.run([sys.executable, str(GEN), "--rows", str(rows), "--params", str(ROOT / "db/params"),
                            "--names", str(ROOT / "Mmi/content/names"), "--check", str(ROOT / "tools/page_arrays.check"),
-                           "--out", str(out), "--callbacks", str(ROOT / "web/itemcb.h")],
+                           "--out", str(out), "--callbacks", str(ROOT / "web/itemcb.h"),
+                           *[str(h) for h in sorted(ROOT.glob("screens/*/webputs.h"))]],
                           capture_output=True, text=True)
 
 

@@ -14,10 +14,12 @@
 #include "host/host_net.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "nodes/devslot.h"
 #include "web/point_formats.h"
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr int32_t DEG_C = 4;
@@ -233,3 +235,52 @@ int32_t Web_put_outcome(int32_t status)
 int32_t Web_put_refused() { return Web_put_outcome(PUT_VALUE_REFUSED); }
 
 int32_t Field_selection_dim(const FIELD_CTX* f, int32_t kind) { return f->selection ? (*f->selection)[kind] : 0; }
+
+namespace {
+constexpr int32_t MINUTES_PER_HOUR = 60;
+// An overridden digital point's states follow its automatic ones in the state list.
+constexpr int32_t MANUAL_STATE_OFFSET = 2;
+constexpr int32_t OUTPUT_KIND_CODES[] = {12, 14, 15, 17};
+constexpr int32_t DT0012XX_CODE_OFFSET = 28;
+constexpr size_t POINT_NAME_SIZE = 64;
+}  // namespace
+
+void Get_digi_state(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    f->value_kind = VK_INT;
+    FIELD_CTX over = *f;
+    over.pnum = digi_override_status;
+    Get_field_value(&over);
+    if (over.ival != 0)
+        f->ival += MANUAL_STATE_OFFSET;
+}
+
+void Get_hours_from_minutes(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    f->ival /= MINUTES_PER_HOUR;
+}
+
+void Get_hhmm_from_minutes(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    std::snprintf(f->value_raw, sizeof f->value_raw, "%02d:%02d", static_cast<int>(f->ival / MINUTES_PER_HOUR),
+                  static_cast<int>(f->ival % MINUTES_PER_HOUR));
+}
+
+void Label_point_name(FIELD_CTX* f)
+{
+    char name[POINT_NAME_SIZE] = "";
+    if (f->index1 != 0)
+        Db_get_core(DB_CALL_GETS, DB_STRING, name, anlg_name,
+                    Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR, f->selection));
+    Str_copy_dbcs(f->value_raw, name, VALUE_RAW_SIZE - 1);
+}
+
+int32_t Output_kind_code(int32_t kind, int32_t slot)
+{
+    if (kind < 0 || kind >= static_cast<int32_t>(std::size(OUTPUT_KIND_CODES)))
+        return 0;
+    return OUTPUT_KIND_CODES[kind] + (Dev_is_distech_dt0012xx(slot) ? DT0012XX_CODE_OFFSET : 0);
+}

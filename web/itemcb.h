@@ -23,8 +23,18 @@ void Get_field_value_no_row(FIELD_CTX* f);
 void Get_field_value_units_no_row(FIELD_CTX* f);
 void Get_phrase_by_parm(FIELD_CTX* f);
 void Get_mac_address_text(FIELD_CTX* f);
-// Label callback.
+// Gets of a row whose shown value is not its parameter's plain value: a digital point's state
+// (its manual states while overridden), minute counts as hours or as "hh:mm".
+void Get_digi_state(FIELD_CTX* f);
+void Get_hours_from_minutes(FIELD_CTX* f);
+void Get_hhmm_from_minutes(FIELD_CTX* f);
+// Label callbacks.
 void Label_phrase_row(FIELD_CTX* f);
+// The name of the analog point that the row's point parameter (index1) designates.
+void Label_point_name(FIELD_CTX* f);
+// The point-kind code of an output kind 0-3 (12, 14, 15, 17; 28 higher on a device slot that
+// holds a DT0012xx device); 0 for any other kind.
+int32_t Output_kind_code(int32_t kind, int32_t slot);
 // The reads that the gets above stand on.
 void Get_array_field_value(FIELD_CTX* f);
 void Get_float_field_value(FIELD_CTX* f, const struct DB_ARGS& args);

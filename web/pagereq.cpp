@@ -1062,14 +1062,14 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     int32_t genericrefresh = 0, gendevrefresh = 0;
     const int32_t node = web_page_dim[DK_OCTL];
     if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
-        const int32_t ask = Db_getval(octl_generic_ask_refresh_web, node);
+        const int32_t ask = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
         if (Ref_node_comm_status(GENERIC_NODE_KIND, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
             (ask == 1 || ask == 2)) {
             genericrefresh = 1;
-            Gl_putval(1, octl_generic_ask_refresh_web, node);
+            Gl_putval(1, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
         }
         Gl_putval(node, octl_generic_ask_ref_last_web);
-        const int32_t now = Db_getval(octl_generic_ask_refresh_web, node);
+        const int32_t now = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
         gendevrefresh = now == 2 || now == 3;
     }
     // Only the parts of the work areas a page reads are reset: each row is cleared as it is

@@ -5,9 +5,15 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/phrases.h"
+#include "alarm/alarmtext.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
+#include "mmi_gen/mmi_ids.h"
 #include "kernel/text.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 
 namespace {
@@ -107,10 +113,79 @@ char* Circuit_status_text(char* out, size_t size, int32_t, int32_t, int32_t) { r
 char* Circuit_target_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
 char* Circuit_temp_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
 char* Circuit_alarm_text(char* out, size_t size, int32_t, int32_t, int32_t) { return Empty(out, size); }
-char* Suction_group_status_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Suction_group_setpoint_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Suction_group_value_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Suction_group_alarm_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+
+namespace {
+constexpr uint32_t SUCTION_STATUS_LIST = 7456;
+// A generic pack stands behind the group when its node position is set: its texts come from the
+// node's device parameters, which these native texts do not read.
+bool Native_group(int32_t sg) { return sg >= 1 && sg <= dim_kind[DK_SG].count && Db_getval(rfgn_pack, sg) == 0; }
+
+char* Pressure_text(char* out, size_t size, float stored)
+{
+    std::snprintf(out, size, "%.1f", static_cast<double>(Units_to_display(stored, DBT_F2PSI)));
+    return out;
+}
+
+bool Point_alarm_on(int32_t pnum, int32_t sg, int32_t cp)
+{
+    BDPT_REC rec{};
+    const int32_t status = cp != 0 ? Db_getbp(&rec, pnum, sg, cp) : Db_getbp(&rec, pnum, sg);
+    if (status != DB_AOK)
+        return false;
+    return (Point_in_alarm(&rec) & ALARM_FIND_ACTIVE) != 0;
+}
+}  // namespace
+
+char* Suction_group_status_text(char* out, size_t size, int32_t sg)
+{
+    if (!Native_group(sg))
+        return Empty(out, size);
+    Str_copy_dbcs(out, List_entry_text(SUCTION_STATUS_LIST, Db_getval(rfsg_algo_sctn_status, sg)),
+                  static_cast<int32_t>(size - 1));
+    return out;
+}
+
+char* Suction_group_setpoint_text(char* out, size_t size, int32_t sg)
+{
+    if (!Native_group(sg))
+        return Empty(out, size);
+    return Pressure_text(out, size, Db_getfval(rfsg_algo_reference, sg));
+}
+
+char* Suction_group_value_text(char* out, size_t size, int32_t sg)
+{
+    if (!Native_group(sg))
+        return Empty(out, size);
+    const int32_t point = Db_getval(rfsg_sctn_psi, sg);
+    if (point < 1)
+        return Empty(out, size);
+    return Pressure_text(out, size, Db_getfval(anlg_current_value, DB_IDX_POINT, point));
+}
+
+bool Suction_group_in_alarm(int32_t sg)
+{
+    if (!Native_group(sg))
+        return false;
+    const int32_t compressors = Db_getval(rfcp_num_of_comp, sg);
+    for (int32_t cp = 1; cp <= compressors && cp <= dim_kind[DK_CP].count; ++cp)
+        if (Point_alarm_on(rfcp_outp, sg, cp))
+            return true;
+    if (Point_alarm_on(rfsg_sctn_psi, sg, 0))
+        return true;
+    for (const int32_t pnum : {rfcp_oil_psi, rfcp_oil_reset})
+        for (int32_t cp = 1; cp <= compressors && cp <= dim_kind[DK_CP].count; ++cp)
+            if (Point_alarm_on(pnum, sg, cp))
+                return true;
+    return false;
+}
+
+char* Suction_group_alarm_text(char* out, size_t size, int32_t sg)
+{
+    if (!Native_group(sg))
+        return Empty(out, size);
+    Str_copy_dbcs(out, Phrase_text(Suction_group_in_alarm(sg) ? FPH_Yes : FPH_OK), static_cast<int32_t>(size - 1));
+    return out;
+}
 char* Suction_group_units_text(char* out, size_t size, int32_t) { return Empty(out, size); }
 void Lighting_line_text(char* name, char* status, size_t size, int32_t)
 {
@@ -151,11 +226,94 @@ void Var_output_line_text(char* name, char* status, size_t size, int32_t)
     Empty(status, size);
 }
 char* Point_parm_alarm_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
-char* Condenser_name_text(char* out, size_t size, int32_t) { return Empty(out, size); }
 char* Condenser_status_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Condenser_setpoint_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Condenser_value_text(char* out, size_t size, int32_t) { return Empty(out, size); }
-char* Condenser_alarm_text(char* out, size_t size, int32_t) { return Empty(out, size); }
+
+namespace {
+constexpr int32_t COND_STYLE_OWN = 1;
+constexpr int32_t COND_SENSOR_TEMPERATURE = 0;
+constexpr int32_t COND_SENSOR_SAT_TEMP = 3;
+constexpr int32_t COND_SENSOR_TEMP_A = 2;
+constexpr int32_t COND_SENSOR_TEMP_B = 3;
+
+bool Rack_ok(int32_t rk) { return rk >= 1 && rk <= dim_kind[DK_RK].count; }
+
+char* Tenths_text(char* out, size_t size, double value)
+{
+    std::snprintf(out, size, "%.1f", value);
+    return out;
+}
+
+// A configured digital point that is on.
+bool Digital_on(int32_t pnum, int32_t rk, int32_t index)
+{
+    const int32_t point = index ? Db_getval(pnum, rk, index) : Db_getval(pnum, rk);
+    return point >= 1 && Db_getval(digi_current_value, DB_IDX_POINT, point) != 0;
+}
+
+// The outside air temperature, false when no point is configured for it.
+bool Outside_air(float* temp)
+{
+    const int32_t point = Db_getval(glob_outside_air_temp);
+    if (point < 1)
+        return false;
+    *temp = Db_getfval(anlg_current_value, DB_IDX_POINT, point);
+    return true;
+}
+}  // namespace
+
+char* Condenser_name_text(char* out, size_t size, int32_t rk)
+{
+    std::snprintf(out, size, "%s %d", Phrase_text(FPH_Condenser), static_cast<int>(rk));
+    return out;
+}
+
+char* Condenser_setpoint_text(char* out, size_t size, int32_t rk)
+{
+    if (!Rack_ok(rk))
+        return Empty(out, size);
+    const int32_t sensor = Db_getval(rfcd_cntl_sensor_type, rk);
+    if (sensor == COND_SENSOR_TEMP_A || sensor == COND_SENSOR_TEMP_B)
+        return Tenths_text(out, size, Units_to_display(Db_getfval(rfcd_target_temp, rk), DBT_F2DEGF));
+    const bool temperature = sensor == COND_SENSOR_TEMPERATURE;
+    const float base = temperature ? Db_getfval(rfcd_target_temp, rk) : Db_getfval(rfcd_target_dsch_psi_sp, rk);
+    float offset = 0.0f;
+    if (Db_getval(rfcd_enable_hotgas_target, rk) != 0 && Digital_on(rfct_defr_mast_hot_gas_vlv, rk, 0)) {
+        offset = Db_getfval(temperature ? rfcd_hotgas_target_offset_t : rfcd_hotgas_target_offset, rk);
+    } else if (Db_getval(rfcd_enable_htrclm_target, rk) != 0 && Digital_on(rfhr_outp, rk, 1)) {
+        float outside = 0.0f;
+        // Warmer outside than the lockout: no heat-reclaim offset.  Without an outside sensor the
+        // offset applies.
+        const bool locked = Outside_air(&outside) && Db_getfval(rfcd_htrclm_offset_amb_lock, rk) < outside;
+        if (!locked)
+            offset = Db_getfval(temperature ? rfcd_htrclm_target_offset_t : rfcd_htrclm_target_offset, rk);
+    }
+    return Tenths_text(out, size, static_cast<double>(base) + offset);
+}
+
+char* Condenser_value_text(char* out, size_t size, int32_t rk)
+{
+    if (!Rack_ok(rk))
+        return Empty(out, size);
+    if (Db_getval(rfcd_cond_style, rk) != COND_STYLE_OWN) {
+        Str_copy_dbcs(out, "not supported", static_cast<int32_t>(size - 1));
+        return out;
+    }
+    if (Db_getval(rfcd_cntl_sensor_type, rk) == COND_SENSOR_SAT_TEMP)
+        return Tenths_text(out, size, Units_to_display(Db_getfval(rfcd_sat_cond_temp, rk), DBT_F2DEGF));
+    const int32_t point = Db_getval(rfcd_dsch_psi, rk);
+    if (point < 1)
+        return Empty(out, size);
+    return Pressure_text(out, size, Db_getfval(anlg_current_value, DB_IDX_POINT, point));
+}
+
+char* Condenser_alarm_text(char* out, size_t size, int32_t rk)
+{
+    if (!Rack_ok(rk))
+        return Empty(out, size);
+    Str_copy_dbcs(out, Phrase_text(Point_alarm_on(rfcd_dsch_psi, rk, 0) ? FPH_Yes : FPH_OK),
+                  static_cast<int32_t>(size - 1));
+    return out;
+}
 char* Gn_drive_status_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
 char* Gn_drive_setpoint_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }
 char* Gn_drive_value_text(char* out, size_t size, int32_t, int32_t) { return Empty(out, size); }

@@ -31,6 +31,8 @@ char* Suction_group_status_text(char* out, size_t size, int32_t sg);
 char* Suction_group_setpoint_text(char* out, size_t size, int32_t sg);
 char* Suction_group_value_text(char* out, size_t size, int32_t sg);
 char* Suction_group_alarm_text(char* out, size_t size, int32_t sg);
+// An active alarm on the group's compressor outputs, suction pressure, oil pressures or oil resets.
+bool Suction_group_in_alarm(int32_t sg);
 char* Suction_group_units_text(char* out, size_t size, int32_t sg);
 // Name and status of a line (both of `size` bytes).
 void Lighting_line_text(char* name, char* status, size_t size, int32_t lz);

@@ -4,7 +4,12 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "kernel/kvars.h"
+#include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "web/itemcb.h"
+#include "web/point_formats.h"
+
+#include <cstdio>
 
 namespace {
 // Humidity and dew-point sensors share 45 inputs.
@@ -99,4 +104,111 @@ int32_t Put_soft_start_step(FIELD_CTX* f)
         return Web_put_refused();
     (*f->selection)[SOFT_START_KIND] = f->index2;
     return Put_field_value(f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rooftop units and lighting panels.
+
+namespace {
+constexpr int32_t RTC_STAGES_MAX = 3;
+constexpr int32_t TARGET_INPUT_RTC_IN5 = 1;
+constexpr int32_t TARGET_INPUT_RTC_IN2 = 2;
+constexpr int32_t DEHUMID_SENSOR_OWN = 2;
+constexpr int32_t CLHT_SENSOR_USES_IN5[] = {1, 2, 4};
+// The message kind of a refusal the user is told about in words.
+constexpr int32_t PUT_MSG_TEXT = 4;
+constexpr int32_t ZONE_TYPE_FIRST_PANEL = 0;
+constexpr int32_t ZONE_TYPE_SECOND_PANEL = 2;
+constexpr int32_t RELAYS_PER_ZONE_CODE = 8;
+
+int32_t Unit_of(const FIELD_CTX* f)
+{
+    const int32_t ah = Field_selection_dim(f, DK_AH);
+    return ah >= 1 && ah <= dim_kind[DK_AH].count ? ah : 0;
+}
+
+// The damper runs on CO2 (its control method or its CO2 override), which takes the RTC's input 2.
+constexpr int32_t DAMPER_BY_CO2 = 3;
+bool Damper_on_co2(int32_t ah)
+{
+    return Db_getval(hvdm_damper_enabled, ah) != 0 &&
+           (Db_getval(hvdm_cntl_mthd, ah) == DAMPER_BY_CO2 || Db_getval(hvdm_co2_override, ah) != 0);
+}
+
+int32_t Refused_with(uint32_t phrase)
+{
+    std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(phrase));
+    item_put_msg_kind = PUT_MSG_TEXT;
+    return Web_put_refused();
+}
+}  // namespace
+
+int32_t Put_stage_count_rtc(FIELD_CTX* f)
+{
+    const int32_t ah = Unit_of(f);
+    if (ah == 0 || f->ival > RTC_STAGES_MAX)
+        return Web_put_refused();
+    if (f->ival == RTC_STAGES_MAX) {
+        const bool taken = f->pnum == hvcl_num_of_cool_stages ? Db_getval(rtc_dmpr_cool3_is_co2_out, ah) != 0
+                                                              : Db_getval(rtc_dmpr_use_night_mode, ah) != 0;
+        if (taken)
+            return Web_put_refused();
+    }
+    return Put_field_value(f);
+}
+
+int32_t Put_cool_stage_delay(FIELD_CTX* f)
+{
+    const int32_t ah = Unit_of(f);
+    if (ah == 0)
+        return Web_put_refused();
+    const int32_t coils = Db_getval(hvcl_num_precond_coils, ah);
+    const uint16_t keep = f->index2;
+    if (coils > 0 && f->index2 <= coils) {
+        const int32_t row = Db_getval(hvcl_num_of_cool_stages, ah) + f->index2 - coils;
+        if (row < 1 || row > dim_kind[DK_CLS].count)
+            return Web_put_refused();
+        f->index2 = static_cast<uint16_t>(row);
+    }
+    const int32_t status = Put_field_value(f);
+    f->index2 = keep;
+    return status;
+}
+
+int32_t Put_rtc_target_input(FIELD_CTX* f)
+{
+    const int32_t ah = Unit_of(f);
+    if (ah == 0)
+        return Web_put_refused();
+    const bool dehumid_uses_in2 = Db_getval(hvdh_type, ah) != 0 && Db_getval(hvdh_cntl_mthd, ah) == 0 &&
+                                  Db_getval(hvdh_sensor_use, ah) != DEHUMID_SENSOR_OWN;
+    if (f->ival == TARGET_INPUT_RTC_IN2 && (dehumid_uses_in2 || Damper_on_co2(ah)))
+        return Refused_with(FPH_Sensor_in_use);
+    if (f->ival == TARGET_INPUT_RTC_IN5)
+        for (const int32_t use : CLHT_SENSOR_USES_IN5)
+            if (Db_getval(hvac_clht_sensor_use, ah) == use)
+                return Refused_with(FPH_Sensor_in_use);
+    return Web_put_outcome(Gl_putval(f->ival, rtc_target_adjust_input, ah));
+}
+
+int32_t Put_lite_relay_select(FIELD_CTX* f)
+{
+    const int32_t type = f->pnum == lite_dererezid_zone ? ZONE_TYPE_FIRST_PANEL : ZONE_TYPE_SECOND_PANEL;
+    int32_t value = 0, seen = 0;
+    for (int32_t z = 1; z <= dim_kind[DK_LZ].count && value == 0 && f->ival > 0; ++z) {
+        if (Db_getval(lite_zone_type, z) != type)
+            continue;
+        const int32_t relays = Db_getval(lite_num_of_relays, z);
+        for (int32_t r = 1; r <= relays && r < RELAYS_PER_ZONE_CODE; ++r)
+            if (++seen == f->ival) {
+                value = z * RELAYS_PER_ZONE_CODE + r;
+                break;
+            }
+    }
+    const int32_t keep = f->ival;
+    f->ival = value;
+    f->value_kind = VK_INT;
+    const int32_t status = Put_field_value(f);
+    f->ival = keep;
+    return status;
 }

@@ -15,3 +15,13 @@ int32_t Put_ct_sets(FIELD_CTX* f);
 int32_t Put_emon_rating(FIELD_CTX* f);
 int32_t Put_demand_limit_unit(FIELD_CTX* f);
 int32_t Put_soft_start_step(FIELD_CTX* f);
+// Rooftop units: stage counts (3 only while the damper does not take the third stage's output),
+// cooling stage delays (an outside-air coil's row stands for the coil, after the stages), and the
+// target adjustment input (refused while the input serves another function, with the message
+// "Sensor in use").
+int32_t Put_stage_count_rtc(FIELD_CTX* f);
+int32_t Put_cool_stage_delay(FIELD_CTX* f);
+int32_t Put_rtc_target_input(FIELD_CTX* f);
+// A lighting panel channel's zone relay: choice n is the n-th relay of the zones of the panel's
+// type, stored as zone x 8 + relay; a choice past the last relay stores 0.
+int32_t Put_lite_relay_select(FIELD_CTX* f);

@@ -5,9 +5,17 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
+#include "Mmi/phrases.h"
+#include "db/dbpoint.h"
+#include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
 #include "web/itemcb.h"
+#include "web/pagetext.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 
 namespace {
 constexpr int32_t RACKS = 5;
@@ -145,3 +153,202 @@ int32_t Put_leak_zone(FIELD_CTX* f)
 }
 
 int32_t Put_leak_cutin_cutout(FIELD_CTX* f) { return Put_field_value(f); }
+
+// ---------------------------------------------------------------------------------------------
+// Circuit gets.
+
+namespace {
+constexpr uint32_t CTRL_METHOD_PHRASES[] = {FPH_Min_Temp, FPH_Max_Temp, FPH_Average};
+constexpr uint32_t TERM_METHOD_PHRASES[] = {FPH_All, FPH_Any, FPH_Average, FPH_One_to_one};
+constexpr int32_t TERM_TYPE_ANALOG = 0;
+constexpr int32_t TERM_TYPE_DIGITAL = 2;
+constexpr int32_t LEAK_TYPE_ZONED = 1;
+constexpr float DOOR_INPUT_FULL = 5.0f;
+constexpr int32_t PERCENT = 100;
+constexpr float PPM_PER_INPUT_UNIT = 10.0f;
+constexpr size_t NAME_TEXT_SIZE = 64;
+
+struct CIRCUIT {
+    int32_t sg, ct;
+};
+
+CIRCUIT Circuit_of(const FIELD_CTX* f)
+{
+    const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT);
+    if (!In(sg, 1, dim_kind[DK_SG].count) || !In(ct, 1, dim_kind[DK_CT].count))
+        return {0, 0};
+    return {sg, ct};
+}
+
+// The name of the point that a point parameter of the circuit holds for sensor n, "" when n is
+// outside the table.
+void Point_name(char* out, size_t size, int32_t name_pnum, int32_t point_pnum, CIRCUIT c, int32_t n)
+{
+    out[0] = '\0';
+    if (c.sg == 0 || !In(n, 1, dim_kind[DK_CA].count))
+        return;
+    const int32_t point = Db_getval(point_pnum, c.sg, c.ct, n);
+    if (point < 1)
+        return;
+    char name[NAME_TEXT_SIZE] = "";
+    Db_gets(name, name_pnum, DB_IDX_POINT, point);
+    Str_copy_dbcs(out, name, static_cast<int32_t>(size - 1));
+}
+
+void Method_value(FIELD_CTX* f, int32_t method)
+{
+    f->ival = method;
+    f->value_kind = VK_INT;
+    f->min = 0;
+}
+
+// A float saturated into an int32_t; NaN gives 0.
+int32_t Saturated(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0f)
+        return INT32_MAX;
+    if (v <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// A circuit row read from one of two parameters: the alternate one while the circuit runs on
+// its dual-temperature input.
+void Dual_temperature_value(FIELD_CTX* f, int32_t normal, int32_t alternate)
+{
+    const CIRCUIT c = Circuit_of(f);
+    bool dual = false;
+    if (c.sg != 0 && Db_getval(rfct_dual_temp_enable, c.sg, c.ct) != 0) {
+        const int32_t point = Db_getval(rfct_dual_temp, c.sg, c.ct);
+        dual = point >= 1 && Db_getval(digi_current_value, DB_IDX_POINT, point) != 0;
+    }
+    const uint16_t keep = f->pnum;
+    f->pnum = static_cast<uint16_t>(dual ? alternate : normal);
+    Get_field_value(f);
+    f->pnum = keep;
+    if (f->unit_code != 0)
+        Temperature_units_text(f->unit_text, sizeof f->unit_text);
+}
+}  // namespace
+
+void Get_ctrl_sensor_text(FIELD_CTX* f)
+{
+    const CIRCUIT c = Circuit_of(f);
+    const int32_t method = c.sg ? Db_getval(rfct_temp_cntl_method, c.sg, c.ct) : 0;
+    Method_value(f, method);
+    if (In(method, 0, static_cast<int32_t>(std::size(CTRL_METHOD_PHRASES)) - 1)) {
+        Str_copy_dbcs(f->value_raw, Phrase_text(CTRL_METHOD_PHRASES[method]), VALUE_RAW_SIZE - 1);
+        return;
+    }
+    const int32_t sensor = method - static_cast<int32_t>(std::size(CTRL_METHOD_PHRASES)) + 1;
+    if (c.sg == 0 || sensor > Db_getval(rfct_num_of_sensors_per_circ, c.sg, c.ct)) {
+        f->value_raw[0] = '\0';
+        return;
+    }
+    Point_name(f->value_raw, VALUE_RAW_SIZE, anlg_name, rfct_case_temp, c, sensor);
+}
+
+void Get_defrost_term_text(FIELD_CTX* f)
+{
+    const CIRCUIT c = Circuit_of(f);
+    const int32_t method = c.sg ? Db_getval(rfct_defr_term_method, c.sg, c.ct) : 0;
+    Method_value(f, method);
+    if (In(method, 0, static_cast<int32_t>(std::size(TERM_METHOD_PHRASES)) - 1)) {
+        Str_copy_dbcs(f->value_raw, Phrase_text(TERM_METHOD_PHRASES[method]), VALUE_RAW_SIZE - 1);
+        return;
+    }
+    const int32_t sensor = method - static_cast<int32_t>(std::size(TERM_METHOD_PHRASES)) + 1;
+    const int32_t type = c.sg ? Db_getval(rfct_defr_term_type, c.sg, c.ct) : 0;
+    if (type == TERM_TYPE_ANALOG)
+        Point_name(f->value_raw, VALUE_RAW_SIZE, anlg_name, rfct_anlg_defr_term, c, sensor);
+    else if (type == TERM_TYPE_DIGITAL)
+        Point_name(f->value_raw, VALUE_RAW_SIZE, digi_name, rfct_digi_defr_term, c, sensor);
+    else
+        Point_name(f->value_raw, VALUE_RAW_SIZE, anlg_name, rfct_case_temp, c, sensor);
+}
+
+void Get_leak_monitor_text(FIELD_CTX* f)
+{
+    const CIRCUIT c = Circuit_of(f);
+    const int32_t detector = c.sg ? Db_getval(rfct_leak_monitor, c.sg, c.ct) : 0;
+    Method_value(f, detector);
+    f->value_raw[0] = '\0';
+    if (detector == 0) {
+        Str_copy_dbcs(f->value_raw, Phrase_text(FPH_None), VALUE_RAW_SIZE - 1);
+        return;
+    }
+    if (!In(detector, 1, dim_kind[DK_LEAK].count))
+        return;
+    char name[NAME_TEXT_SIZE] = "";
+    Db_gets(name, glob_leak_name, detector);
+    Str_copy_dbcs(f->value_raw, name, VALUE_RAW_SIZE - 1);
+}
+
+void Get_target_temp(FIELD_CTX* f) { Dual_temperature_value(f, rfct_target_temp, rfct_alt_target_temp); }
+void Get_temp_range(FIELD_CTX* f) { Dual_temperature_value(f, rfct_temp_range, rfct_alt_temp_range); }
+
+void Get_door_pct(FIELD_CTX* f)
+{
+    const CIRCUIT c = Circuit_of(f);
+    const int32_t ca = Field_selection_dim(f, DK_CA) > 0 ? Field_selection_dim(f, DK_CA) : 1;
+    const int32_t point = c.sg && In(ca, 1, dim_kind[DK_CA].count) ? Db_getval(rfct_door_position, c.sg, c.ct, ca) : 0;
+    float input = point >= 1 ? Db_getfval(anlg_current_value, DB_IDX_POINT, point) : 0.0f;
+    if (std::isnan(input) || input < 0.0f)
+        input = 0.0f;
+    if (input > DOOR_INPUT_FULL)
+        input = DOOR_INPUT_FULL;
+    f->ival = Saturated(input * PERCENT / DOOR_INPUT_FULL);
+    f->value_kind = VK_INT;
+    std::snprintf(f->value_raw, sizeof f->value_raw, "%d%%", static_cast<int>(f->ival));
+}
+
+void Get_leak_ppm(FIELD_CTX* f)
+{
+    const CIRCUIT c = Circuit_of(f);
+    const int32_t detector = c.sg ? Db_getval(rfct_leak_monitor, c.sg, c.ct) : 0;
+    int32_t ppm = 0;
+    if (In(detector, 1, dim_kind[DK_LEAK].count)) {
+        if (Db_getval(glob_leak_type, detector) == LEAK_TYPE_ZONED) {
+            const int32_t zone = Db_getval(rfct_leak_zone_monitor, c.sg, c.ct);
+            if (In(zone, 1, dim_kind[DK_ZONE].count))
+                ppm = Db_getval(glob_leak_zone_ppm, detector, zone);
+        } else {
+            const int32_t point = Db_getval(glob_leak_detect, detector);
+            if (point >= 1)
+                ppm = Saturated(Db_getfval(anlg_current_value, DB_IDX_POINT, point) * PPM_PER_INPUT_UNIT);
+        }
+    }
+    f->ival = ppm;
+    f->value_kind = VK_INT;
+    std::snprintf(f->value_raw, sizeof f->value_raw, "%d%s", static_cast<int>(ppm), Phrase_text(FPH_ppm));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Condenser fans.
+
+namespace {
+constexpr int32_t SENSOR_DISCHARGE_PSI = 1;
+constexpr int32_t SENSOR_DISCHARGE_PSI_2 = 4;
+
+bool Discharge_pressure_sensor(int32_t rk)
+{
+    if (!In(rk, 1, dim_kind[DK_RK].count))
+        return false;
+    const int32_t sensor = Db_getval(rfcd_cntl_sensor_type, rk);
+    return sensor == SENSOR_DISCHARGE_PSI || sensor == SENSOR_DISCHARGE_PSI_2;
+}
+
+int32_t Put_fan_setting(FIELD_CTX* f, int32_t pressure, int32_t drop_leg)
+{
+    const uint16_t keep = f->pnum;
+    f->pnum = static_cast<uint16_t>(Discharge_pressure_sensor(Field_selection_dim(f, DK_RK)) ? pressure : drop_leg);
+    const int32_t status = Put_field_value(f);
+    f->pnum = keep;
+    return status;
+}
+}  // namespace
+
+int32_t Put_fan_cutin_sp(FIELD_CTX* f) { return Put_fan_setting(f, rfcd_fan_ci_sp, rfcd_fan_ci_sp_dleg); }
+int32_t Put_fan_cutout_sp(FIELD_CTX* f) { return Put_fan_setting(f, rfcd_fan_co_sp, rfcd_fan_co_sp_dleg); }

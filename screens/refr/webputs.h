@@ -14,3 +14,20 @@ int32_t Put_cond_target_mode(FIELD_CTX* f);
 int32_t Put_leak_monitor(FIELD_CTX* f);
 int32_t Put_leak_zone(FIELD_CTX* f);
 int32_t Put_leak_cutin_cutout(FIELD_CTX* f);
+// A condenser fan's cut-in or cut-out: the pressure set point while the condenser is controlled
+// by a pressure sensor, else the drop-leg temperature set point.
+int32_t Put_fan_cutin_sp(FIELD_CTX* f);
+int32_t Put_fan_cutout_sp(FIELD_CTX* f);
+
+// Get callbacks of circuit rows whose shown text is not the plain value: the controlling and
+// defrost-terminating sensors by name, the leak detector, the target and range in use (the
+// alternate ones while dual temperature is on), the door position in percent and the leak level
+// in ppm.  A sensor or detector number outside the circuit's or the detectors' table gives an
+// empty name.
+void Get_ctrl_sensor_text(FIELD_CTX* f);
+void Get_defrost_term_text(FIELD_CTX* f);
+void Get_leak_monitor_text(FIELD_CTX* f);
+void Get_target_temp(FIELD_CTX* f);
+void Get_temp_range(FIELD_CTX* f);
+void Get_door_pct(FIELD_CTX* f);
+void Get_leak_ppm(FIELD_CTX* f);

@@ -55,13 +55,6 @@ void Offered_flags(uint8_t flags[LANG_COUNT])
         flags[l] = static_cast<uint8_t>(Db_getval(syst_lang_enabl, l + 1));
 }
 
-// The o-th offered language (o from 1, English counted first): the slot's language.
-int32_t Offered_language(int32_t o)
-{
-    uint8_t flags[LANG_COUNT];
-    Offered_flags(flags);
-    return Nth_lang_by_flag(o - 1, flags, LANG_OFFERED, LANG_ENGLISH);
-}
 
 bool Is_offered(int32_t l) { return l == LANG_ENGLISH || Db_getval(syst_lang_enabl, l + 1) != 0; }
 
@@ -73,19 +66,19 @@ void Show_for_a_while(const char* text)
 
 // A slot of the offered-language list gets the language `now` in place of `old` (LANG_NONE:
 // empty).
-void Replace_offered_language(int32_t old, int32_t now)
+bool Replace_offered_language(int32_t old, int32_t now)
 {
     if (now == old)
-        return;
+        return false;
     if (now != LANG_NONE && (!Is_language(now) || Is_offered(now)))
-        return;
+        return false;
     char line[FORMAT_TEXT_MAX] = "";
     bool withdrawn = false;
     if (Is_language(old)) {
         if (Db_putval(0, syst_lang_enabl, old + 1) != DB_AOK) {
             Format_text(line, sizeof line, "%s: %s %s", Phrase_text(FPH_Denied), Lang_name(old), Phrase_text(FPH_in_use));
             Show_for_a_while(line);
-            return;
+            return false;
         }
         withdrawn = true;
         Format_text(line, sizeof line, "%s: %s", Phrase_text(FPH_Disabled), Lang_name(old));
@@ -98,12 +91,13 @@ void Replace_offered_language(int32_t old, int32_t now)
     }
     if (line[0])
         Show_for_a_while(line);
+    return true;
 }
 
-void Choose_display_language(int32_t l)
+bool Choose_display_language(int32_t l)
 {
     if (!Is_language(l))
-        return;
+        return false;
     sram.language = static_cast<uint8_t>(l);
     mmi_lang = static_cast<uint8_t>(l);
     if (mmi_services.dev_load_node_devices)
@@ -117,6 +111,7 @@ void Choose_display_language(int32_t l)
         mmi_services.retext_menus_for_language();
     if (mmi_services.varnex_send_data)
         mmi_services.varnex_send_data(VARNEX_DATA_LANGUAGE, l);
+    return true;
 }
 
 // A display format: the put first, then the settings file gets what the parameter holds, so a
@@ -175,21 +170,31 @@ int32_t Send_time_set_msg(int32_t key)
     return 0;
 }
 
+int32_t Offered_language(int32_t o)
+{
+    uint8_t flags[LANG_COUNT];
+    Offered_flags(flags);
+    return Nth_lang_by_flag(o - 1, flags, LANG_OFFERED, LANG_ENGLISH);
+}
+
+int32_t Language_row_put(int32_t slot, int32_t pnum, DIMS_VECTOR* sel, int32_t value)
+{
+    const int32_t lang = slot != 0 ? Offered_language(slot) : value;
+    if (pnum != 0) {
+        if (!Is_language(lang))
+            return LANGUAGE_ROW_REFUSED;
+        return sel ? Db_putval(value, pnum, DB_IDX_VECTOR_NTH, sel, lang + 1) : Db_putval(value, pnum, lang + 1);
+    }
+    if (slot != 0)
+        return Replace_offered_language(lang, value) ? 0 : LANGUAGE_ROW_REFUSED;
+    return Choose_display_language(value) ? 0 : LANGUAGE_ROW_REFUSED;
+}
+
 void Put_language()
 {
     const SCREEN_FIELD* f = global_v_fld;
-    if (f) {
-        const int32_t v = field_value.mmi_fld_value.i;
-        const int32_t lang = f->ordinal != 0 ? Offered_language(f->ordinal) : v;
-        if (f->pnum != 0) {
-            if (Is_language(lang))
-                Db_putval(v, f->pnum, DB_IDX_VECTOR_NTH, cur_dim, lang + 1);
-        } else if (f->ordinal != 0) {
-            Replace_offered_language(lang, v);
-        } else {
-            Choose_display_language(v);
-        }
-    }
+    if (f)
+        Language_row_put(f->ordinal, f->pnum, &cur_dim, field_value.mmi_fld_value.i);
     refresh_mode = REFRESH_REDRAW;
     reget_audit_val = 0;
 }

@@ -3,10 +3,22 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
 #include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
+#include "kernel/router.h"
 #include "screens/common/worklists.h"
 #include "screens/system/sysset.h"
+#include "Mmi/phrases.h"
+#include "db/dbinfo.h"
+#include "http/xmlkey.h"
+#include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
 #include "web/itemcb.h"
+
+#include <cstdio>
+#include <iterator>
 
 namespace {
 constexpr int32_t HOLIDAYS = 8;
@@ -123,3 +135,158 @@ int32_t Put_field_value_dims_row(FIELD_CTX* f)
 }
 
 int32_t Put_input_point(FIELD_CTX* f) { return Put_field_value_dims(f); }
+
+// ---------------------------------------------------------------------------------------------
+// Gets and labels.
+
+namespace {
+constexpr int32_t LANGUAGES = 8;
+constexpr int32_t LANGUAGE_SLOTS = 5;
+constexpr int32_t LANGUAGE_LAST = LANGUAGES - 1;
+constexpr uint32_t DAY_PHRASES[] = {FPH_Monday, FPH_Tuesday, FPH_Wednesday, FPH_Thursday,
+                                    FPH_Friday, FPH_Saturday, FPH_Sunday};
+
+bool Valid_language(int32_t lang) { return lang >= 0 && lang < LANGUAGES; }
+
+
+void Day_label(FIELD_CTX* f, uint32_t phrase, const char* gap)
+{
+    const int32_t day = f->index2;
+    const char* name = day >= 1 && day <= static_cast<int32_t>(std::size(DAY_PHRASES)) ? Phrase_text(DAY_PHRASES[day - 1]) : "";
+    std::snprintf(f->value_raw, sizeof f->value_raw, "%s%s%s", Phrase_text(phrase), gap, name);
+}
+}  // namespace
+
+int32_t Language_of_row(const FIELD_CTX* f)
+{
+    if (f->index1 >= 1 && f->index1 <= LANGUAGE_SLOTS)
+        return Offered_language(f->index1);
+    if (in_xml_request) {
+        if (!Valid_language(xml_current_lang))
+            xml_current_lang = 0;
+        return xml_current_lang;
+    }
+    if (!Valid_language(mmi_lang))
+        mmi_lang = 0;
+    return mmi_lang;
+}
+
+void Get_language_slot(FIELD_CTX* f)
+{
+    const int32_t lang = Language_of_row(f);
+    f->value_kind = VK_INT;
+    f->min = 0;
+    if (f->pnum != 0) {
+        if (!Valid_language(lang))
+            f->ival = 0;
+        else if (f->selection)
+            f->ival = Db_getval(f->pnum, DB_IDX_VECTOR_NTH, f->selection, lang + 1);
+        else
+            f->ival = Db_getval(f->pnum, lang + 1);
+        f->max = Db_parm_info(DBI_MAX, f->pnum);
+        return;
+    }
+    f->ival = lang;
+    f->max = LANGUAGE_LAST;
+}
+
+void Label_language_slot(FIELD_CTX* f)
+{
+    const int32_t lang = Language_of_row(f);
+    const int32_t errors = Valid_language(lang) ? Db_getval(syst_lang_error, lang + 1) : 0;
+    if (errors != 0)
+        std::snprintf(f->value_raw, sizeof f->value_raw, "%s %d (%s=%d)", Phrase_text(FPH_Enabled),
+                      static_cast<int>(f->index1), Phrase_text(FPH_Error), static_cast<int>(errors));
+    else
+        std::snprintf(f->value_raw, sizeof f->value_raw, "%s %d", Phrase_text(FPH_Enabled), static_cast<int>(f->index1));
+}
+
+void Get_holiday_count(FIELD_CTX* f)
+{
+    int32_t count = 0;
+    for (int32_t h = 1; h <= HOLIDAYS; ++h)
+        if (Db_getval(syst_hol_config, h) != 0)
+            ++count;
+    f->ival = count;
+    f->value_kind = VK_INT;
+    f->min = 0;
+    f->max = HOLIDAYS;
+}
+
+void Label_open_hours(FIELD_CTX* f) { Day_label(f, FPH_Open, "  "); }
+void Label_close_hours(FIELD_CTX* f) { Day_label(f, FPH_Close, " "); }
+
+// ---------------------------------------------------------------------------------------------
+// Modem and schedule puts.
+
+namespace {
+constexpr uint16_t MODEM_SETUP_CODE = 845;
+constexpr uint8_t MODEM_SETUP_TAG = 99;
+constexpr int32_t MODEM_BUFFER_STEP_MS = 500;
+constexpr size_t INIT_STRING_SIZE = 40;
+// The node parameter of each schedule usage (1 to 5), 0 for a usage no node follows.
+constexpr int32_t GSP_NODE_PARM[] = {0, octl_gsp_case_lites, octl_gsp_nite_setbk, octl_gsp_start_stop,
+                                     octl_gsp_defrost, octl_gsp_defrost};
+
+// Tells the modem task to set the modem up: 0 when told, PUT_MODEM_NOT_TOLD when no buffer came.
+int32_t Send_modem_setup()
+{
+    for (int32_t waited = 0;; waited += MODEM_BUFFER_STEP_MS) {
+        MSG_BUF* m = nullptr;
+        if (Get_buffer(POOL_TASK, &m)) {
+            Fill_data_msg(m, static_cast<uint16_t>(this_81_addr << 8 | MODM_ID), nullptr, 0,
+                          static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), MODEM_SETUP_CODE, 0, MODEM_SETUP_TAG,
+                          CMD_WRITE, 0);
+            Send_task_msg(m);
+            return 0;
+        }
+        if (waited >= MODEM_BUFFER_WAIT_MS)
+            return PUT_MODEM_NOT_TOLD;
+        Task_delay(0, 0, Ms_to_ticks(MODEM_BUFFER_STEP_MS));
+    }
+}
+}  // namespace
+
+int32_t Put_modem_brand_row(FIELD_CTX* f)
+{
+    const int32_t status = Gl_putval(f->ival, comm_modem_brand);
+    if (status != 0)
+        return Web_put_outcome(status);
+    return Web_put_outcome(Send_modem_setup());
+}
+
+int32_t Put_modem_init_string_row(FIELD_CTX* f)
+{
+    char text[INIT_STRING_SIZE] = "";
+    Str_copy_bounded(text, f->value_raw, sizeof text - 1);
+    const int32_t status = Gl_puts(text, comm_init_string, Db_getval(comm_modem_brand) + 1);
+    if (status != 0)
+        return Web_put_outcome(status);
+    return Web_put_outcome(Send_modem_setup());
+}
+
+int32_t Put_gsp_node_assign(FIELD_CTX* f)
+{
+    const int32_t gsp = Field_selection_dim(f, DK_GSP);
+    const int32_t node = f->ival;
+    if (gsp < 1 || gsp > SCHEDULES || node < 1 || node > dim_kind[DK_OCTL].count)
+        return Web_put_refused();
+    const int32_t usage = Db_getval(gsp_usage, gsp);
+    if (usage < 1 || usage >= static_cast<int32_t>(std::size(GSP_NODE_PARM)))
+        return Web_put_refused();
+    const int32_t pnum = GSP_NODE_PARM[usage];
+    const int32_t now = Db_getval(pnum, DB_IDX_POINT, node);
+    return Web_put_outcome(Gl_putval(now == gsp ? 0 : gsp, pnum, DB_IDX_POINT, node));
+}
+
+int32_t Put_language_row(FIELD_CTX* f)
+{
+    const int32_t slot = f->index1 <= LANGUAGE_SLOTS ? f->index1 : 0;
+    const int32_t status = Language_row_put(slot, f->pnum, f->selection, f->ival);
+    if (status == 0 && slot == 0 && f->pnum == 0) {
+        // The pages a web user is served follow the display language chosen from the web.
+        xml_current_lang = f->ival;
+        web_disp_lang = f->ival;
+    }
+    return Web_put_outcome(status);
+}

@@ -11,6 +11,7 @@
 #include "http/webconn.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
+#include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
 #include "web/pagereq.h"
 
@@ -147,8 +148,39 @@ TEST_F(WebPagesReal, SuctionGroupPageShowsTheSelectedGroup)
 
 TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
 {
+    // Relay 1 on a point of its own, with one alarm.
+    Db_putval(1, mis_ro_count);
+    const int32_t relay1 = Plant_point(mis_ro, 1);
+    ASSERT_NE(relay1, 0);
+    Db_putval(1, digi_alarm_count, DB_IDX_POINT, relay1);
+    // An on/off input the relay may follow.
+    Db_putval(1, mis_oi_count);
+    const int32_t input = Plant_point(mis_oi, 1);
+    ASSERT_NE(input, 0);
+    Db_puts("Door switch", digi_name, DB_IDX_POINT, input);
     const std::string request = "tableaddress=\"" + Handle(web_catalogue->point_pages[1]) + "\" index=\"1\"";
-    const std::string body = Ask("<cmd action=\"read_list\" " + request + "/>");
+    const std::string relay1_page = request + " useparent=\"1\" parentpnum=\"" + std::to_string(mis_ro_count) +
+                                    "\" parentbnum=\"1\"";
+    std::string body = Ask("<cmd action=\"read_list\" " + relay1_page + "/>");
+    // The relay's one alarm: its row, but no settings while it is off, and no second alarm.
+    EXPECT_FALSE(Row(body, "Alarm 1").empty()) << body.substr(0, 4000);
+    EXPECT_TRUE(Row(body, "Alarm 2").empty());
+    EXPECT_TRUE(Row(body, "  Days").empty());
+    // Switched on from the browser by a row-1 user through the row's put, it is stored in the
+    // alarm configuration: the list the next read builds from it shows the alarm's settings.
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    std::smatch enterfunc;
+    const std::string alarm1 = Row(body, "Alarm 1");
+    ASSERT_TRUE(std::regex_search(alarm1, enterfunc, std::regex("enterfunc=\"([0-9]+)\""))) << alarm1;
+    const std::string written =
+        Ask("<cmd action=\"write_list\" " + relay1_page + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+            enterfunc[1].str() + "\" pnum=\"" + std::to_string(list_enable) +
+            "\" over=\"1\" token=\"4\" type=\"256\" ival=\"2\" value=\"2\"/>");
+    EXPECT_NE(written.find("<operation>Success</operation>"), std::string::npos) << written;
+    body = Ask("<cmd action=\"read_list\" " + relay1_page + "/>");
+    EXPECT_EQ(Db_getval(list_bpindex, 1), relay1);
+    EXPECT_EQ(Db_getval(list_enable, 1), 2);
     size_t from = 0;
     for (const char* name : {"Name", "Bd-Pt", "Type", "Control Input", "Minimum OFF"}) {
         const size_t at = body.find("name=\"" + std::string(name) + "\"", from);
@@ -157,6 +189,13 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
             from = at;
     }
     EXPECT_NE(Row(body, "Minimum OFF").find("units=\"min\""), std::string::npos) << Row(body, "Minimum OFF");
+    // The control input: "Not configured" (0), then the on/off inputs by their point numbers.
+    const std::string control_input = Row(body, "Control Input");
+    EXPECT_NE(control_input.find("<listdata datavalue=\"0\">"), std::string::npos) << control_input;
+    const size_t door = control_input.find("Door switch</listdata>");
+    ASSERT_NE(door, std::string::npos) << control_input;
+    EXPECT_NE(control_input.rfind("<listdata datavalue=\"" + std::to_string(input) + "\">", door), std::string::npos)
+        << control_input;
     // The days of the first alarm group, Sunday to Saturday.
     const std::string days = Row(body, "  Days");
     ASSERT_FALSE(days.empty()) << body.substr(0, 4000);
@@ -171,7 +210,9 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
             control = p;
     }
     ASSERT_NE(control, nullptr);
-    const std::string relays = Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(control) + "\" index=\"0\"/>");
+    const std::string relays = Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(control) +
+                                   "\" index=\"0\" useparent=\"1\" parentpnum=\"" + std::to_string(mis_ro_count) +
+                                   "\" parentbnum=\"1\"/>");
     EXPECT_EQ(relays.substr(relays.find("<items>"), relays.find("</items>") - relays.find("<items>")),
               body.substr(body.find("<items>"), body.find("</items>") - body.find("<items>")));
     // The first rows read the relay's own point: relay 2 of two, named, with its minimum off time.
@@ -330,4 +371,88 @@ TEST_F(WebPagesReal, DeviceValueLineNamesTheObjectAndItsMismatch)
     // A type without texts: every text empty.
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"99\"/>");
     EXPECT_NE(body.find("name=\"\" status=\"\" setpoint=\"\" alarm=\"\""), std::string::npos) << body;
+}
+
+TEST_F(WebPagesReal, GenericSettingsTabReadsItsNodesRefreshAsk)
+{
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    Db_putval(1, rfct_num_of_circuits, sg);
+    Db_putval(6, rfct_type, sg, 1);
+    Plant_node(BDPT_KIND_GN, 4, 9, sg, 1);
+    const int32_t node = Db_getval(rfgn_addr, sg, 1, 1);
+    ASSERT_GT(node, 0);
+    const std::string ask = "<cmd action=\"read_list\" tableaddress=\"" + Handle(web_catalogue->generic_circuit[0]) +
+                            "\" nodetype=\"255\" combo=\"11\" arg1=\"" + std::to_string(node) + "\" index=\"1\"/>";
+    // The node's own ask, as its poll stores it: 2 asks the device page to refresh.
+    const struct {
+        int32_t ask;
+        const char* want;
+    } cases[] = {{0, "gendevrefresh=\"0\""}, {2, "gendevrefresh=\"1\""}, {3, "gendevrefresh=\"1\""}, {1, "gendevrefresh=\"0\""}};
+    for (const auto& c : cases) {
+        Db_putval(c.ask, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
+        const std::string body = Ask(ask);
+        EXPECT_EQ(web_page_dim[DK_OCTL], node);
+        EXPECT_NE(body.find(c.want), std::string::npos) << c.ask << "\n" << body.substr(0, 600);
+    }
+    // First shown while its node does not answer: the page asks for a refresh once, and the
+    // node's ask is taken.
+    Db_putval(0, octl_generic_ask_ref_last_web);
+    Db_putval(2, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
+    const std::string body = Ask(ask);
+    EXPECT_NE(body.find("genericrefresh=\"1\" gendevrefresh=\"0\""), std::string::npos) << body.substr(0, 600);
+    EXPECT_EQ(Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node), 1);
+    EXPECT_EQ(Db_getval(octl_generic_ask_ref_last_web), node);
+}
+
+TEST_F(WebPagesReal, SuctionGroupLineShowsItsStatusPressuresAndAlarm)
+{
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    const int32_t point = Plant_point(rfsg_sctn_psi, sg);
+    ASSERT_NE(point, 0);
+    Db_putfval(30.0f, anlg_current_value, DB_IDX_POINT, point);
+    Db_putfval(29.0f, rfsg_algo_reference, sg);
+    Db_putval(2, rfsg_algo_sctn_status, sg);
+    Db_putval(2, syst_mmiunits_pres);
+    const std::string body =
+        Ask("<cmd action=\"read_kr_device_value\" stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>");
+    ASSERT_EQ(web_page_dim[DK_SG], sg);
+    const std::string status = List_entry_text(7456, 2);
+    ASSERT_FALSE(status.empty());
+    EXPECT_NE(body.find("status=\"" + status + "\" setpoint=\"2.0 Bar\" alarm=\"OK\""), std::string::npos) << body;
+    EXPECT_NE(body.find("value=\"2.1 Bar\" alarm_exist=\"0\""), std::string::npos) << body;
+    // A group behind a generic pack node: none of the native texts.
+    pv::rfgn_pack(sg - 1) = 3;   // as its node assignment stores it
+    const std::string generic =
+        Ask("<cmd action=\"read_kr_device_value\" stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>");
+    EXPECT_NE(generic.find("status=\"\" setpoint=\" Bar\" alarm=\"\""), std::string::npos) << generic;
+}
+
+TEST_F(WebPagesReal, CondenserLineShowsItsSetPointValueAndAlarm)
+{
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, rfcd_cond_style, 1);
+    Db_putval(1, rfcd_cntl_sensor_type, 1);
+    const int32_t point = Plant_point(rfcd_dsch_psi, 1);
+    ASSERT_NE(point, 0);
+    Db_putfval(200.0f, anlg_current_value, DB_IDX_POINT, point);
+    Db_putfval(180.0f, rfcd_target_dsch_psi_sp, 1);
+    const std::string ask = "<cmd action=\"read_kr_device_value\" stype=\"21\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>";
+    std::string body = Ask(ask);
+    const std::string units = " " + std::string(List_entry_text(7558, 1));
+    EXPECT_NE(body.find("setpoint=\"180.0" + units + "\" alarm=\"OK\""), std::string::npos) << body;
+    EXPECT_NE(body.find("value=\"200.0" + units + "\" alarm_exist=\"0\""), std::string::npos) << body;
+    // A hot-gas defrost on: the set point with its offset.
+    Db_putval(1, rfcd_enable_hotgas_target, 1);
+    Db_putfval(15.0f, rfcd_hotgas_target_offset, 1);
+    const int32_t valve = Plant_point(rfct_defr_mast_hot_gas_vlv, 1);
+    ASSERT_NE(valve, 0);
+    Db_putval(1, digi_current_value, DB_IDX_POINT, valve);
+    body = Ask(ask);
+    EXPECT_NE(body.find("setpoint=\"195.0" + units + "\""), std::string::npos) << body;
+    // A condenser of another style: no value of its own.
+    Db_putval(2, rfcd_cond_style, 1);
+    body = Ask(ask);
+    EXPECT_NE(body.find("value=\"not supported" + units + "\""), std::string::npos) << body;
 }

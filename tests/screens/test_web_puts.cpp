@@ -3,6 +3,8 @@
 // catalogue through write_list.
 #include "tests/screens/screens_test.h"
 
+#include "Mmi/mmisvc.h"
+#include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
@@ -11,14 +13,21 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
+#include "host/host_clock.h"
+#include "mmi_gen/mmi_ids.h"
+#include "kernel/nodereq.h"
+#include "web/point_formats.h"
 #include "screens/common/worklists.h"
 #include "screens/hvac/webputs.h"
+#include "screens/nodes/webputs.h"
 #include "screens/refr/webputs.h"
 #include "screens/system/webputs.h"
 #include "web/pagereq.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -208,4 +217,217 @@ TEST_F(WebPuts, TheClockTakesOnlyTimesItCanHold)
     EXPECT_EQ(Put_holiday_count(&hol), 0);
     for (int32_t h = 1; h <= 8; ++h)
         EXPECT_EQ(Db_getval(syst_hol_config, h), h <= 3 ? 1 : 0) << h;
+}
+
+TEST_F(WebPuts, BaudRateAsksTheControllerOnlyWhenNoRequestWaits)
+{
+    Db_putval(0, mbus_jtc_or_jtcslv);
+    // The same value: nothing to ask.
+    FIELD_CTX f = Row(mbus_jtc_or_jtcslv, 0);
+    EXPECT_EQ(Put_node_baud_rate(&f), 0);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    // A request in flight stays as it is; the user is told the link is busy.
+    node_req.busy = NODE_REQ_WAITING;
+    node_req.code = 848;
+    node_req.seq = 7;
+    item_put_msg_kind = 0;
+    f = Row(mbus_jtc_or_jtcslv, 1);
+    EXPECT_EQ(Put_node_baud_rate(&f), PUT_NODE_REQ_BUSY);
+    EXPECT_EQ(item_put_status, PUT_NODE_REQ_BUSY);
+    EXPECT_EQ(item_put_msg_kind, PUT_MSG_BUSY);
+    EXPECT_STRNE(item_put_msg, "");
+    EXPECT_EQ(node_req.code, 848);
+    EXPECT_EQ(node_req.seq, 7);
+    // Idle: the request is armed for the controller's reply; the setting waits for it.
+    node_req = NODE_REQ{};
+    item_put_msg_kind = 0;
+    EXPECT_EQ(Put_node_baud_rate(&f), 0);
+    EXPECT_EQ(item_put_msg_kind, 0);
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    EXPECT_EQ(node_req.code, 849);
+    EXPECT_EQ(node_req.timeout, NODE_REQ_TIMEOUT_TICKS);
+    EXPECT_EQ(Db_getval(mbus_jtc_or_jtcslv), 0);
+}
+
+TEST_F(WebPuts, RooftopStagesDelaysAndTargetInput)
+{
+    Db_putval(1, hvac_num_of_ahu);
+    sel[DK_AH] = 1;
+    // A third stage only while the damper does not take its output.
+    const struct {
+        int32_t pnum, blocker, value, blocked, status;
+    } stages[] = {{hvcl_num_of_cool_stages, rtc_dmpr_cool3_is_co2_out, 2, 1, 0},
+                  {hvcl_num_of_cool_stages, rtc_dmpr_cool3_is_co2_out, 3, 1, 6},
+                  {hvcl_num_of_cool_stages, rtc_dmpr_cool3_is_co2_out, 3, 0, 0},
+                  {hvcl_num_of_cool_stages, rtc_dmpr_cool3_is_co2_out, 4, 0, 6},
+                  {hvht_num_of_aux_heat_stages, rtc_dmpr_use_night_mode, 3, 1, 6}};
+    for (const auto& c : stages) {
+        Db_putval(1, c.pnum, 1);
+        Db_putval(c.blocked, c.blocker, 1);
+        item_put_status = 0;
+        FIELD_CTX f = Row(c.pnum, c.value);
+        EXPECT_EQ(Put_stage_count_rtc(&f), c.status) << c.pnum << " " << c.value << " " << c.blocked;
+        EXPECT_EQ(item_put_status, c.status);
+        EXPECT_EQ(Db_getval(c.pnum, 1), c.status == 0 ? c.value : 1);
+    }
+    // Two stages and one outside-air coil: the coil's row (1) is stored after the stages (3).
+    Db_putval(0, rtc_dmpr_cool3_is_co2_out, 1);
+    Db_putval(2, hvcl_num_of_cool_stages, 1);
+    Db_putval(1, hvcl_num_precond_coils, 1);
+    FIELD_CTX delay = Row(hvcl_predelay_interval, 17, 1);
+    EXPECT_EQ(Put_cool_stage_delay(&delay), 0);
+    EXPECT_EQ(Db_getval(hvcl_predelay_interval, 1, 2), 17);
+    EXPECT_NE(Db_getval(hvcl_predelay_interval, 1, 1), 17);
+    EXPECT_EQ(delay.index2, 1);
+    delay = Row(hvcl_predelay_interval, 19, 2);
+    EXPECT_EQ(Put_cool_stage_delay(&delay), 0);
+    EXPECT_EQ(Db_getval(hvcl_predelay_interval, 1, 2), 19);
+    // The target input: In 5 refused while the cooling/heating sensor uses it, with the reason.
+    Db_putval(0, rtc_target_adjust_input, 1);
+    Db_putval(2, hvac_clht_sensor_use, 1);
+    item_put_msg_kind = 0;
+    FIELD_CTX input = Row(rtc_target_adjust_input, 1);
+    EXPECT_EQ(Put_rtc_target_input(&input), 6);
+    EXPECT_NE(item_put_msg_kind, 0);
+    EXPECT_STREQ(item_put_msg, Phrase_text(FPH_Sensor_in_use));
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 0);
+    Db_putval(0, hvac_clht_sensor_use, 1);
+    EXPECT_EQ(Put_rtc_target_input(&input), 0);
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 1);
+    // In 2 while the damper runs on CO2: refused; once it does not, stored.
+    pv::hvdm_damper_enabled(0) = 1;
+    pv::hvdm_co2_override(0) = 1;
+    input = Row(rtc_target_adjust_input, 2);
+    EXPECT_EQ(Put_rtc_target_input(&input), 6);
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 1);
+    pv::hvdm_co2_override(0) = 0;
+    EXPECT_EQ(Put_rtc_target_input(&input), 0);
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, 1), 2);
+}
+
+TEST_F(WebPuts, ScheduleNodesAndLightingRelays)
+{
+    sel[DK_GSP] = 3;
+    Db_putval(4, gsp_usage, 3);
+    FIELD_CTX f = Row(octl_gsp_defrost, 5);
+    EXPECT_EQ(Put_gsp_node_assign(&f), 0);
+    EXPECT_EQ(Db_getval(octl_gsp_defrost, DB_IDX_POINT, 5), 3);
+    EXPECT_EQ(Put_gsp_node_assign(&f), 0);   // a second time gives it up
+    EXPECT_EQ(Db_getval(octl_gsp_defrost, DB_IDX_POINT, 5), 0);
+    Db_putval(0, gsp_usage, 3);
+    EXPECT_EQ(Put_gsp_node_assign(&f), 6);
+    f = Row(octl_gsp_defrost, 0);
+    Db_putval(4, gsp_usage, 3);
+    EXPECT_EQ(Put_gsp_node_assign(&f), 6);
+    // Relays of the zones of the first panel's type: zone 1 has two, zone 3 one.
+    Db_putval(3, lite_num_of_zones);
+    const int32_t types[] = {0, 2, 0}, relays[] = {2, 4, 1};
+    for (int32_t z = 1; z <= 3; ++z) {
+        pv::lite_zone_type(z - 1) = static_cast<uint8_t>(types[z - 1]);   // as stored, no change action
+        Db_putval(relays[z - 1], lite_num_of_relays, z);
+    }
+    Db_putval(1, lite_num_of_panels);
+    sel[DK_LP] = 1;
+    for (const auto& [choice, stored] : {std::pair{2, 1 * 8 + 2}, std::pair{3, 3 * 8 + 1}, std::pair{4, 0}}) {
+        FIELD_CTX relay = Row(lite_dererezid_zone, choice, 1);
+        EXPECT_EQ(Put_lite_relay_select(&relay), 0) << choice;
+        EXPECT_EQ(Db_getval(lite_dererezid_zone, 1, 1), stored) << choice;
+    }
+}
+
+TEST_F(WebPuts, RescanNeedsAChannelAndFanSetPointsFollowTheSensor)
+{
+    for (int32_t r = 1; r <= 4; ++r)
+        Db_putval(0, rscn_channel_select, r);
+    FIELD_CTX f = Row(0, 0, 1);
+    EXPECT_EQ(Put_rescan_network(&f), 6);
+    // Fan cut-in by pressure, or by drop-leg temperature.
+    Db_putval(1, refr_num_of_racks);
+    sel[DK_RK] = 1;
+    for (const auto& [sensor, pressure] : {std::pair{1, true}, std::pair{2, false}}) {
+        Db_putval(sensor, rfcd_cntl_sensor_type, 1);
+        Db_putfval(100.0f, rfcd_fan_ci_sp, 1, 2);
+        Db_putfval(60.0f, rfcd_fan_ci_sp_dleg, 1, 2);
+        FIELD_CTX fan = Row(rfcd_fan_ci_sp, 0, 2);
+        fan.value_kind = VK_FLOAT;
+        fan.fval = 80.0;
+        EXPECT_EQ(Put_fan_cutin_sp(&fan), 0) << sensor;
+        EXPECT_EQ(fan.pnum, rfcd_fan_ci_sp);
+        EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp, 1, 2), pressure ? 80.0f : 100.0f, 1e-3) << sensor;
+        EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp_dleg, 1, 2), pressure ? 60.0f : 80.0f, 1e-3) << sensor;
+    }
+}
+
+namespace {
+int32_t retexts = 0;
+int32_t told_language = -1;
+void Record_retext() { ++retexts; }
+void Record_tool(int32_t code, int32_t value)
+{
+    if (code == VARNEX_DATA_LANGUAGE)
+        told_language = value;
+}
+}  // namespace
+
+TEST_F(WebPuts, LanguageRowsChangeOnlyWhatTheyMayAndTheWebFollowsTheDisplay)
+{
+    // English (0) and language 3 offered: slots 1 and 2; slot 3 empty.
+    for (int32_t lang = 1; lang <= 8; ++lang)
+        Db_putval(lang == 1 || lang == 4 ? 1 : 0, syst_lang_enabl, lang);
+    struct CASE {
+        int32_t slot, value, status;
+    };
+    for (const CASE c : {CASE{2, 3, 6}, CASE{3, 3, 6}, CASE{3, 0, 6}, CASE{3, 9, 6}, CASE{3, 5, 0}}) {
+        item_put_status = 0;
+        FIELD_CTX f = Row(0, c.value);
+        f.index1 = static_cast<uint16_t>(c.slot);
+        EXPECT_EQ(Put_language_row(&f), c.status) << c.slot << "/" << c.value;
+        EXPECT_EQ(item_put_status, c.status);
+        EXPECT_EQ(Db_getval(syst_lang_enabl, 6), c.status == 0 ? 1 : 0) << c.slot << "/" << c.value;
+        EXPECT_EQ(Db_getval(syst_lang_enabl, 4), 1);
+    }
+    // The Display row: the MMI, its menus and the tool follow; so do the web pages.
+    MMI_SERVICES services = mmi_services;
+    services.retext_menus_for_language = Record_retext;
+    services.varnex_send_data = Record_tool;
+    Mmi_set_services(services);
+    retexts = 0;
+    web_disp_lang = -1;
+    FIELD_CTX display = Row(0, 3);
+    EXPECT_EQ(Put_language_row(&display), 0);
+    EXPECT_EQ(mmi_lang, 3);
+    EXPECT_EQ(xml_current_lang, 3);
+    EXPECT_EQ(web_disp_lang, 3);
+    EXPECT_EQ(retexts, 1);
+    EXPECT_EQ(told_language, 3);
+    web_disp_lang = -1;
+    display = Row(0, 8);
+    EXPECT_EQ(Put_language_row(&display), 6);
+    EXPECT_EQ(mmi_lang, 3);
+    EXPECT_EQ(web_disp_lang, -1);
+    EXPECT_EQ(retexts, 1);
+    mmi_lang = 0;
+}
+
+TEST_F(WebPuts, ModemSetUpWaitsForABufferTenSecondsAtMost)
+{
+    FIELD_CTX f = Row(comm_modem_brand, 1);
+    EXPECT_EQ(Put_modem_brand_row(&f), 0);
+    EXPECT_EQ(Db_getval(comm_modem_brand), 1);
+    // No buffer comes: the setting stays, the put gives up after 10 s of the clock and says so.
+    const int32_t limit = os_buffer_limit;
+    os_buffer_limit = os_buffers_out;
+    const uint32_t start = Host_tick_ms();
+    f = Row(comm_init_string, 0);
+    f.value_kind = VK_TEXT;
+    std::snprintf(f.value_raw, sizeof f.value_raw, "%s", "ATZ");
+    EXPECT_EQ(Put_modem_init_string_row(&f), PUT_MODEM_NOT_TOLD);
+    const uint32_t waited = Host_tick_ms() - start;
+    os_buffer_limit = limit;
+    EXPECT_EQ(item_put_status, PUT_MODEM_NOT_TOLD);
+    EXPECT_GE(waited, static_cast<uint32_t>(MODEM_BUFFER_WAIT_MS));
+    EXPECT_LT(waited, static_cast<uint32_t>(MODEM_BUFFER_WAIT_MS + 1000));
+    char text[40] = "";
+    Db_gets(text, comm_init_string, 2);
+    EXPECT_STREQ(text, "ATZ");
 }

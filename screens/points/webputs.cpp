@@ -1,0 +1,205 @@
+#include "screens/points/webputs.h"
+
+#include "Mmi/listedit.h"
+#include "Mmi/nodesvc.h"
+#include "alarm/alarmcfg.h"
+#include "db/chg_cal.h"
+#include "db/dbget.h"
+#include "db/dbinfo.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "kernel/text.h"
+#include "web/itemcb.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+// list_nodetype of a list entry: the kind of the point whose alarms it holds.
+constexpr int32_t LIST_KIND_OI = 0;
+constexpr int32_t LIST_KIND_RO = 1;
+constexpr int32_t LIST_KIND_SI = 2;
+constexpr int32_t LIST_KIND_VO = 3;
+// The alarm class of one point's own alarms.
+constexpr int32_t ALARM_CLASS_POINT = 13;
+// A point's level choices start at its kind's offset in the alarm definitions (OI, RO, SI, VO),
+// and the definition of a level is the level plus the first point alarm definition.
+constexpr int32_t LEVEL_OFFSET[] = {9, 6, 0, 2};
+constexpr int32_t LEVEL_DEF_BASE = 73;
+constexpr int32_t ACTION_LAST = 8;
+// Limits these definitions keep in whole tenths.
+constexpr int32_t TENTHS_DEFS[] = {126, 179, 180, 182};
+constexpr double TENTHS = 10.0;
+constexpr size_t CHOICE_TEXT_SIZE = 80;
+
+int32_t Entry_count() { return Db_getval(list_count); }
+
+// The list entry of a row (index2), 0 when the built list holds none.
+int32_t Entry(const FIELD_CTX* f)
+{
+    const int32_t e = f->index2;
+    return e >= 1 && e <= Entry_count() && e <= ALARM_CFG_ROWS ? e : 0;
+}
+
+int32_t Alarm_count_of_entry_point()
+{
+    if (Entry_count() < 1)
+        return 0;
+    const int32_t point = Db_getval(list_bpindex, 1);
+    switch (Db_getval(list_nodetype, 1)) {
+    case LIST_KIND_OI:
+    case LIST_KIND_RO: return Db_getval(digi_alarm_count, DB_IDX_POINT, point);
+    case LIST_KIND_SI:
+    case LIST_KIND_VO: return Db_getval(anlg_alarm_count, DB_IDX_POINT, point);
+    default: return 0;
+    }
+}
+
+bool Tenths_def(int32_t def)
+{
+    for (const int32_t d : TENTHS_DEFS)
+        if (d == def)
+            return true;
+    return false;
+}
+
+// Writes the entry back to the alarm configuration of its point.
+int32_t Apply(const FIELD_CTX* f, int32_t e)
+{
+    if (!Alarm_cfg_item_apply(e - 1, Db_getval(list_bpindex, e), 0, f->selection))
+        return Web_put_refused();
+    return Web_put_outcome(0);
+}
+}  // namespace
+
+void Setup_relay_alarm_list(DIMS_VECTOR* selection)
+{
+    const int32_t point = selection ? Db_getval(mis_ro, DB_IDX_VECTOR, selection) : 0;
+    if (point < 1) {
+        Gl_putval(0, list_count);
+        return;
+    }
+    Gl_putval(1, list_count);
+    Gl_putval(point, list_bpindex, 1);
+    Gl_putval(LIST_KIND_RO, list_nodetype, 1);
+    Gl_putval(ALARM_CLASS_POINT, list_class);
+    Alarm_cfg_list_build(selection, 0);
+}
+
+uint8_t Cond_point_alarm_shown(FIELD_CTX* f)
+{
+    const int32_t e = Entry(f);
+    return e != 0 && e <= Alarm_count_of_entry_point() ? 1 : 0;
+}
+
+uint8_t Cond_point_alarm_on(FIELD_CTX* f)
+{
+    return Cond_point_alarm_shown(f) && Db_getval(list_enable, Entry(f)) != 0 ? 1 : 0;
+}
+
+void Get_list_cfg_field(FIELD_CTX* f)
+{
+    const int32_t e = Entry(f);
+    if (e == 0)
+        return;
+    f->min = Db_parm_info(DBI_MIN, f->pnum);
+    f->max = Db_parm_info(DBI_MAX, f->pnum);
+    if (f->pnum == list_setpoint) {
+        f->fval = Db_getfval(list_setpoint, e);
+        f->value_kind = VK_FLOAT;
+        return;
+    }
+    int32_t value = Db_getval(f->pnum, e);
+    if (f->pnum == list_level) {
+        const int32_t kind = Db_getval(list_nodetype, e);
+        value -= kind >= 0 && kind < static_cast<int32_t>(std::size(LEVEL_OFFSET)) ? LEVEL_OFFSET[kind] : value;
+        f->min = 0;
+    }
+    f->ival = value;
+    f->value_kind = VK_INT;
+}
+
+int32_t Put_list_cfg_field(FIELD_CTX* f)
+{
+    const int32_t e = Entry(f);
+    if (e == 0)
+        return Web_put_refused();
+    int32_t status = 0;
+    switch (f->pnum) {
+    case list_enable:
+    case list_time_unit:
+    case list_time_count:
+    case list_sched_on:
+    case list_sched_off:
+    case list_sched_days:
+    case list_cycles:
+        status = Gl_putval(f->ival, f->pnum, e);
+        break;
+    case list_action:
+        if (f->ival < 0 || f->ival > ACTION_LAST)
+            return Web_put_refused();
+        status = Gl_putval(f->ival, list_action, e);
+        break;
+    case list_setpoint:
+        if (!std::isfinite(f->fval))
+            return Web_put_refused();
+        status = Gl_putfval(Tenths_def(Db_getval(list_lkup, e)) ? f->ival / TENTHS : f->fval, list_setpoint, e);
+        break;
+    default:
+        return Web_put_refused();
+    }
+    if (status != 0)
+        return Web_put_outcome(status);
+    return Apply(f, e);
+}
+
+int32_t Put_list_level(FIELD_CTX* f)
+{
+    const int32_t e = Entry(f);
+    const int32_t kind = e ? Db_getval(list_nodetype, e) : -1;
+    if (kind < 0 || kind >= static_cast<int32_t>(std::size(LEVEL_OFFSET)) || f->ival < 0)
+        return Web_put_refused();
+    const int32_t level = f->ival + LEVEL_OFFSET[kind];
+    const int32_t status = Gl_putval(level, list_level, e);
+    if (status != 0)
+        return Web_put_outcome(status);
+    Gl_putval(level + LEVEL_DEF_BASE, list_lkup, e);
+    return Apply(f, e);
+}
+
+void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
+{
+    // "Not configured", the on/off inputs by name, then the calculated points that stand for one.
+    list->mapped = 1;
+    list->count = 0;
+    const auto add = [list](int32_t value, const char* text) {
+        if (list->count >= OPTION_CHOICES)
+            return;
+        list->values[list->count] = static_cast<int16_t>(value);
+        Str_copy_dbcs(list->texts[list->count], text, OPTION_TEXT_SIZE - 1);
+        ++list->count;
+    };
+    add(0, Choice_text(CP_Not_configured));
+    uint8_t points[OPTION_CHOICES + 1] = {};
+    Bdpt_list_by_name(points, sizeof points, BDPT_KIND_OI, nullptr, "");
+    for (int32_t i = 0; i < points[0]; ++i) {
+        const int32_t n = points[1 + i];
+        BDPT_REC rec{};
+        Bdpt_lookup(&rec, BDPT_KIND_OI, n);
+        Bdpt_to_text(&rec);
+        char name[CHOICE_TEXT_SIZE] = "";
+        Db_gets(name, POINT_KIND_DEF[BDPT_KIND_OI].name_pnum, DB_IDX_POINT, n);
+        char text[CHOICE_TEXT_SIZE * 2];
+        std::snprintf(text, sizeof text, "%-6.6s %s", rec.text, name);
+        add(n, text);
+    }
+    for (int32_t k = 0; k < CAL_POINTS; ++k)
+        if (pv::dbsy_cal_node_type(k) == BDPT_KIND_OI) {
+            char text[CHOICE_TEXT_SIZE] = "";
+            Mmi_io_point_name(text, sizeof text, k + 1, 0);
+            add(-1 - k, text);
+        }
+}
