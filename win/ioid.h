@@ -6,10 +6,10 @@
 // downloads and generic-node commands that expect an acknowledgement with an empty reply.
 //
 // Node image file: "OCTL-<kind code>.<address>" in the current directory, one slot of 24 bytes
-// per node parameter index holding its value in host byte order (a text zero-terminated inside
-// its slot): 350 slots (8,400 bytes) for RT, whose numbers reach 349, and 255 slots (6,120 bytes)
-// for the other kinds.  A missing file, or one of another size, reads as zeros; a write replaces
-// the whole file, so a cut write never leaves a short image.
+// per node parameter index holding its value as the network carries it, most significant byte
+// first (a text zero-terminated inside its slot): 350 slots (8,400 bytes) for RT, whose numbers
+// reach 349, and 255 slots (6,120 bytes) for the other kinds.  A missing file, or one of another
+// size, reads as zeros; a write replaces the whole file, so a cut write never leaves a short image.
 #pragma once
 #include <cstddef>
 #include <cstdint>
