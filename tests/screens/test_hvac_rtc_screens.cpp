@@ -8,11 +8,13 @@
 
 #include "Mmi/fieldedit.h"
 #include "Mmi/msgbox.h"
+#include "Mmi/mmisvc.h"
 #include "Mmi/msgline.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "screens/hvac/rtc_screens.h"
+#include "system/nodesteps.h"
 #include "tests/screens/node_screens_test.h"
 
 namespace {
@@ -431,6 +433,11 @@ TEST_F(RtcScreensByKeys, ConfigurationMenuFromTheSummary)
     ASSERT_EQ(current_screen_moi, SCN_02_1026);
     EXPECT_TRUE(Screen_shows("Sensor Inputs"));
 
+    // The MMI runs the download's next part on each answer, as the program installs it.
+    MMI_SERVICES services = mmi_services;
+    services.node_init_step = Node_init_step;
+    Mmi_set_services(services);
+
     // Init: this RTC, then the dialog of all.
     Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
     Refresh();
@@ -440,6 +447,12 @@ TEST_F(RtcScreensByKeys, ConfigurationMenuFromTheSummary)
     Key(KEY_ENTER);
     Refresh();
     EXPECT_EQ(Db_getval(rtc_init_damp_cntl_mthd, UNIT), 9);
+    // The download runs with the keys held back until its node has answered every part.
+    for (int32_t part = 0; part < 100 && node_req.busy != NODE_REQ_IDLE; ++part) {
+        Sent();
+        Reply();
+    }
+    ASSERT_EQ(node_req.busy, NODE_REQ_IDLE);
     Plant_store(octl_init_stop, 30);
     Keys({KEY_DOWN, KEY_ENTER});
     Refresh();
