@@ -6,14 +6,15 @@
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
-#include "db/dbget.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 
 namespace {
 constexpr int32_t GN_NODES = 120;
 constexpr int32_t FIRST_SECTION = 1;
-constexpr int32_t NAME_TEXT = 17;   // a 16-character text and its end
+constexpr int32_t SECTIONS = 4;
+constexpr int32_t NAME_TEXT = sizeof pv::octl_name(0) + 1;   // the text and its end
 constexpr const char* NO_NAME = "err";
 constexpr const char* UNKNOWN_STATUS = "unknown";
 
@@ -34,13 +35,13 @@ bool Show_node_cmd_result(int32_t addr_pnum, int32_t position, int32_t section, 
 {
     if (position < 1 || position > GN_NODES)
         return false;
+    // The stored texts need not end within their 16 bytes.
     char name[NAME_TEXT] = {};
     const int32_t sect = addr_pnum == rfgn_addr ? section : FIRST_SECTION;
-    if (Db_gets(name, octl_description, position, sect) != DB_AOK)
-        name[0] = '\0';
-    if (name[0] == '\0' && Db_gets(name, octl_name, position) != DB_AOK)
-        name[0] = '\0';
-    name[NAME_TEXT - 1] = '\0';
+    if (sect >= 1 && sect <= SECTIONS)
+        std::memcpy(name, pv::octl_description(position - 1, sect - 1), NAME_TEXT - 1);
+    if (name[0] == '\0')
+        std::memcpy(name, pv::octl_name(position - 1), NAME_TEXT - 1);
     char first[AUDIT_LINE_SIZE] = {};
     std::snprintf(first, sizeof first, "%s %s", name[0] ? name : NO_NAME, Phrase_text(command));
     char second[AUDIT_LINE_SIZE] = {};

@@ -1,10 +1,12 @@
 // The audit entry of a hand command to a generic node: which of the node's texts names it, the
 // status's second row, and the positions that write nothing.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
-#include "db/dbput.h"
+#include "db_gen/pv.h"
 #include "screens/nodes/node_cmd.h"
 #include "tests/screens/screens_test.h"
 
@@ -15,6 +17,11 @@ constexpr int32_t CASE_SECTION = 3;
 
 class NodeCmdAudit : public ScreensTest {
 protected:
+    static void Text(char (&to)[16], const char* text)
+    {
+        std::memset(to, 0, sizeof to);
+        std::memcpy(to, text, std::min(std::strlen(text), sizeof to));
+    }
     static std::string Row(int32_t r)
     {
         char rows[4][AUDIT_LINE_SIZE] = {};
@@ -23,9 +30,9 @@ protected:
     }
     static void Texts(const char* section1, const char* case_section, const char* name)
     {
-        ASSERT_EQ(Gl_puts(section1, octl_description, NODE_POS, 1), DB_AOK);
-        ASSERT_EQ(Gl_puts(case_section, octl_description, NODE_POS, CASE_SECTION), DB_AOK);
-        ASSERT_EQ(Gl_puts(name, octl_name, NODE_POS), DB_AOK);
+        Text(pv::raw::octl_description(NODE_POS - 1, 0), section1);
+        Text(pv::raw::octl_description(NODE_POS - 1, CASE_SECTION - 1), case_section);
+        Text(pv::raw::octl_name(NODE_POS - 1), name);
     }
 };
 
@@ -43,6 +50,7 @@ TEST_F(NodeCmdAudit, FirstRowNamesTheNodeByItsBestText)
         {"Deli cases", "", "GN-07", rfgn_addr, "GN-07 Main Switch"},
         {"", "Case 3 lights", "GN-07", emgn_addr, "GN-07 Main Switch"},
         {"", "", "", hvgn_addr, "err Main Switch"},
+        {"Seafood case 12A", "", "", hvgn_addr, "Seafood case 12A Main Switch"},
     };
     for (const auto& c : cases) {
         Texts(c.section1, c.case_section, c.name);
