@@ -129,6 +129,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {99, 5, "F5 on a dynamic list field (Dynlist_select)"},
     {99, 101, "Suspend Rack Alarms on the rack service menu (Popup_rack_alarm_suspension)"},
     {99, 207, "a complete rescan confirmed (Rescan_confirm_key, Send_rescan_all)"},
+    {99, 204, "leaving the network screens with changes not confirmed (Popup_ether_Cfg_leave_warn)"},
     {99, 1000, "the grid editor (list cell)"},   {99, 1001, "the grid editor (integer cell)"},
     {99, 1002, "the grid editor (text cell)"},   {99, 1003, "the grid editor (float cell)"},
     {99, 1004, "the grid editor (dynamic list)"}, {99, 1005, "the grid editor (dynamic list)"},
