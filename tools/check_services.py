@@ -55,7 +55,6 @@ NOT_INSTALLED = {
     # Registries keyed by a number: each entry is installed by the module that answers it.
     "Vip_set_handler": "keyed by sub-code; a sub-code without a handler is answered empty",
     # Installed by work of this batch that is not in the program yet.
-    "SYST_SERVICES.pending_dialog": "installed with the display's network rescan dialog",
     "MMI_TOOL_SERVICES.live_tracking": "installed with the host's link to the field-reference tool",
     "MMI_TOOL_SERVICES.find_window": "installed with the host's link to the field-reference tool",
     "MMI_SERVICES.varnex_send_data": "installed with the host's link to the field-reference tool",

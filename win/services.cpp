@@ -24,6 +24,7 @@
 #include "link/linksvc.h"
 #include "link/unitcmd.h"
 #include "nodes/nodereply.h"
+#include "screens/nodes/rescan.h"
 #include "system/byteorder.h"
 #include "system/devlib.h"
 #include "system/filecmd.h"
@@ -137,6 +138,7 @@ void Install_syst_services()
     };
     syst_services.text_update_fileinfo = Text_update_fileinfo;
     syst_services.send_unit_cmd = Send_unit_cmd;
+    syst_services.pending_dialog = Rescan_pending_dialog;
 }
 
 // What the unit link asks of the program, the system tasks and the nodes; DBIF answers the

@@ -4,6 +4,9 @@
 
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/msgbox.h"
+#include "Mmi/msgline.h"
+#include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
 #include "Mmi/setfuncs.h"
@@ -11,10 +14,17 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "alarm/alarmcfg.h"
+#include "db/dbpoint.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/gnmsg.h"
+#include "screens/common/evaplist.h"
 #include "screens/common/members.h"
 #include "screens/common/paging.h"
 #include "screens/common/valentry.h"
+#include "screens/nodes/gn_service.h"
+#include "screens/nodes/node_cmd.h"
+#include "web/line_formats.h"
 
 namespace {
 constexpr int32_t ZONES = 30;
@@ -35,6 +45,27 @@ constexpr int32_t CMD_AUTO = 0, CMD_MANUAL_ON = 1, CMD_MANUAL_OFF = 2, CMD_TIMED
 
 // Row kinds of the zone output list.
 constexpr int32_t ROW_TITLE = 0xFF, ROW_DIMMER = 3, ROW_RELAY = 1, ROW_DERU = 7, ROW_CUTLER = 14;
+// The communication state of a point's module or node that the list shows as online.
+constexpr int32_t STATE_ONLINE = 1;
+
+// Breaker pages of a light panel: 42 circuits, 14 a page.
+constexpr int32_t BREAKERS_PER_PAGE = 14;
+constexpr int32_t BREAKER_PAGES = 3;
+static_assert(BREAKERS_PER_PAGE * BREAKER_PAGES == CIRCUITS);
+
+// Case-controller light schedules: after the last page the circuit's alarm configuration follows.
+constexpr int32_t ALARM_CFG_SCREEN_KEY = 1 * 10000 + 1050;
+constexpr int32_t ALARM_LIST_59X = 4;        // list kind of a case controller's alarms
+constexpr int32_t ALARM_CLASS_CASE = 0;
+// A DERU case controller with this many light schedules or fewer has no second schedule page.
+constexpr int32_t DERU_SCHEDULES_ON_FIRST_PAGE = 2;
+
+// Case-light commands: the field's row and the manual setting each stores.
+constexpr int32_t LIGHT_ROW_ON = 1, LIGHT_ROW_OFF = 2, LIGHT_ROW_AUTO = 3;
+constexpr int32_t LIGHT_CTRL_AUTO = 0, LIGHT_CTRL_ON = 1, LIGHT_CTRL_OFF = 2;
+constexpr int32_t GN_NODES = 120;
+constexpr int32_t CONFIRM_KEY = '1', CANCEL_KEY = '2';
+constexpr int32_t BOX_MESSAGE_SECONDS = 3;
 
 int32_t Entered() { return field_value.mmi_fld_value.i; }
 int32_t Zone() { return cur_dim[DK_LZ]; }
@@ -59,14 +90,65 @@ struct ZONE_LIST {
     }
 };
 
+// 1 when the module or node of point `point` of kind `kind` communicates, else 0.
+int32_t Online(int32_t kind, int32_t point)
+{
+    char text[32];
+    return Format_point_online_status(text, sizeof text, kind, point) == STATE_ONLINE ? 1 : 0;
+}
+
 bool Panel_rows(ZONE_LIST* list, int32_t z, int32_t count_pnum, int32_t code_pnum, int32_t kind)
 {
     const int32_t panels = std::min<int32_t>(Db_getval(count_pnum), PANELS);
-    for (int32_t p = 1; p <= panels; ++p)
-        for (int32_t c = 1; c <= CIRCUITS; ++c)
-            if (Db_getval(code_pnum, p, c) >> 3 == z && !list->Add(kind, z, p, c, 0))
+    const int32_t addr_pnum = kind == ROW_DERU ? lite_panel_addr : lite_ch_addr;
+    for (int32_t p = 1; p <= panels; ++p) {
+        int32_t level = -1;   // read once the panel has a circuit in the zone
+        for (int32_t c = 1; c <= CIRCUITS; ++c) {
+            if (Db_getval(code_pnum, p, c) >> 3 != z)
+                continue;
+            if (level < 0)
+                level = Online(kind, Db_getval(addr_pnum, p));
+            if (!list->Add(kind, z, p, c, level))
                 return false;
+        }
+    }
     return true;
+}
+
+// Runs the case-light command of the row for node position `node` (1-120) and writes its audit
+// entry for evaporator `section`.
+void Case_light_command(int32_t node, int32_t row, int32_t section)
+{
+    switch (row) {
+    case LIGHT_ROW_ON:
+        Gl_putval(LIGHT_CTRL_ON, octl_gsp_case_lites_ctrl, DB_IDX_POINT, node);
+        Gn_set_case_light(node - 1, 1);
+        break;
+    case LIGHT_ROW_OFF:
+        Gl_putval(LIGHT_CTRL_OFF, octl_gsp_case_lites_ctrl, DB_IDX_POINT, node);
+        Gn_set_case_light(node - 1, 0);
+        break;
+    case LIGHT_ROW_AUTO:
+        // The node follows its own light schedule again; nothing is sent.
+        Gl_putval(LIGHT_CTRL_AUTO, octl_gsp_case_lites_ctrl, DB_IDX_POINT, node);
+        break;
+    default:
+        break;
+    }
+    Show_node_cmd_result(rfgn_addr, node, section, FPH_Lights, row);
+    Refresh_request(REFRESH_REDRAW);
+}
+
+// The node position of a node-address record that has a network address, else 0.
+int32_t Addressed_node(const BDPT_REC& rec)
+{
+    return rec.node != 0 && rec.point >= 1 && rec.point <= GN_NODES ? rec.point : 0;
+}
+
+void Close_box()
+{
+    Set_message_timeout(BOX_MESSAGE_SECONDS);
+    erase_messagebox = 1;
 }
 }  // namespace
 
@@ -232,7 +314,7 @@ void Init_lite_zone_list_screen()
             const int32_t n = std::min<int32_t>(Db_getval(lite_num_of_relays, z), RELAYS);
             for (int32_t r = 1; r <= n && room; ++r) {
                 const int32_t p = Db_getval(lite_zone_relays, z, r);
-                room = list.Add(ROW_RELAY, z, r, p, 0);
+                room = list.Add(ROW_RELAY, z, r, p, Online(BDPT_KIND_RO, p));
             }
             break;
         }
@@ -267,4 +349,80 @@ void Prepare_light_sched()
     const bool nsb = Db_getval(lite_dimmer_use_nsb, z) != 0;
     if (nsb ? n < shown : n <= shown)
         Next_page(0);
+}
+
+void Put_GN_light_service()
+{
+    const EVAP_ENTRY* e = Current_evap_entry();
+    if (!e)
+        return;
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, rfgn_addr, e->sg, e->ct, e->ca) != DB_AOK)
+        return;
+    const int32_t node = Addressed_node(rec);
+    if (node == 0)
+        return;
+    Case_light_command(node, Row_ordinal(), e->ca);
+}
+
+void Put_VOZ_GN_light_service()
+{
+    if (Deny_if_no_authorization())
+        return;
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, rfgn_addr, DB_IDX_VECTOR, cur_dim) != DB_AOK || Addressed_node(rec) == 0)
+        return;
+    Messagebox_show(MSGBOX_UNTIL_CLOSED, Gn_light_confirm_key, Phrase_text(MPH_Press_1_or_2_ETC),
+                    Phrase_text(FPH_Confirm_Operation));
+}
+
+int32_t Gn_light_confirm_key(int32_t key)
+{
+    if (key == CANCEL_KEY) {
+        Show_message_phrase_centered(FPH_Operation_Cancelled);
+        Close_box();
+        return 0;
+    }
+    if (key != CONFIRM_KEY)
+        return 0;
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, rfgn_addr, DB_IDX_VECTOR, cur_dim) == DB_AOK && Addressed_node(rec) != 0)
+        Case_light_command(Addressed_node(rec), Row_ordinal(), cur_dim[DK_CA]);
+    Show_message_phrase_centered(FPH_Command_sent);
+    Close_box();
+    return 0;
+}
+
+void Init_light_panel_breakers()
+{
+    // The breaker rows read the panel of cur_dim (LP for a Dererezid panel, CH for a
+    // Cutler/Siemens one), which the panel list set when it opened this screen.
+    flds_per_page = BREAKERS_PER_PAGE;
+    if (page_num >= BREAKER_PAGES)
+        Next_page(0);
+}
+
+void Prepare_594_lite_sched()
+{
+    flds_per_page = SCHEDULES_PER_PAGE;
+    const int32_t sg = cur_dim[DK_SG], ct = cur_dim[DK_CT];
+    if (SCHEDULES_PER_PAGE * (page_num - page_offset) < Db_getval(rf59_lite_num_of_scheds, sg, ct))
+        return;
+    // The last schedule page: the circuit's case-controller alarms come next.
+    Next_page(SCN_01_1050);
+    Gl_putval(ALARM_LIST_59X, list_nodetype, 1);
+    Gl_putval(ALARM_CLASS_CASE, list_class);
+    Gl_putval(1, list_count);
+    cur_dim[DK_CA] = 1;
+    Gl_putval(Db_getval(rfct_type, sg, ct), list_type, 1);
+    const int32_t addr = Db_getval(rf59_addr, sg, ct, 1);
+    Gl_putval(addr, list_bpindex, 1);
+    Gl_putval(addr, list_dim1);
+    Alarm_cfg_list_build(&cur_dim, ALARM_CFG_SCREEN_KEY);
+}
+
+void DERU_More_light_sched()
+{
+    if (Db_getval(rfdm_lite_num_of_scheds, cur_dim[DK_SG], cur_dim[DK_CT]) <= DERU_SCHEDULES_ON_FIRST_PAGE)
+        Next_page(SCN_01_1085);
 }

@@ -21,9 +21,20 @@ void Save_light_panel_type();
 void Put_rf59_num_of_lite_scheds();
 void Set_light_panel_name();
 void Put_594_lite_scheds();
+// Case-light command of a generic case controller (the field's row: 1 manual on, 2 manual off,
+// 3 back to its own schedule), for the node of the current evaporator entry, or, after an
+// access check and a confirmation box, for the node of the selection.
+void Put_GN_light_service();
+void Put_VOZ_GN_light_service();
+// Key callback of that box: '1' runs the command and shows "Command sent", '2' shows "Operation
+// Cancelled"; either closes the box, other keys are ignored.
+int32_t Gn_light_confirm_key(int32_t key);
 // Init members.
 void Init_lite_zone_screen();
 void Prepare_lighting_zone_list();
 void Init_lite_zone_list_screen();
 void Prepare_light_sched();
 void Adjust_Dimmer_Output_Row();
+void Init_light_panel_breakers();
+void Prepare_594_lite_sched();
+void DERU_More_light_sched();

@@ -109,6 +109,19 @@ void Open_status_dialog()
     Gl_putval(0, syst_pending_dialog_snum);
 }
 
+}  // namespace
+
+void Rescan_pending_dialog(int32_t screen_code)
+{
+    if (screen_code != RESCAN_STATUS_CODE || screen_code != pending_dialog_snum)
+        return;
+    pending_dialog_snum = 0;
+    popup_pending_screen = DIALOG_RESCAN_STATUS;
+    popup_pending_offset = 0;
+}
+
+namespace {
+
 void Send_rescan_msg()
 {
     MSG_BUF* m = nullptr;

@@ -15,6 +15,10 @@ extern int32_t pending_dialog_snum;
 // The rescan message to the system monitor (code 861, tag 78, command 2, one byte 1); the dialog
 // "Rescan Network Status" opens at the next refresh.
 void Send_rescan_request();
+// The display's waiting dialog: when screen_code is the code of "Rescan Network Status" and the
+// dialog the display waits to open, the next refresh opens it and the wait ends.  Any other code
+// does nothing.
+void Rescan_pending_dialog(int32_t screen_code);
 // Key callbacks: the rescan question ('1' rescans with its audit entry, '2' cancels) and the
 // QZ2 cold-reset question ('1' resets module `list_dim1`).  Other keys are consumed.
 int32_t Rescan_confirm_key(int32_t key);

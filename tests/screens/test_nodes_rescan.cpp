@@ -12,7 +12,9 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
+#include "db/chg_syst.h"
 #include "db/dbpoint.h"
+#include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -101,6 +103,25 @@ TEST_F(NodesRescan, ACompleteRescanNeedsAChannelAndAnAnswer)
         EXPECT_EQ(Message(), Phrase_text(FPH_Rescan_message_sent___));
         EXPECT_NE(Audit_newest_entry(), audit_before);
     }
+}
+
+TEST_F(NodesRescan, TheStatusDialogOpensWhenItsCodeIsWrittenWhileTheDisplayWaitsForIt)
+{
+    // As the program installs it.
+    syst_services.pending_dialog = Rescan_pending_dialog;
+    const struct {
+        int32_t waiting, written;
+        MMI_ID opens;
+    } cases[] = {{990207, 990207, SCN_99_0207}, {0, 990207, 0}, {990208, 990208, 0}, {990207, 990208, 0}};
+    for (const auto& c : cases) {
+        pending_dialog_snum = c.waiting;
+        popup_pending_screen = 0;
+        ASSERT_EQ(Gl_putval(0, syst_pending_dialog_snum), DB_AOK);
+        ASSERT_EQ(Gl_putval(c.written, syst_pending_dialog_snum), DB_AOK);
+        EXPECT_EQ(popup_pending_screen, c.opens) << c.waiting << " " << c.written;
+        EXPECT_EQ(pending_dialog_snum, c.opens ? 0 : c.waiting) << "the wait ends once the dialog opens";
+    }
+    syst_services.pending_dialog = nullptr;
 }
 
 TEST_F(NodesRescan, ChannelsToggleWithTheirAuditAndModbusAlwaysAsks)

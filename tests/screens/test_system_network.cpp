@@ -92,6 +92,36 @@ TEST_F(SystemNetwork, LeavingAsksOnlyWhenASettingDiffersFromTheRunningOne)
     EXPECT_EQ(dialog_screen, SCN_99_0204);
 }
 
+TEST_F(SystemNetwork, ByKeysAChangedGatewayAsksOnLeavingAndRestoreKeepsTheRunningOne)
+{
+    Set_auth(0);
+    Screen_goto(SCN_08_0501);
+    Mmi_refresh_screen();
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_08_0506);
+    EXPECT_TRUE(Screen_shows("10.0.0.1"));
+    // Leaving unchanged asks nothing.
+    Key(KEY_ESC);
+    Mmi_refresh_screen();
+    EXPECT_EQ(current_screen_moi, SCN_08_0501);
+    EXPECT_EQ(dialog_screen, 0);
+
+    // The gateway (fourth row) changed by hand: leaving opens the warning, whose Restore puts the
+    // running gateway back.
+    Keys({KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_08_0506);
+    ASSERT_EQ(Gl_puts("10.0.0.9", ethe_default_gateway), DB_AOK);
+    Key(KEY_ESC);
+    Mmi_refresh_screen();
+    ASSERT_EQ(dialog_screen, SCN_99_0204);
+    EXPECT_TRUE(Screen_shows("Restore"));
+    Keys({KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Text(ethe_default_gateway), "10.0.0.1");
+}
+
 TEST_F(SystemNetwork, RestoreCopiesEveryPairBack)
 {
     struct PAIR {
