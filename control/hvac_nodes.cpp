@@ -65,33 +65,7 @@ bool Safety_input(int32_t point, const SAFETY_INPUT& in, uint8_t enabled)
     return false;
 }
 
-// Minutes of a signed hhmm value, on its magnitude with the sign kept.
-int32_t Minutes(int32_t hhmm)
-{
-    const int32_t a = hhmm < 0 ? -hhmm : hhmm;
-    const int32_t m = a / 100 * 60 + a % 100;
-    return hhmm < 0 ? -m : m;
-}
-
 int32_t Clamp_day_minute(int32_t m) { return m < 0 ? 0 : m > LAST_DAY_MINUTE ? LAST_DAY_MINUTE : m; }
-
-// Today's opening and closing times in minutes: the holiday's, else the day's building hours.
-void Opening_hours(int32_t* open, int32_t* close)
-{
-    const int32_t h = Current_holiday_number();
-    if (h != 0) {
-        *open = Minutes(pv::syst_hol_open_time(h - 1));
-        *close = Minutes(pv::syst_hol_close_time(h - 1));
-        return;
-    }
-    const int32_t dow = pv::syst_current_dow();
-    if (dow < 1 || dow > DAYS_PER_WEEK) {
-        *open = *close = 0;
-        return;
-    }
-    *open = Minutes(pv::syst_building_hours_open(dow - 1));
-    *close = Minutes(pv::syst_building_hours_closed(dow - 1));
-}
 
 // The elements of one schedule parameter of the unit in hand (indexed unit, schedule), read
 // straight from storage; a parameter of another shape reads as 0.
@@ -133,7 +107,7 @@ struct SCHED_ROW {
 
 void Hvac_safeties_new_pass() { fire_checked = 0; }
 
-int32_t Hvac_hhmm_minutes(int32_t hhmm) { return Minutes(hhmm); }
+int32_t Hvac_hhmm_minutes(int32_t hhmm) { return Hhmm_signed_minutes(hhmm); }
 
 bool Hvac_demand_shed(int32_t unit)
 {
@@ -234,11 +208,11 @@ uint8_t Hvac_sched_active(int32_t type_pnum, int32_t count_pnum, int32_t on_pnum
     for (int32_t i = 1; i <= n; ++i) {
         if ((today & days(i)) == 0 && (holidays & hdays(i)) == 0)
             continue;
-        int32_t on = Minutes(on_time(i));
-        int32_t off = Minutes(off_time(i));
+        int32_t on = Hhmm_signed_minutes(on_time(i));
+        int32_t off = Hhmm_signed_minutes(off_time(i));
         if (type(i) == SCHED_TYPE_RELATIVE) {
             if (!hours_known) {
-                Opening_hours(&open, &close);
+                Building_hours_today(&open, &close);
                 hours_known = true;
             }
             on = Clamp_day_minute(on + open);
