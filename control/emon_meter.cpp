@@ -19,10 +19,9 @@
 
 EMON_KW_SUM emon_kw_sum[EMON_METERS];
 uint8_t emon_divider = 0;
-int32_t emon_node_day[120];
+int32_t emon_node_day[EMON_METER_NODES];
 
 namespace {
-constexpr int32_t METER_NODES = 120;
 constexpr int32_t NODE_KIND_METER = 7;        // dbsy_node_status: energy-meter nodes
 constexpr int32_t COUNTER_SPAN = 65536;       // the pulse counters are 16-bit
 constexpr int32_t WRAP_LIMIT = 10;            // a backward step of fewer pulses is a wrap
@@ -218,7 +217,7 @@ void Meter(int32_t m)
     Put_if_changed(pv::emon_total_consumption(m0, 1), keep, emon_total_consumption, m, 2);
     const int64_t a = kwh * TENTHS + (keep + HALF_TENTH_WH) / WH_PER_TENTH;
 
-    if (node <= METER_NODES) {
+    if (node <= EMON_METER_NODES) {
         const int32_t n0 = node - 1;
         Hour_and_day(node, a);
         if (kw > Node_f(octl_emon_peak_kw, node)) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 constexpr int32_t EMON_METERS = 80;
+constexpr int32_t EMON_METER_NODES = 120;   // meter node positions 1-120
 // Meter types (`emon_is_an_emon`).
 enum EMON_TYPE : uint8_t {
     EMON_WATTNODE = 0, EMON_EMON = 1, EMON_PULSE_KW = 2, EMON_WNPLUS = 3, EMON_ECI_KW = 4, EMON_GENERIC = 5,
@@ -29,7 +30,7 @@ struct EMON_KW_SUM {
 };
 extern EMON_KW_SUM emon_kw_sum[EMON_METERS];
 extern uint8_t emon_divider;
-extern int32_t emon_node_day[120];
+extern int32_t emon_node_day[EMON_METER_NODES];
 
 // The demand and history values of a kW figure in tenths, limited to what their words hold.
 int16_t Emon_demand_tenths(double kw);
