@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 std::string Inflate(const std::string& data)
@@ -455,4 +456,70 @@ TEST_F(WebPagesReal, CondenserLineShowsItsSetPointValueAndAlarm)
     Db_putval(2, rfcd_cond_style, 1);
     body = Ask(ask);
     EXPECT_NE(body.find("value=\"not supported" + units + "\""), std::string::npos) << body;
+}
+
+namespace {
+// One attribute of a listitem, empty when it has none.
+std::string Row_attr(const std::string& item, const std::string& name)
+{
+    std::smatch m;
+    if (!std::regex_search(item, m, std::regex(" " + name + "=\"([^\"]*)\"")))
+        return "";
+    return m[1].str();
+}
+
+// The listitems of a list reply whose row edits parameter `pnum`, in page order.
+std::vector<std::string> Rows_of(const std::string& body, int32_t pnum)
+{
+    std::vector<std::string> rows;
+    const std::string key = " pnum=\"" + std::to_string(pnum) + "\"";
+    for (size_t at = body.find(key); at != std::string::npos; at = body.find(key, at + 1)) {
+        const size_t start = body.rfind("<listitem", at);
+        rows.push_back(body.substr(start, body.find("</listitem>", at) - start));
+    }
+    return rows;
+}
+}  // namespace
+
+TEST_F(WebPagesReal, MeterSettingsRowsStoreThroughTheirOwnPuts)
+{
+    // Meter 1, written from the browser by a row-1 user.
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    Db_putval(1, emon_num_of_ct_sets, 1);
+    const std::string page = "tableaddress=\"" + Handle(web_catalogue->energy_meter_page) +
+                             "\" index=\"1\" nodetype=\"255\" combo=\"9\" arg1=\"1\"";
+    const auto write = [&](const std::string& row, const std::string& value) {
+        return Ask("<cmd action=\"write_list\" " + page + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                   Row_attr(row, "enterfunc") + "\" pnum=\"" + Row_attr(row, "pnum") + "\" over=\"" + Row_attr(row, "over") +
+                   "\" bnum=\"" + Row_attr(row, "bnum") + "\" token=\"" + Row_attr(row, "token") + "\" type=\"" +
+                   Row_attr(row, "type") + "\" ival=\"" + value + "\" value=\"" + value + "\"/>");
+    };
+    std::string body = Ask("<cmd action=\"read_list\" " + page + "/>");
+
+    // The CT sets are kept one lower than shown, both ways.
+    std::vector<std::string> rows = Rows_of(body, emon_num_of_ct_sets);
+    ASSERT_EQ(rows.size(), 1u) << body.substr(0, 3000);
+    EXPECT_EQ(Row_attr(rows[0], "iVal"), "2") << rows[0];
+    EXPECT_NE(write(rows[0], "3").find("<operation>Success</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(emon_num_of_ct_sets, 1), 2);
+    body = Ask("<cmd action=\"read_list\" " + page + "/>");
+    EXPECT_EQ(Row_attr(Rows_of(body, emon_num_of_ct_sets)[0], "iVal"), "3");
+
+    // The soft-start levels: Normal holds steps 1 and 2, Emergency 3 and 4; each row reads and
+    // writes its own step, within the steps of its mode.
+    Db_putval(8, dlim_normal_num_of_steps);
+    Db_putval(8, dlim_emergency_num_of_steps);
+    for (int32_t step = 1; step <= 4; ++step)
+        Db_putval(step, dlim_soft_start_step, step);
+    body = Ask("<cmd action=\"read_list\" " + page + "/>");
+    rows = Rows_of(body, dlim_soft_start_step);
+    ASSERT_EQ(rows.size(), 4u);
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(Row_attr(rows[k], "iVal"), std::to_string(k + 1)) << rows[k];
+    EXPECT_NE(write(rows[2], "7").find("<operation>Success</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(dlim_soft_start_step, 3), 7);
+    EXPECT_EQ(Db_getval(dlim_soft_start_step, 1), 1);
+    EXPECT_NE(write(rows[3], "9").find("<operation>Failed</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(dlim_soft_start_step, 4), 4);
 }
