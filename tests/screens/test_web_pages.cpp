@@ -11,6 +11,7 @@
 #include "http/webconn.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
+#include "kernel/kvars.h"
 #include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
 #include "web/pagereq.h"
@@ -522,4 +523,48 @@ TEST_F(WebPagesReal, MeterSettingsRowsStoreThroughTheirOwnPuts)
     EXPECT_EQ(Db_getval(dlim_soft_start_step, 1), 1);
     EXPECT_NE(write(rows[3], "9").find("<operation>Failed</operation>"), std::string::npos);
     EXPECT_EQ(Db_getval(dlim_soft_start_step, 4), 4);
+}
+
+TEST_F(WebPagesReal, ConfigureRowsSetHolidaysAndTheDisplayLanguage)
+{
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    const PAGE_DEF* configure = web_catalogue->by_name[4];
+    ASSERT_NE(configure, nullptr);
+    const auto write = [&](const std::string& page, const std::string& row, const std::string& value) {
+        return Ask("<cmd action=\"write_list\" " + page + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                   Row_attr(row, "enterfunc") + "\" pnum=\"" + Row_attr(row, "pnum") + "\" over=\"" +
+                   Row_attr(row, "over") + "\" bnum=\"" + Row_attr(row, "bnum") + "\" token=\"" +
+                   Row_attr(row, "token") + "\" type=\"" + Row_attr(row, "type") + "\" ival=\"" + value +
+                   "\" value=\"" + value + "\"/>");
+    };
+
+    // The holiday count of the Time tab: three holidays switch on the first three.
+    const std::string time_tab = "tableaddress=\"" + Handle(configure) + "\" index=\"0\"";
+    std::string body = Ask("<cmd action=\"read_list\" " + time_tab + "/>");
+    std::string holidays = Row(body, "Number of holidays");
+    ASSERT_FALSE(holidays.empty()) << body.substr(0, 3000);
+    EXPECT_EQ(Row_attr(holidays, "editable"), "1") << holidays;
+    EXPECT_NE(write(time_tab, holidays, "3").find("<operation>Success</operation>"), std::string::npos);
+    for (int32_t h = 1; h <= 8; ++h)
+        EXPECT_EQ(Db_getval(syst_hol_config, h), h <= 3 ? 1 : 0) << h;
+    body = Ask("<cmd action=\"read_list\" " + time_tab + "/>");
+    EXPECT_EQ(Row_attr(Row(body, "Number of holidays"), "iVal"), "3");
+
+    // The language slots and the display language of the System tab.
+    const PAGE_DEF* system = configure->subpages[1];
+    ASSERT_NE(system, nullptr);
+    const std::string system_tab = "tableaddress=\"" + Handle(system) + "\" index=\"0\"";
+    body = Ask("<cmd action=\"read_list\" " + system_tab + "/>");
+    const std::string slot1 = Row(body, "Enabled 1");
+    ASSERT_FALSE(slot1.empty()) << body.substr(0, 4000);
+    EXPECT_EQ(Row_attr(slot1, "bnum"), "1") << slot1;
+    EXPECT_FALSE(Row(body, "Enabled 5").empty());
+    const std::string display = Row(body, "Display");
+    ASSERT_FALSE(display.empty());
+    EXPECT_EQ(Row_attr(display, "editable"), "1") << display;
+    const std::string written = write(system_tab, display, "1");
+    EXPECT_NE(written.find("set_disp_lang=\"1\""), std::string::npos) << written;
+    EXPECT_EQ(mmi_lang, 1);
+    mmi_lang = 0;
 }
