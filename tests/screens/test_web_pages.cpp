@@ -12,6 +12,9 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "kernel/kvars.h"
+#include "Mmi/audit.h"
+#include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
 #include "web/pagereq.h"
@@ -567,4 +570,43 @@ TEST_F(WebPagesReal, ConfigureRowsSetHolidaysAndTheDisplayLanguage)
     EXPECT_NE(written.find("set_disp_lang=\"1\""), std::string::npos) << written;
     EXPECT_EQ(mmi_lang, 1);
     mmi_lang = 0;
+}
+
+TEST_F(WebPagesReal, AlarmServiceButtonsRunTheirCommandsAndAuditThem)
+{
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    const std::string service = "tableaddress=\"" + Handle(web_catalogue->by_name[2]) + "\" index=\"4\"";
+    const std::string body = Ask("<cmd action=\"read_list\" " + service + "/>");
+    struct BUTTON {
+        const char* label;
+        MMI_ID audit;
+    };
+    for (const BUTTON& b : {BUTTON{"Press to clear the alarm log", FPH_Clear_Alarm_Logs},
+                            BUTTON{"Press to delete alarm configuration", FPH_Delete_Alarm_Configuration},
+                            BUTTON{"Press to send test alarm now", FPH_Send_Test_Alarm}}) {
+        const std::string row = Row(body, b.label);
+        ASSERT_FALSE(row.empty()) << b.label << "\n" << body.substr(0, 4000);
+        const int32_t before = Audit_newest_entry();
+        const std::string written =
+            Ask("<cmd action=\"write_list\" " + service + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                Row_attr(row, "enterfunc") + "\" pnum=\"0\" token=\"" + Row_attr(row, "token") + "\" type=\"" +
+                Row_attr(row, "type") + "\" ival=\"1\" value=\"\"/>");
+        EXPECT_NE(written.find("<operation>Success</operation>"), std::string::npos) << b.label << "\n" << written;
+        const int32_t head = Audit_newest_entry();
+        ASSERT_NE(head, before) << b.label;
+        char rows[4][AUDIT_LINE_SIZE];
+        const int32_t n = Audit_entry_rows(head, 0, rows, 4);
+        std::string all;
+        for (int32_t k = 0; k < n; ++k)
+            all += std::string(rows[k]) + "|";
+        EXPECT_NE(all.find(Phrase_text(b.audit)), std::string::npos) << all;
+    }
+    // The test alarm's entry says where it came from.
+    char rows[4][AUDIT_LINE_SIZE];
+    const int32_t n = Audit_entry_rows(Audit_newest_entry(), 0, rows, 4);
+    std::string all;
+    for (int32_t k = 0; k < n; ++k)
+        all += std::string(rows[k]) + "|";
+    EXPECT_NE(all.find(" (via Web/XML)"), std::string::npos) << all;
 }
