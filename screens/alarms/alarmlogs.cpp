@@ -547,13 +547,18 @@ void Put_test_alrm_action()
     Put_mmi_fld();
 }
 
-void Send_test_alarm()
+void Send_test_alarm_command()
 {
     Gl_puts("SENDTESTALARM", dbsy_simple_global_command);
     char line[AUDIT_LINE_SIZE];
     std::snprintf(line, sizeof line, "%s%s", Phrase_text(FPH_Send_Test_Alarm),
                   web_put_active ? " (via Web/XML)" : "");
     Audit_phrase_entry(FPH_Alarm_Service, "", line);
+}
+
+void Send_test_alarm()
+{
+    Send_test_alarm_command();
     audit_mode = AUDIT_NONE;
     Show_message_phrase(FPH_Test_alarm_sent);
     Set_message_timeout(TEST_SENT_SECONDS);

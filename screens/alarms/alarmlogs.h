@@ -34,6 +34,9 @@ void Print_new_alarms();
 void Put_test_alrm_enab();
 void Put_test_alrm_action();
 void Send_test_alarm();
+// The command behind both the key and the web button: asks the alarm task for a test alarm
+// and writes the audit entry (" (via Web/XML)" added during a web put).
+void Send_test_alarm_command();
 void Send_59x_alarm_data();
 void Set_software_alarm_suspension();
 void Popup_rack_alarm_suspension();

@@ -81,6 +81,12 @@ int32_t Put_lockout_bit(FIELD_CTX* f)
 
 int32_t Put_field_value_no_row(FIELD_CTX* f) { return Put_without_row(f); }
 
+void Get_ct_set_count(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    f->ival += 1;
+}
+
 int32_t Put_ct_sets(FIELD_CTX* f)
 {
     f->ival -= 1;

@@ -11,6 +11,8 @@ int32_t Put_dehumid_type(FIELD_CTX* f);
 int32_t Put_damper_control(FIELD_CTX* f);
 int32_t Put_lockout_bit(FIELD_CTX* f);
 int32_t Put_field_value_no_row(FIELD_CTX* f);
+// The number of CT sets is kept one lower than shown: the get adds one, the put takes it off.
+void Get_ct_set_count(FIELD_CTX* f);
 int32_t Put_ct_sets(FIELD_CTX* f);
 int32_t Put_emon_rating(FIELD_CTX* f);
 int32_t Put_demand_limit_unit(FIELD_CTX* f);

@@ -11,6 +11,10 @@
 #include "http/webconn.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
+#include "kernel/kvars.h"
+#include "Mmi/audit.h"
+#include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
 #include "web/pagereq.h"
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 std::string Inflate(const std::string& data)
@@ -455,4 +460,153 @@ TEST_F(WebPagesReal, CondenserLineShowsItsSetPointValueAndAlarm)
     Db_putval(2, rfcd_cond_style, 1);
     body = Ask(ask);
     EXPECT_NE(body.find("value=\"not supported" + units + "\""), std::string::npos) << body;
+}
+
+namespace {
+// One attribute of a listitem, empty when it has none.
+std::string Row_attr(const std::string& item, const std::string& name)
+{
+    std::smatch m;
+    if (!std::regex_search(item, m, std::regex(" " + name + "=\"([^\"]*)\"")))
+        return "";
+    return m[1].str();
+}
+
+// The listitems of a list reply whose row edits parameter `pnum`, in page order.
+std::vector<std::string> Rows_of(const std::string& body, int32_t pnum)
+{
+    std::vector<std::string> rows;
+    const std::string key = " pnum=\"" + std::to_string(pnum) + "\"";
+    for (size_t at = body.find(key); at != std::string::npos; at = body.find(key, at + 1)) {
+        const size_t start = body.rfind("<listitem", at);
+        rows.push_back(body.substr(start, body.find("</listitem>", at) - start));
+    }
+    return rows;
+}
+}  // namespace
+
+TEST_F(WebPagesReal, MeterSettingsRowsStoreThroughTheirOwnPuts)
+{
+    // Meter 1, written from the browser by a row-1 user.
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    Db_putval(1, emon_num_of_ct_sets, 1);
+    const std::string page = "tableaddress=\"" + Handle(web_catalogue->energy_meter_page) +
+                             "\" index=\"1\" nodetype=\"255\" combo=\"9\" arg1=\"1\"";
+    const auto write = [&](const std::string& row, const std::string& value) {
+        return Ask("<cmd action=\"write_list\" " + page + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                   Row_attr(row, "enterfunc") + "\" pnum=\"" + Row_attr(row, "pnum") + "\" over=\"" + Row_attr(row, "over") +
+                   "\" bnum=\"" + Row_attr(row, "bnum") + "\" token=\"" + Row_attr(row, "token") + "\" type=\"" +
+                   Row_attr(row, "type") + "\" ival=\"" + value + "\" value=\"" + value + "\"/>");
+    };
+    std::string body = Ask("<cmd action=\"read_list\" " + page + "/>");
+
+    // The CT sets are kept one lower than shown, both ways.
+    std::vector<std::string> rows = Rows_of(body, emon_num_of_ct_sets);
+    ASSERT_EQ(rows.size(), 1u) << body.substr(0, 3000);
+    EXPECT_EQ(Row_attr(rows[0], "iVal"), "2") << rows[0];
+    EXPECT_NE(write(rows[0], "3").find("<operation>Success</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(emon_num_of_ct_sets, 1), 2);
+    body = Ask("<cmd action=\"read_list\" " + page + "/>");
+    EXPECT_EQ(Row_attr(Rows_of(body, emon_num_of_ct_sets)[0], "iVal"), "3");
+
+    // The soft-start levels: Normal holds steps 1 and 2, Emergency 3 and 4; each row reads and
+    // writes its own step, within the steps of its mode.
+    Db_putval(8, dlim_normal_num_of_steps);
+    Db_putval(8, dlim_emergency_num_of_steps);
+    for (int32_t step = 1; step <= 4; ++step)
+        Db_putval(step, dlim_soft_start_step, step);
+    body = Ask("<cmd action=\"read_list\" " + page + "/>");
+    rows = Rows_of(body, dlim_soft_start_step);
+    ASSERT_EQ(rows.size(), 4u);
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(Row_attr(rows[k], "iVal"), std::to_string(k + 1)) << rows[k];
+    EXPECT_NE(write(rows[2], "7").find("<operation>Success</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(dlim_soft_start_step, 3), 7);
+    EXPECT_EQ(Db_getval(dlim_soft_start_step, 1), 1);
+    EXPECT_NE(write(rows[3], "9").find("<operation>Failed</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(dlim_soft_start_step, 4), 4);
+}
+
+TEST_F(WebPagesReal, ConfigureRowsSetHolidaysAndTheDisplayLanguage)
+{
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    const PAGE_DEF* configure = web_catalogue->by_name[4];
+    ASSERT_NE(configure, nullptr);
+    const auto write = [&](const std::string& page, const std::string& row, const std::string& value) {
+        return Ask("<cmd action=\"write_list\" " + page + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                   Row_attr(row, "enterfunc") + "\" pnum=\"" + Row_attr(row, "pnum") + "\" over=\"" +
+                   Row_attr(row, "over") + "\" bnum=\"" + Row_attr(row, "bnum") + "\" token=\"" +
+                   Row_attr(row, "token") + "\" type=\"" + Row_attr(row, "type") + "\" ival=\"" + value +
+                   "\" value=\"" + value + "\"/>");
+    };
+
+    // The holiday count of the Time tab: three holidays switch on the first three.
+    const std::string time_tab = "tableaddress=\"" + Handle(configure) + "\" index=\"0\"";
+    std::string body = Ask("<cmd action=\"read_list\" " + time_tab + "/>");
+    std::string holidays = Row(body, "Number of holidays");
+    ASSERT_FALSE(holidays.empty()) << body.substr(0, 3000);
+    EXPECT_EQ(Row_attr(holidays, "editable"), "1") << holidays;
+    EXPECT_NE(write(time_tab, holidays, "3").find("<operation>Success</operation>"), std::string::npos);
+    for (int32_t h = 1; h <= 8; ++h)
+        EXPECT_EQ(Db_getval(syst_hol_config, h), h <= 3 ? 1 : 0) << h;
+    body = Ask("<cmd action=\"read_list\" " + time_tab + "/>");
+    EXPECT_EQ(Row_attr(Row(body, "Number of holidays"), "iVal"), "3");
+
+    // The language slots and the display language of the System tab.
+    const PAGE_DEF* system = configure->subpages[1];
+    ASSERT_NE(system, nullptr);
+    const std::string system_tab = "tableaddress=\"" + Handle(system) + "\" index=\"0\"";
+    body = Ask("<cmd action=\"read_list\" " + system_tab + "/>");
+    const std::string slot1 = Row(body, "Enabled 1");
+    ASSERT_FALSE(slot1.empty()) << body.substr(0, 4000);
+    EXPECT_EQ(Row_attr(slot1, "bnum"), "1") << slot1;
+    EXPECT_FALSE(Row(body, "Enabled 5").empty());
+    const std::string display = Row(body, "Display");
+    ASSERT_FALSE(display.empty());
+    EXPECT_EQ(Row_attr(display, "editable"), "1") << display;
+    const std::string written = write(system_tab, display, "1");
+    EXPECT_NE(written.find("set_disp_lang=\"1\""), std::string::npos) << written;
+    EXPECT_EQ(mmi_lang, 1);
+    mmi_lang = 0;
+}
+
+TEST_F(WebPagesReal, AlarmServiceButtonsRunTheirCommandsAndAuditThem)
+{
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    const std::string service = "tableaddress=\"" + Handle(web_catalogue->by_name[2]) + "\" index=\"4\"";
+    const std::string body = Ask("<cmd action=\"read_list\" " + service + "/>");
+    struct BUTTON {
+        const char* label;
+        MMI_ID audit;
+    };
+    for (const BUTTON& b : {BUTTON{"Press to clear the alarm log", FPH_Clear_Alarm_Logs},
+                            BUTTON{"Press to delete alarm configuration", FPH_Delete_Alarm_Configuration},
+                            BUTTON{"Press to send test alarm now", FPH_Send_Test_Alarm}}) {
+        const std::string row = Row(body, b.label);
+        ASSERT_FALSE(row.empty()) << b.label << "\n" << body.substr(0, 4000);
+        const int32_t before = Audit_newest_entry();
+        const std::string written =
+            Ask("<cmd action=\"write_list\" " + service + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                Row_attr(row, "enterfunc") + "\" pnum=\"0\" token=\"" + Row_attr(row, "token") + "\" type=\"" +
+                Row_attr(row, "type") + "\" ival=\"1\" value=\"\"/>");
+        EXPECT_NE(written.find("<operation>Success</operation>"), std::string::npos) << b.label << "\n" << written;
+        const int32_t head = Audit_newest_entry();
+        ASSERT_NE(head, before) << b.label;
+        char rows[4][AUDIT_LINE_SIZE];
+        const int32_t n = Audit_entry_rows(head, 0, rows, 4);
+        std::string all;
+        for (int32_t k = 0; k < n; ++k)
+            all += std::string(rows[k]) + "|";
+        EXPECT_NE(all.find(Phrase_text(b.audit)), std::string::npos) << all;
+    }
+    // The test alarm's entry says where it came from.
+    char rows[4][AUDIT_LINE_SIZE];
+    const int32_t n = Audit_entry_rows(Audit_newest_entry(), 0, rows, 4);
+    std::string all;
+    for (int32_t k = 0; k < n; ++k)
+        all += std::string(rows[k]) + "|";
+    EXPECT_NE(all.find(" (via Web/XML)"), std::string::npos) << all;
 }
