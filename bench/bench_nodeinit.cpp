@@ -6,8 +6,11 @@
 // or less).
 //
 // BM_Rtc_init_records: the 36 init messages of an RTC of version 1.18 built with their database
-// reads, without sending (part of the target of the node record builders: 300 us or less for
-// every family together).
+// reads, without sending (part of the target of the node record builders below).
+//
+// BM_Node_init_records: every family's download built with its database reads, without sending:
+// the 36 RTC parts, the 12 59X messages, the 10 DM, 11 DC and 13 CT records (target: 300 us or
+// less).
 #include "Mmi/fieldval.h"
 #include "Mmi/mmireply.h"
 #include "Mmi/mmisvc.h"
@@ -26,7 +29,10 @@
 #include "nodes/nodekind.h"
 #include "nodes/octlmsg.h"
 #include "system/nodeinit.h"
+#include "system/ct_init.h"
 #include "system/nodesteps.h"
+#include "system/qzc59x_init.h"
+#include "system/recinit.h"
 #include "bench/bench_world.h"
 
 #include <cstdio>
@@ -124,6 +130,52 @@ void BM_Rtc_init_records(benchmark::State& state)
         state.SkipWithError("no record was built");
 }
 BENCHMARK(BM_Rtc_init_records)->Unit(benchmark::kMicrosecond);
+
+void BM_Node_init_records(benchmark::State& state)
+{
+    Defaults();
+    Install();
+    Node(BDPT_KIND_59X, 1, 11, "SG01CT01");
+    Chg_store_direct(rf59_addr, 1, SG, CT, 1);
+    Chg_store_direct(octl_qzc596_ver, 4, 1);
+    Chg_store_direct(rf59_type, 1, SG, CT);
+    Node(BDPT_KIND_DM, 2, 12, "SG01CT02");
+    Chg_store_direct(rfdm_addr, 2, SG, 2, 1);
+    Node(BDPT_KIND_DC, 3, 13, "SG01CT03");
+    Chg_store_direct(rfdc_addr, 3, SG, 3, 1);
+    Node(BDPT_KIND_CT, 4, 14, "");
+    Chg_store_direct(hvac_ct_addr, 4, 1);
+    int32_t bytes = 0;
+    for (auto _ : state) {
+        uint8_t payload[OCTL_PAYLOAD_MAX];
+        for (int32_t part = 0; part <= Rtc_last_part(118); ++part)
+            bytes += Node_init_payload(NK_RT, 1, part, Rtc_last_part(118), payload);
+        for (int32_t msg = 0; msg < QZC59X_PLAN_ROWS; ++msg)
+            bytes += Qzc59x_message_payload(SG, CT, msg, payload);
+        REC_BUILD b{};
+        b.objects = 2;
+        b.sg = SG;
+        b.ca = 1;
+        b.ct = 2;
+        b.point = 2;
+        for (int32_t part = 1; part <= DM_FAMILY.record_count; ++part)
+            bytes += Rec_build(DM_FAMILY, part, b);
+        b.ct = 3;
+        b.point = 3;
+        for (int32_t part = 1; part <= DC_FAMILY.record_count; ++part)
+            bytes += Rec_build(DC_FAMILY, part, b);
+        uint8_t record[REC_BUFFER_SIZE];
+        static constexpr int32_t CT_NUMBERS[] = {100, 200, 300, 400, 500, 510, 600, 700, 710, 800, 900, 1000, 1200};
+        for (int32_t number : CT_NUMBERS)
+            bytes += Ct_build_record(number, record, 1, 14);
+        benchmark::DoNotOptimize(payload);
+        benchmark::DoNotOptimize(b.buf);
+        benchmark::DoNotOptimize(record);
+    }
+    if (bytes == 0)
+        state.SkipWithError("no record was built");
+}
+BENCHMARK(BM_Node_init_records)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

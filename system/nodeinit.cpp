@@ -25,6 +25,7 @@
 #include "nodes/octlmsg.h"
 #include "system/nodesteps.h"
 #include "system/qzc59x_init.h"
+#include "system/recinit.h"
 
 int32_t node_init_pos = 0;
 int32_t node_init_part = 0;
@@ -337,6 +338,8 @@ void Node_init_jtc()
                   CMD_WRITE);
 }
 
+NODE_REQ_ARM Node_init_request(int32_t kind) { return Init_request(kind, NODE_REQ_INIT); }
+
 void Node_init_step(int32_t kind, int32_t command)
 {
     if (kind == NK_59X) {
@@ -344,6 +347,13 @@ void Node_init_step(int32_t kind, int32_t command)
         return;
     }
     const bool plan_kind = kind == NK_RT || kind == NK_EM;
+    if (kind == NK_DM || kind == NK_DC) {
+        if (kind == NK_DM)
+            Dm_init_step();
+        else
+            Dc_init_step();
+        return;
+    }
     if (!plan_kind && kind != NK_JT) {
         Node_step_record(kind, command);   // the downloads of the other kinds
         return;

@@ -52,4 +52,9 @@ int32_t Node_init_payload(int32_t kind, int32_t object, int32_t part, int32_t la
 int32_t Node_append_item(uint8_t* payload, int32_t length, int32_t kind, int32_t index, const int32_t* object,
                          int32_t objects);
 
+// The pending-request fields of an init message of `kind`: its time-out and refusal phrases,
+// "Operation Successful", the kind's message code, purpose init, waiting.
+struct NODE_REQ_ARM;
+NODE_REQ_ARM Node_init_request(int32_t kind);
+
 void Nodeinit_reset();

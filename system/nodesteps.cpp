@@ -403,12 +403,6 @@ void Node_step_record(int32_t kind, int32_t command)
     End_sequence();
 }
 
-void Ct_init_step(int32_t first)
-{
-    Note(NSF_CT_INIT, first, 0);
-    End_sequence();
-}
-
 int32_t Node_step_count() { return step_count; }
 
 const NODE_STEP_CALL* Node_step_at(int32_t i)

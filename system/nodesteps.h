@@ -8,9 +8,8 @@
 // pending node request; the MMI calls the step again when the reply (or its failure) comes.  A
 // sequence works on one node, or on every node of octl_init_list / octl_upload_list in turn.
 //
-// The downloads of the other node kinds (Node_init_step) and of the CT units (Ct_init_step) are
-// built with their screens; until then those entries note their call and end a sequence the MMI
-// runs.
+// The downloads of the other node kinds are Node_init_step's (system/nodeinit.cpp) and the CT
+// units' Ct_init_step's (system/ct_init.cpp).
 #pragma once
 #include <cstdint>
 
@@ -65,11 +64,11 @@ int32_t Gn_quick_setup_confirm(int32_t key);
 
 // The initialisation download of the node kinds other than generic nodes (system/nodeinit.cpp):
 // a command (254 continue, 253 first unit, 252 next unit) or, for kinds that name their object,
-// the object.  The RTC, energy-meter and JTC downloads are built; the 59X, DM and DC downloads
-// and the CT units' (Ct_init_step) note their call and end a sequence the MMI runs.
+// the object.  A kind without a download notes its call and ends a sequence the MMI runs.
 void Node_init_step(int32_t kind, int32_t command);
 void Node_step_record(int32_t kind, int32_t command);
-void Ct_init_step(int32_t first);
+// One step of a CT unit's download (mode 0, or 5 with the audit entry) or upload (mode 1).
+void Ct_init_step(int32_t mode);
 // The list screen pages down when the sequence's list entry lies beyond its page.
 void Node_list_follow(int32_t entry);
 enum NODE_STEP_FN : uint8_t { NSF_NODE_INIT, NSF_CT_INIT };

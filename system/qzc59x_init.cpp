@@ -349,6 +349,33 @@ void Qzc59x_init_step(int32_t command)
     Send_part();
 }
 
+int32_t Qzc59x_message_payload(int32_t sg, int32_t ct, int32_t msg, uint8_t* payload)
+{
+    if (msg < 0 || msg > MSG_LAST)
+        return 0;
+    const QZC59X_INIT kept = S();
+    S() = QZC59X_INIT{};
+    S().sg = sg;
+    S().ct = ct;
+    S().ca = 1;
+    S().type = Circuit_value(rf59_type);
+    int32_t length = 0;
+    BDPT_REC first{};
+    const int32_t version = Case_node(1, &first) ? Version(first.point) : 0;
+    if (msg == 0)
+        length = Build_row(S().type == TYPE_594 ? ROW_594_FIRST : (version != 0 ? ROW_NEW_FIRST : ROW_OLD_FIRST), payload);
+    else if (msg == MSG_PER_NODE)
+        length = Build_row(version >= VERSION_NEW ? ROW_NEW_PER_NODE : ROW_OLD_PER_NODE, payload);
+    else if (msg < MSG_FIRST_LIGHTS)
+        length = Build_row(msg, payload);
+    else if (msg < MSG_ALARMS)
+        length = Build_lights(msg, payload);
+    else
+        length = Build_alarms(payload);
+    S() = kept;
+    return length;
+}
+
 void Qzc59x_init_reset() { qzc59x_init = QZC59X_INIT{}; }
 
 namespace {

@@ -29,5 +29,9 @@ struct QZC59X_INIT {
 extern QZC59X_INIT qzc59x_init;
 
 void Qzc59x_init_step(int32_t command);
+// Builds message `msg` (0 to 11) of circuit [sg][ct] into payload (22 bytes) without sending it,
+// the per-node rows by the circuit's first node; its length, 0 for another number.  A download
+// under way keeps its state.
+int32_t Qzc59x_message_payload(int32_t sg, int32_t ct, int32_t msg, uint8_t* payload);
 
 void Qzc59x_init_reset();

@@ -31,6 +31,7 @@
 uint8_t upload_check_flag = 0;
 uint8_t ask_upload = 0;
 int32_t multi_node_init = 0;
+int32_t multi_node_upload = 0;
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr int32_t POINT_LIST_BYTES = 256;
 constexpr int32_t LIST_TYPE_NA = 16;
 constexpr int32_t LIST_TYPE_GENERIC = 22;
 constexpr int32_t INIT_STAT_INITIALISED = 1;
+constexpr int32_t INIT_STAT_UPLOADED = 3;
 // Types stored as they are: "QZC 59x", "RTC Controls" and 17 to 21.
 constexpr int32_t LIST_TYPE_59X = 10, LIST_TYPE_RTC = 11, LIST_TYPE_DM = 17, LIST_TYPE_CARRIER = 21;
 // A board type the node database does not know.
@@ -205,8 +207,13 @@ void Init_generic_list_for_evap()
 
 void Init_smart_case()
 {
-    if (!Focused_entry())
+    const BDPT_LIST_ENTRY* e = Focused_entry();
+    if (!e)
         return;
+    // The download reads its circuit and case from the selection: the row's own.
+    cur_dim[DK_SG] = e->index[0];
+    cur_dim[DK_CT] = e->index[1];
+    cur_dim[DK_CA] = e->index[2];
     Node_init_step(NK_59X, 0);
 }
 
@@ -229,6 +236,18 @@ void Init_GN_alt()
     Gn_init_step(NODE_STEP_FIRST);
     multi_node_init = BDPT_KIND_GN;
     Db_putval(INIT_STAT_INITIALISED, syst_init_stat_display);
+    Db_putval(LIST_TYPE_GENERIC, syst_node_stat_display);
+}
+
+void Upload_GN_parameters_alt()
+{
+    if (node_req.busy != NODE_REQ_IDLE) {
+        Show_node_request_refused();
+        return;
+    }
+    Gn_upload_step(NODE_STEP_FIRST);
+    multi_node_upload = BDPT_KIND_GN;
+    Db_putval(INIT_STAT_UPLOADED, syst_init_stat_display);
     Db_putval(LIST_TYPE_GENERIC, syst_node_stat_display);
 }
 
@@ -277,6 +296,7 @@ void Nodelists_reset()
     upload_check_flag = 0;
     ask_upload = 0;
     multi_node_init = 0;
+    multi_node_upload = 0;
 }
 
 namespace {

@@ -23,6 +23,9 @@ void Init_unknown_node_id();
 void Init_smart_case();
 void Init_GN();
 void Init_GN_alt();
+// Starts the upload of every marked generic node (octl_upload_list) and turns the status list to
+// the generic nodes' uploads; refused with "Operation Failed" while a node request waits.
+void Upload_GN_parameters_alt();
 void Set_generic_init_check();
 void Set_generic_upload_check();
 void Set_upload_check_flag();
@@ -32,6 +35,7 @@ void Set_node_list_type();
 extern uint8_t upload_check_flag;
 extern uint8_t ask_upload;
 extern int32_t multi_node_init;
+extern int32_t multi_node_upload;
 
 // Shows the refusal of a node request that the pending request blocks ("Operation Failed").
 void Show_node_request_refused();

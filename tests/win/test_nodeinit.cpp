@@ -10,6 +10,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "Mmi/audit.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/mmireply.h"
 #include "Mmi/mmisvc.h"
@@ -28,6 +29,8 @@
 #include "kernel/nodereq.h"
 #include "nodes/nodekind.h"
 #include "nodes/nodereply.h"
+#include "system/ct_init.h"
+#include "system/recinit.h"
 #include "system/nodeinit.h"
 #include "system/nodesteps.h"
 #include "system/qzc59x_init.h"
@@ -44,6 +47,7 @@ constexpr int NOW = 1800000000;
 struct SENT {
     uint16_t code, destination;
     uint8_t sub_address;
+    uint8_t command;
     std::vector<uint8_t> payload;
     std::string line;   // the message line when it went
 };
@@ -54,7 +58,7 @@ int down_address = 0;   // a node whose messages are lost
 void Network(MSG_BUF* m)
 {
     if (m->kind == MSG_DATA) {
-        sent.push_back({m->code, m->destination, m->sub_address,
+        sent.push_back({m->code, m->destination, m->sub_address, m->command,
                         std::vector<uint8_t>(m->payload, m->payload + m->length), msg_line.text});
         if ((m->destination & 0xFF) == down_address) {
             Release_buffer(m, IOID_ID);
@@ -545,6 +549,296 @@ TEST_F(Qzc59xInit, TheDownloadKeepsItsCircuitAndNeverSendsToAddressZero)
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
     EXPECT_EQ(pv::octl_init_status(0), 0);
+}
+
+// DM and DC case controllers: record downloads, one record per reply, answered by the network.
+constexpr int DM_SG = 1, DM_CT = 3, DM_POS = 4, DM_ADDR = 21;
+constexpr int UNITS_F = 3, UNITS_C = 4;
+
+class RecordInit : public NodeInit {
+protected:
+    static void Dm_case(int kind_pnum, int kind)
+    {
+        Plant_node(kind, DM_POS, DM_ADDR, DM_SG, DM_CT);
+        Plant_store(kind_pnum, DM_POS, DM_SG, DM_CT, 1);
+        Db_puts("Deli case", octl_name, DB_IDX_POINT, DM_POS);
+        cur_dim[DK_SG] = DM_SG;
+        cur_dim[DK_CT] = DM_CT;
+        cur_dim[DK_CA] = 1;
+    }
+    // The record numbers sent, in order.
+    static std::vector<int> Records(uint16_t code)
+    {
+        std::vector<int> out;
+        for (const SENT& m : sent)
+            if (m.code == code && m.payload.size() >= 2)
+                out.push_back(m.payload[0] << 8 | m.payload[1]);
+        return out;
+    }
+    static const SENT* Record(uint16_t code, int number)
+    {
+        for (const SENT& m : sent)
+            if (m.code == code && m.payload.size() >= 2 && (m.payload[0] << 8 | m.payload[1]) == number)
+                return &m;
+        return nullptr;
+    }
+    static int Word(const SENT* m, int offset)
+    {
+        return static_cast<int16_t>(m->payload[static_cast<size_t>(offset)] << 8 | m->payload[static_cast<size_t>(offset + 1)]);
+    }
+};
+
+// A DM download: ten records, 100 to 800, 820 and 900, one per reply, in their sizes; the target
+// of 38 F goes as 333, a light schedule on days 0x41 fills weekdays 0 and 6 only, a sensor on
+// channel 0 or 6 sets no type, no alarm configuration sends 0x7fff; success on the eleventh step.
+TEST_F(RecordInit, DmSendsTenRecordsInOrderWithTheirConversions)
+{
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
+    Db_putfval(38.0f, rf59_temp_target_sp, DM_SG, DM_CT);
+    Db_putfval(4.5f, rf59_temp_target_range_sp, DM_SG, DM_CT);   // a difference: 250
+    Db_putval(1, rfdm_lite_num_of_scheds, DM_SG, DM_CT);
+    Db_putval(0x41, rfdm_lite_sched_days, DM_SG, DM_CT, 1);
+    Db_putval(630, rfdm_lite_sched_ontime, DM_SG, DM_CT, 1);    // 06:30
+    Db_putval(2215, rfdm_lite_sched_offtime, DM_SG, DM_CT, 1);  // 22:15
+    Db_putval(2, rfdm_sensor_channel, DM_SG, DM_CT, 1);
+    Db_putval(7, rfdm_sensor_type, DM_SG, DM_CT, 1);
+    Db_putval(0, rfdm_sensor_channel, DM_SG, DM_CT, 2);
+    Db_putval(9, rfdm_sensor_type, DM_SG, DM_CT, 2);
+    Db_putval(6, rfdm_sensor_channel, DM_SG, DM_CT, 3);
+    Db_putval(9, rfdm_sensor_type, DM_SG, DM_CT, 3);
+    Db_putfval(9.0f, rfdm_sensor_offset, DM_SG, DM_CT, 1);
+    Node_init_step(NK_DM, 0);
+    cur_dim[DK_CT] = DM_CT + 1;   // the user moves on: the download keeps its circuit
+    Run();
+    EXPECT_EQ(Records(847), std::vector<int>({100, 200, 300, 400, 500, 600, 700, 800, 820, 900}));
+    static constexpr size_t SIZES[] = {16, 12, 12, 26, 12, 18, 30, 14, 12, 20};
+    for (size_t i = 0; i < sent.size() && i < 10; ++i)
+        EXPECT_EQ(sent[i].payload.size(), SIZES[i]) << "record " << i + 1;
+    ASSERT_EQ(sent.size(), 10u);
+    EXPECT_EQ(sent[0].destination & 0xFF, DM_ADDR);
+    EXPECT_EQ(Word(Record(847, 100), 2), 333);
+    EXPECT_EQ(Word(Record(847, 100), 4), 250);
+    const SENT* lights = Record(847, 700);
+    for (int d = 0; d < 7; ++d) {
+        const bool set = d == 0 || d == 6;
+        EXPECT_EQ(Word(lights, 2 + 2 * d), set ? 390 : 0) << "ON of weekday " << d;
+        EXPECT_EQ(Word(lights, 16 + 2 * d), set ? 1335 : 0) << "OFF of weekday " << d;
+    }
+    const SENT* ch = Record(847, 800);
+    EXPECT_EQ(ch->payload[2], 2);
+    EXPECT_EQ(ch->payload[8 + 2], 7) << "the type of the sensor on channel 2";
+    for (int c = 1; c <= 5; ++c)
+        if (c != 2)
+            EXPECT_EQ(ch->payload[static_cast<size_t>(8 + c)], 0) << "channel " << c;
+    EXPECT_EQ(Word(Record(847, 820), 4), 500) << "offset 9 F of the sensor on channel 2";
+    EXPECT_EQ(Word(Record(847, 600), 2), 0x7fff);
+    EXPECT_EQ(Word(Record(847, 600), 8), 0x7fff);
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 1);
+    EXPECT_EQ(pv::octl_init_time(DM_POS - 1), NOW);
+    EXPECT_NE(sent[1].line.find("Rad Edediv 21 (2)"), std::string::npos) << sent[1].line;
+}
+
+// The alarm temperatures come from the first node's alarm configurations; a slot from 500 up names
+// none.  A value beyond the field is clamped, never wrapped.  With both traces on, the console
+// shows each record and field.
+TEST_F(RecordInit, DmAlarmsClampingAndTheConsoleTrace)
+{
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
+    Db_putval(3, almd_case_hi_temp, DB_IDX_POINT, DM_POS);
+    Db_putfval(50.0f, acfg_setpoint, 3);
+    Db_putval(500, almd_case_lo_temp, DB_IDX_POINT, DM_POS);
+    Db_putfval(1000.0f, rf59_temp_target_sp, DM_SG, DM_CT);   // 537.77 C: beyond 16 bits
+    Db_putfval(38.0f, rfdm_superheat, DM_SG, DM_CT);
+    mon_octl = 1;
+    mon_writes = 1;
+    Node_init_step(NK_DM, 0);
+    Run();
+    mon_octl = 0;
+    ASSERT_EQ(sent.size(), 10u);
+    EXPECT_EQ(Word(Record(847, 600), 2), 1000) << "50 F as hundredths of a degree C";
+    EXPECT_EQ(Word(Record(847, 600), 4), 0x7fff);
+    EXPECT_EQ(Word(Record(847, 100), 2), 0x7fff) << "clamped";
+    const std::string out = Console();
+    EXPECT_NE(out.find("*** DM Init Msg 100 ***"), std::string::npos) << out.substr(0, 400);
+    EXPECT_NE(out.find("*** DM Init Msg 820 ***"), std::string::npos);
+    EXPECT_NE(out.find("WR-DM(21) Superheat      : 2111"), std::string::npos) << out.substr(0, 600);
+}
+
+// A DC download: eleven records, 100 to 1100; a cut-in of 380 goes as 33 with the display in C
+// and as 380 in F; record 1100 says which.  The node's name goes in record 300.
+TEST_F(RecordInit, DcSendsElevenRecordsInTheDisplayUnit)
+{
+    Dm_case(rfdc_addr, BDPT_KIND_DC);
+    Db_putfval(380.0f, rfdc_cutin, DM_SG, DM_CT);
+    Db_putval(2, rfdm_num_of_defr, DM_SG, DM_CT);
+    Db_putval(130, rfdc_start_time, DM_SG, DM_CT, 1);
+    Db_putval(1400, rfdc_start_time, DM_SG, DM_CT, 2);
+    Db_putval(1500, rfdc_start_time, DM_SG, DM_CT, 3);
+    Db_putval(1, rfdc_is_control, DM_SG, DM_CT, 2);
+    for (int units : {UNITS_C, UNITS_F}) {
+        sent.clear();
+        pv::syst_mmiunits_temp() = static_cast<uint8_t>(units);
+        Node_init_step(NK_DC, 0);
+        Run();
+        EXPECT_EQ(Records(872), std::vector<int>({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100}));
+        ASSERT_EQ(sent.size(), 11u);
+        EXPECT_EQ(Word(Record(872, 100), 2), units == UNITS_C ? 33 : 380);
+        EXPECT_EQ(Record(872, 1100)->payload[8], units == UNITS_C ? 1 : 0);
+        EXPECT_EQ(Record(872, 200)->payload[12], DM_SG);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Record(872, 300)->payload.data() + 2), 9), "Deli case");
+        EXPECT_EQ(Word(Record(872, 400), 4), 90);
+        EXPECT_EQ(Word(Record(872, 400), 6), 840);
+        EXPECT_EQ(Word(Record(872, 400), 8), 0) << "beyond the defrost count";
+        EXPECT_EQ(Record(872, 800)->payload[20], 0x02);
+        EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 1);
+        EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    }
+}
+
+// A node that is down at first: its first record times out and the node is stamped failed; once
+// it answers, the next download sends every record and succeeds.  A node without an address gets
+// nothing and fails at once.
+TEST_F(RecordInit, ANodeDownAtFirstFailsThenTheRetryCompletes)
+{
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
+    down_address = DM_ADDR;
+    Node_init_step(NK_DM, 0);
+    Run();
+    ASSERT_EQ(sent.size(), 1u);
+    for (int t = 0; t < NODE_REQ_TIMEOUT_TICKS; ++t)
+        Node_req_tick();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 0);
+    down_address = 0;
+    sent.clear();
+    Node_init_step(NK_DM, 0);
+    Run();
+    EXPECT_EQ(sent.size(), 10u);
+    EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 1);
+
+    sent.clear();
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_DM].addr_pnum, DB_IDX_POINT, DM_POS);
+    Node_init_step(NK_DM, 0);
+    Run();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 0);
+}
+
+// CT rooftop units: thirteen records per HVAC unit.
+constexpr int CT_UNIT = 2, CT_POS = 9, CT_ADDR = 61;
+
+class CtInit : public RecordInit {
+protected:
+    void SetUp() override
+    {
+        RecordInit::SetUp();
+        pv::hvac_num_of_ahu() = CT_UNIT;
+        Plant_set_address(BDPT_KIND_CT, CT_POS, CT_ADDR);
+        Plant_store(hvac_ct_addr, CT_POS, CT_UNIT);
+        Db_puts("Roof 2", hvac_unit_name, CT_UNIT);
+        Db_putval(5, hvac_cntl_mthd, CT_UNIT);
+        cur_dim[DK_AH] = CT_UNIT;
+    }
+    static void Schedule(int type, int on_time)
+    {
+        Db_putval(type, hvac_ct_sched_type, CT_UNIT, 1, 1);
+        for (int d = 1; d <= 7; ++d) {
+            Db_putval(on_time, hvac_ct_schedule1_on_times, CT_UNIT, 1, d);
+            Db_putval(700, syst_building_hours_open, d);
+        }
+    }
+};
+
+// Mode 5: thirteen records to the unit's node, the audit entry once, success on the fourteenth
+// step; control method 5 gives node type 2; the flush start 01:30 goes as 90; the display in C
+// sets byte +20 of record 1200.  The unit chosen meanwhile does not change the download.
+TEST_F(CtInit, ThirteenRecordsWithTheAuditEntryOnce)
+{
+    pv::syst_current_bit_day() = 1;   // a normal day
+    Db_putval(130, hvac_ct_flush_start_time, CT_UNIT);
+    pv::syst_mmiunits_temp() = UNITS_C;
+    const int32_t before = Audit_newest_entry();
+    Ct_init_step(CT_MODE_INIT_AUDIT);
+    const int32_t after_first = Audit_newest_entry();
+    cur_dim[DK_AH] = 1;
+    Run();
+    EXPECT_EQ(Records(870), std::vector<int>({100, 200, 300, 400, 500, 510, 600, 700, 710, 800, 900, 1000, 1200}));
+    ASSERT_EQ(sent.size(), 13u);
+    EXPECT_EQ(sent[0].destination & 0xFF, CT_ADDR);
+    EXPECT_EQ(sent[0].command, 0);
+    EXPECT_EQ(Record(870, 100)->payload[2], 2);
+    EXPECT_EQ(Word(Record(870, 800), 2), 90);
+    EXPECT_EQ(Record(870, 1200)->payload[20], 1);
+    EXPECT_NE(after_first, before) << "mode 5 writes the audit entry";
+    EXPECT_EQ(Audit_newest_entry(), after_first) << "once";
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+    EXPECT_EQ(pv::octl_init_status(CT_POS - 1), 1);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+
+    // Mode 0 writes none; control method 2 gives node type 0, never a wrapped byte.
+    sent.clear();
+    cur_dim[DK_AH] = CT_UNIT;
+    Db_putval(2, hvac_cntl_mthd, CT_UNIT);
+    pv::syst_mmiunits_temp() = UNITS_F;
+    Ct_init_step(CT_MODE_INIT);
+    Run();
+    ASSERT_EQ(sent.size(), 13u);
+    EXPECT_EQ(Audit_newest_entry(), after_first);
+    EXPECT_EQ(Record(870, 100)->payload[2], 0);
+    EXPECT_EQ(Record(870, 1200)->payload[20], 0);
+}
+
+// The schedule records: type 11 adds the store's opening (07:00) to -01:30 (330), and a start
+// beyond the day (20:00 + 07:00) goes as 0; type 10 sends 24:00 as 1440 and -01:00 as 0.
+TEST_F(CtInit, ScheduleTimesRelativeAndAbsolute)
+{
+    pv::syst_current_bit_day() = 1;
+    struct CASE {
+        int type, on_time, sent;
+    };
+    static constexpr CASE CASES[] = {{11, -130, 330}, {11, 2000, 0}, {10, 2400, 1440}, {10, -100, 0}, {10, 630, 390}};
+    for (const CASE& c : CASES) {
+        Schedule(c.type, c.on_time);
+        uint8_t buffer[REC_BUFFER_SIZE] = {};
+        ASSERT_EQ(Ct_build_record(700, buffer, CT_UNIT, CT_ADDR), 30);
+        for (int d = 0; d < 7; ++d)
+            EXPECT_EQ(buffer[2 + 4 * d] << 8 | buffer[3 + 4 * d], c.sent)
+                << "type " << c.type << " on " << c.on_time << " weekday " << d;
+    }
+    uint8_t buffer[REC_BUFFER_SIZE] = {};
+    EXPECT_EQ(Ct_build_record(1100, buffer, CT_UNIT, CT_ADDR), 0) << "not a CT record";
+}
+
+// The upload asks for the same thirteen records with return code 1 and reads the progress as a
+// read; a unit without a network address gets nothing and fails at once.
+TEST_F(CtInit, UploadUsesReturnCodeOneAndAUnitWithoutAddressFails)
+{
+    Ct_init_step(CT_MODE_UPLOAD);
+    EXPECT_NE(Line().find("reading"), std::string::npos) << Line();
+    Run();
+    // The network answers writes only: each record's answer is handed over as the MMI does.
+    for (int i = 0; i < 20 && node_req.busy != NODE_REQ_IDLE; ++i) {
+        node_req.busy = NODE_REQ_STEPPING;
+        Ct_init_step(CT_MODE_UPLOAD);
+        Run();
+    }
+    EXPECT_EQ(Records(870), std::vector<int>({100, 200, 300, 400, 500, 510, 600, 700, 710, 800, 900, 1000, 1200}));
+    for (const SENT& m : sent)
+        EXPECT_EQ(m.command, 1);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+
+    sent.clear();
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_CT].addr_pnum, DB_IDX_POINT, CT_POS);
+    Ct_init_step(CT_MODE_INIT);
+    Run();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(pv::octl_init_status(CT_POS - 1), 0);
 }
 
 }  // namespace
