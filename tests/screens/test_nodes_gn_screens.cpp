@@ -87,6 +87,12 @@ protected:
             Key(KEY_DOWN);
         Key(KEY_ENTER);
     }
+    static std::string Text(int32_t pnum, int32_t idx)
+    {
+        char t[64] = {};
+        Db_gets(t, pnum, idx);
+        return t;
+    }
     static std::string Screen_text()
     {
         std::string all;
@@ -120,6 +126,145 @@ TEST_F(GnEvapScreens, DeviceChoiceLoadsASlotOnceAndSharesIt)
     for (int32_t s = 2; s <= DEVICE_SLOT_COUNT; ++s)
         EXPECT_EQ(device_slot_alarms[s - 1].loaded, 0) << "slot " << s;
     EXPECT_EQ(cur_dim[DK_DFILE], 1);
+}
+
+// Slots: a new device takes a slot neither loaded nor named by a node (a slot that a failed
+// reload left unloaded but that a node still names is kept out, so that node does not change
+// device), else the first loaded slot no node names; with every slot named, nothing is written
+// and the box says so; a file that cannot be processed leaves the node's slot as it was.
+TEST_F(GnEvapScreens, SlotChoiceTheLimitAndAFileThatCannotBeProcessed)
+{
+    constexpr int32_t OTHER_NODES_FIRST = 100;
+    auto fill_slots = [](int32_t named, int32_t unloaded_named) {
+        for (int32_t s = 1; s <= DEVICE_SLOT_COUNT; ++s) {
+            const std::string id = "DEV" + std::to_string(s) + "_010x";
+            Db_puts(id.c_str(), octl_generic_device_id, s);
+            device_slot_alarms[s - 1].loaded = 1;
+            pv::raw::octl_generic_file_idx(OTHER_NODES_FIRST + s - 2) = 0;
+            if (s <= named)
+                pv::raw::octl_generic_file_idx(OTHER_NODES_FIRST + s - 2) = static_cast<uint8_t>(s);
+        }
+        if (unloaded_named)
+            device_slot_alarms[unloaded_named - 1].loaded = 0;
+    };
+    DIMS_VECTOR sel{};
+    sel[DK_SG] = SG;
+    sel[DK_CT] = CT;
+    Init(ENF_Init_generic_list_for_evap);
+    const struct {
+        int32_t named;            // slots 1..named are named by other nodes
+        int32_t unloaded_named;   // one of them not loaded
+        int32_t result, slot;
+    } cases[] = {
+        {9, 0, GN_ASSIGN_DONE, 10},
+        {9, 4, GN_ASSIGN_DONE, 10},       // slot 4 is not loaded but named: not taken
+        {10, 0, GN_ASSIGN_NO_SLOT, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.named << " named, " << c.unloaded_named << " unloaded");
+        fill_slots(c.named, c.unloaded_named);
+        pv::raw::octl_generic_file_idx(Node(1) - 1) = 0;
+        device_slot_alarms[DEVICE_SLOT_COUNT - 1].loaded = c.slot ? 1 : device_slot_alarms[DEVICE_SLOT_COUNT - 1].loaded;
+        const std::string id10 = "DEV10_010x";
+        sel[DK_DFILE] = 0;
+        EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_EVAPORATOR, 1, 1, &sel, false, false, false), c.result);
+        EXPECT_EQ(Slot_of(1), c.slot);
+        EXPECT_EQ(sel[DK_DFILE], c.slot);
+        if (c.result == GN_ASSIGN_NO_SLOT)
+            EXPECT_EQ(Text(octl_generic_device_id, DEVICE_SLOT_COUNT), id10) << "nothing written";
+    }
+    // By keys: the limit's box.
+    To_circuit_setup();
+    Open(SCN_01_1067);
+    Focus_device_row(1);
+    Choose(1);
+    EXPECT_NE(std::string(messagebox_text).find("Error: Limit of installed files reached."), std::string::npos);
+    EXPECT_EQ(Slot_of(1), 0);
+
+    // A file the library cannot process: the node keeps the slot it had.
+    fill_slots(0, 0);
+    for (int32_t s = 1; s <= DEVICE_SLOT_COUNT; ++s)
+        device_slot_alarms[s - 1].loaded = 0;
+    Db_puts("nosuch.edf", octl_generic_devlist_filename, Db_getval(octl_generic_list_idx, 1));
+    Db_puts("nosuch_010x", octl_generic_devlist_id, Db_getval(octl_generic_list_idx, 1));
+    pv::raw::octl_generic_file_idx(Node(1) - 1) = 0;
+    EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_EVAPORATOR, 1, 1, &sel, false, false, false), GN_ASSIGN_UNPROCESSABLE);
+    EXPECT_EQ(Slot_of(1), 0);
+    // A choice beyond the offered list writes nothing.
+    EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_EVAPORATOR, 1, 99, &sel, false, false, false), GN_ASSIGN_DONE);
+    EXPECT_EQ(Slot_of(1), 0);
+}
+
+// The pack-circuit list offers "Monitoring": choice 1 makes a monitoring circuit and unbinds its
+// node, choice 0 a generic circuit without device; with no slot left the circuit stays as it was.
+TEST_F(GnEvapScreens, PackCircuitChoicesAndNoSlotChangesNothing)
+{
+    DIMS_VECTOR sel{};
+    sel[DK_SG] = SG;
+    Init(ENF_Init_generic_list_for_evap);
+    Db_putval(1, octl_generic_list_type);
+    pv::raw::octl_generic_file_idx(Node(1) - 1) = 3;
+    EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_PACK_CIRCUIT, CT, 1, &sel, false, false, false), GN_ASSIGN_DONE);
+    EXPECT_EQ(Db_getval(rfct_type, SG, CT), 0);
+    Db_putval(CIRCUIT_GENERIC, rfct_type, SG, CT);
+    EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_PACK_CIRCUIT, CT, 0, &sel, false, false, false), GN_ASSIGN_DONE);
+    EXPECT_EQ(Db_getval(rfct_type, SG, CT), CIRCUIT_GENERIC);
+    EXPECT_EQ(Slot_of(1), 0);
+    // Every slot named: a device choice leaves the monitoring circuit a monitoring circuit.
+    Db_putval(0, rfct_type, SG, CT);
+    for (int32_t s = 1; s <= DEVICE_SLOT_COUNT; ++s) {
+        Db_puts(("DEV" + std::to_string(s)).c_str(), octl_generic_device_id, s);
+        pv::raw::octl_generic_file_idx(100 + s - 2) = static_cast<uint8_t>(s);
+    }
+    EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_PACK_CIRCUIT, CT, 2, &sel, false, false, false), GN_ASSIGN_NO_SLOT);
+    EXPECT_EQ(Db_getval(rfct_type, SG, CT), 0);
+}
+
+// Parameters by keys: the group list of the node's device, then a writable 'F' row (one decimal,
+// degrees F): 41.0 stores 410 and sends the write and its read-back; the same value again is
+// sent but is no change; a value beyond the maximum stores and sends nothing.
+TEST_F(GnEvapScreens, GroupsAndSettingsWrittenToTheNode)
+{
+    To_circuit_setup();
+    Open(SCN_01_1067);
+    Focus_device_row(1);
+    Choose(1);
+    ASSERT_EQ(Slot_of(1), 1);
+    Open(SCN_01_1061);
+    EXPECT_EQ(pv::octl_generic_num_param_list(), 3) << "group 4 is hidden";
+    EXPECT_NE(Screen_text().find("Temperatures"), std::string::npos) << Screen_text();
+    Open(SCN_01_1062);
+    EXPECT_EQ(cur_dim[DK_GROUP], 1);
+    ASSERT_GE(pv::octl_generic_num_param_list(), 1);
+    EXPECT_EQ(pv::octl_generic_param_list(0), 4) << "Cut-in, the first writable parameter of group 1";
+    EXPECT_NE(Screen_text().find("Cut-in"), std::string::npos) << Screen_text();
+    const int32_t node = Node(1);
+    const int32_t before = gn_msg_count;
+    ASSERT_EQ(screen_fields[current_location].put_id, PUF_Put_generic_fvalue) << Screen_text();
+    Type("410");
+    Key(KEY_ENTER);
+    EXPECT_EQ(pv::octl_generic_value(node - 1, 3), 410);
+    ASSERT_EQ(gn_msg_count, before + 2) << "the write and its read-back";
+    const GN_MSG_SENT& w = *Gn_msg_at(gn_msg_count - 2);
+    EXPECT_EQ(w.payload[0], GN_CMD_WRITE);
+    EXPECT_EQ(Gn_msg_write_value(w), 410);
+    const GN_MSG_SENT& r = *Gn_msg_at(gn_msg_count - 1);
+    EXPECT_EQ(std::vector<int>(r.payload, r.payload + 4), (std::vector<int>{GN_CMD_READ, 1, 0, 4}));
+    // The same value again: sent, but no change.
+    Focus(octl_generic_fvar, 0, 1);
+    Float_value(41.0);
+    EXPECT_FALSE(Put_generic_field_value(nullptr, 0, GN_ENTRY_NUMBER, 0, 3));
+    EXPECT_EQ(gn_msg_count, before + 4);
+    // Beyond the maximum (100.0): nothing.
+    Float_value(100.1);
+    EXPECT_FALSE(Put_generic_field_value(nullptr, 0, GN_ENTRY_NUMBER, 0, 3));
+    EXPECT_EQ(gn_msg_count, before + 4);
+    EXPECT_EQ(pv::octl_generic_value(node - 1, 3), 410);
+    // A row beyond the list stores nothing.
+    Focus(octl_generic_fvar, 0, static_cast<uint16_t>(pv::octl_generic_num_param_list() + 1));
+    Float_value(42.0);
+    Put_generic_fvalue();
+    EXPECT_EQ(gn_msg_count, before + 4);
 }
 
 }  // namespace
