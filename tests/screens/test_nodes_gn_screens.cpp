@@ -87,6 +87,46 @@ protected:
             Key(KEY_DOWN);
         Key(KEY_ENTER);
     }
+    // Binds the circuit's node ca to the library's case controller in slot 1.
+    static void Bind_case_controller(int32_t ca)
+    {
+        Db_puts("QZ2CC303_010x", octl_generic_device_id, 1);
+        Db_puts("qz2cc303.edf", octl_generic_filename, 1);
+        ASSERT_EQ(Db_putval(1, octl_generic_file_idx, DB_IDX_POINT, Node(ca)), DB_AOK);
+    }
+    // Main menu -> rack A -> Evaporators -> the first line: the generic circuit's status.
+    static void To_status()
+    {
+        constexpr int32_t EVAPORATORS_ENTRY = 4;
+        Key(KEY_HOME);
+        Key(KEY_ENTER);
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_01_0002);
+        for (int32_t i = 0; i < EVAPORATORS_ENTRY; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_01_0201);
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_01_1078);
+    }
+    // Down until the focused field runs `put` on row `row`.
+    static void Focus_put(MMI_ID put, int32_t row)
+    {
+        for (int32_t i = 0; i < 2 * cur_screen_def.field_count; ++i) {
+            const SCREEN_FIELD& f = screen_fields[current_location];
+            if (f.put_id == put && f.ordinal == row)
+                return;
+            Key(f.ordinal == 1 && f.put_id != 0 && row == 2 ? KEY_RIGHT : KEY_DOWN);
+        }
+        FAIL() << "no field runs " << put << " on row " << row;
+    }
+    static std::string Audit_row(int32_t r)
+    {
+        char rows[4][AUDIT_LINE_SIZE] = {};
+        Audit_entry_rows(Audit_newest_entry(), 0, rows, 4);
+        return rows[r];
+    }
+    static std::vector<int> Payload(const GN_MSG_SENT& m, int32_t n) { return {m.payload, m.payload + n}; }
     static std::string Text(int32_t pnum, int32_t idx)
     {
         char t[64] = {};
@@ -265,6 +305,180 @@ TEST_F(GnEvapScreens, GroupsAndSettingsWrittenToTheNode)
     Float_value(42.0);
     Put_generic_fvalue();
     EXPECT_EQ(gn_msg_count, before + 4);
+}
+
+// The status page, reached from the rack's evaporator list: its 14 positions from the device's
+// tags, the read request of the one case the device has, asked again at the 15th init call;
+// Defrost On writes the parameter of the defrost tag with its audit entry, and while a node
+// request waits the command is refused, with no audit entry.
+TEST_F(GnEvapScreens, StatusPageReadsTheTagsAndSendsHandCommands)
+{
+    Bind_case_controller(1);
+    std::memcpy(pv::raw::octl_description(Node(1) - 1, 0), "Dairy 1", 8);
+    const int32_t before = gn_msg_count;
+    To_status();
+    EXPECT_EQ(pv::octl_generic_num_param_list(), 14);
+    ASSERT_EQ(gn_msg_count, before + 1);
+    // Case status 8, case temperature 2, then NSB 15, fan 24, ASH 25, light 14, door 21, main switch 1.
+    EXPECT_EQ(Payload(*Gn_msg_at(gn_msg_count - 1), 18),
+              (std::vector<int>{2, 8, 0, 8, 0, 2, 0, 15, 0, 24, 0, 25, 0, 14, 0, 21, 0, 1}));
+    EXPECT_NE(std::string(msg_line.text).find("Wait...reading data from Generic"), std::string::npos);
+    int32_t asked_at = 0;
+    for (int32_t call = 2; call <= 16 && asked_at == 0; ++call) {
+        const int32_t n = gn_msg_count;
+        refresh_mode = REFRESH_PERIODIC;
+        Init(ENF_Init_gn_stat_list);
+        if (gn_msg_count > n)
+            asked_at = call;
+    }
+    EXPECT_EQ(asked_at, 16) << "asked again after 15 calls";
+
+    // A node reporting 6 cases on a device of at most one is asked for one.
+    if (device_slot[0].num_of_cases_idx)
+        pv::raw::octl_generic_value(Node(1) - 1, device_slot[0].num_of_cases_idx - 1) = 6;
+    refresh_mode = REFRESH_ENTER;
+    Init(ENF_Init_gn_stat_list);
+    EXPECT_EQ(Gn_msg_at(gn_msg_count - 1)->payload[1], 8);
+
+    Focus_put(PUF_Put_GN_defrost_service, 1);
+    node_req.busy = NODE_REQ_IDLE;
+    const int32_t sent = gn_msg_count;
+    Key(KEY_ENTER);
+    ASSERT_GT(gn_msg_count, sent);
+    const GN_MSG_SENT& w = *Gn_msg_at(sent);
+    EXPECT_EQ(w.payload[0], GN_CMD_WRITE);
+    EXPECT_EQ((w.payload[2] << 8 | w.payload[3]), 9) << "the parameter of tag 0137";
+    EXPECT_EQ(Audit_row(0), "Dairy 1 Defrost");
+    EXPECT_EQ(Audit_row(1), "Manual On");
+    // A node request waiting: "Operation Failed", nothing sent, no new audit entry.
+    const uint32_t entry = Audit_newest_entry();
+    node_req.busy = 1;
+    const int32_t held = gn_msg_count;
+    Focus(0, 0, 1);
+    Put_GN_defrost_service();
+    EXPECT_EQ(gn_msg_count, held);
+    EXPECT_EQ(Audit_newest_entry(), entry);
+    EXPECT_NE(std::string(msg_line.text).find("Operation Failed"), std::string::npos) << msg_line.text;
+    node_req.busy = NODE_REQ_IDLE;
+    // A row other than 1 and 2 writes nothing.
+    Focus(0, 0, 3);
+    Put_GN_defrost_service();
+    EXPECT_EQ(Audit_newest_entry(), entry);
+}
+
+// The confirmation boxes as the manual-case dialogs call them: injection row 1 stores the manual
+// setting and sends, row 3 returns to automatic without sending, key 2 cancels; the main switch
+// already at the value sends nothing and writes no audit entry; a waiting request refuses.
+TEST_F(GnEvapScreens, ConfirmationBoxes)
+{
+    Bind_case_controller(1);
+    cur_dim[DK_SG] = SG;
+    cur_dim[DK_CT] = CT;
+    cur_dim[DK_CA] = 1;
+    cur_dim[DK_DFILE] = 1;
+    const int32_t node = Node(1);
+    struct {
+        int32_t row, key;
+        bool sends;
+        int32_t setting;
+        const char* second;
+    } cases[] = {
+        {1, '1', true, 1, "Manual On"},
+        {2, '1', true, 2, "Manual Off"},
+        {3, '1', false, 0, "Auto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Focus(0, 0, static_cast<uint16_t>(c.row));
+        const int32_t n = gn_msg_count;
+        Gn_inject_confirm_key(c.key);
+        EXPECT_EQ(gn_msg_count > n, c.sends);
+        EXPECT_EQ(pv::octl_case_inj_ctrl(node - 1), c.setting);
+        EXPECT_EQ(Audit_row(1), c.second);
+    }
+    Focus(0, 0, 1);
+    const int32_t n = gn_msg_count;
+    Gn_inject_confirm_key('2');
+    EXPECT_EQ(gn_msg_count, n);
+    EXPECT_NE(std::string(msg_line.text).find("Operation Cancelled"), std::string::npos);
+    // Refused while a request waits: no setting, no audit.
+    const uint32_t entry = Audit_newest_entry();
+    node_req.busy = 1;
+    Gn_inject_confirm_key('1');
+    EXPECT_EQ(pv::octl_case_inj_ctrl(node - 1), 0);
+    EXPECT_EQ(Audit_newest_entry(), entry);
+    node_req.busy = NODE_REQ_IDLE;
+    // The main switch already on (its default): nothing sent, no audit, "Command sent".
+    ASSERT_EQ(pv::octl_generic_value(node - 1, 0), 1);
+    Gn_shutdown_confirm_key('1');
+    EXPECT_EQ(gn_msg_count, n);
+    EXPECT_EQ(Audit_newest_entry(), entry);
+    EXPECT_NE(std::string(msg_line.text).find("Command sent"), std::string::npos);
+    Focus(0, 0, 2);
+    Gn_shutdown_confirm_key('1');
+    EXPECT_GT(gn_msg_count, n);
+    EXPECT_EQ(Audit_row(1), "Manual Off");
+}
+
+// The alarm set-up of a node: the check mark lists and unlists, the priority gives or keeps the
+// action, "enable all" lists the device's parameters as Normal with action 1, "disable all"
+// zeroes the priorities (and frees the list only for a device of more than 150 parameters), and
+// the 151st check mark is refused with its box.
+TEST_F(GnEvapScreens, AlarmSetUp)
+{
+    Bind_case_controller(1);
+    const int32_t node = Node(1);
+    cur_dim[DK_OCTL] = node;
+    cur_dim[DK_DFILE] = 1;
+    Show(SCN_01_1077);
+    Init(ENF_Init_generic_alarm_config);
+    const int32_t parms = device_slot[0].parm_count;
+    EXPECT_EQ(pv::octl_generic_num_param_list(), parms);
+    check_all_gn_alarms();
+    for (int32_t i = 1; i <= parms; ++i) {
+        EXPECT_EQ(pv::octl_generic_alarm_list(node - 1, i - 1), i);
+        EXPECT_EQ(pv::almg_generic_qz2(node - 1, i - 1), 2);
+        EXPECT_EQ(pv::almg_gn_action(node - 1, i - 1), 1);
+    }
+    EXPECT_EQ(Audit_row(1), "Enable All");
+    // Row 3: priority Severe on action 0 gives 1, on action 6 keeps 6; Log Only gives 0.
+    const struct {
+        int32_t action_before, priority, action_after;
+    } cases[] = {{0, 3, 1}, {6, 3, 6}, {6, 1, 0}, {0, 5, 0}};
+    for (const auto& c : cases) {
+        pv::raw::almg_gn_action(node - 1, 2) = static_cast<uint8_t>(c.action_before);
+        Focus(0, 0, 3);
+        Int_value(c.priority);
+        Put_gn_alrm_setup();
+        EXPECT_EQ(pv::almg_gn_action(node - 1, 2), c.action_after) << c.priority;
+        EXPECT_EQ(pv::almg_generic_qz2(node - 1, 2), c.priority == 5 ? 0 : c.priority);
+    }
+    // Unchecking keeps the action.
+    pv::raw::almg_gn_action(node - 1, 2) = 4;
+    Focus(0, 0, 3);
+    Set_alarm_hide();
+    EXPECT_EQ(pv::octl_generic_alarm_list(node - 1, 2), 0);
+    EXPECT_EQ(pv::almg_generic_qz2(node - 1, 2), 0);
+    EXPECT_EQ(pv::almg_gn_action(node - 1, 2), 4);
+    // Disable all with fewer than 150 parameters keeps the list.
+    uncheck_all_gn_alarms();
+    EXPECT_EQ(pv::octl_generic_alarm_list(node - 1, 0), 1);
+    EXPECT_EQ(pv::almg_generic_qz2(node - 1, 0), 0);
+    // 180 parameters: enable all lists 150, disable all frees them.
+    device_slot[0].parm_count = 180;
+    check_all_gn_alarms();
+    EXPECT_EQ(pv::octl_generic_alarm_list(node - 1, 149), 150);
+    Init(ENF_Init_generic_alarm_config);
+    Messagebox_show(0, nullptr, "", "");
+    Focus(0, 0, 11);   // page 10, row 11: parameter 160, not listed
+    page_num = 10;
+    Set_alarm_hide();
+    EXPECT_NE(std::string(messagebox_text).find("The maximum amount of alarms for"), std::string::npos)
+        << messagebox_text;
+    page_num = 1;
+    uncheck_all_gn_alarms();
+    EXPECT_EQ(pv::octl_generic_alarm_list(node - 1, 0), 0);
+    device_slot[0].parm_count = static_cast<uint16_t>(parms);
 }
 
 }  // namespace
