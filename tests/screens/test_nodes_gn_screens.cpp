@@ -18,6 +18,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
@@ -479,6 +480,68 @@ TEST_F(GnEvapScreens, AlarmSetUp)
     uncheck_all_gn_alarms();
     EXPECT_EQ(pv::octl_generic_alarm_list(node - 1, 0), 0);
     device_slot[0].parm_count = static_cast<uint16_t>(parms);
+}
+
+// The detail page of a group asks for the readable parameters of its page on entry ({2, k,
+// numbers}) and again at the 15th call; a page without a readable parameter sends nothing.  The
+// upload prompt of the front end comes once on the group screen after a configuration screen was
+// left, for a node that answers: '1' uploads with its audit entry, and while a request waits
+// either key shows "Operation Failed".
+TEST_F(GnEvapScreens, DetailPageReadsAndTheUploadPrompt)
+{
+    Bind_case_controller(1);
+    const int32_t node = Node(1);
+    cur_dim[DK_SG] = SG;
+    cur_dim[DK_CT] = CT;
+    cur_dim[DK_CA] = 1;
+    cur_dim[DK_OCTL] = node;
+    cur_dim[DK_DFILE] = 1;
+    cur_dim[DK_GROUP] = 1;
+    Show(SCN_01_1065);
+    refresh_mode = REFRESH_ENTER;
+    const int32_t before = gn_msg_count;
+    Init(ENF_Init_generic_rd_param_list);
+    ASSERT_EQ(gn_msg_count, before + 1);
+    // Group 1's readable parameters: case and evaporator temperature.
+    EXPECT_EQ(Payload(*Gn_msg_at(gn_msg_count - 1), 6), (std::vector<int>{2, 2, 0, 2, 0, 3}));
+    for (int32_t call = 2; call <= 15; ++call) {
+        refresh_mode = REFRESH_PERIODIC;
+        Init(ENF_Init_generic_rd_param_list);
+    }
+    EXPECT_EQ(gn_msg_count, before + 1);
+    refresh_mode = REFRESH_PERIODIC;
+    Init(ENF_Init_generic_rd_param_list);
+    EXPECT_EQ(gn_msg_count, before + 2) << "the 16th call asks again";
+    cur_dim[DK_GROUP] = 4;   // no readable parameter in group 4 but those of every group
+    refresh_mode = REFRESH_ENTER;
+    const int32_t n = gn_msg_count;
+    Init(ENF_Init_generic_rd_param_list);
+    EXPECT_EQ(gn_msg_count, n + (pv::octl_generic_num_param_list() > 0 ? 1 : 0));
+
+    // The upload prompt (front end only).
+    const int32_t saved_type = unit_type;
+    unit_type = UNIT_TYPE_FRONT_END;
+    pv::dbsy_node_status(BDPT_KIND_GN, FIRST_ADDRESS + 1 - 1) = 1;
+    Show(SCN_01_1061);
+    Init(ENF_Init_generic_cfg_screen);
+    EXPECT_FALSE(Messagebox_waits_for_key()) << "not before a configuration screen was left";
+    Button(EXF_Exit_generic_config);
+    Init(ENF_Init_generic_cfg_screen);
+    ASSERT_TRUE(Messagebox_waits_for_key());
+    EXPECT_NE(std::string(messagebox_text).find("Retrieve configuration?"), std::string::npos);
+    node_req.busy = 1;
+    messagebox_key_cb('1');
+    EXPECT_NE(std::string(msg_line.text).find("Operation Failed"), std::string::npos);
+    node_req.busy = NODE_REQ_IDLE;
+    Messagebox_show(0, nullptr, "", "");
+    Button(EXF_Exit_generic_config);
+    Init(ENF_Init_generic_cfg_screen);
+    ASSERT_TRUE(Messagebox_waits_for_key());
+    messagebox_key_cb('1');
+    EXPECT_EQ(Audit_row(1), "Upload settings from Device to 817");
+    Init(ENF_Init_generic_cfg_screen);
+    EXPECT_FALSE(Messagebox_waits_for_key()) << "once";
+    unit_type = saved_type;
 }
 
 }  // namespace
