@@ -26,7 +26,6 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
-#include "screens/alarms/alarmsetup.h"
 #include "screens/common/evaplist.h"
 #include "screens/common/members.h"
 #include "screens/common/nodeviews.h"
@@ -476,26 +475,6 @@ void Put_gn_alrm_setup()
     } else {
         Gl_putval(ACTION_NONE, almg_gn_action, DB_IDX_POINT, node, p + 1);
     }
-}
-
-void Put_gn_alrm_action()
-{
-    const int32_t node = cur_dim[DK_OCTL];
-    const int32_t p = Gn_alrm_list_pos_of_row();
-    if (p < 0 || !Node_ok(node))
-        return;
-    const int32_t v = field_value.mmi_fld_value.i;
-    if (v < 0 || v > Alarm_action_limit()) {
-        refresh_mode = REFRESH_REDRAW;
-        return;
-    }
-    if (v == pv::almg_gn_action(node - 1, p))
-        return;
-    if (pv::almg_generic_qz2_stat(node - 1, p) == ALARM_ACTIVE) {
-        Show_alarm_active_box();
-        return;
-    }
-    Gl_putval(v, almg_gn_action, DB_IDX_POINT, node, p + 1);
 }
 
 void uncheck_all_gn_alarms()

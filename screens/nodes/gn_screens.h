@@ -22,7 +22,6 @@ void Set_generic_group();
 void Put_generic_defaults();
 void Set_alarm_hide();
 void Put_gn_alrm_setup();
-void Put_gn_alrm_action();
 void check_all_gn_alarms();
 void uncheck_all_gn_alarms();
 void Set_all_gn_alarms_Q();
