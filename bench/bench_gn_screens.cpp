@@ -25,7 +25,7 @@ namespace {
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
-constexpr int32_t SLOT = 1, NODE = 1, ADDRESS = 20;
+constexpr int32_t SLOT = 1, NODE = 1, ADDRESS = 41;
 constexpr int32_t PARMS = 300, GROUPS = 16;
 
 int64_t messages = 0;
@@ -55,6 +55,7 @@ void Large_device()
         p.enum_list = static_cast<uint8_t>(k % 5 == 0 ? 1 : 0);
     }
     d.enums[0].count = 2;
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE);   // an address goes to an allocated node
     Bench_point_address(BDPT_KIND_GN, NODE, ADDRESS, ADDRESS - 1);
     pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     cur_dim[DK_OCTL] = NODE;
@@ -73,6 +74,7 @@ void BM_Generic_read_list_refresh(benchmark::State& state)
     Mmi_refresh_screen();
     Run_all_pending_tasks();
     messages = 0;
+    const int32_t sent_before = gn_msg_count;
     for (auto _ : state) {
         // The 15th call after the last request: the page is set up again and asks again.
         node_req.busy = NODE_REQ_IDLE;
@@ -82,9 +84,11 @@ void BM_Generic_read_list_refresh(benchmark::State& state)
         Lcd_refresh_frame();
         benchmark::DoNotOptimize(frame[0]);
     }
-    state.counters["requests"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kAvgIterations);
+    const double sent = gn_msg_count - sent_before;
+    state.counters["requests"] = benchmark::Counter(sent, benchmark::Counter::kAvgIterations);
+    state.counters["delivered"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kAvgIterations);
     state.counters["listed"] = pv::octl_generic_num_param_list();
-    if (messages == 0)
+    if (sent == 0)
         state.SkipWithError("no read request went out");
 }
 BENCHMARK(BM_Generic_read_list_refresh)->Unit(benchmark::kMicrosecond);
