@@ -323,6 +323,7 @@ char* Format_node_device_name(char* out, size_t size, int32_t kind, const DIMS_V
         return out;
     BDPT_REC rec{};
     switch (kind) {
+    case 0: Db_getbp(&rec, rfgn_addr, sel[DK_SG], sel[DK_CT], sel[DK_CA]); break;
     case 1: Db_getbp(&rec, hvgn_addr, sel[DK_AH]); break;
     case 2: Db_getbp(&rec, rfgn_pack, sel[DK_SG]); break;
     case 3:

@@ -50,7 +50,7 @@ struct DEVICE_SCREEN {
     MMI_ID screen;
     int32_t kind;
 };
-constexpr DEVICE_SCREEN DEVICE_SCREENS[] = {{6967, 1}, {7316, 4}, {6850, 2}, {6860, 5}, {6851, 3}};
+constexpr DEVICE_SCREEN DEVICE_SCREENS[] = {{6826, 0}, {6967, 1}, {7316, 4}, {6850, 2}, {6860, 5}, {6851, 3}};
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -325,13 +325,17 @@ void Get_generic_device()
 {
     if (!global_v_fld)
         return;
-    int32_t kind = 0;
+    int32_t kind = -1;   // another screen: no object, "None"
     for (const DEVICE_SCREEN& d : DEVICE_SCREENS)
         if (current_screen_moi == d.screen)
             kind = d.kind;
     char text[FV_TEXT_SIZE] = "";
     int32_t position = 0;
-    Format_node_device_name(text, sizeof text, kind, cur_dim, &position);
+    // The evaporator device list: each row is the evaporator of its number.
+    DIMS_VECTOR sel = cur_dim;
+    if (kind == 0)
+        sel[DK_CA] = List_entry();
+    Format_node_device_name(text, sizeof text, kind, sel, &position);
     Fv_int(position, 0);
     Fv_text(text);
 }

@@ -17,6 +17,7 @@
 #include "nodes/gnmsg.h"
 #include "screens/common/evaplist.h"
 #include "screens/common/getcommon.h"
+#include "screens/nodes/gn_bind.h"
 
 namespace {
 
@@ -149,13 +150,36 @@ bool Put_generic_field_value(char* text, int32_t text_size, int32_t mode, int32_
     return changed;
 }
 
-void Put_generic_lvalue()
+namespace {
+// The value put of a list row: the row's device parameter (rows beyond the list store nothing)
+// on the node's slot.
+void Put_generic_row(int32_t mode)
 {
     const int32_t row = Field_row_entry(global_v_fld);
+    if (row < 1 || row > pv::octl_generic_num_param_list())
+        return;
     const int32_t parm = Db_getval(octl_generic_param_list, row) - 1;
     const int32_t node = Screen_node();
     const int32_t slot = node ? pv::octl_generic_file_idx(node - 1) : 0;
-    Put_generic_field_value(nullptr, 0, GN_ENTRY_INTEGER, slot - 1, parm);
+    Put_generic_field_value(nullptr, 0, mode, slot - 1, parm);
+}
+}  // namespace
+
+void Put_generic_lvalue() { Put_generic_row(GN_ENTRY_INTEGER); }
+void Put_generic_ivalue() { Put_generic_row(GN_ENTRY_INTEGER); }
+void Put_generic_bvalue() { Put_generic_row(GN_ENTRY_ON_OFF); }
+void Put_generic_fvalue() { Put_generic_row(GN_ENTRY_NUMBER); }
+
+void Put_generic_fvalue_tx()
+{
+    const int32_t row = Field_row_entry(global_v_fld);
+    if (row < 1 || row > pv::octl_generic_num_param_list())
+        return;
+    const int32_t parm = Db_getval(octl_generic_param_list, row) - 1;
+    const int32_t addr = Screen_node_parm();
+    const int32_t node = Screen_node();
+    const int32_t slot = node ? pv::octl_generic_file_idx(node - 1) : 0;
+    Put_generic_param_value(addr, 0, field_value.mmi_fld_value.d, GN_ENTRY_NUMBER, slot - 1, parm, &cur_dim);
 }
 
 void Gn_request_param_values(int32_t node)

@@ -20,8 +20,15 @@ enum GN_ENTRY_MODE : int32_t {
 // minimum is stored and sent instead).
 bool Put_generic_field_value(char* text, int32_t text_size, int32_t mode, int32_t slot, int32_t parm);
 
-// Put member of the list rows of the generic parameter screens (mode 1).
+// Put members of the rows of the generic parameter screens: list and integer rows (mode 1), on/off
+// rows (mode 0), number rows (mode 2); the row's device parameter is the list entry of the row, and
+// a row beyond `octl_generic_num_param_list` stores nothing.  The _tx form writes through
+// Put_generic_param_value.
 void Put_generic_lvalue();
+void Put_generic_ivalue();
+void Put_generic_bvalue();
+void Put_generic_fvalue();
+void Put_generic_fvalue_tx();
 
 // Asks node position `node` (1-120) for the values of the listed parameters
 // (`octl_generic_param_list` 1 to `octl_generic_num_param_list`, at most 30) and shows the wait

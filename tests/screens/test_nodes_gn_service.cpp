@@ -73,6 +73,7 @@ TEST_F(NodeScreensTest, NoAuthorizationRefusesAndAsksForTheUsersLevel)
 TEST_F(NodeScreensTest, ListValueIsStoredAndWrittenWithinItsLimitsOnly)
 {
     pv::octl_generic_param_list(2) = PARM + 1;   // row 3 of the list shows the parameter
+    pv::octl_generic_num_param_list() = 3;
     const struct {
         int32_t entered;
         bool sent;
