@@ -1,11 +1,13 @@
 // The energy-meter screens' actions, called as the engine calls them through the focused field.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keycodes.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
@@ -236,6 +238,7 @@ TEST_F(MeterKeys, MeterStatusByKeysResetsAPulseMetersKwh)
 {
     Meter(2);
     Db_putval(123, emon_total_consumption, 2, 1);
+    Db_putfval(9.0, octl_emon_peak_kw, DB_IDX_POINT, NODE);
     Energy_entry(ENTRY_METERS);
     ASSERT_EQ(current_screen_moi, SCN_12_0010);
     Keys({KEY_DOWN, KEY_ENTER});   // the second meter
@@ -247,6 +250,10 @@ TEST_F(MeterKeys, MeterStatusByKeysResetsAPulseMetersKwh)
     Mmi_refresh_screen();
     EXPECT_EQ(Db_getval(emon_total_consumption, 2, 1), 0);
     EXPECT_TRUE(Screen_shows("Operation Successful"));
+    EXPECT_EQ(Db_getfval(octl_emon_peak_kw, DB_IDX_POINT, NODE), 9.0f) << "the peak has its own reset";
+    Keys({KEY_DOWN, KEY_ENTER});   // Reset peak kW
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getfval(octl_emon_peak_kw, DB_IDX_POINT, NODE), 0.0f);
 }
 
 TEST_F(MeterKeys, DemandMeterChosenByKeysStoresTheMetersNumber)
@@ -394,6 +401,42 @@ TEST_F(GenericMeter, RegisterResetsAskFirstAndWriteTheRowsRegister)
     Focus(0, 0, 4);
     Reset_gn_meter();
     EXPECT_EQ(messagebox_key_cb, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeterScreens, ServicePinAndInitByMeterType)
+{
+    constexpr int32_t ADDRESS = 31;
+    Meter(1);
+    Plant_set_address(BDPT_KIND_EM, NODE, ADDRESS);
+    // An E-MON meter gets the initialisation download of its node, which waits for the reply.
+    ASSERT_EQ(node_req.busy, NODE_REQ_IDLE);
+    Db_putval(55, emon_total_consumption, 2, 1);
+    Init_emon();
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    EXPECT_EQ(node_req.node_kind, BDPT_KIND_EM);
+    EXPECT_EQ(Db_getval(emon_total_consumption, 2, 1), 55) << "no kWh reset";
+    // The service pin: refused while the download waits, then asked of the node by its name.
+    node_req.code = 0;
+    Show_pin_msg_emon();
+    EXPECT_NE(node_req.code, 855);
+    node_req.busy = NODE_REQ_IDLE;
+    std::memset(pv::raw::octl_name(NODE - 1), 0, sizeof pv::octl_name(0));
+    std::memcpy(pv::raw::octl_name(NODE - 1), "Main Meter", 10);
+    Show_pin_msg_emon();
+    EXPECT_EQ(node_req.code, 855);
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    EXPECT_NE(std::string(messagebox_text).find("Main Meter"), std::string::npos) << messagebox_text;
+    // A pulse meter's init is its kWh reset, with no download.
+    node_req.busy = NODE_REQ_IDLE;
+    Meter(2);
+    Db_putval(55, emon_total_consumption, 2, 1);
+    Init_emon();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(Db_getval(emon_total_consumption, 2, 1), 0);
 }
 
 }  // namespace
