@@ -1,10 +1,16 @@
 #include "screens/history/meter_actions.h"
 
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/audit.h"
+#include "Mmi/mmiid.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
+#include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
 #include "control/emonhist.h"
@@ -13,15 +19,23 @@
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
 #include "kernel/msgbuf.h"
 #include "kernel/nodereq.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/nodekind.h"
+#include "nodes/devslot.h"
+#include "nodes/gnmsg.h"
 #include "nodes/octlmsg.h"
 #include "screens/common/members.h"
 #include "screens/common/valentry.h"
+#include "screens/nodes/gn_values.h"
+#include "screens/nodes/nodelists.h"
+#include "screens/refr/casenodes.h"
+#include "system/nodesteps.h"
+#include "web/cells.h"
 #include "screens_gen/cond_members.h"
 
 namespace {
@@ -311,4 +325,243 @@ void Init_generic_list_for_meter()
     }
     Db_putval(n, octl_generic_list_num);
     Db_putval(0, octl_generic_list_type);
+}
+
+namespace {
+constexpr int32_t TYPE_EMON = 1;
+constexpr int32_t GROUP_EVERY = 16;   // parameters of group 16 show with every group
+constexpr int32_t SLOTS = 10;
+constexpr uint16_t PIN_CODE = 855;
+constexpr int32_t INIT_KIND_EM = NK_EM;
+
+// Calls of the write list's init since the last value request (kept across calls).
+int32_t request_calls = 0;
+
+bool Generic_meter() { return Meter_ok(Meter()) && Type(Meter()) == TYPE_GENERIC; }
+
+// The device slot 1-10 of the screen (cur_dim DFILE), 0 outside.
+int32_t Screen_slot()
+{
+    const int32_t k = cur_dim[DK_DFILE];
+    return k >= 1 && k <= SLOTS ? k : 0;
+}
+
+bool Visible(const DEVICE_PARM& d)
+{
+    return pv::octl_gn_user_enable() != 0 ? (d.hide & 1) == 0 : (d.hide_base & 1) == 0;
+}
+
+// The meter's node position (1-120) that `emgn_addr` names, 0 for none.
+int32_t Meter_node() { return Meter_ok(Meter()) ? Node_at(emgn_addr, Meter()).slot : 0; }
+}  // namespace
+
+int32_t Emon_generic_param_list(bool write)
+{
+    const int32_t k = Screen_slot();
+    const DEVICE_SLOT* slot = k ? Dev_slot(k) : nullptr;
+    int32_t n = 0;
+    if (slot) {
+        const int32_t group = cur_dim[DK_GROUP];
+        for (int32_t p = 1; p <= DEVICE_PARM_COUNT; ++p) {
+            const DEVICE_PARM* d = Device_parm(slot, p);
+            if (!d || d->access != (write ? DEV_ACCESS_WRITE : DEV_ACCESS_READ))
+                continue;
+            if (d->group != group && d->group != GROUP_EVERY)
+                continue;
+            if (write && !Visible(*d))
+                continue;
+            ++n;
+            Db_putval(p, octl_generic_param_list, n);
+            if (last_get_err != DB_AOK) {   // the list is full
+                --n;
+                break;
+            }
+            if (write && d->enum_list != 0) {
+                Db_putval(k, octl_generic_drop_list_file, n);
+                Db_putval(d->enum_list, octl_generic_drop_list_idx, n);
+            }
+        }
+    }
+    Db_putval(n, octl_generic_num_param_list);
+    return n;
+}
+
+void Init_generic_rd_meter_param_list()
+{
+    if (refresh_mode == REFRESH_ENTER && Screen_slot() != 0)
+        Emon_generic_param_list(false);
+}
+
+void Init_generic_wr_meter_param_list()
+{
+    if (Screen_slot() == 0)
+        return;
+    if (refresh_mode == REFRESH_ENTER) {
+        page_offset = 0;
+        flds_per_page = EMON_WRITE_ROWS;
+        ask_upload = 0;
+        const int32_t n = Emon_generic_param_list(true);
+        if (page_num * EMON_WRITE_ROWS >= n)
+            End_chain();
+    }
+    // The values are asked for on a full redraw and again every 15th call; the request sends at
+    // most the numbers one message holds.
+    if (refresh_mode == REFRESH_ENTER || request_calls >= EMON_REQUEST_EVERY) {
+        request_calls = 0;
+        Gn_request_param_values(Meter_node());
+    }
+    if (request_calls == EMON_BLANK_AT)
+        Show_message_phrase(FPH_BLANK);
+    ++request_calls;
+}
+
+void Set_if_dem_lim_or_generic()
+{
+    if (!This_emon_for_demand_limiting()) {
+        End_chain();
+        return;
+    }
+    if (Generic_meter()) {
+        const MMI_ID next = cur_screen_def.next_page;
+        Init_generic_wr_meter_param_list();
+        cur_screen_def.next_page = next;
+        flds_per_page = 0;
+    }
+}
+
+void Set_if_dem_lim_or_wnp_or_generic()
+{
+    if (!WNP_or_generic_or_demand_limiting()) {
+        End_chain();
+        return;
+    }
+    if (Generic_meter()) {
+        Init_generic_wr_meter_param_list();
+        cur_screen_def.next_page = SCN_12_0509;
+    }
+}
+
+void Set_if_not_wnp_or_generic()
+{
+    if (Generic_meter()) {
+        Init_generic_rd_meter_param_list();
+        return;
+    }
+    if (!This_emon_is_a_wnplus())
+        End_chain();
+}
+
+void Init_emon()
+{
+    const int32_t m = Meter();
+    if (!Meter_ok(m))
+        return;
+    if (Type(m) == TYPE_EMON)
+        Node_init_step(INIT_KIND_EM, m);
+    else
+        Reset_KWH_counter();
+}
+
+void Show_pin_msg_emon()
+{
+    const int32_t m = Meter();
+    if (!Meter_ok(m))
+        return;
+    const NODE_AT at = Node_at(emon_addr, m);
+    if (at.slot == 0)
+        return;
+    char name[sizeof pv::octl_name(0) + 1] = {};
+    std::memcpy(name, pv::octl_name(at.slot - 1), sizeof pv::octl_name(0));
+    Node_service_pin_request(at.address, PIN_CODE, NK_EM, name);
+}
+
+
+
+void Set_if_generic()
+{
+    if (!This_emon_is_generic())
+        return;
+    Init_generic_rd_meter_param_list();
+    flds_per_page = 0;
+}
+
+namespace {
+constexpr int32_t KEY_YES = '1', KEY_NO = '2';
+constexpr uint8_t REG_WRITE_COMMAND = 4, REG_WRITE_COUNT = 1;
+constexpr int32_t REG_WRITE_BYTES = 4;
+constexpr int32_t REG_WRITE_MODE = 2;
+
+// The register resets of a generic meter, by row of its screen.
+struct GN_METER_RESET {
+    int32_t row;
+    MMI_ID question;
+    MMI_ID working;
+    int32_t reg;
+};
+constexpr GN_METER_RESET GN_METER_RESETS[] = {
+    {1, FPH__wish_to_reset_all_meters, FPH_Reset_All_Meters___, 26},
+    {2, FPH__wish_to_reset_hour_counter, FPH_Reset_Hour_Counter___, 27},
+    {3, FPH__wish_to_reset_peak_DMD, FPH_Reset_DMD_Peak___, 28},
+};
+// The reset the open box asks about (null while none is asked), and its meter.
+const GN_METER_RESET* pending_reset = nullptr;
+int32_t pending_meter = 0;
+
+int32_t Reset_gn_meter_box_key(int32_t key)
+{
+    if (key != KEY_YES && key != KEY_NO)
+        return 0;
+    if (key == KEY_YES && pending_reset) {
+        Show_message_phrase(pending_reset->working);
+        Emon_node_write_reg(pending_meter, pending_reset->reg);
+    } else {
+        audit_mode = AUDIT_NONE;
+    }
+    pending_reset = nullptr;
+    Set_message_timeout(MESSAGE_SECONDS);
+    messagebox_key_cb = nullptr;
+    erase_messagebox = 1;
+    Refresh_request(REFRESH_REDRAW);
+    return 0;
+}
+}  // namespace
+
+uint8_t Emon_node_write_reg(int32_t meter, int32_t reg)
+{
+    if (!Meter_ok(meter))
+        return 0;
+    const int32_t node = Node_at(emgn_addr, meter).slot;
+    if (node == 0)
+        return 0;
+    const int32_t r = reg + 1;
+    const uint8_t payload[REG_WRITE_BYTES] = {REG_WRITE_COMMAND, REG_WRITE_COUNT, static_cast<uint8_t>(r >> 8),
+                                              static_cast<uint8_t>(r & 0xFF)};
+    return Gn_send_msg(payload, REG_WRITE_BYTES, NODE_REQ_COMMAND, node - 1, REG_WRITE_MODE);
+}
+
+void Reset_gn_meter()
+{
+    const int32_t r = Row_ordinal();
+    for (const GN_METER_RESET& g : GN_METER_RESETS) {
+        if (g.row != r)
+            continue;
+        pending_reset = &g;
+        pending_meter = Meter();
+        char text[MSGBOX_TEXT_SIZE];
+        std::snprintf(text, sizeof text, "\n%s\n\n%s\n%s", Phrase_text(g.question), Phrase_text(FPH_Press_key_1_if_YES),
+                      Phrase_text(FPH_Press_key_2_if_NO));
+        Messagebox_show(MSGBOX_UNTIL_CLOSED, Reset_gn_meter_box_key, text, "");
+        return;
+    }
+}
+
+void Meter_actions_reset()
+{
+    request_calls = 0;
+    pending_reset = nullptr;
+    pending_meter = 0;
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/history/meter_actions", Meter_actions_reset};
 }

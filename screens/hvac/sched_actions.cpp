@@ -144,6 +144,11 @@ void Enable_disable_all_GSP()
     Close_dialog();
 }
 
+// The service dialog opens with its first field focused.
+constexpr int32_t SERVICE_DIALOG_OFFSET = 0;
+
+void Show_GSP_service_dialog() { Dialog_popup(SCN_99_0400, SERVICE_DIALOG_OFFSET); }
+
 void Init_GSP_list()
 {
     Set_per_page_to_15();

@@ -16,6 +16,7 @@ void Set_number_of_holidays();
 void GSP_calc_defrost();
 void Set_generic_sched_check();
 void Enable_disable_all_GSP();
+void Show_GSP_service_dialog();
 // Init members.
 void Init_GSP_list();
 void Init_holidays();

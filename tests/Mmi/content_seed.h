@@ -4,7 +4,7 @@
 // transmission log, a manager override, a leak detector, two HVAC air handlers (control
 // method 0), a rooftop unit (method 1), a smart-coil unit (method 3), a unit run by a rooftop
 // controller (method 2) and units run by a VuzorEZEZ node (method 4), a Carrier node (method 6)
-// and a generic node (method 7).
+// and a generic node (method 7), two lighting zones, three energy meters and a schedule.
 #pragma once
 #include <cstdio>
 
@@ -96,6 +96,15 @@ inline void Content_seed_plant()
     Db_puts("Produce", lite_zone_edited_name, 1);
     Db_puts("Bakery", lite_zone_edited_name, 2);
     pv::lite_zone_status(1) = 1;
+    // Three energy meters (a WattNode Plus that demand limiting uses, a generic meter and a pulse
+    // meter) and one case-lighting schedule, counted as they stand.
+    pv::emon_num_of_meters() = 3;
+    pv::emon_is_an_emon(0) = 3;
+    pv::emon_is_an_emon(1) = 5;
+    pv::emon_is_an_emon(2) = 2;
+    pv::dlim_use_emon() = 1;
+    pv::gsp_count() = 1;
+    pv::raw::gsp_usage(0) = 1;
     // The refrigeration menu's cells as its start-up fills them: each rack on the line of its first
     // suction group (rack A on line 1, rack B on line 4, after rack A's two groups and a blank
     // line), the groups on lines 1, 2 and 4 (cells 16 on).

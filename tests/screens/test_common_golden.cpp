@@ -141,4 +141,10 @@ TEST_F(MmiGoldenTest, TheScreensOfTheContentDrawTheCommittedFrames)
     Screen_goto(Screen_id(3, 20));
     Mmi_refresh_screen();
     Check_frame("lighting_zones");
+    Screen_goto(Screen_id(12, 10));
+    Mmi_refresh_screen();
+    Check_frame("energy_meters");
+    Screen_goto(Screen_id(14, 1));
+    Mmi_refresh_screen();
+    Check_frame("schedules");
 }

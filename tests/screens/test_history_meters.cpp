@@ -1,21 +1,30 @@
 // The energy-meter screens' actions, called as the engine calls them through the focused field.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/keycodes.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
+#include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
+#include "Mmi/scrstack.h"
 #include "control/emonhist.h"
 #include "db/chg_refr_util.h"
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
 #include "kernel/nodereq.h"
+#include "nodes/devslot.h"
+#include "nodes/gnmsg.h"
 #include "screens/history/meter_actions.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 
@@ -196,6 +205,238 @@ TEST_F(MeterScreens, GenericMeterListsTheShownMeterDevices)
     EXPECT_EQ(Db_getval(octl_generic_list_num), 2);
     EXPECT_EQ(Db_getval(octl_generic_list_idx, 1), 1);
     EXPECT_EQ(Db_getval(octl_generic_list_idx, 2), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The meter screens reached by keys from the main menu's Energy entry.
+class MeterKeys : public MeterScreens {
+protected:
+    void SetUp() override
+    {
+        MeterScreens::SetUp();
+        Set_auth(0);
+    }
+    static void Energy_entry(int entry)
+    {
+        Screen_goto(SCN_MAIN);
+        Mmi_refresh_screen();
+        Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_12_0001);
+        for (int i = 0; i < entry; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+    }
+    static constexpr int ENTRY_METERS = 2, ENTRY_METER_CONFIG = 3;
+};
+
+TEST_F(MeterKeys, MeterStatusByKeysResetsAPulseMetersKwh)
+{
+    Meter(2);
+    Db_putval(123, emon_total_consumption, 2, 1);
+    Db_putfval(9.0, octl_emon_peak_kw, DB_IDX_POINT, NODE);
+    Energy_entry(ENTRY_METERS);
+    ASSERT_EQ(current_screen_moi, SCN_12_0010);
+    Keys({KEY_DOWN, KEY_ENTER});   // the second meter
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_12_0510);
+    EXPECT_EQ(cur_dim[DK_EM], 2);
+    EXPECT_TRUE(Screen_shows("123"));
+    Key(KEY_ENTER);   // the focus starts on Reset kWh
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(emon_total_consumption, 2, 1), 0);
+    EXPECT_TRUE(Screen_shows("Operation Successful"));
+    EXPECT_EQ(Db_getfval(octl_emon_peak_kw, DB_IDX_POINT, NODE), 9.0f) << "the peak has its own reset";
+    Keys({KEY_DOWN, KEY_ENTER});   // Reset peak kW
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getfval(octl_emon_peak_kw, DB_IDX_POINT, NODE), 0.0f);
+}
+
+TEST_F(MeterKeys, DemandMeterChosenByKeysStoresTheMetersNumber)
+{
+    Meter(2);
+    Energy_entry(ENTRY_METER_CONFIG);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_12_0502);
+    // From the type to "Use for demand limit", then Yes.
+    Keys({KEY_DOWN, KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(dlim_use_emon), 2) << "the meter's number, not 1";
+}
+
+TEST_F(MeterKeys, MeterConfigByKeysOpensTheMetersConfiguration)
+{
+    Meter(2);
+    Energy_entry(ENTRY_METER_CONFIG);
+    ASSERT_EQ(current_screen_moi, SCN_12_0512);
+    EXPECT_EQ(flds_per_page, 16);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});   // past the meter count to the second meter
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_12_0502);
+    EXPECT_EQ(cur_dim[DK_EM], 2);
+    EXPECT_TRUE(Screen_shows("Pulse"));
+}
+
+}  // namespace
+
+namespace {
+
+// A generic meter: meter 2's node 12 at address 21 carries a device loaded in slot 3.
+class GenericMeter : public MeterScreens {
+protected:
+    static constexpr int32_t SLOT = 3, ADDRESS = 21;
+    static constexpr int32_t WRITABLE = 40;   // more than one value request holds
+    DEVICE_SLOT* d = nullptr;
+    void SetUp() override
+    {
+        MeterScreens::SetUp();
+        Db_putval(5, emon_is_an_emon, 2);
+        Chg_store_direct(emgn_addr, NODE, 2);
+        Plant_set_address(BDPT_KIND_GN, NODE, ADDRESS);
+        pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
+        d = Dev_slot_define(SLOT, "METER", DEV_CATEGORY1_METER, 0);
+        // Parameters 1-40 writable in every group, 41 read only, 42 writable in group 3 only,
+        // 43 writable but hidden, 44 writable with drop list 2.
+        for (int32_t p = 0; p < 44; ++p) {
+            d->parm[p].access = DEV_ACCESS_WRITE;
+            d->parm[p].group = 16;
+        }
+        d->parm[40].access = DEV_ACCESS_READ;
+        d->parm[41].group = 3;
+        d->parm[42].hide = d->parm[42].hide_base = 1;
+        d->parm[43].enum_list = 2;
+        cur_dim[DK_DFILE] = SLOT;
+        cur_dim[DK_GROUP] = 1;
+        page_num = 1;
+    }
+};
+
+TEST_F(GenericMeter, WriteListAsksForAtMostThirtyValuesAndRepeatsEveryFifteenthCall)
+{
+    const int32_t before = gn_msg_count;
+    refresh_mode = REFRESH_ENTER;
+    Init_generic_wr_meter_param_list();
+    EXPECT_EQ(Db_getval(octl_generic_num_param_list), WRITABLE + 1) << "1-40 and 44";
+    EXPECT_EQ(Db_getval(octl_generic_param_list, WRITABLE + 1), 44);
+    EXPECT_EQ(Db_getval(octl_generic_drop_list_file, WRITABLE + 1), SLOT);
+    EXPECT_EQ(Db_getval(octl_generic_drop_list_idx, WRITABLE + 1), 2);
+    EXPECT_EQ(flds_per_page, EMON_WRITE_ROWS);
+    ASSERT_EQ(gn_msg_count, before + 1);
+    EXPECT_EQ(gn_msg_last.payload[0], 2);
+    EXPECT_EQ(gn_msg_last.payload[1], 30) << "one message holds 30 numbers";
+    EXPECT_EQ(gn_msg_last.length, 2 + 2 * 30);
+    EXPECT_EQ(gn_msg_last.position, NODE - 1);
+    // Periodic refreshes: the request goes again on the 15th call after it.
+    refresh_mode = REFRESH_NONE;
+    for (int32_t i = 1; i < EMON_REQUEST_EVERY; ++i)
+        Init_generic_wr_meter_param_list();
+    EXPECT_EQ(gn_msg_count, before + 1);
+    Init_generic_wr_meter_param_list();
+    EXPECT_EQ(gn_msg_count, before + 2);
+}
+
+TEST_F(GenericMeter, ReadListAndTheSetUpChains)
+{
+    refresh_mode = REFRESH_ENTER;
+    // The status screen's init: the read list (parameter 41) and no paging.
+    Set_if_generic();
+    EXPECT_EQ(Db_getval(octl_generic_num_param_list), 1);
+    EXPECT_EQ(Db_getval(octl_generic_param_list, 1), 41);
+    EXPECT_EQ(flds_per_page, 0);
+    // The configuration's next page is the generic set-up page, with the write list built.
+    cur_screen_def.next_page = SCN_12_0503;
+    Set_if_dem_lim_or_wnp_or_generic();
+    EXPECT_EQ(cur_screen_def.next_page, SCN_12_0509);
+    EXPECT_EQ(Db_getval(octl_generic_num_param_list), WRITABLE + 1);
+    // Not the demand-limit meter: the chain ends.
+    Set_if_dem_lim_or_generic();
+    EXPECT_EQ(cur_screen_def.next_page, 0);
+    // The demand-limit meter keeps its next page, with no rows a page.
+    Db_putval(2, dlim_use_emon);
+    cur_screen_def.next_page = SCN_12_0506;
+    Set_if_dem_lim_or_generic();
+    EXPECT_EQ(cur_screen_def.next_page, SCN_12_0506);
+    EXPECT_EQ(flds_per_page, 0);
+    // A pulse meter is neither WN Plus nor generic: the chain ends, no list is built.
+    Db_putval(2, emon_is_an_emon, 2);
+    Db_putval(0, octl_generic_num_param_list);
+    cur_screen_def.next_page = SCN_12_0506;
+    Set_if_not_wnp_or_generic();
+    EXPECT_EQ(cur_screen_def.next_page, 0);
+    EXPECT_EQ(Db_getval(octl_generic_num_param_list), 0);
+}
+
+TEST_F(GenericMeter, RegisterResetsAskFirstAndWriteTheRowsRegister)
+{
+    const struct {
+        int32_t row, key, reg;   // reg 0: nothing written
+    } cases[] = {{1, '1', 26}, {2, '1', 27}, {3, '1', 28}, {3, '2', 0}};
+    for (const auto& c : cases) {
+        Focus(0, 0, static_cast<uint16_t>(c.row));
+        const int32_t before = gn_msg_count;
+        Reset_gn_meter();
+        ASSERT_NE(messagebox_key_cb, nullptr) << c.row;
+        EXPECT_NE(std::string(messagebox_text).find("Press key 1 if YES"), std::string::npos);
+        EXPECT_EQ(messagebox_key_cb('5'), 0);   // other keys are ignored: the box stays
+        ASSERT_NE(messagebox_key_cb, nullptr);
+        messagebox_key_cb(c.key);
+        EXPECT_EQ(messagebox_key_cb, nullptr);
+        if (c.reg == 0) {
+            EXPECT_EQ(gn_msg_count, before) << c.row;
+            continue;
+        }
+        ASSERT_EQ(gn_msg_count, before + 1) << c.row;
+        EXPECT_EQ(gn_msg_last.length, 4);
+        EXPECT_EQ(gn_msg_last.payload[0], 4);
+        EXPECT_EQ(gn_msg_last.payload[1], 1);
+        EXPECT_EQ(gn_msg_last.payload[2] << 8 | gn_msg_last.payload[3], c.reg + 1);
+        EXPECT_EQ(gn_msg_last.position, NODE - 1);
+    }
+    // Rows other than 1-3 ask nothing.
+    Focus(0, 0, 4);
+    Reset_gn_meter();
+    EXPECT_EQ(messagebox_key_cb, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeterScreens, ServicePinAndInitByMeterType)
+{
+    constexpr int32_t ADDRESS = 31;
+    Meter(1);
+    Plant_set_address(BDPT_KIND_EM, NODE, ADDRESS);
+    // An E-MON meter gets the initialisation download of its node, which waits for the reply.
+    ASSERT_EQ(node_req.busy, NODE_REQ_IDLE);
+    Db_putval(55, emon_total_consumption, 2, 1);
+    Init_emon();
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    EXPECT_EQ(node_req.node_kind, BDPT_KIND_EM);
+    EXPECT_EQ(Db_getval(emon_total_consumption, 2, 1), 55) << "no kWh reset";
+    // The service pin: refused while the download waits, then asked of the node by its name.
+    node_req.code = 0;
+    Show_pin_msg_emon();
+    EXPECT_NE(node_req.code, 855);
+    node_req.busy = NODE_REQ_IDLE;
+    std::memset(pv::raw::octl_name(NODE - 1), 0, sizeof pv::octl_name(0));
+    std::memcpy(pv::raw::octl_name(NODE - 1), "Main Meter", 10);
+    Show_pin_msg_emon();
+    EXPECT_EQ(node_req.code, 855);
+    EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
+    EXPECT_NE(std::string(messagebox_text).find("Main Meter"), std::string::npos) << messagebox_text;
+    // A pulse meter's init is its kWh reset, with no download.
+    node_req.busy = NODE_REQ_IDLE;
+    Meter(2);
+    Db_putval(55, emon_total_consumption, 2, 1);
+    Init_emon();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_EQ(Db_getval(emon_total_consumption, 2, 1), 0);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/keycodes.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -137,6 +139,101 @@ TEST_F(GspScreens, EnableAllAndListPages)
     Init_GSP_list();
     EXPECT_EQ(flds_per_page, 15);
     EXPECT_EQ(total_pages, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The schedule and holiday screens reached by keys from the main menu's Energy entry.
+class GspKeys : public GspScreens {
+protected:
+    void SetUp() override
+    {
+        GspScreens::SetUp();
+        Set_auth(0);
+    }
+    // Main menu -> Energy (the left column's last entry) -> the menu's entry `entry` (from 0).
+    static void Energy_entry(int entry)
+    {
+        Screen_goto(SCN_MAIN);
+        Mmi_refresh_screen();
+        Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_12_0001);
+        for (int i = 0; i < entry; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+    }
+    static constexpr int ENTRY_METERS = 2, ENTRY_METER_CONFIG = 3, ENTRY_SCHEDULES = 5, ENTRY_HOLIDAYS = 6;
+};
+
+TEST_F(GspKeys, EnergyMenuOpensTheScheduleListAScheduleAndItsNodes)
+{
+    Db_putval(2, gsp_count);
+    Db_putval(1, gsp_usage, 2);
+    Energy_entry(ENTRY_SCHEDULES);
+    ASSERT_EQ(current_screen_moi, SCN_14_0001);
+    EXPECT_TRUE(Screen_shows("Schedule 1"));
+    EXPECT_TRUE(Screen_shows("Schedule 2"));
+    // The count field first, then the schedules: the second schedule opens its settings.
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_14_0101);
+    EXPECT_EQ(cur_dim[DK_GSP], 2);
+    EXPECT_TRUE(Screen_shows("Case Lights"));
+}
+
+TEST_F(GspKeys, DefrostSlotsSpreadByKeys)
+{
+    Db_putval(1, gsp_count);
+    Db_putval(4, gsp_usage, 1);
+    Slots(1, {600, 0, 0, 600});
+    Energy_entry(ENTRY_SCHEDULES);
+    Keys({KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_14_0101);
+    // Name, use, control, enabled, slots, stagger, then Calc.
+    for (int i = 0; i < 6; ++i)
+        Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_EQ(On_times(1, 4), (std::vector<int>{600, 1200, 1800, 0}));
+    EXPECT_TRUE(Screen_shows("Change accepted"));
+}
+
+TEST_F(GspKeys, ServiceDialogEnablesAndDisablesEverySchedule)
+{
+    Db_putval(3, gsp_count);
+    Energy_entry(ENTRY_SCHEDULES);
+    ASSERT_EQ(current_screen_moi, SCN_14_0001);
+    // The Service row is the last field: up from the count field wraps there or, without a wrap,
+    // the rows below lead to it.
+    for (int i = 0; i < 4; ++i)
+        Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    ASSERT_EQ(dialog_screen, SCN_99_0400);
+    Key(KEY_ENTER);   // Enable All
+    Mmi_refresh_screen();
+    for (int g = 1; g <= 3; ++g)
+        EXPECT_EQ(Db_getval(gsp_confirmed, g), 1) << g;
+    EXPECT_EQ(dialog_screen, 0);
+}
+
+TEST_F(GspKeys, HolidaysByKeysConfigureAndClear)
+{
+    Energy_entry(ENTRY_HOLIDAYS);
+    ASSERT_EQ(current_screen_moi, SCN_14_0201);
+    Keys({'3', KEY_ENTER});
+    Mmi_refresh_screen();
+    for (int h = 1; h <= HOLIDAYS; ++h)
+        EXPECT_EQ(Db_getval(syst_hol_config, h), h <= 3 ? 1 : 0) << h;
+    Keys({'9', KEY_ENTER});   // out of range: nothing changes
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(syst_hol_config, 3), 1);
+    EXPECT_EQ(Db_getval(syst_hol_config, 4), 0);
 }
 
 }  // namespace
