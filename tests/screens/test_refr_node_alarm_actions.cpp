@@ -113,4 +113,29 @@ TEST_F(NodeAlarmActions, AnActionChosenLandsOnEveryControllerOfTheCircuit)
     }
 }
 
+// A DERU circuit's set-up pages down to its controllers' evaporator settings, whose values land
+// on that circuit, and on to their alarm actions.
+TEST_F(NodeAlarmActions, DeruSetUpPagesDownToItsEvaporatorSettings)
+{
+    Plant(DERU, rfdm_num_of_dm_in_circ);
+    Key(KEY_HOME);
+    Open(SCN_09_0001);
+    Open(SCN_09_0102);
+    Open(SCN_01_0906);
+    Open(SCN_01_0920);
+    Open(SCN_01_1027);
+    Open_via(SCN_01_1026, SCN_01_1079);
+    Key(KEY_PGDN);
+    ASSERT_EQ(current_screen_moi, SCN_01_1085);
+    EXPECT_TRUE(Shows("Return air weight"));
+    Focus_parameter(rfdm_return_air_weight);
+    Key(KEY_ENTER);
+    Type("40");
+    Key(KEY_ENTER);
+    EXPECT_EQ(Db_getval(rfdm_return_air_weight, SG, CT), 40);
+    EXPECT_NE(Db_getval(rfdm_return_air_weight, SG, OTHER_CT), 40);
+    Key(KEY_PGDN);
+    EXPECT_EQ(current_screen_moi, SCN_01_1086);
+}
+
 }  // namespace
