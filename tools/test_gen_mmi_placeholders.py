@@ -58,11 +58,11 @@ def main():
         return 1
     tmp = tempfile.mkdtemp()
     try:
-        # Code that opens a placeholder (screens/ names 01_0116) no longer listed.
-        missing = [l for l in lines() if not l.startswith('01_0116 ')]
-        write(os.path.join(tmp, 'no_0116.txt'), '\n'.join(missing))
-        expect('a listed target taken off the list', run(os.path.join(tmp, 'no_0116.txt')),
-               'SCN_01_0116) is a placeholder')
+        # Code that opens a placeholder (screens/ names 04_0005) no longer listed.
+        missing = [l for l in lines() if not l.startswith('04_0005 ')]
+        write(os.path.join(tmp, 'no_0005.txt'), '\n'.join(missing))
+        expect('a listed target taken off the list', run(os.path.join(tmp, 'no_0005.txt')),
+               'SCN_04_0005) is a placeholder')
         # A listed screen that nothing targets.
         write(os.path.join(tmp, 'extra.txt'),
               '\n'.join(lines() + ['99_0998  "HVAC III" (issue 59)']))
@@ -74,7 +74,7 @@ def main():
         expect('a listed screen with content', run(os.path.join(tmp, 'has_content.txt')),
                'SCN_01_0922 has content now')
         # A line without its issue.
-        write(os.path.join(tmp, 'no_issue.txt'), '\n'.join(lines() + ['01_0116']))
+        write(os.path.join(tmp, 'no_issue.txt'), '\n'.join(lines() + ['04_0005']))
         expect('a line without its issue', run(os.path.join(tmp, 'no_issue.txt')),
                'expected \'GG_NNNN "Issue title" (issue N)\'')
         # A content source whose field opens an unlisted placeholder.
@@ -83,9 +83,9 @@ def main():
         scr = os.path.join(content, 'screens', '01-0926.scr')
         with open(scr, encoding='utf-8') as f:
             text = f.read()
-        write(scr, text.replace('PUF_Put_mmi_fld\n', 'PUF_Put_mmi_fld  SCN_01_0116\n', 1))
+        write(scr, text.replace('PUF_Put_mmi_fld\n', 'PUF_Put_mmi_fld  SCN_04_0005\n', 1))
         expect('a field that opens an unlisted placeholder',
-               run(os.path.join(tmp, 'no_0116.txt'), content=content), 'SCN_01_0116')
+               run(os.path.join(tmp, 'no_0005.txt'), content=content), 'SCN_04_0005')
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     return 0

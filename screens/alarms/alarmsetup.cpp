@@ -35,6 +35,10 @@ constexpr MMI_ID SCREEN_CFG_81EVAP = 6810;
 constexpr MMI_ID SCREEN_CFG_VOZ_EVAP = 6818;
 constexpr MMI_ID SCREEN_CFG_DERU = 6835;
 constexpr MMI_ID SCREEN_CFG_RUZ = 6842;
+// The pages of the actions that DERU and RUZ controllers raise themselves: their list is that of
+// the circuit's alarm configuration, read for its first controller.
+constexpr MMI_ID SCREEN_ACTIONS_DERU = SCN_01_1086;
+constexpr MMI_ID SCREEN_ACTIONS_RUZ = SCN_01_1096;
 constexpr MMI_ID SCREEN_CFG_ALARM = 7094;
 constexpr MMI_ID SCREEN_CFG_HVAC_MENU = 7096;
 constexpr MMI_ID SCREEN_CFG_REFRIG = 7095;
@@ -532,8 +536,9 @@ void Set_refrig_alarm_screen() { Set_target(SCREEN_CFG_REFRIG); }
 
 void Alarm_cfg_init()
 {
-    if (current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_CFG_RUZ) {
-        const bool deru = current_screen_moi == SCREEN_CFG_DERU;
+    if (current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_CFG_RUZ ||
+        current_screen_moi == SCREEN_ACTIONS_DERU || current_screen_moi == SCREEN_ACTIONS_RUZ) {
+        const bool deru = current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_ACTIONS_DERU;
         Gl_putval(deru ? CLASS_DERU : CLASS_RUZ, list_class);
         Gl_putval(deru ? LIST_TYPE_DERU : LIST_TYPE_RUZ, list_type, 1);
         const int32_t a = Db_getval(deru ? rfdm_addr : rfdc_addr, Sg(), Ct(), 1);
@@ -550,9 +555,10 @@ void Alarm_cfg_init()
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
         Gl_putval(CLASS_RACK_CASE, list_class);
         Gl_putval(CT_OWN_IO, list_type, 1);
-    } else if (current_screen_moi == SCREEN_CFG_59X) {
+    } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
-        // a change is stored for every controller of the circuit (Apply_row).
+        // a change is stored for every controller of the circuit (Apply_row).  The second page
+        // (the controllers' own alarm actions) reads the same first controller.
         Gl_putval(CLASS_CASE, list_class);
         Gl_putval(NODE_KIND_59X, list_nodetype, 1);
         Gl_putval(CT_59X, list_type, 1);

@@ -72,7 +72,7 @@ void Point_of_entry(bool marker)
         return;
     }
     const int32_t point = List_at(list_bpindex, i);
-    Read_by_type(f->pnum, marker ? Db_args(DB_IDX_POINT, point) : Db_args(point), true);
+    Read_by_type(f->pnum, marker ? Db_args(DB_IDX_POINT, point) : Direct_element_args(f->pnum, point), true);
 }
 
 // Writes the normal or the alternate parameter of the selected circuit into the field and reads
@@ -115,6 +115,14 @@ int32_t List_at(int32_t pnum, int32_t index)
 }
 
 int32_t Plain_index(int64_t v) { return v >= 1 && v < DB_IDX_VECTOR_NTH ? static_cast<int32_t>(v) : 0; }
+
+DB_ARGS Direct_element_args(int32_t pnum, int32_t index)
+{
+    const int32_t pi = Db_parm_index(pnum);
+    if (pi >= 0 && parm_def[pi].point_role == POINT_ROLE_INDEXED)
+        return Db_args(DB_IDX_POINT, index);
+    return Db_args(index);
+}
 
 int32_t Word_bit(uint32_t word, int32_t n) { return n >= 0 && n < WORD_BITS ? static_cast<int32_t>((word >> n) & 1u) : 0; }
 

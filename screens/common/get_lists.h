@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/dbargs.h"
+
 void Get_list_fld();
 void Get_list_bp_fld();
 void Get_list_bp_fld_direct();
@@ -32,6 +34,11 @@ int32_t List_at(int32_t pnum, int32_t index);
 // database reads as selection markers (several elements into one buffer) and values below 1 become
 // 0, which selects nothing.
 int32_t Plain_index(int64_t v);
+// The indexes that address element `index` of pnum directly: the element of a point-indexed
+// parameter (a point's or a node's own value) goes by the point form, since the database reads a
+// small plain first index of such a parameter as a point kind; any other parameter by the plain
+// index.
+DB_ARGS Direct_element_args(int32_t pnum, int32_t index);
 // Bit n of a 32-bit word, 0 for n outside 0 to 31.
 int32_t Word_bit(uint32_t word, int32_t n);
 // Clears the focused field's selectable flag (the field is passed over as if its condition were

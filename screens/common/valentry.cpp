@@ -24,6 +24,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens_gen/cond_members.h"
+#include "screens/common/get_lists.h"
 #include "screens/common/members.h"
 
 char mmi_filepath[MMI_FILEPATH_SIZE];
@@ -273,11 +274,11 @@ void Put_list_bp_fld_direct()
             const int32_t sg = cur_dim[DK_SG], ct = cur_dim[DK_CT];
             const int32_t n = Db_getval(circuit->count_pnum, sg, ct);
             for (int32_t i = 1; i <= n; ++i)
-                Store_field_value(f->pnum, Db_args(Db_getval(circuit->addr_pnum, sg, ct, i)));
+                Store_field_value(f->pnum, Direct_element_args(f->pnum, Db_getval(circuit->addr_pnum, sg, ct, i)));
             return;
         }
     }
-    Store_field_value(f->pnum, Db_args(Row_point(e0)));
+    Store_field_value(f->pnum, Direct_element_args(f->pnum, Row_point(e0)));
 }
 
 void Put_list_bp_fld_and_refresh()

@@ -75,6 +75,8 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 315, "the water pumps of an evaporative condenser that has them (Evap_cond_status_page_down)"},
     {1, 322, "the louvers of an evaporative condenser that controls them (Evap_cond_status_page_down)"},
     {1, 927, "the page after the last compressor's (Config_compressors)"},
+    {1, 118, "a compressor of a group proved by Bitzer modules (Set_compressor on Compressor Status)"},
+    {1, 116, "a compressor's drive in a group proved by Bitzer modules (Set_compressor on Compressor Status)"},
     {1, 921, "a suction group's page after its first when two-stage control is disabled (Prepare_floating_suction)"},
     {1, 317, "a water-cooled condenser's status (Set_condenser_status_screen)"},
     {1, 312, "the maintenance hours of a condenser (Set_cond_maint_hrs_screen)"},
