@@ -21,6 +21,7 @@
 #include "kernel/util.h"
 #include "nodes/nodekind.h"
 #include "system/byteorder.h"
+#include "system/smon.h"
 
 namespace {
 
@@ -338,6 +339,11 @@ void Data_message(MSG_BUF* m)
             Empty_reply(m);
             return;
         }
+        break;
+    case SMON_REINIT_DONE:
+        // The system monitor passes on a complete rescan: every configured node is found again.
+        Ioid_reset_io_tables();
+        Ioid_refresh_nodes();
         break;
     case CODE_GN: {
         const uint8_t cmd = m->length > 0 ? m->payload[0] : 0;

@@ -3,7 +3,8 @@
 // just now and online, runs the point recalculation and the communication watchdog on their
 // configured intervals, and answers the requests the firmware sends to field nodes: the node
 // parameter requests of the 59X, RT, EM and RX kinds from one image file per node, and the
-// downloads and generic-node commands that expect an acknowledgement with an empty reply.
+// downloads and generic-node commands that expect an acknowledgement with an empty reply.  A
+// complete rescan, passed on by the system monitor, finds every configured node again.
 //
 // Node image file: "OCTL-<kind code>.<address>" in the current directory, one slot of 24 bytes
 // per node parameter index holding its value as the network carries it, most significant byte

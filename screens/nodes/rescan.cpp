@@ -45,6 +45,7 @@ constexpr uint8_t RESCAN_MODE = 3;
 constexpr uint8_t WRITE_COMMAND = 2;
 constexpr uint8_t RESCAN_COMPLETE = 1;
 constexpr int32_t BUFFER_RETRY_TICKS = 5;   // 500 ms
+constexpr int32_t BUFFER_RETRY_MS = 500;
 constexpr int32_t MESSAGE_SECONDS = 3;
 constexpr int32_t NETWORK_IDLE = 255;
 constexpr uint8_t FREE_ENTRY = 255;
@@ -122,11 +123,22 @@ void Rescan_pending_dialog(int32_t screen_code)
 
 namespace {
 
-void Send_rescan_msg()
+// A message buffer, waited for in steps of 500 ms: until one is free (wait_ms
+// RESCAN_WAIT_UNBOUNDED), or at most wait_ms; nullptr when none came in that time.
+MSG_BUF* Take_buffer(int32_t wait_ms)
 {
-    MSG_BUF* m = nullptr;
-    while (!Get_buffer(POOL_TASK, &m))
+    for (int32_t waited = 0;; waited += BUFFER_RETRY_MS) {
+        MSG_BUF* m = nullptr;
+        if (Get_buffer(POOL_TASK, &m))
+            return m;
+        if (wait_ms != RESCAN_WAIT_UNBOUNDED && waited >= wait_ms)
+            return nullptr;
         Task_delay(0, 0, BUFFER_RETRY_TICKS);
+    }
+}
+
+void Send_rescan_msg(MSG_BUF* m)
+{
     const uint8_t data[1] = {RESCAN_COMPLETE};
     Fill_data_msg(m, static_cast<uint16_t>(this_81_addr << 8 | SMON_ID), data, sizeof data,
                   static_cast<uint16_t>(this_unit_addr << 8 | MMIT_ID), CODE_RESCAN, 0, RESCAN_TAG, WRITE_COMMAND,
@@ -153,6 +165,16 @@ int32_t Selected_set(const uint8_t* entries, uint8_t* out)
     return n;
 }
 
+// The grids' rows as their getters and set functions read them: list_arg1 entry 0 holds the
+// number of lines, entry k (k from 1) the value of line k; list_count the same number.
+void Grid_lines(const uint8_t* values, int32_t n)
+{
+    pv::set::list_arg1(0, static_cast<uint8_t>(n));
+    for (int32_t k = 1; k <= n; ++k)
+        pv::set::list_arg1(k, values[k - 1]);
+    pv::list_count() = static_cast<uint16_t>(n);
+}
+
 bool Same_neuron_id(int32_t found, int32_t selected)
 {
     for (int32_t b = 1; b <= NEURON_ID_BYTES; ++b)
@@ -171,10 +193,16 @@ bool Zero_neuron_id(int32_t found)
 
 }  // namespace
 
-void Send_rescan_request()
+void Send_rescan_request() { Send_rescan_request_within(RESCAN_WAIT_UNBOUNDED); }
+
+bool Send_rescan_request_within(int32_t wait_ms)
 {
+    MSG_BUF* m = Take_buffer(wait_ms);
+    if (!m)
+        return false;
     Open_status_dialog();
-    Send_rescan_msg();
+    Send_rescan_msg(m);
+    return true;
 }
 
 int32_t Rescan_confirm_key(int32_t key)
@@ -184,7 +212,7 @@ int32_t Rescan_confirm_key(int32_t key)
         Show_message_phrase(FPH_Rescan_message_sent___);
         Audit_phrase_entry(FPH_Rescan_Channel_Selection, "", Phrase_text(FPH_Complete_rescan));
         audit_mode = AUDIT_NONE;
-        Send_rescan_msg();
+        Send_rescan_msg(Take_buffer(RESCAN_WAIT_UNBOUNDED));
     } else if (key == '2') {
         audit_mode = AUDIT_NONE;
     } else {
@@ -312,8 +340,11 @@ void Rescan_doit()
     if (!send_rescan_msg)
         return;
     send_rescan_msg = 0;
-    if (previous_screen && previous_screen->group == SNMP_SELECT_GROUP && previous_screen->number == SNMP_SELECT_NUMBER)
-        Dialog_open(DIALOG_RESCAN, 0);
+    // The screen is being entered: the dialog opens at the next refresh, over the screen built.
+    if (previous_screen && previous_screen->group == SNMP_SELECT_GROUP && previous_screen->number == SNMP_SELECT_NUMBER) {
+        popup_pending_screen = DIALOG_RESCAN;
+        popup_pending_offset = 0;
+    }
 }
 
 void Init_ng640_select_node()
@@ -326,7 +357,8 @@ void Init_ng640_select_node()
     int32_t lines = 0;
     for (int32_t g = 1; g <= GATEWAYS_FOUND && !Zero_neuron_id(g); ++g) {
         ++lines;
-        pv::set::list_arg1(lines - 1, static_cast<uint8_t>(g));
+        // The line's gateway counted from 0, as the line's getters read it.
+        pv::set::list_arg1(lines - 1, static_cast<uint8_t>(g - 1));
         if (full) {
             bool selected = false;
             for (int32_t s = 1; s <= GATEWAYS_SELECTED && !selected; ++s)
@@ -358,8 +390,8 @@ void NG640_select_exit()
     for (int32_t l = 0; l < lines && chosen < GATEWAYS_SELECTED; ++l) {
         if (!pv::list_arg2(l))
             continue;
-        const int32_t g = pv::list_arg1(l);
-        if (g < 1 || g > GATEWAYS_FOUND)
+        const int32_t g = pv::list_arg1(l) + 1;
+        if (g > GATEWAYS_FOUND)
             continue;
         ++chosen;
         for (int32_t b = 1; b <= NEURON_ID_BYTES; ++b)
@@ -370,6 +402,10 @@ void NG640_select_exit()
 
 void Init_gateway_Grid()
 {
+    // Each line's gateway node (counted from 0, as ndb_gateway names it): in list_arg1 for the
+    // line's getters, and in list_arg2 at the line's row for the gateway chosen (GW) on the
+    // device list.
+    uint8_t values[NODE_TABLE_NODES];
     int32_t lines = 0;
     const int32_t nodes = std::min<int32_t>(pv::ndb_no_nodes(), NODE_TABLE_NODES);
     for (int32_t i = 1; i <= nodes; ++i) {
@@ -377,11 +413,11 @@ void Init_gateway_Grid()
         Db_gets(key, ndb_generic_model_id, i);
         if (Dev_gateway_model(key, sizeof key) == 0)
             continue;
-        pv::set::list_arg1(lines, static_cast<uint8_t>(i));
-        pv::set::list_arg2(lines, static_cast<uint8_t>(i));
+        values[lines] = static_cast<uint8_t>(i - 1);
+        pv::set::list_arg2(lines, static_cast<uint8_t>(i - 1));
         ++lines;
     }
-    pv::list_count() = static_cast<uint16_t>(lines);
+    Grid_lines(values, lines);
 }
 
 void Init_PI_devices_Grid()
@@ -390,14 +426,15 @@ void Init_PI_devices_Grid()
     const int32_t gw = cur_dim[DK_GW];
     const int32_t gateway = gw >= 1 && gw <= LIST_LINES_MAX ? pv::list_arg2(gw - 1) : 0;
     const int32_t nodes = std::min<int32_t>(pv::ndb_no_nodes(), NODE_TABLE_NODES);
+    uint8_t values[NODE_TABLE_NODES];
     int32_t lines = 0;
-    for (int32_t a = 1; a <= NODE_ADDRESS_MAX; ++a)
+    for (int32_t a = 1; a <= NODE_ADDRESS_MAX && lines < NODE_TABLE_NODES; ++a)
         for (int32_t i = 1; i <= nodes; ++i)
             if (Db_getval(ndb_addr, i) == a && Db_getval(ndb_gateway, i) == gateway) {
-                pv::set::list_arg1(lines++, static_cast<uint8_t>(i));
+                values[lines++] = static_cast<uint8_t>(i - 1);
                 break;
             }
-    pv::list_count() = static_cast<uint16_t>(lines);
+    Grid_lines(values, lines);
 }
 
 void Init_GN_Grid()
@@ -412,8 +449,8 @@ void Init_GN_Grid()
     // By address; nodes of the same address keep their order in the node table.
     std::stable_sort(order, order + n, [](uint8_t a, uint8_t b) { return Db_getval(ndb_addr, a) < Db_getval(ndb_addr, b); });
     for (int32_t l = 0; l < n; ++l)
-        pv::set::list_arg1(l, order[l]);
-    pv::list_count() = static_cast<uint16_t>(n);
+        order[l] = static_cast<uint8_t>(order[l] - 1);   // the node counted from 0
+    Grid_lines(order, n);
 }
 
 void Init_QZ2_Grid()
@@ -422,14 +459,15 @@ void Init_QZ2_Grid()
     // With the legacy processor selector 0 the node indexes do not name the modules: the lines
     // are built as if none did, and the node table, which other screens read, is left as it is.
     const bool indexes_count = !(unit_type != UNIT_TYPE_FRONT_END && pv::ecio_legacy_iotype() == 0);
+    uint8_t modules[QZ2_MODULES];
     int32_t lines = 0;
     for (int32_t m = 1; m <= QZ2_MODULES; ++m) {
         const bool points = pv::dbsy_point_count(0, IOTYP_RCO, m - 1) != 0;
         const bool indexed = indexes_count && pv::ndb_node_to_idx(NODE_TABLE_ROW - 1, m - 1) != NO_INDEX;
         if (points || indexed)
-            pv::set::list_arg1(lines++, static_cast<uint8_t>(m));
+            modules[lines++] = static_cast<uint8_t>(m);
     }
-    pv::list_count() = static_cast<uint16_t>(lines);
+    Grid_lines(modules, lines);
 }
 
 void Init_QZ2_Details()
@@ -463,7 +501,14 @@ void Clear_PI_device_lost_stats()
             Gl_putval(0, rscn_ip_udp_lost, a, k);
 }
 
-void Goto_PI_device_lost_stats() { Set_target(back_door_open ? SCREEN_PI_DEVICES : 0); }
+void Goto_PI_device_lost_stats()
+{
+    // The line's gateway is chosen here too: the focus may never have moved onto the line (the
+    // first line has it on entry), so its set function may not have run.
+    if (back_door_open)
+        cur_dim[DK_GW] = static_cast<uint8_t>(Row_ordinal());
+    Set_target(back_door_open ? SCREEN_PI_DEVICES : 0);
+}
 
 void Set_rscn_node_select() {}
 void Set_rscn_show_node_idx() {}
@@ -473,7 +518,15 @@ void Reset_snmp_jtc() {}
 void Refresh_snmp_nonpnu() {}
 void Set_CLKOUT() {}
 void Show_usb_dlg() {}
-void Init_rscn_SNMP_node_list() {}
+void Init_rscn_SNMP_node_list()
+{
+    // The screen's copy of the configured controllers, taken as the screen is entered: leaving it
+    // asks for a rescan only when the choice made on it differs.
+    if (refresh_mode != REFRESH_ENTER)
+        return;
+    for (int32_t i = 0; i < SNMP_CONFIGURED_MAX; ++i)
+        cfg_snmps[i] = static_cast<uint8_t>(Db_getval(smgt_cfged_node_addr, i + 1));
+}
 void snmp_jtc_upload_nonpnu() {}
 
 void Rescan_reset()

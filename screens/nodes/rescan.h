@@ -15,6 +15,11 @@ extern int32_t pending_dialog_snum;
 // The rescan message to the system monitor (code 861, tag 78, command 2, one byte 1); the dialog
 // "Rescan Network Status" opens at the next refresh.
 void Send_rescan_request();
+// As Send_rescan_request, with the wait for a message buffer bounded: at most wait_ms of the clock
+// (RESCAN_WAIT_UNBOUNDED: until one is free).  False when none came: nothing is sent and no status
+// dialog is awaited.
+constexpr int32_t RESCAN_WAIT_UNBOUNDED = -1;
+bool Send_rescan_request_within(int32_t wait_ms);
 // The display's waiting dialog: when screen_code is the code of "Rescan Network Status" and the
 // dialog the display waits to open, the next refresh opens it and the wait ends.  Any other code
 // does nothing.

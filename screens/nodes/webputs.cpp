@@ -53,7 +53,13 @@ int32_t Put_rescan_network(FIELD_CTX*)
         any = any || Db_getval(rscn_channel_select, r) != 0;
     if (!any)
         return Web_put_refused();
+    // The web request's thread must come back: the wait for a buffer is bounded, and the audit
+    // entry is written only for a rescan that was sent.
+    if (!Send_rescan_request_within(RESCAN_BUFFER_WAIT_MS)) {
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Busy));
+        item_put_msg_kind = PUT_MSG_BUSY;
+        return Web_put_outcome(PUT_RESCAN_NOT_SENT);
+    }
     Audit_phrase_entry(FPH_Rescan_Network, "", "");
-    Send_rescan_request();
     return Web_put_outcome(0);
 }

@@ -17,15 +17,20 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
+#include "host/host_clock.h"
 #include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
 #include "kernel/nodereq.h"
 #include "nodes/gnmsg.h"
 #include "screens/refr/locate.h"
 #include "screens/nodes/rescan.h"
+#include "screens/nodes/webputs.h"
 #include "screens/refr/casenodes.h"
 #include "screens/system/netset.h"
 #include "tests/screens/panel_test.h"
+#include "web/itemcb.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/db_fixture.h"
 
 namespace {
 
@@ -286,9 +291,11 @@ TEST_F(NodesRescan, GenericGridSortsTheNetworksNodesByAddressTiesInTableOrder)
     }
     Init(ENF_Init_GN_Grid);
     ASSERT_EQ(pv::list_count(), 4);
+    // Entry 0 the number of lines, then the nodes counted from 0.
+    EXPECT_EQ(pv::list_arg1(0), 4);
     const int32_t expected[] = {5, 3, 1, 4};   // addresses 2, 10, 30, 30
     for (int32_t l = 0; l < 4; ++l)
-        EXPECT_EQ(pv::list_arg1(l), expected[l]) << l;
+        EXPECT_EQ(pv::list_arg1(l + 1), expected[l] - 1) << l;
 }
 
 // With the legacy processor selector 0 the QZ2 grid lists the modules with points and leaves
@@ -302,12 +309,13 @@ TEST_F(NodesRescan, Qz2GridListsModulesWithPointsAndLeavesTheNodeTable)
     pv::raw::ndb_node_to_idx(17, 11) = 3;               // module 12 has a node index
     Init(ENF_Init_QZ2_Grid);
     ASSERT_EQ(pv::list_count(), 1);
-    EXPECT_EQ(pv::list_arg1(0), 7);
+    EXPECT_EQ(pv::list_arg1(0), 1);   // entry 0: the number of lines
+    EXPECT_EQ(pv::list_arg1(1), 7);
     EXPECT_EQ(pv::ndb_node_to_idx(17, 11), 3);
     pv::ecio_legacy_iotype() = 1;
     Init(ENF_Init_QZ2_Grid);
     ASSERT_EQ(pv::list_count(), 2);
-    EXPECT_EQ(pv::list_arg1(1), 12);
+    EXPECT_EQ(pv::list_arg1(2), 12);
 }
 
 TEST_F(NodesRescan, RuzServiceCodes)
@@ -360,6 +368,35 @@ TEST_F(NodesRescan, TheRxtLocateNamesTheDriveOfItsOwnGroup)
     EXPECT_TRUE(Sent().empty());
 }
 
+// The rescan asked from the web: with no message buffer it gives up after its time-out, sends
+// nothing, awaits no dialog and writes no audit entry; with one it is sent at once.
+TEST_F(NodesRescan, TheWebRescanWaitsForABufferTenSecondsAtMost)
+{
+    ASSERT_EQ(Db_putval(1, rscn_channel_select, RESCAN_CHANNEL_LON), DB_AOK);
+    pending_dialog_snum = 0;
+    const int32_t audit_before = Audit_newest_entry();
+    const int32_t limit = os_buffer_limit;
+    os_buffer_limit = os_buffers_out;
+    const uint32_t start = Host_tick_ms();
+    FIELD_CTX f{};
+    EXPECT_EQ(Put_rescan_network(&f), PUT_RESCAN_NOT_SENT);
+    const uint32_t waited = Host_tick_ms() - start;
+    os_buffer_limit = limit;
+    EXPECT_EQ(item_put_status, PUT_RESCAN_NOT_SENT);
+    EXPECT_GE(waited, static_cast<uint32_t>(RESCAN_BUFFER_WAIT_MS));
+    EXPECT_LT(waited, static_cast<uint32_t>(RESCAN_BUFFER_WAIT_MS + 1000));
+    EXPECT_EQ(pending_dialog_snum, 0);
+    EXPECT_EQ(Audit_newest_entry(), audit_before);
+    EXPECT_TRUE(Sent().empty());
+
+    EXPECT_EQ(Put_rescan_network(&f), 0);
+    std::vector<MSG_BUF> m = Sent();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].code, 861);
+    EXPECT_EQ(pending_dialog_snum, 990207);
+    EXPECT_NE(Audit_newest_entry(), audit_before);
+}
+
 class RescanByKeys : public PanelTest {
 protected:
     void SetUp() override
@@ -394,6 +431,206 @@ TEST_F(RescanByKeys, LonSelectedThenACompleteRescanFromTheCommunicationsMenu)
     EXPECT_EQ(sent[0].code, 861);
     Mmi_refresh_screen();
     EXPECT_EQ(dialog_screen, SCN_99_0207);
+}
+
+// Rescan Channel Selection, SNMP Controllers: Sort twice (by IP, then by LON); leaving with a
+// selection other than the configured one makes the channel screen ask for the rescan (7360),
+// whose Complete rescan sends it to the system monitor and opens the status dialog.
+TEST_F(RescanByKeys, TheSnmpControllersSortAndAChangedSelectionAsksForARescan)
+{
+    constexpr int32_t N = 3;
+    const uint32_t ips[N] = {0x0a000003, 0x0a000002, 0x0a000001};
+    const uint16_t lons[N] = {12, 30, 21};
+    pv::smgt_rscn_tot_nodes(0) = N;
+    for (int32_t i = 0; i < N; ++i) {
+        pv::smgt_jtc_detected_ip(i, 0) = static_cast<int32_t>(ips[i]);
+        pv::smgt_jtc_lon_address(i) = lons[i];
+    }
+    pv::syst_io_network_status() = 255;
+    for (int32_t i = 0; i < SNMP_CONFIGURED_MAX; ++i) {
+        pv::raw::smgt_cfged_node_addr(i) = 255;
+        cfg_snmps[i] = 255;
+    }
+    pv::raw::smgt_cfged_node_addr(3) = 7;   // one controller configured: the screen copies it
+    Open(SCN_08_0001);
+    Open(SCN_08_0509);
+    Open(SCN_08_0508);
+    EXPECT_TRUE(Screen_shows("10.0.0.3"));
+    for (int32_t i = 0; i < 10; ++i)
+        Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Screen_shows("Sort through IP address."));
+    EXPECT_NE(Row(5).find("10.0.0.1"), std::string::npos) << Row(5);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Screen_shows("Sort through LON address."));
+    EXPECT_NE(Row(5).find("12"), std::string::npos) << Row(5);
+
+    // Unchanged: back on the channel screen nothing is asked.
+    Key(KEY_ESC);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_08_0509);
+    EXPECT_EQ(dialog_screen, 0);
+
+    // A changed selection: leaving asks for the rescan.
+    Open(SCN_08_0508);
+    EXPECT_EQ(cfg_snmps[3], 7);
+    cfg_snmps[3] = 21;
+    Key(KEY_ESC);
+    Mmi_refresh_screen();
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_08_0509);
+    ASSERT_EQ(dialog_screen, SCN_99_0206);
+    EXPECT_TRUE(Screen_shows("SNMP selection changed"));
+    Key(KEY_ENTER);
+    Run_all_pending_tasks();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 861);
+    EXPECT_EQ(sent[0].tag, 78);
+    Mmi_refresh_screen();
+    EXPECT_EQ(dialog_screen, SCN_99_0207);
+}
+
+// Rescan Channel Selection, IP Gateways: each found gateway with its address; Enter marks it, and
+// leaving stores the marked ones.
+TEST_F(RescanByKeys, GatewaysAreListedMarkedAndStoredOnLeaving)
+{
+    for (int32_t g = 1; g <= 3; ++g) {
+        for (int32_t b = 1; b <= 6; ++b)
+            pv::rscn_ip_gw_list_neuron_id(g - 1, b - 1) = static_cast<uint8_t>(g * 10 + b);
+        pv::rscn_ip_gw_ndb_ip_addr(g - 1) = static_cast<int32_t>(0xc0a80000u + static_cast<uint32_t>(g));
+    }
+    for (int32_t b = 0; b < 6; ++b)
+        pv::rscn_ip_gw_list_neuron_id(3, b) = 0;   // the list ends
+    Open(SCN_08_0001);
+    Open(SCN_08_0509);
+    Open(SCN_08_0512);
+    Mmi_refresh_screen();
+    EXPECT_EQ(pv::list_count(), 3);
+    EXPECT_NE(Row(5).find("192.168.0.1"), std::string::npos) << Row(5);
+    EXPECT_NE(Row(7).find("192.168.0.3"), std::string::npos) << Row(7);
+    EXPECT_EQ(Row(8).find("192.168"), std::string::npos) << Row(8);
+    Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    Key(KEY_ESC);
+    EXPECT_EQ(pv::rscn_ip_gw_addr(0), static_cast<int32_t>(0xc0a80002u));
+    EXPECT_EQ(pv::rscn_ip_neuron_id(0, 0), 21);
+    EXPECT_EQ(pv::rscn_ip_gw_addr(1), 0);
+}
+
+// Node Lists, I/O Modules: the modules with points are listed; a line opens the module's details,
+// which ask the module (request 3); warm reset sends 1, cold reset asks first and '1' sends 2.
+TEST_F(RescanByKeys, Qz2ModulesAreListedAndALineOpensTheDetailsWithTheResets)
+{
+    Task_entry(IOID_ID).entry = Capture;
+    pv::ecio_legacy_iotype() = 1;
+    for (int32_t a = 0; a < 99; ++a)
+        pv::raw::ndb_node_to_idx(17, a) = 255;
+    pv::dbsy_point_count(0, 20, 3) = 2;   // module 4
+    pv::dbsy_point_count(0, 20, 8) = 5;   // module 9
+    Open(SCN_08_0001);
+    Open(SCN_08_0102);
+    Open(SCN_08_0302);
+    Mmi_refresh_screen();
+    EXPECT_EQ(pv::list_count(), 2);
+    EXPECT_NE(Row(4).find("  4"), std::string::npos) << Row(4);
+    EXPECT_NE(Row(5).find("  9"), std::string::npos) << Row(5);
+    EXPECT_EQ(Row(6).find_first_not_of(' '), std::string::npos) << Row(6);
+    sent.clear();
+    Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_08_0303);
+    EXPECT_EQ(pv::list_dim1(), 9);
+    Run_all_pending_tasks();
+    ASSERT_GE(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload[0], 3);
+    sent.clear();
+    // Warm reset (the field focused on entry), then cold reset with its question.
+    Key(KEY_ENTER);
+    Run_all_pending_tasks();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload[0], 1);
+    sent.clear();
+    Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    ASSERT_TRUE(Messagebox_waits_for_key());
+    Run_all_pending_tasks();
+    EXPECT_TRUE(sent.empty());
+    Key('1');
+    Run_all_pending_tasks();
+    // The cold reset; the redrawn details may ask the module again.
+    ASSERT_GE(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload[0], 2);
+    for (size_t i = 1; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i].payload[0], 3) << i;
+}
+
+// Node Lists, IP Gateways: with the service door open a gateway's line opens the devices behind
+// it, by address, with their packet counts; Clear statistics zeroes the counters.
+TEST_F(RescanByKeys, AGatewaysLineOpensItsDevicesWhoseStatisticsClear)
+{
+    struct NODE {
+        const char* model;
+        int32_t addr, gateway;
+    } nodes[] = {{"QZD-9", 9, 255}, {"81037200", 40, 255}, {"QZD-1", 7, 1}, {"QZD-2", 3, 1}, {"QZD-3", 5, 0}};
+    pv::ndb_no_nodes() = 5;
+    cur_dim[DK_GW] = 0;
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_EQ(Db_puts(nodes[i].model, ndb_generic_model_id, i + 1), DB_AOK);
+        pv::raw::ndb_addr(i) = static_cast<uint8_t>(nodes[i].addr);
+        pv::raw::ndb_gateway(i) = static_cast<uint8_t>(nodes[i].gateway);
+    }
+    pv::raw::rscn_ip_udp_lost(6, 0) = 12;   // address 7: sent 12, received 10
+    pv::raw::rscn_ip_udp_lost(6, 1) = 10;
+    back_door_open = 1;
+    Open(SCN_08_0001);
+    Open(SCN_08_0102);
+    Open(SCN_08_0306);
+    Mmi_refresh_screen();
+    EXPECT_EQ(pv::list_count(), 1);
+    EXPECT_NE(Row(4).find(" 40"), std::string::npos) << Row(4);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    back_door_open = 0;
+    ASSERT_EQ(current_screen_moi, SCN_08_0307);
+    EXPECT_EQ(pv::list_count(), 2);
+    EXPECT_NE(Row(4).find("  3"), std::string::npos) << Row(4);
+    EXPECT_NE(Row(5).find("  7"), std::string::npos) << Row(5);
+    EXPECT_NE(Row(5).find("12"), std::string::npos) << Row(5);
+    EXPECT_EQ(Row(6).find_first_not_of(' '), std::string::npos) << Row(6);
+    Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    EXPECT_EQ(pv::rscn_ip_udp_lost(6, 0), 0);
+    EXPECT_EQ(pv::rscn_ip_udp_lost(6, 1), 0);
+}
+
+// Node Lists, Light Panels: Right of a panel is its Locate; Enter asks the panel to identify
+// itself and names it in the box.
+TEST_F(RescanByKeys, ALightPanelIsLocatedFromItsLine)
+{
+    Plant_set_address(BDPT_KIND_LP, 2, 30);
+    ASSERT_EQ(Db_putval(1, lite_num_of_panels), DB_AOK);
+    Qz_point_owner(lite_panel_addr, 2, {1});
+    ASSERT_EQ(Gl_putval(2, lite_panel_addr, 1), DB_AOK);
+    BDPT_REC rec{};
+    ASSERT_EQ(Db_getbp(&rec, lite_panel_addr, 1), DB_AOK);
+    ASSERT_NE(rec.node, 0);
+    std::memcpy(pv::raw::octl_name(rec.point - 1), "Panel East", 10);
+    node_req = NODE_REQ{};
+    Open(SCN_08_0001);
+    Open(SCN_08_0102);
+    Open(SCN_08_0112);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Screen_shows("Locate"));
+    Key(KEY_RIGHT);
+    Key(KEY_ENTER);
+    EXPECT_NE(std::string(messagebox_text).find("Press the service pin"), std::string::npos) << messagebox_text;
+    EXPECT_NE(std::string(messagebox_text).find("Panel East"), std::string::npos) << messagebox_text;
+    EXPECT_EQ(node_req.timeout, 601);
+    EXPECT_EQ(current_screen_moi, SCN_08_0112);
 }
 
 }  // namespace

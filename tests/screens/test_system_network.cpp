@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "Mmi/audit.h"
+#include "Mmi/fieldedit.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
@@ -28,6 +29,7 @@
 #include "nodes/devslot.h"
 #include "screens/common/valentry.h"
 #include "screens/system/netset.h"
+#include "tests/screens/panel_test.h"
 #include "tests/screens/screens_test.h"
 
 namespace {
@@ -420,6 +422,171 @@ TEST_F(ConfigFiles, TheBrowserOpensTheLocalWebInterface)
             ::usleep(1000);
     }
     EXPECT_EQ(line, "http://localhost:8123");
+}
+
+// The network set-up screens from the main menu by keys: Communications, Network Connection, and
+// the screens its rows open.
+class NetworkByKeys : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        to_modem.clear();
+        Task_entry(MODM_ID).entry = Modem_capture;
+        ASSERT_EQ(Gl_puts("10.0.0.1", ethe_default_gateway), DB_AOK);
+        Ether_take_running_settings();
+        for (int32_t r = 1; r <= RESCAN_CHANNELS; ++r)
+            ASSERT_EQ(Db_putval(0, rscn_channel_select, r), DB_AOK);
+        Open(SCN_08_0001);
+        Open(SCN_08_0501);
+    }
+    static bool Box_says(const char* text) { return std::string(messagebox_text).find(text) != std::string::npos; }
+    // Down to the field that shows parameter pnum, a number typed and Enter.
+    void Enter_number(uint16_t pnum, const char* digits)
+    {
+        Focus_parameter(pnum);
+        Key(KEY_ENTER);
+        Type(digits);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+    }
+};
+
+TEST_F(NetworkByKeys, TheConfigurationWarningLeadsToTheInternetConfigAndItsSecondPage)
+{
+    Open(SCN_08_0504);
+    EXPECT_TRUE(Screen_shows("Network master"));
+    // "Network configuration": the warning first, Continue opens the Internet configuration.
+    Key(KEY_DOWN);
+    Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    ASSERT_EQ(dialog_screen, SCN_99_0203);
+    EXPECT_TRUE(Screen_shows("Wrong network settings"));
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_EQ(dialog_screen, 0);
+    ASSERT_EQ(current_screen_moi, SCN_08_0506);
+    // A changed gateway, then PgDn to the second page: no warning on the way.
+    ASSERT_EQ(Gl_puts("10.0.0.9", ethe_default_gateway), DB_AOK);
+    Key(KEY_PGDN);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_08_0502);
+    EXPECT_EQ(dialog_screen, 0);
+    EXPECT_TRUE(Screen_shows("Master name"));
+    EXPECT_TRUE(Screen_shows("Use DHCP"));
+    // Leaving the second page with the change asks; Keep stores and confirms with its box.
+    Key(KEY_ESC);
+    Mmi_refresh_screen();
+    ASSERT_EQ(dialog_screen, SCN_99_0204);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    ASSERT_EQ(dialog_screen, SCN_99_0208);
+    EXPECT_TRUE(Screen_shows("Settings kept"));
+    Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_EQ(dialog_screen, 0);
+    EXPECT_EQ(Text(ethe_default_gateway), "10.0.0.9");
+}
+
+TEST_F(NetworkByKeys, MasterSlaveIsRefusedWithModbusAndElseConfirmedWithAReset)
+{
+    Open(SCN_08_0504);
+    ASSERT_EQ(Db_putval(1, rscn_channel_select, RESCAN_CHANNEL_MODBUS), DB_AOK);
+    pv::ethe_master() = 0;
+    // The list field: + opens it, Down to "Yes", Enter.
+    const auto choose_yes = [this] {
+        Focus_parameter(ethe_master);
+        Key(KEY_PLUS);
+        Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+    };
+    choose_yes();
+    EXPECT_TRUE(Messagebox_waits_for_key());
+    EXPECT_TRUE(Box_says(Phrase_text(FPH_Ethernet_with_Modbus))) << messagebox_text;
+    EXPECT_EQ(pv::ethe_master(), 0);
+    EXPECT_EQ(dialog_screen, 0);
+    Key('1');
+    Mmi_refresh_screen();
+    EXPECT_FALSE(Messagebox_waits_for_key());
+
+    ASSERT_EQ(Db_putval(0, rscn_channel_select, RESCAN_CHANNEL_MODBUS), DB_AOK);
+    choose_yes();
+    EXPECT_EQ(pv::ethe_master(), 1);
+    ASSERT_EQ(dialog_screen, SCN_99_0205);
+    EXPECT_TRUE(Screen_shows("Takes effect on reset."));
+    // Reset unit: the dialog closes and the hardware reset is asked for, for the network.
+    pv::rese_last_reset_cause() = 0;
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_EQ(dialog_screen, 0);
+    EXPECT_EQ(pv::rese_last_reset_cause(), 10);
+}
+
+TEST_F(NetworkByKeys, ModemLogsServiceMessagesTimeOutsAndModbusMode)
+{
+    // Modem: the brand typed goes to the modem task.
+    Open(SCN_08_0401);
+    EXPECT_TRUE(Screen_shows("Init string"));
+    Enter_number(comm_modem_brand, "2");
+    EXPECT_EQ(pv::comm_modem_brand(), 2);
+    Run_all_pending_tasks();
+    ASSERT_EQ(to_modem.size(), 1u);
+    EXPECT_EQ(to_modem[0].code, 845);
+    EXPECT_EQ(to_modem[0].tag, 99);
+    EXPECT_EQ(to_modem[0].length, 0);
+    Key(KEY_ESC);
+
+    // Logs: cleared to count 0 and cursor 1.
+    pv::almi_count() = 5;
+    pv::almi_cursor() = 4;
+    Open(SCN_08_0402);
+    EXPECT_TRUE(Screen_shows("Alarm dial-outs"));
+    Key(KEY_ENTER);
+    EXPECT_EQ(pv::almi_count(), 0);
+    EXPECT_EQ(pv::almi_cursor(), 1);
+    Key(KEY_ESC);
+
+    // Service messages: Clear all blanks every line.
+    ASSERT_EQ(Gl_puts("Call service", comm_service_msg, 2), DB_AOK);
+    Open(SCN_08_0403);
+    EXPECT_TRUE(Screen_shows("Call service"));
+    for (int32_t i = 0; i < 10; ++i)
+        Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_FALSE(Screen_shows("Call service"));
+    Key(KEY_ESC);
+
+    // Time-outs: 30 on the eighth row is stored as 60, there and at index 15.
+    Db_putval(0, syst_comm_timeout_std, DB_IDX_ALL);
+    Open(SCN_08_0404);
+    EXPECT_TRUE(Screen_shows("Square D"));
+    for (int32_t i = 0; i < 7; ++i)
+        Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Type("30");
+    Key(KEY_ENTER);
+    EXPECT_EQ(Db_getval(syst_comm_timeout_std, 8), 60);
+    EXPECT_EQ(Db_getval(syst_comm_timeout_std, 15), 60);
+    EXPECT_EQ(Db_getval(syst_comm_timeout_std, 7), 0);
+    Key(KEY_ESC);
+
+    // Modbus mode: 1 shows 19200; 2 asks for the Comtrol boards and '1' enables channel 3.
+    pv::mbus_jtc_or_jtcslv() = 0;
+    Open(SCN_08_0505);
+    Enter_number(mbus_jtc_or_jtcslv, "1");
+    EXPECT_EQ(pv::mbus_jtc_or_jtcslv(), 1);
+    EXPECT_TRUE(Box_says("19200")) << messagebox_text;
+    Messagebox_show(0, nullptr, "", "");
+    Enter_number(mbus_jtc_or_jtcslv, "2");
+    ASSERT_TRUE(Messagebox_waits_for_key());
+    EXPECT_TRUE(Box_says("Comtrol")) << messagebox_text;
+    Key('1');
+    EXPECT_EQ(Db_getval(rscn_channel_select, RESCAN_CHANNEL_MODBUS), 1);
+    EXPECT_EQ(Db_getval(rscn_channel_select, RESCAN_CHANNEL_LON), 0);
 }
 
 }  // namespace
