@@ -36,7 +36,6 @@
 #include "system/nodesteps.h"
 
 uint8_t exited_generic_config = 0;
-int32_t multi_node_upload = 0;
 
 namespace {
 
@@ -67,8 +66,6 @@ constexpr char NO_NAME[] = "name error";
 constexpr int32_t STATUS_POSITIONS = 14;
 // The upload of every marked generic node: the upload kind and the views of the node and
 // initialisation status screens that follow it.
-constexpr int32_t MULTI_UPLOAD_GENERIC = 16;
-constexpr int32_t INIT_STAT_VIEW_UPLOAD = 3, NODE_STAT_VIEW_UPLOAD = 22;
 constexpr int32_t STATUS_CASES = 4;
 constexpr int32_t MAX_CASES = 4;
 
@@ -78,7 +75,6 @@ int32_t status_countdown = 0;   // the status page's
 void Gn_screens_reset_all()
 {
     exited_generic_config = 0;
-    multi_node_upload = 0;
     read_countdown = 0;
     status_countdown = 0;
 }
@@ -598,14 +594,3 @@ void Upload_GN_parameters()
         Gn_upload_start(rec.point);
 }
 
-void Upload_GN_parameters_alt()
-{
-    if (node_req.busy != NODE_REQ_IDLE) {
-        Show_node_request_refused();
-        return;
-    }
-    Gn_upload_step(NODE_STEP_FIRST);
-    multi_node_upload = MULTI_UPLOAD_GENERIC;
-    Gl_putval(INIT_STAT_VIEW_UPLOAD, syst_init_stat_display);
-    Gl_putval(NODE_STAT_VIEW_UPLOAD, syst_node_stat_display);
-}

@@ -27,7 +27,6 @@ void uncheck_all_gn_alarms();
 void Set_all_gn_alarms_Q();
 void Clear_all_gn_alarms_Q();
 void Upload_GN_parameters();
-void Upload_GN_parameters_alt();
 
 // Button member: the exit of the group and configuration screens.
 void Exit_generic_config();
@@ -40,7 +39,5 @@ int32_t Gn_defaults_confirm_key(int32_t key);
 
 // Set by the exit of a configuration screen; the group screen's upload prompt clears it.
 extern uint8_t exited_generic_config;
-// The node kind of the upload of every marked node that runs (16 generic nodes), 0 none.
-extern int32_t multi_node_upload;
 
 void Gn_screens_reset();
