@@ -285,3 +285,32 @@ TEST_F(GnHvacByKeys, DistechMuntersAndLennoxPutsByKeys)
         EXPECT_EQ(Last_write_parm(), c.parm_index) << c.model;
     }
 }
+
+// Munters settings by keys: the fan control's "Auto" while the node has no override (v[50] 0)
+// writes nothing; "Manual" writes the override.
+TEST_F(GnHvacByKeys, MuntersFanControlByKeys)
+{
+    constexpr int32_t STATUS_SETTINGS_ROW = 60, FAN_CONTROL_FIELD = 55;
+    for (int32_t steps : {0, 1}) {
+        Status_of_unit();
+        ASSERT_EQ(current_screen_moi, SCN_02_1067);
+        ASSERT_TRUE(Focus_field(STATUS_SETTINGS_ROW));
+        Key(KEY_ENTER);
+        Refresh();
+        ASSERT_EQ(current_screen_moi, SCN_02_1069);
+        ASSERT_TRUE(Focus_field(FAN_CONTROL_FIELD));
+        const int32_t before = gn_msg_count;
+        Key(KEY_TOGGLE);
+        for (int32_t k = 0; k < steps; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Refresh();
+        if (steps == 0) {
+            EXPECT_EQ(gn_msg_count, before);
+            EXPECT_EQ(V(50), 0);
+        } else {
+            EXPECT_GT(gn_msg_count, before);
+            EXPECT_EQ(V(50), 1);
+        }
+    }
+}
