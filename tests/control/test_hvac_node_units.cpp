@@ -406,6 +406,48 @@ TEST_F(DevuzUnits, ScheduleDateStoredOnlyWhenThePeriodsWent)
     EXPECT_TRUE(Sent(SCHEDULE_CODE).empty());
 }
 
+// The network takes the first period message and then no buffer is left for the second: the day's
+// date is not kept, and the next pass re-sends both periods and keeps it.
+namespace {
+std::vector<uint8_t> taken_periods;      // the period ids the network took
+std::vector<MSG_BUF*> held_buffers;      // every free buffer, held after the first period
+void Take_first_period_then_starve(MSG_BUF* m)
+{
+    if (!m)
+        return;
+    if (m->code == SCHEDULE_CODE)
+        taken_periods.push_back(m->payload[1]);
+    Release_buffer(m, IOID_ID);
+    for (MSG_BUF* b = nullptr; Get_buffer(POOL_TASK, &b);)
+        held_buffers.push_back(b);
+}
+}  // namespace
+
+TEST_F(DevuzUnits, ScheduleDateWaitsWhenOnlyOnePeriodWent)
+{
+    Times(1, 1, 1, 700, 2200);
+    Start();
+    Pass();
+    ASSERT_EQ(Sent(SCHEDULE_CODE).size(), 2u);
+    pv::hvac_ct_day(CT_UNIT - 1) = 0;   // as an initialisation leaves it
+    taken_periods.clear();
+    held_buffers.clear();
+    task_table[IOID_ID - 199].entry = Take_first_period_then_starve;
+    Devuz_send_schedules(CT_UNIT, CT_NODE);
+    Run_all_pending_tasks();
+    for (MSG_BUF* b : held_buffers)
+        Release_buffer(b, HVAC_ID);
+    Plant_capture_node_msgs();
+    EXPECT_EQ(taken_periods, std::vector<uint8_t>{188});
+    EXPECT_EQ(pv::hvac_ct_day(CT_UNIT - 1), 0) << "one period went: the date waits";
+    Pass();
+    const std::vector<NODE_MSG> both = Sent(SCHEDULE_CODE);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].payload[1], 188);
+    EXPECT_EQ(both[1].payload[1], 198);
+    EXPECT_EQ(pv::hvac_ct_day(CT_UNIT - 1), 9);
+}
+
 TEST_F(DevuzUnits, RelativeTimesHolidaysAndTimesThatAreNoMinuteOfTheDay)
 {
     // Type 11: offsets from the opening hours; 1440 and beyond, or below 0, go out as 0.

@@ -202,3 +202,115 @@ TEST_F(GnHvacScreens, UnitKeysSkipOtherMethodsAndStopAfterOneRound)
     EXPECT_EQ(cur_dim[DK_AH], UNIT) << "and the screen stays on its unit";
     EXPECT_EQ(Keypress_qz2_hvac_detail(5), 0);
 }
+
+namespace {
+
+// The generic units' puts reached by keys from the main menu: HVAC, the unit's row, its status
+// page, and for the settings the page's own row.
+class GnHvacByKeys : public GnHvacScreens {
+protected:
+    void SetUp() override
+    {
+        GnHvacScreens::SetUp();
+        Set_auth(0);
+        for (int u = 1; u <= 6; ++u)
+            ASSERT_EQ(Db_puts(u == UNIT ? "Gen" : "Own", hvac_unit_name, u), DB_AOK);
+    }
+    static void Refresh()
+    {
+        Mmi_refresh_screen();
+        Run_all_pending_tasks();
+    }
+    static void Status_of_unit()
+    {
+        Key(KEY_HOME);
+        Screen_goto(SCN_MAIN);
+        Refresh();
+        Keys({KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Refresh();
+        for (int32_t k = 1; k < UNIT; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Refresh();
+    }
+    // Moves the focus down to field `index` of the shown screen; false when it is never reached.
+    static bool Focus_field(int32_t index)
+    {
+        for (int32_t k = 0; k < 120 && current_location != index; ++k)
+            Key(KEY_DOWN);
+        return current_location == index;
+    }
+};
+
+}  // namespace
+
+// Distech: the mode row "Heat" writes 1, "Off" 6; Munters: "Clear Fault" on the settings writes 1
+// to parameter 36; Lennox: "Reset" on the second status page writes 254 to parameter 99.
+TEST_F(GnHvacByKeys, DistechMuntersAndLennoxPutsByKeys)
+{
+    const struct {
+        const char* model;
+        MMI_ID status;
+        int32_t enter_row;   // a field of the status page opening the page of the put; -1 none
+        MMI_ID page;
+        int32_t field, parm_index, value;
+    } cases[] = {
+        {"DT001216_001x", SCN_02_1064, -1, SCN_02_1064, 56, 4, 1},
+        {"DT000016_000x", SCN_02_1064, -1, SCN_02_1064, 58, 4, 6},
+        {"MUN168_010x", SCN_02_1067, 60, SCN_02_1069, 89, 36, 1},
+        {"LENNOX_020x", SCN_02_1068, -2, SCN_02_1072, 60, 99, 254},
+    };
+    for (const auto& c : cases) {
+        Model(c.model);
+        device_slot[SLOT - 1].parm[3].pnum = 4;
+        device_slot[SLOT - 1].parm[35].pnum = 36;
+        device_slot[SLOT - 1].parm[98].pnum = 99;
+        Status_of_unit();
+        ASSERT_EQ(current_screen_moi, c.status) << c.model;
+        if (c.enter_row >= 0) {
+            ASSERT_TRUE(Focus_field(c.enter_row));
+            Key(KEY_ENTER);
+            Refresh();
+        } else if (c.enter_row == -2) {
+            Key(KEY_PGDN);
+            Refresh();
+        }
+        ASSERT_EQ(current_screen_moi, c.page) << c.model;
+        ASSERT_TRUE(Focus_field(c.field)) << c.model;
+        const int32_t before = gn_msg_count;
+        Key(KEY_ENTER);
+        Refresh();
+        ASSERT_GT(gn_msg_count, before) << c.model;
+        EXPECT_EQ(Last_write_value(), c.value) << c.model;
+        EXPECT_EQ(Last_write_parm(), c.parm_index) << c.model;
+    }
+}
+
+// Munters settings by keys: the fan control's "Auto" while the node has no override (v[50] 0)
+// writes nothing; "Manual" writes the override.
+TEST_F(GnHvacByKeys, MuntersFanControlByKeys)
+{
+    constexpr int32_t STATUS_SETTINGS_ROW = 60, FAN_CONTROL_FIELD = 55;
+    for (int32_t steps : {0, 1}) {
+        Status_of_unit();
+        ASSERT_EQ(current_screen_moi, SCN_02_1067);
+        ASSERT_TRUE(Focus_field(STATUS_SETTINGS_ROW));
+        Key(KEY_ENTER);
+        Refresh();
+        ASSERT_EQ(current_screen_moi, SCN_02_1069);
+        ASSERT_TRUE(Focus_field(FAN_CONTROL_FIELD));
+        const int32_t before = gn_msg_count;
+        Key(KEY_TOGGLE);
+        for (int32_t k = 0; k < steps; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Refresh();
+        if (steps == 0) {
+            EXPECT_EQ(gn_msg_count, before);
+            EXPECT_EQ(V(50), 0);
+        } else {
+            EXPECT_GT(gn_msg_count, before);
+            EXPECT_EQ(V(50), 1);
+        }
+    }
+}

@@ -10,10 +10,12 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/mmisvc.h"
 #include "Mmi/msgline.h"
+#include "Mmi/refresh.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "screens/hvac/rtc_screens.h"
+#include "screens/nodes/nodelists.h"
 #include "system/nodesteps.h"
 #include "tests/screens/node_screens_test.h"
 
@@ -457,4 +459,282 @@ TEST_F(RtcScreensByKeys, ConfigurationMenuFromTheSummary)
     Keys({KEY_DOWN, KEY_ENTER});
     Refresh();
     EXPECT_EQ(Db_getval(octl_init_stop), 2);
+}
+
+namespace {
+
+// The configuration pages of the RTC unit, opened by keys from its configuration menu.
+class RtcConfigByKeys : public RtcScreensByKeys {
+protected:
+    // HVAC Config Summary → the RTC unit's configuration menu → the row `downs` below the first.
+    static void Config_row(int32_t downs)
+    {
+        Key(KEY_HOME);
+        Second_row_of(SCN_02_0002);
+        ASSERT_EQ(current_screen_moi, SCN_02_1026);
+        for (int32_t k = 0; k < downs; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Refresh();
+    }
+    // Focus moved down `downs` fields, the list opened, `steps` values down (up when negative),
+    // Enter.
+    static void Choose(int32_t downs, int32_t steps)
+    {
+        for (int32_t k = 0; k < downs; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_TOGGLE);
+        for (int32_t k = 0; k < (steps < 0 ? -steps : steps); ++k)
+            Key(steps < 0 ? KEY_UP : KEY_DOWN);
+        Key(KEY_ENTER);
+        Refresh();
+    }
+    // The shown field of parameter `pnum` and row ordinal `ordinal`; null when none.
+    static const SCREEN_FIELD* Shown_field(uint16_t pnum, int32_t ordinal)
+    {
+        for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i)
+            if (screen_fields[i].pnum == pnum && screen_fields[i].ordinal == ordinal)
+                return &screen_fields[i];
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// Every row of the configuration menu opens its page, with the page's content shown.
+TEST_F(RtcConfigByKeys, MenuRowsOpenTheirPages)
+{
+    const struct {
+        int32_t downs;
+        MMI_ID screen;
+        const char* shows;
+    } rows[] = {
+        {5, SCN_02_1037, "On/Off Inputs"}, {6, SCN_02_1043, "Address"},    {7, SCN_02_1032, "Sensor on 817"},
+        {8, SCN_02_1034, "Relay Output"},  {9, SCN_02_1040, "Start"}, {10, SCN_04_1111, "Action"},
+    };
+    for (const auto& r : rows) {
+        Config_row(r.downs);
+        EXPECT_EQ(current_screen_moi, r.screen) << r.downs;
+        EXPECT_TRUE(Screen_shows(r.shows)) << r.shows;
+    }
+    // The alarms page lists the unit's alarms of the rooftop class, four a page.
+    EXPECT_EQ(pv::list_class(), 15);
+    EXPECT_EQ(pv::list_dim1(), UNIT);
+    EXPECT_EQ(flds_per_page, 4);
+}
+
+// The set-point adjustment input refuses an input whose sensor is in use, from the menu and from
+// the analog cooling page.
+TEST_F(RtcConfigByKeys, SetpointAdjustInputByKeys)
+{
+    // The unit dehumidifies on humidity from zone 2: "RTC In 2" is in use.
+    Plant_store(hvdh_type, 1, UNIT);
+    Plant_store(hvdh_cntl_mthd, 0, UNIT);
+    Plant_store(hvdh_sensor_use, 1, UNIT);
+    Config_row(7);
+    ASSERT_EQ(current_screen_moi, SCN_02_1032);
+    Choose(0, 2);
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, UNIT), 0);
+    EXPECT_TRUE(Screen_shows("Sensor in use"));
+    Choose(0, 1);   // "RTC In 5": zone 2 is not used for the target
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, UNIT), 1);
+
+    // Analog control: the analog cooling page leads to the second page of the same choice.
+    Plant_store(rtc_temp_cntl, 1);
+    Plant_store(hvac_clht_sensor_use, 1, UNIT);
+    Plant_store(rtc_target_adjust_input, 0, UNIT);
+    Config_row(0);
+    ASSERT_EQ(current_screen_moi, SCN_02_1023);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    Refresh();
+    ASSERT_EQ(current_screen_moi, SCN_02_1033);
+    Choose(0, 1);   // "RTC In 5" while zone 2 feeds the target
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, UNIT), 0);
+    Plant_store(hvdh_sensor_use, 2, UNIT);
+    Choose(0, 2);
+    EXPECT_EQ(Db_getval(rtc_target_adjust_input, UNIT), 2);
+}
+
+// The damper page: a variable output only under digital control; its second page sets one
+// lock-out bit a row.
+TEST_F(RtcConfigByKeys, DamperOutputAndLockoutsByKeys)
+{
+    Plant_store(rtc_temp_cntl, 1);
+    Config_row(8);
+    ASSERT_EQ(current_screen_moi, SCN_02_1034);
+    Choose(0, 1);
+    EXPECT_EQ(Db_getval(rtc_damper_ctrl_by, UNIT), 0);
+    Plant_store(rtc_temp_cntl, 0);
+    Choose(0, 1);
+    EXPECT_EQ(Db_getval(rtc_damper_ctrl_by, UNIT), 1);
+    EXPECT_TRUE(Screen_shows("Vari. Output"));
+
+    // Lock-outs: each choice on the page opened afresh, from its first field (two fields a row).
+    const struct {
+        int32_t downs, steps, mask;
+    } rows[] = {{4, 1, 0x4}, {0, 1, 0x5}, {6, 1, 0xD}, {4, -1, 0x9}};
+    for (const auto& r : rows) {
+        Config_row(8);
+        Key(KEY_PGDN);
+        Refresh();
+        ASSERT_EQ(current_screen_moi, SCN_02_1041);
+        Choose(r.downs, r.steps);
+        EXPECT_EQ(Db_getval(hvdm_amb_lockout_enable, UNIT), r.mask) << r.downs;
+    }
+}
+
+// The schedule pages edit a relative schedule's times as signed durations of width 6.
+TEST_F(RtcConfigByKeys, RelativeSchedulesEditAsDurations)
+{
+    constexpr int32_t RELATIVE = 11, STANDARD = 10;
+    Plant_store(rtc_num_of_scheds, 12, UNIT);
+    for (int32_t s = 1; s <= 12; ++s)
+        Plant_store(rtc_sched_type, s == 2 || s == 8 ? RELATIVE : STANDARD, UNIT, s);
+    Config_row(9);
+    ASSERT_EQ(current_screen_moi, SCN_02_1040);
+    const struct {
+        MMI_ID screen;
+        int32_t relative, standard;
+    } pages[] = {{SCN_02_1040, 2, 1}, {SCN_02_1075, 8, 7}};
+    for (const auto& p : pages) {
+        ASSERT_EQ(current_screen_moi, p.screen);
+        for (uint16_t pnum : {uint16_t(rtc_sched_ontime), uint16_t(rtc_sched_offtime)}) {
+            const SCREEN_FIELD* rel = Shown_field(pnum, p.relative);
+            const SCREEN_FIELD* std_ = Shown_field(pnum, p.standard);
+            ASSERT_TRUE(rel && std_);
+            EXPECT_EQ(rel->type, FT_DU);
+            EXPECT_EQ(rel->width, 6);
+            EXPECT_EQ(std_->type, FT_TI);
+        }
+        Key(KEY_PGDN);
+        Refresh();
+    }
+}
+
+// Options of the HVAC set-up: analog control is asked for first; key 2 keeps digital control,
+// key 1 takes it and the unit's stages go.
+TEST_F(RtcConfigByKeys, RtcControlRowAsksBeforeAnalog)
+{
+    for (int32_t key : {'2', '1'}) {
+        Key(KEY_HOME);
+        Screen_goto(SCN_02_0002);
+        Refresh();
+        Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Refresh();
+        ASSERT_EQ(current_screen_moi, SCN_02_0005);
+        EXPECT_TRUE(Screen_shows("Digital"));
+        Choose(4, 1);
+        ASSERT_TRUE(draw_messagebox) << char(key);
+        Key(key);
+        Refresh();
+        EXPECT_FALSE(draw_messagebox);
+        EXPECT_EQ(Db_getval(rtc_temp_cntl), key == '1' ? 1 : 0);
+        EXPECT_EQ(Db_getval(hvcl_num_of_cool_stages, UNIT), key == '1' ? 0 : 2);
+    }
+    EXPECT_TRUE(Screen_shows("Analog"));
+}
+
+// A unit of the third method (smart coil) with cooling, heating and dehumidification: its status
+// pages and its settings pages follow each other by PgDn from the unit list.
+TEST_F(RtcScreensByKeys, SmartCoilPagesFollowByPageDown)
+{
+    constexpr int32_t SMART_COIL = 3;
+    Plant_store(hvac_cntl_mthd, SMART_COIL, UNIT);
+    Plant_store(hvht_num_of_aux_heat_stages, 2, UNIT);
+    Plant_store(hvdh_type, 1, UNIT);
+    Plant_store(hvdh_num_stages, 1, UNIT);
+    const struct {
+        int32_t settings_downs;   // -1: the status chain from the unit list, else through Settings
+        std::vector<MMI_ID> chain;
+        const char* shows;   // on the second page
+    } chains[] = {
+        {-1, {SCN_02_0101, SCN_02_0706, SCN_02_0707}, "Stage 2"},
+        {1, {SCN_02_0710, SCN_02_0709, SCN_02_0702}, "Lockout"},
+    };
+    for (const auto& c : chains) {
+        Key(KEY_HOME);
+        Second_row_of(SCN_02_0001);
+        ASSERT_EQ(current_screen_moi, SCN_02_0101);
+        if (c.settings_downs >= 0) {
+            Key(KEY_PGDN);   // the heating page's Settings row
+            Refresh();
+            constexpr int32_t SETTINGS_FIELD = 14;
+            for (int32_t k = 0; k < 20 && current_location != SETTINGS_FIELD; ++k)
+                Key(KEY_DOWN);
+            ASSERT_EQ(current_location, SETTINGS_FIELD);
+            Key(KEY_ENTER);
+            Refresh();
+        }
+        for (size_t i = 0; i < c.chain.size(); ++i) {
+            EXPECT_EQ(current_screen_moi, c.chain[i]) << i;
+            if (i == 1)
+                EXPECT_TRUE(Screen_shows(c.shows)) << c.shows;
+            Key(KEY_PGDN);
+            Refresh();
+        }
+    }
+}
+
+// "RTC Cooling Status" stays on the screen while the virtual clock runs: the reply to the main
+// list brings the long extra list at the next MMI tick (node at 1.16), the reply to that the main
+// list again 10 MMI ticks on, and so on in turn.
+TEST_F(RtcScreensByKeys, StatusReadsAlternateOnTheMmiTick)
+{
+    comm_toggle = 0;
+    Second_row_of(SCN_02_0001);
+    ASSERT_EQ(current_screen_moi, SCN_02_0131);
+    ASSERT_EQ(One().payload[0], 101);
+    constexpr uint32_t STEP_MS = 50, LIMIT_MS = 15000;
+    constexpr uint32_t MMI_TICK_MS = 1000;   // MMI_TICK_TICKS kernel ticks of 100 ms
+    constexpr uint32_t REFRESH_TICKS = 10;
+    // Time from the reply to the next read, and the read's first item bytes.
+    const auto next_read = []() {
+        Reply();
+        uint32_t waited = 0;
+        std::vector<MSG_BUF> m;
+        while (m.empty() && waited < LIMIT_MS) {
+            Advance(STEP_MS);
+            waited += STEP_MS;
+            m = Sent();
+        }
+        EXPECT_EQ(m.size(), 1u);
+        return std::make_pair(waited, m.empty() ? std::vector<uint8_t>{} : Bytes(m[0]));
+    };
+    const auto extra = next_read();
+    ASSERT_GE(extra.second.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(extra.second.begin(), extra.second.begin() + 4),
+              (std::vector<uint8_t>{RTC_CODE_BYTE, 305 - RTC_CODE_BYTE, RTC_CODE_BYTE, 283 - RTC_CODE_BYTE}));
+    EXPECT_LE(extra.first, MMI_TICK_MS);
+    const auto main = next_read();
+    ASSERT_FALSE(main.second.empty());
+    EXPECT_EQ(main.second[0], 101);
+    EXPECT_GT(main.first, (REFRESH_TICKS - 1) * MMI_TICK_MS);
+    EXPECT_LE(main.first, REFRESH_TICKS * MMI_TICK_MS);
+    const auto extra2 = next_read();
+    ASSERT_FALSE(extra2.second.empty());
+    EXPECT_EQ(extra2.second[0], RTC_CODE_BYTE);
+    EXPECT_LE(extra2.first, MMI_TICK_MS);
+}
+
+// "Start" on the range dialog of "Init all RTCs" opens "IO Comm Status" with the rooftop
+// controllers' downloads asked for.
+TEST_F(RtcScreensByKeys, StartOpensTheCommunicationStatus)
+{
+    Second_row_of(SCN_02_0002);
+    ASSERT_EQ(current_screen_moi, SCN_02_1026);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    Refresh();
+    ASSERT_EQ(current_screen_moi, SCN_02_1038);
+    Keys({KEY_DOWN, KEY_ENTER});   // Init all RTCs: the range dialog
+    Refresh();
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});   // Start
+    Refresh();
+    EXPECT_EQ(current_screen_moi, SCN_08_0203);
+    // The status screen took the request: every RTC's download started, the node told to clear
+    // its stored settings first.
+    EXPECT_NE(multi_node_init, 5);
+    EXPECT_EQ(Db_getval(wkrt_clear_eeprom), 1);
+    EXPECT_EQ(Db_getval(syst_init_stat_display), 1);
+    EXPECT_EQ(Db_getval(syst_node_stat_display), 11);
+    EXPECT_TRUE(Screen_shows("Comm"));
 }
