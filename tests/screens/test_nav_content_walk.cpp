@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@
 namespace {
 
 struct Step {
-    int32_t kind;   // 0: a click on field `index` at (row, col), then Enter; 1: the page-down key
+    int32_t kind;   // 0: a click on field `index` at (row, col), then Enter; 1: the page-down key;
+                    // 2 and 3: the Next and Prev keys, whose key functions compute the screen
     uint8_t row, col, index;
 };
 
@@ -50,6 +52,8 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {0, 3, "the start screen while the view lock is on (syst_auth_view_enable)"},
     {0, 100, "F1 on the main menu (Keypress_main_menu_0001)"},
     {12, 1, "Prev/Next on the top-level menus (Prev_next_main_menu)"},
+    {8, 201, "Controllers on a unit of an installation, one with a unit address (Change_communications_screen)"},
+    {9, 431, "a light panel of the history set-up's panel list (Set_LP_unit)"},
     {1, 202, "a 59x circuit's status (Change_status_screen)"},
     {1, 210, "a DERU circuit's status (Change_status_screen)"},
     {1, 215, "a subcooler's status (Change_status_screen)"},
@@ -228,14 +232,26 @@ protected:
             Key(KEY_PGDN);
             return;
         }
+        if (s.kind == 2 || s.kind == 3) {
+            Key(s.kind == 2 ? KEY_NEXT : KEY_PREVIOUS);
+            return;
+        }
         // A click on the focused field is Enter already; on another it moves the focus there.
         if (current_location != s.index)
             Click(KEY_CLICK, s.row, s.col);
         Key(KEY_ENTER);
     }
 
-    // What every screen reached must satisfy; failures name the screen.
-    static void Check_screen(const std::string& where) { Check_content_screen(where); }
+    // What every screen reached must satisfy; failures name the screen.  Besides the content's
+    // own checks, a page indicator never counts zero pages ("PG DN for more 1/0": a list whose
+    // member did not count its pages).
+    static void Check_screen(const std::string& where)
+    {
+        Check_content_screen(where);
+        static const std::regex NO_PAGES(R"((^|\s)\d+/0(\s|$))");
+        for (int32_t r = 0; r < LCD_ROWS; ++r)
+            EXPECT_FALSE(std::regex_search(Row(r), NO_PAGES)) << where << ": row " << r << " \"" << Row(r) << "\"";
+    }
 
 public:
     // Esc until the stack is empty and the screen stays, then Home: the main menu.
@@ -329,6 +345,12 @@ public:
             const MMI_ID next = cur_screen_def.next_page;
             if (next && next != id)
                 steps.push_back(Step{1, 0, 0, 0});
+            // Next and Prev follow the screen's key function (rings of menus and of pages, the
+            // next rack, group or circuit and the screen its kind takes).
+            if (cur_screen_def.key_fn) {
+                steps.push_back(Step{2, 0, 0, 0});
+                steps.push_back(Step{3, 0, 0, 0});
+            }
             for (const Step& s : steps) {
                 Replay(path);
                 const int32_t depth = scr_depth;
