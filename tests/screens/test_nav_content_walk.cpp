@@ -10,6 +10,7 @@
 // gaps, keyed by the issue that brings them: the test prints which gaps still stand and which hold.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <regex>
@@ -705,5 +706,43 @@ TEST_F(MmiContentWalk, DefaultDatabaseAtSupervisor) { Run(false, 0); }
 TEST_F(MmiContentWalk, DefaultDatabaseAtViewOnly) { Run(false, 7); }
 TEST_F(MmiContentWalk, SeededPlantAtSupervisor) { Run(true, 0); }
 TEST_F(MmiContentWalk, SeededPlantAtViewOnly) { Run(true, 7); }
+
+// The walk on variants of the seeded plant, so that the screens a set function or key function
+// picks by the plant's kind are walked too: the other condenser styles (water-cooled on rack 2,
+// evaporative on rack 1), a subcooler and a generic circuit, two-stage control and manual step
+// patterns.  Only what the walk reaches is checked (other screens belong to the other plants).
+TEST_F(MmiContentWalk, VariantPlantsAtSupervisor)
+{
+    constexpr int32_t COND_EVAPORATIVE = 2, COND_WATER = 3;
+    constexpr int32_t CIRCUIT_SUBCOOLER = 1, CIRCUIT_GENERIC = 6;
+    const struct {
+        std::function<void()> change;
+        std::vector<MMI_ID> by_keys;   // screens a set function picks for this plant
+    } variants[] = {
+        {[] {
+             Db_putval(COND_WATER, rfcd_cond_style, 2);
+             Db_putval(CIRCUIT_SUBCOOLER, rfct_type, 1, 2);
+             Db_putval(1, refr_manual_patterns, 1);
+         },
+         {SCN_01_0215, SCN_01_0216, SCN_01_1028}},
+        {[] {
+             Db_putval(COND_EVAPORATIVE, rfcd_cond_style, 1);
+             Db_putval(CIRCUIT_GENERIC, rfct_type, 3, 1);
+             Db_putval(1, refr_two_stage_cntl_enabl, 1);
+         },
+         {SCN_01_0313, SCN_01_0320, SCN_01_0321}},
+    };
+    for (const auto& v : variants) {
+        Start(true, 0);
+        v.change();
+        seeded_ = false;   // not every screen: the "never reached" check is the seeded plant's
+        const std::map<MMI_ID, Path> reached = Walk();
+        EXPECT_GT(reached.size(), 100u);
+        for (MMI_ID id : v.by_keys) {
+            const auto at = reached.find(id);
+            EXPECT_TRUE(at != reached.end() && at->second.root == 0) << Name(id) << " is not reached by keys";
+        }
+    }
+}
 
 }  // namespace
