@@ -106,10 +106,13 @@ struct DISPLAY_KIND {
     int32_t number;
     int32_t kind;
 };
-constexpr DISPLAY_KIND DISPLAY_KINDS[] = {{436, 15}, {439, 16}, {453, 12}, {460, 1},  {461, 2}, {462, 0},
-                                          {463, 3},  {464, 4},  {465, 255}, {466, 5}, {467, 6}, {468, 9},
-                                          {469, 8},  {470, 7},  {471, 11}, {472, 10}, {473, 13}};
-constexpr int32_t SCREEN_NUMBER_SQD = 470;
+// The light panels' list is the screen numbered 469 ("Hist Display - Sq D", the one whose
+// datapoint names read each row's own panel kind); it lists both panel kinds.  No screen lists the
+// logged points of the RXT drives by kind.
+constexpr DISPLAY_KIND DISPLAY_KINDS[] = {{436, 15}, {439, 16}, {453, 12}, {460, 1},  {461, 2},
+                                          {462, 0},  {463, 3},  {464, 4},  {465, 255}, {466, 5},
+                                          {467, 6},  {468, 9},  {469, 7},  {471, 11}, {472, 10}, {473, 13}};
+constexpr int32_t SCREEN_NUMBER_SQD = 469;
 
 // ---- Object lists ----------------------------------------------------------------------------
 

@@ -73,10 +73,12 @@ void Node_command_time(bool upload)
     Fv_printf("%-15.15s", when);
 }
 
+// An empty list counts no page; the page shown is still one ("1/1", never "1/0").
 void Page_indicator(MMI_ID phrase)
 {
     if (global_v_fld)
-        Fv_printf("%s %d/%d", Phrase_text(phrase), static_cast<int>(page_num), static_cast<int>(total_pages));
+        Fv_printf("%s %d/%d", Phrase_text(phrase), static_cast<int>(page_num),
+                  static_cast<int>(total_pages < page_num ? page_num : total_pages));
 }
 
 // Drawn only on the last of several pages; elsewhere the field takes no room.

@@ -113,14 +113,18 @@ bool Move_pages(int32_t offset)
 
 bool Exhaust_fans() { return Screen_on_stack(SCREEN_EXHAUST_FAN_MENU) || Screen_on_stack(SCREEN_COND_SERVICE_3); }
 
-// The refrigeration lists: the exhaust-fan points from the exhaust-fan screens, else the rack's.
+// The refrigeration lists: the exhaust-fan points from the exhaust-fan screens, else the rack's;
+// the page indicator counts their pages (an empty list is one empty page).
 void Refrigeration_list(int32_t kind, const char* rack_pattern)
 {
-    flds_per_page = 8;
+    constexpr int32_t ROWS = 8;
+    flds_per_page = ROWS;
     if (Exhaust_fans())
         Build_point_list_by_tag(kind, "EF", 0, true);
     else
         Build_point_list_by_tag(kind, rack_pattern, cur_dim[DK_RK], true);
+    const int32_t n = List_count();
+    total_pages = std::max(1, n / ROWS + (n % ROWS ? 1 : 0));
 }
 
 void Tag_list(int32_t rows, int32_t kind, const char* pattern, int32_t arg = 0)

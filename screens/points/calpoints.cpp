@@ -246,6 +246,28 @@ bool Line_value(int32_t token, int16_t* value)
     return true;
 }
 
+// The point a point line names must exist when the line is stored: a calculated point (-1 to
+// -96) other than the one being edited and with units set, or a point of the line's kind.  A formula that names itself would compute from its own last value, and one that
+// names a deleted point from a value nothing updates any more.  0 (no point yet) is always taken.
+bool Point_reference_ok(int32_t c, int32_t token, int32_t v)
+{
+    if (token < TOKEN_RO || token > TOKEN_SI_LAST || v == 0)
+        return true;
+    if (v < 0) {
+        const int32_t other = -v;
+        return other <= CALPT_COUNT && other != c && pv::cal_formula_units(other - 1) != 0;
+    }
+    // The points of the kind, as the line's pick list offers them.
+    const int32_t kind = Cal_op_point_kind(token);
+    uint8_t points[POINTS_PER_TABLE + 1] = {};
+    if (kind > BDPT_KIND_VO || Bdpt_list_by_name(points, sizeof points, kind, nullptr, "") != 0)
+        return false;
+    for (int32_t i = 1; i <= points[0]; ++i)
+        if (points[i] == v)
+            return true;
+    return false;
+}
+
 bool Operand_byte(int32_t token, int32_t v)
 {
     if (token == CAL_OP_SCHED || token == CAL_OP_SCHED_PAIR)
@@ -765,9 +787,11 @@ void Put_calpt_cell()
     CAL_TOKEN rec;
     std::memcpy(&rec, pv::cal_formula_line(c - 1, line - 1), sizeof rec);
     const CAL_TOKEN old = rec;
+    // A list cell hands the picked entry's value beside the entry's text; a typed cell a number.
+    const bool picked = f->type == FT_DY;
     const bool number = (field_value.mmi_fld_kind & FV_KIND_CLASS) == FV_FLOAT ||
                         (field_value.mmi_fld_kind & FV_KIND_CLASS) == FV_INT;
-    if (!number)
+    if (!number && !picked)
         return;
     const int32_t entered = static_cast<int32_t>(Entered_number());
     switch (cell) {
@@ -783,7 +807,7 @@ void Put_calpt_cell()
     }
     case 3: {
         int16_t v = 0;
-        if (!Line_value(rec.op, &v))
+        if (!Line_value(rec.op, &v) || !Point_reference_ok(c, rec.op, v))
             return;
         rec.operand = v;
         break;

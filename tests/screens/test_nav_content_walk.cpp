@@ -10,8 +10,10 @@
 // gaps, keyed by the issue that brings them: the test prints which gaps still stand and which hold.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@
 namespace {
 
 struct Step {
-    int32_t kind;   // 0: a click on field `index` at (row, col), then Enter; 1: the page-down key
+    int32_t kind;   // 0: a click on field `index` at (row, col), then Enter; 1: the page-down key;
+                    // 2 and 3: the Next and Prev keys, whose key functions compute the screen
     uint8_t row, col, index;
 };
 
@@ -50,6 +53,8 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {0, 3, "the start screen while the view lock is on (syst_auth_view_enable)"},
     {0, 100, "F1 on the main menu (Keypress_main_menu_0001)"},
     {12, 1, "Prev/Next on the top-level menus (Prev_next_main_menu)"},
+    {8, 201, "Controllers on a unit of an installation, one with a unit address (Change_communications_screen)"},
+    {9, 431, "a light panel of the history set-up's panel list (Set_LP_unit)"},
     {1, 202, "a 59x circuit's status (Change_status_screen)"},
     {1, 210, "a DERU circuit's status (Change_status_screen)"},
     {1, 215, "a subcooler's status (Change_status_screen)"},
@@ -250,14 +255,26 @@ protected:
             Key(KEY_PGDN);
             return;
         }
+        if (s.kind == 2 || s.kind == 3) {
+            Key(s.kind == 2 ? KEY_NEXT : KEY_PREVIOUS);
+            return;
+        }
         // A click on the focused field is Enter already; on another it moves the focus there.
         if (current_location != s.index)
             Click(KEY_CLICK, s.row, s.col);
         Key(KEY_ENTER);
     }
 
-    // What every screen reached must satisfy; failures name the screen.
-    static void Check_screen(const std::string& where) { Check_content_screen(where); }
+    // What every screen reached must satisfy; failures name the screen.  Besides the content's
+    // own checks, a page indicator never counts zero pages ("PG DN for more 1/0": a list whose
+    // member did not count its pages).
+    static void Check_screen(const std::string& where)
+    {
+        Check_content_screen(where);
+        static const std::regex NO_PAGES(R"((^|\s)\d+/0(\s|$))");
+        for (int32_t r = 0; r < LCD_ROWS; ++r)
+            EXPECT_FALSE(std::regex_search(Row(r), NO_PAGES)) << where << ": row " << r << " \"" << Row(r) << "\"";
+    }
 
 public:
     // Esc until the stack is empty and the screen stays, then Home: the main menu.
@@ -351,6 +368,12 @@ public:
             const MMI_ID next = cur_screen_def.next_page;
             if (next && next != id)
                 steps.push_back(Step{1, 0, 0, 0});
+            // Next and Prev follow the screen's key function (rings of menus and of pages, the
+            // next rack, group or circuit and the screen its kind takes).
+            if (cur_screen_def.key_fn) {
+                steps.push_back(Step{2, 0, 0, 0});
+                steps.push_back(Step{3, 0, 0, 0});
+            }
             for (const Step& s : steps) {
                 Replay(path);
                 const int32_t depth = scr_depth;
@@ -705,5 +728,43 @@ TEST_F(MmiContentWalk, DefaultDatabaseAtSupervisor) { Run(false, 0); }
 TEST_F(MmiContentWalk, DefaultDatabaseAtViewOnly) { Run(false, 7); }
 TEST_F(MmiContentWalk, SeededPlantAtSupervisor) { Run(true, 0); }
 TEST_F(MmiContentWalk, SeededPlantAtViewOnly) { Run(true, 7); }
+
+// The walk on variants of the seeded plant, so that the screens a set function or key function
+// picks by the plant's kind are walked too: the other condenser styles (water-cooled on rack 2,
+// evaporative on rack 1), a subcooler and a generic circuit, two-stage control and manual step
+// patterns.  Only what the walk reaches is checked (other screens belong to the other plants).
+TEST_F(MmiContentWalk, VariantPlantsAtSupervisor)
+{
+    constexpr int32_t COND_EVAPORATIVE = 2, COND_WATER = 3;
+    constexpr int32_t CIRCUIT_SUBCOOLER = 1, CIRCUIT_GENERIC = 6;
+    const struct {
+        std::function<void()> change;
+        std::vector<MMI_ID> by_keys;   // screens a set function picks for this plant
+    } variants[] = {
+        {[] {
+             Db_putval(COND_WATER, rfcd_cond_style, 2);
+             Db_putval(CIRCUIT_SUBCOOLER, rfct_type, 1, 2);
+             Db_putval(1, refr_manual_patterns, 1);
+         },
+         {SCN_01_0215, SCN_01_0216, SCN_01_1028}},
+        {[] {
+             Db_putval(COND_EVAPORATIVE, rfcd_cond_style, 1);
+             Db_putval(CIRCUIT_GENERIC, rfct_type, 3, 1);
+             Db_putval(1, refr_two_stage_cntl_enabl, 1);
+         },
+         {SCN_01_0313, SCN_01_0320, SCN_01_0321}},
+    };
+    for (const auto& v : variants) {
+        Start(true, 0);
+        v.change();
+        seeded_ = false;   // not every screen: the "never reached" check is the seeded plant's
+        const std::map<MMI_ID, Path> reached = Walk();
+        EXPECT_GT(reached.size(), 100u);
+        for (MMI_ID id : v.by_keys) {
+            const auto at = reached.find(id);
+            EXPECT_TRUE(at != reached.end() && at->second.root == 0) << Name(id) << " is not reached by keys";
+        }
+    }
+}
 
 }  // namespace

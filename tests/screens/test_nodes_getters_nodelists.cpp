@@ -43,6 +43,8 @@ TEST_F(Getters, PageIndicatorsDrawOnlyWhereThereIsAPageToGoTo)
         {3, 3, 7085, GEF_Get_pageup_indicator2, "PG UP 3/3"},
         {1, 3, 0, GEF_Get_pagedown_indicator, "PG DN for more 1/3"},
         {2, 3, 0, GEF_Get_pagedown_indicator2, "PG DN 2/3"},
+        {1, 0, 0, GEF_Get_pagedown_indicator, "PG DN for more 1/1"},   // an empty list
+        {1, 0, 7085, GEF_Get_pagedown_indicator2, "PG DN 1/1"},
     };
     for (const CASE& c : cases) {
         SCREEN_FIELD* f = Field();

@@ -16,6 +16,8 @@
 #include "screens/common/pointlist.h"
 #include "screens/common/valentry.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
+#include "db/dbpoint.h"
 
 namespace {
 
@@ -141,6 +143,46 @@ TEST_F(Calpoints, CellsRefuseWhatBreaksTheirRule)
     EXPECT_EQ(Stored(4).arg[0], 245);
     Cell(4, 4, 181);
     EXPECT_EQ(Stored(4).arg[0], 245);
+}
+
+// A point line names a point that exists: a formula that names its own calculated point, a
+// calculated point without units (deleted), one beyond the 96, or a point of the line's kind
+// that is not configured is refused and nothing is stored; a configured point, another
+// calculated point with units and "no point yet" (0) are stored.
+TEST_F(Calpoints, APointLineRefusesItselfAndPointsThatDoNotExist)
+{
+    constexpr int32_t OTHER = 7, DELETED = 8;
+    constexpr int16_t BEFORE = 3;   // the line's stored point before each entry
+    constexpr uint8_t RO_LINE = 71, OI_LINE = 72;
+    pv::cal_formula_units(C - 1) = 2;   // digital
+    pv::cal_formula_units(OTHER - 1) = 2;
+    pv::cal_formula_units(DELETED - 1) = 0;
+    const int32_t oi = Plant_free_point(BDPT_KIND_OI);
+    ASSERT_NE(oi, 0);
+    const int32_t unused = oi - 1;   // slots are taken from the top: the one below is free
+    BDPT_REC r{};
+    Bdpt_lookup(&r, BDPT_KIND_OI, unused);
+    ASSERT_EQ(r.kind_asked, BDPT_KIND_INVALID) << "slot " << unused << " is in use";
+    const struct {
+        const char* what;
+        uint8_t line_token;
+        int32_t value;
+        bool stored;
+    } cases[] = {
+        {"itself", OI_LINE, -C, false},
+        {"a deleted calculated point", OI_LINE, -DELETED, false},
+        {"beyond the calculated points", OI_LINE, -97, false},
+        {"an on/off input that is not configured", OI_LINE, unused, false},
+        {"an on/off input on a relay line", RO_LINE, oi, false},
+        {"a configured on/off input", OI_LINE, oi, true},
+        {"another calculated point", OI_LINE, -OTHER, true},
+        {"no point yet", OI_LINE, 0, true},
+    };
+    for (const auto& k : cases) {
+        Line(1, k.line_token, BEFORE);
+        Cell(1, 3, k.value);
+        EXPECT_EQ(Stored(1).operand, k.stored ? k.value : BEFORE) << k.what;
+    }
 }
 
 TEST_F(Calpoints, AReceivingPointOffersOnlyTheReceiveStyle)
