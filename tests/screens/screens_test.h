@@ -27,6 +27,21 @@ protected:
     }
     static constexpr int32_t CONTROLLER_CONNECTION = 1;
 
+    // Main menu -> Energy (the left column's last entry) -> the energy menu's entry `entry`
+    // (from 0).
+    static void Energy_entry(int entry)
+    {
+        Screen_goto(SCN_MAIN);
+        Mmi_refresh_screen();
+        Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_12_0001);
+        for (int i = 0; i < entry; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+    }
+
     // A field of row ordinal o with parameter p and first index b, focused as the field the
     // member works on; the value area holds an integer value.
     SCREEN_FIELD field{};

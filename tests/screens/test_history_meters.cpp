@@ -219,18 +219,6 @@ protected:
         MeterScreens::SetUp();
         Set_auth(0);
     }
-    static void Energy_entry(int entry)
-    {
-        Screen_goto(SCN_MAIN);
-        Mmi_refresh_screen();
-        Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
-        Mmi_refresh_screen();
-        ASSERT_EQ(current_screen_moi, SCN_12_0001);
-        for (int i = 0; i < entry; ++i)
-            Key(KEY_DOWN);
-        Key(KEY_ENTER);
-        Mmi_refresh_screen();
-    }
     static constexpr int ENTRY_METERS = 2, ENTRY_METER_CONFIG = 3;
 };
 

@@ -35,7 +35,6 @@ constexpr int32_t TYPE_59X = 2, TYPE_GENERIC = 6;
 constexpr int32_t GN_A = 7, GN_A_ADDR = 21, GN_B = 8, GN_B_ADDR = 22, GN_NOFILE = 9, GN_NOFILE_ADDR = 23;
 constexpr int32_t QZ59_FIRST = 4, QZ59_FIRST_ADDR = 31;
 constexpr int64_t NOW = 1800000000;
-constexpr uint8_t EMPTY_REPLY = 32;
 // Rows of the mark lists: the start row, the "All" header, the first node.
 constexpr int32_t START_ROW = 4, HEADER_ROW = 6, FIRST_NODE_ROW = 7;
 constexpr int32_t MARK_COL = 1, NAME_COL = 5, TIME_COL = 22;
@@ -98,17 +97,9 @@ protected:
                 return;
             for (const NODE_MSG& x : m) {
                 sent.push_back(x);
-                const uint8_t cmd = x.payload.empty() ? 0 : x.payload[0];
-                if (x.code != GN_MSG_CODE || (cmd != 1 && cmd != 3 && cmd != 5))
-                    continue;
-                MSG_BUF r{};
-                r.kind = MSG_DATA;
-                r.code = x.code;
-                r.source = x.destination;
-                r.destination = x.source;
-                r.tag = x.tag;
-                r.command = EMPTY_REPLY;
-                Mmi_reply(&r);
+                MSG_BUF r;
+                if (Plant_generic_empty_reply(x, &r))
+                    Mmi_reply(&r);
             }
             Run_all_pending_tasks();
         }

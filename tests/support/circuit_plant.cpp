@@ -9,6 +9,7 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/msgbuf.h"
+#include "nodes/gnmsg.h"
 #include "host/host_reset.h"
 
 namespace {
@@ -170,4 +171,20 @@ void Case_model_publish(const CASE_MODEL& m)
         Plant_set_anlg(m.term_point, m.term_stuck ? m.term_stuck_at : m.coil);
         pv::raw::anlg_value_error(m.term_point - 1) = m.term_failed ? 1 : 0;
     }
+}
+
+bool Plant_generic_empty_reply(const NODE_MSG& sent, MSG_BUF* reply)
+{
+    constexpr uint8_t EMPTY_REPLY = 32;
+    const uint8_t cmd = sent.payload.empty() ? 0 : sent.payload[0];
+    if (sent.code != GN_MSG_CODE || (cmd != 1 && cmd != 3 && cmd != 5))
+        return false;
+    *reply = MSG_BUF{};
+    reply->kind = MSG_DATA;
+    reply->code = sent.code;
+    reply->source = sent.destination;
+    reply->destination = sent.source;
+    reply->tag = sent.tag;
+    reply->command = EMPTY_REPLY;
+    return true;
 }

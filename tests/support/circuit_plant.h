@@ -10,6 +10,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "kernel/msgbuf.h"
 
 // A new point of the kind the assignment parameter names, assigned at the indexes and given an
 // address (so that it counts as configured).  Returns the point number, 0 when none was free.
@@ -69,6 +70,9 @@ struct NODE_MSG {
 void Plant_capture_node_msgs();
 // The messages sent since the last take, oldest first.
 std::vector<NODE_MSG> Plant_take_node_msgs();
+// The empty reply (return code 32) that the simulated network gives a generic node's
+// initialisation, upload or write request (commands 1, 3 and 5); false for any other message.
+bool Plant_generic_empty_reply(const NODE_MSG& sent, MSG_BUF* reply);
 
 // One case of the thermal model.  Per second: the coil exchanges with the case air and is pulled
 // down by the refrigerant in proportion to its feed (the solenoid open, or the valve's opening,

@@ -88,17 +88,9 @@ protected:
                 return;
             for (const NODE_MSG& x : m) {
                 sent.push_back(x);
-                const uint8_t cmd = x.payload.empty() ? 0 : x.payload[0];
-                if (x.code != GN_MSG_CODE || (cmd != 1 && cmd != 3 && cmd != 5))
-                    continue;
-                MSG_BUF r{};
-                r.kind = MSG_DATA;
-                r.code = x.code;
-                r.source = x.destination;
-                r.destination = x.source;
-                r.tag = x.tag;
-                r.command = 32;
-                Mmi_reply(&r);
+                MSG_BUF r;
+                if (Plant_generic_empty_reply(x, &r))
+                    Mmi_reply(&r);
             }
         }
         FAIL() << "the sequence does not end";
