@@ -756,6 +756,10 @@ constexpr int32_t RTC_TARGET_ADJUST_FROM_INPUT_1 = 1;
 // `hvac_ct_air_flow_control` 1 (variable air flow) uses the VuzorEZEZ node's relay 23.
 constexpr int32_t CT_AIR_FLOW_VARIABLE = 1, CT_RLY_AIR_FLOW = 23;
 constexpr int32_t CT_PERIOD_1 = 1, CT_PERIOD_2 = 2;
+// An RTC node's relay 1 runs the fan.
+constexpr int32_t RTC_RO_FAN = 1, RTC_RO_ON = 1;
+// A Carrier unit of type 1 uses the node's third input.
+constexpr int32_t CARRIER_TYPE_1 = 1, CARRIER_OI_3 = 3;
 constexpr int32_t GENERIC_NODES = 120;
 
 // The points of a fan's speeds and of its frequency converter.
@@ -860,7 +864,7 @@ void Method_claim(int32_t u, int32_t m)
     switch (m) {
     case METHOD_RTC:
         Mark(true, rtc_addr, u);
-        Db_putval(1, rtc_ro_config, u, 1);
+        Db_putval(RTC_RO_ON, rtc_ro_config, u, RTC_RO_FAN);
         Db_putval(FAN_TWO_SPEED, hvfn_fan_type, u);
         if (pv::rtc_num_of_scheds(u - 1) == 0)
             Db_putval(1, rtc_num_of_scheds, u);
@@ -1082,13 +1086,15 @@ DB_STATUS Chg_hvac_num_cond_fans(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    Free_row(hvac_cond_out, u);
-    Free_row(hvcl_liq_temp, u);
+    // The outputs and sensors the new choice uses are kept (with their configured points), the
+    // others given back: freeing every one first would drop the set-up of the fans that stay.
     const int32_t now = Chg_new_num(args);
-    if (now == COND_FANS_SIX || now == COND_FANS_EIGHT) {
-        Chg_range(DB_POINT_ALLOCATE, hvac_cond_out, 1, now == COND_FANS_SIX ? COND_OUTPUTS_SIX : COND_OUTPUTS_EIGHT, u);
-        Chg_range(DB_POINT_ALLOCATE, hvcl_liq_temp, 1, COND_LIQUID_SENSORS, u);
-    }
+    const int32_t outputs = now == COND_FANS_SIX ? COND_OUTPUTS_SIX : now == COND_FANS_EIGHT ? COND_OUTPUTS_EIGHT : 0;
+    const int32_t sensors = outputs != 0 ? COND_LIQUID_SENSORS : 0;
+    Chg_range(DB_POINT_FREE, hvac_cond_out, outputs + 1, Chg_last_dim_count(hvac_cond_out), u);
+    Chg_range(DB_POINT_FREE, hvcl_liq_temp, sensors + 1, Chg_last_dim_count(hvcl_liq_temp), u);
+    Chg_range(DB_POINT_ALLOCATE, hvac_cond_out, 1, outputs, u);
+    Chg_range(DB_POINT_ALLOCATE, hvcl_liq_temp, 1, sensors, u);
     return DB_AOK;
 }
 
@@ -1123,8 +1129,8 @@ DB_STATUS Chg_hvfn_shtdwn_on_digi_input(PARM_CB_ARGS* args)
 DB_STATUS Chg_hvcr_type(PARM_CB_ARGS* args)
 {
     const int32_t u = Chg_dim(args, DK_AH);
-    if (args->written != 0 && Unit_ok(u) && Chg_old_num(args) == 1)
-        Db_putval(0, hvcr_oi_config, u, 3);
+    if (args->written != 0 && Unit_ok(u) && Chg_old_num(args) == CARRIER_TYPE_1)
+        Db_putval(0, hvcr_oi_config, u, CARRIER_OI_3);
     return DB_AOK;
 }
 

@@ -298,3 +298,25 @@ TEST_F(ChgHvacUnit, FortyFiveUnitsSetUpAndRemovedLeaveNoPointBehind)
     for (int32_t u = 1; u <= UNITS; ++u)
         EXPECT_FALSE(Odp_listed(hvac_status, u)) << u;
 }
+
+// Eight condenser fans down to six: fans 1 to 6 and the liquid sensors keep their points (and the
+// set-up that goes with them); only fans 7 and 8 give theirs back.
+TEST_F(ChgHvacUnit, FewerCondenserFansKeepThePointsOfThoseThatStay)
+{
+    Count(1);
+    const POINT_CENSUS before = Qz_point_census();
+    ASSERT_EQ(Db_putval(2, hvac_num_cond_fans, 1), DB_AOK);
+    int32_t kept[6], liquid[4];
+    for (int32_t k = 1; k <= 6; ++k)
+        kept[k - 1] = Db_getval(hvac_cond_out, 1, k);
+    for (int32_t k = 1; k <= 4; ++k)
+        liquid[k - 1] = Db_getval(hvcl_liq_temp, 1, k);
+    ASSERT_EQ(Db_putval(1, hvac_num_cond_fans, 1), DB_AOK);
+    for (int32_t k = 1; k <= 6; ++k)
+        EXPECT_EQ(Db_getval(hvac_cond_out, 1, k), kept[k - 1]) << k;
+    for (int32_t k = 1; k <= 4; ++k)
+        EXPECT_EQ(Db_getval(hvcl_liq_temp, 1, k), liquid[k - 1]) << k;
+    EXPECT_EQ(Held(hvac_cond_out, 1, 8), 6);
+    ASSERT_EQ(Db_putval(0, hvac_num_cond_fans, 1), DB_AOK);
+    EXPECT_EQ(Qz_point_census(), before) << Qz_point_owners();
+}
