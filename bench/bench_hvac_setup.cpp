@@ -1,4 +1,4 @@
-// HVAC unit set-up.  Targets: one unit of method 0 grown from nothing to every feature (6 cooling
+// HVAC unit set-up.  Targets: the unit count from 0 to 45 and back within 10 ms; one unit of method 0 grown from nothing to every feature (6 cooling
 // stages with proofs and coil sensors, 4 reclaim and 5 Gas/Staging stages with proofs, a desiccant
 // wheel with its faults, a damper with its proof, 8 schedules per night set-back) and taken back,
 // every nested change action included, within 5 ms; PgDn on the HVAC unit list of 45 units to
@@ -31,6 +31,7 @@
 #include "nodes/octlmsg.h"
 #include "fuzz/fuzz_db_state.h"
 #include "host/host_console.h"
+#include "host/host_install.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/install.h"
 
@@ -94,6 +95,32 @@ void BM_chg_hvac_unit_grow_shrink(benchmark::State& state)
     state.counters["outputs_left"] = pv::hvcl_cool_stages_outp(UNIT - 1, 0);
 }
 BENCHMARK(BM_chg_hvac_unit_grow_shrink)->Unit(benchmark::kMicrosecond);
+
+// The unit count from none to 45 and back: each new unit an RTU with its return, supply and
+// zone sensors, its fan output and proof, its status and dew point offered for history (the
+// history's service installed), the outside-air and dry-bulb points with the first; each removed
+// unit's method released and its settings cleared, every nested change action included.
+// Target: 10 ms.
+void BM_chg_hvac_num_of_ahu_0_45_0(benchmark::State& state)
+{
+    iPcMon = 0;
+    fuzz_db::Start_defaults();
+    Install_ranks(INSTALL_RANK_SERVICES, INSTALL_RANK_SERVICES);
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Db_putval(0, hvac_num_of_ahu);
+    int32_t sensors = 0, left = 0;
+    for (auto _ : state) {
+        Db_putval(UNITS, hvac_num_of_ahu);
+        sensors = 0;
+        for (int32_t u = 1; u <= UNITS; ++u)
+            sensors += (pv::hvac_zone_temp(u - 1, 0) != 0) + (pv::hvfn_outp(u - 1) != 0);
+        Db_putval(0, hvac_num_of_ahu);
+        left = pv::hvfn_outp(UNITS - 1) != 0;
+    }
+    state.counters["zone_and_fan_points"] = sensors;
+    state.counters["fan_points_left"] = left;
+}
+BENCHMARK(BM_chg_hvac_num_of_ahu_0_45_0)->Unit(benchmark::kMillisecond);
 
 // A rooftop controller's schedules: 12 RTC and 8 damper schedules given to one unit, every record
 // packed into the node's image by the count actions, and taken back (the records zeroed).

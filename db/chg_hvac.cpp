@@ -739,3 +739,437 @@ DB_STATUS Chg_accept_any(PARM_CB_ARGS*)
 {
     return DB_AOK;
 }
+
+// ---- Unit set-up: count, control method, fan type and the other unit settings ---------------------
+
+namespace {
+// The fan types (`hvfn_fan_type`).
+constexpr int32_t FAN_ONE_SPEED = 0, FAN_TWO_SPEED = 1, FAN_VARIABLE_VO = 2, FAN_VARIABLE_RXT = 3;
+// The node value a Carrier unit's set point takes while the controller does not send one (tenths).
+constexpr double CARRIER_SETPOINT_UNSET = 3276.7;
+// Condenser fans (`hvac_num_cond_fans`): outputs and liquid-line sensors of each choice.
+constexpr int32_t COND_FANS_SIX = 1, COND_FANS_EIGHT = 2;
+constexpr int32_t COND_OUTPUTS_SIX = 6, COND_OUTPUTS_EIGHT = 8, COND_LIQUID_SENSORS = 4;
+// `hvac_clht_sensor_use` values that take the RTC set point adjustment's input away.
+constexpr int32_t CLHT_SENSOR_USES_TAKING_INPUT[] = {1, 2, 4};
+constexpr int32_t RTC_TARGET_ADJUST_FROM_INPUT_1 = 1;
+// `hvac_ct_air_flow_control` 1 (variable air flow) uses the VuzorEZEZ node's relay 23.
+constexpr int32_t CT_AIR_FLOW_VARIABLE = 1, CT_RLY_AIR_FLOW = 23;
+constexpr int32_t CT_PERIOD_1 = 1, CT_PERIOD_2 = 2;
+// An RTC node's relay 1 runs the fan.
+constexpr int32_t RTC_RO_FAN = 1, RTC_RO_ON = 1;
+// A Carrier unit of type 1 uses the node's third input.
+constexpr int32_t CARRIER_TYPE_1 = 1, CARRIER_OI_3 = 3;
+constexpr int32_t GENERIC_NODES = 120;
+
+// The points of a fan's speeds and of its frequency converter.
+constexpr int32_t FAN_SPEED_POINTS[] = {hvfn_lo_speed, hvfn_hi_speed, hvfn_lo_speed_inp, hvfn_hi_speed_inp};
+constexpr int32_t FAN_DRIVE_POINTS[] = {hvfn_inv_proof, hvfn_inv_fault, hvfn_inv_bypass,
+                                        hvfn_inv_reset, hvfn_inv_run,   hvfn_inv_speed};
+// The points of an RI4 unit.
+constexpr int32_t RI4_POINTS[] = {hvac_bypass_damper,      hvac_outside_damper,    hvac_discharge_air_temp,
+                                  hvac_discharge_air_hum,  hvac_entering_air_temp, hvac_entering_air_hum};
+// Settings of a unit that a change of its control method starts again from 0 (each write runs its
+// own action, which frees what depended on it), and the rows of node configuration likewise.
+constexpr int32_t METHOD_RESET_COUNTS[] = {hvcl_num_of_cool_stages, hvcl_num_precond_coils,
+                                           hvht_num_of_htrm_stages, hvht_num_of_aux_heat_stages,
+                                           hvdh_num_stages,         hvdm_damper_enabled,
+                                           hvac_mntr_phloss_enabl,  rtc_oi_3_type_config,
+                                           rtc_oi_4_type_config};
+constexpr int32_t METHOD_RESET_ROWS[] = {rtc_si_config, rtc_oi_config, rtc_ro_config, hvcr_si_config,
+                                         hvcr_oi_config};
+// The alarm settings of a VuzorEZEZ unit set back to their defaults when it stops being one.
+constexpr int32_t VUZOR_ALARMS[] = {almc_no_airflow,      almc_no_airflow_stat, almc_phase_loss,
+                                    almc_phase_loss_stat, almc_inv_fault,       almc_inv_fault_stat,
+                                    almc_fire,            almc_fire_stat,       almc_smoke,
+                                    almc_smoke_stat};
+
+void Mark(bool allocate, int32_t pnum, int32_t u) { Db_putval(allocate ? DB_POINT_ALLOCATE : DB_POINT_FREE, pnum, u); }
+// Every element of the unit's row of a point parameter freed.
+void Free_row(int32_t pnum, int32_t u) { Chg_range(DB_POINT_FREE, pnum, 1, Chg_last_dim_count(pnum), u); }
+
+// The coil sensors of the unit's cooling stages follow a fan that needs them, unless freeze
+// protection already holds them.
+void Coil_temps(bool allocate, int32_t u)
+{
+    const int32_t c = pv::hvcl_num_of_cool_stages(u - 1);
+    if (c != 0 && pv::hvcl_frzprot_cntl_type(u - 1) != FRZ_COIL_SENSORS)
+        Chg_range(allocate ? DB_POINT_ALLOCATE : DB_POINT_FREE, hvcl_coil_temp, 1, c, u);
+}
+
+// Takes the heating and cooling targets of the unit off the allocated-points list.
+void Targets_unoffered(int32_t u)
+{
+    const int32_t type = pv::hvht_aux_type(u - 1);
+    const int32_t aux = type == AUX_STAGING || type == AUX_GAS_STAGING ? pv::hvht_num_of_aux_heat_stages(u - 1) : 1;
+    Odp_range(false, hvht_aux_target, u, 1, aux);
+    Odp_range(false, hvcl_target, u, 1, pv::hvcl_num_of_cool_stages(u - 1));
+}
+
+// What a unit gives back when it stops using control method m.
+void Method_release(int32_t u, int32_t m)
+{
+    switch (m) {
+    case METHOD_RTC:
+        Mark(false, rtc_addr, u);
+        Db_putval(FAN_ONE_SPEED, hvfn_fan_type, u);
+        Mark(false, hvfn_outp, u);
+        Mark(false, hvfn_inp, u);
+        Db_putval(0, rtc_target_adjust_enable, u);
+        break;
+    case METHOD_RI4:
+        for (int32_t p : {hvac_num_zone_sensors, hvac_num_cond_fans, hvfn_shtdwn_on_smoke_detect})
+            Db_putval(0, p, u);
+        for (int32_t p : RI4_POINTS)
+            Mark(false, p, u);
+        for (int32_t p : {hvcl_cool_stages_outp, hvcl_cool_stages_inp, hvcl_coil_temp, hvcl_liq_temp})
+            Free_row(p, u);
+        Db_putval(FAN_ONE_SPEED, hvfn_fan_type, u);
+        Mark(false, hvfn_outp, u);
+        Mark(false, hvfn_inp, u);
+        break;
+    case METHOD_CT65:
+    case METHOD_CT1024:
+        for (int32_t p : VUZOR_ALARMS)
+            Db_putdefault(p, u);
+        Mark(false, hvac_ct_addr, u);
+        break;
+    case METHOD_6:
+        Db_putdefault(almh_carrier, u);
+        Db_putdefault(almh_carrier_stat, u);
+        Mark(false, hvcr_addr, u);
+        break;
+    case METHOD_7:
+        Mark(false, hvgn_addr, u);
+        break;
+    case METHOD_AHU:
+    case METHOD_RTU:
+        for (int32_t p : {hvac_num_retn_sensors, hvac_num_supp_sensors, hvac_num_zone_sensors, hvht_aux_type, hvdh_type,
+                          hvfn_shtdwn_on_smoke_detect, hvfn_shtdwn_on_digi_input, hvdh_num_of_dh_stages})
+            Db_putval(0, p, u);
+        Db_putval(DEHUM_CNTL_CALC_IN_DEW, hvdh_cntl_mthd, u);
+        Db_putval(FAN_ONE_SPEED, hvfn_fan_type, u);
+        Mark(false, hvfn_outp, u);
+        Mark(false, hvfn_inp, u);
+        Free_row(hvcl_cool_stages_outp, u);
+        Free_row(hvcl_cool_stages_inp, u);
+        break;
+    default: break;
+    }
+}
+
+// What a counted unit takes when it starts using control method m.
+void Method_claim(int32_t u, int32_t m)
+{
+    switch (m) {
+    case METHOD_RTC:
+        Mark(true, rtc_addr, u);
+        Db_putval(RTC_RO_ON, rtc_ro_config, u, RTC_RO_FAN);
+        Db_putval(FAN_TWO_SPEED, hvfn_fan_type, u);
+        if (pv::rtc_num_of_scheds(u - 1) == 0)
+            Db_putval(1, rtc_num_of_scheds, u);
+        break;
+    case METHOD_RI4:
+        Db_putval(DEHUM_CNTL_HUMIDITY, hvdh_cntl_mthd, u);
+        Db_putval(1, hvac_humi_cntl_method, u);
+        Db_putval(AUX_STAGING, hvht_aux_type, u);
+        Db_putval(1, hvac_num_zone_sensors, u);
+        for (int32_t p : RI4_POINTS)
+            Mark(true, p, u);
+        Db_putval(FAN_TWO_SPEED, hvfn_fan_type, u);
+        Free_row(hvht_htrm_inp, u);
+        Free_row(hvht_aux_heat_inp, u);
+        break;
+    case METHOD_CT65:
+    case METHOD_CT1024: Mark(true, hvac_ct_addr, u); break;
+    case METHOD_6: Mark(true, hvcr_addr, u); break;
+    case METHOD_7: Mark(true, hvgn_addr, u); break;
+    case METHOD_AHU:
+    case METHOD_RTU:
+        for (int32_t p : {hvac_num_retn_sensors, hvac_num_supp_sensors, hvac_num_zone_sensors})
+            Db_putval(1, p, u);
+        Db_forceval(DEHUM_CNTL_CALC_IN_DEW, hvdh_cntl_mthd, u);
+        Db_forceval(FAN_ONE_SPEED, hvfn_fan_type, u);
+        break;
+    default: break;
+    }
+}
+
+// A unit the count no longer covers: its method's points and nodes given back, and every setting
+// that holds a point of its own, or a share of one, cleared.
+void Unit_remove(int32_t u)
+{
+    Db_putval(0, hvac_ahu_exists, u);
+    Db_forceval(METHOD_RTU, hvac_cntl_mthd, u);
+    // Only methods 0 to 3 give back the fan's points when they are released, and the claim that
+    // would reset the fan of the others does not run for a unit beyond the count.
+    Db_forceval(FAN_ONE_SPEED, hvfn_fan_type, u);
+    Mark(false, hvfn_outp, u);
+    Mark(false, hvfn_inp, u);
+    Db_putval(0, hvfn_shtdwn_on_fire_alarm, u);
+    // Only methods 0, 1 and 3 give these back when they are released: a removed unit of another
+    // method would keep its smoke and shut-down inputs and condenser fans for good.
+    Db_putval(0, hvfn_shtdwn_on_smoke_detect, u);
+    Db_putval(0, hvfn_shtdwn_on_digi_input, u);
+    Db_putval(0, hvac_num_cond_fans, u);
+    Db_putval(0, hvdh_mntr_outside_humidity, u);
+    Db_puts("", hvac_unit_name, u);
+    Odp(false, hvac_status, u);
+    Db_putval(0, rtc_target_adjust_enable, u);
+    Db_putval(0, hvac_num_zone_sensors, u);
+}
+}  // namespace
+
+DB_STATUS Chg_hvac_num_of_ahu(PARM_CB_ARGS* args)
+{
+    if (args->written == 0)
+        return DB_AOK;
+    const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
+    if (now > old) {
+        for (int32_t u = old + 1; u <= now && u <= UNITS; ++u) {
+            Db_putval(1, hvac_ahu_exists, u);
+            Db_forceval(METHOD_RTU, hvac_cntl_mthd, u);
+            Db_putval(0, hvdh_mntr_outside_humidity, u);
+            Odp(true, hvac_status, u);
+        }
+        if (old == 0) {
+            Db_putval(DB_POINT_ALLOCATE, glob_outside_air_temp);
+            Db_putval(DB_POINT_ALLOCATE, rfct_dry_bulb_temp);
+            Db_putval(1, hvac_num_humi_sensors);
+        }
+        return DB_AOK;
+    }
+    for (int32_t u = now + 1; u <= old && u <= UNITS; ++u)
+        Unit_remove(u);
+    if (now == 0 && pv::refr_num_of_racks() == 0) {
+        if (pv::rffn_exhaust_fan_enabl() == 0)
+            Db_putval(DB_POINT_FREE, glob_outside_air_temp);
+        Db_putval(DB_POINT_FREE, rfct_dry_bulb_temp);
+        Db_putval(0, hvac_num_humi_sensors);
+    }
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvac_cntl_mthd(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written == 0 || !Unit_ok(u))
+        return DB_AOK;
+    const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
+    // The settings reset below free what the unit held under its old method, so their actions
+    // see that method until the release is done.
+    pv::hvac_cntl_mthd(u - 1) = static_cast<uint8_t>(old);
+    Targets_unoffered(u);
+    for (int32_t p : METHOD_RESET_COUNTS)
+        Db_putval(0, p, u);
+    for (int32_t p : METHOD_RESET_ROWS)
+        Chg_range(0, p, 1, Chg_last_dim_count(p), u);
+    Method_release(u, old);
+    pv::hvac_cntl_mthd(u - 1) = static_cast<uint8_t>(now);
+    if (u <= Units_counted())
+        Method_claim(u, now);
+    Calc_dewpoint_offer(u);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvfn_fan_type(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written == 0 || !Unit_ok(u))
+        return DB_AOK;
+    const int32_t m = Method(u);
+    switch (Chg_new_num(args)) {
+    case FAN_ONE_SPEED:
+        for (int32_t p : FAN_SPEED_POINTS)
+            Mark(false, p, u);
+        for (int32_t p : FAN_DRIVE_POINTS)
+            Mark(false, p, u);
+        Mark(false, hvfn_inv_rxt, u);
+        Mark(true, hvfn_outp, u);
+        Mark(true, hvfn_inp, u);
+        Coil_temps(false, u);
+        break;
+    case FAN_TWO_SPEED:
+        Mark(false, hvfn_outp, u);
+        Mark(false, hvfn_inp, u);
+        for (int32_t p : FAN_DRIVE_POINTS)
+            Mark(false, p, u);
+        Mark(false, hvfn_inv_rxt, u);
+        Coil_temps(false, u);
+        // A rooftop controller switches the speeds itself; an RI4 unit has no speed proofs.
+        Mark(m != METHOD_RTC, hvfn_lo_speed, u);
+        Mark(m != METHOD_RTC, hvfn_hi_speed, u);
+        Mark(m != METHOD_RTC && m != METHOD_RI4, hvfn_lo_speed_inp, u);
+        Mark(m != METHOD_RTC && m != METHOD_RI4, hvfn_hi_speed_inp, u);
+        break;
+    case FAN_VARIABLE_VO:
+        if (m == METHOD_RTU)
+            return DB_VAL;
+        Db_putval(0, hvfn_lockout_enable, u);
+        for (int32_t p : FAN_SPEED_POINTS)
+            Mark(false, p, u);
+        Mark(false, hvfn_inv_rxt, u);
+        if (m == METHOD_RTC)
+            break;
+        Mark(true, hvfn_outp, u);
+        Mark(true, hvfn_inp, u);
+        for (int32_t p : FAN_DRIVE_POINTS)
+            Mark(true, p, u);
+        Coil_temps(true, u);
+        break;
+    case FAN_VARIABLE_RXT:
+        if (m == METHOD_RTU)
+            return DB_VAL;
+        Mark(true, hvfn_outp, u);
+        Mark(true, hvfn_inp, u);
+        for (int32_t p : FAN_DRIVE_POINTS)
+            Mark(p == hvfn_inv_bypass, p, u);
+        for (int32_t p : FAN_SPEED_POINTS)
+            Mark(false, p, u);
+        Mark(true, hvfn_inv_rxt, u);
+        Coil_temps(true, u);
+        Db_putval(0, hvfn_lockout_enable, u);
+        break;
+    default: break;
+    }
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvac_unit_name(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written == 0 || !Unit_ok(u) || !args->dims)
+        return DB_AOK;
+    // The name goes to the unit's generic node; a unit without one names nothing.
+    const int32_t node = pv::hvgn_addr(u - 1);
+    if (node < 1 || node > GENERIC_NODES)
+        return DB_AOK;
+    const DIMS_VECTOR v = *args->dims;
+    Db_puts(pv::hvac_unit_name(u - 1), octl_name, hvgn_addr, DB_IDX_VECTOR, &v);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvac_num_phase_loss_monitors(PARM_CB_ARGS* args)
+{
+    if (args->written != 0)
+        Chg_range(Point_op_for_count(args), hvac_mntr_phloss_real_point, Count_range_first(args),
+                  Count_range_last(args));
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvac_mntr_phloss_enabl(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written != 0 && Unit_ok(u) && Chg_new_num(args) == 0) {
+        Db_putval(0, hvac_shtdwn_phloss_enabl, u);
+        Db_putval(0, hvac_mntr_phloss, u);
+    }
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvac_clht_sensor_use(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written == 0 || !Unit_ok(u))
+        return DB_AOK;
+    bool takes_input = false;
+    for (int32_t use : CLHT_SENSOR_USES_TAKING_INPUT)
+        takes_input = takes_input || Chg_new_num(args) == use;
+    if (takes_input && pv::rtc_target_adjust_enable(u - 1) != 0 &&
+        pv::rtc_target_adjust_input(u - 1) == RTC_TARGET_ADJUST_FROM_INPUT_1)
+        Db_putval(0, rtc_target_adjust_enable, u);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvac_num_cond_fans(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written == 0 || !Unit_ok(u))
+        return DB_AOK;
+    // The outputs and sensors the new choice uses are kept (with their configured points), the
+    // others given back: freeing every one first would drop the set-up of the fans that stay.
+    const int32_t now = Chg_new_num(args);
+    const int32_t outputs = now == COND_FANS_SIX ? COND_OUTPUTS_SIX : now == COND_FANS_EIGHT ? COND_OUTPUTS_EIGHT : 0;
+    const int32_t sensors = outputs != 0 ? COND_LIQUID_SENSORS : 0;
+    Chg_range(DB_POINT_FREE, hvac_cond_out, outputs + 1, Chg_last_dim_count(hvac_cond_out), u);
+    Chg_range(DB_POINT_FREE, hvcl_liq_temp, sensors + 1, Chg_last_dim_count(hvcl_liq_temp), u);
+    Chg_range(DB_POINT_ALLOCATE, hvac_cond_out, 1, outputs, u);
+    Chg_range(DB_POINT_ALLOCATE, hvcl_liq_temp, 1, sensors, u);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvfn_shtdwn_on_fire_alarm(PARM_CB_ARGS* args)
+{
+    if (args->written == 0)
+        return DB_AOK;
+    // One fire input serves every unit: it stays while any counted unit shuts down on it.
+    bool any = Chg_new_num(args) != 0;
+    for (int32_t u = 1; u <= Units_counted() && !any; ++u)
+        any = pv::hvfn_shtdwn_on_fire_alarm(u - 1) != 0;
+    Db_putval(any ? DB_POINT_ALLOCATE : DB_POINT_FREE, hvac_mntr_fire);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvfn_shtdwn_on_smoke_detect(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written != 0 && Unit_ok(u))
+        Mark(Chg_new_num(args) != 0, hvac_mntr_smoke, u);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvfn_shtdwn_on_digi_input(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written != 0 && Unit_ok(u))
+        Mark(Chg_new_num(args) != 0, hvac_mntr_digi_input, u);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvcr_type(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written != 0 && Unit_ok(u) && Chg_old_num(args) == CARRIER_TYPE_1)
+        Db_putval(0, hvcr_oi_config, u, CARRIER_OI_3);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvcr_setpoint_enable(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written == 0 || !Unit_ok(u))
+        return DB_AOK;
+    if (Chg_new_num(args) != 0) {
+        Db_putdefault(hvcr_nvisetpoint, u);
+        Db_putdefault(hvcr_nvisetptoffset, u);
+        return DB_AOK;
+    }
+    Db_putfval(CARRIER_SETPOINT_UNSET, hvcr_nvisetpoint, u);
+    Db_putfval(0.0, hvcr_nvisetptoffset, u);
+    Db_putval(0, rtc_target_adjust_enable, u);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvac_ct_air_flow_control(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    if (args->written != 0 && Unit_ok(u) && Chg_new_num(args) == CT_AIR_FLOW_VARIABLE)
+        Db_putval(0, hvac_ct_stage_rly, u, CT_RLY_AIR_FLOW);
+    return DB_AOK;
+}
+
+DB_STATUS Chg_hvac_ct_sched_type(PARM_CB_ARGS* args)
+{
+    const int32_t u = Chg_dim(args, DK_AH);
+    const int32_t sched = Chg_dim(args, DK_CTSCH), period = Chg_dim(args, DK_CTPER);
+    if (args->written == 0 || !Unit_ok(u) || sched < 1 || sched > dim_kind[DK_CTSCH].count)
+        return DB_AOK;
+    if (period == CT_PERIOD_1) {
+        Db_putdefault(hvac_ct_schedule1_on_times, u, sched, DB_IDX_ALL);
+        Db_putdefault(hvac_ct_schedule1_off_times, u, sched, DB_IDX_ALL);
+    } else if (period == CT_PERIOD_2) {
+        Db_putdefault(hvac_ct_schedule2_on_times, u, sched, DB_IDX_ALL);
+        Db_putdefault(hvac_ct_schedule2_off_times, u, sched, DB_IDX_ALL);
+    }
+    return DB_AOK;
+}

@@ -25,6 +25,21 @@ DB_STATUS Chg_hvac_nsetbk_override_enable(PARM_CB_ARGS* args);
 // Clearing a proof switch frees every proof input the unit holds, wherever it stands in the row.
 DB_STATUS Chg_hvac_use_proofs(PARM_CB_ARGS* args);
 
+// The unit set-up.  `hvac_num_of_ahu`: each new unit becomes an RTU offering its status, the first
+// one brings the outside-air and dry-bulb points; each removed unit gives back what its method and
+// its shut-down inputs and condenser fans held.  `hvac_cntl_mthd`: the unit's stages and node
+// configurations start again from 0, the old method's points and node go, and a counted unit takes
+// the new method's.  `hvfn_fan_type`: the fan's outputs, speed and drive points follow its type
+// (a variable fan is refused, DB_VAL, on an RTU).  The others keep the unit's dependent settings
+// and shared points in step; `hvac_unit_name` names the unit's generic node when it has one.
+DB_STATUS Chg_hvac_num_of_ahu(PARM_CB_ARGS* args);
+DB_STATUS Chg_hvac_cntl_mthd(PARM_CB_ARGS* args);
+DB_STATUS Chg_hvfn_fan_type(PARM_CB_ARGS* args);
+DB_STATUS Chg_hvac_unit_name(PARM_CB_ARGS* args);
+DB_STATUS Chg_hvac_num_cond_fans(PARM_CB_ARGS* args);
+DB_STATUS Chg_hvfn_shtdwn_on_fire_alarm(PARM_CB_ARGS* args);
+DB_STATUS Chg_hvcr_setpoint_enable(PARM_CB_ARGS* args);
+
 // The rooftop-controller (RTC) settings (db/chg_hvac_rtc.cpp): the minutes of an hhmm time (-2400
 // to 2400, truncating, so a negative offset gives negative minutes); a schedule in the node's
 // six-byte record (start, duration or off offset as little-endian words, days, holidays): type 10

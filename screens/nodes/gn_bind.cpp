@@ -247,7 +247,7 @@ void Install_generic_device()
     MMI_ID text = 0;
     switch (result) {
     case GN_ASSIGN_DONE: break;
-    case GN_ASSIGN_UNPROCESSABLE: text = FPH_Error_Unable_to_process_file; break;
+    case GN_ASSIGN_UNPROCESSABLE: text = FPH_Error_Unable_to_process_file_; break;
     case GN_ASSIGN_NO_SLOT: text = FPH_Error_Limit_of_installed_files; break;
     default: text = FPH_Unknown_error; break;
     }

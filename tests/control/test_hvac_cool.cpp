@@ -204,7 +204,9 @@ TEST_F(HvacCool, FreezeProtectionTripsAndReleasesAroundItsSetPoint)
 
 TEST_F(HvacCool, Ri4CoilWaitsAboveTheBandBeforeItIsReleased)
 {
-    ASSERT_EQ(Db_putval(HVAC_RI4, hvac_cntl_mthd, 1), DB_AOK);
+    // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
+    // set-up action does not take the stages and fan back.
+    pv::hvac_cntl_mthd(0) = HVAC_RI4;
     ASSERT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, 1), DB_AOK);
     const int coil = zone.io.coil_sensor[0];
     Sensor(coil, 34.0f);
@@ -292,4 +294,32 @@ TEST_F(HvacCool, MaximumSuctionLocksTheStages)
     Pass();
     EXPECT_EQ(Cool_status(1), CLS_DESIRED);
     EXPECT_EQ(Cool_status(2), CLS_OFF);
+}
+
+// The unit count changed while the task runs: the new units come in as rooftop units with their
+// points, the running unit keeps its stage through it, and the removed units give back every
+// point they took while the passes go on.
+TEST_F(HvacCool, UnitCountChangedUnderTheRunningTaskKeepsUnitOneCooling)
+{
+    Sensor(zs, 75.0f);
+    Passes(4);
+    ASSERT_EQ(Cool_status(1), CLS_ON);
+    const POINT_CENSUS one_unit = Qz_point_census();
+    ASSERT_EQ(Db_putval(3, hvac_num_of_ahu), DB_AOK);
+    EXPECT_EQ(pv::hvac_cntl_mthd(2), 1);
+    EXPECT_NE(pv::hvfn_outp(2), 0);
+    EXPECT_NE(pv::hvac_zone_temp(2, 0), 0);
+    Passes(3);
+    EXPECT_EQ(Cool_status(1), CLS_ON);
+    EXPECT_TRUE(On(zone.io.stage_relay[0]));
+    ASSERT_EQ(Db_putval(1, hvac_num_of_ahu), DB_AOK);
+    EXPECT_EQ(Qz_point_census(), one_unit) << Qz_point_owners();
+    Passes(2);
+    EXPECT_EQ(Cool_status(1), CLS_ON);
+    EXPECT_TRUE(On(zone.io.stage_relay[0]));
+    // And it still sheds at its band.
+    Sensor(zs, 72.9f);
+    Passes(3);
+    EXPECT_EQ(Cool_status(1), CLS_OFF);
+    EXPECT_FALSE(On(zone.io.stage_relay[0]));
 }

@@ -168,7 +168,9 @@ TEST_F(HvacFan, FailedOnDemandFanIsNotHeldFailedOnceItStops)
 TEST_F(HvacFan, Ri4SpeedChangePausesTheFanForItsMotorDelay)
 {
     Configure();
-    ASSERT_EQ(Db_putval(HVAC_RI4, hvac_cntl_mthd, 1), DB_AOK);
+    // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
+    // set-up action does not take the stages and fan back.
+    pv::hvac_cntl_mthd(0) = HVAC_RI4;
     Start();
     Passes(3);
     ASSERT_EQ(Fan_status(), FNS_ON);

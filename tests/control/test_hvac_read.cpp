@@ -160,7 +160,9 @@ TEST_F(HvacRead, HighSupplyLockStartsAboveTheBandAndHoldsWithinIt)
 
 TEST_F(HvacRead, Ri4UnitsStoreTheirDewPoints)
 {
-    ASSERT_EQ(Db_putval(HVAC_RI4, hvac_cntl_mthd, 1), DB_AOK);
+    // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
+    // set-up action does not take the stages and fan back.
+    pv::hvac_cntl_mthd(0) = HVAC_RI4;
     const int ea_t = Plant_wire(hvac_entering_air_temp, 1);
     const int ea_h = Plant_wire(hvac_entering_air_hum, 1);
     Sensor(ea_t, 80.0f);

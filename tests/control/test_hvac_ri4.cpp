@@ -24,7 +24,9 @@ protected:
         HvacTest::SetUp();
         ASSERT_EQ(Db_putval(1, syst_hvac_algo_interval), DB_AOK);
         Zone_configure(&zone, STAGES, true);
-        ASSERT_EQ(Db_putval(HVAC_RI4, hvac_cntl_mthd, 1), DB_AOK);
+        // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
+        // set-up action does not take the stages and fan back.
+        pv::hvac_cntl_mthd(0) = HVAC_RI4;
         zone.io.bypass_damper = Plant_wire(hvac_bypass_damper, 1);
         zone.outdoor_temp = 95.0f;
         zone.envelope = 0.001f;

@@ -85,8 +85,9 @@ protected:
 
 TEST_F(ChgHvacStages, CoolingStagesOfAnAirHandlerFollowTheirCount)
 {
-    const POINT_CENSUS before = Qz_point_census();
     Unit(UNIT, AHU);
+    // The census after the unit's own sensors and fan: what the stages take comes back.
+    const POINT_CENSUS before = Qz_point_census();
     ASSERT_EQ(Db_putval(1, hvac_use_cool_proofs, UNIT), DB_AOK);
     ASSERT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, UNIT), DB_AOK);
     ASSERT_EQ(Db_putval(1, hvcl_nsetbk_enable, UNIT), DB_AOK);
@@ -160,8 +161,9 @@ TEST_F(ChgHvacStages, RtcAndVuzorUnitsKeepTheirNodeRelaysInStep)
 
 TEST_F(ChgHvacStages, AuxiliaryHeatTypesAndCounts)
 {
-    const POINT_CENSUS before = Qz_point_census();
     Unit(UNIT, AHU);
+    // The census after the unit's own sensors and fan: what the stages take comes back.
+    const POINT_CENSUS before = Qz_point_census();
     // Gas/Staging: the targets of stages 2-5 two degrees apart below stage 1.
     ASSERT_EQ(Db_putfval(68.0, hvht_aux_target, UNIT, 1), DB_AOK);
     ASSERT_EQ(Db_putval(3, hvht_aux_type, UNIT), DB_AOK);
@@ -318,9 +320,9 @@ TEST_F(ChgHvacStages, SetBackAndDehumidificationImageValues)
 
 TEST_F(ChgHvacStages, SharedPointsStayWhileAnyUnitUsesThem)
 {
-    const POINT_CENSUS before = Qz_point_census();
     Unit(1, AHU);
     Unit(2, AHU);
+    const POINT_CENSUS before = Qz_point_census();
     // Outside humidity: two units and a condenser average.
     ASSERT_EQ(Db_putval(1, hvdh_mntr_outside_humidity, 1), DB_AOK);
     ASSERT_EQ(Db_putval(1, hvdh_mntr_outside_humidity, 2), DB_AOK);
@@ -353,8 +355,9 @@ TEST_F(ChgHvacStages, SharedPointsStayWhileAnyUnitUsesThem)
 
 TEST_F(ChgHvacStages, DamperAndItsCo2Input)
 {
-    const POINT_CENSUS before = Qz_point_census();
     Unit(UNIT, AHU);
+    // The census after the unit's own sensors and fan: what the stages take comes back.
+    const POINT_CENSUS before = Qz_point_census();
     ASSERT_EQ(Db_putval(1, hvdm_damper_enabled, UNIT), DB_AOK);
     EXPECT_NE(pv::hvdm_outside_damper(UNIT - 1), 0);
     EXPECT_NE(pv::hvdm_outside_damper_proof(UNIT - 1), 0);
@@ -378,8 +381,9 @@ TEST_F(ChgHvacStages, DamperAndItsCo2Input)
 
 TEST_F(ChgHvacStages, ClearingAProofSwitchFreesEveryAssignedInput)
 {
-    const POINT_CENSUS before = Qz_point_census();
     Unit(UNIT, AHU);
+    // The census after the unit's own sensors and fan: what the stages take comes back.
+    const POINT_CENSUS before = Qz_point_census();
     ASSERT_EQ(Db_putval(3, hvcl_num_of_cool_stages, UNIT), DB_AOK);
     ASSERT_EQ(Db_putval(1, hvac_use_cool_proofs, UNIT), DB_AOK);
     EXPECT_EQ(Count_held(hvcl_cool_stages_inp, UNIT, 6), 3);

@@ -246,7 +246,8 @@ TEST_F(HvacPages, PageDownWalksTheChainOfTheThirdMethodWithCondenserFans)
 
 TEST_F(HvacPages, SettingsChainsEndWhereStatusChainsGoToTheSummary)
 {
-    Method(3);   // nothing configured
+    Method(3);
+    Set(0, hvht_num_of_aux_heat_stages, 1);   // nothing configured: the method's auxiliary stage taken away
     EXPECT_EQ(Next_of(SCN_02_0710, VIF_Page_down_cooling_settings), 0);
     EXPECT_EQ(Next_of(SCN_02_0101, VIF_Page_down_cooling), SCN_02_0401);
     // Dehumidification of own control always leads to the summary.

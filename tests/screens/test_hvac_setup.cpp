@@ -10,12 +10,15 @@
 #include "Mmi/keycodes.h"
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "nodes/devslot.h"
 #include "screens/common/hvacscreen.h"
 #include "screens/common/members.h"
 #include "screens/hvac/hvacsetup.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 constexpr int32_t AHU = 0, RTU = 1, RI4 = 3;
@@ -212,7 +215,8 @@ TEST_F(HvacSetup, ARooftopUnitsFanScreenOffersItsTwoFans)
     const CASE cases[] = {{RTU, 3, 0, LIS_FAN_TYPE_RTU}, {RTU, 1, 1, LIS_FAN_TYPE_RTU}, {AHU, 3, 3, LIS_FAN_TYPE}};
     for (const CASE& c : cases) {
         Unit(1, c.method);
-        ASSERT_EQ(Db_putval(c.fan_before, hvfn_fan_type, 1), DB_AOK);
+        // Stored as an older set-up may have left it (the set-up refuses a variable fan on an RTU).
+        pv::hvfn_fan_type(0) = static_cast<uint8_t>(c.fan_before);
         Screen_goto(SCN_02_0712);
         Mmi_refresh_screen();
         EXPECT_EQ(pv::hvfn_fan_type(0), c.fan_after) << c.method;
@@ -332,6 +336,8 @@ TEST_F(HvacSetupByKeys, RooftopAndSmartCoilUnitsPageThroughTheirStatusScreens)
     ASSERT_EQ(Db_putval(1, hvht_num_of_htrm_stages, 1), DB_AOK);
     ASSERT_EQ(Db_putval(2, hvdh_type, 1), DB_AOK);
     Unit(2, RI4);
+    // The smart-coil unit without the auxiliary stage its method starts with.
+    ASSERT_EQ(Db_putval(0, hvht_num_of_aux_heat_stages, 2), DB_AOK);
     ASSERT_EQ(Db_putval(1, hvcl_num_of_cool_stages, 2), DB_AOK);
     ASSERT_EQ(Db_putval(1, hvac_num_cond_fans, 2), DB_AOK);
     const struct {
@@ -513,6 +519,56 @@ TEST_F(HvacSetupByKeys, NodeUnitsReachTheirMenusAndPagesByKeys)
     Keys({KEY_DOWN, KEY_ENTER});
     Mmi_refresh_screen();
     EXPECT_EQ(current_screen_moi, SCN_02_1061);
+}
+
+// Unit 8, the only generic unit of eight, reaches its node's alarm set-up and the download and
+// upload lists from its set-up menu by keys.  The node is the one its method gave it, named after
+// the unit; the unit keys find no other generic unit and leave the menu as it is.
+TEST_F(HvacSetupByKeys, GenericUnitEightReachesItsAlarmsDownloadAndUploadByKeys)
+{
+    constexpr int32_t U = 8, SLOT = 1, NODE_ADDRESS = 60, DEVICE_PARMS = 20;
+    Units(U);
+    Unit(U, GENERIC);
+    const int32_t node = pv::hvgn_addr(U - 1);
+    ASSERT_NE(node, 0);
+    ASSERT_EQ(Db_puts("Deli RTU", hvac_unit_name, U), DB_AOK);
+    Plant_set_address(BDPT_KIND_GN, node, NODE_ADDRESS);
+    pv::raw::octl_generic_file_idx(node - 1) = SLOT;
+    DEVICE_SLOT& d = device_slot[SLOT - 1];
+    d.valid = 1;
+    d.parm_count = DEVICE_PARMS;
+
+    const struct {
+        int32_t downs;
+        MMI_ID screen;
+        const char* shows;
+    } rows[] = {
+        {3, SCN_02_1063, "Enable All"},
+        {4, SCN_02_1229, "Deli RTU"},
+        {5, SCN_02_1230, "Deli RTU"},
+    };
+    for (const auto& r : rows) {
+        Config_menu_of(U);
+        ASSERT_EQ(current_screen_moi, SCN_02_1060);
+        for (int32_t k = 0; k < r.downs; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, r.screen) << r.downs;
+        EXPECT_TRUE(Screen_shows(r.shows)) << r.shows;
+        if (r.screen == SCN_02_1063) {
+            EXPECT_EQ(cur_dim[DK_OCTL], node);
+            EXPECT_EQ(pv::octl_generic_num_param_list(), DEVICE_PARMS);
+        }
+        Key(KEY_HOME);
+    }
+    Config_menu_of(U);
+    for (int32_t key : {KEY_NEXT, KEY_PREVIOUS}) {
+        Key(key);
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, SCN_02_1060);
+        EXPECT_EQ(cur_dim[DK_AH], U);
+    }
 }
 
 // The set points of a VuzorEZEZ unit without reclaim or heating stages, typed on its cooling

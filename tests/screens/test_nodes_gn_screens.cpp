@@ -231,6 +231,13 @@ TEST_F(GnEvapScreens, SlotChoiceTheLimitAndAFileThatCannotBeProcessed)
     pv::raw::octl_generic_file_idx(Node(1) - 1) = 0;
     EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_EVAPORATOR, 1, 1, &sel, false, false, false), GN_ASSIGN_UNPROCESSABLE);
     EXPECT_EQ(Slot_of(1), 0);
+    // By keys (the device list still shown): the box gives the library's refusal in the system's
+    // words.
+    Focus_device_row(1);
+    Choose(1);
+    EXPECT_NE(std::string(messagebox_text).find("Error: Unable to process file."), std::string::npos)
+        << messagebox_text;
+    EXPECT_EQ(Slot_of(1), 0);
     // A choice beyond the offered list writes nothing.
     EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_EVAPORATOR, 1, 99, &sel, false, false, false), GN_ASSIGN_DONE);
     EXPECT_EQ(Slot_of(1), 0);

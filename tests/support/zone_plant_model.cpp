@@ -98,6 +98,8 @@ void Zone_configure(ZONE_PLANT* z, int stages, bool two_speed)
         Db_putval(u, hvac_num_of_ahu);
     Db_putval(1, hvac_ahu_exists, u);
     Db_putval(HVAC_AHU, hvac_cntl_mthd, u);
+    // The plant dehumidifies on its humidity reading (a new unit starts on the calculated dew point).
+    Db_putval(0, hvdh_cntl_mthd, u);
     Db_putval(stages, hvcl_num_of_cool_stages, u);
     z->stages = stages;
 
@@ -113,17 +115,19 @@ void Zone_configure(ZONE_PLANT* z, int stages, bool two_speed)
     if (Db_getval(hvac_num_humi_sensors) < 1)
         Db_putval(1, hvac_num_humi_sensors);
     z->io.humidity_sensor = Addressed(glob_inside_humidity, Db_getval(glob_inside_humidity, 1));
-    if (Db_getval(glob_outside_air_temp) == 0)
-        Plant_wire(glob_outside_air_temp);
-    z->io.outdoor_sensor = Db_getval(glob_outside_air_temp);
+    // The first unit brings the outside air point; it is wired here whoever allocated it.
+    z->io.outdoor_sensor = Plant_wire(glob_outside_air_temp);
 
+    // The fan type first: a fixed-speed fan's action gives the coil sensors back, and the plant has
+    // them whatever the fan.
+    if (two_speed)
+        Db_putval(FAN_TWO_SPEED, hvfn_fan_type, u);
     for (int s = 1; s <= stages; ++s) {
         z->io.stage_relay[s - 1] = Plant_wire(hvcl_cool_stages_outp, u, s);
         z->io.stage_proof[s - 1] = Plant_wire(hvcl_cool_stages_inp, u, s);
         z->io.coil_sensor[s - 1] = Plant_wire(hvcl_coil_temp, u, s);
     }
     if (two_speed) {
-        Db_putval(FAN_TWO_SPEED, hvfn_fan_type, u);
         z->io.lo_relay = Plant_wire(hvfn_lo_speed, u);
         z->io.hi_relay = Plant_wire(hvfn_hi_speed, u);
         z->io.lo_proof = Plant_wire(hvfn_lo_speed_inp, u);
