@@ -772,13 +772,6 @@ void Get_alarm_misc_level()
         return;
     const int32_t kind = Misc_kind();
     const int32_t level = List_at(list_level, List_row_index(false));
-    // A controller's second set of value alarms stores the choice itself (0 above, 1 below) when
-    // it is edited, while a row built from its definition holds that definition's level (4, 5):
-    // both show as the choice.
-    if (kind == MISC_KIND_59X && current_screen_moi == SCREEN_MISC_ALARM_CFG && level < MISC_LEVEL_BASE[kind]) {
-        Fv_int(level, FV_MIN_NONE);
-        return;
-    }
     Fv_int(kind >= 0 && kind < static_cast<int32_t>(std::size(MISC_LEVEL_BASE)) ? level - MISC_LEVEL_BASE[kind] : 0, FV_MIN_NONE);
 }
 

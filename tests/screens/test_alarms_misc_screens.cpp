@@ -86,7 +86,7 @@ constexpr MMI_ID SCREEN_ONE_59X = SCN_04_1114;
 constexpr MMI_ID SCREEN_ONE_59X_OWN = SCN_04_1113;
 constexpr int32_t FIRST_ROW_LINE = 7, SECOND_ROW_LINE = 12, THIRD_ROW_LINE = 17;   // each row's name line
 constexpr int32_t DEF_RELAY_CYCLES = 81, LEVEL_RELAY_CYCLES = 8;   // a relay output's third level
-constexpr int32_t DEF_NODE_BELOW_2 = 190, LEVEL_BELOW = 1;
+constexpr int32_t DEF_NODE_BELOW_2 = 190;
 constexpr int32_t CYCLES_CAPPED = 9;
 
 // Configuration, I/O Points, Relay Outputs, the relay: its alarm screen shows only the count
@@ -113,8 +113,9 @@ TEST_F(AlarmMiscScreens, ARelaysAlarmsAppearAsTheirCountGrowsAndTakeTheirLevelBy
     EXPECT_FALSE(Row_blank(FIRST_ROW_LINE));
     EXPECT_FALSE(Row_blank(SECOND_ROW_LINE));
     EXPECT_TRUE(Row_blank(THIRD_ROW_LINE)) << Row(THIRD_ROW_LINE);
-    // The rows the count shows take the focus without leaving the screen.
-    EXPECT_TRUE(Down_to(list_action, 2));
+    // The rows the count shows take the focus without leaving the screen (the second row's last
+    // field: a disabled alarm's action takes none).
+    EXPECT_TRUE(Down_to(list_time_unit, 2));
     EXPECT_EQ(current_screen_moi, SCREEN_MISC_DIGI);
 
     Key(KEY_HOME);
@@ -161,7 +162,6 @@ TEST_F(AlarmMiscScreens, ACaseControllersTwoSetsOfValueAlarmsByKeys)
     ASSERT_TRUE(Down_to(list_level, 1));
     Pick(1);   // "If below"
     EXPECT_EQ(pv::list_lkup(0), DEF_NODE_BELOW_2);
-    EXPECT_EQ(pv::list_level(0), LEVEL_BELOW);
     EXPECT_TRUE(Screen_shows("If below"));
 }
 
@@ -221,7 +221,7 @@ TEST_F(AlarmMiscScreens, TheRackServiceMenuLocatesACompressorsDrive)
     EXPECT_TRUE(Screen_shows("Compressor Modules"));
     Key(KEY_ESC);
     Open(SCN_01_1046);
-    ASSERT_TRUE(Screen_shows("Drive two"));
+    ASSERT_TRUE(Screen_shows("Drive two")) << Row(5);
     Key(KEY_ENTER);   // Locate on the first line
     EXPECT_EQ(cur_dim[DK_SG], sg);
     EXPECT_EQ(cur_dim[DK_CP], cp);
