@@ -470,9 +470,11 @@ void Set_Bitzer_unit()
 {
     const int32_t r = O() + (page_num - 1) * flds_per_page;
     Select(DK_OCTL, List_mmi_bp(r));
-    if (const EVAP_ENTRY* e = Evap_entry(r)) {
-        Select(DK_SG, e->sg);
-        Select(DK_CP, e->ct);
+    // The module and drive lists write each row's owner into the table (group in byte 1, the
+    // compressor in byte 3) without making it the evaporator list, so its count does not bound it.
+    if (r >= 1 && r <= EVAP_ENTRIES_MAX) {
+        Select(DK_SG, evaporator_list[r].sg);
+        Select(DK_CP, evaporator_list[r].ca);
     }
     Audit_forced_by_phrase();
 }

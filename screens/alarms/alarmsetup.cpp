@@ -563,6 +563,13 @@ void Alarm_cfg_init()
         Gl_putval(NODE_KIND_59X, list_nodetype, 1);
         Gl_putval(CT_59X, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
+    } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
+        // Opened from a 59x circuit's status: the alarms of the controller the selection names
+        // (its case), stored for that controller alone (Apply_row).
+        Gl_putval(CLASS_CASE, list_class);
+        Gl_putval(NODE_KIND_59X, list_nodetype, 1);
+        Gl_putval(CT_59X, list_type, 1);
+        Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
     // A page never counts more rows than the screen shows: eight system rows a page on a screen

@@ -70,6 +70,10 @@ constexpr int32_t LIST_LINES_MAX = 600;
 constexpr int32_t MODEL_KEY_SIZE = 9;
 
 uint8_t snmp_sort_by_lon = 0;   // set: the next sort is by LON address
+// The controllers chosen on the SNMP screen when it was entered, each by its IP and LON address
+// (sorting moves the entries, so their positions say nothing), in ascending order.
+uint64_t snmp_chosen_at_entry[SNMP_NODES_MAX];
+int32_t snmp_chosen_at_entry_count = 0;
 int32_t ng640_calls = 0;        // calls of the gateway list since its screen was drawn in full
 
 bool Channel_row(int32_t r) { return r >= 1 && r <= RESCAN_CHANNELS; }
@@ -163,6 +167,19 @@ int32_t Selected_set(const uint8_t* entries, uint8_t* out)
             out[n++] = entries[i];
     std::sort(out, out + n);
     return n;
+}
+
+// The controllers chosen on the SNMP screen (their select bytes set), ascending into out.
+int32_t Snmp_chosen(uint64_t* out)
+{
+    const int32_t n = std::min<int32_t>(pv::smgt_rscn_tot_nodes(0), SNMP_NODES_MAX);
+    int32_t k = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (pv::smgt_jtc_select_node(i) != 0)
+            out[k++] = static_cast<uint64_t>(static_cast<uint32_t>(pv::smgt_jtc_detected_ip(i, 0))) << 16 |
+                       static_cast<uint16_t>(pv::smgt_jtc_lon_address(i));
+    std::sort(out, out + k);
+    return k;
 }
 
 // The grids' rows as their getters and set functions read them: list_arg1 entry 0 holds the
@@ -332,6 +349,11 @@ void Snmp_select_exit()
     const int32_t a = Selected_set(stored, configured);
     const int32_t b = Selected_set(cfg_snmps, screen);
     if (a != b || !std::equal(configured, configured + a, screen))
+        send_rescan_msg = 1;
+    // A controller chosen or dropped on the screen by keys asks for the rescan too.
+    static uint64_t chosen[SNMP_NODES_MAX];
+    const int32_t c = Snmp_chosen(chosen);
+    if (c != snmp_chosen_at_entry_count || !std::equal(chosen, chosen + c, snmp_chosen_at_entry))
         send_rescan_msg = 1;
 }
 
@@ -526,6 +548,7 @@ void Init_rscn_SNMP_node_list()
         return;
     for (int32_t i = 0; i < SNMP_CONFIGURED_MAX; ++i)
         cfg_snmps[i] = static_cast<uint8_t>(Db_getval(smgt_cfged_node_addr, i + 1));
+    snmp_chosen_at_entry_count = Snmp_chosen(snmp_chosen_at_entry);
 }
 void snmp_jtc_upload_nonpnu() {}
 
@@ -535,6 +558,7 @@ void Rescan_reset()
     send_rescan_msg = 0;
     pending_dialog_snum = 0;
     snmp_sort_by_lon = 0;
+    snmp_chosen_at_entry_count = 0;
     ng640_calls = 0;
 }
 

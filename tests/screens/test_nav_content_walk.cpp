@@ -1,16 +1,21 @@
 // The content as a user meets it, with the members' tables installed as the program has them:
 // from the main menu, by keys, every menu entry, every field that opens a screen and every next
 // page is followed; each screen reached must show something, draw no "?" phrase, bind what its
-// fields need, and let Esc and Home lead back to the main menu.  Screens that only a screen-logic
-// function or the engine opens are opened from a table that names their opener.  Every screen
-// with content must be reached one way or the other.
+// fields need, and let Esc and Home lead back to the main menu; no label may stand without a
+// value beside it in the configuration shown, and on the seeded plant at Supervisor each count or
+// choice of a screen is changed by keys and every row the change shows must take the focus at
+// once.  Screens that only a screen-logic function or the engine opens are opened from a table
+// that names their opener.  Every screen with content must be reached one way or the other.
 //
 // The walk runs on the default database and on a seeded plant, at Supervisor and at View Only.
 // Behaviour that waits for the screen-logic functions still being built is listed as expected
 // gaps, keyed by the issue that brings them: the test prints which gaps still stand and which hold.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <initializer_list>
 #include <map>
 #include <regex>
@@ -20,10 +25,14 @@
 
 #include <unistd.h>
 
+#include "Mmi/condfn.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mminames.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/phrases.h"
 #include "db/dbinfo.h"
+#include "db/dbmem.h"
+#include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "tests/Mmi/content_checks.h"
@@ -190,6 +199,16 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {99, 1008, "the grid editor (on/off cell)"},
 };
 
+// Screens on which the walk finds labels standing without their value (fixed labels beside value
+// fields that the configuration shown hides): found when the label check came, and still to be
+// mended by the content of their features.  Their labels are printed, not failed; every other
+// screen fails on such a label.
+const int32_t LABELS_WITHOUT_VALUES_KNOWN[] = {
+    10218, 10223, 10922, 10923, 11026, 11040, 11042, 11043, 11044, 11045, 11057, 20102, 20132,
+    20232, 20302, 20702, 30102, 30103, 30303, 30310, 40201, 90350, 90355, 90420, 90430, 120514,
+    140101,
+};
+
 // The seeded plant's device directory (a device file, a user file and a text) and device list.
 void Seed_device_files()
 {
@@ -220,6 +239,8 @@ public:
     {
         seeded_ = seeded;
         level_ = level;
+        // The rows a changed count shows are tried where every field takes an edit.
+        count_rows_check_ = seeded && level == SUPERVISOR;
         if (seeded) {
             Content_seed_plant();
             Seed_device_files();
@@ -358,6 +379,7 @@ public:
                 continue;
             }
             Check_screen(Name(id));
+            Check_labels_have_values(Name(id));
             // The fields that open a screen, as the drawing left them selectable.
             std::vector<Step> steps;
             for (int32_t i = 0; i < cur_screen_def.field_count; ++i) {
@@ -388,11 +410,138 @@ public:
                 if (got != id && scr_depth == depth + 1 && !dialog_screen)
                     Key(KEY_ESC);
             }
+            if (count_rows_check_)
+                Check_rows_a_count_shows(path, id);
             Replay(path);
             Check_way_back(Name(id));
         }
         return reached;
     }
+
+    // A label (a fixed text) followed on its row by value fields, every one of them hidden by its
+    // condition in the configuration shown: the label stands without its value.  A row's labels
+    // each own the value fields up to the next label.
+    static void Check_labels_have_values(const std::string& where)
+    {
+        if (dialog_screen)
+            return;
+        for (int32_t t = 0; t < cur_screen_def.text_count; ++t) {
+            const SCREEN_TEXT& label = screen_texts[t];
+            int32_t next_label = LCD_COLUMNS;
+            for (int32_t u = 0; u < cur_screen_def.text_count; ++u)
+                if (screen_texts[u].row == label.row && screen_texts[u].col > label.col && screen_texts[u].col < next_label)
+                    next_label = screen_texts[u].col;
+            bool owns = false, shown = false;
+            for (int32_t i = 0; i < cur_screen_def.field_count; ++i) {
+                const SCREEN_FIELD& f = screen_fields[i];
+                if (f.row != label.row || f.col <= label.col || f.col >= next_label || !Content_is_value_field(f))
+                    continue;
+                owns = true;
+                shown = shown || Condition_true(i);
+            }
+            if (!owns || shown)
+                continue;
+            const int32_t key = cur_screen_def.group * 10000 + cur_screen_def.number;
+            const bool known = std::find(std::begin(LABELS_WITHOUT_VALUES_KNOWN), std::end(LABELS_WITHOUT_VALUES_KNOWN), key) !=
+                               std::end(LABELS_WITHOUT_VALUES_KNOWN);
+            if (known)
+                std::printf("known gap: %s: the label \"%s\" on row %d has no value beside it\n", where.c_str(),
+                            Phrase_text(label.phrase), static_cast<int>(label.row));
+            else
+                ADD_FAILURE() << where << ": the label \"" << Phrase_text(label.phrase) << "\" on row "
+                              << static_cast<int>(label.row) << " has no value beside it";
+        }
+    }
+
+    // The fields the focus can reach from the focused one by the arrow keys, as the engine moves
+    // it: along the neighbour links, past the fields that cannot take the focus.
+    static std::set<int32_t> Reachable_by_arrows()
+    {
+        const int32_t count = cur_screen_def.field_count;
+        std::set<int32_t> seen{current_location};
+        std::vector<int32_t> queue{current_location};
+        for (size_t q = 0; q < queue.size(); ++q)
+            for (int32_t dir = DIR_LEFT; dir <= DIR_DOWN; ++dir) {
+                int32_t next = screen_fields[queue[q]].nb[dir];
+                for (int32_t steps = 0; steps < count && next != NO_NEIGHBOUR && next < count; ++steps) {
+                    if (screen_fields[next].selectable && Condition_true(next)) {
+                        if (seen.insert(next).second)
+                            queue.push_back(next);
+                        break;
+                    }
+                    next = screen_fields[next].nb[dir];
+                }
+            }
+        return seen;
+    }
+    static std::set<int32_t> Fields_taking_focus()
+    {
+        std::set<int32_t> s;
+        for (int32_t i = 0; i < cur_screen_def.field_count; ++i)
+            if (screen_fields[i].selectable && Condition_true(i))
+                s.insert(i);
+        return s;
+    }
+
+    // Each editable count or choice of the screen changed by keys (a list field to its next
+    // choice, an integer one up): every field the change shows must take the focus by the arrow
+    // keys at once, without leaving the screen.  The database is put back after each try.
+    void Check_rows_a_count_shows(const Path& path, MMI_ID id)
+    {
+        std::vector<int32_t> edits;
+        for (int32_t i = 0; i < cur_screen_def.field_count && edits.size() < COUNT_EDITS_PER_SCREEN; ++i) {
+            const SCREEN_FIELD& f = screen_fields[i];
+            if (f.editable && f.selectable && f.put_id && (f.type == FT_LI || f.type == FT_IN) && Condition_true(i))
+                edits.push_back(i);
+        }
+        for (int32_t at : edits) {
+            static std::vector<unsigned char> memory, work;
+            const auto* m = reinterpret_cast<const unsigned char*>(&db_memory);
+            memory.assign(m, m + sizeof db_memory);
+            work.assign(db_work, db_work + DB_WORK_SIZE);
+            Replay(path);
+            if (current_screen_moi == id && !dialog_screen && at < cur_screen_def.field_count) {
+                const std::set<int32_t> before = Fields_taking_focus();
+                Change_by_keys(at);
+                if (current_screen_moi == id && !dialog_screen && !draw_messagebox) {
+                    const std::set<int32_t> reach = Reachable_by_arrows();
+                    for (int32_t n : Fields_taking_focus())
+                        EXPECT_TRUE(before.count(n) || reach.count(n))
+                            << Name(id) << ": field " << n << " (row " << static_cast<int>(screen_fields[n].row)
+                            << ") shown once field " << at << " changed cannot take the focus";
+                }
+            }
+            if (dialog_screen)
+                Dialog_dismiss();
+            if (draw_messagebox) {   // a box the change raised goes with it
+                erase_messagebox = 1;
+                Mmi_refresh_screen();
+            }
+            std::memcpy(&db_memory, memory.data(), memory.size());
+            std::memcpy(db_work, work.data(), work.size());
+        }
+    }
+    // The field's value changed as a user changes it: "+" and Down for a choice, the value one
+    // up typed for an integer.
+    static void Change_by_keys(int32_t at)
+    {
+        Focus_set_location(static_cast<uint8_t>(at));
+        Mmi_refresh_screen();
+        const SCREEN_FIELD& f = screen_fields[at];
+        if (f.type == FT_LI) {
+            Keys({KEY_PLUS, KEY_DOWN, KEY_ENTER});
+        } else {
+            const std::string shown = Row(f.row).substr(f.col, f.width);
+            const long v = std::strtol(shown.c_str(), nullptr, 10);
+            Key(KEY_ENTER);
+            for (char c : std::to_string(v + 1))
+                Key(c);
+            Key(KEY_ENTER);
+        }
+        Advance(KEY_PAUSE_MS);
+        Mmi_refresh_screen();
+    }
+    static constexpr size_t COUNT_EDITS_PER_SCREEN = 6;
 
     // Screens the walk did not reach: opened as their opener opens them.
     void Check_opened_elsewhere(const std::map<MMI_ID, Path>& reached)
@@ -435,6 +584,7 @@ public:
     }
     bool seeded_ = false;
     int32_t level_ = 0;
+    bool count_rows_check_ = false;
 };
 
 // The start screens that the setting chooses, each with content; Esc on a rack overview at the
