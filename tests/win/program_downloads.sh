@@ -101,6 +101,14 @@ wait_for() {   # Session line, pattern: asks until the answer matches (about 20 
   done
   return 1
 }
+wait_out() {   # pattern: waits until the output shows it (about 20 s at most)
+  local i
+  for i in $(seq 1 100); do
+    grep -qE -- "$1" out.txt && return 0
+    sleep 0.2
+  done
+  return 1
+}
 expect() {   # name, pattern
   if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
 }
@@ -122,7 +130,7 @@ init_ct="$to_hvac_config,Down,Down,Down,Down,Enter,+500,Down,Down,Down,Down,Down
 # the download ends failed and the controller is stamped so.  With the image writable again the
 # same Init completes, and the image holds the circuit's target temperature (item 36).
 rm -rf OCTL-59.5; mkdir OCTL-59.5
-start "$login,$init_59x,+6000,Enter,+4000"
+start "$login,$init_59x,+3000,Enter,+500"
 if wait_for "GETVAL 4669 BPINDEX 1" "GEIV\(4669,BPINDEX,1\) = [1-9][0-9]+$"; then
   say "GETVAL 4668 BPINDEX 1"; sleep 0.5
   expect 59x_down_fails "GEIV\(4668,BPINDEX,1\) = 0$"
@@ -131,14 +139,16 @@ else
   fail "59x: the first download was never stamped"
 fi
 rmdir OCTL-59.5
-finish "$(printf 'GETVAL 4668 BPINDEX 1\nLOGOFF')"
+wait_for "GETVAL 4668 BPINDEX 1" "GEIV\(4668,BPINDEX,1\) = 1$"
+finish "LOGOFF"
 expect 59x_retry_successful "MSGLINE Operation Successful"
 expect 59x_retry_stamped "GEIV\(4668,BPINDEX,1\) = 1$"
 [ "$(slot OCTL-59.5 36 f)" = 38 ] && pass "59x image holds the target temperature" ||
   fail "59x image slot 36 after the download: $(slot OCTL-59.5 36 f)"
 
 # Energy meter: one message of its three items, then success.
-start "$login,$init_meter,+3000"
+start "$login,$init_meter,+500"
+wait_out "MSGLINE Operation (Successful|Failed)"
 finish "LOGOFF"
 expect meter_successful "MSGLINE Operation Successful"
 items="$(slot OCTL-EM.30 0 b) $(slot OCTL-EM.30 1 b) $(slot OCTL-EM.30 2 b)"
@@ -146,13 +156,15 @@ items="$(slot OCTL-EM.30 0 b) $(slot OCTL-EM.30 1 b) $(slot OCTL-EM.30 2 b)"
   fail "meter image items 0-2: $items"
 
 # RTC: the plan's parts one per reply, then success; the node's image is written.
-start "$login,$init_rtc,+8000"
+start "$login,$init_rtc,+500"
+wait_out "MSGLINE Operation (Successful|Failed)"
 finish "LOGOFF"
 expect rtc_successful "MSGLINE Operation Successful"
 case "$(slot OCTL-RT.17 0 b)" in size*) fail "rtc image: $(slot OCTL-RT.17 0 b)";; *) pass "rtc image written";; esac
 
 # VuzorEZEZ: thirteen records, then success.
-start "$login,$init_ct,+5000"
+start "$login,$init_ct,+500"
+wait_out "MSGLINE Operation (Successful|Failed)"
 finish "LOGOFF"
 expect ct_successful "MSGLINE Operation Successful"
 

@@ -62,15 +62,16 @@ to_init_list="Right,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Enter,+30
 mark_and_start="Down,Enter,Down,Enter,Up,Up,Up,Enter"
 
 # 1. Both nodes initialised one after the other.
-start "$login,$to_init_list,$mark_and_start,+15000"
-finish "$(printf 'GETVAL 4668 BPINDEX 1\nGETVAL 4668 BPINDEX 2\nLOGOFF')"
+start "$login,$to_init_list,$mark_and_start,+500"
+wait_for "GETVAL 4668 BPINDEX 2" "GEIV\(4668,BPINDEX,2\) = 1$"
+finish "$(printf 'GETVAL 4668 BPINDEX 1\nLOGOFF')"
 expect first_initialised "GEIV\(4668,BPINDEX,1\) = 1$"
 expect second_initialised "GEIV\(4668,BPINDEX,2\) = 1$"
 expect run_successful "MSGLINE Operation Successful"
 
 # 2. Closing the main window with no initialisation running asks no "Initialization Warning":
 #    the program goes on to its exit (the database warning answered No).
-QZ817_MSGBOX=no start "$login,+300,Close,+3000"
+QZ817_MSGBOX=no start "$login,+300,Close,+2000"
 finish ""
 reject idle_close_asks_nothing "Initialization Warning"
 expect idle_close_ends_the_program "MSGBOX \[Database Warning\]"
@@ -79,7 +80,7 @@ reject idle_close_ends_before_the_keys "QZ817_KEYS typed"
 # 3. The network stops hearing from the nodes (its node refresh off) and the watchdog takes them
 #    offline after their 1 s time-out: the run stamps both failed without a message to them.
 #    Once the refresh is on again the nodes are heard, and the same run from the keys completes.
-QZ817_MSGBOX=ok start "$login,$to_init_list,$mark_and_start,+8000,Home,+500,$to_init_list,$mark_and_start,+15000" \
+QZ817_MSGBOX=ok start "$login,$to_init_list,$mark_and_start,+3000,Home,+500,$to_init_list,$mark_and_start,+500" \
   "PUTVAL 4932 = 0;PUTVAL 4896 17 = 1;PUTVAL 4936 = 7"
 if wait_for "GETVAL 4669 BPINDEX 2" "GEIV\(4669,BPINDEX,2\) = [1-9][0-9]+$"; then
   say "GETB 5271 17 21"; say "GETVAL 4668 BPINDEX 1"; say "GETVAL 4668 BPINDEX 2"; sleep 0.5
@@ -91,7 +92,8 @@ if wait_for "GETVAL 4669 BPINDEX 2" "GEIV\(4669,BPINDEX,2\) = [1-9][0-9]+$"; the
 else
   fail "offline run: the second node was never stamped"
 fi
-finish "$(printf 'GETB 5271 17 21\nGETVAL 4668 BPINDEX 1\nGETVAL 4668 BPINDEX 2\nLOGOFF')"
+wait_for "GETVAL 4668 BPINDEX 2" "GEIV\(4668,BPINDEX,2\) = 1$"
+finish "$(printf 'GETB 5271 17 21\nGETVAL 4668 BPINDEX 1\nLOGOFF')"
 expect online_again "GETB\(5271,17,21\) = 1$"
 expect retry_first_initialised "GEIV\(4668,BPINDEX,1\) = 1$"
 expect retry_second_initialised "GEIV\(4668,BPINDEX,2\) = 1$"

@@ -84,7 +84,7 @@ to_settings="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter
 # field (parameter 36) goes to the node, which keeps it in its image (the other slots as they
 # were); coming back to the page from the main menu shows it.
 image 36 41.5 37 12.5
-start "$login,$to_settings,+3000,Enter,4,5,0,Enter,+4000,Home,+500,$to_settings"
+start "$login,$to_settings,+1000,Enter,4,5,0,Enter,+1500,Home,+500,$to_settings"
 if wait_for "GETFVAL 6036" "GEFV\(6036\) = 41\.50*$"; then
   pass settings_read_from_the_image
 else
