@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Generic-node initialisation in the real program, by keys over the simulated network: the
 # marked nodes are initialised and the message line ends in "Operation Successful"; closing the
-# main window with no initialisation running asks no "Initialization Warning"; with the
-# network's node refresh off the nodes go offline, the run stamps them failed without a message,
-# and once the network hears from them again a retry initialises them.  The message line is read from the console
-# (QZ817_MSGLINE), the results with Session commands.
+# main window during the run asks "Initialization Warning" (No goes on, Yes ends the program),
+# with no run it asks nothing of the kind; with the network's node refresh off the nodes go
+# offline, the run stamps them failed without a message, and once the network hears from them
+# again a retry initialises them.  The message line is read from the console (QZ817_MSGLINE),
+# the results with Session commands.
 set -u
 bin=$1
 source "$(dirname "$0")/program_lib.sh"
@@ -40,10 +41,11 @@ finish() {   # Session lines to run once the keys are typed, then the end of the
   exec 4>&-
   wait "$pid"
 }
-# Asks with a Session line until its answer matches; 0 when it did within about 20 s.
+# Asks with a Session line until its answer matches; 0 when it did within about 50 s (a run of
+# two generic nodes pauses a second before each part; Session lines wait for the run).
 wait_for() {   # Session line, pattern
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 250); do
     say "$1"; sleep 0.2
     grep -qE -- "$2" out.txt && return 0
   done
@@ -69,8 +71,20 @@ expect first_initialised "GEIV\(4668,BPINDEX,1\) = 1$"
 expect second_initialised "GEIV\(4668,BPINDEX,2\) = 1$"
 expect run_successful "MSGLINE Operation Successful"
 
-# 2. Closing the main window with no initialisation running asks no "Initialization Warning":
-#    the program goes on to its exit (the database warning answered No).
+# 2. The main window closed while the nodes are initialised asks "Initialization Warning":
+#    answered No, the program and the run go on and both nodes are initialised; answered Yes,
+#    the program ends (the database warning that follows answered No).  With no initialisation
+#    running, closing asks no such warning.
+QZ817_MSGBOX=no start "$login,$to_init_list,$mark_and_start,Close,+500"
+wait_for "GETVAL 4668 BPINDEX 2" "GEIV\(4668,BPINDEX,2\) = 1$"
+finish "$(printf 'GETVAL 4668 BPINDEX 1\nLOGOFF')"
+expect close_during_the_run_asks "MSGBOX \[Initialization Warning\] Controllers are being initialized\."
+expect no_keeps_the_run_first "GEIV\(4668,BPINDEX,1\) = 1$"
+expect no_keeps_the_run_second "GEIV\(4668,BPINDEX,2\) = 1$"
+QZ817_MSGBOX=yes,no start "$login,$to_init_list,$mark_and_start,Close,+500"
+finish ""
+expect yes_asks "MSGBOX \[Initialization Warning\]"
+reject yes_ends_the_program "QZ817_KEYS typed"
 QZ817_MSGBOX=no start "$login,+300,Close,+2000"
 finish ""
 reject idle_close_asks_nothing "Initialization Warning"

@@ -102,6 +102,12 @@ void Run_step(std::shared_ptr<SCRIPT> s)
         return;
     }
     ++s->next;
+    // A close that follows a key is due while the program may still be busy with that key (a
+    // download that waits between its parts): the window system delivers a close box's click
+    // then too, so it is scheduled before the key goes.
+    const bool close_next = s->next < s->steps.size() && s->steps[s->next].key == CLOSE_WINDOW;
+    if (close_next)
+        QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
     if (step.key == CLOSE_WINDOW) {
         // As the close box does: the window's close message, which the program may refuse.
         if (QWidget* view = Qt_lcd_view())
@@ -114,7 +120,8 @@ void Run_step(std::shared_ptr<SCRIPT> s)
             QCoreApplication::sendEvent(view, &release);
         }
     }
-    QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
+    if (!close_next)
+        QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
 }
 
 }  // namespace
