@@ -12,6 +12,8 @@
 //                             when the window closes
 //   QZ817_KEYS=<keys>         the comma-separated keys are typed into the LCD after the start
 //                             (win/host_qt/qt_typekeys.h); "QZ817_KEYS typed" follows the last
+//   QZ817_MSGLINE=1           each new text of the MMI's message line is printed on the console
+//                             as "MSGLINE <text>", so that a script reads what the user reads there
 #include "Mmi/fieldedit.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/msgline.h"
@@ -63,6 +65,26 @@ void Session_line(char* line, bool too_long)
 
 void Input_ended() { Exit_simulator(); }
 
+// The message line as last printed for QZ817_MSGLINE.
+bool watch_message_line = false;
+char message_seen[MSG_LINE_WIDTH + 1];
+
+// After each host message: the tasks it made ready run, and a changed message line is printed
+// when a script watches it (a text shown and replaced within one message is not seen).
+void After_dispatch()
+{
+    Run_all_pending_tasks();
+    if (!watch_message_line || std::strncmp(msg_line.text, message_seen, sizeof message_seen) == 0)
+        return;
+    std::snprintf(message_seen, sizeof message_seen, "%s", msg_line.text);
+    // The line is kept padded to its width: the blanks at its end are not printed.
+    int32_t end = static_cast<int32_t>(std::strlen(message_seen));
+    while (end > 0 && message_seen[end - 1] == ' ')
+        --end;
+    if (end > 0)
+        PcPrintf("MSGLINE %.*s\n", static_cast<int>(end), message_seen);
+}
+
 // A quit met while a task waits (a nested pump): the Session window goes, and the host closes the
 // main window, flushes and ends the process with the quit's code.
 void Leave_from_wait(int code)
@@ -111,7 +133,8 @@ int main(int argc, char** argv)
         [] { return bDbDirty != 0; },
         [] { require_supervisor = 1; },
     });
-    Host_set_after_dispatch(Run_all_pending_tasks);
+    watch_message_line = std::getenv("QZ817_MSGLINE") != nullptr;
+    Host_set_after_dispatch(After_dispatch);
     Host_set_close_handler(Confirm_exit);
     Host_set_exit_handler(Leave_from_wait);
     // The Session window opens during the start-up when the settings file asks for it

@@ -149,10 +149,13 @@ int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
                                                        static_cast<uint8_t>(kind)},
                                                       node);
     // The request's own tag goes with the write, so that the node's answer is matched to it.  A 59x
-    // node takes a node parameter message; the other kinds a data message with command 0.
+    // node takes a node parameter message; the other kinds a data message with command 0.  Both
+    // ask for the acknowledgement the request waits for: a write without reply would store the
+    // value and still end in the time-out text 35 seconds later, refusing every other request
+    // meanwhile.
     if (kind == NK_59X)
         return Send_data_msg_mode(Node_req_destination(node), payload, static_cast<uint8_t>(length),
-                                  Node_req_source(), k.msg_code, seq, CMD_UNIT, WRITE_MODE);
+                                  Node_req_source(), k.msg_code, seq, CMD_DATA_WRITE, WRITE_MODE);
     return Send_data_msg(Node_req_destination(node), payload, static_cast<uint8_t>(length), Node_req_source(),
                          k.msg_code, seq, CMD_DATA_WRITE);
 }

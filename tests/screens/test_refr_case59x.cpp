@@ -54,7 +54,7 @@ TEST_F(Case59x, FieldWriteStoresSendsAndEndsInTheNodesAnswer)
     std::vector<MSG_BUF> m = Sent();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].code, 255);
-    EXPECT_EQ(m[0].command, 2);
+    EXPECT_EQ(m[0].command, 0) << "a write with acknowledgement: the request waits for it";
     EXPECT_EQ(m[0].destination, ADDRESS);
     EXPECT_EQ(Payload(m[0]), (std::vector<uint8_t>{108, 1}));
     EXPECT_EQ(m[0].tag, node_req.seq);

@@ -214,7 +214,7 @@ TEST_F(ManualDefrost, A59xStartEnteredAsThreeIsCheckedAsThreeAndSentAsFour)
     const std::vector<MSG_BUF> m = Sent();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].code, 255);
-    EXPECT_EQ(m[0].command, 2);
+    EXPECT_EQ(m[0].command, 0) << "a write with acknowledgement: the request waits for it";
     EXPECT_EQ(m[0].payload[0], 100);
     EXPECT_EQ(m[0].payload[1], 4);
 }

@@ -38,8 +38,10 @@ constexpr NAMED_KEY NAMED_KEYS[] = {
     {"Tab", Qt::Key_Tab, ""}, {"Backspace", Qt::Key_Backspace, ""},
 };
 
+constexpr int CLOSE_WINDOW = -1;   // the step that closes the main window
+
 struct STEP {
-    int key;          // 0: a pause
+    int key;          // 0: a pause; CLOSE_WINDOW: the main window's close box
     QString text;
     int wait_ms;
     bool wait_db;     // wait until the database is accessible
@@ -57,6 +59,10 @@ bool Parse_step(const std::string& token, STEP* step)
     if (token.size() > 1 && token[0] == '+') {
         const long ms = std::strtol(token.c_str() + 1, nullptr, 10);
         *step = STEP{0, QString(), static_cast<int>(ms < 0 ? 0 : ms > PAUSE_MAX_MS ? PAUSE_MAX_MS : ms), false};
+        return true;
+    }
+    if (token == "Close") {
+        *step = STEP{CLOSE_WINDOW, QString(), KEY_PACE_MS, false};
         return true;
     }
     if (token == "@db") {
@@ -96,7 +102,17 @@ void Run_step(std::shared_ptr<SCRIPT> s)
         return;
     }
     ++s->next;
-    if (step.key != 0) {
+    // A close that follows a key is due while the program may still be busy with that key (a
+    // download that waits between its parts): the window system delivers a close box's click
+    // then too, so it is scheduled before the key goes.
+    const bool close_next = s->next < s->steps.size() && s->steps[s->next].key == CLOSE_WINDOW;
+    if (close_next)
+        QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
+    if (step.key == CLOSE_WINDOW) {
+        // As the close box does: the window's close message, which the program may refuse.
+        if (QWidget* view = Qt_lcd_view())
+            view->window()->close();
+    } else if (step.key != 0) {
         if (QWidget* view = Qt_lcd_view()) {
             QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier, step.text);
             QCoreApplication::sendEvent(view, &press);
@@ -104,7 +120,8 @@ void Run_step(std::shared_ptr<SCRIPT> s)
             QCoreApplication::sendEvent(view, &release);
         }
     }
-    QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
+    if (!close_next)
+        QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Generic-node initialisation in the real program, by keys over the simulated network: the
+# marked nodes are initialised and the message line ends in "Operation Successful"; closing the
+# main window during the run asks "Initialization Warning" (No goes on, Yes ends the program),
+# with no run it asks nothing of the kind; with the network's node refresh off the nodes go
+# offline, the run stamps them failed without a message, and once the network hears from them
+# again a retry initialises them.  The message line is read from the console (QZ817_MSGLINE),
+# the results with Session commands.
+set -u
+bin=$1
+source "$(dirname "$0")/program_lib.sh"
+export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 QZ817_MSGLINE=1
+
+# Generic nodes at positions 1 and 2 (addresses 21 and 22) on circuit 2 of group 1, both given
+# device slot 1; saved in the RAM image.
+timeout -k 5 60 "$bin" "PUTVAL 4280 1 2 1 = 65535;PUTW BP_NUM 4280 1 2 1 = 21;PUTVAL 4280 1 2 2 = 65535;PUTW BP_NUM 4280 1 2 2 = 22;PUTS 4201 1 = QZ2CC303_010x;PUTS 4203 1 = qz2cc303.edf;PUTVAL 4200 BPINDEX 1 = 1;PUTVAL 4200 BPINDEX 2 = 1;PUTS 4657 BPINDEX 1 = Case A;PUTS 4657 BPINDEX 2 = Case B;GETVAL 4200 BPINDEX 2;SAVERAM;LOGOFF" < /dev/null > seed.txt 2>&1
+if grep -qE "Saved [0-9]+ parameters" seed.txt && grep -qE "GEIV\(4200,BPINDEX,2\) = 1$" seed.txt; then
+  mv WIN81.RAM seed.RAM; pass seeded
+else
+  fail "seeded: the nodes were not configured"; grep -E "4200|4280|ERROR|Saved" seed.txt | tail -8
+fi
+
+# Starts the program on the seed with `keys` and Session commands `args` on its command line;
+# standard input stays open on fd 4 for Session lines (`say`); output in out.txt.
+start() {   # keys, command-line Session commands
+  cp seed.RAM WIN81.RAM 2>/dev/null
+  rm -f in.fifo out.txt; mkfifo in.fifo
+  QZ817_KEYS=$1 timeout -k 5 90 "$bin" ${2:+"$2"} < in.fifo > out.txt 2>&1 &
+  pid=$!
+  exec 4> in.fifo
+}
+say() { printf '%s\n' "$1" >&4; }
+finish() {   # Session lines to run once the keys are typed, then the end of the input
+  local i
+  for i in $(seq 1 450); do
+    grep -q "QZ817_KEYS typed" out.txt && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  [ -n "$1" ] && say "$1"
+  exec 4>&-
+  wait "$pid"
+}
+# Asks with a Session line until its answer matches; 0 when it did within about 50 s (a run of
+# two generic nodes pauses a second before each part; Session lines wait for the run).
+wait_for() {   # Session line, pattern
+  local i
+  for i in $(seq 1 250); do
+    say "$1"; sleep 0.2
+    grep -qE -- "$2" out.txt && return 0
+  done
+  return 1
+}
+expect() {   # name, pattern
+  if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
+}
+reject() {   # name, pattern
+  if grep -qE -- "$2" out.txt; then fail "$1: '$2' seen"; grep -E -- "$2" out.txt | head -3; else pass "$1"; fi
+}
+login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
+# Main menu: right column, down to Communications; Field Nodes; Initialize Generic Nodes.
+to_init_list="Right,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+500"
+# On the list: mark the two node rows, then up to the start row.
+mark_and_start="Down,Enter,Down,Enter,Up,Up,Up,Enter"
+
+# 1. Both nodes initialised one after the other.
+start "$login,$to_init_list,$mark_and_start,+500"
+wait_for "GETVAL 4668 BPINDEX 2" "GEIV\(4668,BPINDEX,2\) = 1$"
+finish "$(printf 'GETVAL 4668 BPINDEX 1\nLOGOFF')"
+expect first_initialised "GEIV\(4668,BPINDEX,1\) = 1$"
+expect second_initialised "GEIV\(4668,BPINDEX,2\) = 1$"
+expect run_successful "MSGLINE Operation Successful"
+
+# 2. The main window closed while the nodes are initialised asks "Initialization Warning":
+#    answered No, the program and the run go on and both nodes are initialised; answered Yes,
+#    the program ends (the database warning that follows answered No).  With no initialisation
+#    running, closing asks no such warning.
+QZ817_MSGBOX=no start "$login,$to_init_list,$mark_and_start,Close,+500"
+wait_for "GETVAL 4668 BPINDEX 2" "GEIV\(4668,BPINDEX,2\) = 1$"
+finish "$(printf 'GETVAL 4668 BPINDEX 1\nLOGOFF')"
+expect close_during_the_run_asks "MSGBOX \[Initialization Warning\] Controllers are being initialized\."
+expect no_keeps_the_run_first "GEIV\(4668,BPINDEX,1\) = 1$"
+expect no_keeps_the_run_second "GEIV\(4668,BPINDEX,2\) = 1$"
+QZ817_MSGBOX=yes,no start "$login,$to_init_list,$mark_and_start,Close,+500"
+finish ""
+expect yes_asks "MSGBOX \[Initialization Warning\]"
+reject yes_ends_the_program "QZ817_KEYS typed"
+QZ817_MSGBOX=no start "$login,+300,Close,+2000"
+finish ""
+reject idle_close_asks_nothing "Initialization Warning"
+expect idle_close_ends_the_program "MSGBOX \[Database Warning\]"
+reject idle_close_ends_before_the_keys "QZ817_KEYS typed"
+
+# 3. The network stops hearing from the nodes (its node refresh off) and the watchdog takes them
+#    offline after their 1 s time-out: the run stamps both failed without a message to them.
+#    Once the refresh is on again the nodes are heard, and the same run from the keys completes.
+QZ817_MSGBOX=ok start "$login,$to_init_list,$mark_and_start,+3000,Home,+500,$to_init_list,$mark_and_start,+500" \
+  "PUTVAL 4932 = 0;PUTVAL 4896 17 = 1;PUTVAL 4936 = 7"
+if wait_for "GETVAL 4669 BPINDEX 2" "GEIV\(4669,BPINDEX,2\) = [1-9][0-9]+$"; then
+  say "GETB 5271 17 21"; say "GETVAL 4668 BPINDEX 1"; say "GETVAL 4668 BPINDEX 2"; sleep 0.5
+  expect offline_shown "GETB\(5271,17,21\) = [02]$"
+  expect first_failed "GEIV\(4668,BPINDEX,1\) = 0$"
+  expect second_failed "GEIV\(4668,BPINDEX,2\) = 0$"
+  reject no_message_to_an_offline_node "MSGLINE Wait\.\.\.writing to Generic"
+  say "PUTVAL 4932 = 7"
+else
+  fail "offline run: the second node was never stamped"
+fi
+wait_for "GETVAL 4668 BPINDEX 2" "GEIV\(4668,BPINDEX,2\) = 1$"
+finish "$(printf 'GETB 5271 17 21\nGETVAL 4668 BPINDEX 1\nLOGOFF')"
+expect online_again "GETB\(5271,17,21\) = 1$"
+expect retry_first_initialised "GEIV\(4668,BPINDEX,1\) = 1$"
+expect retry_second_initialised "GEIV\(4668,BPINDEX,2\) = 1$"
+expect retry_ends_successful "MSGLINE Operation Successful"
+
+echo "$passed passed, $fails failed"
+[ "$fails" = 0 ]

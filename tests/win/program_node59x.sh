@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# A 59x case controller in the real program, by keys over the simulated network: its settings
+# page reads the node's parameters from its image file "OCTL-59.5" and ends in "Operation
+# Successful"; a value typed there rewrites the image (6120 bytes, the other slots kept) and the
+# next read shows it.  The message line is read from the console (QZ817_MSGLINE), the results
+# with Session commands and from the image file.
+set -u
+bin=$1
+source "$(dirname "$0")/program_lib.sh"
+export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 QZ817_MSGLINE=1
+
+# Rack A with one suction group; its circuit 1 is a 59x circuit of one controller at address 5;
+# saved in the RAM image.
+timeout -k 5 60 "$bin" "PUTVAL 1010 1 = 1;PUTS 1009 1 = A;PUTVAL 1301 1 = 1;PUTVAL 1302 1 1 = 2;PUTVAL 1401 1 1 = 1;PUTVAL 1849 1 1 1 = 65535;PUTW BP_NUM 1849 1 1 1 = 5;GETVAL 1008;GETW BP_NUM 1849 1 1 1;SAVERAM;LOGOFF" < /dev/null > seed.txt 2>&1
+if grep -qE "Saved [0-9]+ parameters" seed.txt && grep -qE "GETW\(0,1849,1,1,1\) = 5$" seed.txt; then
+  mv WIN81.RAM seed.RAM; pass seeded
+else
+  fail "seeded: the controller was not configured"; grep -E "1008|1849|1406|ERROR|Saved" seed.txt | tail -8
+fi
+
+# Node 5's image: `slot value` pairs of floats as the node's messages carry them (most significant
+# byte first), the rest zeros; with -k the file is changed in place of being made anew.
+image() {
+  python3 - "$@" <<'EOF'
+import os, struct, sys
+a = sys.argv[1:]
+keep = a[:1] == ['-k']
+d = bytearray(open('OCTL-59.5', 'rb').read()) if keep else bytearray(6120)
+for i in range(1 if keep else 0, len(a), 2):
+    struct.pack_into('>f', d, 24 * int(a[i]), float(a[i + 1]))
+open('OCTL-59.5', 'wb').write(d)
+EOF
+}
+# The float in a slot of the image, or "size N" when the file is not 6120 bytes.
+slot() {
+  python3 - "$1" <<'EOF'
+import os, struct, sys
+n = os.path.getsize('OCTL-59.5')
+print(('size %d' % n) if n != 6120 else '%g' % struct.unpack_from('>f', open('OCTL-59.5', 'rb').read(), 24 * int(sys.argv[1]))[0])
+EOF
+}
+
+start() {   # keys
+  cp seed.RAM WIN81.RAM 2>/dev/null
+  rm -f in.fifo out.txt; mkfifo in.fifo
+  QZ817_KEYS=$1 timeout -k 5 90 "$bin" < in.fifo > out.txt 2>&1 &
+  pid=$!
+  exec 4> in.fifo
+}
+say() { printf '%s\n' "$1" >&4; }
+finish() {   # Session lines to run once the keys are typed, then the end of the input
+  local i
+  for i in $(seq 1 450); do
+    grep -q "QZ817_KEYS typed" out.txt && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  [ -n "$1" ] && say "$1"
+  exec 4>&-
+  wait "$pid"
+}
+expect() {   # name, pattern
+  if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
+}
+reject() {   # name, pattern
+  if grep -qE -- "$2" out.txt; then fail "$1: '$2' seen"; grep -E -- "$2" out.txt | head -3; else pass "$1"; fi
+}
+wait_for() {   # Session line, pattern: asks until the answer matches (about 20 s at most)
+  local i
+  for i in $(seq 1 100); do
+    say "$1"; sleep 0.2
+    grep -qE -- "$2" out.txt && return 0
+  done
+  return 1
+}
+
+login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
+# Main menu: Refrigeration, rack A, down to Rack Service.
+to_rack_service="Enter,+300,Enter,+300,Down,Down,Down,Down,Down,Down,Enter,+300"
+# Rack Service: Evaporators, the first line (the 59x controller), Settings.
+to_settings="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter,+300,Enter,+1500"
+
+# The settings page reads the node: 41.5 and 12.5 from slots 36 and 37.  45.0 typed in the first
+# field (parameter 36) goes to the node, which keeps it in its image (the other slots as they
+# were); coming back to the page from the main menu shows it.
+image 36 41.5 37 12.5
+start "$login,$to_settings,+1000,Enter,4,5,0,Enter,+1500,Home,+500,$to_settings"
+if wait_for "GETFVAL 6036" "GEFV\(6036\) = 41\.50*$"; then
+  pass settings_read_from_the_image
+else
+  fail "settings_read_from_the_image"; grep -E "GEFV|MSGLINE" out.txt | tail -4
+fi
+expect settings_read_successful "MSGLINE Operation Successful"
+n=0; while [ "$(slot 36)" != 45 ] && [ $n -lt 50 ]; do sleep 0.2; n=$((n+1)); done
+[ "$(slot 36)" = 45 ] && pass "the write reaches the image" || fail "image slot 36: $(slot 36)"
+[ "$(slot 37)" = 12.5 ] && pass "the other slots are kept" || fail "image slot 37: $(slot 37)"
+finish "$(printf 'GETFVAL 6036\nGETFVAL 6037\nLOGOFF')"
+expect read_again_shows_the_value "GEFV\(6036\) = 45\.0*$"
+reject no_failure_shown "MSGLINE Operation Failed"
+
+echo "$passed passed, $fails failed"
+[ "$fails" = 0 ]
