@@ -7,6 +7,7 @@
 #include "Mmi/keydisp.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"
+#include "Mmi/keyhook.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/textedit.h"
@@ -290,6 +291,8 @@ bool Is_refused_silently(int32_t key)
 // Whether the open dialog's or the shown screen's key function may still take a key.
 bool Key_function_waits()
 {
+    if (!dialog_screen && screen_key_hook)
+        return true;
     const SCREEN_DEF* s = dialog_screen ? Screen_record(dialog_screen) : Shown_screen();
     return s && s->key_fn >= MMI_KEY_FIRST && s->key_fn <= MMI_KEY_LAST;
 }

@@ -7,6 +7,7 @@
 #include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/grid.h"
+#include "Mmi/keyhook.h"
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/lcd/lcdbox.h"
 #include "Mmi/mmiengine.h"
@@ -68,16 +69,23 @@ bool Focus_is_menu_entry()
 
 int32_t Unshifted(int32_t key) { return key & ~KEY_SHIFT_BIT; }
 
+// Offers the key to the shown screen's key function, or to the routine its init put in its place.
+bool Offer_to_screen_key_function(int32_t key)
+{
+    if (screen_key_hook)
+        return screen_key_hook(key) != 0;
+    const SCREEN_DEF* s = Shown_screen();
+    return s && Call_key_fn(s->key_fn, key) != 0;
+}
+
 // Offers the key to the open dialog's key function, or without a dialog to the screen's.
 bool Offer_to_key_function(int32_t key)
 {
+    if (!Dialog_open_now())
+        return Offer_to_screen_key_function(key);
     MMI_ID fn = 0;
-    if (Dialog_open_now()) {
-        if (const SCREEN_DEF* d = Screen_record(dialog_screen))
-            fn = d->key_fn;
-    } else if (const SCREEN_DEF* s = Shown_screen()) {
-        fn = s->key_fn;
-    }
+    if (const SCREEN_DEF* d = Screen_record(dialog_screen))
+        fn = d->key_fn;
     return Call_key_fn(fn, key) != 0;
 }
 
@@ -287,8 +295,7 @@ int32_t Mmi_key_remap(int32_t key)
 
 void Mmi_fkey(int32_t key)
 {
-    const SCREEN_DEF* s = Shown_screen();
-    const bool taken = s && Call_key_fn(s->key_fn, key) != 0;
+    const bool taken = Offer_to_screen_key_function(key);
     if (!taken) {
         if (key == KEY_F2 && current_screen_moi != SCREEN_VIEW_PORTAL) {
             Field_edit_end();

@@ -8,6 +8,7 @@
 #include "Mmi/drawtext.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/grid.h"
+#include "Mmi/keyhook.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiboot.h"
@@ -31,6 +32,7 @@ uint8_t refresh_mode = REFRESH_NONE;
 uint8_t extra_refresh = REFRESH_NONE;
 MMI_HOOK refresh_hook = nullptr;
 MMI_HOOK leave_hook = nullptr;
+MMI_KEY_HOOK screen_key_hook = nullptr;
 uint8_t edit_location = NO_LOCATION;
 uint8_t pending_location = 0;
 uint8_t current_location = 0;
@@ -232,6 +234,7 @@ void Mmi_prepare_screen()
     node_req.refresh_delay = 0;
     refresh_hook = nullptr;
     leave_hook = nullptr;
+    screen_key_hook = nullptr;
     uint8_t focus = Entry_focus(s);
     if (!dialog && dlg_save_location >= 0) {
         focus = static_cast<uint8_t>(dlg_save_location);
@@ -414,6 +417,7 @@ void Refresh_reset()
     extra_refresh = REFRESH_NONE;
     refresh_hook = nullptr;
     leave_hook = nullptr;
+    screen_key_hook = nullptr;
     edit_location = NO_LOCATION;
     pending_location = 0;
     current_location = 0;

@@ -28,15 +28,24 @@
 #include "bench/bench_plant.h"
 #include "bench/bench_world.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
+#include "control/bool_task.h"
+#include "control/deml_task.h"
+#include "control/hvac_task.h"
+#include "control/lite_task.h"
 #include "control/refr_task.h"
+#include "control/task_states.h"
+#include "db/chg_refr_util.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
@@ -292,6 +301,282 @@ void BM_controller_day(benchmark::State& state)
     }
 }
 BENCHMARK(BM_controller_day)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// ---- The same day with every control task: BM_controller_day_all (target 5 s or less) ----------
+//
+// Beside refrigeration, alarms and history: 45 HVAC units of 6 cooling stages (a two-speed fan
+// each, 4 zone, 2 return and 2 supply sensors, the 4 humidity sensors), 30 lighting zones on a
+// schedule of their own (on 06:00-22:00, a minute apart), 20 general-purpose schedules of 4 slots,
+// 10 pulse meters of 10 Wh a pulse with their daily history (meter 1 the demand-limit meter) and
+// the demand-limit task.  Their points come after the refrigeration plant's: the units share
+// analog inputs 86-98 and relays 246-253, the zones relays 254 and 255, the meters the pulse
+// counters of analog points 99-108.  A second model moves them: the zone air swings around
+// 75.0 F over the day (the units stage up in the afternoon and down at night) and each meter
+// counts a base load that follows the time of day plus 5 kW for each lighting relay on.
+//
+// The pass intervals are the product's (HVAC every 3 s, lighting every 3 s, BOOL's algorithm every
+// 15 s).  Each task's entry is timed (its own time, the tasks it runs inside excluded), so the counters
+// say where the day's time goes: refr, hvac, lite, bool, deml, alrm, hist and rtim as shares of
+// the whole (what is left is the host's timers, the message traffic and the models).
+constexpr int HVAC_UNITS = 45, HVAC_STAGES = 6, HVAC_ZONE_SENSORS = 4, HVAC_HUMIDITY_SENSORS = 4;
+constexpr int LITE_ZONES = 30, GSP_SCHEDULES = 20, GSP_SLOTS = 4, METERS = 10;
+// Analog points: 86-89 zone, 90-91 return, 92-93 supply, 94-97 humidity, 98 outside air, 99-108
+// the meters' pulse counters.  Digital points: 246-251 the stage relays, 252-253 the fan's speed
+// relays, 254-255 the lighting relays.
+constexpr int AI_HVAC_ZONE = 86, AI_HVAC_RETURN = 90, AI_HVAC_SUPPLY = 92, AI_HVAC_HUMIDITY = 94,
+              AI_HVAC_OUTSIDE = 98, AI_METER = 99;
+constexpr int DO_HVAC_STAGE = 246, DO_HVAC_FAN_LO = 252, DO_HVAC_FAN_HI = 253, DO_LIGHTS = 254;
+constexpr float ZONE_MEAN_F = 75.0f, ZONE_SWING_F = 4.0f;
+constexpr int LIGHTS_ON = 600, LIGHTS_OFF = 2200;
+constexpr int WH_PER_PULSE = 10;
+constexpr double METER_BASE_KW = 80.0, METER_SWING_KW = 30.0, LIGHTS_KW = 5.0;
+constexpr double WH_PER_KW_SECOND = 1000.0 / 3600.0;
+constexpr int DEMAND_LIMIT_KW = 110, DEMAND_STEPS = 6;   // the afternoon peak sheds
+constexpr int SCHED_TYPE_ABSOLUTE = 10;
+
+void Hvac_configuration()
+{
+    for (int p = 0; p < HVAC_ZONE_SENSORS; ++p)
+        Analog_point(AI_HVAC_ZONE + p, ZONE_MEAN_F);
+    for (int p = 0; p < 2; ++p) {
+        Analog_point(AI_HVAC_RETURN + p, 76.0f);
+        Analog_point(AI_HVAC_SUPPLY + p, 58.0f);
+    }
+    for (int p = 0; p < HVAC_HUMIDITY_SENSORS; ++p) {
+        Analog_point(AI_HVAC_HUMIDITY + p, 45.0f);
+        pv::glob_inside_humidity(p) = static_cast<uint8_t>(AI_HVAC_HUMIDITY + p);
+    }
+    pv::hvac_num_humi_sensors() = HVAC_HUMIDITY_SENSORS;
+    Analog_point(AI_HVAC_OUTSIDE, 85.0f);
+    pv::glob_outside_air_temp() = AI_HVAC_OUTSIDE;
+    for (int p = DO_HVAC_STAGE; p <= DO_HVAC_FAN_HI; ++p)
+        Digital_point(p, true);
+    // The settings are stored as they stand: the units share their points, so the change actions
+    // that give each unit points of its own are not run.
+    pv::hvac_num_of_ahu() = HVAC_UNITS;
+    for (int u = 1; u <= HVAC_UNITS; ++u) {
+        const int u0 = u - 1;
+        pv::hvac_ahu_exists(u0) = 1;
+        Chg_store_direct(hvac_cntl_mthd, 0, u);
+        Chg_store_direct(hvcl_num_of_cool_stages, HVAC_STAGES, u);
+        Chg_store_direct(hvfn_fan_type, 1, u);          // two speeds
+        Chg_store_direct(hvac_cool_cntl_method, 2, u);  // average
+        Chg_store_direct(hvac_heat_cntl_method, 1, u);  // highest
+        pv::hvac_num_zone_sensors(u0) = HVAC_ZONE_SENSORS;
+        pv::hvac_num_retn_sensors(u0) = 2;
+        pv::hvac_num_supp_sensors(u0) = 2;
+        for (int p = 0; p < HVAC_ZONE_SENSORS; ++p)
+            pv::raw::hvac_zone_temp(u0, p) = static_cast<uint8_t>(AI_HVAC_ZONE + p);
+        for (int p = 0; p < 2; ++p) {
+            pv::raw::hvac_return_air_snsr(u0, p) = static_cast<uint8_t>(AI_HVAC_RETURN + p);
+            pv::raw::hvac_supply_air_snsr(u0, p) = static_cast<uint8_t>(AI_HVAC_SUPPLY + p);
+        }
+        for (int st = 1; st <= HVAC_STAGES; ++st) {
+            Db_putfval(70.0 + 2.0 * st, hvcl_target, u, st);   // 72 to 82 F
+            pv::raw::hvcl_cool_stages_outp(u0, st - 1) = static_cast<uint8_t>(DO_HVAC_STAGE + st - 1);
+        }
+        pv::hvfn_lo_speed(u0) = DO_HVAC_FAN_LO;
+        pv::hvfn_hi_speed(u0) = DO_HVAC_FAN_HI;
+    }
+}
+
+void Lighting_configuration()
+{
+    Digital_point(DO_LIGHTS, true);
+    Digital_point(DO_LIGHTS + 1, true);
+    Chg_store_direct(lite_num_of_zones, LITE_ZONES);
+    for (int z = 1; z <= LITE_ZONES; ++z) {
+        Chg_store_direct(lite_zone_type, 1, z);
+        Chg_store_direct(lite_num_of_relays, 1, z);
+        Chg_store_direct(lite_zone_relays, DO_LIGHTS + z % 2, z, 1);
+        Chg_store_direct(lite_num_of_scheds, 1, z);
+        Chg_store_direct(lite_sched_type, SCHED_TYPE_ABSOLUTE, z, 1);
+        Chg_store_direct(lite_sched_ontime, LIGHTS_ON + z, z, 1);
+        Chg_store_direct(lite_sched_offtime, LIGHTS_OFF + z, z, 1);
+    }
+}
+
+// Schedules of no node usage on the time of day, each slot half an hour long, spread over the day.
+void Schedule_configuration()
+{
+    Chg_store_direct(gsp_count, GSP_SCHEDULES);
+    for (int g = 1; g <= GSP_SCHEDULES; ++g) {
+        Chg_store_direct(gsp_usage, 0, g);
+        Chg_store_direct(gsp_sched_ctrl, 0, g);
+        Chg_store_direct(gsp_confirmed, 1, g);
+        Chg_store_direct(gsp_sched_num, GSP_SLOTS, g);
+        for (int j = 1; j <= GSP_SLOTS; ++j) {
+            const int on = (g + 5 * j) % 24 * 100;
+            Chg_store_direct(gsp_sched_type, SCHED_TYPE_ABSOLUTE, g, j);
+            Chg_store_direct(gsp_sched_ontime, on, g, j);
+            Chg_store_direct(gsp_sched_offtime, on + 30, g, j);
+        }
+    }
+}
+
+void Meter_configuration()
+{
+    Chg_store_direct(emon_num_of_meters, METERS);
+    for (int m = 1; m <= METERS; ++m) {
+        Analog_point(AI_METER + m - 1, 0.0f);
+        Chg_store_direct(emon_is_an_emon, 2, m);   // pulse counter
+        Chg_store_direct(emon_addr, m, m);
+        Chg_store_direct(emon_pulse_input, AI_METER + m - 1, m);
+        Chg_store_direct(emon_watt_hours_per_pulse, WH_PER_PULSE, m);
+        Chg_store_direct(emon_sample_window_time, 15, m);
+        Chg_store_direct(emon_hist_enable, 1, m);
+    }
+    Chg_store_direct(dlim_use_emon, 1);
+    for (int h = 1; h <= 24; ++h)
+        Chg_store_direct(dlim_max_normal_load, DEMAND_LIMIT_KW, h);
+    Chg_store_direct(dlim_normal_num_of_steps, DEMAND_STEPS);
+}
+
+// The second model's state.
+struct MODEL_ALL {
+    double carry_wh[METERS];
+    uint32_t pulses[METERS];
+    double kwh_meter1;
+    int stage_starts;
+    int light_switchings;
+    int demand_steps;
+    bool stage_was[HVAC_STAGES];
+    bool lights_was[2];
+    int last_step;
+};
+MODEL_ALL model_all;
+
+void Model_all_start() { model_all = MODEL_ALL{}; }
+
+void Model_all_second(uint32_t second)
+{
+    constexpr double DAY_RADIANS = 2.0 * 3.14159265358979 / DAY;
+    // Warmest at 15:00, coolest at 03:00.
+    const double phase = (static_cast<double>(second) - 9.0 * 3600.0) * DAY_RADIANS;
+    const float zone = ZONE_MEAN_F + ZONE_SWING_F * static_cast<float>(std::sin(phase));
+    for (int p = 0; p < HVAC_ZONE_SENSORS; ++p)
+        Set_analog(AI_HVAC_ZONE + p, zone);
+    for (int st = 0; st < HVAC_STAGES; ++st) {
+        const bool on = Digi(DO_HVAC_STAGE + st);
+        model_all.stage_starts += on && !model_all.stage_was[st] ? 1 : 0;
+        model_all.stage_was[st] = on;
+    }
+    int lights_on = 0;
+    for (int r = 0; r < 2; ++r) {
+        const bool on = Digi(DO_LIGHTS + r);
+        model_all.light_switchings += on != model_all.lights_was[r] ? 1 : 0;
+        model_all.lights_was[r] = on;
+        lights_on += on ? 1 : 0;
+    }
+    const double kw = METER_BASE_KW + METER_SWING_KW * std::sin(phase) + LIGHTS_KW * lights_on;
+    for (int m = 0; m < METERS; ++m) {
+        const double meter_kw = kw * (1.0 - 0.05 * m);
+        model_all.carry_wh[m] += meter_kw * WH_PER_KW_SECOND;
+        const double n = std::floor(model_all.carry_wh[m] / WH_PER_PULSE);
+        model_all.carry_wh[m] -= n * WH_PER_PULSE;
+        model_all.pulses[m] += static_cast<uint32_t>(n);
+        pv::raw::anlg_count(AI_METER + m - 1) = static_cast<uint16_t>(model_all.pulses[m]);
+        pv::raw::anlg_count_backup(AI_METER + m - 1) = static_cast<int32_t>(model_all.pulses[m]);
+        if (m == 0)
+            model_all.kwh_meter1 += meter_kw / 3600.0;
+    }
+    const int step = pv::dlim_current_step(0);
+    model_all.demand_steps += step != model_all.last_step ? 1 : 0;
+    model_all.last_step = step;
+}
+
+// Each task's own time: a task that runs inside another (a more urgent one woken by its message)
+// is counted once, in its own row.
+struct TASK_CLOCK {
+    const char* name;
+    TASK_ID id;
+    void (*entry)(MSG_BUF*);
+    double seconds;
+};
+TASK_CLOCK task_clocks[] = {
+    {"refr", REFR_ID, Refr_task, 0}, {"hvac", HVAC_ID, Hvac_task, 0}, {"lite", LITE_ID, Lite_task, 0},
+    {"bool", BOOL_ID, Bool_task, 0}, {"deml", DEML_ID, Deml_task, 0}, {"alrm", ALRM_ID, Alarm_task, 0},
+    {"hist", HIST_ID, Hist_task, 0}, {"rtim", RTIM_ID, Rtim_task, 0},
+};
+double nested_seconds = 0;
+
+template <int K>
+void Timed_task(MSG_BUF* m)
+{
+    const double outer = nested_seconds;
+    nested_seconds = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    task_clocks[K].entry(m);
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    task_clocks[K].seconds += spent - nested_seconds;
+    nested_seconds = outer + spent;
+}
+
+template <int... K>
+void Install_timed_tasks(std::integer_sequence<int, K...>)
+{
+    ((task_table[task_clocks[K].id - 199].entry = Timed_task<K>), ...);
+}
+
+// INITIALIZE messages until the task's start state says it runs (at most three).
+void Start_control_task(TASK_ID task, const uint8_t* state)
+{
+    for (int i = 0; i < 3 && *state != CTL_RUNNING; ++i)
+        Initialize(task, 1);
+}
+
+void BM_controller_day_all(benchmark::State& state)
+{
+    constexpr int TASKS = static_cast<int>(sizeof task_clocks / sizeof task_clocks[0]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Set_up();
+        Hvac_configuration();
+        Lighting_configuration();
+        Schedule_configuration();
+        Meter_configuration();
+        Model_all_start();
+        for (TASK_CLOCK& c : task_clocks)
+            c.seconds = 0;
+        nested_seconds = 0;
+        Task_system_init();
+        Run_all_pending_tasks();
+        Install_timed_tasks(std::make_integer_sequence<int, TASKS>{});
+        Initialize(RTIM_ID, 2);
+        Initialize(ALRM_ID, 2);
+        Initialize(HIST_ID, 1);
+        Initialize(DEML_ID, 1);
+        Initialize(REFR_ID, 1);
+        Start_control_task(HVAC_ID, &HVAC_init_message_count);
+        Start_control_task(LITE_ID, &light_init_message_count);
+        Start_control_task(BOOL_ID, &bool_init_message_count);
+        state.ResumeTiming();
+
+        const auto t0 = std::chrono::steady_clock::now();
+        for (uint32_t s = 0; s < DAY; ++s) {
+            Model_second(s);
+            Model_all_second(s);
+            Host_run_until(Host_tick_ms() + 1000);
+        }
+        const double day = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+        state.PauseTiming();
+        state.counters["defrosts"] = model.defrosts;
+        state.counters["comp_starts"] = model.comp_starts;
+        state.counters["hvac_stage_starts"] = model_all.stage_starts;
+        state.counters["light_switchings"] = model_all.light_switchings;
+        state.counters["meter1_kwh_model"] = model_all.kwh_meter1;
+        state.counters["meter1_kwh_counted"] = pv::emon_total_consumption(0, 0) + pv::emon_total_consumption(0, 1) / 1000.0;
+        state.counters["demand_step_changes"] = model_all.demand_steps;
+        state.counters["alarm_entries"] = pv::mst_alog_ref_num();
+        state.counters["hist_pages_archived"] = pv::hist_sram_next_pgnum() - HIST_ARC_FIRST;
+        for (const TASK_CLOCK& c : task_clocks)
+            state.counters[std::string("pct_") + c.name] = day > 0 ? 100.0 * c.seconds / day : 0.0;
+        Host_kill_all_timers();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_controller_day_all)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/keyhook.h"
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgbox.h"
@@ -353,6 +354,14 @@ bool Visible(const DEVICE_PARM& d)
 
 // The meter's node position (1-120) that `emgn_addr` names, 0 for none.
 int32_t Meter_node() { return Meter_ok(Meter()) ? Node_at(emgn_addr, Meter()).slot : 0; }
+
+// The write list's key routine: the values the meter sends arrive between keys, so every key
+// redraws the whole screen; the key itself goes on to the navigation.
+uint8_t Redraw_on_any_key(int32_t)
+{
+    refresh_mode = REFRESH_REDRAW;
+    return 0;
+}
 }  // namespace
 
 int32_t Emon_generic_param_list(bool write)
@@ -413,6 +422,10 @@ void Init_generic_wr_meter_param_list()
     if (request_calls == EMON_BLANK_AT)
         Show_message_phrase(FPH_BLANK);
     ++request_calls;
+    // On the write list's own screen (not when a set-up page builds the list for its next page)
+    // and while no dialog is open, any key redraws the screen.
+    if (dialog_screen == 0 && cur_screen_def.enter_fn == ENF_Init_generic_wr_meter_param_list)
+        screen_key_hook = Redraw_on_any_key;
 }
 
 void Set_if_dem_lim_or_generic()

@@ -196,7 +196,11 @@ void Init_GSP_node_list()
 
 void Init_sched_detail()
 {
-    if (cur_screen_def.group == DETAIL_GROUP && cur_screen_def.number == DETAIL_NUMBER)
+    // The "all nodes" choice is forgotten when the screen is entered, not when it is drawn again:
+    // the row's own put redraws the screen, and a choice forgotten then would link every node
+    // each time the row is pressed and never unlink them.
+    const bool detail = cur_screen_def.group == DETAIL_GROUP && cur_screen_def.number == DETAIL_NUMBER;
+    if (detail && refresh_mode == REFRESH_ENTER)
         Db_putval(0, list_dim1);
     Init_GSP_node_list();
 }

@@ -6,6 +6,7 @@
 
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/keyhook.h"
 #include "Mmi/keycodes.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
@@ -257,6 +258,39 @@ TEST_F(MeterKeys, DemandMeterChosenByKeysStoresTheMetersNumber)
     EXPECT_EQ(Db_getval(dlim_use_emon), 2) << "the meter's number, not 1";
 }
 
+// The demand-limit settings by keys: the emergency load and the maximum load of each hour (four
+// hours a row, 00:00 at the top left, 23:00 at the bottom right).
+TEST_F(MeterKeys, DemandConfigByKeysSetsTheEmergencyAndHourlyLoads)
+{
+    constexpr int ENTRY_DEMAND = 4;
+    constexpr int HOURS_ROW_FIRST = 16, HOURS_ROW_LAST = 21;
+    Energy_entry(ENTRY_DEMAND);
+    ASSERT_EQ(current_screen_moi, SCN_12_0007);
+    EXPECT_TRUE(Screen_shows("Emergency load kW"));
+    EXPECT_TRUE(Screen_shows("Maximum kW by hour"));
+    EXPECT_NE(Row(HOURS_ROW_FIRST).find("00:00"), std::string::npos);
+    EXPECT_NE(Row(HOURS_ROW_LAST).find("20:00"), std::string::npos);
+    EXPECT_NE(Row(HOURS_ROW_LAST).find("1000"), std::string::npos) << "the default of every hour";
+    // Window, shed, restore, the two step counts, the coupling switch, then the emergency load.
+    for (int i = 0; i < 6; ++i)
+        Key(KEY_DOWN);
+    Keys({'7', '5', '0', KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(dlim_max_emergency_load), 750);
+    // Down to 00:00, then along its row to 03:00 and down to the last row: 23:00.
+    Keys({KEY_DOWN, '9', '0', '0', KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(dlim_max_normal_load, 1), 900);
+    Keys({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN});
+    Keys({'1', '2', '0', KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(dlim_max_normal_load, 24), 120);
+    for (int h = 2; h <= 23; ++h)
+        EXPECT_EQ(Db_getval(dlim_max_normal_load, h), 1000) << h;
+    EXPECT_EQ(Row(HOURS_ROW_LAST).substr(32, 6), "   120");
+    EXPECT_EQ(Row(HOURS_ROW_FIRST).substr(8, 6), "   900");
+}
+
 TEST_F(MeterKeys, MeterConfigByKeysOpensTheMetersConfiguration)
 {
     Meter(2);
@@ -389,6 +423,57 @@ TEST_F(GenericMeter, RegisterResetsAskFirstAndWriteTheRowsRegister)
     Focus(0, 0, 4);
     Reset_gn_meter();
     EXPECT_EQ(messagebox_key_cb, nullptr);
+}
+
+// The generic meter's set-up reached by keys: on its write list any key redraws the whole screen
+// (the values the meter sends show at once), and the key still does what it does elsewhere.
+class GenericMeterKeys : public GenericMeter {
+protected:
+    void SetUp() override
+    {
+        GenericMeter::SetUp();
+        Set_auth(0);
+    }
+    static constexpr int ENTRY_METER_CONFIG = 3;
+    static constexpr int FREE_ROW = 21;   // a row neither screen draws on
+    // Marks a cell of the free row: only a redraw of the whole screen takes it away.
+    static void Mark() { lcd.active->cells[FREE_ROW][0].code = 'Z'; }
+    static bool Marked() { return Row(FREE_ROW)[0] == 'Z'; }
+};
+
+TEST_F(GenericMeterKeys, AnyKeyOnTheWriteListRedrawsTheWholeScreen)
+{
+    Energy_entry(ENTRY_METER_CONFIG);
+    ASSERT_EQ(current_screen_moi, SCN_12_0512);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});   // the second meter
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_12_0502);
+    // The configuration page builds the write list for its next page but keeps its own keys.
+    EXPECT_EQ(screen_key_hook, nullptr);
+    Mark();
+    Key(KEY_DOWN);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Marked());
+    Key(KEY_PGDN);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_12_0509);
+    EXPECT_TRUE(Screen_shows("Wait...reading data from Generic"));
+    EXPECT_NE(screen_key_hook, nullptr);
+    for (int32_t key : {KEY_DOWN, KEY_UP, KEY_RIGHT}) {
+        Mark();
+        Key(key);
+        Mmi_refresh_screen();
+        EXPECT_FALSE(Marked()) << "the whole screen was redrawn after key " << key;
+        EXPECT_EQ(current_screen_moi, SCN_12_0509);
+    }
+    // Back on the configuration page its own key function answers again.
+    Key(KEY_PGUP);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_12_0502);
+    Mark();
+    Key(KEY_DOWN);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Marked());
 }
 
 }  // namespace

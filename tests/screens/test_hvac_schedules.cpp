@@ -10,10 +10,13 @@
 #include "Mmi/keycodes.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
+#include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "nodes/devslot.h"
 #include "screens/hvac/sched_actions.h"
 #include "tests/screens/screens_test.h"
 
@@ -154,6 +157,58 @@ protected:
         Set_auth(0);
     }
     static constexpr int ENTRY_METERS = 2, ENTRY_METER_CONFIG = 3, ENTRY_SCHEDULES = 5, ENTRY_HOLIDAYS = 6;
+
+    // Field nodes as the set-up leaves them: the generic nodes of cases 1-4 of suction group 1 in
+    // rack 1 (tagged with their rack and group), cases 1-3 with a case controller's device, case 4
+    // with a device that takes no schedule commands; and the generic node of HVAC unit 1.
+    static constexpr int32_t CASE_SLOT = 1, UNSCHEDULED_SLOT = 2;
+    static constexpr uint16_t CATEGORY_NOT_SCHEDULED = 0x0002;
+    std::vector<int32_t> case_nodes;
+    int32_t unscheduled_node = 0, hvac_node = 0;
+    void Nodes()
+    {
+        pv::refr_num_of_racks() = 1;
+        pv::refr_rack_exists(0) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+        pv::refr_sctn_grp_index(0, 0) = 1;
+        pv::rfct_num_of_circuits(0) = 4;
+        Dev_slot_define(CASE_SLOT, "CASE", DEV_CATEGORY1_EVAPORATOR, 0);
+        Dev_slot_define(UNSCHEDULED_SLOT, "IOMOD", CATEGORY_NOT_SCHEDULED, 0);
+        for (int32_t c = 1; c <= 4; ++c) {
+            ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfgn_addr, 1, c, 1), DB_AOK);
+            const int32_t node = Db_getval(rfgn_addr, 1, c, 1);
+            ASSERT_GT(node, 0);
+            pv::raw::octl_generic_file_idx(node - 1) = static_cast<uint8_t>(c < 4 ? CASE_SLOT : UNSCHEDULED_SLOT);
+            if (c < 4)
+                case_nodes.push_back(node);
+            else
+                unscheduled_node = node;
+        }
+        pv::hvac_num_of_ahu() = 1;
+        pv::hvac_ahu_exists(0) = 1;
+        ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, hvgn_addr, 1), DB_AOK);
+        hvac_node = Db_getval(hvgn_addr, 1);
+        ASSERT_GT(hvac_node, 0);
+        pv::raw::octl_generic_file_idx(hvac_node - 1) = CASE_SLOT;
+    }
+    // From the schedule list, schedule g's settings, then its node list.
+    static void To_schedule_nodes(int32_t g)
+    {
+        Energy_entry(ENTRY_SCHEDULES);
+        ASSERT_EQ(current_screen_moi, SCN_14_0001);
+        for (int32_t i = 0; i < g; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_14_0101);
+        constexpr int MAX_FIELDS = 40;
+        for (int i = 0; i < MAX_FIELDS && screen_fields[current_location].target_id != SCN_14_0102; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_14_0102);
+    }
+    static int32_t Link(int32_t pnum, int32_t node) { return Db_getval(pnum, DB_IDX_POINT, node); }
 };
 
 TEST_F(GspKeys, EnergyMenuOpensTheScheduleListAScheduleAndItsNodes)
@@ -207,6 +262,48 @@ TEST_F(GspKeys, ServiceDialogEnablesAndDisablesEverySchedule)
     for (int g = 1; g <= 3; ++g)
         EXPECT_EQ(Db_getval(gsp_confirmed, g), 1) << g;
     EXPECT_EQ(dialog_screen, 0);
+}
+
+TEST_F(GspKeys, AllNodesRowByKeysLinksThenUnlinksEveryListedNode)
+{
+    Nodes();
+    Db_putval(2, gsp_count);
+    Db_putval(1, gsp_usage, 2);   // schedule 2 drives case lighting
+    To_schedule_nodes(2);
+    // The case controllers are listed; the node whose device takes no commands and the HVAC
+    // unit's node are not.
+    EXPECT_EQ(Db_getval(list_count), 3);
+    EXPECT_EQ(screen_fields[current_location].ordinal, 0) << "the focus starts on All Nodes";
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    for (int32_t node : case_nodes)
+        EXPECT_EQ(Link(octl_gsp_case_lites, node), 2) << node;
+    EXPECT_EQ(Link(octl_gsp_case_lites, unscheduled_node), 0);
+    EXPECT_EQ(Link(octl_gsp_case_lites, hvac_node), 0);
+    const std::string linked = Row(6);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    for (int32_t node : case_nodes)
+        EXPECT_EQ(Link(octl_gsp_case_lites, node), 0) << node;
+    EXPECT_NE(Row(6), linked) << "the node's mark follows its link";
+    // A node row links its node alone.
+    Keys({KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Link(octl_gsp_case_lites, case_nodes[0]), 2);
+    EXPECT_EQ(Link(octl_gsp_case_lites, case_nodes[1]), 0);
+}
+
+TEST_F(GspKeys, NightSetbackNodeListTakesInTheHvacUnits)
+{
+    Nodes();
+    Db_putval(1, gsp_count);
+    Db_putval(2, gsp_usage, 1);   // night set-back
+    To_schedule_nodes(1);
+    EXPECT_EQ(Db_getval(list_count), 5) << "every case's node and the HVAC unit's";
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Link(octl_gsp_nite_setbk, hvac_node), 1);
+    EXPECT_EQ(Link(octl_gsp_nite_setbk, unscheduled_node), 1);
 }
 
 TEST_F(GspKeys, HolidaysByKeysConfigureAndClear)
