@@ -144,13 +144,17 @@ int32_t Vip_point_defrost_flag(const BDPT_REC* rec)
     if (p == 0)
         return 0;
     switch (rec->kind_asked) {
-    case BDPT_KIND_SI:
-        for (int32_t g = 0; g < SUCTION_GROUPS; ++g)
-            for (int32_t c = 0; c < CIRCUITS; ++c)
-                for (int32_t k = 0; k < CASES; ++k)
-                    if (pv::rfct_case_temp(g, c, k) == p)
-                        return Defrost_algo_status(pv::rfct_algo_status(g, c)) ? DEFROST : 0;
-        return 0;
+    case BDPT_KIND_SI: {
+        // The first circuit (suction group, circuit, case in ascending order, which is the
+        // order of the stored rows) whose case sensors hold the point.
+        const uint8_t* rows = pv::ptr::rfct_case_temp();
+        const void* hit = std::memchr(rows, p, SUCTION_GROUPS * CIRCUITS * CASES);
+        if (!hit)
+            return 0;
+        const int32_t at = static_cast<int32_t>(static_cast<const uint8_t*>(hit) - rows);
+        const int32_t g = at / (CIRCUITS * CASES), c = at / CASES % CIRCUITS;
+        return Defrost_algo_status(pv::rfct_algo_status(g, c)) ? DEFROST : 0;
+    }
     case BDPT_KIND_59X:
         return Defrost_regulator(pv::octl_regulator_status(p - 1)) ? DEFROST : 0;
     case BDPT_KIND_DM:
@@ -187,7 +191,8 @@ char* Gn_status_item_text(char* out, size_t size, int32_t node, int32_t item)
     return Format_gn_param_value(out, size, node, r - 1);
 }
 
-bool Vip_point_value(const BDPT_REC* rec, int32_t kind, int32_t n, bool with_status, VIP_POINT_VALUE* out)
+bool Vip_point_value(const BDPT_REC* rec, int32_t kind, int32_t n, bool with_status, VIP_POINT_VALUE* out,
+                     bool may_be_in_alarm)
 {
     *out = VIP_POINT_VALUE{};
     const int32_t p = rec->point;
@@ -236,12 +241,12 @@ bool Vip_point_value(const BDPT_REC* rec, int32_t kind, int32_t n, bool with_sta
         out->wide = 1;
         if (with_status)
             out->status = static_cast<uint8_t>(Gn_defrost_flag(rec, n) |
-                                               (Alarm_find_point_alarm(rec, n, 1) & ALARM));
+                                               (may_be_in_alarm ? Alarm_find_point_alarm(rec, n, 1) & ALARM : 0));
         return true;
     default: return false;
     }
     if (with_status) {
-        if (alarm && Point_in_alarm(rec))
+        if (alarm && may_be_in_alarm && Point_in_alarm(rec))
             out->status |= ALARM;
         if (defrost)
             out->status |= static_cast<uint8_t>(Vip_point_defrost_flag(rec));

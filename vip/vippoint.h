@@ -38,8 +38,11 @@ struct VIP_POINT_VALUE {
     uint8_t wide;        // 1: the value is sent as 32 bits
 };
 // False for a kind without values (15, or above 16).  with_status: false skips the alarm and
-// defrost reads (the single-value request reports the alarm itself).
-bool Vip_point_value(const BDPT_REC* rec, int32_t kind, int32_t n, bool with_status, VIP_POINT_VALUE* out);
+// defrost reads (the single-value request reports the alarm itself); may_be_in_alarm: false when
+// the caller knows that no active alarm-log entry concerns the point (its alarm bit is then 0
+// without a search of the log).
+bool Vip_point_value(const BDPT_REC* rec, int32_t kind, int32_t n, bool with_status, VIP_POINT_VALUE* out,
+                     bool may_be_in_alarm = true);
 
 // The sub-items of the lighting panels (breaker n + 1, 1 to 42).
 constexpr int32_t VIP_BREAKERS = 42;

@@ -1,8 +1,10 @@
 // Sub-codes 4 and 11: live values of points and field nodes, polled in lists or read one by one.
 #include <cstring>
 
+#include "alarm/alarmdef.h"
 #include "alarm/alarmtext.h"
 #include "db/dbpoint.h"
+#include "db_gen/pv.h"
 #include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "vip/vipcommon.h"
@@ -20,6 +22,61 @@ constexpr uint16_t INFO_NARROW_LEN = 20, INFO_WIDE_LEN = 22;
 
 VIP_POINT_ADDR Addr_at(const uint8_t* p) { return VIP_POINT_ADDR{p[0], p[1], p[2], p[3]}; }
 
+constexpr int32_t LOG_SIZE = 250;
+constexpr int32_t ALARM_SLOTS = 500;
+constexpr int32_t KINDS = BDPT_KIND_LAST + 1;
+constexpr int32_t POINTS = 256;
+constexpr int32_t CONDITION_59X = 13;   // alarms of a 594-family node by its point in arg 1
+
+// The points an active alarm-log entry may concern, gathered once for a whole poll so that the
+// exact search of the log (Point_in_alarm) runs only for points that some entry may name.  The
+// marks follow the ways an entry names its point (a slot's point, a node kind's point in arg 1,
+// a generic node); an entry that can name points otherwise (system alarms by node or board)
+// marks every point.  A missing mark only ever means "no active entry".
+struct VIP_ALARM_FILTER {
+    bool all = false;
+    bool any_of_kind[KINDS] = {};
+    uint8_t point[KINDS][POINTS / 8] = {};
+
+    void Mark(int32_t kind, int32_t p)
+    {
+        if (kind >= 0 && kind < KINDS && p >= 0 && p < POINTS)
+            point[kind][p / 8] |= static_cast<uint8_t>(1 << (p % 8));
+    }
+    void Build()
+    {
+        for (int32_t e = 0; e < LOG_SIZE; ++e) {
+            if (pv::alog_status(e) != 1)
+                continue;
+            const ALARM_DEF* d = Alarm_def(pv::alog_lookup(e));
+            if (!d)
+                continue;
+            if (d->condition == CONDITION_59X) {
+                Mark(BDPT_KIND_59X, pv::alog_arg1(e));
+            } else if (d->point_kind == BDPT_KIND_GN) {
+                any_of_kind[BDPT_KIND_GN] = true;
+            } else if (d->point_kind == BDPT_KIND_LP || d->point_kind == BDPT_KIND_CM || d->point_kind == BDPT_KIND_JT ||
+                       d->point_kind == BDPT_KIND_DM || d->point_kind == BDPT_KIND_DC) {
+                Mark(d->point_kind, pv::alog_arg1(e));
+            } else if (d->alarm_class == ALARM_CLASS_SYSTEM) {
+                all = true;
+                return;
+            } else {
+                const int32_t s = pv::alog_config_index(e);
+                if (s >= 0 && s < ALARM_SLOTS)
+                    Mark(pv::acfg_node_type(s), pv::acfg_bpindex(s));
+            }
+        }
+    }
+    bool Maybe(const BDPT_REC& rec) const
+    {
+        const int32_t k = rec.kind_asked;
+        if (all || k >= KINDS || any_of_kind[k])
+            return true;
+        return (point[k][rec.point / 8] >> (rec.point % 8)) & 1;
+    }
+};
+
 // Sub-code 4: the values of up to 86 items, in request order; items that name no point answer
 // nothing.
 void Vip_values(VIP_REQUEST* r)
@@ -29,6 +86,8 @@ void Vip_values(VIP_REQUEST* r)
     int32_t len = 0;
     const int32_t items = r->payload_len / ITEM_SIZE;
     const bool debug = Vip_debug();
+    VIP_ALARM_FILTER filter;
+    filter.Build();
     for (int32_t i = 0; i < items; ++i) {
         const uint8_t* item = f + VIP_HEADER + i * ITEM_SIZE;
         BDPT_REC rec;
@@ -38,7 +97,7 @@ void Vip_values(VIP_REQUEST* r)
         if (debug)
             PcPrintf("VIP_VAL  ntype:%d node:%d mod:%d pt:%d\n", rec.kind_asked, rec.node, rec.board, rec.channel);
         VIP_POINT_VALUE v;
-        if (!Vip_point_value(&rec, item[1], item[5], true, &v))
+        if (!Vip_point_value(&rec, item[1], item[5], true, &v, filter.Maybe(rec)))
             continue;
         const int32_t size = v.wide ? WIDE_REPLY : NARROW_REPLY;
         if (len + size > VIP_PAYLOAD_MAX)

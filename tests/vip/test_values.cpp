@@ -1,6 +1,7 @@
 // Sub-codes 4 and 11: live values by kind, with the alarm and defrost flags.
 #include <cstring>
 
+#include "alarm/alarmdef.h"
 #include "db/havedata.h"
 #include "tests/support/circuit_plant.h"
 #include "db/dbpoint.h"
@@ -81,6 +82,14 @@ TEST_F(VipValues, CaseSensorCarriesDefrostAndAlarm)
     Vip_test_alarm(0, 0, BDPT_KIND_SI, 4);
     r = Vip_request(4, Items({Item(1, 2, 1, 0, 1), Item(2, 2, 1, 0, 2)}));
     EXPECT_EQ(r.Bytes(8, 8), (std::vector<uint8_t>{1, 0x01, 0x59, 0, 2, 0, 0, 1}));
+    // A system alarm names its sensor in its first argument.
+    pv::raw::alog_status(0) = 0;
+    pv::raw::alog_lookup(1) = ALARM_ANLG_SENSOR_FAIL;
+    pv::raw::alog_class(1) = ALARM_CLASS_SYSTEM;
+    pv::raw::alog_arg1(1) = 3;
+    pv::raw::alog_status(1) = 1;
+    r = Vip_request(4, Items({Item(1, 2, 1, 0, 1), Item(2, 2, 1, 0, 2)}));
+    EXPECT_EQ(r.Bytes(8, 8), (std::vector<uint8_t>{1, 0x01, 0x59, 1, 2, 0, 0, 0}));
 }
 
 TEST_F(VipValues, SingleValue)
