@@ -60,15 +60,14 @@ int32_t Pack_row(const DEVICE_SLOT* s, int32_t channel, int32_t* limit_row, bool
     }
 }
 
-// The same for the other devices: (channel 20 gives the number of sections itself, *number set).
-int32_t Evap_row(const DEVICE_SLOT* s, int32_t channel, int32_t* limit_row, bool* want_max, bool* number)
+// The same for the other devices.  Channel 20 takes the device's number of sections as its row,
+// as the front end expects.
+int32_t Evap_row(const DEVICE_SLOT* s, int32_t channel, int32_t* limit_row, bool* want_max)
 {
     if (channel == GN_CHANNEL_NUM_OF_CASES)
         return s->num_of_cases_idx;
-    if (channel == GN_CHANNEL_MAX_CASES) {
-        *number = true;
+    if (channel == GN_CHANNEL_MAX_CASES)
         return s->num_of_sections;
-    }
     if (channel >= 21 && channel <= 24)
         return Dev_case_status(s, channel - 20);
     if (channel >= 25 && channel <= 28)
@@ -105,9 +104,8 @@ int32_t Gn_channel_value(int32_t node, int32_t channel)
     if (channel == GN_CHANNEL_CATEGORY)
         return (pack ? PACK_FLAG : 0) + ((Dev_category(s, 1) & DEV_CATEGORY2_MULTI_EVAP) ? MULTI_SECTION_FLAG : 0);
     int32_t limit_row = 0;
-    bool want_max = false, number = false;
-    const int32_t r = pack ? Pack_row(s, channel, &limit_row, &want_max)
-                           : Evap_row(s, channel, &limit_row, &want_max, &number);
+    bool want_max = false;
+    const int32_t r = pack ? Pack_row(s, channel, &limit_row, &want_max) : Evap_row(s, channel, &limit_row, &want_max);
     if (r == -1)
         return pack ? GN_VALUE_PACK_OTHER : GN_VALUE_EVAP_OTHER;
     if (r == -2) {
@@ -116,12 +114,8 @@ int32_t Gn_channel_value(int32_t node, int32_t channel)
         const DEVICE_PARM& p = s->parm[limit_row - 1];
         return Dev_parm_scale_int(want_max ? p.max : p.min, si, limit_row - 1);
     }
-    if (r == 0)
+    if (r == 0 || r > DEVICE_PARM_COUNT)
         return GN_VALUE_NO_ROW;
-    if (r > DEVICE_PARM_COUNT)
-        return GN_VALUE_NO_ROW;
-    // The maximum number of cases is itself used as a row (as the device gives it).
-    (void)number;
     const int32_t v = pv::octl_generic_value(node - 1, r - 1);
     switch (s->parm[r - 1].type) {
     case 'B': return v != 0 ? 1 : 0;

@@ -22,9 +22,11 @@ constexpr int32_t TREE_TEXT_AT = 10;                  // sub-codes 20 and 27: te
 constexpr uint16_t END_MARKER_LEN = 1;
 constexpr int32_t PAGE_ENTRIES = 12;
 constexpr int32_t FIRST_RANGE_PAGE = 4;
+// The ranges of pages 4 on: circuits, HVAC units, lighting zones, panel and Cutler-Hammer breakers.
+constexpr int32_t RANGES = 5, RANGE_CUTLER = 4;
 constexpr int32_t CUT_NAME = 19;                      // a page that would not fit shows names this long
 constexpr int32_t FULL_NAME = 64;
-constexpr int32_t RACKS = 5, RACK_SG_SLOTS = 5, SUMMARY_RACKS = 8;
+constexpr int32_t RACKS = 5, RACK_SG_SLOTS = 5, SUMMARY_RACKS = 8, CIRCUITS = 40;
 constexpr int32_t BREAKERS = VIP_BREAKERS;
 constexpr int32_t LIGHT_ZONES = 30;
 constexpr int32_t ZONE_SHIFT = 3;
@@ -53,7 +55,8 @@ void Vip_kinds(VIP_REQUEST* r)
                 ++n;
         f[KIND_COUNTS_AT + k] = static_cast<uint8_t>(n);
     }
-    f[26] = f[27] = f[28] = 0;
+    for (int32_t at = KIND_COUNTS_AT + KINDS; at < KIND_NAMES_AT; ++at)
+        f[at] = 0;
     VIP_TEXT t = Vip_text(f, KIND_NAMES_AT, KIND_NAMES_COUNTED);
     for (const char* name : KIND_NAMES)
         t.Add("%s$", name);
@@ -92,7 +95,7 @@ bool For_groups(int32_t rack, F f)
 int32_t Circuits_of(int32_t sg)
 {
     const int32_t n = pv::rfct_num_of_circuits(sg - 1);
-    return n < 40 ? n : 40;
+    return n < CIRCUITS ? n : CIRCUITS;
 }
 
 int32_t Circuit_count()
@@ -192,10 +195,10 @@ void Breaker_entries(TREE_PAGE& pg, bool cutler, int32_t from, int32_t to)
 // The entries of a page of the ranges; false for a page beyond them.
 bool Range_page(TREE_PAGE& pg, int32_t page)
 {
-    const int32_t sizes[5] = {Circuit_count(), pv::hvac_num_of_ahu(), pv::lite_num_of_zones(),
+    const int32_t sizes[RANGES] = {Circuit_count(), pv::hvac_num_of_ahu(), pv::lite_num_of_zones(),
                               BREAKERS * pv::lite_num_of_panels(), BREAKERS * pv::lite_num_of_cutlers()};
     int32_t first = FIRST_RANGE_PAGE;
-    for (int32_t range = 0; range < 5; ++range) {
+    for (int32_t range = 0; range < RANGES; ++range) {
         const int32_t pages = Pages(sizes[range]);
         if (page < first + pages) {
             const int32_t from = (page - first) * PAGE_ENTRIES;
@@ -217,7 +220,7 @@ bool Range_page(TREE_PAGE& pg, int32_t page)
                     pg.Entry(code, "Lighting", Vip_zone_name(name, sizeof name, z));
                 }
                 break;
-            default: Breaker_entries(pg, range == 4, from, to); break;
+            default: Breaker_entries(pg, range == RANGE_CUTLER, from, to); break;
             }
             return true;
         }
@@ -283,7 +286,7 @@ void Vip_site_summary(VIP_REQUEST* r)
     VIP_TEXT t = Vip_text(f, TREE_TEXT_AT, TREE_TEXT_AT);
     for (int32_t sg = 1; sg <= SUMMARY_SG_FIELDS; ++sg)
         t.Add("%02d", sg <= SUCTION_GROUPS ? pv::rfct_num_of_circuits(sg - 1) : 0);
-    const int32_t counts[12] = {pv::hvac_num_of_ahu(), pv::lite_num_of_zones(), pv::lite_num_of_panels(),
+    const int32_t counts[] = {pv::hvac_num_of_ahu(), pv::lite_num_of_zones(), pv::lite_num_of_panels(),
                                 pv::lite_num_of_cutlers(), pv::mis_ro_count(), pv::mis_oi_count(),
                                 pv::mis_si_count(), pv::mis_vo_count(), pv::mis_conv_count(),
                                 pv::movr_number_of_overrides(), pv::glob_leak_number_of_detectors(),
