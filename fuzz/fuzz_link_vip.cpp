@@ -1,17 +1,95 @@
-// VIP request frames arrive with any unit byte, sub-code and lengths: the reply always fits the
-// 528-byte frame and its header agrees with the length returned.
+// VIP request frames arrive with any unit byte, sub-code and lengths, and are answered by the
+// installed handlers on a configured database (points, nodes, circuits, zones and breakers with
+// names that fill their fields, a full alarm log): the reply always fits the 528-byte frame, its
+// header agrees with the length returned, and no handler leaves its reply to the frame's cut.
+#include "fuzz/fuzz_world.h"
+#include "db/dbput.h"
+#include "db/dbreset.h"
+#include "db/parmdef.h"
+#include "db_gen/pv.h"
+#include "host/host_console.h"
+#include "host/host_install.h"
+#include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "link/vip.h"
-#include "host/host_console.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+namespace {
+constexpr int32_t RELAYS = 40, SENSORS = 40, CIRCUITS = 40, GN_NODES = 20, ZONES = 30, PANELS = 5;
+constexpr int32_t LOG_SIZE = 250;
+
+template <size_t N>
+void Fill(char (&text)[N], char c)
+{
+    std::memset(text, c, N);
+}
+
+void Configured_world()
+{
+    Fuzz_world_reset();
+    Install_ranks(INSTALL_RANK_SERVICES, INSTALL_RANK_SERVICES);
+    // The tasks take what the handlers send (the clock set) and give the buffers back.
+    Fuzz_install_tasks();
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
+        Db_set_row_default(row, DB_RESET_PLAIN);
+    const POINT_KIND_REC& ro = POINT_KIND_DEF[1];
+    const POINT_KIND_REC& si = POINT_KIND_DEF[2];
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[16];
+    for (int32_t p = 1; p <= RELAYS; ++p) {
+        Db_putval(0, ro.addr_pnum, DB_IDX_POINT, p);
+        Db_putval(200 + (1 + (p - 1) % 8) * 100 + 1 + (p - 1) / 8, ro.addr_pnum, DB_IDX_POINT, p);
+        Fill(pv::raw::digi_name(p - 1), 'D');
+    }
+    for (int32_t p = 1; p <= SENSORS; ++p) {
+        Db_putval(0, si.addr_pnum, DB_IDX_POINT, p);
+        Db_putval(200 + (1 + (p - 1) % 8) * 100 + 11 + (p - 1) / 8, si.addr_pnum, DB_IDX_POINT, p);
+        Fill(pv::raw::anlg_name(p - 1), 'A');
+    }
+    for (int32_t n = 1; n <= GN_NODES; ++n) {
+        Db_putval(0, gn.addr_pnum, DB_IDX_POINT, n);
+        Db_putval(40 + n, gn.addr_pnum, DB_IDX_POINT, n);
+        Fill(pv::raw::octl_name(n - 1), 'N');
+        Fill(pv::raw::octl_description(n - 1, 0), 'E');
+    }
+    pv::refr_num_of_racks() = 5;
+    for (int32_t r = 0; r < 5; ++r) {
+        pv::refr_rack_exists(r) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(r) = 5;
+        for (int32_t k = 0; k < 5; ++k)
+            pv::refr_sctn_grp_index(r, k) = static_cast<uint8_t>(k + 1);
+        Fill(pv::refr_racks_id(r), 'R');
+    }
+    for (int32_t g = 0; g < 5; ++g) {
+        pv::rfct_num_of_circuits(g) = CIRCUITS;
+        Fill(pv::rfsg_name(g), 'S');
+        for (int32_t c = 0; c < CIRCUITS; ++c) {
+            pv::raw::rfct_type(g, c) = static_cast<uint8_t>(c % 7);
+            pv::raw::rfgn_addr(g, c, 0) = static_cast<uint8_t>(1 + c % GN_NODES);
+            Fill(pv::raw::rfct_edited_name(g, c), 'C');
+        }
+    }
+    pv::hvac_num_of_ahu() = 45;
+    pv::lite_num_of_zones() = ZONES;
+    pv::lite_num_of_panels() = PANELS;
+    pv::lite_num_of_cutlers() = PANELS;
+    for (int32_t z = 0; z < ZONES; ++z)
+        Fill(pv::raw::lite_zone_edited_name(z), 'Z');
+    pv::alog_count() = LOG_SIZE;
+    for (int32_t e = 0; e < LOG_SIZE; ++e)
+        pv::raw::alog_status(e) = static_cast<uint8_t>(e % 2);
+    Fill(pv::syst_store_name(), 'S');
+    Fill(pv::syst_qzc81_name(), 'U');
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = false;
     if (!started) {
+        Configured_world();
         Host_set_console_sink([](std::string_view, void*) {}, nullptr);
         started = true;
     }
@@ -24,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(frame, data + 3, size - 3 < sizeof frame ? size - 3 : sizeof frame);
     const uint8_t byte1 = frame[1];
     const uint16_t n = Vip_handle_request(requester, frame);
+    Run_all_pending_tasks();
     if (n < VIP_HEADER || n > VIP_FRAME_SIZE || (frame[2] | frame[3] << 8) != n ||
-        (frame[6] | frame[7] << 8) != n - VIP_HEADER || frame[1] != byte1 || vip_lang > 7)
+        (frame[6] | frame[7] << 8) != n - VIP_HEADER || frame[1] != byte1 || vip_lang > 7 || vip_reply_clamps != 0)
         std::abort();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 uint8_t vip_lang = 0;
+uint32_t vip_reply_clamps = 0;
 
 namespace {
 constexpr int SUB_CODES = VIP_SUBCODE_LAST + 1;
@@ -62,8 +63,10 @@ uint16_t Vip_handle_request(uint16_t requester, uint8_t* frame)
         PcPrintf("Db Interface received unknown VIP sub-code:%d\n", sub);
     else if (sub != 0 && sub != SUB_EMPTY && handlers[sub])
         handlers[sub](&r);
-    if (r.reply_len > VIP_PAYLOAD_MAX)
+    if (r.reply_len > VIP_PAYLOAD_MAX) {
         r.reply_len = VIP_PAYLOAD_MAX;
+        ++vip_reply_clamps;
+    }
 
     frame[0] = r.unit_byte;
     Put16(frame + 2, static_cast<uint16_t>(r.reply_len + VIP_HEADER));
@@ -84,6 +87,7 @@ namespace {
 void Vip_reset()
 {
     vip_lang = 0;
+    vip_reply_clamps = 0;
     std::memset(handlers, 0, sizeof handlers);
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "link/vip", Vip_reset};

@@ -23,6 +23,9 @@ constexpr uint16_t VIP_SUBCODE_LAST = 42;
 constexpr int VIP_LANG_UNIT_LIMIT = 110;
 
 extern uint8_t vip_lang;     // language of VIP texts, 0 English to 7
+// Replies whose handler set a payload length above 520 (cut to 520 here).  Every handler keeps
+// its own reply within the frame, so this stays 0; the fuzz target fails when it does not.
+extern uint32_t vip_reply_clamps;
 
 // What one sub-code's handler gets: the frame, its payload length, and the reply's unit byte and
 // payload length to set.

@@ -52,8 +52,6 @@ NOT_INSTALLED = {
     "hist_step_probe": "test probe between two steps of the history heap walk",
     "fmem_post_sector_hook": "test probe after each sector of the flash image is posted",
     "Host_net_set_port_probe": "test probe in place of the port look-up",
-    # Registries keyed by a number: each entry is installed by the module that answers it.
-    "Vip_set_handler": "keyed by sub-code; a sub-code without a handler is answered empty",
     # Installed by work of this batch that is not in the program yet.
     "MMI_TOOL_SERVICES.live_tracking": "installed with the host's link to the field-reference tool",
     "MMI_TOOL_SERVICES.find_window": "installed with the host's link to the field-reference tool",

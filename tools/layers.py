@@ -14,6 +14,7 @@ LAYERS = [
     ("system", "control"),
     ("web",),
     ("screens",),
+    ("vip",),
     ("win",),
 ]
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -413,6 +414,30 @@ TEST_F(Programs, AFrontEndThatHearsNothingLeaves)
     kill(ctl->pid, SIGCONT);
 }
 
+namespace {
+// The payload a qz817_vipclient printed (hex bytes after its reply line) as text up to its NUL.
+std::string Reply_text(const std::string& out)
+{
+    const size_t at = out.find("VIP reply:");
+    std::string text;
+    if (at == std::string::npos)
+        return text;
+    const size_t line_end = out.find('\n', at);
+    for (size_t i = line_end + 1; i + 1 < out.size(); ) {
+        if (!std::isxdigit(static_cast<unsigned char>(out[i]))) {
+            ++i;
+            continue;
+        }
+        const int byte = std::stoi(out.substr(i, 2), nullptr, 16);
+        if (byte == 0)
+            break;
+        text += static_cast<char>(byte);
+        i += 2;
+    }
+    return text;
+}
+}  // namespace
+
 TEST_F(Programs, VipRequestsFromAVipServer)
 {
     Write_ini("SIMVIP=1\n");
@@ -435,6 +460,23 @@ TEST_F(Programs, VipRequestsFromAVipServer)
     }
     EXPECT_TRUE(Wait_for(ctl, "Db Interface received unknown VIP sub-code:15"));
     EXPECT_TRUE(Wait_for(ctl, "81 to VIP DDE conversation started HCONV:"));
+
+    // The handlers answer through the same path: the names the Session sets, byte for byte.
+    Say(ctl, "PUTS 4829 = Corner");
+    Say(ctl, "PUTS 4850 = Unit A");
+    PROC* v = Start("vipclient", VIPCLIENT_BIN, {"0", "1"});
+    EXPECT_EQ(Wait_exit(v, START_MS), 0);
+    const std::string text = Reply_text(v->text);
+    EXPECT_EQ(text.substr(0, 8), "version<") << v->text;
+    EXPECT_NE(text.find("> store<Corner> unit<Unit A>"), std::string::npos) << v->text;
+    EXPECT_NE(v->text.find("sub-code=1 payload=" + std::to_string(text.size() + 1)), std::string::npos) << v->text;
+    // The clock set by date: 1 January 2069, which the controller's clock then shows.
+    v = Start("vipclient", VIPCLIENT_BIN, {"0", "40", "1", "1", "69", "0", "0", "0"});
+    EXPECT_EQ(Wait_exit(v, START_MS), 0);
+    EXPECT_NE(v->text.find("VIP reply: unit=0 sub-code=40 payload=14 total=22"), std::string::npos) << v->text;
+    const size_t mark = ctl->text.size();
+    Say(ctl, "GETTIME");
+    EXPECT_TRUE(Wait_for(ctl, "01/01/2069 00:00", STEP_MS, mark));
     Say(ctl, "LOGOFF");
     EXPECT_EQ(Wait_exit(ctl), 0);
 }

@@ -89,7 +89,9 @@ TEST_F(Vip, ReplyTailOfASubCodeWithAFunction)
     EXPECT_EQ(f.W(4), 13);
     EXPECT_EQ(f.W(6), 2);
     FRAME g(0, 11, 0);
+    EXPECT_EQ(vip_reply_clamps, 0u);
     EXPECT_EQ(Vip_handle_request(LOCAL_REQUESTER, g.b), VIP_FRAME_SIZE);
+    EXPECT_EQ(vip_reply_clamps, 1u);   // counted: the fuzz target of the handlers fails on it
     FRAME h(0, 12, 0);
     EXPECT_EQ(Vip_handle_request(LOCAL_REQUESTER, h.b), 8);
     EXPECT_EQ(Console(), "Db Interface received unknown VIP sub-code:12\n");

@@ -1,0 +1,15 @@
+#include "host/host_install.h"
+#include "vip/viphandlers.h"
+
+extern "C" void Vip_handlers_install()
+{
+    Vip_ident_install();
+    Vip_tree_install();
+    Vip_points_install();
+    Vip_values_install();
+    Vip_alarms_install();
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "vip/vipinstall", Vip_handlers_install};
+}
