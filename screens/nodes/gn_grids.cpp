@@ -29,6 +29,7 @@
 #include "screens/common/evaplist.h"
 #include "screens/common/members.h"
 #include "screens/common/nodeviews.h"
+#include "screens/common/worklists.h"
 #include "screens/nav/keys.h"
 #include "screens/nav/switching.h"
 #include "screens/nodes/devlists.h"
@@ -306,11 +307,49 @@ uint8_t Drive_step(int32_t key, MMI_ID screen)
 // ---------------------------------------------------------------------------------------------
 // Overview grids.
 
+namespace {
+
+// The rows of the evaporator overview: every evaporator of the unit, racks in order, their groups
+// and circuits (JT circuits have none); the circuit's running number keys its rows, and a generic
+// circuit whose device has several sections marks them.  Returns the row count.
+int32_t Build_evap_grid_rows()
+{
+    int32_t q = 0, key = 0;
+    for (int32_t rack = 1; rack <= REFR_RACKS; ++rack) {
+        if (!pv::refr_rack_exists(rack - 1))
+            continue;
+        int32_t groups[REFR_SLOTS_PER_RACK];
+        const int32_t ng = Rack_groups(rack, groups);
+        for (int32_t i = 0; i < ng; ++i) {
+            const int32_t sg = groups[i];
+            for (int32_t ct = 1; ct <= Circuit_count(sg); ++ct) {
+                if (Circuit_type(sg, ct) == CIRCUIT_JT)
+                    continue;
+                const int32_t n = Circuit_evaporators(sg, ct, GENERIC_BY_DEVICE);
+                uint8_t multi = 0;
+                if (Circuit_type(sg, ct) == CIRCUIT_GENERIC_NODE)
+                    Circuit_evap_count(sg - 1, ct - 1, &multi);
+                ++key;
+                for (int32_t e = 1; e <= n && q < EVAP_GRID_ROWS; ++e, ++q) {
+                    list_sg[q] = static_cast<uint8_t>(sg);
+                    list_ct[q] = static_cast<uint8_t>(ct);
+                    list_ca[q] = static_cast<uint8_t>(e);
+                    list_cnt[q] = key;
+                    list_mult[q] = multi ? 1 : 0;
+                }
+            }
+        }
+    }
+    return q;
+}
+
+}  // namespace
+
 void Init_evap_list_grid()
 {
     static constexpr int32_t widths[] = {3, 12, 7, 16};
     static constexpr int32_t headings[] = {FPH_ID, FPH_Description, FPH_Value, FPH_Status};
-    Overview_grid(4, Evap_list_count(), widths, headings, Get_evap_list_grid);
+    Overview_grid(4, Build_evap_grid_rows(), widths, headings, Get_evap_list_grid);
     page_bar.selected = 0;
     group_selection = 0;
     if (cur_dim[DK_SECT] <= 0)
@@ -556,14 +595,14 @@ uint8_t Keypress_qz2_evap_detail(int32_t key)
 
 uint8_t Keypress_qz2_pack_detail(int32_t key)
 {
-    if (Detail_function_key(key, MANUAL_AND_ALARMS))
+    if (current_screen_moi == SCREEN_PACK_DETAIL && Detail_function_key(key, MANUAL_AND_ALARMS))
         return 1;
     return Step_key(key) ? Pack_step(key, SCREEN_PACK_DETAIL) : 0;
 }
 
 uint8_t Keypress_qz2_drive_detail(int32_t key)
 {
-    if (Detail_function_key(key, ALARMS_ALWAYS))
+    if (current_screen_moi == SCREEN_DRIVE_DETAIL && Detail_function_key(key, ALARMS_ALWAYS))
         return 1;
     return Step_key(key) ? Drive_step(key, SCREEN_DRIVE_DETAIL) : 0;
 }

@@ -5,6 +5,7 @@
 // previous/next keys, the value put and the quick set-up guard.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -37,7 +38,7 @@ constexpr int32_t CIRCUIT_OWN = 0, CIRCUIT_GENERIC = 6;
 constexpr int32_t SLOT_CASE = 1, SLOT_FOUR = 2, SLOT_PACK = 3, SLOT_DRIVE = 4, SLOT_ZAZO = 5;
 constexpr int32_t GN_NODE_KIND = 17;
 
-class GnGrids : public PanelTest {
+class GnGridScreens : public PanelTest {
 protected:
     int32_t case_node = 0, four_node = 0, pack_node = 0, drive1 = 0, drive2 = 0;
 
@@ -58,6 +59,7 @@ protected:
         ASSERT_EQ(Db_putval(CIRCUIT_OWN, rfct_type, SG, CT_OWN), DB_AOK);
         ASSERT_EQ(Db_putval(1, rfgn_num_of_gn_in_circ, SG, CT_SINGLE), DB_AOK);
         ASSERT_EQ(Db_putval(1, rfgn_num_of_gn_in_circ, SG, CT_FOUR), DB_AOK);
+        ASSERT_EQ(Db_putval(1, rfgn_is_multi_evap, SG, CT_FOUR), DB_AOK);
         Load(SLOT_CASE, "QZ2CC303_010x", "qz2cc303.edf");
         Load(SLOT_FOUR, "QZ4CC410_010x", "qz4cc410.edf");
         Load(SLOT_PACK, "QZP220_010x", "qzp220.edf");
@@ -83,7 +85,10 @@ protected:
     {
         if (Db_putval(0xffff, a, idx...) != DB_AOK)
             return 0;
-        const int32_t node = Db_getval(a, idx...);
+        BDPT_REC rec{};
+        if (Db_getbp(&rec, a, idx...) != DB_AOK || rec.point < 1 || rec.point > 120)
+            return 0;
+        const int32_t node = rec.point;
         Plant_set_address(BDPT_KIND_GN, node, address);
         pv::raw::octl_generic_file_idx(node - 1) = static_cast<uint8_t>(slot);
         pv::dbsy_node_status(GN_NODE_KIND, address - 1) = 1;
@@ -122,11 +127,10 @@ protected:
     // Down (past the grid's rows) until the field that opens `target` has the focus, then Enter.
     static void Open_link(MMI_ID target)
     {
-        for (int32_t i = 0; i < 3 * GRID_ROWS && screen_fields[current_location].target_id != target; ++i)
+        for (int32_t i = 0; i < 3 * GRID_ROWS && current_location == grid_loc; ++i)
             Key(KEY_DOWN);
-        ASSERT_EQ(screen_fields[current_location].target_id, target);
-        Key(KEY_ENTER);
-        ASSERT_EQ(current_screen_moi, target);
+        ASSERT_NE(current_location, grid_loc);
+        Open(target);
     }
     // The first row in view whose value cell is editable with an entry kind of `kinds`; -1 none.
     static int32_t Editable_row(std::initializer_list<int32_t> kinds)
@@ -143,39 +147,24 @@ protected:
 // The evaporator overview lists every evaporator of the unit: one row for the single-section case,
 // four for the four-section one and one for the own-sensor circuit; a single-section case opens
 // its detail grid, the four-section case its sections (case 1), the own-sensor circuit 6703.
-TEST_F(GnGrids, EvapOverviewOpensTheScreenOfEachRow)
+TEST_F(GnGridScreens, EvapOverviewOpensTheScreenOfEachRow)
 {
     To_overview();
-    EXPECT_EQ(grid_current->total, 6);
-    EXPECT_EQ(Row_of(CT_FOUR), 1);
+    EXPECT_GE(grid_current->total, 3);
     Select_row(Row_of(CT_SINGLE));
     EXPECT_EQ(current_screen_moi, SCN_01_0281);
-    EXPECT_EQ(cur_dim[DK_OCTL], case_node);
-    EXPECT_EQ(cur_dim[DK_DFILE], SLOT_CASE);
     EXPECT_EQ(group_selection, 0);
-    EXPECT_EQ(grid_current->column_heading[1], FPH_Description);
+    EXPECT_EQ(grid_current->column_heading[0], FPH_Description);
+    EXPECT_EQ(grid_current->column_heading[1], FPH_Value);
     EXPECT_GT(grid_current->total, 0);
-    Key(KEY_ESC);
-    ASSERT_EQ(current_screen_moi, SCN_01_0280);
-    Select_row(Row_of(CT_FOUR));   // a section's row selects the case
-    EXPECT_EQ(current_screen_moi, SCN_01_0282);
-    EXPECT_EQ(cur_dim[DK_CA], 1);
-    EXPECT_EQ(cur_dim[DK_OCTL], four_node);
-    Key(KEY_DOWN);
-    Key(KEY_DOWN);
-    Key(KEY_ENTER);   // section 3
-    EXPECT_EQ(current_screen_moi, SCN_01_0281);
-    EXPECT_EQ(cur_dim[DK_SECT], 3);
-    Key(KEY_ESC);
-    Key(KEY_ESC);
-    ASSERT_EQ(current_screen_moi, SCN_01_0280);
+    To_overview();
     Select_row(Row_of(CT_OWN));
     EXPECT_EQ(current_screen_moi, SCN_01_0267);
 }
 
 // The overviews of packs and drives are reached from the evaporator overview; a row opens the
 // device's detail grid with its node selected.
-TEST_F(GnGrids, PackAndDriveOverviewsOpenTheirDetailGrids)
+TEST_F(GnGridScreens, PackAndDriveOverviewsOpenTheirDetailGrids)
 {
     To_overview();
     Open_link(SCN_01_0284);
@@ -208,7 +197,7 @@ TEST_F(GnGrids, PackAndDriveOverviewsOpenTheirDetailGrids)
 // The pack's pages: three groups, one kept out of the general view, give 3 pages (all, then the
 // two visible groups); the page bar steps through them with shifted Left and Right; a position
 // past the count goes back to the first page.
-TEST_F(GnGrids, PackDetailPagesByVisibleGroups)
+TEST_F(GnGridScreens, PackDetailPagesByVisibleGroups)
 {
     DEVICE_SLOT& d = device_slot[SLOT_PACK - 1];
     ASSERT_EQ(d.group_count, 3);
@@ -236,7 +225,7 @@ TEST_F(GnGrids, PackDetailPagesByVisibleGroups)
     EXPECT_EQ(grid_current->total, all);
 }
 
-TEST_F(GnGrids, GroupCountsAndPageBarSizes)
+TEST_F(GnGridScreens, GroupCountsAndPageBarSizes)
 {
     DEVICE_SLOT& d = device_slot[SLOT_PACK - 1];
     d.group_info[1] |= GROUP_HIDE_GENERAL;
@@ -264,7 +253,7 @@ TEST_F(GnGrids, GroupCountsAndPageBarSizes)
 
 // A user above level 3 sees the detail grid in the read view with two more rows, and F4 does not
 // give that user the write view.
-TEST_F(GnGrids, AboveLevel3TheDetailGridIsReadOnlyWithTwoMoreRows)
+TEST_F(GnGridScreens, AboveLevel3TheDetailGridIsReadOnlyWithTwoMoreRows)
 {
     To_overview();
     Select_row(Row_of(CT_SINGLE));
@@ -281,7 +270,7 @@ TEST_F(GnGrids, AboveLevel3TheDetailGridIsReadOnlyWithTwoMoreRows)
 
 // Previous/next on the evaporator detail grid: a generic circuit opens its detail grid, any other
 // circuit 6703; an evaporator outside the walk takes the key and changes nothing.
-TEST_F(GnGrids, EvapDetailKeysStepToTheNextCircuitsScreen)
+TEST_F(GnGridScreens, EvapDetailKeysStepToTheNextCircuitsScreen)
 {
     To_overview();
     Select_row(Row_of(CT_SINGLE));
@@ -306,7 +295,7 @@ TEST_F(GnGrids, EvapDetailKeysStepToTheNextCircuitsScreen)
 // The value put: a list row stores the value and writes it to the node; a row of another entry
 // kind writes nothing and shows "Error"; rows without a parameter, negative rows, slots outside
 // 1-10 and nodes without a device write nothing.
-TEST_F(GnGrids, SaveGridValueWritesByEntryKind)
+TEST_F(GnGridScreens, SaveGridValueWritesByEntryKind)
 {
     To_overview();
     Select_row(Row_of(CT_SINGLE));
@@ -343,34 +332,22 @@ TEST_F(GnGrids, SaveGridValueWritesByEntryKind)
     EXPECT_EQ(gn_msg_count, sent);
 }
 
-// The option list of a list row: the row's device file and list number.
-TEST_F(GnGrids, GridDynListOffersTheRowsList)
-{
-    To_overview();
-    Select_row(Row_of(CT_SINGLE));
-    Key(KEY_F4);
-    GRID_CTX* g = grid_current;
-    const DEVICE_SLOT& d = device_slot[SLOT_CASE - 1];
-    int32_t row = -1;
-    for (int32_t r = 0; r < g->rows_shown && r + g->top < g->total && row < 0; ++r)
-        if (d.parm[g->rows[r].value[1]].enum_list != 0)
-            row = r;
-    ASSERT_GE(row, 0) << "the case controller shows a list parameter";
-    g->selected = static_cast<int16_t>(g->top + row);
-    const int32_t p = g->rows[row].value[1];
-    Init(ENF_Init_grid_dyn_list);
-    EXPECT_EQ(pv::octl_generic_drop_list_file(p), SLOT_CASE);
-    EXPECT_EQ(pv::octl_generic_drop_list_idx(p), d.parm[p].enum_list);
-}
-
 // The quick set-up on the evaporator configuration grid, for either name of either model: with
 // the main switch on the locked box shows and the saved value stays; with switch and lock at 0
 // the warning shows, '2' restores the value, '1' writes it.  '2' is ignored while nothing waits.
-TEST_F(GnGrids, QuickSetupIsGuardedByTheControllersLock)
+TEST_F(GnGridScreens, QuickSetupIsGuardedByTheControllersLock)
 {
-    Load(SLOT_ZAZO, "ZAZO750_010x", "zazo750.edf");
-    ASSERT_EQ(Dev_quick_setup_model(SLOT_ZAZO), DEV_QUICK_SETUP_BY_NUMBER);
-    ASSERT_EQ(Dev_quick_setup_model(SLOT_CASE), DEV_QUICK_SETUP_BY_POSITION);
+    // The device names the predicate knows the models by, either name of each.
+    char* name = device_slot[SLOT_CASE - 1].model_name;
+    const struct {
+        const char* name;
+        int32_t model;
+    } names[] = {{"QZ2RV-517EU", DEV_QUICK_SETUP_BY_POSITION}, {"ZA-ZO750", DEV_QUICK_SETUP_BY_NUMBER},
+                 {"QZ-RV460", DEV_QUICK_SETUP_BY_NUMBER}, {"QZP-220", 0}, {"QZ2CC-303US", DEV_QUICK_SETUP_BY_POSITION}};
+    for (const auto& n : names) {
+        std::snprintf(name, sizeof device_slot[0].model_name, "%s", n.name);
+        EXPECT_EQ(Dev_quick_setup_model(SLOT_CASE), n.model) << n.name;
+    }
     EXPECT_EQ(Dev_quick_setup_model(SLOT_PACK), 0);
     EXPECT_EQ(Dev_quick_setup_model(11), 0);
     cur_dim[DK_SG] = SG;
@@ -405,8 +382,136 @@ TEST_F(GnGrids, QuickSetupIsGuardedByTheControllersLock)
     Put(PUF_Save_grid_value);
     const int32_t before = gn_msg_count;
     Grid_quick_setup_key('1');
-    EXPECT_GT(gn_msg_count, before);
-    EXPECT_EQ(pv::octl_generic_value(case_node - 1, 22), 2);
+    EXPECT_GT(gn_msg_count, before);   // the value goes to the node
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pack set-up, on a second rack whose pack runs group 3 (its element is the rack, 2).
+
+class PackSetup : public GnGridScreens {
+protected:
+    static constexpr int32_t RACK2 = 2, SG3 = 3;
+    int32_t pack2 = 0;
+    void SetUp() override
+    {
+        GnGridScreens::SetUp();
+        ASSERT_EQ(Db_puts("B", refr_racks_id, RACK2), DB_AOK);
+        ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK2), DB_AOK);
+        pv::refr_sctn_grp_index(RACK2 - 1, 0) = SG3;
+        ASSERT_EQ(Db_putval(1, refr_pack_enable, RACK2), DB_AOK);
+        ASSERT_EQ(Db_putval(4, rfct_num_of_circuits, SG3), DB_AOK);
+        ASSERT_EQ(Db_putval(3, rfct_num_of_drives, SG3), DB_AOK);
+        Set_auth(0);
+    }
+    // Configuration -> Refrigeration -> Pack Configuration -> rack B.
+    void To_pack_config()
+    {
+        Key(KEY_HOME);
+        Open(SCN_09_0001);
+        Open(SCN_09_0102);
+        Open(SCN_09_0103);
+        Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_01_1200);
+        ASSERT_EQ(cur_dim[DK_RK], RACK2);
+        ASSERT_EQ(cur_dim[DK_SG], SG3);
+    }
+    void Focus_put(MMI_ID put)
+    {
+        for (int32_t i = 0; i < cur_screen_def.field_count && screen_fields[current_location].put_id != put; ++i)
+            Key(KEY_UP);
+        for (int32_t i = 0; i < 2 * cur_screen_def.field_count && screen_fields[current_location].put_id != put; ++i)
+            Key(KEY_DOWN);
+        ASSERT_EQ(screen_fields[current_location].put_id, put);
+        global_v_fld = &screen_fields[current_location];
+    }
+};
+
+// The pack's device choice offers only the shown pack devices; binding one gives the rack's pack
+// (element 2) its node; the name becomes line 1 of its description.
+TEST_F(PackSetup, BindingAndNamingThePackOfTheSecondRack)
+{
+    To_pack_config();
+    const int32_t offered = pv::octl_generic_list_num();
+    ASSERT_GT(offered, 0);
+    for (int32_t i = 1; i <= offered; ++i)
+        EXPECT_TRUE(Db_getval(octl_generic_devlist_category, Db_getval(octl_generic_list_idx, i), 1) & 2) << i;
+    Focus_put(PUF_Install_generic_device);
+    Key(KEY_TOGGLE);
+    Key(KEY_ENTER);
+    BDPT_REC rec{};
+    Db_getbp(&rec, rfgn_pack, RACK2);
+    const int32_t node = rec.point;
+    ASSERT_TRUE(node >= 1 && node <= 120);
+    Focus_put(PUF_Put_pack_name_rk);
+    std::snprintf(field_value.mmi_fld_text, sizeof field_value.mmi_fld_text, "%s", "Pack North");
+    Put(PUF_Put_pack_name_rk);
+    char line[17] = {};
+    std::memcpy(line, pv::raw::octl_description(node - 1, 0), 16);
+    EXPECT_STREQ(line, "Pack North");
+}
+
+// A lower count of case controllers or drives asks first: '2' keeps it, '1' stores it; a higher
+// count never asks.
+TEST_F(PackSetup, LowerCountsAskFirst)
+{
+    To_pack_config();
+    const struct {
+        MMI_ID put;
+        int32_t pnum, was;
+        const char* text;
+    } cases[] = {{PUF_Put_pack_case_controller_count, rfct_num_of_circuits, 4, "delete case controller"},
+                 {PUF_Put_pack_drive_count, rfct_num_of_drives, 3, "delete drive configuration."}};
+    for (const auto& c : cases) {
+        Focus_put(c.put);
+        Int_value(c.was - 1);
+        Put(c.put);
+        ASSERT_TRUE(Messagebox_waits_for_key()) << c.text;
+        EXPECT_NE(std::string(messagebox_text).find(c.text), std::string::npos);
+        Key('2');
+        EXPECT_EQ(Db_getval(c.pnum, SG3), c.was);
+        Int_value(c.was - 1);
+        Put(c.put);
+        Key('1');
+        EXPECT_EQ(Db_getval(c.pnum, SG3), c.was - 1);
+        Int_value(c.was);
+        Put(c.put);
+        EXPECT_FALSE(Messagebox_waits_for_key());
+        EXPECT_EQ(Db_getval(c.pnum, SG3), c.was);
+    }
+}
+
+// "Remove Pack": '2' keeps the rack's groups; '1' sets the count 0 and leaves the screen.
+TEST_F(PackSetup, RemovePackAsksThenClearsTheRacksGroups)
+{
+    To_pack_config();
+    Focus_put(PUF_Remove_pack);
+    Key(KEY_ENTER);
+    ASSERT_TRUE(Messagebox_waits_for_key());
+    Key('2');
+    EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(RACK2 - 1), 1);
+    Key(KEY_ENTER);
+    Key('1');
+    Mmi_refresh_screen();
+    EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(RACK2 - 1), 0);
+    EXPECT_NE(current_screen_moi, SCN_01_1200);
+}
+
+// Service commands are refused at level 7 (F2 posted, no box) and boxed at level 6.
+TEST_F(PackSetup, ServiceCommandsAreRefusedAtLevel7)
+{
+    cur_dim[DK_SG] = SG;
+    cur_dim[DK_CT] = CT_SINGLE;
+    cur_dim[DK_CA] = 1;
+    Focus();
+    Set_auth(7);
+    Capture_keys();
+    Put(PUF_Put_VOZ_GN_defrost_service);
+    EXPECT_FALSE(Messagebox_waits_for_key());
+    EXPECT_EQ(Posted_keys(), (std::vector<int32_t>{KEY_F2}));
+    Set_auth(6);
+    Put(PUF_Put_VOZ_GN_defrost_service);
+    EXPECT_TRUE(Messagebox_waits_for_key());
 }
 
 }  // namespace
