@@ -322,6 +322,24 @@ uint16_t Dev_case_status(const DEVICE_SLOT* s, int32_t e)
     return s ? Pick(e, s->case_status1, s->case_status2, s->case_status3, s->case_status4) : 0;
 }
 
+int32_t Dev_quick_setup_model(int32_t slot)
+{
+    static constexpr struct {
+        const char* name;
+        int32_t model;
+    } models[] = {{"QZ2CC-303US", DEV_QUICK_SETUP_BY_POSITION}, {"QZ2RV-517EU", DEV_QUICK_SETUP_BY_POSITION},
+                  {"ZA-ZO750", DEV_QUICK_SETUP_BY_NUMBER}, {"QZ-RV460", DEV_QUICK_SETUP_BY_NUMBER}};
+    const DEVICE_SLOT* s = Dev_slot(slot);
+    if (!s)
+        return 0;
+    char name[sizeof s->model_name + 1] = {};
+    std::memcpy(name, s->model_name, sizeof s->model_name);
+    for (const auto& m : models)
+        if (std::strstr(name, m.name) != nullptr)
+            return m.model;
+    return 0;
+}
+
 uint8_t Dev_is_special_drive(int32_t slot)
 {
     const DEVICE_SLOT* s = Dev_slot(slot);

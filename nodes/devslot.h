@@ -427,6 +427,13 @@ uint16_t Dev_case_status(const DEVICE_SLOT* slot, int32_t e);
 // name); 0 outside.
 uint8_t Dev_is_special_drive(int32_t slot);
 
+// The case controllers with a quick set-up, by the name their device name holds (either of the two
+// names each model is known by): DEV_QUICK_SETUP_BY_POSITION for the model whose configuration
+// lock and quick set-up are its parameters 22 and 23, DEV_QUICK_SETUP_BY_NUMBER for the model that
+// names them by number and remote number; 0 for any other slot or one outside 1 to 10.
+constexpr int32_t DEV_QUICK_SETUP_BY_POSITION = 1, DEV_QUICK_SETUP_BY_NUMBER = 2;
+int32_t Dev_quick_setup_model(int32_t slot);
+
 // Setting up a slot as a loaded description would (the tests and benchmarks that stand in for
 // the device library).  Dev_slot_define clears slot 1 to 10 with its texts, gives it the model
 // key, the category words (also in octl_generic_category) and marks it loaded; Dev_parm_define

@@ -43,11 +43,6 @@ from layers import FIRMWARE_FOLDERS, RANKS  # noqa: E402
 
 # Seams the program does not install, by name ("RECORD.member" for a record's member).
 NOT_INSTALLED = {
-    # The grid and page bar of a grid screen, set up with their fill callbacks by the screen's
-    # init function each time it is shown: state of the shown screen, not a seam installed at
-    # start.
-    "Grid_setup": "set up by the grid screens' init functions while they are shown",
-    "Pagebar_setup": "set up by the grid screens' init functions while they are shown",
     # Probes that let tests stop a multi-step operation between two steps.
     "hist_step_probe": "test probe between two steps of the history heap walk",
     "fmem_post_sector_hook": "test probe after each sector of the flash image is posted",

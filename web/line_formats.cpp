@@ -8,6 +8,7 @@
 #include "Mmi/mmiid.h"
 #include "alarm/alarmtext.h"
 #include "db/dbget.h"
+#include "db/parmdef.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
@@ -325,7 +326,7 @@ char* Format_node_device_name(char* out, size_t size, int32_t kind, const DIMS_V
     switch (kind) {
     case 0: Db_getbp(&rec, rfgn_addr, sel[DK_SG], sel[DK_CT], sel[DK_CA]); break;
     case 1: Db_getbp(&rec, hvgn_addr, sel[DK_AH]); break;
-    case 2: Db_getbp(&rec, rfgn_pack, sel[DK_SG]); break;
+    case 2: Db_getbp(&rec, rfgn_pack, sel[DK_RK] != 0 ? sel[DK_RK] : Node_type_group(sel[DK_SG])); break;
     case 3:
         if (Db_getval(rfct_type, sel[DK_SG], sel[DK_CT]) == 0) {
             Format_text(out, size, "%s", Phrase_text(FPH_Monitoring));

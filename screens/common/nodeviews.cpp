@@ -1,21 +1,58 @@
 #include "screens/common/nodeviews.h"
 
+#include <cstdio>
+#include <iterator>
+
+#include "Mmi/audit.h"
+#include "Mmi/cnstrain.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/grid.h"
+#include "Mmi/keycodes.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/msgbox.h"
+#include "Mmi/msgline.h"
+#include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "Mmi/setfuncs.h"
+#include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
+#include "kernel/kernel.h"
+#include "kernel/msgbuf.h"
+#include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
+#include "screens/common/members.h"
+#include "screens/nodes/gn_values.h"
+#include "screens/refr/get_grids.h"
+#include "system/nodesteps.h"
 
 uint8_t read_write = 0;
+uint8_t quick_setups = 0;
 
 namespace {
 
 // The grid screens whose address parameter is not the circuit's node address.
 constexpr MMI_ID SCREEN_PACK_GRID = 6852, SCREEN_PACK_DETAIL_GRID = 6709;
 constexpr MMI_ID SCREEN_DRIVE_GRID = 6861, SCREEN_DRIVE_DETAIL_GRID = 6710;
+constexpr MMI_ID SCREEN_EVAP_CONFIG = 6853;
+
+// Device categories: word 1 marks packs and drives, word 2 devices with evaporator groups.
+constexpr uint16_t CATEGORY1_PACK = 2, CATEGORY1_DRIVE = 32, CATEGORY2_EVAP_GROUPS = 1;
+constexpr int32_t MULTI_FUNC_FIRST = 1, MULTI_FUNC_LAST = 2;
+
+// The page bar's width by page count: below 3 pages 4, then per count.
+constexpr int32_t PAGEBAR_SMALL = 4, PAGEBAR_LARGE = 13;
+constexpr int32_t PAGEBAR_WIDTH[] = {4, 4, 4, 5, 5, 6, 7, 7, 8, 8, 9, 10, 11, 12, 12, 12, 12};
+
+// The quick set-up box: the keys, the wait before the set-up starts, the key that leaves the box.
+constexpr int32_t QUICK_CONFIRM_KEY = '1', QUICK_CANCEL_KEY = '2';
+constexpr int32_t QUICK_SETUP_WAIT_TICKS = 200;
+constexpr int32_t QUICK_SETUP_FIRST_STEP = 0;
 
 bool In(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
@@ -39,17 +76,228 @@ int32_t Gn_alrm_list_pos_of_row()
     return -1;
 }
 
-int32_t Grid_page_count()
+int32_t Grid_address_parm()
 {
     const MMI_ID s = current_screen_moi;
-    const int32_t pnum = s == SCREEN_PACK_GRID || s == SCREEN_PACK_DETAIL_GRID     ? rfgn_pack
-                         : s == SCREEN_DRIVE_GRID || s == SCREEN_DRIVE_DETAIL_GRID ? rfgn_drive
-                                                                                   : rfgn_addr;
-    BDPT_REC rec{};
-    if (Db_getbp(&rec, pnum, DB_IDX_VECTOR, cur_dim) != DB_AOK)
-        return 0;
-    const DEVICE_SLOT* slot = Node_device_slot(rec.point);
-    return slot ? slot->view_groups + 1 : 0;
+    return s == SCREEN_PACK_GRID || s == SCREEN_PACK_DETAIL_GRID     ? rfgn_pack
+           : s == SCREEN_DRIVE_GRID || s == SCREEN_DRIVE_DETAIL_GRID ? rfgn_drive
+                                                                     : rfgn_addr;
 }
 
-void Nodeviews_reset() { read_write = 0; }
+int32_t Grid_node(int32_t a, BDPT_REC* out)
+{
+    BDPT_REC rec{};
+    int32_t status = DB_AOK;
+    if (a == rfgn_pack) {
+        // A rack's pack lives at the rack's element: the selected rack, else the one holding the group.
+        const int32_t rack = In(cur_dim[DK_RK], 1, dim_kind[DK_RK].count) ? cur_dim[DK_RK] : Node_type_group(cur_dim[DK_SG]);
+        status = Db_getbp(&rec, a, rack);
+    } else {
+        status = Db_getbp(&rec, a, DB_IDX_VECTOR, cur_dim);
+    }
+    if (status != DB_AOK || !In(rec.point, 1, GN_NODE_COUNT))
+        rec = BDPT_REC{};
+    if (out)
+        *out = rec;
+    return rec.point;
+}
+
+namespace {
+
+// The device slot (0-9) of node n, -1 without a loaded description.
+int32_t Slot0_of_node(int32_t node)
+{
+    if (!In(node, 1, GN_NODE_COUNT) || !Node_device_slot(node))
+        return -1;
+    return pv::octl_generic_file_idx(node - 1) - 1;
+}
+
+int32_t Group_count(const DEVICE_SLOT& d) { return d.group_count < DEV_GROUPS ? d.group_count : DEV_GROUPS; }
+
+bool Pack_or_drive(const DEVICE_SLOT& d) { return (Dev_category(&d, 0) & (CATEGORY1_PACK | CATEGORY1_DRIVE)) != 0; }
+bool Evap_groups(const DEVICE_SLOT& d) { return (Dev_category(&d, 1) & CATEGORY2_EVAP_GROUPS) != 0; }
+
+// The evaporator view (cur_dim SECT) held to 1-4.
+int32_t Evap_view()
+{
+    if (!In(cur_dim[DK_SECT], EVAP_VIEW_FIRST, EVAP_VIEW_LAST))
+        cur_dim[DK_SECT] = EVAP_VIEW_FIRST;
+    return cur_dim[DK_SECT];
+}
+
+}  // namespace
+
+int32_t Count_visible_groups(int32_t slot, uint16_t bits)
+{
+    const DEVICE_SLOT* d = Dev_slot(slot + 1);
+    if (!d)
+        return 0;
+    int32_t n = 0;
+    for (int32_t g = 0; g < Group_count(*d); ++g)
+        if ((d->group_info[g] & bits) == 0)
+            ++n;
+    return n;
+}
+
+int32_t Nth_visible_group(int32_t slot, int32_t k, uint16_t bits)
+{
+    const DEVICE_SLOT* d = Dev_slot(slot + 1);
+    if (!d || k <= 0)
+        return 0;
+    for (int32_t g = 0; g < Group_count(*d); ++g)
+        if ((d->group_info[g] & bits) == 0 && --k == 0)
+            return g + 1;
+    return 0;
+}
+
+int32_t Group_evap_number(int32_t slot, int32_t g)
+{
+    const DEVICE_SLOT* d = Dev_slot(slot + 1);
+    if (!d || !In(g, 0, DEV_GROUPS - 1)) {
+        cur_dim[DK_SECT] = EVAP_VIEW_FIRST;
+        return EVAP_VIEW_FIRST;
+    }
+    const int32_t e = (d->group_info[g] >> GROUP_EVAP_SHIFT) & GROUP_EVAP_MASK;
+    cur_dim[DK_SECT] = e;
+    return e;
+}
+
+int32_t Grid_page_count()
+{
+    const int32_t slot = Slot0_of_node(Grid_node(Grid_address_parm()));
+    const DEVICE_SLOT* d = Dev_slot(slot + 1);
+    if (!d)
+        return 0;
+    if (Pack_or_drive(*d) || !Evap_groups(*d) || current_screen_moi == SCREEN_EVAP_CONFIG)
+        return Count_visible_groups(slot, GROUP_HIDE_GENERAL) + 1;
+    if (In(multi_evap_func, MULTI_FUNC_FIRST, MULTI_FUNC_LAST))
+        return 1;
+    return Count_visible_groups(slot, GROUP_HIDE_EVAP_VIEW[0]) + 1;
+}
+
+void Select_grid_page(int32_t page)
+{
+    const int32_t slot = Slot0_of_node(Grid_node(Grid_address_parm()));
+    const DEVICE_SLOT* d = Dev_slot(slot + 1);
+    if (!d)
+        return;
+    const int32_t view = Evap_view();
+    uint16_t bits = GROUP_HIDE_GENERAL;
+    if (Pack_or_drive(*d)) {
+        bits = GROUP_HIDE_GENERAL;
+    } else if (Evap_groups(*d)) {
+        if (current_screen_moi == SCREEN_EVAP_CONFIG) {
+            const int32_t g = Nth_visible_group(slot, page, GROUP_HIDE_GENERAL);
+            group_selection = g;
+            Group_evap_number(slot, g > 0 ? g - 1 : 0);
+            Refresh_request(REFRESH_REDRAW);   // the screen's init also chooses its page: no refresh here
+            return;
+        }
+        if (In(multi_evap_func, MULTI_FUNC_FIRST, MULTI_FUNC_LAST)) {
+            page = 1;
+            bits = GROUP_HIDE_MULTI_FUNC[multi_evap_func - 1];
+        } else {
+            bits = GROUP_HIDE_EVAP_VIEW[view - 1];
+        }
+    } else {
+        cur_dim[DK_SECT] = EVAP_VIEW_FIRST;
+    }
+    group_selection = Nth_visible_group(slot, page, bits);
+}
+
+void Grid_page_step(int32_t page)
+{
+    if (grid_current)
+        Grid_reset_scroll(grid_current);
+    Select_grid_page(page);
+    update_qz2_now = 1;
+    // The screen is set up again: its grid takes the rows of the page.
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+}
+
+int32_t Pagebar_size(int32_t pages)
+{
+    if (pages < PAGEBAR_SMALL - 1)
+        return PAGEBAR_SMALL;
+    if (pages >= static_cast<int32_t>(std::size(PAGEBAR_WIDTH)))
+        return PAGEBAR_LARGE;
+    return PAGEBAR_WIDTH[pages];
+}
+
+int32_t Pagebar_colour() { return PAGEBAR_COLOUR; }
+
+int32_t Grid_row_count(int32_t a)
+{
+    const int32_t node = Grid_node(a);
+    const int32_t slot = Slot0_of_node(node);
+    const DEVICE_SLOT* d = Dev_slot(slot + 1);
+    if (!d)
+        return 0;
+    // The rows are those the grid's get function lists: the same filter, the same order.
+    int32_t n = 0;
+    if (group_selection == 0) {
+        const DEVICE_SUMMARY& list = view_qz2_rw != 0 ? d->summary_set : d->summary_msr;
+        if (list.count != 0) {
+            for (int32_t k = 0; k < DEV_SUMMARY_ENTRIES; ++k) {
+                const int32_t p = list.parm[k];
+                if (p != 0 && p <= DEVICE_PARM_COUNT && Grid_parm_listed(d, slot + 1, p - 1, node, true))
+                    ++n;
+            }
+            return n;
+        }
+    }
+    for (int32_t x = 0; x < DEVICE_PARM_COUNT; ++x) {
+        if (!Grid_parm_listed(d, slot + 1, x, node, false))
+            continue;
+        const int32_t g = d->parm[x].group;
+        if (group_selection == 0 || g == group_selection || g == DEV_GROUP_ALL)
+            ++n;
+    }
+    return n;
+}
+
+int32_t Grid_quick_setup_key(int32_t key)
+{
+    if (key != QUICK_CONFIRM_KEY && key != QUICK_CANCEL_KEY)
+        return 0;
+    GRID_CTX* g = grid_current;
+    const int32_t node = Grid_node(rfgn_addr);
+    const int32_t slot = Slot0_of_node(node);
+    if (key == QUICK_CANCEL_KEY && quick_setups != 1)
+        return 0;   // nothing waits: the box stays
+    if (key == QUICK_CONFIRM_KEY) {
+        if (quick_setups == 1 && g && In(slot, 0, DEVICE_SLOT_COUNT - 1) && In(g->selected - g->top, 0, GRID_ROWS - 1)) {
+            const int32_t parm = g->rows[g->selected - g->top].value[1];
+            char text[FV_TEXT_SIZE];
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(Db_getval(rfct_quick_setup_value, DB_IDX_POINT, node)));
+            field_value.mmi_fld_value.i = Db_getval(rfct_quick_setup_value, DB_IDX_POINT, node);
+            if (Put_generic_field_value(text, sizeof text, GN_ENTRY_INTEGER, slot, parm))
+                Audit_field_change();
+        }
+        audit_mode = AUDIT_NONE;
+    } else {
+        Db_putval(saved_quick_setup_value, rfct_quick_setup_value, DB_IDX_POINT, node);
+        quick_setups = 0;
+        audit_mode = AUDIT_NONE;
+    }
+    erase_messagebox = 1;
+    Refresh_request(REFRESH_REDRAW);
+    if (key == QUICK_CONFIRM_KEY && quick_setups == 1 && Is_simulator_not()) {
+        quick_setups = 0;
+        Db_putval(1, refr_quick_setup_check_flag);
+        Messagebox_show(MSGBOX_UNTIL_CLOSED, nullptr, Phrase_text(FPH_Please_wait_quick_setups), "");
+        Task_delay(0, 0, QUICK_SETUP_WAIT_TICKS);
+        Gn_case_quick_setup(QUICK_SETUP_FIRST_STEP);
+        Send_key_msg(KEY_ESC);
+        grid_process_keys = 0;
+    }
+    Refresh_request(REFRESH_REDRAW);
+    return 0;
+}
+
+void Nodeviews_reset()
+{
+    read_write = 0;
+    quick_setups = 0;
+}

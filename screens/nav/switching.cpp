@@ -110,6 +110,8 @@ void Set_qz2_view(int32_t view)
     Dialog_dismiss();
     view_qz2_rw = static_cast<uint8_t>(view);
     update_qz2_now = 1;
+    if (grid_current)
+        Grid_reset_scroll(grid_current);   // the other view starts at its first row
     Refresh_request(REFRESH_ENTER);
     Mmi_refresh_screen();
     auto_nav_up = 0;
@@ -218,13 +220,9 @@ void Change_evap_status_screen()
         Set_target(0);
         return;
     }
-    switch (type) {
-    case CIRCUIT_OWN_IO: Set_target(SCN_01_0209); return;
-    case CIRCUIT_59X: Set_target(Status_screen_59x(sg, ct)); return;
-    case CIRCUIT_DM: Set_target(SCN_01_0210); return;
-    case CIRCUIT_DC: Set_target(SCN_01_0228); return;
-    case CIRCUIT_GENERIC: break;
-    default: Set_target(0); return;
+    if (type != CIRCUIT_GENERIC) {
+        Set_target(Evap_type_status_screen(sg, ct));
+        return;
     }
     const int32_t node = Case_node(rfgn_addr, sg, ct, 1);
     if (node == 0) {
@@ -252,6 +250,17 @@ void Change_evap_status_screen()
     }
     const int32_t case_node = Case_node(rfgn_addr, sg, ct, cur_dim[DK_CA]);
     Set_target(case_node != 0 && Node_slot(case_node) != 0 ? SCN_01_1078 : 0);
+}
+
+MMI_ID Evap_type_status_screen(int32_t sg, int32_t ct)
+{
+    switch (Circuit_type(sg, ct)) {
+    case CIRCUIT_OWN_IO: return SCN_01_0209;
+    case CIRCUIT_59X: return Status_screen_59x(sg, ct);
+    case CIRCUIT_DM: return SCN_01_0210;
+    case CIRCUIT_DC: return SCN_01_0228;
+    default: return 0;
+    }
 }
 
 void Go_to_pending_screen() { Set_target(pending_screen_moi); }

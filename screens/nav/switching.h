@@ -16,6 +16,10 @@ void Set_qz2_view(int32_t view);
 // positions go back to box coordinates and the box is computed again.
 void Dialog_refit();
 
+// The status screen of a circuit of suction group sg, circuit ct whose type is neither generic
+// nor none (own sensors, 59x, DERU, RUZ); 0 for any other type.
+MMI_ID Evap_type_status_screen(int32_t sg, int32_t ct);
+
 // Put members.
 void Exit_the_screen();
 void Exit_the_graph_screen();

@@ -13,6 +13,7 @@
 #include "db/chg_common.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db/parmdef.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -67,7 +68,7 @@ NODE_REF Object_node(int32_t kind, int32_t row, const DIMS_VECTOR& sel)
     switch (kind) {
     case GN_OBJ_EVAPORATOR: return Node_ref(rfgn_addr, sel[DK_SG], sel[DK_CT], row);
     case GN_OBJ_HVAC: return Node_ref(hvgn_addr, sel[DK_AH]);
-    case GN_OBJ_PACK: return Node_ref(rfgn_pack, sel[DK_SG]);
+    case GN_OBJ_PACK: return Node_ref(rfgn_pack, sel[DK_RK] != 0 ? sel[DK_RK] : Node_type_group(sel[DK_SG]));
     case GN_OBJ_PACK_CIRCUIT: return Node_ref(rfgn_addr, sel[DK_SG], row, 1);
     case GN_OBJ_METER: return Node_ref(emgn_addr, sel[DK_EM]);
     case GN_OBJ_DRIVE: return Node_ref(rfgn_drive, sel[DK_SG], row);

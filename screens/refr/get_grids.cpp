@@ -24,11 +24,13 @@
 #include "screens/common/circpoints.h"
 #include "screens/refr/get_evap.h"
 #include "screens/nodes/gn_grid_cells.h"
+#include "screens/nodes/gn_grids.h"
 #include "web/line_formats.h"
 #include "web/value_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/getindex.h"
 #include "screens/common/members.h"
+#include "screens/common/nodeviews.h"
 
 int32_t list_grid_calls = 0;
 int32_t detail_grid_calls = 0;
@@ -241,15 +243,7 @@ int32_t Screen_address_parm()
 }
 
 // The node (1-120) that address parameter a names at cur_dim, 0 none.
-int32_t Node_of(int32_t a, BDPT_REC* rec = nullptr)
-{
-    BDPT_REC r{};
-    if (Db_getbp(&r, a, DB_IDX_VECTOR, cur_dim) != 0 || !Octl_node(r.point))
-        r = BDPT_REC{};
-    if (rec)
-        *rec = r;
-    return Octl_node(r.point) ? r.point : 0;
-}
+int32_t Node_of(int32_t a, BDPT_REC* rec = nullptr) { return Grid_node(a, rec); }
 
 int32_t Slot_of_node(int32_t n) { return Octl_node(n) && In(pv::octl_generic_file_idx(n - 1), 1, DEVICE_SLOT_COUNT) ? pv::octl_generic_file_idx(n - 1) : 0; }
 
@@ -289,8 +283,6 @@ int32_t Value_text(char* out, size_t size, int32_t node, int32_t s0, int32_t x)
     return kind;
 }
 
-// The grid's list of choices for the row just filled (the set-up's init member, by its id).
-void Init_grid_dyn_list() { mmi_fn.init[ENF_Init_grid_dyn_list - MMI_INIT_FIRST](); }
 
 // The limits of device parameter x of slot s0 on the message line for 5 seconds.
 void Show_gn_parm_range(int32_t s0, int32_t x)
@@ -508,6 +500,11 @@ void Overview_cell(int32_t a, int32_t name_row, bool overview_row0)
 }
 
 }  // namespace
+
+bool Grid_parm_listed(const DEVICE_SLOT* d, int32_t slot, int32_t x, int32_t node, bool summary)
+{
+    return d && In(x, 0, DEVICE_PARM_COUNT - 1) && Parm_listed(d, slot, x, node, summary);
+}
 
 // ---------------------------------------------------------------------------------------------
 

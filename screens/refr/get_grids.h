@@ -20,6 +20,12 @@ void Get_pack_info();
 void Get_drive_info();
 void Get_group_name();
 
+// Whether the detail grids list device parameter x (0-299) of slot 1-10 for node 1-120 in the
+// present view: never hidden ones, only readable rows in the read view and writable ones in the
+// write view; `summary` for the rows of the device's read or write list.
+struct DEVICE_SLOT;
+bool Grid_parm_listed(const DEVICE_SLOT* d, int32_t slot, int32_t x, int32_t node, bool summary);
+
 // Asks the generic nodes of the rows in view of the current grid for their values older than 10
 // seconds, on every 15th call (or at once after update_qz2_now); a is the grid's address
 // parameter (rfgn_addr, rfgn_pack or rfgn_drive).

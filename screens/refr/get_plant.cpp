@@ -5,6 +5,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
+#include "db/parmdef.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -147,7 +148,7 @@ void Get_pack_name()
 void Get_pack_name_rk()
 {
     if (global_v_fld)
-        Pack_name(cur_dim[DK_SG], false);
+        Pack_name(cur_dim[DK_RK] != 0 ? cur_dim[DK_RK] : Node_type_group(cur_dim[DK_SG]), false);
 }
 
 void Get_drive_name_rk()

@@ -52,18 +52,6 @@ constexpr const char* BUILT[] = {
     "EXF_CancelClearBtnFocus",
     "GEF_Get_auth_code_entered", "GEF_Get_view_code_entered",
 };
-// The key members whose screens are built later (grids) stay inert; every other key member has a
-// body.
-constexpr MMI_ID DELEGATED_KEYS[] = {8213, 8214, 8215, 8218, 8219, 8220};
-
-bool Delegated(MMI_ID id)
-{
-    for (MMI_ID d : DELEGATED_KEYS)
-        if (d == id)
-            return true;
-    return false;
-}
-
 TEST_F(Framework, EveryMemberOfTheFrameworkPartsHasABody)
 {
     for (const char* symbol : BUILT) {
@@ -81,7 +69,7 @@ TEST_F(Framework, EveryMemberOfTheFrameworkPartsHasABody)
             ADD_FAILURE() << symbol << " is not a put, init, button or get member";
     }
     for (MMI_ID id = MMI_KEY_FIRST; id <= MMI_KEY_LAST; ++id)
-        EXPECT_EQ(mmi_fn.key[id - MMI_KEY_FIRST] == &Mmi_inert_key, Delegated(id)) << id;
+        EXPECT_NE(mmi_fn.key[id - MMI_KEY_FIRST], &Mmi_inert_key) << id;
 }
 
 TEST_F(Framework, TheEngineAloneRunsTheInertBodiesAndTheInstallationComesBackWithTheInstallTable)
