@@ -3,6 +3,7 @@
 #include "tests/web/web_world.h"
 
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/histcommon.h"
@@ -10,6 +11,7 @@
 #include "http/xmldoc.h"
 #include "Mmi/mmistart.h"
 #include "kernel/util.h"
+#include "tests/support/circuit_plant.h"
 #include "web/xmlhist.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +129,44 @@ TEST_F(WebWorld, ScheduleAndMonitorTexts)
     EXPECT_STREQ(state, "");
     Mon_point_state_text(state, sizeof state, 0, 1);
     EXPECT_STREQ(state, "");
+}
+
+TEST_F(WebWorld, MonitorHistoryConfigListsTheCaseSensorAndItsInputs)
+{
+    // Circuit 1 of group 1: its first case sensor and its defrost input, both logged.
+    const int32_t sensor = Plant_point_at(301, rfct_case_temp, 1, 1, 1);
+    const int32_t input = Plant_point_at(302, rfct_mon_defr_oi, 1, 1);
+    ASSERT_NE(sensor, 0);
+    ASSERT_NE(input, 0);
+    Plant_store(rfct_mon_defr_oi_enab, 1, 1, 1);
+    auto log = [](int32_t ldp, uint8_t kind, int32_t pnum, int32_t point) {
+        const int32_t i = ldp - 1;
+        pv::set::hist_ldp_create_time(i, 5000 + ldp);
+        pv::set::hist_ldp_samp_rate(i, 3);
+        pv::set::hist_ldp_node_type(i, kind);
+        pv::set::hist_ldp_data_type(i, kind == BDPT_KIND_SI ? 2 : 0);
+        pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
+        pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(point));
+        ++pv::hist_num_of_ldps();
+    };
+    log(3, BDPT_KIND_SI, anlg_current_value, sensor);
+    log(8, BDPT_KIND_OI, digi_current_value, input);
+    auto ask = [&](int32_t kind, int32_t point) {
+        BDPT_REC rec{};
+        Bdpt_lookup(&rec, kind, point);
+        return Ask("<cmd action=\"read_monitor_history_cfg\" nodetype=\"" + std::to_string(kind) + "\" node=\"" +
+                   std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
+                   std::to_string(rec.channel) + "\"/>");
+    };
+    for (const std::string& r : {ask(BDPT_KIND_SI, sensor), ask(BDPT_KIND_OI, input)}) {
+        EXPECT_NE(r.find("<hist_index>3</hist_index>"), std::string::npos) << r;
+        EXPECT_NE(r.find("<hist_index>8</hist_index>"), std::string::npos) << r;
+        EXPECT_NE(r.find("<total_points>2</total_points>"), std::string::npos) << r;
+    }
+    // A point that is no monitoring input.
+    EXPECT_NE(Ask("<cmd action=\"read_monitor_history_cfg\" nodetype=\"0\" node=\"9\" mod=\"0\" point=\"0\"/>")
+                  .find("<resp error=\"14\">"),
+              std::string::npos);
+    // abort_query is not carried out.
+    EXPECT_NE(Ask("<cmd action=\"abort_query\" query_id=\"1\"/>").find("<resp error=\"10\">"), std::string::npos);
 }
