@@ -2,7 +2,13 @@
 //   - one sampling pass over 600 logged points: 50 us or less (BM_Hist_sampling_pass);
 //   - decoding a full 512-byte page sample by sample: 5 us or less (BM_Hist_decode_page);
 //   - a week of 600 points in virtual time, the history task running on its own timers with its
-//     backups: under 60 s of wall time (BM_Hist_week, one iteration; its time is the wall time).
+//     backups: under 60 s of wall time (BM_Hist_week, one iteration; its time is the wall time);
+//   - on that week, start_history_query then read_query_data of one 5-s analog point through the
+//     request cycle: the 7 days at interval 120 (5,040 records) and at interval 5 averaged over
+//     3600 s (168 records, every sample of the week read): 50 ms or less each
+//     (BM_History_query_week);
+//   - read_history of one page (170 analog samples) through the request cycle: 300 us or less
+//     (BM_Read_history_page).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
@@ -11,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "db/parmdef.h"
@@ -19,6 +26,10 @@
 #include "flash/histheap.h"
 #include "flash/histtask.h"
 #include "flash/histwrite.h"
+#include "http/hq.h"
+#include "http/webconn.h"
+#include "http/xmlkey.h"
+#include "http/xmlreq.h"
 #include "host/host_pump.h"
 #include "host/host_timer.h"
 #include "kernel/datetime.h"
@@ -214,6 +225,80 @@ void BM_Hist_week(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Hist_week)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The week world of BM_Hist_week, run once for the request benchmarks; its first time.
+uint32_t week_start = 0;
+constexpr int32_t QUERY_LDP = 7;   // an analog point logged every 5 s
+
+void Week_world()
+{
+    if (week_start != 0)
+        return;
+    Set_up(true);
+    Kernel_reset();
+    Task_system_init();
+    task_table[HIST_ID - 199].entry = Hist_task;
+    week_start = Time_to_seconds();
+    Set_values(week_start);
+    MSG_BUF* m = nullptr;
+    if (Get_buffer(POOL_TASK, &m) != 1)
+        std::abort();
+    m->kind = MSG_INITIALIZE;
+    ajsend(HIST_ID, 3, &m);
+    Run_all_pending_tasks();
+    Host_run_until(Host_tick_ms() + 1000);
+    for (uint32_t t = week_start + 5; t <= week_start + WEEK; t += 5) {
+        Set_values(t);
+        pv::syst_current_on_sec() = static_cast<int32_t>(t - week_start);
+        Host_run_until(Host_tick_ms() + 5000);
+    }
+    Host_run_until(Host_tick_ms() + 60000);
+    Hq_init();
+    Xml_keywords_init();
+    std::fclose(stderr);   // the request cycle's trace line would dominate
+}
+
+// One request through the cycle: the reply's length.
+size_t Request(std::string& xml)
+{
+    WEB_CONN conn{};
+    conn.xml = xml.data();
+    conn.xml_len = xml.size();
+    get_xml_data(&conn);
+    const size_t n = conn.out_len;
+    Web_conn_release(&conn);
+    return n;
+}
+
+void BM_History_query_week(benchmark::State& state)
+{
+    Week_world();
+    const uint32_t interval = static_cast<uint32_t>(state.range(0));
+    const uint32_t averaged = static_cast<uint32_t>(state.range(1));
+    std::string start = "<cmd action=\"start_history_query\" hist_index=\"" + std::to_string(QUERY_LDP) +
+                        "\" sample_rate=\"" + std::to_string(interval) + "\" averaged_over=\"" +
+                        std::to_string(averaged) + "\" start_epoch=\"" + std::to_string(week_start + 5) +
+                        "\" stop_epoch=\"" + std::to_string(week_start + WEEK) + "\"/>";
+    uint32_t id = hq_next_query_id;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Request(start));
+        std::string data = "<cmd action=\"read_query_data\" compress=\"false\" query_id=\"" + std::to_string(id++) + "\"/>";
+        benchmark::DoNotOptimize(Request(data));
+    }
+    state.counters["records"] = hq_state.count;
+    state.counters["complete"] = hq_state.status == HQ_COMPLETE;
+}
+BENCHMARK(BM_History_query_week)->Args({120, 0})->Args({5, 3600})->Unit(benchmark::kMillisecond);
+
+void BM_Read_history_page(benchmark::State& state)
+{
+    Week_world();
+    std::string xml = "<cmd action=\"read_history\" compress=\"0\" hist_index=\"" + std::to_string(QUERY_LDP) +
+                      "\" sample_rate=\"5\"/>";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Request(xml));
+}
+BENCHMARK(BM_Read_history_page)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 // The request cycle with the request handlers installed, in a world of users, a generic field
 // node with a loaded device description and its value, a full alarm log of mixed states and a few
-// sensor inputs: any "xml" variable is parsed, dispatched
+// sensor inputs, logged points of a sensor and of the node's parameter, and a scratch web folder
+// for the files the requests write: any "xml" variable is parsed, dispatched
 // and answered; every block is given back, no request is left running, and the MMI language and
 // the web user end as they began.
 #include "db/authcode.h"
@@ -12,7 +13,11 @@
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "flash/histfiles.h"
+#include "host/host_paths.h"
+#include "http/hq.h"
 #include "http/webconn.h"
+#include "http/webstart.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "kernel/kernel.h"
@@ -22,7 +27,9 @@
 #include "tests/support/alarm_log_fill.h"
 #include "tests/support/web_device.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 extern "C" void Web_request_handlers_install();
@@ -80,6 +87,26 @@ void Build_world()
     }
     Db_putval(1, dbsy_node_status, BDPT_KIND_SI + 1, 1);
     Alarm_log_fill_mixed(LOG_CURSOR, 1293840000);
+    // The history (its storage and every written web file in the scratch folder) and its query
+    // engine: LDP 1 the first sensor, LDP 2 the node's case temperature, both every 60 s.
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir);
+    std::snprintf(web_root_dir, sizeof web_root_dir, "%s", dir);
+    std::filesystem::create_directories(std::string(dir) + "/html");
+    Hist_files_init();
+    Hq_init();
+    constexpr uint8_t RATE_60 = 3, TENTHS = 2, F2DEGF = 18;
+    const int32_t ldps[2][4] = {{BDPT_KIND_SI, anlg_current_value, 1, 0}, {BDPT_KIND_GN, octl_generic_value, NODE_POSITION, 1}};
+    for (int32_t i = 0; i < 2; ++i) {
+        pv::set::hist_ldp_create_time(i, 1000 + i);
+        pv::set::hist_ldp_samp_rate(i, RATE_60);
+        pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(ldps[i][0]));
+        pv::set::hist_ldp_data_type(i, TENTHS);
+        pv::set::hist_ldp_param_type(i, F2DEGF);
+        pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(ldps[i][1]));
+        pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(ldps[i][2]));
+        pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(ldps[i][3]));
+    }
+    pv::hist_num_of_ldps() = 2;
 }
 }  // namespace
 

@@ -1,29 +1,117 @@
 #include "http/hq.h"
-#include "kernel/kernel.h"
+
 #include "host/host_reset.h"
+#include "kernel/kernel.h"
+
+#include <cstring>
 
 int32_t hq_sghq_sem = 0;
 int32_t hq_rhqb_sem = 0;
+HQ_STATE hq_state;
+uint8_t hq_buffer[HQ_BUFFER_SIZE];
+bool hq_ready = false;
+bool hq_file_mode = false;
+uint32_t hq_next_query_id = 1;
 
 namespace {
-bool hq_ready = false;
-
-// Not set up: the next Hq_init creates the semaphores again.
+// Not set up: the next Hq_init creates the semaphores again and clears the state.
 void Hq_reset()
 {
     hq_sghq_sem = 0;
     hq_rhqb_sem = 0;
     hq_ready = false;
+    hq_file_mode = false;
+    hq_next_query_id = 1;
+    hq_state = HQ_STATE{};
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/hq", Hq_reset};
+
+uint32_t Now() { return Time_to_seconds(); }
+
+// Runs fn under the lock for the current query only: 25 before Hq_init, 32 for another id.
+template <class F>
+int32_t With_query(uint32_t query_id, F fn)
+{
+    if (!hq_ready)
+        return HQ_NOT_READY;
+    Hq_lock();
+    int32_t result = HQ_BAD_ID;
+    if (query_id == hq_state.query_id)
+        result = fn();
+    Hq_unlock();
+    return result;
 }
+}  // namespace
 
 int32_t Hq_init()
 {
     if (hq_ready)
         return 0;
-    if (Sem_create(&hq_sghq_sem, "SGHQ", 0) != 0 || Sem_create(&hq_rhqb_sem, "RHQB", -1) != 0)
+    if (Sem_create(&hq_sghq_sem, "SGHQ", 0) != 0) {
+        hq_sghq_sem = 0;
         return 0;
+    }
+    if (Sem_create(&hq_rhqb_sem, "RHQB", -1) != 0) {
+        hq_rhqb_sem = 0;
+        return 0;
+    }
+    hq_state = HQ_STATE{};
     hq_ready = true;
     return 1;
+}
+
+void Hq_lock() { Sem_take(hq_rhqb_sem); }
+void Hq_unlock() { Sem_give(hq_rhqb_sem); }
+
+bool Hq_busy()
+{
+    // Unsigned difference: a touch time later than now counts as old.
+    const bool fresh = Now() - hq_state.touched < HQ_STALE_SECONDS;
+    switch (hq_state.status) {
+    case HQ_RUNNING: return fresh;
+    case HQ_MORE:
+    case HQ_COMPLETE: return hq_state.taken == 0 && fresh;
+    case HQ_ABORTING: return true;
+    default: return false;
+    }
+}
+
+int32_t Hq_query_status(uint32_t query_id, HQ_STATUS_RECORD* out)
+{
+    return With_query(query_id, [&] {
+        if (hq_state.status != HQ_MORE && hq_state.status != HQ_COMPLETE)
+            return HQ_NO_DATA;
+        out->data = hq_state.data;
+        out->length = hq_state.sample_size * hq_state.count + HQ_ID_BYTES;
+        out->compress = hq_state.request.compress;
+        hq_state.taken = 1;
+        return HQ_OK;
+    });
+}
+
+int32_t Hq_copy_result(uint32_t query_id, HQ_STATE* out)
+{
+    return With_query(query_id, [&] {
+        *out = hq_state;
+        return HQ_OK;
+    });
+}
+
+int32_t Hq_touch_query(uint32_t query_id)
+{
+    return With_query(query_id, [&] {
+        hq_state.touched = Now();
+        return HQ_OK;
+    });
+}
+
+int32_t Hq_abort_query(uint32_t query_id)
+{
+    return With_query(query_id, [&] {
+        if (hq_state.status == HQ_RUNNING)
+            hq_state.status = HQ_ABORTING;
+        else if (hq_state.status == HQ_MORE || hq_state.status == HQ_COMPLETE)
+            hq_state.status = HQ_IDLE;
+        return HQ_OK;
+    });
 }

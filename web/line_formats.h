@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/histcommon.h"
 #include "db/parmdef.h"
 #include "nodes/duplist.h"
 #include "web/bdpt_entry.h"
@@ -56,8 +57,7 @@ double Format_hist_sample_value(char* out, size_t size, int32_t a, int32_t raw);
 // The text of a history sample mark (values below -2,000,000,000).
 char* Format_hist_sentinel_text(char* out, size_t size, int32_t code);
 
-// History sample marks.
-constexpr int32_t HIST_MARK_LIMIT = -2000000000;
+// History sample marks (values below HIST_MARK_LIMIT, db/histcommon.h).
 constexpr int32_t HIST_MARK_SUSPENDED = static_cast<int32_t>(0x88ca6bfb);
 constexpr int32_t HIST_MARK_OFFLINE = static_cast<int32_t>(0x88ca6bfc);
 constexpr int32_t HIST_MARK_OVERFLOW = static_cast<int32_t>(0x88ca6bfd);

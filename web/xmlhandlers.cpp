@@ -2,7 +2,9 @@
 #include "host/host_install.h"
 #include "http/xmlkey.h"
 #include "web/xmlalarm.h"
+#include "web/xmlhist.h"
 #include "web/xmlpoints.h"
+#include "web/xmlreport.h"
 #include "web/xmlunit.h"
 #include "web/xmlusers.h"
 #include "web/xmlval.h"
@@ -38,6 +40,29 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_READ_VAR_OUT, Xml_read_var_out},
     {XK_READ_ALARM_RELAYS, Xml_read_alarm_relays},
     {XK_SET_OFFSET, Xml_set_offset},
+    {XK_READ_HISTORY, Xml_read_history},
+    {XK_READ_HISTORY_CFG, Xml_read_history_cfg},
+    {XK_START_HISTORY_QUERY, Xml_start_history_query},
+    {XK_READ_QUERY_STATUS, Xml_read_query_status},
+    {XK_READ_QUERY_DATA, Xml_read_query_data},
+    {XK_READ_MONITOR_HISTORY_CFG, Xml_read_monitor_history_cfg},
+    {XK_READ_REPORT, Xml_read_report},
+    {XK_GET_USERS, Xml_get_users},
+    {XK_WRITE_SYS_NOTES, Xml_write_sys_notes},
+    {XK_READ_SYS_NOTES, Xml_read_sys_notes},
+    {XK_WRITE_LANGUAGE, Xml_write_language},
+    {XK_SET_DIN_LANG, Xml_set_din_lang},
+    {XK_READ_SOFTWARE, Xml_read_software},
+    {XK_CLEAR_PROF_STATS, Xml_clear_prof_stats},
+    {XK_UPDATE_CODE, Xml_refused_request},
+    {XK_SAVE_DATABASE, Xml_refused_request},
+    {XK_LOAD_DATABASE, Xml_refused_request},
+    {XK_FORCE_RESET, Xml_refused_request},
+    {XK_READ_DIRECTORY, Xml_refused_request},
+    {XK_CHECK_DB_UPLOAD_STATUS, Xml_refused_request},
+    {XK_CHECK_UPDATE_STATUS, Xml_refused_request},
+    {XK_WRITE_HISTORY, Xml_refused_request},
+    {XK_READ_FTP_STATUS, Xml_refused_request},
 };
 }  // namespace
 

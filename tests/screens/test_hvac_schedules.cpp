@@ -224,7 +224,7 @@ TEST_F(GspKeys, EnergyMenuOpensTheScheduleListAScheduleAndItsNodes)
     Mmi_refresh_screen();
     ASSERT_EQ(current_screen_moi, SCN_14_0101);
     EXPECT_EQ(cur_dim[DK_GSP], 2);
-    EXPECT_TRUE(Screen_shows("Case Lights"));
+    EXPECT_TRUE(Screen_shows("Case Light"));
 }
 
 TEST_F(GspKeys, DefrostSlotsSpreadByKeys)

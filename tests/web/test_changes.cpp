@@ -8,7 +8,11 @@
 #include "db/parmdef.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "Mmi/lcd/lcd.h"
 #include "alarm/alarmlog.h"
+#include "db/dbmem.h"
+#include "http/webstart.h"
+#include "kernel/kvars.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "tests/support/alarm_log_fill.h"
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +87,12 @@ int32_t Store_name_first()
 int32_t Acknowledged_1000() { return pv::alog_acknowledge(0); }
 int32_t Cleared_1004() { return pv::alog_secs_man_cleared(4) != 0; }
 int32_t Cleared_1008() { return pv::alog_secs_man_cleared(8) != 0; }
+int32_t Italian_file_written()
+{
+    return std::filesystem::exists(std::string(web_root_dir) + "/html/ita.xml") ? 1 : 0;
+}
+int32_t History_stats_reset() { return pv::hist_reset_stats(); }
+int32_t Stored_language() { return sram.language; }
 int32_t offset_point = 0;
 int32_t Offset_tenths() { return static_cast<int32_t>(Db_getfval(anlg_calibration, DB_IDX_POINT, offset_point) * 10); }
 }  // namespace
@@ -117,7 +128,14 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
         {"write_alarm_clear", "<cmd action=\"write_alarm_clear\" USER ref=\"1008\"/>", row7, row6, Cleared_1008, 1},
         {"set_offset", "<cmd action=\"set_offset\" USER units=\"US\" " + sensor + " value=\"1.5\"/>", row7, row6,
          Offset_tenths, 15},
+        {"write_language", "<cmd action=\"write_language\" index=\"7\" USER><italian><w>Ciao</w></italian></cmd>", row2,
+         row1, Italian_file_written, 1},
+        {"clear_prof_stats", "<cmd action=\"clear_prof_stats\" value=\"5\" USER/>", row7, row6, History_stats_reset, 1},
+        // Last: the language change reloads the device library.
+        {"set_din_lang", "<cmd action=\"set_din_lang\" index=\"2\" USER/>", row7, row6, Stored_language, 2},
     };
+    const uint8_t display_type = lcd.type;
+    lcd.type = 0xFF;   // the display whose language the web may set
     for (const CHANGE& c : changes) {
         for (const std::string& user : {std::string(), c.above}) {
             const std::vector<uint8_t> before = Database_snapshot();
@@ -136,4 +154,11 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
         const std::string suffix = " (via Web/XML)";
         EXPECT_EQ(rows[0].substr(rows[0].size() - suffix.size()), suffix) << c.name;
     }
+    lcd.type = display_type;
+    mmi_lang = 0;
+    // A note is never stored in this system, but only row 1 may try.
+    EXPECT_EQ(Send("<cmd action=\"write_sys_notes\" " + row2 + " type=\"A\"><txt>x</txt></cmd>"),
+              Xml_reply("<resp error=\"15\">Error in User Authorization</resp>"));
+    EXPECT_EQ(Send("<cmd action=\"write_sys_notes\" " + row1 + " type=\"A\"><txt>x</txt></cmd>"),
+              Xml_reply("<resp error=\"18\">Error in Creating System Note File</resp>"));
 }
