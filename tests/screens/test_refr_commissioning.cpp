@@ -27,9 +27,10 @@ namespace {
 constexpr int32_t VIEW_ONLY = 7;
 constexpr int32_t DAY_SEC_AT_START = 8 * 3600;
 constexpr int32_t MS_PER_SECOND = 1000;
-// The plant: a suction group rated at its target, whose load needs both compressors.
-constexpr float GROUP_LOAD = 30.0f, GROUP_VOLUME = 300.0f, GROUP_START_PSI = 45.0f;
-constexpr float LOAD_SLOPE = 0.02f;
+// The plant: a suction group rated at its target, whose load needs both compressors (of the
+// capacity a new compressor has, 1.0 each).
+constexpr float GROUP_LOAD = 2.5f, GROUP_VOLUME = 20.0f, GROUP_START_PSI = 45.0f;
+constexpr float LOAD_SLOPE = 0.002f;
 // An air-cooled condenser in a mild store: settled at 95 F with the fans off.
 constexpr float OUTDOOR_F = 70.0f, COND_HEAT = 500.0f, UA_COIL = 20.0f, UA_PER_FAN = 15.0f;
 constexpr float COND_LAG_S = 60.0f, COND_START_F = 95.0f;
