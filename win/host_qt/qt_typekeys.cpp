@@ -1,5 +1,6 @@
 #include "win/host_qt/qt_typekeys.h"
 
+#include "Mmi/lcd/lcd.h"
 #include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "win/host_qt/qt_mainwin.h"
@@ -26,6 +27,7 @@ struct NAMED_KEY {
     const char* name;
     int key;
     const char* text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 constexpr NAMED_KEY NAMED_KEYS[] = {
     {"F1", Qt::Key_F1, ""},   {"F2", Qt::Key_F2, ""},   {"F3", Qt::Key_F3, ""},
@@ -36,6 +38,9 @@ constexpr NAMED_KEY NAMED_KEYS[] = {
     {"Up", Qt::Key_Up, ""},   {"Down", Qt::Key_Down, ""}, {"Left", Qt::Key_Left, ""},
     {"Right", Qt::Key_Right, ""}, {"PgUp", Qt::Key_PageUp, ""}, {"PgDn", Qt::Key_PageDown, ""},
     {"Tab", Qt::Key_Tab, ""}, {"Backspace", Qt::Key_Backspace, ""},
+    // The numeric keypad's + and - (the keypad's +/- key), Ctrl+Right and Ctrl+Left (Next, Prev).
+    {"KP+", Qt::Key_Plus, "+", Qt::KeypadModifier}, {"KP-", Qt::Key_Minus, "-", Qt::KeypadModifier},
+    {"Next", Qt::Key_Right, "", Qt::ControlModifier}, {"Prev", Qt::Key_Left, "", Qt::ControlModifier},
 };
 
 constexpr int CLOSE_WINDOW = -1;   // the step that closes the main window
@@ -45,6 +50,8 @@ struct STEP {
     QString text;
     int wait_ms;
     bool wait_db;     // wait until the database is accessible
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool print_lcd = false;   // print the LCD's text rows
 };
 
 struct SCRIPT {
@@ -69,6 +76,11 @@ bool Parse_step(const std::string& token, STEP* step)
         *step = STEP{0, QString(), DB_POLL_MS, true};
         return true;
     }
+    if (token == "@lcd") {
+        *step = STEP{0, QString(), 0, false};
+        step->print_lcd = true;
+        return true;
+    }
     if (token.size() == 1) {
         const char c = token[0];
         if (c >= '0' && c <= '9') {
@@ -83,10 +95,27 @@ bool Parse_step(const std::string& token, STEP* step)
     }
     for (const NAMED_KEY& k : NAMED_KEYS)
         if (token == k.name) {
-            *step = STEP{k.key, QString::fromLatin1(k.text), KEY_PACE_MS, false};
+            *step = STEP{k.key, QString::fromLatin1(k.text), KEY_PACE_MS, false, k.modifiers};
             return true;
         }
     return false;
+}
+
+// The LCD's text as the user reads it, a line "LCD|<row>|" per row: icons and characters beyond
+// Latin-1 as blanks.
+void Print_lcd()
+{
+    if (!lcd.active)
+        return;
+    for (int32_t r = 0; r < LCD_ROWS; ++r) {
+        char row[LCD_COLUMNS + 1];
+        for (int32_t c = 0; c < LCD_COLUMNS; ++c) {
+            const uint16_t code = lcd.active->cells[r][c].code;
+            row[c] = code < 0x20 || code > 0xFF || Lcd_is_icon_code(code) ? ' ' : static_cast<char>(code);
+        }
+        row[LCD_COLUMNS] = '\0';
+        PcPrintf("LCD|%s|\n", row);
+    }
 }
 
 void Run_step(std::shared_ptr<SCRIPT> s)
@@ -108,15 +137,17 @@ void Run_step(std::shared_ptr<SCRIPT> s)
     const bool close_next = s->next < s->steps.size() && s->steps[s->next].key == CLOSE_WINDOW;
     if (close_next)
         QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
+    if (step.print_lcd)
+        Print_lcd();
     if (step.key == CLOSE_WINDOW) {
         // As the close box does: the window's close message, which the program may refuse.
         if (QWidget* view = Qt_lcd_view())
             view->window()->close();
     } else if (step.key != 0) {
         if (QWidget* view = Qt_lcd_view()) {
-            QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier, step.text);
+            QKeyEvent press(QEvent::KeyPress, step.key, step.modifiers, step.text);
             QCoreApplication::sendEvent(view, &press);
-            QKeyEvent release(QEvent::KeyRelease, step.key, Qt::NoModifier, step.text);
+            QKeyEvent release(QEvent::KeyRelease, step.key, step.modifiers, step.text);
             QCoreApplication::sendEvent(view, &release);
         }
     }

@@ -4,8 +4,10 @@
 
 // Types the comma-separated keys of `script` into the LCD view, one every 50 ms once the event
 // loop runs: a single character (digit or letter) types that character; F1-F12, Enter, Esc, Home,
-// Up, Down, Left, Right, PgUp, PgDn, Tab and Backspace name their keys; "+N" waits N ms before the
-// next key, "@db" until the database is accessible (a front end has loaded it from its unit);
-// "Close" closes the main window as its close box does (the program may ask first and keep
-// running).  Unknown names are reported on the console and skipped.  `done` runs after the last.
+// Up, Down, Left, Right, PgUp, PgDn, Tab and Backspace name their keys, KP+ and KP- the numeric
+// keypad's + and -, Next and Prev Ctrl+Right and Ctrl+Left; "+N" waits N ms before the next key,
+// "@db" until the database is accessible (a front end has loaded it from its unit), "@lcd" prints
+// the LCD's text, a line "LCD|<row>|" per row; "Close" closes the main window as its close box
+// does (the program may ask first and keep running).  Unknown names are reported on the console
+// and skipped.  `done` runs after the last.
 void Qt_type_keys(const char* script, void (*done)());
