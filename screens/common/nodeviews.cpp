@@ -27,7 +27,6 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens/common/members.h"
-#include "screens/nodes/gn_values.h"
 #include "screens/refr/get_grids.h"
 #include "system/nodesteps.h"
 
@@ -49,10 +48,6 @@ constexpr int32_t MULTI_FUNC_FIRST = 1, MULTI_FUNC_LAST = 2;
 constexpr int32_t PAGEBAR_SMALL = 4, PAGEBAR_LARGE = 13;
 constexpr int32_t PAGEBAR_WIDTH[] = {4, 4, 4, 5, 5, 6, 7, 7, 8, 8, 9, 10, 11, 12, 12, 12, 12};
 
-// The quick set-up box: the keys, the wait before the set-up starts, the key that leaves the box.
-constexpr int32_t QUICK_CONFIRM_KEY = '1', QUICK_CANCEL_KEY = '2';
-constexpr int32_t QUICK_SETUP_WAIT_TICKS = 200;
-constexpr int32_t QUICK_SETUP_FIRST_STEP = 0;
 
 bool In(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
@@ -255,45 +250,6 @@ int32_t Grid_row_count(int32_t a)
             ++n;
     }
     return n;
-}
-
-int32_t Grid_quick_setup_key(int32_t key)
-{
-    if (key != QUICK_CONFIRM_KEY && key != QUICK_CANCEL_KEY)
-        return 0;
-    GRID_CTX* g = grid_current;
-    const int32_t node = Grid_node(rfgn_addr);
-    const int32_t slot = Slot0_of_node(node);
-    if (key == QUICK_CANCEL_KEY && quick_setups != 1)
-        return 0;   // nothing waits: the box stays
-    if (key == QUICK_CONFIRM_KEY) {
-        if (quick_setups == 1 && g && In(slot, 0, DEVICE_SLOT_COUNT - 1) && In(g->selected - g->top, 0, GRID_ROWS - 1)) {
-            const int32_t parm = g->rows[g->selected - g->top].value[1];
-            char text[FV_TEXT_SIZE];
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(Db_getval(rfct_quick_setup_value, DB_IDX_POINT, node)));
-            field_value.mmi_fld_value.i = Db_getval(rfct_quick_setup_value, DB_IDX_POINT, node);
-            if (Put_generic_field_value(text, sizeof text, GN_ENTRY_INTEGER, slot, parm))
-                Audit_field_change();
-        }
-        audit_mode = AUDIT_NONE;
-    } else {
-        Db_putval(saved_quick_setup_value, rfct_quick_setup_value, DB_IDX_POINT, node);
-        quick_setups = 0;
-        audit_mode = AUDIT_NONE;
-    }
-    erase_messagebox = 1;
-    Refresh_request(REFRESH_REDRAW);
-    if (key == QUICK_CONFIRM_KEY && quick_setups == 1 && Is_simulator_not()) {
-        quick_setups = 0;
-        Db_putval(1, refr_quick_setup_check_flag);
-        Messagebox_show(MSGBOX_UNTIL_CLOSED, nullptr, Phrase_text(FPH_Please_wait_quick_setups), "");
-        Task_delay(0, 0, QUICK_SETUP_WAIT_TICKS);
-        Gn_case_quick_setup(QUICK_SETUP_FIRST_STEP);
-        Send_key_msg(KEY_ESC);
-        grid_process_keys = 0;
-    }
-    Refresh_request(REFRESH_REDRAW);
-    return 0;
 }
 
 void Nodeviews_reset()

@@ -23,6 +23,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
+#include "kernel/kernel.h"
+#include "kernel/msgbuf.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
@@ -58,6 +60,10 @@ constexpr int32_t EVAP_DETAIL_ROWS = 10, EVAP_DETAIL_FULL_ROWS = 16, EVAP_DETAIL
 constexpr int32_t PACK_DETAIL_ROWS = 9, PACK_DETAIL_TOP = 8;
 constexpr int32_t DRIVE_DETAIL_ROWS = 11, DRIVE_DETAIL_TOP = 6;
 constexpr int32_t CONFIG_ROWS = 13, CONFIG_TOP = 8;
+// The quick set-up box: the keys, the wait before the set-up starts, the key that leaves the box.
+constexpr int32_t QUICK_CONFIRM_KEY = '1', QUICK_CANCEL_KEY = '2';
+constexpr int32_t QUICK_SETUP_WAIT_TICKS = 200;
+constexpr int32_t QUICK_SETUP_FIRST_STEP = 0;
 constexpr int32_t EVAP_CONFIG_LOC = 5, PACK_CONFIG_LOC = 6, DRIVE_CONFIG_LOC = 5;
 // Grid colours: heading, rows of odd and even groups, the selection bar.
 constexpr int32_t HEADING_ATTR = 9, ODD_ATTR = 0, EVEN_ATTR = 1, SELECTION_ATTR = 9;
@@ -677,4 +683,43 @@ void Gn_grids_reset()
 {
     grid_top = 0;
     evap_detail_side = -1;
+}
+
+int32_t Grid_quick_setup_key(int32_t key)
+{
+    if (key != QUICK_CONFIRM_KEY && key != QUICK_CANCEL_KEY)
+        return 0;
+    GRID_CTX* g = grid_current;
+    const int32_t node = Grid_node(rfgn_addr);
+    const int32_t slot = Node_slot0(node);
+    if (key == QUICK_CANCEL_KEY && quick_setups != 1)
+        return 0;   // nothing waits: the box stays
+    if (key == QUICK_CONFIRM_KEY) {
+        if (quick_setups == 1 && g && In(slot, 0, DEVICE_SLOT_COUNT - 1) && In(g->selected - g->top, 0, GRID_ROWS - 1)) {
+            const int32_t parm = g->rows[g->selected - g->top].value[1];
+            char text[FV_TEXT_SIZE];
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(Db_getval(rfct_quick_setup_value, DB_IDX_POINT, node)));
+            field_value.mmi_fld_value.i = Db_getval(rfct_quick_setup_value, DB_IDX_POINT, node);
+            if (Put_generic_field_value(text, sizeof text, GN_ENTRY_INTEGER, slot, parm))
+                Audit_field_change();
+        }
+        audit_mode = AUDIT_NONE;
+    } else {
+        Db_putval(saved_quick_setup_value, rfct_quick_setup_value, DB_IDX_POINT, node);
+        quick_setups = 0;
+        audit_mode = AUDIT_NONE;
+    }
+    erase_messagebox = 1;
+    Refresh_request(REFRESH_REDRAW);
+    if (key == QUICK_CONFIRM_KEY && quick_setups == 1 && Is_simulator_not()) {
+        quick_setups = 0;
+        Db_putval(1, refr_quick_setup_check_flag);
+        Messagebox_show(MSGBOX_UNTIL_CLOSED, nullptr, Phrase_text(FPH_Please_wait_quick_setups), "");
+        Task_delay(0, 0, QUICK_SETUP_WAIT_TICKS);
+        Gn_case_quick_setup(QUICK_SETUP_FIRST_STEP);
+        Send_key_msg(KEY_ESC);
+        grid_process_keys = 0;
+    }
+    Refresh_request(REFRESH_REDRAW);
+    return 0;
 }

@@ -45,3 +45,7 @@ bool Step_drive(int32_t key);
 extern int32_t grid_top;
 
 void Gn_grids_reset();
+
+// The key callback of the quick set-up box: '1' writes the quick set-up value and starts the
+// set-up, '2' restores the value saved before; other keys leave the box up.
+int32_t Grid_quick_setup_key(int32_t key);
