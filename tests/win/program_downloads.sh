@@ -74,25 +74,6 @@ else:
 EOF
 }
 
-start() {   # keys
-  cp seed.RAM WIN81.RAM 2>/dev/null
-  rm -f in.fifo out.txt; mkfifo in.fifo
-  QZ817_KEYS=$1 timeout -k 5 90 "$bin" < in.fifo > out.txt 2>&1 &
-  pid=$!
-  exec 4> in.fifo
-}
-say() { printf '%s\n' "$1" >&4; }
-finish() {   # Session lines to run once the keys are typed, then the end of the input
-  local i
-  for i in $(seq 1 450); do
-    grep -q "QZ817_KEYS typed" out.txt && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  [ -n "$1" ] && say "$1"
-  exec 4>&-
-  wait "$pid"
-}
 wait_for() {   # Session line, pattern: asks until the answer matches (about 20 s at most)
   local i
   for i in $(seq 1 100); do
@@ -117,7 +98,7 @@ login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
 # Main menu: Refrigeration, rack A, down to Rack Service; there QZC 59x Init, the first
 # controller's Init.
 to_rack_service="Enter,+300,Enter,+300,Down,Down,Down,Down,Down,Down,Enter,+300"
-init_59x="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+500,Enter"
+init_59x="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+500,Enter"
 # Main menu: down the left column to Energy; Meter Config; meter 1; its Init.
 init_meter="Down,Down,Down,Down,Down,Enter,+300,Down,Down,Down,Enter,+300,Down,Enter,+500,Down,Down,Down,Enter"
 # Main menu: Configuration, HVAC (the configuration summary); a unit's line opens its

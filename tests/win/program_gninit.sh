@@ -20,27 +20,6 @@ else
   fail "seeded: the nodes were not configured"; grep -E "4200|4280|ERROR|Saved" seed.txt | tail -8
 fi
 
-# Starts the program on the seed with `keys` and Session commands `args` on its command line;
-# standard input stays open on fd 4 for Session lines (`say`); output in out.txt.
-start() {   # keys, command-line Session commands
-  cp seed.RAM WIN81.RAM 2>/dev/null
-  rm -f in.fifo out.txt; mkfifo in.fifo
-  QZ817_KEYS=$1 timeout -k 5 90 "$bin" ${2:+"$2"} < in.fifo > out.txt 2>&1 &
-  pid=$!
-  exec 4> in.fifo
-}
-say() { printf '%s\n' "$1" >&4; }
-finish() {   # Session lines to run once the keys are typed, then the end of the input
-  local i
-  for i in $(seq 1 450); do
-    grep -q "QZ817_KEYS typed" out.txt && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  [ -n "$1" ] && say "$1"
-  exec 4>&-
-  wait "$pid"
-}
 # Asks with a Session line until its answer matches; 0 when it did within about 50 s (a run of
 # two generic nodes pauses a second before each part; Session lines wait for the run).
 wait_for() {   # Session line, pattern

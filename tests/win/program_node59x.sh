@@ -40,25 +40,6 @@ print(('size %d' % n) if n != 6120 else '%g' % struct.unpack_from('>f', open('OC
 EOF
 }
 
-start() {   # keys
-  cp seed.RAM WIN81.RAM 2>/dev/null
-  rm -f in.fifo out.txt; mkfifo in.fifo
-  QZ817_KEYS=$1 timeout -k 5 90 "$bin" < in.fifo > out.txt 2>&1 &
-  pid=$!
-  exec 4> in.fifo
-}
-say() { printf '%s\n' "$1" >&4; }
-finish() {   # Session lines to run once the keys are typed, then the end of the input
-  local i
-  for i in $(seq 1 450); do
-    grep -q "QZ817_KEYS typed" out.txt && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  [ -n "$1" ] && say "$1"
-  exec 4>&-
-  wait "$pid"
-}
 expect() {   # name, pattern
   if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
 }
@@ -78,7 +59,7 @@ login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
 # Main menu: Refrigeration, rack A, down to Rack Service.
 to_rack_service="Enter,+300,Enter,+300,Down,Down,Down,Down,Down,Down,Enter,+300"
 # Rack Service: Evaporators, the first line (the 59x controller), Settings.
-to_settings="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter,+300,Enter,+1500"
+to_settings="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter,+300,Enter,+1500"
 
 # The settings page reads the node: 41.5 and 12.5 from slots 36 and 37.  45.0 typed in the first
 # field (parameter 36) goes to the node, which keeps it in its image (the other slots as they
