@@ -782,7 +782,9 @@ TEST_F(CtInit, ThirteenRecordsWithTheAuditEntryOnce)
     // Mode 0 writes none; control method 2 gives node type 0, never a wrapped byte.
     sent.clear();
     cur_dim[DK_AH] = CT_UNIT;
-    Db_putval(2, hvac_cntl_mthd, CT_UNIT);
+    // Stored as it stands: a method changed through the put engine sets the unit up anew and
+    // gives up its node, and this case is only about the node type the method gives.
+    pv::hvac_cntl_mthd(CT_UNIT - 1) = 2;
     pv::syst_mmiunits_temp() = UNITS_F;
     Ct_init_step(CT_MODE_INIT);
     Run();
