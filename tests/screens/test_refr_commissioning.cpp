@@ -17,6 +17,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "system/smon.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/screens/commissioning_table.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
@@ -45,14 +46,9 @@ protected:
         task_table[ALRM_ID - 199].entry = Alarm_task;
         task_table[REFR_ID - 199].entry = Refr_task;
         task_table[SMON_ID - 199].entry = Smon_task;
-        // The alarm task runs from the start, as the system monitor wakes it at power-up.
-        MSG_BUF* m = nullptr;
-        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-        m->kind = MSG_INITIALIZE;
-        m->length = 1;
-        m->payload[0] = static_cast<uint8_t>(this_unit_addr);
-        ajsend(ALRM_ID, 3, &m);
-        Run_all_pending_tasks();
+        // The alarm task runs from the start, woken twice as at power-up: the first wake creates
+        // its timers, the second starts them (one wake alone leaves the slot delays standing).
+        Alarm_test_start();
         Plant_init(&plant, DAY_SEC_AT_START);
         pv::syst_current_day_sec() = DAY_SEC_AT_START;
         // A fresh controller: nobody logged in, the main menu.
