@@ -510,6 +510,48 @@ TEST_F(MmiEngineTest, TheMoveAfterAnEntryNeverFollowsEscOrHomeOntoAnotherScreen)
     }
 }
 
+// With Enter moving on, the move after an entry is one field down, made once the MMI's timers have
+// run: a Down typed after that moment goes one field further, a Down typed within it takes the
+// move's place (the two never add up), and with Enter moving on turned off the focus stays.
+TEST_F(MmiEngineTest, TheMoveAfterAnEntryIsOneFieldAndADownWithinItTakesItsPlace)
+{
+    constexpr uint32_t INJECTION_MS = 300;
+    constexpr uint32_t PAUSE_MS = 1000;   // the MMI's tick runs in it
+    Set_auth(0);
+    ASSERT_EQ(Db_putval(1, syst_enter_nav), DB_AOK);
+    To_override_hours();
+    const int32_t hours = current_location;
+    // Down at once: the focus goes to the field below, and nothing moves it on afterwards.
+    Keys({'9', KEY_ENTER, KEY_DOWN});
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 9);
+    const int32_t below = current_location;
+    ASSERT_NE(below, hours);
+    Advance(PAUSE_MS);
+    EXPECT_EQ(current_location, below);
+    Key(KEY_UP);
+    ASSERT_EQ(current_location, hours);
+
+    // A pause after Enter: the focus is below already, and a Down then goes one field further.
+    Keys({'8', KEY_ENTER});
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 8);
+    Advance(INJECTION_MS);
+    EXPECT_EQ(current_location, below);
+    Advance(PAUSE_MS);
+    EXPECT_EQ(current_location, below);
+    Key(KEY_DOWN);
+    EXPECT_NE(current_location, below);
+    EXPECT_NE(current_location, hours);
+    Keys({KEY_UP, KEY_UP});
+    ASSERT_EQ(current_location, hours);
+
+    // Enter moving on turned off: the focus stays on the entry however long the pause.
+    ASSERT_EQ(Db_putval(0, syst_enter_nav), DB_AOK);
+    Keys({'7', KEY_ENTER});
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 7);
+    Advance(PAUSE_MS);
+    EXPECT_EQ(current_location, hours);
+}
+
 // The screen stack's invariant holds through the pushes of a full stack and the pops back; a
 // depth outside the stack, an unknown refresh level or edit mode is caught at the next push.
 TEST_F(MmiEngineTest, CorruptScreenStateIsCaughtAtTheNextPush)
