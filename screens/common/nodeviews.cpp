@@ -27,7 +27,6 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens/common/members.h"
-#include "screens/refr/get_grids.h"
 #include "system/nodesteps.h"
 
 uint8_t read_write = 0;
@@ -221,36 +220,6 @@ int32_t Pagebar_size(int32_t pages)
 }
 
 int32_t Pagebar_colour() { return PAGEBAR_COLOUR; }
-
-int32_t Grid_row_count(int32_t a)
-{
-    const int32_t node = Grid_node(a);
-    const int32_t slot = Slot0_of_node(node);
-    const DEVICE_SLOT* d = Dev_slot(slot + 1);
-    if (!d)
-        return 0;
-    // The rows are those the grid's get function lists: the same filter, the same order.
-    int32_t n = 0;
-    if (group_selection == 0) {
-        const DEVICE_SUMMARY& list = view_qz2_rw != 0 ? d->summary_set : d->summary_msr;
-        if (list.count != 0) {
-            for (int32_t k = 0; k < DEV_SUMMARY_ENTRIES; ++k) {
-                const int32_t p = list.parm[k];
-                if (p != 0 && p <= DEVICE_PARM_COUNT && Grid_parm_listed(d, slot + 1, p - 1, node, true))
-                    ++n;
-            }
-            return n;
-        }
-    }
-    for (int32_t x = 0; x < DEVICE_PARM_COUNT; ++x) {
-        if (!Grid_parm_listed(d, slot + 1, x, node, false))
-            continue;
-        const int32_t g = d->parm[x].group;
-        if (group_selection == 0 || g == group_selection || g == DEV_GROUP_ALL)
-            ++n;
-    }
-    return n;
-}
 
 void Nodeviews_reset()
 {

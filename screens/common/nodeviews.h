@@ -58,8 +58,6 @@ void Grid_page_step(int32_t page);
 // The page bar's width for `pages` pages.
 int32_t Pagebar_size(int32_t pages);
 int32_t Pagebar_colour();
-// The rows of the shown page of the device that address parameter a names (0 without a device).
-int32_t Grid_row_count(int32_t a);
 // 1 while a quick set-up asked for on the evaporator configuration grid waits for its answer.
 extern uint8_t quick_setups;
 

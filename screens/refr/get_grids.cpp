@@ -24,7 +24,7 @@
 #include "screens/common/circpoints.h"
 #include "screens/refr/get_evap.h"
 #include "screens/nodes/gn_grid_cells.h"
-#include "screens/nodes/gn_grids.h"
+#include "screens/refr/gn_grids.h"
 #include "web/line_formats.h"
 #include "web/value_formats.h"
 #include "screens/common/getcommon.h"

@@ -24,7 +24,7 @@
 #include "nodes/gnmsg.h"
 #include "screens/common/members.h"
 #include "screens/common/nodeviews.h"
-#include "screens/nodes/gn_grids.h"
+#include "screens/refr/gn_grids.h"
 #include "system/devlib.h"
 #include "system/nodesteps.h"
 #include "tests/screens/panel_test.h"

@@ -1,4 +1,4 @@
-#include "screens/nodes/gn_grids.h"
+#include "screens/refr/gn_grids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -49,7 +49,7 @@ int32_t grid_top = 0;
 
 namespace {
 
-const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodes/gn_grids", Gn_grids_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/refr/gn_grids", Gn_grids_reset};
 
 // Grid geometry: the overview grids, the parameter grids.
 constexpr int32_t GRID_WIDTH = 38;
@@ -722,4 +722,34 @@ int32_t Grid_quick_setup_key(int32_t key)
     }
     Refresh_request(REFRESH_REDRAW);
     return 0;
+}
+
+int32_t Grid_row_count(int32_t a)
+{
+    const int32_t node = Grid_node(a);
+    const int32_t slot = Node_slot0(node);
+    const DEVICE_SLOT* d = Dev_slot(slot + 1);
+    if (!d)
+        return 0;
+    // The rows are those the grid's get function lists: the same filter, the same order.
+    int32_t n = 0;
+    if (group_selection == 0) {
+        const DEVICE_SUMMARY& list = view_qz2_rw != 0 ? d->summary_set : d->summary_msr;
+        if (list.count != 0) {
+            for (int32_t k = 0; k < DEV_SUMMARY_ENTRIES; ++k) {
+                const int32_t p = list.parm[k];
+                if (p != 0 && p <= DEVICE_PARM_COUNT && Grid_parm_listed(d, slot + 1, p - 1, node, true))
+                    ++n;
+            }
+            return n;
+        }
+    }
+    for (int32_t x = 0; x < DEVICE_PARM_COUNT; ++x) {
+        if (!Grid_parm_listed(d, slot + 1, x, node, false))
+            continue;
+        const int32_t g = d->parm[x].group;
+        if (group_selection == 0 || g == group_selection || g == DEV_GROUP_ALL)
+            ++n;
+    }
+    return n;
 }

@@ -49,3 +49,6 @@ void Gn_grids_reset();
 // The key callback of the quick set-up box: '1' writes the quick set-up value and starts the
 // set-up, '2' restores the value saved before; other keys leave the box up.
 int32_t Grid_quick_setup_key(int32_t key);
+
+// The rows of the shown page of the device that address parameter a names (0 without a device).
+int32_t Grid_row_count(int32_t a);
