@@ -299,7 +299,7 @@ void Ri4_installation()
     Heating_points();
     for (int u = 1; u <= UNITS; ++u) {
         const int u0 = u - 1;
-        Db_putval(3, hvac_cntl_mthd, u);
+        pv::hvac_cntl_mthd(u0) = 3;   // stored as it stands: the set-up action would allocate its own points
         for (int s = 1; s <= RI4_STAGES; ++s) {
             Db_putfval(78.0, hvcl_target, u, s);
             pv::raw::hvcl_coil_temp(u0, s - 1) = static_cast<uint8_t>(AI_COIL + s - 1);
