@@ -87,10 +87,8 @@ LDP_DEF Ldp_def(int32_t ldp)
 // The device slot (0-9) of generic node 1-120 when it holds a loaded description, else -1.
 int32_t Node_slot(int32_t node)
 {
-    if (!In(node, 1, NODE_SLOTS))
-        return -1;
-    const int32_t f = pv::octl_generic_file_idx(node - 1);
-    return In(f, 1, DEVICE_SLOT_COUNT) && device_slot[f - 1].valid ? f - 1 : -1;
+    const DEVICE_SLOT* s = Node_device_slot(node);
+    return s && s->valid ? static_cast<int32_t>(s - device_slot) : -1;
 }
 
 // The device parameter (1-based) an LDP's second and third bytes name, 0 when the slot has none.
