@@ -291,6 +291,38 @@ TEST_F(ItemConditions, TabConditionsGiveThePlaceholderOnlyWithoutTheirObjects)
     EXPECT_FALSE(Placeholder(Tab(web_catalogue->circuit[0], 1), circuit));
 }
 
+TEST_F(ItemConditions, HeatReclaimTabFollowsStagesTypesAndLockouts)
+{
+    // The tab whose array starts with the reclaim switch.
+    const TAB_DEF* reclaim = nullptr;
+    for (int32_t p = 0; p < web_catalogue->page_count && !reclaim; ++p)
+        for (const TAB_DEF* t : web_catalogue->pages[p]->tabs)
+            if (t && t->items && t->count > 0 && t->items[0].pnum == rfhr_cntl_enabl)
+                reclaim = t;
+    ASSERT_NE(reclaim, nullptr);
+    Plant_store(rfhr_cntl_enabl, 0, 1);
+    auto rows = Rows(reclaim, Sel(DK_RK, 1));
+    EXPECT_EQ(Of(rows, rfhr_cntl_enabl).size(), 1u);
+    EXPECT_TRUE(Of(rows, rfhr_num_of_stages).empty());
+    EXPECT_TRUE(Of(rows, rfhr_type).empty());
+    Plant_store(rfhr_cntl_enabl, 1, 1);
+    Plant_store(rfhr_num_of_stages, 2, 1);
+    Plant_store(rfhr_type, 5, 1, 1);
+    Plant_store(rfhr_type, 4, 1, 2);
+    Plant_store(rfhr_use_htrm_status, 1, 1, 2);
+    Plant_store(rfhr_shut_lo_dsch_psi_enabl, 1, 1);
+    Plant_store(rfhr_shut_low_liq_lvl_enabl, 0, 1);
+    rows = Rows(reclaim, Sel(DK_RK, 1));
+    EXPECT_EQ(Of(rows, rfhr_type), Upto(2));
+    EXPECT_EQ(Of(rows, rfhr_ci_sp), std::vector<int32_t>{1});
+    EXPECT_EQ(Of(rows, rfhr_use_htrm_status), std::vector<int32_t>{2});
+    EXPECT_EQ(Of(rows, rfhr_use_htrm_status_addr), std::vector<int32_t>{2});
+    EXPECT_EQ(Of(rows, rfhr_shut_psi_sp).size(), 1u);
+    EXPECT_EQ(Of(rows, rfhr_min_off_time).size(), 1u);
+    EXPECT_TRUE(Of(rows, rfhr_liq_lvl_sp).empty());
+    EXPECT_TRUE(Of(rows, rfhr_shut_hi_psi_sp_cutout).empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cases of the members
 
