@@ -323,6 +323,25 @@ TEST_F(ItemConditions, HeatReclaimTabFollowsStagesTypesAndLockouts)
     EXPECT_TRUE(Of(rows, rfhr_shut_hi_psi_sp_cutout).empty());
 }
 
+TEST_F(ItemConditions, MeterStatusShowsTheResetTimesOfItsNodeOnly)
+{
+    const TAB_DEF* status = Tab(web_catalogue->energy_meter_page, 0);
+    ASSERT_NE(status, nullptr);
+    Plant_store(emon_is_an_emon, 2, 1);
+    Plant_store(emon_addr, 5, 1);
+    Plant_store(octl_emon_last_peak_kw_time, 0, 5);
+    auto rows = Rows(status, Sel(DK_EM, 1));
+    EXPECT_TRUE(Of(rows, octl_emon_last_peak_kw_time).empty());
+    EXPECT_EQ(Of(rows, octl_emon_acc_kwh).size(), 1u);
+    Plant_store(octl_emon_last_peak_kw_time, 86400, 5);
+    rows = Rows(status, Sel(DK_EM, 1));
+    EXPECT_EQ(Of(rows, octl_emon_last_peak_kw_time).size(), 1u);
+    // Another meter's node holds the time: not this meter's row.
+    Plant_store(emon_addr, 6, 1);
+    rows = Rows(status, Sel(DK_EM, 1));
+    EXPECT_TRUE(Of(rows, octl_emon_last_peak_kw_time).empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cases of the members
 
