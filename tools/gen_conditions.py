@@ -19,6 +19,11 @@ and writes into the output directory
   cond_members.h    a declaration of every member the rows list (generated and hand-written)
   cond_members.cpp  a body for every row that is not hand-written
   cond_rows.h       the rows as a table (id, name, family, how the body is made)
+  item_members.h    a declaration of every item condition (<family>.items.cond.txt, rows "name |
+                    test" or "name | test | hand", bodies by hand in <family>_items_cond.cpp) and
+                    the table of them (item_cond_rows)
+  item_members.cpp  a body for every item row that is not hand-written: uint8_t Item_x(FIELD_CTX*),
+                    reading at the row's selection vector and its i1/i2 (see "Item conditions")
 
 The test of a row is written in the condition notation:
   `p`                 parameter p at the current selection (its value: true when the low byte
@@ -134,12 +139,15 @@ def read_globals(path, faults):
 
 
 ROW_SUFFIX = '.cond.txt'
+ITEM_SUFFIX = '.items.cond.txt'
 
 
 def row_files(rows_dir):
     """family -> [paths] of the row files below rows_dir."""
     out = {}
     for path in sorted(glob.glob(os.path.join(rows_dir, '**', '*' + ROW_SUFFIX), recursive=True)):
+        if path.endswith(ITEM_SUFFIX):
+            continue
         out.setdefault(os.path.basename(path)[:-len(ROW_SUFFIX)], []).append(path)
     return out
 
@@ -448,6 +456,14 @@ class Parser:
             inner = self.arith()
             self.take(')')
             return inner
+        if tok.kind == 'word' and tok.text == 'bit' and self.peek() is not None and \
+                self.peek().kind == 'num':
+            n = self.number()
+            self.take('of')
+            target = self.factor()
+            if target[0] != 'member':
+                raise Unreadable('"bit N of" takes a member')
+            return ('bit', n, target[1])
         if tok.kind == 'word':
             if tok.text == 'that' and self.at('value') or tok.text == 'that' and self.at('count'):
                 self.i += 1
@@ -1020,6 +1036,227 @@ def member_body(ctx, row):
 
 
 # ---------------------------------------------------------------------------------------------
+# Item conditions: the members that decide which rows of a web page's tab exist.  Their rows sit
+# beside the feature's LCD rows in <family>.items.cond.txt, one row a line, "name | test" or
+# "name | test | hand" (the body is written by hand in <family>_items_cond.cpp in the same folder).
+# The test is written in the condition notation, read on the page's selection vector instead of
+# the current instances: `p` alone is p for the object the page selects, `p`[RK], `p`[AH, i2]
+# give the instances explicitly, a dimension kind's name (RK, AH, LZ, EM, LEAK, AACMP, ...) is
+# the page vector's entry for that kind, i1 and i2 are the row's index 1 and index 2, and
+# "bit N of `M`" is bit N of member M's whole result.  Every instance, the vector's entries
+# included, is checked against its kind's count before the read: outside it the test that holds
+# it is false and nothing is read.  A member named in a test is another item condition called
+# with the same row; the LCD members (which read the current instances) are not callable here.
+
+ITEM_HAND_BODY = re.compile(r'^uint8_t\s+(Item_\w+)\s*\(\s*FIELD_CTX\s*\*', re.M)
+ITEM_INDEXES = ('i1', 'i2')
+
+
+def read_item_rows(rows_dir, faults, root):
+    """The item rows of every family, in family order: [row dicts]."""
+    rows, seen = [], {}
+    paths = sorted(glob.glob(os.path.join(rows_dir, '**', '*' + ITEM_SUFFIX), recursive=True))
+    families = {}
+    for path in paths:
+        family = os.path.basename(path)[:-len(ITEM_SUFFIX)]
+        if family in families:
+            faults.add(family, 'the item family has row files in two folders: %s, %s' % (
+                os.path.relpath(families[family], rows_dir), os.path.relpath(path, rows_dir)))
+            continue
+        families[family] = path
+        shown = os.path.relpath(path, rows_dir)
+        with open(path, encoding='utf-8') as f:
+            for no, line in enumerate(f, 1):
+                text = line.rstrip('\n')
+                if not text.strip() or text.lstrip().startswith('#'):
+                    continue
+                where = '%s:%d' % (shown, no)
+                cols = [c.strip() for c in text.split(' | ')]
+                if len(cols) == 2:
+                    cols.append('')
+                if len(cols) != 3 or cols[2] not in ('', 'hand') or \
+                        not re.fullmatch(r'Item_\w+', cols[0]):
+                    faults.add(where, 'expected "Item_name | test" or "Item_name | test | hand"')
+                    continue
+                if cols[0] in seen:
+                    faults.add(where, '%s is listed twice (also %s)' % (cols[0], seen[cols[0]]))
+                    continue
+                seen[cols[0]] = where
+                rows.append(dict(name=cols[0], test=cols[1], hand=cols[2] == 'hand',
+                                 family=family, where=where, line=no,
+                                 folder=os.path.dirname(path)))
+    return rows
+
+
+class ItemContext(Context):
+    def __init__(self, params, kinds, item_names, globals_):
+        super().__init__(params, kinds, {}, globals_, {})
+        self.members = set(item_names)
+
+    def unknown(self, name):
+        if not re.search(r'[A-Z]', name):
+            self.faults_of_row.append('no parameter named %s in parameters.txt' % name)
+        else:
+            self.faults_of_row.append('no item condition named %s (an item condition calls '
+                                      'only item conditions)' % name)
+        raise Unreadable(None)
+
+    def screen(self, p):
+        raise Unreadable('an item condition names no screen')
+
+    def scope(self):
+        out = {k: 'item' for k in self.kinds if re.fullmatch(r'[A-Z][A-Z0-9]*', k)}
+        out.update({k: 'item' for k in ITEM_INDEXES})
+        return out
+
+
+class ItemEmitter(Emitter):
+    def value(self, node, guards):
+        k = node[0]
+        if k == 'var' and node[1] in ITEM_INDEXES:
+            return 'It_index%s(f)' % node[1][1]
+        if k == 'var' and node[1] in self.ctx.kinds and node[1] not in self.loop_clip:
+            # The vector's entry is checked against its kind's count wherever it is used.
+            name = self.new('e')
+            guards.append((name, 'It_dim(f, DK_%s)' % node[1], self.ctx.kinds[node[1]]))
+            return name
+        if k in ('cur', 'mmi'):
+            raise Unreadable('an item condition reads the page selection and i1/i2, not %s' %
+                             (node[1],))
+        if k == 'member':
+            return 'static_cast<int64_t>(%s(f))' % node[1]
+        if k == 'bit':
+            return 'static_cast<int64_t>((static_cast<uint32_t>(%s(f)) >> %d) & 1u)' % (
+                node[2], node[1])
+        if k == 'call':
+            fn = self.ctx.globals[node[1]][0]
+            # A parameter argument is read for the selected object: its entries are checked too.
+            for a in node[2]:
+                if a[0] == 'pnum':
+                    p = self.ctx.params[a[1]]
+                    for kind, count in zip(p['dims'], p['counts']):
+                        guards.append((self.new('s'), 'It_dim(f, DK_%s)' % kind, count))
+            args = [self.value(a, guards) for a in node[2]]
+            if fn.startswith('Cf_'):
+                return 'static_cast<int64_t>(It_%s(%s))' % (fn[3:], ', '.join(['f'] + args))
+            return 'static_cast<int64_t>(%s(%s))' % (fn, ', '.join(args))
+        return super().value(node, guards)
+
+    def read(self, node, guards):
+        _k, name, stored, idx, read = node
+        if stored:
+            raise Unreadable('an item condition reads through the get family, not *stored*')
+        if idx is None:
+            p = self.ctx.params[name]
+            for kind, count in zip(p['dims'], p['counts']):
+                guards.append((self.new('s'), 'It_dim(f, DK_%s)' % kind, count))
+            fn = {'int': 'It_sel', 'word': 'It_sel_word', 'byte': 'It_sel_byte',
+                  'float': 'It_sel_float'}[read]
+            return '%s(f, %s)' % (fn, name)
+        return super().read(node, guards)
+
+    def test(self, node):
+        if node[0] == 'member':
+            return 'Cf_low(%s(f))' % node[1]
+        return super().test(node)
+
+
+def item_body(ctx, row):
+    tokens = tokenize(row['test'])
+    tokens, remarks = strip_remarks(tokens)
+    clauses = split_clauses(tokens)
+    if not clauses:
+        raise Unreadable('the test is empty')
+    eager_marks = [at for at, r in remarks if r in EAGER_REMARKS]
+    scope, body, pos = ctx.scope(), [], 0
+    for k, c in enumerate(clauses):
+        stmts = parse_clause(ctx, c, scope, k == len(clauses) - 1)
+        end = pos + len(c) + 1
+        if any(pos <= at <= end for at in eager_marks):
+            stmts = [('eager', stmts)]
+        body += stmts
+        pos = end
+    em = ItemEmitter(ctx)
+    lines = ['    (void)f;']
+    if not em.statements(body, lines):
+        lines.append('    return 0;')
+    return lines
+
+
+def build_items(args, params, kinds, globals_, root, faults):
+    rows = read_item_rows(args.rows, faults, root)
+    if faults:
+        return
+    ctx = ItemContext(params, kinds, [r['name'] for r in rows], globals_)
+    by_name = {r['name']: r for r in rows}
+    hand = {}
+    for r in rows:
+        path = os.path.join(r['folder'], '%s_items_cond.cpp' % r['family'])
+        if path not in hand:
+            hand[path] = scan(ITEM_HAND_BODY, [path]) if os.path.exists(path) else {}
+    bodies, includes = {}, set()
+    for r in rows:
+        if r['hand']:
+            path = os.path.join(r['folder'], '%s_items_cond.cpp' % r['family'])
+            if r['name'] not in hand[path]:
+                faults.add(r['where'], '%s is marked hand but %s has no body for it' % (
+                    r['name'], os.path.relpath(path, root)))
+            continue
+        ctx.faults_of_row = []
+        try:
+            bodies[r['name']] = item_body(ctx, r)
+        except Unreadable as e:
+            for f in ctx.faults_of_row:
+                faults.add(r['where'], f)
+            if not ctx.faults_of_row:
+                faults.add(r['where'], '%s: the test cannot be read (%s); write its body by hand '
+                                       'and mark the row hand' % (r['name'], e))
+    for name, lines in bodies.items():
+        for called in re.findall(r'\b(Item_\w+)\(f\)', '\n'.join(lines)):
+            if called not in by_name:
+                faults.add(by_name[name]['where'], 'item condition %s has no row' % called)
+    for g in globals_.values():
+        includes.add(g[1])
+    if faults:
+        return
+    write_item_outputs(args.out, rows, bodies, includes)
+
+
+def write_item_outputs(out, rows, bodies, includes):
+    os.makedirs(out, exist_ok=True)
+    banner = '// Generated by tools/gen_conditions.py from screens/**/*.items.cond.txt; do not edit.'
+    h = [banner, '// The item conditions: each decides for one row of a web page (its selection vector,',
+         '// i1 and i2) and answers in the low byte of its result.', '#pragma once',
+         '#include <cstdint>', '', '#include "web/page.h"', '']
+    for row in rows:
+        h.append('uint8_t %s(FIELD_CTX* f);' % row['name'])
+    h += ['', 'struct ITEM_COND_ROW {', '    const char* name;', '    ITEM_COND_FN fn;',
+          '    const char* family;', '    bool hand;', '};',
+          'inline constexpr ITEM_COND_ROW item_cond_rows[] = {']
+    for row in rows:
+        h.append('    {"%s", %s, "%s", %s},' % (row['name'], row['name'], row['family'],
+                                               'true' if row['hand'] else 'false'))
+    h.append('};')
+    write_if_changed(os.path.join(out, 'item_members.h'), '\n'.join(h) + '\n')
+    fixed = ['db_gen/parm_table.h', 'db_gen/pv.h', 'screens/common/condforms.h',
+             'screens/common/itemforms.h']
+    c = [banner, '#include "screens_gen/item_members.h"', '', '#include <cstdint>', '']
+    for inc in sorted(set(fixed) | set(includes)):
+        c.append('#include "%s"' % inc)
+    c.append('')
+    for row in rows:
+        if row['name'] not in bodies:
+            continue
+        c.append('// %s: %s' % (row['name'], row['test']))
+        c.append('uint8_t %s(FIELD_CTX* f)' % row['name'])
+        c.append('{')
+        c += bodies[row['name']]
+        c.append('}')
+        c.append('')
+    write_if_changed(os.path.join(out, 'item_members.cpp'), '\n'.join(c) + '\n')
+
+
+# ---------------------------------------------------------------------------------------------
 # Build
 
 def build(args):
@@ -1123,6 +1360,7 @@ def build(args):
     if faults:
         return faults, None
     write_outputs(args.out, all_rows, bodies, includes)
+    build_items(args, params, kinds, globals_, root, faults)
     return faults, all_rows
 
 

@@ -65,6 +65,8 @@ def append(path, text):
 
 RACKS = os.path.join('refr', 'racks.cond.txt')
 RACK_ROW = '4296 | Less_than_max_racks | `refr_num_of_racks` < 5.'
+ITEMS = os.path.join('refr', 'condensers.items.cond.txt')
+ITEM_ROW = 'Item_condenser_water_cooled | `rfcd_cond_style` = 3.'
 
 CASES = [
     # (what, rows file, old, new, expected message)
@@ -109,6 +111,17 @@ CASES = [
      'which the parameter table does not hold, and so it reads nothing. | hand',
      '4892 | Zadivor_4_auth | *stored* `hvac_s4_auth_ok`[`this_uconn`].',
      'no parameter named hvac_s4_auth_ok in parameters.txt'),
+    ('an item condition reading a parameter the table lacks', ITEMS, ITEM_ROW,
+     ITEM_ROW.replace('rfcd_cond_style', 'rfcd_cond_styl'), 'no parameter named rfcd_cond_styl in parameters.txt'),
+    ('an item condition calling a member that reads the keypad\'s selection', ITEMS, ITEM_ROW,
+     'Item_condenser_water_cooled | `Condenser_air_cooled`.', 'no item condition named Condenser_air_cooled'),
+    ('an item condition calling an item condition that has no row', ITEMS, ITEM_ROW,
+     'Item_condenser_water_cooled | `Item_condenser_wet`.', 'no item condition named Item_condenser_wet'),
+    ('an item condition reading the focused row', ITEMS, ITEM_ROW,
+     'Item_condenser_water_cooled | `rfcd_cond_style` = *row*.', 'reads the page selection and i1/i2, not row'),
+    ('an item hand row without a body', ITEMS, ITEM_ROW, ITEM_ROW + ' | hand',
+     'Item_condenser_water_cooled is marked hand but screens/refr/condensers_items_cond.cpp has no body'),
+    ('an item row named twice', ITEMS, ITEM_ROW, ITEM_ROW + '\n' + ITEM_ROW, 'Item_condenser_water_cooled is listed twice'),
     ('a function whose arguments globals.txt cannot read', os.path.join('common', 'globals.txt'),
      'Mmi_cell                  Mmi_cell                  screens/common/members.h                    v',
      'Mmi_cell                  Mmi_cell                  screens/common/members.h                    x',
@@ -177,6 +190,11 @@ def main():
             # A parameter indexed by point numbers is read at its point through the point marker.
             if 'Cf_at(octl_rxt_warning_in, DB_IDX_POINT, ' not in first:
                 print('a point-indexed parameter is read without the point marker')
+                ok = False
+            items = open(os.path.join(tmp, 'out', 'item_members.cpp'), encoding='utf-8').read()
+            # An item condition reads for the page's object, its entry checked before the read.
+            if 'It_dim(f, DK_RK); if (!Cf_in(' not in items or 'cur_dim' in items:
+                print('an item condition reads without checking the page selection')
                 ok = False
             os.remove(out)
             run(tmp, rows, hand)

@@ -16,6 +16,8 @@
 #include "screens/common/evaplist.h"
 #include "screens/common/pointlist.h"
 #include "screens_gen/cond_rows.h"
+#include "screens_gen/item_members.h"
+#include "web/page.h"
 #include "tests/screens/screens_test.h"
 
 namespace {
@@ -146,6 +148,44 @@ protected:
         }
     }
 };
+
+// Every item condition of the web pages over page vectors of no instance, the last instances,
+// instances beyond every kind's count and negative ones, with the row's indexes and parameter
+// anywhere in their range, and without a vector.
+void Sweep_item_conditions(const char* what)
+{
+    const int32_t indexes[] = {0, 1, 2, 12, 13, 255, 65535};
+    const int32_t pnums[] = {0, 1, emon_addr, emgn_addr, hvac_return_air_snsr, octl_emon_last_peak_kw_time, 65535};
+    for (int s = 0; s < SELECTION_COUNT; ++s) {
+        DIMS_VECTOR sel{};
+        for (int k = 0; k < DIM_KIND_COUNT; ++k) {
+            const int32_t count = dim_kind[k].count;
+            sel[k] = s == NO_INSTANCE ? 0 : s == LAST_INSTANCE ? count : s == BEYOND_COUNT ? count + 1 : -1;
+        }
+        for (const ITEM_COND_ROW& r : item_cond_rows)
+            for (int32_t i1 : pnums)
+                for (int32_t i2 : indexes)
+                    for (int32_t pnum : {0, static_cast<int32_t>(octl_emon_last_peak_kw_time), 65535}) {
+                        FIELD_CTX f{};
+                        f.selection = &sel;
+                        f.index1 = static_cast<uint16_t>(i1);
+                        f.index2 = static_cast<uint16_t>(i2);
+                        f.pnum = static_cast<uint16_t>(pnum);
+                        r.fn(&f);
+                        f.selection = nullptr;
+                        r.fn(&f);
+                    }
+        ASSERT_EQ(pv::index_faults, 0u) << what << ", selection " << s;
+    }
+}
+
+TEST_F(ConditionSweep, EveryItemConditionOverHostileSelectionsRowsAndCounts)
+{
+    Sweep_item_conditions("defaults");
+    Load_hostile_counts();
+    Load_hostile_log_and_list();
+    Sweep_item_conditions("hostile");
+}
 
 TEST_F(ConditionSweep, EveryMemberOverTheDefaultDatabase)
 {

@@ -108,10 +108,15 @@ TEST_F(WebPagesReal, AlarmPageTabsAndItsServiceRows)
             << label << "\n"
             << strip;
     EXPECT_NE(strip.find("<tabcount>6</tabcount>"), std::string::npos);
+    // The Service tab's 24 items: a test alarm by schedule and suspended alarms show all but the
+    // two interval rows.
+    Db_putval(2, alms_test_alarm);
+    Db_putval(1, acfg_test_select_rate);
+    Db_putval(1, acfg_suspend);
     const std::string list =
         Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(web_catalogue->by_name[2]) + "\" index=\"4\"/>");
-    EXPECT_NE(list.find("<listcount>24</listcount>"), std::string::npos) << list.substr(0, 2000);
-    EXPECT_EQ(Count(list, "<listitem "), 24);
+    EXPECT_NE(list.find("<listcount>22</listcount>"), std::string::npos) << list.substr(0, 2000);
+    EXPECT_EQ(Count(list, "<listitem "), 22);
 }
 
 TEST_F(WebPagesReal, SuctionGroupPageShowsTheSelectedGroup)
@@ -490,6 +495,10 @@ TEST_F(WebPagesReal, MeterSettingsRowsStoreThroughTheirOwnPuts)
     // Meter 1, written from the browser by a row-1 user.
     Db_putval(12345, syst_auth_codes, 1);
     Db_putval(3, syst_acct_codes, 1, 3);
+    // A meter of kind 1 (CT sets) that demand limiting uses, with the coupling switch.
+    Plant_store(emon_is_an_emon, 1, 1);
+    Db_putval(1, dlim_use_emon);
+    Db_putval(1, dlim_coupling_switch_enable);
     Db_putval(1, emon_num_of_ct_sets, 1);
     const std::string page = "tableaddress=\"" + Handle(web_catalogue->energy_meter_page) +
                              "\" index=\"1\" nodetype=\"255\" combo=\"9\" arg1=\"1\"";
@@ -576,6 +585,7 @@ TEST_F(WebPagesReal, AlarmServiceButtonsRunTheirCommandsAndAuditThem)
 {
     Db_putval(12345, syst_auth_codes, 1);
     Db_putval(3, syst_acct_codes, 1, 3);
+    Db_putval(1, alms_test_alarm);
     const std::string service = "tableaddress=\"" + Handle(web_catalogue->by_name[2]) + "\" index=\"4\"";
     const std::string body = Ask("<cmd action=\"read_list\" " + service + "/>");
     struct BUTTON {
