@@ -37,7 +37,7 @@ constexpr MMI_ID SCREEN_EVAP_CONFIG = SCN_01_1203;      // "Evap Config"
 constexpr MMI_ID SCREEN_PACK_CONFIG = SCN_01_1202;      // "Pack Grid Config"
 constexpr MMI_ID SCREEN_DRIVE_CONFIG = SCN_01_1212;     // "Drive Config"
 constexpr MMI_ID SCREEN_HVAC_COPY = SCN_02_1228;        // "HVAC Generic Copy"
-constexpr MMI_ID SCREEN_METER_CONFIG = 7316;            // "Configure E-MON Meter"
+constexpr MMI_ID SCREEN_METER_CONFIG = SCN_12_0502;     // "Configure E-MON Meter"
 constexpr int32_t MESSAGE_SECONDS = 3;
 // The cell where the set function of the field that opened the copy screen keeps its parameter.
 constexpr int32_t CELL_CANDIDATE = 0;
@@ -87,13 +87,14 @@ void Init_copy_node_list()
     ask_upload = 0;
     cur_dim[DK_SECT] = 1;
     Set_per_page_to_13();
-    // The HVAC unit's set-up selects the unit, not its node: the source is the unit's own node.
-    if (current_screen_moi == SCREEN_HVAC_COPY) {
-        BDPT_REC rec{};
-        if (Db_getbp(&rec, hvgn_addr, cur_dim[DK_AH]) == DB_AOK && rec.point != 0)
-            cur_dim[DK_OCTL] = rec.point;
-    }
-    const bool no_circuit = current_screen_moi == SCREEN_HVAC_COPY || Screen_on_stack(SCREEN_METER_CONFIG);
+    // The HVAC unit's and the meter's set-up select the unit or meter, not its node: the source
+    // is the object's own node.
+    const bool hvac = current_screen_moi == SCREEN_HVAC_COPY, meter = !hvac && Screen_on_stack(SCREEN_METER_CONFIG);
+    BDPT_REC rec{};
+    if ((hvac && Db_getbp(&rec, hvgn_addr, cur_dim[DK_AH]) == DB_AOK && rec.point != 0) ||
+        (meter && Db_getbp(&rec, emgn_addr, cur_dim[DK_EM]) == DB_AOK && rec.point != 0))
+        cur_dim[DK_OCTL] = rec.point;
+    const bool no_circuit = hvac || meter;
     Build_copy_node_list(clear, Mmi_cell(CELL_CANDIDATE), cur_dim[DK_OCTL], cur_dim[DK_SG],
                          no_circuit ? 0 : cur_dim[DK_CT]);
     const int32_t n = pv::list_count();

@@ -404,6 +404,31 @@ TEST_F(CopyScreens, MeterCopyTakesTheMeterOfTheNode)
     EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos);
 }
 
+// From the meter's configuration (7316), Copy opens the list of the other meters' nodes of the same
+// device with the meter's own node as the source; the copy is of kind 4.
+TEST_F(CopyScreens, MeterCopyFromTheMetersConfiguration)
+{
+    const int32_t m3 = Bind(emgn_addr, SLOT_CASE, 61, 3), m6 = Bind(emgn_addr, SLOT_CASE, 62, 6);
+    ASSERT_TRUE(m3 && m6);
+    Db_putval(4, emon_num_of_users, 3);
+    cur_dim[DK_EM] = 3;
+    cur_dim[DK_OCTL] = 0;
+    Show(SCN_12_0502);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    Open(SCN_01_1204);
+    ASSERT_EQ(current_screen_moi, SCN_01_1204);
+    EXPECT_EQ(cur_dim[DK_OCTL], m3);
+    EXPECT_EQ(Copy_list(), Nodes({m6}));
+    Focus_mark(1);
+    Key(KEY_ENTER);
+    Focus_put(PUF_Copy_voz_qz2);
+    Key(KEY_ENTER);
+    EXPECT_EQ(copy_dev, COPY_METER);
+    Key('1');
+    EXPECT_EQ(pv::emon_num_of_users(5), 4);
+}
+
 // "HVAC Generic Copy" (7014) from the generic unit's set-up (02-1060): the generic HVAC nodes of
 // the same device, the source unit's node never; the copy (kind 1) gives the unit settings and
 // the device values.
