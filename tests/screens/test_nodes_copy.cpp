@@ -71,6 +71,9 @@ protected:
         ASSERT_EQ(Db_putval(2, rfgn_num_of_gn_in_circ, SG, CT_MORE), DB_AOK);
         ASSERT_EQ(Db_putval(1, rfgn_is_multi_evap, SG, CT_FOUR), DB_AOK);
         Load(SLOT_CASE, "QZ2CC303_010x", "qz2cc303.edf");
+        // The four-section device as the device list gives it: a multi-section case (second
+        // category word).
+        ASSERT_EQ(Db_putval(1, octl_generic_category, SLOT_FOUR, 2), DB_AOK);
         Load(SLOT_FOUR, "QZ4CC410_010x", "qz4cc410.edf");
         Load(SLOT_PACK, "QZP220_010x", "qzp220.edf");
         case_node = Bind(rfgn_addr, SLOT_CASE, 41, SG, CT_SINGLE, 1);
@@ -565,6 +568,38 @@ TEST_F(CopyScreens, ConfigurationFileWrittenAndReadBack)
 
     std::memcpy(device_file_dir, saved_dir, sizeof saved_dir);
     EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+// The four-section case from the evaporator overview (by keys from the main menu): its row opens
+// the section selector (6706) on case 1, with and without the VOZ screens.
+TEST_F(CopyScreens, FourSectionCaseOpensTheSectionSelector)
+{
+    // The node runs its four sections.
+    const DEVICE_SLOT* d = Dev_slot(SLOT_FOUR);
+    ASSERT_TRUE(d && d->num_of_cases_idx != 0);
+    ASSERT_EQ(Db_putval(4, octl_generic_value, DB_IDX_POINT, four_node, d->num_of_cases_idx), DB_AOK);
+    for (int32_t voz : {0, 1}) {
+        pv::syst_use_voz_screens() = static_cast<uint8_t>(voz);
+        Key(KEY_HOME);
+        Open(SCN_01_0001);
+        Open(SCN_01_0280);
+        GRID_CTX* g = grid_current;
+        ASSERT_TRUE(g);
+        int32_t row = -1;
+        for (int32_t r = 0; r < g->total && r < GRID_ROWS && row < 0; ++r)
+            if (g->rows[r].index2[0] == CT_FOUR)
+                row = g->top + r;
+        ASSERT_GE(row, 0);
+        for (int32_t i = 0; i < g->total && g->selected < row; ++i)
+            Key(KEY_DOWN);
+        ASSERT_EQ(g->selected, row);
+        cur_dim[DK_CA] = 3;
+        Key(KEY_ENTER);
+        EXPECT_EQ(current_screen_moi, SCN_01_0282) << voz;
+        EXPECT_EQ(cur_dim[DK_CT], CT_FOUR);
+        EXPECT_EQ(cur_dim[DK_CA], 1);
+        EXPECT_EQ(cur_dim[DK_OCTL], four_node);
+    }
 }
 
 // Raising a pack's counts of case controllers and drives by keys takes node points for the new
