@@ -2,6 +2,15 @@
 // suction groups of 40 circuits (own-sensor circuits of three cases and generic-node circuits with
 // a loaded device, 20 active alarms in the log), on a call that sends no request, within 50 us;
 // the detail grid of a 300-parameter device filling 22 rows of a selected group within 40 us.
+//
+// BM_Evap_overview_key_to_next_frame (target: 200 us or less): Down on the evaporator overview
+// (6704) of 120 generic nodes, 24 circuits in each of five suction groups, whose device lays out
+// its parameters in ten columns, from the key message to the next frame drawn (the MMI task, the
+// grid move, the grid's rows got again, the frame).
+//
+// BM_Pack_grid_page_step (target: 200 us or less): a page-bar step (shifted Right, or Left back
+// from the last page) on the pack's configuration grid (6852) of a 300-parameter pack device in
+// 16 groups, from the key message to the next frame drawn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +19,9 @@
 
 #include "Mmi/fieldval.h"
 #include "Mmi/grid.h"
+#include "Mmi/keycodes.h"
+#include "Mmi/lcd/lcd.h"
+#include "Mmi/refresh.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"
@@ -17,6 +29,8 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "kernel/kernel.h"
+#include "kernel/msgbuf.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens/common/install.h"
@@ -139,6 +153,7 @@ void Start()
     Bench_start_engine(frame, Unzip_read_member);
     Screen_members_install();
     pv::syst_current_tot_sec() = NOW;
+    Gl_putval(0, syst_auth_level, Mmi_uconn());   // a supervisor, whom no screen refuses
 }
 
 void BM_Getters_evap_list_grid(benchmark::State& state)
@@ -198,6 +213,120 @@ void BM_Getters_detail_grid(benchmark::State& state)
     state.counters["rows_filled"] = benchmark::Counter(static_cast<double>(filled) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Getters_detail_grid)->Unit(benchmark::kMicrosecond);
+
+// Five suction groups (one a rack) of 24 generic circuits, one node each: 120 nodes of a device of
+// 300 parameters in ten columns of 30.
+constexpr int32_t GN_NODES = 120, GN_CIRCUITS = 24, DEVICE_COLUMNS = 10, PACK_GROUPS = 16;
+
+void Generic_plant()
+{
+    pv::refr_num_of_racks() = GROUPS;
+    pv::refr_num_of_sctn_groups() = GROUPS;
+    int32_t node = 0;
+    for (int32_t g = 1; g <= GROUPS; ++g) {
+        pv::refr_rack_exists(g - 1) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(g - 1) = 1;
+        pv::refr_sctn_grp_index(g - 1, 0) = static_cast<uint8_t>(g);
+        pv::rfct_num_of_circuits(g - 1) = GN_CIRCUITS;
+        for (int32_t c = 1; c <= GN_CIRCUITS; ++c) {
+            pv::raw::rfct_type(g - 1, c - 1) = 6;
+            pv::raw::rfgn_num_of_gn_in_circ(g - 1, c - 1) = 1;
+            // The node taken as the database gives it, then its network address.
+            Db_putval(DB_POINT_ALLOCATE, rfgn_addr, g, c, 1);
+            BDPT_REC rec{};
+            Db_getbp(&rec, rfgn_addr, g, c, 1);
+            node = rec.point;
+            char name[16];
+            std::snprintf(name, sizeof name, "Case %d", static_cast<int>(node));
+            Node(BDPT_KIND_GN, node, node, name);
+            pv::raw::octl_generic_file_idx(node - 1) = 1;
+        }
+    }
+    DEVICE_SLOT* d = Device(GN_NODES);
+    for (int32_t p = 1; p <= PARMS; ++p)
+        d->parm[p - 1].group = static_cast<uint8_t>((p - 1) / (PARMS / DEVICE_COLUMNS) + 1);
+    for (int32_t n = 1; n <= GN_NODES; ++n)
+        pv::raw::octl_status_overview_val(n - 1, 0) = 2;
+}
+
+void BM_Evap_overview_key_to_next_frame(benchmark::State& state)
+{
+    Start();
+    Generic_plant();
+    Screen_show(SCN_01_0280);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    Lcd_refresh_frame();
+    GRID_CTX* g = grid_current;
+    if (!g) {
+        state.SkipWithError("the overview has no grid");
+        return;
+    }
+    int64_t moved = 0;
+    int32_t dir = 1;
+    for (auto _ : state) {
+        if (g->selected + 1 >= g->total)
+            dir = -1;
+        else if (g->selected == 0)
+            dir = 1;
+        const int32_t before = g->selected;
+        Send_key_msg(dir > 0 ? KEY_DOWN : KEY_UP);
+        Run_all_pending_tasks();
+        Lcd_refresh_frame();
+        moved += g->selected != before;
+        benchmark::DoNotOptimize(frame[0]);
+    }
+    state.counters["rows"] = g->total;
+    state.counters["screen"] = current_screen_moi;
+    state.counters["moved"] = static_cast<double>(moved) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Evap_overview_key_to_next_frame)->Unit(benchmark::kMicrosecond);
+
+void BM_Pack_grid_page_step(benchmark::State& state)
+{
+    Start();
+    pv::refr_num_of_racks() = 1;
+    pv::refr_num_of_sctn_groups() = 1;
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+    pv::refr_sctn_grp_index(0, 0) = 1;
+    pv::refr_pack_enable(0) = 1;
+    Db_putval(DB_POINT_ALLOCATE, rfgn_pack, 1);
+    BDPT_REC rec{};
+    Db_getbp(&rec, rfgn_pack, 1);
+    const int32_t node = rec.point;
+    Node(BDPT_KIND_GN, node, node, "Pack 1");
+    pv::raw::octl_generic_file_idx(node - 1) = 1;
+    // Sixteen groups, every one in the general view: a page for all, then one a group.
+    DEVICE_SLOT* d = Device(node);
+    d->group_count = PACK_GROUPS;
+    d->view_groups = PACK_GROUPS - 1;
+    for (int32_t k = 0; k < PACK_GROUPS; ++k)
+        d->group_info[k] = 0;
+    cur_dim[DK_RK] = 1, cur_dim[DK_SG] = 1, cur_dim[DK_OCTL] = node, cur_dim[DK_DFILE] = 1;
+    Screen_show(SCN_01_1202);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    Lcd_refresh_frame();
+    int32_t dir = 1;
+    int64_t stepped = 0;
+    for (auto _ : state) {
+        if (page_bar.selected + 1 >= page_bar.count)
+            dir = -1;
+        else if (page_bar.selected == 0)
+            dir = 1;
+        const int32_t before = page_bar.selected;
+        Send_key_msg(dir > 0 ? KEY_SHIFT_RIGHT : KEY_SHIFT_LEFT);
+        Run_all_pending_tasks();
+        Lcd_refresh_frame();
+        stepped += page_bar.selected != before;
+        benchmark::DoNotOptimize(frame[0]);
+    }
+    state.counters["pages"] = page_bar.count;
+    state.counters["screen"] = current_screen_moi;
+    state.counters["stepped"] = static_cast<double>(stepped) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Pack_grid_page_step)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Mmi/audit.h"
+#include "alarm/alarmcfg.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/grid.h"
@@ -25,6 +26,7 @@
 #include "screens/common/members.h"
 #include "screens/common/nodeviews.h"
 #include "screens/common/paging.h"
+#include "screens/common/pointlist.h"
 #include "screens/common/valentry.h"
 #include "screens/nav/switching.h"
 #include "screens/nodes/gn_bind.h"
@@ -44,6 +46,10 @@ constexpr char REMOVED_PACK_TEXT[] = "                         0";
 constexpr int32_t LEVEL_NO_COMMANDS = 7;   // view only
 constexpr int32_t MAIN_SWITCH_ON = 1, MAIN_SWITCH_OFF = 0;
 constexpr int32_t LINE_PACK_NAME = 1;
+// The monitoring circuit's points listed for its alarm set-up, and the list's alarm class.
+constexpr int32_t MONITOR_POINTS = 4;
+constexpr int32_t LIST_CLASS_CIRCUIT = 9;
+constexpr MMI_ID SCREEN_VOZ_MONITOR_ALARM_CFG = SCN_01_1058;   // "VOZ Monitor Alarm Cfg"
 
 // The count a confirmed reduction stores, and the field it was entered in (the box's key comes
 // while other fields may be drawn).
@@ -194,6 +200,31 @@ void Init_pack_config()
 void Config_pack_circuits() { Paged_list(rfct_num_of_circuits, DEVLIST_EVAP, LIST_TYPE_CIRCUITS); }
 
 void Config_drive_circuits() { Paged_list(rfct_num_of_drives, DEVLIST_DRIVE, LIST_TYPE_PACK); }
+
+void Init_VOZ_817circuit_cfg()
+{
+    const int32_t sg = cur_dim[DK_SG], ct = cur_dim[DK_CT], ca = cur_dim[DK_CA];
+    if (!In(sg, 1, dim_kind[DK_SG].count) || !In(ct, 1, dim_kind[DK_CT].count) || !In(ca, 1, dim_kind[DK_CA].count))
+        return;
+    // The circuit's case sensor, defrost, cleaning and digital monitoring inputs.
+    const uint8_t points[MONITOR_POINTS] = {pv::rfct_case_temp(sg - 1, ct - 1, ca - 1), pv::rfct_mon_defr_oi(sg - 1, ct - 1),
+                                            pv::rfct_clean_oi(sg - 1, ct - 1), pv::rfct_mon_digi_oi(sg - 1, ct - 1)};
+    pv::set::list_mmi_bp(0, MONITOR_POINTS);
+    for (int32_t k = 0; k < MONITOR_POINTS; ++k)
+        pv::set::list_mmi_bp(k + 1, points[k]);
+    bdpt_list_len = MONITOR_POINTS;
+    Gl_putval(LIST_CLASS_CIRCUIT, list_class);
+    Gl_putval(pv::rfct_type(sg - 1, ct - 1), list_type, 1);
+    Gl_putval(sg, list_dim1);
+    Gl_putval(sg, list_arg1, 1);
+    Gl_putval(ct, list_arg2, 1);
+    Gl_putval(ca, list_arg3, 1);
+    flds_per_page = 1;
+    // Back from the alarm set-up the list is kept as the user left it.
+    const bool from_alarm_cfg = previous_screen && previous_screen == Screen_record(SCREEN_VOZ_MONITOR_ALARM_CFG);
+    if (!from_alarm_cfg)
+        Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
+}
 
 void Pack_setup_reset()
 {

@@ -22,5 +22,7 @@ void Put_VOZ_GN_shutpack_service();
 void Init_pack_config();
 void Config_pack_circuits();
 void Config_drive_circuits();
+// Screens 6703 and 6818: the monitoring circuit's points and its alarm list.
+void Init_VOZ_817circuit_cfg();
 
 void Pack_setup_reset();

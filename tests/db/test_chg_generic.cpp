@@ -129,6 +129,18 @@ TEST_F(ChgGeneric, SlotZeroFreesTheNodesInputs)
         EXPECT_EQ(pv::octl_generic_oi_bdpt(NODE - 1, c - 1), 0);
         EXPECT_EQ(pv::octl_generic_oi_bdpt_alloc(NODE - 1, c - 1), 0);
     }
+    // The node's own slot was never taken: it stays free (marking it "not configured" would take
+    // it for nobody).
+    EXPECT_EQ(pv::dbsy_octl_gn_bdpt_num(NODE - 1), BDPT_SLOT_FREE);
+}
+
+// A node that holds its slot keeps it when its device goes, and only loses its address.
+TEST_F(ChgGeneric, SlotZeroKeepsAHeldNodeSlotWithoutAddress)
+{
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE), DB_AOK);
+    ASSERT_EQ(Db_putval(35, dbsy_octl_gn_bdpt_num, DB_IDX_POINT, NODE), DB_AOK);
+    ASSERT_EQ(Slot_put(NODE, 1), DB_AOK);
+    ASSERT_EQ(Slot_put(NODE, 0), DB_AOK);
     EXPECT_EQ(pv::dbsy_octl_gn_bdpt_num(NODE - 1), BDPT_NOT_CONFIGURED);
 }
 

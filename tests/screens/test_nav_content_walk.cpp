@@ -79,6 +79,8 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {1, 1202, "Parameters of a configured pack (Pack Config)"},
     {1, 1203, "Parameters of a pack's case controller (Set_generic_case)"},
     {1, 1212, "a drive of the pack's drive list (Set_drive)"},
+    {1, 1059, "Next or Previous from a case's configuration grid onto an own-sensor circuit (Evap_step)"},
+    {1, 1058, "Alarms of an own-sensor circuit met among the generic cases (6818)"},
     {99, 209, "F1 on a generic case's detail grid (Popup_manual_qz2_case)"},
     {99, 210, "F1 on a pack's detail grid (Popup_manual_qz2_case)"},
     {1, 1061, "Parameters of a node on a generic circuit's device list (Set_generic_case)"},
