@@ -597,6 +597,9 @@ uint8_t Xml_write_schedule_times(XML_NODE* root, XML_ARG* args)
         return Fail(XML_ERR_REFUSED);
     char name[XML_TEXT_SIZE] = {}, detail[DETAIL_SIZE];
     Db_gets(name, gsp_name, id);
+    // A schedule without a name is named by its number.
+    if (name[0] == '\0' || name[0] == ' ')
+        std::snprintf(name, sizeof name, "%s %d", Ph(FPH_Schedule), static_cast<int>(id));
     std::snprintf(detail, sizeof detail, "%s %s %d", Ph(FPH_Num_of_schedules), Ph(FPH_To), static_cast<int>(n));
     Audit(detail, name);
     return 1;
