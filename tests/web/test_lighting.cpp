@@ -6,7 +6,13 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "control/lite_task.h"
+#include "control/task_states.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/lite_plant_model.h"
+#include "tests/support/refr_plant_model.h"
 
 #include <gtest/gtest.h>
 
@@ -148,4 +154,52 @@ TEST_F(WebLighting, RenamingAndSchedules)
     EXPECT_TRUE(Has(Send("<cmd action=\"write_lighting_zone\" " + ROW1 + " index=\"1\" num_scheds=\"9\"/>"),
                     "<resp error=\"2\">"));
     EXPECT_TRUE(Has(Send("<cmd action=\"write_lighting_zone\" index=\"1\" name=\"X\"/>"), "<resp error=\"15\">"));
+}
+
+TEST_F(WebLighting, AScheduleWrittenHereSwitchesTheRelaysAtItsOnTime)
+{
+    // The lighting task running on the virtual clock against the store's lighting, on a Wednesday
+    // at 06:50; zone 1 has two relays and no schedule yet.
+    constexpr int32_t WEDNESDAY = 3;
+    Task_system_init();
+    task_table[LITE_ID - MAST_ID].entry = Lite_task;
+    Run_all_pending_tasks();
+    pv::syst_current_dow() = WEDNESDAY;
+    pv::syst_current_bit_day() = static_cast<uint16_t>(1u << WEDNESDAY);
+    LITE_PLANT plant{};
+    Lite_plant_init(&plant, 6 * 3600 + 50 * 60);
+    Lite_plant_clock(&plant);
+    Db_putval(1, lite_zone_type, 1);
+    Db_putval(2, lite_num_of_relays, 1);
+    for (int32_t r = 1; r <= 2; ++r)
+        Plant_wire(lite_zone_relays, 1, r);
+    Db_putval(0, lite_num_of_scheds, 1);
+    for (int i = 0; i < 2 && light_init_message_count != CTL_RUNNING; ++i)
+        Wake_task(0, LITE_ID);
+    ASSERT_EQ(light_init_message_count, CTL_RUNNING);
+    auto relay_on = [](int32_t r) {
+        const int32_t p = pv::lite_zone_relays(0, r - 1);
+        return p > 0 && pv::digi_current_value(p - 1) != 0;
+    };
+    auto until = [&](int32_t hhmm) {
+        for (int i = 0; i < 3600 && pv::syst_current_time() < hhmm; ++i) {
+            Lite_plant_second(&plant);
+            Advance(1000);
+        }
+    };
+
+    const std::string reply = Send("<cmd action=\"write_lighting_zone\" " + ROW1 + " index=\"1\" num_scheds=\"1\">"
+                                   "<schedule index=\"1\" sch_type=\"0\"><start>0700</start><stop>2100</stop>"
+                                   "<weekdays>SMTWRFA</weekdays></schedule></cmd>");
+    ASSERT_TRUE(Has(reply, "<weekdays error=\"0\">")) << reply;
+    until(659);
+    EXPECT_FALSE(relay_on(1));
+    EXPECT_FALSE(relay_on(2));
+    until(702);
+    EXPECT_TRUE(relay_on(1));
+    EXPECT_TRUE(relay_on(2));
+    EXPECT_EQ(Active(Zone(1)).rfind("Current :  07:00AM", 0), 0u) << Active(Zone(1));
+    if (lite_timer_id >= 0)
+        Timer_delete(lite_timer_id);
+    Run_all_pending_tasks();
 }
