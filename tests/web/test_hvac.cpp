@@ -6,7 +6,14 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "control/hvac_task.h"
+#include "control/task_states.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
+#include "system/smon.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/zone_plant_model.h"
 
 #include <gtest/gtest.h>
 
@@ -245,4 +252,51 @@ TEST_F(WebHvac, ServicePointsAreForcedAndReleased)
     // The offset read back is the one written: a difference in the request's units.
     EXPECT_TRUE(Has(view, "status=\"0\" offset=\"1.00\">")) << view;
     EXPECT_NEAR(Db_getfval(anlg_calibration, DB_IDX_POINT, temp), 1.8, 0.01);
+}
+
+TEST_F(WebHvac, ATargetWrittenHereMovesTheCutInOnTheNextPass)
+{
+    // The HVAC task running on the virtual clock against a zone held at 75.5 F (no load, no
+    // cooling effect), unit 1 with one cooling stage whose target of 78.0 F keeps it off.
+    constexpr int32_t WEDNESDAY = 3;
+    Alarm_test_install();
+    Task_system_init();
+    task_table[HVAC_ID - MAST_ID].entry = Hvac_task;
+    Run_all_pending_tasks();
+    Alarm_test_start();
+    pv::syst_current_dow() = WEDNESDAY;
+    pv::syst_current_bit_day() = static_cast<uint16_t>(1u << WEDNESDAY);
+    ZONE_PLANT zone{};
+    Zone_init(&zone, 1, 12 * 3600);
+    Zone_configure(&zone, 1, false);
+    ASSERT_EQ(Db_putfval(78.0, hvcl_target, 1, 1), DB_AOK);
+    zone.envelope = 0.0f;
+    zone.heat_gain = 0.0f;
+    zone.stage_cooling = 0.0f;
+    zone.zone_temp = 75.5f;
+    for (int i = 0; i < 2 && HVAC_init_message_count != CTL_RUNNING; ++i)
+        Wake_task(0, HVAC_ID);
+    ASSERT_EQ(HVAC_init_message_count, CTL_RUNNING);
+    auto seconds = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            Zone_second(&zone);
+            Advance(1000);
+        }
+    };
+    const int32_t relay = zone.io.stage_relay[0];
+    auto on = [relay] { return relay > 0 && pv::digi_current_value(relay - 1) != 0; };
+    seconds(600);
+    ASSERT_FALSE(on());
+
+    // 22 C is 71.6 F: the zone now lies above the stage's cut-in, and the stage starts once its
+    // pre-delay has run.
+    const std::string reply = Send(Unit_cmd("write_hvac_unit", 1, "<val type=\"cooling\" stype=\"0\" index=\"1\" set=\"22\"/>",
+                                            " units=\"SI\""));
+    ASSERT_TRUE(Has(reply, "error=\"0\">")) << reply;
+    seconds(180);
+    EXPECT_TRUE(on());
+    EXPECT_NEAR(zone.zone_temp, 75.5f, 0.01f);
+    if (hvac_timer_id >= 0)
+        Timer_delete(hvac_timer_id);
+    Run_all_pending_tasks();
 }
