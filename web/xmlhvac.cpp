@@ -148,7 +148,8 @@ XML_NODE* Stage_group(XML_NODE* parent, int32_t u, const STAGE_FAMILY& f)
     XML_NODE* g = Xml_add_value_elem(parent, {Xml_item_none(f.group)});
     if (!Set_attrs(g, {Xml_item_int("total", n)}))
         return nullptr;
-    const float range = Temp(Db_getfval(hvac_zone_deadband, u));
+    // The zone range is a temperature difference, read as it is written.
+    const float range = Temp_diff(Db_getfval(hvac_zone_deadband, u));
     for (int32_t s = 1; s <= n; ++s) {
         char stage[XML_TEXT_SIZE], status[XML_TEXT_SIZE];
         if (&f == &cooling) {

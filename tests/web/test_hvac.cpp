@@ -159,6 +159,8 @@ TEST_F(WebHvac, StageSettingsAreWrittenInStoredUnits)
     // The zone range is a temperature difference: 1 degree C is 1.8 F.
     Send(Unit_cmd("write_hvac_unit", 1, "<val type=\"range\" set=\"1\"/>", " units=\"SI\""));
     EXPECT_NEAR(Db_getfval(hvac_zone_deadband, 1), 1.8, 0.01);
+    EXPECT_TRUE(Has(Ask("<cmd compress=\"0\" action=\"read_hvac_unit\" ahindex=\"1\" units=\"SI\"/>"),
+                    "range=\"1.00\""));
 
     // A unit its node controls takes nothing from here.
     Db_putval(4, hvac_cntl_mthd, 1);
