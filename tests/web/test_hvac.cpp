@@ -126,7 +126,13 @@ TEST_F(WebHvac, TheSummaryStopsAtAMissingUnit)
     Db_putval(2, hvac_num_of_ahu);
     const std::string reply = Ask("<cmd compress=\"0\" action=\"read_hvacs\"/>");
     EXPECT_TRUE(Has(reply, "<hvacs total=\"2\"><hvac ahindex=\"1\"")) << reply;
-    EXPECT_TRUE(Has(reply, "<hvac_type>HVAC_GENERIC</hvac_type><status>")) << reply;
+    EXPECT_TRUE(Has(reply, "<hvac_type>HVAC_GENERIC</hvac_type><status>filex err</status>")) << reply;
+    // On the world's node, whose device is a case controller, not an HVAC unit.
+    pv::hvgn_addr(1) = NODE_POSITION;
+    const std::string on_node = Ask("<cmd compress=\"0\" action=\"read_hvacs\"/>");
+    EXPECT_TRUE(Has(on_node, "<hvac_type>HVAC_GENERIC</hvac_type><status>filex err</status><alarm>0</alarm>"
+                             "<value units_index=\"3\">0.00</value><units>")) << on_node;
+    EXPECT_TRUE(Has(on_node, "nodetype=\"16\"")) << on_node;
     EXPECT_FALSE(Has(reply, "<cooling_stages")) << reply;
 }
 
