@@ -168,6 +168,25 @@ TEST_F(WebHvac, StageSettingsAreWrittenInStoredUnits)
     EXPECT_TRUE(Has(Ask("<cmd compress=\"0\" action=\"read_hvac_unit\" ahindex=\"1\" units=\"SI\"/>"),
                     "range=\"1.00\""));
 
+    // Dehumidification: the humidity target by stage, the type and its audit by list text, and
+    // nothing but the type while the unit has none.
+    const std::string humid = Send(Unit_cmd("write_hvac_unit", 1,
+                                            "<val type=\"humidity\" stype=\"0\" index=\"2\" set=\"48\"/>"
+                                            "<val type=\"humidity\" stype=\"0\" index=\"3\" set=\"48\"/>"
+                                            "<val type=\"humidity\" stype=\"9\" set=\"1\"/>"
+                                            "<val type=\"humidity\" stype=\"4\" set=\"0\"/>"
+                                            "<val type=\"humidity\" stype=\"3\" set=\"5\"/>"));
+    EXPECT_TRUE(Has(humid, "index=\"2\" set=\"48\" error=\"0\">")) << humid;
+    EXPECT_TRUE(Has(humid, "index=\"3\" set=\"48\" error=\"11\">Invalid Index Value")) << humid;
+    EXPECT_TRUE(Has(humid, "stype=\"9\" set=\"1\" error=\"11\">Invalid stype")) << humid;
+    EXPECT_TRUE(Has(humid, "stype=\"3\" set=\"5\" error=\"2\">Error setting value")) << humid;
+    EXPECT_EQ(Db_getval(hvdh_humid_target, 1, 2), 48);
+    EXPECT_EQ(Db_getval(hvdh_type, 1), 0);
+    const std::vector<std::string> type_rows = Newest_audit_rows();
+    ASSERT_GE(type_rows.size(), 2u);
+    EXPECT_EQ(type_rows[0], "Humidity (via Web/XML)");
+    EXPECT_EQ(type_rows[1], "Type From Cooling To None");
+
     // A unit its node controls takes nothing from here.
     Db_putval(4, hvac_cntl_mthd, 1);
     const std::string node_unit =
