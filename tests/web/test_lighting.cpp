@@ -116,10 +116,6 @@ TEST_F(WebLighting, StatusRelaysAndRunTimes)
 TEST_F(WebLighting, RenamingAndSchedules)
 {
     Schedule(1, 1, FIXED, 700, 2100, EVERY_DAY);
-    char old_name[64] = {};
-    const std::string before = Zone(1);
-    const size_t at = before.find("name=\"") + 6;
-    std::snprintf(old_name, sizeof old_name, "%s", before.substr(at, before.find('"', at) - at).c_str());
 
     const std::string reply = Send("<cmd compress=\"0\" action=\"write_lighting_zone\" " + ROW1 +
                                    " index=\"1\" name=\"Produce\" num_scheds=\"3\">"
@@ -146,7 +142,6 @@ TEST_F(WebLighting, RenamingAndSchedules)
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], "Lighting Zones (via Web/XML)");
     EXPECT_EQ(rows[1], "Zone name From Produce To Bakery");
-    (void)old_name;
 
     EXPECT_TRUE(Has(Send("<cmd action=\"write_lighting_zone\" " + ROW1 + " index=\"1\" name=\"Twelve chars\"/>"),
                     "<resp error=\"67\">"));
