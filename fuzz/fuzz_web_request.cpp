@@ -107,6 +107,25 @@ void Build_world()
         pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(ldps[i][3]));
     }
     pv::hist_num_of_ldps() = 2;
+    // Two HVAC units (an air handler with every stage kind and set-back schedules, a generic
+    // one), two lighting zones with schedules and relays, two schedules and two holidays.
+    Db_putval(2, hvac_num_of_ahu);
+    for (int32_t u = 1; u <= 2; ++u)
+        Db_putval(1, hvac_ahu_exists, u);
+    Db_putval(7, hvac_cntl_mthd, 2);
+    Db_putval(6, hvcl_num_of_cool_stages, 1);
+    Db_putval(5, hvht_num_of_aux_heat_stages, 1);
+    Db_putval(4, hvht_num_of_htrm_stages, 1);
+    Db_putval(1, hvcl_nsetbk_enable, 1);
+    Db_putval(8, hvcl_nsetbk_num_of_scheds, 1);
+    Db_putval(1, hvdh_type, 1);
+    Db_putval(2, lite_num_of_zones);
+    Db_putval(8, lite_num_of_scheds, 1);
+    Db_putval(6, lite_num_of_relays, 1);
+    Db_putval(2, gsp_count);
+    Db_putval(4, gsp_usage, 2);
+    Db_putval(1, syst_hol_config, 1);
+    Db_putval(1, syst_hol_config, 3);
 }
 }  // namespace
 

@@ -3,8 +3,10 @@
 #include "http/xmlkey.h"
 #include "web/xmlalarm.h"
 #include "web/xmlhist.h"
+#include "web/xmlhvac.h"
 #include "web/xmlpoints.h"
 #include "web/xmlreport.h"
+#include "web/xmlsched.h"
 #include "web/xmlunit.h"
 #include "web/xmlusers.h"
 #include "web/xmlval.h"
@@ -54,6 +56,22 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_SET_DIN_LANG, Xml_set_din_lang},
     {XK_READ_SOFTWARE, Xml_read_software},
     {XK_CLEAR_PROF_STATS, Xml_clear_prof_stats},
+    {XK_READ_STORE_SCHEDULE, Xml_read_store_schedule},
+    {XK_WRITE_STORE_SCHEDULE, Xml_write_store_schedule},
+    {XK_SET_STORE_TIME, Xml_set_store_time},
+    {XK_SCHEDULE_SUMMARY, Xml_schedule_summary},
+    {XK_SCHEDULE_DETAIL, Xml_schedule_detail},
+    {XK_WRITE_SCHEDULE_TIMES, Xml_write_schedule_times},
+    {XK_READ_HOLIDAYS, Xml_read_holidays},
+    {XK_WRITE_HOLIDAY_SCH, Xml_write_holiday_sch},
+    {XK_READ_HVACS, Xml_read_hvacs},
+    {XK_READ_HVAC_UNIT, Xml_read_hvac_unit},
+    {XK_READ_HVAC_SERVICE, Xml_read_hvac_service},
+    {XK_SET_HVAC_SERVICE, Xml_set_hvac_service},
+    {XK_WRITE_HVAC_UNIT, Xml_write_hvac_unit},
+    {XK_WRITE_HVAC_SETBACK, Xml_write_hvac_setback},
+    {XK_READ_LIGHTING_ZONE, Xml_read_lighting_zone},
+    {XK_WRITE_LIGHTING_ZONE, Xml_write_lighting_zone},
     {XK_UPDATE_CODE, Xml_refused_request},
     {XK_SAVE_DATABASE, Xml_refused_request},
     {XK_LOAD_DATABASE, Xml_refused_request},

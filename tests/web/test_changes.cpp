@@ -94,6 +94,20 @@ int32_t Italian_file_written()
 int32_t History_stats_reset() { return pv::hist_reset_stats(); }
 int32_t Stored_language() { return sram.language; }
 int32_t offset_point = 0;
+int32_t relay_point = 0;
+int32_t Monday_open() { return pv::syst_building_hours_open(0); }
+int32_t Time_zone() { return Db_getval(syst_utc_time_zone_offset); }
+int32_t Schedule_entries() { return pv::gsp_sched_num(0); }
+int32_t Holiday_1_set_up() { return pv::syst_hol_config(0); }
+int32_t Relay_override() { return Db_getval(digi_override_status, DB_IDX_POINT, relay_point); }
+int32_t Zone_name_first()
+{
+    char name[16] = {};
+    Db_gets(name, lite_zone_edited_name, 1);
+    return name[0];
+}
+int32_t Cool_delay() { return Db_getval(hvcl_predelay_interval, 1, 1); }
+int32_t Setback_on() { return Db_getval(hvcl_nsetbk_enable, 1); }
 int32_t Offset_tenths() { return static_cast<int32_t>(Db_getfval(anlg_calibration, DB_IDX_POINT, offset_point) * 10); }
 }  // namespace
 
@@ -106,6 +120,16 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
     Db_putval(6, syst_acct_codes, 6, 1);
     Db_putval(7777, syst_auth_codes, 7);
     Db_putval(7, syst_acct_codes, 7, 1);
+    // A schedule, an air handler with one cooling stage, a lighting zone and a relay.
+    Db_putval(1, gsp_count);
+    Db_putval(1, hvac_num_of_ahu);
+    Db_putval(1, hvac_ahu_exists, 1);
+    Db_putval(0, hvac_cntl_mthd, 1);
+    Db_putval(1, hvcl_num_of_cool_stages, 1);
+    Db_putval(0, hvcl_nsetbk_enable, 1);
+    Db_putval(1, lite_num_of_zones);
+    relay_point = Plant_free_point(BDPT_KIND_RO);
+    const std::string relay = std::to_string(relay_point);
     Alarm_chg_services_install();
     Alarm_log_fill_mixed(0, Time_to_seconds());
     offset_point = Plant_free_point(BDPT_KIND_SI);
@@ -131,6 +155,24 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
         {"write_language", "<cmd action=\"write_language\" index=\"7\" USER><italian><w>Ciao</w></italian></cmd>", row2,
          row1, Italian_file_written, 1},
         {"clear_prof_stats", "<cmd action=\"clear_prof_stats\" value=\"5\" USER/>", row7, row6, History_stats_reset, 1},
+        {"write_store_schedule", "<cmd action=\"write_store_schedule\" USER id=\"1\"><open><hour>6</hour>"
+         "<minute>15</minute></open></cmd>", row7, row6, Monday_open, 615},
+        {"set_store_time", "<cmd action=\"set_store_time\" USER><time_zone value=\"-700\"/></cmd>", row7, row6,
+         Time_zone, -700},
+        {"write_schedule_times", "<cmd action=\"write_schedule_times\" USER id=\"1\"><sch_number>1</sch_number>"
+         "<sch_detail><on_time><hour>6</hour><minute>0</minute></on_time><off_time><hour>7</hour><minute>0</minute>"
+         "</off_time><weekdays>M</weekdays><holidays></holidays></sch_detail></cmd>", row2, row1, Schedule_entries, 1},
+        {"write_holiday_sch", "<cmd action=\"write_holiday_sch\" USER new=\"1\"><desc>Easter</desc><start><day>5</day>"
+         "<month>4</month></start><end><day>5</day><month>4</month></end><open><hour>9</hour><minute>0</minute></open>"
+         "<close><hour>17</hour><minute>0</minute></close></cmd>", row7, row6, Holiday_1_set_up, 1},
+        {"set_hvac_service", "<cmd action=\"set_hvac_service\" USER ahindex=\"1\"><relays><relay id=\"" + relay +
+         "\" status=\"1\"/></relays></cmd>", row7, row6, Relay_override, 2},
+        {"write_lighting_zone", "<cmd action=\"write_lighting_zone\" USER index=\"1\" name=\"Deli\"/>", row7, row6,
+         Zone_name_first, 'D'},
+        {"write_hvac_unit", "<cmd action=\"write_hvac_unit\" USER ahindex=\"1\"><val type=\"cooling\" stype=\"1\" "
+         "index=\"1\" set=\"4\"/></cmd>", row7, row6, Cool_delay, 4},
+        {"write_hvac_setback", "<cmd action=\"write_hvac_setback\" USER ahindex=\"1\"><nightsetback type=\"cooling\" "
+         "value=\"1\"/></cmd>", row7, row6, Setback_on, 1},
         // Last: the language change reloads the device library.
         {"set_din_lang", "<cmd action=\"set_din_lang\" index=\"2\" USER/>", row7, row6, Stored_language, 2},
     };
@@ -152,7 +194,8 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
         const std::vector<std::string> rows = Newest_audit_rows();
         ASSERT_FALSE(rows.empty()) << c.name;
         const std::string suffix = " (via Web/XML)";
-        EXPECT_EQ(rows[0].substr(rows[0].size() - suffix.size()), suffix) << c.name;
+        EXPECT_TRUE(rows[0].size() >= suffix.size() && rows[0].substr(rows[0].size() - suffix.size()) == suffix)
+            << c.name << ": " << rows[0];
     }
     lcd.type = display_type;
     mmi_lang = 0;
