@@ -7,6 +7,10 @@
 #include "kernel/kvars.h"
 #include "win/host_qt/qt_boardwin.h"
 #include "win/host_qt/qt_lcdpaint.h"
+#include "win/host_qt/qt_options.h"
+#include "win/host_qt/qt_print.h"
+#include "win/host_qt/qt_defmap.h"
+#include "win/options.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
 #include "win/console.h"
@@ -40,6 +44,8 @@
 #include <map>
 
 namespace {
+// Colour icons need this many bits per pixel.
+constexpr int COLOUR_ICON_DEPTH = 8;
 // The menu bar's handle; popups get the following numbers.
 constexpr MENU_HANDLE BAR_HANDLE = 1;
 // A resize by the user snaps to the size table once it has paused this long.
@@ -596,6 +602,12 @@ QMainWindow* Qt_create_main_window()
     });
     Lcd_paint_install(view);
     Install_grid_bar();
+    Qt_options_install();
+    MAIN_WINDOW_COMMANDS commands{};
+    Qt_options_commands(commands);
+    Qt_print_commands(commands);
+    Qt_defmap_commands(commands);
+    Main_set_window_commands(commands);
     return window;
 }
 
@@ -606,6 +618,9 @@ void Qt_main_window_start()
     if (!window)
         return;
     menu_language = mmi_lang;
+    // Colour icons need a display of 8 bits per pixel or more.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        bColorIconsOK = screen->depth() >= COLOUR_ICON_DEPTH ? 1 : 0;
     Build_main_menus(BAR_HANDLE);
     Measure_window_frame();
     Build_lcd_size_table();
@@ -649,4 +664,8 @@ void Qt_main_window_forget()
     Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{});
     Lcd_paint_install(nullptr);
     Host_set_lcd_scrollbar(nullptr);
+    if (Defrost_map_window())
+        Toggle_defrost_map();
+    Main_set_window_commands(MAIN_WINDOW_COMMANDS{});
+    Options_set_services(OPTIONS_SERVICES{});
 }
