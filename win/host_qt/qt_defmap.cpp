@@ -91,12 +91,12 @@ public:
         racks->setObjectName(QStringLiteral("racks"));
         kinds = new QComboBox(this);
         kinds->setObjectName(QStringLiteral("kinds"));
-        racks->addItem(Lcd_text_qstring(Phrase_text(FPH_All_Racks)));
         const int32_t n = Defrost_map_rack_count();
-        for (int32_t e = 1; e <= n; ++e)
-            racks->addItem(Lcd_text_qstring(Defrost_map_rack_text(Defrost_map_rack_of_entry(e))));
-        kinds->addItem(Lcd_text_qstring(Phrase_text(FPH_All_Defrost)));
-        kinds->addItem(Lcd_text_qstring(Phrase_text(FPH_Electric)));
+        for (int32_t e = 0; e <= n; ++e)
+            racks->addItem(QString());
+        kinds->addItem(QString());
+        kinds->addItem(QString());
+        Retext();
         if (map_rack_filter < 0 || map_rack_filter > n)
             map_rack_filter = 0;
         if (map_kind_filter < 0 || map_kind_filter > 1)
@@ -113,13 +113,6 @@ public:
         });
         scroll->setSingleStep(1);
         scroll->setPageStep(PAGE_ROWS);
-        char unit[64] = "";
-        Db_gets(unit, syst_qzc81_name);
-        char title[160];
-        char word[64];
-        std::snprintf(word, sizeof word, "%s", Phrase_text(FPH_Defrost_Map));
-        std::snprintf(title, sizeof title, "%s %s", unit, word);
-        setWindowTitle(Lcd_text_qstring(title));
         timer.setInterval(TIMER_MS);
         connect(&timer, &QTimer::timeout, this, [this] { Tick(); });
         timer.start();
@@ -131,6 +124,23 @@ public:
     {
         delete info;
         Check_main_menu_item(ID_Defrost_Map, false);
+    }
+
+    // The title and the lists' texts in the current language.
+    void Retext()
+    {
+        char unit[64] = "";
+        Db_gets(unit, syst_qzc81_name);
+        char title[160];
+        char word[64];
+        std::snprintf(word, sizeof word, "%s", Phrase_text(FPH_Defrost_Map));
+        std::snprintf(title, sizeof title, "%s %s", unit, word);
+        setWindowTitle(Lcd_text_qstring(title));
+        racks->setItemText(0, Lcd_text_qstring(Phrase_text(FPH_All_Racks)));
+        for (int e = 1; e < racks->count(); ++e)
+            racks->setItemText(e, Lcd_text_qstring(Defrost_map_rack_text(Defrost_map_rack_of_entry(e))));
+        kinds->setItemText(0, Lcd_text_qstring(Phrase_text(FPH_All_Defrost)));
+        kinds->setItemText(1, Lcd_text_qstring(Phrase_text(FPH_Electric)));
     }
 
     void Tick()
@@ -405,6 +415,12 @@ QWidget* Toggle_defrost_map()
 }
 
 QWidget* Defrost_map_window() { return map_window; }
+
+void Defrost_map_retext()
+{
+    if (map_window)
+        map_window->Retext();
+}
 
 void Defrost_map_tick()
 {

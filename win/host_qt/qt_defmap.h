@@ -21,6 +21,8 @@ QWidget* Defrost_map_window();
 void Defrost_map_draw(QImage& image, const DEFROST_MAP_LAYOUT& layout, int32_t first_row, int32_t minute);
 // The layout for a client size in the map's 12-pixel font.
 DEFROST_MAP_LAYOUT Defrost_map_layout_for(int32_t width, int32_t height);
+// The language changed: the title and the lists take the new texts.
+void Defrost_map_retext();
 // One tick of the map's timer (tests call it instead of waiting).
 void Defrost_map_tick();
 // The information window while shown, else null.

@@ -10,7 +10,9 @@
 #include "win/host_qt/qt_options.h"
 #include "win/host_qt/qt_print.h"
 #include "win/host_qt/qt_defmap.h"
+#include "win/host_qt/qt_filedlg.h"
 #include "win/options.h"
+#include "win/winpaths.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
 #include "win/console.h"
@@ -603,6 +605,7 @@ QMainWindow* Qt_create_main_window()
     Lcd_paint_install(view);
     Install_grid_bar();
     Qt_options_install();
+    Qt_file_dialog_install();
     MAIN_WINDOW_COMMANDS commands{};
     Qt_options_commands(commands);
     Qt_print_commands(commands);
@@ -644,6 +647,7 @@ void Qt_main_window_poll()
     if (mmi_lang != menu_language) {
         menu_language = mmi_lang;
         Retext_menus_for_language();
+        Defrost_map_retext();
     }
     Lcd_poll_changes();
 }
@@ -668,4 +672,5 @@ void Qt_main_window_forget()
         Toggle_defrost_map();
     Main_set_window_commands(MAIN_WINDOW_COMMANDS{});
     Options_set_services(OPTIONS_SERVICES{});
+    Open_file_dialog_install(nullptr);
 }

@@ -12,6 +12,9 @@
 #include "win/defmap.h"
 #include "win/host_qt/qt_defmap.h"
 #include "win/mainmenu.h"
+#include "win/host_qt/qt_lcdpaint.h"
+#include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -257,5 +260,11 @@ TEST_F(DefrostMapQt, WindowFromTheViewMenuFiltersRedrawsAndKeepsItsPlace)
     ASSERT_NE(Defrost_map_window(), nullptr);
     EXPECT_EQ(Defrost_map_window()->x(), kept.x);
     EXPECT_EQ(Defrost_map_window()->findChild<QComboBox*>("kinds")->currentIndex(), 1);
+    // A language change re-texts the open map with the menus.
+    mmi_lang = LANG_GERMAN;
+    Qt_main_window_poll();
+    EXPECT_EQ(Defrost_map_window()->findChild<QComboBox*>("racks")->itemText(0),
+              Lcd_text_qstring(Phrase_text(FPH_All_Racks)));
+    mmi_lang = LANG_ENGLISH;
 }
 }
