@@ -634,6 +634,29 @@ char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node)
     return text;
 }
 
+char* Node_name_by_type(char* text, int32_t text_size, int32_t sg, int32_t ct)
+{
+    if (!text || text_size < 1)
+        return text;
+    text[0] = 0;
+    const int32_t racks = dim_kind[DK_RK].count, slots = dim_kind[DK_SG].count;
+    for (int32_t rk = 0; rk < racks; ++rk)
+        for (int32_t i = 0; i < slots; ++i) {
+            if (sg < 1 || pv::refr_sctn_grp_index(rk, i) != sg)
+                continue;
+            if (ct < 1 || ct > dim_kind[DK_CT].count) {
+                std::snprintf(text, static_cast<size_t>(text_size), "Circuit %d-%d?", sg, ct);
+                return text;
+            }
+            size_t len = 0;
+            const char* name = Text_element(rfct_name, static_cast<int64_t>(sg - 1) * dim_kind[DK_CT].count + ct - 1, &len);
+            Copy_text(text, text_size, name, len);
+            return text;
+        }
+    std::snprintf(text, static_cast<size_t>(text_size), "No rack for group %d", sg);
+    return text;
+}
+
 int32_t Point_kind_class(int32_t kind)
 {
     return kind >= 0 && kind <= BDPT_KIND_LAST ? POINT_KIND_DEF[kind].value_class : VALUE_CLASS_NONE;

@@ -132,6 +132,11 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
 // Returns text.
 char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node);
 
+// The name of circuit ct (1-based) of suction group sg (1-based, the global group number):
+// rfct_name, found through the rack whose group list holds the group; an error text when no
+// rack holds it or the circuit is out of range.  Returns text.
+char* Node_name_by_type(char* text, int32_t text_size, int32_t sg, int32_t ct);
+
 // The kind's value class (0 analog, 1 digital, 2 node), 255 above 16.
 int32_t Point_kind_class(int32_t kind);
 // n when 1 <= n <= the kind's point count, else 0 (0 for kinds above 22).

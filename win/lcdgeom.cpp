@@ -153,11 +153,6 @@ void Write_geometry()
             Ini_write_int(INI_SECTION_SHELL, lcd_geometry_key[i], lcd_geometry[i]);
 }
 
-void Save_lcd_font()
-{
-    Ini_write_int(INI_SECTION_OPTIONS, "lfHeight", lcd_logfont.lfHeight);
-    Ini_write_int(INI_SECTION_OPTIONS, "lfWidth", lcd_logfont.lfWidth);
-}
 
 void Print_metrics_line(const char* suffix)
 {
@@ -185,6 +180,14 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/lcdgeom", Geometry
 }
 
 void Lcd_geometry_reset() { Geometry_reset(); }
+
+void Save_lcd_font()
+{
+    Ini_write_text(INI_SECTION_OPTIONS, "lfFaceName", lcd_logfont.lfFaceName);
+    Ini_write_int(INI_SECTION_OPTIONS, "lfHeight", lcd_logfont.lfHeight);
+    Ini_write_int(INI_SECTION_OPTIONS, "lfWidth", lcd_logfont.lfWidth);
+    Ini_write_int(INI_SECTION_OPTIONS, "lfWeight", lcd_logfont.lfWeight);
+}
 
 void Lcd_set_geometry_services(const LCD_GEOMETRY_SERVICES& s) { services = s; }
 void Lcd_set_redraw_hook(void (*redraw_all)()) { redraw_hook = redraw_all; }

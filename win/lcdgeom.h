@@ -80,6 +80,8 @@ int32_t Find_nearest_size(int32_t width, int32_t height);
 // Applies a size (-1: the entry nearest to the wanted size): cell metrics, window placement and
 // the settings file's geometry keys.
 void Set_lcd_window_size(int32_t index);
+// Writes the LCD font (face, height, width and weight) to section "81 Options".
+void Save_lcd_font();
 // True while Set_lcd_window_size is placing the window (its size message must not snap again).
 bool Lcd_size_being_set();
 // Derives the LCD cell metrics from the current entry (without a device's metrics).

@@ -33,6 +33,8 @@ const MAIN_MENU_ROW main_menu_rows[MAIN_MENU_ROW_COUNT] = {
     {MR_SEPARATOR, 0, MM_BOTH},
     {MR_COMMAND, ID_Print_Screen, MM_BOTH},
     {MR_COMMAND, ID_Print_Points, MM_BOTH},
+    {MR_COMMAND, ID_Print_Setup, MM_BOTH},
+    {MR_COMMAND, ID_Page_Setup, MM_BOTH},
     {MR_SEPARATOR, 0, MM_BOTH},
     {MR_COMMAND, ID_Exit, MM_BOTH},
     {MR_POPUP, ID_Edit, MM_BOTH},
@@ -69,6 +71,7 @@ MENU_HANDLE view_popup = 0;
 bool session_command_added = false;
 MAIN_COMMAND_HOOKS hooks{};
 MAIN_STATE_HOOKS state_hooks{};
+MAIN_WINDOW_COMMANDS window_commands{};
 
 // Room for one phrase and its parts.
 constexpr int SIM_TEXT_MAX = 2000;
@@ -102,6 +105,7 @@ void Menu_reset()
     menus = MENU_SERVICES{};
     hooks = MAIN_COMMAND_HOOKS{};
     state_hooks = MAIN_STATE_HOOKS{};
+    window_commands = MAIN_WINDOW_COMMANDS{};
     sim_task_refr = sim_task_hvac = sim_task_light = sim_task_misc = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/mainmenu", Menu_reset};
@@ -150,6 +154,14 @@ void Not_available(uint32_t id)
     char name[64];
     Plain_menu_text(id, name, sizeof name);
     PcPrintf("%s is not available in this build\n", name);
+}
+
+void Window_command(void (*command)(), uint32_t id)
+{
+    if (command)
+        command();
+    else
+        Not_available(id);
 }
 
 // A board window's command: the window opens or closes (its check mark follows).
@@ -363,7 +375,8 @@ void Update_main_menu_checks()
 {
     Check_main_menu_item(ID_Small_Window, lcd_cur_index == lcd_small_index);
     Check_main_menu_item(ID_Large_Window, lcd_cur_index == lcd_large_index);
-    Check_main_menu_item(ID_Defrost_Map, false);
+    Check_main_menu_item(ID_Defrost_Map,
+                         window_commands.defrost_map_open && window_commands.defrost_map_open());
     Check_main_menu_item(ID_Refrig_Task, sim_task_refr != 0);
     Check_main_menu_item(ID_HVAC_Task, sim_task_hvac != 0);
     Check_main_menu_item(ID_Lighting_Task, sim_task_light != 0);
@@ -392,10 +405,22 @@ bool Main_menu_command(uint32_t command)
         return true;
     case ID_Print_Screen:
     case ID_Print_Points:
-    case ID_Font:
-    case ID_Options:
+        if (!window_commands.print_start) {
+            Not_available(id);
+            return true;
+        }
+        window_commands.print_start(id == ID_Print_Screen ? 0 : 1);
+        // The screen was drawn onto the printer: the LCD gets it back.
+        if (id == ID_Print_Screen)
+            Force_screen_redraw();
+        return true;
+    case ID_Print_Setup: Window_command(window_commands.print_setup, id); return true;
+    case ID_Page_Setup: Window_command(window_commands.page_setup, id); return true;
+    case ID_Font: Window_command(window_commands.font_dialog, id); return true;
+    case ID_Options: Window_command(window_commands.options_dialog, id); return true;
     case ID_Defrost_Map:
-        Not_available(id);
+        Window_command(window_commands.toggle_defrost_map, id);
+        Update_main_menu_checks();
         return true;
     case ID_59x_Controls:
     case ID_RO_Board:
@@ -439,6 +464,11 @@ void Main_open_session()
 }
 
 void Main_set_state_hooks(const MAIN_STATE_HOOKS& h) { state_hooks = h; }
+void Main_set_window_commands(const MAIN_WINDOW_COMMANDS& c)
+{
+    window_commands = c;
+    Update_main_menu_checks();
+}
 
 bool Main_window_close()
 {

@@ -31,8 +31,10 @@ enum MAIN_MENU_ID : uint32_t {
     ID_Misc_Task = 4145,
     ID_OI_Board = 4147,
     ID_Options = 4148,
+    ID_Page_Setup = 4149,
     ID_Print_Points = 4150,
     ID_Print_Screen = 4151,
+    ID_Print_Setup = 4152,
     ID_Refrig_Task = 4154,
     ID_RO_Board = 4156,
     ID_Save_Database = 4157,
@@ -66,7 +68,7 @@ struct MAIN_MENU_ROW {
     uint32_t id;   // phrase and command id; 0 for a separator
     MENU_ROW_MODES modes;
 };
-constexpr int MAIN_MENU_ROW_COUNT = 29;
+constexpr int MAIN_MENU_ROW_COUNT = 31;
 extern const MAIN_MENU_ROW main_menu_rows[MAIN_MENU_ROW_COUNT];
 // Whether the row belongs to the menus of this mode (with the Auth menu asked for or not).
 bool Main_menu_row_shown(const MAIN_MENU_ROW& row, bool model_81, bool auth_menu);
@@ -199,3 +201,16 @@ struct MAIN_FIRMWARE_HOOKS {
     void (*require_supervisor)();
 };
 void Main_set_firmware_hooks(const MAIN_FIRMWARE_HOOKS& hooks);
+
+// The host's own windows and dialogs behind the Edit, File and View commands; any entry may be
+// null (then the command says it is not available).
+struct MAIN_WINDOW_COMMANDS {
+    void (*options_dialog)();          // Options
+    void (*font_dialog)();             // Font
+    void (*print_start)(int32_t what); // Print Screen (0) and Print Points (1)
+    void (*print_setup)();             // Print Setup: the printer
+    void (*page_setup)();              // Page Setup: the Print Options dialog
+    void (*toggle_defrost_map)();      // Defrost Map
+    bool (*defrost_map_open)();        // the Defrost Map command's check mark
+};
+void Main_set_window_commands(const MAIN_WINDOW_COMMANDS& commands);

@@ -100,6 +100,8 @@ constexpr COLOUR_KEY COLOUR_KEYS[] = {
 };
 constexpr int SCHEME_COLOURS = 4;   // the first rows: read before crFg and crBg are set
 constexpr const char* FONT_FACE_START = "Courier";
+constexpr COLORREF COLOUR_MASK = 0xFFFFFFu;
+constexpr int32_t FONT_WEIGHT_NORMAL = 400, FONT_WEIGHT_MIN = 0, FONT_WEIGHT_MAX = 1000;
 
 // A display format key, its valid range and the value that replaces anything else.
 struct FORMAT_KEY {
@@ -254,20 +256,24 @@ void Load_display_options()
             crFg = crFgMmi;
         }
         const COLORREF def = m46 ? c.def46 : c.def81;
+        // A colour is its low 24 bits, whatever else the file holds.
         *c.colour = static_cast<COLORREF>(Ini_read_int(s, m46 ? c.key46 : c.key81,
-                                                       static_cast<int32_t>(def), INI_FILE_NAME));
+                                                       static_cast<int32_t>(def), INI_FILE_NAME)) &
+                    COLOUR_MASK;
     }
     for (int n = 0; n < 16; ++n) {
         char key[8];
         std::snprintf(key, sizeof key, "cr%02d", n + 1);
-        custom_colours[n] = static_cast<COLORREF>(Ini_read_int(s, key, 0, INI_FILE_NAME));
+        custom_colours[n] = static_cast<COLORREF>(Ini_read_int(s, key, 0, INI_FILE_NAME)) & COLOUR_MASK;
     }
     Reset_logfont(&lcd_logfont);
     Ini_read_text(s, "lfFaceName", FONT_FACE_START, lcd_logfont.lfFaceName,
                   sizeof lcd_logfont.lfFaceName, INI_FILE_NAME);
     lcd_logfont.lfHeight = Ini_read_int(s, "lfHeight", 16, INI_FILE_NAME);
     lcd_logfont.lfWidth = Ini_read_int(s, "lfWidth", 0, INI_FILE_NAME);
-    lcd_logfont.lfWeight = Ini_read_int(s, "lfWeight", 400, INI_FILE_NAME);
+    lcd_logfont.lfWeight = Ini_read_int(s, "lfWeight", FONT_WEIGHT_NORMAL, INI_FILE_NAME);
+    if (lcd_logfont.lfWeight < FONT_WEIGHT_MIN || lcd_logfont.lfWeight > FONT_WEIGHT_MAX)
+        lcd_logfont.lfWeight = FONT_WEIGHT_NORMAL;
 }
 
 void Load_shell_settings()

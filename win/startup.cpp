@@ -225,6 +225,9 @@ int Exit_simulator()
     Write_view_settings();
     Board_close_all();
     Dde_shutdown();
+    // Destroying the main window closes the defrost map with it.  The window that had the
+    // keyboard focus before the program started gets it back from the desktop's window manager:
+    // there is nothing to hand back on this host.
     Destroy_main_window();
     Host_post_quit(0);
     return 0;

@@ -48,14 +48,14 @@ TEST_F(MainMenu, TreeFollowsTheProductMode)
         const char* tree;
     } cases[] = {
         {UNIT_TYPE_FRONT_END, "1",
-         "&File[&Load Files...|&Load Database...|&Save Database...|-|&Print Screen...|&Print Points...|-|E&xit]"
+         "&File[&Load Files...|&Load Database...|&Save Database...|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"},
         {UNIT_TYPE_CONTROLLER, "0",
-         "&File[&Save Database...|-|&Print Screen...|&Print Points...|-|E&xit]"
+         "&File[&Save Database...|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"
          "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|&RO Board|&SI Board|&OI Board|&59x Controls]"},
         {UNIT_TYPE_CONTROLLER, "1",
-         "&File[&Save Database...|-|&Print Screen...|&Print Points...|-|E&xit]"
+         "&File[&Save Database...|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"
          "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|&RO Board|&SI Board|&OI Board|&59x Controls]"
          "&Auth[&Make it so!]"},

@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 
+int32_t bPrinting = 0;
+QPainter* print_dc = nullptr;
+
 namespace {
 QPointer<QWidget> lcd_view;
 QImage backing;
@@ -46,13 +49,65 @@ constexpr uint8_t ZERO_LOW_LEAD = 0xFF;
 
 QColor Colour(COLORREF c) { return Qt_colour(c); }
 
+bool Printing() { return bPrinting != 0 && print_dc != nullptr; }
+
 void Changed(const QRect& r)
 {
-    if (lcd_view)
+    if (lcd_view && !Printing())
         lcd_view->update(r);
 }
 
-bool Backing_ready() { return !backing.isNull(); }
+bool Backing_ready() { return Printing() || !backing.isNull(); }
+
+// The attribute's colours on the device drawn to: the printer's colours while printing.
+LCD_COLOURS Attr(int32_t attribute) { return Lcd_attr_colours(attribute, Printing()); }
+
+// While printing only the inverse attributes put a background on paper.
+bool Paper_background(int32_t attribute)
+{
+    const int32_t row = attribute & LCD_ATTR_ROW_MASK;
+    return !Printing() || row == ATTR_INVERSE || row == ATTR_INVERSE_BLACK;
+}
+
+// The painter of the device drawn to: the backing image, or the printer's painter shifted by the
+// print margin (its state is given back when the drawing is done).
+class Target {
+public:
+    Target()
+    {
+        if (Printing()) {
+            p = print_dc;
+            p->save();
+            p->translate(print_margin.x, print_margin.y);
+        } else {
+            own.begin(&backing);
+            p = &own;
+        }
+    }
+    ~Target()
+    {
+        if (p == print_dc)
+            p->restore();
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    QPainter& operator*() { return *p; }
+    QPainter* operator->() { return p; }
+
+private:
+    QPainter own;
+    QPainter* p = nullptr;
+};
+
+QPen Line_pen(const LCD_COLOURS& c, int width)
+{
+    QPen pen(Colour(c.line), width);
+    if (Printing()) {
+        pen.setWidth(c.pen_width > 0 ? c.pen_width : 1);
+        pen.setStyle(c.pen_style == PEN_DASHED ? Qt::DashLine : c.pen_style == PEN_DOTTED ? Qt::DotLine : Qt::SolidLine);
+    }
+    return pen;
+}
 
 // The UTF-16 unit of the double-byte character at text[i] (lead byte and trail byte).
 QChar Wide_char(uint8_t lead, uint8_t trail)
@@ -81,7 +136,7 @@ void Paint_glyph(uint8_t byte, int32_t x, int32_t y, int32_t attribute)
     if (k >= LCD_SB_GLYPHS)
         return;
     constexpr int GLYPH_W = 16, GLYPH_H = 20, SMALL_W = 8, SMALL_H = 10;
-    const LCD_COLOURS c = Lcd_attr_colours(attribute, false);
+    const LCD_COLOURS c = Attr(attribute);
     QImage img(GLYPH_W, GLYPH_H, QImage::Format_RGB32);
     const QRgb ink = Colour(c.text).rgb(), paper = Colour(c.background).rgb();
     const uint8_t* rows = lcd_font_16x20[k] + LCD_FONT_16X20_ROWS;
@@ -100,7 +155,7 @@ void Paint_glyph(uint8_t byte, int32_t x, int32_t y, int32_t attribute)
     else
         h = lcd.chr.y;
     const QRect target(x, y, w, h);
-    QPainter(&backing).drawImage(target, img);
+    Target()->drawImage(target, img);
     Changed(target);
 }
 
@@ -110,52 +165,55 @@ void Paint_text(int32_t x, int32_t y, const char* text, int32_t count, int32_t a
         return;
     if (count > LCD_COLUMNS * 2)
         count = LCD_COLUMNS * 2;
-    const LCD_COLOURS c = Lcd_attr_colours(attribute, false);
+    const LCD_COLOURS c = Attr(attribute);
     const QRect cells(x, y, count * lcd.chr.x, lcd.chr.y);
-    QPainter p(&backing);
-    Fill_background(p, cells, Colour(c.background), lcd.chr.y > 0 ? y / lcd.chr.y : 0);
-    const int tx = x + lcd.scoff.x, ty = y + lcd.scoff.y;
-    bool rule = count == RULE_FULL || count == RULE_SHORT;
-    for (int32_t i = 0; rule && i < count; ++i)
-        rule = text[i] == '_';
-    if (rule) {
-        p.fillRect(QRect(cells.left(), ty + lcd.chr.y / 2 - RULE_WIDTH / 2, cells.width(), RULE_WIDTH),
-                   Colour(c.text));
-        Changed(cells);
-        return;
-    }
-    p.setFont(Lcd_qfont(lcd_logfont));
-    p.setPen(Colour(c.text));
-    const int ascent = p.fontMetrics().ascent();
     // Reserved bytes are the MMI's own glyphs, drawn once the text is done.
     int32_t glyph_x[LCD_COLUMNS];
     uint8_t glyph_byte[LCD_COLUMNS];
     int32_t glyphs = 0;
-    for (int32_t i = 0; i < count;) {
-        const uint8_t b = static_cast<uint8_t>(text[i]);
-        const uint8_t cls = CHAR_CLASS[b].char_class;
-        const int cx = tx + i * lcd.chr.x;
-        if (cls == CC_RESERVED) {
-            if (glyphs < LCD_COLUMNS) {
-                glyph_x[glyphs] = x + i * lcd.chr.x;
-                glyph_byte[glyphs++] = b;
+    {
+        Target target;
+        QPainter& p = *target;
+        if (Paper_background(attribute))
+            Fill_background(p, cells, Colour(c.background), lcd.chr.y > 0 ? y / lcd.chr.y : 0);
+        const int tx = x + lcd.scoff.x, ty = y + lcd.scoff.y;
+        bool rule = count == RULE_FULL || count == RULE_SHORT;
+        for (int32_t i = 0; rule && i < count; ++i)
+            rule = text[i] == '_';
+        if (rule) {
+            p.fillRect(QRect(cells.left(), ty + lcd.chr.y / 2 - RULE_WIDTH / 2, cells.width(), RULE_WIDTH),
+                       Colour(c.text));
+            Changed(cells);
+            return;
+        }
+        p.setFont(Lcd_qfont(lcd_logfont));
+        p.setPen(Colour(c.text));
+        const int ascent = p.fontMetrics().ascent();
+        for (int32_t i = 0; i < count;) {
+            const uint8_t b = static_cast<uint8_t>(text[i]);
+            const uint8_t cls = CHAR_CLASS[b].char_class;
+            const int cx = tx + i * lcd.chr.x;
+            if (cls == CC_RESERVED) {
+                if (glyphs < LCD_COLUMNS) {
+                    glyph_x[glyphs] = x + i * lcd.chr.x;
+                    glyph_byte[glyphs++] = b;
+                }
+                ++i;
+                continue;
             }
-            ++i;
-            continue;
+            if (cls == CC_PRINTABLE) {
+                p.drawText(QPoint(cx, ty + ascent), QString(QChar(b)));
+                ++i;
+                continue;
+            }
+            if (cls > CC_PRINTABLE && i + 1 < count && text[i + 1] != 0) {
+                p.drawText(QPoint(cx, ty + ascent), QString(Wide_char(b, static_cast<uint8_t>(text[i + 1]))));
+                i += 2;
+                continue;
+            }
+            ++i;   // a space
         }
-        if (cls == CC_PRINTABLE) {
-            p.drawText(QPoint(cx, ty + ascent), QString(QChar(b)));
-            ++i;
-            continue;
-        }
-        if (cls > CC_PRINTABLE && i + 1 < count && text[i + 1] != 0) {
-            p.drawText(QPoint(cx, ty + ascent), QString(Wide_char(b, static_cast<uint8_t>(text[i + 1]))));
-            i += 2;
-            continue;
-        }
-        ++i;   // a space
     }
-    p.end();
     Changed(cells);
     for (int32_t g = 0; g < glyphs; ++g)
         Paint_glyph(glyph_byte[g], glyph_x[g], y, attribute);
@@ -165,8 +223,10 @@ void Paint_fill(const LCD_RECT* r)
 {
     if (!Backing_ready() || !r)
         return;
+    if (!Paper_background(r->attribute))
+        return;
     const QRect rect(r->x, r->y, r->width, r->height);
-    QPainter(&backing).fillRect(rect, Colour(Lcd_attr_colours(r->attribute, false).background));
+    Target()->fillRect(rect, Colour(Attr(r->attribute).background));
     Changed(rect);
 }
 
@@ -180,7 +240,7 @@ void Paint_box(const LCD_RECT* r, int32_t style, int32_t, const char*)
         a = 0;
     else if (a == ATTR_INVERSE_BLACK)
         a = ATTR_WHITE_ON_BLACK;
-    const LCD_COLOURS c = Lcd_attr_colours(a, false);
+    const LCD_COLOURS c = Attr(a);
     int32_t radius = style == BOX_ROUND ? lcd.chr.y / 2 : style == BOX_TABS ? lcd.chr.x : 0;
     if (r->width < BOX_MIN_ROUND_CELLS * lcd.chr.x)
         radius = 0;
@@ -192,7 +252,8 @@ void Paint_box(const LCD_RECT* r, int32_t style, int32_t, const char*)
         width -= w - 1;
         height -= w - 1;
     }
-    QPainter p(&backing);
+    Target target;
+    QPainter& p = *target;
     p.setBrush(Qt::NoBrush);
     const QColor line = Colour(c.line);
     if (radius == 0) {
@@ -205,7 +266,7 @@ void Paint_box(const LCD_RECT* r, int32_t style, int32_t, const char*)
         const QRect outline(x, y, width - 1, height - 1);
         if (style == BOX_TABS) {
             // Tabs in the frame colour below the corners: a cell-wide strip down each side.
-            const QColor frame = Colour(Lcd_attr_colours(ATTR_TAB_FRAME, false).background);
+            const QColor frame = Colour(Attr(ATTR_TAB_FRAME).background);
             const int32_t B = y + height - 1, R = x + width - 1;
             const int32_t cw = lcd.chr.x, ch = lcd.chr.y;
             p.fillRect(QRect(x, B - ch + 1, cw, ch - radius), frame);
@@ -228,9 +289,10 @@ void Paint_polyline(const LCD_PLOT* plot)
 {
     if (!Backing_ready() || !plot || plot->count < 1)
         return;
-    const LCD_COLOURS c = Lcd_attr_colours(plot->pen, false);
-    QPainter p(&backing);
-    p.setPen(QPen(Colour(c.line), 1));
+    const LCD_COLOURS c = Attr(plot->pen);
+    Target target;
+    QPainter& p = *target;
+    p.setPen(Line_pen(c, 1));
     if (plot->window)
         p.setClipRect(QRect(plot->window->x, plot->window->y, plot->window->width, plot->window->height));
     QRect bounds;
@@ -262,9 +324,10 @@ void Paint_number(int32_t value, int32_t column, int32_t y)
     std::snprintf(text, sizeof text, "%4d", value);
     const int32_t x = column * lcd.chr.x;
     y -= lcd.chr.y / 2;
-    QPainter p(&backing);
+    Target target;
+    QPainter& p = *target;
     p.setFont(Lcd_qfont(lcd_logfont));
-    p.setPen(Colour(Lcd_attr_colours(ATTR_GRAPH, false).line));
+    p.setPen(Colour(Attr(ATTR_GRAPH).line));
     p.drawText(QPoint(x, y + p.fontMetrics().ascent()), QString::fromLatin1(text));
     Changed(QRect(x, y, 4 * lcd.chr.x, lcd.chr.y));
 }
@@ -272,13 +335,14 @@ void Paint_number(int32_t value, int32_t column, int32_t y)
 // One frame of an icon as an image: in colour (16 x 20 per cell through the display's
 // 256-colour palette, its last two entries the text and background colours) when colour icons
 // are on and the icon has that picture, else in one bit (8 x 10 per cell).
-QImage Icon_image(const ICON_DEF* icon, int32_t icon_id, int32_t frame, int32_t attribute, const LCD_COLOURS& c)
+QImage Icon_image(const ICON_DEF* icon, int32_t icon_id, int32_t frame, int32_t attribute, const LCD_COLOURS& c,
+                  bool colour)
 {
     constexpr int C256_W = 16, C256_H = 20;
     constexpr uint8_t PAL_TEXT = 254, PAL_BACKGROUND = 255;
     static uint8_t pixels[ICON_MAX_CELLS * C256_W * C256_H];
     const QRgb ink = Colour(c.text).rgb(), paper = Colour(c.background).rgb();
-    if (clrIcons) {
+    if (colour) {
         const int32_t pitch = icon->width * C256_W;
         std::memset(pixels, 0, sizeof pixels);
         if (Icon_render(pixels, pitch, ICON_FMT_C256, icon_id, frame, static_cast<uint8_t>(attribute))) {
@@ -313,7 +377,7 @@ void Paint_icon(int32_t icon_id, int32_t frame, int32_t x, int32_t y, int32_t at
     if (!Backing_ready() || !icon || icon->width == 0 || icon->height == 0 ||
         icon->width * icon->height > ICON_MAX_CELLS)
         return;
-    const QImage img = Icon_image(icon, icon_id, frame, attribute, Lcd_attr_colours(attribute, false));
+    const QImage img = Icon_image(icon, icon_id, frame, attribute, Attr(attribute), clrIcons != 0);
     if (img.isNull())
         return;
     int w = icon->width * lcd.chr.x, h = icon->height * lcd.chr.y;
@@ -322,9 +386,42 @@ void Paint_icon(int32_t icon_id, int32_t frame, int32_t x, int32_t y, int32_t at
     else
         w = static_cast<int>(h * ICON_NARROW);
     const QRect target(x, y, w, h);
-    QPainter(&backing).drawImage(target, img);
+    Target()->drawImage(target, img);
     Changed(target);
 }
+}
+
+QString Lcd_text_qstring(const char* text)
+{
+    QString out;
+    if (!text)
+        return out;
+    for (size_t i = 0; text[i];) {
+        const uint8_t b = static_cast<uint8_t>(text[i]);
+        const uint8_t cls = CHAR_CLASS[b].char_class;
+        if (cls > CC_PRINTABLE && text[i + 1] != 0) {
+            out += Wide_char(b, static_cast<uint8_t>(text[i + 1]));
+            i += 2;
+            continue;
+        }
+        out += QChar(b);
+        ++i;
+    }
+    return out;
+}
+
+void Text_out_dbcs(QPainter& p, int32_t x, int32_t y, const char* text)
+{
+    p.drawText(QPoint(x, y + p.fontMetrics().ascent()), Lcd_text_qstring(text));
+}
+
+QImage Lcd_icon_image(int32_t icon_id, int32_t frame, COLORREF text, COLORREF background, bool colour)
+{
+    const ICON_DEF* icon = Icon_record(static_cast<MMI_ID>(icon_id));
+    if (!icon || icon->width == 0 || icon->height == 0 || icon->width * icon->height > ICON_MAX_CELLS)
+        return QImage();
+    const LCD_COLOURS c{text, background, text, PEN_SOLID, 1};
+    return Icon_image(icon, icon_id, frame, 0, c, colour);
 }
 
 QImage Lcd_frame_to_image(const LCD_FRAME_DESC& fd)

@@ -13,6 +13,12 @@
 class QPainter;
 class QWidget;
 
+// Printing: while bPrinting is set and print_dc names a painter, every drawing operation goes to
+// that painter instead of the window, shifted by the print margin, in the print colours, with
+// backgrounds only for the inverse attributes.
+extern int32_t bPrinting;
+extern QPainter* print_dc;
+
 // A colour reference (0x00BBGGRR) as a Qt colour.
 inline QColor Qt_colour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -39,6 +45,14 @@ QImage Lcd_frame_image();
 // A frame as an image through its colour table (1, 4 or 8 bits per pixel, rows top-down).
 struct LCD_FRAME_DESC;
 QImage Lcd_frame_to_image(const LCD_FRAME_DESC& fd);
+// Text of the MMI's code page (double-byte characters included) as a Qt string.
+class QString;
+QString Lcd_text_qstring(const char* text);
+// Draws such a text with its cell's top at y, as the LCD's text output does.
+void Text_out_dbcs(QPainter& p, int32_t x, int32_t y, const char* text);
+// One frame of an icon in the given colours: colour (16 x 20 per cell) or one bit (8 x 10 per
+// cell); a null image when the icon has no such picture.
+QImage Lcd_icon_image(int32_t icon_id, int32_t frame, COLORREF text, COLORREF background, bool colour);
 // A nearest-neighbour copy of the image at another size.
 QImage Lcd_scale_nearest(const QImage& src, int width, int height);
 // After the firmware ran: in the graphic style, a change of the cells repaints the view.

@@ -7,6 +7,12 @@
 #include "kernel/kvars.h"
 #include "win/host_qt/qt_boardwin.h"
 #include "win/host_qt/qt_lcdpaint.h"
+#include "win/host_qt/qt_options.h"
+#include "win/host_qt/qt_print.h"
+#include "win/host_qt/qt_defmap.h"
+#include "win/host_qt/qt_filedlg.h"
+#include "win/options.h"
+#include "win/winpaths.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
 #include "win/console.h"
@@ -40,6 +46,8 @@
 #include <map>
 
 namespace {
+// Colour icons need this many bits per pixel.
+constexpr int COLOUR_ICON_DEPTH = 8;
 // The menu bar's handle; popups get the following numbers.
 constexpr MENU_HANDLE BAR_HANDLE = 1;
 // A resize by the user snaps to the size table once it has paused this long.
@@ -596,6 +604,13 @@ QMainWindow* Qt_create_main_window()
     });
     Lcd_paint_install(view);
     Install_grid_bar();
+    Qt_options_install();
+    Qt_file_dialog_install();
+    MAIN_WINDOW_COMMANDS commands{};
+    Qt_options_commands(commands);
+    Qt_print_commands(commands);
+    Qt_defmap_commands(commands);
+    Main_set_window_commands(commands);
     return window;
 }
 
@@ -606,6 +621,9 @@ void Qt_main_window_start()
     if (!window)
         return;
     menu_language = mmi_lang;
+    // Colour icons need a display of 8 bits per pixel or more.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        bColorIconsOK = screen->depth() >= COLOUR_ICON_DEPTH ? 1 : 0;
     Build_main_menus(BAR_HANDLE);
     Measure_window_frame();
     Build_lcd_size_table();
@@ -629,6 +647,7 @@ void Qt_main_window_poll()
     if (mmi_lang != menu_language) {
         menu_language = mmi_lang;
         Retext_menus_for_language();
+        Defrost_map_retext();
     }
     Lcd_poll_changes();
 }
@@ -649,4 +668,9 @@ void Qt_main_window_forget()
     Lcd_set_geometry_services(LCD_GEOMETRY_SERVICES{});
     Lcd_paint_install(nullptr);
     Host_set_lcd_scrollbar(nullptr);
+    if (Defrost_map_window())
+        Toggle_defrost_map();
+    Main_set_window_commands(MAIN_WINDOW_COMMANDS{});
+    Options_set_services(OPTIONS_SERVICES{});
+    Open_file_dialog_install(nullptr);
 }

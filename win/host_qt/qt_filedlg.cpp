@@ -1,0 +1,47 @@
+// The Open dialog on Qt: opened in the directory of the given file with its name, the filter
+// entry that matches it chosen; Cancel leaves an empty buffer.
+#include "win/host_qt/qt_filedlg.h"
+
+#include "win/host_qt/qt_lcdpaint.h"
+#include "win/host_qt/qt_mainwin.h"
+#include "win/winpaths.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr size_t PATH_TEXT = 512;
+
+void Qt_open_file_dialog(char* file, size_t size, const char* filter, const char* title)
+{
+    char directory[PATH_TEXT], name[PATH_TEXT];
+    Split_path(file, directory, name, sizeof directory);
+    QStringList filters;
+    for (const char* p = filter; p && *p;) {
+        const char* patterns = p + std::strlen(p) + 1;
+        QString list = QString::fromLocal8Bit(patterns);
+        list.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QString::fromLocal8Bit(p) + QStringLiteral(" (") + list + QLatin1Char(')');
+        if (!*patterns)
+            break;
+        p = patterns + std::strlen(patterns) + 1;
+    }
+    QFileDialog dialog(Qt_lcd_view() ? Qt_lcd_view()->window() : nullptr, Lcd_text_qstring(title ? title : ""),
+                       QString::fromLocal8Bit(directory));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(filters);
+    const int32_t index = Find_filter_index(filter, name);
+    if (index > 0 && index <= filters.size())
+        dialog.selectNameFilter(filters.at(index - 1));
+    dialog.selectFile(QString::fromLocal8Bit(name));
+    file[0] = '\0';
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    std::snprintf(file, size, "%s", dialog.selectedFiles().first().toLocal8Bit().constData());
+}
+}
+
+void Qt_file_dialog_install() { Open_file_dialog_install(Qt_open_file_dialog); }
