@@ -2,6 +2,7 @@
 #include "host/host_install.h"
 #include "http/xmlkey.h"
 #include "web/xmlalarm.h"
+#include "web/xmldevice.h"
 #include "web/xmlhist.h"
 #include "web/xmlpoints.h"
 #include "web/xmlreport.h"
@@ -63,6 +64,11 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_CHECK_UPDATE_STATUS, Xml_refused_request},
     {XK_WRITE_HISTORY, Xml_refused_request},
     {XK_READ_FTP_STATUS, Xml_refused_request},
+    {XK_READ_DEVICE, Xml_read_device},
+    {XK_READ_DEVICE_PARAMS, Xml_read_device_params},
+    {XK_READ_DEVICE_VALUE, Xml_read_device_value},
+    {XK_READ_DEVICE_GROUP, Xml_read_device_group},
+    {XK_SET_INHIBIT, Xml_set_inhibit},
 };
 }  // namespace
 
