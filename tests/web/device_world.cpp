@@ -96,14 +96,20 @@ std::string Drive()
 void WebDevices::SetUp()
 {
     WebWorld::SetUp();
+    Web_devices_install();
+}
+
+void Web_devices_install()
+{
     const std::string dir = device_file_dir;
     ASSERT_EQ(Web_device_load(CC_SLOT, dir, "qzcc2.edf", "QZCC2_010x", 1, 1, Case_controller()), DEV_LOAD_OK);
     ASSERT_EQ(Web_device_load(PACK_SLOT, dir, "qzp2.edf", "QZP2_010x", 2, 0, Pack()), DEV_LOAD_OK);
     ASSERT_EQ(Web_device_load(DRIVE_SLOT, dir, "qzd102.edf", "QZD-102_010x", 0x22, 0, Drive()), DEV_LOAD_OK);
-    Gn_node(CC_POSITION, CC_ADDRESS, CC_SLOT, rfgn_addr, CC_SG, CC_CT);
-    Gn_node(PACK_POSITION, PACK_ADDRESS, PACK_SLOT, rfgn_pack, 1, 0);
-    Gn_node(DRIVE_POSITION, DRIVE_ADDRESS, DRIVE_SLOT, rfgn_drive, 1, 1);
-    Gn_node(DRIVEPACK_POSITION, DRIVEPACK_ADDRESS, DRIVE_SLOT, rfgn_pack, 2, 0);
+    using D = WebDevices;
+    D::Gn_node(CC_POSITION, CC_ADDRESS, CC_SLOT, rfgn_addr, CC_SG, CC_CT);
+    D::Gn_node(PACK_POSITION, PACK_ADDRESS, PACK_SLOT, rfgn_pack, 1, 0);
+    D::Gn_node(DRIVE_POSITION, DRIVE_ADDRESS, DRIVE_SLOT, rfgn_drive, 1, 1);
+    D::Gn_node(DRIVEPACK_POSITION, DRIVEPACK_ADDRESS, DRIVE_SLOT, rfgn_pack, 2, 0);
     // The case controller serves a circuit of generic nodes; its sections have their own lines.
     pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = GENERIC_CIRCUIT;
     pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 0) = CC_ADDRESS;

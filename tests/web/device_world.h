@@ -23,9 +23,11 @@ constexpr int32_t PACK_SUCT = 1, PACK_TARGET = 2, PACK_STATUS = 3;
 // Drive rows: reference frequency, reference percentage, motor current; the status word.
 constexpr int32_t DRIVE_HZ = 1, DRIVE_PCT = 2, DRIVE_AMPS = 3, DRIVE_STATUS_ROW = 287, DRIVE_ROWS = 290;
 
+// Loads the three devices and sets up their nodes (the world's database and server first).
+void Web_devices_install();
+
 class WebDevices : public WebWorld {
-protected:
-    void SetUp() override;
+public:
 
     // A generic node at position with its address, slot and owner (rfgn_addr, rfgn_pack,
     // rfgn_drive) at the indexes, online.
@@ -35,6 +37,9 @@ protected:
     // The attributes node, mod and point of a point (kind 0-3 or 16).
     static std::string Where(int32_t kind, int32_t point);
     static void Node_state(int32_t address, int32_t state);
+
+protected:
+    void SetUp() override;
 };
 
 // The text of the first element of that name in a reply ("<none>" when it has none).
