@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/web_device_models.h"
 #include "tests/web/web_world.h"
 
 // Node positions, network addresses and device slots (1-10) of the devices.
@@ -14,14 +15,6 @@ constexpr int32_t DRIVE_POSITION = 12, DRIVE_ADDRESS = 22, DRIVE_SLOT = 4;
 constexpr int32_t DRIVEPACK_POSITION = 13, DRIVEPACK_ADDRESS = 23;
 // The case controller's circuit.
 constexpr int32_t CC_SG = 1, CC_CT = 2;
-// Case controller rows (1-based): temperatures and statuses of both sections, then the six
-// services (defrost, defrost off, light, main switch, cleaning, night set-back, injection).
-constexpr int32_t CC_TEMP1 = 1, CC_TEMP2 = 2, CC_STATUS1 = 3, CC_STATUS2 = 4, CC_DEFROST = 5, CC_DEFROST_OFF = 6,
-                  CC_LIGHT = 7, CC_MAIN_SWITCH = 8, CC_CLEAN = 9, CC_NIGHTSB = 10, CC_INJECT = 11;
-// Pack rows: suction pressure, its target, the suction status.
-constexpr int32_t PACK_SUCT = 1, PACK_TARGET = 2, PACK_STATUS = 3;
-// Drive rows: reference frequency, reference percentage, motor current; the status word.
-constexpr int32_t DRIVE_HZ = 1, DRIVE_PCT = 2, DRIVE_AMPS = 3, DRIVE_STATUS_ROW = 287, DRIVE_ROWS = 290;
 
 // Loads the three devices and sets up their nodes (the world's database and server first).
 void Web_devices_install();
