@@ -51,24 +51,13 @@ std::string Where(int32_t kind, int32_t point)
            std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
 }
 
-std::string World_dir()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char name[] = "/tmp/qz_bench_device_XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        dir = std::string(name) + "/";
-    }
-    return dir;
-}
-
 // The devices and their nodes, and points of each I/O kind on board points of nodes 1 to 3.
 void Device_world(std::string* devs)
 {
     bench_world::Fresh_world(0, 1293840000, "bench_web_device");
     Xml_keywords_init();
-    const std::string dir = World_dir();
+    // The descriptions go to the world's scratch folder, removed with it.
+    const std::string dir = bench_world::scratch_dir + "/";
     if (Web_device_load(CC_SLOT, dir, "cc2.edf", "QZCC2_010x", 1, 1, web_models::Case_controller()) != DEV_LOAD_OK ||
         Web_device_load(PACK_SLOT, dir, "pack.edf", "QZP2_010x", 2, 0, web_models::Pack()) != DEV_LOAD_OK ||
         Web_device_load(DRIVE_SLOT, dir, "qzd102.edf", "QZD-102_010x", 0x22, 0, web_models::Drive()) != DEV_LOAD_OK)
@@ -208,4 +197,11 @@ void BM_Read_meters_80(benchmark::State& state)
 BENCHMARK(BM_Read_meters_80)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench_world::Remove_scratch_folder();
+    return 0;
+}
