@@ -1,7 +1,9 @@
 // The request cycle with the request handlers installed, in a world of users, a generic field
 // node with a loaded device description and its value, a full alarm log of mixed states and a few
-// sensor inputs, logged points of a sensor and of the node's parameter, and a scratch web folder
-// for the files the requests write: any "xml" variable is parsed, dispatched
+// sensor inputs, logged points of a sensor and of the node's parameter, a case controller of two
+// sections serving a circuit, two energy meters, a lighting zone with a relay and a monitoring
+// input, and a scratch web folder for the files the requests write: any "xml" variable is parsed,
+// dispatched
 // and answered; every block is given back, no request is left running, and the MMI language and
 // the web user end as they began.
 #include "db/authcode.h"
@@ -36,6 +38,70 @@ extern "C" void Web_request_handlers_install();
 
 namespace {
 constexpr int32_t NODE_ADDRESS = 5, NODE_POSITION = 3, SLOT = 1;
+constexpr int32_t CC_ADDRESS = 6, CC_POSITION = 4, CC_SLOT = 2;
+
+// A generic node at an address and position, online, naming its device slot.
+void Node(int32_t address, int32_t position)
+{
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
+    Db_putval(BDPT_NOT_CONFIGURED, gn.addr_pnum, DB_IDX_POINT, position);
+    Db_putval(address, gn.addr_pnum, DB_IDX_POINT, position);
+    static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage)[address - 1] = static_cast<uint8_t>(position);
+    Db_putval(1, dbsy_node_status, BDPT_KIND_GN + 1, address);
+}
+
+// The case controller of two sections (temperatures, statuses and the six services), its node
+// serving circuit 1 of suction group 1; meters 1 (the first node, generic) and 2 (an energy-meter
+// node); lighting zone 1 with relay output 2; on/off input 1 the circuit's defrost input.
+void Build_devices(const std::string& dir)
+{
+    static const char CC_EDF[] = "Fuzz case controller.\n<EDF_FILE_VERSION> 2.1\n<EDF_FILE_LAYOUT_TYPE> 1\n"
+                                 "<BASE_DESCRIPTION_START>\n<BASICINFO_SECTION_START>\n<MODEL> CC2\n<NAME> CC2\n"
+                                 "<CATEGORY> 1\n<SUBCATEGORY> 1\n<SECTIONS> 2\n<VERSION> 010x\n"
+                                 "<FOREIGN_LANGUAGES> 0,\n<BASICINFO_SECTION_END>\n"
+                                 "<GROUPTEXT_SECTION_START>\n0,\n<GROUPTEXT_SECTION_END>\n"
+                                 "<XMLNAME_SECTION_START>\n0,\n<XMLNAME_SECTION_END>\n"
+                                 "<PARAMETER_SECTION_START>\n5,\n"
+                                 "1, 3, 0, 0, 0, 1, 101, S, F, 35.0, -40.0, 250.0, 0, 1, W, Temp 1,\n"
+                                 "2, 3, 0, 0, 0, 1, 102, S, F, 35.0, -40.0, 250.0, 0, 1, W, Temp 2,\n"
+                                 "3, 0, 0, 0, 0, 1, 103, S, I, 0, 0, 9, 0, 0, R, Status 1,\n"
+                                 "4, 0, 0, 0, 0, 1, 104, S, I, 0, 0, 9, 0, 0, R, Status 2,\n"
+                                 "5, 0, 0, 0, 0, 1, 105, S, B, 0, 0, 1, 0, 0, W, Service,\n<PARAMETER_SECTION_END>\n"
+                                 "<ALARM_SECTION_START>\n0,\n<ALARM_SECTION_END>\n"
+                                 "<DYN_LIST_START>\n0,\n<DYN_LIST_END>\n<DEVICE_SPECIFIC_START>\n"
+                                 "<0000_MAIN_SWITCH> 5\n<0105_EVAP_CASE_TEMP1> 1\n<0106_EVAP_CASE_TEMP2> 2\n"
+                                 "<0109_EVAP_CASE_STATUS1> 3\n<0110_EVAP_CASE_STATUS2> 4\n<0137_EVAP_CASE_DEFROST> 5\n"
+                                 "<0121_EVAP_DEFROST_OFF> 5\n<0140_EVAP_CASE_LIGHT> 5\n<0165_EVAP_CLEAN_CTRL> 5\n"
+                                 "<0138_EVAP_CASE_NIGHTSB> 5\n<0139_EVAP_CASE_INJECT_ON> 5\n"
+                                 "<DEVICE_SPECIFIC_END>\n<BASE_DESCRIPTION_END>\n<EDF_EOF>\n";
+    if (Web_device_load(CC_SLOT, dir, "cc2.edf", "CC2_010x", 1, 1, CC_EDF) != DEV_LOAD_OK)
+        std::abort();
+    Node(CC_ADDRESS, CC_POSITION);
+    Db_putval(CC_SLOT, octl_generic_file_idx, DB_IDX_POINT, CC_POSITION);
+    pv::set::boot_octl_pnum(CC_POSITION - 1, rfgn_addr);
+    pv::set::boot_octl_dim1(CC_POSITION - 1, 1);
+    pv::set::boot_octl_dim2(CC_POSITION - 1, 1);
+    constexpr uint8_t GENERIC_CIRCUIT = 6, EMON_GENERIC = 5;
+    pv::raw::rfct_type(0, 0) = GENERIC_CIRCUIT;
+    pv::raw::rfgn_addr(0, 0, 0) = CC_ADDRESS;
+    pv::emon_num_of_meters() = 2;
+    pv::emon_is_an_emon(0) = EMON_GENERIC;
+    pv::emgn_addr(0) = NODE_POSITION;
+    pv::emon_addr(1) = 1;
+    pv::lite_num_of_zones() = 1;
+    pv::lite_num_of_relays(0) = 1;
+    pv::set::lite_zone_relays(0, 0, 2);
+    // Digital points share their numbers between inputs and relays: input 1, relay 2.
+    constexpr int32_t BOARD_POINT_1 = 301;
+    for (int32_t k : {BDPT_KIND_OI, BDPT_KIND_RO}) {
+        const int32_t point = k == BDPT_KIND_OI ? 1 : 2;
+        Db_putval(BDPT_NOT_CONFIGURED, POINT_KIND_DEF[k].addr_pnum, DB_IDX_POINT, point);
+        Db_putval(BOARD_POINT_1, POINT_KIND_DEF[k].addr_pnum, DB_IDX_POINT, point);
+    }
+    pv::set::boot_digi_pnum(0, rfct_mon_defr_oi);
+    pv::set::boot_digi_dim1(0, 1);
+    pv::set::boot_digi_dim2(0, 1);
+}
 
 void Build_world()
 {
@@ -77,6 +143,7 @@ void Build_world()
         std::abort();
     Db_putval(SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     pv::set::octl_generic_value(NODE_POSITION - 1, 0, 385);
+    Build_devices(std::string(dir) + "/");
     // Sensor inputs 1-5 on board points of node 1, online, and the full log that names them.
     constexpr int32_t SENSORS = 5, BOARD_ADDRESS = 200, BOARD_POINT_STEP = 100, LOG_CURSOR = 40;
     const POINT_KIND_REC& si = POINT_KIND_DEF[BDPT_KIND_SI];

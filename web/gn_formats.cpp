@@ -45,24 +45,7 @@ int32_t Gn_raw(int32_t node, int32_t parm)
     return In(node, 1, NODE_SLOTS) && In(parm, 1, DEVICE_PARM_COUNT) ? pv::octl_generic_value(node - 1, parm - 1) : 0;
 }
 
-// The state of the special drive by its status word.
-const char* Drive_state_text(int32_t w)
-{
-    struct BIT_TEXT {
-        int32_t bit;
-        bool when_set;
-        MMI_ID phrase;
-    };
-    static constexpr BIT_TEXT STATES[] = {
-        {0x40, true, FPH_Lockout}, {0x8, true, FPH_Trip},      {0x10, true, FPH_Error},    {0x80, true, FPH_Warning},
-        {0x400, false, FPH_Speed}, {0x2000, true, FPH_Voltage}, {0x4000, true, FPH_Torque}, {0x8000, true, FPH_Timer},
-        {0x800, true, FPH_Running},
-    };
-    for (const BIT_TEXT& s : STATES)
-        if (((w & s.bit) != 0) == s.when_set)
-            return Phrase_text(s.phrase);
-    return Phrase_text(FPH_Stop);
-}
+const char* Drive_state_text(int32_t w) { return Phrase_text(Drive_state_phrase(w)); }
 
 bool Special_drive_with_status(int32_t slot)
 {
@@ -88,6 +71,24 @@ uint16_t Tag_of_column(const DEVICE_SLOT* s, int32_t column)
 }
 
 }  // namespace
+
+uint32_t Drive_state_phrase(int32_t w)
+{
+    struct BIT_TEXT {
+        int32_t bit;
+        bool when_set;
+        MMI_ID phrase;
+    };
+    static constexpr BIT_TEXT STATES[] = {
+        {0x40, true, FPH_Lockout}, {0x8, true, FPH_Trip},      {0x10, true, FPH_Error},    {0x80, true, FPH_Warning},
+        {0x400, false, FPH_Speed}, {0x2000, true, FPH_Voltage}, {0x4000, true, FPH_Torque}, {0x8000, true, FPH_Timer},
+        {0x800, true, FPH_Running},
+    };
+    for (const BIT_TEXT& s : STATES)
+        if (((w & s.bit) != 0) == s.when_set)
+            return s.phrase;
+    return FPH_Stop;
+}
 
 int32_t Node_slot_number(int32_t node)
 {

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The phrase of the maker's drive state that status word w shows: the first of lockout, trip,
+// error, warning, speed (its bit 0x400 clear), voltage, torque, timer and running whose bit says
+// so, else stop.
+uint32_t Drive_state_phrase(int32_t w);
 // The device slot (1-10) of the generic node at position node (1-120); 0 for none.
 int32_t Node_slot_number(int32_t node);
 // The first category byte of device slot 1-10 (evaporator 0x1, rack 0x2); 0 outside.

@@ -2,6 +2,9 @@
 #include "host/host_install.h"
 #include "http/xmlkey.h"
 #include "web/xmlalarm.h"
+#include "web/xmldevice.h"
+#include "web/xmlmeter.h"
+#include "web/xmlservice.h"
 #include "web/xmlhist.h"
 #include "web/xmlhvac.h"
 #include "web/xmlpoints.h"
@@ -81,6 +84,22 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_CHECK_UPDATE_STATUS, Xml_refused_request},
     {XK_WRITE_HISTORY, Xml_refused_request},
     {XK_READ_FTP_STATUS, Xml_refused_request},
+    {XK_READ_DEVICE, Xml_read_device},
+    {XK_READ_DEVICE_PARAMS, Xml_read_device_params},
+    {XK_READ_DEVICE_VALUE, Xml_read_device_value},
+    {XK_READ_DEVICE_GROUP, Xml_read_device_group},
+    {XK_SET_INHIBIT, Xml_set_inhibit},
+    {XK_READ_METERS, Xml_read_meters},
+    {XK_READ_METER, Xml_read_meter},
+    {XK_SET_DEFROST, Xml_set_defrost},
+    {XK_SET_LIGHT, Xml_set_light},
+    {XK_SET_MAIN_SWITCH, Xml_set_main_switch},
+    {XK_SET_CLEANING, Xml_set_cleaning},
+    {XK_SET_SHUTDOWN, Xml_set_shutdown},
+    {XK_SET_NIGHT_SETBACK, Xml_set_night_setback},
+    {XK_SET_ZONE_OVERRIDE, Xml_set_zone_override},
+    {XK_WRITE_DIGI_OP, Xml_write_digi_op},
+    {XK_READ_DEVICE_SCHEDULES, Xml_read_device_schedules},
 };
 }  // namespace
 

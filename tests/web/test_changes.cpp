@@ -17,6 +17,7 @@
 #include "kernel/kernel.h"
 #include "tests/support/alarm_log_fill.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/web/device_world.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,11 @@ int32_t Zone_name_first()
 int32_t Cool_delay() { return Db_getval(hvcl_predelay_interval, 1, 1); }
 int32_t Setback_on() { return Db_getval(hvcl_nsetbk_enable, 1); }
 int32_t Offset_tenths() { return static_cast<int32_t>(Db_getfval(anlg_calibration, DB_IDX_POINT, offset_point) * 10); }
+int32_t Case_light() { return pv::octl_generic_value(CC_POSITION - 1, CC_LIGHT - 1); }
+int32_t Zone_1_status() { return pv::lite_zone_status(0); }
+int32_t operated_input = 0;
+int32_t Input_override() { return pv::digi_override_status(operated_input - 1); }
+int32_t Circuit_inhibit() { return pv::rfct_mon_pt_alrm_inhibit(CC_SG - 1, CC_CT - 1); }
 }  // namespace
 
 TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
@@ -138,6 +144,14 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
     Bdpt_lookup(&rec, BDPT_KIND_SI, offset_point);
     const std::string sensor = "nodetype=\"2\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
                                std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
+    // The devices, a lighting zone in Auto-Off, an input to operate and a case sensor.
+    Web_devices_install();
+    pv::lite_num_of_zones() = 1;
+    pv::lite_zone_status(0) = 1;
+    operated_input = WebDevices::Io_point(BDPT_KIND_OI, "Door", mis_oi, 1, 0);
+    const int32_t case_sensor = WebDevices::Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const std::string input = WebDevices::Where(BDPT_KIND_OI, operated_input);
+    const std::string case_point = WebDevices::Where(BDPT_KIND_SI, case_sensor);
     const std::string nobody = "acct=\"99\" auth=\"1\"";
     const std::string row1 = "acct=\"3\" auth=\"12345\"", row2 = "acct=\"2\" auth=\"222\"",
                       row6 = "acct=\"6\" auth=\"666\"", row7 = "acct=\"7\" auth=\"7777\"";
@@ -173,6 +187,14 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
          "index=\"1\" set=\"4\"/></cmd>", row7, row6, Cool_delay, 4},
         {"write_hvac_setback", "<cmd action=\"write_hvac_setback\" USER ahindex=\"1\"><nightsetback type=\"cooling\" "
          "value=\"1\"/></cmd>", row7, row6, Setback_on, 1},
+        {"set_light", "<cmd action=\"set_light\" USER nodetype=\"16\" node=\"20\" mod=\"0\" point=\"0\" operation=\"1\"/>",
+         row2, row1, Case_light, 1},
+        {"set_zone_override", "<cmd action=\"set_zone_override\" USER index=\"1\" state=\"1\"/>", row7, row6,
+         Zone_1_status, 2},
+        {"write_digi_op", "<cmd action=\"write_digi_op\" USER><inputs><input " + input +
+                              " op_mode=\"2\"/></inputs></cmd>", row7, row6, Input_override, 2},
+        {"set_inhibit", "<cmd action=\"set_inhibit\" USER " + case_point + " operation=\"0\"/>", row7, row6,
+         Circuit_inhibit, 2},
         // Last: the language change reloads the device library.
         {"set_din_lang", "<cmd action=\"set_din_lang\" index=\"2\" USER/>", row7, row6, Stored_language, 2},
     };

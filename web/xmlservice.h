@@ -1,0 +1,39 @@
+// Equipment operated from the browser: the six service commands of a generic case controller
+// (defrost, case light, main switch, cleaning, shutdown, night set-back), the manual override of a
+// lighting zone or of one of its relays, the manual operation of on/off inputs and relays, and
+// the schedules that drive a generic node.  Every change is checked against the web user and
+// audited as a web change.
+#pragma once
+#include <cstdint>
+
+#include "http/xmlkey.h"
+
+enum XML_SERVICE_REQUEST : int32_t {
+    XK_READ_DEVICE_SCHEDULES = 175, XK_SET_DEFROST = 177, XK_SET_LIGHT = 178, XK_SET_MAIN_SWITCH = 179,
+    XK_SET_CLEANING = 180, XK_SET_SHUTDOWN = 181, XK_SET_NIGHT_SETBACK = 182, XK_SET_ZONE_OVERRIDE = 222,
+    XK_WRITE_DIGI_OP = 224,
+};
+// Reply errors of the family.
+constexpr int32_t XML_ERR_TIMED_OVERRIDE = 2;     // missing or bad time or units of a timed override
+constexpr int32_t XML_ERR_STATE = 3;              // a state above 3
+constexpr int32_t XML_ERR_NO_SERVICE = 21;        // the device has no parameter for the service
+constexpr int32_t XML_ERR_OVERRIDE_TIME = 29;     // a time outside 1-999
+constexpr int32_t XML_ERR_RELAY_OFFLINE = 63;
+constexpr int32_t XML_ERR_NO_ZONE_INDEX = 64;
+constexpr int32_t XML_ERR_BAD_ZONE = 65;          // a zone (or a zone's relay) that is not there
+constexpr int32_t XML_ERR_RELAY_TIMED = 66;       // a timed override asked of a relay
+
+uint8_t Xml_set_defrost(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_set_light(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_set_main_switch(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_set_cleaning(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_set_shutdown(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_set_night_setback(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_set_zone_override(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_write_digi_op(XML_NODE* root, XML_ARG* args);
+uint8_t Xml_read_device_schedules(XML_NODE* root, XML_ARG* args);
+
+// One audit entry of a web change to a generic node (position 1-120): the node's name, a blank
+// and the object text, then "Web set to " and the state text; the entry names the web user of
+// row and place.  Texts in the code page.
+void Xml_dev_audit(const char* state, const char* object, int32_t node, int32_t row, int32_t place);
