@@ -17,3 +17,34 @@ int32_t Put_node_baud_rate(FIELD_CTX* f);
 // The complete rescan of the field network over the selected channels: refused (6) when no
 // channel is selected.
 int32_t Put_rescan_network(FIELD_CTX* f);
+
+// Generic nodes.  The single-node download and upload (index2 = node 1-120): while the pending
+// node request waits the put reports PUT_NODE_REQ_BUSY with the busy message and arms nothing; an
+// offline node is stamped failed and reports PUT_NODE_REQ_BUSY.  The all-nodes starts run over
+// the download and upload lists.
+int32_t Start_gn_node_init(FIELD_CTX* f);
+int32_t Start_gn_node_upload(FIELD_CTX* f);
+int32_t Start_gn_node_init_all(FIELD_CTX* f);
+int32_t Start_gn_node_upload_all(FIELD_CTX* f);
+// The download and upload lists: toggle position index2 + 1 to the row's node (index1), or fill
+// them with every node in use (index2 0) or clear them (index2 non-zero).
+int32_t Put_node_init_list_entry(FIELD_CTX* f);
+int32_t Put_node_upload_list_entry(FIELD_CTX* f);
+int32_t Fill_node_init_list(FIELD_CTX* f);
+int32_t Fill_node_upload_list(FIELD_CTX* f);
+int32_t Put_gn_overview_value(FIELD_CTX* f);
+// The device list: every entry shown, only the entries of the devices in use, or one entry's
+// flag (hiding a device that a node uses is refused).
+int32_t Show_all_gn_devices(FIELD_CTX* f);
+int32_t Show_used_gn_devices(FIELD_CTX* f);
+int32_t Put_gn_devlist_show(FIELD_CTX* f);
+// Requests that ask a node to identify itself (the service pin): the busy check as above; the
+// message says where to press the pin.
+int32_t Request_node_conv_factor(FIELD_CTX* f);
+int32_t Request_node_conv_factors(FIELD_CTX* f);
+int32_t Request_hvac_node_setting(FIELD_CTX* f);
+// Tab set-ups that fill octl_generic_param_list and its count for the node's tabs.
+void Refresh_gn_read_params(DIMS_VECTOR* selection);
+void Refresh_gn_unit_params(DIMS_VECTOR* selection);
+void Refresh_gn_list1_params(DIMS_VECTOR* selection);
+void Refresh_gn_list2_params(DIMS_VECTOR* selection);

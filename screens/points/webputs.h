@@ -15,3 +15,27 @@ void Get_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_level(FIELD_CTX* f);
 void Build_ro_control_input_options(FIELD_CTX* f, OPTION_LIST* list);
+
+// The choices of a miscellaneous output's control-point rows: entry 0 none, the points of the
+// row's kind by name except the output's own point, then the calculated points of that kind as
+// -1 to -96, except those computed from the output's point.  Returns the count (at most size).
+int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size);
+// Writes entry ival of that list; an entry outside it is refused.
+int32_t Put_misc_control_point(FIELD_CTX* f);
+// Hand overrides of I/O points: 0 automatic, else manual (digital: 1 on, other choices off).
+int32_t Put_digi_override_point(FIELD_CTX* f);
+int32_t Put_digi_manual_override(FIELD_CTX* f);
+int32_t Put_anlg_override_point(FIELD_CTX* f);
+// A lighting zone's override: choice 1 manual on (2), 3 locked (9), other non-zero manual off
+// (3); 0 turns the manual states back to automatic and leaves any other state.
+int32_t Put_lite_zone_override(FIELD_CTX* f);
+// Calculated points (CALPT of the selection): token index1 (1-7) of formula line index2; the
+// line's first byte back to the insert code; the units of point ival made digital when unset;
+// units and style rows (index2: position in the point list).  A value the token's class does
+// not allow, a constant beyond the 16-bit operand or a time with minutes above 59 is refused.
+int32_t Put_calc_formula_token(FIELD_CTX* f);
+int32_t Put_calc_formula_clear(FIELD_CTX* f);
+int32_t Init_calc_formula_units(FIELD_CTX* f);
+int32_t Put_calc_units_or_style(FIELD_CTX* f);
+// list_mmi_bp := the count, then the calculated points in use.
+void Refresh_calc_point_list(DIMS_VECTOR* selection);

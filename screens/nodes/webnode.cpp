@@ -1,0 +1,326 @@
+// The web rows of generic nodes: the download and upload starts and lists, the device list, the
+// node's point set-up and the requests that ask a node to identify itself, and the tab set-ups
+// that fill the generic parameter list a node's tabs read.
+#include "screens/nodes/webputs.h"
+
+#include "Mmi/fieldval.h"
+#include "Mmi/phrases.h"
+#include "db/dbdevslot.h"
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
+#include "kernel/nodereq.h"
+#include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
+#include "nodes/devslot.h"
+#include "nodes/nodecmds.h"
+#include "system/nodesteps.h"
+#include "web/gnalist.h"
+#include "web/itemcb.h"
+#include "web/point_formats.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int32_t ONLINE = 1;
+constexpr uint8_t INIT_MODE = 1, UPLOAD_MODE = 0;
+constexpr int32_t MSG_KIND_LINE = 1;
+constexpr int32_t DEVICE_LIST_ENTRIES = 800;
+constexpr size_t DEVICE_ID_SIZE = 15;
+// Unit classes of device parameters that the unit tab lists.
+constexpr uint8_t UNIT_TAB_CLASSES[] = {7, 8, 9};
+// Read-only parameters of these groups fill the read tab.
+constexpr uint8_t READ_TAB_GROUPS[] = {1, 16};
+constexpr int32_t PARAM_LIST_MAX = 500;   // entries of octl_generic_param_list
+
+// Node requests: the message codes, the kind of the node named in the message, the message kinds.
+constexpr uint16_t CODE_LIGHT_PANEL = 857, CODE_METER = 855;
+constexpr uint16_t CODE_DT0012XX = 895, CODE_DT000AXX = 894, CODE_MUNTERS = 897, CODE_LENNOX = 896;
+constexpr int32_t MSG_KIND_PANEL = 1, MSG_KIND_METER = 2, MSG_KIND_HVAC = 3;
+constexpr uint16_t NODE_REQUEST_TIMEOUT = 601;
+constexpr size_t NAME_SIZE = 64;
+
+int32_t Busy()
+{
+    std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Busy_Channel));
+    item_put_msg_kind = PUT_MSG_BUSY;
+    return Web_put_outcome(PUT_NODE_REQ_BUSY);
+}
+
+bool Node_ok(int32_t node) { return node >= 1 && node <= GN_NODES; }
+
+// A single node's download (init) or upload from its row: index2 is the node.
+int32_t Start_node(const FIELD_CTX* f, bool init)
+{
+    const int32_t node = f->index2;
+    if (!Node_ok(node))
+        return Web_put_refused();
+    if (node_req.busy != NODE_REQ_IDLE)
+        return Busy();
+    // An offline node is stamped failed and nothing is asked of it: the put says so.
+    if (Gn_node_online(node, init ? INIT_MODE : UPLOAD_MODE) != ONLINE)
+        return Web_put_outcome(PUT_NODE_REQ_BUSY);
+    Bdpt_lookup(&gn_node_rec, BDPT_KIND_GN, node);
+    if (init)
+        Gn_init_step(NODE_STEP_SELECTED);
+    else
+        Gn_upload_step(NODE_STEP_SELECTED);
+    return Web_put_outcome(0);
+}
+
+int32_t Start_all(bool init)
+{
+    if (node_req.busy != NODE_REQ_IDLE) {
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(MPH_Operation_Failed));
+        item_put_msg_kind = MSG_KIND_LINE;
+        return Web_put_outcome(PUT_NODE_REQ_BUSY);
+    }
+    if (init)
+        Gn_init_step(NODE_STEP_FIRST);
+    else
+        Gn_upload_step(NODE_STEP_FIRST);
+    return Web_put_outcome(0);
+}
+
+int32_t Toggle_list_entry(const FIELD_CTX* f, int32_t pnum)
+{
+    const int32_t pos = f->index2 + 1;
+    if (pos < 1 || pos > GN_NODES || !Node_ok(f->index1))
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putval(Db_getval(pnum, DB_IDX_POINT, pos) != 0 ? 0 : f->index1, pnum, DB_IDX_POINT, pos));
+}
+
+int32_t Fill_list(const FIELD_CTX* f, int32_t pnum)
+{
+    for (int32_t pos = 1; pos <= GN_NODES; ++pos)
+        Gl_putval(0, pnum, DB_IDX_POINT, pos);
+    if (f->index2 != 0)
+        return Web_put_outcome(0);
+    int32_t next = 1;
+    for (int32_t node = 1; node <= GN_NODES; ++node) {
+        BDPT_REC rec{};
+        Bdpt_lookup(&rec, BDPT_KIND_GN, node);
+        if (rec.node != 0)
+            Gl_putval(node, pnum, DB_IDX_POINT, next++);
+    }
+    return Web_put_outcome(0);
+}
+
+// The slot (1-10) of the node of the selection's OCTL, 0 for none.
+int32_t Selected_slot(const DIMS_VECTOR& s, int32_t* node)
+{
+    *node = s[DK_OCTL];
+    return Node_ok(*node) ? Dev_slot_of_node(*node) : 0;
+}
+
+// octl_generic_param_list := the device parameters of the slot that `keep` accepts.
+template <class F>
+void Fill_param_list(int32_t slot, F keep)
+{
+    int32_t n = 0;
+    const DEVICE_SLOT* d = slot ? Dev_slot(slot) : nullptr;
+    const int32_t count = slot ? Dev_parm_count(slot) : 0;
+    for (int32_t p = 1; d && p <= count && n < PARAM_LIST_MAX; ++p) {
+        const DEVICE_PARM* parm = Device_parm(d, p);
+        if (parm && keep(*parm))
+            Gl_putval(p, octl_generic_param_list, ++n);
+    }
+    Gl_putval(n, octl_generic_num_param_list);
+}
+
+void Copy_summary(const DIMS_VECTOR* selection, bool settings)
+{
+    int32_t node = 0;
+    const int32_t slot = selection ? Selected_slot(*selection, &node) : 0;
+    const DEVICE_SLOT* d = slot ? Dev_slot(slot) : nullptr;
+    int32_t n = 0;
+    if (d) {
+        const DEVICE_SUMMARY& list = settings ? d->summary_set : d->summary_msr;
+        for (int32_t k = 0; k < list.count && k < DEV_SUMMARY_ENTRIES; ++k)
+            Gl_putval(list.parm[k], octl_generic_param_list, ++n);
+    }
+    Gl_putval(n, octl_generic_num_param_list);
+}
+
+// Arms the pending node request for a request to `node` with `code` and sends it, and says where
+// the user is to press the service pin.  The MMI selection follows the row, as the keypad's
+// request does (the request cycle puts the LCD's back afterwards).
+int32_t Send_node_request(FIELD_CTX* f, int32_t node, uint16_t code, int32_t name_kind)
+{
+    if (node_req.busy != NODE_REQ_IDLE)
+        return Busy();
+    if (node < 1)
+        return Web_put_outcome(PUT_NODE_REQ_BUSY);
+    if (f->selection)
+        cur_dim = *f->selection;
+    const uint8_t seq = Next_msg_seq_num();
+    Node_req_arm_to({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, code, NODE_REQ_READ, 0,
+                     NODE_REQ_WAITING, static_cast<uint8_t>(name_kind)},
+                    Node_req_destination(node), seq, NODE_REQUEST_TIMEOUT);
+    if (!Send_data_msg(Node_req_destination(node), nullptr, 0, Node_req_source(), code, seq, CMD_WRITE)) {
+        node_req.busy = NODE_REQ_IDLE;
+        return Web_put_outcome(PUT_NODE_REQ_BUSY);
+    }
+    char name[NAME_SIZE] = "";
+    Node_name_text(name, sizeof name, name_kind, node);
+    // The phrase holds one "%s" for the name; it is never used as a format.
+    const char* phrase = Phrase_text(MPH_Press_the_service_pin_ETC);
+    const char* at = std::strstr(phrase, "%s");
+    const int len = at ? static_cast<int>(at - phrase) : static_cast<int>(std::strlen(phrase));
+    std::snprintf(item_put_msg, sizeof item_put_msg, "%.*s%s%s", len, phrase, at ? name : "", at ? at + 2 : "");
+    return Web_put_outcome(0);
+}
+}  // namespace
+
+int32_t Start_gn_node_init(FIELD_CTX* f) { return Start_node(f, true); }
+int32_t Start_gn_node_upload(FIELD_CTX* f) { return Start_node(f, false); }
+int32_t Start_gn_node_init_all(FIELD_CTX*) { return Start_all(true); }
+int32_t Start_gn_node_upload_all(FIELD_CTX*) { return Start_all(false); }
+int32_t Put_node_init_list_entry(FIELD_CTX* f) { return Toggle_list_entry(f, octl_init_list); }
+int32_t Put_node_upload_list_entry(FIELD_CTX* f) { return Toggle_list_entry(f, octl_upload_list); }
+int32_t Fill_node_init_list(FIELD_CTX* f) { return Fill_list(f, octl_init_list); }
+int32_t Fill_node_upload_list(FIELD_CTX* f) { return Fill_list(f, octl_upload_list); }
+
+int32_t Put_gn_overview_value(FIELD_CTX* f)
+{
+    const int32_t node = Field_selection_dim(f, DK_OCTL);
+    if (!Node_ok(node))
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putval(f->ival, octl_status_overview_val, DB_IDX_POINT, node, 1));
+}
+
+int32_t Show_all_gn_devices(FIELD_CTX*)
+{
+    const int32_t n = Db_getval(octl_generic_devlist_num);
+    for (int32_t e = 1; e <= n && e <= DEVICE_LIST_ENTRIES; ++e)
+        Gl_putval(1, octl_generic_devlist_show, e);
+    return Web_put_outcome(0);
+}
+
+namespace {
+// Whether a device slot 1-10 that some node uses holds the device `id`.
+bool Device_in_use(const char* id, int32_t* used_slot = nullptr)
+{
+    for (int32_t slot = 1; slot <= DEVSLOT_COUNT; ++slot) {
+        char slot_id[DEVICE_ID_SIZE] = "";
+        Db_gets(slot_id, octl_generic_device_id, slot);
+        if (!slot_id[0] || (id && std::strcmp(slot_id, id) != 0))
+            continue;
+        for (int32_t node = 1; node <= GN_NODES; ++node)
+            if (Dev_slot_of_node(node) == slot) {
+                if (used_slot)
+                    *used_slot = slot;
+                return true;
+            }
+    }
+    return false;
+}
+}  // namespace
+
+int32_t Show_used_gn_devices(FIELD_CTX*)
+{
+    const int32_t n = Db_getval(octl_generic_devlist_num);
+    for (int32_t e = 1; e <= n && e <= DEVICE_LIST_ENTRIES; ++e)
+        Gl_putval(0, octl_generic_devlist_show, e);
+    for (int32_t slot = 1; slot <= DEVSLOT_COUNT; ++slot) {
+        bool used = false;
+        for (int32_t node = 1; node <= GN_NODES && !used; ++node)
+            used = Dev_slot_of_node(node) == slot;
+        char slot_id[DEVICE_ID_SIZE] = "";
+        Db_gets(slot_id, octl_generic_device_id, slot);
+        if (!used || !slot_id[0])
+            continue;
+        for (int32_t e = 1; e <= DEVICE_LIST_ENTRIES; ++e) {
+            char id[DEVICE_ID_SIZE] = "";
+            Db_gets(id, octl_generic_devlist_id, e);
+            if (std::strcmp(id, slot_id) == 0) {
+                Gl_putval(1, octl_generic_devlist_show, e);
+                break;
+            }
+        }
+    }
+    return Web_put_outcome(0);
+}
+
+int32_t Put_gn_devlist_show(FIELD_CTX* f)
+{
+    const int32_t e = f->index2;
+    if (e < 1 || e > Db_getval(octl_generic_devlist_num) || e > DEVICE_LIST_ENTRIES || f->ival < 0 || f->ival > 1)
+        return Web_put_refused();
+    if (f->ival == 0) {
+        char id[DEVICE_ID_SIZE] = "";
+        Db_gets(id, octl_generic_devlist_id, e);
+        // A device that a node uses stays offered.
+        if (id[0] && Device_in_use(id))
+            return Web_put_refused();
+    }
+    return Web_put_outcome(Gl_putval(f->ival, octl_generic_devlist_show, e));
+}
+
+int32_t Request_node_conv_factor(FIELD_CTX* f)
+{
+    if (f->selection)
+        (*f->selection)[DK_LP] = f->index1;
+    item_put_msg_kind = MSG_KIND_PANEL;
+    return Send_node_request(f, f->index1, CODE_LIGHT_PANEL, BDPT_KIND_LP);
+}
+
+int32_t Request_node_conv_factors(FIELD_CTX* f)
+{
+    if (f->selection)
+        (*f->selection)[DK_EM] = f->index1;
+    item_put_msg_kind = MSG_KIND_METER;
+    return Send_node_request(f, f->index1, CODE_METER, BDPT_KIND_EM);
+}
+
+int32_t Request_hvac_node_setting(FIELD_CTX* f)
+{
+    item_put_msg_kind = MSG_KIND_HVAC;
+    BDPT_REC rec{};
+    if (!f->selection || Db_getbp(&rec, hvgn_addr, DB_IDX_VECTOR, f->selection) != DB_AOK || rec.point == 0)
+        return Web_put_outcome(PUT_NODE_REQ_BUSY);
+    const int32_t slot = Dev_slot_of_node(rec.point);
+    (*f->selection)[DK_DFILE] = slot;
+    uint16_t code = 0;
+    if (slot >= 1 && slot <= DEVSLOT_COUNT) {
+        if (Dev_is_distech_dt0012xx(slot))
+            code = CODE_DT0012XX;
+        if (Dev_is_distech_dt000axx(slot))
+            code = CODE_DT000AXX;
+        if (Dev_is_munters(slot))
+            code = CODE_MUNTERS;
+        if (Dev_is_lennox(slot))
+            code = CODE_LENNOX;
+    }
+    // No model to ask: nothing is sent.
+    if (code == 0)
+        return Web_put_outcome(PUT_NODE_REQ_BUSY);
+    return Send_node_request(f, rec.point, code, BDPT_KIND_GN);
+}
+
+void Refresh_gn_read_params(DIMS_VECTOR* selection)
+{
+    const int32_t slot = selection ? (*selection)[DK_DFILE] : 0;
+    Fill_param_list(slot >= 1 && slot <= DEVSLOT_COUNT ? slot : 0, [](const DEVICE_PARM& p) {
+        return p.access == DEV_ACCESS_READ && (p.group == READ_TAB_GROUPS[0] || p.group == READ_TAB_GROUPS[1]);
+    });
+}
+
+void Refresh_gn_unit_params(DIMS_VECTOR* selection)
+{
+    int32_t node = 0;
+    const int32_t slot = selection ? Selected_slot(*selection, &node) : 0;
+    Fill_param_list(slot, [](const DEVICE_PARM& p) {
+        for (const uint8_t c : UNIT_TAB_CLASSES)
+            if (p.unit_class == c)
+                return true;
+        return false;
+    });
+}
+
+void Refresh_gn_list1_params(DIMS_VECTOR* selection) { Copy_summary(selection, true); }
+void Refresh_gn_list2_params(DIMS_VECTOR* selection) { Copy_summary(selection, false); }

@@ -1,0 +1,148 @@
+// The web rows that choose the inputs of miscellaneous outputs, override points by hand, operate
+// equipment and start or stop a manual defrost (the contract of web/itemcb.h).
+#include "screens/points/webputs.h"
+
+#include "Mmi/fieldval.h"
+#include "Mmi/phrases.h"
+#include "db/chg_cal.h"
+#include "db/dbcalcorder.h"
+#include "db/dbget.h"
+#include "db/dbinfo.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+#include "mmi_gen/mmi_ids.h"
+#include "web/itemcb.h"
+#include "web/point_formats.h"
+
+#include <cstdio>
+
+namespace {
+constexpr int32_t POINT_LIST_MAX = 400;
+constexpr int32_t TABLE_ANALOG = 0, TABLE_DIGITAL = 1;
+constexpr int32_t DEPEND_ROW_BYTES = 28;
+constexpr int32_t BPIDX_POINTS_PER_TABLE = 255;
+
+constexpr int32_t OVERRIDE_AUTO = 0, OVERRIDE_MANUAL = 2;
+constexpr int32_t CHOICE_AUTO = 0, CHOICE_MANUAL_ON = 1;
+
+constexpr int32_t ZONE_AUTO_OFF = 0, ZONE_AUTO_ON = 1, ZONE_MANUAL_ON = 2, ZONE_MANUAL_OFF = 3, ZONE_LOCKED = 9;
+constexpr int32_t ZONE_CHOICE_ON = 1, ZONE_CHOICE_LOCK = 3;
+
+
+
+// Whether evaluated point `e` (a calculated point 0-95) is marked as computed from point `own` in
+// dependency table `table`.
+bool Depends_on(int32_t table, int32_t own, int32_t e)
+{
+    void* at = nullptr;
+    if (own < 1 || own > BPIDX_POINTS_PER_TABLE ||
+        Db_parm_info(DBI_STORAGE, cal_depend_per_bpidx, 0, &at, sizeof at) != 0 || !at)
+        return false;
+    const auto* row = static_cast<const uint8_t*>(at) +
+                      (static_cast<size_t>(table) * BPIDX_POINTS_PER_TABLE + static_cast<size_t>(own - 1)) *
+                          DEPEND_ROW_BYTES;
+    return e >= 0 && e < DEPEND_ROW_BYTES * 8 && (row[e / 8] & (0x80u >> (e % 8))) != 0;
+}
+
+struct POINT_ROW {
+    int32_t kind;
+    int32_t own;
+    int32_t table;
+};
+
+// The kind, own point and dependency table of a control-point row, by its parameter.
+bool Row_of(const FIELD_CTX* f, POINT_ROW* r)
+{
+    const int32_t ro = Field_selection_dim(f, DK_MISRO);
+    const int32_t vo = Field_selection_dim(f, DK_MISVO);
+    switch (f->pnum) {
+    case mis_ro_oi_control_point:
+        *r = {BDPT_KIND_OI, ro >= 1 ? Db_getval(mis_ro, ro) : 0, TABLE_DIGITAL};
+        return ro >= 1;
+    case mis_vo_si_control_point:
+        *r = {BDPT_KIND_SI, vo >= 1 ? Db_getval(mis_vo, vo) : 0, TABLE_ANALOG};
+        return vo >= 1;
+    case mis_vo_digi_override_point:
+        *r = {vo >= 1 ? Db_getval(mis_vo_digi_override_ntype, vo) : 0, vo >= 1 ? Db_getval(mis_vo, vo) : 0,
+              TABLE_DIGITAL};
+        return vo >= 1;
+    default:
+        return false;
+    }
+}
+
+int32_t Digi_override(int32_t point, int32_t choice)
+{
+    if (point < 1 || point > BPIDX_POINTS_PER_TABLE || choice < 0)
+        return Web_put_refused();
+    if (choice == CHOICE_AUTO)
+        return Web_put_outcome(Gl_putval(OVERRIDE_AUTO, digi_override_status, DB_IDX_POINT, point));
+    Gl_putval(OVERRIDE_MANUAL, digi_override_status, DB_IDX_POINT, point);
+    return Web_put_outcome(
+        Gl_putval(choice == CHOICE_MANUAL_ON ? 1 : 0, digi_current_value, DB_IDX_POINT, point));
+}
+}  // namespace
+
+int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size)
+{
+    POINT_ROW r{};
+    if (!list || size < 1 || !Row_of(f, &r))
+        return 0;
+    int32_t n = 0;
+    list[n++] = 0;
+    uint8_t points[POINT_LIST_MAX + 1] = {};
+    Bdpt_list_by_name(points, sizeof points, r.kind, nullptr, "");
+    for (int32_t i = 0; i < points[0] && n < size; ++i) {
+        const int32_t p = points[1 + i];
+        if (p != r.own)
+            list[n++] = static_cast<int16_t>(p);
+    }
+    for (int32_t k = 1; k <= CAL_POINTS && n < size; ++k)
+        if (pv::dbsy_cal_node_type(k - 1) == r.kind && !(r.own >= 1 && Depends_on(r.table, r.own, CMOPT_CAL_FIRST + k - 1)))
+            list[n++] = static_cast<int16_t>(-k);
+    return n;
+}
+
+int32_t Put_misc_control_point(FIELD_CTX* f)
+{
+    int16_t list[POINT_LIST_MAX];
+    const int32_t n = Build_point_list(f, list, POINT_LIST_MAX);
+    if (f->ival < 0 || f->ival >= n)
+        return Web_put_refused();
+    const int32_t instance = f->pnum == mis_ro_oi_control_point ? Field_selection_dim(f, DK_MISRO)
+                                                                 : Field_selection_dim(f, DK_MISVO);
+    return Web_put_outcome(Gl_putval(list[f->ival], f->pnum, instance));
+}
+
+int32_t Put_digi_override_point(FIELD_CTX* f) { return Digi_override(Field_selection_dim(f, DK_BPIDX), f->ival); }
+
+int32_t Put_digi_manual_override(FIELD_CTX* f) { return Digi_override(f->index2, f->ival); }
+
+int32_t Put_anlg_override_point(FIELD_CTX* f)
+{
+    const int32_t point = Field_selection_dim(f, DK_BPIDX);
+    if (point < 1 || point > BPIDX_POINTS_PER_TABLE || f->ival < 0)
+        return Web_put_refused();
+    if (f->ival == CHOICE_AUTO)
+        return Web_put_outcome(Gl_putval(OVERRIDE_AUTO, anlg_override_status, DB_IDX_POINT, point));
+    Gl_putval(OVERRIDE_MANUAL, anlg_override_status, DB_IDX_POINT, point);
+    Gl_putfval(0.0, anlg_raw_value, DB_IDX_POINT, point);
+    return Web_put_outcome(Gl_putval(0, anlg_count, DB_IDX_POINT, point));
+}
+
+int32_t Put_lite_zone_override(FIELD_CTX* f)
+{
+    const int32_t zone = Field_selection_dim(f, DK_LZ);
+    if (zone < 1 || f->ival < 0)
+        return Web_put_refused();
+    const int32_t state = Db_getval(lite_zone_status, zone);
+    int32_t next = state;
+    if (f->ival == 0)
+        next = state == ZONE_MANUAL_ON ? ZONE_AUTO_OFF : state == ZONE_MANUAL_OFF ? ZONE_AUTO_ON : state;
+    else
+        next = f->ival == ZONE_CHOICE_ON ? ZONE_MANUAL_ON : f->ival == ZONE_CHOICE_LOCK ? ZONE_LOCKED : ZONE_MANUAL_OFF;
+    return Web_put_outcome(Gl_putval(next, lite_zone_status, zone));
+}

@@ -1,0 +1,269 @@
+// The row callbacks of the web pages called as the page engine calls them: users, history, the
+// formula editor, the test alarm, the control-input choices, overrides, oil lockouts, generic
+// pack commands and the tab set-ups of calculated points, node parameters and alarm lists.
+#include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
+
+#include "db/dbget.h"
+#include "db/dbinfo.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+#include "nodes/devslot.h"
+#include "screens/access/webputs.h"
+#include "screens/alarms/webputs.h"
+#include "screens/common/webputs.h"
+#include "screens/history/webputs.h"
+#include "screens/nodes/webputs.h"
+#include "screens/points/webputs.h"
+#include "screens/refr/webputs.h"
+#include "web/itemcb.h"
+#include "web/point_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+class WebRows : public ScreensTest {
+protected:
+    FIELD_CTX Row(int32_t pnum, int32_t ival, int32_t index2 = 0, int32_t index1 = 0)
+    {
+        FIELD_CTX f{};
+        f.min = FIELD_NO_MIN;
+        f.max = FIELD_NO_MAX;
+        f.pnum = static_cast<uint16_t>(pnum);
+        f.ival = ival;
+        f.index1 = static_cast<uint16_t>(index1);
+        f.index2 = static_cast<uint16_t>(index2);
+        f.value_kind = VK_INT;
+        f.selection = &sel;
+        return f;
+    }
+    DIMS_VECTOR sel{};
+};
+
+std::string User_name(int32_t u)
+{
+    char name[40] = "";
+    Db_gets(name, syst_auth_kr_name, u);
+    return name;
+}
+}  // namespace
+
+TEST_F(WebRows, DeletingAUserMovesTheLaterOnesDown)
+{
+    Db_putval(5, syst_auth_kr_count);
+    for (int32_t u = 1; u <= 5; ++u)
+        Db_puts(("User" + std::to_string(u)).c_str(), syst_auth_kr_name, u);
+    FIELD_CTX f = Row(0, 0, 3);
+    EXPECT_EQ(Put_user_delete(&f), 0);
+    EXPECT_EQ(User_name(3), "User4");
+    EXPECT_EQ(User_name(4), "User5");
+    EXPECT_EQ(User_name(5), "Name");
+    char pass[16] = "";
+    Db_gets(pass, syst_auth_kr_pass, 5);
+    EXPECT_STREQ(pass, "93516");
+    EXPECT_EQ(Db_getval(syst_auth_kr_level, 5), 2);
+    EXPECT_EQ(Db_getval(syst_auth_kr_count), 4);
+    // A place outside the list turns nothing into a user.
+    for (const int32_t bad : {0, 5, 20, 21}) {
+        FIELD_CTX b = Row(0, 0, bad);
+        EXPECT_EQ(Put_user_delete(&b), PUT_VALUE_REFUSED) << bad;
+    }
+    EXPECT_EQ(Db_getval(syst_auth_kr_count), 4);
+    EXPECT_EQ(User_name(6), User_name(7));
+}
+
+TEST_F(WebRows, HistoryViewSlotsAndCommands)
+{
+    Db_putval(6, list_count);
+    Db_putval(0, hist_disp_auto_view);
+    for (int32_t e = 1; e <= 6; ++e)
+        Db_putval(100 + e, list_ldp, e);
+    for (int32_t e = 1; e <= 6; ++e) {
+        FIELD_CTX f = Row(0, 1, e);
+        EXPECT_EQ(Put_hist_display_point(&f), 0);
+    }
+    // The sixth replaces the fifth.
+    EXPECT_EQ(Db_getval(hist_disp_dp, 4, 1), 104);
+    EXPECT_EQ(Db_getval(hist_disp_dp, 5, 1), 106);
+    FIELD_CTX hide = Row(0, 0, 2);
+    Put_hist_display_point(&hide);
+    EXPECT_EQ(Db_getval(hist_disp_dp, 2, 1), 0);
+    // Start, then suspend.
+    FIELD_CTX start = Row(0, 0, 4);
+    Put_hist_command(&start);
+    EXPECT_EQ(Db_getval(hist_state), 5);
+    FIELD_CTX suspend = Row(0, 0, 5);
+    Put_hist_command(&suspend);
+    EXPECT_EQ(Db_getval(hist_state), 4);
+    // An entry outside the list logs nothing.
+    FIELD_CTX bad = Row(0, 3, 7);
+    EXPECT_EQ(Put_hist_point_logging(&bad), PUT_VALUE_REFUSED);
+    // The interval the point already has changes nothing.
+    Db_putval(3, hist_ldp_samp_rate, 101);
+    FIELD_CTX same = Row(0, 3, 1);
+    EXPECT_EQ(Put_hist_point_logging(&same), 0);
+    EXPECT_EQ(Db_getval(hist_ldp_samp_rate, 101), 3);
+}
+
+TEST_F(WebRows, FormulaTokensInTenthsAndTheirRefusals)
+{
+    sel[DK_CALPT] = 4;
+    const uint8_t number_line[8] = {101, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(Db_puta(number_line, cal_formula_line, 4, 1), 0);
+    auto operand = [] {
+        uint8_t line[8] = {};
+        Db_geta(line, cal_formula_line, 4, 1);
+        int16_t v;
+        std::memcpy(&v, line + 2, sizeof v);
+        return v;
+    };
+    for (const auto& [value, tenths] : {std::pair{1.25, 13}, std::pair{-1.25, -13}, std::pair{0.04, 0}}) {
+        FIELD_CTX f = Row(cal_formula_line, 0, 1, 3);
+        f.fval = value;
+        EXPECT_EQ(Put_calc_formula_token(&f), 0) << value;
+        EXPECT_EQ(operand(), tenths) << value;
+    }
+    // Beyond the 16-bit operand, and not a number: refused, the line kept.
+    for (const double big : {3276.8, -4000.0, std::nan("")}) {
+        FIELD_CTX f = Row(cal_formula_line, 0, 1, 3);
+        f.fval = big;
+        EXPECT_EQ(Put_calc_formula_token(&f), PUT_VALUE_REFUSED) << big;
+        EXPECT_EQ(operand(), 0);
+    }
+    // Schedule times: minutes above 59 refused.
+    const uint8_t schedule_line[8] = {114, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(Db_puta(schedule_line, cal_formula_line, 4, 1), 0);
+    for (const auto& [time, ok] : {std::pair{1230, true}, std::pair{1260, false}, std::pair{2400, false}}) {
+        FIELD_CTX f = Row(cal_formula_line, time, 1, 3);
+        EXPECT_EQ(Put_calc_formula_token(&f), ok ? 0 : PUT_VALUE_REFUSED) << time;
+    }
+    EXPECT_EQ(operand(), 1230);
+    // Lines and positions outside the editor.
+    for (const auto& [line, pos] : {std::pair{0, 3}, std::pair{14, 3}, std::pair{1, 0}, std::pair{1, 8}}) {
+        FIELD_CTX f = Row(cal_formula_line, 1, line, pos);
+        EXPECT_EQ(Put_calc_formula_token(&f), PUT_VALUE_REFUSED) << line << "/" << pos;
+    }
+}
+
+TEST_F(WebRows, TestAlarmActionLockedWhileATestRuns)
+{
+    Db_putval(1, alms_test_alarm_action);
+    Db_putval(1, alms_test_alarm_stat);
+    FIELD_CTX f = Row(alms_test_alarm_action, 3);
+    EXPECT_EQ(Put_test_alarm_action(&f), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(alms_test_alarm_action), 1);
+    Db_putval(0, alms_test_alarm_stat);
+    FIELD_CTX nine = Row(alms_test_alarm_action, 9);
+    EXPECT_EQ(Put_test_alarm_action(&nine), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Put_test_alarm_action(&f), 0);
+    EXPECT_EQ(Db_getval(alms_test_alarm_action), 3);
+}
+
+TEST_F(WebRows, ControlInputChoicesLeaveOutTheOutputAndWhatIsComputedFromIt)
+{
+    Db_putval(1, mis_ro_count);
+    const int32_t own = Plant_point(mis_ro, 1);
+    Db_putval(2, mis_oi_count);
+    const int32_t in1 = Plant_point(mis_oi, 1);
+    const int32_t in2 = Plant_point(mis_oi, 2);
+    ASSERT_TRUE(own && in1 && in2);
+    // Calculated points 2 and 3 stand for on/off inputs; 2 is computed from the relay's point.
+    pv::dbsy_cal_node_type(1) = BDPT_KIND_OI;
+    pv::dbsy_cal_node_type(2) = BDPT_KIND_OI;
+    void* at = nullptr;
+    ASSERT_EQ(Db_parm_info(DBI_STORAGE, cal_depend_per_bpidx, 0, &at, sizeof at), 0);
+    static_cast<uint8_t*>(at)[(255 + own - 1) * 28] |= 0x80 >> 1;
+    sel[DK_MISRO] = 1;
+    FIELD_CTX f = Row(mis_ro_oi_control_point, 0);
+    int16_t list[400];
+    const int32_t n = Build_point_list(&f, list, 400);
+    std::vector<int16_t> got(list, list + n);
+    EXPECT_EQ(got.front(), 0);
+    EXPECT_EQ(got.back(), -3);
+    EXPECT_EQ(std::count(got.begin(), got.end(), -2), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<int16_t>(in1)), 1);
+    // The choice is stored as its point; a choice past the list is refused.
+    f.ival = n - 1;
+    EXPECT_EQ(Put_misc_control_point(&f), 0);
+    EXPECT_EQ(Db_getval(mis_ro_oi_control_point, 1), -3);
+    f.ival = n;
+    EXPECT_EQ(Put_misc_control_point(&f), PUT_VALUE_REFUSED);
+}
+
+TEST_F(WebRows, OverridesLockoutsAndPackCommands)
+{
+    // A lighting zone: automatic from a locked state leaves it locked.
+    sel[DK_LZ] = 2;
+    Db_putval(9, lite_zone_status, 2);
+    FIELD_CTX zone = Row(lite_zone_status, 0);
+    Put_lite_zone_override(&zone);
+    EXPECT_EQ(Db_getval(lite_zone_status, 2), 9);
+    Db_putval(2, lite_zone_status, 2);
+    Put_lite_zone_override(&zone);
+    EXPECT_EQ(Db_getval(lite_zone_status, 2), 0);
+    // The oil lockout resets only while the output is locked.
+    sel[DK_SG] = 1;
+    sel[DK_CP] = 1;
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, rfcp_num_of_comp, 1);
+    const int32_t out = Plant_point(rfcp_outp, 1, 1);
+    ASSERT_NE(out, 0);
+    Db_putval(2, digi_override_status, DB_IDX_POINT, out);
+    Db_putval(6, rfcp_status, 1, 1);
+    FIELD_CTX oil = Row(0, 0);
+    EXPECT_EQ(Reset_oil_lockout(&oil), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(rfcp_status, 1, 1), 6);
+    Db_putval(3, digi_override_status, DB_IDX_POINT, out);
+    EXPECT_EQ(Reset_oil_lockout(&oil), 0);
+    EXPECT_EQ(Db_getval(rfcp_status, 1, 1), 4);
+    EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, out), 0);
+    // A rack without a pack node: 100 and "Error".
+    item_put_msg[0] = '\0';
+    FIELD_CTX pack = Row(0, 0, 1);
+    EXPECT_EQ(Gn_pack_cmd_btn(&pack), 100);
+    EXPECT_EQ(item_put_msg_kind, 1);
+    EXPECT_STREQ(item_put_msg, "Error");
+}
+
+TEST_F(WebRows, TabSetUps)
+{
+    // Calculated points 2 and 5 in use.
+    Db_putval(2, cal_formula_units, 2);
+    Db_putval(7, cal_formula_units, 5);
+    Refresh_calc_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_mmi_bp, 1), 2);
+    EXPECT_EQ(Db_getval(list_mmi_bp, 2), 2);
+    EXPECT_EQ(Db_getval(list_mmi_bp, 3), 5);
+    // A node without a slot: no parameters.
+    Db_putval(9, octl_generic_num_param_list);
+    sel[DK_DFILE] = 0;
+    Refresh_gn_read_params(&sel);
+    EXPECT_EQ(Db_getval(octl_generic_num_param_list), 0);
+    sel[DK_OCTL] = 7;
+    Db_putval(9, octl_generic_num_param_list);
+    Refresh_gn_unit_params(&sel);
+    EXPECT_EQ(Db_getval(octl_generic_num_param_list), 0);
+    // A generic circuit's alarm list comes from its node, not from the circuit's alarms.
+    Dev_slot_define(2, "QZ2-CASE", 1, 0);
+    pv::raw::octl_generic_file_idx(7 - 1) = 2;
+    Db_putval(6, rfct_type, 1, 1);
+    sel[DK_RK] = 1;
+    sel[DK_SG] = 1;
+    sel[DK_CT] = 1;
+    sel[DK_CA] = 1;
+    sel[DK_KRCFG] = 4;
+    Refresh_alarm_cfg_list(&sel);
+    EXPECT_EQ(Db_getval(list_type, 1), 6);
+    EXPECT_EQ(Db_getval(list_bpindex, 1), 7);
+    EXPECT_EQ(Db_getval(list_class), 9);
+    EXPECT_EQ(sel[DK_SECT], 1);
+}
