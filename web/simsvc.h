@@ -13,7 +13,7 @@ constexpr size_t SIM_PATH_SIZE = 260;
 
 struct WEB_SIM_SERVICES {
     bool (*session_command)(const char* word);
-    // Saves the whole database as szDbPath + name (no extension) with the description; true when
+    // Saves the whole database as szDbPath + name (with its extension) with the description; true when
     // the whole file was written.
     bool (*save_database_file)(const char* name, const char* description);
     // The file-name rule of the database files (out of at least 13 bytes).

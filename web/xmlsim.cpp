@@ -209,8 +209,9 @@ uint8_t Xml_win_savedatabase(XML_NODE* root, XML_ARG* args)
         return Fail(XML_ERR_DATA_ACCESS);
     bool saved = false;
     char name[DB_NAME_SIZE] = "";
+    // The file name of the rule of the database files ("NAME.S81"), never the client's path.
     if (web_sim_services.make_db_file_name)
-        web_sim_services.make_db_file_name(name, filename, false);
+        web_sim_services.make_db_file_name(name, filename, true);
     if (name[0] && web_sim_services.save_database_file) {
         char kept[sizeof szDbPath];
         std::memcpy(kept, szDbPath, sizeof kept);

@@ -324,3 +324,83 @@ void Refresh_gn_unit_params(DIMS_VECTOR* selection)
 
 void Refresh_gn_list1_params(DIMS_VECTOR* selection) { Copy_summary(selection, true); }
 void Refresh_gn_list2_params(DIMS_VECTOR* selection) { Copy_summary(selection, false); }
+
+namespace {
+constexpr int32_t GN_POINTS = 16;
+constexpr uint8_t UNIT_CLASS_PERCENT = 9, UNIT_CLASS_HERTZ = 7;
+constexpr int32_t VALUE_TYPE_PERCENT = 43, VALUE_TYPE_HERTZ = 49, VALUE_TYPE_PLAIN = 23;
+// anlg_value_type by choice 1-7 of the generic analog point's type row; any other choice 24.
+constexpr int32_t ANLG_TYPE_OF_CHOICE[] = {1, 6, 25, 29, 43, 49, 23};
+constexpr int32_t ANLG_TYPE_OTHER = 24;
+
+// The analog or digital point of row index2 (1-16) of the selected node; 0 for none.
+int32_t Gn_point(const FIELD_CTX* f, uint16_t pnum)
+{
+    const int32_t node = Field_selection_dim(f, DK_OCTL);
+    if (!Node_ok(node) || f->index2 < 1 || f->index2 > GN_POINTS)
+        return 0;
+    return Db_getval(pnum, DB_IDX_POINT, node, f->index2);
+}
+}  // namespace
+
+int32_t Put_gn_point_param(FIELD_CTX* f)
+{
+    const int32_t node = Field_selection_dim(f, DK_OCTL);
+    if (!f->selection || !Node_ok(node) || f->index2 < 1 || f->index2 > GN_POINTS)
+        return Web_put_refused();
+    // The row's parameter is one of the node's point rows: node, then point 1-16.
+    if (f->ival == 0)
+        return Web_put_outcome(Gl_putval(0, f->pnum, DB_IDX_POINT, node, f->index2));
+    // The choice is entry ival (1 to the count) of the node's parameter list.
+    const int32_t count = Db_getval(octl_generic_num_param_list);
+    if (f->ival < 1 || f->ival > count || f->ival > PARAM_LIST_MAX)
+        return Web_put_refused();
+    const int32_t parm = Db_getval(octl_generic_param_list, f->ival);
+    const int32_t status = Gl_putval(parm, f->pnum, DB_IDX_POINT, node, f->index2);
+    if (status != 0)
+        return Web_put_outcome(status);
+    int32_t selected = 0;
+    const int32_t slot = Selected_slot(*f->selection, &selected);
+    const DEVICE_PARM* p = slot ? Device_parm(Dev_slot(slot), parm) : nullptr;
+    const int32_t type = !slot                                  ? VALUE_TYPE_HERTZ
+                         : p && p->unit_class == UNIT_CLASS_PERCENT ? VALUE_TYPE_PERCENT
+                         : p && p->unit_class == UNIT_CLASS_HERTZ   ? VALUE_TYPE_HERTZ
+                                                                    : VALUE_TYPE_PLAIN;
+    if (const int32_t point = Gn_point(f, octl_generic_si_bdpt))
+        Gl_putval(type, anlg_value_type, DB_IDX_POINT, point);
+    return Web_put_outcome(0);
+}
+
+int32_t Put_gn_anlg_value_type(FIELD_CTX* f)
+{
+    const int32_t point = Gn_point(f, octl_generic_si_bdpt);
+    if (!point || f->ival < 0)
+        return Web_put_refused();
+    const int32_t n = static_cast<int32_t>(sizeof ANLG_TYPE_OF_CHOICE / sizeof ANLG_TYPE_OF_CHOICE[0]);
+    const int32_t type = f->ival >= 1 && f->ival <= n ? ANLG_TYPE_OF_CHOICE[f->ival - 1] : ANLG_TYPE_OTHER;
+    return Web_put_outcome(Gl_putval(type, anlg_value_type, DB_IDX_POINT, point));
+}
+
+int32_t Put_gn_digi_value_type(FIELD_CTX* f)
+{
+    const int32_t point = Gn_point(f, octl_generic_oi_bdpt);
+    if (!point)
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putval(f->ival, digi_value_type, DB_IDX_POINT, point));
+}
+
+int32_t Put_gn_anlg_name(FIELD_CTX* f)
+{
+    const int32_t point = Field_selection_dim(f, DK_BPIDX);
+    if (point < 1)
+        return Web_put_refused();
+    return Web_put_outcome(Gl_puts(f->value_raw, anlg_name, DB_IDX_POINT, point));
+}
+
+int32_t Put_gn_digi_name(FIELD_CTX* f)
+{
+    const int32_t point = Field_selection_dim(f, DK_BPIDX);
+    if (point < 1)
+        return Web_put_refused();
+    return Web_put_outcome(Gl_puts(f->value_raw, digi_name, DB_IDX_POINT, point));
+}

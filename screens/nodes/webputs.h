@@ -48,3 +48,11 @@ void Refresh_gn_read_params(DIMS_VECTOR* selection);
 void Refresh_gn_unit_params(DIMS_VECTOR* selection);
 void Refresh_gn_list1_params(DIMS_VECTOR* selection);
 void Refresh_gn_list2_params(DIMS_VECTOR* selection);
+// The generic node's point set-up (row index2 = point 1-16 of the node): the device parameter
+// of a point is entry ival (1 to the count) of octl_generic_param_list, 0 none; the value types
+// and names of its analog and digital points.
+int32_t Put_gn_point_param(FIELD_CTX* f);
+int32_t Put_gn_anlg_value_type(FIELD_CTX* f);
+int32_t Put_gn_digi_value_type(FIELD_CTX* f);
+int32_t Put_gn_anlg_name(FIELD_CTX* f);
+int32_t Put_gn_digi_name(FIELD_CTX* f);

@@ -10,6 +10,7 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -17,6 +18,7 @@
 #include "web/itemcb.h"
 #include "web/point_formats.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -145,4 +147,40 @@ int32_t Put_lite_zone_override(FIELD_CTX* f)
     else
         next = f->ival == ZONE_CHOICE_ON ? ZONE_MANUAL_ON : f->ival == ZONE_CHOICE_LOCK ? ZONE_LOCKED : ZONE_MANUAL_OFF;
     return Web_put_outcome(Gl_putval(next, lite_zone_status, zone));
+}
+
+namespace {
+constexpr int32_t CAL_UNITS_PRES_FIRST = 5, CAL_UNITS_PRES_LAST = 6, CAL_UNITS_TEMP_FIRST = 7, CAL_UNITS_TEMP_LAST = 8;
+constexpr int32_t UNIT_PRES_FIRST = 1, UNIT_PRES_LAST = 2, UNIT_TEMP_FIRST = 3, UNIT_TEMP_LAST = 4;
+constexpr int32_t ROW_PRESSURE = 17, ROW_TEMPERATURE = 18;
+constexpr int32_t PRES_PSI = 1, TEMP_DEGF = 3;
+}  // namespace
+
+int32_t Put_misc_limit(FIELD_CTX* f)
+{
+    const int32_t vo = Field_selection_dim(f, DK_MISVO);
+    const int32_t cp = vo >= 1 && f->index1 != 0 ? Db_getval(f->index1, vo) : 0;
+    // Without a control point there is nothing the limit could apply to.
+    if (vo < 1 || cp == 0 || cp < -CAL_POINTS || cp > BPIDX_POINTS_PER_TABLE ||
+        !std::isfinite(static_cast<float>(f->fval)))
+        return Web_put_refused();
+    double value = f->fval;
+    if (Db_getval(syst_mmiunits_pres) != PRES_PSI || Db_getval(syst_mmiunits_temp) != TEMP_DEGF) {
+        int32_t row = 0;
+        if (cp < 0) {
+            const int32_t u = Db_getval(cal_formula_units, -cp);
+            row = u >= CAL_UNITS_PRES_FIRST && u <= CAL_UNITS_PRES_LAST   ? ROW_PRESSURE
+                  : u >= CAL_UNITS_TEMP_FIRST && u <= CAL_UNITS_TEMP_LAST ? ROW_TEMPERATURE
+                                                                          : 0;
+        } else {
+            uint8_t unit_row = 0;
+            const int32_t u = Db_get_units(&unit_row, anlg_current_value, DB_IDX_POINT, cp);
+            row = u >= UNIT_PRES_FIRST && u <= UNIT_PRES_LAST   ? ROW_PRESSURE
+                  : u >= UNIT_TEMP_FIRST && u <= UNIT_TEMP_LAST ? ROW_TEMPERATURE
+                                                                : 0;
+        }
+        if (row != 0)
+            value = Units_from_display_d(value, row);
+    }
+    return Web_put_outcome(Gl_putfval(value, f->pnum, vo));
 }

@@ -39,3 +39,6 @@ int32_t Init_calc_formula_units(FIELD_CTX* f);
 int32_t Put_calc_units_or_style(FIELD_CTX* f);
 // list_mmi_bp := the count, then the calculated points in use.
 void Refresh_calc_point_list(DIMS_VECTOR* selection);
+// The low and high limits of a variable output (index1: its control-point parameter), taken in
+// display units by the control point's kind; refused (6) while the output has no control point.
+int32_t Put_misc_limit(FIELD_CTX* f);

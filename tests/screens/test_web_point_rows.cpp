@@ -267,3 +267,41 @@ TEST_F(WebRows, TabSetUps)
     EXPECT_EQ(Db_getval(list_class), 9);
     EXPECT_EQ(sel[DK_SECT], 1);
 }
+
+TEST_F(WebRows, GenericPointTakesTheChosenEntryOfTheParameterList)
+{
+    Plant_node(BDPT_KIND_GN, 7, 21, 1, 1);
+    sel[DK_OCTL] = 7;
+    Db_putval(2, octl_generic_num_param_list);
+    Db_putval(5, octl_generic_param_list, 1);
+    Db_putval(9, octl_generic_param_list, 2);
+    FIELD_CTX f = Row(octl_generic_si_bdpt_alloc, 2, 3);
+    EXPECT_EQ(Put_gn_point_param(&f), 0);
+    EXPECT_EQ(Db_getval(octl_generic_si_bdpt_alloc, DB_IDX_POINT, 7, 3), 9);
+    // Past the list, and rows outside the node's 16 points: nothing stored.
+    for (const auto& [choice, row] : {std::pair{3, 3}, std::pair{-1, 3}, std::pair{1, 0}, std::pair{1, 17}}) {
+        FIELD_CTX bad = Row(octl_generic_si_bdpt_alloc, choice, row);
+        EXPECT_EQ(Put_gn_point_param(&bad), PUT_VALUE_REFUSED) << choice << "/" << row;
+    }
+    EXPECT_EQ(Db_getval(octl_generic_si_bdpt_alloc, DB_IDX_POINT, 7, 3), 9);
+    FIELD_CTX none = Row(octl_generic_si_bdpt_alloc, 0, 3);
+    EXPECT_EQ(Put_gn_point_param(&none), 0);
+    EXPECT_EQ(Db_getval(octl_generic_si_bdpt_alloc, DB_IDX_POINT, 7, 3), 0);
+}
+
+TEST_F(WebRows, OutputLimitNeedsAControlPoint)
+{
+    Db_putval(1, mis_vo_count);
+    sel[DK_MISVO] = 1;
+    FIELD_CTX f = Row(mis_vo_si_hi_limit, 0, 0, mis_vo_si_control_point);
+    f.fval = 40.0;
+    f.value_kind = VK_FLOAT;
+    EXPECT_EQ(Put_misc_limit(&f), PUT_VALUE_REFUSED);
+    // A calculated point of temperature units: degrees C shown, degrees F stored.
+    Db_putval(-3, mis_vo_si_control_point, 1);
+    Db_putval(7, cal_formula_units, 3);
+    Db_putval(4, syst_mmiunits_temp);
+    f.fval = 10.0;
+    EXPECT_EQ(Put_misc_limit(&f), 0);
+    EXPECT_NEAR(Db_getfval(mis_vo_si_hi_limit, 1), 50.0, 0.01);
+}

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,15 +77,17 @@ protected:
                               },
                               [](const char* name, const char* description) {
                                   saved_in = szDbPath;
-                                  Write_file(std::string(szDbPath) + name + ".S81",
+                                  Write_file(std::string(szDbPath) + name,
                                              Db_file(description, 2155, 12, 13, 26, 13, 5));
                                   return true;
                               },
-                              [](char* out, const char* text, bool) {
+                              [](char* out, const char* text, bool extension) {
                                   std::snprintf(out, 13, "%.8s", text);
                                   for (char* c = out; *c; ++c)
                                       if (*c == '.')
                                           *c = '\0';
+                                  if (extension)
+                                      std::strcat(out, ".S81");
                               },
                               [](const char*, char* out) {
                                   if (!picker_answers)
