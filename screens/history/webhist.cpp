@@ -4,8 +4,17 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "Mmi/fieldval.h"
+#include "Mmi/phrases.h"
 #include "flash/histcfg.h"
+#include "kernel/kvars.h"
+#include "kernel/nodereq.h"
+#include "mmi_gen/mmi_ids.h"
+#include "screens/history/meter_actions.h"
+#include "web/point_formats.h"
 #include "web/itemcb.h"
+
+#include <cstdio>
 
 namespace {
 constexpr int32_t LIST_ENTRIES = 600;
@@ -204,4 +213,46 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
     // Meter, lighting-panel and generic-node values are not listed yet: their lists stay empty.
     Gl_putval(type, list_nodetype, 1);
     Gl_putval(n, list_count);
+}
+
+namespace {
+constexpr int32_t METERS = 80;
+constexpr int32_t METER_KIND_PULSE = 2, METER_KIND_ECI = 4;
+constexpr int32_t MSG_KIND_BUSY = 6;
+constexpr int32_t PUT_BUSY = 100;
+constexpr int32_t EMGN_REGISTERS[] = {26, 27, 28};
+
+// A reset of meter EM of the row, run as the keypad's on the row's meter: the LCD's selection and
+// value area are kept (the request cycle puts the selection back; the value area here).
+int32_t Meter_reset(FIELD_CTX* f, void (*reset)())
+{
+    const int32_t m = Field_selection_dim(f, DK_EM);
+    if (!f->selection || m < 1 || m > METERS)
+        return Web_put_refused();
+    const int32_t kind = Db_getval(emon_is_an_emon, m);
+    if (kind != METER_KIND_PULSE && kind != METER_KIND_ECI && node_req.busy != NODE_REQ_IDLE) {
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Busy_Channel));
+        item_put_msg_kind = MSG_KIND_BUSY;
+        return Web_put_outcome(PUT_BUSY);
+    }
+    cur_dim = *f->selection;
+    const FIELD_VALUE kept = field_value;
+    reset();
+    field_value = kept;
+    f->ival = Db_getval(syst_current_tot_sec);
+    return Web_put_outcome(0);
+}
+}  // namespace
+
+int32_t Reset_emon_totals(FIELD_CTX* f) { return Meter_reset(f, Reset_KWH_counter); }
+int32_t Reset_emon_totals2(FIELD_CTX* f) { return Meter_reset(f, Reset_KWH_counter); }
+int32_t Reset_emon_peak(FIELD_CTX* f) { return Meter_reset(f, Reset_peakKW_value); }
+
+int32_t Send_emgn_reset(FIELD_CTX* f)
+{
+    const int32_t m = Field_selection_dim(f, DK_EM);
+    const int32_t n = static_cast<int32_t>(sizeof EMGN_REGISTERS / sizeof EMGN_REGISTERS[0]);
+    if (m < 1 || m > METERS || f->index2 < 1 || f->index2 > n)
+        return Web_put_refused();
+    return Web_put_outcome(Emon_node_write_reg(m, EMGN_REGISTERS[f->index2 - 1]) ? 0 : PUT_BUSY);
 }

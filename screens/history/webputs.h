@@ -18,3 +18,10 @@ void Refresh_hist_logged_list(DIMS_VECTOR* selection);
 // relays, sensors and outputs by name (0-3), a drive node's values (8), the allocated points
 // (255), each with the logged data point that already records it.
 void Refresh_hist_point_list(DIMS_VECTOR* selection);
+// Resets of meter EM: the totals and the peak (in the controller's counters for pulse and ECI
+// meters, else by a command to the meter, refused with 100 and the busy message while a node
+// request waits), and the command registers 26-28 of a generic meter node (buttons 1-3).
+int32_t Reset_emon_totals(FIELD_CTX* f);
+int32_t Reset_emon_totals2(FIELD_CTX* f);
+int32_t Reset_emon_peak(FIELD_CTX* f);
+int32_t Send_emgn_reset(FIELD_CTX* f);

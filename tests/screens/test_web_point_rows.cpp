@@ -11,6 +11,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
+#include "kernel/nodereq.h"
 #include "nodes/devslot.h"
 #include "screens/access/webputs.h"
 #include "screens/alarms/webputs.h"
@@ -304,4 +305,28 @@ TEST_F(WebRows, OutputLimitNeedsAControlPoint)
     f.fval = 10.0;
     EXPECT_EQ(Put_misc_limit(&f), 0);
     EXPECT_NEAR(Db_getfval(mis_vo_si_hi_limit, 1), 50.0, 0.01);
+}
+
+TEST_F(WebRows, MeterResetNeverOverwritesARequestInFlight)
+{
+    sel[DK_EM] = 2;
+    Db_putval(3, emon_is_an_emon, 2);
+    node_req.busy = NODE_REQ_WAITING;
+    node_req.seq = 7;
+    node_req.code = 123;
+    item_put_msg[0] = '\0';
+    FIELD_CTX f = Row(0, 0);
+    EXPECT_EQ(Reset_emon_totals(&f), 100);
+    EXPECT_EQ(Reset_emon_peak(&f), 100);
+    EXPECT_STREQ(item_put_msg, "Unit Busy, Please Try Again Later");
+    EXPECT_EQ(node_req.seq, 7);
+    EXPECT_EQ(node_req.code, 123);
+    // Free: the command goes out and waits for its reply; the LCD's value area is kept.
+    node_req.busy = NODE_REQ_IDLE;
+    EXPECT_EQ(Reset_emon_peak(&f), 0);
+    EXPECT_EQ(node_req.code, 849);
+    EXPECT_NE(node_req.busy, NODE_REQ_IDLE);
+    // Buttons outside 1-3 of a generic meter write nothing.
+    FIELD_CTX button = Row(0, 0, 4);
+    EXPECT_EQ(Send_emgn_reset(&button), PUT_VALUE_REFUSED);
 }
