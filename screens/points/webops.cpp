@@ -184,3 +184,108 @@ int32_t Put_misc_limit(FIELD_CTX* f)
     }
     return Web_put_outcome(Gl_putfval(value, f->pnum, vo));
 }
+
+namespace {
+constexpr int32_t AO_PREDEFINED = 3;
+constexpr double AO_PREDEF_SCALE = 10.0;
+constexpr int32_t MSG_KIND_LINE = 1;
+
+bool Point_ok(int32_t p) { return p >= 1 && p <= BPIDX_POINTS_PER_TABLE; }
+
+// A row's value by its kind into `pnum` with the index arguments; floats in display units.
+template <class... A>
+int32_t Put_value_by_kind(const FIELD_CTX* f, int32_t pnum, A... idx)
+{
+    switch (f->value_kind & VK_KIND_MASK) {
+    case VK_TEXT: return Web_put_outcome(Gl_puts(f->value_raw, pnum, idx...));
+    case VK_INT: return Web_put_outcome(Gl_putval(f->ival, pnum, idx...));
+    case VK_FLOAT:
+        if (!std::isfinite(static_cast<float>(f->fval)))
+            return Web_put_refused();
+        return Web_put_outcome(Gl_putfval_display(f->fval, pnum, idx...));
+    default: return Web_put_outcome(PUT_KIND_REFUSED);
+    }
+}
+
+int32_t Anlg_override(const FIELD_CTX* f, int32_t point)
+{
+    if (!Point_ok(point) || f->ival < 0)
+        return Web_put_refused();
+    if (f->ival == CHOICE_AUTO)
+        return Web_put_outcome(Gl_putval(OVERRIDE_AUTO, anlg_override_status, DB_IDX_POINT, point));
+    Gl_putval(OVERRIDE_MANUAL, anlg_override_status, DB_IDX_POINT, point);
+    Gl_putfval(0.0, anlg_raw_value, DB_IDX_POINT, point);
+    return Web_put_outcome(Gl_putval(0, anlg_count, DB_IDX_POINT, point));
+}
+}  // namespace
+
+int32_t Put_digi_override_row(FIELD_CTX* f)
+{
+    if (f->index1 == 0)
+        return Web_put_refused();
+    return Digi_override(Db_getval(f->index1, f->index2), f->ival);
+}
+
+int32_t Put_anlg_override(FIELD_CTX* f)
+{
+    const int32_t status = Anlg_override(f, f->index2);
+    if (status == 0 && f->ival != CHOICE_AUTO) {
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Enter_manual_value));
+        item_put_msg_kind = MSG_KIND_LINE;
+    }
+    return status;
+}
+
+int32_t Put_anlg_value_point(FIELD_CTX* f)
+{
+    const int32_t point = Field_selection_dim(f, DK_BPIDX);
+    if (!Point_ok(point) || !std::isfinite(static_cast<float>(f->fval)))
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putfval_display(f->fval, anlg_current_value, DB_IDX_POINT, point));
+}
+
+int32_t Put_anlg_offset_point(FIELD_CTX* f)
+{
+    const int32_t point = Field_selection_dim(f, DK_BPIDX);
+    if (!Point_ok(point) || !std::isfinite(static_cast<float>(f->fval)))
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putfval_display(f->fval, anlg_calibration, DB_IDX_POINT, point));
+}
+
+int32_t Put_point_float_field(FIELD_CTX* f)
+{
+    if (!Point_ok(f->index2) || !std::isfinite(static_cast<float>(f->fval)))
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putfval_display(f->fval, f->pnum, DB_IDX_POINT, f->index2));
+}
+
+int32_t Put_point_field_by_kind(FIELD_CTX* f)
+{
+    const int32_t point = Field_selection_dim(f, DK_BPIDX);
+    if (!Point_ok(point))
+        return Web_put_refused();
+    return Put_value_by_kind(f, f->pnum, DB_IDX_POINT, point);
+}
+
+int32_t Put_point_field_by_index(FIELD_CTX* f)
+{
+    const int32_t point = Field_selection_dim(f, DK_BPIDX);
+    if (!Point_ok(point))
+        return Web_put_refused();
+    return Put_value_by_kind(f, f->pnum, point);
+}
+
+int32_t Put_ao_failsafe(FIELD_CTX* f)
+{
+    const int32_t point = Db_getval(list_bpindex, 1);
+    if (!Point_ok(point))
+        return Web_put_refused();
+    if (f->pnum == anlg_ao_predef_value) {
+        const double v = f->fval * AO_PREDEF_SCALE;
+        if (Db_getval(anlg_ao_predef_type, DB_IDX_POINT, point) != AO_PREDEFINED || !std::isfinite(v) || v < 0 ||
+            v > UINT16_MAX)
+            return Web_put_refused();
+        return Web_put_outcome(Gl_putval(static_cast<int32_t>(std::lround(v)), anlg_ao_predef_value, DB_IDX_POINT, point));
+    }
+    return Web_put_outcome(Gl_putval(f->ival, f->pnum, DB_IDX_POINT, point));
+}

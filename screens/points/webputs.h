@@ -42,3 +42,15 @@ void Refresh_calc_point_list(DIMS_VECTOR* selection);
 // The low and high limits of a variable output (index1: its control-point parameter), taken in
 // display units by the control point's kind; refused (6) while the output has no control point.
 int32_t Put_misc_limit(FIELD_CTX* f);
+// Overrides and values of I/O points: the point assigned to parameter index1 instance index2,
+// point index2, or BPIDX of the selection; floats in display units.
+int32_t Put_digi_override_row(FIELD_CTX* f);
+int32_t Put_anlg_override(FIELD_CTX* f);
+int32_t Put_anlg_value_point(FIELD_CTX* f);
+int32_t Put_anlg_offset_point(FIELD_CTX* f);
+int32_t Put_point_float_field(FIELD_CTX* f);
+int32_t Put_point_field_by_kind(FIELD_CTX* f);
+int32_t Put_point_field_by_index(FIELD_CTX* f);
+// An analog output's failsafe (point: the first list_bpindex): the predefined value (x 10) only
+// while its type is "Predefined value".
+int32_t Put_ao_failsafe(FIELD_CTX* f);

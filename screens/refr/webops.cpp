@@ -9,7 +9,11 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "nodes/gnmsg.h"
 #include "screens/nodes/gn_bind.h"
+#include "screens/nodes/node_cmd.h"
 #include "screens/refr/mlclist.h"
 #include "screens/refr/refrputs.h"
 #include "web/itemcb.h"
@@ -79,4 +83,80 @@ void Refresh_mlc_list(DIMS_VECTOR* selection)
 {
     if (selection)
         Build_sorted_mlc_list((*selection)[DK_SG]);
+}
+
+namespace {
+constexpr int32_t CASE_ON = 1, CASE_OFF = 2, CASE_AUTO = 3;
+constexpr int32_t SOFT_OVERRIDE_ON = 3, SOFT_OVERRIDE_OFF = 2;
+
+// The generic case node of the row (rfgn_addr at the selection): its position 1-120, 0 for none.
+int32_t Case_node(const FIELD_CTX* f)
+{
+    BDPT_REC rec{};
+    if (!f->selection || Db_getbp(&rec, rfgn_addr, DB_IDX_VECTOR, f->selection) != DB_AOK || rec.point == 0)
+        return 0;
+    return rec.point;
+}
+
+// On, off and automatic of a case function: the control value stored, the node told (not for
+// automatic), and the command's audit entry.
+int32_t Case_button(FIELD_CTX* f, uint16_t ctrl, void (*send)(int32_t, int32_t, GN_ORIGIN), MMI_ID phrase)
+{
+    const int32_t node = Case_node(f);
+    if (!node || f->index2 < CASE_ON || f->index2 > CASE_AUTO)
+        return Web_put_refused();
+    Gl_putval(f->index2 == CASE_AUTO ? 0 : f->index2, ctrl, DB_IDX_POINT, node);
+    if (f->index2 != CASE_AUTO)
+        send(node - 1, f->index2 == CASE_ON ? 1 : 0, GN_BY_SCREEN);
+    Show_node_cmd_result(rfgn_addr, node, Field_selection_dim(f, DK_CA), phrase, f->index2);
+    return Web_put_outcome(0);
+}
+}  // namespace
+
+int32_t Gn_case_injection_btn(FIELD_CTX* f) { return Case_button(f, octl_case_inj_ctrl, Gn_set_injection, FPH_Shutdown); }
+int32_t Gn_case_night_setback_btn(FIELD_CTX* f)
+{
+    return Case_button(f, octl_case_nsb_ctrl, Gn_set_night_setback, FPH_Night_Setback);
+}
+int32_t Gn_case_lights_btn(FIELD_CTX* f) { return Case_button(f, octl_gsp_case_lites_ctrl, Gn_set_case_light, FPH_Lights); }
+
+int32_t Gn_case_defrost_btn(FIELD_CTX* f)
+{
+    const int32_t node = Case_node(f);
+    if (!node || (f->index2 != CASE_ON && f->index2 != CASE_OFF))
+        return Web_put_refused();
+    if (f->index2 == CASE_ON)
+        Gn_start_defrost(node - 1);
+    else
+        Gn_stop_defrost(node - 1);
+    Show_node_cmd_result(rfgn_addr, node, Field_selection_dim(f, DK_CA), FPH_Defrost, f->index2);
+    return Web_put_outcome(0);
+}
+
+int32_t Gn_case_clean_btn(FIELD_CTX* f)
+{
+    const int32_t node = Case_node(f);
+    if (!node || (f->index2 != CASE_ON && f->index2 != CASE_OFF))
+        return Web_put_refused();
+    Gn_set_case_clean(node - 1, f->index2 == CASE_ON ? 1 : 0);
+    Show_node_cmd_result(rfgn_addr, node, Field_selection_dim(f, DK_CA), FPH_Cleaning, f->index2);
+    return Web_put_outcome(0);
+}
+
+int32_t Put_soft_alarm_override(FIELD_CTX* f)
+{
+    const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT),
+                  ca = Field_selection_dim(f, DK_CA);
+    if (sg < 1 || ct < 1 || ca < 1 || f->ival < 0)
+        return Web_put_refused();
+    return Web_put_outcome(
+        Gl_putval(f->ival != 0 ? SOFT_OVERRIDE_ON : SOFT_OVERRIDE_OFF, rfct_soft_alarm_override, sg, ct, ca));
+}
+
+int32_t Put_manual_defr_interval(FIELD_CTX* f)
+{
+    const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT);
+    if (sg < 1 || ct < 1)
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putval(f->ival, rfct_manual_defr_interval, sg, ct));
 }

@@ -41,3 +41,13 @@ int32_t Put_defrost_auto_schedule(FIELD_CTX* f);
 int32_t Gn_pack_cmd_btn(FIELD_CTX* f);
 // The sorted case list of the selection's suction group.
 void Refresh_mlc_list(DIMS_VECTOR* selection);
+// Buttons of a generic case controller (rfgn_addr at the selection): on (1), off (2) and, where
+// it has one, automatic (3); each writes the command's audit entry.
+int32_t Gn_case_injection_btn(FIELD_CTX* f);
+int32_t Gn_case_night_setback_btn(FIELD_CTX* f);
+int32_t Gn_case_lights_btn(FIELD_CTX* f);
+int32_t Gn_case_defrost_btn(FIELD_CTX* f);
+int32_t Gn_case_clean_btn(FIELD_CTX* f);
+// A case's soft alarm override (3 on, 2 off) and a circuit's manual defrost length.
+int32_t Put_soft_alarm_override(FIELD_CTX* f);
+int32_t Put_manual_defr_interval(FIELD_CTX* f);

@@ -330,3 +330,41 @@ TEST_F(WebRows, MeterResetNeverOverwritesARequestInFlight)
     FIELD_CTX button = Row(0, 0, 4);
     EXPECT_EQ(Send_emgn_reset(&button), PUT_VALUE_REFUSED);
 }
+
+TEST_F(WebRows, PointOverridesFailsafeAndCaseRows)
+{
+    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
+    ASSERT_NE(sensor, 0);
+    // Manual: raw value and count cleared, and the prompt for the value.
+    Db_putval(17, anlg_count, DB_IDX_POINT, sensor);
+    FIELD_CTX manual = Row(anlg_override_status, 1, sensor);
+    item_put_msg[0] = '\0';
+    EXPECT_EQ(Put_anlg_override(&manual), 0);
+    EXPECT_EQ(Db_getval(anlg_override_status, DB_IDX_POINT, sensor), 2);
+    EXPECT_EQ(Db_getval(anlg_count, DB_IDX_POINT, sensor), 0);
+    EXPECT_STREQ(item_put_msg, "Enter manual value");
+    FIELD_CTX outside = Row(anlg_override_status, 1, 300);
+    EXPECT_EQ(Put_anlg_override(&outside), PUT_VALUE_REFUSED);
+    // The predefined failsafe value only while the type is "Predefined value".
+    Db_putval(1, list_count);
+    Db_putval(sensor, list_bpindex, 1);
+    Db_putval(1, anlg_ao_predef_type, DB_IDX_POINT, sensor);
+    FIELD_CTX predef = Row(anlg_ao_predef_value, 0);
+    predef.fval = 12.5;
+    EXPECT_EQ(Put_ao_failsafe(&predef), PUT_VALUE_REFUSED);
+    Db_putval(3, anlg_ao_predef_type, DB_IDX_POINT, sensor);
+    EXPECT_EQ(Put_ao_failsafe(&predef), 0);
+    EXPECT_EQ(Db_getval(anlg_ao_predef_value, DB_IDX_POINT, sensor), 125);
+    // A circuit's soft alarm override; case buttons of a circuit without a node store nothing.
+    sel[DK_SG] = 1;
+    sel[DK_CT] = 1;
+    sel[DK_CA] = 1;
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, rfct_num_of_circuits, 1);
+    FIELD_CTX soft = Row(rfct_soft_alarm_override, 1);
+    EXPECT_EQ(Put_soft_alarm_override(&soft), 0);
+    EXPECT_EQ(Db_getval(rfct_soft_alarm_override, 1, 1, 1), 3);
+    FIELD_CTX button = Row(0, 0, 1);
+    EXPECT_EQ(Gn_case_defrost_btn(&button), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Gn_case_lights_btn(&button), PUT_VALUE_REFUSED);
+}
