@@ -17,6 +17,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "nodes/nodecmds.h"
+#include "screens/nodes/gn_bind.h"
 #include "system/nodesteps.h"
 #include "web/gnalist.h"
 #include "web/itemcb.h"
@@ -403,4 +404,113 @@ int32_t Put_gn_digi_name(FIELD_CTX* f)
     if (point < 1)
         return Web_put_refused();
     return Web_put_outcome(Gl_puts(f->value_raw, digi_name, DB_IDX_POINT, point));
+}
+
+namespace {
+constexpr uint16_t CATEGORY_EVAP = 0x01, CATEGORY_PACK = 0x02, CATEGORY_HVAC = 0x08, CATEGORY_METER = 0x10,
+                   CATEGORY_DRIVE = 0x20;
+constexpr int32_t LIST_TYPE_PLAIN = 0, LIST_TYPE_MONITOR = 1;
+constexpr int32_t SECOND_WORD_EXCLUDED = 0x01;
+constexpr int32_t MSG_KIND_ASSIGN = 5;
+constexpr int32_t CHOICE_CONTROLLERS = 1;
+constexpr size_t OIL_TYPE_SIZE = 17;
+
+struct DEVICE_CHOICE {
+    GN_OBJECT_KIND kind;
+    uint16_t category;
+    int32_t list_type;
+    bool test_second_word;
+    bool rack, hvac, meter;
+};
+
+// The selectable device types of a category into octl_generic_list_idx, and their count.
+void Build_device_list(const DEVICE_CHOICE& c)
+{
+    Gl_putval(c.list_type, octl_generic_list_type);
+    const int32_t n = Db_getval(octl_generic_devlist_num);
+    int32_t k = 0;
+    for (int32_t e = 1; e <= n && e <= DEVICE_LIST_ENTRIES; ++e) {
+        if (!(Db_getval(octl_generic_devlist_category, e, 1) & c.category))
+            continue;
+        if (c.test_second_word && (Db_getval(octl_generic_devlist_category, e, 2) & SECOND_WORD_EXCLUDED))
+            continue;
+        if (Db_getval(octl_generic_devlist_show, e) == 0)
+            continue;
+        Gl_putval(e, octl_generic_list_idx, ++k);
+    }
+    Gl_putval(k, octl_generic_list_num);
+}
+
+// The outcome of a device assignment: 0, or the result with its message in the request's
+// language.
+int32_t Show_device_assign_result(int32_t result)
+{
+    item_put_msg_kind = MSG_KIND_ASSIGN;
+    if (result == 0)
+        return Web_put_outcome(0);
+    const MMI_ID phrase = result == GN_ASSIGN_UNPROCESSABLE ? FPH_Error_Unable_to_process_file
+                          : result == GN_ASSIGN_NO_SLOT     ? FPH_Error_Limit_of_installed_files
+                                                            : FPH_Unknown_error;
+    std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(phrase));
+    return Web_put_outcome(result);
+}
+
+int32_t Device_choice(FIELD_CTX* f, const DEVICE_CHOICE& c, int32_t row, int32_t mismatch_node)
+{
+    if (!f->selection || f->ival < 0)
+        return Web_put_refused();
+    Build_device_list(c);
+    if (Node_ok(mismatch_node))
+        Gl_putval(0, octl_generic_mismatch, DB_IDX_POINT, mismatch_node);
+    const int32_t result = Assign_device_file_to_node(c.kind, row, f->ival, f->selection, c.rack, c.hvac, c.meter);
+    return Show_device_assign_result(result);
+}
+}  // namespace
+
+int32_t Put_gn_device_drive(FIELD_CTX* f)
+{
+    if (f->selection)
+        (*f->selection)[DK_SG] = f->width;
+    const int32_t node = f->selection ? Db_getval(rfgn_drive, f->width, f->index2) : 0;
+    return Device_choice(f, {GN_OBJ_DRIVE, CATEGORY_DRIVE, LIST_TYPE_PLAIN, false, false, false, false}, f->index2,
+                         node);
+}
+
+int32_t Put_gn_device_pack(FIELD_CTX* f)
+{
+    const int32_t sg = f->index2;
+    if (f->selection)
+        (*f->selection)[DK_SG] = sg;
+    const int32_t rack = f->selection ? (*f->selection)[DK_RK] : 0;
+    if (f->ival == CHOICE_CONTROLLERS && rack >= 1) {
+        char text[OIL_TYPE_SIZE] = "";
+        std::snprintf(text, sizeof text, "%s", Phrase_text(FPH_Controllers));
+        Gl_puts(text, refr_oil_type, rack);
+    }
+    return Device_choice(f, {GN_OBJ_PACK, CATEGORY_PACK, LIST_TYPE_MONITOR, true, true, false, false}, sg,
+                         sg >= 1 ? Db_getval(rfgn_pack, sg) : 0);
+}
+
+int32_t Fill_gn_device_list_evap(FIELD_CTX* f)
+{
+    if (f->selection)
+        (*f->selection)[DK_SG] = f->width;
+    const int32_t node = f->selection && f->width >= 1 ? Db_getval(rfgn_addr, f->width, f->index2, 1) : 0;
+    return Device_choice(f, {GN_OBJ_PACK_CIRCUIT, CATEGORY_EVAP, LIST_TYPE_MONITOR, true, false, false, false},
+                         f->index2, node);
+}
+
+int32_t Fill_gn_device_list_hvac(FIELD_CTX* f)
+{
+    if (f->selection)
+        (*f->selection)[DK_AH] = f->index2;
+    return Device_choice(f, {GN_OBJ_HVAC, CATEGORY_HVAC, LIST_TYPE_PLAIN, true, false, true, false}, f->index2, 0);
+}
+
+int32_t Put_gn_device_meter(FIELD_CTX* f)
+{
+    if (f->selection)
+        (*f->selection)[DK_EM] = f->index2;
+    return Device_choice(f, {GN_OBJ_METER, CATEGORY_METER, LIST_TYPE_MONITOR, true, false, false, true}, f->index2,
+                         0);
 }

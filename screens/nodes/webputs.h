@@ -56,3 +56,12 @@ int32_t Put_gn_anlg_value_type(FIELD_CTX* f);
 int32_t Put_gn_digi_value_type(FIELD_CTX* f);
 int32_t Put_gn_anlg_name(FIELD_CTX* f);
 int32_t Put_gn_digi_name(FIELD_CTX* f);
+// Device-type choices of a drive (index2, group in width), a pack (group index2), a pack circuit
+// (index2 of group width), an HVAC unit and a meter (index2): the selectable types of the
+// category listed, the node's mismatch cleared and the chosen type bound to the node; the result
+// is reported with item_put_msg_kind 5 (2: file not processed, 3: no slot left, other: unknown).
+int32_t Put_gn_device_drive(FIELD_CTX* f);
+int32_t Put_gn_device_pack(FIELD_CTX* f);
+int32_t Fill_gn_device_list_evap(FIELD_CTX* f);
+int32_t Fill_gn_device_list_hvac(FIELD_CTX* f);
+int32_t Put_gn_device_meter(FIELD_CTX* f);

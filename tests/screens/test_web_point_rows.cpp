@@ -368,3 +368,23 @@ TEST_F(WebRows, PointOverridesFailsafeAndCaseRows)
     EXPECT_EQ(Gn_case_defrost_btn(&button), PUT_VALUE_REFUSED);
     EXPECT_EQ(Gn_case_lights_btn(&button), PUT_VALUE_REFUSED);
 }
+
+TEST_F(WebRows, DeviceChoiceListsTheShownDevicesOfItsCategory)
+{
+    // Entries 1-4: a meter, an evaporator, a hidden meter, a meter marked in its second word.
+    Db_putval(4, octl_generic_devlist_num);
+    const int32_t category[][2] = {{0x10, 0}, {0x01, 0}, {0x10, 0}, {0x10, 1}};
+    for (int32_t e = 1; e <= 4; ++e) {
+        Db_putval(category[e - 1][0], octl_generic_devlist_category, e, 1);
+        Db_putval(category[e - 1][1], octl_generic_devlist_category, e, 2);
+        Db_putval(e == 3 ? 0 : 1, octl_generic_devlist_show, e);
+    }
+    FIELD_CTX f = Row(0, 0, 2);
+    item_put_msg_kind = 0;
+    Put_gn_device_meter(&f);
+    EXPECT_EQ(Db_getval(octl_generic_list_num), 1);
+    EXPECT_EQ(Db_getval(octl_generic_list_idx, 1), 1);
+    EXPECT_EQ(Db_getval(octl_generic_list_type), 1);
+    EXPECT_EQ(item_put_msg_kind, 5);
+    EXPECT_EQ(sel[DK_EM], 2);
+}
