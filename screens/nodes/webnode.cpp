@@ -19,11 +19,16 @@
 #include "nodes/nodecmds.h"
 #include "screens/nodes/gn_bind.h"
 #include "system/nodesteps.h"
+#include "db/chg_uconn.h"
 #include "web/gnalist.h"
+#include "http/xmltext.h"
+#include "web/xmlgn.h"
 #include "web/itemcb.h"
 #include "web/point_formats.h"
 
+#include <cmath>
 #include <cstdio>
+#include <strings.h>
 #include <cstring>
 
 namespace {
@@ -513,4 +518,80 @@ int32_t Put_gn_device_meter(FIELD_CTX* f)
         (*f->selection)[DK_EM] = f->index2;
     return Device_choice(f, {GN_OBJ_METER, CATEGORY_METER, LIST_TYPE_MONITOR, true, false, false, true}, f->index2,
                          0);
+}
+
+namespace {
+constexpr size_t USERFILE_SIZE = 18;
+constexpr size_t DIR_NAME_SIZE = 22;
+constexpr int32_t DIR_FILES = 200;
+constexpr const char* NO_USER_FILE = "none";
+constexpr uint8_t DKIND_INT_FIRST = 4, DKIND_INT_LAST = 6, DKIND_REAL = 7;
+constexpr size_t VALUE_TEXT_BYTES = 64;
+
+// The slot (1-10) and node of the row's selected node; 0 for none.
+int32_t Row_slot(const FIELD_CTX* f, int32_t* node)
+{
+    *node = Field_selection_dim(f, DK_OCTL);
+    return Node_ok(*node) ? Dev_slot_of_node(*node) : 0;
+}
+}  // namespace
+
+int32_t Put_gn_userfile_select(FIELD_CTX* f)
+{
+    int32_t node = 0;
+    const int32_t slot = Row_slot(f, &node);
+    if (!slot || f->ival < 0 || f->ival > DIR_FILES)
+        return Web_put_refused();
+    char name[DIR_NAME_SIZE] = "";
+    if (f->ival == 0) {
+        std::snprintf(name, sizeof name, "%s", Phrase_text(FPH_None));
+    } else {
+        if (this_uconn < 1 || f->ival > Db_getval(octl_dir_result_num, this_uconn))
+            return Web_put_refused();
+        Db_gets(name, octl_dir_result, f->ival, this_uconn);
+    }
+    char file[USERFILE_SIZE] = "";
+    std::snprintf(file, sizeof file, "%.*s", static_cast<int>(USERFILE_SIZE - 1), name);
+    return Web_put_outcome(Gl_puts(file, octl_generic_userfile, slot));
+}
+
+int32_t Put_gn_load_defaults(FIELD_CTX* f)
+{
+    int32_t node = 0;
+    const int32_t slot = Row_slot(f, &node);
+    const DEVICE_SLOT* d = slot ? Dev_slot(slot) : nullptr;
+    if (!d)
+        return Web_put_refused();
+    char user[USERFILE_SIZE] = "";
+    Db_gets(user, octl_generic_userfile, slot);
+    const bool user_defaults = Db_getval(octl_gn_user_enable) != 0 && user[0] && strcasecmp(user, NO_USER_FILE) != 0;
+    for (int32_t p = 1; p <= GN_DEVICE_PARMS; ++p) {
+        const DEVICE_PARM* parm = Device_parm(d, p);
+        if (!parm || (parm->access != DEV_ACCESS_WRITE && parm->access != DEV_ACCESS_LOG))
+            continue;
+        Gl_putval(user_defaults ? parm->user_def : parm->def, octl_generic_value, DB_IDX_POINT, node, p);
+    }
+    return Web_put_outcome(0);
+}
+
+int32_t Get_gn_addr_param_value(FIELD_CTX* f)
+{
+    BDPT_REC rec{};
+    if (!f->selection || Db_getbp(&rec, f->pnum, DB_IDX_VECTOR, f->selection) != DB_AOK || !Node_ok(rec.point))
+        return Web_put_refused();
+    const int32_t slot = Dev_slot_of_node(rec.point);
+    if (!slot || f->index1 < 1 || f->index1 > GN_DEVICE_PARMS || f->display_kind <= DKIND_INT_FIRST - 1)
+        return Web_put_refused();
+    char value[VALUE_TEXT_BYTES] = "";
+    if (f->display_kind >= DKIND_INT_FIRST && f->display_kind <= DKIND_INT_LAST)
+        std::snprintf(value, sizeof value, "%d", static_cast<int>(f->ival));
+    else if (f->display_kind == DKIND_REAL && std::isfinite(f->fval))
+        std::snprintf(value, sizeof value, "%f", f->fval);
+    else
+        return Web_put_refused();
+    char written[XML_TEXT_SIZE] = "";   // the writer fills up to XML_TEXT_SIZE bytes
+    // Checked against the parameter's limits, converted and sent by the web's own parameter write.
+    if (!Xml_write_gn_parm(written, rec.point, slot - 1, f->index1 - 1, value))
+        return Web_put_refused();
+    return Web_put_outcome(0);
 }

@@ -65,3 +65,10 @@ int32_t Put_gn_device_pack(FIELD_CTX* f);
 int32_t Fill_gn_device_list_evap(FIELD_CTX* f);
 int32_t Fill_gn_device_list_hvac(FIELD_CTX* f);
 int32_t Put_gn_device_meter(FIELD_CTX* f);
+// The selected node's user file (entry ival of this connection's listing, 0 "None"); the device
+// defaults (the user file's while user files are on and one is chosen) into the node's writable
+// and logged parameters; a generic meter's setting (index1 = device parameter 1-300) written
+// through the web's checked parameter write.
+int32_t Put_gn_userfile_select(FIELD_CTX* f);
+int32_t Put_gn_load_defaults(FIELD_CTX* f);
+int32_t Get_gn_addr_param_value(FIELD_CTX* f);

@@ -388,3 +388,35 @@ TEST_F(WebRows, DeviceChoiceListsTheShownDevicesOfItsCategory)
     EXPECT_EQ(item_put_msg_kind, 5);
     EXPECT_EQ(sel[DK_EM], 2);
 }
+
+TEST_F(WebRows, NodeDefaultsAndUserFile)
+{
+    Plant_node(BDPT_KIND_GN, 7, 21, 1, 1);
+    DEVICE_SLOT& d = *Dev_slot_define(1, "QZ2-TEST", 1, 0);
+    for (int32_t p = 1; p <= 3; ++p)
+        Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
+    d.parm[0].access = 'W';
+    d.parm[0].def = 42;
+    d.parm[1].access = 'R';
+    d.parm[1].def = 7;
+    d.parm[2].access = 'L';
+    d.parm[2].def = 9;
+    pv::raw::octl_generic_file_idx(7 - 1) = 1;
+    sel[DK_OCTL] = 7;
+    FIELD_CTX f = Row(0, 0);
+    EXPECT_EQ(Put_gn_load_defaults(&f), 0);
+    EXPECT_EQ(Db_getval(octl_generic_value, DB_IDX_POINT, 7, 1), 42);
+    EXPECT_EQ(Db_getval(octl_generic_value, DB_IDX_POINT, 7, 2), 0);
+    EXPECT_EQ(Db_getval(octl_generic_value, DB_IDX_POINT, 7, 3), 9);
+    // "None" for choice 0; a choice past the listing is refused.
+    FIELD_CTX none = Row(0, 0);
+    EXPECT_EQ(Put_gn_userfile_select(&none), 0);
+    char name[20] = "";
+    Db_gets(name, octl_generic_userfile, 1);
+    EXPECT_STREQ(name, "None");
+    FIELD_CTX past = Row(0, 150);
+    EXPECT_EQ(Put_gn_userfile_select(&past), PUT_VALUE_REFUSED);
+    // A node without a slot loads nothing.
+    pv::raw::octl_generic_file_idx(7 - 1) = 0;
+    EXPECT_EQ(Put_gn_load_defaults(&f), PUT_VALUE_REFUSED);
+}
