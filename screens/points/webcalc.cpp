@@ -4,11 +4,14 @@
 
 #include "db/chg_cal.h"
 #include "db/dbget.h"
+#include "control/iocalc.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "web/itemcb.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -191,4 +194,125 @@ void Refresh_calc_point_list(DIMS_VECTOR*)
         if (Db_getval(cal_formula_units, k) != 0)
             Gl_putval(k, list_mmi_bp, ++n + 1);
     Gl_putval(n, list_mmi_bp, 1);
+}
+
+namespace {
+constexpr int32_t CODES = TOKEN_LAST + 1;   // io_type_table codes 0-248 (list_enable 1-249)
+constexpr int32_t PRES_PSI = 1, TEMP_DEGF = 3;
+constexpr int32_t SI_BAR = 6, NUMBER_BAR = 103, SI_PSI = 5, NUMBER_PSI = 102;
+constexpr int32_t SI_DEGC = 8, NUMBER_DEGC = 105, DELTA_DEGC = 109, SI_DEGF = 7, NUMBER_DEGF = 104, DELTA_DEGF = 108;
+constexpr int32_t BCAST_RECEIVING = 2;
+constexpr int32_t RECEIVE_STYLES[] = {35, 45};
+constexpr int32_t STYLES[] = {31, 36, 34, 32, 33, 35, 41, 47, 42, 43, 44, 46, 45};
+constexpr int32_t CODE_RO = 71, CODE_OI = 72, CODE_VO = 73, CODE_INPUT_FIRST = 74, CODE_INPUT_LAST = 98;
+constexpr int32_t UNIT_CODE_LAST = 24, CAL_UNITS_ANALOG_FIRST = 4, CAL_UNITS_ANALOG_LAST = 28;
+constexpr int32_t REF_LINES = 9;
+constexpr int32_t REF_CODES[] = {151, 181, 201};
+constexpr int32_t TOKEN_LINE_VALUE_FIRST = 64, TOKEN_SCHEDULE_TO = 115, TOKEN_SEPARATOR = 140;
+constexpr int32_t DIGITAL_TOKENS[] = {71, 72, 114, 133};
+constexpr int32_t DIGITAL_ONLY_CODES[] = {144, 145};
+constexpr int32_t POINTS_LIST_SIZE = 256;
+
+void Set_code(int32_t code, int32_t on)
+{
+    if (code >= 0 && code < CODES)
+        Gl_putval(on, list_enable, code + 1);
+}
+
+bool Kind_in_use(int32_t kind)
+{
+    uint8_t points[POINTS_LIST_SIZE] = {};
+    Bdpt_list_by_name(points, sizeof points, kind, nullptr, "");
+    return points[0] != 0;
+}
+
+bool Is_digital_token(int32_t t)
+{
+    for (const int32_t d : DIGITAL_TOKENS)
+        if (t == d)
+            return true;
+    return false;
+}
+}  // namespace
+
+void Refresh_calc_token_table(DIMS_VECTOR* selection)
+{
+    const int32_t point = selection ? (*selection)[DK_CALPT] : 0;
+    if (point < 1 || point > CAL_POINTS)
+        return;
+    for (int32_t c = 0; c < CODES; ++c)
+        Set_code(c, 1);
+    // The unit forms the unit settings do not show.
+    if (Db_getval(syst_mmiunits_pres) == PRES_PSI) {
+        Set_code(SI_BAR, 0);
+        Set_code(NUMBER_BAR, 0);
+    } else {
+        Set_code(SI_PSI, 0);
+        Set_code(NUMBER_PSI, 0);
+    }
+    for (const int32_t c : Db_getval(syst_mmiunits_temp) == TEMP_DEGF ? std::array{SI_DEGC, NUMBER_DEGC, DELTA_DEGC}
+                                                                       : std::array{SI_DEGF, NUMBER_DEGF, DELTA_DEGF})
+        Set_code(c, 0);
+    // Broadcasting: a point that receives keeps only the Receive styles; any other loses them.
+    const int32_t own = Db_getval(dbsy_cal_bp_index, point);
+    const int32_t units = Db_getval(cal_formula_units, point);
+    const bool digital = units == DIGITAL_UNITS;
+    const int32_t bcast = own >= 1 ? (Db_getval(dbsy_cal_node_type, point) >= BDPT_KIND_SI
+                                          ? Db_getval(anlg_bcast, DB_IDX_POINT, own)
+                                          : Db_getval(digi_bcast, DB_IDX_POINT, own))
+                                   : 0;
+    if (bcast == BCAST_RECEIVING) {
+        Set_code(0, 0);
+        for (const int32_t s : STYLES)
+            if (s != RECEIVE_STYLES[0] && s != RECEIVE_STYLES[1])
+                Set_code(s, 0);
+    } else {
+        for (const int32_t s : RECEIVE_STYLES)
+            Set_code(s, 0);
+    }
+    // Operands: only the kinds of point in use.
+    for (int32_t c = CODE_RO; c <= CODE_INPUT_LAST; ++c)
+        Set_code(c, 0);
+    if (Kind_in_use(BDPT_KIND_OI))
+        Set_code(CODE_OI, 1);
+    if (Kind_in_use(BDPT_KIND_RO))
+        Set_code(CODE_RO, 1);
+    if (Kind_in_use(BDPT_KIND_VO))
+        Set_code(CODE_VO, 1);
+    uint8_t inputs[POINTS_LIST_SIZE] = {};
+    Bdpt_list_by_name(inputs, sizeof inputs, BDPT_KIND_SI, nullptr, "");
+    for (int32_t i = 0; i < inputs[0]; ++i) {
+        uint8_t row = 0;
+        const int32_t u = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, inputs[1 + i]);
+        if (u <= UNIT_CODE_LAST && CODE_INPUT_FIRST + u <= CODE_INPUT_LAST)
+            Set_code(CODE_INPUT_FIRST + u, 1);
+    }
+    for (int32_t k = 1; k <= CAL_POINTS; ++k) {
+        const int32_t u = Db_getval(cal_formula_units, k);
+        if (k == point || u == 0)
+            continue;
+        if (u == DIGITAL_UNITS)
+            Set_code(CODE_OI, 1);
+        else if (u >= CAL_UNITS_ANALOG_FIRST && u <= CAL_UNITS_ANALOG_LAST)
+            Set_code(CODE_INPUT_FIRST + u - CAL_UNITS_ANALOG_FIRST, 1);
+    }
+    // Line references: lines 1-9 that hold a value of the point's own kind, before a separator.
+    bool separated = false;
+    for (int32_t n = 1; n <= REF_LINES; ++n) {
+        uint8_t line[LINE_BYTES] = {};
+        Db_geta(line, cal_formula_line, point, n);
+        const int32_t t = line[0];
+        separated = separated || t == TOKEN_SEPARATOR;
+        if (separated || t < TOKEN_LINE_VALUE_FIRST || t == TOKEN_SCHEDULE_TO) {
+            for (const int32_t base : REF_CODES)
+                Set_code(base + n - 1, 0);
+            continue;
+        }
+        if (Is_digital_token(t) != digital)
+            Set_code(REF_CODES[0] + n - 1, 0);
+    }
+    if (!digital)
+        for (const int32_t c : DIGITAL_ONLY_CODES)
+            Set_code(c, 0);
+    Calc_io_point(point);
 }

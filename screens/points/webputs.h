@@ -54,3 +54,7 @@ int32_t Put_point_field_by_index(FIELD_CTX* f);
 // An analog output's failsafe (point: the first list_bpindex): the predefined value (x 10) only
 // while its type is "Predefined value".
 int32_t Put_ao_failsafe(FIELD_CTX* f);
+// The formula editor of calculated point CALPT: which io_type_table codes may be chosen
+// (list_enable 1-249 for codes 0-248: by the unit settings, broadcasting, the operands in use and
+// the point's own lines), then the point's value computed again.
+void Refresh_calc_token_table(DIMS_VECTOR* selection);

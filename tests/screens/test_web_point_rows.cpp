@@ -420,3 +420,32 @@ TEST_F(WebRows, NodeDefaultsAndUserFile)
     pv::raw::octl_generic_file_idx(7 - 1) = 0;
     EXPECT_EQ(Put_gn_load_defaults(&f), PUT_VALUE_REFUSED);
 }
+
+TEST_F(WebRows, FormulaEditorOffersOnlyWhatThePointCanUse)
+{
+    Db_putval(1, syst_mmiunits_pres);
+    Db_putval(3, syst_mmiunits_temp);
+    sel[DK_CALPT] = 4;
+    Db_putval(7, cal_formula_units, 4);
+    const uint8_t number_line[8] = {101, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(Db_puta(number_line, cal_formula_line, 4, 1), 0);
+    const uint8_t empty_line[8] = {};
+    ASSERT_EQ(Db_puta(empty_line, cal_formula_line, 4, 2), 0);
+    Refresh_calc_token_table(&sel);
+    auto offered = [](int32_t code) { return Db_getval(list_enable, code + 1); };
+    // psi and degrees F shown: the bar and degrees C forms are not offered.
+    EXPECT_EQ(offered(6), 0);
+    EXPECT_EQ(offered(103), 0);
+    EXPECT_EQ(offered(5), 1);
+    EXPECT_EQ(offered(108), 1);
+    EXPECT_EQ(offered(109), 0);
+    // No I/O points: no point operands.  Line 1 may be referenced, the empty line 2 not.
+    EXPECT_EQ(offered(71), 0);
+    EXPECT_EQ(offered(151), 1);
+    EXPECT_EQ(offered(152), 0);
+    EXPECT_EQ(offered(182), 0);
+    // Not a digital point: no digital-only codes, no Receive styles.
+    EXPECT_EQ(offered(144), 0);
+    EXPECT_EQ(offered(35), 0);
+    EXPECT_EQ(offered(31), 1);
+}
