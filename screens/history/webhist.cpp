@@ -7,6 +7,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/phrases.h"
 #include "flash/histcfg.h"
+#include "kernel/datetime.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "mmi_gen/mmi_ids.h"
@@ -32,7 +33,8 @@ int32_t Entry(const FIELD_CTX* f)
     return e >= 1 && e <= Db_getval(list_count) && e <= LIST_ENTRIES ? e : 0;
 }
 
-int32_t Now() { return Db_getval(syst_current_tot_sec); }
+// The current time in seconds, as the history stamps it.
+int32_t Now() { return static_cast<int32_t>(Time_to_seconds()); }
 
 int32_t View() { return Db_getval(hist_disp_auto_view) + 1; }
 }  // namespace
@@ -239,7 +241,7 @@ int32_t Meter_reset(FIELD_CTX* f, void (*reset)())
     const FIELD_VALUE kept = field_value;
     reset();
     field_value = kept;
-    f->ival = Db_getval(syst_current_tot_sec);
+    f->ival = Now();
     return Web_put_outcome(0);
 }
 }  // namespace

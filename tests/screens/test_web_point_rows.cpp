@@ -449,3 +449,31 @@ TEST_F(WebRows, FormulaEditorOffersOnlyWhatThePointCanUse)
     EXPECT_EQ(offered(35), 0);
     EXPECT_EQ(offered(31), 1);
 }
+
+TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
+{
+    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
+    ASSERT_NE(sensor, 0);
+    Db_putval(1, list_count);
+    Db_putval(BDPT_KIND_SI, list_nodetype, 1);
+    Db_putval(anlg_current_value, list_pnum, 1);
+    Db_putval(sensor, list_arg1, 1);
+    Db_putval(0, list_ldp, 1);
+    auto logged = [&] {
+        for (int32_t ldp = 1; ldp <= 600; ++ldp)
+            if (Db_getval(hist_ldp_samp_rate, ldp) != 0 && Db_getval(hist_ldp_param_num, ldp) == anlg_current_value &&
+                Db_getval(hist_ldp_param_args, ldp, 1) == sensor)
+                return ldp;
+        return 0;
+    };
+    FIELD_CTX f = Row(0, 3, 1);
+    EXPECT_EQ(Put_hist_point_logging(&f), 0);
+    const int32_t ldp = logged();
+    ASSERT_NE(ldp, 0);
+    EXPECT_EQ(Db_getval(hist_ldp_samp_rate, ldp), 3);
+    // Interval 0 only deletes the point.
+    Db_putval(ldp, list_ldp, 1);
+    FIELD_CTX off = Row(0, 0, 1);
+    EXPECT_EQ(Put_hist_point_logging(&off), 0);
+    EXPECT_EQ(logged(), 0);
+}
