@@ -16,6 +16,7 @@
 #include "web/itemcb.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 constexpr int32_t LIST_ENTRIES = 600;
@@ -156,6 +157,9 @@ constexpr int32_t NTYPE_PARAM = HIST_KIND_PARAM;
 constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in,
                                     octl_rxt_run, octl_rxt_reset};
 constexpr int32_t POINTS_MAX = 255;
+constexpr int32_t METER_COUNT = 80;
+constexpr int32_t METER_KIND_WNP = 3;
+constexpr int32_t METER_PHASES = 3;
 
 // The logged data point that already records node type `type`, parameter `pnum` and indexes.
 int32_t Logged_as(int32_t type, int32_t pnum, int32_t a1, int32_t a2, int32_t a3)
@@ -207,12 +211,29 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
         for (int32_t odp = 1; odp <= count && odp <= ODP_MAX; ++odp)
             Add_entry(&n, type, Db_getval(odp_param_num, odp), Db_getval(odp_param_args, odp, 1),
                       Db_getval(odp_param_args, odp, 2), Db_getval(odp_param_args, odp, 3), odp);
-    } else if (type != NTYPE_METER && type != NTYPE_LIGHT_PANEL && type != NTYPE_GENERIC) {
+    } else if (type == NTYPE_METER) {
+        const int32_t node = (*selection)[DK_OCTL];
+        const int32_t meter = (*selection)[DK_EM];
+        if (node >= 1) {
+            const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval(emon_is_an_emon, meter) == METER_KIND_WNP;
+            for (const uint16_t p : {octl_emon_acc_kwh_hourly, octl_emon_cur_kw, octl_emon_peak_kw})
+                Add_entry(&n, type, p, node, 0, 0, 0);
+            if (wnp) {
+                for (const uint16_t p : {emon_wnp_phase_voltage, emon_wnp_phase_current})
+                    for (int32_t phase = 1; phase <= METER_PHASES; ++phase)
+                        Add_entry(&n, type, p, node, phase, 0, 0);
+                for (const uint16_t p : {emon_wnp_reactive_pwr, emon_wnp_phase_frequency, emon_wnp_pfavg, emon_wnp_total_pwr})
+                    Add_entry(&n, type, p, node, 0, 0, 0);
+            } else {
+                Add_entry(&n, type, octl_emon_acc_kwh_daily, node, 0, 0, 0);
+            }
+        }
+    } else if (type != NTYPE_LIGHT_PANEL && type != NTYPE_GENERIC) {
         // Any other type lists nothing.
         Gl_putval(NTYPE_PARAM, list_nodetype, 1);
         return;
     }
-    // Meter, lighting-panel and generic-node values are not listed yet: their lists stay empty.
+    // Lighting-panel and generic-node values are not listed yet: their lists stay empty.
     Gl_putval(type, list_nodetype, 1);
     Gl_putval(n, list_count);
 }

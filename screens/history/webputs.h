@@ -15,7 +15,8 @@ int32_t Clear_hist_display(FIELD_CTX* f);
 // The list of the logged data points in use for the node type of the selection (NTYPE).
 void Refresh_hist_logged_list(DIMS_VECTOR* selection);
 // The points that can be logged for the node type of the selection (NTYPE): the on/off inputs,
-// relays, sensors and outputs by name (0-3), a drive node's values (8), the allocated points
+// relays, sensors and outputs by name (0-3), a meter node's values (6: 13 for a three-phase
+// meter of kind 3, else 4), a drive node's values (8), the allocated points
 // (255), each with the logged data point that already records it.
 void Refresh_hist_point_list(DIMS_VECTOR* selection);
 // Resets of meter EM: the totals and the peak (in the controller's counters for pulse and ECI

@@ -477,3 +477,26 @@ TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
     EXPECT_EQ(Put_hist_point_logging(&off), 0);
     EXPECT_EQ(logged(), 0);
 }
+
+TEST_F(WebRows, HistoryPointListsOfMetersAndDrives)
+{
+    sel[DK_OCTL] = 9;
+    sel[DK_EM] = 2;
+    sel[DK_NTYPE] = 6;
+    Db_putval(3, emon_is_an_emon, 2);
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 13);
+    EXPECT_EQ(Db_getval(list_pnum, 4), emon_wnp_phase_voltage);
+    EXPECT_EQ(Db_getval(list_arg2, 6), 3);
+    Db_putval(1, emon_is_an_emon, 2);
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 4);
+    sel[DK_NTYPE] = 8;
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 5);
+    EXPECT_EQ(Db_getval(list_arg1, 5), 9);
+    sel[DK_NTYPE] = 12;
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 0);
+    EXPECT_EQ(Db_getval(list_nodetype, 1), 255);
+}
