@@ -289,3 +289,29 @@ int32_t Put_ao_failsafe(FIELD_CTX* f)
     }
     return Web_put_outcome(Gl_putval(f->ival, f->pnum, DB_IDX_POINT, point));
 }
+
+namespace {
+constexpr int32_t UNIT_TYPE_TENTHS = 6;
+constexpr int32_t UNIT_TYPE_PRES_FIRST = 1, UNIT_TYPE_PRES_LAST = 2, UNIT_TYPE_TEMP_FIRST = 3, UNIT_TYPE_TEMP_LAST = 4;
+constexpr double TENTHS = 10.0;
+}  // namespace
+
+int32_t Put_converted_float(FIELD_CTX* f)
+{
+    if (!f->selection || f->index1 == 0)
+        return Web_put_refused();
+    // The unit type of the row: the parameter index1 names, at the row's element.
+    const int32_t type = Db_getval(f->index1, DB_IDX_VECTOR_NTH, f->selection, f->index2);
+    double value = f->fval;
+    if (type == UNIT_TYPE_TENTHS) {
+        value = f->ival / TENTHS;
+    } else if (Db_getval(syst_mmiunits_pres) != PRES_PSI || Db_getval(syst_mmiunits_temp) != TEMP_DEGF) {
+        if (type >= UNIT_TYPE_PRES_FIRST && type <= UNIT_TYPE_PRES_LAST)
+            value = Units_from_display_d(value, ROW_PRESSURE);
+        else if (type >= UNIT_TYPE_TEMP_FIRST && type <= UNIT_TYPE_TEMP_LAST)
+            value = Units_from_display_d(value, ROW_TEMPERATURE);
+    }
+    if (!std::isfinite(static_cast<float>(value)))
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putfval(value, f->pnum, DB_IDX_VECTOR_NTH, f->selection, f->index2));
+}

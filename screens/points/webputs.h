@@ -58,3 +58,7 @@ int32_t Put_ao_failsafe(FIELD_CTX* f);
 // (list_enable 1-249 for codes 0-248: by the unit settings, broadcasting, the operands in use and
 // the point's own lines), then the point's value computed again.
 void Refresh_calc_token_table(DIMS_VECTOR* selection);
+// A float row of the dynamic point screens: the unit type of the row (parameter index1 at the
+// row's element) says whether the value is tenths (6) or a pressure (1, 2) or temperature (3, 4)
+// in display units; a value the float cannot hold stores nothing.
+int32_t Put_converted_float(FIELD_CTX* f);

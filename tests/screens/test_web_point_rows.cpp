@@ -500,3 +500,9 @@ TEST_F(WebRows, HistoryPointListsOfMetersAndDrives)
     EXPECT_EQ(Db_getval(list_count), 0);
     EXPECT_EQ(Db_getval(list_nodetype, 1), 255);
 }
+
+TEST_F(WebRows, ConvertedFloatNeedsTheRowsUnitParameter)
+{
+    FIELD_CTX none = Row(mis_vo_si_hi_limit, 1, 0, 0);
+    EXPECT_EQ(Put_converted_float(&none), PUT_VALUE_REFUSED);
+}
