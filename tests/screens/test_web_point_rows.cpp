@@ -506,3 +506,34 @@ TEST_F(WebRows, ConvertedFloatNeedsTheRowsUnitParameter)
     FIELD_CTX none = Row(mis_vo_si_hi_limit, 1, 0, 0);
     EXPECT_EQ(Put_converted_float(&none), PUT_VALUE_REFUSED);
 }
+
+TEST_F(WebRows, CalculatedPointUnitsStylesAndLineActions)
+{
+    // Units 6 (SI Bar) is stored as 5; a code of another class is ignored.
+    sel[DK_CALPT] = 3;
+    FIELD_CTX bar = Row(cal_formula_units, 6);
+    EXPECT_EQ(Put_calc_units_or_style(&bar), 0);
+    EXPECT_EQ(Db_getval(cal_formula_units, 3), 5);
+    FIELD_CTX style_as_units = Row(cal_formula_units, 31);
+    EXPECT_EQ(Put_calc_units_or_style(&style_as_units), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(cal_formula_units, 3), 5);
+    // From the point list: position 1 of list_mmi_bp; a position past the list is refused.
+    Db_putval(1, list_mmi_bp, 1);
+    Db_putval(3, list_mmi_bp, 2);
+    FIELD_CTX style = Row(cal_formula_style, 42, 1);
+    EXPECT_EQ(Put_calc_units_or_style(&style), 0);
+    EXPECT_EQ(Db_getval(cal_formula_style, 3), 42);
+    FIELD_CTX past = Row(cal_formula_style, 42, 2);
+    EXPECT_EQ(Put_calc_units_or_style(&past), PUT_VALUE_REFUSED);
+    // An unset point becomes digital; the line action puts the insert code first.
+    FIELD_CTX init = Row(cal_formula_units, 9, 1);
+    EXPECT_EQ(Init_calc_formula_units(&init), 0);
+    EXPECT_EQ(Db_getval(cal_formula_units, 9), 2);
+    const uint8_t line[8] = {101, 0, 5, 0, 0, 0, 0, 0};
+    ASSERT_EQ(Db_puta(line, cal_formula_line, 3, 2), 0);
+    FIELD_CTX clear = Row(cal_formula_line, 0, 2);
+    EXPECT_EQ(Put_calc_formula_clear(&clear), 0);
+    uint8_t got[8] = {};
+    Db_geta(got, cal_formula_line, 3, 2);
+    EXPECT_NE(got[0], 101);   // the insert code (which the formula check may blank)
+}
