@@ -18,6 +18,18 @@ void Web_page_clear_context()
         web_page_services.clear_context();
 }
 
+void Web_page_request_begin()
+{
+    if (web_page_services.request_begin)
+        web_page_services.request_begin();
+}
+
+void Web_page_request_end()
+{
+    if (web_page_services.request_end)
+        web_page_services.request_end();
+}
+
 bool Web_page_alloc_buffers() { return web_page_services.alloc_buffers && web_page_services.alloc_buffers(); }
 
 void Web_page_write_client(const char* folder)

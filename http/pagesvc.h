@@ -8,6 +8,10 @@ struct WEB_PAGE_SERVICES {
     void (*clear_context)();
     bool (*alloc_buffers)();
     void (*write_client)(const char* folder);   // the browser client into the web folder
+    // Around each request: the working state the MMI's open screen shares with the page engine
+    // is kept at the start and put back at the end.
+    void (*request_begin)();
+    void (*request_end)();
 };
 extern WEB_PAGE_SERVICES web_page_services;
 void Web_set_page_services(const WEB_PAGE_SERVICES& services);
@@ -17,3 +21,5 @@ void Web_page_clear_request_state();
 void Web_page_clear_context();
 bool Web_page_alloc_buffers();
 void Web_page_write_client(const char* folder);
+void Web_page_request_begin();
+void Web_page_request_end();

@@ -323,9 +323,11 @@ uint8_t Xml_dispatch(XML_NODE* root, XML_ARG* args, XML_RAW_REPLY* raw)
         return 0;
     }
     Web_page_clear_request_state();
+    Web_page_request_begin();
     in_xml_request = 1;
     const XML_ACTION handler = Xml_handler_of(code);
     const uint8_t ok = handler ? handler(root, args) : 0;
+    Web_page_request_end();
     Web_page_clear_request_state();
     in_xml_request = 0;
     web_user_index = XML_NO_USER;

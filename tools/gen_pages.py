@@ -310,8 +310,14 @@ def main():
                             f"{got[k] if k < len(got) else 'end'} instead of {want[k] if k < len(want) else 'end'}"
                             f" ({len(got)} rows, {len(want)} listed)")
         have = set()
+        # Every put callback the headers declare has a handle, also those of the rows that the
+        # dynamic screens build at run time.
+        declared_puts = set()
         for h in a.callbacks:
-            have |= set(re.findall(r"^\w+ (\w+)\((?:FIELD_CTX|DIMS_VECTOR)", pathlib.Path(h).read_text(), re.M))
+            text = pathlib.Path(h).read_text()
+            have |= set(re.findall(r"^\w+ (\w+)\((?:FIELD_CTX|DIMS_VECTOR)", text, re.M))
+            if pathlib.Path(h).name == "webputs.h":
+                declared_puts |= set(re.findall(r"^int32_t (\w+)\(FIELD_CTX\* ?\w*\);", text, re.M))
         slots = {"cond": "uint8_t {}(FIELD_CTX*) {{ return 1; }}",
                  "lbl": "void {}(FIELD_CTX*) {{}}",
                  "get": "void {}(FIELD_CTX*) {{}}",
@@ -402,7 +408,7 @@ def main():
         out.append("const PAGE_DEF* const catalogue_pages[] = {" + ", ".join(f"&page_{p}" for p in pages) + "};")
         puts = sorted({c_put for arr in arrays.values() for r in arr["rows"]
                        for c_put in [r.get("put", "nullptr" if "_heading" in r else "Put_field_value")]
-                       if c_put != "nullptr"})
+                       if c_put != "nullptr"} | declared_puts)
         out.append("const ITEM_PUT_FN catalogue_puts[] = {" + ", ".join(puts or ["Noop_field_cb"]) + "};")
         out.append("}  // namespace")
         out.append("")

@@ -2,6 +2,8 @@
 // request's attributes select the object the page shows (web_page_dim) and the page that object
 // really uses.
 #include "web/pagereq.h"
+#include "web/lcdstate.h"
+#include "web/xmlfiles.h"
 
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -1372,9 +1374,19 @@ const XML_HANDLER_ROW page_handler_rows[] = {
 };
 }  // namespace
 
+namespace {
+// The server's start: the work areas, and the site files named once.
+bool Web_start_buffers()
+{
+    Xml_viz_refresh_sites();
+    return Xml_kr_alloc_buffers();
+}
+}  // namespace
+
 extern "C" void Web_page_engine_install()
 {
-    Web_set_page_services({Xml_kr_clear_request_state, Xml_kr_clear_context, Xml_kr_alloc_buffers, Write_client});
+    Web_set_page_services({Xml_kr_clear_request_state, Xml_kr_clear_context, Web_start_buffers, Write_client,
+                           Web_lcd_state_save, Web_lcd_state_restore});
     Xml_install_handlers(page_handler_rows, static_cast<int32_t>(sizeof page_handler_rows / sizeof page_handler_rows[0]));
 }
 

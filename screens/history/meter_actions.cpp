@@ -103,6 +103,11 @@ void Emon_send_meter_cmd(int32_t c)
     const int32_t m = Meter();
     if (!Meter_ok(m))
         return;
+    // A request that waits for its reply is never overwritten.
+    if (node_req.busy != NODE_REQ_IDLE) {
+        Show_message_phrase(MPH_Operation_Failed);
+        return;
+    }
     Show_message_phrase_phrase(MPH_Wait___writing_to_PCTs, FPH_Utility_Meter);
     const int32_t node = Type(m) == TYPE_WNPLUS && pv::emon_wnp_comm_type(m - 1) == 1 ? Node(m) : m;
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};

@@ -10,7 +10,8 @@
 constexpr uint16_t EMON_CMD_CODE = 849;
 constexpr int32_t EMON_CMD_PARM = 6;
 constexpr int32_t EMON_CMD_RESET_KWH = 3, EMON_CMD_RESET_PEAK = 4;
-// Arms the pending node request and sends meter command c to the meter of `cur_dim` EM.
+// Arms the pending node request and sends meter command c to the meter of `cur_dim` EM; while
+// a request waits for its reply nothing is armed or sent ("Operation Failed" is shown).
 void Emon_send_meter_cmd(int32_t c);
 
 // Put members.

@@ -27,3 +27,9 @@ int32_t Put_rtc_target_input(FIELD_CTX* f);
 // A lighting panel channel's zone relay: choice n is the n-th relay of the zones of the panel's
 // type, stored as zone x 8 + relay; a choice past the last relay stores 0.
 int32_t Put_lite_relay_select(FIELD_CTX* f);
+// The fan status of unit AH cleared (2); a generic HVAC node's mode (buttons 1-4: auto, heating,
+// cooling, off), fan (1-3: auto, smart, on) and night set-back (1 on, else off).
+int32_t Clear_hvac_fan_status(FIELD_CTX* f);
+int32_t Gn_hvac_mode_btn(FIELD_CTX* f);
+int32_t Gn_hvac_fan_btn(FIELD_CTX* f);
+int32_t Gn_hvac_night_setback_btn(FIELD_CTX* f);

@@ -11,6 +11,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
+#include "screens/common/webputs.h"
 #include "web/itemcb.h"
 
 #include <cmath>
@@ -23,8 +24,8 @@ constexpr int32_t LIST_KIND_OI = 0;
 constexpr int32_t LIST_KIND_RO = 1;
 constexpr int32_t LIST_KIND_SI = 2;
 constexpr int32_t LIST_KIND_VO = 3;
-// The alarm class of one point's own alarms.
-constexpr int32_t ALARM_CLASS_POINT = 13;
+// The alarm set-up kind of a miscellaneous point (its type in NTYPE).
+constexpr int32_t KRCFG_MISC_POINT = 6;
 // A point's level choices start at its kind's offset in the alarm definitions (OI, RO, SI, VO),
 // and the definition of a level is the level plus the first point alarm definition.
 constexpr int32_t LEVEL_OFFSET[] = {9, 6, 0, 2};
@@ -77,16 +78,12 @@ int32_t Apply(const FIELD_CTX* f, int32_t e)
 
 void Setup_relay_alarm_list(DIMS_VECTOR* selection)
 {
-    const int32_t point = selection ? Db_getval(mis_ro, DB_IDX_VECTOR, selection) : 0;
-    if (point < 1) {
-        Gl_putval(0, list_count);
+    if (!selection)
         return;
-    }
-    Gl_putval(1, list_count);
-    Gl_putval(point, list_bpindex, 1);
-    Gl_putval(LIST_KIND_RO, list_nodetype, 1);
-    Gl_putval(ALARM_CLASS_POINT, list_class);
-    Alarm_cfg_list_build(selection, 0);
+    // The relay output page is the alarm set-up of a miscellaneous relay output.
+    (*selection)[DK_KRCFG] = KRCFG_MISC_POINT;
+    (*selection)[DK_NTYPE] = LIST_KIND_RO;
+    Refresh_alarm_cfg_list(selection);
 }
 
 uint8_t Cond_point_alarm_shown(FIELD_CTX* f)
@@ -144,7 +141,8 @@ int32_t Put_list_cfg_field(FIELD_CTX* f)
         status = Gl_putval(f->ival, list_action, e);
         break;
     case list_setpoint:
-        if (!std::isfinite(f->fval))
+        // A value the stored float cannot hold (not a number, or beyond its range) stores nothing.
+        if (!std::isfinite(static_cast<float>(f->fval)))
             return Web_put_refused();
         status = Gl_putfval(Tenths_def(Db_getval(list_lkup, e)) ? f->ival / TENTHS : f->fval, list_setpoint, e);
         break;

@@ -15,3 +15,50 @@ void Get_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_level(FIELD_CTX* f);
 void Build_ro_control_input_options(FIELD_CTX* f, OPTION_LIST* list);
+
+// The choices of a miscellaneous output's control-point rows: entry 0 none, the points of the
+// row's kind by name except the output's own point, then the calculated points of that kind as
+// -1 to -96, except those computed from the output's point.  Returns the count (at most size).
+int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size);
+// Writes entry ival of that list; an entry outside it is refused.
+int32_t Put_misc_control_point(FIELD_CTX* f);
+// Hand overrides of I/O points: 0 automatic, else manual (digital: 1 on, other choices off).
+int32_t Put_digi_override_point(FIELD_CTX* f);
+int32_t Put_digi_manual_override(FIELD_CTX* f);
+int32_t Put_anlg_override_point(FIELD_CTX* f);
+// A lighting zone's override: choice 1 manual on (2), 3 locked (9), other non-zero manual off
+// (3); 0 turns the manual states back to automatic and leaves any other state.
+int32_t Put_lite_zone_override(FIELD_CTX* f);
+// Calculated points (CALPT of the selection): token index1 (1-7) of formula line index2; the
+// line's first byte back to the insert code; the units of point ival made digital when unset;
+// units and style rows (index2: position in the point list).  A value the token's class does
+// not allow, a constant beyond the 16-bit operand or a time with minutes above 59 is refused.
+int32_t Put_calc_formula_token(FIELD_CTX* f);
+int32_t Put_calc_formula_clear(FIELD_CTX* f);
+int32_t Init_calc_formula_units(FIELD_CTX* f);
+int32_t Put_calc_units_or_style(FIELD_CTX* f);
+// list_mmi_bp := the count, then the calculated points in use.
+void Refresh_calc_point_list(DIMS_VECTOR* selection);
+// The low and high limits of a variable output (index1: its control-point parameter), taken in
+// display units by the control point's kind; refused (6) while the output has no control point.
+int32_t Put_misc_limit(FIELD_CTX* f);
+// Overrides and values of I/O points: the point assigned to parameter index1 instance index2,
+// point index2, or BPIDX of the selection; floats in display units.
+int32_t Put_digi_override_row(FIELD_CTX* f);
+int32_t Put_anlg_override(FIELD_CTX* f);
+int32_t Put_anlg_value_point(FIELD_CTX* f);
+int32_t Put_anlg_offset_point(FIELD_CTX* f);
+int32_t Put_point_float_field(FIELD_CTX* f);
+int32_t Put_point_field_by_kind(FIELD_CTX* f);
+int32_t Put_point_field_by_index(FIELD_CTX* f);
+// An analog output's failsafe (point: the first list_bpindex): the predefined value (x 10) only
+// while its type is "Predefined value".
+int32_t Put_ao_failsafe(FIELD_CTX* f);
+// The formula editor of calculated point CALPT: which io_type_table codes may be chosen
+// (list_enable 1-249 for codes 0-248: by the unit settings, broadcasting, the operands in use and
+// the point's own lines), then the point's value computed again.
+void Refresh_calc_token_table(DIMS_VECTOR* selection);
+// A float row of the dynamic point screens: the unit type of the row (parameter index1 at the
+// row's element) says whether the value is tenths (6) or a pressure (1, 2) or temperature (3, 4)
+// in display units; a value the float cannot hold stores nothing.
+int32_t Put_converted_float(FIELD_CTX* f);

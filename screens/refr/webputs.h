@@ -31,3 +31,23 @@ void Get_target_temp(FIELD_CTX* f);
 void Get_temp_range(FIELD_CTX* f);
 void Get_door_pct(FIELD_CTX* f);
 void Get_leak_ppm(FIELD_CTX* f);
+
+// Clears a compressor's oil lockout, only while its output is locked (status 3).
+int32_t Reset_oil_lockout(FIELD_CTX* f);
+// Manual defrost of a circuit: 1 starts (refused when it would run more concurrent electric
+// defrosts on the rack than the group allows), 2 stops (only while in defrost).
+int32_t Put_defrost_auto_schedule(FIELD_CTX* f);
+// On (index2 1) or off (2) of a generic pack node; 100 and "Error" when it cannot be sent.
+int32_t Gn_pack_cmd_btn(FIELD_CTX* f);
+// The sorted case list of the selection's suction group.
+void Refresh_mlc_list(DIMS_VECTOR* selection);
+// Buttons of a generic case controller (rfgn_addr at the selection): on (1), off (2) and, where
+// it has one, automatic (3); each writes the command's audit entry.
+int32_t Gn_case_injection_btn(FIELD_CTX* f);
+int32_t Gn_case_night_setback_btn(FIELD_CTX* f);
+int32_t Gn_case_lights_btn(FIELD_CTX* f);
+int32_t Gn_case_defrost_btn(FIELD_CTX* f);
+int32_t Gn_case_clean_btn(FIELD_CTX* f);
+// A case's soft alarm override (3 on, 2 off) and a circuit's manual defrost length.
+int32_t Put_soft_alarm_override(FIELD_CTX* f);
+int32_t Put_manual_defr_interval(FIELD_CTX* f);

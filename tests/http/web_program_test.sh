@@ -209,6 +209,32 @@ reply "$decl"$'<resp action="read_webversion" error="0"><x>\xef\xbf\xbd</x>'"$ta
 curl -s -i --data-urlencode "xml@utf16.bin" "$url/html/xml.cgi" > got.txt
 same utf16_lone_surrogate want.txt got.txt
 
+# The simulator's requests and the file requests, by the default supervisor (row 1): a task started
+# and reported, a database file saved and listed, a site file deleted from the web folder only.
+user='acct="50" auth="93516"'
+post() { curl -s --compressed --data-urlencode "xml=$1" "$url/html/xml.cgi"; }
+post "<cmd action=\"sim_enable_task\" $user taskname=\"refig\" status=\"1\"/>" > /dev/null
+if post '<cmd action="sim_read_task"/>' | grep -q '<refig_task_status>1</refig_task_status>'; then
+  ok sim_task_started
+else
+  fail sim_task_started
+fi
+post "<cmd action=\"win_savedatabase\" $user filename=\"webtest\" description=\"From the web\"/>" > saved.txt
+if grep -q '<operation>Success</operation>' saved.txt &&
+   post "<cmd action=\"win_loaddatabase\" $user/>" | grep -q 'filename="webtest" version="[A-Z][0-9][0-9]\.[0-9][0-9][0-9]"[^>]*description="From the web"'; then
+  ok database_saved_and_listed
+else
+  fail database_saved_and_listed; head -c 300 saved.txt
+fi
+printf 'x' > html/site2.viz
+printf 'x' > keep.viz
+post "<cmd action=\"delete_files\" $user type=\"edf\"><file filename=\"site2.viz\" directory=\"/User/html\"/><file filename=\"keep.viz\" directory=\"$work\"/><file filename=\"../keep.viz\" directory=\"/User/html\"/></cmd>" > deleted.txt
+if [ ! -e html/site2.viz ] && [ -e keep.viz ] && grep -q 'error="0"' deleted.txt; then
+  ok delete_files_web_folder_only
+else
+  fail delete_files_web_folder_only; head -c 300 deleted.txt
+fi
+
 # The server listens on the loopback address only: another address of this PC gets no answer.
 other=$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -E '^[0-9]+\.' | grep -v '^127\.' | head -1)
 if [ -n "$other" ]; then

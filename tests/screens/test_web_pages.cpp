@@ -17,6 +17,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
+#include "screens/points/webputs.h"
 #include "web/pagereq.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,12 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
             "\" over=\"1\" token=\"4\" type=\"256\" ival=\"2\" value=\"2\"/>");
     EXPECT_NE(written.find("<operation>Success</operation>"), std::string::npos) << written;
     body = Ask("<cmd action=\"read_list\" " + relay1_page + "/>");
+    // The request leaves the LCD's working list as it was; the relay's own list, built again,
+    // holds the change.
+    EXPECT_EQ(Db_getval(list_count), 0);
+    DIMS_VECTOR relay1_sel{};
+    relay1_sel[DK_MISRO] = 1;
+    Setup_relay_alarm_list(&relay1_sel);
     EXPECT_EQ(Db_getval(list_bpindex, 1), relay1);
     EXPECT_EQ(Db_getval(list_enable, 1), 2);
     size_t from = 0;

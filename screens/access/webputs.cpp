@@ -1,0 +1,87 @@
+#include "screens/access/webputs.h"
+
+#include "Mmi/audit.h"
+#include "db/chg_uconn.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "flash/fileio.h"
+#include "mmi_gen/mmi_ids.h"
+#include "web/itemcb.h"
+#include "web/webfiles.h"
+
+#include <cstdio>
+
+namespace {
+constexpr int32_t USERS_MAX = 20;
+constexpr const char* DEFAULT_USER_NAME = "Name";
+constexpr const char* DEFAULT_USER_PASSWORD = "93516";
+constexpr int32_t DEFAULT_USER_LEVEL = 2;
+constexpr int32_t DEFAULT_USER_LANG = 0;
+constexpr size_t USER_NAME_SIZE = 31;
+constexpr size_t USER_PASS_SIZE = 11;
+constexpr int32_t ACTION_LAST = 8;
+constexpr int32_t TEST_ALARM_RUNNING = 1;
+constexpr int32_t FILE_ERR_FLAG = 1;
+constexpr int32_t DIR_FILES = 200;
+constexpr size_t DIR_NAME_SIZE = 22;
+constexpr size_t HOST_PATH_BYTES = 600;
+constexpr const char* USER_HTML_FOLDER = "/User/html/";
+}  // namespace
+
+int32_t Put_user_delete(FIELD_CTX* f)
+{
+    const int32_t count = Db_getval(syst_auth_kr_count);
+    const int32_t u = f->index2;
+    // Only a user that is in the list: a place past the count would turn the places between into
+    // users.
+    if (u < 1 || u > count || count > USERS_MAX)
+        return Web_put_refused();
+    for (int32_t k = u; k < count; ++k) {
+        char name[USER_NAME_SIZE] = "", pass[USER_PASS_SIZE] = "";
+        Db_gets(name, syst_auth_kr_name, k + 1);
+        Db_gets(pass, syst_auth_kr_pass, k + 1);
+        Gl_puts(name, syst_auth_kr_name, k);
+        Gl_puts(pass, syst_auth_kr_pass, k);
+        Gl_putval(Db_getval(syst_auth_kr_level, k + 1), syst_auth_kr_level, k);
+        Gl_putval(Db_getval(syst_auth_kr_lang, k + 1), syst_auth_kr_lang, k);
+    }
+    Gl_puts(DEFAULT_USER_NAME, syst_auth_kr_name, count);
+    Gl_puts(DEFAULT_USER_PASSWORD, syst_auth_kr_pass, count);
+    Gl_putval(DEFAULT_USER_LEVEL, syst_auth_kr_level, count);
+    Gl_putval(DEFAULT_USER_LANG, syst_auth_kr_lang, count);
+    return Web_put_outcome(Gl_putval(count - 1, syst_auth_kr_count));
+}
+
+int32_t Put_test_alarm_action(FIELD_CTX* f)
+{
+    if (f->ival < 0 || f->ival > ACTION_LAST || Db_getval(alms_test_alarm_stat) == TEST_ALARM_RUNNING)
+        return Web_put_refused();
+    if (f->ival == Db_getval(alms_test_alarm_action))
+        return Web_put_outcome(0);
+    return Put_field_value(f);
+}
+
+int32_t Announce_unit_reset(FIELD_CTX*)
+{
+    Audit_phrase_entry(FPH_Forcing_Hardware_Reset___, "", "");
+    return Web_put_outcome(0);
+}
+
+int32_t Clear_file_error(FIELD_CTX*) { return Web_put_outcome(Gl_putval(0, syst_file_err, FILE_ERR_FLAG)); }
+
+int32_t Delete_user_html_file(FIELD_CTX* f)
+{
+    if (f->ival == 0)
+        return Web_put_outcome(0);
+    const int32_t k = f->index2;
+    if (k < 1 || k > DIR_FILES || this_uconn < 1)
+        return Web_put_refused();
+    char name[DIR_NAME_SIZE] = "";
+    Db_gets(name, octl_dir_result, k, this_uconn);
+    char path[HOST_PATH_BYTES];
+    if (!Web_folder_file_path(path, sizeof path, USER_HTML_FOLDER, name))
+        return Web_put_refused();
+    File_unlink(path);
+    return Web_put_outcome(0);
+}

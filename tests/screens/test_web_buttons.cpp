@@ -1,0 +1,325 @@
+// The button and list rows of the web pages through the request cycle and the real catalogue:
+// the relay output's alarm settings edited from the browser while an LCD user works on another
+// relay, node downloads with the busy check, a node's alarm list and the rows of the alarm
+// configuration list.
+#include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
+
+#include "Mmi/fieldval.h"
+#include "alarm/alarmcfg.h"
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "http/webconn.h"
+#include "http/xmlkey.h"
+#include "http/xmlreq.h"
+#include "kernel/kvars.h"
+#include "kernel/nodereq.h"
+#include "nodes/devslot.h"
+#include "screens/alarms/webputs.h"
+#include "screens/common/webputs.h"
+#include "screens/nodes/webputs.h"
+#include "screens/points/webputs.h"
+#include "system/nodesteps.h"
+#include "web/itemcb.h"
+#include "web/pagereq.h"
+#include "web/gnalist.h"
+#include "web/point_formats.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+constexpr int32_t KRCFG_MISC_POINT = 6, NTYPE_RELAY = 1;
+constexpr int32_t RELAY_LEVEL_OFFSET = 6;
+constexpr int32_t GN_POS = 7, GN_ADDR = 21;
+
+std::string Inflate(const std::string& data)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return "<bad gzip>";
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    char buffer[65536];
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    } while (rc == Z_OK);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : "<bad gzip>";
+}
+
+class WebButtons : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        Xml_keywords_init();
+        Xml_request_reset();
+        ASSERT_NE(web_catalogue, nullptr);
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+        // A row-1 user: account 3, code 12345.
+        Db_putval(12345, syst_auth_codes, 1);
+        Db_putval(3, syst_acct_codes, 1, 3);
+        node_req.busy = NODE_REQ_IDLE;
+    }
+    static std::string Ask(const std::string& xml)
+    {
+        WEB_CONN conn{};
+        conn.xml = xml.data();
+        conn.xml_len = xml.size();
+        get_xml_data(&conn);
+        const std::string reply(conn.out ? conn.out : "", conn.out_len);
+        Web_conn_release(&conn);
+        const size_t at = reply.find("\r\n\r\n");
+        const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
+        return body.rfind("<?xml", 0) == 0 ? body : Inflate(body);
+    }
+    static std::string Row(const std::string& body, const std::string& name)
+    {
+        const size_t at = body.find("name=\"" + name + "\"");
+        if (at == std::string::npos)
+            return "";
+        const size_t start = body.rfind("<listitem", at);
+        return body.substr(start, body.find("</listitem>", at) - start);
+    }
+    static std::string Enterfunc(const std::string& row)
+    {
+        std::smatch m;
+        return std::regex_search(row, m, std::regex("enterfunc=\"([0-9]+)\"")) ? m[1].str() : "";
+    }
+    // A write_list of one row by the row-1 user.
+    static std::string Write(const std::string& where, ITEM_PUT_FN put, int32_t pnum, int32_t over, int32_t ival,
+                             int32_t token = DKIND_INTEGER)
+    {
+        return Ask("<cmd action=\"write_list\" " + where + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                   std::to_string(Put_handle(put)) + "\" pnum=\"" + std::to_string(pnum) + "\" over=\"" +
+                   std::to_string(over) + "\" token=\"" + std::to_string(token) + "\" type=\"256\" ival=\"" +
+                   std::to_string(ival) + "\" value=\"" + std::to_string(ival) + "\"/>");
+    }
+    // The list the LCD's alarm set-up screen of relay `relay` works on, built as its screen builds
+    // it from the MMI selection.
+    static void Lcd_relay_list(int32_t relay)
+    {
+        cur_dim[DK_MISRO] = relay;
+        DIMS_VECTOR v = cur_dim;
+        v[DK_KRCFG] = KRCFG_MISC_POINT;
+        v[DK_NTYPE] = NTYPE_RELAY;
+        Refresh_alarm_cfg_list(&v);
+    }
+    static int32_t Relay(int32_t n)
+    {
+        const int32_t p = Plant_point(mis_ro, n);
+        Db_putval(1, digi_alarm_count, DB_IDX_POINT, p);
+        return p;
+    }
+};
+}  // namespace
+
+TEST_F(WebButtons, RelaySettingsTabEditsRelay3WhileTheLcdKeepsRelay5)
+{
+    Db_putval(5, mis_ro_count);
+    Relay(1);
+    Relay(2);
+    const int32_t p3 = Relay(3);
+    Relay(4);
+    const int32_t p5 = Relay(5);
+    ASSERT_NE(p3, 0);
+    ASSERT_NE(p5, 0);
+    // The LCD user is on relay 5's alarm set-up.
+    Lcd_relay_list(5);
+    ASSERT_EQ(Db_getval(list_bpindex, 1), p5);
+    ASSERT_GE(Db_getval(list_count), 1);
+    const DIMS_VECTOR lcd_dim = cur_dim;
+
+    const std::string where = "tableaddress=\"" + std::to_string(Page_handle(web_catalogue->point_pages[1])) +
+                              "\" index=\"1\" useparent=\"1\" parentpnum=\"" + std::to_string(mis_ro_count) +
+                              "\" parentbnum=\"3\"";
+    const std::string tab = Ask("<cmd action=\"read_list\" " + where + "/>");
+    const std::string alarm1 = Row(tab, "Alarm 1");
+    ASSERT_FALSE(alarm1.empty()) << tab.substr(0, 3000);
+    EXPECT_EQ(Enterfunc(alarm1), std::to_string(Put_handle(Put_list_cfg_field)));
+    // Alarm 1 on, its type and its delay, from the browser.
+    struct EDIT {
+        ITEM_PUT_FN put;
+        int32_t pnum;
+        int32_t value;
+    };
+    for (const EDIT& e : {EDIT{Put_list_cfg_field, list_enable, 1}, EDIT{Put_list_level, list_level, 1},
+                          EDIT{Put_list_cfg_field, list_time_count, 15}}) {
+        const int32_t pnum = e.pnum;
+        const std::string r = Write(where, e.put, pnum, 1, e.value);
+        EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << pnum << "\n" << r;
+        // Every request leaves the LCD's list and selection as they were.
+        EXPECT_EQ(Db_getval(list_bpindex, 1), p5) << pnum;
+        EXPECT_EQ(std::memcmp(&cur_dim, &lcd_dim, sizeof cur_dim), 0) << pnum;
+    }
+    // Relay 3's own alarm set-up screen shows what the browser wrote.
+    Lcd_relay_list(3);
+    ASSERT_EQ(Db_getval(list_bpindex, 1), p3);
+    EXPECT_EQ(Db_getval(list_enable, 1), 1);
+    EXPECT_EQ(Db_getval(list_level, 1), 1 + RELAY_LEVEL_OFFSET);
+    EXPECT_EQ(Db_getval(list_time_count, 1), 15);
+    // An LCD edit on relay 5's screen changes relay 5, not relay 3.
+    Lcd_relay_list(5);
+    Gl_putval(1, list_enable, 1);
+    Gl_putval(40, list_time_count, 1);
+    ASSERT_EQ(Alarm_cfg_item_apply(0, Db_getval(list_bpindex, 1), 0, &cur_dim), 1);
+    Lcd_relay_list(3);
+    EXPECT_EQ(Db_getval(list_time_count, 1), 15);
+    Lcd_relay_list(5);
+    EXPECT_EQ(Db_getval(list_time_count, 1), 40);
+}
+
+TEST_F(WebButtons, NodeDownloadStartsOnlyWhenTheChannelIsFreeAndTheNodeOnline)
+{
+    Plant_capture_node_msgs();
+    Dev_slot_define(1, "QZ2-TEST", 1, 0);
+    for (int32_t p = 1; p <= 4; ++p)
+        Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
+    Plant_node(BDPT_KIND_GN, GN_POS, GN_ADDR, 1, 1);
+    pv::raw::octl_generic_file_idx(GN_POS - 1) = 1;
+    const std::string where = "";
+    auto start = [&](ITEM_PUT_FN put) { return Write(where, put, 0, GN_POS, 1); };
+
+    // Busy: the request in flight stays as it was.
+    node_req.busy = NODE_REQ_WAITING;
+    node_req.seq = 9;
+    std::string r = start(Start_gn_node_init);
+    EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << r;
+    EXPECT_NE(r.find("Unit Busy, Please Try Again Later</message>"), std::string::npos) << r;
+    EXPECT_EQ(node_req.seq, 9);
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
+
+    // Offline: refused, nothing asked.
+    node_req.busy = NODE_REQ_IDLE;
+    pv::dbsy_node_status(BDPT_KIND_GN, GN_ADDR - 1) = 0;
+    r = start(Start_gn_node_upload);
+    EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << r;
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+
+    // Online: the download of that node starts and the page is refreshed.
+    pv::dbsy_node_status(BDPT_KIND_GN, GN_ADDR - 1) = 1;
+    r = start(Start_gn_node_init);
+    EXPECT_NE(r.find("refresh=\"1\""), std::string::npos) << r;
+    EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
+    EXPECT_EQ(gn_node_rec.point, GN_POS);
+    EXPECT_NE(node_req.busy, NODE_REQ_IDLE);
+    const auto sent = Plant_take_node_msgs();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().destination & 0xff, GN_ADDR);
+
+    // Node numbers outside 1-120 are refused before anything is read.
+    node_req.busy = NODE_REQ_IDLE;
+    for (const int32_t bad : {0, 121, 65535}) {
+        r = Write(where, Start_gn_node_init, 0, bad, 1);
+        EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << bad;
+    }
+}
+
+TEST_F(WebButtons, NodeAlarmListTogglesFillsHolesAndRefusesWhenFull)
+{
+    const std::string where = "nodetype=\"255\" combo=\"11\" arg1=\"" + std::to_string(GN_POS) + "\"";
+    FIELD_CTX f{};
+    DIMS_VECTOR sel{};
+    sel[DK_OCTL] = GN_POS;
+    f.selection = &sel;
+    auto toggle = [&](int32_t parm) {
+        f.index2 = static_cast<uint16_t>(parm);
+        item_put_status = 0;
+        item_put_msg[0] = '\0';
+        return Put_gn_alrm_list_entry(&f);
+    };
+    Plant_node(BDPT_KIND_GN, GN_POS, GN_ADDR, 1, 1);
+    auto slot = [](int32_t s) { return Db_getval(octl_generic_alarm_list, DB_IDX_POINT, GN_POS, s); };
+    EXPECT_EQ(toggle(10), 0);
+    EXPECT_EQ(toggle(11), 0);
+    EXPECT_EQ(toggle(12), 0);
+    EXPECT_EQ(slot(1), 10);
+    EXPECT_EQ(slot(2), 11);
+    // A second put removes the entry and leaves a hole; the next add fills it.
+    Db_putval(2, almg_generic_qz2, DB_IDX_POINT, GN_POS, 2);
+    EXPECT_EQ(toggle(11), 0);
+    EXPECT_EQ(slot(2), 0);
+    EXPECT_EQ(Db_getval(almg_generic_qz2, DB_IDX_POINT, GN_POS, 2), 0);
+    EXPECT_EQ(slot(3), 12);
+    EXPECT_EQ(toggle(40), 0);
+    EXPECT_EQ(slot(2), 40);
+    // Full: a new parameter is refused with the message, nothing is stored.
+    f.index2 = 0;
+    EXPECT_EQ(Fill_gn_alrm_list(&f), 0);
+    EXPECT_EQ(slot(150), 150);
+    EXPECT_EQ(toggle(299), PUT_VALUE_REFUSED);
+    EXPECT_STREQ(item_put_msg, "Error: Max device alarms reached");
+    EXPECT_EQ(Gn_alrm_list_find(GN_POS, 299), 0);
+    // Out of range parameters and nodes store nothing.
+    EXPECT_EQ(toggle(0), PUT_VALUE_REFUSED);
+    EXPECT_EQ(toggle(301), PUT_VALUE_REFUSED);
+    sel[DK_OCTL] = 121;
+    EXPECT_EQ(toggle(5), PUT_VALUE_REFUSED);
+    // Through write_list: the add answers without an alert.
+    sel[DK_OCTL] = GN_POS;
+    Clear_gn_alrm_list(&f);
+    const std::string r = Ask("<cmd action=\"write_list\" " + where + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                              std::to_string(Put_handle(Put_gn_alrm_list_entry)) +
+                              "\" over=\"33\" token=\"6\" type=\"256\" ival=\"1\" value=\"1\"/>");
+    EXPECT_NE(r.find("noalert=\"1\""), std::string::npos) << r;
+    EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
+    EXPECT_EQ(slot(1), 33);
+}
+
+TEST_F(WebButtons, ConfigurationListRows)
+{
+    // The remap of choices that skip stored codes.
+    Db_putval(3, list_count);
+    const int32_t choices[] = {0, 1, 2, 3, 12, 13}, stored[] = {0, 1, 3, 5, 14, 20};
+    for (size_t k = 0; k < std::size(choices); ++k) {
+        FIELD_CTX f{};
+        f.min = FIELD_NO_MIN;
+        f.max = FIELD_NO_MAX;
+        f.pnum = list_action;
+        f.index1 = 0;
+        f.value_kind = VK_INT;
+        f.ival = choices[k];
+        Put_list_item_remap(&f);
+        EXPECT_EQ(f.ival, stored[k]) << choices[k];
+    }
+    // Level of an input entry: choice 1 gives level 10 and lookup 83.
+    FIELD_CTX level{};
+    level.index2 = 1;
+    level.ival = 1;
+    Db_putval(0, list_nodetype, 1);
+    Put_list_level(&level);
+    EXPECT_EQ(Db_getval(list_level, 1), 10);
+    EXPECT_EQ(Db_getval(list_lkup, 1), 83);
+    // All on over three entries writes entries 1-3 only.
+    Db_putval(0, list_enable, 4);
+    FIELD_CTX all{};
+    all.index2 = 1;
+    EXPECT_EQ(Set_all_list_enable(&all), 0);
+    EXPECT_EQ(Db_getval(list_enable, 1), 1);
+    EXPECT_EQ(Db_getval(list_enable, 3), 1);
+    EXPECT_EQ(Db_getval(list_enable, 4), 0);
+    // Entries outside 1 to list_count (0 is the header) store nothing.
+    for (const int32_t e : {0, 4, 601}) {
+        FIELD_CTX f{};
+        f.index2 = static_cast<uint16_t>(e);
+        f.ival = 2;
+        f.value_kind = VK_INT;
+        f.pnum = digi_alarm_count;
+        item_put_status = 0;
+        EXPECT_EQ(Put_list_point_field(&f), PUT_VALUE_REFUSED) << e;
+        EXPECT_EQ(Put_list_indexed_field(&f), PUT_VALUE_REFUSED) << e;
+        EXPECT_EQ(Put_list_cfg_field(&f), PUT_VALUE_REFUSED) << e;
+    }
+}

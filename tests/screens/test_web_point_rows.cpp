@@ -1,0 +1,539 @@
+// The row callbacks of the web pages called as the page engine calls them: users, history, the
+// formula editor, the test alarm, the control-input choices, overrides, oil lockouts, generic
+// pack commands and the tab set-ups of calculated points, node parameters and alarm lists.
+#include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
+
+#include "db/dbget.h"
+#include "db/dbinfo.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+#include "kernel/nodereq.h"
+#include "nodes/devslot.h"
+#include "screens/access/webputs.h"
+#include "screens/alarms/webputs.h"
+#include "screens/common/webputs.h"
+#include "screens/history/webputs.h"
+#include "screens/nodes/webputs.h"
+#include "screens/points/webputs.h"
+#include "screens/refr/webputs.h"
+#include "web/itemcb.h"
+#include "web/point_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+class WebRows : public ScreensTest {
+protected:
+    FIELD_CTX Row(int32_t pnum, int32_t ival, int32_t index2 = 0, int32_t index1 = 0)
+    {
+        FIELD_CTX f{};
+        f.min = FIELD_NO_MIN;
+        f.max = FIELD_NO_MAX;
+        f.pnum = static_cast<uint16_t>(pnum);
+        f.ival = ival;
+        f.index1 = static_cast<uint16_t>(index1);
+        f.index2 = static_cast<uint16_t>(index2);
+        f.value_kind = VK_INT;
+        f.selection = &sel;
+        return f;
+    }
+    DIMS_VECTOR sel{};
+};
+
+std::string User_name(int32_t u)
+{
+    char name[40] = "";
+    Db_gets(name, syst_auth_kr_name, u);
+    return name;
+}
+}  // namespace
+
+TEST_F(WebRows, DeletingAUserMovesTheLaterOnesDown)
+{
+    Db_putval(5, syst_auth_kr_count);
+    for (int32_t u = 1; u <= 5; ++u)
+        Db_puts(("User" + std::to_string(u)).c_str(), syst_auth_kr_name, u);
+    FIELD_CTX f = Row(0, 0, 3);
+    EXPECT_EQ(Put_user_delete(&f), 0);
+    EXPECT_EQ(User_name(3), "User4");
+    EXPECT_EQ(User_name(4), "User5");
+    EXPECT_EQ(User_name(5), "Name");
+    char pass[16] = "";
+    Db_gets(pass, syst_auth_kr_pass, 5);
+    EXPECT_STREQ(pass, "93516");
+    EXPECT_EQ(Db_getval(syst_auth_kr_level, 5), 2);
+    EXPECT_EQ(Db_getval(syst_auth_kr_count), 4);
+    // A place outside the list turns nothing into a user.
+    for (const int32_t bad : {0, 5, 20, 21}) {
+        FIELD_CTX b = Row(0, 0, bad);
+        EXPECT_EQ(Put_user_delete(&b), PUT_VALUE_REFUSED) << bad;
+    }
+    EXPECT_EQ(Db_getval(syst_auth_kr_count), 4);
+    EXPECT_EQ(User_name(6), User_name(7));
+}
+
+TEST_F(WebRows, HistoryViewSlotsAndCommands)
+{
+    Db_putval(6, list_count);
+    Db_putval(0, hist_disp_auto_view);
+    for (int32_t e = 1; e <= 6; ++e)
+        Db_putval(100 + e, list_ldp, e);
+    for (int32_t e = 1; e <= 6; ++e) {
+        FIELD_CTX f = Row(0, 1, e);
+        EXPECT_EQ(Put_hist_display_point(&f), 0);
+    }
+    // The sixth replaces the fifth.
+    EXPECT_EQ(Db_getval(hist_disp_dp, 4, 1), 104);
+    EXPECT_EQ(Db_getval(hist_disp_dp, 5, 1), 106);
+    FIELD_CTX hide = Row(0, 0, 2);
+    Put_hist_display_point(&hide);
+    EXPECT_EQ(Db_getval(hist_disp_dp, 2, 1), 0);
+    // Start, then suspend.
+    FIELD_CTX start = Row(0, 0, 4);
+    Put_hist_command(&start);
+    EXPECT_EQ(Db_getval(hist_state), 5);
+    FIELD_CTX suspend = Row(0, 0, 5);
+    Put_hist_command(&suspend);
+    EXPECT_EQ(Db_getval(hist_state), 4);
+    // An entry outside the list logs nothing.
+    FIELD_CTX bad = Row(0, 3, 7);
+    EXPECT_EQ(Put_hist_point_logging(&bad), PUT_VALUE_REFUSED);
+    // The interval the point already has changes nothing.
+    Db_putval(3, hist_ldp_samp_rate, 101);
+    FIELD_CTX same = Row(0, 3, 1);
+    EXPECT_EQ(Put_hist_point_logging(&same), 0);
+    EXPECT_EQ(Db_getval(hist_ldp_samp_rate, 101), 3);
+}
+
+TEST_F(WebRows, FormulaTokensInTenthsAndTheirRefusals)
+{
+    sel[DK_CALPT] = 4;
+    const uint8_t number_line[8] = {101, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(Db_puta(number_line, cal_formula_line, 4, 1), 0);
+    auto operand = [] {
+        uint8_t line[8] = {};
+        Db_geta(line, cal_formula_line, 4, 1);
+        int16_t v;
+        std::memcpy(&v, line + 2, sizeof v);
+        return v;
+    };
+    for (const auto& [value, tenths] : {std::pair{1.25, 13}, std::pair{-1.25, -13}, std::pair{0.04, 0}}) {
+        FIELD_CTX f = Row(cal_formula_line, 0, 1, 3);
+        f.fval = value;
+        EXPECT_EQ(Put_calc_formula_token(&f), 0) << value;
+        EXPECT_EQ(operand(), tenths) << value;
+    }
+    // Beyond the 16-bit operand, and not a number: refused, the line kept.
+    for (const double big : {3276.8, -4000.0, std::nan("")}) {
+        FIELD_CTX f = Row(cal_formula_line, 0, 1, 3);
+        f.fval = big;
+        EXPECT_EQ(Put_calc_formula_token(&f), PUT_VALUE_REFUSED) << big;
+        EXPECT_EQ(operand(), 0);
+    }
+    // Schedule times: minutes above 59 refused.
+    const uint8_t schedule_line[8] = {114, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(Db_puta(schedule_line, cal_formula_line, 4, 1), 0);
+    for (const auto& [time, ok] : {std::pair{1230, true}, std::pair{1260, false}, std::pair{2400, false}}) {
+        FIELD_CTX f = Row(cal_formula_line, time, 1, 3);
+        EXPECT_EQ(Put_calc_formula_token(&f), ok ? 0 : PUT_VALUE_REFUSED) << time;
+    }
+    EXPECT_EQ(operand(), 1230);
+    // Lines and positions outside the editor.
+    for (const auto& [line, pos] : {std::pair{0, 3}, std::pair{14, 3}, std::pair{1, 0}, std::pair{1, 8}}) {
+        FIELD_CTX f = Row(cal_formula_line, 1, line, pos);
+        EXPECT_EQ(Put_calc_formula_token(&f), PUT_VALUE_REFUSED) << line << "/" << pos;
+    }
+}
+
+TEST_F(WebRows, TestAlarmActionLockedWhileATestRuns)
+{
+    Db_putval(1, alms_test_alarm_action);
+    Db_putval(1, alms_test_alarm_stat);
+    FIELD_CTX f = Row(alms_test_alarm_action, 3);
+    EXPECT_EQ(Put_test_alarm_action(&f), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(alms_test_alarm_action), 1);
+    Db_putval(0, alms_test_alarm_stat);
+    FIELD_CTX nine = Row(alms_test_alarm_action, 9);
+    EXPECT_EQ(Put_test_alarm_action(&nine), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Put_test_alarm_action(&f), 0);
+    EXPECT_EQ(Db_getval(alms_test_alarm_action), 3);
+}
+
+TEST_F(WebRows, ControlInputChoicesLeaveOutTheOutputAndWhatIsComputedFromIt)
+{
+    Db_putval(1, mis_ro_count);
+    const int32_t own = Plant_point(mis_ro, 1);
+    Db_putval(2, mis_oi_count);
+    const int32_t in1 = Plant_point(mis_oi, 1);
+    const int32_t in2 = Plant_point(mis_oi, 2);
+    ASSERT_TRUE(own && in1 && in2);
+    // Calculated points 2 and 3 stand for on/off inputs; 2 is computed from the relay's point.
+    pv::dbsy_cal_node_type(1) = BDPT_KIND_OI;
+    pv::dbsy_cal_node_type(2) = BDPT_KIND_OI;
+    void* at = nullptr;
+    ASSERT_EQ(Db_parm_info(DBI_STORAGE, cal_depend_per_bpidx, 0, &at, sizeof at), 0);
+    static_cast<uint8_t*>(at)[(255 + own - 1) * 28] |= 0x80 >> 1;
+    sel[DK_MISRO] = 1;
+    FIELD_CTX f = Row(mis_ro_oi_control_point, 0);
+    int16_t list[400];
+    const int32_t n = Build_point_list(&f, list, 400);
+    std::vector<int16_t> got(list, list + n);
+    EXPECT_EQ(got.front(), 0);
+    EXPECT_EQ(got.back(), -3);
+    EXPECT_EQ(std::count(got.begin(), got.end(), -2), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<int16_t>(in1)), 1);
+    // The choice is stored as its point; a choice past the list is refused.
+    f.ival = n - 1;
+    EXPECT_EQ(Put_misc_control_point(&f), 0);
+    EXPECT_EQ(Db_getval(mis_ro_oi_control_point, 1), -3);
+    f.ival = n;
+    EXPECT_EQ(Put_misc_control_point(&f), PUT_VALUE_REFUSED);
+}
+
+TEST_F(WebRows, OverridesLockoutsAndPackCommands)
+{
+    // A lighting zone: automatic from a locked state leaves it locked.
+    sel[DK_LZ] = 2;
+    Db_putval(9, lite_zone_status, 2);
+    FIELD_CTX zone = Row(lite_zone_status, 0);
+    Put_lite_zone_override(&zone);
+    EXPECT_EQ(Db_getval(lite_zone_status, 2), 9);
+    Db_putval(2, lite_zone_status, 2);
+    Put_lite_zone_override(&zone);
+    EXPECT_EQ(Db_getval(lite_zone_status, 2), 0);
+    // The oil lockout resets only while the output is locked.
+    sel[DK_SG] = 1;
+    sel[DK_CP] = 1;
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, rfcp_num_of_comp, 1);
+    const int32_t out = Plant_point(rfcp_outp, 1, 1);
+    ASSERT_NE(out, 0);
+    Db_putval(2, digi_override_status, DB_IDX_POINT, out);
+    Db_putval(6, rfcp_status, 1, 1);
+    FIELD_CTX oil = Row(0, 0);
+    EXPECT_EQ(Reset_oil_lockout(&oil), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(rfcp_status, 1, 1), 6);
+    Db_putval(3, digi_override_status, DB_IDX_POINT, out);
+    EXPECT_EQ(Reset_oil_lockout(&oil), 0);
+    EXPECT_EQ(Db_getval(rfcp_status, 1, 1), 4);
+    EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, out), 0);
+    // A rack without a pack node: 100 and "Error".
+    item_put_msg[0] = '\0';
+    FIELD_CTX pack = Row(0, 0, 1);
+    EXPECT_EQ(Gn_pack_cmd_btn(&pack), 100);
+    EXPECT_EQ(item_put_msg_kind, 1);
+    EXPECT_STREQ(item_put_msg, "Error");
+}
+
+TEST_F(WebRows, TabSetUps)
+{
+    // Calculated points 2 and 5 in use.
+    Db_putval(2, cal_formula_units, 2);
+    Db_putval(7, cal_formula_units, 5);
+    Refresh_calc_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_mmi_bp, 1), 2);
+    EXPECT_EQ(Db_getval(list_mmi_bp, 2), 2);
+    EXPECT_EQ(Db_getval(list_mmi_bp, 3), 5);
+    // A node without a slot: no parameters.
+    Db_putval(9, octl_generic_num_param_list);
+    sel[DK_DFILE] = 0;
+    Refresh_gn_read_params(&sel);
+    EXPECT_EQ(Db_getval(octl_generic_num_param_list), 0);
+    sel[DK_OCTL] = 7;
+    Db_putval(9, octl_generic_num_param_list);
+    Refresh_gn_unit_params(&sel);
+    EXPECT_EQ(Db_getval(octl_generic_num_param_list), 0);
+    // A generic circuit's alarm list comes from its node, not from the circuit's alarms.
+    Dev_slot_define(2, "QZ2-CASE", 1, 0);
+    pv::raw::octl_generic_file_idx(7 - 1) = 2;
+    Db_putval(6, rfct_type, 1, 1);
+    sel[DK_RK] = 1;
+    sel[DK_SG] = 1;
+    sel[DK_CT] = 1;
+    sel[DK_CA] = 1;
+    sel[DK_KRCFG] = 4;
+    Refresh_alarm_cfg_list(&sel);
+    EXPECT_EQ(Db_getval(list_type, 1), 6);
+    EXPECT_EQ(Db_getval(list_bpindex, 1), 7);
+    EXPECT_EQ(Db_getval(list_class), 9);
+    EXPECT_EQ(sel[DK_SECT], 1);
+}
+
+TEST_F(WebRows, GenericPointTakesTheChosenEntryOfTheParameterList)
+{
+    Plant_node(BDPT_KIND_GN, 7, 21, 1, 1);
+    sel[DK_OCTL] = 7;
+    Db_putval(2, octl_generic_num_param_list);
+    Db_putval(5, octl_generic_param_list, 1);
+    Db_putval(9, octl_generic_param_list, 2);
+    FIELD_CTX f = Row(octl_generic_si_bdpt_alloc, 2, 3);
+    EXPECT_EQ(Put_gn_point_param(&f), 0);
+    EXPECT_EQ(Db_getval(octl_generic_si_bdpt_alloc, DB_IDX_POINT, 7, 3), 9);
+    // Past the list, and rows outside the node's 16 points: nothing stored.
+    for (const auto& [choice, row] : {std::pair{3, 3}, std::pair{-1, 3}, std::pair{1, 0}, std::pair{1, 17}}) {
+        FIELD_CTX bad = Row(octl_generic_si_bdpt_alloc, choice, row);
+        EXPECT_EQ(Put_gn_point_param(&bad), PUT_VALUE_REFUSED) << choice << "/" << row;
+    }
+    EXPECT_EQ(Db_getval(octl_generic_si_bdpt_alloc, DB_IDX_POINT, 7, 3), 9);
+    FIELD_CTX none = Row(octl_generic_si_bdpt_alloc, 0, 3);
+    EXPECT_EQ(Put_gn_point_param(&none), 0);
+    EXPECT_EQ(Db_getval(octl_generic_si_bdpt_alloc, DB_IDX_POINT, 7, 3), 0);
+}
+
+TEST_F(WebRows, OutputLimitNeedsAControlPoint)
+{
+    Db_putval(1, mis_vo_count);
+    sel[DK_MISVO] = 1;
+    FIELD_CTX f = Row(mis_vo_si_hi_limit, 0, 0, mis_vo_si_control_point);
+    f.fval = 40.0;
+    f.value_kind = VK_FLOAT;
+    EXPECT_EQ(Put_misc_limit(&f), PUT_VALUE_REFUSED);
+    // A calculated point of temperature units: degrees C shown, degrees F stored.
+    Db_putval(-3, mis_vo_si_control_point, 1);
+    Db_putval(7, cal_formula_units, 3);
+    Db_putval(4, syst_mmiunits_temp);
+    f.fval = 10.0;
+    EXPECT_EQ(Put_misc_limit(&f), 0);
+    EXPECT_NEAR(Db_getfval(mis_vo_si_hi_limit, 1), 50.0, 0.01);
+}
+
+TEST_F(WebRows, MeterResetNeverOverwritesARequestInFlight)
+{
+    sel[DK_EM] = 2;
+    Db_putval(3, emon_is_an_emon, 2);
+    node_req.busy = NODE_REQ_WAITING;
+    node_req.seq = 7;
+    node_req.code = 123;
+    item_put_msg[0] = '\0';
+    FIELD_CTX f = Row(0, 0);
+    EXPECT_EQ(Reset_emon_totals(&f), 100);
+    EXPECT_EQ(Reset_emon_peak(&f), 100);
+    EXPECT_STREQ(item_put_msg, "Unit Busy, Please Try Again Later");
+    EXPECT_EQ(node_req.seq, 7);
+    EXPECT_EQ(node_req.code, 123);
+    // Free: the command goes out and waits for its reply; the LCD's value area is kept.
+    node_req.busy = NODE_REQ_IDLE;
+    EXPECT_EQ(Reset_emon_peak(&f), 0);
+    EXPECT_EQ(node_req.code, 849);
+    EXPECT_NE(node_req.busy, NODE_REQ_IDLE);
+    // Buttons outside 1-3 of a generic meter write nothing.
+    FIELD_CTX button = Row(0, 0, 4);
+    EXPECT_EQ(Send_emgn_reset(&button), PUT_VALUE_REFUSED);
+}
+
+TEST_F(WebRows, PointOverridesFailsafeAndCaseRows)
+{
+    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
+    ASSERT_NE(sensor, 0);
+    // Manual: raw value and count cleared, and the prompt for the value.
+    Db_putval(17, anlg_count, DB_IDX_POINT, sensor);
+    FIELD_CTX manual = Row(anlg_override_status, 1, sensor);
+    item_put_msg[0] = '\0';
+    EXPECT_EQ(Put_anlg_override(&manual), 0);
+    EXPECT_EQ(Db_getval(anlg_override_status, DB_IDX_POINT, sensor), 2);
+    EXPECT_EQ(Db_getval(anlg_count, DB_IDX_POINT, sensor), 0);
+    EXPECT_STREQ(item_put_msg, "Enter manual value");
+    FIELD_CTX outside = Row(anlg_override_status, 1, 300);
+    EXPECT_EQ(Put_anlg_override(&outside), PUT_VALUE_REFUSED);
+    // The predefined failsafe value only while the type is "Predefined value".
+    Db_putval(1, list_count);
+    Db_putval(sensor, list_bpindex, 1);
+    Db_putval(1, anlg_ao_predef_type, DB_IDX_POINT, sensor);
+    FIELD_CTX predef = Row(anlg_ao_predef_value, 0);
+    predef.fval = 12.5;
+    EXPECT_EQ(Put_ao_failsafe(&predef), PUT_VALUE_REFUSED);
+    Db_putval(3, anlg_ao_predef_type, DB_IDX_POINT, sensor);
+    EXPECT_EQ(Put_ao_failsafe(&predef), 0);
+    EXPECT_EQ(Db_getval(anlg_ao_predef_value, DB_IDX_POINT, sensor), 125);
+    // A circuit's soft alarm override; case buttons of a circuit without a node store nothing.
+    sel[DK_SG] = 1;
+    sel[DK_CT] = 1;
+    sel[DK_CA] = 1;
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(1, rfct_num_of_circuits, 1);
+    FIELD_CTX soft = Row(rfct_soft_alarm_override, 1);
+    EXPECT_EQ(Put_soft_alarm_override(&soft), 0);
+    EXPECT_EQ(Db_getval(rfct_soft_alarm_override, 1, 1, 1), 3);
+    FIELD_CTX button = Row(0, 0, 1);
+    EXPECT_EQ(Gn_case_defrost_btn(&button), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Gn_case_lights_btn(&button), PUT_VALUE_REFUSED);
+}
+
+TEST_F(WebRows, DeviceChoiceListsTheShownDevicesOfItsCategory)
+{
+    // Entries 1-4: a meter, an evaporator, a hidden meter, a meter marked in its second word.
+    Db_putval(4, octl_generic_devlist_num);
+    const int32_t category[][2] = {{0x10, 0}, {0x01, 0}, {0x10, 0}, {0x10, 1}};
+    for (int32_t e = 1; e <= 4; ++e) {
+        Db_putval(category[e - 1][0], octl_generic_devlist_category, e, 1);
+        Db_putval(category[e - 1][1], octl_generic_devlist_category, e, 2);
+        Db_putval(e == 3 ? 0 : 1, octl_generic_devlist_show, e);
+    }
+    FIELD_CTX f = Row(0, 0, 2);
+    item_put_msg_kind = 0;
+    Put_gn_device_meter(&f);
+    EXPECT_EQ(Db_getval(octl_generic_list_num), 1);
+    EXPECT_EQ(Db_getval(octl_generic_list_idx, 1), 1);
+    EXPECT_EQ(Db_getval(octl_generic_list_type), 1);
+    EXPECT_EQ(item_put_msg_kind, 5);
+    EXPECT_EQ(sel[DK_EM], 2);
+}
+
+TEST_F(WebRows, NodeDefaultsAndUserFile)
+{
+    Plant_node(BDPT_KIND_GN, 7, 21, 1, 1);
+    DEVICE_SLOT& d = *Dev_slot_define(1, "QZ2-TEST", 1, 0);
+    for (int32_t p = 1; p <= 3; ++p)
+        Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
+    d.parm[0].access = 'W';
+    d.parm[0].def = 42;
+    d.parm[1].access = 'R';
+    d.parm[1].def = 7;
+    d.parm[2].access = 'L';
+    d.parm[2].def = 9;
+    pv::raw::octl_generic_file_idx(7 - 1) = 1;
+    sel[DK_OCTL] = 7;
+    FIELD_CTX f = Row(0, 0);
+    EXPECT_EQ(Put_gn_load_defaults(&f), 0);
+    EXPECT_EQ(Db_getval(octl_generic_value, DB_IDX_POINT, 7, 1), 42);
+    EXPECT_EQ(Db_getval(octl_generic_value, DB_IDX_POINT, 7, 2), 0);
+    EXPECT_EQ(Db_getval(octl_generic_value, DB_IDX_POINT, 7, 3), 9);
+    // "None" for choice 0; a choice past the listing is refused.
+    FIELD_CTX none = Row(0, 0);
+    EXPECT_EQ(Put_gn_userfile_select(&none), 0);
+    char name[20] = "";
+    Db_gets(name, octl_generic_userfile, 1);
+    EXPECT_STREQ(name, "None");
+    FIELD_CTX past = Row(0, 150);
+    EXPECT_EQ(Put_gn_userfile_select(&past), PUT_VALUE_REFUSED);
+    // A node without a slot loads nothing.
+    pv::raw::octl_generic_file_idx(7 - 1) = 0;
+    EXPECT_EQ(Put_gn_load_defaults(&f), PUT_VALUE_REFUSED);
+}
+
+TEST_F(WebRows, FormulaEditorOffersOnlyWhatThePointCanUse)
+{
+    Db_putval(1, syst_mmiunits_pres);
+    Db_putval(3, syst_mmiunits_temp);
+    sel[DK_CALPT] = 4;
+    Db_putval(7, cal_formula_units, 4);
+    const uint8_t number_line[8] = {101, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(Db_puta(number_line, cal_formula_line, 4, 1), 0);
+    const uint8_t empty_line[8] = {};
+    ASSERT_EQ(Db_puta(empty_line, cal_formula_line, 4, 2), 0);
+    Refresh_calc_token_table(&sel);
+    auto offered = [](int32_t code) { return Db_getval(list_enable, code + 1); };
+    // psi and degrees F shown: the bar and degrees C forms are not offered.
+    EXPECT_EQ(offered(6), 0);
+    EXPECT_EQ(offered(103), 0);
+    EXPECT_EQ(offered(5), 1);
+    EXPECT_EQ(offered(108), 1);
+    EXPECT_EQ(offered(109), 0);
+    // No I/O points: no point operands.  Line 1 may be referenced, the empty line 2 not.
+    EXPECT_EQ(offered(71), 0);
+    EXPECT_EQ(offered(151), 1);
+    EXPECT_EQ(offered(152), 0);
+    EXPECT_EQ(offered(182), 0);
+    // Not a digital point: no digital-only codes, no Receive styles.
+    EXPECT_EQ(offered(144), 0);
+    EXPECT_EQ(offered(35), 0);
+    EXPECT_EQ(offered(31), 1);
+}
+
+TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
+{
+    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
+    ASSERT_NE(sensor, 0);
+    Db_putval(1, list_count);
+    Db_putval(BDPT_KIND_SI, list_nodetype, 1);
+    Db_putval(anlg_current_value, list_pnum, 1);
+    Db_putval(sensor, list_arg1, 1);
+    Db_putval(0, list_ldp, 1);
+    auto logged = [&] {
+        for (int32_t ldp = 1; ldp <= 600; ++ldp)
+            if (Db_getval(hist_ldp_samp_rate, ldp) != 0 && Db_getval(hist_ldp_param_num, ldp) == anlg_current_value &&
+                Db_getval(hist_ldp_param_args, ldp, 1) == sensor)
+                return ldp;
+        return 0;
+    };
+    FIELD_CTX f = Row(0, 3, 1);
+    EXPECT_EQ(Put_hist_point_logging(&f), 0);
+    const int32_t ldp = logged();
+    ASSERT_NE(ldp, 0);
+    EXPECT_EQ(Db_getval(hist_ldp_samp_rate, ldp), 3);
+    // Interval 0 only deletes the point.
+    Db_putval(ldp, list_ldp, 1);
+    FIELD_CTX off = Row(0, 0, 1);
+    EXPECT_EQ(Put_hist_point_logging(&off), 0);
+    EXPECT_EQ(logged(), 0);
+}
+
+TEST_F(WebRows, HistoryPointListsOfMetersAndDrives)
+{
+    sel[DK_OCTL] = 9;
+    sel[DK_EM] = 2;
+    sel[DK_NTYPE] = 6;
+    Db_putval(3, emon_is_an_emon, 2);
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 13);
+    EXPECT_EQ(Db_getval(list_pnum, 4), emon_wnp_phase_voltage);
+    EXPECT_EQ(Db_getval(list_arg2, 6), 3);
+    Db_putval(1, emon_is_an_emon, 2);
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 4);
+    sel[DK_NTYPE] = 8;
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 5);
+    EXPECT_EQ(Db_getval(list_arg1, 5), 9);
+    sel[DK_NTYPE] = 12;
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 0);
+    EXPECT_EQ(Db_getval(list_nodetype, 1), 255);
+}
+
+TEST_F(WebRows, ConvertedFloatNeedsTheRowsUnitParameter)
+{
+    FIELD_CTX none = Row(mis_vo_si_hi_limit, 1, 0, 0);
+    EXPECT_EQ(Put_converted_float(&none), PUT_VALUE_REFUSED);
+}
+
+TEST_F(WebRows, CalculatedPointUnitsStylesAndLineActions)
+{
+    // Units 6 (SI Bar) is stored as 5; a code of another class is ignored.
+    sel[DK_CALPT] = 3;
+    FIELD_CTX bar = Row(cal_formula_units, 6);
+    EXPECT_EQ(Put_calc_units_or_style(&bar), 0);
+    EXPECT_EQ(Db_getval(cal_formula_units, 3), 5);
+    FIELD_CTX style_as_units = Row(cal_formula_units, 31);
+    EXPECT_EQ(Put_calc_units_or_style(&style_as_units), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(cal_formula_units, 3), 5);
+    // From the point list: position 1 of list_mmi_bp; a position past the list is refused.
+    Db_putval(1, list_mmi_bp, 1);
+    Db_putval(3, list_mmi_bp, 2);
+    FIELD_CTX style = Row(cal_formula_style, 42, 1);
+    EXPECT_EQ(Put_calc_units_or_style(&style), 0);
+    EXPECT_EQ(Db_getval(cal_formula_style, 3), 42);
+    FIELD_CTX past = Row(cal_formula_style, 42, 2);
+    EXPECT_EQ(Put_calc_units_or_style(&past), PUT_VALUE_REFUSED);
+    // An unset point becomes digital; the line action puts the insert code first.
+    FIELD_CTX init = Row(cal_formula_units, 9, 1);
+    EXPECT_EQ(Init_calc_formula_units(&init), 0);
+    EXPECT_EQ(Db_getval(cal_formula_units, 9), 2);
+    const uint8_t line[8] = {101, 0, 5, 0, 0, 0, 0, 0};
+    ASSERT_EQ(Db_puta(line, cal_formula_line, 3, 2), 0);
+    FIELD_CTX clear = Row(cal_formula_line, 0, 2);
+    EXPECT_EQ(Put_calc_formula_clear(&clear), 0);
+    uint8_t got[8] = {};
+    Db_geta(got, cal_formula_line, 3, 2);
+    EXPECT_NE(got[0], 101);   // the insert code (which the formula check may blank)
+}
