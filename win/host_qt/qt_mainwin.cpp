@@ -7,6 +7,7 @@
 #include "kernel/kvars.h"
 #include "win/host_qt/qt_boardwin.h"
 #include "win/host_qt/qt_lcdpaint.h"
+#include "win/host_qt/qt_loaddb.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
 #include "win/console.h"
@@ -561,6 +562,7 @@ QMainWindow* Qt_create_main_window()
     Install_menu_services();
     Install_geometry_services();
     Qt_db_dialog_install();
+    Qt_load_db_install();
     // Ctrl+Tab moves to the Session window's command line while that window is open.
     Keymap_set_focus_hook([] {
         QLineEdit* line = Qt_session_command_line();
