@@ -16,6 +16,7 @@
 #include "kernel/kvars.h"
 #include "kernel/router.h"
 #include "kernel/text.h"
+#include "kernel/tzone.h"
 #include "kernel/wildcard.h"
 #include "link/linkmsg.h"
 #include "link/linksvc.h"
@@ -31,7 +32,9 @@ char run81_cmd_text[MSG_PAYLOAD_MAX];
 namespace {
 constexpr int32_t BUFFER_WAIT_MS = 100;
 constexpr const char* OUTPUT_LIMIT_TEXT = "\n*** Error: reached output limit ***\n";
-constexpr uint32_t STAT_DIRECTORY = 0x4000;
+constexpr uint32_t STAT_TYPE_MASK = 0170000;
+constexpr uint32_t STAT_DIRECTORY = 0040000;
+constexpr uint32_t STAT_LINK = 0120000;
 constexpr int32_t DIR_TIME_LAYOUT = 15;
 constexpr int32_t DIR_TIME_ORDER = 0;
 constexpr const char* ALL_FILES = "**";
@@ -92,12 +95,24 @@ struct WALK_LEVEL {
     size_t name_at;   // where this level's names start in the path
 };
 
-void Dir_line(RUN81_CTX* c, const char* rel, bool directory, uint32_t time, int32_t size)
+// The time column of a listing line.  Entries of a tree often share their time: the text of the
+// last one is kept, so the zone is consulted once per distinct time.
+struct DIR_TIME_CACHE {
+    uint32_t utc = 0;
+    bool valid = false;
+    char text[40] = {};
+};
+
+void Dir_line(RUN81_CTX* c, DIR_TIME_CACHE* cache, const char* rel, bool directory, uint32_t utc, int32_t size)
 {
-    DATE_TIME dt{};
-    Unit_seconds_to_pc_time(time, &dt);
-    char when[40];
-    Format_date_time(when, sizeof when, &dt, DIR_TIME_LAYOUT, DIR_TIME_ORDER, 1);
+    if (!cache->valid || cache->utc != utc) {
+        DATE_TIME dt{};
+        Unit_seconds_to_pc_time(utc ? Utc_to_local_pc(utc) : 0, &dt);
+        Format_date_time(cache->text, sizeof cache->text, &dt, DIR_TIME_LAYOUT, DIR_TIME_ORDER, 1);
+        cache->utc = utc;
+        cache->valid = true;
+    }
+    const char* when = cache->text;
     char size_text[24];
     std::snprintf(size_text, sizeof size_text, "%8d", size);
     if (std::strlen(size_text) > DIR_SIZE_COLUMNS)
@@ -124,6 +139,7 @@ void Walk(RUN81_CTX* c, bool del, const char* wildcards, const char* base)
     depth = 1;
     int32_t dirs = 0, files = 0, failed = 0, deleted = 0;
     int64_t bytes = 0;
+    DIR_TIME_CACHE times;
     while (depth > 0 && !c->limit_reached) {
         WALK_LEVEL& level = levels[depth - 1];
         const DIR_ENTRY* e = Dir_read(level.dir);
@@ -138,12 +154,14 @@ void Walk(RUN81_CTX* c, bool del, const char* wildcards, const char* base)
         if (level.name_at + name_len > PATH_JOIN_MAX)
             continue;
         std::memcpy(path + level.name_at, e->d_name, name_len + 1);
-        // A symbolic link is never followed, to a folder outside or anywhere else.
-        if (File_has_link_below(path, static_cast<int32_t>(level.name_at)))
-            continue;
+        // One look at the entry itself: a symbolic link is never followed, to a folder outside
+        // or anywhere else.
         uint32_t time = 0;
         int32_t size = 0;
-        const bool directory = (File_stat_info(path, &time, &size) & STAT_DIRECTORY) != 0;
+        const uint32_t mode = File_link_stat_info(path, del ? nullptr : &time, &size);
+        if ((mode & STAT_TYPE_MASK) == STAT_LINK || mode == 0)
+            continue;
+        const bool directory = (mode & STAT_TYPE_MASK) == STAT_DIRECTORY;
         size_t len = level.name_at + name_len;
         if (directory && path[len - 1] != '/' && path[len - 1] != '\\') {
             if (len + 1 > PATH_JOIN_MAX)
@@ -170,7 +188,7 @@ void Walk(RUN81_CTX* c, bool del, const char* wildcards, const char* base)
                     ++files;
                     bytes += size;
                 }
-                Dir_line(c, rel, directory, time, size);
+                Dir_line(c, &times, rel, directory, time, size);
             }
         }
         if (directory && depth < RUN81_WALK_DEPTH) {

@@ -1042,3 +1042,41 @@ TEST_F(Programs, FileCommandsFromAFrontEnd)
     EXPECT_EQ(Read_all(fe_dir + "big.bin"), "old");
     EXPECT_EQ(Read_all(fe_dir + "big.bin.fc~"), "<none>");
 }
+
+// A front end runs remote commands on its controller, then restarts it: the controller tells
+// its front ends to wait, starts its database again, and the front end reloads it.
+TEST_F(Programs, RemoteCommandsAndARestartFromAFrontEnd)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+
+    Say(fe, "RUN81 XYZ");
+    EXPECT_TRUE(Wait_for(fe, "XYZ: Bad RUN81 command\n"));
+    Say(fe, "RUN81 FILECMD MD a/b");
+    EXPECT_TRUE(Wait_for(fe, "MD: created "));
+    Say(fe, "RUN81 FILECMD DIR");
+    EXPECT_TRUE(Wait_for(fe, " Dir(s)  ----------\n"));
+    EXPECT_NE(fe->text.find(" <DIR>   a/b/\n"), std::string::npos);
+    Say(fe, "RUN81 FILECMD DEL * ..");
+    EXPECT_TRUE(Wait_for(fe, "DEL: Error -1\n"));
+    Say(fe, "RUN81 READHIST 598 3");
+    EXPECT_TRUE(Wait_for(fe, "READHIST is done; received 3 msg(s)"));
+    Say(fe, "RUN81 TEST ECC 100 1 0");
+    EXPECT_TRUE(Wait_for(fe, "m: 0 100 0 0, diffs=0\n"));
+    Say(fe, "RUN81 TEST FBS get_p 99999");
+    EXPECT_TRUE(Wait_for(fe, "GET_P(99999): Bad page_num (beyond end of Flash)\n"));
+
+    // RESET81 on the front end reaches the controller, which restarts; the front end waits,
+    // connects again and loads the database anew.
+    const size_t mark = fe->text.size();
+    Say(fe, "RESET81");
+    EXPECT_TRUE(Wait_for(ctl, "RESETTING \n", STEP_MS));
+    EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS, mark));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4973", "(4973) = 2", STEP_MS));
+}
