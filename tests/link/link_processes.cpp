@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -56,6 +57,8 @@ protected:
     std::string folder;
     // The file the programs started next write their last LCD frame to when they end; empty: none.
     std::string lcd_png;
+    // The answers of the programs started next to their dialogs (QZ817_DIALOGS); empty: none.
+    std::string dialogs;
 
     void SetUp() override
     {
@@ -124,6 +127,8 @@ protected:
             env.push_back("QZ817_KEYS=" + keys);
         if (!lcd_png.empty())
             env.push_back("QZ817_LCD_PNG=" + lcd_png);
+        if (!dialogs.empty())
+            env.push_back("QZ817_DIALOGS=" + dialogs);
         std::vector<char*> envp;
         for (std::string& s : env)
             envp.push_back(s.data());
@@ -1079,4 +1084,67 @@ TEST_F(Programs, RemoteCommandsAndARestartFromAFrontEnd)
     EXPECT_TRUE(Wait_for(ctl, "RESETTING \n", STEP_MS));
     EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS, mark));
     EXPECT_TRUE(Ask_until(ctl, "GETVAL 4973", "(4973) = 2", STEP_MS));
+}
+
+namespace {
+// The database file of a folder (the front end's cached copy), "" when none.
+std::string Db_file_in(const std::string& dir)
+{
+    std::string found;
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return found;
+    while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".S81") == 0)
+            found = dir + "/" + n;
+    }
+    closedir(d);
+    return found;
+}
+}  // namespace
+
+// Load Database: a supervisor on the front end chooses a database file of the PC, the wizard
+// stages it in the controller block by block and resets the controller into it; every unit then
+// holds that file's plant.
+TEST_F(Programs, LoadDatabaseStagesAFileAndResetsTheControllerIntoIt)
+{
+    Write_ini("UPTIME=20\n");
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    Say(ctl, "PUTVAL 1201 1 = 4");
+    ASSERT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 4", STEP_MS));
+    // The plant as it is now becomes the file SITE2 of the front end's folder.
+    folder = "fe";
+    PROC* first = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(first, "Loaded final block", START_MS));
+    Say(first, "LOGOFF");
+    ASSERT_EQ(Wait_exit(first), 0);
+    const std::string copy = Db_file_in(dir + "/fe");
+    ASSERT_FALSE(copy.empty());
+    ASSERT_EQ(std::system(("cp '" + copy + "' '" + dir + "/fe/SITE2.S81'").c_str()), 0);
+    Say(ctl, "PUTVAL 1201 1 = 7");
+    ASSERT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 7", STEP_MS));
+
+    dialogs = "ok,SITE2,ok,ok";
+    PROC* fe = Program("front end with the wizard", {"46.0.0.E"}, "",
+                       "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter,+1500,Menu4141");
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS + STEP_MS));
+    const size_t loaded = fe->text.size();
+    EXPECT_TRUE(Wait_for(ctl, "DB Load request received from addr 100", START_MS));
+    EXPECT_TRUE(Wait_for(fe, "Sending Staging block 1; len=528", STEP_MS));
+    EXPECT_TRUE(Wait_for(ctl, "Staged next block ( 1); len=528", STEP_MS));
+    EXPECT_TRUE(Wait_for(ctl, "Staged final block", START_MS));
+    EXPECT_TRUE(Wait_for(ctl, "RESETTING \n", STEP_MS));
+    // The front end waits, connects again and reloads: both units hold SITE2's plant.
+    EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS, loaded));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 4", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 1201 1", "= 4", STEP_MS));
+    std::ifstream staged(dir + "/ctl/latest.l81", std::ios::binary);
+    std::string head(12, '\0');
+    staged.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_TRUE(staged.good());
 }
