@@ -1,10 +1,13 @@
 // Database staging on the controller: the load request, the numbered blocks into the staging
 // area, the staging file written whole, and the checks before a restart into it.
+#include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbstartup.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
+#include "Mmi/refresh.h"
+#include "host/host_clock.h"
 #include "host/host_paths.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -46,6 +49,9 @@ protected:
         dir = tmpl;
         std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
         staging_file_name[0] = '\0';
+        // A stored database that a restart keeps.
+        Sram_hdr_init(nullptr, true);
+        Db_layout_build();
         ok_to_access_db = 1;
         for (TASK_ID id : {R232_ID, MODM_ID, ETHR_ID, DBIF_ID, MMIT_ID})
             task_table[id - 199].entry = id == R232_ID   ? Capture<R232_ID>
@@ -190,4 +196,87 @@ TEST_F(Staging, OnlyTheAnnouncingFrontEndStagesAndResets)
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].code, UMSG_DB_LOAD_RESULT);
     EXPECT_GT(r[0].length, 1);
+}
+
+namespace {
+MSG_BUF* Request(uint16_t code, int from)
+{
+    MSG_BUF* m = nullptr;
+    EXPECT_TRUE(Get_buffer(POOL_TASK, &m));
+    std::memset(m, 0, sizeof *m);
+    m->kind = MSG_DATA;
+    m->code = code;
+    m->source = DBIF_ID;
+    m->destination = static_cast<uint16_t>(from << 8 | DBIF_ID);
+    m->command = CMD_UNIT;
+    return m;
+}
+}  // namespace
+
+// A restart asked by a front end records cause 2, one asked by a controller keeps the cause; the
+// front ends are told first, and a clear names who asked for it.
+TEST_F(Staging, RestartAndClearTellTheFrontEndsAndRecordWhoAsked)
+{
+    struct Case {
+        uint16_t code;
+        int from;
+        int32_t cause_after;
+        uint16_t notice;
+        const char* reason;
+    } cases[] = {
+        {UMSG_RESET, 105, RESET_CAUSE_FRONT_END, UMSG_RESET_NOTICE, nullptr},
+        {UMSG_RESET, 3, 12, UMSG_RESET_NOTICE, nullptr},
+        {UMSG_DB_CLEAR, 100, 12, UMSG_DB_CLEAR_NOTICE, "DB cleared (via 46 at addr 100)"},
+        {UMSG_DB_CLEAR, 0, 12, UMSG_DB_CLEAR_NOTICE, "DB cleared (via back door of 817)"},
+    };
+    // The database as a running controller holds it: started once.
+    Db_startup();
+    for (const Case& c : cases) {
+        Db_putval(Uconn_code(FRONT_END, 1), syst_uconn_info, SLOT + 1);
+        pv::syst_num_of_connected_units() = 2;
+        pv::rese_last_reset_cause() = 12;
+        staged_block = 3;
+        sent.clear();
+        Console();
+        Remote_reset(Request(c.code, c.from), c.from);
+        Run_all_pending_tasks();
+        const std::string out = Console();
+        EXPECT_NE(out.find("RESETTING \n"), std::string::npos) << c.from;
+        bool told = false, mmi = false;
+        for (const MSG_BUF& m : sent) {
+            told |= m.code == c.notice && m.destination == (FRONT_END << 8 | DBIF_ID) && m.payload[0] == 60;
+            mmi |= m.code == UMSG_TOP_LINE_CHANGED;
+        }
+        EXPECT_TRUE(told) << c.from;
+        EXPECT_TRUE(mmi) << c.from;
+        if (c.code == UMSG_RESET)
+            EXPECT_EQ(pv::rese_last_reset_cause(), c.cause_after) << c.from;
+        if (c.reason)
+            EXPECT_TRUE(std::strstr(sram.bootup_msg, c.reason) || std::strstr(sram.prev_bootup_msg, c.reason))
+                << sram.bootup_msg << " | " << sram.prev_bootup_msg;
+        // Whatever was open is over; the top line is free again.
+        EXPECT_EQ(staged_block, 0);
+        EXPECT_EQ(top_line_msg[0], '\0');
+    }
+}
+
+// The front end of a reset controller shows that it waits, starts its database again and,
+// 4 s after the notice, connects anew.
+TEST_F(Staging, AFrontEndWaitsAndConnectsAgain)
+{
+    unit_type = UNIT_TYPE_FRONT_END;
+    this_unit_addr = FRONT_END;
+    this_81_addr = 0;
+    sent.clear();
+    MSG_BUF* m = Request(UMSG_RESET_NOTICE, 0);
+    m->destination = static_cast<uint16_t>(FRONT_END << 8 | DBIF_ID);
+    const uint32_t start = Host_tick_ms();
+    Reset_notice(m);
+    Run_all_pending_tasks();
+    EXPECT_EQ(Host_tick_ms() - start, 4000u);
+    bool connect = false;
+    for (const MSG_BUF& s : sent)
+        connect |= s.code == UMSG_CONNECT_REQUEST;
+    EXPECT_TRUE(connect);
+    EXPECT_EQ(top_line_msg[0], '\0');
 }
