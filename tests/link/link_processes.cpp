@@ -1148,3 +1148,38 @@ TEST_F(Programs, LoadDatabaseStagesAFileAndResetsTheControllerIntoIt)
     staged.read(head.data(), static_cast<std::streamsize>(head.size()));
     EXPECT_TRUE(staged.good());
 }
+
+// Load Files: a supervisor on the front end picks three files; they go to the controller one
+// after the other (the last picked first, then the others in order), 5 s apart, each byte for
+// byte under its own name, while the front end answers Session commands meanwhile.
+TEST_F(Programs, LoadFilesSendsTheChosenFilesOneAfterAnother)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    const std::string fe_dir = dir + "/fe/", ctl_dir = dir + "/ctl/";
+    mkdir(fe_dir.c_str(), 0700);
+    const char* names[] = {"first.edf", "second.edf", "third.edf"};
+    for (int i = 0; i < 3; ++i)
+        Write_all(fe_dir + names[i], std::string(300 + 700 * i, static_cast<char>('a' + i)) + "\r\n\x1a", 1700000000);
+    folder = "fe";
+    dialogs = "first.edf|second.edf|third.edf";
+    PROC* fe = Program("front end", {"46.0.0.E"}, "", "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter,+1500,Menu4142");
+    ASSERT_TRUE(Wait_for(fe, "multi files selected: ", START_MS + STEP_MS));
+    const size_t picked = fe->text.find("multi files selected: ");
+    EXPECT_NE(fe->text.find("third.edf\n", picked), std::string::npos);
+    // The front end answers while the series runs.
+    EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+    size_t at = picked;
+    for (const char* next : {"third.edf", "first.edf", "second.edf"}) {
+        ASSERT_TRUE(Wait_for(fe, "Operation successful\n", 3 * STEP_MS, at)) << next;
+        const size_t open = fe->text.find("attempting to open ", at);
+        ASSERT_NE(open, std::string::npos) << next;
+        EXPECT_EQ(fe->text.compare(fe->text.find('\n', open) - std::strlen(next), std::strlen(next), next), 0) << next;
+        at = fe->text.find("Operation successful\n", at) + 1;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Read_all(ctl_dir + names[i]), Read_all(fe_dir + names[i])) << names[i];
+}
