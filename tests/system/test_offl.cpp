@@ -391,6 +391,7 @@ TEST_F(Offl, HistoryUploadRequests)
     EXPECT_EQ(h.ldp, 3);
     EXPECT_EQ(h.prev, 2001);
     Ldp(5, stamp, 100000, 200000, 5, 4);
+    pv::set::hist_ldp_samp_rate(4, 200);   // a rate index outside the table reads as 0
     r = Page(5, HIST_PAGE_OF_REQUEST, 1, 170000);   // a start below the interval
     ASSERT_EQ(r[0].length, HIST_PAGE_SIZE);
     std::memcpy(&h, r[0].payload + HIST_PAGE_DATA, sizeof h);
