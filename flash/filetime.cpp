@@ -109,6 +109,23 @@ uint32_t File_stat_info(FILE_PATH path, uint32_t* local_time, int32_t* size)
     return mode;
 }
 
+uint32_t File_link_stat_info(const char* path, uint32_t* utc_time, int32_t* size)
+{
+    HOST_FILE_STAT st;
+    if (!path || Host_file_link_stat(path, &st) != 0) {
+        if (utc_time)
+            *utc_time = 0;
+        if (size)
+            *size = 0;
+        return 0;
+    }
+    if (utc_time)
+        *utc_time = Host_seconds(st.mtime);
+    if (size)
+        *size = st.size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.size);
+    return st.mode;
+}
+
 int32_t File_size(FILE_PATH path)
 {
     if (File_is_mem(path)) {

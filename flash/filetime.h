@@ -19,6 +19,9 @@ int Set_file_time_unit(FILE_PATH path, uint32_t unit_seconds);
 // The mode bits, the time in host local time and the size; 0, 0 and 0 when the file does not
 // exist.  An in-memory file answers 0x8000 (regular file), its stamp and its length.
 uint32_t File_stat_info(FILE_PATH path, uint32_t* local_time, int32_t* size);
+// The mode bits, the time (UTC, seconds since 1970) and the size of the path itself: a symbolic
+// link is not followed, its mode is that of a link (0120000).  0, 0 and 0 when it does not exist.
+uint32_t File_link_stat_info(const char* path, uint32_t* utc_time, int32_t* size);
 // Bytes, or -1 when the file does not exist.
 int32_t File_size(FILE_PATH path);
 // Gives target the source's time: as Set_file_time_raw, -1 when the source has no time.

@@ -16,12 +16,12 @@
 #include <cstring>
 #include <initializer_list>
 
-char current_file_name[HIST_NAME_SIZE];
-char arcdata_file_name[HIST_NAME_SIZE];
-char archead_file_name[HIST_NAME_SIZE];
-char backup_file_name[HIST_NAME_SIZE];
-char staging_file_name[HIST_NAME_SIZE];
-char params_file_name[HIST_NAME_SIZE];
+char current_file_name[HIST_FILE_NAME_SIZE];
+char arcdata_file_name[HIST_FILE_NAME_SIZE];
+char archead_file_name[HIST_FILE_NAME_SIZE];
+char backup_file_name[HIST_FILE_NAME_SIZE];
+char staging_file_name[HIST_FILE_NAME_SIZE];
+char params_file_name[HIST_FILE_NAME_SIZE];
 
 FILE_HANDLE fdw_curhist = FILE_NO_HANDLE;
 FILE_HANDLE fdw_arcdata = FILE_NO_HANDLE;
@@ -205,7 +205,7 @@ void Hist_files_init()
         {staging_file_name, "latest.l81"},  {params_file_name, "params.p81"},
     };
     for (const auto& f : files)
-        std::snprintf(f.out, HIST_NAME_SIZE, "%s%s", szDbPath, f.name);
+        std::snprintf(f.out, HIST_FILE_NAME_SIZE, "%s%s", szDbPath, f.name);
     hist_storage_present = 1;
 }
 
@@ -356,7 +356,7 @@ void Hist_restore()
     Hist_archive_limit_set();
     if (!hist_storage_present)
         return;
-    char old_path[HIST_NAME_SIZE + sizeof "archive.hst"];
+    char old_path[HIST_FILE_NAME_SIZE + sizeof "archive.hst"];
     std::snprintf(old_path, sizeof old_path, "%sarchive.hst", szDbPath);
     FILE_HANDLE old = File_open(old_path, OPEN_READ, 0);
 

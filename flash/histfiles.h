@@ -16,15 +16,15 @@
 
 #include "flash/fileio.h"
 
-constexpr int32_t HIST_NAME_SIZE = 260;
+constexpr int32_t HIST_FILE_NAME_SIZE = 260;
 
 // Storage file names in szDbPath, built by Hist_files_init.
-extern char current_file_name[HIST_NAME_SIZE];   // "current.hst"
-extern char arcdata_file_name[HIST_NAME_SIZE];   // "arcdata.hst"
-extern char archead_file_name[HIST_NAME_SIZE];   // "archead.hst"
-extern char backup_file_name[HIST_NAME_SIZE];    // "latest.b81"
-extern char staging_file_name[HIST_NAME_SIZE];   // "latest.l81"
-extern char params_file_name[HIST_NAME_SIZE];    // "params.p81"
+extern char current_file_name[HIST_FILE_NAME_SIZE];   // "current.hst"
+extern char arcdata_file_name[HIST_FILE_NAME_SIZE];   // "arcdata.hst"
+extern char archead_file_name[HIST_FILE_NAME_SIZE];   // "archead.hst"
+extern char backup_file_name[HIST_FILE_NAME_SIZE];    // "latest.b81"
+extern char staging_file_name[HIST_FILE_NAME_SIZE];   // "latest.l81"
+extern char params_file_name[HIST_FILE_NAME_SIZE];    // "params.p81"
 
 // Write handles kept open between writes; FILE_NO_HANDLE while closed.
 extern FILE_HANDLE fdw_curhist;

@@ -7,6 +7,7 @@
 #include "host/host_reset.h"
 
 int32_t nand_block_count = 0;
+FFS_BLOCK_RANGE ffs_block_ranges[FFS_RANGES] = {};
 uint8_t flash_state[FLASH_STATE_SIZE];
 uint8_t flash_work_buf[NAND_BLOCK_SIZE];
 uint8_t boot_logo_buf[BOOT_LOGO_BUF_SIZE];
@@ -38,6 +39,7 @@ void Nand_reset()
     regs = PLAIN_REGISTERS;
     std::memset(plain_regs, 0, sizeof plain_regs);
     nand_block_count = 0;
+    std::memset(ffs_block_ranges, 0, sizeof ffs_block_ranges);
     std::memset(pool_taken, 0, sizeof pool_taken);
     flash_start_time = 0;
 }
@@ -54,6 +56,17 @@ struct FLASH_LOCK_SCOPE {
 inline void Cmd(uint8_t c) { regs.write(REG_CMD, c); }
 inline void Addr(int32_t a) { regs.write(REG_ADDR, static_cast<uint8_t>(a & ADDR_BYTE)); }
 
+}  // namespace
+
+bool Ffs_block(int32_t block)
+{
+    for (const FFS_BLOCK_RANGE& r : ffs_block_ranges)
+        if (r.count > 0 && block >= r.first && block < r.first + r.count)
+            return true;
+    return false;
+}
+
+namespace {
 bool Block_ok(int32_t block) { return block >= 0 && block < nand_block_count; }
 bool Page_ok(int32_t page) { return page >= 0 && (page >> NAND_PAGE_SHIFT) < nand_block_count; }
 bool Column_ok(int32_t column) { return column >= 0 && column < NAND_PAGE_SIZE; }

@@ -54,6 +54,17 @@ void Flash_set_registers(const NAND_REGISTERS* regs);
 // Blocks of the device; 0 in the desktop system (no device).
 extern int32_t nand_block_count;
 
+// The blocks of the flash file system: two ranges (first block, block count); a count of 0 holds
+// no block.  Empty in the desktop system.
+struct FFS_BLOCK_RANGE {
+    int32_t first;
+    int32_t count;
+};
+constexpr int32_t FFS_RANGES = 2;
+extern FFS_BLOCK_RANGE ffs_block_ranges[FFS_RANGES];
+// The block lies in a range of the flash file system.
+bool Ffs_block(int32_t block);
+
 // The pool: four block buffers (slots 1-4) and a fallback buffer (slot 0, "no buffer" for a
 // caller that asked the pool).
 constexpr int32_t FLASH_POOL_SLOTS = 4;

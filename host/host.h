@@ -9,7 +9,7 @@
 //   Host_zone_offset, Host_zone_keeps_dst, Host_zone_dst_test, Host_zone_local_time;
 //   tests: Host_zone_use_virtual, Host_zone_use_real.
 // Host timers (host_timer.h)
-//   Host_set_timer, Host_kill_timer, Host_next_timer_due, Host_take_due_timer,
+//   Host_set_timer, Host_set_timer_proc, Host_timer_proc, Host_kill_timer, Host_next_timer_due, Host_take_due_timer,
 //   Host_kill_all_timers; the main window hwnd_main.
 // Kernel timer back end (win_timer.h)
 //   Win_timer_create, Win_timer_start, Win_timer_read, Win_timer_delete, Win_timer_expiry,

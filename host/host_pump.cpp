@@ -1,6 +1,7 @@
 #include "host/host_pump.h"
 #include "host/host_reset.h"
 #include "host/host_clock.h"
+#include "host/host_timer.h"
 #include "host/win_timer.h"
 
 #include <cstdlib>
@@ -92,7 +93,9 @@ void Host_dispatch(const HOST_MSG& msg)
 {
     switch (msg.kind) {
     case HOST_MSG_TIMER:
-        if (msg.window == hwnd_main)
+        if (const HOST_TIMER_PROC proc = Host_timer_proc(msg.window, msg.id))
+            proc(msg.window, msg.id);
+        else if (msg.window == hwnd_main)
             Win_timer_expiry(static_cast<int32_t>(msg.id));
         break;
     case HOST_MSG_CALL:

@@ -11,6 +11,7 @@ struct HOST_TIMER {
     uint32_t period_ms;
     uint32_t due;
     uint64_t order;       // arming order: timers due at the same tick fire first armed first
+    HOST_TIMER_PROC proc;
 };
 std::array<HOST_TIMER, HOST_TIMER_MAX> host_timers{};
 uint64_t next_order = 1;
@@ -45,8 +46,22 @@ bool Host_set_timer(HOST_WINDOW w, uint32_t id, uint32_t period_ms)
         if (!t)
             return false;
     }
-    *t = HOST_TIMER{w, id, period_ms, Host_tick_ms() + period_ms, next_order++};
+    *t = HOST_TIMER{w, id, period_ms, Host_tick_ms() + period_ms, next_order++, nullptr};
     return true;
+}
+
+bool Host_set_timer_proc(HOST_WINDOW w, uint32_t id, uint32_t period_ms, HOST_TIMER_PROC proc)
+{
+    if (!Host_set_timer(w, id, period_ms))
+        return false;
+    Find(w, id)->proc = proc;
+    return true;
+}
+
+HOST_TIMER_PROC Host_timer_proc(HOST_WINDOW w, uint32_t id)
+{
+    const HOST_TIMER* t = Find(w, id);
+    return t ? t->proc : nullptr;
 }
 
 bool Host_kill_timer(HOST_WINDOW w, uint32_t id)

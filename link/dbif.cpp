@@ -309,6 +309,17 @@ CASE_RESULT File_reply(MSG_BUF* m, const RECEIVED& r, int* answer = nullptr)
     return File_record(m, link_services.fcmd_client, answer);
 }
 
+// Database staging, taken only from a connected front end (the body says so otherwise).
+CASE_RESULT Staging_request(MSG_BUF* m, const RECEIVED& r)
+{
+    if (!link_services.staging_request)
+        return CASE_UNHANDLED;
+    const int slot = Conn_slot_of(r.unit(), r.port);
+    if (slot)
+        heard_from[slot] = 1;
+    return link_services.staging_request(m, slot) ? CASE_KEPT : CASE_DONE;
+}
+
 // ---- The controller's cases ----
 
 CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
@@ -372,6 +383,16 @@ CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
         return Params_request(m);
     case UMSG_FILECMD:
         return File_request(m, r);
+    case UMSG_DB_LOAD_REQUEST:
+    case UMSG_DB_LOAD_TO_81:
+    case UMSG_DB_LOAD_RESET:
+        return Staging_request(m, r);
+    case UMSG_RESET:
+    case UMSG_DB_CLEAR:
+        if (!link_services.remote_reset)
+            return CASE_UNHANDLED;
+        link_services.remote_reset(m, r.unit());
+        return CASE_KEPT;
     default:
         return CASE_UNHANDLED;
     }
@@ -513,6 +534,24 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
     case UMSG_PARAM:
         Param_write_remote(m);
         return CASE_DONE;
+    case UMSG_RESET_NOTICE:
+    case UMSG_DB_CLEAR_NOTICE:
+        // Only a front end of a desktop controller restarts with it.
+        if (!link_services.reset_notice || pv::syst_81_cpu_type() != 0)
+            return CASE_UNHANDLED;
+        if (!From_controller(r))
+            return CASE_DONE;
+        link_services.reset_notice(m);
+        return CASE_KEPT;
+    case UMSG_DB_LOAD_READY:
+    case UMSG_DB_STAGED:
+    case UMSG_DB_LOAD_RESULT:
+        if (!link_services.staging_reply)
+            return CASE_UNHANDLED;
+        if (!From_controller(r))
+            return CASE_DONE;
+        link_services.staging_reply(m);
+        return CASE_KEPT;
     default:
         return CASE_UNHANDLED;
     }

@@ -26,15 +26,21 @@ enum UNIT_MSG_CODE : uint16_t {
     UMSG_DB_LOAD_TO_46 = 822,            // upload blocks
     UMSG_NEXT_BLOCK = 823,               // upload acknowledgement
     UMSG_GLPUT = 824,                    // global-put items between units
-    UMSG_RESET = 825,
+    UMSG_DB_CLEAR = 825,                 // clear the controller's database and restart it
     UMSG_RUN81 = 826,
     UMSG_RUN81_REPLY = 827,
     UMSG_PARAM = 828,                    // read or write one parameter selection
     UMSG_GLPUT_LOCAL = 829,              // the global-put buffer, to the own DBIF
-    UMSG_DB_CLEAR = 830,
+    UMSG_RESET = 830,                    // restart the controller
     UMSG_REQUEST_81 = 831,               // LOCAL_TO_46 request
     UMSG_DB_LOCAL_TO_46 = 832,
     UMSG_LOCAL_TO_46_ACK = 833,          // acknowledgement, and the result to the requester
+    UMSG_DB_LOAD_REQUEST = 834,          // staging: a load is announced (file name, description)
+    UMSG_DB_LOAD_READY = 835,            // staging: the controller waits for the blocks
+    UMSG_DB_LOAD_TO_81 = 836,            // staging: one block of the image, tag = its number
+    UMSG_DB_STAGED = 837,                // staging: the staging file is written
+    UMSG_DB_LOAD_RESET = 838,            // staging: restart into the staged database
+    UMSG_DB_LOAD_RESULT = 839,           // staging: an error text, or empty when restarting
     UMSG_FILECMD = 862,
     UMSG_FILECMD_REPLY = 863,
     UMSG_VIP = 880,
@@ -42,6 +48,10 @@ enum UNIT_MSG_CODE : uint16_t {
     UMSG_HIST_STATS = 901,
     UMSG_DB_SAVE_PARAMS = 902,
     UMSG_DB_LOAD_PARAMS = 903,
+    UMSG_HIST_LDP_LIST = 920,            // to OFFL: the logged points and their time spans
+    UMSG_HIST_LDP_LIST_REPLY = 921,
+    UMSG_HIST_LDP_PAGE = 922,            // to OFFL: one history page of a logged point
+    UMSG_HIST_LDP_PAGE_REPLY = 923,
     UMSG_CMD_8005 = 0x8005,              // QZA46_IDLE_NOTIFICATION
     UMSG_CMD_RESET = 0x8006,             // leaves the unit as code 259
     UMSG_CMD_DB_CLEAR = 0x8007,          // leaves the unit as code 260

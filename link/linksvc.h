@@ -41,6 +41,17 @@ struct LINK_SERVICES {
     // After a database upload, once the device list is built: tells the technician which device
     // files in use could not be loaded.
     void (*device_load_failures_show)();
+    // Controller: database staging (834 announce, 836 block, 838 restart into the staged file)
+    // from the front end in connection slot `slot` (0: not a connected front end); 1 when the
+    // message was used (answered or kept), 0 when DBIF gives it back.
+    int32_t (*staging_request)(MSG_BUF* msg, int slot);
+    // Controller: a restart (830) or a clear and restart (825) asked by unit `requester`; the
+    // message is used.
+    void (*remote_reset)(MSG_BUF* msg, int requester);
+    // Front end: its controller restarts (259) or clears its database (260); the message is used.
+    void (*reset_notice)(MSG_BUF* msg);
+    // Front end: the controller's staging answers (835, 837, 839); the message is used.
+    void (*staging_reply)(MSG_BUF* msg);
 };
 extern LINK_SERVICES link_services;
 

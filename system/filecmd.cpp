@@ -214,6 +214,10 @@ bool Final_state(uint8_t s)
 }
 }  // namespace
 
+void (*fcmd_file_sent_hook)() = nullptr;
+
+bool Fcmd_busy() { return op.open; }
+
 void Fcmd_reset()
 {
     std::memset(&op, 0, sizeof op);
@@ -395,6 +399,8 @@ int32_t Fcmd_client(MSG_BUF* m)
             Fcmd_close(0);
             PcPrintf("Operation successful\n");
             Message_phrase(FPH_Operation_Successful);
+            if (s == FC_WRITE_DONE && fcmd_file_sent_hook)
+                fcmd_file_sent_hook();
         } else {
             Fcmd_close(error);
             PcPrintf("Operation failed   code %d\n", error);

@@ -45,3 +45,8 @@ void Fcmd_timeout();
 // Closes the open operation (error 0: complete) and clears it.
 void Fcmd_close(uint8_t error);
 void Fcmd_reset();
+// Front end: runs each time a file was sent to the controller whole (the program sends the next
+// one of a series); null: nothing.
+extern void (*fcmd_file_sent_hook)();
+// An operation is open.
+bool Fcmd_busy();

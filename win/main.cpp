@@ -12,6 +12,8 @@
 //                             when the window closes
 //   QZ817_KEYS=<keys>         the comma-separated keys are typed into the LCD after the start
 //                             (win/host_qt/qt_typekeys.h); "QZ817_KEYS typed" follows the last
+//   QZ817_DIALOGS=<answers>   the Load Database wizard's dialogs, the database file choice and the
+//                             Load Files choice are answered from the comma list (win/loaddb.h)
 //   QZ817_MSGLINE=1           each new text of the MMI's message line is printed on the console
 //                             as "MSGLINE <text>", so that a script reads what the user reads there
 #include "Mmi/fieldedit.h"
@@ -29,6 +31,7 @@
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"
 #include "win/host_qt/qt_typekeys.h"
+#include "win/loaddb.h"
 #include "win/mainmenu.h"
 #include "win/session.h"
 #include "win/startup.h"
@@ -144,6 +147,8 @@ int main(int argc, char** argv)
     Simulator_start(cmdline.data());
     if (std::getenv("QZ817_SESSION_STDIN"))
         Qt_watch_stdin(Session_line, Input_ended, TEXT_LINE_MAX);
+    if (const char* answers = std::getenv("QZ817_DIALOGS"))
+        Load_db_script_install(answers);
     if (const char* keys = std::getenv("QZ817_KEYS"))
         Qt_type_keys(keys, [] { PcPrintf("QZ817_KEYS typed\n"); });
     const int code = Qt_main_loop();

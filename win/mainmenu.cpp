@@ -18,6 +18,7 @@
 #include "win/console.h"
 #include "win/keymap.h"
 #include "win/lcdgeom.h"
+#include "win/loaddb.h"
 #include "win/session.h"
 #include "win/settings.h"
 #include "win/startup.h"
@@ -390,9 +391,12 @@ bool Main_menu_command(uint32_t command)
     const uint32_t id = command & 0xFFFF;
     switch (id) {
     case ID_Load_Files:
+        if (!Supervisor_missing())
+            Load_definition_files(hwnd_main);
+        return true;
     case ID_Load_Database:
         if (!Supervisor_missing())
-            Not_available(id);
+            Load_database_to_unit(hwnd_main);
         return true;
     case ID_Save_Database:
         if (unit_type == UNIT_TYPE_CONTROLLER && Ini_read_int(INI_SECTION_SHELL, INI_KEY_SAVE_RAM, 0) != 0) {

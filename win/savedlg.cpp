@@ -138,6 +138,8 @@ void Skip_blanks(const char*& p)
 
 void Db_dialog_set_ui(DB_DIALOG_UI ui) { dialog_ui = ui; }
 
+int Db_dialog_show(uint32_t mode) { return dialog_ui ? dialog_ui(mode) : 0; }
+
 void Db_dialog_texts(uint32_t mode, DB_DIALOG_TEXTS* out)
 {
     out->caption[0] = out->heading[0] = '\0';

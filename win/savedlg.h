@@ -60,6 +60,8 @@ DB_DIALOG_OK Db_dialog_ok(uint32_t mode, const char* name_text, const char* desc
 // Shows the dialog in a mode; 1 when it ended with OK, 0 when cancelled.
 using DB_DIALOG_UI = int (*)(uint32_t mode);
 void Db_dialog_set_ui(DB_DIALOG_UI ui);
+// Shows the dialog in a mode through the installed UI: 1 for OK, 0 when cancelled or no UI.
+int Db_dialog_show(uint32_t mode);
 
 // The Save Database dialog: on OK the database is saved to the chosen name with ".S81" and the
 // name is remembered (whatever the save gave).  Returns 1.

@@ -31,10 +31,12 @@
 #include "system/params.h"
 #include "system/run81.h"
 #include "system/rtim.h"
+#include "system/dbstage.h"
 #include "system/smon.h"
 #include "web/xmlunit.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
+#include "win/loaddb.h"
 #include "win/settings.h"
 #include "win/startup.h"
 
@@ -169,6 +171,11 @@ void Install_link_services()
     link_services.run81_reply = Run81_reply_receive;
     link_services.run81_reset = Run81_reply_reset;
     link_services.device_load_failures_show = Dev_show_load_failures;
+    link_services.staging_request = Staging_request;
+    link_services.remote_reset = Remote_reset;
+    link_services.reset_notice = Reset_notice;
+    link_services.staging_reply = Forward_staging_reply;
+    fcmd_file_sent_hook = Send_next_definition_file;
 }
 
 // The start-up progress lines of the history files and the ZIP extraction.

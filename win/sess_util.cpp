@@ -21,6 +21,7 @@
 #include "kernel/router.h"
 #include "kernel/text.h"
 #include "kernel/tzone.h"
+#include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "win/sess_args.h"
@@ -38,7 +39,6 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/sess_util", Sess_u
 
 // Unit-link request messages.
 constexpr uint8_t REQUEST_MODE = 3;
-constexpr uint16_t CODE_RESET = 830;
 constexpr uint16_t CODE_READ_PARAMS = 831;
 constexpr uint16_t CODE_RUN_REMOTE = 826;
 constexpr uint16_t CODE_FILE_CMD = 863;
@@ -47,22 +47,6 @@ constexpr uint16_t CODE_LOAD_PARAMS = 903;
 constexpr int32_t BUFFER_WAIT_TICKS = 1;   // 0.1 s between tries for a buffer
 
 constexpr int32_t RESET_REASON_SESSION = 12;
-constexpr int32_t RESET_NOTICE_TICKS = 20;   // the front end shows its notice 2 s
-constexpr MMI_ID PHRASE_REQUESTING_RESET = 3962;
-
-// Requests whose receiving handler the unit link does not have yet: the unit would drop them as
-// unknown (the controller's database-interface task serves no resets, and no unit runs the
-// remote-command task OFFL).  A command says so instead of sending one; an
-// entry goes once the link serves its code.
-constexpr uint16_t LINK_REQUESTS_NOT_SERVED[] = {CODE_RESET, CODE_RUN_REMOTE};
-
-bool Link_serves(uint16_t code)
-{
-    for (uint16_t c : LINK_REQUESTS_NOT_SERVED)
-        if (c == code)
-            return false;
-    return true;
-}
 
 uint16_t Address(int32_t unit, int32_t task)
 {
@@ -84,14 +68,9 @@ bool Send_request(const LINK_REQUEST& r)
     return true;
 }
 
-// Sends the request of the command being run, unless the link does not serve it (then the
-// command says so and fails).
+// Sends the request of the command being run.
 bool Send_link_request(const LINK_REQUEST& r)
 {
-    if (!Link_serves(r.code)) {
-        PcPrintf("%s is not available on the unit link in this build\n", session_cmd_word);
-        return false;
-    }
     if (!Send_request(r)) {
         PcPrintf("ERROR unable to get buffer\n");
         return false;
@@ -112,18 +91,6 @@ LINK_REQUEST Request(uint16_t destination, uint16_t source, uint16_t code, uint8
     if (data && r.length)
         std::memcpy(r.payload, data, r.length);
     return r;
-}
-
-// The front end's notice of a reset: the LCD's top line shows it for 2 s.
-void Show_reset_notice()
-{
-    std::snprintf(top_line_msg, sizeof top_line_msg, "%s", Phrase_text(PHRASE_REQUESTING_RESET));
-    Refresh_request(REFRESH_REDRAW);
-    Mmi_refresh_screen();
-    Task_delay(0, 0, RESET_NOTICE_TICKS);
-    top_line_msg[0] = '\0';
-    Refresh_request(REFRESH_REDRAW);
-    Mmi_refresh_screen();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,14 +290,14 @@ bool Cls_cmd(TEXT_READER*)
     return true;
 }
 
-// "A" restarts the unit into the application, "B" into the boot loader.
-LINK_BUILD Reset_request(TEXT_READER* reader, LINK_REQUEST* out)
+// "A" restarts the unit into the application, "B" into the boot loader.  The MMI's reset
+// request shows the front end's notice, records the reason on every unit and asks the
+// controller (this_81_addr) to restart.
+LINK_BUILD Reset_request(TEXT_READER* reader, LINK_REQUEST*)
 {
     const char mode = Text_next_token(reader)[0];
-    const bool with_mode = mode == 'A' || mode == 'B';
-    const uint16_t dbif = Address(this_unit_addr, DBIF_ID);
-    *out = Request(dbif, dbif, CODE_RESET, CMD_UNIT, &mode, with_mode ? 1 : 0);
-    return LB_SEND;
+    Request_hardware_reset(mode == 'A' || mode == 'B' ? mode : 0, RESET_REASON_SESSION);
+    return LB_DONE;
 }
 
 bool Vars_cmd(TEXT_READER*)
@@ -528,13 +495,6 @@ bool Link_cmd(TEXT_READER* reader)
     const LINK_BUILD built = c ? c->build(reader, &r) : LB_FAILED;
     if (built != LB_SEND)
         return built == LB_DONE;
-    if (r.code == CODE_RESET) {
-        // The front end's own part of a reset comes first, whether or not the unit serves it.
-        if (unit_type == UNIT_TYPE_FRONT_END)
-            Show_reset_notice();
-        if (Link_serves(r.code) && kp.rese_last_reset_cause)
-            *kp.rese_last_reset_cause = RESET_REASON_SESSION;
-    }
     return Send_link_request(r);
 }
 

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -56,6 +57,8 @@ protected:
     std::string folder;
     // The file the programs started next write their last LCD frame to when they end; empty: none.
     std::string lcd_png;
+    // The answers of the programs started next to their dialogs (QZ817_DIALOGS); empty: none.
+    std::string dialogs;
 
     void SetUp() override
     {
@@ -124,6 +127,8 @@ protected:
             env.push_back("QZ817_KEYS=" + keys);
         if (!lcd_png.empty())
             env.push_back("QZ817_LCD_PNG=" + lcd_png);
+        if (!dialogs.empty())
+            env.push_back("QZ817_DIALOGS=" + dialogs);
         std::vector<char*> envp;
         for (std::string& s : env)
             envp.push_back(s.data());
@@ -1041,4 +1046,140 @@ TEST_F(Programs, FileCommandsFromAFrontEnd)
     kill(ctl->pid, SIGCONT);
     EXPECT_EQ(Read_all(fe_dir + "big.bin"), "old");
     EXPECT_EQ(Read_all(fe_dir + "big.bin.fc~"), "<none>");
+}
+
+// A front end runs remote commands on its controller, then restarts it: the controller tells
+// its front ends to wait, starts its database again, and the front end reloads it.
+TEST_F(Programs, RemoteCommandsAndARestartFromAFrontEnd)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+
+    Say(fe, "RUN81 XYZ");
+    EXPECT_TRUE(Wait_for(fe, "XYZ: Bad RUN81 command\n"));
+    Say(fe, "RUN81 FILECMD MD a/b");
+    EXPECT_TRUE(Wait_for(fe, "MD: created "));
+    Say(fe, "RUN81 FILECMD DIR");
+    EXPECT_TRUE(Wait_for(fe, " Dir(s)  ----------\n"));
+    EXPECT_NE(fe->text.find(" <DIR>   a/b/\n"), std::string::npos);
+    Say(fe, "RUN81 FILECMD DEL * ..");
+    EXPECT_TRUE(Wait_for(fe, "DEL: Error -1\n"));
+    Say(fe, "RUN81 READHIST 598 3");
+    EXPECT_TRUE(Wait_for(fe, "READHIST is done; received 3 msg(s)"));
+    Say(fe, "RUN81 TEST ECC 100 1 0");
+    EXPECT_TRUE(Wait_for(fe, "m: 0 100 0 0, diffs=0\n"));
+    Say(fe, "RUN81 TEST FBS get_p 99999");
+    EXPECT_TRUE(Wait_for(fe, "GET_P(99999): Bad page_num (beyond end of Flash)\n"));
+
+    // RESET81 on the front end reaches the controller, which restarts; the front end waits,
+    // connects again and loads the database anew.
+    const size_t mark = fe->text.size();
+    Say(fe, "RESET81");
+    EXPECT_TRUE(Wait_for(ctl, "RESETTING \n", STEP_MS));
+    EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS, mark));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4973", "(4973) = 2", STEP_MS));
+}
+
+namespace {
+// The database file of a folder (the front end's cached copy), "" when none.
+std::string Db_file_in(const std::string& dir)
+{
+    std::string found;
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return found;
+    while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".S81") == 0)
+            found = dir + "/" + n;
+    }
+    closedir(d);
+    return found;
+}
+}  // namespace
+
+// Load Database: a supervisor on the front end chooses a database file of the PC, the wizard
+// stages it in the controller block by block and resets the controller into it; every unit then
+// holds that file's plant.
+TEST_F(Programs, LoadDatabaseStagesAFileAndResetsTheControllerIntoIt)
+{
+    Write_ini("UPTIME=20\n");
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    Say(ctl, "PUTVAL 1201 1 = 4");
+    ASSERT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 4", STEP_MS));
+    // The plant as it is now becomes the file SITE2 of the front end's folder.
+    folder = "fe";
+    PROC* first = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(first, "Loaded final block", START_MS));
+    Say(first, "LOGOFF");
+    ASSERT_EQ(Wait_exit(first), 0);
+    const std::string copy = Db_file_in(dir + "/fe");
+    ASSERT_FALSE(copy.empty());
+    ASSERT_EQ(std::system(("cp '" + copy + "' '" + dir + "/fe/SITE2.S81'").c_str()), 0);
+    Say(ctl, "PUTVAL 1201 1 = 7");
+    ASSERT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 7", STEP_MS));
+
+    dialogs = "ok,SITE2,ok,ok";
+    PROC* fe = Program("front end with the wizard", {"46.0.0.E"}, "",
+                       "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter,+1500,Menu4141");
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS + STEP_MS));
+    const size_t loaded = fe->text.size();
+    EXPECT_TRUE(Wait_for(ctl, "DB Load request received from addr 100", START_MS));
+    EXPECT_TRUE(Wait_for(fe, "Sending Staging block 1; len=528", STEP_MS));
+    EXPECT_TRUE(Wait_for(ctl, "Staged next block ( 1); len=528", STEP_MS));
+    EXPECT_TRUE(Wait_for(ctl, "Staged final block", START_MS));
+    EXPECT_TRUE(Wait_for(ctl, "RESETTING \n", STEP_MS));
+    // The front end waits, connects again and reloads: both units hold SITE2's plant.
+    EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS, loaded));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 4", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 1201 1", "= 4", STEP_MS));
+    std::ifstream staged(dir + "/ctl/latest.l81", std::ios::binary);
+    std::string head(12, '\0');
+    staged.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_TRUE(staged.good());
+}
+
+// Load Files: a supervisor on the front end picks three files; they go to the controller one
+// after the other (the last picked first, then the others in order), 5 s apart, each byte for
+// byte under its own name, while the front end answers Session commands meanwhile.
+TEST_F(Programs, LoadFilesSendsTheChosenFilesOneAfterAnother)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    const std::string fe_dir = dir + "/fe/", ctl_dir = dir + "/ctl/";
+    mkdir(fe_dir.c_str(), 0700);
+    const char* names[] = {"first.edf", "second.edf", "third.edf"};
+    for (int i = 0; i < 3; ++i)
+        Write_all(fe_dir + names[i], std::string(300 + 700 * i, static_cast<char>('a' + i)) + "\r\n\x1a", 1700000000);
+    folder = "fe";
+    dialogs = "first.edf|second.edf|third.edf";
+    PROC* fe = Program("front end", {"46.0.0.E"}, "", "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter,+1500,Menu4142");
+    ASSERT_TRUE(Wait_for(fe, "multi files selected: ", START_MS + STEP_MS));
+    const size_t picked = fe->text.find("multi files selected: ");
+    EXPECT_NE(fe->text.find("third.edf\n", picked), std::string::npos);
+    // The front end answers while the series runs.
+    EXPECT_TRUE(Ask_until(fe, "GETB 4809", "GETB(4809) = 2", STEP_MS));
+    size_t at = picked;
+    for (const char* next : {"third.edf", "first.edf", "second.edf"}) {
+        ASSERT_TRUE(Wait_for(fe, "Operation successful\n", 3 * STEP_MS, at)) << next;
+        const size_t open = fe->text.find("attempting to open ", at);
+        ASSERT_NE(open, std::string::npos) << next;
+        EXPECT_EQ(fe->text.compare(fe->text.find('\n', open) - std::strlen(next), std::strlen(next), next), 0) << next;
+        at = fe->text.find("Operation successful\n", at) + 1;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Read_all(ctl_dir + names[i]), Read_all(fe_dir + names[i])) << names[i];
 }

@@ -12,6 +12,7 @@
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "win/lcdgeom.h"
+#include "win/loaddb.h"
 #include "win/mainmenu.h"
 #include "win/session.h"
 
@@ -255,10 +256,18 @@ TEST_F(MainMenu, LoadCommandsAskForASupervisorFirst)
     Main_menu_command(ID_Load_Database);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Console().find("not available"), std::string::npos);
+    // A supervisor gets the file choice of Load Files.
+    static int choices = 0;
+    choices = 0;
+    Load_files_set_ui([](const char*, const char*, char (*)[DEFINITION_PATH_SIZE], int32_t) {
+        ++choices;
+        return 0;
+    });
     pv::syst_auth_level(this_uconn) = 0;
     Main_menu_command(ID_Load_Files);
     EXPECT_EQ(asked, 1);
-    EXPECT_NE(Console().find("not available"), std::string::npos);
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(Console().find("not available"), std::string::npos);
 }
 
 TEST_F(MainMenu, MakeItSoLogsThisConnectionOnAsSupervisor)

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -379,15 +380,12 @@ TEST_F(SessCommands, UnitLinkRequests)
         {81, "SAVEPARAMS 4900 THRU 4999", 902, 200, 201, 0, Words({4900, 99, 4999})},
         {81, "saveparams 4900 thru 4999 Thru 5000", 902, 200, 201, 0, Words({4900, 99, 4999, 99, 5000})},
         {81, "LOADPARAMS", 903, 200, 201, 0, {}},
-        {81, "RESET81 A", 830, 200, 200, 2, Bytes({'A'})},
-        {81, "RESET81 a", 830, 200, 200, 2, {}},
         {81, "RUN81 FILECMD DIR *.edf", 826, 214, 200, 2,
          Bytes({'F', 'I', 'L', 'E', 'C', 'M', 'D', ' ', 'D', 'I', 'R', ' ', '*', '.', 'e', 'd', 'f', 0})},
         {46, "SAVEPARAMS 817 4900", 902, 7 << 8 | 200, 103 << 8 | 201, 0, Words({4900})},
         {46, "FILECMD dir", 863, 103 << 8 | 200, 103 << 8 | 200, 1, Bytes({13, 0, 0, 0, 0})},
         {46, "FILECMD rename a.txt b", 863, 103 << 8 | 200, 103 << 8 | 200, 0,
          Bytes({21, 0, 0, 0, 'a', '.', 't', 'x', 't', 0, 'b', 0})},
-        {46, "RESET81 B", 830, 103 << 8 | 200, 103 << 8 | 200, 2, Bytes({'B'})},
         {46, "LOADPARAMS 817", 903, 7 << 8 | 200, 103 << 8 | 201, 0, {}},
         {46, "READ81 3 4900", 831, 3 << 8 | 200, 103 << 8 | 200, 2, Words({4900})},
         {46, "READ81 4900", 831, 7 << 8 | 200, 103 << 8 | 200, 2, Words({4900})},
@@ -409,28 +407,39 @@ TEST_F(SessCommands, UnitLinkRequests)
     EXPECT_EQ(Console(), "");
 }
 
-// No unit serves these requests yet: the command says so instead of sending one that the unit
-// would drop as unknown, and fails.  The front end's reset notice still shows for its 2 s.
-TEST_F(SessCommands, LinkCommandsTheUnitDoesNotServeAreRefused)
+// RESET81 asks the controller to restart through the MMI's reset request: the reason 12 on
+// every unit, the front end's notice for 2 s, then 830 to the controller's DBIF (the own DBIF on
+// the controller).  RUN81 goes to the controller's OFFL.
+TEST_F(SessCommands, ResetAndRemoteCommandsReachTheController)
 {
-    // Parameter files, READ81 and FILECMD are served since the link carries them.
-    const char* const commands[] = {"RESET81 A", "RUN81 FILECMD DIR *.edf"};
-    for (int32_t unit : {81, 46}) {
-        if (unit == 46)
+    struct Case {
+        int32_t unit;
+        const char* command;
+        uint16_t destination;
+        std::vector<uint8_t> payload;
+        uint32_t notice_ms;
+    };
+    const Case cases[] = {
+        {81, "RESET81 A", 200, Bytes({'A'}), 0},
+        {81, "RESET81 a", 200, {}, 0},
+        {46, "RESET81 B", 7 << 8 | 200, Bytes({'B'}), 2000},
+    };
+    for (const Case& c : cases) {
+        if (c.unit == 46)
             Front_end();
-        for (const char* command : commands) {
-            sent.clear();
-            std::string word(command, std::strcspn(command, " "));
-            const uint32_t start = Host_tick_ms();
-            EXPECT_FALSE(Run(std::string(command) + ";VARS")) << command;
-            EXPECT_TRUE(sent.empty()) << command;
-            EXPECT_EQ(Console(), word + " is not available on the unit link in this build\n") << command;
-            const bool notice = unit == 46 && word == "RESET81";
-            EXPECT_EQ(Host_tick_ms() - start, notice ? 2000u : 0u) << command;
-        }
+        sent.clear();
+        *kp.rese_last_reset_cause = 0;
+        const uint32_t start = Host_tick_ms();
+        EXPECT_TRUE(Run(c.command)) << c.command;
+        EXPECT_EQ(Host_tick_ms() - start, c.notice_ms) << c.command;
+        EXPECT_EQ(*kp.rese_last_reset_cause, 12) << c.command;
+        auto it = std::find_if(sent.begin(), sent.end(), [&](const SENT& m) { return m.msg.code == 830; });
+        ASSERT_NE(it, sent.end()) << c.command;
+        EXPECT_EQ(it->msg.destination, c.destination) << c.command;
+        EXPECT_EQ(it->msg.command, 2) << c.command;
+        EXPECT_EQ(it->Payload(), c.payload) << c.command;
     }
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(top_line_msg[0], '\0');
 }
 
 TEST_F(SessCommands, UnitLinkRefusals)

@@ -13,6 +13,7 @@
 #include "win/host_qt/qt_filedlg.h"
 #include "win/options.h"
 #include "win/winpaths.h"
+#include "win/host_qt/qt_loaddb.h"
 #include "win/host_qt/qt_savedlg.h"
 #include "win/host_qt/qt_session.h"
 #include "win/console.h"
@@ -569,6 +570,7 @@ QMainWindow* Qt_create_main_window()
     Install_menu_services();
     Install_geometry_services();
     Qt_db_dialog_install();
+    Qt_load_db_install();
     // Ctrl+Tab moves to the Session window's command line while that window is open.
     Keymap_set_focus_hook([] {
         QLineEdit* line = Qt_session_command_line();

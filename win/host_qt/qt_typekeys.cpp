@@ -4,6 +4,7 @@
 #include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "win/host_qt/qt_mainwin.h"
+#include "win/mainmenu.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -52,6 +53,7 @@ struct STEP {
     bool wait_db;     // wait until the database is accessible
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool print_lcd = false;   // print the LCD's text rows
+    uint32_t menu = 0;        // a command of the main menu, chosen as the user chooses it
 };
 
 struct SCRIPT {
@@ -75,6 +77,11 @@ bool Parse_step(const std::string& token, STEP* step)
     if (token == "@db") {
         *step = STEP{0, QString(), DB_POLL_MS, true};
         return true;
+    }
+    if (token.size() > 4 && token.compare(0, 4, "Menu") == 0) {
+        *step = STEP{0, QString(), KEY_PACE_MS, false};
+        step->menu = static_cast<uint32_t>(std::strtoul(token.c_str() + 4, nullptr, 10));
+        return step->menu != 0;
     }
     if (token == "@lcd") {
         *step = STEP{0, QString(), 0, false};
@@ -139,6 +146,8 @@ void Run_step(std::shared_ptr<SCRIPT> s)
         QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
     if (step.print_lcd)
         Print_lcd();
+    if (step.menu)
+        Main_menu_command(step.menu);
     if (step.key == CLOSE_WINDOW) {
         // As the close box does: the window's close message, which the program may refuse.
         if (QWidget* view = Qt_lcd_view())

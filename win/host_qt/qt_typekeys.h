@@ -8,6 +8,7 @@
 // keypad's + and -, Next and Prev Ctrl+Right and Ctrl+Left; "+N" waits N ms before the next key,
 // "@db" until the database is accessible (a front end has loaded it from its unit), "@lcd" prints
 // the LCD's text, a line "LCD|<row>|" per row; "Close" closes the main window as its close box
-// does (the program may ask first and keep running).  Unknown names are reported on the console
+// does (the program may ask first and keep running); "Menu<id>" chooses the main menu's command of
+// that id.  Unknown names are reported on the console
 // and skipped.  `done` runs after the last.
 void Qt_type_keys(const char* script, void (*done)());
