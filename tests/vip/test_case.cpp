@@ -162,3 +162,48 @@ TEST_F(VipCase, GenericNodeAndDizaviZerozo)
     EXPECT_EQ(r.b[15], DM);
     EXPECT_EQ(r.Text(62), "Defrosting");
 }
+
+TEST_F(VipCase, CaseControllers)
+{
+    // A 594-family node of a circuit with two defrost starts.
+    constexpr int N59 = 9, A59 = 29;
+    Plant_node(BDPT_KIND_59X, N59, A59, SG, CT);
+    pv::raw::rf59_addr(SG - 1, CT - 1, CA - 1) = N59;
+    pv::raw::rf59_valve_type(SG - 1, CT - 1) = 1;
+    pv::raw::rf59_defr_num_per_day_sp(SG - 1, CT - 1) = 2;
+    pv::raw::rf59_defr_start_time_sp(SG - 1, CT - 1, 0) = 300;
+    pv::raw::rf59_defr_start_time_sp(SG - 1, CT - 1, 1) = 1500;
+    pv::octl_case_temp(N59 - 1) = 351;
+    pv::octl_valve_od(N59 - 1) = 40;
+    pv::raw::alma_lo_case_temp(N59 - 1) = 0xFFFF;
+    pv::raw::alma_hi_case_temp(N59 - 1) = 0xFFFF;
+    VIP_REPLY r = Case({4, A59, 0, 0});
+    EXPECT_EQ(r.b[15], N59);
+    EXPECT_EQ(r.Be16(17), 1406);
+    EXPECT_EQ(r.Bytes(21, 4), (std::vector<uint8_t>{1, SG, CT, CA}));
+    EXPECT_EQ(r.Bytes(29, 4), (std::vector<uint8_t>{N59, 0, 0, 0}));
+    EXPECT_EQ(r.Be16(33), 351);
+    EXPECT_EQ(r.b[38], 2);
+    EXPECT_EQ(r.Be16(39), 300);
+    EXPECT_EQ(r.Be16(41), 1500);
+    EXPECT_EQ(r.Be16(43), 0);
+    EXPECT_EQ(r.b[45], 40);
+    int at = 49 + static_cast<int>(r.Text(49).size()) + 1;
+    EXPECT_EQ(r.Text(at), "0");
+    EXPECT_EQ(r.Text(at + 2), "0");
+    EXPECT_EQ(r.Text(at + 4), " ");
+    EXPECT_EQ(r.Text(at + 6), " ");
+    EXPECT_EQ(r.len(), at + 8);
+
+    // A RUZ controller in defrost by its status byte 18.
+    constexpr int NDC = 10, ADC = 30;
+    Plant_node(BDPT_KIND_DC, NDC, ADC, SG, CT + 2);
+    pv::raw::rfdc_addr(SG - 1, CT + 1, CA - 1) = NDC;
+    pv::raw::rfdm_num_of_defr(SG - 1, CT + 1) = 1;
+    pv::octl_dc_status(NDC - 1)[18] = 2;
+    r = Case({13, ADC, 0, 0});
+    EXPECT_EQ(r.Be16(17), 2052);
+    EXPECT_EQ(r.Bytes(21, 4), (std::vector<uint8_t>{2, SG, CT + 2, CA}));
+    EXPECT_EQ(r.b[41], 1);
+    EXPECT_EQ(r.Text(44), "Defrosting");
+}

@@ -347,3 +347,16 @@ TEST_F(VipCommands, PackStatus)
     EXPECT_EQ(Pack(GN_ADDR, 8).len(), 0);
     EXPECT_EQ(Vip_request(42, {0, 0, 0, 2, 5, 0, 1}).len(), 0);
 }
+
+TEST_F(VipCommands, RuzDefrostSetsItsCommandByte)
+{
+    pv::raw::rfct_type(SG - 1, 8) = CIRCUIT_DC;
+    Plant_node(BDPT_KIND_DC, 5, 35, SG, 9);
+    pv::raw::rfdc_addr(SG - 1, 8, 1) = 5;   // evaporator 2
+    EXPECT_EQ(Defrost(9, 1, 10, 1).len(), 1);   // no node on evaporator 1
+    EXPECT_EQ(Defrost(9, 1, 10, 2).len(), 10);
+    EXPECT_EQ(pv::octl_dc_status_out(4)[0], 1);
+    EXPECT_EQ(pv::octl_dc_status_out(4)[13], 0xE4);
+    EXPECT_EQ(Defrost(9, 0, 10, 2).len(), 10);
+    EXPECT_EQ(pv::octl_dc_status_out(4)[13], 0);
+}
