@@ -190,3 +190,23 @@ TEST_F(VipRecords, Circuits)
     r = Vip_request(28, {SG - 1, 1, 0, 0});
     EXPECT_EQ(r.Text(22), Circuit(SG - 1, 1));
 }
+
+TEST_F(VipRecords, HvacUnitOfItsOwnInputs)
+{
+    pv::hvac_cntl_mthd(0) = 1;
+    std::memcpy(pv::raw::hvac_unit_name(0), "AHU 1", 6);
+    pv::hvcl_num_of_cool_stages(0) = 0;
+    pv::hvac_calc_heat_temp(0) = 685;
+    pv::hvac_calc_cool_temp(0) = 720;
+    pv::raw::hvht_aux_target(0, 0) = 650;
+    pv::raw::hvcl_target(0, 0) = -12;
+    pv::hvac_status(0) = 4;
+    const std::string rec = Hvac(0);
+    char line[200];
+    std::snprintf(line, sizeof line, "%-31s %-20s %6.1f %-30s", "AHU 1", Vip_list_text(LIS_HVAC_STATUS, 4), 68.5,
+                  Vip_list_text(LIS_FAN_STATUS, pv::hvac_fan_status(0)));
+    EXPECT_EQ(rec.substr(0, std::strlen(line)), line);
+    const std::string tail = rec.substr(rec.find('$'));
+    EXPECT_EQ(tail.substr(0, 7), "$000000");
+    EXPECT_EQ(tail.substr(tail.size() - 13), "06850650-012$") << tail;
+}
