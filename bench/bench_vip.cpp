@@ -1,13 +1,21 @@
 // The VIP requests a supervisory front end polls with: sub-code 4 for 100 points (frames of 86
 // and 14 items) over relays, case sensors, 594-family and generic nodes with a full alarm log of
 // 250 entries (target: 100 us or less for both frames); sub-code 20 from page 1 to the end marker
-// on the largest plant with 45 HVAC units and 30 lighting zones (target: 300 us or less).
+// on the largest plant with 45 HVAC units and 30 lighting zones (target: 300 us or less);
+// sub-code 37 over the 40 circuits of a suction group (7 requests) for each circuit type (target:
+// 200 us or less); sub-code 24 for one day of a 2-byte logged point at 30 minutes (49 samples)
+// from an archived page (target: 100 us or less).
 #include "bench/bench_plant.h"
 #include "bench/bench_world.h"
 
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/histcommon.h"
+#include "flash/histdefs.h"
+#include "flash/histread.h"
+#include "flash/histwrite.h"
+#include "kernel/datetime.h"
 #include "link/vip.h"
 #include "nodes/devslot.h"
 #include "tests/support/alarm_log_fill.h"
@@ -134,6 +142,121 @@ void BM_vip_object_tree(benchmark::State& state)
         state.SkipWithError("unexpected page count");
 }
 BENCHMARK(BM_vip_object_tree)->Unit(benchmark::kMicrosecond);
+
+// Suction group 1 with 40 circuits of one type, each with its sensor or node and named.
+void Circuits_world(int32_t type)
+{
+    bench_world::Fresh_world(0, 1293840000, "bench_vip");
+    Qz_install_phrases();
+    constexpr int32_t SG = 1, CIRCUITS = 40;
+    pv::refr_num_of_racks() = 1;
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+    pv::refr_sctn_grp_index(0, 0) = SG;
+    pv::rfct_num_of_circuits(SG - 1) = CIRCUITS;
+    DEVICE_SLOT* s = Dev_slot_define(GN_SLOT, "QZC900_010x", 0x0001, 0);
+    Dev_parm_define(GN_SLOT, 1, 'F', 1, 3, 0, "Temp 1");
+    s->case_temp1 = 1;
+    for (int32_t c = 1; c <= CIRCUITS; ++c) {
+        pv::raw::rfct_type(SG - 1, c - 1) = static_cast<uint8_t>(type);
+        pv::raw::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = 1;
+        pv::raw::rfct_temp_cntl_enabl(SG - 1, c - 1) = 1;
+        const int32_t node = 1 + (c - 1) / 8, bp = 1 + (c - 1) % 8;
+        switch (type) {
+        case 0:
+            Plant_set_address(BDPT_KIND_SI, c, 200 + bp * 100 + node);
+            pv::raw::rfct_case_temp(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
+            std::snprintf(pv::raw::anlg_name(c - 1), sizeof pv::raw::anlg_name(0), "Case sensor %d", static_cast<int>(c));
+            pv::anlg_current_value(c - 1) = static_cast<int16_t>(300 + c);
+            break;
+        case 1: {
+            const int32_t k = 1 + (c - 1) % 5;
+            pv::raw::rfct_subc_index(SG - 1, c - 1) = static_cast<uint8_t>(k);
+            Plant_set_address(BDPT_KIND_SI, k, 200 + k * 100 + 20);
+            Plant_set_address(BDPT_KIND_RO, k, 200 + k * 100 + 21);
+            pv::rfsc_temp(k - 1) = static_cast<uint8_t>(k);
+            pv::rfsc_outp(k - 1, 0) = static_cast<uint8_t>(k);
+            std::snprintf(pv::raw::digi_name(k - 1), sizeof pv::raw::digi_name(0), "Subcooler %d", static_cast<int>(k));
+            break;
+        }
+        default: {
+            const int32_t kind = type == 2 ? BDPT_KIND_59X : type == 4 ? BDPT_KIND_DM : type == 5 ? BDPT_KIND_DC
+                                                                                                  : BDPT_KIND_GN;
+            Plant_node(kind, c, 100 + c, SG, c);
+            std::snprintf(pv::raw::octl_name(c - 1), sizeof pv::raw::octl_name(0), "Node %d", static_cast<int>(c));
+            if (type == 2)
+                pv::raw::rf59_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
+            else if (type == 4)
+                pv::raw::rfdm_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
+            else if (type == 5)
+                pv::raw::rfdc_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
+            else {
+                pv::raw::rfgn_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
+                pv::raw::octl_generic_file_idx(c - 1) = GN_SLOT;
+            }
+            break;
+        }
+        }
+    }
+}
+
+void BM_vip_circuit_records(benchmark::State& state)
+{
+    const int32_t type = static_cast<int32_t>(state.range(0));
+    Circuits_world(type);
+    constexpr uint16_t SUB_CIRCUITS = 37;
+    constexpr int32_t REQUESTS = 7, PER_REQUEST = 6;
+    FRAME f;
+    int32_t records = 0;
+    for (auto _ : state) {
+        records = 0;
+        for (int32_t k = 0; k < REQUESTS; ++k) {
+            Set_frame(&f, SUB_CIRCUITS, {0, static_cast<uint8_t>(k * PER_REQUEST), 0, 0});
+            Vip_handle_request(REQUESTER, f.b);
+            records += f.b[22];
+        }
+        benchmark::DoNotOptimize(records);
+    }
+    if (records != 40)
+        state.SkipWithError("not every circuit answered");
+}
+BENCHMARK(BM_vip_circuit_records)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+void BM_vip_samples(benchmark::State& state)
+{
+    constexpr int64_t NOW = 1293840000;
+    constexpr uint32_t HALF_HOUR = 1800, DAY = 86400;
+    constexpr uint8_t RATE_30MIN = 6;
+    bench_world::Fresh_world(0, NOW, "bench_vip");
+    Qz_install_phrases();
+    // Six days of a 2-byte point every half hour with values that jump: about three and a half
+    // days fill a page, so the first day lies in the archive.
+    const uint32_t t0 = static_cast<uint32_t>(NOW - 7 * DAY) / HALF_HOUR * HALF_HOUR;
+    bench_world::Define_logged_point(1, 0xFF, hist_state, RATE_30MIN, HIST_TYPE_WORD, 0, 0, 0);
+    pv::hist_num_of_ldps() = 1;
+    for (uint32_t k = 0; k <= 6 * DAY / HALF_HOUR; ++k) {
+        Hist_store_sample(0, t0 + k * HALF_HOUR, (k % 2) ? 40000 + static_cast<int32_t>(k) : static_cast<int32_t>(k),
+                          RATE_30MIN, HIST_TYPE_WORD, 0);
+        Hist_start_new_pages();
+    }
+    if (Hist_dram_page(0)->hdr.start <= t0 + DAY) {
+        state.SkipWithError("the first day is not in the archive");
+        return;
+    }
+    std::vector<uint8_t> p = {0, 0, 0, 1, 0, 0, 0, 0, RATE_30MIN, 0};
+    for (uint32_t v : {t0, t0 + DAY})
+        for (int32_t b = 0; b < 4; ++b)
+            p.push_back(static_cast<uint8_t>(v >> (8 * b)));
+    constexpr uint16_t SUB_SAMPLES = 24;
+    FRAME f;
+    for (auto _ : state) {
+        Set_frame(&f, SUB_SAMPLES, p);
+        benchmark::DoNotOptimize(Vip_handle_request(REQUESTER, f.b));
+    }
+    if (f.b[26] != 49 || (f.b[6] | f.b[7] << 8) != 28 + 49 * 2 || f.b[30] != 0x41)
+        state.SkipWithError("not the day's 49 samples");
+}
+BENCHMARK(BM_vip_samples)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

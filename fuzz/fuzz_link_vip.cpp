@@ -12,6 +12,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "link/vip.h"
+#include "nodes/devslot.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 namespace {
 constexpr int32_t RELAYS = 40, SENSORS = 40, CIRCUITS = 40, GN_NODES = 20, ZONES = 30, PANELS = 5;
+constexpr int32_t OTHER_NODES = 20, LDPS = 200;
 constexpr int32_t LOG_SIZE = 250;
 
 template <size_t N>
@@ -68,9 +70,47 @@ void Configured_world()
         for (int32_t c = 0; c < CIRCUITS; ++c) {
             pv::raw::rfct_type(g, c) = static_cast<uint8_t>(c % 7);
             pv::raw::rfgn_addr(g, c, 0) = static_cast<uint8_t>(1 + c % GN_NODES);
+            pv::raw::rf59_addr(g, c, 0) = static_cast<uint8_t>(1 + c % OTHER_NODES);
+            pv::raw::rfdm_addr(g, c, 0) = static_cast<uint8_t>(1 + c % OTHER_NODES);
+            pv::raw::rfdc_addr(g, c, 0) = static_cast<uint8_t>(1 + c % OTHER_NODES);
+            pv::raw::rfct_num_of_sensors_per_circ(g, c) = static_cast<uint8_t>(c % 3);
+            pv::raw::rfct_case_temp(g, c, 0) = static_cast<uint8_t>(1 + c % SENSORS);
+            pv::raw::rfct_defr_num_per_day(g, c) = static_cast<uint8_t>(c % 20);
+            pv::raw::rfct_subc_index(g, c) = static_cast<uint8_t>(c % 7);
             Fill(pv::raw::rfct_edited_name(g, c), 'C');
         }
     }
+    // Case controllers of the other node kinds, a loaded device for the generic nodes (the first
+    // five also packs), and logged points of every kind.
+    for (int32_t kind : {4, 11, 13}) {
+        const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+        for (int32_t n = 1; n <= OTHER_NODES; ++n) {
+            Db_putval(0, k.addr_pnum, DB_IDX_POINT, n);
+            Db_putval(100 + n, k.addr_pnum, DB_IDX_POINT, n);
+        }
+    }
+    DEVICE_SLOT* d = Dev_slot_define(1, "QZC900_010x", 0x0001, 0x0001);
+    for (int32_t p = 1; p <= 20; ++p)
+        Dev_parm_define(1, p, 'F', 1, 3, 0, "Parameter name");
+    d->case_temp1 = 1;
+    d->case_setpoint[0] = 2;
+    d->case_diff[0] = 3;
+    d->pack_tag[DEV_TAG_PACK_SUCT_PRESS - DEV_PACK_TAG_FIRST] = 4;
+    d->vip_temp_alarm_lo[0] = DEVICE_NUMBER_LIST{5, {1, 0, 5, 0, 6}};
+    for (int32_t n = 1; n <= GN_NODES; ++n)
+        pv::raw::octl_generic_file_idx(n - 1) = 1;
+    for (int32_t g = 0; g < 5; ++g)
+        pv::rfgn_pack(g) = static_cast<uint8_t>(g + 1);
+    for (int32_t i = 0; i < LDPS; ++i) {
+        pv::raw::hist_ldp_create_time(i) = static_cast<uint32_t>(1000 + i);
+        pv::raw::hist_ldp_samp_rate(i) = static_cast<uint8_t>(1 + i % 7);
+        pv::raw::hist_ldp_node_type(i) = static_cast<uint8_t>(i % 3 == 0 ? 16 : i % 3 == 1 ? 2 : 0xFF);
+        pv::raw::hist_ldp_data_type(i) = static_cast<uint8_t>(i % 5);
+        pv::raw::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(1 + i % GN_NODES);
+        pv::raw::hist_ldp_param_args(i, 2) = 1;
+        pv::raw::hist_ldp_param_num(i) = static_cast<uint16_t>(i % 3 == 1 ? anlg_current_value : rfct_target_temp);
+    }
+    pv::hist_num_of_ldps() = LDPS;
     pv::hvac_num_of_ahu() = 45;
     pv::lite_num_of_zones() = ZONES;
     pv::lite_num_of_panels() = PANELS;

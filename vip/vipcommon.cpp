@@ -2,11 +2,16 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "db_gen/pv.h"
 #include "host/host_ini.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/audit.h"
 #include "Mmi/phrases.h"
+#include "db/dbpoint.h"
+#include "kernel/kvars.h"
+#include "nodes/devslot.h"
 
 namespace {
 constexpr const char* DEBUG_SECTION = "Zuv 81";
@@ -65,4 +70,45 @@ int32_t Vip_active_alarms()
         if (pv::alog_status(Vip_log_entry(k)) == 1)
             ++n;
     return n;
+}
+
+int32_t Vip_node_slot(int32_t node)
+{
+    if (node < 1 || node > GN_NODE_COUNT)
+        return -1;
+    const int32_t f = pv::octl_generic_file_idx(node - 1);
+    if (f < 1 || f > DEVICE_SLOT_COUNT || !device_slot[f - 1].valid)
+        return -1;
+    return f - 1;
+}
+
+void Vip_point_bytes(uint8_t* out, const BDPT_REC& rec)
+{
+    out[0] = rec.kind_asked;
+    out[1] = rec.node;
+    out[2] = rec.board;
+    out[3] = rec.channel;
+}
+
+void Vip_audit(MMI_ID phrase, const char* argument, const char* second, uint8_t auth, uint8_t acct)
+{
+    bVIPchange = 1;
+    bVIPauth = auth;
+    bVIPacct = acct;
+    Audit_phrase_entry(phrase, argument, second);
+}
+
+double Vip_nudged(double v)
+{
+    constexpr double NUDGE = 0.01;
+    return v >= 0 ? v + NUDGE : v - NUDGE;
+}
+
+void VIP_WRITER::Text(const char* text)
+{
+    const size_t n = std::strlen(text);
+    if (!Room(static_cast<int32_t>(n) + 1))
+        return;
+    std::memcpy(frame + pos, text, n + 1);
+    pos += static_cast<int32_t>(n) + 1;
 }

@@ -52,3 +52,50 @@ VIP_TEXT Vip_text(uint8_t* frame, int32_t start, int32_t extra_counted);
 int32_t Vip_active_alarms();
 // Entry e (0 to 249) of the alarm log that is the k-th newest (k from 0).
 int32_t Vip_log_entry(int32_t k);
+
+struct BDPT_REC;
+struct VIP_POINT_ADDR;
+// The device slot (0 to 9) of the generic node at position node (1 to 120) when the slot is
+// loaded; -1 otherwise (no node, no slot or a slot whose description did not load).
+int32_t Vip_node_slot(int32_t node);
+// The four request bytes that name a decoded point: kind asked, node or board point, board or
+// module, and the channel byte.
+void Vip_point_bytes(uint8_t* out, const BDPT_REC& rec);
+// Writes an audit entry on behalf of a front-end user: the change flags are set to that user's
+// authorisation and account first.
+void Vip_audit(MMI_ID phrase, const char* argument, const char* second, uint8_t auth, uint8_t acct);
+// A value of tenths as the database's real, moved by 0.01 away from zero so that a later
+// truncation of ten times it gives the tenths back.
+double Vip_nudged(double v);
+
+// A reply written field by field from a frame position: bytes, big-endian words and
+// NUL-terminated texts, for the sub-codes whose payload length counts from the start of the frame
+// (the frame position after the reply).  Nothing is written at or past frame byte 520, so that
+// this length stays within 520: a field that does not fit is dropped with every field after it,
+// and `full` tells so.
+struct VIP_WRITER {
+    uint8_t* frame;
+    int32_t pos;
+    bool full = false;
+    bool Room(int32_t n)
+    {
+        if (full || pos + n > VIP_PAYLOAD_MAX)
+            full = true;
+        return !full;
+    }
+    void Byte(int32_t v)
+    {
+        if (Room(1))
+            frame[pos++] = static_cast<uint8_t>(v);
+    }
+    void Word(int32_t v)
+    {
+        if (Room(2)) {
+            Vip_put16(frame + pos, static_cast<uint32_t>(v));
+            pos += 2;
+        }
+    }
+    void Text(const char* text);
+    // The payload length of a reply that ends here: the frame position.
+    uint16_t Len() const { return static_cast<uint16_t>(pos); }
+};

@@ -8,6 +8,11 @@ extern "C" void Vip_handlers_install()
     Vip_points_install();
     Vip_values_install();
     Vip_alarms_install();
+    Vip_commands_install();
+    Vip_setpoints_install();
+    Vip_case_install();
+    Vip_history_install();
+    Vip_records_install();
 }
 
 namespace {

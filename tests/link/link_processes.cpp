@@ -1183,3 +1183,45 @@ TEST_F(Programs, LoadFilesSendsTheChosenFilesOneAfterAnother)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Read_all(ctl_dir + names[i]), Read_all(fe_dir + names[i])) << names[i];
 }
+
+
+namespace {
+// Every payload byte a qz817_vipclient printed after its reply line.
+std::string Reply_bytes(const std::string& out)
+{
+    std::string bytes;
+    const size_t at = out.find("VIP reply:");
+    if (at == std::string::npos)
+        return bytes;
+    for (size_t i = out.find('\n', at) + 1; i + 1 < out.size();) {
+        if (!std::isxdigit(static_cast<unsigned char>(out[i]))) {
+            ++i;
+            continue;
+        }
+        bytes += static_cast<char>(std::stoi(out.substr(i, 2), nullptr, 16));
+        i += 2;
+    }
+    return bytes;
+}
+}  // namespace
+
+// A VIP server switches a lighting zone on a controller that talks to it directly (with SIMVIP
+// the controller opens no conversation with the relay, so no front end is linked): the zone's
+// status changes in the controller's database and its record read back shows it.
+TEST_F(Programs, VipCommandsChangeTheController)
+{
+    Write_ini("SIMVIP=1\n");
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "Configured for VIP direct to 81 DDE", START_MS));
+    ASSERT_TRUE(Wait_for(ctl, "Database Path"));
+    // Zone 1 timed on (action 7) by level 3, account 4.
+    PROC* v = Start("vipclient", VIPCLIENT_BIN, {"0", "32", "0", "0", "0", "1", "7", "3", "4"});
+    EXPECT_EQ(Wait_exit(v, START_MS), 0);
+    EXPECT_NE(v->text.find("sub-code=32 payload=15 "), std::string::npos) << v->text;
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4023 1", "GETB(4023,1) = 9", 3000));
+    v = Start("vipclient", VIPCLIENT_BIN, {"0", "29", "0", "0"});
+    EXPECT_EQ(Wait_exit(v, START_MS), 0);
+    EXPECT_NE(Reply_bytes(v->text).find("Timed On"), std::string::npos) << v->text;
+    Say(ctl, "LOGOFF");
+    EXPECT_EQ(Wait_exit(ctl), 0);
+}

@@ -484,4 +484,24 @@ TEST_F(DevFiles, FieldsNumbersAndKeys)
     Dev_sort_parm_keys(1, 5000);   // bounded by the array
 }
 
+TEST_F(DevFiles, CaseDetailTagsFillTheSlot)
+{
+    // The tags the front end's case detail reads: maximum defrost rows, the write target type
+    // and a VIP low temperature alarm list (alarm number, limit row, delay row).
+    EDF_PARTS p;
+    p.specific = "<DEVICE_SPECIFIC_START>\n<0149_EVAP_MAX_DEFROST1> 2\n<0152_EVAP_MAX_DEFROST4> 3\n"
+                 "<0171_EVAP_WR_TARGET_TYPE> 5\n<0133_EVAP_VIP_TEMP_ALM_LO1> 5 9 0 1 0 2\n"
+                 "<0136_EVAP_VIP_TEMP_ALM_LO4> 3 7 0 3\n<DEVICE_SPECIFIC_END>\n";
+    ASSERT_EQ(Load(p), DEV_LOAD_OK);
+    const DEVICE_SLOT& s = device_slot[0];
+    EXPECT_EQ(s.max_defrost[0], 2);
+    EXPECT_EQ(s.max_defrost[3], 3);
+    EXPECT_EQ(s.wr_target_type, 5);
+    EXPECT_EQ(s.vip_temp_alarm_lo[0].count, 5);
+    EXPECT_EQ(s.vip_temp_alarm_lo[0].value[0], 9);
+    EXPECT_EQ(s.vip_temp_alarm_lo[0].value[2], 1);
+    EXPECT_EQ(s.vip_temp_alarm_lo[0].value[4], 2);
+    EXPECT_EQ(s.vip_temp_alarm_lo[3].value[2], 3);
+}
+
 }  // namespace
