@@ -41,7 +41,7 @@ struct RESET_ENTRY {
 };
 
 // Room for every module of the program.
-constexpr int32_t RESET_TABLE_SIZE = 256;
+constexpr int32_t RESET_TABLE_SIZE = 512;
 
 // Adds a module's reset.  A full table, a second entry of one name, or a missing name or function
 // is a fault of the program's build: it is reported on standard error and the program ends, at its

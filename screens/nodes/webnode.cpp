@@ -19,6 +19,7 @@
 #include "nodes/nodecmds.h"
 #include "screens/nodes/gn_bind.h"
 #include "system/nodesteps.h"
+#include "system/objcopy.h"
 #include "db/chg_uconn.h"
 #include "web/gnalist.h"
 #include "http/xmltext.h"
@@ -190,6 +191,16 @@ int32_t Put_node_init_list_entry(FIELD_CTX* f) { return Toggle_list_entry(f, oct
 int32_t Put_node_upload_list_entry(FIELD_CTX* f) { return Toggle_list_entry(f, octl_upload_list); }
 int32_t Fill_node_init_list(FIELD_CTX* f) { return Fill_list(f, octl_init_list); }
 int32_t Fill_node_upload_list(FIELD_CTX* f) { return Fill_list(f, octl_upload_list); }
+
+int32_t Put_copy_object_config(FIELD_CTX* f)
+{
+    const int32_t kind = f->pnum;
+    if (kind < COPY_MONITOR_CIRCUIT || kind > COPY_DRIVE || !f->selection)
+        return Web_put_refused();
+    const DIMS_VECTOR& v = *f->selection;
+    Copy_object_config(kind, v[DK_SG], v[DK_CT], v[DK_CA], v[DK_AH], v[DK_OCTL]);
+    return Web_put_outcome(0);
+}
 
 int32_t Put_gn_overview_value(FIELD_CTX* f)
 {

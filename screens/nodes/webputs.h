@@ -72,3 +72,7 @@ int32_t Put_gn_device_meter(FIELD_CTX* f);
 int32_t Put_gn_userfile_select(FIELD_CTX* f);
 int32_t Put_gn_load_defaults(FIELD_CTX* f);
 int32_t Get_gn_addr_param_value(FIELD_CTX* f);
+// The copy row of a rack, group, circuit, HVAC unit, meter or node page: the page object's
+// configuration (the copy kind in pnum, the selection's suction group, circuit, case, unit and
+// node) to every marked row of the copy list; a kind outside the copy kinds stores nothing (6).
+int32_t Put_copy_object_config(FIELD_CTX* f);

@@ -31,6 +31,7 @@
 #include "screens/common/valentry.h"
 #include "screens/nodes/copy_setup.h"
 #include "screens/nodes/gn_cfgfile.h"
+#include "screens/nodes/webputs.h"
 #include "system/devlib.h"
 #include "system/objcopy.h"
 #include "tests/screens/panel_test.h"
@@ -405,6 +406,28 @@ TEST_F(CopyScreens, MeterCopyTakesTheMeterOfTheNode)
     EXPECT_EQ(pv::acfg_bpindex(r), m6);
     EXPECT_EQ(Db_getval(Alarm_def(230)->slot_parm, 3), 20);
     EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos);
+}
+
+// The web page's copy row copies the page's object (kind in pnum, the page's selection) to the
+// marked rows as the keypad's copy does; a kind that is no copy kind stores nothing.
+TEST_F(CopyScreens, WebCopyRowCopiesThePagesObject)
+{
+    const int32_t m3 = Bind(emgn_addr, SLOT_CASE, 61, 3), m6 = Bind(emgn_addr, SLOT_CASE, 62, 6);
+    ASSERT_TRUE(m3 && m6);
+    Db_putval(4, emon_num_of_users, 3);
+    Build_copy_node_list(1, emgn_addr, m3, 0, 0);
+    ASSERT_EQ(Copy_list(), Nodes({m6}));
+    pv::set::list_enable(1, 1);
+    DIMS_VECTOR page{};
+    page[DK_OCTL] = m3;
+    FIELD_CTX f{};
+    f.selection = &page;
+    f.pnum = COPY_DRIVE + 1;
+    Put_copy_object_config(&f);
+    EXPECT_NE(pv::emon_num_of_users(5), 4);
+    f.pnum = COPY_METER;
+    Put_copy_object_config(&f);
+    EXPECT_EQ(pv::emon_num_of_users(5), 4);
 }
 
 // From the meter's configuration (7316), Copy opens the list of the other meters' nodes of the same
