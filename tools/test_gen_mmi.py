@@ -108,7 +108,7 @@ GENERATOR_CASES = [
     ('editable field without a put function', AUTH_DIALOG, CODE_FIELD,
      CODE_FIELD.replace('  PUF_Check_auth_code_entered', ''), 'editable field without a put'),
     ('list field with an empty list', os.path.join('screens', '01-0102.scr'), 'LIS_OFF_ON',
-     'LIS_RELAY', 'list field with an empty list'),
+     'LIS_HELP_ANALOG_SENSOR', 'list field with an empty list'),
     ('icon named on the id that is never drawn', os.path.join('names', 'icon.txt'),
      '6551 HOLIDAYS', '6550 SPARE_PICTURE\n6551 HOLIDAYS', 'icon id 6550 is never drawn'),
     ('dialog item outside its box', AUTH_DIALOG, 'v99-0002.003 r=06 c=17 w=08',
