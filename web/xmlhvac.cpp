@@ -833,74 +833,11 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
         if (!Xml_text_int(args[XK_INDEX].text, &i) || !In(i, 1, count))
             return XML_ERR_BAD_INDEX;
         // Each part: a refused write or a bad value marks its element and ends this schedule.
-        if (args[XK_SCH_TYPE].set) {
-            int32_t t = 0;
-            if (!Xml_text_int(args[XK_SCH_TYPE].text, &t) || !In(t, 0, 1))
-                return XML_ERR_BAD_VALUE;
-            const int32_t type = SCHED_TYPE_FIXED + t, old = Db_getval(p->type, u, i);
-            if (type != old) {
-                if (Gl_putval(type, p->type, u, i) != DB_AOK) {
-                    Set_error(s, XML_ERR_WRITE);
-                    continue;
-                }
-                Audit_words(FPH_Night_Setback, Ph(old == SCHED_TYPE_RELATIVE ? FPH_Relative : FPH_Standard),
-                            Ph(type == SCHED_TYPE_RELATIVE ? FPH_Relative : FPH_Standard), object);
-                Set_error(s, 0);
-            }
-        }
-        struct TIME_PART {
-            const char* element;
-            int32_t pnum;
-            uint32_t phrase;
-        };
-        const TIME_PART times[] = {{"start", p->on, FPH_Start_Time}, {"stop", p->off, FPH_End_Time}};
-        bool stop = false;
-        for (const TIME_PART& t : times) {
-            XML_NODE* x = Xml_child(s, t.element);
-            if (!x)
-                continue;
-            int32_t hhmm = 0;
-            if (!Xml_text_int(x->txt, &hhmm) || !Hhmm_valid(hhmm)) {
-                Set_error(x, XML_ERR_BAD_VALUE);
-                stop = true;
-                break;
-            }
-            const int32_t old = Db_getval(t.pnum, u, i);
-            if (Gl_putval(hhmm, t.pnum, u, i) != DB_AOK) {
-                Set_error(x, XML_ERR_WRITE);
-                stop = true;
-                break;
-            }
-            Audit_numbers(t.phrase, old, hhmm, object);
-            Set_error(x, 0);
-        }
-        if (stop)
-            continue;
-        struct MASK_PART {
-            const char* element;
-            int32_t pnum;
-            uint32_t phrase;
-            bool holidays;
-        };
-        const MASK_PART masks[] = {{"weekdays", p->days, FPH_Days, false}, {"holidays", p->hdays, FPH_Holidays, true}};
-        for (const MASK_PART& m : masks) {
-            XML_NODE* x = Xml_child(s, m.element);
-            if (!x)
-                continue;
-            uint8_t mask = 0;
-            if (!Xml_weekday_mask(x->txt, m.holidays ? XML_HOLIDAY_DIGITS : XML_WEEKDAY_LETTERS, &mask)) {
-                Set_error(x, XML_ERR_BAD_VALUE);
-                break;
-            }
-            char was[XML_TEXT_SIZE];
-            Mask_letters_text(was, sizeof was, Db_getval(m.pnum, u, i), m.holidays);
-            if (Gl_putval(mask, m.pnum, u, i) != DB_AOK) {
-                Set_error(x, XML_ERR_WRITE);
-                break;
-            }
-            Audit_words(m.phrase, was, x->txt, object);
-            Set_error(x, 0);
-        }
+        int32_t type = -1;
+        if (args[XK_SCH_TYPE].set && (!Xml_text_int(args[XK_SCH_TYPE].text, &type) || !In(type, 0, 1)))
+            return XML_ERR_BAD_VALUE;
+        Xml_write_schedule_parts(s, {p->type, p->on, p->off, p->days, p->hdays}, u, i, type, FPH_Night_Setback,
+                                 object);
     }
     return 0;
 }

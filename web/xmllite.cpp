@@ -85,7 +85,7 @@ void Status_text(char* text, int32_t z)
                 continue;
             const int32_t left = Db_getval(movr_timer_remaining, o);
             Request_text(word, FPH_Mgr_Override);
-            std::snprintf(text, XML_TEXT_SIZE, "%0.12s %02d:%02d:%02d", word, static_cast<int>(left / SECONDS_PER_HOUR),
+            std::snprintf(text, XML_TEXT_SIZE, "%.12s %02d:%02d:%02d", word, static_cast<int>(left / SECONDS_PER_HOUR),
                           static_cast<int>(left / SECONDS_PER_MINUTE % MINUTES_PER_HOUR),
                           static_cast<int>(left % SECONDS_PER_MINUTE));
             break;
@@ -178,13 +178,6 @@ void Audit_numbers(uint32_t item, int32_t from, int32_t to)
     Audit(detail);
 }
 
-void Audit_words(uint32_t item, const char* from, const char* to)
-{
-    char detail[DETAIL_SIZE];
-    std::snprintf(detail, sizeof detail, "%s %s %s %s %s", Ph(item), Ph(FPH_From), from, Ph(FPH_To), to);
-    Audit(detail);
-}
-
 // One "schedule" element of write_lighting_zone; its own and its children's error marks.
 void Write_schedule(XML_NODE* s, XML_ARG* args, int32_t z, int32_t count)
 {
@@ -199,73 +192,13 @@ void Write_schedule(XML_NODE* s, XML_ARG* args, int32_t z, int32_t count)
         Set_error(s, XML_ERR_BAD_INDEX);
         return;
     }
-    if (args[XK_SCH_TYPE].set) {
-        int32_t t = 0;
-        if (!Xml_text_int(args[XK_SCH_TYPE].text, &t) || !In(t, 0, 1)) {
-            Set_error(s, XML_ERR_BAD_VALUE);
-            return;
-        }
-        const int32_t type = SCHED_TYPE_FIXED + t, old = Db_getval(lite_sched_type, z, i);
-        if (type != old) {
-            if (Gl_putval(type, lite_sched_type, z, i) != DB_AOK) {
-                Set_error(s, XML_ERR_WRITE);
-                return;
-            }
-            Audit_words(FPH_Lighting_Schedules, Ph(old == SCHED_TYPE_RELATIVE ? FPH_Relative : FPH_Standard),
-                        Ph(type == SCHED_TYPE_RELATIVE ? FPH_Relative : FPH_Standard));
-            Set_error(s, 0);
-        }
+    int32_t type = -1;
+    if (args[XK_SCH_TYPE].set && (!Xml_text_int(args[XK_SCH_TYPE].text, &type) || !In(type, 0, 1))) {
+        Set_error(s, XML_ERR_BAD_VALUE);
+        return;
     }
-    struct TIME_PART {
-        const char* element;
-        int32_t pnum;
-        uint32_t phrase;
-    };
-    static const TIME_PART times[] = {{"start", lite_sched_ontime, FPH_Start_Time},
-                                      {"stop", lite_sched_offtime, FPH_End_Time}};
-    for (const TIME_PART& t : times) {
-        XML_NODE* x = Xml_child(s, t.element);
-        if (!x)
-            continue;
-        int32_t hhmm = 0;
-        if (!Xml_text_int(x->txt, &hhmm) || !Hhmm_valid(hhmm)) {
-            Set_error(x, XML_ERR_BAD_VALUE);
-            return;
-        }
-        const int32_t old = Db_getval(t.pnum, z, i);
-        if (Gl_putval(hhmm, t.pnum, z, i) != DB_AOK) {
-            Set_error(x, XML_ERR_WRITE);
-            return;
-        }
-        Audit_numbers(t.phrase, old, hhmm);
-        Set_error(x, 0);
-    }
-    struct MASK_PART {
-        const char* element;
-        int32_t pnum;
-        uint32_t phrase;
-        bool holidays;
-    };
-    static const MASK_PART masks[] = {{"weekdays", lite_sched_days, FPH_Days, false},
-                                      {"holidays", lite_sched_hdays, FPH_Holidays, true}};
-    for (const MASK_PART& m : masks) {
-        XML_NODE* x = Xml_child(s, m.element);
-        if (!x)
-            continue;
-        uint8_t mask = 0;
-        if (!Xml_weekday_mask(x->txt, m.holidays ? XML_HOLIDAY_DIGITS : XML_WEEKDAY_LETTERS, &mask)) {
-            Set_error(x, XML_ERR_BAD_VALUE);
-            return;
-        }
-        char was[XML_TEXT_SIZE];
-        Mask_letters_text(was, sizeof was, Db_getval(m.pnum, z, i), m.holidays);
-        if (Gl_putval(mask, m.pnum, z, i) != DB_AOK) {
-            Set_error(x, XML_ERR_WRITE);
-            return;
-        }
-        Audit_words(m.phrase, was, x->txt);
-        Set_error(x, 0);
-    }
+    Xml_write_schedule_parts(s, {lite_sched_type, lite_sched_ontime, lite_sched_offtime, lite_sched_days, lite_sched_hdays},
+                             z, i, type, FPH_Lighting_Schedules, FPH_Lighting_Zones);
 }
 }  // namespace
 

@@ -327,6 +327,81 @@ void Sched_time_text(char* text, size_t size, int32_t hhmm, bool relative)
     Format_date_time(text, size, &dt, TIME_LAYOUT_SCHED, pv::syst_mmiunits_date(), pv::syst_mmiunits_time());
 }
 
+bool Xml_write_schedule_parts(XML_NODE* s, const SCHED_PARMS& p, int32_t owner, int32_t schedule, int32_t type,
+                              uint32_t type_item, uint32_t subject)
+{
+    const auto Set_error = [](XML_NODE* x, int32_t code) { Xml_set_value_attr(x, {Xml_item_int("error", code)}); };
+    const auto Audit_words = [subject](uint32_t item, const char* from, const char* to) {
+        char detail[DETAIL_SIZE];
+        std::snprintf(detail, sizeof detail, "%s %s %s %s %s", Ph(item), Ph(FPH_From), from, Ph(FPH_To), to);
+        Audit(detail, Ph(subject));
+    };
+    if (type >= 0) {
+        const int32_t stored = SCHED_TYPE_FIXED + type, old = Db_getval(p.type, owner, schedule);
+        if (stored != old) {
+            if (Gl_putval(stored, p.type, owner, schedule) != DB_AOK) {
+                Set_error(s, XML_ERR_WRITE);
+                return false;
+            }
+            Audit_words(type_item, Ph(old == SCHED_TYPE_RELATIVE ? FPH_Relative : FPH_Standard),
+                        Ph(stored == SCHED_TYPE_RELATIVE ? FPH_Relative : FPH_Standard));
+            Set_error(s, 0);
+        }
+    }
+    struct TIME_PART {
+        const char* element;
+        int32_t pnum;
+        uint32_t phrase;
+    };
+    const TIME_PART times[] = {{"start", p.on, FPH_Start_Time}, {"stop", p.off, FPH_End_Time}};
+    for (const TIME_PART& t : times) {
+        XML_NODE* x = Xml_child(s, t.element);
+        if (!x)
+            continue;
+        int32_t hhmm = 0;
+        if (!Xml_text_int(x->txt, &hhmm) || !Hhmm_valid(hhmm)) {
+            Set_error(x, XML_ERR_BAD_VALUE);
+            return false;
+        }
+        const int32_t old = Db_getval(t.pnum, owner, schedule);
+        if (Gl_putval(hhmm, t.pnum, owner, schedule) != DB_AOK) {
+            Set_error(x, XML_ERR_WRITE);
+            return false;
+        }
+        char from[XML_TEXT_SIZE], to[XML_TEXT_SIZE];
+        std::snprintf(from, sizeof from, "%d", static_cast<int>(old));
+        std::snprintf(to, sizeof to, "%d", static_cast<int>(hhmm));
+        Audit_words(t.phrase, from, to);
+        Set_error(x, 0);
+    }
+    struct MASK_PART {
+        const char* element;
+        int32_t pnum;
+        uint32_t phrase;
+        bool holidays;
+    };
+    const MASK_PART masks[] = {{"weekdays", p.days, FPH_Days, false}, {"holidays", p.hdays, FPH_Holidays, true}};
+    for (const MASK_PART& m : masks) {
+        XML_NODE* x = Xml_child(s, m.element);
+        if (!x)
+            continue;
+        uint8_t mask = 0;
+        if (!Xml_weekday_mask(x->txt, m.holidays ? XML_HOLIDAY_DIGITS : XML_WEEKDAY_LETTERS, &mask)) {
+            Set_error(x, XML_ERR_BAD_VALUE);
+            return false;
+        }
+        char was[XML_TEXT_SIZE];
+        Mask_letters_text(was, sizeof was, Db_getval(m.pnum, owner, schedule), m.holidays);
+        if (Gl_putval(mask, m.pnum, owner, schedule) != DB_AOK) {
+            Set_error(x, XML_ERR_WRITE);
+            return false;
+        }
+        Audit_words(m.phrase, was, x->txt);
+        Set_error(x, 0);
+    }
+    return true;
+}
+
 bool Hhmm_valid(int32_t hhmm)
 {
     const int32_t a = hhmm < 0 ? -hhmm : hhmm;

@@ -65,6 +65,22 @@ bool Hhmm_valid(int32_t hhmm);
 bool Xml_text_int(const char* text, int32_t* value);
 // The same for a child element's text; false when the child is missing or no number.
 bool Xml_child_int(XML_NODE* parent, const char* child, int32_t* value);
+// The parameters of one family of schedules (set-backs of a unit, schedules of a lighting zone),
+// each indexed (owner, schedule).
+struct SCHED_PARMS {
+    int32_t type;
+    int32_t on;
+    int32_t off;
+    int32_t days;
+    int32_t hdays;
+};
+// Writes one schedule element's parts at (owner, schedule): the type (type 0 fixed, 1 relative, or
+// -1 when the request names none), then the "start" and "stop" times and the "weekdays" and
+// "holidays" masks, each child checked, written and audited on its own under subject (the type
+// change under type_item) with its error mark.  A bad value or a refused write marks its element
+// (the schedule element itself for the type) and ends the schedule: false.
+bool Xml_write_schedule_parts(XML_NODE* s, const SCHED_PARMS& p, int32_t owner, int32_t schedule, int32_t type,
+                              uint32_t type_item, uint32_t subject);
 // The user check of the changing requests open to rows 1 to 6: stores the level in xml_auth, or
 // sets error 15 and answers false.
 bool Xml_admit_rows_1_to_6(XML_NODE* root, XML_ARG* args);

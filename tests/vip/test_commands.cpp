@@ -279,11 +279,13 @@ TEST_F(VipCommands, ForcedPointsReachTheLinkedFrontEnd)
         };
         for (const auto& item : {Item(digi_override_status, c.override), Item(digi_current_value, c.value)})
             EXPECT_NE(std::search(sent.begin(), sent.end(), item.begin(), item.end()), sent.end()) << c.action;
-        // The front end's copy of the value takes it.
+        // The front end's copy of the value and of the override takes them.
         pv::digi_current_value(2) = 7;
+        pv::raw::digi_override_status(2) = 5;
         MSG_BUF copy = out[0];
         Glput_receive(&copy);
         EXPECT_EQ(pv::digi_current_value(2), c.value);
+        EXPECT_EQ(pv::digi_override_status(2), c.override) << c.action;
     }
     EXPECT_EQ(Force({0, 5, 0, 4}, 2).len(), 0);
     EXPECT_EQ(pv::digi_override_status(3), 2);
