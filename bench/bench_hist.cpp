@@ -10,6 +10,7 @@
 //   - read_history of one page (170 analog samples) through the request cycle: 300 us or less
 //     (BM_Read_history_page).
 #include <benchmark/benchmark.h>
+#include "bench/bench_xml.h"
 
 #include "bench/bench_world.h"
 
@@ -258,17 +259,6 @@ void Week_world()
     std::fclose(stderr);   // the request cycle's trace line would dominate
 }
 
-// One request through the cycle: the reply's length.
-size_t Request(std::string& xml)
-{
-    WEB_CONN conn{};
-    conn.xml = xml.data();
-    conn.xml_len = xml.size();
-    get_xml_data(&conn);
-    const size_t n = conn.out_len;
-    Web_conn_release(&conn);
-    return n;
-}
 
 void BM_History_query_week(benchmark::State& state)
 {
@@ -281,9 +271,9 @@ void BM_History_query_week(benchmark::State& state)
                         "\" stop_epoch=\"" + std::to_string(week_start + WEEK) + "\"/>";
     uint32_t id = hq_next_query_id;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Request(start));
+        benchmark::DoNotOptimize(bench_xml::Ask(start));
         std::string data = "<cmd action=\"read_query_data\" compress=\"false\" query_id=\"" + std::to_string(id++) + "\"/>";
-        benchmark::DoNotOptimize(Request(data));
+        benchmark::DoNotOptimize(bench_xml::Ask(data));
     }
     state.counters["records"] = hq_state.count;
     state.counters["complete"] = hq_state.status == HQ_COMPLETE;
@@ -296,7 +286,7 @@ void BM_Read_history_page(benchmark::State& state)
     std::string xml = "<cmd action=\"read_history\" compress=\"0\" hist_index=\"" + std::to_string(QUERY_LDP) +
                       "\" sample_rate=\"5\"/>";
     for (auto _ : state)
-        benchmark::DoNotOptimize(Request(xml));
+        benchmark::DoNotOptimize(bench_xml::Ask(xml));
 }
 BENCHMARK(BM_Read_history_page)->Unit(benchmark::kMicrosecond);
 }  // namespace

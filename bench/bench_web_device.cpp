@@ -16,6 +16,7 @@
 #include "tests/support/web_device_models.h"
 
 #include <benchmark/benchmark.h>
+#include "bench/bench_xml.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,12 +137,8 @@ void Meter_world()
 // The uncompressed reply of a request, to check the world answers as it should.
 std::string Reply_of(const std::string& xml)
 {
-    WEB_CONN conn{};
-    conn.xml = xml.data();
-    conn.xml_len = xml.size();
-    get_xml_data(&conn);
-    std::string reply(conn.out ? conn.out : "", conn.out_len);
-    Web_conn_release(&conn);
+    std::string reply;
+    bench_xml::Ask(xml, &reply);
     return reply;
 }
 
@@ -151,18 +148,6 @@ size_t Count_of(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
-}
-
-void Run_request(benchmark::State& state, std::string& xml)
-{
-    for (auto _ : state) {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        benchmark::DoNotOptimize(conn.out);
-        Web_conn_release(&conn);
-    }
 }
 
 void BM_Read_device_group_79(benchmark::State& state)
@@ -179,7 +164,7 @@ void BM_Read_device_group_79(benchmark::State& state)
         Count_of(reply, "<type>RO</type>") == 0 || Count_of(reply, "<type>Monitoring</type>") == 0 ||
         Count_of(reply, "<type>PACK</type>") == 0 || reply.find(" error=\"0\"") == std::string::npos)
         std::abort();
-    Run_request(state, xml);
+    bench_xml::Time_request(state, xml);
 }
 BENCHMARK(BM_Read_device_group_79)->Unit(benchmark::kMicrosecond);
 
@@ -192,7 +177,7 @@ void BM_Read_meters_80(benchmark::State& state)
     if (Count_of(reply, "<meter id=") != METERS || Count_of(reply, "<kwh_reset_epoch>") != METERS ||
         Count_of(reply, "<nodetype>16</nodetype>") != METERS / 2)
         std::abort();
-    Run_request(state, xml);
+    bench_xml::Time_request(state, xml);
 }
 BENCHMARK(BM_Read_meters_80)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/circuit_plant.h"
 
 #include <benchmark/benchmark.h>
+#include "bench/bench_xml.h"
 
 #include <cstdio>
 #include <string>
@@ -25,27 +26,13 @@ constexpr int32_t FIXED = 10, RELATIVE = 11, EVERY_DAY = 0x7F;
 // error reply) ends the benchmark, so that it never times a refusal.
 void Run_request(benchmark::State& state, const std::string& text, const char* wanted)
 {
-    std::string xml = text;
-    {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        const std::string reply(conn.out ? conn.out : "", conn.out_len);
-        Web_conn_release(&conn);
-        if (reply.find(wanted) == std::string::npos) {
-            state.SkipWithError("the request was refused");
-            return;
-        }
+    std::string reply;
+    bench_xml::Ask(text, &reply);
+    if (reply.find(wanted) == std::string::npos) {
+        state.SkipWithError("the request was refused");
+        return;
     }
-    for (auto _ : state) {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        benchmark::DoNotOptimize(conn.out);
-        Web_conn_release(&conn);
-    }
+    bench_xml::Time_request(state, text);
 }
 
 void BM_Read_hvac_unit_detail(benchmark::State& state)

@@ -3,6 +3,7 @@
 // Settings (94 items) tabs.  Target: 200 us or less per request.  And write_list of that group's
 // neutral zone with an audit text, by the supervisor: 200 us or less.
 #include <benchmark/benchmark.h>
+#include "bench/bench_xml.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,18 +26,7 @@ namespace {
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 constexpr int32_t REQUESTS_PER_PASS = 3;
 
-size_t Ask(const std::string& xml, std::string* reply = nullptr)
-{
-    WEB_CONN conn{};
-    conn.xml = xml.data();
-    conn.xml_len = xml.size();
-    get_xml_data(&conn);
-    const size_t n = conn.out_len;
-    if (reply)
-        reply->assign(conn.out ? conn.out : "", conn.out_len);
-    Web_conn_release(&conn);
-    return n;
-}
+using bench_xml::Ask;
 
 void BM_Web_rack_page(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // set-up builds the alarm list of the relay, and the cycle keeps the LCD's working list and
 // selection around the request.  Target: 150 us or less per request.
 #include <benchmark/benchmark.h>
+#include "bench/bench_xml.h"
 
 #include <cstdint>
 #include <string>
@@ -31,18 +32,7 @@ constexpr int32_t RELAYS = 5;
 constexpr int32_t RELAY_OF_THE_PAGE = 3;
 constexpr int32_t ALARMS = 3;
 
-size_t Ask(const std::string& xml, std::string* reply = nullptr)
-{
-    WEB_CONN conn{};
-    conn.xml = xml.data();
-    conn.xml_len = xml.size();
-    get_xml_data(&conn);
-    const size_t n = conn.out_len;
-    if (reply)
-        reply->assign(conn.out ? conn.out : "", conn.out_len);
-    Web_conn_release(&conn);
-    return n;
-}
+using bench_xml::Ask;
 
 // Relays 1-5 on points of their own, each with three alarms switched on.
 bool Relays()

@@ -15,6 +15,7 @@
 #include "tests/support/web_device.h"
 
 #include <benchmark/benchmark.h>
+#include "bench/bench_xml.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,29 +77,10 @@ void BM_Read_val_100(benchmark::State& state)
             xml += val;
         }
     xml += "</cmd>";
-    for (auto _ : state) {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        benchmark::DoNotOptimize(conn.out);
-        Web_conn_release(&conn);
-    }
+    bench_xml::Time_request(state, xml);
 }
 BENCHMARK(BM_Read_val_100)->Unit(benchmark::kMicrosecond);
 
-// One request through the cycle, its reply released.
-void Run_request(benchmark::State& state, std::string& xml)
-{
-    for (auto _ : state) {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        benchmark::DoNotOptimize(conn.out);
-        Web_conn_release(&conn);
-    }
-}
 
 constexpr int32_t LOG_CURSOR = 17;
 constexpr uint32_t FIRST_TRIP = 1293840000;
@@ -109,7 +91,7 @@ void BM_Alarm_summary_full_log(benchmark::State& state)
     Node_world();
     Alarm_log_fill_mixed(LOG_CURSOR, FIRST_TRIP);
     std::string xml = "<cmd action=\"alarm_summary\"/>";
-    Run_request(state, xml);
+    bench_xml::Time_request(state, xml);
 }
 BENCHMARK(BM_Alarm_summary_full_log)->Unit(benchmark::kMicrosecond);
 
@@ -123,7 +105,7 @@ void BM_Alarm_detail_group_79(benchmark::State& state)
     for (int32_t k = 0; k < ALMS; ++k)
         xml += "<alm current=\"" + std::to_string(FIRST_REF + k * STRIDE) + "\" expanded=\"2\"/>";
     xml += "</cmd>";
-    Run_request(state, xml);
+    bench_xml::Time_request(state, xml);
 }
 BENCHMARK(BM_Alarm_detail_group_79)->Unit(benchmark::kMicrosecond);
 }  // namespace
