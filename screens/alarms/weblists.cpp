@@ -13,6 +13,7 @@
 #include "db_gen/parm_table.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
+#include "web/page.h"
 #include "screens/nodes/node_cmd.h"
 #include "web/gnalist.h"
 #include "web/itemcb.h"
@@ -88,7 +89,8 @@ int32_t Node_addr_parm(int32_t slot)
 int32_t Put_list_item_remap(FIELD_CTX* f)
 {
     int32_t v = f->ival;
-    if (v < 0)
+    // A choice is a position in an option list, which never holds more than OPTION_CHOICES.
+    if (v < 0 || v >= OPTION_CHOICES)
         return Web_put_refused();
     if (v == REMAP_ONE_AFTER)
         v += REMAP_ONE;

@@ -89,6 +89,9 @@ void Get_ct_set_count(FIELD_CTX* f)
 
 int32_t Put_ct_sets(FIELD_CTX* f)
 {
+    // The row shows the stored count plus one: a shown count below 1 has no stored value.
+    if (f->ival < 1)
+        return Web_put_refused();
     f->ival -= 1;
     const int32_t status = Put_field_value(f);
     f->ival += 1;

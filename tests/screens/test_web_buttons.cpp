@@ -20,6 +20,7 @@
 #include "nodes/devslot.h"
 #include "screens/alarms/webputs.h"
 #include "screens/common/webputs.h"
+#include "screens/hvac/webputs.h"
 #include "screens/nodes/webputs.h"
 #include "screens/points/webputs.h"
 #include "system/nodesteps.h"
@@ -322,4 +323,34 @@ TEST_F(WebButtons, ConfigurationListRows)
         EXPECT_EQ(Put_list_indexed_field(&f), PUT_VALUE_REFUSED) << e;
         EXPECT_EQ(Put_list_cfg_field(&f), PUT_VALUE_REFUSED) << e;
     }
+}
+
+TEST_F(WebButtons, ValuesBeyondAnyChoiceOrCountAreRefusedBeforeTheirArithmetic)
+{
+    // A choice past any option list and a shown set count below 1 have no stored code; the
+    // shifts and the minus one would overflow at the ends of the range.
+    Db_putval(3, list_count);
+    const int32_t action_before = Db_getval(list_action, 1);
+    for (const int32_t v : {OPTION_CHOICES, INT32_MAX}) {
+        FIELD_CTX f{};
+        f.min = FIELD_NO_MIN;
+        f.max = FIELD_NO_MAX;
+        f.pnum = list_action;
+        f.index2 = 1;
+        f.value_kind = VK_INT;
+        f.ival = v;
+        EXPECT_EQ(Put_list_item_remap(&f), PUT_VALUE_REFUSED) << v;
+    }
+    EXPECT_EQ(Db_getval(list_action, 1), action_before);
+    const int32_t sets_before = Db_getval(emon_num_of_ct_sets, 1);
+    for (const int32_t v : {0, -1, INT32_MIN}) {
+        FIELD_CTX f{};
+        f.min = FIELD_NO_MIN;
+        f.max = FIELD_NO_MAX;
+        f.pnum = emon_num_of_ct_sets;
+        f.value_kind = VK_INT;
+        f.ival = v;
+        EXPECT_EQ(Put_ct_sets(&f), PUT_VALUE_REFUSED) << v;
+    }
+    EXPECT_EQ(Db_getval(emon_num_of_ct_sets, 1), sets_before);
 }
