@@ -173,9 +173,13 @@ bool Pdlist(TEXT_READER* reader)
         Gl_puts(name, octl_generic_device_name, index);
         Gl_putval(Db_getval(octl_generic_devlist_category, r + 1, 1), octl_generic_category, index, 1);
         Gl_putval(Db_getval(octl_generic_devlist_category, r + 1, 2), octl_generic_category, index, 2);
-        char udf[DEVICE_FILE_DIR_SIZE + DEVLIST_TEXT_SIZE + sizeof ".udf"];
-        std::snprintf(udf, sizeof udf, "%s%s.udf", device_file_dir, id);
-        if (!File_exists(udf))
+        // The user file "<device id>.udf" when the device folder holds one; the library opens it
+        // by its name in that folder.
+        char udf[DEVLIST_TEXT_SIZE + sizeof ".udf"];
+        char udf_path[DEVICE_FILE_DIR_SIZE + sizeof udf];
+        std::snprintf(udf, sizeof udf, "%s.udf", id);
+        std::snprintf(udf_path, sizeof udf_path, "%s%s", device_file_dir, udf);
+        if (!File_exists(udf_path))
             udf[0] = '\0';
         Gl_puts(udf, octl_generic_userfile, index);
         // The slot held the previous row's device: read the new description.

@@ -23,6 +23,9 @@
 #include "win/startup.h"
 #include "win/winpaths.h"
 
+#ifndef QZ_SOURCE_DIR
+#define QZ_SOURCE_DIR "."
+#endif
 #ifndef QZ_TOOLS_EXPECTED
 #define QZ_TOOLS_EXPECTED "."
 #endif
@@ -594,6 +597,23 @@ TEST_F(SessFiles, PdlistInstallsDeviceListRowsIntoTheLastSlot)
     EXPECT_TRUE(Has(text, std::string("dfile        9\r\ndevice_id    ") + id0 + "\r\n")) << text.substr(0, 400);
     EXPECT_TRUE(Has(text, std::string("dfile        9\r\ndevice_id    ") + id1 + "\r\n"));
     EXPECT_EQ(std::string(device_slot[PDLIST_SLOT].model_key), id1);
+
+    // A user file "<device id>.udf" in the device folder goes over the description it names.
+    const std::string udf_id = "QZ2CC303_010x";
+    int32_t udf_row = -1;
+    for (int32_t r = 0; r < Db_getval(octl_generic_devlist_num); ++r) {
+        char id[32] = {};
+        Db_gets(id, octl_generic_devlist_id, r + 1);
+        if (udf_id == id)
+            udf_row = r;
+    }
+    ASSERT_GE(udf_row, 0);
+    Write("WIN/" + udf_id + ".udf", Read_file(std::string(QZ_SOURCE_DIR) + "/system/devices/qz2cc303.udf"));
+    EXPECT_TRUE(Run("PDLIST " + std::to_string(udf_row) + " udf.txt"));
+    EXPECT_TRUE(Has(Read("WIN/udf.txt"), "(Dairy temperatures)")) << Read("WIN/udf.txt").substr(0, 600);
+    char userfile[32] = {};
+    Db_gets(userfile, octl_generic_userfile, PDLIST_SLOT + 1);
+    EXPECT_EQ(std::string(userfile), udf_id + ".udf");
 
     // A row whose file cannot be read stops with the box; what was appended stays.
     Db_puts("nosuch.edf", octl_generic_devlist_filename, 1);
