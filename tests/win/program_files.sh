@@ -43,6 +43,15 @@ has cd_data "$out" "^CD: $(cd ../data && pwd -P)/\$"
 [ "$(grep -c "^CD: $(cd ../data && pwd -P)/\$" <<<"$out")" = 2 ] && pass cd_again || fail cd_again
 has cd_invalid "$out" '^CD: invalid path \(nosuch\)$'
 
+# A slot loaded by the device library from the built-in archive, as a node asks for it, dumped
+# by PDFILE: byte for byte the reviewed file (QZ_UPDATE_EXPECTED=1 writes it instead).
+expected="$src/tests/win/tools_expected/dfile_qz2cc303.txt"
+out=$(run "PUTS 4201 1 = QZ2CC303_010x" "PUTS 4202 1 = QZ2CC-303US-010x" "PUTS 4203 1 = qz2cc303.edf" \
+          "PUTVAL 4204 1 1 = 1" "PUTVAL 4200 BPINDEX 7 = 1" "PDFILE 0 dump.txt")
+has dump_written "$out" '^values for 1 device file written to dump.txt$'
+if [ -n "${QZ_UPDATE_EXPECTED:-}" ]; then cp dump.txt "$expected"; fi
+cmp -s dump.txt "$expected" && pass dump_reviewed || fail "dump_reviewed: $(diff <(tr -d '\r' < "$expected") <(tr -d '\r' < dump.txt) | head -10)"
+
 # The converters' Open dialog cancelled, and answered with a file that is no image.
 out=$(QZ817_OPEN_FILES=cancel run "CSI")
 has csi_cancelled "$out" '^Running CSI Velmora\.\.\.$'
