@@ -47,7 +47,7 @@
 //   Host_file_truncate, Host_file_remove, Host_file_rename, Host_dir_make, Host_dir_remove,
 //   Host_file_replace_begin, Host_file_replace_write, Host_file_replace_commit,
 //   Host_file_replace_abort, Host_file_replace, Host_file_replace_clean,
-//   Host_dir_current, Host_dir_open, Host_dir_read, Host_dir_close.
+//   Host_dir_current, Host_dir_change, Host_dir_open, Host_dir_read, Host_dir_close.
 // File status (host_filestat.h)
 //   Host_file_stat, Host_file_link_stat, Host_file_set_mode, Host_file_set_time.
 // Starting programs (host_spawn.h)

@@ -324,6 +324,8 @@ int Host_dir_remove(const char* path) { return ::rmdir(path) == 0 ? 0 : -1; }
 
 char* Host_dir_current(char* buffer, size_t size) { return ::getcwd(buffer, size); }
 
+int Host_dir_change(const char* path) { return path ? ::chdir(path) : -1; }
+
 HOST_DIR* Host_dir_open(const char* path)
 {
     if (!path) {

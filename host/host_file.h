@@ -88,6 +88,8 @@ int Host_dir_make(const char* path);
 int Host_dir_remove(const char* path);
 // The process's current directory into buffer (size bytes): buffer, or null.
 char* Host_dir_current(char* buffer, size_t size);
+// Makes path the process's current directory: 0, or -1 (the current directory unchanged).
+int Host_dir_change(const char* path);
 
 // A directory listing: Host_dir_open, Host_dir_read until it gives 0, Host_dir_close.  The
 // entries "." and ".." come like any others, in the host's order.

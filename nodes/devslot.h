@@ -111,6 +111,8 @@ struct DEVICE_PARM {
     int16_t scaling;      // scaling column (stored as the file gives it)
     uint16_t sp_offset_row;   // the parameter's offset parameter (SP IO func1 section), 0 none
     int32_t user_def;     // default, user copy
+    uint16_t opn;         // OPN column of the device dump; the description files have no column
+                          // for it, so the library leaves it 0
     // Its name: db/dbdevslot.h's device_slot_names.
 };
 
@@ -205,6 +207,8 @@ struct DEVICE_SLOT {
     uint16_t case_diff[DEVICE_EVAPORATORS];
     uint16_t max_defrost[DEVICE_EVAPORATORS];
     uint8_t mlc_target_type;
+    uint16_t mlc_type;                       // the regulator type word after the regulation state
+                                             // list; the library leaves it 0
     // The status of evaporator sections 1 to 4 (its low byte), and the drop list (1 to 70, 0 none)
     // that names those states; the drop list naming the regulation states.
     uint16_t case_status1, case_status2, case_status3, case_status4;

@@ -14,6 +14,7 @@
 //                             (win/host_qt/qt_typekeys.h); "QZ817_KEYS typed" follows the last
 //   QZ817_DIALOGS=<answers>   the Load Database wizard's dialogs, the database file choice and the
 //                             Load Files choice are answered from the comma list (win/loaddb.h)
+//   QZ817_OPEN_FILES=<answer> every Open dialog answers with the files (win/winpaths.h)
 //   QZ817_MSGLINE=1           each new text of the MMI's message line is printed on the console
 //                             as "MSGLINE <text>", so that a script reads what the user reads there
 #include "Mmi/fieldedit.h"
@@ -35,6 +36,7 @@
 #include "win/mainmenu.h"
 #include "win/session.h"
 #include "win/startup.h"
+#include "win/winpaths.h"
 
 #include <csignal>
 #include <cstdio>
@@ -149,6 +151,8 @@ int main(int argc, char** argv)
         Qt_watch_stdin(Session_line, Input_ended, TEXT_LINE_MAX);
     if (const char* answers = std::getenv("QZ817_DIALOGS"))
         Load_db_script_install(answers);
+    if (const char* files = std::getenv("QZ817_OPEN_FILES"))
+        Open_file_script_install(files);
     if (const char* keys = std::getenv("QZ817_KEYS"))
         Qt_type_keys(keys, [] { PcPrintf("QZ817_KEYS typed\n"); });
     const int code = Qt_main_loop();

@@ -9,6 +9,7 @@
 #include "win/monlevel.h"
 #include "win/phrconv.h"
 #include "win/sess_db.h"
+#include "win/sess_files.h"
 #include "win/sess_parm.h"
 #include "win/sess_task.h"
 #include "win/sess_util.h"
@@ -53,6 +54,7 @@ enum SESS_ACTION : uint8_t {
     SA_UTIL,              // files, unit link, utilities (win/sess_util.h)
     SA_DB_FILE,           // the RAM image commands (win/sess_db.h)
     SA_TOOL,              // developer tools that take no arguments (their words below)
+    SA_FILES,             // device files, files, directories, INI values (win/sess_files.h)
 };
 
 struct SESSION_CMD {
@@ -131,11 +133,11 @@ constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"PMEM", SESS_BOTH, SA_NOT_BUILT},
     {"DBTXT", SESS_BOTH, SA_TOOL},
     {"SEARCH", SESS_BOTH, SA_NOT_BUILT},
-    {"PDFILE", SESS_81, SA_NOT_BUILT},
-    {"PDLIST", SESS_81, SA_NOT_BUILT},
+    {"PDFILE", SESS_81, SA_FILES},
+    {"PDLIST", SESS_81, SA_FILES},
     {"PHRTXT", SESS_BOTH, SA_TOOL},
     {"PHRCONVERT", SESS_BOTH, SA_TOOL},
-    {"S81", SESS_BOTH, SA_NOT_BUILT},
+    {"S81", SESS_BOTH, SA_FILES},
     {"HISTAUTOCONFIG", SESS_BOTH, SA_NOT_BUILT},
     {"BMP2BMP", SESS_BOTH, SA_NOT_BUILT},
     {"BMP2ICODATA", SESS_BOTH, SA_NOT_BUILT},
@@ -146,15 +148,15 @@ constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"L1_ASCII", SESS_BOTH, SA_NOT_BUILT},
     {"L1_ASIAN", SESS_BOTH, SA_NOT_BUILT},
     {"FONT_FILTER", SESS_BOTH, SA_NOT_BUILT},
-    {"INI", SESS_BOTH, SA_NOT_BUILT},
-    {"SAVESCREEN", SESS_BOTH, SA_NOT_BUILT},
-    {"SAVEPEG", SESS_BOTH, SA_NOT_BUILT},
-    {"STRIPCOMMENTS", SESS_BOTH, SA_NOT_BUILT},
+    {"INI", SESS_BOTH, SA_FILES},
+    {"SAVESCREEN", SESS_BOTH, SA_FILES},
+    {"SAVEPEG", SESS_BOTH, SA_FILES},
+    {"STRIPCOMMENTS", SESS_BOTH, SA_FILES},
     {"GARBAGECOLLECT", SESS_BOTH, SA_NOT_BUILT},
-    {"CSI", SESS_BOTH, SA_NOT_BUILT},
-    {"MOT", SESS_BOTH, SA_NOT_BUILT},
-    {"CMOT", SESS_BOTH, SA_NOT_BUILT},
-    {"CD", SESS_BOTH, SA_NOT_BUILT},
+    {"CSI", SESS_BOTH, SA_FILES},
+    {"MOT", SESS_BOTH, SA_FILES},
+    {"CMOT", SESS_BOTH, SA_FILES},
+    {"CD", SESS_BOTH, SA_FILES},
     {"LOGOFF", SESS_BOTH, SA_LOGOFF},
     {"LOAD", SESS_BOTH, SA_ACCEPT},
     {"LOADDBPATH", SESS_BOTH, SA_ACCEPT},
@@ -528,6 +530,7 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_UTIL: return Run_handler(Sess_util_handler(session_cmd_word), reader);
     case SA_DB_FILE: return Sess_db_command(cmd.word, reader);
     case SA_TOOL: return Run_tool(cmd.word);
+    case SA_FILES: return Run_handler(Sess_files_handler(session_cmd_word), reader);
     default: return Not_built();
     }
 }

@@ -3,6 +3,7 @@
 #include "host/host_reset.h"
 #include "kernel/wildcard.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -103,4 +104,24 @@ void Open_file_dialog(char* file, size_t size, const char* filter, const char* t
         return;
     }
     open_dialog(file, size, filter, title);
+}
+
+namespace {
+constexpr size_t OPEN_SCRIPT_SIZE = 4096;
+char open_script[OPEN_SCRIPT_SIZE];
+
+void Scripted_open_dialog(char* file, size_t size, const char*, const char*)
+{
+    std::memset(file, 0, size);
+    if (std::strcmp(open_script, "cancel") == 0 || size < 2)
+        return;
+    for (size_t n = 0; n + 2 < size && open_script[n]; ++n)
+        file[n] = open_script[n] == '|' ? '\0' : open_script[n];
+}
+}
+
+void Open_file_script_install(const char* answer)
+{
+    std::snprintf(open_script, sizeof open_script, "%s", answer ? answer : "");
+    Open_file_dialog_install(Scripted_open_dialog);
 }

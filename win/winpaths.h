@@ -25,3 +25,6 @@ int32_t Find_filter_index(const char* filter, const char* name);
 using OPEN_FILE_DIALOG_FN = void (*)(char* file, size_t size, const char* filter, const char* title);
 void Open_file_dialog_install(OPEN_FILE_DIALOG_FN dialog);
 void Open_file_dialog(char* file, size_t size, const char* filter, const char* title);
+// The program's test hook: every Open dialog answers with `answer` (copied), '|' standing for the
+// NUL between a directory and the names chosen in it; "cancel" or an empty text cancels.
+void Open_file_script_install(const char* answer);

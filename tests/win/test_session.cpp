@@ -135,7 +135,10 @@ TEST_F(Session, FailureStopsTheScript)
         {81, "vars;pmem;cmdbuf", "",
          "unit_type          = 81\nthis_uconn         = 0\nthis_unit_addr     = 0\n"
          "this_81_addr       = 0\nthis_81_connport   = 0\nPMEM is not available in this build\n"},
-        {81, "PDFILE 1;HELP", "", "PDFILE is not available in this build\n"},
+        {81, "PDFILE 3 45;HELP",
+         "Syntax:  PDFILE  file_range  [outfile]\n  file_range: \"n\" or \"n-n\"  (where n is from 0 to 9)\n"
+         "  outfile:    default is \".\\dfile.txt\"\n  (posted text is appended if outfile already exists)",
+         ""},
         {46, "Search x;HELP", "", "SEARCH is not available in this build\n"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 // The Open dialog on Qt: opened in the directory of the given file with its name, the filter
-// entry that matches it chosen; Cancel leaves an empty buffer.
+// entry that matches it chosen; Cancel leaves an empty buffer.  One chosen file comes back as its
+// full path; several as their directory followed by their names, each ended by a NUL, and an
+// empty name (names that do not fit the buffer are left out).
 #include "win/host_qt/qt_filedlg.h"
 
 #include "win/host_qt/qt_lcdpaint.h"
@@ -40,7 +42,31 @@ void Qt_open_file_dialog(char* file, size_t size, const char* filter, const char
     file[0] = '\0';
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    std::snprintf(file, size, "%s", dialog.selectedFiles().first().toLocal8Bit().constData());
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.size() == 1 || size < 2) {
+        std::snprintf(file, size, "%s", chosen.first().toLocal8Bit().constData());
+        return;
+    }
+    std::memset(file, 0, size);
+    char first_dir[PATH_TEXT], first_name[PATH_TEXT];
+    Split_path(chosen.first().toLocal8Bit().constData(), first_dir, first_name, sizeof first_dir);
+    size_t at = 0;
+    const auto append = [&](const char* text) {
+        const size_t n = std::strlen(text) + 1;
+        if (at + n + 1 > size)   // room for the text, its NUL and the closing empty name
+            return false;
+        std::memcpy(file + at, text, n);
+        at += n;
+        return true;
+    };
+    if (!append(first_dir))
+        return;
+    for (const QString& path : chosen) {
+        char directory_of[PATH_TEXT], name_of[PATH_TEXT];
+        Split_path(path.toLocal8Bit().constData(), directory_of, name_of, sizeof directory_of);
+        if (!append(name_of))
+            break;
+    }
 }
 }
 
