@@ -97,6 +97,7 @@ struct DBMEM_TABLES {
     int32_t usage_count;
     PREFIX_ROW prefix[DBMEM_PREFIX_ROWS];
     int32_t prefix_count;
+    int32_t last_prefix;   // the row the last definition was counted in
     MEM_SUMS dim[DIM_KIND_COUNT];
 };
 DBMEM_TABLES dbmem;
@@ -119,9 +120,12 @@ void Count_usage(const PARM_DEF& def, int32_t size)
 
 void Count_prefix(const PARM_DEF& def, const char* name, int32_t size)
 {
-    char prefix[DBMEM_PREFIX_LEN + 1];
-    std::snprintf(prefix, sizeof prefix, "%s", name);
-    int32_t i = 0;
+    char prefix[DBMEM_PREFIX_LEN + 1] = {};
+    for (int32_t n = 0; n < DBMEM_PREFIX_LEN && name[n]; ++n)
+        prefix[n] = name[n];
+    // Names of one family follow one another: the row of the last prefix is tried first.
+    const int32_t last = dbmem.last_prefix;
+    int32_t i = last < dbmem.prefix_count && std::strcmp(dbmem.prefix[last].prefix, prefix) == 0 ? last : 0;
     while (i < dbmem.prefix_count && std::strcmp(dbmem.prefix[i].prefix, prefix) != 0)
         ++i;
     if (i == dbmem.prefix_count) {
@@ -132,6 +136,7 @@ void Count_prefix(const PARM_DEF& def, const char* name, int32_t size)
     }
     std::memcpy(dbmem.prefix[i].prefix, prefix, sizeof prefix);
     Add_parm(dbmem.prefix[i].sums, def, size);
+    dbmem.last_prefix = i;
 }
 
 void Compute_db_memory()

@@ -17,6 +17,7 @@
 #include "win/session.h"
 #include "win/settings.h"
 #include "win/testtimer.h"
+#include "win/toollink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -559,4 +560,35 @@ TEST_F(QtSession, WindowMenuSwitchesTheLcdStyle)
 
     Qt_main_window_forget();
     delete main_window;
+}
+
+// File: Load Varnex starts the field-reference tool; Merge runs the phrase merge in the
+// controller simulator only (here before the MMI is up: the merge's refusal).
+TEST_F(QtSession, FileMenuStartsTheToolAndTheMerge)
+{
+    char tmpl[] = "/tmp/qz_sessqt_merge_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string was = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(tmpl), 0);
+
+    output->clear();
+    Launch_varnex();
+    const std::string direct = Pane();
+    output->clear();
+    Menu_command(Qt_session_window(), 4208)->trigger();
+    EXPECT_EQ(Pane(), direct);
+
+    output->clear();
+    boxes.clear();
+    Menu_command(Qt_session_window(), 4210)->trigger();
+    EXPECT_TRUE(Has(Pane(), "cannot merge to phrases.new")) << Pane();
+    // The front end's window has no Merge, and the command does nothing there.
+    unit_type = UNIT_TYPE_FRONT_END;
+    output->clear();
+    Qt_session_menu_command(4210);
+    EXPECT_EQ(Pane(), "");
+    unit_type = UNIT_TYPE_CONTROLLER;
+
+    EXPECT_EQ(chdir(was.c_str()), 0);
+    std::filesystem::remove_all(tmpl);
 }
