@@ -4,7 +4,9 @@
 #include "host/host_console.h"
 #include "host/host_ini.h"
 #include "host/host_reset.h"
+#include "host/host_lcd.h"
 #include "win/mainmenu.h"
+#include "win/sess_window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@ LCD_SIZE lcd_sizes[LCD_SIZE_TABLE];
 int32_t lcd_size_count = 0;
 int32_t lcd_cur_index = 0, lcd_small_index = 0, lcd_large_index = 0;
 int32_t lcd_wanted_width = 0, lcd_wanted_height = 0;
+int32_t lcd_graphic_index = -1;
 LCD_SCREEN lcd_screen{};
 LCD_TEXT_METRICS lcd_font_metrics{};
 LCD_PAIR print_margin{};
@@ -169,6 +172,7 @@ void Geometry_reset()
     lcd_size_count = 0;
     lcd_cur_index = lcd_small_index = lcd_large_index = 0;
     lcd_wanted_width = lcd_wanted_height = 0;
+    lcd_graphic_index = -1;
     lcd_screen = LCD_SCREEN{};
     lcd_font_metrics = LCD_TEXT_METRICS{};
     print_margin = LCD_PAIR{};
@@ -264,6 +268,8 @@ void Set_lcd_window_size(int32_t index)
         return;
     size_being_set = true;
     lcd_cur_index = index;
+    if (!Text_style())
+        lcd_graphic_index = index;
     Check_main_menu_item(ID_Small_Window, index == lcd_small_index);
     Check_main_menu_item(ID_Large_Window, index == lcd_large_index);
     const LCD_SIZE& entry = lcd_sizes[index];
@@ -337,10 +343,59 @@ void Set_lcd_cell_metrics(const LCD_TEXT_METRICS* device)
         else if (lcd_cur_index == lcd_large_index)
             suffix = "  (Large Window)";
         print_margin = LCD_PAIR{lcd.chr.x / 4, lcd.chr.y / 4};
+        Session_update_lcd_menu_checks();
         Print_metrics_line(suffix);
         return;
     }
     print_margin = LCD_PAIR{lcd.chr.x / 4, lcd.chr.y / 4};
+    Session_update_lcd_menu_checks();
+}
+
+void Session_update_lcd_menu_checks()
+{
+    const bool text = Text_style();
+    const bool fixed = lcd_cur_index == LCD_SIZE_WIN320 || lcd_cur_index == LCD_SIZE_WIN640;
+    Session_check_menu_item(SESSION_CMD_WIN_STANDARD, text && !fixed);
+    Session_check_menu_item(SESSION_CMD_WIN_640, text && lcd_cur_index == LCD_SIZE_WIN640);
+    Session_check_menu_item(SESSION_CMD_WIN_320, text && lcd_cur_index == LCD_SIZE_WIN320);
+    Session_check_menu_item(SESSION_CMD_AMX_640_COLOR, lcd.type == LCD_STYLE_640_COLOR);
+    Session_check_menu_item(SESSION_CMD_AMX_320_COLOR, lcd.type == LCD_STYLE_320_COLOR);
+    Session_check_menu_item(SESSION_CMD_AMX_320_MONO, lcd.type == LCD_STYLE_320_MONO);
+}
+
+namespace {
+// The regular entry made for the LCD font's present height (the last one not above it), else the
+// first.
+int32_t Entry_of_current_font()
+{
+    const int32_t height = std::abs(lcd_logfont.lfHeight);
+    int32_t best = 0;
+    for (int32_t i = 0; i < lcd_size_count; ++i)
+        if (lcd_sizes[i].font_height <= height)
+            best = i;
+    return best;
+}
+}  // namespace
+
+void Set_lcd_style(uint8_t style, int32_t text_index)
+{
+    const bool text = style == LCD_STYLE_TEXT;
+    bAmxStyle = text ? 0 : 1;
+    lcd.type = style;
+    const INI_SETTING& row = ini_settings[INI_LCDstyle];
+    *row.value = style;
+    Ini_write_setting(row);
+    Lcd_set_mode(lcd_video_buf);
+    Build_lcd_size_table();
+    int32_t index;
+    if (text)
+        index = text_index >= 0 ? text_index : Entry_of_current_font();
+    else
+        index = Valid_index(lcd_graphic_index) && lcd_graphic_index < lcd_size_count ? lcd_graphic_index
+                                                                                      : lcd_small_index;
+    Set_lcd_window_size(index);
+    // The graphic style's screen cannot be printed.
+    Enable_main_menu_item(ID_Print_Screen, text);
 }
 
 void Place_lcd_window_at_start()

@@ -23,6 +23,8 @@ constexpr int LCD_SIZE_TABLE = 45;
 extern LCD_SIZE lcd_sizes[LCD_SIZE_TABLE];
 extern int32_t lcd_size_count;   // regular entries in use
 extern int32_t lcd_cur_index, lcd_small_index, lcd_large_index;
+// The entry last used in the graphic style (-1: none yet), taken again when that style returns.
+extern int32_t lcd_graphic_index;
 // The outer size that the next choice of the nearest size aims at.
 extern int32_t lcd_wanted_width, lcd_wanted_height;
 
@@ -96,6 +98,20 @@ void Snap_lcd_window(int32_t width, int32_t height);
 void Lcd_window_moved(int32_t x, int32_t y);
 // Redraws every cell while the MMI is up.
 void Force_screen_redraw();
+// The check marks of the Session window's size and style commands: Win Standard, Win 640x480 and
+// Win 320x240 in the text style by the current entry; the three graphic styles by the display
+// type.
+void Session_update_lcd_menu_checks();
+// The display types of the LCD styles (the settings row "LCDstyle" keeps one).
+constexpr uint8_t LCD_STYLE_TEXT = 0;
+constexpr uint8_t LCD_STYLE_320_MONO = 1;
+constexpr uint8_t LCD_STYLE_320_COLOR = 2;
+constexpr uint8_t LCD_STYLE_640_COLOR = 4;
+// Changes the LCD's style: the display type and "LCDstyle" (written at once), the size table
+// rebuilt, and a size chosen: in the text style the entry `text_index` (-1: the entry of the
+// current font), in a graphic style the entry last used there.  Print Screen is offered in the
+// text style only.
+void Set_lcd_style(uint8_t style, int32_t text_index);
 // The geometry report of the Session window (static buffer).
 const char* Format_lcd_geometry(const char* prefix);
 

@@ -1,4 +1,5 @@
 #include "win/mainmenu.h"
+#include "win/sess_window.h"
 
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
@@ -300,6 +301,7 @@ void Retext_menus_for_language()
         if (menus.set_text)
             menus.set_text(e.menu, e.item, e.flags, Sim_menu_text(e.phrase));
     }
+    Session_retext_menus();
     Update_main_menu_checks();
 }
 
@@ -370,6 +372,12 @@ void Check_main_menu_item(uint32_t id, bool on)
 {
     if (menus.check && main_menu_bar)
         menus.check(main_menu_bar, id, on);
+}
+
+void Enable_main_menu_item(uint32_t id, bool on)
+{
+    if (menus.enable && main_menu_bar)
+        menus.enable(main_menu_bar, id, on);
 }
 
 void Update_main_menu_checks()

@@ -136,6 +136,8 @@ void Show_menu_help_text(MENU_HANDLE menu, uint32_t item);
 extern uint8_t sim_task_refr, sim_task_hvac, sim_task_light, sim_task_misc;
 
 void Check_main_menu_item(uint32_t id, bool on);
+// Enables or greys a command of the main window's menus.
+void Enable_main_menu_item(uint32_t id, bool on);
 void Update_main_menu_checks();
 
 // What the menu commands need of the rest of the host; any entry may be null.

@@ -6,8 +6,13 @@
 
 #include "host/host_console.h"
 #include "host/host_reset.h"
+#include "kernel/kvars.h"
+#include "win/lcdcolours.h"
+#include "win/lcdgeom.h"
+#include "win/phrmerge.h"
 #include "win/session.h"
 #include "win/settings.h"
+#include "win/toollink.h"
 
 char session_cmd_history[SESSION_HISTORY_SIZE][SESSION_COMMAND_MAX + 1];
 int32_t session_history_next = 0;
@@ -17,6 +22,8 @@ char session_command_buf[SESSION_COMMAND_MAX + 1] = "";
 
 namespace {
 SESSION_WINDOW_SERVICES window_services{};
+void (*menu_retext)() = nullptr;
+void (*menu_focus_main)() = nullptr;
 
 constexpr const char* INITIAL_HISTORY[SESSION_HISTORY_SIZE] = {
     "", "CLS", "VARS", "TEST", "BROWSEPARAM", "DBMEM", "CMDBUF", "GETTIME", "GETSECONDS", "HELP",
@@ -30,6 +37,8 @@ void Sess_window_reset()
     session_run_pending = 0;
     session_command_buf[0] = '\0';
     window_services = SESSION_WINDOW_SERVICES{};
+    menu_retext = nullptr;
+    menu_focus_main = nullptr;
 }
 
 // Room of a formatted command-line text.
@@ -259,4 +268,106 @@ void Fit_session_geometry(int32_t geometry[4], const SESSION_SCREEN* screens, in
         x = area.x;
     if (y < area.y)
         y = area.y;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The menu bar.
+
+const SESSION_MENU_ROW session_menu_rows[SESSION_MENU_ROW_COUNT] = {
+    {SM_POPUP, 4135, false},          // File
+    {SM_COMMAND, SESSION_CMD_LOAD_VARNEX, false},
+    {SM_COMMAND, SESSION_CMD_MERGE_PHRASES, true},
+    {SM_SEPARATOR, 0, false},
+    {SM_COMMAND, SESSION_CMD_CLOSE, false},
+    {SM_POPUP, 4134, false},          // Edit
+    {SM_COMMAND, SESSION_CMD_CLEAR_ALL, false},
+    {SM_COMMAND, SESSION_CMD_DELETE_TO_END, false},
+    {SM_POPUP, 4223, false},          // Run
+    {SM_COMMAND, SESSION_CMD_RUN_AT_BOTTOM, false},
+    {SM_COMMAND, SESSION_CMD_RUN_HERE, false},
+    {SM_POPUP, 4214, false},          // Monitor
+    {SM_CHECK, 4206, false},          // the database monitor's levels
+    {SM_CHECK, 4205, false},
+    {SM_CHECK, 4207, false},
+    {SM_CHECK, 4225, false},
+    {SM_SEPARATOR, 0, false},
+    {SM_CHECK, 4216, false},          // the monitor switches
+    {SM_CHECK, 4217, false},
+    {SM_CHECK, 4215, false},
+    {SM_CHECK, 4211, false},
+    {SM_CHECK, 4212, false},
+    {SM_CHECK, 4213, false},
+    {SM_SEPARATOR, 0, false},
+    {SM_CHECK, 4219, false},
+    {SM_CHECK, 4218, false},
+    {SM_POPUP, 4229, false},          // Window
+    {SM_CHECK, SESSION_CMD_WIN_STANDARD, false},
+    {SM_CHECK, SESSION_CMD_WIN_640, false},
+    {SM_CHECK, SESSION_CMD_WIN_320, false},
+    {SM_SEPARATOR, 0, false},
+    {SM_CHECK, SESSION_CMD_AMX_640_COLOR, false},
+    {SM_CHECK, SESSION_CMD_AMX_320_COLOR, false},
+    {SM_CHECK, SESSION_CMD_AMX_320_MONO, false},
+    {SM_SEPARATOR, 0, false},
+    {SM_COMMAND, SESSION_CMD_COLOR_INFO, false},
+    {SM_COMMAND, SESSION_CMD_PIXEL_INFO, false},
+};
+
+bool Session_menu_row_shown(const SESSION_MENU_ROW& row)
+{
+    return !row.model_81_only || unit_type == UNIT_TYPE_CONTROLLER;
+}
+
+namespace {
+// The LCD size and style commands, and what each chooses.
+struct LCD_CHOICE {
+    int32_t command;
+    uint8_t style;
+    int32_t text_index;   // text style: the entry (-1: that of the current font)
+};
+constexpr LCD_CHOICE LCD_CHOICES[] = {
+    {SESSION_CMD_WIN_STANDARD, LCD_STYLE_TEXT, -1},
+    {SESSION_CMD_WIN_640, LCD_STYLE_TEXT, LCD_SIZE_WIN640},
+    {SESSION_CMD_WIN_320, LCD_STYLE_TEXT, LCD_SIZE_WIN320},
+    {SESSION_CMD_AMX_640_COLOR, LCD_STYLE_640_COLOR, -1},
+    {SESSION_CMD_AMX_320_COLOR, LCD_STYLE_320_COLOR, -1},
+    {SESSION_CMD_AMX_320_MONO, LCD_STYLE_320_MONO, -1},
+};
+}  // namespace
+
+bool Session_window_menu_command(int32_t command)
+{
+    for (const LCD_CHOICE& c : LCD_CHOICES) {
+        if (c.command != command)
+            continue;
+        Set_lcd_style(c.style, c.text_index);
+        Session_update_lcd_menu_checks();
+        if (menu_focus_main)
+            menu_focus_main();
+        Force_screen_redraw();
+        return true;
+    }
+    switch (command) {
+    case SESSION_CMD_LOAD_VARNEX: Launch_varnex(); return true;
+    case SESSION_CMD_MERGE_PHRASES:
+        // The merge belongs to the controller simulator's menu only.
+        if (unit_type == UNIT_TYPE_CONTROLLER)
+            Merge_phrase_files();
+        return true;
+    case SESSION_CMD_COLOR_INFO: PcPrintf("%s", Format_lcd_colours("")); return true;
+    case SESSION_CMD_PIXEL_INFO: PcPrintf("%s", Format_lcd_geometry("")); return true;
+    default: return false;
+    }
+}
+
+void Session_set_menu_services(void (*retext)(), void (*focus_main)())
+{
+    menu_retext = retext;
+    menu_focus_main = focus_main;
+}
+
+void Session_retext_menus()
+{
+    if (menu_retext)
+        menu_retext();
 }

@@ -64,10 +64,44 @@ struct SESSION_WINDOW_SERVICES {
     void (*poll_keys)();
 };
 void Session_set_window_services(const SESSION_WINDOW_SERVICES& services);
+// And for its menus: give every item its phrase's text again (the MMI language changed), and give
+// the focus to the main window (after an LCD style or size was chosen).  Null while no window.
+void Session_set_menu_services(void (*retext)(), void (*focus_main)());
 // The Session command "CLS" and other callers: clears the output pane while the window exists.
 void Session_clear_output();
 // Sets or clears the check mark of a command of the window's menu, while the window exists.
 void Session_check_menu_item(int32_t command, bool on);
+
+// The menu bar of the Session window.  Every popup and item takes its text from the phrase of its
+// command id (the text before the line feed; the text after it is the help line), so a language
+// change re-texts them.
+enum SESSION_MENU_ROW_KIND : uint8_t { SM_POPUP, SM_COMMAND, SM_CHECK, SM_SEPARATOR };
+struct SESSION_MENU_ROW {
+    uint8_t kind;        // SESSION_MENU_ROW_KIND
+    uint32_t id;         // phrase and command id; 0 for a separator
+    bool model_81_only;
+};
+constexpr int32_t SESSION_MENU_ROW_COUNT = 37;
+extern const SESSION_MENU_ROW session_menu_rows[SESSION_MENU_ROW_COUNT];
+// Whether a row belongs to the menus of the product mode running.
+bool Session_menu_row_shown(const SESSION_MENU_ROW& row);
+
+// Menu commands of the File and Window menus.
+constexpr int32_t SESSION_CMD_LOAD_VARNEX = 4208;
+constexpr int32_t SESSION_CMD_MERGE_PHRASES = 4210;
+constexpr int32_t SESSION_CMD_WIN_STANDARD = 4228;
+constexpr int32_t SESSION_CMD_WIN_640 = 4227;
+constexpr int32_t SESSION_CMD_WIN_320 = 4226;
+constexpr int32_t SESSION_CMD_AMX_640_COLOR = 4200;
+constexpr int32_t SESSION_CMD_AMX_320_COLOR = 4198;
+constexpr int32_t SESSION_CMD_AMX_320_MONO = 4199;
+constexpr int32_t SESSION_CMD_COLOR_INFO = 4203;
+constexpr int32_t SESSION_CMD_PIXEL_INFO = 4220;
+// Runs a command of the File or Window menu (4208, 4210, the six LCD choices, 4203, 4220):
+// false for any other id.
+bool Session_window_menu_command(int32_t command);
+// The language changed: the window's menus take their phrases' texts again.
+void Session_retext_menus();
 
 // The command buffer: the text last read from the command line.
 extern char session_command_buf[SESSION_COMMAND_MAX + 1];

@@ -10,6 +10,7 @@
 #include "win/phrconv.h"
 #include "win/sess_db.h"
 #include "win/sess_files.h"
+#include "win/sess_inspect.h"
 #include "win/sess_parm.h"
 #include "win/sess_task.h"
 #include "win/sess_util.h"
@@ -55,6 +56,7 @@ enum SESS_ACTION : uint8_t {
     SA_DB_FILE,           // the RAM image commands (win/sess_db.h)
     SA_TOOL,              // developer tools that take no arguments (their words below)
     SA_FILES,             // device files, files, directories, INI values (win/sess_files.h)
+    SA_INSPECT,           // database inspection and listings (win/sess_inspect.h)
 };
 
 struct SESSION_CMD {
@@ -114,31 +116,31 @@ constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"TIMEIT", SESS_BOTH, SA_UTIL},
     {"GETSECONDS", SESS_BOTH, SA_UTIL},
     {"GETTIME", SESS_BOTH, SA_UTIL},
-    {"DBMEM", SESS_BOTH, SA_NOT_BUILT},
-    {"RGB", SESS_BOTH, SA_NOT_BUILT},
+    {"DBMEM", SESS_BOTH, SA_INSPECT},
+    {"RGB", SESS_BOTH, SA_INSPECT},
     {"DIMLIST", SESS_BOTH, SA_PARM},
-    {"CANCELALTMODE", SESS_BOTH, SA_NOT_BUILT},
+    {"CANCELALTMODE", SESS_BOTH, SA_INSPECT},
     {nullptr, SESS_BOTH, SA_PARM},   // CHECKBP, the get family, GETBP, the put family
     {"STARTTIMER", SESS_BOTH, SA_START_TIMER},
     {"READTIMER", SESS_BOTH, SA_READ_TIMER},
     {"STOPTIMER", SESS_BOTH, SA_STOP_TIMER},
     {"PIDX", SESS_BOTH, SA_PARM},
-    {"VIEWNUM", SESS_BOTH, SA_NOT_BUILT},
-    {"VIEWSTR", SESS_BOTH, SA_NOT_BUILT},
-    {"VIEW", SESS_BOTH, SA_NOT_BUILT},
-    {"BROWSEPARAM", SESS_BOTH, SA_NOT_BUILT},
-    {"LISTPARAM", SESS_BOTH, SA_NOT_BUILT},
-    {"LISTSCREEN", SESS_BOTH, SA_NOT_BUILT},
-    {"PVAL", SESS_BOTH, SA_NOT_BUILT},
-    {"PMEM", SESS_BOTH, SA_NOT_BUILT},
+    {"VIEWNUM", SESS_BOTH, SA_INSPECT},
+    {"VIEWSTR", SESS_BOTH, SA_INSPECT},
+    {"VIEW", SESS_BOTH, SA_INSPECT},
+    {"BROWSEPARAM", SESS_BOTH, SA_INSPECT},
+    {"LISTPARAM", SESS_BOTH, SA_INSPECT},
+    {"LISTSCREEN", SESS_BOTH, SA_INSPECT},
+    {"PVAL", SESS_BOTH, SA_INSPECT},
+    {"PMEM", SESS_BOTH, SA_INSPECT},
     {"DBTXT", SESS_BOTH, SA_TOOL},
-    {"SEARCH", SESS_BOTH, SA_NOT_BUILT},
+    {"SEARCH", SESS_BOTH, SA_INSPECT},
     {"PDFILE", SESS_81, SA_FILES},
     {"PDLIST", SESS_81, SA_FILES},
     {"PHRTXT", SESS_BOTH, SA_TOOL},
     {"PHRCONVERT", SESS_BOTH, SA_TOOL},
     {"S81", SESS_BOTH, SA_FILES},
-    {"HISTAUTOCONFIG", SESS_BOTH, SA_NOT_BUILT},
+    {"HISTAUTOCONFIG", SESS_BOTH, SA_INSPECT},
     {"BMP2BMP", SESS_BOTH, SA_NOT_BUILT},
     {"BMP2ICODATA", SESS_BOTH, SA_NOT_BUILT},
     {"ICON2BMP", SESS_BOTH, SA_NOT_BUILT},
@@ -152,7 +154,7 @@ constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"SAVESCREEN", SESS_BOTH, SA_FILES},
     {"SAVEPEG", SESS_BOTH, SA_FILES},
     {"STRIPCOMMENTS", SESS_BOTH, SA_FILES},
-    {"GARBAGECOLLECT", SESS_BOTH, SA_NOT_BUILT},
+    {"GARBAGECOLLECT", SESS_BOTH, SA_INSPECT},
     {"CSI", SESS_BOTH, SA_FILES},
     {"MOT", SESS_BOTH, SA_FILES},
     {"CMOT", SESS_BOTH, SA_FILES},
@@ -531,6 +533,7 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_DB_FILE: return Sess_db_command(cmd.word, reader);
     case SA_TOOL: return Run_tool(cmd.word);
     case SA_FILES: return Run_handler(Sess_files_handler(session_cmd_word), reader);
+    case SA_INSPECT: return Run_handler(Sess_inspect_handler(session_cmd_word), reader);
     default: return Not_built();
     }
 }

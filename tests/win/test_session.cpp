@@ -124,6 +124,12 @@ TEST_F(Session, FailureStopsTheScript)
         const char* box;       // "" when none
         const char* printed;
     };
+    constexpr const char* PVAL_SYNTAX = "Syntax:  PVAL  param_range  [hdr_cols]  [outfile]\n"
+         "  param_range:  \"nnnn\" or \"nnnn-nnnn\" or pnumfile\n"
+         "  (pnumfile contains parameter numbers, one per row)\n"
+         "  hdr_cols:     row 1 cols to show (0-40; default=40)\n"
+         "  outfile:      default is \".\\pval.txt\"\n"
+         "  (posted text is appended if outfile already exists)";
     const Case cases[] = {
         {81, "xyz; HELP", "Unknown command: XYZ", ""},
         {46, "STARTR;HELP", "Unknown command: STARTR", ""},
@@ -131,15 +137,15 @@ TEST_F(Session, FailureStopsTheScript)
         {46, "PDFILE 1;HELP", "Unknown command: PDFILE", ""},
         {81, "FILECMD DIR;HELP", "FILECMD may only be run from the ZAR 46\n", ""},
         {81, "read81 4900;HELP", "READ81 may only be run from the ZAR 46\n", ""},
-        {46, "DBMEM;HELP", "", "DBMEM is not available in this build\n"},
-        {81, "vars;pmem;cmdbuf", "",
+        {46, "PVAL;HELP", PVAL_SYNTAX, ""},
+        {81, "vars;pval 999;cmdbuf", PVAL_SYNTAX,
          "unit_type          = 81\nthis_uconn         = 0\nthis_unit_addr     = 0\n"
-         "this_81_addr       = 0\nthis_81_connport   = 0\nPMEM is not available in this build\n"},
+         "this_81_addr       = 0\nthis_81_connport   = 0\n"},
         {81, "PDFILE 3 45;HELP",
          "Syntax:  PDFILE  file_range  [outfile]\n  file_range: \"n\" or \"n-n\"  (where n is from 0 to 9)\n"
          "  outfile:    default is \".\\dfile.txt\"\n  (posted text is appended if outfile already exists)",
          ""},
-        {46, "Search x;HELP", "", "SEARCH is not available in this build\n"},
+        {46, "viewnum x 1 %d;HELP", "VIEWNUM row col fmtstr [int] ('_'=>' ', '|'=>'\\n')", ""},
     };
     for (const Case& c : cases) {
         unit_type = c.unit;
@@ -179,8 +185,11 @@ TEST_F(Session, DirectCallersGiveTheWordAlone)
     EXPECT_TRUE(Session_command("MON", nullptr));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Syntax:  MON level [ALL | param_list..]");
-    EXPECT_FALSE(Session_command("DBMEM", nullptr));
-    EXPECT_EQ(Console(), "DBMEM is not available in this build\n");
+    boxes.clear();
+    EXPECT_FALSE(Session_command("PVAL", nullptr));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("Syntax:  PVAL  param_range", 0), 0u);
+    EXPECT_EQ(Console(), "");
     EXPECT_TRUE(Session_command("STARTR", nullptr));
 }
 

@@ -5,7 +5,9 @@
 #include "host/host_msgbox.h"
 #include "host/host_reset.h"
 #include "win/console.h"
+#include "win/host_qt/qt_lcdpaint.h"
 #include "win/host_qt/qt_mainwin.h"
+#include "win/lcdgeom.h"
 #include "win/mainmenu.h"
 #include "win/sess_window.h"
 #include "win/session.h"
@@ -47,17 +49,16 @@ constexpr int ID_PCPRINTF_FILE = 4218, ID_PCPRINTF_SCREEN = 4219;
 struct MONITOR_ITEM {
     int id;
     INI_ROW row;
-    const char* text;
 };
 const MONITOR_ITEM MONITOR_ITEMS[] = {
-    {ID_MON_READS, INI_MonReads, "Monitor &Reads"},
-    {ID_MON_WRITES, INI_MonWrites, "Monitor Wr&ites"},
-    {ID_MON_OCTL, INI_MonOCTL, "Monitor &OCTL Parameter Access"},
-    {ID_MON_46_UPLOAD, INI_Mon46Load, "Monitor 46 &Upload"},
-    {ID_MON_GLOBAL_PUTS, INI_MonGlPut, "Monitor &Global Puts received"},
-    {ID_MON_LCD, INI_MonLcd, "Monitor &LCD/Char dimensions"},
-    {ID_PCPRINTF_SCREEN, INI_PcPrintfScrn, "PcPrintf to Session &Window"},
-    {ID_PCPRINTF_FILE, INI_PcPrintfFile, "PcPrintf to &File ZIZ81.OUT"},
+    {ID_MON_READS, INI_MonReads},
+    {ID_MON_WRITES, INI_MonWrites},
+    {ID_MON_OCTL, INI_MonOCTL},
+    {ID_MON_46_UPLOAD, INI_Mon46Load},
+    {ID_MON_GLOBAL_PUTS, INI_MonGlPut},
+    {ID_MON_LCD, INI_MonLcd},
+    {ID_PCPRINTF_SCREEN, INI_PcPrintfScrn},
+    {ID_PCPRINTF_FILE, INI_PcPrintfFile},
 };
 
 class SessionWindow;
@@ -322,41 +323,61 @@ private:
         }
     }
 
-    QAction* Item(QMenu* menu, int id, const char* text, bool checkable = false)
-    {
-        QAction* a = menu->addAction(QString::fromLatin1(text));
-        a->setCheckable(checkable);
-        connect(a, &QAction::triggered, this, [id] { Qt_session_menu_command(id); });
-        actions_by_id[id] = a;
-        return a;
-    }
-
+    // The menu bar from its rows: every popup and item shows its phrase's menu text, and the
+    // phrase's help text appears on the LCD's message line while it is highlighted.
     void Build_menus()
     {
-        QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-        Item(file, SESSION_CMD_CLOSE, "&Close\t Alt+F4");
-        QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-        Item(edit, SESSION_CMD_CLEAR_ALL, "&Clear All Text");
-        Item(edit, SESSION_CMD_DELETE_TO_END, "&Delete Text Cursor-To-End");
-        QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
-        Item(run, SESSION_CMD_RUN_AT_BOTTOM, "Run, Output at &Bottom\t (Shift-Enter)");
-        Item(run, SESSION_CMD_RUN_HERE, "Run, Output &Here\t (Enter)");
-        QMenu* monitor = menuBar()->addMenu(QStringLiteral("&Monitor"));
-        constexpr const char* LEVEL_TEXTS[] = {"Level  50:  DB &Errors Only", "Level 100:  &Most DB I/O + Errors",
-                                               "Level 500:  &All  DB I/O + Errors", "&Stop Database Monitor"};
-        static_assert(std::size(LEVEL_TEXTS) == std::size(DB_MONITOR_COMMANDS));
-        for (size_t i = 0; i < std::size(LEVEL_TEXTS); ++i)
-            Item(monitor, DB_MONITOR_COMMANDS[i].command, LEVEL_TEXTS[i], true);
-        monitor->addSeparator();
-        for (const MONITOR_ITEM& item : MONITOR_ITEMS) {
-            if (item.id == ID_PCPRINTF_SCREEN)
-                monitor->addSeparator();
-            Item(monitor, item.id, item.text, true);
+        QMenu* popup = nullptr;
+        for (const SESSION_MENU_ROW& row : session_menu_rows) {
+            if (!Session_menu_row_shown(row))
+                continue;
+            const uint32_t id = row.id;
+            switch (row.kind) {
+            case SM_POPUP:
+                popup = menuBar()->addMenu(Lcd_text_qstring(Sim_menu_text(id)));
+                popup->menuAction()->setData(id);
+                connect(popup, &QMenu::hovered, this, [](QAction* a) {
+                    if (!a->isSeparator())
+                        Show_menu_help_text(0, a->data().toUInt());
+                });
+                texted.push_back(popup->menuAction());
+                break;
+            case SM_SEPARATOR:
+                if (popup)
+                    popup->addSeparator();
+                break;
+            default: {
+                if (!popup)
+                    break;
+                QAction* a = popup->addAction(Lcd_text_qstring(Sim_menu_text(id)));
+                a->setData(id);
+                a->setCheckable(row.kind == SM_CHECK);
+                connect(a, &QAction::triggered, this, [id] { Qt_session_menu_command(static_cast<int>(id)); });
+                actions_by_id[static_cast<int>(id)] = a;
+                texted.push_back(a);
+                break;
+            }
+            }
         }
+        connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* a) {
+            if (menuBar()->actions().contains(a))
+                Show_menu_help_text(0, a->data().toUInt());
+        });
         Set_monitor_checks();
         Set_level_checks();
+        Session_update_lcd_menu_checks();
     }
 
+public:
+    // The MMI language changed: every popup and item takes its phrase's text again.
+    void Retext()
+    {
+        for (QAction* a : texted)
+            a->setText(Lcd_text_qstring(Sim_menu_text(a->data().toUInt())));
+    }
+
+private:
+    std::vector<QAction*> texted;
     std::map<int, QAction*> actions_by_id;
 };
 
@@ -445,6 +466,20 @@ void Check_item(int32_t command, bool on)
         window->Check(command, on);
 }
 
+void Retext_window_menus()
+{
+    if (window)
+        window->Retext();
+}
+
+void Focus_main_window()
+{
+    if (QWidget* lcd = Qt_lcd_view()) {
+        lcd->window()->activateWindow();
+        lcd->setFocus();
+    }
+}
+
 // The stored geometry fitted to the screens present.
 void Place(SessionWindow* w)
 {
@@ -474,6 +509,7 @@ void Destroy()
     window = nullptr;
     Host_set_console_sink(nullptr, nullptr);
     Session_set_window_services(SESSION_WINDOW_SERVICES{});
+    Session_set_menu_services(nullptr, nullptr);
     hwnd_session = hwnd_session_output = hwnd_session_command = 0;
     w->hide();
     dying = w;
@@ -506,6 +542,8 @@ HOST_WINDOW Create_session_window()
     Session_set_window_services(SESSION_WINDOW_SERVICES{Clear_window, Check_item, Set_command_text,
                                                         Get_command_text, Refresh_window_colours,
                                                         Poll_keys});
+    Session_set_menu_services(Retext_window_menus, Focus_main_window);
+    Session_update_lcd_menu_checks();
     window->Refresh_colours();
     Place(window);
     window->show();
@@ -543,6 +581,8 @@ void Qt_session_menu_command(int command)
     case SESSION_CMD_RUN_AT_BOTTOM: window->Run_picked_lines(false); break;
     case SESSION_CMD_RUN_HERE: window->Run_picked_lines(true); break;
     default:
+        if (Session_window_menu_command(command))
+            break;
         for (const DB_MONITOR_COMMAND& c : DB_MONITOR_COMMANDS)
             if (c.command == command)
                 Set_db_monitor_level(command);

@@ -4,13 +4,20 @@
 #include "host/host_msgbox.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/ini_env.h"
+#include "tests/win/win_menu_fake.h"
 #include "win/console.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"
+#include "kernel/kvars.h"
+#include "kernel/lang.h"
+#include "win/lcdcolours.h"
+#include "win/lcdgeom.h"
+#include "win/mainmenu.h"
 #include "win/sess_window.h"
 #include "win/session.h"
 #include "win/settings.h"
 #include "win/testtimer.h"
+#include "win/toollink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +60,7 @@ protected:
         QzDbTest::SetUp();
         boxes.clear();
         Host_set_message_box(Record_box);
+        Load_real_phrases();   // the menus show their phrases
         Open();
     }
     void TearDown() override
@@ -428,4 +436,159 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
+}
+
+namespace {
+// A command of a window's menus by its id (popups searched too).
+QAction* Menu_command(QMainWindow* w, uint32_t id)
+{
+    std::vector<QMenu*> menus;
+    for (QAction* bar : w->menuBar()->actions())
+        if (bar->menu())
+            menus.push_back(bar->menu());
+    for (size_t i = 0; i < menus.size(); ++i)
+        for (QAction* a : menus[i]->actions()) {
+            if (a->menu())
+                menus.push_back(a->menu());
+            else if (!a->isSeparator() && a->data().toUInt() == id)
+                return a;
+        }
+    return nullptr;
+}
+
+std::string Bar_titles(QMainWindow* w)
+{
+    std::string titles;
+    for (QAction* bar : w->menuBar()->actions())
+        titles += bar->text().toStdString() + "|";
+    return titles;
+}
+
+// The six LCD commands' check marks, in menu order.
+std::string Lcd_checks()
+{
+    std::string marks;
+    for (uint32_t id : {4228u, 4227u, 4226u, 4200u, 4198u, 4199u}) {
+        QAction* a = Menu_command(Qt_session_window(), id);
+        marks += a && a->isChecked() ? '1' : '0';
+    }
+    return marks;
+}
+}  // namespace
+
+// The menus come from their phrases: the File menu's tool items, the Window menu, and German
+// texts after a language change; Merge is the controller simulator's only.
+TEST_F(QtSession, MenusAreTheirPhrasesAndFollowTheLanguage)
+{
+    EXPECT_EQ(Bar_titles(Qt_session_window()), "&File|&Edit|&Run|&Monitor|&Window|");
+    QAction* varnex = Menu_command(Qt_session_window(), 4208);
+    ASSERT_NE(varnex, nullptr);
+    EXPECT_EQ(varnex->text(), "Load &Varnex");
+    ASSERT_NE(Menu_command(Qt_session_window(), 4210), nullptr);
+    EXPECT_EQ(Menu_command(Qt_session_window(), 4227)->text(), "Win &640x480");
+    EXPECT_EQ(Menu_command(Qt_session_window(), 4206)->text(), "Level  50:  DB &Errors Only");
+    for (uint32_t id : {4228u, 4227u, 4226u, 4200u, 4198u, 4199u, 4203u, 4220u})
+        EXPECT_NE(Menu_command(Qt_session_window(), id), nullptr) << id;
+
+    mmi_lang = LANG_GERMAN;
+    Retext_menus_for_language();
+    EXPECT_EQ(Bar_titles(Qt_session_window()), "&Datei|&Bearbeiten|&Ausführen|Ü&berwachen|&Fenster|");
+    EXPECT_EQ(Menu_command(Qt_session_window(), 4208)->text(), "&Varnex laden");
+    EXPECT_EQ(Menu_command(Qt_session_window(), 4200)->text(), "&AMX 640x480 Farbe");
+    EXPECT_EQ(Sim_help_text(4203), std::string("Farbwerte anzeigen"));
+    mmi_lang = LANG_ENGLISH;
+    Retext_menus_for_language();
+    EXPECT_EQ(Menu_command(Qt_session_window(), 4208)->text(), "Load &Varnex");
+
+    // The front end has no Merge item.
+    Qt_session_menu_command(SESSION_CMD_CLOSE);
+    unit_type = UNIT_TYPE_FRONT_END;
+    Open();
+    EXPECT_EQ(Menu_command(Qt_session_window(), 4210), nullptr);
+    EXPECT_NE(Menu_command(Qt_session_window(), 4208), nullptr);
+    unit_type = UNIT_TYPE_CONTROLLER;
+}
+
+// The Window menu switches the LCD's style: the text style on the 320 x 240 entry with Print
+// Screen offered, the 640 x 480 graphic style with Print Screen greyed; the check marks follow and
+// "LCDstyle" is written at once.  The two info items print their reports.
+TEST_F(QtSession, WindowMenuSwitchesTheLcdStyle)
+{
+    QMainWindow* main_window = Qt_create_main_window();
+    Qt_main_window_start();
+    main_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_window));
+    QAction* print_screen = Menu_command(main_window, 4151);
+    ASSERT_NE(print_screen, nullptr);
+
+    Qt_session_menu_command(4226);
+    EXPECT_EQ(bAmxStyle, 0);
+    EXPECT_EQ(lcd.type, 0);
+    EXPECT_EQ(lcd_cur_index, LCD_SIZE_WIN320);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "LCDstyle", -1), 0);
+    EXPECT_TRUE(print_screen->isEnabled());
+    EXPECT_EQ(Lcd_checks(), "001000");
+
+    Qt_session_menu_command(4200);
+    EXPECT_EQ(bAmxStyle, 1);
+    EXPECT_EQ(lcd.type, 4);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "LCDstyle", -1), 4);
+    EXPECT_FALSE(print_screen->isEnabled());
+    EXPECT_EQ(Lcd_checks(), "000100");
+    const int32_t graphic = lcd_cur_index;
+
+    Menu_command(Qt_session_window(), 4199)->trigger();
+    EXPECT_EQ(lcd.type, 1);
+    EXPECT_EQ(Lcd_checks(), "000001");
+    EXPECT_EQ(lcd_cur_index, graphic);   // the size last used in the graphic style
+
+    Qt_session_menu_command(4227);
+    EXPECT_EQ(lcd_cur_index, LCD_SIZE_WIN640);
+    EXPECT_EQ(Lcd_checks(), "010000");
+    EXPECT_TRUE(print_screen->isEnabled());
+    Qt_session_menu_command(4228);
+    EXPECT_LT(lcd_cur_index, LCD_SIZE_WIN320);
+    EXPECT_EQ(Lcd_checks(), "100000");
+
+    output->clear();
+    Qt_session_menu_command(4203);
+    EXPECT_EQ(Pane(), Format_lcd_colours(""));
+    output->clear();
+    Qt_session_menu_command(4220);
+    EXPECT_EQ(Pane(), Format_lcd_geometry(""));
+    EXPECT_TRUE(Has(Pane(), "lcd_sizes(0-")) << Pane();
+
+    Qt_main_window_forget();
+    delete main_window;
+}
+
+// File: Load Varnex starts the field-reference tool; Merge runs the phrase merge in the
+// controller simulator only (here before the MMI is up: the merge's refusal).
+TEST_F(QtSession, FileMenuStartsTheToolAndTheMerge)
+{
+    char tmpl[] = "/tmp/qz_sessqt_merge_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string was = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(tmpl), 0);
+
+    output->clear();
+    Launch_varnex();
+    const std::string direct = Pane();
+    output->clear();
+    Menu_command(Qt_session_window(), 4208)->trigger();
+    EXPECT_EQ(Pane(), direct);
+
+    output->clear();
+    boxes.clear();
+    Menu_command(Qt_session_window(), 4210)->trigger();
+    EXPECT_TRUE(Has(Pane(), "cannot merge to phrases.new")) << Pane();
+    // The front end's window has no Merge, and the command does nothing there.
+    unit_type = UNIT_TYPE_FRONT_END;
+    output->clear();
+    Qt_session_menu_command(4210);
+    EXPECT_EQ(Pane(), "");
+    unit_type = UNIT_TYPE_CONTROLLER;
+
+    EXPECT_EQ(chdir(was.c_str()), 0);
+    std::filesystem::remove_all(tmpl);
 }
