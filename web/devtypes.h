@@ -35,6 +35,13 @@ void Get_circuit_type_text(FIELD_CTX* f);
 void Get_hvac_unit_type_text(FIELD_CTX* f);
 void Get_meter_type_text(FIELD_CTX* f);
 
+// Generic-node rows: a device parameter's values (display kind 4: Off and On), the parameters
+// of the row's device (the meter's listed ones, or all), the user files of a device.
+void Build_gn_value_options(FIELD_CTX* f, OPTION_LIST* list);
+void Build_gn_param_name_options(FIELD_CTX* f, OPTION_LIST* list);
+void Build_gn_param_name_options2(FIELD_CTX* f, OPTION_LIST* list);
+void Build_gn_userfile_options(FIELD_CTX* f, OPTION_LIST* list);
+
 // The device-type puts whose rows show the type in use, by family code (DEVFAM_COUNT entries,
 // installed at start by the screens that own them; null: none).
 void Gn_set_type_text_puts(const ITEM_PUT_FN* puts);

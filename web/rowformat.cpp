@@ -308,8 +308,6 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
     return k;
 }
 
-void Build_gn_param_name_options(FIELD_CTX*, OPTION_LIST* list) { list->count = 0; }
-void Build_gn_param_name_options2(FIELD_CTX*, OPTION_LIST* list) { list->count = 0; }
 
 DYN_BUILDER Dynamic_builder(int32_t type)
 {

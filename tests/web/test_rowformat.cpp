@@ -19,6 +19,7 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/devslot.h"
 #include "web/devtypes.h"
 #include "web/gnalist.h"
 #include "web/itemcb.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -510,4 +512,69 @@ TEST_F(RowFormat, DeviceTypeChoicesStopAt800)
     Build_device_type_options(&f, web_option_lists);
     EXPECT_EQ(web_option_lists[0].count, OPTION_CHOICES);
     EXPECT_STREQ(web_option_lists[0].texts[0], Phrase_text(FPH_None));
+}
+
+TEST_F(RowFormat, GenericNodeChoices)
+{
+    // Slot 2: "Temp", "Mode" (drop list 1: Off 0, Cool 3, Heat 7), "Fan".
+    DEVICE_SLOT* d = Dev_slot_define(2, "CASE_0101", 1, 0);
+    ASSERT_NE(d, nullptr);
+    Dev_parm_define(2, 1, 'F', 1, 3, 0, "Temp");
+    Dev_parm_define(2, 2, 'I', 0, 0, 1, "Mode");
+    Dev_parm_define(2, 3, 'B', 0, 0, 0, "Fan");
+    const int32_t values[] = {0, 3, 7};
+    const char* const texts[] = {"Off", "Cool", "Heat"};
+    Dev_drop_define(2, 1, 3, values, texts);
+    if (d->parm_count < 3)
+        d->parm_count = 3;
+    OPTION_LIST& list = web_option_lists[0];
+    // A value row: the drop list's texts and values; a row of kind 4 is Off/On.
+    FIELD_CTX f{};
+    f.display_kind = DKIND_LIST_CB;
+    f.domain = 1;   // slot 2
+    f.index1 = 1;   // its second parameter
+    Build_gn_value_options(&f, &list);
+    ASSERT_EQ(list.count, 3);
+    EXPECT_EQ(list.mapped, 1);
+    EXPECT_EQ(list.values[2], 7);
+    EXPECT_STREQ(list.texts[1], "Cool");
+    f.index1 = 0;   // no drop list
+    Build_gn_value_options(&f, &list);
+    EXPECT_EQ(list.count, 0);
+    // A slot or parameter outside the device: no choices.
+    for (auto [slot, parm] : {std::pair<uint16_t, uint16_t>{10, 1}, {1, 3}, {1, 299}, {0xFFFF, 1}}) {
+        f.domain = slot;
+        f.index1 = parm;
+        Build_gn_value_options(&f, &list);
+        EXPECT_EQ(list.count, 0) << slot << "/" << parm;
+    }
+    f.display_kind = DKIND_LIST;
+    Build_gn_value_options(&f, &list);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_STREQ(list.texts[1], Phrase_text(FPH_On));
+
+    // The parameters of the vector's device slot.
+    DIMS_VECTOR sel{};
+    sel[DK_DFILE] = 2;
+    FIELD_CTX names{};
+    names.selection = &sel;
+    names.pnum = octl_status_overview_val;
+    Build_gn_param_name_options2(&names, &list);
+    ASSERT_EQ(list.count, 4);
+    EXPECT_STREQ(list.texts[0], Phrase_text(FPH_Default));
+    EXPECT_STREQ(list.texts[2], "Mode");
+    // The meter's listed parameters: the third, then the first.
+    Db_putval(2, octl_generic_num_param_list);
+    Db_putval(3, octl_generic_param_list, 1);
+    Db_putval(1, octl_generic_param_list, 2);
+    names.pnum = 0;
+    Build_gn_param_name_options(&names, &list);
+    ASSERT_EQ(list.count, 3);
+    EXPECT_STREQ(list.texts[0], Phrase_text(FPH_Not_configured));
+    EXPECT_STREQ(list.texts[1], "Fan");
+    EXPECT_STREQ(list.texts[2], "Temp");
+    // No device slot in the vector: only the first choice.
+    sel[DK_DFILE] = 0;
+    Build_gn_param_name_options(&names, &list);
+    EXPECT_EQ(list.count, 1);
 }
