@@ -54,6 +54,8 @@ constexpr int32_t POINT_LAST = 255;
 constexpr uint16_t FROM_MMI_POINT_LIST = 0;
 constexpr uint16_t FROM_NODE_POINT_LIST = 1;
 constexpr size_t CONV_NAME_SIZE = 16;
+// mis_conv_name holds this many names.
+constexpr int32_t CONVERSIONS_MAX = 10;
 constexpr size_t LEVEL_NAME_SIZE = 32;
 
 // Builders of the dynamic screens: until their rows are written each yields none, so that its
@@ -250,6 +252,17 @@ void Format_field_value(FIELD_CTX* f)
 
 int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* lists)
 {
+    // The user's conversion names, read once for all the sensor-type lists of the page.
+    char conversions[CONVERSIONS_MAX][CONV_NAME_SIZE];
+    bool conversions_read = false;
+    const auto conversion = [&](int32_t n) -> const char* {
+        if (!conversions_read) {
+            for (int32_t c = 0; c < CONVERSIONS_MAX; ++c)
+                Conversion_name(conversions[c], CONV_NAME_SIZE, c + 1);
+            conversions_read = true;
+        }
+        return n >= 1 && n <= CONVERSIONS_MAX ? conversions[n - 1] : "";
+    };
     int32_t k = 0;
     for (int32_t i = 0; rows && lists && i < count && i < ROW_LIMIT; ++i) {
         FIELD_CTX& f = rows[i];
@@ -298,7 +311,7 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
                 else if (j <= last_fixed)
                     list.texts[j][0] = '\0';
                 else
-                    Conversion_name(list.texts[j], OPTION_TEXT_SIZE, j - last_fixed);
+                    Str_copy_dbcs(list.texts[j], conversion(j - last_fixed), OPTION_TEXT_SIZE - 1);
             }
         }
         f.list_index = static_cast<uint16_t>(k);
