@@ -7,6 +7,7 @@
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 #include "kernel/text.h"
 #include "web/cells.h"
 
@@ -90,6 +91,9 @@ void Object_type_text(FIELD_CTX* f, int32_t family, int32_t kind, bool generic, 
 }
 
 const ITEM_PUT_FN* type_text_puts = nullptr;
+// None until the screens install them again.
+void Devtypes_reset() { type_text_puts = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "web/devtypes", Devtypes_reset};
 
 void Select(FIELD_CTX* f, int32_t kind, int32_t value)
 {

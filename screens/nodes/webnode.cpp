@@ -549,6 +549,7 @@ extern "C" void Web_type_text_puts_install()
 }
 
 namespace {
+// No device-type texts until the install table runs again.
 void Web_type_text_puts_reset() { Gn_set_type_text_puts(nullptr); }
 const RESET_REGISTRATION type_text_reset{RESET_RANK_SUBSYSTEM, "screens/nodes/webnode", Web_type_text_puts_reset};
 const INSTALL_REGISTRATION type_text_install{INSTALL_RANK_SERVICES, "screens/nodes/webnode",
