@@ -7,6 +7,6 @@ constexpr int32_t GN_ALARM_SLOTS = 150;
 constexpr int32_t GN_NODES = 120;
 constexpr int32_t GN_DEVICE_PARMS = 300;
 
-// The slot (1-150) of node (1-120) that holds device parameter `parm` (1-300); 0 when none does
-// or an argument lies outside its range.
-int32_t Gn_alrm_list_find(int32_t node, int32_t parm);
+// The position (0-149) in the alarm list of node index `node` (0-119) of device parameter
+// `parm` (1-300); -1 when no slot holds it or an argument lies outside its range.
+int32_t Gn_alrm_list_find(int32_t parm, int32_t node);

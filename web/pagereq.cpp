@@ -987,6 +987,10 @@ bool Edit_children(XML_NODE* root, XML_NODE* x, const FIELD_CTX& r, bool* group_
     switch (r.display_kind) {
     case DKIND_LIST:
     case DKIND_LIST_CB: {
+        // A device-type row names its family; its choices come by a request of their own.
+        if (r.options == Build_device_type_options && r.list_index == NO_OPTION_LIST)
+            return Xml_set_value_attr(x, {Xml_item_int("devicetype", static_cast<int32_t>(r.pnum) + 1),
+                                          Xml_item_int("itemindex", r.ival)});
         if (r.list_index == NO_OPTION_LIST)
             return true;
         const OPTION_LIST& list = web_option_lists[r.list_index];

@@ -144,7 +144,7 @@ int32_t Put_gn_alrm_list_entry(FIELD_CTX* f)
     const int32_t parm = f->index2;
     if (!node || parm < 1 || parm > GN_DEVICE_PARMS)
         return Web_put_refused();
-    if (const int32_t held = Gn_alrm_list_find(node, parm)) {
+    if (const int32_t held = Gn_alrm_list_find(parm, node - 1) + 1) {
         Gl_putval(0, octl_generic_alarm_list, DB_IDX_POINT, node, held);
         Gl_putval(0, almg_generic_qz2, DB_IDX_POINT, node, held);
         return Web_put_outcome(0);
@@ -221,7 +221,7 @@ int32_t Disable_all_gn_alarms(FIELD_CTX* f)
 int32_t Put_gn_alrm_level(FIELD_CTX* f)
 {
     const int32_t node = Row_node(f);
-    const int32_t s = node ? Gn_alrm_list_find(node, f->index2) : 0;
+    const int32_t s = node ? Gn_alrm_list_find(f->index2, node - 1) + 1 : 0;
     if (!s || f->ival < 0 || f->ival > GN_LEVEL_DELETE)
         return Web_put_refused();
     return Web_put_outcome(Gl_putval(f->ival == GN_LEVEL_DELETE ? 0 : f->ival, almg_generic_qz2, DB_IDX_POINT, node, s));
@@ -230,7 +230,7 @@ int32_t Put_gn_alrm_level(FIELD_CTX* f)
 int32_t Put_gn_alrm_action_if_changed(FIELD_CTX* f)
 {
     const int32_t node = Row_node(f);
-    const int32_t s = node ? Gn_alrm_list_find(node, f->index2) : 0;
+    const int32_t s = node ? Gn_alrm_list_find(f->index2, node - 1) + 1 : 0;
     if (!s || f->ival < 0 || f->ival > ACTION_LAST)
         return Web_put_refused();
     if (Db_getval(almg_gn_action, DB_IDX_POINT, node, s) != f->ival && Db_getval(almg_generic_qz2_stat, DB_IDX_POINT, node, s) != 1)

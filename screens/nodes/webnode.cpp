@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/msgbuf.h"
 #include "kernel/nodereq.h"
@@ -21,6 +22,9 @@
 #include "system/nodesteps.h"
 #include "system/objcopy.h"
 #include "db/chg_uconn.h"
+#include "web/devtypes.h"
+#include "host/host_install.h"
+#include "host/host_reset.h"
 #include "web/gnalist.h"
 #include "http/xmltext.h"
 #include "web/xmlgn.h"
@@ -452,6 +456,10 @@ void Build_device_list(const DEVICE_CHOICE& c)
             continue;
         if (Db_getval(octl_generic_devlist_show, e) == 0)
             continue;
+        // The values the device-type rows offer count only the scanned types while the list
+        // is limited to them.
+        if (pv::syst_show_scanned_list() != 0 && !Gn_device_is_listed(e - 1))
+            continue;
         Gl_putval(e, octl_generic_list_idx, ++k);
     }
     Gl_putval(k, octl_generic_list_num);
@@ -530,6 +538,23 @@ int32_t Put_gn_device_meter(FIELD_CTX* f)
     return Device_choice(f, {GN_OBJ_METER, CATEGORY_METER, LIST_TYPE_MONITOR, true, false, false, true}, f->index2,
                          0);
 }
+
+// The rows of these puts show the device type in use (by family code).
+extern "C" void Web_type_text_puts_install()
+{
+    static constexpr ITEM_PUT_FN PUTS[DEVFAM_COUNT] = {Fill_gn_device_list_evap, Put_gn_device_pack,
+                                                       Fill_gn_device_list_hvac, Put_gn_device_meter,
+                                                       Put_gn_device_drive};
+    Gn_set_type_text_puts(PUTS);
+}
+
+namespace {
+// No device-type texts until the install table runs again.
+void Web_type_text_puts_reset() { Gn_set_type_text_puts(nullptr); }
+const RESET_REGISTRATION type_text_reset{RESET_RANK_SUBSYSTEM, "screens/nodes/webnode", Web_type_text_puts_reset};
+const INSTALL_REGISTRATION type_text_install{INSTALL_RANK_SERVICES, "screens/nodes/webnode",
+                                             Web_type_text_puts_install};
+}  // namespace
 
 namespace {
 constexpr size_t USERFILE_SIZE = 18;

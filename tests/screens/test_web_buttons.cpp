@@ -262,7 +262,7 @@ TEST_F(WebButtons, NodeAlarmListTogglesFillsHolesAndRefusesWhenFull)
     EXPECT_EQ(slot(150), 150);
     EXPECT_EQ(toggle(299), PUT_VALUE_REFUSED);
     EXPECT_STREQ(item_put_msg, "Error: Max device alarms reached");
-    EXPECT_EQ(Gn_alrm_list_find(GN_POS, 299), 0);
+    EXPECT_EQ(Gn_alrm_list_find(299, GN_POS - 1), -1);
     // Out of range parameters and nodes store nothing.
     EXPECT_EQ(toggle(0), PUT_VALUE_REFUSED);
     EXPECT_EQ(toggle(301), PUT_VALUE_REFUSED);

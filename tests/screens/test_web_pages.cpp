@@ -153,7 +153,8 @@ TEST_F(WebPagesReal, SuctionGroupPageShowsTheSelectedGroup)
     const size_t at = settings.find("pnum=\"" + std::to_string(rfsg_neutral_zone_psi) + "\"");
     ASSERT_NE(at, std::string::npos);
     row = settings.substr(settings.rfind("<listitem", at), 600);
-    EXPECT_NE(row.find("value=\"2.0\""), std::string::npos) << row;
+    // The value text carries its unit, as the units attribute does.
+    EXPECT_NE(row.find("value=\"2.0 Bar\""), std::string::npos) << row;
     EXPECT_NE(row.find("units=\"Bar\""), std::string::npos) << row;
 }
 
@@ -241,7 +242,24 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
     const std::string relay2 = Ask("<cmd action=\"read_list\" " + request + " useparent=\"1\" parentpnum=\"" +
                                    std::to_string(mis_ro_count) + "\" parentbnum=\"2\"/>");
     EXPECT_NE(Row(relay2, "Name").find("value=\"Relay two\""), std::string::npos) << Row(relay2, "Name");
-    EXPECT_NE(Row(relay2, "Minimum OFF").find("value=\"7\""), std::string::npos) << Row(relay2, "Minimum OFF");
+    EXPECT_NE(Row(relay2, "Minimum OFF").find("value=\"7 min\""), std::string::npos) << Row(relay2, "Minimum OFF");
+    // The value-type row: the relay list's choices, the stored type's index among them; in
+    // German with the German texts.
+    Db_putval(14, digi_value_type, DB_IDX_POINT, point);
+    for (const char* lang : {"", " lang=\"ger\""}) {
+        const std::string page = Ask(std::string("<cmd action=\"read_list\"") + lang + " " + request +
+                                     " useparent=\"1\" parentpnum=\"" + std::to_string(mis_ro_count) +
+                                     "\" parentbnum=\"2\"/>");
+        const size_t at = page.find("pnum=\"" + std::to_string(digi_value_type) + "\"");
+        ASSERT_NE(at, std::string::npos) << page.substr(0, 2000);
+        const size_t start = page.rfind("<listitem", at);
+        const std::string type = page.substr(start, page.find("</listitem>", at) - start);
+        const bool german = lang[0] != '\0';
+        EXPECT_NE(type.find(german ? ">Schließer</listdata>" : ">N-Open</listdata>"), std::string::npos) << type;
+        EXPECT_NE(type.find(german ? ">Öffner</listdata>" : ">N-Closed</listdata>"), std::string::npos) << type;
+        EXPECT_NE(type.find("itemindex=\"1\""), std::string::npos) << type;
+    }
+    mmi_lang = 0;
 }
 
 TEST_F(WebPagesReal, CatalogueShapes)
