@@ -81,7 +81,13 @@ char* Obj_copy(char* out, size_t size, const char* text)
 
 char* Obj_yes_ok(char* out, size_t size, int32_t alarm) { return Obj_copy(out, size, Phrase_text(alarm ? FPH_Yes : FPH_OK)); }
 
-bool Obj_point_alarm(const BDPT_REC& rec) { return rec.kind != BDPT_KIND_INVALID && rec.point != 0 && Point_in_alarm(&rec) != 0; }
+bool Obj_point_alarm(const BDPT_REC& rec)
+{
+    // An empty alarm log holds no active alarm: the walk over its entries is skipped.
+    if (pv::alog_count() == 0)
+        return false;
+    return rec.kind != BDPT_KIND_INVALID && rec.point != 0 && Point_in_alarm(&rec) != 0;
+}
 
 float Obj_temperature(float stored) { return Units_to_display(stored, DBT_F2DEGF); }
 
