@@ -453,3 +453,67 @@ TEST_F(ObjectTexts, DeviceValueOfPointsMetersAndZones)
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"6\" nodetype=\"255\" combo=\"7\" arg1=\"1\"/>");
     EXPECT_NE(body.find("01:02:05\""), std::string::npos) << body;
 }
+
+TEST_F(ObjectTexts, GenericCaseDefrostByItsRegulationState)
+{
+    // A case controller in slot 6 whose parameter 1 is the regulation state of section 1: list
+    // values 0 (cooling), 1 (no load), 2 (defrost).
+    constexpr int32_t SLOT = 6, POSITION = 30, ADDRESS = 40;
+    DEVICE_SLOT* s = Dev_slot_define(SLOT, "QZREG_010x", DEV_CATEGORY1_EVAPORATOR, 0);
+    ASSERT_NE(s, nullptr);
+    Dev_parm_define(SLOT, 1, 'I', 0, 0, 1, "Regulation");
+    const int32_t values[] = {0, 1, 2};
+    const char* const texts[] = {"Cooling", "Idle", "Defrost"};
+    Dev_drop_define(SLOT, 1, 3, values, texts);
+    s->mlc_reg_status1 = 1;
+    s->status_mlc_count = 3;
+    s->status_mlc_codes[0] = MLC_CLASS_COOLING;
+    s->status_mlc_codes[1] = MLC_CLASS_NONE;
+    s->status_mlc_codes[2] = MLC_CLASS_DEFROST;
+    Gn_node(POSITION, ADDRESS, SLOT, rfgn_addr, 1, 1);
+    BDPT_REC rec{};
+    Bdpt_lookup(&rec, BDPT_KIND_GN, POSITION);
+    const struct {
+        int32_t item, value, want;
+    } cases[] = {{22, 2, 1}, {26, 2, 1}, {21, 2, 1}, {22, 0, 0}, {22, 1, 0}, {22, 101, 0}, {20, 2, 0}, {29, 2, 0}};
+    for (const auto& c : cases) {
+        pv::raw::octl_generic_value(POSITION - 1, 0) = c.value;
+        EXPECT_EQ(Circuit_in_defrost(&rec, c.item, 0, 0, 0), c.want) << c.item << " " << c.value;
+    }
+    // Offline: no defrost is seen.
+    pv::raw::octl_generic_value(POSITION - 1, 0) = 2;
+    Node_state(ADDRESS, 0);
+    EXPECT_EQ(Circuit_in_defrost(&rec, 22, 0, 0, 0), 0);
+}
+
+TEST_F(ObjectTexts, GenericHvacTargetByModeAndSelector)
+{
+    // An HVAC device in slot 7 with 96 parameters: mode at 79, selector at 88, set points 12-17.
+    constexpr int32_t SLOT = 7, POSITION = 31, ADDRESS = 41;
+    Dev_slot_define(SLOT, "QZHV_010x", 0x0008, 0);
+    for (int32_t p = 1; p <= 88; ++p)
+        Dev_parm_define(SLOT, p, 'I', 0, 0, 0, "P");
+    device_slot[SLOT - 1].parm_count = 88;
+    Gn_node(POSITION, ADDRESS, SLOT, hvgn_addr, 1, 0);
+    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvgn_addr(0) = POSITION;
+    for (int32_t p = 12; p <= 17; ++p)
+        pv::raw::octl_generic_value(POSITION - 1, p - 1) = p * 10;
+    auto target = [&](int32_t mode, int32_t selector) {
+        pv::raw::octl_generic_value(POSITION - 1, 78) = mode;
+        pv::raw::octl_generic_value(POSITION - 1, 87) = selector;
+        char out[TEXT];
+        return std::string(Hvac_unit_target_text(out, sizeof out, 1));
+    };
+    EXPECT_EQ(target(3, 0), "120");   // cooling, selector 0: parameter 12
+    EXPECT_EQ(target(3, 1), "140");
+    EXPECT_EQ(target(3, 3), "130");
+    EXPECT_EQ(target(0, 0), "120");   // no mode: the remembered cooling
+    EXPECT_EQ(target(1, 0), "150");   // heating
+    EXPECT_EQ(target(0, 3), "160");   // the remembered heating
+    // A selector outside 0, 1 and 3 names parameter 87; a device without parameter 96 of the one
+    // family would give "Err" the same way.
+    EXPECT_EQ(target(3, 2), "0");
+    device_slot[SLOT - 1].parm_count = 10;
+    EXPECT_EQ(target(3, 2), "Err");
+}
