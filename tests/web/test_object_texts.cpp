@@ -517,3 +517,41 @@ TEST_F(ObjectTexts, GenericHvacTargetByModeAndSelector)
     device_slot[SLOT - 1].parm_count = 10;
     EXPECT_EQ(target(3, 2), "Err");
 }
+
+TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
+{
+    // An HVAC unit of the controller's own, cooling.
+    Db_puts("Sales AHU", hvac_unit_name, 1);
+    pv::hvac_cntl_mthd(0) = 0;
+    Db_putval(1, hvcl_num_of_cool_stages, 1);
+    Db_putfval(74.0f, hvcl_target, 1, 1);
+    Db_putfval(72.5f, hvac_calc_cool_temp, 1);
+    Db_putval(5, hvac_status, 1);
+    std::string body = Ask("<cmd action=\"read_kr_device_value\" stype=\"1\" nodetype=\"255\" combo=\"6\" arg1=\"1\"/>");
+    char units[TEXT];
+    const std::string degf = Utf8(Temperature_units_text(units, sizeof units));
+    EXPECT_NE(body.find("name=\"Sales AHU\" status=\"" + Utf8(List_entry_text(LIS_HVAC_STATUS, 5)) + "\" setpoint=\"74.0 " +
+                        degf + "\""),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("value=\"72.5 " + degf + "\""), std::string::npos) << body;
+    // A leak detector at 4.96 on its sensor: 50 ppm.
+    Db_putval(1, glob_leak_number_of_detectors);
+    const int32_t leak = Io_point(BDPT_KIND_SI, "Leak", glob_leak_detect, 1, 0);
+    pv::glob_leak_detect(0) = static_cast<uint8_t>(leak);
+    Db_putfval(4.96f, anlg_current_value, DB_IDX_POINT, leak);
+    Db_puts("Machine room", glob_leak_name, 1);
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"13\" nodetype=\"255\" combo=\"13\" arg1=\"1\"/>");
+    EXPECT_NE(body.find(std::string("name=\"Machine room\" status=\"50") + Phrase_text(FPH_ppm) + "\""), std::string::npos)
+        << body;
+    // A meter whose node does not answer: OffLn.
+    pv::emon_is_an_emon(0) = 1;
+    pv::emon_addr(0) = static_cast<uint8_t>(PACK_POSITION);
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\"/>");
+    EXPECT_NE(body.find(std::string("status=\"") + Phrase_text(FPH_OffLn) + " 0.0 kWh\""), std::string::npos) << body;
+    // Rail heat: the dewpoint, no address, no set point.
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"27\" nodetype=\"255\"/>");
+    EXPECT_NE(body.find(std::string("name=\"") + Phrase_text(FPH_Dewpoint) + "\""), std::string::npos) << body;
+    EXPECT_NE(body.find("setpoint=\"\" alarm=\"" + std::string(Phrase_text(FPH_OK)) + "\" addr=\"\""), std::string::npos)
+        << body;
+}
