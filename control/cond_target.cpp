@@ -151,24 +151,30 @@ bool Averaged_value(int rk, float* v)
 }
 }   // namespace
 
-int32_t Outside_temp_point()
+int32_t Outside_temp_point(int32_t rk)
 {
-    const int rk = Rk();
-    return (rk >= 0 && rk < REFR_RACKS && pv::rfcd_use_unique_outside_temp(rk) != 0)
-               ? pv::rfcd_unique_outside_temp(rk)
-               : pv::glob_outside_air_temp();
+    if (rk < 1 || rk > REFR_RACKS)
+        return 0;
+    return pv::rfcd_use_unique_outside_temp(rk - 1) != 0 ? pv::rfcd_unique_outside_temp(rk - 1)
+                                                         : pv::glob_outside_air_temp();
 }
 
-int32_t Outside_temp_for_condenser(float* t)
+int32_t Outside_temp_point() { return Outside_temp_point(Rk() + 1); }
+
+int32_t Outside_temp_for_condenser(int32_t rk, float* t)
 {
     *t = 0.0f;
-    const int32_t p = Outside_temp_point();
+    const int32_t p = Outside_temp_point(rk);
     return Sensor_read(p, t) ? p : 0;
 }
 
-float Cond_target_offset(int32_t kind, float t)
+int32_t Outside_temp_for_condenser(float* t) { return Outside_temp_for_condenser(Rk() + 1, t); }
+
+float Cond_target_offset(int32_t rack_no, int32_t kind, float t)
 {
-    const int rk = Rk();
+    if (rack_no < 1 || rack_no > REFR_RACKS)
+        return 0.0f;
+    const int rk = rack_no - 1;
     const int32_t hot_gas = pv::rfct_defr_mast_hot_gas_vlv(rk);
     if (pv::rfcd_enable_hotgas_target(rk) != 0 && Relay_configured(hot_gas) && Relay_on(hot_gas))
         return Tenths_of(kind == OFFSET_TEMPERATURE ? pv::rfcd_hotgas_target_offset_t(rk)
@@ -182,6 +188,8 @@ float Cond_target_offset(int32_t kind, float t)
     }
     return 0.0f;
 }
+
+float Cond_target_offset(int32_t kind, float t) { return Cond_target_offset(Rk() + 1, kind, t); }
 
 float Cond_nz_width(float t)
 {

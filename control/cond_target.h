@@ -23,10 +23,17 @@ extern uint8_t target_mode;
 // rfcd_use_unique_outside_temp is set, else glob_outside_air_temp.  Returns the point number read
 // (0 when absent, and then *t is 0.0).
 int32_t Outside_temp_for_condenser(float* t);
-// The outside sensor point of the current rack's condenser (0 when none is assigned).
+// The same for rack rk (1-5; outside: no point, 0.0), for readers that are not the rack's step
+// (the web's set-point text).
+int32_t Outside_temp_for_condenser(int32_t rk, float* t);
+// The outside sensor point of the current rack's condenser, or of rack rk (1-5) (0 when none is
+// assigned or rk lies outside).
 int32_t Outside_temp_point();
-// Target offset while hot-gas defrost or heat reclaim runs; t is the outside temperature.
+int32_t Outside_temp_point(int32_t rk);
+// Target offset while hot-gas defrost or heat reclaim runs, in stored units (psi or degrees F);
+// t is the outside temperature.  Of the current rack, or of rack rk (1-5; 0.0 outside).
 float Cond_target_offset(int32_t kind, float t);
+float Cond_target_offset(int32_t rk, int32_t kind, float t);
 // The neutral zone (a pressure band) as a temperature width around target t, in kelvin.
 float Cond_nz_width(float t);
 // The step of the current rack.

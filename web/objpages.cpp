@@ -103,6 +103,8 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
 {
     const DIMS_VECTOR& d = web_page_dim;
     char units[TEXT_SIZE] = "";
+    char line[TEXT_SIZE];
+    const LINE_PARTS parts{t->name, t->status, TEXT_SIZE};
     switch (stype) {
     case ST_HVAC:
         Hvac_unit_name_text(t->name, TEXT_SIZE, d[DK_AH]);
@@ -154,11 +156,11 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
     case ST_LIGHTING:
     case ST_LIGHTING_2:
     case ST_LIGHTING_3:
-        Lighting_line_text(t->name, t->status, TEXT_SIZE, d[DK_LZ]);
+        Lighting_line_text(line, sizeof line, LITE_LINE_ZONE, d[DK_LZ], 0, 0, true, parts);
         Zone_alarm_text(t->alarm, TEXT_SIZE, d[DK_LZ]);
         break;
     case ST_METER:
-        Meter_line_text(t->name, t->status, TEXT_SIZE, d[DK_EM]);
+        Meter_line_text(line, sizeof line, d[DK_EM], parts);
         Meter_alarm_text(t->alarm, TEXT_SIZE, d[DK_EM]);
         break;
     case ST_LEAK: {
@@ -168,25 +170,25 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
                 web_page_dim[DK_ZONE] = 1;
             zone = web_page_dim[DK_ZONE];
         }
-        Leak_line_text(t->name, t->status, TEXT_SIZE, d[DK_LEAK], zone);
+        Leak_line_text(line, sizeof line, d[DK_LEAK], zone, parts);
         Leak_alarm_text(t->alarm, TEXT_SIZE, d[DK_LEAK], zone);
         break;
     }
     case ST_ON_OFF:
-        Onoff_input_line_text(t->name, t->status, TEXT_SIZE, d[DK_MISOI]);
-        Point_parm_alarm_text(t->alarm, TEXT_SIZE, mis_oi, d[DK_MISOI]);
+        Onoff_input_line_text(line, sizeof line, d[DK_MISOI], parts);
+        Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISOI], mis_oi);
         break;
     case ST_RELAY:
-        Relay_output_line_text(t->name, t->status, TEXT_SIZE, d[DK_MISRO]);
-        Point_parm_alarm_text(t->alarm, TEXT_SIZE, mis_ro, d[DK_MISRO]);
+        Relay_output_line_text(line, sizeof line, d[DK_MISRO], parts);
+        Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISRO], mis_ro);
         break;
     case ST_SENSOR:
-        Sensor_input_line_text(t->name, t->status, TEXT_SIZE, d[DK_MISSI]);
-        Point_parm_alarm_text(t->alarm, TEXT_SIZE, mis_si, d[DK_MISSI]);
+        Sensor_input_line_text(line, sizeof line, d[DK_MISSI], parts);
+        Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISSI], mis_si);
         break;
     case ST_VAR_OUT:
-        Var_output_line_text(t->name, t->status, TEXT_SIZE, d[DK_MISVO]);
-        Point_parm_alarm_text(t->alarm, TEXT_SIZE, mis_vo, d[DK_MISVO]);
+        Var_output_line_text(line, sizeof line, d[DK_MISVO], parts);
+        Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISVO], mis_vo);
         break;
     case ST_CONDENSER: {
         const int32_t rk = d[DK_RK];

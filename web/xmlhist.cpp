@@ -376,7 +376,7 @@ void Gn_device_name(char* out, int32_t node, int32_t slot)
             Gn_drive_name_text(out, XML_TEXT_SIZE, d1, d2);
     } else if (cat & CAT_HVAC) {
         if (In(d1, 1, dim_kind[DK_AH].count))
-            Db_gets(out, hvac_unit_name, d1);
+            Hvac_unit_name_text(out, XML_TEXT_SIZE, d1);
     } else if (cat & CAT_METER) {
         if (In(d1, 1, dim_kind[DK_EM].count)) {
             const int32_t other = pv::emon_is_an_emon(d1 - 1) == EMON_GENERIC ? pv::emgn_addr(d1 - 1)

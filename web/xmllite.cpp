@@ -35,7 +35,7 @@ constexpr int32_t LIST_ENTRIES_MAX = 64;
 constexpr int32_t SATURDAY_BIT = 0x40, SUNDAY_BIT = 0x01, WEEKDAY_BITS = 0xFF;
 constexpr int32_t LEGACY_ECI = 1, LEGACY_CMT = 2;
 constexpr int32_t BOARD_KINDS = 4;           // point kinds below 4 sit on I/O boards
-constexpr int32_t COMM_NO_ANSWER = 1;
+constexpr int32_t COMM_NO_ANSWER_BYTE = 0;   // the status byte of a node that does not answer
 constexpr int32_t TIME_LAYOUT_SCHED = 7;
 constexpr size_t CLOCK_24H_CHARS = 5;
 constexpr size_t DETAIL_SIZE = 4 * XML_TEXT_SIZE;
@@ -142,7 +142,7 @@ uint32_t Relay_status_phrase(char* name, size_t name_size, int32_t z, int32_t r)
         return FPH_Not_configured;
     Db_gets(name, digi_name, DB_IDX_POINT, p);
     (void)name_size;
-    if (Ref_node_comm_status(BDPT_KIND_RO, p) == COMM_NO_ANSWER)
+    if (Ref_node_comm_status(BDPT_KIND_RO, p) == COMM_NO_ANSWER_BYTE)
         return FPH_Offline;
     const bool on = Db_getval(digi_current_value, DB_IDX_POINT, p) != 0;
     if (Db_getval(digi_override_status, DB_IDX_POINT, p) != 2)

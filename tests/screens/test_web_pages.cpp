@@ -386,12 +386,12 @@ TEST_F(WebPagesReal, DeviceValueLineNamesTheObjectAndItsMismatch)
     Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
     const int32_t sg = pv::refr_sctn_grp_index(0, 0);
     Db_putval(1, rfct_num_of_circuits, sg);
-    Db_puts("Dairy", rfct_edited_name, sg, 1);
     const std::string ask = "<cmd action=\"read_kr_device_value\" stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"" +
                             std::to_string(sg) + "\" arg2=\"1\"/>";
+    // A circuit of the controller's own: its case sensor's name, its state and temperatures.
     std::string body = Ask(ask);
-    EXPECT_NE(body.find("<devicevalue name=\"Dairy\" status=\"\" setpoint=\" \xC2\xB0" "F\" alarm=\"\" addr=\"\" "
-                        "value=\" \xC2\xB0" "F\" alarm_exist=\"0\">"),
+    EXPECT_NE(body.find("<devicevalue name=\"Circuit  A1\" status=\"Thermostat Cutin\" setpoint=\"35.0 \xC2\xB0" "F\" "
+                        "alarm=\"OK\" addr=\"\" value=\"0.0 \xC2\xB0" "F\" alarm_exist=\"0\">"),
               std::string::npos)
         << body;
     // A generic circuit whose node reports a mismatch.
@@ -400,7 +400,7 @@ TEST_F(WebPagesReal, DeviceValueLineNamesTheObjectAndItsMismatch)
     const int32_t node = Db_getval(rfgn_addr, sg, 1, 1);
     ASSERT_GT(node, 0);
     pv::octl_generic_mismatch(node - 1) = 1;   // the node's own report, as its poll stores it
-    Db_puts("Dairy", rfct_edited_name, sg, 1);
+    Db_puts("Dairy", octl_description, DB_IDX_POINT, node, 1);
     body = Ask(ask);
     EXPECT_NE(body.find("name=\"Dairy * Mismatch *\""), std::string::npos) << body;
     // A type without texts: every text empty.
@@ -430,8 +430,13 @@ TEST_F(WebPagesReal, GenericSettingsTabReadsItsNodesRefreshAsk)
         EXPECT_EQ(web_page_dim[DK_OCTL], node);
         EXPECT_NE(body.find(c.want), std::string::npos) << c.ask << "\n" << body.substr(0, 600);
     }
-    // First shown while its node does not answer: the page asks for a refresh once, and the
-    // node's ask is taken.
+    // First shown while its node does not answer: no refresh is asked of it.
+    Db_putval(0, octl_generic_ask_ref_last_web);
+    Db_putval(2, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
+    EXPECT_NE(Ask(ask).find("genericrefresh=\"0\""), std::string::npos);
+    // First shown while its node answers: the page asks for a refresh once, and the node's ask
+    // is taken.
+    Plant_node(BDPT_KIND_GN, node, 12, sg, 1);
     Db_putval(0, octl_generic_ask_ref_last_web);
     Db_putval(2, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
     const std::string body = Ask(ask);
@@ -457,11 +462,11 @@ TEST_F(WebPagesReal, SuctionGroupLineShowsItsStatusPressuresAndAlarm)
     ASSERT_FALSE(status.empty());
     EXPECT_NE(body.find("status=\"" + status + "\" setpoint=\"2.0 Bar\" alarm=\"OK\""), std::string::npos) << body;
     EXPECT_NE(body.find("value=\"2.1 Bar\" alarm_exist=\"0\""), std::string::npos) << body;
-    // A group behind a generic pack node: none of the native texts.
+    // A group behind a generic pack node without a loaded description: "not cfg".
     pv::rfgn_pack(sg - 1) = 3;   // as its node assignment stores it
     const std::string generic =
         Ask("<cmd action=\"read_kr_device_value\" stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>");
-    EXPECT_NE(generic.find("status=\"\" setpoint=\" Bar\" alarm=\"\""), std::string::npos) << generic;
+    EXPECT_NE(generic.find("status=\"not cfg\" setpoint=\"not cfg Bar\" alarm=\"OK\""), std::string::npos) << generic;
 }
 
 TEST_F(WebPagesReal, CondenserLineShowsItsSetPointValueAndAlarm)
