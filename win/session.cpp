@@ -4,7 +4,10 @@
 
 #include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "win/bmpconv.h"
+#include "win/charset.h"
 #include "win/console.h"
+#include "win/icontool.h"
 #include "host/host_console.h"
 #include "win/monlevel.h"
 #include "win/phrconv.h"
@@ -53,6 +56,7 @@ enum SESS_ACTION : uint8_t {
     SA_UTIL,              // files, unit link, utilities (win/sess_util.h)
     SA_DB_FILE,           // the RAM image commands (win/sess_db.h)
     SA_TOOL,              // developer tools that take no arguments (their words below)
+    SA_ARG_TOOL,          // developer tools that read their own arguments (their words below)
 };
 
 struct SESSION_CMD {
@@ -137,15 +141,15 @@ constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"PHRCONVERT", SESS_BOTH, SA_TOOL},
     {"S81", SESS_BOTH, SA_NOT_BUILT},
     {"HISTAUTOCONFIG", SESS_BOTH, SA_NOT_BUILT},
-    {"BMP2BMP", SESS_BOTH, SA_NOT_BUILT},
-    {"BMP2ICODATA", SESS_BOTH, SA_NOT_BUILT},
-    {"ICON2BMP", SESS_BOTH, SA_NOT_BUILT},
-    {"S1ICON2BMP", SESS_BOTH, SA_NOT_BUILT},
-    {"ASCIIUSAGE", SESS_BOTH, SA_NOT_BUILT},
-    {"S1_ASCII", SESS_BOTH, SA_NOT_BUILT},
-    {"L1_ASCII", SESS_BOTH, SA_NOT_BUILT},
-    {"L1_ASIAN", SESS_BOTH, SA_NOT_BUILT},
-    {"FONT_FILTER", SESS_BOTH, SA_NOT_BUILT},
+    {"BMP2BMP", SESS_BOTH, SA_ARG_TOOL},
+    {"BMP2ICODATA", SESS_BOTH, SA_TOOL},
+    {"ICON2BMP", SESS_BOTH, SA_ARG_TOOL},
+    {"S1ICON2BMP", SESS_BOTH, SA_ARG_TOOL},
+    {"ASCIIUSAGE", SESS_BOTH, SA_TOOL},
+    {"S1_ASCII", SESS_BOTH, SA_TOOL},
+    {"L1_ASCII", SESS_BOTH, SA_TOOL},
+    {"L1_ASIAN", SESS_BOTH, SA_TOOL},
+    {"FONT_FILTER", SESS_BOTH, SA_TOOL},
     {"INI", SESS_BOTH, SA_NOT_BUILT},
     {"SAVESCREEN", SESS_BOTH, SA_NOT_BUILT},
     {"SAVEPEG", SESS_BOTH, SA_NOT_BUILT},
@@ -442,6 +446,23 @@ constexpr SESSION_TOOL SESSION_TOOLS[] = {
     {"DBTXT", Make_db_usage_file},
     {"PHRTXT", Make_phrase_usage_file},
     {"PHRCONVERT", [] { return Convert_phrase_table() != 0; }},
+    {"BMP2ICODATA", Bmp2icodata_command},
+    {"ASCIIUSAGE", [] { return Ascii_usage_report() != 0; }},
+    {"S1_ASCII", [] { return Make_s1_ascii_table() != 0; }},
+    {"L1_ASCII", [] { return Make_l1_ascii_table() != 0; }},
+    {"L1_ASIAN", [] { return Make_l1_asian_table() != 0; }},
+    {"FONT_FILTER", [] { return Make_font_filter() != 0; }},
+};
+
+// The developer tools that read their own arguments from the rest of the line.
+struct SESSION_ARG_TOOL {
+    const char* word;
+    bool (*run)(TEXT_READER* reader);
+};
+constexpr SESSION_ARG_TOOL SESSION_ARG_TOOLS[] = {
+    {"BMP2BMP", [](TEXT_READER* reader) { return Convert_bmp_for_lcd(reader) != 0; }},
+    {"ICON2BMP", Icon2bmp_command},
+    {"S1ICON2BMP", S1icon2bmp_command},
 };
 
 bool Product_has(uint8_t product)
@@ -480,6 +501,14 @@ bool Run_tool(const char* word)
     for (const SESSION_TOOL& tool : SESSION_TOOLS)
         if (std::strcmp(tool.word, word) == 0)
             return tool.run();
+    return Not_built();
+}
+
+bool Run_arg_tool(const char* word, TEXT_READER* reader)
+{
+    for (const SESSION_ARG_TOOL& tool : SESSION_ARG_TOOLS)
+        if (std::strcmp(tool.word, word) == 0)
+            return tool.run(reader);
     return Not_built();
 }
 
@@ -528,6 +557,7 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_UTIL: return Run_handler(Sess_util_handler(session_cmd_word), reader);
     case SA_DB_FILE: return Sess_db_command(cmd.word, reader);
     case SA_TOOL: return Run_tool(cmd.word);
+    case SA_ARG_TOOL: return Run_arg_tool(cmd.word, reader);
     default: return Not_built();
     }
 }
