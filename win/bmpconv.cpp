@@ -47,12 +47,22 @@ void Put32(uint8_t* p, uint32_t v)
 }
 
 
-// The destination colours in channel arrays, so that the search for the nearest one runs over
-// whole arrays (the same choice as Nearest_palette_index: the lowest index among the nearest).
+// The destination colours in channel arrays.  The eight-bit palette holds a cube of six levels
+// per channel (entries 16-231), whose nearest entry is found channel by channel: the distance is
+// a sum over the channels, and no channel value lies half way between two levels (they are 51
+// apart), so the cube's nearest entry is the one of the nearest levels and no other entry of the
+// cube is as near.  Only the entries outside the cube are tried one by one.
+constexpr int32_t CUBE_FIRST = 16, CUBE_LAST = 231;
+constexpr int32_t CUBE_STEP = 51, CUBE_HALF_STEP = 25, CUBE_LEVELS = 6;
 struct DEST_SEARCH {
     int32_t count;
+    bool cube;                   // entries 16-231 are the six-level cube
     int32_t r[256], g[256], b[256];
 };
+int32_t Cube_entry(int32_t level_r, int32_t level_g, int32_t level_b)
+{
+    return CUBE_FIRST + CUBE_LEVELS * CUBE_LEVELS * level_g + CUBE_LEVELS * level_r + level_b;
+}
 void Make_search(DEST_SEARCH* s, const uint8_t* palette, int32_t count)
 {
     s->count = count;
@@ -61,21 +71,46 @@ void Make_search(DEST_SEARCH* s, const uint8_t* palette, int32_t count)
         s->g[i] = palette[i * BMP_PALETTE_ENTRY + 1];
         s->r[i] = palette[i * BMP_PALETTE_ENTRY + 2];
     }
+    s->cube = count > CUBE_LAST;
+    for (int32_t lr = 0; s->cube && lr < CUBE_LEVELS; ++lr)
+        for (int32_t lg = 0; lg < CUBE_LEVELS; ++lg)
+            for (int32_t lb = 0; lb < CUBE_LEVELS; ++lb) {
+                const int32_t i = Cube_entry(lr, lg, lb);
+                if (s->r[i] != lr * CUBE_STEP || s->g[i] != lg * CUBE_STEP || s->b[i] != lb * CUBE_STEP)
+                    s->cube = false;
+            }
+}
+// The lowest index of the nearest entries of [first, last) when nearer than *best_distance.
+void Nearest_of(const DEST_SEARCH& s, int32_t first, int32_t last, int32_t r, int32_t g, int32_t b,
+                int32_t* best, int32_t* best_distance)
+{
+    for (int32_t i = first; i < last; ++i) {
+        const int32_t dr = s.r[i] - r, dg = s.g[i] - g, db = s.b[i] - b;
+        const int32_t d = dr * dr + dg * dg + db * db;
+        if (d < *best_distance) {
+            *best_distance = d;
+            *best = i;
+        }
+    }
 }
 uint8_t Nearest_in(const DEST_SEARCH& s, int32_t r, int32_t g, int32_t b)
 {
-    int32_t d[256];
-    int32_t best = BEST_DISTANCE_START;
-    for (int32_t i = 0; i < s.count; ++i) {
-        const int32_t dr = s.r[i] - r, dg = s.g[i] - g, db = s.b[i] - b;
-        d[i] = dr * dr + dg * dg + db * db;
+    int32_t best = 0, best_distance = BEST_DISTANCE_START;
+    if (!s.cube) {
+        Nearest_of(s, 0, s.count, r, g, b, &best, &best_distance);
+        return static_cast<uint8_t>(best);
     }
-    for (int32_t i = 0; i < s.count; ++i)
-        best = d[i] < best ? d[i] : best;
-    for (int32_t i = 0; i < s.count; ++i)
-        if (d[i] == best)
-            return static_cast<uint8_t>(i);
-    return 0;
+    Nearest_of(s, 0, CUBE_FIRST, r, g, b, &best, &best_distance);
+    const int32_t lr = (r + CUBE_HALF_STEP) / CUBE_STEP, lg = (g + CUBE_HALF_STEP) / CUBE_STEP,
+                  lb = (b + CUBE_HALF_STEP) / CUBE_STEP;
+    const int32_t dr = lr * CUBE_STEP - r, dg = lg * CUBE_STEP - g, db = lb * CUBE_STEP - b;
+    const int32_t d = dr * dr + dg * dg + db * db;
+    if (d < best_distance) {
+        best_distance = d;
+        best = Cube_entry(lr, lg, lb);
+    }
+    Nearest_of(s, CUBE_LAST + 1, s.count, r, g, b, &best, &best_distance);
+    return static_cast<uint8_t>(best);
 }
 
 void Syntax()
@@ -203,8 +238,12 @@ bool Convert_source(JOB& job, FILE_HANDLE fd, const char* name)
         }
         return map[index];
     };
+    // Each row converted in place, then moved down to follow the one before, so that the icon's
+    // rows go out in one write (a row never moves past its own start: it is at most as long as
+    // the source row).
     uint8_t* row = buf + offset + (height - job.pixel_h) * src_row;
-    for (int32_t y = 0; y < job.pixel_h; ++y, row += src_row) {
+    uint8_t* packed = row;
+    for (int32_t y = 0; y < job.pixel_h; ++y, row += src_row, packed += job.row_bytes) {
         if (f.bits == 4) {
             for (int32_t k = 0; k < job.row_bytes; ++k) {
                 int32_t hi = row[k] >> 4, lo = row[k] & 0x0F;
@@ -219,10 +258,12 @@ bool Convert_source(JOB& job, FILE_HANDLE fd, const char* name)
                 if (row[k] != f.key)
                     row[k] = mapped(row[k]);
         }
-        if (Host_file_replace_write(&job.out, row, static_cast<size_t>(job.row_bytes)) != 0) {
-            PcPrintf("ERROR: Could not write .bmp output file: %s\n", job.dest);
-            return false;
-        }
+        std::memmove(packed, row, static_cast<size_t>(job.row_bytes));
+    }
+    const uint8_t* first = buf + offset + (height - job.pixel_h) * src_row;
+    if (Host_file_replace_write(&job.out, first, static_cast<size_t>(packed - first)) != 0) {
+        PcPrintf("ERROR: Could not write .bmp output file: %s\n", job.dest);
+        return false;
     }
     return true;
 }
@@ -293,6 +334,18 @@ int32_t Nearest_palette_index(const uint8_t* palette, int32_t count, uint32_t co
         }
     }
     return best;
+}
+
+int32_t Lcd_bmp_nearest(const LCD_BMP_FORMAT& f, uint32_t colour)
+{
+    if (!f.searched)
+        return 0;
+    uint8_t info[BMP_INFO_MAX];
+    Lcd_bmp_info(f, info);
+    DEST_SEARCH search;
+    Make_search(&search, info + BMP_INFO_HEADER_SIZE, f.searched);
+    return Nearest_in(search, static_cast<int32_t>(colour >> 16 & 0xFF),
+                      static_cast<int32_t>(colour >> 8 & 0xFF), static_cast<int32_t>(colour & 0xFF));
 }
 
 int32_t Convert_bmp_for_lcd(TEXT_READER* reader)

@@ -58,6 +58,10 @@ int32_t Lcd_bmp_headers(uint8_t* out, const LCD_BMP_FORMAT& f, int32_t pixel_w, 
 // (0xRRGGBB) by the sum of squared channel differences: the lowest index among the nearest.
 int32_t Nearest_palette_index(const uint8_t* palette, int32_t count, uint32_t colour);
 
+// The destination index BMP2BMP gives a source colour (0xRRGGBB) in the format: the same as
+// Nearest_palette_index over the entries the format chooses from (0 for the one-bit formats).
+int32_t Lcd_bmp_nearest(const LCD_BMP_FORMAT& f, uint32_t colour);
+
 // "BMP2BMP dest w h source(s)": reads its arguments from the reader (positioned after the command
 // word) and writes the destination.  1 when it was written, else 0 after an error line or the
 // syntax text; an earlier destination file stays as it was unless the new one is complete.

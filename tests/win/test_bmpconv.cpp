@@ -202,6 +202,30 @@ TEST(NearestPaletteIndex, LowestIndexWinsTiesAndAnExactMatchEndsTheSearch)
     EXPECT_EQ(Nearest_palette_index(p, 0, 0x123456), 0);
 }
 
+TEST(NearestPaletteIndex, TheConverterChoosesAsTheFullSearchDoes)
+{
+    // Every grey, every colour on and next to the half-way points between the cube's levels, and
+    // random colours: the converter's choice equals the entry-by-entry search of 0-247 (0-15).
+    std::vector<uint32_t> colours;
+    for (uint32_t v = 0; v < 256; ++v)
+        colours.push_back(v << 16 | v << 8 | v);
+    for (uint32_t a = 0; a < 256; a += 5)
+        for (uint32_t b = 0; b < 256; b += 51)
+            for (uint32_t c : {24u, 25u, 26u, 76u, 77u, 127u, 128u, 178u, 179u, 229u, 230u})
+                colours.push_back(a << 16 | b << 8 | c), colours.push_back(c << 16 | a << 8 | b);
+    std::mt19937 random(3);
+    for (int k = 0; k < 100000; ++k)
+        colours.push_back(random() & 0xFFFFFF);
+    for (int32_t format : {LCD_BMP_S4, LCD_BMP_L8}) {
+        const LCD_BMP_FORMAT& f = *Lcd_bmp_format(format);
+        uint8_t info[40 + 1024];
+        Lcd_bmp_info(f, info);
+        for (uint32_t c : colours)
+            ASSERT_EQ(Lcd_bmp_nearest(f, c), Nearest_palette_index(info + 40, f.searched, c))
+                << format << " " << std::hex << c;
+    }
+}
+
 TEST_F(Bmp2bmp, OneBitSourcesAreCopiedBitForBit)
 {
     // Black and white: bit 0 black, 1 white; the destination's 0 is white, so the picture inverts.
