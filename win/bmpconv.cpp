@@ -350,8 +350,11 @@ int32_t Lcd_bmp_nearest(const LCD_BMP_FORMAT& f, uint32_t colour)
 
 int32_t Convert_bmp_for_lcd(TEXT_READER* reader)
 {
+    // A name too long for the path buffer is refused below rather than cut to another name.
+    const char* dest_token = Text_next_token(reader);
+    const bool dest_fits = std::strlen(dest_token) < static_cast<size_t>(TOOL_PATH_SIZE);
     char dest[TOOL_PATH_SIZE];
-    Str_copy_bounded(dest, Text_next_token(reader), TOOL_PATH_SIZE - 1);
+    Str_copy_bounded(dest, dest_token, TOOL_PATH_SIZE - 1);
     int32_t error = 0;
     const int32_t w = Parse_int(Text_next_token(reader), &error);
     int32_t h = 0;
@@ -379,6 +382,10 @@ int32_t Convert_bmp_for_lcd(TEXT_READER* reader)
     for (char* c = dest; *c; ++c)
         if (*c == '\\')
             *c = '/';
+    if (!dest_fits) {
+        PcPrintf("ERROR: Could not create .bmp output file: %s\n", dest_token);
+        return 0;
+    }
     char* part = File_part(dest);
     for (char* c = part; *c; ++c)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));

@@ -263,6 +263,10 @@ TEST_F(Bmp2bmp, ArgumentsAreRefusedWithTheSyntaxAndNoFile)
         {"BMP2BMP s4_x 2 2 a.bmp nothere.bmp", "ERROR: Could not open .bmp input file 2: nothere.bmp\n"},
         {"BMP2BMP l8_x 400 400 a.bmp", "ERROR: l8_x would take 51201078 bytes (more than 4194303)\n"},
     };
+    // A destination name longer than a path is refused, not cut to a shorter name.
+    const std::string long_name = "s4_" + std::string(400, 'x');
+    EXPECT_FALSE(Run("BMP2BMP " + long_name + " 2 2 a.bmp"));
+    EXPECT_EQ(Console(), "ERROR: Could not create .bmp output file: " + long_name + "\n");
     for (const CASE& c : cases) {
         EXPECT_FALSE(Run(c.line)) << c.line;
         const std::string said = Console();
