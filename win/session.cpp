@@ -4,7 +4,10 @@
 
 #include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "win/bmpconv.h"
+#include "win/charset.h"
 #include "win/console.h"
+#include "win/icontool.h"
 #include "host/host_console.h"
 #include "win/monlevel.h"
 #include "win/phrconv.h"
@@ -42,8 +45,7 @@ enum SESS_PRODUCT : uint8_t {
 
 // What runs a recognised command.
 enum SESS_ACTION : uint8_t {
-    SA_NOT_BUILT = 0,     // its handler is not part of this build
-    SA_HELP,
+    SA_HELP = 0,
     SA_MON,
     SA_PARM,              // the parameter-access commands decide themselves
     SA_START_TIMER,
@@ -57,6 +59,7 @@ enum SESS_ACTION : uint8_t {
     SA_TOOL,              // developer tools that take no arguments (their words below)
     SA_FILES,             // device files, files, directories, INI values (win/sess_files.h)
     SA_INSPECT,           // database inspection and listings (win/sess_inspect.h)
+    SA_ARG_TOOL,          // developer tools that read their own arguments (their words below)
 };
 
 struct SESSION_CMD {
@@ -141,15 +144,15 @@ constexpr SESSION_CMD SESSION_COMMANDS[] = {
     {"PHRCONVERT", SESS_BOTH, SA_TOOL},
     {"S81", SESS_BOTH, SA_FILES},
     {"HISTAUTOCONFIG", SESS_BOTH, SA_INSPECT},
-    {"BMP2BMP", SESS_BOTH, SA_NOT_BUILT},
-    {"BMP2ICODATA", SESS_BOTH, SA_NOT_BUILT},
-    {"ICON2BMP", SESS_BOTH, SA_NOT_BUILT},
-    {"S1ICON2BMP", SESS_BOTH, SA_NOT_BUILT},
-    {"ASCIIUSAGE", SESS_BOTH, SA_NOT_BUILT},
-    {"S1_ASCII", SESS_BOTH, SA_NOT_BUILT},
-    {"L1_ASCII", SESS_BOTH, SA_NOT_BUILT},
-    {"L1_ASIAN", SESS_BOTH, SA_NOT_BUILT},
-    {"FONT_FILTER", SESS_BOTH, SA_NOT_BUILT},
+    {"BMP2BMP", SESS_BOTH, SA_ARG_TOOL},
+    {"BMP2ICODATA", SESS_BOTH, SA_TOOL},
+    {"ICON2BMP", SESS_BOTH, SA_ARG_TOOL},
+    {"S1ICON2BMP", SESS_BOTH, SA_ARG_TOOL},
+    {"ASCIIUSAGE", SESS_BOTH, SA_TOOL},
+    {"S1_ASCII", SESS_BOTH, SA_TOOL},
+    {"L1_ASCII", SESS_BOTH, SA_TOOL},
+    {"L1_ASIAN", SESS_BOTH, SA_TOOL},
+    {"FONT_FILTER", SESS_BOTH, SA_TOOL},
     {"INI", SESS_BOTH, SA_FILES},
     {"SAVESCREEN", SESS_BOTH, SA_FILES},
     {"SAVEPEG", SESS_BOTH, SA_FILES},
@@ -446,6 +449,23 @@ constexpr SESSION_TOOL SESSION_TOOLS[] = {
     {"DBTXT", Make_db_usage_file},
     {"PHRTXT", Make_phrase_usage_file},
     {"PHRCONVERT", [] { return Convert_phrase_table() != 0; }},
+    {"BMP2ICODATA", Bmp2icodata_command},
+    {"ASCIIUSAGE", [] { return Ascii_usage_report() != 0; }},
+    {"S1_ASCII", [] { return Make_s1_ascii_table() != 0; }},
+    {"L1_ASCII", [] { return Make_l1_ascii_table() != 0; }},
+    {"L1_ASIAN", [] { return Make_l1_asian_table() != 0; }},
+    {"FONT_FILTER", [] { return Make_font_filter() != 0; }},
+};
+
+// The developer tools that read their own arguments from the rest of the line.
+struct SESSION_ARG_TOOL {
+    const char* word;
+    bool (*run)(TEXT_READER* reader);
+};
+constexpr SESSION_ARG_TOOL SESSION_ARG_TOOLS[] = {
+    {"BMP2BMP", [](TEXT_READER* reader) { return Convert_bmp_for_lcd(reader) != 0; }},
+    {"ICON2BMP", Icon2bmp_command},
+    {"S1ICON2BMP", S1icon2bmp_command},
 };
 
 bool Product_has(uint8_t product)
@@ -484,6 +504,14 @@ bool Run_tool(const char* word)
     for (const SESSION_TOOL& tool : SESSION_TOOLS)
         if (std::strcmp(tool.word, word) == 0)
             return tool.run();
+    return Not_built();
+}
+
+bool Run_arg_tool(const char* word, TEXT_READER* reader)
+{
+    for (const SESSION_ARG_TOOL& tool : SESSION_ARG_TOOLS)
+        if (std::strcmp(tool.word, word) == 0)
+            return tool.run(reader);
     return Not_built();
 }
 
@@ -534,6 +562,7 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_TOOL: return Run_tool(cmd.word);
     case SA_FILES: return Run_handler(Sess_files_handler(session_cmd_word), reader);
     case SA_INSPECT: return Run_handler(Sess_inspect_handler(session_cmd_word), reader);
+    case SA_ARG_TOOL: return Run_arg_tool(cmd.word, reader);
     default: return Not_built();
     }
 }

@@ -11,6 +11,7 @@
 #include "win/host_qt/qt_print.h"
 #include "win/host_qt/qt_defmap.h"
 #include "win/host_qt/qt_filedlg.h"
+#include "win/host_qt/qt_charcell.h"
 #include "win/options.h"
 #include "win/winpaths.h"
 #include "win/host_qt/qt_loaddb.h"
@@ -608,6 +609,7 @@ QMainWindow* Qt_create_main_window()
     Install_grid_bar();
     Qt_options_install();
     Qt_file_dialog_install();
+    Qt_charcell_install();
     MAIN_WINDOW_COMMANDS commands{};
     Qt_options_commands(commands);
     Qt_print_commands(commands);
@@ -675,4 +677,5 @@ void Qt_main_window_forget()
     Main_set_window_commands(MAIN_WINDOW_COMMANDS{});
     Options_set_services(OPTIONS_SERVICES{});
     Open_file_dialog_install(nullptr);
+    Qt_charcell_forget();
 }
