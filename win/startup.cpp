@@ -31,6 +31,7 @@
 #include "win/mmiservices.h"
 #include "win/session.h"
 #include "win/settings.h"
+#include "win/toollink.h"
 
 #include <cctype>
 #include <cstdio>
@@ -304,6 +305,7 @@ bool Simulator_start(char* cmdline)
 
     PcPrintf("Database Path: %s\n", szDbPath);
     Run_session_script(hwnd_main, cmdline);
+    Varnex_at_start();
     Web_start();
     Show_main_window_at_start();
     // The board windows left open at the last exit open again.
