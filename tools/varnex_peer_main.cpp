@@ -30,10 +30,11 @@ void Watch(int fd, bool on)
         watched.erase(fd);
 }
 
-void Report(bool ok, uint32_t answer)
+// Takes the answer by address: it is read only after the request returned.
+void Report(bool ok, const uint32_t* answer)
 {
     if (ok)
-        std::printf("answer %u\n", answer);
+        std::printf("answer %u\n", *answer);
     else
         std::printf("no answer\n");
     std::fflush(stdout);
@@ -49,18 +50,18 @@ bool Command(const char* target, char* line)
     if (std::strcmp(word, "quit") == 0)
         return false;
     if (std::strcmp(word, "link") == 0)
-        Report(Varnex_peer_request(target, 1, 0, nullptr, 0, &answer), answer);
+        Report(Varnex_peer_request(target, 1, 0, nullptr, 0, &answer), &answer);
     else if (std::strcmp(word, "track") == 0) {
         unsigned on = 0;
         std::sscanf(line, "%*s %u", &on);
-        Report(Varnex_peer_request(target, 21, static_cast<uint16_t>(on), nullptr, 0, &answer), answer);
+        Report(Varnex_peer_request(target, 21, static_cast<uint16_t>(on), nullptr, 0, &answer), &answer);
     } else if (std::strcmp(word, "goto") == 0) {
         unsigned screen = 0, index = 0;
         char kind = 's';
         std::sscanf(line, "%*s %u %c %u", &screen, &kind, &index);
         const uint8_t b[4] = {static_cast<uint8_t>(screen), static_cast<uint8_t>(screen >> 8),
                               static_cast<uint8_t>(kind), static_cast<uint8_t>(index)};
-        Report(Varnex_peer_request(target, 41, 0, b, sizeof b, &answer), answer);
+        Report(Varnex_peer_request(target, 41, 0, b, sizeof b, &answer), &answer);
     } else if (std::strcmp(word, "raw") == 0) {
         unsigned code = 0, size = 0;
         std::sscanf(line, "%*s %u %u", &code, &size);
@@ -69,7 +70,7 @@ bool Command(const char* target, char* line)
         const std::vector<uint8_t> b(size);
         Report(Varnex_peer_request(target, static_cast<uint16_t>(code), static_cast<uint16_t>(code >> 16), b.data(),
                                    size, &answer),
-               answer);
+               &answer);
     } else {
         std::printf("unknown command %s\n", word);
         std::fflush(stdout);

@@ -372,6 +372,9 @@ void Qt_host_exit()
     for (auto& [fd, n] : link_notifiers)
         delete n;
     link_notifiers.clear();
+    for (auto& [fd, n] : copydata_notifiers)
+        delete n;
+    copydata_notifiers.clear();
     stdin_notifier.reset();
     Host_xthread_close();
     xthread_notifier.reset();
