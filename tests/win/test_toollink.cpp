@@ -315,7 +315,9 @@ TEST_F(ToolLink, LanguageChangeAndTextUpdatesReachTheTool)
     EXPECT_EQ(peer.log[0].code, 121);
     EXPECT_EQ(peer.log[0].high, 3);
     EXPECT_EQ(peer.log[0].size, 0u);
-    EXPECT_EQ(Varnex_send_phrases(), 1);
+    // A text-update load that changed texts sends them through the MMI's seam.
+    ASSERT_NE(mmi_services.varnex_send_phrases, nullptr);
+    mmi_services.varnex_send_phrases();
     ASSERT_EQ(peer.log.size(), 3u);
     EXPECT_EQ(peer.log[1].code, 83);
     EXPECT_EQ(peer.log[2].code, 84);
