@@ -229,7 +229,7 @@ int Exit_simulator()
     // Destroying the main window closes the defrost map with it.  The window that had the
     // keyboard focus before the program started gets it back from the desktop's window manager:
     // there is nothing to hand back on this host.
-    Destroy_main_window();
+    Destroy_sim_window(hwnd_main);
     Host_post_quit(0);
     return 0;
 }
