@@ -73,6 +73,9 @@ struct MMI_SERVICES {
     // value under a data code.
     void (*retext_menus_for_language)();
     void (*varnex_send_data)(int32_t code, int32_t value);
+    // Sends the field-reference tool the text-update area and the phrase table after a
+    // text-update file changed texts.
+    void (*varnex_send_phrases)();
 };
 // Data code of the display language for the field-reference tool.
 constexpr int32_t VARNEX_DATA_LANGUAGE = 121;

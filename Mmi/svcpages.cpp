@@ -238,7 +238,7 @@ void List_key(int32_t key)
 
 // ---- Screen browser (6) and screen list (7).
 SVC_ITEM browser_items[] = {
-    {7, SVC_ENTRY_FIELD, 0, 0, 7, Svc_draw_screen_number, nullptr, &alt_browse_snum, 6, {N, N, N, N}},
+    {7, SVC_ENTRY_FIELD, alt_browse_snum_row, 0, 7, Svc_draw_screen_number, nullptr, &alt_browse_snum, 6, {N, N, N, N}},
 };
 SVC_ITEM screen_list_items[] = {
     {6, SVC_ENTRY_FIELD, 0, 0, 7, Svc_draw_screen_number, nullptr, &alt_browse_snum, 6, {N, N, N, N}},

@@ -22,6 +22,8 @@ void Svc_pages_clear_pending();
 // is not shown or a number is being typed; negative when the number is no screen), the browsed
 // item ('s' the screen, 'v' a field, 'f' a fixed text, with its index), and opening the browser
 // on a screen's field or fixed text.
+// The browser's row of the screen number.
+constexpr int32_t alt_browse_snum_row = 0;
 int32_t Svc_browse_screen_id();
 int32_t Svc_browse_item(char* kind);
 void Svc_browse_goto(MMI_ID screen, char kind, int32_t index);

@@ -198,6 +198,8 @@ void Text_update_load()
             if (lang == mmi_lang && refresh_mode < REFRESH_REDRAW)
                 refresh_mode = REFRESH_REDRAW;
         }
+        if (mmi_services.varnex_send_phrases)
+            mmi_services.varnex_send_phrases();
     }
     Text_update_fileinfo();
 }

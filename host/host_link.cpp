@@ -1190,6 +1190,20 @@ void Link_set_dir(const char* path)
 
 const char* Link_dir() { return Resolve_dir(); }
 
+bool Link_endpoint_path(const char* name, char* out, size_t size, bool create_dir)
+{
+    problem[0] = '\0';
+    sockaddr_un sa;
+    if (!out || size == 0 || !name || !name[0] || std::strchr(name, '/')) {
+        Set_problem("not a service name");
+        return false;
+    }
+    if (!Service_address(name, &sa, create_dir))
+        return false;
+    const int n = std::snprintf(out, size, "%s", sa.sun_path);
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
 void Link_set_watcher(LINK_WATCH_FN watch)
 {
     watcher = watch;

@@ -140,6 +140,10 @@ bool Link_query_partner(LINK_HCONV hconv, char* out, size_t out_size);
 void Link_set_dir(const char* path);
 // The directory in use now.
 const char* Link_dir();
+// The socket path of a named endpoint in the rendezvous directory, into out (size bytes), after
+// the directory's checks above (with create_dir a missing one is made).  False, with the reason
+// in Link_problem, when the directory may not be used or the path does not fit a socket address.
+bool Link_endpoint_path(const char* name, char* out, size_t size, bool create_dir);
 
 // Main-loop watching: the hook is told of every socket the transport opens (watch true) and
 // closes (false); the main loop calls Link_readable when one of them can be read.  Programs

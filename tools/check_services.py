@@ -47,12 +47,6 @@ NOT_INSTALLED = {
     "hist_step_probe": "test probe between two steps of the history heap walk",
     "fmem_post_sector_hook": "test probe after each sector of the flash image is posted",
     "Host_net_set_port_probe": "test probe in place of the port look-up",
-    # Installed by work of this batch that is not in the program yet.
-    "MMI_TOOL_SERVICES.live_tracking": "installed with the host's link to the field-reference tool",
-    "MMI_TOOL_SERVICES.find_window": "installed with the host's link to the field-reference tool",
-    "MMI_SERVICES.varnex_send_data": "installed with the host's link to the field-reference tool",
-    "MMI_TOOL_SERVICES.send_screen": "installed with the host's link to the field-reference tool",
-    "MMI_TOOL_SERVICES.live_tracking_off": "installed with the host's link to the field-reference tool",
 }
 
 FN_POINTER = re.compile(r"\(\s*\*\s*(\w+)\s*\)\s*\(")

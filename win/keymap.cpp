@@ -92,6 +92,7 @@ LCD_KEY_CODE Key_code(uint32_t vkey, bool shift, bool ctrl)
 
 void Keymap_set_hooks(const KEYMAP_HOOKS& h) { hooks = h; }
 void Keymap_set_focus_hook(bool (*focus)()) { hooks.focus_session_command = focus; }
+void Keymap_set_field_reference_hook(bool (*f)(LCD_KEY_CODE)) { hooks.field_reference_click = f; }
 void Keymap_set_click_hook(void (*set_click_cell)(int32_t, int32_t)) { hooks.set_click_cell = set_click_cell; }
 
 int Amx_key_allowed(LCD_KEY_CODE code)

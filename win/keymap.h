@@ -78,5 +78,7 @@ struct KEYMAP_HOOKS {
 void Keymap_set_hooks(const KEYMAP_HOOKS& hooks);
 // Sets only the hook that gives the Session window's command line the focus.
 void Keymap_set_focus_hook(bool (*focus_session_command)());
+// Sets only the Ctrl+click hook of the field-reference tool.
+void Keymap_set_field_reference_hook(bool (*field_reference_click)(LCD_KEY_CODE code));
 // Sets only the hook that hands the clicked cell to the MMI.
 void Keymap_set_click_hook(void (*set_click_cell)(int32_t row, int32_t column));

@@ -1,6 +1,8 @@
 #include "win/mainmenu.h"
 #include "win/sess_window.h"
 
+#include "host/host_window.h"
+
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "db/dbget.h"
@@ -68,6 +70,8 @@ uint8_t sim_task_refr = 0, sim_task_hvac = 0, sim_task_light = 0, sim_task_misc 
 
 namespace {
 MENU_SERVICES menus{};
+SYSTEM_MENU_SERVICES system_menus{};
+bool (*window_destroyer)(HOST_WINDOW window) = nullptr;
 // The View popup, where the Session Window command goes, and whether the command is there.
 MENU_HANDLE view_popup = 0;
 bool session_command_added = false;
@@ -105,6 +109,8 @@ void Menu_reset()
     view_popup = 0;
     session_command_added = false;
     menus = MENU_SERVICES{};
+    system_menus = SYSTEM_MENU_SERVICES{};
+    window_destroyer = nullptr;
     hooks = MAIN_COMMAND_HOOKS{};
     state_hooks = MAIN_STATE_HOOKS{};
     window_commands = MAIN_WINDOW_COMMANDS{};
@@ -288,12 +294,41 @@ void Drop_menu_texts(HOST_WINDOW window)
             menu_text_table[i] = MENU_TEXT_ENTRY{};
 }
 
+void System_menu_set_services(const SYSTEM_MENU_SERVICES& services) { system_menus = services; }
+
+bool Set_system_menu_item(HOST_WINDOW window, MENU_HANDLE menu, uint32_t command, uint32_t phrase)
+{
+    if (!system_menus.set_text || !system_menus.set_text(window, command, Sim_menu_text(phrase)))
+        return false;
+    Register_text(window, menu, command, MF_SYSMENU, command, phrase);
+    return true;
+}
+
+void Sim_window_set_destroyer(bool (*destroy)(HOST_WINDOW window)) { window_destroyer = destroy; }
+
+bool Destroy_sim_window(HOST_WINDOW window)
+{
+    Drop_menu_texts(window);
+    // The main window goes through the host's own window services.
+    if (window == hwnd_main) {
+        Destroy_main_window();
+        return true;
+    }
+    return window_destroyer && window_destroyer(window);
+}
+
 void Retext_menus_for_language()
 {
     for (int i = 0; i < menu_text_count; ++i) {
         MENU_TEXT_ENTRY& e = menu_text_table[i];
         if (e.window == 0)
             continue;
+        if (e.flags & MF_SYSMENU) {
+            // A system-menu command: its window's menu takes the text, or the window is gone.
+            if (!system_menus.set_text || !system_menus.set_text(e.window, e.item, Sim_menu_text(e.phrase)))
+                e = MENU_TEXT_ENTRY{};
+            continue;
+        }
         if (!menus.exists || !menus.exists(e.menu)) {
             e = MENU_TEXT_ENTRY{};
             continue;

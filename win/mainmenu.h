@@ -123,6 +123,31 @@ void Drop_menu_texts(HOST_WINDOW window);
 // refreshes the check marks.  The MMI calls it after the language changed.
 void Retext_menus_for_language();
 
+// The system menu of a host window: its standard commands, whose texts are phrases.
+enum SYSTEM_COMMAND : uint32_t {
+    SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060,
+    SC_RESTORE = 0xF120,
+};
+constexpr uint32_t ID_Close_ = 4130, ID_Maximize = 4143, ID_Minimize = 4144, ID_Move = 4146,
+                   ID_Quit_ = 4153, ID_Restore = 4155, ID_Size = 4160;
+// A registered entry of a system-menu command (never passed to a menu).
+constexpr uint32_t MF_SYSMENU = 0x2000;
+// What the windowing layer does with a window's system menu: gives a command its text; false
+// when the window (or its command) does not exist.
+struct SYSTEM_MENU_SERVICES {
+    bool (*set_text)(HOST_WINDOW window, uint32_t command, const char* text);
+};
+void System_menu_set_services(const SYSTEM_MENU_SERVICES& services);
+// Replaces the text of a system-menu command by Sim_menu_text(phrase) and registers it (so it
+// follows the language); false when the window's menu did not take it.
+bool Set_system_menu_item(HOST_WINDOW window, MENU_HANDLE menu, uint32_t command, uint32_t phrase);
+
+// How the windowing layer destroys one of its windows: true when it did.
+void Sim_window_set_destroyer(bool (*destroy)(HOST_WINDOW window));
+// Frees every registered menu text of the window, then destroys it: the windowing layer's
+// result (false without one).  Every host window is destroyed through it.
+bool Destroy_sim_window(HOST_WINDOW window);
+
 // The menu bar of the main window, built for the current product mode.
 extern MENU_HANDLE main_menu_bar;
 // Builds the main window's menus into the bar.

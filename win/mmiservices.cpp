@@ -35,6 +35,7 @@
 #include "win/mainmenu.h"
 #include "win/sess_window.h"
 #include "win/settings.h"
+#include "win/toollink.h"
 
 namespace {
 
@@ -130,6 +131,14 @@ bool Line_colour_hidden(int32_t pen)
 }  // namespace
 
 namespace {
+// The field-reference tool hears of a value under a data code (the display language).
+void Tool_data(int32_t code, int32_t value)
+{
+    Varnex_send_data(static_cast<uint16_t>(code), static_cast<uint16_t>(value), 0, nullptr);
+}
+
+void Tool_phrases() { Varnex_send_phrases(); }
+
 // The display language chosen on the keypad: the settings' language follows, and the menus.
 void Language_chosen()
 {
@@ -146,7 +155,7 @@ void Install_mmi_services()
         Text_file_lines, File_time_of, File_size_of, File_stat_of, File_unlink, Open_dir, Read_dir,
         Close_dir, Heap_block, Heap_scan, Archive_page, Archive_header, Archive_pages,
         Alarm_post_event, Check_alarm, Node_init_step, Gn_init_step, Gn_upload_step, Ct_init_step,
-        Gn_case_quick_setup, Octl_store_reply, Dev_load_node_devices, Language_chosen, nullptr});
+        Gn_case_quick_setup, Octl_store_reply, Dev_load_node_devices, Language_chosen, Tool_data, Tool_phrases});
     Svc_set_display_hooks(SVC_DISPLAY_HOOKS{View_switched, Line_colour_hidden});
     // The grid-edit audit names device parameters as the field nodes' device slots give them.
     Audit_set_services(AUDIT_SERVICES{Device_parm_name});

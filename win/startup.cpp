@@ -31,6 +31,7 @@
 #include "win/mmiservices.h"
 #include "win/session.h"
 #include "win/settings.h"
+#include "win/toollink.h"
 
 #include <cctype>
 #include <cstdio>
@@ -228,7 +229,7 @@ int Exit_simulator()
     // Destroying the main window closes the defrost map with it.  The window that had the
     // keyboard focus before the program started gets it back from the desktop's window manager:
     // there is nothing to hand back on this host.
-    Destroy_main_window();
+    Destroy_sim_window(hwnd_main);
     Host_post_quit(0);
     return 0;
 }
@@ -304,6 +305,7 @@ bool Simulator_start(char* cmdline)
 
     PcPrintf("Database Path: %s\n", szDbPath);
     Run_session_script(hwnd_main, cmdline);
+    Varnex_at_start();
     Web_start();
     Show_main_window_at_start();
     // The board windows left open at the last exit open again.

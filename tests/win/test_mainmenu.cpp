@@ -16,6 +16,8 @@
 #include "win/mainmenu.h"
 #include "win/session.h"
 
+#include <map>
+#include <vector>
 #include <string>
 
 namespace {
@@ -325,4 +327,57 @@ TEST_F(MainMenu, DatabaseWarningOnlyWhenChangedAndAskedFor)
             << out;
     }
 }
+}
+
+// A window's system-menu commands: their phrase texts follow the language while the window lives,
+// and destroying the window through the program frees them before the window goes.
+namespace {
+constexpr HOST_WINDOW MAP_WINDOW = 106;
+std::map<uint32_t, std::string> system_texts;
+bool map_alive = true;
+std::vector<HOST_WINDOW> destroyed;
+}  // namespace
+
+TEST_F(MainMenu, SystemMenuTextsFollowTheLanguageAndGoWithTheirWindow)
+{
+    system_texts.clear();
+    destroyed.clear();
+    map_alive = true;
+    System_menu_set_services(SYSTEM_MENU_SERVICES{[](HOST_WINDOW w, uint32_t command, const char* text) {
+        if (w != MAP_WINDOW || !map_alive)
+            return false;
+        system_texts[command] = text;
+        return true;
+    }});
+    Sim_window_set_destroyer([](HOST_WINDOW w) {
+        // Every text of the window was freed before it goes.
+        for (int i = 0; i < menu_text_count; ++i)
+            EXPECT_NE(menu_text_table[i].window, w);
+        destroyed.push_back(w);
+        map_alive = false;
+        return true;
+    });
+    const std::pair<uint32_t, uint32_t> commands[] = {{SC_RESTORE, ID_Restore}, {SC_MOVE, ID_Move},
+                                                      {SC_SIZE, ID_Size},       {SC_MINIMIZE, ID_Minimize},
+                                                      {SC_MAXIMIZE, ID_Maximize}, {SC_CLOSE, ID_Close_}};
+    for (const auto& [command, phrase] : commands)
+        EXPECT_TRUE(Set_system_menu_item(MAP_WINDOW, 0, command, phrase));
+    EXPECT_FALSE(Set_system_menu_item(hwnd_main + 77, 0, SC_CLOSE, ID_Close_));   // no such window
+    EXPECT_EQ(system_texts[SC_RESTORE], "&Restore");
+    EXPECT_EQ(system_texts[SC_MOVE], "&Move");
+    mmi_lang = LANG_GERMAN;
+    system_texts.clear();
+    Retext_menus_for_language();
+    EXPECT_EQ(system_texts.size(), 6u);
+    EXPECT_EQ(system_texts[SC_RESTORE], Sim_menu_text(ID_Restore));
+    int registered = 0;
+    for (int i = 0; i < menu_text_count; ++i)
+        registered += menu_text_table[i].window == MAP_WINDOW;
+    EXPECT_EQ(registered, 6);
+    EXPECT_TRUE(Destroy_sim_window(MAP_WINDOW));
+    EXPECT_EQ(destroyed, std::vector<HOST_WINDOW>{MAP_WINDOW});
+    for (int i = 0; i < menu_text_count; ++i)
+        EXPECT_NE(menu_text_table[i].window, MAP_WINDOW);
+    Sim_window_set_destroyer(nullptr);
+    EXPECT_FALSE(Destroy_sim_window(MAP_WINDOW));
 }

@@ -1,10 +1,13 @@
 // The host windows' path helpers: files and directories told apart, paths split, the filter
 // entry that matches a name, and the Open dialog without a windowing layer.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "tests/support/db_fixture.h"
+#include "win/browsedir.h"
 #include "win/winpaths.h"
 
 namespace {
@@ -85,4 +88,63 @@ TEST_F(WinPaths, OpenDialogWithoutAWindowingLayerGivesNothing)
     Open_file_dialog(file, sizeof file, nullptr, "Open");
     EXPECT_STREQ(file, "/chosen.dbf");
 }
+}
+
+// The folder picker of the web's folder request, scripted as the user answers it.
+namespace {
+std::string picked_start;
+const char* pick_answer = nullptr;
+bool Pick(const char* start, const char* title, char* out, size_t size)
+{
+    picked_start = start;
+    EXPECT_STREQ(title, "Please Select a Destination Directory");
+    if (!pick_answer)
+        return false;
+    std::snprintf(out, size, "%s", pick_answer);
+    return true;
+}
+}  // namespace
+
+TEST(BrowseForDirectory, ChosenFolderGetsItsSeparatorAndCancelLeavesThePath)
+{
+    Browse_set_services(BROWSE_SERVICES{Pick});
+    char out[BROWSE_PATH_SIZE] = "unchanged";
+    const std::string long_path = "/" + std::string(BROWSE_PATH_SIZE - 2, 'a');   // 259 characters
+    struct CASE {
+        const char* answer;
+        const char* path;   // null: cancelled
+        const char* display;
+    } cases[] = {
+        {"/tmp/x", "/tmp/x/", "x"},
+        {"/tmp/x/", "/tmp/x/", "x"},
+        {"C:\\data\\db", "C:\\data\\db\\", "db"},
+        {"/", "/", "/"},
+        {nullptr, nullptr, nullptr},
+        {long_path.c_str(), nullptr, nullptr},   // no room for its separator
+    };
+    for (const CASE& c : cases) {
+        std::snprintf(out, sizeof out, "unchanged");
+        std::snprintf(browse_folder_name, sizeof browse_folder_name, "/start");
+        pick_answer = c.answer;
+        char* end = Browse_for_directory(out);
+        EXPECT_EQ(picked_start, "/start");
+        if (!c.path) {
+            EXPECT_EQ(end, nullptr);
+            EXPECT_STREQ(out, "unchanged");
+            continue;
+        }
+        ASSERT_NE(end, nullptr) << c.answer;
+        EXPECT_STREQ(out, c.path);
+        EXPECT_EQ(end, out + std::strlen(c.path));
+        EXPECT_STREQ(browse_folder_name, c.display);
+    }
+    // Without a picker the request counts as cancelled.
+    Browse_set_services(BROWSE_SERVICES{});
+    EXPECT_EQ(Browse_for_directory(out), nullptr);
+    setenv("QZ817_FOLDER_DIALOG", "/tmp/scripted", 1);
+    EXPECT_NE(Browse_for_directory(out), nullptr);
+    EXPECT_STREQ(out, "/tmp/scripted/");
+    setenv("QZ817_FOLDER_DIALOG", "cancel", 1);
+    EXPECT_EQ(Browse_for_directory(out), nullptr);
+    unsetenv("QZ817_FOLDER_DIALOG");
 }

@@ -19,6 +19,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QContextMenuEvent>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QWindow>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
@@ -119,6 +123,15 @@ public:
         last_minute = pv::syst_current_day_min();
         Layout_controls();
         scroll->setFocus();
+    }
+    // The close box closes the map as the menu command does.
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        QTimer::singleShot(0, [] {
+            if (Defrost_map_window())
+                Toggle_defrost_map();
+        });
     }
     ~DefrostMapWindow() override
     {
@@ -222,6 +235,58 @@ protected:
             Place_info(e->globalPosition().toPoint());
     }
     void mousePressEvent(QMouseEvent*) override { hover_count = 0; }
+    // The window's system menu (the window manager's own cannot be given texts): the standard
+    // commands, their texts phrases that follow the language.
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        system_menu.exec(e->globalPos());
+        e->accept();
+    }
+
+public:
+    bool Set_system_text(uint32_t command, const char* text)
+    {
+        for (QAction* a : system_menu.actions())
+            if (a->data().toUInt() == command) {
+                a->setText(Lcd_text_qstring(text));
+                return true;
+            }
+        return false;
+    }
+    void Build_system_menu()
+    {
+        const std::pair<uint32_t, uint32_t> commands[] = {{SC_RESTORE, ID_Restore}, {SC_MOVE, ID_Move},
+                                                          {SC_SIZE, ID_Size},       {SC_MINIMIZE, ID_Minimize},
+                                                          {SC_MAXIMIZE, ID_Maximize}, {SC_CLOSE, ID_Close_}};
+        for (const auto& [command, phrase] : commands) {
+            QAction* a = system_menu.addAction(QString());
+            a->setData(command);
+            const uint32_t c = command;
+            connect(a, &QAction::triggered, this, [this, c] { System_command(c); });
+            Set_system_menu_item(DEFROST_MAP_HANDLE, 0, command, phrase);
+        }
+    }
+    void System_command(uint32_t command)
+    {
+        switch (command) {
+        case SC_RESTORE: showNormal(); break;
+        case SC_MOVE:
+            if (windowHandle())
+                windowHandle()->startSystemMove();
+            break;
+        case SC_SIZE:
+            if (windowHandle())
+                windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+            break;
+        case SC_MINIMIZE: showMinimized(); break;
+        case SC_MAXIMIZE: showMaximized(); break;
+        case SC_CLOSE: Toggle_defrost_map(); break;
+        default: break;
+        }
+    }
+    QMenu system_menu;
+
+protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         pointer = Defrost_map_pointer(layout, first_row, e->position().x(), e->position().y(), 0);
@@ -403,18 +468,34 @@ void Defrost_map_draw(QImage& image, const DEFROST_MAP_LAYOUT& l, int32_t first_
 QWidget* Toggle_defrost_map()
 {
     if (map_window) {
-        delete map_window.data();
-        map_window = nullptr;
+        // Its texts are freed first; a suite that set up no host destroyer still gets it closed.
+        if (!Destroy_sim_window(DEFROST_MAP_HANDLE))
+            Qt_defrost_map_destroy();
         Check_main_menu_item(ID_Defrost_Map, false);
         return nullptr;
     }
     map_window = new DefrostMapWindow;
+    map_window->Build_system_menu();
     map_window->show();
     Check_main_menu_item(ID_Defrost_Map, true);
     return map_window;
 }
 
 QWidget* Defrost_map_window() { return map_window; }
+
+bool Qt_defrost_map_destroy()
+{
+    if (!map_window)
+        return false;
+    delete map_window.data();
+    map_window = nullptr;
+    return true;
+}
+
+bool Qt_defrost_map_system_text(uint32_t command, const char* text)
+{
+    return map_window && map_window->Set_system_text(command, text);
+}
 
 void Defrost_map_retext()
 {
@@ -434,4 +515,9 @@ void Qt_defmap_commands(MAIN_WINDOW_COMMANDS& c)
 {
     c.toggle_defrost_map = [] { Toggle_defrost_map(); };
     c.defrost_map_open = [] { return !map_window.isNull(); };
+    // The map's window is destroyed, and its system menu texted, by its handle.
+    Sim_window_set_destroyer([](HOST_WINDOW w) { return w == DEFROST_MAP_HANDLE && Qt_defrost_map_destroy(); });
+    System_menu_set_services(SYSTEM_MENU_SERVICES{[](HOST_WINDOW w, uint32_t command, const char* text) {
+        return w == DEFROST_MAP_HANDLE && Qt_defrost_map_system_text(command, text);
+    }});
 }

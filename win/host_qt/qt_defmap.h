@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/host_timer.h"
 #include "win/defmap.h"
 
 #include <QImage>
@@ -12,7 +13,14 @@
 class QWidget;
 struct MAIN_WINDOW_COMMANDS;
 
-// Opens the map, or closes an open one; returns the window while open, else null.
+// The map's host window handle (its system menu texts and its destruction go by it).
+constexpr HOST_WINDOW DEFROST_MAP_HANDLE = 106;
+// Destroys the open map (the host's destroyer for its handle): false when none is open.
+bool Qt_defrost_map_destroy();
+// Gives a command of the open map's system menu its text: false when there is none.
+bool Qt_defrost_map_system_text(uint32_t command, const char* text);
+// Opens the map, or closes an open one (through Destroy_sim_window); returns the window while
+// open, else null.
 QWidget* Toggle_defrost_map();
 // The open map window, or null.
 QWidget* Defrost_map_window();

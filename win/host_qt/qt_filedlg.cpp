@@ -1,11 +1,13 @@
 // The Open dialog on Qt: opened in the directory of the given file with its name, the filter
 // entry that matches it chosen; Cancel leaves an empty buffer.  One chosen file comes back as its
 // full path; several as their directory followed by their names, each ended by a NUL, and an
-// empty name (names that do not fit the buffer are left out).
+// empty name (names that do not fit the buffer are left out).  Also the folder picker of the web's
+// folder request.
 #include "win/host_qt/qt_filedlg.h"
 
 #include "win/host_qt/qt_lcdpaint.h"
 #include "win/host_qt/qt_mainwin.h"
+#include "win/browsedir.h"
 #include "win/winpaths.h"
 
 #include <QFileDialog>
@@ -68,6 +70,23 @@ void Qt_open_file_dialog(char* file, size_t size, const char* filter, const char
             break;
     }
 }
+
+// The folder picker: file-system folders only, no owner window.
+bool Qt_pick_folder(const char* start, const char* title, char* out, size_t size)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(nullptr, QString::fromLocal8Bit(title),
+                                                             QString::fromLocal8Bit(start),
+                                                             QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return false;
+    const QByteArray bytes = chosen.toLocal8Bit();
+    const int n = std::snprintf(out, size, "%s", bytes.constData());
+    return n > 0 && static_cast<size_t>(n) < size;
+}
 }
 
-void Qt_file_dialog_install() { Open_file_dialog_install(Qt_open_file_dialog); }
+void Qt_file_dialog_install()
+{
+    Open_file_dialog_install(Qt_open_file_dialog);
+    Browse_set_services(BROWSE_SERVICES{Qt_pick_folder});
+}

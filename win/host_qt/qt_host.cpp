@@ -2,6 +2,7 @@
 
 #include "host/host_clock.h"
 #include "host/host_lines.h"
+#include "host/host_copydata.h"
 #include "host/host_link.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
@@ -69,6 +70,24 @@ void Watch_link_socket(int fd, bool watch)
     auto* n = new QSocketNotifier(fd, QSocketNotifier::Read);
     QObject::connect(n, &QSocketNotifier::activated, [fd] { Link_readable(fd); });
     link_notifiers[fd] = n;
+}
+
+// The copy-data transport's sockets (the field-reference tool's messages), read the same way.
+std::map<int, QSocketNotifier*> copydata_notifiers;
+
+void Watch_copydata_socket(int fd, bool watch)
+{
+    auto it = copydata_notifiers.find(fd);
+    if (it != copydata_notifiers.end()) {
+        it->second->setEnabled(false);
+        it->second->deleteLater();
+        copydata_notifiers.erase(it);
+    }
+    if (!watch)
+        return;
+    auto* n = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(n, &QSocketNotifier::activated, [fd] { Copydata_readable(fd); });
+    copydata_notifiers[fd] = n;
 }
 
 // Platforms that show nothing: a box there would wait for an answer no one can give.
@@ -280,6 +299,7 @@ bool Qt_host_init(int* argc, char** argv)
         std::signal(SIGINT, On_signal);
     }
     Link_set_watcher(Watch_link_socket);
+    Copydata_set_watcher(Watch_copydata_socket);
     Host_set_wait_hook(Qt_wait_events);
     return true;
 }
@@ -348,9 +368,13 @@ void Qt_host_exit()
 {
     Host_set_wait_hook(nullptr);
     Link_set_watcher(nullptr);
+    Copydata_set_watcher(nullptr);
     for (auto& [fd, n] : link_notifiers)
         delete n;
     link_notifiers.clear();
+    for (auto& [fd, n] : copydata_notifiers)
+        delete n;
+    copydata_notifiers.clear();
     stdin_notifier.reset();
     Host_xthread_close();
     xthread_notifier.reset();

@@ -267,4 +267,30 @@ TEST_F(DefrostMapQt, WindowFromTheViewMenuFiltersRedrawsAndKeepsItsPlace)
               Lcd_text_qstring(Phrase_text(FPH_All_Racks)));
     mmi_lang = LANG_ENGLISH;
 }
+
+// The map's system menu carries the standard commands' phrase texts while the map is open, and
+// closing the map (its close box included) frees them through the program's window destruction.
+TEST_F(DefrostMapQt, SystemMenuTextsGoWithTheWindow)
+{
+    Start(0);
+    Command(ID_Defrost_Map)->trigger();
+    QWidget* map = Defrost_map_window();
+    ASSERT_NE(map, nullptr);
+    const auto registered = [] {
+        int n = 0;
+        for (int i = 0; i < menu_text_count; ++i)
+            n += menu_text_table[i].window == DEFROST_MAP_HANDLE;
+        return n;
+    };
+    EXPECT_EQ(registered(), 6);
+    EXPECT_TRUE(Qt_defrost_map_system_text(SC_RESTORE, "&Restore"));
+    EXPECT_FALSE(Qt_defrost_map_system_text(0x1234, "x"));
+    map->close();   // the close box
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Defrost_map_window(), nullptr);
+    EXPECT_FALSE(Command(ID_Defrost_Map)->isChecked());
+    EXPECT_EQ(registered(), 0);
+    EXPECT_FALSE(Qt_defrost_map_system_text(SC_RESTORE, "&Restore"));
+}
 }
