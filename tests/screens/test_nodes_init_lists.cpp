@@ -431,6 +431,7 @@ TEST_F(CaseControllerInit, RuzInitDownloadsTheRowsController)
     Answer(0);
     Time_out();
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(pv::octl_init_status(RUZ_POS - 1), 0) << "the silent controller is stamped failed";
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
 }
 
