@@ -56,6 +56,8 @@ constexpr uint16_t CR_PARM_COUNT = sizeof CR_PARMS / sizeof CR_PARMS[0];
 static_assert(CR_PARM_COUNT == 20);
 
 // Message codes.
+// Field nodes have network addresses 1 to 199; from 200 on the numbers are tasks.
+constexpr int32_t NODE_ADDRESS_LAST = 199;
 constexpr uint16_t CODE_RT = 254, CODE_59X = 255, CODE_DM = 847, CODE_JT = 848, CODE_EM = 849,
                    CODE_RX = 850, CODE_LP = 851, CODE_CM = 852, CODE_CT = 870, CODE_DC = 872,
                    CODE_CH = 875, CODE_CR = 879, CODE_GN = 890;
@@ -260,8 +262,14 @@ void Quick_setup_continue(bool attempt)
 void Failure_follow_up()
 {
     if (node_req.purpose == NODE_REQ_INIT) {
-        const int32_t node = Request_node();
         const int32_t kind = node_req.node_kind;
+        // The destination is the node's network address; its stamps belong to the node slot
+        // that owns that address (slot numbers and addresses differ), none when no slot does.
+        BDPT_REC owner{};
+        const int32_t address = Request_node();
+        if (address >= 1 && address <= NODE_ADDRESS_LAST)
+            Bdpt_decode_addr(&owner, kind, address);
+        const int32_t node = owner.point;
         if (node > 0 && Point_num_in_range(kind, node) == node) {
             Gl_putval(static_cast<int32_t>(Time_to_seconds()), octl_init_time, DB_IDX_POINT, node);
             Gl_putval(0, octl_init_status, DB_IDX_POINT, node);

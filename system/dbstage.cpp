@@ -270,6 +270,9 @@ void Reset_notice(MSG_BUF* m)
     Tell_mmi(m);
     Wait_ms(RESET_SHOW_MS);
     Db_startup();
+    // The database is the unit's again only once it is reloaded: until then a connect that the
+    // unit refuses (another front end's upload is running) is asked again, as at the start.
+    db_is_initialized = 0;
     last_block = 0;
     final_block = XFER_NO_BLOCK;
     Set_top_line("Re-uploading the ZIZ 81 database...");

@@ -116,10 +116,14 @@ int32_t Read_16(int32_t kind, const uint16_t (&list)[N], bool refresh)
     return sent;
 }
 
+// The download reads its circuit and case from the selection: the row's own, whatever was
+// selected before.
 void Init_kind(int32_t kind)
 {
-    if (Line_of_row())
+    if (const BDPT_LIST_ENTRY* e = Line_of_row()) {
+        Select_line(e);
         Node_init_step(kind, 0);
+    }
 }
 
 void Upload_kind(int32_t kind)

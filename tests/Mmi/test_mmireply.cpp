@@ -8,6 +8,9 @@
 #include "Mmi/mmireply.h"
 #include "Mmi/mmisvc.h"
 #include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db/parmdef.h"
+#include "db_gen/parm_table.h"
 #include "kernel/nodereq.h"
 #include "tests/Mmi/mmi_engine_test.h"
 
@@ -245,14 +248,24 @@ TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
     EXPECT_EQ(steps[0].b, 254);
     EXPECT_EQ(steps[1].b, 252);   // the step ended the node: the next one
 
+    // The RT node at network address NODE sits in slot 3; slot NODE is another node, which an
+    // earlier download initialised.
+    constexpr int32_t SLOT = 3;
+    const POINT_KIND_REC& rt = POINT_KIND_DEF[KIND_RT];
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, KIND_RT, SLOT), DB_AOK);
+    ASSERT_EQ(Db_putval(NODE, rt.addr_pnum, DB_IDX_POINT, SLOT), DB_AOK);
+    static_cast<uint8_t*>(parm_def[Db_parm_index(rt.index_pnum)].storage)[NODE - 1] = SLOT;
+    ASSERT_EQ(Db_putval(1, octl_init_status, DB_IDX_POINT, SLOT), DB_AOK);
+    ASSERT_EQ(Db_putval(1, octl_init_status, DB_IDX_POINT, NODE), DB_AOK);
     steps.clear();
     Arm(RT_CODE, NODE_REQ_INIT, KIND_RT);
     Advance(35000);   // no answer
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].fn, "node_init");
     EXPECT_EQ(steps[0].b, 252);
-    EXPECT_NE(Db_getval(octl_init_time, DB_IDX_POINT, NODE), 0);
-    EXPECT_EQ(Db_getval(octl_init_status, DB_IDX_POINT, NODE), 0);
+    EXPECT_NE(Db_getval(octl_init_time, DB_IDX_POINT, SLOT), 0);
+    EXPECT_EQ(Db_getval(octl_init_status, DB_IDX_POINT, SLOT), 0) << "the silent node is stamped failed";
+    EXPECT_EQ(Db_getval(octl_init_status, DB_IDX_POINT, NODE), 1) << "the node in the slot numbered as the address is not";
 
     // Without the whole network the failure only resets the node screens' state.
     steps.clear();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -1087,6 +1088,187 @@ TEST_F(Programs, RemoteCommandsAndARestartFromAFrontEnd)
 }
 
 namespace {
+constexpr int HIST_PAGE_BYTES = 528, HIST_SAMPLE_BYTES = 512, HIST_HEADER_BYTES = 16;
+constexpr uint16_t OFFL_TASK = 214, PEER_TASK = 200, PEER_UNIT = 100, PEER_PORT = 3;
+constexpr uint16_t LDP_LIST = 920, LDP_LIST_REPLY = 921, LDP_PAGE = 922, LDP_PAGE_REPLY = 923;
+constexpr uint16_t PAGE_OF_REQUEST = 0xFFFE, LINK_NONE = 0xFFFF;
+constexpr int LIST_RECORD_FIXED = 20, LIST_NAME_MAX = 40;
+
+uint16_t U16(const std::vector<uint8_t>& m, size_t at) { return static_cast<uint16_t>(m[at] | m[at + 1] << 8); }
+
+// A unit-link message from the played front end (unit 100, port 3) to the controller's task.
+std::vector<uint8_t> Peer_msg(uint16_t code, uint16_t task, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> m(14 + payload.size(), 0);
+    const uint16_t source = PEER_UNIT << 8 | PEER_TASK, length = static_cast<uint16_t>(payload.size());
+    std::memcpy(&m[2], &code, 2);
+    std::memcpy(&m[4], &source, 2);
+    std::memcpy(&m[6], &task, 2);
+    m[10] = PEER_PORT << 6 | 1;
+    m[11] = 2;
+    std::memcpy(&m[12], &length, 2);
+    std::copy(payload.begin(), payload.end(), m.begin() + 14);
+    return m;
+}
+// The LDP numbers of a 921 reply's records.
+std::vector<uint16_t> Listed_ldps(const std::vector<uint8_t>& m)
+{
+    std::vector<uint16_t> out;
+    const size_t end = 14 + U16(m, 12);
+    for (size_t at = 14; at + LIST_RECORD_FIXED < end && at + LIST_RECORD_FIXED < m.size();) {
+        out.push_back(U16(m, at + 8));
+        at += LIST_RECORD_FIXED + strnlen(reinterpret_cast<const char*>(&m[at + LIST_RECORD_FIXED]),
+                                          std::min<size_t>(LIST_NAME_MAX, m.size() - at - LIST_RECORD_FIXED)) + 1;
+    }
+    return out;
+}
+}  // namespace
+
+// A controller that logs history: a history upload tool (played by the test) asks task 214 for
+// the logged points and a page of one, and a front end reads the raw pages with READHIST, first
+// without archive pages, then over nine of them; its archive then holds the controller's pages.
+TEST_F(Programs, HistoryRequestsAndReadhistFromTheUnitsOfALoggingController)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    // A circuit of one 59x controller; the history configured for it at the 5-s rate and
+    // collecting.
+    for (const char* line : {"PUTVAL 1010 1 = 1", "PUTVAL 1301 1 = 1", "PUTVAL 1302 1 1 = 2", "PUTVAL 1401 1 1 = 1",
+                             "PUTVAL 1849 1 1 1 = 65535", "PUTW BP_NUM 1849 1 1 1 = 5",
+                             "GLPUTA 5297 = 1 0 0 0 1 0 0 0 0 241 83 101 0", "GLPUTVAL 9000 = 5"})
+        Say(ctl, line);
+    ASSERT_TRUE(Ask_until(ctl, "GETVAL 9001", "GEIV(9001) = 8", STEP_MS));
+
+    setenv("QZ817_LINK_DIR", (dir + "/rdv").c_str(), 1);
+    FAKE_FRONT_END tool;
+    tool.inst = Link_initialize(FAKE_FRONT_END::Callback, &tool, LINK_DISPATCH_DIRECT);
+    ASSERT_TRUE(Link_name_service(tool.inst, "Zuv 819", true));
+    tool.out = Link_connect(tool.inst, "ZAR 469", "MsgTopic");
+    ASSERT_NE(tool.out, 0u);
+    // Pokes a request and waits for the reply of that code.
+    const auto Ask_tool = [&](uint16_t code, const std::vector<uint8_t>& payload, uint16_t reply) {
+        tool.got.clear();
+        const std::vector<uint8_t> m = Peer_msg(code, OFFL_TASK, payload);
+        EXPECT_TRUE(Link_poke(tool.out, "Zuv 81 Item", m.data(), m.size(), LINK_CF_TEXT, 2000));
+        const long deadline = Now_ms() + STEP_MS;
+        while (Now_ms() < deadline) {
+            Link_poll(50);
+            Pump(0);
+            for (const std::vector<uint8_t>& g : tool.got)
+                if (g.size() >= 14 && U16(g, 2) == reply)
+                    return g;
+        }
+        return std::vector<uint8_t>{};
+    };
+    // 920: every logged point once its first sample is in, from LDP 1 until an empty reply.
+    std::vector<uint16_t> listed;
+    const long deadline = Now_ms() + 3 * STEP_MS;
+    while (listed.size() < 8 && Now_ms() < deadline) {
+        listed.clear();
+        for (uint16_t after = 0;;) {
+            const std::vector<uint8_t> r =
+                Ask_tool(LDP_LIST, after ? std::vector<uint8_t>{uint8_t(after), uint8_t(after >> 8)} : std::vector<uint8_t>{},
+                         LDP_LIST_REPLY);
+            ASSERT_GE(r.size(), 14u);
+            EXPECT_EQ(U16(r, 4), OFFL_TASK);
+            const std::vector<uint16_t> got = Listed_ldps(r);
+            if (got.empty())
+                break;
+            listed.insert(listed.end(), got.begin(), got.end());
+            after = got.back();
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // 920 after the last LDP is empty.
+    std::vector<uint8_t> r = Ask_tool(LDP_LIST, {600 & 0xFF, 600 >> 8}, LDP_LIST_REPLY);
+    ASSERT_GE(r.size(), 14u);
+    EXPECT_EQ(U16(r, 12), 0);
+    // 922: LDP 1's current page, its older-page link cut (nothing older is kept); an LDP not in
+    // use comes back as its 2-byte number.
+    const auto Page_request = [](uint16_t ldp) {
+        std::vector<uint8_t> q(16, 0);
+        const uint32_t from = 1, to = 0xFFFFFFF0u;
+        std::memcpy(&q[4], &from, 4);
+        std::memcpy(&q[8], &to, 4);
+        std::memcpy(&q[12], &ldp, 2);
+        std::memcpy(&q[14], &PAGE_OF_REQUEST, 2);
+        return q;
+    };
+    r = Ask_tool(LDP_PAGE, Page_request(1), LDP_PAGE_REPLY);
+    ASSERT_EQ(r.size(), 14u + HIST_PAGE_BYTES);
+    EXPECT_EQ(U16(r, 14 + HIST_SAMPLE_BYTES + 12), 1);          // the page's LDP
+    EXPECT_EQ(U16(r, 14 + HIST_SAMPLE_BYTES + 14), LINK_NONE);  // its link, vetted
+    r = Ask_tool(LDP_PAGE, Page_request(9), LDP_PAGE_REPLY);
+    ASSERT_EQ(r.size(), 16u);
+    EXPECT_EQ(U16(r, 14), 9);
+    Link_uninitialize(tool.inst);
+    unsetenv("QZ817_LINK_DIR");
+
+    // READHIST from a front end: without archive pages, the three RAM pages and one unreadable
+    // page of 0xFF.
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    size_t from = fe->text.size();
+    Say(fe, "RUN81 READHIST 598 4");
+    EXPECT_TRUE(Wait_for(fe, "READHIST is done; received 4 msg(s)", STEP_MS, from));
+    EXPECT_EQ(Read_all(dir + "/fe/arcdata.hst").substr(0, HIST_SAMPLE_BYTES), std::string(HIST_SAMPLE_BYTES, '\xFF'));
+    // Nine archive pages on the controller: 598-600 and 2001-2009 arrive as twelve data
+    // messages, and the front end's archive pages equal the controller's.
+    std::string archive;
+    for (int p = 0; p < 9; ++p)
+        for (int b = 0; b < HIST_SAMPLE_BYTES; ++b)
+            archive += static_cast<char>((p * 37 + b) & 0xFF);
+    Write_all(dir + "/ctl/arcdata.hst", archive, 1700000000);
+    from = fe->text.size();
+    Say(fe, "RUN81 READHIST 598 12");
+    EXPECT_TRUE(Wait_for(fe, "READHIST is done; received 12 msg(s)", STEP_MS, from));
+    EXPECT_EQ(Read_all(dir + "/fe/arcdata.hst").substr(0, archive.size()), archive);
+    EXPECT_EQ(Read_all(dir + "/fe/archead.hst").substr(0, 9 * HIST_HEADER_BYTES),
+              std::string(9 * HIST_HEADER_BYTES, '\0'));
+}
+
+// A supervisor on a front end clears the controller's database with the keypad's hidden sequence
+// on the controller information screen: the controller clears and restarts, and every front end
+// waits, connects again and loads the cleared database.
+TEST_F(Programs, AClearAskedFromAFrontEndReachesTheControllerAndEveryFrontEndReloads)
+{
+    // Keep-alive checks every 2 s: a refused connect is asked again at that period.
+    const std::string periods = "120,2,20,20";
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {}, periods);
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    Say(ctl, "PUTVAL 1201 1 = 7");
+    ASSERT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 7", STEP_MS));
+    folder = "fe";
+    PROC* watcher = Program("front end", {"46.0.0.F.2"}, periods);
+    ASSERT_TRUE(Wait_for(watcher, "Loaded final block", START_MS));
+    const size_t watched = watcher->text.size();
+    // Log in, the main menu's information entry, the sequence (F5 and F8 are the shifted F1 and
+    // F4), then '1' in the box that asks.
+    folder = "fe2";
+    PROC* fe = Program("front end that clears", {"46.0.0.E.1"}, periods,
+                       "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter,+1500,Down,Down,Right,Enter,+500,"
+                       "F8,F5,F5,F8,F5,F8,+500,1");
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    const size_t loaded = fe->text.size();
+    ASSERT_TRUE(Wait_for(fe, "QZ817_KEYS typed", START_MS, loaded));
+    EXPECT_TRUE(Wait_for(ctl, "RESETTING \n", START_MS));
+    // Both front ends connect again; the one refused while the other uploads asks again.
+    EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS, loaded));
+    EXPECT_TRUE(Wait_for(watcher, "Loaded final block", START_MS, watched));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "(1201,1) = 0", STEP_MS));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 3", STEP_MS));
+    for (PROC* p : {fe, watcher})
+        EXPECT_TRUE(Ask_until(p, "GETVAL 1201 1", "(1201,1) = 0", STEP_MS)) << p->name;
+}
+
+namespace {
 // The database file of a folder (the front end's cached copy), "" when none.
 std::string Db_file_in(const std::string& dir)
 {
@@ -1106,7 +1288,9 @@ std::string Db_file_in(const std::string& dir)
 
 // Load Database: a supervisor on the front end chooses a database file of the PC, the wizard
 // stages it in the controller block by block and resets the controller into it; every unit then
-// holds that file's plant.
+// holds that file's plant.  The controller is down (stopped) when the wizard asks it to take the
+// file: the wizard has no time-out, the front end stays responsive, and the request is served once
+// the controller runs again.
 TEST_F(Programs, LoadDatabaseStagesAFileAndResetsTheControllerIntoIt)
 {
     Write_ini("UPTIME=20\n");
@@ -1117,7 +1301,6 @@ TEST_F(Programs, LoadDatabaseStagesAFileAndResetsTheControllerIntoIt)
     ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
     Say(ctl, "PUTVAL 1201 1 = 4");
     ASSERT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 4", STEP_MS));
-    // The plant as it is now becomes the file SITE2 of the front end's folder.
     folder = "fe";
     PROC* first = Program("front end", {"46.0.0.E"});
     ASSERT_TRUE(Wait_for(first, "Loaded final block", START_MS));
@@ -1131,15 +1314,24 @@ TEST_F(Programs, LoadDatabaseStagesAFileAndResetsTheControllerIntoIt)
 
     dialogs = "ok,SITE2,ok,ok";
     PROC* fe = Program("front end with the wizard", {"46.0.0.E"}, "",
-                       "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter,+1500,Menu4141");
+                       "@db,+500,F2,9,3,5,1,6,Enter,5,0,Enter,+6000,Menu4141");
     ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS + STEP_MS));
     const size_t loaded = fe->text.size();
-    EXPECT_TRUE(Wait_for(ctl, "DB Load request received from addr 100", START_MS));
-    EXPECT_TRUE(Wait_for(fe, "Sending Staging block 1; len=528", STEP_MS));
-    EXPECT_TRUE(Wait_for(ctl, "Staged next block ( 1); len=528", STEP_MS));
-    EXPECT_TRUE(Wait_for(ctl, "Staged final block", START_MS));
-    EXPECT_TRUE(Wait_for(ctl, "RESETTING \n", STEP_MS));
-    // The front end waits, connects again and reloads: both units hold SITE2's plant.
+    // The log-in has come back to the front end: the controller goes down before the wizard.
+    ASSERT_TRUE(Ask_until(fe, "GETB 4828 2", "GETB(4828,2) = 0", STEP_MS));
+    kill(ctl->pid, SIGSTOP);
+    const size_t stopped = ctl->text.size();
+    ASSERT_TRUE(Wait_for(fe, "[Load Database] SITE2", START_MS, loaded));
+    ASSERT_TRUE(Wait_for(fe, "] OK", STEP_MS, fe->text.find("[Load Database] SITE2", loaded)));
+    // The wizard waits for the controller; the front end answers meanwhile.
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 1201 1", "= 7", STEP_MS));
+    EXPECT_EQ(fe->text.find("Sending Staging block", loaded), std::string::npos);
+    kill(ctl->pid, SIGCONT);
+    EXPECT_TRUE(Wait_for(ctl, "DB Load request received from addr 100", STEP_MS, stopped));
+    EXPECT_TRUE(Wait_for(fe, "Sending Staging block 1; len=528", STEP_MS, loaded));
+    EXPECT_TRUE(Wait_for(ctl, "Staged next block ( 1); len=528", STEP_MS, stopped));
+    EXPECT_TRUE(Wait_for(ctl, "Staged final block", START_MS, stopped));
+    EXPECT_TRUE(Wait_for(ctl, "RESETTING \n", STEP_MS, stopped));
     EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS, loaded));
     EXPECT_TRUE(Ask_until(ctl, "GETVAL 1201 1", "= 4", STEP_MS));
     EXPECT_TRUE(Ask_until(fe, "GETVAL 1201 1", "= 4", STEP_MS));

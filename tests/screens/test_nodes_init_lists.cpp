@@ -22,6 +22,8 @@
 #include "nodes/gnmsg.h"
 #include "nodes/nodereply.h"
 #include "screens/nodes/nodelists.h"
+#include "control/refr_plant.h"
+#include "system/nodeinit.h"
 #include "system/nodesteps.h"
 #include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
@@ -288,3 +290,173 @@ TEST_F(NodeInitLists, UnknownNodesShowsTheUnknownBoardsIdentity)
 }
 
 }  // namespace
+
+namespace {
+// Rack B (the second rack) holds one suction group with a DERU circuit of two controllers, a RUZ
+// circuit of one and a JTC circuit of one.
+constexpr int32_t CASE_RACK = 1, CASE_GROUP = 1;
+constexpr int32_t CT_DERU = 1, CT_RUZ = 2, CT_JTC = 3;
+constexpr int32_t DERU_POS = 3, DERU_ADDR = 41, RUZ_POS = 5, RUZ_ADDR = 51, JTC_POS = 6, JTC_ADDR = 61;
+constexpr uint8_t EMPTY_REPLY = 32;
+
+class CaseControllerInit : public PanelTest {
+protected:
+    std::vector<NODE_MSG> sent;
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        MMI_SERVICES s = mmi_services;
+        s.node_init_step = Node_init_step;
+        s.octl_store_reply = Octl_store_reply;
+        Mmi_set_services(s);
+        Plant_capture_node_msgs();
+        pv::syst_current_tot_sec() = NOW;
+        node_req.busy = NODE_REQ_IDLE;
+        ASSERT_EQ(Db_puts("A", refr_racks_id, CASE_RACK), DB_AOK);
+        ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, CASE_RACK), DB_AOK);
+        ASSERT_EQ(Db_putval(3, rfct_num_of_circuits, CASE_GROUP), DB_AOK);
+        ASSERT_EQ(Db_putval(CIRCUIT_DM, rfct_type, CASE_GROUP, CT_DERU), DB_AOK);
+        ASSERT_EQ(Db_putval(CIRCUIT_DC, rfct_type, CASE_GROUP, CT_RUZ), DB_AOK);
+        ASSERT_EQ(Db_putval(CIRCUIT_JT, rfct_type, CASE_GROUP, CT_JTC), DB_AOK);
+        ASSERT_EQ(Db_putval(2, rfdm_num_of_dm_in_circ, CASE_GROUP, CT_DERU), DB_AOK);
+        ASSERT_EQ(Db_putval(1, rfdc_num_of_dc_in_circ, CASE_GROUP, CT_RUZ), DB_AOK);
+        for (int32_t k = 0; k < 2; ++k) {
+            Plant_node(BDPT_KIND_DM, DERU_POS + k, DERU_ADDR + k, CASE_GROUP, CT_DERU);
+            Plant_store(rfdm_addr, DERU_POS + k, CASE_GROUP, CT_DERU, k + 1);
+        }
+        Plant_node(BDPT_KIND_DC, RUZ_POS, RUZ_ADDR, CASE_GROUP, CT_RUZ);
+        Plant_store(rfdc_addr, RUZ_POS, CASE_GROUP, CT_RUZ, 1);
+        Plant_node(BDPT_KIND_JT, JTC_POS, JTC_ADDR, CASE_GROUP, CT_JTC);
+        Plant_store(rfjt_addr, JTC_POS, CASE_GROUP, CT_JTC, 1);
+        ASSERT_TRUE(Mmi_cell_set(1, CASE_RACK));
+    }
+    // Main menu → Refrigeration → the rack → Rack Service → Case Controller Init → `list`.
+    static void To_list(MMI_ID list)
+    {
+        Open(SCN_01_0001);
+        Open(SCN_01_0002);
+        Open(SCN_01_0901);
+        Open(SCN_01_0913);
+        Open(list);
+        Mmi_refresh_screen();
+    }
+    // Answers each message to `address` with the empty reply through the MMI's reply handling, as
+    // a node that stores its settings does, until nothing more is sent; other nodes stay silent.
+    void Answer(int32_t address)
+    {
+        for (int32_t guard = 0; guard < 50; ++guard) {
+            std::vector<NODE_MSG> m = Plant_take_node_msgs();
+            if (m.empty())
+                return;
+            for (const NODE_MSG& x : m) {
+                sent.push_back(x);
+                if ((x.destination & 0xFF) != address)
+                    continue;
+                MSG_BUF r{};
+                r.kind = MSG_DATA;
+                r.code = x.code;
+                r.source = x.destination;
+                r.destination = x.source;
+                r.tag = x.tag;
+                r.command = EMPTY_REPLY;
+                Mmi_reply(&r);
+            }
+            Run_all_pending_tasks();
+        }
+        FAIL() << "the download does not end";
+    }
+    static void Time_out()
+    {
+        for (int32_t t = 0; t <= NODE_REQ_TIMEOUT_TICKS && node_req.busy != NODE_REQ_IDLE; ++t)
+            Node_req_tick();
+    }
+    static std::string Line() { return msg_line.text; }
+    std::vector<int32_t> Records_to(int32_t address) const
+    {
+        std::vector<int32_t> r;
+        for (const NODE_MSG& m : sent)
+            if ((m.destination & 0xFF) == address && m.payload.size() >= 2)
+                r.push_back(m.payload[0] << 8 | m.payload[1]);
+        return r;
+    }
+};
+}  // namespace
+
+// Case Controller Init → DERU Init lists the DERU circuit's two controllers; Enter on the second
+// downloads its circuit's ten records to it, whatever circuit was selected before, and the node
+// is stamped.  The first, which does not answer, fails after the time-out, stamped failed, with
+// the request free again.
+TEST_F(CaseControllerInit, DeruInitDownloadsTheRowsController)
+{
+    To_list(SCN_01_0910);
+    EXPECT_NE(Row(6).find(std::to_string(DERU_ADDR)), std::string::npos) << Row(6);
+    EXPECT_NE(Row(7).find(std::to_string(DERU_ADDR + 1)), std::string::npos) << Row(7);
+    EXPECT_EQ(Row(8).find("Init"), std::string::npos) << Row(8);
+    cur_dim[DK_CT] = CT_RUZ;   // the selection before: another circuit
+    Key(KEY_DOWN);
+    Key(KEY_ENTER);
+    Answer(DERU_ADDR + 1);
+    EXPECT_EQ(Records_to(DERU_ADDR + 1), std::vector<int32_t>({100, 200, 300, 400, 500, 600, 700, 800, 820, 900}));
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+    EXPECT_EQ(pv::octl_init_status(DERU_POS + 1 - 1), 1);
+    EXPECT_EQ(pv::octl_init_time(DERU_POS + 1 - 1), NOW);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+
+    sent.clear();
+    Key(KEY_UP);
+    Key(KEY_ENTER);
+    Answer(0);
+    EXPECT_EQ(Records_to(DERU_ADDR), std::vector<int32_t>({100}));
+    Time_out();
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(pv::octl_init_status(DERU_POS - 1), 0);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+}
+
+// Case Controller Init → RUZ Init: Enter on the controller's row downloads eleven records, then
+// "Operation Successful"; a second run against the silent controller fails after the time-out.
+TEST_F(CaseControllerInit, RuzInitDownloadsTheRowsController)
+{
+    To_list(SCN_01_0911);
+    EXPECT_NE(Row(6).find(std::to_string(RUZ_ADDR)), std::string::npos) << Row(6);
+    Key(KEY_ENTER);
+    Answer(RUZ_ADDR);
+    EXPECT_EQ(Records_to(RUZ_ADDR),
+              std::vector<int32_t>({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100}));
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+    EXPECT_EQ(pv::octl_init_status(RUZ_POS - 1), 1);
+
+    sent.clear();
+    Key(KEY_ENTER);
+    Answer(0);
+    Time_out();
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+    EXPECT_EQ(pv::octl_init_status(RUZ_POS - 1), 0) << "the silent controller is stamped failed";
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+}
+
+// Case Controller Init → JTC Init: Enter sends the controller its one initialisation message; an
+// answer ends it successful, and silence fails after the JTC's own 60-tick wait, not before.
+TEST_F(CaseControllerInit, JtcInitSendsItsMessageAndWaitsSixtyTicks)
+{
+    To_list(SCN_01_0912);
+    EXPECT_NE(Row(6).find(std::to_string(JTC_ADDR)), std::string::npos) << Row(6);
+    Key(KEY_ENTER);
+    Answer(JTC_ADDR);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].destination & 0xFF, JTC_ADDR);
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
+
+    sent.clear();
+    Key(KEY_ENTER);
+    Answer(0);
+    ASSERT_EQ(sent.size(), 1u);
+    for (int32_t t = 0; t < JTC_INIT_TIMEOUT_TICKS - 1; ++t)
+        Node_req_tick();
+    EXPECT_NE(node_req.busy, NODE_REQ_IDLE) << "still waiting before its 60 ticks";
+    Node_req_tick();
+    Node_req_tick();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+    EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
+}

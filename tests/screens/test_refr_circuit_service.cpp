@@ -8,9 +8,16 @@
 #include <vector>
 
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "Mmi/keycodes.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmireply.h"
+#include "Mmi/msgline.h"
+#include "kernel/kernel.h"
+#include "kernel/msgbuf.h"
+#include "kernel/nodereq.h"
 #include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
 
@@ -72,7 +79,8 @@ TEST_F(CircuitService, EachTypesLineOpensItsMenuAndEveryPageOfIt)
          {SCN_01_0211, SCN_01_0213, SCN_01_0214, SCN_01_0224, SCN_01_0226, SCN_01_0237, SCN_01_0239,
           SCN_01_0265}},
         {SUBCOOLER, SCN_01_0220, {SCN_01_0216, SCN_01_0227, SCN_01_0217}},
-        {CASE_59X, SCN_01_0205, {SCN_01_0204, SCN_01_0221, SCN_01_0207, SCN_01_0206, SCN_01_0208, SCN_01_0238}},
+        {CASE_59X, SCN_01_0205,
+         {SCN_01_0204, SCN_01_0221, SCN_01_0207, SCN_01_0206, SCN_01_0208, SCN_01_0238, SCN_01_0203}},
         {DERU, SCN_01_0255, {SCN_01_1079, SCN_01_1087}},
         {RUZ, SCN_01_0235, {}},
     };
@@ -186,3 +194,86 @@ TEST_F(CircuitService, CircuitAlarmsListTheCasesAlarms)
 }
 
 }  // namespace
+
+namespace {
+std::vector<MSG_BUF> node_msgs;
+void Capture_node_msg(MSG_BUF* m)
+{
+    node_msgs.push_back(*m);
+    Release_buffer(m, IOID_ID);
+}
+// The node's answer to the pending request (command/return code 0: good).
+void Node_answers()
+{
+    MSG_BUF* m = nullptr;
+    ASSERT_TRUE(Get_buffer(POOL_TASK, &m));
+    Fill_data_msg(m, node_req.source, nullptr, 0, node_req.destination, node_req.code, 0, node_req.seq, 0, 2);
+    ajsend(MMIT_ID, 3, &m);
+    Run_all_pending_tasks();
+}
+constexpr uint8_t READ_59X = 20, WRITE_59X = 0;
+constexpr int32_t ADDRESS_59X = 5;
+}  // namespace
+
+// A 59x controller's settings page reads the node when it opens; a value typed there goes to the
+// node; leaving the page and opening it again reads the node anew, so the page shows what the
+// node holds now.
+TEST_F(CircuitService, TheSettingsPageReadsTheNodeEachTimeItOpens)
+{
+    Plant({CASE_59X});
+    const int32_t node = Db_putval(0xffff, rf59_addr, SG, 1, 1) == DB_AOK ? Db_getval(rf59_addr, SG, 1, 1) : 0;
+    ASSERT_GT(node, 0);
+    Plant_set_address(BDPT_KIND_59X, node, ADDRESS_59X);
+    task_table[IOID_ID - 199].entry = Capture_node_msg;
+    const auto Commands = [] {
+        Run_all_pending_tasks();
+        std::vector<uint8_t> c;
+        for (const MSG_BUF& m : node_msgs)
+            c.push_back(m.command);
+        node_msgs.clear();
+        return c;
+    };
+    To_line(1);
+    Open(SCN_01_0204);
+    EXPECT_EQ(Commands(), std::vector<uint8_t>({READ_59X}));
+    Node_answers();
+    Focus_parameter(6036);
+    Key(KEY_ENTER);
+    Type("45");
+    Key(KEY_ENTER);
+    EXPECT_EQ(Commands(), std::vector<uint8_t>({WRITE_59X}));
+    Node_answers();
+    Key(KEY_ESC);
+    ASSERT_EQ(current_screen_moi, SCN_01_0205);
+    Open(SCN_01_0204);
+    EXPECT_EQ(Commands(), std::vector<uint8_t>({READ_59X})) << "opened again: read anew";
+    Node_answers();
+    EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
+}
+
+// The 59x service menu's Status page reads the controller's state when it opens (22 items, the
+// case temperature among them), ends in "Operation Successful" on the answer, and reads again
+// while it stays open.
+TEST_F(CircuitService, TheStatusPageReadsTheControllersState)
+{
+    Plant({CASE_59X});
+    const int32_t node = Db_putval(0xffff, rf59_addr, SG, 1, 1) == DB_AOK ? Db_getval(rf59_addr, SG, 1, 1) : 0;
+    ASSERT_GT(node, 0);
+    Plant_set_address(BDPT_KIND_59X, node, ADDRESS_59X);
+    task_table[IOID_ID - 199].entry = Capture_node_msg;
+    To_line(1);
+    Open(SCN_01_0203);
+    Run_all_pending_tasks();
+    ASSERT_EQ(node_msgs.size(), 1u);
+    EXPECT_EQ(node_msgs[0].command, READ_59X);
+    EXPECT_EQ(node_msgs[0].destination, ADDRESS_59X);
+    EXPECT_EQ(node_msgs[0].length, 22);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(node_msgs[0].payload), node_msgs[0].length).find('\x17'),
+              std::string::npos) << "item 23, the case temperature";
+    node_msgs.clear();
+    Node_answers();
+    EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos) << msg_line.text;
+    Advance(12000);
+    Run_all_pending_tasks();
+    EXPECT_EQ(node_msgs.size(), 1u) << "read again while the page is open";
+}

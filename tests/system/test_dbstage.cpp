@@ -279,4 +279,7 @@ TEST_F(Staging, AFrontEndWaitsAndConnectsAgain)
         connect |= s.code == UMSG_CONNECT_REQUEST;
     EXPECT_TRUE(connect);
     EXPECT_EQ(top_line_msg[0], '\0');
+    // Until the reload the database is not the unit's: a refused connect (another front end is
+    // uploading) is asked again instead of being the end.
+    EXPECT_EQ(db_is_initialized, 0);
 }

@@ -42,13 +42,20 @@ to_init_list="Right,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Enter,+30
 # On the list: mark the two node rows, then up to the start row.
 mark_and_start="Down,Enter,Down,Enter,Up,Up,Up,Enter"
 
-# 1. Both nodes initialised one after the other.
-start "$login,$to_init_list,$mark_and_start,+500"
+# Main menu: Authorization, Audit Trail; the LCD's text printed.
+to_audit="Home,+500,Down,Down,Down,Down,Enter,+500,Down,Enter,+1000,@lcd"
+
+# 1. Both nodes initialised one after the other; once the run is over, the audit trail holds an
+#    "Initialize Generic" entry for each with its address and name.
+start "$login,$to_init_list,$mark_and_start,+15000,$to_audit"
 wait_for "GETVAL 4668 BPINDEX 2" "GEIV\(4668,BPINDEX,2\) = 1$"
 finish "$(printf 'GETVAL 4668 BPINDEX 1\nLOGOFF')"
 expect first_initialised "GEIV\(4668,BPINDEX,1\) = 1$"
 expect second_initialised "GEIV\(4668,BPINDEX,2\) = 1$"
 expect run_successful "MSGLINE Operation Successful"
+expect audit_initialize_generic "LCD\|.*Initialize Generic"
+expect audit_first_node "LCD\|.*Addr:21 Case A"
+expect audit_second_node "LCD\|.*Addr:22 Case B"
 
 # 2. The main window closed while the nodes are initialised asks "Initialization Warning":
 #    answered No, the program and the run go on and both nodes are initialised; answered Yes,

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A 59x case controller in the real program, by keys over the simulated network: its settings
-# page reads the node's parameters from its image file "OCTL-59.5" and ends in "Operation
-# Successful"; a value typed there rewrites the image (6120 bytes, the other slots kept) and the
-# next read shows it.  The message line is read from the console (QZ817_MSGLINE), the results
-# with Session commands and from the image file.
+# A 59x case controller in the real program, by keys over the simulated network: its status page
+# reads the node's state from its image file "OCTL-59.5", and its settings page the node's
+# parameters, each ending in "Operation Successful"; a value typed there rewrites the image (6120
+# bytes, the other slots kept), and opening the page again reads what the node holds then.  The
+# message line is read from the console (QZ817_MSGLINE), the results with Session commands and
+# from the image file.
 set -u
 bin=$1
 source "$(dirname "$0")/program_lib.sh"
@@ -61,11 +62,26 @@ to_rack_service="Enter,+300,Enter,+300,Down,Down,Down,Down,Down,Down,Enter,+300"
 # Rack Service: Evaporators, the first line (the 59x controller), Settings.
 to_settings="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter,+300,Enter,+1500"
 
+# Rack Service: Evaporators, the first line, Status.
+to_status="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter,+300,Down,Down,Down,Down,Down,Down,Enter,+1500"
+
+# The status page reads the node's state: the case temperature 36.5 from slot 23.
+image 23 36.5
+start "$login,$to_status,+1000"
+if wait_for "GETFVAL 6023" "GEFV\(6023\) = 36\.50*$"; then
+  pass status_read_from_the_image
+else
+  fail "status_read_from_the_image"; grep -E "GEFV|MSGLINE" out.txt | tail -4
+fi
+finish "LOGOFF"
+expect status_read_successful "MSGLINE Operation Successful"
+
 # The settings page reads the node: 41.5 and 12.5 from slots 36 and 37.  45.0 typed in the first
 # field (parameter 36) goes to the node, which keeps it in its image (the other slots as they
-# were); coming back to the page from the main menu shows it.
+# were).  The node then holds 47 (its image changed meanwhile): coming back to the page from the
+# main menu reads the node anew and shows 47.
 image 36 41.5 37 12.5
-start "$login,$to_settings,+1000,Enter,4,5,0,Enter,+1500,Home,+500,$to_settings"
+start "$login,$to_settings,+1000,Enter,4,5,0,Enter,+1500,Home,+6000,$to_settings"
 if wait_for "GETFVAL 6036" "GEFV\(6036\) = 41\.50*$"; then
   pass settings_read_from_the_image
 else
@@ -75,8 +91,9 @@ expect settings_read_successful "MSGLINE Operation Successful"
 n=0; while [ "$(slot 36)" != 45 ] && [ $n -lt 50 ]; do sleep 0.2; n=$((n+1)); done
 [ "$(slot 36)" = 45 ] && pass "the write reaches the image" || fail "image slot 36: $(slot 36)"
 [ "$(slot 37)" = 12.5 ] && pass "the other slots are kept" || fail "image slot 37: $(slot 37)"
+image -k 36 47
 finish "$(printf 'GETFVAL 6036\nGETFVAL 6037\nLOGOFF')"
-expect read_again_shows_the_value "GEFV\(6036\) = 45\.0*$"
+expect read_again_shows_the_nodes_value "GEFV\(6036\) = 47\.0*$"
 reject no_failure_shown "MSGLINE Operation Failed"
 
 echo "$passed passed, $fails failed"
