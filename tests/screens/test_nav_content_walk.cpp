@@ -185,6 +185,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {9, 475, "the points of a lighting zone's history set-up (Set_history_select_screen)"},
     {9, 476, "the points of a generic node's history set-up (Set_history_select_screen)"},
     {11, 502, "a calculated point's number (Run_always_set_calpt_screen)"},
+    {11, 505, "Points on the configuration of a generic meter or HVAC unit with its node (Set_generic_bdpt_screen)"},
     {12, 514, "a meter's energy history (Set_EMON_unit)"},
     {12, 515, "the monthly page of a meter's energy history that has records (TotalEmonHist)"},
     {12, 516, "the weekly page of a meter's energy history that has records (MonthlyEmonHist)"},
