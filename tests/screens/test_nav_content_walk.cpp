@@ -217,9 +217,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
 // mended by the content of their features.  Their labels are printed, not failed; every other
 // screen fails on such a label.
 const int32_t LABELS_WITHOUT_VALUES_KNOWN[] = {
-    10218, 10223, 10922, 10923, 11026, 11040, 11042, 11043, 11044, 11045, 11057, 20102, 20132,
-    20232, 20302, 20702, 30102, 30103, 30303, 30310, 40201, 90350, 90355, 90420, 90430, 120514,
-    140101,
+    40201, 90350, 90355, 140101,
 };
 
 // The seeded plant's device directory (a device file, a user file and a text) and device list.
