@@ -217,7 +217,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
 // mended by the content of their features.  Their labels are printed, not failed; every other
 // screen fails on such a label.
 const int32_t LABELS_WITHOUT_VALUES_KNOWN[] = {
-    40201, 90350, 90355, 140101,
+    90350, 90355,
 };
 
 // The seeded plant's device directory (a device file, a user file and a text) and device list.
