@@ -11,6 +11,7 @@
 // Behaviour that waits for the screen-logic functions still being built is listed as expected
 // gaps, keyed by the issue that brings them: the test prints which gaps still stand and which hold.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,12 +214,10 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
 };
 
 // Screens on which the walk finds labels standing without their value (fixed labels beside value
-// fields that the configuration shown hides): found when the label check came, and still to be
-// mended by the content of their features.  Their labels are printed, not failed; every other
-// screen fails on such a label.
-const int32_t LABELS_WITHOUT_VALUES_KNOWN[] = {
-    90350, 90355,
-};
+// fields that the configuration shown hides), still to be mended by the content of their features.
+// Their labels are printed, not failed; every other screen fails on such a label.  None is left:
+// a label whose values a condition hides carries that condition itself (a label field).
+constexpr std::array<int32_t, 0> LABELS_WITHOUT_VALUES_KNOWN{};
 
 // The seeded plant's device directory (a device file, a user file and a text) and device list.
 void Seed_device_files()
