@@ -107,6 +107,7 @@ TEST_F(GnPointScreens, MeterPointCreatedTypedAndFreedByKeys)
 {
     To_meter_points();
     EXPECT_EQ(cur_dim[DK_OCTL], NODE) << "the Points row selects the meter's node";
+    EXPECT_FALSE(Screen_shows("Type")) << "no point yet: no type row";
     // The meter path offers the parameters of the electrical unit classes.
     ASSERT_EQ(Db_getval(octl_generic_num_param_list), 3);
     EXPECT_EQ(Db_getval(octl_generic_param_list, 1), P_VOLT);
@@ -126,6 +127,7 @@ TEST_F(GnPointScreens, MeterPointCreatedTypedAndFreedByKeys)
     grown.total += 1;
     EXPECT_EQ(Qz_point_census(), grown) << Qz_point_owners();
     EXPECT_TRUE(Screen_shows("Parm 7"));
+    EXPECT_TRUE(Screen_shows("Type")) << "the type row shows once the point exists";
 
     // Its type row shows now: "kW" (choice 5) to "Pressure" (2), then "None" (0).
     Focus_put(PUF_Put_gn_bp_type, 2);
