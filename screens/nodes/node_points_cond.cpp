@@ -8,6 +8,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
+#include "screens/common/gnpointscr.h"
 #include "screens/nodes/node_points_cond.h"
 #include "screens/common/condforms.h"
 #include "screens/common/nodeviews.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t ACTION_FIRST = 2, ACTION_LAST = 4;   // almg_generic_qz2: alarm actions
 constexpr int32_t ALARM_SELECT_PARMS_ABOVE = 150;      // the alarm choice needs a long list
-constexpr uint16_t SCREEN_GN_SENSOR_INPUTS = 802, SCREEN_GN_ONOFF_INPUTS = 803;   // screen numbers
 
 // The action of the row's device parameter in the node's alarm list; -1 when not listed.
 int32_t Row_alarm_action()
@@ -77,9 +77,9 @@ uint8_t Have_bdpt_io_comm_alrm_not_enabled()
 
 uint8_t Have_a_gn_bdpt()
 {
-    const uint16_t number = cur_screen_def.number;
-    const bool sensors = number == SCREEN_GN_SENSOR_INPUTS;
-    if (!sensors && number != SCREEN_GN_ONOFF_INPUTS)
+    const GN_POINT_KIND points = Gn_point_screen_shown();
+    const bool sensors = points == GN_POINTS_SI;
+    if (points == GN_POINTS_NONE)
         return 0;
     const int32_t node = Cf_cur(DK_OCTL);
     const int64_t e = Field_row_entry(global_v_fld);

@@ -373,6 +373,7 @@ void Init_bdpt_DM() { Node_list(BDPT_KIND_DM); }
 void Init_bdpt_DC() { Node_list(BDPT_KIND_DC); }
 void Init_bdpt_CT() { Node_list(BDPT_KIND_CT); }
 void Init_bdpt_CR() { Node_list(BDPT_KIND_CR); }
+void Init_bdpt_GN() { Node_list(BDPT_KIND_GN); }
 
 void Init_bdpt_LP()
 {

@@ -64,6 +64,7 @@ void Init_bdpt_DM();
 void Init_bdpt_DC();
 void Init_bdpt_CT();
 void Init_bdpt_CR();
+void Init_bdpt_GN();
 void Init_bdpt_LP();
 void Init_misc_points();
 void Init_invalid_points();

@@ -16,6 +16,7 @@
 #include "screens/common/getcommon.h"
 #include "screens/common/getindex.h"
 #include "screens/common/members.h"
+#include "screens/common/gnpointscr.h"
 #include "screens_gen/cond_members.h"
 
 namespace {
@@ -28,20 +29,12 @@ constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t CTL_MODULE_LOW = 10, CTL_MODULE_HIGH = 11;
 constexpr int32_t PARAM_LIST_ENTRIES = 500;
 
-// Screen numbers of the point screens.
-constexpr int32_t SCREEN_NUM_ANALOG_IMPORT = 802;
-constexpr int32_t SCREEN_NUM_ONOFF_IMPORT = 803;
+// Screen numbers of the extended configuration screens (the point screens of a generic node are
+// recognised through their own table, screens/nodes/gn_points.h).
 constexpr int32_t SCREEN_NUM_EVAP_EXTENDED = 1207;
 constexpr int32_t SCREEN_NUM_PACK_EXTENDED = 1208;
 constexpr int32_t SCREEN_NUM_DRIVE_EXTENDED = 1213;
 constexpr MMI_ID SCREEN_EMON_METER_CONFIG = 7316;
-
-// Analog value types as the import screen's list numbers them.
-struct VALUE_TYPE_MAP {
-    int32_t type;
-    int32_t shown;
-};
-constexpr VALUE_TYPE_MAP ANALOG_TYPES[] = {{1, 1}, {6, 2}, {25, 3}, {29, 4}, {43, 5}, {49, 6}, {23, 7}};
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -73,6 +66,12 @@ int32_t Screen_number()
 {
     const SCREEN_DEF* s = Shown_screen();
     return s ? s->number : 0;
+}
+
+GN_POINT_KIND Point_screen()
+{
+    const SCREEN_DEF* s = Shown_screen();
+    return s ? Gn_point_screen_kind(*s) : GN_POINTS_NONE;
 }
 
 int32_t Node_n()
@@ -182,16 +181,16 @@ void Get_generic_bdpt()
     if (In(o, 1, CHANNELS))
         Channel_address(address, sizeof address, gn.node, o);
     const int32_t number = Screen_number();
+    const GN_POINT_KIND points = Point_screen();
     int32_t q = 0;
-    switch (number) {
-    case SCREEN_NUM_EVAP_EXTENDED:
-        q = Overview(n, Is_multi_evap_controller() ? o : 1);
-        break;
-    case SCREEN_NUM_ANALOG_IMPORT:
-    case SCREEN_NUM_ONOFF_IMPORT:
+    if (points != GN_POINTS_NONE) {
         if (!In(o, 1, CHANNELS))
             return;   // rows past the channels stay as the generic read left them
-        q = Channel_alloc(number == SCREEN_NUM_ANALOG_IMPORT, n, o);
+        q = Channel_alloc(points == GN_POINTS_SI, n, o);
+    }
+    switch (points != GN_POINTS_NONE ? 0 : number) {
+    case SCREEN_NUM_EVAP_EXTENDED:
+        q = Overview(n, Is_multi_evap_controller() ? o : 1);
         break;
     case SCREEN_NUM_PACK_EXTENDED:
     case SCREEN_NUM_DRIVE_EXTENDED:
@@ -204,7 +203,7 @@ void Get_generic_bdpt()
     int32_t value = q;
     if (Screen_on_stack(SCREEN_EMON_METER_CONFIG)) {
         value = 0;
-        if (number == SCREEN_NUM_ANALOG_IMPORT && q != 0) {
+        if (points == GN_POINTS_SI && q != 0) {
             const int32_t count = Db_getval(octl_generic_num_param_list);
             for (int32_t j = 1; j <= count && j <= PARAM_LIST_ENTRIES; ++j)
                 if (Db_getval(octl_generic_param_list, j) == q) {
@@ -246,10 +245,10 @@ void Get_gn_bp_fld()
 {
     if (!global_v_fld)
         return;
-    const int32_t number = Screen_number();
-    if (number != SCREEN_NUM_ANALOG_IMPORT && number != SCREEN_NUM_ONOFF_IMPORT)
+    const GN_POINT_KIND points = Point_screen();
+    if (points == GN_POINTS_NONE)
         return;
-    const bool analog = number == SCREEN_NUM_ANALOG_IMPORT;
+    const bool analog = points == GN_POINTS_SI;
     const int32_t p = Imported_point(analog, Node_n(), Row_ordinal());
     int32_t v = 0;
     if (p)
@@ -261,17 +260,12 @@ void Get_gn_bp_type()
 {
     if (!global_v_fld)
         return;
-    const int32_t number = Screen_number();
+    const GN_POINT_KIND points = Point_screen();
     const int32_t o = Row_entry();
-    if (number == SCREEN_NUM_ANALOG_IMPORT) {
+    if (points == GN_POINTS_SI) {
         const int32_t p = Imported_point(true, Node_n(), o);
-        const int32_t type = p ? Db_getval(anlg_value_type, DB_IDX_POINT, p) : 0;
-        int32_t shown = 0;
-        for (const VALUE_TYPE_MAP& m : ANALOG_TYPES)
-            if (m.type == type)
-                shown = m.shown;
-        Fv_int(shown, 0);
-    } else if (number == SCREEN_NUM_ONOFF_IMPORT) {
+        Fv_int(p ? Gn_analog_type_choice(Db_getval(anlg_value_type, DB_IDX_POINT, p)) : 0, 0);
+    } else if (points == GN_POINTS_OI) {
         const int32_t p = Imported_point(false, Node_n(), o);
         Fv_int(p ? Db_getval(digi_value_type, DB_IDX_POINT, p) : 0, 0);
     }

@@ -64,6 +64,9 @@ protected:
         Field_value_reset(FV_FLOAT);
         field_value.mmi_fld_value.d = v;
     }
+    // Whether the build's list of the members still on the inert body can be read (it is empty
+    // once every member has its body).
+    static bool Inert_list_readable() { return std::ifstream(SCREENS_INERT_MEMBERS).good(); }
     // The ids of the members still on the inert body (the build's list of them); empty when the
     // list cannot be read.
     static std::set<int32_t> Inert_members()

@@ -378,7 +378,7 @@ TEST_F(AlarmSetup, ControlModuleCommAlarmIsStoredUnderKind17)
 TEST_F(AlarmSetup, EveryMemberHasItsBody)
 {
     const std::set<int32_t> inert = Inert_members();
-    ASSERT_FALSE(inert.empty());
+    ASSERT_TRUE(Inert_list_readable());
     const std::vector<int32_t> ids = {
         // configuration and actions
         6199, 6200, 6508, 6198, 6196, 6197, 6323, 6292, 8026, 8027, 8028, 8173, 6501, 6503, 6526, 6525, 6527,

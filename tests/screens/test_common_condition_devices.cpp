@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "Mmi/mmiid.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
@@ -607,7 +608,9 @@ TEST_F(GenericNodes, BoardPointsOfTheNodeBeyondItsSixteenInputsAreFalse)
     constexpr int32_t POINT = 50;
     pv::raw::octl_generic_si_bdpt(NODE - 1, 15) = POINT;
     pv::raw::dbsy_anlg_si_bdpt_num(POINT - 1) = 33017;
-    cur_screen_def.number = 802;
+    // The sensor-input point screen, as its record names it.
+    cur_screen_def.group = Screen_record(SCN_11_0505)->group;
+    cur_screen_def.number = Screen_record(SCN_11_0505)->number;
     Page(1, 0);
     Row(16);
     EXPECT_EQ(Cond(VIF_Have_a_gn_bdpt), 1);
@@ -615,7 +618,8 @@ TEST_F(GenericNodes, BoardPointsOfTheNodeBeyondItsSixteenInputsAreFalse)
     EXPECT_EQ(Cond(VIF_Have_a_gn_bdpt), 0);
     Row(17);
     EXPECT_EQ(Cond(VIF_Have_a_gn_bdpt), 0);
-    cur_screen_def.number = 804;   // another screen has no point to test
+    cur_screen_def.group = 1;   // the rack screen of the same number has no point to test
+    cur_screen_def.number = Screen_record(SCN_01_0802)->number;
     Row(16);
     EXPECT_EQ(Cond(VIF_Have_a_gn_bdpt), 0);
     // The point-list row's input.

@@ -83,7 +83,7 @@ const GETTER_PART getter_parts[] = {
 TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
 {
     const std::set<int32_t> inert = Inert_members();
-    ASSERT_FALSE(inert.empty()) << SCREENS_INERT_MEMBERS;
+    ASSERT_TRUE(Inert_list_readable()) << SCREENS_INERT_MEMBERS;
     size_t count = 0;
     for (const GETTER_PART& part : getter_parts) {
         for (MMI_ID id : part.ids) {
@@ -99,7 +99,7 @@ TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
 TEST_F(Getters, NoGetIdIsLeftOnTheInertBody)
 {
     const std::set<int32_t> inert = Inert_members();
-    ASSERT_FALSE(inert.empty()) << SCREENS_INERT_MEMBERS;
+    ASSERT_TRUE(Inert_list_readable()) << SCREENS_INERT_MEMBERS;
     const auto unnamed = [](int32_t id) { return (id >= 5900 && id <= 5910) || id == 5986; };
     std::string still;
     for (MMI_ID id = MMI_GET_FIRST; id <= MMI_GET_LAST; ++id) {

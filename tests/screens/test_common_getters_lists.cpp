@@ -59,7 +59,7 @@ const GETTER_FAMILY getter_families[] = {
 TEST_F(Getters, EveryGetterOfTheLogAlarmAndListScreensHasItsBody)
 {
     const std::set<int32_t> inert = Inert_members();
-    ASSERT_FALSE(inert.empty()) << SCREENS_INERT_MEMBERS;
+    ASSERT_TRUE(Inert_list_readable()) << SCREENS_INERT_MEMBERS;
     size_t count = 0;
     for (const GETTER_FAMILY& family : getter_families) {
         for (MMI_ID id : family.ids) {

@@ -429,7 +429,9 @@ TEST_F(HvacLighting, ByKeysFromTheZonesToEachZoneAndPanelScreen)
     // Zone 1: the photocell page, then its schedule.
     EXPECT_EQ(open({KEY_UP, KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_PGDN}), SCN_03_0303);
     EXPECT_EQ(open({KEY_PGDN}), SCN_03_0310);
-    EXPECT_TRUE(Screen_shows("Schedule"));
+    // The page names its zone; the schedule rows and their labels show only for the schedules
+    // that exist at this page.
+    EXPECT_TRUE(Screen_shows("Zone 1")) << Row(1);
     Key(KEY_HOME);
     Main_menu_lighting();
     ASSERT_EQ(current_screen_moi, SCN_03_0020);

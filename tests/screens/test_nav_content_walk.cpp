@@ -11,6 +11,7 @@
 // Behaviour that waits for the screen-logic functions still being built is listed as expected
 // gaps, keyed by the issue that brings them: the test prints which gaps still stand and which hold.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +186,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {9, 475, "the points of a lighting zone's history set-up (Set_history_select_screen)"},
     {9, 476, "the points of a generic node's history set-up (Set_history_select_screen)"},
     {11, 502, "a calculated point's number (Run_always_set_calpt_screen)"},
+    {11, 505, "Points on the configuration of a generic meter or HVAC unit with its node (Set_generic_bdpt_screen)"},
     {12, 514, "a meter's energy history (Set_EMON_unit)"},
     {12, 515, "the monthly page of a meter's energy history that has records (TotalEmonHist)"},
     {12, 516, "the weekly page of a meter's energy history that has records (MonthlyEmonHist)"},
@@ -212,14 +214,10 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
 };
 
 // Screens on which the walk finds labels standing without their value (fixed labels beside value
-// fields that the configuration shown hides): found when the label check came, and still to be
-// mended by the content of their features.  Their labels are printed, not failed; every other
-// screen fails on such a label.
-const int32_t LABELS_WITHOUT_VALUES_KNOWN[] = {
-    10218, 10223, 10922, 10923, 11026, 11040, 11042, 11043, 11044, 11045, 11057, 20102, 20132,
-    20232, 20302, 20702, 30102, 30103, 30303, 30310, 40201, 90350, 90355, 90420, 90430, 120514,
-    140101,
-};
+// fields that the configuration shown hides), still to be mended by the content of their features.
+// Their labels are printed, not failed; every other screen fails on such a label.  None is left:
+// a label whose values a condition hides carries that condition itself (a label field).
+constexpr std::array<int32_t, 0> LABELS_WITHOUT_VALUES_KNOWN{};
 
 // The seeded plant's device directory (a device file, a user file and a text) and device list.
 void Seed_device_files()

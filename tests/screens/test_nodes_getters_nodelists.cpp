@@ -18,6 +18,7 @@
 #include "screens/nodes/get_netscan.h"
 #include "screens/refr/get_plant.h"
 #include "screens/common/nodeviews.h"
+#include "screens/common/gnpointscr.h"
 #include "screens/system/txview.h"
 #include "screens/common/valentry.h"
 #include "tests/screens/getters_test.h"
@@ -435,8 +436,8 @@ TEST_F(Getters, GenericBoardPointsOfTheImportScreens)
 {
     cur_dim[DK_OCTL] = 3;
     Plant_set_address(BDPT_KIND_GN, 3, 21);
-    current_screen = Screen_record(SCN_01_0802);
-    ASSERT_EQ(current_screen->number, 802);
+    current_screen = Screen_record(SCN_11_0505);
+    ASSERT_EQ(Gn_point_screen_kind(*current_screen), GN_POINTS_SI);
     cur_dim[DK_DFILE] = 2;
     Dev_slot_define(2, "GEN", 0, 0);
     Dev_parm_define(2, 7, 'I', 0, 0, 0, "Fan speed");

@@ -65,7 +65,7 @@ using PointMembers = ScreensTest;
 TEST_F(PointMembers, EveryMemberHasItsBody)
 {
     const std::set<int32_t> inert = Inert_members();
-    ASSERT_FALSE(inert.empty());
+    ASSERT_TRUE(Inert_list_readable());
     for (const MEMBER_GROUP& g : member_groups)
         for (MMI_ID id : g.ids)
             EXPECT_EQ(inert.count(id), 0u) << g.family << ": " << id;

@@ -435,7 +435,7 @@ TEST_F(RefrSetup, RackWithoutSuctionGroupsLosesItsLabel)
 TEST_F(RefrSetup, EveryMemberOfTheseScreensHasItsBody)
 {
     const std::set<int32_t> inert = Inert_members();
-    ASSERT_FALSE(inert.empty()) << SCREENS_INERT_MEMBERS;
+    ASSERT_TRUE(Inert_list_readable()) << SCREENS_INERT_MEMBERS;
     static constexpr MMI_ID members[] = {
         ENF_CaseSensorNameSetup, PUF_Check_4_no_refrig, ENF_Check_allow_manual_defrost,
         ENF_ChkIfShutdownSchedNext, PUF_Clear_WCC_pump_switch, EXF_Clear_ruz_first, EXF_Clear_yoko_msg,
