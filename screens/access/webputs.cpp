@@ -85,3 +85,12 @@ int32_t Delete_user_html_file(FIELD_CTX* f)
     File_unlink(path);
     return Web_put_outcome(0);
 }
+
+int32_t Delete_node_dir_file(FIELD_CTX* f)
+{
+    if (f->ival == 0)
+        return Web_put_outcome(0);
+    // The controller keeps no directory of node files: there is no listing whose entry could name
+    // a file, so the delete cannot be done and is reported as failed.
+    return Web_put_refused();
+}

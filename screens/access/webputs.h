@@ -15,3 +15,6 @@ int32_t Clear_file_error(FIELD_CTX* f);
 // Deletes a user web page (entry index2 of the node directory listing, when ival is set): only
 // files of the web folder are deleted.
 int32_t Delete_user_html_file(FIELD_CTX* f);
+// The delete button of an entry of a node directory listing: the controller keeps no node
+// directory, so a delete (ival set) is refused (6) and nothing is removed; ival 0 asks nothing.
+int32_t Delete_node_dir_file(FIELD_CTX* f);

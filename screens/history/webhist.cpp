@@ -4,6 +4,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/phrases.h"
 #include "flash/histcfg.h"
@@ -11,6 +12,7 @@
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/devslot.h"
 #include "screens/history/meter_actions.h"
 #include "web/point_formats.h"
 #include "web/itemcb.h"
@@ -121,13 +123,43 @@ int32_t Clear_hist_display(FIELD_CTX*)
     return Web_put_outcome(0);
 }
 
+namespace {
+constexpr int32_t NODES = 120;
+constexpr int32_t BYTE_BITS = 8, BYTE_MASK = 0xff;
+
+// The device slot (1-10) of generic node `node` (1-120), 0 for none.
+int32_t Generic_slot(int32_t node)
+{
+    if (node < 1 || node > NODES)
+        return 0;
+    const int32_t slot = pv::octl_generic_file_idx(node - 1);
+    return Dev_slot(slot) ? slot : 0;
+}
+
+// Whether device parameter `parm` (1-300) of `slot` shows on a page of group `group`: every
+// parameter on a meter page and on the page of all groups (0), else those of the page's group and
+// those of group 16, which shows with every group.
+bool In_page_group(const DEVICE_SLOT* d, int32_t parm, int32_t group, bool meter_page)
+{
+    if (meter_page || group == 0)
+        return true;
+    if (!d || parm < 1 || parm > DEVICE_PARM_COUNT)
+        return false;
+    const int32_t g = d->parm[parm - 1].group;
+    return g == group || g == DEV_GROUP_ALL;
+}
+}  // namespace
+
 void Refresh_hist_logged_list(DIMS_VECTOR* selection)
 {
     int32_t type = selection ? (*selection)[DK_NTYPE] : 0;
+    const bool meter_page = type == NTYPE_METER;
     if (type == NTYPE_METER)
         type = NTYPE_GENERIC;
+    const int32_t group = selection ? (*selection)[DK_GROUP] : 0;
     Gl_putval(type, list_nodetype, 1);
     const int32_t node = selection ? (*selection)[DK_OCTL] : 0;
+    const DEVICE_SLOT* device = Dev_slot(Generic_slot(node));
     int32_t n = 0;
     for (int32_t ldp = 1; ldp <= LDP_COUNT && n < LIST_ENTRIES; ++ldp) {
         if (Db_getval(hist_ldp_samp_rate, ldp) == 0 || Db_getval(hist_ldp_param_num, ldp) == 0)
@@ -138,7 +170,11 @@ void Refresh_hist_logged_list(DIMS_VECTOR* selection)
         if (type == NTYPE_LIGHT_PANEL)
             take = kind == NTYPE_LIGHT_PANEL || kind == NTYPE_LIGHT_CHANNEL;
         else if (type == NTYPE_GENERIC)
-            take = kind == NTYPE_GENERIC && a1 == node;
+            take = kind == NTYPE_GENERIC && a1 == node &&
+                   In_page_group(device,
+                                 (Db_getval(hist_ldp_param_args, ldp, 2) << BYTE_BITS) |
+                                     (Db_getval(hist_ldp_param_args, ldp, 3) & BYTE_MASK),
+                                 group, meter_page);
         if (!take)
             continue;
         ++n;
@@ -159,6 +195,7 @@ constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_i
 constexpr int32_t POINTS_MAX = 255;
 constexpr int32_t METER_COUNT = 80;
 constexpr int32_t METER_KIND_WNP = 3;
+constexpr int32_t METER_KIND_GENERIC = 5;
 constexpr int32_t METER_PHASES = 3;
 
 // The logged data point that already records node type `type`, parameter `pnum` and indexes.
@@ -184,11 +221,57 @@ void Add_entry(int32_t* n, int32_t type, int32_t pnum, int32_t a1, int32_t a2, i
     Gl_putval(odp, list_odp, e);
     Gl_putval(odp ? 0 : Logged_as(type, pnum, a1, a2, a3), list_ldp, e);
 }
+
+constexpr int32_t PANEL_CHANNELS = 42;
+
+// The 42 channels of the lighting panel of the selection: the channel board's node when the
+// vector names one, else the panel's own node; nothing without a node.
+void Add_panel_channels(int32_t* n, const DIMS_VECTOR& sel)
+{
+    const bool board = sel[DK_CH] >= 1;
+    const int32_t node = board ? Db_getval(lite_ch_addr, sel[DK_CH])
+                         : sel[DK_LP] >= 1 ? Db_getval(lite_panel_addr, sel[DK_LP])
+                                           : 0;
+    if (node < 1)
+        return;
+    const int32_t pnum = board ? lite_cutler_state_actual : lite_dererezid_state_actual;
+    for (int32_t ch = 1; ch <= PANEL_CHANNELS; ++ch) {
+        Add_entry(n, NTYPE_LIGHT_PANEL, pnum, node, ch, 0, 0);
+        Gl_putval(1, list_enable, *n);
+    }
+}
+
+// The loggable device parameters of generic node `node`: those not hidden, whose group is in the
+// general view and, but on a meter page, on the page's group; the parameter number goes in the
+// second and third index (high and low byte).
+void Add_generic_parms(int32_t* n, int32_t node, int32_t group, bool meter_page)
+{
+    const DEVICE_SLOT* d = Dev_slot(Generic_slot(node));
+    if (!d)
+        return;
+    const int32_t count = d->parm_count < DEVICE_PARM_COUNT ? d->parm_count : DEVICE_PARM_COUNT;
+    for (int32_t p = 1; p <= count && *n < LIST_ENTRIES; ++p) {
+        const DEVICE_PARM& parm = d->parm[p - 1];
+        const int32_t g = parm.group;
+        if ((parm.hide & 1) != 0 || (g >= 1 && g <= DEV_GROUPS && (d->group_info[g - 1] & DEV_GROUP_INFO_NOT_IN_VIEW)))
+            continue;
+        if (!In_page_group(d, p, group, meter_page))
+            continue;
+        Add_entry(n, NTYPE_GENERIC, octl_generic_value, node, p >> BYTE_BITS, p & BYTE_MASK, 0);
+        Gl_putval(1, list_enable, *n);
+    }
+}
 }  // namespace
 
 void Refresh_hist_point_list(DIMS_VECTOR* selection)
 {
-    const int32_t type = selection ? (*selection)[DK_NTYPE] : -1;
+    int32_t type = selection ? (*selection)[DK_NTYPE] : -1;
+    // A meter that is a generic node lists its device's parameters, every group.
+    const int32_t em = selection ? (*selection)[DK_EM] : 0;
+    const bool generic_meter =
+        type == NTYPE_METER && em >= 1 && em <= METER_COUNT && Db_getval(emon_is_an_emon, em) == METER_KIND_GENERIC;
+    if (generic_meter)
+        type = NTYPE_GENERIC;
     Gl_putval(0, list_count);
     Gl_putval(0, list_mmi_bp, 1);
     int32_t n = 0;
@@ -228,12 +311,15 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
                 Add_entry(&n, type, octl_emon_acc_kwh_daily, node, 0, 0, 0);
             }
         }
-    } else if (type != NTYPE_LIGHT_PANEL && type != NTYPE_GENERIC) {
+    } else if (type == NTYPE_LIGHT_PANEL) {
+        Add_panel_channels(&n, *selection);
+    } else if (type == NTYPE_GENERIC) {
+        Add_generic_parms(&n, (*selection)[DK_OCTL], (*selection)[DK_GROUP], generic_meter);
+    } else {
         // Any other type lists nothing.
         Gl_putval(NTYPE_PARAM, list_nodetype, 1);
         return;
     }
-    // Lighting-panel and generic-node values are not listed yet: their lists stay empty.
     Gl_putval(type, list_nodetype, 1);
     Gl_putval(n, list_count);
 }

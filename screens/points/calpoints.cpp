@@ -556,22 +556,15 @@ void Cut_rules(int32_t last_row)
     }
 }
 
+// The layout of each formula line (1-13) and the row it stands on, as the last publish left them.
+LINE_LAYOUT line_layouts[CALPT_LINES + 1];
+int32_t line_rows[CALPT_LINES + 1];
+
 void Lay_out_formula(int32_t c)
 {
-    static LINE_LAYOUT layouts[CALPT_LINES + 1];
-    int32_t rows[CALPT_LINES + 1] = {};
-    int32_t lines = 0;
-    bool after = false;
-    for (int32_t l = 1; l <= CALPT_LINES; ++l) {
-        const int32_t t = pv::cal_formula_line(c - 1, l - 1)[0];
-        if (t == 0)
-            break;
-        rows[l] = FIRST_LINE_ROW + l + (after ? 1 : 0);
-        Lay_out_line(&layouts[l], c, l, after);
-        Publish_line(layouts[l], l, rows[l]);
-        after = after || t == CAL_OP_SEPARATOR;
-        lines = l;
-    }
+    const LINE_LAYOUT* layouts = line_layouts;
+    const int32_t* rows = line_rows;
+    const int32_t lines = Calpt_publish_formula(c);
     // The result headings stand on the row below the separator (the column headings of row 7
     // stay where they are).
     for (int32_t i = 0; i < cur_screen_def.text_count && i < SCREEN_TEXTS_MAX; ++i) {
@@ -602,6 +595,26 @@ void Lay_out_formula(int32_t c)
 }
 
 }  // namespace
+
+int32_t Calpt_publish_formula(int32_t c)
+{
+    std::memset(line_rows, 0, sizeof line_rows);
+    if (!Valid_point(c))
+        return 0;
+    int32_t lines = 0;
+    bool after = false;
+    for (int32_t l = 1; l <= CALPT_LINES; ++l) {
+        const int32_t t = pv::cal_formula_line(c - 1, l - 1)[0];
+        if (t == 0)
+            break;
+        line_rows[l] = FIRST_LINE_ROW + l + (after ? 1 : 0);
+        Lay_out_line(&line_layouts[l], c, l, after);
+        Publish_line(line_layouts[l], l, line_rows[l]);
+        after = after || t == CAL_OP_SEPARATOR;
+        lines = l;
+    }
+    return lines;
+}
 
 bool Calpt_config_mode() { return Screen_on_stack(SCN_11_0101) || !Screen_on_stack(SCN_11_0201); }
 

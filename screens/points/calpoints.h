@@ -21,6 +21,12 @@ constexpr int32_t CALPT_TOKENS = 249;
 // the result headings stand on the row below it.
 extern int32_t calpt_separator_row;
 
+// Lays out the formula lines of calculated point c (1-96) from line 1 to the first empty one:
+// each line's text in list_view at its row, its cells' places and values in list_cfgidx,
+// list_setpoint, list_sched_on and list_sched_days.  Returns the number of lines laid out (0 for
+// a point outside 1-96).  The keypad's detail screen and the web's formula editor share it.
+int32_t Calpt_publish_formula(int32_t c);
+
 // Configuration mode of the calculated-point screens (else status mode).
 bool Calpt_config_mode();
 // The permission mask of the formula pick lists (list_enable) for calculated point c.

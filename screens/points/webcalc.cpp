@@ -1,6 +1,7 @@
 // The web rows of calculated points: the formula editor's tokens, the line actions, the units and
 // style rows, and the tab set-up that lists the calculated points in use.
 #include "screens/points/webputs.h"
+#include "screens/points/calpoints.h"
 
 #include "db/chg_cal.h"
 #include "db/dbget.h"
@@ -315,4 +316,9 @@ void Refresh_calc_token_table(DIMS_VECTOR* selection)
         for (const int32_t c : DIGITAL_ONLY_CODES)
             Set_code(c, 0);
     Calc_io_point(point);
+    // The editor's lines, laid out as the keypad's detail screen shows them; a receiving point
+    // takes its value from the network and has no formula to edit.
+    const int32_t style = Db_getval(cal_formula_style, point);
+    if (style != RECEIVE_STYLES[0] && style != RECEIVE_STYLES[1])
+        Calpt_publish_formula(point);
 }

@@ -50,10 +50,12 @@ bool Depends_on(int32_t table, int32_t own, int32_t e)
 }
 
 struct POINT_ROW {
-    int32_t kind;
-    int32_t own;
-    int32_t table;
+    int32_t kind;    // point kind of the choices
+    int32_t own;     // the output's own point, 0 none
+    int32_t table;   // dependency table (value class) of the own point: 0 analog, 1 digital
 };
+
+int32_t Class_table(int32_t kind) { return kind == BDPT_KIND_SI || kind == BDPT_KIND_VO ? TABLE_ANALOG : TABLE_DIGITAL; }
 
 // The kind, own point and dependency table of a control-point row, by its parameter.
 bool Row_of(const FIELD_CTX* f, POINT_ROW* r)
@@ -68,11 +70,32 @@ bool Row_of(const FIELD_CTX* f, POINT_ROW* r)
         *r = {BDPT_KIND_SI, vo >= 1 ? Db_getval(mis_vo, vo) : 0, TABLE_ANALOG};
         return vo >= 1;
     case mis_vo_digi_override_point:
+        // The choices are digital points, the output's own point is analog: what is computed from
+        // it is in the analog table, and no digital point is the output itself.
         *r = {vo >= 1 ? Db_getval(mis_vo_digi_override_ntype, vo) : 0, vo >= 1 ? Db_getval(mis_vo, vo) : 0,
-              TABLE_DIGITAL};
+              TABLE_ANALOG};
         return vo >= 1;
     default:
         return false;
+    }
+}
+
+// Marks in `out` (points 1-255) the I/O points of the row's kind that a miscellaneous output
+// computed from the row's own point drives (the output's bit in the own point's dependency row):
+// choosing one would close a loop.
+void Mark_driven_from_own(const POINT_ROW& r, bool (&out)[BPIDX_POINTS_PER_TABLE + 1])
+{
+    if (r.own < 1)
+        return;
+    const bool relays = r.kind == BDPT_KIND_RO;
+    if (!relays && r.kind != BDPT_KIND_VO)
+        return;
+    const int32_t count = relays ? MISC_RO_COUNT : MISC_VO_COUNT;
+    for (int32_t k = 1; k <= count; ++k) {
+        const int32_t p = Db_getval(relays ? mis_ro : mis_vo, k);
+        if (p >= 1 && p <= BPIDX_POINTS_PER_TABLE &&
+            Depends_on(r.table, r.own, (relays ? CMOPT_RO_FIRST : CMOPT_VO_FIRST) + k - 1))
+            out[p] = true;
     }
 }
 
@@ -97,9 +120,11 @@ int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size)
     list[n++] = 0;
     uint8_t points[POINT_LIST_MAX + 1] = {};
     Bdpt_list_by_name(points, sizeof points, r.kind, nullptr, "");
+    bool driven[BPIDX_POINTS_PER_TABLE + 1] = {};
+    Mark_driven_from_own(r, driven);
     for (int32_t i = 0; i < points[0] && n < size; ++i) {
         const int32_t p = points[1 + i];
-        if (p != r.own)
+        if ((p != r.own || Class_table(r.kind) != r.table) && !driven[p])
             list[n++] = static_cast<int16_t>(p);
     }
     for (int32_t k = 1; k <= CAL_POINTS && n < size; ++k)

@@ -8,6 +8,7 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -33,6 +34,8 @@ constexpr int32_t LEVEL_DEF_BASE = 73;
 constexpr int32_t ACTION_LAST = 8;
 // Limits these definitions keep in whole tenths.
 constexpr int32_t TENTHS_DEFS[] = {126, 179, 180, 182};
+constexpr int32_t DEF_HIGH_SENSOR = 73, DEF_LOW_SENSOR = 74;
+constexpr int32_t UNITS_PPM = 6;
 constexpr double TENTHS = 10.0;
 constexpr size_t CHOICE_TEXT_SIZE = 80;
 
@@ -59,12 +62,17 @@ int32_t Alarm_count_of_entry_point()
     }
 }
 
-bool Tenths_def(int32_t def)
+// Whether entry e keeps its limit in whole tenths: the definitions above, and the high and low
+// sensor alarms of a point measured in ppm.
+bool Tenths_entry(int32_t e)
 {
+    const int32_t def = Db_getval(list_lkup, e);
     for (const int32_t d : TENTHS_DEFS)
         if (d == def)
             return true;
-    return false;
+    if (def != DEF_HIGH_SENSOR && def != DEF_LOW_SENSOR)
+        return false;
+    return Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, Db_getval(list_bpindex, e)) == UNITS_PPM;
 }
 
 // Writes the entry back to the alarm configuration of its point.
@@ -144,7 +152,7 @@ int32_t Put_list_cfg_field(FIELD_CTX* f)
         // A value the stored float cannot hold (not a number, or beyond its range) stores nothing.
         if (!std::isfinite(static_cast<float>(f->fval)))
             return Web_put_refused();
-        status = Gl_putfval(Tenths_def(Db_getval(list_lkup, e)) ? f->ival / TENTHS : f->fval, list_setpoint, e);
+        status = Gl_putfval(Tenths_entry(e) ? f->ival / TENTHS : f->fval, list_setpoint, e);
         break;
     default:
         return Web_put_refused();

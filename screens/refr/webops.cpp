@@ -79,6 +79,25 @@ int32_t Gn_pack_cmd_btn(FIELD_CTX* f)
     return Web_put_outcome(PUT_NOT_SENT);
 }
 
+// On (index2 1) or off (2) of a case node's main switch: the node of rfgn_addr at the row's
+// group, circuit and case, through its device slot; the command writes its own audit entry.
+int32_t Gn_case_cmd_btn(FIELD_CTX* f)
+{
+    if (!f->selection || (f->index2 != BUTTON_ON && f->index2 != BUTTON_OFF))
+        return Web_put_refused();
+    const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT),
+                  ca = Field_selection_dim(f, DK_CA);
+    BDPT_REC rec{};
+    const int32_t node = Db_getbp(&rec, rfgn_addr, DB_IDX_VECTOR, f->selection) == DB_AOK ? rec.point : 0;
+    const int32_t slot = node >= 1 ? pv::octl_generic_file_idx(node - 1) : 0;
+    if (node >= 1 && slot >= 1 &&
+        Send_generic_node_cmd(slot - 1, rfgn_addr, sg, ct, ca, f->index2 == BUTTON_ON ? 1 : 0, true))
+        return Web_put_outcome(0);
+    item_put_msg_kind = MSG_KIND_LINE;
+    std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Error));
+    return Web_put_outcome(PUT_NOT_SENT);
+}
+
 void Refresh_mlc_list(DIMS_VECTOR* selection)
 {
     if (selection)

@@ -39,6 +39,9 @@ int32_t Reset_oil_lockout(FIELD_CTX* f);
 int32_t Put_defrost_auto_schedule(FIELD_CTX* f);
 // On (index2 1) or off (2) of a generic pack node; 100 and "Error" when it cannot be sent.
 int32_t Gn_pack_cmd_btn(FIELD_CTX* f);
+// On (1) or off (2) of a generic case node's main switch (rfgn_addr at the selection), with its
+// audit entry; 100 and "Error" when it cannot be sent.
+int32_t Gn_case_cmd_btn(FIELD_CTX* f);
 // The sorted case list of the selection's suction group.
 void Refresh_mlc_list(DIMS_VECTOR* selection);
 // Buttons of a generic case controller (rfgn_addr at the selection): on (1), off (2) and, where

@@ -18,11 +18,13 @@
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "nodes/devslot.h"
+#include "screens/access/webputs.h"
 #include "screens/alarms/webputs.h"
 #include "screens/common/webputs.h"
 #include "screens/hvac/webputs.h"
 #include "screens/nodes/webputs.h"
 #include "screens/points/webputs.h"
+#include "screens/refr/webputs.h"
 #include "system/nodesteps.h"
 #include "web/itemcb.h"
 #include "web/pagereq.h"
@@ -353,4 +355,84 @@ TEST_F(WebButtons, ValuesBeyondAnyChoiceOrCountAreRefusedBeforeTheirArithmetic)
         EXPECT_EQ(Put_ct_sets(&f), PUT_VALUE_REFUSED) << v;
     }
     EXPECT_EQ(Db_getval(emon_num_of_ct_sets, 1), sets_before);
+
+TEST_F(WebButtons, CaseNodeMainSwitchFromTheBrowser)
+{
+    constexpr int32_t NODE_ADDR = 9, MAIN_SWITCH = 3;
+    Plant_capture_node_msgs();
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    Db_putval(1, rfct_num_of_circuits, sg);
+    Db_putval(6, rfct_type, sg, 1);
+    const std::string where =
+        "nodetype=\"255\" combo=\"4\" arg1=\"" + std::to_string(sg) + "\" arg2=\"1\" arg3=\"1\"";
+    auto press = [&](int32_t button) {
+        return Ask("<cmd action=\"write_list\" " + where + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                   std::to_string(Put_handle(Gn_case_cmd_btn)) + "\" over=\"" + std::to_string(button) +
+                   "\" token=\"6\" type=\"256\" ival=\"1\" value=\"1\"/>");
+    };
+    ASSERT_NE(Put_handle(Gn_case_cmd_btn), 0u);
+    // The case's node has no device yet: nothing sent, "Error".
+    std::string r = press(1);
+    EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << r;
+    EXPECT_NE(r.find("Error"), std::string::npos) << r;
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
+
+    DEVICE_SLOT* d = Dev_slot_define(1, "QZ2-CASE", 1, 0);
+    for (int32_t p = 1; p <= 4; ++p)
+        Dev_parm_define(1, p, 'B', 0, 0, 0, "p");
+    d->function[DEVF_MAIN_SWITCH] = MAIN_SWITCH;
+    const int32_t node = Db_getval(rfgn_addr, sg, 1, 1);
+    ASSERT_GT(node, 0);
+    Plant_node(BDPT_KIND_GN, node, NODE_ADDR, sg, 1);
+    pv::raw::octl_generic_file_idx(node - 1) = 1;
+    pv::raw::octl_generic_value(node - 1, MAIN_SWITCH - 1) = 0;
+
+    // On: the main switch is written to the case's node.
+    r = press(1);
+    EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
+    auto sent = Plant_take_node_msgs();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().destination & 0xff, NODE_ADDR);
+
+    // A request in flight: refused, nothing sent, the request kept.
+    pv::raw::octl_generic_value(node - 1, MAIN_SWITCH - 1) = 1;
+    node_req.busy = NODE_REQ_WAITING;
+    node_req.seq = 7;
+    r = press(2);
+    EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << r;
+    EXPECT_EQ(node_req.seq, 7);
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
+
+    // Buttons other than on and off store and send nothing.
+    node_req.busy = NODE_REQ_IDLE;
+    for (const int32_t bad : {0, 3, 65535}) {
+        r = press(bad);
+        EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << bad;
+    }
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
+    // Off goes out once the channel is free.
+    r = press(2);
+    EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
+    EXPECT_FALSE(Plant_take_node_msgs().empty());
+}
+
+TEST_F(WebButtons, NodeDirectoryDeleteReportsItCannotBeDone)
+{
+    ASSERT_NE(Put_handle(Delete_node_dir_file), 0u);
+    auto del = [&](int32_t entry, int32_t ival) {
+        return Ask("<cmd action=\"write_list\" acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                   std::to_string(Put_handle(Delete_node_dir_file)) + "\" over=\"" + std::to_string(entry) +
+                   "\" token=\"6\" type=\"256\" ival=\"" + std::to_string(ival) + "\" value=\"" +
+                   std::to_string(ival) + "\"/>");
+    };
+    // No node directory: the delete is a failure, never a success.
+    for (const int32_t entry : {1, 0, 201}) {
+        const std::string r = del(entry, 1);
+        EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << entry << "\n" << r;
+        EXPECT_EQ(r.find("<operation>Success</operation>"), std::string::npos) << entry;
+    }
+    // The button not pressed asks nothing.
+    const std::string r = del(1, 0);
+    EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
 }

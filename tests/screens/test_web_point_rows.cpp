@@ -4,10 +4,12 @@
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 
+#include "db/chg_cal.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -198,6 +200,89 @@ TEST_F(WebRows, ControlInputChoicesLeaveOutTheOutputAndWhatIsComputedFromIt)
     EXPECT_EQ(Db_getval(mis_ro_oi_control_point, 1), -3);
     f.ival = n;
     EXPECT_EQ(Put_misc_control_point(&f), PUT_VALUE_REFUSED);
+}
+
+TEST_F(WebRows, OverrideChoicesLeaveOutRelaysComputedFromTheOutput)
+{
+    // Variable output 1 with an override point among the relays; misc relay output 2 is
+    // controlled from a point computed from the variable output's own point.
+    Db_putval(1, mis_vo_count);
+    const int32_t own = Plant_point(mis_vo, 1);
+    Db_putval(2, mis_ro_count);
+    const int32_t r1 = Plant_point(mis_ro, 1);
+    const int32_t r2 = Plant_point(mis_ro, 2);
+    ASSERT_TRUE(own && r1 && r2);
+    Db_putval(BDPT_KIND_RO, mis_vo_digi_override_ntype, 1);
+    sel[DK_MISVO] = 1;
+    FIELD_CTX f = Row(mis_vo_digi_override_point, 0);
+    int16_t list[400];
+    auto choices = [&] {
+        const int32_t n = Build_point_list(&f, list, 400);
+        return std::vector<int16_t>(list, list + n);
+    };
+    std::vector<int16_t> got = choices();
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<int16_t>(r1)), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<int16_t>(r2)), 1);
+    // A relay numbered as the output's own (analog) point is another point: it stays a choice.
+    pv::mis_vo(0) = static_cast<uint8_t>(r1);
+    got = choices();
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<int16_t>(r1)), 1);
+    pv::mis_vo(0) = static_cast<uint8_t>(own);
+    void* at = nullptr;
+    ASSERT_EQ(Db_parm_info(DBI_STORAGE, cal_depend_per_bpidx, 0, &at, sizeof at), 0);
+    constexpr int32_t RO_FIRST_BIT = 96, ROW_BYTES = 28, ANALOG_TABLE = 0;
+    const int32_t bit = RO_FIRST_BIT + 2 - 1;
+    static_cast<uint8_t*>(at)[(ANALOG_TABLE * 255 + own - 1) * ROW_BYTES + bit / 8] |= 0x80 >> (bit % 8);
+    got = choices();
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<int16_t>(r2)), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<int16_t>(r1)), 1);
+    // The choice list the put checks is the same: the relay left out cannot be chosen by position.
+    f.ival = static_cast<int32_t>(got.size());
+    EXPECT_EQ(Put_misc_control_point(&f), PUT_VALUE_REFUSED);
+}
+
+TEST_F(WebRows, SensorAlarmLimitOfAPpmPointIsTakenInTenths)
+{
+    Db_putval(1, mis_si_count);
+    const int32_t sensor = Plant_point(mis_si, 1);
+    ASSERT_NE(sensor, 0);
+    Db_putval(1, anlg_alarm_count, DB_IDX_POINT, sensor);
+    // A value type whose unit is ppm, and one that is not.
+    constexpr int32_t UNITS_PPM = 6;
+    int32_t ppm_type = -1, other_type = -1;
+    for (int32_t t = 0; t < 64 && (ppm_type < 0 || other_type < 0); ++t) {
+        Db_putval(t, anlg_value_type, DB_IDX_POINT, sensor);
+        const int32_t u = Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, sensor);
+        if (u == UNITS_PPM && ppm_type < 0)
+            ppm_type = t;
+        else if (u != UNITS_PPM && u != 0 && other_type < 0)
+            other_type = t;
+    }
+    ASSERT_GE(ppm_type, 0);
+    ASSERT_GE(other_type, 0);
+    sel[DK_MISSI] = 1;
+    auto list = [&] {
+        DIMS_VECTOR v = sel;
+        v[DK_KRCFG] = 6;
+        v[DK_NTYPE] = 2;
+        Refresh_alarm_cfg_list(&v);
+    };
+    // High and low sensor alarms (levels 0 and 1): ival 123 with fval 99.0.
+    for (const int32_t level : {0, 1}) {
+        for (const int32_t type : {ppm_type, other_type}) {
+            Db_putval(type, anlg_value_type, DB_IDX_POINT, sensor);
+            list();
+            ASSERT_EQ(Db_getval(list_bpindex, 1), sensor);
+            FIELD_CTX lv = Row(list_level, level, 1);
+            ASSERT_EQ(Put_list_level(&lv), 0);
+            ASSERT_EQ(Db_getval(list_lkup, 1), 73 + level);
+            FIELD_CTX sp = Row(list_setpoint, 123, 1);
+            sp.fval = 99.0;
+            EXPECT_EQ(Put_list_cfg_field(&sp), 0);
+            list();
+            EXPECT_NEAR(Db_getfval(list_setpoint, 1), type == ppm_type ? 12.3 : 99.0, 1e-4) << level << "/" << type;
+        }
+    }
 }
 
 TEST_F(WebRows, OverridesLockoutsAndPackCommands)
@@ -421,6 +506,41 @@ TEST_F(WebRows, NodeDefaultsAndUserFile)
     EXPECT_EQ(Put_gn_load_defaults(&f), PUT_VALUE_REFUSED);
 }
 
+TEST_F(WebRows, FormulaEditorLaysOutTheLinesAsTheKeypadShowsThem)
+{
+    constexpr int32_t C = 5, FIRST_ROW = 7, CELLS_PER_LINE = 16;
+    Db_putval(2, syst_mmiunits_pres);   // bar on the display
+    sel[DK_CALPT] = C;
+    pv::cal_formula_units(C - 1) = 2;
+    pv::cal_formula_style(C - 1) = 31;
+    auto line = [&](int32_t l, uint8_t token, int16_t value) {
+        CAL_TOKEN t{};
+        t.op = token;
+        t.operand = value;
+        std::memcpy(pv::cal_formula_line(C - 1, l - 1), &t, sizeof t);
+    };
+    line(1, 102, 145);   // 14.5 psi
+    line(2, 140, 0);     // separator
+    line(3, 144, 0);
+    line(4, 0, 0);       // the first empty line ends the formula
+    line(5, 102, 10);
+    auto row = [](int32_t r) {
+        char text[48] = {};
+        Db_gets(text, list_view, r + 1);
+        return std::string(text);
+    };
+    Db_puts("untouched", list_view, FIRST_ROW + 5 + 1 + 1);
+    Refresh_calc_token_table(&sel);
+    EXPECT_EQ(row(FIRST_ROW + 1).substr(0, 4), "Num1");
+    EXPECT_NEAR(Db_getfval(list_setpoint, 3 + CELLS_PER_LINE * 1), 10.0, 0.01);   // 1.0 bar in tenths
+    EXPECT_EQ(row(FIRST_ROW + 5 + 1), "untouched");
+    // A receiving point has no editor: its rows are not laid out.
+    pv::cal_formula_style(C - 1) = 35;
+    Db_puts("kept", list_view, FIRST_ROW + 1 + 1);
+    Refresh_calc_token_table(&sel);
+    EXPECT_EQ(row(FIRST_ROW + 1), "kept");
+}
+
 TEST_F(WebRows, FormulaEditorOffersOnlyWhatThePointCanUse)
 {
     Db_putval(1, syst_mmiunits_pres);
@@ -499,6 +619,91 @@ TEST_F(WebRows, HistoryPointListsOfMetersAndDrives)
     Refresh_hist_point_list(&sel);
     EXPECT_EQ(Db_getval(list_count), 0);
     EXPECT_EQ(Db_getval(list_nodetype, 1), 255);
+}
+
+TEST_F(WebRows, HistoryPointListsOfLightingPanelsAndGenericNodes)
+{
+    // A panel without a node lists nothing; with one, its 42 channels, each enabled.
+    sel[DK_NTYPE] = 7;
+    sel[DK_LP] = 2;
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 0);
+    EXPECT_EQ(Db_getval(list_nodetype, 1), 7);
+    pv::lite_panel_addr(1) = 11;
+    Refresh_hist_point_list(&sel);
+    ASSERT_EQ(Db_getval(list_count), 42);
+    EXPECT_EQ(Db_getval(list_pnum, 1), lite_dererezid_state_actual);
+    EXPECT_EQ(Db_getval(list_arg1, 42), 11);
+    EXPECT_EQ(Db_getval(list_arg2, 42), 42);
+    EXPECT_EQ(Db_getval(list_enable, 42), 1);
+    // A channel board of the vector is listed with its own node and state.
+    sel[DK_CH] = 1;
+    pv::lite_ch_addr(0) = 12;
+    Refresh_hist_point_list(&sel);
+    ASSERT_EQ(Db_getval(list_count), 42);
+    EXPECT_EQ(Db_getval(list_pnum, 5), lite_cutler_state_actual);
+    EXPECT_EQ(Db_getval(list_arg1, 5), 12);
+
+    // A generic node with slot 1: parameters 1-5 in groups 1, 2, 16, 1 (hidden), 3 (out of view).
+    constexpr int32_t NODE = 7;
+    sel[DK_OCTL] = NODE;
+    sel[DK_NTYPE] = 16;
+    sel[DK_GROUP] = 1;
+    Refresh_hist_point_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 0);   // no device slot yet
+    DEVICE_SLOT* d = Dev_slot_define(1, "QZ2-HIST", 1, 0);
+    const uint8_t groups[] = {1, 2, 16, 1, 3};
+    for (int32_t p = 1; p <= 5; ++p) {
+        Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
+        d->parm[p - 1].group = groups[p - 1];
+    }
+    d->parm[3].hide = 1;
+    d->group_info[2] |= DEV_GROUP_INFO_NOT_IN_VIEW;
+    pv::raw::octl_generic_file_idx(NODE - 1) = 1;
+    // One parameter of group 1 is logged already.
+    Db_putval(3, hist_ldp_samp_rate, 9);
+    Db_putval(octl_generic_value, hist_ldp_param_num, 9);
+    Db_putval(16, hist_ldp_node_type, 9);
+    Db_putval(NODE, hist_ldp_param_args, 9, 1);
+    Db_putval(0, hist_ldp_param_args, 9, 2);
+    Db_putval(1, hist_ldp_param_args, 9, 3);
+    Refresh_hist_point_list(&sel);
+    ASSERT_EQ(Db_getval(list_count), 2);   // parameters 1 and 3
+    EXPECT_EQ(Db_getval(list_pnum, 1), octl_generic_value);
+    EXPECT_EQ(Db_getval(list_arg1, 1), NODE);
+    EXPECT_EQ(Db_getval(list_arg3, 1), 1);
+    EXPECT_EQ(Db_getval(list_ldp, 1), 9);
+    EXPECT_EQ(Db_getval(list_arg3, 2), 3);
+    EXPECT_EQ(Db_getval(list_ldp, 2), 0);
+    EXPECT_EQ(Db_getval(list_enable, 2), 1);
+    sel[DK_GROUP] = 2;
+    Refresh_hist_point_list(&sel);
+    ASSERT_EQ(Db_getval(list_count), 2);   // parameters 2 and 3
+    EXPECT_EQ(Db_getval(list_arg3, 1), 2);
+
+    // The logged list of the node keeps to the page's group (and group 16).
+    Db_putval(3, hist_ldp_samp_rate, 10);
+    Db_putval(octl_generic_value, hist_ldp_param_num, 10);
+    Db_putval(16, hist_ldp_node_type, 10);
+    Db_putval(NODE, hist_ldp_param_args, 10, 1);
+    Db_putval(0, hist_ldp_param_args, 10, 2);
+    Db_putval(3, hist_ldp_param_args, 10, 3);
+    Refresh_hist_logged_list(&sel);   // group 2: only parameter 3 (group 16)
+    ASSERT_EQ(Db_getval(list_count), 1);
+    EXPECT_EQ(Db_getval(list_ldp, 1), 10);
+    sel[DK_GROUP] = 1;
+    Refresh_hist_logged_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 2);
+    // A meter page lists every group of its node.
+    sel[DK_GROUP] = 2;
+    sel[DK_NTYPE] = 6;
+    Refresh_hist_logged_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 2);
+    // Another node's points are not listed.
+    sel[DK_NTYPE] = 16;
+    sel[DK_OCTL] = NODE + 1;
+    Refresh_hist_logged_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 0);
 }
 
 TEST_F(WebRows, ConvertedFloatNeedsTheRowsUnitParameter)
