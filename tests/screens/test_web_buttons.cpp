@@ -355,6 +355,7 @@ TEST_F(WebButtons, ValuesBeyondAnyChoiceOrCountAreRefusedBeforeTheirArithmetic)
         EXPECT_EQ(Put_ct_sets(&f), PUT_VALUE_REFUSED) << v;
     }
     EXPECT_EQ(Db_getval(emon_num_of_ct_sets, 1), sets_before);
+}
 
 TEST_F(WebButtons, CaseNodeMainSwitchFromTheBrowser)
 {
