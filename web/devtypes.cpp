@@ -5,11 +5,14 @@
 #include "mmi_gen/mmi_ids.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
 #include "web/cells.h"
+#include "web/pagetext.h"
 
 #include <cstdio>
 #include <cstring>
@@ -235,17 +238,34 @@ void Get_meter_type_text(FIELD_CTX* f)
     Object_type_text(f, DEVFAM_METER, kind, kind == METER_GENERIC, emgn_addr, meter);
 }
 
+void Get_gn_addr_param_text(FIELD_CTX* f)
+{
+    if (f->display_kind != DKIND_LIST_CB || !f->selection)
+        return;
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, f->pnum, DB_IDX_VECTOR, f->selection) != DB_AOK || rec.point == 0)
+        return;
+    const int32_t slot = Dev_slot_of_node(rec.point);
+    if (f->index1 < 0 || f->index1 >= DEVSLOT_PARMS || slot < 1 || slot > DEVSLOT_COUNT)
+        return;
+    f->domain = static_cast<uint16_t>(slot - 1);
+    GN_PARM_VALUE value{};
+    Gn_parm_value_text(f->value_raw, VALUE_RAW_SIZE, rec.point, slot - 1, f->index1, GN_VALUE_CURRENT, &value, true);
+    f->ival = value.raw;
+}
+
 void Gn_set_type_text_puts(const ITEM_PUT_FN* puts) { type_text_puts = puts; }
 
 bool Type_text_of_put(FIELD_CTX* f)
 {
     using TEXT_FN = void (*)(FIELD_CTX*);
     // By family code.
-    static constexpr TEXT_FN TEXTS[DEVFAM_COUNT] = {Get_circuit_type_text, Get_rack_type_text, Get_hvac_unit_type_text,
-                                                    Get_meter_type_text, Get_drive_type_text};
+    static constexpr TEXT_FN TEXTS[TYPE_TEXT_PUTS] = {Get_circuit_type_text, Get_rack_type_text,
+                                                      Get_hvac_unit_type_text, Get_meter_type_text,
+                                                      Get_drive_type_text, Get_gn_addr_param_text};
     if (!type_text_puts || !f->put)
         return false;
-    for (int32_t k = 0; k < DEVFAM_COUNT; ++k)
+    for (int32_t k = 0; k < TYPE_TEXT_PUTS; ++k)
         if (f->put == type_text_puts[k]) {
             TEXTS[k](f);
             return true;

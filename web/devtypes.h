@@ -42,8 +42,17 @@ void Build_gn_param_name_options(FIELD_CTX* f, OPTION_LIST* list);
 void Build_gn_param_name_options2(FIELD_CTX* f, OPTION_LIST* list);
 void Build_gn_userfile_options(FIELD_CTX* f, OPTION_LIST* list);
 
-// The device-type puts whose rows show the type in use, by family code (DEVFAM_COUNT entries,
-// installed at start by the screens that own them; null: none).
+// The value of a generic meter's device-parameter row (display kind 5): the node is the one the
+// row's point parameter holds at the page's selection; the parameter is index1 (0-299).  The
+// text and ival are the node's current value, the row's list the node's slot (0-9).  Rows of
+// other display kinds, a point without a node or a node without a slot are left alone.
+void Get_gn_addr_param_text(FIELD_CTX* f);
+
+// The puts whose rows show a text of this file: the device-type puts by family code, then the
+// generic-node parameter put (TYPE_TEXT_PUTS entries, installed at start by the screens that own
+// them; null: none).
+constexpr int32_t TYPE_TEXT_PUT_GN_PARAM = DEVFAM_COUNT;
+constexpr int32_t TYPE_TEXT_PUTS = DEVFAM_COUNT + 1;
 void Gn_set_type_text_puts(const ITEM_PUT_FN* puts);
 // The type text a list row's put selects (one of the installed puts); false when its put is none
 // of them.

@@ -539,12 +539,13 @@ int32_t Put_gn_device_meter(FIELD_CTX* f)
                          0);
 }
 
-// The rows of these puts show the device type in use (by family code).
+// The rows of these puts show the device type in use (by family code), and the generic meter's
+// parameter rows their node's value.
 extern "C" void Web_type_text_puts_install()
 {
-    static constexpr ITEM_PUT_FN PUTS[DEVFAM_COUNT] = {Fill_gn_device_list_evap, Put_gn_device_pack,
-                                                       Fill_gn_device_list_hvac, Put_gn_device_meter,
-                                                       Put_gn_device_drive};
+    static constexpr ITEM_PUT_FN PUTS[TYPE_TEXT_PUTS] = {Fill_gn_device_list_evap, Put_gn_device_pack,
+                                                         Fill_gn_device_list_hvac, Put_gn_device_meter,
+                                                         Put_gn_device_drive, Get_gn_addr_param_value};
     Gn_set_type_text_puts(PUTS);
 }
 

@@ -11,6 +11,8 @@
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
 #include "screens/nodes/gntexts.h"
+#include "screens/nodes/webputs.h"
+#include "web/itemcb.h"
 #include "web/page.h"
 
 #include <gtest/gtest.h>
@@ -70,4 +72,48 @@ TEST_F(ScreensTest, GenericNodeRowTexts)
     const std::string mark = std::string(" *") + Phrase_text(FPH_Mismatch) + "*";
     ASSERT_GT(name.size(), mark.size());
     EXPECT_EQ(name.substr(name.size() - mark.size()), mark) << name;
+}
+
+TEST_F(ScreensTest, GenericMeterParameterRowShowsItsNodesValue)
+{
+    // A generic meter's parameter row (display kind 5) is formatted by the node's current value
+    // of parameter index1, with the node's slot as the row's list.
+    constexpr int32_t SLOT = 2, node = 6;
+    Plant_node(BDPT_KIND_GN, node, 41, 1, 1);
+    pv::emgn_addr(0) = node;
+    DEVICE_SLOT* d = Dev_slot_define(SLOT, "METER_01", 1, 0);
+    ASSERT_NE(d, nullptr);
+    Dev_parm_define(SLOT, 1, 'I', 0, 0, 0, "Demand");
+    if (d->parm_count < 1)
+        d->parm_count = 1;
+    pv::raw::octl_generic_file_idx(node - 1) = SLOT;
+    pv::raw::octl_generic_value(node - 1, 0) = 42;
+    DIMS_VECTOR sel{};
+    sel[DK_EM] = 1;
+    const auto row = [&](int32_t index1, uint8_t kind) {
+        FIELD_CTX f{};
+        f.selection = &sel;
+        f.pnum = emgn_addr;
+        f.display_kind = kind;
+        f.index1 = static_cast<uint16_t>(index1);
+        f.put = Get_gn_addr_param_value;
+        Format_field_value(&f);
+        return f;
+    };
+    FIELD_CTX f = row(0, DKIND_LIST_CB);
+    EXPECT_STREQ(f.value_raw, "42");
+    EXPECT_EQ(f.ival, 42);
+    EXPECT_EQ(f.domain, SLOT - 1);
+    // A parameter past the device's count reads "Err" with no read outside the slot; other
+    // display kinds are left to their own formatting.
+    f = row(1, DKIND_LIST_CB);
+    EXPECT_STREQ(f.value_raw, "Err");
+    f = row(0, DKIND_TEXT);
+    EXPECT_EQ(f.domain, 0);
+    EXPECT_STREQ(f.value_raw, "");
+    // A node without a slot leaves the row alone.
+    pv::raw::octl_generic_file_idx(node - 1) = 0;
+    f = row(0, DKIND_LIST_CB);
+    EXPECT_EQ(f.domain, 0);
+    EXPECT_STREQ(f.value_raw, "");
 }
