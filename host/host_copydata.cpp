@@ -316,22 +316,10 @@ bool Copydata_listen(const char* name, COPYDATA_RECEIVE receive, void* user)
     if (fd < 0)
         return false;
     Set_nonblocking(fd);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-        bool taken_over = false;
-        if (errno == EADDRINUSE) {
-            // A name left behind by a program that ended: nobody answers on it any more.
-            const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            const bool live = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-            const bool left_behind = !live && errno == ECONNREFUSED;
-            if (probe >= 0)
-                ::close(probe);
-            taken_over = left_behind && ::unlink(sa.sun_path) == 0 &&
-                         ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-        }
-        if (!taken_over) {
-            ::close(fd);
-            return false;
-        }
+    bool live = false;
+    if (Link_bind_endpoint(fd, &sa, &live) != 0) {
+        ::close(fd);
+        return false;
     }
     if (::listen(fd, LISTEN_BACKLOG) != 0) {
         ::close(fd);

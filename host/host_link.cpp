@@ -968,28 +968,16 @@ bool Link_name_service(LINK_INST inst, const char* service, bool register_it)
         return false;
     }
     Set_nonblocking(fd);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-        const int bind_error = errno;
-        bool taken_over = false;
-        if (bind_error == EADDRINUSE) {
-            // A name left behind: nobody answers on it any more.
-            const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            const bool live = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-            const bool left_behind = !live && errno == ECONNREFUSED;
-            if (probe >= 0)
-                ::close(probe);
-            taken_over = left_behind && ::unlink(sa.sun_path) == 0 &&
-                         ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-            if (!taken_over)
-                Set_problem(live ? "it is held by another program"
-                                 : "its socket %s is in the way and cannot be taken over", sa.sun_path);
-        } else
+    bool live = false;
+    if (const int bind_error = Link_bind_endpoint(fd, &sa, &live); bind_error != 0) {
+        if (bind_error == EADDRINUSE)
+            Set_problem(live ? "it is held by another program"
+                             : "its socket %s is in the way and cannot be taken over", sa.sun_path);
+        else
             Set_problem("cannot make the socket %s: %s", sa.sun_path, std::strerror(bind_error));
-        if (!taken_over) {
-            ::close(fd);
-            Set_error(inst, LINK_ERR_INVALIDPARAMETER);
-            return false;
-        }
+        ::close(fd);
+        Set_error(inst, LINK_ERR_INVALIDPARAMETER);
+        return false;
     }
     if (::listen(fd, 16) != 0) {
         Set_problem("cannot listen on %s: %s", sa.sun_path, std::strerror(errno));
@@ -1202,6 +1190,26 @@ bool Link_endpoint_path(const char* name, char* out, size_t size, bool create_di
         return false;
     const int n = std::snprintf(out, size, "%s", sa.sun_path);
     return n > 0 && static_cast<size_t>(n) < size;
+}
+
+int Link_bind_endpoint(int fd, const sockaddr_un* sa, bool* live)
+{
+    *live = false;
+    const auto* addr = reinterpret_cast<const sockaddr*>(sa);
+    if (::bind(fd, addr, sizeof *sa) == 0)
+        return 0;
+    const int bind_error = errno;
+    if (bind_error != EADDRINUSE)
+        return bind_error;
+    // A name left behind by a program that ended: nobody answers on it any more.
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    *live = probe >= 0 && ::connect(probe, addr, sizeof *sa) == 0;
+    const bool left_behind = !*live && errno == ECONNREFUSED;
+    if (probe >= 0)
+        ::close(probe);
+    if (left_behind && ::unlink(sa->sun_path) == 0 && ::bind(fd, addr, sizeof *sa) == 0)
+        return 0;
+    return bind_error;
 }
 
 void Link_set_watcher(LINK_WATCH_FN watch)

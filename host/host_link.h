@@ -37,6 +37,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct sockaddr_un;
+
 using LINK_INST = uint32_t;    // a transport instance; 0 none
 using LINK_HCONV = uint32_t;   // a conversation; 0 none
 
@@ -144,6 +146,10 @@ const char* Link_dir();
 // the directory's checks above (with create_dir a missing one is made).  False, with the reason
 // in Link_problem, when the directory may not be used or the path does not fit a socket address.
 bool Link_endpoint_path(const char* name, char* out, size_t size, bool create_dir);
+// Binds the socket fd to the endpoint sa.  A name left behind by a program that ended (nobody
+// answers on it) is removed and bound again.  0 when bound; else the bind's error number, with
+// *live telling whether another program answers on the name.
+int Link_bind_endpoint(int fd, const sockaddr_un* sa, bool* live);
 
 // Main-loop watching: the hook is told of every socket the transport opens (watch true) and
 // closes (false); the main loop calls Link_readable when one of them can be read.  Programs
