@@ -71,6 +71,7 @@ bench: configure
 # by earlier runs in build-fuzz/corpus/<target>) and its dictionary (fuzz/dict/<target>.dict).
 # A crash, a time-out or any sanitizer report of a target fails the run, after every target ran;
 # libFuzzer keeps the input as build-fuzz/findings/<target>/crash-*.
+# The paths are absolute: the developer tools' targets run inside a scratch tree of their own.
 # Every fuzz_<target>.cpp but the shared start state (fuzz_world.cpp).
 FUZZ_TARGETS := $(filter-out fuzz_world,$(basename $(notdir $(wildcard fuzz/fuzz_*.cpp))))
 fuzz: deps
@@ -81,8 +82,8 @@ fuzz: deps
 	  mkdir -p build-fuzz/corpus/$$t build-fuzz/findings/$$t; \
 	  echo "== $$f"; \
 	  if build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -timeout=25 -print_final_stats=1 \
-	       -dict=fuzz/dict/$$t.dict -artifact_prefix=build-fuzz/findings/$$t/ \
-	       build-fuzz/corpus/$$t fuzz/corpus/$$t > build-fuzz/findings/$$t/log.txt 2>&1; then \
+	       -dict=$(CURDIR)/fuzz/dict/$$t.dict -artifact_prefix=$(CURDIR)/build-fuzz/findings/$$t/ \
+	       $(CURDIR)/build-fuzz/corpus/$$t $(CURDIR)/fuzz/corpus/$$t > build-fuzz/findings/$$t/log.txt 2>&1; then \
 	    grep -E "^stat::number_of_executed_units|^Done" build-fuzz/findings/$$t/log.txt | tail -2; \
 	  else \
 	    tail -30 build-fuzz/findings/$$t/log.txt; failed="$$failed $$t"; \
