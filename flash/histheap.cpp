@@ -578,6 +578,20 @@ int32_t Hist_heaps_rebuild(bool refill)
 {
     if (!hist_storage_present)
         return 0;
+    // Every descriptor the journal relies on is checked before anything is journalled over it,
+    // and reported as the chain walk below reports it.
+    const HIST_HEAP_INFO* h1 = Hist_heap_info(1);
+    if (Data_of(h1) >= RING || Gap_of(h1) >= RING) {
+        Debug_print("Bad dataloc %d in heap %d\n", static_cast<int>(Data_of(h1)), 1);
+        return HIST_BAD_DATALOC;
+    }
+    for (int32_t heap = 1; heap <= HIST_HEAP_COUNT; ++heap) {
+        const int32_t older = Hist_heap_info(heap)->prev;
+        if (older > HIST_HEAP_COUNT || older == heap) {
+            Debug_print("Bad back-link, heap %d: %d%s\n", heap, older, older == heap ? " (multi-linked)" : "");
+            return HIST_BAD_CHAIN;
+        }
+    }
     int32_t fill[HIST_LDP_MAX + 1] = {};
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         if (!Hist_ldp_in_use(ldp))

@@ -509,6 +509,38 @@ TEST_F(HistHeap, ALoopingChainClearsTheDataAndKeepsTheDefinitions)
     EXPECT_NE(pv::hist_clear_time(), 0);
 }
 
+TEST_F(HistHeap, CorruptDescriptorsAreReportedBeforeTheStartUpJournalsOverThem)
+{
+    // The start-up starts the current pages (through the journal) before it walks the chain: a
+    // descriptor linked to itself or past the heaps, even one the chain never reaches, or a
+    // first heap whose data lies past the ring, must fail the rebuild, never the journal.
+    Define_words(3);
+    uint32_t t = T0;
+    Sample(20, &t);
+    Hist_backup_now();
+    const struct {
+        const char* what;
+        int32_t heap;
+        HIST_HEAP_INFO info;
+        int32_t result;
+        std::string message;
+    } cases[] = {
+        {"linked to itself", 5, HIST_HEAP_INFO{0, 0, 5}, HIST_BAD_CHAIN, "Bad back-link, heap 5: 5 (multi-linked)\n"},
+        {"linked past the heaps", 7, HIST_HEAP_INFO{0, 0, HIST_HEAP_COUNT + 1}, HIST_BAD_CHAIN,
+         "Bad back-link, heap 7: " + std::to_string(HIST_HEAP_COUNT + 1) + "\n"},
+        {"first heap past the ring", 1, HIST_HEAP_INFO{0xFFFF0000u, 0, 0}, HIST_BAD_DATALOC,
+         "Bad dataloc 65535 in heap 1\n"},
+    };
+    for (const auto& c : cases) {
+        const HIST_HEAP_INFO kept = *Hist_heap_info(c.heap);
+        *Hist_heap_info(c.heap) = c.info;
+        Console();   // drop what the set-up printed
+        EXPECT_EQ(Hist_heaps_rebuild(true), c.result) << c.what;
+        EXPECT_EQ(Console(), c.message) << c.what;
+        *Hist_heap_info(c.heap) = kept;
+    }
+}
+
 TEST_F(HistHeap, RecordsThatLeaveAPageOrTheHeapAreBadData)
 {
     Define_words(2);
