@@ -50,6 +50,24 @@ void Put16(uint8_t* p, int32_t v)
 
 int32_t Data_of(const HIST_HEAP_INFO* h) { return static_cast<int32_t>(h->data_gap >> 16); }
 int32_t Gap_of(const HIST_HEAP_INFO* h) { return static_cast<int32_t>(h->data_gap & 0xFFFF); }
+
+// The first heap's data or gap lies past the ring.
+bool Heap1_outside_ring()
+{
+    const HIST_HEAP_INFO* h1 = Hist_heap_info(1);
+    return Data_of(h1) >= RING || Gap_of(h1) >= RING;
+}
+// The first heap whose back-link names itself or a heap past the last; 0 when none.
+int32_t Bad_back_link()
+{
+    for (int32_t h = 1; h <= HIST_HEAP_COUNT; ++h) {
+        const uint16_t prev = Hist_heap_info(h)->prev;
+        if (prev > HIST_HEAP_COUNT || prev == h)
+            return h;
+    }
+    return 0;
+}
+
 uint32_t Data_gap(int32_t data, int32_t gap)
 {
     return static_cast<uint32_t>(data) << 16 | static_cast<uint32_t>(gap);
@@ -394,17 +412,7 @@ void Hist_journal_run()
 
 bool Hist_journal_sane()
 {
-    if (Atomic()[J_OP] != HJ_NONE)
-        return false;
-    const HIST_HEAP_INFO* h1 = Hist_heap_info(1);
-    if (Data_of(h1) >= RING || Gap_of(h1) >= RING)
-        return false;
-    for (int32_t h = 1; h <= HIST_HEAP_COUNT; ++h) {
-        const uint16_t prev = Hist_heap_info(h)->prev;
-        if (prev > HIST_HEAP_COUNT || prev == h)
-            return false;
-    }
-    return true;
+    return Atomic()[J_OP] == HJ_NONE && !Heap1_outside_ring() && Bad_back_link() == 0;
 }
 
 void Hist_journal_info_clear(int32_t ldp)
@@ -580,17 +588,14 @@ int32_t Hist_heaps_rebuild(bool refill)
         return 0;
     // Every descriptor the journal relies on is checked before anything is journalled over it,
     // and reported as the chain walk below reports it.
-    const HIST_HEAP_INFO* h1 = Hist_heap_info(1);
-    if (Data_of(h1) >= RING || Gap_of(h1) >= RING) {
-        Debug_print("Bad dataloc %d in heap %d\n", static_cast<int>(Data_of(h1)), 1);
+    if (Heap1_outside_ring()) {
+        Debug_print("Bad dataloc %d in heap %d\n", static_cast<int>(Data_of(Hist_heap_info(1))), 1);
         return HIST_BAD_DATALOC;
     }
-    for (int32_t heap = 1; heap <= HIST_HEAP_COUNT; ++heap) {
+    if (const int32_t heap = Bad_back_link(); heap != 0) {
         const int32_t older = Hist_heap_info(heap)->prev;
-        if (older > HIST_HEAP_COUNT || older == heap) {
-            Debug_print("Bad back-link, heap %d: %d%s\n", heap, older, older == heap ? " (multi-linked)" : "");
-            return HIST_BAD_CHAIN;
-        }
+        Debug_print("Bad back-link, heap %d: %d%s\n", heap, older, older == heap ? " (multi-linked)" : "");
+        return HIST_BAD_CHAIN;
     }
     int32_t fill[HIST_LDP_MAX + 1] = {};
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
