@@ -246,7 +246,7 @@ void Get_gn_addr_param_text(FIELD_CTX* f)
     if (Db_getbp(&rec, f->pnum, DB_IDX_VECTOR, f->selection) != DB_AOK || rec.point == 0)
         return;
     const int32_t slot = Dev_slot_of_node(rec.point);
-    if (f->index1 < 0 || f->index1 >= DEVSLOT_PARMS || slot < 1 || slot > DEVSLOT_COUNT)
+    if (f->index1 >= DEVSLOT_PARMS || slot < 1 || slot > DEVSLOT_COUNT)
         return;
     f->domain = static_cast<uint16_t>(slot - 1);
     GN_PARM_VALUE value{};
