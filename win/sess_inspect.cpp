@@ -377,9 +377,7 @@ bool Search_cmd(TEXT_READER* reader)
 {
     char wanted[SEARCH_TEXT_MAX + 1];
     std::snprintf(wanted, sizeof wanted, "%s", Text_next_token(reader));
-    for (char* c = wanted; *c; ++c)
-        if (*c >= 'A' && *c <= 'Z')
-            *c = static_cast<char>(*c - 'A' + 'a');
+    Str_lower(wanted);
     int32_t found = 0;
     for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
         const char* name = Db_parm_name(row);
