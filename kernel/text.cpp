@@ -917,7 +917,7 @@ int Format_conversions(const char* format, char kind)
         if (!*p)
             return -1;
         ++count;
-        const char* conversions = kind == 's' ? "s" : kind == 'f' ? "feEgG" : "diuxXc";
+        const char* conversions = kind == 's' ? "s" : kind == 'f' ? "feEgG" : kind == 'i' ? "diuxX" : "diuxXc";
         if (std::strchr(conversions, *p) == nullptr)
             ok = false;
     }

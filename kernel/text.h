@@ -132,8 +132,8 @@ double Parse_real(const char* text, int32_t* error);
 
 // Texts used as formats.  A phrase is content (a text-update file can change it), so a phrase
 // or any other text that does not come from the code is a format only when Format_takes allows
-// it: at most one conversion, of the kind given ('s' a text; 'd' a number: d i u x X c; 'f' a
-// real: f e E g G), with flags and at most two digits of width and precision.
+// it: at most one conversion, of the kind given ('s' a text; 'd' a number: d i u x X c; 'i' the
+// same without c; 'f' a real: f e E g G), with flags and at most two digits of width and precision.
 bool Format_takes(const char* format, char kind);
 // As Format_takes, and the phrase holds exactly one conversion (the argument is put in).
 bool Format_takes_one(const char* format, char kind);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "db/dbdevslot.h"
+#include "kernel/text.h"
 #include "nodes/devslot.h"
 
 namespace {
@@ -64,21 +65,12 @@ void Out_user_text(DUMP& d, const char* base, const char* user)
         Out(d, "(%s)", user);
 }
 
-// A group text may fill its place: copy it bounded.
-void Bounded_text(char* out, const char* text, int32_t size)
-{
-    int32_t n = 0;
-    for (; n < size && text[n] != '\0'; ++n)
-        out[n] = text[n];
-    out[n] = '\0';
-}
-
 void Out_header(DUMP& d, int32_t n, const DEVICE_SLOT& s, const DEVICE_SLOT_ALARMS& a)
 {
     char key[sizeof s.model_key + 1], name[sizeof s.model_name + 1], file[sizeof s.file_name + 1];
-    Bounded_text(key, s.model_key, sizeof s.model_key);
-    Bounded_text(name, s.model_name, sizeof s.model_name);
-    Bounded_text(file, s.file_name, sizeof s.file_name);
+    Str_copy_bounded(key, s.model_key, sizeof s.model_key);
+    Str_copy_bounded(name, s.model_name, sizeof s.model_name);
+    Str_copy_bounded(file, s.file_name, sizeof s.file_name);
     Out(d,
         "%s\n\ndfile        %d\ndevice_id    %s\nmodel_name   %s\nfilename     %s\ncategory     %d\n"
         "sub_category %d\ninstalled    %d\n\nnum_group    %d\n",
@@ -93,8 +85,8 @@ void Out_groups(DUMP& d, const DEVICE_SLOT& s)
     Out(d, "\ngp  data name(uName)\n");
     for (int32_t g = 0; g < groups; ++g) {
         char base[DEV_GROUP_TEXT_SIZE + 1], user[DEV_GROUP_TEXT_SIZE + 1];
-        Bounded_text(base, s.group_text_base[g], DEV_GROUP_TEXT_SIZE);
-        Bounded_text(user, s.group_text[g], DEV_GROUP_TEXT_SIZE);
+        Str_copy_bounded(base, s.group_text_base[g], DEV_GROUP_TEXT_SIZE);
+        Str_copy_bounded(user, s.group_text[g], DEV_GROUP_TEXT_SIZE);
         Out(d, "%02d %5d %s", g + 1, s.group_info[g], base);
         Out_user_text(d, base, user);
         Out(d, "\n");
@@ -110,8 +102,8 @@ void Out_xml(DUMP& d, const DEVICE_SLOT& s)
     Out(d, "\n # %-*s RPN display\n", XML_TAG_WIDTH, "tag");
     for (int32_t t = 0; t < tags; ++t) {
         char tag[DEVICE_XML_TEXT_SIZE + 1], text[DEVICE_XML_TEXT_SIZE + 1];
-        Bounded_text(tag, s.xml[t].tag, DEVICE_XML_TEXT_SIZE);
-        Bounded_text(text, s.xml[t].text, DEVICE_XML_TEXT_SIZE);
+        Str_copy_bounded(tag, s.xml[t].tag, DEVICE_XML_TEXT_SIZE);
+        Str_copy_bounded(text, s.xml[t].text, DEVICE_XML_TEXT_SIZE);
         Out(d, "%02d %-*s %03d %s\n", t + 1, XML_TAG_WIDTH, tag, s.xml[t].row, text);
     }
 }
@@ -186,7 +178,7 @@ void Out_lists(DUMP& d, int32_t n, const DEVICE_SLOT& s)
     for (int32_t l = 0; l < lists; ++l) {
         const DEVICE_ENUM& e = s.enums[l];
         char name[DEVICE_LIST_NAME_SIZE + 1];
-        Bounded_text(name, e.name, DEVICE_LIST_NAME_SIZE);
+        Str_copy_bounded(name, e.name, DEVICE_LIST_NAME_SIZE);
         Out(d, "\n%02d:%s\n", l + 1, name);
         const int32_t entries = Bounded(e.count, DUMP_LIST_ENTRIES);
         for (int32_t k = 0; k < entries; ++k) {
@@ -392,10 +384,7 @@ char* Device_value_text(char* out, int32_t slot, int32_t parm, int32_t raw, int3
         Dev_parm_format(raw, slot, parm, DEV_UNITS_OWN, text, sizeof text, &width_decimals);
         error = width_decimals < 0 || std::strlen(text) > static_cast<size_t>(DEVICE_VALUE_WIDTH);
     }
-    const char* shown = error ? DEVICE_VALUE_ERROR : text;
-    const size_t n = strnlen(shown, DEVICE_VALUE_WIDTH);
-    std::memcpy(out, shown, n);
-    out[n] = '\0';
+    Str_copy_bounded(out, error ? DEVICE_VALUE_ERROR : text, DEVICE_VALUE_WIDTH);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "host/host_console.h"
 #include "host/host_file.h"
 #include "host/host_paths.h"
+#include "kernel/text.h"
 #include "Mmi/mmiid.h"
 #include "nodes/devslot.h"
 #include "system/devlib.h"
@@ -76,20 +77,6 @@ bool All_digits(const char* text)
         if (*text < '0' || *text > '9')
             return false;
     return true;
-}
-
-void Upper(char* text)
-{
-    for (; *text; ++text)
-        if (*text >= 'a' && *text <= 'z')
-            *text = static_cast<char>(*text - 'a' + 'A');
-}
-
-void Lower(char* text)
-{
-    for (; *text; ++text)
-        if (*text >= 'A' && *text <= 'Z')
-            *text = static_cast<char>(*text - 'A' + 'a');
 }
 
 // A file's size, -1 when it cannot be opened.
@@ -474,7 +461,6 @@ bool Parse_dev_range(TEXT_READER* reader, int32_t max, const char* default_out, 
 {
     char range[SESS_FILE_NAME_SIZE];
     Copy_text(range, sizeof range, Text_next_token(reader));
-    Upper(range);
     char* dash = std::strchr(range, '-');
     if (dash)
         *dash = '\0';
@@ -514,10 +500,9 @@ bool Parse_ini_args(TEXT_READER* reader, INI_ARGS* args)
     reader->delimiters = delimiters;
     if (!key_fits || extra)
         return false;
-    Upper(key);
     const INI_KEY* found = nullptr;
     for (const INI_KEY& k : INI_KEYS)
-        if (std::strcmp(k.key, key) == 0)
+        if (Sess_same_word(k.key, key))
             found = &k;
     if (!found)
         return false;
@@ -562,7 +547,7 @@ bool Parse_screen_args(TEXT_READER* reader, SCREEN_ARGS* args)
         if (std::strlen(token) > SCREEN_NAME_LENGTH)
             return false;
         Copy_text(word, sizeof word, token);
-        Lower(word);
+        Str_lower(word);
         if (std::strcmp(word, "all") == 0) {
             args->all = true;
             continue;

@@ -377,9 +377,7 @@ bool Search_cmd(TEXT_READER* reader)
 {
     char wanted[SEARCH_TEXT_MAX + 1];
     std::snprintf(wanted, sizeof wanted, "%s", Text_next_token(reader));
-    for (char* c = wanted; *c; ++c)
-        if (*c >= 'A' && *c <= 'Z')
-            *c = static_cast<char>(*c - 'A' + 'a');
+    Str_lower(wanted);
     int32_t found = 0;
     for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
         const char* name = Db_parm_name(row);
@@ -443,26 +441,6 @@ void View_replacements(char* s)
     }
 }
 
-// True when a typed format takes at most one conversion of the allowed letters (flags, width
-// and precision allowed, "%%" free): only such a text is ever used as a format.
-bool View_format_ok(const char* format, const char* allowed, char kind)
-{
-    if (!Format_takes(format, kind))
-        return false;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%')
-            continue;
-        ++p;
-        if (*p == '%')
-            continue;
-        while (*p && std::strchr("-+ #0123456789.", *p))
-            ++p;
-        if (!*p || !std::strchr(allowed, *p))
-            return false;
-    }
-    return true;
-}
-
 bool View_write_cmd(TEXT_READER* reader, bool text)
 {
     const char* syntax = text ? "VIEWSTR row col fmtstr [str] ('_'=>' ', '|'=>'\\n')"
@@ -476,7 +454,8 @@ bool View_write_cmd(TEXT_READER* reader, bool text)
     char argument[ALT_VIEW_WRITE_MAX + 1];
     std::snprintf(argument, sizeof argument, "%s", Text_next_token(reader));
     const bool extra = Text_next_token(reader)[0] != '\0';
-    if (bad_row || bad_col || extra || !View_format_ok(format, text ? "s" : "diuxX", text ? 's' : 'd')) {
+    // The typed text is a format only with at most one conversion of the argument's kind (no %c).
+    if (bad_row || bad_col || extra || !Format_takes(format, text ? 's' : 'i')) {
         Sess_stop_box("%s", syntax);
         return false;
     }

@@ -321,6 +321,7 @@ TEST_F(Text, FormatCheckerTakesOnlyOneConversionOfTheKindGiven)
         {"", 's', true, false},             {"Target %5.1f F", 'f', true, true},
         {"%e", 'f', true, true},            {"%d", 'f', false, false},
         {"%5.1f", 'd', false, false},       {"%s", 'f', false, false},
+        {"%c", 'i', false, false},          {"%-5.2x", 'i', true, true},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.format);
