@@ -1,6 +1,7 @@
 #include "win/bmpconv.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "Mmi/lcd/lcd.h"
@@ -23,6 +24,7 @@ constexpr int32_t L8_KEY_INDEX = 255;
 constexpr int32_t L8_SEARCHED = 248;               // entries 0-247 are the ones chosen from
 constexpr int32_t S4_KEY_INDEX = 13;
 constexpr int32_t BMP_INFO_MAX = BMP_INFO_HEADER_SIZE + 256 * BMP_PALETTE_ENTRY;
+constexpr int32_t BMP_ERROR_SIZE = TEXT_TOKEN_SIZE + 64;   // an error line with a source's name
 
 constexpr LCD_BMP_FORMAT FORMATS[4] = {
     {"s1", 's', 1, 8, 10, 2, BMP_INFO_HEADER_SIZE + 2 * BMP_PALETTE_ENTRY, -1, 0},
@@ -163,48 +165,18 @@ struct JOB {
     HOST_FILE_REPLACE out;
 };
 
-// Reads the file into the shared buffer, asking for all of it: the bytes read.
-int64_t Read_whole(FILE_HANDLE fd, uint8_t* buf)
-{
-    int64_t got = 0;
-    while (got < TEMP_BUF_SIZE) {
-        const int32_t n = File_read(fd, buf + got, static_cast<int32_t>(TEMP_BUF_SIZE - got));
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
-}
-
 bool Convert_source(JOB& job, FILE_HANDLE fd, const char* name)
 {
-    uint8_t* buf = reinterpret_cast<uint8_t*>(temp_buf);
-    const int64_t got = Read_whole(fd, buf);
-    if (got >= TEMP_BUF_SIZE) {
-        PcPrintf("ERROR: %s exceeds %d bytes\n", name, BMP_MAX_FILE);
-        return false;
-    }
-    if (got < BMP_MIN_FILE) {
-        PcPrintf("ERROR: %s is too small to contain BMP info\n", name);
-        return false;
-    }
-    const int64_t len = got;
-    const int64_t offset = Get32(buf + BMP_AT_PIXEL_OFFSET);
-    const int64_t image_size = Get32(buf + BMP_AT_IMAGE_SIZE);
-    const int64_t header_size = Get32(buf + BMP_AT_HEADER_SIZE);
-    const int32_t bits = Get16(buf + BMP_AT_BITS);
-    const int32_t width = static_cast<int32_t>(Get32(buf + BMP_AT_WIDTH));
-    const int32_t height = static_cast<int32_t>(Get32(buf + BMP_AT_HEIGHT));
-    if (buf[0] != 'B' || buf[1] != 'M' || (image_size != 0 && image_size != len - offset) ||
-        header_size < BMP_INFO_HEADER_SIZE || BMP_FILE_HEADER_SIZE + header_size > len) {
-        PcPrintf("ERROR: %s is NOT a valid Bitmap file\n", name);
-        return false;
-    }
     const LCD_BMP_FORMAT& f = *job.f;
-    if (bits != f.bits) {
-        PcPrintf("ERROR: %s is NOT a %d-bit color Bitmap\n", name, f.bits);
+    BMP_SOURCE bmp;
+    char error[BMP_ERROR_SIZE];
+    if (!Bmp_read_source(fd, name, f.bits, &bmp, error, BMP_ERROR_SIZE)) {
+        PcPrintf("%s", error);
         return false;
     }
+    uint8_t* buf = reinterpret_cast<uint8_t*>(temp_buf);
+    const int64_t len = bmp.length, offset = bmp.pixel_offset;
+    const int32_t bits = bmp.bits, width = bmp.width, height = bmp.height;
     if (width < job.pixel_w) {
         PcPrintf("ERROR: %s pixel width %d is less than output pixel width %d\n", name, width,
                  job.pixel_w);
@@ -219,7 +191,7 @@ bool Convert_source(JOB& job, FILE_HANDLE fd, const char* name)
     // the palette, which follows the info header of the size the file gives.
     const int64_t src_row = (static_cast<int64_t>(width) * bits + BMP_ROW_ALIGN_BITS) /
                             (BMP_ROW_ALIGN_BITS + 1) * BMP_ROW_WORD_BYTES;
-    const int64_t palette_at = BMP_FILE_HEADER_SIZE + header_size;
+    const int64_t palette_at = BMP_FILE_HEADER_SIZE + bmp.header_size;
     const int64_t palette_len = f.searched ? (int64_t{1} << bits) * BMP_PALETTE_ENTRY : 0;
     if (offset < BMP_FILE_HEADER_SIZE + BMP_INFO_HEADER_SIZE || offset > len ||
         src_row * height > len - offset || palette_at + palette_len > len) {
@@ -269,6 +241,48 @@ bool Convert_source(JOB& job, FILE_HANDLE fd, const char* name)
 }
 
 }  // namespace
+
+bool Bmp_read_source(FILE_HANDLE fd, const char* name, int32_t bits, BMP_SOURCE* bmp, char* error,
+                     int32_t error_size)
+{
+    uint8_t* buf = reinterpret_cast<uint8_t*>(temp_buf);
+    const size_t size = static_cast<size_t>(error_size);
+    // Asking for the whole buffer: a file that fills it is too long.
+    int64_t got = 0;
+    while (got < TEMP_BUF_SIZE) {
+        const int32_t n = File_read(fd, buf + got, static_cast<int32_t>(TEMP_BUF_SIZE - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got >= TEMP_BUF_SIZE) {
+        std::snprintf(error, size, "ERROR: %s exceeds %d bytes\n", name, BMP_MAX_FILE);
+        return false;
+    }
+    if (got < BMP_MIN_FILE) {
+        std::snprintf(error, size, "ERROR: %s is too small to contain BMP info\n", name);
+        return false;
+    }
+    bmp->bytes = buf;
+    bmp->length = got;
+    bmp->pixel_offset = Get32(buf + BMP_AT_PIXEL_OFFSET);
+    bmp->image_size = Get32(buf + BMP_AT_IMAGE_SIZE);
+    bmp->header_size = Get32(buf + BMP_AT_HEADER_SIZE);
+    bmp->bits = Get16(buf + BMP_AT_BITS);
+    bmp->width = static_cast<int32_t>(Get32(buf + BMP_AT_WIDTH));
+    bmp->height = static_cast<int32_t>(Get32(buf + BMP_AT_HEIGHT));
+    if (buf[0] != 'B' || buf[1] != 'M' ||
+        (bmp->image_size != 0 && bmp->image_size != got - bmp->pixel_offset) ||
+        bmp->header_size < BMP_INFO_HEADER_SIZE || BMP_FILE_HEADER_SIZE + bmp->header_size > got) {
+        std::snprintf(error, size, "ERROR: %s is NOT a valid Bitmap file\n", name);
+        return false;
+    }
+    if (bmp->bits != bits) {
+        std::snprintf(error, size, "ERROR: %s is NOT a %d-bit color Bitmap\n", name, bits);
+        return false;
+    }
+    return true;
+}
 
 const LCD_BMP_FORMAT* Lcd_bmp_format(int32_t number)
 {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "flash/fileio.h"
 #include "flash/textread.h"
 
 constexpr int32_t BMP_FILE_HEADER_SIZE = 14;
@@ -53,6 +54,22 @@ void Lcd_bmp_info(const LCD_BMP_FORMAT& f, uint8_t* out);
 // (BMP_FILE_HEADER_SIZE + header_size bytes); returns that count.
 int32_t Lcd_bmp_headers(uint8_t* out, const LCD_BMP_FORMAT& f, int32_t pixel_w, int32_t rows,
                         int32_t image_size);
+
+// A bitmap file read whole into the shared buffer temp_buf, and the fields of its headers.
+struct BMP_SOURCE {
+    const uint8_t* bytes;      // temp_buf
+    int64_t length;            // bytes read
+    int64_t pixel_offset;
+    int64_t image_size;        // 0 when the file leaves it open
+    int64_t header_size;       // of the info header; the palette follows it
+    int32_t bits, width, height;
+};
+// Reads the open file whole and checks what every reader of bitmap files needs: at most
+// BMP_MAX_FILE and at least BMP_MIN_FILE bytes, "BM", an image size of 0 or the bytes after the
+// pixel offset, an info header of at least 40 bytes within the file, and the bits per pixel
+// given.  False after writing the error line about the file named into error.
+bool Bmp_read_source(FILE_HANDLE fd, const char* name, int32_t bits, BMP_SOURCE* bmp, char* error,
+                     int32_t error_size);
 
 // The index of the palette entry (4 bytes each: blue, green, red, reserved) nearest to the colour
 // (0xRRGGBB) by the sum of squared channel differences: the lowest index among the nearest.

@@ -13,7 +13,6 @@
 #include "host/host_reset.h"
 #include "kernel/text.h"
 #include "win/bmpconv.h"
-#include "win/sess_parm.h"
 
 namespace {
 
@@ -199,30 +198,6 @@ const char* Write_icon(char* result, MMI_ID id, int32_t format, bool from_s1)
     return result;
 }
 
-uint32_t Get32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// Reads the whole file into the shared buffer (asking for all of it): the bytes read, -1 when it
-// cannot be opened.
-int64_t Read_file(const char* path, uint8_t* buf)
-{
-    const FILE_HANDLE fd = File_open_mode(path, FILE_RDONLY | FILE_BINARY);
-    if (fd < 0)
-        return -1;
-    int64_t got = 0;
-    while (got < TEMP_BUF_SIZE) {
-        const int32_t n = File_read(fd, buf + got, static_cast<int32_t>(TEMP_BUF_SIZE - got));
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    File_close(fd);
-    return got;
-}
-
 // The token's format and icon: the icon id, or 0 after printing the refusal.
 MMI_ID Parse_icon_name(const char* command, TEXT_READER* reader, int32_t* format)
 {
@@ -289,52 +264,35 @@ const char* Icon_bmp_to_icodata(TOOL_OUT* out, MMI_ID id, int32_t format)
                       row_bytes * CHARS_PER_BYTE, SCANLINE_BUFFER);
         return result;
     }
-    uint8_t* buf = reinterpret_cast<uint8_t*>(temp_buf);
-    const int64_t got = Read_file(path, buf);
-    if (got < 0) {
+    const FILE_HANDLE fd = File_open_mode(path, FILE_RDONLY | FILE_BINARY);
+    if (fd < 0) {
         std::snprintf(result, RESULT_SIZE, "ERROR: Could not open source .bmp file: %s\n", path);
         return result;
     }
-    if (got >= TEMP_BUF_SIZE) {
-        std::snprintf(result, RESULT_SIZE, "ERROR: %s exceeds %d bytes\n", path, BMP_MAX_FILE);
+    BMP_SOURCE bmp;
+    const bool read = Bmp_read_source(fd, path, f->bits, &bmp, result, RESULT_SIZE);
+    File_close(fd);
+    if (!read)
         return result;
-    }
-    if (got < BMP_MIN_FILE) {
-        std::snprintf(result, RESULT_SIZE, "ERROR: %s is too small to contain BMP info\n", path);
-        return result;
-    }
-    const int64_t offset = Get32(buf + BMP_AT_PIXEL_OFFSET);
-    const int64_t image = Get32(buf + BMP_AT_IMAGE_SIZE);
-    const int32_t bits = buf[BMP_AT_BITS] | buf[BMP_AT_BITS + 1] << 8;
-    const int32_t width = static_cast<int32_t>(Get32(buf + BMP_AT_WIDTH));
-    const int32_t height = static_cast<int32_t>(Get32(buf + BMP_AT_HEIGHT));
     const int32_t pixel_w = icon->width * f->cell_w;
     const int32_t rows = icon->frames * icon->height * f->cell_h;
     const int32_t file_row = Lcd_bmp_row_bytes(*f, icon->width);
-    // The image size must be the icon's, so the rows end exactly at the end of the file.
-    if (buf[0] != 'B' || buf[1] != 'M' || (image != 0 && image + offset != got)) {
-        std::snprintf(result, RESULT_SIZE, "ERROR: %s is NOT a valid Bitmap file\n", path);
-        return result;
-    }
-    if (bits != f->bits) {
-        std::snprintf(result, RESULT_SIZE, "ERROR: %s is NOT a %d-bit color Bitmap\n", path, f->bits);
-        return result;
-    }
-    if (width != pixel_w) {
+    if (bmp.width != pixel_w) {
         std::snprintf(result, RESULT_SIZE, "ERROR: %s pixel width %d does not match Icon pixel width %d\n",
-                      path, width, pixel_w);
+                      path, bmp.width, pixel_w);
         return result;
     }
-    if (height != rows) {
+    if (bmp.height != rows) {
         std::snprintf(result, RESULT_SIZE,
-                      "ERROR: %s pixel height %d does not match Icon pixel height %d\n", path, height,
+                      "ERROR: %s pixel height %d does not match Icon pixel height %d\n", path, bmp.height,
                       rows);
         return result;
     }
-    if (image != int64_t{rows} * file_row) {
+    // The image size must be the icon's: the rows then end exactly at the end of the file.
+    if (bmp.image_size != int64_t{rows} * file_row) {
         std::snprintf(result, RESULT_SIZE,
                       "ERROR: %s image size %d does not match expected Icon size %d\n", path,
-                      static_cast<int32_t>(image), rows * file_row);
+                      static_cast<int32_t>(bmp.image_size), rows * file_row);
         return result;
     }
     const int32_t size = rows * row_bytes;
@@ -342,7 +300,7 @@ const char* Icon_bmp_to_icodata(TOOL_OUT* out, MMI_ID id, int32_t format)
                     f->bits, name, size, icon->base, icon->width, icon->height, icon->frames);
     char line[SCANLINE_BUFFER + 8];
     for (int32_t y = rows - 1; y >= 0; --y) {
-        const uint8_t* row = buf + offset + int64_t{y} * file_row;
+        const uint8_t* row = bmp.bytes + bmp.pixel_offset + int64_t{y} * file_row;
         int32_t n = 0;
         line[n++] = ' ';
         for (int32_t k = 0; k < row_bytes; ++k) {

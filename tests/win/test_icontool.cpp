@@ -232,4 +232,18 @@ TEST_F(IconTools, Bmp2icodataRefusesAMissingMarkerAndStopsAtABadBitmap)
         EXPECT_EQ(std::strncmp(Icon_bmp_to_icodata(&out, first, 1), "ERROR:", 6), 0);
         Tool_out_close(&out);
     }
+    // The icon's own file with another depth, or with its rows cut short.
+    ASSERT_EQ(std::strncmp(Icon_to_bmp(first, 1), "saved:", 6), 0);
+    const std::string good = Read(file);
+    std::string deeper = good, cut = good.substr(0, good.size() - 1);
+    deeper[28] = 4;
+    const std::string named = "ERROR: ../" + file;
+    for (const auto& [data, says] : {std::pair{deeper, named + " is NOT a 1-bit color Bitmap\n"},
+                                     std::pair{cut, named + " is NOT a valid Bitmap file\n"}}) {
+        Write(file, data);
+        static TOOL_OUT out;
+        ASSERT_TRUE(Tool_out_create(&out, (root + "/out.txt").c_str()));
+        EXPECT_EQ(Icon_bmp_to_icodata(&out, first, 1), says);
+        Tool_out_close(&out);
+    }
 }
