@@ -409,12 +409,11 @@ void Launch_varnex()
     }
     // The tool beside the program, else in the MMI folders of a developer's tree; else by name
     // on the search path.
-    static const char* const places[] = {"Varnex.exe", "../mmi/Varnex.exe", "/code/mmi/Varnex.exe"};
-    static const char* const run_as[] = {"./Varnex.exe", "../mmi/Varnex.exe", "/code/mmi/Varnex.exe"};
+    static const char* const places[] = {"./Varnex.exe", "../mmi/Varnex.exe", "/code/mmi/Varnex.exe"};
     const char* program = "Varnex.exe";
-    for (size_t i = 0; i < std::size(places); ++i)
-        if (File_exists(places[i])) {
-            program = run_as[i];
+    for (const char* place : places)
+        if (File_exists(place)) {
+            program = place;
             break;
         }
     const char* const argv[] = {program, szLcdClass, nullptr};

@@ -15,6 +15,7 @@
 #include "win/settings.h"
 #include "win/toollink.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,62 @@ TEST_F(ToolLink, ToolListeningAtTheStartGetsTheBurst)
     ASSERT_TRUE(Varnex_peer_start(&peer));
     Varnex_at_start();
     Expect_burst(peer.log);
+}
+
+// The tool finds every phrase from what the burst gave it alone: each address of the phrase
+// table lies in one of the regions of message 2, and the text there, in the bytes sent for that
+// region (82 for a language, 83 for the text-update area), is the phrase's own text.
+TEST_F(ToolLink, PhraseAddressesResolveInTheSentRegions)
+{
+    static std::vector<std::vector<uint8_t>> region_bytes;
+    static std::vector<uint8_t> regions, table;
+    region_bytes.assign(VARNEX_REGION_COUNT, {});
+    regions.clear();
+    table.clear();
+    ASSERT_TRUE(Copydata_listen(
+        VARNEX_WINDOW_NAME,
+        [](void*, uint32_t code, const uint8_t* data, uint32_t size) -> int64_t {
+            const uint32_t high = code >> 16;
+            switch (code & 0xFFFF) {
+            case VX_REGIONS: regions.assign(data, data + size); break;
+            case VX_LANGUAGE_TEXT:
+            case VX_UPDATE_TEXT:
+                if (high < VARNEX_REGION_COUNT)
+                    region_bytes[high].assign(data, data + size);
+                break;
+            case VX_PHRASE_TABLE: table.assign(data, data + size); break;
+            default: break;
+            }
+            return 1;
+        },
+        nullptr));
+    Varnex_at_start();
+    ASSERT_EQ(regions.size(), VARNEX_REGION_COUNT * VARNEX_REGION_SIZE);
+    ASSERT_EQ(table.size(), sizeof(uint32_t) * LANG_COUNT * MMI_PHRASE_COUNT);
+    const auto word = [](const std::vector<uint8_t>& b, size_t at) {
+        uint32_t v;
+        std::memcpy(&v, b.data() + at, sizeof v);
+        return v;
+    };
+    int resolved = 0;
+    for (int i = 0; i < LANG_COUNT * MMI_PHRASE_COUNT; ++i) {
+        const uint32_t address = word(table, static_cast<size_t>(i) * 4);
+        if (address == 0)
+            continue;
+        int region = -1;
+        for (uint32_t r = 0; r < VARNEX_REGION_COUNT; ++r)
+            if (address >= word(regions, r * VARNEX_REGION_SIZE) && address < word(regions, r * VARNEX_REGION_SIZE + 4))
+                region = static_cast<int>(r);
+        ASSERT_GE(region, 0) << "phrase " << i << " at " << address;
+        const std::vector<uint8_t>& bytes = region_bytes[static_cast<size_t>(region)];
+        const size_t at = address - word(regions, static_cast<uint32_t>(region) * VARNEX_REGION_SIZE);
+        ASSERT_LT(at, bytes.size());
+        const char* sent = reinterpret_cast<const char*>(bytes.data() + at);
+        ASSERT_EQ(std::string(sent, strnlen(sent, bytes.size() - at)), mo_phrase[i]) << "phrase " << i;
+        ++resolved;
+    }
+    EXPECT_GT(resolved, MMI_PHRASE_COUNT / 2);
+    Copydata_unlisten(VARNEX_WINDOW_NAME);
 }
 
 TEST_F(ToolLink, HungToolCostsOneTimeoutAndTheProgramRunsOn)
