@@ -114,7 +114,23 @@ void Board_windows_reset()
     host_hooks = BOARD_HOST_HOOKS{};
 }
 
-void Board_set_host_hooks(const BOARD_HOST_HOOKS& hooks) { host_hooks = hooks; }
+namespace {
+bool Destroy_board_window(HOST_WINDOW window)
+{
+    const int32_t which = static_cast<int32_t>(window - BOARD_WINDOW_HANDLE_FIRST);
+    if (!Valid(which) || !host_hooks.destroy)
+        return false;
+    host_hooks.destroy(which);
+    return true;
+}
+}  // namespace
+
+void Board_set_host_hooks(const BOARD_HOST_HOOKS& hooks)
+{
+    host_hooks = hooks;
+    Sim_window_set_destroyer(Board_window_handle(0), Board_window_handle(BW_WINDOW_COUNT - 1),
+                             hooks.destroy ? Destroy_board_window : nullptr);
+}
 bool Board_has_host() { return host_hooks.open && host_hooks.destroy; }
 
 bool Board_toggle_window(int32_t which)
@@ -124,7 +140,7 @@ bool Board_toggle_window(int32_t which)
     BOARD_WINDOW& w = board_window[which];
     const BOARD_WINDOW_DEF& d = BOARD_WINDOW_DEFS[which];
     if (w.open) {
-        host_hooks.destroy(which);
+        Destroy_sim_window(Board_window_handle(which));
         w.open = 0;
         Check_main_menu_item(d.command, false);
         return false;
@@ -172,7 +188,7 @@ void Board_close_all()
 {
     for (int32_t which : {BW_RA8, BW_VU8, BW_RE8, BW_59X})
         if (board_window[which].open && host_hooks.destroy) {
-            host_hooks.destroy(which);
+            Destroy_sim_window(Board_window_handle(which));
             board_window[which].open = 0;
         }
 }

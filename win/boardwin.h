@@ -8,6 +8,8 @@
 // file's keys.  The windows themselves are the windowing layer's (win/host_qt/qt_boardwin.*),
 // installed through BOARD_HOST_HOOKS.
 #pragma once
+#include "host/host_timer.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -78,6 +80,13 @@ struct BOARD_HOST_HOOKS {
     void (*destroy)(int32_t which);
 };
 void Board_set_host_hooks(const BOARD_HOST_HOOKS& hooks);
+// The board windows' handles, one a window after the program's other windows: a board window is
+// destroyed through Destroy_sim_window by its handle.
+constexpr HOST_WINDOW BOARD_WINDOW_HANDLE_FIRST = 110;
+constexpr HOST_WINDOW Board_window_handle(int32_t which)
+{
+    return BOARD_WINDOW_HANDLE_FIRST + static_cast<HOST_WINDOW>(which);
+}
 bool Board_has_host();
 
 // Opens a closed window (reading board, module and bold from its section first) or closes an

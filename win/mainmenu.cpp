@@ -25,7 +25,11 @@
 #include "win/session.h"
 #include "win/settings.h"
 #include "win/startup.h"
+#include "win/toollink.h"
+#include "host/host_pump.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -71,7 +75,14 @@ uint8_t sim_task_refr = 0, sim_task_hvac = 0, sim_task_light = 0, sim_task_misc 
 namespace {
 MENU_SERVICES menus{};
 SYSTEM_MENU_SERVICES system_menus{};
-bool (*window_destroyer)(HOST_WINDOW window) = nullptr;
+// The windowing layer's destroyers, each for a range of window handles (the main window, the
+// Session window, the board windows and the defrost map are the program's windows).
+struct WINDOW_DESTROYER {
+    HOST_WINDOW first, last;
+    bool (*destroy)(HOST_WINDOW window);
+};
+constexpr int WINDOW_DESTROYER_SLOTS = 8;
+std::array<WINDOW_DESTROYER, WINDOW_DESTROYER_SLOTS> window_destroyers{};
 // The View popup, where the Session Window command goes, and whether the command is there.
 MENU_HANDLE view_popup = 0;
 bool session_command_added = false;
@@ -110,7 +121,7 @@ void Menu_reset()
     session_command_added = false;
     menus = MENU_SERVICES{};
     system_menus = SYSTEM_MENU_SERVICES{};
-    window_destroyer = nullptr;
+    window_destroyers.fill(WINDOW_DESTROYER{});
     hooks = MAIN_COMMAND_HOOKS{};
     state_hooks = MAIN_STATE_HOOKS{};
     window_commands = MAIN_WINDOW_COMMANDS{};
@@ -304,7 +315,24 @@ bool Set_system_menu_item(HOST_WINDOW window, MENU_HANDLE menu, uint32_t command
     return true;
 }
 
-void Sim_window_set_destroyer(bool (*destroy)(HOST_WINDOW window)) { window_destroyer = destroy; }
+bool Sim_window_set_destroyer(HOST_WINDOW first, HOST_WINDOW last, bool (*destroy)(HOST_WINDOW window))
+{
+    WINDOW_DESTROYER* free_slot = nullptr;
+    for (WINDOW_DESTROYER& d : window_destroyers) {
+        if (d.destroy && d.first == first && d.last == last) {
+            d.destroy = destroy;
+            return true;
+        }
+        if (!d.destroy && !free_slot)
+            free_slot = &d;
+    }
+    if (!destroy)
+        return true;
+    if (!free_slot)
+        return false;
+    *free_slot = WINDOW_DESTROYER{first, last, destroy};
+    return true;
+}
 
 bool Destroy_sim_window(HOST_WINDOW window)
 {
@@ -314,7 +342,44 @@ bool Destroy_sim_window(HOST_WINDOW window)
         Destroy_main_window();
         return true;
     }
-    return window_destroyer && window_destroyer(window);
+    for (const WINDOW_DESTROYER& d : window_destroyers)
+        if (d.destroy && window >= d.first && window <= d.last)
+            return d.destroy(window);
+    return false;
+}
+
+bool Main_send_private(uint32_t message)
+{
+    switch (message) {
+    case MAIN_MSG_FULL_REDRAW:
+        Refresh_main_background();
+        Force_screen_redraw();
+        return true;
+    case MAIN_MSG_FIT_FONT: {
+        // The size table follows the font; the window keeps its place in it.
+        const int32_t keep = lcd_cur_index;
+        Build_lcd_size_table();
+        Set_lcd_window_size(keep < lcd_size_count || keep == LCD_SIZE_WIN320 || keep == LCD_SIZE_WIN640 ? keep
+                                                                                                       : -1);
+        return true;
+    }
+    case MAIN_MSG_TOOL_LINK:
+        Init_varnex();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+void Private_posted(void* message) { Main_send_private(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(message))); }
+}  // namespace
+
+bool Main_post_private(uint32_t message)
+{
+    if (message != MAIN_MSG_FULL_REDRAW && message != MAIN_MSG_FIT_FONT && message != MAIN_MSG_TOOL_LINK)
+        return false;
+    return Host_post_call(Private_posted, reinterpret_cast<void*>(static_cast<uintptr_t>(message)));
 }
 
 void Retext_menus_for_language()
@@ -459,7 +524,7 @@ bool Main_menu_command(uint32_t command)
         window_commands.print_start(id == ID_Print_Screen ? 0 : 1);
         // The screen was drawn onto the printer: the LCD gets it back.
         if (id == ID_Print_Screen)
-            Force_screen_redraw();
+            Main_send_private(MAIN_MSG_FULL_REDRAW);
         return true;
     case ID_Print_Setup: Window_command(window_commands.print_setup, id); return true;
     case ID_Page_Setup: Window_command(window_commands.page_setup, id); return true;

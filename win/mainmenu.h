@@ -142,8 +142,9 @@ void System_menu_set_services(const SYSTEM_MENU_SERVICES& services);
 // follows the language); false when the window's menu did not take it.
 bool Set_system_menu_item(HOST_WINDOW window, MENU_HANDLE menu, uint32_t command, uint32_t phrase);
 
-// How the windowing layer destroys one of its windows: true when it did.
-void Sim_window_set_destroyer(bool (*destroy)(HOST_WINDOW window));
+// How the windowing layer destroys its windows `first` to `last`: the destroyer answers true when
+// it did.  A null destroyer takes the range back.  False when the table has no room for another.
+bool Sim_window_set_destroyer(HOST_WINDOW first, HOST_WINDOW last, bool (*destroy)(HOST_WINDOW window));
 // Frees every registered menu text of the window, then destroys it: the windowing layer's
 // result (false without one).  Every host window is destroyed through it.
 bool Destroy_sim_window(HOST_WINDOW window);
@@ -186,6 +187,18 @@ void Main_set_save_dialog(void (*dialog)());
 void Main_set_message_line(void (*message_line)(const char* text));
 void Main_set_session_window(void (*open)(), void (*close)());
 void Main_set_repaint(void (*repaint)());
+
+// The main window's private messages.  2 and 3 are sent: they are handled before the sender goes
+// on.  5 is posted, so the tool link starts from the main loop once the tool's message was answered.
+enum MAIN_PRIVATE_MESSAGE : uint32_t {
+    MAIN_MSG_FULL_REDRAW = 2,   // the window's background and the whole current LCD screen again
+    MAIN_MSG_FIT_FONT = 3,      // the LCD size table rebuilt for a new font, the window fitted to it
+    MAIN_MSG_TOOL_LINK = 5,     // start the field-reference tool link
+};
+// Handles a private message now; false for a number that is none of them.
+bool Main_send_private(uint32_t message);
+// Queues a private message for the main loop; false when it is none of them or was refused.
+bool Main_post_private(uint32_t message);
 
 // Runs a menu command; false when the id is none of the main window's (default handling).
 bool Main_menu_command(uint32_t id);

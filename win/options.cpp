@@ -65,9 +65,7 @@ void Write_colour(const char* key, COLORREF c)
 
 void Repaint_all()
 {
-    if (services.repaint_main)
-        services.repaint_main();
-    Force_screen_redraw();
+    Main_send_private(MAIN_MSG_FULL_REDRAW);
     if (services.repaint_session)
         services.repaint_session();
 }
@@ -218,10 +216,7 @@ void Lcd_font_chosen(const char* face, int32_t weight)
     Reset_logfont(&lcd_logfont);
     if (bNoBold || lcd_logfont.lfWeight < 0 || lcd_logfont.lfWeight > 1000)
         lcd_logfont.lfWeight = FONT_WEIGHT_NORMAL;
-    // The size table follows the font; the window keeps its place in it.
-    const int32_t keep = lcd_cur_index;
-    Build_lcd_size_table();
-    Set_lcd_window_size(keep < lcd_size_count || keep == LCD_SIZE_WIN320 || keep == LCD_SIZE_WIN640 ? keep : -1);
+    Main_send_private(MAIN_MSG_FIT_FONT);
     Save_lcd_font();
     Repaint_all();
 }

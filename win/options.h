@@ -78,9 +78,9 @@ void Lcd_font_chosen(const char* face, int32_t weight);
 // Writes lfWeight alone (at start, when bold is refused).
 void Save_lcd_font_weight();
 
-// What the windowing layer does after Apply and a new font; any entry may be null.
+// What the windowing layer does after Apply and a new font besides the main window's own full
+// redraw; the entry may be null.
 struct OPTIONS_SERVICES {
-    void (*repaint_main)();      // the main window with its new background
     void (*repaint_session)();   // the Session window's colours
 };
 void Options_set_services(const OPTIONS_SERVICES& services);

@@ -29,6 +29,7 @@
 #include "win/console.h"
 #include "win/keymap.h"
 #include "win/lcdclip.h"
+#include "win/mainmenu.h"
 #include "win/sess_parm.h"
 #include "win/settings.h"
 #include "win/winpaths.h"
@@ -321,8 +322,6 @@ void Item_symbol(const ITEM& it, char* out)
 
 // ---- The main window's side.
 
-void Init_varnex_posted(void*) { Init_varnex(); }
-
 int64_t Main_window_copydata(void*, uint32_t code, const uint8_t* data, uint32_t size)
 {
     const VARNEX_COPYDATA message{code, size, data};
@@ -541,7 +540,7 @@ int32_t Varnex_receive(void*, const VARNEX_COPYDATA* m)
     switch (m->code & 0xFFFF) {
     case VXR_LINK:
         // Linking runs from the main loop, after this message has been answered.
-        Host_post_call(Init_varnex_posted, nullptr);
+        Main_post_private(MAIN_MSG_TOOL_LINK);
         return 0;
     case VXR_TRACKING:
         bLiveTracking = high != 0;

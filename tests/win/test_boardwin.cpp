@@ -274,9 +274,15 @@ TEST_F(BoardWin, OpeningClosingAndTheStartKeepTheKeys)
     EXPECT_EQ(board_window[BW_VU8].bold, 0);
     EXPECT_EQ(Board_font_weight(BW_VU8), BOARD_WEIGHT_NORMAL);
     EXPECT_EQ(Key("Zuv 81", "SimOIBoard"), "1");
-    // The menu closes it again and keeps the key; its own Close writes 0.
+    // The menu closes it again and keeps the key; its own Close writes 0.  The window goes through
+    // the program's destroy by its handle, which frees its registered menu texts first.
+    System_menu_set_services(SYSTEM_MENU_SERVICES{[](HOST_WINDOW, uint32_t, const char*) { return true; }});
+    ASSERT_TRUE(Set_system_menu_item(Board_window_handle(BW_VU8), 0, SC_CLOSE, ID_Close_));
     EXPECT_TRUE(Main_menu_command(ID_OI_Board));
     EXPECT_EQ(destroyed, std::vector<int32_t>{BW_VU8});
+    for (int i = 0; i < menu_text_count; ++i)
+        EXPECT_NE(menu_text_table[i].window, Board_window_handle(BW_VU8));
+    EXPECT_FALSE(Destroy_sim_window(Board_window_handle(BW_WINDOW_COUNT)));   // no such board window
     EXPECT_FALSE(Fake_checked(ID_OI_Board));
     EXPECT_EQ(Key("Zuv 81", "SimOIBoard"), "1");
     Main_menu_command(ID_OI_Board);

@@ -5,6 +5,7 @@
 #include "Mmi/lcd/lcdbox.h"
 #include "host/host_lcd.h"
 #include "win/lcdgeom.h"
+#include "win/mainmenu.h"
 #include "win/settings.h"
 
 #include <algorithm>
@@ -305,4 +306,30 @@ TEST_F(LcdGeometry, MonLcdPrintsOneLinePerSizeChange)
     EXPECT_NE(line.find("(Small Window)"), std::string::npos) << line;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 }
+}
+
+// A new font reaches the window through the main window's message 3: the size table is rebuilt
+// from the font's cells and the window keeps its entry; message 2 then redraws everything.
+TEST_F(LcdGeometry, TheFontMessageRebuildsTheTableAndKeepsTheEntry)
+{
+    bAmxStyle = 0;
+    Build_lcd_size_table();
+    ASSERT_GE(lcd_size_count, 3);
+    Set_lcd_window_size(2);
+    const int32_t width_before = lcd_sizes[2].width;
+    placed.clear();
+    // Cells twice as wide: fewer entries, each wider than before.
+    font_model = [](int32_t h) { return LCD_TEXT_METRICS{h, h, h, 0, 0, h / 4}; };
+    EXPECT_TRUE(Main_send_private(MAIN_MSG_FIT_FONT));
+    EXPECT_GT(lcd_sizes[0].width, width_before / 2);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(lcd_cur_index, 2);
+    EXPECT_EQ(placed[0].w, lcd_sizes[2].width);
+    // An entry past the new table's end falls back to the entry of the current font.
+    lcd_cur_index = lcd_size_count + 5;
+    EXPECT_TRUE(Main_send_private(MAIN_MSG_FIT_FONT));
+    EXPECT_LT(lcd_cur_index, lcd_size_count);
+    // Numbers that are no private message of the main window are refused, sent or posted.
+    for (uint32_t m : {0u, 1u, 4u, 6u})
+        EXPECT_FALSE(Main_send_private(m) || Main_post_private(m)) << m;
 }

@@ -14,6 +14,9 @@
 #include "win/lcdgeom.h"
 #include "win/loaddb.h"
 #include "win/mainmenu.h"
+#include "Mmi/mmiboot.h"
+#include "Mmi/mmitask.h"
+#include "host/host_pump.h"
 #include "win/session.h"
 
 #include <map>
@@ -349,7 +352,7 @@ TEST_F(MainMenu, SystemMenuTextsFollowTheLanguageAndGoWithTheirWindow)
         system_texts[command] = text;
         return true;
     }});
-    Sim_window_set_destroyer([](HOST_WINDOW w) {
+    Sim_window_set_destroyer(MAP_WINDOW, MAP_WINDOW, [](HOST_WINDOW w) {
         // Every text of the window was freed before it goes.
         for (int i = 0; i < menu_text_count; ++i)
             EXPECT_NE(menu_text_table[i].window, w);
@@ -378,6 +381,29 @@ TEST_F(MainMenu, SystemMenuTextsFollowTheLanguageAndGoWithTheirWindow)
     EXPECT_EQ(destroyed, std::vector<HOST_WINDOW>{MAP_WINDOW});
     for (int i = 0; i < menu_text_count; ++i)
         EXPECT_NE(menu_text_table[i].window, MAP_WINDOW);
-    Sim_window_set_destroyer(nullptr);
+    Sim_window_set_destroyer(MAP_WINDOW, MAP_WINDOW, nullptr);
     EXPECT_FALSE(Destroy_sim_window(MAP_WINDOW));
+}
+
+// The full redraw the colour, font and print changes send: the window's background and the whole
+// LCD screen, before the sender goes on; posted, it waits for the main loop.
+TEST_F(MainMenu, TheFullRedrawMessagePaintsTheBackgroundAndTheScreen)
+{
+    static int backgrounds, screens;
+    backgrounds = screens = 0;
+    Main_set_repaint([] { ++backgrounds; });
+    Lcd_set_redraw_hook([] { ++screens; });
+    const int32_t saved = mmi_init_counter;
+    mmi_init_counter = MMI_UP;
+    EXPECT_TRUE(Main_send_private(MAIN_MSG_FULL_REDRAW));
+    EXPECT_EQ(backgrounds, 1);
+    EXPECT_EQ(screens, 1);
+    EXPECT_TRUE(Main_post_private(MAIN_MSG_FULL_REDRAW));
+    EXPECT_EQ(screens, 1);
+    Pump_messages();
+    EXPECT_EQ(backgrounds, 2);
+    EXPECT_EQ(screens, 2);
+    mmi_init_counter = saved;
+    Lcd_set_redraw_hook(nullptr);
+    Main_set_repaint(nullptr);
 }

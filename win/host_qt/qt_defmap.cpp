@@ -516,7 +516,7 @@ void Qt_defmap_commands(MAIN_WINDOW_COMMANDS& c)
     c.toggle_defrost_map = [] { Toggle_defrost_map(); };
     c.defrost_map_open = [] { return !map_window.isNull(); };
     // The map's window is destroyed, and its system menu texted, by its handle.
-    Sim_window_set_destroyer([](HOST_WINDOW w) { return w == DEFROST_MAP_HANDLE && Qt_defrost_map_destroy(); });
+    Sim_window_set_destroyer(DEFROST_MAP_HANDLE, DEFROST_MAP_HANDLE, [](HOST_WINDOW) { return Qt_defrost_map_destroy(); });
     System_menu_set_services(SYSTEM_MENU_SERVICES{[](HOST_WINDOW w, uint32_t command, const char* text) {
         return w == DEFROST_MAP_HANDLE && Qt_defrost_map_system_text(command, text);
     }});

@@ -399,7 +399,7 @@ bool Choose_lcd_font(QWidget* owner)
 
 void Qt_options_install()
 {
-    Options_set_services(OPTIONS_SERVICES{[] { Lcd_repaint_background(); }, Qt_session_refresh_colours});
+    Options_set_services(OPTIONS_SERVICES{Qt_session_refresh_colours});
 }
 
 void Qt_options_commands(MAIN_WINDOW_COMMANDS& c)

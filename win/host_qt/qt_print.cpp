@@ -260,7 +260,8 @@ void Print_screen_page(PRINT_JOB& job)
     Set_lcd_cell_metrics(&tm);
     crFg = clr_black;
     crBg = clr_white;
-    Force_screen_redraw();
+    // The main window's full redraw now draws the whole screen onto the printer.
+    Main_send_private(MAIN_MSG_FULL_REDRAW);
     crFg = clr_black;
     crBg = clr_white;
 

@@ -533,6 +533,12 @@ HOST_WINDOW Create_session_window()
     }
     delete dying.data();   // a window closed before and not yet deleted
     window = new SessionWindow();
+    // The window goes through the program's destroy, which frees its menu texts first.
+    Sim_window_set_destroyer(SESSION_WINDOW_HANDLE, SESSION_WINDOW_HANDLE, [](HOST_WINDOW) {
+        const bool open = window != nullptr;
+        Destroy();
+        return open;
+    });
     hwnd_session = SESSION_WINDOW_HANDLE;
     hwnd_session_output = SESSION_OUTPUT_HANDLE;
     hwnd_session_command = SESSION_COMMAND_HANDLE;
@@ -560,14 +566,14 @@ void Qt_session_window_close()
 {
     Ini_write_text(INI_SECTION_SHELL, "SessionWin", "0");
     Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "1");
-    Destroy();
+    Destroy_sim_window(SESSION_WINDOW_HANDLE);
     // The window can be opened again from the menus.
     Main_add_session_command();
 }
 
 void Qt_session_window_destroy()
 {
-    Destroy();
+    Destroy_sim_window(SESSION_WINDOW_HANDLE);
 }
 
 void Qt_session_menu_command(int command)

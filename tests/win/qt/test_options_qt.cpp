@@ -81,7 +81,7 @@ TEST_F(OptionsQt, ApplyWritesEveryKeyOfModel81AndRedraws)
     static int* counter = nullptr;
     counter = &session_repaints;
     std::unique_ptr<QDialog> d(Qt_options_dialog_create(window));
-    Options_set_services(OPTIONS_SERVICES{nullptr, [] { ++*counter; }});
+    Options_set_services(OPTIONS_SERVICES{[] { ++*counter; }});
     setenv("QZ817_COLOUR_DIALOG", "0xC0C0C0", 1);
     Click(d.get(), IDC_C_Text);
     EXPECT_EQ(crFgMmi, 0x800000u);   // only the working copy changed
