@@ -1,0 +1,307 @@
+// The list requests of the store tree and the object lists through the real server on the
+// loopback: racks, condensers, suction groups, compressors and evaporators on the largest plant
+// grown with a pack node and a case controller on loaded device slots, then the lighting, HVAC,
+// miscellaneous, drive, calculation-point, schedule and point lists.
+#include "tests/web/device_world.h"
+
+#include "bench/bench_plant.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db/dbpoint.h"
+#include "db_gen/pv.h"
+#include "kernel/kvars.h"
+#include "tests/support/circuit_plant.h"
+#include "web/xmldevlist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t HOST = 4;
+// The largest plant: 5 racks of one suction group, 9 compressors and 40 circuits each.
+constexpr int32_t RACKS = bench_plant::RACKS, COMPS = bench_plant::COMPS, CIRCUITS = bench_plant::CIRCUITS;
+// The pack node runs suction group 4; rack 2 has no condenser of its own.
+constexpr int32_t PACK_SG = 4, NO_COND_RACK = 2;
+// A generic node without device slot.
+constexpr int32_t BARE_POSITION = 30, BARE_ADDRESS = 40;
+
+std::string Cmd(const char* action) { return std::string("<cmd action=\"") + action + "\" compress=\"0\"/>"; }
+
+// One device row of a reply: its start tag's attributes in order, and its child texts.
+struct ROW {
+    std::vector<std::pair<std::string, std::string>> attrs;
+    std::string text;   // the whole element
+    std::string Attr(const std::string& name) const
+    {
+        for (const auto& a : attrs)
+            if (a.first == name)
+                return a.second;
+        return "<none>";
+    }
+    std::string Names() const
+    {
+        std::string s;
+        for (const auto& a : attrs)
+            s += (s.empty() ? "" : " ") + a.first;
+        return s;
+    }
+    std::string Child(const std::string& name) const { return Text_of(text, name); }
+    std::string Type() const { return Child("type"); }
+};
+
+std::vector<ROW> Rows(const std::string& reply)
+{
+    std::vector<ROW> rows;
+    for (size_t at = reply.find("<device "); at != std::string::npos; at = reply.find("<device ", at + 1)) {
+        const size_t end = reply.find("</device>", at);
+        ROW r;
+        r.text = reply.substr(at, end - at);
+        const std::string tag = reply.substr(at + 8, reply.find('>', at) - at - 8);
+        for (size_t p = 0; p < tag.size();) {
+            const size_t eq = tag.find("=\"", p);
+            if (eq == std::string::npos)
+                break;
+            const size_t close = tag.find('"', eq + 2);
+            std::string name = tag.substr(p, eq - p);
+            while (!name.empty() && name[0] == ' ')
+                name.erase(0, 1);
+            r.attrs.emplace_back(name, tag.substr(eq + 2, close - eq - 2));
+            p = close + 1;
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+int32_t Total(const std::string& reply) { return std::stoi(Text_of(reply, "total")); }
+
+const char* const RACK_ATTRS = "host nodetype addr filex modelname combo comboindex comboindexall bpidx node alarm "
+                               "online mod point condenser value arg1 arg2 arg3 dblclk indent";
+const char* const COND_ATTRS = "host nodetype addr combo comboindex bpidx node alarm online mod point condenser "
+                               "dblclk value indent";
+const char* const GROUP_ATTRS = "host nodetype addr filex modelname combo comboindex comboindexall bpidx node alarm "
+                                "online mod point condenser value dblclk indent";
+const char* const SINGLE_ATTRS = "host nodetype addr filex modelname combo comboindex comboindexall bpidx node "
+                                 "alarm online mod point condenser value dblclk arg1 arg2 arg3 indent";
+const char* const EVAP_ATTRS = "host nodetype addr filex modelname combo comboindex bpidx alarm online defrost "
+                               "node mod point dblclk value indent";
+
+class DeviceLists : public WebWorld {
+protected:
+    void SetUp() override
+    {
+        WebWorld::SetUp();
+        bench_plant::Own_io_plant();
+        Web_devices_install();
+        this_81_addr = HOST;
+        Db_puts("Unit 1", syst_qzc81_name);
+        Db_puts("Main Store", syst_store_name);
+        const char* ids[] = {"A", "B", "C", "D", "E"};
+        for (int32_t r = 1; r <= RACKS; ++r)
+            Db_puts(ids[r - 1], refr_racks_id, r);
+        pv::rfcd_cond_style(NO_COND_RACK - 1) = 0;
+        // Circuit 2 of suction group 1 is the case controller's; suction group 4 the pack's.
+        pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 0) = CC_POSITION;
+        pv::rfgn_pack(PACK_SG - 1) = PACK_POSITION;
+        WebDevices::Gn_node(BARE_POSITION, BARE_ADDRESS, 0, hvgn_addr, 1, 0);
+    }
+    void TearDown() override
+    {
+        this_81_addr = 0;
+        WebWorld::TearDown();
+    }
+    static std::string Model(int32_t slot)
+    {
+        char name[32] = "";
+        Db_gets(name, octl_generic_device_name, slot);
+        return name;
+    }
+};
+}  // namespace
+
+TEST_F(DeviceLists, ReadDevicesStoreTree)
+{
+    const std::string r = Ask(Cmd("read_devices"));
+    EXPECT_EQ(Text_of(r, "unit_name"), "Unit 1");
+    EXPECT_EQ(Text_of(r, "store_name"), "Main Store");
+    const std::vector<ROW> rows = Rows(r);
+    ASSERT_FALSE(rows.empty()) << r;
+    EXPECT_EQ(Total(r), static_cast<int32_t>(rows.size()));
+
+    // The first rack row as a whole.
+    EXPECT_EQ(rows[0].text + "</device>",
+              "<device host=\"4\" nodetype=\"255\" addr=\"\" filex=\"0\" modelname=\"\" combo=\"27\" comboindex=\"0\" "
+              "comboindexall=\"0\" bpidx=\"0\" node=\"0\" alarm=\"0\" online=\"1\" mod=\"0\" point=\"0\" "
+              "condenser=\"1\" value=\"\" arg1=\"1\" arg2=\"0\" arg3=\"0\" dblclk=\"1\" indent=\"0\"><name>Rack A</name>"
+              "<type>RACK_ONLY</type><stype>28</stype><rack_id num_suction=\"1\">1</rack_id></device>");
+
+    // Walk the tree: the kinds in order, the attribute lists, the counters.
+    int32_t all = 0, racks = 0, comps = 0, evaps = 0, conds = 0, groups = 0;
+    int32_t rack = 0;
+    std::string previous;
+    BDPT_REC group_rec{};
+    for (const ROW& row : rows) {
+        const std::string type = row.Type();
+        if (type == "RACK_ONLY" || type == "RACK" || type == "COMPRESSOR")
+            EXPECT_EQ(row.Attr("comboindexall"), std::to_string(all++)) << row.text;
+        else
+            EXPECT_EQ(row.Attr("comboindexall"), "<none>") << row.text;
+        EXPECT_EQ(row.Attr("host"), "4");
+        if (type == "RACK_ONLY") {
+            ++rack;
+            EXPECT_EQ(row.Names(), RACK_ATTRS);
+            EXPECT_EQ(row.Attr("comboindex"), std::to_string(racks++));
+            EXPECT_EQ(row.Attr("arg1"), std::to_string(rack));
+            EXPECT_EQ(row.Attr("condenser"), rack == NO_COND_RACK ? "0" : "1");
+            Db_getbp(&group_rec, rack == PACK_SG ? rfgn_pack : rfsg_sctn_psi, rack);
+            Bdpt_to_text(&group_rec);
+        } else if (type == "COND") {
+            // Right after its rack, with the first suction group's point.
+            EXPECT_EQ(previous, "RACK_ONLY");
+            EXPECT_NE(rack, NO_COND_RACK);
+            EXPECT_EQ(row.Names(), COND_ATTRS);
+            EXPECT_EQ(row.Attr("comboindex"), std::to_string(conds++));
+            EXPECT_EQ(row.Attr("addr"), group_rec.text);
+            EXPECT_EQ(row.Attr("node"), std::to_string(group_rec.node));
+            EXPECT_EQ(row.Attr("bpidx"), std::to_string(group_rec.point));
+            EXPECT_EQ(row.Child("stype"), "21");
+        } else if (type == "RACK") {
+            EXPECT_NE(rack, PACK_SG) << "a pack's group is read_generic's";
+            EXPECT_EQ(row.Names(), GROUP_ATTRS);
+            EXPECT_EQ(row.Attr("comboindex"), std::to_string(groups++));
+            EXPECT_EQ(row.Attr("nodetype"), "2");
+            EXPECT_EQ(row.Attr("combo"), "26");
+            EXPECT_EQ(row.Attr("value"), "30.0 psi");
+        } else if (type == "COMPRESSOR") {
+            EXPECT_EQ(row.Attr("comboindex"), std::to_string(comps++));
+            EXPECT_EQ(row.Attr("nodetype"), "0");
+            EXPECT_EQ(row.Attr("value"), "Off");
+        } else if (type == "EVAPIO" || type == "EVAP") {
+            EXPECT_NE(rack, PACK_SG);
+            EXPECT_EQ(row.Names(), EVAP_ATTRS);
+            EXPECT_EQ(row.Attr("comboindex"), std::to_string(evaps++));
+            EXPECT_EQ(row.Attr("indent"), "4");
+        } else {
+            ADD_FAILURE() << "unexpected row " << row.text;
+        }
+        previous = type;
+    }
+    EXPECT_EQ(racks, RACKS);
+    EXPECT_EQ(conds, RACKS - 1);
+    EXPECT_EQ(groups, RACKS - 1);
+    EXPECT_EQ(comps, (RACKS - 1) * COMPS);
+    // Every own-I/O circuit of the four listed groups, and the case controller's evaporators.
+    int32_t generic = 0;
+    for (const ROW& row : rows)
+        generic += row.Type() == "EVAP";
+    EXPECT_GT(generic, 0);
+    EXPECT_EQ(evaps, (RACKS - 1) * CIRCUITS - 1 + generic);
+}
+
+TEST_F(DeviceLists, ReadDevicesGenericEvaporatorByNodeState)
+{
+    // The node's status: online, alarm (its own test has no alarm here).
+    struct CASE {
+        int32_t status;
+        const char* online;
+        const char* alarm;
+    };
+    const CASE cases[] = {{0, "0", "1"}, {1, "1", "0"}, {2, "1", "0"}, {3, "1", "1"},
+                          {4, "1", "1"}, {5, "1", "0"}, {6, "1", "0"}, {7, "1", "0"}};
+    for (const CASE& c : cases) {
+        WebDevices::Node_state(CC_ADDRESS, c.status);
+        const std::vector<ROW> rows = Rows(Ask(Cmd("read_devices")));
+        const ROW* evap = nullptr;
+        for (const ROW& row : rows)
+            if (row.Type() == "EVAP" && !evap)
+                evap = &row;
+        ASSERT_NE(evap, nullptr);
+        EXPECT_EQ(evap->Attr("online"), c.online) << c.status;
+        EXPECT_EQ(evap->Attr("alarm"), c.alarm) << c.status;
+        EXPECT_EQ(evap->Attr("nodetype"), "16");
+        EXPECT_EQ(evap->Attr("filex"), std::to_string(CC_SLOT - 1));
+        EXPECT_EQ(evap->Attr("modelname"), Model(CC_SLOT));
+        EXPECT_EQ(evap->Attr("node"), std::to_string(CC_ADDRESS));
+        EXPECT_EQ(evap->Attr("bpidx"), std::to_string(CC_POSITION));
+        const std::string value = evap->Attr("value");
+        if (c.status == 0) {
+            EXPECT_EQ(value.rfind("OffLn ", 0), 0u) << value;
+            EXPECT_EQ(value.substr(value.size() - 4), " \u00b0F") << value;
+        }
+    }
+}
+
+TEST_F(DeviceLists, ReadGenericListsThePackAndTheNodes)
+{
+    // An HVAC unit and a meter on generic nodes: the unit's node has no device slot.
+    pv::hvac_num_of_ahu() = 2;
+    pv::hvac_ahu_exists(0) = 1;
+    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvgn_addr(0) = BARE_POSITION;
+    Db_puts("Deli AHU", hvac_unit_name, 1);
+    pv::hvac_ahu_exists(1) = 1;   // a unit without generic node: not listed
+    const std::string r = Ask(Cmd("read_generic"));
+    const std::vector<ROW> rows = Rows(r);
+    EXPECT_EQ(Total(r), static_cast<int32_t>(rows.size()));
+    ASSERT_GE(rows.size(), 3u) << r;
+    // The pack's group first (rack 1's case controller comes before: racks in order).
+    std::vector<std::string> kinds;
+    for (const ROW& row : rows)
+        kinds.push_back(row.Child("stypeindex") + ":" + row.Child("stype"));
+    const ROW* pack = nullptr;
+    for (const ROW& row : rows)
+        if (row.Attr("bpidx") == std::to_string(PACK_POSITION))
+            pack = &row;
+    ASSERT_NE(pack, nullptr) << r;
+    EXPECT_EQ(pack->Names(), "host filex nodetype addr bpidx node alarm online mod point condenser value");
+    EXPECT_EQ(pack->Attr("filex"), std::to_string(PACK_SLOT - 1));
+    EXPECT_EQ(pack->Attr("nodetype"), "16");
+    EXPECT_EQ(pack->Child("stypeindex"), "1");
+    EXPECT_EQ(pack->Child("stype"), "Refrigeration");
+    const ROW& unit = rows.back();
+    EXPECT_EQ(unit.Names(), "host filex alarm online nodetype addr bpidx node mod point value");
+    EXPECT_EQ(unit.Child("name"), "Deli AHU");
+    EXPECT_EQ(unit.Attr("filex"), "-1");
+    EXPECT_EQ(unit.Child("stypeindex"), "2");
+    EXPECT_EQ(unit.Child("stype"), "HVAC");
+    for (const ROW& row : rows)
+        if (row.Attr("bpidx") == std::to_string(CC_POSITION))
+            EXPECT_EQ(row.Names(), "host filex nodetype addr bpidx alarm online node mod point value");
+}
+
+TEST_F(DeviceLists, StoreWithoutRacksAndRackCountsBeyondThePlant)
+{
+    pv::refr_num_of_racks() = 0;
+    for (const char* a : {"read_devices", "read_generic"})
+        EXPECT_EQ(Ask(Cmd(a)), Xml_reply(std::string("<resp action=\"") + a +
+                                         "\" compress=\"0\" error=\"0\"><unit_name>Unit 1</unit_name>"
+                                         "<store_name>Main Store</store_name><total>0</total></resp>"));
+    // More racks asked than exist: the walk ends after the fifth position.
+    pv::refr_num_of_racks() = 200;
+    pv::refr_rack_exists(2) = 0;
+    int32_t racks = 0;
+    for (const ROW& row : Rows(Ask(Cmd("read_devices"))))
+        racks += row.Type() == "RACK_ONLY";
+    EXPECT_EQ(racks, RACKS - 1);
+}
+
+TEST_F(DeviceLists, PlainSuctionGroupEntry)
+{
+    // The rack type is read at the group's index: group 3 of rack 3.
+    pv::refr_type_of_rack(2) = 1;
+    for (const ROW& row : Rows(Ask(Cmd("read_devices")))) {
+        if (row.Type() != "RACK" || row.Attr("arg2") == "<none>")
+            continue;
+        EXPECT_EQ(row.Names(), SINGLE_ATTRS);
+        EXPECT_EQ(row.Attr("combo"), "3");
+        EXPECT_EQ(row.Attr("comboindex"), "0");
+        EXPECT_EQ(row.Attr("nodetype"), "255");
+        EXPECT_EQ(row.Attr("value"), " ");
+        EXPECT_EQ(row.Attr("arg1"), "3");
+        EXPECT_EQ(row.Attr("arg2"), "3");
+        return;
+    }
+    ADD_FAILURE() << "no plain entry";
+}
