@@ -305,3 +305,276 @@ TEST_F(DeviceLists, PlainSuctionGroupEntry)
     }
     ADD_FAILURE() << "no plain entry";
 }
+
+namespace {
+std::string Types(const std::vector<ROW>& rows)
+{
+    std::string s;
+    for (const ROW& row : rows)
+        s += (s.empty() ? "" : " ") + row.Type();
+    return s;
+}
+constexpr int32_t CH_NODE = 40, CH_PANEL_POINT = 1, LP_PANEL_POINT = 2;
+}  // namespace
+
+TEST_F(DeviceLists, ReadLightingZonesCircuitsAndPanels)
+{
+    pv::lite_num_of_zones() = 2;
+    pv::lite_zone_type(0) = 2;   // zone 1 on a contactor panel
+    pv::lite_zone_type(1) = 0;   // zone 2 on a lighting panel
+    Plant_node(BDPT_KIND_CH, CH_PANEL_POINT, CH_NODE, 0, 0);
+    Db_puts("Contactors", octl_name, DB_IDX_POINT, CH_PANEL_POINT);
+    pv::lite_num_of_cutlers() = 1;
+    pv::lite_ch_addr(0) = CH_PANEL_POINT;
+    // Breakers 1 and 3 belong to zone 1 (its number in the upper five bits), breaker 2 to zone 2.
+    pv::raw::lite_cutler_zone(0, 0) = 1 << 3;
+    pv::raw::lite_cutler_zone(0, 1) = 2 << 3;
+    pv::raw::lite_cutler_zone(0, 2) = (1 << 3) | 5;
+    // A lighting panel without address: breaker 4 in zone 2.
+    pv::lite_num_of_panels() = 1;
+    pv::lite_panel_addr(0) = LP_PANEL_POINT;
+    pv::raw::lite_dererezid_zone(0, 3) = 2 << 3;
+    pv::dbsy_node_status(BDPT_KIND_LP, 0) = 1;   // the panel by its number
+
+    std::string r = Ask(Cmd("read_lighting"));
+    std::vector<ROW> rows = Rows(r);
+    EXPECT_EQ(Types(rows), "ZONE LIGHTING LIGHTING ZONE LIGHTING PANEL PANEL") << r;
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(Total(r), 7);
+    EXPECT_EQ(rows[0].Names(), "host nodetype addr combo comboindex bpidx node mod point alarm indent arg1 value");
+    EXPECT_EQ(rows[0].Attr("addr"), "0");
+    EXPECT_EQ(rows[0].Child("index"), "1");
+    EXPECT_EQ(rows[3].Attr("comboindex"), "1");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(rows[i].Names(), "host nodetype alarm online addr combo comboindex bpidx node mod point indent value");
+        EXPECT_EQ(rows[i].Attr("nodetype"), "14");
+        EXPECT_EQ(rows[i].Attr("combo"), "10");
+        EXPECT_EQ(rows[i].Attr("online"), "1");
+        EXPECT_EQ(rows[i].Attr("node"), std::to_string(CH_NODE));
+        EXPECT_EQ(rows[i].Attr("comboindex"), std::to_string(i - 1));
+    }
+    EXPECT_EQ(rows[4].Attr("nodetype"), "7");
+    EXPECT_EQ(rows[4].Attr("online"), "0") << "the panel's node without its number";
+    // The panels: the contactor panel by its address, the lighting panel not configured.
+    EXPECT_EQ(rows[5].Child("name"), "Contactors");
+    EXPECT_EQ(rows[5].Attr("online"), "1");
+    EXPECT_EQ(rows[5].Attr("value"), rows[5].Attr("addr"));
+    EXPECT_EQ(rows[5].Attr("comboindex"), "0");
+    EXPECT_EQ(rows[6].Attr("nodetype"), "7");
+    EXPECT_EQ(rows[6].Attr("online"), "0");
+    EXPECT_EQ(rows[6].Attr("value"), "Not configured");
+    EXPECT_EQ(rows[6].Attr("comboindex"), "1");
+
+    // By the panel's number: online though the point has no node.
+    pv::lite_dererezid_type() = 1;
+    rows = Rows(Ask(Cmd("read_lighting")));
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[4].Attr("online"), "1");
+}
+
+TEST_F(DeviceLists, ReadHvacUnitsByMethod)
+{
+    pv::hvac_num_of_ahu() = 3;
+    pv::hvac_ahu_exists(0) = 1;
+    pv::hvac_cntl_mthd(0) = 0;
+    pv::raw::hvac_zone_temp(0, 0) = 1;
+    Db_puts("Sales Floor", hvac_unit_name, 1);
+    pv::hvac_ahu_exists(1) = 1;
+    pv::hvac_cntl_mthd(1) = 7;
+    pv::hvgn_addr(1) = BARE_POSITION;
+    pv::hvac_ahu_exists(2) = 0;
+    std::string r = Ask(Cmd("read_hvac"));
+    std::vector<ROW> rows = Rows(r);
+    ASSERT_EQ(rows.size(), 2u) << r;
+    EXPECT_EQ(Total(r), 2);
+    EXPECT_EQ(rows[0].Names(),
+              "host alarm online modelname nodetype ahindex addr combo comboindex bpidx node mod point value");
+    EXPECT_EQ(rows[0].Attr("nodetype"), "2");
+    EXPECT_EQ(rows[0].Attr("bpidx"), "1");
+    EXPECT_EQ(rows[0].Attr("modelname"), "");
+    EXPECT_EQ(rows[0].Child("name"), "Sales Floor");
+    EXPECT_EQ(rows[1].Attr("nodetype"), "16");
+    EXPECT_EQ(rows[1].Attr("ahindex"), "2");
+    EXPECT_EQ(rows[1].Attr("comboindex"), "1");
+    EXPECT_EQ(rows[1].Attr("modelname"), "not cfg");
+    EXPECT_EQ(rows[1].Attr("online"), "1");
+    // The node goes offline.
+    WebDevices::Node_state(BARE_ADDRESS, 0);
+    rows = Rows(Ask(Cmd("read_hvac")));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].Attr("online"), "0");
+    EXPECT_EQ(rows[1].Attr("alarm"), "1");
+    EXPECT_EQ(rows[1].Attr("value").rfind("OffLn ", 0), 0u) << rows[1].Attr("value");
+    EXPECT_EQ(rows[0].Attr("value").find("OffLn"), std::string::npos);
+}
+
+TEST_F(DeviceLists, ReadMiscOrderCountersAndCaptions)
+{
+    pv::emon_num_of_meters() = 2;
+    pv::emon_is_an_emon(1) = 5;
+    pv::emgn_addr(1) = BARE_POSITION;
+    pv::rail_relay_count() = 2;
+    pv::rail_heat_relay(0) = 1;
+    pv::rail_heat_relay(1) = 2;
+    pv::rail_humidity() = 3;
+    pv::mis_ro_count() = 1;
+    pv::mis_ro(0) = 5;
+    pv::mis_si_count() = 1;
+    pv::mis_si(0) = 4;
+    pv::glob_leak_number_of_detectors() = 2;
+    pv::glob_leak_type(0) = 1;
+    pv::raw::glob_leak_monitor_zone(0, 1) = 1;
+    pv::raw::glob_leak_monitor_zone(0, 4) = 1;
+    pv::glob_leak_type(1) = 0;
+
+    std::string r = Ask(Cmd("read_misc"));
+    std::vector<ROW> rows = Rows(r);
+    EXPECT_EQ(Types(rows), "METER METER SI_RH RO_RH RO_RH RO SI LEAK LEAK LEAK") << r;
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(Total(r), 10);
+    EXPECT_EQ(rows[0].Attr("nodetype"), "6");
+    EXPECT_EQ(rows[1].Names(), "host nodetype alarm online modelname addr combo comboindex bpidx node mod point value");
+    EXPECT_EQ(rows[1].Attr("nodetype"), "16");
+    EXPECT_EQ(rows[1].Attr("modelname"), "not cfg");
+    EXPECT_EQ(rows[1].Attr("comboindex"), "1");
+    EXPECT_EQ(rows[2].Names(), "host nodetype alarm online addr combo comboindex bpidx node mod point unit value");
+    EXPECT_EQ(rows[2].Attr("bpidx"), "3");
+    EXPECT_EQ(rows[3].Names(),
+              "host nodetype alarm online addr combo comboindex bpidx node mod point value numberval indent");
+    // The relay counter runs on from the rail-heat relays.
+    EXPECT_EQ(rows[4].Attr("comboindex"), "1");
+    EXPECT_EQ(rows[5].Attr("comboindex"), "2");
+    EXPECT_EQ(rows[5].Attr("bpidx"), "5");
+    EXPECT_EQ(rows[5].Names(), "host nodetype alarm online addr combo comboindex bpidx node mod point value numberval");
+    EXPECT_EQ(rows[6].Names(), "host nodetype alarm online addr combo comboindex bpidx node mod point unit value");
+    EXPECT_EQ(rows[7].Attr("arg1"), "1");
+    EXPECT_EQ(rows[7].Attr("arg2"), "2");
+    EXPECT_EQ(rows[8].Attr("arg2"), "5");
+    EXPECT_EQ(rows[9].Attr("arg1"), "2");
+    EXPECT_EQ(rows[9].Attr("arg2"), "<none>");
+    // The captions come before the total.
+    EXPECT_NE(r.find("<name_oi>On/Off Inputs</name_oi><name_ro>Relays</name_ro><name_si>Sensors</name_si>"
+                     "<name_vo>Variable Outputs</name_vo><total>"),
+              std::string::npos)
+        << r;
+
+    // Without relays and adaptive control: no rail-heat rows, the relays count from 0.
+    pv::rail_relay_count() = 0;
+    pv::rail_use_adaptive() = 0;
+    rows = Rows(Ask(Cmd("read_misc")));
+    EXPECT_EQ(Types(rows), "METER METER RO SI LEAK LEAK LEAK");
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[2].Attr("comboindex"), "0");
+}
+
+TEST_F(DeviceLists, ReadOthersDrivesAndCalculationPoints)
+{
+    constexpr int32_t DRIVE_POINT = 2, DRIVE_NODE = 50;
+    Plant_node(BDPT_KIND_RX, DRIVE_POINT, DRIVE_NODE, 0, 0);
+    Db_puts("Fan Drive", octl_name, DB_IDX_POINT, DRIVE_POINT);
+    pv::cal_formula_units(6) = 1;
+    pv::cal_formula_units(2) = 0;
+    pv::cal_formula_units(11) = 3;
+    const std::string r = Ask(Cmd("read_others"));
+    const std::vector<ROW> rows = Rows(r);
+    EXPECT_EQ(Types(rows), "RXT CALPT CALPT") << r;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Total(r), 3);
+    EXPECT_EQ(rows[0].Names(), "host nodetype alarm addr combo comboindex bpidx node mod point");
+    EXPECT_EQ(rows[0].Child("name"), "Fan Drive");
+    EXPECT_EQ(rows[0].Attr("node"), std::to_string(DRIVE_NODE));
+    EXPECT_EQ(rows[1].text + "</device>",
+              "<device host=\"4\" comboindex=\"0\" combo=\"14\" nodetype=\"255\" arg1=\"7\"><name>Ca-07</name>"
+              "<type>CALPT</type><stype>15</stype></device>");
+    EXPECT_EQ(rows[2].Child("name"), "Ca-12");
+    EXPECT_EQ(rows[2].Attr("comboindex"), "1");
+}
+
+TEST_F(DeviceLists, ReadScheduleNamesUnnamedOnes)
+{
+    pv::gsp_count() = 7;
+    Db_puts("Night", gsp_name, 1);
+    const std::string r = Ask(Cmd("read_schedule"));
+    const std::vector<ROW> rows = Rows(r);
+    ASSERT_EQ(rows.size(), 7u) << r;
+    EXPECT_EQ(Total(r), 7);
+    EXPECT_EQ(rows[0].Child("name"), "Night");
+    EXPECT_EQ(rows[6].text + "</device>",
+              "<device host=\"4\" combo=\"8\" nodetype=\"255\" arg1=\"7\"><name>Schedule 7</name><type>SCHED</type>"
+              "<stype>12</stype></device>");
+}
+
+TEST_F(DeviceLists, ReadPointsOfOneKind)
+{
+    Db_puts("Case 1", anlg_name, DB_IDX_POINT, 1);
+    Db_puts("Solenoid 1", digi_name, DB_IDX_POINT, 1);
+    pv::digi_current_value(0) = 1;
+    struct CASE {
+        const char* action;
+        int32_t total;
+        const char* attrs;
+        const char* type;
+    };
+    // The plant: 85 sensors, 205 relays, 40 door inputs, no variable outputs.
+    const CASE cases[] = {
+        {"read_points_si", 85, "nodetype alarm addr combo comboindex bpidx node mod point value unit", "ALL_SI"},
+        {"read_points_ro", 205, "nodetype alarm addr combo comboindex bpidx node mod point numberval", "ALL_RO"},
+        {"read_points_oi", 40, "nodetype alarm addr combo comboindex bpidx node mod point numberval", "ALL_OI"},
+        {"read_points_vo", 0, "", "ALL_VO"},
+    };
+    for (const CASE& c : cases) {
+        const std::string r = Ask(Cmd(c.action));
+        const std::vector<ROW> rows = Rows(r);
+        EXPECT_EQ(Total(r), c.total) << c.action;
+        ASSERT_EQ(static_cast<int32_t>(rows.size()), c.total) << c.action;
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].Attr("comboindex"), std::to_string(i));
+        if (rows.empty())
+            continue;
+        EXPECT_EQ(rows[0].Names(), c.attrs) << c.action;
+        EXPECT_EQ(rows[0].Type(), c.type);
+    }
+    const std::vector<ROW> si = Rows(Ask(Cmd("read_points_si")));
+    EXPECT_EQ(si[0].Child("name"), "Case 1");
+    EXPECT_EQ(si[0].Attr("value").rfind("35.0", 0), 0u) << si[0].Attr("value");
+    const std::vector<ROW> ro = Rows(Ask(Cmd("read_points_ro")));
+    EXPECT_EQ(ro[0].Child("name"), "Solenoid 1");
+    EXPECT_EQ(ro[0].Attr("numberval"), "1");
+}
+
+TEST_F(DeviceLists, StoredCountsAboveTheTablesAndBadAttributes)
+{
+    // Every count at its byte's top: the lists stay within their tables.
+    pv::hvac_num_of_ahu() = 255;
+    pv::lite_num_of_zones() = 255;
+    for (int32_t z = 0; z < 30; ++z) {
+        pv::lite_zone_type(z) = 1;
+        pv::lite_num_of_relays(z) = 255;
+        pv::lite_dimmer_enable(z) = 1;
+    }
+    pv::lite_num_of_cutlers() = 255;
+    pv::lite_num_of_panels() = 255;
+    pv::emon_num_of_meters() = 255;
+    pv::rail_relay_count() = 255;
+    pv::mis_ro_count() = 255;
+    pv::mis_si_count() = 255;
+    pv::mis_oi_count() = 255;
+    pv::mis_vo_count() = 255;
+    pv::glob_leak_number_of_detectors() = 255;
+    pv::gsp_count() = 255;
+    pv::rfcp_num_of_comp(0) = 255;
+    pv::rfct_num_of_circuits(0) = 255;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 255;
+    for (const char* a : {"read_devices", "read_generic", "read_lighting", "read_hvac", "read_misc", "read_others",
+                          "read_schedule"}) {
+        const std::string r = Ask(Cmd(a));
+        EXPECT_NE(r.find(" error=\"0\""), std::string::npos) << a;
+        EXPECT_EQ(Total(r), static_cast<int32_t>(Rows(r).size())) << a;
+    }
+    // The schedules end at their table.
+    EXPECT_LT(Total(Ask(Cmd("read_schedule"))), 255);
+    // An attribute that is no keyword fails the request (the request cycle's attribute error).
+    const std::string bad = Ask("<cmd action=\"read_devices\" rackz=\"1\"/>");
+    EXPECT_EQ(bad.find(" error=\"0\""), std::string::npos) << bad;
+    EXPECT_EQ(bad.find("<device"), std::string::npos) << bad;
+}
