@@ -169,13 +169,35 @@ POINT Point_of_kind(int32_t kind, int32_t number)
 // The online state of a row run by a node: its node's status is not 0.
 int32_t Node_online(const POINT& p) { return Ref_comm_status(&p.rec) != 0 ? 1 : 0; }
 
-// The generic-node rule with the row's own alarm test.
+// The generic-node rule of a row run by a node: online and alarm from the node's status (no node:
+// both 0; status 0 offline and in alarm; 1, 2 and 6 online with the row's own alarm test; 3 and
+// 4 in alarm; 5 and above 6 online without alarm).
+struct DEVLIST_NODE_STATE {
+    int32_t online;
+    int32_t alarm;
+};
+// Node states (dbsy_node_status).
+constexpr int32_t NODE_OFFLINE = 0, NODE_ONLINE = 1, NODE_STARTING = 2, NODE_ERROR = 3, NODE_LOST = 4,
+                  NODE_ONLINE_B = 6;
+bool Asks_alarm_test(int32_t status)
+{
+    return status == NODE_ONLINE || status == NODE_STARTING || status == NODE_ONLINE_B;
+}
+
+// The generic-node rule with the row's own alarm test (run only when the state asks for it).
 template <class F>
 DEVLIST_NODE_STATE Gn_state(const POINT& p, F&& alarm_test)
 {
-    const int32_t status = p.Has_node() ? Ref_comm_status(&p.rec) : 0;
-    const bool asks = In(status, 1, 2) || status == 6;
-    return Devlist_gn_state(status, p.Has_node() ? 1 : 0, asks && p.Has_node() ? alarm_test() : 0);
+    if (!p.Has_node())
+        return {0, 0};
+    const int32_t status = Ref_comm_status(&p.rec);
+    if (status == NODE_OFFLINE)
+        return {0, 1};
+    if (Asks_alarm_test(status))
+        return {1, alarm_test() ? 1 : 0};
+    if (status == NODE_ERROR || status == NODE_LOST)
+        return {1, 1};
+    return {1, 0};
 }
 
 // The device-library slot of the generic node at position node: filex (0-9, -1 none) and the
@@ -203,6 +225,7 @@ GN_SLOT Gn_slot(int32_t node)
 struct LIST {
     XML_NODE* root;
     int32_t rows = 0;
+    TEXT temp = Temp_units();   // the temperature unit text, read once for the rows
     // Adds one device row; the added element, or none when memory ran out.
     XML_NODE* Add(const ITEMS& attrs, const ITEMS& children)
     {
@@ -367,7 +390,7 @@ bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, in
     Circuit_name_text(name.s, sizeof name.s, r, sg, ct, e, 0);
     Circuit_temp_text(temp.s, sizeof temp.s, sg, ct, e);
     const TEXT prefix = !st.online ? Phrase(FPH_OffLn) : defrost ? Phrase(FPH_Defr) : TEXT{};
-    const TEXT value = Prefixed_value(prefix.s, Utf8(temp), Temp_units().s);
+    const TEXT value = Prefixed_value(prefix.s, Utf8(temp), list.temp.s);
     ITEMS a;
     a.Int("host", this_81_addr).Int("nodetype", generic ? BDPT_KIND_GN : BDPT_KIND_SI).Text("addr", p.rec.text);
     a.Int("filex", generic ? slot.filex : FILEX_NONE).Text("modelname", slot.model.s).Int("combo", COMBO_EVAP);
@@ -439,7 +462,7 @@ bool Generic_circuit_rows(LIST& list, int32_t r, int32_t sg)
             TEXT name, temp;
             Circuit_name_text(name.s, sizeof name.s, r, sg, ct, e, 0);
             Circuit_temp_text(temp.s, sizeof temp.s, sg, ct, e);
-            const TEXT value = Prefixed_value(nullptr, Utf8(temp), Temp_units().s);
+            const TEXT value = Prefixed_value(nullptr, Utf8(temp), list.temp.s);
             ITEMS a;
             a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", BDPT_KIND_GN).Text("addr", p.rec.text);
             a.Int("bpidx", p.rec.point).Int("alarm", st.alarm).Int("online", st.online).Int("node", p.rec.node);
@@ -466,7 +489,7 @@ bool Generic_hvac_rows(LIST& list)
         const DEVLIST_NODE_STATE st = Gn_state(p, [&] { return Hvac_unit_in_alarm(h) != 0; });
         TEXT value;
         Hvac_unit_value_text(value.s, sizeof value.s, h);
-        const TEXT shown = Prefixed_value(nullptr, Utf8(value), Temp_units().s);
+        const TEXT shown = Prefixed_value(nullptr, Utf8(value), list.temp.s);
         TEXT name;
         Db_gets(name.s, hvac_unit_name, h);
         name.s[XML_TEXT_SIZE - 1] = '\0';
@@ -816,19 +839,6 @@ uint8_t Point_list(XML_NODE* root, const POINT_LIST_KIND& k)
 }
 }  // namespace
 
-DEVLIST_NODE_STATE Devlist_gn_state(int32_t status, int32_t has_node, int32_t alarm_test)
-{
-    if (!has_node)
-        return {0, 0};
-    if (status == 0)
-        return {0, 1};
-    if (In(status, 1, 2) || status == 6)
-        return {1, alarm_test ? 1 : 0};
-    if (In(status, 3, 4))
-        return {1, 1};
-    return {1, 0};
-}
-
 uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
 {
     LIST list{root};
@@ -932,7 +942,7 @@ uint8_t Xml_read_hvac(XML_NODE* root, XML_ARG*)
         name.s[XML_TEXT_SIZE - 1] = '\0';
         Hvac_unit_value_text(value.s, sizeof value.s, h);
         const TEXT prefix = st.online ? TEXT{} : Phrase(FPH_OffLn);
-        const TEXT shown = Prefixed_value(prefix.s, Utf8(value), Temp_units().s);
+        const TEXT shown = Prefixed_value(prefix.s, Utf8(value), list.temp.s);
         ITEMS a;
         a.Int("host", this_81_addr).Int("alarm", st.alarm).Int("online", st.online).Text("modelname", slot.model.s);
         a.Int("nodetype", nodetype).Int("ahindex", h);

@@ -19,15 +19,6 @@ enum XML_DEVLIST_REQUEST : int32_t {
     XK_READ_POINTS_SI = 408, XK_READ_POINTS_VO = 409,
 };
 
-// The generic-node rule of a row run by a node: online and alarm from the node's status (no node:
-// both 0; status 0 offline and in alarm; 1, 2 and 6 online with the row's own alarm test; 3 and
-// 4 in alarm; 5 and above 6 online without alarm).
-struct DEVLIST_NODE_STATE {
-    int32_t online;
-    int32_t alarm;
-};
-DEVLIST_NODE_STATE Devlist_gn_state(int32_t status, int32_t has_node, int32_t alarm_test);
-
 uint8_t Xml_read_devices(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_generic(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_lighting(XML_NODE* root, XML_ARG* args);

@@ -246,10 +246,6 @@ TEST_F(DeviceLists, ReadGenericListsThePackAndTheNodes)
     const std::vector<ROW> rows = Rows(r);
     EXPECT_EQ(Total(r), static_cast<int32_t>(rows.size()));
     ASSERT_GE(rows.size(), 3u) << r;
-    // The pack's group first (rack 1's case controller comes before: racks in order).
-    std::vector<std::string> kinds;
-    for (const ROW& row : rows)
-        kinds.push_back(row.Child("stypeindex") + ":" + row.Child("stype"));
     const ROW* pack = nullptr;
     for (const ROW& row : rows)
         if (row.Attr("bpidx") == std::to_string(PACK_POSITION))
@@ -266,9 +262,16 @@ TEST_F(DeviceLists, ReadGenericListsThePackAndTheNodes)
     EXPECT_EQ(unit.Attr("filex"), "-1");
     EXPECT_EQ(unit.Child("stypeindex"), "2");
     EXPECT_EQ(unit.Child("stype"), "HVAC");
-    for (const ROW& row : rows)
-        if (row.Attr("bpidx") == std::to_string(CC_POSITION))
-            EXPECT_EQ(row.Names(), "host filex nodetype addr bpidx alarm online node mod point value");
+    // The case controller's evaporators.
+    int32_t cases = 0;
+    for (const ROW& row : rows) {
+        if (row.Attr("bpidx") != std::to_string(CC_POSITION))
+            continue;
+        ++cases;
+        EXPECT_EQ(row.Names(), "host filex nodetype addr bpidx alarm online node mod point value");
+        EXPECT_EQ(row.Child("stype"), "Refrigeration");
+    }
+    EXPECT_GT(cases, 0);
 }
 
 TEST_F(DeviceLists, StoreWithoutRacksAndRackCountsBeyondThePlant)
