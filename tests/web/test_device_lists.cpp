@@ -581,3 +581,33 @@ TEST_F(DeviceLists, StoredCountsAboveTheTablesAndBadAttributes)
     EXPECT_EQ(bad.find(" error=\"0\""), std::string::npos) << bad;
     EXPECT_EQ(bad.find("<device"), std::string::npos) << bad;
 }
+
+TEST_F(DeviceLists, ReadLightingRelayZoneWithDimmer)
+{
+    const int32_t dimmer = Plant_free_point(BDPT_KIND_VO);
+    ASSERT_NE(dimmer, 0);
+    pv::lite_num_of_zones() = 1;
+    pv::lite_zone_type(0) = 1;
+    pv::lite_num_of_relays(0) = 2;
+    pv::raw::lite_zone_relays(0, 0) = 1;
+    pv::raw::lite_zone_relays(0, 1) = 2;
+    pv::lite_dimmer_enable(0) = 1;
+    pv::lite_dimmer(0) = static_cast<uint8_t>(dimmer);
+    const std::string r = Ask(Cmd("read_lighting"));
+    const std::vector<ROW> rows = Rows(r);
+    EXPECT_EQ(Types(rows), "ZONE ZONEDIMMER LIGHTING LIGHTING") << r;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].Names(), "host nodetype alarm online addr combo comboindex bpidx node mod point indent arg1 value");
+    EXPECT_EQ(rows[1].Attr("nodetype"), "3");
+    EXPECT_EQ(rows[1].Attr("bpidx"), std::to_string(dimmer));
+    EXPECT_EQ(rows[1].Child("index"), "1");
+    EXPECT_EQ(rows[1].Child("stype"), "9");
+    for (int i : {2, 3}) {
+        EXPECT_EQ(rows[i].Names(), "host nodetype alarm online addr combo comboindex bpidx node mod point indent value");
+        EXPECT_EQ(rows[i].Attr("nodetype"), "1");
+        EXPECT_EQ(rows[i].Attr("combo"), "7");
+        EXPECT_EQ(rows[i].Attr("bpidx"), std::to_string(i - 1));
+        EXPECT_EQ(rows[i].Attr("comboindex"), std::to_string(i - 2));
+        EXPECT_EQ(rows[i].Child("index"), "1");
+    }
+}
