@@ -497,11 +497,13 @@ TEST_F(DeviceLists, ReadScheduleNamesUnnamedOnes)
 {
     pv::gsp_count() = 7;
     Db_puts("Night", gsp_name, 1);
+    Db_puts("Caf\xe9", gsp_name, 2);   // a code-page name reaches the client in UTF-8
     const std::string r = Ask(Cmd("read_schedule"));
     const std::vector<ROW> rows = Rows(r);
     ASSERT_EQ(rows.size(), 7u) << r;
     EXPECT_EQ(Total(r), 7);
     EXPECT_EQ(rows[0].Child("name"), "Night");
+    EXPECT_EQ(rows[1].Child("name"), "Caf\u00e9");
     EXPECT_EQ(rows[6].text + "</device>",
               "<device host=\"4\" combo=\"8\" nodetype=\"255\" arg1=\"7\"><name>Schedule 7</name><type>SCHED</type>"
               "<stype>12</stype></device>");
