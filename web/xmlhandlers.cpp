@@ -3,6 +3,7 @@
 #include "http/xmlkey.h"
 #include "web/xmlalarm.h"
 #include "web/xmldevice.h"
+#include "web/xmldevlist.h"
 #include "web/xmlmeter.h"
 #include "web/xmlservice.h"
 #include "web/xmlhist.h"
@@ -100,6 +101,17 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_SET_ZONE_OVERRIDE, Xml_set_zone_override},
     {XK_WRITE_DIGI_OP, Xml_write_digi_op},
     {XK_READ_DEVICE_SCHEDULES, Xml_read_device_schedules},
+    {XK_READ_DEVICES, Xml_read_devices},
+    {XK_READ_GENERIC, Xml_read_generic},
+    {XK_READ_LIGHTING, Xml_read_lighting},
+    {XK_READ_HVAC, Xml_read_hvac},
+    {XK_READ_MISC, Xml_read_misc},
+    {XK_READ_OTHERS, Xml_read_others},
+    {XK_READ_SCHEDULE, Xml_read_schedule},
+    {XK_READ_POINTS_OI, Xml_read_points_oi},
+    {XK_READ_POINTS_RO, Xml_read_points_ro},
+    {XK_READ_POINTS_SI, Xml_read_points_si},
+    {XK_READ_POINTS_VO, Xml_read_points_vo},
 };
 }  // namespace
 
