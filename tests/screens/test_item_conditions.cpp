@@ -1787,9 +1787,30 @@ TEST_F(ItemConditions, CircuitSettingsRowsFollowDefrostTemperatureControlAndCoun
     r = rows();
     EXPECT_EQ(Of(r, rfct_defr_num_per_day).size(), 1u);
     EXPECT_TRUE(Of(r, rfct_defr_start_time).empty());
-    // Temperature control switched on by a put: the target and range rows appear, the circuit
-    // relay row goes.
-    ASSERT_EQ(Db_putval(1, rfct_temp_cntl_enabl, 1, 2), 0);
+    // Temperature control switched on by a user's write_list on the circuit's Settings tab (group
+    // 1, circuit 2): the target and range rows appear, the circuit relay row goes.
+    const SCREEN_ITEM* enable = nullptr;
+    for (const SCREEN_ITEM& it : items)
+        if (it.pnum == rfct_temp_cntl_enabl && !enable)
+            enable = &it;
+    ASSERT_NE(enable, nullptr);
+    Xml_keywords_init();
+    Xml_request_reset();
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    const std::string xml =
+        "<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(web_catalogue->circuit[0])) +
+        "\" combo=\"4\" nodetype=\"255\" arg1=\"1\" arg2=\"2\" isconfigure=\"0\" index=\"1\" acct=\"3\" "
+        "auth=\"12345\" enterfunc=\"" + std::to_string(Put_handle(enable->put)) + "\" pnum=\"" +
+        std::to_string(rfct_temp_cntl_enabl) + "\" over=\"0\" token=\"" + std::to_string(enable->display_kind) +
+        "\" type=\"256\" ival=\"1\" value=\"1\"/>";
+    WEB_CONN conn{};
+    conn.xml = xml.data();
+    conn.xml_len = xml.size();
+    get_xml_data(&conn);
+    const std::string reply(conn.out ? conn.out : "", conn.out_len);
+    Web_conn_release(&conn);
+    ASSERT_EQ(Db_getval(rfct_temp_cntl_enabl, 1, 2), 1) << reply.substr(0, 800);
     r = rows();
     EXPECT_EQ(Of(r, rfct_target_temp).size(), 1u);
     EXPECT_EQ(Of(r, rfct_temp_range).size(), 1u);
