@@ -1,6 +1,7 @@
-// The item conditions of a condenser page over the largest plant (bench_plant.h): the rows of the
-// air-cooled condenser Settings tab (242 items) laid out by Tab_items_to_rows for rack 5, every
-// item's condition deciding for the page's rack.  Target: 150 us or less.
+// A static tab over the largest plant (bench_plant.h): the rows of the air-cooled condenser
+// Settings tab (242 items) laid out by Tab_items_to_rows for rack 5, with 12 fans, a split
+// condenser of several valves and averaged sensors, every item's condition deciding for the page's
+// rack.  Target: 400 us or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,8 +19,11 @@ extern "C" void Web_catalogue_install();
 namespace {
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 constexpr int32_t RACK = 5;
+constexpr int32_t SENSOR_AVERAGE = 3;     // rfcd_cntl_sensor_type: the average of several sensors
+constexpr int32_t SPLIT_VALVES = 2;       // rfcd_split_method: split over several valves
+constexpr int32_t AVERAGED_SENSORS = 4;   // rfcd_avg_cond_num
 
-void BM_Item_conditions_condenser_settings(benchmark::State& state)
+void BM_static_tab_condenser_settings(benchmark::State& state)
 {
     Bench_start_engine(frame, Unzip_read_member);
     bench_plant::Own_io_plant();
@@ -31,13 +35,18 @@ void BM_Item_conditions_condenser_settings(benchmark::State& state)
         return;
     }
     // An air-cooled rack with 12 single-speed fans (paired on the largest plant: 6 stages) staged
-    // by cut-in and cut-out on pressure.
+    // by cut-in and cut-out, split over several valves on pressure, controlled on the average of
+    // its sensors.
     Db_putval(1, refr_rack_exists, RACK);
     Db_putval(1, rfcd_cond_style, RACK);
     Db_putval(1, rfcd_fan_style, RACK);
     Db_putval(12, rfcd_num_of_fans, RACK);
     Db_putval(1, rfcd_cntl_mthd, RACK);
-    Db_putval(1, rfcd_cntl_sensor_type, RACK);
+    Db_putval(SENSOR_AVERAGE, rfcd_cntl_sensor_type, RACK);
+    Db_putval(1, rfcd_air_split_valve_enabl, RACK);
+    Db_putval(SPLIT_VALVES, rfcd_split_method, RACK);
+    Db_putval(1, rfcd_split_sensor, RACK);
+    Db_putval(AVERAGED_SENSORS, rfcd_avg_cond_num, RACK);
     const TAB_DEF* settings = web_catalogue->air_condenser[0]->tabs[1];
     DIMS_VECTOR sel{};
     sel[DK_RK] = RACK;
@@ -49,7 +58,7 @@ void BM_Item_conditions_condenser_settings(benchmark::State& state)
     state.counters["rows"] = rows;
     state.counters["items"] = settings->count;
 }
-BENCHMARK(BM_Item_conditions_condenser_settings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_static_tab_condenser_settings)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -36,3 +36,12 @@ int32_t It_assigned_point(const FIELD_CTX* f, int32_t pnum);
 // The same with the relative form: the parameter, marker 0xfff8, the vector and the relative
 // number n (a sensor row's i1 and i2).
 int32_t It_assigned_point_nth(const FIELD_CTX* f, int32_t pnum, int32_t n);
+
+// The board-point index (1-255) that the page's selected miscellaneous point is assigned to, 0
+// for none: NTYPE of the vector picks the family (0 on/off inputs, 1 relay outputs, 2 sensor
+// inputs, 3 variable outputs) and its entry (MISOI, MISRO, MISSI, MISVO) the point.  Another
+// NTYPE, an entry of 0 or one past the family's table gives 0.
+uint8_t Item_misc_point_bdpt_index(FIELD_CTX* f);
+// The device slot (0-9) that the device description of field node `node` (1-120) is loaded
+// into, -1 for a node outside 1-120 or one without a description.
+int Generic_node_file_index(int node);

@@ -1,14 +1,32 @@
-// The plant-wide tab condition of the circuit pages that the notation does not write.
+// The item conditions of the rack, suction-group and compressor rows that the notation does not
+// write: the plant-wide tab condition of the circuit pages, the members that read the row's first
+// kind byte (a suction group's place in its rack), and the walks over a group's compressors and
+// circuits.
 #include <cstdint>
 
+#include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "screens/common/condforms.h"
+#include "web/plant_walks.h"
 #include "screens/common/itemforms.h"
 #include "screens_gen/item_members.h"
 
 namespace {
 // The racks the walk inspects, whatever the rack count holds.
 constexpr int32_t LAST_RACK = 5;
+// Circuit settings that mean an electronic expansion valve (circuit types: control/refr_plant.h).
+constexpr int32_t VALVE_EEV = 1;          // rf59_valve_type
+constexpr int32_t DC_CONTROL_EEV = 0;     // rfdc_control_type
+constexpr int32_t FIRST_CASE = 1;
+
+bool In_kind(int64_t index, int kind) { return Cf_in(index, Cf_count(kind)); }
+
+// The group's compressor count when it fits the compressor table, else -1 (a corrupt count).
+int32_t Compressors(int32_t sg)
+{
+    const int32_t n = Cf_at(rfcp_num_of_comp, sg);
+    return n <= Cf_count(DK_CP) ? n : -1;
+}
 }  // namespace
 
 // Some suction group of an existing rack has circuits.  The walk counts existing racks 1 to 5
@@ -30,6 +48,123 @@ uint8_t Item_tab_any_circuits(FIELD_CTX* f)
             if (Cf_in(sg, Cf_count(DK_SG)) && Cf_at(rfct_num_of_circuits, sg) != 0)
                 return 1;
         }
+    }
+    return 0;
+}
+
+// The rack's suction group rows: the row's rack (i2) goes into RK of the page's vector first, so
+// the rows that follow read that rack, also when this one is hidden.  True when the rack's group
+// count reaches the row's place (its first kind byte).
+uint8_t Item_rack_suction_group(FIELD_CTX* f)
+{
+    const int32_t rack = It_index2(f);
+    if (f->selection)
+        (*f->selection)[DK_RK] = rack;
+    if (!In_kind(rack, DK_RK))
+        return 0;
+    return Cf_at(refr_num_of_sctn_grps_per_rack, rack) >= f->width ? 1 : 0;
+}
+
+// Automatic defrost scheduling of the group in place (kind byte) of rack i2: the place holds a
+// group, lies within the rack's group count, and that group schedules its defrosts.
+uint8_t Item_rack_sg_auto_defrost(FIELD_CTX* f)
+{
+    const int32_t rack = It_index2(f);
+    const int32_t place = f->width;
+    if (!In_kind(rack, DK_RK) || !In_kind(place, DK_SG))
+        return 0;
+    const int32_t sg = Cf_at(refr_sctn_grp_index, rack, place);
+    if (!In_kind(sg, DK_SG) || place > Cf_at(refr_num_of_sctn_grps_per_rack, rack))
+        return 0;
+    return Cf_at(rfct_defr_auto_sched_enable, sg) != 0 ? 1 : 0;
+}
+
+// Circuit i2 exists in the group the kind byte names.
+uint8_t Item_sg_circuit_exists(FIELD_CTX* f)
+{
+    const int32_t sg = f->width;
+    if (!In_kind(sg, DK_SG))
+        return 0;
+    return Cf_at(rfct_num_of_circuits, sg) >= It_index2(f) ? 1 : 0;
+}
+
+// Drive i2 exists in the group the kind byte names.
+uint8_t Item_number_of_pack_drives(FIELD_CTX* f)
+{
+    const int32_t sg = f->width;
+    if (!In_kind(sg, DK_SG))
+        return 0;
+    return It_index2(f) <= Cf_at(rfct_num_of_drives, sg) ? 1 : 0;
+}
+
+// Two or more compressors, none on an inverter, each of the first one's size and unloader count:
+// the group may rotate its compressors.
+uint8_t Item_even_rack(FIELD_CTX* f)
+{
+    const int32_t sg = It_dim(f, DK_SG);
+    if (!In_kind(sg, DK_SG))
+        return 0;
+    const int32_t n = Compressors(sg);
+    if (n < 2)
+        return 0;
+    for (int32_t c = 1; c <= n; ++c)
+        if (Cf_at(rfcp_inv_cntl_type, sg, c) != 0)
+            return 0;
+    const double size = Cf_at_float(rfcp_btus, sg, 1);
+    const int32_t unloaders = Cf_at(rfcp_num_of_unld, sg, 1);
+    for (int32_t c = 2; c <= n; ++c)
+        if (Cf_at_float(rfcp_btus, sg, c) != size || Cf_at(rfcp_num_of_unld, sg, c) != unloaders)
+            return 0;
+    return 1;
+}
+
+// The group is not the low side of a two-stage rack.  The low side is the group in the rack's
+// first place when that group is marked low side, else the group in the second place.
+uint8_t Item_not_low_side_sg(FIELD_CTX* f)
+{
+    const int32_t rack = It_dim(f, DK_RK);
+    const int32_t sg = It_dim(f, DK_SG);
+    if (!In_kind(rack, DK_RK) || Cf_at(refr_two_stage_cntl_enabl, rack) == 0)
+        return 1;
+    int32_t low = Cf_at(refr_sctn_grp_index, rack, 1);
+    // A place naming no group is no low side.
+    if (!In_kind(low, DK_SG) || Cf_at(rfsg_low_side, low) == 0)
+        low = Cf_at(refr_sctn_grp_index, rack, 2);
+    return sg != low ? 1 : 0;
+}
+
+// The discharge pressure safety rows, and some compressor of the group has an unloader.
+uint8_t Item_disch_safety_with_unloaders(FIELD_CTX* f)
+{
+    if (!Cf_low(Item_disch_pres_safety_and_monitor(f)))
+        return 0;
+    const int32_t sg = It_dim(f, DK_SG);
+    if (!In_kind(sg, DK_SG))
+        return 0;
+    const int32_t n = Compressors(sg);
+    for (int32_t c = 1; c <= n; ++c)
+        if (Cf_at(rfcp_num_of_unld, sg, c) != 0)
+            return 1;
+    return 0;
+}
+
+// Some circuit of the group, in order, has an electronic valve: a case controller with an
+// electronic valve, a dual-case controller that runs one, or a generic node whose first case's
+// node has a device description.
+uint8_t Item_is_59x_or_ruz_and_eev(FIELD_CTX* f)
+{
+    const int32_t sg = It_dim(f, DK_SG);
+    if (!In_kind(sg, DK_SG))
+        return 0;
+    const int32_t circuits = Cf_at(rfct_num_of_circuits, sg);
+    for (int32_t ct = 1; ct <= circuits && ct <= Cf_count(DK_CT); ++ct) {
+        const int32_t type = Cf_at(rfct_type, sg, ct);
+        if (type == CIRCUIT_59X && Cf_at(rf59_valve_type, sg, ct) == VALVE_EEV)
+            return 1;
+        if (type == CIRCUIT_DC && Cf_at(rfdc_control_type, sg, ct) == DC_CONTROL_EEV)
+            return 1;
+        if (type == CIRCUIT_GENERIC && Generic_node_file_index(Case_node(rfgn_addr, sg, ct, FIRST_CASE)) >= 0)
+            return 1;
     }
     return 0;
 }

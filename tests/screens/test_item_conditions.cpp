@@ -14,8 +14,10 @@
 #include "kernel/kvars.h"
 #include "Mmi/fieldval.h"
 #include "mmi_gen/mmi_ids.h"
+#include "alarm/alarmdef.h"
 #include "nodes/devslot.h"
 #include "screens/common/condforms.h"
+#include "screens/common/itemforms.h"
 #include "screens_gen/cond_members.h"
 #include "screens_gen/item_members.h"
 #include "web/page.h"
@@ -791,10 +793,44 @@ const int32_t CENSUS_SETTINGS[] = {
     rtc_dmpr_night_mode_temp_ovrd, rtc_dmpr_use_night_mode, rtc_num_of_scheds, rtc_sched_type, 
     rtc_target_adjust_enable, wthr_time,
     octl_emon_last_peak_kw_time};
+// The settings of the circuit, rack, group, system, schedule and point members, drawn with a
+// generator of their own so that the draws above stay as they were.
+const int32_t CENSUS_MORE_SETTINGS[] = {
+    acfg_comm_num_nets, acfg_comm_num_phones, acfg_comm_use_printer, acfg_email_srv_byname,
+    acfg_email_use_auth, acfg_enable, acfg_lookup, almm_anlg_alarm_index, almm_anlg_sensor_fail,
+    almm_digi_alarm_index, anlg_alarm_count, anlg_ao_predef_type, anlg_override_status,
+    anlg_value_type, comm_ethernet_type, comm_modem_brand, comm_modem_on_this_unit,
+    comm_phone_sched_type, digi_alarm_count, emon_num_of_meters, ethe_enable_host_network,
+    ethe_master, ethe_ntp, ethe_ntp_server_by_name, ethe_preferred_hostname,
+    ethe_reset_on_dhcpfail, ethe_use_ext_internet, ethe_use_internet, ethe_using_dhcp,
+    ethe_using_dns, ethe_using_dns_ornot_stack, glob_alarm_relay, gsp_def_auto_stagger,
+    gsp_sched_ctrl, gsp_sched_num, gsp_usage, list_bpindex, mis_oi, mis_oi_count, mis_ro,
+    mis_ro_count, mis_si, mis_si_count, mis_vo, mis_vo_count, mis_vo_digi_override_point,
+    ndb_board_type, ndb_no_nodes, refr_manual_patterns, refr_mntr_phloss_enabl,
+    refr_two_stage_cntl_enabl, rf59_antisw_cntl, rf59_temp_cntl_mthd, rf59_type, rf59_valve_type,
+    rfcp_btus, rfcp_dsch_psi_sfty_enabl, rfcp_inv_cntl_type, rfcp_lockout_on_oil_fail_enabl,
+    rfcp_mntr_indv_dsch_temp, rfcp_num_of_comp, rfcp_num_of_unld, rfcp_oil_mntr_digi_inp_enabl,
+    rfcp_oil_mntr_enabl, rfcp_proof_type, rfcp_status, rfcp_stop_on_hi_dsch_tmp_enabl,
+    rfcp_stop_on_lo_dsch, rfct_antisweat_digi_anlg, rfct_antisweat_enable, rfct_box_door_enable,
+    rfct_defr_auto_sched_enable, rfct_defr_fan_delay_cntl, rfct_defr_fans_on_during_def,
+    rfct_defr_num_per_day, rfct_defr_skip_enable, rfct_defr_skip_override,
+    rfct_defr_stop_fan_ontemp, rfct_defr_strt_fan_ontime, rfct_defr_term_type, rfct_defr_type,
+    rfct_dewpoint_method, rfct_dual_temp_enable, rfct_fan_control_enable, rfct_fixture_name_num,
+    rfct_fixture_type_num, rfct_leak_horn_enable, rfct_leak_monitor, rfct_leak_shutdown,
+    rfct_leak_strobe_enable, rfct_leak_zone_monitor, rfct_min_defr_enable,
+    rfct_mlc_include_circuit, rfct_monitor_door_position, rfct_num_of_drives,
+    rfct_num_of_sensors_per_circ, rfct_shut_num_of_scheds, rfct_temp_cntl_enabl,
+    rfct_term_input_each_case, rfct_type, rfdc_control_type, rfsg_close_evaps_on_shutdown,
+    rfsg_control_despht, rfsg_float_on_type, rfsg_low_side, rfsg_mntr_sctn_temp_enabl,
+    rfsg_monitor_despht_temp, rfsg_night_setbk_digi_enabl, rfsg_night_setbk_enabl,
+    rfsg_superheat_display, rfsg_use_neutral_zone, rscn_channel_select, syst_dst_enable,
+    syst_hol_config, syst_io_network_status};
 // Point settings: assigned points (with addresses) kept for the census's instances 1 and 2, or
 // none.
 const int32_t CENSUS_POINTS[] = {hvac_return_air_snsr, hvac_supply_air_snsr, hvac_zone_temp, glob_inside_humidity,
-                                 glob_outside_air_temp, hvcl_coil_temp, rfct_defr_mast_hot_gas_vlv};
+                                 glob_outside_air_temp, hvcl_coil_temp, rfct_defr_mast_hot_gas_vlv,
+                                 rfct_shutdown_circ};
+constexpr size_t CENSUS_FIRST_POINTS = 7;   // the points before rfct_shutdown_circ
 constexpr int CENSUS_PLANTS = 200;
 constexpr int ROWS_PER_PLANT = 12;
 constexpr int CENSUS_OBJECTS = 2;   // instances 1 and 2 of every kind
@@ -840,11 +876,15 @@ TEST_F(ItemConditions, CensusEveryMemberIsTrueAndFalseOverRandomPlants)
         const auto* base = static_cast<const uint8_t*>(parm_def[row].storage);
         assigned.emplace_back(base, base + Element_count(row) * parm_def[row].elem_size);
     }
-    std::mt19937 rng(2026);
+    std::mt19937 rng(2026), rng_more(83);
     auto uniform = [&](int64_t lo, int64_t hi) {
         return lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(hi - lo + 1));
     };
+    auto uniform_more = [&](int64_t lo, int64_t hi) {
+        return lo + static_cast<int64_t>(rng_more() % static_cast<uint64_t>(hi - lo + 1));
+    };
     const int32_t kinds[] = {DK_RK, DK_SG, DK_CT, DK_AH, DK_HS, DK_CLS, DK_LZ, DK_EM, DK_LEAK, DK_AACMP, DK_DFILE};
+    const int32_t more_kinds[] = {DK_CP, DK_NTYPE, DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO, DK_GSP, DK_MB, DK_OCTL, DK_BPIDX};
     const int32_t i1_choices[] = {0, 1, 2, 3, emon_addr, hvac_return_air_snsr, hvac_zone_temp};
     const int32_t pnum_choices[] = {0, octl_emon_last_peak_kw_time};
     const char* const keys[] = {"EM24-AV5", "EM24-AV6x", "EM24-AV7", ""};
@@ -867,10 +907,22 @@ TEST_F(ItemConditions, CensusEveryMemberIsTrueAndFalseOverRandomPlants)
                 Store_raw(row, e, least ? lo : uniform(lo, top));
             }
         }
+        for (int32_t pnum : CENSUS_MORE_SETTINGS) {
+            const int32_t row = Db_parm_index(pnum);
+            ASSERT_GE(row, 0) << pnum;
+            ASSERT_NE(parm_def[row].storage, nullptr) << pnum;
+            const int64_t lo = parm_def[row].min_value, hi = std::max<int64_t>(lo, parm_def[row].max_value);
+            const bool least = uniform_more(0, 3) == 0;
+            for (int64_t e = 0; e < Element_count(row); ++e) {
+                const int64_t top = uniform_more(0, 3) == 0 ? hi : std::min(hi, lo + SMALL_VALUES);
+                Store_raw(row, e, least ? lo : uniform_more(lo, top));
+            }
+        }
         for (size_t k = 0; k < std::size(CENSUS_POINTS); ++k) {
             const int32_t row = Db_parm_index(CENSUS_POINTS[k]);
             auto* base = static_cast<uint8_t*>(parm_def[row].storage);
-            if (uniform(0, 1))
+            // The points of the first census are drawn as they were, those added later apart.
+            if (k < CENSUS_FIRST_POINTS ? uniform(0, 1) : uniform_more(0, 1))
                 std::memcpy(base, assigned[k].data(), assigned[k].size());
             else
                 std::memset(base, 0, assigned[k].size());
@@ -884,13 +936,22 @@ TEST_F(ItemConditions, CensusEveryMemberIsTrueAndFalseOverRandomPlants)
                 sel[kind] = static_cast<int32_t>(uniform(0, 9) == 0 ? 0 : uniform(1, CENSUS_OBJECTS));
             sel[DK_AACMP] = static_cast<int32_t>(uniform(1, Cf_count(DK_AACMP)));
             sel[DK_DFILE] = static_cast<int32_t>(uniform(0, DEVICE_SLOT_COUNT + 1));
+            for (int32_t kind : more_kinds)
+                sel[kind] = static_cast<int32_t>(uniform_more(0, 9) == 0 ? 0 : uniform_more(1, CENSUS_OBJECTS));
             FIELD_CTX f{};
             f.selection = &sel;
             f.index1 = static_cast<uint16_t>(i1_choices[uniform(0, std::size(i1_choices) - 1)]);
             f.index2 = static_cast<uint16_t>(uniform(0, 13));
             f.pnum = static_cast<uint16_t>(pnum_choices[uniform(0, 1)]);
+            f.width = static_cast<uint8_t>(uniform_more(0, 6));
+            // The network connections 4 and 5 of the alarm-routing rows now and then.
+            if (uniform_more(0, 3) == 0)
+                f.index1 = static_cast<uint16_t>(uniform_more(4, 5));
             for (size_t m = 0; m < members; ++m) {
+                // Some members write the page's vector for the rows after them: each gets its own.
+                DIMS_VECTOR sel_copy = sel;
                 FIELD_CTX copy = f;
+                copy.selection = &sel_copy;
                 if (item_cond_rows[m].fn(&copy) & 0xFF)
                     seen_true[m] = 1;
                 else
@@ -898,10 +959,924 @@ TEST_F(ItemConditions, CensusEveryMemberIsTrueAndFalseOverRandomPlants)
             }
         }
     }
+    // Members whose true side needs a device description, an RCO module or a network status in
+    // one narrow band: their own tests make them true.
+    const std::set<std::string> own_tests = {
+        "Item_no_func", "Item_support_main_switch", "Item_support_defrost_off", "Item_support_defrost",
+        "Item_support_cleaning", "Item_support_light", "Item_support_nightsb", "Item_support_shutdown",
+        "Item_gn_is_distech_dt000axx", "Item_ao_failsafe_setup", "Item_ao_failsafe_value",
+        "Item_io_network_status_1000", "Item_io_network_status_is_ff", "Item_unknown_nodes",
+        "Item_ao_is_type_94", "Item_point_alarm_cycles", "Item_bp_alarm_cycles"};
     for (size_t m = 0; m < members; ++m) {
         const std::string name = item_cond_rows[m].name;
-        EXPECT_TRUE(seen_false[m]) << name << " never false";
-        if (name != "Item_no_func")
+        if (name != "Item_yes_func")
+            EXPECT_TRUE(seen_false[m]) << name << " never false";
+        if (!own_tests.count(name))
             EXPECT_TRUE(seen_true[m]) << name << " never true";
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Circuits, racks, plant counts, network, alarm routing, schedules, suction groups, compressors,
+// I/O points and generic nodes.
+
+namespace {
+// A row of a circuit page: suction group, circuit and the row's index 2.
+FIELD_CTX* Circuit_row(FIELD_CTX& f, DIMS_VECTOR& v, int32_t sg, int32_t ct, int32_t i2 = 0)
+{
+    v = DIMS_VECTOR{};
+    v[DK_SG] = sg;
+    v[DK_CT] = ct;
+    f = FIELD_CTX{};
+    f.selection = &v;
+    f.index2 = static_cast<uint16_t>(i2);
+    return &f;
+}
+// A row with the first kind byte (a suction group's place in its rack, or a group).
+FIELD_CTX* Place_row(FIELD_CTX& f, DIMS_VECTOR& v, int32_t i2, int32_t place)
+{
+    f = FIELD_CTX{};
+    f.selection = &v;
+    f.index2 = static_cast<uint16_t>(i2);
+    f.width = static_cast<uint8_t>(place);
+    return &f;
+}
+}  // namespace
+
+TEST_F(ItemConditions, CircuitDefrostRowsFollowTheTypeAndTheDailyCount)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    Plant_store(rfct_defr_type, 0, 2, 3);
+    Plant_store(rfct_defr_num_per_day, 4, 2, 3);
+    // No defrost: neither the count rows nor any start row.
+    for (int32_t i2 = 0; i2 <= 12; ++i2)
+        EXPECT_EQ(Item_number_of_defrosts(Circuit_row(f, v, 2, 3, i2)), 0) << i2;
+    EXPECT_EQ(Item_defrost_type(Circuit_row(f, v, 2, 3)), 0);
+    EXPECT_EQ(Item_term_on_temperature(Circuit_row(f, v, 2, 3)), 0);
+    // Hot gas, four a day: the count rows (i2 0) and start rows 1 to 4.
+    Plant_store(rfct_defr_type, 1, 2, 3);
+    for (int32_t i2 = 0; i2 <= 12; ++i2)
+        EXPECT_EQ(Item_number_of_defrosts(Circuit_row(f, v, 2, 3, i2)), i2 <= 4 ? 1 : 0) << i2;
+    EXPECT_EQ(Item_hot_gas_defrost(Circuit_row(f, v, 2, 3)), 1);
+    // None a day: the count rows stay, every start row goes.
+    Plant_store(rfct_defr_num_per_day, 0, 2, 3);
+    EXPECT_EQ(Item_number_of_defrosts(Circuit_row(f, v, 2, 3, 0)), 1);
+    EXPECT_EQ(Item_number_of_defrosts(Circuit_row(f, v, 2, 3, 1)), 0);
+    // Terminations: 0 sensor, 1 discharge air, 2 input, 3 none, 4 hot gas return.
+    Plant_store(rfct_num_of_sensors_per_circ, 2, 2, 3);
+    struct TERM { int32_t type; uint8_t on_temp, sensor, input, gas, any_but_gas, oi_multi; };
+    const TERM terms[] = {{0, 1, 1, 0, 0, 1, 1}, {1, 1, 0, 0, 0, 1, 0}, {2, 0, 0, 1, 0, 1, 1},
+                          {3, 0, 0, 0, 0, 0, 0}, {4, 1, 0, 0, 1, 0, 0}};
+    for (const TERM& t : terms) {
+        Plant_store(rfct_defr_term_type, t.type, 2, 3);
+        EXPECT_EQ(Item_term_on_temperature(Circuit_row(f, v, 2, 3)), t.on_temp) << t.type;
+        EXPECT_EQ(Item_defrost_term_sensor(Circuit_row(f, v, 2, 3)), t.sensor) << t.type;
+        EXPECT_EQ(Item_defrost_term_input(Circuit_row(f, v, 2, 3)), t.input) << t.type;
+        EXPECT_EQ(Item_term_on_hot_gas_return(Circuit_row(f, v, 2, 3)), t.gas) << t.type;
+        EXPECT_EQ(Item_term_any_but_hot_gas(Circuit_row(f, v, 2, 3)), t.any_but_gas) << t.type;
+        EXPECT_EQ(Item_term_on_defrost_or_OI_multi(Circuit_row(f, v, 2, 3)), t.oi_multi) << t.type;
+    }
+}
+
+TEST_F(ItemConditions, CircuitTemperatureControlAntisweatAndLeaks)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    // A circuit run by the controller: its own enable decides.
+    Plant_store(rfct_type, 0, 1, 1);
+    Plant_store(rfct_temp_cntl_enabl, 0, 1, 1);
+    EXPECT_EQ(Item_temp_control(Circuit_row(f, v, 1, 1)), 0);
+    EXPECT_EQ(Item_temp_method_not_none(Circuit_row(f, v, 1, 1)), 0);
+    Plant_store(rfct_temp_cntl_enabl, 2, 1, 1);
+    EXPECT_EQ(Item_temp_method_EEPR(Circuit_row(f, v, 1, 1)), 1);
+    EXPECT_EQ(Item_need_temp_range(Circuit_row(f, v, 1, 1)), 0);
+    Plant_store(rfct_temp_cntl_enabl, 1, 1, 1);
+    EXPECT_EQ(Item_need_temp_range(Circuit_row(f, v, 1, 1)), 1);
+    EXPECT_EQ(Item_temp_method_not_EEPR(Circuit_row(f, v, 1, 1)), 1);
+    // A case controller's circuit: its valve and method decide, not the enable.
+    Plant_store(rfct_type, 2, 1, 1);
+    Plant_store(rfct_temp_cntl_enabl, 0, 1, 1);
+    Plant_store(rf59_valve_type, 1, 1, 1);
+    Plant_store(rf59_temp_cntl_mthd, 2, 1, 1);
+    EXPECT_EQ(Item_temp_method_target(Circuit_row(f, v, 1, 1)), 1);
+    EXPECT_EQ(Item_temp_method_not_none(Circuit_row(f, v, 1, 1)), 1);
+    Plant_store(rf59_valve_type, 2, 1, 1);
+    Plant_store(rf59_type, 0, 1, 1);
+    EXPECT_EQ(Item_temp_method_not_none(Circuit_row(f, v, 1, 1)), 0);
+    Plant_store(rf59_type, 1, 1, 1);
+    EXPECT_EQ(Item_temp_method_not_none(Circuit_row(f, v, 1, 1)), 1);
+    // Antisweat: the controller's own circuit by its enable, a case controller's by its own.
+    Plant_store(rfct_antisweat_enable, 1, 1, 1);
+    Plant_store(rf59_antisw_cntl, 0, 1, 1);
+    EXPECT_EQ(Item_antisweat_control(Circuit_row(f, v, 1, 1)), 0);
+    Plant_store(rfct_type, 0, 1, 1);
+    Plant_store(rfct_antisweat_digi_anlg, 1, 1, 1);
+    EXPECT_EQ(Item_antisweat_analog(Circuit_row(f, v, 1, 1)), 1);
+    EXPECT_EQ(Item_antisweat_digital(Circuit_row(f, v, 1, 1)), 0);
+    // Leaks: without a detector selected only the circuit's monitor counts.
+    Plant_store(rfct_leak_monitor, 1, 1, 1);
+    Plant_store(rfct_leak_zone_monitor, 0, 1, 1);
+    Plant_store(glob_leak_type, 1, 1);
+    EXPECT_EQ(Item_leak_is_yokogawa(Circuit_row(f, v, 1, 1)), 0);
+    EXPECT_EQ(Item_circuit_leak_monitor(Circuit_row(f, v, 1, 1)), 1);
+    Circuit_row(f, v, 1, 1);
+    v[DK_LEAK] = 1;
+    EXPECT_EQ(Item_leak_is_yokogawa(&f), 1);
+    EXPECT_EQ(Item_circuit_leak_monitor(&f), 0);
+    Plant_store(rfct_leak_zone_monitor, 1, 1, 1);
+    EXPECT_EQ(Item_circuit_leak_monitor(&f), 1);
+    // The shutdown input row needs an input with an address.
+    EXPECT_EQ(Item_have_circuit_shutdown_OI(Circuit_row(f, v, 1, 1)), 0);
+    ASSERT_NE(Plant_point(rfct_shutdown_circ, 1, 1), 0);
+    EXPECT_EQ(Item_have_circuit_shutdown_OI(Circuit_row(f, v, 1, 1)), 1);
+    EXPECT_EQ(Item_have_circuit_shutdown_OI(Circuit_row(f, v, 1, 2)), 0);
+}
+
+TEST_F(ItemConditions, RackRowsFollowTheRackCountAndTheRackOfTheRowsBefore)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    Plant_store(refr_num_of_racks, 2);
+    for (int32_t rk = 1; rk <= 5; ++rk) {
+        Plant_store(refr_type_of_rack, 0, rk);
+        Plant_store(refr_two_stage_cntl_enabl, 0, rk);
+        Plant_store(refr_num_of_sctn_grps_per_rack, 2, rk);
+    }
+    // Racks 3 to 5 lose every row whatever their settings.
+    for (int32_t rk = 1; rk <= 5; ++rk) {
+        v = DIMS_VECTOR{};
+        v[DK_RK] = rk;
+        EXPECT_EQ(Item_rack_exists(Place_row(f, v, rk, 0)), rk <= 2 ? 1 : 0) << rk;
+        EXPECT_EQ(Item_rack_is_rack_type(Place_row(f, v, rk, 0)), rk <= 2 ? 1 : 0) << rk;
+        EXPECT_EQ(Item_rack_not_two_stage(Place_row(f, v, rk, 0)), rk <= 2 ? 1 : 0) << rk;
+    }
+    // Rack 2's groups: places 1 and 2 show; the row writes its rack into RK, also when false.
+    v = DIMS_VECTOR{};
+    v[DK_RK] = 1;
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 2, 2)), 1);
+    EXPECT_EQ(v[DK_RK], 2);
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 4, 3)), 0);
+    EXPECT_EQ(v[DK_RK], 4);
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 2, 3)), 0);
+    EXPECT_EQ(v[DK_RK], 2);
+    // Automatic defrost of the group in rack 2's place 2.
+    Plant_store(refr_sctn_grp_index, 3, 2, 2);
+    Plant_store(rfct_defr_auto_sched_enable, 1, 3);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 2)), 1);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 3)), 0);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 0, 2)), 0);
+    // A place naming a group past the table has no group.
+    Plant_store(refr_sctn_grp_index, 9, 2, 2);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 2)), 0);
+    // Circuits and drives of the group the kind byte names.
+    Plant_store(rfct_num_of_circuits, 3, 4);
+    EXPECT_EQ(Item_sg_circuit_exists(Place_row(f, v, 3, 4)), 1);
+    EXPECT_EQ(Item_sg_circuit_exists(Place_row(f, v, 4, 4)), 0);
+    Plant_store(rfct_num_of_drives, 2, 1);
+    EXPECT_EQ(Item_number_of_pack_drives(Place_row(f, v, 2, 1)), 1);
+    EXPECT_EQ(Item_number_of_pack_drives(Place_row(f, v, 3, 1)), 0);
+    EXPECT_EQ(Item_number_of_pack_drives(Place_row(f, v, 1, 0)), 0);
+    EXPECT_EQ(Item_number_of_pack_drives(Place_row(f, v, 1, 6)), 0);
+}
+
+TEST_F(ItemConditions, SuctionGroupCompressorsInvertersAndUnloaders)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    auto row = [&](int32_t i1 = 0, int32_t i2 = 0) {
+        v = DIMS_VECTOR{};
+        v[DK_RK] = 1;
+        v[DK_SG] = 1;
+        f = FIELD_CTX{};
+        f.selection = &v;
+        f.index1 = static_cast<uint16_t>(i1);
+        f.index2 = static_cast<uint16_t>(i2);
+        return &f;
+    };
+    auto compressor = [](int32_t c, int32_t tenths, int32_t unloaders, int32_t inverter) {
+        Plant_store(rfcp_btus, tenths, 1, c);
+        Plant_store(rfcp_num_of_unld, unloaders, 1, c);
+        Plant_store(rfcp_inv_cntl_type, inverter, 1, c);
+    };
+    // One compressor is never even.
+    Plant_store(rfcp_num_of_comp, 1, 1);
+    compressor(1, 100, 1, 0);
+    EXPECT_EQ(Item_even_rack(row()), 0);
+    // Two of one size with unloaders and no inverter are.
+    Plant_store(rfcp_num_of_comp, 2, 1);
+    compressor(2, 100, 1, 0);
+    EXPECT_EQ(Item_even_rack(row()), 1);
+    EXPECT_EQ(Item_number_of_compressors(row(0, 2)), 1);
+    EXPECT_EQ(Item_number_of_compressors(row(0, 3)), 0);
+    EXPECT_EQ(Item_number_of_unloaders(row(2, 1)), 1);
+    EXPECT_EQ(Item_number_of_unloaders(row(2, 2)), 0);
+    // Another size, or an inverter on the first: not even.
+    compressor(2, 120, 1, 0);
+    EXPECT_EQ(Item_even_rack(row()), 0);
+    compressor(2, 100, 1, 0);
+    compressor(1, 100, 1, 1);
+    EXPECT_EQ(Item_even_rack(row()), 0);
+    EXPECT_EQ(Item_inverter_control(row()), 1);
+    Plant_store(rfsg_use_neutral_zone, 1, 1);
+    EXPECT_EQ(Item_neutral_zone_without_inverter(row()), 0);
+    compressor(1, 100, 1, 0);
+    EXPECT_EQ(Item_neutral_zone_without_inverter(row()), 1);
+    // A corrupt count above the nine compressors is no even rack and reads no compressor past 9.
+    Plant_store(rfcp_num_of_comp, 200, 1);
+    EXPECT_EQ(Item_even_rack(row()), 0);
+    // The unload-before-cutout row needs an unloader somewhere.
+    Plant_store(rfcp_num_of_comp, 2, 1);
+    Plant_store(rfcp_dsch_psi_sfty_enabl, 1, 1);
+    Plant_store(refr_two_stage_cntl_enabl, 0, 1);
+    EXPECT_EQ(Item_disch_safety_with_unloaders(row()), 1);
+    compressor(1, 100, 0, 0);
+    compressor(2, 100, 0, 0);
+    EXPECT_EQ(Item_disch_pres_safety_and_monitor(row()), 1);
+    EXPECT_EQ(Item_disch_safety_with_unloaders(row()), 0);
+    // Compressor status 12 shows the oil reset only on the controller.
+    Plant_store(rfcp_status, 12, 1, 1);
+    row();
+    v[DK_CP] = 1;
+    EXPECT_EQ(Item_comp_status_12(&f), unit_type == UNIT_TYPE_CONTROLLER ? 1 : 0);
+    const int32_t kept = unit_type;
+    unit_type = 46;
+    EXPECT_EQ(Item_comp_status_12(&f), 0);
+    unit_type = kept;
+}
+
+TEST_F(ItemConditions, TheLowSideGroupOfATwoStageRackHidesItsDischargeSafety)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    auto group = [&](int32_t sg) {
+        v = DIMS_VECTOR{};
+        v[DK_RK] = 1;
+        v[DK_SG] = sg;
+        f = FIELD_CTX{};
+        f.selection = &v;
+        return &f;
+    };
+    Plant_store(refr_sctn_grp_index, 1, 1, 1);
+    Plant_store(refr_sctn_grp_index, 2, 1, 2);
+    Plant_store(refr_two_stage_cntl_enabl, 0, 1);
+    EXPECT_EQ(Item_not_low_side_sg(group(1)), 1);
+    EXPECT_EQ(Item_not_low_side_sg(group(2)), 1);
+    // Two-stage, the first group marked low side.
+    Plant_store(refr_two_stage_cntl_enabl, 1, 1);
+    Plant_store(rfsg_low_side, 1, 1);
+    Plant_store(rfsg_low_side, 0, 2);
+    EXPECT_EQ(Item_not_low_side_sg(group(1)), 0);
+    EXPECT_EQ(Item_not_low_side_sg(group(2)), 1);
+    // Neither marked: the second is taken as the low side.
+    Plant_store(rfsg_low_side, 0, 1);
+    EXPECT_EQ(Item_not_low_side_sg(group(1)), 1);
+    EXPECT_EQ(Item_not_low_side_sg(group(2)), 0);
+    // A first place naming no group (0, or past the table) is no low side; nothing is read for it.
+    for (int32_t none : {0, 9}) {
+        Plant_store(refr_sctn_grp_index, none, 1, 1);
+        EXPECT_EQ(Item_not_low_side_sg(group(2)), 0) << none;
+        EXPECT_EQ(Item_not_low_side_sg(group(1)), 1) << none;
+    }
+}
+
+TEST_F(ItemConditions, ElectronicValveCircuitsOfTheGroup)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    auto group = [&]() {
+        v = DIMS_VECTOR{};
+        v[DK_SG] = 1;
+        f = FIELD_CTX{};
+        f.selection = &v;
+        return &f;
+    };
+    Plant_store(rfct_num_of_circuits, 0, 1);
+    EXPECT_EQ(Item_is_59x_or_ruz_and_eev(group()), 0);
+    Plant_store(rfct_num_of_circuits, 2, 1);
+    Plant_store(rfct_type, 0, 1, 1);
+    Plant_store(rfct_type, 2, 1, 2);
+    Plant_store(rf59_valve_type, 0, 1, 2);
+    EXPECT_EQ(Item_is_59x_or_ruz_and_eev(group()), 0);
+    Plant_store(rf59_valve_type, 1, 1, 2);
+    EXPECT_EQ(Item_is_59x_or_ruz_and_eev(group()), 1);
+    Plant_store(rfct_type, 5, 1, 2);
+    Plant_store(rfdc_control_type, 0, 1, 2);
+    EXPECT_EQ(Item_is_59x_or_ruz_and_eev(group()), 1);
+    Plant_store(rfdc_control_type, 1, 1, 2);
+    EXPECT_EQ(Item_is_59x_or_ruz_and_eev(group()), 0);
+}
+
+TEST_F(ItemConditions, PlantCountsModemAndIpRows)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    auto row = [&](int32_t i1, int32_t i2) {
+        v = DIMS_VECTOR{};
+        f = FIELD_CTX{};
+        f.selection = &v;
+        f.index1 = static_cast<uint16_t>(i1);
+        f.index2 = static_cast<uint16_t>(i2);
+        return &f;
+    };
+    Plant_store(hvac_num_of_ahu, 1);
+    EXPECT_EQ(Item_hvac_units_tab(row(0, 0)), 1);
+    EXPECT_EQ(Item_hvac_units(row(0, 1)), 1);
+    Plant_store(hvac_num_of_ahu, 0);
+    EXPECT_EQ(Item_hvac_units_tab(row(0, 0)), 0);
+    EXPECT_EQ(Item_hvac_units(row(0, 1)), 0);
+    // The modem row selects the brand for the initialisation string row after it.
+    Plant_store(comm_modem_on_this_unit, 1);
+    Plant_store(comm_modem_brand, 4);
+    EXPECT_EQ(Item_modem_on_this_unit(row(0, 0)), 1);
+    EXPECT_EQ(v[DK_MB], 5);
+    // A stored brand past the twelve leaves MB alone.
+    Plant_store(comm_modem_brand, 12);
+    v[DK_MB] = 3;
+    EXPECT_EQ(Item_modem_on_this_unit(&f), 1);
+    EXPECT_EQ(v[DK_MB], 3);
+    Plant_store(comm_modem_brand, 255);
+    EXPECT_EQ(Item_modem_on_this_unit(&f), 1);
+    EXPECT_EQ(v[DK_MB], 3);
+    Plant_store(comm_modem_on_this_unit, 0);
+    EXPECT_EQ(Item_modem_on_this_unit(row(0, 0)), 0);
+    // DHCP with the backup address: the backup heading even with IP off, the address rows not.
+    Plant_store(ethe_use_internet, 0);
+    Plant_store(ethe_using_dhcp, 1);
+    Plant_store(ethe_reset_on_dhcpfail, 1);
+    EXPECT_EQ(Item_ip_dhcp_backup(row(0, 0)), 1);
+    EXPECT_EQ(Item_ip_address_rows(row(0, 0)), 0);
+    Plant_store(ethe_use_internet, 1);
+    EXPECT_EQ(Item_ip_address_rows(row(0, 0)), 1);
+    EXPECT_EQ(Item_ip_static(row(0, 0)), 0);
+    Plant_store(ethe_reset_on_dhcpfail, 0);
+    EXPECT_EQ(Item_ip_address_rows(row(0, 0)), 0);
+    // Network connections 4 and 5 follow the network count, compared signed.
+    for (int32_t nets = 0; nets <= 2; ++nets) {
+        Plant_store(acfg_comm_num_nets, nets);
+        EXPECT_EQ(Item_network_connection(row(4, 0)), nets >= 1 ? 1 : 0) << nets;
+        EXPECT_EQ(Item_network_connection(row(5, 0)), nets >= 2 ? 1 : 0) << nets;
+        EXPECT_EQ(Item_network_connection(row(1, 0)), 1) << nets;
+    }
+    Plant_store(comm_ethernet_type, 0, 4);
+    Plant_store(comm_ethernet_type, 2, 5);
+    EXPECT_EQ(Item_email_connection(row(1, 0)), 1);
+    EXPECT_EQ(Item_email_connection(row(2, 0)), 0);
+    EXPECT_EQ(Item_network_connection_not_email(row(5, 0)), 1);
+    EXPECT_EQ(Item_network_connection_not_email(row(4, 0)), 0);
+    // An e-mail row past the connections reads nothing.
+    EXPECT_EQ(Item_email_connection(row(6, 0)), 0);
+    Plant_store(comm_phone_sched_type, 1, 2, 2);
+    EXPECT_EQ(Item_phone_schedule_active(row(2, 2)), 1);
+    EXPECT_EQ(Item_phone_schedule_active(row(2, 1)), 0);
+    EXPECT_EQ(Item_phone_schedule_active(row(9, 1)), 0);
+}
+
+TEST_F(ItemConditions, ScheduleRowsByUsageAndControl)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    auto row = [&](int32_t gsp, int32_t i2) {
+        v = DIMS_VECTOR{};
+        v[DK_GSP] = gsp;
+        f = FIELD_CTX{};
+        f.selection = &v;
+        f.index2 = static_cast<uint16_t>(i2);
+        return &f;
+    };
+    Plant_store(gsp_usage, 0, 3);
+    Plant_store(gsp_sched_num, 2, 3);
+    Plant_store(gsp_sched_ctrl, 0, 3);
+    EXPECT_EQ(Item_gsp_sched_rows(row(3, 2)), 1);
+    EXPECT_EQ(Item_gsp_sched_rows(row(3, 3)), 0);
+    EXPECT_EQ(Item_gsp_uses_digital(row(3, 0)), 0);
+    // "Digital": only the digital input row.
+    Plant_store(gsp_sched_ctrl, 1, 3);
+    EXPECT_EQ(Item_gsp_sched_rows(row(3, 1)), 0);
+    EXPECT_EQ(Item_gsp_defrost_start(row(3, 1)), 0);
+    EXPECT_EQ(Item_gsp_not_defrost_timed(row(3, 0)), 0);
+    EXPECT_EQ(Item_gsp_uses_digital(row(3, 0)), 1);
+    // A defrost schedule by time: its start rows.
+    Plant_store(gsp_usage, 5, 3);
+    Plant_store(gsp_sched_ctrl, 2, 3);
+    EXPECT_EQ(Item_gsp_defrost_start(row(3, 2)), 1);
+    EXPECT_EQ(Item_gsp_sched_rows(row(3, 2)), 0);
+    EXPECT_EQ(Item_gsp_calc_stagger(row(3, 1)), 1);
+    Plant_store(gsp_def_auto_stagger, 1, 3);
+    EXPECT_EQ(Item_gsp_auto_stagger(row(3, 0)), 1);
+    EXPECT_EQ(Item_gsp_calc_stagger(row(3, 1)), 0);
+    // Outside the hundred schedules nothing is read.
+    for (int32_t gsp : {0, 101, 65535})
+        EXPECT_EQ(Item_gsp_uses_digital(row(gsp, 0)), 0) << gsp;
+}
+
+TEST_F(ItemConditions, PointAlarmRowsBySlotConfigurationAndAction)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    const int32_t p = Plant_point(mis_ro, 2);
+    ASSERT_NE(p, 0);
+    auto row = [&](int32_t ntype, int32_t i2, int32_t pnum = 0) {
+        v = DIMS_VECTOR{};
+        v[DK_NTYPE] = ntype;
+        v[DK_MISRO] = 2;
+        f = FIELD_CTX{};
+        f.selection = &v;
+        f.index2 = static_cast<uint16_t>(i2);
+        f.pnum = static_cast<uint16_t>(pnum);
+        return &f;
+    };
+    EXPECT_EQ(Item_misc_point_bdpt_index(row(1, 0)), p);
+    // A relay with 2 alarms: Alarm_1 and Alarm_2, not Alarm_3.
+    Db_putval(2, digi_alarm_count, DB_IDX_POINT, p);
+    for (int32_t slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(Item_point_alarm_slot(row(1, slot)), slot <= 2 ? 1 : 0) << slot;
+    // Slot 1 configured (index 7, enabled with actions 2), slot 2 without an alarm.
+    pv::raw::almm_digi_alarm_index(p - 1, 0) = 7;
+    pv::raw::almm_digi_alarm_index(p - 1, 1) = 0xFFFF;
+    pv::raw::acfg_enable(7) = 2;
+    EXPECT_EQ(Item_point_alarm_configured(row(1, 1, list_level)), 1);
+    EXPECT_EQ(Item_point_alarm_configured(row(1, 1, list_action)), 1);
+    EXPECT_EQ(Item_point_alarm_configured(row(1, 2, list_level)), 0);
+    // The cycles row only for an alarm that trips without delay.
+    int32_t counting = -1, analog = -1;
+    for (int32_t d = 0; d < ALARM_DEF_COUNT; ++d) {
+        if (alarm_def[d].number == 0)
+            continue;
+        if (counting < 0 && alarm_def[d].mode == ALARM_MODE_COUNTING)
+            counting = d;
+        if (analog < 0 && alarm_def[d].mode == ALARM_MODE_ANALOG)
+            analog = d;
+    }
+    ASSERT_GE(counting, 0);
+    ASSERT_GE(analog, 0);
+    pv::raw::acfg_lookup(7) = static_cast<uint8_t>(counting);
+    EXPECT_EQ(Item_point_alarm_cycles(row(1, 1, list_cycles)), 1);
+    EXPECT_EQ(Item_point_alarm_cycles(row(1, 2, list_cycles)), 0);
+    pv::raw::acfg_lookup(7) = static_cast<uint8_t>(analog);
+    EXPECT_EQ(Item_point_alarm_cycles(row(1, 1, list_cycles)), 0);
+    pv::raw::acfg_lookup(7) = static_cast<uint8_t>(counting);
+    // Enabled 1: every configuration row but the action row.
+    pv::raw::acfg_enable(7) = 1;
+    EXPECT_EQ(Item_point_alarm_configured(row(1, 1, list_level)), 1);
+    EXPECT_EQ(Item_point_alarm_configured(row(1, 1, list_action)), 0);
+    // An index at or past the 500 configurations is no alarm.
+    pv::raw::almm_digi_alarm_index(p - 1, 0) = 500;
+    EXPECT_EQ(Item_point_alarm_configured(row(1, 1, list_level)), 0);
+    EXPECT_EQ(Item_point_alarm_cycles(row(1, 1, list_cycles)), 0);
+    // NTYPE 4 and above has no alarm rows.
+    pv::raw::almm_digi_alarm_index(p - 1, 0) = 7;
+    for (int32_t ntype : {4, 16, 200}) {
+        EXPECT_EQ(Item_misc_point_bdpt_index(row(ntype, 1)), 0) << ntype;
+        EXPECT_EQ(Item_point_alarm_slot(row(ntype, 1)), 0) << ntype;
+        EXPECT_EQ(Item_point_alarm_configured(row(ntype, 1)), 0) << ntype;
+    }
+    // The same point chosen by its board-point index.
+    v = DIMS_VECTOR{};
+    v[DK_NTYPE] = 1;
+    v[DK_BPIDX] = p;
+    f = FIELD_CTX{};
+    f.selection = &v;
+    f.index2 = 1;
+    f.pnum = list_level;
+    EXPECT_EQ(Item_bp_alarm_slot(&f), 1);
+    EXPECT_EQ(Item_bp_alarm_configured(&f), 1);
+    // A variable output's point beyond the 48 of its table, or a sensor's beyond 64: none.
+    v = DIMS_VECTOR{};
+    v[DK_NTYPE] = 3;
+    v[DK_MISVO] = 49;
+    EXPECT_EQ(Item_misc_point_bdpt_index(&f), 0);
+    v[DK_NTYPE] = 2;
+    v[DK_MISSI] = 65;
+    EXPECT_EQ(Item_misc_point_bdpt_index(&f), 0);
+    v[DK_MISSI] = 0;
+    EXPECT_EQ(Item_misc_point_bdpt_index(&f), 0);
+}
+
+TEST_F(ItemConditions, GenericNodeSlotsAndTheirButtons)
+{
+    EXPECT_EQ(Generic_node_file_index(0), -1);
+    EXPECT_EQ(Generic_node_file_index(121), -1);
+    EXPECT_EQ(Generic_node_file_index(-5), -1);
+    pv::raw::octl_generic_file_idx(6) = 0;
+    EXPECT_EQ(Generic_node_file_index(7), -1);
+    pv::raw::octl_generic_file_idx(6) = 10;
+    EXPECT_EQ(Generic_node_file_index(7), 9);
+    pv::raw::octl_generic_file_idx(6) = 1;
+    EXPECT_EQ(Generic_node_file_index(7), 0);
+    // A stored number past the ten slots names no description.
+    pv::raw::octl_generic_file_idx(6) = 11;
+    EXPECT_EQ(Generic_node_file_index(7), -1);
+    // The buttons a node's description supports.
+    DEVICE_SLOT* d = Dev_slot_define(3, "CASE", 1, 1);
+    ASSERT_NE(d, nullptr);
+    d->function[DEVF_DEFROST] = 12;
+    d->function[DEVF_MAIN_SWITCH] = 3;
+    pv::raw::octl_generic_file_idx(6) = 3;
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    v[DK_OCTL] = 7;
+    f.selection = &v;
+    EXPECT_EQ(Item_support_defrost(&f), 1);
+    EXPECT_EQ(Item_support_main_switch(&f), 1);
+    EXPECT_EQ(Item_support_nightsb(&f), 0);
+    EXPECT_EQ(Item_support_light(&f), 0);
+    // Without a description no button shows.
+    pv::raw::octl_generic_file_idx(6) = 0;
+    EXPECT_EQ(Item_support_defrost(&f), 0);
+    EXPECT_EQ(Item_support_main_switch(&f), 0);
+    v[DK_OCTL] = 0;
+    EXPECT_EQ(Item_support_defrost(&f), 0);
+}
+
+// Twins of the circuit and suction-group members: the LCD member on cur_dim and the item
+// condition on the page's vector agree over random plants, the vector equal to cur_dim.
+TEST_F(ItemConditions, CircuitAndSuctionTwinsAgreeOverRandomPlants)
+{
+    struct TWIN { const char* name; uint8_t (*lcd)(); ITEM_COND_FN item; };
+    const TWIN twins[] = {
+        {"closed", Is_back_door_closed, Item_back_door_closed},
+        {"fixture", Fixture_name_is_user_defined, Item_fixture_name_user_defined},
+        {"temp", Temperature_control, Item_temp_control},
+        {"temp multi", Temperature_control_multi_sensor, Item_temp_control_multi_sensor},
+        {"box", Box_circuit, Item_box_circuit},
+        {"box door", Box_door_alarm_allowed, Item_box_door_alarm_allowed},
+        {"rzv", Is_RZV, Item_valve_is_RZV},
+        {"qzv", Is_QZV, Item_valve_is_QZV},
+        {"solenoid", Is_Solenoid, Item_valve_is_solenoid},
+        {"596", Case_controller_596, Item_case_controller_596},
+        {"target", Temp_control_method_target, Item_temp_method_target},
+        {"cico", Temp_control_method_cico, Item_temp_method_cico},
+        {"not none", Temp_control_method_not_none, Item_temp_method_not_none},
+        {"range", Need_temp_control_range, Item_need_temp_range},
+        {"not eepr", Temp_control_method_not_EEPR, Item_temp_method_not_EEPR},
+        {"eepr method", Temp_control_method_EEPR, Item_temp_method_EEPR},
+        {"eepr", ChkIfEeprCtrl, Item_EEPR_control},
+        {"eepr defrost", ChkIfEeprCtrlAndDefr, Item_EEPR_control_and_defrost},
+        {"defrost no temp", Defrost_ctrl_but_NO_temp_ctrl, Item_defrost_but_no_temp_control},
+        {"defrost", Defrost_type, Item_defrost_type},
+        {"hot gas", Hot_gas_defrost, Item_hot_gas_defrost},
+        {"not time off", Type_of_defrost_not_time_off, Item_defrost_not_time_off},
+        {"any but gas", Term_any_but_hot_gas, Item_term_any_but_hot_gas},
+        {"oi multi", Term_on_defrost_or_OI_multi, Item_term_on_defrost_or_OI_multi},
+        {"need multi", Term_any_but_hot_gas_need_multi, Item_term_any_but_hot_gas_need_multi},
+        {"term sensor", Defrost_not_SI_term, Item_defrost_term_sensor},
+        {"term input", Defrost_not_OI_term, Item_defrost_term_input},
+        {"term gas", Term_on_hot_gas_return, Item_term_on_hot_gas_return},
+        {"term sensor or gas", Defrost_not_SI_or_gas_term, Item_defrost_term_sensor_or_gas},
+        {"auto sched", Auto_scheduling, Item_auto_scheduling},
+        {"skip", QZC81_defrost_skip, Item_defrost_skip},
+        {"skip override", QZC81_defrost_skip_override, Item_defrost_skip_override},
+        {"dual", Dual_temp_ctrl, Item_dual_temp_control},
+        {"float all", Floating_suction_on_all_cases, Item_floating_suction_on_all_cases},
+        {"no temp float", No_temp_cntl_and_float, Item_no_temp_control_and_float},
+        {"no temp float multi", No_temp_cntl_and_float_multi_sensor, Item_no_temp_control_and_float_multi},
+        {"sensors", Have_case_sensors, Item_have_case_sensors},
+        {"door", Monitor_door_position, Item_monitor_door_position},
+        {"shutdown oi", Have_circuit_shutdown_OI, Item_have_circuit_shutdown_OI},
+        {"antisweat", Antisweat_control_enabled, Item_antisweat_control},
+        {"antisweat analog", Antisweat_analog_control_enabled, Item_antisweat_analog},
+        {"antisweat digital", Antisweat_digital_control_enabled, Item_antisweat_digital},
+        {"defrost or door", Defrost_type_or_Box_door, Item_defrost_or_box_door},
+        {"fans", Circuit_fan_control, Item_circuit_fan_control},
+        {"fans on", Circuit_fans_on_during_defrost, Item_fans_on_during_defrost},
+        {"fans off", Circuit_fans_off_during_defrost, Item_fans_off_during_defrost},
+        {"stop fan", Circuit_stop_fan_on_hi_temp, Item_stop_fan_on_hi_temp},
+        {"ask delay", Circuit_fan_ask_delay_control, Item_fan_ask_delay_control},
+        {"delay", Circuit_fan_delay_control, Item_fan_delay_control},
+        {"start time", Circuit_start_fan_on_time, Item_start_fan_on_time},
+        {"start temp", Circuit_start_fan_on_temp, Item_start_fan_on_temp},
+        {"yokogawa", Leak_is_Yokogawa, Item_leak_is_yokogawa},
+        {"leak", Circuit_leak_monitor, Item_circuit_leak_monitor},
+        {"leak shutdown", Circuit_leak_shutdown, Item_circuit_leak_shutdown},
+        {"leak horn", Circuit_leak_horn, Item_circuit_leak_horn},
+        {"leak strobe", Circuit_leak_strobe, Item_circuit_leak_strobe},
+        {"no detectors", No_leak_detectors, Item_no_leak_detectors},
+        {"phase loss", Monitor_phase_loss, Item_monitor_phase_loss},
+        {"float not all", Floating_suction_but_not_all_cases, Item_floating_suction_but_not_all_cases},
+        {"float", Floating_suction, Item_floating_suction},
+        {"setback", Night_setback, Item_night_setback},
+        {"digi setback", Digi_Night_setback, Item_digi_night_setback},
+        {"float case", Floating_suction_with_case, Item_floating_suction_with_case},
+        {"suction temp", Monitor_suction_temp, Item_monitor_suction_temp},
+        {"one stage", Two_stage_control_disabled, Item_two_stage_control_disabled},
+        {"oil", Oil_control, Item_oil_control},
+        {"oil lock sens", Lock_comp_on_oil_and_oil_ctrl_sens, Item_lock_comp_on_oil_and_oil_ctrl_sens},
+        {"oil not copeland", Oil_but_not_Copeland, Item_oil_but_not_copeland},
+        {"oil lockout", Lockout_comp_on_oil_fail, Item_lockout_comp_on_oil_fail},
+        {"dsch temp", Monitor_discharge_temp, Item_monitor_discharge_temp},
+        {"dsch stop", Monitor_and_stop_discharge_temp, Item_monitor_and_stop_discharge_temp},
+        {"dsch stop low", Monitor_and_stop_discharge_temp_low, Item_monitor_and_stop_discharge_temp_low},
+        {"dsch psi", Discharge_pressure_safety, Item_discharge_pressure_safety},
+        {"desuperheat", Desuperheat_control_or_monitor, Item_desuperheat_control_or_monitor},
+        {"desuperheat ctrl", Desuperheat_control, Item_desuperheat_control},
+        {"eev", Is_59x_Or_Ruz_And_Eev, Item_is_59x_or_ruz_and_eev},
+        {"low stage", Low_stage, Item_not_low_side_sg},
+        {"dsch psi monitor", Disch_pres_safety_and_monitor, Item_disch_pres_safety_and_monitor},
+    };
+    // Each setting over its whole table, drawn from 0 to the largest value its role has.
+    const std::pair<int32_t, int32_t> settings[] = {
+        {rfct_temp_cntl_enabl, 2}, {rfct_num_of_sensors_per_circ, 3}, {rfct_fixture_type_num, 2},
+        {rfct_fixture_name_num, 40}, {rfct_box_door_enable, 2}, {rf59_valve_type, 2}, {rf59_type, 2},
+        {rf59_temp_cntl_mthd, 2}, {rfct_type, 6}, {rfct_defr_type, 4}, {rfct_defr_term_type, 4},
+        {rfct_term_input_each_case, 1}, {rfct_defr_auto_sched_enable, 1}, {rfct_defr_skip_enable, 1},
+        {rfct_defr_skip_override, 1}, {rfct_dual_temp_enable, 1}, {rfsg_float_on_type, 4},
+        {rfct_mlc_include_circuit, 2}, {rfct_monitor_door_position, 1}, {rfct_antisweat_enable, 1},
+        {rf59_antisw_cntl, 1}, {rfct_antisweat_digi_anlg, 1}, {rfct_fan_control_enable, 1},
+        {rfct_defr_fans_on_during_def, 1}, {rfct_defr_stop_fan_ontemp, 1}, {rfct_defr_fan_delay_cntl, 1},
+        {rfct_defr_strt_fan_ontime, 1}, {glob_leak_type, 2}, {rfct_leak_monitor, 1},
+        {rfct_leak_zone_monitor, 1}, {rfct_leak_shutdown, 1}, {rfct_leak_horn_enable, 1},
+        {rfct_leak_strobe_enable, 1}, {glob_leak_number_of_detectors, 2}, {refr_mntr_phloss_enabl, 1},
+        {rfsg_night_setbk_enabl, 1}, {rfsg_night_setbk_digi_enabl, 1}, {rfsg_mntr_sctn_temp_enabl, 1},
+        {refr_two_stage_cntl_enabl, 1}, {rfcp_oil_mntr_enabl, 1}, {rfcp_oil_mntr_digi_inp_enabl, 2},
+        {rfcp_lockout_on_oil_fail_enabl, 1}, {rfcp_mntr_indv_dsch_temp, 1},
+        {rfcp_stop_on_hi_dsch_tmp_enabl, 1}, {rfcp_stop_on_lo_dsch, 1}, {rfcp_dsch_psi_sfty_enabl, 1},
+        {rfsg_control_despht, 1}, {rfsg_monitor_despht_temp, 1}, {rfct_num_of_circuits, 3},
+        {rfdc_control_type, 1}, {refr_sctn_grp_index, 3}, {rfsg_low_side, 1}};
+    std::mt19937 rng(83);
+    auto uniform = [&](int32_t hi) { return static_cast<int64_t>(rng() % static_cast<uint32_t>(hi + 1)); };
+    for (int plant = 0; plant < 40; ++plant) {
+        for (const auto& [pnum, hi] : settings) {
+            const int32_t row = Db_parm_index(pnum);
+            ASSERT_GE(row, 0) << pnum;
+            for (int64_t e = 0; e < Element_count(row); ++e)
+                Store_raw(row, e, uniform(hi));
+        }
+        back_door_open = static_cast<uint8_t>(uniform(1));
+        for (int32_t sg = 1; sg <= 2; ++sg)
+            for (int32_t ct = 1; ct <= 2; ++ct)
+                for (int32_t leak = 0; leak <= 1; ++leak) {
+                    DIMS_VECTOR sel{};
+                    sel[DK_RK] = 1;
+                    sel[DK_SG] = sg;
+                    sel[DK_CT] = ct;
+                    sel[DK_LEAK] = leak;
+                    cur_dim = sel;
+                    FIELD_CTX f{};
+                    f.selection = &sel;
+                    for (const TWIN& t : twins)
+                        EXPECT_EQ(t.lcd() != 0, (t.item(&f) & 0xFF) != 0)
+                            << t.name << " plant " << plant << " sg " << sg << " ct " << ct << " leak " << leak;
+                }
+    }
+}
+
+// Bad selections and corrupt counts: false or 0, with nothing read outside a table.
+TEST_F(ItemConditions, CircuitGroupAndPointMembersRefuseSelectionsOutsideTheirTables)
+{
+    Plant_store(rfct_defr_type, 1, 1, 1);
+    Plant_store(rfct_temp_cntl_enabl, 1, 1, 1);
+    Plant_store(rfct_fixture_type_num, 0, 1, 1);
+    Plant_store(rfsg_night_setbk_enabl, 1, 1);
+    const std::pair<int32_t, int32_t> bad[] = {{0, 1}, {6, 1}, {1, 0}, {1, 41}, {255, 255}, {65535, 65535}};
+    for (const auto& [sg, ct] : bad) {
+        DIMS_VECTOR v{};
+        v[DK_SG] = sg;
+        v[DK_CT] = ct;
+        FIELD_CTX f{};
+        f.selection = &v;
+        f.index2 = 1;
+        EXPECT_EQ(Item_defrost_type(&f), 0) << sg << " " << ct;
+        EXPECT_EQ(Item_temp_method_not_none(&f), 0) << sg << " " << ct;
+        EXPECT_EQ(Item_box_circuit(&f), 0) << sg << " " << ct;
+        EXPECT_EQ(Item_auto_scheduling(&f), 0) << sg << " " << ct;
+        EXPECT_EQ(Item_number_of_defrosts(&f), 0) << sg << " " << ct;
+        EXPECT_EQ(Item_fixture_name_user_defined(&f), 0) << sg << " " << ct;
+        EXPECT_EQ(Item_have_circuit_shutdown_OI(&f), 0) << sg << " " << ct;
+        EXPECT_EQ(Item_number_of_unloaders(&f), 0) << sg << " " << ct;
+        if (sg != 1) {
+            EXPECT_EQ(Item_night_setback(&f), 0) << sg;
+            EXPECT_EQ(Item_even_rack(&f), 0) << sg;
+            EXPECT_EQ(Item_is_59x_or_ruz_and_eev(&f), 0) << sg;
+            EXPECT_EQ(Item_disch_safety_with_unloaders(&f), 0) << sg;
+        }
+    }
+    // A circuit count above the forty circuits reads none past the fortieth.
+    Plant_store(rfct_num_of_circuits, 250, 1);
+    DIMS_VECTOR v{};
+    v[DK_SG] = 1;
+    FIELD_CTX f{};
+    f.selection = &v;
+    EXPECT_EQ(Item_is_59x_or_ruz_and_eev(&f), 0);
+    // The rack members with a rack past the five.
+    f.index2 = 6;
+    f.width = 1;
+    EXPECT_EQ(Item_rack_suction_group(&f), 0);
+    EXPECT_EQ(v[DK_RK], 6);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(&f), 0);
+    // A row without a vector selects nothing and is written to nowhere.
+    FIELD_CTX bare{};
+    bare.index2 = 1;
+    bare.width = 1;
+    EXPECT_EQ(Item_defrost_type(&bare), 0);
+    EXPECT_EQ(Item_misc_point_bdpt_index(&bare), 0);
+    Plant_store(comm_modem_on_this_unit, 1);
+    EXPECT_EQ(Item_modem_on_this_unit(&bare), 1);
+    Plant_store(refr_num_of_sctn_grps_per_rack, 1, 1);
+    EXPECT_EQ(Item_rack_suction_group(&bare), 1);
+}
+
+// The circuit Settings tab of the real catalogue, each row given the condition of its parameter,
+// laid out by the row builder for the page's circuit.
+namespace {
+struct ROW_COND { int32_t pnum; ITEM_COND_FN cond; };
+const ROW_COND circuit_settings_conditions[] = {
+    {rfct_edited_name, Item_fixture_name_user_defined},
+    {rfct_temp_cntl_method, Item_temp_control_multi_sensor},
+    {rfct_target_temp, Item_temp_control},
+    {rfct_temp_range, Item_need_temp_range},
+    {rfct_dual_temp_enable, Item_temp_control},
+    {rfct_alt_target_temp, Item_dual_temp_control},
+    {rfct_alt_temp_range, Item_dual_temp_control},
+    {rfct_dual_temp_ro_needed, Item_dual_temp_control},
+    {rfct_generate_circuit_relay, Item_defrost_but_no_temp_control},
+    {rfct_defr_dripdown_interval, Item_defrost_type},
+    {rfct_defr_term_type, Item_defrost_type},
+    {rfct_defr_temp_term_sp, Item_term_on_temperature},
+    {rfct_term_output_each_case, Item_term_any_but_hot_gas},
+    {rfct_term_input_each_case, Item_term_on_defrost_or_OI_multi},
+    {rfct_defr_term_method, Item_term_any_but_hot_gas_need_multi},
+    {rfct_defr_auto_sched_on_circ, Item_auto_scheduling},
+    {rfct_min_defr_enable, Item_defrost_type},
+    {rfct_min_defr_time, Item_min_defrost_time},
+    {rfct_eepr_in_defrost, Item_EEPR_control_and_defrost},
+    {rfct_fan_control_enable, Item_defrost_or_box_door},
+    {rfct_defr_fans_on_during_def, Item_circuit_fan_control},
+    {rfct_defr_stop_fan_ontemp, Item_fans_on_during_defrost},
+    {rfct_defr_fan_stop_temp_sp, Item_stop_fan_on_hi_temp},
+    {rfct_defr_fan_delay_cntl, Item_fan_ask_delay_control},
+    {rfct_defr_strt_fan_ontime, Item_fan_delay_control},
+    {rfct_defr_fan_delay_time_sp, Item_start_fan_on_time},
+    {rfct_defr_fan_start_temp_sp, Item_start_fan_on_temp},
+    {rfct_defr_num_per_day, Item_number_of_defrosts},
+    {rfct_defr_interval, Item_number_of_defrosts},
+    {rfct_defr_start_time, Item_number_of_defrosts},
+    {rfct_antisweat_digi_anlg, Item_antisweat_control},
+    {rfct_antisw_cntl_during_defr, Item_antisweat_control},
+    {rfct_low_as_setting_anlg, Item_antisweat_analog},
+    {rfct_high_as_setting_anlg, Item_antisweat_analog},
+    {rfct_min_antisweat_percent, Item_antisweat_analog},
+    {rfct_high_as_setting, Item_antisweat_digital},
+    {rfct_low_as_setting, Item_antisweat_digital},
+    {rfct_antisweat_cycle, Item_antisweat_digital},
+    {rfct_box_door_enable, Item_box_circuit},
+    {rfct_box_door_shutdown, Item_box_door_alarm_allowed},
+    {rfct_shut_on_time, Item_number_of_shutdown_scheds},
+    {rfct_shut_off_time, Item_number_of_shutdown_scheds},
+    {rfct_shut_days, Item_number_of_shutdown_scheds},
+    {rfct_shut_hdays, Item_number_of_shutdown_scheds},
+    {rfct_mlc_include_circuit, Item_floating_suction_on_all_cases},
+    {rfct_leak_zone_monitor, Item_leak_is_yokogawa},
+    {rfct_leak_shutdown, Item_circuit_leak_monitor},
+    {rfct_leak_horn_enable, Item_circuit_leak_monitor},
+    {rfct_leak_strobe_enable, Item_circuit_leak_monitor},
+};
+}  // namespace
+
+TEST_F(ItemConditions, CircuitSettingsRowsFollowDefrostTemperatureControlAndCounts)
+{
+    ASSERT_NE(web_catalogue->circuit[0], nullptr);
+    const TAB_DEF* real = Tab(web_catalogue->circuit[0], 1);
+    ASSERT_NE(real, nullptr);
+    ASSERT_NE(real->items, nullptr);
+    std::vector<SCREEN_ITEM> items(real->items, real->items + real->count);
+    // The second target and method rows belong to the suction float.
+    bool after_float = false;
+    for (SCREEN_ITEM& it : items) {
+        if (it.pnum == rfct_mlc_include_circuit)
+            after_float = true;
+        for (const ROW_COND& rc : circuit_settings_conditions)
+            if (it.pnum == rc.pnum)
+                it.condition = rc.cond;
+        if (after_float && it.pnum == rfct_target_temp)
+            it.condition = Item_no_temp_control_and_float;
+        if (after_float && it.pnum == rfct_temp_cntl_method)
+            it.condition = Item_no_temp_control_and_float_multi;
+    }
+    TAB_DEF tab = *real;
+    tab.items = items.data();
+    tab.condition = nullptr;
+    auto rows = [&]() {
+        DIMS_VECTOR sel{};
+        sel[DK_SG] = 1;
+        sel[DK_CT] = 2;
+        return Rows(&tab, sel);
+    };
+    Plant_store(rfct_type, 0, 1, 2);
+    Plant_store(rfct_temp_cntl_enabl, 0, 1, 2);
+    Plant_store(rfct_defr_type, 0, 1, 2);
+    Plant_store(rfct_defr_num_per_day, 4, 1, 2);
+    Plant_store(rfct_mlc_include_circuit, 0, 1, 2);
+    // No defrost: no termination, count or start rows.
+    auto r = rows();
+    EXPECT_TRUE(Of(r, rfct_defr_term_type).empty());
+    EXPECT_TRUE(Of(r, rfct_defr_num_per_day).empty());
+    EXPECT_TRUE(Of(r, rfct_defr_start_time).empty());
+    EXPECT_TRUE(Of(r, rfct_target_temp).empty());
+    EXPECT_EQ(Of(r, rfct_defr_type).size(), 1u);
+    // Electric defrost, four a day: the count and interval rows and start rows 1 to 4.
+    Plant_store(rfct_defr_type, 4, 1, 2);
+    r = rows();
+    EXPECT_EQ(Of(r, rfct_defr_term_type).size(), 1u);
+    EXPECT_EQ(Of(r, rfct_defr_num_per_day).size(), 1u);
+    EXPECT_EQ(Of(r, rfct_defr_interval).size(), 1u);
+    EXPECT_EQ(Of(r, rfct_defr_start_time), Upto(4));
+    EXPECT_EQ(Of(r, rfct_generate_circuit_relay).size(), 1u);
+    // None a day: the count rows stay, the start rows go.
+    Plant_store(rfct_defr_num_per_day, 0, 1, 2);
+    r = rows();
+    EXPECT_EQ(Of(r, rfct_defr_num_per_day).size(), 1u);
+    EXPECT_TRUE(Of(r, rfct_defr_start_time).empty());
+    // Temperature control switched on by a user's write_list on the circuit's Settings tab (group
+    // 1, circuit 2): the target and range rows appear, the circuit relay row goes.
+    const SCREEN_ITEM* enable = nullptr;
+    for (const SCREEN_ITEM& it : items)
+        if (it.pnum == rfct_temp_cntl_enabl && !enable)
+            enable = &it;
+    ASSERT_NE(enable, nullptr);
+    Xml_keywords_init();
+    Xml_request_reset();
+    Db_putval(12345, syst_auth_codes, 1);
+    Db_putval(3, syst_acct_codes, 1, 3);
+    const std::string xml =
+        "<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(web_catalogue->circuit[0])) +
+        "\" combo=\"4\" nodetype=\"255\" arg1=\"1\" arg2=\"2\" isconfigure=\"0\" index=\"1\" acct=\"3\" "
+        "auth=\"12345\" enterfunc=\"" + std::to_string(Put_handle(enable->put)) + "\" pnum=\"" +
+        std::to_string(rfct_temp_cntl_enabl) + "\" over=\"0\" token=\"" + std::to_string(enable->display_kind) +
+        "\" type=\"256\" ival=\"1\" value=\"1\"/>";
+    WEB_CONN conn{};
+    conn.xml = xml.data();
+    conn.xml_len = xml.size();
+    get_xml_data(&conn);
+    const std::string reply(conn.out ? conn.out : "", conn.out_len);
+    Web_conn_release(&conn);
+    ASSERT_EQ(Db_getval(rfct_temp_cntl_enabl, 1, 2), 1) << reply.substr(0, 800);
+    r = rows();
+    EXPECT_EQ(Of(r, rfct_target_temp).size(), 1u);
+    EXPECT_EQ(Of(r, rfct_temp_range).size(), 1u);
+    EXPECT_TRUE(Of(r, rfct_generate_circuit_relay).empty());
+    // Another circuit of the group is not affected.
+    Plant_store(rfct_defr_type, 0, 1, 3);
+    DIMS_VECTOR other{};
+    other[DK_SG] = 1;
+    other[DK_CT] = 3;
+    EXPECT_TRUE(Of(Rows(&tab, other), rfct_defr_term_type).empty());
+}
+
+TEST_F(ItemConditions, NetworkStatusUnknownNodesAndOutputValueType)
+{
+    FIELD_CTX f{};
+    DIMS_VECTOR v{};
+    f.selection = &v;
+    struct STATUS { int32_t value; uint8_t node, thousand, ff; };
+    const STATUS statuses[] = {{0, 1, 0, 0},       {119, 1, 0, 0},      {120, 0, 0, 0},   {255, 0, 0, 1},
+                               {999, 0, 0, 0},     {1000, 0, 1, 0},     {1119, 0, 1, 0},  {1120, 0, 0, 0}};
+    for (const STATUS& s : statuses) {
+        Plant_store(syst_io_network_status, s.value);
+        EXPECT_EQ(Item_io_network_status_node(&f), s.node) << s.value;
+        EXPECT_EQ(Item_io_network_status_1000(&f), s.thousand) << s.value;
+        EXPECT_EQ(Item_io_network_status_is_ff(&f), s.ff) << s.value;
+    }
+    // Unknown nodes among the counted ones only; a count past the node table reads none past it.
+    Plant_store(ndb_no_nodes, 3);
+    Plant_store(ndb_board_type, 255, 4);
+    EXPECT_EQ(Item_unknown_nodes(&f), 0);
+    Plant_store(ndb_no_nodes, 4);
+    EXPECT_EQ(Item_unknown_nodes(&f), 1);
+    Plant_store(ndb_board_type, 1, 4);
+    Plant_store(ndb_no_nodes, 255);
+    EXPECT_EQ(Item_unknown_nodes(&f), 0);
+    // The listed output's value type.
+    const int32_t p = Plant_point(mis_vo, 1);
+    ASSERT_NE(p, 0);
+    pv::raw::list_bpindex(0) = static_cast<uint8_t>(p);
+    pv::raw::anlg_value_type(p - 1) = 94;
+    EXPECT_EQ(Item_ao_is_type_94(&f), 1);
+    EXPECT_EQ(Item_ao_failsafe_setup(&f), 0);
+    EXPECT_EQ(Item_ao_failsafe_value(&f), 0);
+    pv::raw::anlg_value_type(p - 1) = 0;
+    EXPECT_EQ(Item_ao_is_type_94(&f), 0);
+    // A point on a board, not on an RCO module: no fail-safe rows.
+    EXPECT_EQ(Item_ao_failsafe_setup(&f), 0);
+    // Outputs of an RCO module: device points 25 to 28 have the fail-safe rows, 24 not.
+    constexpr int32_t RCO_DEVPT_25 = 25105, RCO_DEVPT_24 = 24105;   // module 1 of node 5
+    const int32_t rco = Plant_point_at(RCO_DEVPT_25, mis_vo, 2);
+    ASSERT_NE(rco, 0);
+    pv::raw::list_bpindex(0) = static_cast<uint8_t>(rco);
+    pv::raw::anlg_value_type(rco - 1) = 0;
+    pv::raw::anlg_ao_predef_type(rco - 1) = 1;
+    EXPECT_EQ(Item_ao_failsafe_setup(&f), 1);
+    EXPECT_EQ(Item_ao_failsafe_value(&f), 0);
+    pv::raw::anlg_ao_predef_type(rco - 1) = 3;
+    EXPECT_EQ(Item_ao_failsafe_value(&f), 1);
+    pv::raw::anlg_value_type(rco - 1) = 94;
+    EXPECT_EQ(Item_ao_failsafe_setup(&f), 0);
+    EXPECT_EQ(Item_ao_failsafe_value(&f), 0);
+    const int32_t rco24 = Plant_point_at(RCO_DEVPT_24, mis_vo, 3);
+    ASSERT_NE(rco24, 0);
+    pv::raw::list_bpindex(0) = static_cast<uint8_t>(rco24);
+    EXPECT_EQ(Item_ao_failsafe_setup(&f), 0);
+    pv::raw::list_bpindex(0) = 0;
+    EXPECT_EQ(Item_ao_is_type_94(&f), 0);
+    EXPECT_EQ(Item_ao_failsafe_setup(&f), 0);
 }
