@@ -2,7 +2,9 @@
 #include "host/host_install.h"
 #include "http/xmlkey.h"
 #include "web/xmlalarm.h"
+#include "web/xmldevalarm.h"
 #include "web/xmldevice.h"
+#include "web/xmldevtype.h"
 #include "web/xmlmeter.h"
 #include "web/xmlservice.h"
 #include "web/xmlhist.h"
@@ -100,6 +102,14 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_SET_ZONE_OVERRIDE, Xml_set_zone_override},
     {XK_WRITE_DIGI_OP, Xml_write_digi_op},
     {XK_READ_DEVICE_SCHEDULES, Xml_read_device_schedules},
+    {XK_READ_DEVICE_ALARMS, Xml_read_device_alarms},
+    {XK_READ_DEVICE_HISTORY_CFG, Xml_read_device_history_cfg},
+    {XK_READ_DEVICE_TYPE_EVAP, Xml_read_device_type},
+    {XK_READ_DEVICE_TYPE_RACK, Xml_read_device_type},
+    {XK_READ_DEVICE_TYPE_HVAC, Xml_read_device_type},
+    {XK_READ_DEVICE_TYPE_METER, Xml_read_device_type},
+    {XK_READ_DEVICE_TYPE_DRIVE, Xml_read_device_type},
+    {XK_SET_DIALOGBOX, Xml_set_dialogbox},
 };
 }  // namespace
 
