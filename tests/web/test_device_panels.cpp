@@ -10,6 +10,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
+#include "system/nodemsg.h"
+#include "tests/support/circuit_plant.h"
 #include "nodes/devslot.h"
 #include "web/page.h"
 #include "web/xmldevalarm.h"
@@ -162,6 +164,26 @@ TEST_F(WebDialogBox, TheAnswerIsStoredForTheNode)
         EXPECT_EQ(Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, NODE_POSITION), c.written) << c.value << c.set;
         EXPECT_EQ(Audit_entries(), audits + 1);
     }
+}
+
+TEST_F(WebDialogBox, AYesSendsTheQueuedNodeReads)
+{
+    Db_putval(255, syst_io_network_status);
+    Db_putval(0, octl_generic_chk_ask_refresh);
+    pv::syst_current_tot_sec() = 1700000000;   // the node's answers are old
+    Plant_capture_node_msgs();
+    const std::string node = " type=\"1\" arg1=\"" + std::to_string(NODE_POSITION) + "\" set=\"0\"";
+    // A no keeps the collected reads; a yes sends them at once.
+    Queue_node_read(NODE_ADDRESS, PARM_SENSOR, NODE_POSITION, false);
+    Plant_take_node_msgs();
+    EXPECT_EQ(One(Answer(ROW1 + node + " value=\"0\""), "operation"), "Success");
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
+    EXPECT_EQ(One(Answer(ROW1 + node + " value=\"1\""), "operation"), "Success");
+    EXPECT_EQ(Plant_take_node_msgs().size(), 1u);
+    // A refused answer sends nothing.
+    Queue_node_read(NODE_ADDRESS, PARM_SETPOINT, NODE_POSITION, false);
+    EXPECT_TRUE(Has_error(Answer(ROW1 + " type=\"1\" arg1=\"121\" value=\"1\" set=\"0\""), 10));
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
 }
 
 TEST_F(WebDialogBox, OtherQuestionsAndBadNodesChangeNothing)
