@@ -427,4 +427,57 @@ TEST_F(WebDeviceHistory, ASensorsSinglePointByWhatItIsAssignedTo)
     EXPECT_EQ(All(r, "hist_index"), (std::vector<std::string>{"3"})) << r;
     EXPECT_EQ(All(r, "nodetype"), (std::vector<std::string>{std::to_string(BDPT_KIND_SI)}));
 }
+TEST_F(WebDeviceHistory, ACircuitsPointsFirstPassFirst)
+{
+    // Circuit 2 of suction group 1: a door input (the second list) and a case sensor (the first);
+    // circuit 3's case sensor belongs to another circuit.
+    const int32_t door = Plant_free_point(BDPT_KIND_OI);
+    pv::set::boot_digi_pnum(door - 1, rfct_box_door);
+    pv::set::boot_digi_dim1(door - 1, 1);
+    pv::set::boot_digi_dim2(door - 1, 2);
+    pv::set::boot_digi_dim3(door - 1, 1);
+    const int32_t temp2 = Plant_free_point(BDPT_KIND_SI);
+    pv::set::boot_anlg_pnum(temp2 - 1, rfct_case_temp);
+    pv::set::boot_anlg_dim1(temp2 - 1, 1);
+    pv::set::boot_anlg_dim2(temp2 - 1, 2);
+    pv::set::boot_anlg_dim3(temp2 - 1, 1);
+    const int32_t temp3 = Plant_free_point(BDPT_KIND_SI);
+    pv::set::boot_anlg_pnum(temp3 - 1, rfct_case_temp);
+    pv::set::boot_anlg_dim1(temp3 - 1, 1);
+    pv::set::boot_anlg_dim2(temp3 - 1, 3);
+    pv::set::boot_anlg_dim3(temp3 - 1, 1);
+    Define(1, BDPT_KIND_OI, 0, 3, door, 0, 0);
+    Define(2, BDPT_KIND_SI, 0, 3, temp2, 0, 0);
+    Define(3, BDPT_KIND_SI, 0, 3, temp3, 0, 0);
+    const std::string circuit = "combo=\"4\" nodetype=\"255\" arg1=\"1\" arg2=\"2\" arg3=\"1\"";
+    const std::string all = History("stype=\"5\" " + circuit);
+    EXPECT_EQ(All(all, "hist_index"), (std::vector<std::string>{"2", "1"})) << all;
+    // Its single point: the case temperature.
+    const std::string single = History("stype=\"5\" singlecfg=\"1\" " + circuit);
+    EXPECT_EQ(All(single, "hist_index"), (std::vector<std::string>{"2"})) << single;
+}
+
+TEST_F(WebDeviceHistory, AGenericEvaporatorsSinglePoint)
+{
+    // The world's node serves circuit 2 of suction group 1; its device logs the case temperature.
+    pv::raw::rfgn_addr(0, 1, 0) = NODE_POSITION;
+    pv::set::boot_octl_pnum(NODE_POSITION - 1, rfgn_addr);
+    pv::set::boot_octl_dim1(NODE_POSITION - 1, 1);
+    pv::set::boot_octl_dim2(NODE_POSITION - 1, 2);
+    pv::set::boot_octl_dim3(NODE_POSITION - 1, 1);
+    Define(6, BDPT_KIND_GN, octl_generic_value, 3, NODE_POSITION, 0, PARM_SETPOINT);
+    Define(8, BDPT_KIND_GN, octl_generic_value, 3, NODE_POSITION, 0, PARM_CASE_TEMP);
+    const std::string single =
+        "stype=\"2\" singlecfg=\"1\" combo=\"4\" nodetype=\"255\" arg1=\"1\" arg2=\"2\" arg3=\"1\"";
+    // Without a case temperature in its description nothing is selected.
+    device_slot[NODE_SLOT - 1].case_temp1 = 0;
+    EXPECT_EQ(One(History(single), "total_points"), "0");
+    device_slot[NODE_SLOT - 1].case_temp1 = PARM_CASE_TEMP;
+    const std::string r = History(single);
+    EXPECT_EQ(All(r, "hist_index"), (std::vector<std::string>{"8"})) << r;
+    // The device selection lists every point of the node.
+    EXPECT_EQ(All(History("stype=\"2\" nodetype=\"16\" bpidx=\"" + std::to_string(NODE_POSITION - 1) + "\""),
+                  "hist_index"),
+              (std::vector<std::string>{"6", "8"}));
+}
 }  // namespace
