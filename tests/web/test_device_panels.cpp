@@ -405,6 +405,10 @@ TEST_F(WebDeviceHistory, SelectionsStopAtTheirLimits)
     EXPECT_EQ(One(dew, "total_points"), "20") << dew;
     EXPECT_EQ(All(dew, "hist_index").front(), "31");
 
+    // A stored count above the 600 slots is walked within them.
+    pv::hist_num_of_ldps() = 65535;
+    EXPECT_EQ(One(History("stype=\"27\""), "total_points"), "20");
+
     // A point beyond the point numbers selects nothing.
     EXPECT_EQ(One(History("stype=\"2\" nodetype=\"16\" bpidx=\"300\""), "total_points"), "0");
     EXPECT_TRUE(Has_error(History("stype=\"2\" bogus_attr=\"1\""), 2));
