@@ -454,6 +454,9 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
         return 0;
     const int32_t nodetype_arg = Arg(args, KW_NODETYPE);
     const int32_t bpidx = Arg(args, KW_BPIDX);
+    // The selection is the request's own: an entry a former request selected (a leak detector)
+    // must not change how this device is matched.
+    Xml_kr_clear_context();
     Xml_kr_load_context(args, Request_page(args));
     int32_t nodetype = nodetype_arg;
     const int32_t leak = web_page_dim[DK_LEAK];
@@ -539,6 +542,7 @@ uint8_t Xml_read_device_history_cfg(XML_NODE* root, XML_ARG* args)
     if (!Xml_load_args(root, args))
         return 0;
     const int32_t singlecfg = static_cast<uint8_t>(Arg(args, KW_SINGLECFG));
+    Xml_kr_clear_context();
     Xml_kr_load_context(args, Request_page(args));
     const int32_t stype = Arg(args, KW_STYPE);
     const int32_t nodetype = Arg(args, KW_NODETYPE);

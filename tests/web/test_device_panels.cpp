@@ -317,6 +317,17 @@ TEST_F(WebDeviceAlarms, ALeakDetectorIsMatchedAsItsSensor)
     EXPECT_EQ(One(Ask(Request("read_device_alarms", leak)), "total"), "0");
 }
 
+TEST_F(WebDeviceAlarms, ASelectionDoesNotOutliveItsRequest)
+{
+    pv::alog_count() = 1;
+    pv::alog_cursor() = 1;
+    Entry(0, generic_def, NODE_POSITION, 1, 7, 1000);
+    Db_putval(0, glob_leak_type, 1);
+    // A leak detector's panel, then the node's: the node's entry is found by its own node type.
+    Ask(Request("read_device_alarms", "nodetype=\"255\" combo=\"13\" arg1=\"1\" bpidx=\"0\""));
+    EXPECT_EQ(One(Alarms(NODE_POSITION), "total"), "1");
+}
+
 TEST_F(WebDeviceAlarms, BadInput)
 {
     pv::alog_count() = 1;
