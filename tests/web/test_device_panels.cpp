@@ -132,6 +132,9 @@ TEST_F(WebDeviceTypes, ALongDeviceListIsCutAtEightHundredChoices)
     EXPECT_EQ(All(r, "listdata").size(), 800u);
     EXPECT_NE(r.find("datavalue=\"799\""), std::string::npos);
     EXPECT_EQ(r.find("datavalue=\"800\""), std::string::npos);
+    // A stored count above the list's 800 entries is walked within them.
+    pv::octl_generic_devlist_num() = 5000;
+    EXPECT_EQ(All(Ask(Request("read_device_type_evap", "")), "listdata").size(), 800u);
 }
 
 TEST_F(WebDeviceTypes, AnAttributeThatIsNoKeywordIsRefused)
