@@ -2,8 +2,10 @@
 #include "host/host_install.h"
 #include "http/xmlkey.h"
 #include "web/xmlalarm.h"
+#include "web/xmldevalarm.h"
 #include "web/xmldevice.h"
 #include "web/xmldevlist.h"
+#include "web/xmldevtype.h"
 #include "web/xmlmeter.h"
 #include "web/xmlservice.h"
 #include "web/xmlhist.h"
@@ -112,6 +114,14 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_READ_POINTS_RO, Xml_read_points_ro},
     {XK_READ_POINTS_SI, Xml_read_points_si},
     {XK_READ_POINTS_VO, Xml_read_points_vo},
+    {XK_READ_DEVICE_ALARMS, Xml_read_device_alarms},
+    {XK_READ_DEVICE_HISTORY_CFG, Xml_read_device_history_cfg},
+    {XK_READ_DEVICE_TYPE_EVAP, Xml_read_device_type},
+    {XK_READ_DEVICE_TYPE_RACK, Xml_read_device_type},
+    {XK_READ_DEVICE_TYPE_HVAC, Xml_read_device_type},
+    {XK_READ_DEVICE_TYPE_METER, Xml_read_device_type},
+    {XK_READ_DEVICE_TYPE_DRIVE, Xml_read_device_type},
+    {XK_SET_DIALOGBOX, Xml_set_dialogbox},
 };
 }  // namespace
 
