@@ -16,6 +16,9 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/itemcb.h"
+#include "host/host_install.h"
+#include "web/dynsched.h"
+#include "screens/hvac/webputs.h"
 
 #include <cstdio>
 #include <iterator>
@@ -290,3 +293,15 @@ int32_t Put_language_row(FIELD_CTX* f)
     }
     return Web_put_outcome(status);
 }
+
+// The controller rows of a schedule and the breaker rows of a lighting panel (built in web/) put
+// through the schedule assignment above and the zone-relay choice of the lighting screens.
+extern "C" void Web_sched_row_puts_install()
+{
+    Web_set_sched_row_callbacks(WEB_SCHED_ROW_CALLBACKS{Put_gsp_node_assign, Put_lite_relay_select});
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/system/webputs",
+                                         Web_sched_row_puts_install};
+}  // namespace
