@@ -277,6 +277,14 @@ int32_t Put_gsp_node_assign(FIELD_CTX* f)
     const int32_t usage = Db_getval(gsp_usage, gsp);
     if (usage < 1 || usage >= static_cast<int32_t>(std::size(GSP_NODE_PARM)))
         return Web_put_refused();
+    // Only a node the schedule's controller list offers: the client sends the node itself.
+    uint8_t nodes[GSP_CANDIDATE_LIST_SIZE];
+    const int32_t count = Gsp_candidate_nodes(usage, nodes, sizeof nodes);
+    bool offered = false;
+    for (int32_t q = 1; q <= count && !offered; ++q)
+        offered = nodes[q] == node;
+    if (!offered)
+        return Web_put_refused();
     const int32_t pnum = GSP_NODE_PARM[usage];
     const int32_t now = Db_getval(pnum, DB_IDX_POINT, node);
     return Web_put_outcome(Gl_putval(now == gsp ? 0 : gsp, pnum, DB_IDX_POINT, node));

@@ -85,10 +85,11 @@ int Count(const std::string& text, const std::string& what)
 
 // A page of its own for the screens no catalogue page shows yet: tabs of types 514, 515 and 563.
 TAB_DEF Dyn_tab(uint16_t type) { return TAB_DEF{type, 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40}; }
-const TAB_DEF levels_tab = Dyn_tab(514), users_tab = Dyn_tab(515), breakers_tab = Dyn_tab(563);
+const TAB_DEF levels_tab = Dyn_tab(514), users_tab = Dyn_tab(515), breakers_tab = Dyn_tab(563),
+              levels557_tab = Dyn_tab(557);
 const PAGE_DEF* catalogue_pages[1];
-const PAGE_DEF own_page = {3, {&levels_tab, &users_tab, &breakers_tab}, {}, {FPH_Level, FPH_User, FPH_Breaker},
-                           {0, 0, 0}};
+const PAGE_DEF own_page = {4, {&levels_tab, &users_tab, &breakers_tab, &levels557_tab}, {},
+                           {FPH_Level, FPH_User, FPH_Breaker, FPH_Shed_level}, {0, 0, 0, 0}};
 
 class WebDynScreens : public ScreensTest {
 protected:
@@ -148,6 +149,16 @@ protected:
         return std::regex_search(item, m, std::regex(" " + name + "=\"([^\"]*)\"")) ? m[1].str() : "<none>";
     }
 
+    // The catalogue of the program with the page of its own in its place (handle 1).
+    WEB_CATALOGUE own{};
+    void Own_catalogue()
+    {
+        catalogue_pages[0] = &own_page;
+        own = *web_catalogue;
+        own.pages = catalogue_pages;
+        own.page_count = 1;
+        Web_set_catalogue(&own);
+    }
     // The rows of a dynamic tab of `type` as the page engine lays them out.
     int32_t Rows(uint16_t type)
     {
@@ -304,12 +315,8 @@ TEST_F(WebDynScreens, NoWebReplyCarriesAPassword)
     Db_putval(3, syst_auth_kr_count);
     for (int32_t u = 1; u <= 3; ++u)
         Db_puts(("pw" + std::to_string(u) + "x9").c_str(), syst_auth_kr_pass, u);
-    catalogue_pages[0] = &own_page;
-    WEB_CATALOGUE own = *web_catalogue;
-    own.pages = catalogue_pages;
-    own.page_count = 1;
     const WEB_CATALOGUE* real = web_catalogue;
-    Web_set_catalogue(&own);
+    Own_catalogue();
     for (const char* index : {"0", "1"}) {
         const std::string body = Ask(std::string("<cmd action=\"read_list\" tableaddress=\"1\" index=\"") + index +
                                      "\" compress=\"0\"/>");
@@ -752,4 +759,72 @@ TEST_F(WebDynHistory, RateRowLogsThePointAndTheGraphChoiceShowsIt)
                std::to_string(Put_handle(Put_hist_point_logging)) + "\" pnum=\"" + std::to_string(list_pnum) +
                "\" over=\"601\" token=\"4\" type=\"256\" ival=\"3\" value=\"01 Min\"/>");
     EXPECT_EQ(body.find("<operation>Success</operation>"), std::string::npos) << body;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Schedules and lighting through the server.
+
+TEST_F(WebDynScreens, ScheduleControllersThroughTheServer)
+{
+    // Node 1 a rack controller, node 2 a suction group's case controller (case device).
+    Plant_node(BDPT_KIND_GN, 1, 11, 1, 1);
+    Plant_node(BDPT_KIND_GN, 2, 12, 1, 2);
+    Db_puts("RK01", dbsy_octl_gn_bdpt_tag, DB_IDX_POINT, 1);
+    Dev_slot_define(1, "RACK_010x", 0x0002, 0);
+    Dev_slot_define(2, "CASE_010x", 0x0001, 0);
+    pv::raw::octl_generic_file_idx(0) = 1;
+    pv::raw::octl_generic_file_idx(1) = 2;
+    Db_puts("Case line 2", octl_description, DB_IDX_POINT, 2, 1);
+    Db_putval(1, gsp_usage, 4);
+    const std::string where = "tableaddress=\"" + Handle(web_catalogue->schedules_page) +
+                              "\" index=\"1\" nodetype=\"255\" combo=\"8\" arg1=\"4\"";
+    auto items = Items(Ask("<cmd action=\"read_list\" " + where + " compress=\"0\"/>"));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(Attr(items[0], "name"), "Case line 2");
+    EXPECT_EQ(Attr(items[0], "value"), "Not selected");
+    EXPECT_EQ(Attr(items[0], "iVal"), "2");
+    EXPECT_EQ(Attr(items[0], "over"), "1");
+    EXPECT_EQ(Attr(items[0], "pnum"), std::to_string(octl_gsp_defrost));
+    const std::string put = std::to_string(Put_handle(Put_gsp_node_assign));
+    EXPECT_EQ(Attr(items[0], "enterfunc"), put);
+    const auto write = [&](int32_t node) {
+        return Ask("<cmd action=\"write_list\" " + where + USER + " enterfunc=\"" + put + "\" pnum=\"" +
+                   std::to_string(octl_gsp_defrost) + "\" over=\"1\" token=\"0\" type=\"0\" ival=\"" +
+                   std::to_string(node) + "\" value=\"Selected\"/>");
+    };
+    EXPECT_NE(write(2).find("<operation>Success</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(octl_gsp_case_lites, DB_IDX_POINT, 2), 4);
+    items = Items(Ask("<cmd action=\"read_list\" " + where + " compress=\"0\"/>"));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(Attr(items[0], "value"), "Selected");
+    // A node the list does not offer (a rack device, a node past the table) is refused.
+    for (const int32_t node : {1, 3, 121}) {
+        EXPECT_EQ(write(node).find("<operation>Success</operation>"), std::string::npos) << node;
+        EXPECT_EQ(Db_getval(octl_gsp_case_lites, DB_IDX_POINT, 1), 0);
+    }
+}
+
+TEST_F(WebDynScreens, DemandLimitsAndBreakersThroughTheServer)
+{
+    pv::lite_num_of_zones() = 2;
+    pv::lite_num_of_relays(0) = 1;
+    pv::lite_num_of_relays(1) = 4;
+    const WEB_CATALOGUE* real = web_catalogue;
+    Own_catalogue();
+    auto items = Items(Ask("<cmd action=\"read_list\" tableaddress=\"1\" index=\"3\" compress=\"0\"/>"));
+    ASSERT_EQ(items.size(), 12u);
+    EXPECT_EQ(Attr(items[4], "name"), "  Relay 1 shed level");   // indented under its zone
+    EXPECT_EQ(Attr(items[4], "bnum"), "2");
+    EXPECT_EQ(Attr(items[4], "over"), "1");
+    EXPECT_EQ(Attr(items[11], "name"), "  Relay 4 emergency level");
+    EXPECT_EQ(Attr(items[11], "over"), "4");
+
+    items = Items(Ask("<cmd action=\"read_list\" tableaddress=\"1\" index=\"2\" compress=\"0\"/>"));
+    ASSERT_EQ(items.size(), 42u);
+    for (int32_t b = 1; b <= 42; ++b) {
+        EXPECT_EQ(Attr(items[b - 1], "name"), "Breaker " + std::to_string(b));
+        EXPECT_EQ(Attr(items[b - 1], "over"), std::to_string(b));
+        EXPECT_EQ(Attr(items[b - 1], "pnum"), std::to_string(lite_cutler_zone));
+    }
+    Web_set_catalogue(real);
 }
