@@ -19,6 +19,9 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "web/devtypes.h"
+#include "web/dynhist.h"
+#include "web/dynsched.h"
+#include "web/dynusers.h"
 #include "web/rowfmt.h"
 
 #include <cstdio>
@@ -322,9 +325,34 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
 }
 
 
+namespace {
+// The dynamic screens that have their builder, by type.
+struct DYN_BUILDER_ROW {
+    int32_t first;
+    int32_t last;
+    DYN_BUILDER build;
+};
+constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
+    {512, 512, Dyn_schedule_list},
+    {513, 513, Dyn_schedule_node_assign},
+    {514, 514, Dyn_auth_level_list},
+    {515, 515, Dyn_web_user_list},
+    {557, 557, Dyn_demand_limit_levels},
+    {563, 563, Dyn_lighting_breakers},
+    {565, 565, Dyn_hist_digi_rates},
+    {566, 567, Dyn_hist_anlg_rates},
+    {568, 568, Dyn_hist_digi_rates},
+    {569, 573, Dyn_hist_object_rates},
+    {574, 582, Dyn_hist_display_choice},
+};
+}  // namespace
+
 DYN_BUILDER Dynamic_builder(int32_t type)
 {
     if (type < DYN_TYPE_FIRST || type > DYN_TYPE_LAST)
         return No_rows;
+    for (const DYN_BUILDER_ROW& row : DYN_BUILDERS)
+        if (type >= row.first && type <= row.last)
+            return row.build;
     return No_rows;
 }

@@ -9,6 +9,8 @@
 #include "mmi_gen/mmi_ids.h"
 #include "web/itemcb.h"
 #include "web/webfiles.h"
+#include "host/host_install.h"
+#include "web/dynusers.h"
 
 #include <cstdio>
 
@@ -94,3 +96,10 @@ int32_t Delete_node_dir_file(FIELD_CTX* f)
     // a file, so the delete cannot be done and is reported as failed.
     return Web_put_refused();
 }
+
+// The remove rows of the web user screen (built in web/) delete through the put above.
+extern "C" void Web_user_row_puts_install() { Web_set_user_row_callbacks(WEB_USER_ROW_CALLBACKS{Put_user_delete}); }
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/access/webputs", Web_user_row_puts_install};
+}  // namespace

@@ -16,6 +16,8 @@
 #include "screens/history/meter_actions.h"
 #include "web/point_formats.h"
 #include "web/itemcb.h"
+#include "host/host_install.h"
+#include "web/dynhist.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -365,3 +367,13 @@ int32_t Send_emgn_reset(FIELD_CTX* f)
         return Web_put_refused();
     return Web_put_outcome(Emon_node_write_reg(m, EMGN_REGISTERS[f->index2 - 1]) ? 0 : PUT_BUSY);
 }
+
+// The rate and graph rows of the history point screens (built in web/) put through the above.
+extern "C" void Web_hist_row_puts_install()
+{
+    Web_set_hist_row_callbacks(WEB_HIST_ROW_CALLBACKS{Put_hist_point_logging, Put_hist_display_point});
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/history/webhist", Web_hist_row_puts_install};
+}  // namespace

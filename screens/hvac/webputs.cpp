@@ -6,6 +6,7 @@
 #include "kernel/kvars.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
+#include "web/dynsched.h"
 #include "web/itemcb.h"
 #include "web/point_formats.h"
 
@@ -202,6 +203,10 @@ int32_t Put_rtc_target_input(FIELD_CTX* f)
 
 int32_t Put_lite_relay_select(FIELD_CTX* f)
 {
+    // Only the zone parameters of a panel's breakers 1-42.
+    if ((f->pnum != lite_dererezid_zone && f->pnum != lite_cutler_zone) || f->index2 < 1 ||
+        f->index2 > PANEL_BREAKERS)
+        return Web_put_refused();
     const int32_t type = f->pnum == lite_dererezid_zone ? ZONE_TYPE_FIRST_PANEL : ZONE_TYPE_SECOND_PANEL;
     int32_t value = 0, seen = 0;
     for (int32_t z = 1; z <= dim_kind[DK_LZ].count && value == 0 && f->ival > 0; ++z) {

@@ -16,6 +16,9 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/itemcb.h"
+#include "host/host_install.h"
+#include "web/dynsched.h"
+#include "screens/hvac/webputs.h"
 
 #include <cstdio>
 #include <iterator>
@@ -274,6 +277,14 @@ int32_t Put_gsp_node_assign(FIELD_CTX* f)
     const int32_t usage = Db_getval(gsp_usage, gsp);
     if (usage < 1 || usage >= static_cast<int32_t>(std::size(GSP_NODE_PARM)))
         return Web_put_refused();
+    // Only a node the schedule's controller list offers: the client sends the node itself.
+    uint8_t nodes[GSP_CANDIDATE_LIST_SIZE];
+    const int32_t count = Gsp_candidate_nodes(usage, nodes, sizeof nodes);
+    bool offered = false;
+    for (int32_t q = 1; q <= count && !offered; ++q)
+        offered = nodes[q] == node;
+    if (!offered)
+        return Web_put_refused();
     const int32_t pnum = GSP_NODE_PARM[usage];
     const int32_t now = Db_getval(pnum, DB_IDX_POINT, node);
     return Web_put_outcome(Gl_putval(now == gsp ? 0 : gsp, pnum, DB_IDX_POINT, node));
@@ -290,3 +301,15 @@ int32_t Put_language_row(FIELD_CTX* f)
     }
     return Web_put_outcome(status);
 }
+
+// The controller rows of a schedule and the breaker rows of a lighting panel (built in web/) put
+// through the schedule assignment above and the zone-relay choice of the lighting screens.
+extern "C" void Web_sched_row_puts_install()
+{
+    Web_set_sched_row_callbacks(WEB_SCHED_ROW_CALLBACKS{Put_gsp_node_assign, Put_lite_relay_select});
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/system/webputs",
+                                         Web_sched_row_puts_install};
+}  // namespace

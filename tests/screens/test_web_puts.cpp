@@ -2,6 +2,7 @@
 // condenser fans, humidity sensors, lockout bits, schedules, the clock, and one edit of the real
 // catalogue through write_list.
 #include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
 
 #include "Mmi/mmisvc.h"
 #include "Mmi/phrases.h"
@@ -17,6 +18,8 @@
 #include "host/host_clock.h"
 #include "mmi_gen/mmi_ids.h"
 #include "kernel/nodereq.h"
+#include "db/dbpoint.h"
+#include "nodes/devslot.h"
 #include "web/point_formats.h"
 #include "screens/common/worklists.h"
 #include "screens/hvac/webputs.h"
@@ -309,6 +312,15 @@ TEST_F(WebPuts, ScheduleNodesAndLightingRelays)
 {
     sel[DK_GSP] = 3;
     Db_putval(4, gsp_usage, 3);
+    // Node 5: a suction group's case controller, which a defrost schedule may drive; node 6 is
+    // tagged likewise but has no device slot, so no defrost schedule offers it.
+    Plant_node(BDPT_KIND_GN, 5, 15, 1, 5);
+    Plant_node(BDPT_KIND_GN, 6, 16, 1, 6);
+    Dev_slot_define(2, "CASE_010x", 0x0001, 0);
+    pv::raw::octl_generic_file_idx(4) = 2;
+    FIELD_CTX other = Row(octl_gsp_defrost, 6);
+    EXPECT_EQ(Put_gsp_node_assign(&other), 6);
+    EXPECT_EQ(Db_getval(octl_gsp_defrost, DB_IDX_POINT, 6), 0);
     FIELD_CTX f = Row(octl_gsp_defrost, 5);
     EXPECT_EQ(Put_gsp_node_assign(&f), 0);
     EXPECT_EQ(Db_getval(octl_gsp_defrost, DB_IDX_POINT, 5), 3);
@@ -332,6 +344,12 @@ TEST_F(WebPuts, ScheduleNodesAndLightingRelays)
         FIELD_CTX relay = Row(lite_dererezid_zone, choice, 1);
         EXPECT_EQ(Put_lite_relay_select(&relay), 0) << choice;
         EXPECT_EQ(Db_getval(lite_dererezid_zone, 1, 1), stored) << choice;
+    }
+    // Only a breaker 1-42 of a zone parameter.
+    using PB = std::pair<int32_t, int32_t>;
+    for (const auto& [pnum, breaker] : {PB{lite_dererezid_zone, 0}, PB{lite_dererezid_zone, 43}, PB{gsp_count, 1}}) {
+        FIELD_CTX relay = Row(pnum, 2, breaker);
+        EXPECT_EQ(Put_lite_relay_select(&relay), 6) << pnum << " " << breaker;
     }
 }
 
