@@ -19,6 +19,8 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "web/devtypes.h"
+#include "web/dynalarm.h"
+#include "web/dynstatus.h"
 #include "web/rowfmt.h"
 
 #include <cstdio>
@@ -322,9 +324,38 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
 }
 
 
+namespace {
+struct DYN_BUILDER_ROW {
+    int32_t type;
+    DYN_BUILDER builder;
+};
+// The builders written so far, by screen type; every other type yields no rows.
+constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
+    {DYN_ALARM_ACTIVE, Dyn_alarm_list},
+    {DYN_ALARM_CLEARED, Dyn_alarm_list},
+    {DYN_ALARM_INFO_LOG, Dyn_alarm_info_log},
+    {DYN_ALARM_ACKNOWLEDGED, Dyn_alarm_list},
+    {DYN_ALARM_CONFIG, Dyn_alarm_config_list},
+    {DYN_AUDIT_PAGE, Dyn_audit_page},
+    {DYN_MISC_RELAY_STATUS, Dyn_misc_relay_status},
+    {DYN_MISC_INPUT_STATUS, Dyn_misc_input_status},
+    {DYN_MISC_SENSOR_STATUS, Dyn_misc_sensor_status},
+    {DYN_MISC_VO_STATUS, Dyn_misc_vo_status},
+    {DYN_RAIL_HEAT_STATUS, Dyn_rail_heat_status},
+    {DYN_LEAK_DETECTOR_STATUS, Dyn_leak_detector_status},
+    {DYN_USER_FILE_LIST, Dyn_user_file_list},
+    {DYN_NODE_FILE_LIST, Dyn_node_file_list},
+    {DYN_METER_RESET_BUTTONS, Dyn_meter_reset_buttons},
+    {DYN_SUCTION_FLOAT_VIEW, Dyn_suction_float_view},
+};
+}  // namespace
+
 DYN_BUILDER Dynamic_builder(int32_t type)
 {
     if (type < DYN_TYPE_FIRST || type > DYN_TYPE_LAST)
         return No_rows;
+    for (const DYN_BUILDER_ROW& row : DYN_BUILDERS)
+        if (row.type == type)
+            return row.builder;
     return No_rows;
 }
