@@ -4,6 +4,10 @@
 #include "tests/web/web_world.h"
 
 #include "Mmi/audit.h"
+#include "db/chg_uconn.h"
+#include "flash/dirent.h"
+#include "nodes/devslot.h"
+#include "system/devlib.h"
 #include "Mmi/phrases.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
@@ -26,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -142,6 +148,12 @@ protected:
             rows.push_back(row);
         }
         return rows;
+    }
+    // An attribute of a row; "" when the row does not carry it.
+    static std::string At(const ROW_ATTRS& row, const std::string& name)
+    {
+        const auto it = row.find(name);
+        return it == row.end() ? "" : it->second;
     }
     static bool Placeholder(const std::vector<ROW_ATTRS>& rows)
     {
@@ -366,4 +378,196 @@ TEST_F(WebDynLists, AuditTrailPage)
     const std::string current_head = pv::list_view(0);
     for (const ROW_ATTRS& row : rows)
         EXPECT_NE(row.at("name"), current_head);
+}
+
+TEST_F(WebDynLists, MiscPointStatusLists)
+{
+    // No points of a kind: the placeholder.
+    for (int32_t tab = 1; tab <= 4; ++tab)
+        EXPECT_TRUE(Placeholder(Rows(2, tab))) << tab;
+
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
+    ASSERT_NE(relay, 0);
+    pv::mis_ro(0) = static_cast<uint8_t>(relay);
+    Db_puts("Door heater", digi_name, DB_IDX_POINT, relay);
+    pv::mis_ro_count() = 2;
+    std::vector<ROW_ATTRS> rows = Rows(2, 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("name"), "Name");
+    EXPECT_EQ(rows[0].at("value"), "Input     Output    Delay");
+    EXPECT_EQ(rows[1].at("name"), "Door heater");
+    char state[64];
+    Relay_output_state_text(state, sizeof state, 1);
+    // No control point and no delay: the state in the middle column.
+    EXPECT_EQ(rows[1].at("value"), std::string(10, ' ') + Utf8(state) + std::string(10 - std::strlen(state), ' '));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].at("pnum"), std::to_string(mis_ro));
+        EXPECT_EQ(rows[r].at("authtype"), "32");
+        EXPECT_EQ(rows[r].at("over"), std::to_string(r));
+        EXPECT_EQ(rows[r].at("refresh"), r == 0 ? "0" : "1");
+    }
+
+    const int32_t sensor = Sensor("Room temp");
+    pv::mis_si(0) = static_cast<uint8_t>(sensor);
+    Db_puts("Room temp", anlg_name, DB_IDX_POINT, sensor);
+    pv::mis_si_count() = 1;
+    rows = Rows(2, 3);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("value"), "Current           Input");
+    EXPECT_EQ(rows[1].at("name"), "Room temp");
+    EXPECT_EQ(rows[1].at("pnum"), std::to_string(mis_si));
+
+    pv::mis_oi_count() = 3;
+    EXPECT_EQ(Rows(2, 2).size(), 4u);
+    EXPECT_EQ(Rows(2, 2)[0].at("value"), "Status");
+    pv::mis_vo_count() = 1;
+    rows = Rows(2, 4);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("value"), "Sensor            Output");
+}
+
+TEST_F(WebDynLists, RailHeatStatus)
+{
+    const int32_t sensor = Sensor("Rail temp");
+    pv::rail_temperature() = static_cast<uint8_t>(sensor);
+    // Sensors without relays: no rows at all.
+    pv::rail_relay_count() = 0;
+    EXPECT_TRUE(Placeholder(Rows(2, 5)));
+
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
+    ASSERT_NE(relay, 0);
+    Db_putval(relay, rail_heat_relay, 1);
+    Db_puts("Rail 1", digi_name, DB_IDX_POINT, relay);
+    pv::rail_relay_count() = 1;
+    Db_puts("Rail temp", anlg_name, DB_IDX_POINT, sensor);
+    ASSERT_EQ(Db_getval(rail_temperature), sensor);
+    ASSERT_EQ(Ref_node_comm_status(BDPT_KIND_SI, sensor), 0);
+    const std::vector<ROW_ATTRS> rows = Rows(2, 5);
+    ASSERT_EQ(rows.size(), 2u);
+    // The sensor row: the offline sensor shows "OffLn" after its name in a 16-column field.
+    EXPECT_EQ(rows[0].at("name"), " Rail temp       OffLn");
+    EXPECT_EQ(rows[0].at("value"), "");
+    EXPECT_EQ(rows[0].at("pnum"), std::to_string(rail_temperature));
+    EXPECT_EQ(rows[0].at("authtype"), "4");
+    char line[128];
+    Rail_heat_line_text(line, sizeof line, 1, LINE_PARTS{nullptr, nullptr, 0});
+    EXPECT_EQ(rows[1].at("name"), Utf8(line));
+    EXPECT_EQ(rows[1].at("pnum"), std::to_string(rail_heat_relay));
+    EXPECT_EQ(rows[1].at("over"), "1");
+}
+
+TEST_F(WebDynLists, LeakDetectorStatus)
+{
+    // No detector chosen, or one outside 1-50: no rows.
+    for (const int32_t d : {0, 51})
+    {
+        chosen_leak = d;
+        EXPECT_TRUE(Placeholder(Rows(2, 6))) << d;
+    }
+    chosen_leak = 2;
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
+    Db_putval(1, glob_leak_alarm_relay_enable, 2);
+    pv::glob_leak_alarm_relay(1) = static_cast<uint8_t>(relay);
+    Db_putval(1, glob_leak_system_error, 2);
+    pv::glob_leak_sys_error(1) = static_cast<uint8_t>(relay);
+    Db_puts("Leak horn", digi_name, DB_IDX_POINT, relay);
+    Db_putval(1, glob_leak_monitor_zone, 2, 3);
+    Db_putval(1, glob_leak_monitor_zone, 2, 9);
+    Db_puts("Cooler 3", glob_zone_name, 2, 3);
+    Db_putval(15, glob_leak_zone_ppm, 2, 3);
+    struct CASE {
+        int32_t type;
+        std::vector<std::string> names;
+    };
+    const CASE cases[] = {
+        // A detector of a type other than 1: no zone and no system-error rows.
+        {0, {"Refrigerant", "Leak horn"}},
+        {2, {"Refrigerant", "Leak horn"}},
+        {1, {"Refrigerant", "Leak horn", "Leak horn", "Cooler 3", ""}},
+    };
+    for (const CASE& c : cases) {
+        Db_putval(c.type, glob_leak_type, 2);
+        const std::vector<ROW_ATTRS> rows = Rows(2, 6);
+        ASSERT_EQ(rows.size(), c.names.size()) << c.type;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].at("name"), c.names[r]) << c.type << " row " << r;
+            EXPECT_EQ(rows[r].at("authtype"), "32");
+        }
+        EXPECT_EQ(rows[1].at("value"), "Off");
+        if (c.type == 1) {
+            EXPECT_EQ(rows[3].at("value"), "15 ppm");
+            EXPECT_EQ(rows[3].at("pnum"), std::to_string(glob_leak_zone_ppm));
+        }
+    }
+}
+
+TEST_F(WebDynLists, MeterResetButtonsAndFloatView)
+{
+    chosen_meter = 1;
+    Db_putval(5, emon_is_an_emon, 1);
+    std::vector<ROW_ATTRS> rows = Rows(3, 0);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("name"), "Press to reset meter");
+    EXPECT_EQ(rows[1].at("name"), "Press to reset hours");
+    EXPECT_EQ(rows[2].at("name"), "Press to reset peak kW value");
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r].at("over"), std::to_string(r + 1));
+    for (const int32_t kind : {0, 1, 2}) {
+        Db_putval(kind, emon_is_an_emon, 1);
+        rows = Rows(3, 0);
+        ASSERT_EQ(rows.size(), 2u) << kind;
+        EXPECT_EQ(rows[0].at("name"), "Press to reset kWh counter");
+        EXPECT_EQ(rows[1].at("name"), "Press to reset peak kW value");
+        EXPECT_EQ(rows[0].at("authtype"), "32");
+        EXPECT_EQ(rows[0].at("refresh"), "1");
+    }
+
+    // The float view of a native rack's group without floating suction: no rows.
+    chosen_rack = 1;
+    chosen_group = 1;
+    Db_putval(0, refr_type_of_rack, 1);
+    Db_putval(0, rfsg_float_on_type, 1);
+    EXPECT_TRUE(Placeholder(Rows(3, 1)));
+    Db_putval(1, rfsg_float_on_type, 1);
+    Db_putval(1, rfct_mlc_time_length);
+    Db_putfval(2.5f, rfsg_algo_psi_adj, 1);
+    pv::list_count() = 0;
+    rows = Rows(3, 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("name"), "View");
+    EXPECT_EQ(rows[0].at("value"), "Today");
+    EXPECT_EQ(At(rows[0], "token"), "4");
+    EXPECT_EQ(rows[1].at("name"), "Status");
+    EXPECT_EQ(rows[2].at("name"), "Adjust suction by");
+    EXPECT_EQ(rows[2].at("value"), "2.5");
+    EXPECT_EQ(rows[2].at("type"), std::to_string(VK_FLOAT));
+}
+
+TEST_F(WebDynLists, FileListings)
+{
+    this_uconn = 1;
+    // The web-file listing holds no names: the placeholder.
+    EXPECT_TRUE(Placeholder(Rows(2, 7)));
+    // The controller's listing: a header, then a row per file with its delete choice.
+    const int32_t count = get_dir_info(1, 0, device_file_dir, edf_zip_fpath);
+    const std::vector<ROW_ATTRS> rows = Rows(2, 8);
+    if (count == 0) {
+        EXPECT_TRUE(Placeholder(rows));
+        return;
+    }
+    ASSERT_EQ(rows.size(), static_cast<size_t>(std::min(count, 200) + 1));
+    EXPECT_EQ(rows[0].at("name").substr(0, 18), "Files (" + std::to_string(count) + ")" +
+                                                     std::string(17 - 8 - std::to_string(count).size(), ' ') + " ");
+    for (size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].at("over"), std::to_string(r));
+        EXPECT_EQ(rows[r].at("token"), "4");
+        EXPECT_EQ(rows[r].at("domain"), std::to_string(LIS_KEEP_OR_DELETE));
+        EXPECT_EQ(rows[r].at("editable"), "1");
+        EXPECT_EQ(rows[r].at("authtype"), "1");
+        char name[32] = "";
+        Db_gets(name, octl_dir_result, static_cast<int32_t>(r), 1);
+        char start[32];
+        std::snprintf(start, sizeof start, "%-17.17s ", name);
+        EXPECT_EQ(rows[r].at("name").substr(0, 18), start) << r;
+    }
 }
