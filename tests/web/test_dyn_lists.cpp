@@ -43,6 +43,7 @@ constexpr int32_t SENSOR_HIGH = 73;
 constexpr int32_t SENSOR_TYPE_DEGF = 1;
 constexpr int32_t LEVEL_ABOVE = 2;
 const std::string ROW7 = "acct=\"7\" auth=\"7777\"";
+const std::string ROW1 = "acct=\"3\" auth=\"12345\"";
 
 using ROW_ATTRS = std::map<std::string, std::string>;
 
@@ -570,4 +571,21 @@ TEST_F(WebDynLists, FileListings)
         std::snprintf(start, sizeof start, "%-17.17s ", name);
         EXPECT_EQ(rows[r].at("name").substr(0, 18), start) << r;
     }
+}
+
+TEST_F(WebDynLists, AuditTrailListsAChangeMadeFromTheBrowser)
+{
+    const std::string reply = Send("<cmd action=\"write_list\" tableaddress=\"1\" index=\"0\" enterfunc=\"1\" pnum=\"" +
+                                   std::to_string(rfct_mlc_kp) +
+                                   "\" token=\"7\" type=\"513\" fval=\"3.5\" value=\"3.5\" audit2=\"Kp factor\" " +
+                                   ROW1 + "/>");
+    ASSERT_NE(reply.find("<operation>Success</operation>"), std::string::npos) << reply;
+    pv::audt_view_bnum() = 0;
+    pv::audt_view_top() = 1;
+    const std::vector<ROW_ATTRS> rows = Rows(2, 0);
+    ASSERT_GE(rows.size(), 3u);
+    // The newest entry first: its head line, then its rows, the first naming the change's origin.
+    EXPECT_EQ(rows[0].at("indent"), "0");
+    EXPECT_NE(rows[1].at("name").find("(via Web/XML)"), std::string::npos) << rows[1].at("name");
+    EXPECT_EQ(rows[1].at("indent"), "1");
 }
