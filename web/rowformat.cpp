@@ -19,8 +19,10 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "web/devtypes.h"
+#include "web/dynalarm.h"
 #include "web/dynhist.h"
 #include "web/dynsched.h"
+#include "web/dynstatus.h"
 #include "web/dynusers.h"
 #include "web/rowfmt.h"
 
@@ -344,6 +346,22 @@ constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
     {568, 568, Dyn_hist_digi_rates},
     {569, 573, Dyn_hist_object_rates},
     {574, 582, Dyn_hist_display_choice},
+    {DYN_ALARM_ACTIVE, DYN_ALARM_ACTIVE, Dyn_alarm_list},
+    {DYN_ALARM_CLEARED, DYN_ALARM_CLEARED, Dyn_alarm_list},
+    {DYN_ALARM_INFO_LOG, DYN_ALARM_INFO_LOG, Dyn_alarm_info_log},
+    {DYN_ALARM_ACKNOWLEDGED, DYN_ALARM_ACKNOWLEDGED, Dyn_alarm_list},
+    {DYN_ALARM_CONFIG, DYN_ALARM_CONFIG, Dyn_alarm_config_list},
+    {DYN_AUDIT_PAGE, DYN_AUDIT_PAGE, Dyn_audit_page},
+    {DYN_MISC_RELAY_STATUS, DYN_MISC_RELAY_STATUS, Dyn_misc_relay_status},
+    {DYN_MISC_INPUT_STATUS, DYN_MISC_INPUT_STATUS, Dyn_misc_input_status},
+    {DYN_MISC_SENSOR_STATUS, DYN_MISC_SENSOR_STATUS, Dyn_misc_sensor_status},
+    {DYN_MISC_VO_STATUS, DYN_MISC_VO_STATUS, Dyn_misc_vo_status},
+    {DYN_RAIL_HEAT_STATUS, DYN_RAIL_HEAT_STATUS, Dyn_rail_heat_status},
+    {DYN_LEAK_DETECTOR_STATUS, DYN_LEAK_DETECTOR_STATUS, Dyn_leak_detector_status},
+    {DYN_USER_FILE_LIST, DYN_USER_FILE_LIST, Dyn_user_file_list},
+    {DYN_NODE_FILE_LIST, DYN_NODE_FILE_LIST, Dyn_node_file_list},
+    {DYN_METER_RESET_BUTTONS, DYN_METER_RESET_BUTTONS, Dyn_meter_reset_buttons},
+    {DYN_SUCTION_FLOAT_VIEW, DYN_SUCTION_FLOAT_VIEW, Dyn_suction_float_view},
 };
 }  // namespace
 

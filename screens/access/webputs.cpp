@@ -5,11 +5,17 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "flash/dirent.h"
 #include "flash/fileio.h"
+#include "host/host_install.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/devslot.h"
+#include "system/devlib.h"
+#include "screens/history/webputs.h"
+#include "screens/system/files.h"
+#include "web/dynstatus.h"
 #include "web/itemcb.h"
 #include "web/webfiles.h"
-#include "host/host_install.h"
 #include "web/dynusers.h"
 
 #include <cstdio>
@@ -76,8 +82,13 @@ int32_t Delete_user_html_file(FIELD_CTX* f)
 {
     if (f->ival == 0)
         return Web_put_outcome(0);
+    // The entry names a file of the web-file listing only: that listing is read again here, as
+    // the results of the connection may hold another directory's listing by now.
     const int32_t k = f->index2;
-    if (k < 1 || k > DIR_FILES || this_uconn < 1)
+    if (this_uconn < 1)
+        return Web_put_refused();
+    const int32_t count = get_dir_info(this_uconn, 1, nullptr, nullptr);
+    if (k < 1 || k > count || k > DIR_FILES)
         return Web_put_refused();
     char name[DIR_NAME_SIZE] = "";
     Db_gets(name, octl_dir_result, k, this_uconn);
@@ -92,14 +103,32 @@ int32_t Delete_node_dir_file(FIELD_CTX* f)
 {
     if (f->ival == 0)
         return Web_put_outcome(0);
-    // The controller keeps no directory of node files: there is no listing whose entry could name
-    // a file, so the delete cannot be done and is reported as failed.
-    return Web_put_refused();
+    // The controller's listing is read again: the results of the connection may hold another
+    // directory's listing by now, and an entry past this listing names no file of it.
+    if (this_uconn < 1)
+        return Web_put_refused();
+    const int32_t count = get_dir_info(this_uconn, 0, device_file_dir, edf_zip_fpath);
+    const int32_t k = f->index2;
+    if (k < 1 || k > count || k > DIR_FILES)
+        return Web_put_refused();
+    char name[DIR_NAME_SIZE] = "";
+    Db_gets(name, octl_dir_result, k, this_uconn);
+    return Delete_listed_file(name, this_uconn) == 0 ? Web_put_outcome(0) : Web_put_refused();
 }
 
 // The remove rows of the web user screen (built in web/) delete through the put above.
 extern "C" void Web_user_row_puts_install() { Web_set_user_row_callbacks(WEB_USER_ROW_CALLBACKS{Put_user_delete}); }
 
 namespace {
+// The puts the status screens' rows name.
+void Web_status_puts_install()
+{
+    static constexpr WEB_STATUS_PUTS PUTS{Delete_user_html_file, Delete_node_dir_file, Send_emgn_reset,
+                                          Reset_emon_totals, Reset_emon_peak};
+    Web_set_status_puts(&PUTS);
+}
+
 const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/access/webputs", Web_user_row_puts_install};
+const INSTALL_REGISTRATION status_install_entry{INSTALL_RANK_SERVICES, "screens/access/webputs_status",
+                                                Web_status_puts_install};
 }  // namespace

@@ -12,9 +12,11 @@ int32_t Put_test_alarm_action(FIELD_CTX* f);
 int32_t Announce_unit_reset(FIELD_CTX* f);
 // Clears the file error flag.
 int32_t Clear_file_error(FIELD_CTX* f);
-// Deletes a user web page (entry index2 of the node directory listing, when ival is set): only
-// files of the web folder are deleted.
+// Deletes a user web page (entry index2 of the web-file listing, read again, when ival is set):
+// only files of the web folder are deleted; an entry past the listing is refused.
 int32_t Delete_user_html_file(FIELD_CTX* f);
-// The delete button of an entry of a node directory listing: the controller keeps no node
-// directory, so a delete (ival set) is refused (6) and nothing is removed; ival 0 asks nothing.
+// The delete button of an entry of the controller's file listing (ival set): the listing is read
+// again and entry index2 of it is deleted from the device directory; an entry past the listing,
+// or a file that is not in the directory (only in the built-in archive), is refused (6) and
+// nothing is removed.  ival 0 asks nothing.
 int32_t Delete_node_dir_file(FIELD_CTX* f);

@@ -7,6 +7,10 @@
 
 #include "Mmi/fieldval.h"
 #include "alarm/alarmcfg.h"
+#include "flash/dirent.h"
+#include "db/chg_uconn.h"
+#include "system/devlib.h"
+#include "Mmi/mmisvc.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -34,6 +38,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <regex>
 #include <string>
 
@@ -418,22 +425,55 @@ TEST_F(WebButtons, CaseNodeMainSwitchFromTheBrowser)
     EXPECT_FALSE(Plant_take_node_msgs().empty());
 }
 
-TEST_F(WebButtons, NodeDirectoryDeleteReportsItCannotBeDone)
+TEST_F(WebButtons, FileDeletesListTheirOwnDirectoryAgain)
 {
-    ASSERT_NE(Put_handle(Delete_node_dir_file), 0u);
-    auto del = [&](int32_t entry, int32_t ival) {
-        return Ask("<cmd action=\"write_list\" acct=\"3\" auth=\"12345\" enterfunc=\"" +
-                   std::to_string(Put_handle(Delete_node_dir_file)) + "\" over=\"" + std::to_string(entry) +
-                   "\" token=\"6\" type=\"256\" ival=\"" + std::to_string(ival) + "\" value=\"" +
-                   std::to_string(ival) + "\"/>");
-    };
-    // No node directory: the delete is a failure, never a success.
-    for (const int32_t entry : {1, 0, 201}) {
-        const std::string r = del(entry, 1);
-        EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << entry << "\n" << r;
-        EXPECT_EQ(r.find("<operation>Success</operation>"), std::string::npos) << entry;
-    }
-    // The button not pressed asks nothing.
-    const std::string r = del(1, 0);
+    mmi_services.file_unlink = [](const char* path) { return static_cast<int32_t>(std::remove(path) == 0 ? 0 : 2); };
+    const std::string dir = testing::TempDir() + "qz_web_files_" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"a1.edf", "b2.edf", "notes.doc"})
+        std::ofstream(dir + name) << "<REVISION>1.0</REVISION>\n";
+    std::snprintf(device_file_dir, sizeof device_file_dir, "%s", dir.c_str());
+    this_uconn = 1;
+    const PAGE_DEF* files = web_catalogue->by_name[5];
+    ASSERT_NE(files, nullptr);
+    const std::string where = "tableaddress=\"" + std::to_string(Page_handle(files)) + "\"";
+    // The controller's listing as the browser reads it: the entry of b2.edf and its delete put.
+    const std::string list = Ask("<cmd action=\"read_list\" " + where + " index=\"1\" compress=\"0\"/>");
+    const size_t at = list.find("name=\"b2.edf");
+    ASSERT_NE(at, std::string::npos) << list.substr(0, 2000);
+    const std::string row = list.substr(list.rfind("<listitem", at), 600);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(row, m, std::regex("over=\"([0-9]+)\"")));
+    const int32_t entry = std::stoi(m[1].str());
+    EXPECT_EQ(Enterfunc(row), std::to_string(Put_handle(Delete_node_dir_file)));
+    const int32_t count = Db_getval(octl_dir_result_num, this_uconn);
+
+    // The web-file listing read since (it holds no names) does not stop the delete: the put reads
+    // its own directory again and deletes the entry it names there.
+    get_dir_info(this_uconn, 1, nullptr, nullptr);
+    std::string r = Write(where + " index=\"1\"", Delete_node_dir_file, 0, entry, 1, DKIND_LIST);
     EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
+    EXPECT_FALSE(std::filesystem::exists(dir + "b2.edf"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "a1.edf"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "notes.doc"));
+
+    // Entries outside the listing, and the button not pressed, delete nothing.
+    for (const int32_t bad : {0, count, count + 1, 201, 65535}) {
+        r = Write(where + " index=\"1\"", Delete_node_dir_file, 0, bad, 1, DKIND_LIST);
+        EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << bad << "\n" << r;
+    }
+    r = Write(where + " index=\"1\"", Delete_node_dir_file, 0, 1, 0, DKIND_LIST);
+    EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
+    EXPECT_TRUE(std::filesystem::exists(dir + "a1.edf"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "notes.doc"));
+
+    // The user web files: the listing holds no names, so a delete names no file, whatever the
+    // connection's results held before.
+    get_dir_info(this_uconn, 0, device_file_dir, edf_zip_fpath);
+    for (const int32_t k : {1, 2}) {
+        r = Write(where + " index=\"0\"", Delete_user_html_file, 0, k, 1, DKIND_LIST);
+        EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << k << "\n" << r;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir + "a1.edf"));
+    std::filesystem::remove_all(dir);
 }
