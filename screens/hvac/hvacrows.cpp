@@ -23,6 +23,7 @@
 #include "web/itemcb.h"
 #include "web/pagetext.h"
 #include "web/rowfmt.h"
+#include "web/value_formats.h"
 
 #include <cmath>
 #include <cstdio>
@@ -595,4 +596,47 @@ void Get_gn_meter_reading(FIELD_CTX* f)
     }
     f->ival = value.raw;
     f->value_kind = VK_INT;
+}
+
+void Label_lite_schedule_on(FIELD_CTX* f)
+{
+    f->value_raw[0] = '\0';
+    if (f->selection)
+        Format_sched_event(f->value_raw, VALUE_RAW_SIZE, *f->selection, SCHED_EVENT_CURRENT);
+}
+
+void Label_lite_schedule_off(FIELD_CTX* f)
+{
+    f->value_raw[0] = '\0';
+    if (f->selection)
+        Format_sched_event(f->value_raw, VALUE_RAW_SIZE, *f->selection, SCHED_EVENT_NEXT);
+}
+
+void Label_dlim_pct_of_load(FIELD_CTX* f)
+{
+    // The label phrase is a format for the row's own value.
+    FIELD_CTX v = *f;
+    v.value_raw[0] = '\0';
+    Get_field_value(&v);
+    const char* format = Phrase_text(f->domain);
+    switch (v.value_kind & VK_KIND_MASK) {
+    case VK_INT:
+        if (Format_takes_one(format, 'd'))
+            std::snprintf(f->value_raw, VALUE_RAW_SIZE, format, static_cast<int>(v.ival));
+        else
+            Copy(f->value_raw, VALUE_RAW_SIZE, format);
+        break;
+    case VK_FLOAT:
+        if (Format_takes_one(format, 'f'))
+            std::snprintf(f->value_raw, VALUE_RAW_SIZE, format, v.fval);
+        else
+            Copy(f->value_raw, VALUE_RAW_SIZE, format);
+        break;
+    default:
+        if (Format_takes_one(format, 's'))
+            std::snprintf(f->value_raw, VALUE_RAW_SIZE, format, v.value_raw);
+        else
+            Copy(f->value_raw, VALUE_RAW_SIZE, format);
+        break;
+    }
 }

@@ -71,3 +71,8 @@ void Get_wnp_reactive_power(FIELD_CTX* f);
 void Get_wnp_power_factor(FIELD_CTX* f);
 // A generic meter node's reading (device parameter index2 - 1), with the units of readings 1-6.
 void Get_gn_meter_reading(FIELD_CTX* f);
+// The zone's current and next schedule lines, and the demand limit's load row (its phrase is
+// the format of the row's value).
+void Label_lite_schedule_on(FIELD_CTX* f);
+void Label_lite_schedule_off(FIELD_CTX* f);
+void Label_dlim_pct_of_load(FIELD_CTX* f);

@@ -457,7 +457,7 @@ void Build_point_select_options(FIELD_CTX* f, OPTION_LIST* list)
 {
     const int32_t kind = Select_kind(f->index1);
     const int32_t name_pnum = f->pnum == digi_name || f->pnum == anlg_name ? f->pnum : Name_pnum(kind);
-    static int16_t candidates[OPTION_CHOICES];
+    int16_t candidates[OPTION_CHOICES] = {};
     const int32_t n = Select_candidates(f->index1, kind, candidates, CHOICES_CUT - 1);
     list->count = 0;
     list->first = 0;
@@ -833,4 +833,52 @@ void Get_io_scan_status(FIELD_CTX* f)
     Seconds_to_time(&dt, static_cast<uint32_t>(f->ival));
     Format_date_time(f->value_raw, VALUE_RAW_SIZE, &dt, DATE_LAYOUT_LONG, Db_getval(syst_mmiunits_date),
                      Db_getval(syst_mmiunits_time));
+}
+
+// ---- Forms that address the point by a plain index or a point parameter ---------------------
+
+void Get_page_point_value_plain(FIELD_CTX* f)
+{
+    const int32_t p = In(f->index1, 1, POINT_MAX) ? f->index1 : Page_point(f);
+    if (p == 0) {
+        Show_nothing(f);
+        return;
+    }
+    Point_value_by_type(f, p);
+}
+
+void Get_anlg_ovr_state_vec(FIELD_CTX* f)
+{
+    const int32_t p = Vector_value(f, f->index1);
+    f->ival = In(p, 1, POINT_MAX) && Db_getval(anlg_override_status, DB_IDX_POINT, p) == OVERRIDE_MANUAL ? 1 : 0;
+    f->value_kind = VK_INT;
+}
+
+void Get_anlg_value_text_vec(FIELD_CTX* f)
+{
+    const int32_t p = Vector_value(f, f->index1);
+    Analog_text(f, anlg_current_value, In(p, 1, POINT_MAX) ? p : 0);
+}
+
+void Get_anlg_calibration_text_vec(FIELD_CTX* f)
+{
+    const int32_t p = Vector_value(f, f->index1);
+    Analog_text(f, anlg_calibration, In(p, 1, POINT_MAX) ? p : 0);
+}
+
+void Get_free_node_count(FIELD_CTX* f)
+{
+    constexpr int32_t NODES_MAX = 120, BOARDS_ROW = 1, CALC_ROW = 3;
+    f->value_kind = VK_INT;
+    if (f->index2 == BOARDS_ROW) {
+        f->ival = NODES_MAX - Db_getval(dbsy_board_count_total);
+    } else if (f->index2 == CALC_ROW) {
+        int32_t used = 0;
+        for (int32_t k = 1; k <= CAL_POINTS_MAX; ++k)
+            if (Db_getval(cal_formula_units, k) != 0)
+                ++used;
+        f->ival = CAL_POINTS_MAX - used;
+    } else {
+        f->ival = NODES_MAX - Db_getval(ndb_no_nodes);
+    }
 }

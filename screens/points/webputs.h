@@ -120,3 +120,11 @@ void Get_io_scan_status(FIELD_CTX* f);
 // line; column 8 the line's value and state, line 14 the result's legend).
 void Get_calc_units_or_style(FIELD_CTX* f);
 void Get_calc_input_value(FIELD_CTX* f);
+// The same rows with the point as a plain index (index1) or held by point parameter index1 of
+// the selection's element; and the free node, board and calculated-point counts (index2 1
+// boards, 3 calculated points, else nodes).
+void Get_page_point_value_plain(FIELD_CTX* f);
+void Get_anlg_ovr_state_vec(FIELD_CTX* f);
+void Get_anlg_value_text_vec(FIELD_CTX* f);
+void Get_anlg_calibration_text_vec(FIELD_CTX* f);
+void Get_free_node_count(FIELD_CTX* f);

@@ -255,3 +255,29 @@ TEST_F(WebPointRows, AnalogValuesOutputsAndListRows)
         EXPECT_EQ(f.display_kind, DKIND_TEXT) << index2;
     }
 }
+
+TEST_F(WebPointRows, FreeCountsAndPlainPointRows)
+{
+    for (int32_t k = 1; k <= 96; ++k)
+        Plant_store(cal_formula_units, k <= 3 ? 2 : 0, k);
+    FIELD_CTX f = Row(0, 0, 3);
+    Get_free_node_count(&f);
+    EXPECT_EQ(f.ival, 93);
+    Plant_store(ndb_no_nodes, 7);
+    f = Row(0, 0, 2);
+    Get_free_node_count(&f);
+    EXPECT_EQ(f.ival, 113);
+
+    const int32_t s = Plant_free_point(BDPT_KIND_SI);
+    ASSERT_NE(s, 0);
+    Db_putfval(12.5f, anlg_current_value, DB_IDX_POINT, s);
+    f = Row(anlg_current_value, s);
+    f.display_kind = DKIND_FLOAT;
+    Get_page_point_value_plain(&f);
+    EXPECT_NEAR(f.fval, 12.5, 0.01);
+    sel[DK_BPIDX] = 0;
+    f = Row(anlg_current_value, 300);   // outside the points, no page point: nothing
+    f.display_kind = DKIND_FLOAT;
+    Get_page_point_value_plain(&f);
+    EXPECT_EQ(f.display_kind, DKIND_TEXT);
+}
