@@ -13,6 +13,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
+#include "db/chg_cal.h"
+#include "screens/points/get_calc.h"
 #include "screens/points/webputs.h"
 #include "web/itemcb.h"
 
@@ -280,4 +282,80 @@ TEST_F(WebPointRows, FreeCountsAndPlainPointRows)
     f.display_kind = DKIND_FLOAT;
     Get_page_point_value_plain(&f);
     EXPECT_EQ(f.display_kind, DKIND_TEXT);
+}
+
+TEST_F(WebPointRows, ConvertedFloatsFollowTheirRowsUnit)
+{
+    Db_putval(PRES_BAR, syst_mmiunits_pres);
+    Db_putval(TEMP_C, syst_mmiunits_temp);
+    const struct {
+        int32_t unit;
+        float stored;
+        double shown;
+        bool whole;
+    } cases[] = {{UNIT_PPM, 41.5f, 415, true}, {1, 14.5f, Units_to_display_d(14.5, 17), false},
+                 {3, 212.0f, 100.0, false}, {5, 33.0f, 33.0, false}};
+    int32_t row = 2;
+    for (const auto& c : cases) {
+        Db_putval(c.unit, list_type, row);
+        Db_putfval(c.stored, list_setpoint, row);
+        FIELD_CTX f = Row(list_setpoint, list_type, row);
+        Get_converted_float(&f);
+        if (c.whole) {
+            EXPECT_EQ(f.value_kind, VK_INT) << c.unit;
+            EXPECT_EQ(f.ival, static_cast<int32_t>(c.shown)) << c.unit;
+        } else {
+            EXPECT_EQ(f.value_kind, VK_FLOAT) << c.unit;
+            EXPECT_NEAR(f.fval, c.shown, 0.05) << c.unit;
+        }
+        ++row;
+    }
+    FIELD_CTX none = Row(list_setpoint, 0, 2);
+    Get_converted_float(&none);
+    EXPECT_EQ(none.display_kind, DKIND_TEXT);
+}
+
+TEST_F(WebPointRows, CalculatedPointUnitsAndStyleTexts)
+{
+    Db_putval(PRES_BAR, syst_mmiunits_pres);
+    Plant_store(cal_formula_units, 5, 1);
+    Plant_store(cal_formula_style, 0, 1);
+    sel[DK_CALPT] = 1;
+    FIELD_CTX f = Row(cal_formula_units);
+    Get_calc_units_or_style(&f);
+    EXPECT_EQ(f.ival, 4 + PRES_BAR);
+    EXPECT_STREQ(f.value_raw, Io_type_name(4 + PRES_BAR, IO_CLASS_UNITS));
+    f = Row(cal_formula_style);
+    Get_calc_units_or_style(&f);
+    EXPECT_EQ(f.ival, 0);
+    EXPECT_STREQ(f.value_raw, Phrase_text(FPH__Clear_));
+    // A list position past the list, or a point outside 1-96, reads nothing.
+    f = Row(cal_formula_units, 0, 200);
+    Get_calc_units_or_style(&f);
+    EXPECT_EQ(f.ival, 0);
+    sel[DK_CALPT] = 97;
+    f = Row(cal_formula_units);
+    Get_calc_units_or_style(&f);
+    EXPECT_EQ(f.ival, 0);
+}
+
+TEST_F(WebPointRows, NetworkScanStatus)
+{
+    const struct {
+        int32_t status;
+        uint32_t label;
+        std::string text;   // empty: the date of the last scan
+    } cases[] = {{50, FPH_Scanning, "50"}, {1005, FPH_Verifying, "6"}, {5000, FPH_Last_scan, ""}};
+    for (const auto& c : cases) {
+        Plant_store(syst_io_network_status, c.status);
+        FIELD_CTX f = Row();
+        Label_io_scan_status(&f);
+        EXPECT_STREQ(f.value_raw, Phrase_text(c.label)) << c.status;
+        f = Row();
+        Get_io_scan_status(&f);
+        if (!c.text.empty())
+            EXPECT_EQ(std::string(f.value_raw), c.text) << c.status;
+        else
+            EXPECT_NE(std::string(f.value_raw), "") << c.status;
+    }
 }
