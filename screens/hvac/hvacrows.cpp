@@ -640,3 +640,47 @@ void Label_dlim_pct_of_load(FIELD_CTX* f)
         break;
     }
 }
+
+void Get_gn_meter_param_value(FIELD_CTX* f)
+{
+    BDPT_REC rec{};
+    if (!f->selection || Db_getbp(&rec, f->pnum, DB_IDX_VECTOR, f->selection) != DB_AOK || rec.point == 0) {
+        Show_nothing(f);
+        return;
+    }
+    const int32_t slot = Dev_slot_of_node(rec.point);
+    if (!In(slot, 1, DEVSLOT_COUNT) || !In(f->index1, 0, DEVSLOT_PARMS - 1)) {
+        Show_nothing(f);
+        return;
+    }
+    GN_PARM_VALUE value{};
+    Gn_parm_value_text(f->value_raw, VALUE_RAW_SIZE, rec.point, slot - 1, f->index1, GN_VALUE_CURRENT, &value, true);
+    if (f->display_kind == DKIND_FLOAT) {
+        f->fval = value.fval;
+        f->value_kind = static_cast<uint16_t>(value.field_kind);
+    } else {
+        f->ival = value.raw;
+        if (f->display_kind == DKIND_INTEGER)
+            f->value_kind = VK_INT;
+    }
+}
+
+void Get_gn_meter_param_units(FIELD_CTX* f)
+{
+    Get_gn_meter_param_value(f);
+    if (!f->value_raw[0])
+        return;
+    int32_t code = f->unit_code;
+    if (code == UNIT_PSI && Db_getval(syst_mmiunits_pres) != UNIT_PSI)
+        code = UNIT_BAR;
+    else if ((code == UNIT_DEGF || code == UNIT_DEGFD) && Db_getval(syst_mmiunits_temp) != UNIT_DEGF)
+        code = UNIT_DEGC;
+    if (code == UNIT_FC && Db_getval(lite_photo_display_type) == 0)
+        Copy(f->unit_text, UNIT_TEXT_SIZE, "%");
+    else if (code != 0)
+        Copy(f->unit_text, UNIT_TEXT_SIZE, List_entry_text(LIS_UNITS, code));
+    if (f->unit_text[0]) {
+        const size_t len = std::strlen(f->value_raw);
+        std::snprintf(f->value_raw + len, VALUE_RAW_SIZE - len, " %s", f->unit_text);
+    }
+}

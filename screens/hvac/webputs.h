@@ -76,3 +76,7 @@ void Get_gn_meter_reading(FIELD_CTX* f);
 void Label_lite_schedule_on(FIELD_CTX* f);
 void Label_lite_schedule_off(FIELD_CTX* f);
 void Label_dlim_pct_of_load(FIELD_CTX* f);
+// A generic meter node's device parameter index1 (its node the row's point parameter), and the
+// same with the unit of the row in the display units.
+void Get_gn_meter_param_value(FIELD_CTX* f);
+void Get_gn_meter_param_units(FIELD_CTX* f);

@@ -214,3 +214,19 @@ TEST_F(WebHvacSystemRows, WeatherLinesAndHistoryViewNames)
     Get_hist_view_point_name(&f);
     EXPECT_STREQ(f.value_raw, Phrase_text(FPH_Not_configured));
 }
+
+TEST_F(WebHvacSystemRows, MeterRowsWithoutANodeShowNothing)
+{
+    sel[DK_EM] = 1;
+    for (auto get : {Get_gn_meter_param_value, Get_gn_meter_param_units, Get_gn_meter_reading}) {
+        FIELD_CTX f = Row(emgn_addr, 5, 5);
+        get(&f);
+        EXPECT_STREQ(f.value_raw, "");
+        EXPECT_EQ(f.display_kind, DKIND_TEXT);
+    }
+    // The controller's own meter: reactive power with its unit.
+    Db_putfval(12.5f, emon_wnp_reactive_pwr, 1);
+    FIELD_CTX f = Row(emon_wnp_reactive_pwr);
+    Get_wnp_reactive_power(&f);
+    EXPECT_STREQ(f.value_raw, "12.5kVAR");
+}
