@@ -882,3 +882,44 @@ void Get_free_node_count(FIELD_CTX* f)
         f->ival = NODES_MAX - Db_getval(ndb_no_nodes);
     }
 }
+
+void Get_dlim_switch_state(FIELD_CTX* f)
+{
+    constexpr int32_t LEGACY_ECI = 1, LEGACY_CMT = 2, ECI_REMOTE = 5, SWITCH_STATE_MAX = 2;
+    f->value_kind = VK_INT;
+    f->min = 0;
+    f->max = SWITCH_STATE_MAX;
+    f->ival = 0;
+    const int32_t point = Db_getval(f->pnum);
+    if (!In(point, 1, POINT_MAX))
+        return;
+    // The legacy boards keep their own remote override status; RCO modules and controller
+    // channels that of the RCO.
+    BDPT_REC rec{};
+    Bdpt_lookup(&rec, BDPT_KIND_OI, point);
+    const bool board = rec.kind <= BDPT_KIND_VO;
+    const int32_t legacy = Db_getval(ecio_legacy_iotype);
+    const bool eci = board && legacy == LEGACY_ECI;
+    const int32_t source = eci                                ? digi_eci_ro_override_status
+                           : board && legacy == LEGACY_CMT ? digi_cmt_ro_override_status
+                                                              : digi_rco_ro_override_status;
+    const bool on = Db_getval(digi_current_value, DB_IDX_POINT, point) != 0;
+    if (Db_getval(digi_override_status, DB_IDX_POINT, point) != OVERRIDE_MANUAL) {
+        f->ival = on ? STATE_ON : STATE_OFF;
+        Copy_phrase(f->value_raw, VALUE_RAW_SIZE, on ? FPH_Auto_DASH_On : FPH_Auto_DASH_Off);
+        return;
+    }
+    const int32_t remote = Db_getval(source, DB_IDX_POINT, point);
+    if (eci && remote == ECI_REMOTE) {
+        f->ival = STATE_OFF;
+        Copy_phrase(f->value_raw, VALUE_RAW_SIZE, FPH_Remote);
+    } else if (!eci && remote == REMOTE_OFF) {
+        f->ival = STATE_OFF;
+        Copy_phrase(f->value_raw, VALUE_RAW_SIZE, FPH_Remote_Off);
+    } else if (!eci && remote == REMOTE_ON) {
+        f->ival = STATE_ON;
+        Copy_phrase(f->value_raw, VALUE_RAW_SIZE, FPH_Remote_On);
+    } else {
+        f->ival = on ? STATE_MANUAL_ON : STATE_MANUAL_OFF;
+    }
+}

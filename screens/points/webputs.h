@@ -128,3 +128,6 @@ void Get_anlg_ovr_state_vec(FIELD_CTX* f);
 void Get_anlg_value_text_vec(FIELD_CTX* f);
 void Get_anlg_calibration_text_vec(FIELD_CTX* f);
 void Get_free_node_count(FIELD_CTX* f);
+// A demand-limit switch input (the point the row's parameter holds) in the manual states above;
+// legacy boards report their remote override in their own status.
+void Get_dlim_switch_state(FIELD_CTX* f);

@@ -359,3 +359,30 @@ TEST_F(WebPointRows, NetworkScanStatus)
             EXPECT_NE(std::string(f.value_raw), "") << c.status;
     }
 }
+
+TEST_F(WebPointRows, DemandLimitSwitchStates)
+{
+    const int32_t p = Plant_free_point(BDPT_KIND_OI);
+    ASSERT_NE(p, 0);
+    Plant_store(dlim_emergency_switch, p);
+    const struct {
+        int32_t value, override_status, remote, state;
+        uint32_t phrase;
+    } cases[] = {{1, 0, 0, 4, FPH_Auto_DASH_On}, {0, 0, 0, 3, FPH_Auto_DASH_Off}, {0, 2, 6, 4, FPH_Remote_On},
+                 {1, 2, 7, 3, FPH_Remote_Off},   {1, 2, 0, 1, 0},                  {0, 2, 0, 2, 0}};
+    for (const auto& c : cases) {
+        pv::digi_current_value(p - 1) = static_cast<uint8_t>(c.value);
+        Plant_store(digi_override_status, c.override_status, p);
+        pv::digi_rco_ro_override_status(p - 1) = static_cast<uint8_t>(c.remote);
+        FIELD_CTX f = Row(dlim_emergency_switch);
+        Get_dlim_switch_state(&f);
+        EXPECT_EQ(f.ival, c.state) << c.value << c.override_status << c.remote;
+        EXPECT_STREQ(f.value_raw, c.phrase ? Phrase_text(c.phrase) : "");
+        EXPECT_EQ(f.max, 2);
+    }
+    Plant_store(dlim_emergency_switch, 0);
+    FIELD_CTX f = Row(dlim_emergency_switch);
+    Get_dlim_switch_state(&f);
+    EXPECT_EQ(f.ival, 0);
+    EXPECT_STREQ(f.value_raw, "");
+}
