@@ -8,6 +8,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -305,4 +306,37 @@ TEST_F(WebRefrRows, RailLabelsKeepTheirColumns)
     f = Row(0, 0, 31);   // past the rails: no name
     Label_rail_dewpoint_on(&f);
     EXPECT_EQ(std::string(f.value_raw), std::string(20, ' ') + Phrase_text(FPH_Dewpoint) + " >");
+}
+
+TEST_F(WebRefrRows, TwoStageDischargeIsTheHighSideSuction)
+{
+    Db_putval(PRES_PSI, syst_mmiunits_pres);
+    Plant_store(refr_two_stage_cntl_enabl, 1, 2);
+    Plant_store(rfsg_low_side, 0, 2);   // the first group is not low side: the second is
+    const int32_t high_suction = Plant_point(rfsg_sctn_psi, 2);
+    const int32_t discharge = Plant_point(rfcd_dsch_psi, 2);
+    ASSERT_NE(high_suction, 0);
+    ASSERT_NE(discharge, 0);
+    Plant_set_anlg(high_suction, 35.0f);
+    Plant_set_anlg(discharge, 180.0f);
+    sel[DK_RK] = 2;
+    const struct {
+        int32_t sg;
+        std::string shown;
+    } cases[] = {{3, "35.0"}, {2, "180.0"}};
+    for (const auto& c : cases) {
+        sel[DK_SG] = c.sg;
+        FIELD_CTX f = Row(rfcd_dsch_psi);
+        f.display_kind = DKIND_FLOAT;
+        f.unit_code = PRES_PSI;
+        Get_discharge_pressure(&f);
+        EXPECT_EQ(Fmt1(f.fval), c.shown) << c.sg;
+        EXPECT_STREQ(f.unit_text, List_entry_text(LIS_UNITS, PRES_PSI));
+    }
+    // In bar.
+    Db_putval(PRES_BAR, syst_mmiunits_pres);
+    sel[DK_SG] = 3;
+    FIELD_CTX f = Row(rfcd_dsch_psi);
+    Get_discharge_pressure(&f);
+    EXPECT_NEAR(f.fval, Units_to_display_d(35.0, 17), 0.01);
 }
