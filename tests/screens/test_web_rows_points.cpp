@@ -386,3 +386,25 @@ TEST_F(WebPointRows, DemandLimitSwitchStates)
     EXPECT_EQ(f.ival, 0);
     EXPECT_STREQ(f.value_raw, "");
 }
+
+TEST_F(WebPointRows, BoardCountsConfiguredAndScanned)
+{
+    Plant_store(dbsy_board_count, 3, 1);
+    Plant_store(dbsy_board_count, 2, 8);
+    Plant_store(dbsy_board_count, 1, 15);
+    Plant_store(ndb_no_nodes, 4);
+    const int32_t kinds[] = {2, 2, 9, 15};
+    for (int32_t n = 1; n <= 4; ++n)
+        Plant_store(ndb_subnet, kinds[n - 1], n);
+    Plant_store(ndb_subnet, 2, 5);   // past the node count: not counted
+    const struct {
+        int32_t type;
+        std::string text;
+    } cases[] = {{1, "3             2"}, {8, "3             2"}, {5, std::string("0             ") + Phrase_text(FPH_N_A)},
+                 {200, std::string("0             ") + Phrase_text(FPH_N_A)}};
+    for (const auto& c : cases) {
+        FIELD_CTX f = Row(0, 0, c.type);
+        Get_board_counts(&f);
+        EXPECT_EQ(std::string(f.value_raw), c.text) << c.type;
+    }
+}
