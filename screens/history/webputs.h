@@ -26,3 +26,6 @@ int32_t Reset_emon_totals(FIELD_CTX* f);
 int32_t Reset_emon_totals2(FIELD_CTX* f);
 int32_t Reset_emon_peak(FIELD_CTX* f);
 int32_t Send_emgn_reset(FIELD_CTX* f);
+// The name of the logged point that the history view in use shows in slot index2 (1-5);
+// "Not configured" for an empty slot or a point no longer logged.
+void Get_hist_view_point_name(FIELD_CTX* f);

@@ -10,6 +10,7 @@
 #include "web/itemcb.h"
 #include "web/point_formats.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -209,7 +210,9 @@ int32_t Put_lite_relay_select(FIELD_CTX* f)
         return Web_put_refused();
     const int32_t type = f->pnum == lite_dererezid_zone ? ZONE_TYPE_FIRST_PANEL : ZONE_TYPE_SECOND_PANEL;
     int32_t value = 0, seen = 0;
-    for (int32_t z = 1; z <= dim_kind[DK_LZ].count && value == 0 && f->ival > 0; ++z) {
+    // The zones in use, as Build_lite_relay_options offers them.
+    const int32_t zones = std::min<int32_t>(Db_getval(lite_num_of_zones), dim_kind[DK_LZ].count);
+    for (int32_t z = 1; z <= zones && value == 0 && f->ival > 0; ++z) {
         if (Db_getval(lite_zone_type, z) != type)
             continue;
         const int32_t relays = Db_getval(lite_num_of_relays, z);

@@ -33,3 +33,50 @@ int32_t Clear_hvac_fan_status(FIELD_CTX* f);
 int32_t Gn_hvac_mode_btn(FIELD_CTX* f);
 int32_t Gn_hvac_fan_btn(FIELD_CTX* f);
 int32_t Gn_hvac_night_setback_btn(FIELD_CTX* f);
+
+// Rows of HVAC units: stage targets (the pre-conditioning coils are the last cooling stages; the
+// night-setback offset applies unless the manager overrides it) with their status texts, stage
+// delays, fan and setback states, lockout bits, values shown as whole numbers.
+void Get_cool_stage_target(FIELD_CTX* f);
+void Get_cool_stage_text(FIELD_CTX* f);
+void Get_heat_stage_target(FIELD_CTX* f);
+void Get_heat_stage_text(FIELD_CTX* f);
+void Get_cool_stage_delay(FIELD_CTX* f);
+void Get_fan_status(FIELD_CTX* f);
+void Get_setback_state(FIELD_CTX* f);
+void Get_bypass_damper_voltage(FIELD_CTX* f);
+void Get_calc_dewpoint(FIELD_CTX* f);
+void Get_float_as_rounded_int(FIELD_CTX* f);
+void Get_lockout_flag(FIELD_CTX* f);
+void Label_rampup_lat(FIELD_CTX* f);
+// Lighting: a panel channel's zone relay (zone x 8 + relay) by name within 15 characters, and
+// its choices in the order Put_lite_relay_select counts them; zone timers, delays, photocells,
+// relay states and dimmers.
+void Get_lite_relay_name(FIELD_CTX* f);
+void Build_lite_relay_options(FIELD_CTX* f, OPTION_LIST* list);
+void Get_lite_zone_name_row(FIELD_CTX* f);
+void Get_lite_timeout(FIELD_CTX* f);
+void Get_lite_delay_text(FIELD_CTX* f);
+void Get_lite_photocell_value(FIELD_CTX* f);
+void Get_lite_relay_state(FIELD_CTX* f);
+void Get_lite_dimmer_out(FIELD_CTX* f);
+void Get_lite_dimmer_feedback(FIELD_CTX* f);
+void Label_dimmer_output(FIELD_CTX* f);
+// Energy and demand limit.
+void Get_dlim_use_emon(FIELD_CTX* f);
+void Get_emon_reset_time(FIELD_CTX* f);
+void Get_dlim_level(FIELD_CTX* f);
+void Get_wnp_total_power(FIELD_CTX* f);
+void Get_wnp_reactive_power(FIELD_CTX* f);
+void Get_wnp_power_factor(FIELD_CTX* f);
+// A generic meter node's reading (device parameter index2 - 1), with the units of readings 1-6.
+void Get_gn_meter_reading(FIELD_CTX* f);
+// The zone's current and next schedule lines, and the demand limit's load row (its phrase is
+// the format of the row's value).
+void Label_lite_schedule_on(FIELD_CTX* f);
+void Label_lite_schedule_off(FIELD_CTX* f);
+void Label_dlim_pct_of_load(FIELD_CTX* f);
+// A generic meter node's device parameter index1 (its node the row's point parameter), and the
+// same with the unit of the row in the display units.
+void Get_gn_meter_param_value(FIELD_CTX* f);
+void Get_gn_meter_param_units(FIELD_CTX* f);

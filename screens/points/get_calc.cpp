@@ -69,7 +69,8 @@ int32_t Listed_point(int64_t e)
 
 int64_t Row_e() { return Row_ordinal() + static_cast<int64_t>(Mmi_page_index()) * flds_per_page; }
 
-// The name of an io_type_table code of a class; " " outside, "?" for a row without a name.
+}  // namespace
+
 const char* Io_type_name(int32_t code, uint8_t cls)
 {
     if (!In(code, 0, IO_TYPE_CODES - 1) || io_type_table[static_cast<size_t>(code)].cls != cls)
@@ -79,6 +80,7 @@ const char* Io_type_name(int32_t code, uint8_t cls)
     return text ? text : "?";
 }
 
+namespace {
 // The selected calculated point, 0 outside.
 int32_t Selected_calpt()
 {
@@ -86,7 +88,8 @@ int32_t Selected_calpt()
     return In(p, 1, CAL_POINTS) ? p : 0;
 }
 
-// The text of a status-column value of unit code `unit` (4 + UNITS code).
+}  // namespace
+
 void Status_value_text(char* out, size_t size, int32_t unit, int32_t value, int32_t type_byte)
 {
     out[0] = '\0';
@@ -114,7 +117,6 @@ void Status_value_text(char* out, size_t size, int32_t unit, int32_t value, int3
         Format_text(out, size, " %5.1f%-.3s", v / 10.0, Unit_text(code));
 }
 
-// The editor's cell text: the text area list_view at the cell's offset.
 void Cell_text(char* out, size_t size, int32_t cell, int32_t width)
 {
     out[0] = '\0';
@@ -130,6 +132,7 @@ void Cell_text(char* out, size_t size, int32_t cell, int32_t width)
     Str_copy_pad_dbcs(out, text, width < room ? (width < 0 ? 0 : width) : room);
 }
 
+namespace {
 void Io_name(char* out, size_t size, int32_t p) { Get_io_point_name(out, static_cast<int32_t>(size), p, 1); }
 
 }  // namespace

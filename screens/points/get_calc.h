@@ -22,3 +22,13 @@ void Point_name_row(int32_t kind, int32_t n, const char* name);
 // The value of a calculated point's analogue result of UNITS code `code` (tenths) as its column
 // text: pressures and temperatures in the units in force, ppm and large values as whole numbers.
 char* Format_calc_analog(char* out, size_t size, int32_t code, int32_t tenths);
+
+// The name of io_type_table code `code` when its class is `cls` (the phrase " " otherwise, "?"
+// for a row without a name).
+const char* Io_type_name(int32_t code, uint8_t cls);
+// The value column of a formula line or result of formula unit code `unit` (4 + UNITS code; 2
+// on/off): empty without a unit, pressures and temperatures in the display units (a line of type
+// 108 as a difference), ppm and values outside -999..9999 tenths as whole numbers.
+void Status_value_text(char* out, size_t size, int32_t unit, int32_t value, int32_t type_byte);
+// The formula editor's text of cell `cell` (list_cfgidx into list_view), padded to `width`.
+void Cell_text(char* out, size_t size, int32_t cell, int32_t width);

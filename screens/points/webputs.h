@@ -62,3 +62,72 @@ void Refresh_calc_token_table(DIMS_VECTOR* selection);
 // row's element) says whether the value is tenths (6) or a pressure (1, 2) or temperature (3, 4)
 // in display units; a value the float cannot hold stores nothing.
 int32_t Put_converted_float(FIELD_CTX* f);
+
+// Rows that choose a point or a sensor: the stored choice by name, and its choices in the same
+// order (the row's ival becomes the choice's position).  Point rows: "Not configured" first, then
+// the candidates of the row's parameter (index1).  Sensor rows: minimum, maximum, average, then
+// the sensors by name; a position past the sensors there are (or past the sensor table) shows
+// "?????", and no more sensors are offered than the table holds.
+void Get_point_select_text(FIELD_CTX* f);
+void Get_digital_input_text(FIELD_CTX* f);
+void Build_point_select_options(FIELD_CTX* f, OPTION_LIST* list);
+void Get_sensor_select_text(FIELD_CTX* f);
+void Get_lite_sensor_text(FIELD_CTX* f);
+void Build_sensor_select_options(FIELD_CTX* f, OPTION_LIST* list);
+// A miscellaneous output's control point, as a position in Build_point_list ("err" when absent).
+void Get_control_point_text(FIELD_CTX* f);
+void Build_control_point_options(FIELD_CTX* f, OPTION_LIST* list);
+// Unit codes 0-24 without 15-19 and without the pressure and temperature units not in use.
+void Build_unit_options(FIELD_CTX* f, OPTION_LIST* list);
+// Manual states of digital points: 1 manual on, 2 manual off, 3 off, 4 on (remote overrides
+// named); of analog points 1 while overridden.
+void Get_digi_ovr_state_at(FIELD_CTX* f);
+void Get_digi_ovr_state(FIELD_CTX* f);
+void Get_digi_ovr_state_vec(FIELD_CTX* f);
+void Get_anlg_ovr_state(FIELD_CTX* f);
+// The page's analog point's value and calibration with their unit (ppm in whole units).
+void Get_anlg_value_text(FIELD_CTX* f);
+void Get_anlg_calibration_text(FIELD_CTX* f);
+// Parameter pnum of the page's point or of point-list entry index2 (nothing past list_count).
+void Get_page_point_value(FIELD_CTX* f);
+void Get_list_point_value(FIELD_CTX* f);
+void Get_point_alarm_count(FIELD_CTX* f);
+void Get_list_point_alarm_count(FIELD_CTX* f);
+void Get_ao_failsafe_value(FIELD_CTX* f);
+void Get_digi_runtime_today(FIELD_CTX* f);
+void Get_digi_runtime_yesterday(FIELD_CTX* f);
+void Get_digi_total_hours(FIELD_CTX* f);
+void Get_digi_cycles_today(FIELD_CTX* f);
+void Get_digi_cycles_yesterday(FIELD_CTX* f);
+void Get_digi_last_on(FIELD_CTX* f);
+void Get_digi_last_off(FIELD_CTX* f);
+// Analog outputs: the voltages of 0 % and 100 % (type 92 inverted 10-0 V, 93 0-5 V, else
+// 0-10 V), the limits in the control point's unit, the override output with its voltage.
+void Label_ao_limit_voltage(FIELD_CTX* f);
+void Get_control_point_unit(FIELD_CTX* f);
+void Get_ao_limit_value(FIELD_CTX* f);
+void Get_ao_override_output(FIELD_CTX* f);
+// A float of the dynamic point screens read in the unit of its row (index1): tenths for ppm,
+// display units for pressures and temperatures.
+void Get_converted_float(FIELD_CTX* f);
+// The network page: configured and scanned boards by type, and the scan status.
+void Get_board_count_heading(FIELD_CTX* f);
+void Get_board_counts(FIELD_CTX* f);
+void Label_io_scan_status(FIELD_CTX* f);
+void Get_io_scan_status(FIELD_CTX* f);
+// Calculated points: the units and style of a point (index2: its position in the point list, 0
+// the selection's point), and the cells of the formula editor (index1 the column, index2 the
+// line; column 8 the line's value and state, line 14 the result's legend).
+void Get_calc_units_or_style(FIELD_CTX* f);
+void Get_calc_input_value(FIELD_CTX* f);
+// The same rows with the point as a plain index (index1) or held by point parameter index1 of
+// the selection's element; and the free node, board and calculated-point counts (index2 1
+// boards, 3 calculated points, else nodes).
+void Get_page_point_value_plain(FIELD_CTX* f);
+void Get_anlg_ovr_state_vec(FIELD_CTX* f);
+void Get_anlg_value_text_vec(FIELD_CTX* f);
+void Get_anlg_calibration_text_vec(FIELD_CTX* f);
+void Get_free_node_count(FIELD_CTX* f);
+// A demand-limit switch input (the point the row's parameter holds) in the manual states above;
+// legacy boards report their remote override in their own status.
+void Get_dlim_switch_state(FIELD_CTX* f);

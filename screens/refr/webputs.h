@@ -54,3 +54,50 @@ int32_t Gn_case_clean_btn(FIELD_CTX* f);
 // A case's soft alarm override (3 on, 2 off) and a circuit's manual defrost length.
 int32_t Put_soft_alarm_override(FIELD_CTX* f);
 int32_t Put_manual_defr_interval(FIELD_CTX* f);
+
+// Rows of racks, suction groups, compressors and condensers.  The rack overview's rows stand
+// for the group that rack index2 lists at position width (nothing is shown for an empty
+// position); the others take their rack, group and compressor from the selection.
+void Get_rack_row_value(FIELD_CTX* f);
+void Get_sg_row_value(FIELD_CTX* f);
+void Get_sg_circuit_count(FIELD_CTX* f);
+void Get_unloader_pct(FIELD_CTX* f);
+void Label_float_on_point(FIELD_CTX* f);
+// With fewer than two compressors the rows are not numbered; else the row's "X" is its number.
+void Label_compressor_row(FIELD_CTX* f);
+// Target mode: 1 shows 1, 3 shows 2; the older code 2 shows 2 and is stored as 3.
+void Get_cond_target_mode(FIELD_CTX* f);
+void Get_compressor_status_row(FIELD_CTX* f);
+void Get_sg_algo_status(FIELD_CTX* f);
+void Get_sg_capacity(FIELD_CTX* f);
+// Saturation temperatures of the target and of the suction (the monitored suction temperature
+// when the group has one with a value), in the temperature unit shown.
+void Get_sg_target_temp(FIELD_CTX* f);
+void Get_sg_actual_temp(FIELD_CTX* f);
+// Oil pressure: the analog value with its unit, or the oil switch's FAIL / OK.
+void Get_oil_pressure_text(FIELD_CTX* f);
+// Off, On or the name of the split in use, by the split method and its valves.
+void Get_cond_split_state(FIELD_CTX* f);
+// The discharge side of a two-stage rack: the low-side group shows the high-side group's suction.
+void Get_discharge_pressure(FIELD_CTX* f);
+void Get_defrost_sched_max(FIELD_CTX* f);
+void Get_offline_delay(FIELD_CTX* f);
+void Get_compressor_output_name(FIELD_CTX* f);
+void Get_rail_relay_name(FIELD_CTX* f);
+// Rail rows: the heat relay's name (first row only) in 20 columns, then the set point's phrase.
+void Label_rail_dewpoint_on(FIELD_CTX* f);
+void Label_rail_dewpoint_off(FIELD_CTX* f);
+void Label_rail_duty_on(FIELD_CTX* f);
+void Label_rail_duty_off(FIELD_CTX* f);
+// Condenser fans: the drop-leg temperature set points unless discharge pressure controls them.
+void Get_fan_cutin_value(FIELD_CTX* f);
+void Get_fan_cutout_value(FIELD_CTX* f);
+void Label_fan_stage_limit(FIELD_CTX* f);
+// Condenser averaging sensors: the point's name, and its value (a pressure also as its
+// saturation temperature, or marked excluded).
+void Label_avg_cond_sensor(FIELD_CTX* f);
+void Get_avg_cond_sensor_value(FIELD_CTX* f);
+void Get_desuperheat_temp(FIELD_CTX* f);
+// The condenser target in force: the temperature target for temperature control, plus the hot
+// gas or heat reclaim offset while that applies.
+void Get_cond_target(FIELD_CTX* f);

@@ -38,3 +38,17 @@ int32_t Put_language_row(FIELD_CTX* f);
 // The language a slot row or the Display row stands for, LANGUAGE_NONE when none.
 constexpr int32_t LANGUAGE_NONE = 8;
 int32_t Language_of_row(const FIELD_CTX* f);
+
+// Rows of the system pages: the current time, the ten weather lines ("Requesting weather
+// information..." until the first report), address rows, schedule counts (12 for usages 4 and
+// 5, else 8), user levels, leak detector and zone names, the case controllers on the network.
+void Get_current_time_text(FIELD_CTX* f);
+void Label_weather_line(FIELD_CTX* f);
+void Get_ip_address_value(FIELD_CTX* f);
+void Get_sched_count(FIELD_CTX* f);
+void Build_user_level_options(FIELD_CTX* f, OPTION_LIST* list);
+void Label_leak_detector_name(FIELD_CTX* f);
+void Label_leak_zone_name(FIELD_CTX* f);
+void Get_qzc81_address(FIELD_CTX* f);
+void Get_qzc81_comm_state(FIELD_CTX* f);
+void Get_qzc81_address_line(FIELD_CTX* f);
