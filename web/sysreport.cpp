@@ -337,15 +337,15 @@ void Schedule_usage_table(REPORT& r)
     Line(r, "%-16.16s  A  B  C  D\r\n", Ph(FPH_Controller));
     char name[TEXT_SIZE];
     const auto node_line = [&](const char* label, int32_t node) {
-        Line(r, "%-16.16s %2d %2d %2d %2d\r\n", label, static_cast<int>(Db_getval(octl_gsp_defrost, node)),
-             static_cast<int>(Db_getval(octl_gsp_case_lites, node)), static_cast<int>(Db_getval(octl_gsp_nite_setbk, node)),
-             static_cast<int>(Db_getval(octl_gsp_start_stop, node)));
+        Line(r, "%-16.16s %2d %2d %2d %2d\r\n", label, static_cast<int>(pv::octl_gsp_defrost(node - 1)),
+             static_cast<int>(pv::octl_gsp_case_lites(node - 1)), static_cast<int>(pv::octl_gsp_nite_setbk(node - 1)),
+             static_cast<int>(pv::octl_gsp_start_stop(node - 1)));
     };
     const auto node_ok = [](int32_t node) { return node >= 1 && node <= GN_NODES; };
     const int32_t groups = Group_count();
     for (int32_t s = 1; s <= groups && !r.full; ++s) {
         const int32_t pack = Db_getval(rfgn_pack, s);
-        if (node_ok(pack) && Db_getval(octl_gsp_nite_setbk, pack) != 0) {
+        if (node_ok(pack) && pv::octl_gsp_nite_setbk(pack - 1) != 0) {
             Suction_group_name_text(name, sizeof name, s);
             node_line(name, pack);
         }
@@ -353,8 +353,8 @@ void Schedule_usage_table(REPORT& r)
             const int32_t node = Db_getval(rfgn_addr, s, t, 1);
             if (!node_ok(node))
                 continue;
-            if (Db_getval(octl_gsp_defrost, node) == 0 && Db_getval(octl_gsp_case_lites, node) == 0 &&
-                Db_getval(octl_gsp_nite_setbk, node) == 0 && Db_getval(octl_gsp_start_stop, node) == 0)
+            if (pv::octl_gsp_defrost(node - 1) == 0 && pv::octl_gsp_case_lites(node - 1) == 0 &&
+                pv::octl_gsp_nite_setbk(node - 1) == 0 && pv::octl_gsp_start_stop(node - 1) == 0)
                 continue;
             Circuit_name_text(name, sizeof name, 0, s, t, 1, 0);
             node_line(name, node);
@@ -574,9 +574,9 @@ struct NODE_TEXTS {
 void Node_texts(NODE_TEXTS& t, int32_t node)
 {
     t = NODE_TEXTS{};
-    const int32_t pnum = Db_getval(boot_octl_pnum, node);
-    const int32_t d1 = Db_getval(boot_octl_dim1, node);
-    const int32_t d2 = Db_getval(boot_octl_dim2, node);
+    const int32_t pnum = pv::boot_octl_pnum(node - 1);
+    const int32_t d1 = pv::boot_octl_dim1(node - 1);
+    const int32_t d2 = pv::boot_octl_dim2(node - 1);
     char a[TEXT_SIZE], units[TEXT_SIZE];
     FIELD_CTX f{};
     switch (pnum) {
@@ -655,8 +655,8 @@ void Controllers(REPORT& r, const uint8_t* nodes, int32_t count)
     for (int32_t k = 1; k <= count && !r.full; ++k) {
         const int32_t node = nodes[k];
         Node_texts(t, node);
-        Transfer_text(upload, sizeof upload, node, Db_getval(octl_upload_time, node), Db_getval(octl_upload_status, node));
-        Transfer_text(download, sizeof download, node, Db_getval(octl_init_time, node), Db_getval(octl_init_status, node));
+        Transfer_text(upload, sizeof upload, node, static_cast<int32_t>(pv::octl_upload_time(node - 1)), pv::octl_upload_status(node - 1));
+        Transfer_text(download, sizeof download, node, static_cast<int32_t>(pv::octl_init_time(node - 1)), pv::octl_init_status(node - 1));
         Line(r, "%-16.16s %-10.10s %-7.7s %-12.12s %-15.15s %s\r\n", t.name, t.type, t.address, t.value, upload,
              download);
     }
@@ -786,13 +786,13 @@ void Node_alarms(REPORT& r, const uint8_t* nodes, int32_t count)
         for (int32_t j = 0; j < alarms && !r.full; ++j) {
             // The alarm list is kept per node index 0-119.
             const int32_t index = Gn_alrm_list_find(j + 1, node - 1);
-            const int32_t level = index >= 0 ? Db_getval(almg_generic_qz2, node, index + 1) : 0;
+            const int32_t level = index >= 0 ? pv::almg_generic_qz2(node - 1, index) : 0;
             if (level < ALARM_LEVEL_LISTED_FIRST || level > ALARM_LEVEL_LISTED_LAST)
                 continue;
             const char* name = Dev_slot_alarm_text(slot, j, user);
             const char* level_text = List_entry_text(LIS_ALARM_ACTION, level);
             Line(r, "%s%*s%s%*s%d\r\n", name, Pad(ALARM_NAME_WIDTH, name), "", level_text,
-                 Pad(ALARM_ENABLE_WIDTH, level_text), "", static_cast<int>(Db_getval(almg_gn_action, node, index + 1)));
+                 Pad(ALARM_ENABLE_WIDTH, level_text), "", static_cast<int>(pv::almg_gn_action(node - 1, index)));
         }
         Blank(r);
     }

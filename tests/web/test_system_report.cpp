@@ -3,6 +3,7 @@
 #include "tests/web/web_world.h"
 
 #include "Mmi/audit.h"
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -298,4 +299,123 @@ TEST_F(SystemReport, ReadReportServesTheBytesTheReportMade)
     const size_t at = body.find("\r\n\r\n");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(body.substr(at + 4), Report());
+}
+
+namespace {
+// The report's lines between a heading and the blank line that ends its section.
+std::vector<std::string> Section(const std::string& report, const std::string& heading)
+{
+    std::vector<std::string> out;
+    size_t p = report.find(heading + ":\r\n");
+    if (p == std::string::npos)
+        return out;
+    p += heading.size() + 3;
+    while (p < report.size()) {
+        const size_t e = report.find("\r\n", p);
+        const std::string line = report.substr(p, e - p);
+        if (line == " ")
+            break;
+        out.push_back(line);
+        p = e + 2;
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(SystemReport, ACondenserStandsOnceUnderItsRacksFirstGroup)
+{
+    // Rack 1 holds groups 1 and 2 with an air-cooled condenser; rack 2 holds group 3 with an
+    // evaporative one.
+    pv::refr_num_of_racks() = 2;
+    pv::refr_num_of_sctn_groups() = 3;
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_rack_exists(1) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 2;
+    pv::refr_num_of_sctn_grps_per_rack(1) = 1;
+    pv::refr_sctn_grp_index(0, 0) = 1;
+    pv::refr_sctn_grp_index(0, 1) = 2;
+    pv::refr_sctn_grp_index(1, 0) = 3;
+    pv::rfcd_cond_style(0) = 1;
+    pv::rfcd_cond_style(1) = 2;
+    pv::rfcd_cond_style(2) = 3;   // no rack 3 holds a group: never shown
+    for (int32_t s = 0; s < 3; ++s)
+        pv::rfct_num_of_circuits(s) = 0;
+    const std::vector<std::string> lines = Section(Report(), "Refrigeration");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Name             Type             Setpoint   Value");
+    char name[64];
+    for (const auto& [at, sg] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{4, 3}}) {
+        Suction_group_name_text(name, sizeof name, sg);
+        char start[32];
+        std::snprintf(start, sizeof start, "%-16.16s ", name);
+        EXPECT_EQ(lines[at].rfind(start, 0), 0u) << lines[at];
+    }
+    EXPECT_EQ(lines[2].substr(0, 34), "Condenser        Air cooled       ");
+    EXPECT_EQ(lines[5].substr(0, 34), "Condenser        Evaporative      ");
+}
+
+TEST_F(SystemReport, NodesShowTheirOwnTextsAndAlarmLevels)
+{
+    // The world's case controller (position 3) and a second one at position 4, both on slot 1;
+    // a drive node at position 6.
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE_POSITION), DB_AOK);
+    Plant_node(BDPT_KIND_GN, NODE_POSITION, NODE_ADDRESS, 1, 1);
+    Plant_node(BDPT_KIND_GN, 4, 6, 1, 2);
+    Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, 4);
+    Plant_node(BDPT_KIND_GN, 6, 8, 1, 1);
+    Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
+    // Two device alarms; node 3 sets alarm 1 Severe (action 5), node 4 alarm 2 Normal (action 7).
+    DEVICE_SLOT_ALARMS& a = device_slot_alarms[NODE_SLOT - 1];
+    a.alarm_count = 2;
+    std::snprintf(a.alarm_text[0], sizeof a.alarm_text[0], "High temp");
+    std::snprintf(a.alarm_text[1], sizeof a.alarm_text[1], "Low temp");
+    pv::set::octl_generic_alarm_list(NODE_POSITION - 1, 0, 1);
+    pv::set::almg_generic_qz2(NODE_POSITION - 1, 0, 3);
+    pv::set::almg_gn_action(NODE_POSITION - 1, 0, 5);
+    pv::set::octl_generic_alarm_list(4 - 1, 0, 2);
+    pv::set::almg_generic_qz2(4 - 1, 0, 2);
+    pv::set::almg_gn_action(4 - 1, 0, 7);
+    // The owners, as the node assignments record them.
+    const struct {
+        int32_t position, owner, dim1, dim2;
+    } nodes[] = {{NODE_POSITION, rfgn_addr, 1, 1}, {4, rfgn_addr, 1, 2}, {6, rfgn_drive, 1, 1}};
+    for (const auto& n : nodes) {
+        pv::set::boot_octl_pnum(n.position - 1, static_cast<uint16_t>(n.owner));
+        pv::set::boot_octl_dim1(n.position - 1, static_cast<uint8_t>(n.dim1));
+        pv::set::boot_octl_dim2(n.position - 1, static_cast<uint8_t>(n.dim2));
+    }
+    pv::raw::rfgn_addr(0, 0, 0) = NODE_POSITION;
+    pv::raw::rfgn_addr(0, 1, 0) = 4;
+    pv::rfgn_drive(0, 0) = 6;
+    const std::string r = Report();
+
+    // The drive node is named as a drive.
+    char drive[64];
+    Gn_drive_name_text(drive, sizeof drive, 1, 1);
+    char start[32];
+    std::snprintf(start, sizeof start, "%-16.16s ", drive);
+    const std::vector<std::string> controllers = Section(r, "Controllers");
+    ASSERT_EQ(controllers.size(), 4u) << r;
+    EXPECT_EQ(controllers[3].rfind(start, 0), 0u) << controllers[3];
+
+    // Each case controller's alarm block holds its own level.
+    const size_t alarms_at = r.find("Alarms:\r\n");
+    ASSERT_NE(alarms_at, std::string::npos);
+    const std::string alarms = r.substr(alarms_at);
+    char name3[64], name4[64];
+    Circuit_name_text(name3, sizeof name3, 0, 1, 1, 1, 0);
+    Circuit_name_text(name4, sizeof name4, 0, 1, 2, 1, 0);
+    const std::string column = "Alarm" + std::string(36, ' ') + "Enable    Action\r\n";
+    const std::string high = "High temp" + std::string(32, ' ') + "Severe    5\r\n";
+    const std::string low = "Low temp" + std::string(33, ' ') + "Normal    7\r\n";
+    const size_t block3 = alarms.find("\r\n" + std::string(name3) + "   ");
+    // Nodes in the order of their tags: position 3's block comes first.
+    const size_t block4 = alarms.find("\r\n" + std::string(name4) + "   ", block3 + 2);
+    ASSERT_NE(block3, std::string::npos) << alarms;
+    ASSERT_NE(block4, std::string::npos) << alarms;
+    ASSERT_LT(block3, block4);
+    EXPECT_EQ(alarms.substr(alarms.find("\r\n", block3 + 2) + 2, column.size() + high.size() + 3),
+              column + high + " \r\n");
+    EXPECT_EQ(alarms.substr(alarms.find("\r\n", block4 + 2) + 2, column.size() + low.size() + 3), column + low + " \r\n");
+    EXPECT_EQ(alarms.find(std::string(drive) + "   "), std::string::npos) << "no alarm block for a drive";
 }
