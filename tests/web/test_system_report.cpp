@@ -419,3 +419,24 @@ TEST_F(SystemReport, NodesShowTheirOwnTextsAndAlarmLevels)
     EXPECT_EQ(alarms.substr(alarms.find("\r\n", block4 + 2) + 2, column.size() + low.size() + 3), column + low + " \r\n");
     EXPECT_EQ(alarms.find(std::string(drive) + "   "), std::string::npos) << "no alarm block for a drive";
 }
+
+TEST_F(SystemReport, StoredCountsAboveTheirTablesAreWalkedWithinThem)
+{
+    // Counts as a database file from elsewhere may hold them.
+    pv::refr_num_of_sctn_groups() = 255;
+    pv::hvac_num_of_ahu() = 255;
+    pv::lite_num_of_zones() = 255;
+    pv::gsp_count() = 255;
+    for (int32_t s = 0; s < 5; ++s)
+        pv::rfct_num_of_circuits(s) = 255;
+    Db_putval(4, gsp_usage, 1);
+    Db_putval(0, gsp_sched_ctrl, 1);
+    pv::set::gsp_sched_num(0, 255);
+    pv::raw::rfct_defr_type(0, 0) = 1;
+    pv::raw::rfct_defr_num_per_day(0, 0) = 255;
+    const std::string r = Report();
+    for (const char* heading : {"Refrigeration:", "Defrost:", "Schedules:", "HVAC:", "Lighting:", "Alarms:"})
+        EXPECT_NE(r.find(heading), std::string::npos) << heading;
+    EXPECT_NE(r.find("#" + std::to_string(dim_kind[DK_GSP].count) + " "), std::string::npos);
+    EXPECT_EQ(r.find("#" + std::to_string(dim_kind[DK_GSP].count + 1) + " "), std::string::npos);
+}
