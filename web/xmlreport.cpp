@@ -38,13 +38,9 @@ constexpr int32_t ERR_LANGUAGE = 3;
 constexpr int32_t ERR_NOTE_NOT_STORED = 18;
 constexpr int32_t ERR_NOTE_NOT_FOUND = 19;
 constexpr int32_t NOTE_TEXT_MAX = 512;
-constexpr int32_t DATE_LAYOUT_FULL = 17;
 constexpr uint8_t DISPLAY_TYPE_DIN = 0xFF;
 constexpr int32_t STATS_HISTORY = 5;
 constexpr int32_t STATS_LAST = 5;
-constexpr int32_t HARDWARE_INFO = 15;
-constexpr int32_t CPU_MPC5125 = 1;
-constexpr int32_t LINE_SIZE = 256;
 constexpr const char* REPORT_NAME = "report.txt";
 constexpr const char UTF8_BOM[] = "\xEF\xBB\xBF";
 
@@ -66,46 +62,6 @@ bool Web_path(char* out, size_t size, const char* name)
 {
     const int n = std::snprintf(out, size, "%s/%s/%s", web_root_dir, WEB_FOLDER_NAME, name);
     return n > 0 && static_cast<size_t>(n) < size;
-}
-
-// The report being written: a bounded append of formatted lines.
-struct REPORT {
-    char* buf;
-    size_t size;
-    size_t used;
-};
-
-void Line(REPORT& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Line(REPORT& r, const char* format, ...)
-{
-    if (r.used + 1 >= r.size)
-        return;
-    va_list ap;
-    va_start(ap, format);
-    const int n = std::vsnprintf(r.buf + r.used, r.size - r.used, format, ap);
-    va_end(ap);
-    if (n > 0)
-        r.used += static_cast<size_t>(n) < r.size - r.used ? static_cast<size_t>(n) : r.size - r.used - 1;
-}
-
-const char* Maker_text(int32_t code)
-{
-    switch (code) {
-    case 0x20: return "ST Device ID 0x%x";
-    case 0x98: return "Toshiba Device ID 0x%x";
-    case 0xEC: return "Samsung Device ID 0x%x";
-    default: return "Unknown Device ID 0x%x";
-    }
-}
-
-void Date_text(char* out, size_t size, uint32_t seconds)
-{
-    DATE_TIME dt{};
-    if (seconds == 0 || Seconds_to_time(&dt, seconds) != 0) {
-        std::snprintf(out, size, "%s", Phrase_text(FPH_Unknown));
-        return;
-    }
-    Format_date_time(out, size, &dt, DATE_LAYOUT_FULL, Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time));
 }
 
 constexpr uint16_t note_clear_list[] = {5, XK_NOTE_TYPE, XK_NOTE_FILENAME, XK_ARG1, XK_ARG2, XK_ARG3};
@@ -148,55 +104,6 @@ void Xml_sys_note_name(char* out, size_t size, const XML_ARG* args)
                   args[XK_ARG3].text);
     Blanks_to_zeros(out);
     std::strncat(out, ".txt", size - std::strlen(out) - 1);
-}
-
-size_t Build_system_report(char* buffer, size_t size)
-{
-    if (!buffer || size == 0)
-        return 0;
-    REPORT r{buffer, size, 0};
-    buffer[0] = '\0';
-    char text[LINE_SIZE];
-    auto label = [](uint32_t phrase) { return Phrase_text(phrase); };
-
-    Db_gets(text, syst_store_name);
-    Line(r, "%-25.25s: %s\r\n", label(FPH_System_Report), text);
-    const uint8_t* mac = &pv::ethe_mac_address(0);
-    Line(r, "%-25.25s: %02X:%02X:%02X:%02X:%02X:%02X\r\n", label(FPH_Mac_Address), mac[0], mac[1], mac[2], mac[3],
-         mac[4], mac[5]);
-    Date_text(text, sizeof text, Time_to_seconds());
-    Line(r, "%-25.25s: %s\r\n", label(FPH_Created_on), text);
-    Software_version_text(text, sizeof text);
-    Line(r, "%-25.25s: %s %s\r\n", label(FPH_Software_Version), text, " ");
-    Date_text(text, sizeof text, static_cast<uint32_t>(pv::syst_software_time(0)));
-    Line(r, "%-25.25s: %s %s\r\n", label(FPH_Software_Created), text, " ");
-    Db_gets(text, syst_bootloader_version);
-    Line(r, "%-25.25s: %s\r\n", label(FPH_Boot_loader), text);
-    char version[WEB_VERSION_TEXT_SIZE], date[WEB_VERSION_TEXT_SIZE];
-    Read_web_version(version, date);
-    Line(r, "%-25.25s: %s\r\n", label(FPH_Web_Version), version);
-    Line(r, "%-25.25s: %s\r\n", label(FPH_Web_Creation), date);
-    int32_t hw[HARDWARE_INFO];
-    for (int32_t k = 0; k < HARDWARE_INFO; ++k)
-        hw[k] = pv::syst_817_hardware_info(k);
-    Line(r, "%-25.25s: %d\r\n", label(FPH_CPU_Base_Board), hw[0]);
-    Line(r, hw[9] == CPU_MPC5125 ? "%-25.25s: MPC5125 V1.%1d\r\n" : "%-25.25s: MPC823 V1.%1d\r\n", label(FPH_CPU_VERSION),
-         hw[10]);
-    Line(r, "%-25.25s: %d %s\r\n", label(FPH_Dynamic_RAM), hw[1], label(FPH_Mbyte));
-    Line(r, "%-25.25s: %d %s\r\n", label(FPH_Static_RAM), hw[2], label(FPH_Mbyte));
-    char maker[64];
-    std::snprintf(maker, sizeof maker, Maker_text(hw[11]), static_cast<unsigned>(hw[12]));
-    Line(r, "%-25.25s: %d %s   %s\r\n", label(FPH_Serial_Flash), hw[3], label(FPH_Mbyte), maker);
-    std::snprintf(maker, sizeof maker, hw[13] == 1 ? "Spansion Device ID 0x%x" : "Unknown Devive ID 0x%x",
-                  static_cast<unsigned>(hw[14]));
-    Line(r, "%-25.25s: %d %s   %s\r\n", label(FPH_Parallel_Flash), hw[4], label(FPH_Mbyte), maker);
-    if (hw[7] != 0)
-        Line(r, "%-25.25s: %d %s %3d%% %s\r\n", label(FPH_RAM_Disk), hw[6], label(FPH_Mbyte), 100 - hw[8] * 100 / hw[7],
-             label(FPH_Full));
-    else
-        Line(r, "%-25.25s: %d %s\r\n", label(FPH_RAM_Disk), hw[6], label(FPH_Mbyte));
-    Line(r, "%-25.25s: %s:%s\r\n", label(FPH_IP_Address), own_ip_text, web_port_text);
-    return r.used;
 }
 
 bool Html_file_write(const char* name, const char* text)

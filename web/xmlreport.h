@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "http/xmlkey.h"
+#include "web/page.h"
 
 enum XML_REPORT_REQUEST : int32_t {
     XK_READ_SYS_NOTES = 176, XK_READ_DIRECTORY = 193, XK_CHECK_UPDATE_STATUS = 194, XK_READ_SOFTWARE = 195,
@@ -21,9 +22,29 @@ enum XML_REPORT_REQUEST : int32_t {
 // The report buffer read_report takes.
 constexpr size_t SYSTEM_REPORT_SIZE = 1048576;
 
-// The system report into buffer (size bytes): the characters written.  (The header of the
-// report; the plant sections follow with the web pages that build their texts.)
+// The system report into buffer (size bytes): the characters written.  Lines are written whole;
+// a report that reaches the end of the buffer stops after the last line that fits (the text is
+// always terminated within size).
 size_t Build_system_report(char* buffer, size_t size);
+// The alarm outputs' routing line of the alarm set-up page (the screens install it; none: the
+// report's routing lines carry no routing text).
+void Report_set_alarm_output_line(ITEM_TEXT_FN getter);
+
+// Texts of the report's lines.
+// The letters of the day phrase (holidays: of the holiday phrase), '-' where bit i of mask is
+// clear.
+char* Days_mask_text(char* text, size_t size, int32_t mask, bool holidays);
+// A schedule line: on time, off time, day letters and holiday letters; times are hhmm words,
+// signed offsets for type 11 (sunrise and sunset), times of day otherwise; type 999 gives dashes.
+char* Schedule_line_text(char* text, size_t size, int32_t type, int32_t on, int32_t off, int32_t days, int32_t hdays);
+// The value types of on/off inputs (11-15) and relays (13-14); "***" for others.
+const char* Input_type_text(int32_t value_type);
+const char* Relay_type_text(int32_t value_type);
+// Digital point: remote override, manual override or its off/on text.
+char* Digital_point_state_text(char* text, size_t size, int32_t point);
+// Analog point: its reading in display units ("(Man)" in override); its calibration offset.
+char* Analog_point_value_text(char* text, size_t size, int32_t point);
+char* Analog_point_offset_text(char* text, size_t size, int32_t point);
 // The name of a system note: "filename" as given, else the first character of "type" and the
 // first two of "arg1", "arg2" and "arg3", each right-aligned in its width, blanks made "0", and
 // ".txt" ("type" A, "arg1" 7: "A070000.txt").

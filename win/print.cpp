@@ -13,6 +13,7 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
+#include "web/xmlreport.h"
 #include "win/lcdgeom.h"
 
 #include "mmi_gen/mmi_ids.h"
@@ -37,9 +38,6 @@ constexpr const char* UNKNOWN_VALUE = "***";
 constexpr int32_t NAME_COLUMN = 16, BCAST_COLUMN = 10, CASE_TYPE_COLUMN = 11;
 // Value texts by value.
 constexpr int32_t BCAST_NO = 0, BCAST_SEND = 1, BCAST_RECEIVE = 2;
-constexpr int32_t INPUT_VOLTAGE = 11, INPUT_NO_VOLTAGE = 12, INPUT_LATCHING = 13, INPUT_CLOSED = 14,
-                  INPUT_OPEN = 15;
-constexpr int32_t RELAY_N_OPEN = 13, RELAY_N_CLOSED = 14;
 // The date and time layout of the page footers.
 constexpr int DATE_TIME_LAYOUT = 17;
 constexpr int32_t TEXT_SIZE = 128;
@@ -121,27 +119,6 @@ const char* Bcast_text(int32_t value)
     case BCAST_NO: return Text(FPH_No);
     case BCAST_SEND: return Text(FPH_Send);
     case BCAST_RECEIVE: return Text(FPH_Receive);
-    default: return UNKNOWN_VALUE;
-    }
-}
-
-const char* Input_type_text(int32_t value)
-{
-    switch (value) {
-    case INPUT_VOLTAGE: return Text(FPH_Voltage);
-    case INPUT_NO_VOLTAGE: return Text(FPH_No_Voltage);
-    case INPUT_LATCHING: return Text(FPH_Latching);
-    case INPUT_CLOSED: return Text(FPH_Closed);
-    case INPUT_OPEN: return Text(FPH_Open);
-    default: return UNKNOWN_VALUE;
-    }
-}
-
-const char* Relay_state_text(int32_t value)
-{
-    switch (value) {
-    case RELAY_N_OPEN: return Text(FPH_N_Open);
-    case RELAY_N_CLOSED: return Text(FPH_N_Closed);
     default: return UNKNOWN_VALUE;
     }
 }
@@ -243,7 +220,7 @@ bool Print_point_line(int32_t kind, int32_t point, char* out, size_t size)
         std::snprintf(bcast, sizeof bcast, "%s", Bcast_text(Db_getval(digi_bcast, DB_IDX_POINT, point)));
         const int32_t type = Db_getval(digi_value_type, DB_IDX_POINT, point);
         if (kind == BDPT_KIND_RO)
-            std::snprintf(value, sizeof value, "%s", Relay_state_text(type));
+            std::snprintf(value, sizeof value, "%s", Relay_type_text(type));
         else
             std::snprintf(value, sizeof value, "%s", calculated ? Text(FPH_Calc) : Input_type_text(type));
         std::snprintf(out, size, "%-6.6s %s   %*s%s  %*s%s", rec.text, name, Pad(NAME_COLUMN, name), "", bcast,

@@ -74,8 +74,6 @@ const char* Print_date_time();
 
 // The value texts of the listing: "***" for any other value.
 const char* Bcast_text(int32_t value);
-const char* Input_type_text(int32_t value);
-const char* Relay_state_text(int32_t value);
 
 // The lines under a printed screen: none in the service view; else the screen's number and
 // title, and with the Session window its access type, field counts and refresh flag.  Returns

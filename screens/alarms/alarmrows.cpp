@@ -13,7 +13,9 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
+#include "host/host_install.h"
 #include "web/itemcb.h"
+#include "web/xmlreport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -319,3 +321,11 @@ void Get_list_range_value(FIELD_CTX* f)
     const int32_t count = t ? t->count : 0;
     Set_int(f, first, first, first + count - 1);
 }
+
+// The system report's alarm routing lines show the routing of this page's rows.
+extern "C" void Report_alarm_output_line_install() { Report_set_alarm_output_line(Get_alarm_output_line); }
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/alarms/alarmrows",
+                                         Report_alarm_output_line_install};
+}  // namespace
