@@ -10,6 +10,7 @@
 #include "web/xmlservice.h"
 #include "web/xmlhist.h"
 #include "web/xmlhvac.h"
+#include "web/xmlinfo.h"
 #include "web/xmlpoints.h"
 #include "web/xmlreport.h"
 #include "web/xmlsched.h"
@@ -122,6 +123,7 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_READ_DEVICE_TYPE_METER, Xml_read_device_type},
     {XK_READ_DEVICE_TYPE_DRIVE, Xml_read_device_type},
     {XK_SET_DIALOGBOX, Xml_set_dialogbox},
+    {XK_READ_INFO, Xml_read_info},
 };
 }  // namespace
 
