@@ -326,5 +326,7 @@ DYN_BUILDER Dynamic_builder(int32_t type)
 {
     if (type < DYN_TYPE_FIRST || type > DYN_TYPE_LAST)
         return No_rows;
+    if (type >= HVAC_METHOD_TYPE_FIRST && type < HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS)
+        return Dyn_hvac_method_tab;
     return No_rows;
 }
