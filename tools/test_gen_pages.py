@@ -37,10 +37,11 @@ CASES = [
 ]
 
 # Columns the generator derives from the MMI screen field that edits a row (the derivation report):
-# an integer field with its twin condition, a list field with its list, a time field with its
+# a float field with its label and condition, a list field with its list, a time field with its
 # width, a column written in the row that holds over the field's, a parameter no screen edits.
 DERIVED = [
-    ("circuit_settings", "rfct_temp_cntl_method", "kind=6 cond=Item_temp_control_multi_sensor"),
+    ("hvac_method_0_1_cooling", "hvcl_target", "kind=7 label=Stage cond=Item_number_of_cooling_stages"),
+    ("circuit_settings", "rfct_temp_cntl_method", "kind=6"),
     ("circuit_settings", "rfct_dual_temp_enable", "kind=4"),
     ("circuit_settings", "rfct_defr_start_time", "kind=9 width=8"),
     ("relay_output_settings", "list_time_unit", "list=SEC_MIN_HOUR"),
@@ -62,7 +63,7 @@ def main():
         rows = tmp / "screens"
         shutil.copytree(ROOT / "screens", rows, ignore=lambda d, names: [n for n in names if
                                                                          (pathlib.Path(d) / n).is_file() and
-                                                                         not n.endswith(".page.txt")])
+                                                                         not n.endswith((".page.txt", ".items.cond.txt"))])
         first, second = run(rows, tmp / "a.cpp"), run(rows, tmp / "b.cpp")
         if first.returncode or second.returncode or (tmp / "a.cpp").read_text() != (tmp / "b.cpp").read_text():
             print("the rows do not generate twice to the same text:", first.stderr, second.stderr)
