@@ -20,6 +20,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <deque>
 #include <regex>
 #include <string>
@@ -289,6 +290,15 @@ TEST_F(WebStaticTabs, HvacMethodTabsFollowTheUnitsControlMethod)
     Web_set_catalogue(real);
     Db_putval(5, hvac_cntl_mthd, 2);
     EXPECT_NE(List(unit_page, 2, unit2).find("Sales floor"), std::string::npos);
+    // Method 0 with two cooling stages: the stage targets of stages 1 and 2 only, by the condition
+    // the rows take from the screen field that edits them.
+    Db_putval(0, hvac_cntl_mthd, 2);
+    Db_putval(2, hvcl_num_of_cool_stages, 2);
+    const std::vector<int> cooling = Pnums(List(unit_page, 2, unit2));
+    EXPECT_EQ(std::count(cooling.begin(), cooling.end(), static_cast<int>(hvcl_target)), 2);
+    Db_putval(5, hvcl_num_of_cool_stages, 2);
+    const std::vector<int> five = Pnums(List(unit_page, 2, unit2));
+    EXPECT_EQ(std::count(five.begin(), five.end(), static_cast<int>(hvcl_target)), 5);
 }
 
 TEST_F(WebStaticTabs, HistorySelectionPageHasItsSelectedTab)
