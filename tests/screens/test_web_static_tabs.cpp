@@ -153,6 +153,13 @@ protected:
             out.push_back(tab->items[k].pnum);
         return out;
     }
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
     std::string List(const PAGE_DEF* page, int32_t slot, const std::string& extra = "")
     {
         return Ask("<cmd action=\"read_list\" tableaddress=\"" + std::to_string(Page_handle(page)) + "\" index=\"" +
@@ -319,4 +326,31 @@ TEST_F(WebStaticTabs, HistorySelectionPageHasItsSelectedTab)
     EXPECT_EQ(Pnums(body), Pnums(tab)) << body.substr(0, 2000);
     EXPECT_NE(body.find("name=\"DP1\""), std::string::npos);
     EXPECT_NE(body.find("name=\"DP5\""), std::string::npos);
+}
+
+TEST_F(WebStaticTabs, AlarmConnectionRowsReadTheirOwnConnection)
+{
+    // Phones are connections 1 to 3, the two network connections 4 and 5, the printer 8.
+    OpenCatalogue open(*real);
+    Web_set_catalogue(&open.catalogue);
+    const PAGE_DEF* page = nullptr;
+    int32_t slot = -1;
+    for (int32_t p = 0; p < open.catalogue.page_count && !page; ++p)
+        for (int32_t s = 0; s < PAGE_TAB_SLOTS; ++s) {
+            const TAB_DEF* tab = open.catalogue.pages[p]->tabs[s];
+            if (tab && tab->items && tab->count == 141) {
+                page = open.catalogue.pages[p];
+                slot = s;
+                break;
+            }
+        }
+    ASSERT_NE(page, nullptr);
+    Db_puts("Phone one", comm_phone_name, 1);
+    Db_puts("Net four", comm_phone_name, 4);
+    Db_puts("Net five", comm_phone_name, 5);
+    Db_putval(4, comm_phone_baud, 8);
+    const std::string body = List(page, slot);
+    EXPECT_EQ(Count(body, "Phone one"), 1) << body.substr(0, 3000);
+    EXPECT_EQ(Count(body, "Net four"), 1);
+    EXPECT_EQ(Count(body, "Net five"), 1);
 }
