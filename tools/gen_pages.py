@@ -16,12 +16,26 @@ Row files, one statement a line ('#' starts a comment):
                                    (pending: an array of the check list not yet written; the tab
                                    shows the placeholder row)
   role ROLE PAGE [PAGE]            a page the engine treats specially (named tables, object pages)
+  twin LCD_CONDITION ITEM_CONDITION
+                                   the item condition that makes the test of an MMI screen
+                                   condition whose name does not follow "Item_" + its name
 
 Row columns: label=PHRASE kind= width= unit= list=LIST|number i1=N|PARAMETER i2= indent= edit= refresh=
-access= cond= get= put= opts= lbl= rows=N (the row N times, i2 = 1..N).  Columns left out are
-taken from the parameter table when the catalogue is installed: the display kind by element type
-and list, the unit by the unit row, editable by the array, get Get_field_value_units, put
-Put_field_value.
+access= cond= get= put= opts= lbl= rows=N (the row N times, i2 = 1..N).  A column written in
+the row always holds; "cond=none" keeps a row free of the derived condition.
+
+Open columns of a setting row are derived here from the MMI screen field that edits the row's
+parameter (Mmi/content/screens/*.scr, "--screens"): an editable field before one that only shows
+the value, a field on the screens the array names (array NAME screens=GG-NNNN,...) before any other,
+then the lowest screen key.  The field gives the label (the fixed text left of it on its line),
+the display kind by its type (ST LI DY IN FL BD TI DU ON -> 0 4 5 6 7 8 9 10 11; a text field
+only for a text parameter, a dynamic list only where the row names its option callback), the
+width of time, duration and day rows, the list of a list field, and the condition: the item condition that makes the field's test ("Item_" + the
+screen condition's name, or its twin row), where the rows name such an item condition.  Columns
+a field does not give are taken from the parameter table when the catalogue is installed: the
+display kind by element type and list, the unit by the unit row, editable by the array, get
+Get_field_value_units, put Put_field_value.  "--derived" writes, row by row, where each array's
+columns came from.
 
 Every name is checked: parameters against db/params/parameters.txt, phrases and lists against
 the MMI's name lists.  Every array must agree, row by row, with its entry of the check list
@@ -43,6 +57,7 @@ PAIR_ROLES = ["air_condenser", "evap_condenser", "water_condenser", "suction_gro
               "generic_circuit", "hvac", "generic_hvac", "leak", "leak_zone", "generic_drive"]
 SINGLE_ROLES = ["lighting_zone_page", "energy_meter_page", "rail_page", "io_address_page", "history_config_page", "history_select_page", "history_other_page",
                 "schedules_page", "calc_schedule_page", "calc_logic_page", "calc_result_page"]
+HVAC_METHODS = 7   # the tab sets of the HVAC control methods 0 to 6
 # The put callbacks of the shared choice lists of codes 251 to 254.
 # The put callbacks write_list answers specially, by their catalogue field.
 SPECIAL_PUTS = [("node_init_put", "Start_gn_node_init"), ("node_upload_put", "Start_gn_node_upload"),
@@ -133,8 +148,9 @@ def parse_kv(words, where):
     return kv
 
 
-def parse_files(files):
+def parse_files(files, twins=None):
     arrays, pages, roles, order = {}, {}, [], []
+    twins = {} if twins is None else twins
     for path in files:
         lines = pathlib.Path(path).read_text().splitlines()
         cur_array = cur_page = None
@@ -150,7 +166,8 @@ def parse_files(files):
                     raise Fault(f"{where}: repeat not ended")
                 cur_page = None
                 kv = parse_kv(words[2:], where)
-                cur_array = {"name": words[1], "rows": [], "edit": kv.get("edit", "1"), "where": where}
+                cur_array = {"name": words[1], "rows": [], "edit": kv.get("edit", "1"), "where": where,
+                             "screens": [x for x in kv.get("screens", "").split(",") if x]}
                 if words[1] in arrays:
                     raise Fault(f"{where}: array {words[1]} twice")
                 arrays[words[1]] = cur_array
@@ -176,6 +193,11 @@ def parse_files(files):
                 cur_page["slots"].append((words[1], kv, where))
             elif head == "role":
                 roles.append((words[1], words[2:], where))
+            elif head == "twin":
+                if len(words) != 3 or not words[2].startswith("Item_"):
+                    raise Fault(f"{where}: twin wants a screen condition and an item condition")
+                if twins.setdefault(words[1], words[2]) != words[2]:
+                    raise Fault(f"{where}: screen condition {words[1]} has two twins")
             elif head == "repeat":
                 stack.append((int(words[1]), []))
             elif head == "end":
@@ -213,6 +235,127 @@ def parse_files(files):
         if stack:
             raise Fault(f"{path}: repeat not ended")
     return arrays, pages, roles, order
+
+
+# MMI field types and the display kind of a web row that edits the same parameter.
+FIELD_KINDS = {"ST": 0, "LI": 4, "DY": 5, "IN": 6, "FL": 7, "BD": 8, "TI": 9, "DU": 10, "ON": 11}
+KIND_TEXT, KIND_LIST_CB, KIND_TIME, KIND_DURATION, KIND_DAYS = 0, 5, 9, 10, 11
+WIDTH_KINDS = {KIND_TIME, KIND_DURATION, KIND_DAYS}
+WEEKDAYS, HOLIDAYS = 7, 8   # the width of a day row: the week, or the week and the holidays
+
+
+def read_screen_fields(scr_dir):
+    """The fields of the MMI's screens that show a parameter, by parameter number: screen key,
+    field, type, width, editable, condition, list and the label (the fixed text left of the field
+    on its line)."""
+    fields = {}
+    for path in sorted(pathlib.Path(scr_dir).glob("*.scr")):
+        texts, found = {}, []
+        for line in path.read_text().splitlines():
+            w = line.split()
+            m = re.fullmatch(r"([fv])(\d\d-\d{4})\.(\d{3})", w[0]) if w else None
+            if not m:
+                continue
+            kv = dict(x.split("=", 1) for x in w[1:] if re.fullmatch(r"[a-z]=\S+", x))
+            syms = [x for x in w[1:] if re.fullmatch(r"[A-Z]{3}_\w+", x)]
+            try:
+                row, col = int(kv.get("r", "-1")), int(kv.get("c", "-1"))
+            except ValueError:
+                continue
+            if m.group(1) == "f":
+                phrase = next((x[4:] for x in syms if x.startswith("FPH_")), None)
+                if phrase:
+                    texts.setdefault(row, []).append((col, phrase))
+                continue
+            pnum = int(kv.get("p", "0"))
+            if pnum == 0 or kv.get("t") not in FIELD_KINDS:
+                continue
+            found.append({"key": m.group(2), "field": f"{m.group(2)}.{m.group(3)}", "row": row, "col": col,
+                          "type": kv["t"], "width": int(kv.get("w", "0")), "edit": "+E" in w, "pnum": pnum,
+                          "cond": next((x[4:] for x in syms if x.startswith("VIF_")), None),
+                          "list": next((x[4:] for x in syms if x.startswith("LIS_")), None),
+                          "put": any(x.startswith("PUF_") for x in syms)})
+        for f in found:
+            left = [t for t in texts.get(f["row"], []) if t[0] < f["col"] and t[1] not in ("LINE", "BLANK")]
+            f["label"] = max(left)[1] if left else None
+            fields.setdefault(f["pnum"], []).append(f)
+    return fields
+
+
+def read_item_conditions(rows_dir):
+    """The item conditions the rows files of the features name ("name | test" rows)."""
+    names = set()
+    for path in sorted(pathlib.Path(rows_dir).rglob("*.items.cond.txt")):
+        for line in path.read_text().splitlines():
+            w = line.split("#")[0].split("|")
+            if len(w) >= 2 and re.fullmatch(r"Item_\w+", w[0].strip()):
+                names.add(w[0].strip())
+    return names
+
+
+def pick_field(fields, pnum, screens):
+    """The screen field that edits the parameter: editable before shown only, on the array's own
+    screens before any other, then by screen key and field."""
+    cands = fields.get(pnum, [])
+    if not cands:
+        return None
+    return min(cands, key=lambda f: (not (f["edit"] and f["put"]), f["key"] not in screens,
+                                     screens.index(f["key"]) if f["key"] in screens else 0, f["field"]))
+
+
+def derive_columns(arrays, fields, params, elem_types, phrases, lists, twins, item_conds):
+    """Fills the open columns of every setting row from the screen field that edits it.  Returns
+    the derivation report (one line a row) and the screen conditions that have no item twin."""
+    report, untwinned = [], {}
+    by_lower = {n.lower(): n for n in item_conds}
+    for name, arr in arrays.items():
+        report.append(f"array {name}")
+        for k, r in enumerate(arr["rows"], 1):
+            parm = r.get("_parm")
+            if not parm or parm.isdigit() or "_heading" in r:
+                report.append(f"  {k:3} {row_token(r)}: heading")
+                continue
+            pnum = params[parm]
+            f = pick_field(fields, pnum, arr["screens"])
+            if f is None:
+                report.append(f"  {k:3} {parm}: parameter table")
+                continue
+            got = []
+            text_parm = elem_types.get(parm, "").startswith("s")
+            kind = FIELD_KINDS[f["type"]]
+            if kind == KIND_TEXT and not text_parm:
+                kind = None    # a number the screen formats as text: the table's kind
+            if kind == KIND_LIST_CB and "opts" not in r:
+                kind = None    # a run-time list without its option callback
+            if "kind" not in r and kind is not None:
+                r["kind"] = str(kind)
+                got.append(f"kind={kind}")
+            kind = int(r["kind"], 0) if "kind" in r else kind
+            if "label" not in r and "lbl" not in r and f["label"] and f["label"] in phrases:
+                r["label"] = f["label"]
+                got.append(f"label={f['label']}")
+            if "width" not in r and kind in WIDTH_KINDS:
+                width = f["width"]
+                if kind == KIND_DAYS and width not in (WEEKDAYS, HOLIDAYS):
+                    width = HOLIDAYS if "hday" in parm or "holiday" in parm else WEEKDAYS
+                r["width"] = str(width)
+                got.append(f"width={width}")
+            if "list" not in r and f["list"] and f["type"] == "LI" and f["list"] in lists:
+                r["list"] = f["list"]
+                got.append(f"list={f['list']}")
+            if "cond" not in r and f["cond"]:
+                item = twins.get(f["cond"]) or by_lower.get(("Item_" + f["cond"]).lower())
+                if item:
+                    r["cond"] = item
+                    got.append(f"cond={item}")
+                else:
+                    untwinned.setdefault(f["cond"], []).append(f"{name}:{k}")
+            report.append(f"  {k:3} {parm}: field {f['field']}" + (" " + " ".join(got) if got else ""))
+    for arr in arrays.values():
+        for r in arr["rows"]:
+            if r.get("cond") == "none":
+                del r["cond"]
+    return report, untwinned
 
 
 def row_token(r):
@@ -279,14 +422,17 @@ def main():
     ap.add_argument("--callbacks", required=True, help="header(s) declaring the callbacks with bodies",
                     nargs="+")
     ap.add_argument("--inert", help="where to list the callbacks left on the inert body")
+    ap.add_argument("--screens", help="the MMI screen sources (*.scr) whose fields give open columns")
+    ap.add_argument("--derived", help="where to write, row by row, where the columns came from")
     a = ap.parse_args()
     try:
         files = sorted(pathlib.Path(a.rows).rglob("*.page.txt"))
-        params = {}
+        params, elem_types = {}, {}
         for line in pathlib.Path(a.params, "parameters.txt").read_text().splitlines():
             w = line.split("#")[0].split()
             if len(w) >= 2:
                 params[w[1]] = int(w[0])
+                elem_types[w[1]] = w[2] if len(w) >= 3 else ""
         phrases = read_names(pathlib.Path(a.names, "phrase.txt")) | read_names(pathlib.Path(a.names, "phrase_added.txt"))
         lists = {}
         for line in pathlib.Path(a.names, "list.txt").read_text().splitlines():
@@ -294,7 +440,8 @@ def main():
             if len(w) >= 2:
                 lists[w[1]] = int(w[0])
         checks = parse_check(a.check)
-        arrays, pages, roles, order = parse_files(files)
+        twins = {}
+        arrays, pages, roles, order = parse_files(files, twins)
         for name, arr in arrays.items():
             for r in arr["rows"]:
                 parm = r.get("_parm")
@@ -318,6 +465,14 @@ def main():
             have |= set(re.findall(r"^\w+ (\w+)\((?:FIELD_CTX|DIMS_VECTOR)", text, re.M))
             if pathlib.Path(h).name == "webputs.h":
                 declared_puts |= set(re.findall(r"^int32_t (\w+)\(FIELD_CTX\* ?\w*\);", text, re.M))
+        if a.screens:
+            item_conds = read_item_conditions(a.rows) | set(twins.values()) | {n for n in have if n.startswith("Item_")}
+            report, untwinned = derive_columns(arrays, read_screen_fields(a.screens), params, elem_types, phrases,
+                                               lists, twins, item_conds)
+            if a.derived:
+                report.append("screen conditions without an item twin: " +
+                              ", ".join(f"{c} ({len(v)} rows)" for c, v in sorted(untwinned.items())))
+                pathlib.Path(a.derived).write_text("\n".join(report) + "\n")
         slots = {"cond": "uint8_t {}(FIELD_CTX*) {{ return 1; }}",
                  "lbl": "void {}(FIELD_CTX*) {{}}",
                  "get": "void {}(FIELD_CTX*) {{}}",
@@ -446,6 +601,11 @@ def main():
                 out.append(f"    c->{role}[1] = &page_{args[1]};")
             elif role in SINGLE_ROLES:
                 out.append(f"    c->{role} = &page_{args[0]};")
+            elif role == "hvac_method_pages":
+                if len(args) != HVAC_METHODS:
+                    raise Fault(f"{where}: hvac_method_pages names {len(args)} pages, not {HVAC_METHODS}")
+                for k, p in enumerate(args):
+                    out.append(f"    c->hvac_method_pages[{k}] = &page_{p};")
             elif role.startswith("point_detail_"):
                 out.append(f"    c->point_detail_pages[{int(role[-1])}] = &page_{args[0]};")
             elif role.startswith("point_page_"):

@@ -30,13 +30,29 @@ CASES = [
     ("points/points.page.txt", None, "\narray relay_output_settings\n", "array relay_output_settings twice"),
     ("points/points.page.txt", "repeat 3\n", "repeat 3\nrepeat 2\n", "repeat not ended"),
     ("points/points.page.txt", "setup=Setup_relay_alarm_list", "setup=Setup_nowhere", "tab set-up Setup_nowhere has no body"),
+    ("common/twins.page.txt", None, "\ntwin Temperature_control\n", "twin wants a screen condition and an item condition"),
+    ("common/twins.page.txt", None, "\ntwin Temperature_control Item_other\n", "Temperature_control has two twins"),
+    ("hvac/methods.page.txt", "hvac_method_pages hvac_method_0_1 hvac_method_0_1 ", "hvac_method_pages hvac_method_0_1 ",
+     "hvac_method_pages names 6 pages, not 7"),
 ]
 
+# Columns the generator derives from the MMI screen field that edits a row (the derivation report):
+# a float field with its label and condition, a list field with its list, a time field with its
+# width, a column written in the row that holds over the field's, a parameter no screen edits.
+DERIVED = [
+    ("hvac_method_0_1_cooling", "hvcl_target", "kind=7 label=Stage cond=Item_number_of_cooling_stages"),
+    ("circuit_settings", "rfct_temp_cntl_method", "kind=6"),
+    ("circuit_settings", "rfct_dual_temp_enable", "kind=4"),
+    ("circuit_settings", "rfct_defr_start_time", "kind=9 width=8"),
+    ("relay_output_settings", "list_time_unit", "list=SEC_MIN_HOUR"),
+]
+KEPT = [("relay_output_settings", "list_level", "list="), ("hvac_method_0_1_fan", "hvfn_rpm_at_max", "parameter table")]
 
-def run(rows, out):
-    return subprocess.run([sys.executable, str(GEN), "--rows", str(rows), "--params", str(ROOT / "db/params"),
+
+def run(rows, out, *extra):
+    return subprocess.run([sys.executable, str(GEN), *extra, "--rows", str(rows), "--params", str(ROOT / "db/params"),
                            "--names", str(ROOT / "Mmi/content/names"), "--check", str(ROOT / "tools/page_arrays.check"),
-                           "--out", str(out), "--callbacks", str(ROOT / "web/itemcb.h"),
+                           "--out", str(out), "--screens", str(ROOT / "Mmi/content/screens"), "--callbacks", str(ROOT / "web/itemcb.h"),
                            *[str(h) for h in sorted(ROOT.glob("screens/*/webputs.h"))]],
                           capture_output=True, text=True)
 
@@ -47,11 +63,29 @@ def main():
         rows = tmp / "screens"
         shutil.copytree(ROOT / "screens", rows, ignore=lambda d, names: [n for n in names if
                                                                          (pathlib.Path(d) / n).is_file() and
-                                                                         not n.endswith(".page.txt")])
+                                                                         not n.endswith((".page.txt", ".items.cond.txt"))])
         first, second = run(rows, tmp / "a.cpp"), run(rows, tmp / "b.cpp")
         if first.returncode or second.returncode or (tmp / "a.cpp").read_text() != (tmp / "b.cpp").read_text():
             print("the rows do not generate twice to the same text:", first.stderr, second.stderr)
             return 1
+        run(rows, tmp / "d.cpp", "--derived", str(tmp / "derived.txt"))
+        report, array = {}, None
+        for line in (tmp / "derived.txt").read_text().splitlines():
+            if line.startswith("array "):
+                array = line.split()[1]
+            elif array and line.startswith("  "):
+                k, parm, rest = line.split(None, 2)
+                report.setdefault((array, parm.rstrip(":")), rest)
+        for array, parm, want in DERIVED:
+            got = report.get((array, parm), "")
+            if not got.startswith("field ") or not got.endswith(want):
+                print(f"{array} {parm}: derived '{got}', not '... {want}'")
+                return 1
+        for array, parm, want in KEPT:
+            got = report.get((array, parm), "")
+            if (want == "parameter table") != (got == want) or (want != "parameter table" and want in got):
+                print(f"{array} {parm}: derived '{got}'")
+                return 1
         for name, old, new, message in CASES:
             path = rows / name
             keep = path.read_text()

@@ -270,6 +270,13 @@ int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX*
         }
         return n;
     }
+    return Tab_items_expand(tab, selection, rows);
+}
+
+int32_t Tab_items_expand(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
+{
+    if (!tab || !tab->items || !rows)
+        return 0;
     int32_t n = 0;
     for (int32_t j = 0; j < tab->count && j < ROW_LIMIT; ++j) {
         const SCREEN_ITEM& item = tab->items[j];
@@ -334,6 +341,25 @@ int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX*
         return 1;
     }
     return n;
+}
+
+int32_t Dyn_hvac_method_tab(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t, int32_t)
+{
+    if (!tab || !selection || !rows || !web_catalogue)
+        return 0;
+    const int32_t slot = static_cast<int32_t>(tab->count) - HVAC_METHOD_TYPE_FIRST;
+    if (slot < 0 || slot >= HVAC_METHOD_TABS)
+        return 0;
+    const int32_t unit = (*selection)[DK_AH];
+    if (unit < 1 || unit > dim_kind[DK_AH].count)
+        return 0;
+    // Methods 7 and above (a unit run by a generic device) have no method tabs.
+    const int32_t method = Db_getval(hvac_cntl_mthd, unit);
+    if (method < 0 || method >= HVAC_METHOD_COUNT)
+        return 0;
+    const PAGE_DEF* set = web_catalogue->hvac_method_pages[method];
+    const TAB_DEF* items = set ? set->tabs[slot] : nullptr;
+    return items ? Tab_items_expand(items, selection, rows) : 0;
 }
 
 void Web_set_catalogue(const WEB_CATALOGUE* catalogue) { web_catalogue = catalogue; }

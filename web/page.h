@@ -174,6 +174,12 @@ void Row_indent_text(char* buffer, int32_t level);   // buffer of at least 8 byt
 int32_t Row_padding_width(const TAB_DEF* tab, const FIELD_CTX* row);
 int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                           int32_t extra_b);
+// The item loop of Tab_items_to_rows alone: no set-up, no tab condition, no dynamic branch; the
+// placeholder row when no item is shown.
+int32_t Tab_items_expand(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows);
+// Types 614 to 617: the tab of the selected HVAC unit's control method (AH of the selection).
+int32_t Dyn_hvac_method_tab(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
+                            int32_t extra_b);
 int32_t Build_dynamic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                            int32_t extra_b);
 void Add_display_row(FIELD_CTX* rows, int32_t n, const TAB_DEF* tab, const char* label, const char* value_text,
@@ -193,6 +199,10 @@ constexpr uint16_t ITEM_LIST_FROM_TABLE = 0xFFFF;
 void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* unit_code, uint16_t* domain);
 
 // The catalogue installed by screens/ (or a test).
+// The HVAC unit's method tabs: dynamic types 614 to 617, one tab set per control method 0 to 6.
+constexpr int32_t HVAC_METHOD_TYPE_FIRST = 614;
+constexpr int32_t HVAC_METHOD_TABS = 4;
+constexpr int32_t HVAC_METHOD_COUNT = 7;
 struct WEB_CATALOGUE {
     const PAGE_DEF* const* pages;   // every page that has a handle; handle = position + 1
     int32_t page_count;
@@ -246,6 +256,8 @@ struct WEB_CATALOGUE {
     const PAGE_DEF* history_config_page;
     const PAGE_DEF* history_select_page;
     const PAGE_DEF* history_other_page;
+    // The method tabs of an HVAC unit (types 614 to 617 in slots 0 to 3), by control method 0 to 6.
+    const PAGE_DEF* hvac_method_pages[HVAC_METHOD_COUNT];
 };
 void Web_set_catalogue(const WEB_CATALOGUE* catalogue);
 extern const WEB_CATALOGUE* web_catalogue;

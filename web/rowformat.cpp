@@ -362,6 +362,7 @@ constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
     {DYN_NODE_FILE_LIST, DYN_NODE_FILE_LIST, Dyn_node_file_list},
     {DYN_METER_RESET_BUTTONS, DYN_METER_RESET_BUTTONS, Dyn_meter_reset_buttons},
     {DYN_SUCTION_FLOAT_VIEW, DYN_SUCTION_FLOAT_VIEW, Dyn_suction_float_view},
+    {HVAC_METHOD_TYPE_FIRST, HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS - 1, Dyn_hvac_method_tab},
 };
 }  // namespace
 

@@ -351,8 +351,10 @@ TEST_F(WebPagesReal, EveryArrayAgreesWithItsTable)
             EXPECT_LE(unit, 24) << a << " " << k;
             EXPECT_TRUE(domain == 0 || (domain >= 7375 && domain <= 7702)) << a << " " << k;
         }
-    EXPECT_EQ(catalogue_array_count, 47);
-    EXPECT_EQ(items, 2409);
+    // The 47 arrays of the static tabs, the 24 of the HVAC method tabs and the history selection
+    // page's "Selected" tab.
+    EXPECT_EQ(catalogue_array_count, 72);
+    EXPECT_EQ(items, 2409 + 701 + 8);
 }
 
 TEST_F(WebPagesReal, StatusTypesOpenTheirObjectsPage)
