@@ -19,6 +19,7 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "web/devtypes.h"
+#include "web/dynptcfg.h"
 #include "web/rowfmt.h"
 
 #include <cstdio>
@@ -326,5 +327,16 @@ DYN_BUILDER Dynamic_builder(int32_t type)
 {
     if (type < DYN_TYPE_FIRST || type > DYN_TYPE_LAST)
         return No_rows;
-    return No_rows;
+    switch (type) {
+    case 558:
+        return Dyn_ro_point_config;
+    case 559:
+        return Dyn_si_point_config;
+    case 560:
+        return Dyn_oi_point_config;
+    case 561:
+        return Dyn_vo_point_config;
+    default:
+        return No_rows;
+    }
 }
