@@ -89,12 +89,36 @@ const POINT_CONFIG_KIND* Kind_of_address(int32_t addr_pnum)
     }
 }
 
+// The sensor types: the fixed types from 1, then the user's conversions by name.
+constexpr int32_t SENSOR_TYPE_FIRST = 1;
+constexpr int32_t FIXED_SENSOR_TYPES = 63;
+constexpr int32_t CONVERSIONS = 10;
+constexpr int32_t CONV_NAME_SIZE = 16;
+
 // The first and last value of a type list.
 void List_limits(uint16_t list, int32_t* first, int32_t* last)
 {
+    if (list == LIS_ANALOG_SENSOR) {
+        *first = SENSOR_TYPE_FIRST;
+        *last = FIXED_SENSOR_TYPES + CONVERSIONS;
+        return;
+    }
     const LIST_TABLE* t = List_table(static_cast<MMI_ID>(list));
     *first = t ? t->first : 0;
     *last = t && t->count > 0 ? t->first + t->count - 1 : *first;
+}
+
+// The text of type t in the type list (a conversion's name for the sensor types past the fixed
+// ones) into out (at least CONV_NAME_SIZE bytes).
+const char* Type_text(char* out, uint16_t list, int32_t t)
+{
+    if (list == LIS_ANALOG_SENSOR && t > FIXED_SENSOR_TYPES && t <= FIXED_SENSOR_TYPES + CONVERSIONS) {
+        out[0] = '\0';
+        Db_gets(out, mis_conv_name, t - FIXED_SENSOR_TYPES);
+        out[CONV_NAME_SIZE - 1] = '\0';
+        return out;
+    }
+    return List_entry_text(static_cast<MMI_ID>(list), t);
 }
 
 struct STEPPER_ROW {
@@ -162,8 +186,8 @@ int32_t Point_config_rows(const POINT_CONFIG_KIND& k, const TAB_DEF* tab, DIMS_V
         int32_t t = 0;
         if (with_type) {
             t = Db_getval(k.type_pnum, DB_IDX_POINT, p);
-            Add_display_row(rows, n++, tab, Phrase_text(FPH_Type),
-                            List_entry_text(static_cast<MMI_ID>(k.type_list), t), title, Put_field_value_plain,
+            char conversion[CONV_NAME_SIZE];
+            Add_display_row(rows, n++, tab, Phrase_text(FPH_Type), Type_text(conversion, k.type_list, t), title, Put_field_value_plain,
                             nullptr, k.type_list, static_cast<uint16_t>(type_first), DKIND_LIST, k.type_pnum,
                             DB_IDX_POINT, point, editable, 0, t, 0.0, type_first, type_last, 1, selection, 0,
                             POINT_CONFIG_ACCESS);
@@ -290,11 +314,12 @@ void Point_config_title(char* out, int32_t addr_pnum, int32_t owner_pnum, int32_
     if (p < 1 || p > PTLIST_MAX)
         p = 0;
     char name[NAME_SIZE] = "";
+    char conversion[CONV_NAME_SIZE];
     const char* type = "";
     if (p != 0) {
         Db_gets(name, k->name_pnum, DB_IDX_POINT, p);
         name[NAME_SIZE - 1] = '\0';
-        type = List_entry_text(static_cast<MMI_ID>(type_list), Db_getval(k->type_pnum, DB_IDX_POINT, p));
+        type = Type_text(conversion, static_cast<uint16_t>(type_list), Db_getval(k->type_pnum, DB_IDX_POINT, p));
     }
     char address[BDPT_TEXT_SIZE + 1];
     Point_address_or_star(address, k->list_kind, p);

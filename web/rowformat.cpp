@@ -19,6 +19,7 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "web/devtypes.h"
+#include "web/dynnodes.h"
 #include "web/dynptcfg.h"
 #include "web/rowfmt.h"
 
@@ -328,6 +329,8 @@ DYN_BUILDER Dynamic_builder(int32_t type)
     if (type < DYN_TYPE_FIRST || type > DYN_TYPE_LAST)
         return No_rows;
     switch (type) {
+    case 503:
+        return Dyn_gn_alarm_select;
     case 558:
         return Dyn_ro_point_config;
     case 559:

@@ -231,6 +231,16 @@ TEST_F(PointConfig, SensorsInputsAndOutputs)
         EXPECT_EQ(f.editable, f.put ? 4 : 0);
     EXPECT_EQ(misc[3].pnum, mis_si_count);
     EXPECT_EQ(misc[3].index2, 1);
+    EXPECT_EQ(misc[2].min, 1);
+    EXPECT_EQ(misc[2].max, 73);
+    // A sensor type past the fixed ones reads as the user's conversion.
+    Db_puts("Brine", mis_conv_name, 2);
+    Db_putval(65, anlg_value_type, DB_IDX_POINT, sensor_misc);
+    const std::vector<FIELD_CTX> converted = Read(TAB_SI, IOGROUP_MISC);
+    ASSERT_EQ(converted.size(), 4u);
+    EXPECT_STREQ(converted[2].value_text, "Brine");
+    EXPECT_EQ(converted[2].ival, 65);
+    EXPECT_EQ(std::string(converted[0].msg_title), "Room  " + Address_text(Address(dbsy_anlg_si_bdpt_num, sensor_misc)) + "  Brine");
 
     // On/off inputs refresh every 3.
     const int32_t d = Address(dbsy_digi_oi_bdpt_num, input_misc);
