@@ -248,6 +248,9 @@ struct WEB_CATALOGUE {
     ITEM_PUT_FN node_init_put;
     ITEM_PUT_FN node_upload_put;
     ITEM_PUT_FN alarm_list_entry_put;
+    // The two commands of a generic node's alarm list: hide every alarm, restore the default.
+    ITEM_PUT_FN alarm_list_clear_put;
+    ITEM_PUT_FN alarm_list_fill_put;
     // The pages of the status types that have no page pair above.
     const PAGE_DEF* lighting_zone_page;
     const PAGE_DEF* energy_meter_page;

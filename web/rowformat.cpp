@@ -21,6 +21,8 @@
 #include "web/devtypes.h"
 #include "web/dynalarm.h"
 #include "web/dynhist.h"
+#include "web/dynnodes.h"
+#include "web/dynptcfg.h"
 #include "web/dynsched.h"
 #include "web/dynstatus.h"
 #include "web/dynusers.h"
@@ -363,6 +365,11 @@ constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
     {DYN_METER_RESET_BUTTONS, DYN_METER_RESET_BUTTONS, Dyn_meter_reset_buttons},
     {DYN_SUCTION_FLOAT_VIEW, DYN_SUCTION_FLOAT_VIEW, Dyn_suction_float_view},
     {HVAC_METHOD_TYPE_FIRST, HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS - 1, Dyn_hvac_method_tab},
+    {503, 503, Dyn_gn_alarm_select},
+    {558, 558, Dyn_ro_point_config},
+    {559, 559, Dyn_si_point_config},
+    {560, 560, Dyn_oi_point_config},
+    {561, 561, Dyn_vo_point_config},
 };
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -651,4 +652,30 @@ TEST_F(WebPagesReal, AlarmServiceButtonsRunTheirCommandsAndAuditThem)
     for (int32_t k = 0; k < n; ++k)
         all += std::string(rows[k]) + "|";
     EXPECT_NE(all.find(" (via Web/XML)"), std::string::npos) << all;
+}
+
+TEST_F(WebPagesReal, IoAddressPageListsTheGroupsPoints)
+{
+    // The misc group's relay on the I/O address page's Relays tab: name, address, type and its
+    // Setup/Alarms row, the type's choices from the relay list.
+    const int32_t relay = Plant_point(mis_ro, 1);
+    ASSERT_GT(relay, 0);
+    Db_puts("Misc Fan", digi_name, DB_IDX_POINT, relay);
+    Db_putval(14, digi_value_type, DB_IDX_POINT, relay);
+    char (&tag)[17] = pv::dbsy_digi_ro_bdpt_tag(relay - 1);
+    std::memset(tag, 0, sizeof tag);
+    std::memcpy(tag, "MS FAN", 6);
+    const std::string io = Handle(web_catalogue->io_address_page);
+    const std::string list = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"" + io +
+                                 "\" nodetype=\"255\" configuretype=\"6\" index=\"1\"/>");
+    const std::string name = Row(list, "Misc Fan");
+    EXPECT_NE(name.find("editable=\"4\""), std::string::npos) << list.substr(0, 800);
+    EXPECT_NE(Row(list, "  Setup/Alarms").find("listindex="), std::string::npos) << list.substr(0, 800);
+    const std::string type = Row(list, "  Type");
+    EXPECT_NE(type.find("value=\"N-Closed\""), std::string::npos) << type;
+    EXPECT_NE(type.find(">N-Open</listdata>"), std::string::npos) << type;
+    // The Variable Outputs tab of a group without outputs shows the placeholder.
+    const std::string outputs = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"" + io +
+                                    "\" nodetype=\"255\" configuretype=\"10\" index=\"4\"/>");
+    EXPECT_EQ(Count(outputs, "<listitem "), 1) << outputs.substr(0, 600);
 }
