@@ -6,8 +6,8 @@
 
 #include "web/page.h"
 
-// Where Build_row_option_lists finds a list id's table: the MMI's list tables (List_table) unless
-// another source is installed; the reset puts the MMI's back.
+// Where Build_row_option_lists finds a list id's table: the MMI's list tables (List_table) while
+// this is none; a test may stand a source of its own in (the reset removes it).
 struct LIST_TABLE;
 using ROW_LIST_SOURCE = const LIST_TABLE* (*)(uint16_t list_id);
 extern ROW_LIST_SOURCE row_list_source;
