@@ -61,20 +61,17 @@ int32_t One_circuit_rack()
     return sg;
 }
 
-// The request context selects an object through the page catalogue; the web suite has none of
-// the screens' pages, so an empty catalogue stands in (every page null, the object still chosen).
-const WEB_CATALOGUE empty_catalogue{};
-
+// The request context selects an object through the program's page catalogue.
 class ObjectTexts : public WebDevices {
 protected:
     void SetUp() override
     {
         WebDevices::SetUp();
-        web_catalogue = &empty_catalogue;
+        Install_page_catalogue();
     }
     void TearDown() override
     {
-        web_catalogue = nullptr;
+        Web_set_catalogue(nullptr);
         WebDevices::TearDown();
     }
 };
