@@ -699,6 +699,7 @@ bool Open_element(XML_DOC* doc, char* name, char** attr)
             doc->last_child[doc->depth]->ordered = c;
         else
             x->child = c;
+        x->last = c;
         doc->last_child[doc->depth] = c;
         ++doc->depth;
         doc->last_child[doc->depth] = nullptr;
@@ -1738,15 +1739,28 @@ XML_NODE* Xml_insert(XML_NODE* x, XML_NODE* dest, uint32_t off)
     XML_NODE* head = dest->child;
     if (!head) {
         dest->child = x;
+        dest->last = x;
         return x;
     }
-    // Document order: after the last child whose offset is not greater.
-    if (head->off <= off) {
+    // Document order: after the last child whose offset is not greater.  Appends (no child
+    // further on) go straight after the last child.
+    XML_NODE* last = dest->last;
+    if (last && last->off <= off) {
+        last->ordered = x;
+        dest->last = x;
+        // The last child ends its same-name chain too.
+        if (std::strcmp(last->name, x->name) == 0) {
+            last->next = x;
+            return x;
+        }
+    } else if (head->off <= off) {
         XML_NODE* cur = head;
         while (cur->ordered && cur->ordered->off <= off)
             cur = cur->ordered;
         x->ordered = cur->ordered;
         cur->ordered = x;
+        if (!x->ordered)
+            dest->last = x;
     } else {
         x->ordered = head;
         dest->child = x;

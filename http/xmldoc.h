@@ -38,6 +38,7 @@ struct XML_NODE {
     XML_NODE* sibling;  // the first element of the next different name under the same parent
     XML_NODE* ordered;  // the following element under the same parent in document order
     XML_NODE* child;    // the first child in document order
+    XML_NODE* last;     // the last child in document order (appends need no walk)
     XML_NODE* parent;   // none for the root
     uint16_t flags;
     // Blocks of attribute texts the element owns as a whole (each starts with the link to the

@@ -47,6 +47,7 @@ NOT_INSTALLED = {
     "hist_step_probe": "test probe between two steps of the history heap walk",
     "fmem_post_sector_hook": "test probe after each sector of the flash image is posted",
     "Host_net_set_port_probe": "test probe in place of the port look-up",
+    "row_list_source": "test stand-in for the list tables, for lists longer than any the product has",
 }
 
 FN_POINTER = re.compile(r"\(\s*\*\s*(\w+)\s*\)\s*\(")

@@ -1315,8 +1315,7 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
         Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
         break;
     case 6:
-        if (d[DK_AH] >= 1 && d[DK_AH] <= dim_kind[DK_AH].count)
-            Db_gets(name, hvac_unit_name, d[DK_AH]);
+        Hvac_unit_name_text(name, sizeof name, d[DK_AH]);
         break;
     case 9:
         if (d[DK_EM] >= 1 && d[DK_EM] <= dim_kind[DK_EM].count)
@@ -1332,8 +1331,7 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
             Suction_group_name_text(name, sizeof name, d[DK_SG]);
         break;
     case 13:
-        if (d[DK_LEAK] >= 1 && d[DK_LEAK] <= dim_kind[DK_LEAK].count)
-            Db_gets(name, glob_leak_name, d[DK_LEAK]);
+        Leak_name_text(name, sizeof name, d[DK_LEAK], 0);
         break;
     case 24:
         Gn_drive_name_text(name, sizeof name, d[DK_SG], d[DK_RFDRV]);

@@ -6,6 +6,12 @@
 
 #include "web/page.h"
 
+// Where Build_row_option_lists finds a list id's table: the MMI's list tables (List_table) while
+// this is none; a test may stand a source of its own in (the reset removes it).
+struct LIST_TABLE;
+using ROW_LIST_SOURCE = const LIST_TABLE* (*)(uint16_t list_id);
+extern ROW_LIST_SOURCE row_list_source;
+
 // The text of the row's value in list table list_id: 1 when the list exists and holds the value,
 // else 0 and the text is left as it was.
 int32_t Row_list_entry_text(FIELD_CTX* f, int32_t list_id);

@@ -27,6 +27,7 @@
 #include "web/dynstatus.h"
 #include "web/dynusers.h"
 #include "web/rowfmt.h"
+#include "host/host_reset.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -257,6 +258,13 @@ void Format_field_value(FIELD_CTX* f)
     }
 }
 
+namespace {
+void Row_list_source_reset() { row_list_source = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/rowformat", Row_list_source_reset};
+}  // namespace
+
+ROW_LIST_SOURCE row_list_source = nullptr;
+
 int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* lists)
 {
     // The user's conversion names, read once for all the sensor-type lists of the page.
@@ -294,8 +302,10 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
             if (f.display_kind == DKIND_LIST_CB)
                 continue;
             const int32_t list_id = f.domain != 0 ? f.domain : Db_list_id_of(f.pnum, 1);
-            const LIST_TABLE* table =
-                list_id >= LIST_ID_FIRST && list_id <= LIST_ID_LAST ? List_table(static_cast<MMI_ID>(list_id)) : nullptr;
+            const LIST_TABLE* table = nullptr;
+            if (list_id >= LIST_ID_FIRST && list_id <= LIST_ID_LAST)
+                table = row_list_source ? row_list_source(static_cast<uint16_t>(list_id))
+                                        : List_table(static_cast<MMI_ID>(list_id));
             int32_t n = table ? table->count : 0;
             int32_t first = table ? table->first : 0;
             int32_t last_fixed = n - 1;

@@ -114,6 +114,14 @@ int32_t Node_position(int32_t address)
     return rec.point;
 }
 
+// The generic node of a circuit's case: rfgn_addr holds the node's position (the point number
+// that Db_getbp decodes), not its network address; 0 when unset or out of range.
+int32_t Circuit_node(int32_t sg, int32_t ct, int32_t ca)
+{
+    const int32_t node = Db_getval(rfgn_addr, sg, ct, ca);
+    return Node_ok(node) ? node : 0;
+}
+
 bool Node_online(int32_t node)
 {
     const int32_t address = Node_address(node);
@@ -607,7 +615,7 @@ const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int
     if (Db_getval(rfct_type, sg, ct) != GENERIC_CIRCUIT)
         return "err";
     const int32_t k = first_case ? 1 : case_no;
-    const int32_t node = Node_position(Db_getval(rfgn_addr, sg, ct, k));
+    const int32_t node = Circuit_node(sg, ct, k);
     char line[NAME_SIZE] = {};
     if (node)
         Description_line(line, node, case_no);
@@ -616,7 +624,7 @@ const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int
         Copy(text, line);
         return text;
     }
-    const int32_t first = Node_position(Db_getval(rfgn_addr, sg, ct, 1));
+    const int32_t first = Circuit_node(sg, ct, 1);
     char name[NAME_SIZE] = {};
     if (first)
         Db_gets(name, octl_name, DB_IDX_POINT, first);

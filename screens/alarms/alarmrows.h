@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/alarms/webputs.h"
 #include "web/page.h"
 
 // Alarm outputs 1-21: relays and named outputs 1-10, front LED 11, buzzer 12, phones 13-15,
@@ -22,7 +23,8 @@ void Label_network_output(FIELD_CTX* f);
 void Label_test_alarm_countdown(FIELD_CTX* f);
 void Label_alarm_suspend_countdown(FIELD_CTX* f);
 void Get_test_alarm_action(FIELD_CTX* f);
-int32_t Put_clear_service_messages(FIELD_CTX* f);
+// The Clear_Messages button's put, Put_clear_service_messages, is declared with the other
+// button puts in screens/alarms/webputs.h.
 
 // Node alarm-list rows (entry index2 of the list arrays).
 void Get_list_enable(FIELD_CTX* f);

@@ -9,6 +9,8 @@ int32_t Clear_alarm_logs(FIELD_CTX* f);
 int32_t Delete_alarm_config(FIELD_CTX* f);
 // Asks the alarm task for a test alarm now.
 int32_t Send_test_alarm_now(FIELD_CTX* f);
+// Empties the ten service messages (comm_service_msg) of the Clear_Messages button.
+int32_t Put_clear_service_messages(FIELD_CTX* f);
 
 // Rows of the configuration list (index2 = entry 1 to list_count; outside it nothing is stored
 // and 6 reported).

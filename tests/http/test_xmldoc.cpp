@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 const std::string DECL = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
@@ -301,6 +302,40 @@ TEST_F(XmlDoc, InsertKeepsDocumentOrderAndNameChains)
     EXPECT_EQ(Xml_idx(Xml_child(r, "a"), 1), r->child->ordered->ordered);
     EXPECT_EQ(Xml_idx(Xml_child(r, "b"), 1), r->child->ordered->ordered->ordered->ordered);
     EXPECT_EQ(Xml_child(r, "c"), r->child->ordered->ordered->ordered);
+    Xml_free(doc);
+}
+
+// Appending goes straight after the last child; the chains stay as a walk would make them, after
+// a parse, after an insert in the middle, and for repeated and new names alike.
+TEST_F(XmlDoc, AppendsAfterParsesAndMiddleInsertsKeepTheChains)
+{
+    XML_DOC* doc = Xml_parse_text("<r><a/><b/></r>");
+    XML_NODE* r = &doc->root;
+    XML_NODE* a0 = r->child;
+    XML_NODE* b0 = a0->ordered;
+    XML_NODE* a1 = Xml_add_child(r, "a", 10);   // appended after the parse
+    XML_NODE* c0 = Xml_add_child(r, "c", 10);   // a new name appended at the same offset
+    XML_NODE* m = Xml_add_child(r, "b", 0);     // after the parsed ones at offset 0: not last
+    XML_NODE* c1 = Xml_add_child(r, "c", 12);
+    XML_NODE* c2 = Xml_add_child(r, "c", 12);   // same name as the last child
+    XML_NODE* a2 = Xml_add_child(r, "a", 12);
+    const std::vector<XML_NODE*> order{a0, b0, m, a1, c0, c1, c2, a2};
+    XML_NODE* n = r->child;
+    for (XML_NODE* want : order) {
+        ASSERT_EQ(n, want);
+        n = n->ordered;
+    }
+    EXPECT_EQ(n, nullptr);
+    EXPECT_EQ(r->last, a2);
+    EXPECT_EQ(Xml_child(r, "a"), a0);
+    EXPECT_EQ(Xml_idx(a0, 1), a1);
+    EXPECT_EQ(Xml_idx(a0, 2), a2);
+    EXPECT_EQ(Xml_idx(a0, 3), nullptr);
+    EXPECT_EQ(Xml_child(r, "b"), b0);
+    EXPECT_EQ(Xml_idx(b0, 1), m);
+    EXPECT_EQ(Xml_child(r, "c"), c0);
+    EXPECT_EQ(Xml_idx(c0, 1), c1);
+    EXPECT_EQ(Xml_idx(c0, 2), c2);
     Xml_free(doc);
 }
 

@@ -6,6 +6,8 @@
 #include "tests/support/circuit_plant.h"
 
 #include "Mmi/fieldval.h"
+#include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "alarm/alarmcfg.h"
 #include "flash/dirent.h"
 #include "db/chg_uconn.h"
@@ -23,6 +25,7 @@
 #include "kernel/nodereq.h"
 #include "nodes/devslot.h"
 #include "screens/access/webputs.h"
+#include "screens/alarms/alarmrows.h"
 #include "screens/alarms/webputs.h"
 #include "screens/common/webputs.h"
 #include "screens/hvac/webputs.h"
@@ -476,4 +479,34 @@ TEST_F(WebButtons, FileDeletesListTheirOwnDirectoryAgain)
     }
     EXPECT_TRUE(std::filesystem::exists(dir + "a1.edf"));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(WebButtons, ClearMessagesButtonEmptiesEveryServiceMessage)
+{
+    constexpr int32_t SERVICE_MESSAGES = 10;
+    for (int32_t k = 1; k <= SERVICE_MESSAGES; ++k)
+        Db_puts("Call service", comm_service_msg, k);
+    const PAGE_DEF* messages = Xml_kr_table_by_name(Xml_keyword_code("messages"));
+    ASSERT_NE(messages, nullptr);
+    const std::string where = "tableaddress=\"" + std::to_string(Page_handle(messages)) + "\" index=\"0\"";
+    const std::string tab = Ask("<cmd action=\"read_list\" " + where + "/>");
+    const std::string button = Row(tab, Phrase_text(FPH_Clear_Messages));
+    ASSERT_FALSE(button.empty()) << tab.substr(0, 3000);
+    EXPECT_EQ(Enterfunc(button), std::to_string(Put_handle(Put_clear_service_messages)));
+
+    // Without a user nothing is cleared.
+    const std::string refused = Ask("<cmd action=\"write_list\" " + where + " enterfunc=\"" +
+                                    std::to_string(Put_handle(Put_clear_service_messages)) +
+                                    "\" pnum=\"0\" token=\"0\" type=\"0\" ival=\"1\" value=\"1\"/>");
+    EXPECT_EQ(refused.find("<operation>Success</operation>"), std::string::npos) << refused;
+    char text[64];
+    Db_gets(text, comm_service_msg, 1);
+    EXPECT_STREQ(text, "Call service");
+
+    const std::string r = Write(where, Put_clear_service_messages, 0, 0, 1);
+    EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
+    for (int32_t k = 1; k <= SERVICE_MESSAGES; ++k) {
+        Db_gets(text, comm_service_msg, k);
+        EXPECT_STREQ(text, "") << k;
+    }
 }

@@ -13,7 +13,9 @@
 #include "tests/support/circuit_plant.h"
 #include "tests/web/device_world.h"
 #include "web/page.h"
+#include "web/pagereq.h"
 #include "web/pagetext.h"
+#include "http/xmlkey.h"
 #include "web/xmlhvac.h"
 #include "db/dbunits.h"
 
@@ -24,6 +26,7 @@
 
 namespace {
 constexpr int32_t TEXT = 80;
+constexpr int32_t AUDIT_LABEL_SIZE = 120;   // the write handler's label buffer
 constexpr int32_t UNITS_PSI = 1, UNITS_DEGF = 3, UNITS_DEGC = 4;
 constexpr int32_t SENSOR_HIGH = 73;   // an alarm definition of an analog point
 constexpr int32_t ZONE_STATUS_MANAGER = 7;
@@ -58,20 +61,17 @@ int32_t One_circuit_rack()
     return sg;
 }
 
-// The request context selects an object through the page catalogue; the web suite has none of
-// the screens' pages, so an empty catalogue stands in (every page null, the object still chosen).
-const WEB_CATALOGUE empty_catalogue{};
-
+// The request context selects an object through the program's page catalogue.
 class ObjectTexts : public WebDevices {
 protected:
     void SetUp() override
     {
         WebDevices::SetUp();
-        web_catalogue = &empty_catalogue;
+        Install_page_catalogue();
     }
     void TearDown() override
     {
-        web_catalogue = nullptr;
+        Web_set_catalogue(nullptr);
         WebDevices::TearDown();
     }
 };
@@ -364,6 +364,38 @@ TEST_F(ObjectTexts, CircuitDefrostStatesAndCaseNames)
     EXPECT_EQ(Circuit_in_alarm(CC_SG, CC_CT, 2), 1);
 }
 
+// The audit label of a web change names the HVAC unit and the leak detector as their pages do,
+// named, unnamed and out of range alike.
+TEST_F(ObjectTexts, AuditLabelNamesUnitsAndLeakDetectorsAsTheirPages)
+{
+    XML_ARG args[XML_ARG_SLOTS] = {};
+    auto label = [&](int32_t combo) {
+        std::snprintf(args[Xml_keyword_code("combo")].text, sizeof args[0].text, "%d", static_cast<int>(combo));
+        args[Xml_keyword_code("combo")].set = 1;
+        char out[AUDIT_LABEL_SIZE];
+        Xml_kr_audit_label(args, nullptr, out, sizeof out);
+        return std::string(out);
+    };
+    constexpr int32_t COMBO_HVAC = 6, COMBO_LEAK = 13;
+    char page[TEXT];
+    Db_putval(1, glob_leak_number_of_detectors);
+    for (int32_t unit : {1, 0}) {
+        web_page_dim[DK_AH] = unit;
+        for (const char* name : {"", "Bakery AHU"}) {
+            if (unit)
+                Db_puts(name, hvac_unit_name, unit);
+            EXPECT_EQ(label(COMBO_HVAC), std::string(Hvac_unit_name_text(page, sizeof page, unit)) + " - ") << unit;
+        }
+    }
+    EXPECT_EQ(label(COMBO_HVAC), "ah err - ");
+    for (const char* name : {"", "Machine room"}) {
+        web_page_dim[DK_LEAK] = 1;
+        Db_puts(name, glob_leak_name, 1);
+        EXPECT_EQ(label(COMBO_LEAK), std::string(name) + " - ");
+        EXPECT_EQ(label(COMBO_LEAK), std::string(Leak_name_text(page, sizeof page, 1, 0)) + " - ");
+    }
+}
+
 // ---- read_kr_device_value through the server ---------------------------------------------------
 
 TEST_F(ObjectTexts, DeviceValueOfANativeCircuitInCelsius)
@@ -407,6 +439,37 @@ TEST_F(ObjectTexts, DeviceValueOfAGenericCircuitWithAMismatch)
     EXPECT_NE(body.find("name=\"Dairy A * " + std::string(Phrase_text(FPH_Mismatch)) + " *\""), std::string::npos)
         << body;
     EXPECT_NE(body.find("value=\"38.5 "), std::string::npos) << body;
+}
+
+// A circuit's rfgn_addr holds its node's position (10), which differs from the node's network
+// address (20); a node sits at position 20 as a decoy. Both the object value request and the
+// device request name the circuit from the node at position 10.
+TEST_F(ObjectTexts, CircuitNodeIsReadAtItsPositionNotItsAddress)
+{
+    ASSERT_NE(CC_POSITION, CC_ADDRESS);
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    Db_putval(CC_CT, rfct_num_of_circuits, CC_SG);
+    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = 6;   // a circuit of generic nodes
+    pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 0) = static_cast<uint8_t>(CC_POSITION);
+    Db_puts("Wrong node", octl_name, DB_IDX_POINT, CC_ADDRESS);
+    Db_puts("Wrong desc", octl_description, DB_IDX_POINT, CC_ADDRESS, 1);
+    Db_puts("Dairy", octl_name, DB_IDX_POINT, CC_POSITION);
+    const std::string kr = "<cmd action=\"read_kr_device_value\" stype=\"2\" nodetype=\"255\" combo=\"4\" arg1=\"" +
+                           std::to_string(CC_SG) + "\" arg2=\"" + std::to_string(CC_CT) + "\" arg3=\"1\"/>";
+    const std::string dev = "<cmd action=\"read_device\" nodetype=\"16\" node=\"" + std::to_string(CC_ADDRESS) +
+                            "\" mod=\"0\" point=\"0\" sect=\"1\"/>";
+    // The node's description line for the case.
+    std::string body = Ask(kr);
+    EXPECT_NE(body.find("name=\"Dairy A\""), std::string::npos) << body;
+    body = Ask(dev);
+    EXPECT_NE(body.find("<name>Dairy A</name>"), std::string::npos) << body;
+    // Without it, the node's name and the case letter of a device of several cases.
+    pv::raw::octl_description(CC_POSITION - 1, 0)[0] = '\0';
+    body = Ask(kr);
+    EXPECT_NE(body.find("name=\"Dairya\""), std::string::npos) << body;
+    body = Ask(dev);
+    EXPECT_NE(body.find("<name>Dairya</name>"), std::string::npos) << body;
+    EXPECT_EQ(body.find("Wrong"), std::string::npos) << body;
 }
 
 TEST_F(ObjectTexts, DeviceValueOfDrivesAndPacks)

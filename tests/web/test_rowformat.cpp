@@ -7,6 +7,7 @@
 
 #include "Mmi/altview.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmitables.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -257,6 +258,42 @@ TEST_F(RowFormat, ChoiceListsOfAPage)
     const uint16_t list = Db_list_id_of(digi_value_type, 1);
     EXPECT_EQ(Build_row_option_lists(&by_parm, 1, web_option_lists), 1);
     EXPECT_EQ(web_option_lists[0].count, list ? List_table(list)->count : 0);
+}
+
+// A list table longer than a choice list holds is cut to its first 800 entries and reported on the
+// service view; the page is still built, its next list row included.
+TEST_F(RowFormat, ListsLongerThanTheChoiceArrayAreCutAndReported)
+{
+    constexpr uint16_t LONG_LIST_ID = 7400, SHORT_LIST_ID = 7401;
+    constexpr uint16_t LONG_COUNT = 900, LONG_FIRST = 2;
+    static uint16_t phrases[LONG_COUNT];
+    for (uint16_t k = 0; k < LONG_COUNT; ++k)
+        phrases[k] = k % 2 ? FPH_On : FPH_Off;
+    static const LIST_TABLE long_table{LONG_COUNT, LONG_FIRST, phrases};
+    static const LIST_TABLE short_table{2, 0, phrases};
+    row_list_source = [](uint16_t id) -> const LIST_TABLE* {
+        return id == LONG_LIST_ID ? &long_table : id == SHORT_LIST_ID ? &short_table : nullptr;
+    };
+    Alt_view_printf(-1, -1, "%s", "");
+    std::vector<FIELD_CTX> rows{Row(DKIND_LIST, 0, 0, LONG_LIST_ID), Row(DKIND_LIST, 0, 0, SHORT_LIST_ID)};
+    EXPECT_EQ(Build_row_option_lists(rows.data(), 2, web_option_lists), 2);
+    const OPTION_LIST& cut = web_option_lists[0];
+    EXPECT_EQ(cut.count, OPTION_CHOICES);
+    EXPECT_EQ(cut.first, LONG_FIRST);
+    EXPECT_STREQ(cut.texts[0], Phrase_text(FPH_Off));
+    EXPECT_STREQ(cut.texts[OPTION_CHOICES - 1], Phrase_text(FPH_On));
+    EXPECT_NE(std::string(alt_view_buf, alt_view_len).find("TOO MANY PHRASELIST ITEMS! 7400\n"), std::string::npos)
+        << std::string(alt_view_buf, alt_view_len);
+    EXPECT_EQ(web_option_lists[1].count, 2);
+    EXPECT_EQ(rows[1].list_index, 1);
+
+    // Exactly 800 entries are kept whole and not reported.
+    static const LIST_TABLE full_table{OPTION_CHOICES, 0, phrases};
+    row_list_source = [](uint16_t id) -> const LIST_TABLE* { return id == LONG_LIST_ID ? &full_table : nullptr; };
+    Alt_view_printf(-1, -1, "%s", "");
+    EXPECT_EQ(Build_row_option_lists(rows.data(), 1, web_option_lists), 1);
+    EXPECT_EQ(web_option_lists[0].count, OPTION_CHOICES);
+    EXPECT_EQ(std::string(alt_view_buf, alt_view_len).find("TOO MANY"), std::string::npos);
 }
 
 TEST_F(RowFormat, LanguageChoices)

@@ -16,6 +16,7 @@
 #include "tests/support/mmi_phrases.h"
 #include "tests/support/web_device.h"
 #include "tests/support/web_fixture.h"
+#include "web/page.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,14 @@ void WebWorld::SetUp()
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     pv::set::octl_generic_value(NODE_POSITION - 1, PARM_CASE_TEMP - 1, RAW_CASE_TEMP);
     pv::set::octl_generic_value(NODE_POSITION - 1, PARM_SETPOINT - 1, 350);
+}
+
+extern "C" void Web_catalogue_install();
+
+void WebWorld::Install_page_catalogue()
+{
+    Web_catalogue_install();
+    ASSERT_NE(web_catalogue, nullptr);
 }
 
 std::string WebWorld::Send(const std::string& xml, bool by_get)

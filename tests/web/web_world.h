@@ -37,6 +37,10 @@ protected:
     static int32_t Audit_entries();
     static const uint8_t* Newest_audit_head();
 
+    // The program's page catalogue, for the cases whose requests select an object through it
+    // (the reset of the next test removes it).
+    static void Install_page_catalogue();
+
     static WEB_SERVER* server;
     static int port;
 };
