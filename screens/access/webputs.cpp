@@ -128,7 +128,12 @@ void Web_status_puts_install()
     Web_set_status_puts(&PUTS);
 }
 
-const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/access/webputs", Web_user_row_puts_install};
-const INSTALL_REGISTRATION status_install_entry{INSTALL_RANK_SERVICES, "screens/access/webputs_status",
-                                                Web_status_puts_install};
+// The user screen's and the status screens' puts, installed together.
+void Web_access_puts_install()
+{
+    Web_user_row_puts_install();
+    Web_status_puts_install();
+}
+
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/access/webputs", Web_access_puts_install};
 }  // namespace
