@@ -284,3 +284,13 @@ int32_t Output_kind_code(int32_t kind, int32_t slot)
         return 0;
     return OUTPUT_KIND_CODES[kind] + (Dev_is_distech_dt0012xx(slot) ? DT0012XX_CODE_OFFSET : 0);
 }
+
+void Row_show_nothing(FIELD_CTX* f)
+{
+    f->value_raw[0] = '\0';
+    f->value_kind = VK_TEXT;
+    f->display_kind = DKIND_TEXT;
+    f->editable = 0;
+    f->ival = 0;
+    f->fval = 0.0;
+}

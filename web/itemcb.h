@@ -14,6 +14,8 @@ int32_t Put_field_value_plain2(FIELD_CTX* f);
 int32_t Noop_field_cb(FIELD_CTX* f);
 void Noop_list_cb(FIELD_CTX* f, OPTION_LIST* list);
 // Get callbacks.
+// A row with nothing to show: an empty text that the formatter leaves alone, not editable.
+void Row_show_nothing(FIELD_CTX* f);
 void Get_field_value(FIELD_CTX* f);
 void Get_field_value_plain(FIELD_CTX* f);
 void Get_field_value_units(FIELD_CTX* f);

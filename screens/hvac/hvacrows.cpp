@@ -81,15 +81,6 @@ int32_t Selected(const FIELD_CTX* f, int32_t kind)
 void Copy(char* out, size_t size, const char* text) { Str_copy_dbcs(out, text, static_cast<int32_t>(size - 1)); }
 void Copy_phrase(char* out, size_t size, uint32_t phrase) { Copy(out, size, Phrase_text(phrase)); }
 
-void Show_nothing(FIELD_CTX* f)
-{
-    f->value_raw[0] = '\0';
-    f->value_kind = VK_TEXT;
-    f->display_kind = DKIND_TEXT;
-    f->editable = 0;
-    f->ival = 0;
-    f->fval = 0.0;
-}
 
 void Temp_unit_name(char* out, size_t size)
 {
@@ -193,7 +184,7 @@ void Get_cool_stage_target(FIELD_CTX* f)
 {
     const int32_t ah = Selected(f, DK_AH);
     if (ah == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t coils = Db_getval(hvcl_num_precond_coils, ah);
@@ -222,7 +213,7 @@ void Get_heat_stage_target(FIELD_CTX* f)
 {
     const int32_t ah = Selected(f, DK_AH);
     if (ah == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     Get_field_value(f);
@@ -248,7 +239,7 @@ void Get_cool_stage_delay(FIELD_CTX* f)
         if (coils > 0 && coils >= f->index2) {
             const int32_t row = Db_getval(hvcl_num_of_cool_stages, ah) + f->index2 - coils;
             if (!In(row, 1, dim_kind[DK_CLS].count)) {
-                Show_nothing(f);
+                Row_show_nothing(f);
                 return;
             }
             f->index2 = static_cast<uint16_t>(row);
@@ -269,7 +260,7 @@ void Get_setback_state(FIELD_CTX* f)
     const int32_t ah = Selected(f, DK_AH);
     f->value_kind = VK_TEXT;
     if (ah == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t pnum = f->index2 == SETBACK_HEATING   ? hvht_nsetbk_active
@@ -288,14 +279,14 @@ void Get_bypass_damper_voltage(FIELD_CTX* f)
     if (ah != 0 && Db_cgetf(&v, anlg_current_value, hvac_bypass_damper, ah) != 0)
         std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%5.1fV", static_cast<double>(v));
     else
-        Show_nothing(f);
+        Row_show_nothing(f);
 }
 
 void Get_calc_dewpoint(FIELD_CTX* f)
 {
     const int32_t ah = Selected(f, DK_AH);
     if (ah == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->fval = Units_to_display_d(Db_getfval(hvdh_calculated_dewpoint, ah), DBT_F2DEGF);
@@ -305,7 +296,7 @@ void Get_calc_dewpoint(FIELD_CTX* f)
 void Get_float_as_rounded_int(FIELD_CTX* f)
 {
     if (!f->selection) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     if (f->index1 != 0)
@@ -388,7 +379,7 @@ void Build_lite_relay_options(FIELD_CTX* f, OPTION_LIST* list)
 void Get_lite_zone_name_row(FIELD_CTX* f)
 {
     if (!In(f->index2, 1, dim_kind[DK_LZ].count)) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     Lite_zone_name(f->value_raw, VALUE_RAW_SIZE, f->index2);
@@ -398,7 +389,7 @@ void Get_lite_timeout(FIELD_CTX* f)
 {
     const int32_t zone = Selected(f, DK_LZ);
     if (zone == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     int64_t left = 0;
@@ -442,7 +433,7 @@ void Get_lite_photocell_value(FIELD_CTX* f)
 {
     const int32_t zone = Selected(f, DK_LZ);
     if (zone == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     float v = 0;
@@ -574,13 +565,13 @@ void Get_gn_meter_reading(FIELD_CTX* f)
     static constexpr const char* UNITS[METER_READING_UNITS] = {"kWh", "kW", "kW", "kW", "kVAR", "Hz"};
     BDPT_REC rec{};
     if (!f->selection || Db_getbp(&rec, f->pnum, DB_IDX_VECTOR, f->selection) != DB_AOK || rec.point == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t slot = Dev_slot_of_node(rec.point);
     const int32_t parm = f->index2 - 1;
     if (!In(slot, 1, DEVSLOT_COUNT) || !In(parm, 0, DEVSLOT_PARMS - 1)) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     GN_PARM_VALUE value{};
@@ -645,12 +636,12 @@ void Get_gn_meter_param_value(FIELD_CTX* f)
 {
     BDPT_REC rec{};
     if (!f->selection || Db_getbp(&rec, f->pnum, DB_IDX_VECTOR, f->selection) != DB_AOK || rec.point == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t slot = Dev_slot_of_node(rec.point);
     if (!In(slot, 1, DEVSLOT_COUNT) || !In(f->index1, 0, DEVSLOT_PARMS - 1)) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     GN_PARM_VALUE value{};

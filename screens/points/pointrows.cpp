@@ -76,15 +76,6 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 void Copy(char* out, size_t size, const char* text) { Str_copy_dbcs(out, text, static_cast<int32_t>(size - 1)); }
 void Copy_phrase(char* out, size_t size, uint32_t phrase) { Copy(out, size, Phrase_text(phrase)); }
 
-void Show_nothing(FIELD_CTX* f)
-{
-    f->value_raw[0] = '\0';
-    f->value_kind = VK_TEXT;
-    f->display_kind = DKIND_TEXT;
-    f->editable = 0;
-    f->ival = 0;
-    f->fval = 0.0;
-}
 
 int32_t Vector_value(const FIELD_CTX* f, int32_t pnum)
 {
@@ -306,7 +297,7 @@ void Shown_unit_text(char* out, size_t size, int32_t code)
 void Analog_text(FIELD_CTX* f, int32_t pnum, int32_t point)
 {
     if (point == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const uint16_t keep = f->pnum;
@@ -406,7 +397,7 @@ void Point_value_by_type(FIELD_CTX* f, int32_t point)
     }
     case DB_ARRAY:
     case -1:
-        Show_nothing(f);
+        Row_show_nothing(f);
         break;
     default:
         f->ival = Db_getval(f->pnum, DB_IDX_POINT, point);
@@ -421,7 +412,7 @@ void Minutes_hhmm(FIELD_CTX* f, int32_t pnum)
 {
     const int32_t p = Page_point(f);
     if (p == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t minutes = Db_getval(pnum, DB_IDX_POINT, p);
@@ -434,7 +425,7 @@ void Point_int(FIELD_CTX* f, int32_t pnum, int32_t divisor = 1)
 {
     const int32_t p = Page_point(f);
     if (p == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->ival = Db_getval(pnum, DB_IDX_POINT, p) / divisor;
@@ -632,7 +623,7 @@ void Get_page_point_value(FIELD_CTX* f)
 {
     const int32_t p = Page_point(f);
     if (p == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     Point_value_by_type(f, p);
@@ -643,12 +634,12 @@ void Get_list_point_value(FIELD_CTX* f)
     const int32_t entries = Db_getval(list_count);
     const int32_t limit = Last_dim_count(list_bpindex);
     if (!In(f->index2, 1, entries) || f->index2 > limit) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t p = Db_getval(list_bpindex, f->index2);
     if (!In(p, 1, POINT_MAX)) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     Point_value_by_type(f, p);
@@ -723,7 +714,7 @@ void Get_ao_limit_value(FIELD_CTX* f)
     const int32_t vo = Misc_vo(f);
     const int32_t p = vo ? Db_getval(mis_vo_si_control_point, vo) : 0;
     if (vo == 0 || p == 0 || p < -CAL_POINTS_MAX || p > POINT_MAX) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t row = Unit_row_of(Control_point_unit(p));
@@ -741,7 +732,7 @@ void Get_ao_override_output(FIELD_CTX* f)
     f->max = AO_OVERRIDE_MAX;
     const int32_t vo = Misc_vo(f);
     if (vo == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->fval = Db_getfval(mis_vo_digi_override_vdc, vo);
@@ -754,7 +745,7 @@ void Get_converted_float(FIELD_CTX* f)
     f->min = AO_LIMIT_MIN;
     f->max = AO_LIMIT_MAX;
     if (!f->selection || f->index1 == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->fval = Db_getfval(f->pnum, DB_IDX_VECTOR_NTH, f->selection, f->index2);
@@ -841,7 +832,7 @@ void Get_page_point_value_plain(FIELD_CTX* f)
 {
     const int32_t p = In(f->index1, 1, POINT_MAX) ? f->index1 : Page_point(f);
     if (p == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     Point_value_by_type(f, p);

@@ -76,16 +76,6 @@ int32_t Selected(const FIELD_CTX* f, int32_t kind)
     return In(v, 1, Count_of(kind)) ? v : 0;
 }
 
-// A row with nothing to show: an empty text that the formatter leaves alone, not editable.
-void Show_nothing(FIELD_CTX* f)
-{
-    f->value_raw[0] = '\0';
-    f->value_kind = VK_TEXT;
-    f->display_kind = DKIND_TEXT;
-    f->editable = 0;
-    f->ival = 0;
-    f->fval = 0.0;
-}
 
 void Copy_phrase(char* out, size_t size, uint32_t phrase) { Str_copy_dbcs(out, Phrase_text(phrase), static_cast<int32_t>(size - 1)); }
 
@@ -136,7 +126,7 @@ bool Read_rack_slot(FIELD_CTX* f, bool group_row)
     }
     const int32_t sg = Group_at_slot(f->index2, f->width);
     if (sg == 0 || !f->selection) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return false;
     }
     (*f->selection)[DK_RK] = f->index2;
@@ -161,7 +151,7 @@ void Get_sg_circuit_count(FIELD_CTX* f)
 {
     const int32_t sg = Group_at_slot(f->index2, f->width);
     if (sg == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->ival = Db_getval(rfct_num_of_circuits, sg);
@@ -174,7 +164,7 @@ void Get_unloader_pct(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG);
     if (sg == 0 || !In(f->index1, 1, Count_of(DK_CP)) || !In(f->index2, 1, Count_of(DK_UL))) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->ival = Db_getval(rfcp_unld_pct, sg, f->index1, f->index2);
@@ -238,7 +228,7 @@ void Get_compressor_status_row(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG);
     if (sg == 0 || !In(f->index2, 1, Count_of(DK_CP)) || !f->selection) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     (*f->selection)[DK_CP] = f->index2;
@@ -252,7 +242,7 @@ void Get_sg_algo_status(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG);
     if (sg == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t ext = Db_getval(rfsg_algo_sctn_status_ext, sg);
@@ -270,7 +260,7 @@ void Get_sg_capacity(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG);
     if (sg == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->fval = Db_getfval(rfsg_current_capacity, sg);
@@ -282,7 +272,7 @@ void Get_sg_target_temp(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG);
     if (sg == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->fval = Shown_temp(Saturation(Selected(f, DK_RK), Db_getfval(rfsg_target_psi, sg)));
@@ -294,7 +284,7 @@ void Get_sg_actual_temp(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG);
     if (sg == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     float v = 0;
@@ -314,7 +304,7 @@ void Get_oil_pressure_text(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG), cp = Selected(f, DK_CP);
     if (sg == 0 || cp == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t digital_input = Db_getval(rfcp_oil_mntr_digi_inp_enabl, sg);
@@ -513,7 +503,7 @@ void Get_avg_cond_sensor_value(FIELD_CTX* f)
 {
     const int32_t rk = Selected(f, DK_RK);
     if (rk == 0 || !In(f->index2, 1, Count_of(DK_CNDAV))) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     f->value_kind = VK_TEXT;
@@ -560,7 +550,7 @@ void Get_cond_target(FIELD_CTX* f)
 {
     const int32_t rk = Selected(f, DK_RK);
     if (rk == 0) {
-        Show_nothing(f);
+        Row_show_nothing(f);
         return;
     }
     const int32_t type = Db_getval(rfcd_cntl_sensor_type, rk);
