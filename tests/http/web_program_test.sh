@@ -114,8 +114,8 @@ time_tab='<cmd action="read_list" table_name="configure" index="0"/>'
 curl -s -D head_list.txt --compressed -G --data-urlencode "xml=$time_tab" "$url/html/xml.cgi" > list_gz.txt
 curl -s -D head_list0.txt -G --data-urlencode "xml=<cmd compress=\"0\" action=\"read_list\" table_name=\"configure\" index=\"0\"/>" "$url/html/xml.cgi" > list_plain.txt
 if grep -q $'^Content-Encoding: gzip\r$' head_list.txt && ! grep -q "Content-Encoding" head_list0.txt &&
-   grep -q '<listcount>85</listcount>' list_gz.txt && [ "$(grep -o '<listitem ' list_gz.txt | wc -l)" = 85 ] &&
-   grep -q '<listcount>85</listcount>' list_plain.txt; then
+   grep -q '<listcount>29</listcount>' list_gz.txt && [ "$(grep -o '<listitem ' list_gz.txt | wc -l)" = 29 ] &&
+   grep -q '<listcount>29</listcount>' list_plain.txt; then
   ok read_list_time
 else
   fail read_list_time; head -5 head_list.txt; head -c 600 list_gz.txt; echo

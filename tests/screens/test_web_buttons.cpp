@@ -39,7 +39,8 @@
 #include "web/point_formats.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+#include "tests/support/web_test.h"
 
 #include <filesystem>
 #include <fstream>
@@ -51,26 +52,6 @@ namespace {
 constexpr int32_t KRCFG_MISC_POINT = 6, NTYPE_RELAY = 1;
 constexpr int32_t RELAY_LEVEL_OFFSET = 6;
 constexpr int32_t GN_POS = 7, GN_ADDR = 21;
-
-std::string Inflate(const std::string& data)
-{
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return "<bad gzip>";
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    std::string out;
-    char buffer[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : "<bad gzip>";
-}
 
 class WebButtons : public ScreensTest {
 protected:
@@ -96,7 +77,7 @@ protected:
         Web_conn_release(&conn);
         const size_t at = reply.find("\r\n\r\n");
         const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
-        return body.rfind("<?xml", 0) == 0 ? body : Inflate(body);
+        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
     }
     static std::string Row(const std::string& body, const std::string& name)
     {

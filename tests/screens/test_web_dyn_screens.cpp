@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/web_test.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -54,26 +56,6 @@ constexpr int WORKERS = 2;
 constexpr const char* USER = " acct=\"3\" auth=\"12345\"";
 // The label of the row a tab shows when it has none.
 const std::string PLACEHOLDER = "No data (or not authorized)";
-
-std::string Inflate(const std::string& data)
-{
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return "<bad gzip>";
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    std::string out;
-    char buffer[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : "<bad gzip>";
-}
 
 int Count(const std::string& text, const std::string& what)
 {
@@ -133,7 +115,7 @@ protected:
         Serve_while([&] { reply = Post_form(port, "xml=" + Url_encode(xml)); });
         const size_t at = reply.find("\r\n\r\n");
         const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
-        return body.rfind("<?xml", 0) == 0 ? body : Inflate(body);
+        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
     }
     static std::string Handle(const PAGE_DEF* page) { return std::to_string(Page_handle(page)); }
     static std::vector<std::string> Items(const std::string& body)

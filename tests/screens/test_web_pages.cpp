@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/web_test.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -31,26 +33,6 @@
 #include <vector>
 
 namespace {
-std::string Inflate(const std::string& data)
-{
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return "<bad gzip>";
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    std::string out;
-    char buffer[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : "<bad gzip>";
-}
-
 class WebPagesReal : public ScreensTest {
 protected:
     void SetUp() override
@@ -74,7 +56,7 @@ protected:
         Web_conn_release(&conn);
         const size_t at = reply.find("\r\n\r\n");
         const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
-        return body.rfind("<?xml", 0) == 0 ? body : Inflate(body);
+        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
     }
     static std::string Handle(const PAGE_DEF* page) { return std::to_string(Page_handle(page)); }
     static int Count(const std::string& text, const std::string& what)
@@ -111,14 +93,15 @@ TEST_F(WebPagesReal, AlarmPageTabsAndItsServiceRows)
             << strip;
     EXPECT_NE(strip.find("<tabcount>6</tabcount>"), std::string::npos);
     // The Service tab's 24 items: a test alarm by schedule and suspended alarms show all but the
-    // two interval rows.
+    // two interval rows and the five alarm relay rows, which show only for relays in use (none here).
     Db_putval(2, alms_test_alarm);
     Db_putval(1, acfg_test_select_rate);
     Db_putval(1, acfg_suspend);
     const std::string list =
         Ask("<cmd action=\"read_list\" tableaddress=\"" + Handle(web_catalogue->by_name[2]) + "\" index=\"4\"/>");
-    EXPECT_NE(list.find("<listcount>22</listcount>"), std::string::npos) << list.substr(0, 2000);
-    EXPECT_EQ(Count(list, "<listitem "), 22);
+    EXPECT_NE(list.find("<listcount>17</listcount>"), std::string::npos) << list.substr(0, 2000);
+    EXPECT_EQ(Count(list, "<listitem "), 17);
+    EXPECT_EQ(list.find("pnum=\"" + std::to_string(digi_override_status) + "\""), std::string::npos);
 }
 
 TEST_F(WebPagesReal, SuctionGroupPageShowsTheSelectedGroup)
@@ -290,7 +273,9 @@ TEST_F(WebPagesReal, CatalogueShapes)
 TEST_F(WebPagesReal, ConfigurationTimeTab)
 {
     const std::string body = Ask("<cmd action=\"read_list\" table_name=\"configure\" index=\"0\"/>");
-    EXPECT_NE(body.find("<listcount>85</listcount>"), std::string::npos) << body.substr(0, 2000);
+    // Holidays not yet configured keep their rows hidden.
+    EXPECT_NE(body.find("<listcount>29</listcount>"), std::string::npos) << body.substr(0, 2000);
+    EXPECT_EQ(body.find("pnum=\"" + std::to_string(syst_hol_start_month) + "\""), std::string::npos);
     EXPECT_NE(body.find("refreshpage=\"1\""), std::string::npos);
     // A sub-page slot answers the sub-page's tab strip.
     const std::string system = Ask("<cmd action=\"read_list\" table_name=\"configure\" index=\"1\"/>");

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/web_test.h"
+
 #include <zlib.h>
 
 #include <regex>
@@ -32,24 +34,7 @@ namespace {
 // A reply body inflated when it came compressed.
 std::string Inflated(const std::string& data)
 {
-    if (data.rfind("<?xml", 0) == 0)
-        return data;
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return "<bad gzip>";
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    std::string out;
-    char buffer[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : "<bad gzip>";
+    return data.rfind("<?xml", 0) == 0 ? data : Gunzip(data);
 }
 
 DIMS_VECTOR* setup_selection = nullptr;

@@ -18,7 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
+#include "tests/support/web_test.h"
+
 
 #include <algorithm>
 #include <deque>
@@ -27,26 +28,6 @@
 #include <vector>
 
 namespace {
-std::string Inflate(const std::string& data)
-{
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return "<bad gzip>";
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    std::string out;
-    char buffer[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : "<bad gzip>";
-}
-
 uint8_t Always(FIELD_CTX*) { return 1; }
 
 // The real catalogue with every item condition and tab condition replaced by one that holds:
@@ -135,7 +116,7 @@ protected:
         Web_conn_release(&conn);
         const size_t at = reply.find("\r\n\r\n");
         const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
-        return body.rfind("<?xml", 0) == 0 ? body : Inflate(body);
+        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
     }
     // The parameter numbers of the rows of a read_list reply, in order.
     static std::vector<int> Pnums(const std::string& body)
