@@ -67,18 +67,7 @@ protected:
         Db_putval(3, syst_acct_codes, 1, 3);
         node_req.busy = NODE_REQ_IDLE;
     }
-    static std::string Ask(const std::string& xml)
-    {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        const std::string reply(conn.out ? conn.out : "", conn.out_len);
-        Web_conn_release(&conn);
-        const size_t at = reply.find("\r\n\r\n");
-        const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
-        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
-    }
+    static std::string Ask(const std::string& xml) { return Request_xml(xml); }
     static std::string Row(const std::string& body, const std::string& name)
     {
         const size_t at = body.find("name=\"" + name + "\"");

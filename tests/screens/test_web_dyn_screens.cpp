@@ -113,9 +113,7 @@ protected:
     {
         std::string reply;
         Serve_while([&] { reply = Post_form(port, "xml=" + Url_encode(xml)); });
-        const size_t at = reply.find("\r\n\r\n");
-        const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
-        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
+        return Reply_xml(reply);
     }
     static std::string Handle(const PAGE_DEF* page) { return std::to_string(Page_handle(page)); }
     static std::vector<std::string> Items(const std::string& body)

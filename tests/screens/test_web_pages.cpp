@@ -46,18 +46,7 @@ protected:
         Db_putval(1, syst_mmiunits_pres);
     }
     // The reply body of a request through the request cycle, inflated when compressed.
-    static std::string Ask(const std::string& xml)
-    {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        const std::string reply(conn.out ? conn.out : "", conn.out_len);
-        Web_conn_release(&conn);
-        const size_t at = reply.find("\r\n\r\n");
-        const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
-        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
-    }
+    static std::string Ask(const std::string& xml) { return Request_xml(xml); }
     static std::string Handle(const PAGE_DEF* page) { return std::to_string(Page_handle(page)); }
     static int Count(const std::string& text, const std::string& what)
     {

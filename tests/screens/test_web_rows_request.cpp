@@ -31,12 +31,6 @@
 #include <vector>
 
 namespace {
-// A reply body inflated when it came compressed.
-std::string Inflated(const std::string& data)
-{
-    return data.rfind("<?xml", 0) == 0 ? data : Gunzip(data);
-}
-
 DIMS_VECTOR* setup_selection = nullptr;
 int32_t setup_sg = 0;
 
@@ -122,17 +116,7 @@ protected:
         Web_set_catalogue(saved);
         ScreensTest::TearDown();
     }
-    static std::string Ask(const std::string& xml)
-    {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        const std::string reply(conn.out ? conn.out : "", conn.out_len);
-        Web_conn_release(&conn);
-        const size_t at = reply.find("\r\n\r\n");
-        return at == std::string::npos ? "" : Inflated(reply.substr(at + 4));
-    }
+    static std::string Ask(const std::string& xml) { return Request_xml(xml); }
     static std::vector<std::string> Rows(const std::string& body)
     {
         std::vector<std::string> out;

@@ -106,18 +106,7 @@ protected:
         Web_set_catalogue(real);
         ScreensTest::TearDown();
     }
-    static std::string Ask(const std::string& xml)
-    {
-        WEB_CONN conn{};
-        conn.xml = xml.data();
-        conn.xml_len = xml.size();
-        get_xml_data(&conn);
-        const std::string reply(conn.out ? conn.out : "", conn.out_len);
-        Web_conn_release(&conn);
-        const size_t at = reply.find("\r\n\r\n");
-        const std::string body = at == std::string::npos ? "" : reply.substr(at + 4);
-        return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
-    }
+    static std::string Ask(const std::string& xml) { return Request_xml(xml); }
     // The parameter numbers of the rows of a read_list reply, in order.
     static std::vector<int> Pnums(const std::string& body)
     {

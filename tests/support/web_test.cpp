@@ -28,7 +28,7 @@ void WebTest::TearDown()
     QzDbTest::TearDown();
 }
 
-std::string WebTest::Request(const std::string& xml)
+std::string Request_reply(const std::string& xml)
 {
     WEB_CONN conn{};
     conn.xml = xml.data();
@@ -38,6 +38,16 @@ std::string WebTest::Request(const std::string& xml)
     Web_conn_release(&conn);
     return out;
 }
+
+std::string Reply_xml(const std::string& reply)
+{
+    const std::string body = Body_of(reply);
+    return body.rfind("<?xml", 0) == 0 ? body : Gunzip(body);
+}
+
+std::string Request_xml(const std::string& xml) { return Reply_xml(Request_reply(xml)); }
+
+std::string WebTest::Request(const std::string& xml) { return Request_reply(xml); }
 
 std::string WebTest::Request_none()
 {

@@ -26,3 +26,9 @@ std::string Body_of(const std::string& reply);
 std::string Headers_of(const std::string& reply);
 // A gzip stream inflated; "<bad gzip>" when it is not one.
 std::string Gunzip(const std::string& data);
+// Runs the request cycle with the variable "xml"; returns every byte of the reply.
+std::string Request_reply(const std::string& xml);
+// The XML document of a reply: its body, inflated when it came compressed.
+std::string Reply_xml(const std::string& reply);
+// Request_reply's document.
+std::string Request_xml(const std::string& xml);
