@@ -1,7 +1,9 @@
 // Set-up tabs of the real catalogue through the web server on the loopback.  The HVAC unit's
 // method tabs: the rows that choose a sensor (maximum suction safety, phase-loss monitor) offer
 // and store their points, and every put that checks a value before it stores it is reached from
-// its row by write_list, storing what it may and refusing what it may not.
+// its row by write_list, storing what it may and refusing what it may not.  The alarm
+// configuration's "Connections" tab: each connection's rows show while the connection is in use
+// and read and write that connection's own settings.
 #include "tests/web/web_world.h"
 
 #include "db/dbget.h"
@@ -61,6 +63,29 @@ ROW Find(const std::vector<ROW>& rows, int32_t pnum, int32_t over = -1)
     return {};
 }
 
+// The row of a parameter at its index 1 and index 2; empty when the tab does not show it.
+ROW Find_at(const std::vector<ROW>& rows, int32_t pnum, int32_t bnum, int32_t over)
+{
+    for (const ROW& r : rows)
+        if (r.count("pnum") && r.at("pnum") == std::to_string(pnum) && r.at("bnum") == std::to_string(bnum) &&
+            r.at("over") == std::to_string(over))
+            return r;
+    return {};
+}
+
+bool Shown(const std::vector<ROW>& rows, int32_t pnum, int32_t bnum, int32_t over = 0)
+{
+    return !Find_at(rows, pnum, bnum, over).empty();
+}
+
+int32_t Named(const std::vector<ROW>& rows, const std::string& name)
+{
+    int32_t n = 0;
+    for (const ROW& r : rows)
+        n += r.count("name") && r.at("name") == name ? 1 : 0;
+    return n;
+}
+
 class SetupTabRows : public WebWorld {
 protected:
     void SetUp() override
@@ -72,6 +97,18 @@ protected:
         ASSERT_NE(hvac, nullptr);
         Db_putval(1, hvac_num_of_ahu);
         Db_puts("Sales floor", hvac_unit_name, UNIT);
+    }
+    void Use_alarm_configuration()
+    {
+        // The alarm configuration page is the one whose first tab holds the 141 connection rows.
+        page = nullptr;
+        for (int32_t p = 0; p < web_catalogue->page_count && !page; ++p) {
+            const TAB_DEF* tab = web_catalogue->pages[p]->tabs[0];
+            if (tab && tab->items && tab->count == 141)
+                page = web_catalogue->pages[p];
+        }
+        ASSERT_NE(page, nullptr);
+        selection.clear();
     }
     void TearDown() override
     {
@@ -230,5 +267,83 @@ TEST_F(SetupTabRows, HvacChecksOfThePutsHoldFromTheBrowser)
     for (int32_t k = 1; k <= 4; ++k)
         EXPECT_EQ(Find(rows, hvdm_amb_lockout_enable, k).at("iVal"), std::to_string(shown[k - 1])) << k;
     EXPECT_EQ(Find(rows, hvdm_amb_lockout_enable, 2).at("name"), "Humidity %");
+}
+
+TEST_F(SetupTabRows, AlarmConnectionRowsShowWhileTheirConnectionIsInUse)
+{
+    Use_alarm_configuration();
+    // Two phones, one network connection (connection 4, by e-mail), no printer; phone 1's second
+    // schedule is a standard one.
+    Db_putval(2, acfg_comm_num_phones);
+    Db_putval(1, acfg_comm_num_nets);
+    Db_putval(0, acfg_comm_use_printer);
+    Db_putval(0, comm_ethernet_type, 4);
+    Db_putval(1, comm_phone_sched_type, 1, 2);
+    Db_putval(1, comm_ethernet_type, 5);
+    std::vector<ROW> rows = Rows(0);
+    EXPECT_EQ(Named(rows, "Phone Connection 1"), 1);
+    EXPECT_EQ(Named(rows, "Phone Connection 2"), 1);
+    EXPECT_EQ(Named(rows, "Phone Connection 3"), 0);
+    EXPECT_EQ(Named(rows, "Network Connection 1"), 1);
+    EXPECT_EQ(Named(rows, "Network Connection 2"), 0);
+    struct CASE {
+        int32_t pnum, connection, index2;
+        bool shown;
+    };
+    for (const CASE& c : {CASE{comm_phone_name, 2, 0, true}, CASE{comm_phone_name, 3, 0, false},
+                          // Connection 4 sends e-mail: its address rows, not a phone's.
+                          CASE{acfg_email_send_to, 1, 3, true}, CASE{comm_phone_name, 4, 0, false},
+                          CASE{comm_net_port, 4, 0, true}, CASE{comm_net_port, 5, 0, false},
+                          CASE{acfg_email_send_to, 2, 1, false}, CASE{comm_phone_baud, 8, 0, false},
+                          // A schedule's times only while the schedule is a standard one.
+                          CASE{comm_phone_sched_type, 1, 1, true}, CASE{comm_phone_sched_start, 1, 1, false},
+                          CASE{comm_phone_sched_start, 1, 2, true}, CASE{comm_phone_sched_hdays, 1, 2, true}})
+        EXPECT_EQ(Shown(rows, c.pnum, c.connection, c.index2), c.shown)
+            << c.pnum << " of connection " << c.connection << " (" << c.index2 << ")";
+
+    // Connection 5 once there are two networks, with its phone rows as a remote connection; the
+    // printer's rows once the printer is used.
+    Db_putval(2, acfg_comm_num_nets);
+    Db_putval(1, acfg_comm_use_printer);
+    rows = Rows(0);
+    EXPECT_EQ(Named(rows, "Network Connection 2"), 1);
+    EXPECT_TRUE(Shown(rows, comm_phone_name, 5));
+    EXPECT_FALSE(Shown(rows, acfg_email_send_to, 2, 1));
+    EXPECT_TRUE(Shown(rows, comm_phone_baud, 8));
+    EXPECT_TRUE(Shown(rows, comm_phone_sched_type, 8, 2));
+}
+
+TEST_F(SetupTabRows, AlarmConnectionRowsReadAndWriteTheirOwnConnection)
+{
+    Use_alarm_configuration();
+    Db_putval(1, acfg_comm_num_nets);
+    Db_putval(1, acfg_comm_use_printer);
+    Db_putval(0, comm_ethernet_type, 4);
+    Db_puts("first@store", acfg_email_send_to, 1, 1);
+    Db_puts("ops@store", acfg_email_send_to, 1, 2);
+    std::vector<ROW> rows = Rows(0);
+    EXPECT_EQ(Find_at(rows, acfg_email_send_to, 1, 1).at("value"), "first@store");
+    EXPECT_EQ(Find_at(rows, acfg_email_send_to, 1, 2).at("value"), "ops@store");
+    EXPECT_EQ(Find_at(rows, acfg_email_send_to, 1, 3).at("value"), "");
+
+    // The printer's second schedule made a standard one from its row: its time rows appear, and
+    // no other connection's schedule changed.
+    EXPECT_EQ(Write(0, Find_at(rows, comm_phone_sched_type, 8, 2), 1), "Success");
+    EXPECT_EQ(Db_getval(comm_phone_sched_type, 8, 2), 1);
+    EXPECT_EQ(Db_getval(comm_phone_sched_type, 8, 1), 0);
+    EXPECT_EQ(Db_getval(comm_phone_sched_type, 1, 2), 0);
+    rows = Rows(0);
+    EXPECT_TRUE(Shown(rows, comm_phone_sched_start, 8, 2));
+    // A text and a number stored from network connection 4's rows.
+    EXPECT_EQ(Write(0, Find_at(rows, acfg_email_send_to, 1, 3), "night@store"), "Success");
+    char text[64] = "";
+    Db_gets(text, acfg_email_send_to, 1, 3);
+    EXPECT_STREQ(text, "night@store");
+    Db_gets(text, acfg_email_send_to, 2, 3);
+    EXPECT_STREQ(text, "");
+    const int32_t port5 = Db_getval(comm_net_port, 5);
+    EXPECT_EQ(Write(0, Find_at(rows, comm_net_port, 4, 0), 8080), "Success");
+    EXPECT_EQ(Db_getval(comm_net_port, 4), 8080);
+    EXPECT_EQ(Db_getval(comm_net_port, 5), port5);
 }
 
