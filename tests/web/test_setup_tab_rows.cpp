@@ -347,3 +347,118 @@ TEST_F(SetupTabRows, AlarmConnectionRowsReadAndWriteTheirOwnConnection)
     EXPECT_EQ(Db_getval(comm_net_port, 5), port5);
 }
 
+TEST_F(SetupTabRows, SettingsTabsHideTheRowsTheConfigurationDoesNotUse)
+{
+    // Each case: a page and tab with its object, the settings, then rows (parameter, index 1,
+    // index 2) that show and rows that do not.
+    struct ROW_AT {
+        int32_t pnum, bnum, over;
+    };
+    struct CASE {
+        const char* what;
+        const PAGE_DEF* page;
+        int32_t slot;
+        const char* selection;
+        void (*settings)();
+        std::vector<ROW_AT> shown, hidden;
+    };
+    // Rack 1 with suction group 1 and its circuit 1.
+    Db_putval(1, refr_num_of_racks);
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    ASSERT_EQ(pv::refr_sctn_grp_index(0, 0), 1);
+    const std::string circuit1 = " combo=\"4\" nodetype=\"255\" arg1=\"1\" arg2=\"1\" isconfigure=\"0\"";
+    const std::string group1 = " combo=\"2\" nodetype=\"255\" arg1=\"1\" isconfigure=\"0\"";
+    const CASE cases[] = {
+        {"circuit without defrost or temperature control", web_catalogue->circuit[0], 1, circuit1.c_str(),
+         [] {
+             Db_putval(1, rfct_num_of_circuits, 1);
+             Db_putval(0, rfct_type, 1, 1);
+             Db_putval(0, rfct_defr_type, 1, 1);
+             Db_putval(0, rfct_temp_cntl_enabl, 1, 1);
+             Db_putval(0, rfct_mlc_include_circuit, 1, 1);   // not in the suction float either
+         },
+         {{rfct_defr_type, 0, 0}, {rfct_temp_cntl_enabl, 0, 0}},
+         {{rfct_defr_dripdown_interval, 0, 0}, {rfct_defr_term_type, 0, 0}, {rfct_min_defr_enable, 0, 0},
+          {rfct_target_temp, 0, 0}, {rfct_defr_num_per_day, 0, 0}}},
+        {"circuit with defrost, none a day", web_catalogue->circuit[0], 1, circuit1.c_str(),
+         [] {
+             Db_putval(1, rfct_defr_type, 1, 1);
+             Db_putval(0, rfct_defr_num_per_day, 1, 1);
+         },
+         {{rfct_defr_dripdown_interval, 0, 0}, {rfct_defr_term_type, 0, 0}, {rfct_defr_num_per_day, 0, 0},
+          {rfct_defr_interval, 0, 0}},
+         {{rfct_defr_start_time, 0, 1}}},
+        {"circuit with four defrosts a day", web_catalogue->circuit[0], 1, circuit1.c_str(),
+         [] { Db_putval(4, rfct_defr_num_per_day, 1, 1); }, {{rfct_defr_start_time, 0, 1}, {rfct_defr_start_time, 0, 4}},
+         {{rfct_defr_start_time, 0, 5}}},
+        {"one compressor: no rotation", web_catalogue->suction_group[0], 1, group1.c_str(),
+         [] {
+             Db_putval(1, rfcp_num_of_comp, 1);
+             Db_putval(1, rfsg_use_neutral_zone, 1);
+         },
+         {{rfsg_neutral_zone_psi, 0, 0}}, {{rfcp_rotate_comp_enabl, 0, 0}}},
+        {"two equal compressors rotate", web_catalogue->suction_group[0], 1, group1.c_str(),
+         [] { Db_putval(2, rfcp_num_of_comp, 1); }, {{rfcp_rotate_comp_enabl, 0, 0}, {rfsg_neutral_zone_psi, 0, 0}}, {}},
+        {"an inverter on compressor 1", web_catalogue->suction_group[0], 1, group1.c_str(),
+         [] { Db_putval(1, rfcp_inv_cntl_type, 1, 1); }, {},
+         {{rfcp_rotate_comp_enabl, 0, 0}, {rfsg_neutral_zone_psi, 0, 0}}},
+    };
+    for (const CASE& c : cases) {
+        page = c.page;
+        selection = c.selection;
+        c.settings();
+        const std::vector<ROW> rows = Rows(c.slot);
+        for (const ROW_AT& r : c.shown)
+            EXPECT_TRUE(Shown(rows, r.pnum, r.bnum, r.over)) << c.what << ": " << r.pnum << "/" << r.over;
+        for (const ROW_AT& r : c.hidden)
+            EXPECT_FALSE(Shown(rows, r.pnum, r.bnum, r.over)) << c.what << ": " << r.pnum << "/" << r.over;
+    }
+
+    // Temperature control switched on from the browser: the next read shows the target row.
+    page = web_catalogue->circuit[0];
+    selection = circuit1;
+    Db_putval(0, rfct_temp_cntl_enabl, 1, 1);
+    std::vector<ROW> rows = Rows(1);
+    EXPECT_EQ(Write(1, Find_at(rows, rfct_temp_cntl_enabl, 0, 0), 1), "Success");
+    EXPECT_EQ(Db_getval(rfct_temp_cntl_enabl, 1, 1), 1);
+    EXPECT_TRUE(Shown(Rows(1), rfct_target_temp, 0, 0));
+}
+
+TEST_F(SetupTabRows, ConfigurationAndPointTabsHideTheRowsTheConfigurationDoesNotUse)
+{
+    // The control configuration's tab: two racks hide every row of racks 3 to 5.
+    const std::string tables = Send("<cmd action=\"read_list\" compress=\"0\" table_name=\"configure\" index=\"4\"/>");
+    const size_t at = tables.find("<tableaddress>");
+    ASSERT_NE(at, std::string::npos) << tables.substr(0, 400);
+    page = Page_of_handle(static_cast<uint32_t>(std::stoul(tables.substr(at + 14))));
+    ASSERT_NE(page, nullptr);
+    selection.clear();
+    Db_putval(2, refr_num_of_racks);
+    std::vector<ROW> rows = Rows(0);
+    EXPECT_TRUE(Shown(rows, refr_racks_id, 0, 2));
+    for (int32_t rack = 3; rack <= 5; ++rack) {
+        EXPECT_FALSE(Shown(rows, refr_racks_id, 0, rack)) << rack;
+        EXPECT_FALSE(Shown(rows, refr_refrigerant, 0, rack)) << rack;
+    }
+
+    // The Comm tab: DHCP with reset-on-fail offers the backup address even with IP off, whose
+    // address rows stay hidden.
+    Db_putval(0, ethe_use_internet);
+    Db_putval(1, ethe_using_dhcp);
+    Db_putval(1, ethe_reset_on_dhcpfail);
+    const std::vector<ROW> comm = Rows_of(Send("<cmd action=\"read_list\" compress=\"0\" table_name=\"configure\" index=\"2\"/>"));
+    EXPECT_EQ(Named(comm, "Enter backup IP"), 1);
+    EXPECT_FALSE(Shown(comm, ethe_default_gateway, 0, 0));
+
+    // A relay with two alarms: the rows of alarms 1 and 2, not 3.
+    Db_putval(1, mis_ro_count);
+    const int32_t relay = Plant_point(mis_ro, 1);
+    ASSERT_NE(relay, 0);
+    Db_putval(2, digi_alarm_count, DB_IDX_POINT, relay);
+    page = web_catalogue->point_pages[1];
+    selection = " useparent=\"1\" parentpnum=\"" + std::to_string(mis_ro_count) + "\" parentbnum=\"1\"";
+    rows = Rows(1);
+    EXPECT_EQ(Named(rows, "Alarm 1"), 1);
+    EXPECT_EQ(Named(rows, "Alarm 2"), 1);
+    EXPECT_EQ(Named(rows, "Alarm 3"), 0);
+}
