@@ -235,6 +235,71 @@ else
   fail delete_files_web_folder_only; head -c 300 deleted.txt
 fi
 
+# Session commands with an answer: the first new console line matching the pattern, waited for
+# at most 10 s.
+ask() {  # command, pattern
+  local from=$(( $(wc -l < out.txt) + 1 ))
+  echo "$1" >&3
+  timeout 10 grep -m1 -- "$2" <(tail -n +"$from" -f out.txt)
+}
+# The text of an element and the value of an attribute in a reply.
+element() { sed -n "s:.*<$1>\([^<]*\)</$1>.*:\1:p" | head -1; }
+row_attr() {  # the attribute of the first row named in a reply
+  grep -o "<listitem [^>]*name=\"$1\"[^>]*" | head -1 | grep -o " $2=\"[^\"]*\"" | cut -d'"' -f2
+}
+MIS_RO_COUNT=5511 MIS_RO=5512 DIGI_ALARM_COUNT=4631 MIS_SI_COUNT=5521 MIS_SI=5522
+
+# Relay 3 on a point of its own with one alarm: its page's Settings tab lists the alarm set-up
+# rows; the alarm switched on from the browser shows its settings, and a delay written on its row
+# is stored in the alarm configuration (the next read builds the list from it again).
+ask "PUTVAL $MIS_RO_COUNT = 3" "PIV ($MIS_RO_COUNT)" > /dev/null
+ask "PUTVAL $MIS_RO 3 = 65535" "PIV ($MIS_RO,3)" > /dev/null
+relay_point=$(ask "GETVAL $MIS_RO 3" "GEIV($MIS_RO,3)" | sed 's/.*= *//' | tr -d '\r')
+ask "PUTVAL $DIGI_ALARM_COUNT BPINDEX $relay_point = 1" "PIV ($DIGI_ALARM_COUNT" > /dev/null
+relay_page=$(post '<cmd action="read_status" stype="17" nodetype="1" combo="16" arg1="3"/>' | element tableaddress)
+relay="tableaddress=\"$relay_page\" index=\"1\" useparent=\"1\" parentpnum=\"$MIS_RO_COUNT\" parentbnum=\"3\""
+post "<cmd action=\"read_list\" compress=\"0\" $relay/>" > relay.txt
+alarm_put=$(row_attr "Alarm 1" enterfunc < relay.txt)
+if [ -n "$alarm_put" ] && [ "$(row_attr "Alarm 1" value < relay.txt)" = Disabled ] &&
+   grep -q 'name="Control Input"' relay.txt && ! grep -q 'name="  Time"' relay.txt; then
+  ok relay_settings_alarm_rows
+else
+  fail relay_settings_alarm_rows; head -c 600 relay.txt; echo
+fi
+edit() {  # the row's put, parameter, index 2, display and value kinds; then the value
+  post "<cmd action=\"write_list\" $relay $user enterfunc=\"$1\" pnum=\"$2\" bnum=\"0\" over=\"$3\" token=\"$4\" type=\"$5\" ival=\"$6\" value=\"$6\" audit2=\"Alarm 1\"/>"
+}
+edit "$alarm_put" "$(row_attr "Alarm 1" pnum < relay.txt)" 1 4 256 2 > edited.txt
+post "<cmd action=\"read_list\" compress=\"0\" $relay/>" > relay.txt
+time_put=$(row_attr "  Time" enterfunc < relay.txt)
+if grep -q '<operation>Success</operation>' edited.txt && [ -n "$time_put" ] &&
+   edit "$time_put" "$(row_attr "  Time" pnum < relay.txt)" 1 "$(row_attr "  Time" token < relay.txt)" \
+        "$(row_attr "  Time" type < relay.txt)" 25 | grep -q '<operation>Success</operation>' &&
+   [ "$(post "<cmd action=\"read_list\" compress=\"0\" $relay/>" | row_attr "  Time" value)" = 25 ]; then
+  ok relay_alarm_written
+else
+  fail relay_alarm_written; head -c 400 edited.txt; echo
+fi
+
+# A sensor logged in history from the history set-up's Sensors tab: its rate row shows the new
+# rate; a row past the 600 list entries is refused.
+ask "PUTVAL $MIS_SI_COUNT = 1" "PIV ($MIS_SI_COUNT)" > /dev/null
+ask "PUTVAL $MIS_SI 1 = 65535" "PIV ($MIS_SI,1)" > /dev/null
+history_page=$(post '<cmd action="read_list" table_name="configure" index="6"/>' | element tableaddress)
+sensors="tableaddress=\"$history_page\" index=\"3\""
+post "<cmd action=\"read_list\" compress=\"0\" $sensors/>" > sensors.txt
+rate() {  # index 2 of the row, then the rate choice
+  post "<cmd action=\"write_list\" $sensors $user enterfunc=\"$(row_attr "Misc Sensor 1" enterfunc < sensors.txt)\" pnum=\"$(row_attr "Misc Sensor 1" pnum < sensors.txt)\" bnum=\"0\" over=\"$1\" token=\"4\" type=\"256\" ival=\"$2\" value=\"$2\"/>"
+}
+if [ "$(row_attr "Misc Sensor 1" value < sensors.txt)" = Off ] &&
+   rate "$(row_attr "Misc Sensor 1" over < sensors.txt)" 3 | grep -q '<operation>Success</operation>' &&
+   [ "$(post "<cmd action=\"read_list\" compress=\"0\" $sensors/>" | row_attr "Misc Sensor 1" value)" = "01 Min" ] &&
+   rate 601 3 | grep -q '<operation>Failed</operation>'; then
+  ok history_point_logged
+else
+  fail history_point_logged; head -c 600 sensors.txt; echo
+fi
+
 # The server listens on the loopback address only: another address of this PC gets no answer.
 other=$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -E '^[0-9]+\.' | grep -v '^127\.' | head -1)
 if [ -n "$other" ]; then
