@@ -201,6 +201,10 @@ TEST_F(CircuitForm, ReadAnswersTheCircuitInTheRequestsUnits)
     const std::string us = Read(" units=\"US\"");
     EXPECT_TRUE(Has(us, "<value name=\"Deli 7A1c\" units=\"degf\" units_index=\"3\">36.0</value>")) << us;
     EXPECT_FALSE(Has(us, "<temp_target")) << us;
+    // A sensor whose point was taken away reads no value (not that of point 0).
+    ASSERT_EQ(Db_putval(DB_POINT_FREE, rfct_case_temp, G, C, 3), DB_AOK);
+    const std::string freed = Read(" units=\"US\"");
+    EXPECT_TRUE(Has(freed, "<value name=\"\" units=\"degf\" units_index=\"3\"></value></values>")) << freed;
     // A circuit of another type has no form: the read fails (10).
     pv::raw::rfct_type(G - 1, C - 1) = CIRCUIT_59X;
     EXPECT_TRUE(Has(Read(), "<resp error=\"10\">"));
@@ -218,6 +222,8 @@ TEST_F(CircuitForm, ItemsStoreWhereTheyApplyAndAnswer11WhereNot)
     } cases[] = {
         {"control and target together", "<temp_control>2</temp_control><temp_target>30.0</temp_target>", "<temp_target",
          "0", rfct_target_temp, 0, 30.0f},
+        {"target without temperature control", "<temp_control>0</temp_control><temp_target>30.0</temp_target>",
+         "<temp_target", "11", rfct_target_temp, 0, 35.0f},
         {"control outside 0-2 is passed over", "<temp_control>7</temp_control>", "<temp_control", "",
          rfct_temp_cntl_enabl, 0, 1.0f},
         {"no digits", "<temp_control>x</temp_control>", "<temp_control", "11", rfct_temp_cntl_enabl, 0, 1.0f},
@@ -461,5 +467,29 @@ TEST_F(CircuitForm, ACircuitOfAnotherTypeIsRefusedWithNothingWritten)
                     "<resp error=\"10\">"));
     EXPECT_EQ(Db_getval(rfct_temp_cntl_enabl, G, C), CONTROL_SOLENOID);
     EXPECT_EQ(Db_getval(rfct_defr_type, G, C), DEFR_ELECTRIC);
+    EXPECT_EQ(Audit_entries(), audits);
+}
+
+TEST_F(CircuitForm, RequestsFailBeforeTheirItemsOnUserAndIds)
+{
+    const int32_t audits = Audit_entries();
+    const std::string item = "<temp_control>0</temp_control>";
+    struct CASE {
+        std::string attrs;
+        const char* reply;
+    } cases[] = {
+        {IDS, "<resp error=\"15\">"},                                           // no user
+        {" acct=\"3\" auth=\"999\"" + IDS, "<resp error=\"15\">"},             // a code that is no user's
+        {" " + ROW1 + " rack_id=\"1\" suction_id=\"1\"", "<resp error=\"38\">"},
+        {" " + ROW1 + " rack_id=\"1\" suction_id=\"1\" circuit_id=\"3\"", "<resp error=\"39\">"},
+        {" " + ROW1 + " rack_id=\"2\" suction_id=\"1\" circuit_id=\"1\"", "<resp error=\"39\">"},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.attrs);
+        EXPECT_TRUE(Has(Send("<cmd action=\"set_circuit\"" + k.attrs + ">" + item + "</cmd>"), k.reply));
+    }
+    EXPECT_EQ(Db_getval(rfct_temp_cntl_enabl, G, C), CONTROL_SOLENOID);
+    // A request without items succeeds and changes nothing.
+    EXPECT_TRUE(Has(Set(""), "error=\"0\">")) << Set("");
     EXPECT_EQ(Audit_entries(), audits);
 }
