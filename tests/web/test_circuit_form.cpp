@@ -13,6 +13,7 @@
 #include "kernel/ktimer.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
+#include "web/refr_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -492,4 +493,29 @@ TEST_F(CircuitForm, RequestsFailBeforeTheirItemsOnUserAndIds)
     // A request without items succeeds and changes nothing.
     EXPECT_TRUE(Has(Set(""), "error=\"0\">")) << Set("");
     EXPECT_EQ(Audit_entries(), audits);
+}
+
+TEST_F(CircuitForm, TheManualDefrostRuleOfTheFormAndTheRow)
+{
+    // Without automatic scheduling a start needs no limit; a stop needs a running defrost.
+    struct CASE {
+        int32_t type, algo, state;
+        bool allowed;
+    } cases[] = {
+        {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_AUTO, true},
+        {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_START, true},
+        {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_STOP, false},
+        {CIRCUIT_OWN_IO, CIRC_DRIP_DOWN, MANUAL_DEFROST_STOP, false},
+        {CIRCUIT_OWN_IO, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
+        {CIRCUIT_OWN_IO, CIRC_MANUAL_DEFROST, MANUAL_DEFROST_STOP, true},
+        {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, 3, false},
+        {CIRCUIT_59X, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_START, false},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.type << "/" << k.algo << "/" << k.state);
+        pv::raw::rfct_type(G - 1, C - 1) = static_cast<uint8_t>(k.type);
+        pv::rfct_algo_status(G - 1, C - 1) = static_cast<uint8_t>(k.algo);
+        EXPECT_EQ(Manual_defrost_state_allowed(1, G, C, k.state), k.allowed);
+    }
+    EXPECT_FALSE(Manual_defrost_state_allowed(1, G, REFR_CIRCUITS + 1, MANUAL_DEFROST_AUTO));
 }
