@@ -77,7 +77,7 @@ void BM_Manual_defrost_limit_check(benchmark::State& state)
         Set_manual_defrost();
         benchmark::DoNotOptimize(pv::rfct_manual_defr_state(0, 0));
     }
-    state.counters["within"] = Manual_defrost_within_limit(1, 1);
+    state.counters["within"] = Manual_defrost_within_limit(1, 1, 1);
     global_v_fld = nullptr;
 }
 BENCHMARK(BM_Manual_defrost_limit_check)->Unit(benchmark::kMicrosecond);

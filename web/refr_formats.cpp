@@ -1,6 +1,6 @@
 #include "web/refr_formats.h"
 
-#include "Mmi/fieldval.h"
+#include "control/refr_plant.h"
 #include "db/dbget.h"
 #include "db_gen/pv.h"
 #include "web/plant_walks.h"
@@ -93,12 +93,12 @@ void Scheduled_defrost_counts(int32_t rack, int32_t sg, int32_t ct, uint16_t cou
     }
 }
 
-bool Manual_defrost_within_limit(int32_t sg, int32_t ct)
+bool Manual_defrost_within_limit(int32_t rack, int32_t sg, int32_t ct)
 {
     if (!Circuit_in(sg, ct))
         return true;
     uint16_t counts[DAY_MINUTES];
-    Scheduled_defrost_counts(cur_dim[DK_RK], sg, ct, counts);
+    Scheduled_defrost_counts(rack, sg, ct, counts);
     const int32_t g0 = sg - 1, c0 = ct - 1;
     int32_t minutes = 0;
     if (pv::rfct_type(g0, c0) == CIRCUIT_59X) {
@@ -118,4 +118,22 @@ bool Manual_defrost_within_limit(int32_t sg, int32_t ct)
         if (counts[(start + k) % DAY_MINUTES] + 1 > limit)
             return false;
     return true;
+}
+
+bool Manual_defrost_state_allowed(int32_t rack, int32_t sg, int32_t ct, int32_t state)
+{
+    if (!Circuit_in(sg, ct) || pv::rfct_type(sg - 1, ct - 1) != CIRCUIT_OWN_IO)
+        return false;
+    switch (state) {
+    case MANUAL_DEFROST_AUTO:
+        return true;
+    case MANUAL_DEFROST_START:
+        return pv::rfct_defr_auto_sched_enable(sg - 1) == 0 || Manual_defrost_within_limit(rack, sg, ct);
+    case MANUAL_DEFROST_STOP: {
+        const int32_t algo = pv::rfct_algo_status(sg - 1, ct - 1);
+        return algo == CIRC_DEFROSTING || algo == CIRC_MANUAL_DEFROST;
+    }
+    default:
+        return false;
+    }
 }

@@ -2,6 +2,7 @@
 #include "host/host_install.h"
 #include "http/xmlkey.h"
 #include "web/xmlalarm.h"
+#include "web/xmlcircform.h"
 #include "web/xmldevalarm.h"
 #include "web/xmldevice.h"
 #include "web/xmldevlist.h"
@@ -124,6 +125,8 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_READ_DEVICE_TYPE_DRIVE, Xml_read_device_type},
     {XK_SET_DIALOGBOX, Xml_set_dialogbox},
     {XK_READ_INFO, Xml_read_info},
+    {XK_READ_CIRCUIT, Xml_read_circuit},
+    {XK_SET_CIRCUIT, Xml_set_circuit},
 };
 }  // namespace
 

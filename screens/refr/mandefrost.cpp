@@ -47,7 +47,7 @@ void Store_state(int32_t type)
 
 void Limit_check(int32_t type)
 {
-    if (Manual_defrost_within_limit(Sg(), Ct())) {
+    if (Manual_defrost_within_limit(cur_dim[DK_RK], Sg(), Ct())) {
         Store_state(type);
         return;
     }

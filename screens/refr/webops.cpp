@@ -24,9 +24,6 @@
 
 namespace {
 constexpr int32_t OVERRIDE_LOCKED = 3;
-constexpr int32_t CIRCUIT_OWN_IO = 0;
-constexpr int32_t DEFROST_START = 1, DEFROST_STOP = 2;
-constexpr int32_t ALGO_DEFROST = 3, ALGO_DRIP = 4;
 constexpr int32_t MSG_KIND_LINE = 1;
 constexpr int32_t PUT_NOT_SENT = 100;
 constexpr int32_t BUTTON_ON = 1, BUTTON_OFF = 2;
@@ -49,20 +46,11 @@ int32_t Reset_oil_lockout(FIELD_CTX* f)
 int32_t Put_defrost_auto_schedule(FIELD_CTX* f)
 {
     const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT);
-    if (sg < 1 || ct < 1 || (f->ival != DEFROST_START && f->ival != DEFROST_STOP))
+    // The row's button starts or stops; the rules of the state are those of the circuit form.
+    if (f->ival != MANUAL_DEFROST_START && f->ival != MANUAL_DEFROST_STOP)
         return Web_put_refused();
-    if (Db_getval(rfct_type, sg, ct) != CIRCUIT_OWN_IO)
+    if (!Manual_defrost_state_allowed(Field_selection_dim(f, DK_RK), sg, ct, f->ival))
         return Web_put_refused();
-    if (f->ival == DEFROST_START && Db_getval(rfct_defr_auto_sched_enable, sg) != 0) {
-        cur_dim[DK_RK] = Field_selection_dim(f, DK_RK);
-        if (!Manual_defrost_within_limit(sg, ct))
-            return Web_put_refused();
-    }
-    if (f->ival == DEFROST_STOP) {
-        const int32_t algo = Db_getval(rfct_algo_status, sg, ct);
-        if (algo != ALGO_DEFROST && algo != ALGO_DRIP)
-            return Web_put_refused();
-    }
     return Put_field_value_plain(f);
 }
 

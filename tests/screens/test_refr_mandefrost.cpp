@@ -103,12 +103,12 @@ TEST_F(ManualDefrost, TheLimitCountsTheRacksScheduledElectricDefrosts)
     // The circuit's own schedules never count against it.
     Electric(1, 3, {200}, 30);
     Electric(2, 1, {}, 30);
-    EXPECT_TRUE(Manual_defrost_within_limit(1, 3));
+    EXPECT_TRUE(Manual_defrost_within_limit(1, 1, 3));
     // A rack of a higher limit takes it.
     Electric(2, 1, {200}, 30);
-    EXPECT_FALSE(Manual_defrost_within_limit(1, 3));
+    EXPECT_FALSE(Manual_defrost_within_limit(1, 1, 3));
     Auto_limit(1, 3);
-    EXPECT_TRUE(Manual_defrost_within_limit(1, 3));
+    EXPECT_TRUE(Manual_defrost_within_limit(1, 1, 3));
 }
 
 TEST_F(ManualDefrost, ScheduledWindowsRunOnPastMidnightIntoTheDaysFirstMinutes)
