@@ -421,4 +421,11 @@ TEST_F(WebMonitorPoints, SetMonitorPointWritesAndAuditsEachSetting)
     char name[32] = {};
     Db_gets(name, anlg_name, DB_IDX_POINT, sensor);
     EXPECT_STREQ(name, "Deli");
+
+    // A controller showing degrees C: a request in its units writes and reads the limit in C.
+    Db_putval(4, syst_mmiunits_temp);
+    r = Set(ROW1, "<almhi_limit>-2.0</almhi_limit>");
+    EXPECT_NE(r.find("<almhi_limit error=\"0\">"), std::string::npos) << r;
+    EXPECT_NEAR(Db_getfval(acfg_setpoint, HI_SLOT + 1), 28.4, 0.05);
+    EXPECT_EQ(Text_of(Detail(Where(BDPT_KIND_SI, sensor)), "almhi_limit"), "-2.0");
 }
