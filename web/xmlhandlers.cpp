@@ -8,6 +8,7 @@
 #include "web/xmldevlist.h"
 #include "web/xmldevtype.h"
 #include "web/xmlmeter.h"
+#include "web/xmlmonitor.h"
 #include "web/xmlservice.h"
 #include "web/xmlhist.h"
 #include "web/xmlhvac.h"
@@ -56,6 +57,10 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_READ_QUERY_STATUS, Xml_read_query_status},
     {XK_READ_QUERY_DATA, Xml_read_query_data},
     {XK_READ_MONITOR_HISTORY_CFG, Xml_read_monitor_history_cfg},
+    {XK_READ_MONITOR, Xml_read_monitor},
+    {XK_READ_MONITOR_SUMMARY, Xml_read_monitor_summary},
+    {XK_READ_MONITOR_DETAIL, Xml_read_monitor_detail},
+    {XK_SET_MONITOR_POINT, Xml_set_monitor_point},
     {XK_READ_REPORT, Xml_read_report},
     {XK_GET_USERS, Xml_get_users},
     {XK_WRITE_SYS_NOTES, Xml_write_sys_notes},
