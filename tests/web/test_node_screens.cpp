@@ -36,12 +36,14 @@ constexpr int TAB_COMM = 0, TAB_UPLOAD = 1, TAB_CIRCUIT_TYPES = 2, TAB_DEVICES =
               TAB_OTHER = 6, TAB_MODULE_ALARMS = 7, TAB_KIND_ALARMS = 8, TAB_GROUP_NODES = 9;
 
 TAB_DEF tabs[10];
-PAGE_DEF page;
-const PAGE_DEF* pages[1];
+// A second page: the HVAC units' device types.
+TAB_DEF hvac_types_tab;
+PAGE_DEF page, hvac_page;
+const PAGE_DEF* pages[2];
 const ITEM_PUT_FN row_puts[] = {Put_field_value_plain,    Put_node_upload_list_entry, Fill_node_upload_list,
                                 Start_gn_node_upload_all, Request_node_conv_factor,  Request_node_conv_factors,
                                 Reset_emon_totals2,       Start_gn_node_init,        Start_gn_node_upload,
-                                Fill_gn_device_list_evap};
+                                Fill_gn_device_list_evap, Fill_gn_device_list_hvac, Request_hvac_node_setting};
 WEB_CATALOGUE catalogue;
 
 std::string Ph(MMI_ID id) { return Phrase_text(id); }
@@ -62,10 +64,13 @@ protected:
             page.tabs[i] = &tabs[i];
             page.tab_labels[i] = FPH_Status;
         }
+        hvac_types_tab = TAB_DEF{613, 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40};
+        hvac_page = PAGE_DEF{1, {&hvac_types_tab}, {}, {FPH_Status}, {}};
         pages[0] = &page;
+        pages[1] = &hvac_page;
         catalogue = WEB_CATALOGUE{};
         catalogue.pages = pages;
-        catalogue.page_count = 1;
+        catalogue.page_count = 2;
         catalogue.puts = row_puts;
         catalogue.put_count = static_cast<int32_t>(std::size(row_puts));
         Web_set_catalogue(&catalogue);
@@ -87,9 +92,10 @@ protected:
     static void Points(int set, int kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, kind, node - 1) = count; }
     static void Module_points(int set, int board, int node) { pv::dbsy_point_count_mod(set - 1, board - 1, node - 1) = 1; }
 
-    static std::vector<FIELD_CTX> Read(int tab, const std::string& attrs = "")
+    static std::vector<FIELD_CTX> Read(int tab, const std::string& attrs = "", int page_handle = 1)
     {
-        const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" +
+        const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"" +
+                                     std::to_string(page_handle) + "\" index=\"" +
                                      std::to_string(tab) + "\" " + attrs + "/>");
         int n = 0;
         for (size_t at = body.find("<listitem "); at != std::string::npos; at = body.find("<listitem ", at + 1))
@@ -452,4 +458,42 @@ TEST_F(NodeScreens, CircuitDeviceTypes)
         EXPECT_EQ(r.refresh, 129);
         EXPECT_EQ(r.access, 4u);
     }
+}
+
+TEST_F(NodeScreens, HvacUnitsAndTheirGenericNodes)
+{
+    // Two units; unit 1 run by a generic device whose node is the world's, tagged for it.
+    Db_putval(2, hvac_num_of_ahu);
+    Db_puts("AHU One", hvac_unit_name, 1);
+    pv::hvac_cntl_mthd(0) = 7;
+    Db_puts("AH01", POINT_KIND_DEF[BDPT_KIND_GN].tag_pnum, DB_IDX_POINT, NODE_POSITION);
+    std::vector<FIELD_CTX> rows = Read(0, "", 2);
+    ASSERT_EQ(rows.size(), 2u);
+    for (uint16_t u = 1; u <= 2; ++u) {
+        const FIELD_CTX& r = rows[u - 1];
+        EXPECT_EQ(r.put, Fill_gn_device_list_hvac);
+        EXPECT_EQ(r.options, Build_device_type_options);
+        EXPECT_EQ(r.display_kind, DKIND_LIST_CB);
+        EXPECT_EQ(r.pnum, 2);
+        EXPECT_EQ(r.index2, u);
+        EXPECT_EQ(r.refresh, 65);
+        EXPECT_EQ(r.access, 4u);
+    }
+    EXPECT_EQ(rows[0].label_text, std::string("AHU One"));
+
+    // The unit's field nodes: the unit names the node's rows, a located node has a locate row.
+    rows = Read(TAB_GROUP_NODES, "configuretype=\"5\" nodetype=\"255\" combo=\"6\" arg1=\"1\"");
+    ASSERT_EQ(rows.size(), 5u);
+    char device[32] = "";
+    Db_gets(device, octl_generic_device_name, NODE_SLOT);
+    EXPECT_EQ(rows[0].label_text, "AHU One " + std::string(device));
+    EXPECT_EQ(rows[0].value_text, std::string("AHU One"));
+    EXPECT_EQ(rows[0].pnum, hvac_unit_name);
+    EXPECT_EQ(rows[0].index1, 1);
+    EXPECT_EQ(rows[0].refresh, 65);
+    EXPECT_EQ(rows[1].access, 8u);
+    EXPECT_EQ(rows[2].label_text, "  " + Ph(FPH_Locate));
+    EXPECT_EQ(rows[2].put, Request_hvac_node_setting);
+    EXPECT_EQ(rows[2].index2, NODE_POSITION);
+    EXPECT_EQ(rows[4].access, 8u);
 }
