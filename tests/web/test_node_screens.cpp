@@ -14,6 +14,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/history/webputs.h"
 #include "screens/nodes/webputs.h"
+#include "nodes/duplist.h"
 #include "web/bdpt_entry.h"
 #include "web/dyncomm.h"
 #include "web/dynnodes.h"
@@ -36,8 +37,9 @@ constexpr int TAB_COMM = 0, TAB_UPLOAD = 1, TAB_CIRCUIT_TYPES = 2, TAB_DEVICES =
               TAB_OTHER = 6, TAB_MODULE_ALARMS = 7, TAB_KIND_ALARMS = 8, TAB_GROUP_NODES = 9;
 
 TAB_DEF tabs[10];
-// A second page: the HVAC units' device types.
-TAB_DEF hvac_types_tab;
+// A second page: the HVAC units' device types, every node, the calculation and generic nodes'
+// alarms and the duplicate addresses.
+TAB_DEF hvac_types_tab, all_nodes_tab, cal_alarms_tab, gn_alarms_tab, duplicates_tab;
 PAGE_DEF page, hvac_page;
 const PAGE_DEF* pages[2];
 const ITEM_PUT_FN row_puts[] = {Put_field_value_plain,    Put_node_upload_list_entry, Fill_node_upload_list,
@@ -65,7 +67,15 @@ protected:
             page.tab_labels[i] = FPH_Status;
         }
         hvac_types_tab = TAB_DEF{613, 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40};
-        hvac_page = PAGE_DEF{1, {&hvac_types_tab}, {}, {FPH_Status}, {}};
+        all_nodes_tab = TAB_DEF{529, 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40};
+        cal_alarms_tab = TAB_DEF{607, 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40};
+        gn_alarms_tab = TAB_DEF{609, 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40};
+        duplicates_tab = TAB_DEF{530, 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40};
+        hvac_page = PAGE_DEF{5,
+                             {&hvac_types_tab, &all_nodes_tab, &cal_alarms_tab, &gn_alarms_tab, &duplicates_tab},
+                             {},
+                             {FPH_Status, FPH_Status, FPH_Status, FPH_Status, FPH_Status},
+                             {}};
         pages[0] = &page;
         pages[1] = &hvac_page;
         catalogue = WEB_CATALOGUE{};
@@ -496,4 +506,60 @@ TEST_F(NodeScreens, HvacUnitsAndTheirGenericNodes)
     EXPECT_EQ(rows[2].put, Request_hvac_node_setting);
     EXPECT_EQ(rows[2].index2, NODE_POSITION);
     EXPECT_EQ(rows[4].access, 8u);
+}
+
+TEST_F(NodeScreens, EveryNodeAlarmsOfCalculationsAndGenericNodesAndDuplicates)
+{
+    constexpr int PAGE2 = 2, ALL = 1, CAL = 2, GN = 3, DUPLICATES = 4;
+    Points(1, 16, 9);
+    Points(1, 2, 4);
+    // Every node: no selection column and no put.
+    std::vector<FIELD_CTX> rows = Read(ALL, "", PAGE2);
+    EXPECT_EQ(pv::syst_init_stat_display(), 2);
+    const std::vector<ENTRY> nodes = {{2, 4, 0, 0}, {16, 9, 0, 0}};
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].label_text, Line(nodes, -1, true));
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_EQ(rows[m + 1].label_text, Line(nodes, m, true)) << m;
+        EXPECT_EQ(rows[m + 1].put, nullptr);
+        EXPECT_EQ(rows[m + 1].index1, 0);
+        EXPECT_EQ(rows[m + 1].index2, m);
+    }
+    // Generic nodes' alarms: kind 16 + 1 and the node as indexes.
+    pv::syst_init_stat_display() = 3;
+    rows = Read(GN, "", PAGE2);
+    EXPECT_EQ(pv::syst_init_stat_display(), 0);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].pnum, alms_io_comm_error);
+    EXPECT_EQ(rows[1].index1, 17);
+    EXPECT_EQ(rows[1].index2, 9);
+    // Calculation nodes: the calculated point's number.
+    EXPECT_TRUE(Placeholder(Read(CAL, "", PAGE2)));
+    for (int q = 0; q < 96; ++q)
+        pv::dbsy_cal_node_type(q) = 255;
+    pv::dbsy_cal_node_type(11) = 2;
+    Db_putval(2, alms_cal_comm_error, 12);
+    rows = Read(CAL, "", PAGE2);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].pnum, alms_cal_comm_error);
+    EXPECT_EQ(rows[1].index1, 12);
+    EXPECT_EQ(rows[2].pnum, alms_cal_comm_fail_action);
+    // Two nodes at one address of one subnet: a header and their two lines.
+    EXPECT_TRUE(Placeholder(Read(DUPLICATES, "", PAGE2)));
+    pv::ndb_no_nodes() = 2;
+    for (int i = 0; i < 2; ++i) {
+        pv::set::ndb_subnet(i, 16);
+        pv::set::ndb_addr(i, 5);
+    }
+    rows = Read(DUPLICATES, "", PAGE2);
+    DUP_NODE_ITEM items[DUP_LIST_SIZE];
+    int32_t count = 0;
+    ASSERT_EQ(Find_duplicate_node_addrs(items, &count), 2);
+    ASSERT_EQ(rows.size(), 3u);
+    char line[96];
+    for (int j = 0; j < 2; ++j) {
+        Format_duplicate_node_line(line, sizeof line, j, items, count);
+        EXPECT_EQ(rows[j + 1].label_text, std::string(line).substr(0, 50)) << j;
+        EXPECT_EQ(rows[j + 1].index2, j);
+    }
 }
