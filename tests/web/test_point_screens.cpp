@@ -267,6 +267,16 @@ TEST_F(PointScreens, SelectorsOfTheSensorList)
     ASSERT_EQ(rows.size(), want.size() + 1);
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(rows[i + 1].index1, want[i]) << i;
+    // Sensors tagged for the zone and "SF" are in both runs: the list stops at 255 entries.
+    for (int i = 0; i < 130; ++i)
+        Point(BDPT_KIND_SI, "LZ02 SF", "Both");
+    DIMS_VECTOR sel{};
+    sel[DK_KRCFG] = IOGROUP_LIGHTING;
+    sel[DK_LZ] = ZONE;
+    uint8_t list[PTLIST_SIZE];
+    Dyn_point_list_by_group(list, PTLIST_SI, &sel);
+    EXPECT_EQ(list[0], PTLIST_MAX);
+    EXPECT_EQ(Read(TAB_SI_LIST, Group(IOGROUP_LIGHTING) + " " + Zone()).size(), 1u + PTLIST_MAX);
     // Selectors without a group show the placeholder.
     for (int selector : {3, 8, 11, 13, 18, 20, 255}) {
         rows = Read(TAB_SI_LIST, Group(selector));
@@ -357,7 +367,7 @@ TEST_F(PointScreens, OverrideSectionsAndARelayPutInManualOn)
              "acct=\"3\" auth=\"12345\"/>");
     EXPECT_NE(reply.find("<operation>Success</operation>"), std::string::npos) << reply;
     EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, relay_a), 2);
-    EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, relay_a), 1);
+    EXPECT_EQ(Plant_digi(relay_a), 1);
     EXPECT_EQ(Read(TAB_RELAYS, Group(IOGROUP_MISC))[relay_a == lo ? 1 : 2].value_text, Ph(FPH_Manual_On));
 }
 
