@@ -453,6 +453,24 @@ TEST_F(PointScreens, CircuitDefrostAndAlarmSuspension)
     EXPECT_EQ(write(300).find("<operation>Success</operation>"), std::string::npos);
     EXPECT_EQ(Db_getval(rfct_soft_alarm_duration, SG, CT, CA), 45);
 
+    // The manual defrost: a stop only while the circuit defrosts.
+    const FIELD_CTX& defrost = rows[1];
+    const auto defrost_write = [&](int choice) {
+        return Send("<cmd action=\"write_list\" tableaddress=\"1\" index=\"" + std::to_string(TAB_CIRCUIT) +
+                    "\" " + Circuit() + " enterfunc=\"" + std::to_string(Put_handle(defrost.put)) + "\" pnum=\"" +
+                    std::to_string(defrost.pnum) + "\" bnum=\"" + std::to_string(SG) + "\" over=\"" +
+                    std::to_string(CT) + "\" token=\"4\" type=\"256\" domain=\"7400\" ival=\"" +
+                    std::to_string(choice) + "\" value=\"" + std::to_string(choice) +
+                    "\" acct=\"3\" auth=\"12345\"/>");
+    };
+    Db_putval(0, rfct_manual_defr_state, SG, CT);
+    Db_putval(0, rfct_algo_status, SG, CT);
+    EXPECT_EQ(defrost_write(2).find("<operation>Success</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(rfct_manual_defr_state, SG, CT), 0);
+    Db_putval(3, rfct_algo_status, SG, CT);
+    EXPECT_NE(defrost_write(2).find("<operation>Success</operation>"), std::string::npos);
+    EXPECT_EQ(Db_getval(rfct_manual_defr_state, SG, CT), 2);
+
     // The program's put registry holds every put these rows name.
     Install_page_catalogue();
     for (ITEM_PUT_FN put : row_puts)
