@@ -464,7 +464,8 @@ def main():
         for h in a.callbacks:
             text = pathlib.Path(h).read_text()
             have |= set(re.findall(r"^\w+ (\w+)\((?:FIELD_CTX|DIMS_VECTOR)", text, re.M))
-            if pathlib.Path(h).name == "webputs.h":
+            # The shared puts of web/itemcb.h are named by the dynamic rows too.
+            if pathlib.Path(h).name in ("webputs.h", "itemcb.h"):
                 declared_puts |= set(re.findall(r"^int32_t (\w+)\(FIELD_CTX\* ?\w*\);", text, re.M))
         if a.screens:
             item_conds = read_item_conditions(a.rows) | set(twins.values()) | {n for n in have if n.startswith("Item_")}

@@ -221,7 +221,7 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
     if (!list)
         return;
     list[0] = 0;
-    if (!selection || kind < PTLIST_OI || kind > PTLIST_VO)
+    if (!selection || kind < PTLIST_OI || kind > BDPT_KIND_GN)
         return;
     const DIMS_VECTOR& s = *selection;
     const int32_t v = s[DK_KRCFG];
@@ -243,7 +243,11 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
         std::snprintf(pattern, sizeof pattern, "%s", kind == PTLIST_RO ? "MS|AB" : "MS");
         break;
     case IOGROUP_LIGHTING:
-        std::snprintf(pattern, sizeof pattern, "LZ00|LZ%02d", static_cast<int>(Sel(s, DK_LZ)));
+        // Lighting panels and channel modules serve every zone: all of them are listed.
+        if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH)
+            pattern[0] = '\0';
+        else
+            std::snprintf(pattern, sizeof pattern, "LZ00|LZ%02d", static_cast<int>(Sel(s, DK_LZ)));
         break;
     case IOGROUP_METER:
         std::snprintf(pattern, sizeof pattern, "EM00|EM%02d", static_cast<int>(Sel(s, DK_EM)));

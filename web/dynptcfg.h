@@ -23,7 +23,8 @@ constexpr int32_t IOGROUP_MISC = 6;
 constexpr int32_t IOGROUP_LIGHTING = 7;
 constexpr int32_t IOGROUP_METER = 9;
 
-// Fills list (PTLIST_SIZE bytes) with the points of kind (0 OI, 1 RO, 2 SI, 3 VO) in the group
+// Fills list (PTLIST_SIZE bytes) with the points of kind (0 OI, 1 RO, 2 SI, 3 VO, or a node kind
+// up to 16; with the lighting selector every lighting panel and channel module) in the group
 // that selection[DK_KRCFG] names, in ascending point numbers (for sensors of the lighting
 // group: the zone's, then the "SF" sensors, two ascending runs, at most 255 in all).  The
 // stored point-order setting is neither read nor written.  An unknown selector or a null

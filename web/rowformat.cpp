@@ -20,8 +20,10 @@
 #include "kernel/text.h"
 #include "web/devtypes.h"
 #include "web/dynalarm.h"
+#include "web/dyncomm.h"
 #include "web/dynhist.h"
 #include "web/dynnodes.h"
+#include "web/dynpoints.h"
 #include "web/dynptcfg.h"
 #include "web/dynsched.h"
 #include "web/dynstatus.h"
@@ -380,6 +382,34 @@ constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
     {559, 559, Dyn_si_point_config},
     {560, 560, Dyn_oi_point_config},
     {561, 561, Dyn_vo_point_config},
+    {562, 562, Dyn_group_node_list},
+    {526, 526, Dyn_node_comm_list},
+    {527, 527, Dyn_node_upload_list},
+    {528, 528, Dyn_node_init_list},
+    {529, 529, Dyn_node_all_list},
+    {530, 530, Dyn_duplicate_node_list},
+    {531, 531, Dyn_network_device_list},
+    {532, 532, Dyn_io_module_detail},
+    {533, 533, Dyn_io_module_grid},
+    {592, 592, Dyn_override_sections},
+    {593, 593, Dyn_circuit_manual_defrost},
+    {594, 595, Dyn_override_sections},
+    {596, 596, Dyn_zone_override_screen},
+    {597, 597, Dyn_relay_override_screen},
+    {598, 598, Dyn_input_override_screen},
+    {599, 599, Dyn_sensor_override_screen},
+    {600, 600, Dyn_vo_override_screen},
+    {601, 601, Dyn_rail_override_screen},
+    {603, 603, Dyn_ro_point_list},
+    {604, 604, Dyn_oi_point_list},
+    {605, 605, Dyn_si_point_list},
+    {606, 606, Dyn_vo_point_list},
+    {607, 607, Dyn_cal_comm_alarms},
+    {608, 608, Dyn_module_comm_alarms},
+    {609, 609, Dyn_gn_comm_alarms},
+    {610, 610, Dyn_vo_em_comm_alarms},
+    {612, 612, Dyn_circuit_device_types},
+    {613, 613, Dyn_hvac_device_types},
 };
 }  // namespace
 

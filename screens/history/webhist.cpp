@@ -17,6 +17,7 @@
 #include "web/point_formats.h"
 #include "web/itemcb.h"
 #include "host/host_install.h"
+#include "web/dyncomm.h"
 #include "web/dynhist.h"
 
 #include <cstdio>
@@ -372,6 +373,8 @@ int32_t Send_emgn_reset(FIELD_CTX* f)
 extern "C" void Web_hist_row_puts_install()
 {
     Web_set_hist_row_callbacks(WEB_HIST_ROW_CALLBACKS{Put_hist_point_logging, Put_hist_display_point});
+    // The meter nodes' rows of the field node screen reset a meter's totals.
+    Web_set_meter_row_callbacks(WEB_METER_ROW_CALLBACKS{Reset_emon_totals2});
 }
 
 namespace {

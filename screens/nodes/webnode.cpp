@@ -23,6 +23,8 @@
 #include "system/objcopy.h"
 #include "db/chg_uconn.h"
 #include "web/devtypes.h"
+#include "web/dyncomm.h"
+#include "screens/nodes/gntexts.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
 #include "web/gnalist.h"
@@ -549,7 +551,20 @@ extern "C" void Web_type_text_puts_install()
     Gn_set_type_text_puts(PUTS);
 }
 
+// The node lists, the field node screens and the device-type choices (built in web/) put and
+// read through these.
+extern "C" void Web_node_row_callbacks_install()
+{
+    Web_set_node_row_callbacks(WEB_NODE_ROW_CALLBACKS{
+        Start_gn_node_upload_all, Start_gn_node_init_all, Fill_node_upload_list, Fill_node_init_list,
+        Put_node_upload_list_entry, Put_node_init_list_entry, Start_gn_node_init, Start_gn_node_upload,
+        Request_node_conv_factor, Request_node_conv_factors, Request_hvac_node_setting,
+        Fill_gn_device_list_evap, Fill_gn_device_list_hvac, Get_circuit_name_mismatch, Get_hvac_unit_name});
+}
+
 namespace {
+const INSTALL_REGISTRATION node_rows_install{INSTALL_RANK_SERVICES, "screens/nodes/webnode.rows",
+                                             Web_node_row_callbacks_install};
 // No device-type texts until the install table runs again.
 void Web_type_text_puts_reset() { Gn_set_type_text_puts(nullptr); }
 const RESET_REGISTRATION type_text_reset{RESET_RANK_SUBSYSTEM, "screens/nodes/webnode", Web_type_text_puts_reset};

@@ -15,7 +15,9 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
+#include "web/dynpoints.h"
 #include "web/itemcb.h"
+#include "host/host_install.h"
 #include "web/point_formats.h"
 
 #include <cmath>
@@ -340,3 +342,17 @@ int32_t Put_converted_float(FIELD_CTX* f)
         return Web_put_refused();
     return Web_put_outcome(Gl_putfval(value, f->pnum, DB_IDX_VECTOR_NTH, f->selection, f->index2));
 }
+
+// The points lists and override sections of the service tabs (built in web/) put and read
+// through these.
+extern "C" void Web_point_row_callbacks_install()
+{
+    Web_set_point_row_callbacks(WEB_POINT_ROW_CALLBACKS{Put_digi_manual_override, Put_anlg_override,
+                                                        Put_point_float_field, Put_lite_zone_override,
+                                                        Get_anlg_value_text, Get_anlg_calibration_text});
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/points/webops",
+                                         Web_point_row_callbacks_install};
+}  // namespace

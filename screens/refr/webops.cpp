@@ -16,7 +16,9 @@
 #include "screens/nodes/node_cmd.h"
 #include "screens/refr/mlclist.h"
 #include "screens/refr/refrputs.h"
+#include "web/dynpoints.h"
 #include "web/itemcb.h"
+#include "host/host_install.h"
 #include "web/point_formats.h"
 #include "web/refr_formats.h"
 
@@ -27,6 +29,8 @@ constexpr int32_t OVERRIDE_LOCKED = 3;
 constexpr int32_t MSG_KIND_LINE = 1;
 constexpr int32_t PUT_NOT_SENT = 100;
 constexpr int32_t BUTTON_ON = 1, BUTTON_OFF = 2;
+constexpr int32_t DEFROST_AUTO = 0;
+constexpr int32_t SOFT_ALARM_MINUTES_MAX = 255;
 }  // namespace
 
 int32_t Reset_oil_lockout(FIELD_CTX* f)
@@ -167,3 +171,43 @@ int32_t Put_manual_defr_interval(FIELD_CTX* f)
         return Web_put_refused();
     return Web_put_outcome(Gl_putval(f->ival, rfct_manual_defr_interval, sg, ct));
 }
+
+int32_t Put_manual_defrost_state(FIELD_CTX* f)
+{
+    const int32_t sg = f->index1, ct = f->index2;
+    if (sg < 1 || sg > dim_kind[DK_SG].count || ct < 1 || ct > dim_kind[DK_CT].count || f->ival < DEFROST_AUTO ||
+        f->ival > DEFROST_STOP)
+        return Web_put_refused();
+    // A start must fit the group's defrost schedule limit; a stop ends only a running defrost.
+    if (f->ival == DEFROST_START && Db_getval(rfct_defr_auto_sched_enable, sg) != 0) {
+        cur_dim[DK_RK] = Field_selection_dim(f, DK_RK);
+        if (!Manual_defrost_within_limit(sg, ct))
+            return Web_put_refused();
+    }
+    if (f->ival == DEFROST_STOP) {
+        const int32_t algo = Db_getval(rfct_algo_status, sg, ct);
+        if (algo != ALGO_DEFROST && algo != ALGO_DRIP)
+            return Web_put_refused();
+    }
+    return Put_field_value_plain(f);
+}
+
+int32_t Put_soft_alarm_duration(FIELD_CTX* f)
+{
+    const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT),
+                  ca = Field_selection_dim(f, DK_CA);
+    if (sg < 1 || ct < 1 || ca < 1 || f->ival < 0 || f->ival > SOFT_ALARM_MINUTES_MAX)
+        return Web_put_refused();
+    return Web_put_outcome(Gl_putval(f->ival, rfct_soft_alarm_duration, sg, ct, ca));
+}
+
+// The manual defrost and alarm suspension rows of a circuit's service tab (built in web/).
+extern "C" void Web_defrost_row_puts_install()
+{
+    Web_set_defrost_row_callbacks(
+        WEB_DEFROST_ROW_CALLBACKS{Put_manual_defrost_state, Put_soft_alarm_override, Put_soft_alarm_duration});
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/refr/webops", Web_defrost_row_puts_install};
+}  // namespace

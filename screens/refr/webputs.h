@@ -54,6 +54,11 @@ int32_t Gn_case_clean_btn(FIELD_CTX* f);
 // A case's soft alarm override (3 on, 2 off) and a circuit's manual defrost length.
 int32_t Put_soft_alarm_override(FIELD_CTX* f);
 int32_t Put_manual_defr_interval(FIELD_CTX* f);
+// A circuit's manual defrost (index1 group, index2 circuit): 0 auto, 1 start (within the
+// group's defrost schedule limit), 2 stop (only while it defrosts); the selected case's alarm
+// suspension time, 0 to 255 minutes.
+int32_t Put_manual_defrost_state(FIELD_CTX* f);
+int32_t Put_soft_alarm_duration(FIELD_CTX* f);
 
 // Rows of racks, suction groups, compressors and condensers.  The rack overview's rows stand
 // for the group that rack index2 lists at position width (nothing is shown for an empty
