@@ -29,7 +29,6 @@ constexpr int32_t OVERRIDE_LOCKED = 3;
 constexpr int32_t MSG_KIND_LINE = 1;
 constexpr int32_t PUT_NOT_SENT = 100;
 constexpr int32_t BUTTON_ON = 1, BUTTON_OFF = 2;
-constexpr int32_t DEFROST_AUTO = 0;
 constexpr int32_t SOFT_ALARM_MINUTES_MAX = 255;
 }  // namespace
 
@@ -174,21 +173,11 @@ int32_t Put_manual_defr_interval(FIELD_CTX* f)
 
 int32_t Put_manual_defrost_state(FIELD_CTX* f)
 {
+    // The row names its circuit by its indexes; the rules of the state are those of the circuit
+    // form (a start within the group's schedule limit, a stop only of a running defrost).
     const int32_t sg = f->index1, ct = f->index2;
-    if (sg < 1 || sg > dim_kind[DK_SG].count || ct < 1 || ct > dim_kind[DK_CT].count || f->ival < DEFROST_AUTO ||
-        f->ival > DEFROST_STOP)
+    if (!Manual_defrost_state_allowed(Field_selection_dim(f, DK_RK), sg, ct, f->ival))
         return Web_put_refused();
-    // A start must fit the group's defrost schedule limit; a stop ends only a running defrost.
-    if (f->ival == DEFROST_START && Db_getval(rfct_defr_auto_sched_enable, sg) != 0) {
-        cur_dim[DK_RK] = Field_selection_dim(f, DK_RK);
-        if (!Manual_defrost_within_limit(sg, ct))
-            return Web_put_refused();
-    }
-    if (f->ival == DEFROST_STOP) {
-        const int32_t algo = Db_getval(rfct_algo_status, sg, ct);
-        if (algo != ALGO_DEFROST && algo != ALGO_DRIP)
-            return Web_put_refused();
-    }
     return Put_field_value_plain(f);
 }
 
