@@ -2157,16 +2157,10 @@ char* Xml_toxml(XML_NODE* x)
     XML_DOC* doc = Doc_of(x);
     size_t len = 0;
     size_t max = GROW_STEP;
-    // A counted block grown to the first step: the output buffer needs no clearing.
-    auto* out = static_cast<char*>(Mem(1));
+    // The output buffer is written before it is read: it needs no clearing.
+    auto* out = static_cast<char*>(Mem_unfilled(max));
     if (!out)
         return nullptr;
-    if (auto* grown = static_cast<char*>(Mem_resize(out, max)))
-        out = grown;
-    else {
-        Mem_release(out);
-        return nullptr;
-    }
     OUT o{&out, &len, &max};
     const bool is_root = x == &doc->root;
     const size_t decl = sizeof XML_DECLARATION - 1;
