@@ -1,5 +1,6 @@
 #include "http/xmldoc.h"
 
+#include "kernel/rawmem.h"
 #include "kernel/util.h"
 
 #include <cstdarg>
@@ -75,6 +76,8 @@ bool Is_name_start(unsigned char c)
 bool Is_nonprinting(unsigned char c) { return c <= ' ' || c == 127; }
 
 void* Mem(size_t n) { return Malloc_32(XML_MEM_TAG, n); }
+// A counted block the caller writes whole: not cleared first.
+void* Mem_unfilled(size_t n) { return Malloc_32_unfilled(XML_MEM_TAG, n); }
 void Mem_release(void* p) { Free_32(XML_MEM_TAG, p); }
 void* Mem_resize(void* p, size_t n) { return Realloc_32(XML_MEM_TAG, p, n); }
 // A new block (counted) or a resized one.
@@ -1505,6 +1508,9 @@ bool Repeated_name(const XML_NODE* x, size_t k, const char** seen, size_t size)
     return false;
 }
 
+// Name slots of a start tag's table of attribute names kept on the stack.
+constexpr size_t LOCAL_NAME_TABLE = 128;
+
 // The start tag of x with its attributes and the declared defaults it lacks.
 bool Start_tag(OUT o, const XML_NODE* x, char*** defaults)
 {
@@ -1518,17 +1524,21 @@ bool Start_tag(OUT o, const XML_NODE* x, char*** defaults)
         ++pairs;
     const char** seen = nullptr;
     size_t size = 0;
+    // The table of a row of a few dozen attributes stays on the stack.
+    const char* local[LOCAL_NAME_TABLE];
     if (pairs > SCAN_LIMIT) {
         size = Table_size(pairs);
-        seen = static_cast<const char**>(Mem(size * sizeof(char*)));
+        seen = size <= LOCAL_NAME_TABLE ? local : static_cast<const char**>(Mem_unfilled(size * sizeof(char*)));
         if (!seen)
             return false;
+        std::memset(seen, 0, size * sizeof(char*));
     }
     bool ok = true;
     for (size_t k = 0; ok && x->attr[k]; k += 2)
         if (!Repeated_name(x, k, seen, size))
             ok = Write_attr(o, x->attr[k], x->attr[k + 1]);
-    Mem_release(seen);
+    if (seen != local)
+        Mem_release(seen);
     if (!ok)
         return false;
     if (defaults) {
@@ -1935,7 +1945,7 @@ char* Xml_node_texts(XML_NODE* x, size_t size)
 {
     if (!x || size > SIZE_MAX - sizeof(char*))
         return nullptr;
-    auto* block = static_cast<char*>(Mem(sizeof(char*) + size));
+    auto* block = static_cast<char*>(Mem_unfilled(sizeof(char*) + size));
     if (!block)
         return nullptr;
     std::memcpy(block, &x->texts, sizeof x->texts);
@@ -1956,7 +1966,8 @@ XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, s
     // Xml_set_attr that follows splits it.
     const size_t total = n + 2 * count;
     const size_t list_bytes = (total + 2) * sizeof(char*);
-    auto* block = static_cast<char*>(Mem(list_bytes + total / 2 + 1));
+    // Every byte of the block is written below.
+    auto* block = static_cast<char*>(Mem_unfilled(list_bytes + total / 2 + 1));
     if (!block)
         return nullptr;
     auto** list = reinterpret_cast<char**>(block);
@@ -2146,16 +2157,10 @@ char* Xml_toxml(XML_NODE* x)
     XML_DOC* doc = Doc_of(x);
     size_t len = 0;
     size_t max = GROW_STEP;
-    // A counted block grown to the first step: the output buffer needs no clearing.
-    auto* out = static_cast<char*>(Mem(1));
+    // The output buffer is written before it is read: it needs no clearing.
+    auto* out = static_cast<char*>(Mem_unfilled(max));
     if (!out)
         return nullptr;
-    if (auto* grown = static_cast<char*>(Mem_resize(out, max)))
-        out = grown;
-    else {
-        Mem_release(out);
-        return nullptr;
-    }
     OUT o{&out, &len, &max};
     const bool is_root = x == &doc->root;
     const size_t decl = sizeof XML_DECLARATION - 1;

@@ -126,8 +126,8 @@ XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value);
 XML_NODE* Xml_set_flag(XML_NODE* x, uint16_t flags);
 // The element's own attribute called name (declared defaults aside), or none.
 const char* Xml_own_attr(const XML_NODE* x, const char* name);
-// A block of `size` bytes for attribute texts, kept and released with the element; none when
-// the element is none or memory runs out.
+// A block of `size` bytes (not cleared) for attribute texts, kept and released with the element;
+// none when the element is none or memory runs out.
 char* Xml_node_texts(XML_NODE* x, size_t size);
 // Appends `count` pairs of name and value whose names the element does not have yet (the caller
 // checked with Xml_own_attr), growing the list and its ownership string once; marks[k] is the

@@ -5,6 +5,7 @@
 #include "http/xmlkey.h"
 #include "host/host_console.h"
 #include "kernel/kvars.h"
+#include "kernel/rawmem.h"
 #include "kernel/util.h"
 #include "host/host_reset.h"
 
@@ -87,7 +88,7 @@ const char xml_error_text[XML_ERROR_SLOTS][XML_ERROR_TEXT_SIZE] = {
 namespace {
 constexpr int GZIP_LEVEL = 1;
 constexpr int GZIP_WINDOW_BITS = 31;   // deflate with the gzip header and trailer
-constexpr int GZIP_MEM_LEVEL = 8;
+constexpr int GZIP_MEM_LEVEL = 5;   // a 4096-entry hash: replies are tens of kilobytes
 constexpr int32_t GZIP_ROOM_EXTRA = 14;
 // First bytes of the byte-order marks of UTF-16 text.
 constexpr unsigned char UTF16_BOM_BIG_FIRST = 0xFE;
@@ -101,7 +102,7 @@ const char ERROR_REPLY_FORMAT[] =
 // A missing file is answered with status 404 (not "200 OK"); the body is the server's text.
 const char NOT_FOUND_BODY[] = "Oops. File not found! This is a custom error handler.";
 
-// Deflate's working memory (about 262 KB at window 15 and memory level 8): one block kept for the
+// Deflate's working memory (about 150 KB at window 15 and memory level 5): one block kept for the
 // program's life and handed out afresh for every reply, so that compressing a reply maps no new
 // pages; allocating and giving back a fresh block per reply cost milliseconds.
 constexpr size_t GZIP_ARENA_SIZE = 320 * 1024;
@@ -142,7 +143,8 @@ bool Send_maybe_compressed(WEB_CONN* conn, const char* data, int32_t length, boo
         return true;
     }
     const int32_t room = Web_gzip_room(length);
-    auto* buffer = static_cast<char*>(Malloc_32(XML_MEM_TAG, static_cast<size_t>(room)));
+    // Deflate writes what it sends; the rest of the room is never read.
+    auto* buffer = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, static_cast<size_t>(room)));
     if (!buffer)
         return false;
     int32_t packed = 0;

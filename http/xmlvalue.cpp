@@ -6,8 +6,10 @@
 #include "http/xmlkey.h"
 #include "http/xmltext.h"
 #include "kernel/kvars.h"
+#include "kernel/rawmem.h"
 #include "kernel/util.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -25,14 +27,17 @@ constexpr int32_t PK_CASE_CONTROLLER = 4;
 char yes_text[] = "yes";
 char no_text[] = "no";
 
-char* Heap_copy(const char* s)
+// A counted copy of the n bytes of s and a terminator.
+char* Heap_copy(const char* s, size_t n)
 {
-    const size_t n = std::strlen(s);
-    auto* copy = static_cast<char*>(Malloc_32(XML_MEM_TAG, n + 1));
-    if (copy)
-        std::memcpy(copy, s, n + 1);
+    auto* copy = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, n + 1));
+    if (copy) {
+        std::memcpy(copy, s, n);
+        copy[n] = '\0';
+    }
     return copy;
 }
+char* Heap_copy(const char* s) { return Heap_copy(s, std::strlen(s)); }
 
 // Decimal digits of v at the end of buf (room VALUE_BUFFER_SIZE); returns their start.
 char* Unsigned_text(char* buf, uint64_t v, bool negative)
@@ -48,25 +53,92 @@ char* Unsigned_text(char* buf, uint64_t v, bool negative)
     return p;
 }
 
-// The value text of an item (for XV_TEXT the text itself); false for XV_NONE.
-bool Format(const XML_ITEM& item, char* buf, const char** text)
+// Fixed-point texts with 1 to 4 decimals, written without the formatted print where the answer
+// is sure to be the one "%.Nf" gives.
+constexpr int FIXED_DECIMALS_MAX = 4;
+constexpr uint64_t FIXED_SCALE[FIXED_DECIMALS_MAX + 1] = {1, 10, 100, 1000, 10000};
+// Scaled magnitudes up to this bound are whole numbers a double holds exactly.
+constexpr double FIXED_SCALED_LIMIT = 1e15;
+// Relative bound on the error of the scaled magnitude (a few units in the last place): a
+// fraction nearer than this to one half might round the other way on the exact value.
+constexpr double FIXED_TIE_MARGIN = 1e-15;
+
+// The text of v with `decimals` decimals at the end of buf; none when the formatted print must
+// decide (not finite, too large, or too near a rounding tie).
+char* Fixed_text(char* buf, double v, int decimals)
+{
+    if (!std::isfinite(v) || decimals < 1 || decimals > FIXED_DECIMALS_MAX)
+        return nullptr;
+    const double scaled = std::fabs(v) * static_cast<double>(FIXED_SCALE[decimals]);
+    if (scaled >= FIXED_SCALED_LIMIT)
+        return nullptr;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= scaled * FIXED_TIE_MARGIN)
+        return nullptr;
+    uint64_t n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char* p = buf + VALUE_BUFFER_SIZE - 1;
+    *p = '\0';
+    for (int d = 0; d < decimals; ++d) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    // The print keeps the sign of a negative value that rounds to zero ("-0.00").
+    if (std::signbit(v))
+        *--p = '-';
+    return p;
+}
+
+// The fixed-point text of v, by the fast path or the formatted print, and its length.
+const char* Fixed(char* buf, double v, int decimals, size_t* len)
+{
+    if (const char* fast = Fixed_text(buf, v, decimals)) {
+        *len = static_cast<size_t>(buf + VALUE_BUFFER_SIZE - 1 - fast);
+        return fast;
+    }
+    const int n = std::snprintf(buf, VALUE_BUFFER_SIZE, "%.*f", decimals, v);
+    *len = n < 0 ? 0 : static_cast<size_t>(n) < VALUE_BUFFER_SIZE ? static_cast<size_t>(n) : VALUE_BUFFER_SIZE - 1;
+    if (n < 0)
+        buf[0] = '\0';
+    return buf;
+}
+
+// The value text of an item (for XV_TEXT the text itself) and its length; false for XV_NONE.
+bool Format(const XML_ITEM& item, char* buf, const char** text, size_t* len)
 {
     buf[0] = '\0';
     *text = buf;
+    *len = 0;
+    const char* end = buf + VALUE_BUFFER_SIZE - 1;   // where the digit texts end
     switch (item.kind) {
     case XV_INT: {
         const int64_t v = item.i;
         *text = Unsigned_text(buf, static_cast<uint64_t>(v < 0 ? -v : v), v < 0);
+        *len = static_cast<size_t>(end - *text);
         break;
     }
     case XV_DOUBLE:
-    case XV_F2: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.2f", item.d); break;
-    case XV_TEXT: *text = item.text ? item.text : ""; break;
-    case XV_YESNO: *text = item.i ? yes_text : no_text; break;
-    case XV_U32: *text = Unsigned_text(buf, item.u, false); break;
-    case XV_F1: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.1f", item.d); break;
-    case XV_F3: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.3f", item.d); break;
-    case XV_F4: std::snprintf(buf, VALUE_BUFFER_SIZE, "%.4f", item.d); break;
+    case XV_F2: *text = Fixed(buf, item.d, 2, len); break;
+    case XV_TEXT:
+        *text = item.text ? item.text : "";
+        *len = std::strlen(*text);
+        break;
+    case XV_YESNO:
+        *text = item.i ? yes_text : no_text;
+        *len = std::strlen(*text);
+        break;
+    case XV_U32:
+        *text = Unsigned_text(buf, item.u, false);
+        *len = static_cast<size_t>(end - *text);
+        break;
+    case XV_F1: *text = Fixed(buf, item.d, 1, len); break;
+    case XV_F3: *text = Fixed(buf, item.d, 3, len); break;
+    case XV_F4: *text = Fixed(buf, item.d, 4, len); break;
     default: return false;
     }
     return true;
@@ -90,11 +162,12 @@ XML_NODE* Xml_add_value_elem(XML_NODE* parent, const XML_ITEM* items, size_t cou
         }
         Xml_set_flag(x, XML_NAMEM);
         const char* text;
-        if (Format(item, buf, &text)) {
+        size_t length;
+        if (Format(item, buf, &text, &length)) {
             if (item.kind == XV_YESNO)
                 Xml_set_txt(x, const_cast<char*>(text));
             else {
-                char* copy = Heap_copy(text);
+                char* copy = Heap_copy(text, length);
                 if (!copy)
                     return nullptr;
                 Xml_set_txt(x, copy);
@@ -109,19 +182,32 @@ XML_NODE* Xml_add_value_elem(XML_NODE* parent, const XML_ITEM* items, size_t cou
 namespace {
 // Attributes a call adds that the element does not have yet, appended in one step.  Their names
 // and values are gathered here and copied into one block of texts the element keeps.
-constexpr size_t ATTR_BATCH_MAX = 8;
-constexpr size_t ATTR_BATCH_TEXT = 2048;
+// A call that sets a whole row of attributes flushes once.
+constexpr size_t ATTR_BATCH_MAX = 32;
+constexpr size_t ATTR_BATCH_TEXT = 4096;
 
 struct ATTR_BATCH {
     size_t name_at[ATTR_BATCH_MAX];    // offsets in text
     size_t value_at[ATTR_BATCH_MAX];
     size_t count;
     size_t used;
+    uint64_t seen;                      // Name_bit of every staged name
     char text[ATTR_BATCH_TEXT];
 };
 
-bool In_batch(const ATTR_BATCH& b, const char* name)
+// One of 64 bits by a name's first and last character and length: names whose bits are not in
+// the batch's set are surely not staged, so most names need no comparison.
+uint64_t Name_bit(const char* name, size_t nlen)
 {
+    const auto first = static_cast<unsigned char>(name[0]);
+    const auto last = static_cast<unsigned char>(nlen ? name[nlen - 1] : 0);
+    return uint64_t{1} << ((first * 7u + last * 3u + nlen) & 63u);
+}
+
+bool In_batch(const ATTR_BATCH& b, const char* name, uint64_t bit)
+{
+    if (!(b.seen & bit))
+        return false;
     for (size_t k = 0; k < b.count; ++k) {
         const char* staged = b.text + b.name_at[k];
         if (staged[0] == name[0] && std::strcmp(staged, name) == 0)
@@ -140,6 +226,7 @@ bool Flush(XML_NODE* x, ATTR_BATCH* b)
     char* block = Xml_node_texts(x, b->used);
     const size_t count = b->count;
     b->count = 0;
+    b->seen = 0;
     if (!block)
         return false;
     std::memcpy(block, b->text, b->used);
@@ -157,8 +244,9 @@ bool Flush(XML_NODE* x, ATTR_BATCH* b)
 bool Fits_batch(size_t nlen, size_t vlen) { return nlen + vlen + 2 <= ATTR_BATCH_TEXT; }
 
 // Adds one pair to the batch (room checked beforehand).
-void Stage(ATTR_BATCH* b, const char* name, size_t nlen, const char* value, size_t vlen)
+void Stage(ATTR_BATCH* b, const char* name, size_t nlen, const char* value, size_t vlen, uint64_t bit)
 {
+    b->seen |= bit;
     b->name_at[b->count] = b->used;
     std::memcpy(b->text + b->used, name, nlen + 1);
     b->used += nlen + 1;
@@ -196,16 +284,18 @@ bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
     ATTR_BATCH batch;
     batch.count = 0;
     batch.used = 0;
+    batch.seen = 0;
     for (size_t k = 0; k < count; ++k) {
         const char* text;
-        if (!Format(items[k], buf, &text)) {
+        size_t vlen;
+        if (!Format(items[k], buf, &text, &vlen)) {
             Flush(x, &batch);   // the items before it stay set
             return false;
         }
         const char* name = items[k].name ? items[k].name : "";
         const size_t nlen = std::strlen(name);
-        const size_t vlen = std::strlen(text);
-        if (Xml_own_attr(x, name) || In_batch(batch, name) || !Fits_batch(nlen, vlen)) {
+        const uint64_t bit = Name_bit(name, nlen);
+        if (Xml_own_attr(x, name) || In_batch(batch, name, bit) || !Fits_batch(nlen, vlen)) {
             // Items before this one are set first, so that it replaces them in order.
             if (!Flush(x, &batch) || !Replace(x, name, text))
                 return false;
@@ -213,7 +303,7 @@ bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
         }
         if ((batch.count == ATTR_BATCH_MAX || batch.used + nlen + vlen + 2 > ATTR_BATCH_TEXT) && !Flush(x, &batch))
             return false;
-        Stage(&batch, name, nlen, text, vlen);
+        Stage(&batch, name, nlen, text, vlen, bit);
     }
     return Flush(x, &batch);
 }

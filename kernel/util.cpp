@@ -1,4 +1,5 @@
 #include "kernel/util.h"
+#include "kernel/rawmem.h"
 
 #include <arpa/inet.h>
 
@@ -29,7 +30,7 @@ void Report_failure(const char* what)
 }
 }
 
-void* Malloc_32(uint8_t, size_t size)
+void* Malloc_32_unfilled(uint8_t, size_t size)
 {
     void* block = nullptr;
     size_t got = 0;
@@ -41,7 +42,14 @@ void* Malloc_32(uint8_t, size_t size)
         return nullptr;
     }
     ++memalloctimes;
-    std::memset(block, 0, size);
+    return block;
+}
+
+void* Malloc_32(uint8_t tag, size_t size)
+{
+    void* block = Malloc_32_unfilled(tag, size);
+    if (block)
+        std::memset(block, 0, size);
     return block;
 }
 

@@ -33,8 +33,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
+// Attributes of one list row: at most 29 (the toggle, needbpidx, the 25 of a link row, fVal and
+// msgtitle).
+constexpr size_t ROW_ATTRS_MAX = 32;
 // Keyword codes of the request attributes.
 constexpr int32_t KW_LIST_NAME = 256;
 constexpr int32_t KW_TABLE_NAME = 257;
@@ -1118,50 +1122,54 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
         Utf8(row.unit_text, units);
         const bool controllers_toggle = type == SCHEDULE_CONTROLLERS_TYPE && row.pnum == octl_gsp_defrost;
         const bool toggle = controllers_toggle || ((row.pnum == dbsy_node_status || row.pnum == syst_init_stat_display) && row.put);
-        bool ok = true;
+        // The row's attributes gathered in their order and set in one step.
+        XML_ITEM attrs[ROW_ATTRS_MAX];
+        size_t n = 0;
+        const auto add = [&](std::initializer_list<XML_ITEM> items) {
+            for (const XML_ITEM& item : items)
+                if (n < ROW_ATTRS_MAX)
+                    attrs[n++] = item;
+        };
         if (link)
-            ok = Xml_set_value_attr(x, {Xml_item_int("toggle", controllers_toggle)});
+            add({Xml_item_int("toggle", controllers_toggle)});
         else if (toggle)
-            ok = Xml_set_value_attr(x, {Xml_item_int("toggle", 1)});
-        if (ok && needbpidx)
-            ok = Xml_set_value_attr(x, {Xml_item_int("needbpidx", 1)});
-        if (!ok)
-            return -1;
+            add({Xml_item_int("toggle", 1)});
+        if (needbpidx)
+            add({Xml_item_int("needbpidx", 1)});
+        char link_name[XML_TEXT_SIZE];
         if (link) {
             Xml_kr_row_link(row, i, &row_link);
-            char link_name[XML_TEXT_SIZE];
             Utf8(row_link.name, link_name);
-            ok = Xml_set_value_attr(
-                x, {Xml_item_int("listindex", i), Xml_item_text("name", name),
-                    Xml_item_text("value", value), Xml_item_text("units", units), Xml_item_int("iVal", row.ival),
-                    Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
-                    Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
-                    Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
-                    Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum), Xml_item_int("bnum", row.index1),
-                    Xml_item_int("over", row.index2), Xml_item_int("domain", row.domain),
-                    Xml_item_int("size", Size_of(row)), Xml_item_int("calptindex", row_link.calptindex),
-                    Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("group", row_link.group),
-                    Xml_item_int("combo", row_link.combo), Xml_item_u32("enterfunc", enterfunc),
-                    Xml_item_int("arrfunc", arrfunc), Xml_item_u32("listtabaddr", Page_handle(row_link.page)),
-                    Xml_item_text("listtabname", link_name)});
+            add({Xml_item_int("listindex", i), Xml_item_text("name", name),
+                 Xml_item_text("value", value), Xml_item_text("units", units), Xml_item_int("iVal", row.ival),
+                 Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
+                 Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
+                 Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
+                 Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum), Xml_item_int("bnum", row.index1),
+                 Xml_item_int("over", row.index2), Xml_item_int("domain", row.domain),
+                 Xml_item_int("size", Size_of(row)), Xml_item_int("calptindex", row_link.calptindex),
+                 Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("group", row_link.group),
+                 Xml_item_int("combo", row_link.combo), Xml_item_u32("enterfunc", enterfunc),
+                 Xml_item_int("arrfunc", arrfunc), Xml_item_u32("listtabaddr", Page_handle(row_link.page)),
+                 Xml_item_text("listtabname", link_name)});
         } else {
-            ok = Xml_set_value_attr(
-                x, {Xml_item_int("listindex", i), Xml_item_text("name", name), Xml_item_text("value", value),
-                    Xml_item_int("iVal", row.ival), Xml_item_text("units", units),
-                    Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
-                    Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
-                    Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
-                    Xml_item_int("token", row.display_kind), Xml_item_int("domain", row.domain),
-                    Xml_item_int("special_token", row.pnum == syst_auth_kr_level_bits ? 100 : 0),
-                    Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum),
-                    Xml_item_int("bnum", row.index1), Xml_item_int("over", row.index2),
-                    Xml_item_int("size", Size_of(row)), Xml_item_int("arrfunc", arrfunc),
-                    Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("min", row.min),
-                    Xml_item_int("max", row.max), Xml_item_u32("enterfunc", enterfunc)});
+            add({Xml_item_int("listindex", i), Xml_item_text("name", name), Xml_item_text("value", value),
+                 Xml_item_int("iVal", row.ival), Xml_item_text("units", units),
+                 Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
+                 Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
+                 Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
+                 Xml_item_int("token", row.display_kind), Xml_item_int("domain", row.domain),
+                 Xml_item_int("special_token", row.pnum == syst_auth_kr_level_bits ? 100 : 0),
+                 Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum),
+                 Xml_item_int("bnum", row.index1), Xml_item_int("over", row.index2),
+                 Xml_item_int("size", Size_of(row)), Xml_item_int("arrfunc", arrfunc),
+                 Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("min", row.min),
+                 Xml_item_int("max", row.max), Xml_item_u32("enterfunc", enterfunc)});
         }
-        if (!ok || !Xml_set_value_attr(x, {Fval_item(row)}))
-            return -1;
-        if ((row.access & ACCESS_MSG_TITLE) && !Xml_set_value_attr(x, {Xml_item_text("msgtitle", Utf8(row.msg_title, title))}))
+        add({Fval_item(row)});
+        if (row.access & ACCESS_MSG_TITLE)
+            add({Xml_item_text("msgtitle", Utf8(row.msg_title, title))});
+        if (!Xml_set_value_attr(x, attrs, n))
             return -1;
         if (!link && row.pnum == syst_auth_kr_level_bits && !Level_bits_rows(x))
             return -1;

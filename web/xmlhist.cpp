@@ -320,7 +320,7 @@ uint8_t Xml_read_history(XML_NODE* root, XML_ARG* args)
     if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO || kind == BDPT_KIND_SI || kind == BDPT_KIND_VO) {
         const bool digital = kind <= BDPT_KIND_RO;
         if (In(a[0], 1, digital ? dim_kind[DK_DIGI].count : dim_kind[DK_ANLG].count))
-            Db_gets_in_lang(name, xml_lang, digital ? digi_name : anlg_name, a[0]);
+            Db_gets_in_lang(name, xml_lang, digital ? digi_name : anlg_name, DB_IDX_POINT, a[0]);
         Xml_text_to_utf8(name);
     } else if (kind == BDPT_KIND_GN) {
         int32_t slot = -1;

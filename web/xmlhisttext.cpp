@@ -4,6 +4,7 @@
 
 #include "db/dbget.h"
 #include "db/dbinfo.h"
+#include "db/dbphrase.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -56,6 +57,17 @@ constexpr uint32_t LIST_LIGHT_SCHEDULE_TYPE = 7426;
 constexpr uint32_t LIST_MON_STATES = 7460;
 constexpr uint32_t LIST_FALSE_TRUE_DISABLED = 7679;
 constexpr int32_t GSP_USAGE_START_TIME_FIRST = 4, GSP_USAGE_START_TIME_LAST = 5;
+constexpr uint32_t LIST_HVAC_RTC_OI3 = 7418;
+constexpr uint32_t LIST_HVAC_RTC_OI4 = 7419;
+constexpr uint32_t LIST_ALT_DEFROST_NAME = 7602;
+// How a 594-family circuit names its sensors (rf59_sensor_name_type).
+constexpr int32_t SENSOR_NAMES_FROM_LIST = 1, SENSOR_NAMES_OWN = 2;
+constexpr int32_t CASE_TYPE_SYSTEM_LIQUID = 2;   // rf59_type
+constexpr int32_t VALVE_TYPE_DISCHARGE = 2;      // rf59_valve_type
+// Which sensor input of a roof-top unit carries the set-point adjustment.
+constexpr int32_t TARGET_ADJUST_ON_SI5 = 1, TARGET_ADJUST_ON_SI2 = 2;
+// Circuit control types of the case nodes that log by their second address byte.
+constexpr int32_t CIRCUIT_TYPE_DM = 4, CIRCUIT_TYPE_DC = 5;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -424,85 +436,255 @@ bool Unit_name(char* out, int32_t u)
     return true;
 }
 
+// A label: a phrase (in the request's language) or, where the label is a fixed word, its text.
+struct LABEL {
+    uint32_t phrase;
+    const char* fixed;
+};
+const char* Label_text(const LABEL& l) { return l.phrase ? Db_phrase_text_lang(l.phrase, xml_lang) : l.fixed; }
+const char* Phrase_word(uint32_t phrase) { return Db_phrase_text_lang(phrase, xml_lang); }
+
 struct PNUM_LABEL {
     int32_t pnum;
-    const char* label;
+    LABEL label;
 };
 const char* Label_of(const PNUM_LABEL* table, size_t n, int32_t pnum)
 {
     for (size_t k = 0; k < n; ++k)
         if (table[k].pnum == pnum)
-            return table[k].label;
+            return Label_text(table[k].label);
     return "";
 }
 
 const PNUM_LABEL case_labels[] = {
-    {octl_target_temp, "Target"}, {octl_regulator_status, "Reg Stat"}, {octl_valve_od, "Valve OD"},
-    {octl_delta_case_temp, "Delta Temp"}, {octl_hist_super_heat, "Superheat"}, {octl_hist_super_heat_ref, "Super Ref"},
-    {octl_case_temp, "Case Temp"}, {octl_hist_liq_temp, "Liquid in"}, {octl_hist_gas_temp, "Gas out"},
-    {octl_hist_defrost_temp, "Defrost"},
+    {octl_target_temp, {FPH_Target, nullptr}},        {octl_regulator_status, {FPH_Reg_Stat, nullptr}},
+    {octl_valve_od, {FPH_Valve_OD, nullptr}},         {octl_delta_case_temp, {FPH_Delta_Temp, nullptr}},
+    {octl_hist_super_heat, {FPH_Superheat, nullptr}}, {octl_hist_super_heat_ref, {FPH_Super_Ref, nullptr}},
 };
 const PNUM_LABEL meter_labels[] = {
-    {octl_emon_acc_kwh_daily, "Day Accum kWh"}, {octl_emon_acc_kwh_hourly, "Hrly Accum kWh"},
-    {octl_emon_cur_kw, "Curr kW Load"}, {octl_emon_peak_kw, "Peak kW Load"}, {emon_wnp_pfavg, "Power Factor"},
-    {emon_wnp_reactive_pwr, "Reactive Power"}, {emon_wnp_phase_frequency, "Frequency"},
-    {emon_wnp_total_pwr, "Total Power"},
+    {octl_emon_acc_kwh_daily, {0, "Day Accum kWh"}},   {octl_emon_acc_kwh_hourly, {0, "Hrly Accum kWh"}},
+    {octl_emon_cur_kw, {0, "Curr kW Load"}},           {octl_emon_peak_kw, {0, "Peak kW Load"}},
+    {emon_wnp_pfavg, {FPH_Power_Factor, nullptr}},     {emon_wnp_reactive_pwr, {FPH_Reactive_Power, nullptr}},
+    {emon_wnp_phase_frequency, {FPH_Frequency, nullptr}}, {emon_wnp_total_pwr, {FPH_Total_Power, nullptr}},
 };
+// A meter's phase values by the second address byte 1-3.
+constexpr uint32_t phase_volts[] = {FPH_Phase_A_Volts, FPH_Phase_B_Volts, FPH_Phase_C_Volts};
+constexpr uint32_t phase_amps[] = {FPH_Phase_A_Amps, FPH_Phase_B_Amps, FPH_Phase_C_Amps};
+constexpr int32_t PHASES = 3;
 const PNUM_LABEL drive_labels[] = {
-    {octl_rxt_output_pct_in, "Ref. Pct"}, {octl_rxt_output_hz_in, "Ref. Hz"}, {octl_rxt_drv_current_in, "Current"},
-    {octl_rxt_reset, "Reset"}, {octl_rxt_run, "Run"},
+    {octl_rxt_output_pct_in, {0, "Ref. Pct"}}, {octl_rxt_output_hz_in, {0, "Ref. Hz"}},
+    {octl_rxt_drv_current_in, {0, "Current"}}, {octl_rxt_reset, {0, "Reset"}}, {octl_rxt_run, {0, "Run"}},
 };
 const PNUM_LABEL compressor_labels[] = {
-    {octl_bitz_comp_status, "Comp Stat"}, {octl_bitz_loader_1, "Loader 1"}, {octl_bitz_loader_2, "Loader 2"},
-    {octl_bitz_oil_valve, "Oil Valve"},
+    {octl_bitz_comp_status, {0, "Comp Stat"}}, {octl_bitz_loader_1, {0, "Loader 1"}},
+    {octl_bitz_loader_2, {0, "Loader 2"}},     {octl_bitz_oil_valve, {0, "Oil Valve"}},
 };
+const PNUM_LABEL cr_unit_labels[] = {
+    {hvcr_nvospacetemp, {FPH_Space_Temp, nullptr}},           {hvcr_nvooutsidetemp, {FPH_Outside_Temp, nullptr}},
+    {hvcr_nvotemp1, {FPH_Supply_Air, nullptr}},               {hvcr_nvotemp2, {FPH_Heat_Demand, nullptr}},
+    {hvcr_nvotemp3, {FPH_Cool_Demand, nullptr}},              {hvcr_nvounitstatus_pri_heat, {FPH_Heating, nullptr}},
+    {hvcr_nvounitstatus_cool, {FPH_Cooling, nullptr}},        {hvcr_nvounitstatus_econ, {FPH_Economizer, nullptr}},
+    {hvcr_nvoco2, {FPH_CO2_Amount, nullptr}},                 {hvcr_nvopress1, {FPH_Suction_Pres, nullptr}},
+    {hvcr_nvopress2, {FPH_Cond_Pres, nullptr}},
+};
+// The discrete inputs 1-8 of a unit on a CR node, by the unit's type (0, or any other).
+constexpr uint32_t cr_unit_discrete[2][8] = {
+    {FPH_Fan_Status, FPH_Heating_1, FPH_Heating_2, FPH_Cooling_1, FPH_Cooling_2, FPH_Cooling_3, FPH_Fire_Shutdown,
+     FPH_Enthalpy},
+    {FPH_Fire_Shutdown, FPH_Rem_Occupancy, FPH_Enthalpy, FPH_Fan_Status, FPH_Cooling_1, FPH_Cooling_2, FPH_Heating_1,
+     FPH_Heating_2},
+};
+constexpr int32_t CR_UNIT_DISCRETES = 8;
 constexpr int32_t CASE_LABEL_MAX = 10, METER_LABEL_MAX = 14;
 
-// The label of a roof-top node's point by its second address byte.
-void Rtc_label(char* out, size_t size, int32_t a1)
+// The circuit a case node serves: its suction group (1-5) and circuit (1-40); false when the
+// node's stored position lies outside them.
+bool Node_circuit(int32_t node, int32_t* sg, int32_t* ct)
 {
-    static constexpr const char* labels[] = {
-        "",          " RO1 Fan",   " RO2 Damper", " RO3 Cool",   " RO4 Cool",  " RO5 Cool",  " RO6 Heat",
-        " RO7 Heat", " RO8 Heat",  " SI1 Zo1 Humid", " SI2 Zo2 Humid", " SI3 Out Humid", " SI4 Zo1 Temp",
-        " SI5 Zo2 Temp", " SI6 Out Temp", " SI7 Sup Temp", " SI8 Retn Temp", " OI1 Fan", " OI2 Cool 1",
-    };
-    if (In(a1, 1, static_cast<int32_t>(sizeof labels / sizeof labels[0]) - 1))
-        Put(out, size, labels[a1]);
-    else
-        std::snprintf(out, size, " %d", a1);
+    if (!In(node, 1, NODE_SLOTS))
+        return false;
+    *sg = pv::boot_octl_dim1(node - 1);
+    *ct = pv::boot_octl_dim2(node - 1);
+    return In(*sg, 1, MONITOR_GROUPS) && In(*ct, 1, MONITOR_CIRCUITS);
 }
 
-// The label of a VuzorEZEZ node's point by its second address byte.
-void Ct_label(char* out, size_t size, int32_t a1)
+// The label of a 594-family node's point by its parameter; `whole` is set when the label is the
+// circuit's own sensor name, written without the cut.
+const char* Case_label(char* own, size_t size, int32_t node, int32_t pnum, bool* whole)
 {
-    struct RANGE {
-        int32_t first, last;
-        const char* word;
-        int32_t base;
+    *whole = false;
+    struct SENSOR {
+        int32_t pnum;
+        const uint8_t& (*alt)(int32_t, int32_t);
+        int32_t ud_pnum;
     };
-    static constexpr RANGE ranges[] = {{2, 7, "Cooling", 1},     {8, 13, "Dehumidify", 7}, {14, 17, "Heat Reclm", 13},
-                                       {18, 21, "Aux Heat", 17}, {22, 23, "Fan", 21},      {26, 29, "Zone Temp", 25},
-                                       {30, 31, "Discharge", 29}};
-    static constexpr const char* singles[] = {"Airflow", "Phase Loss", "Inv Fault", "Ngt Setbk Ovr",
-                                              "Fire Stat", "Zone Temp", "Outside Temp", "Discharge"};
-    constexpr int32_t SINGLES_FIRST = 35;
-    for (const RANGE& r : ranges)
-        if (In(a1, r.first, r.last)) {
-            std::snprintf(out, size, " %s %d", r.word, static_cast<int>(a1 - r.base));
-            return;
-        }
-    if (a1 == 1)
-        Put(out, size, "Economizer");
-    else if (a1 == 24)
-        Put(out, size, "Gas Valve");
-    else if (a1 == 25)
-        Put(out, size, "Fan Speed");
-    else if (a1 == 32)
-        Put(out, size, "Return");
-    else if (In(a1, SINGLES_FIRST, SINGLES_FIRST + 7))
-        Put(out, size, singles[a1 - SINGLES_FIRST]);
-    else
-        std::snprintf(out, size, " %d", a1);
+    static const SENSOR sensors[] = {
+        {octl_case_temp, pv::rf59_alt_case_name, rf59_ud_case_name},
+        {octl_hist_liq_temp, pv::rf59_alt_liq_in_name, rf59_ud_liq_in_name},
+        {octl_hist_gas_temp, pv::rf59_alt_gas_out_name, rf59_ud_gas_out_name},
+        {octl_hist_defrost_temp, pv::rf59_alt_defr_name, rf59_ud_defr_name},
+    };
+    const SENSOR* sensor = nullptr;
+    for (const SENSOR& t : sensors)
+        if (t.pnum == pnum)
+            sensor = &t;
+    if (!sensor)
+        return Label_of(case_labels, std::size(case_labels), pnum);
+    int32_t sg = 0, ct = 0;
+    const bool placed = Node_circuit(node, &sg, &ct);
+    const int32_t naming = placed ? pv::rf59_sensor_name_type(sg - 1, ct - 1) : 0;
+    if (naming == SENSOR_NAMES_FROM_LIST)
+        return Db_list_text_lang(LIST_ALT_DEFROST_NAME, sensor->alt(sg - 1, ct - 1), xml_lang);
+    if (naming == SENSOR_NAMES_OWN) {
+        own[0] = '\0';
+        Db_gets(own, sensor->ud_pnum, sg, ct);
+        own[size - 1] = '\0';
+        *whole = true;
+        return own;
+    }
+    const bool system_liquid = placed && pv::rf59_type(sg - 1, ct - 1) == CASE_TYPE_SYSTEM_LIQUID;
+    const bool discharge = placed && pv::rf59_valve_type(sg - 1, ct - 1) == VALVE_TYPE_DISCHARGE;
+    switch (pnum) {
+    case octl_case_temp: return Phrase_word(system_liquid ? FPH_SysLiqIn : FPH_Case_Temp);
+    case octl_hist_liq_temp: return Phrase_word(discharge ? FPH_Disch_B : FPH_Liquid_in);
+    case octl_hist_gas_temp: return Phrase_word(discharge ? FPH_Disch_C : FPH_Gas_out);
+    default:
+        if (system_liquid)
+            return Phrase_word(FPH_SysLiqOut);
+        return Phrase_word(placed && pv::rf59_show_product_temp(sg - 1, ct - 1) ? FPH_Product : FPH_Defrost);
+    }
+}
+
+// The label of a roof-top node's point by its second address byte, for HVAC unit u.
+void Rtc_label(char* out, size_t size, int32_t a1, int32_t u)
+{
+    out[0] = '\0';
+    // Outputs, inputs and on/off inputs: " RO1 Fan" (the kind's phrase, its number, the word).
+    struct IO_LABEL {
+        uint32_t io;
+        int32_t number;
+        uint32_t word;
+    };
+    static constexpr IO_LABEL io_labels[] = {
+        {FPH_RO, 1, FPH_Fan},       {FPH_RO, 2, FPH_Damper},    {FPH_RO, 3, FPH_Cool},       {FPH_RO, 4, FPH_Cool},
+        {FPH_RO, 5, FPH_Cool},      {FPH_RO, 6, FPH_Heat},      {FPH_RO, 7, FPH_Heat},       {FPH_RO, 8, FPH_Heat},
+        {FPH_SI, 1, FPH_Zo1_Humid}, {FPH_SI, 2, FPH_Zo2_Humid}, {FPH_SI, 3, FPH_Out_Humid},  {FPH_SI, 4, FPH_Zo1_Temp},
+        {FPH_SI, 5, FPH_Zo2_Temp},  {FPH_SI, 6, FPH_Out_Temp},  {FPH_SI, 7, FPH_Sup_Temp},   {FPH_SI, 8, FPH_Retn_Temp},
+        {FPH_OI, 1, FPH_Fan},
+    };
+    constexpr int32_t IO_LAST = static_cast<int32_t>(std::size(io_labels));
+    constexpr int32_t SI2 = 10, SI5 = 13, OI2 = 18, OI3 = 19, OI4 = 20, ENTHALPY_IN = 21, ENTHALPY_OUT = 22;
+    constexpr int32_t COOL_TARGET_FIRST = 23, HEAT_TARGET_FIRST = 26, TARGETS = 3, OUTSIDE_DEWPOINT = 29;
+    const int32_t adjust = pv::rtc_target_adjust_input(u - 1);
+    if (a1 == SI2 && adjust == TARGET_ADJUST_ON_SI2) {
+        std::snprintf(out, size, " %s2 %s", Phrase_word(FPH_SI), Phrase_word(FPH_Setp_Adj));
+    } else if (a1 == SI2 && pv::hvdm_damper_enabled(u - 1) != 0 &&
+               (pv::hvdm_cntl_mthd(u - 1) == CO2_CONTROL_METHOD || pv::hvdm_co2_override(u - 1) != 0)) {
+        std::snprintf(out, size, " %s2 %s", Phrase_word(FPH_SI), Phrase_word(FPH_CO2_Sensr));
+    } else if (a1 == SI5 && adjust == TARGET_ADJUST_ON_SI5) {
+        std::snprintf(out, size, " %s2 %s", Phrase_word(FPH_SI), Phrase_word(FPH_Setp_Adj));
+    } else if (In(a1, 1, IO_LAST)) {
+        const IO_LABEL& l = io_labels[a1 - 1];
+        std::snprintf(out, size, " %s%d %s", Phrase_word(l.io), static_cast<int>(l.number), Phrase_word(l.word));
+    } else if (a1 == OI2) {
+        std::snprintf(out, size, " %s2 %s 1", Phrase_word(FPH_OI), Phrase_word(FPH_Cool));
+    } else if (a1 == OI3 || a1 == OI4) {
+        const int32_t kind = a1 == OI3 ? pv::rtc_oi_3_type_config(u - 1) : pv::rtc_oi_4_type_config(u - 1);
+        std::snprintf(out, size, " %s%d %-9.9s", Phrase_word(FPH_OI), static_cast<int>(a1 == OI3 ? 3 : 4),
+                      Db_list_text_lang(a1 == OI3 ? LIST_HVAC_RTC_OI3 : LIST_HVAC_RTC_OI4, kind, xml_lang));
+    } else if (a1 == ENTHALPY_IN || a1 == ENTHALPY_OUT) {
+        std::snprintf(out, size, " %-13.13s", Phrase_word(a1 == ENTHALPY_IN ? FPH_In__Enthalpy : FPH_Out__Enthalpy));
+    } else if (In(a1, COOL_TARGET_FIRST, COOL_TARGET_FIRST + TARGETS - 1)) {
+        std::snprintf(out, size, " %s %d", Phrase_word(FPH_Cool_Target), static_cast<int>(a1 - COOL_TARGET_FIRST + 1));
+    } else if (In(a1, HEAT_TARGET_FIRST, HEAT_TARGET_FIRST + TARGETS - 1)) {
+        std::snprintf(out, size, " %s %d", Phrase_word(FPH_Heat_Target), static_cast<int>(a1 - HEAT_TARGET_FIRST + 1));
+    } else if (a1 == OUTSIDE_DEWPOINT) {
+        Put(out, size, Phrase_word(FPH_Outside_Dewp_));
+    }
+}
+
+// A label of a node kind's table by the second address byte: a phrase written whole, or a
+// phrase and the number a1 - base (after a blank when `spaced`).
+struct A1_LABEL {
+    int32_t first, last;
+    uint32_t phrase;
+    int32_t base;   // NO_NUMBER: the phrase alone
+    bool spaced;
+};
+constexpr int32_t NO_NUMBER = -1;
+
+void A1_label(char* out, size_t size, const A1_LABEL* table, size_t n, int32_t a1, bool leading_blank)
+{
+    out[0] = '\0';
+    for (size_t k = 0; k < n; ++k) {
+        const A1_LABEL& l = table[k];
+        if (!In(a1, l.first, l.last))
+            continue;
+        if (l.base == NO_NUMBER)
+            Put(out, size, Phrase_word(l.phrase));
+        else
+            std::snprintf(out, size, "%s%s%s%d", leading_blank ? " " : "", Phrase_word(l.phrase), l.spaced ? " " : "",
+                          static_cast<int>(a1 - l.base));
+        return;
+    }
+}
+
+// Case nodes of kind DM (their circuit of type 4).
+constexpr A1_LABEL dm_labels[] = {
+    {4, 4, FPH_Valve, NO_NUMBER, false},       {5, 5, FPH_Antisweat, NO_NUMBER, false},
+    {7, 7, FPH_Reg_Stat, NO_NUMBER, false},    {8, 8, FPH_Case, NO_NUMBER, false},
+    {9, 9, FPH_Target, NO_NUMBER, false},      {10, 10, FPH_Product, NO_NUMBER, false},
+    {11, 11, FPH_Coil_In, NO_NUMBER, false},   {12, 12, FPH_Coil_Out, NO_NUMBER, false},
+    {13, 13, FPH_Superheat, NO_NUMBER, false}, {14, 14, FPH_Discharge, NO_NUMBER, false},
+    {15, 15, FPH_Return, NO_NUMBER, false},    {16, 16, FPH_Defrost, NO_NUMBER, false},
+};
+// Case nodes of kind DC (their circuit of type 5).
+constexpr A1_LABEL dc_labels[] = {
+    {1, 2, FPH_Target, 0, true},           {3, 4, FPH_Refrig, 2, false},          {5, 5, FPH_Defrost, NO_NUMBER, false},
+    {6, 6, FPH_Fan, NO_NUMBER, false},     {7, 7, FPH_Lighting, NO_NUMBER, false}, {8, 8, FPH_Auxiliary, NO_NUMBER, false},
+    {9, 9, FPH_ASH_Duty, NO_NUMBER, false}, {10, 11, FPH_Case_tmp, 9, false},     {12, 13, FPH_Suprht, 11, false},
+    {14, 15, FPH_Hi_alrm, 13, false},      {16, 17, FPH_Lo_alrm, 15, false},      {18, 19, FPH_Defrost, 17, false},
+    {20, 20, FPH_Suct_Temp, NO_NUMBER, false}, {21, 22, FPH_Valve, 20, false},    {23, 24, FPH_Evap_in, 22, false},
+    {25, 26, FPH_Evap_out, 24, false},     {27, 30, FPH_Case, 26, false},         {31, 31, FPH_Dual_Temp, NO_NUMBER, false},
+    {32, 32, FPH_Interlock, NO_NUMBER, false},
+};
+// VuzorEZEZ nodes: numbered rows after a blank, single phrases without it.
+constexpr A1_LABEL ct_labels[] = {
+    {1, 1, FPH_Economizer, NO_NUMBER, false}, {2, 7, FPH_Cooling, 1, true},     {8, 13, FPH_Dehumidify, 7, true},
+    {14, 17, FPH_Heat_Reclm, 13, true},       {18, 21, FPH_Aux_Heat, 17, true}, {22, 23, FPH_Fan, 21, true},
+    {24, 24, FPH_Gas_Valve, NO_NUMBER, false}, {25, 25, FPH_Fan_Speed, NO_NUMBER, false},
+    {26, 29, FPH_Zone_Temp, 25, true},        {30, 31, FPH_Discharge, 29, true}, {32, 32, FPH_Return, NO_NUMBER, false},
+    {35, 35, FPH_Airflow, NO_NUMBER, false},  {36, 36, FPH_Phase_Loss, NO_NUMBER, false},
+    {37, 37, FPH_Inv_Fault, NO_NUMBER, false}, {38, 38, FPH_Ngt_Setbk_Ovr, NO_NUMBER, false},
+    {39, 39, FPH_Fire_Stat, NO_NUMBER, false}, {40, 40, FPH_Zone_Temp, NO_NUMBER, false},
+    {41, 41, FPH_Outside_Temp, NO_NUMBER, false}, {42, 42, FPH_Discharge, NO_NUMBER, false},
+};
+constexpr int32_t CT_DP_ZONE = 33, CT_DP_OUTSIDE = 34, CT_DP_ZONE2 = 43, CT_DP_OUTSIDE2 = 44;
+
+// The label of a VuzorEZEZ node's point by its second address byte, for HVAC unit u.
+void Ct_label(char* out, size_t size, int32_t a1, int32_t u)
+{
+    const bool dewpoint = pv::hvac_ct_humidity_snsr_type(u - 1) == 0;
+    if (a1 == CT_DP_ZONE || a1 == CT_DP_ZONE2)
+        Put(out, size, Phrase_word(dewpoint ? FPH_DP_Zone : FPH_RH_Zone));
+    else if (a1 == CT_DP_OUTSIDE || a1 == CT_DP_OUTSIDE2)
+        Put(out, size, Phrase_word(dewpoint ? FPH_DP_Outside : FPH_RH_Outside));
+    else {
+        A1_label(out, size, ct_labels, std::size(ct_labels), a1, true);
+        if (!out[0])
+            std::snprintf(out, size, " %d", a1);
+    }
+}
+
+// The name of a case node whose circuit has the given control type; empty otherwise.
+bool Typed_case_node(char* out, int32_t node, int32_t type)
+{
+    out[0] = '\0';
+    int32_t sg = 0, ct = 0;
+    if (!Node_circuit(node, &sg, &ct) || pv::rfct_type(sg - 1, ct - 1) != type)
+        return false;
+    Db_gets(out, octl_name, DB_IDX_POINT, node);
+    return true;
 }
 
 void Plain_parameter_name(char* text, size_t size, int32_t pnum, const uint8_t a[3])
@@ -541,29 +723,38 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
     case BDPT_KIND_OI:
     case BDPT_KIND_RO:
         if (In(a0, 1, dim_kind[DK_DIGI].count))
-            Db_gets(n, digi_name, a0);
+            Db_gets(n, digi_name, DB_IDX_POINT, a0);
         Put(text, size, n);
         break;
     case BDPT_KIND_SI:
     case BDPT_KIND_VO:
         if (In(a0, 1, dim_kind[DK_ANLG].count))
-            Db_gets(n, anlg_name, a0);
+            Db_gets(n, anlg_name, DB_IDX_POINT, a0);
         Put(text, size, n);
         break;
-    case BDPT_KIND_59X:
+    case BDPT_KIND_59X: {
         Node_name(n, a0);
-        Column_name(text, size, n, COLUMN_WIDE, Label_of(case_labels, std::size(case_labels), pnum), CASE_LABEL_MAX);
+        bool whole = false;
+        const char* l = Case_label(label, sizeof label, a0, pnum, &whole);
+        Column_name(text, size, n, COLUMN_WIDE, l, whole ? XML_TEXT_SIZE : CASE_LABEL_MAX);
         break;
-    case BDPT_KIND_RT:
-        if (!In(a0, 1, NODE_SLOTS) || !Unit_name(n, pv::octl_rtc_ah_num(a0 - 1)))
+    }
+    case BDPT_KIND_RT: {
+        const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::octl_rtc_ah_num(a0 - 1) : 0;
+        if (!Unit_name(n, u))
             break;
-        Rtc_label(label, sizeof label, a1);
+        Rtc_label(label, sizeof label, a1, u);
         Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
-    case BDPT_KIND_EM:
+    }
+    case BDPT_KIND_EM: {
         Node_name(n, a0);
-        Column_name(text, size, n, COLUMN_NARROW, Label_of(meter_labels, std::size(meter_labels), pnum), METER_LABEL_MAX);
+        const char* l = Label_of(meter_labels, std::size(meter_labels), pnum);
+        if ((pnum == emon_wnp_phase_voltage || pnum == emon_wnp_phase_current) && In(a1, 1, PHASES))
+            l = Phrase_word(pnum == emon_wnp_phase_voltage ? phase_volts[a1 - 1] : phase_amps[a1 - 1]);
+        Column_name(text, size, n, COLUMN_NARROW, l, METER_LABEL_MAX);
         break;
+    }
     case BDPT_KIND_LP:
     case BDPT_KIND_CH:
         Node_name(n, a0);
@@ -581,23 +772,36 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
     case BDPT_KIND_JT:
         Put(text, size, "err");
         break;
-    case BDPT_KIND_CT:
-        if (!In(a0, 1, NODE_SLOTS) || !Unit_name(n, pv::hvac_ct_ah_num(a0 - 1)))
+    case BDPT_KIND_CT: {
+        const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::hvac_ct_ah_num(a0 - 1) : 0;
+        if (!Unit_name(n, u))
             break;
-        Ct_label(label, sizeof label, a1);
+        Ct_label(label, sizeof label, a1, u);
         Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
+    }
     case BDPT_KIND_DM:
     case BDPT_KIND_DC:
-        Node_name(n, a0);
-        std::snprintf(label, sizeof label, " %d", a1);
+        if (!Typed_case_node(n, a0, kind == BDPT_KIND_DM ? CIRCUIT_TYPE_DM : CIRCUIT_TYPE_DC))
+            break;
+        if (kind == BDPT_KIND_DM)
+            A1_label(label, sizeof label, dm_labels, std::size(dm_labels), a1, false);
+        else
+            A1_label(label, sizeof label, dc_labels, std::size(dc_labels), a1, false);
         Column_name(text, size, n, COLUMN_WIDE, label, XML_TEXT_SIZE);
         break;
-    case BDPT_KIND_CR:
-        if (!In(a0, 1, NODE_SLOTS) || !Unit_name(n, pv::hvcr_ah_num(a0 - 1)))
+    case BDPT_KIND_CR: {
+        const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::hvcr_ah_num(a0 - 1) : 0;
+        if (!Unit_name(n, u))
             break;
-        Column_name(text, size, n, COLUMN_NARROW, "", XML_TEXT_SIZE);
+        const char* word = Label_of(cr_unit_labels, std::size(cr_unit_labels), pnum);
+        if (pnum == hvcr_nvodiscrete && In(a1, 1, CR_UNIT_DISCRETES))
+            word = Phrase_word(cr_unit_discrete[pv::hvcr_type(u - 1) == 0 ? 0 : 1][a1 - 1]);
+        if (word[0])
+            std::snprintf(label, sizeof label, " %s", word);
+        Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
+    }
     case BDPT_KIND_GN: {
         Node_name(n, a0);
         const int32_t slot = Node_slot(a0);

@@ -1,5 +1,6 @@
 #include "web/xmlreply.h"
 
+#include "kernel/rawmem.h"
 #include "kernel/util.h"
 
 #include <cstring>
@@ -9,7 +10,8 @@ bool Xml_set_owned_text(XML_NODE* x, const char* text)
     if (!x)
         return false;
     const size_t n = std::strlen(text ? text : "");
-    auto* copy = static_cast<char*>(Malloc_32(XML_MEM_TAG, n + 1));
+    // Written whole below: no clearing.
+    auto* copy = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, n + 1));
     if (!copy)
         return false;
     std::memcpy(copy, text ? text : "", n + 1);

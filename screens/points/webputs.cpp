@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -38,6 +39,7 @@ constexpr int32_t DEF_HIGH_SENSOR = 73, DEF_LOW_SENSOR = 74;
 constexpr int32_t UNITS_PPM = 6;
 constexpr double TENTHS = 10.0;
 constexpr size_t CHOICE_TEXT_SIZE = 80;
+constexpr size_t ADDRESS_COLUMN = 6;   // width of the address before a control input's name
 
 int32_t Entry_count() { return Db_getval(list_count); }
 
@@ -198,8 +200,12 @@ void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
         Bdpt_to_text(&rec);
         char name[CHOICE_TEXT_SIZE] = "";
         Db_gets(name, POINT_KIND_DEF[BDPT_KIND_OI].name_pnum, DB_IDX_POINT, n);
+        // The address cut or padded to its column, a blank, then the name.
         char text[CHOICE_TEXT_SIZE * 2];
-        std::snprintf(text, sizeof text, "%-6.6s %s", rec.text, name);
+        const size_t shown = strnlen(rec.text, ADDRESS_COLUMN);
+        std::memcpy(text, rec.text, shown);
+        std::memset(text + shown, ' ', ADDRESS_COLUMN + 1 - shown);
+        Str_copy_bounded(text + ADDRESS_COLUMN + 1, name, static_cast<int32_t>(sizeof text - ADDRESS_COLUMN - 2));
         add(n, text);
     }
     for (int32_t k = 0; k < CAL_POINTS; ++k)

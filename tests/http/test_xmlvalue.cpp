@@ -3,8 +3,12 @@
 #include "http/xmlvalue.h"
 #include "kernel/util.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 class XmlValue : public WebTest {};
@@ -65,6 +69,66 @@ TEST_F(XmlValue, AttributesReplaceAndOwn)
     XML_DOC* unnamed = Xml_new(nullptr);
     EXPECT_FALSE(Xml_set_value_attr(&unnamed->root, {Xml_item_int("n", 1)}));
     Xml_free(unnamed);
+    Xml_free(doc);
+    EXPECT_EQ(memalloctimes, before);
+}
+
+TEST_F(XmlValue, FixedPointTextsAreWhatTheFormattedPrintGives)
+{
+    // Ties (exact and near), negatives that round to zero, the sign of zero, large values, values
+    // past the fast range and values that are no numbers, then a sweep of values of every size.
+    std::vector<double> values = {0.0,      -0.0,      0.125,     0.375,   2.5,       -2.5,     0.05,
+                                  0.15,     1.005,     1.0049999, 12.3456, -0.004,    -0.04,    99.995,
+                                  1e14,     123456789012.345,     1e15,    1e100,     -1e20,    5e-324,
+                                  0.00005,  0.00015,   71.64,     -0.126,  3.14159265};
+    values.push_back(std::numeric_limits<double>::infinity());
+    values.push_back(-std::numeric_limits<double>::infinity());
+    values.push_back(std::numeric_limits<double>::quiet_NaN());
+    uint64_t seed = 12345;
+    for (int k = 0; k < 3000; ++k) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        const double mantissa = static_cast<double>(seed >> 11) / static_cast<double>(1ull << 53);
+        const int exponent = static_cast<int>((seed >> 3) % 24) - 12;
+        values.push_back((seed & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+        values.push_back(static_cast<double>(static_cast<float>(values.back())));
+    }
+    const int32_t before = memalloctimes;
+    XML_DOC* doc = Xml_new("val");
+    for (double v : values) {
+        ASSERT_TRUE(Xml_set_value_attr(&doc->root, {Xml_item_f1("a", v), Xml_item_f2("b", v), Xml_item_f3("c", v),
+                                                    Xml_item_f4("d", v), Xml_item_double("e", v)}));
+        const char* names[] = {"a", "b", "c", "d", "e"};
+        const int decimals[] = {1, 2, 3, 4, 2};
+        for (int k = 0; k < 5; ++k) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals[k], v);
+            ASSERT_STREQ(Xml_own_attr(&doc->root, names[k]), expected) << "value " << v << " kind " << names[k];
+        }
+    }
+    Xml_free(doc);
+    EXPECT_EQ(memalloctimes, before);
+}
+
+TEST_F(XmlValue, ALongRowOfAttributesKeepsItsOrderAndReplacesRepeats)
+{
+    // More attributes than one step stages, a name repeated within the call and one the element
+    // already has: each name once, where it first came, with its last value.
+    const int32_t before = memalloctimes;
+    XML_DOC* doc = Xml_parse_text("<row old=\"1\"/>");
+    std::vector<std::string> names;
+    std::vector<XML_ITEM> items;
+    for (int k = 0; k < 40; ++k)
+        names.push_back("n" + std::to_string(k));
+    for (int k = 0; k < 40; ++k)
+        items.push_back(Xml_item_int(names[k].c_str(), k));
+    items.push_back(Xml_item_text("n3", "again"));
+    items.push_back(Xml_item_text("old", "2"));
+    items.push_back(Xml_item_f2("n39", 1.5));
+    ASSERT_TRUE(Xml_set_value_attr(&doc->root, items.data(), items.size()));
+    std::string expected = "<row old=\"2\"";
+    for (int k = 0; k < 40; ++k)
+        expected += " n" + std::to_string(k) + "=\"" + (k == 3 ? "again" : k == 39 ? "1.50" : std::to_string(k)) + "\"";
+    EXPECT_EQ(Write(&doc->root), expected + "></row>");
     Xml_free(doc);
     EXPECT_EQ(memalloctimes, before);
 }

@@ -105,6 +105,94 @@ TEST_F(WebWorld, HistoryPointNames)
     EXPECT_EQ(Name(255, 9999, 1, 0, 0), "???9999???");
 }
 
+TEST_F(WebWorld, HistoryPointNamesOfEveryKind)
+{
+    // One node in circuit 1-2 and one HVAC unit, named; each case sets what its label depends on.
+    constexpr int32_t node = 7, sg = 1, ct = 2, unit = 1;
+    Db_puts("ABCDEF", octl_name, DB_IDX_POINT, node);
+    Db_puts("Unit1", hvac_unit_name, unit);
+    ASSERT_EQ(Db_puts("Door", digi_name, DB_IDX_POINT, node), 0);   // the points at the same position
+    ASSERT_EQ(Db_puts("Probe", anlg_name, DB_IDX_POINT, node), 0);
+    pv::set::boot_octl_dim1(node - 1, sg);
+    pv::set::boot_octl_dim2(node - 1, ct);
+    pv::set::octl_rtc_ah_num(node - 1, unit);
+    pv::set::hvac_ct_ah_num(node - 1, unit);
+    pv::set::hvcr_ah_num(node - 1, unit);
+    Db_puts("MyCase", rf59_ud_case_name, sg, ct);
+    const std::string case_node = "ABCDEF         ";   // padded to column 15
+    const std::string node11 = "ABCDEF     ";          // to column 11
+    const std::string unit11 = "Unit1      ";
+    struct CASE {
+        int32_t kind, pnum;
+        uint8_t a1;
+        void (*setup)();
+        std::string expected;
+    };
+    const auto none = [] {};
+    const CASE cases[] = {
+        {BDPT_KIND_OI, digi_current_value, 0, none, "Door"},
+        {BDPT_KIND_SI, anlg_current_value, 0, none, "Probe"},
+        // 594 family: fixed labels, then the sensor labels by the circuit's naming and kind.
+        {BDPT_KIND_59X, octl_regulator_status, 0, none, case_node + "Reg Stat"},
+        {BDPT_KIND_59X, octl_case_temp, 0, [] { pv::set::rf59_type(0, 1, 0); }, case_node + "Case Temp"},
+        {BDPT_KIND_59X, octl_case_temp, 0, [] { pv::set::rf59_type(0, 1, 2); }, case_node + "SysLiqIn"},
+        {BDPT_KIND_59X, octl_hist_defrost_temp, 0, none, case_node + "SysLiqOut"},
+        {BDPT_KIND_59X, octl_hist_defrost_temp, 0,
+         [] { pv::set::rf59_type(0, 1, 0); pv::set::rf59_show_product_temp(0, 1, 1); }, case_node + "Product"},
+        {BDPT_KIND_59X, octl_hist_liq_temp, 0, [] { pv::set::rf59_valve_type(0, 1, 2); }, case_node + "Disch B"},
+        {BDPT_KIND_59X, octl_hist_gas_temp, 0, none, case_node + "Disch C"},
+        {BDPT_KIND_59X, octl_case_temp, 0,
+         [] { pv::set::rf59_sensor_name_type(0, 1, 1); pv::set::rf59_alt_case_name(0, 1, 2); }, case_node + "Space"},
+        {BDPT_KIND_59X, octl_case_temp, 0, [] { pv::set::rf59_sensor_name_type(0, 1, 2); }, case_node + "MyCase"},
+        {BDPT_KIND_59X, octl_emon_cur_kw, 0, none, case_node},
+        // Roof-top units: outputs and inputs, the set-point adjustment and CO2 inputs, lists.
+        {BDPT_KIND_RT, octl_rtc_current_value, 1, none, unit11 + " RO1 Fan"},
+        {BDPT_KIND_RT, octl_rtc_current_value, 10, [] { pv::rtc_target_adjust_input(0) = 2; }, unit11 + " SI2 Setp Adj"},
+        {BDPT_KIND_RT, octl_rtc_current_value, 13, [] { pv::rtc_target_adjust_input(0) = 1; }, unit11 + " SI2 Setp Adj"},
+        {BDPT_KIND_RT, octl_rtc_current_value, 13, [] { pv::rtc_target_adjust_input(0) = 0; }, unit11 + " SI5 Zo2 Temp"},
+        {BDPT_KIND_RT, octl_rtc_current_value, 10,
+         [] { pv::hvdm_damper_enabled(0) = 1; pv::hvdm_co2_override(0) = 1; }, unit11 + " SI2 CO2 Sensr"},
+        {BDPT_KIND_RT, octl_rtc_current_value, 18, none, unit11 + " OI2 Cool 1"},
+        {BDPT_KIND_RT, octl_rtc_current_value, 19, [] { pv::rtc_oi_3_type_config(0) = 1; }, unit11 + " OI3 Heat 1   "},
+        {BDPT_KIND_RT, octl_rtc_current_value, 21, none, unit11 + " In. Enthalpy "},
+        {BDPT_KIND_RT, octl_rtc_current_value, 24, none, unit11 + " Cool Target 2"},
+        {BDPT_KIND_RT, octl_rtc_current_value, 29, none, unit11 + "Outside Dewp."},
+        // Meters, lighting panels, drives, compressor modules, JTC.
+        {BDPT_KIND_EM, octl_emon_cur_kw, 0, none, node11 + "Curr kW Load"},
+        {BDPT_KIND_EM, emon_wnp_phase_voltage, 2, none, node11 + "Phase B Volts"},
+        {BDPT_KIND_EM, emon_wnp_phase_current, 3, none, node11 + "Phase C Amps"},
+        {BDPT_KIND_EM, emon_wnp_reactive_pwr, 0, none, node11 + "Reactive Power"},
+        {BDPT_KIND_LP, octl_target_temp, 3, none, "ABCDEF-3"},
+        {BDPT_KIND_RX, octl_rxt_run, 0, none, node11 + "Run"},
+        {BDPT_KIND_CM, octl_bitz_loader_2, 0, none, node11 + "Loader 2"},
+        {BDPT_KIND_JT, octl_target_temp, 0, none, "err"},
+        // Case nodes named only while their circuit has their control type.
+        {BDPT_KIND_DM, octl_dm_current_value, 13, [] { pv::set::rfct_type(0, 1, 4); }, case_node + "Superheat"},
+        {BDPT_KIND_DC, octl_dm_current_value, 13, none, ""},
+        {BDPT_KIND_DC, octl_dm_current_value, 2, [] { pv::set::rfct_type(0, 1, 5); }, case_node + "Target 2"},
+        {BDPT_KIND_DC, octl_dm_current_value, 4, none, case_node + "Refrig2"},
+        {BDPT_KIND_DC, octl_dm_current_value, 28, none, case_node + "Case2"},
+        // VuzorEZEZ units: numbered rows, single words, the humidity sensor's kind.
+        {BDPT_KIND_CT, hvac_ct_nvotemps, 3, none, unit11 + " Cooling 2"},
+        {BDPT_KIND_CT, hvac_ct_nvotemps, 1, none, unit11 + "Economizer"},
+        {BDPT_KIND_CT, hvac_ct_nvotemps, 33, [] { pv::hvac_ct_humidity_snsr_type(0) = 0; }, unit11 + "DP Zone"},
+        {BDPT_KIND_CT, hvac_ct_nvotemps, 44, [] { pv::hvac_ct_humidity_snsr_type(0) = 1; }, unit11 + "RH Outside"},
+        // Units on CR nodes: by parameter, discrete inputs by the unit's type.
+        {BDPT_KIND_CR, hvcr_nvospacetemp, 0, none, unit11 + " Space Temp"},
+        {BDPT_KIND_CR, hvcr_nvodiscrete, 2, [] { pv::hvcr_type(0) = 0; }, unit11 + " Heating 1"},
+        {BDPT_KIND_CR, hvcr_nvodiscrete, 2, [] { pv::hvcr_type(0) = 1; }, unit11 + " Rem Occupancy"},
+    };
+    for (const CASE& c : cases) {
+        c.setup();
+        EXPECT_EQ(Name(c.kind, c.pnum, node, c.a1, 0), c.expected) << "kind " << c.kind << " pnum " << c.pnum << " a1 "
+                                                                    << static_cast<int>(c.a1);
+    }
+    // Node and unit numbers outside their tables name nothing.
+    EXPECT_EQ(Name(BDPT_KIND_RT, octl_rtc_current_value, 0, 1, 0), "");
+    EXPECT_EQ(Name(BDPT_KIND_CR, hvcr_nvospacetemp, 200, 1, 0), "");
+    EXPECT_EQ(Name(BDPT_KIND_DM, octl_dm_current_value, 0, 4, 0), "");
+}
+
 TEST_F(WebWorld, ScheduleAndMonitorTexts)
 {
     // Schedule 1: confirmed, one event on Monday and Friday, holidays 1 and 8.
