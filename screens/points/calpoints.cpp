@@ -533,6 +533,8 @@ void Publish_line(const LINE_LAYOUT& L, int32_t l, int32_t row)
 // blank line offers its first token for a new line.
 constexpr int32_t TABLE_TOKENS = 8;
 constexpr uint8_t LINE_VALUE_WIDTH = 8;
+// A time cell takes the width of the web's time-of-day rows (the width selects the layout).
+constexpr uint8_t WEB_TIME_WIDTH = 8;
 void Publish_tables(const LINE_LAYOUT& L, int32_t l, int32_t op)
 {
     for (int32_t k = 1; k <= LINE_CELLS; ++k) {
@@ -540,7 +542,7 @@ void Publish_tables(const LINE_LAYOUT& L, int32_t l, int32_t op)
         pv::set::list_formula_show(l - 1, k - 1, cell.used ? 1 : 0);
         pv::set::list_formula_token(l - 1, k - 1, cell.used ? cell.type : 0);
         pv::set::list_formula_edit(l - 1, k - 1, cell.used ? cell.editable : 0);
-        pv::set::list_formula_wid(l - 1, k - 1, cell.used ? cell.width : 0);
+        pv::set::list_formula_wid(l - 1, k - 1, !cell.used ? 0 : cell.type == FT_TI ? WEB_TIME_WIDTH : cell.width);
     }
     if (op == CAL_OP_BLANK) {
         pv::set::list_formula_show(l - 1, 0, 1);
