@@ -583,8 +583,9 @@ void Cal_build_for(int32_t point, int32_t pnum, int32_t line, int32_t column)
 void Cal_build()
 {
     const SCREEN_FIELD* f = Field();
-    Cal_build_for(cur_dim[DK_CALPT], f ? f->pnum : 0, f ? f->ordinal : 0, f ? f->bnum : 0);
+    // The entry width is the field's unless the list kind sets its own.
     choice_width = f ? f->width : 0;
+    Cal_build_for(cur_dim[DK_CALPT], f ? f->pnum : 0, f ? f->ordinal : 0, f ? f->bnum : 0);
     const int32_t value = edit_value.mmi_fld_value.i;
     choice_index = 0;
     for (int32_t e = 0; e < choice_count; ++e)

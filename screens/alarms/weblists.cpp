@@ -251,6 +251,6 @@ extern "C" void Web_conv_row_callbacks_install()
 }
 
 namespace {
-const INSTALL_REGISTRATION conv_install_entry{INSTALL_RANK_SERVICES, "screens/alarms/weblists",
-                                              Web_conv_row_callbacks_install};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/alarms/weblists",
+                                         Web_conv_row_callbacks_install};
 }  // namespace
