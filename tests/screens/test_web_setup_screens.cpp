@@ -529,3 +529,24 @@ TEST_F(WebSetupScreens, UserLevelRowsOfferTheLevels)
     EXPECT_STREQ(list.texts[2], "Service");
     EXPECT_STREQ(level.value_text, "Manager");
 }
+
+// ---------------------------------------------------------------------------------------------
+// The Device Files tab names its rows by their whole line (label, blanks, value).
+
+TEST_F(WebSetupScreens, DeviceFilesAreNamedByTheirLine)
+{
+    const PAGE_DEF* files = web_catalogue->by_name[5];
+    ASSERT_NE(files, nullptr);
+    ASSERT_GE(files->tab_count, 2u);
+    const auto items = Items(Ask("<cmd action=\"read_list\" tableaddress=\"" + std::to_string(Page_handle(files)) +
+                                 "\" index=\"1\" compress=\"0\"/>"));
+    DIMS_VECTOR sel{};
+    const int32_t n = Tab_items_to_rows(files->tabs[1], &sel, web_rows, -1, -1);
+    ASSERT_GT(n, 1) << "the built-in archive lists its device files";
+    ASSERT_EQ(items.size(), static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Attr(items[i], "name"), web_rows[i].line);
+        EXPECT_GT(std::strlen(web_rows[i].line), std::strlen(web_rows[i].label_text));
+    }
+}
