@@ -35,7 +35,8 @@ constexpr uint8_t LEGEND_WIDTH = 29;
 // A condition line whose word 1 holds this value compares conditions, not datapoints.
 constexpr int32_t WORD1_CONDITIONS = 195;
 constexpr size_t TEXT_SIZE = 96;
-constexpr size_t NUMBER_SIZE = 16;
+// A field of a condition summary: at most 4 characters.
+constexpr size_t SUMMARY_FIELD_SIZE = 8;
 
 // Line opcodes (the first byte of a formula line).
 constexpr int32_t OP_END = 0;
@@ -201,7 +202,8 @@ void Fold(CALC_PAGE& p, int32_t count, const FOLD_ROW& f)
 }
 
 // A field of a condition summary: the text cut to `width` bytes (never splitting a double-byte
-// character), padded with blanks; a field of blanks only is drawn as underscores.
+// character), padded with blanks; a field of blanks only is drawn as underscores.  out holds at
+// least width + 1 bytes.
 void Summary_field(char* out, const char* text, int32_t width)
 {
     char cut[TEXT_SIZE] = "";
@@ -330,7 +332,7 @@ void Editor_token(CALC_PAGE& p, int32_t k)
         if (conditions) {
             if (!Can_fold(p, 2, p.line_first))
                 return;
-            char a[TEXT_SIZE];
+            char a[SUMMARY_FIELD_SIZE];
             Summary_field(a, Back_text(p, 1), 4);
             std::snprintf(summary, sizeof summary, "%s                         %s", a, Back_text(p, 2));
             Fold(p, 2, FOLD_ROW{summary, t, cal_formula_units, k, 0});
@@ -338,7 +340,7 @@ void Editor_token(CALC_PAGE& p, int32_t k)
         }
         if (!Can_fold(p, 6, p.line_first))
             return;
-        char f[6][TEXT_SIZE];
+        char f[6][SUMMARY_FIELD_SIZE];
         constexpr int32_t WIDTHS[6] = {4, 3, 4, 3, 4, 4};
         constexpr int32_t BACKS[6] = {5, 4, 3, 2, 1, 6};
         for (int32_t i = 0; i < 6; ++i)
