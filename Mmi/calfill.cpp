@@ -551,20 +551,16 @@ void Quick_key(int32_t key)
     }
 }
 
-void Cal_build()
+void Cal_build_for(int32_t point, int32_t pnum, int32_t line, int32_t column)
 {
-    const SCREEN_FIELD* f = Field();
     choice_count = 0;
-    choice_width = f ? f->width : 0;
     units_entry0 = 0;
     point_kind = -1;
     list_kind = KIND_NONE;
-    cal_point = cur_dim[DK_CALPT];
-    formula_line = f ? f->ordinal : 0;
-    const int32_t pnum = f ? f->pnum : 0;
+    cal_point = point;
+    formula_line = line;
     const bool point_ok = cal_point >= 1 && cal_point <= CAL_POINTS;
     if (pnum == cal_formula_line && point_ok && formula_line >= 1 && formula_line <= CAL_TOKENS) {
-        const int32_t column = f->bnum;
         if (column == 1)
             Build_type_column(0);
         else if (column == 3)
@@ -582,6 +578,14 @@ void Cal_build()
     } else {
         Add(0);
     }
+}
+
+void Cal_build()
+{
+    const SCREEN_FIELD* f = Field();
+    // The entry width is the field's unless the list kind sets its own.
+    choice_width = f ? f->width : 0;
+    Cal_build_for(cur_dim[DK_CALPT], f ? f->pnum : 0, f ? f->ordinal : 0, f ? f->bnum : 0);
     const int32_t value = edit_value.mmi_fld_value.i;
     choice_index = 0;
     for (int32_t e = 0; e < choice_count; ++e)
@@ -709,6 +713,13 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/calfill", Cal_fi
 }  // namespace
 
 int32_t Cal_list_kind() { return list_kind; }
+
+void Cal_choices_for(int32_t point, int32_t pnum, int32_t line, int32_t column)
+{
+    Cal_build_for(point, pnum, line, column);
+}
+
+void Cal_choice_text(int32_t entry, char* out, int32_t size) { Entry_text(entry, out, size); }
 
 void Dynlist_cal_fill(int32_t command)
 {

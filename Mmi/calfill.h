@@ -17,3 +17,10 @@ void Dynlist_mis_ctrl_pt_fill(int32_t command);
 
 // The list kind the last build chose (1-8), for tests.
 int32_t Cal_list_kind();
+
+// The same choices outside the keypad's editor: of cell `column` (1-7) of formula line `line` of
+// calculated point `point` (pnum cal_formula_line), of its units or style (pnum cal_formula_units
+// or cal_formula_style), or the free calculated points (pnum 0).  Their values go to
+// choice_values (choice_count of them); the text of entry `entry` by Cal_choice_text.
+void Cal_choices_for(int32_t point, int32_t pnum, int32_t line, int32_t column);
+void Cal_choice_text(int32_t entry, char* out, int32_t size);

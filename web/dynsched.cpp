@@ -278,8 +278,8 @@ int32_t Dyn_lighting_breakers(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_
         char label[LABEL_TEXT_SIZE];
         Format_number_label(label, sizeof label, Phrase_text(FPH_Breaker), b);
         Set_label(&rec, label);
-        rec.value_text[0] = '\0';
         rec.put = web_sched_row_callbacks.lite_relay_select;
+        rec.options = web_sched_row_callbacks.lite_relay_options;
         rec.display_kind = DKIND_LIST_CB;
         rec.value_kind = VK_INT;
         rec.pnum = pnum;
@@ -287,6 +287,12 @@ int32_t Dyn_lighting_breakers(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_
         rec.editable = 1;
         rec.min = 0;
         rec.max = RELAY_CHOICE_MAX;
+        // The relay name: what the text callback writes (its number too) stays in the record
+        // for the next breaker until it writes again.
+        rec.value_raw[0] = '\0';
+        if (web_sched_row_callbacks.lite_relay_name)
+            web_sched_row_callbacks.lite_relay_name(&rec);
+        Set_value(&rec, rec.value_raw);
         rec.access = ACCESS_BREAKER_ROW;
         Store_row(rows, n++, tab, &rec);
     }

@@ -6,11 +6,14 @@
 
 #include "web/page.h"
 
-// The put callbacks of these rows, owned by the screens that change schedules and lighting and
-// installed at start (one row of the install table); while none is installed the rows have no put.
+// The callbacks of these rows, owned by the screens that change schedules and lighting and
+// installed at start (one row of the install table); while none is installed the rows have no
+// put, the breaker rows no relay name and no choices.
 struct WEB_SCHED_ROW_CALLBACKS {
     ITEM_PUT_FN gsp_node_assign;
     ITEM_PUT_FN lite_relay_select;
+    ITEM_TEXT_FN lite_relay_name;       // the zone relay a breaker drives, by name
+    ITEM_LIST_FN lite_relay_options;    // the zone relays a breaker may drive
 };
 extern WEB_SCHED_ROW_CALLBACKS web_sched_row_callbacks;
 void Web_set_sched_row_callbacks(const WEB_SCHED_ROW_CALLBACKS& callbacks);

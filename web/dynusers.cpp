@@ -117,7 +117,7 @@ int32_t Dyn_web_user_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX*
         const int32_t level = Db_getval(syst_auth_kr_level, u);
         Level_name(text, level + 1);
         Add_display_row(rows, n++, tab, Phrase_text(FPH_Level), text, "", first ? Noop_field_cb : Put_field_value,
-                        nullptr, 0, 0, DKIND_LIST_CB, syst_auth_kr_level, INDEX_NONE, user, first ? 0 : 1, 0, level,
+                        web_user_row_callbacks.level_options, 0, 0, DKIND_LIST_CB, syst_auth_kr_level, INDEX_NONE, user, first ? 0 : 1, 0, level,
                         0.0, 0, LEVEL_CHOICE_MAX, 1, selection, 0, ACCESS_ROW);
         const uint8_t lang = Check_lang_index(Db_getval(syst_auth_kr_lang, u));
         Add_display_row(rows, n++, tab, Phrase_text(FPH_Browser_language), List_entry_text(LIS_LANGUAGE, lang), "",

@@ -10,10 +10,12 @@
 // The access bit of a level that opens the user and level screens.
 constexpr uint32_t WEB_ACCESS_USERS = 2;
 
-// The put callbacks of these rows, owned by the screens that edit the user table and installed
-// at start (one row of the install table); while none is installed the remove rows have no put.
+// The callbacks of these rows, owned by the screens that edit the user table and installed at
+// start (one row of the install table); while none is installed the remove rows have no put and
+// the level rows no choices.
 struct WEB_USER_ROW_CALLBACKS {
     ITEM_PUT_FN user_delete;
+    ITEM_LIST_FN level_options;   // the names of the levels a user may be given
 };
 extern WEB_USER_ROW_CALLBACKS web_user_row_callbacks;
 void Web_set_user_row_callbacks(const WEB_USER_ROW_CALLBACKS& callbacks);

@@ -28,6 +28,7 @@
 #include "web/writelist.h"
 #include "web/objpages.h"
 #include "web/client.h"
+#include "web/dynstatus.h"
 #include "host/host_console.h"
 
 #include <cstdio>
@@ -1117,7 +1118,8 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
             return -1;
         const bool link = (!row.put || row.put == Noop_field_cb) && !row.editable;
         const uint32_t enterfunc = Put_handle(row.put);
-        Utf8(row.label_text, name);
+        // The file rows of the Device Files tab are named by their whole line (name, date, version).
+        Utf8(type == DYN_NODE_FILE_LIST ? row.line : row.label_text, name);
         Utf8(row.value_text, value);
         Utf8(row.unit_text, units);
         const bool controllers_toggle = type == SCHEDULE_CONTROLLERS_TYPE && row.pnum == octl_gsp_defrost;

@@ -21,6 +21,8 @@
 #include "web/devtypes.h"
 #include "web/dynalarm.h"
 #include "web/dyncomm.h"
+#include "web/dyncalc.h"
+#include "web/dynconv.h"
 #include "web/dynhist.h"
 #include "web/dynnodes.h"
 #include "web/dynpoints.h"
@@ -355,11 +357,18 @@ constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
     {515, 515, Dyn_web_user_list},
     {557, 557, Dyn_demand_limit_levels},
     {563, 563, Dyn_lighting_breakers},
+    {564, 564, Dyn_conversion_list},
     {565, 565, Dyn_hist_digi_rates},
     {566, 567, Dyn_hist_anlg_rates},
     {568, 568, Dyn_hist_digi_rates},
     {569, 573, Dyn_hist_object_rates},
     {574, 582, Dyn_hist_display_choice},
+    {583, 583, Dyn_calc_point_list},
+    {584, 584, Dyn_calc_formula_editor},
+    {585, 585, Dyn_calc_schedule_lines},
+    {586, 586, Dyn_calc_datapoint_lines},
+    {587, 587, Dyn_calc_condition_lines},
+    {588, 588, Dyn_calc_input_lines},
     {DYN_ALARM_ACTIVE, DYN_ALARM_ACTIVE, Dyn_alarm_list},
     {DYN_ALARM_CLEARED, DYN_ALARM_CLEARED, Dyn_alarm_list},
     {DYN_ALARM_INFO_LOG, DYN_ALARM_INFO_LOG, Dyn_alarm_info_log},

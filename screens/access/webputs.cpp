@@ -13,6 +13,7 @@
 #include "system/devlib.h"
 #include "screens/history/webputs.h"
 #include "screens/system/files.h"
+#include "screens/system/webputs.h"
 #include "web/dynstatus.h"
 #include "web/itemcb.h"
 #include "web/webfiles.h"
@@ -117,7 +118,10 @@ int32_t Delete_node_dir_file(FIELD_CTX* f)
 }
 
 // The remove rows of the web user screen (built in web/) delete through the put above.
-extern "C" void Web_user_row_puts_install() { Web_set_user_row_callbacks(WEB_USER_ROW_CALLBACKS{Put_user_delete}); }
+extern "C" void Web_user_row_puts_install()
+{
+    Web_set_user_row_callbacks(WEB_USER_ROW_CALLBACKS{Put_user_delete, Build_user_level_options});
+}
 
 namespace {
 // The puts the status screens' rows name.

@@ -18,6 +18,9 @@
 #include "web/gnalist.h"
 #include "web/itemcb.h"
 #include "web/point_formats.h"
+#include "web/dynconv.h"
+#include "screens/points/webputs.h"
+#include "host/host_install.h"
 
 #include <cmath>
 #include <cstdio>
@@ -237,3 +240,17 @@ int32_t Put_gn_alrm_action_if_changed(FIELD_CTX* f)
         Gl_putval(f->ival, almg_gn_action, DB_IDX_POINT, node, s);
     return Web_put_outcome(0);
 }
+
+// The conversion table's rows (built in web/) read and write their output values in the unit of
+// the conversion and choose its unit (a position among the choices, remapped above) through the
+// callbacks of the point screens.
+extern "C" void Web_conv_row_callbacks_install()
+{
+    Web_set_conv_row_callbacks(
+        WEB_CONV_ROW_CALLBACKS{Get_converted_float, Build_unit_options, Put_converted_float, Put_list_item_remap});
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/alarms/weblists",
+                                         Web_conv_row_callbacks_install};
+}  // namespace

@@ -528,6 +528,35 @@ void Publish_line(const LINE_LAYOUT& L, int32_t l, int32_t row)
     }
 }
 
+// The web's formula tables of line l: a token is shown where the layout placed a cell, with the
+// cell's field type as its display kind and its width; token 8 stands for the line's value.  A
+// blank line offers its first token for a new line.
+constexpr int32_t TABLE_TOKENS = 8;
+constexpr uint8_t LINE_VALUE_WIDTH = 8;
+// A time cell takes the width of the web's time-of-day rows (the width selects the layout).
+constexpr uint8_t WEB_TIME_WIDTH = 8;
+void Publish_tables(const LINE_LAYOUT& L, int32_t l, int32_t op)
+{
+    for (int32_t k = 1; k <= LINE_CELLS; ++k) {
+        const CELL_PLACE& cell = L.cell[k];
+        pv::set::list_formula_show(l - 1, k - 1, cell.used ? 1 : 0);
+        pv::set::list_formula_token(l - 1, k - 1, cell.used ? cell.type : 0);
+        pv::set::list_formula_edit(l - 1, k - 1, cell.used ? cell.editable : 0);
+        pv::set::list_formula_wid(l - 1, k - 1, !cell.used ? 0 : cell.type == FT_TI ? WEB_TIME_WIDTH : cell.width);
+    }
+    if (op == CAL_OP_BLANK) {
+        pv::set::list_formula_show(l - 1, 0, 1);
+        pv::set::list_formula_token(l - 1, 0, FT_DY);
+        pv::set::list_formula_edit(l - 1, 0, 1);
+        pv::set::list_formula_wid(l - 1, 0, LABEL_WIDTH);
+    }
+    const bool valued = op != CAL_OP_BLANK && op != CAL_OP_SEPARATOR;
+    pv::set::list_formula_show(l - 1, TABLE_TOKENS - 1, valued ? 1 : 0);
+    pv::set::list_formula_token(l - 1, TABLE_TOKENS - 1, 0);
+    pv::set::list_formula_edit(l - 1, TABLE_TOKENS - 1, 0);
+    pv::set::list_formula_wid(l - 1, TABLE_TOKENS - 1, valued ? LINE_VALUE_WIDTH : 0);
+}
+
 bool Formula_cell(const SCREEN_FIELD& f)
 {
     return (f.put_id == PUF_Put_calpt_cell || f.get_id == GEF_Get_calpt_cell) && f.bnum >= 1 && f.bnum <= LINE_CELLS &&
@@ -596,9 +625,21 @@ void Lay_out_formula(int32_t c)
 
 }  // namespace
 
+void Calpt_clear_formula_tables()
+{
+    for (int32_t l = 1; l <= CALPT_LINES; ++l)
+        for (int32_t k = 1; k <= TABLE_TOKENS; ++k) {
+            pv::set::list_formula_show(l - 1, k - 1, 0);
+            pv::set::list_formula_token(l - 1, k - 1, 0);
+            pv::set::list_formula_edit(l - 1, k - 1, 0);
+            pv::set::list_formula_wid(l - 1, k - 1, 0);
+        }
+}
+
 int32_t Calpt_publish_formula(int32_t c)
 {
     std::memset(line_rows, 0, sizeof line_rows);
+    Calpt_clear_formula_tables();
     if (!Valid_point(c))
         return 0;
     int32_t lines = 0;
@@ -610,6 +651,7 @@ int32_t Calpt_publish_formula(int32_t c)
         line_rows[l] = FIRST_LINE_ROW + l + (after ? 1 : 0);
         Lay_out_line(&line_layouts[l], c, l, after);
         Publish_line(line_layouts[l], l, line_rows[l]);
+        Publish_tables(line_layouts[l], l, t);
         after = after || t == CAL_OP_SEPARATOR;
         lines = l;
     }

@@ -25,7 +25,10 @@ extern int32_t calpt_separator_row;
 // each line's text in list_view at its row, its cells' places and values in list_cfgidx,
 // list_setpoint, list_sched_on and list_sched_days.  Returns the number of lines laid out (0 for
 // a point outside 1-96).  The keypad's detail screen and the web's formula editor share it.
+// It also writes the web's formula tables (list_formula_show, _token, _edit, _wid) of the lines
+// laid out and clears those of the others.
 int32_t Calpt_publish_formula(int32_t c);
+void Calpt_clear_formula_tables();
 
 // Configuration mode of the calculated-point screens (else status mode).
 bool Calpt_config_mode();

@@ -11,6 +11,10 @@
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "web/itemcb.h"
+#include "web/dyncalc.h"
+#include "Mmi/calfill.h"
+#include "Mmi/listedit.h"
+#include "host/host_install.h"
 
 #include <array>
 #include <cmath>
@@ -155,7 +159,10 @@ int32_t Init_calc_formula_units(FIELD_CTX* f)
     const int32_t point = f->ival;
     if (point < 1 || point > CAL_POINTS)
         return Web_put_refused();
-    if (f->index2 != 0 && Db_getval(cal_formula_units, point) == 0)
+    // A point another user created since the list was shown is not taken over.
+    if (Db_getval(cal_formula_units, point) != 0)
+        return Web_put_refused();
+    if (f->index2 != 0)
         return Web_put_outcome(Gl_putval(DIGITAL_UNITS, cal_formula_units, point));
     return Web_put_outcome(0);
 }
@@ -321,4 +328,43 @@ void Refresh_calc_token_table(DIMS_VECTOR* selection)
     const int32_t style = Db_getval(cal_formula_style, point);
     if (style != RECEIVE_STYLES[0] && style != RECEIVE_STYLES[1])
         Calpt_publish_formula(point);
+    else
+        Calpt_clear_formula_tables();
 }
+
+void Build_calc_field_options(FIELD_CTX* f, OPTION_LIST* list)
+{
+    list->count = 0;
+    list->first = 0;
+    list->mapped = 1;
+    int32_t point = Point_of(f);
+    // The units and style rows of the point list name their point by its position there.
+    if ((f->pnum == cal_formula_units || f->pnum == cal_formula_style) && f->index2 != 0) {
+        const int32_t n = Db_getval(list_mmi_bp, 1);
+        point = f->index2 <= n ? Db_getval(list_mmi_bp, f->index2 + 1) : 0;
+    }
+    const int32_t pnum = f->pnum == cal_formula_line || f->pnum == cal_formula_units || f->pnum == cal_formula_style
+                             ? f->pnum
+                             : 0;
+    Cal_choices_for(point, pnum, f->index2, f->index1);
+    for (int32_t e = 0; e < choice_count && list->count < OPTION_CHOICES; ++e) {
+        list->values[list->count] = static_cast<int16_t>(choice_values[e]);
+        Cal_choice_text(e, list->texts[list->count], static_cast<int32_t>(OPTION_TEXT_SIZE));
+        ++list->count;
+    }
+}
+
+// The rows of the calculated point screens (built in web/) read, choose and put through the
+// callbacks above.
+extern "C" void Web_calc_row_callbacks_install()
+{
+    Web_set_calc_row_callbacks(WEB_CALC_ROW_CALLBACKS{Get_calc_units_or_style, Get_calc_input_value,
+                                                      Build_calc_field_options, Put_calc_formula_token,
+                                                      Put_calc_formula_clear, Init_calc_formula_units,
+                                                      Put_calc_units_or_style});
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "screens/points/webcalc",
+                                         Web_calc_row_callbacks_install};
+}  // namespace

@@ -58,6 +58,10 @@ int32_t Put_ao_failsafe(FIELD_CTX* f);
 // (list_enable 1-249 for codes 0-248: by the unit settings, broadcasting, the operands in use and
 // the point's own lines), then the point's value computed again.
 void Refresh_calc_token_table(DIMS_VECTOR* selection);
+// The choices of a formula token (index1 the token, index2 the line), of the units or style of a
+// point (index2: its position in the point list, 0 the selection's point) and, for any other
+// parameter, the free calculated points: the values the puts above take, with their texts.
+void Build_calc_field_options(FIELD_CTX* f, OPTION_LIST* list);
 // A float row of the dynamic point screens: the unit type of the row (parameter index1 at the
 // row's element) says whether the value is tenths (6) or a pressure (1, 2) or temperature (3, 4)
 // in display units; a value the float cannot hold stores nothing.

@@ -306,7 +306,8 @@ int32_t Put_language_row(FIELD_CTX* f)
 // through the schedule assignment above and the zone-relay choice of the lighting screens.
 extern "C" void Web_sched_row_puts_install()
 {
-    Web_set_sched_row_callbacks(WEB_SCHED_ROW_CALLBACKS{Put_gsp_node_assign, Put_lite_relay_select});
+    Web_set_sched_row_callbacks(
+        WEB_SCHED_ROW_CALLBACKS{Put_gsp_node_assign, Put_lite_relay_select, Get_lite_relay_name, Build_lite_relay_options});
 }
 
 namespace {
