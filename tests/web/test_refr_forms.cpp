@@ -295,6 +295,8 @@ constexpr int R404A = 20;
 constexpr float TARGET_PSI = 20.0f;
 // A group of two compressors whose load needs both at its target.
 constexpr float GROUP_LOAD = 1.6f, GROUP_VOLUME = 20.0f, LOAD_SLOPE = 0.01f;
+constexpr float OUTDOOR_F = 70.0f, COND_HEAT = 500.0f, UA_COIL = 20.0f, UA_PER_FAN = 15.0f;
+constexpr float COND_LAG_S = 60.0f, COND_START_F = 95.0f;
 constexpr int32_t HIGH_SLOT = 20, LOW_SLOT = 21, COND_HIGH_SLOT = 22;
 constexpr int32_t ACTION_LOG_ONLY = 1;
 const char* const USER = "acct=\"3\" auth=\"12345\"";
@@ -347,7 +349,16 @@ protected:
         pv::almr_hi_dsch_psi(0) = COND_HIGH_SLOT;
         pv::almr_lo_dsch_psi(0) = RF_NO_ALARM_SLOT;
         Slot(COND_HIGH_SLOT, 350.0f);
-        Plant_add_rack(&plant, 1, 180.0f, 20.0f, 30.0f);
+        // Two fan stages cut in and out by the discharge pressure; the plant's condenser rejects
+        // the rack's heat, settled at 95 F with every fan off.
+        ASSERT_EQ(Db_putval(0, rfcd_air_paired_fans, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(2, syst_cond_algo_interval), DB_AOK);
+        for (int fan = 1; fan <= 2; ++fan) {
+            ASSERT_GT(Plant_wire(rfcd_fan_outp, 1, fan), 0);
+            ASSERT_EQ(Db_putfval(400.0, rfcd_fan_ci_sp, 1, fan), DB_AOK);
+            ASSERT_EQ(Db_putfval(380.0, rfcd_fan_co_sp, 1, fan), DB_AOK);
+        }
+        Plant_add_condenser(&plant, 1, OUTDOOR_F, COND_HEAT, UA_COIL, UA_PER_FAN, COND_LAG_S, COND_START_F);
         ASSERT_TRUE(Plant_start_control());
     }
     void TearDown() override
@@ -477,6 +488,12 @@ TEST_F(RefrForms, PreambleChecksTheUserThenTheIdsBeforeAnyItem)
         "<cmd action=\"set_suction_group\" acct=\"71\" auth=\"707\" rack_id=\"1\" suction_id=\"1\">"
         "<suction_target>35.0</suction_target></cmd>");
     EXPECT_TRUE(Has(reply, "<resp error=\"15\"")) << reply;
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, sg), TARGET_PSI);
+    // So do requests with an attribute that is no keyword.
+    const std::string odd = Send(
+        "<cmd action=\"set_suction_group\" acct=\"3\" auth=\"12345\" rack_id=\"1\" suction_id=\"1\" "
+        "colour=\"red\"><suction_target>35.0</suction_target></cmd>");
+    EXPECT_TRUE(Has(odd, "<resp error=")) << odd;
     EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, sg), TARGET_PSI);
 }
 
@@ -668,5 +685,26 @@ TEST_F(RefrForms, CondenserReadFollowsTypeFansSensorAndMode)
         for (const std::string& part : k.lacks)
             EXPECT_FALSE(Has(read, part)) << part << "\n" << read;
     }
+}
+
+TEST_F(RefrForms, CondenserFansFollowTheCutInsTheFormStores)
+{
+    // Cut-ins far above the discharge pressure keep the fans off.
+    Run(120);
+    EXPECT_EQ(Plant_running_fans(&plant, 1), 0.0f);
+    const float psi = plant.rack[0].psi;
+    ASSERT_LT(psi, 350.0f);
+    // The form puts both stages' cut-ins below it: the condenser control starts the fans.
+    char items[256];
+    std::snprintf(items, sizeof items,
+                  "<stage_cutin><stage num=\"1\">%.1f</stage><stage num=\"2\">%.1f</stage></stage_cutin>"
+                  "<stage_cutout><stage num=\"1\">%.1f</stage><stage num=\"2\">%.1f</stage></stage_cutout>",
+                  psi - 20.0, psi - 10.0, psi - 60.0, psi - 50.0);
+    const std::string reply = Send(Form("set_condenser", "rack_id=\"1\"", items, " units=\"US\""));
+    EXPECT_FALSE(Has(reply, "error=\"2\"")) << reply;
+    int waited = 0;
+    while (waited < 300 && Plant_running_fans(&plant, 1) < 1.0f)
+        Run(1), ++waited;
+    EXPECT_GE(Plant_running_fans(&plant, 1), 1.0f) << "after " << waited << " s, " << plant.rack[0].psi << " psi";
 }
 }  // namespace
