@@ -15,7 +15,10 @@
 #include "web/xmlinfo.h"
 #include "web/xmlpoints.h"
 #include "web/xmlreport.h"
+#include "web/refrform.h"
+#include "web/xmlcondform.h"
 #include "web/xmlsched.h"
+#include "web/xmlsgform.h"
 #include "web/xmlunit.h"
 #include "web/xmlusers.h"
 #include "web/xmlval.h"
@@ -132,6 +135,10 @@ const XML_HANDLER_ROW web_handler_rows[] = {
     {XK_READ_INFO, Xml_read_info},
     {XK_READ_CIRCUIT, Xml_read_circuit},
     {XK_SET_CIRCUIT, Xml_set_circuit},
+    {XK_READ_SUCTION_GROUP, Xml_read_suction_group},
+    {XK_SET_SUCTION_GROUP, Xml_set_suction_group},
+    {XK_READ_CONDENSER, Xml_read_condenser},
+    {XK_SET_CONDENSER, Xml_set_condenser},
 };
 }  // namespace
 

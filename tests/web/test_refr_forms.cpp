@@ -8,16 +8,26 @@
 #include "kernel/util.h"
 #include "tests/web/web_world.h"
 #include "web/refrform.h"
+#include "Mmi/audit.h"
+#include "control/refr_task.h"
+#include "control/staging.h"
+#include "kernel/kernel.h"
+#include "kernel/ktimer.h"
+#include "system/smon.h"
+#include "tests/support/refr_plant_model.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <string>
 
 namespace {
 constexpr uint16_t USER_ROW_1 = 0x0103;   // row 1, place 3
 constexpr int32_t UNITS_PSI = 1, UNITS_BAR = 2, UNITS_DEGF = 3, UNITS_DEGC = 4;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // An element as text, without the declaration.
 std::string Xml_text(XML_NODE* x)
@@ -274,5 +284,427 @@ TEST_F(RefrFormRules, AlarmIndexesOutsideTheirListsStoreNothing)
         EXPECT_EQ(Audit_entries() - before, number ? 1 : 0);
         Db_putval(5, acfg_time_count, k);
     }
+}
+}  // namespace
+
+// ---- The forms through the loopback server, against the refrigeration task and its plant --------
+
+namespace {
+constexpr int DAY_SEC_AT_START = 6 * 3600;
+constexpr int R404A = 20;
+constexpr float TARGET_PSI = 20.0f;
+// A group of two compressors whose load needs both at its target.
+constexpr float GROUP_LOAD = 1.6f, GROUP_VOLUME = 20.0f, LOAD_SLOPE = 0.01f;
+constexpr float OUTDOOR_F = 70.0f, COND_HEAT = 500.0f, UA_COIL = 20.0f, UA_PER_FAN = 15.0f;
+constexpr float COND_LAG_S = 60.0f, COND_START_F = 95.0f;
+constexpr int32_t HIGH_SLOT = 20, LOW_SLOT = 21, COND_HIGH_SLOT = 22;
+constexpr int32_t ACTION_LOG_ONLY = 1;
+const char* const USER = "acct=\"3\" auth=\"12345\"";
+
+class RefrForms : public WebWorld {
+protected:
+    void SetUp() override
+    {
+        WebWorld::SetUp();
+        task_table[REFR_ID - 199].entry = Refr_task;
+        task_table[SMON_ID - 199].entry = Smon_task;
+        Plant_init(&plant, DAY_SEC_AT_START);
+        pv::syst_current_on_sec() = 1000000;
+        pv::syst_current_day_sec() = DAY_SEC_AT_START;
+        // Users at the edge of the set requests' threshold: row 6 may set, row 7 may not.
+        Db_putval(606, syst_auth_codes, 6);
+        Db_putval(61, syst_acct_codes, 6, 66);
+        Db_putval(707, syst_auth_codes, 7);
+        Db_putval(71, syst_acct_codes, 7, 1);
+
+        // Rack 1 with suction group 1: two compressors with proofs and the suction sensor.
+        ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+        sg = pv::refr_sctn_grp_index(0, 0);
+        ASSERT_GT(sg, 0);
+        ASSERT_EQ(Db_putval(R404A, refr_refrigerant, 1), DB_AOK);
+        ASSERT_EQ(Db_putfval(TARGET_PSI, rfsg_target_psi, sg), DB_AOK);
+        ASSERT_EQ(Db_putval(2, rfcp_num_of_comp, sg), DB_AOK);
+        ASSERT_EQ(Db_putval(PROOF_DIGITAL, rfcp_proof_type, sg), DB_AOK);
+        ASSERT_GT(Plant_wire(rfsg_sctn_psi, sg), 0);
+        for (int c = 1; c <= 2; ++c) {
+            ASSERT_EQ(Db_putfval(1.0, rfcp_btus, sg, c), DB_AOK);
+            ASSERT_GT(Plant_wire(rfcp_outp, sg, c), 0);
+            ASSERT_GT(Plant_wire(rfcp_inp, sg, c), 0);
+        }
+        Plant_add_group(&plant, sg, TARGET_PSI, GROUP_LOAD, GROUP_VOLUME, TARGET_PSI);
+        plant.group[sg - 1].load_slope = LOAD_SLOPE;
+        // The group's pressure alarms in slots of their own.
+        pv::almr_hi_suction_psi(sg - 1) = HIGH_SLOT;
+        pv::almr_lo_suction_psi(sg - 1) = LOW_SLOT;
+        Slot(HIGH_SLOT, 50.0f);
+        Slot(LOW_SLOT, 5.0f);
+        // Its condenser: air cooled, two fans cut in and out on the discharge pressure.
+        ASSERT_EQ(Db_putval(1, rfcd_cond_style, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(1, rfcd_fan_style, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(1, rfcd_cntl_sensor_type, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(1, rfcd_cntl_mthd, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(2, rfcd_num_of_fans, 1), DB_AOK);
+        ASSERT_GT(Plant_wire(rfcd_dsch_psi, 1), 0);
+        ASSERT_EQ(Db_puts("A", refr_racks_id, 1), DB_AOK);
+        pv::almr_hi_dsch_psi(0) = COND_HIGH_SLOT;
+        pv::almr_lo_dsch_psi(0) = RF_NO_ALARM_SLOT;
+        Slot(COND_HIGH_SLOT, 350.0f);
+        // Two fan stages cut in and out by the discharge pressure; the plant's condenser rejects
+        // the rack's heat, settled at 95 F with every fan off.
+        ASSERT_EQ(Db_putval(0, rfcd_air_paired_fans, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(2, syst_cond_algo_interval), DB_AOK);
+        for (int fan = 1; fan <= 2; ++fan) {
+            ASSERT_GT(Plant_wire(rfcd_fan_outp, 1, fan), 0);
+            ASSERT_EQ(Db_putfval(400.0, rfcd_fan_ci_sp, 1, fan), DB_AOK);
+            ASSERT_EQ(Db_putfval(380.0, rfcd_fan_co_sp, 1, fan), DB_AOK);
+        }
+        Plant_add_condenser(&plant, 1, OUTDOOR_F, COND_HEAT, UA_COIL, UA_PER_FAN, COND_LAG_S, COND_START_F);
+        ASSERT_TRUE(Plant_start_control());
+    }
+    void TearDown() override
+    {
+        if (refr_timer_id >= 0)
+            Timer_delete(refr_timer_id);
+        WebWorld::TearDown();
+    }
+    static void Slot(int32_t slot, float setpoint)
+    {
+        const int32_t k = slot + 1;
+        ASSERT_EQ(Db_putfval(setpoint, acfg_setpoint, k), DB_AOK);
+        ASSERT_EQ(Db_putval(ACTION_LOG_ONLY, acfg_enable, k), DB_AOK);
+        ASSERT_EQ(Db_putval(0, acfg_time_unit, k), DB_AOK);
+        ASSERT_EQ(Db_putval(30, acfg_time_count, k), DB_AOK);
+    }
+    void Run(int seconds)
+    {
+        for (int s = 0; s < seconds; ++s) {
+            Plant_second(&plant);
+            Advance(1000);
+        }
+    }
+    // The detail rows of the audit entries written after `before` entries, oldest first.
+    static std::vector<std::string> Audits_since(int32_t before)
+    {
+        std::vector<std::string> out;
+        int32_t n = 0;
+        for (int32_t at = Audit_oldest_entry(); at != 0; at = Audit_next_entry(at)) {
+            if (n++ >= before) {
+                char rows[AUDIT_LINES * 2][AUDIT_LINE_SIZE];
+                const int32_t count = Audit_entry_rows(at, LANG_ENGLISH, rows, AUDIT_LINES * 2);
+                std::string text;
+                for (int32_t k = 0; k < count; ++k)
+                    text += (k ? " | " : "") + std::string(rows[k]);
+                out.push_back(text);
+            }
+            if (at == Audit_newest_entry())
+                break;
+        }
+        return out;
+    }
+    static std::string Form(const char* action, const std::string& ids, const std::string& items,
+                            const std::string& extra = "")
+    {
+        return std::string("<cmd action=\"") + action + "\" " + USER + " " + ids + extra + ">" + items + "</cmd>";
+    }
+    PLANT_MODEL plant;
+    int32_t sg = 0;
+};
+
+TEST_F(RefrForms, SuctionTargetInBarIsStoredInPsiAndTheGroupControlsToIt)
+{
+    Db_putval(UNITS_BAR, syst_mmiunits_pres);
+    Run(30);
+    const int32_t before = Audit_entries();
+    const std::string reply = Send(Form("set_suction_group", "rack_id=\"1\" suction_id=\"1\"",
+                                        "<suction_target>2.0</suction_target>"
+                                        "<suction_control><value>5</value><temp_target>10.0</temp_target>"
+                                        "</suction_control><auto_schedule>1</auto_schedule>"));
+    EXPECT_TRUE(Has(reply, "<suction_target error=\"0\">2.0</suction_target>")) << reply;
+    EXPECT_TRUE(Has(reply, "<value error=\"11\">5</value>")) << reply;
+    EXPECT_TRUE(Has(reply, "<temp_target error=\"0\">10.0</temp_target>")) << reply;
+    EXPECT_TRUE(Has(reply, "<auto_schedule error=\"0\">1</auto_schedule>")) << reply;
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, sg), 29.0f);
+    EXPECT_EQ(Db_getval(rfsg_float_on_type, sg), 0);
+    EXPECT_EQ(Db_getval(rfct_defr_auto_sched_enable, sg), 1);
+    const std::vector<std::string> audits = Audits_since(before);
+    ASSERT_EQ(audits.size(), 3u);
+    EXPECT_TRUE(Has(audits[0], "PSIG target From 1.4Bar To 2.0Bar")) << audits[0];
+    EXPECT_TRUE(Has(audits[2], "Auto Defrost: From Disabled To Enabled")) << audits[2];
+
+    // The group's next pass controls to the new target, and the plant follows it up.
+    int waited = 0;
+    while (waited < 60 && std::fabs(Db_getfval(rfsg_algo_reference, sg) - 29.0f) > 0.05f)
+        Run(1), ++waited;
+    EXPECT_NEAR(Db_getfval(rfsg_algo_reference, sg), 29.0f, 0.05f) << "after " << waited << " s";
+    Run(600);
+    EXPECT_GT(plant.group[sg - 1].psi, 25.0f);
+
+    const std::string read = Ask("<cmd compress=\"0\" action=\"read_suction_group\" rack_id=\"1\" suction_id=\"1\"/>");
+    EXPECT_TRUE(Has(read, "<suction_target units=\"bar\" units_index=\"2\">2.0</suction_target>")) << read;
+}
+
+TEST_F(RefrForms, PreambleChecksTheUserThenTheIdsBeforeAnyItem)
+{
+    struct CASE {
+        const char* action;
+        const char* attrs;   // user and ids
+        int32_t error;       // 0: success
+    };
+    const CASE cases[] = {
+        {"set_suction_group", "acct=\"61\" auth=\"606\" rack_id=\"1\" suction_id=\"1\"", 0},
+        {"set_suction_group", "acct=\"71\" auth=\"707\" rack_id=\"1\" suction_id=\"1\"", 15},
+        {"set_suction_group", "acct=\"3\" auth=\"999\" rack_id=\"1\" suction_id=\"1\"", 15},
+        // Without "acct" the request is refused before its ids are looked at.
+        {"set_suction_group", "auth=\"12345\" rack_id=\"x\"", 15},
+        {"set_condenser", "auth=\"12345\" rack_id=\"1\"", 15},
+        {"set_suction_group", "acct=\"3\" auth=\"12345\" rack_id=\"0\" suction_id=\"1\"", 39},
+        {"set_suction_group", "acct=\"3\" auth=\"12345\" rack_id=\"2\" suction_id=\"1\"", 39},
+        {"set_suction_group", "acct=\"3\" auth=\"12345\" rack_id=\"x\" suction_id=\"1\"", 39},
+        {"set_suction_group", "acct=\"3\" auth=\"12345\" suction_id=\"1\"", 38},
+        {"set_suction_group", "acct=\"3\" auth=\"12345\" rack_id=\"1\"", 38},
+        {"set_suction_group", "acct=\"3\" auth=\"12345\" rack_id=\"1\" suction_id=\"2\"", 39},
+        {"set_condenser", "acct=\"3\" auth=\"12345\" rack_id=\"1\"", 0},
+        {"set_condenser", "acct=\"3\" auth=\"12345\" rack_id=\"6\"", 39},
+        {"set_condenser", "acct=\"3\" auth=\"12345\"", 38},
+        {"read_suction_group", "rack_id=\"1\" suction_id=\"9\"", 39},
+        {"read_condenser", "rack_id=\"\"", 39},
+        {"read_condenser", "", 38},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.action << " " << k.attrs);
+        const int32_t before = Audit_entries();
+        const std::string request = std::string("<cmd action=\"") + k.action + "\" " + k.attrs + "/>";
+        const std::string reply = Send(request);
+        if (k.error == 0) {
+            EXPECT_EQ(reply, Xml_reply(std::string("<resp action=\"") + k.action + "\" " + k.attrs +
+                                       " error=\"0\"></resp>"));
+        } else {
+            EXPECT_TRUE(Has(reply, "<resp error=\"" + std::to_string(k.error) + "\"")) << reply;
+        }
+        EXPECT_EQ(Audit_entries(), before);
+    }
+    // Refused requests store none of their items.
+    const std::string reply = Send(
+        "<cmd action=\"set_suction_group\" acct=\"71\" auth=\"707\" rack_id=\"1\" suction_id=\"1\">"
+        "<suction_target>35.0</suction_target></cmd>");
+    EXPECT_TRUE(Has(reply, "<resp error=\"15\"")) << reply;
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, sg), TARGET_PSI);
+    // So do requests with an attribute that is no keyword.
+    const std::string odd = Send(
+        "<cmd action=\"set_suction_group\" acct=\"3\" auth=\"12345\" rack_id=\"1\" suction_id=\"1\" "
+        "colour=\"red\"><suction_target>35.0</suction_target></cmd>");
+    EXPECT_TRUE(Has(odd, "<resp error=")) << odd;
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, sg), TARGET_PSI);
+}
+
+TEST_F(RefrForms, SuctionGroupItemsAreConvertedStoredAndAuditedEachOnItsOwn)
+{
+    struct CASE {
+        const char* name;
+        int32_t pres, temp;
+        const char* units;   // the request's units attribute
+        const char* items;
+        const char* mark;    // the marked element in the reply
+        std::function<void(int32_t sg)> check;
+        const char* audit;   // in the newest entry; null: none written
+    };
+    const int32_t high = HIGH_SLOT + 1;
+    const CASE cases[] = {
+        // SI on a controller that shows psi: the entered bar are converted all the same.
+        {"si cutout", UNITS_PSI, UNITS_DEGF, "SI", "<suction_cutout>2.0</suction_cutout>",
+         "<suction_cutout error=\"0\">2.0</suction_cutout>",
+         [](int32_t g) { EXPECT_FLOAT_EQ(Db_getfval(rfsg_psi_target_co_sp, g), 29.0f); }, "PSIG Safety cutout From 0.0Bar To 2"},
+        {"celsius range", UNITS_PSI, UNITS_DEGC, "", "<suction_control><temp_range>2.0</temp_range></suction_control>",
+         "<temp_range error=\"0\">2.0</temp_range>",
+         [](int32_t g) { EXPECT_NEAR(Db_getfval(rfsg_temp_range, g), 3.6f, 0.05f); }, "To 2.0defcd"},
+        {"lenient float", UNITS_PSI, UNITS_DEGF, "",
+         "<suction_control><max_pressure_float> 3.5psi</max_pressure_float></suction_control>",
+         "<max_pressure_float error=\"0\"> 3.5psi</max_pressure_float>",
+         [](int32_t g) { EXPECT_FLOAT_EQ(Db_getfval(rfsg_max_psi_variance, g), 3.5f); }, "Max Float From"},
+        {"post delay", UNITS_PSI, UNITS_DEGF, "",
+         "<suction_control><post_defrost_delay>15</post_defrost_delay></suction_control>",
+         "<post_defrost_delay error=\"0\">15</post_defrost_delay>",
+         [](int32_t g) { EXPECT_EQ(Db_getval(rfsg_post_defrost_delay, g), 15); }, "To 15min"},
+        {"no digits", UNITS_PSI, UNITS_DEGF, "", "<suction_target>high</suction_target>",
+         "<suction_target error=\"11\">high</suction_target>",
+         [](int32_t g) { EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, g), TARGET_PSI); }, nullptr},
+        {"action", UNITS_PSI, UNITS_DEGF, "", "<almhi_limit><action_index>3</action_index></almhi_limit>",
+         "<action_index error=\"0\">3</action_index>",
+         [high](int32_t) { EXPECT_EQ(Db_getval(acfg_enable, high), 2); }, "From Log Only To Normal"},
+        {"limit in bar", UNITS_BAR, UNITS_DEGF, "", "<almhi_limit><value>4.0</value></almhi_limit>",
+         "<value error=\"0\">4.0</value>",
+         [high](int32_t) { EXPECT_FLOAT_EQ(Db_getfval(acfg_setpoint, high), 58.0f); }, "High Pressure From 3.4Bar To 4.0Bar"},
+        {"schedule out of its list", UNITS_PSI, UNITS_DEGF, "", "<auto_schedule>2</auto_schedule>",
+         "<auto_schedule error=\"11\">2</auto_schedule>",
+         [](int32_t g) { EXPECT_EQ(Db_getval(rfct_defr_auto_sched_enable, g), 0); }, nullptr},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.name);
+        Db_putval(k.pres, syst_mmiunits_pres);
+        Db_putval(k.temp, syst_mmiunits_temp);
+        const int32_t before = Audit_entries();
+        const std::string units = *k.units ? std::string(" units=\"") + k.units + "\"" : "";
+        const std::string reply =
+            Send(Form("set_suction_group", "rack_id=\"1\" suction_id=\"1\"", k.items, units));
+        EXPECT_TRUE(Has(reply, k.mark)) << reply;
+        k.check(sg);
+        if (k.audit) {
+            ASSERT_EQ(Audit_entries(), before + 1);
+            const std::vector<std::string> rows = Newest_audit_rows();
+            ASSERT_GE(rows.size(), 2u);
+            EXPECT_TRUE(Has(rows[0], "(via Web/XML)")) << rows[0];
+            EXPECT_TRUE(Has(rows[1], k.audit)) << rows[1];
+        } else {
+            EXPECT_EQ(Audit_entries(), before);
+        }
+    }
+    // An alarm without a slot: "12" on the element, its children untouched and unmarked.
+    pv::almr_lo_suction_psi(sg - 1) = RF_NO_ALARM_SLOT;
+    const std::string reply = Send(Form("set_suction_group", "rack_id=\"1\" suction_id=\"1\"",
+                                        "<almlo_limit><value>1.0</value></almlo_limit>"
+                                        "<almlo_dur><value>5</value></almlo_dur>"));
+    EXPECT_TRUE(Has(reply, "<almlo_limit error=\"12\"><value>1.0</value></almlo_limit>")) << reply;
+    EXPECT_TRUE(Has(reply, "<almlo_dur error=\"12\"><value>5</value></almlo_dur>")) << reply;
+}
+
+TEST_F(RefrForms, SuctionGroupReadShowsTheValuesItsControlTypeUses)
+{
+    struct CASE {
+        int32_t type;
+        bool temps, max_float, delay;
+    };
+    const CASE cases[] = {
+        {0, false, false, false}, {1, true, true, true},   {2, true, true, true},
+        {3, true, true, false},   {4, false, true, true},  {9, false, false, false},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.type);
+        pv::rfsg_float_on_type(sg - 1) = static_cast<uint8_t>(k.type);
+        const std::string read = Ask("<cmd compress=\"0\" action=\"read_suction_group\" rack_id=\"1\" suction_id=\"1\"/>");
+        ASSERT_TRUE(Has(read, "type_id=\"" + std::to_string(k.type) + "\"")) << read;
+        EXPECT_EQ(Has(read, "<temp_target"), k.temps) << read;
+        EXPECT_EQ(Has(read, "<temp_range"), k.temps) << read;
+        EXPECT_EQ(Has(read, "<max_pressure_float"), k.max_float) << read;
+        EXPECT_EQ(Has(read, "<post_defrost_delay units=\"min\" units_index=\"17\">"), k.delay) << read;
+    }
+    // The reply in its order, the high alarm's action counted from 1; a group without a suction
+    // sensor has no "addr".
+    std::string read = Ask("<cmd compress=\"0\" action=\"read_suction_group\" rack_id=\"1\" suction_id=\"1\"/>");
+    EXPECT_TRUE(Has(read, "<addr>")) << read;
+    const size_t name = read.find("<name>"), value = read.find("<value units=\"psi\""),
+                 circuits = read.find("<num_circuits>"), target = read.find("<suction_target"),
+                 cutout = read.find("<suction_cutout"), control = read.find("<suction_control"),
+                 schedule = read.find("<auto_schedule>0</auto_schedule>"), high = read.find("<almhi_limit"),
+                 high_delay = read.find("<almhi_dur units=\"sec\" units_index=\"0\">30</almhi_dur>"),
+                 low = read.find("<almlo_limit");
+    EXPECT_TRUE(name < value && value < circuits && circuits < target && target < cutout && cutout < control &&
+                control < schedule && schedule < high && high < high_delay && high_delay < low &&
+                low != std::string::npos)
+        << read;
+    EXPECT_TRUE(Has(read, "<almhi_limit action=\"Log Only\" action_index=\"2\" routingAction=")) << read;
+    pv::rfsg_sctn_psi(sg - 1) = 0;
+    read = Ask("<cmd compress=\"0\" action=\"read_suction_group\" rack_id=\"1\" suction_id=\"1\"/>");
+    EXPECT_FALSE(Has(read, "<addr>")) << read;
+    EXPECT_TRUE(Has(read, "<value units=\"psi\" units_index=\"1\">0.0</value>")) << read;
+}
+
+TEST_F(RefrForms, CondenserStagesFollowTheFanCountAndSensorTheRequestStored)
+{
+    // The controller shows bar; the request raises the fan count from 2 and sends four cut-ins.
+    Db_putval(UNITS_BAR, syst_mmiunits_pres);
+    const int32_t before = Audit_entries();
+    const std::string reply = Send(Form("set_condenser", "rack_id=\"1\"",
+                                        "<num_fans>4</num_fans><control_sensor>1</control_sensor>"
+                                        "<stage_cutin><stage num=\"1\">10.0</stage><stage num=\"2\">11.0</stage>"
+                                        "<stage num=\"3\">12.0</stage><stage num=\"4\">13.0</stage>"
+                                        "<stage num=\"0\">14.0</stage><stage>15.0</stage>"
+                                        "<stage num=\"5\">16.0</stage><other num=\"1\">1.0</other></stage_cutin>"
+                                        "<stage_cutout><stage num=\"4\">9.0</stage></stage_cutout>"));
+    EXPECT_TRUE(Has(reply, "<num_fans error=\"0\">4</num_fans>")) << reply;
+    for (int fan = 1; fan <= 4; ++fan) {
+        SCOPED_TRACE(fan);
+        EXPECT_TRUE(Has(reply, "<stage num=\"" + std::to_string(fan) + "\" error=\"0\">")) << reply;
+        EXPECT_FLOAT_EQ(Db_getfval(rfcd_fan_ci_sp, 1, fan), (9.0f + static_cast<float>(fan)) * 14.5f);
+    }
+    EXPECT_FLOAT_EQ(Db_getfval(rfcd_fan_ci_sp, 1, 1), 145.0f);
+    EXPECT_TRUE(Has(reply, "<stage num=\"0\" error=\"39\">14.0</stage>")) << reply;
+    EXPECT_TRUE(Has(reply, "<stage error=\"38\">15.0</stage>")) << reply;
+    EXPECT_TRUE(Has(reply, "<stage num=\"5\" error=\"39\">16.0</stage>")) << reply;
+    EXPECT_TRUE(Has(reply, "<other num=\"1\">1.0</other>")) << reply;
+    EXPECT_FLOAT_EQ(Db_getfval(rfcd_fan_co_sp, 1, 4), 130.5f);
+    const std::vector<std::string> audits = Audits_since(before);
+    ASSERT_EQ(audits.size(), 7u);
+    EXPECT_TRUE(Has(audits[0], "Condenser A (via Web/XML) | Number of fans From 2 To 4")) << audits[0];
+    EXPECT_TRUE(Has(audits[2], "Cutin 1 From")) << audits[2];
+    EXPECT_TRUE(Has(audits[2], "To 10.0bar")) << audits[2];
+    EXPECT_TRUE(Has(audits[6], "Cutout 4 From")) << audits[6];
+
+    // The read answers the four stages in bar, each with its fan's number first.
+    const std::string read = Ask("<cmd compress=\"0\" action=\"read_condenser\" rack_id=\"1\"/>");
+    EXPECT_TRUE(Has(read, "<stage_cutin><stage num=\"1\" units=\"bar\" units_index=\"2\">10.0</stage>")) << read;
+    EXPECT_TRUE(Has(read, "<stage num=\"4\" units=\"bar\" units_index=\"2\">9.0</stage></stage_cutout>")) << read;
+    EXPECT_TRUE(Has(read, "<fans type=\"Multi. Fan\" type_index=\"1\" num_fans=\"4\"></fans>")) << read;
+}
+
+TEST_F(RefrForms, CondenserReadFollowsTypeFansSensorAndMode)
+{
+    struct CASE {
+        const char* name;
+        int32_t style, fan_type, sensor, method, mode;
+        std::vector<std::string> has, lacks;
+    };
+    const CASE cases[] = {
+        {"rate of change", 1, 1, 1, 2, 3,
+         {"<control_type index=\"3\">Rate of change</control_type>",
+          "<control_method type=\"Target\" type_index=\"2\"><target units=\"psi\"", "<almhi_limit"},
+         {"<stage_cutin", "<min_cond"}},
+        {"neutral zone 1", 1, 0, 0, 1, 1,
+         {"<control_type index=\"1\">Neutral Zone</control_type>", "<stage_cutin><stage num=\"1\" units=\"degf\""},
+         {"<target"}},
+        {"neutral zone 2", 1, 1, 4, 2, 2, {"<control_type index=\"2\">Neutral Zone</control_type>"}, {}},
+        {"condensing limits", 1, 1, 3, 1, 1,
+         {"<min_cond units=", "<max_cond units=", "<cond_delta units=\"degfd\" units_index=\"15\">"},
+         {"<control_method"}},
+        {"evaporative", 2, 1, 1, 1, 1, {"<cond_type index=\"2\">Evaporative</cond_type></resp>"}, {"<fans"}},
+        {"two-speed", 1, 2, 1, 1, 1,
+         {"<fans type=\"2-Speed\" type_index=\"2\"></fans><almhi_limit action=\"Log Only\" action_index=\"1\""},
+         {"num_fans", "<control_sensor"}},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.name);
+        pv::rfcd_cond_style(0) = static_cast<uint8_t>(k.style);
+        pv::rfcd_fan_style(0) = static_cast<uint8_t>(k.fan_type);
+        pv::rfcd_cntl_sensor_type(0) = static_cast<uint8_t>(k.sensor);
+        pv::rfcd_cntl_mthd(0) = static_cast<uint8_t>(k.method);
+        pv::rfcd_target_mode(0) = static_cast<uint8_t>(k.mode);
+        const std::string read = Ask("<cmd compress=\"0\" action=\"read_condenser\" rack_id=\"1\"/>");
+        EXPECT_TRUE(Has(read, "rack_id=\"1\" error=\"0\"><name>Condenser A</name><value units="))
+            << read;
+        for (const std::string& part : k.has)
+            EXPECT_TRUE(Has(read, part)) << part << "\n" << read;
+        for (const std::string& part : k.lacks)
+            EXPECT_FALSE(Has(read, part)) << part << "\n" << read;
+    }
+}
+
+TEST_F(RefrForms, CondenserFansFollowTheCutInsTheFormStores)
+{
+    // Cut-ins far above the discharge pressure keep the fans off.
+    Run(120);
+    EXPECT_EQ(Plant_running_fans(&plant, 1), 0.0f);
+    const float psi = plant.rack[0].psi;
+    ASSERT_LT(psi, 350.0f);
+    // The form puts both stages' cut-ins below it: the condenser control starts the fans.
+    char items[256];
+    std::snprintf(items, sizeof items,
+                  "<stage_cutin><stage num=\"1\">%.1f</stage><stage num=\"2\">%.1f</stage></stage_cutin>"
+                  "<stage_cutout><stage num=\"1\">%.1f</stage><stage num=\"2\">%.1f</stage></stage_cutout>",
+                  psi - 20.0, psi - 10.0, psi - 60.0, psi - 50.0);
+    const std::string reply = Send(Form("set_condenser", "rack_id=\"1\"", items, " units=\"US\""));
+    EXPECT_FALSE(Has(reply, "error=\"2\"")) << reply;
+    int waited = 0;
+    while (waited < 300 && Plant_running_fans(&plant, 1) < 1.0f)
+        Run(1), ++waited;
+    EXPECT_GE(Plant_running_fans(&plant, 1), 1.0f) << "after " << waited << " s, " << plant.rack[0].psi << " psi";
 }
 }  // namespace
