@@ -20,6 +20,9 @@
 #include "kernel/text.h"
 #include "web/devtypes.h"
 #include "web/dynalarm.h"
+#include "web/dyngnparm.h"
+#include "web/dynalmsetup.h"
+#include "web/dyngncopy.h"
 #include "web/dynhist.h"
 #include "web/dynnodes.h"
 #include "web/dynptcfg.h"
@@ -380,6 +383,10 @@ constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
     {559, 559, Dyn_si_point_config},
     {560, 560, Dyn_oi_point_config},
     {561, 561, Dyn_vo_point_config},
+    {516, 519, Dyn_gn_parm_tab},
+    {553, 556, Dyn_gn_parm_tab},
+    {502, 502, Dyn_alarm_setup_list},
+    {505, 505, Dyn_gn_alarm_list},
 };
 }  // namespace
 
