@@ -18,6 +18,8 @@
 
 WEB_GN_NODE_CALLBACKS web_gn_node_callbacks{};
 GN_COPY_SOURCE gn_copy_source{-1, -1, -1, -1};
+uint8_t gn_copy_marks[COPY_TARGETS_MAX + 1];
+int32_t gn_copy_count = 0;
 
 void Web_set_gn_node_callbacks(const WEB_GN_NODE_CALLBACKS& callbacks) { web_gn_node_callbacks = callbacks; }
 
@@ -26,6 +28,8 @@ void Gn_node_screens_reset()
 {
     web_gn_node_callbacks = WEB_GN_NODE_CALLBACKS{};
     gn_copy_source = GN_COPY_SOURCE{-1, -1, -1, -1};
+    std::memset(gn_copy_marks, 0, sizeof gn_copy_marks);
+    gn_copy_count = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/dyngncopy", Gn_node_screens_reset};
 
@@ -93,7 +97,7 @@ void Command_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, in
 int32_t List_rows()
 {
     const int32_t count = Db_getval(list_count);
-    return count < 0 ? 0 : count >= COPY_LIST_ROWS ? COPY_LIST_ROWS - 1 : count;
+    return count < 0 ? 0 : count > COPY_TARGETS_MAX ? COPY_TARGETS_MAX : count;
 }
 
 // The type code of an analog input point as the mapping's type list numbers it.
@@ -110,10 +114,9 @@ int32_t Gn_point_type_entry(int32_t value_type)
 }
 }  // namespace
 
-int32_t Dyn_gn_copy_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t addr_pnum)
+int32_t Gn_copy_list_prepare(DIMS_VECTOR* selection, int32_t addr_pnum)
 {
-    const OBJECT_KIND* kind = Kind_of(addr_pnum);
-    if (!kind || !selection || !rows)
+    if (!Kind_of(addr_pnum) || !selection)
         return 0;
     const DIMS_VECTOR& s = *selection;
     const int32_t node = s[DK_OCTL];
@@ -135,10 +138,50 @@ int32_t Dyn_gn_copy_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
     const bool clear = source.pnum != gn_copy_source.pnum || source.node != gn_copy_source.node ||
                        source.group != gn_copy_source.group || source.circuit != gn_copy_source.circuit;
     gn_copy_source = source;
+    if (clear)
+        std::memset(gn_copy_marks, 0, sizeof gn_copy_marks);
     Build_copy_node_list(clear ? 1 : 0, addr_pnum, node, group, circuit);
-    const int32_t count = List_rows();
+    gn_copy_count = List_rows();
+    for (int32_t i = 1; i <= gn_copy_count; ++i)
+        pv::set::list_enable(i, gn_copy_marks[i]);
+    return gn_copy_count;
+}
+
+bool Gn_copy_mark_toggle(int32_t entry)
+{
+    if (entry < 1 || entry > gn_copy_count)
+        return false;
+    gn_copy_marks[entry] = gn_copy_marks[entry] ? 0 : 1;
+    return true;
+}
+
+bool Gn_copy_mark_all(int32_t value)
+{
+    if (value != 0 && value != 1)
+        return false;
+    for (int32_t i = 1; i <= gn_copy_count; ++i)
+        gn_copy_marks[i] = static_cast<uint8_t>(value);
+    return true;
+}
+
+int32_t Gn_copy_addr_of_kind(int32_t kind)
+{
+    for (const OBJECT_KIND& k : OBJECT_KINDS)
+        if (k.copy_kind == kind)
+            return k.pnum;
+    return 0;
+}
+
+int32_t Dyn_gn_copy_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t addr_pnum)
+{
+    const OBJECT_KIND* kind = Kind_of(addr_pnum);
+    if (!kind || !selection || !rows)
+        return 0;
+    const int32_t count = Gn_copy_list_prepare(selection, addr_pnum);
     if (count == 0)
         return 0;
+    const GN_COPY_SOURCE& source = gn_copy_source;
+    const int32_t node = source.node, group = source.group, circuit = source.circuit;
 
     char name[TEXT_SIZE] = "";
     Format_list_point_name(name, sizeof name, 0, node, addr_pnum, group, circuit);
@@ -161,16 +204,14 @@ int32_t Dyn_gn_copy_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
     Add_display_row(rows, n++, tab, " ", "", "", nullptr, nullptr, 0, 0, DKIND_TEXT, 0, 0, 0, 0, 0, 0, 0.0, 0, 0, 0,
                     selection, 0, kind->access);
     for (int32_t i = 1; i <= count && n < ROW_LIMIT; ++i) {
-        const int32_t point = Db_getval(list_mmi_bp, i);
+        // The list's rows are its elements 1 to the count (element 0 is its header).
+        const int32_t point = pv::list_mmi_bp(i);
         char label[TEXT_SIZE] = "";
-        Format_list_point_name(label, sizeof label, Db_getval(list_type, i), point, addr_pnum, Db_getval(list_rack, i),
-                               Db_getval(list_circ, i));
-        const bool selected = Db_getval(list_enable, i) != 0;
-        // The toggle counts its entries from 0: target i is its entry i - 1, so that the row
-        // toggles the target it shows.
-        Add_display_row(rows, n++, tab, label, Phrase_text(selected ? FPH_Selected : FPH_Not_Selected), "",
+        Format_list_point_name(label, sizeof label, pv::list_type(i), point, addr_pnum, pv::list_rack(i),
+                               pv::list_circ(i));
+        Add_display_row(rows, n++, tab, label, Phrase_text(gn_copy_marks[i] ? FPH_Selected : FPH_Not_Selected), "",
                         cb.toggle_target, nullptr, 0, 0, DKIND_TEXT, syst_init_stat_display,
-                        static_cast<uint16_t>(point), static_cast<uint16_t>(i - 1), 1, REFRESH, 0, 0.0, 0, 0, 0,
+                        static_cast<uint16_t>(point), static_cast<uint16_t>(i), 1, REFRESH, 0, 0.0, 0, 0, 0,
                         selection, 0, kind->access);
     }
     return n;

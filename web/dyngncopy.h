@@ -22,6 +22,8 @@ struct WEB_GN_NODE_CALLBACKS {
 extern WEB_GN_NODE_CALLBACKS web_gn_node_callbacks;
 void Web_set_gn_node_callbacks(const WEB_GN_NODE_CALLBACKS& callbacks);
 
+// The targets a copy list holds (its entries 1 to 599).
+constexpr int32_t COPY_TARGETS_MAX = 599;
 // The inputs of a generic node, and the access word of the device list.
 constexpr int32_t GN_MAPPED_INPUTS = 16;
 constexpr uint32_t GN_DEVLIST_ACCESS = 1;
@@ -36,6 +38,21 @@ struct GN_COPY_SOURCE {
     int32_t circuit;
 };
 extern GN_COPY_SOURCE gn_copy_source;
+// The targets of that source the user selected (entry 1 to its count, 1 selected): kept here,
+// since a request hands the MMI's list back to the LCD when it ends.
+extern uint8_t gn_copy_marks[COPY_TARGETS_MAX + 1];
+extern int32_t gn_copy_count;
+
+// Builds the copy list of the source that the selection and the object parameter name (cleared
+// when it is another source than the last one) with the remembered selection marked in it; the
+// target count, 0 for an object parameter of no generic node.
+int32_t Gn_copy_list_prepare(DIMS_VECTOR* selection, int32_t addr_pnum);
+// Target `entry` (1 to the count) toggled; every target selected (1) or none (0).  False for an
+// entry or value outside.
+bool Gn_copy_mark_toggle(int32_t entry);
+bool Gn_copy_mark_all(int32_t value);
+// The object parameter of a copy kind (the copy row's parameter), 0 for none.
+int32_t Gn_copy_addr_of_kind(int32_t kind);
 
 // Types 535-542: the copy screen of the node of `addr_pnum` (the OC entry): the copy, select-all
 // and deselect-all commands, a blank row, then each target with its selection.

@@ -387,6 +387,8 @@ constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
     {553, 556, Dyn_gn_parm_tab},
     {502, 502, Dyn_alarm_setup_list},
     {505, 505, Dyn_gn_alarm_list},
+    {535, 552, Dyn_gn_node_tab},
+    {591, 591, Dyn_gn_device_list},
 };
 }  // namespace
 

@@ -21,7 +21,8 @@ extern "C" void Web_gn_row_puts_install()
                                                             Disable_all_gn_alarms, Put_gn_alrm_level,
                                                             Put_gn_alrm_action_if_changed, Put_gn_alrm_list_entry});
     Web_set_gn_node_callbacks(WEB_GN_NODE_CALLBACKS{
-        Put_copy_object_config, Set_all_list_enable, Toggle_list_enable, Put_gn_point_param, Put_field_value_dims_row,
+        Put_gn_copy_to_selection, Set_all_gn_copy_targets, Toggle_gn_copy_target, Put_gn_point_param,
+        Put_field_value_dims_row,
         Put_gn_anlg_name, Put_gn_anlg_value_type, Put_gn_digi_name, Put_gn_digi_value_type, Clear_file_error,
         Show_all_gn_devices, Show_used_gn_devices, Put_gn_devlist_show});
 }

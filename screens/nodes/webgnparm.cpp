@@ -1,5 +1,5 @@
 // The puts of the generic-node rows that web/ builds at request time: a device parameter row's
-// value written to the node, and the node's description line.
+// value written to the node, the node's description line, and the copy screen's selection.
 #include "screens/nodes/webputs.h"
 
 #include "db/dbdevslot.h"
@@ -9,6 +9,7 @@
 #include "db_gen/parm_table.h"
 #include "http/xmltext.h"
 #include "nodes/devslot.h"
+#include "web/dyngncopy.h"
 #include "web/itemcb.h"
 #include "web/xmlgn.h"
 
@@ -52,4 +53,23 @@ int32_t Put_gn_node_description(FIELD_CTX* f)
     // The node's parameters are point-indexed: the node by its number, then the line.
     return Web_put_outcome(Gl_puts(f->value_raw, octl_description, DB_IDX_POINT, static_cast<int32_t>(f->index1),
                                    static_cast<int32_t>(f->index2)));
+}
+
+int32_t Put_gn_copy_to_selection(FIELD_CTX* f)
+{
+    const int32_t addr = Gn_copy_addr_of_kind(f->pnum);
+    // The list of the source the page shows, with the targets selected on it.
+    if (!addr || !f->selection || Gn_copy_list_prepare(f->selection, addr) == 0)
+        return Web_put_refused();
+    return Put_copy_object_config(f);
+}
+
+int32_t Toggle_gn_copy_target(FIELD_CTX* f)
+{
+    return Gn_copy_mark_toggle(f->index2) ? Web_put_outcome(0) : Web_put_refused();
+}
+
+int32_t Set_all_gn_copy_targets(FIELD_CTX* f)
+{
+    return Gn_copy_mark_all(f->index2) ? Web_put_outcome(0) : Web_put_refused();
 }
