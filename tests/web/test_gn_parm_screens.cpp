@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -266,8 +267,18 @@ TEST_F(GnParmScreens, ListsGroupsAndLetters)
 {
     // Measurements: the list without its writable entry.
     EXPECT_EQ(Labels(Read(TAB_RACK_MSR)), (std::vector<std::string>{"Suction", "Alarms"}));
-    // A list that claims 60 entries: only its first 48 are looked at.
+    // The case controller whose columns follow its modes: a measurement is shown while the mode
+    // of its column group shows its column (parameter index 1: group mode 1 or 2 at index 3).
     DEVICE_SLOT& d = device_slot[RACK_SLOT - 1];
+    std::snprintf(d.model_key, sizeof d.model_key, "%s", DEV_SPECIAL_MODEL1_KEY);
+    pv::raw::octl_generic_value(RACK_POSITION - 1, 3) = 1;
+    EXPECT_EQ(Labels(Read(TAB_RACK_MSR)), (std::vector<std::string>{"Suction"}));
+    pv::raw::octl_generic_value(RACK_POSITION - 1, 3) = 4;
+    EXPECT_EQ(Read(TAB_RACK_MSR)[0].put, nullptr) << "the placeholder";
+    // Its settings are listed as any device's.
+    EXPECT_EQ(Read(TAB_RACK_SET).size(), 5u);
+    std::snprintf(d.model_key, sizeof d.model_key, "QZR9_010x");
+    // A list that claims 60 entries: only its first 48 are looked at.
     d.summary_msr.count = 60;
     for (uint16_t& p : d.summary_msr.parm)
         p = P_SUCTION;
