@@ -23,6 +23,9 @@
 #include "web/dyncalc.h"
 #include "web/dyncomm.h"
 #include "web/dynconv.h"
+#include "web/dyngnparm.h"
+#include "web/dynalmsetup.h"
+#include "web/dyngncopy.h"
 #include "web/dynhist.h"
 #include "web/dynnodes.h"
 #include "web/dynpoints.h"
@@ -419,6 +422,12 @@ constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
     {610, 610, Dyn_vo_em_comm_alarms},
     {612, 612, Dyn_circuit_device_types},
     {613, 613, Dyn_hvac_device_types},
+    {516, 519, Dyn_gn_parm_tab},
+    {553, 556, Dyn_gn_parm_tab},
+    {502, 502, Dyn_alarm_setup_list},
+    {505, 505, Dyn_gn_alarm_list},
+    {535, 552, Dyn_gn_node_tab},
+    {591, 591, Dyn_gn_device_list},
 };
 }  // namespace
 

@@ -72,6 +72,17 @@ int32_t Put_gn_device_meter(FIELD_CTX* f);
 int32_t Put_gn_userfile_select(FIELD_CTX* f);
 int32_t Put_gn_load_defaults(FIELD_CTX* f);
 int32_t Get_gn_addr_param_value(FIELD_CTX* f);
+// A generic node's device parameter row (index1 = parameter index 0-299, the node by the row's
+// address parameter at its selection): the value written through the web's checked write.
+int32_t Put_gn_addr_param_value(FIELD_CTX* f);
+// The description line (index2, 1-4) of generic node index1 (1-120), a text row.
+int32_t Put_gn_node_description(FIELD_CTX* f);
+// The copy screens of generic nodes: the page object's configuration (the copy kind in pnum) to
+// the targets selected on the screen; target index2 (1-based) toggled; every target selected
+// (index2 1) or none (0).
+int32_t Put_gn_copy_to_selection(FIELD_CTX* f);
+int32_t Toggle_gn_copy_target(FIELD_CTX* f);
+int32_t Set_all_gn_copy_targets(FIELD_CTX* f);
 // The copy row of a rack, group, circuit, HVAC unit, meter or node page: the page object's
 // configuration (the copy kind in pnum, the selection's suction group, circuit, case, unit and
 // node) to every marked row of the copy list; a kind outside the copy kinds stores nothing (6).
