@@ -136,32 +136,7 @@ constexpr uint16_t DEVICE_ROWS_HVAC = 2;
 constexpr int32_t DATE_LAYOUT = 15;
 constexpr size_t NODE_TEXT_SIZE = 64;
 
-struct NODE_ROW {
-    const char* label = "";
-    const char* value = "";
-    const char* title = "";
-    ITEM_PUT_FN put = nullptr;
-    uint8_t kind = DKIND_TEXT;
-    uint16_t pnum = 0;
-    uint16_t index1 = 0;
-    uint16_t index2 = 0;
-    uint8_t editable = 0;
-    uint8_t refresh = 0;
-    int32_t ival = 0;
-    int32_t min = 0;
-    int32_t max = 0;
-    uint8_t indent = 0;
-    uint32_t access = 0;
-};
 
-void Add_node_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const NODE_ROW& r)
-{
-    if (*n >= ROW_LIMIT)
-        return;
-    Add_display_row(rows, *n, tab, r.label, r.value, r.title, r.put, nullptr, 0, 0, r.kind, r.pnum, r.index1,
-                    r.index2, r.editable, r.refresh, r.ival, 0.0, r.min, r.max, r.indent, selection, 0, r.access);
-    ++*n;
-}
 
 void Node_name(char* out, int32_t node)
 {
@@ -176,8 +151,8 @@ void Name_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* sele
 {
     char name[NODE_TEXT_SIZE];
     Node_name(name, node);
-    Add_node_row(rows, n, tab, selection,
-                 NODE_ROW{.label = name, .value = name, .put = Put_field_value_plain, .pnum = octl_name,
+    Add_named_row(rows, n, tab, selection,
+                 DISPLAY_ROW{.label = name, .value = name, .put = Put_field_value_plain, .pnum = octl_name,
                           .index1 = POINT_MARKER, .index2 = static_cast<uint16_t>(node), .editable = 1,
                           .refresh = refresh, .access = access});
 }
@@ -194,8 +169,8 @@ void Lighting_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, 
         const int32_t a = Db_getval(dbsy_octl_lp_bdpt_num, DB_IDX_POINT, p);
         std::snprintf(text, sizeof text, "%d", static_cast<int>(a));
         // The locate request takes the panel's own number (not its place in the list).
-        Add_node_row(rows, n, tab, selection,
-                     NODE_ROW{.label = Phrase_text(FPH_Address_), .value = text, .put = cb.lp_locate,
+        Add_named_row(rows, n, tab, selection,
+                     DISPLAY_ROW{.label = Phrase_text(FPH_Address_), .value = text, .put = cb.lp_locate,
                               .kind = DKIND_POINT, .pnum = dbsy_octl_lp_bdpt_num, .index1 = static_cast<uint16_t>(p),
                               .refresh = LIGHTING_REFRESH, .ival = a, .max = ADDRESS_MAX, .indent = 1,
                               .access = LIGHTING_ACCESS});
@@ -206,8 +181,8 @@ void Lighting_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, 
         Name_row(rows, n, tab, selection, p, LIGHTING_REFRESH, LIGHTING_ACCESS);
         const int32_t a = Db_getval(dbsy_octl_ch_bdpt_num, DB_IDX_POINT, p);
         std::snprintf(text, sizeof text, "%d", static_cast<int>(a));
-        Add_node_row(rows, n, tab, selection,
-                     NODE_ROW{.label = Phrase_text(FPH_Address_), .value = text, .put = Put_field_value_plain,
+        Add_named_row(rows, n, tab, selection,
+                     DISPLAY_ROW{.label = Phrase_text(FPH_Address_), .value = text, .put = Put_field_value_plain,
                               .kind = DKIND_POINT, .pnum = dbsy_octl_ch_bdpt_num, .index1 = POINT_MARKER,
                               .index2 = static_cast<uint16_t>(p), .editable = 1, .refresh = LIGHTING_REFRESH,
                               .ival = a, .max = ADDRESS_MAX, .indent = 1, .access = LIGHTING_ACCESS});
@@ -231,23 +206,23 @@ void Meter_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int
         const int32_t a = Db_getval(dbsy_octl_em_bdpt_num, DB_IDX_POINT, p);
         std::snprintf(text, sizeof text, "%d", static_cast<int>(a));
         if (emon == METER_LINKED && Db_getval(emon_wnp_comm_type, m) != 0) {
-            Add_node_row(rows, n, tab, selection,
-                         NODE_ROW{.label = Phrase_text(FPH_Address_), .value = text, .put = Put_field_value_plain,
+            Add_named_row(rows, n, tab, selection,
+                         DISPLAY_ROW{.label = Phrase_text(FPH_Address_), .value = text, .put = Put_field_value_plain,
                                   .kind = DKIND_POINT, .pnum = dbsy_octl_em_bdpt_num, .index1 = POINT_MARKER,
                                   .index2 = static_cast<uint16_t>(p), .editable = 1, .ival = a, .max = ADDRESS_MAX,
                                   .indent = 1, .access = METER_ACCESS});
             continue;
         }
         Name_row(rows, n, tab, selection, p, METER_REFRESH, METER_ACCESS);
-        Add_node_row(rows, n, tab, selection,
-                     NODE_ROW{.label = Phrase_text(FPH_Press_to_locate),
+        Add_named_row(rows, n, tab, selection,
+                     DISPLAY_ROW{.label = Phrase_text(FPH_Press_to_locate),
                               .value = Phrase_text(a != 0 ? FPH_Device_found : FPH_Device_not_located),
                               .put = cb.em_locate, .kind = DKIND_POINT, .pnum = dbsy_octl_em_bdpt_num,
                               .index1 = static_cast<uint16_t>(m), .refresh = METER_REFRESH, .ival = a,
                               .max = ADDRESS_MAX, .indent = 1, .access = METER_ACCESS});
         if (a != 0)
-            Add_node_row(rows, n, tab, selection,
-                         NODE_ROW{.label = Phrase_text(FPH_Press_to_initialize), .value = " ",
+            Add_named_row(rows, n, tab, selection,
+                         DISPLAY_ROW{.label = Phrase_text(FPH_Press_to_initialize), .value = " ",
                                   .put = web_meter_row_callbacks.reset_totals, .index2 = static_cast<uint16_t>(m),
                                   .max = ADDRESS_MAX, .indent = 1, .access = METER_ACCESS});
     }
@@ -291,13 +266,13 @@ void Generic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
             Db_gets(unit, hvac_unit_name, hvac_unit);
             unit[NODE_TEXT_SIZE - 1] = '\0';
             std::snprintf(label, sizeof label, "%s %s", unit, device);
-            Add_node_row(rows, n, tab, selection,
-                         NODE_ROW{.label = label, .value = unit, .title = title, .put = Put_field_value_plain,
+            Add_named_row(rows, n, tab, selection,
+                         DISPLAY_ROW{.label = label, .value = unit, .title = title, .put = Put_field_value_plain,
                                   .pnum = hvac_unit_name, .index1 = static_cast<uint16_t>(hvac_unit), .index2 = node,
                                   .editable = editable, .refresh = HVAC_REFRESH, .access = NODE_NAME_ACCESS});
         } else {
-            Add_node_row(rows, n, tab, selection,
-                         NODE_ROW{.label = title, .value = name, .title = title, .put = Put_field_value_plain,
+            Add_named_row(rows, n, tab, selection,
+                         DISPLAY_ROW{.label = title, .value = name, .title = title, .put = Put_field_value_plain,
                                   .pnum = octl_name, .index1 = POINT_MARKER, .index2 = node, .editable = editable,
                                   .refresh = NODE_REFRESH, .access = NODE_NAME_ACCESS});
         }
@@ -305,25 +280,25 @@ void Generic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
         const int32_t a = Db_getval(dbsy_octl_gn_bdpt_num, DB_IDX_POINT, p);
         char text[NODE_TEXT_SIZE];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(a));
-        Add_node_row(rows, n, tab, selection,
-                     NODE_ROW{.label = Phrase_text(FPH_Address_), .value = text, .title = title,
+        Add_named_row(rows, n, tab, selection,
+                     DISPLAY_ROW{.label = Phrase_text(FPH_Address_), .value = text, .title = title,
                               .put = Put_field_value_plain, .kind = DKIND_POINT, .pnum = dbsy_octl_gn_bdpt_num,
                               .index1 = POINT_MARKER, .index2 = node, .editable = editable,
                               .refresh = h ? HVAC_REFRESH : NODE_REFRESH, .ival = a, .max = ADDRESS_MAX,
                               .indent = 1, .access = access});
         if (h && a != 0)
-            Add_node_row(rows, n, tab, selection,
-                         NODE_ROW{.label = Phrase_text(FPH_Locate), .put = cb.hvac_locate, .index2 = node,
+            Add_named_row(rows, n, tab, selection,
+                         DISPLAY_ROW{.label = Phrase_text(FPH_Locate), .put = cb.hvac_locate, .index2 = node,
                                   .indent = 1, .access = HVAC_NODE_ACCESS});
         Transfer_text(text, sizeof text, Db_getval(octl_init_time, DB_IDX_POINT, p),
                       Db_getval(octl_init_status, DB_IDX_POINT, p));
-        Add_node_row(rows, n, tab, selection,
-                     NODE_ROW{.label = Phrase_text(FPH_Download), .value = text, .put = cb.node_init,
+        Add_named_row(rows, n, tab, selection,
+                     DISPLAY_ROW{.label = Phrase_text(FPH_Download), .value = text, .put = cb.node_init,
                               .index2 = node, .indent = 1, .access = access});
         Transfer_text(text, sizeof text, Db_getval(octl_upload_time, DB_IDX_POINT, p),
                       Db_getval(octl_upload_status, DB_IDX_POINT, p));
-        Add_node_row(rows, n, tab, selection,
-                     NODE_ROW{.label = Phrase_text(FPH_Upload), .value = text, .put = cb.node_upload,
+        Add_named_row(rows, n, tab, selection,
+                     DISPLAY_ROW{.label = Phrase_text(FPH_Upload), .value = text, .put = cb.node_upload,
                               .index2 = node, .indent = 1, .access = access});
     }
 }

@@ -76,36 +76,7 @@ constexpr int32_t BYTE_MAX = 255;
 
 bool In(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last; }
 
-// One display row: the columns of Add_display_row, by name.
-struct ROW {
-    const char* label = "";
-    const char* value = "";
-    ITEM_PUT_FN put = nullptr;
-    uint16_t list = 0;
-    uint8_t kind = DKIND_TEXT;
-    uint16_t pnum = 0;
-    uint16_t index1 = 0;
-    uint16_t index2 = 0;
-    uint8_t editable = 0;
-    uint8_t refresh = 0;
-    int32_t ival = 0;
-    double fval = 0.0;
-    int32_t min = 0;
-    int32_t max = 0;
-    uint8_t indent = 0;
-    uint32_t access = 0;
-};
 
-// Stores the row at *n when the work area has room, and counts it.
-void Add(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const ROW& r)
-{
-    if (*n >= ROW_LIMIT)
-        return;
-    Add_display_row(rows, *n, tab, r.label, r.value, "", r.put, nullptr, r.list, 0, r.kind, r.pnum, r.index1,
-                    r.index2, r.editable, r.refresh, r.ival, r.fval, r.min, r.max, r.indent, selection, 0,
-                    r.access);
-    ++*n;
-}
 
 const char* Ph(MMI_ID phrase) { return Phrase_text(phrase); }
 
@@ -179,7 +150,7 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
         std::snprintf(value, sizeof value, "%-8.8s %-8.8s %-8.8s", Ph(FPH_Value), Ph(FPH_Offset), Ph(FPH_Input));
     else
         std::snprintf(value, sizeof value, "%s", Ph(FPH_Value));
-    Add(rows, &n, tab, selection, ROW{.label = label, .value = value, .access = POINT_ACCESS});
+    Add_named_row(rows, &n, tab, selection, DISPLAY_ROW{.label = label, .value = value, .access = POINT_ACCESS});
 
     for (int32_t q = 1; q <= list[0] && n < POINT_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
@@ -216,8 +187,8 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
             Analog_text(cb.anlg_value_text, selection, p, value, sizeof value, nullptr);
             break;
         }
-        Add(rows, &n, tab, selection,
-            ROW{.label = label, .value = value, .pnum = k.row_pnum, .index1 = static_cast<uint16_t>(p),
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = label, .value = value, .pnum = k.row_pnum, .index1 = static_cast<uint16_t>(p),
                 .access = POINT_ACCESS});
     }
     return n;
@@ -233,7 +204,7 @@ bool Section_start(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTOR* se
     Dyn_point_list_by_group(list, k.kind, selection);
     if (list[0] == 0)
         return false;
-    Add(rows, n, tab, selection, ROW{.label = Ph(k.override_header), .value = " ", .access = POINT_ACCESS});
+    Add_named_row(rows, n, tab, selection, DISPLAY_ROW{.label = Ph(k.override_header), .value = " ", .access = POINT_ACCESS});
     return true;
 }
 
@@ -253,8 +224,8 @@ int32_t Digital_section(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
         int32_t state = 0;
         uint8_t editable = 0;
         Digi_point_state(&state, state_text, sizeof state_text, &editable, p);
-        Add(rows, &n, tab, selection,
-            ROW{.label = name, .value = state_text,
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = name, .value = state_text,
                 .put = editable ? web_point_row_callbacks.digi_manual_override : nullptr,
                 .list = LIS_AUTO_OR_MANUAL, .kind = DKIND_LIST, .pnum = digi_override_status,
                 .index1 = POINT_MARKER, .index2 = static_cast<uint16_t>(p), .editable = editable, .ival = state,
@@ -280,8 +251,8 @@ int32_t Analog_section(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTOR
         char name[COLUMN_SIZE];
         Point_name(name, sizeof name, k.name_pnum, p);
         const int32_t manual = Db_getval(anlg_override_status, DB_IDX_POINT, p) == OVERRIDE_MANUAL ? 1 : 0;
-        Add(rows, &n, tab, selection,
-            ROW{.label = name, .value = List_text(LIS_AUTO_OR_MANUAL_SI, manual), .put = cb.anlg_override,
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = name, .value = List_text(LIS_AUTO_OR_MANUAL_SI, manual), .put = cb.anlg_override,
                 .list = LIS_AUTO_OR_MANUAL_SI, .kind = DKIND_LIST, .pnum = anlg_override_status,
                 .index1 = POINT_MARKER, .index2 = point, .editable = 1, .refresh = 1, .ival = manual, .min = lo,
                 .max = hi, .indent = 1, .access = POINT_ACCESS});
@@ -291,8 +262,8 @@ int32_t Analog_section(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTOR
         double fval = 0.0;
         Analog_text(manual ? cb.anlg_value_text : cb.anlg_calibration_text, selection, p, value, sizeof value,
                     &fval);
-        Add(rows, &n, tab, selection,
-            ROW{.label = Ph(manual ? FPH_Value : FPH_Offset), .value = value, .put = cb.point_float_field,
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = Ph(manual ? FPH_Value : FPH_Offset), .value = value, .put = cb.point_float_field,
                 .kind = DKIND_FLOAT, .pnum = static_cast<uint16_t>(manual ? anlg_current_value : anlg_calibration),
                 .index2 = point, .editable = 1, .fval = fval, .min = MANUAL_VALUE_MIN, .max = MANUAL_VALUE_MAX,
                 .indent = 2, .access = POINT_ACCESS});
@@ -411,22 +382,22 @@ int32_t Dyn_zone_override_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
         Zone_state(status, &phrase, &choice);
         int32_t lo, hi;
         List_limits(LIS_AUTO_MAN_TIMED, &lo, &hi);
-        Add(rows, &n, tab, selection,
-            ROW{.label = Ph(FPH_Zone_State), .value = Ph(phrase), .put = web_point_row_callbacks.lite_zone_override,
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = Ph(FPH_Zone_State), .value = Ph(phrase), .put = web_point_row_callbacks.lite_zone_override,
                 .list = LIS_AUTO_MAN_TIMED, .kind = DKIND_LIST, .pnum = lite_zone_status, .index2 = z,
                 .editable = 1, .refresh = 1, .ival = choice, .min = lo, .max = hi, .access = ZONE_ACCESS});
         if (status == ZONE_TIMED_ON) {
             const int32_t count = Db_getval(lite_timed_on_count, zone);
             char text[COLUMN_SIZE];
             std::snprintf(text, sizeof text, "%d", static_cast<int>(count));
-            Add(rows, &n, tab, selection,
-                ROW{.label = Ph(FPH_Timeout_after), .value = text, .put = Put_field_value_plain,
+            Add_named_row(rows, &n, tab, selection,
+                DISPLAY_ROW{.label = Ph(FPH_Timeout_after), .value = text, .put = Put_field_value_plain,
                     .kind = DKIND_INTEGER, .pnum = lite_timed_on_count, .index1 = z, .editable = 1, .ival = count,
                     .min = TIMED_COUNT_MIN, .max = TIMED_COUNT_MAX, .indent = 1, .access = ZONE_ACCESS});
             const int32_t unit = Db_getval(lite_timed_on_unit, zone);
             List_limits(LIS_SEC_MIN_HOUR, &lo, &hi);
-            Add(rows, &n, tab, selection,
-                ROW{.label = Ph(FPH_Unit), .value = List_text(LIS_SEC_MIN_HOUR, unit), .put = Put_field_value_plain,
+            Add_named_row(rows, &n, tab, selection,
+                DISPLAY_ROW{.label = Ph(FPH_Unit), .value = List_text(LIS_SEC_MIN_HOUR, unit), .put = Put_field_value_plain,
                     .list = LIS_SEC_MIN_HOUR, .kind = DKIND_LIST, .pnum = lite_timed_on_unit, .index1 = z,
                     .editable = 1, .ival = unit, .min = lo, .max = hi, .indent = 1, .access = ZONE_ACCESS});
         }
@@ -447,36 +418,36 @@ int32_t Dyn_circuit_manual_defrost(const TAB_DEF* tab, DIMS_VECTOR* selection, F
         const auto sg = static_cast<uint16_t>(g), ct = static_cast<uint16_t>(c);
         char text[COLUMN_SIZE];
         if (Db_getval(rfct_defr_type, g, c) != 0) {
-            Add(rows, &n, tab, selection,
-                ROW{.label = Ph(FPH_Manual_Defrost), .value = " ", .access = TITLE_ACCESS});
+            Add_named_row(rows, &n, tab, selection,
+                DISPLAY_ROW{.label = Ph(FPH_Manual_Defrost), .value = " ", .access = TITLE_ACCESS});
             const int32_t state = Db_getval(rfct_manual_defr_state, g, c);
             int32_t lo, hi;
             List_limits(LIS_AUTO_OR_MANUAL, &lo, &hi);
-            Add(rows, &n, tab, selection,
-                ROW{.label = Ph(FPH_Defrost_operation_), .value = List_text(LIS_AUTO_OR_MANUAL, state),
+            Add_named_row(rows, &n, tab, selection,
+                DISPLAY_ROW{.label = Ph(FPH_Defrost_operation_), .value = List_text(LIS_AUTO_OR_MANUAL, state),
                     .put = cb.manual_defrost_state, .list = LIS_AUTO_OR_MANUAL, .kind = DKIND_LIST,
                     .pnum = rfct_manual_defr_state, .index1 = sg, .index2 = ct, .editable = 1, .refresh = 1,
                     .ival = state, .min = lo, .max = hi, .indent = 1, .access = DEFROST_ACCESS});
             const int32_t interval = Db_getval(rfct_manual_defr_interval, g, c);
             std::snprintf(text, sizeof text, "%d", static_cast<int>(interval));
-            Add(rows, &n, tab, selection,
-                ROW{.label = Ph(FPH_Max_Manual_Defrost_Time_), .value = text, .put = Put_field_value_plain,
+            Add_named_row(rows, &n, tab, selection,
+                DISPLAY_ROW{.label = Ph(FPH_Max_Manual_Defrost_Time_), .value = text, .put = Put_field_value_plain,
                     .kind = DKIND_INTEGER, .pnum = rfct_manual_defr_interval, .index1 = sg, .index2 = ct,
                     .editable = 1, .ival = interval, .min = 0, .max = BYTE_MAX, .indent = 1,
                     .access = DEFROST_ACCESS});
         }
         const int32_t suspend = Db_getval(rfct_soft_alarm_override, g, c, k);
         const int32_t on = suspend == SUSPEND_1 || suspend == SUSPEND_3 ? 1 : 0;
-        Add(rows, &n, tab, selection,
-            ROW{.label = Ph(FPH_Suspend_alarm_generation), .value = List_text(LIS_OFF_ON, on),
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = Ph(FPH_Suspend_alarm_generation), .value = List_text(LIS_OFF_ON, on),
                 .put = cb.soft_alarm_override, .list = LIS_OFF_ON, .kind = DKIND_LIST,
                 .pnum = rfct_manual_defr_state, .index1 = sg, .index2 = ct, .editable = 1, .refresh = 1, .ival = on,
                 .min = 0, .max = 1, .access = DEFROST_ACCESS});
         if (on) {
             const int32_t duration = Db_getval(rfct_soft_alarm_duration, g, c, k);
             std::snprintf(text, sizeof text, "%d %s", static_cast<int>(duration), Ph(FPH_minutes));
-            Add(rows, &n, tab, selection,
-                ROW{.label = Ph(FPH_Timeout_after), .value = text, .put = cb.soft_alarm_duration,
+            Add_named_row(rows, &n, tab, selection,
+                DISPLAY_ROW{.label = Ph(FPH_Timeout_after), .value = text, .put = cb.soft_alarm_duration,
                     .kind = DKIND_INTEGER, .pnum = rfct_soft_alarm_duration, .editable = 1, .ival = duration,
                     .min = 0, .max = BYTE_MAX, .indent = 1, .access = DEFROST_ACCESS});
             int32_t left = Db_getval(rfct_soft_alarm_time_remaining, g, c, k);
@@ -484,8 +455,8 @@ int32_t Dyn_circuit_manual_defrost(const TAB_DEF* tab, DIMS_VECTOR* selection, F
                 left = 0;
             const int32_t minutes = (left + SECONDS_PER_MINUTE - 1) / SECONDS_PER_MINUTE;
             std::snprintf(text, sizeof text, "%d %s", static_cast<int>(minutes), Ph(FPH_minutes));
-            Add(rows, &n, tab, selection,
-                ROW{.label = Ph(FPH_Time_Remaining), .value = text, .kind = DKIND_INTEGER, .ival = minutes,
+            Add_named_row(rows, &n, tab, selection,
+                DISPLAY_ROW{.label = Ph(FPH_Time_Remaining), .value = text, .kind = DKIND_INTEGER, .ival = minutes,
                     .min = 0, .max = INT32_MAX, .indent = 1, .access = DEFROST_ACCESS});
         }
     }

@@ -57,37 +57,7 @@ constexpr int32_t RACK_GENERIC_PACK = 2;
 constexpr uint8_t UNIT_PRESSURE = 1;
 constexpr int32_t DIR_ENTRY_FIRST = 1;
 
-// One display row: the columns of Add_display_row, by name.
-struct ROW {
-    const char* label = "";
-    const char* value = "";
-    ITEM_PUT_FN put = nullptr;
-    uint16_t list = 0;
-    uint8_t kind = DKIND_TEXT;
-    uint16_t pnum = 0;
-    uint16_t index1 = 0;
-    uint16_t index2 = 0;
-    uint8_t editable = 0;
-    uint8_t refresh = 0;
-    int32_t ival = 0;
-    double fval = 0.0;
-    int32_t min = 0;
-    int32_t max = 0;
-    uint8_t indent = 0;
-    uint8_t unit = 0;
-    uint32_t access = 0;
-};
 
-// Stores the row at *n (when the row array has room) and counts it.
-void Add(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const ROW& r)
-{
-    if (*n >= ROW_LIMIT)
-        return;
-    Add_display_row(rows, *n, tab, r.label, r.value, "", r.put, nullptr, r.list, 0, r.kind, r.pnum, r.index1,
-                    r.index2, r.editable, r.refresh, r.ival, r.fval, r.min, r.max, r.indent, selection, r.unit,
-                    r.access);
-    ++*n;
-}
 
 const char* Ph(MMI_ID phrase) { return Phrase_text(phrase); }
 
@@ -120,11 +90,11 @@ int32_t Misc_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
     if (!rows || count <= 0)
         return 0;
     int32_t n = 0;
-    Add(rows, &n, tab, selection, {.label = Ph(FPH_Name), .value = header, .pnum = pnum, .access = ACCESS_SETTINGS});
+    Add_named_row(rows, &n, tab, selection, {.label = Ph(FPH_Name), .value = header, .pnum = pnum, .access = ACCESS_SETTINGS});
     for (int32_t k = 1; k <= count && n < ROW_LIMIT; ++k) {
         char name[TEXT_SIZE] = "", value[TEXT_SIZE] = "";
         text(name, value, TEXT_SIZE, k);
-        Add(rows, &n, tab, selection,
+        Add_named_row(rows, &n, tab, selection,
             {.label = name, .value = value, .pnum = pnum, .index2 = static_cast<uint16_t>(k), .refresh = 1,
              .access = ACCESS_SETTINGS});
     }
@@ -184,7 +154,7 @@ int32_t File_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
     else
         std::snprintf(text, sizeof text, "%-17.17s %-20.20s  %s", files, Ph(FPH_Date), Ph(FPH_Version));
     int32_t n = 0;
-    Add(rows, &n, tab, selection, {.label = text, .value = " ", .access = ACCESS_FILES});
+    Add_named_row(rows, &n, tab, selection, {.label = text, .value = " ", .access = ACCESS_FILES});
     const ITEM_PUT_FN put = !web_status_puts ? nullptr
                             : web ? web_status_puts->user_file_delete
                                   : web_status_puts->node_file_delete;
@@ -211,7 +181,7 @@ int32_t File_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
             std::snprintf(text, sizeof text, "%-17.17s %-20.20s  %-8.8s %s", name, date, ver,
                           beta ? Ph(FPH_Beta) : " ");
         }
-        Add(rows, &n, tab, selection,
+        Add_named_row(rows, &n, tab, selection,
             {.label = text, .value = " ", .put = put, .list = LIS_KEEP_OR_DELETE, .kind = DKIND_LIST,
              .index2 = static_cast<uint16_t>(j), .editable = 1, .refresh = 1, .min = 0, .max = LIMIT_BYTE_MAX,
              .access = ACCESS_FILES});
@@ -230,7 +200,7 @@ void Leak_point_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows,
         state = Db_getval(digi_current_value, DB_IDX_POINT, point) != 0 ? 1 : 0;
     }
     const char* value = List_entry_text(LIS_OFF_ON, state);
-    Add(rows, n, tab, selection, {.label = name, .value = value ? value : "", .pnum = pnum, .access = ACCESS_SETTINGS});
+    Add_named_row(rows, n, tab, selection, {.label = name, .value = value ? value : "", .pnum = pnum, .access = ACCESS_SETTINGS});
 }
 }  // namespace
 
@@ -252,7 +222,7 @@ int32_t Dyn_audit_page(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* ro
         for (int32_t i = 0; i < lines && i < AUDIT_VIEW_ROWS; ++i) {
             char line[AUDIT_LINE_SIZE];
             std::snprintf(line, sizeof line, "%s", pv::list_view(i));
-            Add(rows, &n, tab, selection,
+            Add_named_row(rows, &n, tab, selection,
                 {.label = line, .value = " ", .pnum = audt_blocks, .index2 = 1, .indent = static_cast<uint8_t>(i > 0)});
             if (n >= AUDIT_PAGE_SHORT_ROWS)
                 break;
@@ -311,12 +281,12 @@ int32_t Dyn_rail_heat_status(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_C
             Point_ref_value_text(value, sizeof value, pnum, 0);
         const int32_t pad = RAIL_NAME_COLUMN - static_cast<int32_t>(std::strlen(name));
         std::snprintf(label, sizeof label, " %s%*s%s", name, pad > 0 ? pad : 0, "", value);
-        Add(rows, &n, tab, selection, {.label = label, .value = "", .pnum = pnum, .refresh = 1, .access = ACCESS_STATUS});
+        Add_named_row(rows, &n, tab, selection, {.label = label, .value = "", .pnum = pnum, .refresh = 1, .access = ACCESS_STATUS});
     }
     for (int32_t k = 1; k <= relays && n < ROW_LIMIT; ++k) {
         char line[TEXT_SIZE];
         Rail_heat_line_text(line, sizeof line, k, LINE_PARTS{nullptr, nullptr, 0});
-        Add(rows, &n, tab, selection,
+        Add_named_row(rows, &n, tab, selection,
             {.label = line, .value = "", .pnum = rail_heat_relay, .index2 = static_cast<uint16_t>(k), .refresh = 1,
              .access = ACCESS_STATUS});
     }
@@ -330,7 +300,7 @@ int32_t Dyn_leak_detector_status(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
         return 0;
     int32_t n = 0;
     const char* refrigerant = List_entry_text(LIS_REFRIGERANT, Db_getval(glob_leak_refrig_type, d));
-    Add(rows, &n, tab, selection,
+    Add_named_row(rows, &n, tab, selection,
         {.label = Ph(FPH_Refrigerant), .value = refrigerant ? refrigerant : "", .pnum = glob_leak_refrig_type,
          .access = ACCESS_SETTINGS});
     if (Db_getval(glob_leak_alarm_relay_enable, d) != 0)
@@ -349,7 +319,7 @@ int32_t Dyn_leak_detector_status(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
         char name[TEXT_SIZE] = "", value[TEXT_SIZE];
         Db_gets(name, glob_zone_name, d, z);
         std::snprintf(value, sizeof value, "%d %s", static_cast<int>(Db_getval(glob_leak_zone_ppm, d, z)), Ph(FPH_ppm));
-        Add(rows, &n, tab, selection, {.label = name, .value = value, .pnum = glob_leak_zone_ppm, .access = ACCESS_SETTINGS});
+        Add_named_row(rows, &n, tab, selection, {.label = name, .value = value, .pnum = glob_leak_zone_ppm, .access = ACCESS_SETTINGS});
     }
     return n;
 }
@@ -376,15 +346,15 @@ int32_t Dyn_meter_reset_buttons(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
         static constexpr MMI_ID BUTTONS[METER_NODE_BUTTONS] = {FPH_Press_to_reset_meter, FPH_Press_to_reset_hours,
                                                                FPH_Press_to_reset_peak_kW_value};
         for (int32_t k = 0; k < METER_NODE_BUTTONS; ++k)
-            Add(rows, &n, tab, selection,
+            Add_named_row(rows, &n, tab, selection,
                 {.label = Ph(BUTTONS[k]), .value = " ", .put = puts.meter_node_reset,
                  .index2 = static_cast<uint16_t>(k + 1), .refresh = 1, .access = ACCESS_SETTINGS});
         return n;
     }
-    Add(rows, &n, tab, selection,
+    Add_named_row(rows, &n, tab, selection,
         {.label = Ph(FPH_Press_to_reset_kWh_counter), .value = " ", .put = puts.meter_totals_reset, .refresh = 1,
          .access = ACCESS_SETTINGS});
-    Add(rows, &n, tab, selection,
+    Add_named_row(rows, &n, tab, selection,
         {.label = Ph(FPH_Press_to_reset_peak_kW_value), .value = " ", .put = puts.meter_peak_reset, .refresh = 1,
          .access = ACCESS_SETTINGS});
     return n;
@@ -402,13 +372,13 @@ int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
     int32_t n = 0;
     const int32_t period = Db_getval(rfct_mlc_time_length);
     const char* period_text = List_entry_text(LIS_TIME_LENGTH, period);
-    Add(rows, &n, tab, selection,
+    Add_named_row(rows, &n, tab, selection,
         {.label = Ph(FPH_View), .value = period_text ? period_text : "", .put = Put_field_value,
          .list = LIS_TIME_LENGTH, .kind = DKIND_LIST, .pnum = rfct_mlc_time_length, .editable = 1, .refresh = 1,
          .ival = period, .min = 0, .max = LIMIT_BYTE_MAX, .access = ACCESS_STATUS});
     char text[TEXT_SIZE];
     Format_gte_name_and_status(text, sizeof text, r, g, nullptr);
-    Add(rows, &n, tab, selection, {.label = Ph(FPH_Status), .value = text, .access = ACCESS_STATUS});
+    Add_named_row(rows, &n, tab, selection, {.label = Ph(FPH_Status), .value = text, .access = ACCESS_STATUS});
     double adjust = 0.0;
     uint8_t unit = 0;
     if (rack_type == RACK_NATIVE) {
@@ -419,7 +389,7 @@ int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
         adjust = Db_getfval(rfsg_algo_kelvin_adj, g);
         std::snprintf(text, sizeof text, "%0.1f K", adjust);
     }
-    Add(rows, &n, tab, selection,
+    Add_named_row(rows, &n, tab, selection,
         {.label = Ph(FPH_Adjust_suction_by), .value = text, .kind = DKIND_FLOAT, .fval = adjust, .min = LIMIT_REAL_MIN,
          .max = LIMIT_REAL_MAX, .unit = unit, .access = ACCESS_STATUS});
     const int32_t circuit = Db_getval(rfct_mlc_circuit, g), fixture = Db_getval(rfct_mlc_case, g);
@@ -434,7 +404,7 @@ int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
             const size_t have = std::strlen(value);
             std::snprintf(value + have, sizeof value - have, "  %s", bar);
         }
-        Add(rows, &n, tab, selection, {.label = label, .value = value, .access = ACCESS_STATUS});
+        Add_named_row(rows, &n, tab, selection, {.label = label, .value = value, .access = ACCESS_STATUS});
     }
     return n;
 }

@@ -168,6 +168,16 @@ void Unit_code_display_text(char* out, size_t size, int32_t unit_code)
     Str_copy_dbcs(out, List_entry_text(XML_LIST_UNITS, code), static_cast<int32_t>(size - 1));
 }
 
+void Add_named_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const DISPLAY_ROW& r)
+{
+    if (*n >= ROW_LIMIT)
+        return;
+    Add_display_row(rows, *n, tab, r.label, r.value, r.title, r.put, nullptr, r.list, 0, r.kind, r.pnum, r.index1,
+                    r.index2, r.editable, r.refresh, r.ival, r.fval, r.min, r.max, r.indent, selection, r.unit,
+                    r.access);
+    ++*n;
+}
+
 void Add_display_row(FIELD_CTX* rows, int32_t n, const TAB_DEF* tab, const char* label, const char* value_text,
                      const char* msg_title, ITEM_PUT_FN put, ITEM_LIST_FN options, uint16_t domain,
                      uint16_t list_first, uint8_t display_kind, uint16_t pnum, uint16_t index1, uint16_t index2,

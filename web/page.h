@@ -187,6 +187,30 @@ void Add_display_row(FIELD_CTX* rows, int32_t n, const TAB_DEF* tab, const char*
                      uint16_t list_first, uint8_t display_kind, uint16_t pnum, uint16_t index1, uint16_t index2,
                      uint8_t editable, uint8_t refresh, int32_t ival, double fval, int32_t min, int32_t max,
                      uint8_t indent, DIMS_VECTOR* selection, uint8_t unit_code, uint32_t access);
+// One display row with the columns of Add_display_row by name, for builders that fill rows one
+// field at a time; a column left out takes its default.
+struct DISPLAY_ROW {
+    const char* label = "";
+    const char* value = "";
+    const char* title = "";
+    ITEM_PUT_FN put = nullptr;
+    uint16_t list = 0;
+    uint8_t kind = DKIND_TEXT;
+    uint16_t pnum = 0;
+    uint16_t index1 = 0;
+    uint16_t index2 = 0;
+    uint8_t editable = 0;
+    uint8_t refresh = 0;
+    int32_t ival = 0;
+    double fval = 0.0;
+    int32_t min = 0;
+    int32_t max = 0;
+    uint8_t indent = 0;
+    uint8_t unit = 0;
+    uint32_t access = 0;
+};
+// Stores the row at *n while the work area has room (ROW_LIMIT rows) and counts it.
+void Add_named_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const DISPLAY_ROW& r);
 // The unit text of a unit code in the current display units ("" for none or a code above 24).
 void Unit_code_display_text(char* out, size_t size, int32_t unit_code);
 
