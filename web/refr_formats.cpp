@@ -122,7 +122,7 @@ bool Manual_defrost_within_limit(int32_t rack, int32_t sg, int32_t ct)
 
 bool Manual_defrost_state_allowed(int32_t rack, int32_t sg, int32_t ct, int32_t state)
 {
-    if (!Circuit_in(sg, ct) || pv::rfct_type(sg - 1, ct - 1) != CIRCUIT_OWN_IO)
+    if (!Circuit_in(sg, ct))
         return false;
     switch (state) {
     case MANUAL_DEFROST_AUTO:

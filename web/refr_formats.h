@@ -16,11 +16,12 @@ bool Manual_defrost_within_limit(int32_t rack, int32_t sg, int32_t ct);
 
 // rfct_manual_defr_state values (list AUTO_OR_MANUAL).
 constexpr int32_t MANUAL_DEFROST_AUTO = 0, MANUAL_DEFROST_START = 1, MANUAL_DEFROST_STOP = 2;
-// Whether a web user may store manual defrost state `state` for own-I/O circuit (sg, ct) of rack
-// `rack` now: a start only within the rack's limit of concurrent electric defrosts while the
-// group schedules its defrosts automatically, a stop only while the circuit defrosts (states 3
-// and 4), the return to the schedule always.  False for a circuit of another type, a state
-// outside the list or a circuit outside the plant.
+// Whether a web user may store manual defrost state `state` for circuit (sg, ct) of rack `rack`
+// now: a start only within the rack's limit of concurrent electric defrosts while the group
+// schedules its defrosts automatically, a stop only while the circuit defrosts (states 3 and 4),
+// the return to the schedule always.  False for a state outside the list or a circuit outside the
+// plant.  The circuit form and the schedule button take own-I/O circuits only and check the kind
+// themselves; the service tab's defrost row serves node circuits too.
 bool Manual_defrost_state_allowed(int32_t rack, int32_t sg, int32_t ct, int32_t state);
 // The scheduled electric defrosts running in each minute of the day over the rack (every circuit
 // except (sg, ct)); the manual check's table, for tests.

@@ -3,6 +3,7 @@
 #include "screens/refr/webputs.h"
 
 #include "Mmi/fieldval.h"
+#include "control/refr_plant.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
@@ -51,6 +52,8 @@ int32_t Put_defrost_auto_schedule(FIELD_CTX* f)
     const int32_t sg = Field_selection_dim(f, DK_SG), ct = Field_selection_dim(f, DK_CT);
     // The row's button starts or stops; the rules of the state are those of the circuit form.
     if (f->ival != MANUAL_DEFROST_START && f->ival != MANUAL_DEFROST_STOP)
+        return Web_put_refused();
+    if (Db_getval(rfct_type, sg, ct) != CIRCUIT_OWN_IO)
         return Web_put_refused();
     if (!Manual_defrost_state_allowed(Field_selection_dim(f, DK_RK), sg, ct, f->ival))
         return Web_put_refused();

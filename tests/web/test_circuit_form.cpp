@@ -509,7 +509,7 @@ TEST_F(CircuitForm, TheManualDefrostRuleOfTheFormAndTheRow)
         {CIRCUIT_OWN_IO, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
         {CIRCUIT_OWN_IO, CIRC_MANUAL_DEFROST, MANUAL_DEFROST_STOP, true},
         {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, 3, false},
-        {CIRCUIT_59X, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_START, false},
+        {CIRCUIT_59X, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
     };
     for (const CASE& k : cases) {
         SCOPED_TRACE(testing::Message() << k.type << "/" << k.algo << "/" << k.state);
