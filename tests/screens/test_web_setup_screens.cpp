@@ -19,6 +19,7 @@
 #include "screens/alarms/webputs.h"
 #include "screens/hvac/webputs.h"
 #include "screens/points/webputs.h"
+#include "system/devlib.h"
 #include "web/dynusers.h"
 #include "web/hvac_formats.h"
 #include "web/infopages.h"
@@ -535,6 +536,8 @@ TEST_F(WebSetupScreens, UserLevelRowsOfferTheLevels)
 
 TEST_F(WebSetupScreens, DeviceFilesAreNamedByTheirLine)
 {
+    // The program registers its built-in archive of description files at start.
+    Dev_register_archive();
     const PAGE_DEF* files = web_catalogue->by_name[5];
     ASSERT_NE(files, nullptr);
     ASSERT_GE(files->tab_count, 2u);
