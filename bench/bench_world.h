@@ -15,6 +15,7 @@
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "host/host_clock.h"
+#include "host/host_memory.h"
 #include "host/host_paths.h"
 #include "host/host_pump.h"
 #include "host/host_install.h"
@@ -37,6 +38,8 @@ inline void Remove_scratch_folder()
 inline void Fresh_world(uint32_t start_tick, int64_t start_unix, const char* name)
 {
     Reset_all();
+    // The heap serves requests' large blocks as in the program.
+    Host_memory_setup();
     // What the linked folders install into the ones below them, as at the program's start (the
     // benchmarks install the tasks they run themselves).
     Install_ranks(INSTALL_RANK_SERVICES, INSTALL_RANK_SERVICES);

@@ -25,6 +25,7 @@
 #include "kernel/kernel.h"
 #include "kernel/nodereq.h"
 #include "host/host_console.h"
+#include "host/host_memory.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
 #include "host/host_reset.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
 {
     // Every module at its start state, the same state every test begins from.
     Reset_all();
+    Host_memory_setup();
     // A write beyond the process's file size limit fails like one on a full disk, and the save
     // reports it, instead of the limit's signal ending the program with its changes unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
