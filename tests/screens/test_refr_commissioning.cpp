@@ -7,13 +7,34 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "alarm/alarmlog.h"
 #include "control/refr_task.h"
 #include "db/dbget.h"
+#include "db/dbinventory.h"
+#include "db/dblayout.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "flash/fileio.h"
+#include "flash/histcfg.h"
+#include "flash/histcode.h"
+#include "flash/histdefs.h"
+#include "flash/histfiles.h"
+#include "flash/histheap.h"
+#include "flash/histread.h"
+#include "flash/histtask.h"
+#include "host/host_lcd.h"
+#include "host/host_paths.h"
 #include "kernel/ktimer.h"
+#include "link/dbif.h"
+#include "link/linksvc.h"
+#include "Mmi/histgraph.h"
+#include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "system/smon.h"
@@ -37,6 +58,17 @@ constexpr float OUTDOOR_F = 70.0f, COND_HEAT = 500.0f, UA_COIL = 20.0f, UA_PER_F
 constexpr float COND_LAG_S = 60.0f, COND_START_F = 95.0f;
 constexpr float CASE_START_F = 34.0f;
 constexpr float CASE_WARMING_F_PER_S = 0.1f;
+constexpr int32_t NODE_HEARD = 1;   // a node's communication status: online
+// The history graph's area in cells (columns 1 to 38 of rows 6 to 19), and the pen of its first
+// line.
+constexpr int32_t GRAPH_LEFT_CELL = 1, GRAPH_RIGHT_CELL = 39, GRAPH_TOP_CELL = 6, GRAPH_BOTTOM_CELL = 20;
+constexpr int32_t FIRST_PEN = 3;
+// The history table: twelve rows of samples from row 8, the first pen's in columns 6 to 11.
+constexpr int32_t TABLE_FIRST_ROW = 8, TABLE_ROWS = 12, TABLE_PEN1_COLUMN = 6, TABLE_CELL_WIDTH = 6;
+// The plant's suction pressure over the table's span (twelve minutes and a little), and the
+// rounding of a sample shown to a tenth.
+constexpr int32_t RECENT_SECONDS = 13 * 60;
+constexpr float SAMPLE_ROUNDING_PSI = 0.05f;
 
 class Commissioning : public ScreensTest {
 protected:
@@ -46,6 +78,11 @@ protected:
         task_table[ALRM_ID - 199].entry = Alarm_task;
         task_table[REFR_ID - 199].entry = Refr_task;
         task_table[SMON_ID - 199].entry = Smon_task;
+        Start_history();
+        Record_lines();
+        // As the program stands after its database start-up: the point inventory and links follow
+        // each address given.
+        dbparm.bNewDB = 1;
         // The alarm task runs from the start, woken twice as at power-up: the first wake creates
         // its timers, the second starts them (one wake alone leaves the slot delays standing).
         Alarm_test_start();
@@ -62,7 +99,56 @@ protected:
     {
         if (refr_timer_id >= 0)
             Timer_delete(refr_timer_id);
+        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
+            if (id >= 0)
+                Timer_delete(id);
+        Hist_task_reset();
+        Hist_files_reset();
+        std::error_code ec;
+        std::filesystem::remove_all(hist_dir, ec);
+        std::memcpy(szDbPath, saved_db_path, sizeof saved_db_path);
+        Host_set_lcd_painters(nullptr);
+        lines.clear();
+        line_points.clear();
         ScreensTest::TearDown();
+    }
+
+    // The history task and the unit-link task started as the program starts them: the history
+    // files in a folder of their own, the history's set-up actions, DBIF answering the history
+    // views' page and statistics requests, and the views decoding and scaling the samples.
+    void Start_history()
+    {
+        File_io_reset();
+        char tmpl[] = "/tmp/qz_commissioning_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        hist_dir = tmpl;
+        std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
+        std::snprintf(szDbPath, sizeof szDbPath, "%s/", hist_dir.c_str());
+        Hist_task_reset();
+        Hist_heap_reset();
+        Hist_files_init();
+        Hist_archive_limit_set();
+        Hist_chg_services_install();
+        link_services.hist_page_fetch = [](MSG_BUF* msg, int32_t count) -> int32_t {
+            Hist_page_fetch(msg, count);
+            return 0;
+        };
+        link_services.hist_stats_fetch = [](MSG_BUF* msg) -> int32_t {
+            Hist_stats_fetch(msg);
+            return 0;
+        };
+        Hist_graph_set_decoder(Hist_decode_samples);
+        Lcd_set_hist_value_fn(Hist_value_int);
+        task_table[HIST_ID - 199].entry = Hist_task;
+        task_table[DBIF_ID - 199].entry = Dbif_task;
+        for (TASK_ID id : {DBIF_ID, HIST_ID}) {
+            MSG_BUF* m = nullptr;
+            ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
+            m->kind = MSG_INITIALIZE;
+            m->payload[0] = 0;
+            ajsend(id, 3, &m);
+        }
+        Run_all_pending_tasks();
     }
 
     // One simulated second: the plant reads the outputs and writes the inputs, the clock moves.
@@ -70,6 +156,7 @@ protected:
     {
         if (running) {
             Plant_second(&plant);
+            recent_psi[recent_at++ % RECENT_SECONDS] = plant.group[0].psi;
             case_temp = warm_to > case_temp ? std::min(warm_to, case_temp + CASE_WARMING_F_PER_S) : case_temp;
             const int32_t sensor = Db_getval(rfct_case_temp, 1, 1, 1);
             if (sensor > 0)
@@ -91,7 +178,75 @@ protected:
         plant.group[0].load_slope = LOAD_SLOPE;
         Plant_add_condenser(&plant, 1, OUTDOOR_F, COND_HEAT, UA_COIL, UA_PER_FAN, COND_LAG_S, COND_START_F);
         ASSERT_TRUE(Plant_start_control());
+        Hear_modules();
         running = true;
+    }
+    // The simulated field network hears every module the addresses name, as the program's I/O
+    // task does at start: their inputs count as current (the history logs them, rather than
+    // marking them not available).
+    static void Hear_modules()
+    {
+        for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
+            const uint8_t(&m)[3] = pv::dbsy_module_list(e);
+            const int32_t kind = m[0], addr = m[1], module = m[2];
+            if (addr == 0)
+                break;
+            if (kind == BDPT_KIND_RCO && module >= 1)
+                Gl_putval(NODE_HEARD, dbsy_node_status_rco, addr, module);
+            else if (kind <= BDPT_KIND_LAST)
+                Gl_putval(NODE_HEARD, dbsy_node_status, kind + 1, addr);
+        }
+    }
+    // The LCD's line painter as the program's window has it, recording the lines of the graphs.
+    static inline std::vector<LCD_PLOT> lines;
+    static inline std::vector<std::vector<LCD_POINT>> line_points;
+    static void Record_lines()
+    {
+        LCD_PAINTERS p{};
+        p.draw_polyline = [](const LCD_PLOT* plot) {
+            lines.push_back(*plot);
+            line_points.emplace_back();
+            if (plot->points && plot->count >= 2)
+                line_points.back().assign(plot->points, plot->points + plot->count);
+        };
+        Host_set_lcd_painters(&p);
+    }
+    // The history graph drawn by the last keys: its first pen's line lies in the graph's area
+    // and runs across most of it (the window's samples are logged, not missing).
+    static void Expect_first_pen_drawn()
+    {
+        const int32_t left = GRAPH_LEFT_CELL * lcd.chr.x, right = GRAPH_RIGHT_CELL * lcd.chr.x;
+        const int32_t top = GRAPH_TOP_CELL * lcd.chr.y, bottom = GRAPH_BOTTOM_CELL * lcd.chr.y;
+        int32_t x0 = right, x1 = left, outside = 0;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k].pen != FIRST_PEN || line_points[k].empty())
+                continue;
+            for (const LCD_POINT& pt : line_points[k]) {
+                x0 = std::min(x0, pt.x), x1 = std::max(x1, pt.x);
+                outside += pt.x < left || pt.x >= right || pt.y < top || pt.y >= bottom ? 1 : 0;
+            }
+        }
+        EXPECT_GE((x1 - x0) * 2, right - left) << "the first pen's line runs from pixel " << x0 << " to " << x1
+                                               << " of the graph's " << left << " to " << right << "\n" << Lcd();
+        EXPECT_EQ(outside, 0) << "points of the first pen's line off the graph";
+    }
+    // The history table on the LCD: each of its rows shows the first pen's sample as a number the
+    // plant's suction pressure had during the run's last minutes (within the history's deadband).
+    void Expect_first_pen_samples()
+    {
+        ASSERT_GT(recent_at, 0) << "the plant has not run";
+        float low = recent_psi[0], high = recent_psi[0];
+        for (int32_t k = 0; k < RECENT_SECONDS && k < recent_at; ++k)
+            low = std::min(low, recent_psi[k]), high = std::max(high, recent_psi[k]);
+        const float deadband = HIST_TENTHS_DEADBAND / 10.0f + SAMPLE_ROUNDING_PSI;
+        for (int32_t r = TABLE_FIRST_ROW; r < TABLE_FIRST_ROW + TABLE_ROWS; ++r) {
+            const std::string cell = Row(r).substr(TABLE_PEN1_COLUMN, TABLE_CELL_WIDTH);
+            char* end = nullptr;
+            const float v = std::strtof(cell.c_str(), &end);
+            ASSERT_TRUE(end != cell.c_str()) << "row " << r << " shows \"" << cell << "\"\n" << Lcd();
+            EXPECT_GE(v, low - deadband) << "row " << r << "\n" << Lcd();
+            EXPECT_LE(v, high + deadband) << "row " << r << "\n" << Lcd();
+        }
     }
     static std::string Lcd()
     {
@@ -113,6 +268,14 @@ protected:
             Pause(std::stoi(step.argument) * MS_PER_SECOND);
         else if (step.name == "@warm")
             warm_to = std::stof(step.argument);
+        else if (step.name == "@graph")
+            Expect_first_pen_drawn();
+        else if (step.name == "@samples")
+            Expect_first_pen_samples();
+        if (!step.keys.empty()) {
+            lines.clear();
+            line_points.clear();
+        }
         for (const COMMISSION_KEY& k : step.keys) {
             if (k.key == 0)
                 Pause(k.pause_ms);
@@ -132,6 +295,10 @@ protected:
     bool trace = false;
     float case_temp = CASE_START_F;
     float warm_to = CASE_START_F;
+    float recent_psi[RECENT_SECONDS] = {};
+    int32_t recent_at = 0;
+    std::string hist_dir;
+    char saved_db_path[sizeof szDbPath] = {};
 };
 
 }  // namespace
