@@ -49,6 +49,8 @@ namespace {
 constexpr int32_t VIEW_ONLY = 7;
 constexpr int32_t DAY_SEC_AT_START = 8 * 3600;
 constexpr int32_t MS_PER_SECOND = 1000;
+// The real program's key pace (its typist's) and the pause after a step's keys (its script's).
+constexpr int32_t KEY_PACE_MS = 50, STEP_PAUSE_MS = 400;
 // The plant: a suction group rated at its target, whose load needs both compressors (of the
 // capacity a new compressor has, 1.0 each).
 constexpr float GROUP_LOAD = 2.5f, GROUP_VOLUME = 20.0f, GROUP_START_PSI = 45.0f;
@@ -152,22 +154,29 @@ protected:
     }
 
     // One simulated second: the plant reads the outputs and writes the inputs, the clock moves.
-    void Second()
+    // The plant's part of one simulated second: it reads the outputs and writes the inputs.
+    void Plant_tick()
     {
-        if (running) {
-            Plant_second(&plant);
-            recent_psi[recent_at++ % RECENT_SECONDS] = plant.group[0].psi;
-            case_temp = warm_to > case_temp ? std::min(warm_to, case_temp + CASE_WARMING_F_PER_S) : case_temp;
-            const int32_t sensor = Db_getval(rfct_case_temp, 1, 1, 1);
-            if (sensor > 0)
-                Plant_set_anlg(sensor, case_temp);
-        }
-        Advance(MS_PER_SECOND);
+        if (!running)
+            return;
+        Plant_second(&plant);
+        recent_psi[recent_at++ % RECENT_SECONDS] = plant.group[0].psi;
+        case_temp = warm_to > case_temp ? std::min(warm_to, case_temp + CASE_WARMING_F_PER_S) : case_temp;
+        const int32_t sensor = Db_getval(rfct_case_temp, 1, 1, 1);
+        if (sensor > 0)
+            Plant_set_anlg(sensor, case_temp);
+    }
+    // Time passes: the clock moves, and the plant takes a step for every whole second.
+    void Elapse(int32_t ms)
+    {
+        Advance(ms);
+        for (elapsed_ms += ms; elapsed_ms >= MS_PER_SECOND; elapsed_ms -= MS_PER_SECOND)
+            Plant_tick();
     }
     void Pause(int32_t ms)
     {
         for (int32_t t = 0; t < ms; t += MS_PER_SECOND)
-            Second();
+            Elapse(std::min(MS_PER_SECOND, ms - t));
     }
     // The refrigeration task started as the Simulator menu's Refrig Task starts it, with the plant
     // wired to the points the keys gave addresses.
@@ -276,12 +285,20 @@ protected:
             lines.clear();
             line_points.clear();
         }
+        // The keys come at the pace the real program's typist keeps, and the step ends after the
+        // pause its script leaves before reading the LCD: whatever the screens do a moment after
+        // a key (a list field's focus moving on, a value's field handing the focus to the next
+        // row) happens here as it does there.
         for (const COMMISSION_KEY& k : step.keys) {
-            if (k.key == 0)
+            if (k.key == 0) {
                 Pause(k.pause_ms);
-            else
+            } else {
                 Key(k.key);
+                Elapse(KEY_PACE_MS);
+            }
         }
+        if (!step.keys.empty())
+            Elapse(STEP_PAUSE_MS);
         if (trace)
             std::printf("--- line %d %s: screen %d field %d\n%s", step.line, step.name.c_str(), current_screen_moi,
                         current_location, Lcd().c_str());
@@ -292,6 +309,7 @@ protected:
 
     PLANT_MODEL plant;
     bool running = false;
+    int32_t elapsed_ms = 0;   // time passed since the plant's last step
     bool trace = false;
     float case_temp = CASE_START_F;
     float warm_to = CASE_START_F;
