@@ -42,6 +42,7 @@
 #include "tests/screens/commissioning_table.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/hist_folder.h"
 #include "tests/support/refr_plant_model.h"
 
 namespace {
@@ -101,14 +102,7 @@ protected:
     {
         if (refr_timer_id >= 0)
             Timer_delete(refr_timer_id);
-        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
-            if (id >= 0)
-                Timer_delete(id);
-        Hist_task_reset();
-        Hist_files_reset();
-        std::error_code ec;
-        std::filesystem::remove_all(hist_dir, ec);
-        std::memcpy(szDbPath, saved_db_path, sizeof saved_db_path);
+        Hist_test_folder_close(&hist_folder);
         Host_set_lcd_painters(nullptr);
         lines.clear();
         line_points.clear();
@@ -120,16 +114,7 @@ protected:
     // views' page and statistics requests, and the views decoding and scaling the samples.
     void Start_history()
     {
-        File_io_reset();
-        char tmpl[] = "/tmp/qz_commissioning_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        hist_dir = tmpl;
-        std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
-        std::snprintf(szDbPath, sizeof szDbPath, "%s/", hist_dir.c_str());
-        Hist_task_reset();
-        Hist_heap_reset();
-        Hist_files_init();
-        Hist_archive_limit_set();
+        ASSERT_TRUE(Hist_test_folder_open(&hist_folder, "qz_commissioning"));
         Hist_chg_services_install();
         link_services.hist_page_fetch = [](MSG_BUF* msg, int32_t count) -> int32_t {
             Hist_page_fetch(msg, count);
@@ -141,19 +126,9 @@ protected:
         };
         Hist_graph_set_decoder(Hist_decode_samples);
         Lcd_set_hist_value_fn(Hist_value_int);
-        task_table[HIST_ID - 199].entry = Hist_task;
-        task_table[DBIF_ID - 199].entry = Dbif_task;
-        for (TASK_ID id : {DBIF_ID, HIST_ID}) {
-            MSG_BUF* m = nullptr;
-            ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-            m->kind = MSG_INITIALIZE;
-            m->payload[0] = 0;
-            ajsend(id, 3, &m);
-        }
-        Run_all_pending_tasks();
+        ASSERT_TRUE(Hist_test_tasks_start());
     }
 
-    // One simulated second: the plant reads the outputs and writes the inputs, the clock moves.
     // The plant's part of one simulated second: it reads the outputs and writes the inputs.
     void Plant_tick()
     {
@@ -315,8 +290,7 @@ protected:
     float warm_to = CASE_START_F;
     float recent_psi[RECENT_SECONDS] = {};
     int32_t recent_at = 0;
-    std::string hist_dir;
-    char saved_db_path[sizeof szDbPath] = {};
+    HIST_TEST_FOLDER hist_folder;
 };
 
 }  // namespace
