@@ -3,7 +3,7 @@
 
 The real content, code and list pass.  Then each case spoils one thing in a copy and expects
 tools/gen_mmi.py --placeholders to refuse it with a message that names the screen: the list line
-of a screen that code opens taken away, a field that opens an unlisted placeholder, a listed screen that nothing targets,
+a screen that code opens left without its content, a field that opens an unlisted placeholder, a listed screen that nothing targets,
 a listed screen that has content, a list line without its issue.  Exit status 1 on the first case
 that is not refused as expected.
 """
@@ -58,10 +58,11 @@ def main():
         return 1
     tmp = tempfile.mkdtemp()
     try:
-        # Code that opens a placeholder (screens/ names 04_0005) no longer listed.
-        missing = [l for l in lines() if not l.startswith('04_0005 ')]
-        write(os.path.join(tmp, 'no_0005.txt'), '\n'.join(missing))
-        expect('a listed target taken off the list', run(os.path.join(tmp, 'no_0005.txt')),
+        # Code that opens a screen (screens/ names 04_0005) whose content is taken away.
+        bare = os.path.join(tmp, 'bare')
+        shutil.copytree(CONTENT, bare)
+        os.remove(os.path.join(bare, 'screens', '04-0005.scr'))
+        expect('a screen that code opens left without content', run(LIST, content=bare),
                'SCN_04_0005) is a placeholder')
         # A listed screen that nothing targets.
         write(os.path.join(tmp, 'extra.txt'),
@@ -77,15 +78,14 @@ def main():
         write(os.path.join(tmp, 'no_issue.txt'), '\n'.join(lines() + ['04_0005']))
         expect('a line without its issue', run(os.path.join(tmp, 'no_issue.txt')),
                'expected \'GG_NNNN "Issue title" (issue N)\'')
-        # A content source whose field opens an unlisted placeholder.
+        # A content source whose field opens an unlisted placeholder (01_0105 has no content).
         content = os.path.join(tmp, 'content')
         shutil.copytree(CONTENT, content)
         scr = os.path.join(content, 'screens', '01-0926.scr')
         with open(scr, encoding='utf-8') as f:
             text = f.read()
-        write(scr, text.replace('PUF_Put_mmi_fld\n', 'PUF_Put_mmi_fld  SCN_04_0005\n', 1))
-        expect('a field that opens an unlisted placeholder',
-               run(os.path.join(tmp, 'no_0005.txt'), content=content), 'SCN_04_0005')
+        write(scr, text.replace('PUF_Put_mmi_fld\n', 'PUF_Put_mmi_fld  SCN_01_0105\n', 1))
+        expect('a field that opens an unlisted placeholder', run(LIST, content=content), 'SCN_01_0105')
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     return 0

@@ -10,7 +10,10 @@
 #include "Mmi/keycodes.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/msgline.h"
+#include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
+#include "Mmi/screenrec.h"
+#include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
 #include "control/emonhist.h"
 #include "db/dbget.h"
@@ -320,6 +323,28 @@ TEST_F(HistoryScreens, PensOfTheDisplayList)
     for (int32_t pen = 1; pen <= 5; ++pen)
         EXPECT_EQ(Pen(pen, HIST_PEN_AUTO), pen);
     EXPECT_EQ(Pen(5, HIST_PEN_MANUAL), 6);
+}
+
+// The graph names its pens beside their legend lines (the first two cells of rows 1 to 5), and
+// none of its texts lies under a legend line.
+TEST_F(HistoryScreens, TheGraphNamesItsPensBesideTheirLegend)
+{
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
+    ASSERT_NE(p, 0);
+    ASSERT_EQ(Db_puts("Graph Sensor", anlg_name, DB_IDX_POINT, p), DB_AOK);
+    Ldp(1, 2, anlg_current_value, p);
+    Db_putval(1, hist_disp_dp, 1, HIST_PEN_MANUAL);
+    Screen_goto(SCN_10_0502);
+    Mmi_refresh_screen();
+    constexpr int32_t LEGEND_FIRST_ROW = 1, LEGEND_ROWS = 5, LEGEND_CELLS_END = 3;
+    EXPECT_EQ(Row(LEGEND_FIRST_ROW).find("Graph Sensor"), static_cast<size_t>(LEGEND_CELLS_END)) << Row(1);
+    for (int32_t r = LEGEND_FIRST_ROW + 1; r < LEGEND_FIRST_ROW + LEGEND_ROWS; ++r)
+        EXPECT_EQ(Row(r).find(Phrase_text(FPH_Not_configured)), static_cast<size_t>(LEGEND_CELLS_END)) << Row(r);
+    for (int32_t i = 0; i < cur_screen_def.text_count; ++i) {
+        const SCREEN_TEXT& t = screen_texts[i];
+        EXPECT_FALSE(t.row >= LEGEND_FIRST_ROW && t.row < LEGEND_FIRST_ROW + LEGEND_ROWS && t.col < LEGEND_CELLS_END)
+            << "text " << i << " at row " << int(t.row) << " column " << int(t.col);
+    }
 }
 
 TEST_F(HistoryScreens, AutomaticViewSteps)

@@ -213,6 +213,17 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {99, 1008, "the grid editor (on/off cell)"},
 };
 
+// Screens with content that nothing opens: the screen-logic functions that draw them recognise
+// them, so they carry content, but no key, member or start setting leads to them.  Each names
+// what draws it.  Their drawing is tested where those functions are.
+struct Drawn_not_opened {
+    int32_t group, number;
+    const char* drawn_by;
+};
+const Drawn_not_opened DRAWN_NOT_OPENED[] = {
+    {4, 5, "the pattern icons' getters, as the third and later pages of a chain (Animate_icon_if_on)"},
+};
+
 // Screens on which the walk finds labels standing without their value (fixed labels beside value
 // fields that the configuration shown hides), still to be mended by the content of their features.
 // Their labels are printed, not failed; every other screen fails on such a label.  None is left:
@@ -574,6 +585,14 @@ public:
                 Key(KEY_ESC);
                 EXPECT_EQ(dialog_screen, 0) << Name(id) << ": Esc does not close the dialog";
             }
+        }
+        for (const auto& d : DRAWN_NOT_OPENED) {
+            const int32_t id = Find_screen(d.group * 10000 + d.number);
+            ASSERT_GT(id, 0) << d.drawn_by;
+            const SCREEN_DEF* s = Screen_record(static_cast<MMI_ID>(id));
+            ASSERT_GT(s->text_count + s->field_count, 0) << Name(id) << " has no content";
+            EXPECT_FALSE(reached.count(static_cast<MMI_ID>(id))) << Name(id) << " is reached: list it as opened";
+            listed.insert(static_cast<MMI_ID>(id));
         }
         // Every screen with content is reached or listed: on the seeded plant, whose lists have
         // rows to follow, at Supervisor, whom no protected field refuses.

@@ -16,6 +16,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "db_gen/pv.h"
+#include "screens/common/get_drawing.h"
 #include "screens/common/members.h"
 #include "screens/refr/refrsetup.h"
 #include "tests/Mmi/audit_screen.h"
@@ -483,3 +484,59 @@ TEST_F(RefrSetup, EveryMemberOfTheseScreensHasItsBody)
 }
 
 }  // namespace
+
+// The automatic patterns' view shows four steps a page from its chain's third page on: each step's
+// number heads its rows, a compressor turns in the steps that run it, and its unloader icons show
+// the stages the step's word sets.
+TEST_F(RefrSetup, AutomaticPatternViewShowsFourStepsAPage)
+{
+    Rack();
+    constexpr int32_t FIRST_PAGE = 3, STEPS_PER_PAGE = 4, STEP_ROWS = 3, FIRST_STEP_ROW = 8;
+    // Compressor 1 without unloaders (bit 0); compressor 2 (bit 1) with three (bits 2-4).
+    pv::rfcp_num_of_comp(0) = 2;
+    pv::rfcp_num_of_unld(0, 0) = 0;
+    pv::rfcp_num_of_unld(0, 1) = 3;
+    ASSERT_EQ(Compressor_pattern_bit(1, 2), 1);
+    const uint16_t words[8] = {0, 1, 1 | 2, 1 | 2 | 4, 2 | 4 | 8, 2 | 16, 1 | 2 | 8 | 16, 2};
+    for (int32_t s = 0; s < 8; ++s)
+        pv::raw::refr_rack_pattern1(0, s) = words[s];
+    pv::syst_current_min_sec() = 1;   // a turning compressor shows its second frame
+    for (int32_t page = FIRST_PAGE; page <= FIRST_PAGE + 1; ++page) {
+        Show(SCN_04_0005);
+        scr_depth = 0;
+        for (int32_t p = 1; p < page; ++p)
+            screen_stack[scr_depth++].screen = SCN_04_0005;
+        page_num = page;
+        Refresh_request(REFRESH_REDRAW);
+        Mmi_refresh_screen();
+        for (int32_t k = 0; k < STEPS_PER_PAGE; ++k) {
+            const int32_t step = (page - FIRST_PAGE) * STEPS_PER_PAGE + k + 1;
+            const uint16_t w = words[step - 1];
+            const int32_t top = FIRST_STEP_ROW + k * STEP_ROWS;
+            EXPECT_NE(Row(top + 1).find("Step " + std::to_string(step)), std::string::npos) << Row(top + 1);
+            for (int32_t i = 0; i < cur_screen_def.field_count; ++i) {
+                SCREEN_FIELD& f = screen_fields[i];
+                if (f.row < top || f.row >= top + STEP_ROWS || f.ordinal < 1 || f.ordinal > 2)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "step " << step << " row " << f.row << " compressor " << f.ordinal);
+                global_v_fld = &f;
+                Field_value_reset(FV_INT);
+                if (f.row == top + 1) {
+                    Animate_icon_if_on();
+                    EXPECT_EQ(field_value.mmi_fld_value.i != 0, (w >> (f.ordinal - 1) & 1) != 0);
+                } else if (f.ordinal == 2) {
+                    const int32_t first = f.row == top ? 5 : 3;   // top pair: unloaders 3-4, bottom: 1-2
+                    if (f.row == top)
+                        Get_top_unloader_icon();
+                    else
+                        Get_bottom_unloader_icon();
+                    const bool s1 = (w >> (first - 1)) & 1, s2 = (w >> first) & 1;
+                    const MMI_ID want = f.row == top ? (s1 ? ICO_ONE_ON : ICO_ONE_OFF)
+                                                     : (s1 ? (s2 ? ICO_TWO_ON_ON : ICO_TWO_ON_OFF)
+                                                           : (s2 ? ICO_TWO_OFF_ON : ICO_TWO_OFF_OFF));
+                    EXPECT_EQ(f.phrase_id, want);
+                }
+            }
+        }
+    }
+}

@@ -4,10 +4,12 @@
 # database, through the window's keyboard mapping (QZ817_KEYS).  After each step the LCD's text is
 # printed ("@lcd").  The simulator's part is done through the Session on standard input as the
 # step comes: "@start" runs STARTR (the Simulator menu's Refrig Task) and feeds the sensor inputs
-# as the board windows do (a point's current value).  The program runs in real time, so an "@run"
-# step's minutes are cut to a few seconds here: the texts of every step up to the first "@run"
-# are compared with the table, and the database is read back through the Session: one rack, two
-# compressors, one circuit, two condenser fans.
+# as the board windows do (a point's current value), "@warm" warms the case's sensor.  The program
+# runs in real time with the inputs held where the Session put them: the suction pressure stays
+# far above its target, so the compressors stage on one after the other as they do in the screen
+# suite's plant, and an "@run" step waits its seconds, at most RUN_CAP_MS here.  Every step's
+# texts are compared with the table, and the database is read back through the Session: one
+# rack, two compressors, one circuit, two condenser fans.
 set -u
 bin=$1
 table=$(cd "$(dirname "$0")/../screens" && pwd)/commissioning_keys.txt
@@ -16,14 +18,20 @@ export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 
 STEP_PAUSE_MS=400     # after a step's keys, before its LCD is printed
 START_PAUSE_MS=8000   # the Session's start of refrigeration and the sensors
-RUN_CAP_MS=20000      # the longest wait an "@run" step gets here
+RUN_CAP_MS=150000     # the longest wait an "@run" step gets here
 WARM_PAUSE_MS=3000
+PAUSE_PIECE_MS=60000  # the typed keys pause at most this long at a time
 
 # The keys of the whole table, one "@lcd" per step; the step names in order in steps.txt.
-keys=$(python3 - "$table" "$STEP_PAUSE_MS" "$START_PAUSE_MS" "$RUN_CAP_MS" "$WARM_PAUSE_MS" <<'PY'
+keys=$(python3 - "$table" "$STEP_PAUSE_MS" "$START_PAUSE_MS" "$RUN_CAP_MS" "$WARM_PAUSE_MS" \
+               "$PAUSE_PIECE_MS" <<'PY'
 import sys
-table, step_ms, start_ms, run_cap, warm_ms = sys.argv[1], *map(int, sys.argv[2:])
+table, step_ms, start_ms, run_cap, warm_ms, piece = sys.argv[1], *map(int, sys.argv[2:])
 out, names = [], []
+def pause(ms):
+    while ms > 0:
+        out.append("+%d" % min(ms, piece))
+        ms -= piece
 for line in open(table, encoding="utf-8"):
     line = line.strip()
     if not line or line.startswith("#"):
@@ -34,11 +42,14 @@ for line in open(table, encoding="utf-8"):
     names.append(name)
     keys = [k.strip() for k in cols[1].split(",")] if len(cols) > 1 and cols[1] else []
     if name == "@start":
-        out += ["@lcd", "+%d" % start_ms]
+        out.append("@lcd")
+        pause(start_ms)
     elif name == "@run":
-        out += ["@lcd", "+%d" % min(int(head[1]) * 1000, run_cap)]
+        out.append("@lcd")
+        pause(min(int(head[1]) * 1000, run_cap))
     elif name == "@warm":
-        out += ["@lcd", "+%d" % warm_ms]
+        out.append("@lcd")
+        pause(warm_ms)
     else:
         out += keys + ["+%d" % step_ms, "@lcd"]
 open("steps.txt", "w").write("\n".join(names) + "\n")
@@ -52,13 +63,13 @@ dumps() { echo $(( $(grep -c '^LCD|' out.txt) / 24 )); }
 step_of() { grep -n -m1 -x -- "$1" steps.txt | cut -d: -f1; }
 
 rm -f in.fifo out.txt; mkfifo in.fifo
-QZ817_KEYS=$keys timeout -k 5 400 "$bin" < in.fifo > out.txt 2>&1 &
+QZ817_KEYS=$keys timeout -k 5 900 "$bin" < in.fifo > out.txt 2>&1 &
 pid=$!
 exec 4> in.fifo
 start_at=$(step_of @start)
 warm_at=$(step_of @warm)
 started=0 warmed=0
-for i in $(seq 1 3000); do
+while kill -0 "$pid" 2>/dev/null; do
   grep -q "QZ817_KEYS typed" out.txt && break
   n=$(dumps)
   if [ "$started" = 0 ] && [ -n "$start_at" ] && [ "$n" -ge "$start_at" ]; then
@@ -82,7 +93,7 @@ wait "$pid"
 rc=$?
 [ "$rc" = 0 ] && pass exit || fail "exit $rc"
 
-# Each set-up step's texts on the LCD printed after it.
+# Each step's texts on the LCD printed after it.
 python3 - "$table" <<'PY' > checks.txt
 import sys
 rows = [l.rstrip("\n")[4:-1] for l in open("out.txt", encoding="latin-1") if l.startswith("LCD|")]
@@ -94,8 +105,6 @@ for line in open(sys.argv[1], encoding="utf-8"):
         continue
     cols = [c.strip() for c in line.split("|")]
     name = cols[0].split()[0]
-    if name == "@run":
-        break
     shows = [t.strip().strip('"') for t in cols[2].split(";")] if len(cols) > 2 else []
     screen = blocks[k] if k < len(blocks) else []
     for t in shows:

@@ -23,6 +23,7 @@
 #include "kernel/ktimer.h"
 #include "link/dbif.h"
 #include "tests/Mmi/mmi_engine_test.h"
+#include "tests/support/hist_folder.h"
 #include "win/startup.h"
 
 namespace {
@@ -42,37 +43,12 @@ protected:
     void SetUp() override
     {
         MmiEngineTest::SetUp();
-        File_io_reset();
-        char tmpl[] = "/tmp/qz_graph_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
-        std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-        Hist_task_reset();
-        Hist_heap_reset();
-        Hist_files_init();
-        Hist_archive_limit_set();
-        task_table[HIST_ID - 199].entry = Hist_task;
-        task_table[DBIF_ID - 199].entry = Dbif_task;
-        for (TASK_ID id : {DBIF_ID, HIST_ID}) {
-            MSG_BUF* m = nullptr;
-            ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-            m->kind = MSG_INITIALIZE;
-            m->payload[0] = 0;
-            ajsend(id, 3, &m);
-        }
-        Run_all_pending_tasks();
+        ASSERT_TRUE(Hist_test_folder_open(&folder, "qz_graph"));
+        ASSERT_TRUE(Hist_test_tasks_start());
     }
     void TearDown() override
     {
-        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
-            if (id >= 0)
-                Timer_delete(id);
-        Hist_task_reset();
-        Hist_files_reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        std::memcpy(szDbPath, saved_db_path, sizeof saved_db_path);
+        Hist_test_folder_close(&folder);
         MmiEngineTest::TearDown();
     }
 
@@ -99,8 +75,7 @@ protected:
         }
     }
 
-    std::string dir;
-    char saved_db_path[260] = {};
+    HIST_TEST_FOLDER folder;
 };
 
 TEST_F(HistGraphEndToEnd, TheGraphShowsTheLoggedSeriesAndTheStatisticsItsValues)

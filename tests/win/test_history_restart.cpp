@@ -30,6 +30,7 @@
 #include "kernel/kvars.h"
 #include "link/dbif.h"
 #include "tests/screens/panel_test.h"
+#include "tests/support/hist_folder.h"
 #include "win/dbfiles.h"
 #include "win/session.h"
 
@@ -89,19 +90,7 @@ protected:
         Hist_files_init();
         db_startup_services.history_restore = Hist_restore;
     }
-    static void Start_history()
-    {
-        task_table[HIST_ID - 199].entry = Hist_task;
-        task_table[DBIF_ID - 199].entry = Dbif_task;
-        for (TASK_ID id : {DBIF_ID, HIST_ID}) {
-            MSG_BUF* m = nullptr;
-            ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-            m->kind = MSG_INITIALIZE;
-            m->payload[0] = 0;
-            ajsend(id, 3, &m);
-        }
-        Run_all_pending_tasks();
-    }
+    static void Start_history() { ASSERT_TRUE(Hist_test_tasks_start()); }
     static void Sensor(int16_t v)
     {
         pv::set::dbsy_anlg_si_bdpt_num(point_no - 1, static_cast<uint16_t>(SI_NODE_BASE + NODE));
