@@ -62,12 +62,7 @@ void BM_read_monitor_summary_largest_plant(benchmark::State& state)
         state.SkipWithError("the plant's inputs are not all in the reply");
         return;
     }
-    size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = bench_xml::Ask(xml);
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    state.counters["reply_bytes"] = static_cast<double>(bench_xml::Time_request(state, xml));
 }
 BENCHMARK(BM_read_monitor_summary_largest_plant)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -25,11 +25,15 @@ inline size_t Ask(const std::string& xml, std::string* reply = nullptr)
     return n;
 }
 
-// The request timed over the benchmark's iterations.
-inline void Time_request(benchmark::State& state, const std::string& xml)
+// The request timed over the benchmark's iterations; the length of the last reply.
+inline size_t Time_request(benchmark::State& state, const std::string& xml)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Ask(xml));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = Ask(xml);
+        benchmark::DoNotOptimize(bytes);
+    }
+    return bytes;
 }
 
 }  // namespace bench_xml

@@ -9,6 +9,7 @@
 #include "db/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "fuzz/fuzz_xml.h"
 #include "http/webconn.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
@@ -56,15 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Build_world();
         started = true;
     }
-    const uint8_t lang = mmi_lang;
-    const int32_t before = memalloctimes;
-    WEB_CONN conn{};
-    conn.xml = reinterpret_cast<const char*>(data);
-    conn.xml_len = size;
-    get_xml_data(&conn);
-    Web_conn_release(&conn);
-    if (memalloctimes != before || in_xml_request != 0 || resp_error != 0 || mmi_lang != lang ||
-        web_user_index != XML_NO_USER)
-        std::abort();
+    Fuzz_xml_request(data, size);
     return 0;
 }

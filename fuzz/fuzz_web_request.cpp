@@ -18,6 +18,7 @@
 #include "flash/histfiles.h"
 #include "host/host_paths.h"
 #include "http/hq.h"
+#include "fuzz/fuzz_xml.h"
 #include "http/webconn.h"
 #include "http/webstart.h"
 #include "http/xmlkey.h"
@@ -203,15 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Build_world();
         started = true;
     }
-    const uint8_t lang = mmi_lang;
-    const int32_t before = memalloctimes;
-    WEB_CONN conn{};
-    conn.xml = reinterpret_cast<const char*>(data);
-    conn.xml_len = size;
-    get_xml_data(&conn);
-    Web_conn_release(&conn);
-    if (memalloctimes != before || in_xml_request != 0 || resp_error != 0 || mmi_lang != lang ||
-        web_user_index != XML_NO_USER)
-        std::abort();
+    Fuzz_xml_request(data, size);
     return 0;
 }
