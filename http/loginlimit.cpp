@@ -34,16 +34,6 @@ bool request_credentials_taken = true;
 bool request_counted = false;   // it counted its wrong code
 bool request_refused = false;   // a check of it was refused within a pause
 
-// The pause that the wrong code number `failures` in a row opens.
-uint32_t Pause_after(int32_t failures)
-{
-    if (failures <= WEB_LOGIN_FREE_FAILURES)
-        return 0;
-    if (failures >= WEB_LOGIN_LOCK_FAILURES)
-        return WEB_LOGIN_LOCK_MS;
-    return WEB_LOGIN_FIRST_PAUSE_MS << (failures - WEB_LOGIN_FREE_FAILURES - 1);
-}
-
 // Within the pause: the time left is counted on the wrapping tick, and is never longer than the
 // longest pause (a track left for weeks whose tick came round is not taken as paused).
 bool Paused(const LOGIN_TRACK& t, uint32_t now)
@@ -103,7 +93,7 @@ void Count_failure(LOGIN_TRACK& t, uint32_t now)
     if (t.failures < WEB_LOGIN_LOCK_FAILURES)
         ++t.failures;
     t.last_failure = now;
-    t.until = now + Pause_after(t.failures);
+    t.until = now + Web_login_pause_after(t.failures);
 }
 
 bool Track_sane(const LOGIN_TRACK& t)
@@ -111,15 +101,15 @@ bool Track_sane(const LOGIN_TRACK& t)
     if (t.failures == 0)
         return t.last_failure == 0 && t.until == 0 && t.refused == 0;
     return t.failures > 0 && t.failures <= WEB_LOGIN_LOCK_FAILURES && t.refused >= 0 &&
-           t.until - t.last_failure == Pause_after(t.failures) &&
+           t.until - t.last_failure == Web_login_pause_after(t.failures) &&
            (t.refused == 0 || t.failures > WEB_LOGIN_FREE_FAILURES);
 }
 
 // One console line for a wrong code that opens a pause, with the tries refused since the last.
 void Report_pause(int32_t account, LOGIN_TRACK* a, CLIENT_TRACK& c)
 {
-    const uint32_t account_pause = a ? Pause_after(a->failures) : 0;
-    const uint32_t client_pause = Pause_after(c.track.failures);
+    const uint32_t account_pause = a ? Web_login_pause_after(a->failures) : 0;
+    const uint32_t client_pause = Web_login_pause_after(c.track.failures);
     const uint32_t pause = account_pause > client_pause ? account_pause : client_pause;
     if (pause == 0)
         return;

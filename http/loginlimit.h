@@ -26,6 +26,15 @@ constexpr int32_t WEB_LOGIN_LOCK_FAILURES = 10;
 constexpr uint32_t WEB_LOGIN_LOCK_MS = 15 * 60 * 1000;
 // Wrong codes are forgotten a day after the last one (and at once by a right code).
 constexpr uint32_t WEB_LOGIN_FORGET_MS = 24 * 60 * 60 * 1000;
+// The pause that the wrong code number `failures` in a row opens.
+constexpr uint32_t Web_login_pause_after(int32_t failures)
+{
+    if (failures <= WEB_LOGIN_FREE_FAILURES)
+        return 0;
+    if (failures >= WEB_LOGIN_LOCK_FAILURES)
+        return WEB_LOGIN_LOCK_MS;
+    return WEB_LOGIN_FIRST_PAUSE_MS << (failures - WEB_LOGIN_FREE_FAILURES - 1);
+}
 // Client addresses tracked at once; when all are taken, the one that failed longest ago (outside
 // a pause where it can) gives its place.  Accounts are tracked each.
 constexpr int32_t WEB_LOGIN_CLIENTS = 64;

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <utility>
@@ -41,14 +42,12 @@ std::string Getauth(int account, const std::string& code)
 // A wrong code for account 3 (never its own).
 std::string Wrong_code(int n) { return std::to_string(20000 + n); }
 
-// The pause after the wrong code number n in a row.
-uint32_t Pause_after(int n)
+// The database folder the program would have.
+void Set_db_path(const std::string& folder)
 {
-    if (n <= WEB_LOGIN_FREE_FAILURES)
-        return 0;
-    if (n >= WEB_LOGIN_LOCK_FAILURES)
-        return WEB_LOGIN_LOCK_MS;
-    return WEB_LOGIN_FIRST_PAUSE_MS << (n - WEB_LOGIN_FREE_FAILURES - 1);
+    const std::string path = folder + "/";
+    ASSERT_LT(path.size(), sizeof szDbPath);
+    std::memcpy(szDbPath, path.c_str(), path.size() + 1);
 }
 
 std::string Store_name()
@@ -100,7 +99,7 @@ TEST_F(WebGuard, GuessingLoopIsSlowedThenLockedAndTheRightCodeWorksAfterThePause
 
     // Each further wrong code doubles the pause, up to the lock.
     for (int n = WEB_LOGIN_FREE_FAILURES + 2; n <= WEB_LOGIN_LOCK_FAILURES; ++n) {
-        Advance(Pause_after(n - 1) - 1);
+        Advance(Web_login_pause_after(n - 1) - 1);
         EXPECT_NE(Tool(Getauth(3, Wrong_code(n))).find(PAUSED), std::string::npos) << n;
         Advance(1);
         EXPECT_NE(Tool(Getauth(3, Wrong_code(n))).find(ANSWERED_WRONG), std::string::npos) << n;
@@ -230,7 +229,7 @@ TEST_F(WebGuard, ReadUnitsTellsNoLocalPathWithoutAUser)
     const std::filesystem::path folder = std::filesystem::path(exe).parent_path();
     char saved[sizeof szDbPath];
     std::snprintf(saved, sizeof saved, "%s", szDbPath);
-    std::snprintf(szDbPath, sizeof szDbPath, "%s/", folder.parent_path().c_str());
+    Set_db_path(folder.parent_path().string());
 
     const std::string none = Tool("<cmd action=\"read_units\"/>");
     EXPECT_EQ(Local_path_of(none), "") << none;
@@ -241,7 +240,7 @@ TEST_F(WebGuard, ReadUnitsTellsNoLocalPathWithoutAUser)
     EXPECT_EQ(Local_path_of(user), folder.filename().string()) << user;
     EXPECT_EQ(user.find(folder.string()), std::string::npos) << user;
     // A program outside the database folder: nothing.
-    std::snprintf(szDbPath, sizeof szDbPath, "%s/", web_root_dir);
+    Set_db_path(web_root_dir);
     EXPECT_EQ(Local_path_of(Tool("<cmd action=\"read_units\" user=\"3\" password=\"" + RIGHT_CODE + "\"/>")), "");
     std::snprintf(szDbPath, sizeof szDbPath, "%s", saved);
 }
