@@ -269,7 +269,7 @@ uint8_t Xml_write_unit(XML_NODE* root, XML_ARG* args)
             resp_error = XML_ERR_WRITE_REFUSED;
             return 0;
         }
-        char detail[4 * XML_TEXT_SIZE];
+        char detail[4 * XML_TEXT_SIZE + 4];   // four texts, three blanks and the terminator
         std::snprintf(detail, sizeof detail, "%s %s %s %s", Db_phrase_text_lang(FPH_From, mmi_lang), old_text,
                       Db_phrase_text_lang(FPH_To, mmi_lang), texts[k]);
         Xml_audit_change(detail, Db_phrase_text_lang(t.phrase, mmi_lang), level >> 8, level & 0xFF);
