@@ -26,6 +26,8 @@ constexpr size_t AT_CODE = 2, AT_SOURCE = 4, AT_DEST = 6, AT_TAG = 9, AT_FLAGS =
 constexpr int PORT_SHIFT = 6;               // flags bits 7-6: the link port
 constexpr int PORTS = 4;
 constexpr uint16_t CODE_CONNECT_REQUEST = 821;
+constexpr uint16_t DBIF_TASK = 200;
+constexpr uint16_t UNIT_MASK = 0xFF00;      // the unit byte of a task address
 constexpr uint16_t CODE_ERROR_NOTICE = 0x800A;
 constexpr uint8_t CMD_NO_ANSWER = 2;
 constexpr uint8_t STATUS_ALREADY_CONNECTED = 103;   // the front end's connection is not free yet
@@ -339,9 +341,12 @@ void Tell_address_held(int p, const uint8_t* request, int unit, int port)
     uint8_t notice[MSG_HEADER + 1 + NOTICE_TEXT_MAX] = {};
     const uint16_t code = CODE_ERROR_NOTICE;
     const uint16_t length = static_cast<uint16_t>(n + 2);   // the status, the text and its NUL
+    // From the controller's DBIF to the front end's, as the controller sends its notices.
+    const uint16_t source = static_cast<uint16_t>((Get16(request + AT_DEST) & UNIT_MASK) | DBIF_TASK);
+    const uint16_t destination = static_cast<uint16_t>(unit << 8 | DBIF_TASK);
     std::memcpy(notice + AT_CODE, &code, 2);
-    std::memcpy(notice + AT_SOURCE, request + AT_DEST, 2);
-    std::memcpy(notice + AT_DEST, request + AT_SOURCE, 2);
+    std::memcpy(notice + AT_SOURCE, &source, 2);
+    std::memcpy(notice + AT_DEST, &destination, 2);
     notice[AT_TAG] = request[AT_TAG];
     notice[AT_FLAGS] = static_cast<uint8_t>(port << PORT_SHIFT);   // mode 0, as the controller's notices
     notice[AT_CMDRET] = CMD_NO_ANSWER;
