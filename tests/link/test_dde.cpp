@@ -820,11 +820,13 @@ TEST_F(Dde, AnAddressWhoseProgramFallsSilentIsFreedAndARefusedFrontEndIsTold)
     Join(&fe, "Zuv 81");
     std::vector<uint8_t> version(4);
     std::memcpy(version.data(), &sram.version, 4);
-    const std::vector<uint8_t> request = Wire(UMSG_CONNECT_REQUEST, Fe_dbif(100), DBIF_ID, CMD_UNIT, version, 1, 7);
+    // The program sends its connect request from its system monitor.
+    const uint16_t smon = 100 << 8 | SMON_ID;
+    const std::vector<uint8_t> request = Wire(UMSG_CONNECT_REQUEST, smon, DBIF_ID, CMD_UNIT, version, 1, 7);
     ctl.messages.clear();
     Fe_poke(request);
     EXPECT_TRUE(ctl.messages.empty());
-    // Told as the controller tells a front end whose connection is not free yet.
+    // Told as the controller tells a front end whose connection is not free yet: DBIF to DBIF.
     std::vector<MSG_BUF> told = Of_code(fe, UMSG_CMD_ERROR);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].source, DBIF_ID);
@@ -843,7 +845,7 @@ TEST_F(Dde, AnAddressWhoseProgramFallsSilentIsFreedAndARefusedFrontEndIsTold)
     Host_clock_advance(1);
     Fe_poke(request);
     ASSERT_EQ(Of_code(ctl, UMSG_CONNECT_REQUEST).size(), 1u);
-    EXPECT_EQ(Of_code(ctl, UMSG_CONNECT_REQUEST)[0].source, Fe_dbif(100));
+    EXPECT_EQ(Of_code(ctl, UMSG_CONNECT_REQUEST)[0].source, smon);
     // The program that spoke again finds the address taken; the controller answers the front end.
     Poke_as(squatter, Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}, 1));
     EXPECT_TRUE(Of_code(ctl, UMSG_PEER_CONNECTED).empty());
