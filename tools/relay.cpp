@@ -332,7 +332,8 @@ void Refuse(int p, REFUSAL kind, const char* format, ...)
 // A front end whose connect request is refused because another peer holds its address is told
 // as its controller tells one whose old connection is not yet dropped (error notice 103), from
 // the address it asked: it shows the notice and asks again every keep-alive period.
-void Tell_address_held(int p, const uint8_t* request, int unit, int port)
+// The telling is logged with the peer's first refusal of its address.
+void Tell_address_held(int p, const uint8_t* request, int unit, int port, bool log_it)
 {
     if (!peers[p].out)
         return;
@@ -353,7 +354,8 @@ void Tell_address_held(int p, const uint8_t* request, int unit, int port)
     std::memcpy(notice + AT_LENGTH, &length, 2);
     notice[MSG_HEADER] = STATUS_ALREADY_CONNECTED;
     std::memcpy(notice + MSG_HEADER + 1, text, static_cast<size_t>(n) + 1);
-    if (Link_poke(peers[p].out, ITEM_OUT, notice, MSG_HEADER + length, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC))
+    if (Link_poke(peers[p].out, ITEM_OUT, notice, MSG_HEADER + length, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC) &&
+        log_it)
         Log("told %s that unit %d port %d is held\n", peers[p].service, unit, port);
 }
 
@@ -388,10 +390,11 @@ bool Check_source(int from, const uint8_t* msg, int code, int src, int port)
             holder = NO_PEER;
         }
         if (holder != NO_PEER && holder != from) {
+            const bool first = !(peer.logged & 1u << REFUSE_ADDRESS_HELD);
             Refuse(from, REFUSE_ADDRESS_HELD, "it claims unit %d port %d, which %s speaks for", src,
                    port, peers[holder].service);
             if (code == CODE_CONNECT_REQUEST)
-                Tell_address_held(from, msg, src, port);
+                Tell_address_held(from, msg, src, port, first);
             return false;
         }
         peer.unit = src;

@@ -310,23 +310,26 @@ TEST_F(Programs, AFrontEndsLogInIsAppliedByTheController)
 
 TEST_F(Programs, RefusedConnects)
 {
+    // A front end refused for now (an upload runs, or its address is held) asks again every
+    // keep-alive period: 2 s here.
+    const std::string periods = "120,2,20,20";
     PROC* relay = Relay();
     ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
-    PROC* ctl = Program("controller", {});
+    PROC* ctl = Program("controller", {}, periods);
     ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
     // Front ends of unit 100 differ by their port; the instance digit keeps their names apart.
-    PROC* e1 = Program("E.1", {"46.0.0.E.1"});
+    PROC* e1 = Program("E.1", {"46.0.0.E.1"}, periods);
     ASSERT_TRUE(Wait_for(e1, "Loaded final block", START_MS));
-    // A second program with the same address and port is refused by the relay: the address is
-    // the first one's.
-    PROC* again = Program("E.2", {"46.0.0.E.2"});
+    // A second program with the same address and port is refused by the relay, and told: the
+    // address is the first one's.
+    PROC* again = Program("E.2", {"46.0.0.E.2"}, periods);
     ASSERT_TRUE(Wait_for(relay, "refused a message of Zuv 812: it claims unit 100 port 1, which Zuv 811 "
                                 "speaks for", START_MS));
-    PROC* f3 = Program("F.3", {"46.0.0.F.3"});
+    EXPECT_TRUE(Wait_for(again, "Error notice 103: unit 100 port 1 is held by another program"));
+    PROC* f3 = Program("F.3", {"46.0.0.F.3"}, periods);
     ASSERT_TRUE(Wait_for(f3, "Loaded final block", START_MS));
-    PROC* l4 = Program("L.4", {"46.0.0.L.4"});
+    PROC* l4 = Program("L.4", {"46.0.0.L.4"}, periods);
     ASSERT_TRUE(Wait_for(l4, "Loaded final block", START_MS));
-    (void)again;
 
     // A front end of another database version on the free port 3: played here, so its version
     // can differ.
@@ -370,7 +373,7 @@ TEST_F(Programs, RefusedConnects)
     ASSERT_TRUE(Wait_for(relay, "Zuv 819 left"));
 
     // The address is free again; the fourth front end finds no free connection.
-    PROC* m5 = Program("M.5", {"46.0.0.M.5"});
+    PROC* m5 = Program("M.5", {"46.0.0.M.5"}, periods);
     ASSERT_TRUE(Wait_for(ctl, "Error: NO_AVAILABLE_CONNECTIONS", START_MS));
     EXPECT_TRUE(Wait_for(m5, "Error notice 101: "));
     EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", STEP_MS));
