@@ -115,15 +115,21 @@ void Sum_up_refusals()
     refusals.line_ms = now;
 }
 
+void Log_refusal_v(const char* format, va_list ap) __attribute__((format(printf, 1, 0)));
+void Log_refusal_v(const char* format, va_list ap)
+{
+    std::vsnprintf(refusals.last, sizeof refusals.last, format, ap);
+    ++refusals.pending;
+    Sum_up_refusals();
+}
+
 void Log_refusal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Log_refusal(const char* format, ...)
 {
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(refusals.last, sizeof refusals.last, format, ap);
+    Log_refusal_v(format, ap);
     va_end(ap);
-    ++refusals.pending;
-    Sum_up_refusals();
 }
 
 // A program's connection refused: counted, and logged as above.
@@ -131,12 +137,10 @@ void Refuse_connection(const char* format, ...) __attribute__((format(printf, 1,
 void Refuse_connection(const char* format, ...)
 {
     ++refused_connections;
-    char text[REFUSAL_TEXT_MAX];
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(text, sizeof text, format, ap);
+    Log_refusal_v(format, ap);
     va_end(ap);
-    Log_refusal("%s", text);
 }
 
 bool Is_program_name(const char* s)
