@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// While a folder is reached by descriptor on the calling thread (host/host_beneath.h), the calls
+// below resolve a path inside it level by level from the folder's descriptor and never follow a
+// symbolic link there (Host_file_stat then reports a link as a link).
+//
 // Open flags of Host_file_open (one access mode, any of the others).
 constexpr uint32_t HOST_OPEN_READ = 0x00;
 constexpr uint32_t HOST_OPEN_WRITE = 0x01;
