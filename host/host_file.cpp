@@ -25,16 +25,19 @@ constexpr int TEMP_NAME_TRIES = 64;
 constexpr unsigned TEMP_SUFFIX_MOD = 1000000u;
 constexpr size_t TEMP_SUFFIX_DIGITS = 6;   // "<target>.NNNNNN~"
 
-// Whether a folder entry has the temporary files' name form: a name, ".", six digits, "~".
-bool Temp_name(const char* name)
+// Whether a folder entry has the temporary files' name form (a name, ".", six digits, "~"), and
+// the name of the file it was to replace.
+bool Temp_target(const char* name, char* target, size_t size)
 {
     const size_t n = std::strlen(name);
     const size_t tail = 1 + TEMP_SUFFIX_DIGITS + 1;
-    if (n <= tail || name[n - tail] != '.' || name[n - 1] != '~')
+    if (n <= tail || n - tail >= size || name[n - tail] != '.' || name[n - 1] != '~')
         return false;
     for (size_t i = n - tail + 1; i < n - 1; ++i)
         if (name[i] < '0' || name[i] > '9')
             return false;
+    std::memcpy(target, name, n - tail);
+    target[n - tail] = '\0';
     return true;
 }
 
@@ -295,15 +298,16 @@ int Host_file_replace(const char* path, const void* data, size_t size, uint32_t 
     return Host_file_replace_commit(&r);
 }
 
-int Host_file_replace_clean(const char* folder)
+int Host_file_replace_clean(const char* folder, HOST_REPLACE_OWN own)
 {
-    DIR* d = folder ? ::opendir(folder) : nullptr;
+    DIR* d = folder && own ? ::opendir(folder) : nullptr;
     if (!d)
         return -1;
     const int dfd = ::dirfd(d);
     int removed = 0;
     while (const struct dirent* e = ::readdir(d)) {
-        if (!Temp_name(e->d_name))
+        char target[NAME_MAX + 1];
+        if (!Temp_target(e->d_name, target, sizeof target) || !own(target))
             continue;
         // Opened without following a link and without waiting (a FIFO of that name): only a
         // regular file that no writer holds is removed, and only while it is still the file
