@@ -1,7 +1,6 @@
 #include "web/webfiles.h"
 
 #include "flash/fileio.h"
-#include "host/host_beneath.h"
 #include "host/host_filestat.h"
 #include "host/host_paths.h"
 #include "http/webstart.h"
@@ -64,6 +63,8 @@ bool Web_folder_file_path(char* out, size_t size, const char* folder, const char
     return len >= 0 && static_cast<size_t>(len) < size;
 }
 
+bool Web_root_hold(HOST_BENEATH* below) { return Host_beneath_begin(below, Web_root()) == 0; }
+
 const char* Web_remove_text(WEB_REMOVE outcome)
 {
     switch (outcome) {
@@ -85,9 +86,8 @@ WEB_REMOVE Web_remove_folder_file(const char* folder, const char* name)
     for (int32_t k = 0; k < web_client_file_count; ++k)
         if (std::strcmp(name, web_client_files[k].name) == 0)
             return WEB_REMOVE_SERVED;
-    // The web folder and the file are reached from the web root's descriptor.
     HOST_BENEATH below;
-    if (Host_beneath_begin(&below, Web_root()) != 0)
+    if (!Web_root_hold(&below))
         return WEB_REMOVE_FAILED;
     if (Host_beneath_check(host) != 0)
         return errno == ELOOP ? WEB_REMOVE_LINK : WEB_REMOVE_OUTSIDE;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/host_beneath.h"
+
 // The longest controller path a request may name (folder, separator and file name).
 constexpr size_t WEB_FILE_PATH_MAX = 279;
 
@@ -16,6 +18,11 @@ bool Web_folder_file_path(char* out, size_t size, const char* folder, const char
 // The controller path of a delete request: the folder, a separator when it does not end with one
 // ("/" when it holds a "/", else "\"), then the name.  False when it does not fit 279 characters.
 bool Web_join_controller_path(char* out, size_t size, const char* folder, const char* name);
+// Holds the folder of the web folder by descriptor for the caller's scope: the web folder and
+// its files are then reached without following a symbolic link (host/host_beneath.h), so that a
+// request writes or removes nothing outside it.  False when the folder cannot be opened.
+bool Web_root_hold(HOST_BENEATH* below);
+
 // What became of a file the web asked to remove.
 enum WEB_REMOVE : int32_t {
     WEB_REMOVED,
