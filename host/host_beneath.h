@@ -47,7 +47,7 @@ void Host_beneath_end(HOST_BENEATH* b);
 // Checks every level of `path`, its last one included, inside the folder of the record in force:
 // 0 when none is a symbolic link and none leaves the folder (a missing level is no fault: nothing
 // below it exists); -1 with errno EXDEV (outside the folder or a ".." level, also for a path
-// outside every record) or ELOOP (a symbolic link).
+// outside every record), ELOOP (a symbolic link) or ENAMETOOLONG (a name too long to resolve).
 int Host_beneath_check(const char* path);
 
 // The host file calls' side.  A path as a host call takes it: either the path itself (dir is the

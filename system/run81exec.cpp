@@ -87,7 +87,7 @@ bool Join_below(RUN81_CTX* c, char* out, const char* name, bool directory)
     if (!why) {
         Path_join(out, szDbPath, name, directory);
         if (Host_beneath_check(out) != 0)
-            why = errno == ELOOP ? REFUSED_LINK : REFUSED_OUTSIDE;
+            why = errno == ELOOP ? REFUSED_LINK : errno == ENAMETOOLONG ? REFUSED_TOO_LONG : REFUSED_OUTSIDE;
     }
     if (why)
         Run81_printf(c, " Error %d: %s %s\n", FILECMD_PATH_REFUSED, name, why);
