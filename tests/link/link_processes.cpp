@@ -1064,6 +1064,29 @@ TEST_F(Programs, FileCommandsFromAFrontEnd)
     Say(fe, "FILECMD READ ../fe/missing.bin");
     EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
 
+    // Links in the controller's folder to a file and a folder outside it: nothing is read,
+    // removed or moved through them.
+    const std::string outside = dir + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    Write_all(outside + "/secret.bin", "secret", stamp);
+    Write_all(outside + "/victim.bin", "victim", stamp);
+    ASSERT_EQ(symlink((outside + "/secret.bin").c_str(), (ctl_dir + "secret.bin").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (ctl_dir + "linkdir").c_str()), 0);
+    ctl_from = ctl->text.size();
+    from = fe->text.size();
+    Say(fe, "FILECMD READ secret.bin");
+    EXPECT_TRUE(Wait_for(ctl, "Operation Failed   code 9\n", STEP_MS, ctl_from));
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
+    EXPECT_EQ(Read_all(fe_dir + "secret.bin"), "<none>");
+    for (const char* command : {"FILECMD DELETE linkdir/victim.bin", "FILECMD RENAME linkdir/victim.bin taken.bin"}) {
+        from = fe->text.size();
+        Say(fe, command);
+        // The controller answers as for a file that is not there.
+        EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from)) << command;
+    }
+    EXPECT_EQ(Read_all(outside + "/victim.bin"), "victim");
+    EXPECT_EQ(Read_all(ctl_dir + "taken.bin"), "<none>");
+
     // A read stalled by stopping the controller: error 2, no partial file, the old file kept.
     Write_all(ctl_dir + "big.bin", std::string(200000, 'z'), stamp);
     Write_all(fe_dir + "big.bin", "old", stamp);
@@ -1101,7 +1124,15 @@ TEST_F(Programs, RemoteCommandsAndARestartFromAFrontEnd)
     EXPECT_TRUE(Wait_for(fe, " Dir(s)  ----------\n"));
     EXPECT_NE(fe->text.find(" <DIR>   a/b/\n"), std::string::npos);
     Say(fe, "RUN81 FILECMD DEL * ..");
-    EXPECT_TRUE(Wait_for(fe, "DEL: Error -1\n"));
+    EXPECT_TRUE(Wait_for(fe, "DEL: Error -1: .. is outside the database folder\n"));
+    // A link in the controller's folder to a folder outside: the command does not go through it.
+    const std::string outside = dir + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    std::ofstream(outside + "/victim.txt") << "keep";
+    ASSERT_EQ(symlink(outside.c_str(), (dir + "/ctl/linkdir").c_str()), 0);
+    Say(fe, "RUN81 FILECMD DEL victim.txt linkdir");
+    EXPECT_TRUE(Wait_for(fe, "DEL: Error -1: linkdir passes through a symbolic link\n"));
+    EXPECT_EQ(access((outside + "/victim.txt").c_str(), F_OK), 0);
     Say(fe, "RUN81 READHIST 598 3");
     EXPECT_TRUE(Wait_for(fe, "READHIST is done; received 3 msg(s)"));
     Say(fe, "RUN81 TEST ECC 100 1 0");

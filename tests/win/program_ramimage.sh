@@ -59,9 +59,11 @@ if ls WIN81.RAM.*~ > /dev/null 2>&1; then fail cut_save_leaves_no_temporary; ls 
 check restored_after_cut_save "GEFV\(1101,1\) = 21.5" "could not restore" "$bin" "GETFVAL 1101 1;LOGOFF"
 
 # Temporary files of saves that a killed process left behind are removed at start; files of
-# other names, a link of that form and the temporary file of a save still being written stay.
-stale=('WIN81.RAM.123456~' 'STORE1.S81.000001~' 'latest.b81.999999~')
-kept=('WIN81.RAM.12345~' 'WIN81.RAM.1234567~' 'WIN81.RAM.12a456~' '.123456~' 'notes.123456' 'other~')
+# other names, a user's own file of that name form, a link of that form and the temporary file of
+# a save still being written stay.
+stale=('WIN81.RAM.123456~' 'STORE1.S81.000001~' 'latest.b81.999999~' 'params.p81.000003~')
+kept=('WIN81.RAM.12345~' 'WIN81.RAM.1234567~' 'WIN81.RAM.12a456~' '.123456~' 'notes.123456' 'other~'
+      'mydata.000002~' 'mydata.s81.000004~')
 touch "${stale[@]}" "${kept[@]}"
 ln -s STORE1.S81 'LINK.S81.222222~'
 flock 'HELD.S81.333333~' sleep 60 &
