@@ -4,7 +4,8 @@
 # user runs (which holds the controller's link services in the default folder) or another test
 # never meets the test's program; message boxes answered with OK; and the pass and fail counters.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# At the end, also of a failed check, a program that `start` started and that still runs is ended.
+trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 mkdir -m 700 "$work/link"
 export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_MSGBOX=ok QZ817_LINK_DIR="$work/link"
