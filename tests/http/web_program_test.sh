@@ -11,7 +11,9 @@ pid=""
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; exec 3>&- 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"; }
 trap cleanup EXIT
 mkdir -p "$work/app/bin"
-cp "$bin" "$work/app/bin/qz817"
+# A second name of the program's file (the sanitizer build is hundreds of megabytes), or a copy
+# where the scratch folder is on another file system.
+ln "$bin" "$work/app/bin/qz817" 2>/dev/null || cp "$bin" "$work/app/bin/qz817"
 printf 'SECRET' > "$work/secret.txt"
 printf '[Zuv 81]\r\nSECRET=1\r\n' > "$work/QZA46.INI"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

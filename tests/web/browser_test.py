@@ -56,7 +56,12 @@ class Program:
         link = os.path.join(self.work, "link")
         os.mkdir(link, 0o700)
         exe = os.path.join(self.work, "app", "bin", "qz817")
-        shutil.copy(binary, exe)
+        # A second name of the program's file (the sanitizer build is hundreds of megabytes), or a
+        # copy where the scratch folder is on another file system.
+        try:
+            os.link(binary, exe)
+        except OSError:
+            shutil.copy(binary, exe)
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             self.port = s.getsockname()[1]
