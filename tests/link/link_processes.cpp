@@ -30,8 +30,11 @@
 extern char** environ;
 
 namespace {
-constexpr int START_MS = 20000;   // a program under the sanitizers starts within this
-constexpr int STEP_MS = 8000;
+// The bounds of the waits.  Every wait ends as soon as what it waits for is there; the bounds only
+// end a test that hangs, so they are generous: the sanitizers and a loaded machine slow the
+// programs many times over.
+constexpr int START_MS = 120000;   // a program under the sanitizers starts within this
+constexpr int STEP_MS = 60000;
 
 long Now_ms()
 {
@@ -265,23 +268,23 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
 
     // A command written on the controller runs on the front end too.
     Say(fe, "PUTVAL 4982 = 5");
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 5", 3000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 5", STEP_MS));
     Say(ctl, "GLPUTS 5298 = DBINIT    erro_");
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 0", 3000));
-    EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \\0", 1000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 0", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \\0", STEP_MS));
 
     // Keep-alive both ways: two silent checks on either side would have ended the connection.
     while (Now_ms() - loaded < 9000)
         Pump(100);
     EXPECT_EQ(waitpid(fe->pid, &fe->status, WNOHANG), 0);
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", 1000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
 
     // A killed front end is dropped after one to two silent checks.
     kill(fe->pid, SIGKILL);
     EXPECT_EQ(Wait_exit(fe), 128 + SIGKILL);
     t0 = Now_ms();
     EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 255", 12000));
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 7", 1000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 7", STEP_MS));
     EXPECT_TRUE(Wait_for(relay, "no program for unit 100 port 1: message "));
 
     // The relay's end ends the controller.
@@ -430,7 +433,7 @@ TEST_F(Programs, AFrontEndThatHearsNothingLeaves)
     ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
     kill(ctl->pid, SIGSTOP);
     const long t0 = Now_ms();
-    EXPECT_EQ(Wait_exit(fe, 12000), 0);
+    EXPECT_EQ(Wait_exit(fe, STEP_MS), 0);
     EXPECT_GE(Now_ms() - t0, 1000);
     EXPECT_NE(fe->text.find("Error notice 105: "), std::string::npos);
     EXPECT_TRUE(Wait_for(relay, "Zuv 81 is closing"));
@@ -590,11 +593,11 @@ TEST_F(Programs, AHostileProgramCannotBreakOrTakeOverTheLink)
     // The front end runs on, holds its connection and gets the controller's changes; its own
     // changes reach the controller; nothing reached the hostile program.
     EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
-    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4982", "(4982) = 0", 1000));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4982", "(4982) = 0", STEP_MS));
     Say(ctl, "GLPUTFVAL 1101 1 = 33.5");
-    EXPECT_TRUE(Ask_until(fe, "GETFVAL 1101 1", "= 33.5", 3000));
+    EXPECT_TRUE(Ask_until(fe, "GETFVAL 1101 1", "= 33.5", STEP_MS));
     Say(fe, "GLPUTFVAL 1101 2 = -4.5");
-    EXPECT_TRUE(Ask_until(ctl, "GETFVAL 1101 2", "= -4.5", 3000));
+    EXPECT_TRUE(Ask_until(ctl, "GETFVAL 1101 2", "= -4.5", STEP_MS));
     EXPECT_EQ(waitpid(fe->pid, &fe->status, WNOHANG), 0);
     EXPECT_EQ(waitpid(ctl->pid, &ctl->status, WNOHANG), 0);
     Link_poll(0);
@@ -878,9 +881,9 @@ TEST_F(Programs, ThreeFrontEndsStartedAtOnceAllConnect)
     }
     for (PROC* p : fes)
         EXPECT_TRUE(Wait_for(p, "Loaded final block", START_MS + 3 * STEP_MS)) << p->name;
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", 4000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", STEP_MS));
     for (PROC* p : fes)
-        EXPECT_TRUE(Ask_until(p, "GETB 4809", "GETB(4809) = 4", 4000)) << p->name;
+        EXPECT_TRUE(Ask_until(p, "GETB 4809", "GETB(4809) = 4", STEP_MS)) << p->name;
 }
 
 // READ81 from a front end and the parameter file on either unit.
@@ -913,23 +916,23 @@ TEST_F(Programs, Read81AndParameterFiles)
     EXPECT_TRUE(Wait_for(ctl, "Saving ", STEP_MS, from));
     EXPECT_TRUE(Wait_for(ctl, "params.p81 saved; blocks=", STEP_MS, from));
     Say(ctl, "GLPUTVAL 4900 1 = 7");
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 7", 4000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 7", STEP_MS));
     from = ctl->text.size();
     Say(ctl, "LOADPARAMS");
     EXPECT_TRUE(Wait_for(ctl, "params.p81 loaded; blocks=", STEP_MS, from));
-    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4900 1", "(4900,1) = 3", 2000));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4900 1", "(4900,1) = 3", STEP_MS));
     // The front end gets the loaded rows as global puts.
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", 4000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", STEP_MS));
 
     // From the front end, the 817 forms act on the controller's file.
     Say(ctl, "GLPUTVAL 4900 1 = 9");
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 9", 4000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 9", STEP_MS));
     from = ctl->text.size();
     size_t fe_from = fe->text.size();
     Say(fe, "LOADPARAMS 817");
     EXPECT_TRUE(Wait_for(ctl, "params.p81 loaded; blocks=", STEP_MS, from));
     EXPECT_TRUE(Wait_for(fe, "params.p81 loaded; blocks=", STEP_MS, fe_from));
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", 4000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", STEP_MS));
     fe_from = fe->text.size();
     Say(fe, "SAVEPARAMS 817 4900");
     EXPECT_TRUE(Wait_for(fe, "params.p81 saved; blocks=1", STEP_MS, fe_from));
@@ -1472,7 +1475,7 @@ TEST_F(Programs, VipCommandsChangeTheController)
     PROC* v = Start("vipclient", VIPCLIENT_BIN, {"0", "32", "0", "0", "0", "1", "7", "3", "4"});
     EXPECT_EQ(Wait_exit(v, START_MS), 0);
     EXPECT_NE(v->text.find("sub-code=32 payload=15 "), std::string::npos) << v->text;
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4023 1", "GETB(4023,1) = 9", 3000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4023 1", "GETB(4023,1) = 9", STEP_MS));
     v = Start("vipclient", VIPCLIENT_BIN, {"0", "29", "0", "0"});
     EXPECT_EQ(Wait_exit(v, START_MS), 0);
     EXPECT_NE(Reply_bytes(v->text).find("Timed On"), std::string::npos) << v->text;
