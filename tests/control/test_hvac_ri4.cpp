@@ -214,6 +214,43 @@ TEST_F(HvacRi4, HeatingFamiliesTakeTheirOwnStartDelays)
     EXPECT_EQ(Unit_status(), HST_MAINT_HEAT);
 }
 
+TEST_F(HvacRi4, HeatingStagesLeaveThroughTheirOwnPostDelayAndMinimumRunStates)
+{
+    // Both heating families running two stages each with a minimum run longer than the stage
+    // delay; the space warms: the top stage (off-delay 0) waits out its minimum run, the one
+    // below it its post-delay, each in the state of its own list ("HEAT_STATUS").
+    Zone_configure_heat(&zone, 2, AUX_STAGING, 2);
+    plant_on = false;
+    constexpr int LONG_MIN_RUN_MINUTES = 10;
+    ASSERT_EQ(Db_putval(LONG_MIN_RUN_MINUTES, hvht_min_run_time, 1), DB_AOK);
+    for (int k = 1; k <= 2; ++k)
+        ASSERT_EQ(Db_putval(DB_POINT_FREE, hvht_htrm_inp, 1, k), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_hi_speed_inp, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_lo_speed_inp, 1), DB_AOK);
+    const int zs[] = {zone.io.zone_sensor[0], zone.io.zone_sensor[1], zone.io.return_sensor};
+    for (int p : zs)
+        Sensor(p, 60.0f);
+    Sensor(zone.io.outdoor_sensor, 40.0f);
+    Start();
+    Seconds(MOTOR_DELAY + STAGE_DELAY + 30);
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_EQ(pv::hvac_heat_status(0, s), HTS_ON) << s;
+        ASSERT_EQ(pv::hvac_aux_heat_status(0, s), HTS_ON) << s;
+    }
+    for (int p : zs)
+        Sensor(p, 80.0f);
+    Seconds(5);
+    EXPECT_EQ(pv::hvac_heat_status(0, 1), HTS_MIN_RUN);
+    EXPECT_EQ(pv::hvac_aux_heat_status(0, 1), HTS_MIN_RUN);
+    EXPECT_EQ(pv::hvac_heat_status(0, 0), HTS_POST_DELAY);
+    EXPECT_EQ(pv::hvac_aux_heat_status(0, 0), HTS_POST_DELAY);
+    Seconds(LONG_MIN_RUN_MINUTES * 60);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(pv::hvac_heat_status(0, s), HTS_OFF) << s;
+        EXPECT_EQ(pv::hvac_aux_heat_status(0, s), HTS_OFF) << s;
+    }
+}
+
 TEST_F(HvacRi4, HeldStagesTakeNoDelayAndAMissingReadingNeitherStartsNorSheds)
 {
     plant_on = false;
