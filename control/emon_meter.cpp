@@ -218,7 +218,6 @@ void Meter(int32_t m)
     const int64_t a = kwh * TENTHS + (keep + HALF_TENTH_WH) / WH_PER_TENTH;
 
     if (node <= EMON_METER_NODES) {
-        const int32_t n0 = node - 1;
         Hour_and_day(node, a);
         if (kw > Node_f(octl_emon_peak_kw, node)) {
             Gl_putfval(kw, octl_emon_peak_kw, DB_IDX_POINT, node);
