@@ -78,8 +78,8 @@ int32_t Vector_output(const FIELD_CTX* f) { return Field_selection_dim(f, DK_AAC
 void Output_line(FIELD_CTX* f, const char* routing, const char* delay, const char* duration, const char* stop)
 {
     const auto pad = [](int32_t width, const char* s) { return width - static_cast<int32_t>(std::strlen(s)); };
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s%*s%s%*s%s%*s%s", routing, pad(ROUTING_WIDTH, routing), "", delay,
-                  pad(DELAY_WIDTH, delay), "", duration, pad(DURATION_WIDTH, duration), "", stop);
+    Format_text(f->value_raw, VALUE_RAW_SIZE, "%s%*s%s%*s%s%*s%s", routing, pad(ROUTING_WIDTH, routing), "", delay,
+                pad(DELAY_WIDTH, delay), "", duration, pad(DURATION_WIDTH, duration), "", stop);
 }
 
 void Set_int(FIELD_CTX* f, int32_t v, int32_t min, int32_t max)

@@ -438,7 +438,7 @@ void Point_int(FIELD_CTX* f, int32_t pnum, int32_t divisor = 1)
 
 void Get_point_select_text(FIELD_CTX* f)
 {
-    const int32_t name_pnum = f->pnum == digi_name || f->pnum == anlg_name ? f->pnum : anlg_name;
+    const int32_t name_pnum = f->pnum == digi_name ? digi_name : anlg_name;
     Point_select_text(f, Select_kind(f->index1), name_pnum);
 }
 
