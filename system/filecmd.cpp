@@ -8,6 +8,7 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
+#include "kernel/text.h"
 #include "kernel/util.h"
 #include "link/dbif.h"
 #include "link/linkmsg.h"
@@ -70,7 +71,8 @@ void Name_in(const MSG_BUF* m, uint16_t length, int at, char* out, size_t size)
     out[n] = '\0';
 }
 
-// A peer's name in the device-file folder: false when it is empty or would leave the folder.
+// A peer's name in the device-file folder: false when it is empty, would leave the folder or
+// makes a path too long to hold (cut, it would name another file).
 bool Peer_path(const char* name, char* out)
 {
     char clean[PATH_SIZE];
@@ -80,8 +82,8 @@ bool Peer_path(const char* name, char* out)
             *p = '/';
     if (!clean[0] || Name_escapes(clean))
         return false;
-    std::snprintf(out, PATH_SIZE, "%s%s", device_file_dir, clean);
-    return true;
+    const int n = std::snprintf(out, PATH_SIZE, "%s%s", device_file_dir, clean);
+    return n >= 0 && n < PATH_SIZE;
 }
 
 void Message_phrase(MMI_ID id)
@@ -104,11 +106,16 @@ uint8_t Open(const char* trace, uint8_t state, MSG_BUF* m)
     return 0;
 }
 
-// Starts writing the target through a temporary file of its folder.
+// Starts writing the target through a temporary file of its folder; false when the temporary
+// file's name does not fit (nothing is touched then).
 bool Begin_write(const char* path)
 {
     std::snprintf(op.path, sizeof op.path, "%s", path);
-    std::snprintf(op.temp, sizeof op.temp, "%s%s", path, TEMP_SUFFIX);
+    const int n = std::snprintf(op.temp, sizeof op.temp, "%s%s", path, TEMP_SUFFIX);
+    if (n < 0 || n >= static_cast<int>(sizeof op.temp)) {
+        op.temp[0] = '\0';
+        return false;
+    }
     File_unlink(op.temp);
     op.fh = File_create_trunc(op.temp, FILE_RDWR | FILE_BINARY);
     op.writing = op.fh >= 0;
@@ -167,7 +174,7 @@ const char* Base_name(const char* path)
 void Block_message(MMI_ID phrase, const char* name)
 {
     char line[120];
-    std::snprintf(line, sizeof line, "%s %d (%s)", Phrase_text(phrase), static_cast<int>(op.blocks), name);
+    Format_text(line, sizeof line, "%s %d (%s)", Phrase_text(phrase), static_cast<int>(op.blocks), name);
     Show_message_line(line);
 }
 
@@ -316,10 +323,9 @@ int32_t Fcmd_client(MSG_BUF* m)
             // A name with a folder part is a local path; the controller gets its last component.
             char local[PATH_SIZE];
             const bool has_dir = std::strpbrk(name, "/\\:") != nullptr;
-            if (has_dir)
-                std::snprintf(local, sizeof local, "%s", name);
-            else
-                std::snprintf(local, sizeof local, "%s%s", device_file_dir, name);
+            const int n = has_dir ? std::snprintf(local, sizeof local, "%s", name)
+                                  : std::snprintf(local, sizeof local, "%s%s", device_file_dir, name);
+            const bool local_fits = n >= 0 && n < static_cast<int>(sizeof local);
             const char* last = name;
             for (const char* p = name; *p; ++p)
                 if (*p == '/' || *p == '\\' || *p == ':')
@@ -330,7 +336,7 @@ int32_t Fcmd_client(MSG_BUF* m)
             To_controller(static_cast<uint16_t>(FCMD_HEADER + len + 1));
             if (s == FC_WRITE_46) {
                 PcPrintf("attempting to open %s\n", local);
-                op.fh = File_open_mode(local, FILE_RDONLY | FILE_BINARY);
+                op.fh = local_fits ? File_open_mode(local, FILE_RDONLY | FILE_BINARY) : FILE_NO_HANDLE;
                 if (op.fh < 0) {
                     error = FCE_OPEN_LOCAL;
                 } else {
@@ -338,7 +344,7 @@ int32_t Fcmd_client(MSG_BUF* m)
                     std::snprintf(op.path, sizeof op.path, "%s", local);
                     PcPrintf("open %s \n", local);
                 }
-            } else if (!Begin_write(local)) {
+            } else if (!local_fits || !Begin_write(local)) {
                 error = FCE_CREATE;
             }
         } else {
