@@ -161,7 +161,7 @@ void Time_of_day_text(char* out, size_t size, int32_t hhmm)
 
 char* With_units(char* out, size_t size, const char* value, const char* units)
 {
-    std::snprintf(out, size, "%s%s", value, units);
+    Format_text(out, size, "%s%s", value, units);
     return out;
 }
 
@@ -833,7 +833,7 @@ char* Schedule_line_text(char* text, size_t size, int32_t type, int32_t on, int3
     time_text(off_text, sizeof off_text, off);
     Days_mask_text(day_text, sizeof day_text, days, false);
     Days_mask_text(holiday_text, sizeof holiday_text, hdays, true);
-    std::snprintf(text, size, "%-7.7s %-7.7s %-7.7s %s", on_text, off_text, day_text, holiday_text);
+    Format_text(text, size, "%-7.7s %-7.7s %-7.7s %s", on_text, off_text, day_text, holiday_text);
     return text;
 }
 

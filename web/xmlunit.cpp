@@ -244,8 +244,8 @@ uint8_t Xml_write_unit(XML_NODE* root, XML_ARG* args)
             return 0;
         }
         char detail[4 * XML_TEXT_SIZE];
-        std::snprintf(detail, sizeof detail, "%s %s %s %s", Db_phrase_text_lang(FPH_From, mmi_lang), old_text,
-                      Db_phrase_text_lang(FPH_To, mmi_lang), texts[k]);
+        Format_text(detail, sizeof detail, "%s %s %s %s", Db_phrase_text_lang(FPH_From, mmi_lang), old_text,
+                    Db_phrase_text_lang(FPH_To, mmi_lang), texts[k]);
         Xml_audit_change(detail, Db_phrase_text_lang(t.phrase, mmi_lang), level >> 8, level & 0xFF);
     }
     return 1;
