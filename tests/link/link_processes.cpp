@@ -502,6 +502,7 @@ std::vector<uint8_t> Message(uint16_t code, int from_unit, int to_unit, int port
     m[10] = static_cast<uint8_t>(port << 6);
     m[11] = 2;
     std::memcpy(m.data() + 12, &length, 2);
+    m.reserve(m.size() + payload.size());
     m.insert(m.end(), payload.begin(), payload.end());
     return m;
 }
@@ -533,8 +534,9 @@ TEST_F(Programs, AHostileProgramCannotBreakOrTakeOverTheLink)
     // A poke straight into a program may find its conversation refused and closed already.
     const auto poke = [&](LINK_HCONV h, const char* item, const std::vector<uint8_t>& m) {
         const bool written = Link_poke(h, item, m.data(), m.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC);
-        if (h == evil.out)
+        if (h == evil.out) {
             EXPECT_TRUE(written);
+        }
         Link_poll(50);
     };
     // Through the relay: the front end's address, a controller's, and its own towards the front
