@@ -9,6 +9,7 @@
 #include "host/host_ini.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
+#include "kernel/text.h"
 #include "win/mainmenu.h"
 
 #include <algorithm>
@@ -540,8 +541,8 @@ int32_t Board_scroll_to(int32_t which, int32_t row, int32_t position, char* labe
     }
     // The typed entry continues from the value set (-1000 to 5000: it fits its 6 characters).
     if (Valid(which) && Valid_row(row))
-        std::snprintf(board_window[which].typed[row], sizeof board_window[which].typed[row], "%d",
-                      static_cast<int>(value));
+        Format_text(board_window[which].typed[row], sizeof board_window[which].typed[row], "%d",
+                    static_cast<int>(value));
     Ra8_value_text(label, label_size, value, "", pulse);
     return value;
 }
