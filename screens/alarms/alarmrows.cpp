@@ -36,7 +36,6 @@ constexpr int32_t STOP_ACK = 1, STOP_CLEAR = 2, STOP_ACK_REPEAT = 4;
 // Column widths of the output line.
 constexpr int32_t ROUTING_WIDTH = 10, DELAY_WIDTH = 5, DURATION_WIDTH = 5;
 constexpr size_t COLUMN_SIZE = 64;
-constexpr const char* NOT_USED = "---";
 constexpr int32_t RELAY_LETTER_BASE = 64;      // relay 1 is 'A'
 constexpr int32_t TIMER_NOT_RUNNING = 1000000;
 constexpr int32_t SECONDS_PER_MINUTE = 60, SECONDS_PER_HOUR = 3600;

@@ -34,7 +34,6 @@ constexpr int32_t UNIT_CHOICES_MAX = 255;
 constexpr int32_t CHOICES_CUT = 799;        // a list that would reach 800 choices is cut to 799
 constexpr int32_t SENSOR_FIXED = 3;         // minimum, maximum, average
 constexpr int32_t TERM_FIXED = 4;           // all, any, average, one to one
-constexpr int32_t TERM_TYPE_ANALOG = 0;
 constexpr int32_t TERM_TYPE_CASE = 1;
 constexpr int32_t TERM_TYPE_DIGITAL = 2;
 constexpr int32_t NO_CANDIDATES = 9999;
