@@ -55,7 +55,6 @@ constexpr int32_t SCHED_TYPE_NONE = 999;
 constexpr int32_t HHMM_HOURS = 100;
 constexpr int32_t TIME_OF_DAY_LAYOUT = 7;
 constexpr int32_t UPLOAD_TIME_LAYOUT = 15;
-constexpr int32_t WEEK_DAYS = 7, HOLIDAY_KINDS = 8;
 // Value types of on/off inputs and relays.
 constexpr int32_t INPUT_VOLTAGE = 11, INPUT_NO_VOLTAGE = 12, INPUT_LATCHING = 13, INPUT_CLOSED = 14, INPUT_OPEN = 15;
 constexpr int32_t RELAY_N_OPEN = 13, RELAY_N_CLOSED = 14;

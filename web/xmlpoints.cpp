@@ -24,7 +24,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
 constexpr int32_t XML_ERR_VALUE = 11;
 constexpr int32_t POINTS_PER_KIND = 255;
 constexpr int32_t ADDR_NONE = 0, ADDR_NOT_ALLOCATED = 65500;
