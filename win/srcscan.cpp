@@ -44,7 +44,6 @@ constexpr SCAN_TOOL PHR_TOOL{SCAN_PHR, "PHRTXT", "Mmi", "../Mmi/phr~.txt", "../M
 
 constexpr int32_t NAME_SIZE = 42;              // the longest kept token and its terminator
 constexpr int32_t RECORD_SIZE = DB_RECORD_LEN + 1;
-constexpr int32_t LINE_SIZE = TEXT_LINE_MAX + 1;
 constexpr int32_t KEY_COUNT = MMI_ID_COUNT;    // chains: parameter rows or MMI ids
 static_assert(PARM_DEF_COUNT <= KEY_COUNT);
 constexpr int32_t NO_RECORD = 0;
