@@ -558,7 +558,8 @@ bool Parse_screen_args(TEXT_READER* reader, SCREEN_ARGS* args)
             return false;
         const size_t n = std::strlen(word);
         if (word[0] == '.' && n - 1 <= SCREEN_EXT_MAX) {
-            Copy_text(args->ext, sizeof args->ext, word + 1);
+            static_assert(sizeof args->ext > SCREEN_EXT_MAX);
+            std::memcpy(args->ext, word + 1, n);   // the extension and its terminator
             continue;
         }
         if (n == SCREEN_NAME_LENGTH && word[SCREEN_NAME_DASH] == '-') {
