@@ -64,6 +64,13 @@ start_program() {
   wait_for "$1" "SESSION COMMANDS" 60 || { fail "the program did not start"; tail -5 "$1"; }
 }
 say() { printf '%s\n' "$1" >&4; }
+# A SIGTERM to the running program: it ends within a few seconds, through its exit path.
+sigterm_ends() {   # name, output
+  kill -TERM "$pid"
+  wait_end "$pid" 10
+  exec 4>&-
+  if [ "$rc" = 0 ] && no_report "$2"; then pass "$1"; else fail "$1: exit $rc"; tail -3 "$2"; fi
+}
 webver='<cmd action="read_webversion"/>'
 
 # CSI without a name: its dialog stays open, no one answers it.
@@ -92,14 +99,7 @@ if [ -n "$first" ] && [ -n "$later" ] && [ "$later" -gt "$first" ] && ! grep -q 
 else
   fail "timers_and_session_run_while_a_dialog_is_open: ${first:-none} then ${later:-none}"; tail -3 csi.out
 fi
-kill -TERM "$pid"
-wait_end "$pid" 10
-exec 4>&-
-if [ "$rc" = 0 ] && no_report csi.out; then
-  pass sigterm_ends_the_program_while_a_dialog_is_open
-else
-  fail "sigterm_ends_the_program_while_a_dialog_is_open: exit $rc"; tail -3 csi.out
-fi
+sigterm_ends sigterm_ends_the_program_while_a_dialog_is_open csi.out
 
 # The folder picker, opened inside a web request: that request waits for it; the next one is
 # answered as busy at once; a SIGTERM cancels the picker and the program ends.
@@ -118,15 +118,8 @@ if [ "$busy" = 503 ]; then
 else
   fail "web_busy_while_a_request_holds_a_dialog: $busy"; tail -3 folder.out
 fi
-kill -TERM "$pid"
-wait_end "$pid" 10
-exec 4>&-
+sigterm_ends sigterm_ends_the_program_while_a_request_holds_a_dialog folder.out
 wait "$picker"
-if [ "$rc" = 0 ] && no_report folder.out; then
-  pass sigterm_ends_the_program_while_a_request_holds_a_dialog
-else
-  fail "sigterm_ends_the_program_while_a_request_holds_a_dialog: exit $rc"; tail -3 folder.out
-fi
 
 echo "$passed passed, $fails failed"
 [ "$fails" = 0 ]
