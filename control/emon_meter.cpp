@@ -101,8 +101,8 @@ void Send_demand(int16_t tenths)
     Send_task_msg(msg);
 }
 
-// The meter node's hourly and daily kWh (A: the kWh reading in tenths).
-void Hour_and_day(int32_t node, int64_t a)
+// The meter node's hourly and daily kWh (kwh: the kWh reading).
+void Hour_and_day(int32_t node, double kwh)
 {
     const int32_t n0 = node - 1;
     const int32_t minute = pv::syst_current_time() % HHMM_HOURS;
@@ -112,9 +112,9 @@ void Hour_and_day(int32_t node, int64_t a)
     }
     if (pv::octl_emon_kwh_last_hour_stored(n0) != 0)
         return;
-    const double hourly = static_cast<double>(a) - Node_f(octl_emon_kwh_last_hour_value, node);
+    const double hourly = kwh - Node_f(octl_emon_kwh_last_hour_value, node);
     Gl_putfval(hourly, octl_emon_acc_kwh_hourly, DB_IDX_POINT, node);
-    Gl_putfval(static_cast<double>(a), octl_emon_kwh_last_hour_value, DB_IDX_POINT, node);
+    Gl_putfval(kwh, octl_emon_kwh_last_hour_value, DB_IDX_POINT, node);
     Gl_putval(1, octl_emon_kwh_last_hour_stored, DB_IDX_POINT, node);
     const int32_t today = static_cast<int32_t>(Time_to_seconds() / SECONDS_PER_DAY);
     if (emon_node_day[n0] == 0)
@@ -215,16 +215,18 @@ void Meter(int32_t m)
     const int64_t keep = rem % WH_PER_KWH;
     Put_if_changed(pv::emon_total_consumption(m0, 0), kwh, emon_total_consumption, m, 1);
     Put_if_changed(pv::emon_total_consumption(m0, 1), keep, emon_total_consumption, m, 2);
+    // The reading in tenths of a kWh.  The node's kWh parameters store tenths themselves: they are
+    // given kWh, so that one kWh reads 1.0 as a generic meter's does.
     const int64_t a = kwh * TENTHS + (keep + HALF_TENTH_WH) / WH_PER_TENTH;
+    const double reading_kwh = static_cast<double>(a) / TENTHS;
 
     if (node <= EMON_METER_NODES) {
-        const int32_t n0 = node - 1;
-        Hour_and_day(node, a);
+        Hour_and_day(node, reading_kwh);
         if (kw > Node_f(octl_emon_peak_kw, node)) {
             Gl_putfval(kw, octl_emon_peak_kw, DB_IDX_POINT, node);
             Gl_putval(static_cast<int32_t>(Time_to_seconds()), octl_emon_last_peak_kw_time, DB_IDX_POINT, node);
         }
-        Putf_if_changed(octl_emon_acc_kwh, node, static_cast<double>(a));
+        Putf_if_changed(octl_emon_acc_kwh, node, reading_kwh);
         Putf_if_changed(octl_emon_cur_kw, node, kw);
     }
     if (pv::emon_hist_enable(m0) != 0) {

@@ -20,7 +20,7 @@
 //   Host_post_message, Host_post_call, Host_post_quit, Host_post_close, Pump_messages,
 //   Host_peek_message, Host_dispatch, Host_dispatch_top_level, Host_run_until,
 //   Host_set_after_dispatch, Host_set_exit_handler, Host_set_close_handler, Host_set_wait_hook,
-//   Host_clear_messages.
+//   Host_dispatch_nested, Host_in_nested_pump, Host_leave_nested, Host_clear_messages.
 // Console and report levels (host_console.h)
 //   PcPrintf, Host_debug_output, Host_set_console_sink, Host_set_console_mirror,
 //   Host_set_console_fallback,
@@ -48,6 +48,9 @@
 //   Host_file_replace_begin, Host_file_replace_write, Host_file_replace_commit,
 //   Host_file_replace_abort, Host_file_replace, Host_file_replace_clean,
 //   Host_dir_current, Host_dir_change, Host_dir_open, Host_dir_read, Host_dir_close.
+// Files below one folder, reached by descriptor (host_beneath.h)
+//   Host_beneath_begin, Host_beneath_end, Host_beneath_check, Host_beneath_holds, Host_at;
+//   tests: Host_beneath_use_openat2, Host_beneath_reset.
 // File status (host_filestat.h)
 //   Host_file_stat, Host_file_link_stat, Host_file_set_mode, Host_file_set_time.
 // Starting programs (host_spawn.h)
@@ -56,7 +59,8 @@
 //   Host_program_path.
 // Calls from other threads onto the main thread (host_xthread.h)
 //   Host_xthread_call, Host_xthread_run_pending, Host_xthread_wake_fd, Host_xthread_clear_wake,
-//   Host_xthread_waiting, Host_xthread_close, Host_xthread_open.
+//   Host_xthread_waiting, Host_xthread_in_job, Host_xthread_refuse_waiting, Host_xthread_close,
+//   Host_xthread_open.
 // Reset table (host_reset.h)
 //   Reset_register and the registration line RESET_REGISTRATION, Reset_all; tests:
 //   Reset_count, Reset_entry, Reset_find.
@@ -76,6 +80,7 @@
 //   Link_set_watcher, Link_readable, Link_poll, Link_parse_frame.
 #pragma once
 
+#include "host/host_beneath.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_file.h"

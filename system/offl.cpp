@@ -12,6 +12,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/router.h"
+#include "link/dbif.h"
 #include "link/linkmsg.h"
 #include "system/run81exec.h"
 
@@ -101,7 +102,7 @@ void Ldp_list(MSG_BUF* m)
         const int32_t size = OFFL_RECORD_FIXED + static_cast<int32_t>(strnlen(name, HIST_NAME_SIZE - 1)) + 1;
         // A record that would pass the payload waits for the next request, which continues
         // after the last LDP sent.
-        if (total + size > MSG_PAYLOAD_MAX)
+        if (static_cast<size_t>(total + size) > MSG_PAYLOAD_MAX)
             break;
         std::memcpy(m->payload + total, rec, static_cast<size_t>(size));
         total += size;
@@ -241,6 +242,12 @@ void Offl_task(MSG_BUF* m)
     std::memset(m->payload + m->length, 0, MSG_PAYLOAD_MAX - m->length);
     switch (m->code) {
     case UMSG_RUN81:
+        // Remote commands list, delete, rename and unpack files: only for the units that may
+        // change this one (history reads are served to any).
+        if (!Dbif_may_change(m->source >> 8, Msg_port(m), "a remote command (826)")) {
+            Release_buffer(m, OFFL_ID);
+            return;
+        }
         Run81_execute(m);
         Count_msg_done(OFFL_ID);
         Send_task_msg(m);

@@ -8,6 +8,7 @@
 #include "db/dbput.h"
 #include "db/dbver.h"
 #include "host/host_net.h"
+#include "host/host_paths.h"
 #include "host/host_program.h"
 #include "host/host_reset.h"
 #include "http/xmltext.h"
@@ -22,7 +23,9 @@
 #include "web/xmlusers.h"
 
 #include <arpa/inet.h>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,13 +34,11 @@ const XML_HOST_SERVICES* host_services = nullptr;
 constexpr int32_t XML_ERR_WRITE_REFUSED = 2;
 constexpr int32_t XML_ERR_BAD_ATTRIBUTES = 11;
 constexpr int32_t XML_ERR_NO_POINT = 14;
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
 constexpr int32_t MEMSIZE_SIMULATED = 32;   // the simulated unit has the smaller memory
 constexpr int32_t SOFTWARE_VERSION_OFFSET = 10;   // the version's place in the build's version text
 constexpr int32_t UNIT_ADDRESS_MASK = 0x7F;
 constexpr int32_t UNITS_MAX = 10;
 constexpr size_t PATH_TEXT_SIZE = 260;
-constexpr size_t NUMBER_SIZE = 24;
 constexpr size_t STORE_TEXT_SIZE = 20;
 constexpr uint8_t STATE_LOADED = 1;
 constexpr const char* READ_ONLY_LETTER = "R";
@@ -82,6 +83,29 @@ void Program_folder(char* out, size_t size)
         *slash = '\0';
     else
         out[0] = '\0';
+}
+
+// What read_units tells of the program's folder: for a request that names a user of the table,
+// the folder as a path below the database folder ("" for the database folder itself); nothing
+// without a user, nor when the program lies outside the database folder.  A client is never
+// told where on the PC the program lives.
+void Local_path(const XML_ARG* args, char* out, size_t size)
+{
+    out[0] = '\0';
+    if (Xml_check_user(args) == WEB_USER_NONE)
+        return;
+    char program[PATH_TEXT_SIZE];
+    Program_folder(program, sizeof program);
+    char database[PATH_MAX];
+    char real_program[PATH_MAX];
+    if (!program[0] || !realpath(szDbPath, database) || !realpath(program, real_program))
+        return;
+    size_t n = std::strlen(database);
+    if (n == 1)
+        n = 0;   // the root: every folder lies below it
+    if (std::strncmp(real_program, database, n) != 0 || (real_program[n] != '/' && real_program[n] != '\0'))
+        return;
+    std::snprintf(out, size, "%s", real_program[n] == '/' ? real_program + n + 1 : real_program + n);
 }
 
 // A dotted IPv4 address of four parts that is not 0.0.0.0.
@@ -155,7 +179,7 @@ uint8_t Xml_read_date_time(XML_NODE* root, XML_ARG*)
                                      Xml_item_int("daylightsavings", Db_getval(syst_dst_active))});
 }
 
-uint8_t Xml_read_units(XML_NODE* root, XML_ARG*)
+uint8_t Xml_read_units(XML_NODE* root, XML_ARG* args)
 {
     if (!Set_action(root, "read_units"))
         return 0;
@@ -164,7 +188,7 @@ uint8_t Xml_read_units(XML_NODE* root, XML_ARG*)
     char version[PATH_TEXT_SIZE];
     Host_text(host_services ? host_services->database_path : nullptr, database_path, sizeof database_path);
     Host_text(host_services ? host_services->database_version : nullptr, version, sizeof version);
-    Program_folder(local_path, sizeof local_path);
+    Local_path(args, local_path, sizeof local_path);
     int32_t total = Db_getval(syst_num_of_qzc81s);
     total = total < 0 ? 0 : total > UNITS_MAX ? UNITS_MAX : total;
     char store[XML_TEXT_SIZE] = {};
@@ -243,7 +267,7 @@ uint8_t Xml_write_unit(XML_NODE* root, XML_ARG* args)
             resp_error = XML_ERR_WRITE_REFUSED;
             return 0;
         }
-        char detail[4 * XML_TEXT_SIZE];
+        char detail[4 * XML_TEXT_SIZE + 4];   // four texts, three blanks and the terminator
         std::snprintf(detail, sizeof detail, "%s %s %s %s", Db_phrase_text_lang(FPH_From, mmi_lang), old_text,
                       Db_phrase_text_lang(FPH_To, mmi_lang), texts[k]);
         Xml_audit_change(detail, Db_phrase_text_lang(t.phrase, mmi_lang), level >> 8, level & 0xFF);

@@ -5,6 +5,8 @@
 #include "db/authcode.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "http/loginlimit.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -27,6 +29,20 @@ constexpr size_t AUTHORIZATION_TEXT_SIZE = 16;
 // The account and the code of the request: "acct" else "user", "auth" else "password".
 int32_t Account_of(const XML_ARG* args) { return Xml_arg_number(args[XK_ACCT].set ? args[XK_ACCT] : args[XK_USER]); }
 int32_t Code_of(const XML_ARG* args) { return Xml_arg_number(args[XK_AUTH].set ? args[XK_AUTH] : args[XK_PASSWORD]); }
+
+// The table's answer for the pair under the guessing limit: 0 (no user) when the request's
+// credentials are not taken, or its account or client is within a pause after wrong codes.  A
+// pair with no code or no account matches nothing and tells nothing: it is not counted.
+uint16_t Limited_lookup(int32_t code, int32_t account)
+{
+    if (code == 0 || account == 0)
+        return 0;
+    if (!Web_login_may_try(account))
+        return 0;
+    const uint16_t level = Auth_code_lookup(code, account);
+    Web_login_outcome(account, level != 0);
+    return level;
+}
 
 // The origin of the connection audit entries name, and its slot in syst_connect_origin.
 struct ORIGIN_SAVE {
@@ -63,7 +79,7 @@ uint16_t Xml_check_user(const XML_ARG* args)
     const bool user_password = args[XK_USER].set && args[XK_PASSWORD].set;
     if (!acct_auth && !user_password)
         return WEB_USER_NONE;
-    const uint16_t level = Auth_code_lookup(Code_of(args), Account_of(args));
+    const uint16_t level = Limited_lookup(Code_of(args), Account_of(args));
     if (level == 0)
         return WEB_USER_NONE;
     web_user_index = 0;
@@ -74,7 +90,7 @@ uint16_t Xml_check_auth_level(const XML_NODE*, const XML_ARG* args)
 {
     if (!args[XK_ACCT].set || !args[XK_AUTH].set)
         return 0;
-    const uint16_t level = Auth_code_lookup(Xml_arg_number(args[XK_AUTH]), Xml_arg_number(args[XK_ACCT]));
+    const uint16_t level = Limited_lookup(Xml_arg_number(args[XK_AUTH]), Xml_arg_number(args[XK_ACCT]));
     Gl_putval(level, syst_xml_auth_acct_level);
     return level;
 }
@@ -112,7 +128,11 @@ uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args)
 {
     if (!Xml_load_args(root, args))
         return 0;
-    const uint16_t level = Auth_code_lookup(Code_of(args), Account_of(args));
+    const uint16_t level = Limited_lookup(Code_of(args), Account_of(args));
+    if (level == 0 && Web_login_refused()) {
+        resp_error = XE_LOGIN_PAUSED;   // no answer, right or wrong, within a pause
+        return 0;
+    }
     if (level == 0)
         return Xml_add_value_elem(root, {Xml_item_text("authorization", "0"), Xml_item_none("access")}) ? 1 : 0;
     const int32_t row = level >> LEVEL_ROW_SHIFT;

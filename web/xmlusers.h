@@ -5,6 +5,10 @@
 // changing request compares the level with its own threshold and refuses with error 15; an
 // admitted request stores the level in `xml_auth` and audits each change it makes, marked
 // " (via Web/XML)" and with the connection origin 4 (web).
+//
+// Every lookup of an account and code, by the checks and by getauth, is made under the guessing
+// limit of http/loginlimit.h: within a pause after wrong codes, or for a page of another site,
+// the user is not found without the table being read.
 #pragma once
 #include <cstdint>
 
@@ -35,7 +39,8 @@ void Xml_audit_change(const char* detail, const char* subject, int32_t row, int3
 // user check found its user, the entry names that user (the level in xml_auth).
 void Xml_audit_user_change(const char* t1, const char* t2, const char* t3, const char* t4, const char* t5);
 
-// getauth: the row and place of an account and access code, and the row's name.
+// getauth: the row and place of an account and access code, and the row's name; within a pause
+// after wrong codes it fails with XE_LOGIN_PAUSED.
 uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args);
 
 // The number in a request argument: leading blanks, a sign and decimal digits; 0 for a text that

@@ -106,7 +106,7 @@ void Stage_text(FIELD_CTX* f, const char* status)
     char value[VALUE_RAW_SIZE];
     std::snprintf(value, sizeof value, "%0.1f%s", f->fval, unit);
     const int pad = STATUS_COLUMN - static_cast<int>(std::strlen(value));
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s%*s%s", value, pad > 0 ? pad : 0, "", status);
+    Format_text(f->value_raw, VALUE_RAW_SIZE, "%s%*s%s", value, pad > 0 ? pad : 0, "", status);
 }
 
 const char* List_text_at(int32_t list_id, int32_t pnum, int32_t ah, int32_t stage)
@@ -560,22 +560,34 @@ void Get_wnp_power_factor(FIELD_CTX* f)
     std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%0.3f", f->fval);
 }
 
+namespace {
+// The generic meter node (1-based position) that the row's point parameter names for the
+// vector's meter; 0 for none.
+int32_t Row_meter_node(const FIELD_CTX* f)
+{
+    BDPT_REC rec{};
+    if (!f->selection || Db_getbp(&rec, f->pnum, DB_IDX_VECTOR, f->selection) != DB_AOK)
+        return 0;
+    return rec.point;
+}
+}  // namespace
+
 void Get_gn_meter_reading(FIELD_CTX* f)
 {
     static constexpr const char* UNITS[METER_READING_UNITS] = {"kWh", "kW", "kW", "kW", "kVAR", "Hz"};
-    BDPT_REC rec{};
-    if (!f->selection || Db_getbp(&rec, f->pnum, DB_IDX_VECTOR, f->selection) != DB_AOK || rec.point == 0) {
+    const int32_t node = Row_meter_node(f);
+    if (node == 0) {
         Row_show_nothing(f);
         return;
     }
-    const int32_t slot = Dev_slot_of_node(rec.point);
+    const int32_t slot = Dev_slot_of_node(node);
     const int32_t parm = f->index2 - 1;
     if (!In(slot, 1, DEVSLOT_COUNT) || !In(parm, 0, DEVSLOT_PARMS - 1)) {
         Row_show_nothing(f);
         return;
     }
     GN_PARM_VALUE value{};
-    Gn_parm_value_text(f->value_raw, VALUE_RAW_SIZE, rec.point, slot - 1, parm, GN_VALUE_CURRENT, &value, true);
+    Gn_parm_value_text(f->value_raw, VALUE_RAW_SIZE, node, slot - 1, parm, GN_VALUE_CURRENT, &value, true);
     if (f->display_kind == DKIND_FLOAT) {
         f->fval = value.fval;
         f->value_kind = static_cast<uint16_t>(value.field_kind);
@@ -587,6 +599,26 @@ void Get_gn_meter_reading(FIELD_CTX* f)
     }
     f->ival = value.raw;
     f->value_kind = VK_INT;
+}
+
+void Get_gn_meter_power_factor(FIELD_CTX* f)
+{
+    // The row's position in the meter's parameter list names the device parameter; the meter
+    // keeps its power factor in thousandths.
+    const int32_t node = Row_meter_node(f);
+    const int32_t position = f->index2;
+    const int32_t parm = In(position, 1, Db_getval(octl_generic_num_param_list)) &&
+                                 In(position, 1, Last_dim_count(octl_generic_param_list))
+                             ? Db_getval(octl_generic_param_list, position)
+                             : 0;
+    if (!In(node, 1, Db_parm_info(DBI_DIM_COUNT, octl_generic_value, 1)) ||
+        !In(parm, 1, Last_dim_count(octl_generic_value))) {
+        Row_show_nothing(f);
+        return;
+    }
+    f->fval = pv::octl_generic_value(node - 1, parm - 1) / GN_POWER_FACTOR_SCALE;
+    f->value_kind = VK_FLOAT;
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%0.3f", f->fval);
 }
 
 void Label_lite_schedule_on(FIELD_CTX* f)

@@ -71,6 +71,10 @@ void Get_wnp_reactive_power(FIELD_CTX* f);
 void Get_wnp_power_factor(FIELD_CTX* f);
 // A generic meter node's reading (device parameter index2 - 1), with the units of readings 1-6.
 void Get_gn_meter_reading(FIELD_CTX* f);
+// A generic meter node's power factor: the device parameter at position index2 of the meter's
+// parameter list (octl_generic_param_list), in thousandths, shown "%0.3f"; nothing when the
+// position is outside the list or the meter has no node.
+void Get_gn_meter_power_factor(FIELD_CTX* f);
 // The zone's current and next schedule lines, and the demand limit's load row (its phrase is
 // the format of the row's value).
 void Label_lite_schedule_on(FIELD_CTX* f);

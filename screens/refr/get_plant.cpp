@@ -4,6 +4,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "control/refrigerant.h"
 #include "db/dbget.h"
 #include "db/parmdef.h"
 #include "db/dbpoint.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int32_t RACK_ROWS_PER_PAGE = 5;    // the rack screens list five racks a page
 constexpr int32_t RACKS = 5;
 constexpr int32_t FULL_REDRAWS = 5;          // extra_refresh level of a whole-screen redraw
-constexpr int32_t TEXT_MAX = 48;
 
 // Screens some members serve.
 constexpr MMI_ID SCREEN_EXHAUST_FAN_STATUS = 6866;
@@ -200,6 +200,27 @@ void Get_condenser_outside_temp()
     if (read)
         shown = Db_getval(syst_mmiunits_temp) == UNITS_DEGF ? v : (v - 32.0) / 1.8;
     Fv_real(shown, FV_MIN_FLOAT_SIGNED);
+}
+
+void Get_condenser_temp()
+{
+    if (!global_v_fld)
+        return;
+    const int32_t rk = cur_dim[DK_RK];
+    float degf = 0.0f;
+    // The condenser's own temperature sensor; without one, the saturation temperature of the
+    // discharge pressure for the rack's refrigerant; without either there is nothing to show.
+    bool have = Plain_indexes(rk) && Db_cgetf(&degf, anlg_current_value, rfcd_cond_temp, rk) != 0;
+    float psig = 0.0f;
+    if (!have && Plain_indexes(rk) && Db_cgetf(&psig, anlg_current_value, rfcd_dsch_psi, rk) != 0) {
+        degf = Refr_psig_to_temp(Db_getval(refr_refrigerant, rk), psig);
+        have = true;
+    }
+    if (!have) {
+        Fv_text_kind(Phrase_text(FPH_N_A));
+        return;
+    }
+    Fv_printf("%.1f", Units_to_display_d(degf, DBT_F2DEGF));
 }
 
 void Get_CO2_pressure_name()

@@ -14,6 +14,9 @@ void Get_drive_name_rk();
 void Get_pack_optimize_enable();
 void Get_suction_status();
 void Get_condenser_outside_temp();
+// The condensing temperature of the rack: its condenser sensor, else the saturation temperature of
+// its discharge pressure, else "N/A".
+void Get_condenser_temp();
 void Get_CO2_pressure_name();
 void Exhaust_fan_avg_sensor_name();
 void Exhaust_fan_avg_sensor_val();

@@ -30,6 +30,7 @@
 #include "nodes/devslot.h"
 #include "screens/common/members.h"
 #include "screens/common/valentry.h"
+#include "screens/nodes/gn_cfgfile.h"
 #include "screens/nav/switching.h"
 #include "screens/nodes/nodelists.h"
 #include "system/udflist.h"
@@ -54,7 +55,6 @@ constexpr int32_t MODBUS_MODE_COMTROL = 2;
 constexpr int32_t MODBUS_RESET_BOX = 10;    // kind of the baud-rate box: shown for a while
 constexpr int32_t SERVICE_MESSAGE_WIDTH = 35;
 constexpr int32_t MODEM_MESSAGE_BUFFER = 40;   // above the element's 36 characters: the put reads them all
-constexpr char CFX_EXTENSION[] = ".cfx";
 constexpr char CFX_DEVICE_TAG[] = "<CFG_DEVICE_ID>";
 constexpr uint8_t CHANNEL_ON = 1;
 
@@ -286,8 +286,8 @@ void Update_modbus_setup()
         char baud[MSGBOX_TEXT_SIZE];
         Format_phrase_text(baud, sizeof baud, Phrase_text(FPH_the_baudrate_to_PCTs), v == 0 ? "38400" : "19200");
         char filled[MSGBOX_TEXT_SIZE];
-        std::snprintf(filled, sizeof filled, "%s\n%s\n%s", Phrase_text(FPH_Please_wait____),
-                      Phrase_text(FPH_the_system_will_reset), baud);
+        Format_text(filled, sizeof filled, "%s\n%s\n%s", Phrase_text(FPH_Please_wait____),
+                    Phrase_text(FPH_the_system_will_reset), baud);
         Messagebox_show(MODBUS_RESET_BOX, nullptr, filled, "");
     }
     refresh_mode = REFRESH_REDRAW;

@@ -120,13 +120,13 @@ TEST_F(EmonMeter, ClosedLoopDemandTotalsHourlyPeakAndHistory)
     Run_to(0, 2);
     EXPECT_EQ(Db_getval(octl_emon_kwh_last_hour_stored, DB_IDX_POINT, NODE), 1);
     const float hourly = Db_getfval(octl_emon_acc_kwh_hourly, DB_IDX_POINT, NODE);
-    EXPECT_NEAR(hourly, 3000.0, 40.0);   // 300 kWh in tenths
+    EXPECT_NEAR(hourly, 300.0, 4.0);   // 300 kWh
     EXPECT_FLOAT_EQ(Db_getfval(octl_emon_kwh_last_hour_value, DB_IDX_POINT, NODE), hour_value + hourly);
     Run_to(0, 4);
     EXPECT_EQ(Db_getfval(octl_emon_acc_kwh_hourly, DB_IDX_POINT, NODE), hourly);   // once per hour
     Run_to(5, 10);
     EXPECT_EQ(Db_getval(octl_emon_kwh_last_hour_stored, DB_IDX_POINT, NODE), 0);
-    EXPECT_NEAR(Db_getfval(octl_emon_acc_kwh_daily, DB_IDX_POINT, NODE), 5 * 3000.0, 100.0);   // 01:00 to 05:00 added
+    EXPECT_NEAR(Db_getfval(octl_emon_acc_kwh_daily, DB_IDX_POINT, NODE), 5 * 300.0, 10.0);   // 01:00 to 05:00 added
     Run_to(23, 59);
     Run(48 * 3600 + 60);
 
@@ -152,12 +152,12 @@ TEST_F(EmonMeter, PulsesWrapsResetsAndRestarts)
     EXPECT_EQ(pv::emon_total_consumption(0, 0), 7);
     EXPECT_EQ(pv::emon_last_sample(0), 1000);
     const float a0 = Db_getfval(octl_emon_acc_kwh, DB_IDX_POINT, NODE);
-    EXPECT_EQ(a0, 74.0f);   // 7 kWh and 420 Wh in tenths
+    EXPECT_FLOAT_EQ(a0, 7.4f);   // 7 kWh and 420 Wh, to the tenth
     Count(point, 1010);   // 10 pulses of 1000 Wh in a 15-s slot
     Emon_meter_pass();
     EXPECT_EQ(pv::emon_total_consumption(0, 0), 17);
     EXPECT_EQ(pv::emon_total_consumption(0, 1), 420);
-    EXPECT_EQ(Db_getfval(octl_emon_acc_kwh, DB_IDX_POINT, NODE), a0 + 100.0f);
+    EXPECT_FLOAT_EQ(Db_getfval(octl_emon_acc_kwh, DB_IDX_POINT, NODE), a0 + 10.0f);
 
     struct Case {
         int last, reading, counted;   // a step back over 10 pulses or more is a counter reset

@@ -95,12 +95,12 @@ TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
     EXPECT_EQ(count, 428u);
 }
 
-// Every get id has its body, bar the twelve that no screen names (5900-5910 and 5986).
+// Every get id has its body, bar the eleven that no screen names (5900-5910).
 TEST_F(Getters, NoGetIdIsLeftOnTheInertBody)
 {
     const std::set<int32_t> inert = Inert_members();
     ASSERT_TRUE(Inert_list_readable()) << SCREENS_INERT_MEMBERS;
-    const auto unnamed = [](int32_t id) { return (id >= 5900 && id <= 5910) || id == 5986; };
+    const auto unnamed = [](int32_t id) { return id >= 5900 && id <= 5910; };
     std::string still;
     for (MMI_ID id = MMI_GET_FIRST; id <= MMI_GET_LAST; ++id) {
         const bool on_inert = inert.count(id) != 0 || mmi_fn.get[id - MMI_GET_FIRST] == Mmi_inert_void;

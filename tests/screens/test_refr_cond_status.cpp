@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "control/refrigerant.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/phrases.h"
 #include "tests/screens/panel_test.h"
+#include "tests/support/circuit_plant.h"
 
 namespace {
 
@@ -102,6 +105,50 @@ TEST_F(CondStatusPages, EachPumpPageShowsItsOwnPumpAndTheLouversTheirState)
     Key(KEY_PGDN);
     ASSERT_EQ(current_screen_moi, SCN_01_0322);
     EXPECT_TRUE(Screen_shows("Louver"));
+}
+
+// The status page's condensing temperature: the condenser's own sensor where it has one, else
+// the saturation temperature of the discharge pressure for the rack's refrigerant (in the
+// display unit), else "N/A" -- never a 0.0 that no sensor measured.
+TEST_F(CondStatusPages, CondenserTempComesFromItsSensorOrTheDischargePressure)
+{
+    constexpr int32_t SENSOR_DISCHARGE = 1, R404A = 20;
+    constexpr int32_t TEMP_ROW = 5;
+    constexpr float DISCHARGE_PSIG = 180.1f;
+    Plant({COND_AIR, SENSOR_DISCHARGE, 0, 0, 0});
+    ASSERT_EQ(Db_putval(R404A, refr_refrigerant, RACK), DB_AOK);
+    const auto shown = [](const char* what) {
+        To_condenser_status(SCN_01_0301);
+        const std::string row = Row(TEMP_ROW);
+        EXPECT_NE(row.find("Condenser temp"), std::string::npos) << what << ": " << row;
+        Key(KEY_HOME);
+        return row.substr(row.find("Condenser temp") + 14);
+    };
+    const auto text = [](double v) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.1f", v);
+        return std::string(buf);
+    };
+    // Neither sensor has an address.
+    const std::string none = shown("no sensors");
+    EXPECT_NE(none.find(Phrase_text(FPH_N_A)), std::string::npos) << none;
+    const int32_t discharge = Plant_point(rfcd_dsch_psi, RACK);
+    ASSERT_NE(discharge, 0);
+    Plant_set_anlg(discharge, DISCHARGE_PSIG);
+    const float sat = Refr_psig_to_temp(R404A, DISCHARGE_PSIG);
+    EXPECT_GT(sat, 60.0f);
+    const std::string derived = shown("discharge pressure");
+    EXPECT_NE(derived.find(text(sat)), std::string::npos) << derived;
+    ASSERT_EQ(Db_putval(4, syst_mmiunits_temp), DB_AOK);
+    const std::string celsius = shown("degrees C");
+    EXPECT_NE(celsius.find(text((sat - 32.0) / 1.8)), std::string::npos) << celsius;
+    ASSERT_EQ(Db_putval(3, syst_mmiunits_temp), DB_AOK);
+    // The condenser's own temperature sensor comes first.
+    const int32_t own = Plant_point(rfcd_cond_temp, RACK);
+    ASSERT_NE(own, 0);
+    Plant_set_anlg(own, 97.5f);
+    const std::string measured = shown("own sensor");
+    EXPECT_NE(measured.find("97.5"), std::string::npos) << measured;
 }
 
 // Rack Service -> Condenser opens the service menu of the condenser's style, whose Maintenance

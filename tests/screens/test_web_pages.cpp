@@ -15,6 +15,7 @@
 #include "Mmi/audit.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
+#include "nodes/devslot.h"
 #include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
 #include "screens/points/webputs.h"
@@ -542,6 +543,35 @@ TEST_F(WebPagesReal, MeterSettingsRowsStoreThroughTheirOwnPuts)
     EXPECT_EQ(Db_getval(dlim_soft_start_step, 1), 1);
     EXPECT_NE(write(rows[3], "9").find("<operation>Failed</operation>"), std::string::npos);
     EXPECT_EQ(Db_getval(dlim_soft_start_step, 4), 4);
+}
+
+// A generic meter's Status tab: its average power factor is the measurement its device file lists
+// third, kept in thousandths by the node.
+TEST_F(WebPagesReal, GenericMeterStatusShowsItsPowerFactor)
+{
+    constexpr int32_t SLOT = 3, POSITION = 14, ADDRESS = 24;
+    constexpr uint16_t P_KWH = 1, P_KW = 2, P_PF = 10;
+    DEVICE_SLOT* device = Dev_slot_define(SLOT, "QZM30", 0, 0);
+    ASSERT_NE(device, nullptr);
+    device->summary_msr = DEVICE_SUMMARY{3, {P_KWH, P_KW, P_PF}};
+    Plant_node(BDPT_KIND_GN, POSITION, ADDRESS, 0, 0);
+    pv::set::octl_generic_file_idx(POSITION - 1, SLOT);
+    Db_putval(1, emon_num_of_meters);
+    Db_putval(5, emon_is_an_emon, 1);
+    pv::emgn_addr(0) = POSITION;
+    pv::set::octl_generic_value(POSITION - 1, P_PF - 1, 870);
+    const std::string ask = "<cmd action=\"read_list\" tableaddress=\"" + Handle(web_catalogue->energy_meter_page) +
+                            "\" index=\"0\" nodetype=\"255\" combo=\"9\" arg1=\"1\"/>";
+    const std::string label = Phrase_text(FPH_Average_Power_Factor);
+    std::string body = Ask(ask);
+    std::string row = Row(body, label);
+    ASSERT_FALSE(row.empty()) << body.substr(0, 4000);
+    EXPECT_NE(row.find("0.870"), std::string::npos) << row;
+    // A meter whose device lists fewer measurements has no power factor to show.
+    device->summary_msr = DEVICE_SUMMARY{2, {P_KWH, P_KW}};
+    body = Ask(ask);
+    row = Row(body, label);
+    EXPECT_EQ(row.find("0.870"), std::string::npos) << row;
 }
 
 TEST_F(WebPagesReal, ConfigureRowsSetHolidaysAndTheDisplayLanguage)

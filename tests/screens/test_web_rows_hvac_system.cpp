@@ -218,7 +218,8 @@ TEST_F(WebHvacSystemRows, WeatherLinesAndHistoryViewNames)
 TEST_F(WebHvacSystemRows, MeterRowsWithoutANodeShowNothing)
 {
     sel[DK_EM] = 1;
-    for (auto get : {Get_gn_meter_param_value, Get_gn_meter_param_units, Get_gn_meter_reading}) {
+    for (auto get :
+         {Get_gn_meter_param_value, Get_gn_meter_param_units, Get_gn_meter_reading, Get_gn_meter_power_factor}) {
         FIELD_CTX f = Row(emgn_addr, 5, 5);
         get(&f);
         EXPECT_STREQ(f.value_raw, "");
