@@ -4,7 +4,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "db/dbaddr.h"
 #include "db/dbcalcorder.h"
 #include "db/dbfinish.h"
 #include "db/dbget.h"
@@ -12,6 +11,7 @@
 #include "db/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
+#include "db/dbpointrefs.h"
 #include "db/dbput.h"
 #include "db/dbresync.h"
 #include "db/dbstartup.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "db/dbaddr.h"
 #include "db/dbbind.h"
 #include "db/dbclear.h"
 #include "db/dbfinish.h"
@@ -15,6 +14,7 @@
 #include "db/dbload.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
+#include "db/dbpointrefs.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/dbresync.h"
