@@ -7,7 +7,7 @@
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/dbstartup_services.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"

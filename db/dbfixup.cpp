@@ -14,7 +14,7 @@
 #include "db/dbpointrefs.h"
 #include "db/dbput.h"
 #include "db/dbresync.h"
-#include "db/dbstartup.h"
+#include "db/dbstartup_services.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"

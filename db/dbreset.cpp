@@ -8,7 +8,7 @@
 #include "db/dblayout.h"
 #include "db/parmdef.h"
 #include "db/dbrules.h"
-#include "db/dbstartup.h"
+#include "db/dbstartup_services.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
 #include "kernel/kvars.h"

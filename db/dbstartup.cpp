@@ -36,7 +36,6 @@
 uint8_t db_is_initialized = 0;
 uint8_t startup_uconns[4] = {};
 char load_fname12[13] = "";
-DB_STARTUP_SERVICES db_startup_services;
 
 namespace {
 // The key the shown start-up box waits for (0 none).
@@ -47,7 +46,6 @@ void Db_startup_reset()
     db_is_initialized = 0;
     std::memset(startup_uconns, 0, sizeof startup_uconns);
     load_fname12[0] = '\0';
-    db_startup_services = DB_STARTUP_SERVICES{};
     boot_awaited_key = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbstartup", Db_startup_reset};

@@ -6,7 +6,7 @@
 
 #include "db/dblayout.h"
 #include "db/dbheap.h"
-#include "db/dbstartup.h"
+#include "db/dbstartup_services.h"
 #include "db/dbstream.h"
 #include "host/host_reset.h"
 #include "db_gen/pv.h"
