@@ -15,7 +15,7 @@
 #include "db/dbput.h"
 #include "db/dbresync.h"
 #include "db/dbstartup_services.h"
-#include "db/dbstream.h"
+#include "db/dbstreamrec.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"

@@ -5,6 +5,7 @@
 #include "db/dbconv.h"
 #include "db/dbheap.h"
 #include "db/dbimage.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/parmdef.h"
 #include "db/dbrules.h"

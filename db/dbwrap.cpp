@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/dblayout.h"
 #include "db/dbheap.h"
 #include "db/dbstartup_services.h"
 #include "db/dbstream.h"
