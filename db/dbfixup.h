@@ -12,6 +12,16 @@ struct DB_STREAM;
 // build's own version until then.
 extern int32_t db_loaded_version;
 
+// Formula numbering of this build.
+constexpr uint8_t CAL_FORMULA_VERSION_NOW = 4;
+// Renumbers the operators of old formulas, once per run of the program and only while the
+// database's formula numbering is older than this build's (one step also by db_loaded_version):
+// the start-up's finishing steps run it, and the fix-up once the point references are rebuilt.
+void Cal_formula_upgrade();
+// Checks the formula of every calculated point in use (the start-up service's check): the
+// finishing steps run it, and the fix-up of a front end's load.
+void Cal_formulas_check();
+
 // Runs the fix-up for the stream just loaded (load type, chain record and version from `s`).
 void Db_post_load_fixup(const DB_STREAM* s);
 
