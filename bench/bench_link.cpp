@@ -9,6 +9,7 @@
 #include "db/chg_uconn.h"
 #include "bench/bench_plant.h"
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbstartup.h"
 #include "db/dbput.h"

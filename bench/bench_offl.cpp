@@ -2,6 +2,7 @@
 // tree of 1,000 files in four levels, and "READHIST" of 100 pages (3 RAM pages, 97 archive pages),
 // with every reply message captured where it arrives.
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbreset.h"

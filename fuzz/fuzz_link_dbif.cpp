@@ -3,6 +3,7 @@
 // message buffer it does not keep comes back.
 #include "db/chg_uconn.h"
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"

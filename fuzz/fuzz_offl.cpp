@@ -2,6 +2,7 @@
 // text, run in a database folder of their own), the logged-point list (920) and page requests
 // (922).  Every reply stays within its payload and every buffer comes back.
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbreset.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/dbimage.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"

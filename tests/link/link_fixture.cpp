@@ -1,5 +1,6 @@
 #include "tests/link/link_fixture.h"
 
+#include "db/dblaybuild.h"
 
 std::vector<LINK_SENT> link_sent;
 std::vector<MSG_BUF> rtim_received;

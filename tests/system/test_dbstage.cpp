@@ -1,5 +1,6 @@
 // Database staging on the controller: the load request, the numbered blocks into the staging
 // area, the staging file written whole, and the checks before a restart into it.
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"

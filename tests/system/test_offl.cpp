@@ -1,5 +1,6 @@
 // The controller's OFFL task: remote commands (framing, FILECMD, READHIST, TEST) and the history
 // upload requests 920 and 922, run through the task with its replies captured where they arrive.
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbstartup.h"
 #include "db_gen/pv.h"

@@ -1,5 +1,6 @@
 // The front end's Load Database wizard and Load Files: the dialogs answered as a user answers
 // them, the unit's answers handed in as DBIF hands them, the messages captured where they leave.
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbstartup.h"
