@@ -7,7 +7,8 @@
 
 #include "web/page.h"
 
-// Dynamic screen types of these builders.
+// Dynamic screen types of these builders (the node file list, which the page requests show by its
+// line, is the engine's DYN_NODE_FILE_LIST).
 constexpr int32_t DYN_AUDIT_PAGE = 508;
 constexpr int32_t DYN_MISC_RELAY_STATUS = 520;
 constexpr int32_t DYN_MISC_INPUT_STATUS = 521;
@@ -16,7 +17,6 @@ constexpr int32_t DYN_MISC_VO_STATUS = 523;
 constexpr int32_t DYN_RAIL_HEAT_STATUS = 524;
 constexpr int32_t DYN_LEAK_DETECTOR_STATUS = 525;
 constexpr int32_t DYN_USER_FILE_LIST = 589;
-constexpr int32_t DYN_NODE_FILE_LIST = 590;
 constexpr int32_t DYN_METER_RESET_BUTTONS = 602;
 constexpr int32_t DYN_SUCTION_FLOAT_VIEW = 611;
 

@@ -18,7 +18,6 @@
 #include "nodes/devslot.h"
 #include "web/hvac_formats.h"
 #include "web/objtext_common.h"
-#include "web/xmlhvac.h"
 
 #include <cmath>
 #include <cstdio>
@@ -145,6 +144,29 @@ char* Hvac_unit_status_text(char* out, size_t size, int32_t ah)
                 return Obj_copy(out, size, Phrase_text(FPH_Freeze_Stat));
     }
     return Obj_copy(out, size, List_entry_text(LIS_HVAC_STATUS, status));
+}
+
+int32_t Hvac_unit_in_alarm(int32_t u)
+{
+    if (!In(u, 1, UNITS_AH))
+        return 1;
+    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    BDPT_REC rec{};
+    if (method == METHOD_OWN) {
+        if (Db_getbp(&rec, hvac_zone_temp, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
+            return 1;
+        rec = BDPT_REC{};
+        if (Db_getbp(&rec, hvfn_outp, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
+            return 1;
+        rec = BDPT_REC{};
+        return Db_getbp(&rec, hvac_supply_air_snsr, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID &&
+                       Point_in_alarm(&rec)
+                   ? 1
+                   : 0;
+    }
+    if (method == METHOD_GENERIC)
+        return Db_getbp(&rec, hvgn_addr, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec) ? 1 : 0;
+    return 1;
 }
 
 char* Hvac_unit_alarm_text(char* out, size_t size, int32_t ah) { return Obj_yes_ok(out, size, Hvac_unit_in_alarm(ah)); }

@@ -222,6 +222,10 @@ constexpr uint8_t ITEM_UNIT_FROM_TABLE = 255;
 constexpr uint16_t ITEM_LIST_FROM_TABLE = 0xFFFF;
 void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* unit_code, uint16_t* domain);
 
+// The dynamic screen whose rows the page requests name by their line rather than their label: the
+// files of a node.
+constexpr int32_t DYN_NODE_FILE_LIST = 590;
+
 // The catalogue installed by screens/ (or a test).
 // The HVAC unit's method tabs: dynamic types 614 to 617, one tab set per control method 0 to 6.
 constexpr int32_t HVAC_METHOD_TYPE_FIRST = 614;

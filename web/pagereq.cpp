@@ -2,8 +2,6 @@
 // request's attributes select the object the page shows (web_page_dim) and the page that object
 // really uses.
 #include "web/pagereq.h"
-#include "web/lcdstate.h"
-#include "web/xmlfiles.h"
 
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -11,8 +9,6 @@
 #include "nodes/devslot.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
-#include "host/host_install.h"
-#include "http/pagesvc.h"
 #include "http/xmlkey.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
@@ -25,11 +21,6 @@
 #include "db/dbput.h"
 #include "web/xmlreply.h"
 #include "web/xmlusers.h"
-#include "web/writelist.h"
-#include "web/objpages.h"
-#include "web/client.h"
-#include "web/dynstatus.h"
-#include "host/host_console.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,11 +67,6 @@ constexpr int32_t BDPT_ANY_KIND = 255;
 constexpr int32_t POINT_TYPE_VO = 3;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
-constexpr int32_t KW_READ_LIST = 336;
-constexpr int32_t KW_READ_TABLE = 384;
-constexpr int32_t KW_WRITE_LIST = 352;
-constexpr int32_t KW_READ_STATUS = 368;
-constexpr int32_t KW_READ_KR_DEVICE_VALUE = 370;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {385, 386, 387, 388, 393, 394, 395, 396, 436};
 
@@ -1369,39 +1355,3 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
             Str_copy_dbcs(out, args[340].text, static_cast<int32_t>(size - 1));   // "listtabname"
     }
 }
-
-namespace {
-void Write_client(const char* folder)
-{
-    if (Web_client_write(folder) < 0)
-        PcPrintf("ERROR: the web client could not be written into %s\n", folder);
-}
-
-const XML_HANDLER_ROW page_handler_rows[] = {
-    {KW_READ_TABLE, Xml_read_table},
-    {KW_READ_LIST, Xml_read_list},
-    {KW_WRITE_LIST, Xml_write_list},
-    {KW_READ_STATUS, Xml_read_status},
-    {KW_READ_KR_DEVICE_VALUE, Xml_read_kr_device_value},
-};
-}  // namespace
-
-namespace {
-// The server's start: the work areas, and the site files named once.
-bool Web_start_buffers()
-{
-    Xml_viz_refresh_sites();
-    return Xml_kr_alloc_buffers();
-}
-}  // namespace
-
-extern "C" void Web_page_engine_install()
-{
-    Web_set_page_services({Xml_kr_clear_request_state, Xml_kr_clear_context, Web_start_buffers, Write_client,
-                           Web_lcd_state_save, Web_lcd_state_restore});
-    Xml_install_handlers(page_handler_rows, static_cast<int32_t>(sizeof page_handler_rows / sizeof page_handler_rows[0]));
-}
-
-namespace {
-const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "web/pagereq", Web_page_engine_install};
-}  // namespace

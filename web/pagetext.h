@@ -110,6 +110,10 @@ int32_t Circuit_in_defrost(const BDPT_REC* rec, int32_t item, int32_t sg0, int32
 
 // ---- HVAC, lighting, meters, rail heat, points, leak detectors --------------------------------
 
+// 1 when unit u (1-45) has an active alarm: an air handler (method 0) on its first zone sensor,
+// its fan output or its first supply-air sensor; a generic node's unit (method 7) on its node.
+// Units of other methods and numbers outside 1-45 count as in alarm.
+int32_t Hvac_unit_in_alarm(int32_t u);
 char* Hvac_unit_name_text(char* out, size_t size, int32_t ah);
 char* Hvac_unit_status_text(char* out, size_t size, int32_t ah);
 char* Hvac_unit_alarm_text(char* out, size_t size, int32_t ah);

@@ -1,12 +1,23 @@
-// The request handlers of this folder, installed into the dispatcher of http/ at start.
+// The wiring of this folder, installed into the dispatcher of http/ at start (one row of the
+// install table): the table of the request handlers of the feature folders, and the page
+// engine's own requests with its part in the server's start and in each request's cycle.
+#include "host/host_console.h"
 #include "host/host_install.h"
+#include "http/pagesvc.h"
 #include "http/xmlkey.h"
+#include "web/client.h"
+#include "web/lcdstate.h"
+#include "web/objpages.h"
+#include "web/page.h"
+#include "web/pagereq.h"
+#include "web/writelist.h"
 #include "web/xmlalarm.h"
 #include "web/xmlcircform.h"
 #include "web/xmldevalarm.h"
 #include "web/xmldevice.h"
 #include "web/xmldevlist.h"
 #include "web/xmldevtype.h"
+#include "web/xmlfiles.h"
 #include "web/xmlmeter.h"
 #include "web/xmlmonitor.h"
 #include "web/xmlservice.h"
@@ -148,5 +159,51 @@ extern "C" void Web_request_handlers_install()
 }
 
 namespace {
-const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "web/xmlhandlers", Web_request_handlers_install};
+// Keyword codes of the page requests.
+constexpr int32_t KW_READ_LIST = 336;
+constexpr int32_t KW_READ_TABLE = 384;
+constexpr int32_t KW_WRITE_LIST = 352;
+constexpr int32_t KW_READ_STATUS = 368;
+constexpr int32_t KW_READ_KR_DEVICE_VALUE = 370;
+
+void Write_client(const char* folder)
+{
+    if (Web_client_write(folder) < 0)
+        PcPrintf("ERROR: the web client could not be written into %s\n", folder);
 }
+
+const XML_HANDLER_ROW page_handler_rows[] = {
+    {KW_READ_TABLE, Xml_read_table},
+    {KW_READ_LIST, Xml_read_list},
+    {KW_WRITE_LIST, Xml_write_list},
+    {KW_READ_STATUS, Xml_read_status},
+    {KW_READ_KR_DEVICE_VALUE, Xml_read_kr_device_value},
+};
+}  // namespace
+
+namespace {
+// The server's start: the work areas, and the site files named once.
+bool Web_start_buffers()
+{
+    Xml_viz_refresh_sites();
+    return Xml_kr_alloc_buffers();
+}
+}  // namespace
+
+extern "C" void Web_page_engine_install()
+{
+    Web_set_page_services({Xml_kr_clear_request_state, Xml_kr_clear_context, Web_start_buffers, Write_client,
+                           Web_lcd_state_save, Web_lcd_state_restore});
+    Xml_install_handlers(page_handler_rows, static_cast<int32_t>(sizeof page_handler_rows / sizeof page_handler_rows[0]));
+}
+
+// The row of the install table: the page engine, then the handlers of the feature folders.
+extern "C" void Web_requests_install()
+{
+    Web_page_engine_install();
+    Web_request_handlers_install();
+}
+
+namespace {
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "web/install", Web_requests_install};
+}  // namespace

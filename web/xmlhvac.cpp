@@ -14,6 +14,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "web/cells.h"
+#include "web/pagetext.h"
 #include "web/xmlreply.h"
 #include "web/xmlsched.h"
 #include "web/xmlusers.h"
@@ -427,29 +428,6 @@ void Audit_numbers(uint32_t item, int32_t from, int32_t to, uint32_t subject)
 }  // namespace
 
 // ---- Reading ----------------------------------------------------------------------------------
-
-int32_t Hvac_unit_in_alarm(int32_t u)
-{
-    if (!In(u, 1, HVAC_UNITS))
-        return 1;
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
-    BDPT_REC rec{};
-    if (method == METHOD_AHU) {
-        if (Db_getbp(&rec, hvac_zone_temp, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
-            return 1;
-        rec = BDPT_REC{};
-        if (Db_getbp(&rec, hvfn_outp, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
-            return 1;
-        rec = BDPT_REC{};
-        return Db_getbp(&rec, hvac_supply_air_snsr, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID &&
-                       Point_in_alarm(&rec)
-                   ? 1
-                   : 0;
-    }
-    if (method == METHOD_GENERIC)
-        return Db_getbp(&rec, hvgn_addr, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec) ? 1 : 0;
-    return 1;
-}
 
 bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
 {

@@ -21,11 +21,6 @@ constexpr int32_t HVAC_UNITS = 45;
 constexpr int32_t LIGHTING_ZONES = 30;
 constexpr int32_t SETBACK_SCHEDULES = 8;
 
-// 1 when unit u (1-45) has an active alarm: an air handler (method 0) on its first zone sensor,
-// its fan output or its first supply-air sensor; a generic node's unit (method 7) on its node.
-// Units of other methods and numbers outside 1-45 count as in alarm.
-int32_t Hvac_unit_in_alarm(int32_t u);
-
 // The summary (detail false) or the whole detail of unit u under element: false, with the
 // reply error set, when the unit does not exist or an element could not be added.
 bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail);
