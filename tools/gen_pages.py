@@ -464,8 +464,8 @@ def main():
         for h in a.callbacks:
             text = pathlib.Path(h).read_text()
             have |= set(re.findall(r"^\w+ (\w+)\((?:FIELD_CTX|DIMS_VECTOR)", text, re.M))
-            # The shared puts of web/itemcb.h are named by the dynamic rows too.
-            if pathlib.Path(h).name in ("webputs.h", "itemcb.h"):
+            # The shared puts of web/engine/item_callbacks.h are named by the dynamic rows too.
+            if pathlib.Path(h).name in ("webputs.h", "item_callbacks.h"):
                 declared_puts |= set(re.findall(r"^int32_t (\w+)\(FIELD_CTX\* ?\w*\);", text, re.M))
         if a.screens:
             item_conds = read_item_conditions(a.rows) | set(twins.values()) | {n for n in have if n.startswith("Item_")}
@@ -505,7 +505,7 @@ def main():
             path = pathlib.Path(h).resolve()
             # Headers beside the rows are included from the source root, others by folder and name.
             rel = path.relative_to(root) if path.is_relative_to(root) else pathlib.Path(*path.parts[-2:])
-            if rel.as_posix() != "web/itemcb.h":
+            if rel.as_posix() != "web/engine/item_callbacks.h":
                 out.append(f'#include "{rel.as_posix()}"')
         out += ["",
                "// Callbacks whose bodies have not been written: a condition holds, a get leaves the text",

@@ -52,7 +52,7 @@ KEPT = [("relay_output_settings", "list_level", "list="), ("hvac_method_0_1_fan"
 def run(rows, out, *extra):
     return subprocess.run([sys.executable, str(GEN), *extra, "--rows", str(rows), "--params", str(ROOT / "db/params"),
                            "--names", str(ROOT / "Mmi/content/names"), "--check", str(ROOT / "tools/page_arrays.check"),
-                           "--out", str(out), "--screens", str(ROOT / "Mmi/content/screens"), "--callbacks", str(ROOT / "web/itemcb.h"),
+                           "--out", str(out), "--screens", str(ROOT / "Mmi/content/screens"), "--callbacks", str(ROOT / "web/engine/item_callbacks.h"),
                            *[str(h) for h in sorted(ROOT.glob("screens/*/webputs.h"))]],
                           capture_output=True, text=True)
 
