@@ -57,6 +57,28 @@ def run(rows, out, *extra):
                           capture_output=True, text=True)
 
 
+def spoilt_inputs_refused(folder, cases, generate):
+    """Each case (file below folder, text replaced or None to append, replacement, message) spoils
+    one file, runs generate() and puts the file back: true when every run fails with a message
+    that holds the case's."""
+    for name, old, new, message in cases:
+        path = folder / name
+        keep = path.read_text()
+        if old is None:
+            path.write_text(keep + new)
+        else:
+            if old not in keep:
+                print(f"case '{message}': '{old}' is not in {name}")
+                return False
+            path.write_text(keep.replace(old, new, 1))
+        r = generate()
+        path.write_text(keep)
+        if r.returncode == 0 or message not in r.stderr:
+            print(f"not refused as expected: {message}\n{r.stderr}")
+            return False
+    return True
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         tmp = pathlib.Path(tmp)
@@ -86,21 +108,8 @@ def main():
             if (want == "parameter table") != (got == want) or (want != "parameter table" and want in got):
                 print(f"{array} {parm}: derived '{got}'")
                 return 1
-        for name, old, new, message in CASES:
-            path = rows / name
-            keep = path.read_text()
-            if old is None:
-                path.write_text(keep + new)
-            else:
-                if old not in keep:
-                    print(f"case '{message}': '{old}' is not in {name}")
-                    return 1
-                path.write_text(keep.replace(old, new, 1))
-            r = run(rows, tmp / "c.cpp")
-            path.write_text(keep)
-            if r.returncode == 0 or message not in r.stderr:
-                print(f"not refused as expected: {message}\n{r.stderr}")
-                return 1
+        if not spoilt_inputs_refused(rows, CASES, lambda: run(rows, tmp / "c.cpp")):
+            return 1
     print(f"{len(CASES)} spoilt inputs refused")
     return 0
 

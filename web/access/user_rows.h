@@ -5,7 +5,11 @@
 #pragma once
 #include <cstdint>
 
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_AUTH_LEVEL_LIST = 514;
+constexpr int32_t DYN_WEB_USER_LIST = 515;
 
 // The access bit of a level that opens the user and level screens.
 constexpr uint32_t WEB_ACCESS_USERS = 2;
@@ -30,3 +34,10 @@ int32_t Dyn_auth_level_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
                             int32_t extra_b);
 int32_t Dyn_web_user_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                           int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW USER_DYN_ROWS[] = {
+    {DYN_AUTH_LEVEL_LIST, DYN_AUTH_LEVEL_LIST, Dyn_auth_level_list},
+    {DYN_WEB_USER_LIST, DYN_WEB_USER_LIST, Dyn_web_user_list},
+};

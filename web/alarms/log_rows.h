@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
 
 // Dynamic screen types of these builders.
 constexpr int32_t DYN_ALARM_ACTIVE = 500;
@@ -31,3 +31,13 @@ int32_t Dyn_alarm_config_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_
 // cursor outside the ring gives no rows.
 int32_t Dyn_alarm_info_log(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                            int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW ALARM_LOG_DYN_ROWS[] = {
+    {DYN_ALARM_ACTIVE, DYN_ALARM_ACTIVE, Dyn_alarm_list},
+    {DYN_ALARM_CLEARED, DYN_ALARM_CLEARED, Dyn_alarm_list},
+    {DYN_ALARM_INFO_LOG, DYN_ALARM_INFO_LOG, Dyn_alarm_info_log},
+    {DYN_ALARM_ACKNOWLEDGED, DYN_ALARM_ACKNOWLEDGED, Dyn_alarm_list},
+    {DYN_ALARM_CONFIG, DYN_ALARM_CONFIG, Dyn_alarm_config_list},
+};

@@ -5,7 +5,11 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_ALARM_SETUP_LIST = 502;
+constexpr int32_t DYN_GN_ALARM_LIST = 505;
 
 // The puts of these rows that the screens own (installed at start, one row of the install
 // table); while none is installed the rows have no put.
@@ -39,3 +43,10 @@ int32_t Dyn_alarm_setup_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_C
 // level 0), with a Show row under each when the device has more alarms than the list holds.
 int32_t Dyn_gn_alarm_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                           int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW ALARM_SETUP_DYN_ROWS[] = {
+    {DYN_ALARM_SETUP_LIST, DYN_ALARM_SETUP_LIST, Dyn_alarm_setup_list},
+    {DYN_GN_ALARM_LIST, DYN_GN_ALARM_LIST, Dyn_gn_alarm_list},
+};

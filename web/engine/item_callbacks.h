@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "web/engine/dynamic_screens.h"
 #include "web/engine/page.h"
 
 // Put callbacks.
@@ -67,8 +68,3 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
 void Build_device_type_options(FIELD_CTX* f, OPTION_LIST* list);
 void Build_gn_param_name_options(FIELD_CTX* f, OPTION_LIST* list);
 void Build_gn_param_name_options2(FIELD_CTX* f, OPTION_LIST* list);
-
-// The dynamic-screen builders by type (500 to 617): every other type has the empty builder.
-using DYN_BUILDER = int32_t (*)(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
-                                int32_t extra_b);
-DYN_BUILDER Dynamic_builder(int32_t type);

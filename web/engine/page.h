@@ -230,6 +230,7 @@ constexpr int32_t DYN_NODE_FILE_LIST = 590;
 // The HVAC unit's method tabs: dynamic types 614 to 617, one tab set per control method 0 to 6.
 constexpr int32_t HVAC_METHOD_TYPE_FIRST = 614;
 constexpr int32_t HVAC_METHOD_TABS = 4;
+constexpr int32_t HVAC_METHOD_TYPE_LAST = HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS - 1;
 constexpr int32_t HVAC_METHOD_COUNT = 7;
 struct WEB_CATALOGUE {
     const PAGE_DEF* const* pages;   // every page that has a handle; handle = position + 1

@@ -1,4 +1,4 @@
-// The default value texts of rows, the choice lists of a page, and the dynamic-screen builders.
+// The default value texts of rows and the choice lists of a page.
 #include "web/engine/item_callbacks.h"
 
 #include "Mmi/altview.h"
@@ -19,20 +19,6 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "web/engine/device_types.h"
-#include "web/alarms/log_rows.h"
-#include "web/points/calc_rows.h"
-#include "web/nodes/comm_rows.h"
-#include "web/points/conversion_rows.h"
-#include "web/nodes/gn_parameter_tabs.h"
-#include "web/alarms/setup_rows.h"
-#include "web/nodes/gn_copy_rows.h"
-#include "web/history/rows.h"
-#include "web/nodes/node_rows.h"
-#include "web/points/point_rows.h"
-#include "web/points/config_rows.h"
-#include "web/hvac/schedule_rows.h"
-#include "web/system/status_rows.h"
-#include "web/access/user_rows.h"
 #include "web/engine/row_helpers.h"
 #include "host/host_reset.h"
 
@@ -48,8 +34,6 @@ constexpr uint16_t VK_FLOAT_3 = 0x203;
 constexpr uint16_t VK_FLOAT_4 = 0x204;
 constexpr uint16_t LIST_ID_FIRST = 7375;
 constexpr uint16_t LIST_ID_LAST = 7702;
-constexpr int32_t DYN_TYPE_FIRST = 500;
-constexpr int32_t DYN_TYPE_LAST = 617;
 // A date-and-time row is wider than a time of day.
 constexpr int32_t TIME_OF_DAY_WIDTH = 8;
 constexpr int32_t HHMM = 100;
@@ -72,10 +56,6 @@ constexpr size_t CONV_NAME_SIZE = 16;
 // mis_conv_name holds this many names.
 constexpr int32_t CONVERSIONS_MAX = 10;
 constexpr size_t LEVEL_NAME_SIZE = 32;
-
-// Builders of the dynamic screens: until their rows are written each yields none, so that its
-// tab shows the placeholder row.
-int32_t No_rows(const TAB_DEF*, DIMS_VECTOR*, FIELD_CTX*, int32_t, int32_t) { return 0; }
 
 void Set_text(FIELD_CTX* f, const char* text) { Str_copy_dbcs(f->value_raw, text, VALUE_RAW_SIZE - 1); }
 
@@ -343,100 +323,4 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
         ++k;
     }
     return k;
-}
-
-
-namespace {
-// The dynamic screens that have their builder, by type.
-struct DYN_BUILDER_ROW {
-    int32_t first;
-    int32_t last;
-    DYN_BUILDER build;
-};
-constexpr DYN_BUILDER_ROW DYN_BUILDERS[] = {
-    {512, 512, Dyn_schedule_list},
-    {513, 513, Dyn_schedule_node_assign},
-    {514, 514, Dyn_auth_level_list},
-    {515, 515, Dyn_web_user_list},
-    {557, 557, Dyn_demand_limit_levels},
-    {563, 563, Dyn_lighting_breakers},
-    {564, 564, Dyn_conversion_list},
-    {565, 565, Dyn_hist_digi_rates},
-    {566, 567, Dyn_hist_anlg_rates},
-    {568, 568, Dyn_hist_digi_rates},
-    {569, 573, Dyn_hist_object_rates},
-    {574, 582, Dyn_hist_display_choice},
-    {583, 583, Dyn_calc_point_list},
-    {584, 584, Dyn_calc_formula_editor},
-    {585, 585, Dyn_calc_schedule_lines},
-    {586, 586, Dyn_calc_datapoint_lines},
-    {587, 587, Dyn_calc_condition_lines},
-    {588, 588, Dyn_calc_input_lines},
-    {DYN_ALARM_ACTIVE, DYN_ALARM_ACTIVE, Dyn_alarm_list},
-    {DYN_ALARM_CLEARED, DYN_ALARM_CLEARED, Dyn_alarm_list},
-    {DYN_ALARM_INFO_LOG, DYN_ALARM_INFO_LOG, Dyn_alarm_info_log},
-    {DYN_ALARM_ACKNOWLEDGED, DYN_ALARM_ACKNOWLEDGED, Dyn_alarm_list},
-    {DYN_ALARM_CONFIG, DYN_ALARM_CONFIG, Dyn_alarm_config_list},
-    {DYN_AUDIT_PAGE, DYN_AUDIT_PAGE, Dyn_audit_page},
-    {DYN_MISC_RELAY_STATUS, DYN_MISC_RELAY_STATUS, Dyn_misc_relay_status},
-    {DYN_MISC_INPUT_STATUS, DYN_MISC_INPUT_STATUS, Dyn_misc_input_status},
-    {DYN_MISC_SENSOR_STATUS, DYN_MISC_SENSOR_STATUS, Dyn_misc_sensor_status},
-    {DYN_MISC_VO_STATUS, DYN_MISC_VO_STATUS, Dyn_misc_vo_status},
-    {DYN_RAIL_HEAT_STATUS, DYN_RAIL_HEAT_STATUS, Dyn_rail_heat_status},
-    {DYN_LEAK_DETECTOR_STATUS, DYN_LEAK_DETECTOR_STATUS, Dyn_leak_detector_status},
-    {DYN_USER_FILE_LIST, DYN_USER_FILE_LIST, Dyn_user_file_list},
-    {DYN_NODE_FILE_LIST, DYN_NODE_FILE_LIST, Dyn_node_file_list},
-    {DYN_METER_RESET_BUTTONS, DYN_METER_RESET_BUTTONS, Dyn_meter_reset_buttons},
-    {DYN_SUCTION_FLOAT_VIEW, DYN_SUCTION_FLOAT_VIEW, Dyn_suction_float_view},
-    {HVAC_METHOD_TYPE_FIRST, HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS - 1, Dyn_hvac_method_tab},
-    {503, 503, Dyn_gn_alarm_select},
-    {558, 558, Dyn_ro_point_config},
-    {559, 559, Dyn_si_point_config},
-    {560, 560, Dyn_oi_point_config},
-    {561, 561, Dyn_vo_point_config},
-    {562, 562, Dyn_group_node_list},
-    {526, 526, Dyn_node_comm_list},
-    {527, 527, Dyn_node_upload_list},
-    {528, 528, Dyn_node_init_list},
-    {529, 529, Dyn_node_all_list},
-    {530, 530, Dyn_duplicate_node_list},
-    {531, 531, Dyn_network_device_list},
-    {532, 532, Dyn_io_module_detail},
-    {533, 533, Dyn_io_module_grid},
-    {592, 592, Dyn_override_sections},
-    {593, 593, Dyn_circuit_manual_defrost},
-    {594, 595, Dyn_override_sections},
-    {596, 596, Dyn_zone_override_screen},
-    {597, 597, Dyn_relay_override_screen},
-    {598, 598, Dyn_input_override_screen},
-    {599, 599, Dyn_sensor_override_screen},
-    {600, 600, Dyn_vo_override_screen},
-    {601, 601, Dyn_rail_override_screen},
-    {603, 603, Dyn_ro_point_list},
-    {604, 604, Dyn_oi_point_list},
-    {605, 605, Dyn_si_point_list},
-    {606, 606, Dyn_vo_point_list},
-    {607, 607, Dyn_cal_comm_alarms},
-    {608, 608, Dyn_module_comm_alarms},
-    {609, 609, Dyn_gn_comm_alarms},
-    {610, 610, Dyn_vo_em_comm_alarms},
-    {612, 612, Dyn_circuit_device_types},
-    {613, 613, Dyn_hvac_device_types},
-    {516, 519, Dyn_gn_parm_tab},
-    {553, 556, Dyn_gn_parm_tab},
-    {502, 502, Dyn_alarm_setup_list},
-    {505, 505, Dyn_gn_alarm_list},
-    {535, 552, Dyn_gn_node_tab},
-    {591, 591, Dyn_gn_device_list},
-};
-}  // namespace
-
-DYN_BUILDER Dynamic_builder(int32_t type)
-{
-    if (type < DYN_TYPE_FIRST || type > DYN_TYPE_LAST)
-        return No_rows;
-    for (const DYN_BUILDER_ROW& row : DYN_BUILDERS)
-        if (type >= row.first && type <= row.last)
-            return row.build;
-    return No_rows;
 }

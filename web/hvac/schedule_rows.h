@@ -4,7 +4,13 @@
 #pragma once
 #include <cstdint>
 
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_SCHEDULE_LIST = 512;
+constexpr int32_t DYN_SCHEDULE_NODE_ASSIGN = 513;
+constexpr int32_t DYN_DEMAND_LIMIT_LEVELS = 557;
+constexpr int32_t DYN_LIGHTING_BREAKERS = 563;
 
 // The callbacks of these rows, owned by the screens that change schedules and lighting and
 // installed at start (one row of the install table); while none is installed the rows have no
@@ -39,3 +45,12 @@ int32_t Dyn_demand_limit_levels(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
                                 int32_t extra_b);
 int32_t Dyn_lighting_breakers(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                               int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW SCHEDULE_DYN_ROWS[] = {
+    {DYN_SCHEDULE_LIST, DYN_SCHEDULE_LIST, Dyn_schedule_list},
+    {DYN_SCHEDULE_NODE_ASSIGN, DYN_SCHEDULE_NODE_ASSIGN, Dyn_schedule_node_assign},
+    {DYN_DEMAND_LIMIT_LEVELS, DYN_DEMAND_LIMIT_LEVELS, Dyn_demand_limit_levels},
+    {DYN_LIGHTING_BREAKERS, DYN_LIGHTING_BREAKERS, Dyn_lighting_breakers},
+};

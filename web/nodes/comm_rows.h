@@ -5,7 +5,21 @@
 #pragma once
 #include <cstdint>
 
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_NODE_COMM_LIST = 526;
+constexpr int32_t DYN_NODE_UPLOAD_LIST = 527;
+constexpr int32_t DYN_NODE_INIT_LIST = 528;
+constexpr int32_t DYN_NODE_ALL_LIST = 529;
+constexpr int32_t DYN_DUPLICATE_NODE_LIST = 530;
+constexpr int32_t DYN_NETWORK_DEVICE_LIST = 531;
+constexpr int32_t DYN_IO_MODULE_DETAIL = 532;
+constexpr int32_t DYN_IO_MODULE_GRID = 533;
+constexpr int32_t DYN_CAL_COMM_ALARMS = 607;
+constexpr int32_t DYN_MODULE_COMM_ALARMS = 608;
+constexpr int32_t DYN_GN_COMM_ALARMS = 609;
+constexpr int32_t DYN_VO_EM_COMM_ALARMS = 610;
 
 // The put callbacks of the node rows, owned by the network and device screens and installed at
 // start (one row of the install table); while none is installed the rows have no put.
@@ -71,3 +85,20 @@ int32_t Dyn_gn_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
                            int32_t extra_b);
 int32_t Dyn_vo_em_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                               int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW COMM_DYN_ROWS[] = {
+    {DYN_NODE_COMM_LIST, DYN_NODE_COMM_LIST, Dyn_node_comm_list},
+    {DYN_NODE_UPLOAD_LIST, DYN_NODE_UPLOAD_LIST, Dyn_node_upload_list},
+    {DYN_NODE_INIT_LIST, DYN_NODE_INIT_LIST, Dyn_node_init_list},
+    {DYN_NODE_ALL_LIST, DYN_NODE_ALL_LIST, Dyn_node_all_list},
+    {DYN_DUPLICATE_NODE_LIST, DYN_DUPLICATE_NODE_LIST, Dyn_duplicate_node_list},
+    {DYN_NETWORK_DEVICE_LIST, DYN_NETWORK_DEVICE_LIST, Dyn_network_device_list},
+    {DYN_IO_MODULE_DETAIL, DYN_IO_MODULE_DETAIL, Dyn_io_module_detail},
+    {DYN_IO_MODULE_GRID, DYN_IO_MODULE_GRID, Dyn_io_module_grid},
+    {DYN_CAL_COMM_ALARMS, DYN_CAL_COMM_ALARMS, Dyn_cal_comm_alarms},
+    {DYN_MODULE_COMM_ALARMS, DYN_MODULE_COMM_ALARMS, Dyn_module_comm_alarms},
+    {DYN_GN_COMM_ALARMS, DYN_GN_COMM_ALARMS, Dyn_gn_comm_alarms},
+    {DYN_VO_EM_COMM_ALARMS, DYN_VO_EM_COMM_ALARMS, Dyn_vo_em_comm_alarms},
+};

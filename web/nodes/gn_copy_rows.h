@@ -5,7 +5,12 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_GN_NODE_TABS_FIRST = 535;
+constexpr int32_t DYN_GN_NODE_TABS_LAST = 552;
+constexpr int32_t DYN_GN_DEVICE_LIST = 591;
 
 // The put callbacks of these rows that the screens own (installed at start, one row of the
 // install table); while none is installed the rows have no put.
@@ -67,3 +72,10 @@ int32_t Dyn_gn_device_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
 // The builder of types 535-552 (types 537, 539, 541 and 548 have no rows).
 int32_t Dyn_gn_node_tab(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                         int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW GN_COPY_DYN_ROWS[] = {
+    {DYN_GN_NODE_TABS_FIRST, DYN_GN_NODE_TABS_LAST, Dyn_gn_node_tab},
+    {DYN_GN_DEVICE_LIST, DYN_GN_DEVICE_LIST, Dyn_gn_device_list},
+};

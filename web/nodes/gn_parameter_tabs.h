@@ -5,7 +5,13 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_GN_STATUS_TABS_FIRST = 516;
+constexpr int32_t DYN_GN_STATUS_TABS_LAST = 519;
+constexpr int32_t DYN_GN_SETTINGS_TABS_FIRST = 553;
+constexpr int32_t DYN_GN_SETTINGS_TABS_LAST = 556;
 
 struct BDPT_REC;
 
@@ -62,3 +68,10 @@ int32_t Dyn_gn_parm_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
 // The builder of types 516-519 and 553-556: the address parameter and list by type.
 int32_t Dyn_gn_parm_tab(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                         int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW GN_PARAMETER_DYN_ROWS[] = {
+    {DYN_GN_STATUS_TABS_FIRST, DYN_GN_STATUS_TABS_LAST, Dyn_gn_parm_tab},
+    {DYN_GN_SETTINGS_TABS_FIRST, DYN_GN_SETTINGS_TABS_LAST, Dyn_gn_parm_tab},
+};

@@ -2,9 +2,15 @@
 #pragma once
 
 #include "db/parmdef.h"
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
 
 #include <cstdint>
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_GN_ALARM_SELECT = 503;
+constexpr int32_t DYN_GROUP_NODE_LIST = 562;
+constexpr int32_t DYN_CIRCUIT_DEVICE_TYPES = 612;
+constexpr int32_t DYN_HVAC_DEVICE_TYPES = 613;
 
 // Alarms a page of the alarm choice shows, and the device alarm count above which the choice is
 // made on this screen (smaller devices list every alarm on the alarm set-up form).
@@ -33,3 +39,12 @@ int32_t Dyn_circuit_device_types(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
                                  int32_t extra_b);
 int32_t Dyn_hvac_device_types(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                               int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW NODE_DYN_ROWS[] = {
+    {DYN_GN_ALARM_SELECT, DYN_GN_ALARM_SELECT, Dyn_gn_alarm_select},
+    {DYN_GROUP_NODE_LIST, DYN_GROUP_NODE_LIST, Dyn_group_node_list},
+    {DYN_CIRCUIT_DEVICE_TYPES, DYN_CIRCUIT_DEVICE_TYPES, Dyn_circuit_device_types},
+    {DYN_HVAC_DEVICE_TYPES, DYN_HVAC_DEVICE_TYPES, Dyn_hvac_device_types},
+};

@@ -6,7 +6,15 @@
 #pragma once
 #include <cstdint>
 
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_CALC_POINT_LIST = 583;
+constexpr int32_t DYN_CALC_FORMULA_EDITOR = 584;
+constexpr int32_t DYN_CALC_SCHEDULE_LINES = 585;
+constexpr int32_t DYN_CALC_DATAPOINT_LINES = 586;
+constexpr int32_t DYN_CALC_CONDITION_LINES = 587;
+constexpr int32_t DYN_CALC_INPUT_LINES = 588;
 
 // The callbacks of these rows, owned by the calculated point screens and installed at start (one
 // row of the install table); while none is installed the rows have no texts of their own, no
@@ -44,3 +52,14 @@ int32_t Dyn_calc_condition_lines(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
                                  int32_t extra_b);
 int32_t Dyn_calc_input_lines(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                              int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW CALC_DYN_ROWS[] = {
+    {DYN_CALC_POINT_LIST, DYN_CALC_POINT_LIST, Dyn_calc_point_list},
+    {DYN_CALC_FORMULA_EDITOR, DYN_CALC_FORMULA_EDITOR, Dyn_calc_formula_editor},
+    {DYN_CALC_SCHEDULE_LINES, DYN_CALC_SCHEDULE_LINES, Dyn_calc_schedule_lines},
+    {DYN_CALC_DATAPOINT_LINES, DYN_CALC_DATAPOINT_LINES, Dyn_calc_datapoint_lines},
+    {DYN_CALC_CONDITION_LINES, DYN_CALC_CONDITION_LINES, Dyn_calc_condition_lines},
+    {DYN_CALC_INPUT_LINES, DYN_CALC_INPUT_LINES, Dyn_calc_input_lines},
+};

@@ -4,9 +4,15 @@
 #pragma once
 
 #include "db/parmdef.h"
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
 
 #include <cstdint>
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_RO_POINT_CONFIG = 558;
+constexpr int32_t DYN_SI_POINT_CONFIG = 559;
+constexpr int32_t DYN_OI_POINT_CONFIG = 560;
+constexpr int32_t DYN_VO_POINT_CONFIG = 561;
 
 // The point kinds of the group lists (the board point kinds).
 constexpr int32_t PTLIST_OI = 0;
@@ -51,3 +57,12 @@ int32_t Dyn_oi_point_config(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
                             int32_t extra_b);
 int32_t Dyn_vo_point_config(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t first_row,
                             int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW POINT_CONFIG_DYN_ROWS[] = {
+    {DYN_RO_POINT_CONFIG, DYN_RO_POINT_CONFIG, Dyn_ro_point_config},
+    {DYN_SI_POINT_CONFIG, DYN_SI_POINT_CONFIG, Dyn_si_point_config},
+    {DYN_OI_POINT_CONFIG, DYN_OI_POINT_CONFIG, Dyn_oi_point_config},
+    {DYN_VO_POINT_CONFIG, DYN_VO_POINT_CONFIG, Dyn_vo_point_config},
+};

@@ -3,7 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_CONVERSION_LIST = 564;
 
 // The callbacks of these rows, owned by the point screens and installed at start (one row of the
 // install table); while none is installed the rows have no puts, no unit choices and the output
@@ -29,3 +32,9 @@ int32_t Conv_unit_position(int32_t u);
 // Builder of type 564 (row count; 0 gives the placeholder row).
 int32_t Dyn_conversion_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                             int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW CONVERSION_DYN_ROWS[] = {
+    {DYN_CONVERSION_LIST, DYN_CONVERSION_LIST, Dyn_conversion_list},
+};

@@ -6,7 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
+
+// Dynamic screen types of these builders.
+constexpr int32_t DYN_SG_SERVICE = 592;
+constexpr int32_t DYN_CIRCUIT_SERVICE = 593;
+constexpr int32_t DYN_RACK_SERVICE = 594;
+constexpr int32_t DYN_HVAC_SERVICE = 595;
+constexpr int32_t DYN_ZONE_SERVICE = 596;
+constexpr int32_t DYN_RELAY_SERVICE = 597;
+constexpr int32_t DYN_INPUT_SERVICE = 598;
+constexpr int32_t DYN_SENSOR_SERVICE = 599;
+constexpr int32_t DYN_VO_SERVICE = 600;
+constexpr int32_t DYN_RAIL_SERVICE = 601;
+constexpr int32_t DYN_RO_POINT_LIST = 603;
+constexpr int32_t DYN_OI_POINT_LIST = 604;
+constexpr int32_t DYN_SI_POINT_LIST = 605;
+constexpr int32_t DYN_VO_POINT_LIST = 606;
 
 // The callbacks of these rows, owned by the point and refrigeration screens and installed at
 // start (one row of the install table each); while none is installed the rows have no put and
@@ -70,3 +86,22 @@ int32_t Dyn_vo_override_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
                                int32_t extra_b);
 int32_t Dyn_rail_override_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                                  int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW POINT_DYN_ROWS[] = {
+    {DYN_SG_SERVICE, DYN_SG_SERVICE, Dyn_override_sections},
+    {DYN_CIRCUIT_SERVICE, DYN_CIRCUIT_SERVICE, Dyn_circuit_manual_defrost},
+    {DYN_RACK_SERVICE, DYN_RACK_SERVICE, Dyn_override_sections},
+    {DYN_HVAC_SERVICE, DYN_HVAC_SERVICE, Dyn_override_sections},
+    {DYN_ZONE_SERVICE, DYN_ZONE_SERVICE, Dyn_zone_override_screen},
+    {DYN_RELAY_SERVICE, DYN_RELAY_SERVICE, Dyn_relay_override_screen},
+    {DYN_INPUT_SERVICE, DYN_INPUT_SERVICE, Dyn_input_override_screen},
+    {DYN_SENSOR_SERVICE, DYN_SENSOR_SERVICE, Dyn_sensor_override_screen},
+    {DYN_VO_SERVICE, DYN_VO_SERVICE, Dyn_vo_override_screen},
+    {DYN_RAIL_SERVICE, DYN_RAIL_SERVICE, Dyn_rail_override_screen},
+    {DYN_RO_POINT_LIST, DYN_RO_POINT_LIST, Dyn_ro_point_list},
+    {DYN_OI_POINT_LIST, DYN_OI_POINT_LIST, Dyn_oi_point_list},
+    {DYN_SI_POINT_LIST, DYN_SI_POINT_LIST, Dyn_si_point_list},
+    {DYN_VO_POINT_LIST, DYN_VO_POINT_LIST, Dyn_vo_point_list},
+};

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "web/engine/page.h"
+#include "web/engine/dynamic_screens.h"
 
 // Dynamic screen types of these builders (the node file list, which the page requests show by its
 // line, is the engine's DYN_NODE_FILE_LIST).
@@ -59,3 +59,19 @@ int32_t Dyn_meter_reset_buttons(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
                                 int32_t extra_b);
 int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                                int32_t extra_b);
+
+// The dynamic screens of these builders, by type (collected into the engine's dispatch table by
+// the build, tools/gen_pages.py --builders).
+inline constexpr DYN_BUILDER_ROW STATUS_DYN_ROWS[] = {
+    {DYN_AUDIT_PAGE, DYN_AUDIT_PAGE, Dyn_audit_page},
+    {DYN_MISC_RELAY_STATUS, DYN_MISC_RELAY_STATUS, Dyn_misc_relay_status},
+    {DYN_MISC_INPUT_STATUS, DYN_MISC_INPUT_STATUS, Dyn_misc_input_status},
+    {DYN_MISC_SENSOR_STATUS, DYN_MISC_SENSOR_STATUS, Dyn_misc_sensor_status},
+    {DYN_MISC_VO_STATUS, DYN_MISC_VO_STATUS, Dyn_misc_vo_status},
+    {DYN_RAIL_HEAT_STATUS, DYN_RAIL_HEAT_STATUS, Dyn_rail_heat_status},
+    {DYN_LEAK_DETECTOR_STATUS, DYN_LEAK_DETECTOR_STATUS, Dyn_leak_detector_status},
+    {DYN_USER_FILE_LIST, DYN_USER_FILE_LIST, Dyn_user_file_list},
+    {DYN_NODE_FILE_LIST, DYN_NODE_FILE_LIST, Dyn_node_file_list},
+    {DYN_METER_RESET_BUTTONS, DYN_METER_RESET_BUTTONS, Dyn_meter_reset_buttons},
+    {DYN_SUCTION_FLOAT_VIEW, DYN_SUCTION_FLOAT_VIEW, Dyn_suction_float_view},
+};
