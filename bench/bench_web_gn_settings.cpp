@@ -11,8 +11,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
-#include "web/dyngnparm.h"
-#include "web/page.h"
+#include "web/nodes/gn_parameter_tabs.h"
+#include "web/engine/page.h"
 
 namespace {
 

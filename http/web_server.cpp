@@ -1,6 +1,7 @@
 // The only file that includes the HTTP server library's header.
 #include "http/web_server.h"
 
+#include "http/crosssite.h"
 #include "http/webconn.h"
 #include "http/webstart.h"
 #include "http/xmlreq.h"
@@ -146,9 +147,31 @@ void Send(mg_connection* c, WEB_CONN* conn)
         mg_write(c, conn->out, conn->out_len);
 }
 
+// A header's text into a fixed buffer; false when it does not fit (an absent header is "").
+bool Copy_header(mg_connection* c, const char* name, char* out, size_t size)
+{
+    const char* value = mg_get_header(c, name);
+    const int n = std::snprintf(out, size, "%s", value ? value : "");
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
+
+// Who asks: the client's address and the headers that tell which page made the browser ask.
+void Take_asker(mg_connection* c, WEB_CONN* conn)
+{
+    const mg_request_info* ri = mg_get_request_info(c);
+    std::snprintf(conn->client, sizeof conn->client, "%s", ri->remote_addr);
+    bool fit = Copy_header(c, "Host", conn->host, sizeof conn->host) &&
+               Copy_header(c, "Origin", conn->origin, sizeof conn->origin) &&
+               Copy_header(c, "Sec-Fetch-Site", conn->fetch_site, sizeof conn->fetch_site);
+    const char* referer = mg_get_header(c, "Referer");
+    fit = fit && Web_origin_of_url(referer ? referer : "", conn->referer, sizeof conn->referer);
+    conn->header_too_long = !fit;
+}
+
 int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
 {
     WEB_CONN conn{};
+    Take_asker(c, &conn);
     char* var = nullptr;
     int status = HTTP_CLOSED;
     // The request is handled on the main thread; this worker waits for the reply bytes.

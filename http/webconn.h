@@ -8,6 +8,10 @@
 
 // The longest "xml" variable taken (decoded); a longer one is answered with error 13.
 constexpr size_t WEB_XML_VAR_MAX = 512 * 1024;
+// Room for the client's address text (the longest IPv6 text and its terminator).
+constexpr size_t WEB_CLIENT_TEXT_SIZE = 48;
+// Room for each request header the request cycle weighs, and its terminator.
+constexpr size_t WEB_HEADER_TEXT_SIZE = 256;
 
 struct WEB_CONN {
     const char* xml;      // the decoded variable, or none when the request has none
@@ -17,6 +21,13 @@ struct WEB_CONN {
     size_t out_len;
     size_t out_cap;
     bool out_failed;      // memory ran out while the reply was written: nothing is sent
+    // Who asks, for the guessing limit and the foreign-page check ("" when absent).
+    char client[WEB_CLIENT_TEXT_SIZE];        // the client's address
+    char host[WEB_HEADER_TEXT_SIZE];          // Host
+    char origin[WEB_HEADER_TEXT_SIZE];        // Origin
+    char referer[WEB_HEADER_TEXT_SIZE];       // the origin part of Referer (scheme and host)
+    char fetch_site[WEB_HEADER_TEXT_SIZE];    // Sec-Fetch-Site
+    bool header_too_long;                     // one of them did not fit: it cannot be weighed
 };
 
 // Formatted and raw writes to the reply; the number of bytes written (0 on failure).

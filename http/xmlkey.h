@@ -14,7 +14,13 @@ constexpr int XML_KEYWORD_NAME_SIZE = 280;
 struct XML_KEYWORD {
     char name[XML_KEYWORD_NAME_SIZE];
     int32_t code;
+    uint8_t changes = 0;   // XML_CHANGES: a request that changes the controller's state
 };
+// The mark of the requests that change something: writes, sets, deletes, acknowledgements and
+// clears, loads, saves and resets, the desktop's commands, the queries and dialogs they open,
+// and the log-in (each wrong code counts against the guessing limit).  The request cycle refuses
+// them when a page of another site asks (http/crosssite.h).
+constexpr uint8_t XML_CHANGES = 1;
 // The records, then one with an empty name and code 0.  Not in name order until sorted.
 constexpr int XML_KEYWORD_RECORDS = 325;
 extern XML_KEYWORD xml_keywords[XML_KEYWORD_RECORDS + 1];
@@ -27,6 +33,8 @@ void Xml_sort_keywords(XML_KEYWORD* table, int32_t count);
 void Xml_keywords_init();
 // The code of a keyword, -1 for a name that is none (or no name).
 int32_t Xml_keyword_code(const char* name);
+// Whether the request of a code is marked XML_CHANGES in the table.
+bool Xml_request_changes(int32_t code);
 
 // Keyword codes the request cycle and its handlers name.
 enum XML_KEYWORD_CODE : int32_t {

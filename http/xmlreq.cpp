@@ -1,12 +1,15 @@
 #include "http/xmlreq.h"
 
 #include "db_gen/pv.h"
+#include "http/crosssite.h"
+#include "http/loginlimit.h"
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
 #include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "kernel/rawmem.h"
 #include "kernel/util.h"
+#include "host/host_clock.h"
 #include "host/host_reset.h"
 
 #include <zlib.h>
@@ -83,6 +86,8 @@ const char xml_error_text[XML_ERROR_SLOTS][XML_ERROR_TEXT_SIZE] = {
     "Error: Invalid index",   // 65
     "Error: Relay Cannot be Timed On",   // 66
     "Error: String Length of Name is too long",   // 67
+    "Error: Too Many Wrong Codes, Try Again Later",   // 68
+    "Error: Change Asked by a Page of Another Site",   // 69
 };
 
 namespace {
@@ -122,6 +127,10 @@ voidpf Gzip_arena_alloc(voidpf, uInt items, uInt size)
 void Gzip_arena_free(voidpf, voidpf) {}
 
 char web_trace_line[128];
+// The last console line of a refused foreign change, and the refusals since.
+bool foreign_reported = false;
+uint32_t foreign_report_tick = 0;
+int32_t foreign_unreported = 0;
 char resp_name[] = "resp";
 char error_attr[] = "error";
 char error_zero[] = "0";
@@ -131,6 +140,9 @@ void Xml_req_reset()
 {
     web_trace_line[0] = '\0';
     gzip_arena_used = 0;
+    foreign_reported = false;
+    foreign_report_tick = 0;
+    foreign_unreported = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmlreq", Xml_req_reset};
 
@@ -171,6 +183,31 @@ bool Request_text_acceptable(const char* text, size_t length)
         return true;
     const void* zero = std::memchr(text, '\0', length);
     return Xml_utf8_valid(text, zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : length);
+}
+
+void Report_foreign(const WEB_CONN* conn, const char* action, const char* header, const char* value)
+{
+    const uint32_t now = Host_tick_ms();
+    if (foreign_reported && now - foreign_report_tick < WEB_FOREIGN_REPORT_MS) {
+        ++foreign_unreported;
+        return;
+    }
+    PcPrintf("Web: %s from %s refused: a page of another site asked for it (%s %s); %d more refused before\n",
+             action, conn->client[0] ? conn->client : "an unknown client", header, value,
+             static_cast<int>(foreign_unreported));
+    foreign_reported = true;
+    foreign_report_tick = now;
+    foreign_unreported = 0;
+}
+
+// The error reply to a parsed request whose handler did not run; the MMI's language back.
+void Refuse_parsed(WEB_CONN* conn, XML_DOC* doc, int32_t code, int outcome)
+{
+    resp_error = code;
+    Xml_error_reply(conn);
+    Xml_free(doc);
+    mmi_lang = static_cast<uint8_t>(xml_current_lang);
+    Web_trace(outcome);
 }
 
 void Reply_raw(WEB_CONN* conn, uint8_t ok)
@@ -299,21 +336,23 @@ void get_xml_data(WEB_CONN* conn)
     const int32_t loaded = Xml_load_args(root, xml_args);
     Xml_set_request_context(xml_args);
     if (!loaded || !root->name || Xml_keyword_code(root->name) < 0) {
-        resp_error = XE_ATTRIBUTES;
-        Xml_error_reply(conn);
-        Xml_free(doc);
-        mmi_lang = static_cast<uint8_t>(xml_current_lang);
-        Web_trace(WEB_TRACE_BAD_REQUEST);
+        Refuse_parsed(conn, doc, XE_ATTRIBUTES, WEB_TRACE_BAD_REQUEST);
+        return;
+    }
+    // A change that a page of another site asks for is not carried out; the credentials of any
+    // other request of such a page are not taken.
+    const char* action = Xml_attr(root, "action");
+    const char* header_value = "";
+    const char* foreign = Web_foreign_page(conn, &header_value);
+    if (foreign && Xml_request_changes(Xml_keyword_code(action))) {
+        Report_foreign(conn, action, foreign, header_value);
+        Refuse_parsed(conn, doc, XE_FOREIGN_PAGE, WEB_TRACE_BAD_REQUEST);
         return;
     }
     // The reply is the request document under the root name resp.
     auto* resp = static_cast<char*>(Malloc_32(XML_MEM_TAG, sizeof resp_name));
     if (!resp) {
-        resp_error = XE_MEMORY;
-        Xml_error_reply(conn);
-        Xml_free(doc);
-        mmi_lang = static_cast<uint8_t>(xml_current_lang);
-        Web_trace(WEB_TRACE_NO_DOCUMENT);
+        Refuse_parsed(conn, doc, XE_MEMORY, WEB_TRACE_NO_DOCUMENT);
         return;
     }
     std::memcpy(resp, resp_name, sizeof resp_name);
@@ -323,7 +362,11 @@ void get_xml_data(WEB_CONN* conn)
     const char* compress = Xml_attr(root, "compress");
     const bool may_compress = !compress || compress[0] == '1';
 
+    Web_login_request_begin(conn->client, foreign == nullptr);
     const uint8_t ok = Xml_dispatch(root, xml_args, &xml_raw_reply);
+    if (!ok && Web_login_refused())
+        resp_error = XE_LOGIN_PAUSED;   // the check was refused unseen, not found wrong
+    Web_login_request_end();
     mmi_lang = static_cast<uint8_t>(xml_current_lang);
 
     if (xml_raw_reply.length != 0) {

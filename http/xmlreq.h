@@ -20,6 +20,8 @@ enum XML_ERROR : int32_t {
     XE_DATA_ACCESS = 10,
     XE_ATTRIBUTE_VALUE = 11,
     XE_CGI_TOO_LONG = 13,
+    XE_LOGIN_PAUSED = 68,   // the account or client is within its pause after wrong codes
+    XE_FOREIGN_PAGE = 69,   // a change that a page of another site asked for
 };
 constexpr int XML_ERROR_SLOTS = 80;
 constexpr int XML_ERROR_TEXT_SIZE = 60;
@@ -39,7 +41,15 @@ constexpr int WEB_TRACE_NOT_WRITTEN = 5;
 constexpr int WEB_TRACE_TOO_LONG = 6;
 constexpr int WEB_TRACE_MISMATCH = 255;
 
-// The request cycle.  A request without the variable, or with an empty one, gets no reply.
+// Refused changes asked by pages of other sites get one console line a minute at most; the
+// others are counted into the next.
+constexpr uint32_t WEB_FOREIGN_REPORT_MS = 60000;
+
+// The request cycle.  A request without the variable, or with an empty one, gets no reply.  A
+// request that changes something (XML_CHANGES) and comes from a page of another site is refused
+// with XE_FOREIGN_PAGE; the credentials of any other request from such a page are not taken.  A
+// request refused because its user check fell within a pause (http/loginlimit.h) answers
+// XE_LOGIN_PAUSED.
 void get_xml_data(WEB_CONN* conn);
 
 // The reply headers and the body; the sum of the bytes written.

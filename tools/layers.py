@@ -12,6 +12,7 @@ LAYERS = [
     ("db",),
     ("nodes", "link", "alarm", "flash", "Mmi", "http"),
     ("system", "control"),
+    ("format",),
     ("web",),
     ("screens",),
     ("vip",),

@@ -13,7 +13,7 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
-#include "web/xmlreport.h"
+#include "web/system/report_requests.h"
 #include "win/lcdgeom.h"
 
 #include "mmi_gen/mmi_ids.h"

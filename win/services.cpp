@@ -33,7 +33,7 @@
 #include "system/rtim.h"
 #include "system/dbstage.h"
 #include "system/smon.h"
-#include "web/xmlunit.h"
+#include "web/system/unit_requests.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/loaddb.h"

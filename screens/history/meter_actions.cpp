@@ -36,7 +36,7 @@
 #include "screens/nodes/nodelists.h"
 #include "screens/refr/casenodes.h"
 #include "system/nodesteps.h"
-#include "web/cells.h"
+#include "format/cells.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

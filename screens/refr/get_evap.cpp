@@ -16,8 +16,8 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens/common/evaplist.h"
-#include "web/line_formats.h"
-#include "web/value_formats.h"
+#include "format/line_formats.h"
+#include "format/value_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/worklists.h"
 

@@ -7,7 +7,7 @@
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "screens/common/condforms.h"
-#include "web/plant_walks.h"
+#include "format/plant_walks.h"
 #include "screens/common/itemforms.h"
 #include "screens_gen/item_members.h"
 

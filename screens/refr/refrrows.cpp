@@ -18,9 +18,9 @@
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens_gen/item_members.h"
-#include "web/itemcb.h"
-#include "web/pagetext.h"
-#include "web/rowfmt.h"
+#include "web/engine/item_callbacks.h"
+#include "web/common/object_texts.h"
+#include "web/engine/row_helpers.h"
 
 #include <cstdio>
 #include <cstring>

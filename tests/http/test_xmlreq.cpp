@@ -87,7 +87,9 @@ TEST_F(XmlRequest, ErrorRepliesCarryNumberAndText)
     EXPECT_STREQ(xml_error_text[52], "Error: INV HOLIDAYS");
     EXPECT_STREQ(xml_error_text[65], "Error: Invalid index");
     EXPECT_STREQ(xml_error_text[67], "Error: String Length of Name is too long");
-    EXPECT_STREQ(xml_error_text[68], "");
+    EXPECT_STREQ(xml_error_text[68], "Error: Too Many Wrong Codes, Try Again Later");
+    EXPECT_STREQ(xml_error_text[69], "Error: Change Asked by a Page of Another Site");
+    EXPECT_STREQ(xml_error_text[70], "");
 }
 
 TEST_F(XmlRequest, MissingEmptyOrOversizedVariable)

@@ -29,7 +29,8 @@ int32_t Folder_rank(const std::string& name)
         {"flash", RESET_RANK_SUBSYSTEM},   {"Mmi", RESET_RANK_SUBSYSTEM},
         {"Bmp", RESET_RANK_SUBSYSTEM},     {"http", RESET_RANK_SUBSYSTEM},
         {"system", RESET_RANK_TASKS},      {"control", RESET_RANK_TASKS},
-        {"web", RESET_RANK_WEB},           {"screens", RESET_RANK_MEMBERS},
+        {"format", RESET_RANK_FORMAT},     {"web", RESET_RANK_WEB},
+        {"screens", RESET_RANK_MEMBERS},
         {"win", RESET_RANK_PROGRAM},
     };
     for (const RANK& r : ranks)

@@ -13,7 +13,7 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "Mmi/phrases.h"
-#include "web/pagereq.h"
+#include "web/engine/page_requests.h"
 #include "tests/screens/getters_test.h"
 #include "tests/support/web_test.h"
 

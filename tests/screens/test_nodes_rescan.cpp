@@ -28,7 +28,7 @@
 #include "screens/refr/casenodes.h"
 #include "screens/system/netset.h"
 #include "tests/screens/panel_test.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
 

@@ -19,7 +19,7 @@
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "web/line_formats.h"
+#include "format/line_formats.h"
 #include "host/host_xthread.h"
 #include "http/web_server.h"
 #include "http/webstart.h"
@@ -30,11 +30,11 @@
 #include "screens/history/webputs.h"
 #include "screens/hvac/webputs.h"
 #include "screens/system/webputs.h"
-#include "web/dynhist.h"
-#include "web/dynsched.h"
-#include "web/dynusers.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/history/rows.h"
+#include "web/hvac/schedule_rows.h"
+#include "web/access/user_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/refr/webputs.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 #include <gtest/gtest.h>
 

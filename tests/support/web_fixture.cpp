@@ -21,9 +21,18 @@ constexpr int WAIT_MS = 200;   // one wait of the serving loop for a wake-up
 constexpr size_t RECEIVE_BUFFER = 65536;
 }
 
-int Connect(int port)
+int Connect(int port, const char* source)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (source) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+            bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
@@ -35,9 +44,9 @@ int Connect(int port)
     return fd;
 }
 
-std::string Exchange(int port, const std::string& request)
+std::string Exchange(int port, const std::string& request, const char* source)
 {
-    const int fd = Connect(port);
+    const int fd = Connect(port, source);
     if (fd < 0)
         return "<no connection>";
     for (size_t sent = 0; sent < request.size();) {

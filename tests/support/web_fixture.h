@@ -11,10 +11,11 @@ inline const std::string XML_DECL = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
 // A test that gets no answer in this time fails instead of hanging.
 constexpr int WEB_GIVE_UP_MS = 60000;
 
-// A connection to the loopback port, -1 when refused.
-int Connect(int port);
+// A connection to the loopback port, -1 when refused; from a loopback address of the client's
+// choice (127.0.0.2, ...) when `source` names one.
+int Connect(int port, const char* source = nullptr);
 // One exchange: the raw request out, everything up to the server's close back.
-std::string Exchange(int port, const std::string& request);
+std::string Exchange(int port, const std::string& request, const char* source = nullptr);
 // Form encoding of a text (letters, digits and "-_." as they are).
 std::string Url_encode(const std::string& s);
 // GET of a target, and POST of a form to "/html/xml.cgi".

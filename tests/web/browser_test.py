@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """The web client in headless Chromium against the real program: a technician opens a rack's
-page, logs in, edits a setting, and sees it stored; refused edits show their errors.
+page, logs in, edits a setting, and sees it stored; refused edits show their errors.  A page of
+another site that the technician opens first posts changes to the controller (as a form and as
+text/plain, with the factory code): they are refused and change nothing.
 
 Usage: browser_test.py QZ817 SHOT_DIR.  The program runs from a copy in a scratch folder on the
 loopback with Session commands on its standard input; Chromium and its driver are the Debian
@@ -8,6 +10,8 @@ packages (/usr/bin/chromium, /usr/bin/chromedriver), never downloaded.  Every wa
 failed step leaves a screenshot in SHOT_DIR.  The program and the browser are ended by their
 process ids.
 """
+import html
+import http.server
 import os
 import re
 import shutil
@@ -18,6 +22,8 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
+import urllib.request
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -28,6 +34,55 @@ NEUTRAL_ZONE = 1161  # rfsg_neutral_zone_psi
 GROUPS_PER_RACK = 1010
 PRESSURE_UNITS = 4801
 SUPERVISOR = ("50", "93516")
+
+
+# The foreign site: its pages post a store-name change to the controller as soon as they load.
+FOREIGN_PAGE = """<!DOCTYPE html><html><body>
+<form id="f" method="post" enctype="{enctype}" action="{action}">
+<input type="hidden" name="xml" value="{xml}"></form>
+<script>document.getElementById("f").submit();</script></body></html>"""
+
+
+class ForeignSite:
+    """A web server of another site (localhost on a port of its own) with the attacking pages."""
+
+    def __init__(self, controller, xml):
+        pages = {
+            "/form.htm": FOREIGN_PAGE.format(enctype="application/x-www-form-urlencoded",
+                                             action=controller + "/html/xml.cgi", xml=html.escape(xml)),
+            "/plain.htm": FOREIGN_PAGE.format(enctype="text/plain", action=controller + "/html/xml.cgi",
+                                              xml=html.escape(xml)),
+        }
+
+        class Pages(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = pages.get(self.path, "").encode()
+                self.send_response(200 if body else 404)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Pages)
+        self.base = f"http://localhost:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def store_name(base):
+    """The store name as read_units tells it, read by a tool (no browser headers)."""
+    form = urllib.parse.urlencode({"xml": '<cmd action="read_units"/>'}).encode()
+    with urllib.request.urlopen(base + "/html/xml.cgi", data=form, timeout=WAIT) as reply:
+        text = reply.read().decode()
+    found = re.search(r"<store_name>([^<]*)</store_name>", text)
+    assert found, f"read_units gave no store name: {text}"
+    return found.group(1)
 
 
 def missing_package():
@@ -185,6 +240,25 @@ def main():
         def stored():
             line = program.ask(f"GETFVAL {NEUTRAL_ZONE} {GROUP}", rf"\({NEUTRAL_ZONE},{GROUP}\) = ")
             return line.rsplit("=", 1)[1].strip()
+
+        step = "a page of another site"
+        before = store_name(base)
+        assert before != "Hacked", before
+        attack = (f'<cmd action="write_unit" acct="{SUPERVISOR[0]}" auth="{SUPERVISOR[1]}">'
+                  "<store_name>Hacked</store_name></cmd>")
+        foreign = ForeignSite(base, attack)
+        try:
+            with program.lock:
+                since = len(program.lines)
+            for page in ("/form.htm", "/plain.htm"):
+                driver.get(foreign.base + page)
+                wait.until(lambda d: d.current_url.startswith(base))
+                wait.until(lambda d: 'error="69"' in d.page_source)
+                assert store_name(base) == before, f"{page} changed the store name to {store_name(base)}"
+            # The console tells of it (one line a minute at most).
+            program.wait_for(r"write_unit from .* refused: a page of another site asked for it", since)
+        finally:
+            foreign.stop()
 
         step = "the client at /"
         driver.get(base + "/")

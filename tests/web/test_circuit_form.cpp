@@ -13,7 +13,7 @@
 #include "kernel/ktimer.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
-#include "web/refr_formats.h"
+#include "format/refr_formats.h"
 
 #include <gtest/gtest.h>
 

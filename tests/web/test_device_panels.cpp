@@ -13,9 +13,9 @@
 #include "system/nodemsg.h"
 #include "tests/support/circuit_plant.h"
 #include "nodes/devslot.h"
-#include "web/page.h"
-#include "web/xmldevalarm.h"
-#include "web/xmlmonitor.h"
+#include "web/engine/page.h"
+#include "web/alarms/device_panels.h"
+#include "web/alarms/monitor_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
 #include "tests/support/circuit_plant.h"
-#include "web/xmlhist.h"
+#include "web/history/requests.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "http/xmlkey.h"
 #include "kernel/util.h"
 #include "tests/web/web_world.h"
-#include "web/refrform.h"
+#include "web/refr/forms.h"
 #include "Mmi/audit.h"
 #include "control/refr_task.h"
 #include "control/staging.h"

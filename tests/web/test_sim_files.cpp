@@ -11,7 +11,7 @@
 #include "host/host_paths.h"
 #include "http/webstart.h"
 #include "tests/support/circuit_plant.h"
-#include "web/simsvc.h"
+#include "web/system/sim_services.h"
 
 #include <gtest/gtest.h>
 

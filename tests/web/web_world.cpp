@@ -16,7 +16,7 @@
 #include "tests/support/mmi_phrases.h"
 #include "tests/support/web_device.h"
 #include "tests/support/web_fixture.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +188,24 @@ std::string WebWorld::Raw_post(const std::string& xml)
     Serve_while([&] { reply = Post_form(port, Form_of(xml)); });
     return reply;
 }
+
+std::string WebWorld::Ask_as(const std::string& method, const std::string& body, const std::string& content_type,
+                             const std::string& headers, const char* source)
+{
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    std::string request = method == "GET" ? "GET /html/xml.cgi?" + body + " HTTP/1.1\r\nHost: " + host + "\r\n" + headers
+                                          : "POST /html/xml.cgi HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: " +
+                                                content_type + "\r\nContent-Length: " + std::to_string(body.size()) +
+                                                "\r\n" + headers;
+    request += "Connection: close\r\n\r\n";
+    if (method != "GET")
+        request += body;
+    std::string reply;
+    Serve_while([&] { reply = Exchange(port, request, source); });
+    return Body_of(reply);
+}
+
+std::string WebWorld::Own_origin() { return "http://127.0.0.1:" + std::to_string(port); }
 
 std::vector<std::string> WebWorld::Newest_audit_rows()
 {

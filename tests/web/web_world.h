@@ -31,6 +31,14 @@ protected:
     static std::string Send(const std::string& xml, bool by_get = false);
     // The whole reply (headers and body) of a POST.
     static std::string Raw_post(const std::string& xml);
+    // The body of the reply to a request as a browser or a tool sends it: `method` "POST" (the
+    // body with its Content-Type) or "GET" (the body as the query), the Host "127.0.0.1:<port>",
+    // the further header lines given (each ending in CRLF), from a loopback address of the test's
+    // choice (127.0.0.1 when none is named).
+    static std::string Ask_as(const std::string& method, const std::string& body, const std::string& content_type,
+                              const std::string& headers, const char* source = nullptr);
+    // "http://127.0.0.1:<port>": the origin of the server's own pages.
+    static std::string Own_origin();
 
     // The newest audit entry's English rows, and its head bytes; empty when there is none.
     static std::vector<std::string> Newest_audit_rows();

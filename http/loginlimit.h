@@ -1,0 +1,60 @@
+// The guessing limit of the web's user checks.  Every request that names a user (an account and
+// an access code, as getauth and every changing request do) has the pair looked up in the user
+// table; without a limit a client tries every five-digit code of a known account in a minute.
+// So wrong codes are counted for the account and for the client's address, each on its own:
+// after a few in a row, the next try is taken only after a pause that doubles with each further
+// wrong code, and after more the account or address is locked for a while.  A try within a pause
+// is refused without looking at its code (the request answers XE_LOGIN_PAUSED); a right code
+// after the pause is taken as ever and forgets the wrong ones.
+//
+// Requests are handled one at a time on the main thread, so a pause delays nobody: it is a time
+// before which tries are refused, read from the host clock.  A page of another site gets no user
+// at all: its credentials are neither looked up nor counted (a foreign page cannot lock a user
+// out).
+#pragma once
+#include <cstdint>
+
+// A few mistyped codes cost nothing.
+constexpr int32_t WEB_LOGIN_FREE_FAILURES = 5;
+// The wrong code after the free ones opens a pause of 1 s, each further one twice the last
+// (1, 2, 4, 8 s): a person who mistypes waits a moment, a guessing loop crawls.
+constexpr uint32_t WEB_LOGIN_FIRST_PAUSE_MS = 1000;
+// From this many wrong codes in a row on, each wrong code locks for WEB_LOGIN_LOCK_MS: after the
+// first lock an account or address gets one try per lock, 96 a day, so trying the 99,999 codes of
+// one account would take nearly three years.
+constexpr int32_t WEB_LOGIN_LOCK_FAILURES = 10;
+constexpr uint32_t WEB_LOGIN_LOCK_MS = 15 * 60 * 1000;
+// Wrong codes are forgotten a day after the last one (and at once by a right code).
+constexpr uint32_t WEB_LOGIN_FORGET_MS = 24 * 60 * 60 * 1000;
+// The pause that the wrong code number `failures` in a row opens.
+constexpr uint32_t Web_login_pause_after(int32_t failures)
+{
+    if (failures <= WEB_LOGIN_FREE_FAILURES)
+        return 0;
+    if (failures >= WEB_LOGIN_LOCK_FAILURES)
+        return WEB_LOGIN_LOCK_MS;
+    return WEB_LOGIN_FIRST_PAUSE_MS << (failures - WEB_LOGIN_FREE_FAILURES - 1);
+}
+// Client addresses tracked at once; when all are taken, the one that failed longest ago (outside
+// a pause where it can) gives its place.  Accounts are tracked each.
+constexpr int32_t WEB_LOGIN_CLIENTS = 64;
+// Accounts are compared as bytes: only 1 to 255 can ever match, only those are tracked.
+constexpr int32_t WEB_LOGIN_ACCOUNTS = 256;
+
+// The request cycle, around each request: the client's address ("" when unknown), and whether its
+// credentials are taken at all (false for a page of another site).
+void Web_login_request_begin(const char* client, bool credentials_taken);
+void Web_login_request_end();
+
+// The user checks: whether the pair of `account` may be looked up now.  False when the request's
+// credentials are not taken, or the account or the client is within a pause (the try is refused
+// and noted for Web_login_refused).
+bool Web_login_may_try(int32_t account);
+// The outcome of a lookup that Web_login_may_try let through.  A request counts one wrong code
+// at most, however many checks it makes.
+void Web_login_outcome(int32_t account, bool found);
+// Whether a check of the current request was refused within a pause.
+bool Web_login_refused();
+
+// The tracks are consistent: counts in range, pauses no longer than the longest, addresses named.
+bool Web_login_sane();

@@ -1,0 +1,246 @@
+// The web's log-in and its changes under attack, through the real server on the loopback: a
+// guessing loop against the user checks, changes that pages of other sites make a browser ask
+// for, and what read_units tells a client without a user.
+#include "tests/web/web_world.h"
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "host/host_paths.h"
+#include "http/loginlimit.h"
+#include "http/webstart.h"
+#include "http/xmlreq.h"
+#include "tests/support/web_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <utility>
+#include <string>
+#include <unistd.h>
+
+namespace {
+const std::string FORM = "application/x-www-form-urlencoded";
+const std::string TEXT = "text/plain";
+const std::string RIGHT_CODE = "12345";   // account 3's code (row 1, place 3)
+const std::string ANSWERED_WRONG = "<authorization>0</authorization>";
+const std::string ANSWERED_RIGHT = "<authorization>01-03</authorization>";
+const std::string PAUSED = "error=\"" + std::to_string(XE_LOGIN_PAUSED) + "\"";
+const std::string FOREIGN = "error=\"" + std::to_string(XE_FOREIGN_PAGE) + "\"";
+const char* const SECOND_CLIENT = "127.0.0.2";
+const char* const THIRD_CLIENT = "127.0.0.3";
+
+std::string Getauth(int account, const std::string& code)
+{
+    return "<cmd action=\"getauth\" acct=\"" + std::to_string(account) + "\" auth=\"" + code + "\"/>";
+}
+
+// A wrong code for account 3 (never its own).
+std::string Wrong_code(int n) { return std::to_string(20000 + n); }
+
+// The database folder the program would have.
+void Set_db_path(const std::string& folder)
+{
+    const std::string path = folder + "/";
+    ASSERT_LT(path.size(), sizeof szDbPath);
+    std::memcpy(szDbPath, path.c_str(), path.size() + 1);
+}
+
+std::string Store_name()
+{
+    char name[32] = {};
+    Db_gets(name, syst_store_name);
+    return name;
+}
+
+// The text of <localpath> in a read_units reply.
+std::string Local_path_of(const std::string& reply)
+{
+    const size_t open = reply.find("<localpath");
+    if (open == std::string::npos)
+        return "<no localpath>";
+    const size_t end = reply.find('>', open);
+    if (reply[end - 1] == '/')
+        return "";
+    return reply.substr(end + 1, reply.find("</localpath>", end) - end - 1);
+}
+}  // namespace
+
+class WebGuard : public WebWorld {
+protected:
+    // A request by form POST from a tool (no browser headers), from the client named.
+    static std::string Tool(const std::string& xml, const char* source = nullptr)
+    {
+        return Ask_as("POST", "xml=" + Url_encode(xml), FORM, "", source);
+    }
+};
+
+TEST_F(WebGuard, GuessingLoopIsSlowedThenLockedAndTheRightCodeWorksAfterThePause)
+{
+    // The loop of the attack: one wrong code after the other, as fast as the server answers.
+    constexpr int LOOP = 40;
+    int tried = 0, refused = 0;
+    for (int n = 1; n <= LOOP; ++n) {
+        const std::string reply = Tool(Getauth(3, Wrong_code(n)));
+        tried += reply.find(ANSWERED_WRONG) != std::string::npos;
+        refused += reply.find(PAUSED) != std::string::npos;
+    }
+    EXPECT_EQ(tried, WEB_LOGIN_FREE_FAILURES + 1);
+    EXPECT_EQ(refused, LOOP - tried);
+    // Within the pause even the right code is not looked at.
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE)).find(PAUSED), std::string::npos);
+    EXPECT_NE(Console().find("Web log-in: wrong code for account 3 from 127.0.0.1 (6 in a row for the account, "
+                             "6 for the address): next try taken after 1 s"),
+              std::string::npos);
+
+    // Each further wrong code doubles the pause, up to the lock.
+    for (int n = WEB_LOGIN_FREE_FAILURES + 2; n <= WEB_LOGIN_LOCK_FAILURES; ++n) {
+        Advance(Web_login_pause_after(n - 1) - 1);
+        EXPECT_NE(Tool(Getauth(3, Wrong_code(n))).find(PAUSED), std::string::npos) << n;
+        Advance(1);
+        EXPECT_NE(Tool(Getauth(3, Wrong_code(n))).find(ANSWERED_WRONG), std::string::npos) << n;
+    }
+    const std::string lines = Console();
+    EXPECT_NE(lines.find("(10 in a row for the account, 10 for the address): locked for 900 s (1 tries refused "
+                         "before)"),
+              std::string::npos)
+        << lines;
+
+    // Locked: the right code waits for the end of the lock, then works and forgets the wrong ones.
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE)).find(PAUSED), std::string::npos);
+    Advance(WEB_LOGIN_LOCK_MS - 1);
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE)).find(PAUSED), std::string::npos);
+    Advance(1);
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE)).find(ANSWERED_RIGHT), std::string::npos);
+    for (int n = 1; n <= WEB_LOGIN_FREE_FAILURES + 1; ++n)
+        EXPECT_NE(Tool(Getauth(3, Wrong_code(n))).find(ANSWERED_WRONG), std::string::npos) << n;
+}
+
+TEST_F(WebGuard, EveryUserCheckCountsAgainstTheLimit)
+{
+    // Wrong codes through both checks of the changing requests, by "acct"/"auth" and by
+    // "user"/"password", and through getauth: each counts.
+    const std::string wrong = "acct=\"3\" auth=\"54321\"";
+    const std::string right = "acct=\"3\" auth=\"" + RIGHT_CODE + "\"";
+    const std::string fans = "<val nodetype=\"16\" node=\"5\" tag=\"Fans\" value=\"1\"/>";
+    const std::pair<std::string, std::string> guesses[] = {
+        {"<cmd action=\"write_unit\" " + wrong + "><store_name>Guess</store_name></cmd>", "error=\"15\""},
+        {"<cmd action=\"write_val\" " + wrong + ">" + fans + "</cmd>", "error=\"15\""},
+        {"<cmd action=\"write_val\" user=\"3\" password=\"54321\">" + fans + "</cmd>", "error=\"15\""},
+        {"<cmd action=\"clear_alarms\" " + wrong + " ref=\"1\"/>", "error=\"15\""},
+        {"<cmd action=\"write_alarm_ack\" " + wrong + " ref=\"1\"/>", "error=\"15\""},
+        {Getauth(3, "54321"), ANSWERED_WRONG},
+    };
+    static_assert(std::size(guesses) == WEB_LOGIN_FREE_FAILURES + 1);
+    for (const auto& [xml, answer] : guesses)
+        EXPECT_NE(Tool(xml).find(answer), std::string::npos) << xml;
+    // The pause holds for every check: the right user's write is refused unseen, nothing changes.
+    const std::string before = Store_name();
+    EXPECT_NE(Tool("<cmd action=\"write_unit\" " + right + "><store_name>Owner</store_name></cmd>").find(PAUSED),
+              std::string::npos);
+    EXPECT_EQ(Store_name(), before);
+    Advance(WEB_LOGIN_FIRST_PAUSE_MS);
+    EXPECT_NE(Tool("<cmd action=\"write_unit\" " + right + "><store_name>Owner</store_name></cmd>").find("error=\"0\""),
+              std::string::npos);
+    EXPECT_EQ(Store_name(), "Owner");
+}
+
+TEST_F(WebGuard, LockOutIsKeyedByTheAccountAndByTheClientAddress)
+{
+    // One client guesses account 3's code: the account is paused for every client, and that
+    // client for every account; another client's own user is not.
+    for (int n = 1; n <= WEB_LOGIN_FREE_FAILURES + 1; ++n)
+        Tool(Getauth(3, Wrong_code(n)));
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE), SECOND_CLIENT).find(PAUSED), std::string::npos);
+    EXPECT_NE(Tool(Getauth(9, "777")).find(PAUSED), std::string::npos);
+    EXPECT_NE(Tool(Getauth(9, "777"), SECOND_CLIENT).find("<authorization>05-01</authorization>"), std::string::npos);
+
+    // A client that tries one code on each of many accounts is paused as well.
+    for (int account = 20; account <= 20 + WEB_LOGIN_FREE_FAILURES; ++account)
+        EXPECT_NE(Tool(Getauth(account, RIGHT_CODE), THIRD_CLIENT).find(ANSWERED_WRONG), std::string::npos);
+    EXPECT_NE(Tool(Getauth(9, "777"), THIRD_CLIENT).find(PAUSED), std::string::npos);
+    EXPECT_NE(Tool(Getauth(9, "777"), SECOND_CLIENT).find("<authorization>05-01</authorization>"), std::string::npos);
+}
+
+TEST_F(WebGuard, ChangesAskedByPagesOfOtherSitesAreRefused)
+{
+    Db_puts("Before", syst_store_name);
+    const std::string write = "<cmd action=\"write_unit\" acct=\"3\" auth=\"" + RIGHT_CODE +
+                              "\"><store_name>Hacked</store_name></cmd>";
+    const std::string form = "xml=" + Url_encode(write);
+    const std::string text = "xml=" + write + "\r\n";   // a form sent as text/plain
+    const std::string own = "Origin: " + Own_origin() + "\r\n";
+    struct ASKED {
+        const char* what;
+        std::string method, body, type, headers;
+    };
+    const ASKED foreign[] = {
+        {"a form of another site", "POST", form, FORM, "Origin: http://evil.example\r\n"},
+        {"a text/plain form of another site", "POST", text, TEXT, "Origin: http://evil.example\r\n"},
+        {"a page of another port of this host", "POST", form, FORM, "Origin: http://127.0.0.1:1\r\n"},
+        {"a page without an origin (sandboxed)", "POST", form, FORM, "Origin: null\r\n"},
+        {"another site's Referer, no Origin", "POST", form, FORM, "Referer: http://evil.example/page.htm?x=1\r\n"},
+        {"the browser says cross-site", "POST", form, FORM, own + "Sec-Fetch-Site: cross-site\r\n"},
+        {"the browser says same-site", "POST", form, FORM, own + "Sec-Fetch-Site: same-site\r\n"},
+        {"a link or image of another site", "GET", form, "", "Sec-Fetch-Site: cross-site\r\n"},
+        {"an https page of this host", "POST", form, FORM, "Origin: https://127.0.0.1:" + std::to_string(port) + "\r\n"},
+    };
+    for (const ASKED& a : foreign) {
+        EXPECT_NE(Ask_as(a.method, a.body, a.type, a.headers).find(FOREIGN), std::string::npos) << a.what;
+        EXPECT_EQ(Store_name(), "Before") << a.what;
+    }
+    EXPECT_NE(Console().find("Web: write_unit from 127.0.0.1 refused: a page of another site asked for it (Origin "
+                             "http://evil.example); 0 more refused before"),
+              std::string::npos);
+    // The independent read agrees: nothing was written.
+    EXPECT_NE(Tool("<cmd action=\"read_units\"/>").find("<store_name>Before</store_name>"), std::string::npos);
+
+    // A foreign page's read is answered, but its credentials are not taken: its wrong codes lock
+    // nobody out.
+    for (int n = 1; n <= WEB_LOGIN_LOCK_FAILURES + 1; ++n)
+        EXPECT_NE(Ask_as("POST", "xml=" + Url_encode("<cmd action=\"read_units\" acct=\"3\" auth=\"" + Wrong_code(n) +
+                                                     "\"/>"),
+                         FORM, "Origin: http://evil.example\r\n")
+                      .find("error=\"0\""),
+                  std::string::npos);
+
+    // The program's own page, the user's own typing and a tool are carried out.
+    const ASKED own_asks[] = {
+        {"the program's own page", "POST", form, FORM, own + "Sec-Fetch-Site: same-origin\r\n"},
+        {"the own page's Referer, no Origin", "POST", form, FORM, "Referer: " + Own_origin() + "/html/index.htm\r\n"},
+        {"typed by the user", "GET", form, "", "Sec-Fetch-Site: none\r\n"},
+        {"a tool", "POST", form, FORM, ""},
+    };
+    for (const ASKED& a : own_asks) {
+        Db_puts("Before", syst_store_name);
+        EXPECT_NE(Ask_as(a.method, a.body, a.type, a.headers).find("error=\"0\""), std::string::npos) << a.what;
+        EXPECT_EQ(Store_name(), "Hacked") << a.what;
+    }
+}
+
+TEST_F(WebGuard, ReadUnitsTellsNoLocalPathWithoutAUser)
+{
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    const std::filesystem::path folder = std::filesystem::path(exe).parent_path();
+    char saved[sizeof szDbPath];
+    std::snprintf(saved, sizeof saved, "%s", szDbPath);
+    Set_db_path(folder.parent_path().string());
+
+    const std::string none = Tool("<cmd action=\"read_units\"/>");
+    EXPECT_EQ(Local_path_of(none), "") << none;
+    EXPECT_EQ(none.find(folder.string()), std::string::npos) << none;
+    EXPECT_EQ(Local_path_of(Tool("<cmd action=\"read_units\" acct=\"3\" auth=\"54321\"/>")), "");
+    // A user is told the program's folder below the database folder, never where it is on the PC.
+    const std::string user = Tool("<cmd action=\"read_units\" acct=\"3\" auth=\"" + RIGHT_CODE + "\"/>");
+    EXPECT_EQ(Local_path_of(user), folder.filename().string()) << user;
+    EXPECT_EQ(user.find(folder.string()), std::string::npos) << user;
+    // A program outside the database folder: nothing.
+    Set_db_path(web_root_dir);
+    EXPECT_EQ(Local_path_of(Tool("<cmd action=\"read_units\" user=\"3\" password=\"" + RIGHT_CODE + "\"/>")), "");
+    std::snprintf(szDbPath, sizeof szDbPath, "%s", saved);
+}

@@ -1,0 +1,36 @@
+#include "web/common/reply.h"
+
+#include "kernel/rawmem.h"
+#include "kernel/util.h"
+
+#include <cstring>
+
+bool Xml_set_owned_text(XML_NODE* x, const char* text)
+{
+    if (!x)
+        return false;
+    const size_t n = std::strlen(text ? text : "");
+    // Written whole below: no clearing.
+    auto* copy = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, n + 1));
+    if (!copy)
+        return false;
+    std::memcpy(copy, text ? text : "", n + 1);
+    Xml_set_txt(x, copy);
+    Xml_set_flag(x, XML_TXTM);
+    return true;
+}
+
+bool Xml_attrs_fit(const XML_NODE* x, size_t limit)
+{
+    if (!x)
+        return false;
+    for (size_t k = 0; x->attr[k]; k += 2) {
+        const char* value = x->attr[k + 1];
+        size_t n = std::strlen(value);
+        while (n > 0 && value[n - 1] == ' ')
+            --n;
+        if (n > limit)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,14 @@
+// The file requests of the web client and the site list (see file_requests.cpp).
+#pragma once
+#include <cstdint>
+
+#include "http/xmldoc.h"
+#include "http/xmlkey.h"
+
+// delete_files: 1 when at least one file element was given (a user of authorization row 1 only).
+uint8_t Xml_delete_files(XML_NODE* root, XML_ARG* args);
+// The site (0-4) whose file the name is, -1 for none.
+int32_t Viz_site_of_file(const char* name);
+// Names the file of every enabled site to the site-file writer (which writes nothing here).
+void Xml_viz_refresh_sites();
+void Viz_site_file_write(const char* name, int32_t site);
