@@ -1,6 +1,6 @@
 #include "web/refr_formats.h"
 
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db_gen/pv.h"
 #include "web/plant_walks.h"

@@ -2,9 +2,9 @@
 // bypassed until the clear request, a drive that runs without proof, the reset count forgotten
 // after a quiet half day, a restart that finds the drive bypassed, an RXT drive whose node stops
 // answering, and the drive's speed on the supply air (by the controller and stepwise).
-#include "control/hvac_drive.h"
-#include "control/hvac_read.h"
-#include "control/outputs.h"
+#include "control/hvac/hvac_drive.h"
+#include "control/hvac/hvac_read.h"
+#include "control/common/outputs.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "tests/support/refr_plant_model.h"

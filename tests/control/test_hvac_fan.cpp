@@ -1,6 +1,6 @@
 // The supply fan against the zone plant: continuous and on demand, its proof supervision and the
 // stages it stops, the lockout, the RI4 speed-change pause and the two-speed interlock.
-#include "control/outputs.h"
+#include "control/common/outputs.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {

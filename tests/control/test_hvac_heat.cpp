@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "control/hvac_heat.h"
+#include "control/hvac/hvac_heat.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The readings of a unit as the running task stores them: sensors combined, faulty ones left out
 // of the value and the alarms, the return air standing in for the zone, the sentinels of a set
 // without a valid sensor, the enthalpy, the high supply-air lock and the RI4 dew points.
-#include "control/ctllib.h"
-#include "control/hvac_read.h"
+#include "control/common/ctllib.h"
+#include "control/hvac/hvac_read.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/hvac_ri4.h"
+#include "control/hvac/hvac_ri4.h"
 #include "tests/control/hvac_fixture.h"
 #include "tests/support/refr_plant_model.h"
 

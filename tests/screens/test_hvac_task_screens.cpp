@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Mmi/keycodes.h"
-#include "control/hvac_drive.h"
-#include "control/hvac_task.h"
-#include "control/task_states.h"
+#include "control/hvac/hvac_drive.h"
+#include "control/hvac/hvac_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
