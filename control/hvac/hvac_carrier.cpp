@@ -2,7 +2,7 @@
 // occupancy, each stored first and then announced by a one-byte selector message.  Units of
 // method 7 on a Carrier UPC device get their occupancy written into the device's parameter.
 #include "control/hvac/hvac_nodes.h"
-#include "control/hvac/hvac_task.h"
+#include "control/hvac/hvac_state.h"
 #include "control/common/pointio.h"
 #include "db/chg_common.h"
 #include "db/dbpoint.h"
@@ -62,10 +62,10 @@ int32_t Onoff_point(int32_t u0, int32_t i)
 
 void Store_discrete(int32_t u, int32_t i, int32_t v) { Gl_putval(v, hvcr_nvidiscrete, u, i); }
 
-uint8_t Occupied_by_schedule()
+uint8_t Occupied_by_schedule(int32_t u)
 {
-    return Hvac_sched_active(rtc_sched_type, rtc_num_of_scheds, rtc_sched_ontime, rtc_sched_offtime, rtc_sched_days,
-                             rtc_sched_hdays);
+    return Hvac_sched_active(Hvac_unit(u), rtc_sched_type, rtc_num_of_scheds, rtc_sched_ontime, rtc_sched_offtime,
+                             rtc_sched_days, rtc_sched_hdays);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void Carrier_update_unit(int32_t u, int32_t address, uint32_t tick_count)
         Store_discrete(u, 1, pv::digi_current_value(p - 1));
         Send_selector(address, SEL_DISCRETE1);
     }
-    int32_t occupied = Occupied_by_schedule() != 0 ? 1 : 0;
+    int32_t occupied = Occupied_by_schedule(u) != 0 ? 1 : 0;
     if (!occupied)
         if (const int32_t p = Onoff_point(u0, 2))
             occupied = pv::digi_current_value(p - 1);
@@ -113,7 +113,7 @@ void Gn_carrier_send_occupancy(int32_t u, int32_t slot)
         return;
     if (node_req.busy != NODE_REQ_IDLE)
         return;   // a request waits for its reply: a later pass writes the occupancy
-    const int32_t occupied = Occupied_by_schedule() != 0 ? 1 : 0;
+    const int32_t occupied = Occupied_by_schedule(u) != 0 ? 1 : 0;
     Chg_point_element_put(octl_generic_value, node.index, UPC_OCCUPANCY_VALUE, occupied);
     uint8_t payload[GN_WRITE_MSG_BYTES];
     Gn_write_payload(payload, GN_CMD_WRITE, slot, UPC_OCCUPANCY_INDEX, occupied);

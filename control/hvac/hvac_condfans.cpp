@@ -1,7 +1,6 @@
 #include "control/hvac/hvac_condfans.h"
 
 #include "control/hvac/hvac_io.h"
-#include "control/hvac/hvac_task.h"
 #include "control/common/pointio.h"
 #include "db_gen/pv.h"
 
@@ -34,12 +33,15 @@ int32_t Liquid(int32_t u0, int32_t k)
     return p >= 1 && p <= IO_POINT_MAX ? pv::anlg_current_value(p - 1) : 0;
 }
 
-void Condenser_status(int32_t u0, int32_t value) { Hvac_put(pv::hvcd_status(u0), value, hvcd_status, u0 + 1); }
+void Condenser_status(const HVAC_UNIT& unit, int32_t value)
+{
+    Hvac_put(pv::hvcd_status(unit.ix), value, hvcd_status, unit.no);
+}
 }  // namespace
 
-void Hvac_condenser_fans()
+void Hvac_condenser_fans(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const int32_t n = Fan_count(u0);
     if (n == 0)
         return;
@@ -62,27 +64,27 @@ void Hvac_condenser_fans()
         const int32_t t1 = Liquid(u0, first), t2 = Liquid(u0, first + 1);
         const int32_t step = (f - 1) % half + 1;
         const int32_t sp = pv::hvcd_stage_sp(u0, step - 1);
-        SW_TIMER16* min_run = Hvac_cond_fan_countdown();
+        SW_TIMER16* min_run = Hvac_cond_fan_countdown(unit);
         switch (x) {
         case CFS_OFF:
             Hvac_timer_stop(min_run);
             if (t1 >= sp + db || t2 >= sp + db) {
                 x = CFS_ON;
-                Condenser_status(u0, CDS_INCREASING);
+                Condenser_status(unit, CDS_INCREASING);
                 changed = true;
             }
             break;
         case CFS_ON:
         case CFS_MIN_RUN:
             if (!changed)
-                Condenser_status(u0, CDS_MAINTAINING);
+                Condenser_status(unit, CDS_MAINTAINING);
             if (!Hvac_timer_started(min_run))
                 Hvac_timer_set(min_run, pv::hvcd_min_run_time(u0) * SECONDS_PER_MINUTE);
             if (t1 > sp - db || t2 > sp - db) {
                 x = CFS_ON;
             } else if (*min_run == 0) {
                 x = CFS_TURNING_OFF;
-                Condenser_status(u0, CDS_DECREASING);
+                Condenser_status(unit, CDS_DECREASING);
                 changed = true;
             } else {
                 x = CFS_MIN_RUN;
@@ -96,20 +98,20 @@ void Hvac_condenser_fans()
                     other = true;
             }
             if (!other)
-                Condenser_status(u0, CDS_SATISFIED);
+                Condenser_status(unit, CDS_SATISFIED);
             x = CFS_OFF;
             break;
         }
         default:
             break;
         }
-        Hvac_put(pv::hvcd_fan_status(u0, f - 1), x, hvcd_fan_status, hvac_cur_unit, f);
+        Hvac_put(pv::hvcd_fan_status(u0, f - 1), x, hvcd_fan_status, unit.no, f);
     }
 }
 
-void Hvac_condenser_outputs()
+void Hvac_condenser_outputs(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const int32_t n = Fan_count(u0);
     for (int32_t f = 1; f <= n; ++f) {
         const uint8_t x = pv::hvcd_fan_status(u0, f - 1);

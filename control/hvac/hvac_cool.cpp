@@ -8,7 +8,6 @@
 #include "control/hvac/hvac_ri4.h"
 #include "control/hvac/hvac_setback.h"
 #include "control/common/pointio.h"
-#include "control/hvac/hvac_task.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -16,7 +15,8 @@ constexpr int32_t SECONDS_PER_MINUTE = 60;
 
 // What the state switch of one stage works with.
 struct STAGE {
-    int32_t u0;
+    HVAC_UNIT* unit;
+    int32_t u0;          // unit->ix
     int32_t s;           // 1-based
     uint8_t x;           // the state
     uint8_t demand;      // dehumidification demand
@@ -33,14 +33,14 @@ bool At_or_above_off(const STAGE& st) { return st.t >= st.target - st.zone_db; }
 
 void Dehum_status(const STAGE& st, int32_t value)
 {
-    Hvac_put(pv::hvac_dehum_status(st.u0, st.s - 1), value, hvac_dehum_status, st.u0 + 1, st.s);
+    Hvac_put(pv::hvac_dehum_status(st.u0, st.s - 1), value, hvac_dehum_status, st.unit->no, st.s);
 }
 
-SW_TIMER16* Timer(int which) { return Hvac_cool_countdown(which); }
+SW_TIMER16* Timer(const STAGE& st, int which) { return Hvac_cool_countdown(*st.unit, which); }
 
-bool Expired_after_minutes(int which, int32_t minutes)
+bool Expired_after_minutes(const STAGE& st, int which, int32_t minutes)
 {
-    return Hvac_timer_start_expired(Timer(which), minutes * SECONDS_PER_MINUTE) != 0;
+    return Hvac_timer_start_expired(Timer(st, which), minutes * SECONDS_PER_MINUTE) != 0;
 }
 
 // The stage's proof input: false when it has no configured point.
@@ -50,99 +50,99 @@ bool Proof(const STAGE& st, int32_t* v) { return Hvac_oi(pv::hvcl_cool_stages_in
 void Cooling_fan_speed(const STAGE& st)
 {
     if (st.s == 1 && hvac_fan_type == FAN_TWO_SPEED)
-        hvac_fan_speed = pv::hvcl_fan_speed(st.u0);
+        st.unit->fan_speed = pv::hvcl_fan_speed(st.u0);
 }
 
 void On_handling(STAGE& st)
 {
-    Hvac_timer_stop(Timer(HCT_PRE));
-    Hvac_timer_stop(Timer(HCT_DH_PRE));
-    if (!Hvac_fan_proven()) {
+    Hvac_timer_stop(Timer(st, HCT_PRE));
+    Hvac_timer_stop(Timer(st, HCT_DH_PRE));
+    if (!Hvac_fan_proven(*st.unit)) {
         st.x = CLS_OFF_VERIFYING;
-        Hvac_set_status(HST_DECR_COOL);
+        Hvac_set_status(*st.unit, HST_DECR_COOL);
         return;
     }
     if (!st.precond)
-        Hvac_set_status(HST_MAINT_COOL);
+        Hvac_set_status(*st.unit, HST_MAINT_COOL);
     Cooling_fan_speed(st);
     if (st.precond) {
-        Hvac_precond_coil(&st.x, st.s);
+        Hvac_precond_coil(*st.unit, &st.x, st.s);
         return;
     }
     if (!st.t_ok)
         return;
     if (At_or_above_off(st)) {
-        Hvac_timer_stop(Timer(HCT_POST));
-        Hvac_timer_stop(Timer(HCT_DH_POST));
-    } else if (Expired_after_minutes(HCT_POST, pv::hvcl_postdelay_interval(st.u0, st.s - 1))) {
+        Hvac_timer_stop(Timer(st, HCT_POST));
+        Hvac_timer_stop(Timer(st, HCT_DH_POST));
+    } else if (Expired_after_minutes(st, HCT_POST, pv::hvcl_postdelay_interval(st.u0, st.s - 1))) {
         st.x = CLS_OFF_VERIFYING;
-        Hvac_set_status(HST_DECR_COOL);
-        Hvac_timer_stop(Timer(HCT_POST));
-        Hvac_timer_stop(Timer(HCT_DH_POST));
+        Hvac_set_status(*st.unit, HST_DECR_COOL);
+        Hvac_timer_stop(Timer(st, HCT_POST));
+        Hvac_timer_stop(Timer(st, HCT_DH_POST));
     }
 }
 
 void Off_handling(STAGE& st)
 {
-    Hvac_timer_stop(Timer(HCT_POST));
-    Hvac_timer_stop(Timer(HCT_DH_POST));
+    Hvac_timer_stop(Timer(st, HCT_POST));
+    Hvac_timer_stop(Timer(st, HCT_DH_POST));
     if (!st.desiccant)
         Dehum_status(st, 0);
     if (st.precond) {
-        Hvac_precond_coil(&st.x, st.s);
+        Hvac_precond_coil(*st.unit, &st.x, st.s);
         return;
     }
     if (st.t_ok) {
         if (!At_or_above_on(st)) {
-            Hvac_timer_stop(Timer(HCT_PRE));
-        } else if (Expired_after_minutes(HCT_PRE, pv::hvcl_predelay_interval(st.u0, st.s - 1))) {
+            Hvac_timer_stop(Timer(st, HCT_PRE));
+        } else if (Expired_after_minutes(st, HCT_PRE, pv::hvcl_predelay_interval(st.u0, st.s - 1))) {
             st.x = CLS_DESIRED;
-            Hvac_set_status(HST_INCR_COOL);
-            Hvac_timer_stop(Timer(HCT_PRE));
+            Hvac_set_status(*st.unit, HST_INCR_COOL);
+            Hvac_timer_stop(Timer(st, HCT_PRE));
         }
     }
     if (st.x == CLS_DESIRED || !st.demand) {
-        Hvac_timer_stop(Timer(HCT_DH_PRE));
-    } else if (Expired_after_minutes(HCT_DH_PRE, pv::hvdh_predelay_interval(st.u0, st.s - 1))) {
+        Hvac_timer_stop(Timer(st, HCT_DH_PRE));
+    } else if (Expired_after_minutes(st, HCT_DH_PRE, pv::hvdh_predelay_interval(st.u0, st.s - 1))) {
         Dehum_status(st, 1);
         st.x = CLS_DESIRED;
-        Hvac_timer_stop(Timer(HCT_DH_PRE));
+        Hvac_timer_stop(Timer(st, HCT_DH_PRE));
     }
 }
 
 void Dehum_handling(STAGE& st)
 {
-    Hvac_timer_stop(Timer(HCT_PRE));
-    Hvac_timer_stop(Timer(HCT_DH_PRE));
-    if (!Hvac_fan_proven()) {
+    Hvac_timer_stop(Timer(st, HCT_PRE));
+    Hvac_timer_stop(Timer(st, HCT_DH_PRE));
+    if (!Hvac_fan_proven(*st.unit)) {
         st.x = CLS_OFF_VERIFYING;
-        Hvac_set_status(HST_DECR_COOL);
+        Hvac_set_status(*st.unit, HST_DECR_COOL);
         return;
     }
     if (st.precond) {
-        Hvac_precond_coil(&st.x, st.s);
+        Hvac_precond_coil(*st.unit, &st.x, st.s);
         return;
     }
-    Hvac_set_status(HST_MAINT_COOL);
+    Hvac_set_status(*st.unit, HST_MAINT_COOL);
     if (st.demand) {
         Dehum_status(st, 1);
         st.x = CLS_DEHUMIDIFYING;
-        Hvac_timer_stop(Timer(HCT_POST));
-        Hvac_timer_stop(Timer(HCT_DH_POST));
+        Hvac_timer_stop(Timer(st, HCT_POST));
+        Hvac_timer_stop(Timer(st, HCT_DH_POST));
         return;
     }
-    if (!Expired_after_minutes(HCT_DH_POST, pv::hvdh_postdelay_interval(st.u0, st.s - 1)))
+    if (!Expired_after_minutes(st, HCT_DH_POST, pv::hvdh_postdelay_interval(st.u0, st.s - 1)))
         return;
     st.x = CLS_OFF_VERIFYING;
-    Hvac_set_status(HST_DECR_COOL);
+    Hvac_set_status(*st.unit, HST_DECR_COOL);
     if (st.s == 1)
         Dehum_status(st, 0);
-    Hvac_timer_stop(Timer(HCT_POST));
-    Hvac_timer_stop(Timer(HCT_DH_POST));
+    Hvac_timer_stop(Timer(st, HCT_POST));
+    Hvac_timer_stop(Timer(st, HCT_DH_POST));
     // Still wanted for cooling: straight back to Desired.
     if (st.t_ok && At_or_above_on(st)) {
         st.x = CLS_DESIRED;
-        Hvac_set_status(HST_INCR_COOL);
+        Hvac_set_status(*st.unit, HST_INCR_COOL);
     }
 }
 
@@ -193,7 +193,7 @@ void State_switch(STAGE& st, int32_t n)
     case CLS_OFF_VERIFYING:
         st.x = !Proof(st, &proof) || proof == 0 ? CLS_OFF : CLS_OFF_NO_RESPONSE;
         if (!Other_stage_on(st, n))
-            Hvac_set_status(HST_SATISFIED);
+            Hvac_set_status(*st.unit, HST_SATISFIED);
         break;
     case CLS_OFF_NO_RESPONSE:
         if (Proof(st, &proof) && proof == 0)
@@ -204,7 +204,7 @@ void State_switch(STAGE& st, int32_t n)
         Dehum_handling(st);
         break;
     case CLS_DESIRED:
-        if (Hvac_fan_proven())
+        if (Hvac_fan_proven(*st.unit))
             st.x = CLS_ON_VERIFYING;
         break;
     default:
@@ -215,7 +215,7 @@ void State_switch(STAGE& st, int32_t n)
 // Freeze protection, ambient lockout and the maximum suction lock, in this order.
 void Holds(STAGE& st)
 {
-    if (Hvac_freeze_protect(st.x))
+    if (Hvac_freeze_protect(*st.unit, st.x))
         st.x = CLS_FREEZE;
     else if (st.x == CLS_FREEZE)
         st.x = CLS_OFF;
@@ -229,13 +229,13 @@ void Holds(STAGE& st)
     default:
         break;
     }
-    if (pv::hvcl_amb_lockout_enable(st.u0) != 0 && wanted && Hvac_cool_ambient_lockout()) {
-        Hvac_timer_stop(Timer(HCT_PRE));
+    if (pv::hvcl_amb_lockout_enable(st.u0) != 0 && wanted && Hvac_cool_ambient_lockout(*st.unit)) {
+        Hvac_timer_stop(Timer(st, HCT_PRE));
         // Out of cooling weather: held locked while the space needs cooling, else simply off.
         const int32_t target = pv::hvcl_target(st.u0, st.s - 1) + Hvac_tenths(hvac_cool_offset);
         if (!st.t_ok || st.t >= target) {
             st.x = CLS_AMBIENT_LOCK;
-            Hvac_set_status(HST_AMBIENT_LOCKOUT);
+            Hvac_set_status(*st.unit, HST_AMBIENT_LOCKOUT);
         } else {
             st.x = CLS_OFF_VERIFYING;
         }
@@ -259,47 +259,48 @@ void Holds(STAGE& st)
 }
 }  // namespace
 
-int32_t Hvac_cool_stage_count()
+int32_t Hvac_cool_stage_count(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     if (pv::hvac_cntl_mthd(u0) == HVAC_RI4)
         return HVAC_RI4_STAGES;
     const int32_t n = pv::hvcl_num_of_cool_stages(u0);
     return n < HVAC_COOL_STAGES ? n : HVAC_COOL_STAGES;
 }
 
-void Hvac_cool_stages()
+void Hvac_cool_stages(HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    hvac_dehum_offset = Hvac_dehum_setback();
+    const int32_t u0 = unit.ix;
+    hvac_dehum_offset = Hvac_dehum_setback(unit);
     const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
-    const int32_t n = Hvac_cool_stage_count();
+    const int32_t n = Hvac_cool_stage_count(unit);
     const int32_t precond = pv::hvcl_num_precond_coils(u0);
     const bool desiccant = pv::hvdh_type(u0) == DEHUM_DESICCANT;
     uint8_t demand = 0;
     if (desiccant) {
         hvac_dims[DK_CLS] = 1;
-        demand = static_cast<uint8_t>(Hvac_dehum_demand());
+        demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
     }
     // The set-back is the unit's: worked out once, not for every stage.
-    hvac_cool_offset = Hvac_cool_setback();
+    hvac_cool_offset = Hvac_cool_setback(unit);
     STAGE st{};
+    st.unit = &unit;
     st.u0 = u0;
     st.desiccant = desiccant ? 1 : 0;
     st.zone_db = Hvac_tenths(hvac_zone_db);
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
         if (!desiccant && !ri4)
-            demand = static_cast<uint8_t>(Hvac_dehum_demand());
+            demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
         st.x = pv::hvac_cool_status(u0, s - 1);
         st.demand = demand;
         st.precond = precond != 0 && s > n - precond ? 1 : 0;
-        st.t_ok = Hvac_control_tenths(&st.t, 1) ? 1 : 0;
+        st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
         st.target = pv::hvcl_target(u0, s - 1) + Hvac_tenths(hvac_cool_offset);
 
         Holds(st);
-        if (hvac_fan_failed[u0])
+        if (unit.fan_failed)
             st.x = CLS_NO_FAN;
         else if (st.x == CLS_NO_FAN)
             st.x = CLS_OFF;
@@ -315,30 +316,30 @@ void Hvac_cool_stages()
             Hvac_ri4_cool_stage(&st.x, s);
         else
             State_switch(st, n);
-        Hvac_put(pv::hvac_cool_status(u0, s - 1), st.x, hvac_cool_status, hvac_cur_unit, s);
+        Hvac_put(pv::hvac_cool_status(u0, s - 1), st.x, hvac_cool_status, unit.no, s);
     }
-    if (Hvac_cool_all_off())
-        Hvac_set_status(HST_SATISFIED);
+    if (Hvac_cool_all_off(unit))
+        Hvac_set_status(unit, HST_SATISFIED);
 }
 
-int Hvac_fan_proven()
+int Hvac_fan_proven(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     int32_t v = 0;
     if (hvac_fan_type == FAN_TWO_SPEED) {
-        if (pv::hvac_cntl_mthd(u0) != HVAC_RI4 && Hvac_ro(pv::hvfn_lo_speed(u0), &v) && v == 1 && hvac_fan_lo_on)
+        if (pv::hvac_cntl_mthd(u0) != HVAC_RI4 && Hvac_ro(pv::hvfn_lo_speed(u0), &v) && v == 1 && unit.fan_lo_on)
             return 1;
-        return Hvac_ro(pv::hvfn_hi_speed(u0), &v) && v == 1 && hvac_fan_hi_on ? 1 : 0;
+        return Hvac_ro(pv::hvfn_hi_speed(u0), &v) && v == 1 && unit.fan_hi_on ? 1 : 0;
     }
     if (Hvac_oi(pv::hvfn_inp(u0), &v))
         return v == 1 ? 1 : 0;
     return Hvac_ro(pv::hvfn_outp(u0), &v) && v == 1 ? 1 : 0;
 }
 
-int Hvac_cool_all_off()
+int Hvac_cool_all_off(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    const int32_t n = Hvac_cool_stage_count();
+    const int32_t u0 = unit.ix;
+    const int32_t n = Hvac_cool_stage_count(unit);
     for (int32_t s = 1; s <= n; ++s) {
         const uint8_t x = pv::hvac_cool_status(u0, s - 1);
         if (x != CLS_OFF && x != CLS_OFF_VERIFYING && x != CLS_OFF_NO_RESPONSE)
@@ -347,10 +348,10 @@ int Hvac_cool_all_off()
     return 1;
 }
 
-void Hvac_cool_outputs()
+void Hvac_cool_outputs(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    const int32_t n = Hvac_cool_stage_count();
+    const int32_t u0 = unit.ix;
+    const int32_t n = Hvac_cool_stage_count(unit);
     for (int32_t s = 1; s <= n; ++s) {
         const uint8_t x = pv::hvac_cool_status(u0, s - 1);
         if (x == CLS_MANUAL_OFF || x == CLS_MANUAL_ON)

@@ -6,14 +6,16 @@
 #pragma once
 #include <cstdint>
 
-// Every stage of the unit in hand; `hvac_status` reports what cooling does.
-void Hvac_cool_stages();
-// 1 when the supply fan runs as commanded (proof, or the relay without a proof input).
-int Hvac_fan_proven();
-// 1 when every stage is off (8, 9 or 10), also with no stage.
-int Hvac_cool_all_off();
-// The stage relays from the states; a manual state leaves its relay alone.
-void Hvac_cool_outputs();
+#include "control/hvac/hvac_state.h"
 
-// The stage count of the unit in hand: 4 for RI4 units, else `hvcl_num_of_cool_stages` (at most 6).
-int32_t Hvac_cool_stage_count();
+// Every stage of the unit; `hvac_status` reports what cooling does.
+void Hvac_cool_stages(HVAC_UNIT& unit);
+// 1 when the supply fan runs as commanded (proof, or the relay without a proof input).
+int Hvac_fan_proven(const HVAC_UNIT& unit);
+// 1 when every stage is off (8, 9 or 10), also with no stage.
+int Hvac_cool_all_off(const HVAC_UNIT& unit);
+// The stage relays from the states; a manual state leaves its relay alone.
+void Hvac_cool_outputs(const HVAC_UNIT& unit);
+
+// The stage count of the unit: 4 for RI4 units, else `hvcl_num_of_cool_stages` (at most 6).
+int32_t Hvac_cool_stage_count(const HVAC_UNIT& unit);

@@ -2,12 +2,11 @@
 
 #include "control/hvac/hvac_io.h"
 #include "control/hvac/hvac_nodes.h"
-#include "control/hvac/hvac_task.h"
 #include "db_gen/pv.h"
 
-void Hvac_damper_control()
+void Hvac_damper_control(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     if (pv::hvdm_damper_enabled(u0) == 0)
         return;
     uint8_t x = pv::hvac_damper_status(u0);
@@ -33,18 +32,18 @@ void Hvac_damper_control()
     }
 
     if (x != DMS_MANUAL_CLOSED && x != DMS_MANUAL_OPEN && x != DMS_LOCKED_OUT)
-        x = Hvac_sched_active(hvdm_sched_type, hvdm_num_of_scheds, hvdm_sched_on_time, hvdm_sched_off_time,
+        x = Hvac_sched_active(unit, hvdm_sched_type, hvdm_num_of_scheds, hvdm_sched_on_time, hvdm_sched_off_time,
                               hvdm_sched_days, hvdm_sched_hdays) != 0
                 ? DMS_OPEN
                 : DMS_CLOSED;
-    Hvac_put(pv::hvac_damper_status(u0), x, hvac_damper_status, hvac_cur_unit);
+    Hvac_put(pv::hvac_damper_status(u0), x, hvac_damper_status, unit.no);
 }
 
-void Hvac_damper_outputs()
+void Hvac_damper_outputs(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     if (pv::hvac_cntl_mthd(u0) == HVAC_RI4) {
-        Hvac_analog_out(hvac_bypass_pos, pv::hvac_bypass_damper(u0));
+        Hvac_analog_out(unit.bypass_pos, pv::hvac_bypass_damper(u0));
         return;
     }
     if (pv::hvdm_damper_enabled(u0) == 0)

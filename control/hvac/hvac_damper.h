@@ -3,7 +3,9 @@
 // step drives the coil's bypass damper instead.
 #pragma once
 
-// The damper's status of the unit in hand (only when the damper is enabled).
-void Hvac_damper_control();
-// The damper relay from the status; RI4 units write `hvac_bypass_pos` to the bypass damper.
-void Hvac_damper_outputs();
+#include "control/hvac/hvac_state.h"
+
+// The damper's status of the unit (only when the damper is enabled).
+void Hvac_damper_control(const HVAC_UNIT& unit);
+// The damper relay from the status; RI4 units write their `bypass_pos` to the bypass damper.
+void Hvac_damper_outputs(const HVAC_UNIT& unit);

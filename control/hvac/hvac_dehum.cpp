@@ -5,7 +5,6 @@
 #include "control/common/ctllib.h"
 #include "control/hvac/hvac_io.h"
 #include "control/hvac/hvac_read.h"
-#include "control/hvac/hvac_task.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -16,10 +15,10 @@ int32_t Stage0()
 }
 
 // A dew point worked out or read for the measure is also stored for the screens.
-void Store_dewpoint(float dp)
+void Store_dewpoint(const HVAC_UNIT& unit, float dp)
 {
     if (std::isfinite(dp))
-        Hvac_putf(pv::hvdh_calculated_dewpoint(hvac_cur_unit - 1), dp, hvdh_calculated_dewpoint, hvac_cur_unit);
+        Hvac_putf(pv::hvdh_calculated_dewpoint(unit.ix), dp, hvdh_calculated_dewpoint, unit.no);
 }
 
 bool Outside_dewpoint(float* dp)
@@ -31,37 +30,37 @@ bool Outside_dewpoint(float* dp)
     return true;
 }
 
-// The error of the unit in hand's selected stage; false when the measure cannot be read.
-bool Dehum_error(float* e)
+// The error of the unit's selected stage; false when the measure cannot be read.
+bool Dehum_error(const HVAC_UNIT& unit, float* e)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const int32_t s0 = Stage0();
     float measure = 0.0f;
     float target = Hvac_from_tenths(pv::hvdh_dewpt_target(u0, s0));
     switch (pv::hvdh_cntl_mthd(u0)) {
     case DHM_HUMIDITY:
-        if (!Hvac_read_humidity(&measure))
+        if (!Hvac_read_humidity(unit, &measure))
             return false;
         target = static_cast<float>(pv::hvdh_humid_target(u0, s0));
         break;
     case DHM_CALC_INSIDE_DEW: {
         float t = 0.0f, h = 0.0f;
-        if (!Hvac_read_control_temp(&t, 1) || !Hvac_read_humidity(&h))
+        if (!Hvac_read_control_temp(unit, &t, 1) || !Hvac_read_humidity(unit, &h))
             return false;
         measure = Dew_point_degf(t, h);
-        Store_dewpoint(measure);
+        Store_dewpoint(unit, measure);
         break;
     }
     case DHM_INSIDE_DEW:
     case DHM_OUTSIDE_DEW:
-        if (!Hvac_read_dewpoint(&measure))
+        if (!Hvac_read_dewpoint(unit, &measure))
             return false;
-        Store_dewpoint(measure);
+        Store_dewpoint(unit, measure);
         break;
     case DHM_CALC_OUTSIDE_DEW:
         if (!Outside_dewpoint(&measure))
             return false;
-        Store_dewpoint(measure);
+        Store_dewpoint(unit, measure);
         break;
     default:
         return false;
@@ -74,9 +73,9 @@ bool Dehum_error(float* e)
 
 // The desiccant wheel, unless its relay is held by hand: off at once on a fault or without a
 // measure, otherwise on above the band and off below it.
-void Desiccant_wheel(bool valid, float e, float db)
+void Desiccant_wheel(const HVAC_UNIT& unit, bool valid, float e, float db)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const int32_t relay = pv::hvdh_outp(u0);
     if (Hvac_ro_override(relay) != 0)
         return;
@@ -91,29 +90,29 @@ void Desiccant_wheel(bool valid, float e, float db)
     if (run < 0)
         return;
     const int32_t s0 = Stage0();
-    Hvac_put(pv::hvac_dehum_status(u0, s0), run, hvac_dehum_status, hvac_cur_unit, s0 + 1);
+    Hvac_put(pv::hvac_dehum_status(u0, s0), run, hvac_dehum_status, unit.no, s0 + 1);
     Hvac_relay(run, relay);
 }
 }  // namespace
 
-float Hvac_dehum_error()
+float Hvac_dehum_error(const HVAC_UNIT& unit)
 {
     float e = 0.0f;
-    return Dehum_error(&e) ? e : 0.0f;
+    return Dehum_error(unit, &e) ? e : 0.0f;
 }
 
-int Hvac_dehum_demand()
+int Hvac_dehum_demand(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const float db = pv::hvdh_cntl_mthd(u0) == DHM_HUMIDITY
                          ? static_cast<float>(pv::hvdh_humid_target_deadband(u0))
                          : Hvac_from_tenths(pv::hvdh_dewpt_target_deadband(u0));
     float e = 0.0f;
-    const bool valid = Dehum_error(&e);
+    const bool valid = Dehum_error(unit, &e);
     switch (pv::hvdh_type(u0)) {
     case DEHUM_COOLING: {
         int32_t t = 0;
-        if (Hvac_control_tenths(&t, 1) && t <= pv::hvdh_cool_lolim_target(u0))
+        if (Hvac_control_tenths(unit, &t, 1) && t <= pv::hvdh_cool_lolim_target(u0))
             return 0;
         // Without a measure there is no demand, also for a stage that dehumidifies: a failed
         // sensor must not keep a stage on for good.
@@ -124,7 +123,7 @@ int Hvac_dehum_demand()
         return e > db ? 1 : 0;
     }
     case DEHUM_DESICCANT:
-        Desiccant_wheel(valid, e, db);
+        Desiccant_wheel(unit, valid, e, db);
         return 0;
     default:
         return 0;

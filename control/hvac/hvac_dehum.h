@@ -3,8 +3,10 @@
 // desiccant wheel.  Both work on the unit and cooling stage selected in `hvac_dims`.
 #pragma once
 
+#include "control/hvac/hvac_state.h"
+
 // Measure - (target + hvac_dehum_offset); 0.0 when the measure cannot be read.
-float Hvac_dehum_error();
+float Hvac_dehum_error(const HVAC_UNIT& unit);
 // 1 when the stage should dehumidify (dehumidification by cooling).  A unit with a desiccant
 // wheel answers 0 and switches the wheel here.
-int Hvac_dehum_demand();
+int Hvac_dehum_demand(const HVAC_UNIT& unit);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "control/hvac/hvac_nodes.h"
-#include "control/hvac/hvac_task.h"
+#include "control/hvac/hvac_state.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

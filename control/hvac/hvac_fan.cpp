@@ -3,7 +3,6 @@
 #include "alarm/alarmcheck.h"
 #include "control/hvac/hvac_drive.h"
 #include "control/hvac/hvac_io.h"
-#include "control/hvac/hvac_task.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -42,11 +41,15 @@ bool Heating_state(uint8_t x)
 
 bool Variable_speed() { return hvac_fan_type == FAN_VARIABLE_VO || hvac_fan_type == FAN_VARIABLE_RXT; }
 
-void Write_status(int32_t u0, uint8_t x) { Hvac_put(pv::hvac_fan_status(u0), x, hvac_fan_status, u0 + 1); }
+void Write_status(const HVAC_UNIT& unit, uint8_t x)
+{
+    Hvac_put(pv::hvac_fan_status(unit.ix), x, hvac_fan_status, unit.no);
+}
 
 // Manual overrides of the fan relays: a relay held by hand shows Manual On or Off.
-void Manual_overrides(int32_t u0, uint8_t* x)
+void Manual_overrides(HVAC_UNIT& unit, uint8_t* x)
 {
+    const int32_t u0 = unit.ix;
     if (hvac_fan_type != FAN_TWO_SPEED) {
         const int32_t r = pv::hvfn_outp(u0);
         if (!Hvac_ro_assigned(r))
@@ -64,11 +67,11 @@ void Manual_overrides(int32_t u0, uint8_t* x)
     if (!Hvac_ro_assigned(lo))
         return;
     if (Hvac_ro_override(lo) != 0) {
-        if (pv::digi_current_value(lo - 1) != 0 && !hvac_fan_hi_on) {
-            hvac_fan_lo_on = 1;
+        if (pv::digi_current_value(lo - 1) != 0 && !unit.fan_hi_on) {
+            unit.fan_lo_on = 1;
             *x = FNS_MANUAL_ON;
         } else {
-            hvac_fan_lo_on = 0;
+            unit.fan_lo_on = 0;
             *x = FNS_MANUAL_OFF;
         }
         return;
@@ -76,137 +79,142 @@ void Manual_overrides(int32_t u0, uint8_t* x)
     if (!Hvac_ro_assigned(hi))
         return;
     if (Hvac_ro_override(hi) == 0) {
-        hvac_fan_hi_on = hvac_fan_lo_on = 0;
+        unit.fan_hi_on = unit.fan_lo_on = 0;
         if (*x == FNS_MANUAL_OFF || *x == FNS_MANUAL_ON)
             *x = FNS_ON;
-    } else if (pv::digi_current_value(hi - 1) != 0 && !hvac_fan_lo_on) {
-        hvac_fan_hi_on = 1;
+    } else if (pv::digi_current_value(hi - 1) != 0 && !unit.fan_lo_on) {
+        unit.fan_hi_on = 1;
         *x = FNS_MANUAL_ON;
     } else {
-        hvac_fan_hi_on = 0;
-        if (!hvac_fan_lo_on)
+        unit.fan_hi_on = 0;
+        if (!unit.fan_lo_on)
             *x = FNS_MANUAL_OFF;
     }
 }
 
-bool Any_demand() { return Hvac_heat_is_on() || Hvac_cool_is_on() || Hvac_desiccant_running(); }
+bool Any_demand(const HVAC_UNIT& unit)
+{
+    return Hvac_heat_is_on(unit) || Hvac_cool_is_on(unit) || Hvac_desiccant_running(unit);
+}
 
 // Drive outputs of a variable-speed fan that runs: main relay, run command and speed.
-void Drive_running(int32_t u0)
+void Drive_running(HVAC_UNIT& unit)
 {
+    const int32_t u0 = unit.ix;
     int32_t out = 0;
     if (Hvac_ro(pv::hvfn_outp(u0), &out) && out == 0)
-        Hvac_timer_set(Hvac_unit_countdown(HUT_DRIVE_PROOF), pv::hvfn_inv_proof_delay(u0));
+        Hvac_timer_set(Hvac_unit_countdown(unit, HUT_DRIVE_PROOF), pv::hvfn_inv_proof_delay(u0));
     Hvac_relay(1, pv::hvfn_outp(u0));
     const bool bypassed = pv::hvfn_inv_bypass_stat(u0) != 0;
-    float pct = Hvac_from_tenths(hvac_fan_pct);
+    float pct = Hvac_from_tenths(unit.fan_pct);
     if (hvac_fan_type == FAN_VARIABLE_VO) {
         if (!bypassed) {
             Hvac_relay(1, pv::hvfn_inv_run(u0));
-            hvac_inv_running[u0] = 1;
+            unit.inv_running = 1;
         }
         const float max = Hvac_from_tenths(pv::hvfn_inv_speed_max(u0));
         if (pct > max)
             pct = max;
-        Hvac_putf(pv::hvfn_inv_percentage(u0), pct, hvfn_inv_percentage, u0 + 1);
+        Hvac_putf(pv::hvfn_inv_percentage(u0), pct, hvfn_inv_percentage, unit.no);
         Hvac_analog_out(pct, pv::hvfn_inv_speed(u0));
         return;
     }
     const int32_t node = pv::hvfn_inv_rxt(u0);
     if (!bypassed && node >= 1 && node <= DRIVE_NODES)
         Hvac_put(pv::octl_rxt_run(node - 1), 1, octl_rxt_run, DB_IDX_POINT, node);
-    Hvac_putf(pv::hvfn_inv_percentage(u0), pct, hvfn_inv_percentage, u0 + 1);
+    Hvac_putf(pv::hvfn_inv_percentage(u0), pct, hvfn_inv_percentage, unit.no);
 }
 
 // Drive outputs of a variable-speed fan that is stopped (`main_relay` false: on its bypass).
-void Drive_stopped(int32_t u0, bool main_relay)
+void Drive_stopped(HVAC_UNIT& unit, bool main_relay)
 {
+    const int32_t u0 = unit.ix;
     if (main_relay)
         Hvac_relay(0, pv::hvfn_outp(u0));
     if (hvac_fan_type == FAN_VARIABLE_VO) {
         Hvac_analog_out(0.0f, pv::hvfn_inv_speed(u0));
         Hvac_relay(0, pv::hvfn_inv_run(u0));
-        hvac_inv_running[u0] = 0;
+        unit.inv_running = 0;
     } else {
         const int32_t node = pv::hvfn_inv_rxt(u0);
         if (node >= 1 && node <= DRIVE_NODES)
             Hvac_put(pv::octl_rxt_run(node - 1), 0, octl_rxt_run, DB_IDX_POINT, node);
     }
-    Hvac_putf(pv::hvfn_inv_percentage(u0), 0.0f, hvfn_inv_percentage, u0 + 1);
+    Hvac_putf(pv::hvfn_inv_percentage(u0), 0.0f, hvfn_inv_percentage, unit.no);
 }
 }  // namespace
 
-void Hvac_fan_proof()
+void Hvac_fan_proof(HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    const FAN_SPEED_IO io = Speed_io(u0, hvac_fan_speed);
-    SW_TIMER16* t = Hvac_unit_countdown(io.which);
+    const int32_t u0 = unit.ix;
+    const FAN_SPEED_IO io = Speed_io(u0, unit.fan_speed);
+    SW_TIMER16* t = Hvac_unit_countdown(unit, io.which);
     int32_t proof = 0, relay = 0;
     const bool proof_ok = Hvac_oi(io.proof, &proof);
     if (!proof_ok || !Hvac_ro(io.relay, &relay) || relay != 1) {
         // Nothing to supervise: a fan that is off (or has no proof) has not failed.
         Hvac_timer_stop(t);
-        hvac_fan_failed[u0] = 0;
+        unit.fan_failed = 0;
     } else if (proof == 1) {
-        hvac_fan_failed[u0] = 0;
+        unit.fan_failed = 0;
         Hvac_timer_stop(t);
-        Alarm_check_int(io.alarm, hvac_cur_unit, 0, 0, 1);
+        Alarm_check_int(io.alarm, unit.no, 0, 0, 1);
     } else if (Hvac_timer_start_expired(t, FAN_PROOF_SECONDS)) {
-        hvac_fan_failed[u0] = 1;
-        Alarm_check_int(io.alarm, hvac_cur_unit, 0, 0, proof);
+        unit.fan_failed = 1;
+        Alarm_check_int(io.alarm, unit.no, 0, 0, proof);
     }
     if (hvac_fan_type == FAN_TWO_SPEED) {
-        const FAN_SPEED_IO other = Speed_io(u0, hvac_fan_speed == FAN_HIGH ? FAN_LOW : FAN_HIGH);
-        Hvac_timer_stop(Hvac_unit_countdown(other.which));
-        Alarm_check_int(other.alarm, hvac_cur_unit, 0, 0, 1);
+        const FAN_SPEED_IO other = Speed_io(u0, unit.fan_speed == FAN_HIGH ? FAN_LOW : FAN_HIGH);
+        Hvac_timer_stop(Hvac_unit_countdown(unit, other.which));
+        Alarm_check_int(other.alarm, unit.no, 0, 0, 1);
     }
 }
 
-void Hvac_fan_control()
+void Hvac_fan_control(HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
     uint8_t x = pv::hvac_fan_status(u0);
     const bool on_demand = (hvac_occupied && pv::hvfn_cntl_during_store_hrs(u0) == 1) ||
                            (!hvac_occupied && pv::hvfn_cntl_during_off_hrs(u0) == 1);
     if (!on_demand && x < FNS_BYPASS_FAULT && x != FNS_ON_NO_RESPONSE)
         x = FNS_ON;
-    Manual_overrides(u0, &x);
+    Manual_overrides(unit, &x);
     const bool manual = x == FNS_MANUAL_OFF || x == FNS_MANUAL_ON;
 
     if (Variable_speed()) {
-        Write_status(u0, x);
-        if (Hvac_inverter_supervise(on_demand ? 1 : 0))
-            Hvac_fan_speed_calc(on_demand ? 1 : 0);
+        Write_status(unit, x);
+        if (Hvac_inverter_supervise(unit, on_demand ? 1 : 0))
+            Hvac_fan_speed_calc(unit, on_demand ? 1 : 0);
         if (!manual)
             x = pv::hvac_fan_status(u0);
     }
 
-    SW_TIMER16* fan_delay = Hvac_unit_countdown(HUT_FAN_DELAY);
+    SW_TIMER16* fan_delay = Hvac_unit_countdown(unit, HUT_FAN_DELAY);
     if (ri4) {
-        if (!manual && hvac_fan_speed != hvac_last_fan_speed) {
+        if (!manual && unit.fan_speed != unit.last_fan_speed) {
             // A speed change pauses the fan for its motor delay.
-            Write_status(u0, FNS_OFF);
+            Write_status(unit, FNS_OFF);
             if (!Hvac_timer_start_expired(fan_delay, pv::hvfn_motor_delay(u0)))
                 return;
-            hvac_last_fan_speed = hvac_fan_speed;
+            unit.last_fan_speed = unit.fan_speed;
             x = FNS_ON;
         }
         // The pause ends when it has run out or no change is pending.
         Hvac_timer_stop(fan_delay);
     }
 
-    const FAN_SPEED_IO io = Speed_io(u0, hvac_fan_speed);
+    const FAN_SPEED_IO io = Speed_io(u0, unit.fan_speed);
     int32_t proof = 0;
     const bool proof_ok = Hvac_oi(io.proof, &proof);
     const bool lockout = pv::hvfn_lockout_enable(u0) != 0;
-    SW_TIMER16* lockout_timer = Hvac_unit_countdown(HUT_FAN_LOCKOUT);
+    SW_TIMER16* lockout_timer = Hvac_unit_countdown(unit, HUT_FAN_LOCKOUT);
     switch (x) {
     case FNS_OFF:
     case FNS_OFF_VERIFYING:
     case FNS_OFF_NO_RESPONSE:
         x = !proof_ok || proof == 0 ? FNS_OFF : FNS_OFF_NO_RESPONSE;
-        if (!on_demand || Any_demand())
+        if (!on_demand || Any_demand(unit))
             x = FNS_ON_VERIFYING;
         break;
     case FNS_ON_NO_RESPONSE:
@@ -221,7 +229,7 @@ void Hvac_fan_control()
     case FNS_ON_LOW:
     case FNS_ON_HIGH: {
         const uint8_t on_state = hvac_fan_type != FAN_TWO_SPEED ? FNS_ON
-                                 : hvac_fan_speed == FAN_HIGH   ? FNS_ON_HIGH
+                                 : unit.fan_speed == FAN_HIGH   ? FNS_ON_HIGH
                                                                 : FNS_ON_LOW;
         if (!proof_ok) {
             x = on_state;
@@ -232,7 +240,7 @@ void Hvac_fan_control()
             x = FNS_ON_NO_RESPONSE;
         }
         if (on_demand && !ri4) {
-            if (Any_demand()) {
+            if (Any_demand(unit)) {
                 Hvac_timer_stop(fan_delay);
             } else if (Hvac_timer_start_expired(fan_delay,
                                                 pv::hvfn_post_delay_interval(u0) * SECONDS_PER_MINUTE)) {
@@ -245,12 +253,12 @@ void Hvac_fan_control()
     default:
         break;
     }
-    Write_status(u0, x);
+    Write_status(unit, x);
 }
 
-void Hvac_fan_outputs()
+void Hvac_fan_outputs(HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const uint8_t x = pv::hvac_fan_status(u0);
     if (x == FNS_MANUAL_OFF || x == FNS_MANUAL_ON)
         return;
@@ -260,11 +268,11 @@ void Hvac_fan_outputs()
     case FAN_TWO_SPEED: {
         if (bypass)
             return;
-        const bool high = running && hvac_fan_speed == FAN_HIGH;
-        const bool low = running && hvac_fan_speed != FAN_HIGH;
+        const bool high = running && unit.fan_speed == FAN_HIGH;
+        const bool low = running && unit.fan_speed != FAN_HIGH;
         if (running) {
-            hvac_fan_hi_on = high ? 1 : 0;
-            hvac_fan_lo_on = low ? 1 : 0;
+            unit.fan_hi_on = high ? 1 : 0;
+            unit.fan_lo_on = low ? 1 : 0;
         }
         Hvac_relay(low ? 1 : 0, pv::hvfn_lo_speed(u0));
         Hvac_relay(high ? 1 : 0, pv::hvfn_hi_speed(u0));
@@ -273,9 +281,9 @@ void Hvac_fan_outputs()
     case FAN_VARIABLE_VO:
     case FAN_VARIABLE_RXT:
         if (running)
-            Drive_running(u0);
+            Drive_running(unit);
         else
-            Drive_stopped(u0, !bypass);
+            Drive_stopped(unit, !bypass);
         return;
     default:
         if (!bypass)
@@ -284,24 +292,24 @@ void Hvac_fan_outputs()
     }
 }
 
-int Hvac_heat_is_on()
+int Hvac_heat_is_on(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     return Heating_state(pv::hvac_heat_status(u0, 0)) || Heating_state(pv::hvac_aux_heat_status(u0, 0)) ? 1 : 0;
 }
 
-int Hvac_cool_is_on()
+int Hvac_cool_is_on(const HVAC_UNIT& unit)
 {
-    const uint8_t x = pv::hvac_cool_status(hvac_cur_unit - 1, 0);
+    const uint8_t x = pv::hvac_cool_status(unit.ix, 0);
     return x == CLS_ON || x == CLS_ON_VERIFYING || x == CLS_ON_NO_RESPONSE || x == CLS_DEHUMIDIFYING ||
                    x == CLS_DESIRED || x == CLS_POST_DELAY || x == CLS_MIN_RUN
                ? 1
                : 0;
 }
 
-int Hvac_desiccant_running()
+int Hvac_desiccant_running(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     if (pv::hvdh_type(u0) != DEHUM_DESICCANT)
         return 0;
     const int32_t relay = pv::hvdh_outp(u0);

@@ -5,7 +5,6 @@
 #include "control/common/ctllib.h"
 #include "control/hvac/hvac_io.h"
 #include "control/hvac/hvac_nodes.h"
-#include "control/hvac/hvac_task.h"
 #include "control/common/pointio.h"
 #include "db/chg_common.h"
 #include "db/dbpoint.h"
@@ -44,9 +43,9 @@ void Put(int32_t n, int32_t k, int32_t value)
 
 // The run permission of the Distech families: the run request, or "denied" under a shut-down
 // or a hold.
-void Distech(int32_t n, int32_t request, int32_t hold, int32_t run)
+void Distech(const HVAC_UNIT& unit, int32_t n, int32_t request, int32_t hold, int32_t run)
 {
-    const uint8_t down = Hvac_check_safeties();
+    const uint8_t down = Hvac_check_safeties(unit);
     Put(n, run, down == 0 && V(n, hold) == 0 ? V(n, request) : RUN_DENIED);
 }
 
@@ -92,9 +91,9 @@ bool Humidity_selection(int32_t n, int32_t slot, int32_t which, int32_t* w)
     return true;
 }
 
-void Munters(int32_t n, int32_t slot)
+void Munters(const HVAC_UNIT& unit, int32_t n, int32_t slot)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     int32_t w = 0;
     if (Humidity_selection(n, slot, MU_INSIDE_SENSOR, &w)) {
         const int32_t humidity_sensors = pv::hvac_num_humi_sensors();
@@ -120,7 +119,7 @@ void Munters(int32_t n, int32_t slot)
             known = Sensor_value(pv::hvdh_outside_dewpoint(), &d);
         Put_dew_point(n, MU_OUTSIDE_DEW, known, d);
     }
-    int32_t run = Hvac_check_safeties() == 0 ? 1 : 0;
+    int32_t run = Hvac_check_safeties(unit) == 0 ? 1 : 0;
     if (V(n, MU_STOP) != 0)
         run = 0;
     if (V(n, MU_FORCE) == 1)
@@ -130,10 +129,10 @@ void Munters(int32_t n, int32_t slot)
     Put(n, MU_RUN, run);
 }
 
-void Lennox(int32_t n)
+void Lennox(const HVAC_UNIT& unit, int32_t n)
 {
     Put(n, LX_NIGHT_SETBACK, Gn_lennox_night_setback(n));
-    const uint8_t down = Hvac_check_safeties();
+    const uint8_t down = Hvac_check_safeties(unit);
     Put(n, LX_RUN, down == 0 && V(n, LX_HOLD) == 0 ? V(n, LX_RUN_REQUEST) : RUN_DENIED);
     Put(n, LX_ECONOMISER, Gn_lennox_economiser(n));
 }
@@ -178,9 +177,9 @@ int32_t Gn_lennox_economiser(int32_t n)
     return 1;
 }
 
-void Hvac_generic_node_values()
+void Hvac_generic_node_values(const HVAC_UNIT& unit)
 {
-    const int32_t u = hvac_cur_unit;
+    const int32_t u = unit.no;
     HVAC_NODE node{};
     if (!Hvac_node_of(hvgn_addr, u, &node))
         return;
@@ -189,13 +188,13 @@ void Hvac_generic_node_values()
     if (slot < 1 || slot > DEVICE_SLOT_COUNT)
         return;
     if (Dev_is_lennox(slot))
-        Lennox(n);
+        Lennox(unit, n);
     else if (Dev_is_distech_dt000axx(slot))
-        Distech(n, DT000A_REQUEST, DT000A_HOLD, DT000A_RUN);
+        Distech(unit, n, DT000A_REQUEST, DT000A_HOLD, DT000A_RUN);
     else if (Dev_is_distech_dt0012xx(slot))
-        Distech(n, DT0012_REQUEST, DT0012_HOLD, DT0012_RUN);
+        Distech(unit, n, DT0012_REQUEST, DT0012_HOLD, DT0012_RUN);
     else if (Dev_is_munters(slot))
-        Munters(n, slot);
+        Munters(unit, n, slot);
     else if (Dev_is_carrier_upc(slot) && hvac_tick_count % UPC_TICKS == 0)
         Gn_carrier_send_occupancy(u, slot - 1);
 }

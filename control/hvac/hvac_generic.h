@@ -6,8 +6,10 @@
 #pragma once
 #include <cstdint>
 
-// The values of the unit in hand's node.
-void Hvac_generic_node_values();
+#include "control/hvac/hvac_state.h"
+
+// The values of the unit's node.
+void Hvac_generic_node_values(const HVAC_UNIT& unit);
 
 // Lennox values as the pass works them out for the node at table index 1-120 (the screens that
 // change their inputs show the same result): the night set-back request (v[4]) and the

@@ -6,7 +6,6 @@
 #include "control/hvac/hvac_read.h"
 #include "control/hvac/hvac_ri4.h"
 #include "control/hvac/hvac_setback.h"
-#include "control/hvac/hvac_task.h"
 #include "control/common/pointio.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
@@ -19,7 +18,8 @@ constexpr int LOCKOUT_AUX = 0, LOCKOUT_RECLAIM = 1;
 
 // What the state switch of one heat-reclaim or auxiliary relay stage works with.
 struct HEAT_STAGE {
-    int32_t u0;
+    HVAC_UNIT* unit;
+    int32_t u0;          // unit->ix
     int32_t s;           // 1-based
     uint8_t aux;         // an auxiliary stage, else heat reclaim
     uint8_t allowed;     // the unit does not dehumidify, or heating during it is permitted
@@ -31,7 +31,7 @@ struct HEAT_STAGE {
 
 SW_TIMER16* Timer(const HEAT_STAGE& h, int which)
 {
-    return h.aux ? Hvac_aux_countdown(which) : Hvac_reclaim_countdown(which);
+    return h.aux ? Hvac_aux_countdown(*h.unit, which) : Hvac_reclaim_countdown(*h.unit, which);
 }
 
 bool Expired_after_minutes(const HEAT_STAGE& h, int which, int32_t minutes)
@@ -103,7 +103,7 @@ int32_t Aux_count(int32_t u0)
 void Heating_fan_speed(const HEAT_STAGE& h)
 {
     if (h.s == 1 && hvac_fan_type == FAN_TWO_SPEED && pv::hvac_cntl_mthd(h.u0) != HVAC_RI4)
-        hvac_fan_speed = pv::hvht_fan_speed(h.u0);
+        h.unit->fan_speed = pv::hvht_fan_speed(h.u0);
 }
 
 void Off_rule(HEAT_STAGE& h, uint8_t* x)
@@ -114,7 +114,7 @@ void Off_rule(HEAT_STAGE& h, uint8_t* x)
         Hvac_timer_stop(Timer(h, HHT_PRE));
     } else if (Expired_after_minutes(h, HHT_PRE, Predelay(h))) {
         *x = HTS_DESIRED;
-        Hvac_set_status(HST_INCR_HEAT);
+        Hvac_set_status(*h.unit, HST_INCR_HEAT);
         Hvac_timer_stop(Timer(h, HHT_PRE));
     }
 }
@@ -125,13 +125,13 @@ void On_rule(HEAT_STAGE& h, uint8_t* x)
         *x = HTS_OFF_VERIFYING;
         return;
     }
-    if (!Hvac_fan_proven()) {
+    if (!Hvac_fan_proven(*h.unit)) {
         *x = HTS_OFF_VERIFYING;
-        Hvac_set_status(HST_DECR_HEAT);
+        Hvac_set_status(*h.unit, HST_DECR_HEAT);
         return;
     }
     if (!hvac_dehum_active)
-        Hvac_set_status(HST_MAINT_HEAT);
+        Hvac_set_status(*h.unit, HST_MAINT_HEAT);
     if (!h.t_ok)
         return;
     if (!Above_off_threshold(h)) {
@@ -140,7 +140,7 @@ void On_rule(HEAT_STAGE& h, uint8_t* x)
         Hvac_timer_stop(Timer(h, HHT_POST));
     } else if (Expired_after_minutes(h, HHT_POST, Postdelay(h))) {
         *x = HTS_OFF_VERIFYING;
-        Hvac_set_status(HST_DECR_HEAT);
+        Hvac_set_status(*h.unit, HST_DECR_HEAT);
         Hvac_timer_stop(Timer(h, HHT_POST));
     }
 }
@@ -158,7 +158,7 @@ void State_switch(HEAT_STAGE& h, uint8_t* x, int32_t n)
     case HTS_OFF_VERIFYING:
         *x = !Proof(h, &proof) || proof == 0 ? HTS_OFF : HTS_OFF_NO_RESPONSE;
         if (!Other_stage_on(h, n))
-            Hvac_set_status(HST_SATISFIED);
+            Hvac_set_status(*h.unit, HST_SATISFIED);
         break;
     case HTS_OFF_NO_RESPONSE:
         if (Proof(h, &proof) && proof == 0)
@@ -174,7 +174,7 @@ void State_switch(HEAT_STAGE& h, uint8_t* x, int32_t n)
         if (!Proof(h, &proof) || proof == 1) {
             *x = on_state;
             if (!h.aux)
-                Hvac_set_status(HST_MAINT_HEAT);
+                Hvac_set_status(*h.unit, HST_MAINT_HEAT);
         } else {
             *x = HTS_ON_NO_RESPONSE;
         }
@@ -191,7 +191,7 @@ void State_switch(HEAT_STAGE& h, uint8_t* x, int32_t n)
     case HTS_DESIRED:
         if (!h.allowed)
             *x = HTS_OFF_VERIFYING;
-        else if (Hvac_fan_proven())
+        else if (Hvac_fan_proven(*h.unit))
             *x = HTS_ON_VERIFYING;
         break;
     default:
@@ -199,15 +199,16 @@ void State_switch(HEAT_STAGE& h, uint8_t* x, int32_t n)
     }
 }
 
-HEAT_STAGE Stage_in_hand(int32_t s, bool aux)
+HEAT_STAGE Stage_in_hand(HVAC_UNIT& unit, int32_t s, bool aux)
 {
     HEAT_STAGE h{};
-    h.u0 = hvac_cur_unit - 1;
+    h.unit = &unit;
+    h.u0 = unit.ix;
     h.s = s;
     h.aux = aux ? 1 : 0;
     const uint8_t permit = aux ? pv::hvdh_aux_heat_dur_dehum_enabl(h.u0) : pv::hvdh_htrm_dur_dehum_enabl(h.u0);
     h.allowed = !hvac_dehum_active || permit != 0 ? 1 : 0;
-    h.t_ok = Hvac_control_tenths(&h.t, 0) ? 1 : 0;
+    h.t_ok = Hvac_control_tenths(unit, &h.t, 0) ? 1 : 0;
     h.to = Target_tenths(h.u0, s, aux) - Hvac_tenths(hvac_heat_offset);
     h.z = Hvac_tenths(hvac_zone_db);
     return h;
@@ -228,12 +229,12 @@ void Holds(const HEAT_STAGE& h, uint8_t* x, int32_t relay)
         break;
     }
     if (pv::hvht_aux_amb_lockout(u0) != 0 && locking &&
-        Hvac_heat_ambient_lockout(h.aux ? LOCKOUT_AUX : LOCKOUT_RECLAIM)) {
+        Hvac_heat_ambient_lockout(*h.unit, h.aux ? LOCKOUT_AUX : LOCKOUT_RECLAIM)) {
         Hvac_timer_stop(Timer(h, HHT_PRE));
         // Still wanted: held locked; else simply off.
         if (!h.t_ok || h.t <= h.to) {
             *x = HTS_AMBIENT_LOCK;
-            Hvac_set_status(HST_AMBIENT_LOCKOUT);
+            Hvac_set_status(*h.unit, HST_AMBIENT_LOCKOUT);
         } else {
             *x = HTS_OFF_VERIFYING;
         }
@@ -248,13 +249,13 @@ void Holds(const HEAT_STAGE& h, uint8_t* x, int32_t relay)
         *x = pv::digi_current_value(relay - 1) != 0 ? HTS_MANUAL_ON : HTS_MANUAL_OFF;
     }
 
-    if (hvac_fan_failed[u0])
+    if (h.unit->fan_failed)
         *x = HTS_NO_FAN;
     else if (*x == HTS_NO_FAN)
         *x = HTS_OFF;
 
     float supply = 0.0f;
-    Hvac_read_supply_air(&supply);   // the lock follows the stage selected in hvac_dims
+    Hvac_read_supply_air(*h.unit, &supply);   // the lock follows the stage selected in hvac_dims
     if (hvac_hi_supply_lock)
         *x = HTS_HI_SUPPLY_LOCK;
     else if (*x == HTS_HI_SUPPLY_LOCK)
@@ -279,19 +280,19 @@ int32_t Aux_relay(int32_t u0, int32_t s)
     return Gas_stage(u0, s) ? pv::hvht_gas_valve(u0) : pv::hvht_aux_heat_stages(u0, s - 1);
 }
 
-void Gas_output(int32_t u0, float pct)
+void Gas_output(const HVAC_UNIT& unit, float pct)
 {
-    Hvac_putf(pv::hvht_gas_pi_output(u0), pct, hvht_gas_pi_output, u0 + 1);
+    Hvac_putf(pv::hvht_gas_pi_output(unit.ix), pct, hvht_gas_pi_output, unit.no);
 }
 
 // One PID step of a burning gas valve; false when the supply-air target does not allow it.
 bool Gas_pid_step(const HEAT_STAGE& h, float t)
 {
     const int32_t u0 = h.u0;
-    PID_CTL& pid = hvac_gas_pid[u0];
+    PID_CTL& pid = h.unit->gas_pid;
     if (pv::hvht_ctrl_gas_from(u0) == 0) {
         float s = 0.0f;
-        const float sp = Hvac_read_supply_air(&s) ? Hvac_from_tenths(pv::hvht_gas_supply_target(u0)) : 0.0f;
+        const float sp = Hvac_read_supply_air(*h.unit, &s) ? Hvac_from_tenths(pv::hvht_gas_supply_target(u0)) : 0.0f;
         if (sp == 0.0f)
             return false;
         pid.kp = Hvac_from_tenths(pv::hvht_gas_pi_kp());
@@ -312,15 +313,15 @@ bool Gas_pid_step(const HEAT_STAGE& h, float t)
     pid.out_min = min;
     pid.out_max = max;
     Pid_ctl_step(&pid, 1);
-    Gas_output(u0, pid.output);
+    Gas_output(*h.unit, pid.output);
     pid.last_step_time = pv::syst_current_on_sec();
     return true;
 }
 }  // namespace
 
-int Hvac_heat_ambient_lockout(int kind)
+int Hvac_heat_ambient_lockout(const HVAC_UNIT& unit, int kind)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     int32_t a = 0;
     if (!Hvac_si(pv::glob_outside_air_temp(), &a))
         return 0;
@@ -335,25 +336,25 @@ int Hvac_heat_ambient_lockout(int kind)
     return Stored_state(u0, s, kind == LOCKOUT_AUX) == HTS_AMBIENT_LOCK && a > sp - db ? 1 : 0;
 }
 
-void Hvac_heat_control()
+void Hvac_heat_control(HVAC_UNIT& unit)
 {
-    hvac_dehum_active = pv::hvac_dehum_status(hvac_cur_unit - 1, 0) == 1 ? 1 : 0;
-    hvac_heat_offset = Hvac_heat_setback();
-    Hvac_reclaim_stages();
-    Hvac_aux_stages();
+    hvac_dehum_active = pv::hvac_dehum_status(unit.ix, 0) == 1 ? 1 : 0;
+    hvac_heat_offset = Hvac_heat_setback(unit);
+    Hvac_reclaim_stages(unit);
+    Hvac_aux_stages(unit);
 }
 
-void Hvac_reclaim_stages()
+void Hvac_reclaim_stages(HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    const uint8_t u = hvac_cur_unit;
-    const uint8_t noted = Hvac_status();
+    const int32_t u0 = unit.ix;
+    const int32_t u = unit.no;
+    const uint8_t noted = Hvac_status(unit);
     const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
     const int32_t n = Reclaim_count(u0);
     const int32_t q = this_unit_addr + 1;
     for (int32_t s = 1; s <= n; ++s) {
         Select_stage(s);
-        HEAT_STAGE h = Stage_in_hand(s, false);
+        HEAT_STAGE h = Stage_in_hand(unit, s, false);
         uint8_t x = pv::hvac_heat_status(u0, s - 1);
         Holds(h, &x, pv::hvht_htrm_stages(u0, s - 1));
         if (ri4)
@@ -365,43 +366,43 @@ void Hvac_reclaim_stages()
             Hvac_put(pv::hvht_htrm_status(q - 1, u0, s - 1), x, hvht_htrm_status, q, u, s);
     }
     if (hvac_dehum_active)
-        Hvac_set_status(noted);
+        Hvac_set_status(unit, noted);
 }
 
-void Hvac_aux_stages()
+void Hvac_aux_stages(HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    const uint8_t u = hvac_cur_unit;
-    const uint8_t noted = Hvac_status();
+    const int32_t u0 = unit.ix;
+    const int32_t u = unit.no;
+    const uint8_t noted = Hvac_status(unit);
     const uint8_t type = pv::hvht_aux_type(u0);
     const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
     const int32_t n = Aux_count(u0);
     for (int32_t s = 1; s <= n; ++s) {
         Select_stage(s);
-        HEAT_STAGE h = Stage_in_hand(s, true);
+        HEAT_STAGE h = Stage_in_hand(unit, s, true);
         uint8_t x = pv::hvac_aux_heat_status(u0, s - 1);
         Holds(h, &x, Aux_relay(u0, s));
         if (Gas_stage(u0, s))
-            Hvac_gas_valve_stage(&x, s);
+            Hvac_gas_valve_stage(unit, &x, s);
         else if (type == AUX_STAGING && ri4)
             Hvac_ri4_aux_stage(&x, s);
         else
-            Hvac_aux_stage(&x, s);
+            Hvac_aux_stage(unit, &x, s);
         Hvac_put(pv::hvac_aux_heat_status(u0, s - 1), x, hvac_aux_heat_status, u, s);
     }
     if (hvac_dehum_active)
-        Hvac_set_status(noted);
+        Hvac_set_status(unit, noted);
 }
 
-void Hvac_aux_stage(uint8_t* x, int32_t s)
+void Hvac_aux_stage(HVAC_UNIT& unit, uint8_t* x, int32_t s)
 {
-    HEAT_STAGE h = Stage_in_hand(s, true);
+    HEAT_STAGE h = Stage_in_hand(unit, s, true);
     State_switch(h, x, Aux_count(h.u0));
 }
 
-void Hvac_gas_valve_stage(uint8_t* x, int32_t s)
+void Hvac_gas_valve_stage(HVAC_UNIT& unit, uint8_t* x, int32_t s)
 {
-    HEAT_STAGE h = Stage_in_hand(s, true);
+    HEAT_STAGE h = Stage_in_hand(unit, s, true);
     const int32_t u0 = h.u0;
     // Without a control temperature the target counts as 0.0, which sends the valve off.
     const int32_t target = h.t_ok ? Target_tenths(u0, s, true) : 0;
@@ -412,27 +413,27 @@ void Hvac_gas_valve_stage(uint8_t* x, int32_t s)
     case HTS_OFF:
         if (h.allowed && h.t_ok && On_threshold(h)) {
             *x = HTS_DESIRED;
-            Hvac_set_status(HST_INCR_HEAT);
+            Hvac_set_status(unit, HST_INCR_HEAT);
         }
         break;
     case HTS_OFF_VERIFYING:
         *x = HTS_OFF;
         if (s == 1)
-            Hvac_set_status(HST_SATISFIED);
-        Gas_output(u0, 0.0f);
+            Hvac_set_status(unit, HST_SATISFIED);
+        Gas_output(unit, 0.0f);
         break;
     case HTS_DESIRED:
         if (!h.allowed)
             *x = HTS_OFF_VERIFYING;
-        else if (Hvac_fan_proven())
+        else if (Hvac_fan_proven(unit))
             *x = HTS_LOW_FIRE;
         break;
     case HTS_LOW_FIRE:
-        if (!h.allowed || !Hvac_fan_proven()) {
+        if (!h.allowed || !Hvac_fan_proven(unit)) {
             *x = HTS_OFF_VERIFYING;
         } else if (Hvac_timer_start_expired(low_fire, pv::hvht_gas_valve_low_fire_dur(u0) * SECONDS_PER_MINUTE)) {
             *x = HTS_ON;
-            Hvac_set_status(HST_INCR_HEAT);
+            Hvac_set_status(unit, HST_INCR_HEAT);
             Hvac_timer_stop(low_fire);
         }
         break;
@@ -441,22 +442,22 @@ void Hvac_gas_valve_stage(uint8_t* x, int32_t s)
             *x = HTS_OFF_VERIFYING;
             break;
         }
-        if (!Hvac_fan_proven()) {
+        if (!Hvac_fan_proven(unit)) {
             *x = HTS_OFF_VERIFYING;
-            Hvac_set_status(HST_DECR_HEAT);
+            Hvac_set_status(unit, HST_DECR_HEAT);
             break;
         }
         if (!hvac_dehum_active)
-            Hvac_set_status(HST_MAINT_HEAT);
+            Hvac_set_status(unit, HST_MAINT_HEAT);
         Heating_fan_speed(h);
         if (!Gas_pid_step(h, Hvac_from_tenths(h.t))) {
             *x = HTS_OFF_VERIFYING;
-            Hvac_set_status(HST_DECR_HEAT);
+            Hvac_set_status(unit, HST_DECR_HEAT);
             break;
         }
         if (Above_off_threshold(h)) {
             *x = HTS_OFF_VERIFYING;
-            Hvac_set_status(HST_DECR_HEAT);
+            Hvac_set_status(unit, HST_DECR_HEAT);
         }
         break;
     default:
@@ -467,9 +468,9 @@ void Hvac_gas_valve_stage(uint8_t* x, int32_t s)
         Hvac_timer_stop(low_fire);
 }
 
-void Hvac_reclaim_outputs()
+void Hvac_reclaim_outputs(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const int32_t n = Reclaim_count(u0);
     for (int32_t s = 1; s <= n; ++s) {
         const uint8_t x = pv::hvac_heat_status(u0, s - 1);
@@ -483,9 +484,9 @@ void Hvac_reclaim_outputs()
         Hvac_relay(0, pv::hvht_htrm_stages(u0, s - 1));
 }
 
-void Hvac_aux_outputs()
+void Hvac_aux_outputs(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     const int32_t n = Aux_count(u0);
     // Relay stages taken out of the count while they ran stop.
     for (int32_t s = n + 1; s <= HVAC_AUX_STAGES; ++s)
@@ -510,7 +511,7 @@ void Hvac_aux_outputs()
             Hvac_relay(1, relay);
         } else if (x == HTS_LOW_FIRE) {
             const float low = static_cast<float>(pv::hvht_gas_valve_low_fire_pos(u0));
-            Gas_output(u0, low);
+            Gas_output(unit, low);
             Hvac_analog_out(low, valve);
             Hvac_relay(1, relay);
         } else if (x != HTS_DESIRED) {

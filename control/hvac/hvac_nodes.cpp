@@ -5,7 +5,6 @@
 #include "alarm/alarmcheck.h"
 #include "control/common/calendar.h"
 #include "control/hvac/hvac_io.h"
-#include "control/hvac/hvac_task.h"
 #include "db/dbcall.h"
 #include "db/dbpoint.h"
 #include "kernel/kernel.h"
@@ -41,7 +40,6 @@ uint8_t fire_checked = 0;
 void Hvac_nodes_reset() { fire_checked = 0; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_nodes", Hvac_nodes_reset};
 
-void Set_status(int32_t status) { Hvac_put(pv::hvac_status(hvac_cur_unit - 1), status, hvac_status, hvac_cur_unit); }
 
 // A shut-down input of the unit: its alarm is checked with the input's value; with the shut-down
 // enabled a value of 1 sets the input's status, otherwise that status goes back to "satisfied".
@@ -50,46 +48,45 @@ struct SAFETY_INPUT {
     uint8_t status;
 };
 
-bool Safety_input(int32_t point, const SAFETY_INPUT& in, uint8_t enabled)
+bool Safety_input(const HVAC_UNIT& unit, int32_t point, const SAFETY_INPUT& in, uint8_t enabled)
 {
     int32_t v = 0;
     if (!Hvac_oi_assigned(point, &v))
         return false;
-    Alarm_check_int(in.alarm_def, hvac_cur_unit, 0, 0, v);
+    Alarm_check_int(in.alarm_def, unit.no, 0, 0, v);
     if (enabled != 0 && v == 1) {
-        Set_status(in.status);
+        Hvac_set_status(unit, in.status);
         return true;
     }
-    if (pv::hvac_status(hvac_cur_unit - 1) == in.status)
-        Set_status(HST_SATISFIED);
+    if (Hvac_status(unit) == in.status)
+        Hvac_set_status(unit, HST_SATISFIED);
     return false;
 }
 
 int32_t Clamp_day_minute(int32_t m) { return m < 0 ? 0 : m > LAST_DAY_MINUTE ? LAST_DAY_MINUTE : m; }
 
-// The elements of one schedule parameter of the unit in hand (indexed unit, schedule), read
-// straight from storage; a parameter of another shape reads as 0.
+// The elements of one schedule parameter of a unit (indexed unit, schedule), read straight
+// from storage; a parameter of another shape reads as 0.
 struct SCHED_ROW {
     const uint8_t* unit_base = nullptr;   // the unit's first element
     int32_t count = 0;                    // schedules per unit
     uint8_t size = 0;
     uint8_t type = 0;
 
-    explicit SCHED_ROW(int32_t pnum)
+    SCHED_ROW(const HVAC_UNIT& unit, int32_t pnum)
     {
         const int32_t di = Db_parm_index(pnum);
         if (di < 0)
             return;
         const PARM_DEF& d = parm_def[di];
         if (!d.storage || d.num_dims < 1 || d.num_dims > 2 || d.dim_kind[0] != DK_AH || d.elem_type > DB_INT ||
-            (d.elem_size != 1 && d.elem_size != 2) || !In_unit_range())
+            (d.elem_size != 1 && d.elem_size != 2) || unit.no < 1 || unit.no > HVAC_UNITS)
             return;
         count = d.num_dims == 2 ? Db_dim_count(d, 1) : 1;
         size = d.elem_size;
         type = d.elem_type;
-        unit_base = static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(hvac_cur_unit - 1) * count * size;
+        unit_base = static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(unit.ix) * count * size;
     }
-    static bool In_unit_range() { return hvac_cur_unit >= 1 && hvac_cur_unit <= HVAC_UNITS; }
     // Schedule i (1-based; 1 for a parameter of the unit alone).
     int32_t operator()(int32_t i) const
     {
@@ -145,9 +142,9 @@ uint16_t Hvac_node_destination(int32_t address)
 
 uint16_t Hvac_task_source() { return static_cast<uint16_t>((this_unit_addr << 8) | HVAC_ID); }
 
-uint8_t Hvac_check_safeties()
+uint8_t Hvac_check_safeties(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     uint8_t result = 0;
 
     int32_t fire = 0;
@@ -157,48 +154,50 @@ uint8_t Hvac_check_safeties()
             Alarm_check_int(ALARM_HVAC_FIRE, 1, 0, 0, fire);
         }
         if (pv::hvfn_shtdwn_on_fire_alarm(u0) != 0 && fire == 1) {
-            Set_status(HST_DOWN_FIRE);
+            Hvac_set_status(unit, HST_DOWN_FIRE);
             result = 1;
         } else if (pv::hvac_status(u0) == HST_DOWN_FIRE) {
-            Set_status(HST_SATISFIED);
+            Hvac_set_status(unit, HST_SATISFIED);
         }
     }
-    if (Safety_input(pv::hvac_mntr_smoke(u0), {ALARM_HVAC_SMOKE, HST_DOWN_SMOKE}, pv::hvfn_shtdwn_on_smoke_detect(u0)))
+    if (Safety_input(unit, pv::hvac_mntr_smoke(u0), {ALARM_HVAC_SMOKE, HST_DOWN_SMOKE},
+                     pv::hvfn_shtdwn_on_smoke_detect(u0)))
         result = 1;
-    if (Safety_input(pv::hvac_mntr_digi_input(u0), {ALARM_HVAC_SHUTDOWN_INPUT, HST_SHUTDOWN_INPUT},
+    if (Safety_input(unit, pv::hvac_mntr_digi_input(u0), {ALARM_HVAC_SHUTDOWN_INPUT, HST_SHUTDOWN_INPUT},
                      pv::hvfn_shtdwn_on_digi_input(u0)))
         result = 1;
-    if (Safety_input(pv::hvac_mntr_phloss(u0), {ALARM_HVAC_PHASE_LOSS, HST_DOWN_PHASE_LOSS},
+    if (Safety_input(unit, pv::hvac_mntr_phloss(u0), {ALARM_HVAC_PHASE_LOSS, HST_DOWN_PHASE_LOSS},
                      pv::hvac_shtdwn_phloss_enabl(u0)))
         result = 1;
 
     if (pv::hvac_demand_limit_unit(u0) < DEMAND_GROUP_NONE) {
-        if (Hvac_demand_shed(hvac_cur_unit)) {
-            Set_status(HST_DOWN_DEM_LIMIT);
+        if (Hvac_demand_shed(unit.no)) {
+            Hvac_set_status(unit, HST_DOWN_DEM_LIMIT);
             result = 1;
         } else if (pv::hvac_status(u0) == HST_DOWN_DEM_LIMIT) {
-            Set_status(HST_SATISFIED);
+            Hvac_set_status(unit, HST_SATISFIED);
         }
     }
 
     int32_t v = 0;
     if (Hvac_oi_assigned(pv::hvdh_desiccant_fault(u0), &v))
-        Alarm_check_int(ALARM_DESICCANT_FAULT, hvac_cur_unit, 0, 0, v);
+        Alarm_check_int(ALARM_DESICCANT_FAULT, unit.no, 0, 0, v);
     if (Hvac_oi_assigned(pv::hvdh_compressor_fault(u0), &v))
-        Alarm_check_int(ALARM_COMPRESSOR_FAULT, hvac_cur_unit, 0, 0, v);
+        Alarm_check_int(ALARM_COMPRESSOR_FAULT, unit.no, 0, 0, v);
     return result;
 }
 
-uint8_t Hvac_sched_active(int32_t type_pnum, int32_t count_pnum, int32_t on_pnum, int32_t off_pnum,
-                          int32_t days_pnum, int32_t hdays_pnum)
+uint8_t Hvac_sched_active(const HVAC_UNIT& unit, int32_t type_pnum, int32_t count_pnum, int32_t on_pnum,
+                          int32_t off_pnum, int32_t days_pnum, int32_t hdays_pnum)
 {
-    const SCHED_ROW count(count_pnum);
+    const SCHED_ROW count(unit, count_pnum);
     int32_t n = count(1);
     if (n > HVAC_SCHEDULES)
         n = HVAC_SCHEDULES;
     if (n <= 0)
         return 0;
-    const SCHED_ROW type(type_pnum), on_time(on_pnum), off_time(off_pnum), days(days_pnum), hdays(hdays_pnum);
+    const SCHED_ROW type(unit, type_pnum), on_time(unit, on_pnum), off_time(unit, off_pnum), days(unit, days_pnum),
+        hdays(unit, hdays_pnum);
     const uint16_t bits = pv::syst_current_bit_day();
     const int32_t today = bits & 0xFF;
     const int32_t holidays = bits >> 8;

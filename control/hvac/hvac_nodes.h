@@ -7,15 +7,17 @@
 #pragma once
 #include <cstdint>
 
-// 1 when a shut-down condition holds for the unit in hand this pass; writes its `hvac_status`
-// and checks the safety alarms.
-uint8_t Hvac_check_safeties();
-// The number (1 to 8) of the first of the unit in hand's schedules that is active now, 0 when
-// none: the six parameter numbers give the schedule type (10 times of day, 11 times relative to
-// the opening hours), the count, on and off times (signed hhmm), day mask and holiday mask, all
-// indexed by unit and schedule.
-uint8_t Hvac_sched_active(int32_t type_pnum, int32_t count_pnum, int32_t on_pnum, int32_t off_pnum,
-                          int32_t days_pnum, int32_t hdays_pnum);
+#include "control/hvac/hvac_state.h"
+
+// 1 when a shut-down condition holds for the unit this pass; writes its `hvac_status` and checks
+// the safety alarms.
+uint8_t Hvac_check_safeties(const HVAC_UNIT& unit);
+// The number (1 to 8) of the first of the unit's schedules that is active now, 0 when none: the
+// six parameter numbers give the schedule type (10 times of day, 11 times relative to the opening
+// hours), the count, on and off times (signed hhmm), day mask and holiday mask, all indexed by
+// unit and schedule.
+uint8_t Hvac_sched_active(const HVAC_UNIT& unit, int32_t type_pnum, int32_t count_pnum, int32_t on_pnum,
+                          int32_t off_pnum, int32_t days_pnum, int32_t hdays_pnum);
 
 // The node a unit's node-address parameter names (`rtc_addr`, `hvac_ct_addr`, `hvcr_addr`,
 // `hvgn_addr`): its node-table index (1 to 120) and network address (1 to 199).  False, with

@@ -5,7 +5,6 @@
 #include "control/hvac/hvac_holds.h"
 #include "control/hvac/hvac_io.h"
 #include "control/hvac/hvac_read.h"
-#include "control/hvac/hvac_task.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -46,10 +45,10 @@ bool Coil_fit(int32_t u0, int32_t s, bool* coil_read, float* coil)
 bool Running(uint8_t x) { return x == CLS_ON || x == CLS_ON_NO_RESPONSE || x == CLS_DEHUMIDIFYING; }
 }  // namespace
 
-void Hvac_precond_coil(uint8_t* x, int32_t s)
+void Hvac_precond_coil(const HVAC_UNIT& unit, uint8_t* x, int32_t s)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    const int32_t n = Hvac_cool_stage_count();
+    const int32_t u0 = unit.ix;
+    const int32_t n = Hvac_cool_stage_count(unit);
     int32_t p = pv::hvcl_num_precond_coils(u0);
     if (p > n)
         p = n;
@@ -60,10 +59,10 @@ void Hvac_precond_coil(uint8_t* x, int32_t s)
     float coil = 0.0f;
     int32_t a = 0, t = 0;
     float r = 0.0f;
-    const bool outside = Hvac_si(pv::glob_outside_air_temp(), &a) && enable < a && Hvac_read_return_air(&r) &&
-                         Hvac_tenths(r) < a && Hvac_control_tenths(&t, 1) && t < a &&
+    const bool outside = Hvac_si(pv::glob_outside_air_temp(), &a) && enable < a && Hvac_read_return_air(unit, &r) &&
+                         Hvac_tenths(r) < a && Hvac_control_tenths(unit, &t, 1) && t < a &&
                          Coil_fit(u0, s, &coil_read, &coil);
-    SW_TIMER16* pre = Hvac_cool_countdown(HCT_PRE);
+    SW_TIMER16* pre = Hvac_cool_countdown(unit, HCT_PRE);
     if (outside) {
         bool cooling = false;
         for (int32_t k = 1; k < first_coil; ++k) {
@@ -79,7 +78,7 @@ void Hvac_precond_coil(uint8_t* x, int32_t s)
         if (*x == CLS_OFF && all) {
             if (Hvac_timer_start_expired(pre, pv::hvcl_predelay_interval(u0, s - 1) * SECONDS_PER_MINUTE)) {
                 *x = CLS_DESIRED;
-                Hvac_set_status(HST_INCR_COOL);
+                Hvac_set_status(unit, HST_INCR_COOL);
                 Hvac_timer_stop(pre);
             }
         } else if (Running(*x) && !all) {
@@ -89,9 +88,10 @@ void Hvac_precond_coil(uint8_t* x, int32_t s)
         return;
     }
     if (Running(*x) &&
-        Hvac_timer_start_expired(Hvac_cool_countdown(HCT_POST), pv::hvcl_postdelay_interval(u0, s - 1) * SECONDS_PER_MINUTE)) {
+        Hvac_timer_start_expired(Hvac_cool_countdown(unit, HCT_POST),
+                                 pv::hvcl_postdelay_interval(u0, s - 1) * SECONDS_PER_MINUTE)) {
         *x = CLS_OFF_VERIFYING;
-        Hvac_timer_stop(Hvac_cool_countdown(HCT_POST));
-        Hvac_timer_stop(Hvac_cool_countdown(HCT_DH_POST));
+        Hvac_timer_stop(Hvac_cool_countdown(unit, HCT_POST));
+        Hvac_timer_stop(Hvac_cool_countdown(unit, HCT_DH_POST));
     }
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
-// Moves the state *x of pre-conditioning coil stage s of the unit in hand (Off, On and
-// On-Dehumidifying handling of the cooling stages).
-void Hvac_precond_coil(uint8_t* x, int32_t s);
+#include "control/hvac/hvac_state.h"
+
+// Moves the state *x of pre-conditioning coil stage s of the unit (Off, On and On-Dehumidifying
+// handling of the cooling stages).
+void Hvac_precond_coil(const HVAC_UNIT& unit, uint8_t* x, int32_t s);

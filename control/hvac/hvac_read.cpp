@@ -4,7 +4,6 @@
 
 #include "alarm/alarmcheck.h"
 #include "control/hvac/hvac_io.h"
-#include "control/hvac/hvac_task.h"
 #include "control/common/pointio.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
@@ -58,10 +57,9 @@ void Hvac_read_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_read", Hvac_read_reset};
 
-int32_t U0() { return hvac_cur_unit - 1; }
-
-// A set of sensors: the point numbers of sensors 1 to count, and how they are combined.
+// A set of sensors of a unit: the point numbers of sensors 1 to count, and how they are combined.
 struct SENSOR_SET {
+    int32_t unit;            // the unit's number
     const uint8_t* points;
     int32_t count;
     int32_t method;
@@ -70,17 +68,17 @@ struct SENSOR_SET {
     SENSOR_ALARMS alarms;
 };
 
-void Sensor_alarms(SENSOR_ALARMS alarms, int32_t i, float v)
+void Sensor_alarms(const SENSOR_SET& s, int32_t i, float v)
 {
-    if (alarms == ALARMS_ZONE) {
+    if (s.alarms == ALARMS_ZONE) {
         const uint64_t bit = uint64_t{1} << (i - 1);
         if (zone_alarms_done & bit)
             return;
         zone_alarms_done |= bit;
-        Alarm_check(ALARM_LO_ZONE_TEMP, hvac_cur_unit, i, 0, v);
-        Alarm_check(ALARM_HI_ZONE_TEMP, hvac_cur_unit, i, 0, v);
-    } else if (alarms == ALARMS_SUPPLY) {
-        Alarm_check(ALARM_HI_SUPPLY_TEMP, hvac_cur_unit, i, 0, v);
+        Alarm_check(ALARM_LO_ZONE_TEMP, s.unit, i, 0, v);
+        Alarm_check(ALARM_HI_ZONE_TEMP, s.unit, i, 0, v);
+    } else if (s.alarms == ALARMS_SUPPLY) {
+        Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, v);
     }
 }
 
@@ -90,7 +88,7 @@ bool Sensor(const SENSOR_SET& s, int32_t i, int32_t* tenths)
     hvac_dims[DK_HS] = i;
     if (!Hvac_si(s.points[i - 1], tenths))
         return false;
-    Sensor_alarms(s.alarms, i, Hvac_from_tenths(*tenths));
+    Sensor_alarms(s, i, Hvac_from_tenths(*tenths));
     if (s.alarms == ALARMS_SUPPLY && (!supply_any || *tenths > supply_max)) {
         supply_any = 1;
         supply_max = *tenths;
@@ -100,7 +98,7 @@ bool Sensor(const SENSOR_SET& s, int32_t i, int32_t* tenths)
 
 void Store_result(const SENSOR_SET& s, float value)
 {
-    Hvac_putf(*s.result, value, s.result_pnum, hvac_cur_unit);
+    Hvac_putf(*s.result, value, s.result_pnum, s.unit);
 }
 
 // Combines the set into its result parameter.  True with the stored tenths when a sensor was
@@ -144,19 +142,19 @@ bool Combine(const SENSOR_SET& s, int32_t* out)
     return true;
 }
 
-SENSOR_SET Zone_set(int cool)
+SENSOR_SET Zone_set(const HVAC_UNIT& unit, int cool)
 {
-    const int32_t u0 = U0();
-    return SENSOR_SET{&pv::hvac_zone_temp(u0, 0), pv::hvac_num_zone_sensors(u0),
+    const int32_t u0 = unit.ix;
+    return SENSOR_SET{unit.no, &pv::hvac_zone_temp(u0, 0), pv::hvac_num_zone_sensors(u0),
                       cool ? pv::hvac_cool_cntl_method(u0) : pv::hvac_heat_cntl_method(u0),
                       cool ? hvac_calc_cool_temp : hvac_calc_heat_temp,
                       cool ? &pv::hvac_calc_cool_temp(u0) : &pv::hvac_calc_heat_temp(u0), ALARMS_ZONE};
 }
 
-SENSOR_SET Humidity_set()
+SENSOR_SET Humidity_set(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = U0();
-    SENSOR_SET s{&pv::glob_inside_humidity(0), pv::hvac_num_humi_sensors(), pv::hvac_humi_cntl_method(u0),
+    const int32_t u0 = unit.ix;
+    SENSOR_SET s{unit.no, &pv::glob_inside_humidity(0), pv::hvac_num_humi_sensors(), pv::hvac_humi_cntl_method(u0),
                  hvac_calc_humidity, &pv::hvac_calc_humidity(u0), ALARMS_NONE};
     switch (pv::hvdh_cntl_mthd(u0)) {
     case DHM_CALC_INSIDE_DEW:
@@ -179,43 +177,43 @@ SENSOR_SET Humidity_set()
     return s;
 }
 
-SENSOR_SET Dewpoint_set()
+SENSOR_SET Dewpoint_set(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = U0();
+    const int32_t u0 = unit.ix;
     if (pv::hvdh_cntl_mthd(u0) == DHM_OUTSIDE_DEW)
-        return SENSOR_SET{&pv::hvdh_outside_dewpoint(), 1, SNS_FIRST_ONE, hvac_calc_dewpoint_zone,
+        return SENSOR_SET{unit.no, &pv::hvdh_outside_dewpoint(), 1, SNS_FIRST_ONE, hvac_calc_dewpoint_zone,
                           &pv::hvac_calc_dewpoint_zone(u0), ALARMS_NONE};
-    return SENSOR_SET{&pv::glob_dewpoint_sensor(0), pv::hvac_num_dept_sensors(), pv::hvac_humi_cntl_method(u0),
+    return SENSOR_SET{unit.no, &pv::glob_dewpoint_sensor(0), pv::hvac_num_dept_sensors(), pv::hvac_humi_cntl_method(u0),
                       hvac_calc_dewpoint_zone, &pv::hvac_calc_dewpoint_zone(u0), ALARMS_NONE};
 }
 
-SENSOR_SET Set_of(READING r)
+SENSOR_SET Set_of(const HVAC_UNIT& unit, READING r)
 {
-    const int32_t u0 = U0();
+    const int32_t u0 = unit.ix;
     switch (r) {
-    case RD_ZONE_COOL: return Zone_set(1);
-    case RD_ZONE_HEAT: return Zone_set(0);
+    case RD_ZONE_COOL: return Zone_set(unit, 1);
+    case RD_ZONE_HEAT: return Zone_set(unit, 0);
     case RD_RETURN:
-        return SENSOR_SET{&pv::hvac_return_air_snsr(u0, 0), pv::hvac_num_retn_sensors(u0),
+        return SENSOR_SET{unit.no, &pv::hvac_return_air_snsr(u0, 0), pv::hvac_num_retn_sensors(u0),
                           pv::hvac_retn_cntl_method(u0), hvac_calc_retn_temp, &pv::hvac_calc_retn_temp(u0),
                           ALARMS_NONE};
     case RD_SUPPLY:
-        return SENSOR_SET{&pv::hvac_supply_air_snsr(u0, 0), pv::hvac_num_supp_sensors(u0),
+        return SENSOR_SET{unit.no, &pv::hvac_supply_air_snsr(u0, 0), pv::hvac_num_supp_sensors(u0),
                           pv::hvac_supp_cntl_method(u0), hvac_calc_supp_temp, &pv::hvac_calc_supp_temp(u0),
                           ALARMS_SUPPLY};
-    case RD_HUMIDITY: return Humidity_set();
-    default: return Dewpoint_set();
+    case RD_HUMIDITY: return Humidity_set(unit);
+    default: return Dewpoint_set(unit);
     }
 }
 
 // The combined reading r of the unit in hand, worked out once per treatment.
-bool Reading(READING r, int32_t* tenths)
+bool Reading(const HVAC_UNIT& unit, READING r, int32_t* tenths)
 {
     CACHED& c = cache[r];
     if (!c.done) {
         c.done = 1;
         int32_t t = 0;
-        c.valid = Combine(Set_of(r), &t) ? 1 : 0;
+        c.valid = Combine(Set_of(unit, r), &t) ? 1 : 0;
         c.tenths = c.valid ? t : 0;
     }
     *tenths = c.tenths;
@@ -229,9 +227,9 @@ int Answer(bool valid, int32_t tenths, float* out)
     return valid ? 1 : 0;
 }
 
-int High_supply_locked_tenths(int32_t t10)
+int High_supply_locked_tenths(const HVAC_UNIT& unit, int32_t t10)
 {
-    const int32_t u0 = U0();
+    const int32_t u0 = unit.ix;
     if (pv::hvac_high_supply_lockout(u0) == 0)
         return 0;
     const int32_t sp = pv::hvac_high_supply_setpoint(u0);
@@ -245,27 +243,27 @@ int High_supply_locked_tenths(int32_t t10)
 }
 
 // The control temperature of the unit, stored with its source; worked out once per treatment.
-bool Control_temp(int cool, int32_t* tenths)
+bool Control_temp(const HVAC_UNIT& unit, int cool, int32_t* tenths)
 {
     CACHED& c = cache[cool ? RD_CNTL_COOL : RD_CNTL_HEAT];
     if (c.done) {
         *tenths = c.tenths;
         return c.valid != 0;
     }
-    const int32_t u0 = U0();
-    const uint8_t u = hvac_cur_unit;
+    const int32_t u0 = unit.ix;
+    const int32_t u = unit.no;
     int32_t t = 0;
     uint8_t source = CNTL_NONE;
-    if (Reading(cool ? RD_ZONE_COOL : RD_ZONE_HEAT, &t))
+    if (Reading(unit, cool ? RD_ZONE_COOL : RD_ZONE_HEAT, &t))
         source = CNTL_ZONE;
-    else if (Reading(RD_RETURN, &t))
+    else if (Reading(unit, RD_RETURN, &t))
         source = CNTL_RETURN_AIR;
     const float value = source != CNTL_NONE ? Hvac_from_tenths(t) : 0.0f;
     if (cool) {
         Hvac_put(pv::hvac_calc_cool_cntl(u0), source, hvac_calc_cool_cntl, u);
         Hvac_putf(pv::hvac_calc_cool_temp(u0), value, hvac_calc_cool_temp, u);
         float h = 0.0f;
-        if (source != CNTL_NONE && Hvac_read_humidity(&h))
+        if (source != CNTL_NONE && Hvac_read_humidity(unit, &h))
             Hvac_putf(pv::hvac_inside_enthalpy(u0), Enthalpy_btu_per_lb(value, h), hvac_inside_enthalpy, u);
     } else {
         Hvac_put(pv::hvac_calc_heat_cntl(u0), source, hvac_calc_heat_cntl, u);
@@ -279,11 +277,11 @@ bool Control_temp(int cool, int32_t* tenths)
 }
 
 // A dew point stored in a unit parameter, unless it is not a number.
-void Store_dewpoint(const int16_t& stored, int32_t pnum, float degf, float rh)
+void Store_dewpoint(const HVAC_UNIT& unit, const int16_t& stored, int32_t pnum, float degf, float rh)
 {
     const float dp = Dew_point_degf(degf, rh);
     if (std::isfinite(dp))
-        Hvac_putf(stored, dp, pnum, hvac_cur_unit);
+        Hvac_putf(stored, dp, pnum, unit.no);
 }
 
 // An analog sensor read as a plain get would: the point's value when the parameter names an
@@ -296,78 +294,81 @@ float Assigned_value(int32_t p)
 
 void Hvac_readings_new_unit() { Hvac_read_reset(); }
 
-int Hvac_read_zone_temp(float* out, int cool)
+int Hvac_read_zone_temp(const HVAC_UNIT& unit, float* out, int cool)
 {
     int32_t t = 0;
-    const bool valid = Reading(cool ? RD_ZONE_COOL : RD_ZONE_HEAT, &t);
+    const bool valid = Reading(unit, cool ? RD_ZONE_COOL : RD_ZONE_HEAT, &t);
     return Answer(valid, t, out);
 }
 
-int Hvac_read_return_air(float* out)
+int Hvac_read_return_air(const HVAC_UNIT& unit, float* out)
 {
     int32_t t = 0;
-    const bool valid = Reading(RD_RETURN, &t);
+    const bool valid = Reading(unit, RD_RETURN, &t);
     return Answer(valid, t, out);
 }
 
-int Hvac_read_supply_air(float* out)
+int Hvac_read_supply_air(const HVAC_UNIT& unit, float* out)
 {
     hvac_hi_supply_lock = 0;
     int32_t t = 0;
-    const bool valid = Reading(RD_SUPPLY, &t);
+    const bool valid = Reading(unit, RD_SUPPLY, &t);
     // Locked while any valid sensor is: the lock rises with the temperature, so the warmest
     // valid sensor decides.
     if (supply_any)
-        hvac_hi_supply_lock = static_cast<uint8_t>(High_supply_locked_tenths(supply_max));
+        hvac_hi_supply_lock = static_cast<uint8_t>(High_supply_locked_tenths(unit, supply_max));
     return Answer(valid, t, out);
 }
 
-int Hvac_read_humidity(float* out)
+int Hvac_read_humidity(const HVAC_UNIT& unit, float* out)
 {
     int32_t t = 0;
-    const bool valid = Reading(RD_HUMIDITY, &t);
+    const bool valid = Reading(unit, RD_HUMIDITY, &t);
     return Answer(valid, t, out);
 }
 
-int Hvac_read_dewpoint(float* out)
+int Hvac_read_dewpoint(const HVAC_UNIT& unit, float* out)
 {
     int32_t t = 0;
-    const bool valid = Reading(RD_DEWPOINT, &t);
+    const bool valid = Reading(unit, RD_DEWPOINT, &t);
     return Answer(valid, t, out);
 }
 
-int Hvac_read_control_temp(float* out, int cool)
+int Hvac_read_control_temp(const HVAC_UNIT& unit, float* out, int cool)
 {
     int32_t t = 0;
-    const bool valid = Control_temp(cool, &t);
+    const bool valid = Control_temp(unit, cool, &t);
     return Answer(valid, t, out);
 }
 
-int Hvac_control_tenths(int32_t* tenths, int cool) { return Control_temp(cool, tenths) ? 1 : 0; }
+int Hvac_control_tenths(const HVAC_UNIT& unit, int32_t* tenths, int cool)
+{
+    return Control_temp(unit, cool, tenths) ? 1 : 0;
+}
 
-int Hvac_high_supply_locked(float supply)
+int Hvac_high_supply_locked(const HVAC_UNIT& unit, float supply)
 {
     // The temperature in whole tenths, the fraction dropped (a value read from tenths keeps its
     // last digit despite the float's rounding).
     const double t = static_cast<double>(supply) * 10.0;
     const int32_t t10 = static_cast<int32_t>(t >= 0 ? t + 1e-3 : t - 1e-3);
-    return High_supply_locked_tenths(t10);
+    return High_supply_locked_tenths(unit, t10);
 }
 
-void Hvac_ri4_dewpoints()
+void Hvac_ri4_dewpoints(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = U0();
+    const int32_t u0 = unit.ix;
     if (pv::hvac_cntl_mthd(u0) != HVAC_RI4)
         return;
     // The zone dew point needs both readings; without one the last value stays.
     float zone = 0.0f, rh = 0.0f;
-    if (Hvac_read_zone_temp(&zone, 1) && Hvac_read_humidity(&rh))
-        Store_dewpoint(pv::hvac_calc_dewpoint_zone(u0), hvac_calc_dewpoint_zone, zone, rh);
-    Store_dewpoint(pv::hvac_calc_dewpoint_entering(u0), hvac_calc_dewpoint_entering,
+    if (Hvac_read_zone_temp(unit, &zone, 1) && Hvac_read_humidity(unit, &rh))
+        Store_dewpoint(unit, pv::hvac_calc_dewpoint_zone(u0), hvac_calc_dewpoint_zone, zone, rh);
+    Store_dewpoint(unit, pv::hvac_calc_dewpoint_entering(u0), hvac_calc_dewpoint_entering,
                    Assigned_value(pv::hvac_entering_air_temp(u0)), Assigned_value(pv::hvac_entering_air_hum(u0)));
-    Store_dewpoint(pv::hvac_calc_dewpoint_discharge(u0), hvac_calc_dewpoint_discharge,
+    Store_dewpoint(unit, pv::hvac_calc_dewpoint_discharge(u0), hvac_calc_dewpoint_discharge,
                    Assigned_value(pv::hvac_discharge_air_temp(u0)), Assigned_value(pv::hvac_discharge_air_hum(u0)));
-    Store_dewpoint(pv::hvac_calc_dewpoint_setpoint(u0), hvac_calc_dewpoint_setpoint,
+    Store_dewpoint(unit, pv::hvac_calc_dewpoint_setpoint(u0), hvac_calc_dewpoint_setpoint,
                    Hvac_from_tenths(pv::hvcl_target(u0, 0)), static_cast<float>(pv::hvdh_humid_target(u0, 0)));
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "control/hvac/hvac_state.h"
+
 // Combination methods of the sensor sets (`hvac_cool_cntl_method` and the others).
 enum HVAC_SENSOR_METHOD : uint8_t { SNS_LOWEST = 0, SNS_HIGHEST = 1, SNS_AVERAGE = 2, SNS_FIRST_ONE = 3 };
 // Sources of a control temperature (`hvac_calc_cool_cntl`, `hvac_calc_heat_cntl`).
@@ -21,20 +23,20 @@ enum HVAC_DEHUM_MEASURE : uint8_t {
 };
 
 // Each gives 1 with the reading (the stored tenths) in *out, 0 when no sensor was valid.
-int Hvac_read_zone_temp(float* out, int cool);
-int Hvac_read_return_air(float* out);
-int Hvac_read_supply_air(float* out);   // also sets hvac_hi_supply_lock
-int Hvac_read_humidity(float* out);
-int Hvac_read_dewpoint(float* out);
+int Hvac_read_zone_temp(const HVAC_UNIT& unit, float* out, int cool);
+int Hvac_read_return_air(const HVAC_UNIT& unit, float* out);
+int Hvac_read_supply_air(const HVAC_UNIT& unit, float* out);   // also sets hvac_hi_supply_lock
+int Hvac_read_humidity(const HVAC_UNIT& unit, float* out);
+int Hvac_read_dewpoint(const HVAC_UNIT& unit, float* out);
 // The zone reading for cooling (cool 1) or heating (0), else the return air; stores the source,
 // the control temperature and, for cooling, the inside enthalpy.
-int Hvac_read_control_temp(float* out, int cool);
+int Hvac_read_control_temp(const HVAC_UNIT& unit, float* out, int cool);
 // The same in tenths of a degree.
-int Hvac_control_tenths(int32_t* tenths, int cool);
+int Hvac_control_tenths(const HVAC_UNIT& unit, int32_t* tenths, int cool);
 // 1 while the supply air at `supply` F locks heating out.
-int Hvac_high_supply_locked(float supply);
+int Hvac_high_supply_locked(const HVAC_UNIT& unit, float supply);
 // RI4 units: zone, entering, discharge and set-point dew points.
-void Hvac_ri4_dewpoints();
+void Hvac_ri4_dewpoints(const HVAC_UNIT& unit);
 // BTU per pound of dry air at `degf` and `rh` percent; 0 outside 30-140 F or 0-100 %.
 float Enthalpy_btu_per_lb(float degf, float rh);
 

@@ -3,7 +3,7 @@
 #include "control/hvac/hvac_cool.h"
 #include "control/hvac/hvac_io.h"
 #include "control/hvac/hvac_read.h"
-#include "control/hvac/hvac_task.h"
+#include "control/hvac/hvac_state.h"
 #include "control/common/pointio.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
@@ -56,7 +56,8 @@ bool Takes_no_delay(const RI4_FAMILY& f, uint8_t x)
 }
 bool Is_on_state(const RI4_FAMILY& f, uint8_t x) { return Is_running(f, x); }
 
-int32_t U0() { return hvac_cur_unit - 1; }
+HVAC_UNIT& Unit() { return Hvac_unit_in_hand(); }
+int32_t U0() { return Unit().ix; }
 
 int32_t Count(const RI4_FAMILY& f)
 {
@@ -86,10 +87,10 @@ uint8_t State_of(const RI4_FAMILY& f, int32_t k)
 SW_TIMER16* Timer(const RI4_FAMILY& f, int which)
 {
     if (f.family == RI4_COOL)
-        return Hvac_cool_countdown(which);
+        return Hvac_cool_countdown(Unit(), which);
     if (f.family == RI4_RECLAIM)
-        return Hvac_reclaim_countdown(which);
-    return Hvac_aux_countdown(which);
+        return Hvac_reclaim_countdown(Unit(), which);
+    return Hvac_aux_countdown(Unit(), which);
 }
 
 int32_t Min_run_minutes(const RI4_FAMILY& f)
@@ -101,15 +102,15 @@ int32_t Stage_delay_seconds(const RI4_FAMILY& f)
     return (f.family == RI4_COOL ? pv::hvcl_stage_delay(U0()) : pv::hvht_stage_delay(U0())) * SECONDS_PER_MINUTE;
 }
 
-uint32_t* On_delays(const RI4_FAMILY& f) { return hvac_ri4_on_delay[U0()][f.family]; }
-uint32_t* Off_delays(const RI4_FAMILY& f) { return hvac_ri4_off_delay[U0()][f.family]; }
+uint32_t* On_delays(const RI4_FAMILY& f) { return Unit().ri4_on_delay[f.family]; }
+uint32_t* Off_delays(const RI4_FAMILY& f) { return Unit().ri4_off_delay[f.family]; }
 
 // Seconds loaded into a 16-bit countdown.
 int32_t Countdown_seconds(uint32_t d) { return static_cast<int32_t>(d < LONGEST_DELAY ? d : LONGEST_DELAY); }
 
 void Dehum_status(int32_t s, int32_t value)
 {
-    Hvac_put(pv::hvac_dehum_status(U0(), s - 1), value, hvac_dehum_status, hvac_cur_unit, s);
+    Hvac_put(pv::hvac_dehum_status(U0(), s - 1), value, hvac_dehum_status, Unit().no, s);
 }
 
 // The demand of the family against its stage-1 target; false when the control temperature does
@@ -119,7 +120,7 @@ bool Demand(const RI4_FAMILY& f, int32_t s, bool from_on, uint8_t* demand)
     const int32_t u0 = U0();
     *demand = DEMAND_NONE;
     int32_t t = 0;
-    if (!Hvac_control_tenths(&t, 1))
+    if (!Hvac_control_tenths(Unit(), &t, 1))
         return false;
     const int32_t z = Hvac_tenths(hvac_zone_db);
     if (f.family != RI4_COOL) {
@@ -155,7 +156,7 @@ bool Demand(const RI4_FAMILY& f, int32_t s, bool from_on, uint8_t* demand)
 void On_delay_table(const RI4_FAMILY& f)
 {
     const int32_t n = Count(f);
-    uint32_t d = hvac_fan_hi_on == 0 ? pv::hvfn_motor_delay(U0()) : 0;
+    uint32_t d = Unit().fan_hi_on == 0 ? pv::hvfn_motor_delay(U0()) : 0;
     uint32_t* table = On_delays(f);
     for (int32_t k = 1; k <= n; ++k) {
         if (Takes_no_delay(f, State_of(f, k))) {
@@ -193,32 +194,32 @@ void Off_rule(const RI4_FAMILY& f, uint8_t* x, int32_t s)
         *x = f.off;
         return;
     }
-    hvac_fan_speed = FAN_HIGH;
+    Unit().fan_speed = FAN_HIGH;
     On_delay_table(f);
     if (!Hvac_timer_start_expired(Timer(f, f.pre), Countdown_seconds(On_delays(f)[s - 1]))) {
         *x = f.family == RI4_COOL ? CLS_PRE_DELAY : HTS_PRE_DELAY;
         return;
     }
     *x = f.desired;
-    Hvac_set_status(f.wanted);
+    Hvac_set_status(Unit(), f.wanted);
     Hvac_timer_stop(Timer(f, f.pre));
 }
 
 void On_rule(const RI4_FAMILY& f, uint8_t* x, int32_t s)
 {
-    hvac_fan_speed = FAN_HIGH;
+    Unit().fan_speed = FAN_HIGH;
     if (f.family == RI4_COOL)
-        hvac_bypass_pos = BYPASS_CLOSED;
+        Unit().bypass_pos = BYPASS_CLOSED;
     else if (!hvac_dehum_active)
-        hvac_bypass_pos = BYPASS_OPEN;
+        Unit().bypass_pos = BYPASS_OPEN;
     Hvac_timer_stop(Timer(f, f.pre));
-    if (!Hvac_fan_proven()) {
+    if (!Hvac_fan_proven(Unit())) {
         *x = f.verifying_off;
-        Hvac_set_status(f.shed);
+        Hvac_set_status(Unit(), f.shed);
         return;
     }
     if (f.family != RI4_COOL && !hvac_dehum_active)
-        Hvac_set_status(HST_MAINT_HEAT);
+        Hvac_set_status(Unit(), HST_MAINT_HEAT);
     SW_TIMER16* min_run = Timer(f, f.min_run);
     if (!Hvac_timer_started(min_run))
         Hvac_timer_set(min_run, Min_run_minutes(f) * SECONDS_PER_MINUTE);
@@ -227,11 +228,11 @@ void On_rule(const RI4_FAMILY& f, uint8_t* x, int32_t s)
     const bool known = Demand(f, s, true, &demand);
     if (f.family == RI4_COOL) {
         if (known && demand == DEMAND_DEHUM) {
-            Hvac_set_status(HST_DEHUMIDIFY);
+            Hvac_set_status(Unit(), HST_DEHUMIDIFY);
             Dehum_status(s, 1);
             Hvac_smart_coil();
         } else {
-            Hvac_set_status(HST_MAINT_COOL);
+            Hvac_set_status(Unit(), HST_MAINT_COOL);
             Dehum_status(s, 0);
         }
     }
@@ -253,7 +254,7 @@ void On_rule(const RI4_FAMILY& f, uint8_t* x, int32_t s)
         return;
     }
     *x = f.verifying_off;
-    Hvac_set_status(f.shed);
+    Hvac_set_status(Unit(), f.shed);
 }
 
 void Stage(const RI4_FAMILY& f, uint8_t* x, int32_t s)
@@ -262,8 +263,8 @@ void Stage(const RI4_FAMILY& f, uint8_t* x, int32_t s)
     if (*x == f.off || *x == pre_delay) {
         Off_rule(f, x, s);
     } else if (*x == f.desired) {
-        hvac_fan_speed = FAN_HIGH;
-        if (Hvac_fan_proven()) {
+        Unit().fan_speed = FAN_HIGH;
+        if (Hvac_fan_proven(Unit())) {
             *x = f.on;
             Off_delay_table(f, s);
         }
@@ -276,8 +277,8 @@ void Stage(const RI4_FAMILY& f, uint8_t* x, int32_t s)
             if (k != s && Is_running(f, State_of(f, k)))
                 other = true;
         if (!other) {
-            Hvac_set_status(HST_SATISFIED);
-            hvac_fan_speed = FAN_LOW;
+            Hvac_set_status(Unit(), HST_SATISFIED);
+            Unit().fan_speed = FAN_LOW;
             if (f.family == RI4_COOL)
                 Dehum_status(s, 0);
         }
@@ -320,7 +321,7 @@ void Hvac_smart_coil()
     // The damper's present position: what a pass that finds nothing to correct keeps.
     int32_t tenths = 0;
     if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvac_bypass_damper(u0), &tenths))
-        hvac_bypass_pos = Hvac_from_tenths(tenths);
+        Unit().bypass_pos = Hvac_from_tenths(tenths);
     float c = 0.0f;
     if (!Hvac_min_coil_temp(&c))
         return;
@@ -329,6 +330,7 @@ void Hvac_smart_coil()
     if (c10 == theta)
         return;
     const float adj = Hvac_from_tenths(pv::hvac_smart_coil_adj(u0));
-    const float pos = c10 < theta ? hvac_bypass_pos - adj : hvac_bypass_pos + adj;
-    hvac_bypass_pos = pos < BYPASS_CLOSED ? BYPASS_CLOSED : pos > BYPASS_OPEN ? BYPASS_OPEN : pos;
+    HVAC_UNIT& unit = Unit();
+    const float pos = c10 < theta ? unit.bypass_pos - adj : unit.bypass_pos + adj;
+    unit.bypass_pos = pos < BYPASS_CLOSED ? BYPASS_CLOSED : pos > BYPASS_OPEN ? BYPASS_OPEN : pos;
 }

@@ -6,13 +6,14 @@
 #pragma once
 #include <cstdint>
 
-// Move the state *x of stage s of the RI4 unit in hand (the stage selected in `hvac_dims`).
+// Move the state *x of stage s of the RI4 unit in hand (Hvac_unit_in_hand; the stage selected in
+// `hvac_dims`).
 void Hvac_ri4_cool_stage(uint8_t* x, int32_t s);
 void Hvac_ri4_reclaim_stage(uint8_t* x, int32_t s);
 void Hvac_ri4_aux_stage(uint8_t* x, int32_t s);
-// Moves the bypass damper (`hvac_bypass_pos`, from its present output) one step towards a coil
-// at the entering dew point less `hvac_smart_coil_constant`; with no running coil readable, or
-// the coil on that temperature, the damper keeps its position.
+// Moves the bypass damper (the unit's `bypass_pos`, from its present output) one step towards a
+// coil at the entering dew point less `hvac_smart_coil_constant`; with no running coil readable,
+// or the coil on that temperature, the damper keeps its position.
 void Hvac_smart_coil();
 // The lowest coil temperature (F) of stages 1 to 4 whose relay is on and whose coil sensor
 // reads; 0 when none.

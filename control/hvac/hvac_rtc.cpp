@@ -4,7 +4,7 @@
 
 #include "control/hvac/hvac_io.h"
 #include "control/hvac/hvac_nodes.h"
-#include "control/hvac/hvac_task.h"
+#include "control/hvac/hvac_state.h"
 #include "control/common/pointio.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"

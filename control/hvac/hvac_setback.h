@@ -4,7 +4,9 @@
 // three; the shared override input suspends each function that allows it for its own duration.
 #pragma once
 
-// The offset in force for the unit in hand (0.0 when none), with its activity flag written.
-float Hvac_cool_setback();
-float Hvac_dehum_setback();
-float Hvac_heat_setback();
+#include "control/hvac/hvac_state.h"
+
+// The offset in force for the unit (0.0 when none), with its activity flag written.
+float Hvac_cool_setback(const HVAC_UNIT& unit);
+float Hvac_dehum_setback(const HVAC_UNIT& unit);
+float Hvac_heat_setback(const HVAC_UNIT& unit);

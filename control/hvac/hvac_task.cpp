@@ -1,6 +1,5 @@
 #include "control/hvac/hvac_task.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
@@ -27,36 +26,6 @@
 #include "kernel/ktimer.h"
 
 int32_t hvac_timer_id = -1;
-uint32_t hvac_tick_count = 0;
-uint8_t hvac_pass_count = 0;
-uint8_t hvac_cur_unit = 1;
-DIMS_VECTOR hvac_dims{};
-float hvac_outside_db = 0.0f;
-float hvac_zone_db = 0.0f;
-uint8_t hvac_occupied = 0;
-
-uint8_t hvac_fan_type = 0;
-uint8_t hvac_fan_speed = 0;
-uint8_t hvac_fan_hi_on = 0;
-uint8_t hvac_fan_lo_on = 0;
-uint8_t hvac_last_fan_speed = 0;
-int32_t hvac_fan_pct = 0;
-float hvac_bypass_pos = 0.0f;
-float hvac_cool_offset = 0.0f;
-float hvac_heat_offset = 0.0f;
-float hvac_dehum_offset = 0.0f;
-uint8_t hvac_dehum_active = 0;
-uint8_t hvac_hi_supply_lock = 0;
-
-uint8_t hvac_fan_failed[HVAC_UNITS] = {};
-uint8_t hvac_inv_state[HVAC_UNITS] = {};
-uint8_t hvac_inv_running[HVAC_UNITS] = {};
-STAGE_CTL hvac_stage_ctl[HVAC_UNITS] = {};
-PID_CTL hvac_gas_pid[HVAC_UNITS] = {};
-uint32_t hvac_ri4_on_delay[HVAC_UNITS][RI4_FAMILIES][HVAC_RI4_MAX_STAGES] = {};
-uint32_t hvac_ri4_off_delay[HVAC_UNITS][RI4_FAMILIES][HVAC_RI4_MAX_STAGES] = {};
-
-HVAC_COUNTDOWNS hvac_countdowns;
 
 namespace {
 constexpr int32_t NO_TIMER = -1;
@@ -67,76 +36,25 @@ constexpr int32_t ALARM_HI_HUMIDITY = 57;
 // Relay outputs whose tags hold this text belong to the HVAC units.
 constexpr const char* HVAC_RELAY_TAG = "AH";
 
-// The part of a unit's working values that lives across passes.
-struct HVAC_UNIT_MEMORY {
-    uint8_t fan_speed;
-    uint8_t fan_hi_on;
-    uint8_t fan_lo_on;
-    uint8_t last_fan_speed;
-    int32_t fan_pct;
-    float bypass_pos;
-};
-HVAC_UNIT_MEMORY unit_memory[HVAC_UNITS] = {};
-
-// Scratch countdowns for positions outside the block: never ticked.
-SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
-HVAC_TIMER32 scratch32 = HVAC_TIMER32_STOPPED;
-
-void Stop_all_countdowns() { std::memset(&hvac_countdowns, 0xFF, sizeof hvac_countdowns); }
-
-// Every countdown that runs loses a second.
-void Tick_countdowns()
-{
-    SW_TIMER16* t16 = &hvac_countdowns.pass_interval;
-    const size_t n16 = offsetof(HVAC_COUNTDOWNS, setback) / sizeof(SW_TIMER16);
-    for (size_t i = 0; i < n16; ++i)
-        Timer16_decrement(&t16[i], 1);
-    for (auto& unit : hvac_countdowns.setback)
-        for (HVAC_TIMER32& t : unit)
-            if (t != HVAC_TIMER32_STOPPED && t != 0)
-                --t;
-}
-static_assert(offsetof(HVAC_COUNTDOWNS, pass_interval) == 0 &&
-                  offsetof(HVAC_COUNTDOWNS, setback) % sizeof(SW_TIMER16) == 0,
-              "the 16-bit countdowns lie before the 32-bit ones, without padding");
-
 int32_t Unit_count()
 {
     const int32_t n = pv::hvac_num_of_ahu();
     return n < HVAC_UNITS ? n : HVAC_UNITS;
 }
 
-bool In_range(int32_t v, int32_t count) { return v >= 1 && v <= count; }
-
 // --------------------------------------------------------------------------------------------
 // The unit in hand.
 
-void Take_unit(int32_t u)
+HVAC_UNIT& Take_unit(int32_t u)
 {
+    HVAC_UNIT& unit = Hvac_unit(u);
     hvac_cur_unit = static_cast<uint8_t>(u);
     // A new unit: the stage, sensor, fan and schedule elements of the last one are not its own.
     std::memset(&hvac_dims, 0, sizeof hvac_dims);
     hvac_dims[DK_AH] = u;
-    hvac_zone_db = Hvac_from_tenths(pv::hvac_zone_deadband(u - 1));
+    hvac_zone_db = Hvac_from_tenths(pv::hvac_zone_deadband(unit.ix));
     Hvac_readings_new_unit();
-    const HVAC_UNIT_MEMORY& m = unit_memory[u - 1];
-    hvac_fan_speed = m.fan_speed;
-    hvac_fan_hi_on = m.fan_hi_on;
-    hvac_fan_lo_on = m.fan_lo_on;
-    hvac_last_fan_speed = m.last_fan_speed;
-    hvac_fan_pct = m.fan_pct;
-    hvac_bypass_pos = m.bypass_pos;
-}
-
-void Keep_unit()
-{
-    HVAC_UNIT_MEMORY& m = unit_memory[hvac_cur_unit - 1];
-    m.fan_speed = hvac_fan_speed;
-    m.fan_hi_on = hvac_fan_hi_on;
-    m.fan_lo_on = hvac_fan_lo_on;
-    m.last_fan_speed = hvac_last_fan_speed;
-    m.fan_pct = hvac_fan_pct;
-    m.bypass_pos = hvac_bypass_pos;
+    return unit;
 }
 
 // Whether now lies in today's opening hours (the holiday's, else the weekday's building hours).
@@ -159,24 +77,23 @@ uint8_t Occupied()
     return now >= open || now < close ? 1 : 0;
 }
 
-void Readings()
+void Readings(const HVAC_UNIT& unit)
 {
     float v = 0.0f;
-    Hvac_read_humidity(&v);
-    Hvac_read_control_temp(&v, 1);
-    Hvac_read_control_temp(&v, 0);
-    Hvac_read_return_air(&v);
-    Hvac_read_supply_air(&v);
-    Hvac_ri4_dewpoints();
+    Hvac_read_humidity(unit, &v);
+    Hvac_read_control_temp(unit, &v, 1);
+    Hvac_read_control_temp(unit, &v, 0);
+    Hvac_read_return_air(unit, &v);
+    Hvac_read_supply_air(unit, &v);
+    Hvac_ri4_dewpoints(unit);
 }
 
-void Full_control_unit()
+void Full_control_unit(HVAC_UNIT& unit)
 {
-    Readings();
+    Readings(unit);
     hvac_occupied = Occupied();
-    Hvac_unit_control();
-    Hvac_unit_outputs();
-    Keep_unit();
+    Hvac_unit_control(unit);
+    Hvac_unit_outputs(unit);
 }
 
 // A field node's address parameter of the unit, decoded: true with the node's network address.
@@ -191,16 +108,16 @@ bool Node_of(int32_t pnum, int32_t u, int32_t* node)
 
 void Treat_unit(int32_t u)
 {
-    Take_unit(u);
+    HVAC_UNIT& unit = Take_unit(u);
     int32_t node = 0;
-    switch (pv::hvac_cntl_mthd(u - 1)) {
+    switch (pv::hvac_cntl_mthd(unit.ix)) {
     case HVAC_AHU:
     case HVAC_RTU:
     case HVAC_RI4:
-        Full_control_unit();
+        Full_control_unit(unit);
         break;
     case HVAC_RTC:
-        Hvac_check_safeties();
+        Hvac_check_safeties(unit);
         Rtc_read_unit_status(u);
         Rtc_send_safeties(u);
         break;
@@ -210,14 +127,14 @@ void Treat_unit(int32_t u)
             Devuz_send_group_temps(u);
             Devuz_send_schedules(u, node);
         }
-        Hvac_check_safeties();
+        Hvac_check_safeties(unit);
         break;
     case HVAC_CARRIER:
         if (hvac_tick_count % 10 == 0 && Node_of(hvcr_addr, u, &node))
             Carrier_update_unit(u, node, hvac_tick_count);
         break;
     case HVAC_GENERIC:
-        Hvac_generic_node_values();
+        Hvac_generic_node_values(unit);
         break;
     default:
         break;
@@ -236,10 +153,10 @@ void Humidity_alarms()
 // --------------------------------------------------------------------------------------------
 // Outputs.
 
-void Shutdown_outputs()
+void Shutdown_outputs(const HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    const uint8_t u = hvac_cur_unit;
+    const int32_t u0 = unit.ix;
+    const int32_t u = unit.no;
     switch (hvac_fan_type) {
     case FAN_TWO_SPEED:
         Hvac_relay(0, pv::hvfn_hi_speed(u0));
@@ -291,19 +208,18 @@ void Shutdown_outputs()
 // The two speed relays never run at once.  A relay held on by hand keeps its state, as every
 // relay under override does: the speed the task commanded goes off instead, and the next pass
 // shows the fan in Manual On.
-void Two_speed_interlock()
+void Two_speed_interlock(HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
-    const int32_t lo = pv::hvfn_lo_speed(u0);
-    const int32_t hi = pv::hvfn_hi_speed(u0);
+    const int32_t lo = pv::hvfn_lo_speed(unit.ix);
+    const int32_t hi = pv::hvfn_hi_speed(unit.ix);
     int32_t v = 0;
-    if (Hvac_ro_override(lo) != 0 && Hvac_ro(lo, &v) && v == 1 && hvac_fan_hi_on == 1) {
+    if (Hvac_ro_override(lo) != 0 && Hvac_ro(lo, &v) && v == 1 && unit.fan_hi_on == 1) {
         Hvac_relay(0, hi);
-        hvac_fan_hi_on = 0;
+        unit.fan_hi_on = 0;
     }
-    if (Hvac_ro_override(hi) != 0 && Hvac_ro(hi, &v) && v == 1 && hvac_fan_lo_on == 1) {
+    if (Hvac_ro_override(hi) != 0 && Hvac_ro(hi, &v) && v == 1 && unit.fan_lo_on == 1) {
         Hvac_relay(0, lo);
-        hvac_fan_lo_on = 0;
+        unit.fan_lo_on = 0;
     }
 }
 
@@ -357,77 +273,6 @@ void Tick()
 }  // namespace
 
 // ------------------------------------------------------------------------------------------------
-// Countdowns.
-
-void Hvac_timer_set(SW_TIMER16* t, int32_t seconds) { Timer16_set(t, static_cast<uint16_t>(seconds)); }
-void Hvac_timer_stop(SW_TIMER16* t) { Timer16_stop(t); }
-int Hvac_timer_started(const SW_TIMER16* t) { return *t != SW_TIMER16_STOPPED ? 1 : 0; }
-int Hvac_timer_start_expired(SW_TIMER16* t, int32_t seconds)
-{
-    return Timer16_start_expired(t, static_cast<uint16_t>(seconds));
-}
-
-void Hvac_timer_set(HVAC_TIMER32* t, int32_t seconds) { *t = static_cast<HVAC_TIMER32>(seconds); }
-void Hvac_timer_stop(HVAC_TIMER32* t) { *t = HVAC_TIMER32_STOPPED; }
-int Hvac_timer_started(const HVAC_TIMER32* t) { return *t != HVAC_TIMER32_STOPPED ? 1 : 0; }
-int Hvac_timer_start_expired(HVAC_TIMER32* t, int32_t seconds)
-{
-    if (*t == HVAC_TIMER32_STOPPED)
-        *t = static_cast<HVAC_TIMER32>(seconds);
-    return *t == 0 ? 1 : 0;
-}
-
-SW_TIMER16* Hvac_unit_countdown(int which)
-{
-    if (!In_range(hvac_cur_unit, HVAC_UNITS) || which < 0 || which >= HUT_COUNT)
-        return &scratch16;
-    return &hvac_countdowns.unit[hvac_cur_unit - 1][which];
-}
-
-SW_TIMER16* Hvac_cool_countdown(int which)
-{
-    const int32_t s = hvac_dims[DK_CLS];
-    if (!In_range(hvac_cur_unit, HVAC_UNITS) || !In_range(s, HVAC_COOL_STAGES) || which < 0 || which >= HCT_COUNT)
-        return &scratch16;
-    return &hvac_countdowns.cool[hvac_cur_unit - 1][s - 1][which];
-}
-
-SW_TIMER16* Hvac_reclaim_countdown(int which)
-{
-    const int32_t s = hvac_dims[DK_AHHRS];
-    if (!In_range(hvac_cur_unit, HVAC_UNITS) || !In_range(s, HVAC_RECLAIM_STAGES) || which < 0 || which >= HHT_COUNT)
-        return &scratch16;
-    return &hvac_countdowns.reclaim[hvac_cur_unit - 1][s - 1][which];
-}
-
-SW_TIMER16* Hvac_aux_countdown(int which)
-{
-    const int32_t s = hvac_dims[DK_AUXHS];
-    if (!In_range(hvac_cur_unit, HVAC_UNITS) || !In_range(s, HVAC_AUX_STAGES) || which < 0 || which >= HHT_COUNT)
-        return &scratch16;
-    return &hvac_countdowns.aux[hvac_cur_unit - 1][s - 1][which];
-}
-
-SW_TIMER16* Hvac_cond_fan_countdown()
-{
-    const int32_t f = hvac_dims[DK_SCCF];
-    if (!In_range(hvac_cur_unit, HVAC_UNITS) || !In_range(f, HVAC_COND_FANS))
-        return &scratch16;
-    return &hvac_countdowns.cond_fan[hvac_cur_unit - 1][f - 1];
-}
-
-HVAC_TIMER32* Hvac_setback_countdown(int which)
-{
-    if (!In_range(hvac_cur_unit, HVAC_UNITS) || which < 0 || which >= HSB_COUNT)
-        return &scratch32;
-    return &hvac_countdowns.setback[hvac_cur_unit - 1][which];
-}
-
-uint8_t Hvac_status() { return pv::hvac_status(hvac_cur_unit - 1); }
-
-void Hvac_set_status(int32_t status) { Hvac_put(pv::hvac_status(hvac_cur_unit - 1), status, hvac_status, hvac_cur_unit); }
-
-// ------------------------------------------------------------------------------------------------
 // The task.
 
 void Hvac_task(MSG_BUF* msg)
@@ -477,16 +322,16 @@ void Hvac_init_relays()
 
 void Hvac_init_units()
 {
-    Stop_all_countdowns();
-    std::memset(hvac_ri4_on_delay, 0, sizeof hvac_ri4_on_delay);
-    std::memset(hvac_ri4_off_delay, 0, sizeof hvac_ri4_off_delay);
+    Hvac_stop_countdowns();
+    for (HVAC_UNIT& unit : hvac_units) {
+        std::memset(unit.ri4_on_delay, 0, sizeof unit.ri4_on_delay);
+        std::memset(unit.ri4_off_delay, 0, sizeof unit.ri4_off_delay);
+    }
     const int32_t n = Unit_count();
     for (int32_t u = 1; u <= n; ++u) {
-        const int32_t u0 = u - 1;
-        hvac_inv_state[u0] = 0;
-        hvac_inv_running[u0] = 0;
-        hvac_fan_failed[u0] = 0;
-        unit_memory[u0] = HVAC_UNIT_MEMORY{};
+        HVAC_UNIT& unit = Hvac_unit(u);
+        const int32_t u0 = unit.ix;
+        Hvac_unit_forget(unit);
         if (pv::hvac_ahu_exists(u0) == 0)
             continue;
         Gl_putval(HST_SATISFIED, hvac_status, u);
@@ -496,9 +341,9 @@ void Hvac_init_units()
         Gl_putval(CLS_OFF, hvac_cool_status, u, DB_IDX_ALL);
         Gl_putval(HTS_OFF, hvac_heat_status, u, DB_IDX_ALL);
         Gl_putval(HTS_OFF, hvac_aux_heat_status, u, DB_IDX_ALL);
-        Stage_ctl_init(&hvac_stage_ctl[u0]);
-        Pid_ctl_init(&hvac_gas_pid[u0], static_cast<float>(pv::hvht_gas_valve_low_fire_pos(u0)));
-        Hvac_drive_start(u);
+        Stage_ctl_init(&unit.stage_ctl);
+        Pid_ctl_init(&unit.gas_pid, static_cast<float>(pv::hvht_gas_valve_low_fire_pos(u0)));
+        Hvac_drive_start(unit);
     }
     Hvac_timer_set(&hvac_countdowns.pass_interval, pv::syst_hvac_algo_interval());
     Hvac_timer_set(&hvac_countdowns.rtc_global_update, pv::rtc_global_update_interval());
@@ -510,7 +355,7 @@ void Hvac_init_units()
 void Hvac_unit_pass()
 {
     ++hvac_tick_count;
-    Tick_countdowns();
+    Hvac_tick_countdowns();
     const int32_t interval = pv::syst_hvac_algo_interval();
     if (!Hvac_timer_start_expired(&hvac_countdowns.pass_interval, interval))
         return;
@@ -530,33 +375,33 @@ void Hvac_unit_pass()
         hvac_pass_count = 0;
 }
 
-void Hvac_unit_control()
+void Hvac_unit_control(HVAC_UNIT& unit)
 {
-    const int32_t u0 = hvac_cur_unit - 1;
+    const int32_t u0 = unit.ix;
     hvac_fan_type = pv::hvfn_fan_type(u0);
-    Hvac_fan_proof();
-    if (Hvac_check_safeties()) {
+    Hvac_fan_proof(unit);
+    if (Hvac_check_safeties(unit)) {
         const uint8_t aux = pv::hvht_aux_type(u0);
         if (aux == AUX_GAS_VALVE || aux == AUX_GAS_STAGING) {
             Hvac_relay(0, pv::hvht_gas_valve(u0));
             Hvac_analog_out(0.0f, pv::hvht_gas_valve_vo(u0));
-            Hvac_put(pv::hvac_aux_heat_status(u0, 0), HTS_OFF, hvac_aux_heat_status, hvac_cur_unit, 1);
+            Hvac_put(pv::hvac_aux_heat_status(u0, 0), HTS_OFF, hvac_aux_heat_status, unit.no, 1);
         }
         return;
     }
     const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
     if (hvac_fan_type == FAN_TWO_SPEED) {
         if (ri4) {
-            hvac_fan_speed = FAN_LOW;
+            unit.fan_speed = FAN_LOW;
             int32_t t = 0;
             if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvac_bypass_damper(u0), &t))
-                hvac_bypass_pos = 100.0f;
+                unit.bypass_pos = 100.0f;
         } else {
-            hvac_fan_speed = hvac_occupied ? pv::hvfn_def_speed_dur_store_hrs(u0) : pv::hvfn_def_speed_dur_off_hrs(u0);
+            unit.fan_speed = hvac_occupied ? pv::hvfn_def_speed_dur_store_hrs(u0) : pv::hvfn_def_speed_dur_off_hrs(u0);
         }
     }
-    Hvac_cool_stages();
-    Hvac_heat_control();
+    Hvac_cool_stages(unit);
+    Hvac_heat_control(unit);
 
     int32_t n = pv::hvcl_num_of_cool_stages(u0);
     if (ri4)
@@ -564,63 +409,38 @@ void Hvac_unit_control()
     else if (pv::hvdh_type(u0) == DEHUM_DESICCANT)
         n = 1;
     if (n == 0 || pv::hvac_dehum_status(u0, 0) == 0) {
-        if (Hvac_status() == HST_DEHUMIDIFY)
-            Hvac_set_status(HST_SATISFIED);
+        if (Hvac_status(unit) == HST_DEHUMIDIFY)
+            Hvac_set_status(unit, HST_SATISFIED);
     } else {
-        Hvac_set_status(HST_DEHUMIDIFY);
+        Hvac_set_status(unit, HST_DEHUMIDIFY);
         if (ri4)
-            hvac_fan_speed = FAN_HIGH;
+            unit.fan_speed = FAN_HIGH;
         else if (hvac_fan_type == FAN_TWO_SPEED)
-            hvac_fan_speed = pv::hvdh_fan_speed(u0);
+            unit.fan_speed = pv::hvdh_fan_speed(u0);
     }
-    Hvac_condenser_fans();
-    Hvac_damper_control();
-    Hvac_fan_control();
+    Hvac_condenser_fans(unit);
+    Hvac_damper_control(unit);
+    Hvac_fan_control(unit);
 }
 
-void Hvac_unit_outputs()
+void Hvac_unit_outputs(HVAC_UNIT& unit)
 {
-    const uint8_t status = Hvac_status();
+    const uint8_t status = Hvac_status(unit);
     if (status < HST_SATISFIED || status == HST_SHUTDOWN_INPUT) {
-        Shutdown_outputs();
+        Shutdown_outputs(unit);
     } else {
-        Hvac_fan_outputs();
-        Hvac_cool_outputs();
-        Hvac_reclaim_outputs();
-        Hvac_aux_outputs();
-        Hvac_damper_outputs();
-        Hvac_condenser_outputs();
+        Hvac_fan_outputs(unit);
+        Hvac_cool_outputs(unit);
+        Hvac_reclaim_outputs(unit);
+        Hvac_aux_outputs(unit);
+        Hvac_damper_outputs(unit);
+        Hvac_condenser_outputs(unit);
     }
     if (hvac_fan_type == FAN_TWO_SPEED)
-        Two_speed_interlock();
+        Two_speed_interlock(unit);
 }
 
-void Hvac_reset()
-{
-    hvac_timer_id = NO_TIMER;
-    hvac_tick_count = 0;
-    hvac_pass_count = 0;
-    hvac_cur_unit = 1;
-    std::memset(&hvac_dims, 0, sizeof hvac_dims);
-    hvac_outside_db = hvac_zone_db = 0.0f;
-    hvac_occupied = 0;
-    hvac_fan_type = hvac_fan_speed = hvac_fan_hi_on = hvac_fan_lo_on = hvac_last_fan_speed = 0;
-    hvac_fan_pct = 0;
-    hvac_bypass_pos = 0.0f;
-    hvac_cool_offset = hvac_heat_offset = hvac_dehum_offset = 0.0f;
-    hvac_dehum_active = hvac_hi_supply_lock = 0;
-    std::memset(hvac_fan_failed, 0, sizeof hvac_fan_failed);
-    std::memset(hvac_inv_state, 0, sizeof hvac_inv_state);
-    std::memset(hvac_inv_running, 0, sizeof hvac_inv_running);
-    std::memset(hvac_stage_ctl, 0, sizeof hvac_stage_ctl);
-    std::memset(hvac_gas_pid, 0, sizeof hvac_gas_pid);
-    std::memset(unit_memory, 0, sizeof unit_memory);
-    std::memset(hvac_ri4_on_delay, 0, sizeof hvac_ri4_on_delay);
-    std::memset(hvac_ri4_off_delay, 0, sizeof hvac_ri4_off_delay);
-    Stop_all_countdowns();
-    scratch16 = SW_TIMER16_STOPPED;
-    scratch32 = HVAC_TIMER32_STOPPED;
-}
+void Hvac_reset() { hvac_timer_id = NO_TIMER; }
 
 void Hvac_task_install()
 {

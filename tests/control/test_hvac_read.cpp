@@ -134,7 +134,7 @@ TEST_F(HvacRead, HighSupplyLockStartsAboveTheBandAndHoldsWithinIt)
         pv::hvac_heat_status(0, 0) = c.stage1_status;
         Pass();
         EXPECT_EQ(hvac_hi_supply_lock, c.locked) << c.supply;
-        EXPECT_EQ(Hvac_high_supply_locked(c.supply), c.locked) << c.supply;
+        EXPECT_EQ(Hvac_high_supply_locked(Hvac_unit(1), c.supply), c.locked) << c.supply;
     }
 
     // Two sensors: a cooler one listed after a locked one does not release the lock.
