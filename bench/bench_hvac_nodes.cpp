@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "control/hvac_nodes.h"
-#include "control/hvac_task.h"
+#include "control/hvac/hvac_nodes.h"
+#include "control/hvac/hvac_task.h"
 #include "db/chg_refr_util.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Mmi/setfuncs.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 
 // The plant.  Racks 1-5 that exist among the first refr_num_of_racks; a rack's suction groups in
 // slot order (empty slots left out); a suction group's circuit count (at most 40).  Each fills

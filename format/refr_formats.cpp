@@ -1,6 +1,6 @@
 #include "format/refr_formats.h"
 
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db_gen/pv.h"
 #include "format/plant_walks.h"

@@ -7,9 +7,9 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
-#include "control/auxiliaries.h"
-#include "control/calendar.h"
-#include "control/refr_plant.h"
+#include "control/refr/auxiliaries.h"
+#include "control/common/calendar.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"

@@ -1,8 +1,8 @@
 #include "fuzz/fuzz_world.h"
 
 #include "Mmi/mmiboot.h"
-#include "control/refr_task.h"
-#include "control/suction.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/suction.h"
 #include "db/dbbind.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"

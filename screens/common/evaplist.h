@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Mmi/setfuncs.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "format/plant_walks.h"
 
 // The list itself (EVAP_ENTRY, evaporator_list, evap_num, current_evaporator, Evap_entry) lives

@@ -4,7 +4,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"

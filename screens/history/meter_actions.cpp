@@ -14,7 +14,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"

@@ -4,7 +4,7 @@
 // shows nothing.
 #include "screens/hvac/webputs.h"
 
-#include "control/lighting_timers.h"
+#include "control/lite/lighting_timers.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"

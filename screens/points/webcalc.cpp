@@ -5,7 +5,7 @@
 
 #include "db/chg_cal.h"
 #include "db/dbget.h"
-#include "control/iocalc.h"
+#include "control/common/iocalc.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbunits.h"

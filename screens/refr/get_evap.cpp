@@ -5,7 +5,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"

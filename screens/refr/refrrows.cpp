@@ -4,7 +4,7 @@
 // lies outside its table reads nothing and shows an empty value.
 #include "screens/refr/webputs.h"
 
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "db/chg_refr_util.h"
 #include "db/dbget.h"
 #include "db/dbput.h"

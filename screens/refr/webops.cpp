@@ -3,7 +3,7 @@
 #include "screens/refr/webputs.h"
 
 #include "Mmi/fieldval.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"

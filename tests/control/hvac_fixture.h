@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "alarm/alarmcheck.h"
-#include "control/hvac_task.h"
-#include "control/task_states.h"
+#include "control/hvac/hvac_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

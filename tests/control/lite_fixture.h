@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "alarm/alarmcheck.h"
-#include "control/lighting_timers.h"
-#include "control/lite_task.h"
-#include "control/task_states.h"
+#include "control/lite/lighting_timers.h"
+#include "control/lite/lite_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "control/bool_task.h"
-#include "control/task_states.h"
+#include "control/sched/bool_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -1,8 +1,8 @@
 // The BOOL task's least form: started and stopped by its INITIALIZE messages, a tick a second and
 // an algorithm pass every syst_bool_algo_interval ticks, which runs the periodic alarm checks.
 #include "alarm/alarmlog.h"
-#include "control/bool_task.h"
-#include "control/task_states.h"
+#include "control/sched/bool_task.h"
+#include "control/common/task_states.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "tests/support/db_fixture.h"

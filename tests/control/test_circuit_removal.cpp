@@ -4,8 +4,8 @@
 // under it.
 #include <initializer_list>
 
-#include "control/circuit.h"
-#include "control/refr_task.h"
+#include "control/refr/circuit.h"
+#include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "alarm/alarmcheck.h"
-#include "control/condenser.h"
-#include "control/receiver.h"
-#include "control/refr_task.h"
-#include "control/varspeed.h"
+#include "control/refr/condenser.h"
+#include "control/refr/receiver.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/varspeed.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "control/bool_task.h"
-#include "control/deml_task.h"
-#include "control/emon_meter.h"
+#include "control/sched/bool_task.h"
+#include "control/energy/deml_task.h"
+#include "control/energy/emon_meter.h"
 #include "kernel/kvars.h"
 #include "tests/control/lite_fixture.h"
 #include "tests/support/circuit_plant.h"

@@ -2,8 +2,8 @@
 // per sample against the hour's limit.
 #include <gtest/gtest.h>
 
-#include "control/deml_task.h"
-#include "control/emon_meter.h"
+#include "control/energy/deml_task.h"
+#include "control/energy/emon_meter.h"
 #include "tests/control/sched_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "control/emon_meter.h"
-#include "control/emonhist.h"
+#include "control/energy/emon_meter.h"
+#include "control/energy/emonhist.h"
 #include "kernel/datetime.h"
 #include "tests/control/sched_fixture.h"
 #include "tests/support/energy_plant_model.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "control/calendar.h"
-#include "control/gsp_sched.h"
+#include "control/common/calendar.h"
+#include "control/sched/gsp_sched.h"
 #include "tests/control/sched_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "control/ctllib.h"
-#include "control/hvac_generic.h"
-#include "control/hvac_io.h"
-#include "control/hvac_nodes.h"
+#include "control/common/ctllib.h"
+#include "control/hvac/hvac_generic.h"
+#include "control/hvac/hvac_io.h"
+#include "control/hvac/hvac_nodes.h"
 #include "db/dbpoint.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"

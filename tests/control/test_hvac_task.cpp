@@ -3,7 +3,7 @@
 // opening hours; the countdown operations.
 #include <vector>
 
-#include "control/outputs.h"
+#include "control/common/outputs.h"
 #include "db/dbpoint.h"
 #include "tests/control/hvac_fixture.h"
 

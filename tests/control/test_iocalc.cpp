@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "alarm/alarmdef.h"
-#include "control/ctllib.h"
-#include "control/iocalc.h"
-#include "control/refrigerant.h"
+#include "control/common/ctllib.h"
+#include "control/common/iocalc.h"
+#include "control/common/refrigerant.h"
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "alarm/alarmcheck.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
-#include "control/suction.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
+#include "control/refr/suction.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

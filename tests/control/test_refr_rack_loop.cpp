@@ -10,12 +10,12 @@
 #include <set>
 
 #include "alarm/alarmcheck.h"
-#include "control/outputs.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
-#include "control/suction.h"
-#include "control/varspeed.h"
+#include "control/common/outputs.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
+#include "control/refr/suction.h"
+#include "control/refr/varspeed.h"
 #include "db/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbput.h"

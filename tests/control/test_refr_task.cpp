@@ -4,8 +4,8 @@
 
 #include "alarm/alarmcheck.h"
 #include "tests/alarm/alarm_test.h"
-#include "control/refr_task.h"
-#include "control/refrigerant.h"
+#include "control/refr/refr_task.h"
+#include "control/common/refrigerant.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Mmi/condfn.h"
-#include "control/cond_io.h"
-#include "control/refr_task.h"
+#include "control/refr/cond_io.h"
+#include "control/refr/refr_task.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"

@@ -10,7 +10,7 @@
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/lcd/lcdgraph.h"
 #include "alarm/alarmout.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "control/emon_meter.h"
+#include "control/energy/emon_meter.h"
 #include "db/chg_refr_util.h"
 #include "flash/histcfg.h"
 #include "flash/histtask.h"

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "alarm/alarmlog.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
 #include "kernel/ktimer.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "alarm/alarmlog.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
 #include "db/dblayout.h"

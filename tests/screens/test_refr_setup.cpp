@@ -11,7 +11,7 @@
 #include "Mmi/keycodes.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "db/chg_refr.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"

@@ -4,7 +4,7 @@
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbput.h"

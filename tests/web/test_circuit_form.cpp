@@ -3,8 +3,8 @@
 // and case temperature alarms, with the refrigeration task running the circuit on the plant.
 #include "tests/web/web_world.h"
 
-#include "control/refr_plant.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_plant.h"
+#include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -1,8 +1,8 @@
 // Session commands for control tasks, test alarms, field nodes, files, unit-link requests and
 // utilities, run through the interpreter as a user types them.
 #include "alarm/alarmdef.h"
-#include "control/refr_task.h"
-#include "control/task_states.h"
+#include "control/refr/refr_task.h"
+#include "control/common/task_states.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "control/hvac_task.h"
-#include "control/task_states.h"
+#include "control/hvac/hvac_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -25,7 +25,7 @@ protected:
     {
         QzDbTest::SetUp();
         // The task's body comes from its row of the install table, as the program's start runs it.
-        const INSTALL_ENTRY* row = Install_find("control/hvac_task:HVAC");
+        const INSTALL_ENTRY* row = Install_find("control/hvac/hvac_task:HVAC");
         ASSERT_NE(row, nullptr);
         ASSERT_EQ(row->rank, INSTALL_RANK_TASKS);
         row->fn();
@@ -69,7 +69,7 @@ TEST_F(SessHvac, FrontEndInstallsNoHvacTask)
 {
     Task_install(HVAC_ID, nullptr);
     unit_type = UNIT_TYPE_FRONT_END;
-    Install_find("control/hvac_task:HVAC")->fn();
+    Install_find("control/hvac/hvac_task:HVAC")->fn();
     unit_type = UNIT_TYPE_CONTROLLER;
     EXPECT_EQ(Task_entry(HVAC_ID).entry, nullptr);
 }

@@ -8,7 +8,7 @@
 #include "Mmi/refresh.h"
 #include "db/dbstartup.h"
 #include "db/dbwrap.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "system/smon.h"
 #include "host/host_install.h"
 #include "flash/memfile.h"
@@ -256,7 +256,7 @@ TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
     // screen members' and the tasks'.  The fixture ran the services; the tasks' rows run where the
     // program starts the kernel, and only the controller runs the refrigeration task.
     for (const char* row : {"win/services", "win/mmiservices", "win/porttasks:R232,MODM", "screens/common/install",
-                            "control/refr_task", "control/refr_task:REFR", "db/dbfixup", "link/globalput"})
+                            "control/refr/refr_task", "control/refr/refr_task:REFR", "db/dbfixup", "link/globalput"})
         EXPECT_NE(Install_find(row), nullptr) << row;
     EXPECT_EQ(Task_entry(SMON_ID).entry, nullptr);
     Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);

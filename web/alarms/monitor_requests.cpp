@@ -6,7 +6,7 @@
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"

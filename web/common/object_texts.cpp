@@ -3,7 +3,7 @@
 #include "web/common/object_texts.h"
 
 #include "alarm/alarmtext.h"
-#include "control/cond_target.h"
+#include "control/refr/cond_target.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"

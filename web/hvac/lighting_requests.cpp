@@ -2,7 +2,7 @@
 #include "web/hvac/requests.h"
 
 #include "alarm/alarmtext.h"
-#include "control/calendar.h"
+#include "control/common/calendar.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"

@@ -3,7 +3,7 @@
 #include "web/refr/circuit_form.h"
 
 #include "Mmi/mmiid.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"

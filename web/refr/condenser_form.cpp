@@ -1,6 +1,6 @@
 #include "web/refr/condenser_form.h"
 
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"

@@ -1,6 +1,6 @@
 #include "web/refr/forms.h"
 
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
