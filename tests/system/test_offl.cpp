@@ -17,6 +17,7 @@
 #include "system/run81exec.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/zip_maker.h"
+#include "tests/support/tasks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +66,8 @@ protected:
         Hist_files_init();
         Hist_archive_limit_set();
         received.clear();
-        Task_install(DBIF_ID, Capture);
-        Task_install(OFFL_ID, Offl_task);
+        Install_task(DBIF_ID, Capture);
+        Install_task(OFFL_ID, Offl_task);
         Task_system_init();
         Run_all_pending_tasks();
     }
