@@ -5,9 +5,10 @@ naming a variable nothing reads, on a name given twice, on a read by a name that
 and on a README without the table; it passes a table that names every read, several to a row or
 with a value form, and does not count reads in comments, nor in tests/ or tools/."""
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from scratch_trees import run_tree_cases  # noqa: E402
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_env_table.py"
 
@@ -74,20 +75,7 @@ CASES = [
 
 
 def main():
-    failures = 0
-    for label, files, rc, text in CASES:
-        with tempfile.TemporaryDirectory() as d:
-            root = pathlib.Path(d)
-            for name, body in files.items():
-                (root / name).parent.mkdir(parents=True, exist_ok=True)
-                (root / name).write_text(body)
-            r = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
-            out = r.stdout + r.stderr
-            if r.returncode != rc or text not in out:
-                print(f"FAIL {label}: rc {r.returncode} (want {rc}, and {text!r}), output:\n{out}")
-                failures += 1
-    print("ok" if not failures else f"{failures} failure(s)")
-    return 1 if failures else 0
+    return run_tree_cases(CHECK, CASES)
 
 
 if __name__ == "__main__":

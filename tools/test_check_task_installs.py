@@ -5,9 +5,10 @@ spacing), the kernel's installer called directly, a body written through the ker
 and it passes the helper itself, reads through the accessor, comparisons, mentions in comments and
 strings, and the program's own folders."""
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from scratch_trees import run_tree_cases  # noqa: E402
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_task_installs.py"
 
@@ -56,20 +57,7 @@ CASES = [
 
 
 def main():
-    failures = 0
-    for label, files, rc, text in CASES:
-        with tempfile.TemporaryDirectory() as d:
-            root = pathlib.Path(d)
-            for name, body in files.items():
-                (root / name).parent.mkdir(parents=True, exist_ok=True)
-                (root / name).write_text(body)
-            r = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
-            out = r.stdout + r.stderr
-            if r.returncode != rc or text not in out:
-                print(f"FAIL {label}: rc {r.returncode} (want {rc}, and {text!r}), output:\n{out}")
-                failures += 1
-    print("ok" if not failures else f"{failures} failure(s)")
-    return 1 if failures else 0
+    return run_tree_cases(CHECK, CASES)
 
 
 if __name__ == "__main__":
