@@ -19,6 +19,7 @@ constexpr int32_t ZIP_BAD_ZIPFILE = -103;   // wrong signature, local header not
 constexpr int32_t ZIP_INTERNAL_ERROR = -104; // out of memory, member loop overran
 constexpr int32_t ZIP_CRC_ERROR = -105;     // CRC-32 mismatch at the end of a member
 constexpr int32_t ZIP_CREATE_ERROR = -106;  // output cannot be created, or is not allowed
+constexpr int32_t ZIP_TOO_LARGE = -107;     // the archive unpacks to more than a folder may take
 
 // Compression methods.
 constexpr uint32_t ZIP_STORED = 0;
@@ -86,6 +87,9 @@ struct ZIP_READER {
     uint32_t local_offset;        // its local header (archive-relative)
     ZIP_MEMBER_READER* member;    // the open member, or null
     int64_t file_size;            // bytes of the file
+    // What extraction to disk has written from this archive so far (flash/unzipx.h bounds it).
+    int64_t written_bytes;
+    int32_t written_members;
 };
 
 // A remembered entry.

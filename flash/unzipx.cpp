@@ -95,7 +95,8 @@ const char* Method_text(const ZIP_ENTRY_INFO& info)
     }
 }
 
-// Copies the open member to the output; 0 or a ZIP_RESULT.
+// Copies the open member to the output; 0 or a ZIP_RESULT.  A disk output counts its bytes
+// against what the archive may write (ZIP_TOO_LARGE past it, the bytes past it not written).
 int32_t Copy_member(ZIP_READER* r, FILE_HANDLE out, MEM_FILE* mem, uint8_t* buffer,
                     const char* display)
 {
@@ -115,6 +116,13 @@ int32_t Copy_member(ZIP_READER* r, FILE_HANDLE out, MEM_FILE* mem, uint8_t* buff
             Debug_print("error %d reading current file in zip file\n", n);
             return ZIP_BAD_ZIPFILE;
         }
+        if (!mem) {
+            r->written_bytes += n;
+            if (r->written_bytes > UNZIP_BYTES_MAX) {
+                Debug_print("zip file unpacks to more than %lld bytes\n", static_cast<long long>(UNZIP_BYTES_MAX));
+                return ZIP_TOO_LARGE;
+            }
+        }
         const int32_t w = File_write(out, buffer, n);
         if (w != n) {
             if (mem && mem->overflow == MEM_CUT_DONE)
@@ -123,6 +131,45 @@ int32_t Copy_member(ZIP_READER* r, FILE_HANDLE out, MEM_FILE* mem, uint8_t* buff
             return ZIP_ERRNO;
         }
     }
+}
+
+// Whether the archive may still write a file or folder to disk.
+bool Member_room(const ZIP_READER* r)
+{
+    if (r->written_members < UNZIP_MEMBERS_MAX)
+        return true;
+    Debug_print("zip file unpacks to more than %d files\n", static_cast<int>(UNZIP_MEMBERS_MAX));
+    return false;
+}
+
+// Inflates every member matching the pattern without writing it, as extraction to disk would
+// read it: ZIP_TOO_LARGE when the members pass a limit (counted as they inflate, whatever their
+// records declare; the reading stops there), else ZIP_OK.  A damaged member counts what it gave
+// before the damage: the extraction reports it.
+int32_t Measure(ZIP_READER* r, const char* pattern, uint8_t* buffer)
+{
+    int64_t bytes = 0;
+    int32_t members = 0;
+    int32_t err = Unzip_first_file(r, pattern);
+    for (uint32_t counter = 1; err == ZIP_OK && counter <= r->entry_count; ++counter) {
+        if (++members > UNZIP_MEMBERS_MAX)
+            return ZIP_TOO_LARGE;
+        char name[ZIP_NAME_MAX + 1] = "";
+        ZIP_ENTRY_INFO info{};
+        if (unzGetCurrentFileInfo(r, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) == ZIP_OK &&
+            !(Member_attr(&info, name) & FILE_ATTR_DIRECTORY) && Unzip_open_member(r, nullptr, nullptr, 0) == ZIP_OK) {
+            for (int32_t n; (n = Unzip_read_member(r, buffer, COPY_CHUNK)) > 0;) {
+                bytes += n;
+                if (bytes > UNZIP_BYTES_MAX) {
+                    Unzip_close_member(r);
+                    return ZIP_TOO_LARGE;
+                }
+            }
+            Unzip_close_member(r);
+        }
+        err = Unzip_next_file(r, pattern);
+    }
+    return ZIP_OK;
 }
 
 // Refuses a disk output that leaves the destination or passes a symbolic link below it.
@@ -168,6 +215,8 @@ int32_t Extract_file(ZIP_READER* r, char* out, int32_t base_len, char* member, M
             Debug_print(" %s%s\n", mem ? "&:" : "", display);
         if (*flags & UNZIP_TEST_ONLY) {
             ++*file_count;
+        } else if (to_disk && !Member_room(r)) {
+            err = ZIP_TOO_LARGE;
         } else {
             // A disk file is written beside its place and renamed over it only once the member
             // has been read whole and its check passed: an existing file stays as it was when
@@ -230,6 +279,7 @@ int32_t Extract_file(ZIP_READER* r, char* out, int32_t base_len, char* member, M
         if (err == ZIP_OK) {
             Unzip_set_file_attr(output, &info);
             ++*file_count;
+            ++r->written_members;
         } else {
             File_unlink(temp);
         }
@@ -237,7 +287,7 @@ int32_t Extract_file(ZIP_READER* r, char* out, int32_t base_len, char* member, M
     return err;
 }
 
-int32_t Extract_dir(char* out, int32_t base_len, const char* member, uint32_t flags,
+int32_t Extract_dir(ZIP_READER* r, char* out, int32_t base_len, const char* member, uint32_t flags,
                     int32_t* dir_count, const ZIP_ENTRY_INFO& info)
 {
     if (Output_refused(out, base_len, member))
@@ -250,6 +300,8 @@ int32_t Extract_dir(char* out, int32_t base_len, const char* member, uint32_t fl
         ++*dir_count;
         return ZIP_OK;
     }
+    if (!Member_room(r))
+        return ZIP_TOO_LARGE;
     // The type of the path without its final separator: a file named so must be seen.
     char bare[FILE_PATH_MAX + 1];
     std::snprintf(bare, sizeof bare, "%s", out);
@@ -269,6 +321,7 @@ int32_t Extract_dir(char* out, int32_t base_len, const char* member, uint32_t fl
     }
     Unzip_set_file_attr(out, &info);
     ++*dir_count;
+    ++r->written_members;
     return ZIP_OK;
 }
 }
@@ -387,7 +440,7 @@ int32_t Unzip_extract_member(ZIP_READER* r, FILE_PATH destination, uint32_t* fla
         err = Extract_file(r, out, base_len, member, mem, to_disk, flags, file_count,
                            progress_mode, info, buffer);
     else if (to_disk && !(*flags & UNZIP_JUNK_DIRS))
-        err = Extract_dir(out, base_len, member, *flags, dir_count, info);
+        err = Extract_dir(r, out, base_len, member, *flags, dir_count, info);
     Free_32(UNZIP_ALLOC_TAG, buffer);
     return err;
 }
@@ -435,7 +488,17 @@ int32_t Unzip_extract(FILE_PATH archive, const char* pattern, FILE_PATH destinat
         Debug_print("Cannot open %s\n", File_name_of(archive));
         return ZIP_PARAM_ERROR;
     }
-    int32_t err = Unzip_first_file(r, pattern);
+    // An archive for the disk is measured whole before anything of it is written.
+    int32_t err = ZIP_OK;
+    if (!in_memory && !(flags & UNZIP_TEST_ONLY)) {
+        uint8_t* buffer = static_cast<uint8_t*>(Malloc_32(UNZIP_ALLOC_TAG, COPY_CHUNK));
+        err = buffer ? Measure(r, pattern, buffer) : ZIP_INTERNAL_ERROR;
+        Free_32(UNZIP_ALLOC_TAG, buffer);
+        r->written_bytes = 0;
+        r->written_members = 0;
+    }
+    if (err == ZIP_OK)
+        err = Unzip_first_file(r, pattern);
     for (uint32_t counter = 1; err == ZIP_OK && counter <= r->entry_count; ++counter) {
         err = Unzip_extract_member(r, destination, &flags, &dirs, &files, progress_mode);
         if (err == ZIP_OK && in_memory && files > 0) {
@@ -455,6 +518,9 @@ int32_t Unzip_extract(FILE_PATH archive, const char* pattern, FILE_PATH destinat
             err = ZIP_INTERNAL_ERROR;   // the member loop ran past the entry count
         if (err == ZIP_USER_QUIT)
             Debug_print("user quit processing the zip file\n");
+        else if (err == ZIP_TOO_LARGE)
+            Debug_print("zip file refused: it unpacks to more than %lld bytes or %d files\n",
+                        static_cast<long long>(UNZIP_BYTES_MAX), static_cast<int>(UNZIP_MEMBERS_MAX));
         else
             Debug_print("error %d while processing zip file\n", err);
     }

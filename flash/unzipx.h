@@ -5,10 +5,28 @@
 // Extraction never writes outside its destination: members named absolutely ("/x", "\x"), with a
 // drive ("C:x") or with a ".." level are refused, and no symbolic link below the destination is
 // followed.
+//
+// An archive extracted into a folder may write at most UNZIP_BYTES_MAX bytes in at most
+// UNZIP_MEMBERS_MAX files and folders, counted as its members inflate, whatever their records
+// declare.  Before anything is written every matching member is inflated once and counted; an
+// archive past a limit is refused (ZIP_TOO_LARGE) with nothing written.  The writing itself
+// counts again and stops at a limit, so an archive that changes meanwhile cannot pass them
+// either.
 #pragma once
 #include <cstdint>
 
+#include "flash/dirent.h"
+#include "flash/fwimage.h"
 #include "flash/unzip.h"
+
+// The controller's flash storage takes device descriptions, logos, text updates and firmware
+// images; the largest of them, an application image without byte sums, is at most
+// FW_LIMIT_APP_NOSUM bytes (about 18 MB).  32 MiB takes that image with room to spare, while an
+// archive that unpacks to hundreds of megabytes would fill the storage.  The controller's file
+// listings show DIR_RESULT_FILES (200) files; 1,000 files and folders is five times that.
+constexpr int64_t UNZIP_BYTES_MAX = int64_t{32} << 20;
+constexpr int32_t UNZIP_MEMBERS_MAX = 1000;
+static_assert(UNZIP_BYTES_MAX > FW_LIMIT_APP_NOSUM && UNZIP_MEMBERS_MAX > DIR_RESULT_FILES);
 
 // A name that would leave the folder it is taken in: absolute ("/x"), with a drive ("C:x") or
 // with a ".." level.  Backslashes must be turned into slashes first.

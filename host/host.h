@@ -48,6 +48,9 @@
 //   Host_file_replace_begin, Host_file_replace_write, Host_file_replace_commit,
 //   Host_file_replace_abort, Host_file_replace, Host_file_replace_clean,
 //   Host_dir_current, Host_dir_change, Host_dir_open, Host_dir_read, Host_dir_close.
+// Files below one folder, reached by descriptor (host_beneath.h)
+//   Host_beneath_begin, Host_beneath_end, Host_beneath_check, Host_beneath_holds, Host_at;
+//   tests: Host_beneath_use_openat2, Host_beneath_reset.
 // File status (host_filestat.h)
 //   Host_file_stat, Host_file_link_stat, Host_file_set_mode, Host_file_set_time.
 // Starting programs (host_spawn.h)
@@ -76,6 +79,7 @@
 //   Link_set_watcher, Link_readable, Link_poll, Link_parse_frame.
 #pragma once
 
+#include "host/host_beneath.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_file.h"

@@ -1,5 +1,8 @@
 #include "host/host_file.h"
 
+#include "host/host_beneath.h"
+#include "host/host_filestat.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -22,16 +25,19 @@ constexpr int TEMP_NAME_TRIES = 64;
 constexpr unsigned TEMP_SUFFIX_MOD = 1000000u;
 constexpr size_t TEMP_SUFFIX_DIGITS = 6;   // "<target>.NNNNNN~"
 
-// Whether a folder entry has the temporary files' name form: a name, ".", six digits, "~".
-bool Temp_name(const char* name)
+// Whether a folder entry has the temporary files' name form (a name, ".", six digits, "~"), and
+// the name of the file it was to replace.
+bool Temp_target(const char* name, char* target, size_t size)
 {
     const size_t n = std::strlen(name);
     const size_t tail = 1 + TEMP_SUFFIX_DIGITS + 1;
-    if (n <= tail || name[n - tail] != '.' || name[n - 1] != '~')
+    if (n <= tail || n - tail >= size || name[n - tail] != '.' || name[n - 1] != '~')
         return false;
     for (size_t i = n - tail + 1; i < n - 1; ++i)
         if (name[i] < '0' || name[i] > '9')
             return false;
+    std::memcpy(target, name, n - tail);
+    target[n - tail] = '\0';
     return true;
 }
 
@@ -70,9 +76,13 @@ bool Entry_is_dir(DIR* d, const struct dirent* e)
 
 int Host_file_open(const char* path, uint32_t flags, uint32_t mode)
 {
+    HOST_AT at;
+    if (!Host_at(path, &at))
+        return -1;
+    const int how = Open_flags(flags) | (at.beneath ? O_NOFOLLOW : 0);
     int fd;
     do
-        fd = ::open(path, Open_flags(flags), static_cast<mode_t>(mode));
+        fd = ::openat(at.dir, at.name, how, static_cast<mode_t>(mode));
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -164,11 +174,17 @@ int Host_file_replace_begin(HOST_FILE_REPLACE* r, const char* path, uint32_t mod
         errno = path && path[0] ? ENAMETOOLONG : ENOENT;
         return -1;
     }
-    // A link is replaced at the file it names, so that the link stays a link.
-    struct stat st {};
-    const bool exists = ::stat(path, &st) == 0;
+    // A link is replaced at the file it names, so that the link stays a link; below a folder
+    // reached by descriptor no link is followed, so a link there is refused.
+    const bool beneath = Host_beneath_holds(path);
+    HOST_FILE_STAT st {};
+    const bool exists = Host_file_stat(path, &st) == 0;
+    if (exists && beneath && (st.mode & HOST_MODE_TYPE_MASK) == HOST_MODE_LINK) {
+        errno = ELOOP;
+        return -1;
+    }
     char resolved[PATH_MAX];
-    if (exists && ::realpath(path, resolved) && std::strlen(resolved) < sizeof r->target)
+    if (exists && !beneath && ::realpath(path, resolved) && std::strlen(resolved) < sizeof r->target)
         std::snprintf(r->target, sizeof r->target, "%s", resolved);
     else
         std::snprintf(r->target, sizeof r->target, "%s", path);
@@ -186,9 +202,7 @@ int Host_file_replace_begin(HOST_FILE_REPLACE* r, const char* path, uint32_t mod
             errno = ENAMETOOLONG;
             return -1;
         }
-        do
-            r->fd = ::open(r->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-        while (r->fd < 0 && errno == EINTR);
+        r->fd = Host_file_open(r->temp, HOST_OPEN_WRITE | HOST_OPEN_CREATE | HOST_OPEN_EXCLUSIVE, mode);
         if (r->fd >= 0) {
             // Held until the descriptor is closed (commit, abort or the end of the process): a
             // start-up clean-up leaves the file alone meanwhile.  The file is new, so the lock is
@@ -205,7 +219,7 @@ int Host_file_replace_begin(HOST_FILE_REPLACE* r, const char* path, uint32_t mod
         r->temp[0] = '\0';
         return -1;
     }
-    if (exists && ::fchmod(r->fd, st.st_mode & MODE_PERMISSION_BITS) != 0) {
+    if (exists && ::fchmod(r->fd, static_cast<mode_t>(st.mode) & MODE_PERMISSION_BITS) != 0) {
         const int e = errno;
         Host_file_replace_abort(r);
         errno = e;
@@ -248,9 +262,9 @@ int Host_file_replace_commit(HOST_FILE_REPLACE* r)
     const int fd = r->fd;
     r->fd = -1;
     const bool closed = ::close(fd) == 0;
-    if (synced != 0 || !closed || ::rename(r->temp, r->target) != 0) {
+    if (synced != 0 || !closed || Host_file_rename(r->temp, r->target) != 0) {
         const int e = errno;
-        ::unlink(r->temp);
+        Host_file_remove(r->temp);
         r->temp[0] = '\0';
         errno = e;
         return -1;
@@ -267,7 +281,7 @@ void Host_file_replace_abort(HOST_FILE_REPLACE* r)
         ::close(r->fd);
     r->fd = -1;
     if (r->temp[0])
-        ::unlink(r->temp);
+        Host_file_remove(r->temp);
     r->temp[0] = '\0';
     errno = e;
 }
@@ -284,15 +298,16 @@ int Host_file_replace(const char* path, const void* data, size_t size, uint32_t 
     return Host_file_replace_commit(&r);
 }
 
-int Host_file_replace_clean(const char* folder)
+int Host_file_replace_clean(const char* folder, HOST_REPLACE_OWN own)
 {
-    DIR* d = folder ? ::opendir(folder) : nullptr;
+    DIR* d = folder && own ? ::opendir(folder) : nullptr;
     if (!d)
         return -1;
     const int dfd = ::dirfd(d);
     int removed = 0;
     while (const struct dirent* e = ::readdir(d)) {
-        if (!Temp_name(e->d_name))
+        char target[NAME_MAX + 1];
+        if (!Temp_target(e->d_name, target, sizeof target) || !own(target))
             continue;
         // Opened without following a link and without waiting (a FIFO of that name): only a
         // regular file that no writer holds is removed, and only while it is still the file
@@ -311,16 +326,36 @@ int Host_file_replace_clean(const char* folder)
     return removed;
 }
 
-int Host_file_remove(const char* path) { return ::unlink(path) == 0 ? 0 : -1; }
+int Host_file_remove(const char* path)
+{
+    HOST_AT at;
+    return Host_at(path, &at) && ::unlinkat(at.dir, at.name, 0) == 0 ? 0 : -1;
+}
 
 int Host_file_rename(const char* old_path, const char* new_path)
 {
-    return ::rename(old_path, new_path) == 0 ? 0 : -1;
+    HOST_AT from, to;
+    if (!Host_at(old_path, &from) || !Host_at(new_path, &to))
+        return -1;
+    // Nothing moves between a folder reached by descriptor and the outside of it.
+    if (from.beneath != to.beneath) {
+        errno = EXDEV;
+        return -1;
+    }
+    return ::renameat(from.dir, from.name, to.dir, to.name) == 0 ? 0 : -1;
 }
 
-int Host_dir_make(const char* path) { return ::mkdir(path, MODE_DIRECTORY) == 0 ? 0 : -1; }
+int Host_dir_make(const char* path)
+{
+    HOST_AT at;
+    return Host_at(path, &at) && ::mkdirat(at.dir, at.name, MODE_DIRECTORY) == 0 ? 0 : -1;
+}
 
-int Host_dir_remove(const char* path) { return ::rmdir(path) == 0 ? 0 : -1; }
+int Host_dir_remove(const char* path)
+{
+    HOST_AT at;
+    return Host_at(path, &at) && ::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 ? 0 : -1;
+}
 
 char* Host_dir_current(char* buffer, size_t size) { return ::getcwd(buffer, size); }
 
@@ -328,11 +363,29 @@ int Host_dir_change(const char* path) { return path ? ::chdir(path) : -1; }
 
 HOST_DIR* Host_dir_open(const char* path)
 {
-    if (!path) {
-        errno = ENOENT;
+    HOST_AT at;
+    if (!Host_at(path, &at))
+        return nullptr;
+    if (!at.beneath)
+        return reinterpret_cast<HOST_DIR*>(::opendir(path));
+    int fd;
+    do
+        fd = ::openat(at.dir, at.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A link opened as a folder without following is no folder: say that it is a link.
+        struct stat st {};
+        if (errno == ENOTDIR && ::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            errno = ELOOP;
         return nullptr;
     }
-    return reinterpret_cast<HOST_DIR*>(::opendir(path));
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+    }
+    return reinterpret_cast<HOST_DIR*>(d);
 }
 
 int Host_dir_read(HOST_DIR* dir, char* name, size_t name_size, bool* is_dir)

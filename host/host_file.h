@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// While a folder is reached by descriptor on the calling thread (host/host_beneath.h), the calls
+// below resolve a path inside it level by level from the folder's descriptor and never follow a
+// symbolic link there (Host_file_stat then reports a link as a link).
+//
 // Open flags of Host_file_open (one access mode, any of the others).
 constexpr uint32_t HOST_OPEN_READ = 0x00;
 constexpr uint32_t HOST_OPEN_WRITE = 0x01;
@@ -71,11 +75,15 @@ int Host_file_replace_commit(HOST_FILE_REPLACE* r);
 void Host_file_replace_abort(HOST_FILE_REPLACE* r);
 // The whole content in one call: 0, or -1 with the target unchanged.
 int Host_file_replace(const char* path, const void* data, size_t size, uint32_t mode);
+// Whether a file of this name (no folder) is one the program itself replaces whole.
+using HOST_REPLACE_OWN = bool (*)(const char* name);
 // Removes the temporary files of replacements that were interrupted (the process ended before
-// its commit or abort) from `folder`: regular files named "<name>.NNNNNN~" that no writer holds.
-// Other files, and temporaries of replacements still being written, are left alone.  Returns how
-// many were removed, -1 when the folder cannot be listed.
-int Host_file_replace_clean(const char* folder);
+// its commit or abort) from `folder`: regular files named "<name>.NNNNNN~" that no writer holds,
+// where `own` says that <name> is a file the program replaces.  A file of that form is no proof
+// that the program made it (a user may name a file so), hence the caller's list of its own
+// files.  Other files, and temporaries of replacements still being written, are left alone.
+// Returns how many were removed, -1 when the folder cannot be listed.
+int Host_file_replace_clean(const char* folder, HOST_REPLACE_OWN own);
 
 // Deletes a file (not a directory): 0, or -1.
 int Host_file_remove(const char* path);

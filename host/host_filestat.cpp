@@ -1,5 +1,7 @@
 #include "host/host_filestat.h"
 
+#include "host/host_beneath.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,21 +13,20 @@ static_assert(HOST_MODE_OWNER_WRITE == S_IWUSR &&
               HOST_MODE_READ_ALL == (S_IRUSR | S_IRGRP | S_IROTH));
 
 namespace {
-using STAT_CALL = int (*)(const char*, struct stat*);
-
-int Stat_with(STAT_CALL call, const char* path, HOST_FILE_STAT* out)
+// The status of a path's file (following a link at its end when `follow` and the path is not
+// below a folder reached by descriptor).
+int Stat_of(const char* path, bool follow, HOST_FILE_STAT* out)
 {
     if (!out) {
         errno = EINVAL;
         return -1;
     }
     *out = HOST_FILE_STAT{};
-    if (!path || !*path) {
-        errno = ENOENT;
+    HOST_AT at;
+    if (!Host_at(path, &at))
         return -1;
-    }
     struct stat st;
-    if (call(path, &st) != 0)
+    if (::fstatat(at.dir, at.name, &st, follow && !at.beneath ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     out->mode = static_cast<uint32_t>(st.st_mode);
     out->size = static_cast<int64_t>(st.st_size);
@@ -36,29 +37,29 @@ int Stat_with(STAT_CALL call, const char* path, HOST_FILE_STAT* out)
 }
 }
 
-int Host_file_stat(const char* path, HOST_FILE_STAT* out) { return Stat_with(::stat, path, out); }
+int Host_file_stat(const char* path, HOST_FILE_STAT* out) { return Stat_of(path, true, out); }
 
-int Host_file_link_stat(const char* path, HOST_FILE_STAT* out)
-{
-    return Stat_with(::lstat, path, out);
-}
+int Host_file_link_stat(const char* path, HOST_FILE_STAT* out) { return Stat_of(path, false, out); }
 
 int Host_file_set_mode(const char* path, uint32_t mode)
 {
-    if (!path) {
-        errno = ENOENT;
+    HOST_AT at;
+    if (!Host_at(path, &at))
         return -1;
-    }
-    return ::chmod(path, static_cast<mode_t>(mode & HOST_MODE_PERMISSIONS)) == 0 ? 0 : -1;
+    return ::fchmodat(at.dir, at.name, static_cast<mode_t>(mode & HOST_MODE_PERMISSIONS),
+                      at.beneath ? AT_SYMLINK_NOFOLLOW : 0) == 0
+               ? 0
+               : -1;
 }
 
 int Host_file_set_time(const char* path, int64_t utc_seconds)
 {
-    if (!path || !*path)
+    HOST_AT at;
+    if (!path || !*path || !Host_at(path, &at))
         return -1;
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(utc_seconds);
     times[0].tv_nsec = 0;
     times[1] = times[0];
-    return utimensat(AT_FDCWD, path, times, 0) == 0 ? 0 : -1;
+    return ::utimensat(at.dir, at.name, times, at.beneath ? AT_SYMLINK_NOFOLLOW : 0) == 0 ? 0 : -1;
 }

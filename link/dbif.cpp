@@ -31,6 +31,7 @@ int32_t sched_next = SCHED_NEXT_STOPPED;
 int32_t sched_period[DBIF_SCHED_SLOTS] = {120, 30, 20, 20};
 uint32_t bad_msg_count = 0;
 bool connect_retry = false;
+uint32_t refused_changes = 0;
 int32_t dbif_sched_timer = -1;
 int32_t dbif_flush_timer = -1;
 
@@ -48,9 +49,13 @@ constexpr int HIST_PAGE_COUNT = 60;
 constexpr int NODE_KIND_RTC = 5;
 constexpr int NODE_KIND_59X = 4;
 constexpr uint8_t READ_TAG = 1;
+// Refused changes logged before only every hundredth is (with the count so far).
+constexpr uint32_t REFUSED_LOG_FIRST = 10;
+constexpr uint32_t REFUSED_LOG_EVERY = 100;
 
-// What a case did with the message.
-enum CASE_RESULT { CASE_DONE, CASE_KEPT, CASE_UNHANDLED };
+// What a case did with the message.  A refused request (its sender may not change this unit)
+// goes back, when it wants an answer, as having no receiver, and carries nothing back.
+enum CASE_RESULT { CASE_DONE, CASE_KEPT, CASE_UNHANDLED, CASE_REFUSED };
 
 // The message as it arrived, before it was turned round.
 struct RECEIVED {
@@ -62,6 +67,16 @@ struct RECEIVED {
 };
 
 bool Controller() { return unit_type == UNIT_TYPE_CONTROLLER; }
+
+void Log_refused(int unit, int port, const char* what)
+{
+    ++refused_changes;
+    if (refused_changes > REFUSED_LOG_FIRST && refused_changes % REFUSED_LOG_EVERY != 0)
+        return;
+    PcPrintf("Refused %s from unit %d port %d: %s (%u refused so far)\n", what, unit, port,
+             Controller() ? "not a connected front end" : "not this unit's controller",
+             static_cast<unsigned>(refused_changes));
+}
 uint16_t Own_dbif() { return static_cast<uint16_t>(this_unit_addr << 8 | DBIF_ID); }
 int32_t Now() { return pv::syst_current_on_sec(); }
 int Connected_units() { return pv::syst_num_of_connected_units(); }
@@ -170,8 +185,13 @@ void Flash_59x_read(MSG_BUF* m)
     m->length = static_cast<uint16_t>(n + 1);
 }
 
-void Vip_write(MSG_BUF* m)
+// A VIP request that changes the controller, from a unit that may not change it, is answered
+// as a request that failed the frame checks: an empty reply of sub-code 0.
+void Vip_write(MSG_BUF* m, const RECEIVED& r)
 {
+    constexpr int SUB_CODE_AT = 4;
+    if (Vip_request_changes(m->payload) && !Dbif_may_change(r.unit(), r.port, "a VIP command (880)"))
+        m->payload[SUB_CODE_AT] = m->payload[SUB_CODE_AT + 1] = 0;
     m->command = CMD_REPLY;
     // The frame may be shorter than the buffer: what lies beyond its length reads as zeros.
     if (m->length < MSG_PAYLOAD_MAX)
@@ -254,8 +274,10 @@ bool From_controller(const RECEIVED& r) { return r.unit() == this_81_addr; }
 // ---- Parameter files and file commands (served in the system tasks' folder) ----
 
 // 902 and 903 on either product: the answer (text and status) goes back in the message.
-CASE_RESULT Params_request(MSG_BUF* m)
+CASE_RESULT Params_request(MSG_BUF* m, const RECEIVED& r)
 {
+    if (!Dbif_may_change(r.unit(), r.port, "a parameter file request"))
+        return CASE_REFUSED;
     int32_t (*serve)(MSG_BUF*) =
         m->code == UMSG_DB_SAVE_PARAMS ? link_services.params_save : link_services.params_load;
     if (!serve)
@@ -329,9 +351,13 @@ CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
         Peer_disconnected(r);
         return CASE_DONE;
     case UMSG_UNIT_LIST:
+        if (!Dbif_may_change(r.unit(), r.port, "a unit list (815)"))
+            return CASE_REFUSED;
         Unit_list_write(m);
         return CASE_DONE;
     case UMSG_59X_FLASH:
+        if (!Dbif_may_change(r.unit(), r.port, "a flash flag (818)"))
+            return CASE_REFUSED;
         pv::syst_qzc59x_flash_in_progress() = 0;
         return CASE_DONE;
     case UMSG_PEER_CONNECTED:
@@ -349,18 +375,22 @@ CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
             heard_from[slot] = 1;
             Glput_receive(m);
             Glput_pass_on(m, slot);
+            return CASE_DONE;
         }
-        return CASE_DONE;
+        Log_refused(r.unit(), r.port, "global puts (824)");
+        return CASE_REFUSED;
     case UMSG_GLPUT_LOCAL:
         if (r.source != Own_dbif())
             return CASE_UNHANDLED;   // the buffer of another unit is not passed on
         Glput_send(m);
         return CASE_KEPT;
     case UMSG_PARAM:
+        if (!Dbif_may_change(r.unit(), r.port, "a parameter write (828)"))
+            return CASE_REFUSED;
         Param_write_remote(m);
         return CASE_DONE;
     case UMSG_VIP:
-        Vip_write(m);
+        Vip_write(m, r);
         return CASE_DONE;
     case UMSG_FILECMD_REPLY:
         return CASE_DONE;
@@ -380,7 +410,7 @@ CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
         return CASE_DONE;
     case UMSG_DB_SAVE_PARAMS:
     case UMSG_DB_LOAD_PARAMS:
-        return Params_request(m);
+        return Params_request(m, r);
     case UMSG_FILECMD:
         return File_request(m, r);
     case UMSG_DB_LOAD_REQUEST:
@@ -391,6 +421,9 @@ CASE_RESULT Controller_write(MSG_BUF* m, const RECEIVED& r)
     case UMSG_DB_CLEAR:
         if (!link_services.remote_reset)
             return CASE_UNHANDLED;
+        if (!Dbif_may_change(r.unit(), r.port,
+                             m->code == UMSG_RESET ? "a restart (830)" : "a database clear (825)"))
+            return CASE_REFUSED;
         link_services.remote_reset(m, r.unit());
         return CASE_KEPT;
     default:
@@ -408,6 +441,9 @@ CASE_RESULT Controller_read(MSG_BUF* m, const RECEIVED& r, int* answer)
         Unit_list_read(m);
         return CASE_DONE;
     case UMSG_59X_FLASH:
+        // The read sets the flag.
+        if (!Dbif_may_change(r.unit(), r.port, "a flash flag (818)"))
+            return CASE_REFUSED;
         Flash_59x_read(m);
         return CASE_DONE;
     case UMSG_PARAM:
@@ -525,13 +561,15 @@ CASE_RESULT Frontend_write(MSG_BUF* m, const RECEIVED& r)
         return CASE_DONE;
     case UMSG_DB_SAVE_PARAMS:
     case UMSG_DB_LOAD_PARAMS:
-        return Params_request(m);
+        return Params_request(m, r);
     case UMSG_GLPUT_LOCAL:
         if (r.source != Own_dbif())
             return CASE_UNHANDLED;
         Glput_send(m);
         return CASE_KEPT;
     case UMSG_PARAM:
+        if (!Dbif_may_change(r.unit(), r.port, "a parameter write (828)"))
+            return CASE_REFUSED;
         Param_write_remote(m);
         return CASE_DONE;
     case UMSG_RESET_NOTICE:
@@ -663,6 +701,10 @@ int Dispatch(MSG_BUF* m, bool controller)
     }
     if (result == CASE_KEPT)
         return 0;
+    if (result == CASE_REFUSED) {
+        m->command = CMD_NO_RECEIVER;
+        m->length = 0;
+    }
     // What no case handled goes back marked as having no receiver: sent back as it came, a
     // request would be a request again at its sender, and two units (or a unit and itself)
     // would pass it to and fro for ever.
@@ -872,6 +914,16 @@ void Dbif_flush_rearm()
         Start_timer(dbif_flush_timer, Ms_to_ticks(DBIF_FLUSH_MS));
 }
 
+bool Dbif_may_change(int unit, int port, const char* what)
+{
+    if (unit == this_unit_addr)
+        return true;
+    if (Controller() ? Conn_slot_of(unit, port) != 0 : unit == this_81_addr)
+        return true;
+    Log_refused(unit, port, what);
+    return false;
+}
+
 int Conn_slot_of(int unit, int port)
 {
     if (unit < FRONT_END_ADDR_FIRST || unit > FRONT_END_ADDR_LAST || port < 0 || port > LINK_PORT_MAX)
@@ -909,6 +961,7 @@ void Dbif_reset()
     sched_next = SCHED_NEXT_STOPPED;
     bad_msg_count = 0;
     connect_retry = false;
+    refused_changes = 0;
     dbif_sched_timer = -1;
     dbif_flush_timer = -1;
 }

@@ -66,6 +66,16 @@ void Dbif_flush_rearm();
 // The connection slot 1 to 3 of a front end on a link port, 0 when it holds none.
 int Conn_slot_of(int unit, int port);
 
+// Requests that change a unit (its database, files, clock, plant or state) are served only for
+// the units that may ask them: on the controller its own tasks and the front ends that hold a
+// connection slot, on a front end its own tasks and its controller.  Another program on the
+// link may name any free front-end address; it is refused whatever it asks to change.
+// True when the unit and link port a request came from may change this unit; otherwise the
+// refusal is logged with `what` (the first ones, then every hundredth with their count).
+bool Dbif_may_change(int unit, int port, const char* what);
+// Requests refused by Dbif_may_change since the start.
+extern uint32_t refused_changes;
+
 // Sets the scheduler's periods from a text of up to four numbers of seconds separated by
 // commas ("120,30,20,20"); numbers missing or below 1 keep their period.  Used by tests that run
 // real programs with short time-outs.

@@ -2,6 +2,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/router.h"
+#include "link/dbif.h"
 #include "link/globalput.h"
 #include "link/linkmsg.h"
 #include "link/linksvc.h"
@@ -40,6 +41,8 @@ constexpr uint32_t DDE_ERROR_FIRST = 0x4000;
 // messages are printed again at every DDE_LOG_EVERY-th).
 constexpr uint32_t DDE_LOG_MAX = 10;
 constexpr uint32_t DDE_LOG_EVERY = 100;
+// The buffer of a refused message was taken by the callback, not by a task.
+constexpr TASK_ID NO_TASK = 0;
 
 // Names of the transport's error numbers from DDE_ERROR_FIRST on, blank-padded to 19.
 constexpr const char* ERROR_NAME[] = {
@@ -57,6 +60,7 @@ char own_service[NAME_SIZE] = "";
 char relay_service[NAME_SIZE] = "";
 uint32_t refused_conversations = 0;
 uint32_t dropped_messages = 0;
+uint32_t refused_messages = 0;
 
 // Global-put messages this program sent, as they left (the link's byte order), by the
 // transaction number of their poke: one that a partner drops on the way is named by that
@@ -166,6 +170,30 @@ void On_unit_selection(const LINK_CB_ARGS& a)
              sel[2] < PORT_TEXTS ? PORT_TEXT[sel[2]] : "");
 }
 
+// Whether a message from the link may reach the task it names.  No message of the link speaks
+// for this unit itself.  On the controller, a front end that holds no connection slot reaches
+// only DBIF, which serves it the requests that connect it, keep it alive and read (and refuses
+// it every change), and OFFL, which serves it history reads (and refuses it remote commands):
+// no other task, nor a unit behind this one, takes orders from a program that is not connected.
+// A front end hears only its controller: the relay passes it nothing else.
+bool Admitted(const MSG_BUF* m)
+{
+    const int unit = m->source >> 8;
+    const char* why = nullptr;
+    if (unit == this_unit_addr)
+        why = "it claims this unit's address";
+    else if (Controller() && !Conn_slot_of(unit, Msg_port(m)) &&
+             !(m->destination >> 8 == this_unit_addr &&
+               ((m->destination & 0xFF) == DBIF_ID || (m->destination & 0xFF) == OFFL_ID)))
+        why = "only a connected front end reaches that task";
+    if (!why)
+        return true;
+    if (refused_messages++ < DDE_LOG_MAX || refused_messages % DDE_LOG_EVERY == 0)
+        PcPrintf("ERROR: DDE message %d from unit %d port %d to %d refused: %s (%u refused so far)\n",
+                 m->code, unit, Msg_port(m), m->destination, why, static_cast<unsigned>(refused_messages));
+    return false;
+}
+
 void On_message(const LINK_CB_ARGS& a)
 {
     uint8_t data[DDE_MSG_MAX] = {};
@@ -193,6 +221,10 @@ void On_message(const LINK_CB_ARGS& a)
     std::memcpy(reinterpret_cast<uint8_t*>(m) + 2, data, size);
     if (link_services.swap_byte_order)
         link_services.swap_byte_order(m, 1);
+    if (!Admitted(m)) {
+        Release_buffer(m, NO_TASK);
+        return;
+    }
     Send_task_msg(m);
 }
 
@@ -425,6 +457,7 @@ void Dde_reset()
     relay_service[0] = '\0';
     refused_conversations = 0;
     dropped_messages = 0;
+    refused_messages = 0;
     for (SENT_GLPUT& e : sent_glputs)
         e.xact = 0;
     sent_glput_next = 0;

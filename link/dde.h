@@ -72,7 +72,8 @@ void SendDdePct(int percent);
 void Dde_error_text(uint32_t error, const char* context);
 // The transport's callback.  A conversation into the program's own service is accepted only from
 // the program it holds its own conversation with (the relay, or the VIP server), by the
-// credentials of both sockets.
+// credentials of both sockets.  A message that claims this unit's own address is dropped, and on
+// the controller one from a front end that holds no connection slot reaches only DBIF and OFFL.
 uint32_t DdeCallback(void* user, const LINK_CB_ARGS& args);
 
 // Entry of the link tasks R232, MODM and ETHR.

@@ -28,6 +28,13 @@ constexpr uint8_t UNIT_BYTE_AT[SUB_CODES] = {
     0, 10, 0, 10, 8, 8, 0, 11, 9, 9, 8, 8, 0, 8, 9, 9, 11, 10, 0, 0, 8, 10,
 };
 
+// Sub-codes whose every request changes the controller, and the one that changes it in one of
+// its forms: alarm summary 7 resets alarm group 4 when its only payload byte is this mark.
+constexpr uint16_t CHANGING_SUB_CODES[] = {5, 26, 31, 32, 38, 40, 41};
+constexpr uint16_t SUB_ALARM_GROUP = 7;
+constexpr uint8_t ALARM_GROUP_RESET = 0xFE;
+constexpr int VIP_FIRST_PAYLOAD_BYTE = VIP_HEADER;
+
 bool Unknown_sub_code(uint16_t s) { return s == 12 || (s >= 15 && s <= 19); }
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -73,6 +80,15 @@ uint16_t Vip_handle_request(uint16_t requester, uint8_t* frame)
     Put16(frame + 4, sub);
     Put16(frame + 6, r.reply_len);
     return static_cast<uint16_t>(r.reply_len + VIP_HEADER);
+}
+
+bool Vip_request_changes(const uint8_t* frame)
+{
+    const uint16_t sub = Get16(frame + 4);
+    for (const uint16_t s : CHANGING_SUB_CODES)
+        if (sub == s)
+            return true;
+    return sub == SUB_ALARM_GROUP && frame[VIP_FIRST_PAYLOAD_BYTE] == ALARM_GROUP_RESET;
 }
 
 void Vip_set_handler(uint16_t sub_code, VIP_HANDLER handler)

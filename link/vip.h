@@ -42,6 +42,11 @@ using VIP_HANDLER = void (*)(VIP_REQUEST* request);
 // address << 8 | task id); returns the reply's total length.
 uint16_t Vip_handle_request(uint16_t requester, uint8_t* frame);
 
+// True when the request in `frame` would change the controller (acknowledge alarms, reset an
+// alarm group, write setpoints, command a defrost, a lighting zone, a point or a generic node,
+// set the clock): a unit link serves it only for a front end that holds a connection.
+bool Vip_request_changes(const uint8_t* frame);
+
 // The handler of a sub-code 1 to 42 that is answered by a function of its own (installed by the
 // modules that build those answers); a sub-code without one is answered with payload length 0.
 void Vip_set_handler(uint16_t sub_code, VIP_HANDLER handler);

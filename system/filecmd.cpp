@@ -4,6 +4,7 @@
 #include "flash/fileio.h"
 #include "flash/filetime.h"
 #include "flash/unzipx.h"
+#include "host/host_beneath.h"
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
@@ -39,6 +40,7 @@ struct FCMD_OP {
     uint32_t sent;             // data bytes sent or received so far
     uint16_t opener;           // the controller: the front end's address word and port
     int opener_port;
+    bool peer;                 // the controller's side: the files are a peer's, in the device folder
 };
 FCMD_OP op;
 
@@ -70,7 +72,8 @@ void Name_in(const MSG_BUF* m, uint16_t length, int at, char* out, size_t size)
     out[n] = '\0';
 }
 
-// A peer's name in the device-file folder: false when it is empty or would leave the folder.
+// A peer's name in the device-file folder: false when it is empty, would leave the folder or
+// does not fit.  (Its levels are reached from the folder's descriptor: see Fcmd_server.)
 bool Peer_path(const char* name, char* out)
 {
     char clean[PATH_SIZE];
@@ -80,8 +83,16 @@ bool Peer_path(const char* name, char* out)
             *p = '/';
     if (!clean[0] || Name_escapes(clean))
         return false;
-    std::snprintf(out, PATH_SIZE, "%s%s", device_file_dir, clean);
-    return true;
+    const int n = std::snprintf(out, PATH_SIZE, "%s%s", device_file_dir, clean);
+    return n > 0 && n < PATH_SIZE;
+}
+
+// The device-file folder, in which every file a peer names is reached from the folder's
+// descriptor, never through a symbolic link (on its way or at its end), however the folder
+// changes while an operation runs: 0, or -1 when the folder cannot be opened.
+int Peer_folder(HOST_BENEATH* below)
+{
+    return Host_beneath_begin(below, device_file_dir[0] ? device_file_dir : ".");
 }
 
 void Message_phrase(MMI_ID id)
@@ -212,9 +223,10 @@ bool Final_state(uint8_t s)
     return s == FC_WRITE_DONE || s == FC_READ_LAST || s == FC_DIR_LAST || s == FC_DELETE_DONE ||
            s == FC_RENAME_DONE;
 }
+FCMD_SERVICES services;
 }  // namespace
 
-void (*fcmd_file_sent_hook)() = nullptr;
+void Fcmd_install_services(const FCMD_SERVICES& s) { services = s; }
 
 bool Fcmd_busy() { return op.open; }
 
@@ -226,6 +238,12 @@ void Fcmd_reset()
 
 void Fcmd_close(uint8_t error)
 {
+    // A peer's file takes its place below the device-file folder only: while that folder cannot
+    // be opened nothing there is renamed or removed.
+    HOST_BENEATH below;
+    const bool reachable = !(op.open && op.peer) || Peer_folder(&below) == 0;
+    if (!reachable)
+        error = FCE_CREATE;
     if (error != 0)
         PcPrintf("ERROR File operation terminated.\n");
     Dbif_sched_disarm(DBIF_SLOT_FILE);
@@ -234,7 +252,7 @@ void Fcmd_close(uint8_t error)
             File_close(op.fh);
         if (op.dir)
             Dir_close(op.dir);
-        if (op.writing) {
+        if (op.writing && reachable) {
             if (error == 0 && File_rename_over(op.temp, op.path) == 0) {
                 if (op.set_time && op.time != 0)
                     Set_file_time_unit(op.path, op.time);
@@ -316,10 +334,9 @@ int32_t Fcmd_client(MSG_BUF* m)
             // A name with a folder part is a local path; the controller gets its last component.
             char local[PATH_SIZE];
             const bool has_dir = std::strpbrk(name, "/\\:") != nullptr;
-            if (has_dir)
-                std::snprintf(local, sizeof local, "%s", name);
-            else
-                std::snprintf(local, sizeof local, "%s%s", device_file_dir, name);
+            const int n = has_dir ? std::snprintf(local, sizeof local, "%s", name)
+                                  : std::snprintf(local, sizeof local, "%s%s", device_file_dir, name);
+            const bool fits = n > 0 && n < static_cast<int>(sizeof local);
             const char* last = name;
             for (const char* p = name; *p; ++p)
                 if (*p == '/' || *p == '\\' || *p == ':')
@@ -328,7 +345,9 @@ int32_t Fcmd_client(MSG_BUF* m)
             std::memmove(m->payload + FCMD_HEADER, last, len + 1);
             Put16(m->payload + 2, static_cast<uint32_t>(len + 1));
             To_controller(static_cast<uint16_t>(FCMD_HEADER + len + 1));
-            if (s == FC_WRITE_46) {
+            if (!fits) {
+                error = s == FC_WRITE_46 ? FCE_OPEN_LOCAL : FCE_CREATE;
+            } else if (s == FC_WRITE_46) {
                 PcPrintf("attempting to open %s\n", local);
                 op.fh = File_open_mode(local, FILE_RDONLY | FILE_BINARY);
                 if (op.fh < 0) {
@@ -399,8 +418,8 @@ int32_t Fcmd_client(MSG_BUF* m)
             Fcmd_close(0);
             PcPrintf("Operation successful\n");
             Message_phrase(FPH_Operation_Successful);
-            if (s == FC_WRITE_DONE && fcmd_file_sent_hook)
-                fcmd_file_sent_hook();
+            if (s == FC_WRITE_DONE && services.file_sent)
+                services.file_sent();
         } else {
             Fcmd_close(error);
             PcPrintf("Operation failed   code %d\n", error);
@@ -414,6 +433,8 @@ int32_t Fcmd_client(MSG_BUF* m)
 int32_t Fcmd_server(MSG_BUF* m)
 {
     Dbif_sched_arm(DBIF_SLOT_FILE);
+    HOST_BENEATH below;
+    const bool in_folder = Peer_folder(&below) == 0;
     const uint16_t received = m->length;
     const uint16_t requester = m->destination;   // turned round: the front end's DBIF
     const int port = Msg_port(m);
@@ -455,9 +476,10 @@ int32_t Fcmd_server(MSG_BUF* m)
             }
         op.opener = requester;
         op.opener_port = port;
+        op.peer = true;
         char name[PATH_SIZE], path[PATH_SIZE];
         Name_in(m, received, 0, name, sizeof name);
-        const bool ok = Peer_path(name, path);
+        const bool ok = in_folder && Peer_path(name, path);
         if (s == FC_WRITE_START) {
             PcPrintf("Write file to %s \n", path);
             if (ok && Begin_write(path))
@@ -474,7 +496,7 @@ int32_t Fcmd_server(MSG_BUF* m)
             else if (n < FCMD_DATA_MAX)
                 state = FC_READ_LAST;
         } else if (s == FC_DIR_START) {
-            op.dir = Dir_open(device_file_dir[0] ? device_file_dir : ".");
+            op.dir = in_folder ? Dir_open(device_file_dir[0] ? device_file_dir : ".") : nullptr;
             List_part(m);
         } else if (s == FC_DELETE_START) {
             if (ok)

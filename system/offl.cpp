@@ -12,6 +12,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/router.h"
+#include "link/dbif.h"
 #include "link/linkmsg.h"
 #include "system/run81exec.h"
 
@@ -241,6 +242,12 @@ void Offl_task(MSG_BUF* m)
     std::memset(m->payload + m->length, 0, MSG_PAYLOAD_MAX - m->length);
     switch (m->code) {
     case UMSG_RUN81:
+        // Remote commands list, delete, rename and unpack files: only for the units that may
+        // change this one (history reads are served to any).
+        if (!Dbif_may_change(m->source >> 8, Msg_port(m), "a remote command (826)")) {
+            Release_buffer(m, OFFL_ID);
+            return;
+        }
         Run81_execute(m);
         Count_msg_done(OFFL_ID);
         Send_task_msg(m);

@@ -1,7 +1,8 @@
 // OFFL (task 214), the controller's service task for requests of other units of the installation:
 // the list of logged data points with the time span each covers (920, answered by 921), one
 // history page of a point (922, answered by 923) and remote commands (826, run by Run81_execute,
-// system/run81exec.h).  Every request is answered at once in its own buffer; nothing is kept
+// system/run81exec.h), which it runs only for the controller itself and the front ends that hold
+// a connection slot.  Every request is answered at once in its own buffer; nothing is kept
 // between requests.  The task runs only in the controller (its row of the install table installs
 // it there).
 #pragma once

@@ -7,6 +7,7 @@
 #include "flash/histfiles.h"
 #include "flash/unzipx.h"
 #include "flash/zipwrite.h"
+#include "host/host_beneath.h"
 #include "host/host_console.h"
 #include "host/host_paths.h"
 #include "host/host_reset.h"
@@ -22,6 +23,7 @@
 #include "link/linksvc.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,10 @@ constexpr uint8_t PAGE_UNREADABLE = 0xFF;
 constexpr int32_t RAM_PAGE_LAST = HIST_LDP_MAX;
 constexpr int32_t UNZIP_PROGRESS_MODE = 5;
 constexpr int32_t DIR_SIZE_COLUMNS = 8;
+// Why a named path is refused.
+constexpr const char* REFUSED_OUTSIDE = "is outside the database folder";
+constexpr const char* REFUSED_TOO_LONG = "is too long";
+constexpr const char* REFUSED_LINK = "passes through a symbolic link";
 
 char* Payload_text(MSG_BUF* m) { return reinterpret_cast<char*>(m->payload); }
 const char* Output_end(RUN81_CTX* c) { return Payload_text(c->request) + RUN81_TEXT_LIMIT; }
@@ -60,24 +66,33 @@ void Finish_text(RUN81_CTX* c)
     c->request->length = static_cast<uint16_t>(n ? n + 1 : 0);
 }
 
-// A name below the database folder joined to it; false for a name that would leave the folder
-// (absolute, a drive, a ".." level) or a path too long to hold.
-bool Join_below(char* out, const char* name, bool directory)
+// A name below the database folder joined to it; false, with the refusal in the output, for a
+// name that would leave the folder (absolute, a drive, a ".." level), one too long to hold, and
+// one with a symbolic link on its way or at its end (its levels are looked at by descriptor from
+// the database folder, which the command's whole work then goes through the same way).
+bool Join_below(RUN81_CTX* c, char* out, const char* name, bool directory)
 {
     const size_t base = std::strlen(szDbPath);
-    if (name[0] == '/' || name[0] == '\\' || std::strchr(name, ':') || base + std::strlen(name) + 1 > PATH_JOIN_MAX)
-        return false;
-    for (const char* p = name; *p;) {
+    const char* why = nullptr;
+    if (name[0] == '/' || name[0] == '\\' || std::strchr(name, ':'))
+        why = REFUSED_OUTSIDE;
+    else if (base + std::strlen(name) + 1 > PATH_JOIN_MAX)
+        why = REFUSED_TOO_LONG;
+    for (const char* p = name; *p && !why;) {
         const char* end = p + std::strcspn(p, "/\\");
         if (end - p == 2 && p[0] == '.' && p[1] == '.')
-            return false;
+            why = REFUSED_OUTSIDE;
         p = *end ? end + 1 : end;
     }
-    Path_join(out, szDbPath, name, directory);
-    return true;
+    if (!why) {
+        Path_join(out, szDbPath, name, directory);
+        if (Host_beneath_check(out) != 0)
+            why = errno == ELOOP ? REFUSED_LINK : errno == ENAMETOOLONG ? REFUSED_TOO_LONG : REFUSED_OUTSIDE;
+    }
+    if (why)
+        Run81_printf(c, " Error %d: %s %s\n", FILECMD_PATH_REFUSED, name, why);
+    return why == nullptr;
 }
-
-void Refused(RUN81_CTX* c) { Run81_printf(c, " Error %d\n", FILECMD_PATH_REFUSED); }
 
 // The wildcard list of an argument: '|' read as ';', an empty one meaning everything.
 void Wildcards(char* out, size_t size, const char* arg)
@@ -325,6 +340,13 @@ void Filecmd_execute(RUN81_CTX* c)
     std::snprintf(a3, sizeof a3, "%s", Token(c));
     const bool more = Token(c)[0] != '\0';
     Run81_printf(c, "%s:", sub);
+    // Every file the command touches is reached from the database folder's descriptor, never
+    // through a symbolic link, however the folder changes while the command runs.
+    HOST_BENEATH below;
+    if (Host_beneath_begin(&below, szDbPath) != 0) {
+        Run81_printf(c, " Error %d: the database folder cannot be opened\n", FILECMD_PATH_REFUSED);
+        return;
+    }
     char wild[RUN81_TEXT_LIMIT + 1];
     char path[PATH_JOIN_MAX + 1], path2[PATH_JOIN_MAX + 1];
     const bool del = std::strcmp(sub, "DEL") == 0;
@@ -334,8 +356,8 @@ void Filecmd_execute(RUN81_CTX* c)
                                 : " Syntax Error, expecting [wildcards [basedir]]\n");
             return;
         }
-        if (!Join_below(path, a2, true))
-            return Refused(c);
+        if (!Join_below(c, path, a2, true))
+            return;
         Wildcards(wild, sizeof wild, a1);
         Run81_printf(c, del ? " Deleting wildcard %s from %s\n" : " Directory of wildcard %s under %s\n", wild, path);
         Walk(c, del, wild, path);
@@ -344,8 +366,8 @@ void Filecmd_execute(RUN81_CTX* c)
             Run81_printf(c, " Syntax Error, expecting dirname\n");
             return;
         }
-        if (!Join_below(path, a1, false) || path[0] == '\0')
-            return Refused(c);
+        if (!Join_below(c, path, a1, false))
+            return;
         const bool make = sub[0] == 'M';
         const int32_t r = make ? Dir_make_path(path) : Dir_remove(path);
         if (r == 0)
@@ -357,8 +379,8 @@ void Filecmd_execute(RUN81_CTX* c)
             Run81_printf(c, " Syntax Error, expecting oldname newname\n");
             return;
         }
-        if (!Join_below(path, a1, false) || !Join_below(path2, a2, false))
-            return Refused(c);
+        if (!Join_below(c, path, a1, false) || !Join_below(c, path2, a2, false))
+            return;
         const int32_t r = File_rename(path, path2);
         if (r == 0)
             Run81_printf(c, " new name = %s\n", path2);
@@ -371,8 +393,8 @@ void Filecmd_execute(RUN81_CTX* c)
                                   : " Syntax Error, expecting zipfilename [wildcards [basedir]]\n");
             return;
         }
-        if (!Join_below(path, a1, false) || !Join_below(path2, a3, true))
-            return Refused(c);
+        if (!Join_below(c, path, a1, false) || !Join_below(c, path2, a3, true))
+            return;
         Wildcards(wild, sizeof wild, a2);
         const uint32_t start = Get_ticks();
         Run81_printf(c, unzip ? " Extracting wildcard %s to dir %s\n" : " Compressing wildcard %s from dir %s\n", wild,
@@ -385,14 +407,17 @@ void Filecmd_execute(RUN81_CTX* c)
             Dir_make_path(path2);
         const int32_t r = unzip ? Unzip_extract(path, wild, path2, 0, &dirs, &files, UNZIP_PROGRESS_MODE)
                                 : Zip_add_tree(path, wild, path2, 0, &dirs, &files);
+        if (r == ZIP_TOO_LARGE)
+            Run81_printf(c, "The archive unpacks to more than %lld bytes or %d files: refused.\n",
+                         static_cast<long long>(UNZIP_BYTES_MAX), static_cast<int>(UNZIP_MEMBERS_MAX));
         Archive_result(c, unzip ? "UNZIP" : "ZIP", unzip ? "Unzipped" : "Zipped", r, start, dirs, files);
     } else if (std::strcmp(sub, "ZDIR") == 0) {
         if (!a1[0] || a3[0]) {
             Run81_printf(c, " Syntax Error, expecting zipfilename [wildcards]\n");
             return;
         }
-        if (!Join_below(path, a1, false))
-            return Refused(c);
+        if (!Join_below(c, path, a1, false))
+            return;
         Wildcards(wild, sizeof wild, a2);
         Zdir(c, path, wild);
     } else {

@@ -5,8 +5,12 @@
 // 255), which is the request buffer itself, sent by the task.
 //
 // Every text of a reply is bounded to 527 characters and its NUL.  FILECMD acts only below the
-// database folder: absolute and drive names, ".." levels and paths longer than 260 characters are
-// refused, and the directory walks never enter a symbolic link.
+// database folder: absolute and drive names, ".." levels, paths longer than 260 characters and
+// names with a symbolic link on their way or at their end are refused with the reason, and every
+// file the command touches is reached from the folder's descriptor without following a link
+// (host/host_beneath.h), so the directory walks and the archives never pass one either.  UNZIP
+// refuses an archive that would write more than the controller's storage holds
+// (flash/unzipx.h).
 #pragma once
 #include <cstdint>
 
@@ -18,7 +22,7 @@ constexpr int32_t RUN81_DATA_MAX = 254;       // data messages 0 to 253
 constexpr int32_t RUN81_TEXT_LIMIT = MSG_PAYLOAD_MAX - 1;   // 527 characters and a NUL
 constexpr int32_t RUN81_WALK_DEPTH = 5;       // open directories: the base and four levels
 constexpr int32_t READHIST_COUNT_MAX = 100;
-// The result a refused path reports (" Error %d\n").
+// The result a refused path reports (" Error %d: <name> <reason>\n").
 constexpr int32_t FILECMD_PATH_REFUSED = -1;
 
 extern char run81_cmd_text[MSG_PAYLOAD_MAX];

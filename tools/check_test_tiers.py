@@ -37,19 +37,26 @@ def check(listing):
     return faults, len(tests)
 
 
+def read_listing(args):
+    """CTest's list of the tests: from `<ctest> <build tree>` or `--json <file>`; None, with the
+    reason printed, when ctest cannot list them."""
+    if args[0] == "--json":
+        with open(args[1], encoding="utf-8") as f:
+            return json.load(f)
+    run = subprocess.run([args[0], "--show-only=json-v1"], cwd=args[1], capture_output=True, text=True)
+    if run.returncode != 0:
+        print(f"ctest could not list the tests of {args[1]}: {run.stderr.strip()}")
+        return None
+    return json.loads(run.stdout)
+
+
 def main(argv):
-    if len(argv) == 3 and argv[1] == "--json":
-        with open(argv[2], encoding="utf-8") as f:
-            listing = json.load(f)
-    elif len(argv) == 3:
-        run = subprocess.run([argv[1], "--show-only=json-v1"], cwd=argv[2], capture_output=True, text=True)
-        if run.returncode != 0:
-            print(f"ctest could not list the tests of {argv[2]}: {run.stderr.strip()}")
-            return 1
-        listing = json.loads(run.stdout)
-    else:
+    if len(argv) != 3:
         print(__doc__)
         return 2
+    listing = read_listing(argv[1:])
+    if listing is None:
+        return 1
     faults, count = check(listing)
     for f in faults:
         print(f)

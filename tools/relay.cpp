@@ -21,8 +21,18 @@ constexpr int UNITS = 256;
 constexpr int FRONT_END_FIRST = 100;
 constexpr size_t MSG_HEADER = 14;           // aux, code, source, destination, ..., length
 constexpr size_t MSG_PAYLOAD_MAX = 528;
-constexpr size_t AT_CODE = 2, AT_SOURCE = 4, AT_DEST = 6, AT_FLAGS = 10;
+constexpr size_t AT_CODE = 2, AT_SOURCE = 4, AT_DEST = 6, AT_TAG = 9, AT_FLAGS = 10, AT_CMDRET = 11,
+                 AT_LENGTH = 12;
+constexpr int PORT_SHIFT = 6;               // flags bits 7-6: the link port
 constexpr int PORTS = 4;
+constexpr uint16_t CODE_CONNECT_REQUEST = 821;
+constexpr uint16_t DBIF_TASK = 200;
+constexpr uint16_t UNIT_MASK = 0xFF00;      // the unit byte of a task address
+constexpr uint16_t CODE_ERROR_NOTICE = 0x800A;
+constexpr uint8_t CMD_NO_ANSWER = 2;
+constexpr uint8_t STATUS_ALREADY_CONNECTED = 103;   // the front end's connection is not free yet
+constexpr size_t NOTICE_TEXT_MAX = 80;
+constexpr size_t REFUSAL_TEXT_MAX = 200;
 constexpr int NO_PEER = -1;
 constexpr int NO_UNIT = -1;
 constexpr int LOAD_DONE_PERCENT = 100;      // "Percentage" at or above: the load ended
@@ -37,6 +47,7 @@ enum REFUSAL : int {
     REFUSE_TO_FRONT_END,
     REFUSE_ITEM,
     REFUSE_LOST,
+    REFUSE_NOT_FRONT_END,
 };
 
 struct PEER {
@@ -61,6 +72,18 @@ PEER peers[MAX_PEERS];
 int unit_peer[UNITS][PORTS];
 long routed = 0;
 long dropped = 0;
+uint32_t keep_alive_ms = RELAY_KEEP_ALIVE_MS;
+
+// Refused connections and messages of peers that are not the programs' own: the first is
+// logged, the later ones are counted and summed up at most once every RELAY_SUMMARY_MS.
+struct REFUSALS {
+    long pending;          // refused since the last line
+    bool logged;           // a line was written
+    uint32_t line_ms;      // host tick of the last line
+    char last[REFUSAL_TEXT_MAX];
+};
+REFUSALS refusals{};
+long refused_connections = 0;
 
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* format, ...)
@@ -73,6 +96,51 @@ void Log(const char* format, ...)
     std::vfprintf(log_to, format, ap);
     va_end(ap);
     std::fflush(log_to);
+}
+
+void Sum_up_refusals()
+{
+    if (refusals.pending == 0)
+        return;
+    const uint32_t now = Host_tick_ms();
+    if (refusals.logged && now - refusals.line_ms < RELAY_SUMMARY_MS)
+        return;
+    if (refusals.pending == 1)
+        Log("refused %s\n", refusals.last);
+    else
+        Log("refused %ld connections or messages in the last %u s; the last: %s\n", refusals.pending,
+            static_cast<unsigned>((now - refusals.line_ms) / 1000), refusals.last);
+    refusals.pending = 0;
+    refusals.logged = true;
+    refusals.line_ms = now;
+}
+
+void Log_refusal_v(const char* format, va_list ap) __attribute__((format(printf, 1, 0)));
+void Log_refusal_v(const char* format, va_list ap)
+{
+    std::vsnprintf(refusals.last, sizeof refusals.last, format, ap);
+    ++refusals.pending;
+    Sum_up_refusals();
+}
+
+void Log_refusal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Log_refusal(const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    Log_refusal_v(format, ap);
+    va_end(ap);
+}
+
+// A program's connection refused: counted, and logged as above.
+void Refuse_connection(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Refuse_connection(const char* format, ...)
+{
+    ++refused_connections;
+    va_list ap;
+    va_start(ap, format);
+    Log_refusal_v(format, ap);
+    va_end(ap);
 }
 
 bool Is_program_name(const char* s)
@@ -193,35 +261,35 @@ bool Is_relay_service(const char* s)
 uint32_t On_connect(const LINK_CB_ARGS& a)
 {
     if (!Is_relay_service(a.service) || std::strcmp(a.topic, TOPIC) != 0) {
-        Log("refused a conversation on %s / %s\n", a.service, a.topic);
+        Refuse_connection("a conversation on %s / %s", a.service, a.topic);
         return 0;
     }
     char partner[LINK_NAME_MAX + 1];
     if (!Link_query_partner(a.hconv, partner, sizeof partner) || !partner[0]) {
-        Log("refused a program without a service of its own\n");
+        Refuse_connection("a program without a service of its own");
         return 0;
     }
     int p = Peer_by_service(partner);
     if (p != NO_PEER && peers[p].in) {
-        Log("refused a program that names %s: that program is connected\n", partner);
+        Refuse_connection("a program that names %s: that program is connected", partner);
         return 0;
     }
     const bool known = p != NO_PEER;   // reached at the start, not yet connected back
     if (!known)
         p = New_peer(partner);
     if (p == NO_PEER) {
-        Log("refused %s: too many programs\n", partner);
+        Refuse_connection("%s: too many programs", partner);
         return 0;
     }
     if (!peers[p].out)
         peers[p].out = Link_connect(inst, partner, TOPIC);
     if (!peers[p].out) {
-        Log("cannot reach the service of %s\n", partner);
+        Refuse_connection("%s: its service cannot be reached", partner);
         peers[p] = PEER{};
         return 0;
     }
     if (!Link_same_program(a.hconv, peers[p].out)) {
-        Log("refused a program that names %s: that service belongs to another program\n", partner);
+        Refuse_connection("a program that names %s: that service belongs to another program", partner);
         if (!known) {
             Link_disconnect(peers[p].out);
             peers[p] = PEER{};
@@ -241,24 +309,58 @@ uint16_t Get16(const uint8_t* p)
     return v;
 }
 
-// A message of the peer's that is not passed on: counted, and the first of its kind logged.
+// A message of the peer's that is not passed on: counted; of a program's own, the first of its
+// kind logged; of any other, logged as a refused connection is.
 void Refuse(int p, REFUSAL kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Refuse(int p, REFUSAL kind, const char* format, ...)
 {
     PEER& peer = peers[p];
     ++dropped;
     ++peer.refused;
-    const uint32_t bit = 1u << kind;
-    if (!log_to || (peer.logged & bit))
-        return;
-    peer.logged |= bit;
+    char text[REFUSAL_TEXT_MAX];
     va_list ap;
     va_start(ap, format);
-    std::fprintf(log_to, "relay: refused a message of %s: ", peer.service);
-    std::vfprintf(log_to, format, ap);
+    std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
-    std::fputs(" (later ones of this kind are counted)\n", log_to);
-    std::fflush(log_to);
+    if (!peer.named) {
+        Log_refusal("a message of %s: %s", peer.service, text);
+        return;
+    }
+    const uint32_t bit = 1u << kind;
+    if (peer.logged & bit)
+        return;
+    peer.logged |= bit;
+    Log("refused a message of %s: %s (later ones of this kind are counted)\n", peer.service, text);
+}
+
+// A front end whose connect request is refused because another peer holds its address is told
+// as its controller tells one whose old connection is not yet dropped (error notice 103), from
+// the address it asked: it shows the notice and asks again every keep-alive period.
+// The telling is logged with the peer's first refusal of its address.
+void Tell_address_held(int p, const uint8_t* request, int unit, int port, bool log_it)
+{
+    if (!peers[p].out)
+        return;
+    char text[NOTICE_TEXT_MAX];
+    const int n = std::snprintf(text, sizeof text, "unit %d port %d is held by another program", unit, port);
+    uint8_t notice[MSG_HEADER + 1 + NOTICE_TEXT_MAX] = {};
+    const uint16_t code = CODE_ERROR_NOTICE;
+    const uint16_t length = static_cast<uint16_t>(n + 2);   // the status, the text and its NUL
+    // From the controller's DBIF to the front end's, as the controller sends its notices.
+    const uint16_t source = static_cast<uint16_t>((Get16(request + AT_DEST) & UNIT_MASK) | DBIF_TASK);
+    const uint16_t destination = static_cast<uint16_t>(unit << 8 | DBIF_TASK);
+    std::memcpy(notice + AT_CODE, &code, 2);
+    std::memcpy(notice + AT_SOURCE, &source, 2);
+    std::memcpy(notice + AT_DEST, &destination, 2);
+    notice[AT_TAG] = request[AT_TAG];
+    notice[AT_FLAGS] = static_cast<uint8_t>(port << PORT_SHIFT);   // mode 0, as the controller's notices
+    notice[AT_CMDRET] = CMD_NO_ANSWER;
+    std::memcpy(notice + AT_LENGTH, &length, 2);
+    notice[MSG_HEADER] = STATUS_ALREADY_CONNECTED;
+    std::memcpy(notice + MSG_HEADER + 1, text, static_cast<size_t>(n) + 1);
+    if (Link_poke(peers[p].out, ITEM_OUT, notice, MSG_HEADER + length, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC) &&
+        log_it)
+        Log("told %s that unit %d port %d is held\n", peers[p].service, unit, port);
 }
 
 // A message for a unit that no connected program speaks for: counted; logged when its
@@ -277,15 +379,26 @@ void No_program(int p, int code, int src, int dst, int port)
 }
 
 // A front end's source address: bound to its connection by its first message.  False (refused)
-// when the address is held by another peer or is not the one bound.
-bool Check_source(int from, int src, int port)
+// when the address is held by another peer or is not the one bound.  An address whose peer has
+// been silent for RELAY_ADDRESS_IDLE_PERIODS keep-alive periods is taken from it.
+bool Check_source(int from, const uint8_t* msg, int code, int src, int port)
 {
     PEER& peer = peers[from];
     if (peer.unit == NO_UNIT) {
-        const int holder = unit_peer[src][port];
+        int holder = unit_peer[src][port];
+        if (holder != NO_PEER && holder != from &&
+            Silent_ms(peers[holder]) >= RELAY_ADDRESS_IDLE_PERIODS * keep_alive_ms) {
+            Log("%s has sent nothing for %u s: unit %d port %d is free\n", peers[holder].service,
+                static_cast<unsigned>(Silent_ms(peers[holder]) / 1000), src, port);
+            Forget_units(holder);
+            holder = NO_PEER;
+        }
         if (holder != NO_PEER && holder != from) {
+            const bool first = !(peer.logged & 1u << REFUSE_ADDRESS_HELD);
             Refuse(from, REFUSE_ADDRESS_HELD, "it claims unit %d port %d, which %s speaks for", src,
                    port, peers[holder].service);
+            if (code == CODE_CONNECT_REQUEST)
+                Tell_address_held(from, msg, src, port, first);
             return false;
         }
         peer.unit = src;
@@ -318,7 +431,7 @@ void Route(int from, const LINK_CB_ARGS& a)
     const int code = Get16(a.data + AT_CODE);
     const int src = Get16(a.data + AT_SOURCE) >> 8;
     const int dst = Get16(a.data + AT_DEST) >> 8;
-    const int port = a.data[AT_FLAGS] >> 6;
+    const int port = a.data[AT_FLAGS] >> PORT_SHIFT;
     LINK_HCONV via = 0;
     if (std::strcmp(peer.service, CONTROLLER_SERVICE) == 0) {
         // The controller reaches the front end bound to the address and port.
@@ -329,14 +442,20 @@ void Route(int from, const LINK_CB_ARGS& a)
         }
         via = peers[to].out;
     } else {
-        // Only the controller speaks for controller addresses and to front ends: no other program
-        // can draw the messages meant for the controller or for a front end, or speak for them.
+        // Only the controller speaks for controller addresses and to front ends, and only the
+        // programs' own front ends for front ends: no other program can draw the messages meant
+        // for the controller or for a front end, or speak for them.
+        if (!peer.named) {
+            Refuse(from, REFUSE_NOT_FRONT_END, "message %d from unit %d port %d: it is not one of the "
+                   "programs' front ends", code, src, port);
+            return;
+        }
         if (src < FRONT_END_FIRST) {
             Refuse(from, REFUSE_CONTROLLER_ADDRESS, "message %d claims unit %d, a controller's address",
                    code, src);
             return;
         }
-        if (!Check_source(from, src, port))
+        if (!Check_source(from, a.data, code, src, port))
             return;
         if (dst >= FRONT_END_FIRST) {
             Refuse(from, REFUSE_TO_FRONT_END, "message %d for unit %d: only the controller sends to "
@@ -369,7 +488,7 @@ uint32_t On_poke(const LINK_CB_ARGS& a)
         Route(from, a);
         return LINK_FACK;
     }
-    if (std::strcmp(a.item, "Percentage") == 0) {
+    if (std::strcmp(a.item, "Percentage") == 0 && peers[from].named) {
         const int percent = a.size ? a.data[0] : 0;
         if (percent >= LOAD_DONE_PERCENT)
             Log("Percentage %d from %s\n", percent, peers[from].service);
@@ -464,9 +583,12 @@ void Reach_running_controller()
 }
 }  // namespace
 
-bool Relay_start(FILE* log)
+bool Relay_start(FILE* log, uint32_t keep_alive)
 {
     log_to = log;
+    keep_alive_ms = keep_alive ? keep_alive : RELAY_KEEP_ALIVE_MS;
+    refusals = REFUSALS{};
+    refused_connections = 0;
     for (PEER& p : peers)
         p = PEER{};
     for (auto& by_port : unit_peer)
@@ -493,6 +615,8 @@ bool Relay_start(FILE* log)
     return true;
 }
 
+void Relay_tick() { Sum_up_refusals(); }
+
 void Relay_stop()
 {
     if (inst)
@@ -513,3 +637,4 @@ int Relay_peer_count()
 
 long Relay_routed() { return routed; }
 long Relay_dropped() { return dropped; }
+long Relay_refused_connections() { return refused_connections; }

@@ -9,11 +9,17 @@
 //
 // A peer's address and role come from its connection, never from what a frame says.  The
 // controller is the peer whose service is "VUD 81"; only it sends from controller addresses
-// (below 100) and only it sends to front ends.  Every other peer is a front end: its first
-// unit-link message (items "VUD 81 Item" and "Zuv 81 Item") binds the front-end address and link
-// port it sends from to its connection, unless a connected peer holds that address already;
-// from then on it sends from that address only, and only to the controller.  A message that
-// breaks these rules is refused.  Messages for the controller travel on a conversation of the
+// (below 100) and only it sends to front ends.  Only the programs' own front-end services
+// ("Zuv 81", and "Zuv 81" with a digit) speak for front ends: a peer of another name is carried
+// nothing.  A front end's first unit-link message (items "VUD 81 Item" and "Zuv 81 Item") binds
+// the front-end address and link port it sends from to its connection, unless another peer holds
+// that address; from then on it sends from that address only, and only to the controller.  An
+// address is free again when its peer leaves, or once its peer has sent nothing for
+// RELAY_ADDRESS_IDLE_PERIODS keep-alive periods (a working front end speaks at least once a
+// period): the next front end that claims it gets it.  A front end whose connect request (821) is
+// refused because another peer holds its address is told so, by an error notice 103 ("already
+// connected") from its controller's address, and asks again every keep-alive period.  A message
+// that breaks these rules is refused.  Messages for the controller travel on a conversation of the
 // sender's own into the controller's service, so each peer has its own bounded queue there; a
 // message the controller drops, or that the relay cannot pass on, is reported back to its sender
 // with its transaction number (Link_tell_dropped).  "Closing Window" and the end of either
@@ -24,21 +30,33 @@
 // a digit) gives way to one that is, the longest silent first; any peer but the controller that
 // has been silent for RELAY_IDLE_MS gives way to any newcomer.
 //
-// The log has one line per connection, binding and departure, and one per kind of refusal (the
-// later ones of a kind are counted); messages passed on are counted, not logged.
+// The log has one line per connection, binding and departure, and one per kind of refusal of a
+// front end's messages (the later ones of a kind are counted); messages passed on are counted,
+// not logged.  Refused connections, and the messages of peers that are not the programs' own,
+// are counted: the first is logged, then at most one line every RELAY_SUMMARY_MS sums up those
+// refused since.
 //
 // The relay runs in the direct dispatch mode of the link transport: a program calls
-// Relay_start and then keeps calling Link_poll; tests run it in their own process that way.
+// Relay_start and then keeps calling Link_poll and Relay_tick; tests run it in their own process
+// that way.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 // A peer that has sent nothing for this long gives way to a newcomer when every place is taken.
 constexpr uint32_t RELAY_IDLE_MS = 120000;
+// The programs' keep-alive period, unless their QZ817_LINK_PERIODS shortens it.
+constexpr uint32_t RELAY_KEEP_ALIVE_MS = 30000;
+// An address whose peer has been silent for this many keep-alive periods is free again.
+constexpr uint32_t RELAY_ADDRESS_IDLE_PERIODS = 2;
+// Refusals counted since the last line are summed up at most this often.
+constexpr uint32_t RELAY_SUMMARY_MS = 60000;
 
-// Starts the relay; lines go to `log` (none: no lines).  False when its services cannot be
-// registered (another relay runs).
-bool Relay_start(FILE* log);
+// Starts the relay; lines go to `log` (none: no lines).  `keep_alive_ms` is the programs'
+// keep-alive period.  False when its services cannot be registered (another relay runs).
+bool Relay_start(FILE* log, uint32_t keep_alive_ms = RELAY_KEEP_ALIVE_MS);
+// Work that falls due with time (the summary line of refusals counted); called after each poll.
+void Relay_tick();
 // Ends every conversation and gives the services up.
 void Relay_stop();
 // Programs connected now.
@@ -46,3 +64,5 @@ int Relay_peer_count();
 // Messages passed on, and messages refused or not delivered, since the start.
 long Relay_routed();
 long Relay_dropped();
+// Connections refused since the start.
+long Relay_refused_connections();

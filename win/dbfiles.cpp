@@ -7,6 +7,7 @@
 
 #include "Mmi/fieldedit.h"
 #include "db/dbmem.h"
+#include "db/dbstartup.h"
 #include "db/dbstream.h"
 #include "db/dbver.h"
 #include "db/dbwrap.h"
@@ -22,7 +23,10 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "system/byteorder.h"
+#include "screens/nodes/gn_cfgfile.h"
+#include "system/params.h"
 #include "win/console.h"
+#include "win/ioid.h"
 #include "win/startup.h"
 
 DB_FILE_CHOICE db_file_choice;
@@ -518,9 +522,51 @@ bool Save_ram_image()
     return Save_database_file(RAM_IMAGE_NAME, title, false);
 }
 
+namespace {
+// The files that the program itself replaces whole in the database folder (through
+// Host_file_replace and File_replace), by their writers.  Only their temporary files are taken
+// for ones an interrupted save left: a user's own file of the temporaries' name form
+// ("mydata.000002~") stays.
+enum class OWN_NAME { WHOLE, ENDING, START };
+struct OWN_FILE {
+    OWN_NAME kind;
+    const char* text;
+};
+constexpr OWN_FILE own_files[] = {
+    {OWN_NAME::WHOLE, RAM_IMAGE_NAME},      // Save_ram_image
+    {OWN_NAME::ENDING, DB_EXTENSION},       // Save_database_file
+    {OWN_NAME::WHOLE, DB_BACKUP_FILE},      // db/dbstartup: Backup_database
+    {OWN_NAME::WHOLE, DB_STAGING_FILE},     // system/dbstage: the staged database
+    {OWN_NAME::WHOLE, PARAMS_FILE_NAME},    // system/params: "SAVEPARAMS"
+    {OWN_NAME::START, IOID_IMAGE_PREFIX},   // win/ioid: the field-node image files
+    {OWN_NAME::ENDING, CFX_EXTENSION},      // screens/nodes: a generic node's settings file
+};
+
+bool Ends_with(const char* name, const char* end)
+{
+    const size_t n = std::strlen(name), e = std::strlen(end);
+    return n > e && std::strcmp(name + n - e, end) == 0;
+}
+
+bool Own_replaced_file(const char* name)
+{
+    for (const OWN_FILE& f : own_files) {
+        const bool own = f.kind == OWN_NAME::WHOLE    ? std::strcmp(name, f.text) == 0
+                         : f.kind == OWN_NAME::ENDING ? Ends_with(name, f.text)
+                                                      : std::strncmp(name, f.text, std::strlen(f.text)) == 0;
+        if (own)
+            return true;
+    }
+    // The settings file (host/host_ini), by the name it has.
+    const char* ini = Ini_file_path(INI_FILE_NAME);
+    const char* slash = ini ? std::strrchr(ini, '/') : nullptr;
+    return ini && std::strcmp(name, slash ? slash + 1 : ini) == 0;
+}
+}  // namespace
+
 int Remove_unfinished_saves()
 {
-    return Host_file_replace_clean(szDbPath[0] ? szDbPath : ".");
+    return Host_file_replace_clean(szDbPath[0] ? szDbPath : ".", Own_replaced_file);
 }
 
 bool Kill_ram_image()

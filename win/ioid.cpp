@@ -561,7 +561,7 @@ int32_t Ioid_image_slots(int32_t kind)
 void Ioid_image_name(char* out, size_t size, int32_t kind, int32_t address)
 {
     const char* code = kind >= 0 && kind <= BDPT_KIND_LAST ? POINT_KIND_DEF[kind].code : "";
-    std::snprintf(out, size, "OCTL-%-2.2s.%d", code, address);
+    std::snprintf(out, size, "%s%-2.2s.%d", IOID_IMAGE_PREFIX, code, address);
 }
 
 int32_t Ioid_read_image(int32_t kind, int32_t address, uint8_t* out)

@@ -55,6 +55,8 @@ constexpr int32_t IOID_RT_SLOTS = 350;
 constexpr int32_t IOID_IMAGE_MAX = IOID_RT_SLOTS * IOID_SLOT_BYTES;
 // Slots of a kind's image (0 for a kind the network does not answer from files).
 int32_t Ioid_image_slots(int32_t kind);
+// The first characters of every image file name.
+constexpr const char* IOID_IMAGE_PREFIX = "OCTL-";
 // The image file's name of node `address` of `kind` into out (size bytes).
 void Ioid_image_name(char* out, size_t size, int32_t kind, int32_t address);
 // Reads the image (Ioid_image_slots x 24 bytes) into out; zeros for a missing file or one of

@@ -6,7 +6,6 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "flash/dirent.h"
-#include "flash/fileio.h"
 #include "host/host_install.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
@@ -34,7 +33,6 @@ constexpr int32_t TEST_ALARM_RUNNING = 1;
 constexpr int32_t FILE_ERR_FLAG = 1;
 constexpr int32_t DIR_FILES = 200;
 constexpr size_t DIR_NAME_SIZE = 22;
-constexpr size_t HOST_PATH_BYTES = 600;
 constexpr const char* USER_HTML_FOLDER = "/User/html/";
 }  // namespace
 
@@ -93,11 +91,7 @@ int32_t Delete_user_html_file(FIELD_CTX* f)
         return Web_put_refused();
     char name[DIR_NAME_SIZE] = "";
     Db_gets(name, octl_dir_result, k, this_uconn);
-    char path[HOST_PATH_BYTES];
-    if (!Web_folder_file_path(path, sizeof path, USER_HTML_FOLDER, name))
-        return Web_put_refused();
-    File_unlink(path);
-    return Web_put_outcome(0);
+    return Web_remove_folder_file(USER_HTML_FOLDER, name) == WEB_REMOVED ? Web_put_outcome(0) : Web_put_refused();
 }
 
 int32_t Delete_node_dir_file(FIELD_CTX* f)

@@ -26,7 +26,6 @@ namespace {
 constexpr char TAG_DEVICE_ID[] = "<CFG_DEVICE_ID>";
 constexpr char TAG_LAYOUT[] = "<CFG_FILE_LAYOUT_TYPE>";
 constexpr char LAYOUT_1 = '1';
-constexpr char CFX_EXTENSION[] = ".cfx";
 constexpr int32_t GN_NODES = 120, DEVICE_SLOTS = 10;
 constexpr int32_t NODE_ALARMS = 150, DEVICE_PARMS = 300, GN_CHANNELS = 16;
 constexpr int32_t MODEL_KEY_SIZE = 15;   // octl_generic_device_id and its terminator

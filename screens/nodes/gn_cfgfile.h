@@ -12,6 +12,8 @@
 #include <cstdint>
 
 constexpr int32_t GN_CFG_BINARY_BYTES = 1864;
+// The ending of a configuration file's name.
+constexpr char CFX_EXTENSION[] = ".cfx";
 constexpr int32_t GN_CFG_FILE_MAX = 10000;   // bytes of a configuration file read or written
 
 // Put member: the box that asks whether to go on.

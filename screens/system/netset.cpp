@@ -30,6 +30,7 @@
 #include "nodes/devslot.h"
 #include "screens/common/members.h"
 #include "screens/common/valentry.h"
+#include "screens/nodes/gn_cfgfile.h"
 #include "screens/nav/switching.h"
 #include "screens/nodes/nodelists.h"
 #include "system/udflist.h"
@@ -54,7 +55,6 @@ constexpr int32_t MODBUS_MODE_COMTROL = 2;
 constexpr int32_t MODBUS_RESET_BOX = 10;    // kind of the baud-rate box: shown for a while
 constexpr int32_t SERVICE_MESSAGE_WIDTH = 35;
 constexpr int32_t MODEM_MESSAGE_BUFFER = 40;   // above the element's 36 characters: the put reads them all
-constexpr char CFX_EXTENSION[] = ".cfx";
 constexpr char CFX_DEVICE_TAG[] = "<CFG_DEVICE_ID>";
 constexpr uint8_t CHANNEL_ON = 1;
 

@@ -6,6 +6,7 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ protected:
         QzDbTest::SetUp();
         Task_system_init();
         Run_all_pending_tasks();
-        task_table[BOOL_ID - 199].entry = Bool_task;
-        task_table[ALRM_ID - 199].entry = Alarm_task;
+        Install_task(BOOL_ID, Bool_task);
+        Install_task(ALRM_ID, Alarm_task);
         pv::alms_db_cleared() = 2;   // the database-cleared alarm is enabled
     }
     static void Initialize()

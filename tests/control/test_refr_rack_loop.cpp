@@ -26,6 +26,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ protected:
         QzDbTest::SetUp();
         Alarm_test_install();   // the system monitor's start wakes it
         Task_system_init();
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         Plant_init(&plant, DAY_SEC_AT_START);
         pv::syst_current_on_sec() = 1000000;
         pv::syst_current_day_sec() = DAY_SEC_AT_START;

@@ -17,6 +17,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "tests/flash/test_hist_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 constexpr uint8_t RATE_5S = 1, RATE_30S = 2, RATE_1MIN = 3;
@@ -36,8 +37,8 @@ protected:
         HistTest::SetUp();
         node_messages.clear();
         Task_system_init();
-        task_table[HIST_ID - 199].entry = Hist_task;
-        task_table[IOID_ID - 199].entry = Capture_node_message;
+        Install_task(HIST_ID, Hist_task);
+        Install_task(IOID_ID, Capture_node_message);
     }
     void TearDown() override
     {

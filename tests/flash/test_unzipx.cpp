@@ -3,10 +3,13 @@
 #include "flash/unzipx.h"
 #include "tests/flash/flash_test.h"
 #include "tests/flash/zip_fixtures.h"
+#include "tests/support/zip_maker.h"
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -109,6 +112,41 @@ TEST_F(UnzipExtract, TreeIntoDirectoryWithTimesAndAttributes)
     // Report each member.
     EXPECT_EQ(Extract("cli.zip", "**.edf", UNZIP_REPORT), 0);
     EXPECT_EQ(Console(), " a.edf\n lib/b.edf\n");
+}
+
+// An archive that would write more than a folder of the controller takes, counted as its
+// members inflate: refused before anything is written, an existing file of a member's name kept.
+// A member that declares less than it holds gives only what it declares, and fails its check.
+TEST_F(UnzipExtract, AnArchivePastTheLimitsWritesNothing)
+{
+    const std::string zeros(1 << 20, '\0');
+    const int64_t past_limit_mib = (UNZIP_BYTES_MAX >> 20) + 1;
+    std::vector<ZIP_MEMBER> many;
+    for (int i = 0; i <= UNZIP_MEMBERS_MAX; ++i)
+        many.push_back({"m" + std::to_string(i), "x"});
+    const struct {
+        std::vector<ZIP_MEMBER> members;
+        int32_t result;
+    } cases[] = {
+        {{{"a.txt", "a"}, {"big.bin", zeros, past_limit_mib}}, ZIP_TOO_LARGE},
+        {many, ZIP_TOO_LARGE},
+        {{{"big.bin", zeros, past_limit_mib, 1}}, ZIP_CRC_ERROR},
+    };
+    const std::string archive = Path("bomb.zip"), dest = Path("out/");
+    ASSERT_TRUE(std::filesystem::create_directories(dest));
+    Write_file(dest + "a.txt", "mine");
+    for (const auto& c : cases) {
+        Write_file(archive, Zip_of(c.members));
+        Console();
+        EXPECT_EQ(Unzip_extract(archive.c_str(), nullptr, dest.c_str(), 0, &dirs, &files, 0), c.result);
+        EXPECT_EQ(files, 0);
+        if (c.result == ZIP_TOO_LARGE) {
+            EXPECT_EQ(Console(), "zip file refused: it unpacks to more than " + std::to_string(UNZIP_BYTES_MAX) +
+                                     " bytes or " + std::to_string(UNZIP_MEMBERS_MAX) + " files\n");
+        }
+        EXPECT_EQ(Read_file(dest + "a.txt"), "mine");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dest), {}), 1);
+    }
 }
 
 TEST_F(UnzipExtract, DestinationMistakesAndOccupiedPaths)

@@ -194,3 +194,20 @@ TEST_F(HostFile, AReplacementThatCannotBeWrittenLeavesTheOldFile)
         EXPECT_EQ(Folder_names(dir), before) << limit;
     }
 }
+
+// Temporary files of interrupted replacements are removed only for the files the caller names as
+// its own: a user's file of the same name form stays.
+TEST_F(HostFile, TheCleanUpTakesOnlyTheTemporariesOfOwnFiles)
+{
+    for (const char* name : {"WIN81.RAM.123456~", "STORE1.S81.000001~", "mydata.000002~", "WIN81.RAM.12345~",
+                             "notes.S81"})
+        std::ofstream(dir + "/" + name) << "x";
+    const auto own = [](const char* name) {
+        return std::strcmp(name, "WIN81.RAM") == 0 || std::strcmp(name, "STORE1.S81") == 0;
+    };
+    EXPECT_EQ(Host_file_replace_clean(dir.c_str(), own), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/WIN81.RAM.123456~"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/STORE1.S81.000001~"));
+    for (const char* kept : {"mydata.000002~", "WIN81.RAM.12345~", "notes.S81"})
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + kept)) << kept;
+}

@@ -6,7 +6,7 @@
 set -u
 bin=$(realpath "$1")
 load=$(realpath "$2")
-work=$(mktemp -d)
+source "$(dirname "$0")/../win/program_lib.sh"
 pid=""
 lpid=""
 cleanup() {
@@ -16,15 +16,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$work"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_WEB_PORT=$port
+unset QZ817_MSGBOX
+export QZ817_STDOUT=1 QZ817_WEB_PORT=$port
 mkfifo in
 QZ817_SESSION_STDIN=1 "$bin" < in > out.txt 2> err.txt &
 pid=$!
 exec 3> in
 echo HELP >&3
-if ! timeout 30 grep -q -m1 "SESSION COMMANDS" <(tail -f out.txt); then
+if ! timeout "$WAIT_LIMIT" grep -q -m1 "SESSION COMMANDS" <(tail -f out.txt); then
   echo "FAIL: the program did not start"; tail -5 out.txt err.txt; exit 1
 fi
 [ -d html ] && printf '<webver webversion="1.0"/>' > html/webver.xml
@@ -34,7 +34,7 @@ fails=0
 "$load" "$port" 4 32 20000 > load.txt &
 lpid=$!
 # The load is on once the server answers the load client.
-timeout 10 bash -c "until curl -s -m 2 -o /dev/null http://127.0.0.1:$port/html/webver.xml; do :; done"
+timeout "$WAIT_LIMIT" bash -c "until curl -s -m 2 -o /dev/null http://127.0.0.1:$port/html/webver.xml; do :; done"
 
 t0=$(ms)
 echo "GETB 1015" >&3

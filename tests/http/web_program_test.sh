@@ -6,17 +6,19 @@
 # ("html" below the database folder) is a scratch folder too.
 set -u
 bin=$1
-work=$(mktemp -d)
+source "$(dirname "$0")/../win/program_lib.sh"
 pid=""
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; exec 3>&- 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"; }
 trap cleanup EXIT
 mkdir -p "$work/app/bin"
-cp "$bin" "$work/app/bin/qz817"
+# A second name of the program's file (the sanitizer build is hundreds of megabytes), or a copy
+# where the scratch folder is on another file system.
+ln "$bin" "$work/app/bin/qz817" 2>/dev/null || cp "$bin" "$work/app/bin/qz817"
 printf 'SECRET' > "$work/secret.txt"
 printf '[Zuv 81]\r\nSECRET=1\r\n' > "$work/QZA46.INI"
-cd "$work"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_WEB_PORT=$port
+unset QZ817_MSGBOX
+export QZ817_STDOUT=1 QZ817_WEB_PORT=$port
 url=http://127.0.0.1:$port
 
 # Session commands come from a pipe that stays open until the end; the answer to HELP shows that
@@ -26,7 +28,7 @@ QZ817_SESSION_STDIN=1 app/bin/qz817 < in > out.txt 2> err.txt &
 pid=$!
 exec 3> in
 echo HELP >&3
-if ! timeout 30 grep -q -m1 "SESSION COMMANDS" <(tail -f out.txt); then
+if ! timeout "$WAIT_LIMIT" grep -q -m1 "SESSION COMMANDS" <(tail -f out.txt); then
   echo "FAIL: the program did not start"; tail -5 out.txt err.txt; exit 1
 fi
 
@@ -236,11 +238,11 @@ else
 fi
 
 # Session commands with an answer: the first new console line matching the pattern, waited for
-# at most 10 s.
+# at most WAIT_LIMIT seconds.
 ask() {  # command, pattern
   local from=$(( $(wc -l < out.txt) + 1 ))
   echo "$1" >&3
-  timeout 10 grep -m1 -- "$2" <(tail -n +"$from" -f out.txt)
+  timeout "$WAIT_LIMIT" grep -m1 -- "$2" <(tail -n +"$from" -f out.txt)
 }
 # The text of an element and the value of an attribute in a reply.
 element() { sed -n "s:.*<$1>\([^<]*\)</$1>.*:\1:p" | head -1; }
@@ -325,7 +327,7 @@ if [ -n "$other" ]; then
   pid=$!
   exec 3> in
   echo HELP >&3
-  if timeout 30 grep -q -m1 "SESSION COMMANDS" <(tail -f out2.txt) &&
+  if timeout "$WAIT_LIMIT" grep -q -m1 "SESSION COMMANDS" <(tail -f out2.txt) &&
      [ "$(curl -s -m 5 "http://$other:$port/html/index.htm")" = '<html>web index</html>' ]; then
     ok web_address_setting
   else

@@ -30,8 +30,11 @@
 extern char** environ;
 
 namespace {
-constexpr int START_MS = 20000;   // a program under the sanitizers starts within this
-constexpr int STEP_MS = 8000;
+// The bounds of the waits.  Every wait ends as soon as what it waits for is there; the bounds only
+// end a test that hangs, so they are generous: the sanitizers and a loaded machine slow the
+// programs many times over.
+constexpr int START_MS = 120000;   // a program under the sanitizers starts within this
+constexpr int STEP_MS = 60000;
 
 long Now_ms()
 {
@@ -212,7 +215,8 @@ protected:
         }
         return false;
     }
-    PROC* Relay() { return Start("relay", RELAY_BIN, {}); }
+    // The relay; with `periods`, it takes the programs' keep-alive period from them.
+    PROC* Relay(const std::string& periods = "") { return Start("relay", RELAY_BIN, {}, periods); }
     PROC* Program(const std::string& name, std::vector<std::string> args, const std::string& periods = "",
                   const std::string& keys = "")
     {
@@ -264,23 +268,23 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
 
     // A command written on the controller runs on the front end too.
     Say(fe, "PUTVAL 4982 = 5");
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 5", 3000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 5", STEP_MS));
     Say(ctl, "GLPUTS 5298 = DBINIT    erro_");
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 0", 3000));
-    EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \\0", 1000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 0", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \\0", STEP_MS));
 
     // Keep-alive both ways: two silent checks on either side would have ended the connection.
     while (Now_ms() - loaded < 9000)
         Pump(100);
     EXPECT_EQ(waitpid(fe->pid, &fe->status, WNOHANG), 0);
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", 1000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
 
     // A killed front end is dropped after one to two silent checks.
     kill(fe->pid, SIGKILL);
     EXPECT_EQ(Wait_exit(fe), 128 + SIGKILL);
     t0 = Now_ms();
     EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 255", 12000));
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 7", 1000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4828 2", "GETB(4828,2) = 7", STEP_MS));
     EXPECT_TRUE(Wait_for(relay, "no program for unit 100 port 1: message "));
 
     // The relay's end ends the controller.
@@ -309,23 +313,26 @@ TEST_F(Programs, AFrontEndsLogInIsAppliedByTheController)
 
 TEST_F(Programs, RefusedConnects)
 {
+    // A front end refused for now (an upload runs, or its address is held) asks again every
+    // keep-alive period: 2 s here.
+    const std::string periods = "120,2,20,20";
     PROC* relay = Relay();
     ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
-    PROC* ctl = Program("controller", {});
+    PROC* ctl = Program("controller", {}, periods);
     ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
     // Front ends of unit 100 differ by their port; the instance digit keeps their names apart.
-    PROC* e1 = Program("E.1", {"46.0.0.E.1"});
+    PROC* e1 = Program("E.1", {"46.0.0.E.1"}, periods);
     ASSERT_TRUE(Wait_for(e1, "Loaded final block", START_MS));
-    // A second program with the same address and port is refused by the relay: the address is
-    // the first one's.
-    PROC* again = Program("E.2", {"46.0.0.E.2"});
+    // A second program with the same address and port is refused by the relay, and told: the
+    // address is the first one's.
+    PROC* again = Program("E.2", {"46.0.0.E.2"}, periods);
     ASSERT_TRUE(Wait_for(relay, "refused a message of Zuv 812: it claims unit 100 port 1, which Zuv 811 "
                                 "speaks for", START_MS));
-    PROC* f3 = Program("F.3", {"46.0.0.F.3"});
+    EXPECT_TRUE(Wait_for(again, "Error notice 103: unit 100 port 1 is held by another program"));
+    PROC* f3 = Program("F.3", {"46.0.0.F.3"}, periods);
     ASSERT_TRUE(Wait_for(f3, "Loaded final block", START_MS));
-    PROC* l4 = Program("L.4", {"46.0.0.L.4"});
+    PROC* l4 = Program("L.4", {"46.0.0.L.4"}, periods);
     ASSERT_TRUE(Wait_for(l4, "Loaded final block", START_MS));
-    (void)again;
 
     // A front end of another database version on the free port 3: played here, so its version
     // can differ.
@@ -369,7 +376,7 @@ TEST_F(Programs, RefusedConnects)
     ASSERT_TRUE(Wait_for(relay, "Zuv 819 left"));
 
     // The address is free again; the fourth front end finds no free connection.
-    PROC* m5 = Program("M.5", {"46.0.0.M.5"});
+    PROC* m5 = Program("M.5", {"46.0.0.M.5"}, periods);
     ASSERT_TRUE(Wait_for(ctl, "Error: NO_AVAILABLE_CONNECTIONS", START_MS));
     EXPECT_TRUE(Wait_for(m5, "Error notice 101: "));
     EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", STEP_MS));
@@ -381,16 +388,30 @@ TEST_F(Programs, OtherProgramsOfTheUserLeaveTheLinkAlone)
     ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
     PROC* ctl = Program("controller", {});
     ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
-    // Silent connections to the relay, more than it has conversation slots, and a connect
-    // request that names the controller's service.
+    // Silent connections to the relay, more than it has conversation slots, and connect
+    // requests that name the controller's service: each refused (its connection closed), the
+    // first logged and the others counted for the relay's next summary.
     std::vector<int> idle;
     for (int k = 0; k < 70; ++k)
         idle.push_back(Raw_connect(dir + "/rdv", "ZAR 46"));
-    const int spoof = Raw_connect(dir + "/rdv", "ZAR 46");
-    ASSERT_GE(spoof, 0);
+    constexpr int SPOOFS = 40;
     const std::vector<uint8_t> frame = Connect_frame("ZAR 46", "MsgTopic", "VUD 81");
-    ASSERT_EQ(write(spoof, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    for (int k = 0; k < SPOOFS; ++k) {
+        const int spoof = Raw_connect(dir + "/rdv", "ZAR 46");
+        ASSERT_GE(spoof, 0);
+        ASSERT_EQ(write(spoof, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+        pollfd closed{spoof, POLLIN, 0};
+        EXPECT_EQ(poll(&closed, 1, STEP_MS), 1) << k;
+        char b;
+        EXPECT_EQ(read(spoof, &b, 1), 0) << k;
+        close(spoof);
+    }
     EXPECT_TRUE(Wait_for(relay, "refused a program that names VUD 81"));
+    size_t lines = 0;
+    for (size_t at = relay->text.find("relay: refused"); at != std::string::npos;
+         at = relay->text.find("relay: refused", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << relay->text;
     // A front end still connects and loads; the controller runs on.
     PROC* fe = Program("front end", {"46.0.0.E"});
     EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
@@ -399,7 +420,6 @@ TEST_F(Programs, OtherProgramsOfTheUserLeaveTheLinkAlone)
     EXPECT_EQ(ctl->text.find("QZA46 Server has disconnected"), std::string::npos);
     for (int fd : idle)
         close(fd);
-    close(spoof);
 }
 
 TEST_F(Programs, AFrontEndThatHearsNothingLeaves)
@@ -413,7 +433,7 @@ TEST_F(Programs, AFrontEndThatHearsNothingLeaves)
     ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
     kill(ctl->pid, SIGSTOP);
     const long t0 = Now_ms();
-    EXPECT_EQ(Wait_exit(fe, 12000), 0);
+    EXPECT_EQ(Wait_exit(fe, STEP_MS), 0);
     EXPECT_GE(Now_ms() - t0, 1000);
     EXPECT_NE(fe->text.find("Error notice 105: "), std::string::npos);
     EXPECT_TRUE(Wait_for(relay, "Zuv 81 is closing"));
@@ -512,8 +532,9 @@ const std::vector<uint8_t> PUT_4982 = {0x76, 0x13, 0x00, 77};
 }  // namespace
 
 // Another program of the user attacks the link of a running controller and front end: through
-// the relay under its own name, and straight into both programs' services.  Nothing it sends
-// ends the front end, drops it at the controller, draws its updates or writes a parameter.
+// the relay under its own name (carried nothing) and under a front end's name (held to the
+// address it took), and straight into both programs' services.  Nothing it sends ends the front
+// end, drops it at the controller, draws its updates or writes a parameter.
 TEST_F(Programs, AHostileProgramCannotBreakOrTakeOverTheLink)
 {
     PROC* relay = Relay();
@@ -530,23 +551,34 @@ TEST_F(Programs, AHostileProgramCannotBreakOrTakeOverTheLink)
     ASSERT_TRUE(Link_name_service(evil.inst, "Evil 1", true));
     evil.out = Link_connect(evil.inst, "ZAR 46", "MsgTopic");
     ASSERT_NE(evil.out, 0u);
+    FAKE_FRONT_END named;
+    named.inst = Link_initialize(FAKE_FRONT_END::Callback, &named, LINK_DISPATCH_DIRECT);
+    ASSERT_TRUE(Link_name_service(named.inst, "Zuv 817", true));
+    named.out = Link_connect(named.inst, "ZAR 46", "MsgTopic");
+    ASSERT_NE(named.out, 0u);
     // A poke straight into a program may find its conversation refused and closed already.
     const auto poke = [&](LINK_HCONV h, const char* item, const std::vector<uint8_t>& m) {
         const bool written = Link_poke(h, item, m.data(), m.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC);
-        if (h == evil.out)
+        if (h == evil.out || h == named.out) {
             EXPECT_TRUE(written);
+        }
         Link_poll(50);
     };
     // Through the relay: the front end's address, a controller's, and its own towards the front
     // end; then a disconnect from its own address to the controller, which holds no such peer.
-    poke(evil.out, "Zuv 81 Item", Message(PEER_DISCONNECTED, 100, 0, 1));
-    poke(evil.out, "Zuv 81 Item", Message(PEER_CONNECTED, 100, 0, 1));
-    poke(evil.out, "Zuv 81 Item", Message(PEER_DISCONNECTED, 0, 100, 1));
-    poke(evil.out, "Zuv 81 Item", Message(PEER_DISCONNECTED, 105, 0, 1));
-    poke(evil.out, "Zuv 81 Item", Message(PEER_DISCONNECTED, 105, 100, 1));
-    EXPECT_TRUE(Wait_for(relay, "refused a message of Evil 1: it claims unit 100 port 1, which Zuv 81 speaks for"));
-    EXPECT_TRUE(Wait_for(relay, "Evil 1 speaks for unit 105 port 1"));
-    EXPECT_TRUE(Wait_for(relay, "refused a message of Evil 1: message 814 for unit 100: only the controller"));
+    for (LINK_HCONV h : {evil.out, named.out}) {
+        poke(h, "Zuv 81 Item", Message(PEER_DISCONNECTED, 100, 0, 1));
+        poke(h, "Zuv 81 Item", Message(PEER_CONNECTED, 100, 0, 1));
+        poke(h, "Zuv 81 Item", Message(PEER_DISCONNECTED, 0, 100, 1));
+        poke(h, "Zuv 81 Item", Message(PEER_DISCONNECTED, 105, 0, 1));
+        poke(h, "Zuv 81 Item", Message(PEER_DISCONNECTED, 105, 100, 1));
+    }
+    EXPECT_TRUE(Wait_for(relay, "refused a message of Evil 1: message 814 from unit 100 port 1: it is not one of the "
+                                "programs' front ends"));
+    EXPECT_EQ(relay->text.find("Evil 1 speaks for"), std::string::npos);
+    EXPECT_TRUE(Wait_for(relay, "refused a message of Zuv 817: it claims unit 100 port 1, which Zuv 81 speaks for"));
+    EXPECT_TRUE(Wait_for(relay, "Zuv 817 speaks for unit 105 port 1"));
+    EXPECT_TRUE(Wait_for(relay, "refused a message of Zuv 817: message 814 for unit 100: only the controller"));
 
     // Straight into the front end's service and the controller's.
     const LINK_HCONV into_fe = Link_connect(evil.inst, "Zuv 81", "MsgTopic");
@@ -561,16 +593,18 @@ TEST_F(Programs, AHostileProgramCannotBreakOrTakeOverTheLink)
     // The front end runs on, holds its connection and gets the controller's changes; its own
     // changes reach the controller; nothing reached the hostile program.
     EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
-    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4982", "(4982) = 0", 1000));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4982", "(4982) = 0", STEP_MS));
     Say(ctl, "GLPUTFVAL 1101 1 = 33.5");
-    EXPECT_TRUE(Ask_until(fe, "GETFVAL 1101 1", "= 33.5", 3000));
+    EXPECT_TRUE(Ask_until(fe, "GETFVAL 1101 1", "= 33.5", STEP_MS));
     Say(fe, "GLPUTFVAL 1101 2 = -4.5");
-    EXPECT_TRUE(Ask_until(ctl, "GETFVAL 1101 2", "= -4.5", 3000));
+    EXPECT_TRUE(Ask_until(ctl, "GETFVAL 1101 2", "= -4.5", STEP_MS));
     EXPECT_EQ(waitpid(fe->pid, &fe->status, WNOHANG), 0);
     EXPECT_EQ(waitpid(ctl->pid, &ctl->status, WNOHANG), 0);
     Link_poll(0);
     EXPECT_TRUE(evil.got.empty());
+    EXPECT_TRUE(named.got.empty());
     Link_uninitialize(evil.inst);
+    Link_uninitialize(named.inst);
     unsetenv("QZ817_LINK_DIR");
 }
 
@@ -847,9 +881,9 @@ TEST_F(Programs, ThreeFrontEndsStartedAtOnceAllConnect)
     }
     for (PROC* p : fes)
         EXPECT_TRUE(Wait_for(p, "Loaded final block", START_MS + 3 * STEP_MS)) << p->name;
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", 4000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4809", "GETB(4809) = 4", STEP_MS));
     for (PROC* p : fes)
-        EXPECT_TRUE(Ask_until(p, "GETB 4809", "GETB(4809) = 4", 4000)) << p->name;
+        EXPECT_TRUE(Ask_until(p, "GETB 4809", "GETB(4809) = 4", STEP_MS)) << p->name;
 }
 
 // READ81 from a front end and the parameter file on either unit.
@@ -882,23 +916,23 @@ TEST_F(Programs, Read81AndParameterFiles)
     EXPECT_TRUE(Wait_for(ctl, "Saving ", STEP_MS, from));
     EXPECT_TRUE(Wait_for(ctl, "params.p81 saved; blocks=", STEP_MS, from));
     Say(ctl, "GLPUTVAL 4900 1 = 7");
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 7", 4000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 7", STEP_MS));
     from = ctl->text.size();
     Say(ctl, "LOADPARAMS");
     EXPECT_TRUE(Wait_for(ctl, "params.p81 loaded; blocks=", STEP_MS, from));
-    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4900 1", "(4900,1) = 3", 2000));
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4900 1", "(4900,1) = 3", STEP_MS));
     // The front end gets the loaded rows as global puts.
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", 4000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", STEP_MS));
 
     // From the front end, the 817 forms act on the controller's file.
     Say(ctl, "GLPUTVAL 4900 1 = 9");
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 9", 4000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 9", STEP_MS));
     from = ctl->text.size();
     size_t fe_from = fe->text.size();
     Say(fe, "LOADPARAMS 817");
     EXPECT_TRUE(Wait_for(ctl, "params.p81 loaded; blocks=", STEP_MS, from));
     EXPECT_TRUE(Wait_for(fe, "params.p81 loaded; blocks=", STEP_MS, fe_from));
-    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", 4000));
+    EXPECT_TRUE(Ask_until(fe, "GETVAL 4900 1", "(4900,1) = 3", STEP_MS));
     fe_from = fe->text.size();
     Say(fe, "SAVEPARAMS 817 4900");
     EXPECT_TRUE(Wait_for(fe, "params.p81 saved; blocks=1", STEP_MS, fe_from));
@@ -1033,6 +1067,29 @@ TEST_F(Programs, FileCommandsFromAFrontEnd)
     Say(fe, "FILECMD READ ../fe/missing.bin");
     EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
 
+    // Links in the controller's folder to a file and a folder outside it: nothing is read,
+    // removed or moved through them.
+    const std::string outside = dir + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    Write_all(outside + "/secret.bin", "secret", stamp);
+    Write_all(outside + "/victim.bin", "victim", stamp);
+    ASSERT_EQ(symlink((outside + "/secret.bin").c_str(), (ctl_dir + "secret.bin").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (ctl_dir + "linkdir").c_str()), 0);
+    ctl_from = ctl->text.size();
+    from = fe->text.size();
+    Say(fe, "FILECMD READ secret.bin");
+    EXPECT_TRUE(Wait_for(ctl, "Operation Failed   code 9\n", STEP_MS, ctl_from));
+    EXPECT_TRUE(Wait_for(fe, "Operation failed   code 2\n", STEP_MS, from));
+    EXPECT_EQ(Read_all(fe_dir + "secret.bin"), "<none>");
+    for (const char* command : {"FILECMD DELETE linkdir/victim.bin", "FILECMD RENAME linkdir/victim.bin taken.bin"}) {
+        from = fe->text.size();
+        Say(fe, command);
+        // The controller answers as for a file that is not there.
+        EXPECT_TRUE(Wait_for(fe, "Operation successful\n", STEP_MS, from)) << command;
+    }
+    EXPECT_EQ(Read_all(outside + "/victim.bin"), "victim");
+    EXPECT_EQ(Read_all(ctl_dir + "taken.bin"), "<none>");
+
     // A read stalled by stopping the controller: error 2, no partial file, the old file kept.
     Write_all(ctl_dir + "big.bin", std::string(200000, 'z'), stamp);
     Write_all(fe_dir + "big.bin", "old", stamp);
@@ -1070,7 +1127,15 @@ TEST_F(Programs, RemoteCommandsAndARestartFromAFrontEnd)
     EXPECT_TRUE(Wait_for(fe, " Dir(s)  ----------\n"));
     EXPECT_NE(fe->text.find(" <DIR>   a/b/\n"), std::string::npos);
     Say(fe, "RUN81 FILECMD DEL * ..");
-    EXPECT_TRUE(Wait_for(fe, "DEL: Error -1\n"));
+    EXPECT_TRUE(Wait_for(fe, "DEL: Error -1: .. is outside the database folder\n"));
+    // A link in the controller's folder to a folder outside: the command does not go through it.
+    const std::string outside = dir + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    std::ofstream(outside + "/victim.txt") << "keep";
+    ASSERT_EQ(symlink(outside.c_str(), (dir + "/ctl/linkdir").c_str()), 0);
+    Say(fe, "RUN81 FILECMD DEL victim.txt linkdir");
+    EXPECT_TRUE(Wait_for(fe, "DEL: Error -1: linkdir passes through a symbolic link\n"));
+    EXPECT_EQ(access((outside + "/victim.txt").c_str(), F_OK), 0);
     Say(fe, "RUN81 READHIST 598 3");
     EXPECT_TRUE(Wait_for(fe, "READHIST is done; received 3 msg(s)"));
     Say(fe, "RUN81 TEST ECC 100 1 0");
@@ -1410,10 +1475,158 @@ TEST_F(Programs, VipCommandsChangeTheController)
     PROC* v = Start("vipclient", VIPCLIENT_BIN, {"0", "32", "0", "0", "0", "1", "7", "3", "4"});
     EXPECT_EQ(Wait_exit(v, START_MS), 0);
     EXPECT_NE(v->text.find("sub-code=32 payload=15 "), std::string::npos) << v->text;
-    EXPECT_TRUE(Ask_until(ctl, "GETB 4023 1", "GETB(4023,1) = 9", 3000));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4023 1", "GETB(4023,1) = 9", STEP_MS));
     v = Start("vipclient", VIPCLIENT_BIN, {"0", "29", "0", "0"});
     EXPECT_EQ(Wait_exit(v, START_MS), 0);
     EXPECT_NE(Reply_bytes(v->text).find("Timed On"), std::string::npos) << v->text;
     Say(ctl, "LOGOFF");
     EXPECT_EQ(Wait_exit(ctl), 0);
+}
+
+namespace {
+// A unit-link message to a task of the controller (unit 0) from `unit` on `port`, with its
+// command/return code.
+std::vector<uint8_t> To_controller(uint16_t code, int unit, int port, uint16_t task, uint8_t command,
+                                   const std::vector<uint8_t>& payload = {})
+{
+    std::vector<uint8_t> m = Message(code, unit, 0, port, payload);
+    std::memcpy(m.data() + 6, &task, 2);
+    m[11] = command;
+    return m;
+}
+
+constexpr uint16_t DBIF_TASK = 200;
+constexpr uint8_t CMD_WRITE_ANSWER = 0, CMD_WRITE_ONLY = 2;
+}  // namespace
+
+// Other programs of the user join the relay and speak for front-end addresses that no front end
+// holds (unit 150 on the local port, unit 100 on port 2 beside the front end on port 1): one
+// under a name of its own, which the relay carries nothing for, and two under front ends' names,
+// which reach the controller.  A parameter write (a user code), a database clear, a restart, a
+// remote file command and a VIP lighting command are each refused with a logged reason, and
+// nothing changes: the code, the database, the file, the zone; the front end stays connected.
+TEST_F(Programs, AProgramOfTheUserChangesNothingThroughTheRelay)
+{
+    PROC* relay = Relay();
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {});
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    Write_all(dir + "/ctl/victim.txt", "keep me", 1700000000);
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"});
+    ASSERT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    const size_t loaded = fe->text.size();
+    ASSERT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
+    size_t from = ctl->text.size();
+    Say(ctl, "GETB 4023 1");
+    ASSERT_TRUE(Wait_for(ctl, "GETB(4023,1) = ", STEP_MS, from));
+    const std::string zone = Value_after(ctl->text, "GETB(4023,1)", from);
+
+    // syst_auth_codes(1) := 11111; the lighting zone 1 timed on (action 7) by level 3, account 4.
+    const uint16_t auth_codes = 4826;
+    std::vector<uint8_t> write_code = {4, 0, static_cast<uint8_t>(auth_codes), static_cast<uint8_t>(auth_codes >> 8),
+                                       0, 0, 1, 0, 0, 0, 0, 0};
+    const int32_t code = 11111;
+    for (int i = 0; i < 4; ++i)
+        write_code.push_back(static_cast<uint8_t>(code >> (8 * i)));
+    const std::vector<uint8_t> lighting = {0, 0, 15, 0, 32, 0, 7, 0, 0, 0, 0, 1, 7, 3, 4};
+    const std::string del = "FILECMD DEL victim.txt";
+    struct Attack {
+        uint16_t code;
+        uint16_t task;
+        uint8_t command;
+        std::vector<uint8_t> payload;
+        const char* refused;
+    } attacks[] = {
+        {828, DBIF_TASK, CMD_WRITE_ANSWER, write_code, "Refused a parameter write (828)"},
+        {825, DBIF_TASK, CMD_WRITE_ANSWER, {}, "Refused a database clear (825)"},
+        {830, DBIF_TASK, CMD_WRITE_ANSWER, {}, "Refused a restart (830)"},
+        {826, OFFL_TASK, CMD_WRITE_ONLY, std::vector<uint8_t>(del.begin(), del.end() + 1),
+         "Refused a remote command (826)"},
+        {880, DBIF_TASK, CMD_WRITE_ANSWER, lighting, "Refused a VIP command (880)"},
+    };
+    setenv("QZ817_LINK_DIR", (dir + "/rdv").c_str(), 1);
+    struct HOSTILE {
+        const char* service;
+        int unit, port;
+        FAKE_FRONT_END peer;
+    } hostiles[] = {{"Evil 1", 150, 0, {}}, {"Zuv 817", 150, 0, {}}, {"Zuv 818", 100, 2, {}}};
+    for (HOSTILE& h : hostiles) {
+        h.peer.inst = Link_initialize(FAKE_FRONT_END::Callback, &h.peer, LINK_DISPATCH_DIRECT);
+        ASSERT_TRUE(Link_name_service(h.peer.inst, h.service, true));
+        h.peer.out = Link_connect(h.peer.inst, "ZAR 46", "MsgTopic");
+        ASSERT_NE(h.peer.out, 0u);
+        for (const Attack& a : attacks) {
+            const std::vector<uint8_t> m = To_controller(a.code, h.unit, h.port, a.task, a.command, a.payload);
+            EXPECT_TRUE(Link_poke(h.peer.out, "Zuv 81 Item", m.data(), m.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+            Link_poll(0);
+        }
+    }
+    // The relay carries nothing for a name of its own; the controller refuses the others.
+    EXPECT_TRUE(Wait_for(relay, "refused a message of Evil 1: message 828 from unit 150 port 0: it is not one of "
+                                "the programs' front ends"));
+    for (const HOSTILE& h : {hostiles[1], hostiles[2]})
+        for (const Attack& a : attacks) {
+            const std::string line = std::string(a.refused) + " from unit " + std::to_string(h.unit) + " port " +
+                                     std::to_string(h.port) + ": not a connected front end";
+            EXPECT_TRUE(Wait_for(ctl, line, STEP_MS)) << line;
+        }
+    for (HOSTILE& h : hostiles) {
+        Link_poll(0);
+        Link_uninitialize(h.peer.inst);
+    }
+    unsetenv("QZ817_LINK_DIR");
+
+    EXPECT_TRUE(Ask_until(ctl, "GETVAL 4826 1", "(4826,1) = 93516", STEP_MS));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4023 1", "GETB(4023,1) = " + zone, STEP_MS));
+    EXPECT_EQ(Read_all(dir + "/ctl/victim.txt"), "keep me");
+    EXPECT_EQ(ctl->text.find("RESETTING"), std::string::npos);
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
+    EXPECT_EQ(fe->text.find("Loaded final block", loaded), std::string::npos);
+    EXPECT_EQ(waitpid(fe->pid, &fe->status, WNOHANG), 0);
+}
+
+// A program of the user takes a front end's address while the front end is closed.  One that
+// leaves frees it at once; one that stays and falls silent holds it until it has said nothing for
+// two keep-alive periods.  The front end started meanwhile is told that its address is held, asks
+// again every keep-alive period and connects once the address is free.
+TEST_F(Programs, AFrontEndGetsItsAddressBackFromAProgramThatLeftOrFellSilent)
+{
+    const std::string periods = "120,2,20,20";   // keep-alive every 2 s: free after 4 s of silence
+    PROC* relay = Relay(periods);
+    ASSERT_TRUE(Wait_for(relay, "ready in", START_MS));
+    folder = "ctl";
+    PROC* ctl = Program("controller", {}, periods);
+    ASSERT_TRUE(Wait_for(ctl, "81 to 46 started HCONV:", START_MS));
+    setenv("QZ817_LINK_DIR", (dir + "/rdv").c_str(), 1);
+    // A keep-alive and a connect request (of another database version: the controller gives it
+    // no connection) as unit 100 on port 1.
+    const std::vector<uint8_t> keep_alive = Message(PEER_CONNECTED, 100, 0, 1);
+    const std::vector<uint8_t> connect = Message(821, 100, 0, 1, {0xF6, 0xC9, 0x9A, 0x3B});
+    const auto Squat = [&](const char* service, FAKE_FRONT_END* p) {
+        p->inst = Link_initialize(FAKE_FRONT_END::Callback, p, LINK_DISPATCH_DIRECT);
+        ASSERT_TRUE(Link_name_service(p->inst, service, true));
+        p->out = Link_connect(p->inst, "ZAR 46", "MsgTopic");
+        ASSERT_NE(p->out, 0u);
+        for (const std::vector<uint8_t>* m : {&keep_alive, &connect})
+            ASSERT_TRUE(Link_poke(p->out, "Zuv 81 Item", m->data(), m->size(), LINK_CF_TEXT, 2000));
+        ASSERT_TRUE(Wait_for(relay, std::string(service) + " speaks for unit 100 port 1"));
+    };
+    FAKE_FRONT_END left, silent;
+    Squat("Zuv 81", &left);
+    Link_uninitialize(left.inst);
+    ASSERT_TRUE(Wait_for(relay, "Zuv 81 left"));
+    Squat("Zuv 817", &silent);
+    Link_poll(0);
+
+    folder = "fe";
+    PROC* fe = Program("front end", {"46.0.0.E"}, periods);
+    EXPECT_TRUE(Wait_for(fe, "Error notice 103: unit 100 port 1 is held by another program", START_MS));
+    EXPECT_TRUE(Wait_for(fe, "Connecting to unit 0 again"));
+    EXPECT_TRUE(Wait_for(relay, "Zuv 817 has sent nothing for "));
+    EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
+    EXPECT_TRUE(Ask_until(ctl, "GETB 4806 2", "GETB(4806,2) = 20", STEP_MS));
+    Link_uninitialize(silent.inst);
+    unsetenv("QZ817_LINK_DIR");
 }

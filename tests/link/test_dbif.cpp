@@ -6,6 +6,8 @@
 #include "kernel/datetime.h"
 #include "kernel/ktimer.h"
 
+#include <iterator>
+
 namespace {
 constexpr uint16_t CTL_DBIF = DBIF_ID;                  // unit 0
 uint16_t Fe_dbif(int unit) { return static_cast<uint16_t>(unit << 8 | DBIF_ID); }
@@ -237,6 +239,7 @@ TEST_F(Dbif, FrontEndEndsOnADisconnectFromItsController)
 TEST_F(Dbif, UnitListWriteAndRead)
 {
     Start_controller();
+    pv::syst_uconn_info(1) = Uconn_code(100, 0);   // the writer holds a connection
     Receive(UMSG_UNIT_LIST, 100 << 8 | MMIT_ID, CTL_DBIF, CMD_UNIT, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     EXPECT_EQ(pv::syst_num_of_qzc81s(), 10);
     EXPECT_EQ(pv::syst_address_of_qzc81(9), 10);
@@ -378,4 +381,135 @@ TEST_F(Dbif, FrontEndRepliesToItsOwnRequests)
         EXPECT_EQ(Console(), c.line);
     }
     EXPECT_TRUE(link_sent.empty());
+}
+
+namespace {
+// What the stand-ins of the controller's services did: one count for each request they served.
+int served_requests = 0;
+void Count_reset(MSG_BUF* m, int)
+{
+    ++served_requests;
+    Release_buffer(m, DBIF_ID);
+}
+int32_t Count_params(MSG_BUF* m)
+{
+    ++served_requests;
+    m->length = 0;
+    return 0;
+}
+void Count_vip(VIP_REQUEST* r)
+{
+    ++served_requests;
+    r->reply_len = 0;
+}
+
+// A code-828 write of a 4-byte integer parameter without indexes.
+std::vector<uint8_t> Int_write(uint16_t pnum, int32_t value)
+{
+    constexpr uint8_t TYPE_INT = 4;
+    std::vector<uint8_t> r = {TYPE_INT, 0, static_cast<uint8_t>(pnum), static_cast<uint8_t>(pnum >> 8)};
+    r.resize(12, 0);
+    for (int i = 0; i < 4; ++i)
+        r.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return r;
+}
+}  // namespace
+
+// Another program on the link can name any front-end address that no front end holds: the
+// controller serves it nothing that changes it, and says so once per request in its log; the same
+// requests from the front end that holds a connection are served.
+TEST_F(Dbif, ChangesAreServedOnlyForAFrontEndThatHoldsAConnection)
+{
+    Start_controller();
+    pv::syst_uconn_info(1) = Uconn_code(100, 1);
+    served_requests = 0;
+    link_services.remote_reset = Count_reset;
+    link_services.params_save = Count_params;
+    link_services.params_load = Count_params;
+    Vip_set_handler(32, Count_vip);
+    // A lighting-zone command: zone 1 timed on, by a level and account the frame claims.
+    const std::vector<uint8_t> lighting = {0, 0, 15, 0, 32, 0, 7, 0, 0, 0, 0, 1, 7, 3, 4};
+    const std::vector<uint8_t> put = {static_cast<uint8_t>(erro_total_count & 0xFF),
+                                      static_cast<uint8_t>(erro_total_count >> 8), GP_INT << 4, 0x39, 0x30, 0, 0};
+    struct Case {
+        const char* what;
+        uint16_t code;
+        uint8_t command;
+        std::vector<uint8_t> payload;
+        bool stand_in;   // served by a stand-in that counts
+    } cases[] = {
+        {"a parameter write (828)", UMSG_PARAM, CMD_WRITE, Int_write(erro_total_count, 1234), false},
+        {"global puts (824)", UMSG_GLPUT, CMD_UNIT, put, false},
+        {"a unit list (815)", UMSG_UNIT_LIST, CMD_WRITE, {1, 2, 0xFF}, false},
+        {"a flash flag (818)", UMSG_59X_FLASH, CMD_READ, {}, false},
+        {"a parameter file request", UMSG_DB_SAVE_PARAMS, CMD_WRITE, {0x76, 0x13}, true},
+        {"a parameter file request", UMSG_DB_LOAD_PARAMS, CMD_WRITE, {}, true},
+        {"a restart (830)", UMSG_RESET, CMD_WRITE, {}, true},
+        {"a database clear (825)", UMSG_DB_CLEAR, CMD_WRITE, {}, true},
+        {"a VIP command (880)", UMSG_VIP, CMD_WRITE, lighting, true},
+    };
+    // Unit 150 on the local port, and unit 100 on port 2 beside the connected one on port 1.
+    const int strangers[][2] = {{150, 0}, {100, 2}};
+    const int controllers = pv::syst_num_of_qzc81s();
+    constexpr uint32_t LOGGED_FIRST = 10;   // then only every hundredth refusal is logged
+    for (const auto& s : strangers) {
+        for (const Case& c : cases) {
+            Clear_sent();
+            Console();
+            Receive(c.code, Fe_dbif(s[0]), CTL_DBIF, c.command, c.payload, 0, s[1]);
+            const std::string line = std::string("Refused ") + c.what + " from unit " + std::to_string(s[0]) +
+                                     " port " + std::to_string(s[1]) + ": not a connected front end";
+            EXPECT_EQ(Console().find(line) != std::string::npos, refused_changes <= LOGGED_FIRST) << line;
+            // Answers reach a unit the router knows (not unit 150).
+            const std::vector<MSG_BUF> back = Sent(c.code);
+            if (s[0] != 100)
+                EXPECT_TRUE(back.empty()) << c.what;
+            else if (c.code == UMSG_VIP) {
+                // Answered as a request that failed the frame checks: sub-code 0, no payload.
+                ASSERT_EQ(back.size(), 1u);
+                EXPECT_EQ(Bytes_of(back[0]), (std::vector<uint8_t>{0, 0, 8, 0, 0, 0, 0, 0}));
+            } else if (c.command != CMD_UNIT) {
+                // Told that nothing served it, with nothing carried back.
+                ASSERT_EQ(back.size(), 1u) << c.what;
+                EXPECT_EQ(back[0].command, CMD_NO_RECEIVER) << c.what;
+                EXPECT_EQ(back[0].length, 0) << c.what;
+            } else
+                EXPECT_TRUE(back.empty()) << c.what;
+        }
+    }
+    EXPECT_EQ(served_requests, 0);
+    EXPECT_EQ(pv::erro_total_count(), 0);
+    EXPECT_EQ(pv::syst_num_of_qzc81s(), controllers);
+    EXPECT_EQ(pv::syst_qzc59x_flash_in_progress(), 0);
+    EXPECT_EQ(refused_changes, 2 * std::size(cases));
+
+    // VIP requests that only read are served for anyone.
+    Clear_sent();
+    Receive(UMSG_VIP, Fe_dbif(100), CTL_DBIF, CMD_WRITE, {0, 0, 8, 0, 21, 0, 0, 0}, 0, 2);
+    ASSERT_EQ(Sent(UMSG_VIP).size(), 1u);
+    EXPECT_EQ(Sent(UMSG_VIP)[0].payload[4], 21);
+
+    // The connected front end is served.
+    int stand_ins = 0;
+    for (const Case& c : cases) {
+        Receive(c.code, Fe_dbif(100), CTL_DBIF, c.command, c.payload, 0, 1);
+        stand_ins += c.stand_in;
+    }
+    EXPECT_EQ(served_requests, stand_ins);
+    EXPECT_EQ(pv::erro_total_count(), 12345);   // the global put came after the write
+    EXPECT_EQ(pv::syst_num_of_qzc81s(), 2);
+    EXPECT_EQ(pv::syst_qzc59x_flash_in_progress(), 1);
+    EXPECT_EQ(refused_changes, 2 * std::size(cases));
+}
+
+// A front end takes a parameter write only from its controller and from itself.
+TEST_F(Dbif, AFrontEndTakesChangesOnlyFromItsController)
+{
+    Start_front_end();
+    Receive(UMSG_PARAM, Fe_dbif(101), Fe_dbif(100), CMD_UNIT, Int_write(erro_total_count, 99), 0, 1);
+    EXPECT_EQ(pv::erro_total_count(), 0);
+    EXPECT_NE(Console().find("Refused a parameter write (828) from unit 101 port 1: not this unit's controller"),
+              std::string::npos);
+    Receive(UMSG_PARAM, CTL_DBIF, Fe_dbif(100), CMD_UNIT, Int_write(erro_total_count, 77), 0, 1);
+    EXPECT_EQ(pv::erro_total_count(), 77);
 }

@@ -1,6 +1,7 @@
 // The unit link between programs: a controller of this process talks through the relay (run in
 // this process too) with a front end played by the test, and hostile pokes reach its callback.
 #include "tests/support/link_dir.h"
+#include "tests/support/tasks.h"
 #include "tests/link/link_fixture.h"
 #include "tests/link/raw_link.h"
 #include "tools/relay.h"
@@ -94,7 +95,7 @@ protected:
     {
         LinkTest::SetUp();
         for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID})
-            task_table[t - 199].entry = Link_task;
+            Install_task(t, Link_task);
     }
     void TearDown() override
     {
@@ -489,9 +490,9 @@ bool Carried(const std::vector<MSG_BUF>& puts, const std::vector<uint8_t>& item)
 }
 }  // namespace
 
-// Another program of the user floods the controller through the relay while a front end makes
-// its changes: the flood fills only its own queue at the controller, and every change of the
-// front end arrives.
+// Another program of the user, under a front end's name (the relay carries nothing for other
+// names), floods the controller through the relay while a front end makes its changes: the
+// flood fills only its own queue at the controller, and every change of the front end arrives.
 TEST_F(Dde, AFloodThroughTheRelayLeavesAFrontEndsPutsAlone)
 {
     ASSERT_TRUE(Relay_start(nullptr));
@@ -509,7 +510,7 @@ TEST_F(Dde, AFloodThroughTheRelayLeavesAFrontEndsPutsAlone)
     // drops the rest): the changes are made among the first 500, so that far more of the flood
     // than the controller's queue holds follows each of them.
     constexpr int FLOOD = 3000, CHANGES = 5, EVERY = 100;
-    const pid_t child = Hostile_peer(dir.Path(), "Flood 1",
+    const pid_t child = Hostile_peer(dir.Path(), "Zuv 815",
                                      Wire(UMSG_PEER_CONNECTED, Fe_dbif(105), DBIF_ID, CMD_UNIT, {}, 2), FLOOD);
     ASSERT_GT(child, 0);
     // The controller's main loop is slow: the sockets are read, nothing is served until the end.
@@ -739,4 +740,187 @@ TEST_F(Dde, AFrontEndReachesAControllerThatStartsLater)
     EXPECT_EQ(fe.messages[0].destination, Fe_dbif(100));
     EXPECT_NE(Console().find("Error: NO_AVAILABLE_CONNECTIONS"), std::string::npos);
     EXPECT_FALSE(fe.disconnected);
+}
+
+namespace {
+// A program of this process joined to the relay under `service`.
+void Join(PLAYER* p, const char* service)
+{
+    Player_start(p, service);
+    p->out = Link_connect(p->inst, "ZAR 46", "MsgTopic");
+    Settle_link();
+}
+
+void Poke_as(const PLAYER& p, const std::vector<uint8_t>& wire)
+{
+    ASSERT_TRUE(Link_poke(p.out, "Zuv 81 Item", wire.data(), wire.size(), LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+    Settle_link();
+}
+
+std::string Read_log(FILE* log)
+{
+    std::fflush(log);
+    std::rewind(log);
+    std::string text;
+    char line[512];
+    while (std::fgets(line, sizeof line, log))
+        text += line;
+    return text;
+}
+
+size_t Count_of(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+}  // namespace
+
+// A program that joins the relay under a service name of its own is carried nothing: it cannot
+// speak for an unused front-end address (unit 150 on the local port, or unit 100 on port 2 beside
+// a front end on port 1).  A program under a front end's name reaches the controller.
+TEST_F(Dde, OnlyTheProgramsFrontEndsSpeakForFrontEnds)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    PLAYER ctl, evil, other;
+    Join(&ctl, "VUD 81");
+    Join(&fe, "Zuv 81");
+    Join(&evil, "Evil 1");
+    Fe_poke(Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}, 1));
+    ASSERT_EQ(Of_code(ctl, UMSG_PEER_CONNECTED).size(), 1u);
+    const long dropped = Relay_dropped();
+    Poke_as(evil, Wire(UMSG_PARAM, Fe_dbif(150), DBIF_ID, CMD_WRITE, {4, 0, 0x76, 0x13}, 0));
+    Poke_as(evil, Wire(UMSG_DB_CLEAR, Fe_dbif(100), DBIF_ID, CMD_WRITE, {}, 2));
+    Poke_as(evil, Wire(UMSG_RUN81, Fe_dbif(150), OFFL_ID, CMD_UNIT, {'D', 'I', 'R', 0}, 0));
+    const uint8_t percent = 100;
+    ASSERT_TRUE(Link_poke(evil.out, "Percentage", &percent, 1, LINK_CF_TEXT, LINK_TIMEOUT_ASYNC));
+    Settle_link();
+    EXPECT_EQ(Relay_dropped(), dropped + 4);
+    EXPECT_EQ(ctl.messages.size(), 1u);
+    // Under a front end's name the relay carries it; the controller decides what it serves.
+    Join(&other, "Zuv 817");
+    Poke_as(other, Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}, 2));
+    EXPECT_EQ(Of_code(ctl, UMSG_PEER_CONNECTED).size(), 2u);
+    for (PLAYER* p : {&ctl, &evil, &other})
+        Link_uninitialize(p->inst);
+}
+
+// A program of the user takes a front end's address and falls silent: the front end is refused
+// it, is told so (and asks again every keep-alive period), and gets it once the program has said
+// nothing for two keep-alive periods.
+TEST_F(Dde, AnAddressWhoseProgramFallsSilentIsFreedAndARefusedFrontEndIsTold)
+{
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(Relay_start(log));
+    PLAYER ctl, squatter;
+    Join(&ctl, "VUD 81");
+    Join(&squatter, "Zuv 817");
+    Poke_as(squatter, Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}, 1));
+    Join(&fe, "Zuv 81");
+    std::vector<uint8_t> version(4);
+    std::memcpy(version.data(), &sram.version, 4);
+    // The program sends its connect request from its system monitor.
+    const uint16_t smon = 100 << 8 | SMON_ID;
+    const std::vector<uint8_t> request = Wire(UMSG_CONNECT_REQUEST, smon, DBIF_ID, CMD_UNIT, version, 1, 7);
+    ctl.messages.clear();
+    Fe_poke(request);
+    EXPECT_TRUE(ctl.messages.empty());
+    // Told as the controller tells a front end whose connection is not free yet: DBIF to DBIF.
+    std::vector<MSG_BUF> told = Of_code(fe, UMSG_CMD_ERROR);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].source, DBIF_ID);
+    EXPECT_EQ(told[0].destination, Fe_dbif(100));
+    EXPECT_EQ(told[0].tag, 7);
+    EXPECT_EQ(Msg_port(&told[0]), 1);
+    EXPECT_EQ(told[0].payload[0], UERR_UNIT_ALREADY_CONNECTED);
+    EXPECT_STREQ(reinterpret_cast<const char*>(told[0].payload + 1), "unit 100 port 1 is held by another program");
+    EXPECT_EQ(told[0].length, std::strlen("unit 100 port 1 is held by another program") + 2);
+
+    // Silent for a little less than two periods the program keeps the address; then not.
+    Host_clock_advance(RELAY_ADDRESS_IDLE_PERIODS * RELAY_KEEP_ALIVE_MS - 1);
+    Fe_poke(request);
+    EXPECT_TRUE(ctl.messages.empty());
+    EXPECT_EQ(Of_code(fe, UMSG_CMD_ERROR).size(), 2u);
+    Host_clock_advance(1);
+    Fe_poke(request);
+    ASSERT_EQ(Of_code(ctl, UMSG_CONNECT_REQUEST).size(), 1u);
+    EXPECT_EQ(Of_code(ctl, UMSG_CONNECT_REQUEST)[0].source, smon);
+    // The program that spoke again finds the address taken; the controller answers the front end.
+    Poke_as(squatter, Wire(UMSG_PEER_CONNECTED, Fe_dbif(100), DBIF_ID, CMD_UNIT, {}, 1));
+    EXPECT_TRUE(Of_code(ctl, UMSG_PEER_CONNECTED).empty());
+    const std::vector<uint8_t> keep_alive = Wire(UMSG_PEER_CONNECTED, DBIF_ID, Fe_dbif(100), CMD_UNIT, {}, 1);
+    ASSERT_TRUE(Link_poke(ctl.out, "VUD 81 Item", keep_alive.data(), keep_alive.size(), LINK_CF_TEXT,
+                          LINK_TIMEOUT_ASYNC));
+    Settle_link();
+    EXPECT_EQ(Of_code(fe, UMSG_PEER_CONNECTED).size(), 1u);
+    EXPECT_TRUE(Of_code(squatter, UMSG_PEER_CONNECTED).empty());
+    const std::string text = Read_log(log);
+    std::fclose(log);
+    EXPECT_NE(text.find("relay: told Zuv 81 that unit 100 port 1 is held\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("relay: Zuv 817 has sent nothing for 60 s: unit 100 port 1 is free\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("relay: refused a message of Zuv 817: it claims unit 100 port 1, which Zuv 81 speaks for"),
+              std::string::npos) << text;
+    for (PLAYER* p : {&ctl, &squatter})
+        Link_uninitialize(p->inst);
+}
+
+// Refused connections are counted: the first is logged, then at most one line a minute sums up
+// those since.
+TEST_F(Dde, TheRelaySumsUpRefusedConnectionsOnceAMinute)
+{
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(Relay_start(log));
+    constexpr int REFUSED = 300;
+    const std::vector<uint8_t> frame = Connect_frame("ZAR 46", "Other topic", "Other 1");
+    for (int k = 0; k < REFUSED; ++k) {
+        const int fd = Raw_connect(dir.Path(), "ZAR 46");
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+        Settle_link();
+        close(fd);
+    }
+    Settle_link();
+    EXPECT_EQ(Relay_refused_connections(), REFUSED);
+    Host_clock_advance(RELAY_SUMMARY_MS - 1);
+    Relay_tick();
+    std::string text = Read_log(log);
+    EXPECT_EQ(Count_of(text, "relay: refused "), 1u) << text;
+    EXPECT_NE(text.find("relay: refused a conversation on ZAR 46 / Other topic\n"), std::string::npos) << text;
+    Host_clock_advance(1);
+    Relay_tick();
+    text = Read_log(log);
+    EXPECT_NE(text.find("relay: refused 299 connections or messages in the last 60 s; the last: a conversation on "
+                        "ZAR 46 / Other topic\n"),
+              std::string::npos)
+        << text;
+    // Nothing refused since: no more lines.
+    Host_clock_advance(RELAY_SUMMARY_MS);
+    Relay_tick();
+    EXPECT_EQ(Count_of(Read_log(log), "relay: refused "), 2u);
+    std::fclose(log);
+}
+
+// On the controller, a program that holds no connection reaches only DBIF and OFFL (which serve
+// it what they serve an unconnected front end); no other task takes its messages, nor does a
+// message of the link speak for the controller itself.
+TEST_F(Dde, AnUnconnectedFrontEndReachesOnlyTheLinkTasks)
+{
+    ASSERT_TRUE(Relay_start(nullptr));
+    Controller_up();
+    Join(&fe, "Zuv 81");
+    std::vector<uint8_t> set_time(12, 0);
+    Console();
+    Fe_poke(Wire(UMSG_SET_TIME, Fe_dbif(100), RTIM_ID, CMD_UNIT, set_time, 1));
+    EXPECT_TRUE(rtim_received.empty());
+    EXPECT_NE(Console().find("ERROR: DDE message 790 from unit 100 port 1 to 207 refused: only a connected front "
+                             "end reaches that task"),
+              std::string::npos);
+    // Connected, it reaches the clock task.
+    pv::syst_uconn_info(1) = Uconn_code(100, 1);
+    Fe_poke(Wire(UMSG_SET_TIME, Fe_dbif(100), RTIM_ID, CMD_UNIT, set_time, 1));
+    EXPECT_EQ(rtim_received.size(), 1u);
 }

@@ -255,6 +255,7 @@ TEST_F(GlputLink, FrontEndSendsItsChangesToItsController)
 TEST_F(GlputLink, RemoteParameterWrites)
 {
     Start_controller();
+    pv::syst_uconn_info(1) = Uconn_code(100, 1);   // the writer holds a connection
     struct Case {
         const char* what;
         std::vector<uint8_t> record;

@@ -16,6 +16,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/zone_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 constexpr int32_t NOON = 12 * 3600;
@@ -30,7 +31,7 @@ protected:
         ScreensTest::SetUp();
         Set_auth(0);
         Alarm_test_install();
-        task_table[HVAC_ID - 199].entry = Hvac_task;
+        Install_task(HVAC_ID, Hvac_task);
         Run_all_pending_tasks();
         Alarm_test_start();
         pv::syst_current_dow() = WEDNESDAY;

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/web_test.h"
+#include "tests/support/tasks.h"
 
 #include <zlib.h>
 
@@ -626,7 +627,7 @@ protected:
         Hist_heap_reset();
         Hist_files_init();
         Hist_archive_limit_set();
-        task_table[HIST_ID - 199].entry = Hist_task;
+        Install_task(HIST_ID, Hist_task);
         Hq_init();
     }
     void TearDown() override

@@ -18,6 +18,7 @@
 #include "kernel/msgbuf.h"
 #include "kernel/ktimer.h"
 #include "link/dbif.h"
+#include "tests/support/tasks.h"
 
 struct HIST_TEST_FOLDER {
     std::string dir;
@@ -62,8 +63,8 @@ inline void Hist_test_folder_close(HIST_TEST_FOLDER* f)
 // and woken as at power-up; false when no message buffer was free.
 inline bool Hist_test_tasks_start()
 {
-    Task_entry(HIST_ID).entry = Hist_task;
-    Task_entry(DBIF_ID).entry = Dbif_task;
+    Install_task(HIST_ID, Hist_task);
+    Install_task(DBIF_ID, Dbif_task);
     for (TASK_ID id : {DBIF_ID, HIST_ID}) {
         MSG_BUF* m = nullptr;
         if (Get_buffer(POOL_TASK, &m) != 1)

@@ -7,6 +7,8 @@
 #include "flash/histdefs.h"
 #include "flash/histfiles.h"
 #include "flash/nandecc.h"
+#include "flash/unzipx.h"
+#include "host/host_beneath.h"
 #include "host/host_paths.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -15,11 +17,16 @@
 #include "system/offl.h"
 #include "system/run81exec.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/zip_maker.h"
+#include "tests/support/tasks.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -60,8 +67,8 @@ protected:
         Hist_files_init();
         Hist_archive_limit_set();
         received.clear();
-        Task_install(DBIF_ID, Capture);
-        Task_install(OFFL_ID, Offl_task);
+        Install_task(DBIF_ID, Capture);
+        Install_task(OFFL_ID, Offl_task);
         Task_system_init();
         Run_all_pending_tasks();
     }
@@ -129,6 +136,7 @@ TEST_F(Offl, FramingAndCommandErrors)
     EXPECT_LE(r.back().length, MSG_PAYLOAD_MAX);
 
     static const std::string long_name = "FILECMD MD " + std::string(259, 'd');
+    static const std::string long_refusal = "MD: Error -1: " + std::string(259, 'd') + " is too long\n";
     struct Case {
         const char* command;
         const char* final_text;
@@ -140,11 +148,11 @@ TEST_F(Offl, FramingAndCommandErrors)
         {"FILECMD ZDIR", "ZDIR: Syntax Error, expecting zipfilename [wildcards]\n"},
         {"FILECMD ZIP t.zip * . x", "ZIP: Syntax Error, expecting zipfilename [wildcards [basedir]]\n"},
         // Names that would leave the database folder are refused.
-        {"FILECMD DEL * ..", "DEL: Error -1\n"},
-        {"FILECMD REN /etc/hosts x", "REN: Error -1\n"},
-        {"FILECMD RD sub/../../x", "RD: Error -1\n"},
-        {"FILECMD MD c:x", "MD: Error -1\n"},
-        {long_name.c_str(), "MD: Error -1\n"},
+        {"FILECMD DEL * ..", "DEL: Error -1: .. is outside the database folder\n"},
+        {"FILECMD REN /etc/hosts x", "REN: Error -1: /etc/hosts is outside the database folder\n"},
+        {"FILECMD RD sub/../../x", "RD: Error -1: sub/../../x is outside the database folder\n"},
+        {"FILECMD MD c:x", "MD: Error -1: c:x is outside the database folder\n"},
+        {long_name.c_str(), long_refusal.c_str()},
         {"READHIST 700", "ERROR: Invalid READHIST starting page number: 700\n"},
         {"READHIST 1 0", "ERROR: Invalid READHIST page count (must be 1-100): 0\n"},
         {"READHIST 1 101", "ERROR: Invalid READHIST page count (must be 1-100): 101\n"},
@@ -244,7 +252,140 @@ TEST_F(Offl, MakeRemoveRenameZipAndUnzip)
     EXPECT_NE(unzip.find("); Unzipped 2 files.\n"), std::string::npos);
     EXPECT_EQ(Read(dir + "/db/out/one.txt"), "first file\n");
     EXPECT_EQ(Read(dir + "/db/out/two.txt"), std::string(5000, 'z'));
-    EXPECT_EQ(Output(Run("FILECMD UNZIP t.zip * ../elsewhere")), "UNZIP: Error -1\n");
+    EXPECT_EQ(Output(Run("FILECMD UNZIP t.zip * ../elsewhere")),
+              "UNZIP: Error -1: ../elsewhere is outside the database folder\n");
+}
+
+namespace {
+// Every entry below a folder (links as links, never followed) with a file's bytes or a link's
+// target, to see that nothing changed.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string rel = fs::relative(it->path(), folder).string();
+        if (it->is_symlink())
+            out[rel] = "-> " + fs::read_symlink(it->path()).string();
+        else if (it->is_regular_file()) {
+            std::ifstream f(it->path(), std::ios::binary);
+            out[rel] = std::string(std::istreambuf_iterator<char>(f), {});
+        } else
+            out[rel] = "<dir>";
+    }
+    return out;
+}
+
+}  // namespace
+
+// A symbolic link in the database folder to a folder outside, and one to a file outside: no
+// file command goes through either, each is refused with its reason and the outside stays as it
+// was; so with openat2 and with the level-by-level walk of a kernel without it.
+TEST_F(Offl, NoFileCommandGoesThroughASymbolicLink)
+{
+    const std::string outside = dir + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((outside + "/sub").c_str(), 0700), 0);
+    std::ofstream(outside + "/victim.txt") << "victim";
+    std::ofstream(outside + "/x") << "x";
+    std::ofstream(outside + "/sub/deep.txt") << "deep";
+    mkdir((dir + "/db/sub").c_str(), 0700);
+    File("sub/a.txt", "a");
+    ASSERT_NE(Output(Run("FILECMD ZIP t.zip * sub")).find("Zipped 1 file."), std::string::npos);
+    std::ofstream(outside + "/in.zip", std::ios::binary) << Read(dir + "/db/t.zip");
+    ASSERT_EQ(symlink(outside.c_str(), (dir + "/db/linkdir").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/victim.txt").c_str(), (dir + "/db/filelink").c_str()), 0);
+    const auto outside_before = Tree(outside);
+    const auto inside_before = Tree(dir + "/db");
+
+    struct Case {
+        const char* command;
+        const char* name;   // the name refused
+    } cases[] = {
+        {"FILECMD DEL victim.txt linkdir", "linkdir"},
+        {"FILECMD DEL ** linkdir/sub", "linkdir/sub"},
+        {"FILECMD DIR * linkdir", "linkdir"},
+        {"FILECMD UNZIP t.zip * linkdir", "linkdir"},
+        {"FILECMD UNZIP t.zip * linkdir/new", "linkdir/new"},
+        {"FILECMD UNZIP linkdir/in.zip * got", "linkdir/in.zip"},
+        {"FILECMD REN linkdir/x y", "linkdir/x"},
+        {"FILECMD REN sub/a.txt linkdir/a.txt", "linkdir/a.txt"},
+        {"FILECMD REN filelink y", "filelink"},
+        {"FILECMD MD linkdir/made", "linkdir/made"},
+        {"FILECMD RD linkdir/sub", "linkdir/sub"},
+        {"FILECMD ZIP linkdir/out.zip * sub", "linkdir/out.zip"},
+        {"FILECMD ZIP out.zip * linkdir", "linkdir"},
+        {"FILECMD ZDIR linkdir/in.zip", "linkdir/in.zip"},
+    };
+    for (bool openat2 : {true, false}) {
+        Host_beneath_use_openat2(openat2);
+        for (const Case& c : cases) {
+            const std::string command = c.command;
+            const std::string sub = command.substr(8, command.find(' ', 8) - 8);
+            EXPECT_EQ(Output(Run(command)), sub + ": Error -1: " + c.name + " passes through a symbolic link\n")
+                << command << (openat2 ? "" : " (walk)");
+        }
+        EXPECT_EQ(Tree(outside), outside_before);
+        EXPECT_EQ(Tree(dir + "/db"), inside_before);
+    }
+    Host_beneath_use_openat2(true);
+    // The same names through a real folder are served.
+    ASSERT_EQ(unlink((dir + "/db/linkdir").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/db/linkdir").c_str(), 0700), 0);
+    File("linkdir/victim.txt", "v");
+    EXPECT_EQ(Output(Run("FILECMD DEL victim.txt linkdir")),
+              "DEL: Deleting wildcard victim.txt from " + std::string(szDbPath) + "linkdir/\nFiles deleted: 1\n");
+    EXPECT_NE(Output(Run("FILECMD UNZIP t.zip * linkdir")).find("Unzipped 1 file."), std::string::npos);
+    EXPECT_EQ(Read(dir + "/db/linkdir/a.txt"), "a");
+}
+
+// Archives that unpack to more than the controller's storage holds, counted as their members
+// inflate and not as their records declare: refused, and nothing of them written (a file of a
+// member's name keeps its bytes, no temporary file stays).
+TEST_F(Offl, AnArchiveBombIsRefusedWithNothingWritten)
+{
+    const std::string zeros(1 << 20, '\0');
+    const int64_t past_limit_mib = (UNZIP_BYTES_MAX >> 20) + 8;
+    std::vector<ZIP_MEMBER> many;
+    for (int i = 0; i <= UNZIP_MEMBERS_MAX; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%04d.txt", i);
+        many.push_back({name, "x"});
+    }
+    std::vector<ZIP_MEMBER> parts;
+    for (int i = 0; i < 5; ++i)
+        parts.push_back({"part" + std::to_string(i) + ".bin", zeros, past_limit_mib / 4});
+    struct Case {
+        const char* what;
+        std::vector<ZIP_MEMBER> members;
+        int32_t result;
+    } cases[] = {
+        {"one member of zeros", {{"f0000.txt", zeros, past_limit_mib}}, ZIP_TOO_LARGE},
+        {"more members than the limit", many, ZIP_TOO_LARGE},
+        {"members under the limit each, over it together", parts, ZIP_TOO_LARGE},
+        {"a member that declares 4 GB less a byte", {{"f0000.txt", zeros, past_limit_mib, 0xFFFFFFFF}}, ZIP_TOO_LARGE},
+        {"a member that declares 100 bytes", {{"f0000.txt", zeros, past_limit_mib, 100}}, ZIP_CRC_ERROR},
+    };
+    mkdir((dir + "/db/out").c_str(), 0700);
+    for (const Case& c : cases) {
+        File("out/f0000.txt", "mine");
+        std::ofstream(dir + "/db/bomb.zip", std::ios::binary) << Zip_of(c.members);
+        const std::string out = Output(Run("FILECMD UNZIP bomb.zip * out"));
+        EXPECT_NE(out.find("Error " + std::to_string(c.result) + "; UNZIP aborted"), std::string::npos) << c.what << out;
+        if (c.result == ZIP_TOO_LARGE) {
+            EXPECT_NE(out.find("The archive unpacks to more than " + std::to_string(UNZIP_BYTES_MAX) + " bytes or " +
+                               std::to_string(UNZIP_MEMBERS_MAX) + " files: refused.\n"),
+                      std::string::npos)
+                << c.what;
+        }
+        EXPECT_EQ(Tree(dir + "/db/out"), (std::map<std::string, std::string>{{"f0000.txt", "mine"}})) << c.what;
+    }
+    // An archive within the limits unpacks whole.
+    std::ofstream(dir + "/db/fine.zip", std::ios::binary) << Zip_of({{"f0000.txt", zeros, 2}, {"g.txt", "g"}});
+    EXPECT_NE(Output(Run("FILECMD UNZIP fine.zip * out")).find("Unzipped 2 files."), std::string::npos);
+    EXPECT_EQ(Read(dir + "/db/out/f0000.txt"), zeros + zeros);
 }
 
 TEST_F(Offl, ReadhistSendsRamAndArchivePages)

@@ -27,8 +27,11 @@ import urllib.request
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
-WAIT = 10            # seconds, every browser wait and every Session answer
-START_WAIT = 30      # seconds for the program to start (the sanitizer build starts slowly)
+# The bounds of the waits: every wait ends as soon as what it waits for is there, so the bounds only
+# end a run that hangs; they are generous, since the sanitizers and a loaded machine slow the
+# program and the browser many times over.
+WAIT = 60            # seconds, every browser wait and every Session answer
+START_WAIT = 120     # seconds for the program to start (the sanitizer build starts slowly)
 GROUP = 1
 NEUTRAL_ZONE = 1161  # rfsg_neutral_zone_psi
 GROUPS_PER_RACK = 1010
@@ -98,18 +101,28 @@ def missing_package():
 
 
 class Program:
-    """qz817 in a scratch folder: Session commands in, its console out."""
+    """qz817 in a scratch folder, its database folder, with a rendezvous folder of the unit link of
+    its own there (a simulator the user runs holds the controller's link services in the default
+    one): Session commands in, its console out."""
 
     def __init__(self, binary):
         self.work = tempfile.mkdtemp(prefix="qz817_browser_")
         os.makedirs(os.path.join(self.work, "app", "bin"))
+        link = os.path.join(self.work, "link")
+        os.mkdir(link, 0o700)
         exe = os.path.join(self.work, "app", "bin", "qz817")
-        shutil.copy(binary, exe)
+        # A second name of the program's file (the sanitizer build is hundreds of megabytes), or a
+        # copy where the scratch folder is on another file system.
+        try:
+            os.link(binary, exe)
+        except OSError:
+            shutil.copy(binary, exe)
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             self.port = s.getsockname()[1]
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QZ817_INI=os.path.join(self.work, "QZA46.INI"),
-                   QZ817_STDOUT="1", QZ817_WEB_PORT=str(self.port), QZ817_SESSION_STDIN="1")
+                   QZ817_STDOUT="1", QZ817_WEB_PORT=str(self.port), QZ817_SESSION_STDIN="1",
+                   QZ817_LINK_DIR=link)
         self.proc = subprocess.Popen([exe], cwd=self.work, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True, bufsize=1)
         self.lines = []

@@ -14,6 +14,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "format/refr_formats.h"
+#include "tests/support/tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         WebWorld::SetUp();
-        task_table[REFR_ID - 199].entry = Refr_task;
+        Install_task(REFR_ID, Refr_task);
         pv::syst_io_network_status() = 0xFF;
         Db_putval(1, syst_circ_algo_interval);   // the circuits step every second
         // Rack 1 with suction group 1 of two own-I/O circuits, configured through puts.

@@ -18,6 +18,7 @@
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/tasks.h"
 #include "web/history/requests.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ protected:
         Hist_heap_reset();
         Hist_files_init();
         Hist_archive_limit_set();
-        task_table[HIST_ID - 199].entry = Hist_task;
+        Install_task(HIST_ID, Hist_task);
         Hq_init();
         // The sensor: board point 1 of node 1, 72.0 degrees F, logged every 60 s.
         Plant_set_address(BDPT_KIND_SI, SENSOR_POINT, 301);

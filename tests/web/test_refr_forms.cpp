@@ -15,6 +15,7 @@
 #include "kernel/ktimer.h"
 #include "system/smon.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -306,8 +307,8 @@ protected:
     void SetUp() override
     {
         WebWorld::SetUp();
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         Plant_init(&plant, DAY_SEC_AT_START);
         pv::syst_current_on_sec() = 1000000;
         pv::syst_current_day_sec() = DAY_SEC_AT_START;

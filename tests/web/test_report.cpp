@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -144,6 +145,42 @@ TEST_F(WebWorld, WriteLanguageWritesTheClientsLanguageFile)
     // A row-2 user may not write it.
     EXPECT_EQ(Send("<cmd action=\"write_language\" index=\"101\" " + ROW2_BY_NAME + ">" + element + "</cmd>"),
               Error_reply(15, "Error in User Authorization"));
+}
+
+// The files a request writes into the web folder are never written through a symbolic link: a
+// link of the report's or a language file's name to a file outside, and a web folder that is a
+// link to a folder outside, leave the outside as it was and the request says it failed.
+TEST_F(WebWorld, WebFilesAreNeverWrittenThroughALink)
+{
+    const std::string root = web_root_dir;
+    const std::string outside = root + "/outside.txt";
+    std::ofstream(outside) << "keep";
+    for (const char* name : {"report.txt", "sparmt.xml"}) {
+        std::filesystem::remove(root + "/html/" + name);
+        std::filesystem::create_symlink(outside, root + "/html/" + name);
+    }
+    const std::string language = "<cmd action=\"write_language\" index=\"101\" " + ROW1 + "><spanish/></cmd>";
+    auto Both_fail = [&](const char* what) {
+        EXPECT_NE(Send("<cmd action=\"read_report\"/>").find("<operation>Failed</operation>"), std::string::npos) << what;
+        EXPECT_NE(Send(language).find("<operation>Fail</operation>"), std::string::npos) << what;
+        std::ifstream f(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "keep") << what;
+    };
+    Both_fail("links in the web folder");
+    // A web root whose web folder is a link to a folder outside.
+    const std::string root2 = root + "/root2", elsewhere = root + "/elsewhere";
+    std::filesystem::create_directories(root2);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, root2 + "/html");
+    std::snprintf(web_root_dir, sizeof web_root_dir, "%s", root2.c_str());
+    Both_fail("a web folder that is a link");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    std::snprintf(web_root_dir, sizeof web_root_dir, "%s", root.c_str());
+    for (const char* name : {"report.txt", "sparmt.xml"})
+        std::filesystem::remove(root + "/html/" + name);
+    std::filesystem::remove_all(root2);
+    std::filesystem::remove_all(elsewhere);
+    std::filesystem::remove(outside);
 }
 
 TEST_F(WebWorld, SetDinLangOnlyOnTheDinDisplay)

@@ -11,6 +11,7 @@
 #include "host/host_paths.h"
 #include "http/webstart.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/web_fixture.h"
 #include "web/system/sim_services.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,6 +40,12 @@ std::string picked;
 void Write_file(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 // A database file's head: the description, its NUL and 16 stream bytes with the version and the
@@ -270,4 +279,69 @@ TEST_F(WebSimFiles, DeleteFilesOfTheWebFolderAndTheSites)
     EXPECT_NE(Send("<cmd action=\"read_viz_value\"/>").find("error=\"3\""), std::string::npos);
     EXPECT_NE(Send("<cmd action=\"rename_file\"/>").find("error=\"10\""), std::string::npos);
     EXPECT_NE(Send("<cmd action=\"win_update_viz_status\"/>").find("error=\"10\""), std::string::npos);
+}
+
+// delete_files says what became of each file: the web client's own files and links are refused
+// (the client is still served), and a request that removes nothing fails with the reason.
+TEST_F(WebSimFiles, DeleteFilesTellsWhatWentAndKeepsTheClientAndTheOutside)
+{
+    const std::string root = web_root_dir;
+    const std::string html = root + "/html/";
+    Write_file(html + "app.js", "// the client\n");
+    Write_file(html + "mine.txt", "m");
+    Write_file(root + "/outside.txt", "keep");
+    std::filesystem::remove(html + "link.txt");
+    ASSERT_EQ(symlink((root + "/outside.txt").c_str(), (html + "link.txt").c_str()), 0);
+    auto del = [&](const std::string& files) {
+        return Send(std::string("<cmd action=\"delete_files\"") + ROW1 + ">" + files + "</cmd>");
+    };
+    auto file = [](const std::string& name, const std::string& dir = "/User/html") {
+        return "<file filename=\"" + name + "\" directory=\"" + dir + "\"/>";
+    };
+    const std::string data_access = "<resp error=\"10\">Error in Data Access</resp>";
+    const std::string not_yours = "<resp error=\"15\">Error in User Authorization</resp>";
+    struct Case {
+        std::string files;
+        std::string reply;
+    } cases[] = {
+        {file("nothing.txt"), data_access},
+        {file("app.js"), not_yours},
+        {file("index.htm") + file("nothing.txt"), not_yours},
+        {file("link.txt"), not_yours},
+        {file("../outside.txt"), not_yours},
+        {"<file filename=\"mine.txt\"/>", not_yours},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(del(c.files).find(c.reply), std::string::npos) << c.files;
+    EXPECT_EQ(Read(html + "app.js"), "// the client\n");
+    EXPECT_EQ(Read(root + "/outside.txt"), "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(html + "link.txt"));
+    std::string served;
+    Serve_while([&] { served = Get(port, "/html/app.js"); });
+    EXPECT_EQ(served.rfind("HTTP/1.1 200", 0), 0u) << served.substr(0, 80);
+
+    // One file removed: the request succeeds, each file saying what became of it.
+    const std::string reply = del(file("mine.txt") + file("app.js") + file("nothing.txt"));
+    EXPECT_NE(reply.find("error=\"0\""), std::string::npos) << reply;
+    EXPECT_NE(reply.find("<file filename=\"mine.txt\" directory=\"/User/html\" result=\"removed\""),
+              std::string::npos)
+        << reply;
+    EXPECT_NE(reply.find("filename=\"app.js\" directory=\"/User/html\" result=\"refused: a file of the web client\""),
+              std::string::npos)
+        << reply;
+    EXPECT_NE(reply.find("filename=\"nothing.txt\" directory=\"/User/html\" result=\"not found\""), std::string::npos)
+        << reply;
+    EXPECT_FALSE(std::filesystem::exists(html + "mine.txt"));
+
+    // A web folder that is a link to a folder outside: nothing in it is removed.
+    const std::string root2 = root + "/root2", elsewhere = root + "/elsewhere";
+    std::filesystem::create_directories(root2);
+    std::filesystem::create_directories(elsewhere);
+    Write_file(elsewhere + "/victim.txt", "v");
+    std::filesystem::create_directory_symlink(elsewhere, root2 + "/html");
+    std::snprintf(web_root_dir, sizeof web_root_dir, "%s", root2.c_str());
+    EXPECT_NE(del(file("victim.txt")).find(not_yours), std::string::npos);
+    EXPECT_EQ(Read(elsewhere + "/victim.txt"), "v");
+    std::filesystem::remove_all(root2);
+    std::filesystem::remove_all(elsewhere);
 }

@@ -40,16 +40,16 @@ while True:
 PY
 python3 receiver.py & receiver=$!
 trap 'kill $receiver 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s port.txt ] && break; sleep 0.1; done
+wait_until test -s port.txt
 port=$(cat port.txt)
 # The web server listens on a port of the test's choosing, not the first free one from 8080.
 web_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export QZ817_WEB_PORT=$web_port
 
 mkfifo in.fifo
-timeout -k 5 60 "$bin" < in.fifo > out.txt 2>&1 & program=$!
-exec 3> in.fifo
-cat >&3 <<SESSION
+bounded "$bin" < in.fifo > out.txt 2>&1 & pid=$!
+exec 4> in.fifo
+cat >&4 <<SESSION
 PUTS 4829 = Fish & Chip <1>
 PUTVAL 7611 = 2
 PUTVAL 7591 = 1
@@ -68,21 +68,15 @@ PUTVAL 5039 4 = 2
 PUTVAL 4999 4 = $port
 ALARMS 72 0 0 0 1
 SESSION
-# Delivered on all three channels: the receiver's record and the end line of two reports.
+# Delivered on all three channels: the receiver's record and the end line of two reports; then
+# the log reads the alarm as sent on each channel.
 dashes=$(printf '%.0s-' $(seq 80))
-for _ in $(seq 400); do
-  [ "$(grep -c '^record' records.txt 2>/dev/null)" -ge 1 ] && [ "$(grep -cx -- "$dashes" out.txt)" -ge 2 ] && break
-  sleep 0.1
-done
-sleep 1
-cat >&3 <<SESSION
-GETVAL 7018 1 1
-GETVAL 7018 1 4
-GETVAL 7018 1 8
-GETVAL 7000
-SESSION
-exec 3>&-
-wait $program; rc=$?
+delivered() { [ "$(grep -c '^record' records.txt 2>/dev/null)" -ge 1 ] && [ "$(grep -cx -- "$dashes" out.txt)" -ge 2 ]; }
+wait_until delivered
+for c in 1 4 8; do ask_until "GETVAL 7018 1 $c" "\(7018,1,$c\) = 1$"; done
+say "GETVAL 7000"
+exec 4>&-
+wait $pid; rc=$?
 [ "$rc" = 0 ] && pass exit || fail "exit $rc"
 
 records=$(grep -c '^record' records.txt)

@@ -16,7 +16,7 @@ network_record() {
       last=$((k + 9)); [ $last -gt $RECORD_SIZE ] && last=$RECORD_SIZE
       printf 'GETB 7027 1 RANGE %d %d\n' $k $last
     done
-  } | QZ817_SESSION_STDIN=1 timeout -k 5 20 "$bin" 2>&1 | tee session.out |
+  } | QZ817_SESSION_STDIN=1 bounded "$bin" 2>&1 | tee session.out |
     sed -n 's/^alog_network_data .*GETB(7027,1,RANGE([0-9]*,[0-9]*)) = //p' | tr '\n' ' '
 }
 # Bytes of the record as text: offset, length; stops at the first zero byte.

@@ -5,31 +5,23 @@
 # from the LCD window's own font in the text style, refused in a graphic one.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/program_lib.sh"
 mkdir -p "$work/Bmp" "$work/Mmi" "$work/make817" "$work/win/x"
 cd "$work/win"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/win/QZA46.INI" QZ817_STDOUT=1 QZ817_MSGBOX=ok QZ817_SESSION_STDIN=1
-fails=0
-pass() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
+export QZ817_INI="$work/win/QZA46.INI" QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 expect() {   # name, the output line that must appear (fixed text)
   if grep -qF -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; fi
 }
 # Runs the Session lines of in.txt with standard input kept open until the output shows the text
 # (the long tools let waiting input run while they check for ESC, and the end of the input ends
 # the program), then ends the input.
-run_until() {   # text, seconds
+run_until() {   # text
   rm -f in.fifo out.txt; mkfifo in.fifo
-  timeout -k 5 "$2" "$bin" < in.fifo > out.txt 2>&1 &
-  local pid=$! i
+  bounded "$bin" < in.fifo > out.txt 2>&1 &
+  pid=$!
   exec 4> in.fifo
   cat in.txt >&4
-  for i in $(seq 1 $(($2 * 5))); do
-    grep -qF -- "$1" out.txt 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
+  wait_out "$1"
   exec 4>&-
   wait "$pid"
 }
@@ -67,7 +59,7 @@ L1_ASCII
 ICON2BMP x1_rack
 FONT_FILTER
 SESSION
-run_until "fontfilt.txt created" 60
+run_until "fontfilt\.txt created"
 rc=$?
 [ "$rc" = 0 ] && pass exit || fail "exit $rc"
 expect bmp2bmp "saved:    438 bytes;  16w  40h  2i  s4_fan"
@@ -101,13 +93,13 @@ if grep -qx $'0x0020\r' ../make817/fontfilt.txt && ! grep -qx $'0x0000\r' ../mak
 
 # BMP2ICODATA over the icons whose files are there stops at the first missing one and says so.
 echo L1_ASIAN > in.txt
-run_until "l1_asian.tmp created" 120
+run_until "l1_asian\.tmp created"
 expect l1_asian "../win/l1_asian.tmp created with ASIAN_COUNT="
 grep -m1 '^ {' l1_asian.tmp | grep -qF "// '??'     0" && pass l1_asian_placeholder || fail l1_asian_placeholder
 count=$(sed -n 's/^#define ASIAN_COUNT   \([0-9]*\) .*/\1/p' l1_asian.tmp)
 [ -n "$count" ] && [ "$(grep -c '^ {0x' l1_asian.tmp)" = "$count" ] && pass l1_asian_count || fail l1_asian_count
 echo BMP2ICODATA > in.txt
-run_until "icodata.h was" 60
+run_until "icodata\.h was"
 expect icodata_partial "ERROR: ../Mmi/icodata.h was only partially built"
 [ -f ../Mmi/icodata.bkp ] && pass icodata_backup || fail icodata_backup
 
@@ -115,7 +107,7 @@ expect icodata_partial "ERROR: ../Mmi/icodata.h was only partially built"
 rm -f s1_ascii.tmp l1_ascii.tmp l1_asian.tmp
 printf '[Zuv 81]\r\nLCDstyle=2\r\n' > QZA46.INI
 printf 'S1_ASCII\nL1_ASCII\nL1_ASIAN\nFONT_FILTER\n' > in.txt
-run_until "fontfilt.txt created" 60
+run_until "fontfilt\.txt created"
 expect graphic_s1 "ERROR: S1_ASCII can only be run from Windows (non-AMX) mode."
 expect graphic_l1 "ERROR: L1_ASCII can only be run from Windows (non-AMX) mode."
 expect graphic_asian "ERROR: L1_ASIAN can only be run from Windows (non-AMX) mode."

@@ -11,7 +11,7 @@ key() {   # section, key: its value in the settings file
 }
 
 printf '[Zuv 81]\r\nSimSIBoard=1\r\nSim59Board=1\r\nSimOIBoard=0\r\n[RA8 Simulator]\r\nx=-5000\r\ny=90000\r\nw=0\r\nh=215\r\n' > QZA46.INI
-timeout -k 5 30 "$bin" LOGOFF > out.txt 2>&1 < /dev/null
+bounded "$bin" LOGOFF > out.txt 2>&1 < /dev/null
 rc=$?
 [ "$rc" = 0 ] && pass exit || fail "exit $rc"
 w=$(key "RA8 Simulator" w); x=$(key "RA8 Simulator" x); y=$(key "RA8 Simulator" y)

@@ -3,13 +3,8 @@
 # through Session commands on standard input (console mirrored to standard output).
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_MSGBOX=ok QZ817_SESSION_STDIN=1
-fails=0
-pass() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; fails=$((fails+1)); }
+source "$(dirname "$0")/program_lib.sh"
+export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 expect() {   # name, the output line that must appear (fixed text)
   if grep -qF -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; fi
 }
@@ -31,7 +26,7 @@ GLPUTS 5298 = DBINIT    erro_
 GETVAL 4982
 GETS 5298
 SESSION
-timeout -k 5 30 "$bin" < in.txt > out.txt 2>&1
+bounded "$bin" < in.txt > out.txt 2>&1
 rc=$?
 [ "$rc" = 0 ] && pass exit || fail "exit $rc"
 

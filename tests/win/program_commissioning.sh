@@ -4,7 +4,8 @@
 # database, through the window's keyboard mapping (QZ817_KEYS).  After each step the LCD's text is
 # printed ("@lcd").  The simulator's part is done through the Session on standard input as the
 # step comes: "@start" runs STARTR (the Simulator menu's Refrig Task) and feeds the sensor inputs
-# as the board windows do (a point's current value), "@warm" warms the case's sensor.  The program
+# as the board windows do (a point's current value), "@warm" warms the case's sensor; the keys
+# wait for the test's file ("started", "warmed") until the Session has been given them.  The program
 # runs in real time with the inputs held where the Session put them: the suction pressure stays
 # far above its target, so the compressors stage on one after the other as they do in the screen
 # suite's plant, and an "@run" step waits its seconds, at most RUN_CAP_MS here.  Every step's
@@ -16,6 +17,8 @@ table=$(cd "$(dirname "$0")/../screens" && pwd)/commissioning_keys.txt
 source "$(dirname "$0")/program_lib.sh"
 export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 
+# The plant runs for minutes of real time: the bound of the whole run.
+RUN_LIMIT=1200
 STEP_PAUSE_MS=400     # after a step's keys, before its LCD is printed
 START_PAUSE_MS=8000   # the Session's start of refrigeration and the sensors
 RUN_CAP_MS=150000     # the longest wait an "@run" step gets here
@@ -42,13 +45,13 @@ for line in open(table, encoding="utf-8"):
     names.append(name)
     keys = [k.strip() for k in cols[1].split(",")] if len(cols) > 1 and cols[1] else []
     if name == "@start":
-        out.append("@lcd")
+        out += ["@lcd", "@file:started"]
         pause(start_ms)
     elif name == "@run":
         out.append("@lcd")
         pause(min(int(head[1]) * 1000, run_cap))
     elif name == "@warm":
-        out.append("@lcd")
+        out += ["@lcd", "@file:warmed"]
         pause(warm_ms)
     else:
         out += keys + ["+%d" % step_ms, "@lcd"]
@@ -63,7 +66,7 @@ dumps() { echo $(( $(grep -c '^LCD|' out.txt) / 24 )); }
 step_of() { grep -n -m1 -x -- "$1" steps.txt | cut -d: -f1; }
 
 rm -f in.fifo out.txt; mkfifo in.fifo
-QZ817_KEYS=$keys timeout -k 5 900 "$bin" < in.fifo > out.txt 2>&1 &
+QZ817_KEYS=$keys bounded "$bin" < in.fifo > out.txt 2>&1 &
 pid=$!
 exec 4> in.fifo
 start_at=$(step_of @start)
@@ -77,11 +80,13 @@ while kill -0 "$pid" 2>/dev/null; do
     # suction pressure far above its target, a discharge pressure, a cold case.
     printf '%s\n' "STARTR" "PUTF 4554 1803 1 = 60.0" "PUTF 4554 1854 1 = 180.0" \
                   "PUTF 4554 1839 1 1 1 = 34.0" >&4
+    touch started
     started=1
   fi
   if [ "$warmed" = 0 ] && [ -n "$warm_at" ] && [ "$n" -ge "$warm_at" ]; then
     # The case warms: its sensor as the SI Board window writes it.
     printf '%s\n' "PUTF 4554 1839 1 1 1 = 60.0" >&4
+    touch warmed
     warmed=1
   fi
   sleep 0.1

@@ -7,7 +7,7 @@ bin=$1
 src=$(cd "$(dirname "$0")/../.." && pwd)
 source "$(dirname "$0")/program_lib.sh"
 export QZ817_STDOUT=1
-run() { timeout -k 5 60 "$bin" "$1" < /dev/null 2>&1; }
+run() { bounded "$bin" "$1" < /dev/null 2>&1; }
 has() {   # name, output, extended pattern
   if grep -qE -- "$3" <<<"$2"; then pass "$1"; else fail "$1: no '$3'"; grep -E "GE|Load|ERROR|error" <<<"$2" | tail -8; fi
 }

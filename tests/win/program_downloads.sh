@@ -50,7 +50,7 @@ GETFVAL 1406 1 1
 SAVERAM
 LOGOFF
 SESSION
-timeout -k 5 60 "$bin" < seed.in > seed.txt 2>&1
+bounded "$bin" < seed.in > seed.txt 2>&1
 if grep -qE "Saved [0-9]+ parameters" seed.txt && grep -qE "GETW\(0,1849,1,1,1\) = 5$" seed.txt &&
    grep -qE "GETW\(0,2204,1\) = 30$" seed.txt && grep -qE "GETW\(0,2257,1\) = 17$" seed.txt &&
    grep -qE "GETW\(0,3500,2\) = 40$" seed.txt; then
@@ -74,24 +74,8 @@ else:
 EOF
 }
 
-wait_for() {   # Session line, pattern: asks until the answer matches (about 20 s at most)
-  local i
-  for i in $(seq 1 100); do
-    say "$1"; sleep 0.2
-    grep -qE -- "$2" out.txt && return 0
-  done
-  return 1
-}
-wait_out() {   # pattern: waits until the output shows it (about 20 s at most)
-  local i
-  for i in $(seq 1 100); do
-    grep -qE -- "$1" out.txt && return 0
-    sleep 0.2
-  done
-  return 1
-}
-expect() {   # name, pattern
-  if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
+expect() {   # name, pattern: shown by the run, waited for while it runs
+  if wait_out "$2"; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
 }
 
 login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
@@ -108,19 +92,21 @@ init_rtc="$to_hvac_config,Down,Down,Down,Enter,+500,Down,Down,Down,Down,Enter,+3
 init_ct="$to_hvac_config,Down,Down,Down,Down,Enter,+500,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter"
 
 # 59x: the node's image is a directory, so the node cannot store the download and refuses it:
-# the download ends failed and the controller is stamped so.  With the image writable again the
-# same Init completes, and the image holds the circuit's target temperature (item 36).
-rm -rf OCTL-59.5; mkdir OCTL-59.5
-start "$login,$init_59x,+3000,Enter,+500"
-if wait_for "GETVAL 4669 BPINDEX 1" "GEIV\(4669,BPINDEX,1\) = [1-9][0-9]+$"; then
-  say "GETVAL 4668 BPINDEX 1"; sleep 0.5
+# the download ends failed and the controller is stamped so.  With the image writable again (the
+# keys wait for the test's file "retry" until then) the same Init completes, and the image holds
+# the circuit's target temperature (item 36).
+rm -rf OCTL-59.5 retry; mkdir OCTL-59.5
+start "$login,$init_59x,@file:retry,Enter,+500"
+if ask_until "GETVAL 4669 BPINDEX 1" "GEIV\(4669,BPINDEX,1\) = [1-9][0-9]+$"; then
+  say "GETVAL 4668 BPINDEX 1"
   expect 59x_down_fails "GEIV\(4668,BPINDEX,1\) = 0$"
   expect 59x_down_shows_the_failure "MSGLINE Operation Failed"
 else
   fail "59x: the first download was never stamped"
 fi
 rmdir OCTL-59.5
-wait_for "GETVAL 4668 BPINDEX 1" "GEIV\(4668,BPINDEX,1\) = 1$"
+touch retry
+ask_until "GETVAL 4668 BPINDEX 1" "GEIV\(4668,BPINDEX,1\) = 1$"
 finish "LOGOFF"
 expect 59x_retry_successful "MSGLINE Operation Successful"
 expect 59x_retry_stamped "GEIV\(4668,BPINDEX,1\) = 1$"

@@ -9,7 +9,7 @@ export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 mkdir -p WIN mmi data
 cp "$src/Mmi/content/screens/00-0001.scr" mmi/
 cd WIN
-run() { printf '%s\n' "$@" | timeout -k 5 90 "$bin" 2>&1; }
+run() { printf '%s\n' "$@" | bounded "$bin" 2>&1; }
 has() {   # name, output, extended pattern
   if grep -qE -- "$3" <<<"$2"; then pass "$1"; else fail "$1: no '$3'"; tail -5 <<<"$2"; fi
 }
@@ -62,7 +62,7 @@ has mot_ran "$out" '^Running MOT Velmora\.\.\.$'
 hasnt mot_no_files "$out" 'No files chosen'
 
 # The front end does not know the device-file words.
-out=$(printf 'PDFILE 3\n' | timeout -k 5 60 "$bin" 46.3.7.E 2>&1)
+out=$(printf 'PDFILE 3\n' | bounded "$bin" 46.3.7.E 2>&1)
 has pdfile_front_end "$out" 'Unknown command: PDFILE'
 
 echo "passed $passed, failed $fails"

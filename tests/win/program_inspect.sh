@@ -4,12 +4,9 @@
 # log, an LCD colour and the history set-up.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_MSGBOX=ok
+source "$(dirname "$0")/program_lib.sh"
+export QZ817_STDOUT=1
 printf '[Zuv 81]\r\nSessionWin=1\r\n' > QZA46.INI
-fails=0
 cmds='DBMEM
 PVAL 4900-4999 20 out.txt
 PVAL 4900-4999 20 out.txt
@@ -23,7 +20,7 @@ HISTAUTOCONFIG 100
 PMEM
 CMDBUF
 '
-out=$(printf '%s' "$cmds" | QZ817_SESSION_STDIN=1 timeout -k 5 60 "$bin" 2>&1); rc=$?
+out=$(printf '%s' "$cmds" | QZ817_SESSION_STDIN=1 bounded "$bin" 2>&1); rc=$?
 want=("^Memory by usage code:" "^TOTAL:   " "^Memory by name prefix:" "^Memory by dimension:"
       "values for [0-9]+ parameters written to out.txt" "values for [0-9]+ parameters appended to out.txt"
       "^Nothing found" "View Buffer, starting at offset 99999" ">>00042<<"

@@ -10,21 +10,13 @@ bin=$1
 source "$(dirname "$0")/program_lib.sh"
 export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 
-timeout -k 5 30 "$bin" "PUTVAL 5600 = 1;SAVERAM;LOGOFF" < /dev/null > seed.txt 2>&1
+bounded "$bin" "PUTVAL 5600 = 1;SAVERAM;LOGOFF" < /dev/null > seed.txt 2>&1
 if grep -qE "Saved [0-9]+ parameters" seed.txt; then mv WIN81.RAM seed.RAM; pass seeded
 else fail "seeded: the RAM image was not saved"; tail -6 seed.txt; fi
 
 run_keys() {   # keys, Session lines to run after them; output in out.txt
-  cp seed.RAM WIN81.RAM 2>/dev/null
-  rm -f in.fifo out.txt; mkfifo in.fifo
-  QZ817_KEYS=$1 timeout -k 5 30 "$bin" < in.fifo > out.txt 2>&1 &
-  local pid=$!
-  exec 4> in.fifo
-  local i
-  for i in $(seq 1 150); do grep -q "QZ817_KEYS typed" out.txt && break; sleep 0.2; done
-  printf '%s\n' "$2" >&4
-  exec 4>&-
-  wait "$pid"
+  start "$1"
+  finish "$2"
 }
 expect() {   # name, pattern
   if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; tail -6 out.txt; fi

@@ -9,7 +9,7 @@ png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); p
 # Graphic style: the picture is the client area of a size of the table (320 x 240 and steps of
 # 32 x 24).
 printf '[Zuv 81]\r\nLCDstyle=2\r\n' > QZA46.INI
-QZ817_LCD_PNG="$work/graphic.png" timeout -k 5 20 "$bin" LOGOFF > out.txt 2>&1 < /dev/null
+QZ817_LCD_PNG="$work/graphic.png" bounded "$bin" LOGOFF > out.txt 2>&1 < /dev/null
 if [ -s graphic.png ]; then
   read -r w h <<<"$(png_size graphic.png)"
   if [ $(( (w - 320) % 32 )) = 0 ] && [ $(( (h - 240) % 24 )) = 0 ] && [ $(( (w - 320) / 32 )) = $(( (h - 240) / 24 )) ]; then
@@ -34,7 +34,7 @@ fi
 
 # Text style: 40 x 24 cells of the PC font.
 printf '[Zuv 81]\r\nLCDstyle=0\r\n' > QZA46.INI
-QZ817_LCD_PNG="$work/text.png" timeout -k 5 20 "$bin" LOGOFF > out.txt 2>&1 < /dev/null
+QZ817_LCD_PNG="$work/text.png" bounded "$bin" LOGOFF > out.txt 2>&1 < /dev/null
 if [ -s text.png ]; then
   read -r w h <<<"$(png_size text.png)"
   if [ $((w % 40)) = 0 ] && [ $((h % 24)) = 0 ]; then

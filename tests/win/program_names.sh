@@ -6,7 +6,7 @@ set -u
 bin=$1
 source "$(dirname "$0")/program_lib.sh"
 export QZ817_STDOUT=1
-out=$(timeout -k 5 30 "$bin" "GETS 3007 3;PUTI 9072 = 1772384410;GETI 9072;LOGOFF" < /dev/null 2>&1); rc=$?
+out=$(bounded "$bin" "GETS 3007 3;PUTI 9072 = 1772384410;GETI 9072;LOGOFF" < /dev/null 2>&1); rc=$?
 if [ "$rc" != 0 ]; then fail "exit $rc"; echo "$out" | tail -5; fi
 if grep -qE 'GETS\(3007,3\) = Unit 3(\\0)?$' <<<"$out"; then pass unit_display_name
 else fail "unit_display_name"; grep "3007" <<<"$out"; fi

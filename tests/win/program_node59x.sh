@@ -12,7 +12,7 @@ export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 QZ817_MSGLINE=1
 
 # Rack A with one suction group; its circuit 1 is a 59x circuit of one controller at address 5;
 # saved in the RAM image.
-timeout -k 5 60 "$bin" "PUTVAL 1010 1 = 1;PUTS 1009 1 = A;PUTVAL 1301 1 = 1;PUTVAL 1302 1 1 = 2;PUTVAL 1401 1 1 = 1;PUTVAL 1849 1 1 1 = 65535;PUTW BP_NUM 1849 1 1 1 = 5;GETVAL 1008;GETW BP_NUM 1849 1 1 1;SAVERAM;LOGOFF" < /dev/null > seed.txt 2>&1
+bounded "$bin" "PUTVAL 1010 1 = 1;PUTS 1009 1 = A;PUTVAL 1301 1 = 1;PUTVAL 1302 1 1 = 2;PUTVAL 1401 1 1 = 1;PUTVAL 1849 1 1 1 = 65535;PUTW BP_NUM 1849 1 1 1 = 5;GETVAL 1008;GETW BP_NUM 1849 1 1 1;SAVERAM;LOGOFF" < /dev/null > seed.txt 2>&1
 if grep -qE "Saved [0-9]+ parameters" seed.txt && grep -qE "GETW\(0,1849,1,1,1\) = 5$" seed.txt; then
   mv WIN81.RAM seed.RAM; pass seeded
 else
@@ -41,19 +41,11 @@ print(('size %d' % n) if n != 6120 else '%g' % struct.unpack_from('>f', open('OC
 EOF
 }
 
-expect() {   # name, pattern
-  if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
+expect() {   # name, pattern: shown by the run, waited for while it runs
+  if wait_out "$2"; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
 }
 reject() {   # name, pattern
   if grep -qE -- "$2" out.txt; then fail "$1: '$2' seen"; grep -E -- "$2" out.txt | head -3; else pass "$1"; fi
-}
-wait_for() {   # Session line, pattern: asks until the answer matches (about 20 s at most)
-  local i
-  for i in $(seq 1 100); do
-    say "$1"; sleep 0.2
-    grep -qE -- "$2" out.txt && return 0
-  done
-  return 1
 }
 
 login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
@@ -68,7 +60,7 @@ to_status="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,En
 # The status page reads the node's state: the case temperature 36.5 from slot 23.
 image 23 36.5
 start "$login,$to_status,+1000"
-if wait_for "GETFVAL 6023" "GEFV\(6023\) = 36\.50*$"; then
+if ask_until "GETFVAL 6023" "GEFV\(6023\) = 36\.50*$"; then
   pass status_read_from_the_image
 else
   fail "status_read_from_the_image"; grep -E "GEFV|MSGLINE" out.txt | tail -4
@@ -78,21 +70,26 @@ expect status_read_successful "MSGLINE Operation Successful"
 
 # The settings page reads the node: 41.5 and 12.5 from slots 36 and 37.  45.0 typed in the first
 # field (parameter 36) goes to the node, which keeps it in its image (the other slots as they
-# were).  The node then holds 47 (its image changed meanwhile): coming back to the page from the
-# main menu reads the node anew and shows 47.
+# were).  The node then holds 47 (the test changes its image once the write is there, and only
+# then lets the keys go on): coming back to the page from the main menu reads the node anew and
+# shows 47.
 image 36 41.5 37 12.5
-start "$login,$to_settings,+1000,Enter,4,5,0,Enter,+1500,Home,+6000,$to_settings"
-if wait_for "GETFVAL 6036" "GEFV\(6036\) = 41\.50*$"; then
+rm -f image.changed
+start "$login,$to_settings,+1000,Enter,4,5,0,Enter,@file:image.changed,Home,+1000,$to_settings"
+if ask_until "GETFVAL 6036" "GEFV\(6036\) = 41\.50*$"; then
   pass settings_read_from_the_image
 else
   fail "settings_read_from_the_image"; grep -E "GEFV|MSGLINE" out.txt | tail -4
 fi
 expect settings_read_successful "MSGLINE Operation Successful"
-n=0; while [ "$(slot 36)" != 45 ] && [ $n -lt 50 ]; do sleep 0.2; n=$((n+1)); done
-[ "$(slot 36)" = 45 ] && pass "the write reaches the image" || fail "image slot 36: $(slot 36)"
+slot_36_is_45() { [ "$(slot 36)" = 45 ]; }
+wait_until slot_36_is_45 && pass "the write reaches the image" || fail "image slot 36: $(slot 36)"
 [ "$(slot 37)" = 12.5 ] && pass "the other slots are kept" || fail "image slot 37: $(slot 37)"
 image -k 36 47
-finish "$(printf 'GETFVAL 6036\nGETFVAL 6037\nLOGOFF')"
+touch image.changed
+wait_out "QZ817_KEYS typed"
+ask_until "GETFVAL 6036" "GEFV\(6036\) = 47\.0*$"
+finish "$(printf 'GETFVAL 6037\nLOGOFF')"
 expect read_again_shows_the_nodes_value "GEFV\(6036\) = 47\.0*$"
 reject no_failure_shown "MSGLINE Operation Failed"
 

@@ -12,25 +12,13 @@ export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 
 # Generic nodes at positions 1 and 2 (addresses 21 and 22) on circuit 2 of group 1, both given
 # device slot 1; saved in the RAM image.
-timeout -k 5 60 "$bin" "PUTVAL 4280 1 2 1 = 65535;PUTW BP_NUM 4280 1 2 1 = 21;PUTVAL 4280 1 2 2 = 65535;PUTW BP_NUM 4280 1 2 2 = 22;PUTS 4201 1 = QZ2CC303_010x;PUTS 4203 1 = qz2cc303.edf;PUTVAL 4200 BPINDEX 1 = 1;PUTVAL 4200 BPINDEX 2 = 1;PUTS 4657 BPINDEX 1 = Case A;PUTS 4657 BPINDEX 2 = Case B;GETVAL 4200 BPINDEX 2;SAVERAM;LOGOFF" < /dev/null > seed.txt 2>&1
+bounded "$bin" "PUTVAL 4280 1 2 1 = 65535;PUTW BP_NUM 4280 1 2 1 = 21;PUTVAL 4280 1 2 2 = 65535;PUTW BP_NUM 4280 1 2 2 = 22;PUTS 4201 1 = QZ2CC303_010x;PUTS 4203 1 = qz2cc303.edf;PUTVAL 4200 BPINDEX 1 = 1;PUTVAL 4200 BPINDEX 2 = 1;PUTS 4657 BPINDEX 1 = Case A;PUTS 4657 BPINDEX 2 = Case B;GETVAL 4200 BPINDEX 2;SAVERAM;LOGOFF" < /dev/null > seed.txt 2>&1
 if grep -qE "Saved [0-9]+ parameters" seed.txt && grep -qE "GEIV\(4200,BPINDEX,2\) = 1$" seed.txt; then
   mv WIN81.RAM seed.RAM; pass seeded
 else
   fail "seeded: the nodes were not configured"; grep -E "4200|4280|ERROR|Saved" seed.txt | tail -8
 fi
 
-run_keys() {   # keys, Session lines to run after them; output in out.txt
-  cp seed.RAM WIN81.RAM 2>/dev/null
-  rm -f in.fifo out.txt; mkfifo in.fifo
-  QZ817_KEYS=$1 timeout -k 5 60 "$bin" < in.fifo > out.txt 2>&1 &
-  local pid=$!
-  exec 4> in.fifo
-  local i
-  for i in $(seq 1 300); do grep -q "QZ817_KEYS typed" out.txt && break; sleep 0.2; done
-  printf '%s\n' "$2" >&4
-  exec 4>&-
-  wait "$pid"
-}
 expect() {   # name, pattern
   if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|Initiali" out.txt | tail -6; fi
 }
@@ -41,9 +29,11 @@ to_init_list="Right,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Enter,+30
 # On the list: mark the two node rows, then up to the start row.
 mark_and_start="Down,Enter,Down,Enter,Up,Up,Up,Enter"
 
-# Both nodes initialised, one after the other.
-run_keys "$login,$to_init_list,$mark_and_start,+20000" \
-         "$(printf 'GETVAL 4697 BPINDEX 1\nGETVAL 4697 BPINDEX 2\nGETVAL 4668 BPINDEX 1\nGETVAL 4668 BPINDEX 2\nGETVAL 4669 BPINDEX 2\nGETVAL 4873\nLOGOFF')"
+# Both nodes initialised, one after the other: the test waits for the second.
+start "$login,$to_init_list,$mark_and_start"
+wait_out "QZ817_KEYS typed"
+ask_until "GETVAL 4668 BPINDEX 2" "GEIV\(4668,BPINDEX,2\) = 1$"
+finish "$(printf 'GETVAL 4697 BPINDEX 1\nGETVAL 4697 BPINDEX 2\nGETVAL 4668 BPINDEX 1\nGETVAL 4668 BPINDEX 2\nGETVAL 4669 BPINDEX 2\nGETVAL 4873\nLOGOFF')"
 expect first_marked "GEIV\(4697,BPINDEX,1\) = 1$"
 expect second_marked "GEIV\(4697,BPINDEX,2\) = 2$"
 expect first_initialised "GEIV\(4668,BPINDEX,1\) = 1$"

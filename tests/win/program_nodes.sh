@@ -8,7 +8,7 @@ source "$(dirname "$0")/program_lib.sh"
 export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 
 # Case controller 5 on circuit 1 of group 1, generic node 21 on circuit 2; saved in the RAM image.
-timeout -k 5 30 "$bin" "PUTVAL 1849 1 1 1 = 65535;PUTW BP_NUM 1849 1 1 1 = 5;PUTVAL 4280 1 2 1 = 65535;PUTW BP_NUM 4280 1 2 1 = 21;GETW BP_NUM 1849 1 1 1;GETW BP_NUM 4280 1 2 1;SAVERAM;GETVAL 5281 5 5;LOGOFF" < /dev/null > seed.txt 2>&1
+bounded "$bin" "PUTVAL 1849 1 1 1 = 65535;PUTW BP_NUM 1849 1 1 1 = 5;PUTVAL 4280 1 2 1 = 65535;PUTW BP_NUM 4280 1 2 1 = 21;GETW BP_NUM 1849 1 1 1;GETW BP_NUM 4280 1 2 1;SAVERAM;GETVAL 5281 5 5;LOGOFF" < /dev/null > seed.txt 2>&1
 if grep -qE "Saved [0-9]+ parameters" seed.txt && grep -qE "GETW\(0,1849,1,1,1\) = 5$" seed.txt &&
    grep -qE "GETW\(0,4280,1,2,1\) = 21$" seed.txt; then
   mv WIN81.RAM seed.RAM; pass configured
@@ -16,31 +16,29 @@ else
   fail "configured: the nodes were not configured"; grep -E "1849|4280|ERROR|Saved" seed.txt | tail -8
 fi
 
-run_after() {   # milliseconds to wait, Session lines to run then; output in out.txt
-  cp seed.RAM WIN81.RAM 2>/dev/null
-  rm -f in.fifo out.txt; mkfifo in.fifo
-  QZ817_KEYS="+$1" timeout -k 5 30 "$bin" < in.fifo > out.txt 2>&1 &
-  local pid=$!
-  exec 4> in.fifo
-  local i
-  for i in $(seq 1 150); do grep -q "QZ817_KEYS typed" out.txt && break; sleep 0.2; done
-  printf '%s\n' "$2" >&4
-  exec 4>&-
-  wait "$pid"
-}
 expect() {   # name, pattern
   if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GETB|ERROR" out.txt | tail -6; fi
 }
 
 # After the start the network's first ticks mark both nodes online (0.7 s each), and it keeps
-# hearing from them: the time of the last message moves on between two reads a few ticks apart.
-run_after 2500 "$(printf 'GETB 5271 5 5\nGETB 5271 17 21\nGETVAL 5281 5 5\nLOGOFF')"
+# hearing from them: the time of the last message moves on from what it was in the first run.
+last_heard() { grep -oE "GEIV\(5281,5,5\) = -?[0-9]+" "$1" | tail -1 | sed 's/.*= //'; }
+heard_again() {   # asks for the time of the last message; true once it is past the first run's
+  local after
+  after=$(last_heard out.txt)
+  [ -n "$before" ] && [ -n "$after" ] && [ "$after" -gt "$before" ] && return 0
+  say "GETVAL 5281 5 5"; sleep 1
+  return 1
+}
+before=$(last_heard seed.txt)
+start ""
+ask_until "GETB 5271 5 5" "GETB\(5271,5,5\) = 1$"
+ask_until "GETB 5271 17 21" "GETB\(5271,17,21\) = 1$"
 expect case_controller_online "GETB\(5271,5,5\) = 1$"
 expect generic_node_online "GETB\(5271,17,21\) = 1$"
-before=$(grep -oE "GEIV\(5281,5,5\) = -?[0-9]+" seed.txt | tail -1 | sed 's/.*= //')
-after=$(grep -oE "GEIV\(5281,5,5\) = -?[0-9]+" out.txt | tail -1 | sed 's/.*= //')
-if [ -n "$before" ] && [ -n "$after" ] && [ "$after" -gt "$before" ]; then pass heard_again
-else fail "heard_again: last message time '$before' then '$after'"; fi
+if wait_until heard_again; then pass heard_again
+else fail "heard_again: last message time '$before' then '$(last_heard out.txt)'"; fi
+finish "LOGOFF"
 
 echo "$passed passed, $fails failed"
 [ "$fails" = 0 ]

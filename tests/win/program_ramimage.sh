@@ -9,7 +9,7 @@ unset QZ817_MSGBOX
 check() {   # name, pattern that must appear, pattern that must not, command...
   local name=$1 want=$2 avoid=$3; shift 3
   local out
-  out=$(timeout -k 5 30 "$@" < /dev/null 2>&1)
+  out=$(bounded "$@" < /dev/null 2>&1)
   if ! grep -qE -- "$want" <<<"$out"; then fail "$name: no '$want'"; echo "$out" | tail -5; return; fi
   if [ -n "$avoid" ] && grep -qE -- "$avoid" <<<"$out"; then fail "$name: found '$avoid'"; return; fi
   pass "$name"
@@ -43,7 +43,7 @@ rm -f WIN81.RAM
 check good_image "Saved [0-9]+ parameters" "" "$bin" "PUTFVAL 1101 1 = 21.5;SAVERAM;LOGOFF"
 good=$(md5sum < WIN81.RAM)
 out=$( (ulimit -f 12; printf 'PUTFVAL 1101 1 = 5.5\nSAVERAM\nGETFVAL 1101 1\n' |
-        QZ817_SESSION_STDIN=1 timeout -k 5 30 "$bin" 2>&1) )
+        QZ817_SESSION_STDIN=1 bounded "$bin" 2>&1) )
 rc=$?
 if [ "$rc" = 0 ] && grep -q "Database Save Error" <<<"$out" && grep -q "GEFV(1101,1) = 5.5" <<<"$out"; then
   pass cut_save_reported
@@ -59,15 +59,20 @@ if ls WIN81.RAM.*~ > /dev/null 2>&1; then fail cut_save_leaves_no_temporary; ls 
 check restored_after_cut_save "GEFV\(1101,1\) = 21.5" "could not restore" "$bin" "GETFVAL 1101 1;LOGOFF"
 
 # Temporary files of saves that a killed process left behind are removed at start; files of
-# other names, a link of that form and the temporary file of a save still being written stay.
-stale=('WIN81.RAM.123456~' 'STORE1.S81.000001~' 'latest.b81.999999~')
-kept=('WIN81.RAM.12345~' 'WIN81.RAM.1234567~' 'WIN81.RAM.12a456~' '.123456~' 'notes.123456' 'other~')
+# other names, a user's own file of that name form, a link of that form and the temporary file of
+# a save still being written stay.
+stale=('WIN81.RAM.123456~' 'STORE1.S81.000001~' 'latest.b81.999999~' 'params.p81.000003~')
+kept=('WIN81.RAM.12345~' 'WIN81.RAM.1234567~' 'WIN81.RAM.12a456~' '.123456~' 'notes.123456' 'other~'
+      'mydata.000002~' 'mydata.s81.000004~')
 touch "${stale[@]}" "${kept[@]}"
 ln -s STORE1.S81 'LINK.S81.222222~'
-flock 'HELD.S81.333333~' sleep 60 &
+# The holder (a sleep that holds the lock on its descriptor, ended by its id after the run) keeps
+# the lock for as long as the run may take.
+( exec 9> 'HELD.S81.333333~' && flock 9 && exec sleep "$RUN_LIMIT" ) > /dev/null 2>&1 &
 holder=$!
-for i in $(seq 50); do [ -e 'HELD.S81.333333~' ] && break; sleep 0.1; done
-timeout -k 5 30 "$bin" "LOGOFF" < /dev/null > /dev/null 2>&1
+held() { ! flock -n 'HELD.S81.333333~' true; }
+wait_until held
+bounded "$bin" "LOGOFF" < /dev/null > /dev/null 2>&1
 left=0
 for f in "${stale[@]}"; do [ -e "$f" ] && { left=1; echo "  left: $f"; }; done
 for f in "${kept[@]}" 'LINK.S81.222222~' 'HELD.S81.333333~'; do [ -e "$f" ] || [ -L "$f" ] || { left=1; echo "  removed: $f"; }; done

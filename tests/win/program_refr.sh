@@ -34,7 +34,7 @@ GETBP RO
 GETBP OI
 GETBP VO
 SESSION
-timeout -k 5 30 "$bin" < in.txt > out.txt 2>&1
+bounded "$bin" < in.txt > out.txt 2>&1
 rc=$?
 [ "$rc" = 0 ] && pass exit || fail "exit $rc"
 

@@ -4,13 +4,10 @@
 # closes the program cleanly, and the window's closing is not recorded by the program's exit.
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen QZ817_INI="$work/QZA46.INI" QZ817_STDOUT=1 QZ817_MSGBOX=ok
+source "$(dirname "$0")/program_lib.sh"
+export QZ817_STDOUT=1
 printf '[Zuv 81]\r\nSessionWin=1\r\n' > QZA46.INI
-fails=0
-out=$(printf 'VARS\nGETTIME 0\nCMDBUF\nIMPORT nosuch.txt\n' | QZ817_SESSION_STDIN=1 timeout -k 5 30 "$bin" 2>&1); rc=$?
+out=$(printf 'VARS\nGETTIME 0\nCMDBUF\nIMPORT nosuch.txt\n' | QZ817_SESSION_STDIN=1 bounded "$bin" 2>&1); rc=$?
 want=("unit_type          = 81" "Day of Week         : Thu \(4\)" " >01:" "Cannot open IMPORT file nosuch.txt")
 if [ "$rc" != 0 ]; then echo "FAIL exit $rc"; fails=1; fi
 for w in "${want[@]}"; do

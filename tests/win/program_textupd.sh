@@ -9,7 +9,7 @@ printf '[Zuv 81]\nLanguage=3\n' > QZA46.INI
 check() {   # name, pattern that must appear, pattern that must not, command...
   local name=$1 want=$2 avoid=$3; shift 3
   local out
-  out=$(timeout -k 5 30 "$@" < /dev/null 2>&1)
+  out=$(bounded "$@" < /dev/null 2>&1)
   if ! grep -qE -- "$want" <<<"$out"; then fail "$name: no '$want'"; echo "$out" | tail -5; return; fi
   if [ -n "$avoid" ] && grep -qE -- "$avoid" <<<"$out"; then fail "$name: found '$avoid'"; echo "$out" | grep -E -- "$avoid" | head -5; return; fi
   pass "$name"

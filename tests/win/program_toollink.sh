@@ -7,22 +7,15 @@ set -u
 bin=$1
 peer_bin=$2
 source "$(dirname "$0")/program_lib.sh"
-export QZ817_STDOUT=1
-mkdir -m 700 link
-export QZ817_LINK_DIR="$work/link"
+export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 
 rm -f peer.fifo; mkfifo peer.fifo
-timeout -k 5 90 "$peer_bin" --target LCD81 < peer.fifo > peer.txt 2>&1 &
+bounded "$peer_bin" --target LCD81 < peer.fifo > peer.txt 2>&1 &
 peer_pid=$!
 exec 5> peer.fifo
 tell() { printf '%s\n' "$1" >&5; }
-wait_for() {   # pattern, file
-  local i
-  for i in $(seq 1 300); do
-    grep -qE "$1" "$2" && return 0
-    sleep 0.1
-  done
-  return 1
+wait_for() {   # pattern, file: waits until the file shows the pattern
+  wait_until grep -qE -- "$1" "$2"
 }
 wait_for '^listening' peer.txt || fail "the stand-in tool does not listen"
 
@@ -50,7 +43,7 @@ fi
 tell "quit"
 exec 5>&-
 wait "$peer_pid"
-finish "LOGOFF"
+finish "LOGOFF" || fail "the program did not end at LOGOFF"
 if grep -q 'ERROR:  Bad goto_fld msg size: Varnex=3, expecting 4' out.txt; then
   pass "the malformed request is reported on the console"
 else

@@ -11,7 +11,7 @@ no_report() { ! grep -qE "AddressSanitizer|runtime error|LeakSanitizer" "$1"; }
 # LOGOFF arrives while RESET81 waits: the quit is met inside the wait.  Everything printed before
 # it reaches standard output and the log file.
 printf '[Zuv 81]\r\nPcPrintfFile=1\r\n' > QZA46.INI
-printf 'VARS\nRESET81 A\nLOGOFF\n' | QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 timeout -k 5 20 "$bin" 46.0.1.E > quit.out 2>&1; rc=$?
+printf 'VARS\nRESET81 A\nLOGOFF\n' | QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 bounded "$bin" 46.0.1.E > quit.out 2>&1; rc=$?
 if [ "$rc" = 0 ] && no_report quit.out && grep -q "this_81_connport   = 1" quit.out &&
    grep -q "this_81_connport   = 1" win81.out; then
   pass quit_inside_a_wait
@@ -23,16 +23,16 @@ rm -f win81.out
 # SIGTERM while RESET81 waits: the program ends inside the wait, before the command's refusal
 # (which follows the 2 s notice) is printed.
 rm -f in.fifo out.fifo; mkfifo in.fifo out.fifo
-QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 timeout -k 5 20 "$bin" 46.0.1.E < in.fifo > out.fifo 2>&1 &
+QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 bounded "$bin" 46.0.1.E < in.fifo > out.fifo 2>&1 &
 pid=$!
 exec 4> in.fifo 3< out.fifo
 printf 'VARS\nRESET81 A\n' >&4
 seen=""
-while IFS= read -r -t 20 line <&3; do
+while IFS= read -r -t "$WAIT_LIMIT" line <&3; do
   seen+="$line"$'\n'
   [[ "$line" == *"this_81_connport"* ]] && { kill -TERM "$pid"; break; }
 done
-while IFS= read -r -t 20 line <&3; do seen+="$line"$'\n'; done
+while IFS= read -r -t "$WAIT_LIMIT" line <&3; do seen+="$line"$'\n'; done
 wait "$pid"; rc=$?
 exec 3<&- 4>&-
 if [ "$rc" = 0 ] && ! grep -q "not available" <<<"$seen" && ! grep -qE "AddressSanitizer|runtime error" <<<"$seen"; then
@@ -44,7 +44,7 @@ fi
 # With "SessionWin" set the window exists before the start-up prints: the start-up's lines and
 # the command line's output go to it (and the log), not to standard output.
 printf '[Zuv 81]\r\nSessionWin=1\r\nPcPrintfFile=1\r\n' > QZA46.INI
-timeout -k 5 20 "$bin" "GETB 1015;LOGOFF" < /dev/null > start.out 2>&1; rc=$?
+bounded "$bin" "GETB 1015;LOGOFF" < /dev/null > start.out 2>&1; rc=$?
 if [ "$rc" = 0 ] && ! grep -qE "Database Path|GETB\(1015\)" start.out &&
    grep -q "Database Path" ziz81.out && grep -q "GETB(1015)" ziz81.out; then
   pass session_window_gets_the_startup_output
@@ -55,7 +55,7 @@ rm -f QZA46.INI ziz81.out
 
 # The input line limit the README gives: 8,095 characters run, one more is reported.
 { printf 'GETB 1015%8086s\n' ""; printf 'GETB 1016%8087s\n' ""; } |
-  QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 timeout -k 5 20 "$bin" > limit.out 2>&1
+  QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 bounded "$bin" > limit.out 2>&1
 if grep -q "GETB(1015)" limit.out && ! grep -q "GETB(1016)" limit.out &&
    [ "$(grep -c "^ERROR: Input Line is too long$" limit.out)" = 1 ]; then
   pass input_line_limit

@@ -18,6 +18,7 @@
 #include "link/linkmsg.h"
 #include "system/dbstage.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "win/dbfiles.h"
 #include "win/loaddb.h"
 #include "win/savedlg.h"
@@ -72,8 +73,8 @@ protected:
         dir = tmpl;
         std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
         for (TASK_ID id : {R232_ID, MODM_ID, ETHR_ID})
-            task_table[id - 199].entry = id == R232_ID ? Capture<R232_ID> : id == MODM_ID ? Capture<MODM_ID> : Capture<ETHR_ID>;
-        task_table[DBIF_ID - 199].entry = Capture<DBIF_ID>;
+            Install_task(id, id == R232_ID ? Capture<R232_ID> : id == MODM_ID ? Capture<MODM_ID> : Capture<ETHR_ID>);
+        Install_task(DBIF_ID, Capture<DBIF_ID>);
         Task_system_init();
         Run_all_pending_tasks();
         Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);

@@ -15,6 +15,7 @@
 #include "kernel/ktimer.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/zone_plant_model.h"
+#include "tests/support/tasks.h"
 #include "win/session.h"
 
 namespace {
@@ -67,7 +68,7 @@ protected:
 // The front end controls nothing: its start installs no HVAC body.
 TEST_F(SessHvac, FrontEndInstallsNoHvacTask)
 {
-    Task_install(HVAC_ID, nullptr);
+    Install_task(HVAC_ID, nullptr);
     unit_type = UNIT_TYPE_FRONT_END;
     Install_find("control/hvac/hvac_task:HVAC")->fn();
     unit_type = UNIT_TYPE_CONTROLLER;

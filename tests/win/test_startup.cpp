@@ -17,6 +17,7 @@
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/ini_env.h"
+#include "tests/support/tasks.h"
 #include "db/dbstartup.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
@@ -262,14 +263,14 @@ TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
     Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);
     EXPECT_EQ(Task_entry(REFR_ID).entry, &Refr_task);
     EXPECT_EQ(Task_entry(SMON_ID).entry, &Smon_task);
-    Task_install(REFR_ID, nullptr);
+    Install_task(REFR_ID, nullptr);
     unit_type = UNIT_TYPE_FRONT_END;
     Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);
     EXPECT_EQ(Task_entry(REFR_ID).entry, nullptr);
     EXPECT_EQ(Task_entry(MMIT_ID).entry, &Mmi_task);
     unit_type = UNIT_TYPE_CONTROLLER;
     for (TASK_ID id : {SMON_ID, DBIF_ID, R232_ID, MODM_ID, ETHR_ID, RTIM_ID, ALRM_ID, HIST_ID, MMIT_ID})
-        Task_install(id, nullptr);
+        Install_task(id, nullptr);
     Mmi_build_tables();
     static uint8_t frame[LCD_FRAME_SIZE_C16];
     lcd.type = LCD_MODE_C16;   // a graphic display, where the start-up line is drawn at once

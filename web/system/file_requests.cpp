@@ -1,5 +1,9 @@
-// The file requests of the web client: delete_files removes files of the web folder and keeps the
-// site list in step when a site's file goes; the other file keywords this system does not serve.
+// The file requests of the web client: delete_files removes files of the web folder (never the
+// web client's own files, never through a symbolic link) and keeps the site list in step when a
+// site's file goes; the other file keywords this system does not serve.  The reply of
+// delete_files is the request with a "result" on each file element ("removed", "not found" or
+// why it was refused); a request that removed nothing fails: error 15 when it named a file the
+// user may not remove, else 10.
 // The site list: five sites, each with an enable flag and a description; site 1's file is
 // "site.viz", sites 2 to 5 are "site1.viz" to "site4.viz".
 #include "web/system/file_requests.h"
@@ -9,6 +13,7 @@
 #include "db_gen/parm_table.h"
 #include "host/host_install.h"
 #include "http/xmlkey.h"
+#include "http/xmlreq.h"
 #include "http/xmlvalue.h"
 #include "kernel/wildcard.h"
 #include "web/system/web_files.h"
@@ -21,6 +26,9 @@ namespace {
 constexpr uint16_t KW_DIRECTORY = 84, KW_TYPE = 117, KW_FILENAME = 127, KW_DESCRIPTION = 244;
 constexpr int32_t XML_ERR_COMMAND = 3;
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+// The attribute of a reply's file element that says what became of the file.
+constexpr const char* RESULT_ATTR = "result";
+constexpr const char* RESULT_NO_NAME = "refused: no filename or directory";
 constexpr int32_t LEVEL_ROW_SHIFT = 8;
 constexpr int32_t DELETE_LOWEST_ROW = 1;
 constexpr int32_t SITES = 5;
@@ -90,6 +98,8 @@ uint8_t Xml_delete_files(XML_NODE* root, XML_ARG* args)
         return Fail(XML_ERR_DATA_ACCESS);
     char type[TYPE_SIZE] = "";
     std::snprintf(type, sizeof type, "%.*s", TYPE_CHARS, args[KW_TYPE].set ? args[KW_TYPE].text : "");
+    int32_t removed = 0;
+    bool refused = false;   // a file the user may not remove was named
     for (int32_t k = 0; k < files; ++k) {
         XML_NODE* file = Xml_idx(first, k);
         Xml_clear_args(args, file_slots);
@@ -98,20 +108,36 @@ uint8_t Xml_delete_files(XML_NODE* root, XML_ARG* args)
         // An element without a type keeps the type last loaded.
         if (args[KW_TYPE].set)
             std::snprintf(type, sizeof type, "%.*s", TYPE_CHARS, args[KW_TYPE].text);
-        if (!args[KW_FILENAME].set || !args[KW_DIRECTORY].set)
-            continue;
+        // Each file element of the reply says what became of its file.
+        const char* result = RESULT_NO_NAME;
         char path[WEB_FILE_PATH_MAX + 1];
-        if (!Web_join_controller_path(path, sizeof path, args[KW_DIRECTORY].text, args[KW_FILENAME].text))
-            continue;
-        if (Web_delete_controller_file(path) != 0)
-            continue;
-        const int32_t site = Viz_site_of_file(args[KW_FILENAME].text);
-        if (std::strcmp(type, SITE_FILE_TYPE) == 0 && site >= 0) {
-            Gl_putval(0, web_viz_file_enable, site + 1);
-            Gl_puts("", web_viz_file_desc, site + 1);
-            Xml_viz_refresh_sites();
+        if (!args[KW_FILENAME].set || !args[KW_DIRECTORY].set) {
+            refused = true;
+        } else {
+            const WEB_REMOVE outcome =
+                Web_join_controller_path(path, sizeof path, args[KW_DIRECTORY].text, args[KW_FILENAME].text)
+                    ? Web_delete_controller_file(path)
+                    : WEB_REMOVE_OUTSIDE;
+            result = Web_remove_text(outcome);
+            refused = refused || outcome == WEB_REMOVE_OUTSIDE || outcome == WEB_REMOVE_SERVED ||
+                      outcome == WEB_REMOVE_LINK;
+            if (outcome == WEB_REMOVED) {
+                ++removed;
+                const int32_t site = Viz_site_of_file(args[KW_FILENAME].text);
+                if (std::strcmp(type, SITE_FILE_TYPE) == 0 && site >= 0) {
+                    Gl_putval(0, web_viz_file_enable, site + 1);
+                    Gl_puts("", web_viz_file_desc, site + 1);
+                    Xml_viz_refresh_sites();
+                }
+            }
         }
+        if (!Xml_set_value_attr(file, {Xml_item_text(RESULT_ATTR, result)}))
+            return Fail(XE_MEMORY);
     }
+    // Nothing removed is a failure: the user may not remove what was named, or none of it was
+    // there to remove.
+    if (removed == 0)
+        return Fail(refused ? XML_ERR_USER : XML_ERR_DATA_ACCESS);
     return 1;
 }
 

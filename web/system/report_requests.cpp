@@ -23,6 +23,7 @@
 #include "system/devlib.h"
 #include "web/common/reply.h"
 #include "web/common/user_checks.h"
+#include "web/system/web_files.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -109,7 +110,8 @@ void Xml_sys_note_name(char* out, size_t size, const XML_ARG* args)
 bool Html_file_write(const char* name, const char* text)
 {
     char path[WEB_PATH_SIZE + 64];
-    if (!name || !text || !Web_path(path, sizeof path, name))
+    HOST_BENEATH below;
+    if (!name || !text || !Web_path(path, sizeof path, name) || !Web_root_hold(&below))
         return false;
     HOST_FILE_REPLACE w;
     if (Host_file_replace_begin(&w, path, FILE_MODE) != 0)
@@ -131,8 +133,10 @@ uint8_t Xml_read_report(XML_NODE* root, XML_ARG*)
     if (!buffer)
         return Fail(ERR_MEMORY);
     const size_t n = Build_system_report(buffer, SYSTEM_REPORT_SIZE);
-    // The report replaces the file whole: a failed write keeps the previous report and says so.
-    const bool written = Host_file_replace(path, buffer, n, FILE_MODE) == 0;
+    // The report replaces the file whole: a failed write keeps the previous report and says so;
+    // nothing is written through a symbolic link.
+    HOST_BENEATH below;
+    const bool written = Web_root_hold(&below) && Host_file_replace(path, buffer, n, FILE_MODE) == 0;
     Free_32(XML_MEM_TAG, buffer);
     if (n == 0 || !written)
         return Xml_add_value_elem(root, {Xml_item_text("operation", "Failed")}) ? 1 : 0;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,6 +24,10 @@ constexpr int KEY_PACE_MS = 50;
 constexpr int PAUSE_MAX_MS = 60000;
 constexpr int DB_POLL_MS = 100;
 constexpr int DB_WAIT_POLLS = 1200;   // two minutes at most
+// "@file:NAME": the keys wait until a file of that name exists (a test's signal that what it did
+// between two keys is done), polled as the database is, at most as long.
+constexpr char FILE_STEP[] = "@file:";
+constexpr size_t FILE_STEP_LEN = sizeof FILE_STEP - 1;
 
 struct NAMED_KEY {
     const char* name;
@@ -54,6 +59,7 @@ struct STEP {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool print_lcd = false;   // print the LCD's text rows
     uint32_t menu = 0;        // a command of the main menu, chosen as the user chooses it
+    std::string file;         // wait until this file exists
 };
 
 struct SCRIPT {
@@ -76,6 +82,11 @@ bool Parse_step(const std::string& token, STEP* step)
     }
     if (token == "@db") {
         *step = STEP{0, QString(), DB_POLL_MS, true};
+        return true;
+    }
+    if (token.size() > FILE_STEP_LEN && token.compare(0, FILE_STEP_LEN, FILE_STEP) == 0) {
+        *step = STEP{0, QString(), DB_POLL_MS, false};
+        step->file = token.substr(FILE_STEP_LEN);
         return true;
     }
     if (token.size() > 4 && token.compare(0, 4, "Menu") == 0) {
@@ -133,10 +144,13 @@ void Run_step(std::shared_ptr<SCRIPT> s)
         return;
     }
     const STEP& step = s->steps[s->next];
-    if (step.wait_db && !ok_to_access_db && ++s->polls < DB_WAIT_POLLS) {
+    const bool waiting = (step.wait_db && !ok_to_access_db) ||
+                         (!step.file.empty() && access(step.file.c_str(), F_OK) != 0);
+    if (waiting && ++s->polls < DB_WAIT_POLLS) {
         QTimer::singleShot(DB_POLL_MS, [s] { Run_step(s); });
         return;
     }
+    s->polls = 0;
     ++s->next;
     // A close that follows a key is due while the program may still be busy with that key (a
     // download that waits between its parts): the window system delivers a close box's click

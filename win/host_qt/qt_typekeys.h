@@ -6,7 +6,8 @@
 // loop runs: a single character (digit or letter) types that character; F1-F12, Enter, Esc, Home,
 // Up, Down, Left, Right, PgUp, PgDn, Tab and Backspace name their keys, KP+ and KP- the numeric
 // keypad's + and -, Next and Prev Ctrl+Right and Ctrl+Left; "+N" waits N ms before the next key,
-// "@db" until the database is accessible (a front end has loaded it from its unit), "@lcd" prints
+// "@db" until the database is accessible (a front end has loaded it from its unit), "@file:NAME"
+// until a file of that name exists (both at most two minutes), "@lcd" prints
 // the LCD's text, a line "LCD|<row>|" per row; "Close" closes the main window as its close box
 // does (the program may ask first and keep running); "Menu<id>" chooses the main menu's command of
 // that id.  Unknown names are reported on the console
