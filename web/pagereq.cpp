@@ -14,6 +14,7 @@
 #include "host/host_install.h"
 #include "http/pagesvc.h"
 #include "http/xmlkey.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -32,7 +33,6 @@
 #include "host/host_console.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -124,7 +124,7 @@ const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW
                                    KW_OLD_CFGTYPE, 364, KW_GROUP, KW_ISCONFIGURE, KW_BPIDX, 79, 80, 366,
                                    367, KW_COMBO};
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return std::atoi(args[code].text); }
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Group_address_pnum(int32_t combo, int32_t stype);
 bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
 
@@ -1201,22 +1201,6 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
 }
 
 namespace {
-// A handle as the client sends it back: decimal digits only, at most 32 bits; 0 for anything else.
-uint32_t Handle_of_text(const char* text)
-{
-    uint64_t v = 0;
-    if (!*text)
-        return 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9')
-            return 0;
-        v = v * 10 + static_cast<uint64_t>(*c - '0');
-        if (v > UINT32_MAX)
-            return 0;
-    }
-    return static_cast<uint32_t>(v);
-}
-
 // Steps 1 to 3 of both requests: the arguments, the page, the context.  Null (resp_error set) when
 // the request names no page.
 const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
@@ -1235,13 +1219,28 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         }
         page = Xml_kr_table_by_name(keyword);
     } else {
-        page = Page_of_handle(Handle_of_text(args[KW_TABLEADDRESS].text));
+        // A handle that is no number names no page, as the handle of a page that is not there.
+        int64_t handle = 0;
+        Xml_arg_int(args, KW_TABLEADDRESS, int64_t{0}, int64_t{UINT32_MAX}, &handle);
+        page = Page_of_handle(static_cast<uint32_t>(handle));
+    }
+    // The tab and the page of a multi-page screen are read here too, so that a malformed one is
+    // refused before anything is built.
+    Xml_kr_number(args, KW_INDEX);
+    Xml_kr_number(args, KW_PAGE);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return nullptr;
     }
     if (!page) {
         resp_error = XML_ERR_DATA_ACCESS;
         return nullptr;
     }
     Xml_kr_load_context(args, page);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return nullptr;
+    }
     return page;
 }
 }  // namespace
