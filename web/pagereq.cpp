@@ -661,6 +661,15 @@ void Xml_kr_parent_selection(const XML_ARG* args)
 
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
 {
+    // Every number of the selection is read before any of it is used: a malformed one refuses the
+    // request before the selection reads the database.
+    static constexpr int32_t selection_numbers[] = {
+        KW_CONFIGURETYPE, KW_OLD_CFGTYPE, KW_NODETYPE, KW_INDEX, KW_GROUP, KW_COMBO, KW_BPIDX, KW_ARG1, KW_ARG2, KW_ARG3,
+        KW_ISCONFIGURE, KW_STYPE, KW_USEPARENT, KW_PARENTPNUM, KW_PARENTBNUM, KW_PARENTGROUP, KW_PARENTLISTINDEX};
+    for (int32_t code : selection_numbers)
+        Arg(args, code);
+    if (web_number_refused)
+        return;
     const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
     web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
     Xml_kr_select_object(args, table);

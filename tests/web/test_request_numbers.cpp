@@ -34,6 +34,9 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/web_test.h"
+#include "web/itemcb.h"
+#include "web/page.h"
+#include "web/refrform.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +380,26 @@ const std::map<std::string, std::set<std::string>> number_requests = {
     {"History", {"read_history", "read_history_cfg", "start_history_query", "read_monitor_history_cfg"}},
     {"HistoryQueries", {"read_query_status", "read_query_data"}},
     {"Monitoring", {"read_monitor", "read_monitor_detail", "set_monitor_point"}},
+    {"RefrigerationForms", {"read_suction_group", "set_suction_group", "read_circuit", "set_circuit",
+                            "read_condenser", "set_condenser"}},
+    {"Pages", {"read_table", "read_list", "read_status", "read_kr_device_value", "write_list", "set_dialogbox",
+               "read_device_alarms", "read_device_history_cfg"}},
+};
+
+// The requests of the keyword table that read no number of their own (the request context's
+// formats and the user's account and code aside).
+const std::set<std::string> no_number_requests = {
+    "read_units", "read_date_time", "read_parm_versions", "read_dyn_list_info", "read_menu_groups",
+    "read_store_schedule", "read_hvacs", "read_meters", "read_report", "get_users", "write_sys_notes",
+    "read_sys_notes", "read_software", "read_webversion", "read_alarm_relays", "read_inputs", "read_relays",
+    "read_sensors", "read_var_outs", "read_monitor_summary", "read_holidays", "schedule_summary",
+    "read_devices", "read_generic", "read_lighting", "read_hvac", "read_misc", "read_others", "read_schedule",
+    "read_points_oi", "read_points_ro", "read_points_si", "read_points_vo", "read_device_type_evap",
+    "read_device_type_rack", "read_device_type_hvac", "read_device_type_meter", "read_device_type_drive",
+    "update_code", "save_database", "load_database", "force_reset", "read_directory", "check_db_upload_status",
+    "check_update_status", "write_history", "read_ftp_status", "abort_query", "get_list", "read_ffs_files",
+    "delete_ffs_files", "read_refrigeration", "win_savedatabase", "win_loaddatabase", "win_opendirectory",
+    "sim_read_task", "rename_file", "delete_files", "read_viz_value", "read_viz_file", "win_update_viz_status",
 };
 
 class RequestNumbers : public WebDevices {
@@ -404,6 +427,12 @@ protected:
         for (const ROW& r : rows) {
             const std::string action = Action_of(r.request);
             if (r.request.find(USER) == std::string::npos || users.count(action))
+                continue;
+            // Only where the request checks its user at all.
+            std::string reply;
+            if (r.before)
+                r.before();
+            if (!Numbers_read(r.request, &reply).count("acct"))
                 continue;
             users.insert(action);
             const uint8_t shows = action == "getauth" ? NO_USER : ON_ROOT;
@@ -1009,3 +1038,221 @@ TEST_F(RequestNumbers, Monitoring)
     }
     Run("Monitoring", rows);
 }
+
+TEST_F(RequestNumbers, RefrigerationForms)
+{
+    // Rack 1 with suction group 1 (its pressure alarms in slots 20 and 21), its circuit 1 (which
+    // defrosts twice a day and has one case sensor with a high alarm in slot 24) and its air
+    // cooled condenser of two fans (its high alarm in slot 22).
+    constexpr int32_t HIGH = 20, LOW = 21, COND_HIGH = 22, CASE_HIGH = 24;
+    pv::refr_num_of_racks() = 1;
+    pv::refr_rack_exists(0) = 1;
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    ASSERT_GT(sg, 0);
+    ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, sg), DB_AOK);
+    auto slot = [](int32_t s, float limit) {
+        Db_putfval(limit, acfg_setpoint, s + 1);
+        Db_putval(1, acfg_enable, s + 1);
+        Db_putval(0, acfg_time_unit, s + 1);
+        Db_putval(30, acfg_time_count, s + 1);
+    };
+    pv::almr_hi_suction_psi(sg - 1) = HIGH;
+    pv::almr_lo_suction_psi(sg - 1) = LOW;
+    slot(HIGH, 50.0f);
+    slot(LOW, 5.0f);
+    Db_putval(1, rfcd_cond_style, 1);
+    Db_putval(1, rfcd_fan_style, 1);
+    Db_putval(1, rfcd_cntl_sensor_type, 1);
+    Db_putval(1, rfcd_cntl_mthd, 1);
+    Db_putval(2, rfcd_num_of_fans, 1);
+    pv::almr_hi_dsch_psi(0) = COND_HIGH;
+    pv::almr_lo_dsch_psi(0) = RF_NO_ALARM_SLOT;
+    slot(COND_HIGH, 350.0f);
+    Db_putval(1, rfct_defr_type, sg, 1);
+    Db_putval(2, rfct_defr_num_per_day, sg, 1);
+    Db_putval(1, rfct_temp_cntl_enabl, sg, 1);
+    pv::raw::rfct_num_of_sensors_per_circ(sg - 1, 0) = 1;
+    Db_putval(CASE_HIGH, almr_hi_case_temp, sg, 1, 1);
+    slot(CASE_HIGH, 45.0f);
+
+    const std::string group = "rack_id=\"1\" suction_id=\"1\"";
+    const std::string circuit = group + " circuit_id=\"1\"";
+    auto form = [](const char* action, const std::string& ids, const std::string& items) {
+        return std::string("<cmd action=\"") + action + "\" " + USER + " " + ids + ">" + items + "</cmd>";
+    };
+    std::vector<ROW> rows = {
+        Root("<cmd action=\"read_condenser\" rack_id=\"1\"/>", "rack_id", 39),
+        Root(form("set_condenser", "rack_id=\"1\"", "<min_cond>70.5</min_cond>"), "rack_id", 39),
+        Elem(form("set_suction_group", group, "<suction_target>21.5</suction_target>"), "suction_target", "suction_target",
+             11, DECIMAL),
+        Elem(form("set_suction_group", group, "<auto_schedule>1</auto_schedule>"), "auto_schedule", "auto_schedule", 11),
+        Elem(form("set_suction_group", group, "<suction_control><post_defrost_delay>15</post_defrost_delay></suction_control>"),
+             "post_defrost_delay", "post_defrost_delay", 11),
+        // An alarm's limit, routing, action, delay and delay unit.
+        Elem(form("set_suction_group", group, "<almhi_limit><value>55.5</value></almhi_limit>"), "value", "value", 11,
+             DECIMAL),
+        Elem(form("set_suction_group", group, "<almhi_limit><routingAction>7</routingAction></almhi_limit>"),
+             "routingAction", "routingAction", 11),
+        Elem(form("set_suction_group", group, "<almhi_limit><action_index>3</action_index></almhi_limit>"), "action_index",
+             "action_index", 11),
+        Elem(form("set_suction_group", group, "<almhi_dur><value>15</value></almhi_dur>"), "value", "value", 11),
+        Elem(form("set_suction_group", group, "<almhi_dur><units_index>2</units_index></almhi_dur>"), "units_index",
+             "units_index", 11),
+        Elem(form("set_circuit", circuit, "<name name_index=\"13\"><value>Dairy</value></name>"), "name_index", "name", 11),
+        Elem(form("set_circuit", circuit, "<man_defrost defrost=\"0\" allow_term=\"1\" max_time=\"30\"/>"), "defrost",
+             "man_defrost", 11),
+        Elem(form("set_circuit", circuit, "<man_defrost defrost=\"0\" allow_term=\"1\" max_time=\"30\"/>"),
+             "allow_term", "man_defrost", 11),
+        Elem(form("set_circuit", circuit, "<man_defrost defrost=\"0\" allow_term=\"1\" max_time=\"30\"/>"), "max_time",
+             "man_defrost", 11),
+        Elem(form("set_circuit", circuit, "<temp_control>1</temp_control>"), "temp_control", "temp_control", 11),
+        Elem(form("set_circuit", circuit, "<temp_target>35.5</temp_target>"), "temp_target", "temp_target", 11, DECIMAL),
+        Elem(form("set_circuit", circuit, "<defrosts><defrost_dur>40</defrost_dur></defrosts>"), "defrost_dur",
+             "defrost_dur", 11),
+        Elem(form("set_circuit", circuit,
+                  "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
+                  "</defrosts>"),
+             "num", "defrost", 11),
+        Elem(form("set_circuit", circuit,
+                  "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
+                  "</defrosts>"),
+             "hour", "defrost", 11),
+        Elem(form("set_circuit", circuit,
+                  "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
+                  "</defrosts>"),
+             "minute", "defrost", 11),
+        Elem(form("set_circuit", circuit,
+                  "<alarms><alarm sensor_num=\"1\"><almhi_limit><value>46.5</value></almhi_limit></alarm></alarms>"),
+             "sensor_num", "alarm", 11),
+        Elem(form("set_circuit", circuit,
+                  "<alarms><alarm sensor_num=\"1\"><almhi_limit><value>46.5</value></almhi_limit></alarm></alarms>"),
+             "value", "value", 11, DECIMAL),
+        Elem(form("set_condenser", "rack_id=\"1\"", "<min_cond>70.5</min_cond>"), "min_cond", "min_cond", 11, DECIMAL),
+        Elem(form("set_condenser", "rack_id=\"1\"", "<control_method>1</control_method>"), "control_method",
+             "control_method", 11),
+        // A fan stage names its fan in "num": one that is no fan is marked 39 (38 when missing).
+        Elem(form("set_condenser", "rack_id=\"1\"", "<stage_cutin><stage num=\"1\">410.5</stage></stage_cutin>"), "num",
+             "stage", 39),
+        Elem(form("set_condenser", "rack_id=\"1\"", "<stage_cutin><stage num=\"1\">410.5</stage></stage_cutin>"), "stage",
+             "stage", 11, DECIMAL),
+    };
+    // The ids, each refused as one that names no object.
+    for (const char* id : {"rack_id", "suction_id"}) {
+        rows.push_back(Root("<cmd action=\"read_suction_group\" " + group + "/>", id, 39));
+        rows.push_back(Root(form("set_suction_group", group, "<suction_target>21.5</suction_target>"), id, 39));
+    }
+    for (const char* id : {"rack_id", "suction_id", "circuit_id"}) {
+        rows.push_back(Root("<cmd action=\"read_circuit\" " + circuit + "/>", id, 39));
+        rows.push_back(Root(form("set_circuit", circuit, "<temp_target>35.5</temp_target>"), id, 39));
+    }
+    Run("RefrigerationForms", rows);
+}
+
+namespace {
+// The numbers of the page requests: the page, the object and the selection, one rule for all (an
+// empty one reads as 0, since the client sends back the attributes a reply gave it).
+const char* const page_numbers[] = {
+    "tableaddress", "index", "page", "nodetype", "stype", "combo", "bpidx", "isconfigure", "group", "configuretype",
+    "old_cfgtype", "useparent", "arg1", "arg2", "arg3", "parentpnum", "parentbnum", "parentgroup", "parentlistindex",
+    "calptindex", "iotype", "node", "mod", "point", "singlecfg", "optimization",
+};
+
+// The request with one more attribute on its root.
+std::string With(const std::string& request, const std::string& name, const std::string& value)
+{
+    if (request.find(" " + name + "=\"") != std::string::npos)
+        return request;
+    const size_t end = request.find('>');
+    const size_t at = request[end - 1] == '/' ? end - 1 : end;
+    return request.substr(0, at) + " " + name + "=\"" + value + "\"" + request.substr(at);
+}
+
+// A row for each page number the request reads, refused with `code` (the page handle of the page
+// requests themselves with `handle_code`).
+void Add_page_rows(std::vector<ROW>* rows, const std::string& request, int32_t code, int32_t handle_code,
+                   const std::function<void()>& before = nullptr)
+{
+    std::string reply;
+    if (before)
+        before();
+    const std::set<std::string> read = Numbers_read(request, &reply);
+    for (const char* name : page_numbers) {
+        if (!read.count(name))
+            continue;
+        ROW r = Root(With(request, name, "0"), name, std::string(name) == "tableaddress" ? handle_code : code, EMPTY_IS_ZERO);
+        r.before = before;
+        rows->push_back(r);
+    }
+}
+}  // namespace
+
+TEST_F(RequestNumbers, Pages)
+{
+    Install_page_catalogue();
+    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    HistoryWorld history(sensor);
+    // The put callback of the rows that store a value as it stands.
+    int32_t put = 0;
+    for (int32_t k = 0; k < web_catalogue->put_count; ++k)
+        if (web_catalogue->puts[k] == Put_field_value)
+            put = k + 1;
+    ASSERT_NE(put, 0);
+    const std::string kp = "<cmd action=\"write_list\" " + USER + " tableaddress=\"1\" index=\"0\" enterfunc=\"" +
+                           std::to_string(put) + "\" pnum=\"" + std::to_string(rfct_mlc_kp) +
+                           "\" bnum=\"1\" over=\"1\" token=\"7\" type=\"513\" width=\"8\" domain=\"0\" ival=\"0\" fval=\"2.5\" "
+                           "value=\"2.5\"/>";
+    std::vector<ROW> rows;
+    // The row's own numbers; the handle of its put callback that names none is refused with 10.
+    for (const char* name : {"pnum", "bnum", "over", "token", "type", "width", "domain", "ival"})
+        rows.push_back(Root(kp, name, 11, EMPTY_IS_ZERO));
+    rows.push_back(Root(kp, "fval", 11, EMPTY_IS_ZERO | DECIMAL));
+    rows.push_back(Root(kp, "enterfunc", 10, EMPTY_IS_ZERO));
+    Add_page_rows(&rows, kp, 11, 11);
+    Add_page_rows(&rows, "<cmd action=\"read_table\" tableaddress=\"1\"/>", 11, 10);
+    Add_page_rows(&rows, "<cmd action=\"read_list\" tableaddress=\"9\" index=\"1\" page=\"0\"/>", 11, 10);
+    Add_page_rows(&rows, "<cmd action=\"read_list\" tableaddress=\"9\" index=\"1\" nodetype=\"255\" combo=\"16\" arg1=\"1\" "
+                         "useparent=\"1\" parentpnum=\"" + std::to_string(cal_formula_style) + "\"/>",
+                  11, 10);
+    const std::string relay_status = "stype=\"17\" nodetype=\"255\" combo=\"16\" arg1=\"1\"";
+    Add_page_rows(&rows, "<cmd action=\"read_status\" " + relay_status + "/>", 11, 11);
+    Add_page_rows(&rows, "<cmd action=\"read_kr_device_value\" " + relay_status + " node=\"1\" mod=\"0\" point=\"1\"/>", 11,
+                  11);
+    const std::string dialog = "<cmd action=\"set_dialogbox\" " + USER + " nodetype=\"255\" combo=\"11\" type=\"0\" value=\"0\" set=\"0\"/>";
+    for (const char* name : {"type", "value", "set"})
+        rows.push_back(Root(dialog, name, 11));
+    Add_page_rows(&rows, dialog, 11, 11);
+    Add_page_rows(&rows, "<cmd action=\"read_device_alarms\" nodetype=\"16\" bpidx=\"2\"/>", 11, 11);
+    Add_page_rows(&rows, "<cmd action=\"read_device_history_cfg\" stype=\"2\" nodetype=\"16\" bpidx=\"2\" singlecfg=\"1\"/>", 11,
+                  11);
+    Run("Pages", rows);
+}
+
+// Every request of the keyword table is named above: with its numbers, or among those that read
+// none; and those read no number of their own.
+TEST_F(RequestNumbers, EveryRequestOfTheKeywordTableIsTried)
+{
+    std::set<std::string> with_numbers;
+    for (const auto& [group, actions] : number_requests)
+        with_numbers.insert(actions.begin(), actions.end());
+    // Every name listed is a request that has its handler.
+    for (const std::set<std::string>* listed : {static_cast<const std::set<std::string>*>(&with_numbers), &no_number_requests})
+        for (const std::string& action : *listed)
+            EXPECT_NE(Xml_handler_of(Xml_keyword_code(action.c_str())), nullptr) << action << " is no request";
+    for (int32_t k = 0; k < xml_keyword_count; ++k) {
+        const XML_KEYWORD& w = xml_keywords[k];
+        if (!Xml_handler_of(w.code))
+            continue;
+        const std::string action = w.name;
+        SCOPED_TRACE(action);
+        const bool tried = with_numbers.count(action) != 0;
+        const bool none = no_number_requests.count(action) != 0;
+        EXPECT_TRUE(tried != none) << "list the request with its numbers or among those that read none";
+        if (!none)
+            continue;
+        std::string reply;
+        for (const std::string& n : Numbers_read("<cmd action=\"" + action + "\" " + USER + "/>", &reply))
+            EXPECT_TRUE(Common_number(n)) << action << " reads the number " << n << ": try it in a test above";
+    }
+}
+
