@@ -5,9 +5,9 @@
 
 #include <charconv>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 // How much of a value and of a name the debug line shows.
@@ -83,41 +83,54 @@ void Trace(const char* name, const char* text, const char* outcome)
 }
 
 constexpr const char* TAKEN = "taken";
+constexpr size_t REASON_SIZE = 96;
 
-XML_NUM Refuse_int(const char* name, const char* text, int64_t min, int64_t max)
+// Why a value is no number of its kind within its range.
+void Reason(char* out, int64_t min, int64_t max)
 {
-    char what[96];
-    std::snprintf(what, sizeof what, "refused: not a whole number from %" PRId64 " to %" PRId64, min, max);
-    Trace(name, text, what);
-    return XML_NUM_BAD;
+    std::snprintf(out, REASON_SIZE, "refused: not a whole number from %" PRId64 " to %" PRId64, min, max);
+}
+void Reason(char* out, double min, double max)
+{
+    std::snprintf(out, REASON_SIZE, "refused: not a number from %g to %g", min, max);
 }
 
-XML_NUM Refuse_decimal(const char* name, const char* text, double min, double max)
+// A text read as a number of type T (a whole number for int64_t, a decimal for double).
+template <class T>
+XML_NUM Read_number(const char* name, const char* text, T min, T max, T* out)
 {
-    char what[96];
-    std::snprintf(what, sizeof what, "refused: not a number from %g to %g", min, max);
-    Trace(name, text, what);
-    return XML_NUM_BAD;
-}
-}  // namespace
-
-XML_NUM Xml_int_text(const char* name, const char* text, int64_t min, int64_t max, int64_t* out)
-{
+    constexpr bool decimal = std::is_floating_point_v<T>;
     if (!text) {
         Trace(name, text, nullptr);
         return XML_NUM_ABSENT;
     }
     const char* first = nullptr;
     const char* last = nullptr;
-    int64_t v = 0;
-    if (!Number_span(text, false, &first, &last))
-        return Refuse_int(name, text, min, max);
-    const auto [end, ec] = std::from_chars(first, last, v, 10);
-    if (ec != std::errc() || end != last || v < min || v > max)
-        return Refuse_int(name, text, min, max);
+    T v{};
+    bool ok = Number_span(text, decimal, &first, &last);
+    if (ok) {
+        std::from_chars_result r{};
+        if constexpr (decimal)
+            r = std::from_chars(first, last, v, std::chars_format::fixed);
+        else
+            r = std::from_chars(first, last, v, 10);
+        ok = r.ec == std::errc() && r.ptr == last && v >= min && v <= max;
+    }
+    if (!ok) {
+        char reason[REASON_SIZE];
+        Reason(reason, min, max);
+        Trace(name, text, reason);
+        return XML_NUM_BAD;
+    }
     Trace(name, text, TAKEN);
     *out = v;
     return XML_NUM_OK;
+}
+}   // namespace
+
+XML_NUM Xml_int_text(const char* name, const char* text, int64_t min, int64_t max, int64_t* out)
+{
+    return Read_number(name, text, min, max, out);
 }
 
 XML_NUM Xml_int_text(const char* name, const char* text, int32_t min, int32_t max, int32_t* out)
@@ -131,21 +144,7 @@ XML_NUM Xml_int_text(const char* name, const char* text, int32_t min, int32_t ma
 
 XML_NUM Xml_decimal_text(const char* name, const char* text, double min, double max, double* out)
 {
-    if (!text) {
-        Trace(name, text, nullptr);
-        return XML_NUM_ABSENT;
-    }
-    const char* first = nullptr;
-    const char* last = nullptr;
-    double v = 0;
-    if (!Number_span(text, true, &first, &last))
-        return Refuse_decimal(name, text, min, max);
-    const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::fixed);
-    if (ec != std::errc() || end != last || !std::isfinite(v) || v < min || v > max)
-        return Refuse_decimal(name, text, min, max);
-    Trace(name, text, TAKEN);
-    *out = v;
-    return XML_NUM_OK;
+    return Read_number(name, text, min, max, out);
 }
 
 const char* Xml_keyword_name(int32_t code)
@@ -163,7 +162,7 @@ const char* Slot_text(const XML_ARG* args, int32_t code)
         return nullptr;
     return args[code].text;
 }
-}  // namespace
+}   // namespace
 
 XML_NUM Xml_arg_int(const XML_ARG* args, int32_t code, int64_t min, int64_t max, int64_t* out)
 {

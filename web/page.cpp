@@ -66,14 +66,19 @@ void Xml_kr_clear_request_state()
     web_number_refused = 0;
 }
 
+bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out)
+{
+    *out = 0;
+    if (!args[code].set || !args[code].text[0])
+        return true;
+    return Xml_arg_int(args, code, lo, hi, out) == XML_NUM_OK;
+}
+
 int64_t Xml_kr_number(const XML_ARG* args, int32_t code)
 {
     int64_t v = 0;
-    if (!args[code].set || !args[code].text[0])
-        return 0;
     const bool handle = code == PAGE_KW_TABLEADDRESS;
-    if (Xml_arg_int(args, code, handle ? int64_t{0} : int64_t{INT32_MIN}, handle ? int64_t{UINT32_MAX} : int64_t{INT32_MAX},
-                    &v) != XML_NUM_OK) {
+    if (!Xml_kr_number_in(args, code, handle ? 0 : INT32_MIN, handle ? UINT32_MAX : INT32_MAX, &v)) {
         web_number_refused = 1;
         return 0;
     }

@@ -173,6 +173,9 @@ void Xml_kr_clear_request_state();
 // gave it, empty ones included.  "tableaddress" is read from 0 to 4294967295, every other one as
 // a 32-bit number.  A value that is no such number reads as 0 and sets web_number_refused.
 int64_t Xml_kr_number(const XML_ARG* args, int32_t code);
+// The same rule within [lo, hi] (a missing or empty attribute is 0): false when the value is no
+// such number (*out 0).
+bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out);
 // Clears web_page_dim.
 void Xml_kr_clear_context();
 // Allocates the work areas the first time; false when they could not be had.

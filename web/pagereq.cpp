@@ -664,8 +664,9 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
     // Every number of the selection is read before any of it is used: a malformed one refuses the
     // request before the selection reads the database.
     static constexpr int32_t selection_numbers[] = {
-        KW_CONFIGURETYPE, KW_OLD_CFGTYPE, KW_NODETYPE, KW_INDEX, KW_GROUP, KW_COMBO, KW_BPIDX, KW_ARG1, KW_ARG2, KW_ARG3,
-        KW_ISCONFIGURE, KW_STYPE, KW_USEPARENT, KW_PARENTPNUM, KW_PARENTBNUM, KW_PARENTGROUP, KW_PARENTLISTINDEX};
+        KW_CONFIGURETYPE, KW_OLD_CFGTYPE, KW_NODETYPE,   KW_INDEX,      KW_GROUP,       KW_COMBO,
+        KW_BPIDX,         KW_ARG1,        KW_ARG2,       KW_ARG3,       KW_ISCONFIGURE, KW_STYPE,
+        KW_USEPARENT,     KW_PARENTPNUM,  KW_PARENTBNUM, KW_PARENTGROUP, KW_PARENTLISTINDEX};
     for (int32_t code : selection_numbers)
         Arg(args, code);
     if (web_number_refused)

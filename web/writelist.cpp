@@ -60,17 +60,6 @@ const uint16_t write_list_slots[] = {
     KW_TYPE, KW_IVAL, 124, 125, 126, KW_VALUE, KW_FVAL, 341, 81, 345, 82, 343, 197, 85, 340, 86, KW_DOMAIN, 366,
     KW_AUDIT1, KW_AUDIT2, KW_AUDIT3, KW_AUDIT4};
 
-// A whole number of the row in [lo, hi].  The client sends back every attribute the page reply
-// gave the row, empty ones included: an absent or empty attribute is 0.  False for anything else
-// (no number, beyond the range).
-bool Number_arg(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out)
-{
-    *out = 0;
-    if (!args[code].set || !args[code].text[0])
-        return true;
-    return Xml_arg_int(args, code, lo, hi, out) == XML_NUM_OK;
-}
-
 // A request text in the code page: false when it is no UTF-8 or longer than `room` bytes.
 bool Text_arg(const XML_ARG& arg, char* out, size_t room)
 {
@@ -100,12 +89,17 @@ struct ROW_REQUEST {
 bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
 {
     FIELD_CTX& f = row->f;
+    // The row's numbers, each within what its field holds.  The client sends back every attribute
+    // the page reply gave the row, empty ones included: an absent or empty one is 0.
     int64_t pnum, bnum, over, token, type, width, ival, domain;
-    if (!Number_arg(args, KW_PNUM, 0, UINT16_MAX, &pnum) || !Number_arg(args, KW_BNUM, 0, UINT16_MAX, &bnum) ||
-        !Number_arg(args, KW_OVER, 0, UINT16_MAX, &over) || !Number_arg(args, KW_TOKEN, 0, UINT8_MAX, &token) ||
-        !Number_arg(args, KW_TYPE, 0, UINT16_MAX, &type) || !Number_arg(args, KW_WIDTH, 0, UINT8_MAX, &width) ||
-        !Number_arg(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) ||
-        !Number_arg(args, KW_DOMAIN, 0, UINT16_MAX, &domain))
+    if (!Xml_kr_number_in(args, KW_PNUM, 0, UINT16_MAX, &pnum) ||
+        !Xml_kr_number_in(args, KW_BNUM, 0, UINT16_MAX, &bnum) ||
+        !Xml_kr_number_in(args, KW_OVER, 0, UINT16_MAX, &over) ||
+        !Xml_kr_number_in(args, KW_TOKEN, 0, UINT8_MAX, &token) ||
+        !Xml_kr_number_in(args, KW_TYPE, 0, UINT16_MAX, &type) ||
+        !Xml_kr_number_in(args, KW_WIDTH, 0, UINT8_MAX, &width) ||
+        !Xml_kr_number_in(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) ||
+        !Xml_kr_number_in(args, KW_DOMAIN, 0, UINT16_MAX, &domain))
         return false;
     double fval = 0;
     if (args[KW_FVAL].set && args[KW_FVAL].text[0] &&
@@ -163,7 +157,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     // The page of the row, when the request names one; a handle that names no page is refused.
     const PAGE_DEF* page = nullptr;
     int64_t handle = 0;
-    if (!Number_arg(args, KW_TABLEADDRESS, 0, UINT32_MAX, &handle)) {
+    if (!Xml_kr_number_in(args, KW_TABLEADDRESS, 0, UINT32_MAX, &handle)) {
         resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }
@@ -202,13 +196,13 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     int64_t put_handle = 0;
-    if (!Number_arg(args, KW_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
+    if (!Xml_kr_number_in(args, KW_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
         !(row.put = Put_of_handle(static_cast<uint32_t>(put_handle)))) {
         resp_error = XML_ERR_DATA_ACCESS;
         return 0;
     }
     int64_t index = 0;
-    if (!Number_arg(args, KW_INDEX, INT32_MIN, INT32_MAX, &index)) {
+    if (!Xml_kr_number_in(args, KW_INDEX, INT32_MIN, INT32_MAX, &index)) {
         resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }

@@ -402,8 +402,8 @@ void Defrost_start(XML_NODE* x, REFR_FORM* f, int32_t bound)
     const int32_t old_time = Db_getval(rfct_defr_start_time, g, c, d);
     int32_t hour = old_time / HHMM_HOUR, minute = old_time % HHMM_HOUR;
     if (Xml_child_int(x, "hour", 0, HOURS_PER_DAY - 1, &hour) == XML_NUM_BAD ||
-        Xml_child_int(x, "minute", 0, MINUTES_PER_HOUR - 1, &minute) == XML_NUM_BAD || !In(hour, 0, HOURS_PER_DAY - 1) ||
-        !In(minute, 0, MINUTES_PER_HOUR - 1)) {
+        Xml_child_int(x, "minute", 0, MINUTES_PER_HOUR - 1, &minute) == XML_NUM_BAD ||
+        !In(hour, 0, HOURS_PER_DAY - 1) || !In(minute, 0, MINUTES_PER_HOUR - 1)) {
         Refr_form_mark(f, x, RF_BAD_VALUE);
         return;
     }

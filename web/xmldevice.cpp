@@ -58,10 +58,8 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Point_of_args(BDPT_REC* rec, int32_t kind, const XML_ARG* args)
 {
     *rec = BDPT_REC{};
-    XML_POINT_ARGS a;
-    if (!In(kind, 0, BYTE_MAX) || !Xml_point_args(args, &a))
+    if (!In(kind, 0, BYTE_MAX) || !Xml_point_of_args(args, kind, rec))
         return false;
-    Bdpt_encode_addr(rec, kind, a.node, a.mod, a.point);
     Bdpt_to_text(rec);
     return true;
 }

@@ -99,7 +99,10 @@ bool Unsigned_arg(const XML_ARG* args, int32_t code, uint32_t* out)
 }
 
 // The LDP number "hist_index" gives (1-600); false when it is none (the caller checks presence).
-bool Ldp_arg(const XML_ARG* args, int32_t* ldp) { return Xml_arg_int(args, KW_HIST_INDEX, 1, HIST_LDP_MAX, ldp) == XML_NUM_OK; }
+bool Ldp_arg(const XML_ARG* args, int32_t* ldp)
+{
+    return Xml_arg_int(args, KW_HIST_INDEX, 1, HIST_LDP_MAX, ldp) == XML_NUM_OK;
+}
 
 int32_t Samples_per_page(int32_t data_type)
 {
@@ -116,9 +119,8 @@ BDPT_REC Request_point(const XML_ARG* args)
 {
     BDPT_REC rec{};
     int32_t kind = 0;
-    XML_POINT_ARGS a;
-    if (Xml_nodetype_arg(args, &kind) && Xml_point_args(args, &a))
-        Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
+    if (Xml_nodetype_arg(args, &kind))
+        Xml_point_of_args(args, kind, &rec);
     return rec;
 }
 

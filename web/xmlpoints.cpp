@@ -104,9 +104,7 @@ uint8_t Read_point_of(XML_NODE* root, XML_ARG* args, int32_t code) { return Xml_
 BDPT_REC Named_point(const XML_ARG* args, int32_t kind)
 {
     BDPT_REC rec{};
-    XML_POINT_ARGS a;
-    if (Xml_point_args(args, &a))
-        Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
+    Xml_point_of_args(args, kind, &rec);
     return rec;
 }
 }  // namespace

@@ -48,6 +48,16 @@ bool Xml_point_args(const XML_ARG* args, XML_POINT_ARGS* p)
            Xml_arg_int(args, XK_POINT, 0, ADDRESS_FIELD_MAX, &p->point) != XML_NUM_BAD;
 }
 
+bool Xml_point_of_args(const XML_ARG* args, int32_t kind, BDPT_REC* rec)
+{
+    *rec = BDPT_REC{};
+    XML_POINT_ARGS a;
+    if (!Xml_point_args(args, &a))
+        return false;
+    Bdpt_encode_addr(rec, kind, a.node, a.mod, a.point);
+    return true;
+}
+
 bool Xml_nodetype_arg(const XML_ARG* args, int32_t* kind)
 {
     return Xml_arg_int(args, XK_NODETYPE, 0, ADDRESS_FIELD_MAX, kind) != XML_NUM_BAD;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/dbpoint.h"
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
 
@@ -24,6 +25,9 @@ struct XML_POINT_ARGS {
 };
 // False when a given field is no such number (the request answers as for a point it cannot find).
 bool Xml_point_args(const XML_ARG* args, XML_POINT_ARGS* p);
+// The point of kind `kind` at that address as Bdpt_encode_addr finds it; false (the record empty,
+// point 0) when a field is no such number.
+bool Xml_point_of_args(const XML_ARG* args, int32_t kind, BDPT_REC* rec);
 // The point kind of "nodetype" (0 to 255; *kind unchanged when missing); false when given but no
 // such number.
 bool Xml_nodetype_arg(const XML_ARG* args, int32_t* kind);

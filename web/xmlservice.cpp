@@ -59,17 +59,6 @@ bool Load(XML_NODE* x, XML_ARG* args, const uint16_t* list)
     return Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) && Xml_load_args(x, args);
 }
 
-// The point of kind at the arguments' address; false when a field is no whole number of a byte.
-bool Point_of_args(BDPT_REC* rec, int32_t kind, const XML_ARG* args)
-{
-    *rec = BDPT_REC{};
-    XML_POINT_ARGS a;
-    if (!Xml_point_args(args, &a))
-        return false;
-    Bdpt_encode_addr(rec, kind, a.node, a.mod, a.point);
-    return true;
-}
-
 // Whether the request names a generic node: "nodetype" 16 (a missing or malformed one does not).
 bool Generic_nodetype(const XML_ARG* args)
 {
@@ -146,7 +135,7 @@ uint8_t Service(XML_NODE* root, XML_ARG* args, int32_t code)
     if (!Generic_nodetype(args))
         return Fail(XML_ERR_VALUE);
     BDPT_REC rec{};
-    if (!Point_of_args(&rec, BDPT_KIND_GN, args))
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec))
         return Fail(XML_ERR_BAD_ADDRESS);
     if (rec.point == 0)
         return Fail(XML_ERR_DATA_ACCESS);
@@ -276,7 +265,8 @@ bool Digi_child(XML_NODE* x, XML_ARG* args, int32_t kind)
     const bool present = args[XK_NODE].set && args[XK_MOD].set && args[XK_POINT].set && args[ARG_OP_MODE].set;
     int32_t mode = 0;
     bool ok = present && Xml_arg_int(args, ARG_OP_MODE, MODE_AUTO_ON, MODE_MANUAL_OFF, &mode) == XML_NUM_OK &&
-              Point_of_args(&rec, kind, args) && rec.point != 0 && (rec.kind == BDPT_KIND_OI || rec.kind == BDPT_KIND_RO);
+              Xml_point_of_args(args, kind, &rec) && rec.point != 0 &&
+              (rec.kind == BDPT_KIND_OI || rec.kind == BDPT_KIND_RO);
     if (ok) {
         const int32_t p = rec.point;
         // The mode before the change, for the audit entry.
@@ -404,7 +394,7 @@ uint8_t Xml_read_device_schedules(XML_NODE* root, XML_ARG* args)
     if (!Generic_nodetype(args))
         return Fail(XML_ERR_VALUE);
     BDPT_REC rec{};
-    if (!Point_of_args(&rec, BDPT_KIND_GN, args))
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec))
         return Fail(XML_ERR_BAD_ADDRESS);
     if (rec.point == 0)
         return Fail(XML_ERR_DATA_ACCESS);

@@ -299,13 +299,11 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
     // Every number is read before anything is written; a malformed one changes nothing.
     int32_t kind = 0, ival = 0;
     double fval = 0;
-    XML_POINT_ARGS a;
-    if (!Xml_nodetype_arg(args, &kind) || !Xml_point_args(args, &a) ||
+    BDPT_REC rec{};
+    if (!Xml_nodetype_arg(args, &kind) || !Xml_point_of_args(args, kind, &rec) ||
         Xml_arg_int(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) == XML_NUM_BAD ||
         Xml_arg_decimal(args, KW_FVAL, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &fval) == XML_NUM_BAD)
         return Fail(XML_ERR_ATTRIBUTE_VALUE);
-    BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
     const int32_t point = rec.point;
     if (point == 0)
         return 1;

@@ -476,13 +476,11 @@ uint8_t Xml_read_device_summary(XML_NODE* root, XML_ARG* args)
     }
     if (!args[XK_NODE].set)
         return 0;
-    XML_POINT_ARGS a;
-    if (!Xml_point_args(args, &a)) {
+    BDPT_REC rec{};
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec)) {
         resp_error = XML_ERR_BAD_ATTRIBUTES;
         return 0;
     }
-    BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, BDPT_KIND_GN, a.node, a.mod, a.point);
     if (rec.point == 0) {
         resp_error = XML_ERR_NO_POINT;
         return 0;
