@@ -17,7 +17,7 @@ namespace {
 class XmlNumber : public WebTest {};
 
 constexpr XML_NUM OK = XML_NUM_OK, BAD = XML_NUM_BAD;
-}  // namespace
+}   // namespace
 
 TEST_F(XmlNumber, TextsAreWholeNumbersOrDecimalsOrNothing)
 {
@@ -30,15 +30,32 @@ TEST_F(XmlNumber, TextsAreWholeNumbersOrDecimalsOrNothing)
     };
     const std::string long_number(300, '7');
     const CASE cases[] = {
-        {"12", OK, 12, OK, 12},         {"-7", OK, -7, OK, -7},          {"0", OK, 0, OK, 0},
-        {"007", OK, 7, OK, 7},          {" 12", OK, 12, OK, 12},         {"12 ", OK, 12, OK, 12},
-        {"\t12\r\n", OK, 12, OK, 12},   {"1.5", BAD, 0, OK, 1.5},        {".5", BAD, 0, OK, 0.5},
-        {"5.", BAD, 0, OK, 5},          {"-0.25", BAD, 0, OK, -0.25},    {"", BAD, 0, BAD, 0},
-        {" ", BAD, 0, BAD, 0},          {"12x", BAD, 0, BAD, 0},         {"0x10", BAD, 0, BAD, 0},
-        {"1e3", BAD, 0, BAD, 0},        {"-", BAD, 0, BAD, 0},           {"+5", BAD, 0, BAD, 0},
-        {"nan", BAD, 0, BAD, 0},        {"inf", BAD, 0, BAD, 0},         {"-inf", BAD, 0, BAD, 0},
-        {"1 2", BAD, 0, BAD, 0},        {".", BAD, 0, BAD, 0},           {"--1", BAD, 0, BAD, 0},
-        {"1,5", BAD, 0, BAD, 0},        {"١٢", BAD, 0, BAD, 0},
+        {"12", OK, 12, OK, 12},
+        {"-7", OK, -7, OK, -7},
+        {"0", OK, 0, OK, 0},
+        {"007", OK, 7, OK, 7},
+        {" 12", OK, 12, OK, 12},
+        {"12 ", OK, 12, OK, 12},
+        {"\t12\r\n", OK, 12, OK, 12},
+        {"1.5", BAD, 0, OK, 1.5},
+        {".5", BAD, 0, OK, 0.5},
+        {"5.", BAD, 0, OK, 5},
+        {"-0.25", BAD, 0, OK, -0.25},
+        {"", BAD, 0, BAD, 0},
+        {" ", BAD, 0, BAD, 0},
+        {"12x", BAD, 0, BAD, 0},
+        {"0x10", BAD, 0, BAD, 0},
+        {"1e3", BAD, 0, BAD, 0},
+        {"-", BAD, 0, BAD, 0},
+        {"+5", BAD, 0, BAD, 0},
+        {"nan", BAD, 0, BAD, 0},
+        {"inf", BAD, 0, BAD, 0},
+        {"-inf", BAD, 0, BAD, 0},
+        {"1 2", BAD, 0, BAD, 0},
+        {".", BAD, 0, BAD, 0},
+        {"--1", BAD, 0, BAD, 0},
+        {"1,5", BAD, 0, BAD, 0},
+        {"١٢", BAD, 0, BAD, 0},
         // Beyond 64 bits, and beyond the range asked: refused, not cut to the limit.
         {"99999999999999999999", BAD, 0, OK, 99999999999999999999.0},
         {long_number.c_str(), BAD, 0, BAD, 0},

@@ -151,8 +151,8 @@ TEST_F(RefrFormRules, ItemNumbersAreWholeTextsOrStoreNothing)
         Db_putfval(300.0, acfg_setpoint, k);
         Db_putval(10, acfg_time_count, k);
         REFR_FORM form;
-        XML_NODE* root = Parse(std::string("<cmd><almhi_limit><value>") + c.text + "</value></almhi_limit><almhi_dur><value>" +
-                               c.text + "</value></almhi_dur></cmd>");
+        XML_NODE* root = Parse(std::string("<cmd><almhi_limit><value>") + c.text +
+                               "</value></almhi_limit><almhi_dur><value>" + c.text + "</value></almhi_dur></cmd>");
         ASSERT_NE(root, nullptr);
         Refr_form_set_alarm(&form, root, RF_ALARM_HIGH, SLOT, "High", RF_ROW_PRESSURE, "psi");
         const std::string limit = Error_of(Xml_child(Xml_child(root, "almhi_limit"), "value"));

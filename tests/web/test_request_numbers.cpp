@@ -23,16 +23,13 @@
 #include "alarm/alarmtext.h"
 #include "db/chg_services.h"
 #include "db/dbtypes.h"
-#include "flash/histfiles.h"
-#include "flash/histheap.h"
-#include "flash/histtask.h"
-#include "host/host_paths.h"
 #include "http/hq.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/hist_folder.h"
 #include "tests/support/web_test.h"
 #include "web/itemcb.h"
 #include "web/page.h"
@@ -42,7 +39,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,11 +48,11 @@
 
 namespace {
 // How a refusal shows.
-constexpr uint8_t ON_ROOT = 0;       // the reply is the error reply with the row's code
-constexpr uint8_t ON_ELEMENT = 1;    // the reply succeeds; the row's element carries error="code"
-constexpr uint8_t NO_USER = 2;       // getauth: the reply names no user ("authorization" 0)
-constexpr uint8_t ON_TEXT = 3;       // the reply succeeds; the row's element has the row's text
-constexpr uint8_t ON_EMPTY = 4;      // the reply succeeds; the row's element is left without answer
+constexpr uint8_t ON_ROOT = 0;      // the reply is the error reply with the row's code
+constexpr uint8_t ON_ELEMENT = 1;   // the reply succeeds; the row's element carries error="code"
+constexpr uint8_t NO_USER = 2;      // getauth: the reply names no user ("authorization" 0)
+constexpr uint8_t ON_TEXT = 3;      // the reply succeeds; the row's element has the row's text
+constexpr uint8_t ON_EMPTY = 4;     // the reply succeeds; the row's element is left without answer
 // Flags of a row.
 constexpr uint8_t DECIMAL = 1;         // a decimal: "1.5" is one
 constexpr uint8_t EMPTY_IS_ZERO = 2;   // an empty attribute reads as 0 (the client echoes empty ones)
@@ -72,28 +68,29 @@ struct ROW {
     uint8_t shows;         // ON_ROOT, ON_ELEMENT, NO_USER
     std::string element;   // ON_ELEMENT, ON_TEXT: the element that carries the error or the text
     uint8_t flags;
-    std::string text;      // ON_TEXT: the element's text of a refusal
+    std::string text;                         // ON_TEXT: the element's text of a refusal
     std::function<void()> before = nullptr;   // run before each request of the row
 };
 
 ROW Root(const std::string& request, const std::string& name, int32_t code, uint8_t flags = 0,
          const std::string& after = "")
 {
-    return ROW{request, name, after, code, ON_ROOT, "", flags};
+    return ROW{request, name, after, code, ON_ROOT, "", flags, "", nullptr};
 }
 ROW Elem(const std::string& request, const std::string& name, const std::string& element, int32_t code,
          uint8_t flags = 0, const std::string& after = "")
 {
-    return ROW{request, name, after, code, ON_ELEMENT, element, flags};
+    return ROW{request, name, after, code, ON_ELEMENT, element, flags, "", nullptr};
 }
 ROW Text(const std::string& request, const std::string& name, const std::string& element, const std::string& text,
          uint8_t flags = 0)
 {
-    return ROW{request, name, "", 0, ON_TEXT, element, flags, text};
+    return ROW{request, name, "", 0, ON_TEXT, element, flags, text, nullptr};
 }
-ROW Empty(const std::string& request, const std::string& name, const std::string& element, const std::string& after = "")
+ROW Empty(const std::string& request, const std::string& name, const std::string& element,
+          const std::string& after = "")
 {
-    return ROW{request, name, after, 0, ON_EMPTY, element, 0};
+    return ROW{request, name, after, 0, ON_EMPTY, element, 0, "", nullptr};
 }
 
 // The malformed values every number is tried with; "1.5" and a number past 64 bits only where a
@@ -192,7 +189,10 @@ std::string Element_error(const std::string& reply, const std::string& element)
     return e == std::string::npos ? "" : tag.substr(e + 8, tag.find('"', e + 8) - e - 8);
 }
 
-bool Names_no_user(const std::string& reply) { return reply.find("<authorization>0</authorization>") != std::string::npos; }
+bool Names_no_user(const std::string& reply)
+{
+    return reply.find("<authorization>0</authorization>") != std::string::npos;
+}
 
 // The text of the first element of that name.
 std::string Element_text(const std::string& reply, const std::string& element)
@@ -215,7 +215,8 @@ bool Element_has_children(const std::string& reply, const std::string& element)
     if (at == std::string::npos)
         return false;
     const size_t gt = reply.find('>', at);
-    return reply[gt - 1] != '/' && reply.compare(gt + 1, 2, "</") != 0 && reply.find('<', gt) < reply.find("</" + element, gt);
+    return reply[gt - 1] != '/' && reply.compare(gt + 1, 2, "</") != 0 &&
+           reply.find('<', gt) < reply.find("</" + element, gt);
 }
 
 // A raw reply (the data of a query), not an XML document.
@@ -264,11 +265,16 @@ bool Refused_somehow(const ROW& r, const std::string& reply)
 bool Refused_as_asked(const ROW& r, const std::string& reply)
 {
     switch (r.shows) {
-    case ON_ROOT: return Root_error(reply) == r.code;
-    case ON_ELEMENT: return Root_error(reply) == 0 && Element_error(reply, r.element) == std::to_string(r.code);
-    case ON_TEXT: return Root_error(reply) == 0 && Element_text(reply, r.element) == r.text;
-    case ON_EMPTY: return Root_error(reply) == 0 && !Element_has_children(reply, r.element);
-    default: return Names_no_user(reply);
+    case ON_ROOT:
+        return Root_error(reply) == r.code;
+    case ON_ELEMENT:
+        return Root_error(reply) == 0 && Element_error(reply, r.element) == std::to_string(r.code);
+    case ON_TEXT:
+        return Root_error(reply) == 0 && Element_text(reply, r.element) == r.text;
+    case ON_EMPTY:
+        return Root_error(reply) == 0 && !Element_has_children(reply, r.element);
+    default:
+        return Names_no_user(reply);
     }
 }
 
@@ -363,11 +369,36 @@ bool Common_number(const std::string& name)
 // The requests that take numbers, by the test that sends them, and those that take none.
 const std::map<std::string, std::set<std::string>> number_requests = {
     {"PointsAndNodes",
-     {"read_val", "write_val", "read_input", "read_relay", "read_sensor", "read_var_out", "set_offset", "read_device",
-      "read_device_params", "read_device_value", "read_device_group", "set_inhibit", "read_generic_alarms",
-      "read_device_summary", "read_parm_info", "read_database_parms", "set_defrost", "set_light", "set_main_switch",
-      "set_cleaning", "set_shutdown", "set_night_setback", "read_device_schedules", "write_digi_op",
-      "sim_write_misc_value", "sim_enable_task", "getauth", "write_unit", "read_info", "read_meter",
+     {"read_val",
+      "write_val",
+      "read_input",
+      "read_relay",
+      "read_sensor",
+      "read_var_out",
+      "set_offset",
+      "read_device",
+      "read_device_params",
+      "read_device_value",
+      "read_device_group",
+      "set_inhibit",
+      "read_generic_alarms",
+      "read_device_summary",
+      "read_parm_info",
+      "read_database_parms",
+      "set_defrost",
+      "set_light",
+      "set_main_switch",
+      "set_cleaning",
+      "set_shutdown",
+      "set_night_setback",
+      "read_device_schedules",
+      "write_digi_op",
+      "sim_write_misc_value",
+      "sim_enable_task",
+      "getauth",
+      "write_unit",
+      "read_info",
+      "read_meter",
       "set_zone_override"}},
     {"ClockAndSchedules",
      {"write_store_schedule", "set_store_time", "schedule_detail", "write_schedule_times", "write_holiday_sch"}},
@@ -375,31 +406,82 @@ const std::map<std::string, std::set<std::string>> number_requests = {
      {"read_hvac_unit", "read_hvac_service", "set_hvac_service", "write_hvac_unit", "write_hvac_setback",
       "read_lighting_zone", "write_lighting_zone"}},
     {"LanguagesAndStatistics", {"write_language", "set_din_lang", "clear_prof_stats"}},
-    {"Alarms", {"alarm_summary", "alarm_detail", "alarm_detail_group", "write_alarm_ack", "clear_alarms",
-                "write_alarm_clear"}},
+    {"Alarms",
+     {"alarm_summary", "alarm_detail", "alarm_detail_group", "write_alarm_ack", "clear_alarms", "write_alarm_clear"}},
     {"History", {"read_history", "read_history_cfg", "start_history_query", "read_monitor_history_cfg"}},
     {"HistoryQueries", {"read_query_status", "read_query_data"}},
     {"Monitoring", {"read_monitor", "read_monitor_detail", "set_monitor_point"}},
-    {"RefrigerationForms", {"read_suction_group", "set_suction_group", "read_circuit", "set_circuit",
-                            "read_condenser", "set_condenser"}},
-    {"Pages", {"read_table", "read_list", "read_status", "read_kr_device_value", "write_list", "set_dialogbox",
-               "read_device_alarms", "read_device_history_cfg"}},
+    {"RefrigerationForms",
+     {"read_suction_group", "set_suction_group", "read_circuit", "set_circuit", "read_condenser", "set_condenser"}},
+    {"Pages",
+     {"read_table", "read_list", "read_status", "read_kr_device_value", "write_list", "set_dialogbox",
+      "read_device_alarms", "read_device_history_cfg"}},
 };
 
 // The requests of the keyword table that read no number of their own (the request context's
 // formats and the user's account and code aside).
 const std::set<std::string> no_number_requests = {
-    "read_units", "read_date_time", "read_parm_versions", "read_dyn_list_info", "read_menu_groups",
-    "read_store_schedule", "read_hvacs", "read_meters", "read_report", "get_users", "write_sys_notes",
-    "read_sys_notes", "read_software", "read_webversion", "read_alarm_relays", "read_inputs", "read_relays",
-    "read_sensors", "read_var_outs", "read_monitor_summary", "read_holidays", "schedule_summary",
-    "read_devices", "read_generic", "read_lighting", "read_hvac", "read_misc", "read_others", "read_schedule",
-    "read_points_oi", "read_points_ro", "read_points_si", "read_points_vo", "read_device_type_evap",
-    "read_device_type_rack", "read_device_type_hvac", "read_device_type_meter", "read_device_type_drive",
-    "update_code", "save_database", "load_database", "force_reset", "read_directory", "check_db_upload_status",
-    "check_update_status", "write_history", "read_ftp_status", "abort_query", "get_list", "read_ffs_files",
-    "delete_ffs_files", "read_refrigeration", "win_savedatabase", "win_loaddatabase", "win_opendirectory",
-    "sim_read_task", "rename_file", "delete_files", "read_viz_value", "read_viz_file", "win_update_viz_status",
+    "read_units",
+    "read_date_time",
+    "read_parm_versions",
+    "read_dyn_list_info",
+    "read_menu_groups",
+    "read_store_schedule",
+    "read_hvacs",
+    "read_meters",
+    "read_report",
+    "get_users",
+    "write_sys_notes",
+    "read_sys_notes",
+    "read_software",
+    "read_webversion",
+    "read_alarm_relays",
+    "read_inputs",
+    "read_relays",
+    "read_sensors",
+    "read_var_outs",
+    "read_monitor_summary",
+    "read_holidays",
+    "schedule_summary",
+    "read_devices",
+    "read_generic",
+    "read_lighting",
+    "read_hvac",
+    "read_misc",
+    "read_others",
+    "read_schedule",
+    "read_points_oi",
+    "read_points_ro",
+    "read_points_si",
+    "read_points_vo",
+    "read_device_type_evap",
+    "read_device_type_rack",
+    "read_device_type_hvac",
+    "read_device_type_meter",
+    "read_device_type_drive",
+    "update_code",
+    "save_database",
+    "load_database",
+    "force_reset",
+    "read_directory",
+    "check_db_upload_status",
+    "check_update_status",
+    "write_history",
+    "read_ftp_status",
+    "abort_query",
+    "get_list",
+    "read_ffs_files",
+    "delete_ffs_files",
+    "read_refrigeration",
+    "win_savedatabase",
+    "win_loaddatabase",
+    "win_opendirectory",
+    "sim_read_task",
+    "rename_file",
+    "delete_files",
+    "read_viz_value",
+    "read_viz_file",
+    "win_update_viz_status",
 };
 
 class RequestNumbers : public WebDevices {
@@ -465,8 +547,8 @@ protected:
         ASSERT_TRUE(Taken(r, reply)) << "the valid request is refused: " << reply.substr(0, 600);
         EXPECT_TRUE(read.count(r.name)) << "the request does not read " << r.name;
         for (const std::string& n : read)
-            EXPECT_TRUE(listed.count(n) || Common_number(n)) << action << " reads the number " << n
-                                                             << ", which the table does not try";
+            EXPECT_TRUE(listed.count(n) || Common_number(n))
+                << action << " reads the number " << n << ", which the table does not try";
         // Blanks around the number change nothing in how it is read.
         for (const std::string& blank : {" " + valid, valid + " "}) {
             const std::string again = ask(Filled(templ, blank));
@@ -488,16 +570,17 @@ protected:
             Restore_counts(*image);
             // A value too long for its slot is refused where the attributes are loaded, as each
             // request refuses attributes it cannot load (a child element is then left as it is).
-            if (bad != LONG_NUMBER)
+            if (bad != LONG_NUMBER) {
                 EXPECT_TRUE(Refused_as_asked(r, refused)) << refused.substr(0, 600);
-            else if (templ.find('$') < templ.find('>'))
+            } else if (templ.find('$') < templ.find('>')) {
                 EXPECT_TRUE(Refused_somehow(r, refused)) << refused.substr(0, 600);
+            }
             EXPECT_EQ(refused.find(">Success<"), std::string::npos) << refused.substr(0, 600);
             EXPECT_EQ(Image_difference(*image), "");
         }
     }
 };
-}  // namespace
+}   // namespace
 
 TEST_F(RequestNumbers, PointsAndNodes)
 {
@@ -528,14 +611,14 @@ TEST_F(RequestNumbers, PointsAndNodes)
              "val", "Data Access Err", DECIMAL),
         Text("<cmd action=\"write_val\" " + USER + "><val " + gn + " tag=\"Fans\" set=\"1\"/></cmd>", "set", "val",
              "Data Access Err"),
-        Elem("<cmd action=\"write_val\" " + USER + "><val " + gn + " tag=\"Setpoint\" set=\"36.5\"/></cmd>",
-             "nodetype", "val", 2),
+        Elem("<cmd action=\"write_val\" " + USER + "><val " + gn + " tag=\"Setpoint\" set=\"36.5\"/></cmd>", "nodetype",
+             "val", 2),
         Elem("<cmd action=\"write_val\" " + USER + "><val " + gn + " tag=\"Setpoint\" set=\"36.5\"/></cmd>", "node",
              "val", 2),
-        Elem("<cmd action=\"write_val\" " + USER + "><val " + gn + " cid=\"1\" vid=\"102\" set=\"36.5\"/></cmd>",
-             "cid", "val", 2),
-        Elem("<cmd action=\"write_val\" " + USER + "><val " + gn + " cid=\"1\" vid=\"102\" set=\"36.5\"/></cmd>",
-             "vid", "val", 2),
+        Elem("<cmd action=\"write_val\" " + USER + "><val " + gn + " cid=\"1\" vid=\"102\" set=\"36.5\"/></cmd>", "cid",
+             "val", 2),
+        Elem("<cmd action=\"write_val\" " + USER + "><val " + gn + " cid=\"1\" vid=\"102\" set=\"36.5\"/></cmd>", "vid",
+             "val", 2),
     };
     // The I/O point reads: the root's flags and each child's address.
     struct POINT_READ {
@@ -543,8 +626,9 @@ TEST_F(RequestNumbers, PointsAndNodes)
         const char* element;
         std::string where;
     };
-    for (const POINT_READ& p : {POINT_READ{"read_input", "input", oi}, POINT_READ{"read_relay", "relay", ro},
-                                POINT_READ{"read_sensor", "sensor", si}, POINT_READ{"read_var_out", "var_output", vo}}) {
+    for (const POINT_READ& p :
+         {POINT_READ{"read_input", "input", oi}, POINT_READ{"read_relay", "relay", ro},
+          POINT_READ{"read_sensor", "sensor", si}, POINT_READ{"read_var_out", "var_output", vo}}) {
         const std::string child = std::string("<") + p.element + " " + place(p.where) + "/>";
         const std::string head = std::string("<cmd action=\"") + p.action + "\"";
         rows.push_back(Root(head + " num_only=\"1\">" + child + "</cmd>", "num_only", 11));
@@ -574,17 +658,21 @@ TEST_F(RequestNumbers, PointsAndNodes)
         rows.push_back(Root("<cmd action=\"read_generic_alarms\" " + cc + "/>", field, 10));
     for (const char* field : {"node", "mod", "point"})
         rows.push_back(Root("<cmd action=\"read_device_summary\" " + place(cc) + "/>", field, 11));
-    rows.push_back(Root("<cmd action=\"read_parm_info\" device_id=\"CASE_010x\" tag=\"1\" num_only=\"0\"/>", "tag", 11));
+    rows.push_back(
+        Root("<cmd action=\"read_parm_info\" device_id=\"CASE_010x\" tag=\"1\" num_only=\"0\"/>", "tag", 11));
     rows.push_back(
         Root("<cmd action=\"read_parm_info\" device_id=\"CASE_010x\" tag=\"1\" num_only=\"0\"/>", "num_only", 11));
-    rows.push_back(Elem("<cmd action=\"read_database_parms\"><index arg1=\"1\">4807</index></cmd>", "index", "index", 11));
+    rows.push_back(
+        Elem("<cmd action=\"read_database_parms\"><index arg1=\"1\">4807</index></cmd>", "index", "index", 11));
     for (const char* field : {"arg1", "arg2", "arg3"})
-        rows.push_back(Elem("<cmd action=\"read_database_parms\"><index arg1=\"1\" arg2=\"0\" arg3=\"0\">4807</index></cmd>",
-                            field, "index", 11));
+        rows.push_back(
+            Elem("<cmd action=\"read_database_parms\"><index arg1=\"1\" arg2=\"0\" arg3=\"0\">4807</index></cmd>",
+                 field, "index", 11));
     // The services of a generic node.
-    for (const char* action : {"set_defrost", "set_light", "set_main_switch", "set_cleaning", "set_shutdown",
-                               "set_night_setback"}) {
-        const std::string request = std::string("<cmd action=\"") + action + "\" " + USER + " " + cc + " operation=\"1\"/>";
+    for (const char* action :
+         {"set_defrost", "set_light", "set_main_switch", "set_cleaning", "set_shutdown", "set_night_setback"}) {
+        const std::string request =
+            std::string("<cmd action=\"") + action + "\" " + USER + " " + cc + " operation=\"1\"/>";
         rows.push_back(Root(request, "nodetype", 11));
         rows.push_back(Root(request, "operation", 11));
         for (const char* field : {"node", "mod", "point"})
@@ -600,8 +688,8 @@ TEST_F(RequestNumbers, PointsAndNodes)
     // The simulator's requests.
     for (const char* field : {"nodetype", "node", "mod", "point", "ival"})
         rows.push_back(Root("<cmd action=\"sim_write_misc_value\" " + USER + " " + oi + " ival=\"1\"/>", field, 11));
-    rows.push_back(Root("<cmd action=\"sim_write_misc_value\" " + USER + " " + si + " fval=\"40.5\"/>", "fval", 11,
-                        DECIMAL));
+    rows.push_back(
+        Root("<cmd action=\"sim_write_misc_value\" " + USER + " " + si + " fval=\"40.5\"/>", "fval", 11, DECIMAL));
     rows.push_back(Root("<cmd action=\"sim_enable_task\" " + USER + " taskname=\"MISC\" status=\"0\"/>", "status", 11));
     // Energy meters: a generic node and a meter node.
     constexpr int32_t METER_POSITION = 14, METER_ADDRESS = 24, EM_POSITION = 1, EM_ADDRESS = 30, EMON_GENERIC = 5;
@@ -627,7 +715,7 @@ TEST_F(RequestNumbers, PointsAndNodes)
     rows.push_back(Root(zone + " index=\"1\" state=\"3\" time=\"15\" units=\"1\"/>", "time", 29));
     rows.push_back(Root(zone + " index=\"1\" state=\"3\" time=\"15\" units=\"1\"/>", "units", 2));
     // The user alone, and the page of controller information.
-    rows.push_back(ROW{"<cmd action=\"getauth\" " + USER + "/>", "acct", "", 0, NO_USER, "", 0});
+    rows.push_back(ROW{"<cmd action=\"getauth\" " + USER + "/>", "acct", "", 0, NO_USER, "", 0, "", nullptr});
     rows.push_back(Root("<cmd action=\"write_unit\" " + USER + "><store_name>Store</store_name></cmd>", "acct", 15));
     rows.push_back(Root("<cmd action=\"read_info\" info_index=\"2\"/>", "info_index", 11));
     Run("PointsAndNodes", rows);
@@ -640,15 +728,19 @@ TEST_F(RequestNumbers, ClockAndSchedules)
     Db_putval(0, gsp_usage, 1);
     Db_putval(1, syst_hol_config, 1);
     Db_puts("Easter", syst_hol_name, 1);
-    const std::string hours = "<open><hour>8</hour><minute>30</minute></open><close><hour>21</hour><minute>0</minute></close>";
+    const std::string hours =
+        "<open><hour>8</hour><minute>30</minute></open><close><hour>21</hour><minute>0</minute></close>";
     const std::string store = "<cmd action=\"write_store_schedule\" " + USER + " id=\"2\">" + hours + "</cmd>";
-    const std::string gsp = "<cmd action=\"write_schedule_times\" " + USER +
-                            " id=\"1\"><sch_number>1</sch_number><sch_detail><on_time><hour>6</hour><minute>0</minute>"
-                            "</on_time><off_time><hour>22</hour><minute>15</minute></off_time><weekdays>MTWRF</weekdays>"
-                            "<holidays>1</holidays></sch_detail></cmd>";
+    const std::string gsp =
+        "<cmd action=\"write_schedule_times\" " + USER +
+        " id=\"1\"><sch_number>1</sch_number><sch_detail><on_time><hour>6</hour><minute>0</minute>"
+        "</on_time><off_time><hour>22</hour><minute>15</minute></off_time><weekdays>MTWRF</weekdays>"
+        "<holidays>1</holidays></sch_detail></cmd>";
     const std::string days = "<start><day>24</day><month>12</month></start><end><day>26</day><month>12</month></end>";
-    const std::string holiday = "<cmd action=\"write_holiday_sch\" " + USER + " id=\"1\"><desc>Xmas</desc>" + days + hours + "</cmd>";
-    const std::string fresh = "<cmd action=\"write_holiday_sch\" " + USER + " new=\"1\"><desc>New</desc>" + days + hours + "</cmd>";
+    const std::string holiday =
+        "<cmd action=\"write_holiday_sch\" " + USER + " id=\"1\"><desc>Xmas</desc>" + days + hours + "</cmd>";
+    const std::string fresh =
+        "<cmd action=\"write_holiday_sch\" " + USER + " new=\"1\"><desc>New</desc>" + days + hours + "</cmd>";
     const std::string clock = "<cmd action=\"set_store_time\" " + USER + ">";
     std::vector<ROW> rows = {
         Root(store, "id", 39),
@@ -694,7 +786,7 @@ void Tag(char (&field)[17], const char* text)
     std::memset(field, 0, sizeof field);
     std::memcpy(field, text, std::strlen(text));
 }
-}  // namespace
+}   // namespace
 
 TEST_F(RequestNumbers, HvacAndLighting)
 {
@@ -718,11 +810,13 @@ TEST_F(RequestNumbers, HvacAndLighting)
 
     const std::string unit = "<cmd action=\"write_hvac_unit\" " + USER + " ahindex=\"1\">";
     const std::string service = "<cmd action=\"set_hvac_service\" " + USER + " ahindex=\"1\">";
-    const std::string relays = service + "<relays><relay id=\"" + std::to_string(relay) + "\" status=\"1\"/></relays></cmd>";
+    const std::string relays =
+        service + "<relays><relay id=\"" + std::to_string(relay) + "\" status=\"1\"/></relays></cmd>";
     const std::string sensors = service + "<sensors><sensor id=\"" + std::to_string(supply) +
                                 "\" status=\"1\" value=\"68.5\"/></sensors></cmd>";
     // The set-back's own numbers, and one schedule's with no other change in the request.
-    const std::string setback = "<cmd action=\"write_hvac_setback\" " + USER + " ahindex=\"1\"><nightsetback type=\"cooling\" ";
+    const std::string setback =
+        "<cmd action=\"write_hvac_setback\" " + USER + " ahindex=\"1\"><nightsetback type=\"cooling\" ";
     const std::string schedule = setback + "value=\"1\"><schedule index=\"1\" sch_type=\"0\">";
     const std::string zone = "<cmd action=\"write_lighting_zone\" " + USER + " index=\"1\"";
     const std::string zone_schedule = zone + "><schedule index=\"1\" sch_type=\"1\">";
@@ -763,7 +857,8 @@ TEST_F(RequestNumbers, LanguagesAndStatistics)
 {
     lcd.type = 0xFF;   // a controller with the display whose language the web may set
     std::vector<ROW> rows = {
-        Root("<cmd action=\"write_language\" " + USER + " index=\"101\"><spanish><t>hola</t></spanish></cmd>", "index", 10),
+        Root("<cmd action=\"write_language\" " + USER + " index=\"101\"><spanish><t>hola</t></spanish></cmd>", "index",
+             10),
         Root("<cmd action=\"set_din_lang\" " + USER + " index=\"0\"/>", "index", 3),
         Root("<cmd action=\"clear_prof_stats\" " + USER + " value=\"1\"/>", "value", 10),
     };
@@ -783,7 +878,8 @@ TEST_F(RequestNumbers, Alarms)
         const int32_t p = Io_point(BDPT_KIND_SI, k ? "Case B" : "Case A", mis_si, k + 1, 0);
         Db_putval(1, anlg_value_type, DB_IDX_POINT, p);
         const int32_t slot = 20 + k;
-        Alarm_test_slot({.slot = slot, .def = SENSOR_HIGH, .i1 = p, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE, .setpoint = 200});
+        Alarm_test_slot(
+            {.slot = slot, .def = SENSOR_HIGH, .i1 = p, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE, .setpoint = 200});
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(p);
         pv::raw::acfg_node_type(slot) = BDPT_KIND_SI;
         ASSERT_EQ(Alarm_check(SENSOR_HIGH, p, 1, 0, 25.0), 1);
@@ -803,7 +899,8 @@ TEST_F(RequestNumbers, Alarms)
         Root(detail + "after=\"" + a + "\"/>", "after", 12),
         // Each "alm" is answered as a detail of its own; one that cannot be is left without one.
         Empty("<cmd action=\"alarm_detail_group\"><alm current=\"" + a + "\" expanded=\"1\"/></cmd>", "current", "alm"),
-        Empty("<cmd action=\"alarm_detail_group\"><alm current=\"" + a + "\" expanded=\"1\"/></cmd>", "expanded", "alm"),
+        Empty("<cmd action=\"alarm_detail_group\"><alm current=\"" + a + "\" expanded=\"1\"/></cmd>", "expanded",
+              "alm"),
         Root("<cmd action=\"write_alarm_ack\" " + USER + " ref=\"" + a + "\"/>", "ref", 12),
         Root("<cmd action=\"clear_alarms\" " + USER + " ref=\"" + a + "\"/>", "ref", 12),
         Root("<cmd action=\"write_alarm_clear\" " + USER + " ref=\"" + b + "\"/>", "ref", 12),
@@ -819,46 +916,18 @@ class HistoryWorld {
 public:
     explicit HistoryWorld(int32_t sensor)
     {
-        char folder[] = "/tmp/qz_numbers_hist_XXXXXX";
-        dir = mkdtemp(folder) ? folder : "";
-        std::memcpy(saved_path, szDbPath, sizeof saved_path);
-        std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-        Hist_task_reset();
-        Hist_heap_reset();
-        Hist_files_init();
-        Hist_archive_limit_set();
-        Hq_init();
-        Define(1, BDPT_KIND_SI, anlg_current_value, DBT_F2DEGF, sensor, 0, 0);
-        Define(2, BDPT_KIND_GN, octl_generic_value, DBT_F2DEGF, NODE_POSITION, 0, PARM_CASE_TEMP);
-    }
-    ~HistoryWorld()
-    {
-        Hist_task_reset();
-        Hist_files_reset();
-        std::memcpy(szDbPath, saved_path, sizeof saved_path);
-        std::filesystem::remove_all(dir);
-    }
-
-private:
-    static void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t row, int32_t a0, int32_t a1, int32_t a2)
-    {
         constexpr uint8_t RATE_60 = 3, DATA_SHORT = 2;
-        const int32_t i = ldp - 1;
-        if (pv::hist_ldp_create_time(i) == 0)
-            ++pv::hist_num_of_ldps();
-        pv::set::hist_ldp_create_time(i, 1000 + ldp);
-        pv::set::hist_ldp_samp_rate(i, RATE_60);
-        pv::set::hist_ldp_node_type(i, kind);
-        pv::set::hist_ldp_data_type(i, DATA_SHORT);
-        pv::set::hist_ldp_param_type(i, row);
-        pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(a0));
-        pv::set::hist_ldp_param_args(i, 1, static_cast<uint8_t>(a1));
-        pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(a2));
-        pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
+        EXPECT_TRUE(Hist_test_folder_open(&folder, "qz_numbers_hist"));
+        Hq_init();
+        Hist_test_define_ldp(1, BDPT_KIND_SI, anlg_current_value, RATE_60, DATA_SHORT, DBT_F2DEGF, sensor, 0, 0);
+        Hist_test_define_ldp(2, BDPT_KIND_GN, octl_generic_value, RATE_60, DATA_SHORT, DBT_F2DEGF, NODE_POSITION, 0,
+                             PARM_CASE_TEMP);
         pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
     }
-    std::string dir;
-    char saved_path[sizeof szDbPath] = {};
+    ~HistoryWorld() { Hist_test_folder_close(&folder); }
+
+private:
+    HIST_TEST_FOLDER folder;
 };
 
 // A span of logged time before now as the query requests give it.
@@ -877,7 +946,7 @@ std::string Time_children(uint32_t seconds)
            std::to_string(dt.day) + "</day><hour>" + std::to_string(dt.hour) + "</hour><minute>" +
            std::to_string(dt.minute) + "</minute><second>" + std::to_string(dt.second) + "</second>";
 }
-}  // namespace
+}   // namespace
 
 TEST_F(RequestNumbers, History)
 {
@@ -887,8 +956,8 @@ TEST_F(RequestNumbers, History)
     const std::string gn = "nodetype=\"16\" node=\"" + std::to_string(NODE_ADDRESS) + "\" mod=\"0\" point=\"0\"";
     const std::string pnum = " pnum=\"" + std::to_string(anlg_current_value) + "\"";
     const uint32_t now = Time_to_seconds();
-    const std::string times = "<starttime>" + Time_children(now - 3600) + "</starttime><stoptime>" +
-                              Time_children(now - 600) + "</stoptime>";
+    const std::string times =
+        "<starttime>" + Time_children(now - 3600) + "</starttime><stoptime>" + Time_children(now - 600) + "</stoptime>";
     // The engine keeps one query: the one before is taken, so that the next one may start.
     auto taken = [] { hq_state.taken = 1; };
     const std::string query = "<cmd action=\"start_history_query\" hist_file=\"0\" ";
@@ -913,12 +982,14 @@ TEST_F(RequestNumbers, History)
     rows.push_back(Root("<cmd action=\"read_history\" " + si + pnum + " sample_rate=\"60\"/>", "pnum", 10));
     // A start time that is no time: no page of samples.
     for (const char* field : {"year", "month", "day", "hour", "minute", "second"})
-        rows.push_back(Root("<cmd action=\"read_history\" hist_index=\"1\" sample_rate=\"60\">" + times + "</cmd>", field, 17));
+        rows.push_back(
+            Root("<cmd action=\"read_history\" hist_index=\"1\" sample_rate=\"60\">" + times + "</cmd>", field, 17));
     std::vector<ROW> queries = {
         Root(query + "hist_index=\"1\" sample_rate=\"60\" " + Epochs() + "/>", "hist_file", 11),
         Root(query + "hist_index=\"1\" sample_rate=\"60\" " + Epochs() + "/>", "hist_index", 22),
         Root(query + "hist_index=\"1\" sample_rate=\"60\" " + Epochs() + "/>", "sample_rate", 34),
-        Root(query + "hist_index=\"1\" sample_rate=\"60\" averaged_over=\"120\" " + Epochs() + "/>", "averaged_over", 35),
+        Root(query + "hist_index=\"1\" sample_rate=\"60\" averaged_over=\"120\" " + Epochs() + "/>", "averaged_over",
+             35),
         Root(query + "hist_index=\"1\" sample_rate=\"60\" " + Epochs() + "/>", "start_epoch", 28),
         Root(query + "hist_index=\"1\" sample_rate=\"60\" " + Epochs() + "/>", "stop_epoch", 28),
         Root(query + "hist_index=\"1\" sample_rate=\"60\">" + times + "</cmd>", "year", 29),
@@ -1084,22 +1155,25 @@ TEST_F(RequestNumbers, RefrigerationForms)
     std::vector<ROW> rows = {
         Root("<cmd action=\"read_condenser\" rack_id=\"1\"/>", "rack_id", 39),
         Root(form("set_condenser", "rack_id=\"1\"", "<min_cond>70.5</min_cond>"), "rack_id", 39),
-        Elem(form("set_suction_group", group, "<suction_target>21.5</suction_target>"), "suction_target", "suction_target",
-             11, DECIMAL),
-        Elem(form("set_suction_group", group, "<auto_schedule>1</auto_schedule>"), "auto_schedule", "auto_schedule", 11),
-        Elem(form("set_suction_group", group, "<suction_control><post_defrost_delay>15</post_defrost_delay></suction_control>"),
+        Elem(form("set_suction_group", group, "<suction_target>21.5</suction_target>"), "suction_target",
+             "suction_target", 11, DECIMAL),
+        Elem(form("set_suction_group", group, "<auto_schedule>1</auto_schedule>"), "auto_schedule", "auto_schedule",
+             11),
+        Elem(form("set_suction_group", group,
+                  "<suction_control><post_defrost_delay>15</post_defrost_delay></suction_control>"),
              "post_defrost_delay", "post_defrost_delay", 11),
         // An alarm's limit, routing, action, delay and delay unit.
         Elem(form("set_suction_group", group, "<almhi_limit><value>55.5</value></almhi_limit>"), "value", "value", 11,
              DECIMAL),
         Elem(form("set_suction_group", group, "<almhi_limit><routingAction>7</routingAction></almhi_limit>"),
              "routingAction", "routingAction", 11),
-        Elem(form("set_suction_group", group, "<almhi_limit><action_index>3</action_index></almhi_limit>"), "action_index",
-             "action_index", 11),
+        Elem(form("set_suction_group", group, "<almhi_limit><action_index>3</action_index></almhi_limit>"),
+             "action_index", "action_index", 11),
         Elem(form("set_suction_group", group, "<almhi_dur><value>15</value></almhi_dur>"), "value", "value", 11),
         Elem(form("set_suction_group", group, "<almhi_dur><units_index>2</units_index></almhi_dur>"), "units_index",
              "units_index", 11),
-        Elem(form("set_circuit", circuit, "<name name_index=\"13\"><value>Dairy</value></name>"), "name_index", "name", 11),
+        Elem(form("set_circuit", circuit, "<name name_index=\"13\"><value>Dairy</value></name>"), "name_index", "name",
+             11),
         Elem(form("set_circuit", circuit, "<man_defrost defrost=\"0\" allow_term=\"1\" max_time=\"30\"/>"), "defrost",
              "man_defrost", 11),
         Elem(form("set_circuit", circuit, "<man_defrost defrost=\"0\" allow_term=\"1\" max_time=\"30\"/>"),
@@ -1107,21 +1181,25 @@ TEST_F(RequestNumbers, RefrigerationForms)
         Elem(form("set_circuit", circuit, "<man_defrost defrost=\"0\" allow_term=\"1\" max_time=\"30\"/>"), "max_time",
              "man_defrost", 11),
         Elem(form("set_circuit", circuit, "<temp_control>1</temp_control>"), "temp_control", "temp_control", 11),
-        Elem(form("set_circuit", circuit, "<temp_target>35.5</temp_target>"), "temp_target", "temp_target", 11, DECIMAL),
+        Elem(form("set_circuit", circuit, "<temp_target>35.5</temp_target>"), "temp_target", "temp_target", 11,
+             DECIMAL),
         Elem(form("set_circuit", circuit, "<defrosts><defrost_dur>40</defrost_dur></defrosts>"), "defrost_dur",
              "defrost_dur", 11),
-        Elem(form("set_circuit", circuit,
-                  "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
-                  "</defrosts>"),
-             "num", "defrost", 11),
-        Elem(form("set_circuit", circuit,
-                  "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
-                  "</defrosts>"),
-             "hour", "defrost", 11),
-        Elem(form("set_circuit", circuit,
-                  "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
-                  "</defrosts>"),
-             "minute", "defrost", 11),
+        Elem(
+            form("set_circuit", circuit,
+                 "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
+                 "</defrosts>"),
+            "num", "defrost", 11),
+        Elem(
+            form("set_circuit", circuit,
+                 "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
+                 "</defrosts>"),
+            "hour", "defrost", 11),
+        Elem(
+            form("set_circuit", circuit,
+                 "<defrosts><defrost_loop><defrost num=\"1\"><hour>6</hour><minute>30</minute></defrost></defrost_loop>"
+                 "</defrosts>"),
+            "minute", "defrost", 11),
         Elem(form("set_circuit", circuit,
                   "<alarms><alarm sensor_num=\"1\"><almhi_limit><value>46.5</value></almhi_limit></alarm></alarms>"),
              "sensor_num", "alarm", 11),
@@ -1134,8 +1212,8 @@ TEST_F(RequestNumbers, RefrigerationForms)
         // A fan stage names its fan in "num": one that is no fan is marked 39 (38 when missing).
         Elem(form("set_condenser", "rack_id=\"1\"", "<stage_cutin><stage num=\"1\">410.5</stage></stage_cutin>"), "num",
              "stage", 39),
-        Elem(form("set_condenser", "rack_id=\"1\"", "<stage_cutin><stage num=\"1\">410.5</stage></stage_cutin>"), "stage",
-             "stage", 11, DECIMAL),
+        Elem(form("set_condenser", "rack_id=\"1\"", "<stage_cutin><stage num=\"1\">410.5</stage></stage_cutin>"),
+             "stage", "stage", 11, DECIMAL),
     };
     // The ids, each refused as one that names no object.
     for (const char* id : {"rack_id", "suction_id"}) {
@@ -1153,9 +1231,10 @@ namespace {
 // The numbers of the page requests: the page, the object and the selection, one rule for all (an
 // empty one reads as 0, since the client sends back the attributes a reply gave it).
 const char* const page_numbers[] = {
-    "tableaddress", "index", "page", "nodetype", "stype", "combo", "bpidx", "isconfigure", "group", "configuretype",
-    "old_cfgtype", "useparent", "arg1", "arg2", "arg3", "parentpnum", "parentbnum", "parentgroup", "parentlistindex",
-    "calptindex", "iotype", "node", "mod", "point", "singlecfg", "optimization",
+    "tableaddress", "index",      "page",          "nodetype",    "stype",           "combo",      "bpidx",
+    "isconfigure",  "group",      "configuretype", "old_cfgtype", "useparent",       "arg1",       "arg2",
+    "arg3",         "parentpnum", "parentbnum",    "parentgroup", "parentlistindex", "calptindex", "iotype",
+    "node",         "mod",        "point",         "singlecfg",   "optimization",
 };
 
 // The request with one more attribute on its root.
@@ -1180,12 +1259,13 @@ void Add_page_rows(std::vector<ROW>* rows, const std::string& request, int32_t c
     for (const char* name : page_numbers) {
         if (!read.count(name))
             continue;
-        ROW r = Root(With(request, name, "0"), name, std::string(name) == "tableaddress" ? handle_code : code, EMPTY_IS_ZERO);
+        ROW r = Root(With(request, name, "0"), name, std::string(name) == "tableaddress" ? handle_code : code,
+                     EMPTY_IS_ZERO);
         r.before = before;
         rows->push_back(r);
     }
 }
-}  // namespace
+}   // namespace
 
 TEST_F(RequestNumbers, Pages)
 {
@@ -1198,10 +1278,11 @@ TEST_F(RequestNumbers, Pages)
         if (web_catalogue->puts[k] == Put_field_value)
             put = k + 1;
     ASSERT_NE(put, 0);
-    const std::string kp = "<cmd action=\"write_list\" " + USER + " tableaddress=\"1\" index=\"0\" enterfunc=\"" +
-                           std::to_string(put) + "\" pnum=\"" + std::to_string(rfct_mlc_kp) +
-                           "\" bnum=\"1\" over=\"1\" token=\"7\" type=\"513\" width=\"8\" domain=\"0\" ival=\"0\" fval=\"2.5\" "
-                           "value=\"2.5\"/>";
+    const std::string kp =
+        "<cmd action=\"write_list\" " + USER + " tableaddress=\"1\" index=\"0\" enterfunc=\"" + std::to_string(put) +
+        "\" pnum=\"" + std::to_string(rfct_mlc_kp) +
+        "\" bnum=\"1\" over=\"1\" token=\"7\" type=\"513\" width=\"8\" domain=\"0\" ival=\"0\" fval=\"2.5\" "
+        "value=\"2.5\"/>";
     std::vector<ROW> rows;
     // The row's own numbers; the handle of its put callback that names none is refused with 10.
     for (const char* name : {"pnum", "bnum", "over", "token", "type", "width", "domain", "ival"})
@@ -1211,20 +1292,24 @@ TEST_F(RequestNumbers, Pages)
     Add_page_rows(&rows, kp, 11, 11);
     Add_page_rows(&rows, "<cmd action=\"read_table\" tableaddress=\"1\"/>", 11, 10);
     Add_page_rows(&rows, "<cmd action=\"read_list\" tableaddress=\"9\" index=\"1\" page=\"0\"/>", 11, 10);
-    Add_page_rows(&rows, "<cmd action=\"read_list\" tableaddress=\"9\" index=\"1\" nodetype=\"255\" combo=\"16\" arg1=\"1\" "
-                         "useparent=\"1\" parentpnum=\"" + std::to_string(cal_formula_style) + "\"/>",
+    Add_page_rows(&rows,
+                  "<cmd action=\"read_list\" tableaddress=\"9\" index=\"1\" nodetype=\"255\" combo=\"16\" arg1=\"1\" "
+                  "useparent=\"1\" parentpnum=\"" +
+                      std::to_string(cal_formula_style) + "\"/>",
                   11, 10);
     const std::string relay_status = "stype=\"17\" nodetype=\"255\" combo=\"16\" arg1=\"1\"";
     Add_page_rows(&rows, "<cmd action=\"read_status\" " + relay_status + "/>", 11, 11);
-    Add_page_rows(&rows, "<cmd action=\"read_kr_device_value\" " + relay_status + " node=\"1\" mod=\"0\" point=\"1\"/>", 11,
-                  11);
-    const std::string dialog = "<cmd action=\"set_dialogbox\" " + USER + " nodetype=\"255\" combo=\"11\" type=\"0\" value=\"0\" set=\"0\"/>";
+    Add_page_rows(&rows, "<cmd action=\"read_kr_device_value\" " + relay_status + " node=\"1\" mod=\"0\" point=\"1\"/>",
+                  11, 11);
+    const std::string dialog =
+        "<cmd action=\"set_dialogbox\" " + USER + " nodetype=\"255\" combo=\"11\" type=\"0\" value=\"0\" set=\"0\"/>";
     for (const char* name : {"type", "value", "set"})
         rows.push_back(Root(dialog, name, 11));
     Add_page_rows(&rows, dialog, 11, 11);
     Add_page_rows(&rows, "<cmd action=\"read_device_alarms\" nodetype=\"16\" bpidx=\"2\"/>", 11, 11);
-    Add_page_rows(&rows, "<cmd action=\"read_device_history_cfg\" stype=\"2\" nodetype=\"16\" bpidx=\"2\" singlecfg=\"1\"/>", 11,
-                  11);
+    Add_page_rows(&rows,
+                  "<cmd action=\"read_device_history_cfg\" stype=\"2\" nodetype=\"16\" bpidx=\"2\" singlecfg=\"1\"/>",
+                  11, 11);
     Run("Pages", rows);
 }
 
@@ -1236,7 +1321,8 @@ TEST_F(RequestNumbers, EveryRequestOfTheKeywordTableIsTried)
     for (const auto& [group, actions] : number_requests)
         with_numbers.insert(actions.begin(), actions.end());
     // Every name listed is a request that has its handler.
-    for (const std::set<std::string>* listed : {static_cast<const std::set<std::string>*>(&with_numbers), &no_number_requests})
+    for (const std::set<std::string>* listed :
+         {static_cast<const std::set<std::string>*>(&with_numbers), &no_number_requests})
         for (const std::string& action : *listed)
             EXPECT_NE(Xml_handler_of(Xml_keyword_code(action.c_str())), nullptr) << action << " is no request";
     for (int32_t k = 0; k < xml_keyword_count; ++k) {
@@ -1255,4 +1341,3 @@ TEST_F(RequestNumbers, EveryRequestOfTheKeywordTableIsTried)
             EXPECT_TRUE(Common_number(n)) << action << " reads the number " << n << ": try it in a test above";
     }
 }
-
