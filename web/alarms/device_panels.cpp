@@ -48,6 +48,7 @@ constexpr uint16_t history_cfg_slots[] = {12,      KW_START_POINT, KW_NODETYPE, 
                                           KW_CID, KW_VID};
 
 constexpr int32_t ALARM_LOG_ENTRIES = 250;
+constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr int32_t ALARM_ACTIVE = 1;
 constexpr int32_t ALARM_CLEARED = 0;
 constexpr int32_t REF_OLDEST_START = 0x7fffffff;
@@ -83,25 +84,23 @@ constexpr int32_t GROUP_CIRCUIT = 1, GROUP_SUCTION = 30, GROUP_CONDENSER = 32, G
 // The history parameter of a device slot a single-point selection shows, by the object's kind.
 enum SLOT_HISTORY : uint8_t { SH_HVAC, SH_PACK, SH_EVAP, SH_DRIVE };
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return Xml_arg_number(args[code]); }
+// A number of the request: as the page requests read theirs (web_number_refused set for a
+// malformed one).
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
 bool In(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
-// The page the request names by its handle; none for anything that is no handle.
+// The page the request names by its handle; none without one.
 const PAGE_DEF* Request_page(const XML_ARG* args)
 {
-    const char* t = args[KW_TABLEADDRESS].text;
-    if (!args[KW_TABLEADDRESS].set || !*t)
-        return nullptr;
-    uint64_t v = 0;
-    for (const char* c = t; *c; ++c) {
-        if (*c < '0' || *c > '9')
-            return nullptr;
-        v = v * 10 + static_cast<uint64_t>(*c - '0');
-        if (v > UINT32_MAX)
-            return nullptr;
-    }
-    return Page_of_handle(static_cast<uint32_t>(v));
+    return Page_of_handle(static_cast<uint32_t>(Xml_kr_number(args, KW_TABLEADDRESS)));
+}
+
+// A request whose numbers were malformed: refused before anything is answered.
+uint8_t Refuse_numbers()
+{
+    resp_error = XML_ERR_ATTRIBUTE_VALUE;
+    return 0;
 }
 
 void Found_clear() { std::memset(hist_found_points, 0, sizeof hist_found_points); }
@@ -458,6 +457,8 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
     // must not change how this device is matched.
     Xml_kr_clear_context();
     Xml_kr_load_context(args, Request_page(args));
+    if (web_number_refused)
+        return Refuse_numbers();
     int32_t nodetype = nodetype_arg;
     const int32_t leak = web_page_dim[DK_LEAK];
     if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != LEAK_ZONED)
@@ -547,8 +548,11 @@ uint8_t Xml_read_device_history_cfg(XML_NODE* root, XML_ARG* args)
     const int32_t stype = Arg(args, KW_STYPE);
     const int32_t nodetype = Arg(args, KW_NODETYPE);
     const int32_t bpidx = Arg(args, KW_BPIDX);
+    const bool optimization = Arg(args, KW_OPTIMIZATION) != 0;
+    if (web_number_refused)
+        return Refuse_numbers();
     const int32_t found = singlecfg == 0 ? Select_device(stype, nodetype, bpidx)
-                                         : Select_single(stype, nodetype, bpidx, Arg(args, KW_OPTIMIZATION) != 0);
+                                         : Select_single(stype, nodetype, bpidx, optimization);
     if (found == 0)
         return Xml_add_value_elem(root, {Xml_item_int("total_points", 0)}) ? 1 : 0;
     // A generic point without its device fails the whole request before anything is added.

@@ -16,6 +16,7 @@
 #include "db/dbver.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -25,10 +26,9 @@
 #include "format/plant_walks.h"
 #include "web/history/requests.h"
 #include "web/common/user_checks.h"
+#include "web/common/reply.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -207,7 +207,6 @@ bool Xml_alarm_clearable(int32_t) { return false; }
 // ---- Monitoring point requests ------------------------------------------------------------------
 
 namespace {
-constexpr int32_t BYTE_MAX = 255;
 constexpr int32_t GROUPS = 5, CIRCUITS = 40, CASES = 15;
 constexpr int32_t NO_SLOT = 0xFFFF;
 constexpr int32_t ALARM_SLOTS = 500;
@@ -245,12 +244,6 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Slot_of(int32_t slot) { return In(slot, 0, ALARM_SLOTS - 1); }
 bool Slot_enabled(int32_t slot) { return Slot_of(slot) && pv::acfg_enable(slot) != 0; }
 
-// A request number used as a byte: -1 for a text that gives no number from 0 to 255.
-int32_t Byte_arg(const XML_ARG& a)
-{
-    const int32_t v = Xml_arg_number(a);
-    return a.set && In(v, 0, BYTE_MAX) ? v : -1;
-}
 
 // A monitoring point resolved: its circuit (g, c), case k, the sensor record p that answers for
 // it (point 0 when an input's circuit has no first case sensor) and the enable flags.
@@ -275,11 +268,14 @@ bool Is_monitor_input(int32_t owner)
 int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1)
 {
     *m = MON_POINT{};
-    const int32_t kind = kind_given >= 0 ? kind_given : Byte_arg(args[XK_NODETYPE]), node = Byte_arg(args[XK_NODE]),
-                  mod = Byte_arg(args[XK_MOD]), point = Byte_arg(args[XK_POINT]);
+    // Every field must be given, each a whole number from 0 to 255.
+    int32_t kind = kind_given;
+    XML_POINT_ARGS a;
+    const bool given = (kind_given >= 0 || (args[XK_NODETYPE].set && Xml_nodetype_arg(args, &kind))) &&
+                       args[XK_NODE].set && args[XK_MOD].set && args[XK_POINT].set && Xml_point_args(args, &a);
     BDPT_REC rec{};
-    if (kind >= 0 && node >= 0 && mod >= 0 && point >= 0)
-        Bdpt_encode_addr(&rec, kind, node, mod, point);
+    if (given)
+        Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
     if (rec.point == 0)
         return MON_ERR_ADDRESS;
     if (kind != BDPT_KIND_OI && kind != BDPT_KIND_SI)
@@ -655,11 +651,12 @@ uint8_t Xml_read_monitor_detail(XML_NODE* root, XML_ARG* args)
     XML_NODE* first = Xml_child(root, "monitor");
     for (XML_NODE* q = first ? first : root; q; q = first ? q->next : nullptr) {
         // "valid_only" holds from the element that gives it on, for every later query.
-        const int32_t v = args[XK_VALID_ONLY].set ? Xml_arg_number(args[XK_VALID_ONLY]) : 0;
+        int32_t v = 0;
+        const bool valid_read = Xml_arg_int(args, XK_VALID_ONLY, INT32_MIN, INT32_MAX, &v) != XML_NUM_BAD;
         if (!Load_query(q, args))
             return 0;
         MON_POINT m{};
-        if (const int32_t error = Resolve_point(args, &m)) {
+        if (const int32_t error = valid_read ? Resolve_point(args, &m) : MON_ERR_VALUE) {
             // The request element as the only query answers as a whole.
             if (!first) {
                 resp_error = error;
@@ -680,25 +677,13 @@ uint8_t Xml_read_monitor_detail(XML_NODE* root, XML_ARG* args)
 // ---- set_monitor_point ----
 
 namespace {
-// An integer setting from an element's text: leading blanks, a sign and decimal digits; false for
-// a text without digits.
-bool Element_int(const XML_NODE* x, int32_t* out)
-{
-    const char* s = x->txt;
-    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n')
-        ++s;
-    const char* digits = (*s == '-' || *s == '+') ? s + 1 : s;
-    if (*digits < '0' || *digits > '9')
-        return false;
-    *out = static_cast<int32_t>(std::strtol(s, nullptr, 10));
-    return true;
-}
+// A setting from an element's text: a whole number, or a decimal of a float.
+bool Element_int(const XML_NODE* x, int32_t* out) { return Xml_text_int(x, INT32_MIN, INT32_MAX, out) == XML_NUM_OK; }
 
 bool Element_float(const XML_NODE* x, float* out)
 {
-    char* end = nullptr;
-    const double v = std::strtod(x->txt, &end);
-    if (end == x->txt || !std::isfinite(v))
+    double v = 0;
+    if (Xml_text_decimal(x, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &v) != XML_NUM_OK)
         return false;
     *out = static_cast<float>(v);
     return true;
@@ -874,7 +859,7 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
     }
     s.delay_unit = DELAY_MINUTES;
     if (XML_NODE* u = Xml_child(root, "delay_units")) {
-        if (!Element_int(u, &s.delay_unit) || !In(s.delay_unit, DELAY_SECONDS, DELAY_HOURS)) {
+        if (Xml_text_int(u, DELAY_SECONDS, DELAY_HOURS, &s.delay_unit) != XML_NUM_OK) {
             resp_error = MON_ERR_VALUE;
             return 0;
         }

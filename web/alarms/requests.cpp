@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -22,9 +23,9 @@
 
 namespace {
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr uint16_t ACK_ROW_MAX = 7;                  // write_alarm_ack: rows 1 to 7
 constexpr int32_t SECONDS_PER_DAY = 86400;
-constexpr int32_t REF_DIGITS_MAX = 10;
 constexpr const char* VIA_WEB = " (via Web/XML)";
 constexpr const char* ALL = "all";
 constexpr size_t TIME_TEXT_SIZE = 40;
@@ -38,28 +39,10 @@ constexpr uint16_t point_clear_list[] = {4, XK_NODETYPE, XK_NODE, XK_MOD, XK_POI
 int32_t Used_entries() { return pv::alog_count() > ALARM_LOG_SIZE ? ALARM_LOG_SIZE : pv::alog_count(); }
 int32_t Ref_of(int32_t e) { return pv::web_alog_ref_num(e); }
 
-// A reference number: decimal digits only (blanks around them aside), at most ten, within the
-// 32-bit range; false for anything else.
-bool Parse_ref(const XML_ARG& arg, int32_t* ref)
+// A reference number: a whole number from 0 up; false when missing or anything else.
+bool Parse_ref(const XML_ARG* args, int32_t code, int32_t* ref)
 {
-    if (!arg.set)
-        return false;
-    const char* p = arg.text;
-    while (*p == ' ')
-        ++p;
-    int64_t v = 0;
-    int32_t digits = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (++digits > REF_DIGITS_MAX)
-            return false;
-        v = v * 10 + (*p - '0');
-    }
-    while (*p == ' ')
-        ++p;
-    if (digits == 0 || *p != '\0' || v > INT32_MAX)
-        return false;
-    *ref = static_cast<int32_t>(v);
-    return true;
+    return Xml_arg_int(args, code, 0, INT32_MAX, ref) == XML_NUM_OK;
 }
 
 ALARM_DETAIL_FORMATS Request_formats()
@@ -239,7 +222,11 @@ bool Xml_clear_alarm_entry(XML_NODE* element, int32_t entry, int32_t lang)
 
 uint8_t Xml_alarm_summary(XML_NODE* root, XML_ARG* args)
 {
-    const int32_t days = Xml_arg_number(args[XK_DAY]);
+    int32_t days = 0;
+    if (Xml_arg_int(args, XK_DAY, INT32_MIN, INT32_MAX, &days) == XML_NUM_BAD) {
+        resp_error = XML_ERR_ATTRIBUTE_VALUE;
+        return 0;
+    }
     const uint32_t midnight = static_cast<uint32_t>(pv::syst_current_tot_sec() - pv::syst_current_day_sec());
     const uint32_t limit = midnight - static_cast<uint32_t>(days - 1) * SECONDS_PER_DAY;
     LOG_ENDS ends = Log_ends();
@@ -289,6 +276,11 @@ uint8_t Xml_alarm_detail(XML_NODE* element, XML_ARG* args)
     Xml_clear_args(args, detail_clear_list);
     if (!Xml_attrs_fit(element, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(element, args))
         return 0;
+    int32_t expanded = 0;
+    if (Xml_arg_int(args, XK_EXPANDED, INT32_MIN, INT32_MAX, &expanded) == XML_NUM_BAD) {
+        resp_error = XML_ERR_ATTRIBUTE_VALUE;
+        return 0;
+    }
     if (Used_entries() == 0) {
         resp_error = XML_ERR_ALARM_REF;
         return 0;
@@ -309,7 +301,7 @@ uint8_t Xml_alarm_detail(XML_NODE* element, XML_ARG* args)
         for (const auto& b : BY_REF) {
             if (!args[b.code].set)
                 continue;
-            if (Parse_ref(args[b.code], &ref))
+            if (Parse_ref(args, b.code, &ref))
                 e = Xml_alarm_find_ref(ref, ends.oldest_ref, ends.newest_ref, filter, b.mode);
             break;
         }
@@ -318,7 +310,7 @@ uint8_t Xml_alarm_detail(XML_NODE* element, XML_ARG* args)
         resp_error = XML_ERR_ALARM_REF;
         return 0;
     }
-    return Xml_add_alarm_elems(element, e, Xml_arg_number(args[XK_EXPANDED])) ? 1 : 0;
+    return Xml_add_alarm_elems(element, e, expanded) ? 1 : 0;
 }
 
 uint8_t Xml_alarm_detail_group(XML_NODE* root, XML_ARG* args)
@@ -364,7 +356,7 @@ uint8_t Xml_write_alarm_ack(XML_NODE* root, XML_ARG* args)
         return 1;
     }
     int32_t ref = 0;
-    const int32_t e = Parse_ref(args[XK_REF], &ref) ? Xml_alarm_find_ref(ref, ends.oldest_ref, ends.newest_ref,
+    const int32_t e = Parse_ref(args, XK_REF, &ref) ? Xml_alarm_find_ref(ref, ends.oldest_ref, ends.newest_ref,
                                                                           ALARM_FILTER_ANY, ALARM_WALK_THIS)
                                                     : -1;
     if (e < 0) {
@@ -414,7 +406,7 @@ uint8_t Xml_clear_alarms(XML_NODE* root, XML_ARG* args)
     }
     const LOG_ENDS ends = Log_ends();
     int32_t ref = 0;
-    const int32_t e = Parse_ref(args[XK_REF], &ref) ? Xml_alarm_find_ref(ref, ends.oldest_ref, ends.newest_ref,
+    const int32_t e = Parse_ref(args, XK_REF, &ref) ? Xml_alarm_find_ref(ref, ends.oldest_ref, ends.newest_ref,
                                                                           ALARM_FILTER_ANY, ALARM_WALK_THIS)
                                                     : -1;
     if (e < 0) {
@@ -427,14 +419,14 @@ uint8_t Xml_clear_alarms(XML_NODE* root, XML_ARG* args)
 uint8_t Xml_read_generic_alarms(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, point_clear_list);
+    int32_t kind = 0;
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args) ||
-        Xml_arg_number(args[XK_NODETYPE]) != BDPT_KIND_GN || !args[XK_NODE].set) {
+        !Xml_nodetype_arg(args, &kind) || kind != BDPT_KIND_GN || !args[XK_NODE].set) {
         resp_error = XML_ERR_DATA_ACCESS;
         return 0;
     }
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, BDPT_KIND_GN, Xml_arg_number(args[XK_NODE]), Xml_arg_number(args[XK_MOD]),
-                     Xml_arg_number(args[XK_POINT]));
+    Xml_point_of_args(args, BDPT_KIND_GN, &rec);
     if (rec.point == 0) {
         resp_error = XML_ERR_DATA_ACCESS;
         return 0;

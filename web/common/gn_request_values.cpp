@@ -11,6 +11,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "http/xmlkey.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/text.h"
@@ -21,10 +22,8 @@
 #include "format/line_formats.h"
 #include "web/common/user_checks.h"
 
-#include <cerrno>
-#include <cmath>
+#include <cfloat>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -388,32 +387,6 @@ int32_t Parm_of_identity(int32_t slot, uint32_t identity)
     return Parm_ok(slot, parm) ? parm : -1;
 }
 
-// A request number: the whole text a decimal integer (blanks around it allowed).
-bool Whole_number(const char* text, long* out)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE)
-        return false;
-    while (*end == ' ')
-        ++end;
-    *out = v;
-    return *end == '\0';
-}
-
-bool Real_number(const char* text, double* out)
-{
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || errno == ERANGE || !std::isfinite(v))
-        return false;
-    while (*end == ' ')
-        ++end;
-    *out = v;
-    return *end == '\0';
-}
 }  // namespace
 
 uint8_t Xml_dev_unit_code(int32_t slot, int32_t parm)
@@ -575,28 +548,26 @@ bool Xml_write_gn_parm(char* text, int32_t node, int32_t slot, int32_t parm, con
         return false;
     const DEVICE_PARM& p = device_slot[slot].parm[parm];
     const bool has_list = p.enum_list >= 1 && p.enum_list <= DEVICE_ENUM_LISTS;
-    int32_t value = 0;
-    long whole = 0;
+    int32_t value = 0, whole = 0;
     double real = 0;
     switch (p.type) {
     case 'B':
-        if (!Whole_number(value_text, &whole) || whole < p.min || whole > p.max)
+        if (Xml_int_text("set", value_text, p.min, p.max, &value) != XML_NUM_OK)
             return false;
-        value = static_cast<int32_t>(whole);
         break;
     case 'C': case 'D': case 'I': case 'L': case 'S': case 'W':
-        if (!Whole_number(value_text, &whole) || whole < INT32_MIN || whole > INT32_MAX)
+        if (Xml_int_text("set", value_text, INT32_MIN, INT32_MAX, &whole) != XML_NUM_OK)
             return false;
         if (has_list) {
-            value = static_cast<int32_t>(whole);   // a list key is written as it stands
+            value = whole;   // a list key is written as it stands
             break;
         }
-        value = Dev_parm_int_from_display(static_cast<int32_t>(whole), slot, parm, Unit_mode());
+        value = Dev_parm_int_from_display(whole, slot, parm, Unit_mode());
         if (value < p.min || value > p.max)
             return false;
         break;
     case 'F':
-        if (!Real_number(value_text, &real))
+        if (Xml_decimal_text("set", value_text, -DBL_MAX, DBL_MAX, &real) != XML_NUM_OK)
             return false;
         value = Dev_parm_from_float(real, slot, parm, Unit_mode());
         if (value < p.min || value > p.max)

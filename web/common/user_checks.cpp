@@ -6,16 +6,15 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "http/loginlimit.h"
+#include "http/xmlnum.h"
 #include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -26,9 +25,15 @@ constexpr int32_t LEVEL_ROW_SHIFT = 8;
 constexpr uint16_t LEVEL_PLACE_MASK = 0xFF;
 constexpr size_t AUTHORIZATION_TEXT_SIZE = 16;
 
+// A number of the request's user: 0 (no user) when missing or not a whole number from 0 up.
+int32_t User_number(const XML_ARG* args, int32_t code)
+{
+    int32_t v = 0;
+    return Xml_arg_int(args, code, 0, INT32_MAX, &v) == XML_NUM_OK ? v : 0;
+}
 // The account and the code of the request: "acct" else "user", "auth" else "password".
-int32_t Account_of(const XML_ARG* args) { return Xml_arg_number(args[XK_ACCT].set ? args[XK_ACCT] : args[XK_USER]); }
-int32_t Code_of(const XML_ARG* args) { return Xml_arg_number(args[XK_AUTH].set ? args[XK_AUTH] : args[XK_PASSWORD]); }
+int32_t Account_of(const XML_ARG* args) { return User_number(args, args[XK_ACCT].set ? XK_ACCT : XK_USER); }
+int32_t Code_of(const XML_ARG* args) { return User_number(args, args[XK_AUTH].set ? XK_AUTH : XK_PASSWORD); }
 
 // The table's answer for the pair under the guessing limit: 0 (no user) when the request's
 // credentials are not taken, or its account or client is within a pause after wrong codes.  A
@@ -60,19 +65,6 @@ ORIGIN_SAVE Origin_set_web()
 void Origin_restore(const ORIGIN_SAVE& s) { Gl_putval(s.origin, syst_connect_origin, s.uconn); }
 }  // namespace
 
-int32_t Xml_arg_number(const XML_ARG& arg)
-{
-    if (!arg.set)
-        return 0;
-    errno = 0;
-    const long v = std::strtol(arg.text, nullptr, 10);
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 uint16_t Xml_check_user(const XML_ARG* args)
 {
     const bool acct_auth = args[XK_ACCT].set && args[XK_AUTH].set;
@@ -90,7 +82,7 @@ uint16_t Xml_check_auth_level(const XML_NODE*, const XML_ARG* args)
 {
     if (!args[XK_ACCT].set || !args[XK_AUTH].set)
         return 0;
-    const uint16_t level = Limited_lookup(Xml_arg_number(args[XK_AUTH]), Xml_arg_number(args[XK_ACCT]));
+    const uint16_t level = Limited_lookup(User_number(args, XK_AUTH), User_number(args, XK_ACCT));
     Gl_putval(level, syst_xml_auth_acct_level);
     return level;
 }

@@ -42,7 +42,3 @@ void Xml_audit_user_change(const char* t1, const char* t2, const char* t3, const
 // getauth: the row and place of an account and access code, and the row's name; within a pause
 // after wrong codes it fails with XE_LOGIN_PAUSED.
 uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args);
-
-// The number in a request argument: leading blanks, a sign and decimal digits; 0 for a text that
-// is no number; saturated at the 32-bit limits.
-int32_t Xml_arg_number(const XML_ARG& arg);

@@ -13,7 +13,6 @@
 #include "web/common/object_texts.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -24,6 +23,7 @@ constexpr int32_t KW_POINT = 67;
 constexpr int32_t KW_ISCONFIGURE = 343;
 constexpr int32_t KW_STYPE = 369;
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE = 11;
 
 // The argument slots of the page requests (as read_table and read_list clear them).
 const uint16_t object_arg_slots[] = {32,  256, 257, 369, 142, 338, 339, 337, 342, 346, 32,  72,  73,  124, 125,
@@ -43,7 +43,7 @@ constexpr size_t TEXT_SIZE = 128;
 constexpr const char* MISMATCH_OPEN = " * ";
 constexpr const char* MISMATCH_CLOSE = " *";
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return std::atoi(args[code].text); }
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
 bool Load_request(XML_NODE* root, XML_ARG* args)
 {
@@ -274,6 +274,10 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
     // this request names, not the one of the request before.
     Xml_kr_clear_context();
     Xml_kr_load_context(args, nullptr);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
     const PAGE_DEF* page = Xml_kr_status_page(stype, nodetype, isconfigure);
     if (!page) {
         resp_error = XML_ERR_DATA_ACCESS;
@@ -299,6 +303,10 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
     std::snprintf(addr, sizeof addr, "%s", rec.kind == 255 ? "" : rec.text);
     Xml_kr_clear_context();
     Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, KW_NODETYPE), Arg(args, KW_ISCONFIGURE)));
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
     DEVICE_TEXTS t{};
     Fill_texts(stype, &t);
     if (stype == ST_RAIL)

@@ -3,6 +3,7 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "host/host_reset.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -23,6 +24,11 @@ const PAGE_DEF* web_override_page = nullptr;
 int32_t web_group = 0;
 int32_t web_group_count = 0;
 uint8_t web_generic_refresh = 0;
+uint8_t web_number_refused = 0;
+
+namespace {
+constexpr int32_t PAGE_KW_TABLEADDRESS = 338;   // the page handle, an unsigned 32-bit number
+}
 uint8_t web_object_selected = 0;
 uint8_t web_history_page = 0;
 uint8_t web_optimization_tab = 0;
@@ -57,6 +63,26 @@ void Xml_kr_clear_request_state()
     web_group = 0;
     web_group_count = 0;
     web_generic_refresh = 0;
+    web_number_refused = 0;
+}
+
+bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out)
+{
+    *out = 0;
+    if (!args[code].set || !args[code].text[0])
+        return true;
+    return Xml_arg_int(args, code, lo, hi, out) == XML_NUM_OK;
+}
+
+int64_t Xml_kr_number(const XML_ARG* args, int32_t code)
+{
+    int64_t v = 0;
+    const bool handle = code == PAGE_KW_TABLEADDRESS;
+    if (!Xml_kr_number_in(args, code, handle ? 0 : INT32_MIN, handle ? UINT32_MAX : INT32_MAX, &v)) {
+        web_number_refused = 1;
+        return 0;
+    }
+    return v;
 }
 
 void Xml_kr_clear_context() { web_page_dim = DIMS_VECTOR{}; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
+#include "http/xmlkey.h"
 
 struct FIELD_CTX;
 struct OPTION_LIST;
@@ -162,8 +163,19 @@ constexpr int32_t GROUP_NAMES = 17;
 constexpr size_t GROUP_NAME_SIZE = 31;
 extern char web_group_names[GROUP_NAMES][GROUP_NAME_SIZE];
 
+// Set when a number the page request read was malformed (Xml_kr_number); the request is refused.
+extern uint8_t web_number_refused;
+
 // Clears the per-request state (the dispatcher, before and after each request).
 void Xml_kr_clear_request_state();
+// A number of a page request (the page, its object and selection, write_list's point address):
+// 0 when the attribute is missing or empty, since the client sends back every attribute a reply
+// gave it, empty ones included.  "tableaddress" is read from 0 to 4294967295, every other one as
+// a 32-bit number.  A value that is no such number reads as 0 and sets web_number_refused.
+int64_t Xml_kr_number(const XML_ARG* args, int32_t code);
+// The same rule within [lo, hi] (a missing or empty attribute is 0): false when the value is no
+// such number (*out 0).
+bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out);
 // Clears web_page_dim.
 void Xml_kr_clear_context();
 // Allocates the work areas the first time; false when they could not be had.

@@ -10,6 +10,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -23,7 +24,6 @@
 #include "web/common/user_checks.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -110,7 +110,7 @@ const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW
                                    KW_OLD_CFGTYPE, 364, KW_GROUP, KW_ISCONFIGURE, KW_BPIDX, 79, 80, 366,
                                    367, KW_COMBO};
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return std::atoi(args[code].text); }
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Group_address_pnum(int32_t combo, int32_t stype);
 bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
 
@@ -647,6 +647,16 @@ void Xml_kr_parent_selection(const XML_ARG* args)
 
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
 {
+    // Every number of the selection is read before any of it is used: a malformed one refuses the
+    // request before the selection reads the database.
+    static constexpr int32_t selection_numbers[] = {
+        KW_CONFIGURETYPE, KW_OLD_CFGTYPE, KW_NODETYPE,   KW_INDEX,      KW_GROUP,       KW_COMBO,
+        KW_BPIDX,         KW_ARG1,        KW_ARG2,       KW_ARG3,       KW_ISCONFIGURE, KW_STYPE,
+        KW_USEPARENT,     KW_PARENTPNUM,  KW_PARENTBNUM, KW_PARENTGROUP, KW_PARENTLISTINDEX};
+    for (int32_t code : selection_numbers)
+        Arg(args, code);
+    if (web_number_refused)
+        return;
     const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
     web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
     Xml_kr_select_object(args, table);
@@ -1187,22 +1197,6 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
 }
 
 namespace {
-// A handle as the client sends it back: decimal digits only, at most 32 bits; 0 for anything else.
-uint32_t Handle_of_text(const char* text)
-{
-    uint64_t v = 0;
-    if (!*text)
-        return 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9')
-            return 0;
-        v = v * 10 + static_cast<uint64_t>(*c - '0');
-        if (v > UINT32_MAX)
-            return 0;
-    }
-    return static_cast<uint32_t>(v);
-}
-
 // Steps 1 to 3 of both requests: the arguments, the page, the context.  Null (resp_error set) when
 // the request names no page.
 const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
@@ -1221,13 +1215,28 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         }
         page = Xml_kr_table_by_name(keyword);
     } else {
-        page = Page_of_handle(Handle_of_text(args[KW_TABLEADDRESS].text));
+        // A handle that is no number names no page, as the handle of a page that is not there.
+        int64_t handle = 0;
+        Xml_arg_int(args, KW_TABLEADDRESS, int64_t{0}, int64_t{UINT32_MAX}, &handle);
+        page = Page_of_handle(static_cast<uint32_t>(handle));
+    }
+    // The tab and the page of a multi-page screen are read here too, so that a malformed one is
+    // refused before anything is built.
+    Xml_kr_number(args, KW_INDEX);
+    Xml_kr_number(args, KW_PAGE);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return nullptr;
     }
     if (!page) {
         resp_error = XML_ERR_DATA_ACCESS;
         return nullptr;
     }
     Xml_kr_load_context(args, page);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return nullptr;
+    }
     return page;
 }
 }  // namespace

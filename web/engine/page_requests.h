@@ -11,7 +11,8 @@ int32_t Xml_kr_cfgtype_in(int32_t code);    // 255 becomes 20
 int32_t Xml_kr_cfgtype_out(int32_t code);   // 20 becomes 255
 // The page of a table keyword code; null for any other code.
 const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword);
-// The selection of the request into web_page_dim, the override page and the groups.
+// The selection of the request into web_page_dim, the override page and the groups; nothing when
+// one of its numbers is malformed (web_number_refused is then set: the request is refused).
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
 void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table);
 // The selection of a page opened from a link row ("useparent").

@@ -4,6 +4,7 @@
 // would; the reply carries the callback's outcome and message.
 #include "web/engine/write_list.h"
 
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -15,10 +16,8 @@
 #include "web/common/reply.h"
 #include "web/common/user_checks.h"
 
-#include <cerrno>
-#include <cmath>
+#include <cfloat>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -61,24 +60,6 @@ const uint16_t write_list_slots[] = {
     KW_TYPE, KW_IVAL, 124, 125, 126, KW_VALUE, KW_FVAL, 341, 81, 345, 82, 343, 197, 85, 340, 86, KW_DOMAIN, 366,
     KW_AUDIT1, KW_AUDIT2, KW_AUDIT3, KW_AUDIT4};
 
-// A whole decimal number in [lo, hi]; an absent attribute is 0.  False for anything else (a
-// number beyond 32 bits, trailing text).
-bool Number_arg(const XML_ARG& arg, int64_t lo, int64_t hi, int64_t* out)
-{
-    *out = 0;
-    if (!arg.set || !arg.text[0])
-        return true;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(arg.text, &end, 10);
-    while (end && *end == ' ')
-        ++end;
-    if (errno != 0 || end == arg.text || (end && *end) || v < lo || v > hi)
-        return false;
-    *out = v;
-    return true;
-}
-
 // A request text in the code page: false when it is no UTF-8 or longer than `room` bytes.
 bool Text_arg(const XML_ARG& arg, char* out, size_t room)
 {
@@ -108,20 +89,22 @@ struct ROW_REQUEST {
 bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
 {
     FIELD_CTX& f = row->f;
+    // The row's numbers, each within what its field holds.  The client sends back every attribute
+    // the page reply gave the row, empty ones included: an absent or empty one is 0.
     int64_t pnum, bnum, over, token, type, width, ival, domain;
-    if (!Number_arg(args[KW_PNUM], 0, UINT16_MAX, &pnum) || !Number_arg(args[KW_BNUM], 0, UINT16_MAX, &bnum) ||
-        !Number_arg(args[KW_OVER], 0, UINT16_MAX, &over) || !Number_arg(args[KW_TOKEN], 0, UINT8_MAX, &token) ||
-        !Number_arg(args[KW_TYPE], 0, UINT16_MAX, &type) || !Number_arg(args[KW_WIDTH], 0, UINT8_MAX, &width) ||
-        !Number_arg(args[KW_IVAL], INT32_MIN, INT32_MAX, &ival) ||
-        !Number_arg(args[KW_DOMAIN], 0, UINT16_MAX, &domain))
+    if (!Xml_kr_number_in(args, KW_PNUM, 0, UINT16_MAX, &pnum) ||
+        !Xml_kr_number_in(args, KW_BNUM, 0, UINT16_MAX, &bnum) ||
+        !Xml_kr_number_in(args, KW_OVER, 0, UINT16_MAX, &over) ||
+        !Xml_kr_number_in(args, KW_TOKEN, 0, UINT8_MAX, &token) ||
+        !Xml_kr_number_in(args, KW_TYPE, 0, UINT16_MAX, &type) ||
+        !Xml_kr_number_in(args, KW_WIDTH, 0, UINT8_MAX, &width) ||
+        !Xml_kr_number_in(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) ||
+        !Xml_kr_number_in(args, KW_DOMAIN, 0, UINT16_MAX, &domain))
         return false;
     double fval = 0;
-    if (args[KW_FVAL].set && args[KW_FVAL].text[0]) {
-        char* end = nullptr;
-        fval = std::strtod(args[KW_FVAL].text, &end);
-        if (end == args[KW_FVAL].text || *end || !std::isfinite(fval))
-            return false;
-    }
+    if (args[KW_FVAL].set && args[KW_FVAL].text[0] &&
+        Xml_arg_decimal(args, KW_FVAL, -DBL_MAX, DBL_MAX, &fval) != XML_NUM_OK)
+        return false;
     if (!Text_arg(args[KW_VALUE], f.value_raw, VALUE_RAW_SIZE - 1) ||
         !Text_arg(args[KW_UNITS], f.unit_text, UNIT_TEXT_SIZE - 1))
         return false;
@@ -140,7 +123,7 @@ bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
     f.fval = fval;
     if (f.display_kind == DKIND_POINT)
         f.ival = Xml_kr_point_address(args);
-    return true;
+    return !web_number_refused;
 }
 
 bool Add_text(XML_NODE* parent, const char* name, const char* text, XML_NODE** made = nullptr)
@@ -174,7 +157,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     // The page of the row, when the request names one; a handle that names no page is refused.
     const PAGE_DEF* page = nullptr;
     int64_t handle = 0;
-    if (!Number_arg(args[KW_TABLEADDRESS], 0, UINT32_MAX, &handle)) {
+    if (!Xml_kr_number_in(args, KW_TABLEADDRESS, 0, UINT32_MAX, &handle)) {
         resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }
@@ -187,6 +170,10 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     }
     Xml_kr_clear_context();
     Xml_kr_load_context(args, page);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
     // The set-up may have changed argument slots: the request's own values again.
     if (!Xml_load_args(root, args)) {
         resp_error = XML_ERR_DATA_ACCESS;
@@ -209,12 +196,16 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     int64_t put_handle = 0;
-    if (!Number_arg(args[KW_ENTERFUNC], 0, UINT32_MAX, &put_handle) ||
+    if (!Xml_kr_number_in(args, KW_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
         !(row.put = Put_of_handle(static_cast<uint32_t>(put_handle)))) {
         resp_error = XML_ERR_DATA_ACCESS;
         return 0;
     }
-    const int32_t index = Xml_arg_number(args[KW_INDEX]);
+    int64_t index = 0;
+    if (!Xml_kr_number_in(args, KW_INDEX, INT32_MIN, INT32_MAX, &index)) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
     if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
         page->tabs[index] && page->tabs[index]->setup)
         page->tabs[index]->setup(&web_page_dim);

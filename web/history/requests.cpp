@@ -12,6 +12,7 @@
 #include "db_gen/pv.h"
 #include "flash/histcode.h"
 #include "flash/histread.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "host/host_reset.h"
@@ -23,6 +24,7 @@
 #include "web/common/object_texts.h"
 #include "web/common/gn_request_values.h"
 #include "web/common/user_checks.h"
+#include "web/common/reply.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +45,8 @@ constexpr int32_t EXP_TENTHS = -1, EXP_WHOLE = 0, EXP_THOUSANDTHS = -3;
 constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2, CAT_HVAC = 0x8, CAT_METER = 0x10, CAT_DRIVE = 0x20;
 constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t FILE_FORM = 1;
+constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;   // a "hist_file" that is no number
 constexpr uint8_t RATE_FALLBACK = 5;
-constexpr int32_t DIGITS_MAX = 10;
 
 // Request keywords of this file.
 enum : int32_t {
@@ -86,22 +88,20 @@ bool Load(XML_NODE* root, XML_ARG* args)
     return Xml_load_args(root, args) != 0;
 }
 
-// An unsigned decimal number that is all digits and fits 32 bits.
-bool Unsigned_arg(const XML_ARG& a, uint32_t* out)
+// An unsigned whole number of 32 bits.
+bool Unsigned_arg(const XML_ARG* args, int32_t code, uint32_t* out)
 {
-    const size_t n = std::strlen(a.text);
-    if (n == 0 || n > DIGITS_MAX)
-        return false;
-    uint64_t v = 0;
-    for (size_t k = 0; k < n; ++k) {
-        if (a.text[k] < '0' || a.text[k] > '9')
-            return false;
-        v = v * 10 + static_cast<uint64_t>(a.text[k] - '0');
-    }
-    if (v > UINT32_MAX)
+    int64_t v = 0;
+    if (Xml_arg_int(args, code, int64_t{0}, int64_t{UINT32_MAX}, &v) != XML_NUM_OK)
         return false;
     *out = static_cast<uint32_t>(v);
     return true;
+}
+
+// The LDP number "hist_index" gives (1-600); false when it is none (the caller checks presence).
+bool Ldp_arg(const XML_ARG* args, int32_t* ldp)
+{
+    return Xml_arg_int(args, KW_HIST_INDEX, 1, HIST_LDP_MAX, ldp) == XML_NUM_OK;
 }
 
 int32_t Samples_per_page(int32_t data_type)
@@ -113,12 +113,14 @@ int32_t Samples_per_page(int32_t data_type)
 
 uint32_t Ldp_period(int32_t ldp) { return Hist_rate_seconds(pv::hist_ldp_samp_rate(ldp - 1)); }
 
-// The point the request names by "nodetype", "node", "mod" and "point".
+// The point the request names by "nodetype", "node", "mod" and "point" (missing ones 0); point 0
+// when there is none there or a field is no whole number of a byte.
 BDPT_REC Request_point(const XML_ARG* args)
 {
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, Xml_arg_number(args[XK_NODETYPE]), Xml_arg_number(args[XK_NODE]),
-                     Xml_arg_number(args[XK_MOD]), Xml_arg_number(args[XK_POINT]));
+    int32_t kind = 0;
+    if (Xml_nodetype_arg(args, &kind))
+        Xml_point_of_args(args, kind, &rec);
     return rec;
 }
 
@@ -182,8 +184,11 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
                 return 0;
             *tag_index = k;
         } else if (args[XK_CID].set || args[XK_VID].set) {
-            const uint32_t key = static_cast<uint32_t>(Xml_arg_number(args[XK_CID])) << 16 |
-                                 static_cast<uint16_t>(Xml_arg_number(args[XK_VID]));
+            int32_t cid = 0, vid = 0;
+            if (Xml_arg_int(args, XK_CID, 0, UINT16_MAX, &cid) == XML_NUM_BAD ||
+                Xml_arg_int(args, XK_VID, 0, UINT16_MAX, &vid) == XML_NUM_BAD)
+                return 0;
+            const uint32_t key = static_cast<uint32_t>(cid) << 16 | static_cast<uint32_t>(vid);
             const int32_t count = s.parm_count < DEVICE_PARM_COUNT ? s.parm_count : DEVICE_PARM_COUNT;
             const int32_t place = Find_u32_sorted(s.parm_key, count, key);
             if (place <= 0)
@@ -192,7 +197,9 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
         }
     }
     const bool by_pnum = rec->kind != BDPT_KIND_GN && args[KW_PNUM].set;
-    const int32_t pnum = by_pnum ? Xml_arg_number(args[KW_PNUM]) : 0;
+    int32_t pnum = 0;
+    if (by_pnum && Xml_arg_int(args, KW_PNUM, 0, INT32_MAX, &pnum) != XML_NUM_OK)
+        return 0;
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         const int32_t i = ldp - 1;
         if (pv::hist_ldp_create_time(i) == 0 || pv::hist_ldp_node_type(i) != rec->kind ||
@@ -214,7 +221,10 @@ int32_t Xml_history_samples(XML_NODE* element, int32_t ldp_row, const XML_ARG* a
     const int32_t ldp = ldp_row + 1;
     if (!Ldp_in_use(ldp))
         return -1;
-    const int32_t rate = Hist_rate_code(Xml_arg_number(args[KW_SAMPLE_RATE]));
+    int32_t asked = 0;
+    if (Xml_arg_int(args, KW_SAMPLE_RATE, INT32_MIN, INT32_MAX, &asked) == XML_NUM_BAD)
+        return -1;
+    const int32_t rate = Hist_rate_code(asked);
     const uint32_t p = sample_rates[rate];
     const uint32_t own = Ldp_period(ldp);
     const int32_t n = Samples_per_page(pv::hist_ldp_data_type(ldp_row));
@@ -301,8 +311,7 @@ uint8_t Xml_read_history(XML_NODE* root, XML_ARG* args)
     int32_t tag_index = -1;
     BDPT_REC rec{};
     if (args[KW_HIST_INDEX].set) {
-        ldp = Xml_arg_number(args[KW_HIST_INDEX]);
-        if (!Ldp_in_use(ldp))
+        if (!Ldp_arg(args, &ldp) || !Ldp_in_use(ldp))
             return 0;
         rec = Ldp_point(ldp);
     } else {
@@ -462,24 +471,27 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
         return Xml_add_value_elem(root, {Xml_item_int("total_points", 0)}) ? 1 : 0;
     if (!Load(root, args))
         return 0;
-    const int32_t start_point = Xml_arg_number(args[KW_START_POINT]);
-    if (!In(start_point, 0, HIST_LDP_MAX))
+    int32_t start_point = 0;
+    if (Xml_arg_int(args, KW_START_POINT, 0, HIST_LDP_MAX, &start_point) == XML_NUM_BAD)
         return 0;
     int32_t first = start_point;
     bool single = false;
     if (args[KW_HIST_INDEX].set) {
-        const int32_t h = Xml_arg_number(args[KW_HIST_INDEX]);
-        if (!In(h, 1, HIST_LDP_MAX)) {
+        int32_t h = 0;
+        if (!Ldp_arg(args, &h)) {
             resp_error = XML_ERR_BAD_LDP;
             return 0;
         }
         first = h - 1;
         single = true;
     } else if (args[XK_NODETYPE].set && args[XK_NODE].set) {
+        // Module and point count only when both are given.
         const bool both = args[XK_MOD].set && args[XK_POINT].set;
+        int32_t kind = 0;
+        XML_POINT_ARGS a;
         BDPT_REC rec{};
-        Bdpt_encode_addr(&rec, Xml_arg_number(args[XK_NODETYPE]), Xml_arg_number(args[XK_NODE]),
-                         both ? Xml_arg_number(args[XK_MOD]) : 0, both ? Xml_arg_number(args[XK_POINT]) : 0);
+        if (Xml_nodetype_arg(args, &kind) && Xml_point_args(args, &a))
+            Bdpt_encode_addr(&rec, kind, a.node, both ? a.mod : 0, both ? a.point : 0);
         if (rec.point == 0) {
             resp_error = XML_ERR_NO_BPIDX;
             return 0;
@@ -623,8 +635,8 @@ bool Rate_allowed(uint32_t seconds)
 int32_t Query_times(XML_NODE* root, const XML_ARG* args, uint32_t* start, uint32_t* stop)
 {
     uint32_t a = 0, b = 0;
-    if ((args[KW_START_EPOCH].set && !Unsigned_arg(args[KW_START_EPOCH], &a)) ||
-        (args[KW_STOP_EPOCH].set && !Unsigned_arg(args[KW_STOP_EPOCH], &b)))
+    if ((args[KW_START_EPOCH].set && !Unsigned_arg(args, KW_START_EPOCH, &a)) ||
+        (args[KW_STOP_EPOCH].set && !Unsigned_arg(args, KW_STOP_EPOCH, &b)))
         return XML_ERR_BAD_EPOCH;
     if ((a == 0) != (b == 0))
         return XML_ERR_BAD_EPOCH;
@@ -672,8 +684,7 @@ uint8_t Start_file_query(XML_NODE* root, const XML_ARG* args)
         if (!Xml_load_args(p, point_args)) {
             error = XML_ERR_NO_ATTRIBUTES;
         } else if (point_args[KW_HIST_INDEX].set) {
-            ldp = Xml_arg_number(point_args[KW_HIST_INDEX]);
-            if (!Ldp_in_use(ldp))
+            if (!Ldp_arg(point_args, &ldp) || !Ldp_in_use(ldp))
                 error = XML_ERR_BAD_LDP;
         } else {
             BDPT_REC rec = Request_point(point_args);
@@ -710,7 +721,7 @@ int32_t Query_id(const XML_ARG* args, uint32_t* id)
 {
     if (!args[KW_QUERY_ID].set)
         return XML_ERR_NO_QUERY_ID;
-    return Unsigned_arg(args[KW_QUERY_ID], id) ? 0 : HQ_BAD_ID;
+    return Unsigned_arg(args, KW_QUERY_ID, id) ? 0 : HQ_BAD_ID;
 }
 }  // namespace
 
@@ -720,15 +731,17 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
         return Fail(XML_ERR_NO_LDPS);
     if (!Load(root, args))
         return Fail(XML_ERR_NO_ATTRIBUTES);
-    if (Xml_arg_number(args[KW_HIST_FILE]) == FILE_FORM)
+    int32_t file_form = 0;
+    if (Xml_arg_int(args, KW_HIST_FILE, INT32_MIN, INT32_MAX, &file_form) == XML_NUM_BAD)
+        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+    if (file_form == FILE_FORM)
         return Start_file_query(root, args);
     HQ_REQUEST& r = work.request;
     r = HQ_REQUEST{};
     int32_t ldp = 0;
     if (args[KW_HIST_INDEX].set) {
-        ldp = Xml_arg_number(args[KW_HIST_INDEX]);
         // A free LDP has no rate to run a query at.
-        if (!Ldp_in_use(ldp))
+        if (!Ldp_arg(args, &ldp) || !Ldp_in_use(ldp))
             return Fail(XML_ERR_BAD_LDP);
         r.point = Ldp_point(ldp);
     } else {
@@ -742,7 +755,7 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
     }
     r.ldp = ldp - 1;
     uint32_t interval = 0;
-    if (args[KW_SAMPLE_RATE].set && !Unsigned_arg(args[KW_SAMPLE_RATE], &interval))
+    if (args[KW_SAMPLE_RATE].set && !Unsigned_arg(args, KW_SAMPLE_RATE, &interval))
         return Fail(XML_ERR_BAD_RATE);
     if (interval == 0)
         interval = Ldp_period(ldp);
@@ -750,7 +763,7 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
         return Fail(XML_ERR_BAD_RATE);
     r.interval = interval;
     uint32_t averaged = 0;
-    if (args[KW_AVERAGED_OVER].set && !Unsigned_arg(args[KW_AVERAGED_OVER], &averaged))
+    if (args[KW_AVERAGED_OVER].set && !Unsigned_arg(args, KW_AVERAGED_OVER, &averaged))
         return Fail(XML_ERR_BAD_AVERAGE);
     if (averaged != 0 && averaged <= interval)
         return Fail(XML_ERR_BAD_AVERAGE);

@@ -13,6 +13,7 @@
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
@@ -27,7 +28,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -231,15 +231,9 @@ uint32_t Xml_parse_date_time(XML_NODE* element, const char* child)
     static constexpr int32_t highs[] = {99, 12, 31, 23, 59, 59};
     int32_t v[6];
     for (int32_t k = 0; k < 6; ++k) {
-        XML_NODE* e = Xml_child(c, names[k]);
-        if (!e)
-            return 0;
-        char* end = nullptr;
-        const long n = std::strtol(e->txt, &end, 10);
         // A value outside its field's range makes the time 0, as a missing element does.
-        if (end == e->txt || *end != '\0' || n < lows[k] || n > highs[k])
+        if (Xml_child_int(c, names[k], lows[k], highs[k], &v[k]) != XML_NUM_OK)
             return 0;
-        v[k] = static_cast<int32_t>(n);
     }
     DATE_TIME dt{};
     dt.year = static_cast<uint8_t>(v[0]);

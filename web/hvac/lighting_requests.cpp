@@ -8,6 +8,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
@@ -40,7 +41,6 @@ constexpr int32_t TIME_LAYOUT_SCHED = 7;
 constexpr size_t CLOCK_24H_CHARS = 5;
 constexpr size_t DETAIL_SIZE = 4 * XML_TEXT_SIZE;
 
-bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 const char* Ph(uint32_t phrase) { return Db_phrase_text_lang(phrase, mmi_lang); }
 void Request_text(char* text, uint32_t phrase) { Xml_phrase_text(phrase, text, XML_TEXT_SIZE); }
@@ -64,7 +64,7 @@ int32_t Request_zone(XML_NODE* root, XML_ARG* args)
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args) || !args[XK_INDEX].set)
         return Fail(XML_ERR_NO_INDEX), 0;
     int32_t z = 0;
-    if (!Xml_text_int(args[XK_INDEX].text, &z) || !In(z, 1, Zone_count()))
+    if (Xml_arg_int(args, XK_INDEX, 1, Zone_count(), &z) != XML_NUM_OK)
         return Fail(XML_ERR_BAD_INDEX), 0;
     return z;
 }
@@ -188,12 +188,12 @@ void Write_schedule(XML_NODE* s, XML_ARG* args, int32_t z, int32_t count)
         Set_error(s, XML_ERR_NO_INDEX);
         return;
     }
-    if (!Xml_text_int(args[XK_INDEX].text, &i) || !In(i, 1, count)) {
+    if (Xml_arg_int(args, XK_INDEX, 1, count, &i) != XML_NUM_OK) {
         Set_error(s, XML_ERR_BAD_INDEX);
         return;
     }
     int32_t type = -1;
-    if (args[XK_SCH_TYPE].set && (!Xml_text_int(args[XK_SCH_TYPE].text, &type) || !In(type, 0, 1))) {
+    if (Xml_arg_int(args, XK_SCH_TYPE, 0, 1, &type) == XML_NUM_BAD) {
         Set_error(s, XML_ERR_BAD_VALUE);
         return;
     }
@@ -335,8 +335,7 @@ uint8_t Xml_write_lighting_zone(XML_NODE* root, XML_ARG* args)
     if (!z)
         return 0;
     int32_t count_wanted = -1;
-    if (args[XK_NUM_SCHEDS].set &&
-        (!Xml_text_int(args[XK_NUM_SCHEDS].text, &count_wanted) || !In(count_wanted, 0, SETBACK_SCHEDULES)))
+    if (Xml_arg_int(args, XK_NUM_SCHEDS, 0, SETBACK_SCHEDULES, &count_wanted) == XML_NUM_BAD)
         return Fail(XML_ERR_WRITE);
     if (args[XK_NAME].set) {
         // The name is converted and checked, then written before the zone shows its own name, so

@@ -5,6 +5,7 @@
 #include "db/dbphrase.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
@@ -81,15 +82,18 @@ bool Child_time(XML_NODE* parent, const char* name, int32_t* hhmm)
 {
     XML_NODE* x = Xml_child(parent, name);
     int32_t h = 0, m = 0;
-    if (!x || !Xml_child_int(x, "hour", &h) || !Xml_child_int(x, "minute", &m) || !In(h, 0, HOURS_MAX) ||
-        !In(m, 0, MINUTES_PER_HOUR_MAX))
+    if (!x || Xml_child_int(x, "hour", 0, HOURS_MAX, &h) != XML_NUM_OK ||
+        Xml_child_int(x, "minute", 0, MINUTES_PER_HOUR_MAX, &m) != XML_NUM_OK)
         return false;
     *hhmm = h * HHMM_HOUR + m;
     return true;
 }
 
-// The attribute slot as a number; false when it was not given or is no number.
-bool Arg_int(const XML_ARG& arg, int32_t* value) { return arg.set && Xml_text_int(arg.text, value); }
+// An attribute that must be given as a whole number within [lo, hi].
+bool Arg_in(const XML_ARG* args, int32_t code, int32_t lo, int32_t hi, int32_t* value)
+{
+    return Xml_arg_int(args, code, lo, hi, value) == XML_NUM_OK;
+}
 
 bool Load_attrs(XML_NODE* x, XML_ARG* args, const uint16_t* clear_list)
 {
@@ -164,6 +168,24 @@ bool Set_child_error(XML_NODE* x, bool accepted)
     return Xml_set_value_attr(x, {Xml_item_text("error", accepted ? "0" : "2")});
 }
 
+// Whether every clock attribute a child gave is a whole number.  A number outside its field's
+// range is passed over (the clock keeps that field); one that is no number refuses the child.
+bool Clock_numbers_valid(const XML_ARG* args)
+{
+    for (int32_t k = 1; k <= clock_clear_list[0]; ++k) {
+        int32_t v = 0;
+        if (Xml_arg_int(args, clock_clear_list[k], INT32_MIN, INT32_MAX, &v) == XML_NUM_BAD)
+            return false;
+    }
+    return true;
+}
+
+// A clock attribute that is given and within its field's range.
+bool Clock_field(const XML_ARG* args, int32_t code, int32_t lo, int32_t hi, int32_t* v)
+{
+    return Xml_arg_int(args, code, INT32_MIN, INT32_MAX, v) == XML_NUM_OK && In(*v, lo, hi);
+}
+
 void Append(char* text, size_t size, const char* format, const char* a, const char* b, int32_t v)
 {
     const size_t n = std::strlen(text);
@@ -183,24 +205,26 @@ bool Set_dst_rule(XML_NODE* x, XML_ARG* args, const DST_RULE& r)
         if (Gl_putval(value, pnum) != DB_AOK)
             all = false;
     };
-    if (Arg_int(args[XK_MONTH_ARG], &v) && In(v, 1, MONTH_MAX)) {
+    if (!Clock_numbers_valid(args))
+        return Set_child_error(x, false);
+    if (Clock_field(args, XK_MONTH_ARG, 1, MONTH_MAX, &v)) {
         put(v, r.month);
         const size_t n = std::strlen(built);
         std::snprintf(built + n, sizeof built - n, "%s %d ", Ph(FPH_Month), static_cast<int>(v));
     }
-    if (Arg_int(args[XK_WEEK_ARG], &v) && In(v, 1, WEEK_LAST)) {
+    if (Clock_field(args, XK_WEEK_ARG, 1, WEEK_LAST, &v)) {
         put(v, r.week);
         Append(built, sizeof built, "%s%s %d ", Ph(FPH_Week), "", v);
     }
-    if (Arg_int(args[XK_DAY], &v) && In(v, 1, DAYS_IN_WEEK)) {
+    if (Clock_field(args, XK_DAY, 1, DAYS_IN_WEEK, &v)) {
         put(v, r.day);
         Append(built, sizeof built, "%s%s %d ", Ph(FPH_Day), "", v);
     }
-    if (Arg_int(args[XK_HOUR_ARG], &v) && In(v, 0, HOURS_MAX)) {
+    if (Clock_field(args, XK_HOUR_ARG, 0, HOURS_MAX, &v)) {
         put(v * HHMM_HOUR + Db_getval(r.time) % HHMM_HOUR, r.time);
         Append(built, sizeof built, "%s%s %d ", Ph(FPH_hour), "", v);
     }
-    if (Arg_int(args[XK_MINUTE_ARG], &v) && In(v, 0, MINUTES_PER_HOUR_MAX)) {
+    if (Clock_field(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX, &v)) {
         put(Db_getval(r.time) / HHMM_HOUR * HHMM_HOUR + v, r.time);
         Append(built, sizeof built, "%s%s %d", Ph(FPH_minute), "", v);
     }
@@ -238,11 +262,11 @@ int32_t Gsp_entry(XML_NODE* d, bool on_only, GSP_ENTRY* e)
         int32_t h = 0, m = 0;
         if (!Xml_child(t, "hour"))
             return XML_ERR_NO_HOUR;
-        if (!Xml_child_int(t, "hour", &h) || !In(h, 0, HOURS_MAX))
+        if (Xml_child_int(t, "hour", 0, HOURS_MAX, &h) != XML_NUM_OK)
             return XML_ERR_BAD_HOUR;
         if (!Xml_child(t, "minute"))
             return XML_ERR_NO_MINUTE;
-        if (!Xml_child_int(t, "minute", &m) || !In(m, 0, MINUTES_PER_HOUR_MAX))
+        if (Xml_child_int(t, "minute", 0, MINUTES_PER_HOUR_MAX, &m) != XML_NUM_OK)
             return XML_ERR_BAD_MINUTE;
         *p.dest = h * HHMM_HOUR + m;
     }
@@ -263,8 +287,15 @@ int32_t Gsp_entry(XML_NODE* d, bool on_only, GSP_ENTRY* e)
 bool Child_day_month(XML_NODE* parent, const char* name, int32_t* day, int32_t* month)
 {
     XML_NODE* x = Xml_child(parent, name);
-    return x && Xml_child_int(x, "day", day) && Xml_child_int(x, "month", month) && In(*day, 1, DAY_MAX) &&
-           In(*month, 1, MONTH_MAX);
+    return x && Xml_child_int(x, "day", 1, DAY_MAX, day) == XML_NUM_OK &&
+           Xml_child_int(x, "month", 1, MONTH_MAX, month) == XML_NUM_OK;
+}
+
+// The number of general-purpose schedules in use (at most the table's).
+int32_t Schedules_in_use()
+{
+    const int32_t count = Db_getval(gsp_count);
+    return count < dim_kind[DK_GSP].count ? count : dim_kind[DK_GSP].count;
 }
 
 // The first holiday not set up (1-8), 0 when all are.
@@ -359,7 +390,7 @@ bool Xml_write_schedule_parts(XML_NODE* s, const SCHED_PARMS& p, int32_t owner, 
         if (!x)
             continue;
         int32_t hhmm = 0;
-        if (!Xml_text_int(x->txt, &hhmm) || !Hhmm_valid(hhmm)) {
+        if (Xml_text_int(x, -HHMM_MAX, HHMM_MAX, &hhmm) != XML_NUM_OK || !Hhmm_valid(hhmm)) {
             Set_error(x, XML_ERR_BAD_VALUE);
             return false;
         }
@@ -408,32 +439,6 @@ bool Hhmm_valid(int32_t hhmm)
     return a <= HHMM_MAX && a % HHMM_HOUR <= MINUTES_PER_HOUR_MAX;
 }
 
-bool Xml_text_int(const char* text, int32_t* value)
-{
-    if (!text)
-        return false;
-    char buffer[XML_TEXT_SIZE];
-    while (*text == ' ')
-        ++text;
-    if (std::strlen(text) >= sizeof buffer)
-        return false;
-    std::snprintf(buffer, sizeof buffer, "%s", text);
-    for (size_t n = std::strlen(buffer); n && buffer[n - 1] == ' ';)
-        buffer[--n] = '\0';
-    int32_t error = 0;
-    const int32_t v = Parse_int(buffer, &error);
-    if (error)
-        return false;
-    *value = v;
-    return true;
-}
-
-bool Xml_child_int(XML_NODE* parent, const char* child, int32_t* value)
-{
-    XML_NODE* x = parent ? Xml_child(parent, child) : nullptr;
-    return x && Xml_text_int(x->txt, value);
-}
-
 bool Xml_admit_rows_1_to_6(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_auth_level(root, args);
@@ -447,10 +452,10 @@ bool Xml_admit_rows_1_to_6(XML_NODE* root, XML_ARG* args)
 
 uint8_t Xml_read_store_schedule(XML_NODE* root, XML_ARG*)
 {
-    // Without time_format the request's own time format holds.
+    // Without time_format (or with one that is no number) the request's own time format holds.
     int32_t t = xml_time_format;
-    if (const char* given = Xml_attr(root, "time_format"))
-        Xml_text_int(given, &t);
+    if (Xml_attr_int(root, "time_format", INT32_MIN, INT32_MAX, &t) == XML_NUM_BAD)
+        t = xml_time_format;
     const int32_t order = (t == 0 || t == 1) ? ORDER_MONTH_DAY : ORDER_DAY_MONTH;
     const int32_t h24 = t == 1;
     char date[XML_TEXT_SIZE], clock[XML_TEXT_SIZE], now[2 * XML_TEXT_SIZE];
@@ -494,7 +499,7 @@ uint8_t Xml_write_store_schedule(XML_NODE* root, XML_ARG* args)
     if (!Load_attrs(root, args, clear_list) || !args[XK_ID].set)
         return Fail(XML_ERR_NO_ID);
     int32_t day = 0;
-    if (!Arg_int(args[XK_ID], &day) || !In(day, 1, DAYS_IN_WEEK))
+    if (!Arg_in(args, XK_ID, 1, DAYS_IN_WEEK, &day))
         return Fail(XML_ERR_BAD_ID);
     const bool has_open = Xml_child(root, "open") != nullptr, has_close = Xml_child(root, "close") != nullptr;
     if (!has_open && !has_close)
@@ -540,17 +545,17 @@ uint8_t Xml_set_store_time(XML_NODE* root, XML_ARG* args)
         DATE_TIME dt{};
         Get_clock(&dt);
         int32_t v = 0;
-        if (Arg_int(args[XK_YEAR_ARG], &v) && In(v, 0, YEAR_MAX))
+        if (Clock_field(args, XK_YEAR_ARG, 0, YEAR_MAX, &v))
             dt.year = static_cast<uint8_t>(v);
-        if (Arg_int(args[XK_MONTH_ARG], &v) && In(v, 1, MONTH_MAX))
+        if (Clock_field(args, XK_MONTH_ARG, 1, MONTH_MAX, &v))
             dt.month = static_cast<uint8_t>(v);
-        if (Arg_int(args[XK_DAY], &v) && In(v, 1, DAY_MAX))
+        if (Clock_field(args, XK_DAY, 1, DAY_MAX, &v))
             dt.day = static_cast<uint8_t>(v);
-        if (Arg_int(args[XK_HOUR_ARG], &v) && In(v, 0, HOURS_MAX))
+        if (Clock_field(args, XK_HOUR_ARG, 0, HOURS_MAX, &v))
             dt.hour = static_cast<uint8_t>(v);
-        if (Arg_int(args[XK_MINUTE_ARG], &v) && In(v, 0, MINUTES_PER_HOUR_MAX))
+        if (Clock_field(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX, &v))
             dt.minute = static_cast<uint8_t>(v);
-        const bool accepted = Set_clock(&dt) == 1;
+        const bool accepted = Clock_numbers_valid(args) && Set_clock(&dt) == 1;
         if (accepted) {
             char when[XML_TEXT_SIZE], detail[DETAIL_SIZE];
             Format_date_time(when, sizeof when, &dt, DATE_LAYOUT_FULL, xml_date_format, xml_time_format == 1);
@@ -578,7 +583,8 @@ uint8_t Xml_set_store_time(XML_NODE* root, XML_ARG* args)
         if (!args[XK_VALUE].set)
             return 1;
         int32_t v = 0;
-        const bool accepted = Arg_int(args[XK_VALUE], &v) && Gl_putval(v, c.pnum) == DB_AOK;
+        const bool accepted = Clock_numbers_valid(args) && Arg_in(args, XK_VALUE, INT32_MIN, INT32_MAX, &v) &&
+                              Gl_putval(v, c.pnum) == DB_AOK;
         if (accepted) {
             char detail[DETAIL_SIZE];
             std::snprintf(detail, sizeof detail, "%s %d", Ph(FPH_To), static_cast<int>(v));
@@ -624,7 +630,7 @@ uint8_t Xml_schedule_detail(XML_NODE* root, XML_ARG* args)
     if (!Load_attrs(root, args, clear_list) || !args[XK_ID].set)
         return Fail(XML_ERR_NO_ID);
     int32_t id = 0;
-    if (!Arg_int(args[XK_ID], &id) || !In(id, 1, Db_getval(gsp_count)) || id > dim_kind[DK_GSP].count)
+    if (!Arg_in(args, XK_ID, 1, Schedules_in_use(), &id))
         return Fail(XML_ERR_BAD_VALUE);
     return Xml_schedule_detail_elems(root, id - 1) ? 1 : 0;
 }
@@ -639,7 +645,7 @@ uint8_t Xml_write_schedule_times(XML_NODE* root, XML_ARG* args)
     if (!Load_attrs(root, args, clear_list) || !args[XK_ID].set)
         return Fail(XML_ERR_NO_ID);
     int32_t id = 0;
-    if (!Arg_int(args[XK_ID], &id) || !In(id, 1, Db_getval(gsp_count)) || id > dim_kind[DK_GSP].count)
+    if (!Arg_in(args, XK_ID, 1, Schedules_in_use(), &id))
         return Fail(XML_ERR_BAD_ID);
     const int32_t usage = Db_getval(gsp_usage, id);
     const bool on_only = usage == GSP_USAGE_DEFROST || usage == GSP_USAGE_COORD_DEFROST;
@@ -647,7 +653,7 @@ uint8_t Xml_write_schedule_times(XML_NODE* root, XML_ARG* args)
     if (!Xml_child(root, "sch_number"))
         return Fail(XML_ERR_NO_SCH_NUMBER);
     int32_t n = 0;
-    if (!Xml_child_int(root, "sch_number", &n) || !In(n, 0, most))
+    if (Xml_child_int(root, "sch_number", 0, most, &n) != XML_NUM_OK)
         return Fail(XML_ERR_BAD_SCH_NUMBER);
     GSP_ENTRY entries[GSP_ENTRIES_DEFROST] = {};
     XML_NODE* d = n ? Xml_child(root, "sch_detail") : nullptr;
@@ -725,7 +731,7 @@ uint8_t Xml_write_holiday_sch(XML_NODE* root, XML_ARG* args)
     int32_t h = 0;
     bool is_new = false;
     if (loaded && args[XK_ID].set) {
-        if (!Arg_int(args[XK_ID], &h) || !In(h, 1, HOLIDAYS))
+        if (!Arg_in(args, XK_ID, 1, HOLIDAYS, &h))
             return Fail(XML_ERR_BAD_ID);
         if (Db_getval(syst_hol_config, h) == 0)
             return Fail(XML_ERR_HOL_NOT_CONFIG);
@@ -733,7 +739,7 @@ uint8_t Xml_write_holiday_sch(XML_NODE* root, XML_ARG* args)
         if (args[XK_ID].set || !args[XK_NEW].set)
             return Fail(XML_ERR_NO_ID);
         int32_t v = 0;
-        if (!Arg_int(args[XK_NEW], &v) || v != 1)
+        if (!Arg_in(args, XK_NEW, 1, 1, &v))
             return Fail(XML_ERR_NO_SCH_NUMBER);
         // A new holiday takes the first free place; it is set up only once every check passed.
         h = Free_holiday();

@@ -61,10 +61,6 @@ void Sched_time_text(char* text, size_t size, int32_t hhmm, bool relative);
 // Whether hhmm is a time of day or signed offset the schedules take: -2359 to 2359 with minutes
 // 0 to 59.
 bool Hhmm_valid(int32_t hhmm);
-// The whole decimal number of text (blanks around it allowed); false when it is none.
-bool Xml_text_int(const char* text, int32_t* value);
-// The same for a child element's text; false when the child is missing or no number.
-bool Xml_child_int(XML_NODE* parent, const char* child, int32_t* value);
 // The parameters of one family of schedules (set-backs of a unit, schedules of a lighting zone),
 // each indexed (owner, schedule).
 struct SCHED_PARMS {

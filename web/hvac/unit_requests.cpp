@@ -7,6 +7,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -19,7 +20,6 @@
 #include "web/hvac/schedule_requests.h"
 #include "web/common/user_checks.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -377,7 +377,7 @@ int32_t Request_unit(XML_NODE* root, XML_ARG* args)
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args) || !args[XK_AHINDEX].set)
         return Fail(XML_ERR_NO_INDEX), 0;
     int32_t u = 0;
-    if (!Xml_text_int(args[XK_AHINDEX].text, &u) || !In(u, 1, Clamp(Db_getval(hvac_num_of_ahu), HVAC_UNITS)))
+    if (Xml_arg_int(args, XK_AHINDEX, 1, Clamp(Db_getval(hvac_num_of_ahu), HVAC_UNITS), &u) != XML_NUM_OK)
         return Fail(XML_ERR_BAD_INDEX), 0;
     return u;
 }
@@ -569,12 +569,10 @@ uint8_t Xml_set_hvac_service(XML_NODE* root, XML_ARG* args)
             int32_t id = 0, status = 0, result = XML_ERR_BAD_VALUE;
             double value = 0.0;
             const bool loaded = Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) && Xml_load_args(x, args);
-            bool ok = loaded && Xml_text_int(args[XK_ID].text, &id) && Xml_text_int(args[XK_STATUS_ARG].text, &status);
-            if (ok && g.kind == BDPT_KIND_SI) {
-                int32_t error = 1;
-                value = args[XK_VALUE].set ? Parse_real(args[XK_VALUE].text, &error) : 0.0;
-                ok = args[XK_VALUE].set && !error && std::isfinite(value);
-            }
+            bool ok = loaded && Xml_arg_int(args, XK_ID, INT32_MIN, INT32_MAX, &id) == XML_NUM_OK &&
+                      Xml_arg_int(args, XK_STATUS_ARG, INT32_MIN, INT32_MAX, &status) == XML_NUM_OK;
+            if (ok && g.kind == BDPT_KIND_SI)
+                ok = Xml_arg_decimal(args, XK_VALUE, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &value) == XML_NUM_OK;
             if (ok)
                 result = Hvac_set_point(g.kind_text, id, status, value);
             if (!Set_error(x, result))
@@ -590,13 +588,11 @@ int32_t Xml_hvac_unit_write(XML_NODE* val, XML_ARG* args, int32_t u)
 {
     if (!args[XK_SET].set)
         return Refuse(val, XML_ERR_BAD_VALUE, "Missing Set Value");
-    int32_t index = 0, stype = -1, set_int = 0, error = 0;
-    const double set_real = Parse_real(args[XK_SET].text, &error);
-    const bool real_ok = !error && std::isfinite(set_real);
-    const bool int_ok = Xml_text_int(args[XK_SET].text, &set_int);
-    if (args[XK_INDEX].set && !Xml_text_int(args[XK_INDEX].text, &index))
+    int32_t index = 0, stype = -1, set_int = 0;
+    double set_real = 0;
+    if (Xml_arg_int(args, XK_INDEX, INT32_MIN, INT32_MAX, &index) == XML_NUM_BAD)
         return Refuse(val, XML_ERR_BAD_VALUE, "Invalid Index Value");
-    if (args[XK_STYPE].set && !Xml_text_int(args[XK_STYPE].text, &stype))
+    if (Xml_arg_int(args, XK_STYPE, INT32_MIN, INT32_MAX, &stype) == XML_NUM_BAD)
         return Refuse(val, XML_ERR_BAD_VALUE, "Invalid stype");
     const char* type = args[XK_TYPE_ARG].text;
     const int32_t cool_n = Clamp(Db_getval(hvcl_num_of_cool_stages, u), COOL_STAGES);
@@ -677,7 +673,11 @@ int32_t Xml_hvac_unit_write(XML_NODE* val, XML_ARG* args, int32_t u)
     } else {
         return Refuse(val, XML_ERR_BAD_ID, "Invalid Type");
     }
-    if ((item.kind == WK_INT && !int_ok) || (item.kind != WK_INT && !real_ok))
+    // The value is a whole number or a decimal by the item it sets.
+    const bool set_ok = item.kind == WK_INT
+                            ? Xml_arg_int(args, XK_SET, INT32_MIN, INT32_MAX, &set_int) == XML_NUM_OK
+                            : Xml_arg_decimal(args, XK_SET, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &set_real) == XML_NUM_OK;
+    if (!set_ok)
         return Refuse(val, XML_ERR_BAD_VALUE, "Error setting value");
     char detail[DETAIL_SIZE];
     const char* unit = item.unit ? Unit_name(item.unit) : "";
@@ -750,8 +750,12 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
         p = &cool_setback, object = FPH_Cooling;
     else if (std::strcmp(args[XK_TYPE_ARG].text, "heating") == 0)
         p = &heat_setback, object = FPH_Heating;
-    int32_t v = 0;
-    if (!p || !args[XK_VALUE].set || !Xml_text_int(args[XK_VALUE].text, &v))
+    // Every number of the element is read before anything is written.
+    int32_t v = 0, n = -1;
+    double offset = 0;
+    if (!p || Xml_arg_int(args, XK_VALUE, INT32_MIN, INT32_MAX, &v) != XML_NUM_OK ||
+        Xml_arg_decimal(args, XK_OFFSET_ARG, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &offset) == XML_NUM_BAD ||
+        Xml_arg_int(args, XK_NUM_SCHEDS, 0, SETBACK_SCHEDULES, &n) == XML_NUM_BAD)
         return XML_ERR_BAD_VALUE;
     char yes[XML_TEXT_SIZE], no[XML_TEXT_SIZE];
     std::snprintf(yes, sizeof yes, "%s", Ph(FPH_Yes));
@@ -770,10 +774,6 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
         return 0;
     }
     if (args[XK_OFFSET_ARG].set) {
-        int32_t error = 0;
-        const double offset = Parse_real(args[XK_OFFSET_ARG].text, &error);
-        if (error || !std::isfinite(offset))
-            return XML_ERR_BAD_VALUE;
         // The offset is a temperature difference in the request's units.
         const double stored = Xml_to_request_units(static_cast<float>(offset), UNIT_REQ_DEGC_DIFF);
         const float old = Db_getfval(p->offset, u);
@@ -786,10 +786,7 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
                       Ph(FPH_To), Db_getfval(p->offset, u), unit);
         Audit(detail, Ph(object));
     }
-    if (args[XK_NUM_SCHEDS].set) {
-        int32_t n = 0;
-        if (!Xml_text_int(args[XK_NUM_SCHEDS].text, &n) || !In(n, 0, SETBACK_SCHEDULES))
-            return XML_ERR_BAD_VALUE;
+    if (n >= 0) {
         const int32_t old = Db_getval(p->count, u);
         if (Gl_putval(n, p->count, u) != DB_AOK)
             return XML_ERR_WRITE;
@@ -808,11 +805,11 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
         int32_t i = 0;
         if (!args[XK_INDEX].set)
             return XML_ERR_NO_INDEX;
-        if (!Xml_text_int(args[XK_INDEX].text, &i) || !In(i, 1, count))
+        if (Xml_arg_int(args, XK_INDEX, 1, count, &i) != XML_NUM_OK)
             return XML_ERR_BAD_INDEX;
         // Each part: a refused write or a bad value marks its element and ends this schedule.
         int32_t type = -1;
-        if (args[XK_SCH_TYPE].set && (!Xml_text_int(args[XK_SCH_TYPE].text, &type) || !In(type, 0, 1)))
+        if (Xml_arg_int(args, XK_SCH_TYPE, 0, 1, &type) == XML_NUM_BAD)
             return XML_ERR_BAD_VALUE;
         Xml_write_schedule_parts(s, {p->type, p->on, p->off, p->days, p->hdays}, u, i, type, FPH_Night_Setback,
                                  object);

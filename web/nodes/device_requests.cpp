@@ -8,6 +8,7 @@
 #include "db/dbphrase.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -52,32 +53,30 @@ constexpr uint16_t device_clear_list[] = {6, ARG_ADDR, XK_NODETYPE, XK_NODE, XK_
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-// A request number that names something: 0 to 255 as given, -1 for anything else (a number
-// above a byte is never cut to its low byte).
-int32_t Byte_arg(const XML_ARG& a)
-{
-    const int32_t v = Xml_arg_number(a);
-    return In(v, 0, BYTE_MAX) ? v : -1;
-}
-
 // The point record of the kind and the address the arguments give; false (record empty) when a
-// number does not fit a byte.
+// field is no whole number from 0 to 255 (a number above a byte is never cut to its low byte).
 bool Point_of_args(BDPT_REC* rec, int32_t kind, const XML_ARG* args)
 {
     *rec = BDPT_REC{};
-    const int32_t node = Byte_arg(args[XK_NODE]), mod = Byte_arg(args[XK_MOD]), point = Byte_arg(args[XK_POINT]);
-    if (kind < 0 || node < 0 || mod < 0 || point < 0)
+    if (!In(kind, 0, BYTE_MAX) || !Xml_point_of_args(args, kind, rec))
         return false;
-    Bdpt_encode_addr(rec, kind, node, mod, point);
     Bdpt_to_text(rec);
     return true;
 }
 
-int32_t Section_of(const XML_ARG& a)
+// The circuit section of "sect": a number outside 1 to 4 (or none) counts as 1; false when it is
+// no whole number.
+bool Section_of(const XML_ARG* args, int32_t* sect)
 {
-    const int32_t s = Xml_arg_number(a);
-    return In(s, 1, SECTIONS) ? s : 1;
+    int32_t s = 1;
+    if (Xml_arg_int(args, XK_SECT, INT32_MIN, INT32_MAX, &s) == XML_NUM_BAD)
+        return false;
+    *sect = In(s, 1, SECTIONS) ? s : 1;
+    return true;
 }
+
+// A "dev" child whose numbers are malformed: error="2"; false when the mark cannot be set.
+bool Mark_bad_child(XML_NODE* x) { return Xml_set_value_attr(x, {Xml_item_text("error", "2")}); }
 
 void Copy(char* out, const char* text) { Str_copy_bounded(out, text ? text : "", XML_TEXT_SIZE - 1); }
 
@@ -445,13 +444,17 @@ bool Describe_gn(XML_NODE* parent, const BDPT_REC& rec, int32_t sect, bool group
 // request (resp_error set where it has a code of its own).
 bool Describe_point(XML_NODE* parent, const XML_ARG* args, bool group)
 {
-    const int32_t kind = Xml_arg_number(args[XK_NODETYPE]);
+    int32_t kind = 0, sect = 1;
+    BDPT_REC rec{};
+    // A number that is no number (or no byte) is an address error of read_device and marks the
+    // child of a group.
+    const bool fits = Xml_nodetype_arg(args, &kind) && Section_of(args, &sect) && Point_of_args(&rec, kind, args);
+    if (!fits && group)
+        return Mark_bad_child(parent);
     const bool known = kind == BDPT_KIND_OI || kind == BDPT_KIND_RO || kind == BDPT_KIND_SI || kind == BDPT_KIND_VO ||
                        kind == BDPT_KIND_GN;
-    if (!known)
+    if (fits && !known)
         return true;
-    BDPT_REC rec{};
-    const bool fits = Point_of_args(&rec, kind, args);
     if (!fits || rec.point == 0) {
         // A sensor or node that is not there is an address error of read_device; the other kinds
         // (and every kind of a group) add nothing.
@@ -463,7 +466,7 @@ bool Describe_point(XML_NODE* parent, const XML_ARG* args, bool group)
     }
     switch (kind) {
     case BDPT_KIND_SI: return Describe_sensor(parent, rec, group);
-    case BDPT_KIND_GN: return Describe_gn(parent, rec, Section_of(args[XK_SECT]), group);
+    case BDPT_KIND_GN: return Describe_gn(parent, rec, sect, group);
     default: return Describe_digital_or_vo(parent, rec, kind);
     }
 }
@@ -540,7 +543,11 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
     }
     if (!args[XK_NODE].set)
         return 0;
-    const int32_t n = Xml_arg_number(args[XK_NODE]);
+    int32_t n = 0;
+    if (Xml_arg_int(args, XK_NODE, 0, INT32_MAX, &n) != XML_NUM_OK) {
+        resp_error = XML_ERR_VALUE;
+        return 0;
+    }
     int32_t slot = -1;
     if (n >= FILE_NUMBER_BASE) {
         slot = n - FILE_NUMBER_BASE;
@@ -644,17 +651,22 @@ uint8_t Xml_read_device_value(XML_NODE* root, XML_ARG* args)
     for (int32_t k = 0; k < n && x; ++k, x = x->next) {
         if (!Load_child(x, args))
             continue;
-        if (Xml_arg_number(args[XK_NODETYPE]) != BDPT_KIND_GN)
+        int32_t kind = 0, sect = 1;
+        if (Xml_arg_int(args, XK_NODETYPE, 0, BYTE_MAX, &kind) != XML_NUM_OK || kind != BDPT_KIND_GN)
             return 0;
         BDPT_REC rec{};
-        if (!Point_of_args(&rec, BDPT_KIND_GN, args) || rec.point == 0)
+        if (!Point_of_args(&rec, BDPT_KIND_GN, args) || !Section_of(args, &sect)) {
+            if (!Mark_bad_child(x))
+                return 0;
+            continue;
+        }
+        if (rec.point == 0)
             continue;
         const int32_t node = rec.point;
         const int32_t slot = Node_slot_number(node) - 1;
         if (slot < 0)
             continue;
         const DEVICE_SLOT& s = device_slot[slot];
-        const int32_t sect = Section_of(args[XK_SECT]);
         int32_t value_row = 0, status_row = 0, alarm_kind = 0;
         bool is_case = false;
         if (!Value_rows(s, node, sect, &value_row, &status_row, &alarm_kind, &is_case)) {
@@ -696,10 +708,14 @@ uint8_t Xml_set_inhibit(XML_NODE* root, XML_ARG* args)
     Xml_clear_args(args, inhibit_clear_list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args))
         return 0;
-    const int32_t kind = Xml_arg_number(args[XK_NODETYPE]);
+    int32_t kind = 0, operation = 0;
     BDPT_REC rec{};
-    if (!In(kind, 0, BYTE_MAX) || !Point_of_args(&rec, kind, args)) {
+    if (!Xml_nodetype_arg(args, &kind) || !Point_of_args(&rec, kind, args)) {
         resp_error = XML_ERR_BAD_ADDRESS;
+        return 0;
+    }
+    if (Xml_arg_int(args, ARG_OPERATION, INT32_MIN, INT32_MAX, &operation) == XML_NUM_BAD) {
+        resp_error = XML_ERR_VALUE;
         return 0;
     }
     if (rec.point == 0)
@@ -718,7 +734,7 @@ uint8_t Xml_set_inhibit(XML_NODE* root, XML_ARG* args)
         resp_error = XML_ERR_BAD_ADDRESS;
         return 0;
     }
-    int32_t value = Xml_arg_number(args[ARG_OPERATION]) == 0 ? INHIBIT_SET : INHIBIT_NONE;
+    int32_t value = operation == 0 ? INHIBIT_SET : INHIBIT_NONE;
     const int32_t old = pv::rfct_mon_pt_alrm_inhibit(sg - 1, ct - 1);
     if (value == INHIBIT_NONE && old == INHIBIT_RELEASED)
         value = INHIBIT_RELEASING;

@@ -6,6 +6,7 @@
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "system/nodemsg.h"
@@ -25,6 +26,7 @@ enum : int32_t {
     KW_DEVICE_TYPE_METER = 413, KW_DEVICE_TYPE_DRIVE = 414, KW_ACTION = 16,
 };
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr int32_t DIALOG_REFRESH_QUESTION = 1;
 constexpr int32_t ANSWER_YES = 1;
 constexpr int32_t NODES = 120;
@@ -97,9 +99,12 @@ uint8_t Xml_set_dialogbox(XML_NODE* root, XML_ARG* args)
     Xml_kr_clear_context();
     Xml_kr_load_context(args, nullptr);
     const int32_t node = web_page_dim[DK_OCTL];
-    const int32_t value = Xml_arg_number(args[KW_VALUE]);
-    const int32_t set = Xml_arg_number(args[KW_SET]);
-    if (Xml_arg_number(args[KW_TYPE]) != DIALOG_REFRESH_QUESTION)
+    int32_t value = 0, set = 0, type = 0;
+    if (web_number_refused || Xml_arg_int(args, KW_VALUE, INT32_MIN, INT32_MAX, &value) == XML_NUM_BAD ||
+        Xml_arg_int(args, KW_SET, INT32_MIN, INT32_MAX, &set) == XML_NUM_BAD ||
+        Xml_arg_int(args, KW_TYPE, INT32_MIN, INT32_MAX, &type) == XML_NUM_BAD)
+        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+    if (type != DIALOG_REFRESH_QUESTION)
         return 1;
     // The answer changes the node's state: the common threshold of the changing requests.
     const uint16_t level = Xml_check_user(args);

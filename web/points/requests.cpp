@@ -9,6 +9,7 @@
 #include "db/dbunits.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -17,9 +18,7 @@
 #include "web/common/reply.h"
 #include "web/common/user_checks.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -100,17 +99,13 @@ bool Point_place(XML_NODE* parent, int32_t kind, int32_t point)
 uint8_t Read_points_of(XML_NODE* root, XML_ARG* args, int32_t code) { return Xml_read_points(root, args, code); }
 uint8_t Read_point_of(XML_NODE* root, XML_ARG* args, int32_t code) { return Xml_read_point(root, args, code); }
 
-// A finite number with nothing after it.
-bool Parse_float(const char* text, double* v)
+// The point of kind `kind` that the request's "node", "mod" and "point" name; point 0 when there
+// is none (a field that is no number included).
+BDPT_REC Named_point(const XML_ARG* args, int32_t kind)
 {
-    char* end = nullptr;
-    const double d = std::strtod(text, &end);
-    while (end && *end == ' ')
-        ++end;
-    if (end == text || !end || *end != '\0' || !std::isfinite(d))
-        return false;
-    *v = d;
-    return true;
+    BDPT_REC rec{};
+    Xml_point_of_args(args, kind, &rec);
+    return rec;
 }
 }  // namespace
 
@@ -151,10 +146,7 @@ bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, c
     const POINT_KIND_ROW* k = Kind_row(kind);
     if (!k || !args[XK_NODE].set || !args[XK_MOD].set || !args[XK_POINT].set)
         return false;
-    BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, kind, Xml_arg_number(args[XK_NODE]), Xml_arg_number(args[XK_MOD]),
-                     Xml_arg_number(args[XK_POINT]));
-    const int32_t p = rec.point;
+    const int32_t p = Named_point(args, kind).point;
     if (p == 0)
         return false;
     Point_name(name, *k, p);
@@ -202,8 +194,12 @@ uint8_t Xml_read_point(XML_NODE* root, XML_ARG* args, int32_t code)
     const POINT_KIND_ROW* k = Kind_of_code(code);
     if (!k || k->read_code != code)
         return 0;
-    const bool num_only = Xml_arg_number(args[XK_NUM_ONLY]) != 0;
-    const bool valid_only = Xml_arg_number(args[XK_VALID_ONLY]) != 0;
+    int32_t num_only = 0, valid_only = 0;
+    if (Xml_arg_int(args, XK_NUM_ONLY, INT32_MIN, INT32_MAX, &num_only) == XML_NUM_BAD ||
+        Xml_arg_int(args, XK_VALID_ONLY, INT32_MIN, INT32_MAX, &valid_only) == XML_NUM_BAD) {
+        resp_error = XML_ERR_VALUE;
+        return 0;
+    }
     const int32_t count = Xml_count_children(root, k->element);
     if (count == 0)
         return 0;
@@ -212,7 +208,7 @@ uint8_t Xml_read_point(XML_NODE* root, XML_ARG* args, int32_t code)
         Xml_clear_args(args, point_clear_list);
         char text[XML_TEXT_SIZE], name[XML_TEXT_SIZE];
         const bool ok = Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) && Xml_load_args(x, args) &&
-                        Xml_point_value(x, args, text, name, k->kind, num_only, valid_only);
+                        Xml_point_value(x, args, text, name, k->kind, num_only != 0, valid_only != 0);
         if (ok && Xml_set_owned_text(x, text) && Xml_set_value_attr(x, {Xml_item_text("name", name)}))
             continue;
         Xml_set_txt(x, nullptr);
@@ -278,16 +274,13 @@ uint8_t Xml_set_offset(XML_NODE* root, XML_ARG* args)
         if (!args[c].set)
             return 0;
     double requested = 0;
-    if (!Parse_float(args[XK_VALUE].text, &requested)) {
+    if (Xml_arg_decimal(args, XK_VALUE, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &requested) != XML_NUM_OK) {
         resp_error = XML_ERR_VALUE;
         return 0;
     }
     // Only a sensor input that exists takes an offset.
-    BDPT_REC rec{};
-    if (Xml_arg_number(args[XK_NODETYPE]) == BDPT_KIND_SI)
-        Bdpt_encode_addr(&rec, BDPT_KIND_SI, Xml_arg_number(args[XK_NODE]), Xml_arg_number(args[XK_MOD]),
-                         Xml_arg_number(args[XK_POINT]));
-    const int32_t p = rec.point;
+    int32_t kind = 0;
+    const int32_t p = Xml_nodetype_arg(args, &kind) && kind == BDPT_KIND_SI ? Named_point(args, kind).point : 0;
     if (p == 0) {
         resp_error = XML_ERR_NO_POINT;
         return 0;

@@ -7,6 +7,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/text.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
 constexpr int32_t XML_ERR_VALUE = 11;
 constexpr int32_t XML_ERR_BAD_ADDRESS = 14;
-constexpr int32_t BYTE_MAX = 255;
 constexpr int32_t TEXT_SIZE = 200;
 constexpr int32_t NAME_SIZE = 64;
 // Argument codes of the attributes.
@@ -59,16 +59,11 @@ bool Load(XML_NODE* x, XML_ARG* args, const uint16_t* list)
     return Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) && Xml_load_args(x, args);
 }
 
-// The point of kind at the arguments' address; false when a number does not fit a byte.
-bool Point_of_args(BDPT_REC* rec, int32_t kind, const XML_ARG* args)
+// Whether the request names a generic node: "nodetype" 16 (a missing or malformed one does not).
+bool Generic_nodetype(const XML_ARG* args)
 {
-    *rec = BDPT_REC{};
-    const int32_t node = Xml_arg_number(args[XK_NODE]), mod = Xml_arg_number(args[XK_MOD]),
-                  point = Xml_arg_number(args[XK_POINT]);
-    if (!In(node, 0, BYTE_MAX) || !In(mod, 0, BYTE_MAX) || !In(point, 0, BYTE_MAX))
-        return false;
-    Bdpt_encode_addr(rec, kind, node, mod, point);
-    return true;
+    int32_t kind = 0;
+    return Xml_nodetype_arg(args, &kind) && kind == BDPT_KIND_GN;
 }
 
 uint8_t Fail(int32_t code)
@@ -137,15 +132,15 @@ uint8_t Service(XML_NODE* root, XML_ARG* args, int32_t code)
     xml_auth = level;
     if (!Load(root, args, service_clear_list))
         return Fail(XML_ERR_DATA_ACCESS);
-    if (Xml_arg_number(args[XK_NODETYPE]) != BDPT_KIND_GN)
+    if (!Generic_nodetype(args))
         return Fail(XML_ERR_VALUE);
     BDPT_REC rec{};
-    if (!Point_of_args(&rec, BDPT_KIND_GN, args))
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec))
         return Fail(XML_ERR_BAD_ADDRESS);
     if (rec.point == 0)
         return Fail(XML_ERR_DATA_ACCESS);
-    const int32_t operation = args[ARG_OPERATION].set ? Xml_arg_number(args[ARG_OPERATION]) : -1;
-    if (operation != 0 && operation != 1)
+    int32_t operation = -1;
+    if (Xml_arg_int(args, ARG_OPERATION, 0, 1, &operation) != XML_NUM_OK)
         return Fail(XML_ERR_VALUE);
     const int32_t node = rec.point;
     // A device without the parameter for the service, or a node without device, is told so and
@@ -268,9 +263,10 @@ bool Digi_child(XML_NODE* x, XML_ARG* args, int32_t kind)
         return true;   // attributes that do not load: the child is left as it is
     BDPT_REC rec{};
     const bool present = args[XK_NODE].set && args[XK_MOD].set && args[XK_POINT].set && args[ARG_OP_MODE].set;
-    const int32_t mode = Xml_arg_number(args[ARG_OP_MODE]);
-    bool ok = present && Point_of_args(&rec, kind, args) && rec.point != 0 &&
-              (rec.kind == BDPT_KIND_OI || rec.kind == BDPT_KIND_RO) && In(mode, MODE_AUTO_ON, MODE_MANUAL_OFF);
+    int32_t mode = 0;
+    bool ok = present && Xml_arg_int(args, ARG_OP_MODE, MODE_AUTO_ON, MODE_MANUAL_OFF, &mode) == XML_NUM_OK &&
+              Xml_point_of_args(args, kind, &rec) && rec.point != 0 &&
+              (rec.kind == BDPT_KIND_OI || rec.kind == BDPT_KIND_RO);
     if (ok) {
         const int32_t p = rec.point;
         // The mode before the change, for the audit entry.
@@ -340,14 +336,13 @@ uint8_t Xml_set_zone_override(XML_NODE* root, XML_ARG* args)
         return Fail(XML_ERR_NO_ZONE_INDEX);
     if (!args[ARG_STATE].set)
         return Fail(XML_ERR_VALUE);
-    const int32_t zone = Xml_arg_number(args[ARG_INDEX]), state = Xml_arg_number(args[ARG_STATE]);
-    const int32_t relay = args[ARG_RELAY].set ? Xml_arg_number(args[ARG_RELAY]) : 0;
-    if (!In(zone, 1, Db_getval(lite_num_of_zones)))
+    int32_t zone = 0, state = 0, relay = 0;
+    if (Xml_arg_int(args, ARG_INDEX, 1, Db_getval(lite_num_of_zones), &zone) != XML_NUM_OK)
         return Fail(XML_ERR_BAD_ZONE);
-    if (!In(state, 0, STATE_TIMED))
+    if (Xml_arg_int(args, ARG_STATE, 0, STATE_TIMED, &state) != XML_NUM_OK)
         return Fail(XML_ERR_STATE);
     const int32_t relays = Db_getval(lite_num_of_relays, zone);
-    if (relay != 0 && !In(relay, 1, relays < RELAYS_PER_ZONE ? relays : RELAYS_PER_ZONE))
+    if (Xml_arg_int(args, ARG_RELAY, 0, relays < RELAYS_PER_ZONE ? relays : RELAYS_PER_ZONE, &relay) == XML_NUM_BAD)
         return Fail(XML_ERR_BAD_ZONE);
     int32_t time = 0, units = 0;
     if (state == STATE_TIMED) {
@@ -355,11 +350,9 @@ uint8_t Xml_set_zone_override(XML_NODE* root, XML_ARG* args)
             return Fail(XML_ERR_RELAY_TIMED);
         if (!args[ARG_TIME].set || !args[ARG_UNITS].set)
             return Fail(XML_ERR_TIMED_OVERRIDE);
-        time = Xml_arg_number(args[ARG_TIME]);
-        units = Xml_arg_number(args[ARG_UNITS]);
-        if (!In(time, 1, TIME_MAX))
+        if (Xml_arg_int(args, ARG_TIME, 1, TIME_MAX, &time) != XML_NUM_OK)
             return Fail(XML_ERR_OVERRIDE_TIME);
-        if (!In(units, 0, TIME_UNIT_MAX))
+        if (Xml_arg_int(args, ARG_UNITS, 0, TIME_UNIT_MAX, &units) != XML_NUM_OK)
             return Fail(XML_ERR_TIMED_OVERRIDE);
     }
     if (relay == 0)
@@ -398,10 +391,10 @@ uint8_t Xml_read_device_schedules(XML_NODE* root, XML_ARG* args)
 {
     if (!Load(root, args, schedule_clear_list))
         return Fail(XML_ERR_DATA_ACCESS);
-    if (Xml_arg_number(args[XK_NODETYPE]) != BDPT_KIND_GN)
+    if (!Generic_nodetype(args))
         return Fail(XML_ERR_VALUE);
     BDPT_REC rec{};
-    if (!Point_of_args(&rec, BDPT_KIND_GN, args))
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec))
         return Fail(XML_ERR_BAD_ADDRESS);
     if (rec.point == 0)
         return Fail(XML_ERR_DATA_ACCESS);

@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
@@ -252,8 +253,8 @@ void Name_item(XML_NODE* root, REFR_FORM* f)
     const int32_t old_type = Db_getval(rfct_fixture_type_num, g, c);
     int32_t n = old_name;
     bool user = true;
-    if (const char* index = Xml_attr(x, "name_index")) {
-        if (!Refr_form_int(index, &n) || Circuit_setting_group(n, false) < 0) {
+    if (const XML_NUM index = Xml_attr_int(x, "name_index", INT32_MIN, INT32_MAX, &n); index != XML_NUM_ABSENT) {
+        if (index != XML_NUM_OK || Circuit_setting_group(n, false) < 0) {
             Refr_form_mark(f, x, RF_BAD_VALUE);
             return;
         }
@@ -300,8 +301,12 @@ void Manual_defrost_item(XML_NODE* root, REFR_FORM* f)
     if (!x)
         return;
     const int32_t g = G(*f), c = C(*f);
-    int32_t state = 0;
-    if (!Refr_form_int(Xml_attr(x, "defrost"), &state)) {
+    // Every number of the element is read before anything is written.
+    int32_t state = 0, allow = 0, max_time = 0;
+    const XML_NUM allow_given = Xml_attr_int(x, "allow_term", 0, NO_YES_LAST, &allow);
+    const XML_NUM max_time_given = Xml_attr_int(x, "max_time", INT32_MIN, INT32_MAX, &max_time);
+    if (Xml_attr_int(x, "defrost", INT32_MIN, INT32_MAX, &state) != XML_NUM_OK || allow_given == XML_NUM_BAD ||
+        max_time_given == XML_NUM_BAD) {
         Refr_form_mark(f, x, RF_BAD_VALUE);
         return;
     }
@@ -313,34 +318,25 @@ void Manual_defrost_item(XML_NODE* root, REFR_FORM* f)
     }
     const LABEL label(FPH_Manual_Defrost);
     char was[XML_TEXT_SIZE], now[XML_TEXT_SIZE];
-    int32_t v = 0;
-    if (const char* allow = Xml_attr(x, "allow_term")) {
+    if (allow_given == XML_NUM_OK) {
         const int32_t old_value = Db_getval(rfct_defr_man_term_enable, g, c);
-        if (!Refr_form_int(allow, &v) || !In(v, 0, NO_YES_LAST)) {
-            Refr_form_mark(f, x, RF_BAD_VALUE);
-            return;
-        }
-        if (Gl_putval(v, rfct_defr_man_term_enable, g, c) != DB_AOK) {
+        if (Gl_putval(allow, rfct_defr_man_term_enable, g, c) != DB_AOK) {
             Refr_form_mark(f, x, RF_PUT_REFUSED);
             return;
         }
         Refr_form_list_text(LIS_NO_YES, old_value, was, sizeof was);
-        Refr_form_list_text(LIS_NO_YES, v, now, sizeof now);
+        Refr_form_list_text(LIS_NO_YES, allow, now, sizeof now);
         Audit_from_to(*f, label.text, was, now);
         Refr_form_mark(f, x, RF_STORED);
     }
-    if (const char* max_time = Xml_attr(x, "max_time")) {
+    if (max_time_given == XML_NUM_OK) {
         const int32_t old_value = Db_getval(rfct_manual_defr_interval, g, c);
-        if (!Refr_form_int(max_time, &v)) {
-            Refr_form_mark(f, x, RF_BAD_VALUE);
-            return;
-        }
-        if (Gl_putval(v, rfct_manual_defr_interval, g, c) != DB_AOK) {
+        if (Gl_putval(max_time, rfct_manual_defr_interval, g, c) != DB_AOK) {
             Refr_form_mark(f, x, RF_PUT_REFUSED);
             return;
         }
         std::snprintf(was, sizeof was, "%d", static_cast<int>(old_value));
-        std::snprintf(now, sizeof now, "%d", static_cast<int>(v));
+        std::snprintf(now, sizeof now, "%d", static_cast<int>(max_time));
         Audit_from_to(*f, label.text, was, now);
         Refr_form_mark(f, x, RF_STORED);
     }
@@ -371,7 +367,7 @@ void Temperature_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
     if (XML_NODE* x = Xml_child(root, "temp_control")) {
         int32_t v = 0;
         // A number outside the list is passed over without an outcome (the client relies on it).
-        if (!Refr_form_int(x->txt, &v))
+        if (Xml_text_int(x, INT32_MIN, INT32_MAX, &v) != XML_NUM_OK)
             Refr_form_mark(f, x, RF_BAD_VALUE);
         else if (In(v, TEMP_CONTROL_NONE, TEMP_CONTROL_VALVE))
             Refr_form_put_choice(f, x, LABEL(FPH_Control).text, LIS_REFR_CONTROL, TEMP_CONTROL_NONE, TEMP_CONTROL_VALVE,
@@ -399,15 +395,14 @@ void Defrost_start(XML_NODE* x, REFR_FORM* f, int32_t bound)
 {
     const int32_t g = G(*f), c = C(*f);
     int32_t d = 0;
-    if (!Refr_form_int(Xml_attr(x, "num"), &d) || !In(d, 1, bound)) {
+    if (Xml_attr_int(x, "num", 1, bound, &d) != XML_NUM_OK) {
         Refr_form_mark(f, x, RF_BAD_VALUE);
         return;
     }
     const int32_t old_time = Db_getval(rfct_defr_start_time, g, c, d);
     int32_t hour = old_time / HHMM_HOUR, minute = old_time % HHMM_HOUR;
-    XML_NODE* h = Xml_child(x, "hour");
-    XML_NODE* m = Xml_child(x, "minute");
-    if ((h && !Refr_form_int(h->txt, &hour)) || (m && !Refr_form_int(m->txt, &minute)) ||
+    if (Xml_child_int(x, "hour", 0, HOURS_PER_DAY - 1, &hour) == XML_NUM_BAD ||
+        Xml_child_int(x, "minute", 0, MINUTES_PER_HOUR - 1, &minute) == XML_NUM_BAD ||
         !In(hour, 0, HOURS_PER_DAY - 1) || !In(minute, 0, MINUTES_PER_HOUR - 1)) {
         Refr_form_mark(f, x, RF_BAD_VALUE);
         return;
@@ -521,7 +516,7 @@ void Alarm_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
     }
     for (XML_NODE* a = first; a; a = a->next) {
         int32_t t = 0;
-        if (!Refr_form_int(Xml_attr(a, "sensor_num"), &t) || !In(t, 1, count))
+        if (Xml_attr_int(a, "sensor_num", 1, count, &t) != XML_NUM_OK)
             Refr_form_mark(f, a, RF_BAD_VALUE);
         else
             Sensor_alarm_items(a, f, t, false, units);

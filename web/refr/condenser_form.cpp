@@ -5,6 +5,7 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "mmi_gen/mmi_ids.h"
@@ -25,8 +26,6 @@ constexpr int32_t TARGET_NEUTRAL_ZONE = 1, TARGET_RATE_OF_CHANGE = 2;   // `TARG
 // The read's "action_index" is the alarm's stored action itself.
 constexpr int32_t COND_ACTION_PLUS = 0;
 constexpr size_t RACK_ID_SIZE = 8;
-
-bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // "Condenser" in the MMI's own language and the rack's identifying text.
 void Condenser_text(char* out, size_t size, int32_t rk)
@@ -108,14 +107,10 @@ void Set_stages(REFR_FORM* f, XML_NODE* root, const char* list_name, uint32_t ph
     Refr_form_phrase(phrase, word, sizeof word);
     Refr_form_unit_class_text(Refr_form_unit_code(row), unit, sizeof unit);
     for (XML_NODE* stage = Xml_child(list, "stage"); stage; stage = stage->next) {
-        const char* num = Xml_attr(stage, "num");
-        if (!num) {
-            Refr_form_mark(f, stage, RF_NO_NUM);
-            continue;
-        }
         int32_t fan = 0;
-        if (!Refr_form_int(num, &fan) || !In(fan, 1, fans)) {
-            Refr_form_mark(f, stage, RF_BAD_NUM);
+        const XML_NUM num = Xml_attr_int(stage, "num", 1, fans, &fan);
+        if (num != XML_NUM_OK) {
+            Refr_form_mark(f, stage, num == XML_NUM_ABSENT ? RF_NO_NUM : RF_BAD_NUM);
             continue;
         }
         std::snprintf(label, sizeof label, "%s %d", word, static_cast<int>(fan));

@@ -7,15 +7,13 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db_gen/pv.h"
+#include "http/xmlnum.h"
 #include "http/xmlvalue.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/common/user_checks.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace {
 constexpr double PSI_PER_BAR = 14.5;
@@ -31,42 +29,6 @@ void Copy(char* out, size_t size, const char* text)
 {
     if (size)
         std::snprintf(out, size, "%s", text ? text : "");
-}
-
-// The parts of a number the lenient reader takes: the span of its text, and whether a digit came.
-const char* Number_span(const char* text, bool fraction, bool* digits)
-{
-    const char* p = text;
-    *digits = false;
-    if (*p == '+' || *p == '-')
-        ++p;
-    while (*p >= '0' && *p <= '9')
-        ++p, *digits = true;
-    if (!fraction)
-        return p;
-    if (*p == '.') {
-        ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p, *digits = true;
-    }
-    if (*digits && (*p == 'e' || *p == 'E')) {
-        const char* e = p + 1;
-        if (*e == '+' || *e == '-')
-            ++e;
-        if (*e >= '0' && *e <= '9') {
-            while (*e >= '0' && *e <= '9')
-                ++e;
-            p = e;
-        }
-    }
-    return p;
-}
-
-const char* Skip_blanks(const char* text)
-{
-    while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n')
-        ++text;
-    return text;
 }
 
 int32_t Get_int(int32_t pnum, const DB_ARGS& args)
@@ -94,16 +56,16 @@ int32_t Put_float(double value, int32_t pnum, const DB_ARGS& args)
     return Db_put_core(DB_CALL_GL_PUTFVAL, DB_FLOAT, &f, pnum, args);
 }
 
-const char* Text_of(const XML_NODE* x) { return x && x->txt ? x->txt : ""; }
-
 bool Slot_ok(int32_t slot) { return In(slot, 0, RF_ALARM_SLOTS - 1); }
 
-// The number of an id attribute: a non-number reads as 0.
-bool Id_of(const XML_ARG& arg, int32_t* id)
+// The id of attribute `code`: false (38) when missing; one that is no whole number names no object
+// (39).
+bool Id_of(const XML_ARG* args, int32_t code, int32_t* id)
 {
-    if (!arg.set)
+    if (!args[code].set)
         return false;
-    *id = Xml_arg_number(arg);
+    if (Xml_arg_int(args, code, INT32_MIN, INT32_MAX, id) != XML_NUM_OK)
+        *id = 0;
     return true;
 }
 }  // namespace
@@ -126,7 +88,7 @@ bool Refr_form_ids(XML_NODE* root, XML_ARG* args, RF_LEVEL level, REFR_FORM* for
     if (!Xml_load_args(root, args))
         return false;
     int32_t id = 0;
-    if (!Id_of(args[XK_RACK_ID], &id))
+    if (!Id_of(args, XK_RACK_ID, &id))
         return resp_error = RF_ERR_NO_ID, false;
     // Racks need not be contiguous: a rack is there when its position exists.
     if (!In(id, 1, REFR_RACKS) || Db_getval(refr_rack_exists, id) == 0)
@@ -134,7 +96,7 @@ bool Refr_form_ids(XML_NODE* root, XML_ARG* args, RF_LEVEL level, REFR_FORM* for
     form->r = id - 1;
     if (level == RF_LEVEL_RACK)
         return true;
-    if (!Id_of(args[XK_SUCTION_ID], &id))
+    if (!Id_of(args, XK_SUCTION_ID, &id))
         return resp_error = RF_ERR_NO_ID, false;
     const int32_t groups = Db_getval(refr_num_of_sctn_grps_per_rack, form->r + 1);
     if (!In(id, 1, groups < REFR_SCTN_GRPS ? groups : REFR_SCTN_GRPS))
@@ -147,7 +109,7 @@ bool Refr_form_ids(XML_NODE* root, XML_ARG* args, RF_LEVEL level, REFR_FORM* for
     form->g = g - 1;
     if (level == RF_LEVEL_GROUP)
         return true;
-    if (!Id_of(args[XK_CIRCUIT_ID], &id))
+    if (!Id_of(args, XK_CIRCUIT_ID, &id))
         return resp_error = RF_ERR_NO_ID, false;
     const int32_t circuits = Db_getval(rfct_num_of_circuits, g);
     if (!In(id, 1, circuits < REFR_CIRCUITS ? circuits : REFR_CIRCUITS))
@@ -157,50 +119,6 @@ bool Refr_form_ids(XML_NODE* root, XML_ARG* args, RF_LEVEL level, REFR_FORM* for
 }
 
 // ---- Values -------------------------------------------------------------------------------------
-
-bool Refr_form_float(const char* text, double* value)
-{
-    if (!text)
-        return false;
-    const char* start = Skip_blanks(text);
-    bool digits = false;
-    const char* end = Number_span(start, true, &digits);
-    if (!digits)
-        return false;
-    char number[64];
-    const size_t length = static_cast<size_t>(end - start);
-    if (length >= sizeof number)
-        return false;
-    std::memcpy(number, start, length);
-    number[length] = '\0';
-    const double v = std::strtod(number, nullptr);
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-        return false;
-    *value = v;
-    return true;
-}
-
-bool Refr_form_int(const char* text, int32_t* value)
-{
-    if (!text)
-        return false;
-    const char* p = Skip_blanks(text);
-    bool digits = false;
-    Number_span(p, false, &digits);
-    if (!digits)
-        return false;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-')
-        ++p;
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (v <= INT32_MAX)
-            v = v * 10 + (*p - '0');
-    if (negative)
-        v = -v;
-    *value = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-    return true;
-}
 
 double Refr_form_to_stored(double entered, int32_t row)
 {
@@ -276,7 +194,7 @@ int32_t Refr_form_put_float(REFR_FORM* form, XML_NODE* x, const char* label, int
     if (!x)
         return RF_ITEM_SKIPPED;
     double entered = 0;
-    if (!Refr_form_float(Text_of(x), &entered))
+    if (Xml_text_decimal(x, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &entered) != XML_NUM_OK)
         return Refr_form_mark(form, x, RF_BAD_VALUE);
     const float old = Refr_form_to_request(Get_float(pnum, args), row);
     if (Put_float(Refr_form_to_stored(entered, row), pnum, args) != DB_AOK)
@@ -295,7 +213,7 @@ int32_t Refr_form_put_int(REFR_FORM* form, XML_NODE* x, const char* label, const
     if (!x)
         return RF_ITEM_SKIPPED;
     int32_t given = 0;
-    if (!Refr_form_int(Text_of(x), &given))
+    if (Xml_text_int(x, INT32_MIN, INT32_MAX, &given) != XML_NUM_OK)
         return Refr_form_mark(form, x, RF_BAD_VALUE);
     const int32_t value = static_cast<int32_t>(static_cast<int64_t>(given) - minus < INT32_MIN
                                                    ? INT32_MIN
@@ -323,7 +241,7 @@ int32_t Refr_form_put_choice(REFR_FORM* form, XML_NODE* x, const char* label, ui
     if (!x)
         return RF_ITEM_SKIPPED;
     int32_t value = 0;
-    if (!Refr_form_int(Text_of(x), &value) || !In(value, lo, hi))
+    if (Xml_text_int(x, lo, hi, &value) != XML_NUM_OK)
         return Refr_form_mark(form, x, RF_BAD_VALUE);
     const int32_t old = Get_int(pnum, args);
     if (Put_int(value, pnum, args) != DB_AOK)
@@ -344,7 +262,7 @@ void Put_routing(REFR_FORM* form, XML_NODE* x, const DB_ARGS& args)
     if (!x)
         return;
     int32_t value = 0;
-    if (!Refr_form_int(Text_of(x), &value)) {
+    if (Xml_text_int(x, INT32_MIN, INT32_MAX, &value) != XML_NUM_OK) {
         Refr_form_mark(form, x, RF_BAD_VALUE);
         return;
     }
@@ -369,7 +287,7 @@ void Put_action(REFR_FORM* form, XML_NODE* x, const DB_ARGS& args)
     if (!x)
         return;
     int32_t given = 0;
-    if (!Refr_form_int(Text_of(x), &given) || !In(given, 1, ALARM_ACTIONS)) {
+    if (Xml_text_int(x, 1, ALARM_ACTIONS, &given) != XML_NUM_OK) {
         Refr_form_mark(form, x, RF_BAD_VALUE);
         return;
     }
@@ -393,7 +311,7 @@ void Put_delay_unit(REFR_FORM* form, XML_NODE* x, const char* label, const DB_AR
     if (!x)
         return;
     int32_t given = 0;
-    if (!Refr_form_int(Text_of(x), &given) || !In(given, 1, DELAY_UNITS)) {
+    if (Xml_text_int(x, 1, DELAY_UNITS, &given) != XML_NUM_OK) {
         Refr_form_mark(form, x, RF_BAD_VALUE);
         return;
     }

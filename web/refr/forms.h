@@ -68,19 +68,13 @@ struct REFR_FORM {
 // and above sets the request error 15 and answers false; otherwise the level is kept in xml_auth.
 bool Refr_form_admit(XML_NODE* root, XML_ARG* args);
 // Loads the root's attributes and resolves the ids down to `level` in the order rack, group,
-// circuit: a missing id sets 38, one that names no object (a non-number reads as 0) 39.  A rack
+// circuit: a missing id sets 38, one that names no object (or is no whole number) 39.  A rack
 // is valid when its position exists, a group when its rack holds it and the rack's group slot
 // names a group, a circuit when its group has it.  False when the request fails (no code set when
 // the attributes could not be loaded: the dispatcher answers 10).
 bool Refr_form_ids(XML_NODE* root, XML_ARG* args, RF_LEVEL level, REFR_FORM* form);
 
 // ---- Values -------------------------------------------------------------------------------------
-
-// A number in an item's text, read leniently: leading blanks, an optional sign, digits, then for
-// a float a fraction and an exponent; anything after that is ignored.  False when the text holds
-// no digit where the number begins (nothing may be stored then) or the number does not fit.
-bool Refr_form_float(const char* text, double* value);
-bool Refr_form_int(const char* text, int32_t* value);
 
 // A value entered in the request's units of data-type row `row` in stored units (psi, degrees F,
 // degrees F difference).  Other rows are returned unchanged.

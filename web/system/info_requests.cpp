@@ -3,6 +3,7 @@
 
 #include "Mmi/phrases.h"
 #include "host/host_reset.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "mmi_gen/mmi_ids.h"
@@ -15,6 +16,7 @@
 namespace {
 constexpr int32_t KW_INFO_INDEX = 348;
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr int32_t PAGE_AUDIT = 1;
 constexpr int32_t PAGE_CALC = 2;
 constexpr uint16_t info_slots[] = {1, KW_INFO_INDEX};
@@ -36,7 +38,9 @@ uint8_t Xml_read_info(XML_NODE* root, XML_ARG* args)
     Xml_clear_args(args, info_slots);
     if (!Xml_load_args(root, args))
         return Fail(XML_ERR_DATA_ACCESS);
-    const int32_t page = Xml_arg_number(args[KW_INFO_INDEX]);
+    int32_t page = 0;
+    if (Xml_arg_int(args, KW_INFO_INDEX, INT32_MIN, INT32_MAX, &page) == XML_NUM_BAD)
+        return Fail(XML_ERR_ATTRIBUTE_VALUE);
     int32_t count;
     MMI_ID title_phrase;
     if (page == PAGE_AUDIT) {

@@ -12,6 +12,7 @@
 #include "host/host_net.h"
 #include "http/webstart.h"
 #include "http/webver.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
@@ -36,6 +37,7 @@ constexpr int32_t LEVEL_ROW_SHIFT = 8;
 constexpr int32_t LEVEL_PLACE_MASK = 0xFF;
 constexpr int32_t ERR_MEMORY = 7;
 constexpr int32_t ERR_LANGUAGE = 3;
+constexpr int32_t ERR_BAD_VALUE = 10;   // a value the request cannot take
 constexpr int32_t ERR_NOTE_NOT_STORED = 18;
 constexpr int32_t ERR_NOTE_NOT_FOUND = 19;
 constexpr int32_t NOTE_TEXT_MAX = 512;
@@ -199,10 +201,13 @@ uint8_t Xml_write_language(XML_NODE* root, XML_ARG* args)
         return 0;
     if (!User_admitted(root, args, WEB_LEVEL_ROW_1_MAX, true))
         return Fail(XML_ERR_USER);
-    const int32_t index = Xml_arg_number(args[XK_INDEX]);
+    int32_t index = 0;
+    const XML_NUM given = Xml_arg_int(args, XK_INDEX, INT32_MIN, INT32_MAX, &index);
+    if (given == XML_NUM_BAD)
+        return Fail(ERR_BAD_VALUE);
     const WEB_LANGUAGE_FILE* f = nullptr;
     for (const WEB_LANGUAGE_FILE& row : language_files)
-        if (row.index == index && args[XK_INDEX].set)
+        if (row.index == index && given == XML_NUM_OK)
             f = &row;
     bool ok = false;
     XML_NODE* element = f ? Xml_child(root, f->element) : nullptr;
@@ -237,8 +242,8 @@ uint8_t Xml_set_din_lang(XML_NODE* root, XML_ARG* args)
         return 0;
     if (!User_admitted(root, args, WEB_LEVEL_ROWS_1_TO_6 - 1, false))
         return Fail(XML_ERR_USER);
-    const int32_t index = Xml_arg_number(args[XK_INDEX]);
-    if (lcd.type != DISPLAY_TYPE_DIN || !args[XK_INDEX].set || index < 0 || index >= LANG_COUNT ||
+    int32_t index = 0;
+    if (lcd.type != DISPLAY_TYPE_DIN || Xml_arg_int(args, XK_INDEX, 0, LANG_COUNT - 1, &index) != XML_NUM_OK ||
         Check_lang_index(index) != index)
         return Fail(ERR_LANGUAGE);
     sram.language = static_cast<uint8_t>(index);
@@ -270,9 +275,9 @@ uint8_t Xml_clear_prof_stats(XML_NODE* root, XML_ARG* args)
         return 0;
     if (!User_admitted(root, args, WEB_LEVEL_ROWS_1_TO_6 - 1, false))
         return Fail(XML_ERR_USER);
-    const int32_t value = Xml_arg_number(args[XK_VALUE]);
-    if (!args[XK_VALUE].set || value < 0 || value > STATS_LAST)
-        return 0;
+    int32_t value = 0;
+    if (Xml_arg_int(args, XK_VALUE, 0, STATS_LAST, &value) != XML_NUM_OK)
+        return Fail(ERR_BAD_VALUE);
     if (value == STATS_HISTORY)
         Gl_putval(1, hist_reset_stats);
     else

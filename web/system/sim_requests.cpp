@@ -15,15 +15,14 @@
 #include "host/host_paths.h"
 #include "host/host_reset.h"
 #include "http/xmlkey.h"
+#include "http/xmlnum.h"
 #include "http/xmlvalue.h"
 #include "kernel/text.h"
 #include "web/common/reply.h"
 #include "web/common/user_checks.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 WEB_SIM_SERVICES web_sim_services;
@@ -34,6 +33,7 @@ namespace {
 constexpr uint16_t KW_DIRECTORY = 84, KW_STATUS = 114, KW_FILENAME = 127, KW_DESCRIPTION = 244, KW_TASKNAME = 464;
 constexpr uint16_t KW_IVAL = 358, KW_FVAL = 359;
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 // Request texts the handlers hold: a folder as long as szDbPath holds, a description of 39
 // characters (the file keeps 30), a task name of 29.
 constexpr size_t DIRECTORY_MAX = SIM_PATH_SIZE - 1;
@@ -262,10 +262,13 @@ uint8_t Xml_sim_enable_task(XML_NODE* root, XML_ARG* args)
 {
     if (!Load_checked(root, args, task_slots))
         return 0;
+    int32_t status = 0;
+    if (Xml_arg_int(args, KW_STATUS, INT32_MIN, INT32_MAX, &status) == XML_NUM_BAD)
+        return Fail(XML_ERR_ATTRIBUTE_VALUE);
     char name[TASKNAME_MAX + 1];
     if (!Text_of(args[KW_TASKNAME], name, TASKNAME_MAX))
         return 1;   // no task of that name
-    const bool start = Xml_arg_number(args[KW_STATUS]) != 0;
+    const bool start = status != 0;
     for (const SIM_TASK_ROW& row : SIM_TASK_ROWS) {
         if (std::strcmp(row.name, name) != 0)
             continue;
@@ -293,19 +296,21 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
 {
     if (!Load_checked(root, args, point_slots))
         return 0;
-    const int32_t kind = Xml_arg_number(args[XK_NODETYPE]);
+    // Every number is read before anything is written; a malformed one changes nothing.
+    int32_t kind = 0, ival = 0;
+    double fval = 0;
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, kind, Xml_arg_number(args[XK_NODE]), Xml_arg_number(args[XK_MOD]),
-                     Xml_arg_number(args[XK_POINT]));
+    if (!Xml_nodetype_arg(args, &kind) || !Xml_point_of_args(args, kind, &rec) ||
+        Xml_arg_int(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) == XML_NUM_BAD ||
+        Xml_arg_decimal(args, KW_FVAL, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &fval) == XML_NUM_BAD)
+        return Fail(XML_ERR_ATTRIBUTE_VALUE);
     const int32_t point = rec.point;
     if (point == 0)
         return 1;
     if (kind == KIND_OI || kind == KIND_RO) {
-        Gl_putval(Xml_arg_number(args[KW_IVAL]), digi_current_value, DB_IDX_POINT, point);
+        Gl_putval(ival, digi_current_value, DB_IDX_POINT, point);
     } else if (kind == KIND_SI) {
-        const float value = std::strtof(args[KW_FVAL].text, nullptr);
-        if (!std::isfinite(value))
-            return 1;   // nothing is stored for a value that is no number
+        const auto value = static_cast<float>(fval);
         float stored = value;
         if (Db_getval(syst_mmiunits_pres) != PRES_PSI || Db_getval(syst_mmiunits_temp) != TEMP_DEGF) {
             uint8_t row = 0;

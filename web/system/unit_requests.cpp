@@ -11,6 +11,7 @@
 #include "host/host_paths.h"
 #include "host/host_program.h"
 #include "host/host_reset.h"
+#include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
@@ -303,8 +304,14 @@ uint8_t Xml_read_parm_info(XML_NODE* root, XML_ARG* args)
     const int32_t slot = Device_slot_of_request(root, args, false);
     if (slot < 0)
         return 0;
-    const bool tagged_only = Xml_arg_number(args[XK_TAG]) != 0;
-    const bool num_only = Xml_arg_number(args[XK_NUM_ONLY]) != 0;
+    int32_t tag = 0, numbers = 0;
+    if (Xml_arg_int(args, XK_TAG, INT32_MIN, INT32_MAX, &tag) == XML_NUM_BAD ||
+        Xml_arg_int(args, XK_NUM_ONLY, INT32_MIN, INT32_MAX, &numbers) == XML_NUM_BAD) {
+        resp_error = XML_ERR_BAD_ATTRIBUTES;
+        return 0;
+    }
+    const bool tagged_only = tag != 0;
+    const bool num_only = numbers != 0;
     const DEVICE_SLOT& s = device_slot[slot];
     XML_NODE* parms = Xml_add_value_elem(root, {Xml_item_none("parms")});
     if (!parms)
@@ -423,10 +430,13 @@ uint8_t Xml_read_database_parms(XML_NODE* root, XML_ARG* args)
         return 0;
     XML_NODE* x = Xml_child(root, "index");
     for (int32_t k = 0; k < count && x; ++k, x = x->next) {
-        const XML_ARG number{1, {}};
-        XML_ARG text = number;
-        Str_copy_bounded(text.text, x->txt, XML_KEYWORD_NAME_SIZE - 1);
-        const int32_t pnum = Xml_arg_number(text);
+        // The parameter number is the element's text; a malformed one (or index) marks the element.
+        int32_t pnum = 0;
+        if (Xml_text_int(x, 0, INT32_MAX, &pnum) != XML_NUM_OK) {
+            if (!Xml_set_value_attr(x, {Xml_item_int("error", XML_ERR_BAD_ATTRIBUTES)}))
+                return 0;
+            continue;
+        }
         bool secret = false;
         for (int32_t p : secret_parms)
             secret |= p == pnum;
@@ -441,8 +451,15 @@ uint8_t Xml_read_database_parms(XML_NODE* root, XML_ARG* args)
                 return 0;
             continue;
         }
-        const int32_t value = Db_getval(pnum, Xml_arg_number(args[XK_ARG1]), Xml_arg_number(args[XK_ARG2]),
-                                        Xml_arg_number(args[XK_ARG3]));
+        int32_t index[3] = {};
+        if (Xml_arg_int(args, XK_ARG1, INT32_MIN, INT32_MAX, &index[0]) == XML_NUM_BAD ||
+            Xml_arg_int(args, XK_ARG2, INT32_MIN, INT32_MAX, &index[1]) == XML_NUM_BAD ||
+            Xml_arg_int(args, XK_ARG3, INT32_MIN, INT32_MAX, &index[2]) == XML_NUM_BAD) {
+            if (!Xml_set_value_attr(x, {Xml_item_int("error", XML_ERR_BAD_ATTRIBUTES)}))
+                return 0;
+            continue;
+        }
+        const int32_t value = Db_getval(pnum, index[0], index[1], index[2]);
         if (!Xml_set_value_attr(x, {Xml_item_int("val", value)}))
             return 0;
     }
@@ -460,8 +477,10 @@ uint8_t Xml_read_device_summary(XML_NODE* root, XML_ARG* args)
     if (!args[XK_NODE].set)
         return 0;
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, BDPT_KIND_GN, Xml_arg_number(args[XK_NODE]), Xml_arg_number(args[XK_MOD]),
-                     Xml_arg_number(args[XK_POINT]));
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec)) {
+        resp_error = XML_ERR_BAD_ATTRIBUTES;
+        return 0;
+    }
     if (rec.point == 0) {
         resp_error = XML_ERR_NO_POINT;
         return 0;
