@@ -9,6 +9,7 @@
 #include "host/host_ini.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
+#include "kernel/text.h"
 #include "win/mainmenu.h"
 
 #include <algorithm>
@@ -539,11 +540,9 @@ int32_t Board_scroll_to(int32_t which, int32_t row, int32_t position, char* labe
         }
     }
     // The typed entry continues from the value set (-1000 to 5000: it fits its 6 characters).
-    if (Valid(which) && Valid_row(row)) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-        Copy(board_window[which].typed[row], sizeof board_window[which].typed[row], text);
-    }
+    if (Valid(which) && Valid_row(row))
+        Format_text(board_window[which].typed[row], sizeof board_window[which].typed[row], "%d",
+                    static_cast<int>(value));
     Ra8_value_text(label, label_size, value, "", pulse);
     return value;
 }

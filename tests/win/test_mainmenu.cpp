@@ -32,7 +32,9 @@ protected:
         ASSERT_TRUE(Test_ini_env_ready());
         Load_real_phrases();
         Install_fake_menus();
-        Main_set_command_hooks(MAIN_COMMAND_HOOKS{nullptr, [](const char* t) { message_line = t; }, nullptr});
+        MAIN_COMMAND_HOOKS hooks{};
+        hooks.message_line = [](const char* t) { message_line = t; };
+        Main_set_command_hooks(hooks);
         mmi_lang = LANG_ENGLISH;
     }
     // The bar's popups as "File[...]" lists.
@@ -236,7 +238,10 @@ TEST_F(MainMenu, SaveDatabaseRunsTheDialogOrTheRamImage)
 {
     static int dialogs = 0;
     dialogs = 0;
-    Main_set_command_hooks(MAIN_COMMAND_HOOKS{[] { ++dialogs; }, [](const char* t) { message_line = t; }, nullptr});
+    MAIN_COMMAND_HOOKS hooks{};
+    hooks.save_database_dialog = [] { ++dialogs; };
+    hooks.message_line = [](const char* t) { message_line = t; };
+    Main_set_command_hooks(hooks);
     unit_type = UNIT_TYPE_CONTROLLER;
     Ini_write_text(INI_SECTION_SHELL, "SaveRam", "0");
     Main_menu_command(ID_Save_Database);
@@ -255,7 +260,9 @@ TEST_F(MainMenu, LoadCommandsAskForASupervisorFirst)
 {
     static int asked = 0;
     asked = 0;
-    Main_set_command_hooks(MAIN_COMMAND_HOOKS{nullptr, nullptr, [] { ++asked; }});
+    MAIN_COMMAND_HOOKS hooks{};
+    hooks.require_supervisor = [] { ++asked; };
+    Main_set_command_hooks(hooks);
     unit_type = UNIT_TYPE_FRONT_END;
     pv::syst_auth_level(this_uconn) = 3;
     Main_menu_command(ID_Load_Database);
