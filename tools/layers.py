@@ -35,7 +35,10 @@ FIRMWARE_FOLDERS = tuple(f for row in LAYERS[:-1] for f in row)
 # a strongly connected set of modules larger than the limit.  A key is a folder or a sub-folder
 # ("control/refr"); its modules are the files below it, and only includes between them count.
 MODULE_CYCLE_LIMITS = {
-    "db": 7,
+    "db": 1,
+    "format": 1,
+    "nodes": 1,
+    "vip": 1,
 }
 
 # Folders that hold no part of the program: nothing in a ranked folder includes, links or calls them.

@@ -53,8 +53,9 @@ INCLUDE_CASES = [
     ("tests", {"db/a.cpp": '#include "tests/support/fixture.h"\n'}, 1, "a file of tests/"),
     ("tools", {"win/a.cpp": '#include "../tools/relay.h"\n'}, 1, "a file of tools/"),
     ("toolkit", {"control/a.h": "#include <QString>\n"}, 1, "window-system header"),
-    ("sub-folders one way", {"db/x/a.h": '#include "db/y/b.h"\n#include "db/d.h"\n', "db/y/b.h": "",
-                             "db/d.h": '#include "db/x/a.h"\n'}, 0, "layering holds"),
+    ("sub-folders one way", {"kernel/x/a.h": '#include "kernel/y/b.h"\n#include "kernel/d.h"\n',
+                             "kernel/y/b.h": "", "kernel/d.h": '#include "kernel/x/a.h"\n'}, 0,
+     "layering holds"),
     ("sub-folder cycle", {"db/x/a.h": '#include "db/y/b.h"\n', "db/y/b.h": '#include "db/x/a.h"\n'}, 1,
      "db/: its sub-folders include each other in a cycle x -> y -> x (db/x/a.h:1 includes db/y/b.h; "
      "db/y/b.h:1 includes db/x/a.h)"),
@@ -82,9 +83,9 @@ INCLUDE_CASES += [
     ("module cycle at the limit", module_ring(DB_LIMIT), 0, "layering holds"),
     ("module cycle above the limit", module_ring(DB_LIMIT + 1), 1,
      f"db/: {DB_LIMIT + 1} modules include each other in a cycle, more than its limit of {DB_LIMIT}: "
-     "db/m0, db/m1,"),
+     "db/m0, db/m1"),
     ("module cycle above the limit, one step shown", module_ring(DB_LIMIT + 1), 1,
-     "(db/m0.h:1 includes db/m1.h; db/m1.cpp:2 includes db/m2.h;"),
+     f"(db/m0.h:1 includes db/m1.h; db/m1.cpp:2 includes db/m{2 % (DB_LIMIT + 1)}.h"),
 ]
 
 
