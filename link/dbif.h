@@ -66,6 +66,15 @@ void Dbif_flush_rearm();
 // The connection slot 1 to 3 of a front end on a link port, 0 when it holds none.
 int Conn_slot_of(int unit, int port);
 
+// The connection slots' invariant: every `heard_from` 0 or 1; the slot of a running transfer one
+// of the three, running an upload (821) or a LOCAL_TO_46 (831); every scheduler period at least a
+// second and within what Dbif_set_periods takes; every slot of the connection table free or
+// holding a code within the table's limits.  The table is a parameter that any put may set within
+// those limits, so a slot is not held to more (a code naming a front end, one slot per front end,
+// the running transfer's slot taken).  Asserted (host/host_assert.h) after each message the task
+// takes.
+bool Dbif_sane();
+
 // Sets the scheduler's periods from a text of up to four numbers of seconds separated by
 // commas ("120,30,20,20"); numbers missing or below 1 keep their period.  Used by tests that run
 // real programs with short time-outs.
