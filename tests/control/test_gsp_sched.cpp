@@ -29,6 +29,18 @@ protected:
         Plant_store(gsp_sched_days, 127, g, 1);
         Plant_store(gsp_sched_hdays, 0, g, 1);
     }
+    // Schedule g controlled by a free digital input with its pre- and post-delays: the input.
+    static int Digital_schedule(int g, int pre, int post)
+    {
+        const int input = Plant_free_point(BDPT_KIND_OI);
+        EXPECT_GT(input, 0);
+        Schedule(g, GSP_MISC, 0, 0);
+        Plant_store(gsp_sched_ctrl, GSP_BY_DIGITAL, g);
+        Plant_store(gsp_oi_bpidx, input, g);
+        Plant_store(gsp_digi_pre_delay, pre, g);
+        Plant_store(gsp_digi_post_delay, post, g);
+        return input;
+    }
     static int Final(int g) { return pv::gsp_active(g - 1, GSP_FINAL - 1); }
     static std::string Text(int pnum, int g)
     {
@@ -115,13 +127,7 @@ TEST_F(GspSched, TimeResultOfSlots)
 
 TEST_F(GspSched, DigitalDelaysCountPassesAndStampTheirChanges)
 {
-    const int input = Plant_free_point(BDPT_KIND_OI);
-    ASSERT_GT(input, 0);
-    Schedule(1, GSP_MISC, 0, 0);
-    Plant_store(gsp_sched_ctrl, GSP_BY_DIGITAL, 1);
-    Plant_store(gsp_oi_bpidx, input, 1);
-    Plant_store(gsp_digi_pre_delay, 2, 1);
-    Plant_store(gsp_digi_post_delay, 1, 1);
+    const int input = Digital_schedule(1, 2, 1);
     Plant_set_digi(input, 0);
     Gsp_schedule_pass();   // the first evaluation takes the input as it stands
     EXPECT_EQ(Final(1), GSP_OFF);
@@ -194,13 +200,7 @@ TEST_F(GspSched, FinalResultByControl)
 // its next step, the rest at the end of the pass that follows.
 TEST_F(GspSched, CorruptDigitalRecordIsCaughtAtTheNextStep)
 {
-    const int input = Plant_free_point(BDPT_KIND_OI);
-    ASSERT_GT(input, 0);
-    Schedule(1, GSP_MISC, 0, 0);
-    Plant_store(gsp_sched_ctrl, GSP_BY_DIGITAL, 1);
-    Plant_store(gsp_oi_bpidx, input, 1);
-    Plant_store(gsp_digi_pre_delay, 2, 1);
-    Plant_store(gsp_digi_post_delay, 2, 1);
+    const int input = Digital_schedule(1, 2, 2);
     EXPECT_TRUE(Gsp_sane());
     std::vector<uint8_t> states;
     for (int value : {0, 1, 1, 1, 1, 0, 0, 0, 0}) {

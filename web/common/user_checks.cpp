@@ -81,13 +81,10 @@ uint16_t Xml_check_user(const XML_ARG* args)
     if (!acct_auth && !user_password)
         return WEB_USER_NONE;
     const uint16_t level = Limited_lookup(Code_of(args), Account_of(args));
-    if (level == 0) {
-        QZ_ASSERT(Web_user_sane());
-        return WEB_USER_NONE;
-    }
-    web_user_index = 0;
+    if (level != 0)
+        web_user_index = 0;
     QZ_ASSERT(Web_user_sane());
-    return level;
+    return level != 0 ? level : WEB_USER_NONE;
 }
 
 uint16_t Xml_check_auth_level(const XML_NODE*, const XML_ARG* args)
