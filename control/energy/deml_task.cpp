@@ -3,6 +3,7 @@
 #include "control/common/pointio.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_assert.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -119,6 +120,7 @@ void Deml_mode_check()
     Gl_putval(0, dlim_average);
     Gl_putval(0, dlim_pct_of_load);
     dlim_state.sampling = DLIM_RESTART;
+    QZ_ASSERT(Deml_sane());
 }
 
 void Deml_sample(int16_t s)
@@ -150,6 +152,7 @@ void Deml_sample(int16_t s)
     default:
         break;
     }
+    QZ_ASSERT(Deml_sane());
 }
 
 void Deml_task(MSG_BUF* msg)
@@ -175,11 +178,28 @@ void Deml_task(MSG_BUF* msg)
         break;
     }
     Release_buffer(msg, DEML_ID);
+    QZ_ASSERT(Deml_sane());
 }
 
 void Deml_timer_callback(int32_t id) { Send_timer_msg(DEML_ID, id); }
 
 void Deml_task_install() { Task_install(DEML_ID, Deml_task); }
+
+bool Deml_sane()
+{
+    const DLIM_STATE& s = dlim_state;
+    if (s.mode > (MODE_EMERGENCY | MODE_COUPLED) && s.mode != DLIM_NO_MODE)
+        return false;
+    if (s.sampling > DLIM_RUNNING || (s.mode == DLIM_NO_MODE) != (s.sampling == DLIM_IDLE))
+        return false;
+    if (s.prime_count < 0 || s.prime_count > DLIM_PRIME_SAMPLES)
+        return false;
+    // Each primed sample is a signed 16-bit number.
+    const int64_t most = static_cast<int64_t>(s.prime_count) * -static_cast<int64_t>(INT16_MIN);
+    if (s.prime_sum > most || s.prime_sum < -most)
+        return false;
+    return s.index >= 0 && s.index < DLIM_RING;
+}
 
 void Deml_reset()
 {

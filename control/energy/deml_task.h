@@ -36,3 +36,10 @@ void Deml_sample(int16_t tenths);
 // Gives the DEML row its entry.
 void Deml_task_install();
 void Deml_reset();
+
+// The sequence's invariant: the mode one of the four, or DLIM_NO_MODE before the first check,
+// which is exactly while the sampling is idle; the sampling state one of the four; at most
+// DLIM_PRIME_SAMPLES samples primed, with a sum that so many 16-bit samples can make; the ring
+// index inside the ring.  Asserted (host/host_assert.h) after each mode check, each sample and
+// each message.
+bool Deml_sane();

@@ -9,8 +9,6 @@
 
 #include "control/hvac/hvac_state.h"
 
-// Drive states (the unit's `inv_state`).
-enum HVAC_INV_STATE : uint8_t { INV_NORMAL = 0, INV_NO_PROOF = 1, INV_RESETTING = 2, INV_BYPASSED = 3 };
 // `hvfn_inv_bypass_stat`.
 enum HVAC_BYPASS_STAT : uint8_t { BYP_NONE = 0, BYP_BYPASSED = 1, BYP_CLEAR_REQUESTED = 2 };
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "control/common/task_states.h"
 #include "control/hvac/hvac_io.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -58,6 +59,41 @@ uint8_t Hvac_status(const HVAC_UNIT& unit) { return pv::hvac_status(unit.ix); }
 void Hvac_set_status(const HVAC_UNIT& unit, int32_t status)
 {
     Hvac_put(pv::hvac_status(unit.ix), status, hvac_status, unit.no);
+}
+
+namespace {
+bool Flag(uint8_t v) { return v <= 1; }
+// A selection-vector element: 0 (none selected) or one of `count`.
+bool Selection(int32_t v, int32_t count) { return v >= 0 && v <= count; }
+static_assert(HVAC_AUX_STAGES >= HVAC_RECLAIM_STAGES, "a heat stage selection is bounded by the auxiliary stages");
+}  // namespace
+
+bool Hvac_unit_sane(const HVAC_UNIT& unit)
+{
+    const std::ptrdiff_t place = &unit - hvac_units;
+    if (place < 0 || place >= HVAC_UNITS || unit.ix != place || unit.no != unit.ix + 1)
+        return false;
+    if (!Flag(unit.fan_failed) || !Flag(unit.inv_running) || !Flag(unit.fan_hi_on) || !Flag(unit.fan_lo_on))
+        return false;
+    return unit.inv_state <= INV_BYPASSED && !(unit.fan_hi_on && unit.fan_lo_on);
+}
+
+bool Hvac_sane()
+{
+    if (HVAC_init_message_count > CTL_STOPPED || !In_range(hvac_cur_unit, HVAC_UNITS))
+        return false;
+    if (hvac_dims[DK_AH] != 0 && hvac_dims[DK_AH] != hvac_cur_unit)
+        return false;
+    // The heat steps select a heat-reclaim and an auxiliary stage at once, so either element may
+    // name an auxiliary stage.
+    if (!Selection(hvac_dims[DK_CLS], HVAC_COOL_STAGES) || !Selection(hvac_dims[DK_AHHRS], HVAC_AUX_STAGES) ||
+        !Selection(hvac_dims[DK_AUXHS], HVAC_AUX_STAGES) || !Selection(hvac_dims[DK_SCCF], HVAC_COND_FANS) ||
+        !Selection(hvac_dims[DK_HS], HVAC_SENSORS))
+        return false;
+    for (const HVAC_UNIT& unit : hvac_units)
+        if (!Hvac_unit_sane(unit))
+            return false;
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -106,6 +106,10 @@ extern uint8_t hvac_hi_supply_lock; // the supply air is above its limit
 // ------------------------------------------------------------------------------------------------
 // The units.
 
+// States of a variable-speed fan's drive supervision (the unit's `inv_state`,
+// control/hvac/hvac_drive.h).
+enum HVAC_INV_STATE : uint8_t { INV_NORMAL = 0, INV_NO_PROOF = 1, INV_RESETTING = 2, INV_BYPASSED = 3 };
+
 // One air-handling unit as its steps see it.  The fan speed request and the relays it commanded,
 // the RI4 fan's last speed, the drive's speed and the bypass damper position belong to their
 // unit, so one unit's fan never answers for another's.
@@ -113,7 +117,7 @@ struct HVAC_UNIT {
     int32_t no;                 // 1 to HVAC_UNITS
     int32_t ix;                 // no - 1
     uint8_t fan_failed;         // the supply fan's proof failed: its stages stop
-    uint8_t inv_state;          // the drive's supervision (HVAC_INV_STATE, control/hvac/hvac_drive.h)
+    uint8_t inv_state;          // the drive's supervision (HVAC_INV_STATE)
     uint8_t inv_running;        // the drive was given its run command
     uint8_t fan_speed;          // requested speed of a two-speed or RI4 fan (FAN_LOW/FAN_HIGH)
     uint8_t fan_hi_on;          // the high-speed relay was commanded on
@@ -144,6 +148,16 @@ void Hvac_unit_forget(HVAC_UNIT& unit);
 // The unit's `hvac_status`, and a write of it (nothing when it holds the value).
 uint8_t Hvac_status(const HVAC_UNIT& unit);
 void Hvac_set_status(const HVAC_UNIT& unit, int32_t status);
+
+// The invariant of one unit's record: it is numbered by its place, its flags are 0 or 1, its
+// drive is in one of the drive's states, and the two speed relays of a two-speed fan are never
+// both commanded on.  Asserted (host/host_assert.h) after each unit's treatment.
+bool Hvac_unit_sane(const HVAC_UNIT& unit);
+// The task's invariant: its start state one of the four, the unit in hand one of the units and the
+// selection vector on it (0 before the first unit is taken), the stage, fan and sensor elements
+// within what a unit can have, and every unit's record sound.  Asserted after each message the
+// task takes.
+bool Hvac_sane();
 
 // ------------------------------------------------------------------------------------------------
 // Countdowns of seconds.  All lie in one block; every tick counts down each one that is neither

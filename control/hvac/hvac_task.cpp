@@ -19,6 +19,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "host/host_assert.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
@@ -139,6 +140,7 @@ void Treat_unit(int32_t u)
     default:
         break;
     }
+    QZ_ASSERT(Hvac_unit_sane(unit));
 }
 
 void Humidity_alarms()
@@ -285,6 +287,7 @@ void Hvac_task(MSG_BUF* msg)
     else if (msg->kind == MSG_INITIALIZE)
         Initialize();
     Release_buffer(msg, HVAC_ID);
+    QZ_ASSERT(Hvac_sane());
 }
 
 void Hvac_timer_callback(int32_t id) { Send_timer_msg(HVAC_ID, id); }

@@ -17,6 +17,9 @@ constexpr int32_t LITE_ZONE_OVERRIDE_TIMERS = 4;
 
 using LITE_TIMER = uint32_t;
 constexpr LITE_TIMER LITE_TIMER_STOPPED = 0xFFFFFFFFu;
+// The longest time a countdown is loaded with: the most minutes a 16-bit delay holds (an HHMM
+// hold of 16 bits is shorter).
+constexpr LITE_TIMER LITE_TIMER_LONGEST = 65535u * 60u;
 
 // Positions in a zone's block; the relay countdowns of relay r (1-6) are at base + r - 1.
 enum LITE_TIMER_SLOT : int32_t {

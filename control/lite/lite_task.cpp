@@ -14,6 +14,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "host/host_assert.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
@@ -952,6 +953,7 @@ void Lite_pass()
         Zone_outputs(z, &status);
         Put_if_changed(pv::lite_zone_status(z0), status, lite_zone_status, z);
         Put_if_changed(pv::lite_zone_status_hist(z0), Status_hist(status), lite_zone_status_hist, z);
+        QZ_ASSERT(Lite_zone_sane(z));
     }
     int32_t speed = pv::lite_dimmer_speed();
     speed = speed < 1 ? 1 : speed;
@@ -970,6 +972,44 @@ void Lite_task(MSG_BUF* msg)
     else if (msg->kind == MSG_TIMER && msg->code == static_cast<uint16_t>(lite_timer_id))
         Tick();
     Release_buffer(msg, LITE_ID);
+    QZ_ASSERT(Lite_sane());
+}
+
+namespace {
+bool Flags_sane(const uint8_t (&flags)[LITE_RELAYS])
+{
+    for (uint8_t f : flags)
+        if (f > 1)
+            return false;
+    return true;
+}
+
+bool Countdown_sane(LITE_TIMER t) { return t == LITE_TIMER_STOPPED || t <= LITE_TIMER_LONGEST; }
+static_assert(LITE_TIMER_ZONES == LITE_ZONES && LITE_TIMER_RELAYS == LITE_RELAYS, "one countdown block per zone");
+}  // namespace
+
+bool Lite_zone_sane(int32_t z)
+{
+    if (z < 1 || z > LITE_ZONES)
+        return false;
+    const LITE_ZONE_STATE& s = lite_zone_state[z - 1];
+    if (!Flags_sane(s.armed_pre) || !Flags_sane(s.armed_post) || !Flags_sane(s.armed_min_off) ||
+        !Flags_sane(s.armed_min_on) || s.shutdown_latched > 1 || !Countdown_sane(s.dimmer_alarm_timer))
+        return false;
+    for (LITE_TIMER t : lite_zone_timers[z - 1].timer)
+        if (!Countdown_sane(t))
+            return false;
+    return true;
+}
+
+bool Lite_sane()
+{
+    if (light_init_message_count > CTL_STOPPED)
+        return false;
+    for (int32_t z = 1; z <= LITE_ZONES; ++z)
+        if (!Lite_zone_sane(z))
+            return false;
+    return true;
 }
 
 void Lite_timer_callback(int32_t id) { Send_timer_msg(LITE_ID, id); }

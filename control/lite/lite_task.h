@@ -86,3 +86,11 @@ float Lite_dimmer_limit(float output, float min_out, float max_out, float max_ro
 extern "C" void Lite_task_install();
 // The task's globals back to their start (its timer is the kernel's to free).
 void Lite_reset();
+
+// The invariant of zone z (1-30): its arming flags and shut-down latch 0 or 1, and each of its
+// countdowns (control/lite/lighting_timers.h) and its dimmer fault delay stopped or no longer than
+// the longest load.  Asserted (host/host_assert.h) after each zone's pass.
+bool Lite_zone_sane(int32_t z);
+// The task's invariant: its start state one of the four and every zone sound.  Asserted after
+// each message the task takes.
+bool Lite_sane();

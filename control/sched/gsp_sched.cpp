@@ -5,6 +5,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "host/host_assert.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "nodes/devslot.h"
@@ -314,6 +315,7 @@ int32_t Gsp_digital_result(int32_t g)
     Put_if_changed(pv::gsp_off_timer(g0), off_left, gsp_off_timer, g);
     if (changed)
         Stamp(r.output ? gsp_shtdn_on_time : gsp_shtdn_off_time, g);
+    QZ_ASSERT(Gsp_digi_sane(r));
     return r.output;
 }
 
@@ -343,16 +345,40 @@ void Gsp_schedule_pass()
         }
         Put_if_changed(pv::gsp_active(g0, GSP_FINAL - 1), s, gsp_active, g, GSP_FINAL);
     }
+    QZ_ASSERT(Gsp_sane());
 }
 
 void Gsp_node_command_pass()
 {
     gsp_node_phase = static_cast<uint8_t>(gsp_node_phase % GSP_PHASES + 1);
-    if (gsp_node_phase == GSP_PHASES)
-        return;   // the fourth call serves none
-    const int32_t n = Count();
-    for (int32_t g = 1; g <= n; ++g)
-        Serve_schedule(g, gsp_node_phase);
+    // The fourth call serves none.
+    if (gsp_node_phase != GSP_PHASES) {
+        const int32_t n = Count();
+        for (int32_t g = 1; g <= n; ++g)
+            Serve_schedule(g, gsp_node_phase);
+    }
+    QZ_ASSERT(Gsp_sane());
+}
+
+bool Gsp_digi_sane(const GSP_DIGI& r)
+{
+    if (r.input > 1 || r.output > 1 || r.evaluated > 1 || r.state > GSP_D_WAIT_OFF)
+        return false;
+    if (!r.evaluated)
+        return r.input == 0 && r.output == 0 && r.state == GSP_D_OFF && r.count == 0;
+    const bool on = r.state == GSP_D_ON || r.state == GSP_D_WAIT_OFF;
+    const bool waiting = r.state == GSP_D_WAIT_ON || r.state == GSP_D_WAIT_OFF;
+    return r.output == (on ? 1 : 0) && (waiting ? r.count >= 1 : r.count == 0);
+}
+
+bool Gsp_sane()
+{
+    if (gsp_node_phase > GSP_PHASES)
+        return false;
+    for (const GSP_DIGI& r : gsp_digi)
+        if (!Gsp_digi_sane(r))
+            return false;
+    return true;
 }
 
 void Gsp_sched_reset()

@@ -49,3 +49,11 @@ void Gsp_schedule_pass();
 void Gsp_node_command_pass();
 
 void Gsp_sched_reset();
+
+// The invariant of one schedule's digital record: its flags 0 or 1 and its state one of the four;
+// never evaluated, it is all 0; its output on exactly in ON and WAIT_OFF; a count only in a
+// wait, where it is at least 1.  Asserted (host/host_assert.h) after each step of the record.
+bool Gsp_digi_sane(const GSP_DIGI& r);
+// Every record sound and the node-command phase 0 to 4.  Asserted after each schedule pass and
+// each call of the node commands.
+bool Gsp_sane();

@@ -5,6 +5,7 @@
 #include "db/authcode.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "host/host_assert.h"
 #include "http/loginlimit.h"
 #include "http/xmlnum.h"
 #include "http/xmlreq.h"
@@ -72,10 +73,10 @@ uint16_t Xml_check_user(const XML_ARG* args)
     if (!acct_auth && !user_password)
         return WEB_USER_NONE;
     const uint16_t level = Limited_lookup(Code_of(args), Account_of(args));
-    if (level == 0)
-        return WEB_USER_NONE;
-    web_user_index = 0;
-    return level;
+    if (level != 0)
+        web_user_index = 0;
+    QZ_ASSERT(Web_user_sane());
+    return level != 0 ? level : WEB_USER_NONE;
 }
 
 uint16_t Xml_check_auth_level(const XML_NODE*, const XML_ARG* args)
@@ -84,11 +85,13 @@ uint16_t Xml_check_auth_level(const XML_NODE*, const XML_ARG* args)
         return 0;
     const uint16_t level = Limited_lookup(User_number(args, XK_AUTH), User_number(args, XK_ACCT));
     Gl_putval(level, syst_xml_auth_acct_level);
+    QZ_ASSERT(Web_user_sane());
     return level;
 }
 
 void Xml_audit_change(const char* detail, const char* subject, int32_t row, int32_t place)
 {
+    QZ_ASSERT(Web_user_sane());
     char line1[AUDIT_TEXT_SIZE];
     char line2[AUDIT_TEXT_SIZE];
     std::snprintf(line1, sizeof line1, "%s%s", subject ? subject : "", VIA_WEB);
@@ -103,6 +106,7 @@ void Xml_audit_change(const char* detail, const char* subject, int32_t row, int3
 
 void Xml_audit_user_change(const char* t1, const char* t2, const char* t3, const char* t4, const char* t5)
 {
+    QZ_ASSERT(Web_user_sane());
     const ORIGIN_SAVE saved = Origin_set_web();
     if (web_user_index != XML_NO_USER) {
         bVIPchange = 1;
@@ -114,6 +118,19 @@ void Xml_audit_user_change(const char* t1, const char* t2, const char* t3, const
     Audit_text_entry(t1, t2, t3, t4, t5);
     in_xml_request = was_in_request;
     Origin_restore(saved);
+}
+
+bool Web_user_sane()
+{
+    if (!Web_login_sane())
+        return false;
+    if (web_user_index != 0 && web_user_index != XML_NO_USER)
+        return false;
+    if (xml_auth == 0)
+        return true;
+    const int32_t row = xml_auth >> LEVEL_ROW_SHIFT;
+    const int32_t place = xml_auth & LEVEL_PLACE_MASK;
+    return row >= 1 && row <= AUTH_ROWS && place >= 1 && place <= AUTH_ACCOUNT_PLACES;
 }
 
 uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args)

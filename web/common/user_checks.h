@@ -39,6 +39,13 @@ void Xml_audit_change(const char* detail, const char* subject, int32_t row, int3
 // user check found its user, the entry names that user (the level in xml_auth).
 void Xml_audit_user_change(const char* t1, const char* t2, const char* t3, const char* t4, const char* t5);
 
+// The user checks' invariant: the guessing limit's tracks sound (Web_login_sane); the request's
+// web user (`web_user_index`) found (0) or none (XML_NO_USER); and the level word kept for the
+// audit (`xml_auth`) 0 before any check admitted a user, else the level of a user the table can
+// hold (row 1 to AUTH_ROWS, place 1 to AUTH_ACCOUNT_PLACES).  Asserted (host/host_assert.h) after
+// each check and before each audit entry names the user.
+bool Web_user_sane();
+
 // getauth: the row and place of an account and access code, and the row's name; within a pause
 // after wrong codes it fails with XE_LOGIN_PAUSED.
 uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args);
