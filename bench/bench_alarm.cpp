@@ -15,6 +15,7 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "tests/support/mmi_phrases.h"
+#include "tests/support/tasks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ void Defaults()
         Db_set_row_default(i, DB_RESET_PLAIN);
     Task_system_init();
     Run_all_pending_tasks();
-    task_table[ALRM_ID - 199].entry = Alarm_task;
+    Install_task(ALRM_ID, Alarm_task);
 }
 
 // Slot n watching definition def at the indexes, enabled at level 2, set point 20.0.

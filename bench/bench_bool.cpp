@@ -4,9 +4,9 @@
 // digital points.
 #include <benchmark/benchmark.h>
 
-#include "control/bool_jobs.h"
-#include "control/bool_task.h"
-#include "control/gsp_sched.h"
+#include "control/sched/bool_jobs.h"
+#include "control/sched/bool_task.h"
+#include "control/sched/gsp_sched.h"
 #include "db/chg_refr_util.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

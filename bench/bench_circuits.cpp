@@ -6,8 +6,8 @@
 // hold 255 of each class, so the circuits of equal number in the five suction groups share their
 // points (and, seeing the same sensors, drive them alike).
 #include "bench/bench_plant.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_task.h"
 #include "host/host_console.h"
 
 #include <benchmark/benchmark.h>

@@ -39,12 +39,12 @@
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
-#include "control/bool_task.h"
-#include "control/deml_task.h"
-#include "control/hvac_task.h"
-#include "control/lite_task.h"
-#include "control/refr_task.h"
-#include "control/task_states.h"
+#include "control/sched/bool_task.h"
+#include "control/energy/deml_task.h"
+#include "control/hvac/hvac_task.h"
+#include "control/lite/lite_task.h"
+#include "control/refr/refr_task.h"
+#include "control/common/task_states.h"
 #include "db/chg_refr_util.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -57,6 +57,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "system/rtim.h"
+#include "tests/support/tasks.h"
 
 namespace {
 constexpr uint32_t START_TICK = 1000;
@@ -273,10 +274,10 @@ void BM_controller_day(benchmark::State& state)
         Set_up();
         Task_system_init();
         Run_all_pending_tasks();
-        task_table[RTIM_ID - 199].entry = Rtim_task;
-        task_table[ALRM_ID - 199].entry = Alarm_task;
-        task_table[HIST_ID - 199].entry = Hist_task;
-        task_table[REFR_ID - 199].entry = Refr_task;
+        Install_task(RTIM_ID, Rtim_task);
+        Install_task(ALRM_ID, Alarm_task);
+        Install_task(HIST_ID, Hist_task);
+        Install_task(REFR_ID, Refr_task);
         // The start-up order of the system monitor: the clock, the alarm task (twice: its
         // timers run from the second wake), history; then the refrigeration task's start as the
         // monitor forwards it.
@@ -515,7 +516,7 @@ void Timed_task(MSG_BUF* m)
 template <int... K>
 void Install_timed_tasks(std::integer_sequence<int, K...>)
 {
-    ((task_table[task_clocks[K].id - 199].entry = Timed_task<K>), ...);
+    (Install_task(task_clocks[K].id, Timed_task<K>), ...);
 }
 
 // INITIALIZE messages until the task's start state says it runs (at most three).

@@ -5,7 +5,9 @@
 // script bench_dbstartup.sh times the real program starting from it.
 #include "db/dbbind.h"
 #include "db/dbheap.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
+#include "db/dbload.h"
 #include "db/dbreset.h"
 #include "db/dbstartup.h"
 #include "db/dbver.h"

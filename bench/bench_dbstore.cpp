@@ -3,6 +3,7 @@
 // changed element current, and posting a whole heap row.
 #include "db/dbbind.h"
 #include "db/dbheap.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"

@@ -17,6 +17,7 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
+#include "tests/support/tasks.h"
 
 using BENCH_LNG_READER = int32_t (*)(const uint8_t*, int32_t, const char*, char*, int32_t);
 
@@ -33,7 +34,7 @@ inline void Bench_start_engine(uint8_t* frame, BENCH_LNG_READER reader)
     bAmxStyle = 1;
     lcd.type = LCD_MODE_C16;
     Lcd_init(frame);
-    task_table[MMIT_ID - 199].entry = Mmi_task;
+    Install_task(MMIT_ID, Mmi_task);
     for (int step = 0; step < 2; ++step) {
         MSG_BUF* m = nullptr;
         Get_buffer(POOL_TASK, &m);

@@ -20,6 +20,7 @@
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
 #include "screens/common/install.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void BM_Generic_read_list_refresh(benchmark::State& state)
 {
     Bench_start_engine(frame, Unzip_read_member);
     Screen_members_install();
-    Task_entry(IOID_ID).entry = Io_network_task;
+    Install_task(IOID_ID, Io_network_task);
     Large_device();
     Screen_show(SCN_01_1065);
     Refresh_request(REFRESH_ENTER);

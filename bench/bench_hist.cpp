@@ -35,6 +35,7 @@
 #include "host/host_timer.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
+#include "tests/support/tasks.h"
 
 namespace {
 constexpr uint32_t START_TICK = 1000;
@@ -205,7 +206,7 @@ void BM_Hist_week(benchmark::State& state)
         Set_up(true);
         Kernel_reset();
         Task_system_init();
-        task_table[HIST_ID - 199].entry = Hist_task;
+        Install_task(HIST_ID, Hist_task);
         const uint32_t t0 = Time_to_seconds();
         Set_values(t0);
         MSG_BUF* m = nullptr;
@@ -238,7 +239,7 @@ void Week_world()
     Set_up(true);
     Kernel_reset();
     Task_system_init();
-    task_table[HIST_ID - 199].entry = Hist_task;
+    Install_task(HIST_ID, Hist_task);
     week_start = Time_to_seconds();
     Set_values(week_start);
     MSG_BUF* m = nullptr;

@@ -16,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "control/hvac_task.h"
+#include "control/hvac/hvac_task.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"

@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "control/hvac_nodes.h"
-#include "control/hvac_task.h"
+#include "control/hvac/hvac_nodes.h"
+#include "control/hvac/hvac_task.h"
 #include "db/chg_refr_util.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -25,6 +25,7 @@
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "nodes/devslot.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void Installation()
     for (int32_t i = 0; i < PARM_DEF_COUNT; ++i)
         Db_set_row_default(i, DB_RESET_PLAIN);
     Task_system_init();
-    task_table[IOID_ID - 199].entry = Io_network_task;
+    Install_task(IOID_ID, Io_network_task);
     unit_type = UNIT_TYPE_CONTROLLER;
     pv::syst_81_cpu_type() = 1;
     pv::syst_io_network_status() = 255;

@@ -34,6 +34,7 @@
 #include "host/host_install.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/install.h"
+#include "tests/support/tasks.h"
 
 namespace {
 constexpr int32_t UNIT = 1;
@@ -232,7 +233,7 @@ void BM_Rtc_status_refresh(benchmark::State& state)
 {
     Bench_start_engine(frame, Unzip_read_member);
     Screen_members_install();
-    task_table[IOID_ID - 199].entry = Drop_network_message;
+    Install_task(IOID_ID, Drop_network_message);
     // The node's replies are stored into the working parameters as the program stores them.
     MMI_SERVICES services{};
     services.octl_store_reply = Octl_store_reply;

@@ -7,7 +7,7 @@
 //
 // BM_Check_io_point_timeouts: the watchdog over 226 module entries and 726 point entries, a
 // quarter of them silent beyond their time-out (target: 30 us or less).
-#include "control/iocalc.h"
+#include "control/common/iocalc.h"
 #include "db/dbcalcorder.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"

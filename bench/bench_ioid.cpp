@@ -20,6 +20,7 @@
 #include "kernel/msgbuf.h"
 #include "kernel/router.h"
 #include "win/ioid.h"
+#include "tests/support/tasks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,8 +105,8 @@ void BM_Ioid_node_read(benchmark::State& state)
     Task_system_init();
     this_unit_addr = UNIT;
     this_81_addr = UNIT;
-    task_table[IOID_ID - 199].entry = Ioid_task;
-    task_table[MMIT_ID - 199].entry = Give_back;
+    Install_task(IOID_ID, Ioid_task);
+    Install_task(MMIT_ID, Give_back);
     char dir[] = "/tmp/qz_bench_ioid_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) {
         state.SkipWithError("no directory");

@@ -11,7 +11,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "screens/common/install.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 
 extern "C" void Web_page_engine_install();
 extern "C" void Web_catalogue_install();

@@ -4,6 +4,7 @@
 #include "kernel/ktimer.h"
 #include "host/host_pump.h"
 #include "host/win_timer.h"
+#include "tests/support/tasks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ void Start_kernel()
     Os_buffer_reset();
     Clear_msg_stats();
     Task_system_init();
-    task_table[REFR_ID - 199].entry = Idle_refr;
+    Install_task(REFR_ID, Idle_refr);
 }
 
 void BM_send_run_release(benchmark::State& state)

@@ -9,6 +9,7 @@
 #include "db/chg_uconn.h"
 #include "bench/bench_plant.h"
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbstartup.h"
 #include "db/dbput.h"
@@ -28,6 +29,7 @@
 #include "host/host_pump.h"
 #include "host/host_reset.h"
 #include "tools/relay.h"
+#include "tests/support/tasks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,9 +93,9 @@ void Start_unit(int32_t type)
     this_unit_addr = type == 46 ? 100 : 0;
     this_81_addr = 0;
     this_81_connport = 1;
-    task_table[DBIF_ID - 199].entry = Dbif_task;
+    Install_task(DBIF_ID, Dbif_task);
     for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID})
-        task_table[t - 199].entry = Link_task;
+        Install_task(t, Link_task);
     Task_system_init();
     MSG_BUF* m = nullptr;
     Get_buffer(POOL_TASK, &m);
@@ -146,7 +148,7 @@ void Watched_dbif(MSG_BUF* m)
 [[noreturn]] void Run_controller()
 {
     Start_unit(81);
-    task_table[DBIF_ID - 199].entry = Watched_dbif;
+    Install_task(DBIF_ID, Watched_dbif);
     const ARRIVAL ready{-1, 0};
     if (write(reports[1], &ready, sizeof ready) != sizeof ready)
         std::_Exit(3);

@@ -6,7 +6,7 @@
 // with every nested change action.
 #include <benchmark/benchmark.h>
 
-#include "control/lite_task.h"
+#include "control/lite/lite_task.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

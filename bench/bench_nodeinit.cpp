@@ -34,6 +34,7 @@
 #include "system/qzc59x_init.h"
 #include "system/recinit.h"
 #include "bench/bench_world.h"
+#include "tests/support/tasks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -82,7 +83,7 @@ void Node(int32_t kind, int32_t position, int32_t address, const char* tag)
 void Install()
 {
     Task_system_init();
-    task_table[IOID_ID - 199].entry = Answer;
+    Install_task(IOID_ID, Answer);
     MMI_SERVICES s{};
     s.node_init_step = Node_init_step;
     Mmi_set_services(s);

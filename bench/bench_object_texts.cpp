@@ -8,7 +8,7 @@
 
 #include "bench/bench_engine.h"
 #include "bench/bench_plant.h"
-#include "web/pagetext.h"
+#include "web/common/object_texts.h"
 
 namespace {
 uint8_t frame[LCD_VIDEO_BUF_SIZE];

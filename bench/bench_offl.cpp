@@ -2,6 +2,7 @@
 // tree of 1,000 files in four levels, and "READHIST" of 100 pages (3 RAM pages, 97 archive pages),
 // with every reply message captured where it arrives.
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbreset.h"
@@ -17,6 +18,7 @@
 #include "kernel/router.h"
 #include "link/linkmsg.h"
 #include "system/offl.h"
+#include "tests/support/tasks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,10 +67,9 @@ std::string World()
     ok_to_access_db = 1;
     Hist_files_init();
     Hist_archive_limit_set();
-    for (int row = 1; row <= 38; ++row)
-        task_table[row].entry = Give_back;
-    task_table[DBIF_ID - 199].entry = Count_reply;
-    task_table[OFFL_ID - 199].entry = Offl_task;
+    Install_every_task(Give_back);
+    Install_task(DBIF_ID, Count_reply);
+    Install_task(OFFL_ID, Offl_task);
     Task_system_init();
     // 1,000 files spread over the base and four levels below it.
     std::string level = dir + "/";

@@ -16,14 +16,14 @@
 // defrost" and every reclaim stage in its flush), after twenty minutes of passes on the advancing
 // clock in which the suction groups and the condensers have staged up.  The counters say what
 // the timed passes worked on; a plant that is not in its working state is reported as an error.
-#include "control/condenser.h"
-#include "control/receiver.h"
-#include "control/refr_plant.h"
-#include "control/staging.h"
-#include "control/varspeed.h"
-#include "control/watercond.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
+#include "control/refr/condenser.h"
+#include "control/refr/receiver.h"
+#include "control/refr/refr_plant.h"
+#include "control/refr/staging.h"
+#include "control/refr/varspeed.h"
+#include "control/refr/watercond.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_task.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/parmdef.h"

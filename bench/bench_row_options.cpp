@@ -14,8 +14,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 namespace {
 uint8_t frame[LCD_VIDEO_BUF_SIZE];

@@ -18,6 +18,7 @@
 #include "Mmi/textupd.h"
 #include "Mmi/watch.h"
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbreset.h"

@@ -11,7 +11,7 @@
 #include "db/dbput.h"
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
-#include "web/xmlreport.h"
+#include "web/system/report_requests.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,9 +12,9 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
-#include "web/dynalarm.h"
-#include "web/dynstatus.h"
-#include "web/page.h"
+#include "web/alarms/log_rows.h"
+#include "web/system/status_rows.h"
+#include "web/engine/page.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
-#include "web/dyngnparm.h"
-#include "web/page.h"
+#include "tests/support/tasks.h"
+#include "web/engine/page.h"
+#include "web/nodes/gn_parameter_tabs.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void Large_case_controller()
 void BM_generic_settings_screen(benchmark::State& state)
 {
     Bench_start_engine(frame, Unzip_read_member);
-    Task_entry(IOID_ID).entry = Io_network_task;
+    Install_task(IOID_ID, Io_network_task);
     Large_case_controller();
     const TAB_DEF tab{SETTINGS_TYPE, 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40};
     int32_t n = 0;

@@ -8,8 +8,8 @@
 #include "bench/bench_engine.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
-#include "web/dyncomm.h"
-#include "web/page.h"
+#include "web/nodes/comm_rows.h"
+#include "web/engine/page.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "screens/common/install.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 extern "C" void Web_page_engine_install();
 extern "C" void Web_catalogue_install();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "db/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbheap.h"
 #include "db_gen/pv.h"
@@ -307,16 +306,6 @@ DB_STATUS Chg_rfct_dewpoint_method(PARM_CB_ARGS* args)
         Db_putval(1, used);
     if (pv::hvac_num_of_ahu() == 0)
         Db_putval(0, other);
-    return DB_AOK;
-}
-
-DB_STATUS Chg_rfct_dual_temp_ro_needed(PARM_CB_ARGS* args)
-{
-    if (args->written == 0 || !args->dims)
-        return DB_AOK;
-    // The relay of a circuit that exists.
-    const bool usable = Refr_point_owner_usable(rfct_dual_temp_ro, *args->dims);
-    Db_putval(usable ? Point_op_for_count(args) : DB_POINT_FREE, rfct_dual_temp_ro, DB_IDX_VECTOR, args->dims);
     return DB_AOK;
 }
 

@@ -76,13 +76,12 @@ void Chg_point_element_put(int32_t pnum, int32_t point, int32_t j, int32_t value
 int32_t Text_is_blank(const char* text);
 
 // Count actions: the count idiom on the unit's zone, return-air and supply-air sensors; one
-// allocate or free put per humidity or dewpoint sensor; the dewpoint method; the dual-temperature
-// relay of a circuit; the close-evaporators status reported to the front ends.
+// allocate or free put per humidity or dewpoint sensor; the dewpoint method; the close-evaporators
+// status reported to the front ends.
 DB_STATUS Chg_hvac_num_zone_sensors(PARM_CB_ARGS* args);
 DB_STATUS Chg_hvac_num_retn_sensors(PARM_CB_ARGS* args);
 DB_STATUS Chg_hvac_num_supp_sensors(PARM_CB_ARGS* args);
 DB_STATUS Chg_hvac_num_humi_sensors(PARM_CB_ARGS* args);
 DB_STATUS Chg_hvac_num_dept_sensors(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_dewpoint_method(PARM_CB_ARGS* args);
-DB_STATUS Chg_rfct_dual_temp_ro_needed(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfsg_close_evaps_status(PARM_CB_ARGS* args);

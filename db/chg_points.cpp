@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "db/chg_common.h"
-#include "db/chg_refr.h"
+#include "db/chg_refr_util.h"
 #include "db/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"

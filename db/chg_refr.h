@@ -41,15 +41,8 @@ constexpr int32_t CIRCUIT_TIMER_STOP = -1;
 // A rack exists from its first suction group to its last, a suction group while a rack holds it,
 // a circuit while it is one of its group's circuits.  Points and options belong to the object
 // their element names (the rack, the group, or the group and circuit of its indexes; the pack
-// node and float setting of rack r are element r of their group-sized rows).
-
-// Whether the element of point parameter pnum (its selection vector, or its indexes in order)
-// may hold a point: false when the element's object does not exist, or its style or type does not
-// use that point (condenser fans and averaging sensors without a condenser, a circuit's
-// controllers on a circuit of another type, the refrigeration valve outside a valve circuit).
-// The refrigeration actions allocate only where it holds, and free instead where it does not.
-bool Refr_point_owner_usable(int32_t pnum, const DIMS_VECTOR& v);
-bool Refr_point_owner_usable(int32_t pnum, const int32_t* idx, int32_t count);
+// node and float setting of rack r are element r of their group-sized rows).  Whether an element
+// may hold a point is Refr_point_owner_usable (db/chg_refr_util.h).
 
 // ---- Routines the actions share (each for the objects of the selection vector) --------------
 
@@ -176,6 +169,9 @@ DB_STATUS Chg_rfct_box_door_enable(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_box_door_shutdown(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_monitor_door_position(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_dual_temp_enable(PARM_CB_ARGS* args);
+// The dual-temperature relay of a circuit: allocated or freed as its count asks while the circuit
+// exists, freed otherwise.
+DB_STATUS Chg_rfct_dual_temp_ro_needed(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_shutdown_oi_type(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_fixture_type_num(PARM_CB_ARGS* args);
 DB_STATUS Chg_rfct_fixture_name_num(PARM_CB_ARGS* args);

@@ -403,6 +403,16 @@ DB_STATUS Chg_rfct_dual_temp_enable(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
+DB_STATUS Chg_rfct_dual_temp_ro_needed(PARM_CB_ARGS* args)
+{
+    if (args->written == 0 || !args->dims)
+        return DB_AOK;
+    // The relay of a circuit that exists.
+    const bool usable = Refr_point_owner_usable(rfct_dual_temp_ro, *args->dims);
+    Db_putval(usable ? Point_op_for_count(args) : DB_POINT_FREE, rfct_dual_temp_ro, DB_IDX_VECTOR, args->dims);
+    return DB_AOK;
+}
+
 DB_STATUS Chg_rfct_shutdown_oi_type(PARM_CB_ARGS* args)
 {
     int32_t g = 0, c = 0;

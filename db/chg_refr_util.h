@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "db/chg_common.h"
-#include "db/chg_refr.h"
 #include "db/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -26,6 +25,14 @@ inline bool Rf_circuit_ok(int32_t sg, int32_t ct) { return Rf_group_ok(sg) && ct
 
 // The action's selection vector (all 0 without one).
 inline DIMS_VECTOR Chg_vec(const PARM_CB_ARGS* a) { return a->dims ? *a->dims : DIMS_VECTOR{}; }
+
+// Whether the element of point parameter pnum (its selection vector, or its indexes in order)
+// may hold a point: false when the element's object does not exist, or its style or type does not
+// use that point (condenser fans and averaging sensors without a condenser, a circuit's
+// controllers on a circuit of another type, the refrigeration valve outside a valve circuit).
+// The refrigeration actions allocate only where it holds, and free instead where it does not.
+bool Refr_point_owner_usable(int32_t pnum, const DIMS_VECTOR& v);
+bool Refr_point_owner_usable(int32_t pnum, const int32_t* idx, int32_t count);
 
 inline int32_t Chg_mark(bool allocate) { return allocate ? DB_POINT_ALLOCATE : DB_POINT_FREE; }
 // Allocates (on) or frees (off) the element of a point parameter the vector selects.  An element

@@ -1,13 +1,9 @@
-// Object address texts and the rebuild of the point references.
+// Object address texts.
 //
 // An object address text names a parameter element by the codes of its dimensions with two-digit
 // 1-based indexes ("RK02SG03CT07"); a few parameters carry their own mask in the definition, a
 // text of plain characters and "%02d" index conversions that the table generator has checked.
 // The texts fill the 17-byte tag slots of the point kinds.
-//
-// Every assigned I/O point and node is held twice: forward, as its point number in a byte element
-// of the using parameter, and backward, in the back-reference tables (boot_anlg_pnum and
-// boot_anlg_dim1-3, the digi and octl siblings) that name the using element.
 #pragma once
 #include <cstdint>
 
@@ -27,8 +23,3 @@ char* Db_address_text(char* text, int32_t text_size, int32_t pnum, uint8_t i1, u
 // before any other "%" and before a fourth conversion.  Returns text.
 char* Db_mask_text(char* text, int32_t text_size, const char* mask, uint8_t i1, uint8_t i2,
                    uint8_t i3);
-
-// Writes every forward point reference again from the back-references, restores the alarm limits
-// that travel with their points and, when tags is set, marks unused address-table slots free and
-// rewrites the tags of the used ones.  Runs under the database lock.
-void Db_rebuild_point_refs(int32_t tags);

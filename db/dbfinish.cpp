@@ -7,20 +7,13 @@
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/dbstartup_services.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
-#include "host/host_reset.h"
 #include "kernel/kvars.h"
 
 namespace {
-// Set by the first formula renumbering of this run.
-uint8_t cal_upgrade_done = 0;
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbfinish", Db_finish_reset};
-
 // Parameter numbers the finishing steps use.
-constexpr int32_t PN_CAL_FORMULA_VERSION = 5400;
-constexpr int32_t PN_CAL_FORMULA_LINE = 5401;
 constexpr int32_t PN_ALOG_UNIT_HAS_ALARM = 7028;
 constexpr int32_t PN_ACFG_ACTION_COMP_STATE_SAVE = 7118;
 constexpr int32_t PN_ACFG_ACTION_COMP_STATE = 7119;
@@ -32,13 +25,7 @@ constexpr int32_t PN_OCTL_DM_CURRENT_VALUE = 4693;
 constexpr int32_t PN_HVAC_CT_NVOSTATUS = 3503, PN_HVAC_CT_NVOTEMPS = 3504, PN_HVAC_CT_NVOCHANVALS = 3506;
 constexpr int32_t PN_OCTL_DC_STATUS = 4310, PN_OCTL_DC_INPUT_VAL2 = 4313;
 
-// Formula operators renumbered by the upgrade.
-constexpr uint8_t CAL_OP_OLD_FIRST = 94, CAL_OP_OLD_LAST = 98, CAL_OP_OLD_SHIFT = 7;
-constexpr uint8_t CAL_OP_MID_FIRST = 107, CAL_OP_MID_LAST = 108;
-constexpr uint8_t CAL_FORMULA_VERSION_OLD = 3;
-constexpr int32_t CAL_MID_RENUMBER_BEFORE = 2050;
 constexpr int32_t CAL_POINTS = 96;
-constexpr int32_t CAL_LINES = 13;
 
 // Node kinds of a calculated point's I/O point.
 constexpr uint8_t CAL_NODE_DIGITAL = 0;
@@ -68,38 +55,6 @@ bool Ldp_valid(uint8_t t, int32_t p, uint8_t a2)
     }
 }
 }  // namespace
-
-void Db_finish_reset() { cal_upgrade_done = 0; }
-
-void Cal_formula_upgrade()
-{
-    const uint8_t version = pv::cal_formula_version();
-    if (cal_upgrade_done || version >= CAL_FORMULA_VERSION_NOW)
-        return;
-    cal_upgrade_done = 1;
-    for (int32_t c = 0; c < CAL_POINTS; ++c) {
-        if (pv::cal_formula_units(c) == 0)
-            continue;
-        for (int32_t line = 0; line < CAL_LINES; ++line) {
-            uint8_t& op = pv::cal_formula_line(c, line)[0];
-            if (version < CAL_FORMULA_VERSION_OLD && op >= CAL_OP_OLD_FIRST && op <= CAL_OP_OLD_LAST)
-                op = static_cast<uint8_t>(op + CAL_OP_OLD_SHIFT);
-        }
-        if (db_loaded_version < CAL_MID_RENUMBER_BEFORE) {
-            for (int32_t line = 0; line < CAL_LINES; ++line) {
-                uint8_t& op = pv::cal_formula_line(c, line)[0];
-                if (op >= CAL_OP_MID_FIRST && op <= CAL_OP_MID_LAST)
-                    op = static_cast<uint8_t>(op + 1);
-            }
-        }
-    }
-    Db_rebuild_point_links();
-    for (int32_t c = 0; c < CAL_POINTS; ++c)
-        if (pv::cal_formula_units(c) != 0 && db_startup_services.cal_formula_check)
-            db_startup_services.cal_formula_check(c + 1);
-    Db_count_parm_use(PN_CAL_FORMULA_LINE);
-    Db_putval(CAL_FORMULA_VERSION_NOW, PN_CAL_FORMULA_VERSION);
-}
 
 void Cal_points_to_bdpts()
 {
@@ -148,15 +103,6 @@ void Hist_points_revalidate()
         if (!keep && db_startup_services.hist_delete_point)
             db_startup_services.hist_delete_point(n);
     }
-}
-
-void Cal_formulas_check()
-{
-    if (!db_startup_services.cal_formula_check)
-        return;
-    for (int32_t c = 0; c < CAL_POINTS; ++c)
-        if (pv::cal_formula_units(c) != 0)
-            db_startup_services.cal_formula_check(c + 1);
 }
 
 void Db_startup_finish()

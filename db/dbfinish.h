@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-// Formula numbering of this build.
-constexpr uint8_t CAL_FORMULA_VERSION_NOW = 4;
 // Logged data points.
 constexpr int32_t HIST_LDP_COUNT = 600;
 // Alarm relays.
@@ -15,17 +13,9 @@ constexpr int32_t TASK_STATS_COUNT = 63;
 
 // Runs the finishing steps, in order, with the database lock held by the caller.
 void Db_startup_finish();
-// Renumbers the operators of old formulas, once per run of the program and only while the
-// database's formula numbering is older than this build's.
-void Cal_formula_upgrade();
-// Checks the formula of every calculated point in use (the start-up service's check).
-void Cal_formulas_check();
 // Writes each calculated point's value into the digital or analog point it addresses, unless
 // that point is overridden.
 void Cal_points_to_bdpts();
 // Re-creates every configured logged data point whose parameter still fits its node type and
 // deletes the others.
 void Hist_points_revalidate();
-
-// Forgets that the formula renumbering ran (program start and tests).
-void Db_finish_reset();

@@ -4,18 +4,17 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "db/dbaddr.h"
 #include "db/dbcalcorder.h"
-#include "db/dbfinish.h"
 #include "db/dbget.h"
 #include "db/dbheap.h"
 #include "db/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
+#include "db/dbpointrefs.h"
 #include "db/dbput.h"
 #include "db/dbresync.h"
-#include "db/dbstartup.h"
-#include "db/dbstream.h"
+#include "db/dbstartup_services.h"
+#include "db/dbstreamrec.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
@@ -717,6 +716,59 @@ void Db_convert_3_to_4(int32_t pnum, int32_t count1, int32_t count2)
         Direct_written(pnum);
 }
 
+namespace {
+// Set by the first formula renumbering of this run.
+uint8_t cal_upgrade_done = 0;
+
+// The parameters and the formula operators of the renumbering.
+constexpr int32_t PN_CAL_FORMULA_VERSION = 5400;
+constexpr int32_t PN_CAL_FORMULA_LINE = 5401;
+constexpr uint8_t CAL_OP_OLD_FIRST = 94, CAL_OP_OLD_LAST = 98, CAL_OP_OLD_SHIFT = 7;
+constexpr uint8_t CAL_OP_MID_FIRST = 107, CAL_OP_MID_LAST = 108;
+constexpr uint8_t CAL_FORMULA_VERSION_OLD = 3;
+constexpr int32_t CAL_MID_RENUMBER_BEFORE = 2050;
+constexpr int32_t CAL_LINES = 13;
+}  // namespace
+
+void Cal_formula_upgrade()
+{
+    const uint8_t version = pv::cal_formula_version();
+    if (cal_upgrade_done || version >= CAL_FORMULA_VERSION_NOW)
+        return;
+    cal_upgrade_done = 1;
+    for (int32_t c = 0; c < CAL_POINTS; ++c) {
+        if (pv::cal_formula_units(c) == 0)
+            continue;
+        for (int32_t line = 0; line < CAL_LINES; ++line) {
+            uint8_t& op = pv::cal_formula_line(c, line)[0];
+            if (version < CAL_FORMULA_VERSION_OLD && op >= CAL_OP_OLD_FIRST && op <= CAL_OP_OLD_LAST)
+                op = static_cast<uint8_t>(op + CAL_OP_OLD_SHIFT);
+        }
+        if (db_loaded_version < CAL_MID_RENUMBER_BEFORE) {
+            for (int32_t line = 0; line < CAL_LINES; ++line) {
+                uint8_t& op = pv::cal_formula_line(c, line)[0];
+                if (op >= CAL_OP_MID_FIRST && op <= CAL_OP_MID_LAST)
+                    op = static_cast<uint8_t>(op + 1);
+            }
+        }
+    }
+    Db_rebuild_point_links();
+    for (int32_t c = 0; c < CAL_POINTS; ++c)
+        if (pv::cal_formula_units(c) != 0 && db_startup_services.cal_formula_check)
+            db_startup_services.cal_formula_check(c + 1);
+    Db_count_parm_use(PN_CAL_FORMULA_LINE);
+    Db_putval(CAL_FORMULA_VERSION_NOW, PN_CAL_FORMULA_VERSION);
+}
+
+void Cal_formulas_check()
+{
+    if (!db_startup_services.cal_formula_check)
+        return;
+    for (int32_t c = 0; c < CAL_POINTS; ++c)
+        if (pv::cal_formula_units(c) != 0)
+            db_startup_services.cal_formula_check(c + 1);
+}
+
 void Db_post_load_fixup(const DB_STREAM* s)
 {
     if (!s || s->chain || s->load_type == DB_LOAD_STAMPED || s->load_type == DB_LOAD_IMAGE)
@@ -788,8 +840,12 @@ void Db_fixup_install()
 }
 
 namespace {
-// No stream loaded yet in this run.
-void Db_fixup_reset() { db_loaded_version = DB_BUILD_VERSION; }
+// No stream loaded yet in this run, and no formula renumbered.
+void Db_fixup_reset()
+{
+    db_loaded_version = DB_BUILD_VERSION;
+    cal_upgrade_done = 0;
+}
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbfixup", Db_fixup_reset};
 const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "db/dbfixup", Db_fixup_install};
 }  // namespace

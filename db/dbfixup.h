@@ -12,6 +12,16 @@ struct DB_STREAM;
 // build's own version until then.
 extern int32_t db_loaded_version;
 
+// Formula numbering of this build.
+constexpr uint8_t CAL_FORMULA_VERSION_NOW = 4;
+// Renumbers the operators of old formulas, once per run of the program and only while the
+// database's formula numbering is older than this build's (one step also by db_loaded_version):
+// the start-up's finishing steps run it, and the fix-up once the point references are rebuilt.
+void Cal_formula_upgrade();
+// Checks the formula of every calculated point in use (the start-up service's check): the
+// finishing steps run it, and the fix-up of a front end's load.
+void Cal_formulas_check();
+
 // Runs the fix-up for the stream just loaded (load type, chain record and version from `s`).
 void Db_post_load_fixup(const DB_STREAM* s);
 
@@ -31,5 +41,5 @@ void Db_convert_3_to_4(int32_t pnum, int32_t count1, int32_t count2);
 // formula renumbering of the start-up's finishing steps as the fix-up's (the load's services,
 // db/dbload.h): this module's row of the install table.  What the fix-up asks of the parts above
 // the database (its message box, the alarm class of an alarm definition) is in the start-up's
-// services (db/dbstartup.h); nothing is shown or converted while none is installed.
+// services (db/dbstartup_services.h); nothing is shown or converted while none is installed.
 void Db_fixup_install();

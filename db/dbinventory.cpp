@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "db/chg_cal.h"
+#include "db/calvocab.h"
 #include "db/dbheap.h"
 #include "db/dblayout.h"
 #include "db/dbpoint.h"

@@ -1,5 +1,6 @@
-// The stored layout: how the stored database describes itself, the run-time description of the
-// layout in use (`dbparm`), its build from the running build, and the check of a stored image.
+// The stored layout: how the stored database describes itself and the run-time description of the
+// layout in use (`dbparm`).  Its build from the running build and the check of a stored image
+// that fills it are in db/dblaybuild.h, above the heap and the flash image they use.
 //
 // The stored image describes itself in ordinary parameters: parm_addr (one address per stored
 // row), parm_count, parm_number, parm_dim1 to parm_dim3, parm_is, parm_esize, parm_eachaddr and
@@ -12,8 +13,6 @@
 #include <cstdint>
 
 #include "db/dbmem.h"
-
-struct DB_STREAM;
 
 // parm_is bits (MEMORY_CLASS).
 constexpr uint8_t MC_TYPE_MASK = 0x07;   // element type; 7 is invalid
@@ -73,6 +72,9 @@ struct DB_FCACHE {
 extern DB_FCACHE dbfcache;
 
 // ---- Table access (row counted from 0; outside the table reads give 0, writes are dropped).
+// Entry `row` of a table of `width`-byte numbers (1, 2 or 4) at virtual address `tab`: 0 for a
+// row outside the layout or an entry outside the memory.
+uint32_t Lay_table_entry(uint32_t tab, int32_t row, uint32_t width);
 uint32_t Lay_addr(int32_t row);
 void Lay_set_addr(int32_t row, uint32_t address);
 uint16_t Lay_pnum(int32_t row);
@@ -86,27 +88,15 @@ uint32_t Lay_word(uint32_t address);
 void Lay_set_word(uint32_t address, uint32_t value);
 
 // ---- The stored image header.
-// Sets the header fields a new stored database starts with (see the comments in dblayout.cpp).
-void Sram_hdr_init(const DB_STREAM* stream, bool full);
 // The address behind the heap: the database base - 256 + the header's size (the memory's size
 // when the header's is 0 or larger than the memory).
 uint32_t Db_heap_end_addr();
 
 // ---- The layout record.
-// Fills dbparm from the running build and marks it the build's.
-void Db_layout_build();
-// Finds the journal's last record and fill position (build: the build's journal area).
-void Dbfcache_scan(bool build);
-// Fills dbparm from the stored image and compares it with the build: dbparm.cnt 0 when the
-// image is unusable, dbparm.err the first finding (empty when the image is the build's).
-void Db_check_stored_layout();
 // The stored row of a parameter number: with the build's layout its definition row; otherwise
 // the row in the stored number table, or minus one minus the row where it would be inserted.
 int32_t Db_stored_row_of(int32_t pnum);
 
-// Puts the layout record, the journal bounds and the heap's test hooks back to their start-up
-// state (nothing describes the memory until the next build or check).
+// Puts the layout record and the journal bounds back to their start-up state (nothing describes
+// the memory until the next build or check).
 void Db_layout_reset();
-// The start-up state of everything the stored database's modules own: the layout record, the
-// heap's test hooks, the flash image's marks and file name, the load marks.
-void Db_store_reset();

@@ -8,10 +8,11 @@
 #include "db/dbconv.h"
 #include "db/dbheap.h"
 #include "db/dbimage.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbreset.h"
 #include "db/dbrules.h"
-#include "db/dbstream.h"
+#include "db/dbstreamrec.h"
 #include "db/dbver.h"
 #include "host/host_reset.h"
 #include "db_gen/pv.h"
@@ -663,3 +664,11 @@ void Db_load_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbload", Db_load_reset};
 }  // namespace
+
+void Db_store_reset()
+{
+    Db_layout_reset();
+    Db_heap_test_reset();
+    Fmem_reset();
+    std::memset(db_load_mark, 0, sizeof db_load_mark);
+}

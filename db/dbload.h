@@ -47,3 +47,7 @@ int32_t Db_load_end(DB_STREAM* s);                 // at the end marker: the loa
 // The working copy of a heap-class definition from stored row `row`: defaults first, then the
 // elements the stored row holds, index by index.
 void Db_carry_over_row(int32_t def_index, int32_t row);
+
+// The start-up state of everything the stored database's modules own: the layout record, the
+// heap's test hooks, the flash image's marks and file name, the load marks.
+void Db_store_reset();

@@ -6,7 +6,7 @@
 #include "db/dbmem.h"
 #include "db/dbphrase.h"
 #include "db/dbtypes.h"
-#include "db/dbunits.h"
+#include "db/dbunitmaps.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"

@@ -5,16 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "db/dbaddr.h"
 #include "db/dbbind.h"
 #include "db/dbclear.h"
 #include "db/dbfinish.h"
 #include "db/dbfixval.h"
 #include "db/dbheap.h"
 #include "db/dbimage.h"
-#include "db/dbload.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
+#include "db/dbload.h"
 #include "db/dbmem.h"
+#include "db/dbpointrefs.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/dbresync.h"
@@ -36,7 +37,6 @@
 uint8_t db_is_initialized = 0;
 uint8_t startup_uconns[4] = {};
 char load_fname12[13] = "";
-DB_STARTUP_SERVICES db_startup_services;
 
 namespace {
 // The key the shown start-up box waits for (0 none).
@@ -47,7 +47,6 @@ void Db_startup_reset()
     db_is_initialized = 0;
     std::memset(startup_uconns, 0, sizeof startup_uconns);
     load_fname12[0] = '\0';
-    db_startup_services = DB_STARTUP_SERVICES{};
     boot_awaited_key = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbstartup", Db_startup_reset};

@@ -8,14 +8,7 @@
 #include <cstdint>
 
 #include "db/dbargs.h"
-
-// Data-type row that shows a value of each unit code with one decimal.
-constexpr int F2PTYPE_PER_UNITS_COUNT = 25;
-extern const uint8_t f2ptype_per_units[F2PTYPE_PER_UNITS_COUNT];
-
-// Unit code of each analog value type 1 to 63 (entry t - 1 for value type t).
-constexpr int DBUNITS_PER_SITYP_COUNT = 63;
-extern const uint8_t dbunits_per_sityp[DBUNITS_PER_SITYP_COUNT];
+#include "db/dbunitmaps.h"
 
 // Points the unit settings of the data-type rows (`dbu`) at the storage of the parameters
 // `syst_mmiunits_pres` and `syst_mmiunits_temp`.  The operations below call it on their first

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/dblayout.h"
 #include "db/dbheap.h"
-#include "db/dbstartup.h"
+#include "db/dbstartup_services.h"
 #include "db/dbstream.h"
 #include "host/host_reset.h"
 #include "db_gen/pv.h"

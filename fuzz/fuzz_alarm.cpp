@@ -11,6 +11,7 @@
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
+#include "tests/support/tasks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,7 @@ void Start()
     Db_bind_kernel_vars();
     Task_system_init();
     Run_all_pending_tasks();
-    task_table[ALRM_ID - 199].entry = Alarm_task;
+    Install_task(ALRM_ID, Alarm_task);
     for (int i = 0; i < 2; ++i) {
         MSG_BUF* m = nullptr;
         Get_buffer(POOL_TASK, &m);

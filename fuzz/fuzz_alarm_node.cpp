@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_db_state.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
+#include "tests/support/tasks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +63,7 @@ void Start()
     Db_bind_kernel_vars();
     Task_system_init();
     Run_all_pending_tasks();
-    task_table[ALRM_ID - 199].entry = Alarm_task;
+    Install_task(ALRM_ID, Alarm_task);
     alarm_source_services.rack_hold_running = [](int32_t) { return hold; };
     alarm_source_services.case_hold_running = [](int32_t, int32_t, int32_t) { return hold; };
 }

@@ -7,6 +7,7 @@
 #include "system/byteorder.h"
 #include "kernel/kernel.h"
 #include "host/host_console.h"
+#include "tests/support/tasks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Db_set_row_default(i, DB_RESET_PLAIN);
         Db_bind_kernel_vars();
         Task_system_init();
-        for (int row = 1; row <= 38; ++row)
-            task_table[row].entry = [](MSG_BUF* m) { Release_buffer(m, Current_task_id()); };
+        Install_every_task([](MSG_BUF* m) { Release_buffer(m, Current_task_id()); });
         started = true;
     }
     if (size < HEADER_BYTES)

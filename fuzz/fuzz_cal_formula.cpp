@@ -5,7 +5,7 @@
 // must leave exactly one separating line at position 2 to 10 besides that, and every write it
 // refuses must leave the line as it was.  The point is computed on the line as delivered and
 // after every write: the calculation reads only the 13 lines and the tables.
-#include "control/iocalc.h"
+#include "control/common/iocalc.h"
 #include "db/chg_cal.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -2,7 +2,9 @@
 // its defaults with its layout built, taken once and put back before each input.
 #pragma once
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
+#include "db/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbreset.h"
 #include "db/dbver.h"

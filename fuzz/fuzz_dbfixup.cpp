@@ -6,6 +6,7 @@
 #include "db/dbbind.h"
 #include "db/dbcalcorder.h"
 #include "db/dbfixup.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbreset.h"

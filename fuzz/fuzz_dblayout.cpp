@@ -4,7 +4,9 @@
 // may finish a pending heap operation, which must stay in the memory.  After a usable image the
 // stored-row search and the version record read the stored layout.
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
+#include "db/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbreset.h"
 #include "db/dbver.h"

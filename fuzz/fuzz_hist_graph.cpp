@@ -24,6 +24,7 @@
 #include "kernel/kernel.h"
 #include "kernel/router.h"
 #include "tests/support/mmi_phrases.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ void Start_world()
     Qz_install_phrases();
     Task_system_init();
     Lcd_init(nullptr);
-    task_table[MMIT_ID - 199].entry = Mmi_task;
-    task_table[DBIF_ID - 199].entry = Drop;
+    Install_task(MMIT_ID, Mmi_task);
+    Install_task(DBIF_ID, Drop);
     Hist_graph_set_decoder(Hist_decode_samples);
     for (int step = 0; step < 2; ++step) {
         MSG_BUF* m = nullptr;

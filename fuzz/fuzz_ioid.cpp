@@ -13,6 +13,7 @@
 #include "kernel/kvars.h"
 #include "kernel/router.h"
 #include "win/ioid.h"
+#include "tests/support/tasks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -97,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Run_all_pending_tasks();
     this_unit_addr = UNIT;
     this_81_addr = UNIT;
-    task_table[IOID_ID - 199].entry = Ioid_task;
-    task_table[MMIT_ID - 199].entry = [](MSG_BUF* m) { Release_buffer(m, MMIT_ID); };
+    Install_task(IOID_ID, Ioid_task);
+    Install_task(MMIT_ID, [](MSG_BUF* m) { Release_buffer(m, MMIT_ID); });
     Configure();
     for (int steps = 0; in.More() && steps < 64; ++steps) {
         switch (in.Byte() % 6) {

@@ -3,6 +3,7 @@
 // message buffer it does not keep comes back.
 #include "db/chg_uconn.h"
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
@@ -22,6 +23,7 @@
 #include "host/host_reset.h"
 #include "host/host_timer.h"
 #include "host/win_timer.h"
+#include "tests/support/tasks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -57,9 +59,8 @@ void Reset_world(bool front_end, uint8_t peers)
     unit_type = front_end ? 46 : 81;
     this_unit_addr = front_end ? 100 : 0;
     this_81_connport = 1;
-    for (int row = 1; row <= 38; ++row)
-        task_table[row].entry = Give_back;
-    task_table[DBIF_ID - 199].entry = Dbif_task;
+    Install_every_task(Give_back);
+    Install_task(DBIF_ID, Dbif_task);
     Task_system_init();
     MSG_BUF* m = nullptr;
     if (!Get_buffer(POOL_TASK, &m))

@@ -55,6 +55,7 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "mmi_gen/mmi_ids.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ void Start_world()
     get_table[GEF_Get_grid_value - MMI_GET_FIRST] = Plan_value;
     Mmi_install_function_tables({nullptr, get_table.data(), nullptr, nullptr, init_table.data(), nullptr, nullptr});
     plan = GRID_PLAN{};
-    task_table[MMIT_ID - 199].entry = Mmi_task;
+    Install_task(MMIT_ID, Mmi_task);
     for (int step = 0; step < 2; ++step) {
         MSG_BUF* m = nullptr;
         if (!Get_buffer(POOL_TASK, &m))

@@ -26,6 +26,7 @@
 #include "nodes/nodereply.h"
 #include "system/nodesteps.h"
 #include "tests/support/mmi_phrases.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void Start_world()
     Mmi_set_services(services);
     Task_system_init();
     Lcd_init(nullptr);
-    task_table[MMIT_ID - 199].entry = Mmi_task;
+    Install_task(MMIT_ID, Mmi_task);
     for (int step = 0; step < 2; ++step) {
         MSG_BUF* m = nullptr;
         if (!Get_buffer(POOL_TASK, &m))

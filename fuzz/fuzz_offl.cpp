@@ -2,6 +2,7 @@
 // text, run in a database folder of their own), the logged-point list (920) and page requests
 // (922).  Every reply stays within its payload and every buffer comes back.
 #include "db/dbbind.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbreset.h"
@@ -16,6 +17,7 @@
 #include "kernel/router.h"
 #include "link/linkmsg.h"
 #include "system/offl.h"
+#include "tests/support/tasks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +63,9 @@ void Reset_world()
     ok_to_access_db = 1;
     Hist_files_init();
     Hist_archive_limit_set();
-    for (int row = 1; row <= 38; ++row)
-        task_table[row].entry = Give_back;
-    task_table[DBIF_ID - 199].entry = Check_reply;
-    task_table[OFFL_ID - 199].entry = Offl_task;
+    Install_every_task(Give_back);
+    Install_task(DBIF_ID, Check_reply);
+    Install_task(OFFL_ID, Offl_task);
     Task_system_init();
 }
 }  // namespace

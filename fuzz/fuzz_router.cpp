@@ -2,6 +2,7 @@
 // check that every buffer comes back.
 #include "kernel/kernel.h"
 #include "kernel/router.h"
+#include "tests/support/tasks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Kernel_reset();
         Os_buffer_reset();
         Task_system_init();
-        for (int row = 1; row <= 38; ++row)
-            task_table[row].entry = [](MSG_BUF* m) { Release_buffer(m, Current_task_id()); };
+        Install_every_task([](MSG_BUF* m) { Release_buffer(m, Current_task_id()); });
         started = true;
     }
     if (size < 2)

@@ -24,6 +24,7 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "screens/common/install.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void Start_world()
     Mmi_build_tables();
     Task_system_init();
     Screen_members_install();
-    task_table[MMIT_ID - 199].entry = Capture_key;
+    Install_task(MMIT_ID, Capture_key);
     Screen_show(MMI_SCREEN_FIRST);
 }
 

@@ -1,8 +1,8 @@
 #include "fuzz/fuzz_world.h"
 
 #include "Mmi/mmiboot.h"
-#include "control/refr_task.h"
-#include "control/suction.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/suction.h"
 #include "db/dbbind.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
@@ -27,6 +27,7 @@
 #include "system/smon.h"
 #include "win/settings.h"
 #include "win/startup.h"
+#include "tests/support/tasks.h"
 
 #include <cerrno>
 #include <csignal>
@@ -412,11 +413,11 @@ void Fuzz_set_product_from(FUZZ_READER* in)
 void Fuzz_install_tasks()
 {
     for (int row = 1; row < TASK_ROWS; ++row)
-        task_table[row].entry = Give_back_body;
+        Install_task(Task_table_id(row), Give_back_body);
     for (TASK_ID id : {R232_ID, R485_ID, ETHR_ID, ETHL_ID, MODM_ID})
-        task_table[id - 199].entry = Link_body;
-    task_table[MMIT_ID - 199].entry = Mmi_body;
-    task_table[SMON_ID - 199].entry = Smon_task;
-    task_table[RTIM_ID - 199].entry = Rtim_task;
-    task_table[REFR_ID - 199].entry = Refr_task;
+        Install_task(id, Link_body);
+    Install_task(MMIT_ID, Mmi_body);
+    Install_task(SMON_ID, Smon_task);
+    Install_task(RTIM_ID, Rtim_task);
+    Install_task(REFR_ID, Refr_task);
 }

@@ -15,7 +15,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/util.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 
 #include <cstdlib>
 #include <string>

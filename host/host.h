@@ -22,8 +22,8 @@
 //   Host_set_after_dispatch, Host_set_exit_handler, Host_set_close_handler, Host_set_wait_hook,
 //   Host_dispatch_nested, Host_in_nested_pump, Host_leave_nested, Host_clear_messages.
 // Console and report levels (host_console.h)
-//   PcPrintf, Host_debug_output, Host_set_console_sink, Host_set_console_mirror,
-//   Host_set_console_fallback,
+//   PcPrintf, Host_debug_output, Host_debug_watched, Host_set_console_sink,
+//   Host_set_console_mirror, Host_set_console_fallback,
 //   Set_db_error_report_level, Db_error_report_wanted, Host_console_reset; the switches
 //   pcprintf_to_screen, pcprintf_to_file, useSession, session_out_full, szLogFile, iPcMon,
 //   mon_reads, mon_writes, mon_octl.

@@ -116,6 +116,8 @@ void Host_debug_output(const char* text)
 
 void Host_set_debug_stream(FILE* stream) { debug_stream = stream; }
 
+bool Host_debug_watched() { return debug_stream != nullptr; }
+
 int32_t Set_db_error_report_level(int32_t n)
 {
     if (n >= 0) {

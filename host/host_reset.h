@@ -27,9 +27,10 @@ enum RESET_RANK : int32_t {
     RESET_RANK_DB = 3,          // db/
     RESET_RANK_SUBSYSTEM = 4,   // nodes/, link/, alarm/, flash/, Mmi/, http/
     RESET_RANK_TASKS = 5,       // system/, control/
-    RESET_RANK_WEB = 6,         // web/
-    RESET_RANK_MEMBERS = 7,     // screens/
-    RESET_RANK_PROGRAM = 8,     // win/
+    RESET_RANK_FORMAT = 6,      // format/
+    RESET_RANK_WEB = 7,         // web/
+    RESET_RANK_MEMBERS = 8,     // screens/
+    RESET_RANK_PROGRAM = 9,     // win/
 };
 
 using RESET_FN = void (*)();

@@ -9,24 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
+WEB_LOGIN_TRACK web_login_account_tracks[WEB_LOGIN_ACCOUNTS];
+WEB_CLIENT_TRACK web_login_client_tracks[WEB_LOGIN_CLIENTS];
+
 namespace {
 constexpr uint32_t MS_PER_S = 1000;
-
-// The wrong codes in a row of one account or one client address.
-struct LOGIN_TRACK {
-    int32_t failures;        // wrong codes in a row, at most WEB_LOGIN_LOCK_FAILURES
-    uint32_t last_failure;   // host tick of the last one
-    uint32_t until;          // host tick before which no try is taken: the last one and its pause
-    int32_t refused;         // tries refused within the pause since the last console line
-};
-struct CLIENT_TRACK {
-    bool taken;                          // the place holds a client with wrong codes
-    char address[WEB_CLIENT_TEXT_SIZE];
-    LOGIN_TRACK track;
-};
-
-LOGIN_TRACK account_tracks[WEB_LOGIN_ACCOUNTS];
-CLIENT_TRACK client_tracks[WEB_LOGIN_CLIENTS];
 
 // The request being handled.
 char request_client[WEB_CLIENT_TEXT_SIZE];
@@ -36,27 +23,27 @@ bool request_refused = false;   // a check of it was refused within a pause
 
 // Within the pause: the time left is counted on the wrapping tick, and is never longer than the
 // longest pause (a track left for weeks whose tick came round is not taken as paused).
-bool Paused(const LOGIN_TRACK& t, uint32_t now)
+bool Paused(const WEB_LOGIN_TRACK& t, uint32_t now)
 {
     const uint32_t left = t.until - now;
     return t.failures > WEB_LOGIN_FREE_FAILURES && left != 0 && left <= WEB_LOGIN_LOCK_MS;
 }
 
 // A track whose last wrong code is older than the forgetting time starts afresh.
-void Age(LOGIN_TRACK& t, uint32_t now)
+void Age(WEB_LOGIN_TRACK& t, uint32_t now)
 {
     if (t.failures > 0 && now - t.last_failure >= WEB_LOGIN_FORGET_MS)
-        t = LOGIN_TRACK{};
+        t = WEB_LOGIN_TRACK{};
 }
 
-LOGIN_TRACK* Account_track(int32_t account)
+WEB_LOGIN_TRACK* Account_track(int32_t account)
 {
-    return account >= 1 && account < WEB_LOGIN_ACCOUNTS ? &account_tracks[account] : nullptr;
+    return account >= 1 && account < WEB_LOGIN_ACCOUNTS ? &web_login_account_tracks[account] : nullptr;
 }
 
-CLIENT_TRACK* Client_track(const char* address)
+WEB_CLIENT_TRACK* Client_track(const char* address)
 {
-    for (CLIENT_TRACK& c : client_tracks)
+    for (WEB_CLIENT_TRACK& c : web_login_client_tracks)
         if (c.taken && std::strcmp(c.address, address) == 0)
             return &c;
     return nullptr;
@@ -64,12 +51,12 @@ CLIENT_TRACK* Client_track(const char* address)
 
 // The client's place, taken when it has none: a free place, else the one whose last wrong code
 // is oldest, outside a pause where there is such.
-CLIENT_TRACK* Client_track_taken(const char* address, uint32_t now)
+WEB_CLIENT_TRACK* Client_track_taken(const char* address, uint32_t now)
 {
-    if (CLIENT_TRACK* c = Client_track(address))
+    if (WEB_CLIENT_TRACK* c = Client_track(address))
         return c;
-    CLIENT_TRACK* pick = nullptr;
-    for (CLIENT_TRACK& c : client_tracks) {
+    WEB_CLIENT_TRACK* pick = nullptr;
+    for (WEB_CLIENT_TRACK& c : web_login_client_tracks) {
         if (!c.taken) {
             pick = &c;
             break;
@@ -82,13 +69,13 @@ CLIENT_TRACK* Client_track_taken(const char* address, uint32_t now)
         if ((pick_paused && !paused) || (paused == pick_paused && older))
             pick = &c;
     }
-    *pick = CLIENT_TRACK{};
+    *pick = WEB_CLIENT_TRACK{};
     pick->taken = true;
     std::snprintf(pick->address, sizeof pick->address, "%s", address);
     return pick;
 }
 
-void Count_failure(LOGIN_TRACK& t, uint32_t now)
+void Count_failure(WEB_LOGIN_TRACK& t, uint32_t now)
 {
     if (t.failures < WEB_LOGIN_LOCK_FAILURES)
         ++t.failures;
@@ -96,7 +83,7 @@ void Count_failure(LOGIN_TRACK& t, uint32_t now)
     t.until = now + Web_login_pause_after(t.failures);
 }
 
-bool Track_sane(const LOGIN_TRACK& t)
+bool Track_sane(const WEB_LOGIN_TRACK& t)
 {
     if (t.failures == 0)
         return t.last_failure == 0 && t.until == 0 && t.refused == 0;
@@ -106,7 +93,7 @@ bool Track_sane(const LOGIN_TRACK& t)
 }
 
 // One console line for a wrong code that opens a pause, with the tries refused since the last.
-void Report_pause(int32_t account, LOGIN_TRACK* a, CLIENT_TRACK& c)
+void Report_pause(int32_t account, WEB_LOGIN_TRACK* a, WEB_CLIENT_TRACK& c)
 {
     const uint32_t account_pause = a ? Web_login_pause_after(a->failures) : 0;
     const uint32_t client_pause = Web_login_pause_after(c.track.failures);
@@ -128,8 +115,8 @@ void Report_pause(int32_t account, LOGIN_TRACK* a, CLIENT_TRACK& c)
 
 void Web_login_reset()
 {
-    std::memset(account_tracks, 0, sizeof account_tracks);
-    std::memset(client_tracks, 0, sizeof client_tracks);
+    std::memset(web_login_account_tracks, 0, sizeof web_login_account_tracks);
+    std::memset(web_login_client_tracks, 0, sizeof web_login_client_tracks);
     request_client[0] = '\0';
     request_credentials_taken = true;
     request_counted = false;
@@ -156,18 +143,20 @@ bool Web_login_may_try(int32_t account)
     if (!request_credentials_taken)
         return false;
     const uint32_t now = Host_tick_ms();
-    LOGIN_TRACK* a = Account_track(account);
-    CLIENT_TRACK* c = Client_track(request_client);
+    WEB_LOGIN_TRACK* a = Account_track(account);
+    WEB_CLIENT_TRACK* c = Client_track(request_client);
     if (a)
         Age(*a, now);
     if (c)
         Age(c->track, now);
     if (c && c->track.failures == 0)
-        *c = CLIENT_TRACK{};
+        *c = WEB_CLIENT_TRACK{};
     const bool account_paused = a && Paused(*a, now);
     const bool client_paused = c && c->taken && Paused(c->track, now);
-    if (!account_paused && !client_paused)
+    if (!account_paused && !client_paused) {
+        QZ_ASSERT(Web_login_sane());
         return true;
+    }
     if (account_paused)
         ++a->refused;
     if (client_paused)
@@ -179,13 +168,13 @@ bool Web_login_may_try(int32_t account)
 
 void Web_login_outcome(int32_t account, bool found)
 {
-    LOGIN_TRACK* a = Account_track(account);
+    WEB_LOGIN_TRACK* a = Account_track(account);
     if (found) {
         // A right code forgets the wrong ones of its account and of its client.
         if (a)
-            *a = LOGIN_TRACK{};
-        if (CLIENT_TRACK* c = Client_track(request_client))
-            *c = CLIENT_TRACK{};
+            *a = WEB_LOGIN_TRACK{};
+        if (WEB_CLIENT_TRACK* c = Client_track(request_client))
+            *c = WEB_CLIENT_TRACK{};
         QZ_ASSERT(Web_login_sane());
         return;
     }
@@ -193,7 +182,7 @@ void Web_login_outcome(int32_t account, bool found)
         return;
     request_counted = true;
     const uint32_t now = Host_tick_ms();
-    CLIENT_TRACK* c = Client_track_taken(request_client, now);
+    WEB_CLIENT_TRACK* c = Client_track_taken(request_client, now);
     if (a)
         Count_failure(*a, now);
     Count_failure(c->track, now);
@@ -205,13 +194,13 @@ bool Web_login_refused() { return request_refused; }
 
 bool Web_login_sane()
 {
-    if (!Track_sane(account_tracks[0]) || account_tracks[0].failures != 0)
+    if (!Track_sane(web_login_account_tracks[0]) || web_login_account_tracks[0].failures != 0)
         return false;   // account 0 never matches and is never tracked
-    for (const LOGIN_TRACK& t : account_tracks)
+    for (const WEB_LOGIN_TRACK& t : web_login_account_tracks)
         if (!Track_sane(t))
             return false;
     for (int32_t k = 0; k < WEB_LOGIN_CLIENTS; ++k) {
-        const CLIENT_TRACK& c = client_tracks[k];
+        const WEB_CLIENT_TRACK& c = web_login_client_tracks[k];
         if (!Track_sane(c.track) || std::memchr(c.address, '\0', sizeof c.address) == nullptr)
             return false;
         if (!c.taken && (c.track.failures != 0 || c.address[0]))
@@ -219,7 +208,7 @@ bool Web_login_sane()
         if (c.taken && c.track.failures == 0)
             return false;
         for (int32_t j = 0; j < k; ++j)
-            if (c.taken && client_tracks[j].taken && std::strcmp(client_tracks[j].address, c.address) == 0)
+            if (c.taken && web_login_client_tracks[j].taken && std::strcmp(web_login_client_tracks[j].address, c.address) == 0)
                 return false;
     }
     return true;

@@ -14,6 +14,8 @@
 #pragma once
 #include <cstdint>
 
+#include "http/webconn.h"
+
 // A few mistyped codes cost nothing.
 constexpr int32_t WEB_LOGIN_FREE_FAILURES = 5;
 // The wrong code after the free ones opens a pause of 1 s, each further one twice the last
@@ -41,6 +43,23 @@ constexpr int32_t WEB_LOGIN_CLIENTS = 64;
 // Accounts are compared as bytes: only 1 to 255 can ever match, only those are tracked.
 constexpr int32_t WEB_LOGIN_ACCOUNTS = 256;
 
+// The wrong codes in a row of one account or one client address.
+struct WEB_LOGIN_TRACK {
+    int32_t failures;        // wrong codes in a row, at most WEB_LOGIN_LOCK_FAILURES
+    uint32_t last_failure;   // host tick of the last one
+    uint32_t until;          // host tick before which no try is taken: the last one and its pause
+    int32_t refused;         // tries refused within the pause since the last console line
+};
+struct WEB_CLIENT_TRACK {
+    bool taken;                          // the place holds a client with wrong codes
+    char address[WEB_CLIENT_TEXT_SIZE];
+    WEB_LOGIN_TRACK track;
+};
+// The tracks: one per account (place 0 unused: account 0 never matches), and the client
+// addresses with wrong codes.
+extern WEB_LOGIN_TRACK web_login_account_tracks[WEB_LOGIN_ACCOUNTS];
+extern WEB_CLIENT_TRACK web_login_client_tracks[WEB_LOGIN_CLIENTS];
+
 // The request cycle, around each request: the client's address ("" when unknown), and whether its
 // credentials are taken at all (false for a page of another site).
 void Web_login_request_begin(const char* client, bool credentials_taken);
@@ -56,5 +75,8 @@ void Web_login_outcome(int32_t account, bool found);
 // Whether a check of the current request was refused within a pause.
 bool Web_login_refused();
 
-// The tracks are consistent: counts in range, pauses no longer than the longest, addresses named.
+// The tracks are consistent: counts in range, a track without wrong codes empty, each pause the
+// one its count opens (so a lock ends no later than WEB_LOGIN_LOCK_MS after the wrong code that
+// opened it), client places taken exactly while they hold wrong codes, each address a terminated
+// text held by one place only.  Asserted (host/host_assert.h) after each check the tracks take.
 bool Web_login_sane();

@@ -2,12 +2,12 @@
 
 #include "db/dbget.h"
 #include "http/webstart.h"
+#include "http/xmlnum.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
 #include "host/host_file.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -47,11 +47,12 @@ int32_t Read_web_version(char* version, char* date)
     XML_DOC* doc = Xml_parse_text_n(text, n);
     if (!doc)
         return 0;
-    const char* epoch = Xml_attr(&doc->root, "epoch");
+    int64_t epoch = 0;
     Copy_text(version, Xml_attr(&doc->root, "webversion"));
-    if (epoch) {
+    // A malformed epoch counts as none: the time stamp's text stands instead.
+    if (Xml_int_text("epoch", Xml_attr(&doc->root, "epoch"), int64_t{0}, int64_t{UINT32_MAX}, &epoch) == XML_NUM_OK) {
         DATE_TIME dt;
-        Seconds_to_time(&dt, static_cast<uint32_t>(std::strtoul(epoch, nullptr, 10)));
+        Seconds_to_time(&dt, static_cast<uint32_t>(epoch));
         const int order = in_xml_request ? xml_date_format : Db_getval(syst_mmiunits_date);
         const int h24 = (in_xml_request ? xml_time_format : Db_getval(syst_mmiunits_time)) != 0;
         Format_date_time(date, WEB_VERSION_TEXT_SIZE, &dt, DATE_LAYOUT, order, h24);

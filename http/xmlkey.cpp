@@ -3,13 +3,13 @@
 #include "db/dbget.h"
 #include "http/pagesvc.h"
 #include "http/webver.h"
+#include "http/xmlnum.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "host/host_console.h"
 #include "host/host_reset.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 // The table in code order; Xml_keywords_init sorts it by name.  "type" is there twice.  The
@@ -168,8 +168,14 @@ XML_ACTION Built_in_handler(int32_t code)
     return nullptr;
 }
 
-// The number in a slot's text (as the controller reads numbers: leading digits, else 0).
-int32_t Slot_number(const XML_ARG& slot) { return std::atoi(slot.text); }
+// A format number of the request: the slot's number when it is one from 0 to last, else the
+// controller's own setting (a missing, malformed or larger number alike).
+uint8_t Format_number(const XML_ARG* args, int32_t code, uint8_t last, int32_t own)
+{
+    int32_t v = 0;
+    return Xml_arg_int(args, code, 0, static_cast<int32_t>(last), &v) == XML_NUM_OK ? static_cast<uint8_t>(v)
+                                                                                 : static_cast<uint8_t>(own);
+}
 }
 
 XML_ACTION Xml_handler_of(int32_t code)
@@ -312,16 +318,8 @@ void Xml_set_request_context(const XML_ARG* args)
     xml_current_lang = mmi_lang;
     mmi_lang = xml_lang;
 
-    const XML_ARG& tf = args[XK_TIME_FORMAT];
-    const auto time_format = static_cast<uint8_t>(Slot_number(tf));
-    xml_time_format = tf.set && time_format <= TIME_FORMAT_LAST
-                          ? time_format
-                          : static_cast<uint8_t>(Db_getval(syst_mmiunits_time));
-    const XML_ARG& df = args[XK_DATE_FORMAT];
-    const auto date_format = static_cast<uint8_t>(Slot_number(df));
-    xml_date_format = df.set && date_format <= DATE_FORMAT_LAST
-                          ? date_format
-                          : static_cast<uint8_t>(Db_getval(syst_mmiunits_date));
+    xml_time_format = Format_number(args, XK_TIME_FORMAT, TIME_FORMAT_LAST, Db_getval(syst_mmiunits_time));
+    xml_date_format = Format_number(args, XK_DATE_FORMAT, DATE_FORMAT_LAST, Db_getval(syst_mmiunits_date));
 
     const XML_ARG& units = args[XK_UNITS];
     const char u = units.set ? units.text[0] : '\0';

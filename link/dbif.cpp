@@ -16,6 +16,7 @@
 #include "link/unitcmd.h"
 #include "link/vip.h"
 #include "link/xfer.h"
+#include "host/host_assert.h"
 #include "host/host_console.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
@@ -794,22 +795,47 @@ void Dbif_task(MSG_BUF* msg)
         if (dbif_flush_timer < 0)
             Timer_create(&dbif_flush_timer, 0, Dbif_timer_callback);
         Xfer_init();
-        return;
+        break;
     case MSG_TIMER:
         if (Controller())
             Dbif_controller_timeout(msg);
         else
             Dbif_frontend_timeout(msg);
         Release_buffer(msg, DBIF_ID);
-        return;
+        break;
     case MSG_DATA:
         if (Controller() ? Dbif_controller_dispatch(msg) : Dbif_frontend_dispatch(msg))
             Release_buffer(msg, DBIF_ID);
-        return;
+        break;
     default:
         Release_buffer(msg, DBIF_ID);
-        return;
+        break;
     }
+    QZ_ASSERT(Dbif_sane());
+}
+
+bool Dbif_sane()
+{
+    for (uint8_t h : heard_from)
+        if (h > 1)
+            return false;
+    if (xfer_slot < 0 || xfer_slot > UCONN_SLOTS)
+        return false;
+    if (xfer_slot != 0 && xfer_code != UMSG_CONNECT_REQUEST && xfer_code != UMSG_REQUEST_81)
+        return false;
+    for (int32_t p : sched_period)
+        if (p < 1 || p > SCHED_DUE_NEVER / 2)
+            return false;
+    // Every slot free or holding a code within the table's limits, as every write of it is.
+    const int32_t row = Db_parm_index(syst_uconn_info);
+    if (row < 0)
+        return false;
+    for (int s = 1; s <= UCONN_SLOTS; ++s) {
+        const int32_t code = pv::syst_uconn_info(s);
+        if (code != UCONN_NONE && (code < parm_def[row].min_value || code > parm_def[row].max_value))
+            return false;
+    }
+    return true;
 }
 
 void Dbif_timer_callback(int32_t id) { Send_timer_msg(DBIF_ID, id); }

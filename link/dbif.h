@@ -76,6 +76,15 @@ bool Dbif_may_change(int unit, int port, const char* what);
 // Requests refused by Dbif_may_change since the start.
 extern uint32_t refused_changes;
 
+// The connection slots' invariant: every `heard_from` 0 or 1; the slot of a running transfer one
+// of the three, running an upload (821) or a LOCAL_TO_46 (831); every scheduler period at least a
+// second and within what Dbif_set_periods takes; every slot of the connection table free or
+// holding a code within the table's limits.  The table is a parameter that any put may set within
+// those limits, so a slot is not held to more (a code naming a front end, one slot per front end,
+// the running transfer's slot taken).  Asserted (host/host_assert.h) after each message the task
+// takes.
+bool Dbif_sane();
+
 // Sets the scheduler's periods from a text of up to four numbers of seconds separated by
 // commas ("120,30,20,20"); numbers missing or below 1 keep their period.  Used by tests that run
 // real programs with short time-outs.

@@ -1,9 +1,9 @@
 #include "link/xfer.h"
 
 #include "db/chg_uconn.h"
-#include "db/dbaddr.h"
 #include "db/dbcalcorder.h"
 #include "db/dbphrase.h"
+#include "db/dbpointrefs.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"
 #include "db/dbstream.h"

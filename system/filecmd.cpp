@@ -229,9 +229,10 @@ bool Final_state(uint8_t s)
     return s == FC_WRITE_DONE || s == FC_READ_LAST || s == FC_DIR_LAST || s == FC_DELETE_DONE ||
            s == FC_RENAME_DONE;
 }
+FCMD_SERVICES services;
 }  // namespace
 
-void (*fcmd_file_sent_hook)() = nullptr;
+void Fcmd_install_services(const FCMD_SERVICES& s) { services = s; }
 
 bool Fcmd_busy() { return op.open; }
 
@@ -423,8 +424,8 @@ int32_t Fcmd_client(MSG_BUF* m)
             Fcmd_close(0);
             PcPrintf("Operation successful\n");
             Message_phrase(FPH_Operation_Successful);
-            if (s == FC_WRITE_DONE && fcmd_file_sent_hook)
-                fcmd_file_sent_hook();
+            if (s == FC_WRITE_DONE && services.file_sent)
+                services.file_sent();
         } else {
             Fcmd_close(error);
             PcPrintf("Operation failed   code %d\n", error);

@@ -45,8 +45,12 @@ void Fcmd_timeout();
 // Closes the open operation (error 0: complete) and clears it.
 void Fcmd_close(uint8_t error);
 void Fcmd_reset();
-// Front end: runs each time a file was sent to the controller whole (the program sends the next
-// one of a series); null: nothing.
-extern void (*fcmd_file_sent_hook)();
+// What the file commands ask of the program above them, installed at start by its row of the
+// install table (host/host_install.h); an entry left null does nothing.
+struct FCMD_SERVICES {
+    // Front end: a file went to the controller whole (the program sends the next one of a series).
+    void (*file_sent)();
+};
+void Fcmd_install_services(const FCMD_SERVICES& services);
 // An operation is open.
 bool Fcmd_busy();

@@ -9,7 +9,10 @@ Three checks, each printing every fault it finds:
   of tests/, tools/, bench/ or fuzz/; firmware (every folder below the program's) includes no GUI
   toolkit or window-system header.  Within a folder, its sub-folders (screens/refr/,
   screens/common/, ...) include each other without a cycle: the check names each cycle with one
-  include of every step.
+  include of every step.  Inside a folder that tools/layers.py gives a module cycle limit (db/, a
+  sub-folder such as control/refr/), no set of modules (x.cpp with x.h) that include each other
+  round a cycle is larger than the limit: the check names the modules of each larger one and one
+  cycle through them with one include of every step.
 - links (when the tree has a CMakeLists.txt): the targets as CMake itself sees them, read from
   CMake's file API (the build tree's reply when --build names one that has it, else a configure
   of the tree in a scratch directory), so links written in any CMake file, through variables or
@@ -22,6 +25,8 @@ Three checks, each printing every fault it finds:
   this also catches a declaration or `extern` written by hand instead of an include.
 
 usage: check_layers.py [source root] [--build BUILD] [--symbols BUILD]
+       check_layers.py [source root] --modules FOLDER   (prints the include cycles among the
+                                                          modules of FOLDER, largest first)
 (nm from $NM, else from the path; cmake from $CMAKE, else from the path)
 """
 import json
@@ -34,7 +39,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from layers import OUTSIDE, PROGRAM_FOLDERS, RANKS, folder_of, may_reach  # noqa: E402
+from layers import MODULE_CYCLE_LIMITS, OUTSIDE, PROGRAM_FOLDERS, RANKS, folder_of, may_reach  # noqa: E402
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc", ".ipp"}
 FIRMWARE_FORBIDDEN = re.compile(r"^(Q[A-Za-z]*|qt[A-Za-z/]*|X11/|windows\.h|gtk/|wayland)")
@@ -164,9 +169,40 @@ def check_sub_folders(sub_edges):
     return faults
 
 
-def check_includes(root):
+def module_of(rel):
+    """The module of a path: the path without its suffix (db/dbheap for db/dbheap.cpp and .h)."""
+    return str(pathlib.PurePosixPath(rel).with_suffix(""))
+
+
+def module_cycle_faults(module_edges, limits):
+    """Faults for every include cycle of more modules than its folder's limit allows."""
+    faults = []
+    for folder, limit in sorted(limits.items()):
+        for part in module_cycles(module_edges, folder):
+            if len(part) <= limit:
+                continue
+            walk = cycle_through(part, module_edges)
+            steps = "; ".join(f"{module_edges[a][b]}" for a, b in zip(walk, walk[1:])
+                              if b in module_edges.get(a, {}))
+            faults.append(f"{folder}/: {len(part)} modules include each other in a cycle, more than its "
+                          f"limit of {limit}: {', '.join(part)}; one cycle through them: "
+                          f"{' -> '.join(walk)} ({steps})")
+    return faults
+
+
+def module_cycles(module_edges, folder):
+    """The strongly connected sets of modules below `folder`, largest first, counting only the
+    includes between them."""
+    prefix = folder.rstrip("/") + "/"
+    inside = {a: {b: ex for b, ex in to.items() if b.startswith(prefix)}
+              for a, to in module_edges.items() if a.startswith(prefix)}
+    return sorted(cycles(inside), key=lambda part: (-len(part), part))
+
+
+def check_includes(root, module_edges=None):
     faults = []
     sub_edges = {}
+    module_edges = {} if module_edges is None else module_edges
     for top in sorted(RANKS):
         base = root / top
         if not base.is_dir():
@@ -205,13 +241,16 @@ def check_includes(root):
                 if to == top and a and b and a != b:
                     sub_edges.setdefault(top, {}).setdefault(a, {}).setdefault(
                         b, f"{rel}:{no} includes {to_path}")
+                if to == top and module_of(rel.as_posix()) != module_of(to_path):
+                    module_edges.setdefault(module_of(rel.as_posix()), {}).setdefault(
+                        module_of(to_path), f"{rel}:{no} includes {to_path}")
                 if to in OUTSIDE:
                     faults.append(f"{rel}:{no}: {top}/ includes {name}, a file of {to}/, which is no "
                                   "part of the program")
                 elif folder_of(to) in RANKS and not may_reach(top, to):
                     faults.append(f"{rel}:{no}: {top}/ (rank {RANKS[top]}) includes {name} of "
                                   f"{folder_of(to)}/ (rank {RANKS[folder_of(to)]})")
-    return faults + check_sub_folders(sub_edges)
+    return faults + check_sub_folders(sub_edges) + module_cycle_faults(module_edges, MODULE_CYCLE_LIMITS)
 
 
 # ---- links, from CMake's file API ----
@@ -399,18 +438,29 @@ def check_symbols(root, build):
 
 def main(argv):
     args = argv[1:]
-    build = symbols = None
+    build = symbols = modules = None
     rest = []
     while args:
         a = args.pop(0)
-        if a in ("--build", "--symbols") and args:
+        if a in ("--build", "--symbols", "--modules") and args:
             if a == "--build":
                 build = pathlib.Path(args.pop(0)).resolve()
-            else:
+            elif a == "--symbols":
                 symbols = pathlib.Path(args.pop(0)).resolve()
+            else:
+                modules = args.pop(0)
         else:
             rest.append(a)
     root = pathlib.Path(rest[0] if rest else pathlib.Path(__file__).resolve().parent.parent).resolve()
+    if modules:
+        modules = modules.rstrip("/")
+        module_edges = {}
+        check_includes(root, module_edges)
+        parts = module_cycles(module_edges, modules)
+        for part in parts:
+            print(f"{len(part)}: {' '.join(part)}")
+        print(f"{modules}/: largest include cycle {len(parts[0]) if parts else 1} module(s)")
+        return 0
     if symbols:
         faults = check_symbols(root, symbols)
         what = "symbol(s) reach"

@@ -34,6 +34,14 @@ and prints those, range by range.  With --index as well it writes the member ind
   params_on_screens.txt  parameter | the screen fields that show it | the members whose own
                      body or condition row names it,
   flat_paths.txt     the old flat paths of DIR (from DIR/flat_paths.txt, every new path checked).
+With --web WEB (the web folder) as well, members.txt also lists the members of the web pages after
+the screens' ones: every builder of the dynamic screens (its types in the id column, kind
+web-builder), every row callback (kinds row-get, row-label, row-put, row-options, row-condition,
+tab-setup: the functions of those shapes that the headers of DIR and WEB declare or the page rows
+name) and every item condition (kind item-condition; a condition generated from its row points
+at the row), each with the file:line of its body, the flat path that file had, and the pages
+(dynamic types) or item arrays and pages (callbacks) that name it; flat_paths.txt then holds
+WEB/flat_paths.txt too.
 It refuses a members' folder without headers and a flat path whose new file is not there.
 
 It refuses, with one line per fault, what the firmware could not decode or what breaks the id
@@ -51,7 +59,7 @@ It also writes content_report.txt beside the tables: per screen group the screen
 the placeholders and the placeholders something targets, the phrases per language and the lists
 with a table; --report prints it.
 
-usage: gen_mmi.py --content DIR --headers DIR [--members DIR [--member-headers DIR]... [--index]]
+usage: gen_mmi.py --content DIR --headers DIR [--members DIR [--member-headers DIR]... [--index [--web DIR]]]
                   --out DIR [--params DIR] [--report]
 """
 
@@ -1380,6 +1388,9 @@ def write_member_index(args, names, faults):
     root = os.path.dirname(os.path.normpath(os.path.abspath(args.members)))
     os.makedirs(args.out, exist_ok=True)
     flat = read_flat_paths(args.members, root, faults)
+    web = getattr(args, 'web', None)
+    if web:
+        flat.update(read_flat_paths(web, root, faults))
     moved_to = {}
     for old, new in flat.items():
         for n in new:
@@ -1431,6 +1442,8 @@ def write_member_index(args, names, faults):
             for ident_used in set(IDENT.findall(text)):
                 if ident_used in by_name:
                     readers.setdefault(by_name[ident_used], set()).add(symbol)
+    if web:
+        lines += web_member_lines(args.members, web, root, moved_to, faults)
     write_if_changed(os.path.join(args.out, 'members.txt'), '\n'.join(lines) + '\n')
 
     p = ['# Every parameter that a screen field shows or a member reads or puts: parameter | the fields',
@@ -1446,11 +1459,119 @@ def write_member_index(args, names, faults):
 
     f = ['# The flat paths of the members\' folder (as older texts name them) and the files that hold',
          '# their content now: old path | new paths.  Written by tools/gen_mmi.py from ' +
-         os.path.basename(os.path.normpath(args.members)) + '/' + FLAT_PATHS + '.',
+         os.path.basename(os.path.normpath(args.members)) + '/' + FLAT_PATHS +
+         (' and ' + os.path.basename(os.path.normpath(web)) + '/' + FLAT_PATHS if web else '') + '.',
          'old path | new paths']
     for old in sorted(flat):
         f.append('%s | %s' % (old, ' '.join(flat[old])))
     write_if_changed(os.path.join(args.out, FLAT_PATHS), '\n'.join(f) + '\n')
+
+
+# ---- The web pages' members ----
+
+# The shapes of the row callbacks (web/engine/page.h) and of a tab's set-up, by return and
+# argument list.
+CALLBACK_SHAPE = (r'(uint8_t|void|int32_t)\s+([A-Za-z_]\w*)\s*\(\s*(FIELD_CTX\s*\*\s*\w*\s*(?:,\s*OPTION_LIST\s*\*\s*\w*\s*)?'
+                  r'|DIMS_VECTOR\s*\*\s*\w*\s*)\)')
+CALLBACK_DECL = re.compile(r'^' + CALLBACK_SHAPE + r'\s*;', re.M)
+CALLBACK_DEF = re.compile(r'^' + CALLBACK_SHAPE + r'\s*\{', re.M)
+ITEM_ROW = re.compile(r'^(Item_\w+)\s*\|\s*(.*?)(?:\s*\|\s*(hand))?\s*$')
+ROW_CALLBACK_COLUMNS = {'get': 'row-get', 'lbl': 'row-label', 'put': 'row-put', 'opts': 'row-options',
+                        'cond': 'row-condition'}
+SLOT_CALLBACK_COLUMNS = {'cond': 'row-condition', 'setup': 'tab-setup'}
+
+
+def callback_kind(ret, args):
+    """The kind of a row callback by its shape."""
+    if 'DIMS_VECTOR' in args:
+        return 'tab-setup'
+    if 'OPTION_LIST' in args:
+        return 'row-options'
+    return {'uint8_t': 'row-condition', 'int32_t': 'row-put', 'void': 'row-get'}[ret]
+
+
+def source_files(dirs, suffix):
+    for d in dirs:
+        for path in sorted(glob.glob(os.path.join(d, '**', '*' + suffix), recursive=True)):
+            with open(path, encoding='utf-8') as f:
+                yield path, f.read()
+
+
+def web_member_lines(members_dir, web_dir, root, moved_to, faults):
+    """The rows of the web pages' members for members.txt: the builders of the dynamic screens,
+    the row callbacks and the item conditions."""
+    import gen_pages
+    rel = lambda p: os.path.relpath(p, root).replace(os.sep, '/')
+    try:
+        builder_rows = gen_pages.read_builder_rows(web_dir)[0]
+        page_files = sorted(glob.glob(os.path.join(members_dir, '**', '*.page.txt'), recursive=True))
+        arrays, pages, _roles, _order = gen_pages.parse_files(page_files)
+    except gen_pages.Fault as e:
+        faults.add(web_dir, str(e))
+        return []
+    # Who names what: the pages by dynamic type, the arrays and pages by callback.
+    pages_of_type, users, used_as = {}, {}, {}
+    for pname, page in pages.items():
+        for _label, kv, _where in page['slots']:
+            if 'dyn' in kv and 'pending' not in kv:
+                pages_of_type.setdefault(int(kv['dyn']), set()).add(pname)
+            for col, kind in SLOT_CALLBACK_COLUMNS.items():
+                if kv.get(col):
+                    users.setdefault(kv[col], set()).add(pname)
+                    used_as.setdefault(kv[col], kind)
+    for aname, arr in arrays.items():
+        for r in arr['rows']:
+            for col, kind in ROW_CALLBACK_COLUMNS.items():
+                name = r.get(col)
+                if name and name not in ('nullptr', 'none'):
+                    users.setdefault(name, set()).add(aname)
+                    used_as.setdefault(name, kind)
+    # The callbacks: declared by a header of the members or the web folder, or named by a row.
+    shapes, bodies = {}, {}
+    for path, text in source_files([members_dir, web_dir], '.h'):
+        for m in CALLBACK_DECL.finditer(text):
+            shapes.setdefault(m.group(2), callback_kind(m.group(1), m.group(3)))
+    for path, text in source_files([members_dir, web_dir], '.cpp'):
+        for m in CALLBACK_DEF.finditer(text):
+            bodies.setdefault(m.group(2), '%s:%d' % (rel(path), text.count('\n', 0, m.start()) + 1))
+    item_rows = {}
+    for path, text in source_files([members_dir], '.items.cond.txt'):
+        for no, line in enumerate(text.split('\n'), 1):
+            m = ITEM_ROW.match(line)
+            if m:
+                item_rows[m.group(1)] = ('%s:%d' % (rel(path), no), m.group(3) == 'hand')
+
+    def old_path(where):
+        return ' '.join(moved_to.get(where.split(':')[0], [])) or '-'
+
+    lines = ['# The members of the web pages: for a builder of the dynamic screens the types it builds',
+             '# (id) and the pages whose tabs name them; for a row callback or item condition the item',
+             '# arrays and pages that name it (last column).']
+    types_of = {}
+    for r in builder_rows:
+        types_of.setdefault(r['builder'], []).append((r['first'], r['last'], r['body']))
+    for builder in sorted(types_of, key=lambda b: types_of[b][0][0]):
+        spans = types_of[builder]
+        ids = ','.join(str(f) if f == l else '%d-%d' % (f, l) for f, l, _b in spans)
+        names = sorted({p for f, l, _b in spans for n in range(f, l + 1) for p in pages_of_type.get(n, ())})
+        where = spans[0][2]
+        lines.append('%s | %s | web-builder | %s | %s | %s' % (ids, builder, where, old_path(where),
+                                                               ' '.join(names) or '-'))
+    names = set(shapes) | set(used_as) | set(item_rows)
+    for name in sorted(names):
+        if name.startswith('Item_'):
+            kind = 'item-condition'
+        else:
+            kind = used_as.get(name) if used_as.get(name) == 'row-label' else shapes.get(name) or used_as.get(name)
+        if name in bodies:
+            where = bodies[name]
+        elif name in item_rows and not item_rows[name][1]:
+            where = item_rows[name][0]   # generated from its row
+        else:
+            where = 'inert'
+        lines.append('- | %s | %s | %s | %s | %s' % (name, kind, where, old_path(where) if where != 'inert' else '-',
+                                                     ' '.join(sorted(users.get(name, ()))) or '-'))
+    return lines
 
 
 def print_inert(inert, out=sys.stdout, width=100):
@@ -1618,6 +1739,8 @@ def main():
     ap.add_argument('--stamp', help='with --placeholders: written when the check passes')
     ap.add_argument('--index', action='store_true',
                     help='with --members: write the member index instead of the tables')
+    ap.add_argument('--web', help='with --index: the web folder, whose builders, row callbacks and '
+                    'item conditions the index lists too')
     args = ap.parse_args()
     faults = build(args)
     for f in faults:

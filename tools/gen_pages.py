@@ -40,7 +40,22 @@ columns came from.
 Every name is checked: parameters against db/params/parameters.txt, phrases and lists against
 the MMI's name lists.  Every array must agree, row by row, with its entry of the check list
 (tools/page_arrays.check); an array missing from the files is listed in the output as not yet
-written.
+written.  With "--web DIR" (the web folder) the dynamic types that page slots name without a
+builder are listed with the inert callbacks ("534 dynamic").
+
+With "--builders DIR --out FILE" instead, it compiles the dispatch table of the dynamic screens:
+the rows that the builders' headers below DIR (the web folder) declare beside their builders,
+
+  inline constexpr DYN_BUILDER_ROW <FEATURE>_DYN_ROWS[] = {
+      {FIRST_TYPE, LAST_TYPE, Dyn_builder},
+  };
+
+each type written with a named constant of a header below DIR (a sum or difference of such
+constants and numbers), into one table of the builder by type (dyn_builders, from DYN_TYPE_FIRST to
+DYN_TYPE_LAST of web/engine/dynamic_screens.h).  It refuses a type written as a bare number or
+with a name it cannot resolve, a type outside the range, first above last, a type that two rows
+claim, a row whose builder has no body below DIR, and a builder of the dynamic-screen shape
+(Dyn_*) defined below DIR that no row names.
 """
 import argparse
 import pathlib
@@ -413,7 +428,186 @@ def c_row(r, params, phrases, lists, array_edit, where):
              num("indent", 0), edit, num("refresh", 0), num("access", 0)))
 
 
+# ---- The dispatch table of the dynamic screens ------------------------------------------------
+
+DYN_TABLE = re.compile(r"\bDYN_BUILDER_ROW\s+(\w+)\s*\[\s*\]\s*=\s*\{(.*?)\};", re.S)
+DYN_ROW = re.compile(r"\{\s*([^{},]+?)\s*,\s*([^{},]+?)\s*,\s*([^{},]+?)\s*\}")
+TYPE_CONSTANT = re.compile(r"^\s*(?:inline\s+)?constexpr\s+(?:int32_t|int)\s+(\w+)\s*=\s*([^;]+);", re.M)
+# A builder of the dynamic-screen shape: (tab, selection, rows, extra_a, extra_b).
+BUILDER_BODY = re.compile(r"^int32_t\s+(Dyn_\w+)\s*\(\s*const\s+TAB_DEF\s*\*\s*\w*\s*,\s*DIMS_VECTOR\s*\*\s*\w*\s*,"
+                          r"\s*FIELD_CTX\s*\*\s*\w*\s*,\s*int32_t\s*\w*\s*,\s*int32_t\s*\w*\s*\)\s*\{", re.M)
+# The definition of a function (its name at the start of a line, its body following).
+FUNCTION_BODY = r"^[\w:<>*& ]*?\b{}\s*\([^;{{]*\)\s*(?:const\s*)?\{{"
+
+
+def without_comments(text):
+    """The text with its comments blanked, lines and columns kept."""
+    def blank(m):
+        return re.sub(r"[^\n]", " ", m.group(0))
+    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', lambda m: m.group(0) if m.group(0).startswith('"') else blank(m),
+                  text, flags=re.S)
+
+
+def line_of(text, pos):
+    return text.count("\n", 0, pos) + 1
+
+
+def web_sources(web_dir, suffix):
+    root = pathlib.Path(web_dir).resolve().parent
+    for path in sorted(pathlib.Path(web_dir).resolve().rglob("*" + suffix)):
+        yield path.relative_to(root).as_posix(), without_comments(path.read_text(encoding="utf-8"))
+
+
+def type_constants(web_dir):
+    """name -> (expression, file:line) of the integer constants the headers below web_dir define;
+    a name defined twice with different expressions maps to None."""
+    found = {}
+    for rel, text in web_sources(web_dir, ".h"):
+        for m in TYPE_CONSTANT.finditer(text):
+            name, expr = m.group(1), " ".join(m.group(2).split())
+            where = f"{rel}:{line_of(text, m.start())}"
+            if name in found and found[name] is not None and found[name][0] != expr:
+                found[name] = None
+            else:
+                found.setdefault(name, (expr, where))
+    return found
+
+
+def resolve_type(expr, constants, where, seen=()):
+    """The value of a type written with named constants (names and numbers joined by + and -); a
+    row's type (seen empty) may not be a bare number."""
+    terms = re.findall(r"([+-]?)\s*(\w+)", expr)
+    if not terms or re.sub(r"[\s+\-\w]", "", expr):
+        raise Fault(f"{where}: type '{expr}' is not a sum of named constants")
+    if not seen and len(terms) == 1 and terms[0][1].isdigit():
+        raise Fault(f"{where}: type {expr} is a bare number: name it with a constant")
+    value = 0
+    for sign, term in terms:
+        if term.isdigit():
+            v = int(term)
+        elif term in seen:
+            raise Fault(f"{where}: type constant {term} is defined by itself")
+        elif term not in constants:
+            raise Fault(f"{where}: unknown type constant {term}")
+        elif constants[term] is None:
+            raise Fault(f"{where}: type constant {term} has two values below the web folder")
+        else:
+            v = resolve_type(constants[term][0], constants, constants[term][1], seen + (term,))
+        value += -v if sign == "-" else v
+    return value
+
+
+def builder_bodies(web_dir):
+    """name -> file:line of each builder of the dynamic-screen shape defined below web_dir."""
+    found = {}
+    for rel, text in web_sources(web_dir, ".cpp"):
+        for m in BUILDER_BODY.finditer(text):
+            found.setdefault(m.group(1), f"{rel}:{line_of(text, m.start())}")
+    return found
+
+
+def function_body(web_dir, name):
+    """file:line of the definition of function `name` below web_dir, or None."""
+    pattern = re.compile(FUNCTION_BODY.format(re.escape(name)), re.M)
+    for rel, text in web_sources(web_dir, ".cpp"):
+        m = pattern.search(text)
+        if m:
+            return f"{rel}:{line_of(text, m.start())}"
+    return None
+
+
+def read_builder_rows(web_dir):
+    """The rows of the dynamic screens below web_dir, checked: a list of dicts (first, last,
+    builder, table, header, where, body), and the first and last type of the range."""
+    constants = type_constants(web_dir)
+    first_type = resolve_type("DYN_TYPE_FIRST", constants, "web/engine/dynamic_screens.h", ("range",))
+    last_type = resolve_type("DYN_TYPE_LAST", constants, "web/engine/dynamic_screens.h", ("range",))
+    bodies = builder_bodies(web_dir)
+    rows, tables, by_type = [], {}, {}
+    for rel, text in web_sources(web_dir, ".h"):
+        for t in DYN_TABLE.finditer(text):
+            where_table = f"{rel}:{line_of(text, t.start())}"
+            if t.group(1) in tables:
+                raise Fault(f"{where_table}: row table {t.group(1)} is also declared at {tables[t.group(1)]}")
+            tables[t.group(1)] = where_table
+            body = t.group(2)
+            if not DYN_ROW.search(body):
+                raise Fault(f"{where_table}: row table {t.group(1)} has no row")
+            for k, r in enumerate(DYN_ROW.finditer(body)):
+                where = f"{rel}:{line_of(text, t.start(2) + r.start())}"
+                first = resolve_type(r.group(1), constants, where)
+                last = resolve_type(r.group(2), constants, where)
+                builder = r.group(3)
+                if not re.fullmatch(r"[A-Za-z_]\w*", builder):
+                    raise Fault(f"{where}: '{builder}' is no builder name")
+                if first > last:
+                    raise Fault(f"{where}: types {first} to {last}: the first is above the last")
+                if first < first_type or last > last_type:
+                    raise Fault(f"{where}: types {first} to {last} are outside {first_type} to {last_type}")
+                body_at = bodies.get(builder) or function_body(web_dir, builder)
+                if not body_at:
+                    raise Fault(f"{where}: builder {builder} has no body below the web folder")
+                for n in range(first, last + 1):
+                    if n in by_type:
+                        other = by_type[n]
+                        raise Fault(f"{where}: type {n} is claimed twice: by {builder} here and by "
+                                    f"{other['builder']} at {other['where']}")
+                row = {"first": first, "last": last, "builder": builder, "table": t.group(1), "index": k,
+                       "header": rel, "where": where, "body": body_at,
+                       "names": (r.group(1), r.group(2))}
+                for n in range(first, last + 1):
+                    by_type[n] = row
+                rows.append(row)
+    if not rows:
+        raise Fault(f"{web_dir}: no dynamic-screen rows below this folder")
+    named = {r["builder"] for r in rows}
+    for name, where in sorted(bodies.items(), key=lambda kv: kv[1]):
+        if name not in named:
+            raise Fault(f"{where}: builder {name} is in no row of a *_DYN_ROWS table")
+    return rows, first_type, last_type
+
+
+def write_builder_table(web_dir, out):
+    rows, first_type, last_type = read_builder_rows(web_dir)
+    by_type = {n: r for r in rows for n in range(r["first"], r["last"] + 1)}
+    text = ["// Generated by tools/gen_pages.py --builders from the dynamic-screen rows of web/ (the",
+            "// *_DYN_ROWS tables beside the builders); do not edit.",
+            '#include "web/engine/dynamic_screens.h"']
+    text += [f'#include "{h}"' for h in sorted({r["header"] for r in rows} - {"web/engine/dynamic_screens.h"})]
+    text += ["", "const DYN_BUILDER dyn_builders[DYN_TYPE_COUNT] = {"]
+    for n in range(first_type, last_type + 1):
+        r = by_type.get(n)
+        if r:
+            text.append(f"    {r['table']}[{r['index']}].build,   // {n} {r['builder']} ({r['where']})")
+        else:
+            text.append(f"    nullptr,   // {n}")
+    text.append("};")
+    new = "\n".join(text) + "\n"
+    path = pathlib.Path(out)
+    if not path.exists() or path.read_text() != new:
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(new)
+    return rows
+
+
+def builders_main(argv):
+    ap = argparse.ArgumentParser(description="the dispatch table of the dynamic screens")
+    ap.add_argument("--builders", required=True, help="the web folder")
+    ap.add_argument("--out", required=True)
+    a = ap.parse_args(argv)
+    try:
+        rows = write_builder_table(a.builders, a.out)
+    except Fault as e:
+        print(f"gen_pages: {e}", file=sys.stderr)
+        return 1
+    types = sum(r["last"] - r["first"] + 1 for r in rows)
+    print(f"gen_pages: {types} dynamic types, {len({r['builder'] for r in rows})} builders")
+    return 0
+
+
 def main():
+    if "--builders" in sys.argv[1:]:
+        return builders_main(sys.argv[1:])
     ap = argparse.ArgumentParser()
     ap.add_argument("--rows", required=True)
     ap.add_argument("--params", required=True)
@@ -425,6 +619,7 @@ def main():
     ap.add_argument("--inert", help="where to list the callbacks left on the inert body")
     ap.add_argument("--screens", help="the MMI screen sources (*.scr) whose fields give open columns")
     ap.add_argument("--derived", help="where to write, row by row, where the columns came from")
+    ap.add_argument("--web", help="the web folder: list the dynamic types of page slots without a builder")
     a = ap.parse_args()
     try:
         files = sorted(pathlib.Path(a.rows).rglob("*.page.txt"))
@@ -464,8 +659,8 @@ def main():
         for h in a.callbacks:
             text = pathlib.Path(h).read_text()
             have |= set(re.findall(r"^\w+ (\w+)\((?:FIELD_CTX|DIMS_VECTOR)", text, re.M))
-            # The shared puts of web/itemcb.h are named by the dynamic rows too.
-            if pathlib.Path(h).name in ("webputs.h", "itemcb.h"):
+            # The shared puts of web/engine/item_callbacks.h are named by the dynamic rows too.
+            if pathlib.Path(h).name in ("webputs.h", "item_callbacks.h"):
                 declared_puts |= set(re.findall(r"^int32_t (\w+)\(FIELD_CTX\* ?\w*\);", text, re.M))
         if a.screens:
             item_conds = read_item_conditions(a.rows) | set(twins.values()) | {n for n in have if n.startswith("Item_")}
@@ -505,7 +700,7 @@ def main():
             path = pathlib.Path(h).resolve()
             # Headers beside the rows are included from the source root, others by folder and name.
             rel = path.relative_to(root) if path.is_relative_to(root) else pathlib.Path(*path.parts[-2:])
-            if rel.as_posix() != "web/itemcb.h":
+            if rel.as_posix() != "web/engine/item_callbacks.h":
                 out.append(f'#include "{rel.as_posix()}"')
         out += ["",
                "// Callbacks whose bodies have not been written: a condition holds, a get leaves the text",
@@ -513,8 +708,14 @@ def main():
                "namespace {"]
         out += [slots[k].format(n) for n, k in sorted(inert.items())]
         out += ["}  // namespace", ""]
+        unbuilt = []
+        if a.web:
+            built = {n for r in read_builder_rows(a.web)[0] for n in range(r["first"], r["last"] + 1)}
+            unbuilt = sorted({int(kv["dyn"]) for page in pages.values() for _label, kv, _where in page["slots"]
+                              if "dyn" in kv and "pending" not in kv and int(kv["dyn"]) not in built})
         if a.inert:
-            pathlib.Path(a.inert).write_text("".join(f"{n} {k}\n" for n, k in sorted(inert.items())))
+            pathlib.Path(a.inert).write_text("".join(f"{n} {k}\n" for n, k in sorted(inert.items())) +
+                                             "".join(f"{n} dynamic\n" for n in unbuilt))
         for name in order:
             arr = arrays[name]
             out.append(f"const SCREEN_ITEM items_{name}[] = {{")
@@ -622,6 +823,9 @@ def main():
             print(f"gen_pages: {len(missing)} arrays of the check list are not written yet")
         if inert:
             print(f"gen_pages: {len(inert)} row callbacks on the inert body (web_inert_members.txt)")
+        if unbuilt:
+            print(f"gen_pages: {len(unbuilt)} dynamic types of the pages without a builder: "
+                  f"{', '.join(map(str, unbuilt))} (web_inert_members.txt)")
     except Fault as e:
         print(f"gen_pages: {e}", file=sys.stderr)
         return 1

@@ -12,6 +12,7 @@ LAYERS = [
     ("db",),
     ("nodes", "link", "alarm", "flash", "Mmi", "http"),
     ("system", "control"),
+    ("format",),
     ("web",),
     ("screens",),
     ("vip",),
@@ -27,6 +28,18 @@ ALIASES = {"db_gen": "db", "mmi_gen": "Mmi", "lcd": "Mmi", "screens_gen": "scree
 # The folder of the program itself: everything below it is firmware, which includes no GUI toolkit.
 PROGRAM_FOLDERS = tuple(LAYERS[-1])
 FIRMWARE_FOLDERS = tuple(f for row in LAYERS[:-1] for f in row)
+
+# The most modules one include cycle may hold inside a folder (a module is a source and its header:
+# x.cpp and x.h are one module, a header alone is one too).  A cycle of modules can only be read,
+# tested and changed as one piece, so a folder keeps its cycles small: the layering check fails on
+# a strongly connected set of modules larger than the limit.  A key is a folder or a sub-folder
+# ("control/refr"); its modules are the files below it, and only includes between them count.
+MODULE_CYCLE_LIMITS = {
+    "db": 1,
+    "format": 1,
+    "nodes": 1,
+    "vip": 1,
+}
 
 # Folders that hold no part of the program: nothing in a ranked folder includes, links or calls them.
 OUTSIDE = ("tests", "tools", "bench", "fuzz")

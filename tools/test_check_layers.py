@@ -3,8 +3,8 @@
 include form, links written anywhere and in any CMake form, another folder's sources compiled
 into a library, includes of tests/ and tools/, toolkit headers in firmware, and calls that no
 include shows (a hand-written declaration or `extern`), which only the symbols of the built
-libraries reveal; and on sub-folders of one folder that include each other in a cycle.  A tree
-without any of these passes.
+libraries reveal; on sub-folders of one folder that include each other in a cycle; and on more
+modules of a folder in one include cycle than its limit.  A tree without any of these passes.
 
 usage: test_check_layers.py [C++ compiler]
 """
@@ -16,6 +16,9 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_layers.py"
+sys.path.insert(0, str(CHECK.parent))
+import check_layers  # noqa: E402
+from layers import MODULE_CYCLE_LIMITS  # noqa: E402
 
 
 def write(root, files):
@@ -50,8 +53,9 @@ INCLUDE_CASES = [
     ("tests", {"db/a.cpp": '#include "tests/support/fixture.h"\n'}, 1, "a file of tests/"),
     ("tools", {"win/a.cpp": '#include "../tools/relay.h"\n'}, 1, "a file of tools/"),
     ("toolkit", {"control/a.h": "#include <QString>\n"}, 1, "window-system header"),
-    ("sub-folders one way", {"db/x/a.h": '#include "db/y/b.h"\n#include "db/d.h"\n', "db/y/b.h": "",
-                             "db/d.h": '#include "db/x/a.h"\n'}, 0, "layering holds"),
+    ("sub-folders one way", {"kernel/x/a.h": '#include "kernel/y/b.h"\n#include "kernel/d.h"\n',
+                             "kernel/y/b.h": "", "kernel/d.h": '#include "kernel/x/a.h"\n'}, 0,
+     "layering holds"),
     ("sub-folder cycle", {"db/x/a.h": '#include "db/y/b.h"\n', "db/y/b.h": '#include "db/x/a.h"\n'}, 1,
      "db/: its sub-folders include each other in a cycle x -> y -> x (db/x/a.h:1 includes db/y/b.h; "
      "db/y/b.h:1 includes db/x/a.h)"),
@@ -60,6 +64,49 @@ INCLUDE_CASES = [
                                                     "db/z/c.cpp": '#include "db/x/a.h"\n'}, 1,
      "cycle x -> y -> z -> x"),
 ]
+
+
+def module_ring(count):
+    """`count` modules of db/ in one include cycle, each a source and its header: the headers of
+    even modules include the next header, the sources of odd ones do (both count), and every
+    source includes its own header (which is no step between modules)."""
+    files = {}
+    for k in range(count):
+        nxt = f'#include "db/m{(k + 1) % count}.h"\n'
+        files[f"db/m{k}.h"] = nxt if k % 2 == 0 else ""
+        files[f"db/m{k}.cpp"] = f'#include "db/m{k}.h"\n' + (nxt if k % 2 else "")
+    return files
+
+
+DB_LIMIT = MODULE_CYCLE_LIMITS["db"]
+INCLUDE_CASES += [
+    ("module cycle at the limit", module_ring(DB_LIMIT), 0, "layering holds"),
+    ("module cycle above the limit", module_ring(DB_LIMIT + 1), 1,
+     f"db/: {DB_LIMIT + 1} modules include each other in a cycle, more than its limit of {DB_LIMIT}: "
+     "db/m0, db/m1"),
+    ("module cycle above the limit, one step shown", module_ring(DB_LIMIT + 1), 1,
+     f"(db/m0.h:1 includes db/m1.h; db/m1.cpp:2 includes db/m{2 % (DB_LIMIT + 1)}.h"),
+]
+
+
+def module_limit_cases():
+    """A limit on a sub-folder counts only the includes between its own modules."""
+    edges = {
+        "control/refr/a": {"control/refr/b": "a includes b", "control/common/x": "a includes x"},
+        "control/refr/b": {"control/refr/c": "b includes c"},
+        "control/refr/c": {"control/refr/a": "c includes a"},
+        "control/common/x": {"control/refr/b": "x includes b", "control/common/y": "x includes y"},
+        "control/common/y": {"control/common/x": "y includes x"},
+    }
+    failures = []
+    got = check_layers.module_cycle_faults(edges, {"control/refr": 2, "control/common": 2})
+    if len(got) != 1 or not got[0].startswith("control/refr/: 3 modules include each other in a cycle, "
+                                              "more than its limit of 2: control/refr/a, control/refr/b, "
+                                              "control/refr/c;"):
+        failures.append(f"FAIL module limits of sub-folders: {got}")
+    if check_layers.module_cycle_faults(edges, {"control/refr": 3}):
+        failures.append("FAIL module limits of sub-folders: a cycle at the limit is a fault")
+    return failures
 
 # ---- links (a small CMake project, configured in a scratch directory) ----
 
@@ -167,6 +214,9 @@ def main():
         for label, extra, objects, rc, text in SYMBOL_CASES:
             jobs.append((f"symbol: {label}", rc, text, pool.submit(symbol_case, compiler, extra, objects)))
         failures = 0
+        for line in module_limit_cases():
+            print(line)
+            failures += 1
         for label, rc, text, job in jobs:
             got_rc, out = job.result()
             if got_rc != rc or text not in out:

@@ -283,6 +283,7 @@ def check_member_index(tmp):
     members = os.path.join(src, 'screens')
     shutil.copytree(os.path.join(ROOT, 'screens'), members)
     shutil.copytree(os.path.join(ROOT, 'web'), os.path.join(src, 'web'))
+    shutil.copytree(os.path.join(ROOT, 'format'), os.path.join(src, 'format'))
     out = os.path.join(tmp, 'index_out')
     faults = run_index(members, out)
     if faults:

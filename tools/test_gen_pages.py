@@ -52,9 +52,31 @@ KEPT = [("relay_output_settings", "list_level", "list="), ("hvac_method_0_1_fan"
 def run(rows, out, *extra):
     return subprocess.run([sys.executable, str(GEN), *extra, "--rows", str(rows), "--params", str(ROOT / "db/params"),
                            "--names", str(ROOT / "Mmi/content/names"), "--check", str(ROOT / "tools/page_arrays.check"),
-                           "--out", str(out), "--screens", str(ROOT / "Mmi/content/screens"), "--callbacks", str(ROOT / "web/itemcb.h"),
+                           "--out", str(out), "--screens", str(ROOT / "Mmi/content/screens"), "--callbacks", str(ROOT / "web/engine/item_callbacks.h"),
                            *[str(h) for h in sorted(ROOT.glob("screens/*/webputs.h"))]],
                           capture_output=True, text=True)
+
+
+def spoilt_inputs_refused(folder, cases, generate):
+    """Each case (file below folder, text replaced or None to append, replacement, message) spoils
+    one file, runs generate() and puts the file back: true when every run fails with a message
+    that holds the case's."""
+    for name, old, new, message in cases:
+        path = folder / name
+        keep = path.read_text()
+        if old is None:
+            path.write_text(keep + new)
+        else:
+            if old not in keep:
+                print(f"case '{message}': '{old}' is not in {name}")
+                return False
+            path.write_text(keep.replace(old, new, 1))
+        r = generate()
+        path.write_text(keep)
+        if r.returncode == 0 or message not in r.stderr:
+            print(f"not refused as expected: {message}\n{r.stderr}")
+            return False
+    return True
 
 
 def main():
@@ -86,21 +108,8 @@ def main():
             if (want == "parameter table") != (got == want) or (want != "parameter table" and want in got):
                 print(f"{array} {parm}: derived '{got}'")
                 return 1
-        for name, old, new, message in CASES:
-            path = rows / name
-            keep = path.read_text()
-            if old is None:
-                path.write_text(keep + new)
-            else:
-                if old not in keep:
-                    print(f"case '{message}': '{old}' is not in {name}")
-                    return 1
-                path.write_text(keep.replace(old, new, 1))
-            r = run(rows, tmp / "c.cpp")
-            path.write_text(keep)
-            if r.returncode == 0 or message not in r.stderr:
-                print(f"not refused as expected: {message}\n{r.stderr}")
-                return 1
+        if not spoilt_inputs_refused(rows, CASES, lambda: run(rows, tmp / "c.cpp")):
+            return 1
     print(f"{len(CASES)} spoilt inputs refused")
     return 0
 

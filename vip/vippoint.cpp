@@ -9,7 +9,7 @@
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
 #include "nodes/gnvalue.h"
-#include "web/gn_formats.h"
+#include "format/gn_formats.h"
 
 namespace {
 constexpr int32_t NODE_CLASS = 2;

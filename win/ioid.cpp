@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
-#include "control/iocalc.h"
+#include "control/common/iocalc.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -14,7 +14,7 @@
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/text.h"
-#include "web/xmlreport.h"
+#include "web/system/report_requests.h"
 #include "win/lcdgeom.h"
 
 #include "mmi_gen/mmi_ids.h"

@@ -33,7 +33,7 @@
 #include "system/rtim.h"
 #include "system/dbstage.h"
 #include "system/smon.h"
-#include "web/xmlunit.h"
+#include "web/system/unit_requests.h"
 #include "win/console.h"
 #include "win/dbfiles.h"
 #include "win/loaddb.h"
@@ -182,7 +182,13 @@ void Install_link_services()
         .reset_notice = Reset_notice,
         .staging_reply = Forward_staging_reply,
     });
-    fcmd_file_sent_hook = Send_next_definition_file;
+}
+
+// What the file commands ask of the program: a front end's Load Files sends the next file of its
+// series once one arrived whole.
+void Install_file_command_services()
+{
+    Fcmd_install_services(FCMD_SERVICES{Send_next_definition_file});
 }
 
 // The start-up progress lines of the history files and the ZIP extraction.
@@ -214,6 +220,7 @@ void Program_services_install()
     Install_web_host_services();
     Install_syst_services();
     Install_link_services();
+    Install_file_command_services();
 }
 
 bool Answer_startup_box(const char* text, int32_t key)

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
-#include "control/refr_task.h"
-#include "control/task_states.h"
+#include "control/refr/refr_task.h"
+#include "control/common/task_states.h"
 #include "db/dbput.h"
 #include "db/dbarray.h"
 #include "db/parmdef.h"

@@ -1,7 +1,7 @@
 // What the simulator's own web requests reach in the program: the Session commands, the database
 // files, the folder picker and the Simulator menu's task flags.
 #include "host/host_install.h"
-#include "web/simsvc.h"
+#include "web/system/sim_services.h"
 #include "win/browsedir.h"
 #include "win/dbfiles.h"
 #include "win/mainmenu.h"

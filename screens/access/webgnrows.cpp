@@ -8,9 +8,9 @@
 #include "screens/system/webputs.h"
 
 #include "host/host_install.h"
-#include "web/dynalmsetup.h"
-#include "web/dyngncopy.h"
-#include "web/dyngnparm.h"
+#include "web/alarms/setup_rows.h"
+#include "web/nodes/gn_copy_rows.h"
+#include "web/nodes/gn_parameter_tabs.h"
 
 extern "C" void Web_gn_row_puts_install()
 {

@@ -13,10 +13,10 @@
 #include "screens/history/webputs.h"
 #include "screens/system/files.h"
 #include "screens/system/webputs.h"
-#include "web/dynstatus.h"
-#include "web/itemcb.h"
-#include "web/webfiles.h"
-#include "web/dynusers.h"
+#include "web/system/status_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/system/web_files.h"
+#include "web/access/user_rows.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Put callbacks of the web rows of the user list and the unit's own commands (the contract of
-// web/itemcb.h; a refusal stores nothing and reports 6).
+// web/engine/item_callbacks.h; a refusal stores nothing and reports 6).
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 // Deletes user index2 (1 to the count): the later users move down one place, the freed last
 // place gets the default user ("Name", 93516, level 2, language 0) and the count drops by one.

@@ -14,8 +14,8 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "host/host_install.h"
-#include "web/itemcb.h"
-#include "web/xmlreport.h"
+#include "web/engine/item_callbacks.h"
+#include "web/system/report_requests.h"
 
 #include <cmath>
 #include <cstdio>

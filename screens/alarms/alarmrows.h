@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "screens/alarms/webputs.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 
 // Alarm outputs 1-21: relays and named outputs 1-10, front LED 11, buzzer 12, phones 13-15,
 // network outputs 16-19, printer 20, internal relay 21.

@@ -1,7 +1,7 @@
 // The web rows that prepare and edit the alarm-configuration list (list_count entries of the
 // list_* columns) and the alarm list of a generic node.  The list is the one the LCD's alarm
 // set-up screens work on: the request cycle keeps the LCD's copy around every web request
-// (web/lcdstate.h), so these callbacks may rebuild it for the page's object.
+// (web/engine/lcd_state.h), so these callbacks may rebuild it for the page's object.
 #include "screens/alarms/webputs.h"
 
 #include "Mmi/fieldval.h"
@@ -13,12 +13,12 @@
 #include "db_gen/parm_table.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 #include "screens/nodes/node_cmd.h"
-#include "web/gnalist.h"
-#include "web/itemcb.h"
-#include "web/point_formats.h"
-#include "web/dynconv.h"
+#include "web/common/gn_alarm_list.h"
+#include "web/engine/item_callbacks.h"
+#include "format/point_formats.h"
+#include "web/points/conversion_rows.h"
 #include "screens/points/webputs.h"
 #include "host/host_install.h"
 

@@ -4,7 +4,7 @@
 #include "alarm/alarmlog.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/alarms/alarmlogs.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 namespace {
 constexpr int32_t RESET_ALARM_LOGS = 1;

@@ -1,7 +1,7 @@
-// Put callbacks of the buttons of the web alarm service page (the contract of web/itemcb.h):
+// Put callbacks of the buttons of the web alarm service page (the contract of web/engine/item_callbacks.h):
 // they run the command the keypad's buttons run and write its audit entry.
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 // Clears the alarm logs (reset group 1).
 int32_t Clear_alarm_logs(FIELD_CTX* f);

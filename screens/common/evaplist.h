@@ -3,13 +3,13 @@
 // (entries numbered from 1, then an end marker; entry 0 is the line a list screen picked) and
 // `current_evaporator` the line the circuit screens and keys are on.  The walks over the plant's
 // racks, suction groups and circuits that the lists, the previous/next keys and the web's
-// formatters share are web/plant_walks.h's.
+// formatters share are format/plant_walks.h's.
 #pragma once
 #include <cstdint>
 
 #include "Mmi/setfuncs.h"
-#include "control/refr_plant.h"
-#include "web/plant_walks.h"
+#include "control/refr/refr_plant.h"
+#include "format/plant_walks.h"
 
 // The list itself (EVAP_ENTRY, evaporator_list, evap_num, current_evaporator, Evap_entry) lives
 // beside the set functions that read it; a rack holds at most 5 suction groups of 40 circuits of

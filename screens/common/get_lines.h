@@ -1,8 +1,8 @@
 // The get member of the I/O duplicates screen; the line formatters it shares with the web are
-// web/line_formats.h's.
+// format/line_formats.h's.
 #pragma once
 
-#include "web/line_formats.h"
+#include "format/line_formats.h"
 
 // Get member (the I/O duplicates screen): the line of item page x 12 + o - 1 of the list.
 void Get_duplicate_data();

@@ -1,5 +1,5 @@
 // What the get members share: the small readers of the focused field and of list parameters, and
-// (web/cells.h, which the web's formatters use too) writing the field value area, texts cut to a
+// (format/cells.h, which the web's formatters use too) writing the field value area, texts cut to a
 // column and the unit texts.  Every get member starts from the focused field `global_v_fld`;
 // without one it changes nothing.
 #pragma once
@@ -9,7 +9,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "db/dbpoint.h"
-#include "web/cells.h"
+#include "format/cells.h"
 
 // The focused field's parameter number, first index and row ordinal (0 without a field).
 int32_t Field_pnum();

@@ -11,7 +11,7 @@
 
 #include "db/dbget.h"
 #include "db/parmdef.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 
 // The vector entry of a dimension kind (0 without a vector), and the row's index 1 and 2.
 inline int32_t It_dim(const FIELD_CTX* f, int kind) { return f->selection ? (*f->selection)[kind] : 0; }

@@ -1,8 +1,8 @@
 // The page catalogue of the web client, compiled from the rows of screens/*/*.page.txt by
 // tools/gen_pages.py and installed into the page engine at start.
 #pragma once
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 // Fills the catalogue record from the generated pages (the generated source defines it).
 void Web_catalogue_fill(WEB_CATALOGUE* catalogue);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "web/bdpt_entry.h"
+#include "format/bdpt_entry.h"
 
 extern BDPT_LIST_ENTRY bdpt_list[BDPT_LIST_SIZE];   // entry n (1-based) is bdpt_list[n - 1]
 extern uint8_t bdpt_list_len;                       // entries in use

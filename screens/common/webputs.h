@@ -1,7 +1,7 @@
 // Tab set-ups of the web pages that every feature's tabs use: the alarm-configuration list of the
 // alarm set-up kind the selection names.
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 // The alarm-configuration list for the alarm set-up kind of the selection (dimension KRCFG):
 // the object is copied into the MMI selection, the list class and object written and the list

@@ -9,7 +9,7 @@
 #include "db_gen/parm_table.h"
 #include "db/chg_uconn.h"
 #include "system/udflist.h"
-#include "web/gnalist.h"
+#include "web/common/gn_alarm_list.h"
 
 #include <iterator>
 

@@ -16,8 +16,8 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "web/line_formats.h"
-#include "web/value_formats.h"
+#include "format/line_formats.h"
+#include "format/value_formats.h"
 #include "screens/common/getcommon.h"
 
 namespace {

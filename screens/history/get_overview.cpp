@@ -18,7 +18,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "web/line_formats.h"
+#include "format/line_formats.h"
 #include "screens/refr/get_ruz.h"
 #include "screens/common/getcommon.h"
 #include "screens_gen/cond_members.h"

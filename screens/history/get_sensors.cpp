@@ -4,7 +4,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
@@ -15,7 +15,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "web/line_formats.h"
+#include "format/line_formats.h"
 #include "screens/common/getcommon.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "web/hvac_formats.h"
+#include "format/hvac_formats.h"
 
 void Get_81case_control_sensor();
 void Get_term_control_sensor();

@@ -9,7 +9,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/histcommon.h"

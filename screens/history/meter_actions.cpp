@@ -14,7 +14,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
@@ -36,7 +36,7 @@
 #include "screens/nodes/nodelists.h"
 #include "screens/refr/casenodes.h"
 #include "system/nodesteps.h"
-#include "web/cells.h"
+#include "format/cells.h"
 #include "screens_gen/cond_members.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens/history/meter_actions.h"
-#include "web/point_formats.h"
-#include "web/itemcb.h"
+#include "format/point_formats.h"
+#include "web/engine/item_callbacks.h"
 #include "host/host_install.h"
-#include "web/dyncomm.h"
-#include "web/dynhist.h"
+#include "web/nodes/comm_rows.h"
+#include "web/history/rows.h"
 
 #include <cstdio>
 #include <initializer_list>

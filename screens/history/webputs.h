@@ -1,8 +1,8 @@
-// Put callbacks of the web rows of the history set-up (the contract of web/itemcb.h): the rows
+// Put callbacks of the web rows of the history set-up (the contract of web/engine/item_callbacks.h): the rows
 // work on the entries of the alarm-configuration list that the history tabs build, and post
 // their changes as history commands so the history keeps its own checks.
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 // The logging interval of entry index2 (ival = sample-rate index, 0 = not logged).
 int32_t Put_hist_point_logging(FIELD_CTX* f);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Mmi/phrases.h"
-#include "control/lighting_timers.h"
+#include "control/lite/lighting_timers.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/pv.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "web/hvac_formats.h"
+#include "format/hvac_formats.h"
 
 void Get_lighting_zone_number();
 void Get_lighting_zone_name_and_status();

@@ -10,7 +10,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "control/hvac_generic.h"
+#include "control/hvac/hvac_generic.h"
 #include "db/chg_common.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"

@@ -4,7 +4,7 @@
 // shows nothing.
 #include "screens/hvac/webputs.h"
 
-#include "control/lighting_timers.h"
+#include "control/lite/lighting_timers.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -19,11 +19,11 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/hvac_formats.h"
-#include "web/itemcb.h"
-#include "web/pagetext.h"
-#include "web/rowfmt.h"
-#include "web/value_formats.h"
+#include "format/hvac_formats.h"
+#include "web/engine/item_callbacks.h"
+#include "web/common/object_texts.h"
+#include "web/engine/row_helpers.h"
+#include "format/value_formats.h"
 
 #include <cmath>
 #include <cstdio>

@@ -24,7 +24,7 @@
 #include "screens/common/valentry.h"
 #include "screens/nodes/gn_service.h"
 #include "screens/nodes/node_cmd.h"
-#include "web/line_formats.h"
+#include "format/line_formats.h"
 
 namespace {
 constexpr int32_t ZONES = 30;

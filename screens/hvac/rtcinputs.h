@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "control/hvac_rtc.h"   // Rtc_si_type_cfg_parm, Find_rtc_si_by_type
+#include "control/hvac/hvac_rtc.h"   // Rtc_si_type_cfg_parm, Find_rtc_si_by_type
 
 constexpr int32_t RTC_CO2_MANUAL_MASK = 1 << 10;   // the one bit kept in wkrt_mode_params2
 

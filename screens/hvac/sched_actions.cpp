@@ -7,7 +7,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
-#include "control/calendar.h"
+#include "control/common/calendar.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

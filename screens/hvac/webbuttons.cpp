@@ -1,5 +1,5 @@
 // Buttons of the web pages of HVAC units: the fan status cleared, and a generic HVAC node's mode,
-// fan and night set-back (the contract of web/itemcb.h).
+// fan and night set-back (the contract of web/engine/item_callbacks.h).
 #include "screens/hvac/webputs.h"
 
 #include "db/dbget.h"
@@ -9,7 +9,7 @@
 #include "nodes/gnmsg.h"
 
 #include <cstddef>
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 namespace {
 constexpr int32_t FAN_STATUS_CLEARED = 2;

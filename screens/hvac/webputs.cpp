@@ -6,9 +6,9 @@
 #include "kernel/kvars.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/dynsched.h"
-#include "web/itemcb.h"
-#include "web/point_formats.h"
+#include "web/hvac/schedule_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "format/point_formats.h"
 
 #include <algorithm>
 #include <cstdio>

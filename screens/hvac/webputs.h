@@ -1,8 +1,8 @@
 // Put callbacks of the web rows of HVAC units and energy meters that need a check before the
-// store or a changed value or index (the contract of web/itemcb.h; a refusal stores nothing and
+// store or a changed value or index (the contract of web/engine/item_callbacks.h; a refusal stores nothing and
 // reports 6).
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 int32_t Put_humi_sensor_count(FIELD_CTX* f);
 int32_t Put_dewpt_sensor_count(FIELD_CTX* f);

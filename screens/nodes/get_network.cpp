@@ -11,7 +11,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "web/line_formats.h"
+#include "format/line_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/members.h"
 

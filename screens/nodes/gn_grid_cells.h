@@ -1,11 +1,11 @@
 // The generic nodes behind the device grids: the node of an evaporator (get member), the device
 // slot of the current screen's object and the stale values a grid asks its nodes for.  The texts
-// of the grid cells are web/gn_formats.h's, which the web pages share.
+// of the grid cells are format/gn_formats.h's, which the web pages share.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "web/gn_formats.h"
+#include "format/gn_formats.h"
 
 void Get_evap();
 

@@ -8,10 +8,10 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "web/cells.h"
-#include "web/itemcb.h"
-#include "web/pagetext.h"
-#include "web/value_formats.h"
+#include "format/cells.h"
+#include "web/engine/item_callbacks.h"
+#include "web/common/object_texts.h"
+#include "format/value_formats.h"
 
 #include <cstdio>
 #include <cstring>

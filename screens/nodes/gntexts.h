@@ -2,7 +2,7 @@
 // unit's name, object names marked when their node does not match its device type, and a
 // node's output value with its unit.
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 void Get_gn_overview_param_text(FIELD_CTX* f);
 void Label_meter_node_name(FIELD_CTX* f);

@@ -9,9 +9,9 @@
 #include "db_gen/parm_table.h"
 #include "http/xmltext.h"
 #include "nodes/devslot.h"
-#include "web/dyngncopy.h"
-#include "web/itemcb.h"
-#include "web/xmlgn.h"
+#include "web/nodes/gn_copy_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/common/gn_request_values.h"
 
 #include <cmath>
 #include <cstdio>

@@ -22,16 +22,16 @@
 #include "system/nodesteps.h"
 #include "system/objcopy.h"
 #include "db/chg_uconn.h"
-#include "web/devtypes.h"
-#include "web/dyncomm.h"
+#include "web/engine/device_types.h"
+#include "web/nodes/comm_rows.h"
 #include "screens/nodes/gntexts.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
-#include "web/gnalist.h"
+#include "web/common/gn_alarm_list.h"
 #include "http/xmltext.h"
-#include "web/xmlgn.h"
-#include "web/itemcb.h"
-#include "web/point_formats.h"
+#include "web/common/gn_request_values.h"
+#include "web/engine/item_callbacks.h"
+#include "format/point_formats.h"
 
 #include <cmath>
 #include <cstdio>

@@ -10,8 +10,8 @@
 #include "Mmi/audit.h"
 #include "nodes/nodecmds.h"
 #include "screens/nodes/rescan.h"
-#include "web/itemcb.h"
-#include "web/point_formats.h"
+#include "web/engine/item_callbacks.h"
+#include "format/point_formats.h"
 
 #include <cstdio>
 

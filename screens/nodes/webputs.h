@@ -1,7 +1,7 @@
 // Put callbacks of the web rows of the network pages that ask a node rather than write a
-// setting (the contract of web/itemcb.h).
+// setting (the contract of web/engine/item_callbacks.h).
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 // item_put_status while the one pending node request is taken: nothing is armed or sent.
 constexpr int32_t PUT_NODE_REQ_BUSY = 100;

@@ -1,7 +1,7 @@
 // I/O point assignment: the puts that give a point its address (with the board checks and the
 // message that names the point already holding an address), name points and nodes, and give a
 // node its network address.  `Bdpt_describe`, which the web screen-item put calls too, is
-// web/point_formats.h's.
+// format/point_formats.h's.
 //
 // A row of a point screen names its point in one of three ways: a point list (`list_mmi_bp`,
 // count in element 0, points in elements 1 to count; the row entry of the field picks the
@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "db/dbpoint.h"
-#include "web/point_formats.h"
+#include "format/point_formats.h"
 
 // The zero-based page slot of the focused field: row + (page_num - 1) x flds_per_page - 1.
 int32_t Bdpt_page_slot();

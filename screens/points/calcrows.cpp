@@ -12,7 +12,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/pointlist.h"
 #include "screens/points/get_calc.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 #include <cstdio>
 

@@ -25,7 +25,7 @@
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
-#include "control/iocalc.h"
+#include "control/common/iocalc.h"
 #include "db/ioname.h"
 #include "screens/points/bdptlists.h"
 #include "screens/common/members.h"

@@ -16,7 +16,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/evaplist.h"
 #include "screens/common/get_generic.h"
-#include "web/line_formats.h"
+#include "format/line_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/pointlist.h"
 #include "screens/common/worklists.h"

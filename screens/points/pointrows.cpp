@@ -18,8 +18,8 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/itemcb.h"
-#include "web/rowfmt.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/row_helpers.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The web rows that choose the inputs of miscellaneous outputs, override points by hand, operate
-// equipment and start or stop a manual defrost (the contract of web/itemcb.h).
+// equipment and start or stop a manual defrost (the contract of web/engine/item_callbacks.h).
 #include "screens/points/webputs.h"
 
 #include "Mmi/fieldval.h"
@@ -15,10 +15,10 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/dynpoints.h"
-#include "web/itemcb.h"
+#include "web/points/point_rows.h"
+#include "web/engine/item_callbacks.h"
 #include "host/host_install.h"
-#include "web/point_formats.h"
+#include "format/point_formats.h"
 
 #include <cmath>
 #include <cstdio>

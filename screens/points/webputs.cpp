@@ -13,7 +13,7 @@
 #include "db_gen/pv.h"
 #include "kernel/text.h"
 #include "screens/common/webputs.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Callbacks of the web rows of the point pages: the alarm settings of a point, which the rows
 // read and write through the shared alarm configuration list (built for the page's point when
 // its tab opens), and the choices of a relay output's control input.  The puts keep the
-// contract of web/itemcb.h: a refused value stores nothing and leaves item_put_status at 6.
+// contract of web/engine/item_callbacks.h: a refused value stores nothing and leaves item_put_status at 6.
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 // Tab set-up of the relay settings: the alarm list of the selected relay output's point.
 void Setup_relay_alarm_list(DIMS_VECTOR* selection);

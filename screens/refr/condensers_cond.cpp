@@ -1,7 +1,7 @@
 // The hand-written condition members of the condenser, exhaust-fan and heat-reclaim screens: the
 // rows of screens/refr/condensers.cond.txt marked hand.
 #include "Mmi/scrstack.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "db_gen/parm_table.h"
 #include "kernel/countdown.h"
 #include "mmi_gen/mmi_ids.h"

@@ -18,7 +18,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/evaplist.h"
-#include "web/value_formats.h"
+#include "format/value_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/members.h"
 #include "screens_gen/cond_members.h"

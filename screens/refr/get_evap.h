@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "web/refr_formats.h"
+#include "format/refr_formats.h"
 
 #include "Mmi/dynlist.h"
 

@@ -4,7 +4,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "db/dbget.h"
 #include "db/parmdef.h"
 #include "db/dbpoint.h"

@@ -5,7 +5,7 @@
 
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"

@@ -42,8 +42,8 @@
 #include "screens/refr/mlclist.h"
 #include "system/nodesteps.h"
 #include "system/udflist.h"
-#include "web/plant_walks.h"
-#include "web/value_formats.h"
+#include "format/plant_walks.h"
+#include "format/value_formats.h"
 
 int32_t grid_top = 0;
 

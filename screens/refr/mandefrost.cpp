@@ -6,7 +6,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "alarm/alarmcfg.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"

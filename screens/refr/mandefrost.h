@@ -2,12 +2,12 @@
 // not push the rack over the number of electric defrosts that may run at once while the suction
 // group schedules them itself: `Set_manual_defrost` counts, minute by minute over the day, the
 // scheduled electric defrosts of every other circuit of the rack and asks for a confirmation when
-// the new one would exceed the limit (web/refr_formats.h, which the web pages share).  The other
+// the new one would exceed the limit (format/refr_formats.h, which the web pages share).  The other
 // members choose the pages of the shutdown and defrost set-up chains.
 #pragma once
 #include <cstdint>
 
-#include "web/refr_formats.h"
+#include "format/refr_formats.h"
 
 // Put members.
 void Set_manual_defrost();

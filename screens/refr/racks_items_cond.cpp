@@ -7,14 +7,14 @@
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "screens/common/condforms.h"
-#include "web/plant_walks.h"
+#include "format/plant_walks.h"
 #include "screens/common/itemforms.h"
 #include "screens_gen/item_members.h"
 
 namespace {
 // The racks the walk inspects, whatever the rack count holds.
 constexpr int32_t LAST_RACK = 5;
-// Circuit settings that mean an electronic expansion valve (circuit types: control/refr_plant.h).
+// Circuit settings that mean an electronic expansion valve (circuit types: control/refr/refr_plant.h).
 constexpr int32_t VALVE_EEV = 1;          // rf59_valve_type
 constexpr int32_t DC_CONTROL_EEV = 0;     // rfdc_control_type
 constexpr int32_t FIRST_CASE = 1;

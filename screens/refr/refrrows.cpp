@@ -4,7 +4,7 @@
 // lies outside its table reads nothing and shows an empty value.
 #include "screens/refr/webputs.h"
 
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "db/chg_refr_util.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -18,9 +18,9 @@
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens_gen/item_members.h"
-#include "web/itemcb.h"
-#include "web/pagetext.h"
-#include "web/rowfmt.h"
+#include "web/engine/item_callbacks.h"
+#include "web/common/object_texts.h"
+#include "web/engine/row_helpers.h"
 
 #include <cstdio>
 #include <cstring>

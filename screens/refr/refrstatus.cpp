@@ -8,7 +8,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"

@@ -1,9 +1,9 @@
 // The web rows that operate refrigeration equipment: a compressor's oil lockout, a circuit's
-// manual defrost and a generic pack node's on and off (the contract of web/itemcb.h).
+// manual defrost and a generic pack node's on and off (the contract of web/engine/item_callbacks.h).
 #include "screens/refr/webputs.h"
 
 #include "Mmi/fieldval.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
@@ -17,11 +17,11 @@
 #include "screens/nodes/node_cmd.h"
 #include "screens/refr/mlclist.h"
 #include "screens/refr/refrputs.h"
-#include "web/dynpoints.h"
-#include "web/itemcb.h"
+#include "web/points/point_rows.h"
+#include "web/engine/item_callbacks.h"
 #include "host/host_install.h"
-#include "web/point_formats.h"
-#include "web/refr_formats.h"
+#include "format/point_formats.h"
+#include "format/refr_formats.h"
 
 #include <cstdio>
 

@@ -9,8 +9,8 @@
 #include "db/dbpoint.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/itemcb.h"
-#include "web/pagetext.h"
+#include "web/engine/item_callbacks.h"
+#include "web/common/object_texts.h"
 
 #include <cctype>
 #include <cmath>

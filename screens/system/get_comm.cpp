@@ -18,7 +18,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens/common/get_lists.h"
-#include "web/value_formats.h"
+#include "format/value_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/members.h"
 

@@ -9,7 +9,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/getcommon.h"
-#include "web/value_formats.h"
+#include "format/value_formats.h"
 
 namespace {
 

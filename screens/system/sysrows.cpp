@@ -11,7 +11,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 #include <cstdio>
 

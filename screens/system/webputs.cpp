@@ -15,9 +15,9 @@
 #include "http/xmlkey.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 #include "host/host_install.h"
-#include "web/dynsched.h"
+#include "web/hvac/schedule_rows.h"
 #include "screens/hvac/webputs.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Put callbacks of the web rows of system and communication settings that need a check, a
-// dependent change or a message to a task (the contract of web/itemcb.h; a refusal stores
+// dependent change or a message to a task (the contract of web/engine/item_callbacks.h; a refusal stores
 // nothing and reports 6).
 #pragma once
-#include "web/page.h"
+#include "web/engine/page.h"
 
 int32_t Put_holiday_count(FIELD_CTX* f);
 int32_t Put_gsp_spread_times(FIELD_CTX* f);

@@ -24,6 +24,7 @@
 #include "db_gen/parm_table.h"
 #include "kernel/kernel.h"
 #include "tests/Mmi/mmi_test.h"
+#include "tests/support/tasks.h"
 
 // Screens of the content the suites walk through.
 constexpr MMI_ID SCN_MAIN = 6632;
@@ -35,7 +36,7 @@ inline MMI_ID Screen_id(int32_t group, int32_t number)
 
 inline void Mmi_start_task()
 {
-    task_table[MMIT_ID - 199].entry = Mmi_task;
+    Install_task(MMIT_ID, Mmi_task);
     for (int step = 0; step < 2; ++step) {
         MSG_BUF* m = nullptr;
         if (!Get_buffer(POOL_TASK, &m))

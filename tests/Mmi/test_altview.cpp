@@ -9,6 +9,7 @@
 #include "Mmi/svcpages.h"
 #include "kernel/datetime.h"
 #include "tests/Mmi/mmi_engine_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     {
         MmiEngineTest::SetUp();
         dbif.clear();
-        task_table[DBIF_ID - 199].entry = Dbif_recorder;
+        Install_task(DBIF_ID, Dbif_recorder);
     }
     static std::string Log() { return std::string(alt_view_buf, static_cast<size_t>(alt_view_len)); }
     static void Clear_log() { Alt_view_write(-1, -1, ""); }

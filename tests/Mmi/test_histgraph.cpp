@@ -16,6 +16,7 @@
 #include "kernel/ktimer.h"
 #include "kernel/router.h"
 #include "tests/Mmi/mmi_engine_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     {
         MmiEngineTest::SetUp();
         requests.clear();
-        task_table[DBIF_ID - 199].entry = Dbif_recorder;
+        Install_task(DBIF_ID, Dbif_recorder);
         Hist_graph_set_decoder(Hist_decode_samples);
         now = Time_to_seconds() - HIST_NOW_LAG;
         Show(HIST_SCREEN_GRAPH);

@@ -13,6 +13,7 @@
 #include "db_gen/parm_table.h"
 #include "kernel/nodereq.h"
 #include "tests/Mmi/mmi_engine_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
         steps.clear();
         ioid_messages.clear();
         stored_kinds.clear();
-        task_table[IOID_ID - 199].entry = Ioid_recorder;
+        Install_task(IOID_ID, Ioid_recorder);
         MMI_SERVICES s{};
         s.node_init_step = [](int32_t k, int32_t c) { Record("node_init", k, c); };
         s.gn_init_step = [](int32_t c) { Record("gn_init", c, 0); };

@@ -9,6 +9,7 @@
 #include "kernel/ktimer.h"
 #include "Mmi/lcd/lcdbox.h"
 #include "tests/Mmi/mmi_engine_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
     {
         MmiEngineTest::SetUp();
         dbif_codes.clear();
-        task_table[DBIF_ID - 199].entry = Dbif_recorder;
+        Install_task(DBIF_ID, Dbif_recorder);
     }
 };
 

@@ -16,6 +16,8 @@
 #include "Mmi/watch.h"
 #include "Mmi/watchpage.h"
 #include "db/dbheap.h"
+#include "db/dblaybuild.h"
+#include "db/dbload.h"
 #include "db/dbpoint.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"

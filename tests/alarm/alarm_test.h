@@ -9,11 +9,12 @@
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 // The alarm task installed (the fixture has reset its globals).
 inline void Alarm_test_install()
 {
-    task_table[ALRM_ID - 199].entry = Alarm_task;
+    Install_task(ALRM_ID, Alarm_task);
 }
 
 // The alarm task's two start-up wakes: the first creates its timers, the second starts them.

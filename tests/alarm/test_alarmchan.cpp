@@ -14,6 +14,7 @@
 #include "kernel/router.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -44,11 +45,11 @@ protected:
     void SetUp() override
     {
         AlarmTaskTest::SetUp();
-        task_table[MODM_ID - 199].entry = Port_double<MODM_ID>;
-        task_table[R232_ID - 199].entry = Port_double<R232_ID>;
+        Install_task(MODM_ID, Port_double<MODM_ID>);
+        Install_task(R232_ID, Port_double<R232_ID>);
         // Messages for the other units of the installation.
-        task_table[R485_ID - 199].entry = Port_double<R485_ID>;
-        task_table[ETHL_ID - 199].entry = Port_double<ETHL_ID>;
+        Install_task(R485_ID, Port_double<R485_ID>);
+        Install_task(ETHL_ID, Port_double<ETHL_ID>);
         sent.clear();
         pv::syst_current_bit_day() = 0x7F;
         pv::syst_current_tot_sec() = static_cast<int32_t>(Time_to_seconds());

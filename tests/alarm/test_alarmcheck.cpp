@@ -10,6 +10,7 @@
 #include "kernel/datetime.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         Task_system_init();
         Run_all_pending_tasks();
         seen.clear();
-        task_table[ALRM_ID - 199].entry = Capture;
+        Install_task(ALRM_ID, Capture);
     }
 
     // The high suction pressure alarm (definition 20, class 17, index SG) of suction group 1 on

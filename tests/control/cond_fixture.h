@@ -6,9 +6,9 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
-#include "control/cond_io.h"
-#include "control/refr_plant.h"
-#include "control/refr_task.h"
+#include "control/refr/cond_io.h"
+#include "control/refr/refr_plant.h"
+#include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "alarm/alarmcheck.h"
-#include "control/hvac_task.h"
-#include "control/task_states.h"
+#include "control/hvac/hvac_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -20,6 +20,7 @@
 #include "tests/support/db_fixture.h"
 #include "tests/support/refr_plant_model.h"
 #include "tests/support/zone_plant_model.h"
+#include "tests/support/tasks.h"
 
 constexpr int32_t HVAC_NOON = 12 * 3600;
 
@@ -42,7 +43,7 @@ protected:
         QzDbTest::SetUp();
         Alarm_test_install();
         Task_system_init();
-        task_table[HVAC_ID - 199].entry = Hvac_task;
+        Install_task(HVAC_ID, Hvac_task);
         Run_all_pending_tasks();
         Alarm_test_start();
         pv::syst_current_dow() = HVAC_TEST_WEEKDAY;

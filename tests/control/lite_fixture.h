@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "alarm/alarmcheck.h"
-#include "control/lighting_timers.h"
-#include "control/lite_task.h"
-#include "control/task_states.h"
+#include "control/lite/lighting_timers.h"
+#include "control/lite/lite_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -19,6 +19,7 @@
 #include "tests/support/db_fixture.h"
 #include "tests/support/lite_plant_model.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 constexpr int32_t LITE_TEST_WEEKDAY = 3;                  // Wednesday (1 Monday ... 7 Sunday)
 constexpr uint16_t LITE_TEST_WEEKDAY_BIT = 1u << 3;      // bit 0 Sunday
@@ -30,7 +31,7 @@ protected:
         QzDbTest::SetUp();
         Alarm_test_install();
         Task_system_init();
-        task_table[LITE_ID - 199].entry = Lite_task;
+        Install_task(LITE_ID, Lite_task);
         Run_all_pending_tasks();
         Alarm_test_start();
         Day(LITE_TEST_WEEKDAY);

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "control/bool_task.h"
-#include "control/task_states.h"
+#include "control/sched/bool_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -18,6 +18,7 @@
 #include "nodes/gnmsg.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 constexpr int32_t SCHED_TEST_WEEKDAY = 3;   // Wednesday
 constexpr int32_t SCHED_TEST_PARMS = 110;   // device parameters of the test devices
@@ -31,7 +32,7 @@ protected:
         QzDbTest::SetUp();
         Task_system_init();
         Run_all_pending_tasks();
-        task_table[BOOL_ID - 199].entry = Bool_task;
+        Install_task(BOOL_ID, Bool_task);
         Plant_capture_node_msgs();
         Day(SCHED_TEST_WEEKDAY);
         At(12, 0);

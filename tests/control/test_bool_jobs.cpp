@@ -1,7 +1,7 @@
 // The manager overrides and the generic nodes' point values in the running BOOL task.
 #include <gtest/gtest.h>
 
-#include "control/bool_jobs.h"
+#include "control/sched/bool_jobs.h"
 #include "tests/control/sched_fixture.h"
 
 namespace {

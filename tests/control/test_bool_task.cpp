@@ -1,11 +1,12 @@
 // The BOOL task's least form: started and stopped by its INITIALIZE messages, a tick a second and
 // an algorithm pass every syst_bool_algo_interval ticks, which runs the periodic alarm checks.
 #include "alarm/alarmlog.h"
-#include "control/bool_task.h"
-#include "control/task_states.h"
+#include "control/sched/bool_task.h"
+#include "control/common/task_states.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ protected:
         QzDbTest::SetUp();
         Task_system_init();
         Run_all_pending_tasks();
-        task_table[BOOL_ID - 199].entry = Bool_task;
-        task_table[ALRM_ID - 199].entry = Alarm_task;
+        Install_task(BOOL_ID, Bool_task);
+        Install_task(ALRM_ID, Alarm_task);
         pv::alms_db_cleared() = 2;   // the database-cleared alarm is enabled
     }
     static void Initialize()

@@ -1,6 +1,6 @@
 // The day's holiday and the energy meters' history statistics.
-#include "control/calendar.h"
-#include "control/emonhist.h"
+#include "control/common/calendar.h"
+#include "control/energy/emonhist.h"
 #include "db_gen/pv.h"
 #include "tests/support/db_fixture.h"
 

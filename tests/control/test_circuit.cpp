@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
-#include "control/circuit.h"
-#include "control/circuit_alarms.h"
-#include "control/defrost.h"
-#include "control/eepr.h"
-#include "control/outputs.h"
-#include "control/refr_task.h"
+#include "control/refr/circuit.h"
+#include "control/refr/circuit_alarms.h"
+#include "control/refr/defrost.h"
+#include "control/refr/eepr.h"
+#include "control/common/outputs.h"
+#include "control/refr/refr_task.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "tests/alarm/alarm_test.h"

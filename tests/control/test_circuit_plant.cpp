@@ -32,10 +32,10 @@
 
 #include "db/dbdevslot.h"
 #include "alarm/alarmcheck.h"
-#include "control/circuit.h"
-#include "control/outputs.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
+#include "control/refr/circuit.h"
+#include "control/common/outputs.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
@@ -46,6 +46,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ protected:
         QzDbTest::SetUp();
         Task_system_init();
         Alarm_test_install();
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         Plant_capture_node_msgs();
         pv::syst_io_network_status() = 0xFF;
         Alarm_test_start();   // the alarm task counts the alarm delays down

@@ -4,8 +4,8 @@
 // under it.
 #include <initializer_list>
 
-#include "control/circuit.h"
-#include "control/refr_task.h"
+#include "control/refr/circuit.h"
+#include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -15,6 +15,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ protected:
         QzDbTest::SetUp();
         Alarm_test_install();
         Task_system_init();
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         pv::syst_current_time() = 1200;   // no scheduled defrost window open
         pv::syst_current_day_min() = 720;
     }

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "alarm/alarmcheck.h"
-#include "control/antisweat.h"
-#include "control/circuit.h"
-#include "control/eepr.h"
-#include "control/outputs.h"
-#include "control/refr_task.h"
-#include "control/subcooler.h"
+#include "control/refr/antisweat.h"
+#include "control/refr/circuit.h"
+#include "control/refr/eepr.h"
+#include "control/common/outputs.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/subcooler.h"
 #include "db_gen/pv.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"

@@ -2,17 +2,17 @@
 // and the supervision of the condenser inverter: stage counts and rotation order, delays, the
 // high-pressure override, manual stages, proofs, cut values and offsets, split hysteresis and
 // its pressure override, and the bypass that an operator clears.
-#include "control/condenser.h"
+#include "control/refr/condenser.h"
 
 #include <cfloat>
 #include <vector>
 
-#include "control/cond_inverter.h"
-#include "control/cond_split.h"
-#include "control/cond_target.h"
-#include "control/outputs.h"
-#include "control/refrigerant.h"
-#include "control/varspeed.h"
+#include "control/refr/cond_inverter.h"
+#include "control/refr/cond_split.h"
+#include "control/refr/cond_target.h"
+#include "control/common/outputs.h"
+#include "control/common/refrigerant.h"
+#include "control/refr/varspeed.h"
 #include "tests/control/cond_fixture.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "alarm/alarmcheck.h"
-#include "control/condenser.h"
-#include "control/receiver.h"
-#include "control/refr_task.h"
-#include "control/varspeed.h"
+#include "control/refr/condenser.h"
+#include "control/refr/receiver.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/varspeed.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -22,6 +22,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ protected:
         QzDbTest::SetUp();
         Alarm_test_install();
         Task_system_init();
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         pv::syst_current_on_sec() = 1000000;
     }
     void TearDown() override

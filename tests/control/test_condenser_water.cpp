@@ -4,15 +4,15 @@
 // the TD target of the exhaust fans, the surge valve, flushes and shutdowns of heat reclaim.
 #include <cmath>
 
-#include "control/cond_target.h"
-#include "control/condenser.h"
-#include "control/evapcond.h"
-#include "control/exhaust.h"
-#include "control/outputs.h"
-#include "control/receiver.h"
-#include "control/refrigerant.h"
-#include "control/varspeed.h"
-#include "control/watercond.h"
+#include "control/refr/cond_target.h"
+#include "control/refr/condenser.h"
+#include "control/refr/evapcond.h"
+#include "control/refr/exhaust.h"
+#include "control/common/outputs.h"
+#include "control/refr/receiver.h"
+#include "control/common/refrigerant.h"
+#include "control/refr/varspeed.h"
+#include "control/refr/watercond.h"
 #include "tests/control/cond_fixture.h"
 
 namespace {

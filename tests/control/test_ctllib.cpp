@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "control/ctllib.h"
+#include "control/common/ctllib.h"
 #include "db_gen/pv.h"
 #include "tests/support/db_fixture.h"
 

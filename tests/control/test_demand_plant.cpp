@@ -5,13 +5,14 @@
 
 #include <vector>
 
-#include "control/bool_task.h"
-#include "control/deml_task.h"
-#include "control/emon_meter.h"
+#include "control/sched/bool_task.h"
+#include "control/energy/deml_task.h"
+#include "control/energy/emon_meter.h"
 #include "kernel/kvars.h"
 #include "tests/control/lite_fixture.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/energy_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         LiteTest::SetUp();
-        task_table[BOOL_ID - 199].entry = Bool_task;
+        Install_task(BOOL_ID, Bool_task);
         Deml_task_install();
         this_81_addr = 0;
         Relay_zone(1, RELAYS);

@@ -2,8 +2,8 @@
 // per sample against the hour's limit.
 #include <gtest/gtest.h>
 
-#include "control/deml_task.h"
-#include "control/emon_meter.h"
+#include "control/energy/deml_task.h"
+#include "control/energy/emon_meter.h"
 #include "tests/control/sched_fixture.h"
 
 namespace {
@@ -160,6 +160,56 @@ TEST_F(Deml, SampleWithoutPayloadIsGivenBackUnread)
     ajsend(DEML_ID, 3, &m);
     Run_all_pending_tasks();
     EXPECT_EQ(Step(), step);
+}
+
+// The sequence's invariant holds from before the first mode check through the priming, a wrap of
+// the ring and a restart by a switch; a state the task never makes is caught at the next sample.
+TEST_F(Deml, CorruptSequenceIsCaughtAtTheNextSample)
+{
+    const int coupling = Plant_free_point(BDPT_KIND_OI);
+    Plant_store(dlim_coupling_switch, coupling);
+    Plant_store(dlim_coupling_switch_enable, 1);
+    EXPECT_TRUE(Deml_sane());
+    Wake();
+    for (int i = 0; i < 2 * DLIM_RING; ++i) {
+        Samples(95, 1);
+        ASSERT_TRUE(Deml_sane()) << i;
+    }
+    Plant_set_digi(coupling, 1);
+    Advance(1000);
+    ASSERT_EQ(dlim_state.sampling, DLIM_RESTART);
+    Samples(95, 3);
+    ASSERT_EQ(dlim_state.sampling, DLIM_PRIMING);
+    ASSERT_TRUE(Deml_sane());
+    struct CASE {
+        const char* what;
+        DLIM_STATE state;   // mode, sampling, prime sum, prime count, index
+    };
+    const CASE cases[] = {
+        {"unknown mode", {4, DLIM_RUNNING, 0, 0, 0}},
+        {"no mode while sampling", {DLIM_NO_MODE, DLIM_RUNNING, 0, 0, 0}},
+        {"idle with a mode", {0, DLIM_IDLE, 0, 0, 0}},
+        {"unknown sampling state", {0, DLIM_RUNNING + 1, 0, 0, 0}},
+        {"negative prime count", {1, DLIM_PRIMING, 0, -1, 0}},
+        {"more primed than the priming takes", {1, DLIM_PRIMING, 0, DLIM_PRIME_SAMPLES + 1, 0}},
+        {"a sum without samples", {1, DLIM_PRIMING, 10, 0, 0}},
+        {"a sum no sample can make", {1, DLIM_PRIMING, 2 * 32768 + 1, 2, 0}},
+        {"index before the ring", {2, DLIM_RUNNING, 0, 0, -1}},
+        {"index past the ring", {2, DLIM_RUNNING, 0, 0, DLIM_RING}},
+    };
+    const DLIM_STATE kept = dlim_state;
+    for (const CASE& c : cases) {
+        dlim_state = c.state;
+        EXPECT_FALSE(Deml_sane()) << c.what;
+    }
+    dlim_state = DLIM_STATE{3, DLIM_PRIMING, -4 * 32768, DLIM_PRIME_SAMPLES, DLIM_RING - 1};
+    EXPECT_TRUE(Deml_sane()) << "four of the lowest samples at the ring's end";
+    dlim_state = kept;
+#if QZ_ASSERTS_ACTIVE
+    Samples(95, 3);   // two more to prime, one that fills the ring
+    ASSERT_EQ(dlim_state.sampling, DLIM_RUNNING);
+    EXPECT_DEATH((dlim_state.prime_count = DLIM_PRIME_SAMPLES + 1, Samples(95, 1)), "QZ_ASSERT failed: Deml_sane\\(\\)");
+#endif
 }
 
 }  // namespace

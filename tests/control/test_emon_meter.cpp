@@ -5,11 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "control/emon_meter.h"
-#include "control/emonhist.h"
+#include "control/energy/emon_meter.h"
+#include "control/energy/emonhist.h"
 #include "kernel/datetime.h"
 #include "tests/control/sched_fixture.h"
 #include "tests/support/energy_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     {
         SchedTest::SetUp();
         demand_msgs.clear();
-        task_table[DEML_ID - 199].entry = Capture_deml;
+        Install_task(DEML_ID, Capture_deml);
         Sync();
     }
     // The controller's clock fields from the clock.

@@ -1,14 +1,14 @@
 // Floating suction target and night set-back: the float status by float type with its defrost
 // hold, the samples, the one-psi adjustments with their limits, the limit after the largest
 // variance was lowered, the dynamic float's PI, and the set-back offset by schedule and input.
-#include "control/float_target.h"
+#include "control/refr/float_target.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "control/refr_task.h"
-#include "control/staging.h"
-#include "control/suction.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
+#include "control/refr/suction.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

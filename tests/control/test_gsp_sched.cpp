@@ -4,9 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "control/calendar.h"
-#include "control/gsp_sched.h"
+#include "control/common/calendar.h"
+#include "control/sched/gsp_sched.h"
 #include "tests/control/sched_fixture.h"
 
 namespace {
@@ -27,6 +28,18 @@ protected:
         Plant_store(gsp_sched_offtime, off, g, 1);
         Plant_store(gsp_sched_days, 127, g, 1);
         Plant_store(gsp_sched_hdays, 0, g, 1);
+    }
+    // Schedule g controlled by a free digital input with its pre- and post-delays: the input.
+    static int Digital_schedule(int g, int pre, int post)
+    {
+        const int input = Plant_free_point(BDPT_KIND_OI);
+        EXPECT_GT(input, 0);
+        Schedule(g, GSP_MISC, 0, 0);
+        Plant_store(gsp_sched_ctrl, GSP_BY_DIGITAL, g);
+        Plant_store(gsp_oi_bpidx, input, g);
+        Plant_store(gsp_digi_pre_delay, pre, g);
+        Plant_store(gsp_digi_post_delay, post, g);
+        return input;
     }
     static int Final(int g) { return pv::gsp_active(g - 1, GSP_FINAL - 1); }
     static std::string Text(int pnum, int g)
@@ -114,13 +127,7 @@ TEST_F(GspSched, TimeResultOfSlots)
 
 TEST_F(GspSched, DigitalDelaysCountPassesAndStampTheirChanges)
 {
-    const int input = Plant_free_point(BDPT_KIND_OI);
-    ASSERT_GT(input, 0);
-    Schedule(1, GSP_MISC, 0, 0);
-    Plant_store(gsp_sched_ctrl, GSP_BY_DIGITAL, 1);
-    Plant_store(gsp_oi_bpidx, input, 1);
-    Plant_store(gsp_digi_pre_delay, 2, 1);
-    Plant_store(gsp_digi_post_delay, 1, 1);
+    const int input = Digital_schedule(1, 2, 1);
     Plant_set_digi(input, 0);
     Gsp_schedule_pass();   // the first evaluation takes the input as it stands
     EXPECT_EQ(Final(1), GSP_OFF);
@@ -186,6 +193,63 @@ TEST_F(GspSched, FinalResultByControl)
         Gsp_schedule_pass();
         EXPECT_EQ(Final(1), c.final) << c.ctrl << " " << c.confirmed << " " << c.time_on << " " << c.digital;
     }
+}
+
+// The schedules' invariant holds through digital records in every state (waiting on, on, waiting
+// off, off) and the node phases; a record or a phase the task never makes is caught: a record at
+// its next step, the rest at the end of the pass that follows.
+TEST_F(GspSched, CorruptDigitalRecordIsCaughtAtTheNextStep)
+{
+    const int input = Digital_schedule(1, 2, 2);
+    EXPECT_TRUE(Gsp_sane());
+    std::vector<uint8_t> states;
+    for (int value : {0, 1, 1, 1, 1, 0, 0, 0, 0}) {
+        Plant_set_digi(input, value);
+        Gsp_schedule_pass();
+        Gsp_node_command_pass();
+        ASSERT_TRUE(Gsp_sane()) << states.size();
+        states.push_back(gsp_digi[0].state);
+    }
+    EXPECT_EQ(states, (std::vector<uint8_t>{GSP_D_OFF, GSP_D_WAIT_ON, GSP_D_WAIT_ON, GSP_D_ON, GSP_D_ON,
+                                            GSP_D_WAIT_OFF, GSP_D_WAIT_OFF, GSP_D_OFF, GSP_D_OFF}));
+    struct CASE {
+        const char* what;
+        GSP_DIGI record;   // input, output, evaluated, state, count
+    };
+    const CASE cases[] = {
+        {"input neither 0 nor 1", {2, 0, 1, GSP_D_OFF, 0}},
+        {"output neither 0 nor 1", {0, 2, 1, GSP_D_OFF, 0}},
+        {"evaluated neither 0 nor 1", {0, 0, 2, GSP_D_OFF, 0}},
+        {"unknown state", {0, 0, 1, GSP_D_WAIT_OFF + 1, 0}},
+        {"an input before the first evaluation", {1, 0, 0, GSP_D_OFF, 0}},
+        {"a state before the first evaluation", {0, 0, 0, GSP_D_ON, 0}},
+        {"output on while off", {0, 1, 1, GSP_D_OFF, 0}},
+        {"output on while waiting on", {1, 1, 1, GSP_D_WAIT_ON, 1}},
+        {"output off while on", {1, 0, 1, GSP_D_ON, 0}},
+        {"output off while waiting off", {0, 0, 1, GSP_D_WAIT_OFF, 1}},
+        {"a count while on", {1, 1, 1, GSP_D_ON, 1}},
+        {"a count while off", {0, 0, 1, GSP_D_OFF, 2}},
+        {"a wait without its count", {1, 0, 1, GSP_D_WAIT_ON, 0}},
+    };
+    for (const CASE& c : cases) {
+        EXPECT_FALSE(Gsp_digi_sane(c.record)) << c.what;
+        const GSP_DIGI last = gsp_digi[GSP_SCHEDULES - 1];
+        gsp_digi[GSP_SCHEDULES - 1] = c.record;
+        EXPECT_FALSE(Gsp_sane()) << c.what;
+        gsp_digi[GSP_SCHEDULES - 1] = last;
+    }
+    const uint8_t phase = gsp_node_phase;
+    gsp_node_phase = GSP_PHASES + 1;
+    EXPECT_FALSE(Gsp_sane());
+    gsp_node_phase = phase;
+    ASSERT_TRUE(Gsp_sane());
+#if QZ_ASSERTS_ACTIVE
+    // Schedule 1's record is stepped in the next pass; schedule 100's is not in use, so only the
+    // check of the whole pass sees it.
+    EXPECT_DEATH((gsp_digi[0].evaluated = 2, Gsp_schedule_pass()), "QZ_ASSERT failed: Gsp_digi_sane\\(r\\)");
+    EXPECT_DEATH((gsp_digi[GSP_SCHEDULES - 1].state = GSP_D_WAIT_OFF + 1, Gsp_schedule_pass()),
+                 "QZ_ASSERT failed: Gsp_sane\\(\\)");
+#endif
 }
 
 class GspNodes : public GspSched {

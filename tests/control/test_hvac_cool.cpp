@@ -3,7 +3,7 @@
 // lockout, maximum suction).
 #include <vector>
 
-#include "control/outputs.h"
+#include "control/common/outputs.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // bypassed until the clear request, a drive that runs without proof, the reset count forgotten
 // after a quiet half day, a restart that finds the drive bypassed, an RXT drive whose node stops
 // answering, and the drive's speed on the supply air (by the controller and stepwise).
-#include "control/hvac_drive.h"
-#include "control/hvac_read.h"
-#include "control/outputs.h"
+#include "control/hvac/hvac_drive.h"
+#include "control/hvac/hvac_read.h"
+#include "control/common/outputs.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "tests/support/refr_plant_model.h"
@@ -36,7 +36,7 @@ protected:
         zone.supply_drop = 12.0f;
         zone.drive_fault_clears = 1;
     }
-    static uint8_t Inv_state() { return hvac_inv_state[0]; }
+    static uint8_t Inv_state() { return Hvac_unit(1).inv_state; }
     static int Resets() { return pv::hvfn_inv_num_resets(0); }
     static int Bypass_stat() { return pv::hvfn_inv_bypass_stat(0); }
     int Bypass_override() const { return pv::digi_override_status(zone.io.inv_bypass - 1); }
@@ -276,7 +276,7 @@ TEST_F(HvacDrive, StepwiseSpeedAndItsLimits)
         Sensor(zone.io.supply_sensor, c.supply);
         pv::anlg_current_value(zone.io.inv_speed - 1) = static_cast<int16_t>(c.from);
         Hvac_readings_new_unit();
-        Hvac_fan_speed_calc(0);
-        EXPECT_EQ(hvac_fan_pct, c.expect) << int(c.status) << " from " << c.from;
+        Hvac_fan_speed_calc(Hvac_unit(1), 0);
+        EXPECT_EQ(Hvac_unit(1).fan_pct, c.expect) << int(c.status) << " from " << c.from;
     }
 }

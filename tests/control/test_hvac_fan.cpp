@@ -1,6 +1,6 @@
 // The supply fan against the zone plant: continuous and on demand, its proof supervision and the
 // stages it stops, the lockout, the RI4 speed-change pause and the two-speed interlock.
-#include "control/outputs.h"
+#include "control/common/outputs.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST_F(HvacFan, ContinuousFanRunsAtOnceAndWithoutProofNeverFails)
     EXPECT_TRUE(On(zone.io.fan_relay));
     Passes(100);
     EXPECT_EQ(Fan_status(), FNS_ON);
-    EXPECT_EQ(hvac_fan_failed[0], 0);
+    EXPECT_EQ(Hvac_unit(1).fan_failed, 0);
     EXPECT_FALSE(Slot_active(FAN_SLOT));
 }
 
@@ -96,10 +96,10 @@ TEST_F(HvacFan, MissingProofFailsTheFanAndStopsEveryStage)
     int t = 0;
     for (; t < 12; t += 3) {
         Pass();
-        ASSERT_EQ(hvac_fan_failed[0], 0) << t;
+        ASSERT_EQ(Hvac_unit(1).fan_failed, 0) << t;
     }
     Pass();   // 15 seconds after the first miss
-    EXPECT_EQ(hvac_fan_failed[0], 1);
+    EXPECT_EQ(Hvac_unit(1).fan_failed, 1);
     EXPECT_TRUE(Slot_active(FAN_SLOT));
     EXPECT_EQ(Cool_status(1), CLS_NO_FAN);
     EXPECT_EQ(Cool_status(2), CLS_NO_FAN);
@@ -108,7 +108,7 @@ TEST_F(HvacFan, MissingProofFailsTheFanAndStopsEveryStage)
     EXPECT_TRUE(On(zone.io.fan_relay));
     zone.fan_proof_fails = 0;
     Pass();
-    EXPECT_EQ(hvac_fan_failed[0], 0);
+    EXPECT_EQ(Hvac_unit(1).fan_failed, 0);
     EXPECT_FALSE(Slot_active(FAN_SLOT));
     EXPECT_EQ(Cool_status(1), CLS_DESIRED);   // restarted from Off, wanted again at once
     EXPECT_EQ(Cool_status(2), CLS_OFF);       // restarted from Off, in its pre-delay
@@ -133,7 +133,7 @@ TEST_F(HvacFan, LockoutKeepsAFailingFanOffUntilCleared)
     EXPECT_EQ(Fan_status(), FNS_LOCKED_OUT);
     EXPECT_FALSE(On(zone.io.fan_relay));
     // A locked-out fan is off: it has not failed, and the stages are not held for it.
-    EXPECT_EQ(hvac_fan_failed[0], 0);
+    EXPECT_EQ(Hvac_unit(1).fan_failed, 0);
     EXPECT_NE(Cool_status(1), CLS_NO_FAN);
     // Cleared from the screens (status 2): the repaired fan runs again.
     zone.fan_proof_fails = 0;
@@ -153,13 +153,13 @@ TEST_F(HvacFan, FailedOnDemandFanIsNotHeldFailedOnceItStops)
     Start();
     // Cooling asks for the fan, the fan fails, the stages wait for it, so nothing asks for the fan
     // and it stops after its post-delay: then it is no longer failed and cooling asks again.
-    const int failed_at = Until([] { return hvac_fan_failed[0] != 0; });
+    const int failed_at = Until([] { return Hvac_unit(1).fan_failed != 0; });
     ASSERT_LT(failed_at, 60);
     EXPECT_EQ(Cool_status(1), CLS_NO_FAN);
     const int stopped_after = Until([this] { return !On(zone.io.fan_relay); });
     EXPECT_LE(stopped_after, 123);
     Pass();
-    EXPECT_EQ(hvac_fan_failed[0], 0);
+    EXPECT_EQ(Hvac_unit(1).fan_failed, 0);
     EXPECT_NE(Cool_status(1), CLS_NO_FAN);
     const int restarted_after = Until([this] { return On(zone.io.fan_relay); }, 10);
     EXPECT_LT(restarted_after, 30);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "control/hvac_heat.h"
+#include "control/hvac/hvac_heat.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {
@@ -375,7 +375,7 @@ TEST_F(HvacHeat, AWinterDayOnReclaimBurnerAndStagesLeftToItself)
     for (int s = 0; s < 2; ++s) {
         EXPECT_GT(zone.heat_log[s].starts, 0) << "reclaim stage " << s + 1;
     }
-    EXPECT_EQ(hvac_inv_state[0], 0) << "the drive stayed in order";
+    EXPECT_EQ(Hvac_unit(1).inv_state, 0) << "the drive stayed in order";
     EXPECT_NE(Fan_status(), FNS_BYPASS_FAULT);
     EXPECT_NEAR(damper_open, 10 * 3600, 120) << "the damper followed its schedule";
 }

@@ -5,16 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "control/ctllib.h"
-#include "control/hvac_generic.h"
-#include "control/hvac_io.h"
-#include "control/hvac_nodes.h"
+#include "control/common/ctllib.h"
+#include "control/hvac/hvac_generic.h"
+#include "control/hvac/hvac_io.h"
+#include "control/hvac/hvac_nodes.h"
 #include "db/dbpoint.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "nodes/devslot.h"
 #include "tests/control/hvac_fixture.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -432,7 +433,7 @@ TEST_F(DevuzUnits, ScheduleDateWaitsWhenOnlyOnePeriodWent)
     pv::hvac_ct_day(CT_UNIT - 1) = 0;   // as an initialisation leaves it
     taken_periods.clear();
     held_buffers.clear();
-    task_table[IOID_ID - 199].entry = Take_first_period_then_starve;
+    Install_task(IOID_ID, Take_first_period_then_starve);
     Devuz_send_schedules(CT_UNIT, CT_NODE);
     Run_all_pending_tasks();
     for (MSG_BUF* b : held_buffers)

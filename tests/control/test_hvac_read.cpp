@@ -1,8 +1,8 @@
 // The readings of a unit as the running task stores them: sensors combined, faulty ones left out
 // of the value and the alarms, the return air standing in for the zone, the sentinels of a set
 // without a valid sensor, the enthalpy, the high supply-air lock and the RI4 dew points.
-#include "control/ctllib.h"
-#include "control/hvac_read.h"
+#include "control/common/ctllib.h"
+#include "control/hvac/hvac_read.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST_F(HvacRead, HighSupplyLockStartsAboveTheBandAndHoldsWithinIt)
         pv::hvac_heat_status(0, 0) = c.stage1_status;
         Pass();
         EXPECT_EQ(hvac_hi_supply_lock, c.locked) << c.supply;
-        EXPECT_EQ(Hvac_high_supply_locked(c.supply), c.locked) << c.supply;
+        EXPECT_EQ(Hvac_high_supply_locked(Hvac_unit(1), c.supply), c.locked) << c.supply;
     }
 
     // Two sensors: a cooler one listed after a locked one does not release the lock.

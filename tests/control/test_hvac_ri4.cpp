@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/hvac_ri4.h"
+#include "control/hvac/hvac_ri4.h"
 #include "tests/control/hvac_fixture.h"
 #include "tests/support/refr_plant_model.h"
 
@@ -198,9 +198,9 @@ TEST_F(HvacRi4, HeatingFamiliesTakeTheirOwnStartDelays)
     Seconds(1);
     EXPECT_EQ(pv::hvac_heat_status(0, 0), HTS_MANUAL_OFF);
     EXPECT_EQ(pv::hvac_heat_status(0, 1), HTS_PRE_DELAY);
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_RECLAIM][0], 0u);
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_RECLAIM][1], first);
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_AUX][1], second);
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_RECLAIM][0], 0u);
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_RECLAIM][1], first);
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_AUX][1], second);
 
     // Stage 1 of both families held in ambient lock (warm outside, space still wanting heat):
     // the reclaim stage takes its delay and pushes stage 2 back, the auxiliary stage does not.
@@ -214,8 +214,8 @@ TEST_F(HvacRi4, HeatingFamiliesTakeTheirOwnStartDelays)
     Seconds(1);
     EXPECT_EQ(pv::hvac_heat_status(0, 0), HTS_AMBIENT_LOCK);
     EXPECT_EQ(pv::hvac_aux_heat_status(0, 0), HTS_AMBIENT_LOCK);
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_RECLAIM][1], second);
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_AUX][1], first);
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_RECLAIM][1], second);
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_AUX][1], first);
 
     // Free again: the stages come on and the bypass damper opens for heating.
     Sensor(zone.io.outdoor_sensor, 40.0f);
@@ -274,10 +274,10 @@ TEST_F(HvacRi4, HeldStagesTakeNoDelayAndAMissingReadingNeitherStartsNorSheds)
     Start();
     Seconds(1);
     EXPECT_EQ(Cool_status(2), CLS_FREEZE);
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_COOL][0], static_cast<uint32_t>(MOTOR_DELAY));
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_COOL][1], 0u);
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_COOL][2], static_cast<uint32_t>(MOTOR_DELAY + STAGE_DELAY));
-    EXPECT_EQ(hvac_ri4_on_delay[0][RI4_COOL][3], static_cast<uint32_t>(MOTOR_DELAY + 2 * STAGE_DELAY));
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_COOL][0], static_cast<uint32_t>(MOTOR_DELAY));
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_COOL][1], 0u);
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_COOL][2], static_cast<uint32_t>(MOTOR_DELAY + STAGE_DELAY));
+    EXPECT_EQ(Hvac_unit(1).ri4_on_delay[RI4_COOL][3], static_cast<uint32_t>(MOTOR_DELAY + 2 * STAGE_DELAY));
     Seconds(MOTOR_DELAY + STAGE_DELAY + 30);
     ASSERT_EQ(Cool_status(1), CLS_ON);
     ASSERT_EQ(Cool_status(3), CLS_ON);

@@ -1,7 +1,7 @@
 // Night set-back: schedules relative to the opening hours raise the cooling targets while in
 // force; the shared override input suspends each unit that allows it for its own duration; the
 // manager's override suspends everything; and the schedule test of the HVAC units.
-#include "control/hvac_nodes.h"
+#include "control/hvac/hvac_nodes.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // opening hours; the countdown operations.
 #include <vector>
 
-#include "control/outputs.h"
+#include "control/common/outputs.h"
 #include "db/dbpoint.h"
 #include "tests/control/hvac_fixture.h"
 
@@ -205,4 +205,64 @@ TEST_F(HvacLife, CountdownOperations)
     Hvac_timer_set(&w, 1439 * 60);                   // the set-back overrides hold their whole duration
     EXPECT_EQ(w, 1439u * 60u);
     EXPECT_EQ(Hvac_timer_started(&w), 1);
+}
+
+// The task's invariant holds through a start, passes, a stop and a restart; a record, a start
+// state or a selection the task never makes is caught: a unit's record when the unit has been
+// treated, the rest when the task has taken its message.
+TEST_F(HvacLife, CorruptTaskStateIsCaughtAtTheNextTransition)
+{
+    Zone_configure(&zone, 2, false);
+    EXPECT_TRUE(Hvac_sane());
+    Start();
+    Passes(3);
+    Stop();
+    Start();
+    Pass();
+    ASSERT_TRUE(Hvac_sane());
+    struct CASE {
+        const char* what;
+        void (*corrupt)();
+    };
+    constexpr int32_t LAST = HVAC_UNITS;
+    const CASE cases[] = {
+        {"unknown start state", [] { HVAC_init_message_count = CTL_STOPPED + 1; }},
+        {"no unit in hand", [] { hvac_cur_unit = 0; }},
+        {"unit in hand past the units", [] { hvac_cur_unit = HVAC_UNITS + 1; }},
+        {"selection on another unit", [] { hvac_dims[DK_AH] = 2; }},
+        {"cooling stage past the stages", [] { hvac_dims[DK_CLS] = HVAC_COOL_STAGES + 1; }},
+        {"heat-reclaim stage past the stages", [] { hvac_dims[DK_AHHRS] = HVAC_AUX_STAGES + 1; }},
+        {"auxiliary stage past the stages", [] { hvac_dims[DK_AUXHS] = HVAC_AUX_STAGES + 1; }},
+        {"condenser fan past the fans", [] { hvac_dims[DK_SCCF] = HVAC_COND_FANS + 1; }},
+        {"sensor past the sensors", [] { hvac_dims[DK_HS] = HVAC_SENSORS + 1; }},
+        {"negative selection", [] { hvac_dims[DK_CLS] = -1; }},
+        {"record numbered for another place", [] { Hvac_unit(LAST).no = 1; }},
+        {"record indexed for another place", [] { Hvac_unit(LAST).ix = 0; }},
+        {"fan failed neither 0 nor 1", [] { Hvac_unit(LAST).fan_failed = 2; }},
+        {"drive run command neither 0 nor 1", [] { Hvac_unit(LAST).inv_running = 2; }},
+        {"unknown drive state", [] { Hvac_unit(LAST).inv_state = INV_BYPASSED + 1; }},
+        {"high-speed relay flag neither 0 nor 1", [] { Hvac_unit(LAST).fan_hi_on = 2; }},
+        {"both speed relays on", [] { Hvac_unit(LAST).fan_hi_on = Hvac_unit(LAST).fan_lo_on = 1; }},
+    };
+    for (const CASE& c : cases) {
+        const uint8_t state = HVAC_init_message_count, in_hand = hvac_cur_unit;
+        const DIMS_VECTOR dims = hvac_dims;
+        const HVAC_UNIT record = Hvac_unit(LAST);
+        c.corrupt();
+        EXPECT_FALSE(Hvac_sane()) << c.what;
+        Hvac_unit(LAST) = record;
+        hvac_dims = dims;
+        hvac_cur_unit = in_hand;
+        HVAC_init_message_count = state;
+    }
+    ASSERT_TRUE(Hvac_sane());
+#if QZ_ASSERTS_ACTIVE
+    // Unit 1 is treated in the next tick: its record is caught there; a start state on the next
+    // message, which it leaves alone.
+    const uint32_t interval = pv::syst_hvac_algo_interval();
+    Seconds(static_cast<int>(interval) - 1);
+    EXPECT_DEATH((Hvac_unit(1).fan_hi_on = Hvac_unit(1).fan_lo_on = 1, Seconds(1)),
+                 "QZ_ASSERT failed: Hvac_unit_sane\\(unit\\)");
+    EXPECT_DEATH((HVAC_init_message_count = CTL_STOPPED + 1, Seconds(1)), "QZ_ASSERT failed: Hvac_sane\\(\\)");
+#endif
 }

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "alarm/alarmdef.h"
-#include "control/ctllib.h"
-#include "control/iocalc.h"
-#include "control/refrigerant.h"
+#include "control/common/ctllib.h"
+#include "control/common/iocalc.h"
+#include "control/common/refrigerant.h"
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -23,6 +24,7 @@
 #include "kernel/kvars.h"
 #include "kernel/util.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -435,7 +437,7 @@ TEST_F(IoCalc, WatchdogRaisesAndClearsTheCalculatedPointAlarm)
     Task_system_init();
     Run_all_pending_tasks();
     alarm_msgs.clear();
-    task_table[ALRM_ID - 199].entry = Capture_alarm;
+    Install_task(ALRM_ID, Capture_alarm);
     pv::syst_io_network_status() = 255;
     pv::syst_current_on_sec() = 5000;
     DBSY_POINT_REC p{};

@@ -660,4 +660,64 @@ TEST_F(LiteTest, PanelCircuitsFollowTheirZonesAndOverrides)
     EXPECT_EQ(pv::lite_cutler_state(0, 2), 0);
 }
 
+// ---- The zones' invariant --------------------------------------------------------------------
+
+// The zones' invariant holds through a start, passes, a stop and a restart, and with the longest
+// hold a delay can load (a burglar pre-delay of 65535 minutes); a flag, a latch or a countdown the
+// task never sets is caught: a zone's after its pass, the rest when the task has taken its message.
+TEST_F(LiteTest, CorruptZoneStateIsCaughtAtTheNextTransition)
+{
+    Relay_zone(1, 2);
+    Schedule(1, 1, STANDARD, 0, 0);
+    Db_putval(1, lite_override_burglar_enabl, 1);
+    Db_putval(0xFFFF, lite_burglar_predelay_interval, 1);
+    Set_digital(Input(lite_burglar_override), 1);
+    EXPECT_TRUE(Lite_sane());
+    Start();
+    Pass();
+    EXPECT_EQ(lite_zone_timers[0].timer[LT_BURGLAR_DELAY], LITE_TIMER_LONGEST);
+    Pass();
+    Stop();
+    Start();
+    Pass();
+    ASSERT_TRUE(Lite_sane());
+    EXPECT_FALSE(Lite_zone_sane(0));
+    EXPECT_FALSE(Lite_zone_sane(LITE_ZONES + 1));
+    struct CASE {
+        const char* what;
+        void (*corrupt)();
+    };
+    constexpr int32_t LAST = LITE_ZONES - 1;
+    const CASE cases[] = {
+        {"unknown start state", [] { light_init_message_count = CTL_STOPPED + 1; }},
+        {"pre-delay armed neither 0 nor 1", [] { lite_zone_state[0].armed_pre[0] = 2; }},
+        {"post-delay armed neither 0 nor 1", [] { lite_zone_state[LAST].armed_post[LITE_RELAYS - 1] = 2; }},
+        {"minimum off armed neither 0 nor 1", [] { lite_zone_state[LAST].armed_min_off[2] = 0xFF; }},
+        {"minimum on armed neither 0 nor 1", [] { lite_zone_state[LAST].armed_min_on[3] = 3; }},
+        {"shut-down latch neither 0 nor 1", [] { lite_zone_state[LAST].shutdown_latched = 2; }},
+        {"dimmer fault delay past the longest", [] { lite_zone_state[LAST].dimmer_alarm_timer = LITE_TIMER_LONGEST + 1; }},
+        {"override hold past the longest", [] { lite_zone_timers[0].timer[LT_SWITCH_HOLD] = LITE_TIMER_LONGEST + 1; }},
+        {"relay countdown past the longest", [] { lite_zone_timers[LAST].timer[LT_MIN_ON + LITE_RELAYS - 1] = LITE_TIMER_STOPPED - 1; }},
+    };
+    for (const CASE& c : cases) {
+        const uint8_t state = light_init_message_count;
+        const LITE_ZONE_STATE first = lite_zone_state[0], last = lite_zone_state[LAST];
+        const LITE_ZONE_TIMERS first_timers = lite_zone_timers[0], last_timers = lite_zone_timers[LAST];
+        c.corrupt();
+        EXPECT_FALSE(Lite_sane()) << c.what;
+        lite_zone_state[0] = first;
+        lite_zone_state[LAST] = last;
+        lite_zone_timers[0] = first_timers;
+        lite_zone_timers[LAST] = last_timers;
+        light_init_message_count = state;
+    }
+    ASSERT_TRUE(Lite_sane());
+#if QZ_ASSERTS_ACTIVE
+    // Relay 6 of zone 1 does not exist, so its flag stays as set until the check at the zone's pass;
+    // a start state is caught at the next message, which leaves it alone.
+    EXPECT_DEATH((lite_zone_state[0].armed_pre[LITE_RELAYS - 1] = 2, Pass()), "QZ_ASSERT failed: Lite_zone_sane\\(z\\)");
+    EXPECT_DEATH((light_init_message_count = CTL_STOPPED + 1, Wake_task(0, LITE_ID)), "QZ_ASSERT failed: Lite_sane\\(\\)");
+#endif
+}
+
 }  // namespace

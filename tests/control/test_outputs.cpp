@@ -1,5 +1,5 @@
 // Output writers: a point held by hand keeps its value; every addressing form reaches the point.
-#include "control/outputs.h"
+#include "control/common/outputs.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -1,6 +1,6 @@
 // Compressor step patterns: enumeration, collapse of near-equal capacities, thinning, variable
 // speed and its alternate list, manual lists, lookups and the failed allocation.
-#include "control/patterns.h"
+#include "control/refr/patterns.h"
 
 #include <cstring>
 #include <vector>

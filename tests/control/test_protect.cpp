@@ -2,16 +2,16 @@
 // loss, digital and defrost shutdowns, discharge temperature, oil failure with its resets and
 // lockout, the COPE oil module, the two-stage low side and the hysteresis relays of the oil and
 // desuperheater steps, each run through the rack step or as its own step.
-#include "control/protect.h"
+#include "control/refr/protect.h"
 
 #include <cmath>
 
 #include "alarm/alarmcheck.h"
-#include "control/outputs.h"
-#include "control/refr_task.h"
-#include "control/refrigerant.h"
-#include "control/staging.h"
-#include "control/suction.h"
+#include "control/common/outputs.h"
+#include "control/refr/refr_task.h"
+#include "control/common/refrigerant.h"
+#include "control/refr/staging.h"
+#include "control/refr/suction.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

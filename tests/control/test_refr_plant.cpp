@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "alarm/alarmcheck.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
-#include "control/suction.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
+#include "control/refr/suction.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -25,6 +25,7 @@
 #include "kernel/datetime.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ protected:
         QzDbTest::SetUp();
         Alarm_test_install();   // the system monitor's start wakes it
         Task_system_init();
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
     }
     void TearDown() override
     {

@@ -10,12 +10,12 @@
 #include <set>
 
 #include "alarm/alarmcheck.h"
-#include "control/outputs.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
-#include "control/suction.h"
-#include "control/varspeed.h"
+#include "control/common/outputs.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
+#include "control/refr/suction.h"
+#include "control/refr/varspeed.h"
 #include "db/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -26,6 +26,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ protected:
         QzDbTest::SetUp();
         Alarm_test_install();   // the system monitor's start wakes it
         Task_system_init();
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         Plant_init(&plant, DAY_SEC_AT_START);
         pv::syst_current_on_sec() = 1000000;
         pv::syst_current_day_sec() = DAY_SEC_AT_START;

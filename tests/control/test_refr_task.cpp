@@ -4,8 +4,8 @@
 
 #include "alarm/alarmcheck.h"
 #include "tests/alarm/alarm_test.h"
-#include "control/refr_task.h"
-#include "control/refrigerant.h"
+#include "control/refr/refr_task.h"
+#include "control/common/refrigerant.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -14,6 +14,7 @@
 #include "kernel/ktimer.h"
 #include "system/smon.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 class RefrTask : public QzDbTest {
@@ -22,7 +23,7 @@ protected:
     {
         QzDbTest::SetUp();
         Task_system_init();   // SMON has no body yet: its INITIALIZE is given back
-        task_table[REFR_ID - 199].entry = Refr_task;
+        Install_task(REFR_ID, Refr_task);
     }
     void TearDown() override
     {
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(RefrTask, StartBySystemMonitorOnce)
 {
-    task_table[SMON_ID - 199].entry = Smon_task;
+    Install_task(SMON_ID, Smon_task);
     Configure({1}, 1);
     Send_to_smon(SMON_START_CONTROL);
     EXPECT_EQ(init_message_count, 2);

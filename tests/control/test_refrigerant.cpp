@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "kernel/units.h"
 
 namespace {

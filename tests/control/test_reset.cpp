@@ -11,11 +11,11 @@
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmout.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
-#include "control/refrigerant.h"
-#include "control/staging.h"
-#include "control/suction.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_task.h"
+#include "control/common/refrigerant.h"
+#include "control/refr/staging.h"
+#include "control/refr/suction.h"
 #include "db/dbget.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
@@ -42,8 +42,8 @@ TEST_F(ResetAll, EveryModuleOfTheSuiteIsInTheTable)
          {"host/clock", "host/console", "host/pump", "host/timer", "host/win_timer", "host/zone",
           "kernel/datetime", "kernel/kvars", "kernel/msgbuf", "kernel/sched", "db/dbget", "db/dbmem",
           "db/dbput", "db/dbtypes", "alarm/alarmcheck", "alarm/alarmlog", "alarm/alarmout", "link/globalput", "Mmi/mmiboot",
-          "system/smon", "control/patterns", "control/refr_plant", "control/refr_task",
-          "control/refrigerant", "control/staging", "control/suction"})
+          "system/smon", "control/refr/patterns", "control/refr/refr_plant", "control/refr/refr_task",
+          "control/common/refrigerant", "control/refr/staging", "control/refr/suction"})
         EXPECT_NE(Reset_find(name), nullptr) << name;
 }
 

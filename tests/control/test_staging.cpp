@@ -1,13 +1,13 @@
 // The rack step and compressor staging: pattern bits and rotation, start proof, minimum running
 // time, overrides and shutdowns, short cycles, running capacity and the suction group statuses.
-#include "control/staging.h"
+#include "control/refr/staging.h"
 
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
-#include "control/patterns.h"
-#include "control/refr_state.h"
-#include "control/suction.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_state.h"
+#include "control/refr/suction.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

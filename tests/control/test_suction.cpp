@@ -1,13 +1,13 @@
 // Suction pressure control: the neutral-zone record, the accumulator, the sensitivity countdown,
 // the trend, the pattern moves with their minimum pattern, lead rotation and the whole step of a
 // suction group by either method.
-#include "control/suction.h"
+#include "control/refr/suction.h"
 
 #include <cstring>
 
-#include "control/patterns.h"
-#include "control/refrigerant.h"
-#include "control/staging.h"
+#include "control/refr/patterns.h"
+#include "control/common/refrigerant.h"
+#include "control/refr/staging.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -1,16 +1,16 @@
 // Variable-speed compressors: the speed step and its hand-over to the pattern list, the inverter
 // supervision with resets, bypass and the operator's clear, network drives, the bypass the rack
 // step sets while the group runs on its alternate list, and the drive resets of every kind.
-#include "control/varspeed.h"
+#include "control/refr/varspeed.h"
 
 #include <cmath>
 
 #include "alarm/alarmcheck.h"
-#include "control/outputs.h"
-#include "control/patterns.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
-#include "control/suction.h"
+#include "control/common/outputs.h"
+#include "control/refr/patterns.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
+#include "control/refr/suction.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -8,6 +8,7 @@
 #include "db/dbsel.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
+#include "tests/support/tasks.h"
 
 std::vector<SVC_CALL> svc_calls;
 int32_t dev_load_results[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -65,7 +66,7 @@ void ChgTest::SetUp()
     Db_set_global_put_sink(Sink);
     Task_system_init();
     for (TASK_ID t : {R485_ID, ETHL_ID})
-        task_table[t - 199].entry = Network_record;
+        Install_task(t, Network_record);
 }
 
 void ChgTest::TearDown()

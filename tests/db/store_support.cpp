@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/dbheap.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbload.h"
 #include "db/dbmem.h"

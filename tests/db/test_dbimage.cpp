@@ -11,6 +11,7 @@
 
 #include "db/dbheap.h"
 #include "db/dbimage.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db_gen/pv.h"
 #include "tests/db/store_support.h"

@@ -8,6 +8,7 @@
 
 #include "db/dbget.h"
 #include "db/dbheap.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbload.h"
 #include "db/dbput.h"

@@ -17,6 +17,7 @@
 
 #include "db/dbget.h"
 #include "db/dbheap.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"

@@ -2,6 +2,7 @@
 
 #include "db/dbbind.h"
 #include "db/dbfixval.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbstartup.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/dbimage.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
@@ -16,6 +17,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "tests/flash/test_hist_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 constexpr uint8_t RATE_5S = 1, RATE_30S = 2, RATE_1MIN = 3;
@@ -35,8 +37,8 @@ protected:
         HistTest::SetUp();
         node_messages.clear();
         Task_system_init();
-        task_table[HIST_ID - 199].entry = Hist_task;
-        task_table[IOID_ID - 199].entry = Capture_node_message;
+        Install_task(HIST_ID, Hist_task);
+        Install_task(IOID_ID, Capture_node_message);
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "tests/flash/test_hist_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,7 +56,7 @@ protected:
     {
         HistTest::SetUp();
         Task_system_init();
-        task_table[HIST_ID - 199].entry = Hist_task;
+        Install_task(HIST_ID, Hist_task);
     }
     void TearDown() override
     {

@@ -134,3 +134,66 @@ TEST_F(WebGuardTest, ClientTableStaysBoundedAndLockedClientsKeepTheirPlace)
     Web_login_request_end();
     EXPECT_TRUE(Web_login_sane());
 }
+
+// The tracks' invariant holds through wrong codes up to a lock and a right code that forgets them;
+// a track the checks never leave is caught at the next check.
+TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
+{
+    constexpr int32_t ACCOUNT = 7, FEW = 8;
+    auto fail = [](int32_t account) {
+        Web_login_request_begin("10.0.0.1", true);
+        if (Web_login_may_try(account))
+            Web_login_outcome(account, false);
+        Web_login_request_end();
+    };
+    for (int32_t n = 0; n < WEB_LOGIN_LOCK_FAILURES; ++n) {
+        fail(ACCOUNT);
+        Host_clock_advance(Web_login_pause_after(n + 1) + 1);
+        ASSERT_TRUE(Web_login_sane()) << n;
+    }
+    fail(FEW);
+    fail(FEW);   // within the client's lock: refused, not counted
+    ASSERT_EQ(web_login_account_tracks[ACCOUNT].failures, WEB_LOGIN_LOCK_FAILURES);
+    ASSERT_TRUE(web_login_client_tracks[0].taken);
+    ASSERT_TRUE(Web_login_sane());
+    struct CASE {
+        const char* what;
+        void (*corrupt)();
+    };
+    const CASE cases[] = {
+        {"account 0 tracked", [] { web_login_account_tracks[0] = web_login_account_tracks[ACCOUNT]; }},
+        {"more wrong codes than a lock counts", [] { ++web_login_account_tracks[ACCOUNT].failures; }},
+        {"a lock longer than the longest", [] { web_login_account_tracks[ACCOUNT].until += 1; }},
+        {"a pause shorter than its count opens", [] { web_login_account_tracks[FEW].until += 1; }},
+        {"no wrong codes but a time", [] { web_login_account_tracks[ACCOUNT].failures = 0; }},
+        {"tries refused outside any pause", [] { web_login_account_tracks[FEW].refused = 1; }},
+        {"negative refusals", [] { web_login_account_tracks[ACCOUNT].refused = -1; }},
+        {"a client place taken without wrong codes", [] { web_login_client_tracks[0].track = WEB_LOGIN_TRACK{}; }},
+        {"a free client place with an address", [] { std::snprintf(web_login_client_tracks[1].address, WEB_CLIENT_TEXT_SIZE, "10.0.0.2"); }},
+        {"an address without its end", [] { std::memset(web_login_client_tracks[0].address, 'a', WEB_CLIENT_TEXT_SIZE); }},
+        {"one address in two places", [] { web_login_client_tracks[1] = web_login_client_tracks[0]; }},
+    };
+    static WEB_LOGIN_TRACK accounts[WEB_LOGIN_ACCOUNTS];
+    static WEB_CLIENT_TRACK clients[WEB_LOGIN_CLIENTS];
+    for (const CASE& c : cases) {
+        std::memcpy(accounts, web_login_account_tracks, sizeof accounts);
+        std::memcpy(clients, web_login_client_tracks, sizeof clients);
+        c.corrupt();
+        EXPECT_FALSE(Web_login_sane()) << c.what;
+        std::memcpy(web_login_account_tracks, accounts, sizeof accounts);
+        std::memcpy(web_login_client_tracks, clients, sizeof clients);
+    }
+    ASSERT_TRUE(Web_login_sane());
+#if QZ_ASSERTS_ACTIVE
+    EXPECT_DEATH((++web_login_account_tracks[ACCOUNT].failures, fail(ACCOUNT)), "QZ_ASSERT failed: Web_login_sane\\(\\)");
+#endif
+    // A right code forgets the wrong ones: the tracks stay sound.
+    Host_clock_advance(WEB_LOGIN_LOCK_MS + 1);
+    Web_login_request_begin("10.0.0.1", true);
+    ASSERT_TRUE(Web_login_may_try(ACCOUNT));
+    Web_login_outcome(ACCOUNT, true);
+    Web_login_request_end();
+    EXPECT_EQ(web_login_account_tracks[ACCOUNT].failures, 0);
+    EXPECT_FALSE(web_login_client_tracks[0].taken);
+    EXPECT_TRUE(Web_login_sane());
+}

@@ -189,6 +189,19 @@ TEST_F(XmlKey, RequestContextFromTheRootAttributes)
     EXPECT_EQ(xml_units, XML_UNITS_DISPLAY);
     Context_of("<cmd/>");
     EXPECT_EQ(xml_units, XML_UNITS_DISPLAY);
+    // A format that is no whole number counts as one out of range: the controller's own (a number
+    // is never cut to a byte: 257 is not 1).
+    ASSERT_NE(own_time, 1);
+    ASSERT_NE(own_date, 1);
+    for (const char* bad : {"1x", "257", "", " ", "1.0", "+1", "0x1", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        Context_of((std::string("<cmd time_format=\"") + bad + "\" date_format=\"" + bad + "\"/>").c_str());
+        EXPECT_EQ(xml_time_format, own_time);
+        EXPECT_EQ(xml_date_format, own_date);
+    }
+    Context_of("<cmd time_format=\" 1\" date_format=\"2 \"/>");
+    EXPECT_EQ(xml_time_format, 1);
+    EXPECT_EQ(xml_date_format, 2);
 }
 
 TEST_F(XmlKey, WeekdayMask)

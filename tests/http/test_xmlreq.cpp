@@ -174,14 +174,17 @@ TEST_F(XmlRequest, TheTraceGoesOnlyToAWatchedDebuggerOutput)
         Request("<cmd action=\"read_webversion\"/>");
     Request("<cmd action=\"read_webversion\" foo=\"1\"/>");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    // Watched, each request leaves its trace line.
+    // Watched, each request leaves its trace line, after the lines of the numbers it read (the
+    // request context's formats, here absent).
     Host_set_debug_stream(stderr);
     testing::internal::CaptureStderr();
     Request("<cmd action=\"read_webversion\"/>");
     Request("<cmd action=\"read_webversion\" foo=\"1\"/>");
+    const std::string formats = "Web request read_webversion: number time_format absent\n"
+                                "Web request read_webversion: number date_format absent\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "This is the ---ENDING--- of get_xml_data: Memory allocated: 1\n"
-              "This is the ERROR-ENDING--- of get_xml_data: Memory allocated: 0\n");
+              formats + "This is the ---ENDING--- of get_xml_data: Memory allocated: 1\n" + formats +
+                  "This is the ERROR-ENDING--- of get_xml_data: Memory allocated: 0\n");
 }
 
 TEST_F(XmlRequest, NotFoundIsStatus404)

@@ -2,6 +2,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 #include "host/host_clock.h"
 #include "host/win_timer.h"
 
@@ -142,7 +143,7 @@ void Refr_body(MSG_BUF* m)
 TEST_F(KTimer, TimerMessagesDriveTaskPasses)
 {
     refr_passes = 0;
-    task_table[REFR_ID - 199].entry = Refr_body;
+    Install_task(REFR_ID, Refr_body);
     ASSERT_EQ(Timer_create(&refr_timer, 0, Refr_timer_callback), 0);
     ASSERT_EQ(Timer_start(refr_timer, 10), 0);
     Advance(5000);

@@ -3,6 +3,7 @@
 #include "kernel/nodereq.h"
 #include "kernel/router.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -200,10 +201,10 @@ TEST_F(Buffers, AccumulateAddsThePlainCopiesOnce)
 TEST_F(Buffers, DataMessageBuildersFillTheHeader)
 {
     static MSG_BUF seen;
-    task_table[REFR_ID - 199].entry = [](MSG_BUF* m) {
+    Install_task(REFR_ID, [](MSG_BUF* m) {
         seen = *m;
         Release_buffer(m, REFR_ID);
-    };
+    });
     this_81_connport = 2;
     const uint8_t data[3] = {1, 2, 3};
     EXPECT_EQ(Send_data_msg(0x00CD, data, 3, 0x00D0, 860, 13, 0), 1);
@@ -232,10 +233,10 @@ TEST_F(Buffers, DataMessageBuildersFillTheHeader)
 TEST_F(Buffers, KeyMessagesReachTheMmi)
 {
     static int key = 0;
-    task_table[MMIT_ID - 199].entry = [](MSG_BUF* m) {
+    Install_task(MMIT_ID, [](MSG_BUF* m) {
         key = m->kind == MSG_KEYBOARD ? m->aux : -1;
         Release_buffer(m, MMIT_ID);
-    };
+    });
     Send_key_msg('7');
     EXPECT_EQ(key, '7');
     os_buffer_limit = 0;

@@ -12,6 +12,7 @@
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 // The rank of the folder a table name starts with; 0 for an unknown folder.
@@ -29,7 +30,8 @@ int32_t Folder_rank(const std::string& name)
         {"flash", RESET_RANK_SUBSYSTEM},   {"Mmi", RESET_RANK_SUBSYSTEM},
         {"Bmp", RESET_RANK_SUBSYSTEM},     {"http", RESET_RANK_SUBSYSTEM},
         {"system", RESET_RANK_TASKS},      {"control", RESET_RANK_TASKS},
-        {"web", RESET_RANK_WEB},           {"screens", RESET_RANK_MEMBERS},
+        {"format", RESET_RANK_FORMAT},     {"web", RESET_RANK_WEB},
+        {"screens", RESET_RANK_MEMBERS},
         {"win", RESET_RANK_PROGRAM},
     };
     for (const RANK& r : ranks)
@@ -82,7 +84,7 @@ TEST_F(ResetAll, PutsHostAndKernelGlobalsBackAtTheirStart)
     pcprintf_to_file = 1;
     std::snprintf(szLogFile, sizeof szLogFile, "%s", "other.out");
     ASSERT_TRUE(Host_clock_is_virtual());
-    task_table[REFR_ID - 199].entry = [](MSG_BUF*) {};
+    Install_task(REFR_ID, [](MSG_BUF*) {});
 
     Reset_all();
 
@@ -92,7 +94,7 @@ TEST_F(ResetAll, PutsHostAndKernelGlobalsBackAtTheirStart)
     EXPECT_EQ(pcprintf_to_file, 0);
     EXPECT_STREQ(szLogFile, "ziz81.out");
     EXPECT_FALSE(Host_clock_is_virtual());
-    EXPECT_EQ(task_table[REFR_ID - 199].entry, nullptr);
+    EXPECT_EQ(Task_entry(REFR_ID).entry, nullptr);
     Qz_reset_world();
 }
 

@@ -2,6 +2,7 @@
 #include "kernel/kernel.h"
 #include "kernel/router.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 
 #include <cstring>
 #include <vector>
@@ -25,15 +26,15 @@ protected:
         QzTest::SetUp();
         delivered.clear();
         ports.clear();
-        task_table[DBIF_ID - 199].entry = Receiver<DBIF_ID>;
-        task_table[REFR_ID - 199].entry = Receiver<REFR_ID>;
-        task_table[TEST_ID - 199].entry = Receiver<TEST_ID>;
-        task_table[R232_ID - 199].entry = Receiver<R232_ID>;
-        task_table[R485_ID - 199].entry = Receiver<R485_ID>;
-        task_table[MODM_ID - 199].entry = Receiver<MODM_ID>;
-        task_table[IOID_ID - 199].entry = Receiver<IOID_ID>;
-        task_table[ETHR_ID - 199].entry = Receiver<ETHR_ID>;
-        task_table[ETHL_ID - 199].entry = Receiver<ETHL_ID>;
+        Install_task(DBIF_ID, Receiver<DBIF_ID>);
+        Install_task(REFR_ID, Receiver<REFR_ID>);
+        Install_task(TEST_ID, Receiver<TEST_ID>);
+        Install_task(R232_ID, Receiver<R232_ID>);
+        Install_task(R485_ID, Receiver<R485_ID>);
+        Install_task(MODM_ID, Receiver<MODM_ID>);
+        Install_task(IOID_ID, Receiver<IOID_ID>);
+        Install_task(ETHR_ID, Receiver<ETHR_ID>);
+        Install_task(ETHL_ID, Receiver<ETHL_ID>);
         Task_system_init();
         ok_to_access_db = 1;
         *kp.syst_bufstats_enable_pc = 1;

@@ -3,6 +3,7 @@
 #include "kernel/ktimer.h"
 #include "kernel/sched_sane.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 #include "host/host_assert.h"
 #include "host/host_clock.h"
 #include "host/host_pump.h"
@@ -18,7 +19,7 @@ std::vector<std::string> trace;
 template <TASK_ID ID>
 void Logging_task(MSG_BUF* m)
 {
-    trace.push_back(std::string(task_table[ID - 199].name, 4) + ":" + std::to_string(m->code));
+    trace.push_back(std::string(Task_entry(ID).name, 4) + ":" + std::to_string(m->code));
     Release_buffer(m, ID);
 }
 
@@ -44,7 +45,6 @@ protected:
         QzTest::TearDown();
         EXPECT_EQ(os_buffers_out, 0) << "buffers leaked";
     }
-    static void Install(TASK_ID id, TASK_ENTRY_FN fn) { task_table[id - 199].entry = fn; }
 };
 }
 
@@ -61,7 +61,7 @@ TEST_F(Sched, InitializeGoesToSmon)
     Clear_msg_stats();
     static int initialised = 0;
     initialised = 0;
-    Install(SMON_ID, [](MSG_BUF* m) {
+    Install_task(SMON_ID, [](MSG_BUF* m) {
         initialised += m->kind == MSG_INITIALIZE;
         EXPECT_EQ(Current_task_id(), SMON_ID);
         Release_buffer(m, SMON_ID);
@@ -74,7 +74,7 @@ TEST_F(Sched, InitializeGoesToSmon)
 TEST_F(Sched, QueueOrderIsPriorityThenFirstCome)
 {
     // A low-priority task queues three messages; they run by priority once it returns.
-    Install(HIST_ID, [](MSG_BUF* m) {   // priority 58
+    Install_task(HIST_ID, [](MSG_BUF* m) {   // priority 58
         Release_buffer(m, HIST_ID);
         MSG_BUF* a = Msg(1);
         MSG_BUF* b = Msg(2);
@@ -86,9 +86,9 @@ TEST_F(Sched, QueueOrderIsPriorityThenFirstCome)
         ajsend(DBIF_ID, 3, &d);   // 7: runs at once
         trace.push_back("HIST:end");
     });
-    Install(OFFL_ID, Logging_task<OFFL_ID>);
-    Install(REFR_ID, Logging_task<REFR_ID>);
-    Install(DBIF_ID, Logging_task<DBIF_ID>);
+    Install_task(OFFL_ID, Logging_task<OFFL_ID>);
+    Install_task(REFR_ID, Logging_task<REFR_ID>);
+    Install_task(DBIF_ID, Logging_task<DBIF_ID>);
     MSG_BUF* m = Msg(0);
     EXPECT_EQ(ajsend(HIST_ID, 3, &m), 0);
     EXPECT_EQ(trace, (std::vector<std::string>{"REFR:3", "DBIF:4", "HIST:end", "OFFL:1", "OFFL:2"}));
@@ -96,7 +96,7 @@ TEST_F(Sched, QueueOrderIsPriorityThenFirstCome)
 
 TEST_F(Sched, SendToEqualPriorityWaitsForSender)
 {
-    Install(HVAC_ID, [](MSG_BUF* m) {   // priority 40
+    Install_task(HVAC_ID, [](MSG_BUF* m) {   // priority 40
         Release_buffer(m, HVAC_ID);
         MSG_BUF* n = Msg(7);
         EXPECT_EQ(ajsend(HVAC_ID, 3, &n), 0);   // itself: same priority, queued
@@ -107,9 +107,9 @@ TEST_F(Sched, SendToEqualPriorityWaitsForSender)
     MSG_BUF* m = Msg(1);
     // From a task of priority 50, the HVAC task is more urgent and runs inside the send; its
     // own message waits until it has returned.
-    Install(TEST_ID, [](MSG_BUF* t) {
+    Install_task(TEST_ID, [](MSG_BUF* t) {
         Release_buffer(t, TEST_ID);
-        task_table[HVAC_ID - 199].entry = [](MSG_BUF* x) {
+        Install_task(HVAC_ID, [](MSG_BUF* x) {
             trace.push_back("HVAC:" + std::to_string(x->code) + "@" + std::to_string(++depth));
             if (x->code == 1) {
                 MSG_BUF* n = Msg(7);
@@ -117,7 +117,7 @@ TEST_F(Sched, SendToEqualPriorityWaitsForSender)
             }
             --depth;
             Release_buffer(x, HVAC_ID);
-        };
+        });
         MSG_BUF* h = Msg(1);
         ajsend(HVAC_ID, 3, &h);
     });
@@ -127,7 +127,7 @@ TEST_F(Sched, SendToEqualPriorityWaitsForSender)
 
 TEST_F(Sched, SendFromMasterRunsEveryUrgentTask)
 {
-    Install(LITE_ID, Logging_task<LITE_ID>);
+    Install_task(LITE_ID, Logging_task<LITE_ID>);
     MSG_BUF* m = Msg(5);
     EXPECT_EQ(ajsend(LITE_ID, 0, &m), 0);
     EXPECT_EQ(trace, std::vector<std::string>{"LITE:5"});
@@ -138,7 +138,7 @@ TEST_F(Sched, AjsenwRunsQueueUntilItsOwnMessage)
 {
     // From BOOL (48): a queued OFFL (59) message ahead of the ajsenw target runs only when it is
     // ahead in the queue; ajsenw returns once its own message was handled.
-    Install(BOOL_ID, [](MSG_BUF* m) {
+    Install_task(BOOL_ID, [](MSG_BUF* m) {
         Release_buffer(m, BOOL_ID);
         MSG_BUF* a = Msg(1);
         ajsend(TEST_ID, 3, &a);   // 50: queued
@@ -146,8 +146,8 @@ TEST_F(Sched, AjsenwRunsQueueUntilItsOwnMessage)
         EXPECT_EQ(ajsenw(HIST_ID, 3, &b), 0);   // 58: TEST runs first, then HIST
         trace.push_back("BOOL:back");
     });
-    Install(TEST_ID, Logging_task<TEST_ID>);
-    Install(HIST_ID, Logging_task<HIST_ID>);
+    Install_task(TEST_ID, Logging_task<TEST_ID>);
+    Install_task(HIST_ID, Logging_task<HIST_ID>);
     MSG_BUF* m = Msg(0);
     ajsend(BOOL_ID, 3, &m);
     EXPECT_EQ(trace, (std::vector<std::string>{"TEST:1", "HIST:2", "BOOL:back"}));
@@ -156,7 +156,7 @@ TEST_F(Sched, AjsenwRunsQueueUntilItsOwnMessage)
 TEST_F(Sched, SequenceNumbersSkipZeroWhenTheCounterWraps)
 {
     // 0 means "refused" to every caller, so the number after 0xFFFFFFFF is 1.
-    Install(LITE_ID, Logging_task<LITE_ID>);
+    Install_task(LITE_ID, Logging_task<LITE_ID>);
     using SEND = int32_t (*)(TASK_ID, int32_t, MSG_BUF**);
     const struct {
         const char* what;
@@ -186,12 +186,12 @@ TEST_F(Sched, SequenceNumbersSkipZeroWhenTheCounterWraps)
 TEST_F(Sched, AjsenwToRunningOrPreemptedTaskIsRefused)
 {
     static int32_t self_result = 0, preempted_result = 0;
-    Install(HIST_ID, [](MSG_BUF* m) {   // 58, pre-empted by REFR
+    Install_task(HIST_ID, [](MSG_BUF* m) {   // 58, pre-empted by REFR
         Release_buffer(m, HIST_ID);
         MSG_BUF* r = Msg(0);
         ajsend(REFR_ID, 3, &r);
     });
-    Install(REFR_ID, [](MSG_BUF* m) {
+    Install_task(REFR_ID, [](MSG_BUF* m) {
         Release_buffer(m, REFR_ID);
         MSG_BUF* a = Msg(0);
         self_result = ajsenw(REFR_ID, 3, &a);
@@ -227,8 +227,8 @@ TEST_F(Sched, RowsWithoutBodyOrNotOnFrontEndSwallowSilently)
     MSG_BUF* m = Msg(0);
     EXPECT_EQ(ajsend(DEML_ID, 3, &m), 0);   // no body
     unit_type = UNIT_TYPE_FRONT_END;
-    Install(REFR_ID, Logging_task<REFR_ID>);
-    Install(DBIF_ID, Logging_task<DBIF_ID>);
+    Install_task(REFR_ID, Logging_task<REFR_ID>);
+    Install_task(DBIF_ID, Logging_task<DBIF_ID>);
     MSG_BUF* r = Msg(0);
     EXPECT_EQ(ajsend(REFR_ID, 3, &r), 0);   // not a front-end task
     MSG_BUF* d = Msg(9);
@@ -240,8 +240,8 @@ TEST_F(Sched, RowsWithoutBodyOrNotOnFrontEndSwallowSilently)
 TEST_F(Sched, FullQueueRefusesThe256thMessage)
 {
     ok_to_access_db = 1;
-    Install(OFFL_ID, Logging_task<OFFL_ID>);
-    Install(HIST_ID, [](MSG_BUF* m) {
+    Install_task(OFFL_ID, Logging_task<OFFL_ID>);
+    Install_task(HIST_ID, [](MSG_BUF* m) {
         Release_buffer(m, HIST_ID);
         for (int i = 0; i < 255; ++i) {
             MSG_BUF* q = Msg(static_cast<uint16_t>(i));
@@ -268,7 +268,7 @@ TEST_F(Sched, RunPendingTaskRefusals)
     EXPECT_EQ(Run_pending_task(), 0u);
     EXPECT_EQ(Console(), "ERROR: Run_pending_task() ignored (no task pending)\n");
     Kernel_reset();   // no master level yet
-    Install(OFFL_ID, Logging_task<OFFL_ID>);
+    Install_task(OFFL_ID, Logging_task<OFFL_ID>);
     MSG_BUF* m = Msg(0);
     EXPECT_EQ(ajsend(OFFL_ID, 3, &m), KERR_TASK_RUN);
     EXPECT_EQ(Console(), "ERROR: Run_pending_task() ignored (no MASTER TASK)\n");
@@ -280,11 +280,11 @@ TEST_F(Sched, RunPendingTaskRefusals)
 
 TEST_F(Sched, TimeAccountingChargesRunAndWait)
 {
-    Install(OFFL_ID, [](MSG_BUF* m) {
+    Install_task(OFFL_ID, [](MSG_BUF* m) {
         Host_clock_advance(30);   // runs 30 ms
         Release_buffer(m, OFFL_ID);
     });
-    Install(HIST_ID, [](MSG_BUF* m) {
+    Install_task(HIST_ID, [](MSG_BUF* m) {
         Release_buffer(m, HIST_ID);
         MSG_BUF* q = Msg(0);
         ajsend(OFFL_ID, 3, &q);   // queued behind HIST
@@ -293,10 +293,10 @@ TEST_F(Sched, TimeAccountingChargesRunAndWait)
     MSG_BUF* m = Msg(0);
     ajsend(HIST_ID, 3, &m);
     Run_all_pending_tasks();
-    EXPECT_EQ(task_table[HIST_ID - 199].run_time, 20u);
-    EXPECT_EQ(task_table[OFFL_ID - 199].run_time, 30u);
-    EXPECT_EQ(task_table[OFFL_ID - 199].wait_time, 20u);   // queued while HIST ran
-    EXPECT_EQ(task_table[0].wait_time, 50u);               // the master level waited throughout
+    EXPECT_EQ(Task_entry(HIST_ID).run_time, 20u);
+    EXPECT_EQ(Task_entry(OFFL_ID).run_time, 30u);
+    EXPECT_EQ(Task_entry(OFFL_ID).wait_time, 20u);   // queued while HIST ran
+    EXPECT_EQ(Task_entry(MAST_ID).wait_time, 50u);        // the master level waited throughout
 }
 
 TEST_F(Sched, TaskDelayPumpsTimersUnderVirtualTime)
@@ -375,11 +375,11 @@ TEST_F(Sched, MailboxRingAndValidation)
 
 TEST_F(Sched, TaskDumps)
 {
-    Install(OFFL_ID, Logging_task<OFFL_ID>);
+    Install_task(OFFL_ID, Logging_task<OFFL_ID>);
     static char stack_text[2048];
     static char table_text[4096];
     stack_text[0] = table_text[0] = '\0';
-    Install(HIST_ID, [](MSG_BUF* m) {
+    Install_task(HIST_ID, [](MSG_BUF* m) {
         Release_buffer(m, HIST_ID);
         MSG_BUF* q = Msg(812);
         q->length = 16;

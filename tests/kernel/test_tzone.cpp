@@ -4,6 +4,7 @@
 #include "kernel/kernel.h"
 #include "kernel/tzone.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 #include "host/host_clock.h"
 #include "host/host_zone.h"
 
@@ -313,7 +314,7 @@ TEST_F(TimeZone, FallBackHour)
 
 TEST_F(TimeZone, SwitchJobMovesTheClockAtBothInstants)
 {
-    task_table[RTIM_ID - 199].entry = Rtim_receiver;
+    Install_task(RTIM_ID, Rtim_receiver);
     Task_system_init();
 
     Clock_at_utc(Local(2024, 3, 10, 6, 59, 55));   // 01:59:55 standard time
@@ -400,7 +401,7 @@ TEST_F(TimeZone, ClockFollowsTheUnitsRulesWhateverTheHostZone)
         }
         Kernel_reset();
         Time_vars_reset();
-        task_table[RTIM_ID - 199].entry = Clock_task;
+        Install_task(RTIM_ID, Clock_task);
         Task_system_init();
         clock_sets = 0;
 

@@ -1,5 +1,7 @@
 #include "tests/link/link_fixture.h"
+#include "tests/support/tasks.h"
 
+#include "db/dblaybuild.h"
 
 std::vector<LINK_SENT> link_sent;
 std::vector<MSG_BUF> rtim_received;
@@ -50,9 +52,9 @@ void LinkTest::SetUp()
     Link_install_services(s);
     // The link tasks, and the own MMI (the transfer notice), record what they get.
     for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID, MMIT_ID})
-        task_table[t - 199].entry = Record;
-    task_table[RTIM_ID - 199].entry = Rtim_record;
-    task_table[DBIF_ID - 199].entry = Dbif_task;
+        Install_task(t, Record);
+    Install_task(RTIM_ID, Rtim_record);
+    Install_task(DBIF_ID, Dbif_task);
     // A database that can be saved as a stream: the stored layout of its defaults.
     Sram_hdr_init(nullptr, true);
     Db_layout_build();

@@ -183,6 +183,61 @@ TEST_F(Dbif, WithOneUnitNoTimerRuns)
     EXPECT_EQ(Timer_read(dbif_sched_timer), 0);
 }
 
+// The connection slots' invariant holds through an upload, connected front ends and a drop; a
+// flag, a transfer or a period the task never makes, or a code past the table's limits, is caught
+// when the task takes its next message.
+TEST_F(Dbif, CorruptSlotStateIsCaughtAtTheNextMessage)
+{
+    Start_controller();
+    EXPECT_TRUE(Dbif_sane());
+    ASSERT_NE(Connect_front_end(100), 0);
+    Run_seconds(30);
+    EXPECT_TRUE(Dbif_sane()) << "one front end connected";
+    Receive(UMSG_CONNECT_REQUEST, Fe_dbif(101), CTL_DBIF, CMD_UNIT, Version_bytes(sram.version), 9, 2);
+    ASSERT_TRUE(Xfer_running());
+    EXPECT_TRUE(Dbif_sane()) << "an upload running";
+    Run_seconds(20);
+    ASSERT_TRUE(Dbif_sane()) << "a block resent";
+    struct CASE {
+        const char* what;
+        void (*corrupt)();
+    };
+    const CASE cases[] = {
+        {"heard from neither 0 nor 1", [] { heard_from[UCONN_SLOTS] = 2; }},
+        {"transfer slot before the slots", [] { xfer_slot = -1; }},
+        {"transfer slot past the slots", [] { xfer_slot = UCONN_SLOTS + 1; }},
+        {"a transfer of nothing", [] { xfer_slot = 1, xfer_code = 0; }},
+        {"a transfer of another code", [] { xfer_slot = 1, xfer_code = UMSG_NEXT_BLOCK; }},
+        {"a period of no time", [] { sched_period[DBIF_SLOT_KEEPALIVE] = 0; }},
+        {"a period past what the settings take", [] { sched_period[DBIF_SLOT_FILE] = SCHED_DUE_NEVER / 2 + 1; }},
+        {"a code past the table's limits", [] { pv::syst_uconn_info(UCONN_SLOTS) = 95; }},
+    };
+    for (const CASE& c : cases) {
+        uint8_t heard[4];
+        std::memcpy(heard, heard_from, sizeof heard);
+        int32_t periods[DBIF_SCHED_SLOTS];
+        std::memcpy(periods, sched_period, sizeof periods);
+        const int32_t xs = xfer_slot, xc = xfer_code;
+        const uint8_t code = pv::syst_uconn_info(UCONN_SLOTS);
+        c.corrupt();
+        EXPECT_FALSE(Dbif_sane()) << c.what;
+        std::memcpy(heard_from, heard, sizeof heard);
+        std::memcpy(sched_period, periods, sizeof periods);
+        xfer_slot = xs;
+        xfer_code = xc;
+        pv::syst_uconn_info(UCONN_SLOTS) = code;
+    }
+    // The table takes any code within its limits, whether or not it names a front end.
+    pv::syst_uconn_info(UCONN_SLOTS) = 94;
+    EXPECT_TRUE(Dbif_sane());
+    pv::syst_uconn_info(UCONN_SLOTS) = UCONN_NONE;
+    ASSERT_TRUE(Dbif_sane());
+#if QZ_ASSERTS_ACTIVE
+    EXPECT_DEATH((heard_from[UCONN_SLOTS] = 2, Receive(UMSG_PEER_CONNECTED, Fe_dbif(100), CTL_DBIF, CMD_UNIT, {}, 0, 1)),
+                 "QZ_ASSERT failed: Dbif_sane\\(\\)");
+#endif
+}
+
 TEST_F(Dbif, FrontEndConnectsOnTheIdentityBlockAndLeavesWhenTheControllerFallsSilent)
 {
     Start_front_end(100, 1);

@@ -1,6 +1,7 @@
 // The unit link between programs: a controller of this process talks through the relay (run in
 // this process too) with a front end played by the test, and hostile pokes reach its callback.
 #include "tests/support/link_dir.h"
+#include "tests/support/tasks.h"
 #include "tests/link/link_fixture.h"
 #include "tests/link/raw_link.h"
 #include "tools/relay.h"
@@ -94,7 +95,7 @@ protected:
     {
         LinkTest::SetUp();
         for (TASK_ID t : {R232_ID, MODM_ID, ETHR_ID})
-            task_table[t - 199].entry = Link_task;
+            Install_task(t, Link_task);
     }
     void TearDown() override
     {

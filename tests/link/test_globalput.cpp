@@ -4,6 +4,7 @@
 #include "kernel/kernel.h"
 #include "link/globalput.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 #include <cstring>
 #include <vector>
@@ -33,7 +34,7 @@ protected:
         Global_put_install();
         flushed.clear();
         flushes = 0;
-        task_table[DBIF_ID - 199].entry = Dbif_body;
+        Install_task(DBIF_ID, Dbif_body);
         Task_system_init();
         pv::syst_num_of_connected_units() = 2;
     }

@@ -11,6 +11,7 @@
 #include "link/unitcmd.h"
 #include "link/globalput.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 #include "host/host_clock.h"
 
 #include <cstring>
@@ -43,8 +44,7 @@ protected:
         received.clear();
         gp_buf_len = 0;
         Global_put_install();
-        for (int row = 1; row <= TASK_ID_LAST_SENDABLE - 199; ++row)
-            task_table[row].entry = Record;
+        Install_every_task(Record);
         Task_system_init();
     }
     void TearDown() override

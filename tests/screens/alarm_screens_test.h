@@ -8,6 +8,7 @@
 #include "kernel/kernel.h"
 #include "kernel/msgbuf.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/tasks.h"
 
 class AlarmScreensTest : public ScreensTest {
 protected:
@@ -21,7 +22,7 @@ protected:
     static void Capture_task(TASK_ID task)
     {
         sent.clear();
-        Task_entry(task).entry = Capture;
+        Install_task(task, Capture);
     }
     static std::vector<MSG_BUF> Sent()
     {

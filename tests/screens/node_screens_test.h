@@ -15,6 +15,7 @@
 #include "kernel/nodereq.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/tasks.h"
 
 class NodeScreensTest : public ScreensTest {
 protected:
@@ -24,7 +25,7 @@ protected:
     {
         ScreensTest::SetUp();
         sent.clear();
-        task_table[IOID_ID - 199].entry = Capture;
+        Install_task(IOID_ID, Capture);
     }
     static void Capture(MSG_BUF* m)
     {

@@ -14,6 +14,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/install.h"
 #include "tests/Mmi/mmi_engine_test.h"
+#include "tests/support/tasks.h"
 
 class ScreensTest : public MmiEngineTest {
 protected:
@@ -97,7 +98,7 @@ protected:
     static void Capture_keys()
     {
         posted.clear();
-        Task_entry(MMIT_ID).entry = Capture_key;
+        Install_task(MMIT_ID, Capture_key);
     }
     static std::vector<int32_t> Posted_keys()
     {

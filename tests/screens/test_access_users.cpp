@@ -14,6 +14,7 @@
 #include "screens/common/members.h"
 #include "screens/access/users.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(Users, ViewOnlyUserMayNotRunActionsOfAProtectedScreen)
     EXPECT_EQ(Message().substr(0, 38), "Access Denied! Improper authorization.");
     const std::vector<int32_t> posted_keys = Posted_keys();
     EXPECT_EQ(posted_keys, std::vector<int32_t>{KEY_F2});
-    Task_entry(MMIT_ID).entry = Mmi_task;
+    Install_task(MMIT_ID, Mmi_task);
     for (int32_t key : posted_keys)
         Key(key);
     EXPECT_EQ(dialog_screen, SCN_99_0002);
@@ -342,10 +343,10 @@ TEST_F(Users, FrontEndSendsTheLogInAndShowsItsAcceptance)
 {
     static std::vector<MSG_BUF> sent;
     sent.clear();
-    Task_entry(DBIF_ID).entry = [](MSG_BUF* m) {
+    Install_task(DBIF_ID, [](MSG_BUF* m) {
         sent.push_back(*m);
         Release_buffer(m, DBIF_ID);
-    };
+    });
     unit_type = UNIT_TYPE_FRONT_END;
     this_uconn = 2;
     this_81_addr = 0;

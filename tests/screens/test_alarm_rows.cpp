@@ -10,7 +10,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "screens/alarms/alarmrows.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

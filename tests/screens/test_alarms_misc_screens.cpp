@@ -21,6 +21,7 @@
 #include "tests/Mmi/content_seed.h"
 #include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
         PanelTest::SetUp();
         captured.clear();
         for (TASK_ID id : {SMON_ID, IOID_ID})
-            Task_entry(id).entry = Capture;
+            Install_task(id, Capture);
     }
     static std::vector<MSG_BUF> Sent()
     {

@@ -13,7 +13,7 @@
 #include "Mmi/refresh.h"
 #include "alarm/alarmdef.h"
 #include "Mmi/undo.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

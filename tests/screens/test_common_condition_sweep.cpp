@@ -17,7 +17,7 @@
 #include "screens/common/pointlist.h"
 #include "screens_gen/cond_rows.h"
 #include "screens_gen/item_members.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 #include "tests/screens/screens_test.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Mmi/condfn.h"
-#include "control/cond_io.h"
-#include "control/refr_task.h"
+#include "control/refr/cond_io.h"
+#include "control/refr/refr_task.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
@@ -24,6 +24,7 @@
 #include "screens_gen/cond_rows.h"
 #include "system/smon.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 #include "tests/screens/conditions_test.h"
 
 namespace {
@@ -299,8 +300,8 @@ TEST_F(Conditions, HeatReclaimMinimumOffFollowsTheRunningRefrigerationTask)
     Set(MIN_OFF_SECONDS, rfhr_min_off_time, 1);
     Set(1, syst_refr_algo_interval);   // the algorithm pass every second
     pv::anlg_current_value(head - 1) = To_tenths(90.0f);
-    task_table[REFR_ID - 199].entry = Refr_task;
-    task_table[SMON_ID - 199].entry = Smon_task;
+    Install_task(REFR_ID, Refr_task);
+    Install_task(SMON_ID, Smon_task);
     ASSERT_TRUE(Plant_start_control());
 
     cur_dim[DK_RK] = 1;

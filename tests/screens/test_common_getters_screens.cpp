@@ -8,7 +8,7 @@
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/refresh.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "host/host_lcd.h"
 #include "kernel/datetime.h"
 #include "nodes/devslot.h"

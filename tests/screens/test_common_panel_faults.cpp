@@ -7,7 +7,7 @@
 
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/setfuncs.h"
-#include "control/staging.h"
+#include "control/refr/staging.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -10,7 +10,7 @@
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/lcd/lcdgraph.h"
 #include "alarm/alarmout.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
@@ -18,6 +18,7 @@
 #include "tests/Mmi/content_seed.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = 1;
         pv::rfcp_num_of_comp(0) = 1;
         pv::rfct_num_of_circuits(0) = 3;
-        task_table[REFR_ID - 199].entry = Refr_task;
+        Install_task(REFR_ID, Refr_task);
         for (int step = 0; step < 2; ++step) {
             MSG_BUF* m = nullptr;
             ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);

@@ -12,8 +12,8 @@
 #include "nodes/devslot.h"
 #include "screens/nodes/gntexts.h"
 #include "screens/nodes/webputs.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "control/emon_meter.h"
+#include "control/energy/emon_meter.h"
 #include "db/chg_refr_util.h"
 #include "flash/histcfg.h"
 #include "flash/histtask.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "Mmi/phrases.h"
-#include "web/pagereq.h"
+#include "web/engine/page_requests.h"
 #include "tests/screens/getters_test.h"
 #include "tests/support/web_test.h"
 

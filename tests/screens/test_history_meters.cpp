@@ -13,7 +13,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "db/chg_refr_util.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"

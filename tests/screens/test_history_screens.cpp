@@ -15,7 +15,7 @@
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
-#include "control/emonhist.h"
+#include "control/energy/emonhist.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

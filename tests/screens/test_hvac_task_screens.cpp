@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Mmi/keycodes.h"
-#include "control/hvac_drive.h"
-#include "control/hvac_task.h"
-#include "control/task_states.h"
+#include "control/hvac/hvac_drive.h"
+#include "control/hvac/hvac_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -16,6 +16,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/zone_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 constexpr int32_t NOON = 12 * 3600;
@@ -30,7 +31,7 @@ protected:
         ScreensTest::SetUp();
         Set_auth(0);
         Alarm_test_install();
-        task_table[HVAC_ID - 199].entry = Hvac_task;
+        Install_task(HVAC_ID, Hvac_task);
         Run_all_pending_tasks();
         Alarm_test_start();
         pv::syst_current_dow() = WEDNESDAY;
@@ -119,7 +120,7 @@ TEST_F(HvacTaskScreens, ClearBypassReturnsABypassedDriveToTheDrive)
     zone.drive_fault = 1;
     zone.drive_fault_clears = 0;
     Start();
-    ASSERT_TRUE(Until([] { return hvac_inv_state[0] == INV_BYPASSED; }));
+    ASSERT_TRUE(Until([] { return Hvac_unit(1).inv_state == INV_BYPASSED; }));
     EXPECT_TRUE(On(zone.io.inv_bypass));
     Cooling_status();
     EXPECT_TRUE(Screen_shows("Clear Bypass"));
@@ -128,7 +129,7 @@ TEST_F(HvacTaskScreens, ClearBypassReturnsABypassedDriveToTheDrive)
     Key(KEY_ENTER);
     EXPECT_EQ(pv::hvfn_clear_inv_bypass(0), 1);
     Pass();
-    EXPECT_EQ(hvac_inv_state[0], INV_NORMAL);
+    EXPECT_EQ(Hvac_unit(1).inv_state, INV_NORMAL);
     EXPECT_FALSE(On(zone.io.inv_bypass));
     Cooling_status();
     EXPECT_FALSE(Screen_shows("Clear Bypass"));

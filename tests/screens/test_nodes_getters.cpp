@@ -8,7 +8,7 @@
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "control/lighting_timers.h"
+#include "control/lite/lighting_timers.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "screens/nodes/gn_grid_cells.h"

@@ -22,7 +22,7 @@
 #include "nodes/gnmsg.h"
 #include "nodes/nodereply.h"
 #include "screens/nodes/nodelists.h"
-#include "control/refr_plant.h"
+#include "control/refr/refr_plant.h"
 #include "system/nodeinit.h"
 #include "system/nodesteps.h"
 #include "tests/screens/panel_test.h"

@@ -28,9 +28,10 @@
 #include "screens/refr/casenodes.h"
 #include "screens/system/netset.h"
 #include "tests/screens/panel_test.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
         ScreensTest::SetUp();
         sent.clear();
         for (TASK_ID id : {SMON_ID, IOID_ID})
-            Task_entry(id).entry = Capture;
+            Install_task(id, Capture);
         for (int32_t r = 0; r < RESCAN_CHANNELS; ++r)
             pv::rscn_channel_select(r) = 0;
     }
@@ -403,7 +404,7 @@ protected:
     {
         PanelTest::SetUp();
         sent.clear();
-        Task_entry(SMON_ID).entry = Capture;
+        Install_task(SMON_ID, Capture);
         for (int32_t r = 0; r < RESCAN_CHANNELS; ++r)
             pv::rscn_channel_select(r) = 0;
     }
@@ -524,7 +525,7 @@ TEST_F(RescanByKeys, GatewaysAreListedMarkedAndStoredOnLeaving)
 // which ask the module (request 3); warm reset sends 1, cold reset asks first and '1' sends 2.
 TEST_F(RescanByKeys, Qz2ModulesAreListedAndALineOpensTheDetailsWithTheResets)
 {
-    Task_entry(IOID_ID).entry = Capture;
+    Install_task(IOID_ID, Capture);
     pv::ecio_legacy_iotype() = 1;
     for (int32_t a = 0; a < 99; ++a)
         pv::raw::ndb_node_to_idx(17, a) = 255;

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "alarm/alarmlog.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
 #include "kernel/ktimer.h"
@@ -17,6 +17,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        task_table[ALRM_ID - 199].entry = Alarm_task;
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(ALRM_ID, Alarm_task);
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         Plant_init(&plant, DAY_SEC_AT_START);
         pv::syst_current_on_sec() = 1000000;
         pv::syst_current_day_sec() = DAY_SEC_AT_START;

@@ -20,6 +20,7 @@
 #include "kernel/nodereq.h"
 #include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(CircuitService, TheSettingsPageReadsTheNodeEachTimeItOpens)
     const int32_t node = Db_putval(0xffff, rf59_addr, SG, 1, 1) == DB_AOK ? Db_getval(rf59_addr, SG, 1, 1) : 0;
     ASSERT_GT(node, 0);
     Plant_set_address(BDPT_KIND_59X, node, ADDRESS_59X);
-    task_table[IOID_ID - 199].entry = Capture_node_msg;
+    Install_task(IOID_ID, Capture_node_msg);
     const auto Commands = [] {
         Run_all_pending_tasks();
         std::vector<uint8_t> c;
@@ -260,7 +261,7 @@ TEST_F(CircuitService, TheStatusPageReadsTheControllersState)
     const int32_t node = Db_putval(0xffff, rf59_addr, SG, 1, 1) == DB_AOK ? Db_getval(rf59_addr, SG, 1, 1) : 0;
     ASSERT_GT(node, 0);
     Plant_set_address(BDPT_KIND_59X, node, ADDRESS_59X);
-    task_table[IOID_ID - 199].entry = Capture_node_msg;
+    Install_task(IOID_ID, Capture_node_msg);
     To_line(1);
     Open(SCN_01_0203);
     Run_all_pending_tasks();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "alarm/alarmlog.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
 #include "db/dblayout.h"
@@ -44,6 +44,7 @@
 #include "tests/support/circuit_plant.h"
 #include "tests/support/hist_folder.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        task_table[ALRM_ID - 199].entry = Alarm_task;
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(ALRM_ID, Alarm_task);
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         Start_history();
         Record_lines();
         // As the program stands after its database start-up: the point inventory and links follow

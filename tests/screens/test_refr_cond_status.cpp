@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"

@@ -9,7 +9,7 @@
 
 #include "Mmi/condfn.h"
 #include "Mmi/setfuncs.h"
-#include "control/staging.h"
+#include "control/refr/staging.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

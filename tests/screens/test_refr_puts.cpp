@@ -8,7 +8,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
 #include "alarm/alarmdef.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
 #include "tests/screens/screens_test.h"

@@ -11,7 +11,7 @@
 #include "Mmi/keycodes.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "db/chg_refr.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
@@ -21,6 +21,7 @@
 #include "screens/refr/refrsetup.h"
 #include "tests/Mmi/audit_screen.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST_F(RefrSetup, PatternEntryReachesTheRunningTask)
     pv::raw::refr_rack_pattern2(0, 2) = 1;
     Db_putfval(10.0, rfsg_step_capacity2, 1, 2);
     Db_putfval(10.0, rfsg_step_capacity2, 1, 3);
-    task_table[REFR_ID - 199].entry = Refr_task;
+    Install_task(REFR_ID, Refr_task);
     for (int32_t i = 0; i < 2; ++i) {
         MSG_BUF* m = nullptr;
         ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);

@@ -29,6 +29,7 @@
 #include "screens/system/txview.h"
 #include "system/udflist.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -285,9 +286,9 @@ TEST_F(SystemFiles, ADoubleByteCharacterIsNeverSplit)
 TEST_F(SystemFiles, TheFrontEndAsksTheControllerAndSendsTransfers)
 {
     // The front end of unit 101 with controller 0: requests leave over the link (captured there).
-    Task_entry(R232_ID).entry = Capture<R232_ID>;
-    Task_entry(ETHR_ID).entry = Capture<ETHR_ID>;
-    Task_entry(DBIF_ID).entry = Capture<DBIF_ID>;
+    Install_task(R232_ID, Capture<R232_ID>);
+    Install_task(ETHR_ID, Capture<ETHR_ID>);
+    Install_task(DBIF_ID, Capture<DBIF_ID>);
     unit_type = UNIT_TYPE_FRONT_END;
     constexpr int32_t FRONT_END_UNIT = 101;
     this_unit_addr = FRONT_END_UNIT;

@@ -31,6 +31,7 @@
 #include "screens/system/netset.h"
 #include "tests/screens/panel_test.h"
 #include "tests/screens/screens_test.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
     {
         ScreensTest::SetUp();
         to_modem.clear();
-        Task_entry(MODM_ID).entry = Modem_capture;
+        Install_task(MODM_ID, Modem_capture);
         ASSERT_EQ(Gl_puts("10.0.0.1", ethe_default_gateway), DB_AOK);
         ASSERT_EQ(Gl_putval(8080, ethe_internet_web_port), DB_AOK);
         Ether_take_running_settings();
@@ -432,7 +433,7 @@ protected:
     {
         PanelTest::SetUp();
         to_modem.clear();
-        Task_entry(MODM_ID).entry = Modem_capture;
+        Install_task(MODM_ID, Modem_capture);
         ASSERT_EQ(Gl_puts("10.0.0.1", ethe_default_gateway), DB_AOK);
         Ether_take_running_settings();
         for (int32_t r = 1; r <= RESCAN_CHANNELS; ++r)

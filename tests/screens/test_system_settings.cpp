@@ -30,6 +30,7 @@
 #include "tests/screens/panel_test.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         ScreensTest::SetUp();
         std::remove(Ini_file_path(INI_FILE_NAME));
         to_clock.clear();
-        Task_entry(RTIM_ID).entry = Clock_task;
+        Install_task(RTIM_ID, Clock_task);
         MSG_BUF* m = nullptr;
         ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
         m->kind = MSG_INITIALIZE;

@@ -33,10 +33,10 @@
 #include "screens/points/webputs.h"
 #include "screens/refr/webputs.h"
 #include "system/nodesteps.h"
-#include "web/itemcb.h"
-#include "web/pagereq.h"
-#include "web/gnalist.h"
-#include "web/point_formats.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page_requests.h"
+#include "web/common/gn_alarm_list.h"
+#include "format/point_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
-#include "web/line_formats.h"
+#include "format/line_formats.h"
 #include "host/host_xthread.h"
 #include "http/web_server.h"
 #include "http/webstart.h"
@@ -30,15 +30,16 @@
 #include "screens/history/webputs.h"
 #include "screens/hvac/webputs.h"
 #include "screens/system/webputs.h"
-#include "web/dynhist.h"
-#include "web/dynsched.h"
-#include "web/dynusers.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/history/rows.h"
+#include "web/hvac/schedule_rows.h"
+#include "web/access/user_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/web_test.h"
+#include "tests/support/tasks.h"
 
 #include <zlib.h>
 
@@ -626,7 +627,7 @@ protected:
         Hist_heap_reset();
         Hist_files_init();
         Hist_archive_limit_set();
-        task_table[HIST_ID - 199].entry = Hist_task;
+        Install_task(HIST_ID, Hist_task);
         Hq_init();
     }
     void TearDown() override

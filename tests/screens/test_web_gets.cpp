@@ -14,7 +14,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/refr/webputs.h"
 #include "screens/system/webputs.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "Mmi/mmiid.h"
 #include "screens/common/pages.h"
 #include "screens/points/webputs.h"
-#include "web/pagereq.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,8 @@
 #include "screens/nodes/webputs.h"
 #include "screens/points/webputs.h"
 #include "screens/refr/webputs.h"
-#include "web/itemcb.h"
-#include "web/point_formats.h"
+#include "web/engine/item_callbacks.h"
+#include "format/point_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -20,13 +20,13 @@
 #include "kernel/nodereq.h"
 #include "db/dbpoint.h"
 #include "nodes/devslot.h"
-#include "web/point_formats.h"
+#include "format/point_formats.h"
 #include "screens/common/worklists.h"
 #include "screens/hvac/webputs.h"
 #include "screens/nodes/webputs.h"
 #include "screens/refr/webputs.h"
 #include "screens/system/webputs.h"
-#include "web/pagereq.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "screens/hvac/webputs.h"
 #include "screens/points/webputs.h"
 #include "screens/system/webputs.h"
-#include "web/hvac_formats.h"
-#include "web/itemcb.h"
+#include "format/hvac_formats.h"
+#include "web/engine/item_callbacks.h"
 
 #include <gtest/gtest.h>
 

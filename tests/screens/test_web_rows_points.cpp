@@ -16,7 +16,7 @@
 #include "db/chg_cal.h"
 #include "screens/points/get_calc.h"
 #include "screens/points/webputs.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -14,7 +14,7 @@
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/refr/webputs.h"
-#include "web/itemcb.h"
+#include "web/engine/item_callbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/points/webputs.h"
 #include "screens/refr/webputs.h"
-#include "web/itemcb.h"
-#include "web/page.h"
-#include "web/pagereq.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 

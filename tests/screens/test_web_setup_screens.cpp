@@ -20,12 +20,12 @@
 #include "screens/hvac/webputs.h"
 #include "screens/points/webputs.h"
 #include "system/devlib.h"
-#include "web/dynusers.h"
-#include "web/hvac_formats.h"
-#include "web/infopages.h"
-#include "web/dyncalc.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/access/user_rows.h"
+#include "format/hvac_formats.h"
+#include "web/system/info_pages.h"
+#include "web/points/calc_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "http/xmlreq.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/pages.h"
-#include "web/itemcb.h"
-#include "web/page.h"
-#include "web/pagereq.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 

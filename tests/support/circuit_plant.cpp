@@ -1,4 +1,5 @@
 #include "tests/support/circuit_plant.h"
+#include "tests/support/tasks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -131,7 +132,7 @@ void Plant_node(int32_t kind, int32_t slot, int32_t node, int32_t sg, int32_t ct
 
 void Plant_capture_node_msgs()
 {
-    task_table[IOID_ID - 199].entry = Capture_ioid;
+    Install_task(IOID_ID, Capture_ioid);
     node_msgs.clear();
 }
 

@@ -3,8 +3,8 @@
 // them (the install table of host/host_install.h), a virtual clock, captured console output
 // (tests/support/host_fixture.h), and the kernel's pending tasks run after each dispatch as the
 // main loop runs them.  A test that wants a seam empty or a stand-in of its own sets that after
-// the fixture; a test installs the bodies of the tasks it runs (Task_install, or the tasks' rows
-// of the table as the program's start runs them).
+// the fixture; a test installs the bodies of the tasks it runs (Install_task of
+// tests/support/tasks.h, or the tasks' rows of the table as the program's start runs them).
 #pragma once
 #include "tests/support/host_fixture.h"
 

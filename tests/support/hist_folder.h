@@ -16,8 +16,10 @@
 #include "host/host_paths.h"
 #include "kernel/kernel.h"
 #include "kernel/msgbuf.h"
+#include "db_gen/pv.h"
 #include "kernel/ktimer.h"
 #include "link/dbif.h"
+#include "tests/support/tasks.h"
 
 struct HIST_TEST_FOLDER {
     std::string dir;
@@ -62,8 +64,8 @@ inline void Hist_test_folder_close(HIST_TEST_FOLDER* f)
 // and woken as at power-up; false when no message buffer was free.
 inline bool Hist_test_tasks_start()
 {
-    Task_entry(HIST_ID).entry = Hist_task;
-    Task_entry(DBIF_ID).entry = Dbif_task;
+    Install_task(HIST_ID, Hist_task);
+    Install_task(DBIF_ID, Dbif_task);
     for (TASK_ID id : {DBIF_ID, HIST_ID}) {
         MSG_BUF* m = nullptr;
         if (Get_buffer(POOL_TASK, &m) != 1)
@@ -74,4 +76,24 @@ inline bool Hist_test_tasks_start()
     }
     Run_all_pending_tasks();
     return true;
+}
+
+// LDP `ldp` (1-based) defined as the history set-up defines one: created (and counted), sampled at
+// rate code `rate`, for point kind `kind` with its data type and type row, the parameter and its
+// three arguments.
+inline void Hist_test_define_ldp(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t data_type,
+                                 uint8_t row, int32_t a0, int32_t a1, int32_t a2)
+{
+    const int32_t i = ldp - 1;
+    if (pv::hist_ldp_create_time(i) == 0)
+        ++pv::hist_num_of_ldps();
+    pv::set::hist_ldp_create_time(i, 1000 + ldp);
+    pv::set::hist_ldp_samp_rate(i, rate);
+    pv::set::hist_ldp_node_type(i, kind);
+    pv::set::hist_ldp_data_type(i, data_type);
+    pv::set::hist_ldp_param_type(i, row);
+    pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(a0));
+    pv::set::hist_ldp_param_args(i, 1, static_cast<uint8_t>(a1));
+    pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(a2));
+    pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
 }

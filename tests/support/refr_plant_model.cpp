@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "control/refrigerant.h"
+#include "control/common/refrigerant.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 

@@ -31,8 +31,8 @@
 #pragma once
 #include <cstdint>
 
-#include "control/refr_plant.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_plant.h"
+#include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "kernel/kernel.h"

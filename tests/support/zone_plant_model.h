@@ -34,7 +34,7 @@
 #pragma once
 #include <cstdint>
 
-#include "control/hvac_task.h"
+#include "control/hvac/hvac_task.h"
 
 constexpr int32_t ZONE_STARTS_KEPT = 1024;
 

@@ -21,6 +21,7 @@
 #include "kernel/kernel.h"
 #include "system/devlib.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 class DevLibTest : public QzDbTest {
 protected:
@@ -34,7 +35,7 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
         Task_system_init();
         Run_all_pending_tasks();
-        task_table[ALRM_ID - 199].entry = Alarm_task;
+        Install_task(ALRM_ID, Alarm_task);
         for (int i = 0; i < 2; ++i) {
             MSG_BUF* m = nullptr;
             ASSERT_TRUE(Get_buffer(POOL_TASK, &m));

@@ -8,6 +8,7 @@
 #include "kernel/kernel.h"
 #include "nodes/nodekind.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 #include "host/host_console.h"
 
 #include <cstring>
@@ -63,7 +64,7 @@ protected:
             Db_set_row_default(i, DB_RESET_PLAIN);
         Db_bind_kernel_vars();
         to_dbif.clear();
-        task_table[DBIF_ID - 199].entry = Dbif_body;
+        Install_task(DBIF_ID, Dbif_body);
         Task_system_init();
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 // Database staging on the controller: the load request, the numbered blocks into the staging
 // area, the staging file written whole, and the checks before a restart into it.
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
@@ -14,6 +15,7 @@
 #include "link/linkmsg.h"
 #include "system/dbstage.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,11 +56,11 @@ protected:
         Db_layout_build();
         ok_to_access_db = 1;
         for (TASK_ID id : {R232_ID, MODM_ID, ETHR_ID, DBIF_ID, MMIT_ID})
-            task_table[id - 199].entry = id == R232_ID   ? Capture<R232_ID>
-                                         : id == MODM_ID ? Capture<MODM_ID>
-                                         : id == ETHR_ID ? Capture<ETHR_ID>
-                                         : id == DBIF_ID ? Capture<DBIF_ID>
-                                                         : Capture<MMIT_ID>;
+            Install_task(id, id == R232_ID   ? Capture<R232_ID>
+                             : id == MODM_ID ? Capture<MODM_ID>
+                             : id == ETHR_ID ? Capture<ETHR_ID>
+                             : id == DBIF_ID ? Capture<DBIF_ID>
+                                             : Capture<MMIT_ID>);
         Db_putval(Uconn_code(FRONT_END, 1), syst_uconn_info, SLOT + 1);
         pv::syst_num_of_connected_units() = 2;
         Task_system_init();

@@ -14,6 +14,7 @@
 #include "kernel/kernel.h"
 #include "nodes/nodekind.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
             Db_set_row_default(i, DB_RESET_PLAIN);
         Db_bind_kernel_vars();
         sent.clear();
-        task_table[IOID_ID - 199].entry = Io_receiver;
+        Install_task(IOID_ID, Io_receiver);
         Task_system_init();
         ok_to_access_db = 1;
         *kp.syst_io_network_status = 255;

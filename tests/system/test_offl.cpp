@@ -1,5 +1,6 @@
 // The controller's OFFL task: remote commands (framing, FILECMD, READHIST, TEST) and the history
 // upload requests 920 and 922, run through the task with its replies captured where they arrive.
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbstartup.h"
 #include "db_gen/pv.h"
@@ -17,6 +18,7 @@
 #include "system/run81exec.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/zip_maker.h"
+#include "tests/support/tasks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +67,8 @@ protected:
         Hist_files_init();
         Hist_archive_limit_set();
         received.clear();
-        Task_install(DBIF_ID, Capture);
-        Task_install(OFFL_ID, Offl_task);
+        Install_task(DBIF_ID, Capture);
+        Install_task(OFFL_ID, Offl_task);
         Task_system_init();
         Run_all_pending_tasks();
     }

@@ -1,6 +1,7 @@
 // The parameter file params.p81: a selection saved and loaded back, the answers and progress
 // marks, and files that must change nothing (empty selection, long description, cut file).
 #include "db/dbget.h"
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"

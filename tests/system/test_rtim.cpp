@@ -7,6 +7,7 @@
 #include "system/rtim.h"
 #include "kernel/tzone.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "host/host_clock.h"
 
 #include <cstring>
@@ -52,12 +53,12 @@ protected:
     {
         QzDbTest::SetUp();
         sent.clear();
-        task_table[RTIM_ID - 199].entry = Rtim_task;
-        task_table[ETHL_ID - 199].entry = Receiver<ETHL_ID>;
-        task_table[R485_ID - 199].entry = Receiver<R485_ID>;
-        task_table[R232_ID - 199].entry = Receiver<R232_ID>;
-        task_table[ETHR_ID - 199].entry = Receiver<ETHR_ID>;
-        task_table[IOID_ID - 199].entry = Receiver<IOID_ID>;
+        Install_task(RTIM_ID, Rtim_task);
+        Install_task(ETHL_ID, Receiver<ETHL_ID>);
+        Install_task(R485_ID, Receiver<R485_ID>);
+        Install_task(R232_ID, Receiver<R232_ID>);
+        Install_task(ETHR_ID, Receiver<ETHR_ID>);
+        Install_task(IOID_ID, Receiver<IOID_ID>);
         Task_system_init();
         // The stored statistics day is today's, so the first minute job rolls nothing over.
         pv::syst_stat_day() = 1;

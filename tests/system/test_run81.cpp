@@ -1,5 +1,6 @@
 // Replies to remote commands on the front end: a READHIST reply's pages into RAM and archive
 // pages, printed replies, the end of a reply and sequence errors.
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbstartup.h"
 #include "flash/histdefs.h"

@@ -6,6 +6,7 @@
 #include "kernel/ktimer.h"
 #include "system/smon.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "host/win_timer.h"
 
 #include <vector>
@@ -37,10 +38,10 @@ protected:
         woken.clear();
         received.clear();
         // Every task the system has a body for records what it gets; DEML has none.
-        for (int row = 1; row <= 38; ++row)
-            if (row != DEML_ID - 199 && row != KEYB_ID - 199)
-                task_table[row].entry = Recorder;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        for (TASK_ID id = TASK_ID_FIRST; id <= TASK_ID_LAST_SENDABLE; ++id)
+            if (id != DEML_ID && id != KEYB_ID)
+                Install_task(id, Recorder);
+        Install_task(SMON_ID, Smon_task);
     }
     void TearDown() override
     {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "alarm/alarmdef.h"
-#include "control/circuit.h"
-#include "control/refr_plant.h"
-#include "control/refr_state.h"
+#include "control/refr/circuit.h"
+#include "control/refr/refr_plant.h"
+#include "control/refr/refr_state.h"
 #include "db/chg_audit.h"
 #include "db/dbpoint.h"
 #include "link/globalput.h"

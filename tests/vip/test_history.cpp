@@ -12,6 +12,7 @@
 #include "kernel/datetime.h"
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/hist_folder.h"
 #include "tests/vip/vip_fixture.h"
 #include "vip/viphist.h"
 
@@ -25,18 +26,7 @@ protected:
     static void Define_ldp(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t data_type, int32_t idx1 = 0,
                            int32_t idx2 = 0, int32_t idx3 = 0)
     {
-        const int32_t i = ldp - 1;
-        if (pv::hist_ldp_create_time(i) == 0)
-            ++pv::hist_num_of_ldps();
-        pv::set::hist_ldp_create_time(i, 1000 + ldp);
-        pv::set::hist_ldp_samp_rate(i, rate);
-        pv::set::hist_ldp_node_type(i, kind);
-        pv::set::hist_ldp_data_type(i, data_type);
-        pv::set::hist_ldp_param_type(i, 0);
-        pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(idx1));
-        pv::set::hist_ldp_param_args(i, 1, static_cast<uint8_t>(idx2));
-        pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(idx3));
-        pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
+        Hist_test_define_ldp(ldp, kind, pnum, rate, data_type, 0, idx1, idx2, idx3);
     }
     static VIP_REPLY Samples(int ldp, uint8_t rate, uint32_t start, uint32_t end, int len = 18)
     {

@@ -16,9 +16,9 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/alarms/webputs.h"
 #include "screens/points/webputs.h"
-#include "web/dynalmsetup.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/alarms/setup_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "kernel/text.h"
 #include "kernel/util.h"
 #include "tests/support/circuit_plant.h"
-#include "web/xmlusers.h"
+#include "web/common/user_checks.h"
 
 #include <gtest/gtest.h>
 

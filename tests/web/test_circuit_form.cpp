@@ -3,8 +3,8 @@
 // and case temperature alarms, with the refrigeration task running the circuit on the plant.
 #include "tests/web/web_world.h"
 
-#include "control/refr_plant.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_plant.h"
+#include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -13,7 +13,8 @@
 #include "kernel/ktimer.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
-#include "web/refr_formats.h"
+#include "format/refr_formats.h"
+#include "tests/support/tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         WebWorld::SetUp();
-        task_table[REFR_ID - 199].entry = Refr_task;
+        Install_task(REFR_ID, Refr_task);
         pv::syst_io_network_status() = 0xFF;
         Db_putval(1, syst_circ_algo_interval);   // the circuits step every second
         // Rack 1 with suction group 1 of two own-I/O circuits, configured through puts.

@@ -1,6 +1,6 @@
 // The browser client written into the web folder at start: missing files and older copies of the
 // client are written, a file of the same name without the client's mark is left alone.
-#include "web/client.h"
+#include "web/engine/client.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "tests/support/circuit_plant.h"
-#include "web/xmldevlist.h"
+#include "web/system/store_tree.h"
 
 #include <gtest/gtest.h>
 

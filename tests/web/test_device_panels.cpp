@@ -12,10 +12,11 @@
 #include "kernel/kvars.h"
 #include "system/nodemsg.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/hist_folder.h"
 #include "nodes/devslot.h"
-#include "web/page.h"
-#include "web/xmldevalarm.h"
-#include "web/xmlmonitor.h"
+#include "web/engine/page.h"
+#include "web/alarms/device_panels.h"
+#include "web/alarms/monitor_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -351,18 +352,8 @@ class WebDeviceHistory : public PanelWorld {
 protected:
     static void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, int32_t a0, int32_t a1, int32_t a2)
     {
-        const int32_t i = ldp - 1;
-        if (pv::hist_ldp_create_time(i) == 0)
-            ++pv::hist_num_of_ldps();
-        pv::set::hist_ldp_create_time(i, 1000 + ldp);
-        pv::set::hist_ldp_samp_rate(i, rate);
-        pv::set::hist_ldp_node_type(i, kind);
-        pv::set::hist_ldp_data_type(i, 2);
-        pv::set::hist_ldp_param_type(i, 3);
-        pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(a0));
-        pv::set::hist_ldp_param_args(i, 1, static_cast<uint8_t>(a1));
-        pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(a2));
-        pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
+        constexpr uint8_t DATA_SHORT = 2, TYPE_ROW = 3;   // a short value, of data-type row 3
+        Hist_test_define_ldp(ldp, kind, pnum, rate, DATA_SHORT, TYPE_ROW, a0, a1, a2);
     }
     static std::string History(const std::string& attrs) { return Ask(Request("read_device_history_cfg", attrs)); }
 };

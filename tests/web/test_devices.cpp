@@ -13,7 +13,7 @@
 #include "http/xmlkey.h"
 #include "http/xmltext.h"
 #include "tests/support/circuit_plant.h"
-#include "web/monpoint.h"
+#include "web/common/point_status.h"
 
 #include <gtest/gtest.h>
 

@@ -20,13 +20,13 @@
 #include "mmi_gen/mmi_ids.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
-#include "web/audit_formats.h"
-#include "web/dynalarm.h"
-#include "web/dynstatus.h"
-#include "web/itemcb.h"
-#include "web/page.h"
-#include "web/pagetext.h"
-#include "web/rowfmt.h"
+#include "format/audit_formats.h"
+#include "web/alarms/log_rows.h"
+#include "web/system/status_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
+#include "web/common/object_texts.h"
+#include "web/engine/row_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "web/dynnodes.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/nodes/node_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,9 @@
 #include "screens/alarms/webputs.h"
 #include "screens/nodes/webputs.h"
 #include "screens/system/webputs.h"
-#include "web/dyngncopy.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/nodes/gn_copy_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 #include "kernel/kvars.h"
 
 #include <gtest/gtest.h>

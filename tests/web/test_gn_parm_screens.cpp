@@ -16,10 +16,10 @@
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
 #include "screens/nodes/webputs.h"
-#include "web/devtypes.h"
-#include "web/dyngnparm.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/engine/device_types.h"
+#include "web/nodes/gn_parameter_tabs.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

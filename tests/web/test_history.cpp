@@ -18,7 +18,9 @@
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
 #include "tests/support/circuit_plant.h"
-#include "web/xmlhist.h"
+#include "tests/support/tasks.h"
+#include "web/history/requests.h"
+#include "tests/support/hist_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +75,7 @@ protected:
         Hist_heap_reset();
         Hist_files_init();
         Hist_archive_limit_set();
-        task_table[HIST_ID - 199].entry = Hist_task;
+        Install_task(HIST_ID, Hist_task);
         Hq_init();
         // The sensor: board point 1 of node 1, 72.0 degrees F, logged every 60 s.
         Plant_set_address(BDPT_KIND_SI, SENSOR_POINT, 301);
@@ -96,18 +98,7 @@ protected:
     static void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t data_type, uint8_t row,
                        int32_t a0, int32_t a1, int32_t a2)
     {
-        const int32_t i = ldp - 1;
-        if (pv::hist_ldp_create_time(i) == 0)
-            ++pv::hist_num_of_ldps();
-        pv::set::hist_ldp_create_time(i, 1000 + ldp);
-        pv::set::hist_ldp_samp_rate(i, rate);
-        pv::set::hist_ldp_node_type(i, kind);
-        pv::set::hist_ldp_data_type(i, data_type);
-        pv::set::hist_ldp_param_type(i, row);
-        pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(a0));
-        pv::set::hist_ldp_param_args(i, 1, static_cast<uint8_t>(a1));
-        pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(a2));
-        pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
+        Hist_test_define_ldp(ldp, kind, pnum, rate, data_type, row, a0, a1, a2);
         pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
     }
 

@@ -12,7 +12,7 @@
 #include "Mmi/mmistart.h"
 #include "kernel/util.h"
 #include "tests/support/circuit_plant.h"
-#include "web/xmlhist.h"
+#include "web/history/requests.h"
 
 #include <gtest/gtest.h>
 

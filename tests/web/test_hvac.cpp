@@ -6,14 +6,15 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "control/hvac_task.h"
-#include "control/task_states.h"
+#include "control/hvac/hvac_task.h"
+#include "control/common/task_states.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "system/smon.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/zone_plant_model.h"
+#include "tests/support/tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ TEST_F(WebHvac, ATargetWrittenHereMovesTheCutInOnTheNextPass)
     constexpr int32_t WEDNESDAY = 3;
     Alarm_test_install();
     Task_system_init();
-    task_table[HVAC_ID - MAST_ID].entry = Hvac_task;
+    Install_task(HVAC_ID, Hvac_task);
     Run_all_pending_tasks();
     Alarm_test_start();
     pv::syst_current_dow() = WEDNESDAY;

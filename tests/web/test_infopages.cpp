@@ -13,8 +13,8 @@
 #include "host/host_net.h"
 #include "kernel/datetime.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/infopages.h"
-#include "web/page.h"
+#include "web/system/info_pages.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

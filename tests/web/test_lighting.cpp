@@ -6,13 +6,14 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "control/lite_task.h"
-#include "control/task_states.h"
+#include "control/lite/lite_task.h"
+#include "control/common/task_states.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/lite_plant_model.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST_F(WebLighting, AScheduleWrittenHereSwitchesTheRelaysAtItsOnTime)
     // at 06:50; zone 1 has two relays and no schedule yet.
     constexpr int32_t WEDNESDAY = 3;
     Task_system_init();
-    task_table[LITE_ID - MAST_ID].entry = Lite_task;
+    Install_task(LITE_ID, Lite_task);
     Run_all_pending_tasks();
     pv::syst_current_dow() = WEDNESDAY;
     pv::syst_current_bit_day() = static_cast<uint16_t>(1u << WEDNESDAY);

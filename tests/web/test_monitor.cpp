@@ -9,7 +9,7 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
-#include "web/xmlmonitor.h"
+#include "web/alarms/monitor_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -15,14 +15,14 @@
 #include "screens/history/webputs.h"
 #include "screens/nodes/webputs.h"
 #include "nodes/duplist.h"
-#include "web/bdpt_entry.h"
-#include "web/dyncomm.h"
-#include "web/dynnodes.h"
-#include "web/devtypes.h"
-#include "web/dynptcfg.h"
-#include "web/itemcb.h"
-#include "web/line_formats.h"
-#include "web/page.h"
+#include "format/bdpt_entry.h"
+#include "web/nodes/comm_rows.h"
+#include "web/nodes/node_rows.h"
+#include "web/engine/device_types.h"
+#include "web/points/config_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "format/line_formats.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

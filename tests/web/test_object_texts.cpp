@@ -12,11 +12,11 @@
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/web/device_world.h"
-#include "web/page.h"
-#include "web/pagereq.h"
-#include "web/pagetext.h"
+#include "web/engine/page.h"
+#include "web/engine/page_requests.h"
+#include "web/common/object_texts.h"
 #include "http/xmlkey.h"
-#include "web/xmlhvac.h"
+#include "web/hvac/requests.h"
 #include "db/dbunits.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/itemcb.h"
-#include "web/page.h"
-#include "web/pagereq.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include "kernel/kvars.h"
 #include "db/dbpoint.h"
 #include "tests/support/circuit_plant.h"
-#include "web/point_formats.h"
+#include "format/point_formats.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/itemcb.h"
-#include "web/page.h"
-#include "web/pagereq.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/dynptcfg.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/points/config_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

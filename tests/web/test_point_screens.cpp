@@ -15,11 +15,11 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/points/webputs.h"
 #include "screens/refr/webputs.h"
-#include "web/dynpoints.h"
-#include "web/dynptcfg.h"
-#include "web/itemcb.h"
-#include "web/line_formats.h"
-#include "web/page.h"
+#include "web/points/point_rows.h"
+#include "web/points/config_rows.h"
+#include "web/engine/item_callbacks.h"
+#include "format/line_formats.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

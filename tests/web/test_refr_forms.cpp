@@ -1,4 +1,4 @@
-// The refrigeration set-up forms: the rules every form shares (ids, lenient numbers, values in the
+// The refrigeration set-up forms: the rules every form shares (ids, whole numbers, values in the
 // request's own units, the alarm limit and delay elements with their audit texts).
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -7,14 +7,15 @@
 #include "http/xmlkey.h"
 #include "kernel/util.h"
 #include "tests/web/web_world.h"
-#include "web/refrform.h"
+#include "web/refr/forms.h"
 #include "Mmi/audit.h"
-#include "control/refr_task.h"
-#include "control/staging.h"
+#include "control/refr/refr_task.h"
+#include "control/refr/staging.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "system/smon.h"
 #include "tests/support/refr_plant_model.h"
+#include "tests/support/tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -123,42 +124,49 @@ TEST_F(RefrFormRules, IdsNameOnlyObjectsThatExist)
     }
 }
 
-TEST_F(RefrFormRules, NumbersAreReadLenientlyButNeedDigits)
+TEST_F(RefrFormRules, ItemNumbersAreWholeTextsOrStoreNothing)
 {
+    // An item's text is a number only as a whole (blanks around it aside): a float item takes a
+    // decimal, an integer item a whole number; anything else is marked "11" and stores nothing.
+    constexpr int32_t SLOT = 5;
+    const int32_t k = SLOT + 1;
+    Db_putval(UNITS_PSI, syst_mmiunits_pres);
+    xml_units = XML_UNITS_DISPLAY;
     struct CASE {
         const char* text;
-        bool ok;
-        double real;
-        int32_t whole;
+        bool limit_ok;   // as the limit (a float)
+        bool count_ok;   // as the delay count (an integer)
+        double value;
     };
     const CASE cases[] = {
-        {"2.0", true, 2.0, 2},         {"  -3.5psi", true, -3.5, -3},   {"+4e1x", true, 40.0, 4},
-        {".5", true, 0.5, 0},          {"7e", true, 7.0, 7},            {"0x10", true, 0.0, 0},
-        {"", false, 0, 0},             {"abc", false, 0, 0},            {"-", false, 0, 0},
-        {"nan", false, 0, 0},          {"inf", false, 0, 0},            {" . 5", false, 0, 0},
+        {"2.0", true, false, 2.0},      {" 3.5 ", true, false, 3.5},   {".5", true, false, 0.5},
+        {"7", true, true, 7},           {"\n 8\t", true, true, 8},   {"12.", true, false, 12},
+        {"-3.5psi", false, false, 0},   {"+4", false, false, 0},       {"4e1", false, false, 0},
+        {"7e", false, false, 0},        {"0x10", false, false, 0},     {"", false, false, 0},
+        {" ", false, false, 0},         {"abc", false, false, 0},      {"-", false, false, 0},
+        {"nan", false, false, 0},       {"inf", false, false, 0},      {"1e39", false, false, 0},
+        {" . 5", false, false, 0},      {"99999999999", true, false, 99999999999.0},
     };
-    for (const CASE& k : cases) {
-        SCOPED_TRACE(k.text);
-        double real = -99;
-        int32_t whole = -99;
-        EXPECT_EQ(Refr_form_float(k.text, &real), k.ok);
-        if (k.ok) {
-            EXPECT_DOUBLE_EQ(real, k.real);
-        }
-        // ".5" has digits for a float, none for an integer.
-        EXPECT_EQ(Refr_form_int(k.text, &whole), k.ok && std::strcmp(k.text, ".5") != 0);
-        if (k.ok && std::strcmp(k.text, ".5") != 0) {
-            EXPECT_EQ(whole, k.whole);
-        }
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        Db_putfval(300.0, acfg_setpoint, k);
+        Db_putval(10, acfg_time_count, k);
+        REFR_FORM form;
+        XML_NODE* root = Parse(std::string("<cmd><almhi_limit><value>") + c.text +
+                               "</value></almhi_limit><almhi_dur><value>" + c.text + "</value></almhi_dur></cmd>");
+        ASSERT_NE(root, nullptr);
+        Refr_form_set_alarm(&form, root, RF_ALARM_HIGH, SLOT, "High", RF_ROW_PRESSURE, "psi");
+        const std::string limit = Error_of(Xml_child(Xml_child(root, "almhi_limit"), "value"));
+        const std::string count = Error_of(Xml_child(Xml_child(root, "almhi_dur"), "value"));
+        // A number the parameter's limits refuse is the database's refusal ("2"), not a bad text.
+        EXPECT_EQ(limit == "11", !c.limit_ok);
+        EXPECT_EQ(count, c.count_ok ? "0" : "11");
+        if (limit == "0")
+            EXPECT_FLOAT_EQ(Db_getfval(acfg_setpoint, k), static_cast<float>(c.value));
+        else
+            EXPECT_FLOAT_EQ(Db_getfval(acfg_setpoint, k), 300.0f);
+        EXPECT_EQ(Db_getval(acfg_time_count, k), c.count_ok ? static_cast<int32_t>(c.value) : 10);
     }
-    // A float too large for the stored float, and integers past 32 bits saturate.
-    double real = 0;
-    EXPECT_FALSE(Refr_form_float("1e39", &real));
-    int32_t whole = 0;
-    ASSERT_TRUE(Refr_form_int("99999999999", &whole));
-    EXPECT_EQ(whole, INT32_MAX);
-    ASSERT_TRUE(Refr_form_int("-99999999999", &whole));
-    EXPECT_EQ(whole, INT32_MIN);
 }
 
 TEST_F(RefrFormRules, EnteredValuesAreTakenInTheUnitsTheRequestNames)
@@ -306,8 +314,8 @@ protected:
     void SetUp() override
     {
         WebWorld::SetUp();
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[SMON_ID - 199].entry = Smon_task;
+        Install_task(REFR_ID, Refr_task);
+        Install_task(SMON_ID, Smon_task);
         Plant_init(&plant, DAY_SEC_AT_START);
         pv::syst_current_on_sec() = 1000000;
         pv::syst_current_day_sec() = DAY_SEC_AT_START;
@@ -517,10 +525,15 @@ TEST_F(RefrForms, SuctionGroupItemsAreConvertedStoredAndAuditedEachOnItsOwn)
         {"celsius range", UNITS_PSI, UNITS_DEGC, "", "<suction_control><temp_range>2.0</temp_range></suction_control>",
          "<temp_range error=\"0\">2.0</temp_range>",
          [](int32_t g) { EXPECT_NEAR(Db_getfval(rfsg_temp_range, g), 3.6f, 0.05f); }, "To 2.0defcd"},
-        {"lenient float", UNITS_PSI, UNITS_DEGF, "",
-         "<suction_control><max_pressure_float> 3.5psi</max_pressure_float></suction_control>",
-         "<max_pressure_float error=\"0\"> 3.5psi</max_pressure_float>",
+        {"blanks around a float", UNITS_PSI, UNITS_DEGF, "",
+         "<suction_control><max_pressure_float> 3.5 </max_pressure_float></suction_control>",
+         "<max_pressure_float error=\"0\"> 3.5 </max_pressure_float>",
          [](int32_t g) { EXPECT_FLOAT_EQ(Db_getfval(rfsg_max_psi_variance, g), 3.5f); }, "Max Float From"},
+        // Text after the number is no number: nothing is stored (the value of the case before stays).
+        {"text after a float", UNITS_PSI, UNITS_DEGF, "",
+         "<suction_control><max_pressure_float>4.5psi</max_pressure_float></suction_control>",
+         "<max_pressure_float error=\"11\">4.5psi</max_pressure_float>",
+         [](int32_t g) { EXPECT_FLOAT_EQ(Db_getfval(rfsg_max_psi_variance, g), 3.5f); }, nullptr},
         {"post delay", UNITS_PSI, UNITS_DEGF, "",
          "<suction_control><post_defrost_delay>15</post_defrost_delay></suction_control>",
          "<post_defrost_delay error=\"0\">15</post_defrost_delay>",

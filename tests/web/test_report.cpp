@@ -12,7 +12,7 @@
 #include "http/webstart.h"
 #include "kernel/kvars.h"
 #include "tests/support/web_fixture.h"
-#include "web/xmlreport.h"
+#include "web/system/report_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -21,11 +21,11 @@
 #include "kernel/lang.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
-#include "web/devtypes.h"
-#include "web/gnalist.h"
-#include "web/itemcb.h"
-#include "web/page.h"
-#include "web/rowfmt.h"
+#include "web/engine/device_types.h"
+#include "web/common/gn_alarm_list.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
+#include "web/engine/row_helpers.h"
 
 #include <gtest/gtest.h>
 

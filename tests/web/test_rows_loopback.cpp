@@ -8,9 +8,9 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/devtypes.h"
-#include "web/itemcb.h"
-#include "web/page.h"
+#include "web/engine/device_types.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

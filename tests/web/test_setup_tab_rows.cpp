@@ -12,7 +12,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "tests/support/circuit_plant.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "http/webstart.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/web_fixture.h"
-#include "web/simsvc.h"
+#include "web/system/sim_services.h"
 
 #include <gtest/gtest.h>
 

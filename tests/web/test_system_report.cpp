@@ -15,9 +15,9 @@
 #include "kernel/datetime.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/web_fixture.h"
-#include "web/page.h"
-#include "web/pagetext.h"
-#include "web/xmlreport.h"
+#include "web/engine/page.h"
+#include "web/common/object_texts.h"
+#include "web/system/report_requests.h"
 
 #include <gtest/gtest.h>
 

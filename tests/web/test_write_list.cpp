@@ -11,10 +11,10 @@
 #include "http/xmlkey.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/itemcb.h"
-#include "web/page.h"
-#include "web/pagereq.h"
-#include "web/point_formats.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
+#include "web/engine/page_requests.h"
+#include "format/point_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "tests/support/mmi_phrases.h"
 #include "tests/support/web_device.h"
 #include "tests/support/web_fixture.h"
-#include "web/page.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 

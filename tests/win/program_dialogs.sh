@@ -9,7 +9,7 @@ set -u
 bin=$1
 source "$(dirname "$0")/program_lib.sh"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-export QZ817_LINK_DIR="$work/link" QZ817_WEB_PORT=$port QZ817_STDOUT=1
+export QZ817_WEB_PORT=$port QZ817_STDOUT=1
 url=http://127.0.0.1:$port/html/xml.cgi
 no_report() { ! grep -qE "AddressSanitizer|runtime error|LeakSanitizer" "$1"; }
 # Waits up to `secs` seconds until the file holds the extended pattern.

@@ -6,6 +6,7 @@
 #include "kernel/kvars.h"
 #include "kernel/router.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "win/bcasttask.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
         QzDbTest::SetUp();
         Task_system_init();
         Bcast_tasks_install();
-        task_table[RTIM_ID - 199].entry = Clock_double;
+        Install_task(RTIM_ID, Clock_double);
         delivered.clear();
     }
     void TearDown() override
@@ -95,11 +96,11 @@ TEST_F(BcastTasks, EveryMessageToSmgsAndTheEmptyRowsGoesBack)
     std::vector<TASK_ID> rows(empty_task_ids, empty_task_ids + EMPTY_TASK_ROWS);
     rows.push_back(SMGS_ID);
     for (TASK_ID id : rows) {
-        ASSERT_NE(task_table[id - 199].entry, nullptr) << id;
+        ASSERT_NE(Task_entry(id).entry, nullptr) << id;
         for (int i = 0; i < 1000; ++i) {
             MSG_BUF* m = Message(static_cast<uint16_t>(this_unit_addr << 8 | id), 0);
             ASSERT_NE(m, nullptr) << id << " " << i;
-            task_table[id - 199].entry(m);
+            Task_entry(id).entry(m);
         }
         EXPECT_EQ(os_buffers_out, 0) << id;
     }

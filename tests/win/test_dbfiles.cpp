@@ -20,6 +20,8 @@
 #include <algorithm>
 
 #include "db/dbget.h"
+#include "db/dblaybuild.h"
+#include "db/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"

@@ -8,6 +8,7 @@
 #include "kernel/msgbuf.h"
 #include "tests/Mmi/mmi_engine_test.h"
 #include "win/keymap.h"
+#include "tests/support/tasks.h"
 
 namespace {
 std::vector<int32_t> dbif_codes;
@@ -24,7 +25,7 @@ protected:
     {
         MmiEngineTest::SetUp();
         dbif_codes.clear();
-        task_table[DBIF_ID - 199].entry = Dbif_recorder;
+        Install_task(DBIF_ID, Dbif_recorder);
         // The mapping's own way to the MMI: the kernel's keyboard message.
         Keymap_set_hooks(KEYMAP_HOOKS{});
     }

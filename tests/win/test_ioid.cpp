@@ -19,6 +19,7 @@
 #include "nodes/nodekind.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "win/ioid.h"
 
 namespace {
@@ -48,8 +49,8 @@ protected:
         Task_system_init();
         this_unit_addr = UNIT;
         this_81_addr = UNIT;
-        task_table[IOID_ID - 199].entry = Ioid_task;
-        task_table[MMIT_ID - 199].entry = Mmi_recorder;
+        Install_task(IOID_ID, Ioid_task);
+        Install_task(MMIT_ID, Mmi_recorder);
         replies.clear();
         // The image files are written to the current directory.
         old_dir = std::filesystem::current_path();

@@ -1,5 +1,6 @@
 // The front end's Load Database wizard and Load Files: the dialogs answered as a user answers
 // them, the unit's answers handed in as DBIF hands them, the messages captured where they leave.
+#include "db/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbstartup.h"
@@ -17,6 +18,7 @@
 #include "link/linkmsg.h"
 #include "system/dbstage.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "win/dbfiles.h"
 #include "win/loaddb.h"
 #include "win/savedlg.h"
@@ -71,8 +73,8 @@ protected:
         dir = tmpl;
         std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
         for (TASK_ID id : {R232_ID, MODM_ID, ETHR_ID})
-            task_table[id - 199].entry = id == R232_ID ? Capture<R232_ID> : id == MODM_ID ? Capture<MODM_ID> : Capture<ETHR_ID>;
-        task_table[DBIF_ID - 199].entry = Capture<DBIF_ID>;
+            Install_task(id, id == R232_ID ? Capture<R232_ID> : id == MODM_ID ? Capture<MODM_ID> : Capture<ETHR_ID>);
+        Install_task(DBIF_ID, Capture<DBIF_ID>);
         Task_system_init();
         Run_all_pending_tasks();
         Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);

@@ -37,6 +37,7 @@
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/mmi_phrases.h"
+#include "tests/support/tasks.h"
 #include "win/ioid.h"
 
 namespace {
@@ -91,8 +92,8 @@ protected:
         s.ct_init_step = Ct_init_step;
         s.octl_store_reply = Octl_store_reply;
         Mmi_set_services(s);
-        task_table[IOID_ID - 199].entry = Network;
-        task_table[MMIT_ID - 199].entry = Mmi_task;
+        Install_task(IOID_ID, Network);
+        Install_task(MMIT_ID, Mmi_task);
         sent.clear();
         down_address = 0;
         pv::syst_current_tot_sec() = NOW;

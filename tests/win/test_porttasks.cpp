@@ -11,6 +11,7 @@
 #include "kernel/kvars.h"
 #include "kernel/router.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "win/porttasks.h"
 
 namespace {
@@ -36,9 +37,9 @@ protected:
     {
         QzDbTest::SetUp();
         Task_system_init();
-        task_table[ALRM_ID - 199].entry = Alarm_double;
-        task_table[MODM_ID - 199].entry = Modm_task;
-        task_table[R232_ID - 199].entry = R232_task;
+        Install_task(ALRM_ID, Alarm_double);
+        Install_task(MODM_ID, Modm_task);
+        Install_task(R232_ID, R232_task);
         replies.clear();
     }
     void TearDown() override

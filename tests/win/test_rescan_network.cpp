@@ -11,6 +11,7 @@
 #include "system/smon.h"
 #include "tests/screens/panel_test.h"
 #include "win/ioid.h"
+#include "tests/support/tasks.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ protected:
     {
         PanelTest::SetUp();
         this_81_addr = this_unit_addr;
-        Task_entry(SMON_ID).entry = Smon_task;
-        Task_entry(IOID_ID).entry = Ioid_task;
+        Install_task(SMON_ID, Smon_task);
+        Install_task(IOID_ID, Ioid_task);
         for (int32_t r = 0; r < RESCAN_CHANNELS; ++r)
             pv::rscn_channel_select(r) = 0;
         // A 59x node on the network, offline.

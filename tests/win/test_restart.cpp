@@ -40,6 +40,7 @@
 #include "tests/alarm/xml_receiver.h"
 #include "tests/flash/hist_trend.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "win/dbfiles.h"
 #include "win/session.h"
 #include "win/startup.h"
@@ -95,8 +96,8 @@ protected:
         Run_all_pending_tasks();
         Alarm_test_install();
         Alarm_test_start();
-        Task_entry(HIST_ID).entry = Hist_task;
-        Task_entry(IOID_ID).entry = Give_back;
+        Install_task(HIST_ID, Hist_task);
+        Install_task(IOID_ID, Give_back);
         MSG_BUF* m = nullptr;
         ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
         m->kind = MSG_INITIALIZE;

@@ -1,8 +1,8 @@
 // Session commands for control tasks, test alarms, field nodes, files, unit-link requests and
 // utilities, run through the interpreter as a user types them.
 #include "alarm/alarmdef.h"
-#include "control/refr_task.h"
-#include "control/task_states.h"
+#include "control/refr/refr_task.h"
+#include "control/common/task_states.h"
 #include "db/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -16,6 +16,7 @@
 #include "host/host_clock.h"
 #include "system/nodemsg.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tasks.h"
 #include "win/sess_util.h"
 #include "win/sess_window.h"
 #include "win/session.h"
@@ -90,14 +91,14 @@ protected:
         sent.clear();
         hvac_inits = bool_inits = 0;
         Host_set_message_box(Record_box);
-        task_table[ALRM_ID - 199].entry = Capture<ALRM_ID>;
-        task_table[DBIF_ID - 199].entry = Capture<DBIF_ID>;
-        task_table[OFFL_ID - 199].entry = Capture<OFFL_ID>;
-        task_table[R232_ID - 199].entry = Capture<R232_ID>;
-        task_table[ETHR_ID - 199].entry = Capture<ETHR_ID>;
-        task_table[REFR_ID - 199].entry = Refr_task;
-        task_table[HVAC_ID - 199].entry = Hvac_stand_in;
-        task_table[BOOL_ID - 199].entry = Bool_stand_in;
+        Install_task(ALRM_ID, Capture<ALRM_ID>);
+        Install_task(DBIF_ID, Capture<DBIF_ID>);
+        Install_task(OFFL_ID, Capture<OFFL_ID>);
+        Install_task(R232_ID, Capture<R232_ID>);
+        Install_task(ETHR_ID, Capture<ETHR_ID>);
+        Install_task(REFR_ID, Refr_task);
+        Install_task(HVAC_ID, Hvac_stand_in);
+        Install_task(BOOL_ID, Bool_stand_in);
         Task_system_init();
         Run_all_pending_tasks();
         sent.clear();

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "control/hvac_task.h"
-#include "control/task_states.h"
+#include "control/hvac/hvac_task.h"
+#include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -15,6 +15,7 @@
 #include "kernel/ktimer.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/zone_plant_model.h"
+#include "tests/support/tasks.h"
 #include "win/session.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
     {
         QzDbTest::SetUp();
         // The task's body comes from its row of the install table, as the program's start runs it.
-        const INSTALL_ENTRY* row = Install_find("control/hvac_task:HVAC");
+        const INSTALL_ENTRY* row = Install_find("control/hvac/hvac_task:HVAC");
         ASSERT_NE(row, nullptr);
         ASSERT_EQ(row->rank, INSTALL_RANK_TASKS);
         row->fn();
@@ -67,9 +68,9 @@ protected:
 // The front end controls nothing: its start installs no HVAC body.
 TEST_F(SessHvac, FrontEndInstallsNoHvacTask)
 {
-    Task_install(HVAC_ID, nullptr);
+    Install_task(HVAC_ID, nullptr);
     unit_type = UNIT_TYPE_FRONT_END;
-    Install_find("control/hvac_task:HVAC")->fn();
+    Install_find("control/hvac/hvac_task:HVAC")->fn();
     unit_type = UNIT_TYPE_CONTROLLER;
     EXPECT_EQ(Task_entry(HVAC_ID).entry, nullptr);
 }

@@ -8,7 +8,7 @@
 #include "Mmi/refresh.h"
 #include "db/dbstartup.h"
 #include "db/dbwrap.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "system/smon.h"
 #include "host/host_install.h"
 #include "flash/memfile.h"
@@ -17,6 +17,7 @@
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/ini_env.h"
+#include "tests/support/tasks.h"
 #include "db/dbstartup.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
@@ -256,20 +257,20 @@ TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
     // screen members' and the tasks'.  The fixture ran the services; the tasks' rows run where the
     // program starts the kernel, and only the controller runs the refrigeration task.
     for (const char* row : {"win/services", "win/mmiservices", "win/porttasks:R232,MODM", "screens/common/install",
-                            "control/refr_task", "control/refr_task:REFR", "db/dbfixup", "link/globalput"})
+                            "control/refr/refr_task", "control/refr/refr_task:REFR", "db/dbfixup", "link/globalput"})
         EXPECT_NE(Install_find(row), nullptr) << row;
     EXPECT_EQ(Task_entry(SMON_ID).entry, nullptr);
     Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);
     EXPECT_EQ(Task_entry(REFR_ID).entry, &Refr_task);
     EXPECT_EQ(Task_entry(SMON_ID).entry, &Smon_task);
-    Task_install(REFR_ID, nullptr);
+    Install_task(REFR_ID, nullptr);
     unit_type = UNIT_TYPE_FRONT_END;
     Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);
     EXPECT_EQ(Task_entry(REFR_ID).entry, nullptr);
     EXPECT_EQ(Task_entry(MMIT_ID).entry, &Mmi_task);
     unit_type = UNIT_TYPE_CONTROLLER;
     for (TASK_ID id : {SMON_ID, DBIF_ID, R232_ID, MODM_ID, ETHR_ID, RTIM_ID, ALRM_ID, HIST_ID, MMIT_ID})
-        Task_install(id, nullptr);
+        Install_task(id, nullptr);
     Mmi_build_tables();
     static uint8_t frame[LCD_FRAME_SIZE_C16];
     lcd.type = LCD_MODE_C16;   // a graphic display, where the start-up line is drawn at once

@@ -1,0 +1,386 @@
+#include "control/hvac/hvac_read.h"
+
+#include <cmath>
+
+#include "alarm/alarmcheck.h"
+#include "control/hvac/hvac_io.h"
+#include "control/common/pointio.h"
+#include "db/dbpoint.h"
+#include "db_gen/pv.h"
+#include "host/host_reset.h"
+
+namespace {
+// Alarm definitions of the sensors.
+constexpr int32_t ALARM_HI_ZONE_TEMP = 55;
+constexpr int32_t ALARM_LO_ZONE_TEMP = 56;
+constexpr int32_t ALARM_HI_SUPPLY_TEMP = 60;
+
+// Start values of the lowest-of and highest-of combinations, stored while no sensor is valid.
+constexpr float LOWEST_START = 800.0f;
+constexpr float HIGHEST_START = -800.0f;
+
+// Enthalpy: the range of the saturation-pressure fit and the air's constants.
+constexpr float ENTHALPY_T_MIN = 30.0f;
+constexpr float ENTHALPY_T_MAX = 140.0f;
+constexpr float RH_MAX = 100.0f;
+constexpr float ATMOSPHERE_PSIA = 14.7f;
+
+enum READING : int {
+    RD_ZONE_COOL = 0, RD_ZONE_HEAT, RD_RETURN, RD_SUPPLY, RD_HUMIDITY, RD_DEWPOINT,
+    RD_CNTL_COOL, RD_CNTL_HEAT, RD_COUNT,
+};
+
+enum SENSOR_ALARMS : uint8_t { ALARMS_NONE = 0, ALARMS_ZONE = 1, ALARMS_SUPPLY = 2 };
+
+struct CACHED {
+    uint8_t done;
+    uint8_t valid;
+    int32_t tenths;
+};
+
+// The readings of the unit in hand.
+CACHED cache[RD_COUNT];
+// The warmest valid supply-air sensor of the unit's supply reading.
+uint8_t supply_any = 0;
+int32_t supply_max = 0;
+// Zone sensors whose alarms were checked for the unit in hand (bit i - 1 for sensor i): the
+// cooling and the heating reading share the sensors and their alarms.
+uint64_t zone_alarms_done = 0;
+
+void Hvac_read_reset()
+{
+    for (CACHED& c : cache)
+        c = CACHED{};
+    supply_any = 0;
+    supply_max = 0;
+    zone_alarms_done = 0;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_read", Hvac_read_reset};
+
+// A set of sensors of a unit: the point numbers of sensors 1 to count, and how they are combined.
+struct SENSOR_SET {
+    int32_t unit;            // the unit's number
+    const uint8_t* points;
+    int32_t count;
+    int32_t method;
+    int32_t result_pnum;
+    const int16_t* result;   // the result's storage
+    SENSOR_ALARMS alarms;
+};
+
+void Sensor_alarms(const SENSOR_SET& s, int32_t i, float v)
+{
+    if (s.alarms == ALARMS_ZONE) {
+        const uint64_t bit = uint64_t{1} << (i - 1);
+        if (zone_alarms_done & bit)
+            return;
+        zone_alarms_done |= bit;
+        Alarm_check(ALARM_LO_ZONE_TEMP, s.unit, i, 0, v);
+        Alarm_check(ALARM_HI_ZONE_TEMP, s.unit, i, 0, v);
+    } else if (s.alarms == ALARMS_SUPPLY) {
+        Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, v);
+    }
+}
+
+// A valid sensor i (1-based) of the set; its alarms are checked and the supply's warmest kept.
+bool Sensor(const SENSOR_SET& s, int32_t i, int32_t* tenths)
+{
+    hvac_dims[DK_HS] = i;
+    if (!Hvac_si(s.points[i - 1], tenths))
+        return false;
+    Sensor_alarms(s, i, Hvac_from_tenths(*tenths));
+    if (s.alarms == ALARMS_SUPPLY && (!supply_any || *tenths > supply_max)) {
+        supply_any = 1;
+        supply_max = *tenths;
+    }
+    return true;
+}
+
+void Store_result(const SENSOR_SET& s, float value)
+{
+    Hvac_putf(*s.result, value, s.result_pnum, s.unit);
+}
+
+// Combines the set into its result parameter.  True with the stored tenths when a sensor was
+// valid.  A method naming a sensor beyond the count (or the dimension) has no valid sensor.
+bool Combine(const SENSOR_SET& s, int32_t* out)
+{
+    const int32_t n = s.count < HVAC_SENSORS ? s.count : HVAC_SENSORS;
+    if (n <= 0)
+        return false;
+    const int32_t m = n == 1 ? SNS_FIRST_ONE : s.method;
+    if (m >= SNS_FIRST_ONE) {
+        const int32_t i = m - 2;
+        int32_t t = 0;
+        if (i > n || !Sensor(s, i, &t))
+            return false;
+        Store_result(s, Hvac_from_tenths(t));
+        *out = *s.result;
+        return true;
+    }
+    float acc = m == SNS_LOWEST ? LOWEST_START : m == SNS_HIGHEST ? HIGHEST_START : 0.0f;
+    int32_t valid = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        int32_t t = 0;
+        if (!Sensor(s, i, &t))
+            continue;
+        const float v = Hvac_from_tenths(t);
+        ++valid;
+        if (m == SNS_LOWEST)
+            acc = v < acc ? v : acc;
+        else if (m == SNS_HIGHEST)
+            acc = v > acc ? v : acc;
+        else
+            acc += v;
+    }
+    if (m == SNS_AVERAGE)
+        acc /= static_cast<float>(valid > 0 ? valid : 1);
+    Store_result(s, acc);
+    if (valid == 0)
+        return false;
+    *out = *s.result;
+    return true;
+}
+
+SENSOR_SET Zone_set(const HVAC_UNIT& unit, int cool)
+{
+    const int32_t u0 = unit.ix;
+    return SENSOR_SET{unit.no, &pv::hvac_zone_temp(u0, 0), pv::hvac_num_zone_sensors(u0),
+                      cool ? pv::hvac_cool_cntl_method(u0) : pv::hvac_heat_cntl_method(u0),
+                      cool ? hvac_calc_cool_temp : hvac_calc_heat_temp,
+                      cool ? &pv::hvac_calc_cool_temp(u0) : &pv::hvac_calc_heat_temp(u0), ALARMS_ZONE};
+}
+
+SENSOR_SET Humidity_set(const HVAC_UNIT& unit)
+{
+    const int32_t u0 = unit.ix;
+    SENSOR_SET s{unit.no, &pv::glob_inside_humidity(0), pv::hvac_num_humi_sensors(), pv::hvac_humi_cntl_method(u0),
+                 hvac_calc_humidity, &pv::hvac_calc_humidity(u0), ALARMS_NONE};
+    switch (pv::hvdh_cntl_mthd(u0)) {
+    case DHM_CALC_INSIDE_DEW:
+        s.method = pv::hvac_calc_dept_use_humi_sens(u0);
+        break;
+    case DHM_INSIDE_DEW:
+        s.count = pv::hvac_num_dept_sensors();
+        break;
+    case DHM_CALC_OUTSIDE_DEW:
+        s.points = &pv::hvdh_outside_humidity();
+        s.count = 1;
+        break;
+    case DHM_OUTSIDE_DEW:
+        s.points = &pv::hvdh_outside_dewpoint();
+        s.count = 1;
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+SENSOR_SET Dewpoint_set(const HVAC_UNIT& unit)
+{
+    const int32_t u0 = unit.ix;
+    if (pv::hvdh_cntl_mthd(u0) == DHM_OUTSIDE_DEW)
+        return SENSOR_SET{unit.no, &pv::hvdh_outside_dewpoint(), 1, SNS_FIRST_ONE, hvac_calc_dewpoint_zone,
+                          &pv::hvac_calc_dewpoint_zone(u0), ALARMS_NONE};
+    return SENSOR_SET{unit.no, &pv::glob_dewpoint_sensor(0), pv::hvac_num_dept_sensors(), pv::hvac_humi_cntl_method(u0),
+                      hvac_calc_dewpoint_zone, &pv::hvac_calc_dewpoint_zone(u0), ALARMS_NONE};
+}
+
+SENSOR_SET Set_of(const HVAC_UNIT& unit, READING r)
+{
+    const int32_t u0 = unit.ix;
+    switch (r) {
+    case RD_ZONE_COOL: return Zone_set(unit, 1);
+    case RD_ZONE_HEAT: return Zone_set(unit, 0);
+    case RD_RETURN:
+        return SENSOR_SET{unit.no, &pv::hvac_return_air_snsr(u0, 0), pv::hvac_num_retn_sensors(u0),
+                          pv::hvac_retn_cntl_method(u0), hvac_calc_retn_temp, &pv::hvac_calc_retn_temp(u0),
+                          ALARMS_NONE};
+    case RD_SUPPLY:
+        return SENSOR_SET{unit.no, &pv::hvac_supply_air_snsr(u0, 0), pv::hvac_num_supp_sensors(u0),
+                          pv::hvac_supp_cntl_method(u0), hvac_calc_supp_temp, &pv::hvac_calc_supp_temp(u0),
+                          ALARMS_SUPPLY};
+    case RD_HUMIDITY: return Humidity_set(unit);
+    default: return Dewpoint_set(unit);
+    }
+}
+
+// The combined reading r of the unit in hand, worked out once per treatment.
+bool Reading(const HVAC_UNIT& unit, READING r, int32_t* tenths)
+{
+    CACHED& c = cache[r];
+    if (!c.done) {
+        c.done = 1;
+        int32_t t = 0;
+        c.valid = Combine(Set_of(unit, r), &t) ? 1 : 0;
+        c.tenths = c.valid ? t : 0;
+    }
+    *tenths = c.tenths;
+    return c.valid != 0;
+}
+
+int Answer(bool valid, int32_t tenths, float* out)
+{
+    if (valid)
+        *out = Hvac_from_tenths(tenths);
+    return valid ? 1 : 0;
+}
+
+int High_supply_locked_tenths(const HVAC_UNIT& unit, int32_t t10)
+{
+    const int32_t u0 = unit.ix;
+    if (pv::hvac_high_supply_lockout(u0) == 0)
+        return 0;
+    const int32_t sp = pv::hvac_high_supply_setpoint(u0);
+    const int32_t half = pv::hvac_high_supply_deadband(u0) / 2;
+    int32_t stage = hvac_dims[DK_AHHRS];
+    if (stage < 1 || stage > HVAC_RECLAIM_STAGES)
+        stage = 1;
+    if (pv::hvac_heat_status(u0, stage - 1) == HTS_HI_SUPPLY_LOCK)
+        return t10 >= sp - half ? 1 : 0;
+    return t10 > sp + half ? 1 : 0;
+}
+
+// The control temperature of the unit, stored with its source; worked out once per treatment.
+bool Control_temp(const HVAC_UNIT& unit, int cool, int32_t* tenths)
+{
+    CACHED& c = cache[cool ? RD_CNTL_COOL : RD_CNTL_HEAT];
+    if (c.done) {
+        *tenths = c.tenths;
+        return c.valid != 0;
+    }
+    const int32_t u0 = unit.ix;
+    const int32_t u = unit.no;
+    int32_t t = 0;
+    uint8_t source = CNTL_NONE;
+    if (Reading(unit, cool ? RD_ZONE_COOL : RD_ZONE_HEAT, &t))
+        source = CNTL_ZONE;
+    else if (Reading(unit, RD_RETURN, &t))
+        source = CNTL_RETURN_AIR;
+    const float value = source != CNTL_NONE ? Hvac_from_tenths(t) : 0.0f;
+    if (cool) {
+        Hvac_put(pv::hvac_calc_cool_cntl(u0), source, hvac_calc_cool_cntl, u);
+        Hvac_putf(pv::hvac_calc_cool_temp(u0), value, hvac_calc_cool_temp, u);
+        float h = 0.0f;
+        if (source != CNTL_NONE && Hvac_read_humidity(unit, &h))
+            Hvac_putf(pv::hvac_inside_enthalpy(u0), Enthalpy_btu_per_lb(value, h), hvac_inside_enthalpy, u);
+    } else {
+        Hvac_put(pv::hvac_calc_heat_cntl(u0), source, hvac_calc_heat_cntl, u);
+        Hvac_putf(pv::hvac_calc_heat_temp(u0), value, hvac_calc_heat_temp, u);
+    }
+    c.done = 1;
+    c.valid = source != CNTL_NONE ? 1 : 0;
+    c.tenths = c.valid ? t : 0;
+    *tenths = c.tenths;
+    return c.valid != 0;
+}
+
+// A dew point stored in a unit parameter, unless it is not a number.
+void Store_dewpoint(const HVAC_UNIT& unit, const int16_t& stored, int32_t pnum, float degf, float rh)
+{
+    const float dp = Dew_point_degf(degf, rh);
+    if (std::isfinite(dp))
+        Hvac_putf(stored, dp, pnum, unit.no);
+}
+
+// An analog sensor read as a plain get would: the point's value when the parameter names an
+// assigned point, else 0.
+float Assigned_value(int32_t p)
+{
+    return Point_assigned(BDPT_KIND_SI, p) ? Hvac_from_tenths(pv::anlg_current_value(p - 1)) : 0.0f;
+}
+}  // namespace
+
+void Hvac_readings_new_unit() { Hvac_read_reset(); }
+
+int Hvac_read_zone_temp(const HVAC_UNIT& unit, float* out, int cool)
+{
+    int32_t t = 0;
+    const bool valid = Reading(unit, cool ? RD_ZONE_COOL : RD_ZONE_HEAT, &t);
+    return Answer(valid, t, out);
+}
+
+int Hvac_read_return_air(const HVAC_UNIT& unit, float* out)
+{
+    int32_t t = 0;
+    const bool valid = Reading(unit, RD_RETURN, &t);
+    return Answer(valid, t, out);
+}
+
+int Hvac_read_supply_air(const HVAC_UNIT& unit, float* out)
+{
+    hvac_hi_supply_lock = 0;
+    int32_t t = 0;
+    const bool valid = Reading(unit, RD_SUPPLY, &t);
+    // Locked while any valid sensor is: the lock rises with the temperature, so the warmest
+    // valid sensor decides.
+    if (supply_any)
+        hvac_hi_supply_lock = static_cast<uint8_t>(High_supply_locked_tenths(unit, supply_max));
+    return Answer(valid, t, out);
+}
+
+int Hvac_read_humidity(const HVAC_UNIT& unit, float* out)
+{
+    int32_t t = 0;
+    const bool valid = Reading(unit, RD_HUMIDITY, &t);
+    return Answer(valid, t, out);
+}
+
+int Hvac_read_dewpoint(const HVAC_UNIT& unit, float* out)
+{
+    int32_t t = 0;
+    const bool valid = Reading(unit, RD_DEWPOINT, &t);
+    return Answer(valid, t, out);
+}
+
+int Hvac_read_control_temp(const HVAC_UNIT& unit, float* out, int cool)
+{
+    int32_t t = 0;
+    const bool valid = Control_temp(unit, cool, &t);
+    return Answer(valid, t, out);
+}
+
+int Hvac_control_tenths(const HVAC_UNIT& unit, int32_t* tenths, int cool)
+{
+    return Control_temp(unit, cool, tenths) ? 1 : 0;
+}
+
+int Hvac_high_supply_locked(const HVAC_UNIT& unit, float supply)
+{
+    // The temperature in whole tenths, the fraction dropped (a value read from tenths keeps its
+    // last digit despite the float's rounding).
+    const double t = static_cast<double>(supply) * 10.0;
+    const int32_t t10 = static_cast<int32_t>(t >= 0 ? t + 1e-3 : t - 1e-3);
+    return High_supply_locked_tenths(unit, t10);
+}
+
+void Hvac_ri4_dewpoints(const HVAC_UNIT& unit)
+{
+    const int32_t u0 = unit.ix;
+    if (pv::hvac_cntl_mthd(u0) != HVAC_RI4)
+        return;
+    // The zone dew point needs both readings; without one the last value stays.
+    float zone = 0.0f, rh = 0.0f;
+    if (Hvac_read_zone_temp(unit, &zone, 1) && Hvac_read_humidity(unit, &rh))
+        Store_dewpoint(unit, pv::hvac_calc_dewpoint_zone(u0), hvac_calc_dewpoint_zone, zone, rh);
+    Store_dewpoint(unit, pv::hvac_calc_dewpoint_entering(u0), hvac_calc_dewpoint_entering,
+                   Assigned_value(pv::hvac_entering_air_temp(u0)), Assigned_value(pv::hvac_entering_air_hum(u0)));
+    Store_dewpoint(unit, pv::hvac_calc_dewpoint_discharge(u0), hvac_calc_dewpoint_discharge,
+                   Assigned_value(pv::hvac_discharge_air_temp(u0)), Assigned_value(pv::hvac_discharge_air_hum(u0)));
+    Store_dewpoint(unit, pv::hvac_calc_dewpoint_setpoint(u0), hvac_calc_dewpoint_setpoint,
+                   Hvac_from_tenths(pv::hvcl_target(u0, 0)), static_cast<float>(pv::hvdh_humid_target(u0, 0)));
+}
+
+float Enthalpy_btu_per_lb(float degf, float rh)
+{
+    // Outside the fit, and for a humidity that is not a percentage, there is no answer.
+    if (!(degf >= ENTHALPY_T_MIN && degf <= ENTHALPY_T_MAX) || !(rh >= 0.0f && rh <= RH_MAX))
+        return 0.0f;
+    const float t = degf;
+    const float phi = rh / 100.0f;
+    const float p = 0.07784305f - 0.003147887f * t + 0.000135552f * t * t - 1.138045e-06f * t * t * t +
+                    9.67433e-09f * t * t * t * t;
+    const float w = 0.622f * phi * p / (ATMOSPHERE_PSIA - phi * p);
+    return 0.241f * t + w * (1061.0f + 0.444f * t);
+}

@@ -1,0 +1,149 @@
+#include "control/refr/refr_state.h"
+
+#include <cstring>
+
+#include "db_gen/pv.h"
+#include "host/host_reset.h"
+
+uint32_t rail_heat_time = 0;
+uint8_t last_key_state[REFR_SCTN_GRPS][REFR_CIRCUITS] = {};
+REFR_COUNTDOWNS refr_countdowns;
+
+NZ_CTL cond_nz[REFR_RACKS];
+NZ_CTL exhaust_nz;
+MOD_CTL float_ctl[REFR_SCTN_GRPS];
+
+namespace {
+// Scratch countdowns handed out for a position outside its range; never ticked.
+SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
+SW_TIMER32 scratch32 = SW_TIMER32_STOPPED;
+
+bool In(int v, int hi) { return v >= 1 && v <= hi; }
+
+// A running countdown (neither stopped nor run out) loses one second.  Written without branches
+// so the loops over the circuits' thousands of countdowns vectorise: 1 to 0xFFFE are the running
+// values of a 16-bit countdown, 1 and up those of a 32-bit one.
+void Tick16(SW_TIMER16* t, int n)
+{
+    static_assert(SW_TIMER16_STOPPED == 0xFFFF);
+    for (int i = 0; i < n; ++i)
+        t[i] = static_cast<SW_TIMER16>(t[i] - (static_cast<uint16_t>(t[i] - 1) < 0xFFFEu ? 1 : 0));
+}
+
+void Tick32(SW_TIMER32* t, int n)
+{
+    static_assert(SW_TIMER32_STOPPED < 0);
+    for (int i = 0; i < n; ++i)
+        t[i] -= t[i] > 0 ? 1 : 0;
+}
+}  // namespace
+
+SW_TIMER16* Rack_countdown(int which)
+{
+    if (!In(rack, REFR_RACKS) || which < 0 || which >= RKT_TIMER_COUNT)
+        return &scratch16;
+    return &refr_countdowns.rack[Rk()][which];
+}
+
+SW_TIMER16* Sg_countdown(int which)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || which < 0 || which >= SGT_TIMER_COUNT)
+        return &scratch16;
+    return &refr_countdowns.sg[Sg()][which];
+}
+
+SW_TIMER16* Comp_countdown(int which)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(compressor, REFR_COMPS) || which < 0 ||
+        which >= CPT_TIMER_COUNT)
+        return &scratch16;
+    return &refr_countdowns.comp[Sg()][Cp()][which];
+}
+
+SW_TIMER16* Circuit_countdown(int which)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || which < 0 ||
+        which >= CTT_TIMER_COUNT)
+        return &scratch16;
+    return &refr_countdowns.circ[Sg()][Ct()][which];
+}
+
+SW_TIMER32* Case_hold_countdown(int slot)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || !In(slot, REFR_CASES))
+        return &scratch32;
+    return &refr_countdowns.case_hold[Sg()][Ct()][slot - 1];
+}
+
+bool Rack_alarms_suspended()
+{
+    return In(rack, REFR_RACKS) && Timer32_running(&refr_hold_timers[Rk()]);
+}
+
+bool Case_alarms_suspended(int slot)
+{
+    return Case_hold_countdown(slot) != &scratch32 && Timer32_running(Case_hold_countdown(slot));
+}
+
+void Refr_tick_countdowns()
+{
+    REFR_COUNTDOWNS& c = refr_countdowns;
+    Tick16(c.pass, PASS_TIMER_COUNT);
+    Tick16(c.exh_inv, EXH_TIMER_COUNT);
+    Tick32(&c.case_lights, 1);
+    // Racks and what hangs on them; the loop leaves the position globals alone.
+    const int wanted = pv::refr_num_of_racks();
+    int visited = 0;
+    for (int r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
+        if (!pv::refr_rack_exists(r - 1))
+            continue;
+        ++visited;
+        const int rk = r - 1;
+        Tick16(c.rack[rk], RKT_TIMER_COUNT);
+        Tick32(&c.hold[rk], 1);
+        const int pairs = Clamp_count(
+            pv::rfcd_num_of_fans(rk) / (pv::rfcd_air_paired_fans(rk) + 1), REFR_COND_FANS);
+        Tick16(c.fan_on[rk], pairs);
+        Tick16(c.fan_off[rk], pairs);
+        Tick16(c.evap_pump[rk], Clamp_count(pv::rfcd_evap_num_of_pumps(rk), REFR_EVAP_PUMPS));
+        const int slots = Clamp_count(pv::refr_num_of_sctn_grps_per_rack(rk), REFR_SLOTS_PER_RACK);
+        for (int j = 0; j < slots; ++j) {
+            const int sg = pv::refr_sctn_grp_index(rk, j);
+            if (sg < 1 || sg > REFR_SCTN_GRPS)
+                continue;
+            Tick16(c.sg[sg - 1], SGT_TIMER_COUNT);
+            const int comps = Clamp_count(pv::rfcp_num_of_comp(sg - 1), REFR_COMPS);
+            Tick16(&c.comp[sg - 1][0][0], comps * CPT_TIMER_COUNT);
+            const int circuits = Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS);
+            Tick16(&c.circ[sg - 1][0][0], circuits * CTT_TIMER_COUNT);
+            Tick32(&c.case_hold[sg - 1][0][0], circuits * REFR_CASES);
+        }
+    }
+    const int subcoolers = Clamp_count(pv::rfsc_num_of_subc(), REFR_SUBCOOLERS);
+    for (int s = 0; s < subcoolers; ++s) {
+        Tick16(&c.subc[s], 1);
+        Tick16(&c.subc_valve[s][0][0],
+               Clamp_count(pv::rfsc_num_of_valves(s), REFR_SUBC_VALVES) * 2);
+        Tick16(c.subc_stage[s], Clamp_count(pv::rfsc_num_of_stages(s), REFR_SUBC_STAGES));
+    }
+    const int detectors = Clamp_count(pv::glob_leak_number_of_detectors(), REFR_LEAK_DETECTORS);
+    Tick16(&c.leak[0][0], detectors * LKT_TIMER_COUNT);
+}
+
+void Refr_state_reset()
+{
+    rail_heat_time = 0;
+    std::memset(last_key_state, 0, sizeof last_key_state);
+    std::memset(&refr_countdowns, 0xFF, sizeof refr_countdowns);
+    scratch16 = SW_TIMER16_STOPPED;
+    scratch32 = SW_TIMER32_STOPPED;
+    for (NZ_CTL& nz : cond_nz)
+        nz = NZ_CTL{};
+    exhaust_nz = NZ_CTL{};
+    for (MOD_CTL& f : float_ctl)
+        f = MOD_CTL{};
+}
+
+namespace {
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/refr/refr_state", Refr_state_reset};
+}

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Checks that the two written maps of the layout agree with tools/layers.py and with the tree.
+
+- README.md's layout table and ARCHITECTURE.md's rank table (each the table whose header starts
+  `| rank | folder |`): every folder that layers.py ranks is named in the folder column of a row
+  of its rank, no row names a folder at another rank or one that layers.py does not rank, and the
+  rows ranked `-` name only folders outside the program (layers.OUTSIDE).
+- ARCHITECTURE.md names every sub-folder of a ranked folder that the tree holds, in backticks
+  with its trailing slash (`control/refr/`, `web/client/`), so that a new sub-folder is described
+  where its folder is.
+  A sub-folder that ARCHITECTURE.md names but the tree lacks is printed as a note.
+
+Every fault says what to write: the folder and the rank layers.py gives it, or the sub-folder to
+describe.
+
+usage: check_layout_docs.py [source root]
+"""
+import pathlib
+import re
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from layers import OUTSIDE, RANKS  # noqa: E402
+
+DOCS = (("README.md", "the layout table"), ("ARCHITECTURE.md", "the rank table"))
+CELL_SPLIT = re.compile(r"(?<!\\)\|")
+FOLDER = re.compile(r"`([^`/\s]+)/[^`]*`")
+SUB_FOLDER = re.compile(r"`([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)/`")
+
+
+def cells(line):
+    """The cells of a table row (without the outer bars), stripped."""
+    return [c.strip() for c in CELL_SPLIT.split(line.strip())[1:-1]]
+
+
+def rank_table(path, what):
+    """The folders of the document's rank table: [(line, rank or None for '-', folder)], and faults."""
+    lines = path.read_text(encoding="utf-8").splitlines()
+    for i, line in enumerate(lines):
+        head = cells(line) if line.lstrip().startswith("|") else []
+        if len(head) >= 2 and head[0].lower() == "rank" and head[1].lower() == "folder":
+            break
+    else:
+        return [], [f"{path.name}: {what} is missing (a table whose header starts `| rank | folder |`)"]
+    rows, faults = [], []
+    for no in range(i + 2, len(lines)):
+        if not lines[no].lstrip().startswith("|"):
+            break
+        row = cells(lines[no])
+        if len(row) < 2:
+            continue
+        rank = row[0].strip("`")
+        if rank == "-":
+            value = None
+        elif rank.isdigit():
+            value = int(rank)
+        else:
+            faults.append(f"{path.name}:{no + 1}: {what} has a rank that is neither a number nor '-': {row[0]}")
+            continue
+        folders = FOLDER.findall(row[1])
+        if not folders:
+            faults.append(f"{path.name}:{no + 1}: {what} has a row without a folder in backticks (`name/`)")
+        for folder in folders:
+            rows.append((no + 1, value, folder))
+    return rows, faults
+
+
+def check_table(path, what):
+    rows, faults = rank_table(path, what)
+    if not rows and faults:
+        return faults
+    named = {}
+    for line, rank, folder in rows:
+        if rank is None:
+            if folder in RANKS:
+                faults.append(f"{path.name}:{line}: {what} puts {folder}/ outside the ranks; tools/layers.py ranks "
+                              f"it {RANKS[folder]}")
+            elif folder not in OUTSIDE:
+                faults.append(f"{path.name}:{line}: {what} names {folder}/ outside the ranks, which is neither "
+                              f"ranked in tools/layers.py nor one of its folders outside the program "
+                              f"({', '.join(f + '/' for f in OUTSIDE)})")
+            continue
+        if folder not in RANKS:
+            faults.append(f"{path.name}:{line}: {what} names {folder}/ at rank {rank}, which tools/layers.py does "
+                          "not rank: remove it, or add it to tools/layers.py")
+        elif RANKS[folder] != rank:
+            faults.append(f"{path.name}:{line}: {what} names {folder}/ at rank {rank}; tools/layers.py ranks it "
+                          f"{RANKS[folder]}")
+        if folder in named:
+            faults.append(f"{path.name}:{line}: {what} names {folder}/ twice (also line {named[folder]})")
+        named.setdefault(folder, line)
+    for folder, rank in sorted(RANKS.items(), key=lambda kv: (kv[1], kv[0])):
+        if folder not in named:
+            faults.append(f"{path.name}: {what} does not name {folder}/: add it at rank {rank}, as tools/layers.py "
+                          "ranks it")
+    return faults
+
+
+def sub_folders(root):
+    """The sub-folders of the ranked folders that the tree holds, as 'folder/sub'."""
+    out = []
+    for folder in sorted(RANKS):
+        base = root / folder
+        if base.is_dir():
+            out += [f"{folder}/{p.name}" for p in sorted(base.iterdir())
+                    if p.is_dir() and not p.name.startswith((".", "__"))]
+    return out
+
+
+def check_sub_folders(root, notes):
+    path = root / "ARCHITECTURE.md"
+    named = {f"{a}/{b}" for a, b in SUB_FOLDER.findall(path.read_text(encoding="utf-8")) if a in RANKS}
+    real = sub_folders(root)
+    faults = [f"ARCHITECTURE.md does not name {sub}/, a sub-folder of {sub.split('/')[0]}/: say what it holds "
+              f"(as `{sub}/`)" for sub in real if sub not in named]
+    notes += [f"note: ARCHITECTURE.md names {sub}/, which the tree does not hold" for sub in sorted(named - set(real))]
+    return faults
+
+
+def main(argv):
+    root = pathlib.Path(argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+    faults, notes = [], []
+    for name, what in DOCS:
+        path = root / name
+        if not path.is_file():
+            faults.append(f"{name}: missing")
+            continue
+        faults += check_table(path, what)
+    if (root / "ARCHITECTURE.md").is_file():
+        faults += check_sub_folders(root, notes)
+    for n in notes:
+        print(n)
+    for f in faults:
+        print(f)
+    if faults:
+        print(f"{len(faults)} fault(s) between the layout's documents, tools/layers.py and the tree")
+        return 1
+    print(f"README.md and ARCHITECTURE.md name the {len(RANKS)} ranked folders at their ranks, and "
+          "ARCHITECTURE.md every sub-folder")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The layout-documents check holds the README's layout table and ARCHITECTURE.md's rank table to
+tools/layers.py, and ARCHITECTURE.md to the tree's sub-folders: it fails on a ranked folder left
+out, named at another rank, named twice or put outside the ranks, on a folder layers.py does not
+rank (in a ranked row or a '-' row), on a missing table or document, and on a sub-folder of a
+ranked folder that ARCHITECTURE.md does not name as a folder; it passes documents that name every
+folder at its rank (one row per rank or several), and notes a named sub-folder the tree lacks.
+The documents are written from the real tools/layers.py, so the cases hold whatever it ranks."""
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from scratch_trees import run_tree_cases  # noqa: E402
+from layers import LAYERS, OUTSIDE  # noqa: E402
+
+CHECK = pathlib.Path(__file__).resolve().parent / "check_layout_docs.py"
+# A ranked folder of a row of its own and a rank that holds several, from the real table.
+ALONE = next(row[0] for row in LAYERS if len(row) == 1)
+SHARED = next(row for row in LAYERS if len(row) > 1)
+RANK_OF = {f: r for r, row in enumerate(LAYERS, 1) for f in row}
+
+
+def table(head, split_shared=False):
+    """A rank table naming every folder at its rank; the rank with several folders in one row, or
+    one row per folder."""
+    lines = [head, "|---|---|---|"]
+    for rank, row in enumerate(LAYERS, 1):
+        if split_shared and len(row) > 1:
+            lines += [f"| {rank} | `{f}/` | its part \\| with a bar |" for f in row]
+        else:
+            lines.append(f"| {rank} | {', '.join(f'`{f}/`' for f in row)} | what it holds |")
+    lines.append(f"| - | `{OUTSIDE[0]}/<folder>/`, `{OUTSIDE[0]}/support/` | suites |")
+    lines.append(f"| - | {', '.join(f'`{f}/`' for f in OUTSIDE[1:])} | the rest |")
+    return "\n".join(lines) + "\n"
+
+
+README = "# Program\n\n## Layout\n\n" + table("| rank | folder | holds |", split_shared=True) + "\nAfter.\n"
+ARCH = ("# Architecture\n\n" + table("| rank | folder | holds |") +
+        f"\nSub-folders: `{ALONE}/one/` holds one thing, `{SHARED[0]}/two/` another.\n")
+TREE = {f"{ALONE}/one/a.cpp": "", f"{SHARED[0]}/two/b.h": "", f"{ALONE}/.hidden/x": "",
+        f"{ALONE}/__pycache__/y.pyc": "", f"{OUTSIDE[0]}/unnamed/t.cpp": ""}
+
+
+def tree(readme=README, arch=ARCH, extra=None):
+    files = dict(TREE)
+    if readme is not None:
+        files["README.md"] = readme
+    if arch is not None:
+        files["ARCHITECTURE.md"] = arch
+    files.update(extra or {})
+    return files
+
+
+def moved(text, folder, rank):
+    """The text with the folder's row (a row of its own) at another rank."""
+    return text.replace(f"| {RANK_OF[folder]} | `{folder}/` |", f"| {rank} | `{folder}/` |")
+
+
+LAST = LAYERS[-1][0]
+CASES = [
+    # label, files, exit code, text the output holds
+    ("every folder at its rank", tree(), 0, f"name the {len(RANK_OF)} ranked folders at their ranks"),
+    ("a named sub-folder the tree lacks is a note", tree(arch=ARCH + f"`{ALONE}/later/` comes.\n"), 0,
+     f"note: ARCHITECTURE.md names {ALONE}/later/, which the tree does not hold"),
+    ("a folder left out of the README", tree(readme=README.replace(f"`{LAST}/`", "`nothing`")), 1,
+     f"README.md: the layout table does not name {LAST}/: add it at rank {RANK_OF[LAST]}, as tools/layers.py "
+     "ranks it"),
+    ("a folder at another rank", tree(arch=moved(ARCH, LAST, RANK_OF[LAST] - 1)), 1,
+     f"the rank table names {LAST}/ at rank {RANK_OF[LAST] - 1}; tools/layers.py ranks it {RANK_OF[LAST]}"),
+    ("one of a shared rank at another rank",
+     tree(readme=README.replace(f"| {RANK_OF[SHARED[1]]} | `{SHARED[1]}/` |", f"| 99 | `{SHARED[1]}/` |")), 1,
+     f"the layout table names {SHARED[1]}/ at rank 99; tools/layers.py ranks it {RANK_OF[SHARED[1]]}"),
+    ("a folder layers.py does not rank", tree(arch=ARCH.replace("| 1 | ", "| 1 | `extra/`, ", 1)), 1,
+     "the rank table names extra/ at rank 1, which tools/layers.py does not rank"),
+    ("a folder named twice", tree(arch=ARCH.replace("| 1 | ", f"| 1 | `{LAYERS[0][0]}/`, ", 1)), 1,
+     f"the rank table names {LAYERS[0][0]}/ twice"),
+    ("a ranked folder outside the ranks", tree(readme=README.replace("| - | ", f"| - | `{ALONE}/`, ", 1)), 1,
+     f"the layout table puts {ALONE}/ outside the ranks; tools/layers.py ranks it {RANK_OF[ALONE]}"),
+    ("an unknown folder outside the ranks", tree(readme=README.replace("| - | ", "| - | `docs/`, ", 1)), 1,
+     "the layout table names docs/ outside the ranks, which is neither ranked"),
+    ("a rank that is no number", tree(arch=ARCH.replace("| 1 | ", "| one | ", 1)), 1,
+     "the rank table has a rank that is neither a number nor '-': one"),
+    ("no table", tree(arch="# Architecture\n\nNo table.\n"), 1,
+     "ARCHITECTURE.md: the rank table is missing"),
+    ("no ARCHITECTURE.md", tree(arch=None), 1, "ARCHITECTURE.md: missing"),
+    ("a sub-folder not described", tree(extra={f"{LAST}/new_feature/c.cpp": ""}), 1,
+     f"ARCHITECTURE.md does not name {LAST}/new_feature/, a sub-folder of {LAST}/: say what it holds"),
+    ("a sub-folder named only by a file in it", tree(arch=ARCH.replace(f"`{ALONE}/one/`", f"`{ALONE}/one/a.cpp`")),
+     1, f"ARCHITECTURE.md does not name {ALONE}/one/"),
+    ("a sub-folder named only by the README", tree(arch=ARCH.replace(f"`{SHARED[0]}/two/`", "it"),
+                                                 readme=README + f"\n`{SHARED[0]}/two/`\n"), 1,
+     f"ARCHITECTURE.md does not name {SHARED[0]}/two/"),
+]
+
+
+def main():
+    return run_tree_cases(CHECK, CASES)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

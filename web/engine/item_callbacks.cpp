@@ -1,0 +1,296 @@
+#include "web/engine/item_callbacks.h"
+
+#include "Mmi/fieldval.h"
+#include "Mmi/mmiid.h"
+#include "Mmi/phrases.h"
+#include "db/dbarray.h"
+#include "db/dbget.h"
+#include "db/dbinfo.h"
+#include "db/dbput.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "host/host_net.h"
+#include "kernel/kvars.h"
+#include "kernel/text.h"
+#include "nodes/devslot.h"
+#include "format/point_formats.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace {
+constexpr int32_t DEG_C = 4;
+constexpr int32_t FREEZING_TENTHS_F = 320;
+constexpr int32_t ARRAY_FLOAT_MIN = -32768;
+// The point-number parameters in point-kind order, first to last.
+constexpr int32_t POINT_NUMBER_FIRST = dbsy_digi_oi_bdpt_num;
+constexpr int32_t POINT_NUMBER_LAST = dbsy_octl_gn_bdpt_num;
+constexpr int32_t STATUS_VAL = 6;
+
+DB_ARGS Selection_args(const FIELD_CTX* f, int32_t index2)
+{
+    if (f->index1 != 0)
+        return Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR_NTH, f->selection, index2);
+    return Db_args(DB_IDX_VECTOR_NTH, f->selection, index2);
+}
+
+DB_ARGS Plain_args(const FIELD_CTX* f) { return Db_args(static_cast<int32_t>(f->index1), static_cast<int32_t>(f->index2)); }
+
+int32_t Put_by_kind(FIELD_CTX* f, const DB_ARGS& args)
+{
+    int32_t status = PUT_KIND_REFUSED;
+    switch (f->value_kind & VK_KIND_MASK) {
+    case VK_TEXT:
+        f->value_raw[VALUE_RAW_SIZE - 1] = '\0';
+        status = Db_put_core(DB_CALL_GL_PUTS, DB_STRING, f->value_raw, f->pnum, args);
+        break;
+    case VK_INT: {
+        const int32_t v = f->ival;
+        status = Db_put_core(DB_CALL_GL_PUTVAL, DB_INT, &v, f->pnum, args);
+        if (status == STATUS_VAL && f->pnum >= POINT_NUMBER_FIRST && f->pnum <= POINT_NUMBER_LAST &&
+            Bdpt_describe(f->pnum - POINT_NUMBER_FIRST, f->ival)) {
+            item_put_status = PUT_POINT_IN_USE;
+            item_put_msg_kind = PUT_MSG_POINT_IN_USE;
+            return PUT_POINT_IN_USE;
+        }
+        break;
+    }
+    case VK_FLOAT:
+        status = Gl_putfval_display_args(f->fval, f->pnum, args);
+        break;
+    default:
+        break;   // nothing stored
+    }
+    item_put_status = status;
+    return status;
+}
+
+void Read_by_type(FIELD_CTX* f, const DB_ARGS& args, bool plain)
+{
+    switch (Db_parm_info(DBI_ELEM_TYPE, f->pnum)) {
+    case DB_FLOAT:
+        Get_float_field_value(f, args);
+        break;
+    case DB_STRING: {
+        char text[256] = "";
+        Db_get_core(DB_CALL_GETS, DB_STRING, text, f->pnum, args);
+        Str_copy_dbcs(f->value_raw, text, VALUE_RAW_SIZE - 1);
+        if (f->pnum == acfg_email_password)   // any client reads the rows: no password goes out
+            for (char* c = f->value_raw; *c; ++c)
+                *c = '*';
+        f->value_kind = VK_TEXT;
+        break;
+    }
+    case DB_ARRAY:
+        if (!plain)
+            Get_array_field_value(f);
+        break;
+    case -1:
+        break;
+    default:
+        Db_get_core(DB_CALL_GETI, DB_INT, &f->ival, f->pnum, args);
+        f->value_kind = VK_INT;
+        f->min = Db_parm_info(DBI_MIN, f->pnum);
+        f->max = Db_parm_info(DBI_MAX, f->pnum);
+        break;
+    }
+}
+}  // namespace
+
+int32_t Put_field_value(FIELD_CTX* f) { return Put_by_kind(f, Selection_args(f, f->index2)); }
+int32_t Put_field_value_plain(FIELD_CTX* f) { return Put_by_kind(f, Plain_args(f)); }
+int32_t Put_field_value_plain2(FIELD_CTX* f) { return Put_field_value_plain(f); }
+int32_t Noop_field_cb(FIELD_CTX*) { return 0; }
+void Noop_list_cb(FIELD_CTX*, OPTION_LIST*) {}
+
+void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
+{
+    float stored = 0;
+    Db_get_core(DB_CALL_GETFVAL, DB_FLOAT, &stored, f->pnum, args);
+    double value = stored;
+    f->min = Db_parm_info(DBI_MIN, f->pnum);
+    f->max = Db_parm_info(DBI_MAX, f->pnum);
+    if (!Display_units_native()) {
+        uint8_t row = 0;
+        Db_vget_units(&row, f->pnum, args);
+        value = Units_to_display_d(value, row);
+        if (row == DBT_F2DEGF && Db_getval(syst_mmiunits_temp) == DEG_C) {
+            f->min -= FREEZING_TENTHS_F;
+            f->max -= FREEZING_TENTHS_F;
+        }
+    }
+    f->fval = value;
+    f->value_kind = VK_FLOAT;
+}
+
+void Get_array_field_value(FIELD_CTX* f)
+{
+    const ARRAY_LAYOUT* layout = Db_array_layout(f->pnum);
+    const int32_t size = Db_parm_info(DBI_ELEM_SIZE, f->pnum);
+    if (!layout || f->index2 == 0 || f->index2 > layout->count || size <= 0 || size > ARRAY_RECORD_SIZE) {
+        f->ival = 0;
+        f->value_kind = VK_INT;
+        f->min = 0;
+        return;
+    }
+    uint8_t record[ARRAY_RECORD_SIZE] = {};
+    if (f->index1 != 0)
+        Db_get_core(DB_CALL_GETA, DB_ARRAY, record, f->pnum,
+                    Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR, f->selection));
+    else
+        Db_get_core(DB_CALL_GETA, DB_ARRAY, record, f->pnum, Db_args(DB_IDX_VECTOR, f->selection));
+    const ARRAY_FIELD& field = layout->fields[f->index2 - 1];
+    if (field.offset + field.size > size) {
+        f->ival = 0;
+        f->value_kind = VK_INT;
+        f->min = 0;
+        return;
+    }
+    switch (field.field_type) {
+    case AF_TENTHS:
+        f->fval = Units_to_display(Db_array_get_float(record, &field), field.data_type);
+        f->value_kind = VK_FLOAT;
+        f->min = ARRAY_FLOAT_MIN;
+        break;
+    case AF_TEXT: {
+        const int32_t n = field.size < VALUE_RAW_SIZE - 1 ? field.size : VALUE_RAW_SIZE - 1;
+        std::memcpy(f->value_raw, record + field.offset, static_cast<size_t>(n));
+        f->value_raw[n] = '\0';
+        f->value_kind = VK_TEXT;
+        break;
+    }
+    default:
+        f->ival = Db_array_get_int(record, &field);
+        f->value_kind = VK_INT;
+        f->min = field.field_type == AF_BYTE || field.field_type == AF_WORD ? 0 : FIELD_NO_MIN;
+        break;
+    }
+}
+
+void Get_field_value(FIELD_CTX* f) { Read_by_type(f, Selection_args(f, f->index2), false); }
+void Get_field_value_plain(FIELD_CTX* f) { Read_by_type(f, Plain_args(f), true); }
+
+void Field_unit_text(FIELD_CTX* f)
+{
+    if (f->unit_code != 0)
+        Unit_code_display_text(f->unit_text, sizeof f->unit_text, f->unit_code);
+}
+
+void Get_field_value_units(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    Field_unit_text(f);
+}
+
+void Get_field_value_plain_units(FIELD_CTX* f)
+{
+    Get_field_value_plain(f);
+    Field_unit_text(f);
+}
+
+void Get_field_value_max_width(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    f->max = f->width;
+}
+
+void Get_field_value_no_row(FIELD_CTX* f)
+{
+    const uint16_t keep = f->index2;
+    f->index2 = 0;
+    Get_field_value(f);
+    f->index2 = keep;
+}
+
+void Get_field_value_units_no_row(FIELD_CTX* f)
+{
+    const uint16_t keep = f->index2;
+    f->index2 = 0;
+    Get_field_value_units(f);
+    f->index2 = keep;
+}
+
+void Get_phrase_by_parm(FIELD_CTX* f) { Str_copy_dbcs(f->value_raw, Phrase_text(f->pnum), VALUE_RAW_SIZE - 1); }
+
+void Get_mac_address_text(FIELD_CTX* f) { Str_copy_bounded(f->value_raw, mac_address_text, VALUE_RAW_SIZE - 1); }
+
+void Label_phrase_row(FIELD_CTX* f)
+{
+    const char* phrase = Phrase_text(f->domain);
+    if (Format_takes_one(phrase, 'd'))
+        std::snprintf(f->value_raw, VALUE_RAW_SIZE, phrase, static_cast<int>(f->index2));
+    else
+        Str_copy_dbcs(f->value_raw, phrase, VALUE_RAW_SIZE - 1);
+}
+
+int32_t Web_put_outcome(int32_t status)
+{
+    item_put_status = status;
+    return status;
+}
+
+int32_t Web_put_refused() { return Web_put_outcome(PUT_VALUE_REFUSED); }
+
+int32_t Field_selection_dim(const FIELD_CTX* f, int32_t kind) { return f->selection ? (*f->selection)[kind] : 0; }
+
+namespace {
+constexpr int32_t MINUTES_PER_HOUR = 60;
+// An overridden digital point's states follow its automatic ones in the state list.
+constexpr int32_t MANUAL_STATE_OFFSET = 2;
+constexpr int32_t OUTPUT_KIND_CODES[] = {12, 14, 15, 17};
+constexpr int32_t DT0012XX_CODE_OFFSET = 28;
+constexpr size_t POINT_NAME_SIZE = 64;
+}  // namespace
+
+void Get_digi_state(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    f->value_kind = VK_INT;
+    FIELD_CTX over = *f;
+    over.pnum = digi_override_status;
+    Get_field_value(&over);
+    if (over.ival != 0)
+        f->ival += MANUAL_STATE_OFFSET;
+}
+
+void Get_hours_from_minutes(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    f->ival /= MINUTES_PER_HOUR;
+}
+
+void Get_hhmm_from_minutes(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    std::snprintf(f->value_raw, sizeof f->value_raw, "%02d:%02d", static_cast<int>(f->ival / MINUTES_PER_HOUR),
+                  static_cast<int>(f->ival % MINUTES_PER_HOUR));
+}
+
+void Label_point_name(FIELD_CTX* f)
+{
+    char name[POINT_NAME_SIZE] = "";
+    if (f->index1 != 0)
+        Db_get_core(DB_CALL_GETS, DB_STRING, name, anlg_name,
+                    Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR, f->selection));
+    Str_copy_dbcs(f->value_raw, name, VALUE_RAW_SIZE - 1);
+}
+
+int32_t Output_kind_code(int32_t kind, int32_t slot)
+{
+    if (kind < 0 || kind >= static_cast<int32_t>(std::size(OUTPUT_KIND_CODES)))
+        return 0;
+    return OUTPUT_KIND_CODES[kind] + (Dev_is_distech_dt0012xx(slot) ? DT0012XX_CODE_OFFSET : 0);
+}
+
+void Row_show_nothing(FIELD_CTX* f)
+{
+    f->value_raw[0] = '\0';
+    f->value_kind = VK_TEXT;
+    f->display_kind = DKIND_TEXT;
+    f->editable = 0;
+    f->ival = 0;
+    f->fval = 0.0;
+}

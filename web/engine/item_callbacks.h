@@ -1,0 +1,70 @@
+// The generic screen-item callbacks of the web pages (reads, the default put, the label that
+// formats its phrase with the row number), the default value formatter of a row, and the builder
+// of a page's choice lists.  Specific callbacks (screens/) follow the same contract and usually
+// end by calling one of these.
+#pragma once
+#include <cstdint>
+
+#include "web/engine/dynamic_screens.h"
+#include "web/engine/page.h"
+
+// Put callbacks.
+int32_t Put_field_value(FIELD_CTX* f);
+int32_t Put_field_value_plain(FIELD_CTX* f);
+int32_t Put_field_value_plain2(FIELD_CTX* f);
+int32_t Noop_field_cb(FIELD_CTX* f);
+void Noop_list_cb(FIELD_CTX* f, OPTION_LIST* list);
+// Get callbacks.
+// A row with nothing to show: an empty text that the formatter leaves alone, not editable.
+void Row_show_nothing(FIELD_CTX* f);
+void Get_field_value(FIELD_CTX* f);
+void Get_field_value_plain(FIELD_CTX* f);
+void Get_field_value_units(FIELD_CTX* f);
+void Get_field_value_plain_units(FIELD_CTX* f);
+void Get_field_value_max_width(FIELD_CTX* f);
+void Get_field_value_no_row(FIELD_CTX* f);
+void Get_field_value_units_no_row(FIELD_CTX* f);
+void Get_phrase_by_parm(FIELD_CTX* f);
+void Get_mac_address_text(FIELD_CTX* f);
+// Gets of a row whose shown value is not its parameter's plain value: a digital point's state
+// (its manual states while overridden), minute counts as hours or as "hh:mm".
+void Get_digi_state(FIELD_CTX* f);
+void Get_hours_from_minutes(FIELD_CTX* f);
+void Get_hhmm_from_minutes(FIELD_CTX* f);
+// Label callbacks.
+void Label_phrase_row(FIELD_CTX* f);
+// The name of the analog point that the row's point parameter (index1) designates.
+void Label_point_name(FIELD_CTX* f);
+// The point-kind code of an output kind 0-3 (12, 14, 15, 17; 28 higher on a device slot that
+// holds a DT0012xx device); 0 for any other kind.
+int32_t Output_kind_code(int32_t kind, int32_t slot);
+// The reads that the gets above stand on.
+void Get_array_field_value(FIELD_CTX* f);
+void Get_float_field_value(FIELD_CTX* f, const struct DB_ARGS& args);
+// The unit text of the row's unit code (nothing for code 0).
+void Field_unit_text(FIELD_CTX* f);
+
+// Status of a put whose value kind is none of text, integer and float: nothing is stored.
+constexpr int32_t PUT_KIND_REFUSED = 5;
+// item_put_status of a value a put member refuses (outside its range or its object's).
+constexpr int32_t PUT_VALUE_REFUSED = 6;
+// Puts of the setting members: record the outcome in item_put_status and return it.
+int32_t Web_put_outcome(int32_t status);
+int32_t Web_put_refused();
+// The row's current instance of dimension kind `kind`; 0 when the row carries no selection.
+int32_t Field_selection_dim(const FIELD_CTX* f, int32_t kind);
+// item_put_status of a point number that another point uses.
+constexpr int32_t PUT_POINT_IN_USE = 355;
+constexpr int32_t PUT_MSG_POINT_IN_USE = 4;
+// Largest record an array row reads.
+constexpr int32_t ARRAY_RECORD_SIZE = 128;
+
+// The value text of a row from its numbers, by display kind (a get that left the text empty).
+void Format_field_value(FIELD_CTX* f);
+// Builds the choice lists of rows 0 to rows - 1 into web_option_lists (at most OPTION_LISTS);
+// returns their count.
+int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* lists);
+// The option-list builders of device types and parameter names (choices filled by callback).
+void Build_device_type_options(FIELD_CTX* f, OPTION_LIST* list);
+void Build_gn_param_name_options(FIELD_CTX* f, OPTION_LIST* list);
+void Build_gn_param_name_options2(FIELD_CTX* f, OPTION_LIST* list);

@@ -1,0 +1,329 @@
+// read_status and read_kr_device_value: the page and the summary line of one object.
+#include "web/engine/object_pages.h"
+
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "http/xmltext.h"
+#include "http/xmlvalue.h"
+#include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
+#include "web/engine/page_requests.h"
+#include "web/common/object_texts.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int32_t KW_NODETYPE = 32;
+constexpr int32_t KW_NODE = 33;
+constexpr int32_t KW_MOD = 66;
+constexpr int32_t KW_POINT = 67;
+constexpr int32_t KW_ISCONFIGURE = 343;
+constexpr int32_t KW_STYPE = 369;
+constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE = 11;
+
+// The argument slots of the page requests (as read_table and read_list clear them).
+const uint16_t object_arg_slots[] = {32,  256, 257, 369, 142, 338, 339, 337, 342, 346, 32,  72,  73,  124, 125,
+                                     126, 14,  340, 365, 344, 361, 362, 363, 345, 364, 105, 343, 197, 79,  80,
+                                     366, 367, 341};
+
+// Status types.
+constexpr int32_t ST_HVAC = 1, ST_GENERIC_CIRCUIT = 2, ST_GENERIC_PACK = 3, ST_SUCTION = 4, ST_CIRCUIT = 5,
+                  ST_LIGHTING = 6, ST_METER = 7, ST_LIGHTING_2 = 9, ST_LIGHTING_3 = 10, ST_LEAK = 13,
+                  ST_ON_OFF = 16, ST_RELAY = 17, ST_SENSOR = 18, ST_VAR_OUT = 19, ST_CONDENSER = 21,
+                  ST_DRIVE = 26, ST_RAIL = 27;
+constexpr int32_t NTYPE_GENERIC = 16;
+constexpr int32_t NTYPE_HVAC = 2;
+constexpr int32_t LEAK_ZONED = 1;
+constexpr int32_t CIRCUIT_GENERIC = 6;
+constexpr size_t TEXT_SIZE = 128;
+constexpr const char* MISMATCH_OPEN = " * ";
+constexpr const char* MISMATCH_CLOSE = " *";
+
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
+
+bool Load_request(XML_NODE* root, XML_ARG* args)
+{
+    Xml_clear_args(args, object_arg_slots);
+    if (!Xml_load_args(root, args)) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return false;
+    }
+    return true;
+}
+
+int32_t Leak_type_selected()
+{
+    const int32_t leak = web_page_dim[DK_LEAK];
+    return leak >= 1 && leak <= dim_kind[DK_LEAK].count ? Db_getval(glob_leak_type, leak) : 0;
+}
+
+// The generic node at a node position, 0 when the position names none.
+bool Node_mismatch(int32_t octl)
+{
+    return octl >= 1 && octl <= dim_kind[DK_OCTL].count && Db_getval(octl_generic_mismatch, DB_IDX_POINT, octl) != 0;
+}
+
+void Append(char* out, size_t size, const char* text)
+{
+    const size_t n = std::strlen(out);
+    if (n + 1 < size)
+        Str_copy_dbcs(out + n, text, static_cast<int32_t>(size - 1 - n));
+}
+
+void Mismatch_suffix(char* name, size_t size)
+{
+    char phrase[TEXT_SIZE];
+    Xml_phrase_text(FPH_Mismatch, phrase, sizeof phrase);
+    Append(name, size, MISMATCH_OPEN);
+    Append(name, size, phrase);
+    Append(name, size, MISMATCH_CLOSE);
+}
+
+struct DEVICE_TEXTS {
+    char name[TEXT_SIZE];
+    char status[TEXT_SIZE];
+    char setpoint[TEXT_SIZE];
+    char alarm[TEXT_SIZE];
+    char value[TEXT_SIZE];
+    int32_t alarm_exist;
+};
+
+// A value text, a blank and its units.
+void With_units(char* out, size_t size, const char* units)
+{
+    Append(out, size, " ");
+    Append(out, size, units);
+}
+
+void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
+{
+    const DIMS_VECTOR& d = web_page_dim;
+    char units[TEXT_SIZE] = "";
+    char line[TEXT_SIZE];
+    const LINE_PARTS parts{t->name, t->status, TEXT_SIZE};
+    switch (stype) {
+    case ST_HVAC:
+        Hvac_unit_name_text(t->name, TEXT_SIZE, d[DK_AH]);
+        Hvac_unit_status_text(t->status, TEXT_SIZE, d[DK_AH]);
+        Hvac_unit_target_text(t->setpoint, TEXT_SIZE, d[DK_AH]);
+        Hvac_unit_value_text(t->value, TEXT_SIZE, d[DK_AH]);
+        Temperature_units_text(units, sizeof units);
+        With_units(t->setpoint, TEXT_SIZE, units);
+        With_units(t->value, TEXT_SIZE, units);
+        Hvac_unit_alarm_text(t->alarm, TEXT_SIZE, d[DK_AH]);
+        break;
+    case ST_GENERIC_CIRCUIT:
+    case ST_CIRCUIT: {
+        const int32_t sg = d[DK_SG], ct = d[DK_CT], ca = d[DK_CA];
+        Circuit_name_text(t->name, TEXT_SIZE, d[DK_RK], sg, ct, ca, 0);
+        Circuit_status_text(t->status, TEXT_SIZE, sg, ct, ca);
+        Circuit_target_text(t->setpoint, TEXT_SIZE, sg, ct, ca);
+        Circuit_temp_text(t->value, TEXT_SIZE, sg, ct, ca);
+        Temperature_units_text(units, sizeof units);
+        With_units(t->setpoint, TEXT_SIZE, units);
+        With_units(t->value, TEXT_SIZE, units);
+        Circuit_alarm_text(t->alarm, TEXT_SIZE, sg, ct, ca);
+        const bool in_range = sg >= 1 && sg <= dim_kind[DK_SG].count && ct >= 1 && ct <= dim_kind[DK_CT].count;
+        if (in_range && Db_getval(rfct_type, sg, ct) == CIRCUIT_GENERIC && ca >= 0 && ca <= dim_kind[DK_CA].count &&
+            Node_mismatch(Db_getval(rfgn_addr, sg, ct, ca > 0 ? ca : 1)))
+            Mismatch_suffix(t->name, TEXT_SIZE);
+        break;
+    }
+    case ST_GENERIC_PACK:
+    case ST_SUCTION: {
+        const int32_t sg = d[DK_SG];
+        Suction_group_name_text(t->name, TEXT_SIZE, sg);
+        Suction_group_status_text(t->status, TEXT_SIZE, sg);
+        Suction_group_setpoint_text(t->setpoint, TEXT_SIZE, sg);
+        Suction_group_value_text(t->value, TEXT_SIZE, sg);
+        Suction_group_alarm_text(t->alarm, TEXT_SIZE, sg);
+        const int32_t node = sg >= 1 && sg <= dim_kind[DK_SG].count ? Db_getval(rfgn_pack, sg) : 0;
+        if (stype == ST_GENERIC_PACK && node >= 1 && node <= dim_kind[DK_OCTL].count &&
+            Db_getval(octl_generic_file_idx, DB_IDX_POINT, node) != 0)
+            Suction_group_units_text(units, sizeof units, sg);
+        else
+            Pressure_units_text(units, sizeof units);
+        With_units(t->setpoint, TEXT_SIZE, units);
+        With_units(t->value, TEXT_SIZE, units);
+        if (stype == ST_GENERIC_PACK && Node_mismatch(node))
+            Mismatch_suffix(t->name, TEXT_SIZE);
+        break;
+    }
+    case ST_LIGHTING:
+    case ST_LIGHTING_2:
+    case ST_LIGHTING_3:
+        Lighting_line_text(line, sizeof line, LITE_LINE_ZONE, d[DK_LZ], 0, 0, true, parts);
+        Zone_alarm_text(t->alarm, TEXT_SIZE, d[DK_LZ]);
+        break;
+    case ST_METER:
+        Meter_line_text(line, sizeof line, d[DK_EM], parts);
+        Meter_alarm_text(t->alarm, TEXT_SIZE, d[DK_EM]);
+        break;
+    case ST_LEAK: {
+        int32_t zone = 0;
+        if (Leak_type_selected() == LEAK_ZONED) {
+            if (web_page_dim[DK_ZONE] == 0)
+                web_page_dim[DK_ZONE] = 1;
+            zone = web_page_dim[DK_ZONE];
+        }
+        Leak_line_text(line, sizeof line, d[DK_LEAK], zone, parts);
+        Leak_alarm_text(t->alarm, TEXT_SIZE, d[DK_LEAK], zone);
+        break;
+    }
+    case ST_ON_OFF:
+        Onoff_input_line_text(line, sizeof line, d[DK_MISOI], parts);
+        Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISOI], mis_oi);
+        break;
+    case ST_RELAY:
+        Relay_output_line_text(line, sizeof line, d[DK_MISRO], parts);
+        Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISRO], mis_ro);
+        break;
+    case ST_SENSOR:
+        Sensor_input_line_text(line, sizeof line, d[DK_MISSI], parts);
+        Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISSI], mis_si);
+        break;
+    case ST_VAR_OUT:
+        Var_output_line_text(line, sizeof line, d[DK_MISVO], parts);
+        Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISVO], mis_vo);
+        break;
+    case ST_CONDENSER: {
+        const int32_t rk = d[DK_RK];
+        Condenser_name_text(t->name, TEXT_SIZE, rk);
+        Condenser_status_text(t->status, TEXT_SIZE, rk);
+        Condenser_setpoint_text(t->setpoint, TEXT_SIZE, rk);
+        Condenser_value_text(t->value, TEXT_SIZE, rk);
+        const int32_t sensor = rk >= 1 && rk <= dim_kind[DK_RK].count ? Db_getval(rfcd_cntl_sensor_type, rk) : 0;
+        if (sensor == 1 || sensor == 4)
+            Pressure_units_text(units, sizeof units);
+        else
+            Temperature_units_text(units, sizeof units);
+        With_units(t->setpoint, TEXT_SIZE, units);
+        With_units(t->value, TEXT_SIZE, units);
+        Condenser_alarm_text(t->alarm, TEXT_SIZE, rk);
+        break;
+    }
+    case ST_DRIVE:
+        Gn_drive_name_text(t->name, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
+        Gn_drive_status_text(t->status, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
+        Gn_drive_setpoint_text(t->setpoint, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
+        Gn_drive_value_text(t->value, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
+        Gn_drive_units_text(units, sizeof units, d[DK_SG], d[DK_RFDRV]);
+        Append(t->setpoint, TEXT_SIZE, units);
+        Append(t->value, TEXT_SIZE, units);
+        Gn_drive_alarm_text(t->alarm, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
+        break;
+    case ST_RAIL:
+        Xml_phrase_text(FPH_Dewpoint, t->name, TEXT_SIZE);
+        Rail_dewpoint_value_text(t->status, TEXT_SIZE);
+        Rail_heat_alarm_text(t->alarm, TEXT_SIZE);
+        t->alarm_exist = Rail_heat_in_alarm() ? 1 : 0;
+        return;
+    default:
+        return;
+    }
+    // An alarm text that the phrase "OK" contains (the empty text too) is no alarm.
+    char ok[TEXT_SIZE];
+    Xml_phrase_text(FPH_OK, ok, sizeof ok);
+    t->alarm_exist = std::strstr(ok, t->alarm) ? 0 : 1;
+}
+}  // namespace
+
+const PAGE_DEF* Xml_kr_status_page(int32_t stype, int32_t nodetype, int32_t isconfigure)
+{
+    const WEB_CATALOGUE* c = web_catalogue;
+    if (!c)
+        return nullptr;
+    switch (stype) {
+    case ST_HVAC:
+        return nodetype == NTYPE_GENERIC ? c->generic_hvac[0] : nodetype == NTYPE_HVAC ? c->hvac[0] : nullptr;
+    case ST_GENERIC_CIRCUIT: return c->generic_circuit[0];
+    case ST_GENERIC_PACK: return c->generic_pack[0];
+    case ST_SUCTION: return c->suction_group[0];
+    case ST_CIRCUIT: return c->circuit[0];
+    case ST_LIGHTING:
+    case ST_LIGHTING_2:
+    case ST_LIGHTING_3: return c->lighting_zone_page;
+    case ST_METER: return c->energy_meter_page;
+    case ST_LEAK:
+        if (Leak_type_selected() == LEAK_ZONED)
+            return c->leak_zone[isconfigure ? 1 : 0];
+        return c->leak[isconfigure ? 1 : 0];
+    case ST_ON_OFF: return c->point_pages[0];
+    case ST_RELAY: return c->point_pages[1];
+    case ST_SENSOR: return c->point_pages[2];
+    case ST_VAR_OUT: return c->point_pages[3];
+    case ST_CONDENSER: return c->air_condenser[0];
+    case ST_DRIVE: return c->generic_drive[0];
+    case ST_RAIL: return c->rail_page;
+    default: return nullptr;
+    }
+}
+
+uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
+{
+    if (!Load_request(root, args))
+        return 0;
+    const int32_t stype = Arg(args, KW_STYPE);
+    const int32_t nodetype = Arg(args, KW_NODETYPE);
+    const int32_t isconfigure = Arg(args, KW_ISCONFIGURE);
+    // The request's own selection first, so that a leak detector's page follows the detector
+    // this request names, not the one of the request before.
+    Xml_kr_clear_context();
+    Xml_kr_load_context(args, nullptr);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
+    const PAGE_DEF* page = Xml_kr_status_page(stype, nodetype, isconfigure);
+    if (!page) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    Xml_kr_load_context(args, page);
+    if (Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) < 0) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    return 1;
+}
+
+uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
+{
+    if (!Load_request(root, args))
+        return 0;
+    const int32_t stype = Arg(args, KW_STYPE);
+    BDPT_REC rec{};
+    Bdpt_encode_addr(&rec, Arg(args, KW_NODETYPE), Arg(args, KW_NODE), Arg(args, KW_MOD), Arg(args, KW_POINT));
+    Bdpt_to_text(&rec);
+    char addr[sizeof rec.text + 1];
+    std::snprintf(addr, sizeof addr, "%s", rec.kind == 255 ? "" : rec.text);
+    Xml_kr_clear_context();
+    Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, KW_NODETYPE), Arg(args, KW_ISCONFIGURE)));
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
+    DEVICE_TEXTS t{};
+    Fill_texts(stype, &t);
+    if (stype == ST_RAIL)
+        addr[0] = '\0';
+    char* texts[] = {t.name, t.status, t.setpoint, t.alarm, t.value};
+    char utf8[5][XML_TEXT_SIZE];
+    for (int32_t k = 0; k < 5; ++k) {
+        Str_copy_bounded(utf8[k], texts[k], XML_TEXT_SIZE - 1);
+        Xml_text_to_utf8(utf8[k]);
+    }
+    XML_NODE* x = Xml_add_child(root, "devicevalue", 1);
+    if (!x || !Xml_set_value_attr(x, {Xml_item_text("name", utf8[0]), Xml_item_text("status", utf8[1]),
+                                      Xml_item_text("setpoint", utf8[2]), Xml_item_text("alarm", utf8[3]),
+                                      Xml_item_text("addr", addr), Xml_item_text("value", utf8[4]),
+                                      Xml_item_int("alarm_exist", t.alarm_exist)})) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,452 @@
+#include "web/engine/page.h"
+
+#include "db/dbget.h"
+#include "db/dbinfo.h"
+#include "host/host_reset.h"
+#include "http/xmlnum.h"
+#include "http/xmltext.h"
+#include "Mmi/mmiid.h"
+#include "Mmi/phrases.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "kernel/text.h"
+#include "kernel/util.h"
+#include "mmi_gen/mmi_ids.h"
+#include "web/engine/item_callbacks.h"
+
+#include <cstdio>
+#include <cstring>
+
+FIELD_CTX* web_rows = nullptr;
+OPTION_LIST* web_option_lists = nullptr;
+DIMS_VECTOR web_page_dim;
+const PAGE_DEF* web_override_page = nullptr;
+int32_t web_group = 0;
+int32_t web_group_count = 0;
+uint8_t web_generic_refresh = 0;
+uint8_t web_number_refused = 0;
+
+namespace {
+constexpr int32_t PAGE_KW_TABLEADDRESS = 338;   // the page handle, an unsigned 32-bit number
+}
+uint8_t web_object_selected = 0;
+uint8_t web_history_page = 0;
+uint8_t web_optimization_tab = 0;
+int32_t g_iPageNum = 0;
+uint8_t g_iMultiPage = 0;
+char web_group_names[GROUP_NAMES][GROUP_NAME_SIZE];
+const WEB_CATALOGUE* web_catalogue = nullptr;
+
+namespace {
+constexpr uint8_t PAGE_MEM_TAG = 2;
+constexpr int32_t INDENT_LEVELS = 5;
+constexpr const char* INDENTS[INDENT_LEVELS] = {"", "  ", "    ", "      ", "       "};
+constexpr const char* INDENT_BAD = "xx ";
+
+// Unit codes whose text follows the display units.
+constexpr int32_t UNIT_PSI = 1;
+constexpr int32_t UNIT_BAR = 2;
+constexpr int32_t UNIT_DEGF = 3;
+constexpr int32_t UNIT_DEGC = 4;
+constexpr int32_t UNIT_DEGF2 = 15;
+constexpr int32_t UNIT_FC = 20;
+constexpr int32_t UNIT_LAST = 24;
+constexpr int32_t PRES_PSI = 1;
+constexpr int32_t TEMP_DEGF = 3;
+constexpr int32_t ELEM_STRING = 5;
+constexpr uint8_t UNITS_STORED = 0;
+}  // namespace
+
+void Xml_kr_clear_request_state()
+{
+    web_override_page = nullptr;
+    web_group = 0;
+    web_group_count = 0;
+    web_generic_refresh = 0;
+    web_number_refused = 0;
+}
+
+bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out)
+{
+    *out = 0;
+    if (!args[code].set || !args[code].text[0])
+        return true;
+    return Xml_arg_int(args, code, lo, hi, out) == XML_NUM_OK;
+}
+
+int64_t Xml_kr_number(const XML_ARG* args, int32_t code)
+{
+    int64_t v = 0;
+    const bool handle = code == PAGE_KW_TABLEADDRESS;
+    if (!Xml_kr_number_in(args, code, handle ? 0 : INT32_MIN, handle ? UINT32_MAX : INT32_MAX, &v)) {
+        web_number_refused = 1;
+        return 0;
+    }
+    return v;
+}
+
+void Xml_kr_clear_context() { web_page_dim = DIMS_VECTOR{}; }
+
+bool Xml_kr_alloc_buffers()
+{
+    if (!web_rows)
+        web_rows = static_cast<FIELD_CTX*>(Malloc_32(PAGE_MEM_TAG, sizeof(FIELD_CTX) * ROW_LIMIT));
+    if (!web_option_lists)
+        web_option_lists = static_cast<OPTION_LIST*>(Malloc_32(PAGE_MEM_TAG, sizeof(OPTION_LIST) * OPTION_LISTS));
+    return web_rows && web_option_lists;
+}
+
+void Row_indent_text(char* buffer, int32_t level)
+{
+    std::strcpy(buffer, level >= 0 && level < INDENT_LEVELS ? INDENTS[level] : INDENT_BAD);
+}
+
+namespace {
+// Characters of the value an empty editable text row draws as underscores.
+int32_t Underscore_count(int32_t pnum)
+{
+    int32_t size = Db_parm_info(DBI_ELEM_SIZE, pnum);
+    if (size <= 0)
+        return 0;
+    if (Db_parm_info(DBI_ELEM_TYPE, pnum) == ELEM_STRING)
+        --size;   // the terminator is no character
+    return size > VALUE_CHARS ? VALUE_CHARS : size;
+}
+
+// Removes trailing '?', '.' and ':' unless the byte before is a lead byte.
+void Trim_label(char* text, size_t start)
+{
+    size_t n = std::strlen(text);
+    while (n > start) {
+        const char c = text[n - 1];
+        if (c != '?' && c != '.' && c != ':')
+            break;
+        if (n - 1 > start && Is_lead_byte(static_cast<uint8_t>(text[n - 2])))
+            break;
+        text[--n] = '\0';
+    }
+}
+
+// Appends src to dst (capacity size) without cutting a double-byte character.
+void Append_dbcs(char* dst, size_t size, const char* src)
+{
+    const size_t have = std::strlen(dst);
+    if (have + 1 >= size)
+        return;
+    Str_copy_dbcs(dst + have, src, static_cast<int32_t>(size - 1 - have));
+}
+
+void Compose_line(const TAB_DEF* tab, FIELD_CTX* row, const char* value, bool with_unit)
+{
+    char work[LABEL_TEXT_SIZE + LINE_SIZE + VALUE_TEXT_SIZE + UNIT_TEXT_SIZE + 8];
+    std::strcpy(work, row->label_text);
+    int32_t pad = Row_padding_width(tab, row);
+    if (pad < 0)
+        pad = -pad;
+    size_t n = std::strlen(work);
+    while (pad-- > 0 && n < LINE_SIZE)
+        work[n++] = ' ';
+    work[n] = '\0';
+    Append_dbcs(work, sizeof work, value);
+    if (with_unit)
+        Append_dbcs(work, sizeof work, row->unit_text);
+    Str_copy_dbcs(row->line, work, LINE_CHARS);
+}
+
+void Placeholder_row(FIELD_CTX* rows, const TAB_DEF* tab, DIMS_VECTOR* selection)
+{
+    Add_display_row(rows, 0, tab, Phrase_text(FPH_No_data__or_not_authorized_), " ", "", nullptr, nullptr, 0, 0, 0,
+                    0, 0, 0, 0, 0, 0, 0.0, 0, 0, 0, selection, 0, 0);
+}
+}  // namespace
+
+int32_t Row_padding_width(const TAB_DEF* tab, const FIELD_CTX* row)
+{
+    const int32_t column = tab ? tab->value_column : 0;
+    const auto a = static_cast<int32_t>(std::strlen(row->label_text));
+    int32_t b = static_cast<int32_t>(std::strlen(row->value_text));
+    if (b == 0)
+        b = Underscore_count(row->pnum);
+    if (b + column > LINE_CHARS)
+        return LINE_CHARS - a - b;
+    return column - a;
+}
+
+void Unit_code_display_text(char* out, size_t size, int32_t unit_code)
+{
+    out[0] = '\0';
+    if (unit_code <= 0 || unit_code > UNIT_LAST)
+        return;
+    int32_t code = unit_code;
+    if (code == UNIT_PSI) {
+        if (Db_getval(syst_mmiunits_pres) == PRES_PSI)
+            return;
+        code = UNIT_BAR;
+    } else if (code == UNIT_DEGF || code == UNIT_DEGF2) {
+        if (Db_getval(syst_mmiunits_temp) == TEMP_DEGF)
+            return;
+        code = UNIT_DEGC;
+    } else if (code == UNIT_FC) {
+        if (Db_getval(lite_photo_display_type) == 0)
+            Str_copy_bounded(out, "%", static_cast<int32_t>(size - 1));
+        return;
+    }
+    Str_copy_dbcs(out, List_entry_text(XML_LIST_UNITS, code), static_cast<int32_t>(size - 1));
+}
+
+void Add_named_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const DISPLAY_ROW& r)
+{
+    if (*n >= ROW_LIMIT)
+        return;
+    Add_display_row(rows, *n, tab, r.label, r.value, r.title, r.put, nullptr, r.list, 0, r.kind, r.pnum, r.index1,
+                    r.index2, r.editable, r.refresh, r.ival, r.fval, r.min, r.max, r.indent, selection, r.unit,
+                    r.access);
+    ++*n;
+}
+
+void Add_display_row(FIELD_CTX* rows, int32_t n, const TAB_DEF* tab, const char* label, const char* value_text,
+                     const char* msg_title, ITEM_PUT_FN put, ITEM_LIST_FN options, uint16_t domain,
+                     uint16_t list_first, uint8_t display_kind, uint16_t pnum, uint16_t index1, uint16_t index2,
+                     uint8_t editable, uint8_t refresh, int32_t ival, double fval, int32_t min, int32_t max,
+                     uint8_t indent, DIMS_VECTOR* selection, uint8_t unit_code, uint32_t access)
+{
+    if (!rows || n < 0 || n >= ROW_LIMIT)
+        return;
+    FIELD_CTX& r = rows[n];
+    r = FIELD_CTX{};
+    Row_indent_text(r.label_text, indent);
+    const size_t start = std::strlen(r.label_text);
+    Append_dbcs(r.label_text, LABEL_CHARS + 1, label ? label : "");
+    Trim_label(r.label_text, start);
+    Str_copy_dbcs(r.value_text, value_text ? value_text : "", VALUE_CHARS);
+    Str_copy_dbcs(r.msg_title, msg_title ? msg_title : "", MSG_TITLE_SIZE - 1);
+    r.put = put;
+    r.options = options;
+    r.domain = domain;
+    r.list_first = list_first;
+    r.display_kind = display_kind;
+    r.pnum = pnum;
+    r.index1 = index1;
+    r.index2 = index2;
+    r.editable = editable;
+    r.refresh = refresh;
+    r.ival = ival;
+    r.fval = fval;
+    r.min = min;
+    r.max = max;
+    r.indent = indent;
+    r.selection = selection;
+    r.unit_code = unit_code;
+    r.access = access;
+    r.value_kind = display_kind == DKIND_TEXT ? VK_TEXT : display_kind == DKIND_FLOAT ? VK_FLOAT : VK_INT;
+    Unit_code_display_text(r.unit_text, sizeof r.unit_text, unit_code);
+    Compose_line(tab, &r, r.value_text, unit_code != 0);
+}
+
+int32_t Build_dynamic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
+                           int32_t extra_b)
+{
+    return Dynamic_builder(tab ? tab->count : 0)(tab, selection, rows, extra_a, extra_b);
+}
+
+void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* unit_code, uint16_t* domain)
+{
+    *display_kind = item.display_kind;
+    *unit_code = item.unit_code;
+    *domain = item.domain;
+    if (item.display_kind != ITEM_KIND_FROM_TABLE && item.unit_code != ITEM_UNIT_FROM_TABLE &&
+        item.domain != ITEM_LIST_FROM_TABLE)
+        return;
+    const int32_t pnum = item.pnum;
+    const int32_t type = Db_parm_info(DBI_ELEM_TYPE, pnum);
+    const uint16_t list = type < 0 ? 0 : Db_list_id_of(pnum, 1);
+    if (item.domain == ITEM_LIST_FROM_TABLE)
+        *domain = list;
+    if (item.display_kind == ITEM_KIND_FROM_TABLE) {
+        if (type == DB_STRING)
+            *display_kind = DKIND_TEXT;
+        else if (list != 0)
+            *display_kind = DKIND_LIST;
+        else if (type == DB_FLOAT)
+            *display_kind = DKIND_FLOAT;
+        else if (pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_octl_gn_bdpt_num)
+            *display_kind = DKIND_POINT;
+        else
+            *display_kind = DKIND_INTEGER;
+    }
+    if (item.unit_code == ITEM_UNIT_FROM_TABLE) {
+        const int32_t row = Db_parm_info(DBI_TYPE_ROW, pnum);
+        *unit_code = row < 0 || type == DB_STRING || list != 0 ? 0 : Xml_unit_code(row, UNITS_STORED);
+    }
+}
+
+int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
+                          int32_t extra_b)
+{
+    if (!tab || !rows)
+        return 0;
+    if (tab->setup)
+        tab->setup(selection);
+    if (tab->condition) {
+        // The tab condition reads the page's selection from the first slot.
+        rows[0] = FIELD_CTX{};
+        rows[0].selection = selection;
+        if (!tab->condition(&rows[0])) {
+            Placeholder_row(rows, tab, selection);
+            return 1;
+        }
+    }
+    if (!tab->items) {
+        int32_t n = Build_dynamic_rows(tab, selection, rows, extra_a, extra_b);
+        if (n > ROW_LIMIT)
+            n = ROW_LIMIT;
+        if (n <= 0) {
+            Placeholder_row(rows, tab, selection);
+            return 1;
+        }
+        return n;
+    }
+    return Tab_items_expand(tab, selection, rows);
+}
+
+int32_t Tab_items_expand(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
+{
+    if (!tab || !tab->items || !rows)
+        return 0;
+    int32_t n = 0;
+    for (int32_t j = 0; j < tab->count && j < ROW_LIMIT; ++j) {
+        const SCREEN_ITEM& item = tab->items[j];
+        FIELD_CTX& f = rows[n];
+        f = FIELD_CTX{};
+        f.selection = selection;
+        f.pnum = item.pnum;
+        f.index1 = item.index1;
+        f.index2 = item.index2;
+        uint16_t domain = 0;
+        Item_open_columns(item, &f.display_kind, &f.unit_code, &domain);
+        f.width = item.width;
+        f.access = item.access;
+        if (item.condition && !item.condition(&f))
+            continue;
+        f.editable = item.editable;
+        f.indent = item.indent;
+        f.refresh = item.refresh;
+        f.put = item.put;
+        f.options = item.options;
+        Row_indent_text(f.label_text, item.indent);
+        const size_t start = std::strlen(f.label_text);
+        f.label_phrase = item.label_phrase;
+        if (item.label) {
+            f.domain = item.label_phrase;
+            item.label(&f);
+            f.value_raw[VALUE_RAW_SIZE - 1] = '\0';
+            Append_dbcs(f.label_text, LABEL_CHARS + 1, f.value_raw);
+            f.value_raw[0] = '\0';
+        } else {
+            Append_dbcs(f.label_text, LABEL_CHARS + 1, Phrase_text(item.label_phrase));
+        }
+        Trim_label(f.label_text, start);
+        f.domain = domain;
+        f.ival = 0;
+        f.fval = 0.0;
+        f.min = FIELD_NO_MIN;
+        f.max = FIELD_NO_MAX;
+        f.unit_text[0] = '\0';
+        if (item.get) {
+            f.value_raw[0] = '\0';
+            item.get(&f);
+            f.value_raw[VALUE_RAW_SIZE - 1] = '\0';
+            f.unit_text[UNIT_TEXT_SIZE - 1] = '\0';
+            if (!f.value_raw[0])
+                Format_field_value(&f);
+        }
+        Str_copy_dbcs(f.value_text, f.value_raw, VALUE_CHARS);
+        char underscores[VALUE_TEXT_SIZE] = "";
+        const char* value = f.value_text;
+        if (f.display_kind == DKIND_TEXT && f.editable && !f.value_text[0]) {
+            const int32_t k = Underscore_count(f.pnum);
+            std::memset(underscores, '_', static_cast<size_t>(k));
+            underscores[k] = '\0';
+            value = underscores;
+        }
+        Compose_line(tab, &f, value, false);
+        ++n;
+    }
+    if (n == 0) {
+        Placeholder_row(rows, tab, selection);
+        return 1;
+    }
+    return n;
+}
+
+int32_t Dyn_hvac_method_tab(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t, int32_t)
+{
+    if (!tab || !selection || !rows || !web_catalogue)
+        return 0;
+    const int32_t slot = static_cast<int32_t>(tab->count) - HVAC_METHOD_TYPE_FIRST;
+    if (slot < 0 || slot >= HVAC_METHOD_TABS)
+        return 0;
+    const int32_t unit = (*selection)[DK_AH];
+    if (unit < 1 || unit > dim_kind[DK_AH].count)
+        return 0;
+    // Methods 7 and above (a unit run by a generic device) have no method tabs.
+    const int32_t method = Db_getval(hvac_cntl_mthd, unit);
+    if (method < 0 || method >= HVAC_METHOD_COUNT)
+        return 0;
+    const PAGE_DEF* set = web_catalogue->hvac_method_pages[method];
+    const TAB_DEF* items = set ? set->tabs[slot] : nullptr;
+    return items ? Tab_items_expand(items, selection, rows) : 0;
+}
+
+void Web_set_catalogue(const WEB_CATALOGUE* catalogue) { web_catalogue = catalogue; }
+
+uint32_t Page_handle(const PAGE_DEF* page)
+{
+    if (!page || !web_catalogue)
+        return 0;
+    for (int32_t k = 0; k < web_catalogue->page_count; ++k)
+        if (web_catalogue->pages[k] == page)
+            return static_cast<uint32_t>(k + 1);
+    return 0;
+}
+
+const PAGE_DEF* Page_of_handle(uint32_t handle)
+{
+    if (!web_catalogue || handle == 0 || handle > static_cast<uint32_t>(web_catalogue->page_count))
+        return nullptr;
+    return web_catalogue->pages[handle - 1];
+}
+
+uint32_t Put_handle(ITEM_PUT_FN put)
+{
+    if (!put || !web_catalogue)
+        return 0;
+    for (int32_t k = 0; k < web_catalogue->put_count; ++k)
+        if (web_catalogue->puts[k] == put)
+            return static_cast<uint32_t>(k + 1);
+    return 0;
+}
+
+ITEM_PUT_FN Put_of_handle(uint32_t handle)
+{
+    if (!web_catalogue || handle == 0 || handle > static_cast<uint32_t>(web_catalogue->put_count))
+        return nullptr;
+    return web_catalogue->puts[handle - 1];
+}
+
+namespace {
+// The request state and the context cleared; the work areas, once allocated, stay for the life
+// of the program.  The catalogue stays installed (the install table puts it back at start).
+void Web_page_reset()
+{
+    Xml_kr_clear_request_state();
+    Xml_kr_clear_context();
+    web_object_selected = 0;
+    web_history_page = 0;
+    web_optimization_tab = 0;
+    g_iPageNum = 0;
+    g_iMultiPage = 0;
+    std::memset(web_group_names, 0, sizeof web_group_names);
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "web/engine/page", Web_page_reset};
+}  // namespace

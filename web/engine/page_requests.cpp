@@ -1,0 +1,1366 @@
+// The page requests: read_table answers a page's tab strip, read_list the rows of one tab.  The
+// request's attributes select the object the page shows (web_page_dim) and the page that object
+// really uses.
+#include "web/engine/page_requests.h"
+
+#include "db/dbget.h"
+#include "db/dbinfo.h"
+#include "db/dbpoint.h"
+#include "nodes/devslot.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "http/xmlkey.h"
+#include "http/xmlnum.h"
+#include "http/xmltext.h"
+#include "http/xmlvalue.h"
+#include "kernel/kvars.h"
+#include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
+#include "Mmi/phrases.h"
+#include "web/engine/item_callbacks.h"
+#include "web/common/object_texts.h"
+#include "db/dbput.h"
+#include "web/common/reply.h"
+#include "web/common/user_checks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+// Attributes of one list row: at most 29 (the toggle, needbpidx, the 25 of a link row, fVal and
+// msgtitle).
+constexpr size_t ROW_ATTRS_MAX = 32;
+// Keyword codes of the request attributes.
+constexpr int32_t KW_LIST_NAME = 256;
+constexpr int32_t KW_TABLE_NAME = 257;
+constexpr int32_t KW_NODETYPE = 32;
+constexpr int32_t KW_GROUP = 105;
+constexpr int32_t KW_ARG1 = 124;
+constexpr int32_t KW_ARG2 = 125;
+constexpr int32_t KW_ARG3 = 126;
+constexpr int32_t KW_PAGE = 142;
+constexpr int32_t KW_BPIDX = 197;
+constexpr int32_t KW_INDEX = 337;
+constexpr int32_t KW_TABLEADDRESS = 338;
+constexpr int32_t KW_CONFIGURETYPE = 339;
+constexpr int32_t KW_COMBO = 341;
+constexpr int32_t KW_ISCONFIGURE = 343;
+constexpr int32_t KW_OLD_CFGTYPE = 345;
+constexpr int32_t KW_USEPARENT = 365;
+constexpr int32_t KW_STYPE = 369;
+constexpr int32_t KW_PARENTPNUM = 361;
+constexpr int32_t KW_PARENTBNUM = 362;
+constexpr int32_t KW_PARENTGROUP = 363;
+constexpr int32_t KW_PARENTLISTINDEX = 364;
+constexpr int32_t KW_CALPTINDEX = 349;
+constexpr int32_t KW_IOTYPE = 137;
+constexpr int32_t KW_NODE = 33;
+constexpr int32_t KW_MOD = 66;
+constexpr int32_t KW_POINT = 67;
+constexpr int32_t IOTYPE_BOARD = 20;
+constexpr int32_t IOTYPE_EXPANSION = 21;
+constexpr int32_t IOTYPE_CALCULATED = 22;
+constexpr int32_t EXPANSION_CHANNELS = 8;
+constexpr uint8_t BDPT_INVALID = 255;
+constexpr int32_t BDPT_ANY_KIND = 255;
+constexpr int32_t POINT_TYPE_VO = 3;
+constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
+constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
+// The table keywords, in the order of WEB_CATALOGUE::by_name.
+constexpr int32_t TABLE_KEYWORDS[9] = {385, 386, 387, 388, 393, 394, 395, 396, 436};
+
+constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE = 11;
+
+constexpr int32_t CFGTYPE_REQUEST = 20;
+constexpr int32_t CFGTYPE_WIRE = 255;
+constexpr int32_t RACKS = 5;
+constexpr int32_t RACK_SLOTS = 5;
+constexpr int32_t RACK_GENERIC = 2;
+constexpr int32_t CIRCUIT_GENERIC = 6;
+constexpr int32_t HVAC_GENERIC = 7;
+constexpr int32_t COND_EVAPORATIVE = 2;
+constexpr int32_t COND_WATER = 3;
+constexpr int32_t LEAK_ZONED = 1;
+constexpr int32_t EMON_GENERIC = 5;
+constexpr int32_t NTYPE_ENERGY = 6;
+constexpr int32_t NTYPE_LIGHT_PANEL = 7;
+constexpr int32_t OPTIMIZATION_TYPE = 611;
+constexpr int32_t GENERIC_SETTINGS_FIRST = 553;
+constexpr int32_t GENERIC_SETTINGS_LAST = 556;
+constexpr int32_t NO_POINT = 65500;
+constexpr int32_t SCHEDULE_CONTROLLERS_TYPE = 513;
+constexpr int32_t SHARED_ALARMS_TYPE = 502;
+constexpr int32_t GENERIC_NODE_KIND = 16;
+constexpr int32_t EMON_GENERIC_TYPE = 5;
+constexpr size_t AUDIT_NAME_SIZE = 64;
+constexpr int32_t CALC_TYPE_POINTS = 583;
+constexpr int32_t CALC_TYPE_CALCULATION = 584;
+constexpr int32_t NET_POINTS_FIRST = 603;
+constexpr int32_t NET_POINTS_LAST = 606;
+constexpr int32_t WEEKDAYS = 7;
+constexpr int32_t HOLIDAYS = 8;
+constexpr int32_t NUMBER_SIZE = 24;
+
+// The argument slots of the page requests.
+const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW_PAGE, KW_TABLEADDRESS,
+                                   KW_CONFIGURETYPE, KW_INDEX, 342, 346, KW_NODETYPE, 72, 73, KW_ARG1,
+                                   KW_ARG2, KW_ARG3, 14, 340, KW_USEPARENT, 344, 361, 362, 363,
+                                   KW_OLD_CFGTYPE, 364, KW_GROUP, KW_ISCONFIGURE, KW_BPIDX, 79, 80, 366,
+                                   367, KW_COMBO};
+
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
+int32_t Group_address_pnum(int32_t combo, int32_t stype);
+bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
+
+constexpr int32_t LINK_SCHEDULE_PNUM = 512;
+constexpr int32_t ALARM_OUTPUT_NAMES = 21;
+
+// The alarm output of row i of the routing list, 1 to 21.
+int32_t Alarm_output_of_row(int32_t i)
+{
+    int32_t o = i - 3;
+    if (o > 5)
+        o += 5;
+    if (o == 13)
+        o = 21;
+    else if (o > 13)
+        o -= 1;
+    if (o >= 18 && o <= 20)
+        o += 2;
+    return o;
+}
+
+
+
+// A 1-based instance of a dimension kind, 0 when outside its count.
+int32_t Instance(int32_t kind, int32_t value)
+{
+    return value >= 1 && value <= dim_kind[kind].count ? value : 0;
+}
+
+int32_t Rack_of_group(int32_t sg)
+{
+    if (sg <= 0)
+        return 0;
+    for (int32_t rack = 1; rack <= RACKS; ++rack)
+        for (int32_t j = 1; j <= RACK_SLOTS; ++j)
+            if (pv::refr_sctn_grp_index(rack - 1, j - 1) == sg)
+                return rack;
+    return 0;
+}
+
+int32_t First_group_of_rack(int32_t rack)
+{
+    if (rack <= 0)
+        return 0;
+    for (int32_t j = 1; j <= RACK_SLOTS; ++j) {
+        const int32_t sg = pv::refr_sctn_grp_index(rack - 1, j - 1);
+        if (sg > 0)
+            return sg;
+    }
+    return 0;
+}
+
+const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
+
+// A generic object: the node its address parameter names, the number of its parameter groups
+// and the group the request asks for.
+void Generic_groups(int32_t address_pnum, const PAGE_DEF* table)
+{
+    const int32_t address = web_page_dim[DK_SG] || web_page_dim[DK_AH] ? Db_getval(address_pnum, DB_IDX_VECTOR, &web_page_dim) : 0;
+    BDPT_REC rec{};
+    if (address > 0)
+        Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
+    web_page_dim[DK_OCTL] = rec.point;
+    web_group_count = Xml_kr_group_count(address_pnum, &web_page_dim, table, 0, 0, 0);
+    Xml_kr_select_group(address_pnum);
+}
+
+void Set_object(const PAGE_DEF* page, bool io_page)
+{
+    if (io_page)
+        return;
+    web_object_selected = 1;
+    web_override_page = page;
+}
+
+// The generic rack of the selection: the suction set-up page or the generic pack page.
+void Rack_object(const WEB_CATALOGUE& c, int32_t isconfigure, bool io_page, const PAGE_DEF* table)
+{
+    const int32_t rack = web_page_dim[DK_RK];
+    if (rack > 0 && Db_getval(refr_type_of_rack, rack) == RACK_GENERIC) {
+        Generic_groups(rfgn_pack, table);
+        Set_object(Pick(c.generic_pack, isconfigure), io_page);
+    }
+}
+}  // namespace
+
+int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
+int32_t Xml_kr_cfgtype_out(int32_t code) { return code == CFGTYPE_REQUEST ? CFGTYPE_WIRE : code; }
+
+const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword)
+{
+    if (!web_catalogue)
+        return nullptr;
+    for (int32_t k = 0; k < 9; ++k)
+        if (TABLE_KEYWORDS[k] == keyword)
+            return web_catalogue->by_name[k];
+    return nullptr;
+}
+
+namespace {
+constexpr int32_t GROUPS_MAX = 16;
+constexpr uint16_t CATEGORY_RACK = 2;
+constexpr uint16_t SUBCATEGORY_GROUPED = 1;
+constexpr uint16_t GROUP_HIDDEN = 1;
+constexpr int32_t SLOT_FIRST = 1;
+constexpr int32_t SLOT_LAST = 10;
+constexpr int32_t SECT_LAST = 4;
+
+// The generic node an address parameter names at the selection (its position), 0 for none.
+int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection)
+{
+    if (address_pnum <= 0 || !selection)
+        return 0;
+    const int32_t address = Db_getval(address_pnum, DB_IDX_VECTOR, selection);
+    if (address <= 0)
+        return 0;
+    BDPT_REC rec{};
+    Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
+    return rec.point;
+}
+
+// The device slot (1 to 10) of the node an address parameter names, 0 for none.
+int32_t Named_slot(int32_t address_pnum, const DIMS_VECTOR* selection)
+{
+    const int32_t node = Named_node(address_pnum, selection);
+    if (node <= 0)
+        return 0;
+    const int32_t slot = Db_getval(octl_generic_file_idx, DB_IDX_POINT, node);
+    return slot >= SLOT_FIRST && slot <= SLOT_LAST ? slot : 0;
+}
+
+int32_t Slot_groups(int32_t slot)
+{
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    const int32_t n = d ? d->group_count : 0;
+    return n == 0 || n > GROUPS_MAX ? GROUPS_MAX : n;
+}
+
+uint16_t Group_info(int32_t slot, int32_t g)
+{
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    return d && g >= 1 && g <= GROUPS_MAX ? d->group_info[g - 1] : 0;
+}
+
+// The address parameter whose groups a combo names (0: none).
+int32_t Group_address_pnum(int32_t combo, int32_t stype)
+{
+    switch (combo) {
+    case 2:
+    case 3:
+    case 26:
+        return rfgn_pack;
+    case 4:
+    case 5:
+        return rfgn_addr;
+    case 6:
+        return hvgn_addr;
+    case 9:
+        return web_page_dim[DK_EM] >= 1 && Db_getval(emon_is_an_emon, web_page_dim[DK_EM]) == EMON_GENERIC_TYPE
+                   ? emgn_addr
+                   : emon_addr;
+    case 12:
+        return stype == 1 ? hvgn_addr : stype == 2 ? rfgn_addr : stype == 3 ? rfgn_pack : stype == 26 ? rfgn_drive : 0;
+    case 24:
+        return rfgn_drive;
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask)
+{
+    if (n <= 0)
+        return 0;
+    const int32_t groups = Slot_groups(slot);
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    const bool sixteen = d && d->group_count == GROUPS_MAX;
+    int32_t seen = 0;
+    for (int32_t g = 1; g <= groups; ++g) {
+        const bool counts = !(Group_info(slot, g) & mask) || (web_history_page && sixteen && g == GROUPS_MAX);
+        if (counts && ++seen == n)
+            return g;
+    }
+    return 0;
+}
+
+int32_t Xml_kr_group_count(int32_t address_pnum, const DIMS_VECTOR* selection, const PAGE_DEF* table,
+                           int32_t, int32_t, int32_t)
+{
+    if (web_catalogue && table == web_catalogue->io_address_page)
+        return 0;
+    const int32_t slot = Named_slot(address_pnum, selection);
+    if (slot == 0)
+        return 0;
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    if (!d)
+        return 0;
+    const bool rack = Dev_category(d, 0) & CATEGORY_RACK;
+    if (!rack && (Dev_category(d, 1) & SUBCATEGORY_GROUPED))
+        return 0;
+    int32_t count = 1;
+    const int32_t groups = Slot_groups(slot);
+    for (int32_t g = 1; g <= groups; ++g)
+        if (!(Group_info(slot, g) & GROUP_HIDDEN))
+            ++count;
+    if (web_history_page)
+        count += 1 + (d->group_count == GROUPS_MAX ? 1 : 0);
+    return count < GROUP_NAMES ? count : GROUP_NAMES;
+}
+
+void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
+                       int32_t, int32_t q)
+{
+    if (!size)
+        return;
+    out[0] = '\0';
+    if (q == 0) {
+        const bool generic = address_pnum == rfgn_addr || address_pnum == rfgn_pack || address_pnum == hvgn_addr ||
+                             address_pnum == rfgn_drive;
+        Str_copy_dbcs(out, web_history_page ? Phrase_text(FPH_All_parameters) : generic ? Phrase_text(FPH_Summary)
+                                                                                           : "err1",
+                      static_cast<int32_t>(size - 1));
+        return;
+    }
+    if (Named_node(address_pnum, selection) == 0) {
+        Str_copy_bounded(out, "err2", static_cast<int32_t>(size - 1));
+        return;
+    }
+    const int32_t slot = Named_slot(address_pnum, selection);
+    if (slot == 0) {
+        Str_copy_bounded(out, "err3", static_cast<int32_t>(size - 1));
+        return;
+    }
+    Str_copy_dbcs(out, Dev_group_text(slot, Xml_kr_visible_group(slot, q, mask)), static_cast<int32_t>(size - 1));
+}
+
+void Xml_kr_select_group(int32_t address_pnum)
+{
+    if (web_group < 0 || web_group >= web_group_count)
+        web_group = 0;
+    const int32_t slot = Named_slot(address_pnum, &web_page_dim);
+    if (slot == 0)
+        return;
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    if (web_page_dim[DK_SECT] < 1 || web_page_dim[DK_SECT] > SECT_LAST)
+        web_page_dim[DK_SECT] = 1;
+    web_page_dim[DK_GROUP] = Xml_kr_visible_group(slot, web_group, GROUP_HIDDEN);
+    if (d && !(Dev_category(d, 0) & CATEGORY_RACK) && !(Dev_category(d, 1) & SUBCATEGORY_GROUPED))
+        web_page_dim[DK_SECT] = 1;
+}
+
+void Xml_kr_fill_group_names(int32_t combo, int32_t stype, int32_t isconfigure)
+{
+    std::memset(web_group_names, 0, sizeof web_group_names);
+    const int32_t pnum = Group_address_pnum(combo, stype);
+    if (pnum == 0)
+        return;
+    for (int32_t q = 0; q < web_group_count && q < GROUP_NAMES; ++q)
+        Xml_kr_group_name(web_group_names[q], GROUP_NAME_SIZE, pnum, &web_page_dim, GROUP_HIDDEN, isconfigure, q);
+}
+
+void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
+{
+    web_object_selected = 0;
+    web_optimization_tab = 0;
+    const WEB_CATALOGUE* cat = web_catalogue;
+    if (!cat)
+        return;
+    const int32_t nodetype = Arg(args, KW_NODETYPE);
+    const int32_t index = Arg(args, KW_INDEX);
+    web_page_dim[DK_NTYPE] = nodetype;
+    web_group = Arg(args, KW_GROUP);
+    web_history_page = table && table == cat->history_config_page;
+    const bool io_page = table && table == cat->io_address_page;
+    static constexpr int32_t IO_NTYPE[5] = {16, 1, 2, 0, 3};
+    static constexpr int32_t HIST_NTYPE[9] = {255, 16, 1, 2, 0, 3, 8, 7, 255};
+    if (io_page && index >= 0 && index < 5)
+        web_page_dim[DK_NTYPE] = IO_NTYPE[index];
+    else if (table && (table == cat->history_config_page || table == cat->history_select_page) && index >= 0 &&
+             index < 9)
+        web_page_dim[DK_NTYPE] = HIST_NTYPE[index];
+    else if (table && table == cat->history_other_page && (index == 0 || index == 1))
+        web_page_dim[DK_NTYPE] = index == 0 ? 6 : 255;
+    int32_t combo = Arg(args, KW_COMBO);
+    const int32_t cfg = web_page_dim[DK_KRCFG];
+    if (io_page && (cfg == 1 || cfg == 2 || cfg == 3 || cfg == 4 || cfg == 8)) {
+        web_page_dim[DK_KRCFG] = 2;
+        combo = 3;
+    }
+    int32_t a, b, c;
+    const int32_t bpidx = Arg(args, KW_BPIDX);
+    if (nodetype == 0 || nodetype == 1) {
+        const int32_t p = Instance(DK_DIGI, bpidx);
+        a = p ? Db_getval(boot_digi_dim1, p) : 0;
+        b = p ? Db_getval(boot_digi_dim2, p) : 0;
+        c = p ? Db_getval(boot_digi_dim3, p) : 0;
+    } else if (nodetype == 2 || nodetype == 3) {
+        const int32_t p = Instance(DK_ANLG, bpidx);
+        a = p ? Db_getval(boot_anlg_dim1, p) : 0;
+        b = p ? Db_getval(boot_anlg_dim2, p) : 0;
+        c = p ? Db_getval(boot_anlg_dim3, p) : 0;
+    } else if (nodetype >= 4 && nodetype <= 16) {
+        const int32_t p = Instance(DK_OCTL, bpidx);
+        a = p ? Db_getval(boot_octl_dim1, p) : 0;
+        b = p ? Db_getval(boot_octl_dim2, p) : 0;
+        c = p ? Db_getval(boot_octl_dim3, p) : 0;
+    } else {
+        a = Arg(args, KW_ARG1);
+        b = Arg(args, KW_ARG2);
+        c = Arg(args, KW_ARG3);
+    }
+    const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
+    auto group_rack = [&](int32_t sg) {
+        web_page_dim[DK_SG] = Instance(DK_SG, sg);
+        web_page_dim[DK_RK] = Rack_of_group(web_page_dim[DK_SG]);
+    };
+    switch (combo) {
+    case 1: {
+        group_rack(a);
+        const int32_t style = web_page_dim[DK_RK] ? Db_getval(rfcd_cond_style, web_page_dim[DK_RK]) : 0;
+        const PAGE_DEF* const* pages = style == COND_EVAPORATIVE ? cat->evap_condenser
+                                       : style == COND_WATER     ? cat->water_condenser
+                                                                 : cat->air_condenser;
+        Set_object(Pick(pages, isconfigure), io_page);
+        break;
+    }
+    case 2:
+    case 3:
+        group_rack(a);
+        if (web_page_dim[DK_RK] && Db_getval(refr_type_of_rack, web_page_dim[DK_RK]) == RACK_GENERIC)
+            Rack_object(*cat, isconfigure, io_page, table);
+        else
+            Set_object(Pick(cat->suction_group, isconfigure), io_page);
+        break;
+    case 4:
+    case 5:
+        group_rack(a);
+        web_page_dim[DK_CT] = Instance(DK_CT, b);
+        web_page_dim[DK_CA] = Instance(DK_CA, c);
+        if (web_page_dim[DK_SG] && web_page_dim[DK_CT] &&
+            Db_getval(rfct_type, web_page_dim[DK_SG], web_page_dim[DK_CT]) == CIRCUIT_GENERIC) {
+            Generic_groups(rfgn_addr, table);
+            Set_object(Pick(cat->generic_circuit, isconfigure), io_page);
+        } else {
+            Set_object(Pick(cat->circuit, isconfigure), io_page);
+        }
+        break;
+    case 6:
+        web_page_dim[DK_AH] = Instance(DK_AH, a);
+        if (web_page_dim[DK_AH] && Db_getval(hvac_cntl_mthd, web_page_dim[DK_AH]) == HVAC_GENERIC) {
+            Generic_groups(hvgn_addr, table);
+            Set_object(Pick(cat->generic_hvac, isconfigure), io_page);
+        } else {
+            Set_object(Pick(cat->hvac, isconfigure), io_page);
+        }
+        break;
+    case 7:
+        web_page_dim[DK_LZ] = Instance(DK_LZ, a);
+        break;
+    case 8:
+        web_page_dim[DK_GSP] = Instance(DK_GSP, a);
+        break;
+    case 9: {
+        const int32_t em = Instance(DK_EM, a);
+        web_page_dim[DK_EM] = em;
+        if (em)
+            web_page_dim[DK_OCTL] =
+                Db_getval(Db_getval(emon_is_an_emon, em) == EMON_GENERIC ? emgn_addr : emon_addr, em);
+        break;
+    }
+    case 10:
+        if (nodetype == NTYPE_LIGHT_PANEL) {
+            web_page_dim[DK_LP] = Instance(DK_LP, a);
+            web_page_dim[DK_CH] = 0;
+        } else {
+            web_page_dim[DK_CH] = Instance(DK_CH, a);
+            web_page_dim[DK_LP] = 0;
+        }
+        break;
+    case 11:
+        web_page_dim[DK_OCTL] = Instance(DK_OCTL, a);
+        break;
+    case 12:
+        web_page_dim[DK_AH] = Instance(DK_AH, a);
+        group_rack(a);
+        web_page_dim[DK_CT] = Instance(DK_CT, b);
+        web_page_dim[DK_CA] = Instance(DK_CA, c);
+        web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
+        if (!io_page)
+            web_object_selected = 1;
+        if (const int32_t pnum = Group_address_pnum(12, Arg(args, KW_STYPE))) {
+            Generic_groups(pnum, table);
+            if (web_group_count > 0)
+                --web_group_count;
+        }
+        break;
+    case 13:
+        web_page_dim[DK_LEAK] = Instance(DK_LEAK, a);
+        if (Db_getval(glob_leak_type) == LEAK_ZONED) {
+            web_page_dim[DK_ZONE] = 1;
+            Set_object(Pick(cat->leak_zone, isconfigure), io_page);
+        } else {
+            web_page_dim[DK_ZONE] = 0;
+            Set_object(Pick(cat->leak, isconfigure), io_page);
+        }
+        break;
+    case 14:
+        web_page_dim[DK_CALPT] = Instance(DK_CALPT, a);
+        break;
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 23: {
+        if (combo == 23) {
+            web_page_dim[DK_NTYPE] = a;
+            web_page_dim[DK_MISRO] = web_page_dim[DK_MISVO] = web_page_dim[DK_MISOI] = web_page_dim[DK_MISSI] = 1;
+        } else {
+            static constexpr int32_t KINDS[4] = {DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO};
+            web_page_dim[KINDS[combo - 15]] = Instance(KINDS[combo - 15], a);
+        }
+        if (io_page)
+            break;
+        web_object_selected = 1;
+        if (!isconfigure && nodetype >= 0 && nodetype <= 3)
+            web_override_page = cat->point_pages[nodetype];
+        break;
+    }
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+        web_page_dim[DK_BPIDX] = bpidx + 1 <= dim_kind[DK_BPIDX].count && bpidx >= 0 ? bpidx + 1 : 0;
+        break;
+    case 24:
+        group_rack(a);
+        web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
+        if (web_page_dim[DK_SG] && web_page_dim[DK_RFDRV])
+            Generic_groups(rfgn_drive, table);
+        Set_object(Pick(cat->generic_drive, isconfigure), io_page);
+        break;
+    case 25: {
+        web_page_dim[DK_NTYPE] = a;
+        web_page_dim[DK_MISRO] = web_page_dim[DK_MISSI] = web_page_dim[DK_MISOI] = web_page_dim[DK_MISVO] = 1;
+        const int32_t em = Instance(DK_EM, a);
+        web_page_dim[DK_EM] = em;
+        if (!isconfigure && nodetype == NTYPE_ENERGY && em)
+            web_page_dim[DK_OCTL] =
+                Db_getval(Db_getval(emon_is_an_emon, em) == EMON_GENERIC ? emgn_addr : emon_addr, em);
+        break;
+    }
+    case 26:
+        group_rack(a);
+        Rack_object(*cat, isconfigure, io_page, table);
+        break;
+    case 27:
+        web_page_dim[DK_RK] = Instance(DK_RK, a);
+        web_page_dim[DK_SG] = First_group_of_rack(web_page_dim[DK_RK]);
+        Rack_object(*cat, isconfigure, io_page, table);
+        break;
+    case 28:
+        group_rack(a);
+        web_page_dim[DK_CP] = Instance(DK_CP, b);
+        Rack_object(*cat, isconfigure, io_page, table);
+        break;
+    default:
+        break;
+    }
+    // The copy, alarm and manual-operation tabs of the set-up pages show no groups.
+    const PAGE_DEF* shown = web_override_page ? web_override_page : table;
+    if (shown && index >= 0 && index < PAGE_TAB_SLOTS && shown->tabs[index] &&
+        (Tab_in(shown->tabs[index], cat->needbpidx_tabs, cat->needbpidx_count) ||
+         (!shown->tabs[index]->items && shown->tabs[index]->count == SHARED_ALARMS_TYPE)))
+        web_group_count = 0;
+    if (web_group < 0 || web_group >= web_group_count)
+        web_group = 0;
+    Xml_kr_fill_group_names(combo, Arg(args, KW_STYPE), isconfigure);
+}
+
+void Xml_kr_parent_selection(const XML_ARG* args)
+{
+    const int32_t pnum = Arg(args, KW_PARENTPNUM);
+    const int32_t bnum = Arg(args, KW_PARENTBNUM);
+    const int32_t list_index = Arg(args, KW_PARENTLISTINDEX);
+    web_page_dim[DK_GROUP] = Instance(DK_GROUP, Arg(args, KW_PARENTGROUP));
+    auto point = [&](int32_t ntype, int32_t kind) {
+        web_page_dim[DK_NTYPE] = ntype;
+        web_page_dim[kind] = Instance(kind, bnum);
+    };
+    switch (pnum) {
+    case LINK_SCHEDULE_PNUM:
+        web_page_dim[DK_GSP] = Instance(DK_GSP, list_index);
+        break;
+    case mis_oi_count:
+        point(0, DK_MISOI);
+        break;
+    case mis_ro_count:
+        point(1, DK_MISRO);
+        break;
+    case mis_si_count:
+        point(2, DK_MISSI);
+        break;
+    case mis_vo_count:
+        point(3, DK_MISVO);
+        break;
+    case acfg_action_use: {
+        const int32_t o = Alarm_output_of_row(list_index);
+        web_page_dim[DK_AACMP] = Instance(DK_AACMP, o);
+        if (o >= ALARM_OUTPUT_PHONE_FIRST && o <= ALARM_OUTPUT_NETWORK_LAST)
+            web_page_dim[DK_PN] = Instance(DK_PN, o - ALARM_OUTPUT_PHONE_FIRST + 1);
+        break;
+    }
+    case cal_formula_desc:
+        web_page_dim[DK_CALPT] = Instance(DK_CALPT, bnum);
+        break;
+    case cal_formula_version:
+    case cal_formula_style:
+    case cal_formula_units:
+        web_page_dim[DK_CALPT] = Instance(DK_CALPT, Arg(args, KW_CALPTINDEX));
+        break;
+    case digi_stat_last_on_time:
+    case digi_stat_last_off_time:
+        web_page_dim[DK_DIGI] = web_page_dim[DK_BPIDX] = Instance(DK_DIGI, bnum);
+        break;
+    case anlg_stat_avgtime_today:
+    case anlg_stat_runtime_today:
+        web_page_dim[DK_ANLG] = web_page_dim[DK_BPIDX] = Instance(DK_ANLG, bnum);
+        break;
+    default:
+        break;
+    }
+}
+
+void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
+{
+    // Every number of the selection is read before any of it is used: a malformed one refuses the
+    // request before the selection reads the database.
+    static constexpr int32_t selection_numbers[] = {
+        KW_CONFIGURETYPE, KW_OLD_CFGTYPE, KW_NODETYPE,   KW_INDEX,      KW_GROUP,       KW_COMBO,
+        KW_BPIDX,         KW_ARG1,        KW_ARG2,       KW_ARG3,       KW_ISCONFIGURE, KW_STYPE,
+        KW_USEPARENT,     KW_PARENTPNUM,  KW_PARENTBNUM, KW_PARENTGROUP, KW_PARENTLISTINDEX};
+    for (int32_t code : selection_numbers)
+        Arg(args, code);
+    if (web_number_refused)
+        return;
+    const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
+    web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
+    Xml_kr_select_object(args, table);
+    if (Arg(args, KW_USEPARENT) != 0)
+        Xml_kr_parent_selection(args);
+}
+
+int32_t Xml_kr_point_address(const XML_ARG* args)
+{
+    int32_t type = Arg(args, KW_IOTYPE);
+    if (type == CFGTYPE_WIRE)
+        type = web_page_dim[DK_NTYPE];
+    const int32_t node = Arg(args, KW_NODE);
+    const int32_t point = Arg(args, KW_POINT);
+    BDPT_REC rec{};
+    switch (type) {
+    case IOTYPE_BOARD:
+        Bdpt_encode_addr(&rec, type, node, Arg(args, KW_MOD), point);
+        break;
+    case IOTYPE_EXPANSION:
+        Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
+                         point > 0 ? (point - 1) % EXPANSION_CHANNELS + 1 : 0);
+        break;
+    case IOTYPE_CALCULATED:
+        Bdpt_encode_addr(&rec, type, 0, 0, point);
+        break;
+    default:
+        Bdpt_encode_addr(&rec, type, node, 0, Arg(args, KW_MOD));
+        break;
+    }
+    // Types 20 to 22 become the kind of the point found; any other type must stay as it is.
+    if (rec.kind == BDPT_INVALID || (type < IOTYPE_BOARD && rec.kind != type))
+        return 0;
+    return rec.addr;
+}
+
+int32_t Xml_kr_tab_combo(int32_t type)
+{
+    switch (type) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 7: return 7;
+    case 8: return 8;
+    case 9: return 9;
+    case 11: return 10;
+    case 12: return 13;
+    case 13: return 14;
+    case 18: return 24;
+    case 21:
+    case 22:
+    case 23: return 26;
+    default: return 0;
+    }
+}
+
+namespace {
+bool Add_text_child(XML_NODE* parent, const char* name, const char* text)
+{
+    XML_NODE* x = Xml_add_child(parent, name, 1);
+    return x && Xml_set_owned_text(x, text);
+}
+
+// A code-page text in UTF-8.
+const char* Utf8(const char* text, char* buffer)
+{
+    Str_copy_bounded(buffer, text, XML_TEXT_SIZE - 1);
+    Xml_text_to_utf8(buffer);
+    return buffer;
+}
+}  // namespace
+
+int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* page)
+{
+    char number[NUMBER_SIZE];
+    std::snprintf(number, sizeof number, "%u", Page_handle(page));
+    if (!Xml_set_value_attr(target, {Xml_item_text("tabletype", "tabs")}) ||
+        !Add_text_child(target, "tableaddress", number))
+        return -1;
+    XML_NODE* items = Xml_add_child(target, "items", 1);
+    if (!items)
+        return -1;
+    const auto n = static_cast<int32_t>(page->tab_count > PAGE_TAB_SLOTS ? PAGE_TAB_SLOTS : page->tab_count);
+    char label[XML_TEXT_SIZE];
+    for (int32_t i = 0; i < n; ++i) {
+        XML_NODE* t = Xml_add_child(items, "tabitem", 1);
+        const TAB_DEF* tab = page->tabs[i];
+        const PAGE_DEF* sub = page->subpages[i];
+        if (!tab && sub)
+            tab = sub->tabs[0];
+        if (!t || !Xml_set_value_attr(t, {Xml_item_int("index", i),
+                                          Xml_item_text("label", Utf8(Phrase_text(page->tab_labels[i]), label))}))
+            return -1;
+        web_optimization_tab = tab && !tab->items && tab->count == OPTIMIZATION_TYPE;
+        if (!tab) {
+            if (!Xml_set_value_attr(t, {Xml_item_int("emptytab", 1), Xml_item_int("type", page->tab_types[i])}))
+                return -1;
+            continue;
+        }
+        const int32_t type = page->tab_types[i];
+        const int32_t combo = type == CFGTYPE_REQUEST ? Xml_kr_tab_combo(Arg(args, KW_OLD_CFGTYPE)) : tab->combo;
+        if (!Xml_set_value_attr(t, {Xml_item_int("configuretype", Xml_kr_cfgtype_out(type)),
+                                    Xml_item_int("authtype", static_cast<int32_t>(tab->access)),
+                                    Xml_item_int("editable", tab->editable), Xml_item_int("comboreserve", 0),
+                                    Xml_item_int("combo", combo), Xml_item_int("optimization", web_optimization_tab)}))
+            return -1;
+    }
+    std::snprintf(number, sizeof number, "%d", n);
+    return Add_text_child(target, "tabcount", number) ? n : -1;
+}
+
+namespace {
+bool Add_listdata(XML_NODE* row, const char* text, int32_t value)
+{
+    char buffer[XML_TEXT_SIZE];
+    XML_NODE* x = Xml_add_child(row, "listdata", 1);
+    return x && Xml_set_owned_text(x, Utf8(text, buffer)) && Xml_set_value_attr(x, {Xml_item_int("datavalue", value)});
+}
+
+XML_ITEM Fval_item(const FIELD_CTX& r)
+{
+    switch (r.value_kind) {
+    case 513: return Xml_item_f1("fVal", r.fval);
+    case 515: return Xml_item_f3("fVal", r.fval);
+    case 516: return Xml_item_f4("fVal", r.fval);
+    default: return Xml_item_f2("fVal", r.fval);
+    }
+}
+
+int32_t Size_of(const FIELD_CTX& r) { return r.display_kind == DKIND_TEXT ? Db_parm_info(DBI_ELEM_SIZE, r.pnum) : -1; }
+
+bool Is_special_addr(int32_t pnum)
+{
+    return pnum == dbsy_octl_em_bdpt_num || pnum == dbsy_octl_lp_bdpt_num || pnum == dbsy_octl_rx_bdpt_num ||
+           pnum == dbsy_octl_ch_bdpt_num || pnum == dbsy_octl_gn_bdpt_num;
+}
+
+bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count)
+{
+    for (int32_t k = 0; tabs && k < count; ++k)
+        if (tabs[k] == tab)
+            return true;
+    return false;
+}
+
+// What a link row opens, and the values the next link rows keep when theirs set none.
+struct ROW_LINK {
+    const PAGE_DEF* page;
+    char name[XML_TEXT_SIZE];
+    int32_t group;
+    int32_t combo;
+    int32_t calptindex;
+};
+
+void Alarm_output_name(int32_t o, char* out, size_t size)
+{
+    out[0] = '\0';
+    if (o >= 1 && o <= 10)
+        Format_phrase_int(out, size, Phrase_text(FPH_Relay_PCTC), 'A' + o - 1);
+    else if (o == 11)
+        Str_copy_bounded(out, Phrase_text(FPH_Front_LED), static_cast<int32_t>(size - 1));
+    else if (o == 12)
+        Str_copy_bounded(out, Phrase_text(FPH_Buzzer), static_cast<int32_t>(size - 1));
+    else if (o >= 13 && o <= 15)
+        Format_phrase_int(out, size, Phrase_text(FPH_Phone_PCTD), o - 12);
+    else if (o >= 16 && o <= 19)
+        Format_phrase_int(out, size, Phrase_text(FPH_Network_PCTD), o - 15);
+    else if (o == 20)
+        Str_copy_bounded(out, Phrase_text(FPH_Printer), static_cast<int32_t>(size - 1));
+    else if (o == ALARM_OUTPUT_NAMES)
+        Str_copy_bounded(out, Phrase_text(FPH_Int_relay), static_cast<int32_t>(size - 1));
+}
+
+bool Any_calc_point_without_units()
+{
+    for (int32_t k = 1; k <= dim_kind[DK_CALPT].count; ++k)
+        if (Db_getval(cal_formula_units, k) == 0)
+            return true;
+    return false;
+}
+
+// The page a link row opens (null for none); the selection it names is written at once.
+void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    link->page = nullptr;
+    link->name[0] = '\0';
+    auto detail = [&](int32_t kind, int32_t point_kind, const PAGE_DEF* page) {
+        web_page_dim[kind] = web_page_dim[DK_BPIDX] = r.index1;
+        (void)point_kind;
+        link->page = page;
+        link->group = 0;
+        link->combo = i - 1;
+    };
+    auto calc = [&](const PAGE_DEF* page) {
+        link->page = page;
+        link->group = 0;
+        char format[XML_TEXT_SIZE];
+        std::snprintf(format, sizeof format, "%s-%02d", Phrase_text(FPH_Ca), static_cast<int>(web_page_dim[DK_CALPT]));
+        Str_copy_bounded(link->name, format, XML_TEXT_SIZE - 1);
+        link->calptindex = web_page_dim[DK_CALPT];
+    };
+    switch (r.pnum) {
+    case LINK_SCHEDULE_PNUM:
+        web_page_dim[DK_GSP] = i;
+        link->page = c.schedules_page;
+        link->group = 0;
+        link->combo = i;
+        break;
+    case acfg_action_use: {
+        const int32_t o = Alarm_output_of_row(i);
+        web_page_dim[DK_AACMP] = o;
+        link->page = c.by_name[3];
+        link->group = 0;
+        link->combo = 0;
+        Alarm_output_name(o, link->name, sizeof link->name);
+        break;
+    }
+    case cal_formula_desc:
+        web_page_dim[DK_CALPT] = r.index1;
+        link->page = c.by_name[8];
+        link->group = 0;
+        link->combo = Any_calc_point_without_units() ? i - 2 : i - 1;
+        link->calptindex = r.index1;
+        break;
+    case cal_formula_version:
+        calc(c.calc_schedule_page);
+        break;
+    case cal_formula_style:
+        calc(c.calc_logic_page);
+        break;
+    case cal_formula_units:
+        calc(c.calc_result_page);
+        break;
+    case digi_stat_last_on_time:
+        detail(DK_DIGI, 0, c.point_detail_pages[0]);
+        break;
+    case digi_stat_last_off_time:
+        detail(DK_DIGI, 1, c.point_detail_pages[1]);
+        break;
+    case anlg_stat_avgtime_today:
+        detail(DK_ANLG, 2, c.point_detail_pages[2]);
+        break;
+    case anlg_stat_runtime_today:
+        detail(DK_ANLG, 3, c.point_detail_pages[3]);
+        break;
+    default:
+        break;
+    }
+}
+
+// The shared choice list a row belongs to (251 to 255), 0 for none.
+int32_t List_group_code(const FIELD_CTX& r)
+{
+    static constexpr uint16_t GROUP_LISTS[4] = {7409, 7701, 7590, 7484};
+    if (r.options == Build_gn_param_name_options || r.options == Build_gn_param_name_options2)
+        return 255;
+    for (int32_t k = 0; k < 4; ++k) {
+        if (r.domain != GROUP_LISTS[k] || !r.put)
+            continue;
+        if (k == 2 && r.options)
+            continue;
+        const ITEM_PUT_FN* puts = web_catalogue->list_group_puts[k];
+        if (r.put == puts[0] || r.put == puts[1])
+            return 251 + k;
+    }
+    return 0;
+}
+
+// The permission groups of the row of the web users' level bits.
+bool Level_bits_rows(XML_NODE* x)
+{
+    struct GROUP {
+        const char* name;
+        const char* items[8];
+        int32_t count;
+    };
+    static const GROUP groups[4] = {
+        {"Configuration",
+         {"System", "Authorization", "Refrigeration", "HVAC", "Lighting", "Miscellaneous", "Schedules", "Calculations"},
+         8},
+        {"Manual Operation", {"Refrigeration", "HVAC", "Lighting", "Miscellaneous"}, 4},
+        {"Alarms", {"Configuration", "Routing", "Acknowledge", "Clear", "Log"}, 5},
+        {"Other", {"Main history", "Device history", "Use Menu", "Use USB", "Rescan Network"}, 5},
+    };
+    for (int32_t g = 0; g < 4; ++g) {
+        XML_NODE* d = Xml_add_child(x, "listdata", 1);
+        if (!d || !Xml_set_value_attr(d, {Xml_item_text("listname", groups[g].name), Xml_item_int("itemindex", g + 1),
+                                          Xml_item_int("itemtotal", groups[g].count)}))
+            return false;
+        for (int32_t k = 0; k < groups[g].count; ++k)
+            if (!Add_text_child(d, "subitem", groups[g].items[k]))
+                return false;
+    }
+    return true;
+}
+
+// The address of a point row as the point editor shows it: its node type, I/O type, node, module
+// and point.  (The editor's node choices are not listed.)
+bool Point_row_attrs(XML_NODE* x, const FIELD_CTX& r)
+{
+    BDPT_REC rec{};
+    Bdpt_decode_addr(&rec, BDPT_ANY_KIND, r.ival);
+    const int32_t ntype = web_page_dim[DK_NTYPE];
+    int32_t iotype = rec.kind;
+    if (r.ival == 0)
+        iotype = ntype == POINT_TYPE_VO ? POINT_TYPE_VO : IOTYPE_BOARD;
+    return Xml_set_value_attr(x, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype),
+                                  Xml_item_int("iotype", iotype), Xml_item_int("node", rec.node),
+                                  Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
+}
+
+bool Group_names(XML_NODE* root)
+{
+    XML_NODE* names = Xml_add_child(root, "groupnames", 1);
+    if (!names)
+        return false;
+    char text[XML_TEXT_SIZE];
+    for (int32_t q = 0; q < web_group_count && q < GROUP_NAMES; ++q)
+        if (!Add_text_child(names, "groupname", Utf8(web_group_names[q], text)))
+            return false;
+    return true;
+}
+
+bool Edit_children(XML_NODE* root, XML_NODE* x, const FIELD_CTX& r, bool* group_sent)
+{
+    switch (r.display_kind) {
+    case DKIND_LIST:
+    case DKIND_LIST_CB: {
+        // A device-type row names its family; its choices come by a request of their own.
+        if (r.options == Build_device_type_options && r.list_index == NO_OPTION_LIST)
+            return Xml_set_value_attr(x, {Xml_item_int("devicetype", static_cast<int32_t>(r.pnum) + 1),
+                                          Xml_item_int("itemindex", r.ival)});
+        if (r.list_index == NO_OPTION_LIST)
+            return true;
+        const OPTION_LIST& list = web_option_lists[r.list_index];
+        const int32_t code = r.options == Build_device_type_options ? static_cast<int32_t>(r.pnum) + 1
+                                                                     : List_group_code(r);
+        if (code != 0) {
+            if (!Xml_set_value_attr(x, {Xml_item_int("devicetype", code), Xml_item_int("itemindex", r.ival - r.list_first)}))
+                return false;
+            if (r.options == Build_device_type_options || group_sent[code - 251])
+                return true;
+            group_sent[code - 251] = true;
+            XML_NODE* g = Xml_add_child(root, "listgroup", 1);
+            if (!g || !Xml_set_value_attr(g, {Xml_item_int("devicetype", code)}))
+                return false;
+            for (int32_t j = 0; j < list.count; ++j)
+                if (!Add_listdata(g, list.texts[j], list.mapped ? list.values[j] : list.first + j))
+                    return false;
+            return true;
+        }
+        for (int32_t j = 0; j < list.count; ++j) {
+            const int32_t value = list.mapped ? list.values[j] : list.first + j;
+            if (!Add_listdata(x, list.texts[j], value))
+                return false;
+        }
+        return Xml_set_value_attr(x, {Xml_item_int("itemindex", r.ival - r.list_first)});
+    }
+    case DKIND_POINT:
+        if (Is_special_addr(r.pnum))
+            return Xml_set_value_attr(x, {Xml_item_int("showbdp", 0)});
+        if (r.ival == NO_POINT)
+            return true;
+        return Point_row_attrs(x, r);
+    case DKIND_TIME:
+    case DKIND_TIME2:
+        return Xml_set_value_attr(x, {Xml_item_int("timeformat", Db_getval(syst_mmiunits_time))});
+    case DKIND_DAYS: {
+        if (r.width == WEEKDAYS) {
+            static constexpr MMI_ID DAYS[WEEKDAYS] = {FPH_Sunday,   FPH_Monday, FPH_Tuesday, FPH_Wednesday,
+                                                      FPH_Thursday, FPH_Friday, FPH_Saturday};
+            for (int32_t d = 0; d < WEEKDAYS; ++d) {
+                XML_NODE* c = Xml_add_child(x, "listdata", 1);
+                char buffer[XML_TEXT_SIZE];
+                if (!c || !Xml_set_owned_text(c, Utf8(Phrase_text(DAYS[d]), buffer)) ||
+                    !Xml_set_value_attr(c, {Xml_item_int("itemindex", d)}))
+                    return false;
+            }
+        } else if (r.width == HOLIDAYS) {
+            for (int32_t d = 0; d < HOLIDAYS; ++d) {
+                char text[XML_TEXT_SIZE];
+                std::snprintf(text, sizeof text, "%s %d", Phrase_text(FPH_Holiday), static_cast<int>(d + 1));
+                XML_NODE* c = Xml_add_child(x, "listdata", 1);
+                char buffer[XML_TEXT_SIZE];
+                if (!c || !Xml_set_owned_text(c, Utf8(text, buffer)) ||
+                    !Xml_set_value_attr(c, {Xml_item_int("itemindex", d)}))
+                    return false;
+            }
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+}  // namespace
+
+int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page)
+{
+    if (!web_rows || !web_option_lists || !web_catalogue)
+        return 0;
+    in_xml_request = 1;
+    web_user_index = XML_NO_USER;
+    Xml_check_user(args);
+    const bool generic = !tab->items && tab->count >= GENERIC_SETTINGS_FIRST && tab->count <= GENERIC_SETTINGS_LAST;
+    web_generic_refresh = generic ? 1 : 0;
+    int32_t genericrefresh = 0, gendevrefresh = 0;
+    const int32_t node = web_page_dim[DK_OCTL];
+    if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
+        const int32_t ask = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
+        if (Ref_node_comm_status(GENERIC_NODE_KIND, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
+            (ask == 1 || ask == 2)) {
+            genericrefresh = 1;
+            Gl_putval(1, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
+        }
+        Gl_putval(node, octl_generic_ask_ref_last_web);
+        const int32_t now = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
+        gendevrefresh = now == 2 || now == 3;
+    }
+    // Only the parts of the work areas a page reads are reset: each row is cleared as it is
+    // written, and each list as it is built.
+    const int32_t keep_page = g_iPageNum;
+    g_iPageNum = Arg(args, KW_PAGE) < 0 ? 0 : Arg(args, KW_PAGE);
+    g_iMultiPage = 0;
+    const int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
+    const int32_t lists = Build_row_option_lists(web_rows, r, web_option_lists);
+    for (int32_t k = 0; k < lists; ++k)
+        if (web_option_lists[k].row < r) {
+            web_rows[web_option_lists[k].row].list_first = web_option_lists[k].first;
+            web_rows[web_option_lists[k].row].list_index = static_cast<uint16_t>(k);
+        }
+    g_iPageNum = keep_page;
+    if (g_iMultiPage && !Xml_set_value_attr(root, {Xml_item_int("multipage", g_iMultiPage)}))
+        return -1;
+    in_xml_request = 0;
+    if (!Xml_set_value_attr(root, {Xml_item_int("genericrefresh", genericrefresh), Xml_item_int("gendevrefresh", gendevrefresh),
+                                   Xml_item_text("tabletype", "list")}))
+        return -1;
+    XML_NODE* items = Xml_add_child(root, "items", 1);
+    if (!items)
+        return -1;
+    char name[XML_TEXT_SIZE], value[XML_TEXT_SIZE], units[XML_TEXT_SIZE], title[XML_TEXT_SIZE];
+    const int32_t type = tab->items ? 0 : tab->count;
+    const int32_t arrfunc = type == 521 ? 1 : type == 520 ? 2 : type == 522 ? 3 : type == 523 ? 4 : 0;
+    const bool needbpidx = Tab_in(tab, web_catalogue->needbpidx_tabs, web_catalogue->needbpidx_count);
+    ROW_LINK row_link{};
+    bool group_sent[5] = {};
+    for (int32_t i = 0; i < r; ++i) {
+        const FIELD_CTX& row = web_rows[i];
+        XML_NODE* x = Xml_add_child(items, "listitem", 1);
+        if (!x)
+            return -1;
+        const bool link = (!row.put || row.put == Noop_field_cb) && !row.editable;
+        const uint32_t enterfunc = Put_handle(row.put);
+        // The file rows of the Device Files tab are named by their whole line (name, date, version).
+        Utf8(type == DYN_NODE_FILE_LIST ? row.line : row.label_text, name);
+        Utf8(row.value_text, value);
+        Utf8(row.unit_text, units);
+        const bool controllers_toggle = type == SCHEDULE_CONTROLLERS_TYPE && row.pnum == octl_gsp_defrost;
+        const bool toggle = controllers_toggle || ((row.pnum == dbsy_node_status || row.pnum == syst_init_stat_display) && row.put);
+        // The row's attributes gathered in their order and set in one step.
+        XML_ITEM attrs[ROW_ATTRS_MAX];
+        size_t n = 0;
+        const auto add = [&](std::initializer_list<XML_ITEM> items) {
+            for (const XML_ITEM& item : items)
+                if (n < ROW_ATTRS_MAX)
+                    attrs[n++] = item;
+        };
+        if (link)
+            add({Xml_item_int("toggle", controllers_toggle)});
+        else if (toggle)
+            add({Xml_item_int("toggle", 1)});
+        if (needbpidx)
+            add({Xml_item_int("needbpidx", 1)});
+        char link_name[XML_TEXT_SIZE];
+        if (link) {
+            Xml_kr_row_link(row, i, &row_link);
+            Utf8(row_link.name, link_name);
+            add({Xml_item_int("listindex", i), Xml_item_text("name", name),
+                 Xml_item_text("value", value), Xml_item_text("units", units), Xml_item_int("iVal", row.ival),
+                 Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
+                 Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
+                 Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
+                 Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum), Xml_item_int("bnum", row.index1),
+                 Xml_item_int("over", row.index2), Xml_item_int("domain", row.domain),
+                 Xml_item_int("size", Size_of(row)), Xml_item_int("calptindex", row_link.calptindex),
+                 Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("group", row_link.group),
+                 Xml_item_int("combo", row_link.combo), Xml_item_u32("enterfunc", enterfunc),
+                 Xml_item_int("arrfunc", arrfunc), Xml_item_u32("listtabaddr", Page_handle(row_link.page)),
+                 Xml_item_text("listtabname", link_name)});
+        } else {
+            add({Xml_item_int("listindex", i), Xml_item_text("name", name), Xml_item_text("value", value),
+                 Xml_item_int("iVal", row.ival), Xml_item_text("units", units),
+                 Xml_item_int("editable", row.editable), Xml_item_int("authtype", static_cast<int32_t>(row.access)),
+                 Xml_item_int("refresh", row.refresh), Xml_item_int("old", row.old),
+                 Xml_item_int("type", row.value_kind), Xml_item_int("indent", row.indent),
+                 Xml_item_int("token", row.display_kind), Xml_item_int("domain", row.domain),
+                 Xml_item_int("special_token", row.pnum == syst_auth_kr_level_bits ? 100 : 0),
+                 Xml_item_int("width", row.width), Xml_item_int("pnum", row.pnum),
+                 Xml_item_int("bnum", row.index1), Xml_item_int("over", row.index2),
+                 Xml_item_int("size", Size_of(row)), Xml_item_int("arrfunc", arrfunc),
+                 Xml_item_int("special_addr", Is_special_addr(row.pnum)), Xml_item_int("min", row.min),
+                 Xml_item_int("max", row.max), Xml_item_u32("enterfunc", enterfunc)});
+        }
+        add({Fval_item(row)});
+        if (row.access & ACCESS_MSG_TITLE)
+            add({Xml_item_text("msgtitle", Utf8(row.msg_title, title))});
+        if (!Xml_set_value_attr(x, attrs, n))
+            return -1;
+        if (!link && row.pnum == syst_auth_kr_level_bits && !Level_bits_rows(x))
+            return -1;
+        if (!link && !Edit_children(root, x, row, group_sent))
+            return -1;
+    }
+    if (Tab_in(tab, web_catalogue->refresh_tabs, web_catalogue->refresh_count) || generic ||
+        (!tab->items && (tab->count == CALC_TYPE_POINTS || tab->count == CALC_TYPE_CALCULATION ||
+                         (tab->count >= NET_POINTS_FIRST && tab->count <= NET_POINTS_LAST)))) {
+        if (!Xml_set_value_attr(root, {Xml_item_int("refreshpage", 1)}))
+            return -1;
+    }
+    if (Tab_in(tab, web_catalogue->notitle_tabs, web_catalogue->notitle_count) ||
+        (!tab->items && tab->count == CALC_TYPE_POINTS)) {
+        if (!Xml_set_value_attr(root, {Xml_item_int("notitle", 1)}))
+            return -1;
+    }
+    char number[NUMBER_SIZE];
+    std::snprintf(number, sizeof number, "%d", r);
+    if (!Xml_set_value_attr(root, {Xml_item_int("groupcount", web_group_count)}) ||
+        !Group_names(root) || !Add_text_child(root, "listcount", number))
+        return -1;
+    XML_NODE* tabs = Xml_add_child(root, "tabs", 1);
+    if (!tabs || Xml_kr_tab_strip(tabs, args, page) < 0)
+        return -1;
+    return r;
+}
+
+namespace {
+// Steps 1 to 3 of both requests: the arguments, the page, the context.  Null (resp_error set) when
+// the request names no page.
+const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
+{
+    Xml_clear_args(args, page_arg_slots);
+    if (!Xml_load_args(root, args)) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return nullptr;
+    }
+    const PAGE_DEF* page = nullptr;
+    if (args[KW_TABLE_NAME].text[0]) {
+        const int32_t keyword = Xml_keyword_code(args[KW_TABLE_NAME].text);
+        if (keyword < 0) {
+            resp_error = XML_ERR_ATTRIBUTE;
+            return nullptr;
+        }
+        page = Xml_kr_table_by_name(keyword);
+    } else {
+        // A handle that is no number names no page, as the handle of a page that is not there.
+        int64_t handle = 0;
+        Xml_arg_int(args, KW_TABLEADDRESS, int64_t{0}, int64_t{UINT32_MAX}, &handle);
+        page = Page_of_handle(static_cast<uint32_t>(handle));
+    }
+    // The tab and the page of a multi-page screen are read here too, so that a malformed one is
+    // refused before anything is built.
+    Xml_kr_number(args, KW_INDEX);
+    Xml_kr_number(args, KW_PAGE);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return nullptr;
+    }
+    if (!page) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return nullptr;
+    }
+    Xml_kr_load_context(args, page);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return nullptr;
+    }
+    return page;
+}
+}  // namespace
+
+uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args)
+{
+    const PAGE_DEF* page = Load_page_request(root, args);
+    if (!page)
+        return 0;
+    return Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) >= 0;
+}
+
+int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
+        return -1;
+    const TAB_DEF* tab = page->tabs[index];
+    if (!tab) {
+        const PAGE_DEF* sub = web_override_page ? web_override_page : page->subpages[index];
+        if (!sub)
+            return -1;
+        return Xml_kr_tab_strip(root, args, sub);
+    }
+    if (web_override_page && web_override_page != page) {
+        const PAGE_DEF* over = web_override_page;
+        if (web_object_selected) {
+            if (index < static_cast<int32_t>(over->tab_count)) {
+                tab = over->tabs[index];
+            } else {
+                tab = over->tabs[0];
+                if (!Xml_set_value_attr(root, {Xml_item_int("forceindexreset", 1)}))
+                    return -1;
+            }
+        } else {
+            tab = over->tabs[0];
+        }
+        page = over;
+        if (!tab)
+            return -1;
+    }
+    const int32_t r = Xml_kr_list_page(root, args, tab, page);
+    return r <= 0 ? -1 : r;
+}
+
+uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
+{
+    const PAGE_DEF* page = Load_page_request(root, args);
+    if (!page)
+        return 0;
+    if (Xml_kr_read_list_tab(root, args, page, Arg(args, KW_INDEX)) < 0) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    return 1;
+}
+
+void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size)
+{
+    if (!size)
+        return;
+    out[0] = '\0';
+    const int32_t combo = Arg(args, KW_COMBO);
+    const int32_t stype = Arg(args, KW_STYPE);
+    const int32_t index = Arg(args, KW_INDEX);
+    char name[AUDIT_NAME_SIZE] = "";
+    bool named = true;
+    const DIMS_VECTOR& d = web_page_dim;
+    auto octl_name_of = [&](int32_t octl) {
+        if (octl >= 1 && octl <= dim_kind[DK_OCTL].count)
+            Db_gets(name, octl_name, DB_IDX_POINT, octl);
+    };
+    switch (combo) {
+    case 1:
+    case 2:
+    case 3:
+    case 26:
+        Suction_group_name_text(name, sizeof name, d[DK_SG]);
+        break;
+    case 4:
+    case 5:
+        Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        break;
+    case 6:
+        Hvac_unit_name_text(name, sizeof name, d[DK_AH]);
+        break;
+    case 9:
+        if (d[DK_EM] >= 1 && d[DK_EM] <= dim_kind[DK_EM].count)
+            octl_name_of(Db_getval(Db_getval(emon_is_an_emon, d[DK_EM]) == EMON_GENERIC_TYPE ? emgn_addr : emon_addr,
+                                   d[DK_EM]));
+        break;
+    case 12:
+        if (stype == 1)
+            Hvac_unit_name_text(name, sizeof name, d[DK_AH]);
+        else if (stype == 2)
+            Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        else if (stype == 3)
+            Suction_group_name_text(name, sizeof name, d[DK_SG]);
+        break;
+    case 13:
+        Leak_name_text(name, sizeof name, d[DK_LEAK], 0);
+        break;
+    case 24:
+        Gn_drive_name_text(name, sizeof name, d[DK_SG], d[DK_RFDRV]);
+        break;
+    default:
+        named = false;
+        break;
+    }
+    if (named)
+        std::snprintf(out, size, "%s - ", name);
+    if (web_group_count != 0) {
+        const int32_t pnum = Group_address_pnum(combo, stype);
+        if (pnum != 0) {
+            char group[GROUP_NAME_SIZE];
+            Xml_kr_group_name(group, sizeof group, pnum, &web_page_dim, GROUP_HIDDEN, Arg(args, KW_ISCONFIGURE),
+                              Arg(args, KW_GROUP));
+            const size_t n = std::strlen(out);
+            Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
+        }
+    } else if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS) {
+        const size_t n = std::strlen(out);
+        Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[index]), static_cast<int32_t>(size - 1 - n));
+        if (page == web_catalogue->by_name[3] && combo != 2 && combo != 3 && combo != 5 && combo != 6 && combo != 9 &&
+            combo != 12 && combo != 24)
+            Str_copy_dbcs(out, args[340].text, static_cast<int32_t>(size - 1));   // "listtabname"
+    }
+}

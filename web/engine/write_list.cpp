@@ -1,0 +1,256 @@
+// write_list: the client sends back an edited row as the page reply gave it (its page and tab,
+// parameter, indexes, display and value kinds, put callback) with the new value.  The row's
+// FIELD_CTX is rebuilt from the request and given to the put callback exactly as the keypad path
+// would; the reply carries the callback's outcome and message.
+#include "web/engine/write_list.h"
+
+#include "http/xmlnum.h"
+#include "http/xmltext.h"
+#include "http/xmlvalue.h"
+#include "kernel/kvars.h"
+#include "kernel/text.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/page.h"
+#include "web/engine/page_requests.h"
+#include "format/point_formats.h"
+#include "web/common/reply.h"
+#include "web/common/user_checks.h"
+
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int32_t KW_UNITS = 20;
+constexpr int32_t KW_TYPE = 117;
+constexpr int32_t KW_WIDTH = 136;
+constexpr int32_t KW_INDEX = 337;
+constexpr int32_t KW_TABLEADDRESS = 338;
+constexpr int32_t KW_DOMAIN = 350;
+constexpr int32_t KW_ENTERFUNC = 353;
+constexpr int32_t KW_PNUM = 354;
+constexpr int32_t KW_BNUM = 355;
+constexpr int32_t KW_OVER = 356;
+constexpr int32_t KW_TOKEN = 357;
+constexpr int32_t KW_IVAL = 358;
+constexpr int32_t KW_FVAL = 359;
+constexpr int32_t KW_VALUE = 360;
+constexpr int32_t KW_AUDIT1 = 416;
+constexpr int32_t KW_AUDIT2 = 417;
+constexpr int32_t KW_AUDIT3 = 418;
+constexpr int32_t KW_AUDIT4 = 419;
+
+constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+constexpr int32_t XML_ERR_ATTRIBUTE = 11;
+// Users of authorization rows above this one may not write rows.
+constexpr int32_t WRITE_LIST_LOWEST_ROW = 1;
+constexpr int32_t LEVEL_ROW_SHIFT = 8;
+// The message kind that also asks the client to refresh the page.
+constexpr int32_t MSG_KIND_REFRESH = 5;
+constexpr size_t AUDIT_LABEL_SIZE = 120;
+constexpr size_t CHANGE_TEXT_SIZE = 2 * VALUE_RAW_SIZE + 8;
+constexpr char VIA_WEB[] = " (via Web/XML)";
+constexpr size_t VIA_WEB_SIZE = sizeof VIA_WEB;
+constexpr const char* CHANGE_ARROW = " -> ";
+
+// The argument slots write_list clears before it loads the request.
+const uint16_t write_list_slots[] = {
+    48,  367, KW_WIDTH, 339, 32,  137, 33,  66,  67,  256, 321, KW_ENTERFUNC, KW_PNUM, KW_BNUM,
+    369, 365, 361,      362, KW_INDEX, KW_TABLEADDRESS, 344, 346, 105, 363, 364, KW_OVER, KW_TOKEN, KW_UNITS,
+    KW_TYPE, KW_IVAL, 124, 125, 126, KW_VALUE, KW_FVAL, 341, 81, 345, 82, 343, 197, 85, 340, 86, KW_DOMAIN, 366,
+    KW_AUDIT1, KW_AUDIT2, KW_AUDIT3, KW_AUDIT4};
+
+// A request text in the code page: false when it is no UTF-8 or longer than `room` bytes.
+bool Text_arg(const XML_ARG& arg, char* out, size_t room)
+{
+    out[0] = '\0';
+    if (!arg.set)
+        return true;
+    if (!Xml_utf8_valid(arg.text, std::strlen(arg.text)))
+        return false;
+    char buffer[XML_TEXT_SIZE];
+    if (std::strlen(arg.text) >= sizeof buffer)
+        return false;
+    const int32_t n = Xml_text_from_utf8(buffer, arg.text);
+    if (n < 0 || static_cast<size_t>(n) > room)
+        return false;
+    std::memcpy(out, buffer, static_cast<size_t>(n));
+    out[n] = '\0';
+    return true;
+}
+
+struct ROW_REQUEST {
+    FIELD_CTX f;
+    ITEM_PUT_FN put;
+    char audit[3][XML_TEXT_SIZE];
+};
+
+// The row of the request (step 3); false (resp_error 11) for a value it cannot hold.
+bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
+{
+    FIELD_CTX& f = row->f;
+    // The row's numbers, each within what its field holds.  The client sends back every attribute
+    // the page reply gave the row, empty ones included: an absent or empty one is 0.
+    int64_t pnum, bnum, over, token, type, width, ival, domain;
+    if (!Xml_kr_number_in(args, KW_PNUM, 0, UINT16_MAX, &pnum) ||
+        !Xml_kr_number_in(args, KW_BNUM, 0, UINT16_MAX, &bnum) ||
+        !Xml_kr_number_in(args, KW_OVER, 0, UINT16_MAX, &over) ||
+        !Xml_kr_number_in(args, KW_TOKEN, 0, UINT8_MAX, &token) ||
+        !Xml_kr_number_in(args, KW_TYPE, 0, UINT16_MAX, &type) ||
+        !Xml_kr_number_in(args, KW_WIDTH, 0, UINT8_MAX, &width) ||
+        !Xml_kr_number_in(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) ||
+        !Xml_kr_number_in(args, KW_DOMAIN, 0, UINT16_MAX, &domain))
+        return false;
+    double fval = 0;
+    if (args[KW_FVAL].set && args[KW_FVAL].text[0] &&
+        Xml_arg_decimal(args, KW_FVAL, -DBL_MAX, DBL_MAX, &fval) != XML_NUM_OK)
+        return false;
+    if (!Text_arg(args[KW_VALUE], f.value_raw, VALUE_RAW_SIZE - 1) ||
+        !Text_arg(args[KW_UNITS], f.unit_text, UNIT_TEXT_SIZE - 1))
+        return false;
+    for (int32_t k = 0; k < 3; ++k)
+        if (!Text_arg(args[KW_AUDIT2 + k], row->audit[k], XML_TEXT_SIZE - 1))
+            return false;
+    Str_copy_dbcs(f.value_text, f.value_raw, VALUE_TEXT_SIZE - 1);
+    f.pnum = static_cast<uint16_t>(pnum);
+    f.index1 = static_cast<uint16_t>(bnum);
+    f.index2 = static_cast<uint16_t>(over);
+    f.display_kind = static_cast<uint8_t>(token);
+    f.value_kind = static_cast<uint16_t>(type);
+    f.width = static_cast<uint8_t>(width);
+    f.ival = static_cast<int32_t>(ival);
+    f.domain = static_cast<uint16_t>(domain);
+    f.fval = fval;
+    if (f.display_kind == DKIND_POINT)
+        f.ival = Xml_kr_point_address(args);
+    return !web_number_refused;
+}
+
+bool Add_text(XML_NODE* parent, const char* name, const char* text, XML_NODE** made = nullptr)
+{
+    XML_NODE* x = Xml_add_child(parent, name, 1);
+    if (made)
+        *made = x;
+    return x && Xml_set_owned_text(x, text);
+}
+
+// The message element of a put outcome, in UTF-8.
+bool Add_message(XML_NODE* root, bool refresh)
+{
+    char text[XML_TEXT_SIZE];
+    Str_copy_bounded(text, item_put_msg, XML_TEXT_SIZE - 1);
+    Xml_text_to_utf8(text);
+    XML_NODE* message = nullptr;
+    if (!Add_text(root, "message", text, &message))
+        return false;
+    return !refresh || Xml_set_value_attr(message, {Xml_item_int("refresh", 1)});
+}
+}  // namespace
+
+uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
+{
+    Xml_clear_args(args, write_list_slots);
+    if (!Xml_load_args(root, args)) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    // The page of the row, when the request names one; a handle that names no page is refused.
+    const PAGE_DEF* page = nullptr;
+    int64_t handle = 0;
+    if (!Xml_kr_number_in(args, KW_TABLEADDRESS, 0, UINT32_MAX, &handle)) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
+    if (handle != 0) {
+        page = Page_of_handle(static_cast<uint32_t>(handle));
+        if (!page) {
+            resp_error = XML_ERR_DATA_ACCESS;
+            return 0;
+        }
+    }
+    Xml_kr_clear_context();
+    Xml_kr_load_context(args, page);
+    if (web_number_refused) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
+    // The set-up may have changed argument slots: the request's own values again.
+    if (!Xml_load_args(root, args)) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    const uint16_t level = Xml_check_user(args);
+    if ((level >> LEVEL_ROW_SHIFT) > WRITE_LIST_LOWEST_ROW) {
+        resp_error = XML_ERR_USER;
+        return 0;
+    }
+    // The audit entry names this user.
+    xml_auth = level;
+
+    ROW_REQUEST row{};
+    row.f.min = FIELD_NO_MIN;
+    row.f.max = FIELD_NO_MAX;
+    row.f.selection = &web_page_dim;
+    if (!Row_of_request(args, &row)) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
+    int64_t put_handle = 0;
+    if (!Xml_kr_number_in(args, KW_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
+        !(row.put = Put_of_handle(static_cast<uint32_t>(put_handle)))) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    int64_t index = 0;
+    if (!Xml_kr_number_in(args, KW_INDEX, INT32_MIN, INT32_MAX, &index)) {
+        resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
+    if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
+        page->tabs[index] && page->tabs[index]->setup)
+        page->tabs[index]->setup(&web_page_dim);
+
+    // Every outcome of an earlier put is cleared, its message too.
+    item_put_status = 0;
+    item_put_msg_kind = 0;
+    item_put_msg[0] = '\0';
+
+    const bool audit = args[KW_AUDIT2].set || args[KW_AUDIT3].set || args[KW_AUDIT4].set;
+    char label[AUDIT_LABEL_SIZE + VIA_WEB_SIZE] = "";
+    if (audit) {
+        char object[AUDIT_LABEL_SIZE];
+        Xml_kr_audit_label(args, page, object, sizeof object);
+        std::snprintf(label, sizeof label, "%s%s", object, VIA_WEB);
+    }
+    char sent[VALUE_RAW_SIZE];
+    std::memcpy(sent, row.f.value_raw, sizeof sent);
+
+    web_put_active = 1;
+    web_disp_lang = -1;
+    row.put(&row.f);
+    web_put_active = 0;
+
+    if (web_disp_lang != -1 && !Xml_set_value_attr(root, {Xml_item_int("set_disp_lang", web_disp_lang)}))
+        return 0;
+    const bool node_start = row.put == web_catalogue->node_init_put || row.put == web_catalogue->node_upload_put;
+    if (item_put_status != 0) {
+        if (item_put_msg_kind != 0 && !Add_message(root, item_put_msg_kind == MSG_KIND_REFRESH || node_start))
+            return 0;
+        return Add_text(root, "operation", "Failed") ? 1 : 0;
+    }
+    if (node_start && !Xml_set_value_attr(root, {Xml_item_int("refresh", 1)}))
+        return 0;
+    if (!node_start && row.put == web_catalogue->alarm_list_entry_put &&
+        !Xml_set_value_attr(root, {Xml_item_int("noalert", 1)}))
+        return 0;
+    if (audit) {
+        Format_field_value(&row.f);
+        char change[CHANGE_TEXT_SIZE];
+        std::snprintf(change, sizeof change, "%s%s%s", sent, CHANGE_ARROW, row.f.value_raw);
+        if (std::strcmp(change, CHANGE_ARROW) != 0)
+            Xml_audit_user_change(label, row.audit[0], row.audit[1], row.audit[2], change);
+    }
+    if (item_put_msg_kind != 0 && !Add_message(root, false))
+        return 0;
+    return Add_text(root, "operation", "Success") ? 1 : 0;
+}
