@@ -1,7 +1,8 @@
 // Commissioning by keys, as a new technician does it on a cleared controller: the key table
 // (commissioning_keys.txt) is replayed key by key from the main menu, with the refrigeration task
 // running a plant model in virtual time once it is started.  Every step's texts must be on the
-// LCD after its keys; afterwards the database must hold what was typed.
+// LCD after its keys, and each screen's texts pass the screen text check (units, list texts, names,
+// nothing cut); afterwards the database must hold what was typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "system/smon.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/screens/commissioning_table.h"
+#include "tests/screens/screen_texts_check.h"
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/hist_folder.h"
@@ -280,6 +282,7 @@ protected:
         for (const std::string& text : step.shows)
             EXPECT_TRUE(Screen_shows(text.c_str())) << "the LCD does not show \"" << text << "\" on screen "
                                                     << current_screen_moi << "\n" << Lcd();
+        text_check::Check_screen_texts("screen " + std::to_string(current_screen_moi));
     }
 
     PLANT_MODEL plant;
