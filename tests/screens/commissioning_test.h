@@ -13,6 +13,7 @@
 
 #include "Mmi/scrstack.h"
 #include "tests/screens/commissioning_table.h"
+#include "tests/screens/screen_texts_check.h"
 #include "tests/screens/screens_test.h"
 
 class CommissioningTest : public ScreensTest {
@@ -85,6 +86,7 @@ protected:
         for (const std::string& text : step.shows)
             EXPECT_TRUE(Screen_shows(text.c_str())) << "the LCD does not show \"" << text << "\" on screen "
                                                     << current_screen_moi << "\n" << Lcd();
+        text_check::Check_screen_texts("screen " + std::to_string(current_screen_moi));
     }
     // Every step of the table in order, until one fails fatally.
     void Replay_table(const char* path)

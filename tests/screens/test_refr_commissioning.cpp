@@ -1,7 +1,8 @@
 // Commissioning by keys, as a new technician does it on a cleared controller: the key table
 // (commissioning_keys.txt) is replayed key by key from the main menu, with the refrigeration task
 // running a plant model in virtual time once it is started.  Every step's texts must be on the
-// LCD after its keys; afterwards the database must hold what was typed.
+// LCD after its keys, and each screen's texts pass the screen text check (units, list texts, names,
+// nothing cut); afterwards the database must hold what was typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
