@@ -6,9 +6,6 @@
 set -u
 bin=$1
 source "$(dirname "$0")/program_lib.sh"
-key() {   # section, key: its value in the settings file
-  awk -v s="[$1]" -v k="$2" 'BEGIN{FS="="} {sub(/\r$/,"")} /^\[/{on=($0==s)} on && $1==k {print $2}' QZA46.INI
-}
 
 # The last run left the refrigeration task ticked and sensor 1 set to 45.0 in the SI window.
 printf '[Zuv 81]\r\nSimRefrigTask=1\r\n[RA8 Simulator]\r\nValues=1:450\r\n' > QZA46.INI
