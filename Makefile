@@ -20,8 +20,9 @@ deps:
 # The release build: only what the target in hand needs (the program, or it and the benchmarks).
 BENCH_TARGETS := $(basename $(notdir $(wildcard bench/bench_*.cpp)))
 
+# Both builds fail on any compiler warning, so that none lands.
 configure: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_WERROR=ON
 
 # The program and the link relay the README's link example starts.
 build: configure
@@ -36,7 +37,7 @@ run: build
 	cd $(RUN_DIR) && $(CURDIR)/build/win/qz817 $(ARGS)
 
 build-test: deps
-	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 
 test: build-test

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "Mmi/editcursor.h"
 #include "Mmi/fieldedit.h"
@@ -80,9 +81,17 @@ constexpr int32_t WATCH_HEADER_MIN_WIDTH = 10;
 constexpr int32_t UNIT_PRESSURE = 1;
 constexpr int32_t UNIT_TEMPERATURE = 3;
 constexpr int32_t UNIT_LAST = 24;
-const char* const unit_names[UNIT_LAST + 1] = {
+constexpr const char* unit_names[UNIT_LAST + 1] = {
     "",    "psi", "Bar", "\260F", "\260C", "%",   "ppm", "V",   "Amp", "kW",  "kWh", "Hz", "gpm",
     "fps", "pH",  "\260F", "\260C", "min", "hr", "sec", "fc",  "lpm", "lps", "hp",  "RPM"};
+constexpr bool Unit_names_fit()
+{
+    for (const char* name : unit_names)
+        if (std::string_view(name).size() >= UNIT_NAME_SIZE)
+            return false;
+    return true;
+}
+static_assert(Unit_names_fit(), "a unit name longer than UNIT_NAME_SIZE holds");
 
 uint32_t header_blink = 0;
 
@@ -164,7 +173,7 @@ bool Special_list_row(SCREEN_FIELD* field, MMI_ID list, int32_t value, char* out
             field->editable = FIELD_EDITABLE;
         if (calculated) {
             if (analog) {
-                char unit[FV_TEXT_SIZE];
+                char unit[UNIT_NAME_SIZE];
                 Units_name(unit, Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, point));
                 std::snprintf(out, size, "%s (%s)", Phrase_text(PHRASE_CALC), unit);
             } else {

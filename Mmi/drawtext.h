@@ -33,6 +33,9 @@ void Mmi_draw_texts(int32_t which);
 void Mmi_draw_fields();
 void Mmi_draw_header();
 uint8_t Field_node_data_pending(uint16_t pnum);
+// The short name of a unit code ("psi", "\260F"; "" outside the codes) into dst, which holds
+// UNIT_NAME_SIZE bytes or more.
+constexpr size_t UNIT_NAME_SIZE = 4;
 void Units_name(char* dst, int32_t unit);
 
 // The get function of the keypad test screen: its field is the keypad picture, and the screen

@@ -22,14 +22,12 @@
 namespace {
 
 constexpr int32_t OUT_RESERVE = 41;       // the output's last characters stay free
-constexpr int32_t RULE_WIDTH = 40;
 constexpr char RULE[] = "________________________________________";
 constexpr int32_t TITLE_AND_TYPE = 11;
 constexpr int32_t TYPE_WIDTH_MIN = 5;
 constexpr int32_t TYPE_WIDTH_PEEK = 7;
 constexpr int32_t NAME_AND_INDEX = 10;
 constexpr int32_t KIND_NAME_WIDTH = 5;
-constexpr int32_t RIGHT_TEXT = 14;
 constexpr int32_t WIDE_VALUE = 10;
 constexpr int32_t STEP_COLUMNS = 41;
 constexpr int32_t VALUE_MAX = 64;

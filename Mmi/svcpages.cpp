@@ -40,7 +40,6 @@ constexpr int32_t CHAR_CODES = 256;
 constexpr int32_t BACKDOOR_BROWSE = 1;
 constexpr int32_t BACKDOOR_WATCH = 4;
 constexpr int32_t SCREEN_KEY_GROUP = 10000;
-constexpr int32_t SCREEN_KEY_MAX = 999999;
 
 // ---- Menu (1).
 SVC_ITEM menu_items[] = {
@@ -94,7 +93,6 @@ SVC_ITEM watch_list_items[] = {
 constexpr int32_t PARAM_FIELD_FIRST = 1;
 constexpr int32_t PARAM_INDEX_LAST = 3;
 constexpr int32_t PARAM_FIELD_LAST = 9;
-constexpr uint8_t PARAM_STEP_ITEMS = 10;
 
 bool Watch_page() { return alts == SVC_PAGE_WATCH || alts == SVC_PAGE_WATCH_LIST; }
 int32_t* Page_number() { return Watch_page() ? &alt_watch_pnum : &alt_browse_pnum; }

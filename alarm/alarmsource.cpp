@@ -46,7 +46,7 @@ char* Column(char* out, const char* text, int32_t w)
     char cut[ALARM_WORK / 4];
     Put(cut, sizeof cut, text);
     Cut(cut, w);
-    std::snprintf(out, static_cast<size_t>(w) + 1, "%-*s", w, cut);
+    std::snprintf(out, static_cast<size_t>(w) + 1, "%-*.*s", w, w, cut);
     return out;
 }
 

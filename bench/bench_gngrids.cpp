@@ -51,7 +51,7 @@ void Address(int32_t kind, int32_t point, int32_t address, int32_t index_entry)
     Db_putval(0, k.addr_pnum, DB_IDX_POINT, point);
     Db_putval(address, k.addr_pnum, DB_IDX_POINT, point);
     const int32_t di = Db_parm_index(k.index_pnum);
-    if (di >= 0 && index_entry >= 0 && index_entry < Db_parm_elements(di))
+    if (di >= 0 && index_entry >= 0 && static_cast<uint32_t>(index_entry) < Db_parm_elements(di))
         static_cast<uint8_t*>(parm_def[di].storage)[index_entry] = static_cast<uint8_t>(point);
 }
 

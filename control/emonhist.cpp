@@ -10,7 +10,7 @@ namespace {
 
 // Elements of a record (0-based).
 constexpr int32_t EL_DAY = 0, EL_FIRST_MIN = 1, EL_LAST_MIN = 2, EL_SAMPLES = 3, EL_PEAK_MIN = 4;
-constexpr int32_t EL_PEAK = 5, EL_START_HI = 6, EL_START_LO = 7, EL_USED_HI = 8, EL_USED_LO = 9;
+constexpr int32_t EL_PEAK = 5, EL_START_HI = 6, EL_USED_HI = 8;
 constexpr int32_t EL_METER = 10;
 constexpr int32_t SECONDS_PER_DAY = 86400;
 constexpr int32_t SECONDS_PER_MINUTE = 60;

@@ -29,7 +29,6 @@ constexpr int32_t DEMAND_STEP_EMERGENCY = 0x80;
 // Schedule types and the day's minutes.
 constexpr int32_t SCHED_TYPE_RELATIVE = 11;
 constexpr int32_t LAST_DAY_MINUTE = 1439;
-constexpr int32_t DAYS_PER_WEEK = 7;
 
 // Node-table positions and network addresses of field nodes.
 constexpr int32_t NODE_TABLE_SLOTS = 120;

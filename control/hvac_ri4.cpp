@@ -19,6 +19,7 @@ constexpr int NO_DELAY_STATES = 3;
 struct RI4_FAMILY {
     int family;
     uint8_t off, on, verifying_off, desired, dehumidifying;
+    uint8_t pre_delay, post_delay, minimum_run;   // the sequence's own states, in the family's list
     uint8_t running[4];
     uint8_t no_delay[NO_DELAY_STATES];   // unused entries repeat the first
     uint8_t wanted, shed;                // `hvac_status` values
@@ -26,14 +27,17 @@ struct RI4_FAMILY {
 };
 
 constexpr RI4_FAMILY COOL{RI4_COOL, CLS_OFF, CLS_ON, CLS_OFF_VERIFYING, CLS_DESIRED, CLS_DEHUMIDIFYING,
+                          CLS_PRE_DELAY, CLS_POST_DELAY, CLS_MIN_RUN,
                           {CLS_ON, CLS_MIN_RUN, CLS_POST_DELAY, CLS_DEHUMIDIFYING},
                           {CLS_MANUAL_OFF, CLS_AMBIENT_LOCK, CLS_FREEZE}, HST_INCR_COOL, HST_DECR_COOL,
                           HCT_PRE, HCT_POST, HCT_MIN_RUN};
 constexpr RI4_FAMILY RECLAIM{RI4_RECLAIM, HTS_OFF, HTS_ON, HTS_OFF_VERIFYING, HTS_DESIRED, HTS_DEHUMIDIFYING,
+                             HTS_PRE_DELAY, HTS_POST_DELAY, HTS_MIN_RUN,
                              {HTS_ON, HTS_MIN_RUN, HTS_POST_DELAY, HTS_DEHUMIDIFYING},
                              {HTS_MANUAL_OFF, HTS_MANUAL_OFF, HTS_MANUAL_OFF}, HST_INCR_HEAT, HST_DECR_HEAT,
                              HHT_PRE, HHT_POST, HHT_MIN_RUN};
 constexpr RI4_FAMILY AUX{RI4_AUX, HTS_OFF, HTS_ON, HTS_OFF_VERIFYING, HTS_DESIRED, HTS_DEHUMIDIFYING,
+                         HTS_PRE_DELAY, HTS_POST_DELAY, HTS_MIN_RUN,
                          {HTS_ON, HTS_MIN_RUN, HTS_POST_DELAY, HTS_DEHUMIDIFYING},
                          {HTS_MANUAL_OFF, HTS_AMBIENT_LOCK, HTS_MANUAL_OFF}, HST_INCR_HEAT, HST_DECR_HEAT,
                          HHT_PRE, HHT_POST, HHT_MIN_RUN};
@@ -196,7 +200,7 @@ void Off_rule(const RI4_FAMILY& f, uint8_t* x, int32_t s)
     hvac_fan_speed = FAN_HIGH;
     On_delay_table(f);
     if (!Hvac_timer_start_expired(Timer(f, f.pre), Countdown_seconds(On_delays(f)[s - 1]))) {
-        *x = f.family == RI4_COOL ? CLS_PRE_DELAY : HTS_PRE_DELAY;
+        *x = f.pre_delay;
         return;
     }
     *x = f.desired;
@@ -245,11 +249,11 @@ void On_rule(const RI4_FAMILY& f, uint8_t* x, int32_t s)
     }
     SW_TIMER16* post = Timer(f, f.post);
     if (!Hvac_timer_start_expired(post, Countdown_seconds(Off_delays(f)[s - 1]))) {
-        *x = f.family == RI4_COOL ? CLS_POST_DELAY : HTS_POST_DELAY;
+        *x = f.post_delay;
         return;
     }
     if (*min_run != 0) {
-        *x = f.family == RI4_COOL ? CLS_MIN_RUN : HTS_MIN_RUN;
+        *x = f.minimum_run;
         return;
     }
     *x = f.verifying_off;
@@ -258,8 +262,7 @@ void On_rule(const RI4_FAMILY& f, uint8_t* x, int32_t s)
 
 void Stage(const RI4_FAMILY& f, uint8_t* x, int32_t s)
 {
-    const uint8_t pre_delay = f.family == RI4_COOL ? CLS_PRE_DELAY : HTS_PRE_DELAY;
-    if (*x == f.off || *x == pre_delay) {
+    if (*x == f.off || *x == f.pre_delay) {
         Off_rule(f, x, s);
     } else if (*x == f.desired) {
         hvac_fan_speed = FAN_HIGH;

@@ -940,7 +940,7 @@ void Lite_pass()
     ++lite_pass_count;
     const int32_t zones = Zone_count();
     // Zones added since the last pass start their regulators afresh.
-    for (int32_t z0 = zones_seen; z0 < zones; ++z0)
+    for (int32_t z0 = zones_seen > 0 ? zones_seen : 0; z0 < zones; ++z0)
         Zone_regulator_init(z0);
     zones_seen = zones;
     const bool skylight_due = lite_skylight_counter == 0;

@@ -508,7 +508,6 @@ void Compressor_on()
 
 void Compressor_off()
 {
-    const int32_t sg = suction_group;
     if (Output_on()) {
         if (Min_runtime_enabled())
             Update_runtime_timer();

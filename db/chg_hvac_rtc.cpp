@@ -28,8 +28,8 @@ constexpr uint16_t RELATIVE_FLAG = 0x8000;
 // The record: start word, duration (or off) word, day mask, holiday mask.
 constexpr int32_t RECORD_BYTES = 6, RECORD_DAYS = 4, RECORD_HOLIDAYS = 5;
 
-// Sensor input types (`rtc_si1_type_cfg` ...): 9 CO2, 11 set-point adjust.
-constexpr int32_t SI_TYPE_CO2 = 9, SI_TYPE_SETPOINT_ADJ = 11;
+// Sensor input type 11 (`rtc_si1_type_cfg` ...): set-point adjust.
+constexpr int32_t SI_TYPE_SETPOINT_ADJ = 11;
 constexpr int32_t SI_INPUTS = 8;
 // Input configuration (`rtc_si_config`, `rtc_oi_config`): 2 "Rec" sets the input's mode bit.
 constexpr int32_t CONFIG_REC = 2;

@@ -5,6 +5,7 @@
 // their on/off statistics.
 #include "db/chg_lite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -248,8 +249,8 @@ DB_STATUS Chg_lite_num_of_zones(PARM_CB_ARGS* args)
 {
     if (args->written == 0)
         return DB_AOK;
-    const int32_t now = Chg_new_num(args) < ZONES ? Chg_new_num(args) : ZONES;
-    const int32_t old = Chg_old_num(args) < ZONES ? Chg_old_num(args) : ZONES;
+    const int32_t now = std::clamp(Chg_new_num(args), 0, ZONES);
+    const int32_t old = std::clamp(Chg_old_num(args), 0, ZONES);
     if (old < now) {
         const int32_t a = old + 1, b = now;
         Db_putval(1, lite_zone_type, DB_IDX_RANGE, a, b);
@@ -261,7 +262,7 @@ DB_STATUS Chg_lite_num_of_zones(PARM_CB_ARGS* args)
             Chg_odp_list_update(ODP_LIST_ADD, lite_zone_status_hist, z);
             char name[NAME_MAX + 1];
             const char* zone = Db_phrase_text_of_name("Zone", mmi_lang);
-            std::snprintf(name, sizeof name, "%0.8s %d", zone ? zone : "Zone", static_cast<int>(z));
+            std::snprintf(name, sizeof name, "%.8s %d", zone ? zone : "Zone", static_cast<int>(z));
             Db_puts(name, lite_zone_edited_name, z);
             Db_putval(LITE_ZONE_NAME_USER_DEFINED, lite_zone_name_type, z);
             Chg_stop_lite_zone_timers(z);

@@ -54,7 +54,6 @@ constexpr int32_t RECLAIM_STAGES = 4;
 constexpr int32_t RACK_TYPE_SINGLE = 1;
 constexpr int32_t TWO_STAGE_GROUPS = 2;
 constexpr int32_t HIGH_SIDE_SENSOR = 2;       // rfsg_despht_sensor: the suction temperature sensor
-constexpr int32_t SCREW = 1;
 
 // Maximum saturated condensing temperature of a new refrigerant, whole degrees F.
 struct REFRIGERANT_LIMIT {

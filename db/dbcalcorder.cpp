@@ -19,7 +19,6 @@ namespace {
 // points (96 bits).
 constexpr int32_t CMO_BITS_BYTES = 28;
 constexpr int32_t CAL_BITS_BYTES = 12;
-constexpr int32_t FORMULA_LINE_BYTES = 8;
 constexpr int32_t FORMULA_ARG_OFFSET = 2;
 // Value classes of the per-point bit tables: analog, digital.
 constexpr int32_t BPIDX_CLASSES = 2;

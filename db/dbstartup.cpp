@@ -318,7 +318,8 @@ void Record_load(const char* name, const char* desc, const unsigned char* header
 {
     Copy_text(pv::syst_load_file_name(), sizeof pv::syst_load_file_name(), name);
     Copy_text(pv::syst_load_file_desc(), sizeof pv::syst_load_file_desc(), desc);
-    char date[sizeof pv::syst_load_file_date()];
+    // The header's bytes may hold any value: the text is made whole, then cut to the field.
+    char date[sizeof "255/255/255 12:255 PM"];
     Header_date_text(header, date, sizeof date);
     Copy_text(pv::syst_load_file_date(), sizeof pv::syst_load_file_date(), date);
     pv::syst_load_time() = static_cast<int32_t>(Time_to_seconds(nullptr));

@@ -68,6 +68,23 @@ int32_t Bad_back_link()
     return 0;
 }
 
+// Checks the descriptors the journal relies on before anything is journalled over them: heap 1's
+// offsets inside its ring and every back-link a heap number other than its own.  Reports the first
+// fault found and returns its HIST_BAD_* result; 0 when both hold.
+int32_t Descriptors_bad()
+{
+    if (Heap1_outside_ring()) {
+        Debug_print("Bad dataloc %d in heap %d\n", static_cast<int>(Data_of(Hist_heap_info(1))), 1);
+        return HIST_BAD_DATALOC;
+    }
+    if (const int32_t heap = Bad_back_link(); heap != 0) {
+        const int32_t older = Hist_heap_info(heap)->prev;
+        Debug_print("Bad back-link, heap %d: %d%s\n", heap, older, older == heap ? " (multi-linked)" : "");
+        return HIST_BAD_CHAIN;
+    }
+    return 0;
+}
+
 uint32_t Data_gap(int32_t data, int32_t gap)
 {
     return static_cast<uint32_t>(data) << 16 | static_cast<uint32_t>(gap);
@@ -451,14 +468,14 @@ void Hist_backup_before_save()
 
 void Hist_backup_now()
 {
+    // Heap 1's descriptor, back-link included, goes into every entry the pass commits: a corrupt
+    // one is reported and nothing is journalled over it.
+    if (Descriptors_bad() != 0)
+        return;
     HIST_HEAP_INFO* h1 = Hist_heap_info(1);
     uint8_t* ring = Hist_heap1();
     int32_t data = Data_of(h1);
     int32_t gap = Gap_of(h1);
-    if (data >= RING || gap >= RING) {
-        Debug_print("Bad dataloc %d in heap %d\n", data, 1);
-        return;
-    }
     // The records from `pos` to `pass_end` are still to be passed; those from `pass_end` to the
     // gap were re-written by this pass.
     int32_t pass_end = gap;
@@ -588,15 +605,8 @@ int32_t Hist_heaps_rebuild(bool refill)
         return 0;
     // Every descriptor the journal relies on is checked before anything is journalled over it,
     // and reported as the chain walk below reports it.
-    if (Heap1_outside_ring()) {
-        Debug_print("Bad dataloc %d in heap %d\n", static_cast<int>(Data_of(Hist_heap_info(1))), 1);
-        return HIST_BAD_DATALOC;
-    }
-    if (const int32_t heap = Bad_back_link(); heap != 0) {
-        const int32_t older = Hist_heap_info(heap)->prev;
-        Debug_print("Bad back-link, heap %d: %d%s\n", heap, older, older == heap ? " (multi-linked)" : "");
-        return HIST_BAD_CHAIN;
-    }
+    if (const int32_t bad = Descriptors_bad(); bad != 0)
+        return bad;
     int32_t fill[HIST_LDP_MAX + 1] = {};
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         if (!Hist_ldp_in_use(ldp))

@@ -47,10 +47,14 @@ void Start_world()
         Db_set_row_default(i, DB_RESET_PLAIN);
     Db_bind_kernel_vars();
     Qz_install_phrases();
-    Mmi_set_services(MMI_SERVICES{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, Node_init_step, Gn_init_step, Gn_upload_step, Ct_init_step,
-                                  Gn_case_quick_setup, Octl_store_reply, nullptr});
+    MMI_SERVICES services{};
+    services.node_init_step = Node_init_step;
+    services.gn_init_step = Gn_init_step;
+    services.gn_upload_step = Gn_upload_step;
+    services.ct_init_step = Ct_init_step;
+    services.gn_case_quick_setup = Gn_case_quick_setup;
+    services.octl_store_reply = Octl_store_reply;
+    Mmi_set_services(services);
     Task_system_init();
     Lcd_init(nullptr);
     task_table[MMIT_ID - 199].entry = Mmi_task;

@@ -7,7 +7,8 @@
 // Scripts that would start other programs ("EXEC"), read device or process files (which may wait
 // for input forever), write or replace files named by the input or change the process's
 // directory ("STRIPCOMMENTS", "PDFILE", "PDLIST", "SAVESCREEN", "SAVEPEG", "CD": their argument
-// parsers are fuzz_session_args's) or repeat a loop by a count of more than four digits
+// parsers are fuzz_session_args's; "CSI", "MOT" and "CMOT" given a file name: the converters
+// have fuzz_csi and fuzz_srec) or repeat a loop by a count of more than four digits
 // ("ALARMFILLC", "ALARMFILLS", "TIMEIT": time, not new paths) are passed over.
 #include "fuzz/fuzz_world.h"
 #include "host/host_clock.h"
@@ -53,7 +54,7 @@ bool Long_number(const uint8_t* data, size_t size)
 bool Passed_over(const uint8_t* data, size_t size)
 {
     for (const char* w : {"exec", "/dev", "/proc", "/sys", "stripcomments", "pdfile", "pdlist", "savescreen",
-                          "savepeg", "cd"})
+                          "savepeg", "cd", "csi", "mot"})
         if (Contains(data, size, w))
             return true;
     return (Contains(data, size, "fill") || Contains(data, size, "timeit")) && Long_number(data, size);

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 #include <sys/stat.h>
@@ -54,19 +55,12 @@ int First_button(HOST_WINDOW, uint32_t flags, const char*, const char*)
 
 int32_t Port_free(int32_t) { return 0; }
 
-// Removes what the firmware wrote into the private directory.
+// Removes what the firmware wrote into the private directory, folders (the web folder) included.
 void Remove_files_written()
 {
-    if (DIR* d = ::opendir(work_dir)) {
-        while (const dirent* e = ::readdir(d)) {
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-                continue;
-            char path[sizeof work_dir + 300];
-            std::snprintf(path, sizeof path, "%s/%s", work_dir, e->d_name);
-            ::unlink(path);
-        }
-        ::closedir(d);
-    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(work_dir, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 // The private directories of fuzz processes that ended without removing theirs (a crash ends a
@@ -85,16 +79,8 @@ void Remove_stale_work_dirs()
             continue;   // its process still runs, or may
         char dir[sizeof work_dir];
         std::snprintf(dir, sizeof dir, "%s/qzfuzz-%d", WORK_DIR_PARENT, pid);
-        if (DIR* w = ::opendir(dir)) {
-            while (const dirent* f = ::readdir(w)) {
-                char path[sizeof work_dir + 300];
-                std::snprintf(path, sizeof path, "%s/%s", dir, f->d_name);
-                if (f->d_type == DT_REG)
-                    ::unlink(path);
-            }
-            ::closedir(w);
-        }
-        ::rmdir(dir);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     ::closedir(d);
 }
@@ -337,7 +323,13 @@ void Fuzz_process_init()
     Remove_stale_work_dirs();
     std::snprintf(work_dir, sizeof work_dir, "%s/qzfuzz-%d", WORK_DIR_PARENT,
                   static_cast<int>(getpid()));
-    if (::mkdir(work_dir, 0700) != 0 || ::chdir(work_dir) != 0)
+    // A folder of this process's id was left by an earlier process of the same id: it goes.
+    if (::mkdir(work_dir, 0700) != 0 && errno == EEXIST) {
+        std::error_code ec;
+        std::filesystem::remove_all(work_dir, ec);
+        ::mkdir(work_dir, 0700);
+    }
+    if (::chdir(work_dir) != 0)
         std::abort();
     std::snprintf(ini_path, sizeof ini_path, "%s/%s", work_dir, INI_FILE_NAME);
     setenv("QZ817_INI", ini_path, 1);

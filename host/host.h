@@ -20,7 +20,7 @@
 //   Host_post_message, Host_post_call, Host_post_quit, Host_post_close, Pump_messages,
 //   Host_peek_message, Host_dispatch, Host_dispatch_top_level, Host_run_until,
 //   Host_set_after_dispatch, Host_set_exit_handler, Host_set_close_handler, Host_set_wait_hook,
-//   Host_clear_messages.
+//   Host_dispatch_nested, Host_in_nested_pump, Host_leave_nested, Host_clear_messages.
 // Console and report levels (host_console.h)
 //   PcPrintf, Host_debug_output, Host_set_console_sink, Host_set_console_mirror,
 //   Host_set_console_fallback,
@@ -59,7 +59,8 @@
 //   Host_program_path.
 // Calls from other threads onto the main thread (host_xthread.h)
 //   Host_xthread_call, Host_xthread_run_pending, Host_xthread_wake_fd, Host_xthread_clear_wake,
-//   Host_xthread_waiting, Host_xthread_close, Host_xthread_open.
+//   Host_xthread_waiting, Host_xthread_in_job, Host_xthread_refuse_waiting, Host_xthread_close,
+//   Host_xthread_open.
 // Reset table (host_reset.h)
 //   Reset_register and the registration line RESET_REGISTRATION, Reset_all; tests:
 //   Reset_count, Reset_entry, Reset_find.

@@ -22,6 +22,15 @@ void (*after_dispatch)() = nullptr;
 void (*exit_handler)(int) = nullptr;
 void (*close_handler)() = nullptr;
 void (*wait_hook)() = nullptr;
+// Nested pumps running now (a task's wait and what it dispatches).
+int nested_depth = 0;
+
+struct NESTED_SCOPE {
+    NESTED_SCOPE() { ++nested_depth; }
+    ~NESTED_SCOPE() { --nested_depth; }
+    NESTED_SCOPE(const NESTED_SCOPE&) = delete;
+    NESTED_SCOPE& operator=(const NESTED_SCOPE&) = delete;
+};
 }
 
 namespace {
@@ -109,19 +118,31 @@ void Host_dispatch(const HOST_MSG& msg)
 
 int Pump_messages()
 {
+    const NESTED_SCOPE nested;
     if (wait_hook)
         wait_hook();
+    Host_dispatch_nested();
+    return 0;
+}
+
+void Host_dispatch_nested()
+{
+    const NESTED_SCOPE nested;
     HOST_MSG msg;
     while (Host_peek_message(&msg)) {
-        if (msg.kind == HOST_MSG_QUIT) {
-            int code = static_cast<int>(msg.id);
-            if (exit_handler)
-                exit_handler(code);
-            std::exit(code);
-        }
+        if (msg.kind == HOST_MSG_QUIT)
+            Host_leave_nested(static_cast<int>(msg.id));
         Host_dispatch(msg);
     }
-    return 0;
+}
+
+bool Host_in_nested_pump() { return nested_depth > 0; }
+
+void Host_leave_nested(int code)
+{
+    if (exit_handler)
+        exit_handler(code);
+    std::exit(code);
 }
 
 void Host_set_after_dispatch(void (*hook)()) { after_dispatch = hook; }
@@ -197,6 +218,7 @@ void Host_pump_reset()
 {
     Host_clear_messages();
     quit_unqueued_code = 0;
+    nested_depth = 0;
     after_dispatch = nullptr;
     exit_handler = nullptr;
     close_handler = nullptr;

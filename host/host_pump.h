@@ -38,6 +38,15 @@ void Host_dispatch(const HOST_MSG& msg);
 // windows alive.  Returns 0 when none is left.  A quit message runs the exit handler, which ends
 // the process with the quit code (without one, the process ends with std::exit).
 int Pump_messages();
+// What Pump_messages does after the wait hook: dispatch every waiting message without draining
+// the pending-task queue; a quit ends the process (Host_leave_nested).  Also the turn of a dialog
+// that was opened in the middle of firmware work.
+void Host_dispatch_nested();
+// True while a nested pump runs (a task waits): the code that called it is in the middle of its
+// work, so nothing that starts new firmware work (web requests) may run.
+bool Host_in_nested_pump();
+// A quit met below the main loop: the exit handler ends the process (without one, std::exit).
+[[noreturn]] void Host_leave_nested(int code);
 // What the windowing layer does while a task waits: its windows are painted and a signal that asks
 // the program to close is taken; user input and sockets wait for the main loop, so no other
 // firmware work starts inside the wait.

@@ -164,8 +164,15 @@ bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms)
     }
 }
 
+namespace {
+// A job runs on the main thread now (main thread only).
+bool job_running = false;
+}
+
 int Host_xthread_run_pending(int max_jobs)
 {
+    if (job_running)
+        return 0;
     XSTATE& s = State();
     // The jobs of this slice are taken in one go; jobs that arrive meanwhile wait for the next.
     XJOB* first;
@@ -191,7 +198,9 @@ int Host_xthread_run_pending(int max_jobs)
         // the job (on its stack) is gone.
         XJOB* next = job->next;
         XWAITER* waiter = job->waiter;
+        job_running = true;
         job->fn(job->ctx);
+        job_running = false;
         Signal(waiter, &XWAITER::finished);
         job = next;
     }
@@ -216,14 +225,26 @@ int Host_xthread_waiting()
     return s.waiting;
 }
 
-void Host_xthread_close()
+bool Host_xthread_in_job() { return job_running; }
+
+int Host_xthread_refuse_waiting()
 {
     XSTATE& s = State();
     std::lock_guard<std::mutex> hold(s.lock);
-    s.closed = true;
     // Each waiting caller unlinks its job under this lock once it is let go.
-    for (XJOB* j = s.head; j; j = j->next)
+    int refused = 0;
+    for (XJOB* j = s.head; j; j = j->next, ++refused)
         Signal(j->waiter, &XWAITER::closing);
+    return refused;
+}
+
+void Host_xthread_close()
+{
+    {
+        std::lock_guard<std::mutex> hold(State().lock);
+        State().closed = true;
+    }
+    Host_xthread_refuse_waiting();
 }
 
 void Host_xthread_open()
@@ -236,5 +257,10 @@ void Host_xthread_open()
 namespace {
 // The hand-off accepts jobs, as at program start.  Jobs still waiting belong to the threads that
 // wait for them and stay queued.
-const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/xthread", Host_xthread_open};
+void Host_xthread_reset()
+{
+    job_running = false;
+    Host_xthread_open();
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/xthread", Host_xthread_reset};
 }

@@ -17,16 +17,23 @@ constexpr uint32_t HOST_XTHREAD_WAIT_FOREVER = 0xFFFFFFFF;
 constexpr int HOST_XTHREAD_ALL = 0x7FFFFFFF;
 
 // Any thread but the main thread: queue fn(ctx), wake the main loop and wait until the job has
-// run.  True when it ran.  False when the hand-off is closed, or when timeout_ms passed before the
-// main thread started the job; the job then never runs.  A job that has started is always waited
+// run.  True when it ran.  False when the hand-off is closed, when the main thread refused it, or
+// when timeout_ms passed before the main thread started the job; the job then never runs.  A job that has started is always waited
 // for to its end, so ctx may live on the caller's stack.
 bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms);
 
 // Main thread, top level only: run the jobs that are waiting now, in the order they came, at
 // most max_jobs of them, and return how many ran.  Jobs that arrive meanwhile wait for the next
 // call.  The main loop runs one bounded slice per turn and serves its other events between
-// slices, so a stream of jobs never starves them.
+// slices, so a stream of jobs never starves them.  One job at a time: called while a job runs
+// (from a dialog the job opened), it runs none and returns 0.
 int Host_xthread_run_pending(int max_jobs = HOST_XTHREAD_ALL);
+// True while a job runs on the main thread.
+bool Host_xthread_in_job();
+// Main thread: every job that waits now is refused, its caller returns false at once and the job
+// never runs (the main thread is held where no job may start, by a dialog in the middle of
+// firmware work).  Returns how many were refused; later jobs queue as usual.
+int Host_xthread_refuse_waiting();
 
 // Readable while a wake-up is outstanding (-1 when none could be made: the main loop then finds
 // jobs only when something else wakes it).

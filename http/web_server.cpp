@@ -40,6 +40,8 @@ constexpr int HTTP_PARTIAL = 206;
 constexpr int HTTP_RANGE_NOT_SATISFIABLE = 416;
 constexpr int HTTP_NOT_FOUND = 404;
 constexpr int HTTP_METHOD_NOT_ALLOWED = 405;
+constexpr int HTTP_SERVICE_UNAVAILABLE = 503;
+constexpr int BUSY_RETRY_AFTER_S = 1;
 constexpr int HTTP_CLOSED = 499;                             // no reply: the connection is closed
 constexpr size_t URL_ENCODED_WIDTH = 3;                      // "%XX" per byte at most
 constexpr size_t FORM_BODY_MAX = WEB_XML_VAR_MAX * URL_ENCODED_WIDTH + 4096;
@@ -168,6 +170,17 @@ void Take_asker(mg_connection* c, WEB_CONN* conn)
     conn->header_too_long = !fit;
 }
 
+// The main thread did not take the request (it is held by a dialog in the middle of its work, or
+// the program ends): the client is told to ask again.
+int Busy(mg_connection* c)
+{
+    mg_printf(c,
+              "HTTP/1.1 503 Service Unavailable\r\nRetry-After: %d\r\nContent-Length: 0\r\n"
+              "Connection: close\r\n\r\n",
+              BUSY_RETRY_AFTER_S);
+    return HTTP_SERVICE_UNAVAILABLE;
+}
+
 int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
 {
     WEB_CONN conn{};
@@ -175,10 +188,13 @@ int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
     char* var = nullptr;
     int status = HTTP_CLOSED;
     // The request is handled on the main thread; this worker waits for the reply bytes.
-    if (Take_variable(c, s, &conn, &var) &&
-        Host_xthread_call(Web_handle_request, &conn, WEB_MAIN_THREAD_WAIT_MS)) {
-        Send(c, &conn);
-        status = HTTP_OK;
+    if (Take_variable(c, s, &conn, &var)) {
+        if (Host_xthread_call(Web_handle_request, &conn, WEB_MAIN_THREAD_WAIT_MS)) {
+            Send(c, &conn);
+            status = HTTP_OK;
+        } else {
+            status = Busy(c);
+        }
     }
     Web_conn_release(&conn);
     std::free(var);

@@ -28,6 +28,7 @@ constexpr mode_t WEB_FOLDER_MODE = 0755;
 // its socket, beside the program's own files.
 constexpr rlim_t WEB_OPEN_FILES = 4096;
 constexpr size_t ADDRESS_TEXT = INET_ADDRSTRLEN;
+constexpr int TCP_PORT_LAST = 65535;
 
 bool keywords_sorted = false;
 // The running server: kept for the life of the process (the host never stops it).
@@ -98,7 +99,7 @@ void Take_listen_address(char* address, size_t size)
 void Take_listening_port(WEB_SERVER* server)
 {
     const int listening = Web_server_port(server);
-    if (listening > 0)
+    if (listening > 0 && listening <= TCP_PORT_LAST)
         std::snprintf(web_port_text, sizeof web_port_text, "%d", listening);
 }
 }

@@ -1974,7 +1974,8 @@ XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, s
     char* own = block + list_bytes;
     const bool empty = x->attr == xml_nil;
     const char* old_own = empty ? nullptr : x->attr[n + 1];
-    std::memcpy(list, x->attr, n * sizeof(char*));
+    if (!empty)
+        std::memcpy(list, x->attr, n * sizeof(char*));
     if (old_own)
         std::memcpy(own, old_own, n / 2);
     else

@@ -115,7 +115,9 @@ float Xml_to_request_units(float value, int32_t unit)
 
 uint8_t Xml_unit_code(int32_t row, uint8_t mode)
 {
-    uint8_t base = Row_in(row) ? db_type_def[row].native_unit : UNIT_NONE;
+    uint8_t base = UNIT_NONE;
+    if (Row_in(row))
+        base = db_type_def[row].native_unit;
     if (row == DBT_F2DEGFD)
         base = UNIT_DEGFD;   // a temperature difference
     if (mode == XML_UNITS_US)
@@ -123,9 +125,15 @@ uint8_t Xml_unit_code(int32_t row, uint8_t mode)
     const bool si = mode == XML_UNITS_SI;
     switch (base) {
     case UNIT_PSI:
-    case UNIT_BAR: return si ? UNIT_BAR : Units_setting_of(DBT_F2PSI);
+    case UNIT_BAR:
+        if (si)
+            return UNIT_BAR;
+        return Units_setting_of(DBT_F2PSI);
     case UNIT_DEGF:
-    case UNIT_DEGC: return si ? UNIT_DEGC : Units_setting_of(DBT_F2DEGF);
+    case UNIT_DEGC:
+        if (si)
+            return UNIT_DEGC;
+        return Units_setting_of(DBT_F2DEGF);
     case UNIT_DEGFD:
     case UNIT_DEFCD: return si || Units_setting_of(DBT_F2DEGF) == UNIT_DEGC ? UNIT_DEFCD : UNIT_DEGFD;
     default: return base;

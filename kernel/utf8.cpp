@@ -1,5 +1,6 @@
 #include "kernel/utf8.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +81,35 @@ void Note_problem(char* message, const char* format, const char* name = nullptr)
     else
         std::snprintf(message, PHRASE_MSG_SIZE, "%s", format);
 }
+}
+
+char* Format_utf8(char* out, size_t size, const char* format, ...)
+{
+    if (!out || size == 0)
+        return out;
+    va_list ap;
+    va_start(ap, format);
+    const int n = std::vsnprintf(out, size, format, ap);
+    va_end(ap);
+    if (n < 0) {
+        out[0] = '\0';
+        return out;
+    }
+    if (static_cast<size_t>(n) < size)
+        return out;
+    // Cut: the last character goes when the cut left only part of its bytes.
+    size_t end = size - 1;
+    size_t lead = end;
+    while (lead > 0 && Is_continuation(Byte(out[lead - 1])))
+        --lead;
+    if (lead > 0) {
+        const uint8_t b = Byte(out[--lead]);
+        const size_t bytes = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (lead + bytes > end)
+            end = lead;
+    }
+    out[end] = '\0';
+    return out;
 }
 
 int32_t Utf8_put_char(char* buffer, uint16_t code)

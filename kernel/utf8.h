@@ -3,6 +3,7 @@
 // caller's buffer; the phrase-text check also tests every character against the repertoire of
 // its language.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The UTF-8 signature (byte-order mark) that phrase files begin with.
@@ -27,6 +28,10 @@ int32_t Utf8_to_dbcs(char* buffer, int32_t length, int32_t capacity);
 // byte ends the conversion; the output holds only whole characters.  Returns the new length (0
 // when length or capacity is below 1).  Writes no terminator.
 int32_t Dbcs_to_utf8(char* buffer, int32_t length, int32_t capacity);
+
+// printf into out (size bytes) for a UTF-8 text: a text longer than out holds is cut at a whole
+// character, never within one, and always terminated.  Returns out.
+char* Format_utf8(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Converts a zero-terminated UTF-8 phrase text in place to the code page and terminates it,
 // checking each character for the language (0 to 7; 8 and above check only that the code page can

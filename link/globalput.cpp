@@ -425,7 +425,8 @@ void Glput_receive(const MSG_BUF* m)
             continue;
         }
         ITEM_STORE store;
-        Item_store(it.code, &store);
+        if (!Item_store(it.code, &store))
+            return;   // Next_item takes no other type
         const DB_ARGS args = Item_args(it);
         if (trace)
             PcPrintf("GL: ");

@@ -18,7 +18,6 @@ constexpr uint8_t WINK_MODE = 2;
 constexpr int32_t DERU_WINK_NODE = 1;
 constexpr uint8_t SUB_ADDRESS_ALL = 255;
 constexpr int32_t NODE_ADDR_MAX = 199;
-constexpr int32_t GN_POSITIONS = 120;
 
 
 int32_t Send_wink(int32_t node, uint16_t code, uint8_t sub_address, uint8_t tag)

@@ -347,12 +347,14 @@ int32_t Install_parameter_info(int32_t slot, const char* start, const char* end,
                     return DEV_SECTION_ERROR;
                 }
             }
+            // The group column counts from 0: groups 1 to 16, the last meaning every group.
             p = Dev_next_field(field, p, end, NUMBER_FIELD);
-            if (!p) {
+            const int32_t group_field = p ? devtext::Number(field) : -1;
+            if (group_field < 0 || group_field >= DEV_GROUPS) {
                 Debug_print("Bad group # (RPN %d)!\n", rpn);
                 return DEV_SECTION_ERROR;
             }
-            pr.group = static_cast<uint8_t>(devtext::Number(field) + 1);
+            pr.group = static_cast<uint8_t>(group_field + 1);
             p = Dev_next_field(field, p, end, NUMBER_FIELD);
             if (!p) {
                 Debug_print("Bad exp (RPN %d)!\n", rpn);

@@ -418,7 +418,7 @@ int32_t Dev_list_edf_names(char* error, const char* extra)
             --name;
         const int32_t len = static_cast<int32_t>(p + ext - name);
         if (len < EDF_NAME_MIN || len > FILE_MAX)
-            return fail("Invalid .edf filename length (%d): %0.40s", len, name);
+            return fail("Invalid .edf filename length (%d): %.40s", len, name);
         bool listed = false;
         for (const char* q = text; q < out; q += std::strlen(q) + 1)
             if (static_cast<int32_t>(std::strlen(q)) == len && std::memcmp(q, name, len) == 0)

@@ -9,6 +9,7 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
+#include "kernel/text.h"
 #include "kernel/util.h"
 #include "link/dbif.h"
 #include "link/linkmsg.h"
@@ -115,11 +116,16 @@ uint8_t Open(const char* trace, uint8_t state, MSG_BUF* m)
     return 0;
 }
 
-// Starts writing the target through a temporary file of its folder.
+// Starts writing the target through a temporary file of its folder; false when the temporary
+// file's name does not fit (nothing is touched then).
 bool Begin_write(const char* path)
 {
     std::snprintf(op.path, sizeof op.path, "%s", path);
-    std::snprintf(op.temp, sizeof op.temp, "%s%s", path, TEMP_SUFFIX);
+    const int n = std::snprintf(op.temp, sizeof op.temp, "%s%s", path, TEMP_SUFFIX);
+    if (n < 0 || n >= static_cast<int>(sizeof op.temp)) {
+        op.temp[0] = '\0';
+        return false;
+    }
     File_unlink(op.temp);
     op.fh = File_create_trunc(op.temp, FILE_RDWR | FILE_BINARY);
     op.writing = op.fh >= 0;
@@ -178,7 +184,7 @@ const char* Base_name(const char* path)
 void Block_message(MMI_ID phrase, const char* name)
 {
     char line[120];
-    std::snprintf(line, sizeof line, "%s %d (%s)", Phrase_text(phrase), static_cast<int>(op.blocks), name);
+    Format_text(line, sizeof line, "%s %d (%s)", Phrase_text(phrase), static_cast<int>(op.blocks), name);
     Show_message_line(line);
 }
 

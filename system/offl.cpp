@@ -102,7 +102,7 @@ void Ldp_list(MSG_BUF* m)
         const int32_t size = OFFL_RECORD_FIXED + static_cast<int32_t>(strnlen(name, HIST_NAME_SIZE - 1)) + 1;
         // A record that would pass the payload waits for the next request, which continues
         // after the last LDP sent.
-        if (total + size > MSG_PAYLOAD_MAX)
+        if (static_cast<size_t>(total + size) > MSG_PAYLOAD_MAX)
             break;
         std::memcpy(m->payload + total, rec, static_cast<size_t>(size));
         total += size;

@@ -80,7 +80,7 @@ void Run81_reply_receive(const MSG_BUF* m)
         if (len == 0)
             PcPrintf("%s is done; received %d msg(s)\n", run81_word, run81_trans);
         else
-            PcPrintf("%0.*s", static_cast<int>(len), reinterpret_cast<const char*>(m->payload));
+            PcPrintf("%.*s", static_cast<int>(len), reinterpret_cast<const char*>(m->payload));
         End_command();
         return;
     }
@@ -89,7 +89,7 @@ void Run81_reply_receive(const MSG_BUF* m)
         if (std::strcmp(run81_word, "READHIST") == 0) {
             ok = unit_type != UNIT_TYPE_CONTROLLER && Store_page(m);
         } else if (len > 0) {
-            PcPrintf("%0.*s", static_cast<int>(len), reinterpret_cast<const char*>(m->payload));
+            PcPrintf("%.*s", static_cast<int>(len), reinterpret_cast<const char*>(m->payload));
         }
     }
     if (!ok) {

@@ -26,7 +26,7 @@ constexpr uint16_t LEN_POINT = 7, LEN_POINT_SET = 8, LEN_ROLE = 15;
 constexpr int32_t UNIT_FLAG_AT = 9, UNIT_AT = 10, ADDR_AT = 11, SET_AT = 15, ROLE_AT = 11, ROLE_INDEX_AT = 12;
 constexpr int32_t RECORD_AT = 15;
 constexpr int32_t ROLES = 7;
-constexpr uint8_t FLAG_ALARM = 1, FLAG_DEFROST = 2, FLAG_DEFROST_OFF_ROW = 8;
+constexpr uint8_t FLAG_ALARM = 1, FLAG_DEFROST_OFF_ROW = 8;
 constexpr uint16_t NO_LIMIT = 0xFFFF;
 constexpr int32_t TEXT_WORK = 160;
 // Alarm definitions whose limits the records show.

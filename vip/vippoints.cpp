@@ -22,7 +22,6 @@ constexpr int32_t LIST_COUNTED = 4;        // payload length = text length + 4
 constexpr int32_t MOST_ORDINALS = 10;
 constexpr int32_t KINDS = BDPT_KIND_LAST + 1;
 constexpr int32_t IO_ENTRIES = 255, NODE_ENTRIES = 120;
-constexpr int32_t TAG_WIDTH = 16;
 constexpr int32_t NAME_WORK = 64;
 constexpr int32_t LEGACY_IOTYPE = 1;
 // Kind marks of the node kinds 4 to 16.

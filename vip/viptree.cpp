@@ -122,7 +122,8 @@ struct TREE_PAGE {
 
 bool Fixed_page(TREE_PAGE& pg, int32_t page)
 {
-    char code[NAME_WORK], name[NAME_WORK], text[NAME_WORK];
+    char code[NAME_WORK], text[NAME_WORK];
+    char name[sizeof "Rack " + NAME_WORK];   // a rack's entry: the word and its name
     if (page == 1) {
         pg.Entry("ZZ00", "All", " ");
         For_racks(RACKS, [&](int32_t rack) {

@@ -8,6 +8,7 @@
 #include "db/chg_audit.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
+#include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr char SEPARATOR = '_';
 void Write_row(int32_t r, const char* text)
 {
     char row[AUDIT_LINE_SIZE] = {};
-    std::snprintf(row, sizeof row, "%s", text);
+    Format_text(row, sizeof row, "%s", text);
     pv::set::list_view(r, row);
 }
 
@@ -36,8 +37,8 @@ int32_t Format_event_list_line(int32_t b, int32_t r)
     Format_ymdhm(when, sizeof when, head + AUDIT_HEAD_YEAR, DATE_LAYOUT);
     const char* origin = List_entry_text(LIS_ORIGIN, head[AUDIT_HEAD_ORIGIN]);
     char line[AUDIT_LINE_SIZE];
-    std::snprintf(line, sizeof line, "%05d       %-15.15s %-7.7s %d-%02d", static_cast<int>(Audit_record_number(b)),
-                  when, origin ? origin : "", head[AUDIT_HEAD_LEVEL], head[AUDIT_HEAD_ACCOUNT]);
+    Format_text(line, sizeof line, "%05d       %-15.15s %-7.7s %d-%02d", static_cast<int>(Audit_record_number(b)),
+                when, origin ? origin : "", head[AUDIT_HEAD_LEVEL], head[AUDIT_HEAD_ACCOUNT]);
     Write_row(r, line);
     int32_t used = 1;
     ++r;

@@ -9,6 +9,7 @@
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "kernel/text.h"
 #include "nodes/devslot.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
@@ -168,8 +169,8 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
                     Alarm_power_unit_text(unit, sizeof unit, def);
                 else
                     std::snprintf(unit, sizeof unit, "%s", List_entry_text(LIS_UNITS, Point_unit_code(point)));
-                std::snprintf(text, sizeof text, "%s %0.1f %s",
-                              Phrase_text(Comparison_word(Db_getval(list_level, j))), s, unit);
+                Format_text(text, sizeof text, "%s %0.1f %s",
+                            Phrase_text(Comparison_word(Db_getval(list_level, j))), s, unit);
                 Entry_row(tab, selection, rows, n++, Phrase_text(FPH_Limit), text, 0, DKIND_FLOAT, list_setpoint, j,
                           0, 0, s, REAL_MIN, REAL_MAX, 1);
             }

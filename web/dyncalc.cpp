@@ -261,8 +261,8 @@ void Editor_token(CALC_PAGE& p, int32_t k)
         if (p.n == before || !Can_fold(p, 5, p.pair_first))
             return;
         char summary[TEXT_SIZE], value[TEXT_SIZE];
-        std::snprintf(summary, sizeof summary, "%s -> %s %s  %s", Back_text(p, 5), Back_text(p, 2), Back_text(p, 4),
-                      Back_text(p, 1));
+        Format_text(summary, sizeof summary, "%s -> %s %s  %s", Back_text(p, 5), Back_text(p, 2), Back_text(p, 4),
+                    Back_text(p, 1));
         std::snprintf(value, sizeof value, "(%s)", Back_text(p, 3));
         Fold(p, 5, FOLD_ROW{summary, value, cal_formula_version, k, 1});
         return;
@@ -312,8 +312,8 @@ void Editor_token(CALC_PAGE& p, int32_t k)
         if (!Can_fold(p, 5, p.line_first))
             return;
         char summary[TEXT_SIZE];
-        std::snprintf(summary, sizeof summary, "%s %s %s %s %s", Back_text(p, 5), Back_text(p, 4), Back_text(p, 3),
-                      Back_text(p, 2), Back_text(p, 1));
+        Format_text(summary, sizeof summary, "%s %s %s %s %s", Back_text(p, 5), Back_text(p, 4), Back_text(p, 3),
+                    Back_text(p, 2), Back_text(p, 1));
         Fold(p, 5, FOLD_ROW{summary, logic ? t : suffix, logic ? uint16_t{cal_formula_style} : uint16_t{cal_depend_order},
                             k, 1});
         return;

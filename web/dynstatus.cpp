@@ -69,14 +69,14 @@ bool Point_ok(int32_t p) { return p >= POINT_FIRST && p <= POINT_LAST; }
 void Two_columns(char* out, size_t size, const char* a, int32_t column, const char* b)
 {
     const int32_t pad = column - static_cast<int32_t>(std::strlen(a));
-    std::snprintf(out, size, "%s%*s%s", a, pad > 0 ? pad : 0, "", b);
+    Format_text(out, size, "%s%*s%s", a, pad > 0 ? pad : 0, "", b);
 }
 
 void Three_columns(char* out, size_t size, const char* a, const char* b, const char* c)
 {
     const int32_t pad_a = MISC_COLUMN - static_cast<int32_t>(std::strlen(a));
     const int32_t pad_b = MISC_COLUMN - static_cast<int32_t>(std::strlen(b));
-    std::snprintf(out, size, "%s%*s%s%*s%s", a, pad_a > 0 ? pad_a : 0, "", b, pad_b > 0 ? pad_b : 0, "", c);
+    Format_text(out, size, "%s%*s%s%*s%s", a, pad_a > 0 ? pad_a : 0, "", b, pad_b > 0 ? pad_b : 0, "", c);
 }
 
 // ---- Miscellaneous points ----------------------------------------------------------------------
@@ -280,7 +280,7 @@ int32_t Dyn_rail_heat_status(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_C
         else
             Point_ref_value_text(value, sizeof value, pnum, 0);
         const int32_t pad = RAIL_NAME_COLUMN - static_cast<int32_t>(std::strlen(name));
-        std::snprintf(label, sizeof label, " %s%*s%s", name, pad > 0 ? pad : 0, "", value);
+        Format_text(label, sizeof label, " %s%*s%s", name, pad > 0 ? pad : 0, "", value);
         Add_named_row(rows, &n, tab, selection, {.label = label, .value = "", .pnum = pnum, .refresh = 1, .access = ACCESS_STATUS});
     }
     for (int32_t k = 1; k <= relays && n < ROW_LIMIT; ++k) {
@@ -398,11 +398,11 @@ int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
         const bool chosen = Db_getval(list_circ, j) == circuit && Db_getval(list_case, j) == fixture;
         char name[TEXT_SIZE], label[TEXT_SIZE], value[TEXT_SIZE], bar[TEXT_SIZE];
         Format_circuit_or_case_name(name, sizeof name, r, g, j, nullptr);
-        std::snprintf(label, sizeof label, "%s%s", chosen ? ">" : " ", name);
+        Format_text(label, sizeof label, "%s%s", chosen ? ">" : " ", name);
         Format_gte_value(value, sizeof value, g, j);
         if (Format_gte_bar(bar, sizeof bar, r, g, j) == 0) {
             const size_t have = std::strlen(value);
-            std::snprintf(value + have, sizeof value - have, "  %s", bar);
+            Format_text(value + have, sizeof value - have, "  %s", bar);
         }
         Add_named_row(rows, &n, tab, selection, {.label = label, .value = value, .access = ACCESS_STATUS});
     }

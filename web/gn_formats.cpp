@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t LINE = 96;
 constexpr int32_t GN_STATUS_KIND_ROW = 17;          // dbsy_node_status row of generic nodes (1-based)
-constexpr int32_t CATEGORY_EVAPORATOR = 0x1, CATEGORY_RACK = 0x2;
+constexpr int32_t CATEGORY_RACK = 0x2;
 constexpr int32_t GRID_TAG_COLUMN14 = 14;           // the node's first overview status word
 constexpr int32_t GRID_ROW_COLUMN_BASE = 17;        // grid-column table entry of a row's parameter
 constexpr int32_t GRID_VALUE_COLUMN_FIRST = 21, GRID_VALUE_COLUMN_LAST = 24;

@@ -55,7 +55,6 @@ constexpr int32_t SCHED_TYPE_NONE = 999;
 constexpr int32_t HHMM_HOURS = 100;
 constexpr int32_t TIME_OF_DAY_LAYOUT = 7;
 constexpr int32_t UPLOAD_TIME_LAYOUT = 15;
-constexpr int32_t WEEK_DAYS = 7, HOLIDAY_KINDS = 8;
 // Value types of on/off inputs and relays.
 constexpr int32_t INPUT_VOLTAGE = 11, INPUT_NO_VOLTAGE = 12, INPUT_LATCHING = 13, INPUT_CLOSED = 14, INPUT_OPEN = 15;
 constexpr int32_t RELAY_N_OPEN = 13, RELAY_N_CLOSED = 14;
@@ -161,7 +160,7 @@ void Time_of_day_text(char* out, size_t size, int32_t hhmm)
 
 char* With_units(char* out, size_t size, const char* value, const char* units)
 {
-    std::snprintf(out, size, "%s%s", value, units);
+    Format_text(out, size, "%s%s", value, units);
     return out;
 }
 
@@ -833,7 +832,7 @@ char* Schedule_line_text(char* text, size_t size, int32_t type, int32_t on, int3
     time_text(off_text, sizeof off_text, off);
     Days_mask_text(day_text, sizeof day_text, days, false);
     Days_mask_text(holiday_text, sizeof holiday_text, hdays, true);
-    std::snprintf(text, size, "%-7.7s %-7.7s %-7.7s %s", on_text, off_text, day_text, holiday_text);
+    Format_text(text, size, "%-7.7s %-7.7s %-7.7s %s", on_text, off_text, day_text, holiday_text);
     return text;
 }
 

@@ -25,7 +25,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
 constexpr int32_t XML_ERR_VALUE = 11;
 constexpr int32_t BYTE_MAX = 255;
 constexpr int32_t UNIT_TEXT_SIZE = 48;

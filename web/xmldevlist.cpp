@@ -9,6 +9,7 @@
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
+#include "kernel/utf8.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/monpoint.h"
 #include "web/pagetext.h"
@@ -111,9 +112,9 @@ TEXT Prefixed_value(const char* prefix, const char* value, const char* unit)
 {
     TEXT t;
     if (prefix && prefix[0])
-        std::snprintf(t.s, sizeof t.s, "%s %s %s", prefix, value, unit);
+        Format_utf8(t.s, sizeof t.s, "%s %s %s", prefix, value, unit);
     else
-        std::snprintf(t.s, sizeof t.s, "%s %s", value, unit);
+        Format_utf8(t.s, sizeof t.s, "%s %s", value, unit);
     return t;
 }
 

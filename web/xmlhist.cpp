@@ -37,7 +37,6 @@ constexpr int32_t READ_PAGE_SAMPLES_BYTE = 256;
 constexpr uint32_t STOP_MARGIN = 30;       // a query's stop time stays this far behind now
 constexpr uint32_t LATEST_MARGIN = 5;      // the newest sample a page shows
 constexpr int32_t ROW_BOOL = 2;
-constexpr int32_t ROW_F2PPM = 20;
 constexpr uint8_t DATA_BYTE = 0;
 constexpr int32_t EXP_TENTHS = -1, EXP_WHOLE = 0, EXP_THOUSANDTHS = -3;
 constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2, CAT_HVAC = 0x8, CAT_METER = 0x10, CAT_DRIVE = 0x20;

@@ -20,6 +20,7 @@
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
 #include "db/ioname.h"
+#include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/monpoint.h"
 #include "web/plant_walks.h"
@@ -841,11 +842,11 @@ void Input_subject(char* out, int32_t input, INPUT_SETTING what, const char* nam
                             : input == MON_DEFROST ? FPH_Monitor_defrost_input
                                                    : FPH_Cleaning;
     if (what == SET_NAME)
-        std::snprintf(out, 2 * TEXT, "%s", Phrase_text(phrase));
+        Format_text(out, 2 * TEXT, "%s", Phrase_text(phrase));
     else if (what == SET_DELAY && input == MON_DEFROST)
-        std::snprintf(out, 2 * TEXT, "%s %s", Phrase_text(phrase), name);
+        Format_text(out, 2 * TEXT, "%s %s", Phrase_text(phrase), name);
     else
-        std::snprintf(out, 2 * TEXT, "%s: %s", Phrase_text(phrase), name);
+        Format_text(out, 2 * TEXT, "%s: %s", Phrase_text(phrase), name);
 }
 }  // namespace
 

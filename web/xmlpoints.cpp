@@ -12,6 +12,7 @@
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
+#include "kernel/utf8.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/line_formats.h"
 #include "web/xmlreply.h"
@@ -23,7 +24,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
 constexpr int32_t XML_ERR_VALUE = 11;
 constexpr int32_t POINTS_PER_KIND = 255;
 constexpr int32_t ADDR_NONE = 0, ADDR_NOT_ALLOCATED = 65500;
@@ -179,13 +179,13 @@ bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, c
         if (row == f2ptype_per_units[UNIT_PPM]) {
             const double ppm = v * PPM_SCALE;
             std::snprintf(parval, sizeof parval, "%3.0f", ppm);
-            std::snprintf(value_text, XML_TEXT_SIZE, "%3.0f %s", ppm, units);
+            Format_utf8(value_text, XML_TEXT_SIZE, "%3.0f %s", ppm, units);
         } else if (valid_only && row == DBT_F2DEGF && (v <= NAN_LOW || v >= NAN_HIGH)) {
             std::snprintf(value_text, XML_TEXT_SIZE, "NaN");
         } else {
             const float shown = Xml_convert_unit(v, row, xml_units);
             std::snprintf(parval, sizeof parval, "%3.1f", shown);
-            std::snprintf(value_text, XML_TEXT_SIZE, "%3.1f %s", shown, units);
+            Format_utf8(value_text, XML_TEXT_SIZE, "%3.1f %s", shown, units);
         }
     }
     char online[XML_TEXT_SIZE];

@@ -174,7 +174,7 @@ uint8_t Xml_write_sys_notes(XML_NODE* root, XML_ARG* args)
         return 0;
     if (std::strlen(txt->txt) > NOTE_TEXT_MAX)
         txt->txt[NOTE_TEXT_MAX] = '\0';
-    char name[XML_TEXT_SIZE];
+    char name[XML_KEYWORD_NAME_SIZE];   // holds any file name the request gives
     Xml_sys_note_name(name, sizeof name, args);
     if (!Xml_add_value_elem(root, {Xml_item_text("filename", name)}))
         return 0;

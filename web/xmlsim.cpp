@@ -51,7 +51,6 @@ const uint16_t point_slots[] = {10, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, XK_N
 constexpr const char* DB_FILE_EXTENSION = ".S81";
 constexpr size_t DB_DESCRIPTION_MAX = 30;
 constexpr size_t DB_HEAD_BYTES = 47;   // the longest description, its NUL and 16 stream bytes
-constexpr size_t STREAM_HEAD = 16;
 constexpr int STREAM_VERSION = 4, STREAM_MONTH = 8, STREAM_DAY = 9, STREAM_YEAR = 10, STREAM_HOUR = 11,
               STREAM_MINUTE = 12;
 constexpr int HOURS_HALF_DAY = 12;

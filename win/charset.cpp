@@ -329,7 +329,7 @@ int32_t Make_l1_asian_table()
                     rows[r * 4] = rows[r * 4 + 2] = q[r * 2];
                     rows[r * 4 + 1] = rows[r * 4 + 3] = q[r * 2 + 1];
                 }
-            std::snprintf(label, sizeof label, "'??'");
+            std::snprintf(label, sizeof label, "'?\?'");
         } else {
             Code_bytes(static_cast<uint16_t>(k), &lead, &trail);
             Draw_cell(static_cast<uint16_t>(k), ASIAN_CELL_W, WIN640_CELL.y, rows);

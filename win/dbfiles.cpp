@@ -30,7 +30,7 @@
 #include "win/startup.h"
 
 DB_FILE_CHOICE db_file_choice;
-char last_db_file[10] = "";
+char last_db_file[sizeof DB_FILE_CHOICE::name] = "";
 uint8_t db_file_missing = 0;
 char db_file_version[12] = "";
 
@@ -53,6 +53,7 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/dbfiles", Db_files
 
 constexpr const char* DB_EXTENSION = ".S81";
 constexpr int32_t NAME_MAX_CHARS = 8;
+static_assert(NAME_MAX_CHARS < static_cast<int32_t>(sizeof last_db_file));
 constexpr size_t PATH_SIZE = 600;
 constexpr uint32_t FILE_MODE = 0644;
 // Version numbers a stream header can validly carry.

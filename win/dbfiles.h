@@ -28,8 +28,8 @@ struct DB_FILE_CHOICE {
     char date_saved[18];   // the date text shown in the list
 };
 extern DB_FILE_CHOICE db_file_choice;
-// The last file saved or loaded in this run (no extension); empty at start.
-extern char last_db_file[10];
+// The last file saved or loaded in this run (no extension, a file choice's name); empty at start.
+extern char last_db_file[sizeof DB_FILE_CHOICE::name];
 // 1 when the last load could not open its file.
 extern uint8_t db_file_missing;
 // Version text of the database file loaded at start-up.

@@ -11,6 +11,7 @@
 #include "db_gen/pv.h"
 #include "host/host_ini.h"
 #include "host/host_reset.h"
+#include "kernel/text.h"
 #include "screens/common/evaplist.h"
 
 #include "mmi_gen/mmi_ids.h"
@@ -298,10 +299,10 @@ bool Defrost_map_info(const DEFROST_MAP_POINTER& p, bool right_of_labels, DEFROS
     if (p.hover == DMH_HISTOGRAM) {
         const int32_t m = p.minute < 0 ? 0 : p.minute;
         std::snprintf(word, sizeof word, "%s", Text(FPH_Time));
-        std::snprintf(text, sizeof text, "%s: %02d:%02d", word, m / 60, m % 60);
+        Format_text(text, sizeof text, "%s: %02d:%02d", word, m / 60, m % 60);
         Add_line(out, 0, 0, false, text);
         std::snprintf(word, sizeof word, "%s", Text(FPH_Scheduled));
-        std::snprintf(text, sizeof text, "%s: %d", word, defrost_minute_count[m]);
+        Format_text(text, sizeof text, "%s: %d", word, defrost_minute_count[m]);
         Add_line(out, 0, 1, false, text);
         out->width_cw = INFO_HIST_CW;
         out->height_th10 = INFO_HIST_TH10;
@@ -316,12 +317,12 @@ bool Defrost_map_info(const DEFROST_MAP_POINTER& p, bool right_of_labels, DEFROS
     Add_line(out, 0, 1, false, name);
     Add_line(out, 0, 2, false, "");
     std::snprintf(word, sizeof word, "%s", Text(FPH_Defrosts_per_day));
-    std::snprintf(text, sizeof text, "%s: %d", word, r.count);
+    Format_text(text, sizeof text, "%s: %d", word, r.count);
     Add_line(out, 0, 3, false, text);
     char unit[DEFROST_INFO_TEXT];
     std::snprintf(word, sizeof word, "%s", Text(FPH_Duration));
     std::snprintf(unit, sizeof unit, "%s", Text(FPH_minutes));
-    std::snprintf(text, sizeof text, "%s: %d %s", word, r.duration, unit);
+    Format_text(text, sizeof text, "%s: %d %s", word, r.duration, unit);
     Add_line(out, 0, 4, false, text);
     for (int32_t n = 0; n < r.count; ++n) {
         const int32_t s = r.start[n];

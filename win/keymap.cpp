@@ -126,9 +126,9 @@ int Map_pc_char(uint32_t ch, uint32_t modifiers)
     if (ch == CH_RETURN)
         return Deliver(KEY_ENTER);
     if (ch == '+')
-        return Deliver(last_vkey == VK_ADD ? KEY_TOGGLE : '+');
+        return Deliver(last_vkey == VK_ADD ? KEY_TOGGLE : KEY_PLUS);
     if (ch == '-')
-        return Deliver(last_vkey == VK_SUBTRACT ? KEY_TOGGLE : '-');
+        return Deliver(last_vkey == VK_SUBTRACT ? KEY_TOGGLE : KEY_MINUS);
     if (ch == CH_GRAVE)
         return Deliver(KEY_SPECIAL);
     if (ch >= 1 && ch <= LAST_CTRL_LETTER && !Graphic_style() && ctrl &&

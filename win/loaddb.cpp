@@ -542,7 +542,8 @@ void Send_next_definition_file()
     for (auto& slot : definition_file_queue) {
         if (!slot[0])
             continue;
-        std::snprintf(next_definition_path, sizeof next_definition_path, "%s", slot);
+        static_assert(sizeof next_definition_path == sizeof slot);
+        std::memcpy(next_definition_path, slot, sizeof slot);
         slot[0] = '\0';
         // The next file follows 5 s later; the program goes on meanwhile.
         Host_set_timer_proc(hwnd_main, DEFINITION_TIMER_ID, DEFINITION_FILE_WAIT_MS, Send_waited_definition_file);

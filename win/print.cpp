@@ -13,6 +13,7 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
+#include "kernel/text.h"
 #include "web/xmlreport.h"
 #include "win/lcdgeom.h"
 
@@ -278,7 +279,7 @@ const char* Print_store_and_unit()
     char store[TEXT_SIZE / 2] = "", unit[TEXT_SIZE / 2] = "";
     Db_gets(store, syst_store_name);
     Db_gets(unit, syst_qzc81_name);
-    std::snprintf(names_buf, sizeof names_buf, "%s  %s", store, unit);
+    Format_text(names_buf, sizeof names_buf, "%s  %s", store, unit);
     return names_buf;
 }
 

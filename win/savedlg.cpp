@@ -185,7 +185,9 @@ int32_t Db_dialog_fill_list(uint32_t mode, DB_DIALOG_LIST* list)
                 if (desc)
                     ++desc;
             }
-            std::snprintf(db_file_choice.description, sizeof db_file_choice.description, "%s", desc ? desc : "");
+            // The list line's description passed File_line's length check.
+            std::snprintf(db_file_choice.description, sizeof db_file_choice.description, "%.*s", DB_DIALOG_DESC_MAX,
+                          desc ? desc : "");
         }
     }
     Host_dir_close(dir);
@@ -220,15 +222,11 @@ int32_t Db_dialog_match(const DB_DIALOG_LIST* list, const char* name, const char
 
 void Db_dialog_take_line(const char* line)
 {
-    char field[DB_DIALOG_LINE_MAX];
-    const char* p = Take_field(line, field, sizeof field - 1);
-    for (char* c = field; *c; ++c)
+    const char* p = Take_field(line, db_file_choice.name, sizeof db_file_choice.name - 1);
+    for (char* c = db_file_choice.name; *c; ++c)
         *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    std::snprintf(db_file_choice.name, sizeof db_file_choice.name, "%s", field);
-    p = Take_field(p, field, sizeof db_file_choice.version - 1);
-    std::snprintf(db_file_choice.version, sizeof db_file_choice.version, "%s", field);
-    p = Take_field(p, field, sizeof db_file_choice.date_saved - 1);
-    std::snprintf(db_file_choice.date_saved, sizeof db_file_choice.date_saved, "%s", field);
+    p = Take_field(p, db_file_choice.version, sizeof db_file_choice.version - 1);
+    p = Take_field(p, db_file_choice.date_saved, sizeof db_file_choice.date_saved - 1);
     std::snprintf(db_file_choice.description, sizeof db_file_choice.description, "%s", p);
 }
 

@@ -147,34 +147,41 @@ void Install_syst_services()
 // history's page requests (at most the link's 60 samples) and statistics.
 void Install_link_services()
 {
+    // Every service in one record: a service added to the record and not installed here is a
+    // missing initializer, which the build refuses.
     Link_install_services(LINK_SERVICES{
-        Exit_simulator, Swap_msg_byte_order, [](TASK_ID id) { Wake_task(id, id); }, Get_unit_identity,
-        Set_unit_identity,
-        [](MSG_BUF* msg, int32_t count) -> int32_t {
+        .exit_program = Exit_simulator,
+        .swap_byte_order = Swap_msg_byte_order,
+        .wake_task = [](TASK_ID id) { Wake_task(id, id); },
+        .get_unit_identity = Get_unit_identity,
+        .set_unit_identity = Set_unit_identity,
+        .hist_page_fetch = [](MSG_BUF* msg, int32_t count) -> int32_t {
             Hist_page_fetch(msg, count);
             return 0;
         },
-        [](MSG_BUF* msg) -> int32_t {
+        .hist_stats_fetch = [](MSG_BUF* msg) -> int32_t {
             Hist_stats_fetch(msg);
             return 0;
         },
-        Octl_store_reply, software_time});
-    link_services.cached_db_load = Cached_db_load;
-    link_services.cached_db_save = Cached_db_save;
-    link_services.clock_refresh = [] { Update_clock_globals(0); };
-    link_services.hist_archive_limit_refresh = Hist_archive_limit_refresh;
-    link_services.params_save = Params_save;
-    link_services.params_load = Params_load;
-    link_services.fcmd_server = Fcmd_server;
-    link_services.fcmd_client = Fcmd_client;
-    link_services.fcmd_timeout = Fcmd_timeout;
-    link_services.run81_reply = Run81_reply_receive;
-    link_services.run81_reset = Run81_reply_reset;
-    link_services.device_load_failures_show = Dev_show_load_failures;
-    link_services.staging_request = Staging_request;
-    link_services.remote_reset = Remote_reset;
-    link_services.reset_notice = Reset_notice;
-    link_services.staging_reply = Forward_staging_reply;
+        .octl_store_reply = Octl_store_reply,
+        .software_time = software_time,
+        .cached_db_load = Cached_db_load,
+        .cached_db_save = Cached_db_save,
+        .clock_refresh = [] { Update_clock_globals(0); },
+        .hist_archive_limit_refresh = Hist_archive_limit_refresh,
+        .params_save = Params_save,
+        .params_load = Params_load,
+        .fcmd_server = Fcmd_server,
+        .fcmd_client = Fcmd_client,
+        .fcmd_timeout = Fcmd_timeout,
+        .run81_reply = Run81_reply_receive,
+        .run81_reset = Run81_reply_reset,
+        .device_load_failures_show = Dev_show_load_failures,
+        .staging_request = Staging_request,
+        .remote_reset = Remote_reset,
+        .reset_notice = Reset_notice,
+        .staging_reply = Forward_staging_reply,
+    });
     fcmd_file_sent_hook = Send_next_definition_file;
 }
 

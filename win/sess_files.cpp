@@ -362,6 +362,13 @@ void Dialog_filter(char* out, size_t size, const FWCONV_DIALOG& dialog)
     out[at] = '\0';
 }
 
+// A name given with the command names the one file to convert: no dialog opens (none may be
+// there to answer it).  A pattern or a folder only gives the dialog its starting place.
+bool Names_one_file(const char* token)
+{
+    return token[0] != '\0' && !std::strpbrk(token, "*?") && !Directory_exists(token);
+}
+
 bool Convert_files(TEXT_READER* reader, int32_t which, CONVERTER convert)
 {
     const FWCONV_DIALOG& dialog = fwconv_dialogs[which];
@@ -369,9 +376,11 @@ bool Convert_files(TEXT_READER* reader, int32_t which, CONVERTER convert)
     auto buffer = std::make_unique<char[]>(CONVERT_FILE_BUFFER_SIZE + 2);
     std::memset(buffer.get(), 0, CONVERT_FILE_BUFFER_SIZE + 2);
     Copy_text(buffer.get(), CONVERT_FILE_BUFFER_SIZE, Text_next_token(reader));
-    char filter[1024];
-    Dialog_filter(filter, sizeof filter, dialog);
-    Open_file_dialog(buffer.get(), CONVERT_FILE_BUFFER_SIZE, filter, dialog.title);
+    if (!Names_one_file(buffer.get())) {
+        char filter[1024];
+        Dialog_filter(filter, sizeof filter, dialog);
+        Open_file_dialog(buffer.get(), CONVERT_FILE_BUFFER_SIZE, filter, dialog.title);
+    }
     buffer[CONVERT_FILE_BUFFER_SIZE] = buffer[CONVERT_FILE_BUFFER_SIZE + 1] = '\0';
     PcPrintf("\n");
     if (buffer[0] == '\0') {
@@ -558,7 +567,8 @@ bool Parse_screen_args(TEXT_READER* reader, SCREEN_ARGS* args)
             return false;
         const size_t n = std::strlen(word);
         if (word[0] == '.' && n - 1 <= SCREEN_EXT_MAX) {
-            Copy_text(args->ext, sizeof args->ext, word + 1);
+            static_assert(sizeof args->ext > SCREEN_EXT_MAX);
+            std::memcpy(args->ext, word + 1, n);   // the extension and its terminator
             continue;
         }
         if (n == SCREEN_NAME_LENGTH && word[SCREEN_NAME_DASH] == '-') {

@@ -44,7 +44,6 @@ constexpr SCAN_TOOL PHR_TOOL{SCAN_PHR, "PHRTXT", "Mmi", "../Mmi/phr~.txt", "../M
 
 constexpr int32_t NAME_SIZE = 42;              // the longest kept token and its terminator
 constexpr int32_t RECORD_SIZE = DB_RECORD_LEN + 1;
-constexpr int32_t LINE_SIZE = TEXT_LINE_MAX + 1;
 constexpr int32_t KEY_COUNT = MMI_ID_COUNT;    // chains: parameter rows or MMI ids
 static_assert(PARM_DEF_COUNT <= KEY_COUNT);
 constexpr int32_t NO_RECORD = 0;
@@ -1301,13 +1300,14 @@ bool Read_source_file(int32_t folder, const char* name, bool screen_source)
     if (Passed_over(upper))
         return true;
     const FOLDER_ENTRY& f = folders[folder];
-    if (3 + std::strlen(f.upper) + 1 + std::strlen(upper) > static_cast<size_t>(SOURCE_PATH_MAX)) {
+    char shown[TOOL_PATH_SIZE], path[TOOL_PATH_SIZE];
+    const int n = std::snprintf(path, sizeof path, "../%s/%s", f.name, name);
+    if (3 + std::strlen(f.upper) + 1 + std::strlen(upper) > static_cast<size_t>(SOURCE_PATH_MAX) || n < 0 ||
+        n > SOURCE_PATH_MAX) {
         PcPrintf("ERROR: Source FilePath (../%s/%s) exceeds %d characters\n", f.upper, upper, SOURCE_PATH_MAX);
         return End_early();
     }
-    char shown[TOOL_PATH_SIZE], path[TOOL_PATH_SIZE];
     std::snprintf(shown, sizeof shown, "../%s/%s", f.upper, upper);
-    std::snprintf(path, sizeof path, "../%s/%s", f.name, name);
     const FILE_HANDLE h = File_open_mode(path, FILE_RDONLY);
     if (h < 0) {
         PcPrintf("ERROR: Could not open Source File %s\n", shown);

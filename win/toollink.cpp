@@ -119,8 +119,9 @@ bool Send_identity()
 {
     uint8_t b[VARNEX_IDENTITY_SIZE] = {};
     Put32(b, static_cast<uint32_t>(sram.version));
-    std::strncpy(reinterpret_cast<char*>(b + 4), szLcdClass, MODE_CLASS_SIZE);
-    std::strncpy(reinterpret_cast<char*>(b + 4 + MODE_CLASS_SIZE), szLcdDesc, MODE_TITLE_SIZE);
+    // Fixed-width texts: as much as fits, the rest of the field left zero.
+    std::memcpy(b + 4, szLcdClass, strnlen(szLcdClass, MODE_CLASS_SIZE));
+    std::memcpy(b + 4 + MODE_CLASS_SIZE, szLcdDesc, strnlen(szLcdDesc, MODE_TITLE_SIZE));
     return Burst(VX_IDENTITY, 1, sizeof b, b);
 }
 

@@ -66,7 +66,7 @@ constexpr MMI_ID SCREEN_RACK_SUSPEND = 7352;
 constexpr int32_t RACK_SUSPEND_OFFSET = 2;
 constexpr int32_t EXITS_FROM_QZ2 = 3;
 // Network views by screen number.
-constexpr int32_t NET_VIEW_ACTIVE = 402, NET_VIEW_ACKED = 403, NET_VIEW_CLEARED = 404;
+constexpr int32_t NET_VIEW_ACKED = 403, NET_VIEW_CLEARED = 404;
 constexpr int32_t UNIT_REQUEST_TIMEOUT = 180;
 
 // Monitor view definitions.

@@ -36,7 +36,6 @@ constexpr int32_t STOP_ACK = 1, STOP_CLEAR = 2, STOP_ACK_REPEAT = 4;
 // Column widths of the output line.
 constexpr int32_t ROUTING_WIDTH = 10, DELAY_WIDTH = 5, DURATION_WIDTH = 5;
 constexpr size_t COLUMN_SIZE = 64;
-constexpr const char* NOT_USED = "---";
 constexpr int32_t RELAY_LETTER_BASE = 64;      // relay 1 is 'A'
 constexpr int32_t TIMER_NOT_RUNNING = 1000000;
 constexpr int32_t SECONDS_PER_MINUTE = 60, SECONDS_PER_HOUR = 3600;
@@ -78,8 +77,8 @@ int32_t Vector_output(const FIELD_CTX* f) { return Field_selection_dim(f, DK_AAC
 void Output_line(FIELD_CTX* f, const char* routing, const char* delay, const char* duration, const char* stop)
 {
     const auto pad = [](int32_t width, const char* s) { return width - static_cast<int32_t>(std::strlen(s)); };
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s%*s%s%*s%s%*s%s", routing, pad(ROUTING_WIDTH, routing), "", delay,
-                  pad(DELAY_WIDTH, delay), "", duration, pad(DURATION_WIDTH, duration), "", stop);
+    Format_text(f->value_raw, VALUE_RAW_SIZE, "%s%*s%s%*s%s%*s%s", routing, pad(ROUTING_WIDTH, routing), "", delay,
+                pad(DELAY_WIDTH, delay), "", duration, pad(DURATION_WIDTH, duration), "", stop);
 }
 
 void Set_int(FIELD_CTX* f, int32_t v, int32_t min, int32_t max)

@@ -54,7 +54,6 @@ constexpr int32_t MISC_LEVEL_BASE[] = {9, 6, 0, 2, 4};
 constexpr int32_t MON_LEVEL_BASE = 9;
 constexpr int32_t EVAP_ANALOG = 0, EVAP_SUBCOOLER = 1, EVAP_NODE_FIRST = 2, EVAP_NODE_LAST = 5;
 constexpr int32_t NODE_VALUE_CLASS = 2;
-constexpr int32_t NO_ENTRY = 255;
 
 // Screens on which the rows of the configuration lists never scroll.
 constexpr MMI_ID SCREEN_59X_CFG_1 = 6809, SCREEN_59X_CFG_2 = 6811, SCREEN_59X_CFG_3 = 7108;
@@ -68,7 +67,7 @@ constexpr MMI_ID SCREEN_NETLOG_1 = 7060, SCREEN_NETLOG_2 = 7061, SCREEN_NETLOG_3
 
 // Network alarm log records (elements counted from 1).
 constexpr int32_t NET_RECORDS = 250;
-constexpr int32_t NET_FLAGS = 4, NET_TIME = 8, NET_TEXT1 = 12, NET_TEXT1_LEN = 41, NET_TEXT2 = 53, NET_TEXT2_LEN = 25,
+constexpr int32_t NET_FLAGS = 4, NET_TIME = 8, NET_TEXT1 = 12, NET_TEXT2 = 53, NET_TEXT2_LEN = 25,
                   NET_TEXT3 = 78, NET_TEXT3_LEN = 41;
 constexpr int32_t NET_TRIPPED = 0x01, NET_BIT1 = 0x02, NET_BIT2 = 0x04, NET_BIT3 = 0x08;
 constexpr int32_t LINE_WIDTH = 40;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int32_t LINE = 96;
-constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t TIMER_NOT_RUNNING = 1000000;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }

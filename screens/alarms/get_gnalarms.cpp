@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t GN_ALARM_ENTRIES = 150;
 constexpr int32_t GN_NODE_SLOTS = 120;
 constexpr int32_t ALARM_LOG_ENTRIES = 250;      // both logs are rings of 250 entries
 constexpr int32_t ALARM_SLOTS = 500;            // alarm configuration slots

@@ -42,7 +42,7 @@ constexpr uint8_t OBJECT_ROWS_PER_PAGE = 16;
 
 // Point kinds of the node types.
 constexpr int32_t KIND_OI = 0, KIND_VO = 3, KIND_59X = 4, KIND_RT = 5, KIND_SQD = 7, KIND_BITZ = 9;
-constexpr int32_t KIND_10 = 10, KIND_DM = 11, KIND_CT = 12, KIND_DC = 13, KIND_CH = 14, KIND_GN = 16;
+constexpr int32_t KIND_DM = 11, KIND_CT = 12, KIND_DC = 13, KIND_CH = 14, KIND_GN = 16;
 
 // The MMI's active screen (the set functions' selection of which view leaves).
 MMI_ID stats_opened_by = 0;

@@ -106,7 +106,7 @@ void Stage_text(FIELD_CTX* f, const char* status)
     char value[VALUE_RAW_SIZE];
     std::snprintf(value, sizeof value, "%0.1f%s", f->fval, unit);
     const int pad = STATUS_COLUMN - static_cast<int>(std::strlen(value));
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s%*s%s", value, pad > 0 ? pad : 0, "", status);
+    Format_text(f->value_raw, VALUE_RAW_SIZE, "%s%*s%s", value, pad > 0 ? pad : 0, "", status);
 }
 
 const char* List_text_at(int32_t list_id, int32_t pnum, int32_t ah, int32_t stage)

@@ -47,7 +47,7 @@ void Get_local_menu_choice()
     case 6: Format_text(text, sizeof text, "   %c  %-16.16s", GLYPH_PREVIOUS, Phrase_text(FPH_Previous)); break;
     case 7: Format_text(text, sizeof text, "   %c  %-16.16s", GLYPH_NEXT, Phrase_text(FPH_Next)); break;
     case 8:
-        Format_text(text, sizeof text, "%0.4s  %-16.16s", Phrase_text(FPH_Home),
+        Format_text(text, sizeof text, "%.4s  %-16.16s", Phrase_text(FPH_Home),
                     Phrase_text(Home_is_menu_bar() ? FPH_to_Menu_Bar : FPH_to_Main_Menu));
         break;
     default: break;
@@ -60,7 +60,7 @@ void Get_local_menu_choice()
             Format_text(key, sizeof key, "F%d", r);
         else
             Format_text(key, sizeof key, "%-4.4s%c", Phrase_text(FPH_Ctrl), r == 6 ? GLYPH_PREVIOUS : GLYPH_NEXT);
-        Format_text(text + at, sizeof text - at, "  (%0.6s)", key);
+        Format_text(text + at, sizeof text - at, "  (%.6s)", key);
     }
     Fv_text_kind(text);
 }
@@ -70,7 +70,7 @@ void Get_selpop_title()
     if (!global_v_fld)
         return;
     char text[LINE];
-    Format_text(text, sizeof text, "%0.6s %0.8s", Phrase_text(FPH_Select), selpop_title);
+    Format_text(text, sizeof text, "%.6s %.8s", Phrase_text(FPH_Select), selpop_title);
     Fv_text_kind(text);
 }
 

@@ -27,7 +27,6 @@ constexpr int32_t TIME_LAYOUT_LONG = 15;     // date and time in 15 characters
 constexpr int32_t GSP_USE_CASE_LIGHTS = 1;
 constexpr int32_t GSP_USE_NIGHT_SETBACK = 2;
 constexpr int32_t GSP_USE_START_STOP = 3;
-constexpr int32_t GSP_USE_DEFROST = 4;
 constexpr int32_t GSP_USE_DEFROST2 = 5;
 
 // Row 0 is the list's header: its mark is the "all" selection.

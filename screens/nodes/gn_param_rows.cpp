@@ -1,5 +1,6 @@
 #include "screens/nodes/gn_param_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Mmi/mmiid.h"
@@ -143,8 +144,9 @@ void Device_id_part(int32_t first)
     Read_text_at(id, sizeof id, octl_generic_device_id, n);
     char part[ID_CHARS + 1] = {};
     const size_t len = std::strlen(id);
-    if (static_cast<size_t>(first) < len)
-        std::strncpy(part, id + first, ID_CHARS);
+    const size_t at = static_cast<size_t>(first);
+    if (at < len)
+        std::memcpy(part, id + at, std::min(len - at, static_cast<size_t>(ID_CHARS)));
     Fv_text(part);
 }
 

@@ -26,7 +26,7 @@ constexpr MMI_ID SCREEN_SI_POINTS = SCN_11_0505;      // what the points row ope
 
 // The electrical unit classes of device parameters (meters) and the analog value type each
 // gives a meter's point.
-constexpr int32_t UNIT_CLASS_VOLTAGE = 7, UNIT_CLASS_CURRENT = 8, UNIT_CLASS_POWER = 9;
+constexpr int32_t UNIT_CLASS_VOLTAGE = 7, UNIT_CLASS_POWER = 9;
 constexpr int32_t VALUE_TYPE_KW = 43, VALUE_TYPE_VOLTAGE = 49, VALUE_TYPE_AMP = 23;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }

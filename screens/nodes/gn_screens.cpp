@@ -58,7 +58,6 @@ constexpr uint16_t GROUP_HIDDEN_BIT = 0x0001;
 // Alarm priorities (ALARM_ACTION list) and the actions they give.
 constexpr int32_t PRIORITY_DISABLED = 0, PRIORITY_NORMAL = 2, PRIORITY_CRITICAL = 4, PRIORITY_DELETE = 5;
 constexpr int32_t ACTION_NONE = 0, ACTION_FIRST = 1;
-constexpr int32_t ALARM_ACTIVE = 1;
 constexpr int32_t MSGBOX_KIND_NOTICE = 3;
 constexpr char NO_USER_FILE[] = "none";
 constexpr char NO_NAME[] = "name error";

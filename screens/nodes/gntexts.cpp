@@ -35,7 +35,7 @@ void Mark_mismatch(FIELD_CTX* f, int32_t node)
     if (!f->value_raw[0] || !Node_ok(node) || pv::octl_generic_mismatch(node - 1) == 0)
         return;
     char text[VALUE_RAW_SIZE];
-    std::snprintf(text, sizeof text, "%s *%s*", f->value_raw, Phrase_text(FPH_Mismatch));
+    Format_text(text, sizeof text, "%s *%s*", f->value_raw, Phrase_text(FPH_Mismatch));
     Set_text(f, text);
 }
 
@@ -105,7 +105,7 @@ void Get_sg_type_mismatch(FIELD_CTX* f)
 {
     char group[NAME_SIZE] = "";
     Suction_group_name_text(group, sizeof group, f->index2);
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s (%s)", Phrase_text(FPH_Type), group);
+    Format_text(f->value_raw, VALUE_RAW_SIZE, "%s (%s)", Phrase_text(FPH_Type), group);
     Mark_mismatch(f, Node_at(rfgn_pack, static_cast<int32_t>(f->index2)).slot);
 }
 

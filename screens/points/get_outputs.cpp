@@ -28,7 +28,7 @@ namespace {
 constexpr int32_t LINE = 96;
 constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t REF_LOWEST = -96, REF_HIGHEST = 255;
-constexpr int32_t CALC_POINTS = 96, IO_POINTS = 255;
+constexpr int32_t IO_POINTS = 255;
 constexpr int32_t MISC_RELAYS = 64;
 constexpr int32_t ADDRESS_COLUMN = 7;   // the point's name follows its address text
 

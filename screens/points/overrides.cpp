@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t OVERRIDE_AUTO = 0;
 constexpr int32_t OVERRIDE_MANUAL = 2;
 constexpr int32_t DIGITAL_MANUAL_ON = 1;
-constexpr int32_t DIGITAL_MANUAL_OFF = 2;
 constexpr int32_t PREDEF_VALUE_TYPE = 3;        // anlg_ao_predef_type "Predefined value"
 constexpr int32_t PREDEF_TENTHS = 10;           // entered in percent, stored in tenths
 constexpr int32_t GROUP_REFRIGERATION = 1, GROUP_MISC = 11;

@@ -34,7 +34,6 @@ constexpr int32_t UNIT_CHOICES_MAX = 255;
 constexpr int32_t CHOICES_CUT = 799;        // a list that would reach 800 choices is cut to 799
 constexpr int32_t SENSOR_FIXED = 3;         // minimum, maximum, average
 constexpr int32_t TERM_FIXED = 4;           // all, any, average, one to one
-constexpr int32_t TERM_TYPE_ANALOG = 0;
 constexpr int32_t TERM_TYPE_CASE = 1;
 constexpr int32_t TERM_TYPE_DIGITAL = 2;
 constexpr int32_t NO_CANDIDATES = 9999;
@@ -438,7 +437,7 @@ void Point_int(FIELD_CTX* f, int32_t pnum, int32_t divisor = 1)
 
 void Get_point_select_text(FIELD_CTX* f)
 {
-    const int32_t name_pnum = f->pnum == digi_name || f->pnum == anlg_name ? f->pnum : anlg_name;
+    const int32_t name_pnum = f->pnum == digi_name ? digi_name : anlg_name;
     Point_select_text(f, Select_kind(f->index1), name_pnum);
 }
 

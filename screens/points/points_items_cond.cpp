@@ -19,7 +19,6 @@ constexpr int32_t NTYPE_RELAY = 1, NTYPE_VARIABLE_OUT = 3;
 constexpr int32_t NO_ALARM = 0xFFFF;            // an alarm slot without an alarm
 constexpr int32_t ENABLE_WITHOUT_ACTION = 1;    // acfg_enable that has no action row
 constexpr int32_t OVERRIDE_ON = 2;              // anlg_override_status of an overridden point
-constexpr int32_t VALUE_TYPE_NO_FAILSAFE = 94;  // anlg_value_type of outputs without fail-safe
 constexpr int32_t FAILSAFE_PREDEFINED_VALUE = 3;   // anlg_ao_predef_type with a value row
 constexpr int32_t RCO_OUTPUTS = BDPT_KIND_VO;   // the device-point range of an RCO module's outputs
 constexpr int32_t FIRST_LISTED = 1;

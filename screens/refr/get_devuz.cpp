@@ -28,7 +28,6 @@ namespace {
 constexpr int32_t LINE = 96;
 constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t DM_UPDATE_SIZE = 22;
-constexpr int32_t CT_STATUS_SIZE = 24, CT_TEMPS_SIZE = 19, CT_CHANNELS_SIZE = 31;
 constexpr int32_t CT_TEMP_NONE = 0x7fff;
 constexpr int32_t CT_OUTPUTS = 24;   // three bytes of output bits
 constexpr const char* NO_NODE_TEXT = "*    ";

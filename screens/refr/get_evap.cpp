@@ -32,8 +32,6 @@ constexpr int32_t TYPE_2_CONTROLLER = 2;
 constexpr int32_t RUZ_WORD_MISSING = 0x7fff;
 constexpr int32_t RUZ_AUX_TWO_SECTIONS = 3;
 constexpr double GENERIC_VALUE_MISSING = -2147483.0;
-constexpr MMI_ID SCREEN_EVAP_CONFIG = SCN_01_1059;     // "VOZ 817 Evap Cfg"
-constexpr MMI_ID SCREEN_EVAP_OVERVIEW = SCN_01_0280;   // "Evap Overview"
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Circuit_in(int32_t sg, int32_t ct) { return In(sg, 1, SUCTION_GROUPS) && In(ct, 1, CIRCUITS); }

@@ -29,7 +29,6 @@ namespace {
 constexpr int32_t RACK_ROWS_PER_PAGE = 5;    // the rack screens list five racks a page
 constexpr int32_t RACKS = 5;
 constexpr int32_t FULL_REDRAWS = 5;          // extra_refresh level of a whole-screen redraw
-constexpr int32_t TEXT_MAX = 48;
 
 // Screens some members serve.
 constexpr MMI_ID SCREEN_EXHAUST_FAN_STATUS = 6866;

@@ -22,7 +22,7 @@ namespace {
 constexpr int32_t LINE = 64;
 constexpr int32_t RUZ_TEMP_NONE = 0x7fff;
 constexpr int32_t NODE_ADDRESSES = 199;
-constexpr int32_t DC_STATUS_SIZE = 30, DC_TEMPS_SIZE = 24, DC_INPUT1_SIZE = 24, DC_INPUT2_SIZE = 22, RTC_VALUE_SIZE = 22;
+constexpr int32_t DC_STATUS_SIZE = 30, DC_TEMPS_SIZE = 24, DC_INPUT1_SIZE = 24, DC_INPUT2_SIZE = 22;
 constexpr const char* START_TEXT = "** ";
 constexpr const char* NO_NODE_TEXT = "*    ";
 constexpr int32_t KIND_LP = BDPT_KIND_LP;

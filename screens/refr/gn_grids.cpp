@@ -270,8 +270,6 @@ bool Step_key(int32_t key) { return key == KEY_PREVIOUS || key == KEY_NEXT; }
 // The evaporator walk's place: suction group, circuit and case packed into one number.
 int64_t Evap_place() { return (int64_t{cur_dim[DK_SG]} * 100 + cur_dim[DK_CT]) * 100 + cur_dim[DK_CA]; }
 
-bool Generic_circuit() { return Db_getval(rfct_type, cur_dim[DK_SG], cur_dim[DK_CT]) == CIRCUIT_GENERIC_NODE; }
-
 // Steps the evaporator for the grid keys: `on_generic` the screen of a generic circuit, `other`
 // that of any other (0: the key steps on to the next generic circuit, for one round at most).
 uint8_t Evap_step(int32_t key, MMI_ID on_generic, MMI_ID other)

@@ -89,7 +89,9 @@ void Temp_unit_text(FIELD_CTX* f)
 {
     if (f->unit_code == 0)
         return;
-    const int32_t code = Temp_in_celsius() ? UNIT_DEGC : f->unit_code;
+    int32_t code = f->unit_code;
+    if (Temp_in_celsius())
+        code = UNIT_DEGC;
     Str_copy_dbcs(f->unit_text, List_entry_text(LIS_UNITS, code), UNIT_TEXT_SIZE - 1);
 }
 
@@ -521,9 +523,9 @@ void Get_avg_cond_sensor_value(FIELD_CTX* f)
     char text[VALUE_RAW_SIZE];
     std::snprintf(text, sizeof text, "%5.1f %s", Units_to_display_d(v, DBT_F2PSI), pres_unit);
     if (Item_cond_avg_sensor_excluded(f))
-        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s  (%s)", text, Phrase_text(FPH_Excluded_));
+        Format_text(f->value_raw, VALUE_RAW_SIZE, "%s  (%s)", text, Phrase_text(FPH_Excluded_));
     else
-        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s  %5.1f %s", text, Shown_temp(Saturation(rk, v)), temp_unit);
+        Format_text(f->value_raw, VALUE_RAW_SIZE, "%s  %5.1f %s", text, Shown_temp(Saturation(rk, v)), temp_unit);
 }
 
 void Get_desuperheat_temp(FIELD_CTX* f)

@@ -286,8 +286,8 @@ void Update_modbus_setup()
         char baud[MSGBOX_TEXT_SIZE];
         Format_phrase_text(baud, sizeof baud, Phrase_text(FPH_the_baudrate_to_PCTs), v == 0 ? "38400" : "19200");
         char filled[MSGBOX_TEXT_SIZE];
-        std::snprintf(filled, sizeof filled, "%s\n%s\n%s", Phrase_text(FPH_Please_wait____),
-                      Phrase_text(FPH_the_system_will_reset), baud);
+        Format_text(filled, sizeof filled, "%s\n%s\n%s", Phrase_text(FPH_Please_wait____),
+                    Phrase_text(FPH_the_system_will_reset), baud);
         Messagebox_show(MODBUS_RESET_BOX, nullptr, filled, "");
     }
     refresh_mode = REFRESH_REDRAW;

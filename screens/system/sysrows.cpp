@@ -84,7 +84,7 @@ void Label_weather_line(FIELD_CTX* f)
     if (row == WEATHER_TEMP_ROW) {
         Weather_entry(a, WEATHER_TEMP_ENTRY);
         Weather_entry(b, WEATHER_WIND_ENTRY);
-        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s\260F %s", a, b);
+        Format_text(f->value_raw, VALUE_RAW_SIZE, "%s\260F %s", a, b);
     } else if (row == WEATHER_SKY_ROW) {
         Weather_entry(f->value_raw, WEATHER_SKY_ENTRY);
     } else if (row == WEATHER_BLANK_ROW) {
@@ -96,7 +96,7 @@ void Label_weather_line(FIELD_CTX* f)
         Weather_entry(b, first + 1);
         Weather_entry(c, first + 2);
         Weather_entry(d, first + 3);
-        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s  %s %s  %s", a, b, c, d);
+        Format_text(f->value_raw, VALUE_RAW_SIZE, "%s  %s %s  %s", a, b, c, d);
     } else {
         Weather_entry(f->value_raw, row);
     }

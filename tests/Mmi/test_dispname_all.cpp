@@ -47,8 +47,9 @@ TEST_F(DisplayNamesContent, EveryBuilderInEveryLanguageStaysWithinItsLimit)
                     EXPECT_LE(static_cast<int32_t>(name.size()), limit);
                     for (int32_t b = NAME_BUFFER_MIN; b < BUFFER; ++b)
                         ASSERT_EQ(buf[b], CANARY);
-                    if (row.phrase != 0)
+                    if (row.phrase != 0) {
                         EXPECT_FALSE(name.empty());
+                    }
                 }
             }
         }

@@ -211,7 +211,8 @@ TEST_F(TextUpdateTest, AFullAreaStopsWithItsMessageAndNothingPassesTheMark)
     for (int32_t lang = 1; lang < LANG_COUNT; ++lang)
         for (int32_t id = 0; id < MMI_PHRASE_COUNT; ++id) {
             const char* t = Phrase_text_lang(id, lang);
-            if (t >= mo_buffer && t < mo_buffer + MO_BUFFER_SIZE)
+            if (t >= mo_buffer && t < mo_buffer + MO_BUFFER_SIZE) {
                 ASSERT_LE(t + std::strlen(t), mo_bufend - MO_BUFFER_RESERVE);
+            }
         }
 }

@@ -110,8 +110,9 @@ TEST_F(WatchTest, TheRegistryHoldsItsRecordsInNameAndAddressOrder)
     EXPECT_EQ(var_registry[bo_len - 1].address, DB_VIRTUAL_BASE);
     int32_t n = 0;
     for (uint16_t i = bo_firstname; i < bo_len && n <= bo_len; i = bo_nextname[i], ++n)
-        if (bo_nextname[i] < bo_len)
+        if (bo_nextname[i] < bo_len) {
             ASSERT_LE(Str_icmp(var_registry[i].name, var_registry[bo_nextname[i]].name), 0);
+        }
     EXPECT_GT(n, 400);
     uint32_t last = 0;
     for (uint16_t i = bo_firstaddr; i < bo_len; i = bo_nextaddr[i]) {

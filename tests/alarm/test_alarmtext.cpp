@@ -763,8 +763,9 @@ TEST_F(AlarmReport, EightLinesPerEntryThenTheNextHeading)
             EXPECT_EQ(s.size(), 84u);
             EXPECT_EQ(s.substr(80), "\r\n\r\n");
         }
-        if (i == 8)
+        if (i == 8) {
             EXPECT_EQ(s, std::string(80, '-') + "\r\n");
+        }
     }
     EXPECT_EQ(pv::alog_dial_status(0, c), 1);
     EXPECT_FALSE(Alarm_report_lines(line, sizeof line, 1));   // delivered: nothing left

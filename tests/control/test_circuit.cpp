@@ -506,8 +506,9 @@ TEST_F(Circuit, OnlyAManualOverrideHoldsTheStatusAtManualOnOrOff)
         Db_putval(k.status_before, rfct_algo_status, SG, 1);
         Seconds(30);
         EXPECT_EQ(Status(1), k.status_after);
-        if (Digi_value_held(k.override))
+        if (Digi_value_held(k.override)) {
             EXPECT_EQ(Plant_digi(io.solenoid), k.value);
+        }
     }
     // The override released: 5 and 6 fall back to 1 and the thermostat takes over.
     pv::raw::digi_override_status(io.solenoid - 1) = OVR_AUTO;

@@ -289,8 +289,9 @@ TEST_F(GenericNodes, EvaporatorsTakeTheNextCasesAndTheIndexStopsAtTheLastCase)
     for (int ca = 1; ca <= 15; ++ca) {
         SCOPED_TRACE(ca);
         EXPECT_EQ(Load_status(1, ca), ca == 2 ? 0 : 1);
-        if (ca != 2)
+        if (ca != 2) {
             EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_target, SG, 1, ca), 36.0f);
+        }
     }
     EXPECT_EQ(pv::index_faults, 0u);
     // A node that is not fully online reports no load.

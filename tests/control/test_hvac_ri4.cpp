@@ -34,6 +34,22 @@ protected:
         zone.heat_gain = 0.0f;
         zone.zone_temp = 80.0f;
     }
+    // The relays alone decide: the plant's proofs off, the inputs of the stages (parameter
+    // `stage_inputs`, stages 1 to `stages`) and of both fan speeds freed.
+    void Outputs_alone(int32_t stage_inputs, int stages)
+    {
+        plant_on = false;
+        for (int s = 1; s <= stages; ++s)
+            ASSERT_EQ(Db_putval(DB_POINT_FREE, stage_inputs, 1, s), DB_AOK);
+        ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_hi_speed_inp, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_lo_speed_inp, 1), DB_AOK);
+    }
+    // Both zone sensors and the return air read `degf`.
+    void Space_reads(float degf)
+    {
+        for (int p : {zone.io.zone_sensor[0], zone.io.zone_sensor[1], zone.io.return_sensor})
+            Sensor(p, degf);
+    }
     // The second at which each stage first showed `state` after a pass, from now on (-1 never).
     void Times_of(uint8_t state, int seconds, std::vector<int>* at)
     {
@@ -214,16 +230,41 @@ TEST_F(HvacRi4, HeatingFamiliesTakeTheirOwnStartDelays)
     EXPECT_EQ(Unit_status(), HST_MAINT_HEAT);
 }
 
+TEST_F(HvacRi4, HeatingStagesLeaveThroughTheirOwnPostDelayAndMinimumRunStates)
+{
+    // Both heating families running two stages each with a minimum run longer than the stage
+    // delay; the space warms: the top stage (off-delay 0) waits out its minimum run, the one
+    // below it its post-delay, each in the state of its own list ("HEAT_STATUS").
+    Zone_configure_heat(&zone, 2, AUX_STAGING, 2);
+    Outputs_alone(hvht_htrm_inp, 2);
+    constexpr int LONG_MIN_RUN_MINUTES = 10;
+    ASSERT_EQ(Db_putval(LONG_MIN_RUN_MINUTES, hvht_min_run_time, 1), DB_AOK);
+    Space_reads(60.0f);
+    Sensor(zone.io.outdoor_sensor, 40.0f);
+    Start();
+    Seconds(MOTOR_DELAY + STAGE_DELAY + 30);
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_EQ(pv::hvac_heat_status(0, s), HTS_ON) << s;
+        ASSERT_EQ(pv::hvac_aux_heat_status(0, s), HTS_ON) << s;
+    }
+    Space_reads(80.0f);
+    Seconds(5);
+    EXPECT_EQ(pv::hvac_heat_status(0, 1), HTS_MIN_RUN);
+    EXPECT_EQ(pv::hvac_aux_heat_status(0, 1), HTS_MIN_RUN);
+    EXPECT_EQ(pv::hvac_heat_status(0, 0), HTS_POST_DELAY);
+    EXPECT_EQ(pv::hvac_aux_heat_status(0, 0), HTS_POST_DELAY);
+    Seconds(LONG_MIN_RUN_MINUTES * 60);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(pv::hvac_heat_status(0, s), HTS_OFF) << s;
+        EXPECT_EQ(pv::hvac_aux_heat_status(0, s), HTS_OFF) << s;
+    }
+}
+
 TEST_F(HvacRi4, HeldStagesTakeNoDelayAndAMissingReadingNeitherStartsNorSheds)
 {
-    plant_on = false;
-    for (int s = 1; s <= STAGES; ++s)
-        ASSERT_EQ(Db_putval(DB_POINT_FREE, hvcl_cool_stages_inp, 1, s), DB_AOK);
-    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_hi_speed_inp, 1), DB_AOK);
-    ASSERT_EQ(Db_putval(DB_POINT_FREE, hvfn_lo_speed_inp, 1), DB_AOK);
+    Outputs_alone(hvcl_cool_stages_inp, STAGES);
     const int zs[] = {zone.io.zone_sensor[0], zone.io.zone_sensor[1], zone.io.return_sensor};
-    for (int p : zs)
-        Sensor(p, 80.0f);
+    Space_reads(80.0f);
     // Stage 2 held off for freezing (coil sensor type, coil far below its set point): it takes
     // no start delay and does not push stages 3 and 4 back.
     ASSERT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, 1), DB_AOK);

@@ -94,8 +94,9 @@ TEST_F(HvacZone, FreezeProtectionRidesACoilThatSinksAtLowLoad)
             ++releases;
             EXPECT_GT(reading, 35.2f) << t;
         }
-        if (now == CLS_FREEZE)
+        if (now == CLS_FREEZE) {
             ASSERT_FALSE(On(zone.io.stage_relay[0])) << t;
+        }
         last = now;
     }
     EXPECT_GE(trips, 3);

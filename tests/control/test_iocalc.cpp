@@ -151,8 +151,9 @@ TEST_F(IoCalc, ArithmeticOfTheLines)
         }
         Calc_io_point(2);
         EXPECT_EQ(Line_status(2, c.line), c.status) << c.what;
-        if (c.status != IO_STATUS_ERROR)
+        if (c.status != IO_STATUS_ERROR) {
             EXPECT_EQ(Line_value(2, c.line), c.value) << c.what;
+        }
         // No result line: the point is an error.
         EXPECT_EQ(Status(2), IO_STATUS_ERROR) << c.what;
     }

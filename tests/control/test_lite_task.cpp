@@ -369,7 +369,7 @@ TEST_F(LiteDimmer, RateLimitKeepsItsReference)
 TEST_F(LiteDimmer, FeedbackOutOfRangeRaisesAlarmAfterDelayAndClears)
 {
     Configure();
-    Alarm_test_slot({.slot = 7, .def = LITE_DIMMER_FAULT_ALARM, .i1 = 1, .i2 = 0, .level = 9});
+    Alarm_test_slot({.slot = 7, .def = LITE_DIMMER_FAULT_ALARM, .i1 = 1, .i2 = 0, .i3 = 0, .level = 9});
     Db_putval(2, alml_zone_dimr_flt_dly, 1);
     const int fb = plant.zone[0].feedback;
     Photo(fb, 5.0f);   // below the minimum output

@@ -52,8 +52,9 @@ constexpr int32_t ALLOCATE = 0xFFFF, FREE = 65500;
 // A counted unit of a control method.
 void Unit(int32_t u, int32_t method)
 {
-    if (pv::hvac_num_of_ahu() < u)
+    if (pv::hvac_num_of_ahu() < u) {
         ASSERT_EQ(Db_putval(u, hvac_num_of_ahu), DB_AOK);
+    }
     ASSERT_EQ(Db_putval(method, hvac_cntl_mthd, u), DB_AOK);
 }
 
@@ -224,8 +225,9 @@ TEST_F(ChgHvacStages, RefusalsKeepTheOldValue)
     };
     for (const CASE& c : refused) {
         Unit(UNIT, c.method);
-        if (c.method == AHU)
+        if (c.method == AHU) {
             ASSERT_EQ(Db_putval(1, hvcl_num_of_cool_stages, UNIT), DB_AOK);
+        }
         const int32_t old = c.stage ? Db_getval(c.pnum, UNIT, c.stage) : Db_getval(c.pnum, UNIT);
         const int32_t st = c.stage ? Db_putval(c.value, c.pnum, UNIT, c.stage) : Db_putval(c.value, c.pnum, UNIT);
         EXPECT_EQ(st, DB_VAL) << c.pnum << " method " << c.method;

@@ -20,8 +20,9 @@ class ChgHvacRtc : public ChgTest {
 protected:
     static void Unit(int32_t u, int32_t method)
     {
-        if (pv::hvac_num_of_ahu() < u)
+        if (pv::hvac_num_of_ahu() < u) {
             ASSERT_EQ(Db_putval(u, hvac_num_of_ahu), DB_AOK);
+        }
         ASSERT_EQ(Db_putval(method, hvac_cntl_mthd, u), DB_AOK);
     }
     struct RECORD {

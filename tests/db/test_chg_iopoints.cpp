@@ -327,8 +327,9 @@ TEST_F(ChgIoPoints, RtcRecordRedrawsItsStatusScreens)
                   rec[c.changed_byte < 0 ? 0 : c.changed_byte]) << c.what;
         const std::vector<SVC_CALL> redraws = Calls("mmi_refresh");
         ASSERT_EQ(redraws.size(), c.redraws) << c.what;
-        if (c.redraws)
+        if (c.redraws) {
             EXPECT_EQ(redraws[0].args, std::vector<int32_t>{RELOAD}) << c.what;
+        }
     }
 }
 

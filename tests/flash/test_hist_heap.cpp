@@ -541,6 +541,41 @@ TEST_F(HistHeap, CorruptDescriptorsAreReportedBeforeTheStartUpJournalsOverThem)
     }
 }
 
+TEST_F(HistHeap, ABackupOverCorruptDescriptorsIsRefused)
+{
+    // Heap 1's descriptor goes into every entry a backup commits: with its back-link, or any
+    // other heap's, corrupt (found by fuzz_hist_heap after a rebuild that reported the chain),
+    // the backup reports it and journals nothing; the samples stay to be backed up.
+    Define_words(3);
+    uint32_t t = T0;
+    Sample(20, &t);
+    const struct {
+        const char* what;
+        int32_t heap;
+        uint16_t prev;
+        std::string message;
+    } cases[] = {
+        {"heap 1 linked past the heaps", 1, 16640, "Bad back-link, heap 1: 16640\n"},
+        {"heap 1 linked to itself", 1, 1, "Bad back-link, heap 1: 1 (multi-linked)\n"},
+        {"a flash heap linked past the heaps", 22, 512, "Bad back-link, heap 22: 512\n"},
+    };
+    for (const auto& c : cases) {
+        const HIST_HEAP_INFO kept = *Hist_heap_info(c.heap);
+        Hist_heap_info(c.heap)->prev = c.prev;
+        const HIST_HEAP_INFO heap1 = *Hist_heap_info(1);
+        const uint16_t dirty = pv::hist_dram_dirty_idx(0);
+        Console();
+        Hist_backup_now();
+        EXPECT_EQ(Console(), c.message) << c.what;
+        EXPECT_EQ(std::memcmp(Hist_heap_info(1), &heap1, sizeof heap1), 0) << c.what;
+        EXPECT_EQ(pv::hist_dram_dirty_idx(0), dirty) << c.what;
+        *Hist_heap_info(c.heap) = kept;
+    }
+    Hist_backup_now();
+    EXPECT_EQ(pv::hist_dram_dirty_idx(0), Hist_dram_info(0)->length);
+    EXPECT_EQ(Console(), "");
+}
+
 TEST_F(HistHeap, RecordsThatLeaveAPageOrTheHeapAreBadData)
 {
     Define_words(2);

@@ -87,6 +87,7 @@ protected:
 std::vector<uint8_t> Frame(uint16_t len, uint8_t type, std::vector<uint8_t> body)
 {
     std::vector<uint8_t> f = {static_cast<uint8_t>(len), static_cast<uint8_t>(len >> 8), type, 0, 7, 0, 0, 0};
+    f.reserve(f.size() + body.size());
     f.insert(f.end(), body.begin(), body.end());
     return f;
 }

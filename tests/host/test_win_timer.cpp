@@ -76,6 +76,21 @@ TEST_F(WinTimer, PostedMessagesRunBeforeTimersAndQuitStopsTheLoop)
     Host_post_call([](void*) { order.push_back(2); }, nullptr);
     EXPECT_EQ(Pump_messages(), 0);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 0}));
+    // What a nested pump dispatches knows it runs inside one; the top level does not.
+    static std::vector<bool> nested;
+    nested.clear();
+    const auto note = [](void*) { nested.push_back(Host_in_nested_pump()); };
+    Host_post_call(note, nullptr);
+    Pump_messages();
+    Host_post_call(note, nullptr);
+    Host_dispatch_nested();
+    Host_post_call(note, nullptr);
+    bool quit = true;
+    int top_code = 0;
+    EXPECT_TRUE(Host_dispatch_top_level(&quit, &top_code));
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(nested, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(Host_in_nested_pump());
 
     Host_post_quit(3);
     int code = 0;

@@ -111,6 +111,52 @@ TEST_F(Xthread, UntakenJobsTimeOutOrEndWithTheHandOff)
     EXPECT_EQ(count, 1);
 }
 
+TEST_F(Xthread, OneJobAtATimeAndRefusedJobsNeverRun)
+{
+    // A job that runs (a dialog it opened serves the main thread's events) starts no other job,
+    // and the waiting ones can be refused: their callers return at once, the jobs never run, and
+    // the hand-off goes on taking jobs.
+    struct STATE {
+        int count = 0;
+        int ran_inside = -1;
+        bool in_job = false;
+        int refused = 0;
+    } state;
+    std::thread second;
+    std::atomic<bool> second_returned{false};
+    std::thread first([&] {
+        EXPECT_TRUE(Host_xthread_call(
+            [](void* c) {
+                auto& st = *static_cast<STATE*>(c);
+                st.in_job = Host_xthread_in_job();
+                ASSERT_TRUE(Wait_for_jobs(1));
+                st.ran_inside = Host_xthread_run_pending();
+                st.refused = Host_xthread_refuse_waiting();
+            },
+            &state, HOST_XTHREAD_WAIT_FOREVER));
+    });
+    ASSERT_TRUE(Wait_for_jobs(1));
+    second = std::thread([&] {
+        EXPECT_FALSE(Host_xthread_call(Add_one, &state.count, HOST_XTHREAD_WAIT_FOREVER));
+        second_returned = true;
+    });
+    EXPECT_FALSE(Host_xthread_in_job());
+    EXPECT_EQ(Host_xthread_run_pending(1), 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(state.in_job);
+    EXPECT_EQ(state.ran_inside, 0);
+    EXPECT_EQ(state.refused, 1);
+    EXPECT_TRUE(second_returned);
+    EXPECT_EQ(state.count, 0);
+    EXPECT_FALSE(Host_xthread_in_job());
+    std::thread again([&] { EXPECT_TRUE(Host_xthread_call(Add_one, &state.count, HOST_XTHREAD_WAIT_FOREVER)); });
+    ASSERT_TRUE(Wait_for_jobs(1));
+    EXPECT_EQ(Host_xthread_run_pending(), 1);
+    again.join();
+    EXPECT_EQ(state.count, 1);
+}
+
 TEST_F(Xthread, ManyCallersEachSeeTheirOwnJobEndOnce)
 {
     // Callers on many threads, some giving up at once, the main thread taking slices of three:

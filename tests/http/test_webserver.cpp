@@ -193,6 +193,25 @@ TEST_F(WebServer, XmlRequestByGetAndByPost)
     EXPECT_EQ(Served_get("/html/xml.cgi/more?" + xml).rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
 }
 
+TEST_F(WebServer, ARequestTheMainThreadRefusesIsAnsweredBusy)
+{
+    // The main thread is held where no request may start (a dialog in the middle of firmware
+    // work): the waiting request is answered at once, and the next one is served again.
+    const std::string xml = "xml=" + Url_encode("<cmd action=\"read_webversion\"/>");
+    std::string reply;
+    std::thread client([&] { reply = Get(port, "/html/xml.cgi?" + xml); });
+    for (int waited = 0; Host_xthread_waiting() == 0 && waited < GIVE_UP_MS; waited += 10) {
+        pollfd p{Host_xthread_wake_fd(), POLLIN, 0};
+        poll(&p, 1, 10);
+        Host_xthread_clear_wake();
+    }
+    EXPECT_EQ(Host_xthread_refuse_waiting(), 1);
+    client.join();
+    EXPECT_EQ(reply, "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\n"
+                     "Connection: close\r\n\r\n");
+    EXPECT_EQ(Status_of(Served_get("/html/xml.cgi?" + xml)), "HTTP/1.1 200 OK");
+}
+
 TEST_F(WebServer, OversizedVariableIsRefused)
 {
     const std::string big = "xml=" + Url_encode("<cmd action=\"read_webversion\"><p>" +
@@ -497,8 +516,9 @@ TEST_F(WebStart, TheWebPortTextNamesThePortTheServerListensOn)
         const int listening = Web_server_port(static_cast<WEB_SERVER*>(context));
         EXPECT_GT(listening, 0);
         EXPECT_STREQ(web_port_text, std::to_string(listening).c_str()) << asked;
-        if (asked != "0")
+        if (asked != "0") {
             EXPECT_EQ(web_port_text, asked);
+        }
         const int fd = Connect(listening);
         EXPECT_GE(fd, 0) << "it listens there";
         if (fd >= 0)

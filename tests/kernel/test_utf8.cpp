@@ -3,6 +3,7 @@
 #include "kernel/utf8.h"
 #include "tests/support/fixture.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -51,6 +52,36 @@ TEST_F(Utf8, PutCharByRange)
     EXPECT_EQ(Utf8_put_char(b, 0x7FF), 2);
     EXPECT_EQ(Utf8_put_char(b, 0x4E2D), 3);
     EXPECT_EQ(std::string(b, 3), "\xE4\xB8\xAD");
+}
+
+TEST_F(Utf8, FormatCutsAtAWholeCharacter)
+{
+    // "ab" then e-acute (2 bytes), a CJK character (3 bytes) and a 4-byte character, cut at each
+    // room from none to all: the result is the longest run of whole characters that fits.
+    const std::string text = "ab\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80z";
+    const struct {
+        size_t size;
+        const char* expected;
+    } cases[] = {
+        {1, ""},
+        {3, "ab"},
+        {4, "ab"},                      // one byte of the e-acute would fit
+        {5, "ab\xC3\xA9"},
+        {6, "ab\xC3\xA9"},
+        {7, "ab\xC3\xA9"},              // two bytes of the CJK character
+        {8, "ab\xC3\xA9\xE4\xB8\xAD"},
+        {11, "ab\xC3\xA9\xE4\xB8\xAD"},  // three bytes of the 4-byte one
+        {12, "ab\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {13, "ab\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80z"},
+        {64, "ab\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80z"},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        std::memset(out, '#', sizeof out);
+        EXPECT_EQ(std::string(Format_utf8(out, c.size, "%s", text.c_str())), c.expected) << c.size;
+    }
+    char out[16];
+    EXPECT_STREQ(Format_utf8(out, sizeof out, "%d %s", 42, "kWh"), "42 kWh");
 }
 
 TEST_F(Utf8, ToCodePage)

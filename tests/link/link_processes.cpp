@@ -522,6 +522,7 @@ std::vector<uint8_t> Message(uint16_t code, int from_unit, int to_unit, int port
     m[10] = static_cast<uint8_t>(port << 6);
     m[11] = 2;
     std::memcpy(m.data() + 12, &length, 2);
+    m.reserve(m.size() + payload.size());
     m.insert(m.end(), payload.begin(), payload.end());
     return m;
 }

@@ -32,6 +32,7 @@ inline std::vector<uint8_t> Connect_frame(const char* service, const char* topic
         body.insert(body.end(), s, s + std::strlen(s) + 1);
     std::vector<uint8_t> f = {static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8),
                               1, 0, 0, 0, 0, 0};
+    f.reserve(f.size() + body.size());
     f.insert(f.end(), body.begin(), body.end());
     return f;
 }

@@ -407,10 +407,13 @@ void Count_vip(VIP_REQUEST* r)
 std::vector<uint8_t> Int_write(uint16_t pnum, int32_t value)
 {
     constexpr uint8_t TYPE_INT = 4;
-    std::vector<uint8_t> r = {TYPE_INT, 0, static_cast<uint8_t>(pnum), static_cast<uint8_t>(pnum >> 8)};
-    r.resize(12, 0);
-    for (int i = 0; i < 4; ++i)
-        r.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    constexpr size_t VALUE_AT = 12;   // the value follows the twelve bytes of the header
+    std::vector<uint8_t> r(VALUE_AT + sizeof value, 0);
+    r[0] = TYPE_INT;
+    r[2] = static_cast<uint8_t>(pnum);
+    r[3] = static_cast<uint8_t>(pnum >> 8);
+    for (size_t i = 0; i < sizeof value; ++i)
+        r[VALUE_AT + i] = static_cast<uint8_t>(value >> (8 * i));
     return r;
 }
 }  // namespace

@@ -109,6 +109,7 @@ TEST_F(NodeReplyTest, TextsTakeTheirOwnLengthAndTheVersionGoesToTheNode)
     ASSERT_GE(plain, 0);
     std::vector<uint8_t> p = {static_cast<uint8_t>(NODE_ITEM_VERSION)};
     const std::string version = "V1.23 ABCDEF";
+    p.reserve(p.size() + version.size());
     p.insert(p.end(), version.begin(), version.end());
     p.push_back(0);
     const uint16_t word = 77;

@@ -235,8 +235,9 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
         pv::raw::list_nodetype(0) = static_cast<uint8_t>(c.kind);
         Show(c.screen ? c.screen : SCN_01_0301);
         Row(c.last_row);
-        if (c.last_row > 0)
+        if (c.last_row > 0) {
             EXPECT_EQ(Cond(VIF_Alarm_misc_cfg_count), 1) << c.kind;
+        }
         Row(static_cast<uint16_t>(c.last_row + 1));
         EXPECT_EQ(Cond(VIF_Alarm_misc_cfg_count), 0) << c.kind;
     }

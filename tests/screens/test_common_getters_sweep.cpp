@@ -194,7 +194,8 @@ TEST_F(Getters, EveryGetterSurvivesAPlantAtItsLimits)
         DEVICE_SLOT* d = Dev_slot_define(10, "QZD-102", 0xffff, 0xffff);
         std::memset(d->parm, 0xff, sizeof d->parm);
         d->case_temp4 = d->case_cutin4 = d->case_cutout4 = d->case_status4 = 0xffff;
-        d->status_char_list = d->hvac_mode = d->hvac_inside_temp = d->mlc_target_type = 0xffff;
+        d->hvac_mode = d->hvac_inside_temp = 0xffff;
+        d->status_char_list = d->mlc_target_type = 0xff;
         for (int32_t k = 0; k < 300; ++k)
             pv::raw::octl_generic_value(119, k) = k % 2 ? INT32_MIN : INT32_MAX;
         pv::rfct_num_of_circuits(4) = 40;

@@ -71,8 +71,9 @@ TEST_F(PanelDrawing, UnderlinesInTextStyleLieUnderTheirFieldsCells)
     Key('7');
     const SCREEN_FIELD& f = screen_fields[current_location];
     for (const LINE& l : Lines())
-        if (l.width <= 2 * CW)
+        if (l.width <= 2 * CW) {
             EXPECT_TRUE(l.y >= f.row * CH && l.y < (f.row + 1) * CH) << l.y;
+        }
 }
 
 namespace {

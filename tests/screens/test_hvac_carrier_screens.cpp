@@ -80,10 +80,12 @@ TEST_F(CarrierScreens, StatusAskedOnEntryAndEveryFifteenthRefresh)
             EXPECT_EQ(s, std::vector<uint8_t>{9});
             asked_at.push_back(call);
         }
-        if (call == 0)
+        if (call == 0) {
             EXPECT_NE(Message().find("Carrier"), std::string::npos) << Message();
-        if (call == 5)
+        }
+        if (call == 5) {
             EXPECT_EQ(Message().find("Carrier"), std::string::npos) << "the wait text goes at the 5th: " << Message();
+        }
     }
     EXPECT_EQ(asked_at, (std::vector<int>{0, 15, 30}));
     ASSERT_NE(refresh_hook, nullptr);

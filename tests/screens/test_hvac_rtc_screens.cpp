@@ -667,8 +667,9 @@ TEST_F(RtcScreensByKeys, SmartCoilPagesFollowByPageDown)
         }
         for (size_t i = 0; i < c.chain.size(); ++i) {
             EXPECT_EQ(current_screen_moi, c.chain[i]) << i;
-            if (i == 1)
+            if (i == 1) {
                 EXPECT_TRUE(Screen_shows(c.shows)) << c.shows;
+            }
             Key(KEY_PGDN);
             Refresh();
         }

@@ -376,8 +376,9 @@ TEST_F(ItemConditions, CondenserStyleFansAndSensors)
         EXPECT_EQ(Item_config_condenser_hot_gas_target_psi(Row(DK_RK, 1)), psi) << type;
         EXPECT_EQ(Item_config_condenser_hot_gas_target_tmp(Row(DK_RK, 1)), 1 - psi) << type;
         EXPECT_EQ(Item_config_condenser_hr_target_psi(Row(DK_RK, 1)), psi) << type;
-        if (type <= 4)
+        if (type <= 4) {
             EXPECT_EQ(Item_target_sensor_psi(Row(DK_RK, 1)), type == 1 || type == 4 ? 1 : 0) << type;
+        }
     }
 }
 
@@ -969,10 +970,12 @@ TEST_F(ItemConditions, CensusEveryMemberIsTrueAndFalseOverRandomPlants)
         "Item_ao_is_type_94", "Item_point_alarm_cycles", "Item_bp_alarm_cycles"};
     for (size_t m = 0; m < members; ++m) {
         const std::string name = item_cond_rows[m].name;
-        if (name != "Item_yes_func")
+        if (name != "Item_yes_func") {
             EXPECT_TRUE(seen_false[m]) << name << " never false";
-        if (!own_tests.count(name))
+        }
+        if (!own_tests.count(name)) {
             EXPECT_TRUE(seen_true[m]) << name << " never true";
+        }
     }
 }
 

@@ -211,8 +211,9 @@ TEST_F(GnEvapScreens, SlotChoiceTheLimitAndAFileThatCannotBeProcessed)
         EXPECT_EQ(Assign_device_file_to_node(GN_OBJ_EVAPORATOR, 1, 1, &sel, false, false, false), c.result);
         EXPECT_EQ(Slot_of(1), c.slot);
         EXPECT_EQ(sel[DK_DFILE], c.slot);
-        if (c.result == GN_ASSIGN_NO_SLOT)
+        if (c.result == GN_ASSIGN_NO_SLOT) {
             EXPECT_EQ(Text(octl_generic_device_id, DEVICE_SLOT_COUNT), id10) << "nothing written";
+        }
     }
     // By keys: the limit's box.
     To_circuit_setup();

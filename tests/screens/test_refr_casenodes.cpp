@@ -378,8 +378,9 @@ TEST_F(CaseNodes, ServiceOverridesUpdateTheRecordOnce)
         Int_value(c.value);
         Put(PUF_Put_RUZ_service);
         EXPECT_EQ(dc_word(), c.at < 0 ? 0 : 1) << c.row << "/" << c.value;
-        if (c.at >= 0)
+        if (c.at >= 0) {
             EXPECT_EQ(pv::octl_dc_status_out(dc - 1)[c.at], c.byte) << c.row << "/" << c.value;
+        }
     }
 
     // DERU: row 6 never asks for an update.

@@ -87,8 +87,9 @@ void Lite_plant_init(LITE_PLANT* p, int32_t day_sec)
 
 void Lite_plant_wire(LITE_PLANT* p, int zones)
 {
-    p->zones = zones < LITE_PLANT_ZONES ? zones : LITE_PLANT_ZONES;
-    for (int z = 1; z <= p->zones; ++z) {
+    const int wired = zones < LITE_PLANT_ZONES ? zones : LITE_PLANT_ZONES;
+    p->zones = wired;
+    for (int z = 1; z <= wired; ++z) {
         LITE_PLANT_ZONE& pz = p->zone[z - 1];
         for (int r = 1; r <= LITE_PLANT_RELAYS; ++r)
             pz.relay[r - 1] = Assigned(lite_zone_relays, pv::lite_zone_relays(z - 1, r - 1));
@@ -100,7 +101,7 @@ void Lite_plant_wire(LITE_PLANT* p, int zones)
     p->skylight_photo = Assigned(lite_skylight_photo, pv::lite_skylight_photo());
     for (int i = 0; i < LITE_PLANT_SHARED; ++i)
         p->shared[i] = Assigned(lite_shared_photo, pv::lite_shared_photo(i));
-    for (int z = 1; z <= p->zones; ++z)
+    for (int z = 1; z <= wired; ++z)
         for (int r = 0; r < LITE_PLANT_RELAYS; ++r)
             if (p->zone[z - 1].relay[r] > 0)
                 p->zone[z - 1].log[r].on = pv::digi_current_value(p->zone[z - 1].relay[r] - 1) != 0 ? 1 : 0;

@@ -249,11 +249,13 @@ TEST_F(Staging, RestartAndClearTellTheFrontEndsAndRecordWhoAsked)
         }
         EXPECT_TRUE(told) << c.from;
         EXPECT_TRUE(mmi) << c.from;
-        if (c.code == UMSG_RESET)
+        if (c.code == UMSG_RESET) {
             EXPECT_EQ(pv::rese_last_reset_cause(), c.cause_after) << c.from;
-        if (c.reason)
+        }
+        if (c.reason) {
             EXPECT_TRUE(std::strstr(sram.bootup_msg, c.reason) || std::strstr(sram.prev_bootup_msg, c.reason))
                 << sram.bootup_msg << " | " << sram.prev_bootup_msg;
+        }
         // Whatever was open is over; the top line is free again.
         EXPECT_EQ(staged_block, 0);
         EXPECT_EQ(top_line_msg[0], '\0');

@@ -170,7 +170,7 @@ TEST_F(DevFiles, ParameterRowsTheirTypesNamesAndRanges)
               "1, 3, 2, 0, 0, 10, 1, M, F, 38.0, -40.0, 100.0, 0, 7, R, Temperature, Temperatur,\n"
               "2, 0, 16, 1, -3, 11, 1, S, I, 1, 0, 3, 0, 9, W, Mode, ,\n"
               "3, 4, 0, 0, 0, 12, 1, S, F, -100.0, -200.0, 100.0, 0, 1, W, Cold, Kalt,\n"
-              "4, 0, 0, 0, 0, 13, 1, S, F, 1234, 0, 9999, 0, 252, W, Raw, Roh,\n"
+              "4, 0, 0, 0, 0, 13, 1, S, F, 1234, 0, 9999, 15, 252, W, Raw, Roh,\n"
               "<PARAMETER_SECTION_END>\n";
     mmi_lang = LANG_GERMAN;
     ASSERT_EQ(Load(p), DEV_LOAD_OK);
@@ -180,6 +180,7 @@ TEST_F(DevFiles, ParameterRowsTheirTypesNamesAndRanges)
     EXPECT_EQ(r[1].flag4, 1);
     EXPECT_EQ(r[1].scaling, -3);
     EXPECT_EQ(r[1].group, 1);
+    EXPECT_EQ(r[3].group, 16) << "the last group column, 15, is group 16: every group";
     EXPECT_EQ(r[2].def, -1480);
     EXPECT_EQ(r[3].def, 1234) << "exponent 252 in the row's own units is the raw value";
     EXPECT_EQ(Name(1), "Temperatur");
@@ -191,7 +192,8 @@ TEST_F(DevFiles, ParameterRowsTheirTypesNamesAndRanges)
     device_slot_alarms[0].loaded = 0;
     EXPECT_EQ(Load(p), DEV_LOAD_UNREADABLE);
     EXPECT_NE(Console().find("ERROR: more than 300 Rev params!"), std::string::npos);
-    // Too many rows, a missing field, an FPN outside 1-700.
+    // Too many rows, a missing field, an FPN outside 1-700, a group column outside 0-15 (groups
+    // 1 to 16), the largest number a field holds among them.
     const struct {
         const char* parms;
         const char* text;
@@ -199,6 +201,10 @@ TEST_F(DevFiles, ParameterRowsTheirTypesNamesAndRanges)
         {"301,\n", "Bad <PARAMETER_SECTION_START> row count (301)!"},
         {"1,\n0, 3, 2, 0, 0, 10, 1, M, F, 38.0, -40.0, 100.0, 0, 1, R, A, B,\n", "Bad param num (entry #1: 0)!"},
         {"1,\n701, 3, 2, 0, 0, 10, 1, M, F, 38.0, -40.0, 100.0, 0, 1, R, A, B,\n", "Bad param num (entry #1: 701)!"},
+        {"1,\n1, 3, 2, 0, 0, 10, 1, M, F, 38.0, -40.0, 100.0, 16, 1, R, A, B,\n", "Bad group # (RPN 1)!"},
+        {"1,\n1, 3, 2, 0, 0, 10, 1, M, F, 38.0, -40.0, 100.0, -1, 1, R, A, B,\n", "Bad group # (RPN 1)!"},
+        {"1,\n1, 3, 2, 0, 0, 10, 1, M, F, 38.0, -40.0, 100.0, 2147483647, 1, R, A, B,\n", "Bad group # (RPN 1)!"},
+        {"1,\n1, 3, 2, 0, 0, 10, 1, M, F, 38.0, -40.0, 100.0, 99999999999, 1, R, A, B,\n", "Bad group # (RPN 1)!"},
     };
     for (const auto& b : bad) {
         p.parms = std::string("<PARAMETER_SECTION_START>\n") + b.parms + "<PARAMETER_SECTION_END>\n";

@@ -15,7 +15,7 @@ class VipTree : public VipTest {};
 void Set_text(char* dst, size_t size, const char* text)
 {
     std::memset(dst, 0, size);
-    std::strncpy(dst, text, size);
+    std::memcpy(dst, text, strnlen(text, size));
 }
 
 // One rack (id "A1") with suction group 1 ("Low Temp") of `circuits` circuits, fixture Meat Box.

@@ -156,8 +156,9 @@ TEST_F(AlarmSetup, AlarmFormRowsByLevelModeAndClass)
         "(entry 5)", "  Action", "(entry 6)"};
     ASSERT_EQ(rows.size(), labels.size());
     for (size_t k = 0; k < labels.size(); ++k)
-        if (labels[k][0] != '(')
+        if (labels[k][0] != '(') {
             EXPECT_EQ(std::string(rows[k].label_text).substr(0, labels[k].size()), labels[k]) << k;
+        }
     const ITEM_PUT_FN put = Put_list_cfg_field;
     const struct {
         size_t row;

@@ -254,7 +254,7 @@ TEST_F(WebAlarms, AcknowledgingAndClearingAsTheWebUser)
     EXPECT_EQ(pv::alog_secs_man_cleared(Alarm_log_newest()), cleared_before);
 
     // References that name no entry, or are no number.
-    for (const std::string& ref : {"999", "abc", "", "12345678901", "-1", "1x"}) {
+    for (const char* ref : {"999", "abc", "", "12345678901", "-1", "1x"}) {
         EXPECT_EQ(Send(Cmd("write_alarm_ack", ROW1 + " ref=\"" + ref + "\"")),
                   Xml_reply("<resp error=\"12\">Error in Finding Alarm Ref. Number</resp>")) << ref;
         EXPECT_EQ(Send(Cmd("clear_alarms", ROW1 + " ref=\"" + ref + "\"")),

@@ -274,7 +274,8 @@ TEST_F(WebDynLists, ConfiguredAlarmSlots)
     }
     // The line of the first row joins both fields.
     ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[3], &web_page_dim, web_rows, -1, -1), 400);
-    char source[128], state[128], line[160];
+    char source[128], state[128];
+    char line[40 + 1 + sizeof state];   // the 40-character source column, a blank, the state
     Alarm_status_text(source, sizeof source, 0, 1);
     Alarm_status_text(state, sizeof state, 0, 2);
     std::snprintf(line, sizeof line, "%-40.40s %s", source, state);

@@ -66,8 +66,9 @@ TEST_F(BcastTasks, BroadcastsFromOtherUnitsReachTheLocalTask)
         R485_task(m);
         Run_all_pending_tasks();
         ASSERT_EQ(delivered.size(), c.delivered ? 1u : 0u) << int(c.source_unit) << " " << int(c.task);
-        if (c.delivered)
+        if (c.delivered) {
             EXPECT_EQ(delivered[0], RTIM_ID);
+        }
         EXPECT_EQ(os_buffers_out, 0);
     }
 }

@@ -231,7 +231,7 @@ TEST_F(Charset, L1AsianStartsWithThePlaceholderAndTheFilterCountsButSkipsCodeZer
         ++at;
     ASSERT_LT(at, lines.size());
     EXPECT_EQ(lines[at].substr(0, 15), " {0x00,0x00,   ");
-    EXPECT_TRUE(Ends_with(lines[at], ", // '??'     0")) << lines[at];
+    EXPECT_TRUE(Ends_with(lines[at], ", // '?\?'     0")) << lines[at];
     const uint8_t* q = lcd_font_16x20[mmicode_map['?']] + LCD_FONT_16X20_ROWS;
     EXPECT_NE(lines[at].find(Hex(q[0]) + "," + Hex(q[1]) + "," + Hex(q[0]) + "," + Hex(q[1]) + ","),
               std::string::npos);

@@ -31,8 +31,9 @@ protected:
     // One PC key (with Shift first, as the user presses it, when asked) through the mapping.
     static void Pc_key(uint32_t vkey, bool shift_first = false)
     {
-        if (shift_first)
+        if (shift_first) {
             EXPECT_EQ(Map_pc_key(VK_SHIFT, 0), 1);
+        }
         Run_all_pending_tasks();
         EXPECT_EQ(Map_pc_key(vkey, 0), 1) << vkey;
         Run_all_pending_tasks();

@@ -259,7 +259,7 @@ TEST_F(LcdGeometry, TextStyleBoxesAreClippedToThePictureOfTheFont)
     bAmxStyle = 0;
     lcd.type = LCD_MODE_TEXT;
     // Cells of 12 x 20 pixels: a picture of 480 x 480.
-    font_model = [](int32_t h) { return LCD_TEXT_METRICS{12, 12, 20, 0, 0, 5}; };
+    font_model = [](int32_t) { return LCD_TEXT_METRICS{12, 12, 20, 0, 0, 5}; };
     Build_lcd_size_table();
     Set_lcd_window_size(0);
     ASSERT_EQ(lcd.chr.x, 12);

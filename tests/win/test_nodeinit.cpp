@@ -628,8 +628,9 @@ TEST_F(RecordInit, DmSendsTenRecordsInOrderWithTheirConversions)
     EXPECT_EQ(ch->payload[2], 2);
     EXPECT_EQ(ch->payload[8 + 2], 7) << "the type of the sensor on channel 2";
     for (int c = 1; c <= 5; ++c)
-        if (c != 2)
+        if (c != 2) {
             EXPECT_EQ(ch->payload[static_cast<size_t>(8 + c)], 0) << "channel " << c;
+        }
     EXPECT_EQ(Word(Record(847, 820), 4), 500) << "offset 9 F of the sensor on channel 2";
     EXPECT_EQ(Word(Record(847, 600), 2), 0x7fff);
     EXPECT_EQ(Word(Record(847, 600), 8), 0x7fff);

@@ -121,8 +121,9 @@ TEST_F(ScreenSave, PegTableOfTheMainMenu)
     for (const std::string& line : Lines_of(peg))
         if (line.rfind(" {", 0) == 0) {
             // Every column at its width (no text here is wider), the header's words excepted.
-            if (rows++ > 0)
+            if (rows++ > 0) {
                 EXPECT_EQ(line.size(), 457u) << line;
+            }
             EXPECT_EQ(std::count(line.begin(), line.end(), ','), 19) << line;
         }
     // Rows 2, 5, 8, 11, 14, 17, 19 and 20 (a later text of a row replaces an earlier one; the line of

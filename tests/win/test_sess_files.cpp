@@ -48,9 +48,11 @@ int Record_box(HOST_WINDOW, uint32_t flags, const char*, const char* text)
 std::string dialog_answer;
 std::string dialog_start, dialog_title;
 std::vector<std::string> dialog_filter;
+int dialogs_opened = 0;
 
 void Fake_dialog(char* file, size_t size, const char* filter, const char* title)
 {
+    ++dialogs_opened;
     dialog_start = file;
     dialog_title = title;
     dialog_filter.clear();
@@ -261,12 +263,34 @@ TEST_F(SessFiles, SaveScreenAllRunsTheGeneratorForEveryScreen)
 
 TEST_F(SessFiles, ConverterCancelledAndItsDialog)
 {
-    EXPECT_TRUE(Run("CSI start.mot"));
-    EXPECT_EQ(Console(), "Running CSI Velmora...\nNo files chosen\n");
-    EXPECT_EQ(dialog_start, "start.mot");
+    // Without a name, or with a pattern or a folder to start from, the dialog opens there.
+    for (const std::string& start : std::vector<std::string>{"", "d*.mot", "v?.mot", root + "/data"}) {
+        dialogs_opened = 0;
+        EXPECT_TRUE(Run("CSI " + start));
+        EXPECT_EQ(Console(), "Running CSI Velmora...\nNo files chosen\n") << start;
+        EXPECT_EQ(dialogs_opened, 1) << start;
+        EXPECT_EQ(dialog_start, start);
+    }
     EXPECT_EQ(dialog_title, fwconv_dialogs[0].title);
     ASSERT_EQ(dialog_filter.size(), static_cast<size_t>(2 * fwconv_dialogs[0].filter_count));
     EXPECT_EQ(dialog_filter[1], fwconv_dialogs[0].filters[0].pattern);
+}
+
+TEST_F(SessFiles, ANamedFileIsConvertedWithoutTheDialog)
+{
+    Write("data/d1.mot", Fw_test_mot(Fw_test_image_1mb()));
+    dialogs_opened = 0;
+    EXPECT_TRUE(Run("CSI " + root + "/data/d1.mot"));
+    std::string out = Console();
+    EXPECT_TRUE(Has(out, "App file d1.csi saved")) << out;
+    EXPECT_TRUE(Exists("data/d1.csi"));
+    // A name of no file, and one of no image kind: the converter's refusal, still no dialog.
+    EXPECT_FALSE(Run("MOT " + root + "/data/d9.csi"));
+    out = Console();
+    EXPECT_TRUE(Has(out, "ERROR: Invalid input file (" + root + "/data/d9.csi).")) << out;
+    EXPECT_FALSE(Run("CMOT x.txt"));
+    EXPECT_TRUE(Has(Console(), "ERROR: x.txt is not d*.csi, v*.csi, d*.mot, v*.mot"));
+    EXPECT_EQ(dialogs_opened, 0);
 }
 
 TEST_F(SessFiles, ConvertersRunInTheDialogsOrderUntilEsc)

@@ -289,7 +289,7 @@ bool Find_cells(int32_t* text_row, int32_t* text_col, int32_t* text_index, int32
 
 TEST_F(ToolLink, CtrlClickNamesTheItemOnTheClipboardAndToTheTool)
 {
-    int32_t tr, tc, ti, er, ec;
+    int32_t tr = -1, tc = -1, ti = -1, er = -1, ec = -1;
     ASSERT_TRUE(Find_cells(&tr, &tc, &ti, &er, &ec));
     char symbol[MMI_SYMBOL_SIZE];
     Mmi_id_symbol(symbol, screen_texts[ti].phrase);

@@ -5,6 +5,7 @@
 // folder request.
 #include "win/host_qt/qt_filedlg.h"
 
+#include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_lcdpaint.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/browsedir.h"
@@ -42,7 +43,7 @@ void Qt_open_file_dialog(char* file, size_t size, const char* filter, const char
         dialog.selectNameFilter(filters.at(index - 1));
     dialog.selectFile(QString::fromLocal8Bit(name));
     file[0] = '\0';
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (Qt_run_modal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.size() == 1 || size < 2) {
@@ -74,9 +75,12 @@ void Qt_open_file_dialog(char* file, size_t size, const char* filter, const char
 // The folder picker: file-system folders only, no owner window.
 bool Qt_pick_folder(const char* start, const char* title, char* out, size_t size)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, QString::fromLocal8Bit(title),
-                                                             QString::fromLocal8Bit(start),
-                                                             QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(nullptr, QString::fromLocal8Bit(title), QString::fromLocal8Bit(start));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (Qt_run_modal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString chosen = dialog.selectedFiles().first();
     if (chosen.isEmpty())
         return false;
     const QByteArray bytes = chosen.toLocal8Bit();

@@ -9,6 +9,7 @@
 #include "host/host_ui.h"
 #include "host/host_window.h"
 #include "host/host_xthread.h"
+#include "kernel/kernel.h"
 #include "win/host_qt/qt_lcdpaint.h"
 #include "win/lcdclip.h"
 #include "win/host_qt/qt_mainwin.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,6 +40,9 @@ namespace {
 constexpr int MAIN_TITLE_MAX = 50;
 // Web requests handled per turn of the main loop, between its other events.
 constexpr int WEB_JOBS_PER_TURN = 4;
+// While a dialog is open, the program's own work is looked at this often (posted messages, host
+// timers, web requests); a web request also wakes it at once.
+constexpr int MODAL_TURN_MS = 20;
 std::unique_ptr<QApplication> app;
 std::unique_ptr<QMainWindow> main_window;
 // A destroyed main window until Qt deletes it (kept reachable until then).
@@ -49,10 +55,14 @@ STDIN_LINE_FN stdin_line = nullptr;
 void (*stdin_end)() = nullptr;
 HOST_LINE_SPLITTER stdin_lines;
 int signal_pipe[2] = {-1, -1};
-// The box being shown, and whether a signal asked the program to close: from then on boxes are
-// answered at once, so that nothing keeps the program from its exit path.
-QMessageBox* open_box = nullptr;
+// The dialogs open now, innermost last, and whether a signal asked the program to close: from
+// then on dialogs are answered at once, so that nothing keeps the program from its exit path.
+std::vector<QPointer<QDialog>> open_dialogs;
 bool close_requested = false;
+// The number of open dialogs whose turn runs now (0: none), so that a turn never runs inside
+// itself; the timer that gives the innermost dialog its turns.
+size_t turn_depth = 0;
+std::unique_ptr<QTimer> modal_timer;
 // The link transport's sockets: what arrives is read in the main loop.
 std::map<int, QSocketNotifier*> link_notifiers;
 
@@ -164,9 +174,7 @@ int Qt_message_box(HOST_WINDOW, uint32_t flags, const char* caption, const char*
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
     box.setDefaultButton(Default_button(flags));
-    open_box = &box;
-    const int answer = box.exec();
-    open_box = nullptr;
+    const int answer = Qt_run_modal(box);
     switch (answer) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
@@ -191,9 +199,7 @@ int Qt_key_box(HOST_WINDOW, const char* caption, const char* text, char key)
     // Enter, Esc and the close box do not stand for the key.
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    open_box = &box;
-    box.exec();
-    open_box = nullptr;
+    Qt_run_modal(box);
     return box.clickedButton() == key_button ? key : 0;
 }
 
@@ -225,13 +231,21 @@ void On_signal(int)
         (void)!write(signal_pipe[1], &b, 1);
 }
 
-// A signal asked the program to close: a box that is open takes its default answer and the close
-// runs through the program's normal exit path.
+// A signal asked the program to close: every open dialog is answered (a message box with its
+// default button, any other cancelled) and the close runs through the program's normal exit path.
 void Take_close_request()
 {
     close_requested = true;
-    if (open_box && open_box->defaultButton())
-        open_box->defaultButton()->click();
+    for (auto it = open_dialogs.rbegin(); it != open_dialogs.rend(); ++it) {
+        QDialog* dialog = it->data();
+        if (!dialog)
+            continue;
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (box && box->defaultButton())
+            box->defaultButton()->click();
+        else
+            dialog->reject();
+    }
     Host_post_close();
 }
 
@@ -250,7 +264,73 @@ void On_close_request()
     if (Signal_arrived())
         Take_close_request();
 }
+
+// Whether the code that opened a dialog left the firmware as the main loop's top level does: at
+// the master level with no task running, no task waiting in a nested pump and no web request being
+// handled.  Only there may the dialog's turns start new firmware work.
+bool At_top_level()
+{
+    return task_stack_len == 1 && !Host_in_nested_pump() && !Host_xthread_in_job();
 }
+
+// One turn of the main loop's own work: every ready host message at top level with the tasks it
+// makes ready, one slice of web requests, and the windows brought up to date with the firmware.
+// False when a quit was met (its code in *code).
+bool Serve_turn(int* code)
+{
+    bool quit = false;
+    while (Host_dispatch_top_level(&quit, code))
+        if (quit)
+            return false;
+    // One bounded slice of web work per turn: keys, timers, Session input and signals are served
+    // between slices, whatever the web load.
+    Host_xthread_run_pending(WEB_JOBS_PER_TURN);
+    // The firmware may have changed the LCD or its language: the window follows once, not on a
+    // timer.
+    Qt_main_window_poll();
+    Qt_session_poll();
+    return true;
+}
+
+// The turn of the innermost open dialog.  Opened at top level, it runs the main loop's turn, so
+// that the control tasks, the unit link and the web server go on while a user takes their time
+// (a quit met there ends the process at once).  Opened in the middle of firmware work, it is a
+// nested pump: host messages are dispatched without running the pending tasks, and web requests,
+// which must not start inside that work, are answered as busy at once instead of waiting.
+void Modal_turn()
+{
+    const size_t depth = open_dialogs.size();
+    if (depth == 0 || depth <= turn_depth)
+        return;
+    const size_t outer = turn_depth;
+    turn_depth = depth;
+    if (At_top_level()) {
+        int code = 0;
+        if (!Serve_turn(&code))
+            Host_leave_nested(code);
+    } else {
+        Host_dispatch_nested();
+        Host_xthread_refuse_waiting();
+    }
+    turn_depth = outer;
+}
+}
+
+int Qt_run_modal(QDialog& dialog)
+{
+    if (close_requested)
+        return QDialog::Rejected;
+    open_dialogs.emplace_back(&dialog);
+    if (modal_timer && !modal_timer->isActive())
+        modal_timer->start(MODAL_TURN_MS);
+    const int result = dialog.exec();
+    open_dialogs.pop_back();
+    if (open_dialogs.empty() && modal_timer)
+        modal_timer->stop();
+    return result;
+}
+
+bool Qt_close_requested() { return close_requested; }
 
 void Qt_wait_events()
 {
@@ -289,8 +369,13 @@ bool Qt_host_init(int* argc, char** argv)
     Host_xthread_open();
     if (Host_xthread_wake_fd() >= 0) {
         xthread_notifier = std::make_unique<QSocketNotifier>(Host_xthread_wake_fd(), QSocketNotifier::Read);
-        QObject::connect(xthread_notifier.get(), &QSocketNotifier::activated, [] { Host_xthread_clear_wake(); });
+        QObject::connect(xthread_notifier.get(), &QSocketNotifier::activated, [] {
+            Host_xthread_clear_wake();
+            Modal_turn();
+        });
     }
+    modal_timer = std::make_unique<QTimer>();
+    QObject::connect(modal_timer.get(), &QTimer::timeout, Modal_turn);
     // Neither end reaches programs the Session starts; the read end never blocks the wait hook.
     if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         signal_notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
@@ -317,19 +402,10 @@ void Qt_set_main_title(const char* title)
 int Qt_main_loop()
 {
     for (;;) {
-        bool quit = false;
         int code = 0;
-        while (Host_dispatch_top_level(&quit, &code))
-            if (quit)
-                return code;
-        // One bounded slice of web work per turn: keys, timers, Session input and signals are
-        // served between slices, whatever the web load.
-        Host_xthread_run_pending(WEB_JOBS_PER_TURN);
+        if (!Serve_turn(&code))
+            return code;
         const bool more_jobs = Host_xthread_waiting() > 0;
-        // The firmware may have changed the LCD or its language: the window follows once, not
-        // on a timer.
-        Qt_main_window_poll();
-        Qt_session_poll();
         // Sleep in Qt until an event arrives or the next host timer is due; with web work
         // waiting, only take the events that are there.
         uint32_t due;
@@ -383,6 +459,7 @@ void Qt_host_exit()
     Host_set_window_services(HOST_WINDOW_SERVICES{});
     Host_set_ui_services(HOST_UI_SERVICES{});
     signal_notifier.reset();
+    modal_timer.reset();
     wake_timer.reset();
     main_window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

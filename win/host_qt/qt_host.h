@@ -12,6 +12,19 @@
 // is answered with its default button, and later boxes are answered at once.  Returns false when
 // Qt cannot start.
 bool Qt_host_init(int* argc, char** argv);
+// Runs a dialog modally; returns what QDialog::exec returns.  Every modal dialog of the host runs
+// through it.  While it is open the program goes on: opened at the main loop's top level (no task
+// running or waiting, no web request being handled, as for a Session command or a menu command),
+// the dialog's loop serves host timers, posted messages, the tasks they make ready and web
+// requests as the main loop does; opened in the middle of firmware work, it dispatches host
+// messages as a task's wait does and answers web requests as busy.  A SIGTERM or SIGINT answers
+// every open dialog (a message box with its default button, any other cancelled) and closes the
+// program through its normal exit path; from then on a dialog is not shown and gives
+// QDialog::Rejected at once.
+class QDialog;
+int Qt_run_modal(QDialog& dialog);
+// True once a signal asked the program to close.
+bool Qt_close_requested();
 // The key box of the host layer (Host_key_box) as a Qt dialog: a button labelled with the key,
 // which typing the key presses, and Cancel, which Enter, Esc and the close box give.  Returns
 // the key when its button was chosen, else 0; 0 at once once the program is closing.

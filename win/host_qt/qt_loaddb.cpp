@@ -1,6 +1,7 @@
 #include "win/host_qt/qt_loaddb.h"
 
 #include "host/host_reset.h"
+#include "win/host_qt/qt_host.h"
 #include "win/loaddb.h"
 
 #include <QDialog>
@@ -98,10 +99,13 @@ int32_t Load_files_ui(const char* title, const char* directory, char (*out)[DEFI
 {
     if (No_display())
         return 0;
-    const QStringList files = QFileDialog::getOpenFileNames(
-        nullptr, QString::fromLatin1(title), QString::fromLocal8Bit(directory),
-        QStringLiteral("Definition files (*.emf *.edf *.udf *.lst);;Logos (logo.lgo);;Text Update files (tx*.upd);;"
-                       "Text files (*.txt);;All (*)"));
+    QFileDialog dialog(nullptr, QString::fromLatin1(title), QString::fromLocal8Bit(directory),
+                       QStringLiteral("Definition files (*.emf *.edf *.udf *.lst);;Logos (logo.lgo);;"
+                                      "Text Update files (tx*.upd);;Text files (*.txt);;All (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (Qt_run_modal(dialog) != QDialog::Accepted)
+        return 0;
+    const QStringList files = dialog.selectedFiles();
     int32_t n = 0;
     for (const QString& f : files) {
         if (n >= max)

@@ -4,6 +4,7 @@
 #include "Mmi/phrases.h"
 #include "win/lcdcolours.h"
 #include "host/host_clock.h"
+#include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_lcdpaint.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -364,7 +366,7 @@ COLORREF Choose_colour(QWidget* owner, COLORREF colour, uint32_t phrase)
             QColorDialog::setCustomColor(n, Qt_colour(custom_colours[n]));
         QColorDialog dialog(Qt_colour(colour), owner);
         dialog.setWindowTitle(Lcd_text_qstring(Sim_menu_text(phrase)));
-        if (dialog.exec() == QDialog::Accepted)
+        if (Qt_run_modal(dialog) == QDialog::Accepted)
             result = From_qcolor(dialog.selectedColor());
         for (int n = 0; n < 16; ++n)
             custom_colours[n] = From_qcolor(QColorDialog::customColor(n));
@@ -388,7 +390,7 @@ bool Choose_lcd_font(QWidget* owner)
         }
     } else {
         FontDialog dialog(owner);
-        if (dialog.exec() != QDialog::Accepted)
+        if (Qt_run_modal(dialog) != QDialog::Accepted)
             return false;
         face = dialog.Face();
         weight = dialog.Weight();
@@ -405,9 +407,8 @@ void Qt_options_install()
 void Qt_options_commands(MAIN_WINDOW_COMMANDS& c)
 {
     c.options_dialog = [] {
-        QDialog* d = Qt_options_dialog_create(Owner());
-        d->exec();
-        delete d;
+        std::unique_ptr<QDialog> d(Qt_options_dialog_create(Owner()));
+        Qt_run_modal(*d);
     };
     c.font_dialog = [] { Choose_lcd_font(Owner()); };
 }

@@ -8,6 +8,7 @@
 #include "host/host_reset.h"
 #include "host/host_msgbox.h"
 #include "host/host_lcd.h"
+#include "win/host_qt/qt_host.h"
 #include "win/host_qt/qt_lcdpaint.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_options.h"
@@ -106,13 +107,15 @@ void Start_page(PRINT_JOB& job)
 }
 
 // The print abort procedure: messages keep being handled while the Printing dialog is up; false
-// once the user cancelled.
+// once the user cancelled, or a signal asked the program to close (the job is dropped).
 bool Print_abort_proc()
 {
     if (!printing_dialog)
         return true;
     if (!abort_flag)
         QCoreApplication::processEvents();
+    if (Qt_close_requested())
+        abort_flag = true;
     return !abort_flag;
 }
 
@@ -496,7 +499,7 @@ void Print_start(QWidget* owner, int32_t what)
     printer.setFromTo(1, 1);
     printer.setCopyCount(1);
     QPrintDialog dialog(&printer, owner);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Qt_run_modal(dialog) != QDialog::Accepted)
         return;
     Print_job(owner, printer, printer.copyCount(), what);
 }
@@ -505,7 +508,7 @@ void Print_setup(QWidget* owner)
 {
     QPrintDialog dialog(&Printer_choice(), owner);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    dialog.exec();
+    Qt_run_modal(dialog);
 }
 
 QDialog* Qt_print_options_create(QWidget* owner) { return new PrintOptionsDialog(owner); }
@@ -513,7 +516,7 @@ QDialog* Qt_print_options_create(QWidget* owner) { return new PrintOptionsDialog
 void Page_setup(QWidget* owner)
 {
     std::unique_ptr<QDialog> d(Qt_print_options_create(owner));
-    d->exec();
+    Qt_run_modal(*d);
 }
 
 void Qt_print_commands(MAIN_WINDOW_COMMANDS& c)

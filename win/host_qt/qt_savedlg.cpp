@@ -1,6 +1,7 @@
 #include "win/host_qt/qt_savedlg.h"
 
 #include "win/dbfiles.h"
+#include "win/host_qt/qt_host.h"
 #include "win/savedlg.h"
 
 #include <QDialog>
@@ -214,6 +215,6 @@ void Qt_db_dialog_install()
             return 0;
         }
         DbFileDialog dialog(mode);
-        return dialog.exec() == 1 ? 1 : 0;
+        return Qt_run_modal(dialog) == 1 ? 1 : 0;
     });
 }

@@ -59,7 +59,7 @@ struct STEP {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool print_lcd = false;   // print the LCD's text rows
     uint32_t menu = 0;        // a command of the main menu, chosen as the user chooses it
-    std::string file;         // wait until this file exists
+    std::string file{};       // wait until this file exists
 };
 
 struct SCRIPT {

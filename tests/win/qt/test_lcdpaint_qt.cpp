@@ -386,9 +386,10 @@ TEST_F(LcdPaintQt, NoMenuIconOfTheMainMenuCoversItsTextInTextStyle)
             ++icons;
             const int right = f.col * lcd.chr.x + static_cast<int>(icon->height * lcd.chr.y * 0.8);
             for (const SCREEN_TEXT& t : texts)
-                if (t.row >= f.row && t.row < f.row + icon->height && t.col > f.col)
+                if (t.row >= f.row && t.row < f.row + icon->height && t.col > f.col) {
                     EXPECT_LE(right, t.col * lcd.chr.x)
                         << "icon at row " << int(f.row) << " column " << int(f.col) << ", size " << size;
+                }
         }
         EXPECT_GE(icons, 5);
     }

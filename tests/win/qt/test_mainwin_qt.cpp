@@ -84,7 +84,9 @@ TEST_F(MainWindowQt, TaskToggleFromTheMenuMarksTheCommand)
 TEST_F(MainWindowQt, HoveringShowsTheHelpText)
 {
     static std::string line;
-    Main_set_command_hooks(MAIN_COMMAND_HOOKS{nullptr, [](const char* t) { line = t; }, nullptr});
+    MAIN_COMMAND_HOOKS hooks{};
+    hooks.message_line = [](const char* t) { line = t; };
+    Main_set_command_hooks(hooks);
     Start(1);
     QAction* save = Command(ID_Save_Database);
     ASSERT_NE(save, nullptr);
