@@ -358,7 +358,13 @@ TEST_F(BoardWindowQt, OnAnXServerFocusPopupMoveAndResize)
     w->resize(400, 330);
     QTRY_COMPARE(Key("VU8 Simulator", "w"), std::string("400"));
     EXPECT_EQ(Key("VU8 Simulator", "h"), "330");
-    EXPECT_EQ(w->font().pixelSize(), 330 / 11);
+    // The font follows the window's height, and shrinks further where the width cannot hold the
+    // rows at that height.
+    EXPECT_LE(w->font().pixelSize(), 330 / 11);
+    w->resize(900, 330);
+    QTRY_COMPARE(w->font().pixelSize(), 330 / 11);
+    w->resize(400, 330);
+    QTRY_COMPARE(Key("VU8 Simulator", "w"), std::string("400"));
     w->move(150, 120);
     QTRY_VERIFY(Key("VU8 Simulator", "x") != "100");
     EXPECT_EQ(Key("VU8 Simulator", "x"), std::to_string(w->x()));
