@@ -377,6 +377,54 @@ TEST_F(HvacSetupByKeys, NightSetbackSchedulesAreSetAndOpenedByKeys)
     }
 }
 
+// A unit with no damper schedule and no night set-back: Enter on Schedules, on both status pages,
+// opens the set-up where night set-back is switched on (the heating's for a unit that only heats,
+// else the cooling's), not nothing.
+TEST_F(HvacSetupByKeys, SchedulesOfAUnitWithoutAnyOpenTheSetBackSetUp)
+{
+    struct Case {
+        const char* what;
+        int32_t cool_stages, heat_stages;
+        MMI_ID status, setup;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"cooling", 2, 0, SCN_02_0101, SCN_02_1015, "Night Setback         No"},
+        {"heating only", 0, 1, SCN_02_0204, SCN_02_1016, "Enable"},
+    };
+    Units(1);
+    Unit(1, AHU);
+    for (const Case& c : cases) {
+        ASSERT_EQ(Db_putval(c.cool_stages, hvcl_num_of_cool_stages, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(c.heat_stages, hvht_num_of_htrm_stages, 1), DB_AOK);
+        for (int32_t pages_down : {0, 1}) {
+            Main_menu_hvac();
+            Key(KEY_ENTER);
+            Mmi_refresh_screen();
+            ASSERT_EQ(current_screen_moi, c.status) << c.what;
+            for (int32_t k = 0; k < pages_down; ++k)
+                Page_down();
+            ASSERT_TRUE(Screen_shows("Schedules")) << c.what << " " << pages_down;
+            // Down to the Schedules entry, then Enter.
+            const auto on_schedules = [] {
+                return screen_fields[current_location].set_id == ARF_Set_HVAC_schedule_screen;
+            };
+            for (int32_t k = 0; k < cur_screen_def.field_count && !on_schedules(); ++k)
+                Key(KEY_DOWN);
+            ASSERT_TRUE(on_schedules()) << c.what << " " << pages_down;
+            Key(KEY_ENTER);
+            Mmi_refresh_screen();
+            EXPECT_EQ(current_screen_moi, c.setup) << c.what << " " << pages_down;
+            EXPECT_TRUE(Screen_shows(c.shows)) << c.what << " " << pages_down;
+            // Esc goes back to the status page it came from.
+            Key(KEY_ESC);
+            Mmi_refresh_screen();
+            EXPECT_NE(current_screen_moi, c.setup) << c.what;
+            Key(KEY_HOME);
+        }
+    }
+}
+
 // The cooling targets name their stages.
 TEST_F(HvacSetupByKeys, CoolingTargetsNameTheirStages)
 {
