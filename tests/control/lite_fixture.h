@@ -90,26 +90,13 @@ protected:
             Pass();
     }
 
-    // At least n zones.  A new zone, and a zone given relays, comes with its first schedule,
-    // Standard from 12:00 AM to 12:00 AM, which runs all day: here a zone has only the schedules
-    // its test gives it.
-    static void Zones(int n)
-    {
-        const int before = Db_getval(lite_num_of_zones);
-        if (before >= n)
-            return;
-        Db_putval(n, lite_num_of_zones);
-        for (int z = before + 1; z <= n; ++z)
-            Db_putval(0, lite_num_of_scheds, z);
-    }
     // Zone z as a relay zone of `relays` relays with points of its own.
     void Relay_zone(int z, int relays)
     {
-        Zones(z);
+        if (Db_getval(lite_num_of_zones) < z)
+            Db_putval(z, lite_num_of_zones);
         Db_putval(1, lite_zone_type, z);
-        const int32_t schedules = Db_getval(lite_num_of_scheds, z);   // relays bring the first one
         Db_putval(relays, lite_num_of_relays, z);
-        Db_putval(schedules, lite_num_of_scheds, z);
         for (int r = 1; r <= relays; ++r)
             if (Db_getval(lite_zone_relays, z, r) == 0)
                 Plant_wire(lite_zone_relays, z, r);

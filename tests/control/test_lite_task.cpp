@@ -631,7 +631,7 @@ TEST_F(LiteTest, PanelCircuitsFollowTheirZonesAndOverrides)
 {
     pv::lite_num_of_panels() = 1;
     pv::lite_num_of_cutlers() = 1;
-    Zones(2);
+    Db_putval(2, lite_num_of_zones);
     pv::lite_zone_type(0) = LZK_PANEL;
     pv::lite_num_of_relays(0) = 2;
     pv::lite_zone_type(1) = LZK_CUTLER;

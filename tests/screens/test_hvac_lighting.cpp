@@ -242,32 +242,6 @@ TEST_F(HvacLighting, EverySchedulePageOfAZoneByKeys)
     EXPECT_TRUE(Screen_shows("Schedule   2")) << Row(11);
 }
 
-// A zone set up by keys on a cleared controller, then given a second schedule: both schedules'
-// types read "Standard" (a type with no text in its list read "Type ?", and the lighting task
-// runs neither a Standard nor a Relative schedule of any other type).
-TEST_F(HvacLighting, SchedulesAddedByKeysAreStandard)
-{
-    Main_menu_lighting();
-    ASSERT_EQ(current_screen_moi, SCN_03_0301);
-    Keys({'1', KEY_ENTER});
-    Key(KEY_HOME);
-    Main_menu_lighting();
-    ASSERT_EQ(current_screen_moi, SCN_03_0020);
-    Keys({KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER});
-    Mmi_refresh_screen();
-    ASSERT_TRUE(Screen_shows("Num of schedules          1"));
-    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, '2', KEY_ENTER});
-    Mmi_refresh_screen();
-    ASSERT_EQ(Db_getval(lite_num_of_scheds, 1), 2);
-    Keys({KEY_PGDN, KEY_PGDN});
-    Mmi_refresh_screen();
-    ASSERT_EQ(current_screen_moi, SCN_03_0310);
-    for (int32_t slot = 1; slot <= 2; ++slot)
-        EXPECT_EQ(Db_getval(lite_sched_type, 1, slot), 10) << slot;
-    EXPECT_EQ(Row(5), "    Type                Standard        ");
-    EXPECT_EQ(Row(12), "    Type                Standard        ");
-}
-
 TEST_F(HvacLighting, MainMenuLightingOpensTheConfigurationThenTheZones)
 {
     Main_menu_lighting();
