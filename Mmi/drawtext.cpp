@@ -504,7 +504,9 @@ void Field_format_value(const SCREEN_FIELD* field)
             list = Db_list_id_of(field->pnum, 1);
         if (Special_list_row(const_cast<SCREEN_FIELD*>(field), list, v, value, FV_TEXT_SIZE))
             break;
-        if (List_table(list))
+        // A value the list has no entry for shows the text its get function gave (a relay's
+        // "Auto-On" beside the choices Auto, Manual On and Manual Off), never a "?".
+        if (List_table(list) && (List_entry_value(list, v) != 0 || field_value.mmi_fld_text[0] == '\0'))
             Str_copy_dbcs(value, List_entry_text(list, v), FV_TEXT_SIZE - 1);
         else
             Str_copy_dbcs(value, field_value.mmi_fld_text, FV_TEXT_SIZE - 1);

@@ -298,7 +298,8 @@ void Timer_message(int32_t id)
     } else if (id == mmi_hist_timer) {
         Hist_graph_request();
     } else if (id == mmi_inject_timer) {
-        Mmi_key_dispatch(KEY_DOWN);
+        if (!Field_enter_next())
+            Mmi_key_dispatch(KEY_DOWN);
         return;
     } else if (id == mmi_dialog_timer) {
         Field_edit_end();

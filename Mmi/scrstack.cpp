@@ -432,6 +432,49 @@ void Field_cursor_move(int32_t direction)
     Show_menu_help(&t);
 }
 
+bool Field_enter_next()
+{
+    const SCREEN_FIELD* f = Focused();
+    if (!f || grid_process_keys)
+        return false;
+    const int32_t count = cur_screen_def.field_count;
+    const int32_t first = Dialog_open_now() ? dlg_v_fld_offset : 0;
+    // The next field a technician types: the first after this one in reading order (along the
+    // row, then the rows below), so that times in columns are typed along their rows.
+    int32_t next = -1;
+    for (int32_t i = first; i < count; ++i) {
+        const SCREEN_FIELD& c = screen_fields[i];
+        if (i == current_location || !c.selectable || !Condition_true(i))
+            continue;
+        if (c.row < f->row || (c.row == f->row && c.col <= f->col))
+            continue;
+        const SCREEN_FIELD* n = next >= 0 ? &screen_fields[next] : nullptr;
+        if (!n || c.row < n->row || (c.row == n->row && c.col < n->col))
+            next = i;
+    }
+    if (next < 0)
+        return false;
+    // Only in a list of one parameter laid out in columns (the start times of a defrost schedule):
+    // Down lands in the middle of a row of the list (the first of that row comes next), or the
+    // next of this field's list is to its right.  Elsewhere, a table of records a row included,
+    // the move stays one field down.
+    const SCREEN_FIELD& n = screen_fields[next];
+    const uint8_t down = f->nb[DIR_DOWN];
+    const bool down_mid_row = down < count && down != next && screen_fields[down].row == n.row &&
+                              screen_fields[down].col > n.col && screen_fields[down].pnum == n.pnum;
+    const bool list_along_row = n.row == f->row && n.pnum == f->pnum && n.pnum != 0;
+    if (!down_mid_row && !list_along_row)
+        return false;
+    Field_edit_end();
+    const SCREEN_FIELD& t = screen_fields[next];
+    Focus_set_location(static_cast<uint8_t>(next));
+    Refresh_request(REFRESH_ALL_VALUES);
+    Call_set_fn(t.set_id);
+    Sim_lcd_refresh();
+    Show_menu_help(&t);
+    return true;
+}
+
 void Field_goto_location()
 {
     if (goto_location >= cur_screen_def.field_count)

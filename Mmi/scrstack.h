@@ -60,6 +60,11 @@ void Screen_select(MMI_ID id);
 void Screen_goto(MMI_ID id);
 void Screen_page_step(int32_t direction);
 void Field_cursor_move(int32_t direction);
+// The move after an entry with Enter moving on, where the field below is not the next one typed:
+// to the next field in reading order (the rest of the row, then the rows below) when it belongs
+// to a list of one parameter laid out in columns that Down would cut across (times in columns).  False otherwise (and when a grid has the keys): the move is
+// then a Down.
+bool Field_enter_next();
 void Field_activate(uint8_t activate);
 // The field's action is refused to this user: the field jumps nowhere (its target becomes 0, when
 // there is a field), the message line says "Access Denied! Improper authorization.", and key F2

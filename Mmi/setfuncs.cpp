@@ -725,6 +725,16 @@ void Set_HVAC_schedule_screen()
 {
     MMI_ID s = 0;
     Get_hvac_schedule_screen(&s);
+    // A unit without a damper schedule or night set-back has no schedule page: its Schedules
+    // entry opens the set-up where night set-back, and so its schedules, is switched on (the
+    // heating's for a unit that heats without cooling stages, else the cooling's).
+    constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RI4 = 3;
+    const int32_t ah = Dim(DK_AH);
+    const int32_t method = Db_getval(hvac_cntl_mthd, ah);
+    if (s == 0 && (method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4)) {
+        const bool heat_only = Db_getval(hvcl_num_of_cool_stages, ah) == 0 && Cond(COND_HAVE_ANY_HEATING);
+        s = heat_only ? SCN_02_1016 : SCN_02_1015;
+    }
     Target(s);
 }
 

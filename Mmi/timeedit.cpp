@@ -113,12 +113,48 @@ char Highest_digit(const TIME_LAYOUT& l, int32_t pos)
     }
 }
 
-// Whether the digit may stand at the cursor: a digit position of the layout, and no higher than
-// Up and Down go there.
+int32_t Two_digits(int32_t pos);
+
+// The highest digit typed at the cursor: a 12-hour field also takes the hours 13-23 (and 00),
+// which the entry turns into 1-11 PM (12 AM) once the hour is complete.
+char Highest_typed_digit(const TIME_LAYOUT& l, int32_t pos)
+{
+    if (!l.h24 && Class_at(l, pos) == TC_HOUR_TENS)
+        return '2';
+    if (!l.h24 && Class_at(l, pos) == TC_HOUR_UNITS)
+        return Prev_char(pos) == '2' ? '3' : '9';
+    return Highest_digit(l, pos);
+}
+
+// The AM/PM position of a 12-hour layout, -1 when the field shows none.
+int32_t Am_pm_pos(const TIME_LAYOUT& l) { return Class_at(l, l.last) == TC_AM_PM ? l.last : -1; }
+
+// A 12-hour field's hour typed as 13-23 becomes 1-11 PM, one typed as 00 becomes 12 AM.
+void Twelve_hour_typed(const TIME_LAYOUT& l, int32_t hour_pos)
+{
+    const int32_t hour = Two_digits(hour_pos);
+    const int32_t am_pm = Am_pm_pos(l);
+    char* t = edit_cursor.text;
+    if (hour > HOURS_PER_HALF_DAY) {
+        const int32_t h = hour - HOURS_PER_HALF_DAY;
+        t[hour_pos] = static_cast<char>('0' + h / 10);
+        t[hour_pos + 1] = static_cast<char>('0' + h % 10);
+        if (am_pm >= 0)
+            t[am_pm] = 'P';
+    } else if (hour == 0) {
+        t[hour_pos] = '1';
+        t[hour_pos + 1] = '2';
+        if (am_pm >= 0)
+            t[am_pm] = 'A';
+    }
+}
+
+// Whether the digit may be typed at the cursor: a digit position of the layout, and no higher
+// than the entry takes there.
 bool Digit_fits(const TIME_LAYOUT& l, int32_t pos, char d)
 {
     const uint8_t cls = Class_at(l, pos);
-    return cls >= TC_DATE1_TENS && cls <= TC_SECOND_UNITS && d <= Highest_digit(l, pos);
+    return cls >= TC_DATE1_TENS && cls <= TC_SECOND_UNITS && d <= Highest_typed_digit(l, pos);
 }
 
 bool Is_separator_char(char c) { return c == ':' || c == ' ' || c == '/'; }
@@ -151,7 +187,8 @@ int32_t Two_digits(int32_t pos)
 int32_t Hour_of(const TIME_LAYOUT& l, int32_t pos)
 {
     int32_t hour = Two_digits(pos);
-    if (!l.h24) {
+    // A 12-hour field being typed may hold 13-23 for a moment: that hour reads as it is.
+    if (!l.h24 && hour <= HOURS_PER_HALF_DAY) {
         if (hour == HOURS_PER_HALF_DAY)
             hour = 0;
         if (Class_at(l, l.last) == TC_AM_PM && edit_cursor.text[l.last] == 'P')
@@ -202,9 +239,10 @@ bool Step_digit(const TIME_LAYOUT& l, int32_t direction)
     return true;
 }
 
-bool Takes_first_key(const TIME_LAYOUT& l, int32_t key)
+bool Takes_first_key(int32_t key)
 {
-    return Is_sign_key(key) || key == '0' || key == '1' || (l.h24 && key == '2');
+    // A 12-hour field takes a 2 too: "2200" is 10:00 PM.
+    return Is_sign_key(key) || key == '0' || key == '1' || key == '2';
 }
 
 void Time_edit_start()
@@ -268,14 +306,17 @@ bool Field_edit_datetime(int32_t key)
         return true;
     }
     if (edit_mode == EDIT_NONE) {
-        if (!Takes_first_key(l, key))
+        if (!Takes_first_key(key))
             return false;
         Time_edit_start();
         l = Layout(f->width);
         if (Is_sign_key(key))
             return true;
     } else if (Is_sign_key(key)) {
-        Field_edit_end();
+        // + and - change the part at the cursor (the AM/PM part flips), keeping what was typed.
+        if (!Step_digit(l, key == KEY_MINUS ? -1 : 1))
+            return false;
+        Time_value(l);
         return true;
     }
     const int32_t pos = edit_cursor.cursor;
@@ -302,6 +343,10 @@ bool Field_edit_datetime(int32_t key)
     if (!Is_digit_key(key) || !Digit_fits(l, pos, static_cast<char>(key)))
         return false;
     edit_cursor.text[pos] = static_cast<char>(key);
+    if (!l.h24 && Class_at(l, pos) == TC_HOUR_TENS && key == '2' && edit_cursor.text[pos + 1] > '3')
+        edit_cursor.text[pos + 1] = '0';   // 2x: 20-23 only
+    if (!l.h24 && Class_at(l, pos) == TC_HOUR_UNITS)
+        Twelve_hour_typed(l, pos - 1);
     if (pos < l.last)
         Cursor_to(l, pos + 1, 1);
     Time_value(l);

@@ -258,6 +258,15 @@ const char* Device_alarm_text(char* work, int32_t e)
 
 char* Alarm_type_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang)
 {
+    char work[ALARM_WORK];
+    Alarm_type_full_name(work, sizeof work, def, entry, lang);
+    if (def == ALARM_DEF_GENERIC)
+        return Put(out, size, work);
+    return Put(out, size, Cut(work, NAME_COLUMNS));
+}
+
+char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang)
+{
     ALARM_LANG_GUARD guard(lang);
     char work[ALARM_WORK];
     if (def == ALARM_DEF_GENERIC)
@@ -275,7 +284,7 @@ char* Alarm_type_name(char* out, size_t size, int32_t def, int32_t entry, int32_
             break;
         }
     }
-    return Put(out, size, Cut(work, NAME_COLUMNS));
+    return Put(out, size, work);
 }
 
 char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def)

@@ -39,8 +39,11 @@ constexpr int32_t ALARM_PHRASE_REPORT_HEADING = 976;
 // 0 and 1 month first, others day first) of seconds since 1970 (0 now).
 char* Alarm_time_text(char* out, size_t size, uint32_t seconds, int32_t h24);
 char* Alarm_date_text(char* out, size_t size, uint32_t seconds, int32_t order);
-// The alarm's name for definition def, of log entry e (0 to 249, -1 none), in a language.
+// The alarm's name for definition def, of log entry e (0 to 249, -1 none), in a language, cut
+// to the 17 columns of the log lines; Alarm_type_full_name gives it whole (the alarm set-up
+// lists, whose name column is wider).
 char* Alarm_type_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang);
+char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang);
 // The sensor name and "Fail" of a case-controller sensor alarm of node 1 to 120; for other nodes
 // and definitions out keeps its text.  Cut at 17 bytes.
 char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db/dbconv.h"
 #include "db/dbget.h"
 #include "db/dbsel.h"
 #include "db/dbtrace.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int32_t PLATFORM_BOARD = 0;
 constexpr int32_t PLATFORM_EXPANSION = 1;
 constexpr int32_t PLATFORM_BOARD2 = 2;
+// Room for a name read through the get family (the longest text element and its terminator).
+constexpr size_t NAME_READ_SIZE = DB_MAX_TEXT_ELEM + 1;
 
 // The phrase "Ca" that heads the address of a calculated point.  The database's phrase list
 // does not carry it yet, so its English text stands for every language.
@@ -628,8 +631,13 @@ char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node)
                 name = Text_element(octl_description, static_cast<int64_t>(node - 1) * lines, &len);
         }
     }
-    if (len == 0 && node >= 1)
-        name = Text_element(POINT_KIND_DEF[kind].name_pnum, node - 1, &len);
+    // The kind's own name, read as the database gives it: a name left empty reads as the name
+    // generated for what the node serves.
+    char stored[NAME_READ_SIZE] = {};
+    if (len == 0 && node >= 1 && Db_gets(stored, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, node) == DB_AOK) {
+        name = stored;
+        len = strnlen(stored, sizeof stored - 1);
+    }
     Copy_text(text, text_size, name, len);
     return text;
 }
@@ -648,9 +656,11 @@ char* Node_name_by_type(char* text, int32_t text_size, int32_t sg, int32_t ct)
                 std::snprintf(text, static_cast<size_t>(text_size), "Circuit %d-%d?", sg, ct);
                 return text;
             }
-            size_t len = 0;
-            const char* name = Text_element(rfct_name, static_cast<int64_t>(sg - 1) * dim_kind[DK_CT].count + ct - 1, &len);
-            Copy_text(text, text_size, name, len);
+            // As the database gives it: a circuit left unnamed reads as its fixture name.
+            char name[NAME_READ_SIZE] = {};
+            if (Db_gets(name, rfct_name, sg, ct) != DB_AOK)
+                name[0] = 0;
+            Copy_text(text, text_size, name, strnlen(name, sizeof name - 1));
             return text;
         }
     std::snprintf(text, static_cast<size_t>(text_size), "No rack for group %d", sg);

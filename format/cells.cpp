@@ -7,6 +7,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "db/dbconv.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/pv.h"
@@ -92,11 +93,20 @@ const char* Unit_text(int32_t code)
 const char* Temp_unit_name() { return Unit_text(Units_setting_of(DBT_F2DEGF)); }
 const char* Press_unit_name() { return Unit_text(Units_setting_of(DBT_F2PSI)); }
 
+const char* Point_name_text(char* buf, size_t size, int32_t name_pnum, int32_t point)
+{
+    char name[DB_MAX_TEXT_ELEM + 1] = {};
+    if (point < 1 || Db_gets(name, name_pnum, DB_IDX_POINT, point) != DB_AOK)
+        name[0] = '\0';
+    name[DB_MAX_TEXT_ELEM] = '\0';
+    return Column(buf, size, name, DB_MAX_TEXT_ELEM);
+}
+
 const char* Octl_name_text(char* buf, size_t size, int32_t slot)
 {
     if (slot < 1 || slot > NODE_SLOTS)
         return Column(buf, size, "", 0);
-    return Text_field(buf, size, pv::octl_name(slot - 1), sizeof pv::octl_name(0));
+    return Point_name_text(buf, size, octl_name, slot);
 }
 
 int32_t Gn_node_state(int32_t address)

@@ -56,6 +56,10 @@ NODE_AT Node_at(int32_t pnum, A... idx)
         return {0, 0};
     return {rec.point, rec.node};
 }
+// The name of point `point` by its name parameter (anlg_name, digi_name, octl_name) into buf, as
+// the database gives it: an empty stored name reads as the point's generated name (that of the
+// circuit or unit it serves).  "" for a point the parameter has not.
+const char* Point_name_text(char* buf, size_t size, int32_t name_pnum, int32_t point);
 // The name (octl_name) of node slot 1-120 into buf; "" outside.
 const char* Octl_name_text(char* buf, size_t size, int32_t slot);
 // The state of the generic node at address 1-199 (0 offline, 1 online, 2 starting up); 0 outside.

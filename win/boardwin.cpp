@@ -26,7 +26,7 @@ const BOARD_WINDOW_DEF BOARD_WINDOW_DEFS[BW_WINDOW_COUNT] = {
     {"SI", BDPT_KIND_SI, 17, "RA8 Simulator", 120, 120, 310, 215, "SimSIBoard", 121, ID_SI_Board,
      "SI - Board #%d", "SI - %s (%s)", 12, 2, 10, BRS_SENSOR},
     {"59x", BDPT_KIND_59X, 0, "59X Simulator", 120, 120, 310, 215, "Sim59Board", 122, ID_59x_Controls,
-     SIM59X_CAPTION, "SCC - %s (%s)", 13, 0, 10, BRS_CASE},
+     SIM59X_CAPTION, "59x - %s (%s)", 13, 0, 10, BRS_CASE},
 };
 
 // The regulator states 0-19 as the case controllers name them.
@@ -102,6 +102,58 @@ int32_t Typed_value(const char* text)
     return static_cast<int32_t>(std::strtol(text, nullptr, 10));
 }
 
+// The values the user set through a window during the run, by point: written to the window's
+// section ("Values") at the exit and put back at the next start.  A point set again replaces its
+// entry; once the table is full, further points are not kept.
+constexpr int32_t BOARD_KEPT_MAX = 64;
+constexpr const char* KEY_VALUES = "Values";
+constexpr int32_t NO_STATE = -1;
+struct KEPT_VALUE {
+    int32_t point;
+    int32_t value;   // on/off 0 or 1; tenths of a sensor or a case temperature
+    int32_t state;   // a case controller's regulator state, NO_STATE when not set
+};
+struct KEPT_TABLE {
+    KEPT_VALUE entry[BOARD_KEPT_MAX];
+    int32_t count;
+};
+KEPT_TABLE kept[BW_WINDOW_COUNT];
+
+KEPT_VALUE* Kept_entry(int32_t which, int32_t point)
+{
+    KEPT_TABLE& t = kept[which];
+    for (int32_t i = 0; i < t.count; ++i)
+        if (t.entry[i].point == point)
+            return &t.entry[i];
+    if (t.count >= BOARD_KEPT_MAX)
+        return nullptr;
+    t.entry[t.count] = KEPT_VALUE{point, 0, NO_STATE};
+    return &t.entry[t.count++];
+}
+
+void Keep_value(int32_t which, int32_t point, int32_t value)
+{
+    if (KEPT_VALUE* e = Kept_entry(which, point))
+        e->value = value;
+}
+
+void Keep_state(int32_t which, int32_t point, int32_t state)
+{
+    if (KEPT_VALUE* e = Kept_entry(which, point))
+        e->state = state;
+}
+
+// Writes a value of a scroll-bar row's point; the pulse flag of a sensor.
+bool Put_scroll_value(int32_t which, int32_t point, int32_t value)
+{
+    if (which == BW_59X) {
+        Gl_putfval(value / 10.0, octl_case_temp, DB_IDX_POINT, point);
+        return false;
+    }
+    Ra8_put_tenths(value, anlg_current_value, point);
+    return Ra8_put_pulse_count(point, value) != 0;
+}
+
 void Reset_module() { Board_windows_reset(); }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/boardwin", Reset_module};
 
@@ -113,6 +165,8 @@ void Board_windows_reset()
         Initial(w);
     board_window[BW_59X].focus = 0;   // the first row's scroll bar
     host_hooks = BOARD_HOST_HOOKS{};
+    for (KEPT_TABLE& t : kept)
+        t = KEPT_TABLE{};
 }
 
 namespace {
@@ -289,6 +343,8 @@ int32_t Board_toggle_point(int32_t which, int32_t row)
     const uint8_t flipped = b ? 0 : 1;
     Gl_putb(&flipped, digi_current_value, DB_IDX_POINT, point);
     Db_getb(&b, digi_current_value, DB_IDX_POINT, point);
+    if (Valid(which))
+        Keep_value(which, point, b);
     return b;
 }
 
@@ -417,9 +473,11 @@ void Board_layout(int32_t which, int32_t cw, int32_t ch, int32_t client_w, BOARD
             out->name[i] = {20, y, 17 * cw, ch};
             out->state[i] = {field_x, y, client_w - field_x - 20, ch};
         } else {
+            // The value label holds the widest value with its unit ("-100.0psi", "3276.7psi"):
+            // nine characters, right-aligned; the scroll bar ends a character before it.
             out->name[i] = {10, y, 19 * cw, ch};
-            out->value[i] = {client_w - 8 * cw, y, 7 * cw, ch};
-            out->state[i] = {field_x, y, client_w - 25 - 26 * cw, ch};
+            out->value[i] = {client_w - (BOARD_VALUE_CHARS + 1) * cw, y, BOARD_VALUE_CHARS * cw, ch};
+            out->state[i] = {field_x, y, client_w - field_x - (BOARD_VALUE_CHARS + 2) * cw, ch};
         }
     }
     out->board = {field_x, 8, 4 * cw, ch + 4};
@@ -532,17 +590,14 @@ int32_t Board_scroll_to(int32_t which, int32_t row, int32_t position, char* labe
     bool pulse = false;
     if (point) {
         value = position - RA8_SCROLL_OFFSET;
-        if (which == BW_59X) {
-            Gl_putfval(value / 10.0, octl_case_temp, DB_IDX_POINT, point);
-        } else {
-            Ra8_put_tenths(value, anlg_current_value, point);
-            pulse = Ra8_put_pulse_count(point, value) != 0;
-        }
+        pulse = Put_scroll_value(which, point, value);
+        if (Valid(which))
+            Keep_value(which, point, value);
     }
-    // The typed entry continues from the value set (-1000 to 5000: it fits its 6 characters).
+    // A value set by the scroll bar starts a new typed entry: digits typed next replace the
+    // value, as in an entry field, instead of continuing its digits.
     if (Valid(which) && Valid_row(row))
-        Format_text(board_window[which].typed[row], sizeof board_window[which].typed[row], "%d",
-                    static_cast<int>(value));
+        board_window[which].typed[row][0] = '\0';
     Ra8_value_text(label, label_size, value, "", pulse);
     return value;
 }
@@ -586,7 +641,10 @@ int32_t Board_typed_key(int32_t which, int32_t row, RA8_TYPED key, char digit, i
     if (value < RA8_TYPED_MIN || value > RA8_TYPED_MAX)
         value = 0;
     *position = value + RA8_SCROLL_OFFSET;
-    return Board_scroll_to(which, row, *position, label, label_size);
+    value = Board_scroll_to(which, row, *position, label, label_size);
+    // The entry goes on from the value taken (-1000 to 5000: it fits its 6 characters).
+    Format_text(typed, size, "%d", static_cast<int>(value));
+    return value;
 }
 
 int32_t Ra8_typed_key(int32_t row, RA8_TYPED key, char digit, int32_t* position, char* label, size_t label_size)
@@ -618,7 +676,85 @@ bool Sim59x_select_state(int32_t row, int32_t entry)
     if (!point || entry < 0 || entry >= SIM59X_STATES)
         return false;
     Gl_putval(entry, octl_regulator_status, DB_IDX_POINT, point);
+    Keep_state(BW_59X, point, entry);
     return true;
+}
+
+void Board_values_write()
+{
+    for (int32_t which = 0; which < BW_WINDOW_COUNT; ++which) {
+        const KEPT_TABLE& t = kept[which];
+        if (t.count == 0)
+            continue;
+        // "point:value" or "point:value:state", separated by blanks.
+        char text[BOARD_KEPT_MAX * BOARD_KEPT_TEXT_MAX + 1] = "";
+        size_t used = 0;
+        for (int32_t i = 0; i < t.count; ++i) {
+            const KEPT_VALUE& e = t.entry[i];
+            char one[BOARD_KEPT_TEXT_MAX + 1];
+            if (e.state == NO_STATE)
+                std::snprintf(one, sizeof one, "%s%d:%d", used ? " " : "", static_cast<int>(e.point),
+                              static_cast<int>(e.value));
+            else
+                std::snprintf(one, sizeof one, "%s%d:%d:%d", used ? " " : "", static_cast<int>(e.point),
+                              static_cast<int>(e.value), static_cast<int>(e.state));
+            const size_t n = std::strlen(one);
+            if (used + n >= sizeof text)
+                break;
+            std::memcpy(text + used, one, n + 1);
+            used += n;
+        }
+        Ini_write_text(BOARD_WINDOW_DEFS[which].section, KEY_VALUES, text);
+    }
+}
+
+int32_t Board_values_restore()
+{
+    if (!Board_db_ready())
+        return 0;
+    int32_t restored = 0;
+    for (int32_t which = 0; which < BW_WINDOW_COUNT; ++which) {
+        char text[BOARD_KEPT_MAX * BOARD_KEPT_TEXT_MAX + 1];
+        Ini_read_text(BOARD_WINDOW_DEFS[which].section, KEY_VALUES, "", text, sizeof text);
+        const BOARD_ROW_STYLE style = BOARD_WINDOW_DEFS[which].style;
+        for (char* p = text; *p;) {
+            char* end = nullptr;
+            const long point = std::strtol(p, &end, 10);
+            if (end == p || *end != ':')
+                break;   // not a list this program wrote: the rest is left alone
+            p = end + 1;
+            const long value = std::strtol(p, &end, 10);
+            if (end == p)
+                break;
+            p = end;
+            long state = NO_STATE;
+            if (*p == ':') {
+                ++p;
+                state = std::strtol(p, &end, 10);
+                if (end == p)
+                    break;
+                p = end;
+            }
+            while (*p == ' ')
+                ++p;
+            if (point <= 0 || point > INT32_MAX || value < RA8_TYPED_MIN || value > RA8_TYPED_MAX)
+                continue;
+            const int32_t pt = static_cast<int32_t>(point), v = static_cast<int32_t>(value);
+            if (style == BRS_ONOFF) {
+                const uint8_t b = v ? 1 : 0;
+                Gl_putb(&b, digi_current_value, DB_IDX_POINT, pt);
+            } else {
+                Put_scroll_value(which, pt, v);
+            }
+            Keep_value(which, pt, v);
+            if (style == BRS_CASE && state >= 0 && state < SIM59X_STATES) {
+                Gl_putval(static_cast<int32_t>(state), octl_regulator_status, DB_IDX_POINT, pt);
+                Keep_state(which, pt, static_cast<int32_t>(state));
+            }
+            ++restored;
+        }
+    }
+    return restored;
 }
 
 int32_t Sim59x_next_focus(bool backward)

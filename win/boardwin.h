@@ -160,6 +160,8 @@ struct BOARD_LAYOUT {
     BOARD_RECT board, module;
     int32_t title_x, title_y;       // "Board/Module"
 };
+// cw is the width of a digit (at least the font's average character width): values are digits.
+constexpr int32_t BOARD_VALUE_CHARS = 9;   // a sensor's value label: "-100.0psi"
 void Board_layout(int32_t which, int32_t cw, int32_t ch, int32_t client_w, BOARD_LAYOUT* out);
 
 // Sensor values.  Tenths of the display unit, rounded half away from zero, in 32 bits (readings of
@@ -192,7 +194,8 @@ int32_t Ra8_typed_key(int32_t row, RA8_TYPED key, char digit, int32_t* position,
 // tenths (stored as it is, no unit conversion) and its regulator state 0-19.
 constexpr int32_t SIM59X_STATES = 20;
 extern const uint16_t SIM59X_STATE_PHRASES[SIM59X_STATES];
-constexpr const char* SIM59X_CAPTION = "Smart Case Control";
+// The window is named as the Simulator menu names its command.
+constexpr const char* SIM59X_CAPTION = "59x Controls";
 int32_t Sim59x_row(int32_t row, char* name, size_t name_size, int32_t* tenths, int32_t* state);
 // A state chosen in row's list (entry 0-19) is written to the node's regulator state; a row
 // without a node writes nothing.  True when written.
@@ -208,3 +211,11 @@ int32_t Board_typed_key(int32_t which, int32_t row, RA8_TYPED key, char digit, i
                         size_t label_size);
 
 void Board_windows_reset();
+
+// The values set through the windows are kept across a restart, as the windows' places are: the
+// exit writes each window's points and values to its section ("Values": "point:value" entries,
+// a case controller's as "point:temperature:state", at most 64 points a window), and the start
+// writes them into the database again, open window or not.  The number of points put back.
+constexpr int32_t BOARD_KEPT_TEXT_MAX = 24;   // one entry's text with its separator
+void Board_values_write();
+int32_t Board_values_restore();

@@ -29,6 +29,14 @@ namespace {
 constexpr const char* OWNERLESS_CAPTION = "Velmora Automatic Controls";
 }
 
+namespace {
+bool Is_session_window(HOST_WINDOW owner)
+{
+    return owner != 0 && (owner == hwnd_session || owner == hwnd_session_output ||
+                          owner == hwnd_session_command);
+}
+}
+
 int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
 {
     char text[2000];
@@ -44,13 +52,20 @@ int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
         const size_t n = nl ? static_cast<size_t>(nl - (text + 1)) : std::strlen(text + 1);
         std::snprintf(caption, sizeof caption, "%.*s", static_cast<int>(n), text + 1);
         message = nl ? nl + 1 : "";
-    } else if (owner != 0 && (owner == hwnd_session || owner == hwnd_session_output ||
-                              owner == hwnd_session_command)) {
+    } else if (Is_session_window(owner)) {
         std::snprintf(caption, sizeof caption, "%s", szSesDesc);
     } else if (owner != 0) {
         std::snprintf(caption, sizeof caption, "%s", szLcdDesc);
     } else {
         std::snprintf(caption, sizeof caption, "%s", OWNERLESS_CAPTION);
+    }
+    // A Session command's refusal or notice (nothing to choose) is written on the Session window
+    // like its other output: a modal box would hold the Session's input until answered and could
+    // open behind other windows, while a typo is answered at once and the next line typed.
+    if ((flags & MB_BUTTON_MASK) == MB_OK && Is_session_window(owner)) {
+        const size_t n = std::strlen(message);
+        PcPrintf("%s%s", message, n > 0 && message[n - 1] == '\n' ? "" : "\n");
+        return IDOK;
     }
     return Host_message_box(owner, flags, caption, message);
 }

@@ -14,6 +14,8 @@ extern HOST_WINDOW hwnd_session_command;
 // Formats the text (at most 2000 characters).  A text starting with "@" carries its caption as
 // the first line; otherwise the caption is the Session title for the Session's windows, the main
 // title for any other owner, and the product's name without an owner.  Returns the button chosen.
+// A box with only an OK button owned by a Session window is written to the console (the Session
+// output) instead, and answers OK: nothing waits for it.
 int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

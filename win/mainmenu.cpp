@@ -195,11 +195,32 @@ void Board_menu_command(uint32_t id)
             Board_toggle_window(which);
 }
 
-void Toggle_task(uint8_t& flag, uint32_t id, const char* start, const char* stop)
+// The Simulator menu's control tasks: their flag, command, start and stop commands and the
+// settings key that keeps the tick across a restart.
+struct SIM_TASK_ROW {
+    uint8_t* flag;
+    uint32_t id;
+    const char* start;
+    const char* stop;
+    const char* key;
+};
+const SIM_TASK_ROW SIM_TASK_ROWS[] = {
+    {&sim_task_refr, ID_Refrig_Task, "STARTR", "STOPR", "SimRefrigTask"},
+    {&sim_task_hvac, ID_HVAC_Task, "STARTH", "STOPH", "SimHVACTask"},
+    {&sim_task_light, ID_Lighting_Task, "STARTL", "STOPL", "SimLightingTask"},
+    {&sim_task_misc, ID_Misc_Task, "STARTB", "STOPB", "SimMiscTask"},
+};
+
+void Toggle_task(uint32_t id)
 {
-    flag = flag ? 0 : 1;
-    Session_command(flag ? start : stop, nullptr);
-    Check_main_menu_item(id, flag != 0);
+    for (const SIM_TASK_ROW& t : SIM_TASK_ROWS) {
+        if (t.id != id)
+            continue;
+        *t.flag = *t.flag ? 0 : 1;
+        Session_command(*t.flag ? t.start : t.stop, nullptr);
+        Check_main_menu_item(id, *t.flag != 0);
+        Ini_write_int(INI_SECTION_SHELL, t.key, *t.flag);
+    }
 }
 
 bool Supervisor_missing()
@@ -494,6 +515,28 @@ void Update_main_menu_checks()
         Check_main_menu_item(BOARD_WINDOW_DEFS[which].command, board_window[which].open != 0);
 }
 
+void Sim_tasks_write()
+{
+    if (unit_type != UNIT_TYPE_CONTROLLER)
+        return;
+    for (const SIM_TASK_ROW& t : SIM_TASK_ROWS)
+        if (Ini_read_int(INI_SECTION_SHELL, t.key, 0) != *t.flag)
+            Ini_write_int(INI_SECTION_SHELL, t.key, *t.flag);
+}
+
+void Sim_tasks_restart()
+{
+    if (unit_type != UNIT_TYPE_CONTROLLER)
+        return;
+    for (const SIM_TASK_ROW& t : SIM_TASK_ROWS) {
+        if (*t.flag || Ini_read_int(INI_SECTION_SHELL, t.key, 0) == 0)
+            continue;
+        *t.flag = 1;
+        Session_command(t.start, nullptr);
+        Check_main_menu_item(t.id, true);
+    }
+}
+
 bool Main_menu_command(uint32_t command)
 {
     const uint32_t id = command & 0xFFFF;
@@ -549,10 +592,10 @@ bool Main_menu_command(uint32_t command)
         Set_lcd_window_size(id == ID_Small_Window ? lcd_small_index : lcd_large_index);
         Force_screen_redraw();
         return true;
-    case ID_Refrig_Task: Toggle_task(sim_task_refr, id, "STARTR", "STOPR"); return true;
-    case ID_HVAC_Task: Toggle_task(sim_task_hvac, id, "STARTH", "STOPH"); return true;
-    case ID_Lighting_Task: Toggle_task(sim_task_light, id, "STARTL", "STOPL"); return true;
-    case ID_Misc_Task: Toggle_task(sim_task_misc, id, "STARTB", "STOPB"); return true;
+    case ID_Refrig_Task:
+    case ID_HVAC_Task:
+    case ID_Lighting_Task:
+    case ID_Misc_Task: Toggle_task(id); return true;
     case ID_Make_it_so: Make_it_so(); return true;
     case ID_Session: Main_open_session(); return true;
     default: return false;

@@ -160,6 +160,12 @@ void Show_menu_help_text(MENU_HANDLE menu, uint32_t item);
 
 // Task toggle flags of the Simulator menu.
 extern uint8_t sim_task_refr, sim_task_hvac, sim_task_light, sim_task_misc;
+// The ticks are kept in the settings file ("SimRefrigTask", "SimHVACTask", "SimLightingTask",
+// "SimMiscTask" in the shell's section): a menu toggle writes its key, the exit writes all four
+// (the web front end toggles them too), and the start runs the start command of each task ticked
+// at the last run, so that the simulated plant runs again after a restart.  Model 81 only.
+void Sim_tasks_write();
+void Sim_tasks_restart();
 
 void Check_main_menu_item(uint32_t id, bool on);
 // Enables or greys a command of the main window's menus.

@@ -462,6 +462,11 @@ LINK_BUILD Run81_request(TEXT_READER* reader, LINK_REQUEST* out)
         PcPrintf("\n");
         return LB_DONE;
     }
+    // The controller's own OFFL runs no remote commands: only a front end sends them.
+    if (unit_type != UNIT_TYPE_FRONT_END) {
+        Sess_stop_box("RUN81 may only be run from the ZAR 46\n");
+        return LB_FAILED;
+    }
     static_assert(RUN81_TEXT_MAX <= MSG_PAYLOAD_MAX);
     *out = Request(Address(this_81_addr, OFFL_ID), Address(this_unit_addr, DBIF_ID), CODE_RUN_REMOTE,
                    CMD_UNIT, text, len + 1);

@@ -124,8 +124,13 @@ bool Session_run_command_line(HOST_WINDOW owner, const char* line)
     std::memcpy(run, command, sizeof run);
     PcPrintf("\n>%s\n", command);
     const bool ok = Run_session_script(owner, run);
-    if (ok)
-        Session_history_remember(command);
+    // The command line is emptied for the next command: a failing line is remembered too, so
+    // that Up brings it back to be mended.
+    Session_history_remember(command);
+    // Up recalls this command first.
+    for (int32_t i = 0; i < SESSION_HISTORY_SIZE; ++i)
+        if (std::strcmp(session_cmd_history[i], command) == 0)
+            session_history_pos = i + 1 >= SESSION_HISTORY_SIZE ? 0 : i + 1;
     session_run_pending = 0;
     return ok;
 }

@@ -224,6 +224,9 @@ int Exit_simulator()
     else
         Send_gateway_msg(UMSG_PEER_DISCONNECTED, nullptr, MMIT_ID, DBIF_ID);
     Write_view_settings();
+    Sim_tasks_write();
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Board_values_write();
     Board_close_all();
     Dde_shutdown();
     // Destroying the main window closes the defrost map with it.  The window that had the
@@ -248,8 +251,15 @@ void Take_display_style()
 void Show_main_window_at_start()
 {
     // The front end's window appears once the unit link has loaded the unit's database.
-    if (unit_type == UNIT_TYPE_CONTROLLER)
-        Show_main_window_inactive();
+    if (unit_type != UNIT_TYPE_CONTROLLER)
+        return;
+    // The site or unit name of the database started from titles the window, as their change
+    // does; a database file loaded at this start keeps its own title, and a database without
+    // names keeps the program's.
+    if (!last_db_file[0] && ok_to_access_db &&
+        (pv::syst_store_name()[0] != '\0' || pv::syst_qzc81_name()[0] != '\0'))
+        Set_unit_window_title();
+    Show_main_window_inactive();
 }
 
 void Confirm_exit()
@@ -304,6 +314,12 @@ bool Simulator_start(char* cmdline)
     Gl_putval(Ini_read_setting_value("EnterNav"), syst_enter_nav);
 
     PcPrintf("Database Path: %s\n", szDbPath);
+    // The tasks ticked at the last run start again before the command line's commands run (which
+    // may stop them).
+    Sim_tasks_restart();
+    // The values set through the board windows at the last run, as the plant stood.
+    if (unit_type == UNIT_TYPE_CONTROLLER)
+        Board_values_restore();
     Run_session_script(hwnd_main, cmdline);
     Varnex_at_start();
     Web_start();

@@ -421,6 +421,11 @@ void Get_alarm_cfg_level_str()
     int32_t i = 0;
     if (!Pred_entry(&i))
         return;
+    // A status alarm has no limit, so no word compares one.
+    if (Alarm_cfg_row_is_status(i)) {
+        Text_kind("");
+        return;
+    }
     MMI_ID phrase = FPH_above;
     switch (List_at(list_level, i)) {
     case LEVEL_BELOW: case LEVEL_BELOW_2: phrase = FPH_below; break;
@@ -439,7 +444,7 @@ void Get_alarm_cfg_type_str()
                                  SCREEN_MONITOR_CFG});
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i))
-        Alarm_type_name(text, sizeof text, List_at(list_lkup, i), -1, mmi_lang);
+        Alarm_type_full_name(text, sizeof text, List_at(list_lkup, i), -1, mmi_lang);
     Text_kind(text);
 }
 

@@ -77,6 +77,13 @@ uint8_t Cell_has_data()
     return row < MMI_CELL_COUNT && Mmi_cell(static_cast<int32_t>(row)) != 0 ? 1 : 0;
 }
 
+uint8_t Listed_point_exists()
+{
+    const int64_t e = Cf_row() + Cf_pidx() * Cf_fpp();
+    const int64_t count = pv::list_mmi_bp(0);
+    return e >= 1 && e <= count && e + 1 <= dim_kind[DK_CLIST].count && pv::list_mmi_bp(static_cast<int32_t>(e)) != 0 ? 1 : 0;
+}
+
 uint8_t Cell_is_zero()
 {
     const int64_t row = Cf_row();

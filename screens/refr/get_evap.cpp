@@ -20,6 +20,7 @@
 #include "format/value_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/worklists.h"
+#include "format/cells.h"
 
 namespace {
 
@@ -41,18 +42,16 @@ int32_t Node_of(int32_t pnum, int32_t sg, int32_t ct, int32_t e)
     return Circuit_in(sg, ct) && In(e, 1, CASES) ? Node_at(pnum, sg, ct, e).slot : 0;
 }
 
+// The names as the database gives them: a name left empty reads as the name the point was given
+// for its circuit ("Circuit AA1").
 const char* Analog_name(char* buf, size_t size, int32_t point)
 {
-    if (!In(point, 1, POINTS))
-        return Column(buf, size, "", 0);
-    return Text_field(buf, size, pv::anlg_name(point - 1), sizeof pv::anlg_name(0));
+    return Point_name_text(buf, size, anlg_name, In(point, 1, POINTS) ? point : 0);
 }
 
 const char* Digital_name(char* buf, size_t size, int32_t point)
 {
-    if (!In(point, 1, POINTS))
-        return Column(buf, size, "", 0);
-    return Text_field(buf, size, pv::digi_name(point - 1), sizeof pv::digi_name(0));
+    return Point_name_text(buf, size, digi_name, In(point, 1, POINTS) ? point : 0);
 }
 
 double Analog_value(int32_t point) { return In(point, 1, POINTS) ? pv::anlg_current_value(point - 1) / 10.0 : 0.0; }

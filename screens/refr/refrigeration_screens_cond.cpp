@@ -7,6 +7,7 @@
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/condforms.h"
+#include "screens/common/paging.h"
 #include "screens_gen/cond_members.h"
 
 namespace {
@@ -28,6 +29,15 @@ int64_t Step_of_line()
 {
     const int64_t line = global_v_fld ? global_v_fld->row : 0;
     return LINES_PER_PAGE * (Cf_page() - Compressors() - PAGES_BEFORE_STEPS) + (line + 1) / 2 - STEP_LINE_OFFSET;
+}
+
+// The step a line of the pattern pages shows: 7 x (r - 1) + (line + 1) / 2 - 2, r the page within
+// the run of pattern pages.
+constexpr int64_t PATTERN_LINE_OFFSET = 2;
+int64_t Pattern_step_of_line()
+{
+    const int64_t line = global_v_fld ? global_v_fld->row : 0;
+    return LINES_PER_PAGE * (Screen_run_page() - 1) + (line + 1) / 2 - PATTERN_LINE_OFFSET;
 }
 
 }  // namespace
@@ -85,6 +95,17 @@ uint8_t Number_of_compressors_and_steps2()
 {
     return Number_of_compressors() && Step_of_line() - 1 < Max_pattern_steps() ? 1 : 0;
 }
+
+uint8_t Pattern_step_line()
+{
+    if (LINES_PER_PAGE * Screen_run_page() >= Max_pattern_steps())
+        Cond_end_paging();
+    return Pattern_step_of_line() <= Max_pattern_steps() ? 1 : 0;
+}
+
+uint8_t Compressor_pattern_step_line() { return Number_of_compressors() && Pattern_step_line() ? 1 : 0; }
+
+uint8_t No_pattern_steps() { return Max_pattern_steps() == 0 ? 1 : 0; }
 
 uint8_t More_steps()
 {

@@ -22,7 +22,7 @@ constexpr int32_t EVAPORATORS = 20;
 constexpr int32_t ROWS_SHOWN = 13;
 constexpr int32_t COLUMNS = 3;
 constexpr uint8_t GRID_FIRST_ROW = 5;   // the row of the screen's first field
-constexpr uint8_t GRID_FIRST_COL = 1;
+constexpr uint8_t GRID_FIRST_COL = 0;   // the column of the screen's first field
 constexpr int32_t GRID_WIDTH_CELLS = 38;   // the field's width
 constexpr int32_t NAME_WIDTH = 14, VALUE_WIDTH = 12;
 constexpr int32_t NODES = 10;           // evaporators 1-10 have a node, the others none

@@ -1,4 +1,5 @@
 // The MMI as a user operates it: start screen, keys through the screens, the stack, access.
+#include <algorithm>
 #include <string>
 
 #include "Mmi/fieldedit.h"
@@ -550,6 +551,42 @@ TEST_F(MmiEngineTest, TheMoveAfterAnEntryIsOneFieldAndADownWithinItTakesItsPlace
     EXPECT_EQ(Db_getval(movr_duration_hours, 1), 7);
     Advance(PAUSE_MS);
     EXPECT_EQ(current_location, hours);
+}
+
+// With times in columns (three start times a row), the move after an entry goes along the row
+// and then to the next row, the order a technician types the list in, not to the field drawn
+// below; past the last field it is a Down again.
+TEST_F(MmiEngineTest, TheMoveAfterAnEntryFollowsTheRowsOfAListInColumns)
+{
+    constexpr uint16_t DEFROST_START_TIMES = 1316;
+    Open_screen(1, 1025);
+    uint8_t at[4] = {cur_screen_def.start};
+    for (int32_t k = 1; k < 4; ++k) {
+        at[k] = screen_fields[at[k - 1]].nb[DIR_DOWN];
+        ASSERT_LT(at[k], cur_screen_def.field_count);
+    }
+    // One parameter's list of four, two a row as the start times of a defrost schedule: Down
+    // goes from a field to the one drawn below it.
+    const uint8_t row = screen_fields[at[0]].row, col = screen_fields[at[0]].col;
+    for (int32_t k = 0; k < 4; ++k) {
+        SCREEN_FIELD& f = screen_fields[at[k]];
+        f.row = static_cast<uint8_t>(row + k / 2);
+        f.col = static_cast<uint8_t>(col + (k % 2) * 10);
+        f.pnum = DEFROST_START_TIMES;
+        f.nb[DIR_DOWN] = k < 2 ? at[k + 2] : NO_NEIGHBOUR;
+    }
+    // The screen's other fields take no focus.
+    for (int32_t i = 0; i < cur_screen_def.field_count; ++i)
+        if (std::find(at, at + 4, i) == at + 4)
+            screen_fields[i].selectable = 0;
+    Focus_set_location(at[0]);
+    for (int32_t k = 1; k < 4; ++k) {
+        ASSERT_TRUE(Field_enter_next()) << k;
+        EXPECT_EQ(current_location, at[k]) << k;
+    }
+    // The last one: none after it, the move is a Down.
+    EXPECT_FALSE(Field_enter_next());
+    EXPECT_EQ(current_location, at[3]);
 }
 
 // The screen stack's invariant holds through the pushes of a full stack and the pops back; a

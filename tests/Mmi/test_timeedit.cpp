@@ -31,6 +31,11 @@ TEST_F(FieldEditTest, TimeOfDayEntryTable)
         {"12-hour: 12:30 A is half past midnight", UNITS_12_HOUR, 8, 0, "1230A", "12:30 AM", 30, 0},
         {"12-hour: 12:30 P is half past noon", UNITS_12_HOUR, 8, 0, "1230P", "12:30 PM", 1230, 0},
         {"12-hour: a minute tens digit above 5 is refused", UNITS_12_HOUR, 8, 900, "0970", "09:00 AM", 900, 1},
+        {"12-hour: 2200 typed is 10:00 PM", UNITS_12_HOUR, 8, 0, "2200", "10:00 PM", 2200, 0},
+        {"12-hour: 1345 typed is 01:45 PM", UNITS_12_HOUR, 8, 900, "1345", "01:45 PM", 1345, 0},
+        {"12-hour: 0015 typed is 12:15 AM", UNITS_12_HOUR, 8, 1300, "0015", "12:15 AM", 15, 0},
+        {"12-hour: 0930 typed on a PM time stays PM", UNITS_12_HOUR, 8, 1300, "0930", "09:30 PM", 2130, 0},
+        {"12-hour: after 2 in the hour tens, 4 is refused", UNITS_12_HOUR, 8, 0, "24", "22:00 AM", 2200, 1},
         {"outside an edit 5 starts nothing", UNITS_24_HOUR, 5, 905, "5", "09:05", 905, 1},
         {"outside an edit 1 starts one at the first position", UNITS_24_HOUR, 5, 905, "1", "19:05", 1905, 0},
     };
@@ -62,9 +67,32 @@ TEST_F(FieldEditTest, TimeEntryCursorUpDownAndEnd)
     Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN});   // 2, 3, 4, 5, then back to 0
     EXPECT_EQ(Text(), "15:00");
     EXPECT_EQ(edit_value.mmi_fld_value.i, 1500);
-    Keys({KEY_TOGGLE});             // +/- again drops the edit
-    EXPECT_EQ(edit_mode, EDIT_NONE);
-    EXPECT_EQ(arrow_keys, 1);
+    Keys({KEY_TOGGLE});             // +/- again changes the part at the cursor, as Down does
+    EXPECT_EQ(Text(), "15:10");
+    EXPECT_EQ(edit_mode, EDIT_RUNNING);
+    EXPECT_EQ(edit_value.mmi_fld_value.i, 1510);
+}
+
+// + and - on a time being typed change the part at the cursor and keep the digits typed; on the
+// AM/PM part they flip it.
+TEST_F(FieldEditTest, PlusAndMinusChangeThePartAtTheCursor)
+{
+    ASSERT_EQ(Db_putval(UNITS_12_HOUR, syst_mmiunits_time), DB_AOK);
+    Field(FT_TI, 8);
+    Value_int(FV_INT, 0);
+    Type("0930");
+    EXPECT_EQ(edit_cursor.cursor, 6);   // on AM/PM
+    Keys({KEY_PLUS});
+    EXPECT_EQ(Text(), "09:30 PM");
+    EXPECT_EQ(edit_value.mmi_fld_value.i, 2130);
+    Keys({KEY_MINUS});
+    EXPECT_EQ(Text(), "09:30 AM");
+    Keys({KEY_LEFT, KEY_PLUS});
+    EXPECT_EQ(Text(), "09:31 AM");
+    Keys({KEY_MINUS, KEY_MINUS});
+    EXPECT_EQ(Text(), "09:39 AM");   // the minute units wrap
+    EXPECT_EQ(edit_mode, EDIT_RUNNING);
+    EXPECT_EQ(edit_value.mmi_fld_value.i, 939);
 }
 
 TEST_F(FieldEditTest, DateEntry)

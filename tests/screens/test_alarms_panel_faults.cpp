@@ -23,13 +23,13 @@ constexpr int32_t MAX_PAGES = 20;
 
 class AlarmPanelFaults : public PanelTest {
 protected:
-    // The alarm kinds of the built list, as the list's first column names them.
+    // The alarm kinds of the built list, as the list's first column names them: whole.
     static std::multiset<std::string> Listed_kinds()
     {
         std::multiset<std::string> kinds;
         for (int32_t i = 0; i < pv::list_count(); ++i) {
             char t[80] = {};
-            Alarm_type_name(t, sizeof t, pv::list_lkup(i), -1, mmi_lang);
+            Alarm_type_full_name(t, sizeof t, pv::list_lkup(i), -1, mmi_lang);
             kinds.insert(Trim(t));
         }
         return kinds;

@@ -37,8 +37,7 @@ TEST_F(ConditionTable, IdsWithoutAMemberAnswerTrueThroughTheirOwnBodies)
     const struct {
         MMI_ID id;
         uint8_t (*body)();
-    } spares[] = {{5194, Spare_5194}, {5195, Spare_5195}, {5198, Spare_5198},
-                  {5272, Spare_5272}, {5478, Spare_5478}, {5479, Spare_5479}};
+    } spares[] = {{5198, Spare_5198}, {5272, Spare_5272}};
     std::set<int32_t> rows;
     for (const COND_ROW& r : cond_rows)
         rows.insert(r.id);

@@ -201,6 +201,47 @@ TEST_F(HvacLighting, RelativeScheduleOfAPageIsEditedAsADuration)
     EXPECT_EQ(cur_screen_def.next_page, 0) << "four schedules end on page 2";
 }
 
+// A zone's schedules by keys from its configuration: PgDn past the photocell page shows schedules
+// 1 and 2, the next page schedule 3 and no further page; a schedule of the second page is edited
+// there, and PgUp returns to the first.
+TEST_F(HvacLighting, EverySchedulePageOfAZoneByKeys)
+{
+    Db_putval(1, lite_num_of_zones);
+    Db_putval(3, lite_num_of_scheds, 1);
+    const int32_t on_times[] = {600, 1000, 1130};
+    for (int32_t k = 1; k <= 3; ++k)
+        Db_putval(on_times[k - 1], lite_sched_ontime, 1, k);
+    Main_menu_lighting();
+    ASSERT_EQ(current_screen_moi, SCN_03_0020);
+    Keys({KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_PGDN});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_03_0303);
+    Key(KEY_PGDN);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_03_0310);
+    EXPECT_TRUE(Screen_shows("Schedule   1")) << Row(4);
+    EXPECT_TRUE(Screen_shows("06:00 AM")) << Row(6);
+    EXPECT_TRUE(Screen_shows("Schedule   2")) << Row(11);
+    EXPECT_TRUE(Screen_shows("10:00 AM")) << Row(13);
+    Key(KEY_PGDN);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_03_0310);
+    EXPECT_TRUE(Screen_shows("Schedule   3")) << Row(4);
+    EXPECT_TRUE(Screen_shows("11:30 AM")) << Row(6);
+    EXPECT_FALSE(Screen_shows("Schedule   4")) << Row(11);
+    EXPECT_EQ(cur_screen_def.next_page, 0) << "three schedules end on the second page";
+    // The third schedule's on time typed on its page (the focus starts on its type).
+    Keys({KEY_DOWN, '0', '7', '0', '0', KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(lite_sched_ontime, 1, 3), 700);
+    EXPECT_EQ(Db_getval(lite_sched_ontime, 1, 1), 600);
+    Key(KEY_PGUP);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_03_0310);
+    EXPECT_TRUE(Screen_shows("Schedule   1")) << Row(4);
+    EXPECT_TRUE(Screen_shows("Schedule   2")) << Row(11);
+}
+
 TEST_F(HvacLighting, MainMenuLightingOpensTheConfigurationThenTheZones)
 {
     Main_menu_lighting();

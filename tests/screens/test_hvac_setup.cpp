@@ -241,7 +241,7 @@ TEST_F(HvacSetup, RelativeScheduleTimesShowAsSignedOffsets)
         EXPECT_EQ(Shown_field(pnum, 1)->type, FT_DU) << pnum;
         EXPECT_EQ(Shown_field(pnum, 1)->width, 6) << pnum;
         EXPECT_EQ(Shown_field(pnum, 2)->type, FT_TI) << pnum;
-        EXPECT_EQ(Shown_field(pnum, 2)->width, 5) << pnum;
+        EXPECT_EQ(Shown_field(pnum, 2)->width, 8) << pnum;   // hh:mm and AM or PM
     }
     EXPECT_TRUE(Screen_shows("-"));
 }
@@ -325,6 +325,123 @@ protected:
     }
 };
 }  // namespace
+
+// Night set-back schedules by keys: the schedule count shows on the cooling set-up only while
+// night set-back is on (a count typed while it is off would run schedules that no status page
+// opens); a schedule's type is a list stepped with + (Standard or Relative, not a bare number);
+// its times carry AM/PM like every other time of day, a Relative schedule's signed offsets; and
+// the Schedules entry of both status pages opens the set-back with its schedule.
+TEST_F(HvacSetupByKeys, NightSetbackSchedulesAreSetAndOpenedByKeys)
+{
+    Units(1);
+    Unit(1, AHU);
+    ASSERT_EQ(Db_putval(2, hvcl_num_of_cool_stages, 1), DB_AOK);
+    Config_menu_of(1);
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_02_1015);
+    EXPECT_TRUE(Screen_shows("Night Setback         No"));
+    EXPECT_FALSE(Screen_shows("Schedules")) << Row(9);
+    // Night set-back on: its first schedule comes with it, a Standard one.
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    ASSERT_EQ(Db_getval(hvcl_nsetbk_enable, 1), 1);
+    EXPECT_TRUE(Screen_shows("Schedules               1")) << Row(9);
+    EXPECT_TRUE(Screen_shows("Standard  12:00 AM    12:00 AM")) << Row(12);
+    // + opens the type's list: Relative, whose times are offsets from the store's hours.
+    Keys({KEY_DOWN, KEY_DOWN, KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(hvcl_nsetbk_sched_type, 1, 1), 11);
+    EXPECT_TRUE(Screen_shows("Relative  +00:00      +00:00")) << Row(12);
+    Keys({KEY_TOGGLE, KEY_UP, KEY_ENTER});
+    Mmi_refresh_screen();
+    EXPECT_EQ(Db_getval(hvcl_nsetbk_sched_type, 1, 1), 10);
+    EXPECT_TRUE(Screen_shows("Standard  12:00 AM    12:00 AM")) << Row(12);
+    // The status pages: Cooling, then (PgDn) the sensors; on each, Schedules opens the set-back.
+    ASSERT_EQ(Db_putval(100, hvcl_nsetbk_on_time, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(600, hvcl_nsetbk_off_time, 1, 1), DB_AOK);
+    for (int32_t pages_down : {0, 1}) {
+        Main_menu_hvac();
+        ASSERT_EQ(current_screen_moi, SCN_02_0001);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
+        ASSERT_EQ(current_screen_moi, SCN_02_0101);
+        for (int32_t k = 0; k < pages_down; ++k)
+            Page_down();
+        ASSERT_TRUE(Screen_shows("Schedules")) << pages_down;
+        Keys({KEY_DOWN, KEY_ENTER});
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, SCN_02_0103) << pages_down;
+        EXPECT_TRUE(Screen_shows("Standard  01:00 AM    06:00 AM")) << pages_down << "\n" << Row(8);
+        Key(KEY_HOME);
+    }
+}
+
+// A unit with no damper schedule and no night set-back: Enter on Schedules, on both status pages,
+// opens the set-up where night set-back is switched on (the heating's for a unit that only heats,
+// else the cooling's), not nothing.
+TEST_F(HvacSetupByKeys, SchedulesOfAUnitWithoutAnyOpenTheSetBackSetUp)
+{
+    struct Case {
+        const char* what;
+        int32_t cool_stages, heat_stages;
+        MMI_ID status, setup;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"cooling", 2, 0, SCN_02_0101, SCN_02_1015, "Night Setback         No"},
+        {"heating only", 0, 1, SCN_02_0204, SCN_02_1016, "Enable"},
+    };
+    Units(1);
+    Unit(1, AHU);
+    for (const Case& c : cases) {
+        ASSERT_EQ(Db_putval(c.cool_stages, hvcl_num_of_cool_stages, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(c.heat_stages, hvht_num_of_htrm_stages, 1), DB_AOK);
+        for (int32_t pages_down : {0, 1}) {
+            Main_menu_hvac();
+            Key(KEY_ENTER);
+            Mmi_refresh_screen();
+            ASSERT_EQ(current_screen_moi, c.status) << c.what;
+            for (int32_t k = 0; k < pages_down; ++k)
+                Page_down();
+            ASSERT_TRUE(Screen_shows("Schedules")) << c.what << " " << pages_down;
+            // Down to the Schedules entry, then Enter.
+            const auto on_schedules = [] {
+                return screen_fields[current_location].set_id == ARF_Set_HVAC_schedule_screen;
+            };
+            for (int32_t k = 0; k < cur_screen_def.field_count && !on_schedules(); ++k)
+                Key(KEY_DOWN);
+            ASSERT_TRUE(on_schedules()) << c.what << " " << pages_down;
+            Key(KEY_ENTER);
+            Mmi_refresh_screen();
+            EXPECT_EQ(current_screen_moi, c.setup) << c.what << " " << pages_down;
+            EXPECT_TRUE(Screen_shows(c.shows)) << c.what << " " << pages_down;
+            // Esc goes back to the status page it came from.
+            Key(KEY_ESC);
+            Mmi_refresh_screen();
+            EXPECT_NE(current_screen_moi, c.setup) << c.what;
+            Key(KEY_HOME);
+        }
+    }
+}
+
+// The cooling targets name their stages.
+TEST_F(HvacSetupByKeys, CoolingTargetsNameTheirStages)
+{
+    Units(1);
+    Unit(1, AHU);
+    ASSERT_EQ(Db_putval(2, hvcl_num_of_cool_stages, 1), DB_AOK);
+    Main_menu_hvac();
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_02_0101);
+    Key(KEY_ENTER);   // the first entry shown: Settings
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_02_0102);
+    EXPECT_EQ(Row(5).substr(2, 8), "Stage 1 ");
+    EXPECT_EQ(Row(6).substr(2, 8), "Stage 2 ");
+    EXPECT_FALSE(Screen_shows("Stage 3"));
+}
 
 // A rooftop unit (method 1) and a smart-coil unit (method 3) page through the status screens
 // their configuration has, and reach their settings from the cooling status.

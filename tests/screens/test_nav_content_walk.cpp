@@ -39,6 +39,7 @@
 #include "tests/Mmi/content_checks.h"
 #include "tests/Mmi/content_seed.h"
 #include "tests/screens/screens_test.h"
+#include "tests/screens/screen_texts_check.h"
 #include "tests/support/db_fixture.h"
 
 namespace {
@@ -401,6 +402,7 @@ public:
             }
             Check_screen(Name(id));
             Check_labels_have_values(Name(id));
+            text_check::Check_screen_texts(Name(id));
             // The fields that open a screen, as the drawing left them selectable.
             std::vector<Step> steps;
             for (int32_t i = 0; i < cur_screen_def.field_count; ++i) {

@@ -1,7 +1,8 @@
 // Commissioning by keys, as a new technician does it on a cleared controller: the key table
 // (commissioning_keys.txt) is replayed key by key from the main menu, with the refrigeration task
 // running a plant model in virtual time once it is started.  Every step's texts must be on the
-// LCD after its keys; afterwards the database must hold what was typed.
+// LCD after its keys, and each screen's texts pass the screen text check (units, list texts, names,
+// nothing cut); afterwards the database must hold what was typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,8 +40,7 @@
 #include "Mmi/scrstack.h"
 #include "system/smon.h"
 #include "tests/alarm/alarm_test.h"
-#include "tests/screens/commissioning_table.h"
-#include "tests/screens/screens_test.h"
+#include "tests/screens/commissioning_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/hist_folder.h"
 #include "tests/support/refr_plant_model.h"
@@ -50,9 +50,6 @@ namespace {
 
 constexpr int32_t VIEW_ONLY = 7;
 constexpr int32_t DAY_SEC_AT_START = 8 * 3600;
-constexpr int32_t MS_PER_SECOND = 1000;
-// The real program's key pace (its typist's) and the pause after a step's keys (its script's).
-constexpr int32_t KEY_PACE_MS = 50, STEP_PAUSE_MS = 400;
 // The plant: a suction group rated at its target, whose load needs both compressors (of the
 // capacity a new compressor has, 1.0 each).
 constexpr float GROUP_LOAD = 2.5f, GROUP_VOLUME = 20.0f, GROUP_START_PSI = 45.0f;
@@ -74,11 +71,11 @@ constexpr int32_t TABLE_FIRST_ROW = 8, TABLE_ROWS = 12, TABLE_PEN1_COLUMN = 6, T
 constexpr int32_t RECENT_SECONDS = 13 * 60;
 constexpr float SAMPLE_ROUNDING_PSI = 0.05f;
 
-class Commissioning : public ScreensTest {
+class Commissioning : public CommissioningTest {
 protected:
     void SetUp() override
     {
-        ScreensTest::SetUp();
+        CommissioningTest::SetUp();
         Install_task(ALRM_ID, Alarm_task);
         Install_task(REFR_ID, Refr_task);
         Install_task(SMON_ID, Smon_task);
@@ -97,7 +94,6 @@ protected:
         Screen_stack_reset();
         Refresh_request(REFRESH_ENTER);
         Mmi_refresh_screen();
-        trace = std::getenv("QZ_COMMISSIONING_TRACE") != nullptr;
     }
     void TearDown() override
     {
@@ -107,7 +103,7 @@ protected:
         Host_set_lcd_painters(nullptr);
         lines.clear();
         line_points.clear();
-        ScreensTest::TearDown();
+        CommissioningTest::TearDown();
     }
 
     // The history task and the unit-link task started as the program starts them: the history
@@ -131,7 +127,7 @@ protected:
     }
 
     // The plant's part of one simulated second: it reads the outputs and writes the inputs.
-    void Plant_tick()
+    void Plant_tick() override
     {
         if (!running)
             return;
@@ -141,18 +137,6 @@ protected:
         const int32_t sensor = Db_getval(rfct_case_temp, 1, 1, 1);
         if (sensor > 0)
             Plant_set_anlg(sensor, case_temp);
-    }
-    // Time passes: the clock moves, and the plant takes a step for every whole second.
-    void Elapse(int32_t ms)
-    {
-        Advance(ms);
-        for (elapsed_ms += ms; elapsed_ms >= MS_PER_SECOND; elapsed_ms -= MS_PER_SECOND)
-            Plant_tick();
-    }
-    void Pause(int32_t ms)
-    {
-        for (int32_t t = 0; t < ms; t += MS_PER_SECOND)
-            Elapse(std::min(MS_PER_SECOND, ms - t));
     }
     // The refrigeration task started as the Simulator menu's Refrig Task starts it, with the plant
     // wired to the points the keys gave addresses.
@@ -233,20 +217,8 @@ protected:
             EXPECT_LE(v, high + deadband) << "row " << r << "\n" << Lcd();
         }
     }
-    static std::string Lcd()
+    bool Act(const COMMISSION_STEP& step) override
     {
-        std::string s;
-        for (int32_t r = 0; r < LCD_ROWS; ++r) {
-            char n[8];
-            std::snprintf(n, sizeof n, "%2d|", r);
-            s += n + Row(r) + "|\n";
-        }
-        return s;
-    }
-    void Replay(const COMMISSION_STEP& step)
-    {
-        SCOPED_TRACE(testing::Message() << "line " << step.line << " (" << step.name << ")");
-        ASSERT_TRUE(step.error.empty()) << "no such key: " << step.error;
         if (step.name == "@start")
             Start_refrigeration();
         else if (step.name == "@run")
@@ -257,36 +229,18 @@ protected:
             Expect_first_pen_drawn();
         else if (step.name == "@samples")
             Expect_first_pen_samples();
-        if (!step.keys.empty()) {
-            lines.clear();
-            line_points.clear();
-        }
-        // The keys come at the pace the real program's typist keeps, and the step ends after the
-        // pause its script leaves before reading the LCD: whatever the screens do a moment after
-        // a key (a list field's focus moving on, a value's field handing the focus to the next
-        // row) happens here as it does there.
-        for (const COMMISSION_KEY& k : step.keys) {
-            if (k.key == 0) {
-                Pause(k.pause_ms);
-            } else {
-                Key(k.key);
-                Elapse(KEY_PACE_MS);
-            }
-        }
-        if (!step.keys.empty())
-            Elapse(STEP_PAUSE_MS);
-        if (trace)
-            std::printf("--- line %d %s: screen %d field %d\n%s", step.line, step.name.c_str(), current_screen_moi,
-                        current_location, Lcd().c_str());
-        for (const std::string& text : step.shows)
-            EXPECT_TRUE(Screen_shows(text.c_str())) << "the LCD does not show \"" << text << "\" on screen "
-                                                    << current_screen_moi << "\n" << Lcd();
+        else
+            return false;
+        return true;
+    }
+    void Before_keys() override
+    {
+        lines.clear();
+        line_points.clear();
     }
 
     PLANT_MODEL plant;
     bool running = false;
-    int32_t elapsed_ms = 0;   // time passed since the plant's last step
-    bool trace = false;
     float case_temp = CASE_START_F;
     float warm_to = CASE_START_F;
     float recent_psi[RECENT_SECONDS] = {};
@@ -298,11 +252,5 @@ protected:
 
 TEST_F(Commissioning, ARackIsCommissionedAndRunByKeysAlone)
 {
-    const std::vector<COMMISSION_STEP> steps = commissioning::Read_table(COMMISSIONING_KEYS);
-    ASSERT_FALSE(steps.empty()) << COMMISSIONING_KEYS;
-    for (const COMMISSION_STEP& step : steps) {
-        Replay(step);
-        if (HasFatalFailure())
-            return;
-    }
+    Replay_table(COMMISSIONING_KEYS);
 }

@@ -87,7 +87,8 @@ TEST_F(PanelFaults, CompressorPagesNameTheirCompressorAndEndOnTheCountPage)
 
 // Step patterns by hand: the manual step count is a field of the pattern set-up, the step rows
 // start below the title rule with step 1, carry their numbers, and Enter on a compressor of a
-// row steps that row's pattern.
+// row steps that row's pattern.  Only the steps of the count are drawn, and the pages end with
+// the last of them.
 TEST_F(PanelFaults, ManualPatternsHaveAnEditableStepCountAndNumberedStepRows)
 {
     Rack_a(2);
@@ -99,9 +100,9 @@ TEST_F(PanelFaults, ManualPatternsHaveAnEditableStepCountAndNumberedStepRows)
         Key(KEY_PGDN);
     ASSERT_EQ(current_screen_moi, SCN_01_0926);
     Focus_parameter(rfcp_max_pattern2);
-    Type("4");
+    Type("9");
     Key(KEY_ENTER);
-    EXPECT_EQ(pv::rfcp_max_pattern2(GROUP - 1), 4);
+    EXPECT_EQ(pv::rfcp_max_pattern2(GROUP - 1), 9);
 
     Key(KEY_PGDN);
     ASSERT_EQ(current_screen_moi, SCN_01_1025);
@@ -118,10 +119,13 @@ TEST_F(PanelFaults, ManualPatternsHaveAnEditableStepCountAndNumberedStepRows)
     Key(KEY_ENTER);
     EXPECT_EQ(pv::refr_rack_pattern2(GROUP - 1, 1), before | 1) << "step 2's pattern";
     EXPECT_EQ(pv::refr_rack_pattern2(GROUP - 1, 0), 0) << "step 1 stays off";
-    // The next page goes on with step 8.
+    // The next page goes on with step 8 and ends with step 9, the last.
     Key(KEY_PGDN);
     ASSERT_EQ(current_screen_moi, SCN_01_1025);
     EXPECT_NE(Row(5).find("Step 8"), std::string::npos) << Row(5);
+    EXPECT_NE(Row(7).find("Step 9"), std::string::npos) << Row(7);
+    EXPECT_EQ(Row(9).find("Step"), std::string::npos) << Row(9);
+    EXPECT_EQ(cur_screen_def.next_page, 0) << "a page after the last step";
 }
 
 // The circuit list names each circuit (it read the float list's row, "Float up-all OK").

@@ -6,9 +6,6 @@
 set -u
 bin=$1
 source "$(dirname "$0")/program_lib.sh"
-key() {   # section, key: its value in the settings file
-  awk -v s="[$1]" -v k="$2" 'BEGIN{FS="="} {sub(/\r$/,"")} /^\[/{on=($0==s)} on && $1==k {print $2}' QZA46.INI
-}
 
 printf '[Zuv 81]\r\nSimSIBoard=1\r\nSim59Board=1\r\nSimOIBoard=0\r\n[RA8 Simulator]\r\nx=-5000\r\ny=90000\r\nw=0\r\nh=215\r\n' > QZA46.INI
 bounded "$bin" LOGOFF > out.txt 2>&1 < /dev/null

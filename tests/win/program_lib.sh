@@ -82,3 +82,7 @@ finish() {   # Session lines to run once the keys are typed, then the end of the
   exec 4>&-
   wait "$pid"
 }
+# The value of a key in a section of the run's settings file (empty when missing).
+key() {   # section, key: its value in the settings file
+  awk -v s="[$1]" -v k="$2" 'BEGIN{FS="="} {sub(/\r$/,"")} /^\[/{on=($0==s)} on && $1==k {print $2}' QZA46.INI
+}

@@ -220,8 +220,10 @@ TEST_F(BoardWin, LayoutAndFontFollowTheClientSize)
             if (onoff) {
                 EXPECT_EQ(l.state[i].x + l.state[i].w, s.w - 20);
             } else {
-                EXPECT_EQ(l.state[i].w, s.w - 25 - 26 * s.cw);
-                EXPECT_EQ(l.value[i].x, s.w - 8 * s.cw);
+                EXPECT_EQ(l.state[i].w, s.w - 10 - 30 * s.cw);
+                EXPECT_EQ(l.value[i].x, s.w - 10 * s.cw);
+                EXPECT_EQ(l.value[i].w, 9 * s.cw);   // "-100.0psi"
+                EXPECT_LT(l.state[i].x + l.state[i].w, l.value[i].x);
             }
         }
         EXPECT_EQ(l.board.y, 8);
@@ -344,7 +346,7 @@ TEST_F(Ra8Win, TemperaturesInCelsiusAndReadingsBeyond3276)
     EXPECT_EQ(Ra8_scroll_to(0, 1255, text, sizeof text), 255);
     EXPECT_STREQ(text, "25.5");
     EXPECT_NEAR(Anlg(30), 77.9f, 0.01f);
-    EXPECT_STREQ(board_window[BW_RA8].typed[0], "255");
+    EXPECT_STREQ(board_window[BW_RA8].typed[0], "");   // digits typed next start a new value
 
     Ra8_row(1, name, sizeof name, &tenths, unit, sizeof unit, &pulse);
     Ra8_value_text(text, sizeof text, tenths, unit, pulse);
@@ -387,6 +389,22 @@ TEST_F(Ra8Win, TypedKeysAndRowsWithoutAPoint)
     // Tab clears the entry: typing starts again.
     Ra8_typed_key(0, RT_CLEAR, 0, &position, label, sizeof label);
     EXPECT_EQ(Ra8_typed_key(0, RT_DIGIT, '3', &position, label, sizeof label), 3);
+
+    // Digits typed after the value was set by the scroll bar replace it: 45.0, then "600" is
+    // 60.0 and "1800" 180.0, not the shown value's digits continued.
+    struct Replace {
+        int32_t shown;          // tenths set by the scroll bar
+        const char* digits;
+        int32_t value;
+    } replaces[] = {{450, "600", 600}, {450, "1800", 1800}, {-55, "5", 5}};
+    for (const Replace& r : replaces) {
+        Ra8_scroll_to(0, r.shown + RA8_SCROLL_OFFSET, label, sizeof label);
+        int32_t v = 0;
+        for (const char* d = r.digits; *d; ++d)
+            v = Ra8_typed_key(0, RT_DIGIT, *d, &position, label, sizeof label);
+        EXPECT_EQ(v, r.value) << r.digits;
+        EXPECT_NEAR(Anlg(30), r.value / 10.0f, 0.001f) << r.digits;
+    }
 
     // Row 2 has no point: its scroll bar moves, nothing is written, the row shows 0.
     const float before = Anlg(30);
@@ -521,3 +539,49 @@ TEST_F(Sim59xWin, TheFocusRingChangesColumnAtTheWrap)
 }
 
 }   // namespace
+
+// What the user set through the windows comes back after a restart as the windows' places do: the
+// exit writes each window's points and values to its section, and the next start puts them into
+// the database again, so the simulated plant reads as it did.
+TEST_F(Sim59xWin, ValuesSetThroughTheWindowsComeBackAfterARestart)
+{
+    Io_point(BDPT_KIND_OI, 13, 1, 3, "Door 3");
+    Io_point(BDPT_KIND_SI, 30, 1, 1, "Suction");
+    Node(1, 1, "Dairy");
+    Plant_set_digi(13, 0);
+    char label[BOARD_TEXT_SIZE];
+    int32_t position = 0;
+    EXPECT_EQ(Vu8_toggle_point(2), 1);
+    Board_typed_key(BW_RA8, 0, RT_CLEAR, 0, &position, label, sizeof label);
+    for (char c : {'4', '5', '0'})
+        Board_typed_key(BW_RA8, 0, RT_DIGIT, c, &position, label, sizeof label);
+    EXPECT_EQ(Board_scroll_to(BW_59X, 0, 1375, label, sizeof label), 375);
+    EXPECT_TRUE(Sim59x_select_state(0, 4));
+    Board_values_write();
+    EXPECT_EQ(Key("VU8 Simulator", "Values"), "13:1");
+    EXPECT_EQ(Key("RA8 Simulator", "Values"), "30:450");
+    EXPECT_EQ(Key("59X Simulator", "Values"), "1:375:4");
+    EXPECT_EQ(Key("RE8 Simulator", "Values"), "");
+
+    // The next run: the windows' records are new and the plant reads 0.
+    Board_windows_reset();
+    Plant_set_digi(13, 0);
+    Plant_set_anlg(30, 0.0f);
+    Db_putfval(0.0, octl_case_temp, DB_IDX_POINT, 1);
+    Db_putval(0, octl_regulator_status, DB_IDX_POINT, 1);
+    EXPECT_EQ(Board_values_restore(), 3);
+    EXPECT_EQ(Digi(13), 1);
+    EXPECT_NEAR(Db_getfval(anlg_current_value, DB_IDX_POINT, 30), 45.0f, 0.001f);
+    EXPECT_NEAR(Temp(1), 37.5f, 0.001f);
+    EXPECT_EQ(State(1), 4);
+    // What came back is kept again at the next exit.
+    Board_values_write();
+    EXPECT_EQ(Key("59X Simulator", "Values"), "1:375:4");
+
+    // A list this program did not write is taken up to its first fault; values out of range are
+    // not put.
+    Ini_write_text("RA8 Simulator", "Values", "30:99999 30:-25 x:1 30:7");
+    Board_windows_reset();
+    EXPECT_EQ(Board_values_restore(), 3);   // with the other two windows' points
+    EXPECT_NEAR(Db_getfval(anlg_current_value, DB_IDX_POINT, 30), -2.5f, 0.001f);
+}

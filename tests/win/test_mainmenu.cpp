@@ -178,6 +178,42 @@ TEST_F(MainMenu, TaskTogglesRunTheirCommandsAndMarkTheMenu)
     EXPECT_TRUE(Fake_checked(ID_HVAC_Task));
 }
 
+// The ticks of the task commands are kept in the settings file: the next start runs the start
+// command of each task ticked at the last run and ticks it again, so the plant runs on.
+TEST_F(MainMenu, TaskTicksComeBackAfterARestart)
+{
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Build_main_menus(1);
+    EXPECT_TRUE(Main_menu_command(ID_Refrig_Task));
+    EXPECT_TRUE(Main_menu_command(ID_Lighting_Task));
+    EXPECT_TRUE(Main_menu_command(ID_HVAC_Task));
+    EXPECT_TRUE(Main_menu_command(ID_HVAC_Task));   // ticked and unticked again
+    sim_task_misc = 1;                             // as the web front end ticks it
+    Sim_tasks_write();                             // at the exit
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SimRefrigTask", -1), 1);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SimHVACTask", -1), 0);
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SimMiscTask", -1), 1);
+
+    // The next start: every flag back at 0, a new menu bar.
+    sim_task_refr = sim_task_hvac = sim_task_light = sim_task_misc = 0;
+    Install_fake_menus();
+    Build_main_menus(1);
+    Sim_tasks_restart();
+    EXPECT_EQ(sim_task_refr, 1);
+    EXPECT_EQ(sim_task_hvac, 0);
+    EXPECT_EQ(sim_task_light, 1);
+    EXPECT_EQ(sim_task_misc, 1);
+    EXPECT_TRUE(Fake_checked(ID_Refrig_Task));
+    EXPECT_FALSE(Fake_checked(ID_HVAC_Task));
+    EXPECT_TRUE(Fake_checked(ID_Lighting_Task));
+    EXPECT_TRUE(Fake_checked(ID_Misc_Task));
+    EXPECT_STREQ(session_cmd_word, "STARTB");   // the start commands ran, the last one STARTB
+    // The ticks came back as they were: unticking one works as before.
+    EXPECT_TRUE(Main_menu_command(ID_Refrig_Task));
+    EXPECT_STREQ(session_cmd_word, "STOPR");
+    EXPECT_EQ(Ini_read_int(INI_SECTION_SHELL, "SimRefrigTask", -1), 0);
+}
+
 // The Session Window command stands at the end of the View menu while "SessionMenu" is set; it
 // opens the window and closes it again, recording the choice in "SessionWin".
 TEST_F(MainMenu, SessionWindowCommandTogglesTheWindow)

@@ -381,9 +381,9 @@ TEST_F(SessCommands, UnitLinkRequests)
         {81, "SAVEPARAMS 4900 THRU 4999", 902, 200, 201, 0, Words({4900, 99, 4999})},
         {81, "saveparams 4900 thru 4999 Thru 5000", 902, 200, 201, 0, Words({4900, 99, 4999, 99, 5000})},
         {81, "LOADPARAMS", 903, 200, 201, 0, {}},
-        {81, "RUN81 FILECMD DIR *.edf", 826, 214, 200, 2,
-         Bytes({'F', 'I', 'L', 'E', 'C', 'M', 'D', ' ', 'D', 'I', 'R', ' ', '*', '.', 'e', 'd', 'f', 0})},
         {46, "SAVEPARAMS 817 4900", 902, 7 << 8 | 200, 103 << 8 | 201, 0, Words({4900})},
+        {46, "RUN81 FILECMD DIR *.edf", 826, 7 << 8 | 214, 103 << 8 | 200, 2,
+         Bytes({'F', 'I', 'L', 'E', 'C', 'M', 'D', ' ', 'D', 'I', 'R', ' ', '*', '.', 'e', 'd', 'f', 0})},
         {46, "FILECMD dir", 863, 103 << 8 | 200, 103 << 8 | 200, 1, Bytes({13, 0, 0, 0, 0})},
         {46, "FILECMD rename a.txt b", 863, 103 << 8 | 200, 103 << 8 | 200, 0,
          Bytes({21, 0, 0, 0, 'a', '.', 't', 'x', 't', 0, 'b', 0})},
@@ -464,9 +464,6 @@ TEST_F(SessCommands, UnitLinkRefusals)
     EXPECT_EQ(help.rfind("RUN81 command [args..]  (run a command on the 817)\n\nAllowable", 0), 0u);
     EXPECT_NE(help.find("(get hist pages 598-600,2001-2009)\n\nRUN81 command"), std::string::npos);
     EXPECT_TRUE(sent.empty());
-    LINK_REQUEST longest{};
-    EXPECT_EQ(Build("RUN81 " + std::string(527, 'r'), &longest), LB_SEND);
-    EXPECT_EQ(longest.length, 528);
 
     const Case cases[] = {
         {81, "SAVEPARAMS THRU 4999", save_syntax, ""},
@@ -476,6 +473,9 @@ TEST_F(SessCommands, UnitLinkRefusals)
         {81, "SAVEPARAMS", save_syntax, ""},
         {81, "SAVEPARAMS 4294972196", save_syntax, ""},
         {81, "RUN81 " + std::string(528, 'r'), "Error:  RUN81 command + args exceeds max of 528 chars", ""},
+        // The controller's own OFFL takes no remote command: only a front end sends one.
+        {81, "RUN81 TEST", "RUN81 may only be run from the ZAR 46\n", ""},
+        {81, "RUN81 FILECMD DIR", "RUN81 may only be run from the ZAR 46\n", ""},
         {81, "LOADPARAMS 817 x",
          "Syntax:  LOADPARAMS  [817]\n        (load parameter(s) to DB from file params.p81)\n", ""},
         {46, "READ81 3", "", ""},
@@ -487,8 +487,13 @@ TEST_F(SessCommands, UnitLinkRefusals)
         {46, "FILECMD READ " + std::string(261, 'f'), "", "filepath exceeds limit of 260\n"},
     };
     for (const Case& c : cases) {
-        if (c.unit == 46)
+        if (c.unit == 46 && unit_type != UNIT_TYPE_FRONT_END) {
             Front_end();
+            // On a front end the longest RUN81 text still goes.
+            LINK_REQUEST longest{};
+            EXPECT_EQ(Build("RUN81 " + std::string(527, 'r'), &longest), LB_SEND);
+            EXPECT_EQ(longest.length, 528);
+        }
         boxes.clear();
         sent.clear();
         EXPECT_FALSE(Run(c.command)) << c.command;

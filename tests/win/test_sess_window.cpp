@@ -70,10 +70,14 @@ TEST_F(SessWindow, TypedLinesAreEchoedRunAndRemembered)
     EXPECT_STREQ(session_cmd_history[0], "vars");
     EXPECT_EQ(session_history_next, 1);
 
-    // Known in another case: nothing new.  A failing line is not remembered.
+    // Known in another case: nothing new.  A failing line is remembered too (the command line
+    // is emptied after Enter, Up brings the line back to be mended).
     EXPECT_TRUE(Session_run_command_line(hwnd_main, "VARS"));
     EXPECT_FALSE(Session_run_command_line(hwnd_main, "nosuch"));
-    EXPECT_EQ(session_history_next, 1);
+    EXPECT_STREQ(session_cmd_history[1], "nosuch");
+    EXPECT_EQ(session_history_next, 2);
+    EXPECT_STREQ(Session_history_step(-1), "nosuch");   // Up recalls the line just run
+    EXPECT_STREQ(Session_history_step(-1), "vars");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Unknown command: NOSUCH");
 
@@ -82,7 +86,7 @@ TEST_F(SessWindow, TypedLinesAreEchoedRunAndRemembered)
     Console();
     EXPECT_TRUE(Session_run_command_line(hwnd_main, long_line.c_str()));
     EXPECT_EQ(Console(), "\n>" + long_line.substr(0, 150) + "\n");
-    EXPECT_EQ(std::string(session_cmd_history[1]), long_line.substr(0, 150));
+    EXPECT_EQ(std::string(session_cmd_history[2]), long_line.substr(0, 150));
 }
 
 TEST_F(SessWindow, ElevenNewCommandsWrapToTheFirstSlot)

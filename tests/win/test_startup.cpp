@@ -7,7 +7,9 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "db/dbstartup.h"
+#include "db/dbput.h"
 #include "db/dbwrap.h"
+#include "db_gen/parm_table.h"
 #include "control/refr/refr_task.h"
 #include "system/smon.h"
 #include "host/host_install.h"
@@ -228,6 +230,23 @@ TEST_F(StartAndExit, MainWindowShownAtStartOnlyInTheSimulator)
     unit_type = UNIT_TYPE_CONTROLLER;
     Show_main_window_at_start();
     EXPECT_EQ(window_calls, std::vector<std::string>{"show inactive"});
+}
+
+// The window shown at start takes the names of the database it started from, as a change of the
+// names gives them; without names it keeps the program's title.
+TEST_F(StartAndExit, MainWindowShownAtStartTakesTheSiteName)
+{
+    static std::string shown;
+    Qt_title_hook_install([](const char* title) { shown = title; });
+    ok_to_access_db = 1;
+    std::snprintf(szLcdDesc, sizeof szLcdDesc, "Ziz 817");
+    Show_main_window_at_start();
+    EXPECT_EQ(std::string(szLcdDesc), "Ziz 817");
+    Db_puts("Corner Store", syst_store_name);
+    Show_main_window_at_start();
+    EXPECT_EQ(std::string(szLcdDesc), "Corner Store, Unit 0");
+    EXPECT_EQ(shown, "Corner Store, Unit 0");
+    Qt_title_hook_install(nullptr);
 }
 
 TEST_F(StartAndExit, RestoreMovesThePointerWhenTheSettingsAskForIt)

@@ -28,6 +28,13 @@
 
 namespace {
 
+// The fitting of the font: the smallest font it goes down to, the room a line edit's frame and
+// margins take around its text, a state list's frame around a line, the narrowest scroll bar.
+constexpr int32_t BOARD_SMALLEST_FONT_PX = 6;
+constexpr int32_t BOARD_EDIT_FRAME = 8;
+constexpr int32_t BOARD_LIST_FRAME = 6;
+constexpr int32_t BOARD_SMALLEST_SCROLL_W = 24;
+
 QString From_code_page(const char* text) { return QString::fromLatin1(text); }
 
 // Writes a control's text only when it differs over the compared length (no flicker, no needless
@@ -186,7 +193,7 @@ protected:
         QWidget::resizeEvent(event);
         board_window[which].client_w = width();
         board_window[which].client_h = height();
-        Make_font(Board_font_height(which, height()));
+        Fit_font();
         Place_controls();
         if (isVisible() && !isMinimized() && !isMaximized())
             Board_write_geometry(which, x(), y(), width(), height());
@@ -270,7 +277,47 @@ private:
         setWindowTitle(From_code_page(caption));
     }
 
-    int32_t Char_width() const { return QFontMetrics(font()).averageCharWidth(); }
+    // The width the layout counts in: a digit's, which is at least the average character's in
+    // common fonts, so that the values' labels hold their digits.
+    int32_t Char_width() const
+    {
+        const QFontMetrics m(font());
+        return std::max(m.averageCharWidth(), m.horizontalAdvance(QLatin1Char('0')));
+    }
+
+    // The font of the window's size, made smaller until the layout fits the window: the eight
+    // rows inside its height, the board and module fields, the on/off fields' texts and the
+    // sensors' values inside its width.
+    void Fit_font()
+    {
+        int32_t px = Board_font_height(which, height());
+        Make_font(px);
+        while (px > BOARD_SMALLEST_FONT_PX && !Layout_fits())
+            Make_font(--px);
+    }
+
+    bool Layout_fits() const
+    {
+        const QFontMetrics m(font());
+        BOARD_LAYOUT l;
+        Board_layout(which, Char_width(), Char_height(), width(), &l);
+        const int32_t last = BOARD_ROWS - 1;
+        const BOARD_RECT& bottom = def.style == BRS_CASE ? l.list[last] : l.name[last];
+        const int32_t bottom_h = def.style == BRS_CASE ? Char_height() + BOARD_LIST_FRAME : bottom.h;
+        if (bottom.y + bottom_h > height())
+            return false;
+        if (def.style != BRS_CASE) {
+            const int32_t field_text = m.horizontalAdvance(QStringLiteral("199")) + BOARD_EDIT_FRAME;
+            if (l.module.x + l.module.w > width() || l.board.w < field_text || l.module.w < field_text)
+                return false;
+        }
+        if (def.style == BRS_ONOFF)
+            return l.state[last].w >= m.horizontalAdvance(QStringLiteral("Off")) + BOARD_EDIT_FRAME;
+        if (l.state[last].w < BOARD_SMALLEST_SCROLL_W)
+            return false;
+        return def.style != BRS_SENSOR ||
+               l.value[last].w >= m.horizontalAdvance(QStringLiteral("-100.0psi"));
+    }
     int32_t Char_height() const { return QFontMetrics(font()).height(); }
 
     void Make_font(int32_t height)
@@ -296,7 +343,8 @@ private:
             place(scroll[i], l.state[i]);
             place(value[i], l.value[i]);
             if (list[i])
-                list[i]->setGeometry(l.list[i].x, l.list[i].y, l.list[i].w, std::min(l.list[i].h, Char_height() + 6));
+                list[i]->setGeometry(l.list[i].x, l.list[i].y, l.list[i].w,
+                                     std::min(l.list[i].h, Char_height() + BOARD_LIST_FRAME));
         }
         place(board, l.board);
         place(module, l.module);
@@ -305,7 +353,7 @@ private:
     void Bold_command()
     {
         Board_flip_bold(which);
-        Make_font(Board_font_height(which, height()));
+        Fit_font();
         Place_controls();
         update();
     }
@@ -400,7 +448,23 @@ private:
 
     bool Scroll_event(int32_t row, QEvent* event)
     {
+        // A click on a scroll bar without the focus gives it the focus and leaves its value: the
+        // application gives the focus first, then the press comes, which is dropped.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const bool focusing = focused_by_click[row];
+            focused_by_click[row] = false;
+            if (focusing || !scroll[row]->hasFocus()) {
+                scroll[row]->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut)
+            focused_by_click[row] = false;
         if (event->type() == QEvent::FocusIn) {
+            focused_by_click[row] = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            // Digits typed on the newly focused row start a new value.
+            board_window[which].typed[row][0] = '\0';
             board_window[which].focus = row;
             Point_caption(row);
             // The page keys move a pulse input by 10 and any other by 100 tenths.
@@ -517,6 +581,7 @@ private:
     QLabel* name[BOARD_ROWS] = {};
     QLineEdit* state[BOARD_ROWS] = {};
     QScrollBar* scroll[BOARD_ROWS] = {};
+    bool focused_by_click[BOARD_ROWS] = {};   // the focus came with a click whose press is still to come
     QLabel* value[BOARD_ROWS] = {};
     QComboBox* list[BOARD_ROWS] = {};
     QLineEdit* board = nullptr;

@@ -273,6 +273,8 @@ private:
             // The command may put its own text into the command line: it runs from a copy.
             char line[SESSION_COMMAND_MAX + 1];
             std::memcpy(line, session_command_buf, sizeof line);
+            // The line is ready for the next command; the history keeps this one.
+            command->clear();
             Session_run_command_line(SESSION_COMMAND_HANDLE, line);
             return true;
         }

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -222,7 +223,7 @@ TEST_F(BoardWindowQt, CaseControllersTemperatureStateAndTheFocusRing)
     ASSERT_NE(Qt_board_window(BW_59X), nullptr);
     EXPECT_TRUE(Command(ID_59x_Controls)->isChecked());
     Activate(BW_59X);
-    EXPECT_EQ(Title(BW_59X), "SCC - Dairy (37.5)");   // the first row's scroll bar has the focus
+    EXPECT_EQ(Title(BW_59X), "59x - Dairy (37.5)");   // the first row's scroll bar has the focus
     auto* scroll = Child<QScrollBar>(BW_59X, "scroll0");
     EXPECT_EQ(scroll->value(), 1375);
     EXPECT_EQ(Child<QLabel>(BW_59X, "name4")->text().toStdString(), "<empty>");
@@ -357,7 +358,13 @@ TEST_F(BoardWindowQt, OnAnXServerFocusPopupMoveAndResize)
     w->resize(400, 330);
     QTRY_COMPARE(Key("VU8 Simulator", "w"), std::string("400"));
     EXPECT_EQ(Key("VU8 Simulator", "h"), "330");
-    EXPECT_EQ(w->font().pixelSize(), 330 / 11);
+    // The font follows the window's height, and shrinks further where the width cannot hold the
+    // rows at that height.
+    EXPECT_LE(w->font().pixelSize(), 330 / 11);
+    w->resize(900, 330);
+    QTRY_COMPARE(w->font().pixelSize(), 330 / 11);
+    w->resize(400, 330);
+    QTRY_COMPARE(Key("VU8 Simulator", "w"), std::string("400"));
     w->move(150, 120);
     QTRY_VERIFY(Key("VU8 Simulator", "x") != "100");
     EXPECT_EQ(Key("VU8 Simulator", "x"), std::to_string(w->x()));
@@ -371,3 +378,96 @@ TEST_F(BoardWindowQt, OnAnXServerFocusPopupMoveAndResize)
 }
 
 }   // namespace
+
+// Digits typed on a sensor replace the value shown, as in an entry field; a click that gives a
+// scroll bar the focus leaves its value.
+TEST_F(BoardWindowQt, TypingReplacesTheValueAndAClickOnlyFocuses)
+{
+    Io_point(BDPT_KIND_SI, 30, 1, 1, "Suction");
+    Io_point(BDPT_KIND_SI, 31, 1, 2, "Discharge");
+    pv::raw::anlg_value_type(29) = 1;
+    pv::raw::anlg_value_type(30) = 1;
+    Plant_set_anlg(30, 45.0f);
+    Main_menu_command(ID_SI_Board);
+    Activate(BW_RA8);
+    auto* s0 = Child<QScrollBar>(BW_RA8, "scroll0");
+    auto* s1 = Child<QScrollBar>(BW_RA8, "scroll1");
+    ASSERT_NE(s0, nullptr);
+    s1->setFocus();
+    // A click on the trough of the unfocused bar: the focus, not a page step.
+    QTest::mouseClick(s0, Qt::LeftButton, {}, QPoint(s0->width() - 4, s0->height() / 2));
+    EXPECT_TRUE(s0->hasFocus());
+    EXPECT_EQ(s0->value(), 1450);
+    EXPECT_NEAR(Plant_anlg(30), 45.0f, 0.001f);
+    QTest::keyClicks(s0, "600");
+    EXPECT_NEAR(Plant_anlg(30), 60.0f, 0.001f);
+    EXPECT_EQ(Child<QLabel>(BW_RA8, "value0")->text().toStdString().substr(0, 4), "60.0");
+    // A step of the bar itself, then digits: a new value again.
+    s0->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NEAR(Plant_anlg(30), 60.1f, 0.001f);
+    QTest::keyClicks(s0, "1800");
+    EXPECT_NEAR(Plant_anlg(30), 180.0f, 0.001f);
+    // Focus leaving and coming back starts a new entry too.
+    s1->setFocus();
+    s0->setFocus();
+    QTest::keyClicks(s0, "5");
+    EXPECT_NEAR(Plant_anlg(30), 0.5f, 0.001f);
+}
+
+// At the default size, widened and made taller, every window holds its eight rows, its board and
+// module fields, its on/off texts and its sensors' whole values (measured with the font's metrics).
+TEST_F(BoardWindowQt, EveryWindowFitsItsRowsFieldsAndValues)
+{
+    for (int32_t ch = 1; ch <= 8; ++ch) {
+        Io_point(BDPT_KIND_SI, 30 + ch, 1, ch, ("Sensor " + std::to_string(ch)).c_str());
+        pv::raw::anlg_value_type(29 + ch) = 1;
+        Plant_set_anlg(30 + ch, ch == 1 ? 500.0f : 180.1f);
+    }
+    for (int32_t which : {BW_VU8, BW_RE8, BW_RA8, BW_59X}) {
+        const BOARD_WINDOW_DEF& d = BOARD_WINDOW_DEFS[which];
+        ASSERT_TRUE(Main_menu_command(d.command)) << d.section;
+        QWidget* w = Qt_board_window(which);
+        ASSERT_NE(w, nullptr);
+        const int sizes[][2] = {{d.w, d.h}, {2 * d.w, d.h}, {d.w, 2 * d.h}};
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(d.section) + " " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+            w->resize(size[0], size[1]);
+            QApplication::processEvents();
+            Qt_board_refresh(which);
+            const QRect inside(0, 0, w->width(), w->height());
+            for (int32_t row = 0; row < BOARD_ROWS; ++row) {
+                const std::string n = std::to_string(row);
+                for (const char* kind : {"name", "state", "scroll", "value", "list"}) {
+                    auto* c = Child<QWidget>(which, (kind + n).c_str());
+                    if (c) {
+                        EXPECT_TRUE(inside.contains(c->geometry())) << kind << row;
+                    }
+                }
+                if (auto* value = Child<QLabel>(which, ("value" + n).c_str())) {
+                    const QFontMetrics m(value->font());
+                    EXPECT_LE(m.horizontalAdvance(value->text()), value->width()) << value->text().toStdString();
+                    if (which == BW_RA8) {
+                        EXPECT_LE(m.horizontalAdvance(QStringLiteral("-100.0psi")), value->width());
+                    }
+                }
+                if (auto* state = Child<QLineEdit>(which, ("state" + n).c_str())) {
+                    const QFontMetrics m(state->font());
+                    EXPECT_LT(m.horizontalAdvance(QStringLiteral("Off")), state->width());
+                }
+            }
+            for (const char* field : {"board", "module"}) {
+                if (auto* f = Child<QLineEdit>(which, field)) {
+                    EXPECT_TRUE(inside.contains(f->geometry())) << field;
+                    EXPECT_LT(QFontMetrics(f->font()).horizontalAdvance(QStringLiteral("199")), f->width()) << field;
+                }
+            }
+        }
+        if (const char* png = std::getenv("QZ817_BOARD_PNG"))
+            w->grab().save(QString::fromLatin1(png) + QString::fromLatin1(d.section) + ".png");
+    }
+    EXPECT_EQ(Child<QLabel>(BW_RA8, "value0")->text().toStdString().substr(0, 5), "500.0");
+    // The case controllers' window is named as its menu command.
+    char caption[BOARD_TEXT_SIZE];
+    Board_board_caption(BW_59X, caption, sizeof caption);
+    EXPECT_STREQ(caption, "59x Controls");
+}

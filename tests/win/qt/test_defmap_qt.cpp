@@ -4,6 +4,8 @@
 #include "tests/win/qt/qt_fixture.h"
 #include "Mmi/scrstack.h"
 #include "db/chg_refr.h"
+#include "db/dbconv.h"
+#include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "Mmi/fieldval.h"
 #include "db_gen/parm_table.h"
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -100,6 +103,31 @@ TEST_F(DefrostMapQt, RowsCountsAndPixelsOfThreeDefrosts)
     EXPECT_NE(img.pixelColor(hx, l.hist_bottom - 2), img.pixelColor(hx, l.hist_top - 4));
     const int empty_x = static_cast<int>(l.hist_left + 300 * Defrost_hist_xscale(l) + 2);
     EXPECT_NE(img.pixelColor(hx, l.hist_bottom - 2), img.pixelColor(empty_x, l.hist_bottom - 2));
+}
+
+// A circuit left unnamed has a row named as the database names it (its fixture's name, as the
+// LCD's lists show it): the name column was drawn empty for it.
+TEST_F(DefrostMapQt, AnUnnamedCircuitsRowCarriesItsName)
+{
+    Rack(0, {1});
+    Circuit(1, 1, 4, 45, {200});
+    std::memset(&pv::raw::rfct_name(0, 0), 0, sizeof pv::raw::rfct_name(0, 0));
+    ASSERT_EQ(Collect_defrost_rows(), 1);
+    char stored[DB_MAX_TEXT_ELEM + 1] = {};
+    ASSERT_EQ(Db_gets(stored, rfct_name, 1, 1), DB_AOK);
+    ASSERT_NE(stored[0], '\0') << "the database names an unnamed circuit";
+    char name[64] = {};
+    EXPECT_STREQ(Node_name_by_type(name, sizeof name, 1, 1), stored);
+    // The drawn row: text in the name column left of the hours.
+    const DEFROST_MAP_LAYOUT l = Defrost_map_layout_for(780, 550);
+    QImage img(780, 550, QImage::Format_RGB32);
+    Defrost_map_draw(img, l, 0, 130);
+    const QColor text = QApplication::palette().color(QPalette::ButtonText);
+    int inked = 0;
+    for (int x = l.grid_left + 1; x < l.grid_left + l.label_width; ++x)
+        for (int y = l.grid_top + 1; y < l.grid_top + l.row_height; ++y)
+            inked += img.pixelColor(x, y) == text ? 1 : 0;
+    EXPECT_GT(inked, 0) << "the row's name column is empty";
 }
 
 TEST_F(DefrostMapQt, FiltersTakeTheNthExistingRackAndElectricOnly)

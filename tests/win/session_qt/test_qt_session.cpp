@@ -128,13 +128,31 @@ TEST_F(QtSession, TypedLineIsEchoedRunAndRemembered)
     EXPECT_TRUE(Has(pane, "\n>vars\nunit_type          = 81\n")) << pane;
     EXPECT_STREQ(session_cmd_history[0], "vars");
     EXPECT_EQ(session_history_next, 1);
-    EXPECT_EQ(command->text(), "vars");   // the line keeps its text
-    // The console reaches the pane while the window is open, and a failing line is not kept.
-    Type("nosuch");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Unknown command: NOSUCH");
-    EXPECT_EQ(boxes[0].owner, SESSION_COMMAND_HANDLE);
-    EXPECT_EQ(session_history_next, 1);
+    EXPECT_EQ(command->text(), "");   // the line is ready for the next command
+    // The next command typed is run alone, not appended to the last one.
+    QTest::keyClicks(command, QStringLiteral("GETTIME 0"));
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_TRUE(Has(Pane(), "\n>GETTIME 0\nSeconds since 1970  : 0\n")) << Pane();
+    EXPECT_STREQ(session_cmd_history[1], "GETTIME 0");
+    // A refusal is written on the pane, no box waits for an answer, and the failing line is
+    // remembered so that Up brings it back.
+    QTest::keyClicks(command, QStringLiteral("nosuch"));
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Has(Pane(), "\n>nosuch\nUnknown command: NOSUCH\n")) << Pane();
+    EXPECT_EQ(command->text(), "");
+    QTest::keyClick(command, Qt::Key_Up);
+    EXPECT_EQ(command->text(), "nosuch");
+    // A syntax refusal likewise: the controller goes on and the next line runs.
+    command->clear();
+    QTest::keyClicks(command, QStringLiteral("GETB"));
+    QTest::keyClick(command, Qt::Key_Return);
+    QTest::keyClicks(command, QStringLiteral("GETTIME 1"));
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_TRUE(boxes.empty());
+    const std::string after = Pane();
+    EXPECT_TRUE(Has(after, "\n>GETB\nSyntax:  GETB")) << after;
+    EXPECT_TRUE(Has(after, "\n>GETTIME 1\nSeconds since 1970  : 1\n")) << after;
 }
 
 TEST_F(QtSession, ElevenNewCommandsWrapToSlotOne)
@@ -195,10 +213,8 @@ TEST_F(QtSession, PicksOfTenThousandCharactersAreRefused)
     output->setPlainText(QString(9999, 'x') + "\nVARS");
     Select(0, 0);
     QTest::keyClick(output, Qt::Key_Return);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Input Command(s) are Too Large");
-    EXPECT_EQ(boxes[0].owner, SESSION_WINDOW_HANDLE);
-    EXPECT_EQ(boxes[0].flags & MB_ICON_MASK, MB_ICONSTOP);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Has(Pane(), "Input Command(s) are Too Large\n"));
     EXPECT_FALSE(Has(Pane(), "unit_type"));
     EXPECT_TRUE(Has(Pane(), "\nVARS"));   // nothing deleted either
 }
@@ -223,7 +239,7 @@ TEST_F(QtSession, ReopeningRestoresTheEntriesButKeepsTheIndexes)
     EXPECT_STREQ(session_cmd_history[0], "");
     EXPECT_STREQ(session_cmd_history[9], "HELP");
     EXPECT_EQ(session_history_next, 1);
-    EXPECT_EQ(session_history_pos, 9);
+    EXPECT_EQ(session_history_pos, 0);   // Up recalled "vars", the command just run
     EXPECT_FALSE(Has(Pane(), "while closed"));
 }
 

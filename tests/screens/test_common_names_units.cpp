@@ -1,0 +1,332 @@
+// Names, titles, codes and units as a technician meets them on a controller commissioned by keys:
+// the set-up steps of the commissioning table (commissioning_keys.txt, up to the plant's start)
+// are typed from the main menu, then each screen is opened by keys, entry after entry, and its LCD
+// text read.  The objects the table does not set up (a generic circuit with a device from the
+// library, an HVAC unit, a lighting zone) are added as their set-up screens store them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Mmi/scrstack.h"
+#include "db/dbget.h"
+#include "db/dblayout.h"
+#include "db/dbpoint.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "nodes/devslot.h"
+#include "tests/screens/commissioning_table.h"
+#include "tests/screens/screen_texts_check.h"
+#include "tests/screens/screens_test.h"
+#include "tests/support/circuit_plant.h"
+#include "format/cells.h"
+
+namespace {
+
+constexpr int32_t VIEW_ONLY = 7;
+// The real program's key pace and the pause after a step's keys.
+constexpr int32_t KEY_PACE_MS = 50, STEP_PAUSE_MS = 400;
+constexpr int32_t GROUP = 1, CIRCUIT_GENERIC = 6, GENERIC_CIRCUIT = 2, GENERIC_ADDRESS = 21;
+// The page of the suction group's set-up chain that shows its compressor patterns: the group's
+// two pages, one per compressor (two), the compressors' page and the step-pattern settings.
+constexpr int32_t PAGES_TO_PATTERNS = 6;
+
+class Commissioned : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        // As the program stands after its database start-up: the point inventory and links follow
+        // each address given.
+        dbparm.bNewDB = 1;
+        Set_auth(VIEW_ONLY);
+        Screen_stack_reset();
+        Refresh_request(REFRESH_ENTER);
+        Mmi_refresh_screen();
+        Set_up_by_keys();
+    }
+    // The set-up steps of the table (the technician logs in first), up to the plant's start.
+    static void Set_up_by_keys()
+    {
+        for (const COMMISSION_STEP& step : commissioning::Read_table(COMMISSIONING_KEYS)) {
+            if (!step.name.empty() && step.name[0] == '@')
+                return;
+            Type(step.keys);
+        }
+    }
+    static void Type(const std::vector<COMMISSION_KEY>& keys)
+    {
+        for (const COMMISSION_KEY& k : keys) {
+            if (k.key == 0) {
+                Advance(k.pause_ms);
+            } else {
+                Key(k.key);
+                Advance(KEY_PACE_MS);
+            }
+        }
+        Advance(STEP_PAUSE_MS);
+    }
+    static void Press(int32_t key, int32_t times = 1)
+    {
+        for (int32_t i = 0; i < times; ++i) {
+            Key(key);
+            Advance(KEY_PACE_MS);
+        }
+        Advance(STEP_PAUSE_MS);
+    }
+
+    // The focus moved by the arrow keys onto the field that shows `text` (or, for a menu icon, the
+    // last field left of the text on its row); Open then presses Enter: an entry opened as a
+    // technician opens it.
+    static bool Open(const std::string& text)
+    {
+        if (!Focus(text))
+            return false;
+        Press(KEY_ENTER);
+        return true;
+    }
+    static bool Focus(const std::string& text)
+    {
+        int32_t target = -1, before = -1, before_col = -1;
+        for (int32_t i = 0; i < cur_screen_def.field_count && target < 0; ++i) {
+            const SCREEN_FIELD& f = screen_fields[i];
+            if (!f.selectable || !Condition_true(i))
+                continue;
+            const std::string row = Row(f.row);
+            if (row.substr(f.col, f.width).find(text) != std::string::npos)
+                target = i;
+            const size_t at = row.find(text);
+            if (at != std::string::npos && f.col <= static_cast<int32_t>(at) && f.col > before_col)
+                before = i, before_col = f.col;
+        }
+        if (target < 0)
+            target = before;
+        if (target < 0)
+            return false;
+        for (int32_t n = 0; n < SCREEN_FIELDS_MAX && current_location != target; ++n) {
+            const SCREEN_FIELD& to = screen_fields[target];
+            const SCREEN_FIELD& at = screen_fields[current_location];
+            const bool same_row = to.row == at.row;
+            const bool forward = to.row > at.row || (same_row && to.col > at.col);
+            Key(same_row ? (forward ? KEY_RIGHT : KEY_LEFT) : (forward ? KEY_DOWN : KEY_UP));
+            Advance(KEY_PACE_MS);
+        }
+        Advance(STEP_PAUSE_MS);
+        return current_location == target;
+    }
+    // From the main menu through the entries named, "|" between them.
+    static void Go(const std::string& entries)
+    {
+        Press(KEY_HOME);
+        for (const std::string& e : commissioning::Split(entries, '|'))
+            ASSERT_TRUE(Open(e)) << "no entry \"" << e << "\" on the way " << entries << "\n" << Lcd();
+    }
+
+    static std::string Lcd()
+    {
+        std::string s;
+        for (int32_t r = 0; r < LCD_ROWS; ++r)
+            s += Row(r) + "\n";
+        return s;
+    }
+    // The row that shows text, -1 for none.
+    static int32_t Row_of(const std::string& text)
+    {
+        for (int32_t r = 0; r < LCD_ROWS; ++r)
+            if (Row(r).find(text) != std::string::npos)
+                return r;
+        return -1;
+    }
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++n;
+        return n;
+    }
+    static std::string Temp_unit() { return Temp_unit_name(); }
+    static std::string Press_unit() { return Press_unit_name(); }
+
+    // A second circuit of the group, generic, with one node at its address that runs a case
+    // controller of the built-in device library, stored as its set-up screens store them.
+    static void Add_generic_circuit()
+    {
+        ASSERT_EQ(Db_putval(GENERIC_CIRCUIT, rfct_num_of_circuits, GROUP), DB_AOK);
+        ASSERT_EQ(Db_putval(CIRCUIT_GENERIC, rfct_type, GROUP, GENERIC_CIRCUIT), DB_AOK);
+        ASSERT_EQ(Db_putval(1, rfgn_num_of_gn_in_circ, GROUP, GENERIC_CIRCUIT), DB_AOK);
+        const int32_t node = Db_getval(rfgn_addr, GROUP, GENERIC_CIRCUIT, 1);
+        ASSERT_GT(node, 0);
+        Plant_set_address(BDPT_KIND_GN, node, GENERIC_ADDRESS);
+        Db_puts("QZ2CC303_010x", octl_generic_device_id, 1);
+        Db_puts("qz2cc303.edf", octl_generic_filename, 1);
+        ASSERT_EQ(Db_putval(1, octl_generic_file_idx, DB_IDX_POINT, node), DB_AOK);
+    }
+};
+
+}  // namespace
+
+// The Evaporators list of the rack and its service list: each line starts with the name of the
+// circuit's case (the name the database gives a point left unnamed, "Circuit AA1"; a generic
+// circuit's node likewise) and both temperatures carry their unit.  The lines were drawn without
+// names ("01-1.3 D 34.0°F 35.0", the generic circuit "0 Coo") and cut before the second unit.
+TEST_F(Commissioned, TheEvaporatorListsNameEachCircuitAndShowBothUnits)
+{
+    Add_generic_circuit();
+    Go("Refrigeration|Rack A|Evaporators");
+    ASSERT_EQ(current_screen_moi, SCN_01_0201) << Lcd();
+    const int32_t own = Row_of("01-1.3");
+    ASSERT_GE(own, 0) << Lcd();
+    EXPECT_EQ(Row(own).find("Circuit AA1"), 0u) << Row(own);
+    EXPECT_EQ(Count(Row(own), Temp_unit()), 2u) << Row(own);
+    const int32_t generic = Row_of(" 21 ");
+    ASSERT_GE(generic, 0) << Lcd();
+    EXPECT_EQ(Row(generic).find("Circuit AA2"), 0u) << Row(generic);
+    EXPECT_EQ(Count(Row(generic), Temp_unit()), 2u) << Row(generic);
+
+    Go("Refrigeration|Rack A|Rack Service|Evaporators");
+    const int32_t service = Row_of("01-1.3");
+    ASSERT_GE(service, 0) << Lcd();
+    EXPECT_EQ(Row(service).find("Circuit AA1"), 0u) << Row(service);
+}
+
+// A circuit's Relay Service: each relay's state is the text its state has ("Auto-Off"), not the
+// "?" of a value its list of hand settings (Auto, Manual On, Manual Off) has no entry for.
+TEST_F(Commissioned, RelayServiceShowsEachRelaysState)
+{
+    Go("Refrigeration|Rack A|Evaporators|Circuit AA1|Relay Service");
+    const int32_t relay = Row_of("Circuit AA1");
+    ASSERT_GE(relay, 0) << Lcd();
+    EXPECT_NE(Row(relay).find("Auto-Off"), std::string::npos) << Row(relay);
+    for (int32_t r = 4; r < LCD_ROWS - 1; ++r)
+        EXPECT_EQ(Row(r).find('?'), std::string::npos) << Lcd();
+}
+
+// The alarm set-up: a circuit's page is titled as the alarm set-up is elsewhere (it read "Alarm
+// Cfg 81evap"); the system list names its alarms whole ("I O Network failure", cut to "I O
+// Network failu") and puts no "above" or "below" beside a status alarm, which has no limit.
+TEST_F(Commissioned, AlarmSetUpPagesHaveTitlesWholeNamesAndNoBareLimitWords)
+{
+    Go("Alarms|Alarm Configuration|Evaporators|Circuit AA1");
+    ASSERT_EQ(current_screen_moi, SCN_04_1105) << Lcd();
+    EXPECT_NE(Row(1).find("Alarm Configuration"), std::string::npos) << Lcd();
+    EXPECT_EQ(Lcd().find("81evap"), std::string::npos) << Lcd();
+
+    Go("Alarms|Alarm Configuration|System");
+    ASSERT_EQ(current_screen_moi, SCN_04_1100) << Lcd();
+    EXPECT_GE(Row_of("I O Network failure"), 0) << Lcd();
+    EXPECT_EQ(Row_of("above"), -1) << Lcd();
+    EXPECT_EQ(Row_of("below"), -1) << Lcd();
+}
+
+// The suction group's compressor patterns before the refrigeration task has built any: no step
+// rows (there were fourteen of identical icons on two pages), a note, and no second page.
+TEST_F(Commissioned, CompressorPatternsDrawOnlyTheStepsThatExist)
+{
+    Go("Configuration|Refrigeration|Rack A|Suction AA");
+    Press(KEY_PGDN, PAGES_TO_PATTERNS);
+    ASSERT_EQ(current_screen_moi, SCN_01_1025) << Lcd();
+    EXPECT_GE(Row_of("No pattern steps yet"), 0) << Lcd();
+    EXPECT_EQ(Row_of("Step"), -1) << Lcd();
+    const int32_t page = page_num;
+    Press(KEY_PGDN);
+    EXPECT_EQ(current_screen_moi, SCN_01_1025);
+    EXPECT_EQ(page_num, page) << "a page after the last step\n" << Lcd();
+}
+
+// Values with a unit show it: the suction target, a compressor's capacity (in the group's capacity
+// unit), the condenser's discharge pressure, the circuit's temperature and target, the HVAC
+// unit's sensor readings.
+TEST_F(Commissioned, ValuesShowTheirUnits)
+{
+    Go("Configuration|Refrigeration|Rack A|Suction AA");
+    const int32_t target = Row_of("Target pressure");
+    ASSERT_GE(target, 0) << Lcd();
+    EXPECT_NE(Row(target).find(Press_unit()), std::string::npos) << Row(target);
+    Press(KEY_PGDN, 2);
+    const int32_t capacity = Row_of("Capacity");
+    ASSERT_GE(capacity, 0) << Lcd();
+    EXPECT_NE(Row(capacity).find("hp"), std::string::npos) << Row(capacity);
+
+    Go("Refrigeration|Rack A|Condenser Status");
+    const int32_t discharge = Row_of("Discharge");
+    ASSERT_GE(discharge, 0) << Lcd();
+    EXPECT_NE(Row(discharge).find(Press_unit()), std::string::npos) << Row(discharge);
+
+    Go("Refrigeration|Rack A|Evaporators|Circuit AA1");
+    for (const char* label : {"Temperature", "Target"}) {
+        const int32_t r = Row_of(label);
+        ASSERT_GE(r, 0) << Lcd();
+        EXPECT_NE(Row(r).find(Temp_unit()), std::string::npos) << Row(r);
+    }
+
+    ASSERT_EQ(Db_putval(1, hvac_num_of_ahu), DB_AOK);
+    Go("HVAC|Unit 1");
+    for (const char* label : {"Zone Temp", "Supply Air", "Return Air"}) {
+        const int32_t r = Row_of(label);
+        ASSERT_GE(r, 0) << Lcd();
+        EXPECT_NE(Row(r).find(Temp_unit()), std::string::npos) << Row(r);
+    }
+}
+
+// A lighting zone: its status names its hand setting ("Control ?" before) and its relays' states;
+// its configuration has a title and names its zone type, photocell and control method, which +
+// steps through their names.
+TEST_F(Commissioned, ALightingZoneReadsInWords)
+{
+    ASSERT_EQ(Db_putval(1, lite_num_of_zones), DB_AOK);
+    Go("Lighting|Zone 1");
+    const int32_t control = Row_of("Control  ");
+    ASSERT_GE(control, 0) << Lcd();
+    EXPECT_NE(Row(control).find("Auto-On"), std::string::npos) << Row(control);
+    EXPECT_EQ(Lcd().find('?'), std::string::npos) << Lcd();
+    const int32_t relays = Row_of("Control Relays");
+    ASSERT_GE(relays, 0) << Lcd();
+    EXPECT_NE(Row(relays + 1).find("Off"), std::string::npos) << "the relay's state\n" << Lcd();
+
+    Go("Lighting|Zone 1|Configuration");
+    ASSERT_EQ(current_screen_moi, SCN_03_0305) << Lcd();
+    EXPECT_NE(Row(1).find("Zone 1"), std::string::npos) << Lcd();
+    EXPECT_NE(Row(1).find("Configuration"), std::string::npos) << Lcd();
+    for (const auto& [label, text] : {std::pair{"Zone type", "QZ2-SC817"}, std::pair{"Photocell type", "None"},
+                                      std::pair{"Control method", "Schd and photo"}}) {
+        const int32_t r = Row_of(label);
+        ASSERT_GE(r, 0) << Lcd();
+        EXPECT_NE(Row(r).find(text), std::string::npos) << Row(r);
+    }
+    ASSERT_TRUE(Focus("None"));
+    Press(KEY_TOGGLE);
+    Press(KEY_DOWN);
+    Press(KEY_ENTER);
+    EXPECT_EQ(pv::lite_photo_type(0), 1);
+    EXPECT_NE(Row(Row_of("Photocell type")).find("Inside"), std::string::npos) << Lcd();
+}
+
+// The I/O communication alarm menu: no entry runs into its neighbour ("59X Case ControllersCR
+// Nodes").
+TEST_F(Commissioned, TheIoCommunicationAlarmMenuKeepsItsColumnsApart)
+{
+    Go("Alarms|I/O Comm Alarms");
+    const int32_t r = Row_of("59X Case Controllers");
+    ASSERT_GE(r, 0) << Lcd();
+    EXPECT_NE(Row(r).find("Controllers CR Nodes"), std::string::npos) << Row(r);
+}
+
+// Every fixed text of every screen fits the width it is given, as the generic node's Alarms
+// title did not ("Alar").
+TEST_F(Commissioned, NoFixedTextIsCutByItsWidth)
+{
+    static SCREEN_TEXT texts[SCREEN_TEXTS_MAX];
+    for (MMI_ID id = MMI_SCREEN_FIRST; id <= MMI_SCREEN_LAST; ++id) {
+        const SCREEN_DEF* s = Screen_record(id);
+        const int32_t n = Unpack_screen_texts(texts, SCREEN_TEXTS_MAX, s);
+        for (int32_t t = 0; t < n; ++t) {
+            if (texts[t].phrase <= 3)
+                continue;
+            const std::string text = Phrase_text(texts[t].phrase);
+            const size_t length = text.find_last_not_of(' ') + 1;
+            EXPECT_LE(length, texts[t].width) << "SCN_" << static_cast<int>(s->group) << "_" << s->number << " text "
+                                              << t << " \"" << text << "\"";
+        }
+    }
+}
