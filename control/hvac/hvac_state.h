@@ -146,10 +146,13 @@ uint8_t Hvac_status(const HVAC_UNIT& unit);
 void Hvac_set_status(const HVAC_UNIT& unit, int32_t status);
 
 // ------------------------------------------------------------------------------------------------
-// Countdowns of seconds.  All lie in one block; every tick counts down each one that is neither
-// stopped (0xFFFF) nor expired (0), before the pass-interval test.  The set-back overrides hold
-// their whole duration (up to 1,439 minutes, more than 16 bits of seconds) in 32-bit countdowns
-// of the same block (0xFFFFFFFF stopped).
+// Countdowns of seconds.  All lie in one block, and each reads as if every tick counted down each
+// one that is neither stopped (0xFFFF) nor expired (0), before the pass-interval test.  The tick
+// counts down the task's own two and those of the units the pass treats, a run of neighbouring
+// units at a time; the countdowns of a unit outside the pass stand still until the unit is back
+// in the pass or one of them is handed out, and then lose at once the seconds they missed.  The
+// set-back overrides hold their whole duration (up to 1,439 minutes, more than 16 bits of
+// seconds) in 32-bit countdowns of the same block (0xFFFFFFFF stopped).
 
 enum HVAC_UNIT_TIMER : int {
     HUT_FAN_DELAY = 0,     // fan post-delay, RI4 speed-change pause
@@ -184,18 +187,28 @@ extern HVAC_COUNTDOWNS hvac_countdowns;
 // Countdown operations.  A load keeps the low 16 bits of the value (32-bit countdowns keep it
 // whole).  "Started" counts an expired countdown (0) as started; "start expired" loads a stopped
 // countdown and then answers whether it reads 0 (at once with 0 seconds).
-void Hvac_timer_set(SW_TIMER16* t, int32_t seconds);
-void Hvac_timer_stop(SW_TIMER16* t);
-int Hvac_timer_started(const SW_TIMER16* t);
-int Hvac_timer_start_expired(SW_TIMER16* t, int32_t seconds);
-void Hvac_timer_set(HVAC_TIMER32* t, int32_t seconds);
-void Hvac_timer_stop(HVAC_TIMER32* t);
-int Hvac_timer_started(const HVAC_TIMER32* t);
-int Hvac_timer_start_expired(HVAC_TIMER32* t, int32_t seconds);
+inline void Hvac_timer_set(SW_TIMER16* t, int32_t seconds) { Timer16_set(t, static_cast<uint16_t>(seconds)); }
+inline void Hvac_timer_stop(SW_TIMER16* t) { Timer16_stop(t); }
+inline int Hvac_timer_started(const SW_TIMER16* t) { return *t != SW_TIMER16_STOPPED ? 1 : 0; }
+inline int Hvac_timer_start_expired(SW_TIMER16* t, int32_t seconds)
+{
+    return Timer16_start_expired(t, static_cast<uint16_t>(seconds));
+}
+inline void Hvac_timer_set(HVAC_TIMER32* t, int32_t seconds) { *t = static_cast<HVAC_TIMER32>(seconds); }
+inline void Hvac_timer_stop(HVAC_TIMER32* t) { *t = HVAC_TIMER32_STOPPED; }
+inline int Hvac_timer_started(const HVAC_TIMER32* t) { return *t != HVAC_TIMER32_STOPPED ? 1 : 0; }
+inline int Hvac_timer_start_expired(HVAC_TIMER32* t, int32_t seconds)
+{
+    if (*t == HVAC_TIMER32_STOPPED)
+        *t = static_cast<HVAC_TIMER32>(seconds);
+    return *t == 0 ? 1 : 0;
+}
 
 // Countdowns of the unit, of its stage or fan selected in `hvac_dims` (cooling CLS, heat reclaim
 // AHHRS, auxiliary AUXHS, condenser fan SCCF).  Outside their ranges they yield a scratch
-// countdown that is never ticked, so a stray call writes nowhere in the block.
+// countdown that is never ticked, so a stray call writes nowhere in the block.  Each brings the
+// unit's countdowns to the present first, so a unit's countdowns are read and written through
+// them (the block itself holds the present values of the units in the pass).
 SW_TIMER16* Hvac_unit_countdown(const HVAC_UNIT& unit, int which);
 SW_TIMER16* Hvac_cool_countdown(const HVAC_UNIT& unit, int which);
 SW_TIMER16* Hvac_reclaim_countdown(const HVAC_UNIT& unit, int which);
@@ -207,6 +220,11 @@ HVAC_TIMER32* Hvac_setback_countdown(const HVAC_UNIT& unit, int which);
 void Hvac_stop_countdowns();
 // Every countdown that runs loses a second (once per tick).
 void Hvac_tick_countdowns();
+
+// The units the pass treats: 1 to Hvac_unit_count() (`hvac_num_of_ahu`, at most HVAC_UNITS),
+// those with `hvac_ahu_exists` set.
+int32_t Hvac_unit_count();
+bool Hvac_unit_in_pass(int32_t no);
 
 // The shared state at its start values (the module's entry of the reset table).
 void Hvac_state_reset();

@@ -36,12 +36,6 @@ constexpr int32_t ALARM_HI_HUMIDITY = 57;
 // Relay outputs whose tags hold this text belong to the HVAC units.
 constexpr const char* HVAC_RELAY_TAG = "AH";
 
-int32_t Unit_count()
-{
-    const int32_t n = pv::hvac_num_of_ahu();
-    return n < HVAC_UNITS ? n : HVAC_UNITS;
-}
-
 // --------------------------------------------------------------------------------------------
 // The unit in hand.
 
@@ -327,7 +321,7 @@ void Hvac_init_units()
         std::memset(unit.ri4_on_delay, 0, sizeof unit.ri4_on_delay);
         std::memset(unit.ri4_off_delay, 0, sizeof unit.ri4_off_delay);
     }
-    const int32_t n = Unit_count();
+    const int32_t n = Hvac_unit_count();
     for (int32_t u = 1; u <= n; ++u) {
         HVAC_UNIT& unit = Hvac_unit(u);
         const int32_t u0 = unit.ix;
@@ -367,9 +361,9 @@ void Hvac_unit_pass()
     hvac_outside_db = Hvac_from_tenths(pv::hvac_outside_deadband());
     ++hvac_pass_count;
     Hvac_safeties_new_pass();
-    const int32_t n = Unit_count();
+    const int32_t n = Hvac_unit_count();
     for (int32_t u = 1; u <= n; ++u)
-        if (pv::hvac_ahu_exists(u - 1) != 0)
+        if (Hvac_unit_in_pass(u))
             Treat_unit(u);
     if (hvac_pass_count >= pv::rtc_safeties_update_interval())
         hvac_pass_count = 0;
