@@ -82,10 +82,17 @@ void Readings(const HVAC_UNIT& unit)
     Hvac_ri4_dewpoints(unit);
 }
 
+// Whether now lies in today's opening hours, worked out for the first full-control unit of a
+// pass and kept for the others: nothing a unit's treatment does moves the clock, the calendar or
+// the opening hours.  -1 until worked out.
+int8_t pass_occupied = -1;
+
 void Full_control_unit(HVAC_UNIT& unit)
 {
     Readings(unit);
-    hvac_occupied = Occupied();
+    if (pass_occupied < 0)
+        pass_occupied = static_cast<int8_t>(Occupied());
+    hvac_occupied = static_cast<uint8_t>(pass_occupied);
     Hvac_unit_control(unit);
     Hvac_unit_outputs(unit);
 }
@@ -361,6 +368,7 @@ void Hvac_unit_pass()
     hvac_outside_db = Hvac_from_tenths(pv::hvac_outside_deadband());
     ++hvac_pass_count;
     Hvac_safeties_new_pass();
+    pass_occupied = -1;
     const int32_t n = Hvac_unit_count();
     for (int32_t u = 1; u <= n; ++u)
         if (Hvac_unit_in_pass(u))
@@ -434,7 +442,11 @@ void Hvac_unit_outputs(HVAC_UNIT& unit)
         Two_speed_interlock(unit);
 }
 
-void Hvac_reset() { hvac_timer_id = NO_TIMER; }
+void Hvac_reset()
+{
+    hvac_timer_id = NO_TIMER;
+    pass_occupied = -1;
+}
 
 void Hvac_task_install()
 {
