@@ -24,15 +24,18 @@ uint8_t hvac_hi_supply_lock = 0;
 HVAC_UNIT hvac_units[HVAC_UNITS];
 HVAC_COUNTDOWNS hvac_countdowns;
 
-namespace {
-// Scratch countdowns for positions outside the block: never ticked.
+namespace hvac_countdown_detail {
 SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
 HVAC_TIMER32 scratch32 = HVAC_TIMER32_STOPPED;
-
-// The countdowns' clock: ticks since the task's state was reset, and for each unit the tick its
-// countdowns stand at (behind the clock while the unit is outside the pass).
-uint32_t countdown_clock = 0;
+uint32_t clock = 0;
 uint32_t unit_clock[HVAC_UNITS] = {};
+}  // namespace hvac_countdown_detail
+
+namespace {
+using hvac_countdown_detail::scratch16;
+using hvac_countdown_detail::scratch32;
+using hvac_countdown_detail::unit_clock;
+uint32_t& countdown_clock = hvac_countdown_detail::clock;
 
 bool In_range(int32_t v, int32_t count) { return v >= 1 && v <= count; }
 
@@ -87,22 +90,22 @@ void Bring_to(int32_t ix, uint32_t clock)
     if (unit_clock[ix] != clock)
         Catch_up(ix, clock);
 }
+}  // namespace
 
-// A countdown of the unit at index ix handed out: first its unit is brought to the clock (out of
-// line, so handing out a current countdown stays a few instructions).
-template <typename T>
-[[gnu::noinline]] T* Caught_up(int32_t ix, T* countdown)
+// A countdown of the unit at index ix handed out while the unit stands behind the clock: first
+// the unit is brought to the clock (out of line, so handing out a current countdown stays a few
+// instructions).
+SW_TIMER16* hvac_countdown_detail::Caught_up(int32_t ix, SW_TIMER16* countdown)
 {
     Catch_up(ix, countdown_clock);
     return countdown;
 }
 
-template <typename T>
-T* Current(int32_t ix, T* countdown)
+HVAC_TIMER32* hvac_countdown_detail::Caught_up(int32_t ix, HVAC_TIMER32* countdown)
 {
-    return unit_clock[ix] == countdown_clock ? countdown : Caught_up(ix, countdown);
+    Catch_up(ix, countdown_clock);
+    return countdown;
 }
-}  // namespace
 
 // ------------------------------------------------------------------------------------------------
 // The units.
@@ -129,52 +132,6 @@ void Hvac_set_status(const HVAC_UNIT& unit, int32_t status)
 
 // ------------------------------------------------------------------------------------------------
 // Countdowns.
-
-SW_TIMER16* Hvac_unit_countdown(const HVAC_UNIT& unit, int which)
-{
-    if (!In_range(unit.no, HVAC_UNITS) || which < 0 || which >= HUT_COUNT)
-        return &scratch16;
-    return Current(unit.ix, &hvac_countdowns.unit[unit.ix][which]);
-}
-
-SW_TIMER16* Hvac_cool_countdown(const HVAC_UNIT& unit, int which)
-{
-    const int32_t s = hvac_dims[DK_CLS];
-    if (!In_range(unit.no, HVAC_UNITS) || !In_range(s, HVAC_COOL_STAGES) || which < 0 || which >= HCT_COUNT)
-        return &scratch16;
-    return Current(unit.ix, &hvac_countdowns.cool[unit.ix][s - 1][which]);
-}
-
-SW_TIMER16* Hvac_reclaim_countdown(const HVAC_UNIT& unit, int which)
-{
-    const int32_t s = hvac_dims[DK_AHHRS];
-    if (!In_range(unit.no, HVAC_UNITS) || !In_range(s, HVAC_RECLAIM_STAGES) || which < 0 || which >= HHT_COUNT)
-        return &scratch16;
-    return Current(unit.ix, &hvac_countdowns.reclaim[unit.ix][s - 1][which]);
-}
-
-SW_TIMER16* Hvac_aux_countdown(const HVAC_UNIT& unit, int which)
-{
-    const int32_t s = hvac_dims[DK_AUXHS];
-    if (!In_range(unit.no, HVAC_UNITS) || !In_range(s, HVAC_AUX_STAGES) || which < 0 || which >= HHT_COUNT)
-        return &scratch16;
-    return Current(unit.ix, &hvac_countdowns.aux[unit.ix][s - 1][which]);
-}
-
-SW_TIMER16* Hvac_cond_fan_countdown(const HVAC_UNIT& unit)
-{
-    const int32_t f = hvac_dims[DK_SCCF];
-    if (!In_range(unit.no, HVAC_UNITS) || !In_range(f, HVAC_COND_FANS))
-        return &scratch16;
-    return Current(unit.ix, &hvac_countdowns.cond_fan[unit.ix][f - 1]);
-}
-
-HVAC_TIMER32* Hvac_setback_countdown(const HVAC_UNIT& unit, int which)
-{
-    if (!In_range(unit.no, HVAC_UNITS) || which < 0 || which >= HSB_COUNT)
-        return &scratch32;
-    return Current(unit.ix, &hvac_countdowns.setback[unit.ix][which]);
-}
 
 void Hvac_stop_countdowns()
 {

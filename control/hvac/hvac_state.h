@@ -209,12 +209,82 @@ inline int Hvac_timer_start_expired(HVAC_TIMER32* t, int32_t seconds)
 // countdown that is never ticked, so a stray call writes nowhere in the block.  Each brings the
 // unit's countdowns to the present first, so a unit's countdowns are read and written through
 // them (the block itself holds the present values of the units in the pass).
-SW_TIMER16* Hvac_unit_countdown(const HVAC_UNIT& unit, int which);
-SW_TIMER16* Hvac_cool_countdown(const HVAC_UNIT& unit, int which);
-SW_TIMER16* Hvac_reclaim_countdown(const HVAC_UNIT& unit, int which);
-SW_TIMER16* Hvac_aux_countdown(const HVAC_UNIT& unit, int which);
-SW_TIMER16* Hvac_cond_fan_countdown(const HVAC_UNIT& unit);
-HVAC_TIMER32* Hvac_setback_countdown(const HVAC_UNIT& unit, int which);
+//
+// They are inline, for the stages call them dozens of times per unit and pass: a countdown of a
+// unit whose countdowns stand at the clock is handed out at once, any other through the out-of-
+// line catch-up of hvac_state.cpp.
+namespace hvac_countdown_detail {
+// Ticks since the task's state was reset, and for each unit the tick its countdowns stand at
+// (behind the clock while the unit is outside the pass).
+extern uint32_t clock;
+extern uint32_t unit_clock[HVAC_UNITS];
+// Scratch countdowns for positions outside the block: never ticked.
+extern SW_TIMER16 scratch16;
+extern HVAC_TIMER32 scratch32;
+// The unit at index ix brought to the clock; then the countdown.
+SW_TIMER16* Caught_up(int32_t ix, SW_TIMER16* countdown);
+HVAC_TIMER32* Caught_up(int32_t ix, HVAC_TIMER32* countdown);
+
+template <typename T>
+T* Current(const HVAC_UNIT& unit, T* countdown)
+{
+    return unit_clock[unit.ix] == clock ? countdown : Caught_up(unit.ix, countdown);
+}
+
+constexpr bool In_range(int32_t v, int32_t count) { return v >= 1 && v <= count; }
+}  // namespace hvac_countdown_detail
+
+inline SW_TIMER16* Hvac_unit_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    if (!d::In_range(unit.no, HVAC_UNITS) || which < 0 || which >= HUT_COUNT)
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.unit[unit.ix][which]);
+}
+
+inline SW_TIMER16* Hvac_cool_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    const int32_t s = hvac_dims[DK_CLS];
+    if (!d::In_range(unit.no, HVAC_UNITS) || !d::In_range(s, HVAC_COOL_STAGES) || which < 0 || which >= HCT_COUNT)
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.cool[unit.ix][s - 1][which]);
+}
+
+inline SW_TIMER16* Hvac_reclaim_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    const int32_t s = hvac_dims[DK_AHHRS];
+    if (!d::In_range(unit.no, HVAC_UNITS) || !d::In_range(s, HVAC_RECLAIM_STAGES) || which < 0 || which >= HHT_COUNT)
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.reclaim[unit.ix][s - 1][which]);
+}
+
+inline SW_TIMER16* Hvac_aux_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    const int32_t s = hvac_dims[DK_AUXHS];
+    if (!d::In_range(unit.no, HVAC_UNITS) || !d::In_range(s, HVAC_AUX_STAGES) || which < 0 || which >= HHT_COUNT)
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.aux[unit.ix][s - 1][which]);
+}
+
+inline SW_TIMER16* Hvac_cond_fan_countdown(const HVAC_UNIT& unit)
+{
+    namespace d = hvac_countdown_detail;
+    const int32_t f = hvac_dims[DK_SCCF];
+    if (!d::In_range(unit.no, HVAC_UNITS) || !d::In_range(f, HVAC_COND_FANS))
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.cond_fan[unit.ix][f - 1]);
+}
+
+inline HVAC_TIMER32* Hvac_setback_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    if (!d::In_range(unit.no, HVAC_UNITS) || which < 0 || which >= HSB_COUNT)
+        return &d::scratch32;
+    return d::Current(unit, &hvac_countdowns.setback[unit.ix][which]);
+}
 
 // Every countdown stopped (the task's start).
 void Hvac_stop_countdowns();
