@@ -8,16 +8,24 @@
 #include "host/host_reset.h"
 
 namespace {
-// The row of a numeric parameter and the flat index of the element at the plain indexes, or
-// null when the parameter or an index does not exist.
-const PARM_DEF* Element_of(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, uint32_t* flat)
+// The row of a numeric parameter with storage, or null.
+const PARM_DEF* Numeric_row(int32_t pnum)
 {
     const int32_t row = Db_parm_index(pnum);
     if (row < 0)
         return nullptr;
     const PARM_DEF& d = parm_def[row];
-    if (d.elem_type > DB_INT || !d.storage)
+    return d.elem_type > DB_INT || !d.storage ? nullptr : &d;
+}
+
+// The row of a numeric parameter and the flat index of the element at the plain indexes, or
+// null when the parameter or an index does not exist.
+const PARM_DEF* Element_of(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, uint32_t* flat)
+{
+    const PARM_DEF* row = Numeric_row(pnum);
+    if (!row)
         return nullptr;
+    const PARM_DEF& d = *row;
     const int32_t idx[3] = {i1, i2, i3};
     uint32_t f = 0;
     for (int k = 0; k < d.num_dims; ++k) {
@@ -55,12 +63,10 @@ ELEMENT_PLACE Place_of(int32_t pnum)
 {
     ELEMENT_PLACE p{};
     p.pnum = pnum;
-    const int32_t row = Db_parm_index(pnum);
-    if (row < 0)
+    const PARM_DEF* row = Numeric_row(pnum);
+    if (!row)
         return p;
-    const PARM_DEF& d = parm_def[row];
-    if (d.elem_type > DB_INT || !d.storage)
-        return p;
+    const PARM_DEF& d = *row;
     p.storage = static_cast<const uint8_t*>(d.storage);
     p.num_dims = d.num_dims;
     p.elem_size = d.elem_size;
