@@ -114,6 +114,8 @@ void Host_debug_output(const char* text)
         std::fputs(text, stream);
 }
 
+bool Host_debug_output_watched() { return debug_stream != nullptr; }
+
 void Host_set_debug_stream(FILE* stream) { debug_stream = stream; }
 
 int32_t Set_db_error_report_level(int32_t n)

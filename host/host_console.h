@@ -36,6 +36,8 @@ void Host_set_console_fallback(FILE* stream);
 // unless someone watches: QZ817_DEBUG_OUTPUT=1 in the environment sends the lines to standard
 // error.  Safe to call from any thread.
 void Host_debug_output(const char* text);
+// Whether anyone watches the debugger output: a line nobody sees need not be formatted.
+bool Host_debug_output_watched();
 // Test hook: the stream of the debugger output (none: the lines are dropped).  The reset
 // restores the default above.
 void Host_set_debug_stream(FILE* stream);

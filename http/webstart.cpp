@@ -97,9 +97,10 @@ void Take_listen_address(char* address, size_t size)
 // address, the XML alarm records), whichever way it was chosen.
 void Take_listening_port(WEB_SERVER* server)
 {
+    constexpr int PORT_MAX = 65535;
     const int listening = Web_server_port(server);
-    if (listening > 0)
-        std::snprintf(web_port_text, sizeof web_port_text, "%d", listening);
+    if (listening > 0 && listening <= PORT_MAX)
+        std::snprintf(web_port_text, sizeof web_port_text, "%u", static_cast<unsigned>(static_cast<uint16_t>(listening)));
 }
 }
 

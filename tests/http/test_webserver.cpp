@@ -497,8 +497,9 @@ TEST_F(WebStart, TheWebPortTextNamesThePortTheServerListensOn)
         const int listening = Web_server_port(static_cast<WEB_SERVER*>(context));
         EXPECT_GT(listening, 0);
         EXPECT_STREQ(web_port_text, std::to_string(listening).c_str()) << asked;
-        if (asked != "0")
+        if (asked != "0") {
             EXPECT_EQ(web_port_text, asked);
+        }
         const int fd = Connect(listening);
         EXPECT_GE(fd, 0) << "it listens there";
         if (fd >= 0)
