@@ -401,7 +401,7 @@ int32_t Xml_weekday_mask(const char* text, const char* alphabet, uint8_t* mask)
 
 void Xml_request_reset()
 {
-    std::memset(xml_args, 0, sizeof xml_args);
+    Reset_zero(xml_args, sizeof xml_args);
     xml_lang = LANG_ENGLISH;
     xml_current_lang = LANG_ENGLISH;
     xml_time_format = 0;
