@@ -114,7 +114,6 @@ void Host_debug_output(const char* text)
         std::fputs(text, stream);
 }
 
-
 void Host_set_debug_stream(FILE* stream) { debug_stream = stream; }
 
 bool Host_debug_watched() { return debug_stream != nullptr; }
