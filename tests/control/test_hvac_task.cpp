@@ -267,6 +267,7 @@ TEST_F(HvacLife, CorruptTaskStateIsCaughtAtTheNextTransition)
                  "QZ_ASSERT failed: Hvac_unit_sane\\(unit\\)");
     EXPECT_DEATH((HVAC_init_message_count = CTL_STOPPED + 1, Seconds(1)), "QZ_ASSERT failed: Hvac_sane\\(\\)");
 #endif
+}
 
 namespace {
 // Every countdown of unit u (1-based) loaded with a spread of values: stopped, expired, about to
