@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Forecast of `make test` on a few cores from a build tree already built and tested.
 
-Usage: ci_estimate.py [BUILD_DIR] [--cores N] [--sample K [--no-pch]] [--costs]
+Usage: ci_estimate.py [BUILD_DIR] [--cores N] [--sample K [--no-pch]] [--tests-log FILE] [--costs]
 
 The build: every step of ninja's log (the last run of each output, a step with several outputs
 once), its time as the log has it, shared out over N cores (the sum over N: the build keeps the
-cores busy but for the few links at its end).  The tests: CTest's cost data (the average time of
-each test), run as `ctest -j N` runs them: the costliest first onto the first free core, a
-RUN_SERIAL test alone once the others are done.
+cores busy but for the few links at its end).  The tests: their times in the last run's log
+(Testing/Temporary/LastTest.log, or --tests-log: a saved console output of ctest), run as
+`ctest -j N` runs them: the costliest first onto the first free core, a RUN_SERIAL test alone once
+the others are done.  The times of a run at -j 4 or on a loaded machine are longer than alone.
 
 --sample K: the compiles' times are measured instead of read from the log (which, through the
 compiler cache, holds cache hits): every K-th compile of the tree is run again, without the cache,
@@ -15,8 +16,8 @@ and its CPU time (user and system) counted K times.  The tree must have been bui
 headers, precompiled headers).  The links and generators keep their times from the log.
 --no-pch: the sample is compiled without the precompiled headers (what they save).
 
---costs: prints the tests of CTest's cost data that take 3 s or more, as tests/test_costs.txt
-holds them, and nothing else.
+--costs: prints the tests of the run that took 3 s or more, as tests/test_costs.txt holds them,
+and nothing else.
 """
 import json
 import os
@@ -74,9 +75,11 @@ PCH_FLAGS = re.compile(r" -Winvalid-pch -include \S+cmake_pch\.hxx")
 def sampled_compile_seconds(build_dir, every, pch=True):
     """CPU seconds of every `every`-th compile, run again without the cache, times `every`."""
     commands = compile_commands(build_dir)
-    if not pch:
-        commands = [(o, PCH_FLAGS.sub("", c), d) for o, c, d in commands if "cmake_pch" not in o]
     sample = commands[::every]
+    if not pch:
+        # The same sources, without the headers' own compiles.
+        commands = [(o, PCH_FLAGS.sub("", c), d) for o, c, d in commands if "cmake_pch" not in o]
+        sample = [(o, PCH_FLAGS.sub("", c), d) for o, c, d in sample if "cmake_pch" not in o]
     env = dict(os.environ, CCACHE_DISABLE="1")
     total = 0.0
     with tempfile.TemporaryDirectory() as scratch:
@@ -86,24 +89,45 @@ def sampled_compile_seconds(build_dir, every, pch=True):
             cmd = re.sub(r" -o \S+", " -o " + shlex.quote(obj), cmd)
             cmd = re.sub(r" -MF \S+", " -MF " + shlex.quote(obj + ".d"), cmd)
             before = resource.getrusage(resource.RUSAGE_CHILDREN)
-            subprocess.run(cmd, shell=True, cwd=directory, env=env, check=True)
+            # (the compiler's warnings are the build's business, not the sample's)
+            subprocess.run(cmd, shell=True, cwd=directory, env=env, check=True,
+                           stderr=subprocess.DEVNULL)
             after = resource.getrusage(resource.RUSAGE_CHILDREN)
             total += (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     print(f"sample: {len(sample)} of {len(commands)} compiles, {total:.0f} CPU-seconds")
     return total * len(commands) / len(sample), len(commands)
 
 
-def test_costs(build_dir):
-    costs = {}
-    path = os.path.join(build_dir, "Testing", "Temporary", "CTestCostData.txt")
-    with open(path) as f:
+# A test's time in ctest's console output ("12/614 Test #7: name ....   Passed    1.23 sec") and in
+# its log of the last run (Testing/Temporary/LastTest.log: "12/614 Testing: name" ... "Test time =").
+CONSOLE_TIME = re.compile(r"Test +#\d+: (\S+) \.+.*?([\d.]+) sec$")
+LOG_NAME = re.compile(r"^\d+/\d+ Testing: (\S+)")
+LOG_TIME = re.compile(r"^Test time = +([\d.]+) sec")
+
+
+def test_times(path):
+    """{test: seconds} of a run, read from ctest's console output or its LastTest.log.
+
+    (CTest's CTestCostData.txt is no measure: it averages the measured times with the tests'
+    COST properties.)"""
+    times = {}
+    name = None
+    with open(path, errors="replace") as f:
         for line in f:
-            if line.startswith("---"):
-                break
-            fields = line.split()
-            if len(fields) == 3:
-                costs[fields[0]] = float(fields[2])
-    return costs
+            line = line.rstrip("\n")
+            m = CONSOLE_TIME.search(line)
+            if m:
+                times[m.group(1)] = float(m.group(2))
+                continue
+            m = LOG_NAME.match(line)
+            if m:
+                name = m.group(1)
+                continue
+            m = LOG_TIME.match(line)
+            if m and name:
+                times[name] = float(m.group(1))
+                name = None
+    return times
 
 
 def serial_tests(build_dir):
@@ -139,6 +163,7 @@ def main(argv):
     sample = 0
     pch = True
     costs_only = False
+    tests_log = None
     args = list(argv)
     while args:
         a = args.pop(0)
@@ -148,6 +173,8 @@ def main(argv):
             sample = int(args.pop(0))
         elif a == "--no-pch":
             pch = False
+        elif a == "--tests-log":
+            tests_log = args.pop(0)
         elif a == "--costs":
             costs_only = True
         elif a in ("-h", "--help"):
@@ -155,8 +182,10 @@ def main(argv):
             return 0
         else:
             build_dir = a
+    if tests_log is None:
+        tests_log = os.path.join(build_dir, "Testing", "Temporary", "LastTest.log")
     if costs_only:
-        for name, cost in sorted(test_costs(build_dir).items(), key=lambda kv: (-kv[1], kv[0])):
+        for name, cost in sorted(test_times(tests_log).items(), key=lambda kv: (-kv[1], kv[0])):
             if cost >= LONG_TEST_S:
                 print(f"{name} {int(cost + 0.999)}")
         return 0
@@ -174,7 +203,7 @@ def main(argv):
         build_s = sum(ms for ms, _ in steps.values()) / 1000.0
         print(f"build: {len(steps)} steps ({len(compiles)} compiles, {hits} under {CACHE_HIT_MS} ms: "
               f"cache hits?), {build_s / 60:.1f} minutes => {mmss(build_s / cores)} on {cores} cores")
-    costs = test_costs(build_dir)
+    costs = test_times(tests_log)
     serial = serial_tests(build_dir) & set(costs)
     test_s = schedule(costs, serial, cores)
     serial_s = sum(costs[n] for n in serial)

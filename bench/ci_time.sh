@@ -8,11 +8,11 @@
 #       the test time and their sum.  The compiler cache is off, as on a fresh CI machine.  The
 #       packages must be installed (`make deps`).  The clone is removed at the end unless --keep.
 #
-#   bench/ci_time.sh --estimate [BUILD_DIR] [--cores N] [--sample K]
+#   bench/ci_time.sh --estimate [BUILD_DIR] [--cores N] [--sample K] [--tests-log FILE]
 #       A cheaper forecast from a tree already built and tested (build-test by default): the
 #       build's step times from ninja's log shared out over N cores (2 by default), and the tests'
-#       times from CTest's cost data, scheduled as `ctest -j N` runs them (the costliest first,
-#       RUN_SERIAL tests alone).  A log of a build through the compiler cache holds cache hits
+#       times from the last run's log (or --tests-log: a saved console output of ctest), scheduled
+#       as `ctest -j N` runs them (the costliest first, RUN_SERIAL tests alone).  A log of a build through the compiler cache holds cache hits
 #       (it says how many steps look like them): --sample K then measures the CPU time of every
 #       K-th compile, run again without the cache, and counts it K times (bench/ci_estimate.py).
 set -euo pipefail
