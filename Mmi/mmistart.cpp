@@ -122,7 +122,7 @@ namespace {
 void Mmi_start_reset()
 {
     tables_built = false;
-    std::memset(mmicode_map, 0, sizeof mmicode_map);
+    Reset_zero(mmicode_map, sizeof mmicode_map);
     std::memset(sb_glyph_codes, 0, sizeof sb_glyph_codes);
     std::memset(list_pointers, 0, sizeof list_pointers);
     Db_bind_list_tables(nullptr, 0);
@@ -139,5 +139,5 @@ void Mmi_tables_reset()
     Mmi_start_reset();
     lcd_color_theme = theme;
     Phrase_tables_reset();
-    std::memset(mo_id, 0, sizeof mo_id);
+    Reset_zero(mo_id, sizeof mo_id);
 }

@@ -153,9 +153,9 @@ int32_t Phrase_copy_utf8(char* dst, uint32_t id, int32_t language, int32_t max)
 
 void Phrase_tables_reset()
 {
-    std::memset(lng_eng, 0, sizeof lng_eng);
-    std::memset(lng_4en, 0, sizeof lng_4en);
-    std::memset(mo_phrase, 0, sizeof mo_phrase);
+    Reset_zero(lng_eng, sizeof lng_eng);
+    Reset_zero(lng_4en, sizeof lng_4en);
+    Reset_zero(mo_phrase, sizeof mo_phrase);
     mo_bufloc = mo_buffer;
     mo_bufchg = mo_buffer;
 }

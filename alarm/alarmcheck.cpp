@@ -90,11 +90,9 @@ int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
     return slot;
 }
 
-int32_t Check(int32_t def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
+// The checked slot's level compared with the value: the slot trips or clears.
+int32_t Check_slot(int32_t slot, CHECK_VALUE v)
 {
-    const int32_t slot = Checked_slot(def, i1, i2, i3);
-    if (slot < 0)
-        return 0;
     bool alarm = false;
     int64_t passed = 0;
     switch (Level_kind(pv::acfg_level(slot))) {
@@ -124,6 +122,12 @@ int32_t Check(int32_t def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
     else
         Alarm_slot_clear(slot);
     return alarm ? 1 : 0;
+}
+
+int32_t Check(int32_t def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
+{
+    const int32_t slot = Checked_slot(def, i1, i2, i3);
+    return slot < 0 ? 0 : Check_slot(slot, v);
 }
 
 // Source task of the slot form by the definition's class.
@@ -209,7 +213,9 @@ int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double valu
     // runs on and an active alarm stays, and nothing trips.
     if (std::isnan(value))
         return 0;
-    return Check(def, i1, i2, i3, CHECK_VALUE{Round_tenths(value), Round_whole(value)});
+    // Most calls find no checked slot: the value is rounded only for one that does.
+    const int32_t slot = Checked_slot(def, i1, i2, i3);
+    return slot < 0 ? 0 : Check_slot(slot, CHECK_VALUE{Round_tenths(value), Round_whole(value)});
 }
 
 int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value)

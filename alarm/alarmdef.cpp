@@ -5,18 +5,27 @@
 #include "db/dbcall.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "host/host_reset.h"
 
 namespace {
-// The row of a numeric parameter and the flat index of the element at the plain indexes, or
-// null when the parameter or an index does not exist.
-const PARM_DEF* Element_of(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, uint32_t* flat)
+// The row of a numeric parameter with storage, or null.
+const PARM_DEF* Numeric_row(int32_t pnum)
 {
     const int32_t row = Db_parm_index(pnum);
     if (row < 0)
         return nullptr;
     const PARM_DEF& d = parm_def[row];
-    if (d.elem_type > DB_INT || !d.storage)
+    return d.elem_type > DB_INT || !d.storage ? nullptr : &d;
+}
+
+// The row of a numeric parameter and the flat index of the element at the plain indexes, or
+// null when the parameter or an index does not exist.
+const PARM_DEF* Element_of(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, uint32_t* flat)
+{
+    const PARM_DEF* row = Numeric_row(pnum);
+    if (!row)
         return nullptr;
+    const PARM_DEF& d = *row;
     const int32_t idx[3] = {i1, i2, i3};
     uint32_t f = 0;
     for (int k = 0; k < d.num_dims; ++k) {
@@ -28,38 +37,106 @@ const PARM_DEF* Element_of(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, uin
     *flat = f;
     return &d;
 }
+
+// Where Alarm_parm_get finds a parameter's elements, kept per parameter: the alarm checks read
+// their slot parameters thousands of times a second, and the definition row (a wide record of a
+// large table) says the same every time.  The rows and the storage never move, so a place once
+// worked out holds for good.
+enum PLACE_KIND : uint8_t { PLACE_NONE = 0, PLACE_BYTE, PLACE_WORD, PLACE_SWORD, PLACE_INT };
+struct ELEMENT_PLACE {
+    int32_t pnum;             // 0: the entry is empty
+    const uint8_t* storage;
+    int32_t count[DB_DIMS_MAX];
+    uint8_t num_dims;
+    uint8_t elem_size;
+    uint8_t kind;
+};
+constexpr int32_t PLACE_CACHE_SIZE = 256;   // a power of two
+ELEMENT_PLACE place_cache[PLACE_CACHE_SIZE];
+
+ELEMENT_PLACE& Place_entry(int32_t pnum)
+{
+    return place_cache[static_cast<uint32_t>(pnum) & (PLACE_CACHE_SIZE - 1)];
+}
+
+ELEMENT_PLACE Place_of(int32_t pnum)
+{
+    ELEMENT_PLACE p{};
+    p.pnum = pnum;
+    const PARM_DEF* row = Numeric_row(pnum);
+    if (!row)
+        return p;
+    const PARM_DEF& d = *row;
+    p.storage = static_cast<const uint8_t*>(d.storage);
+    p.num_dims = d.num_dims;
+    p.elem_size = d.elem_size;
+    for (int k = 0; k < d.num_dims; ++k)
+        p.count[k] = Db_dim_count(d, k);
+    switch (d.elem_size) {
+    case 1: p.kind = PLACE_BYTE; break;
+    case 2: p.kind = d.elem_type == DB_WORD ? PLACE_WORD : PLACE_SWORD; break;
+    case 4: p.kind = PLACE_INT; break;
+    default: p.kind = PLACE_NONE; break;
+    }
+    return p;
+}
+
+// The parameter's place worked out into its entry, then the get again (out of line and by a
+// tail call, so the get of a known parameter saves no registers).
+[[gnu::noinline]] bool Get_after_miss(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t* out)
+{
+    Place_entry(pnum) = Place_of(pnum);
+    return Alarm_parm_get(pnum, i1, i2, i3, out);
+}
+
+// Emptied with the rest of the state, so a run starts as the first did.
+void Place_cache_reset()
+{
+    for (ELEMENT_PLACE& e : place_cache)
+        e = ELEMENT_PLACE{};
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmdef", Place_cache_reset};
 }  // namespace
 
 bool Alarm_parm_get(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t* out)
 {
-    uint32_t flat = 0;
-    const PARM_DEF* d = Element_of(pnum, i1, i2, i3, &flat);
-    if (!d)
+    if (pnum <= 0)
         return false;
-    const uint8_t* p = static_cast<const uint8_t*>(d->storage) + static_cast<size_t>(flat) * d->elem_size;
-    switch (d->elem_size) {
-    case 1:
-        *out = p[0];
+    const ELEMENT_PLACE& p = Place_entry(pnum);
+    if (p.pnum != pnum)
+        return Get_after_miss(pnum, i1, i2, i3, out);
+    if (p.kind == PLACE_NONE)
+        return false;
+    const int32_t idx[DB_DIMS_MAX] = {i1, i2, i3};
+    uint32_t flat = 0;
+    for (int k = 0; k < p.num_dims; ++k) {
+        if (idx[k] < 1 || idx[k] > p.count[k])
+            return false;
+        flat = flat * static_cast<uint32_t>(p.count[k]) + static_cast<uint32_t>(idx[k] - 1);
+    }
+    const uint8_t* e = p.storage + static_cast<size_t>(flat) * p.elem_size;
+    switch (p.kind) {
+    case PLACE_BYTE:
+        *out = e[0];
         return true;
-    case 2:
-        if (d->elem_type == DB_WORD) {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            *out = v;
-        } else {
-            int16_t v;
-            std::memcpy(&v, p, 2);
-            *out = v;
-        }
-        return true;
-    case 4: {
-        int32_t v;
-        std::memcpy(&v, p, 4);
+    case PLACE_WORD: {
+        uint16_t v;
+        std::memcpy(&v, e, 2);
         *out = v;
         return true;
     }
-    default:
-        return false;
+    case PLACE_SWORD: {
+        int16_t v;
+        std::memcpy(&v, e, 2);
+        *out = v;
+        return true;
+    }
+    default: {
+        int32_t v;
+        std::memcpy(&v, e, 4);
+        *out = v;
+        return true;
+    }
     }
 }
 

@@ -63,6 +63,17 @@ namespace {
 constexpr uint32_t START_TICK = 1000;
 constexpr int64_t START_UNIX = 1772341200;   // 2026-03-01 00:00 on the controller's clock (zone -5:00), a Sunday
 constexpr uint32_t DAY = 86400;
+
+// The seconds a day runs: the whole day, or for a profile under a slow tool the first
+// QZ_BENCH_DAY_SECONDS of it.
+uint32_t Day_seconds()
+{
+    const char* v = std::getenv("QZ_BENCH_DAY_SECONDS");
+    if (!v)
+        return DAY;
+    const long n = std::strtol(v, nullptr, 10);
+    return n > 0 && n < static_cast<long>(DAY) ? static_cast<uint32_t>(n) : DAY;
+}
 using namespace bench_plant;
 
 // The model.
@@ -287,7 +298,7 @@ void BM_controller_day(benchmark::State& state)
         Initialize(REFR_ID, 1);
         state.ResumeTiming();
 
-        for (uint32_t s = 0; s < DAY; ++s) {
+        for (uint32_t s = 0, n = Day_seconds(); s < n; ++s) {
             Model_second(s);
             Host_run_until(Host_tick_ms() + 1000);
         }
@@ -303,7 +314,7 @@ void BM_controller_day(benchmark::State& state)
 }
 BENCHMARK(BM_controller_day)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// ---- The same day with every control task: BM_controller_day_all (target 5 s or less) ----------
+// ---- The same day with every control task: BM_controller_day_all (target 2 s or less) ----------
 //
 // Beside refrigeration, alarms and history: 45 HVAC units of 6 cooling stages (a two-speed fan
 // each, 4 zone, 2 return and 2 supply sensors, the 4 humidity sensors), 30 lighting zones on a
@@ -335,7 +346,8 @@ constexpr double WH_PER_KW_SECOND = 1000.0 / 3600.0;
 constexpr int DEMAND_LIMIT_KW = 110, DEMAND_STEPS = 6;   // the afternoon peak sheds
 constexpr int SCHED_TYPE_ABSOLUTE = 10;
 
-void Hvac_configuration()
+// The first `units` of the HVAC units configured (the others left at their defaults).
+void Hvac_configuration(int units)
 {
     for (int p = 0; p < HVAC_ZONE_SENSORS; ++p)
         Analog_point(AI_HVAC_ZONE + p, ZONE_MEAN_F);
@@ -354,8 +366,8 @@ void Hvac_configuration()
         Digital_point(p, true);
     // The settings are stored as they stand: the units share their points, so the change actions
     // that give each unit points of its own are not run.
-    pv::hvac_num_of_ahu() = HVAC_UNITS;
-    for (int u = 1; u <= HVAC_UNITS; ++u) {
+    pv::hvac_num_of_ahu() = static_cast<uint8_t>(units);
+    for (int u = 1; u <= units; ++u) {
         const int u0 = u - 1;
         pv::hvac_ahu_exists(u0) = 1;
         Chg_store_direct(hvac_cntl_mthd, 0, u);
@@ -499,6 +511,7 @@ TASK_CLOCK task_clocks[] = {
     {"bool", BOOL_ID, Bool_task, 0}, {"deml", DEML_ID, Deml_task, 0}, {"alrm", ALRM_ID, Alarm_task, 0},
     {"hist", HIST_ID, Hist_task, 0}, {"rtim", RTIM_ID, Rtim_task, 0},
 };
+constexpr int TASKS = static_cast<int>(sizeof task_clocks / sizeof task_clocks[0]);
 double nested_seconds = 0;
 
 template <int K>
@@ -526,40 +539,61 @@ void Start_control_task(TASK_ID task, const uint8_t* state)
         Initialize(task, 1);
 }
 
+// The world of the whole controller with `units` HVAC units (the others not configured), every
+// task started; the timing starts after this.
+void Set_up_all(int units)
+{
+    Set_up();
+    Hvac_configuration(units);
+    Lighting_configuration();
+    Schedule_configuration();
+    Meter_configuration();
+    Model_all_start();
+    for (TASK_CLOCK& c : task_clocks)
+        c.seconds = 0;
+    nested_seconds = 0;
+    Task_system_init();
+    Run_all_pending_tasks();
+    Install_timed_tasks(std::make_integer_sequence<int, TASKS>{});
+    Initialize(RTIM_ID, 2);
+    Initialize(ALRM_ID, 2);
+    Initialize(HIST_ID, 1);
+    Initialize(DEML_ID, 1);
+    Initialize(REFR_ID, 1);
+    Start_control_task(HVAC_ID, &HVAC_init_message_count);
+    Start_control_task(LITE_ID, &light_init_message_count);
+    Start_control_task(BOOL_ID, &bool_init_message_count);
+}
+
+// The day of the whole controller: its wall-clock seconds.
+double Run_day_all()
+{
+    const uint32_t seconds = Day_seconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (uint32_t s = 0; s < seconds; ++s) {
+        Model_second(s);
+        Model_all_second(s);
+        Host_run_until(Host_tick_ms() + 1000);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Task_seconds(TASK_ID id)
+{
+    for (const TASK_CLOCK& c : task_clocks)
+        if (c.id == id)
+            return c.seconds;
+    return 0.0;
+}
+
 void BM_controller_day_all(benchmark::State& state)
 {
-    constexpr int TASKS = static_cast<int>(sizeof task_clocks / sizeof task_clocks[0]);
     for (auto _ : state) {
         state.PauseTiming();
-        Set_up();
-        Hvac_configuration();
-        Lighting_configuration();
-        Schedule_configuration();
-        Meter_configuration();
-        Model_all_start();
-        for (TASK_CLOCK& c : task_clocks)
-            c.seconds = 0;
-        nested_seconds = 0;
-        Task_system_init();
-        Run_all_pending_tasks();
-        Install_timed_tasks(std::make_integer_sequence<int, TASKS>{});
-        Initialize(RTIM_ID, 2);
-        Initialize(ALRM_ID, 2);
-        Initialize(HIST_ID, 1);
-        Initialize(DEML_ID, 1);
-        Initialize(REFR_ID, 1);
-        Start_control_task(HVAC_ID, &HVAC_init_message_count);
-        Start_control_task(LITE_ID, &light_init_message_count);
-        Start_control_task(BOOL_ID, &bool_init_message_count);
+        Set_up_all(HVAC_UNITS);
         state.ResumeTiming();
 
-        const auto t0 = std::chrono::steady_clock::now();
-        for (uint32_t s = 0; s < DAY; ++s) {
-            Model_second(s);
-            Model_all_second(s);
-            Host_run_until(Host_tick_ms() + 1000);
-        }
-        const double day = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double day = Run_day_all();
 
         state.PauseTiming();
         state.counters["defrosts"] = model.defrosts;
@@ -578,6 +612,38 @@ void BM_controller_day_all(benchmark::State& state)
     }
 }
 BENCHMARK(BM_controller_day_all)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// ---- What the HVAC units cost: BM_controller_day_hvac_units (5 units at most 1/5 of 45) -------
+//
+// The same whole-controller day, run twice in one iteration: with 5 of the HVAC units configured
+// and with all 45 (in that order, so both meet the machine alike).  The counters give the HVAC
+// task's own seconds of each day and their ratio, which is at most 0.2 when the task's cost
+// follows the configured units; the time reported is both days together.
+void BM_controller_day_hvac_units(benchmark::State& state)
+{
+    constexpr int FEW = 5;
+    for (auto _ : state) {
+        double hvac[2] = {};
+        double day[2] = {};
+        const int units[2] = {FEW, HVAC_UNITS};
+        for (int k = 0; k < 2; ++k) {
+            state.PauseTiming();
+            Set_up_all(units[k]);
+            state.ResumeTiming();
+            day[k] = Run_day_all();
+            hvac[k] = Task_seconds(HVAC_ID);
+            state.PauseTiming();
+            Host_kill_all_timers();
+            state.ResumeTiming();
+        }
+        state.counters["day_s_5"] = day[0];
+        state.counters["day_s_45"] = day[1];
+        state.counters["hvac_s_5"] = hvac[0];
+        state.counters["hvac_s_45"] = hvac[1];
+        state.counters["hvac_ratio_5_45"] = hvac[1] > 0 ? hvac[0] / hvac[1] : 0.0;
+    }
+}
+BENCHMARK(BM_controller_day_hvac_units)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv)

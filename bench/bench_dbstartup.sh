@@ -14,11 +14,17 @@ case "$out" in
   *"params from WIN81.RAM"*) ;;
   *) echo "the RAM image was not restored:"; echo "$out"; exit 1 ;;
 esac
+# Each run's wall time and the processor time of all its threads (user and system), in ms: on a
+# loaded machine the wall time waits for processors, the processor time does not.
+TIMEFORMAT='%3R %3U %3S'
 best=999999
+best_cpu=999999
 for _ in 1 2 3 4 5; do
-  start=$(date +%s%N)
-  (cd "$work" && "$bin" LOGOFF > /dev/null 2>&1)
-  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  read -r real user sys < <({ time (cd "$work" && "$bin" LOGOFF > /dev/null 2>&1); } 2>&1)
+  ms=$(awk -v r="$real" 'BEGIN { printf "%d", r * 1000 }')
+  cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }')
   [ "$ms" -lt "$best" ] && best=$ms
+  [ "$cpu" -lt "$best_cpu" ] && best_cpu=$cpu
 done
 echo "start-up from a fully configured RAM image to the first Session command: ${best} ms (best of 5; target 300 ms)"
+echo "processor time of the start-up (user and system, all threads): ${best_cpu} ms (best of 5)"

@@ -6,6 +6,13 @@
 // Three processes in a rendezvous directory of their own: the relay, a controller (a child
 // running the firmware's DBIF behind the link transport) and this process as the front end.  The
 // controller reports every arrival on a pipe, with its time on the shared monotonic clock.
+//
+// Beside the put, the bare round trip that bounds it: a message of the put's frame size from
+// this process to an echoing process and back, through a middle process that forwards each side's
+// bytes to the other as they arrive (Unix stream sockets, blocking reads, a poll loop in the
+// middle; no link code).  The put's median is reported as a ratio to the bare round trip's
+// median (goal 1.5 or less) and to the bare way there alone (the echo's arrival, as the put's
+// time ends at the controller's), and its p99 as a ratio to its own median (goal 3 or less).
 #include "db/chg_uconn.h"
 #include "bench/bench_plant.h"
 #include "db/dbbind.h"
@@ -39,6 +46,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -231,6 +240,116 @@ void Put(int32_t v)
     Gl_putval(v, syst_uconn_vals, SLOT, VALUE);
 }
 
+// ---- The bare round trip ----
+
+// The bytes of a global put's frame: the link's frame header, the poke's transaction, format and
+// item fields, the unit message's header and one element of syst_uconn_vals.
+constexpr size_t BARE_BYTES = LINK_HEADER_SIZE + 16 + DDE_MSG_HEADER + 9;
+constexpr int ROUND_TRIPS = 2000;
+
+// Forwards what arrives on either socket to the other until one closes.
+[[noreturn]] void Run_middle(int a, int b)
+{
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    char buf[4096];
+    for (;;) {
+        if (poll(fds, 2, -1) < 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n <= 0)
+                std::_Exit(0);
+            if (write(fds[1 - i].fd, buf, static_cast<size_t>(n)) != n)
+                std::_Exit(3);
+        }
+    }
+}
+
+bool Read_full(int fd, char* buf, size_t len)
+{
+    size_t got = 0;
+    while (got < len) {
+        const ssize_t n = read(fd, buf + got, len - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Sends each message back whole, its first bytes replaced by the time it arrived.
+[[noreturn]] void Run_echo(int fd)
+{
+    char buf[BARE_BYTES];
+    while (Read_full(fd, buf, sizeof buf)) {
+        const int64_t ns = Now_ns();
+        std::memcpy(buf, &ns, sizeof ns);
+        if (write(fd, buf, sizeof buf) != static_cast<ssize_t>(sizeof buf))
+            std::_Exit(3);
+    }
+    std::_Exit(0);
+}
+
+// The bare medians: the round trip, and the way there alone (to the echo's arrival).
+double bare_median_us = 0;
+double bare_one_way_median_us = 0;
+
+void BM_bare_round_trip_through_middle(benchmark::State& state)
+{
+    int front[2], back[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, front) != 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, back) != 0)
+        return state.SkipWithError("no socket pair");
+    const pid_t middle = fork();
+    if (middle == 0) {
+        close(front[0]);
+        close(back[1]);
+        Run_middle(front[1], back[0]);
+    }
+    const pid_t echo = fork();
+    if (echo == 0) {
+        close(front[0]);
+        close(front[1]);
+        close(back[0]);
+        Run_echo(back[1]);
+    }
+    close(front[1]);
+    close(back[0]);
+    close(back[1]);
+    std::vector<int64_t> lat, one_way;
+    char msg[BARE_BYTES] = {};
+    for (auto _ : state) {
+        const int64_t t0 = Now_ns();
+        if (write(front[0], msg, sizeof msg) != static_cast<ssize_t>(sizeof msg) || !Read_full(front[0], msg, sizeof msg)) {
+            state.SkipWithError("the middle or the echo stopped");
+            break;
+        }
+        const int64_t ns = Now_ns() - t0;
+        int64_t arrived = 0;
+        std::memcpy(&arrived, msg, sizeof arrived);
+        one_way.push_back(arrived - t0);
+        lat.push_back(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+    }
+    close(front[0]);
+    for (pid_t p : {middle, echo}) {
+        kill(p, SIGKILL);
+        waitpid(p, nullptr, 0);
+    }
+    std::sort(lat.begin(), lat.end());
+    std::sort(one_way.begin(), one_way.end());
+    if (!lat.empty()) {
+        bare_median_us = static_cast<double>(lat[lat.size() / 2]) / 1000.0;
+        bare_one_way_median_us = static_cast<double>(one_way[one_way.size() / 2]) / 1000.0;
+        state.counters["one_way_median_us"] = bare_one_way_median_us;
+        state.counters["median_us"] = bare_median_us;
+        state.counters["p99_us"] = static_cast<double>(lat[lat.size() * 99 / 100]) / 1000.0;
+        state.counters["bytes"] = BARE_BYTES;
+    }
+}
+BENCHMARK(BM_bare_round_trip_through_middle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(ROUND_TRIPS);
+
 void BM_global_put_through_relay(benchmark::State& state)
 {
     std::vector<int64_t> lat;
@@ -254,10 +373,18 @@ void BM_global_put_through_relay(benchmark::State& state)
     std::sort(lat.begin(), lat.end());
     if (!lat.empty()) {
         state.counters["median_us"] = static_cast<double>(lat[lat.size() / 2]) / 1000.0;
-        state.counters["p99_us"] = static_cast<double>(lat[lat.size() * 99 / 100]) / 1000.0;
+        const double median = static_cast<double>(lat[lat.size() / 2]) / 1000.0;
+        const double p99 = static_cast<double>(lat[lat.size() * 99 / 100]) / 1000.0;
+        state.counters["median_us"] = median;
+        state.counters["p99_us"] = p99;
+        state.counters["p99_per_median"] = median > 0 ? p99 / median : 0.0;
+        if (bare_median_us > 0)
+            state.counters["median_per_bare_round_trip"] = median / bare_median_us;
+        if (bare_one_way_median_us > 0)
+            state.counters["median_per_bare_one_way"] = median / bare_one_way_median_us;
     }
 }
-BENCHMARK(BM_global_put_through_relay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_global_put_through_relay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(ROUND_TRIPS);
 
 void BM_burst_of_10000_puts(benchmark::State& state)
 {

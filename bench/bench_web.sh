@@ -14,15 +14,6 @@ load=$(realpath "${2:-build/bench/web_load}")
 "$load" slow "$port" 110 5
 "$load" slow "$port" 400 5
 "$load" burst "$port" 1000
-# read_list of a seeded rack's Status tab (suction group 1 of rack 1), every answer error="0"; the
-# suction group page's handle is the page whose fourth tab is "Optimization".
-echo "PUTVAL 1010 1 = 1" >&3
-handle=""
-for h in $(seq 1 200); do
-  if curl -s -G --data-urlencode "xml=<cmd action=\"read_table\" tableaddress=\"$h\"/>" \
-       "http://127.0.0.1:$port/html/xml.cgi" | grep -q '<tabitem index="3" label="Optimization"'; then
-    handle=$h; break
-  fi
-done
-"$load" send "$port" 3 "${WEB_LOAD_CLIENTS:-24}" \
-  "<cmd action=\"read_list\" tableaddress=\"$handle\" combo=\"2\" nodetype=\"255\" arg1=\"1\" index=\"0\" compress=\"0\"/>"
+# read_list of a seeded rack's Status tab, every answer error="0".
+find_rack_page
+"$load" send "$port" 3 "${WEB_LOAD_CLIENTS:-24}" "$rack_xml"

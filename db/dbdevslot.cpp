@@ -16,8 +16,8 @@ int32_t rtc_field_count = 0;
 
 void Dev_slot_alarms_reset()
 {
-    std::memset(device_slot_alarms, 0, sizeof device_slot_alarms);
-    std::memset(device_slot_names, 0, sizeof device_slot_names);
+    Reset_zero(device_slot_alarms, sizeof device_slot_alarms);
+    Reset_zero(device_slot_names, sizeof device_slot_names);
     rtc_fields = nullptr;
     rtc_field_count = 0;
 }

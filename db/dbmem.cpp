@@ -10,8 +10,8 @@ namespace {
 // The memory and the working storage all zero, as at program start: no rows, no heap.
 void Db_memory_reset()
 {
-    std::memset(&db_memory, 0, sizeof db_memory);
-    std::memset(db_work, 0, DB_WORK_SIZE);
+    Reset_zero(&db_memory, sizeof db_memory);
+    Reset_zero(db_work, DB_WORK_SIZE);
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbmem", Db_memory_reset};
 }

@@ -11,7 +11,7 @@
 char file_xfer_buf[FILE_XFER_SIZE + 1];
 
 namespace {
-void Text_read_reset() { std::memset(file_xfer_buf, 0, sizeof file_xfer_buf); }
+void Text_read_reset() { Reset_zero(file_xfer_buf, sizeof file_xfer_buf); }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/textread", Text_read_reset};
 }
 

@@ -16,7 +16,7 @@ LCD_SCROLLBAR scrollbar{};
 void Host_lcd_reset()
 {
     bAmxStyle = 0;
-    std::memset(lcd_video_buf, 0, sizeof lcd_video_buf);
+    Reset_zero(lcd_video_buf, sizeof lcd_video_buf);
     painters = LCD_PAINTERS{};
     scrollbar = LCD_SCROLLBAR{};
 }

@@ -17,6 +17,7 @@
 // table on purpose (the table itself, the children of host_spawn, the Qt objects of
 // win/host_qt, the program's command line) are listed there with their reasons.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The order in which the resets run: by the rank of their folder (lower layers first), then by
@@ -56,6 +57,13 @@ struct RESET_REGISTRATION {
 
 // Runs every registered reset, in table order.
 void Reset_all();
+
+// Puts a zero-initialised global (a table that a reset clears) back to all zeros.  Its whole pages
+// in the program's zero-initialised data are handed back to the system, which gives them again
+// as zeros when they are next touched: a table that nothing used since the program started costs
+// no writing (and no memory) to clear, and a used one is not cleared byte by byte.  The rest is
+// cleared.  For a global with other start values, or memory of the heap, clear it by hand.
+void Reset_zero(void* data, size_t size);
 
 // The table in run order (by rank, then name): entry i of Reset_count(), null outside.
 int32_t Reset_count();

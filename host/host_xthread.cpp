@@ -1,24 +1,42 @@
 #include "host/host_xthread.h"
 #include "host/host_reset.h"
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <ctime>
 #include <mutex>
 
+#include <linux/futex.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-// What a calling thread waits on: made once per thread and never destroyed, so that the main
-// thread may still signal it after the caller has seen its job finished and gone on (the job
-// itself lives on the caller's stack and is not touched once it is finished).
+// What a calling thread waits on: one word of flags, on which it sleeps through the kernel's
+// futex call.  The main thread sets FINISHED (or the closing hand-off CLOSING) and a wake-up call
+// is needed only for a caller that has gone to sleep (SLEEPING).
+//
+// The main thread makes at most one wake-up call per slice of jobs: it answers the jobs of a
+// slice together, the last first, and gives each sleeping caller the next one to wake (`chain`),
+// so that the callers wake one another on their own threads while the main thread goes on.  A
+// slice's answers wait at most PUBLISH_DELAY_MAX for the jobs after them.
+//
+// Made once per thread and never destroyed, so that the main thread and the other callers may
+// still signal it after the caller has seen its job finished and gone on (the job itself lives on
+// the caller's stack and is not touched once it is finished).
+constexpr uint32_t FINISHED = 1;   // the job has run
+constexpr uint32_t CLOSING = 2;    // the hand-off closed while the job waited in the queue
+constexpr uint32_t SLEEPING = 4;   // the caller sleeps on the word (or is about to)
+
 struct XWAITER {
-    std::mutex lock;
-    std::condition_variable wake;
-    bool finished = false;   // the job has run
-    bool closing = false;    // the hand-off closed while the job waited in the queue
+    std::atomic<uint32_t> flags{0};
+    // The sleeping caller this one wakes when it leaves with its answer (set before FINISHED).
+    std::atomic<XWAITER*> chain{nullptr};
     XWAITER* made_before = nullptr;   // the list of every waiter made, which keeps them reachable
 };
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "the futex word is a plain 32-bit word");
+
+constexpr auto PUBLISH_DELAY_MAX = std::chrono::microseconds(50);
 
 // One waiting job.  It lives on the caller's stack; the queue links through it.
 struct XJOB {
@@ -72,16 +90,57 @@ void Wake(int fd)
     (void)!write(fd, &one, sizeof one);
 }
 
-// Signals a waiter (its flag `finished` or `closing`); the waiter's own lock is held only to set
-// the flag, and the waiter is woken after it is let go, so that it never wakes into a lock that
-// is still held.
-void Signal(XWAITER* w, bool XWAITER::*flag)
+uint32_t* Futex_word(XWAITER* w) { return reinterpret_cast<uint32_t*>(&w->flags); }
+
+void Futex_wake(XWAITER* w) { syscall(SYS_futex, Futex_word(w), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+
+// Sets a waiter's flag (CLOSING) and wakes it when it sleeps.
+void Signal(XWAITER* w, uint32_t flag)
 {
-    {
-        std::lock_guard<std::mutex> hold(w->lock);
-        w->*flag = true;
+    if (w->flags.fetch_or(flag) & SLEEPING)
+        Futex_wake(w);
+}
+
+// Answers the jobs that ran and were not answered yet (`ran`: linked through `next`, the last to
+// run first), the last first: each caller gets the nearest later sleeping caller to wake when it
+// leaves, before it can see its answer; the main thread wakes only the first sleeping caller.
+void Publish(XJOB* ran)
+{
+    XWAITER* pending = nullptr;   // the nearest later sleeper that nobody wakes yet
+    for (XJOB* job = ran; job;) {
+        // Read before the answer: once it is set, the caller may return and the job is gone.
+        XJOB* earlier = job->next;
+        XWAITER* w = job->waiter;
+        w->chain.store(pending, std::memory_order_relaxed);
+        // A caller still awake passes its chain on itself; a sleeping one is someone's to wake.
+        pending = w->flags.fetch_or(FINISHED) & SLEEPING ? w : nullptr;
+        job = earlier;
     }
-    w->wake.notify_one();
+    if (pending)
+        Futex_wake(pending);
+}
+
+// A caller leaving with its answer wakes the sleeper it was given.
+void Pass_on(XWAITER& w)
+{
+    if (XWAITER* next = w.chain.exchange(nullptr, std::memory_order_acquire))
+        Futex_wake(next);
+}
+
+// Sleeps while the waiter's flags are still `seen` (with SLEEPING set), at most until `until`
+// (none: without a bound).  Returns at once when they already differ.
+void Sleep_on(XWAITER* w, uint32_t seen, const std::chrono::steady_clock::time_point* until)
+{
+    timespec rest{};
+    if (until) {
+        const auto left = *until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        rest.tv_sec = static_cast<time_t>(ns / 1000000000);
+        rest.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    syscall(SYS_futex, Futex_word(w), FUTEX_WAIT_PRIVATE, seen, until ? &rest : nullptr, nullptr, 0);
 }
 
 // Unlink a job that has not started (called with the queue's lock held).
@@ -104,10 +163,7 @@ bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms)
 {
     XSTATE& s = State();
     XWAITER& w = This_thread_waiter();
-    {
-        std::lock_guard<std::mutex> hold(w.lock);
-        w.finished = w.closing = false;
-    }
+    w.flags.store(0, std::memory_order_relaxed);
     XJOB job;
     job.fn = fn;
     job.ctx = ctx;
@@ -137,30 +193,35 @@ bool Host_xthread_call(HOST_XTHREAD_FN fn, void* ctx, uint32_t timeout_ms)
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     bool wait_to_end = timeout_ms == HOST_XTHREAD_WAIT_FOREVER;
-    std::unique_lock<std::mutex> hold(w.lock);
-    for (;;) {
-        if (w.finished)
+    for (uint32_t v = w.flags.load(std::memory_order_acquire);; v = w.flags.load(std::memory_order_acquire)) {
+        if (v & FINISHED) {
+            Pass_on(w);
             return true;
-        if (w.closing) {
-            w.closing = false;
-            hold.unlock();
+        }
+        if (v & CLOSING) {
+            w.flags.fetch_and(~CLOSING);
             if (Give_up())
                 return false;
-            hold.lock();
             wait_to_end = true;
             continue;
+        }
+        if (!(v & SLEEPING)) {
+            // Announce the sleep; a flag set meanwhile makes the exchange fail and is seen above.
+            if (!w.flags.compare_exchange_weak(v, v | SLEEPING))
+                continue;
+            v |= SLEEPING;
         }
         if (wait_to_end) {
-            w.wake.wait(hold);
+            Sleep_on(&w, v, nullptr);
             continue;
         }
-        if (w.wake.wait_until(hold, until) == std::cv_status::timeout && !w.finished && !w.closing) {
-            hold.unlock();
+        if (std::chrono::steady_clock::now() >= until) {
             if (Give_up())
                 return false;
-            hold.lock();
             wait_to_end = true;
+            continue;
         }
+        Sleep_on(&w, v, &until);
     }
 }
 
@@ -193,17 +254,27 @@ int Host_xthread_run_pending(int max_jobs)
             s.waiting -= taken;
         }
     }
+    // The jobs run in order; their answers go out together at the end of the slice, or as soon
+    // as the first unanswered one has waited PUBLISH_DELAY_MAX.
+    XJOB* ran = nullptr;   // run and not answered, the last first
+    auto oldest_done = std::chrono::steady_clock::time_point{};
     for (XJOB* job = first; taken > 0 && job;) {
-        // Read before the job runs out: once its waiter is signalled, the caller may return and
-        // the job (on its stack) is gone.
         XJOB* next = job->next;
-        XWAITER* waiter = job->waiter;
         job_running = true;
         job->fn(job->ctx);
         job_running = false;
-        Signal(waiter, &XWAITER::finished);
+        const auto now = std::chrono::steady_clock::now();
+        if (!ran)
+            oldest_done = now;
+        job->next = ran;
+        ran = job;
+        if (now - oldest_done >= PUBLISH_DELAY_MAX) {
+            Publish(ran);
+            ran = nullptr;
+        }
         job = next;
     }
+    Publish(ran);
     return taken;
 }
 
@@ -234,7 +305,7 @@ int Host_xthread_refuse_waiting()
     // Each waiting caller unlinks its job under this lock once it is let go.
     int refused = 0;
     for (XJOB* j = s.head; j; j = j->next, ++refused)
-        Signal(j->waiter, &XWAITER::closing);
+        Signal(j->waiter, CLOSING);
     return refused;
 }
 

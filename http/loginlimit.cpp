@@ -5,6 +5,7 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "http/webconn.h"
+#include "kernel/text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -127,7 +128,7 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/loginlimit", We
 
 void Web_login_request_begin(const char* client, bool credentials_taken)
 {
-    std::snprintf(request_client, sizeof request_client, "%s", client ? client : "");
+    Str_copy_bounded(request_client, client ? client : "", static_cast<int32_t>(sizeof request_client - 1));
     request_credentials_taken = credentials_taken;
     request_counted = false;
     request_refused = false;

@@ -8,13 +8,14 @@
 namespace {
 constexpr size_t FIRST_CAPACITY = 4096;
 
-bool Reserve(WEB_CONN* conn, size_t more)
+// Room for `more` bytes; a first buffer gets `first` bytes (or more when more are asked).
+bool Reserve(WEB_CONN* conn, size_t more, size_t first = FIRST_CAPACITY)
 {
     if (conn->out_failed)
         return false;
     if (conn->out_len + more <= conn->out_cap)
         return true;
-    size_t cap = conn->out_cap ? conn->out_cap : FIRST_CAPACITY;
+    size_t cap = conn->out_cap ? conn->out_cap : first;
     while (cap < conn->out_len + more)
         cap *= 2;
     auto* grown = static_cast<char*>(std::realloc(conn->out, cap));
@@ -27,6 +28,8 @@ bool Reserve(WEB_CONN* conn, size_t more)
     return true;
 }
 }
+
+bool Web_reserve(WEB_CONN* conn, size_t more) { return conn && more && Reserve(conn, more, more); }
 
 int Web_write(WEB_CONN* conn, const void* data, size_t len)
 {

@@ -33,5 +33,8 @@ struct WEB_CONN {
 // Formatted and raw writes to the reply; the number of bytes written (0 on failure).
 int Web_printf(WEB_CONN* conn, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int Web_write(WEB_CONN* conn, const void* data, size_t len);
+// Room for `more` bytes beyond those written, taken at once (a reply whose length is known is
+// then written without growing); false when memory ran out.
+bool Web_reserve(WEB_CONN* conn, size_t more);
 // Gives back the reply bytes.
 void Web_conn_release(WEB_CONN* conn);

@@ -10,6 +10,7 @@
 #include "host/host_paths.h"
 #include "kernel/kernel.h"
 #include "host/host_reset.h"
+#include "host/host_xthread.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -33,6 +35,8 @@ constexpr int TCP_PORT_LAST = 65535;
 bool keywords_sorted = false;
 // The running server: kept for the life of the process (the host never stops it).
 void* web_context = nullptr;
+// A server starts on a thread of its own (Web_listen_in_background) and is not taken yet.
+bool server_starting = false;
 
 // The web root of the program's start and the keyword table sorted again at the next start; a
 // running server is left running (its threads live as long as the process).
@@ -102,6 +106,89 @@ void Take_listening_port(WEB_SERVER* server)
     if (listening > 0 && listening <= TCP_PORT_LAST)
         std::snprintf(web_port_text, sizeof web_port_text, "%d", listening);
 }
+
+// What a server is started with, in texts of its own, so that a thread of its own may start it.
+struct START_ORDER {
+    char folder[WEB_PATH_SIZE + 8];
+    bool have_folder;
+    char address[ADDRESS_TEXT];
+    char port[sizeof web_port_text];
+    WEB_SERVER* server;   // the started server (none: it could not listen)
+};
+
+// The web root and the web folder (made when missing).
+void Take_folder(START_ORDER* o)
+{
+    Take_web_root();
+    o->have_folder = Make_web_folder(o->folder, sizeof o->folder);
+}
+
+// The address and port to listen on.
+void Take_address(START_ORDER* o)
+{
+    Take_listen_address(o->address, sizeof o->address);
+    const char* env_port = std::getenv("QZ817_WEB_PORT");
+    std::snprintf(o->port, sizeof o->port, "%s", env_port && *env_port ? env_port : web_port_text);
+    Raise_open_file_limit();
+}
+
+// The server started (on any thread: it touches nothing but the order).
+void Start_server(START_ORDER* o)
+{
+    o->server = Web_server_start(WEB_SERVER_CONFIG{o->have_folder ? o->folder : nullptr, o->address, o->port,
+                                                   WEB_REQUEST_READ_MS, WEB_WORKER_THREADS});
+}
+
+// The main thread takes the started server: the port it listens on, or why it does not.
+void Take_server(const START_ORDER& o)
+{
+    web_context = o.server;
+    if (!web_context)
+        PcPrintf("ERROR: the web server cannot listen on %s:%s\n", o.address, o.port);
+    else
+        Take_listening_port(o.server);
+}
+
+// A main-thread job: the server started on its own thread.
+void Take_background_server(void* order)
+{
+    server_starting = false;
+    Take_server(*static_cast<START_ORDER*>(order));
+}
+
+// The server's own thread: it starts the server and hands it to the main loop, which takes it
+// at its top level (a program that ends before never does).
+void* Background_start(void* order)
+{
+    auto* o = static_cast<START_ORDER*>(order);
+    Start_server(o);
+    Host_xthread_call(Take_background_server, o, HOST_XTHREAD_WAIT_FOREVER);
+    delete o;
+    return nullptr;
+}
+}
+
+void Web_listen_in_background()
+{
+    if (web_context || server_starting)
+        return;
+    auto* o = new START_ORDER{};
+    Take_folder(o);
+    Take_address(o);
+    pthread_attr_t attr;
+    pthread_t thread;
+    const bool made = pthread_attr_init(&attr) == 0 &&
+                      pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0 &&
+                      pthread_create(&thread, &attr, Background_start, o) == 0;
+    pthread_attr_destroy(&attr);
+    if (made) {
+        server_starting = true;
+        return;
+    }
+    // No thread for it: the server starts here and now.
+    Start_server(o);
+    Take_server(*o);
+    delete o;
 }
 
 void* Web_start()
@@ -112,23 +199,15 @@ void* Web_start()
         Xml_keywords_init();
         keywords_sorted = true;
     }
-    Take_web_root();
-    char folder[WEB_PATH_SIZE + 8];
-    const bool have_folder = Make_web_folder(folder, sizeof folder);
-    if (have_folder)
-        Web_page_write_client(folder);
-    char address[ADDRESS_TEXT];
-    Take_listen_address(address, sizeof address);
-    const char* env_port = std::getenv("QZ817_WEB_PORT");
-    const char* port = env_port && *env_port ? env_port : web_port_text;
-    const WEB_SERVER_CONFIG config{have_folder ? folder : nullptr, address, port,
-                                   WEB_REQUEST_READ_MS, WEB_WORKER_THREADS};
-    Raise_open_file_limit();
-    web_context = Web_server_start(config);
-    if (!web_context)
-        PcPrintf("ERROR: the web server cannot listen on %s:%s\n", address, port);
-    else
-        Take_listening_port(static_cast<WEB_SERVER*>(web_context));
+    START_ORDER o{};
+    Take_folder(&o);
+    if (o.have_folder)
+        Web_page_write_client(o.folder);
+    if (!server_starting && !web_context) {
+        Take_address(&o);
+        Start_server(&o);
+        Take_server(o);
+    }
     Web_page_clear_context();
     Web_page_alloc_buffers();
     return web_context;

@@ -23,6 +23,13 @@ constexpr const char* INI_KEY_WEB_ADDRESS = "WebAddress";
 // Test hook: QZ817_WEB_PORT=<port> in the environment makes the server listen there instead of
 // on the port the host probed.
 void* Web_start();
+// The program's start of the server, early and on a thread of its own, so that the rest of the
+// start does not wait for the server's worker threads: the web root, the web folder and the
+// listening address are taken here; the main loop takes the started server at its top level
+// (web_port_text then names the port, or a console line says why it does not listen).  Requests
+// that come before the main loop runs wait for it.  Web_start later does the rest of the start
+// and starts no second server.  Without a thread the server starts at once.
+void Web_listen_in_background();
 // Stops the server (the program itself never does: the server runs until the process ends).
 void Web_stop(void* context);
 

@@ -1,5 +1,7 @@
 // The version file of the installed web pages, "webver.xml" in the web directory: its root
-// element carries the attributes webversion, timestamp and epoch (seconds since 1970).
+// element carries the attributes webversion, timestamp and epoch (seconds since 1970).  The file
+// is read and parsed once and again only when it changes (another file, size, modification or
+// status-change time); each use asks the file system only for its status.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +14,8 @@ constexpr int WEB_VERSION_READ_MAX = 1024;   // bytes of the file taken
 // time layout 17 in the request's formats during a request, else the controller's; without an
 // epoch the timestamp text).  0 with both texts empty otherwise.
 int32_t Read_web_version(char* version, char* date);
+// How often the file was read from disk since the last reset.
+uint32_t Web_version_file_reads();
 
 // The handler of read_webversion: operation "Success", version and timestamp, or operation
 // "Failed" when the file gives nothing.

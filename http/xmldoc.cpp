@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -1604,11 +1605,23 @@ bool Write_instructions(OUT o, const XML_DOC* doc, char where)
 
 // ---- Public operations ----------------------------------------------------------------------------
 
+// The parser's per-level arrays close the document record: Xml_new clears only what lies before
+// them, since each level's entries are written when the parser opens that level.
+static_assert(offsetof(XML_DOC, txt_len) < offsetof(XML_DOC, txt_cap) &&
+                  offsetof(XML_DOC, txt_cap) < offsetof(XML_DOC, last_child) &&
+                  offsetof(XML_DOC, last_child) + sizeof(XML_DOC::last_child) == sizeof(XML_DOC),
+              "the per-level arrays end the document record");
+
 XML_DOC* Xml_new(const char* name)
 {
-    auto* doc = static_cast<XML_DOC*>(Mem(sizeof(XML_DOC)));
+    // Four kilobytes of per-level arrays are not cleared for every document.
+    auto* doc = static_cast<XML_DOC*>(Mem_unfilled(sizeof(XML_DOC)));
     if (!doc)
         return nullptr;
+    std::memset(static_cast<void*>(doc), 0, offsetof(XML_DOC, txt_len));
+    doc->txt_len[0] = 0;
+    doc->txt_cap[0] = 0;
+    doc->last_child[0] = nullptr;
     doc->root.name = const_cast<char*>(name);
     doc->root.attr = xml_nil;
     doc->root.txt = xml_empty;
@@ -1667,11 +1680,13 @@ XML_DOC* Xml_parse_str(char* text, size_t length)
 
 XML_DOC* Xml_parse_text_n(const char* text, size_t length)
 {
-    auto* copy = static_cast<char*>(Mem(length + 1));
+    // The copy is written whole: the text, then a terminator behind it.
+    auto* copy = static_cast<char*>(Mem_unfilled(length + 1));
     if (!copy)
         return nullptr;
     if (length)
         std::memcpy(copy, text, length);
+    copy[length] = '\0';
     XML_DOC* doc = Xml_parse_str(copy, length);
     if (!doc) {
         Mem_release(copy);
@@ -1973,13 +1988,15 @@ XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, s
     auto** list = reinterpret_cast<char**>(block);
     char* own = block + list_bytes;
     const bool empty = x->attr == xml_nil;
-    const char* old_own = empty ? nullptr : x->attr[n + 1];
-    if (!empty)
+    // The shared empty list has no pairs to copy.
+    if (!empty) {
         std::memcpy(list, x->attr, n * sizeof(char*));
-    if (old_own)
-        std::memcpy(own, old_own, n / 2);
-    else
-        std::memset(own, XML_OWN_NONE, n / 2);
+        const char* old_own = x->attr[n + 1];
+        if (old_own)
+            std::memcpy(own, old_own, n / 2);
+        else
+            std::memset(own, XML_OWN_NONE, n / 2);
+    }
     std::memcpy(list + n, pairs, 2 * count * sizeof(char*));
     std::memcpy(own + n / 2, marks, count);
     own[total / 2] = '\0';

@@ -217,19 +217,24 @@ void Xml_sort_keywords(XML_KEYWORD* table, int32_t count)
         }
 }
 
-void Xml_keywords_init()
+namespace {
+// An open-addressed index over the sorted names: every attribute of every request is looked up,
+// and a probe or two take the place of a binary search's nine comparisons.  A slot holds a record
+// number plus one (0: empty); records go in in table order, so of equal names the first is found,
+// as the binary search finds it.
+constexpr uint32_t KEYWORD_INDEX_SIZE = 1024;   // a power of two, over three times the records
+static_assert(KEYWORD_INDEX_SIZE >= 3 * (XML_KEYWORD_RECORDS + 1), "the index keeps a low load");
+uint16_t keyword_index[KEYWORD_INDEX_SIZE];
+
+uint32_t Name_hash(const char* name)
 {
-    if (xml_keyword_count != 0)
-        return;
-    int32_t count = 1;   // the first record is taken as present
-    while (count < XML_KEYWORD_RECORDS + 1 && xml_keywords[count].name[0])
-        ++count;
-    Xml_sort_keywords(xml_keywords, count);
-    xml_keyword_count = count;
+    uint32_t h = 2166136261u;   // FNV-1a
+    for (; *name; ++name)
+        h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+    return h;
 }
 
-namespace {
-// strcmp's order, inline: keyword names are short and every attribute of a request is looked up.
+// strcmp's order, inline: keyword names are short.
 int Name_order(const char* a, const char* b)
 {
     while (*a && *a == *b) {
@@ -238,22 +243,46 @@ int Name_order(const char* a, const char* b)
     }
     return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
 }
+
+void Build_keyword_index(int32_t count)
+{
+    std::memset(keyword_index, 0, sizeof keyword_index);
+    for (int32_t k = 0; k < count; ++k) {
+        uint32_t slot = Name_hash(xml_keywords[k].name) & (KEYWORD_INDEX_SIZE - 1);
+        while (keyword_index[slot])
+            slot = (slot + 1) & (KEYWORD_INDEX_SIZE - 1);
+        keyword_index[slot] = static_cast<uint16_t>(k + 1);
+    }
+}
 }  // namespace
+
+void Xml_keywords_init()
+{
+    if (xml_keyword_count != 0)
+        return;
+    int32_t count = 1;   // the first record is taken as present
+    while (count < XML_KEYWORD_RECORDS + 1 && xml_keywords[count].name[0])
+        ++count;
+    Xml_sort_keywords(xml_keywords, count);
+    Build_keyword_index(count);
+    xml_keyword_count = count;
+}
 
 int32_t Xml_keyword_code(const char* name)
 {
     if (!name)
         return -1;
-    int32_t lo = -1;
-    int32_t hi = xml_keyword_count;
-    while (hi - lo > 1) {
-        const int32_t mid = (lo + hi) / 2;
-        if (Name_order(xml_keywords[mid].name, name) < 0)
-            lo = mid;
-        else
-            hi = mid;
+    if (xml_keyword_count != 0) {
+        for (uint32_t slot = Name_hash(name) & (KEYWORD_INDEX_SIZE - 1); keyword_index[slot];
+             slot = (slot + 1) & (KEYWORD_INDEX_SIZE - 1)) {
+            const XML_KEYWORD& k = xml_keywords[keyword_index[slot] - 1];
+            if (Name_order(k.name, name) == 0)
+                return k.code;
+        }
+        return -1;
     }
-    return hi <= XML_KEYWORD_RECORDS && Name_order(xml_keywords[hi].name, name) == 0 ? xml_keywords[hi].code : -1;
+    // Before the table is counted and sorted only its first record is taken.
+    return Name_order(xml_keywords[0].name, name) == 0 ? xml_keywords[0].code : -1;
 }
 
 bool Xml_request_changes(int32_t code)
@@ -370,7 +399,7 @@ int32_t Xml_weekday_mask(const char* text, const char* alphabet, uint8_t* mask)
 
 void Xml_request_reset()
 {
-    std::memset(xml_args, 0, sizeof xml_args);
+    Reset_zero(xml_args, sizeof xml_args);
     xml_lang = LANG_ENGLISH;
     xml_current_lang = LANG_ENGLISH;
     xml_time_format = 0;
@@ -392,6 +421,7 @@ void Xml_key_reset()
 {
     Xml_request_reset();
     xml_keyword_count = 0;
+    std::memset(keyword_index, 0, sizeof keyword_index);
     std::memset(installed_handlers, 0, sizeof installed_handlers);
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmlkey", Xml_key_reset};

@@ -14,6 +14,7 @@
 
 #include <zlib.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -102,6 +103,12 @@ constexpr unsigned char UTF16_BOM_LITTLE_FIRST = 0xFF;
 const char REPLY_HEADERS[] = "HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\n";
 const char REPLY_HEADERS_GZIP[] =
     "HTTP/1.1 200 OK\r\nServer: Windows Web Server\r\nConnection: close\r\nContent-Encoding: gzip\r\n";
+const char CONTENT_LENGTH[] = "Content-Length: ";
+const char HEADERS_END[] = " \r\n\r\n";
+constexpr size_t INT32_DIGITS = 11;   // "-2147483648"
+// The longest headers Web_reply_headers writes.
+constexpr size_t REPLY_HEADERS_ROOM =
+    sizeof REPLY_HEADERS_GZIP + sizeof CONTENT_LENGTH + INT32_DIGITS + sizeof HEADERS_END;
 const char ERROR_REPLY_FORMAT[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><resp error=\"%d\">%s</resp>";
 // A missing file is answered with status 404 (not "200 OK"); the body is the server's text.
@@ -210,6 +217,17 @@ void Refuse_parsed(WEB_CONN* conn, XML_DOC* doc, int32_t code, int outcome)
     Web_trace(outcome);
 }
 
+// error="0" after the root's own attributes; a request's root has no such attribute of its
+// own (it is no keyword), so the pair is appended to the parsed list in one step.
+bool Add_error_zero(XML_NODE* root)
+{
+    if (Xml_own_attr(root, error_attr))
+        return Xml_set_attr(root, error_attr, error_zero) != nullptr;
+    char* const pair[] = {error_attr, error_zero};
+    const char marks[] = {XML_OWN_NONE};
+    return Xml_append_attrs(root, pair, marks, 1) != nullptr;
+}
+
 void Reply_raw(WEB_CONN* conn, uint8_t ok)
 {
     const XML_RAW_REPLY& raw = xml_raw_reply;
@@ -262,12 +280,20 @@ int Web_reply_headers(WEB_CONN* conn, int32_t length, bool gzip)
 {
     int n = gzip ? Web_write(conn, REPLY_HEADERS_GZIP, sizeof REPLY_HEADERS_GZIP - 1)
                  : Web_write(conn, REPLY_HEADERS, sizeof REPLY_HEADERS - 1);
-    n += Web_printf(conn, "Content-Length: %d \r\n\r\n", static_cast<int>(length));
-    return n;
+    // "Content-Length: <length> \r\n\r\n", put together without a format: every reply has it.
+    char line[sizeof CONTENT_LENGTH + INT32_DIGITS + sizeof HEADERS_END];
+    char* at = line;
+    std::memcpy(at, CONTENT_LENGTH, sizeof CONTENT_LENGTH - 1);
+    at += sizeof CONTENT_LENGTH - 1;
+    at = std::to_chars(at, line + sizeof line, length).ptr;
+    std::memcpy(at, HEADERS_END, sizeof HEADERS_END - 1);
+    at += sizeof HEADERS_END - 1;
+    return n + Web_write(conn, line, static_cast<size_t>(at - line));
 }
 
 int Web_send_reply(WEB_CONN* conn, const char* body, int32_t length, bool gzip)
 {
+    Web_reserve(conn, REPLY_HEADERS_ROOM + static_cast<size_t>(length));
     const int n = Web_reply_headers(conn, length, gzip);
     return n + Web_write(conn, body, static_cast<size_t>(length));
 }
@@ -293,6 +319,9 @@ void Web_not_found(WEB_CONN* conn)
 
 void Web_trace(int outcome)
 {
+    // Every request ends here: a line nobody watches is not formatted.
+    if (!Host_debug_watched())
+        return;
     if (outcome == WEB_TRACE_OK)
         std::snprintf(web_trace_line, sizeof web_trace_line,
                       "This is the ---ENDING--- of get_xml_data: Memory allocated: %d\n",
@@ -382,7 +411,7 @@ void get_xml_data(WEB_CONN* conn)
         Web_trace(WEB_TRACE_HANDLER_FAILED);
         return;
     }
-    char* text = Xml_set_attr(root, error_attr, error_zero) ? Xml_toxml(root) : nullptr;
+    char* text = Add_error_zero(root) ? Xml_toxml(root) : nullptr;
     Xml_free(doc);
     if (!text) {
         resp_error = XE_CONVERT;

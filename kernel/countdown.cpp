@@ -11,32 +11,6 @@ void Countdown_reset() { sched_read = nullptr; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_KERNEL, "kernel/countdown", Countdown_reset};
 }
 
-void Timer16_set(SW_TIMER16* t, uint16_t value) { *t = value; }
-
-void Timer16_stop(SW_TIMER16* t) { *t = SW_TIMER16_STOPPED; }
-
-void Timer16_decrement(SW_TIMER16* t, uint16_t amount)
-{
-    if (*t == SW_TIMER16_STOPPED)
-        return;
-    *t = amount >= *t ? 0 : static_cast<uint16_t>(*t - amount);
-}
-
-int Timer16_running(const SW_TIMER16* t) { return *t != 0 && *t != SW_TIMER16_STOPPED ? 1 : 0; }
-
-int Timer16_start_expired(SW_TIMER16* t, uint16_t value)
-{
-    if (*t == SW_TIMER16_STOPPED)
-        *t = value;
-    return *t == 0 ? 1 : 0;
-}
-
-void Timer32_set(SW_TIMER32* t, int32_t value) { *t = value; }
-
-void Timer32_stop(SW_TIMER32* t) { *t = SW_TIMER32_STOPPED; }
-
-int Timer32_running(const SW_TIMER32* t) { return *t != SW_TIMER32_STOPPED ? 1 : 0; }
-
 uint8_t Schedule_window_active(int32_t count_pnum, int32_t start_pnum, int32_t end_pnum,
                                int32_t days_pnum, int32_t hdays_pnum)
 {

@@ -12,18 +12,37 @@ using SW_TIMER32 = int32_t;
 constexpr SW_TIMER16 SW_TIMER16_STOPPED = 0xFFFF;
 constexpr SW_TIMER32 SW_TIMER32_STOPPED = -1;
 
-void Timer16_set(SW_TIMER16* t, uint16_t value);
-void Timer16_stop(SW_TIMER16* t);
+// The operations are inline: the control steps call them thousands of times a second.
+inline void Timer16_set(SW_TIMER16* t, uint16_t value) { *t = value; }
+inline void Timer16_stop(SW_TIMER16* t) { *t = SW_TIMER16_STOPPED; }
 // A stopped countdown stays stopped; otherwise it loses amount, stopping at 0.
-void Timer16_decrement(SW_TIMER16* t, uint16_t amount);
+inline void Timer16_decrement(SW_TIMER16* t, uint16_t amount)
+{
+    if (*t != SW_TIMER16_STOPPED)
+        *t = amount >= *t ? 0 : static_cast<uint16_t>(*t - amount);
+}
+// Timer16_decrement by 1 of each of the n countdowns from t on.  Written without branches (1 to
+// 0xFFFE are the running values), so the compiler makes one vector loop of it for the thousands
+// of countdowns a task counts down each second.
+inline void Timer16_tick_each(SW_TIMER16* t, int n)
+{
+    static_assert(SW_TIMER16_STOPPED == 0xFFFF);
+    for (int i = 0; i < n; ++i)
+        t[i] = static_cast<SW_TIMER16>(t[i] - (static_cast<uint16_t>(t[i] - 1) < 0xFFFEu ? 1 : 0));
+}
 // 1 when neither expired nor stopped.
-int Timer16_running(const SW_TIMER16* t);
+inline int Timer16_running(const SW_TIMER16* t) { return *t != 0 && *t != SW_TIMER16_STOPPED ? 1 : 0; }
 // Starts a stopped countdown with value; then 1 when it has expired, else 0.
-int Timer16_start_expired(SW_TIMER16* t, uint16_t value);
+inline int Timer16_start_expired(SW_TIMER16* t, uint16_t value)
+{
+    if (*t == SW_TIMER16_STOPPED)
+        *t = value;
+    return *t == 0 ? 1 : 0;
+}
 
-void Timer32_set(SW_TIMER32* t, int32_t value);
-void Timer32_stop(SW_TIMER32* t);
-int Timer32_running(const SW_TIMER32* t);
+inline void Timer32_set(SW_TIMER32* t, int32_t value) { *t = value; }
+inline void Timer32_stop(SW_TIMER32* t) { *t = SW_TIMER32_STOPPED; }
+inline int Timer32_running(const SW_TIMER32* t) { return *t != SW_TIMER32_STOPPED ? 1 : 0; }
 
 // How the window test reads its settings: the value of parameter pnum through the refrigeration
 // task's selection vector, whose schedule entry is first set to `sched` (1-255) unless sched is

@@ -28,6 +28,18 @@ void Report_failure(const char* what)
                   static_cast<int>(memalloctimes));
     Host_debug_output(line);
 }
+
+// A block that an allocation answered, counted; none (the count marked, the failure reported).
+void* Counted(void* block)
+{
+    if (!block) {
+        memalloctimes = MEMALLOC_FAILED;
+        Report_failure("Malloc_32");
+        return nullptr;
+    }
+    ++memalloctimes;
+    return block;
+}
 }
 
 void* Malloc_32_unfilled(uint8_t, size_t size)
@@ -37,20 +49,17 @@ void* Malloc_32_unfilled(uint8_t, size_t size)
     if (Os_mem_alloc(size, &block, &got) != 0 || !block || got < size) {
         if (block)
             Os_mem_free(block);
-        memalloctimes = MEMALLOC_FAILED;
-        Report_failure("Malloc_32");
-        return nullptr;
+        block = nullptr;
     }
-    ++memalloctimes;
-    return block;
+    return Counted(block);
 }
 
-void* Malloc_32(uint8_t tag, size_t size)
+void* Malloc_32(uint8_t, size_t size)
 {
-    void* block = Malloc_32_unfilled(tag, size);
-    if (block)
-        std::memset(block, 0, size);
-    return block;
+    // The C library's zero-filled allocation clears only what it does not know to be zero: a
+    // large block fresh from the system (the page engine's work areas at start) is not written
+    // at all.  Its blocks are given back through Os_mem_free like those of Os_mem_alloc.
+    return Counted(std::calloc(size ? size : 1, 1));
 }
 
 void Free_32(uint8_t, void* block)

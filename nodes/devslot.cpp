@@ -213,7 +213,7 @@ char device_file_dir[DEVICE_FILE_DIR_SIZE] = "./";
 void Devslot_reset()
 {
     std::snprintf(device_file_dir, sizeof device_file_dir, "%s", DEVICE_FILE_DIR_DEFAULT);
-    std::memset(device_slot, 0, sizeof device_slot);
+    Reset_zero(device_slot, sizeof device_slot);
 }
 
 const DEVICE_SLOT* Node_device_slot(int32_t node)

@@ -291,7 +291,7 @@ void Staging_end()
 void Staging_reset()
 {
     Staging_end();
-    std::memset(dbtmp, 0, sizeof dbtmp);
+    Reset_zero(dbtmp, sizeof dbtmp);
 }
 
 namespace {

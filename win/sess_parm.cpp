@@ -29,7 +29,7 @@ alignas(8) char temp_buf[TEMP_BUF_SIZE];
 namespace {
 void Sess_parm_reset()
 {
-    std::memset(temp_buf, 0, sizeof temp_buf);
+    Reset_zero(temp_buf, sizeof temp_buf);
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/sess_parm", Sess_parm_reset};
 }

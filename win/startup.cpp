@@ -322,6 +322,9 @@ bool Simulator_start(char* cmdline)
         Board_values_restore();
     Run_session_script(hwnd_main, cmdline);
     Varnex_at_start();
+    // The web server's worker threads are made on a thread of its own, once the command line's
+    // Session commands have run: the main loop takes the started server (requests wait for it).
+    Web_listen_in_background();
     Web_start();
     Show_main_window_at_start();
     // The board windows left open at the last exit open again.

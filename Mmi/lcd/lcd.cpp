@@ -192,7 +192,7 @@ bool Keypad_test_shown() { return lcd_services.keypad_test_shown && lcd_services
 
 void Lcd_reset()
 {
-    std::memset(&lcd, 0, sizeof lcd);
+    Reset_zero(&lcd, sizeof lcd);
     lcd.active = &lcd.mmi;
     lcd.width = LCD_SCREEN_W;
     lcd.height = LCD_SCREEN_H;
@@ -201,7 +201,7 @@ void Lcd_reset()
     bkgdColorBootLogo = LCD_BOOT_LOGO_NONE;
     keypad_swatches_painted = 0;
     Pens_reset();
-    std::memset(mmicode_map, 0, sizeof mmicode_map);
+    Reset_zero(mmicode_map, sizeof mmicode_map);
     lcd_is_up = 0;
     lcd_color_theme = 0;
     text_artwork = 0;

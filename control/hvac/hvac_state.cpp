@@ -1,6 +1,5 @@
 #include "control/hvac/hvac_state.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "control/common/task_states.h"
@@ -26,17 +25,88 @@ uint8_t hvac_hi_supply_lock = 0;
 HVAC_UNIT hvac_units[HVAC_UNITS];
 HVAC_COUNTDOWNS hvac_countdowns;
 
-namespace {
-// Scratch countdowns for positions outside the block: never ticked.
+namespace hvac_countdown_detail {
 SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
 HVAC_TIMER32 scratch32 = HVAC_TIMER32_STOPPED;
+uint32_t clock = 0;
+uint32_t unit_clock[HVAC_UNITS] = {};
+}  // namespace hvac_countdown_detail
+
+namespace {
+using hvac_countdown_detail::scratch16;
+using hvac_countdown_detail::scratch32;
+using hvac_countdown_detail::unit_clock;
+uint32_t& countdown_clock = hvac_countdown_detail::clock;
 
 bool In_range(int32_t v, int32_t count) { return v >= 1 && v <= count; }
 
-static_assert(offsetof(HVAC_COUNTDOWNS, pass_interval) == 0 &&
-                  offsetof(HVAC_COUNTDOWNS, setback) % sizeof(SW_TIMER16) == 0,
-              "the 16-bit countdowns lie before the 32-bit ones, without padding");
+// Each row of the countdowns of `units` neighbouring units from index ix on, handed to row16 or
+// row32 (first countdown, number of countdowns).
+template <typename ROW16, typename ROW32>
+void For_rows(int32_t ix, int32_t units, ROW16 row16, ROW32 row32)
+{
+    HVAC_COUNTDOWNS& c = hvac_countdowns;
+    row16(c.unit[ix], units * HUT_COUNT);
+    row16(c.cool[ix][0], units * HVAC_COOL_STAGES * HCT_COUNT);
+    row16(c.reclaim[ix][0], units * HVAC_RECLAIM_STAGES * HHT_COUNT);
+    row16(c.aux[ix][0], units * HVAC_AUX_STAGES * HHT_COUNT);
+    row16(c.cond_fan[ix], units * HVAC_COND_FANS);
+    row32(c.setback[ix], units * HSB_COUNT);
+}
+
+// The countdowns of `units` neighbouring units from index ix on lose a second each: loops
+// without branches over each row (the kernel's for the 16-bit ones; 1 to 0xFFFFFFFE are the
+// running values of a 32-bit one), which the compiler makes vector loops.
+void Units_tick(int32_t ix, int32_t units)
+{
+    For_rows(ix, units, Timer16_tick_each, [](HVAC_TIMER32* t, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            t[i] -= t[i] - 1u < HVAC_TIMER32_STOPPED - 1u ? 1u : 0u;
+    });
+}
+
+// The countdowns of the unit at index ix, which stood still since unit_clock[ix], lose the
+// ticks they missed, as if each tick had counted them down.
+void Catch_up(int32_t ix, uint32_t clock)
+{
+    const uint32_t missed = clock - unit_clock[ix];
+    unit_clock[ix] = clock;
+    const uint16_t missed16 = missed < SW_TIMER16_STOPPED ? static_cast<uint16_t>(missed) : SW_TIMER16_STOPPED;
+    For_rows(
+        ix, 1,
+        [missed16](SW_TIMER16* t, int32_t n) {
+            for (int32_t i = 0; i < n; ++i)
+                Timer16_decrement(&t[i], missed16);
+        },
+        [missed](HVAC_TIMER32* t, int32_t n) {
+            for (int32_t i = 0; i < n; ++i)
+                if (t[i] != HVAC_TIMER32_STOPPED)
+                    t[i] = missed >= t[i] ? 0 : t[i] - missed;
+        });
+}
+
+// The unit's countdowns as they stand at the clock.
+void Bring_to(int32_t ix, uint32_t clock)
+{
+    if (unit_clock[ix] != clock)
+        Catch_up(ix, clock);
+}
 }  // namespace
+
+// A countdown of the unit at index ix handed out while the unit stands behind the clock: first
+// the unit is brought to the clock (out of line, so handing out a current countdown stays a few
+// instructions).
+SW_TIMER16* hvac_countdown_detail::Caught_up(int32_t ix, SW_TIMER16* countdown)
+{
+    Catch_up(ix, countdown_clock);
+    return countdown;
+}
+
+HVAC_TIMER32* hvac_countdown_detail::Caught_up(int32_t ix, HVAC_TIMER32* countdown)
+{
+    Catch_up(ix, countdown_clock);
+    return countdown;
+}
 
 // ------------------------------------------------------------------------------------------------
 // The units.
@@ -99,82 +169,44 @@ bool Hvac_sane()
 // ------------------------------------------------------------------------------------------------
 // Countdowns.
 
-void Hvac_timer_set(SW_TIMER16* t, int32_t seconds) { Timer16_set(t, static_cast<uint16_t>(seconds)); }
-void Hvac_timer_stop(SW_TIMER16* t) { Timer16_stop(t); }
-int Hvac_timer_started(const SW_TIMER16* t) { return *t != SW_TIMER16_STOPPED ? 1 : 0; }
-int Hvac_timer_start_expired(SW_TIMER16* t, int32_t seconds)
+void Hvac_stop_countdowns()
 {
-    return Timer16_start_expired(t, static_cast<uint16_t>(seconds));
+    std::memset(&hvac_countdowns, 0xFF, sizeof hvac_countdowns);
+    for (uint32_t& clock : unit_clock)
+        clock = countdown_clock;
 }
-
-void Hvac_timer_set(HVAC_TIMER32* t, int32_t seconds) { *t = static_cast<HVAC_TIMER32>(seconds); }
-void Hvac_timer_stop(HVAC_TIMER32* t) { *t = HVAC_TIMER32_STOPPED; }
-int Hvac_timer_started(const HVAC_TIMER32* t) { return *t != HVAC_TIMER32_STOPPED ? 1 : 0; }
-int Hvac_timer_start_expired(HVAC_TIMER32* t, int32_t seconds)
-{
-    if (*t == HVAC_TIMER32_STOPPED)
-        *t = static_cast<HVAC_TIMER32>(seconds);
-    return *t == 0 ? 1 : 0;
-}
-
-SW_TIMER16* Hvac_unit_countdown(const HVAC_UNIT& unit, int which)
-{
-    if (!In_range(unit.no, HVAC_UNITS) || which < 0 || which >= HUT_COUNT)
-        return &scratch16;
-    return &hvac_countdowns.unit[unit.ix][which];
-}
-
-SW_TIMER16* Hvac_cool_countdown(const HVAC_UNIT& unit, int which)
-{
-    const int32_t s = hvac_dims[DK_CLS];
-    if (!In_range(unit.no, HVAC_UNITS) || !In_range(s, HVAC_COOL_STAGES) || which < 0 || which >= HCT_COUNT)
-        return &scratch16;
-    return &hvac_countdowns.cool[unit.ix][s - 1][which];
-}
-
-SW_TIMER16* Hvac_reclaim_countdown(const HVAC_UNIT& unit, int which)
-{
-    const int32_t s = hvac_dims[DK_AHHRS];
-    if (!In_range(unit.no, HVAC_UNITS) || !In_range(s, HVAC_RECLAIM_STAGES) || which < 0 || which >= HHT_COUNT)
-        return &scratch16;
-    return &hvac_countdowns.reclaim[unit.ix][s - 1][which];
-}
-
-SW_TIMER16* Hvac_aux_countdown(const HVAC_UNIT& unit, int which)
-{
-    const int32_t s = hvac_dims[DK_AUXHS];
-    if (!In_range(unit.no, HVAC_UNITS) || !In_range(s, HVAC_AUX_STAGES) || which < 0 || which >= HHT_COUNT)
-        return &scratch16;
-    return &hvac_countdowns.aux[unit.ix][s - 1][which];
-}
-
-SW_TIMER16* Hvac_cond_fan_countdown(const HVAC_UNIT& unit)
-{
-    const int32_t f = hvac_dims[DK_SCCF];
-    if (!In_range(unit.no, HVAC_UNITS) || !In_range(f, HVAC_COND_FANS))
-        return &scratch16;
-    return &hvac_countdowns.cond_fan[unit.ix][f - 1];
-}
-
-HVAC_TIMER32* Hvac_setback_countdown(const HVAC_UNIT& unit, int which)
-{
-    if (!In_range(unit.no, HVAC_UNITS) || which < 0 || which >= HSB_COUNT)
-        return &scratch32;
-    return &hvac_countdowns.setback[unit.ix][which];
-}
-
-void Hvac_stop_countdowns() { std::memset(&hvac_countdowns, 0xFF, sizeof hvac_countdowns); }
 
 void Hvac_tick_countdowns()
 {
-    SW_TIMER16* t16 = &hvac_countdowns.pass_interval;
-    const size_t n16 = offsetof(HVAC_COUNTDOWNS, setback) / sizeof(SW_TIMER16);
-    for (size_t i = 0; i < n16; ++i)
-        Timer16_decrement(&t16[i], 1);
-    for (auto& unit : hvac_countdowns.setback)
-        for (HVAC_TIMER32& t : unit)
-            if (t != HVAC_TIMER32_STOPPED && t != 0)
-                --t;
+    const uint32_t before = countdown_clock++;
+    Timer16_decrement(&hvac_countdowns.pass_interval, 1);
+    Timer16_decrement(&hvac_countdowns.rtc_global_update, 1);
+    // The units of the pass, by runs of neighbours: a unit back in the pass first loses the ticks
+    // it stood still.
+    const int32_t n = Hvac_unit_count();
+    int32_t first = -1;
+    for (int32_t ix = 0; ix <= n; ++ix) {
+        if (ix < n && Hvac_unit_in_pass(ix + 1)) {
+            Bring_to(ix, before);
+            unit_clock[ix] = countdown_clock;
+            if (first < 0)
+                first = ix;
+        } else if (first >= 0) {
+            Units_tick(first, ix - first);
+            first = -1;
+        }
+    }
+}
+
+int32_t Hvac_unit_count()
+{
+    const int32_t n = pv::hvac_num_of_ahu();
+    return n < HVAC_UNITS ? n : HVAC_UNITS;
+}
+
+bool Hvac_unit_in_pass(int32_t no)
+{
+    return In_range(no, Hvac_unit_count()) && pv::hvac_ahu_exists(no - 1) != 0;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -195,6 +227,7 @@ void Hvac_state_reset()
         hvac_units[ix].no = ix + 1;
         hvac_units[ix].ix = ix;
     }
+    countdown_clock = 0;
     Hvac_stop_countdowns();
     scratch16 = SW_TIMER16_STOPPED;
     scratch32 = HVAC_TIMER32_STOPPED;

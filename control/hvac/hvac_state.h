@@ -160,10 +160,13 @@ bool Hvac_unit_sane(const HVAC_UNIT& unit);
 bool Hvac_sane();
 
 // ------------------------------------------------------------------------------------------------
-// Countdowns of seconds.  All lie in one block; every tick counts down each one that is neither
-// stopped (0xFFFF) nor expired (0), before the pass-interval test.  The set-back overrides hold
-// their whole duration (up to 1,439 minutes, more than 16 bits of seconds) in 32-bit countdowns
-// of the same block (0xFFFFFFFF stopped).
+// Countdowns of seconds.  All lie in one block, and each reads as if every tick counted down each
+// one that is neither stopped (0xFFFF) nor expired (0), before the pass-interval test.  The tick
+// counts down the task's own two and those of the units the pass treats, a run of neighbouring
+// units at a time; the countdowns of a unit outside the pass stand still until the unit is back
+// in the pass or one of them is handed out, and then lose at once the seconds they missed.  The
+// set-back overrides hold their whole duration (up to 1,439 minutes, more than 16 bits of
+// seconds) in 32-bit countdowns of the same block (0xFFFFFFFF stopped).
 
 enum HVAC_UNIT_TIMER : int {
     HUT_FAN_DELAY = 0,     // fan post-delay, RI4 speed-change pause
@@ -198,29 +201,114 @@ extern HVAC_COUNTDOWNS hvac_countdowns;
 // Countdown operations.  A load keeps the low 16 bits of the value (32-bit countdowns keep it
 // whole).  "Started" counts an expired countdown (0) as started; "start expired" loads a stopped
 // countdown and then answers whether it reads 0 (at once with 0 seconds).
-void Hvac_timer_set(SW_TIMER16* t, int32_t seconds);
-void Hvac_timer_stop(SW_TIMER16* t);
-int Hvac_timer_started(const SW_TIMER16* t);
-int Hvac_timer_start_expired(SW_TIMER16* t, int32_t seconds);
-void Hvac_timer_set(HVAC_TIMER32* t, int32_t seconds);
-void Hvac_timer_stop(HVAC_TIMER32* t);
-int Hvac_timer_started(const HVAC_TIMER32* t);
-int Hvac_timer_start_expired(HVAC_TIMER32* t, int32_t seconds);
+inline void Hvac_timer_set(SW_TIMER16* t, int32_t seconds) { Timer16_set(t, static_cast<uint16_t>(seconds)); }
+inline void Hvac_timer_stop(SW_TIMER16* t) { Timer16_stop(t); }
+inline int Hvac_timer_started(const SW_TIMER16* t) { return *t != SW_TIMER16_STOPPED ? 1 : 0; }
+inline int Hvac_timer_start_expired(SW_TIMER16* t, int32_t seconds)
+{
+    return Timer16_start_expired(t, static_cast<uint16_t>(seconds));
+}
+inline void Hvac_timer_set(HVAC_TIMER32* t, int32_t seconds) { *t = static_cast<HVAC_TIMER32>(seconds); }
+inline void Hvac_timer_stop(HVAC_TIMER32* t) { *t = HVAC_TIMER32_STOPPED; }
+inline int Hvac_timer_started(const HVAC_TIMER32* t) { return *t != HVAC_TIMER32_STOPPED ? 1 : 0; }
+inline int Hvac_timer_start_expired(HVAC_TIMER32* t, int32_t seconds)
+{
+    if (*t == HVAC_TIMER32_STOPPED)
+        *t = static_cast<HVAC_TIMER32>(seconds);
+    return *t == 0 ? 1 : 0;
+}
 
 // Countdowns of the unit, of its stage or fan selected in `hvac_dims` (cooling CLS, heat reclaim
 // AHHRS, auxiliary AUXHS, condenser fan SCCF).  Outside their ranges they yield a scratch
-// countdown that is never ticked, so a stray call writes nowhere in the block.
-SW_TIMER16* Hvac_unit_countdown(const HVAC_UNIT& unit, int which);
-SW_TIMER16* Hvac_cool_countdown(const HVAC_UNIT& unit, int which);
-SW_TIMER16* Hvac_reclaim_countdown(const HVAC_UNIT& unit, int which);
-SW_TIMER16* Hvac_aux_countdown(const HVAC_UNIT& unit, int which);
-SW_TIMER16* Hvac_cond_fan_countdown(const HVAC_UNIT& unit);
-HVAC_TIMER32* Hvac_setback_countdown(const HVAC_UNIT& unit, int which);
+// countdown that is never ticked, so a stray call writes nowhere in the block.  Each brings the
+// unit's countdowns to the present first, so a unit's countdowns are read and written through
+// them (the block itself holds the present values of the units in the pass).
+//
+// They are inline, for the stages call them dozens of times per unit and pass: a countdown of a
+// unit whose countdowns stand at the clock is handed out at once, any other through the out-of-
+// line catch-up of hvac_state.cpp.
+namespace hvac_countdown_detail {
+// Ticks since the task's state was reset, and for each unit the tick its countdowns stand at
+// (behind the clock while the unit is outside the pass).
+extern uint32_t clock;
+extern uint32_t unit_clock[HVAC_UNITS];
+// Scratch countdowns for positions outside the block: never ticked.
+extern SW_TIMER16 scratch16;
+extern HVAC_TIMER32 scratch32;
+// The unit at index ix brought to the clock; then the countdown.
+SW_TIMER16* Caught_up(int32_t ix, SW_TIMER16* countdown);
+HVAC_TIMER32* Caught_up(int32_t ix, HVAC_TIMER32* countdown);
+
+template <typename T>
+T* Current(const HVAC_UNIT& unit, T* countdown)
+{
+    return unit_clock[unit.ix] == clock ? countdown : Caught_up(unit.ix, countdown);
+}
+
+constexpr bool In_range(int32_t v, int32_t count) { return v >= 1 && v <= count; }
+}  // namespace hvac_countdown_detail
+
+inline SW_TIMER16* Hvac_unit_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    if (!d::In_range(unit.no, HVAC_UNITS) || which < 0 || which >= HUT_COUNT)
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.unit[unit.ix][which]);
+}
+
+inline SW_TIMER16* Hvac_cool_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    const int32_t s = hvac_dims[DK_CLS];
+    if (!d::In_range(unit.no, HVAC_UNITS) || !d::In_range(s, HVAC_COOL_STAGES) || which < 0 || which >= HCT_COUNT)
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.cool[unit.ix][s - 1][which]);
+}
+
+inline SW_TIMER16* Hvac_reclaim_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    const int32_t s = hvac_dims[DK_AHHRS];
+    if (!d::In_range(unit.no, HVAC_UNITS) || !d::In_range(s, HVAC_RECLAIM_STAGES) || which < 0 || which >= HHT_COUNT)
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.reclaim[unit.ix][s - 1][which]);
+}
+
+inline SW_TIMER16* Hvac_aux_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    const int32_t s = hvac_dims[DK_AUXHS];
+    if (!d::In_range(unit.no, HVAC_UNITS) || !d::In_range(s, HVAC_AUX_STAGES) || which < 0 || which >= HHT_COUNT)
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.aux[unit.ix][s - 1][which]);
+}
+
+inline SW_TIMER16* Hvac_cond_fan_countdown(const HVAC_UNIT& unit)
+{
+    namespace d = hvac_countdown_detail;
+    const int32_t f = hvac_dims[DK_SCCF];
+    if (!d::In_range(unit.no, HVAC_UNITS) || !d::In_range(f, HVAC_COND_FANS))
+        return &d::scratch16;
+    return d::Current(unit, &hvac_countdowns.cond_fan[unit.ix][f - 1]);
+}
+
+inline HVAC_TIMER32* Hvac_setback_countdown(const HVAC_UNIT& unit, int which)
+{
+    namespace d = hvac_countdown_detail;
+    if (!d::In_range(unit.no, HVAC_UNITS) || which < 0 || which >= HSB_COUNT)
+        return &d::scratch32;
+    return d::Current(unit, &hvac_countdowns.setback[unit.ix][which]);
+}
 
 // Every countdown stopped (the task's start).
 void Hvac_stop_countdowns();
 // Every countdown that runs loses a second (once per tick).
 void Hvac_tick_countdowns();
+
+// The units the pass treats: 1 to Hvac_unit_count() (`hvac_num_of_ahu`, at most HVAC_UNITS),
+// those with `hvac_ahu_exists` set.
+int32_t Hvac_unit_count();
+bool Hvac_unit_in_pass(int32_t no);
 
 // The shared state at its start values (the module's entry of the reset table).
 void Hvac_state_reset();

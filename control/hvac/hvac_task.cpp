@@ -37,12 +37,6 @@ constexpr int32_t ALARM_HI_HUMIDITY = 57;
 // Relay outputs whose tags hold this text belong to the HVAC units.
 constexpr const char* HVAC_RELAY_TAG = "AH";
 
-int32_t Unit_count()
-{
-    const int32_t n = pv::hvac_num_of_ahu();
-    return n < HVAC_UNITS ? n : HVAC_UNITS;
-}
-
 // --------------------------------------------------------------------------------------------
 // The unit in hand.
 
@@ -89,10 +83,17 @@ void Readings(const HVAC_UNIT& unit)
     Hvac_ri4_dewpoints(unit);
 }
 
+// Whether now lies in today's opening hours, worked out for the first full-control unit of a
+// pass and kept for the others: nothing a unit's treatment does moves the clock, the calendar or
+// the opening hours.  -1 until worked out.
+int8_t pass_occupied = -1;
+
 void Full_control_unit(HVAC_UNIT& unit)
 {
     Readings(unit);
-    hvac_occupied = Occupied();
+    if (pass_occupied < 0)
+        pass_occupied = static_cast<int8_t>(Occupied());
+    hvac_occupied = static_cast<uint8_t>(pass_occupied);
     Hvac_unit_control(unit);
     Hvac_unit_outputs(unit);
 }
@@ -330,7 +331,7 @@ void Hvac_init_units()
         std::memset(unit.ri4_on_delay, 0, sizeof unit.ri4_on_delay);
         std::memset(unit.ri4_off_delay, 0, sizeof unit.ri4_off_delay);
     }
-    const int32_t n = Unit_count();
+    const int32_t n = Hvac_unit_count();
     for (int32_t u = 1; u <= n; ++u) {
         HVAC_UNIT& unit = Hvac_unit(u);
         const int32_t u0 = unit.ix;
@@ -370,9 +371,10 @@ void Hvac_unit_pass()
     hvac_outside_db = Hvac_from_tenths(pv::hvac_outside_deadband());
     ++hvac_pass_count;
     Hvac_safeties_new_pass();
-    const int32_t n = Unit_count();
+    pass_occupied = -1;
+    const int32_t n = Hvac_unit_count();
     for (int32_t u = 1; u <= n; ++u)
-        if (pv::hvac_ahu_exists(u - 1) != 0)
+        if (Hvac_unit_in_pass(u))
             Treat_unit(u);
     if (hvac_pass_count >= pv::rtc_safeties_update_interval())
         hvac_pass_count = 0;
@@ -443,7 +445,11 @@ void Hvac_unit_outputs(HVAC_UNIT& unit)
         Two_speed_interlock(unit);
 }
 
-void Hvac_reset() { hvac_timer_id = NO_TIMER; }
+void Hvac_reset()
+{
+    hvac_timer_id = NO_TIMER;
+    pass_occupied = -1;
+}
 
 void Hvac_task_install()
 {

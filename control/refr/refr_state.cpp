@@ -21,14 +21,9 @@ SW_TIMER32 scratch32 = SW_TIMER32_STOPPED;
 bool In(int v, int hi) { return v >= 1 && v <= hi; }
 
 // A running countdown (neither stopped nor run out) loses one second.  Written without branches
-// so the loops over the circuits' thousands of countdowns vectorise: 1 to 0xFFFE are the running
-// values of a 16-bit countdown, 1 and up those of a 32-bit one.
-void Tick16(SW_TIMER16* t, int n)
-{
-    static_assert(SW_TIMER16_STOPPED == 0xFFFF);
-    for (int i = 0; i < n; ++i)
-        t[i] = static_cast<SW_TIMER16>(t[i] - (static_cast<uint16_t>(t[i] - 1) < 0xFFFEu ? 1 : 0));
-}
+// so the loops over the circuits' thousands of countdowns vectorise: 1 and up are the running
+// values of a 32-bit countdown.
+void Tick16(SW_TIMER16* t, int n) { Timer16_tick_each(t, n); }
 
 void Tick32(SW_TIMER32* t, int n)
 {

@@ -49,7 +49,7 @@ bool Txview_set_line_offset(int32_t k, int32_t offset)
 
 void Txview_reset()
 {
-    std::memset(txview_buf, 0, sizeof txview_buf);
+    Reset_zero(txview_buf, sizeof txview_buf);
     txview = TXVIEW{"", txview_buf, TXVIEW_CAPACITY, 0, 0, 0, 0, 0};
     std::snprintf(user_dir_str, sizeof user_dir_str, "%s", "/User/");
 }

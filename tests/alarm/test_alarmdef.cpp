@@ -1,6 +1,8 @@
 // The alarm definition rows generated from alarm/alarm_defs.txt: spot values, reserved rows, and
 // the parameters the rows name.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "alarm/alarmdef.h"
 #include "db/parmdef.h"
@@ -124,6 +126,36 @@ TEST_F(AlarmDef, ElementAccessChecksEveryIndex)
     ASSERT_EQ(Alarm_parm_put(alog_trip_value, 5, 0, 0, -201), 0);
     EXPECT_TRUE(Alarm_parm_get(alog_trip_value, 5, 0, 0, &v));
     EXPECT_EQ(v, -201);
+}
+
+// The get keeps where each parameter's elements lie in a small table by parameter number: the
+// definitions' parameters (more than the table has entries, so several share one) each read
+// their own element, written just before, in any order and again after the others.
+TEST_F(AlarmDef, EachParameterReadsItsOwnElementInAnyOrder)
+{
+    std::vector<int32_t> pnums;
+    for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def)
+        if (const ALARM_DEF* d = Alarm_def(def))
+            for (int32_t p : {int32_t{d->slot_parm}, int32_t{d->status_parm}, int32_t{d->action_parm}})
+                if (p != 0 && std::find(pnums.begin(), pnums.end(), p) == pnums.end())
+                    pnums.push_back(p);
+    std::vector<int32_t> buckets;
+    for (int32_t p : pnums)
+        buckets.push_back(p & 0xFF);
+    std::sort(buckets.begin(), buckets.end());
+    ASSERT_LT(std::unique(buckets.begin(), buckets.end()) - buckets.begin(), static_cast<long>(pnums.size()));
+    const auto value_of = [](int32_t p) { return 1 + p % 100; };
+    for (int round = 0; round < 2; ++round) {
+        for (int32_t p : pnums)
+            ASSERT_EQ(Alarm_parm_put(p, 1, 1, 1, value_of(p) + round), 0) << p;
+        for (size_t k = 0; k < pnums.size(); ++k) {
+            const int32_t p = pnums[round == 0 ? k : pnums.size() - 1 - k];
+            int32_t v = -1;
+            EXPECT_TRUE(Alarm_parm_get(p, 1, 1, 1, &v)) << p;
+            EXPECT_EQ(v, value_of(p) + round) << p;
+            EXPECT_FALSE(Alarm_parm_get(p + 0x10000, 1, 1, 1, &v)) << p;   // not a parameter
+        }
+    }
 }
 
 TEST_F(AlarmDef, ClassOfADefinitionNumber)

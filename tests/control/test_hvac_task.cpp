@@ -1,6 +1,8 @@
 // The HVAC task's life: its two start steps, the pass cadence, a stop that leaves no further
 // pass, a restart that keeps what the units were doing; the humidity alarms without units; the
-// opening hours; the countdown operations.
+// opening hours; the countdown operations; the countdowns of units that leave and rejoin the
+// pass.
+#include <cstring>
 #include <vector>
 
 #include "control/common/outputs.h"
@@ -265,4 +267,97 @@ TEST_F(HvacLife, CorruptTaskStateIsCaughtAtTheNextTransition)
                  "QZ_ASSERT failed: Hvac_unit_sane\\(unit\\)");
     EXPECT_DEATH((HVAC_init_message_count = CTL_STOPPED + 1, Seconds(1)), "QZ_ASSERT failed: Hvac_sane\\(\\)");
 #endif
+}
+
+namespace {
+// Every countdown of unit u (1-based) loaded with a spread of values: stopped, expired, about to
+// expire, short and long ones.
+void Load_countdowns(int32_t u)
+{
+    const uint16_t values16[] = {SW_TIMER16_STOPPED, 0, 1, 5, 17, 100, 40000, 65534};
+    const HVAC_TIMER32 values32[] = {HVAC_TIMER32_STOPPED, 0, 100000};
+    // Handing out one countdown brings the unit's block to the clock; the rows are then written
+    // as they stand.
+    Hvac_unit_countdown(Hvac_unit(u), HUT_FAN_DELAY);
+    HVAC_COUNTDOWNS& c = hvac_countdowns;
+    const int32_t ix = u - 1;
+    SW_TIMER16* rows[] = {c.unit[ix], c.cool[ix][0], c.reclaim[ix][0], c.aux[ix][0], c.cond_fan[ix]};
+    const int sizes[] = {HUT_COUNT, HVAC_COOL_STAGES * HCT_COUNT, HVAC_RECLAIM_STAGES * HHT_COUNT,
+                         HVAC_AUX_STAGES * HHT_COUNT, HVAC_COND_FANS};
+    for (int r = 0; r < 5; ++r)
+        for (int i = 0; i < sizes[r]; ++i)
+            rows[r][i] = values16[(i + r) % 8];
+    for (int i = 0; i < HSB_COUNT; ++i)
+        c.setback[ix][i] = values32[i];
+}
+
+// Whether every countdown of unit a equals the same countdown of unit b (both read as they
+// stand after handing out one of each).
+bool Same_countdowns(int32_t a, int32_t b)
+{
+    Hvac_unit_countdown(Hvac_unit(a), HUT_FAN_DELAY);
+    Hvac_unit_countdown(Hvac_unit(b), HUT_FAN_DELAY);
+    const HVAC_COUNTDOWNS& c = hvac_countdowns;
+    const int32_t x = a - 1, y = b - 1;
+    return std::memcmp(c.unit[x], c.unit[y], sizeof c.unit[x]) == 0 &&
+           std::memcmp(c.cool[x], c.cool[y], sizeof c.cool[x]) == 0 &&
+           std::memcmp(c.reclaim[x], c.reclaim[y], sizeof c.reclaim[x]) == 0 &&
+           std::memcmp(c.aux[x], c.aux[y], sizeof c.aux[x]) == 0 &&
+           std::memcmp(c.cond_fan[x], c.cond_fan[y], sizeof c.cond_fan[x]) == 0 &&
+           std::memcmp(c.setback[x], c.setback[y], sizeof c.setback[x]) == 0;
+}
+}  // namespace
+
+// The tick counts down only the units of the pass; a unit outside it (not existing, or beyond
+// the unit count) reads, whenever one of its countdowns is handed out and once it rejoins the
+// pass, exactly as if every tick had counted it down.  Units 2 and 3 run no control (a method
+// that does nothing), so only the ticks move their countdowns: unit 2 stays in the pass
+// throughout, unit 3 leaves it and comes back, and the two always read alike.
+TEST_F(HvacLife, CountdownsOfAUnitOutsideThePassReadAsIfEveryTickCountedThem)
+{
+    // Stored as they stand: the change actions of the unit count would give the units a method.
+    constexpr uint8_t NO_CONTROL = 9;
+    pv::hvac_num_of_ahu() = 4;
+    for (int u = 2; u <= 4; ++u) {
+        pv::hvac_ahu_exists(u - 1) = u == 2 ? 1 : 0;
+        pv::hvac_cntl_mthd(u - 1) = NO_CONTROL;
+    }
+    Start();
+    Seconds(2);
+    Load_countdowns(2);
+    Load_countdowns(3);
+    Load_countdowns(4);
+
+    Seconds(4);
+    EXPECT_TRUE(Same_countdowns(2, 3));
+    EXPECT_EQ(hvac_countdowns.unit[2][3], 5 - 4);
+    EXPECT_EQ(hvac_countdowns.unit[2][0], SW_TIMER16_STOPPED);
+    EXPECT_EQ(hvac_countdowns.unit[2][1], 0);
+    EXPECT_EQ(hvac_countdowns.setback[2][2], 100000u - 4u);
+    // Into the pass for a while, out again by the unit count, then back for good.
+    pv::hvac_ahu_exists(2) = 1;
+    Seconds(7);
+    EXPECT_TRUE(Same_countdowns(2, 3));
+    pv::hvac_num_of_ahu() = 2;
+    Seconds(20);
+    pv::hvac_num_of_ahu() = 4;
+    Seconds(3);
+    // Both in the pass: the block holds what they read, without a countdown handed out.
+    const HVAC_COUNTDOWNS& c = hvac_countdowns;
+    EXPECT_EQ(std::memcmp(c.cool[1], c.cool[2], sizeof c.cool[1]), 0);
+    EXPECT_EQ(std::memcmp(c.setback[1], c.setback[2], sizeof c.setback[1]), 0);
+    EXPECT_TRUE(Same_countdowns(2, 3));
+    EXPECT_EQ(c.unit[2][5], 100 - 34);
+    EXPECT_EQ(c.unit[2][3], 0);
+    EXPECT_EQ(c.setback[2][2], 100000u - 34u);
+    // Unit 4 never was in the pass: it reads alike too, and a stop of the task holds them all.
+    EXPECT_TRUE(Same_countdowns(2, 4));
+    Stop();
+    Seconds(30);
+    EXPECT_TRUE(Same_countdowns(2, 4));
+    EXPECT_EQ(c.unit[3][5], 100 - 34);
+    Start();
+    Seconds(6);
+    EXPECT_TRUE(Same_countdowns(2, 4));
+    EXPECT_EQ(c.unit[3][5], 100 - 40);
 }

@@ -85,6 +85,34 @@ TEST_F(Xthread, JobsRunOnTheMainThreadInArrivalOrder)
     EXPECT_EQ(Host_xthread_run_pending(), 0);
 }
 
+TEST_F(Xthread, EveryCallerOfASliceIsAnsweredWithoutTheMainThread)
+{
+    // The main thread answers a slice with at most one wake-up and the callers wake one another:
+    // once the slice has run, every caller returns while the main thread does nothing more.
+    constexpr int CALLERS = 6;
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> returned{0};
+        int ran[CALLERS] = {};
+        std::vector<std::thread> threads;
+        for (int k = 0; k < CALLERS; ++k)
+            threads.emplace_back([&, k] {
+                if (Host_xthread_call(Add_one, &ran[k], HOST_XTHREAD_WAIT_FOREVER))
+                    ++returned;
+            });
+        ASSERT_TRUE(Wait_for_jobs(CALLERS));
+        EXPECT_EQ(Host_xthread_run_pending(), CALLERS);
+        for (int waited = 0; returned < CALLERS && waited < GIVE_UP_MS; ++waited)
+            poll(nullptr, 0, 1);
+        EXPECT_EQ(returned, CALLERS) << "round " << round;
+        if (returned < CALLERS)
+            Host_xthread_run_pending();   // never reached while the chain holds
+        for (auto& t : threads)
+            t.join();
+        for (int k = 0; k < CALLERS; ++k)
+            EXPECT_EQ(ran[k], 1);
+    }
+}
+
 TEST_F(Xthread, UntakenJobsTimeOutOrEndWithTheHandOff)
 {
     int count = 0;

@@ -526,3 +526,36 @@ TEST_F(WebStart, TheWebPortTextNamesThePortTheServerListensOn)
         Web_stop(context);
     }
 }
+
+TEST_F(WebStart, AServerStartedOnItsOwnThreadIsTakenByTheMainLoop)
+{
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", root.c_str());
+    std::snprintf(web_port_text, sizeof web_port_text, "8080");
+    Host_xthread_open();
+    ASSERT_EQ(setenv("QZ817_WEB_PORT", "0", 1), 0);
+    Web_listen_in_background();
+    // The rest of the start goes on without waiting for the server, and starts no second one.
+    EXPECT_EQ(Web_start(), nullptr);
+    unsetenv("QZ817_WEB_PORT");
+    EXPECT_STREQ(web_port_text, "8080") << "the port is taken only by the main loop";
+    // The main loop takes the started server.
+    constexpr int LOOP_WAIT_MS = 200;
+    void* context = nullptr;
+    for (int waited = 0; !context && waited < WEB_GIVE_UP_MS; waited += LOOP_WAIT_MS) {
+        pollfd p{Host_xthread_wake_fd(), POLLIN, 0};
+        poll(&p, 1, LOOP_WAIT_MS);
+        Host_xthread_clear_wake();
+        Host_xthread_run_pending();
+        context = Web_start();
+    }
+    ASSERT_NE(context, nullptr);
+    const int listening = Web_server_port(static_cast<WEB_SERVER*>(context));
+    EXPECT_GT(listening, 0);
+    EXPECT_STREQ(web_port_text, std::to_string(listening).c_str());
+    EXPECT_EQ(Web_start(), context) << "one server";
+    const int fd = Connect(listening);
+    EXPECT_GE(fd, 0) << "it listens there";
+    if (fd >= 0)
+        close(fd);
+    Web_stop(context);
+}

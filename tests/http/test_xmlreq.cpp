@@ -3,12 +3,15 @@
 #include "db/dbget.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
+#include "http/webver.h"
 #include "http/xmlreq.h"
+#include "host/host_filestat.h"
 #include "host/host_console.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "kernel/util.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -61,6 +64,58 @@ TEST_F(XmlRequest, ReadWebVersionGivesTheExactReply)
     EXPECT_EQ(Request("<cmd action=\"read_webversion\"/>"),
               Plain_reply(DECL + "<resp action=\"read_webversion\" error=\"0\"><operation>Failed"
                                  "</operation></resp>"));
+}
+
+TEST_F(XmlRequest, TheVersionFileIsReadOnceAndAgainOnlyWhenItChanges)
+{
+    const std::string path = root + "/html/webver.xml";
+    constexpr int64_t FILE_TIME = 1700000000;   // file times set apart, as the file system keeps them
+    auto Version_of = [](const std::string& reply) {
+        const size_t at = reply.find("<version>");
+        return at == std::string::npos ? std::string("none")
+                                       : reply.substr(at + 9, reply.find("</version>") - at - 9);
+    };
+    const std::string ask = "<cmd action=\"read_webversion\"/>";
+    Write_version_file("<w webversion=\"1.0\"/>");
+    ASSERT_EQ(Host_file_set_time(path.c_str(), FILE_TIME), 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(Version_of(Request(ask)), "1.0") << k;
+    EXPECT_EQ(Web_version_file_reads(), 1u);
+
+    struct {
+        const char* what;
+        const char* text;   // none: the file is removed
+        bool replaced;      // written as a new file renamed over the old one
+        int64_t time;
+        const char* version;
+    } steps[] = {
+        {"rewritten in place, same size", "<w webversion=\"2.0\"/>", false, FILE_TIME + 1, "2.0"},
+        {"replaced whole, same size and time", "<w webversion=\"3.0\"/>", true, FILE_TIME + 1, "3.0"},
+        {"removed", nullptr, false, 0, "none"},
+        {"written again", "<w webversion=\"4.0\"/>", false, FILE_TIME, "4.0"},
+    };
+    uint32_t reads = 1;
+    for (const auto& step : steps) {
+        if (!step.text)
+            Write_version_file(nullptr);
+        else if (step.replaced) {
+            const std::string next = path + ".new";
+            FILE* f = std::fopen(next.c_str(), "wb");
+            ASSERT_TRUE(f);
+            std::fputs(step.text, f);
+            std::fclose(f);
+            ASSERT_EQ(Host_file_set_time(next.c_str(), step.time), 0);
+            ASSERT_EQ(std::rename(next.c_str(), path.c_str()), 0);
+        } else {
+            Write_version_file(step.text);
+            ASSERT_EQ(Host_file_set_time(path.c_str(), step.time), 0);
+        }
+        if (step.text)
+            ++reads;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(Version_of(Request(ask)), step.version) << step.what;
+        EXPECT_EQ(Web_version_file_reads(), reads) << step.what;
+    }
 }
 
 TEST_F(XmlRequest, ErrorRepliesCarryNumberAndText)

@@ -72,7 +72,7 @@ uint8_t* hq_write = nullptr;   // where the query run puts its next record
 
 void Hist_requests_reset()
 {
-    std::memset(&work, 0, sizeof work);
+    Reset_zero(&work, sizeof work);
     hq_write = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "web/history/requests", Hist_requests_reset};
