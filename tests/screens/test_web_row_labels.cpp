@@ -4,6 +4,7 @@
 // shown, over the seeded plant of the content tests.  A row that shows a parameter and answers
 // an empty name is listed with its page, tab, row and parameter.
 #include "tests/screens/screens_test.h"
+#include "tests/screens/open_catalogue.h"
 
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -21,80 +22,12 @@
 
 #include "tests/support/web_test.h"
 
-#include <deque>
-#include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 constexpr int32_t WEATHER_ENTRIES = 25;   // the entries of the weather report (wthr_text)
 constexpr int32_t WEATHER_BLANK_ROW = 6;  // its row that is a blank line
-
-uint8_t Always(FIELD_CTX*) { return 1; }
-
-using ROW = std::map<std::string, std::string>;
-
-std::vector<ROW> Rows_of(const std::string& body)
-{
-    std::vector<ROW> rows;
-    static const std::regex item("<listitem ([^>]*?)/?>");
-    static const std::regex attr("(\\w+)=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), item); it != std::sregex_iterator(); ++it) {
-        const std::string text = (*it)[1];
-        ROW row;
-        for (auto a = std::sregex_iterator(text.begin(), text.end(), attr); a != std::sregex_iterator(); ++a)
-            row[(*a)[1]] = (*a)[2];
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// The real catalogue with every item condition and tab condition holding: copies of its pages,
-// tabs and arrays; gets, labels, set-ups and builders as installed.
-struct OpenCatalogue {
-    WEB_CATALOGUE catalogue{};
-    std::deque<PAGE_DEF> pages;
-    std::deque<TAB_DEF> tabs;
-    std::deque<std::vector<SCREEN_ITEM>> items;
-    std::vector<const PAGE_DEF*> page_list;
-
-    const TAB_DEF* Copy(const TAB_DEF* tab)
-    {
-        if (!tab)
-            return nullptr;
-        TAB_DEF t = *tab;
-        t.condition = nullptr;
-        if (tab->items) {
-            items.emplace_back(tab->items, tab->items + tab->count);
-            for (SCREEN_ITEM& i : items.back())
-                if (i.condition)
-                    i.condition = Always;
-            t.items = items.back().data();
-        }
-        tabs.push_back(t);
-        return &tabs.back();
-    }
-    const PAGE_DEF* Copy(const PAGE_DEF* page)
-    {
-        if (!page)
-            return nullptr;
-        PAGE_DEF p = *page;
-        for (auto& t : p.tabs)
-            t = Copy(t);
-        pages.push_back(p);
-        return &pages.back();
-    }
-    explicit OpenCatalogue(const WEB_CATALOGUE& real)
-    {
-        catalogue = real;
-        for (int32_t k = 0; k < real.page_count; ++k)
-            page_list.push_back(Copy(real.pages[k]));
-        catalogue.pages = page_list.data();
-        for (int32_t m = 0; m < HVAC_METHOD_COUNT; ++m)
-            catalogue.hvac_method_pages[m] = Copy(real.hvac_method_pages[m]);
-    }
-};
 
 class WebRowLabels : public ScreensTest {
 protected:
@@ -146,7 +79,7 @@ void Walk_tabs(const WEB_CATALOGUE& catalogue, bool method_tabs_only, const std:
                                                  std::to_string(p + 1) + "\" index=\"" + std::to_string(s) + "\"/>");
             ++walk.tabs;
             int32_t k = 0;
-            for (const ROW& row : Rows_of(body)) {
+            for (const LISTITEM& row : Listitems_of(body)) {
                 ++k;
                 if (!row.count("pnum") || row.at("pnum") == "0")
                     continue;
