@@ -34,6 +34,11 @@ CASES = [
     ("common/twins.page.txt", None, "\ntwin Temperature_control Item_other\n", "Temperature_control has two twins"),
     ("hvac/methods.page.txt", "hvac_method_pages hvac_method_0_1 hvac_method_0_1 ", "hvac_method_pages hvac_method_0_1 ",
      "hvac_method_pages names 6 pages, not 7"),
+    ("hvac/methods.page.txt", "hvfn_inv_speed_min label=Minimum_speed ", "hvfn_inv_speed_min ",
+     "methods.page.txt:18: array hvac_method_0_1_fan row 12 (hvfn_inv_speed_min) has no label"),
+    ("alarms/alarms.page.txt", "heading-cb Label_test_alarm_countdown", "heading-cb Label_test_alarm_nowhere",
+     "lbl callback Label_test_alarm_nowhere has no body"),
+    ("points/points.page.txt", "get=Get_field_value_units", "get=Get_nowhere", "get callback Get_nowhere has no body"),
 ]
 
 # Columns the generator derives from the MMI screen field that edits a row (the derivation report):

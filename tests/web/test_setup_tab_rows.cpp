@@ -12,6 +12,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/web_test.h"
 #include "web/engine/page.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +31,7 @@ constexpr int32_t FAN_TAB = 1, COOLING_TAB = 2, HEATING_TAB = 3, DEHUMIDIFY_TAB 
 constexpr const char* ROW1 = " acct=\"3\" auth=\"12345\"";
 const std::string UNIT_SELECTION = " nodetype=\"255\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"";
 
-std::vector<ROW> Rows_of(const std::string& body)
-{
-    std::vector<ROW> rows;
-    static const std::regex item("<listitem ([^>]*?)/?>");
-    static const std::regex attr("(\\w+)=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), item); it != std::sregex_iterator(); ++it) {
-        const std::string text = (*it)[1];
-        ROW row;
-        for (auto a = std::sregex_iterator(text.begin(), text.end(), attr); a != std::sregex_iterator(); ++a)
-            row[(*a)[1]] = (*a)[2];
-        rows.push_back(row);
-    }
-    return rows;
-}
+std::vector<ROW> Rows_of(const std::string& body) { return Listitems_of(body); }
 
 int32_t Count(const std::string& text, const std::string& what)
 {
