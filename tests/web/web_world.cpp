@@ -158,6 +158,21 @@ void WebWorld::SetUp()
 
 extern "C" void Web_catalogue_install();
 
+void WebWorld::Plant_objects(int32_t circuits, int32_t units, int32_t group)
+{
+    pv::refr_num_of_racks() = 1;
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+    pv::refr_sctn_grp_index(0, 0) = static_cast<uint8_t>(group);
+    pv::rfct_num_of_circuits(group - 1) = static_cast<uint8_t>(circuits);
+    const auto count = static_cast<uint8_t>(units);
+    pv::hvac_num_of_ahu() = count;
+    pv::lite_num_of_zones() = count;
+    pv::emon_num_of_meters() = count;
+    pv::glob_leak_number_of_detectors() = count;
+    pv::mis_oi_count() = pv::mis_ro_count() = pv::mis_si_count() = pv::mis_vo_count() = count;
+}
+
 void WebWorld::Install_page_catalogue()
 {
     Web_catalogue_install();

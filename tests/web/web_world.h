@@ -48,6 +48,11 @@ protected:
     // The program's page catalogue, for the cases whose requests select an object through it
     // (the reset of the next test removes it).
     static void Install_page_catalogue();
+    // A plant that has the objects the cases select (the page requests refuse an object beyond
+    // its count): rack 1 holding suction group 1 with `circuits` circuits (for `group` other
+    // than 1, rack 1 holds that group instead), and `units` of each unit kind: HVAC units,
+    // lighting zones, meters, leak detectors and points of every kind.
+    static void Plant_objects(int32_t circuits, int32_t units, int32_t group = 1);
 
     static WEB_SERVER* server;
     static int port;

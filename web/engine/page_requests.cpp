@@ -9,6 +9,7 @@
 #include "nodes/devslot.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "format/plant_walks.h"
 #include "http/xmlkey.h"
 #include "http/xmlnum.h"
 #include "http/xmltext.h"
@@ -78,9 +79,7 @@ constexpr int32_t CFGTYPE_WIRE = 255;
 constexpr int32_t RACKS = 5;
 constexpr int32_t RACK_SLOTS = 5;
 constexpr int32_t RACK_GENERIC = 2;
-constexpr int32_t CIRCUIT_GENERIC = 6;
 constexpr int32_t HVAC_GENERIC = 7;
-constexpr int32_t COND_EVAPORATIVE = 2;
 constexpr int32_t COND_WATER = 3;
 constexpr int32_t LEAK_ZONED = 1;
 constexpr int32_t EMON_GENERIC = 5;
@@ -161,6 +160,78 @@ int32_t First_group_of_rack(int32_t rack)
             return sg;
     }
     return 0;
+}
+
+// An object number beyond its kind's count in the plant.  0 names no object (a page opened
+// without one) and is let through; any other number must be 1 to `count`.
+bool Beyond(int32_t value, int32_t count) { return value != 0 && (value < 1 || value > count); }
+
+bool Rack_missing(int32_t rack)
+{
+    if (rack == 0)
+        return false;
+    int32_t racks[REFR_RACKS];
+    const int32_t n = Existing_racks(racks);
+    for (int32_t k = 0; k < n; ++k)
+        if (racks[k] == rack)
+            return false;
+    return true;
+}
+
+// A suction group exists when an existing rack holds it in one of its slots.
+bool Group_missing(int32_t sg)
+{
+    if (sg == 0)
+        return false;
+    int32_t racks[REFR_RACKS];
+    const int32_t n = Existing_racks(racks);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t groups[REFR_SLOTS_PER_RACK];
+        const int32_t ng = Rack_groups(racks[k], groups);
+        for (int32_t g = 0; g < ng; ++g)
+            if (groups[g] == sg)
+                return false;
+    }
+    return true;
+}
+
+bool Circuit_missing(int32_t sg, int32_t ct)
+{
+    if (sg == 0)
+        return ct != 0;
+    return Group_missing(sg) || Beyond(ct, Circuit_count(sg));
+}
+
+// Whether the selection of a request (its combo and object numbers) names an object the plant
+// does not have: the page, read or write of it is refused.
+bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, int32_t b)
+{
+    switch (combo) {
+    case 1:    // condenser of the group's rack
+    case 2:
+    case 3:
+    case 24:   // generic drive of a group
+    case 26: return Group_missing(a);
+    case 4:
+    case 5: return Circuit_missing(a, b);
+    case 6: return Beyond(a, pv::hvac_num_of_ahu());
+    case 7: return Beyond(a, pv::lite_num_of_zones());
+    case 8: return Beyond(a, pv::gsp_count());
+    case 9: return Beyond(a, pv::emon_num_of_meters());
+    case 10: return nodetype == NTYPE_LIGHT_PANEL && Beyond(a, pv::lite_num_of_panels());
+    case 12:
+        return stype == 1 ? Beyond(a, pv::hvac_num_of_ahu()) : stype == 2 ? Circuit_missing(a, b)
+               : stype == 3                                              ? Group_missing(a)
+                                                                         : false;
+    case 13: return Db_getval(glob_leak_type) != LEAK_ZONED && Beyond(a, pv::glob_leak_number_of_detectors());
+    case 15: return Beyond(a, pv::mis_oi_count());
+    case 16: return Beyond(a, pv::mis_ro_count());
+    case 17: return Beyond(a, pv::mis_si_count());
+    case 18: return Beyond(a, pv::mis_vo_count());
+    case 27: return Rack_missing(a);
+    case 28: return Group_missing(a) || (a != 0 && Beyond(b, pv::rfcp_num_of_comp(a - 1)));
+    default: return false;
+    }
 }
 
 const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
@@ -424,6 +495,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         c = Arg(args, KW_ARG3);
     }
     const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
+    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, a, b) ? 1 : 0;
     auto group_rack = [&](int32_t sg) {
         web_page_dim[DK_SG] = Instance(DK_SG, sg);
         web_page_dim[DK_RK] = Rack_of_group(web_page_dim[DK_SG]);
@@ -1235,6 +1307,10 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
     Xml_kr_load_context(args, page);
     if (web_number_refused) {
         resp_error = XML_ERR_ATTRIBUTE;
+        return nullptr;
+    }
+    if (web_object_missing) {
+        resp_error = XML_ERR_BAD_OBJECT;
         return nullptr;
     }
     return page;

@@ -174,6 +174,10 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }
+    if (web_object_missing) {
+        resp_error = XML_ERR_BAD_OBJECT;
+        return 0;
+    }
     // The set-up may have changed argument slots: the request's own values again.
     if (!Xml_load_args(root, args)) {
         resp_error = XML_ERR_DATA_ACCESS;

@@ -1,0 +1,174 @@
+// Rows of the object pages and the configuration page through the web server on the loopback: a
+// page, read or write of an object the plant does not have is refused and changes nothing; the
+// store-hours rows take a time whole in the form they show it; the Time tab shows the
+// controller's clock.
+#include "tests/web/web_world.h"
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "web/engine/page.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+using ROW = std::map<std::string, std::string>;
+
+constexpr const char* ROW1 = " acct=\"3\" auth=\"12345\"";
+
+std::vector<ROW> Rows_of(const std::string& body)
+{
+    std::vector<ROW> rows;
+    static const std::regex item("<listitem ([^>]*?)/?>");
+    static const std::regex attr("(\\w+)=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), item); it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[1];
+        ROW row;
+        for (auto a = std::sregex_iterator(text.begin(), text.end(), attr); a != std::sregex_iterator(); ++a)
+            row[(*a)[1]] = (*a)[2];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+ROW Find(const std::vector<ROW>& rows, int32_t pnum, int32_t over = -1)
+{
+    for (const ROW& r : rows)
+        if (r.count("pnum") && r.at("pnum") == std::to_string(pnum) &&
+            (over < 0 || r.at("over") == std::to_string(over)))
+            return r;
+    return {};
+}
+
+// The error code of a reply's root ("0" when it succeeded).
+std::string Error_of(const std::string& body)
+{
+    static const std::regex error("<resp[^>]* error=\"([0-9]+)\"");
+    std::smatch m;
+    return std::regex_search(body, m, error) ? m[1].str() : "<none>";
+}
+
+class PageRows : public WebWorld {
+protected:
+    void SetUp() override
+    {
+        WebWorld::SetUp();
+        Install_page_catalogue();
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+    }
+    void TearDown() override
+    {
+        Web_set_catalogue(nullptr);
+        WebWorld::TearDown();
+    }
+    // A plant of two racks (one suction group on the first, two on the second), six circuits on
+    // group 1, two HVAC units, three lighting zones, one meter and two relay outputs.
+    void Plant()
+    {
+        Db_putval(2, refr_num_of_racks);
+        Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+        Db_putval(2, refr_num_of_sctn_grps_per_rack, 2);
+        Db_putval(6, rfct_num_of_circuits, 1);
+        Db_putval(2, hvac_num_of_ahu);
+        Db_putval(3, lite_num_of_zones);
+        Db_putval(1, emon_num_of_meters);
+        Db_putval(2, mis_ro_count);
+    }
+    static std::string Read(const PAGE_DEF* page, int32_t slot, const std::string& selection)
+    {
+        return Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + std::to_string(Page_handle(page)) +
+                    "\" index=\"" + std::to_string(slot) + "\"" + selection + "/>");
+    }
+    // write_list of a row as the reply gave it, with the new value; the whole reply.
+    static std::string Write(const PAGE_DEF* page, int32_t slot, const std::string& selection, const ROW& row,
+                             const std::string& value)
+    {
+        return Send("<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(page)) + "\" index=\"" +
+                    std::to_string(slot) + "\"" + selection + " enterfunc=\"" + row.at("enterfunc") + "\" pnum=\"" +
+                    row.at("pnum") + "\" bnum=\"" + row.at("bnum") + "\" over=\"" + row.at("over") + "\" token=\"" +
+                    row.at("token") + "\" type=\"" + row.at("type") + "\" width=\"" + row.at("width") +
+                    "\" value=\"" + value + "\"" + (Decimal(value) ? " fval=\"" + value + "\"" : std::string()) +
+                    ROW1 + "/>");
+    }
+    static bool Decimal(const std::string& v) { return std::regex_match(v, std::regex("-?[0-9]+\\.[0-9]+")); }
+    static std::string Operation(const std::string& reply)
+    {
+        static const std::regex op("<operation>([^<]*)</operation>");
+        std::smatch m;
+        return std::regex_search(reply, m, op) ? m[1].str() : "<error " + Error_of(reply) + ">";
+    }
+};
+}  // namespace
+
+TEST_F(PageRows, PagesReadsAndWritesOfObjectsBeyondTheirCountAreRefused)
+{
+    Plant();
+    const WEB_CATALOGUE& c = *web_catalogue;
+    struct CASE {
+        const char* what;
+        const PAGE_DEF* page;
+        std::string selection;
+        bool exists;
+    };
+    auto sel = [](int32_t combo, int32_t a, int32_t b = 0, int32_t config = 0) {
+        return " nodetype=\"255\" combo=\"" + std::to_string(combo) + "\" arg1=\"" + std::to_string(a) +
+               "\" arg2=\"" + std::to_string(b) + "\" isconfigure=\"" + std::to_string(config) + "\"";
+    };
+    const CASE cases[] = {
+        {"rack 2", c.suction_group[0], sel(27, 2), true},
+        {"rack 3", c.suction_group[0], sel(27, 3), false},
+        {"suction group 3", c.suction_group[0], sel(2, 3), true},
+        {"suction group 4", c.suction_group[0], sel(2, 4), false},
+        {"suction group 4 set-up", c.suction_group[1], sel(3, 4, 0, 1), false},
+        {"condenser of group 4", c.air_condenser[0], sel(1, 4), false},
+        {"circuit 1/6", c.circuit[0], sel(4, 1, 6), true},
+        {"circuit 1/7", c.circuit[0], sel(4, 1, 7), false},
+        {"circuit 2/1 (group 2 has none)", c.circuit[0], sel(4, 2, 1), false},
+        {"compressor of group 4", c.suction_group[0], sel(28, 4, 1), false},
+        {"HVAC unit 2", c.hvac[0], sel(6, 2), true},
+        {"HVAC unit 3", c.hvac[0], sel(6, 3), false},
+        {"lighting zone 3", c.lighting_zone_page, sel(7, 3), true},
+        {"lighting zone 4", c.lighting_zone_page, sel(7, 4), false},
+        {"meter 2", c.energy_meter_page, sel(9, 2), false},
+        {"relay output 2", c.point_pages[1], sel(16, 2), true},
+        {"relay output 3", c.point_pages[1], sel(16, 3), false},
+        {"sensor 1 (none configured)", c.point_pages[2], sel(17, 1), false},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NE(k.page, nullptr);
+        const std::string list = Read(k.page, 0, k.selection);
+        const std::string table = Send("<cmd action=\"read_table\" compress=\"0\" tableaddress=\"" +
+                                       std::to_string(Page_handle(k.page)) + "\"" + k.selection + "/>");
+        const std::string summary = Send("<cmd action=\"read_kr_device_value\" compress=\"0\" stype=\"1\"" +
+                                         k.selection + "/>");
+        for (const std::string* reply : {&list, &table, &summary}) {
+            if (k.exists)
+                EXPECT_NE(Error_of(*reply), "65") << reply->substr(0, 400);
+            else
+                EXPECT_EQ(Error_of(*reply), "65") << reply->substr(0, 400);
+        }
+    }
+
+    // The neutral zone of group 1 is written through its row; the same row sent for group 4
+    // stores nothing.
+    const PAGE_DEF* setup = c.suction_group[1];
+    ROW row;
+    int32_t slot = 0;
+    for (; slot < static_cast<int32_t>(setup->tab_count) && row.empty(); ++slot)
+        row = Find(Rows_of(Read(setup, slot, sel(3, 1, 0, 1))), rfsg_neutral_zone_psi);
+    ASSERT_FALSE(row.empty());
+    --slot;
+    const float before = Db_getfval(rfsg_neutral_zone_psi, 4);
+    const std::string refused = Write(setup, slot, sel(3, 4, 0, 1), row, "6.5");
+    EXPECT_EQ(Error_of(refused), "65") << refused;
+    EXPECT_EQ(refused.find("Success"), std::string::npos);
+    EXPECT_EQ(Db_getfval(rfsg_neutral_zone_psi, 4), before);
+    EXPECT_EQ(Operation(Write(setup, slot, sel(3, 1, 0, 1), row, "6.5")), "Success");
+}
