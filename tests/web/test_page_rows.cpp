@@ -85,15 +85,20 @@ protected:
         return Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + std::to_string(Page_handle(page)) +
                     "\" index=\"" + std::to_string(slot) + "\"" + selection + "/>");
     }
-    // write_list of a row as the reply gave it, with the new value; the whole reply.
+    // write_list of a row as the reply gave it, with the new value and, as the browser sends it,
+    // the value's digits as ival; the whole reply.
     static std::string Write(const PAGE_DEF* page, int32_t slot, const std::string& selection, const ROW& row,
                              const std::string& value)
     {
+        std::string digits;
+        for (char ch : value)
+            if ((ch >= '0' && ch <= '9') || ch == '-')
+                digits += ch;
         return Send("<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(page)) + "\" index=\"" +
                     std::to_string(slot) + "\"" + selection + " enterfunc=\"" + row.at("enterfunc") + "\" pnum=\"" +
                     row.at("pnum") + "\" bnum=\"" + row.at("bnum") + "\" over=\"" + row.at("over") + "\" token=\"" +
                     row.at("token") + "\" type=\"" + row.at("type") + "\" width=\"" + row.at("width") +
-                    "\" value=\"" + value + "\"" + (Decimal(value) ? " fval=\"" + value + "\"" : std::string()) +
+                    "\" ival=\"" + (digits.empty() ? "0" : digits) + "\" value=\"" + value + "\"" + (Decimal(value) ? " fval=\"" + value + "\"" : std::string()) +
                     ROW1 + "/>");
     }
     static bool Decimal(const std::string& v) { return std::regex_match(v, std::regex("-?[0-9]+\\.[0-9]+")); }
@@ -171,4 +176,37 @@ TEST_F(PageRows, PagesReadsAndWritesOfObjectsBeyondTheirCountAreRefused)
     EXPECT_EQ(refused.find("Success"), std::string::npos);
     EXPECT_EQ(Db_getfval(rfsg_neutral_zone_psi, 4), before);
     EXPECT_EQ(Operation(Write(setup, slot, sel(3, 1, 0, 1), row, "6.5")), "Success");
+}
+
+TEST_F(PageRows, StoreHoursRowsTakeATimeWholeInTheFormTheyShow)
+{
+    const PAGE_DEF* configure = web_catalogue->by_name[4];
+    ASSERT_NE(configure, nullptr);
+    constexpr int32_t MONDAY = 1;
+    const ROW open = Find(Rows_of(Read(configure, 0, "")), syst_building_hours_open, MONDAY);
+    ASSERT_FALSE(open.empty());
+    struct CASE {
+        int32_t h24;
+        const char* text;
+        int32_t stored;   // -1: refused with error 11
+    };
+    const CASE cases[] = {
+        {0, "10:00 PM", 2200}, {0, "07:30 AM", 730}, {0, "12:00 AM", 0}, {0, "12:15 PM", 1215},
+        {0, " 9:05 pm ", 2105}, {0, "abc", -1}, {0, "10:00", -1}, {0, "13:00 PM", -1}, {0, "10:60 AM", -1},
+        {0, "10:00 PMX", -1}, {0, "", -1}, {1, "22:30", 2230}, {1, "00:00", 0}, {1, "10:00 PM", -1},
+        {1, "24:00", -1}, {1, "1000", -1},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.text);
+        Db_putval(k.h24, syst_mmiunits_time);
+        Db_putval(815, syst_building_hours_open, MONDAY);
+        const std::string reply = Write(configure, 0, "", open, k.text);
+        if (k.stored < 0) {
+            EXPECT_EQ(Error_of(reply), "11") << reply;
+            EXPECT_EQ(Db_getval(syst_building_hours_open, MONDAY), 815);
+        } else {
+            EXPECT_EQ(Operation(reply), "Success") << reply;
+            EXPECT_EQ(Db_getval(syst_building_hours_open, MONDAY), k.stored);
+        }
+    }
 }

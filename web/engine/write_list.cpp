@@ -13,6 +13,9 @@
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
 #include "format/point_formats.h"
+#include "format/value_formats.h"
+#include "db/dbget.h"
+#include "db_gen/parm_table.h"
 #include "web/common/reply.h"
 #include "web/common/user_checks.h"
 
@@ -41,6 +44,8 @@ constexpr int32_t KW_AUDIT3 = 418;
 constexpr int32_t KW_AUDIT4 = 419;
 
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+// Time rows up to this width show a time of day (hour x 100 + minute); wider ones a date too.
+constexpr int32_t TIME_OF_DAY_WIDTH = 8;
 constexpr int32_t XML_ERR_ATTRIBUTE = 11;
 // Users of authorization rows above this one may not write rows.
 constexpr int32_t WRITE_LIST_LOWEST_ROW = 1;
@@ -123,6 +128,11 @@ bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
     f.fval = fval;
     if (f.display_kind == DKIND_POINT)
         f.ival = Xml_kr_point_address(args);
+    // A time of day is read whole from the text the row showed, in the clock form the display
+    // uses: the digits alone would read "10:00 PM" as ten in the morning.
+    if (f.display_kind == DKIND_TIME && f.width <= TIME_OF_DAY_WIDTH &&
+        !Time_of_day_from_text(f.value_raw, Db_getval(syst_mmiunits_time) != 0, &f.ival))
+        return false;
     return !web_number_refused;
 }
 
