@@ -210,3 +210,21 @@ TEST_F(PageRows, StoreHoursRowsTakeATimeWholeInTheFormTheyShow)
         }
     }
 }
+
+TEST_F(PageRows, TheTimeTabShowsTheControllersClock)
+{
+    const PAGE_DEF* configure = web_catalogue->by_name[4];
+    ASSERT_NE(configure, nullptr);
+    Db_putval(0, syst_mmiunits_date);
+    // The clock's parameters as the clock task keeps them: Monday 12/14/2026 11:19.
+    pv::syst_current_year() = 2026;
+    pv::syst_current_month() = 12;
+    pv::syst_current_day() = 14;
+    pv::syst_current_time() = 1119;
+    for (const auto& [h24, shown] : {std::pair{0, "12/14/26 11:19 AM"}, std::pair{1, "12/14/26 11:19"}}) {
+        Db_putval(h24, syst_mmiunits_time);
+        const ROW clock = Find(Rows_of(Read(configure, 0, "")), syst_current_time);
+        ASSERT_FALSE(clock.empty());
+        EXPECT_EQ(clock.at("value"), shown);
+    }
+}
