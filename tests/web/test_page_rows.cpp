@@ -228,3 +228,19 @@ TEST_F(PageRows, TheTimeTabShowsTheControllersClock)
         EXPECT_EQ(clock.at("value"), shown);
     }
 }
+
+TEST_F(PageRows, EachStoreHoursRowIsNamedByItsDay)
+{
+    const std::vector<ROW> rows = Rows_of(Read(web_catalogue->by_name[4], 0, ""));
+    static const char* const DAYS[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    for (int32_t day = 1; day <= 7; ++day) {
+        SCOPED_TRACE(DAYS[day - 1]);
+        const ROW open = Find(rows, syst_building_hours_open, day);
+        const ROW closed = Find(rows, syst_building_hours_closed, day);
+        ASSERT_FALSE(open.empty());
+        ASSERT_FALSE(closed.empty());
+        EXPECT_NE(open.at("name").find(std::string(DAYS[day - 1]) + " Open"), std::string::npos) << open.at("name");
+        EXPECT_NE(closed.at("name").find(std::string(DAYS[day - 1]) + " Close"), std::string::npos)
+            << closed.at("name");
+    }
+}
