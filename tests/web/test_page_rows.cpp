@@ -8,6 +8,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "web/common/object_texts.h"
 #include "web/engine/page.h"
 
 #include <gtest/gtest.h>
@@ -243,4 +244,39 @@ TEST_F(PageRows, EachStoreHoursRowIsNamedByItsDay)
         EXPECT_NE(closed.at("name").find(std::string(DAYS[day - 1]) + " Close"), std::string::npos)
             << closed.at("name");
     }
+}
+
+TEST_F(PageRows, ASuctionSettingsTabNamesItsGroupAndWritesToIt)
+{
+    Plant();
+    const PAGE_DEF* suction = nullptr;
+    for (int32_t p = 0; p < web_catalogue->page_count && !suction; ++p) {
+        const TAB_DEF* tab = web_catalogue->pages[p]->tabs[0];
+        if (tab && tab->items && tab->count > 1 && tab->items[1].pnum == rfsg_target_psi)
+            suction = web_catalogue->pages[p];
+    }
+    ASSERT_NE(suction, nullptr);
+    const int32_t first = pv::refr_sctn_grp_index(0, 0);
+    const int32_t third = pv::refr_sctn_grp_index(1, 1);
+    ASSERT_NE(first * third, 0);
+    ASSERT_NE(first, third);
+    // An object page of the third group opened first must not decide what the tab shows.
+    Read(web_catalogue->suction_group[0], 0, " nodetype=\"255\" combo=\"2\" arg1=\"" + std::to_string(third) + "\"");
+
+    const std::string shown = Read(suction, 0, "");
+    const ROW target = Find(Rows_of(shown), rfsg_target_psi);
+    ASSERT_FALSE(target.empty()) << shown.substr(0, 600);
+    char name[64] = "";
+    Suction_group_name_text(name, sizeof name, first);
+    EXPECT_NE(shown.find("objectname=\"" + std::string(name) + "\""), std::string::npos) << shown.substr(0, 400);
+    EXPECT_EQ(Operation(Write(suction, 0, "", target, "21.5")), "Success");
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, first), 21.5f);
+
+    // The group a request names is the one shown and written.
+    const std::string group3 = " nodetype=\"255\" combo=\"2\" arg1=\"" + std::to_string(third) + "\"";
+    Suction_group_name_text(name, sizeof name, third);
+    EXPECT_NE(Read(suction, 0, group3).find("objectname=\"" + std::string(name) + "\""), std::string::npos);
+    EXPECT_EQ(Operation(Write(suction, 0, group3, target, "18.5")), "Success");
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, third), 18.5f);
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, first), 21.5f);
 }

@@ -169,6 +169,8 @@ extern uint8_t web_number_refused;
 // two racks, circuit 7 of a group of six): the request is refused with XML_ERR_BAD_OBJECT and
 // changes nothing.
 extern uint8_t web_object_missing;
+// The object kind (a combo) the request's selection named or its tab defaulted to; 0 none.
+extern int32_t web_object_combo;
 constexpr int32_t XML_ERR_BAD_OBJECT = 65;   // "Error: Invalid index"
 
 // Clears the per-request state (the dispatcher, before and after each request).

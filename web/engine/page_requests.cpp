@@ -234,6 +234,54 @@ bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, i
     }
 }
 
+// The object kind (as a combo) of the settings a page's tab edits: its own combo, else the one
+// its configure type selects; 0 for a tab of no single object.
+int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
+{
+    if (!page || index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
+        return 0;
+    const TAB_DEF* tab = page->tabs[index];
+    if (!tab || !tab->items)
+        return 0;
+    return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index]);
+}
+
+// The plant's first object of a combo's kind (*a, and *b the first circuit of the group);
+// both 0 when the plant has none.
+void First_object(int32_t combo, int32_t* a, int32_t* b)
+{
+    *a = *b = 0;
+    switch (combo) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 24:
+    case 26:
+    case 28: {
+        int32_t racks[REFR_RACKS];
+        const int32_t n = Existing_racks(racks);
+        for (int32_t k = 0; k < n && *a == 0; ++k) {
+            int32_t groups[REFR_SLOTS_PER_RACK];
+            if (Rack_groups(racks[k], groups) > 0)
+                *a = groups[0];
+        }
+        if ((combo == 4 || combo == 5) && *a != 0 && Circuit_count(*a) > 0)
+            *b = 1;
+        return;
+    }
+    case 27: {
+        int32_t racks[REFR_RACKS];
+        *a = Existing_racks(racks) > 0 ? racks[0] : 0;
+        return;
+    }
+    default:
+        *a = Object_missing(combo, 1, 255, 1, 0) ? 0 : 1;
+        return;
+    }
+}
+
 const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
 
 // A generic object: the node its address parameter names, the number of its parameter groups
@@ -467,6 +515,12 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     else if (table && table == cat->history_other_page && (index == 0 || index == 1))
         web_page_dim[DK_NTYPE] = index == 0 ? 6 : 255;
     int32_t combo = Arg(args, KW_COMBO);
+    // A configuration tab that edits one object's settings, asked for without an object, shows
+    // and writes the plant's first object of its kind, never the object an earlier request left.
+    const int32_t tab_combo = Tab_object_combo(table, index);
+    const bool default_object = combo == 0 && Arg(args, KW_ARG1) == 0 && tab_combo != 0;
+    if (default_object)
+        combo = tab_combo;
     const int32_t cfg = web_page_dim[DK_KRCFG];
     if (io_page && (cfg == 1 || cfg == 2 || cfg == 3 || cfg == 4 || cfg == 8)) {
         web_page_dim[DK_KRCFG] = 2;
@@ -494,6 +548,9 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         b = Arg(args, KW_ARG2);
         c = Arg(args, KW_ARG3);
     }
+    if (default_object && a == 0)
+        First_object(combo, &a, &b);
+    web_object_combo = combo;
     const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
     web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, a, b) ? 1 : 0;
     auto group_rack = [&](int32_t sg) {
@@ -651,6 +708,11 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         break;
     default:
         break;
+    }
+    // A tab's own object never turns the page into another.
+    if (combo != 0 && combo == tab_combo) {
+        web_override_page = nullptr;
+        web_object_selected = 0;
     }
     // The copy, alarm and manual-operation tabs of the set-up pages show no groups.
     const PAGE_DEF* shown = web_override_page ? web_override_page : table;
@@ -1317,6 +1379,58 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
 }
 }  // namespace
 
+namespace {
+// The name of the object a combo selects in web_page_dim (stype tells a generic object's kind):
+// false when the combo names no object.
+bool Object_name(int32_t combo, int32_t stype, char* name, size_t size)
+{
+    const DIMS_VECTOR& d = web_page_dim;
+    bool named = true;
+    auto octl_name_of = [&](int32_t octl) {
+        if (octl >= 1 && octl <= dim_kind[DK_OCTL].count)
+            Db_gets(name, octl_name, DB_IDX_POINT, octl);   // size is at least AUDIT_NAME_SIZE
+    };
+    switch (combo) {
+    case 1:
+    case 2:
+    case 3:
+    case 26:
+        Suction_group_name_text(name, size, d[DK_SG]);
+        break;
+    case 4:
+    case 5:
+        Circuit_name_text(name, size, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        break;
+    case 6:
+        Hvac_unit_name_text(name, size, d[DK_AH]);
+        break;
+    case 9:
+        if (d[DK_EM] >= 1 && d[DK_EM] <= dim_kind[DK_EM].count)
+            octl_name_of(Db_getval(Db_getval(emon_is_an_emon, d[DK_EM]) == EMON_GENERIC_TYPE ? emgn_addr : emon_addr,
+                                   d[DK_EM]));
+        break;
+    case 12:
+        if (stype == 1)
+            Hvac_unit_name_text(name, size, d[DK_AH]);
+        else if (stype == 2)
+            Circuit_name_text(name, size, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        else if (stype == 3)
+            Suction_group_name_text(name, size, d[DK_SG]);
+        break;
+    case 13:
+        Leak_name_text(name, size, d[DK_LEAK], 0);
+        break;
+    case 24:
+        Gn_drive_name_text(name, size, d[DK_SG], d[DK_RFDRV]);
+        break;
+    default:
+        named = false;
+        break;
+    }
+    return named;
+}
+}  // namespace
+
 uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args)
 {
     const PAGE_DEF* page = Load_page_request(root, args);
@@ -1366,6 +1480,14 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
         resp_error = XML_ERR_DATA_ACCESS;
         return 0;
     }
+    // The object whose settings the tab shows (and a write from it changes), by name.
+    char name[AUDIT_NAME_SIZE] = "";
+    char utf8[XML_TEXT_SIZE];
+    if (web_object_combo != 0 && Object_name(web_object_combo, Arg(args, KW_STYPE), name, sizeof name) &&
+        !Xml_set_value_attr(root, {Xml_item_text("objectname", Utf8(name, utf8))})) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
     return 1;
 }
 
@@ -1374,53 +1496,11 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     if (!size)
         return;
     out[0] = '\0';
-    const int32_t combo = Arg(args, KW_COMBO);
+    const int32_t combo = Arg(args, KW_COMBO) != 0 ? Arg(args, KW_COMBO) : web_object_combo;
     const int32_t stype = Arg(args, KW_STYPE);
     const int32_t index = Arg(args, KW_INDEX);
     char name[AUDIT_NAME_SIZE] = "";
-    bool named = true;
-    const DIMS_VECTOR& d = web_page_dim;
-    auto octl_name_of = [&](int32_t octl) {
-        if (octl >= 1 && octl <= dim_kind[DK_OCTL].count)
-            Db_gets(name, octl_name, DB_IDX_POINT, octl);
-    };
-    switch (combo) {
-    case 1:
-    case 2:
-    case 3:
-    case 26:
-        Suction_group_name_text(name, sizeof name, d[DK_SG]);
-        break;
-    case 4:
-    case 5:
-        Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
-        break;
-    case 6:
-        Hvac_unit_name_text(name, sizeof name, d[DK_AH]);
-        break;
-    case 9:
-        if (d[DK_EM] >= 1 && d[DK_EM] <= dim_kind[DK_EM].count)
-            octl_name_of(Db_getval(Db_getval(emon_is_an_emon, d[DK_EM]) == EMON_GENERIC_TYPE ? emgn_addr : emon_addr,
-                                   d[DK_EM]));
-        break;
-    case 12:
-        if (stype == 1)
-            Hvac_unit_name_text(name, sizeof name, d[DK_AH]);
-        else if (stype == 2)
-            Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
-        else if (stype == 3)
-            Suction_group_name_text(name, sizeof name, d[DK_SG]);
-        break;
-    case 13:
-        Leak_name_text(name, sizeof name, d[DK_LEAK], 0);
-        break;
-    case 24:
-        Gn_drive_name_text(name, sizeof name, d[DK_SG], d[DK_RFDRV]);
-        break;
-    default:
-        named = false;
-        break;
-    }
+    const bool named = Object_name(combo, stype, name, sizeof name);
     if (named)
         std::snprintf(out, size, "%s - ", name);
     if (web_group_count != 0) {
