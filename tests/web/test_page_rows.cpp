@@ -8,6 +8,8 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "db/dbpoint.h"
+#include "tests/support/circuit_plant.h"
 #include "web/common/object_texts.h"
 #include "web/engine/page.h"
 
@@ -279,4 +281,44 @@ TEST_F(PageRows, ASuctionSettingsTabNamesItsGroupAndWritesToIt)
     EXPECT_EQ(Operation(Write(suction, 0, group3, target, "18.5")), "Success");
     EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, third), 18.5f);
     EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, first), 21.5f);
+}
+
+TEST_F(PageRows, RowsRepeatedOverCompressorsAndRelaysNameTheirObject)
+{
+    Plant();
+    // Three compressors on the first group: each Capacity and Unloaders row names its compressor.
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    Db_putval(3, rfcp_num_of_comp, sg);
+    Db_putval(2, rfcp_num_of_unld, sg, 2);
+    const std::string group = " nodetype=\"255\" combo=\"3\" arg1=\"" + std::to_string(sg) + "\" isconfigure=\"1\"";
+    const std::vector<ROW> rows = Rows_of(Read(web_catalogue->suction_group[1], 0, group));
+    for (int32_t c = 1; c <= 3; ++c) {
+        SCOPED_TRACE(c);
+        const std::string compressor = "Compressor " + std::to_string(c) + " ";
+        const ROW capacity = Find(rows, rfcp_btus, c);
+        const ROW unloaders = Find(rows, rfcp_num_of_unld, c);
+        ASSERT_FALSE(capacity.empty());
+        ASSERT_FALSE(unloaders.empty());
+        EXPECT_NE(capacity.at("name").find(compressor + "Capacity"), std::string::npos) << capacity.at("name");
+        EXPECT_NE(unloaders.at("name").find(compressor + "Unloaders"), std::string::npos) << unloaders.at("name");
+    }
+    int32_t named = 0;
+    for (const ROW& r : rows)
+        named += r.count("pnum") && r.at("pnum") == std::to_string(rfcp_unld_pct) &&
+                 r.at("name").find("Compressor 2 ") != std::string::npos;
+    EXPECT_EQ(named, 2);
+
+    // The relay output page's alarm count row is indexed by the chosen relay as its name row is.
+    const PAGE_DEF* page = web_catalogue->point_pages[1];
+    const std::string selection = " nodetype=\"255\" combo=\"16\" arg1=\"2\"";
+    ROW alarms, name;
+    for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && alarms.empty(); ++slot) {
+        const std::vector<ROW> tab = Rows_of(Read(page, slot, selection));
+        alarms = Find(tab, digi_alarm_count);
+        name = Find(tab, digi_name);
+    }
+    ASSERT_FALSE(alarms.empty());
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(name.at("bnum"), "0");
+    EXPECT_EQ(alarms.at("bnum"), name.at("bnum"));
 }
