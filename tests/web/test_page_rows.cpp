@@ -8,12 +8,23 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "nodes/devslot.h"
+#include "db/chg_uconn.h"
 #include "db/dbpoint.h"
 #include "tests/support/circuit_plant.h"
 #include "web/common/object_texts.h"
 #include "web/engine/page.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include <map>
 #include <regex>
@@ -321,4 +332,52 @@ TEST_F(PageRows, RowsRepeatedOverCompressorsAndRelaysNameTheirObject)
     ASSERT_FALSE(name.empty());
     EXPECT_NE(name.at("bnum"), "0");
     EXPECT_EQ(alarms.at("bnum"), name.at("bnum"));
+}
+
+TEST_F(PageRows, DeviceFilesShowTheirTimeOnTheControllersClock)
+{
+    // A device file modified at 2026-12-14 11:19:00 UTC, a host ten hours east of UTC and a
+    // controller on UTC: the listing shows 11:19.
+    const std::string dir = testing::TempDir() + "page_rows_devices_" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir + "pack.edf") << "Revision: 2.1\n"; }
+    constexpr time_t MODIFIED = 1797247140;   // 2026-12-14 11:19:00 UTC
+    const timespec times[2] = {{MODIFIED, 0}, {MODIFIED, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "pack.edf").c_str(), times, 0), 0);
+    const char* old_tz = std::getenv("TZ");
+    const std::string saved = old_tz ? old_tz : "";
+    setenv("TZ", "<+10>-10", 1);
+    tzset();
+    char old_dir[sizeof device_file_dir];
+    std::memcpy(old_dir, device_file_dir, sizeof old_dir);
+    std::snprintf(device_file_dir, sizeof device_file_dir, "%s", dir.c_str());
+    Db_putval(0, syst_utc_time_zone_offset);
+    Db_putval(0, syst_dst_enable);
+    Db_putval(0, syst_mmiunits_time);
+    Db_putval(0, syst_mmiunits_date);
+    this_uconn = 1;
+
+    const PAGE_DEF* files = nullptr;
+    int32_t slot = -1;
+    for (int32_t p = 0; p < web_catalogue->page_count && !files; ++p)
+        for (int32_t k = 0; k < static_cast<int32_t>(web_catalogue->pages[p]->tab_count) && k < PAGE_TAB_SLOTS; ++k) {
+            const TAB_DEF* tab = web_catalogue->pages[p]->tabs[k];
+            if (tab && !tab->items && tab->count == DYN_NODE_FILE_LIST) {
+                files = web_catalogue->pages[p];
+                slot = k;
+                break;
+            }
+        }
+    ASSERT_NE(files, nullptr);
+    const std::string body = Read(files, slot, "");
+    std::memcpy(device_file_dir, old_dir, sizeof old_dir);
+    if (old_tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    std::filesystem::remove_all(dir);
+    const size_t at = body.find("pack.edf");
+    ASSERT_NE(at, std::string::npos) << body.substr(0, 600);
+    EXPECT_NE(body.substr(at, 60).find("12/14/26 11:19"), std::string::npos) << body.substr(at, 60);
 }
