@@ -237,7 +237,7 @@ void Label_weekday_row(FIELD_CTX* f)
     std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", name, f->domain ? Phrase_text(f->domain) : "");
 }
 
-void Label_compressor_row(FIELD_CTX* f)
+void Label_compressor_number_row(FIELD_CTX* f)
 {
     const int32_t compressor = f->index1 != 0 ? f->index1 : f->index2;
     std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %d %s", Phrase_text(FPH_Compressor), static_cast<int>(compressor),
