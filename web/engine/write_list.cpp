@@ -128,11 +128,6 @@ bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
     f.fval = fval;
     if (f.display_kind == DKIND_POINT)
         f.ival = Xml_kr_point_address(args);
-    // A time of day is read whole from the text the row showed, in the clock form the display
-    // uses: the digits alone would read "10:00 PM" as ten in the morning.
-    if (f.display_kind == DKIND_TIME && f.width <= TIME_OF_DAY_WIDTH &&
-        !Time_of_day_from_text(f.value_raw, Db_getval(syst_mmiunits_time) != 0, &f.ival))
-        return false;
     return !web_number_refused;
 }
 
@@ -213,6 +208,16 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     if (!Xml_kr_number_in(args, KW_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
         !(row.put = Put_of_handle(static_cast<uint32_t>(put_handle)))) {
         resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    // A time of day that a row stores as it stands is read whole from the text the row showed,
+    // in the clock form the display uses: the digits alone would read "10:00 PM" as ten in the
+    // morning.  Rows with puts of their own read their values themselves.
+    const bool stored_as_is =
+        row.put == Put_field_value || row.put == Put_field_value_plain || row.put == Put_field_value_plain2;
+    if (stored_as_is && row.f.display_kind == DKIND_TIME && row.f.width <= TIME_OF_DAY_WIDTH &&
+        !Time_of_day_from_text(row.f.value_raw, Db_getval(syst_mmiunits_time) != 0, &row.f.ival)) {
+        resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }
     int64_t index = 0;
