@@ -32,33 +32,8 @@
 #include <vector>
 
 namespace {
-using ROW = std::map<std::string, std::string>;
-
+using ROW = LIST_ROW;
 constexpr const char* ROW1 = " acct=\"3\" auth=\"12345\"";
-
-std::vector<ROW> Rows_of(const std::string& body)
-{
-    std::vector<ROW> rows;
-    static const std::regex item("<listitem ([^>]*?)/?>");
-    static const std::regex attr("(\\w+)=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), item); it != std::sregex_iterator(); ++it) {
-        const std::string text = (*it)[1];
-        ROW row;
-        for (auto a = std::sregex_iterator(text.begin(), text.end(), attr); a != std::sregex_iterator(); ++a)
-            row[(*a)[1]] = (*a)[2];
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-ROW Find(const std::vector<ROW>& rows, int32_t pnum, int32_t over = -1)
-{
-    for (const ROW& r : rows)
-        if (r.count("pnum") && r.at("pnum") == std::to_string(pnum) &&
-            (over < 0 || r.at("over") == std::to_string(over)))
-            return r;
-    return {};
-}
 
 // The error code of a reply's root ("0" when it succeeded).
 std::string Error_of(const std::string& body)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <filesystem>
 
 WEB_SERVER* WebWorld::server = nullptr;
@@ -250,4 +251,28 @@ const uint8_t* WebWorld::Newest_audit_head()
 {
     const int32_t head = Audit_newest_entry();
     return head ? pv::audt_blocks(head - 1) : nullptr;
+}
+
+std::vector<LIST_ROW> Rows_of(const std::string& body)
+{
+    std::vector<LIST_ROW> rows;
+    static const std::regex item("<listitem ([^>]*?)/?>");
+    static const std::regex attr("(\\w+)=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), item); it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[1];
+        LIST_ROW row;
+        for (auto a = std::sregex_iterator(text.begin(), text.end(), attr); a != std::sregex_iterator(); ++a)
+            row[(*a)[1]] = (*a)[2];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+LIST_ROW Find(const std::vector<LIST_ROW>& rows, int32_t pnum, int32_t over)
+{
+    for (const LIST_ROW& r : rows)
+        if (r.count("pnum") && r.at("pnum") == std::to_string(pnum) &&
+            (over < 0 || r.at("over") == std::to_string(over)))
+            return r;
+    return {};
 }

@@ -3,6 +3,7 @@
 // loopback (one per suite) answering through the request handlers installed at start.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,3 +61,10 @@ protected:
 
 // The reply body the handlers answer for `body` (the XML declaration, then body).
 std::string Xml_reply(const std::string& body);
+
+// One row of a read_list reply: its attributes by name.
+using LIST_ROW = std::map<std::string, std::string>;
+// The rows of a read_list reply body, in order.
+std::vector<LIST_ROW> Rows_of(const std::string& body);
+// The row of a parameter (with its index 2 when over >= 0); empty when the rows do not hold it.
+LIST_ROW Find(const std::vector<LIST_ROW>& rows, int32_t pnum, int32_t over = -1);
