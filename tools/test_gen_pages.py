@@ -20,7 +20,7 @@ CASES = [
     ("points/points.page.txt", "mis_ro_min_offtime ", "mis_ro_min_offtimes ", "unknown parameter mis_ro_min_offtimes"),
     ("points/points.page.txt", "label=Minimum_OFF", "label=Minimum_OFFF", "unknown phrase Minimum_OFFF"),
     ("points/points.page.txt", "mis_ro_predelay ", "mis_ro_postdelay ", "relay_output_settings differs from the check list at row 6"),
-    ("points/points.page.txt", "digi_alarm_count          label=Alarms kind=6\n", "", "relay_output_settings differs"),
+    ("points/points.page.txt", "digi_alarm_count          label=Alarms kind=6 i1=mis_ro\n", "", "relay_output_settings differs"),
     ("points/points.page.txt", None, "\narray relay_extra\ndigi_name\n", "array relay_extra is not in the check list"),
     ("points/points.page.txt", "list=RELAY", "list=NO_SUCH_LIST", "unknown list NO_SUCH_LIST"),
     ("points/points.page.txt", "items=sensor_settings", "items=nothing_here", "unknown array nothing_here"),
