@@ -34,12 +34,6 @@ std::string suite_dir;
 constexpr uint32_t READ_MS = 2000;
 constexpr int WORKERS = 4;
 
-std::string Body_of(const std::string& reply)
-{
-    const size_t at = reply.find("\r\n\r\n");
-    return at == std::string::npos ? "<no body: " + reply + ">" : reply.substr(at + 4);
-}
-
 std::string Form_of(const std::string& xml) { return "xml=" + Url_encode(xml); }
 
 constexpr int32_t DRIVE_CATEGORY = 0x0020;
