@@ -627,3 +627,55 @@ char* Format_hist_current_value(char* out, size_t size, int32_t row, int32_t col
             }
     return Format_text(out, size, "%s", text);
 }
+
+bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm)
+{
+    constexpr int32_t HOURS_PER_HALF_DAY = 12;
+    constexpr int32_t HOURS_PER_DAY = 24;
+    constexpr int32_t MINUTES_PER_HOUR = 60;
+    constexpr int32_t HHMM_HOUR = 100;
+    constexpr int32_t HOUR_DIGITS_MAX = 2;
+    constexpr int32_t MINUTE_DIGITS = 2;
+    if (!text)
+        return false;
+    const char* p = text;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto skip_blanks = [&] {
+        while (*p == ' ')
+            ++p;
+    };
+    skip_blanks();
+    int32_t hour = 0, digits = 0;
+    for (; digit(*p) && digits < HOUR_DIGITS_MAX; ++p, ++digits)
+        hour = hour * 10 + (*p - '0');
+    if (digits == 0 || *p++ != ':')
+        return false;
+    int32_t minute = 0;
+    for (digits = 0; digits < MINUTE_DIGITS; ++p, ++digits) {
+        if (!digit(*p))
+            return false;
+        minute = minute * 10 + (*p - '0');
+    }
+    if (minute >= MINUTES_PER_HOUR)
+        return false;
+    skip_blanks();
+    if (h24) {
+        if (hour >= HOURS_PER_DAY)
+            return false;
+    } else {
+        const char half = static_cast<char>(*p & ~0x20);   // upper case
+        if ((half != 'A' && half != 'P') || hour < 1 || hour > HOURS_PER_HALF_DAY)
+            return false;
+        ++p;
+        if ((*p & ~0x20) == 'M')
+            ++p;
+        hour %= HOURS_PER_HALF_DAY;
+        if (half == 'P')
+            hour += HOURS_PER_HALF_DAY;
+        skip_blanks();
+    }
+    if (*p != '\0')
+        return false;
+    *hhmm = hour * HHMM_HOUR + minute;
+    return true;
+}

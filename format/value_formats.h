@@ -50,3 +50,8 @@ char* Format_hist_current_value(char* out, size_t size, int32_t row, int32_t col
 // five characters; an integer text longer than five characters as "99999" or "-9999".
 char* Hist_narrow_int(char* out, size_t size, int64_t value);
 char* Hist_narrow_real(char* out, size_t size, double value, const char* format);
+
+// A time of day as a row shows it ("hh:mm", and on a 12-hour clock " AM" or " PM" after it, or
+// the letter alone) read back as hour x 100 + minute.  The whole text must be one time in that
+// form, blanks around it aside: false (*hhmm untouched) for anything else.
+bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm);

@@ -27,21 +27,26 @@ the row always holds; "cond=none" keeps a row free of the derived condition.
 Open columns of a setting row are derived here from the MMI screen field that edits the row's
 parameter (Mmi/content/screens/*.scr, "--screens"): an editable field before one that only shows
 the value, a field on the screens the array names (array NAME screens=GG-NNNN,...) before any other,
-then the lowest screen key.  The field gives the label (the fixed text left of it on its line),
-the display kind by its type (ST LI DY IN FL BD TI DU ON -> 0 4 5 6 7 8 9 10 11; a text field
+then the lowest screen key.  The field gives the label (the fixed text left of it on its line,
+a text field of no parameter counting as fixed text, else the heading of its column on the
+nearest line of text above it, below the screen's rule), the display kind by its type (ST LI DY IN FL BD TI DU ON -> 0 4 5 6 7 8 9 10 11; a text field
 only for a text parameter, a dynamic list only where the row names its option callback), the
 width of time, duration and day rows, the list of a list field, and the condition: the item condition that makes the field's test ("Item_" + the
 screen condition's name, or its twin row), where the rows name such an item condition.  Columns
 a field does not give are taken from the parameter table when the catalogue is installed: the
 display kind by element type and list, the unit by the unit row, editable by the array, get
 Get_field_value_units, put Put_field_value.  "--derived" writes, row by row, where each array's
-columns came from.
+columns came from.  A setting row that ends without a label (no label column, no label callback
+and no text beside its field on the LCD) is refused, naming the array, the row and the parameter.
 
 Every name is checked: parameters against db/params/parameters.txt, phrases and lists against
 the MMI's name lists.  Every array must agree, row by row, with its entry of the check list
 (tools/page_arrays.check); an array missing from the files is listed in the output as not yet
-written.  With "--web DIR" (the web folder) the dynamic types that page slots name without a
-builder are listed with the inert callbacks ("534 dynamic").
+written.  A row or slot callback that no header (--callbacks) declares is refused, naming the
+row, except the item conditions that the feature's condition rows generate (*.items.cond.txt):
+those get the inert body only where the generated header is not given.  With "--web DIR" (the
+web folder) the dynamic types that page slots name without a builder are listed in "--inert"
+("534 dynamic").
 
 With "--builders DIR --out FILE" instead, it compiles the dispatch table of the dynamic screens:
 the rows that the builders' headers below DIR (the web folder) declare beside their builders,
@@ -260,13 +265,51 @@ WIDTH_KINDS = {KIND_TIME, KIND_DURATION, KIND_DAYS}
 WEEKDAYS, HOLIDAYS = 7, 8   # the width of a day row: the week, or the week and the holidays
 
 
+SEPARATOR, SPACE = "LINE", "BLANK"   # the phrases that draw a rule across the screen, or nothing
+
+
+def screen_text(kv, syms):
+    """(column, width, phrase) of a fixed text: a text line, or a field of no parameter that shows
+    a phrase (fixed text shown under the field's condition); None for anything else."""
+    phrase = next((x[4:] for x in syms if x.startswith("FPH_")), None)
+    if not phrase:
+        return None
+    try:
+        return int(kv.get("c", "-1")), int(kv.get("w", "0")), phrase
+    except ValueError:
+        return None
+
+
+def field_label(f, texts, field_rows):
+    """The phrase the screen shows as the field's label: the nearest fixed text left of it on its
+    line, else the heading of its column.  A column's heading is the text over the field's span on
+    the nearest line above that holds text, when that line holds nothing but text lines (a line
+    that also holds fields is a line of labels and values); never a text above the screen's rule
+    nor on its first line of text (the title)."""
+    left = [(c, p) for c, _w, p in texts.get(f["row"], []) if c < f["col"] and p not in (SEPARATOR, SPACE)]
+    if left:
+        return max(left)[1]
+    title_row = min(texts, default=-1)
+    for row in range(f["row"] - 1, title_row, -1):
+        line = texts.get(row)
+        if not line:
+            continue
+        if any(p == SEPARATOR for _c, _w, p in line) or row in field_rows:
+            return None
+        span = range(f["col"], f["col"] + max(f["width"], 1))
+        over = [(len(range(max(c, span.start), min(c + w, span.stop))), p) for c, w, p in line if p != SPACE]
+        over = [o for o in over if o[0] > 0]
+        return max(over)[1] if over else None
+    return None
+
+
 def read_screen_fields(scr_dir):
     """The fields of the MMI's screens that show a parameter, by parameter number: screen key,
-    field, type, width, editable, condition, list and the label (the fixed text left of the field
-    on its line)."""
+    field, type, width, editable, condition, list and the label (field_label: the fixed text left
+    of the field on its line, else its column's heading)."""
     fields = {}
     for path in sorted(pathlib.Path(scr_dir).glob("*.scr")):
-        texts, found = {}, []
+        texts, found, field_rows = {}, [], set()
         for line in path.read_text().splitlines():
             w = line.split()
             m = re.fullmatch(r"([fv])(\d\d-\d{4})\.(\d{3})", w[0]) if w else None
@@ -278,13 +321,15 @@ def read_screen_fields(scr_dir):
                 row, col = int(kv.get("r", "-1")), int(kv.get("c", "-1"))
             except ValueError:
                 continue
-            if m.group(1) == "f":
-                phrase = next((x[4:] for x in syms if x.startswith("FPH_")), None)
-                if phrase:
-                    texts.setdefault(row, []).append((col, phrase))
+            if m.group(1) == "v":
+                field_rows.add(row)
+            pnum = int(kv.get("p", "0")) if m.group(1) == "v" else 0
+            if pnum == 0:
+                text = screen_text(kv, syms)
+                if text:
+                    texts.setdefault(row, []).append(text)
                 continue
-            pnum = int(kv.get("p", "0"))
-            if pnum == 0 or kv.get("t") not in FIELD_KINDS:
+            if kv.get("t") not in FIELD_KINDS:
                 continue
             found.append({"key": m.group(2), "field": f"{m.group(2)}.{m.group(3)}", "row": row, "col": col,
                           "type": kv["t"], "width": int(kv.get("w", "0")), "edit": "+E" in w, "pnum": pnum,
@@ -292,8 +337,7 @@ def read_screen_fields(scr_dir):
                           "list": next((x[4:] for x in syms if x.startswith("LIS_")), None),
                           "put": any(x.startswith("PUF_") for x in syms)})
         for f in found:
-            left = [t for t in texts.get(f["row"], []) if t[0] < f["col"] and t[1] not in ("LINE", "BLANK")]
-            f["label"] = max(left)[1] if left else None
+            f["label"] = field_label(f, texts, field_rows)
             fields.setdefault(f["pnum"], []).append(f)
     return fields
 
@@ -372,6 +416,16 @@ def derive_columns(arrays, fields, params, elem_types, phrases, lists, twins, it
             if r.get("cond") == "none":
                 del r["cond"]
     return report, untwinned
+
+
+def unlabelled_rows(arrays):
+    """Refuses a setting row that has neither a label phrase (written, or the text the LCD shows
+    beside the field that edits it) nor a label callback: every row of a page names what it shows."""
+    faults = [f"{r['_where']}: array {name} row {k} ({r['_parm']}) has no label: give it label=PHRASE"
+              for name, arr in arrays.items() for k, r in enumerate(arr["rows"], 1)
+              if r.get("_parm") and "_heading" not in r and not r.get("label") and not r.get("lbl")]
+    if faults:
+        raise Fault("\n".join(faults))
 
 
 def row_token(r):
@@ -670,12 +724,13 @@ def main():
                 report.append("screen conditions without an item twin: " +
                               ", ".join(f"{c} ({len(v)} rows)" for c, v in sorted(untwinned.items())))
                 pathlib.Path(a.derived).write_text("\n".join(report) + "\n")
+        unlabelled_rows(arrays)
         slots = {"cond": "uint8_t {}(FIELD_CTX*) {{ return 1; }}",
                  "lbl": "void {}(FIELD_CTX*) {{}}",
                  "get": "void {}(FIELD_CTX*) {{}}",
                  "put": "int32_t {}(FIELD_CTX*) {{ return PUT_KIND_REFUSED; }}",
                  "opts": "void {}(FIELD_CTX*, OPTION_LIST* list) {{ list->count = 0; }}"}
-        inert = {}
+        inert, named_at = {}, {}
         for arr in arrays.values():
             for r in arr["rows"]:
                 for key, body in slots.items():
@@ -685,14 +740,23 @@ def main():
                             raise Fault(f"{r['_where']}: '{name}' is no callback name")
                         if inert.setdefault(name, key) != key:
                             raise Fault(f"{r['_where']}: {name} is used as two kinds of callback")
+                        named_at.setdefault(name, r["_where"])
         for page in pages.values():
             for label, kv, where in page["slots"]:
                 name = kv.get("cond")
                 if name and name not in have:
                     inert.setdefault(name, "cond")
+                    named_at.setdefault(name, where)
                 # A tab set-up prepares what the rows read: it has no inert body.
                 if kv.get("setup") and kv["setup"] not in have:
                     raise Fault(f"{where}: tab set-up {kv['setup']} has no body")
+        # A callback the rows name must have a body, as every member of the LCD screens must: a
+        # row whose label, value or put does nothing is refused.  The item conditions that the
+        # condition rows generate have theirs (item_members.h, when it is not among the headers).
+        generated = read_item_conditions(a.rows) | set(twins.values())
+        unbodied = sorted(n for n in inert if n not in generated)
+        if unbodied:
+            raise Fault("\n".join(f"{named_at[n]}: {inert[n]} callback {n} has no body" for n in unbodied))
         out = ["// Generated by tools/gen_pages.py from screens/*/*.page.txt; do not edit.",
                '#include "screens/common/pages.h"', '#include "mmi_gen/mmi_ids.h"']
         root = pathlib.Path(a.rows).resolve().parent

@@ -20,7 +20,7 @@ CASES = [
     ("points/points.page.txt", "mis_ro_min_offtime ", "mis_ro_min_offtimes ", "unknown parameter mis_ro_min_offtimes"),
     ("points/points.page.txt", "label=Minimum_OFF", "label=Minimum_OFFF", "unknown phrase Minimum_OFFF"),
     ("points/points.page.txt", "mis_ro_predelay ", "mis_ro_postdelay ", "relay_output_settings differs from the check list at row 6"),
-    ("points/points.page.txt", "digi_alarm_count          label=Alarms kind=6\n", "", "relay_output_settings differs"),
+    ("points/points.page.txt", "digi_alarm_count          label=Alarms kind=6 i1=mis_ro\n", "", "relay_output_settings differs"),
     ("points/points.page.txt", None, "\narray relay_extra\ndigi_name\n", "array relay_extra is not in the check list"),
     ("points/points.page.txt", "list=RELAY", "list=NO_SUCH_LIST", "unknown list NO_SUCH_LIST"),
     ("points/points.page.txt", "items=sensor_settings", "items=nothing_here", "unknown array nothing_here"),
@@ -34,6 +34,11 @@ CASES = [
     ("common/twins.page.txt", None, "\ntwin Temperature_control Item_other\n", "Temperature_control has two twins"),
     ("hvac/methods.page.txt", "hvac_method_pages hvac_method_0_1 hvac_method_0_1 ", "hvac_method_pages hvac_method_0_1 ",
      "hvac_method_pages names 6 pages, not 7"),
+    ("hvac/methods.page.txt", "hvfn_inv_speed_min label=Minimum_speed ", "hvfn_inv_speed_min ",
+     "methods.page.txt:18: array hvac_method_0_1_fan row 12 (hvfn_inv_speed_min) has no label"),
+    ("alarms/alarms.page.txt", "heading-cb Label_test_alarm_countdown", "heading-cb Label_test_alarm_nowhere",
+     "lbl callback Label_test_alarm_nowhere has no body"),
+    ("points/points.page.txt", "get=Get_field_value_units", "get=Get_nowhere", "get callback Get_nowhere has no body"),
 ]
 
 # Columns the generator derives from the MMI screen field that edits a row (the derivation report):

@@ -213,6 +213,9 @@ void Label_alarm_output_use(FIELD_CTX* f)
     if (Output_ok(f->index2) && f->index2 <= LAST_NAMED_OUTPUT)
         Db_gets(name, acfg_action_use, static_cast<int32_t>(f->index2));
     Set_text(f, name);
+    // A relay given no use is named by its letter ("Relay A").
+    if (!f->value_raw[0])
+        Label_relay_letter(f);
 }
 
 void Label_relay_letter(FIELD_CTX* f) { Phrase_with_number(f, FPH_Relay_PCTC, RELAY_LETTER_BASE + f->index2); }

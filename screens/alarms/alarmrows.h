@@ -15,14 +15,13 @@ constexpr int32_t ALARM_OUTPUT_LAST = 21;
 void Get_alarm_output_line(FIELD_CTX* f);
 void Get_alarm_output_heading(FIELD_CTX* f);
 void Get_alarm_output_name(FIELD_CTX* f);
-void Label_alarm_output_use(FIELD_CTX* f);
 void Label_relay_letter(FIELD_CTX* f);
 void Label_relay_letter_vec(FIELD_CTX* f);
 void Label_phone_output(FIELD_CTX* f);
 void Label_network_output(FIELD_CTX* f);
-void Label_test_alarm_countdown(FIELD_CTX* f);
-void Label_alarm_suspend_countdown(FIELD_CTX* f);
 void Get_test_alarm_action(FIELD_CTX* f);
+// The labels the alarm service page's rows name (the relay rows' names, the test-alarm and
+// suspend countdowns) are declared with its puts in screens/alarms/webputs.h.
 // The Clear_Messages button's put, Put_clear_service_messages, is declared with the other
 // button puts in screens/alarms/webputs.h.
 

@@ -11,6 +11,12 @@ int32_t Delete_alarm_config(FIELD_CTX* f);
 int32_t Send_test_alarm_now(FIELD_CTX* f);
 // Empties the ten service messages (comm_service_msg) of the Clear_Messages button.
 int32_t Put_clear_service_messages(FIELD_CTX* f);
+// Labels of the service page's rows: an alarm relay row names the relay's use (acfg_action_use of
+// index2); the test-alarm countdown ("Next alarm HH:MM:SS" while its timer runs on a
+// controller) and the suspend countdown ("Suspended MM:SS" while alarms are suspended).
+void Label_alarm_output_use(FIELD_CTX* f);
+void Label_test_alarm_countdown(FIELD_CTX* f);
+void Label_alarm_suspend_countdown(FIELD_CTX* f);
 
 // Rows of the configuration list (index2 = entry 1 to list_count; outside it nothing is stored
 // and 6 reported).

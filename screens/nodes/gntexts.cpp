@@ -83,6 +83,9 @@ void Label_meter_node_name(FIELD_CTX* f)
     char name[NAME_SIZE] = "";
     Octl_name_text(name, sizeof name, Node_at(owner, m).slot);
     Set_text(f, name);
+    // A meter whose node is not named keeps the row's label phrase with its number ("Meter 2").
+    if (!f->value_raw[0])
+        Label_phrase_row(f);
 }
 
 void Get_hvac_unit_name(FIELD_CTX* f)

@@ -87,3 +87,6 @@ int32_t Set_all_gn_copy_targets(FIELD_CTX* f);
 // configuration (the copy kind in pnum, the selection's suction group, circuit, case, unit and
 // node) to every marked row of the copy list; a kind outside the copy kinds stores nothing (6).
 int32_t Put_copy_object_config(FIELD_CTX* f);
+
+// Label of the meter rows of the control configuration: the name (octl_name) of the meter's node.
+void Label_meter_node_name(FIELD_CTX* f);

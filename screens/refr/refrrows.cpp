@@ -180,13 +180,14 @@ void Label_float_on_point(FIELD_CTX* f)
 {
     f->value_raw[0] = '\0';
     const int32_t sg = Selected(f, DK_SG);
-    if (sg == 0)
-        return;
-    const int32_t type = Db_getval(rfsg_float_on_type, sg);
+    const int32_t type = sg == 0 ? 0 : Db_getval(rfsg_float_on_type, sg);
     if (type == FLOAT_ON_BDPT_A || type == FLOAT_ON_BDPT_B)
         Copy_phrase(f->value_raw, VALUE_RAW_SIZE, FPH_Bd_Pt_);
     else if (type == FLOAT_ON_ADDRESS)
         Copy_phrase(f->value_raw, VALUE_RAW_SIZE, FPH_Address_);
+    // No float source chosen: the row keeps its own label phrase, so it still names itself.
+    if (!f->value_raw[0])
+        Label_phrase_row(f);
 }
 
 void Label_compressor_row(FIELD_CTX* f)
@@ -493,12 +494,17 @@ void Label_avg_cond_sensor(FIELD_CTX* f)
 {
     f->value_raw[0] = '\0';
     const int32_t rk = Selected(f, DK_RK);
-    if (rk == 0 || !In(f->index2, 1, Count_of(DK_CNDAV)))
-        return;
-    const int32_t pnum = Db_getval(rfcd_avg_cond_type, rk, f->index2) == AVG_TEMPERATURE ? rfcd_avg_cond_temp : rfcd_avg_cond_pres;
-    const int32_t point = Db_getval(pnum, rk, f->index2);
-    if (point >= 1)
-        Db_gets(f->value_raw, anlg_name, DB_IDX_POINT, point);
+    if (rk != 0 && In(f->index2, 1, Count_of(DK_CNDAV))) {
+        const int32_t pnum =
+            Db_getval(rfcd_avg_cond_type, rk, f->index2) == AVG_TEMPERATURE ? rfcd_avg_cond_temp : rfcd_avg_cond_pres;
+        const int32_t point = Db_getval(pnum, rk, f->index2);
+        if (point >= 1)
+            Db_gets(f->value_raw, anlg_name, DB_IDX_POINT, point);
+    }
+    // An input without a point, or whose point has no name, keeps the row's label phrase with
+    // its number ("Input 3").
+    if (!f->value_raw[0])
+        Label_phrase_row(f);
 }
 
 void Get_avg_cond_sensor_value(FIELD_CTX* f)

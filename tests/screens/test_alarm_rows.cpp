@@ -81,6 +81,10 @@ TEST_F(AlarmRows, OutputNamesLabelsAndCountdowns)
     Db_puts("Siren", acfg_action_use, 3);
     EXPECT_EQ(Text(Get_alarm_output_name, Row(3)), "Siren");
     EXPECT_EQ(Text(Label_alarm_output_use, Row(3)), "Siren");
+    // A relay given no use is named by its letter, so that its row never goes unlabelled.
+    Db_puts("", acfg_action_use, 2);
+    EXPECT_EQ(Text(Label_alarm_output_use, Row(2)), Text(Label_relay_letter, Row(2)));
+    EXPECT_NE(Text(Label_alarm_output_use, Row(2)), "");
     // By the vector's output when the row names none.
     DIMS_VECTOR sel{};
     sel[DK_AACMP] = 3;

@@ -164,6 +164,7 @@ TEST_F(ItemConditions, ReadListOfTheCondenserPageLaysOutTheRackRows)
     Xml_keywords_init();
     Xml_request_reset();
     Air_rack(1, 6, 0, 1);
+    Plant_store(refr_num_of_racks, 1);
     // Suction group 1 is rack 1's first group: the request names the rack by its group.
     Plant_store(refr_num_of_sctn_grps_per_rack, 1, 1);
     Plant_store(refr_sctn_grp_index, 1, 1, 1);
@@ -1765,6 +1766,12 @@ TEST_F(ItemConditions, CircuitSettingsRowsFollowDefrostTemperatureControlAndCoun
         sel[DK_CT] = 2;
         return Rows(&tab, sel);
     };
+    // Rack 1 holds suction group 1 with two circuits: the request names circuit 2.
+    Plant_store(refr_num_of_racks, 1);
+    Plant_store(refr_rack_exists, 1, 1);
+    Plant_store(refr_num_of_sctn_grps_per_rack, 1, 1);
+    Plant_store(refr_sctn_grp_index, 1, 1, 1);
+    Plant_store(rfct_num_of_circuits, 2, 1);
     Plant_store(rfct_type, 0, 1, 2);
     Plant_store(rfct_temp_cntl_enabl, 0, 1, 2);
     Plant_store(rfct_defr_type, 0, 1, 2);

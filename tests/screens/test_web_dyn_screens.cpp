@@ -757,6 +757,7 @@ TEST_F(WebDynScreens, ScheduleControllersThroughTheServer)
     pv::raw::octl_generic_file_idx(1) = 2;
     Db_puts("Case line 2", octl_description, DB_IDX_POINT, 2, 1);
     Db_putval(1, gsp_usage, 4);
+    pv::gsp_count() = 4;   // the request names schedule 4
     const std::string where = "tableaddress=\"" + Handle(web_catalogue->schedules_page) +
                               "\" index=\"1\" nodetype=\"255\" combo=\"8\" arg1=\"4\"";
     auto items = Items(Ask("<cmd action=\"read_list\" " + where + " compress=\"0\"/>"));

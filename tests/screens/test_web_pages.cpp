@@ -504,6 +504,7 @@ TEST_F(WebPagesReal, MeterSettingsRowsStoreThroughTheirOwnPuts)
     Db_putval(12345, syst_auth_codes, 1);
     Db_putval(3, syst_acct_codes, 1, 3);
     // A meter of kind 1 (CT sets) that demand limiting uses, with the coupling switch.
+    Plant_store(emon_num_of_meters, 1);
     Plant_store(emon_is_an_emon, 1, 1);
     Db_putval(1, dlim_use_emon);
     Db_putval(1, dlim_coupling_switch_enable);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 void WebTest::SetUp()
 {
@@ -46,6 +47,21 @@ std::string Reply_xml(const std::string& reply)
 }
 
 std::string Request_xml(const std::string& xml) { return Reply_xml(Request_reply(xml)); }
+
+std::vector<LISTITEM> Listitems_of(const std::string& body)
+{
+    std::vector<LISTITEM> rows;
+    static const std::regex item("<listitem ([^>]*?)/?>");
+    static const std::regex attr("(\\w+)=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), item); it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[1];
+        LISTITEM row;
+        for (auto a = std::sregex_iterator(text.begin(), text.end(), attr); a != std::sregex_iterator(); ++a)
+            row[(*a)[1]] = (*a)[2];
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 std::string WebTest::Request(const std::string& xml) { return Request_reply(xml); }
 

@@ -3,7 +3,9 @@
 #pragma once
 #include "tests/support/db_fixture.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 class WebTest : public QzDbTest {
 protected:
@@ -32,3 +34,6 @@ std::string Request_reply(const std::string& xml);
 std::string Reply_xml(const std::string& reply);
 // Request_reply's document.
 std::string Request_xml(const std::string& xml);
+// The rows (<listitem .../>) of a read_list document, each as its attributes by name.
+using LISTITEM = std::map<std::string, std::string>;
+std::vector<LISTITEM> Listitems_of(const std::string& body);

@@ -59,6 +59,7 @@ protected:
     void SetUp() override
     {
         WebWorld::SetUp();
+        Plant_objects(1, 1);
         for (int i = 0; i < 10; ++i)
             tabs[i] = TAB_DEF{TAB_TYPES[i], 0, 1, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 40};
         page = PAGE_DEF{10, {}, {}, {}, {}};

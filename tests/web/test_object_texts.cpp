@@ -498,6 +498,7 @@ TEST_F(ObjectTexts, DeviceValueOfDrivesAndPacks)
 
 TEST_F(ObjectTexts, DeviceValueOfPointsMetersAndZones)
 {
+    Plant_objects(1, 1);
     const int32_t relay = Io_point(BDPT_KIND_RO, "Door heater", mis_ro, 1, 0);
     pv::mis_ro(0) = static_cast<uint8_t>(relay);
     Db_putval(1, digi_current_value, DB_IDX_POINT, relay);
@@ -583,6 +584,7 @@ TEST_F(ObjectTexts, GenericHvacTargetByModeAndSelector)
 
 TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
 {
+    Plant_objects(1, 1);
     // An HVAC unit of the controller's own, cooling.
     Db_puts("Sales AHU", hvac_unit_name, 1);
     pv::hvac_cntl_mthd(0) = 0;

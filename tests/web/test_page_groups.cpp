@@ -60,6 +60,7 @@ protected:
 
 TEST_F(WebPageGroups, AGenericCircuitListsItsVisibleGroups)
 {
+    Plant_objects(1, 1);
     const std::string body = Ask("<cmd action=\"read_list\" tableaddress=\"1\" combo=\"5\" nodetype=\"255\" "
                                  "arg1=\"1\" arg2=\"1\" arg3=\"1\" index=\"0\" compress=\"0\"/>");
     EXPECT_NE(body.find("groupcount=\"2\""), std::string::npos) << body;

@@ -111,6 +111,7 @@ protected:
         Db_putval(1, anlg_value_type, DB_IDX_POINT, sensor);
         Db_putfval(12.5f, anlg_current_value, DB_IDX_POINT, sensor);
         Db_putval(2, anlg_override_status, DB_IDX_POINT, manual_sensor);
+        Plant_objects(CT, ZONE, SG);
     }
     void TearDown() override
     {

@@ -1270,6 +1270,7 @@ void Add_page_rows(std::vector<ROW>* rows, const std::string& request, int32_t c
 TEST_F(RequestNumbers, Pages)
 {
     Install_page_catalogue();
+    Plant_objects(CC_CT, 1, CC_SG);
     const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
     HistoryWorld history(sensor);
     // The put callback of the rows that store a value as it stands.

@@ -12,6 +12,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/web_test.h"
 #include "web/engine/page.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +23,12 @@
 #include <vector>
 
 namespace {
-using ROW = std::map<std::string, std::string>;
-
+using ROW = LIST_ROW;
 constexpr int32_t UNIT = 1;
 // The configuration page's slots of the method tabs.
 constexpr int32_t FAN_TAB = 1, COOLING_TAB = 2, HEATING_TAB = 3, DEHUMIDIFY_TAB = 4;
 constexpr const char* ROW1 = " acct=\"3\" auth=\"12345\"";
 const std::string UNIT_SELECTION = " nodetype=\"255\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"";
-
-std::vector<ROW> Rows_of(const std::string& body)
-{
-    std::vector<ROW> rows;
-    static const std::regex item("<listitem ([^>]*?)/?>");
-    static const std::regex attr("(\\w+)=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), item); it != std::sregex_iterator(); ++it) {
-        const std::string text = (*it)[1];
-        ROW row;
-        for (auto a = std::sregex_iterator(text.begin(), text.end(), attr); a != std::sregex_iterator(); ++a)
-            row[(*a)[1]] = (*a)[2];
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 int32_t Count(const std::string& text, const std::string& what)
 {
@@ -51,16 +36,6 @@ int32_t Count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
-}
-
-// The row of a parameter (with its index 2 when over >= 0); empty when the tab does not show it.
-ROW Find(const std::vector<ROW>& rows, int32_t pnum, int32_t over = -1)
-{
-    for (const ROW& r : rows)
-        if (r.count("pnum") && r.at("pnum") == std::to_string(pnum) &&
-            (over < 0 || r.at("over") == std::to_string(over)))
-            return r;
-    return {};
 }
 
 // The row of a parameter at its index 1 and index 2; empty when the tab does not show it.

@@ -1,5 +1,7 @@
 #include "tests/web/web_world.h"
 
+#include "tests/support/web_test.h"
+
 #include "Mmi/audit.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <filesystem>
 
 WEB_SERVER* WebWorld::server = nullptr;
@@ -30,12 +33,6 @@ namespace {
 std::string suite_dir;
 constexpr uint32_t READ_MS = 2000;
 constexpr int WORKERS = 4;
-
-std::string Body_of(const std::string& reply)
-{
-    const size_t at = reply.find("\r\n\r\n");
-    return at == std::string::npos ? "<no body: " + reply + ">" : reply.substr(at + 4);
-}
 
 std::string Form_of(const std::string& xml) { return "xml=" + Url_encode(xml); }
 
@@ -158,6 +155,21 @@ void WebWorld::SetUp()
 
 extern "C" void Web_catalogue_install();
 
+void WebWorld::Plant_objects(int32_t circuits, int32_t units, int32_t group)
+{
+    pv::refr_num_of_racks() = 1;
+    pv::refr_rack_exists(0) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(0) = 1;
+    pv::refr_sctn_grp_index(0, 0) = static_cast<uint8_t>(group);
+    pv::rfct_num_of_circuits(group - 1) = static_cast<uint8_t>(circuits);
+    const auto count = static_cast<uint8_t>(units);
+    pv::hvac_num_of_ahu() = count;
+    pv::lite_num_of_zones() = count;
+    pv::emon_num_of_meters() = count;
+    pv::glob_leak_number_of_detectors() = count;
+    pv::mis_oi_count() = pv::mis_ro_count() = pv::mis_si_count() = pv::mis_vo_count() = count;
+}
+
 void WebWorld::Install_page_catalogue()
 {
     Web_catalogue_install();
@@ -235,4 +247,15 @@ const uint8_t* WebWorld::Newest_audit_head()
 {
     const int32_t head = Audit_newest_entry();
     return head ? pv::audt_blocks(head - 1) : nullptr;
+}
+
+std::vector<LIST_ROW> Rows_of(const std::string& body) { return Listitems_of(body); }
+
+LIST_ROW Find(const std::vector<LIST_ROW>& rows, int32_t pnum, int32_t over)
+{
+    for (const LIST_ROW& r : rows)
+        if (r.count("pnum") && r.at("pnum") == std::to_string(pnum) &&
+            (over < 0 || r.at("over") == std::to_string(over)))
+            return r;
+    return {};
 }

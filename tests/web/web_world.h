@@ -3,6 +3,7 @@
 // loopback (one per suite) answering through the request handlers installed at start.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ protected:
     // The program's page catalogue, for the cases whose requests select an object through it
     // (the reset of the next test removes it).
     static void Install_page_catalogue();
+    // A plant that has the objects the cases select (the page requests refuse an object beyond
+    // its count): rack 1 holding suction group 1 with `circuits` circuits (for `group` other
+    // than 1, rack 1 holds that group instead), and `units` of each unit kind: HVAC units,
+    // lighting zones, meters, leak detectors and points of every kind.
+    static void Plant_objects(int32_t circuits, int32_t units, int32_t group = 1);
 
     static WEB_SERVER* server;
     static int port;
@@ -55,3 +61,10 @@ protected:
 
 // The reply body the handlers answer for `body` (the XML declaration, then body).
 std::string Xml_reply(const std::string& body);
+
+// One row of a read_list reply: its attributes by name.
+using LIST_ROW = std::map<std::string, std::string>;
+// The rows of a read_list reply body, in order.
+std::vector<LIST_ROW> Rows_of(const std::string& body);
+// The row of a parameter (with its index 2 when over >= 0); empty when the rows do not hold it.
+LIST_ROW Find(const std::vector<LIST_ROW>& rows, int32_t pnum, int32_t over = -1);

@@ -3,6 +3,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -224,6 +225,23 @@ void Label_phrase_row(FIELD_CTX* f)
         std::snprintf(f->value_raw, VALUE_RAW_SIZE, phrase, static_cast<int>(f->index2));
     else
         Str_copy_dbcs(f->value_raw, phrase, VALUE_RAW_SIZE - 1);
+}
+
+void Label_weekday_row(FIELD_CTX* f)
+{
+    // The week of the store's hours starts at Monday.
+    static constexpr MMI_ID DAYS[] = {FPH_Monday, FPH_Tuesday,  FPH_Wednesday, FPH_Thursday,
+                                      FPH_Friday, FPH_Saturday, FPH_Sunday};
+    const int32_t day = f->index2;
+    const char* name = day >= 1 && day <= static_cast<int32_t>(std::size(DAYS)) ? Phrase_text(DAYS[day - 1]) : "";
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", name, f->domain ? Phrase_text(f->domain) : "");
+}
+
+void Label_compressor_number_row(FIELD_CTX* f)
+{
+    const int32_t compressor = f->index1 != 0 ? f->index1 : f->index2;
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %d %s", Phrase_text(FPH_Compressor), static_cast<int>(compressor),
+                  f->domain ? Phrase_text(f->domain) : "");
 }
 
 int32_t Web_put_outcome(int32_t status)

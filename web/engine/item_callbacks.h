@@ -33,6 +33,12 @@ void Get_hours_from_minutes(FIELD_CTX* f);
 void Get_hhmm_from_minutes(FIELD_CTX* f);
 // Label callbacks.
 void Label_phrase_row(FIELD_CTX* f);
+// A row repeated over the days of the week (index 2: 1 Monday to 7 Sunday): the day's name, then
+// the row's label phrase ("Monday Open").
+void Label_weekday_row(FIELD_CTX* f);
+// A row repeated over a suction group's compressors: "Compressor <n> " and the row's label
+// phrase, n being index 1 when the row has one, else index 2.
+void Label_compressor_number_row(FIELD_CTX* f);
 // The name of the analog point that the row's point parameter (index1) designates.
 void Label_point_name(FIELD_CTX* f);
 // The point-kind code of an output kind 0-3 (12, 14, 15, 17; 28 higher on a device slot that

@@ -278,6 +278,10 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
         resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }
+    if (web_object_missing) {
+        resp_error = XML_ERR_BAD_OBJECT;
+        return 0;
+    }
     const PAGE_DEF* page = Xml_kr_status_page(stype, nodetype, isconfigure);
     if (!page) {
         resp_error = XML_ERR_DATA_ACCESS;
@@ -305,6 +309,10 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
     Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, KW_NODETYPE), Arg(args, KW_ISCONFIGURE)));
     if (web_number_refused) {
         resp_error = XML_ERR_ATTRIBUTE;
+        return 0;
+    }
+    if (web_object_missing) {
+        resp_error = XML_ERR_BAD_OBJECT;
         return 0;
     }
     DEVICE_TEXTS t{};

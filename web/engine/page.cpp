@@ -25,6 +25,8 @@ int32_t web_group = 0;
 int32_t web_group_count = 0;
 uint8_t web_generic_refresh = 0;
 uint8_t web_number_refused = 0;
+uint8_t web_object_missing = 0;
+int32_t web_object_combo = 0;
 
 namespace {
 constexpr int32_t PAGE_KW_TABLEADDRESS = 338;   // the page handle, an unsigned 32-bit number
@@ -64,6 +66,8 @@ void Xml_kr_clear_request_state()
     web_group_count = 0;
     web_generic_refresh = 0;
     web_number_refused = 0;
+    web_object_missing = 0;
+    web_object_combo = 0;
 }
 
 bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out)

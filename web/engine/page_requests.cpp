@@ -9,6 +9,7 @@
 #include "nodes/devslot.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "format/plant_walks.h"
 #include "http/xmlkey.h"
 #include "http/xmlnum.h"
 #include "http/xmltext.h"
@@ -78,9 +79,7 @@ constexpr int32_t CFGTYPE_WIRE = 255;
 constexpr int32_t RACKS = 5;
 constexpr int32_t RACK_SLOTS = 5;
 constexpr int32_t RACK_GENERIC = 2;
-constexpr int32_t CIRCUIT_GENERIC = 6;
 constexpr int32_t HVAC_GENERIC = 7;
-constexpr int32_t COND_EVAPORATIVE = 2;
 constexpr int32_t COND_WATER = 3;
 constexpr int32_t LEAK_ZONED = 1;
 constexpr int32_t EMON_GENERIC = 5;
@@ -161,6 +160,126 @@ int32_t First_group_of_rack(int32_t rack)
             return sg;
     }
     return 0;
+}
+
+// An object number beyond its kind's count in the plant.  0 names no object (a page opened
+// without one) and is let through; any other number must be 1 to `count`.
+bool Beyond(int32_t value, int32_t count) { return value != 0 && (value < 1 || value > count); }
+
+bool Rack_missing(int32_t rack)
+{
+    if (rack == 0)
+        return false;
+    int32_t racks[REFR_RACKS];
+    const int32_t n = Existing_racks(racks);
+    for (int32_t k = 0; k < n; ++k)
+        if (racks[k] == rack)
+            return false;
+    return true;
+}
+
+// A suction group exists when an existing rack holds it in one of its slots.
+bool Group_missing(int32_t sg)
+{
+    if (sg == 0)
+        return false;
+    int32_t racks[REFR_RACKS];
+    const int32_t n = Existing_racks(racks);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t groups[REFR_SLOTS_PER_RACK];
+        const int32_t ng = Rack_groups(racks[k], groups);
+        for (int32_t g = 0; g < ng; ++g)
+            if (groups[g] == sg)
+                return false;
+    }
+    return true;
+}
+
+bool Circuit_missing(int32_t sg, int32_t ct)
+{
+    if (sg == 0)
+        return ct != 0;
+    return Group_missing(sg) || Beyond(ct, Circuit_count(sg));
+}
+
+// Whether the selection of a request (its combo and object numbers) names an object the plant
+// does not have: the page, read or write of it is refused.
+bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, int32_t b)
+{
+    switch (combo) {
+    case 1:    // condenser of the group's rack
+    case 2:
+    case 3:
+    case 24:   // generic drive of a group
+    case 26: return Group_missing(a);
+    case 4:
+    case 5: return Circuit_missing(a, b);
+    case 6: return Beyond(a, pv::hvac_num_of_ahu());
+    case 7: return Beyond(a, pv::lite_num_of_zones());
+    case 8: return Beyond(a, pv::gsp_count());
+    case 9: return Beyond(a, pv::emon_num_of_meters());
+    case 10: return nodetype == NTYPE_LIGHT_PANEL && Beyond(a, pv::lite_num_of_panels());
+    case 12:
+        return stype == 1 ? Beyond(a, pv::hvac_num_of_ahu()) : stype == 2 ? Circuit_missing(a, b)
+               : stype == 3                                              ? Group_missing(a)
+                                                                         : false;
+    case 13: return Db_getval(glob_leak_type) != LEAK_ZONED && Beyond(a, pv::glob_leak_number_of_detectors());
+    case 15: return Beyond(a, pv::mis_oi_count());
+    case 16: return Beyond(a, pv::mis_ro_count());
+    case 17: return Beyond(a, pv::mis_si_count());
+    case 18: return Beyond(a, pv::mis_vo_count());
+    case 27: return Rack_missing(a);
+    case 28: return Group_missing(a) || (a != 0 && Beyond(b, pv::rfcp_num_of_comp(a - 1)));
+    default: return false;
+    }
+}
+
+// The object kind (as a combo) of the settings a page's tab edits: its own combo, else the one
+// its configure type selects; 0 for a tab of no single object.
+int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
+{
+    if (!page || index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
+        return 0;
+    const TAB_DEF* tab = page->tabs[index];
+    if (!tab || !tab->items)
+        return 0;
+    return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index]);
+}
+
+// The plant's first object of a combo's kind (*a, and *b the first circuit of the group);
+// both 0 when the plant has none.
+void First_object(int32_t combo, int32_t* a, int32_t* b)
+{
+    *a = *b = 0;
+    switch (combo) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 24:
+    case 26:
+    case 28: {
+        int32_t racks[REFR_RACKS];
+        const int32_t n = Existing_racks(racks);
+        for (int32_t k = 0; k < n && *a == 0; ++k) {
+            int32_t groups[REFR_SLOTS_PER_RACK];
+            if (Rack_groups(racks[k], groups) > 0)
+                *a = groups[0];
+        }
+        if ((combo == 4 || combo == 5) && *a != 0 && Circuit_count(*a) > 0)
+            *b = 1;
+        return;
+    }
+    case 27: {
+        int32_t racks[REFR_RACKS];
+        *a = Existing_racks(racks) > 0 ? racks[0] : 0;
+        return;
+    }
+    default:
+        *a = Object_missing(combo, 1, 255, 1, 0) ? 0 : 1;
+        return;
+    }
 }
 
 const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
@@ -396,6 +515,12 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     else if (table && table == cat->history_other_page && (index == 0 || index == 1))
         web_page_dim[DK_NTYPE] = index == 0 ? 6 : 255;
     int32_t combo = Arg(args, KW_COMBO);
+    // A configuration tab that edits one object's settings, asked for without an object, shows
+    // and writes the plant's first object of its kind, never the object an earlier request left.
+    const int32_t tab_combo = Tab_object_combo(table, index);
+    const bool default_object = combo == 0 && Arg(args, KW_ARG1) == 0 && tab_combo != 0;
+    if (default_object)
+        combo = tab_combo;
     const int32_t cfg = web_page_dim[DK_KRCFG];
     if (io_page && (cfg == 1 || cfg == 2 || cfg == 3 || cfg == 4 || cfg == 8)) {
         web_page_dim[DK_KRCFG] = 2;
@@ -423,7 +548,11 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         b = Arg(args, KW_ARG2);
         c = Arg(args, KW_ARG3);
     }
+    if (default_object && a == 0)
+        First_object(combo, &a, &b);
+    web_object_combo = combo;
     const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
+    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, a, b) ? 1 : 0;
     auto group_rack = [&](int32_t sg) {
         web_page_dim[DK_SG] = Instance(DK_SG, sg);
         web_page_dim[DK_RK] = Rack_of_group(web_page_dim[DK_SG]);
@@ -579,6 +708,11 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         break;
     default:
         break;
+    }
+    // A tab's own object never turns the page into another.
+    if (combo != 0 && combo == tab_combo) {
+        web_override_page = nullptr;
+        web_object_selected = 0;
     }
     // The copy, alarm and manual-operation tabs of the set-up pages show no groups.
     const PAGE_DEF* shown = web_override_page ? web_override_page : table;
@@ -1237,7 +1371,63 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         resp_error = XML_ERR_ATTRIBUTE;
         return nullptr;
     }
+    if (web_object_missing) {
+        resp_error = XML_ERR_BAD_OBJECT;
+        return nullptr;
+    }
     return page;
+}
+}  // namespace
+
+namespace {
+// The name of the object a combo selects in web_page_dim (stype tells a generic object's kind):
+// false when the combo names no object.
+bool Object_name(int32_t combo, int32_t stype, char* name, size_t size)
+{
+    const DIMS_VECTOR& d = web_page_dim;
+    bool named = true;
+    auto octl_name_of = [&](int32_t octl) {
+        if (octl >= 1 && octl <= dim_kind[DK_OCTL].count)
+            Db_gets(name, octl_name, DB_IDX_POINT, octl);   // size is at least AUDIT_NAME_SIZE
+    };
+    switch (combo) {
+    case 1:
+    case 2:
+    case 3:
+    case 26:
+        Suction_group_name_text(name, size, d[DK_SG]);
+        break;
+    case 4:
+    case 5:
+        Circuit_name_text(name, size, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        break;
+    case 6:
+        Hvac_unit_name_text(name, size, d[DK_AH]);
+        break;
+    case 9:
+        if (d[DK_EM] >= 1 && d[DK_EM] <= dim_kind[DK_EM].count)
+            octl_name_of(Db_getval(Db_getval(emon_is_an_emon, d[DK_EM]) == EMON_GENERIC_TYPE ? emgn_addr : emon_addr,
+                                   d[DK_EM]));
+        break;
+    case 12:
+        if (stype == 1)
+            Hvac_unit_name_text(name, size, d[DK_AH]);
+        else if (stype == 2)
+            Circuit_name_text(name, size, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        else if (stype == 3)
+            Suction_group_name_text(name, size, d[DK_SG]);
+        break;
+    case 13:
+        Leak_name_text(name, size, d[DK_LEAK], 0);
+        break;
+    case 24:
+        Gn_drive_name_text(name, size, d[DK_SG], d[DK_RFDRV]);
+        break;
+    default:
+        named = false;
+        break;
+    }
+    return named;
 }
 }  // namespace
 
@@ -1290,6 +1480,14 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
         resp_error = XML_ERR_DATA_ACCESS;
         return 0;
     }
+    // The object whose settings the tab shows (and a write from it changes), by name.
+    char name[AUDIT_NAME_SIZE] = "";
+    char utf8[XML_TEXT_SIZE];
+    if (web_object_combo != 0 && Object_name(web_object_combo, Arg(args, KW_STYPE), name, sizeof name) &&
+        !Xml_set_value_attr(root, {Xml_item_text("objectname", Utf8(name, utf8))})) {
+        resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
     return 1;
 }
 
@@ -1298,53 +1496,11 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     if (!size)
         return;
     out[0] = '\0';
-    const int32_t combo = Arg(args, KW_COMBO);
+    const int32_t combo = Arg(args, KW_COMBO) != 0 ? Arg(args, KW_COMBO) : web_object_combo;
     const int32_t stype = Arg(args, KW_STYPE);
     const int32_t index = Arg(args, KW_INDEX);
     char name[AUDIT_NAME_SIZE] = "";
-    bool named = true;
-    const DIMS_VECTOR& d = web_page_dim;
-    auto octl_name_of = [&](int32_t octl) {
-        if (octl >= 1 && octl <= dim_kind[DK_OCTL].count)
-            Db_gets(name, octl_name, DB_IDX_POINT, octl);
-    };
-    switch (combo) {
-    case 1:
-    case 2:
-    case 3:
-    case 26:
-        Suction_group_name_text(name, sizeof name, d[DK_SG]);
-        break;
-    case 4:
-    case 5:
-        Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
-        break;
-    case 6:
-        Hvac_unit_name_text(name, sizeof name, d[DK_AH]);
-        break;
-    case 9:
-        if (d[DK_EM] >= 1 && d[DK_EM] <= dim_kind[DK_EM].count)
-            octl_name_of(Db_getval(Db_getval(emon_is_an_emon, d[DK_EM]) == EMON_GENERIC_TYPE ? emgn_addr : emon_addr,
-                                   d[DK_EM]));
-        break;
-    case 12:
-        if (stype == 1)
-            Hvac_unit_name_text(name, sizeof name, d[DK_AH]);
-        else if (stype == 2)
-            Circuit_name_text(name, sizeof name, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
-        else if (stype == 3)
-            Suction_group_name_text(name, sizeof name, d[DK_SG]);
-        break;
-    case 13:
-        Leak_name_text(name, sizeof name, d[DK_LEAK], 0);
-        break;
-    case 24:
-        Gn_drive_name_text(name, sizeof name, d[DK_SG], d[DK_RFDRV]);
-        break;
-    default:
-        named = false;
-        break;
-    }
+    const bool named = Object_name(combo, stype, name, sizeof name);
     if (named)
         std::snprintf(out, size, "%s - ", name);
     if (web_group_count != 0) {

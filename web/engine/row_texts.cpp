@@ -154,7 +154,11 @@ void Format_list_row(FIELD_CTX* f)
 void Format_time_row(FIELD_CTX* f)
 {
     DATE_TIME dt{};
-    if (f->width > TIME_OF_DAY_WIDTH) {
+    if (f->width > TIME_OF_DAY_WIDTH && f->pnum == syst_current_time) {
+        // The clock's time of day is kept as hour x 100 + minute: the date-and-time row of the
+        // clock shows the controller's clock itself.
+        Get_clock_record(&dt);
+    } else if (f->width > TIME_OF_DAY_WIDTH) {
         if (f->ival == 0)
             f->ival = static_cast<int32_t>(Time_to_seconds(nullptr));
         if (Seconds_to_time(&dt, static_cast<uint32_t>(f->ival)) != 0)

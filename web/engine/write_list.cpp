@@ -13,6 +13,9 @@
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
 #include "format/point_formats.h"
+#include "format/value_formats.h"
+#include "db/dbget.h"
+#include "db_gen/parm_table.h"
 #include "web/common/reply.h"
 #include "web/common/user_checks.h"
 
@@ -41,6 +44,8 @@ constexpr int32_t KW_AUDIT3 = 418;
 constexpr int32_t KW_AUDIT4 = 419;
 
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
+// Time rows up to this width show a time of day (hour x 100 + minute); wider ones a date too.
+constexpr int32_t TIME_OF_DAY_WIDTH = 8;
 constexpr int32_t XML_ERR_ATTRIBUTE = 11;
 // Users of authorization rows above this one may not write rows.
 constexpr int32_t WRITE_LIST_LOWEST_ROW = 1;
@@ -174,6 +179,10 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }
+    if (web_object_missing) {
+        resp_error = XML_ERR_BAD_OBJECT;
+        return 0;
+    }
     // The set-up may have changed argument slots: the request's own values again.
     if (!Xml_load_args(root, args)) {
         resp_error = XML_ERR_DATA_ACCESS;
@@ -199,6 +208,16 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     if (!Xml_kr_number_in(args, KW_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
         !(row.put = Put_of_handle(static_cast<uint32_t>(put_handle)))) {
         resp_error = XML_ERR_DATA_ACCESS;
+        return 0;
+    }
+    // A time of day that a row stores as it stands is read whole from the text the row showed,
+    // in the clock form the display uses: the digits alone would read "10:00 PM" as ten in the
+    // morning.  Rows with puts of their own read their values themselves.
+    const bool stored_as_is =
+        row.put == Put_field_value || row.put == Put_field_value_plain || row.put == Put_field_value_plain2;
+    if (stored_as_is && row.f.display_kind == DKIND_TIME && row.f.width <= TIME_OF_DAY_WIDTH &&
+        !Time_of_day_from_text(row.f.value_raw, Db_getval(syst_mmiunits_time) != 0, &row.f.ival)) {
+        resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }
     int64_t index = 0;

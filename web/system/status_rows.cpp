@@ -11,6 +11,7 @@
 #include "flash/dirent.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
+#include "kernel/tzone.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
@@ -166,8 +167,10 @@ int32_t File_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
         char date[TEXT_SIZE] = " ";
         const auto seconds = static_cast<uint32_t>(Db_getval(octl_dir_result_date, j, this_uconn));
         if (seconds != 0) {
+            // The listing keeps the file's time in the host's local time; the page shows it on
+            // the controller's clock, as every other time of the controller.
             DATE_TIME dt{};
-            Unit_seconds_to_pc_time(seconds, &dt);
+            Seconds_to_time(&dt, Utc_to_unit_local(Local_to_utc_pc(seconds)));
             Format_date_time(date, sizeof date, &dt, FILE_DATE_LAYOUT, pv::syst_mmiunits_date(),
                              pv::syst_mmiunits_time());
         }

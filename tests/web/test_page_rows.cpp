@@ -1,0 +1,358 @@
+// Rows of the object pages and the configuration page through the web server on the loopback: a
+// page, read or write of an object the plant does not have is refused and changes nothing; the
+// store-hours rows take a time whole in the form they show it; the Time tab shows the
+// controller's clock.
+#include "tests/web/web_world.h"
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "nodes/devslot.h"
+#include "db/chg_uconn.h"
+#include "db/dbpoint.h"
+#include "tests/support/circuit_plant.h"
+#include "web/common/object_texts.h"
+#include "web/engine/page.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+using ROW = LIST_ROW;
+constexpr const char* ROW1 = " acct=\"3\" auth=\"12345\"";
+
+// The error code of a reply's root ("0" when it succeeded).
+std::string Error_of(const std::string& body)
+{
+    static const std::regex error("<resp[^>]* error=\"([0-9]+)\"");
+    std::smatch m;
+    return std::regex_search(body, m, error) ? m[1].str() : "<none>";
+}
+
+class PageRows : public WebWorld {
+protected:
+    void SetUp() override
+    {
+        WebWorld::SetUp();
+        Install_page_catalogue();
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+    }
+    void TearDown() override
+    {
+        Web_set_catalogue(nullptr);
+        WebWorld::TearDown();
+    }
+    // A plant of two racks (one suction group on the first, two on the second), six circuits on
+    // group 1, two HVAC units, three lighting zones, one meter and two relay outputs.
+    void Plant()
+    {
+        Db_putval(2, refr_num_of_racks);
+        Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+        Db_putval(2, refr_num_of_sctn_grps_per_rack, 2);
+        Db_putval(6, rfct_num_of_circuits, 1);
+        Db_putval(2, hvac_num_of_ahu);
+        Db_putval(3, lite_num_of_zones);
+        Db_putval(1, emon_num_of_meters);
+        Db_putval(2, mis_ro_count);
+    }
+    static std::string Read(const PAGE_DEF* page, int32_t slot, const std::string& selection)
+    {
+        return Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + std::to_string(Page_handle(page)) +
+                    "\" index=\"" + std::to_string(slot) + "\"" + selection + "/>");
+    }
+    // write_list of a row as the reply gave it, with the new value and, as the browser sends it,
+    // the value's digits as ival; the whole reply.
+    static std::string Write(const PAGE_DEF* page, int32_t slot, const std::string& selection, const ROW& row,
+                             const std::string& value)
+    {
+        std::string digits;
+        for (char ch : value)
+            if ((ch >= '0' && ch <= '9') || ch == '-')
+                digits += ch;
+        return Send("<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(page)) + "\" index=\"" +
+                    std::to_string(slot) + "\"" + selection + " enterfunc=\"" + row.at("enterfunc") + "\" pnum=\"" +
+                    row.at("pnum") + "\" bnum=\"" + row.at("bnum") + "\" over=\"" + row.at("over") + "\" token=\"" +
+                    row.at("token") + "\" type=\"" + row.at("type") + "\" width=\"" + row.at("width") +
+                    "\" ival=\"" + (digits.empty() ? "0" : digits) + "\" value=\"" + value + "\"" + (Decimal(value) ? " fval=\"" + value + "\"" : std::string()) +
+                    ROW1 + "/>");
+    }
+    static bool Decimal(const std::string& v) { return std::regex_match(v, std::regex("-?[0-9]+\\.[0-9]+")); }
+    static std::string Operation(const std::string& reply)
+    {
+        static const std::regex op("<operation>([^<]*)</operation>");
+        std::smatch m;
+        return std::regex_search(reply, m, op) ? m[1].str() : "<error " + Error_of(reply) + ">";
+    }
+};
+}  // namespace
+
+TEST_F(PageRows, PagesReadsAndWritesOfObjectsBeyondTheirCountAreRefused)
+{
+    Plant();
+    const WEB_CATALOGUE& c = *web_catalogue;
+    struct CASE {
+        const char* what;
+        const PAGE_DEF* page;
+        std::string selection;
+        bool exists;
+    };
+    auto sel = [](int32_t combo, int32_t a, int32_t b = 0, int32_t config = 0) {
+        return " nodetype=\"255\" combo=\"" + std::to_string(combo) + "\" arg1=\"" + std::to_string(a) +
+               "\" arg2=\"" + std::to_string(b) + "\" isconfigure=\"" + std::to_string(config) + "\"";
+    };
+    const CASE cases[] = {
+        {"rack 2", c.suction_group[0], sel(27, 2), true},
+        {"rack 3", c.suction_group[0], sel(27, 3), false},
+        {"suction group 3", c.suction_group[0], sel(2, 3), true},
+        {"suction group 4", c.suction_group[0], sel(2, 4), false},
+        {"suction group 4 set-up", c.suction_group[1], sel(3, 4, 0, 1), false},
+        {"condenser of group 4", c.air_condenser[0], sel(1, 4), false},
+        {"circuit 1/6", c.circuit[0], sel(4, 1, 6), true},
+        {"circuit 1/7", c.circuit[0], sel(4, 1, 7), false},
+        {"circuit 2/1 (group 2 has none)", c.circuit[0], sel(4, 2, 1), false},
+        {"compressor of group 4", c.suction_group[0], sel(28, 4, 1), false},
+        {"HVAC unit 2", c.hvac[0], sel(6, 2), true},
+        {"HVAC unit 3", c.hvac[0], sel(6, 3), false},
+        {"lighting zone 3", c.lighting_zone_page, sel(7, 3), true},
+        {"lighting zone 4", c.lighting_zone_page, sel(7, 4), false},
+        {"meter 2", c.energy_meter_page, sel(9, 2), false},
+        {"relay output 2", c.point_pages[1], sel(16, 2), true},
+        {"relay output 3", c.point_pages[1], sel(16, 3), false},
+        {"sensor 1 (none configured)", c.point_pages[2], sel(17, 1), false},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NE(k.page, nullptr);
+        const std::string list = Read(k.page, 0, k.selection);
+        const std::string table = Send("<cmd action=\"read_table\" compress=\"0\" tableaddress=\"" +
+                                       std::to_string(Page_handle(k.page)) + "\"" + k.selection + "/>");
+        const std::string summary = Send("<cmd action=\"read_kr_device_value\" compress=\"0\" stype=\"1\"" +
+                                         k.selection + "/>");
+        for (const std::string* reply : {&list, &table, &summary}) {
+            if (k.exists)
+                EXPECT_NE(Error_of(*reply), "65") << reply->substr(0, 400);
+            else
+                EXPECT_EQ(Error_of(*reply), "65") << reply->substr(0, 400);
+        }
+    }
+
+    // The neutral zone of group 1 is written through its row; the same row sent for group 4
+    // stores nothing.
+    const PAGE_DEF* setup = c.suction_group[1];
+    ROW row;
+    int32_t slot = 0;
+    for (; slot < static_cast<int32_t>(setup->tab_count) && row.empty(); ++slot)
+        row = Find(Rows_of(Read(setup, slot, sel(3, 1, 0, 1))), rfsg_neutral_zone_psi);
+    ASSERT_FALSE(row.empty());
+    --slot;
+    const float before = Db_getfval(rfsg_neutral_zone_psi, 4);
+    const std::string refused = Write(setup, slot, sel(3, 4, 0, 1), row, "6.5");
+    EXPECT_EQ(Error_of(refused), "65") << refused;
+    EXPECT_EQ(refused.find("Success"), std::string::npos);
+    EXPECT_EQ(Db_getfval(rfsg_neutral_zone_psi, 4), before);
+    EXPECT_EQ(Operation(Write(setup, slot, sel(3, 1, 0, 1), row, "6.5")), "Success");
+}
+
+TEST_F(PageRows, StoreHoursRowsTakeATimeWholeInTheFormTheyShow)
+{
+    const PAGE_DEF* configure = web_catalogue->by_name[4];
+    ASSERT_NE(configure, nullptr);
+    constexpr int32_t MONDAY = 1;
+    const ROW open = Find(Rows_of(Read(configure, 0, "")), syst_building_hours_open, MONDAY);
+    ASSERT_FALSE(open.empty());
+    struct CASE {
+        int32_t h24;
+        const char* text;
+        int32_t stored;   // -1: refused with error 11
+    };
+    const CASE cases[] = {
+        {0, "10:00 PM", 2200}, {0, "07:30 AM", 730}, {0, "12:00 AM", 0}, {0, "12:15 PM", 1215},
+        {0, " 9:05 pm ", 2105}, {0, "abc", -1}, {0, "10:00", -1}, {0, "13:00 PM", -1}, {0, "10:60 AM", -1},
+        {0, "10:00 PMX", -1}, {0, "", -1}, {1, "22:30", 2230}, {1, "00:00", 0}, {1, "10:00 PM", -1},
+        {1, "24:00", -1}, {1, "1000", -1},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.text);
+        Db_putval(k.h24, syst_mmiunits_time);
+        Db_putval(815, syst_building_hours_open, MONDAY);
+        const std::string reply = Write(configure, 0, "", open, k.text);
+        if (k.stored < 0) {
+            EXPECT_EQ(Error_of(reply), "11") << reply;
+            EXPECT_EQ(Db_getval(syst_building_hours_open, MONDAY), 815);
+        } else {
+            EXPECT_EQ(Operation(reply), "Success") << reply;
+            EXPECT_EQ(Db_getval(syst_building_hours_open, MONDAY), k.stored);
+        }
+    }
+}
+
+TEST_F(PageRows, TheTimeTabShowsTheControllersClock)
+{
+    const PAGE_DEF* configure = web_catalogue->by_name[4];
+    ASSERT_NE(configure, nullptr);
+    Db_putval(0, syst_mmiunits_date);
+    // The clock's parameters as the clock task keeps them: Monday 12/14/2026 11:19.
+    pv::syst_current_year() = 2026;
+    pv::syst_current_month() = 12;
+    pv::syst_current_day() = 14;
+    pv::syst_current_time() = 1119;
+    for (const auto& [h24, shown] : {std::pair{0, "12/14/26 11:19 AM"}, std::pair{1, "12/14/26 11:19"}}) {
+        Db_putval(h24, syst_mmiunits_time);
+        const ROW clock = Find(Rows_of(Read(configure, 0, "")), syst_current_time);
+        ASSERT_FALSE(clock.empty());
+        EXPECT_EQ(clock.at("value"), shown);
+    }
+}
+
+TEST_F(PageRows, EachStoreHoursRowIsNamedByItsDay)
+{
+    const std::vector<ROW> rows = Rows_of(Read(web_catalogue->by_name[4], 0, ""));
+    static const char* const DAYS[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    for (int32_t day = 1; day <= 7; ++day) {
+        SCOPED_TRACE(DAYS[day - 1]);
+        const ROW open = Find(rows, syst_building_hours_open, day);
+        const ROW closed = Find(rows, syst_building_hours_closed, day);
+        ASSERT_FALSE(open.empty());
+        ASSERT_FALSE(closed.empty());
+        EXPECT_NE(open.at("name").find(std::string(DAYS[day - 1]) + " Open"), std::string::npos) << open.at("name");
+        EXPECT_NE(closed.at("name").find(std::string(DAYS[day - 1]) + " Close"), std::string::npos)
+            << closed.at("name");
+    }
+}
+
+TEST_F(PageRows, ASuctionSettingsTabNamesItsGroupAndWritesToIt)
+{
+    Plant();
+    const PAGE_DEF* suction = nullptr;
+    for (int32_t p = 0; p < web_catalogue->page_count && !suction; ++p) {
+        const TAB_DEF* tab = web_catalogue->pages[p]->tabs[0];
+        if (tab && tab->items && tab->count > 1 && tab->items[1].pnum == rfsg_target_psi)
+            suction = web_catalogue->pages[p];
+    }
+    ASSERT_NE(suction, nullptr);
+    const int32_t first = pv::refr_sctn_grp_index(0, 0);
+    const int32_t third = pv::refr_sctn_grp_index(1, 1);
+    ASSERT_NE(first * third, 0);
+    ASSERT_NE(first, third);
+    // An object page of the third group opened first must not decide what the tab shows.
+    Read(web_catalogue->suction_group[0], 0, " nodetype=\"255\" combo=\"2\" arg1=\"" + std::to_string(third) + "\"");
+
+    const std::string shown = Read(suction, 0, "");
+    const ROW target = Find(Rows_of(shown), rfsg_target_psi);
+    ASSERT_FALSE(target.empty()) << shown.substr(0, 600);
+    char name[64] = "";
+    Suction_group_name_text(name, sizeof name, first);
+    EXPECT_NE(shown.find("objectname=\"" + std::string(name) + "\""), std::string::npos) << shown.substr(0, 400);
+    EXPECT_EQ(Operation(Write(suction, 0, "", target, "21.5")), "Success");
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, first), 21.5f);
+
+    // The group a request names is the one shown and written.
+    const std::string group3 = " nodetype=\"255\" combo=\"2\" arg1=\"" + std::to_string(third) + "\"";
+    Suction_group_name_text(name, sizeof name, third);
+    EXPECT_NE(Read(suction, 0, group3).find("objectname=\"" + std::string(name) + "\""), std::string::npos);
+    EXPECT_EQ(Operation(Write(suction, 0, group3, target, "18.5")), "Success");
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, third), 18.5f);
+    EXPECT_FLOAT_EQ(Db_getfval(rfsg_target_psi, first), 21.5f);
+}
+
+TEST_F(PageRows, RowsRepeatedOverCompressorsAndRelaysNameTheirObject)
+{
+    Plant();
+    // Three compressors on the first group: each Capacity and Unloaders row names its compressor.
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    Db_putval(3, rfcp_num_of_comp, sg);
+    Db_putval(2, rfcp_num_of_unld, sg, 2);
+    const std::string group = " nodetype=\"255\" combo=\"3\" arg1=\"" + std::to_string(sg) + "\" isconfigure=\"1\"";
+    const std::vector<ROW> rows = Rows_of(Read(web_catalogue->suction_group[1], 0, group));
+    for (int32_t c = 1; c <= 3; ++c) {
+        SCOPED_TRACE(c);
+        const std::string compressor = "Compressor " + std::to_string(c) + " ";
+        const ROW capacity = Find(rows, rfcp_btus, c);
+        const ROW unloaders = Find(rows, rfcp_num_of_unld, c);
+        ASSERT_FALSE(capacity.empty());
+        ASSERT_FALSE(unloaders.empty());
+        EXPECT_NE(capacity.at("name").find(compressor + "Capacity"), std::string::npos) << capacity.at("name");
+        EXPECT_NE(unloaders.at("name").find(compressor + "Unloaders"), std::string::npos) << unloaders.at("name");
+    }
+    int32_t named = 0;
+    for (const ROW& r : rows)
+        named += r.count("pnum") && r.at("pnum") == std::to_string(rfcp_unld_pct) &&
+                 r.at("name").find("Compressor 2 ") != std::string::npos;
+    EXPECT_EQ(named, 2);
+
+    // The relay output page's alarm count row is indexed by the chosen relay as its name row is.
+    const PAGE_DEF* page = web_catalogue->point_pages[1];
+    const std::string selection = " nodetype=\"255\" combo=\"16\" arg1=\"2\"";
+    ROW alarms, name;
+    for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && alarms.empty(); ++slot) {
+        const std::vector<ROW> tab = Rows_of(Read(page, slot, selection));
+        alarms = Find(tab, digi_alarm_count);
+        name = Find(tab, digi_name);
+    }
+    ASSERT_FALSE(alarms.empty());
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(name.at("bnum"), "0");
+    EXPECT_EQ(alarms.at("bnum"), name.at("bnum"));
+}
+
+TEST_F(PageRows, DeviceFilesShowTheirTimeOnTheControllersClock)
+{
+    // A device file modified at 2026-12-14 11:19:00 UTC, a host ten hours east of UTC and a
+    // controller on UTC: the listing shows 11:19.
+    const std::string dir = testing::TempDir() + "page_rows_devices_" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir + "pack.edf") << "Revision: 2.1\n"; }
+    constexpr time_t MODIFIED = 1797247140;   // 2026-12-14 11:19:00 UTC
+    const timespec times[2] = {{MODIFIED, 0}, {MODIFIED, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "pack.edf").c_str(), times, 0), 0);
+    const char* old_tz = std::getenv("TZ");
+    const std::string saved = old_tz ? old_tz : "";
+    setenv("TZ", "<+10>-10", 1);
+    tzset();
+    char old_dir[sizeof device_file_dir];
+    std::memcpy(old_dir, device_file_dir, sizeof old_dir);
+    std::snprintf(device_file_dir, sizeof device_file_dir, "%s", dir.c_str());
+    Db_putval(0, syst_utc_time_zone_offset);
+    Db_putval(0, syst_dst_enable);
+    Db_putval(0, syst_mmiunits_time);
+    Db_putval(0, syst_mmiunits_date);
+    this_uconn = 1;
+
+    const PAGE_DEF* files = nullptr;
+    int32_t slot = -1;
+    for (int32_t p = 0; p < web_catalogue->page_count && !files; ++p)
+        for (int32_t k = 0; k < static_cast<int32_t>(web_catalogue->pages[p]->tab_count) && k < PAGE_TAB_SLOTS; ++k) {
+            const TAB_DEF* tab = web_catalogue->pages[p]->tabs[k];
+            if (tab && !tab->items && tab->count == DYN_NODE_FILE_LIST) {
+                files = web_catalogue->pages[p];
+                slot = k;
+                break;
+            }
+        }
+    ASSERT_NE(files, nullptr);
+    const std::string body = Read(files, slot, "");
+    std::memcpy(device_file_dir, old_dir, sizeof old_dir);
+    if (old_tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    std::filesystem::remove_all(dir);
+    const size_t at = body.find("pack.edf");
+    ASSERT_NE(at, std::string::npos) << body.substr(0, 600);
+    EXPECT_NE(body.substr(at, 60).find("12/14/26 11:19"), std::string::npos) << body.substr(at, 60);
+}
