@@ -8,10 +8,12 @@
 
 #include "db/dbconv.h"
 #include "db/dbget.h"
+#include "db/dbphrase.h"
 #include "db/dbsel.h"
 #include "db/dbtrace.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "host/host_console.h"
 
@@ -29,9 +31,8 @@ constexpr int32_t PLATFORM_BOARD2 = 2;
 // Room for a name read through the get family (the longest text element and its terminator).
 constexpr size_t NAME_READ_SIZE = DB_MAX_TEXT_ELEM + 1;
 
-// The phrase "Ca" that heads the address of a calculated point.  The database's phrase list
-// does not carry it yet, so its English text stands for every language.
-const char* Cal_phrase_text() { return "Ca"; }
+// The phrase "Ca" that heads the address of a calculated point, in the MMI's language.
+const char* Cal_phrase_text() { return Db_phrase_text(PHR_Ca, mmi_lang); }
 
 int32_t Platform() { return pv::ecio_legacy_iotype(); }
 

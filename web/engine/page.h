@@ -291,6 +291,10 @@ struct WEB_CATALOGUE {
     // schedules whose defrost rows toggle.
     const TAB_DEF* const* needbpidx_tabs;
     int32_t needbpidx_count;
+    // Tabs whose list tells the client whether a network scan has left a device list to reload
+    // ("refresh_device_list").
+    const TAB_DEF* const* devlist_tabs;
+    int32_t devlist_count;
     // The put callbacks write_list answers specially: the generic-node initialisation and upload
     // starts (the client refreshes the page) and the alarm-list entry (no alert); null for none.
     ITEM_PUT_FN node_init_put;
@@ -307,6 +311,8 @@ struct WEB_CATALOGUE {
     const PAGE_DEF* history_config_page;
     const PAGE_DEF* history_select_page;
     const PAGE_DEF* history_other_page;
+    // The lighting set-up page, whose Addresses tab lists the lighting points.
+    const PAGE_DEF* lighting_setup_page;
     // The method tabs of an HVAC unit (types 614 to 617 in slots 0 to 3), by control method 0 to 6.
     const PAGE_DEF* hvac_method_pages[HVAC_METHOD_COUNT];
 };
