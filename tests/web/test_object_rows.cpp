@@ -1,0 +1,110 @@
+// The rows of the object pages through the web server on the loopback, as the browser reads them:
+// a value row of a unit carries its unit once, in the controller's display units, beside a value
+// that is the number alone; an object has one name in every reply.
+#include "tests/web/web_world.h"
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "tests/support/refr_plant_model.h"
+#include "web/engine/page.h"
+#include "web/system/report_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+using ROW = LIST_ROW;
+
+// The unit settings: pressure psi or bar, temperature degrees F or C.
+constexpr int32_t PRES_PSI = 1, PRES_BAR = 2, TEMP_DEGF = 3, TEMP_DEGC = 4;
+const std::string DEG_F = "\xC2\xB0" "F";
+const std::string DEG_C = "\xC2\xB0" "C";
+
+class ObjectRows : public WebWorld {
+protected:
+    void SetUp() override
+    {
+        WebWorld::SetUp();
+        Install_page_catalogue();
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+    }
+    void TearDown() override
+    {
+        Web_set_catalogue(nullptr);
+        WebWorld::TearDown();
+    }
+    // Two racks "A" and "B" of one suction group each, two circuits on each group; the first
+    // group's first compressor has two unloaders, the first circuit controls its temperature.
+    void Plant()
+    {
+        Db_putval(2, refr_num_of_racks);
+        Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+        Db_putval(1, refr_num_of_sctn_grps_per_rack, 2);
+        Gl_puts("A", refr_racks_id, 1);
+        Gl_puts("B", refr_racks_id, 2);
+        for (int32_t r = 0; r < 2; ++r)
+            Db_putval(2, rfct_num_of_circuits, pv::refr_sctn_grp_index(r, 0));
+        const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+        Db_putval(2, rfcp_num_of_unld, sg, 1);
+        Db_putval(1, rfct_temp_cntl_enabl, sg, 1);
+    }
+    static std::string Selection(int32_t combo, int32_t a, int32_t b, int32_t configure)
+    {
+        return " nodetype=\"255\" combo=\"" + std::to_string(combo) + "\" arg1=\"" + std::to_string(a) +
+               "\" arg2=\"" + std::to_string(b) + "\" isconfigure=\"" + std::to_string(configure) + "\"";
+    }
+    // The first row of parameter pnum (index 2 `over` when not -1) on any tab of the page.
+    static ROW Row_of(const PAGE_DEF* page, const std::string& selection, int32_t pnum, int32_t over = -1)
+    {
+        for (int32_t slot = 0; page && slot < static_cast<int32_t>(page->tab_count); ++slot) {
+            const ROW row = Find(Rows_of(Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" +
+                                              std::to_string(Page_handle(page)) + "\" index=\"" +
+                                              std::to_string(slot) + "\"" + selection + "/>")),
+                                 pnum, over);
+            if (!row.empty())
+                return row;
+        }
+        return {};
+    }
+};
+}  // namespace
+
+TEST_F(ObjectRows, AValueRowCarriesItsUnitOnceInTheDisplayUnits)
+{
+    Plant();
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    const std::string group = Selection(3, sg, 0, 1), circuit = Selection(4, sg, 1, 0);
+    const WEB_CATALOGUE& c = *web_catalogue;
+    struct CASE {
+        const char* what;
+        const PAGE_DEF* page;
+        std::string selection;
+        int32_t pnum, over;
+        std::string us, metric;   // the unit on a psi/degrees F controller and on a metric one
+    };
+    const CASE cases[] = {
+        {"pressure", c.suction_group[1], group, rfsg_neutral_zone_psi, -1, "psi", "Bar"},
+        {"temperature", c.circuit[0], circuit, rfct_target_temp, -1, DEG_F, DEG_C},
+        {"temperature difference", c.circuit[0], circuit, rfct_temp_range, -1, DEG_F, DEG_C},
+        {"no unit", c.circuit[0], circuit, rfct_num_of_sensors_per_circ, -1, "", ""},
+        {"percent", c.suction_group[1], group, rfcp_unld_pct, 1, "%", "%"},
+    };
+    const std::regex number("-?[0-9]+(\\.[0-9]+)?");
+    for (const bool metric : {false, true}) {
+        Db_putval(metric ? PRES_BAR : PRES_PSI, syst_mmiunits_pres);
+        Db_putval(metric ? TEMP_DEGC : TEMP_DEGF, syst_mmiunits_temp);
+        for (const CASE& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (metric ? " metric" : " us"));
+            const ROW row = Row_of(k.page, k.selection, k.pnum, k.over);
+            ASSERT_FALSE(row.empty());
+            EXPECT_EQ(row.at("units"), metric ? k.metric : k.us);
+            EXPECT_TRUE(std::regex_match(row.at("value"), number)) << "value \"" << row.at("value") << "\"";
+        }
+    }
+}
