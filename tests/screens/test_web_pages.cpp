@@ -368,7 +368,7 @@ TEST_F(WebPagesReal, DeviceValueLineNamesTheObjectAndItsMismatch)
                             std::to_string(sg) + "\" arg2=\"1\"/>";
     // A circuit of the controller's own: its case sensor's name, its state and temperatures.
     std::string body = Ask(ask);
-    EXPECT_NE(body.find("<devicevalue name=\"Circuit  A1\" status=\"Thermostat Cutin\" setpoint=\"35.0 \xC2\xB0" "F\" "
+    EXPECT_NE(body.find("<devicevalue name=\"Circuit AA1\" status=\"Thermostat Cutin\" setpoint=\"35.0 \xC2\xB0" "F\" "
                         "alarm=\"OK\" addr=\"\" value=\"0.0 \xC2\xB0" "F\" alarm_exist=\"0\">"),
               std::string::npos)
         << body;

@@ -108,3 +108,67 @@ TEST_F(ObjectRows, AValueRowCarriesItsUnitOnceInTheDisplayUnits)
         }
     }
 }
+
+namespace {
+// The text of the first element `element` of a reply, or of its attribute `attr` when one is named.
+std::string Element_text(const std::string& body, const std::string& element, const std::string& attr = "")
+{
+    const std::regex text(attr.empty() ? "<" + element + "[^>]*>([^<]*)<" : "<" + element + "[^>]* " + attr + "=\"([^\"]*)\"");
+    std::smatch m;
+    return std::regex_search(body, m, text) ? m[1].str() : "<none>";
+}
+}  // namespace
+
+TEST_F(ObjectRows, AnObjectHasOneNameInEveryReply)
+{
+    Plant();
+    for (const bool with_ids : {true, false}) {
+        SCOPED_TRACE(with_ids ? "racks with ids" : "racks without ids");
+        if (!with_ids) {
+            // A plant stored without rack ids: its racks are still told apart.
+            pv::refr_racks_id(0)[0] = '\0';
+            pv::refr_racks_id(1)[0] = '\0';
+        }
+        std::vector<std::string> circuits;
+        for (int32_t rk = 1; rk <= 2; ++rk) {
+            SCOPED_TRACE(rk);
+            const int32_t sg = pv::refr_sctn_grp_index(rk - 1, 0);
+            const std::string ids = " rack_id=\"" + std::to_string(rk) + "\" suction_id=\"1\"";
+            // The circuit: its form, its summary line, its page and the system report.
+            const std::string form = Ask("<cmd compress=\"0\" action=\"read_circuit\"" + ids + " circuit_id=\"1\"/>");
+            const std::string name = Element_text(form, "name");
+            EXPECT_EQ(name, name.substr(0, name.find_last_not_of(' ') + 1)) << "trailing blank";
+            EXPECT_EQ(name.find("  "), std::string::npos) << name;
+            const std::string circuit = Selection(4, sg, 1, 0);
+            EXPECT_EQ(Element_text(Send("<cmd action=\"read_kr_device_value\" compress=\"0\" stype=\"5\"" + circuit + "/>"),
+                                   "devicevalue", "name"),
+                      name);
+            EXPECT_EQ(Element_text(Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" +
+                                        std::to_string(Page_handle(web_catalogue->circuit[0])) + "\" index=\"0\"" +
+                                        circuit + "/>"),
+                                   "resp", "objectname"),
+                      name);
+            circuits.push_back(name);
+
+            // The suction group: its form, its summary line and its page.
+            const std::string group_form = Ask("<cmd compress=\"0\" action=\"read_suction_group\"" + ids + "/>");
+            const std::string group = Element_text(group_form, "name");
+            EXPECT_EQ(group.find("Compressor"), std::string::npos) << group;
+            EXPECT_EQ(Element_text(Send("<cmd action=\"read_kr_device_value\" compress=\"0\" stype=\"4\"" +
+                                        Selection(2, sg, 0, 0) + "/>"),
+                                   "devicevalue", "name"),
+                      group);
+
+            // The condenser: named by its rack, without a trailing blank.
+            const std::string condenser =
+                Element_text(Ask("<cmd compress=\"0\" action=\"read_condenser\" rack_id=\"" + std::to_string(rk) + "\"/>"),
+                             "name");
+            EXPECT_EQ(condenser.back() != ' ', true) << "\"" << condenser << "\"";
+        }
+        EXPECT_NE(circuits[0], circuits[1]);
+        std::vector<char> text(SYSTEM_REPORT_SIZE);
+        const std::string report(text.data(), Build_system_report(text.data(), text.size()));
+        for (const std::string& name : circuits)
+            EXPECT_NE(report.find(name), std::string::npos) << name;
+    }
+}
