@@ -172,3 +172,49 @@ TEST_F(ObjectRows, AnObjectHasOneNameInEveryReply)
             EXPECT_NE(report.find(name), std::string::npos) << name;
     }
 }
+
+TEST_F(ObjectRows, ACircuitStatusNamesEachPointItShowsAndNoMarkForAValue)
+{
+    Plant();
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    // The circuit's case sensor and its defrost relay are wired; no case sensor has a valid value
+    // yet, so the control keeps its no-sensor mark.
+    Db_putval(1, rfct_num_of_sensors_per_circ, sg, 1);
+    const int32_t case_point = Plant_wire(rfct_case_temp, sg, 1, 1);
+    const int32_t defrost_point = Plant_wire(rfct_defr, sg, 1);
+    ASSERT_GT(case_point, 0);
+    ASSERT_GT(defrost_point, 0);
+    Db_putfval(444.4f, rfct_temp_cntl_value, sg, 1);
+    const std::string circuit = Selection(4, sg, 1, 0);
+    const std::vector<ROW> rows = Rows_of(Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" +
+                                               std::to_string(Page_handle(web_catalogue->circuit[0])) +
+                                               "\" index=\"0\"" + circuit + "/>"));
+    ASSERT_FALSE(rows.empty());
+    std::vector<std::string> labels;
+    int32_t points = 0;
+    for (const ROW& r : rows) {
+        if (!r.count("pnum"))
+            continue;
+        const int32_t pnum = std::stoi(r.at("pnum"));
+        if (pnum == rfct_temp_cntl_value) {
+            EXPECT_EQ(r.at("value").find("444"), std::string::npos) << r.at("value");
+            EXPECT_EQ(r.at("units"), "");
+        }
+        if (pnum != anlg_current_value && pnum != digi_current_value)
+            continue;
+        ++points;
+        // A point row is named by its point, which names the case or output it shows.
+        const std::string name = r.at("name");
+        EXPECT_NE(name.find_first_not_of(' '), std::string::npos) << "a point row without a name";
+        EXPECT_EQ(name.find("Pump 1"), std::string::npos) << name;
+        for (const std::string& seen : labels)
+            EXPECT_NE(seen, name) << "two point rows named alike";
+        labels.push_back(name);
+    }
+    char case_name[64] = "", defrost_name[64] = "";
+    Db_gets(case_name, anlg_name, DB_IDX_POINT, case_point);
+    Db_gets(defrost_name, digi_name, DB_IDX_POINT, defrost_point);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), std::string(case_name)), labels.end()) << case_name;
+    EXPECT_NE(std::find(labels.begin(), labels.end(), std::string(defrost_name)), labels.end()) << defrost_name;
+    EXPECT_GE(points, 2);
+}
