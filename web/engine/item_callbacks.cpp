@@ -298,7 +298,8 @@ void Label_point_name(FIELD_CTX* f)
         const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
         Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
     }
-    Str_copy_dbcs(f->value_raw, name, VALUE_RAW_SIZE - 1);
+    // A point without a name keeps the row's own label phrase.
+    Str_copy_dbcs(f->value_raw, name[0] || f->domain == 0 ? name : Phrase_text(f->domain), VALUE_RAW_SIZE - 1);
 }
 
 int32_t Output_kind_code(int32_t kind, int32_t slot)
