@@ -7,6 +7,7 @@
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -290,10 +291,15 @@ void Get_hhmm_from_minutes(FIELD_CTX* f)
 void Label_point_name(FIELD_CTX* f)
 {
     char name[POINT_NAME_SIZE] = "";
-    if (f->index1 != 0)
-        Db_get_core(DB_CALL_GETS, DB_STRING, name, anlg_name,
-                    Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR, f->selection));
-    Str_copy_dbcs(f->value_raw, name, VALUE_RAW_SIZE - 1);
+    const int32_t row = f->index1 != 0 ? Db_parm_index(f->index1) : -1;
+    if (row >= 0) {
+        // The name of the point's own class; a row repeated over the parameter's elements names
+        // the element's point (index2), as its value is read.
+        const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
+        Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
+    }
+    // A point without a name keeps the row's own label phrase.
+    Str_copy_dbcs(f->value_raw, name[0] || f->domain == 0 ? name : Phrase_text(f->domain), VALUE_RAW_SIZE - 1);
 }
 
 int32_t Output_kind_code(int32_t kind, int32_t slot)

@@ -39,7 +39,9 @@ void Label_weekday_row(FIELD_CTX* f);
 // A row repeated over a suction group's compressors: "Compressor <n> " and the row's label
 // phrase, n being index 1 when the row has one, else index 2.
 void Label_compressor_number_row(FIELD_CTX* f);
-// The name of the analog point that the row's point parameter (index1) designates.
+// The name of the point that the row's point parameter (index1) designates at the page's
+// selection (element index2 when the row has one): its analog or digital point's name, or the
+// row's label phrase for a point without one.
 void Label_point_name(FIELD_CTX* f);
 // The point-kind code of an output kind 0-3 (12, 14, 15, 17; 28 higher on a device slot that
 // holds a DT0012xx device); 0 for any other kind.

@@ -230,8 +230,13 @@ struct DISPLAY_ROW {
 };
 // Stores the row at *n while the work area has room (ROW_LIMIT rows) and counts it.
 void Add_named_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const DISPLAY_ROW& r);
-// The unit text of a unit code in the current display units ("" for none or a code above 24).
+// The unit text of a unit code in the current display units ("" for none or a code above 24):
+// a pressure "psi" or "Bar", a temperature or a difference of temperatures in degrees F or C, by
+// the controller's unit settings.
 void Unit_code_display_text(char* out, size_t size, int32_t unit_code);
+// A row carries its unit once, in its unit text: removes the unit from the end of a value text
+// that a builder or get wrote with it ("12.5 psi" and "psi" leave "12.5").
+void Row_value_without_unit(char* value, const char* unit);
 
 // Item columns that a row leaves to the parameter table, filled when the item is expanded: the
 // display kind by element type and list (text 0, list 4, float 7, point number 8, else integer

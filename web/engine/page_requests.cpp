@@ -1461,7 +1461,7 @@ bool Object_name(int32_t combo, int32_t stype, char* name, size_t size)
         break;
     case 4:
     case 5:
-        Circuit_name_text(name, size, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        Circuit_object_name(name, size, d[DK_SG], d[DK_CT], d[DK_CA]);
         break;
     case 6:
         Hvac_unit_name_text(name, size, d[DK_AH]);
@@ -1475,7 +1475,7 @@ bool Object_name(int32_t combo, int32_t stype, char* name, size_t size)
         if (stype == 1)
             Hvac_unit_name_text(name, size, d[DK_AH]);
         else if (stype == 2)
-            Circuit_name_text(name, size, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+            Circuit_object_name(name, size, d[DK_SG], d[DK_CT], d[DK_CA]);
         else if (stype == 3)
             Suction_group_name_text(name, size, d[DK_SG]);
         break;
