@@ -842,7 +842,8 @@ protected:
     std::array<int32_t, FAULT_KINDS> counts{};
     std::array<int32_t, FAULT_KINDS> known{};
     std::vector<std::string> faults;
-    int32_t requests = 0, setting_rows = 0, tabs = 0, object_reads = 0, other_page_reads = 0, refused_reads = 0;
+    int32_t requests = 0, setting_rows = 0, tabs = 0, object_reads = 0, other_page_reads = 0, refused_reads = 0,
+            beyond_reads = 0;
 };
 }  // namespace
 
@@ -890,6 +891,7 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
                 Check_rows(handle, tab, tab_name, s, body, ALL_OBJECT);
             }
             if (beyond.combo != 0) {
+                ++beyond_reads;
                 const int32_t error = Error_of(Read(handle, slot, beyond));
                 if (error != ERR_BAD_OBJECT)
                     Fault(BEYOND_COUNT, handle, tab_name, beyond, 0, 0, "error " + std::to_string(error));
@@ -904,12 +906,13 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
         total += counts[k];
     }
     std::printf("Walked %d tabs of %d pages: %d requests, %d object reads (%d shown on another page, %d refused), "
-                "%d setting rows.\nFaults by kind:\n%s",
-                tabs, c.page_count, requests, object_reads, other_page_reads, refused_reads, setting_rows,
+                "%d setting rows, %d reads of objects beyond their count.\nFaults by kind:\n%s",
+                tabs, c.page_count, requests, object_reads, other_page_reads, refused_reads, setting_rows, beyond_reads,
                 counted.c_str());
     std::string list;
     for (const std::string& f : faults)
         list += f + "\n";
     EXPECT_GT(setting_rows, 0);
+    EXPECT_GT(beyond_reads, 0);
     EXPECT_EQ(total, 0) << list << counted;
 }
