@@ -158,186 +158,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"evaporative condenser", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
     {"suction group", "Status", 1257, REPEATED_LABEL},  // rfcp_status
     {"suction group", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    // Rows repeated over stages, schedules, racks and entries that do not name theirs yet:
-    {"HVAC unit", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"HVAC unit", "Cooling", 3203, REPEATED_LABEL},  // hvcl_predelay_interval
-    {"HVAC unit", "Cooling", 3204, REPEATED_LABEL},  // hvcl_postdelay_interval
-    {"HVAC unit", "Cooling", 3244, REPEATED_LABEL},  // hvcl_nsetbk_on_time
-    {"HVAC unit", "Cooling", 3245, REPEATED_LABEL},  // hvcl_nsetbk_off_time
-    {"HVAC unit", "Fan", 3101, REPEATED_LABEL},  // hvfn_fan_type
-    {"HVAC unit set-up", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"HVAC unit set-up", "Cooling", 3203, REPEATED_LABEL},  // hvcl_predelay_interval
-    {"HVAC unit set-up", "Cooling", 3204, REPEATED_LABEL},  // hvcl_postdelay_interval
-    {"HVAC unit set-up", "Cooling", 3244, REPEATED_LABEL},  // hvcl_nsetbk_on_time
-    {"HVAC unit set-up", "Cooling", 3245, REPEATED_LABEL},  // hvcl_nsetbk_off_time
-    {"HVAC unit set-up", "Fan", 3101, REPEATED_LABEL},  // hvfn_fan_type
-    {"HVAC unit set-up", "Heating", 2237, REPEATED_LABEL},  // rtc_target_adjust_enable
-    {"HVAC unit set-up", "Heating", 3403, REPEATED_LABEL},  // hvht_aux_predelay_interval
-    {"HVAC unit set-up", "Heating", 3404, REPEATED_LABEL},  // hvht_aux_postdelay_interval
-    {"HVAC unit set-up", "Heating", 3425, REPEATED_LABEL},  // hvht_nsetbk_on_time
-    {"HVAC unit set-up", "Heating", 3426, REPEATED_LABEL},  // hvht_nsetbk_off_time
-    {"HVAC unit set-up", "Other", 2248, REPEATED_LABEL},  // rtc_damper_ctrl_by
-    {"HVAC unit set-up", "Other", 2259, REPEATED_LABEL},  // rtc_sched_type
-    {"HVAC unit set-up", "Other", 2260, REPEATED_LABEL},  // rtc_sched_ontime
-    {"HVAC unit set-up", "Other", 2261, REPEATED_LABEL},  // rtc_sched_offtime
-    {"HVAC unit set-up", "Other", 2262, REPEATED_LABEL},  // rtc_sched_days
-    {"HVAC unit set-up", "Other", 2263, REPEATED_LABEL},  // rtc_sched_hdays
-    {"HVAC unit set-up", "Other", 3602, REPEATED_LABEL},  // hvdh_cntl_mthd
-    {"HVAC unit set-up", "Other", 3618, REPEATED_LABEL},  // hvdh_dewpt_target_deadband
-    {"HVAC unit set-up", "Other", 3623, REPEATED_LABEL},  // hvdh_humid_nsetbk_offset
-    {"HVAC unit set-up", "Other", 3624, REPEATED_LABEL},  // hvdh_dewpt_nsetbk_offset
-    {"HVAC unit set-up", "Other", 3627, REPEATED_LABEL},  // hvdh_nsetbk_on_time
-    {"HVAC unit set-up", "Other", 3628, REPEATED_LABEL},  // hvdh_nsetbk_off_time
-    {"HVAC unit set-up", "Other", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
-    {"HVAC unit set-up", "Other", 3706, REPEATED_LABEL},  // hvdm_sched_type
-    {"HVAC unit set-up", "Other", 3707, REPEATED_LABEL},  // hvdm_sched_on_time
-    {"HVAC unit set-up", "Other", 3708, REPEATED_LABEL},  // hvdm_sched_off_time
-    {"HVAC unit set-up", "Other", 3709, REPEATED_LABEL},  // hvdm_sched_days
-    {"HVAC unit set-up", "Other", 3710, REPEATED_LABEL},  // hvdm_sched_hdays
-    {"HVAC unit set-up", "Other", 3716, REPEATED_LABEL},  // hvdm_amb_lockout_sp
-    {"HVAC unit set-up", "Other", 3717, REPEATED_LABEL},  // hvdm_amb_lockout_enable
-    {"HVAC unit set-up", "Other", 3724, REPEATED_LABEL},  // hvdm_pre_delay
-    {"HVAC unit set-up", "Other", 3725, REPEATED_LABEL},  // hvdm_pst_delay
-    {"HVAC unit set-up", "Other", 3728, REPEATED_LABEL},  // hvdm_econ_hum_deadband
-    {"HVAC unit set-up", "Other", 3739, REPEATED_LABEL},  // rtc_dmpr_hum_lock_sp_high
-    {"HVAC unit set-up", "Other", 3740, REPEATED_LABEL},  // rtc_dmpr_dp_lock_sp_high
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Alarm Routing", 7116, REPEATED_LABEL},  // acfg_action_use
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1003, REPEATED_LABEL},  // refr_two_stage_cntl_enabl
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1004, REPEATED_LABEL},  // refr_refrigerant
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1005, REPEATED_LABEL},  // refr_mntr_phloss_enabl
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1007, REPEATED_LABEL},  // refr_oil_type
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1009, REPEATED_LABEL},  // refr_racks_id
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1043, REPEATED_LABEL},  // refr_shut_on_digital
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1126, REPEATED_LABEL},  // rfsg_sctn_grps_id
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1301, REPEATED_LABEL},  // rfct_num_of_circuits
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 1747, REPEATED_LABEL},  // rfct_defr_auto_sched_enable
-    {"[Control|Refrigeration|Misc|Energy|Leak|Light|HVAC]", "Control", 5047, REPEATED_LABEL},  // glob_leak_type
-    {"[Fan|Cooling|Heating|Dehumidify]", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"[Fan|Cooling|Heating|Dehumidify]", "Cooling", 3203, REPEATED_LABEL},  // hvcl_predelay_interval
-    {"[Fan|Cooling|Heating|Dehumidify]", "Cooling", 3204, REPEATED_LABEL},  // hvcl_postdelay_interval
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 2248, REPEATED_LABEL},  // rtc_damper_ctrl_by
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 2259, REPEATED_LABEL},  // rtc_sched_type
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 2260, REPEATED_LABEL},  // rtc_sched_ontime
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 2261, REPEATED_LABEL},  // rtc_sched_offtime
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 2262, REPEATED_LABEL},  // rtc_sched_days
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 2263, REPEATED_LABEL},  // rtc_sched_hdays
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3602, REPEATED_LABEL},  // hvdh_cntl_mthd
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3618, REPEATED_LABEL},  // hvdh_dewpt_target_deadband
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3623, REPEATED_LABEL},  // hvdh_humid_nsetbk_offset
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3624, REPEATED_LABEL},  // hvdh_dewpt_nsetbk_offset
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3706, REPEATED_LABEL},  // hvdm_sched_type
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3707, REPEATED_LABEL},  // hvdm_sched_on_time
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3708, REPEATED_LABEL},  // hvdm_sched_off_time
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3709, REPEATED_LABEL},  // hvdm_sched_days
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3710, REPEATED_LABEL},  // hvdm_sched_hdays
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3716, REPEATED_LABEL},  // hvdm_amb_lockout_sp
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3717, REPEATED_LABEL},  // hvdm_amb_lockout_enable
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3724, REPEATED_LABEL},  // hvdm_pre_delay
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3725, REPEATED_LABEL},  // hvdm_pst_delay
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3728, REPEATED_LABEL},  // hvdm_econ_hum_deadband
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3739, REPEATED_LABEL},  // rtc_dmpr_hum_lock_sp_high
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3740, REPEATED_LABEL},  // rtc_dmpr_dp_lock_sp_high
-    {"[Fan|Cooling|Heating|Dehumidify]", "Fan", 3101, REPEATED_LABEL},  // hvfn_fan_type
-    {"[Fan|Cooling|Heating|Dehumidify]", "Heating", 2237, REPEATED_LABEL},  // rtc_target_adjust_enable
-    {"[Fan|Cooling|Heating|Dehumidify]", "Heating", 3403, REPEATED_LABEL},  // hvht_aux_predelay_interval
-    {"[Fan|Cooling|Heating|Dehumidify]", "Heating", 3404, REPEATED_LABEL},  // hvht_aux_postdelay_interval
-    {"[Info]", "Info", 5801, REPEATED_LABEL},  // wthr_text
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Meter Setup", 2212, REPEATED_LABEL},  // dlim_max_normal_load
-    {"alarm routing", "Alarm Routing", 7112, REPEATED_LABEL},  // acfg_action_dly_uom
-    {"energy meter", "Settings", 2212, REPEATED_LABEL},  // dlim_max_normal_load
-    {"messages", "Contacts", 5030, REPEATED_LABEL},  // comm_contact_name
-    {"messages", "Contacts", 5031, REPEATED_LABEL},  // comm_contact_phone
-    {"messages", "Contacts", 5032, REPEATED_LABEL},  // comm_contact_address
-    {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
-    {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
-    // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
-    {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
-    {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
-    {"I/O addresses", "Controllers", 0, EMPTY_TAB},
-    {"I/O addresses", "On/Off Inputs", 0, EMPTY_TAB},
-    {"I/O addresses", "Relays", 0, EMPTY_TAB},
-    {"I/O addresses", "Sensors", 0, EMPTY_TAB},
-    {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "All Nodes", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes", 0, EMPTY_TAB},
-    {"[Audit Trail]", "Audit Trail", 0, EMPTY_TAB},
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
-    {"[Controllers]", "Controllers", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Calculations", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Controllers", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Other", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
-    {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
-    {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
-    {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
-    {"[Logic]", "Logic", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
-    {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Config Status", 0, EMPTY_TAB},
-    {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Duplicates", 0, EMPTY_TAB},
-    {"[QZ-CM Board]", "QZ-CM Board", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "On/Off Inputs", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Relays", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Sensors", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Variable Outputs", 0, EMPTY_TAB},
-    {"[Result]", "Result", 0, EMPTY_TAB},
-    {"[Schedule]", "Schedule", 0, EMPTY_TAB},
-    {"[Settings]", "Settings", 0, EMPTY_TAB},
-    {"air condenser", "Service", 0, EMPTY_TAB},
-    {"air condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"alarm status", "Info", 0, EMPTY_TAB},
-    {"alarm status", "Status", 0, EMPTY_TAB},
-    {"alarms", "Acknowledged", 0, EMPTY_TAB},
-    {"alarms", "Cleared", 0, EMPTY_TAB},
-    {"alarms", "Info", 0, EMPTY_TAB},
-    {"alarms", "Status", 0, EMPTY_TAB},
-    {"calibration", "Calculation", 0, EMPTY_TAB},
-    {"circuit", "Service", 0, EMPTY_TAB},
-    {"circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"evaporative condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"file management", "Device Files", 0, EMPTY_TAB},
-    {"file management", "Device Management", 0, EMPTY_TAB},
-    {"file management", "Internet Files", 0, EMPTY_TAB},
-    {"generic HVAC", "Settings", 0, EMPTY_TAB},
-    {"generic HVAC", "Status", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "HVAC", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import SI", 0, EMPTY_TAB},
-    {"generic circuit", "Settings", 0, EMPTY_TAB},
-    {"generic circuit", "Status", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Circuit", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive", "Settings", 0, EMPTY_TAB},
-    {"generic drive", "Status", 0, EMPTY_TAB},
-    {"generic drive set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic drive set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive set-up", "Drive", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import SI", 0, EMPTY_TAB},
-    {"history configuration", "Controllers", 0, EMPTY_TAB},
-    {"history other", "Energy", 0, EMPTY_TAB},
-    {"history select", "Controllers", 0, EMPTY_TAB},
-    {"history select", "On/Off Inputs", 0, EMPTY_TAB},
-    {"history select", "Relays", 0, EMPTY_TAB},
-    {"history select", "Sensors", 0, EMPTY_TAB},
-    {"history select", "Variable Outputs", 0, EMPTY_TAB},
-    {"leak detector set-up", "Alarms", 0, EMPTY_TAB},
-    {"on/off input", "Service", 0, EMPTY_TAB},
-    {"rail", "Service", 0, EMPTY_TAB},
-    {"relay output", "Service", 0, EMPTY_TAB},
-    {"schedules", "Controllers", 0, EMPTY_TAB},
-    {"sensor", "Service", 0, EMPTY_TAB},
-    {"suction group", "Optimization", 0, EMPTY_TAB},
-    {"suction group", "Service", 0, EMPTY_TAB},
-    {"suction group set-up", "Alarms", 0, EMPTY_TAB},
-    {"variable output", "Service", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -384,6 +204,9 @@ std::string Trim(const std::string& s)
         return "";
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
+
+// The indexes a row reads its parameter at, as "[index 1/index 2]".
+std::string Indexes(const ROW& r) { return "[" + r.Get("bnum") + "/" + r.Get("over") + "]"; }
 
 std::vector<ROW> Rows_with_choices(const std::string& body)
 {
@@ -517,10 +340,10 @@ protected:
                 ASSERT_NE(point, 0) << k.text;
                 Db_puts((std::string(k.text) + " " + std::to_string(n)).c_str(), k.name, DB_IDX_POINT, point);
             }
-        // A weather report has come in: its rows are labelled by its lines.
+        // A weather report has come in: its rows are labelled by its lines, each line its own.
         Db_putval(1, wthr_time);
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
-            Db_puts("Clear", wthr_text, k);
+            Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
@@ -832,8 +655,9 @@ protected:
             }
             const std::string key = section + "/" + name;
             if (!files && seen.count(key))
-                Fault(REPEATED_LABEL, handle, tab_name, s, n, pnum, "\"" + name + "\" as row " +
-                      std::to_string(seen[key]));
+                Fault(REPEATED_LABEL, handle, tab_name, s, n, pnum,
+                      "\"" + name + "\" " + Indexes(r) + " as row " + std::to_string(seen[key]) + " " +
+                          Indexes(rows[static_cast<size_t>(seen[key] - 1)]));
             seen.emplace(key, n);
         }
     }
