@@ -260,6 +260,32 @@ void Label_stage_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Stage, f->index2);
 
 void Label_schedule_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Schedule, f->index2); }
 
+void Label_damper_schedule_row(FIELD_CTX* f)
+{
+    Label_schedule_row(f);
+    char schedule[VALUE_RAW_SIZE];
+    Str_copy_bounded(schedule, f->value_raw, VALUE_RAW_SIZE - 1);
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(FPH_Damper), schedule);
+}
+
+void Label_damper_row(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(FPH_Damper),
+                  f->domain ? Phrase_text(f->domain) : "");
+}
+
+void Label_lockout_row(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", f->domain ? Phrase_text(f->domain) : "",
+                  Phrase_text(FPH_Lockout));
+}
+
+void Label_setback_row(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(FPH_Setback),
+                  f->domain ? Phrase_text(f->domain) : "");
+}
+
 void Label_component_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Component, f->index2); }
 
 void Label_leak_detector_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Leak_Detector, f->index2); }

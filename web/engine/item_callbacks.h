@@ -45,6 +45,13 @@ void Label_stage_row(FIELD_CTX* f);
 void Label_schedule_row(FIELD_CTX* f);
 void Label_component_row(FIELD_CTX* f);
 void Label_leak_detector_row(FIELD_CTX* f);
+// A damper's schedule row ("Damper Schedule 1 Start"), a damper row ("Damper Pre delay"), a
+// lockout row ("Dewpoint Lockout") and a night set-back row ("Setback Dewpoint"): the rows that a
+// tab shows beside rows of the same label for another part of the unit.
+void Label_damper_schedule_row(FIELD_CTX* f);
+void Label_damper_row(FIELD_CTX* f);
+void Label_lockout_row(FIELD_CTX* f);
+void Label_setback_row(FIELD_CTX* f);
 // The row's label phrase and its index 2 ("Phone 2").
 void Label_numbered_phrase_row(FIELD_CTX* f);
 // A row repeated over the hours of a day (index 2: 1 for the hour from 00:00): the row's label
