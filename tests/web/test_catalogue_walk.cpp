@@ -98,7 +98,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"", "", 3622, NO_UNIT},  // hvdh_cool_lolim_target
     {"", "", 3624, NO_UNIT},  // hvdh_dewpt_nsetbk_offset
     {"", "", 3712, NO_UNIT},  // hvdm_econ_cntl_temp
-    {"", "", 3716, NO_UNIT},  // hvdm_amb_lockout_sp
     {"", "", 3751, NO_UNIT},  // rtc_dmpr_co2_temp_lock_low
     {"", "", 3752, NO_UNIT},  // rtc_dmpr_co2_temp_lock_high
     {"", "", 3978, NO_UNIT},  // hvdh_calculated_dewpoint
@@ -123,7 +122,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"", "", 3613, UNIT_TWICE},  // hvdh_fan_speed_min_hr
     {"", "", 3614, UNIT_TWICE},  // hvdh_fan_speed_max_hr
     {"", "", 3615, UNIT_TWICE},  // hvdh_humid_target
-    {"", "", 3616, UNIT_TWICE},  // hvdh_humid_target_deadband
     {"", "", 4345, UNIT_TWICE},  // octl_emon_cur_kw
     {"", "", 4347, UNIT_TWICE},  // octl_emon_peak_kw
     {"", "", 5514, UNIT_TWICE},  // mis_ro_predelay
@@ -212,7 +210,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"alarms", "Info", 0, EMPTY_TAB},
     {"alarms", "Status", 0, EMPTY_TAB},
     {"calibration", "Calculation", 0, EMPTY_TAB},
-    {"circuit", "Service", 0, EMPTY_TAB},
     {"circuit set-up", "Alarms", 0, EMPTY_TAB},
     {"circuit set-up", "Copy", 0, EMPTY_TAB},
     {"evaporative condenser set-up", "Alarms", 0, EMPTY_TAB},
@@ -225,10 +222,7 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"generic HVAC set-up", "HVAC", 0, EMPTY_TAB},
     {"generic HVAC set-up", "Import OI", 0, EMPTY_TAB},
     {"generic HVAC set-up", "Import SI", 0, EMPTY_TAB},
-    {"generic circuit", "Settings", 0, EMPTY_TAB},
-    {"generic circuit", "Status", 0, EMPTY_TAB},
     {"generic circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Circuit", 0, EMPTY_TAB},
     {"generic circuit set-up", "Copy", 0, EMPTY_TAB},
     {"generic drive", "Settings", 0, EMPTY_TAB},
     {"generic drive", "Status", 0, EMPTY_TAB},
@@ -273,6 +267,7 @@ constexpr int32_t WEATHER_ENTRIES = 25;
 // The condenser styles of a rack and the pages they show.
 constexpr int32_t COND_AIR = 1, COND_EVAPORATIVE = 2, COND_WATER = 3;
 constexpr int32_t ERR_BAD_OBJECT = 65;
+constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
@@ -382,12 +377,14 @@ struct SELECTION {
     int32_t a = 0;
     int32_t b = 0;
     int32_t isconfigure = 0;
+    int32_t c = 0;   // a circuit's case
     std::string Text() const
     {
         if (combo == 0)
             return "";
         return " nodetype=\"255\" combo=\"" + std::to_string(combo) + "\" arg1=\"" + std::to_string(a) +
-               "\" arg2=\"" + std::to_string(b) + "\" isconfigure=\"" + std::to_string(isconfigure) + "\"";
+               "\" arg2=\"" + std::to_string(b) + "\"" + (c ? " arg3=\"" + std::to_string(c) + "\"" : "") +
+               " isconfigure=\"" + std::to_string(isconfigure) + "\"";
     }
     std::string Name() const
     {
@@ -607,9 +604,10 @@ protected:
             break;
         case 4:
         case 5:
+            // A circuit is shown with its first case, as the LCD opens it.
             for (int32_t g : groups)
                 for (int32_t ct = 1; ct <= pv::rfct_num_of_circuits(g - 1); ++ct)
-                    one(g, ct);
+                    out.push_back(SELECTION{combo, g, ct, isconfigure, FIRST_CASE});
             beyond->a = groups.front();
             beyond->b = pv::rfct_num_of_circuits(groups.front() - 1) + 1;
             break;
@@ -664,12 +662,15 @@ protected:
                int32_t pnum, const std::string& what)
     {
         const std::string& page = page_names[handle];
-        for (const KNOWN_FAULT& k : KNOWN_FAULTS)
+        for (size_t e = 0; e < std::size(KNOWN_FAULTS); ++e) {
+            const KNOWN_FAULT& k = KNOWN_FAULTS[e];
             if (k.kind == kind && (!*k.page || page == k.page) && (!*k.tab || tab == k.tab) &&
                 (k.pnum == 0 || k.pnum == pnum)) {
                 ++known[kind];
+                known_used.insert(e);
                 return;
             }
+        }
         ++counts[kind];
         const int32_t def = pnum ? Db_parm_index(pnum) : -1;
         faults.push_back(page + " / " + tab + " (" + s.Name() + ") row " + std::to_string(row) + " " +
@@ -762,6 +763,7 @@ protected:
     std::array<int32_t, FAULT_KINDS> counts{};
     std::array<int32_t, FAULT_KINDS> known{};
     std::vector<std::string> faults;
+    std::set<size_t> known_used;   // the entries of KNOWN_FAULTS that excused a fault
     int32_t requests = 0, setting_rows = 0, tabs = 0, object_reads = 0, other_page_reads = 0, refused_reads = 0,
             beyond_reads = 0;
 };
@@ -835,4 +837,12 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
     EXPECT_GT(setting_rows, 0);
     EXPECT_GT(beyond_reads, 0);
     EXPECT_EQ(total, 0) << list << counted;
+    // An entry that excuses nothing any more names a mended fault: it goes, so that the fault
+    // cannot come back unseen.
+    std::string stale;
+    for (size_t e = 0; e < std::size(KNOWN_FAULTS); ++e)
+        if (!known_used.count(e))
+            stale += std::string(KNOWN_FAULTS[e].page) + " / " + KNOWN_FAULTS[e].tab + " " +
+                     std::to_string(KNOWN_FAULTS[e].pnum) + ": " + KIND_NAMES[KNOWN_FAULTS[e].kind] + "\n";
+    EXPECT_TRUE(stale.empty()) << "known faults no longer found:\n" << stale;
 }
