@@ -262,10 +262,8 @@ void Label_schedule_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Schedule, f->in
 
 void Label_damper_schedule_row(FIELD_CTX* f)
 {
-    Label_schedule_row(f);
-    char schedule[VALUE_RAW_SIZE];
-    Str_copy_bounded(schedule, f->value_raw, VALUE_RAW_SIZE - 1);
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(FPH_Damper), schedule);
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s %d %s", Phrase_text(FPH_Damper), Phrase_text(FPH_Schedule),
+                  static_cast<int>(f->index2), f->domain ? Phrase_text(f->domain) : "");
 }
 
 void Label_damper_row(FIELD_CTX* f)
