@@ -233,7 +233,14 @@ TEST_F(SetupTabRows, HvacChecksOfThePutsHoldFromTheBrowser)
          [] { Db_putval(1, hvac_clht_sensor_use, UNIT); }, 1, "Failed", 0, 0},
         {"rooftop: target input 2", 2, COOLING_TAB, rtc_target_adjust_input, -1, [] {}, 2, "Success", 0, 2},
         {"rooftop: damper on a variable output under temperature control", 2, DEHUMIDIFY_TAB, rtc_damper_ctrl_by,
-         -1, [] { Db_putval(1, rtc_temp_cntl); }, 1, "Failed", 0, 0},
+         -1,
+         [] {
+             // The row shows for a damper under CO2 control or override.
+             Db_putval(1, hvdm_damper_enabled, UNIT);
+             Db_putval(1, hvdm_co2_override, UNIT);
+             Db_putval(1, rtc_temp_cntl);
+         },
+         1, "Failed", 0, 0},
         {"rooftop: damper on a variable output", 2, DEHUMIDIFY_TAB, rtc_damper_ctrl_by, -1,
          [] { Db_putval(0, rtc_temp_cntl); }, 1, "Success", 0, 1},
         {"rooftop: the humidity lockout sets bit 2", 2, DEHUMIDIFY_TAB, hvdm_amb_lockout_enable, 2,
@@ -267,7 +274,7 @@ TEST_F(SetupTabRows, HvacChecksOfThePutsHoldFromTheBrowser)
     const int32_t shown[] = {0, 1, 0, 1};
     for (int32_t k = 1; k <= 4; ++k)
         EXPECT_EQ(Find(rows, hvdm_amb_lockout_enable, k).at("iVal"), std::to_string(shown[k - 1])) << k;
-    EXPECT_EQ(Find(rows, hvdm_amb_lockout_enable, 2).at("name"), "Humidity %");
+    EXPECT_EQ(Find(rows, hvdm_amb_lockout_enable, 2).at("name"), "Humidity % Lockout");
 }
 
 TEST_F(SetupTabRows, AlarmConnectionRowsShowWhileTheirConnectionIsInUse)
