@@ -1,7 +1,9 @@
 #include "db/dbconv.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "db/dbpoint.h"
 #include "db/dbrules.h"
 #include "db/dbtypes.h"
 
@@ -283,6 +285,40 @@ bool Generated_name(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
     return true;
 }
 
+// The name of a point or node that nothing names (no owner with a display name, or an owner
+// whose name is empty): its kind and printed address ("SI 01-1.05"), the way the point lists
+// show where it sits.  False for any other name parameter and for a point without an address.
+bool Address_name(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
+{
+    if (cap < 1 || ca->elem_index < 0) return false;
+    const int32_t point = ca->elem_index + 1;
+    for (int32_t kind = 0; kind <= BDPT_KIND_LAST; kind++) {
+        const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+        if (k.name_pnum != ca->def->pnum) continue;
+        BDPT_REC rec{};
+        Bdpt_lookup(&rec, kind, point);
+        if (rec.kind == BDPT_KIND_INVALID) continue;
+        Bdpt_to_text(&rec);
+        std::snprintf(reinterpret_cast<char*>(out), static_cast<size_t>(cap), "%s %s", k.code, rec.text);
+        return true;
+    }
+    return false;
+}
+
+// What an empty name reads as: the generated name, else the address name of a point.  False,
+// with out untouched, when there is neither.
+bool Name_for_empty(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
+{
+    uint8_t generated[DB_MAX_TEXT_ELEM + 1];
+    if (Generated_name(ca, generated, sizeof generated) && generated[0] != 0) {
+        const int n = Text_len(generated, cap - 1);
+        std::memcpy(out, generated, n);
+        out[n] = 0;
+        return true;
+    }
+    return Address_name(ca, out, cap);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Get converters.
 
@@ -355,7 +391,7 @@ DB_STATUS Get_text(DB_CONV_ARGS* ca)
     int n;
     const int len = Copy_text_out(ca, &dst, &n);
     if (len < 0) return DB_TYPE;
-    if (len == 0 && ca->def->type_row == DBT_NAME && !Generated_name(ca, dst, n) && n >= 2) {
+    if (len == 0 && ca->def->type_row == DBT_NAME && !Name_for_empty(ca, dst, n) && n >= 2) {
         dst[0] = '?';
         dst[1] = 0;
     }
@@ -533,7 +569,7 @@ DB_STATUS Put_text(DB_CONV_ARGS* ca)
 
     if (len > 0 && ca->def->type_row == DBT_NAME) {
         uint8_t generated[DB_MAX_TEXT_ELEM + 1];
-        if (Generated_name(ca, generated, sizeof generated) &&
+        if (Name_for_empty(ca, generated, sizeof generated) &&
             std::strcmp(reinterpret_cast<const char*>(generated), reinterpret_cast<const char*>(text)) == 0)
             len = 0;
     }
