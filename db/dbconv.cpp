@@ -1,11 +1,12 @@
 #include "db/dbconv.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "db/dbpoint.h"
 #include "db/dbrules.h"
 #include "db/dbtypes.h"
+#include "host/host_reset.h"
+
+DB_ADDRESS_NAME_FN db_address_name = nullptr;
 
 namespace {
 
@@ -285,24 +286,12 @@ bool Generated_name(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
     return true;
 }
 
-// The name of a point or node that nothing names (no owner with a display name, or an owner
-// whose name is empty): its kind and printed address ("SI 01-1.05"), the way the point lists
-// show where it sits.  False for any other name parameter and for a point without an address.
+// The name of a point or node that nothing names, by the installed namer; false for any other
+// name parameter, a point without an address, or while none is installed.
 bool Address_name(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
 {
-    if (cap < 1 || ca->elem_index < 0) return false;
-    const int32_t point = ca->elem_index + 1;
-    for (int32_t kind = 0; kind <= BDPT_KIND_LAST; kind++) {
-        const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
-        if (k.name_pnum != ca->def->pnum) continue;
-        BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, point);
-        if (rec.kind == BDPT_KIND_INVALID) continue;
-        Bdpt_to_text(&rec);
-        std::snprintf(reinterpret_cast<char*>(out), static_cast<size_t>(cap), "%s %s", k.code, rec.text);
-        return true;
-    }
-    return false;
+    return cap >= 1 && ca->elem_index >= 0 && db_address_name &&
+           db_address_name(ca->def->pnum, ca->elem_index + 1, reinterpret_cast<char*>(out), cap);
 }
 
 // What an empty name reads as: the generated name, else the address name of a point.  False,
@@ -664,3 +653,9 @@ constinit const DB_CONV_MATRIX db_put_matrix = {
     Put_num<EA, EB>, Put_num<EA, EW>, Put_num<EA, EF>, Put_num<EA, ET>, Put_num<EA, EI>, Put_text_from_record, Put_record,
 };
 // clang-format on
+
+namespace {
+// No address namer until the install table runs again.
+void Db_conv_reset() { db_address_name = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbconv", Db_conv_reset};
+}  // namespace
