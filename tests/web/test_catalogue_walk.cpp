@@ -60,75 +60,8 @@ struct KNOWN_FAULT {
     FAULT_KIND kind;
 };
 constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
-    // Values without their unit on a psi and degrees F controller (the units are being mended beside):
-    {"", "", 1101, NO_UNIT},  // rfsg_temp_target
-    {"", "", 1104, NO_UNIT},  // rfsg_target_psi
-    {"", "", 1105, NO_UNIT},  // rfsg_target_case_temp_sp
-    {"", "", 1120, NO_UNIT},  // rfsg_psi_target_co_sp
-    {"", "", 1124, NO_UNIT},  // rfsg_algo_psi_adj
-    {"", "", 1161, NO_UNIT},  // rfsg_neutral_zone_psi
-    {"", "", 1306, NO_UNIT},  // rfct_target_temp
-    {"", "", 1308, NO_UNIT},  // rfct_temp_range
-    {"", "", 1309, NO_UNIT},  // rfct_temp_cntl_value
-    {"", "", 1313, NO_UNIT},  // rfct_defr_temp_term_sp
-    {"", "", 1510, NO_UNIT},  // rfcd_target_dsch_psi_sp
-    {"", "", 1549, NO_UNIT},  // rfcd_high_pressure_sp
-    {"", "", 1561, NO_UNIT},  // rfcd_neutral_zone_psi
-    {"", "", 1611, NO_UNIT},  // rfcd_evap_louver_ci_sp
-    {"", "", 1612, NO_UNIT},  // rfcd_evap_louver_co_sp
-    {"", "", 1613, NO_UNIT},  // rfcd_evap_pump_ci_sp
-    {"", "", 1614, NO_UNIT},  // rfcd_evap_pump_co_sp
-    {"", "", 3045, NO_UNIT},  // hvac_calc_cool_temp
-    {"", "", 3113, NO_UNIT},  // hvfn_heat_rampup_trgt_lat
-    {"", "", 3114, NO_UNIT},  // hvfn_dhum_rampup_trgt_lat
-    {"", "", 3118, NO_UNIT},  // hvfn_cool_rampup_trgt_lat
-    {"", "", 3202, NO_UNIT},  // hvcl_amb_lockout_sp
-    {"", "", 3205, NO_UNIT},  // hvcl_target
-    {"", "", 3230, NO_UNIT},  // hvcl_precond1_enable_tmp
-    {"", "", 3231, NO_UNIT},  // hvcl_precond2_enable_tmp
-    {"", "", 3232, NO_UNIT},  // hvcl_precond_lat_lolimit
-    {"", "", 3241, NO_UNIT},  // hvcl_nsetbk_offset
-    {"", "", 3405, NO_UNIT},  // hvht_aux_target
-    {"", "", 3407, NO_UNIT},  // hvht_aux_amb_lockout_sp
-    {"", "", 3415, NO_UNIT},  // hvht_target
-    {"", "", 3422, NO_UNIT},  // hvht_nsetbk_offset
-    {"", "", 3435, NO_UNIT},  // hvht_gas_supply_target
-    {"", "", 3617, NO_UNIT},  // hvdh_dewpt_target
-    {"", "", 3618, NO_UNIT},  // hvdh_dewpt_target_deadband
-    {"", "", 3622, NO_UNIT},  // hvdh_cool_lolim_target
-    {"", "", 3624, NO_UNIT},  // hvdh_dewpt_nsetbk_offset
-    {"", "", 3712, NO_UNIT},  // hvdm_econ_cntl_temp
-    {"", "", 3751, NO_UNIT},  // rtc_dmpr_co2_temp_lock_low
-    {"", "", 3752, NO_UNIT},  // rtc_dmpr_co2_temp_lock_high
-    {"", "", 3978, NO_UNIT},  // hvdh_calculated_dewpoint
-    {"", "", 5043, NO_UNIT},  // glob_calculated_dewpoint
-    // Units shown in the value and beside it (the units are being mended beside):
-    {"", "", 1616, UNIT_TWICE},  // rfcd_evap_sump_lvl_empty_sp
-    {"", "", 1617, UNIT_TWICE},  // rfcd_evap_sump_lvl_full_sp
-    {"", "", 1618, UNIT_TWICE},  // rfcd_evap_sump_lvl_topoff_sp
-    {"", "", 2214, UNIT_TWICE},  // dlim_shed_over_pct
-    {"", "", 2215, UNIT_TWICE},  // dlim_restart_under_pct
-    {"", "", 2228, UNIT_TWICE},  // dlim_pct_of_load
-    {"", "", 2655, UNIT_TWICE},  // rtc_low_humidity_setpoint
-    {"", "", 3125, UNIT_TWICE},  // hvfn_inv_speed_min
-    {"", "", 3126, UNIT_TWICE},  // hvfn_inv_speed_max
-    {"", "", 3207, UNIT_TWICE},  // hvcl_fan_speed_min
-    {"", "", 3208, UNIT_TWICE},  // hvcl_fan_speed_max
-    {"", "", 3431, UNIT_TWICE},  // hvht_gas_valve_min_open
-    {"", "", 3432, UNIT_TWICE},  // hvht_gas_valve_max_open
-    {"", "", 3433, UNIT_TWICE},  // hvht_gas_valve_low_fire_pos
-    {"", "", 3611, UNIT_TWICE},  // hvdh_fan_speed_min
-    {"", "", 3612, UNIT_TWICE},  // hvdh_fan_speed_max
-    {"", "", 3613, UNIT_TWICE},  // hvdh_fan_speed_min_hr
-    {"", "", 3614, UNIT_TWICE},  // hvdh_fan_speed_max_hr
-    {"", "", 3615, UNIT_TWICE},  // hvdh_humid_target
-    {"", "", 4345, UNIT_TWICE},  // octl_emon_cur_kw
-    {"", "", 4347, UNIT_TWICE},  // octl_emon_peak_kw
-    {"", "", 5514, UNIT_TWICE},  // mis_ro_predelay
-    {"", "", 5515, UNIT_TWICE},  // mis_ro_postdelay
-    {"", "", 5516, UNIT_TWICE},  // mis_ro_min_offtime
-    {"", "", 5517, UNIT_TWICE},  // mis_ro_min_ontime
-    // Choices without texts (the list texts are being mended beside):
+    // Choices whose value or one of whose choices has no text: the lists these parameters name
+    // still lack entries:
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "On/Off Inputs", 4617, NO_LIST_TEXT},  // digi_value_type
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "Relays", 4617, NO_LIST_TEXT},  // digi_value_type
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "Relays", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
@@ -139,15 +72,13 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"relay output", "Settings", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
     {"relay output point", "Relay", 4617, NO_LIST_TEXT},  // digi_value_type
     {"sensor point", "Sensor", 4551, NO_LIST_TEXT},  // anlg_override_status
-    // Status rows repeated under one name (the object names are being mended beside):
+    // Status rows repeated under one name that do not yet name what they show:
     {"HVAC unit", "Status", 3205, REPEATED_LABEL},  // hvcl_target
     {"HVAC unit", "Status", 3405, REPEATED_LABEL},  // hvht_aux_target
     {"HVAC unit", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
     {"air condenser", "Status", 1510, REPEATED_LABEL},  // rfcd_target_dsch_psi_sp
     {"air condenser", "Status", 1542, REPEATED_LABEL},  // rfcd_fan_status
     {"air condenser", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    {"circuit", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    {"circuit", "Status", 4607, REPEATED_LABEL},  // digi_current_value
     {"circuit", "Status", 4610, REPEATED_LABEL},  // digi_stat_runtime_today
     {"circuit", "Status", 4611, REPEATED_LABEL},  // digi_stat_runtime_yesterday
     {"circuit", "Status", 4612, REPEATED_LABEL},  // digi_stat_total_runtime
