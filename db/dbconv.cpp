@@ -4,6 +4,9 @@
 
 #include "db/dbrules.h"
 #include "db/dbtypes.h"
+#include "host/host_reset.h"
+
+DB_ADDRESS_NAME_FN db_address_name = nullptr;
 
 namespace {
 
@@ -283,6 +286,28 @@ bool Generated_name(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
     return true;
 }
 
+// The name of a point or node that nothing names, by the installed namer; false for any other
+// name parameter, a point without an address, or while none is installed.
+bool Address_name(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
+{
+    return cap >= 1 && ca->elem_index >= 0 && db_address_name &&
+           db_address_name(ca->def->pnum, ca->elem_index + 1, reinterpret_cast<char*>(out), cap);
+}
+
+// What an empty name reads as: the generated name, else the address name of a point.  False,
+// with out untouched, when there is neither.
+bool Name_for_empty(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
+{
+    uint8_t generated[DB_MAX_TEXT_ELEM + 1];
+    if (Generated_name(ca, generated, sizeof generated) && generated[0] != 0) {
+        const int n = Text_len(generated, cap - 1);
+        std::memcpy(out, generated, n);
+        out[n] = 0;
+        return true;
+    }
+    return Address_name(ca, out, cap);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Get converters.
 
@@ -355,7 +380,7 @@ DB_STATUS Get_text(DB_CONV_ARGS* ca)
     int n;
     const int len = Copy_text_out(ca, &dst, &n);
     if (len < 0) return DB_TYPE;
-    if (len == 0 && ca->def->type_row == DBT_NAME && !Generated_name(ca, dst, n) && n >= 2) {
+    if (len == 0 && ca->def->type_row == DBT_NAME && !Name_for_empty(ca, dst, n) && n >= 2) {
         dst[0] = '?';
         dst[1] = 0;
     }
@@ -533,7 +558,7 @@ DB_STATUS Put_text(DB_CONV_ARGS* ca)
 
     if (len > 0 && ca->def->type_row == DBT_NAME) {
         uint8_t generated[DB_MAX_TEXT_ELEM + 1];
-        if (Generated_name(ca, generated, sizeof generated) &&
+        if (Name_for_empty(ca, generated, sizeof generated) &&
             std::strcmp(reinterpret_cast<const char*>(generated), reinterpret_cast<const char*>(text)) == 0)
             len = 0;
     }
@@ -628,3 +653,9 @@ constinit const DB_CONV_MATRIX db_put_matrix = {
     Put_num<EA, EB>, Put_num<EA, EW>, Put_num<EA, EF>, Put_num<EA, ET>, Put_num<EA, EI>, Put_text_from_record, Put_record,
 };
 // clang-format on
+
+namespace {
+// No address namer until the install table runs again.
+void Db_conv_reset() { db_address_name = nullptr; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbconv", Db_conv_reset};
+}  // namespace

@@ -58,3 +58,9 @@ extern const DB_CONV_MATRIX db_put_matrix;
 // The largest string or array element the converters handle: the callback record keeps the old
 // element in 64 bytes.
 constexpr int DB_MAX_TEXT_ELEM = 64;
+
+// What a point's or node's name (`name_pnum` of point `point`) reads as when nothing names it:
+// its kind and printed address into out (cap bytes); false when the point has no address.
+// Installed by the point tables at start; while none is, such a name reads "?".
+using DB_ADDRESS_NAME_FN = bool (*)(int32_t name_pnum, int32_t point, char* out, int cap);
+extern DB_ADDRESS_NAME_FN db_address_name;

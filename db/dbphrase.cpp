@@ -26,14 +26,16 @@ constexpr PHRASE_REC phrases[DB_PHRASE_COUNT] = {
     {"Network_PCTD", "Network %d"},
     {"Printer", "Printer"},
     {"Int_relay", "Int relay"},
+    {"Ca", "Ca"},
 };
 
 constexpr const char* PHRASE_NAMES[DB_PHRASE_COUNT] = {
     phrases[0].name, phrases[1].name, phrases[2].name, phrases[3].name, phrases[4].name,
     phrases[5].name, phrases[6].name, phrases[7].name, phrases[8].name, phrases[9].name,
     phrases[10].name, phrases[11].name, phrases[12].name, phrases[13].name, phrases[14].name,
+    phrases[15].name,
 };
-static_assert(DB_PHRASE_COUNT == 15);
+static_assert(DB_PHRASE_COUNT == 16);
 
 const DB_TEXT_SERVICES* services = nullptr;
 // Starts at 1 and only grows, so a table with generation 0 is never current, even after a reset.

@@ -27,6 +27,7 @@ enum DB_PHRASE : uint8_t {
     PHR_Network_PCTD,
     PHR_Printer,
     PHR_Int_relay,
+    PHR_Ca,   // heads the address of a calculated point ("Ca-05")
     DB_PHRASE_COUNT
 };
 

@@ -8,12 +8,15 @@
 
 #include "db/dbconv.h"
 #include "db/dbget.h"
+#include "db/dbphrase.h"
 #include "db/dbsel.h"
 #include "db/dbtrace.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "host/host_console.h"
+#include "host/host_install.h"
 
 const uint8_t min_devpt[4] = {1, 9, 17, 25};
 const uint8_t max_devpt[4] = {8, 16, 24, 28};
@@ -29,9 +32,8 @@ constexpr int32_t PLATFORM_BOARD2 = 2;
 // Room for a name read through the get family (the longest text element and its terminator).
 constexpr size_t NAME_READ_SIZE = DB_MAX_TEXT_ELEM + 1;
 
-// The phrase "Ca" that heads the address of a calculated point.  The database's phrase list
-// does not carry it yet, so its English text stands for every language.
-const char* Cal_phrase_text() { return "Ca"; }
+// The phrase "Ca" that heads the address of a calculated point, in the MMI's language.
+const char* Cal_phrase_text() { return Db_phrase_text(PHR_Ca, mmi_lang); }
 
 int32_t Platform() { return pv::ecio_legacy_iotype(); }
 
@@ -750,3 +752,26 @@ uint8_t Db_get_assigned_bdpt_core(int32_t pnum, const DB_ARGS& args)
     const int32_t status = Db_getbp_core(&bpn, pnum, args);
     return status == DB_AOK && bpn.addr != 0 ? bpn.point : 0;
 }
+
+namespace {
+// "SI 01-1": the code of the first kind whose name parameter is name_pnum and that has an
+// address for the point, and that address as the point lists print it.
+bool Point_address_name(int32_t name_pnum, int32_t point, char* out, int cap)
+{
+    for (int32_t kind = 0; kind <= BDPT_KIND_LAST; ++kind) {
+        const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+        if (k.name_pnum != name_pnum)
+            continue;
+        BDPT_REC rec{};
+        Bdpt_lookup(&rec, kind, point);
+        if (rec.kind == BDPT_KIND_INVALID)
+            continue;
+        Bdpt_to_text(&rec);
+        std::snprintf(out, static_cast<size_t>(cap), "%s %s", k.code, rec.text);
+        return true;
+    }
+    return false;
+}
+void Point_names_install() { db_address_name = Point_address_name; }
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "db/dbpoint", Point_names_install};
+}  // namespace

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int32_t LETTER_BASE = 96;            // index 1 is "a"
 constexpr char NO_LETTER = ' ';                // a rack or group without its letter
+constexpr char FIRST_RACK_LETTER = 'A';        // the letter of rack 1 when it has no id
 constexpr int32_t PADDED_PREFIX = 12;          // bytes of the unit padded form's prefix
 constexpr int32_t ZONE_COLUMNS = 11;           // the zone name's column
 constexpr int32_t ADDRESS_COLUMNS = 6;         // the generic node point's address column
@@ -105,11 +106,7 @@ const char* Phrase(const PARM_CB_ARGS* a, uint32_t id) { return Db_phrase_text_l
 
 char Letter_or_blank(char c) { return c ? c : NO_LETTER; }
 
-char Rack_letter(const PARM_CB_ARGS* a)
-{
-    const int32_t rk = Idx(a, DK_RK);
-    return In(rk, DK_RK) ? Letter_or_blank(pv::refr_racks_id(rk - 1)[0]) : NO_LETTER;
-}
+char Rack_letter(const PARM_CB_ARGS* a) { return Rack_name_letter(Idx(a, DK_RK)); }
 
 // The first character of the suction group's letter (list 7394), "?" for a value outside it.
 char Group_letter(const PARM_CB_ARGS* a)
@@ -436,6 +433,14 @@ void Generic_point_form(char* out, int32_t len, const PARM_CB_ARGS* a)
 }
 
 }  // namespace
+
+char Rack_name_letter(int32_t rk)
+{
+    if (!In(rk, DK_RK))
+        return NO_LETTER;
+    const char id = pv::refr_racks_id(rk - 1)[0];
+    return id ? id : static_cast<char>(FIRST_RACK_LETTER + rk - 1);
+}
 
 char* Display_name_generic_columns(char* out, int32_t len, const char* address, const char* name)
 {

@@ -127,5 +127,10 @@ char* Display_name_generic_columns(char* out, int32_t len, const char* address, 
 bool Display_name_of(char* out, int32_t def_index, const int32_t* index, int32_t count, int32_t text_len,
                      uint8_t lang);
 
+// The letter that names rack rk (1-based) in the names of its objects: the first character of
+// its id, or, for a rack without one, the letter of its place ('A' for rack 1), so that the
+// objects of two racks never share a name; a blank for a number outside the racks.
+char Rack_name_letter(int32_t rk);
+
 // The row of a parameter with a display name; null for any other.
 const DISPLAY_NAME_ROW* Display_name_row(int32_t pnum);

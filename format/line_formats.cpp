@@ -253,8 +253,17 @@ char* Format_list_point_name(char* out, size_t size, int32_t cls, int32_t number
 {
     if (!out || size == 0)
         return out;
-    if (cls == 1)
-        return Monitoring_point_name(out, size, sg, ct, 1);
+    if (cls == 1) {
+        Monitoring_point_name(out, size, sg, ct, 1);
+        // A circuit without a monitoring point is named by the circuit itself (its own name, or
+        // the one generated for it), never by a blank line.
+        if (out[std::strspn(out, " ")] == '\0') {
+            char name[NAME_SIZE] = {};
+            Db_gets(name, rfct_name, sg, ct);
+            Column(out, size, name, NAME_SIZE);
+        }
+        return out;
+    }
     char name[NAME_SIZE];
     Node_name_text(name, sizeof name, Db_parm_info(DBI_POINT_KIND, pnum), number);
     Column(out, size, name, NAME_SIZE);

@@ -20,7 +20,8 @@ char* Format_qz2_module_info(char* out, size_t size, int32_t node, int32_t modul
 // when it was last heard of, and '*' for the node the address table names.
 char* Format_duplicate_node_line(char* out, size_t size, int32_t index, const DUP_NODE_ITEM* list, int32_t count);
 // The name of a listed point: class 1 a circuit's monitoring point (its first case sensor, else
-// its first assigned monitoring input), other classes the node name of pnum's point kind.
+// its first assigned monitoring input, else the circuit's own name), other classes the node name
+// of pnum's point kind.
 char* Format_list_point_name(char* out, size_t size, int32_t cls, int32_t number, int32_t pnum, int32_t sg, int32_t ct);
 // The monitoring point of circuit (sg, ct): the name of case sensor `sensor` when assigned, else
 // of the first assigned of its defrost, clean and digital monitoring inputs; "" without one.

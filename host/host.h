@@ -46,7 +46,7 @@
 //   Host_file_open, Host_file_read, Host_file_write, Host_file_seek, Host_file_close,
 //   Host_file_truncate, Host_file_remove, Host_file_rename, Host_dir_make, Host_dir_remove,
 //   Host_file_replace_begin, Host_file_replace_write, Host_file_replace_commit,
-//   Host_file_replace_abort, Host_file_replace, Host_file_replace_clean,
+//   Host_file_replace_abort, Host_file_replace, Host_file_replace_clean, Host_file_is_own_output,
 //   Host_dir_current, Host_dir_change, Host_dir_open, Host_dir_read, Host_dir_close.
 // Files below one folder, reached by descriptor (host_beneath.h)
 //   Host_beneath_begin, Host_beneath_end, Host_beneath_check, Host_beneath_holds, Host_at;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -355,6 +356,21 @@ int Host_dir_remove(const char* path)
 {
     HOST_AT at;
     return Host_at(path, &at) && ::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 ? 0 : -1;
+}
+
+bool Host_file_is_own_output(const char* path)
+{
+    HOST_AT at;
+    struct stat file{};
+    if (!path || !Host_at(path, &at) ||
+        ::fstatat(at.dir, at.name, &file, at.beneath ? AT_SYMLINK_NOFOLLOW : 0) != 0 || !S_ISREG(file.st_mode))
+        return false;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat out{};
+        if (::fstat(fd, &out) == 0 && S_ISREG(out.st_mode) && out.st_dev == file.st_dev && out.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
 }
 
 char* Host_dir_current(char* buffer, size_t size) { return ::getcwd(buffer, size); }

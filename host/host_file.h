@@ -99,6 +99,11 @@ char* Host_dir_current(char* buffer, size_t size);
 // Makes path the process's current directory: 0, or -1 (the current directory unchanged).
 int Host_dir_change(const char* path);
 
+// Whether path names the file the program's standard output or standard error is written to
+// (a redirection into a file of a folder the program lists): such a file is the program's own,
+// never one of the user's.
+bool Host_file_is_own_output(const char* path);
+
 // A directory listing: Host_dir_open, Host_dir_read until it gives 0, Host_dir_close.  The
 // entries "." and ".." come like any others, in the host's order.
 struct HOST_DIR;

@@ -12,7 +12,7 @@ Row files, one statement a line ('#' starts a comment):
   page NAME [count=N]              a page; its slots follow:
   slot LABEL dyn=TYPE | items=ARRAY | pending=ARRAY | sub=PAGE | empty
                                    [type=N combo=N column=N edit=N access=N cond=FUNCTION
-                                    setup=FUNCTION refresh=1 notitle=1 needbpidx=1]
+                                    setup=FUNCTION refresh=1 notitle=1 needbpidx=1 devlist=1]
                                    (pending: an array of the check list not yet written; the tab
                                    shows the placeholder row)
   role ROLE PAGE [PAGE]            a page the engine treats specially (named tables, object pages)
@@ -76,7 +76,7 @@ ROLES = {"evap": ("by_name", 0), "evap_generic": ("by_name", 1), "alarms": ("by_
 PAIR_ROLES = ["air_condenser", "evap_condenser", "water_condenser", "suction_group", "generic_pack", "circuit",
               "generic_circuit", "hvac", "generic_hvac", "leak", "leak_zone", "generic_drive"]
 SINGLE_ROLES = ["lighting_zone_page", "energy_meter_page", "rail_page", "io_address_page", "history_config_page", "history_select_page", "history_other_page",
-                "schedules_page", "calc_schedule_page", "calc_logic_page", "calc_result_page"]
+                "lighting_setup_page", "schedules_page", "calc_schedule_page", "calc_logic_page", "calc_result_page"]
 HVAC_METHODS = 7   # the tab sets of the HVAC control methods 0 to 6
 # The put callbacks of the shared choice lists of codes 251 to 254.
 # The put callbacks write_list answers specially, by their catalogue field.
@@ -807,10 +807,12 @@ def main():
             return [f"&tab_{pn}_{k}" for pn, pg in pages.items() for k, (lb, kv, w) in enumerate(pg["slots"])
                     if kv.get(key) == "1" and ("dyn" in kv or "items" in kv)]
         refresh, notitle, needbpidx = tab_list("refresh"), tab_list("notitle"), tab_list("needbpidx")
+        devlist = tab_list("devlist")
         out += ["namespace {"] + tabs
         out.append("const TAB_DEF* const refresh_tabs[] = {" + ", ".join(refresh or ["nullptr"]) + "};")
         out.append("const TAB_DEF* const notitle_tabs[] = {" + ", ".join(notitle or ["nullptr"]) + "};")
         out.append("const TAB_DEF* const needbpidx_tabs[] = {" + ", ".join(needbpidx or ["nullptr"]) + "};")
+        out.append("const TAB_DEF* const devlist_tabs[] = {" + ", ".join(devlist or ["nullptr"]) + "};")
         out += [f"extern const PAGE_DEF page_{p};" for p in pages]
         for pname, page in pages.items():
             slots = page["slots"]
@@ -849,6 +851,8 @@ def main():
         out.append(f"    c->notitle_count = {len(notitle)};")
         out.append(f"    c->needbpidx_tabs = needbpidx_tabs;")
         out.append(f"    c->needbpidx_count = {len(needbpidx)};")
+        out.append(f"    c->devlist_tabs = devlist_tabs;")
+        out.append(f"    c->devlist_count = {len(devlist)};")
         for k, names in enumerate(LIST_GROUP_PUTS):
             for j, name in enumerate(names):
                 if name in have or name in inert:

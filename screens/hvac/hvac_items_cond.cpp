@@ -18,13 +18,13 @@ bool Unit_selected(const FIELD_CTX* f) { return Cf_in(It_dim(f, DK_AH), Cf_count
 }  // namespace
 
 // The sensor row's point parameter (index 1), read with the relative form at the page's vector
-// and the row's relative number (index 2), has an address.  An index 1 that names no point
-// parameter, or no relative number, is false with no read.
+// and the row's relative number (index 2; 0 reads the element the vector itself selects), has an
+// address.  An index 1 that names no point parameter is false with no read.
 uint8_t Item_sensor_configged(FIELD_CTX* f)
 {
     const int32_t pnum = It_index1(f);
     const int32_t row = Db_parm_index(pnum);
-    if (row < 0 || parm_def[row].point_role == POINT_ROLE_NONE || It_index2(f) < 1)
+    if (row < 0 || parm_def[row].point_role == POINT_ROLE_NONE || It_index2(f) < 0)
         return 0;
     return It_assigned_point_nth(f, pnum, It_index2(f)) != 0 ? 1 : 0;
 }

@@ -229,23 +229,40 @@ void Get_heat_stage_text(FIELD_CTX* f)
         Stage_text(f, List_text_at(LIS_HEAT_STATUS, hvac_aux_heat_status, ah, f->index2));
 }
 
-void Get_cool_stage_delay(FIELD_CTX* f)
+namespace {
+// The cooling stage a stage-delay row reads: the pre-conditioning coils are the last stages, so a
+// row within the coil count reads the stage from the end; 0 when that stage does not exist.
+int32_t Cool_stage_of_row(FIELD_CTX* f)
 {
     const int32_t ah = Selected(f, DK_AH);
+    if (ah == 0)
+        return f->index2;
+    const int32_t coils = Db_getval(hvcl_num_precond_coils, ah);
+    if (coils <= 0 || coils < f->index2)
+        return f->index2;
+    const int32_t row = Db_getval(hvcl_num_of_cool_stages, ah) + f->index2 - coils;
+    return In(row, 1, dim_kind[DK_CLS].count) ? row : 0;
+}
+}  // namespace
+
+void Get_cool_stage_delay(FIELD_CTX* f)
+{
     const uint16_t keep = f->index2;
-    if (ah != 0) {
-        const int32_t coils = Db_getval(hvcl_num_precond_coils, ah);
-        // The pre-conditioning coils are the last stages.
-        if (coils > 0 && coils >= f->index2) {
-            const int32_t row = Db_getval(hvcl_num_of_cool_stages, ah) + f->index2 - coils;
-            if (!In(row, 1, dim_kind[DK_CLS].count)) {
-                Row_show_nothing(f);
-                return;
-            }
-            f->index2 = static_cast<uint16_t>(row);
-        }
+    const int32_t stage = Cool_stage_of_row(f);
+    if (stage == 0) {
+        Row_show_nothing(f);
+        return;
     }
+    f->index2 = static_cast<uint16_t>(stage);
     Get_field_value_units(f);
+    f->index2 = keep;
+}
+
+void Label_cool_stage_row(FIELD_CTX* f)
+{
+    const uint16_t keep = f->index2;
+    f->index2 = static_cast<uint16_t>(Cool_stage_of_row(f));
+    Label_stage_row(f);
     f->index2 = keep;
 }
 

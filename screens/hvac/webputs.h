@@ -42,6 +42,8 @@ void Get_cool_stage_text(FIELD_CTX* f);
 void Get_heat_stage_target(FIELD_CTX* f);
 void Get_heat_stage_text(FIELD_CTX* f);
 void Get_cool_stage_delay(FIELD_CTX* f);
+// A stage-delay row named by the cooling stage it reads ("Stage 3 Pre delay").
+void Label_cool_stage_row(FIELD_CTX* f);
 void Get_fan_status(FIELD_CTX* f);
 void Get_setback_state(FIELD_CTX* f);
 void Get_bypass_damper_voltage(FIELD_CTX* f);

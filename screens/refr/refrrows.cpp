@@ -5,6 +5,7 @@
 #include "screens/refr/webputs.h"
 
 #include "control/common/refrigerant.h"
+#include "control/refr/circuit.h"
 #include "db/chg_refr_util.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -27,6 +28,7 @@
 
 namespace {
 constexpr int32_t CIRCUITS_SHOWN_MAX = 40;
+constexpr float NO_SENSOR_MARGIN = 0.05f;   // the control's no-sensor mark, read back as a float
 constexpr int32_t UNLOADER_PCT_MAX = 99;
 constexpr int32_t SINGLE_COMPRESSOR = 2;   // below this count a group's rows are not numbered
 constexpr int32_t TARGET_MODE_RATE = 1;
@@ -269,6 +271,16 @@ void Get_sg_capacity(FIELD_CTX* f)
     f->fval = Db_getfval(rfsg_current_capacity, sg);
     f->value_kind = VK_FLOAT;
     Str_copy_dbcs(f->unit_text, List_entry_text(LIS_CAPACITY_TYPE, Db_getval(rfsg_capacity_type)), UNIT_TEXT_SIZE - 1);
+}
+
+void Get_circuit_control_value(FIELD_CTX* f)
+{
+    const int32_t sg = Selected(f, DK_SG), ct = Selected(f, DK_CT);
+    if (sg == 0 || ct == 0 || Db_getfval(rfct_temp_cntl_value, sg, ct) >= CIRCUIT_NO_SENSOR_VALUE - NO_SENSOR_MARGIN) {
+        Row_show_nothing(f);
+        return;
+    }
+    Get_field_value_units(f);
 }
 
 void Get_sg_target_temp(FIELD_CTX* f)

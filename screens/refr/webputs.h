@@ -75,6 +75,9 @@ void Get_cond_target_mode(FIELD_CTX* f);
 void Get_compressor_status_row(FIELD_CTX* f);
 void Get_sg_algo_status(FIELD_CTX* f);
 void Get_sg_capacity(FIELD_CTX* f);
+// The circuit's control temperature: while none of its case sensors is valid the control keeps
+// a mark there, not a temperature, and the row shows no value.
+void Get_circuit_control_value(FIELD_CTX* f);
 // Saturation temperatures of the target and of the suction (the monitored suction temperature
 // when the group has one with a value), in the temperature unit shown.
 void Get_sg_target_temp(FIELD_CTX* f);

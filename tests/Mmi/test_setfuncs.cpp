@@ -164,7 +164,10 @@ const MEMBER_ROW member_rows[] = {
         EXPECT_EQ(Db_getval(list_dim1), 7)),
     ROW(7770, Db_putval(12, list_mmi_bp, 4); screen_fields[0].phrase_id = 2020, DIM(DK_OCTL, 12);
         EXPECT_EQ(audit_mode, AUDIT_FORCED)),
-    ROW(7771, , CB(Sublist_fill); EXPECT_EQ(sublist_len, List_table(7595)->count)),
+    // The scroll rates above the display rate (default 3): the values 4 to 14 of the list.
+    ROW(7771, , CB(Sublist_fill);
+        EXPECT_EQ(sublist_len, List_table(7595)->count - Db_getval(hist_disp_display_rate));
+        EXPECT_EQ(sublist_val[0], List_table(7595)->first + Db_getval(hist_disp_display_rate))),
     ROW(7772, , CB(Sublist_fill); EXPECT_EQ(sublist_len, 2)),
     ROW(7773, , CB(Sublist_fill); EXPECT_EQ(sublist_val[1], 2)),
     ROW(7774, , CB(Sublist_fill); EXPECT_EQ(sublist_val[0], 3)),

@@ -1,6 +1,8 @@
 // Point addresses: decoding, encoding, records, texts, the point list by tag and the point gets.
+#include "db/dbphrase.h"
 #include "db/dbpoint.h"
 #include "db/dbtrace.h"
+#include "kernel/kvars.h"
 #include "db_gen/pv.h"
 #include "tests/support/db_fixture.h"
 #include "host/host_console.h"
@@ -349,6 +351,37 @@ TEST_F(DbPoint, TextsOfRecords)
         r.expansion = c.expansion;
         EXPECT_EQ(Text_of(r), c.text);
     }
+}
+
+// A calculated point's address is headed by the phrase "Ca" in the MMI's language, read through
+// the text services like the database's other texts; the text is cut to its two columns.
+TEST_F(DbPoint, CalculatedPointPrefixIsThePhraseInTheMmiLanguage)
+{
+    static constexpr uint32_t CA_PHRASE = 67;
+    static const DB_TEXT_SERVICES texts{
+        [](uint32_t phrase, int32_t lang) -> const char* {
+            if (phrase != CA_PHRASE)
+                return "?";
+            return lang == 0 ? "Ca" : lang == 1 ? "Kb" : "%s%n long";
+        },
+        [](uint32_t, int32_t) { return 0u; },
+        [](const char* name) { return std::strcmp(name, "Ca") == 0 ? CA_PHRASE : 0u; },
+    };
+    Db_set_text_services(&texts);
+    struct Case {
+        uint8_t lang;
+        const char* text;
+    } cases[] = {{0, "Ca-12"}, {1, "Kb-12"}, {2, "%s-12"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        mmi_lang = c.lang;
+        BDPT_REC r{};
+        r.kind = 22;
+        r.channel = 12;
+        EXPECT_EQ(Text_of(r), c.text);
+    }
+    mmi_lang = 0;
+    Db_set_text_services(nullptr);
 }
 
 TEST_F(DbPoint, TextAlwaysFitsTheRecord)

@@ -3,7 +3,11 @@
 // and the date, revision and release flag of a listed file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -74,6 +78,47 @@ TEST_F(DirInfo, TheListingTakesMaskedShortNamesOnceInCaseBlindOrder)
     EXPECT_EQ(get_dir_info(UCONN, 1, Device_dir().c_str(), Path("edf.zip").c_str()), 0);
     EXPECT_EQ(Db_getval(octl_dir_result_num, UCONN), 0);
     EXPECT_EQ(Text(octl_dir_result, 1), "A.edf");
+}
+
+// The program's standard output and error redirected into the device folder are its own files,
+// not device files: the listing leaves them out while they are in use, and lists a user's text
+// file beside them (and the same files once the program writes elsewhere).
+TEST_F(DirInfo, TheProgramsOwnOutputIsNoDeviceFile)
+{
+    Device_file("notes.txt", "a user's notes\n");
+    Device_file("out.txt", "");
+    Device_file("err.txt", "");
+    struct STREAM {
+        int fd;
+        const char* name;
+    };
+    const STREAM streams[] = {{STDOUT_FILENO, "out.txt"}, {STDERR_FILENO, "err.txt"}};
+    int saved[2] = {-1, -1};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int k = 0; k < 2; ++k) {
+        saved[k] = ::dup(streams[k].fd);
+        const int fd = ::open((Device_dir() + streams[k].name).c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_GE(saved[k], 0);
+        ASSERT_EQ(::dup2(fd, streams[k].fd), streams[k].fd);
+        ::close(fd);
+    }
+    // The device folder named without its separator and with one.
+    const std::string folder = Device_dir();
+    const int32_t bare = get_dir_info(UCONN, 0, folder.substr(0, folder.size() - 1).c_str(), nullptr);
+    const std::vector<std::string> bare_names = Listing();
+    const int32_t with_separator = get_dir_info(UCONN, 0, folder.c_str(), nullptr);
+    const std::vector<std::string> names = Listing();
+    for (int k = 0; k < 2; ++k) {
+        ::dup2(saved[k], streams[k].fd);
+        ::close(saved[k]);
+    }
+    EXPECT_EQ(bare, 6);
+    EXPECT_EQ(bare_names, names);
+    EXPECT_EQ(with_separator, 6);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.edf", "b.udf", "c.cfx", "logo.lgo", "notes.txt", "TX1.UPD"}));
+    EXPECT_EQ(get_dir_info(UCONN, 0, folder.c_str(), nullptr), 8);
 }
 
 TEST_F(DirInfo, AFullListingStopsAtTwoHundredWithADebugLine)

@@ -5,6 +5,9 @@
 #include <set>
 #include <string>
 
+#include "Mmi/drawtext.h"
+#include "Mmi/refresh.h"
+#include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "tests/screens/getters_test.h"
 
@@ -22,6 +25,45 @@ TEST_F(Getters, OwnElementWhateverTheRowTheFieldStandsOn)
     EXPECT_NEAR(Real(GEF_Get_mmi_fld_ignoring_override), 10.0, 1e-6);
     EXPECT_NE(by_row, 10.0) << "the plain getter takes the row's element";
     EXPECT_EQ(f->ordinal, 3) << "the row ordinal is kept";
+}
+
+// A list field that leaves its list to its parameter shows, as the engine draws it, the list's
+// text: the same text the web page's row answers for the unit's setting.
+TEST_F(Getters, ListFieldsOfTheUnitsSettingsShowTheirListTexts)
+{
+    constexpr int32_t UNIT = 1, WIDTH = 14;
+    Db_putval(1, hvac_num_of_ahu);
+    Db_putval(1, hvfn_cntl_during_off_hrs, UNIT);
+    Db_putval(2, hvac_num_cond_fans, UNIT);
+    pv::hvac_damper_status(UNIT - 1) = 5;
+    cur_dim[DK_AH] = UNIT;
+    const struct {
+        int32_t pnum;
+        const char* text;
+    } rows[] = {{hvfn_cntl_during_store_hrs, "Continuous"}, {hvfn_cntl_during_off_hrs, "On Demand"},
+                {hvac_num_cond_fans, "Eight"}, {hvac_damper_status, "Econ Open"}};
+    cur_screen_def = *current_screen;
+    int32_t n = 0;
+    for (const auto& r : rows) {
+        SCREEN_FIELD f{};
+        f.row = static_cast<uint8_t>(2 + n);
+        f.width = WIDTH;
+        f.type = FT_LI;
+        f.pnum = static_cast<uint16_t>(r.pnum);
+        f.get_id = GEF_Get_mmi_fld;
+        for (uint8_t& nb : f.nb)
+            nb = NO_NEIGHBOUR;
+        screen_fields[n++] = f;
+    }
+    cur_screen_def.text_count = 0;
+    cur_screen_def.field_count = static_cast<uint8_t>(n);
+    Mmi_clear_screen();
+    Mmi_draw_fields();
+    for (int32_t i = 0; i < n; ++i) {
+        std::string want = rows[i].text;
+        want.resize(WIDTH, ' ');
+        EXPECT_EQ(Row(2 + i).substr(0, WIDTH), want) << rows[i].text;
+    }
 }
 
 }  // namespace

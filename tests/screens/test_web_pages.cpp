@@ -112,7 +112,7 @@ TEST_F(WebPagesReal, SuctionGroupPageShowsTheSelectedGroup)
         << strip;
     EXPECT_EQ(web_page_dim[DK_SG], 2);
     EXPECT_EQ(web_page_dim[DK_RK], 1);
-    // The Settings tab: group 2's neutral zone, no unit in psi; in bar 29 / 14.5.
+    // The Settings tab: group 2's neutral zone in psi; in bar 29 / 14.5.
     std::string settings = Ask("<cmd action=\"read_list\" " + request + " index=\"1\"/>");
     std::string row = Row(settings, "Neutral zone");
     if (row.empty()) {
@@ -121,14 +121,14 @@ TEST_F(WebPagesReal, SuctionGroupPageShowsTheSelectedGroup)
         row = settings.substr(settings.rfind("<listitem", at), 600);
     }
     EXPECT_NE(row.find("value=\"29.0\""), std::string::npos) << row;
-    EXPECT_NE(row.find("units=\"\""), std::string::npos) << row;
+    EXPECT_NE(row.find("units=\"psi\""), std::string::npos) << row;
     Db_putval(2, syst_mmiunits_pres);
     settings = Ask("<cmd action=\"read_list\" " + request + " index=\"1\"/>");
     const size_t at = settings.find("pnum=\"" + std::to_string(rfsg_neutral_zone_psi) + "\"");
     ASSERT_NE(at, std::string::npos);
     row = settings.substr(settings.rfind("<listitem", at), 600);
-    // The value text carries its unit, as the units attribute does.
-    EXPECT_NE(row.find("value=\"2.0 Bar\""), std::string::npos) << row;
+    // The unit once: in the units attribute, beside the number.
+    EXPECT_NE(row.find("value=\"2.0\""), std::string::npos) << row;
     EXPECT_NE(row.find("units=\"Bar\""), std::string::npos) << row;
 }
 
@@ -216,7 +216,8 @@ TEST_F(WebPagesReal, RelayOutputSettingsStartWithTheFullRows)
     const std::string relay2 = Ask("<cmd action=\"read_list\" " + request + " useparent=\"1\" parentpnum=\"" +
                                    std::to_string(mis_ro_count) + "\" parentbnum=\"2\"/>");
     EXPECT_NE(Row(relay2, "Name").find("value=\"Relay two\""), std::string::npos) << Row(relay2, "Name");
-    EXPECT_NE(Row(relay2, "Minimum OFF").find("value=\"7 min\""), std::string::npos) << Row(relay2, "Minimum OFF");
+    EXPECT_NE(Row(relay2, "Minimum OFF").find("value=\"7\" iVal=\"7\" units=\"min\""), std::string::npos)
+        << Row(relay2, "Minimum OFF");
     // The value-type row: the relay list's choices, the stored type's index among them; in
     // German with the German texts.
     Db_putval(14, digi_value_type, DB_IDX_POINT, point);
@@ -368,7 +369,7 @@ TEST_F(WebPagesReal, DeviceValueLineNamesTheObjectAndItsMismatch)
                             std::to_string(sg) + "\" arg2=\"1\"/>";
     // A circuit of the controller's own: its case sensor's name, its state and temperatures.
     std::string body = Ask(ask);
-    EXPECT_NE(body.find("<devicevalue name=\"Circuit  A1\" status=\"Thermostat Cutin\" setpoint=\"35.0 \xC2\xB0" "F\" "
+    EXPECT_NE(body.find("<devicevalue name=\"Circuit AA1\" status=\"Thermostat Cutin\" setpoint=\"35.0 \xC2\xB0" "F\" "
                         "alarm=\"OK\" addr=\"\" value=\"0.0 \xC2\xB0" "F\" alarm_exist=\"0\">"),
               std::string::npos)
         << body;

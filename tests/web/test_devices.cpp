@@ -80,6 +80,28 @@ TEST_F(WebDevices, ReadDeviceOfPoints)
               std::string::npos);
 }
 
+// A device page names the model of a sensor by its sensor type and that of a variable output by
+// its output type, with the texts the LCD's lists give them.
+TEST_F(WebDevices, ReadDeviceNamesTheModelOfSensorsAndOutputs)
+{
+    struct CASE {
+        int32_t kind, type;
+        const char* model;
+    };
+    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t output = Io_point(BDPT_KIND_VO, "Cond fans", rfcd_inv, 1, 0);
+    for (const CASE& c : {CASE{BDPT_KIND_SI, 1, "Temp"}, CASE{BDPT_KIND_SI, 5, "Suct Press"},
+                          CASE{BDPT_KIND_SI, 13, "Photo Out"}, CASE{BDPT_KIND_SI, 43, "kW"},
+                          CASE{BDPT_KIND_SI, 63, "Press 13"}, CASE{BDPT_KIND_VO, 91, "0-10 Volts"},
+                          CASE{BDPT_KIND_VO, 94, "Max Steps"}}) {
+        const int32_t point = c.kind == BDPT_KIND_SI ? sensor : output;
+        Db_putval(c.type, anlg_value_type, DB_IDX_POINT, point);
+        ASSERT_EQ(pv::anlg_value_type(point - 1), c.type);
+        const std::string r = Ask(Read_device(Where(c.kind, point)));
+        EXPECT_EQ(Text_of(r, "model"), c.model) << r;
+    }
+}
+
 TEST_F(WebDevices, ReadDeviceOfGenericNodes)
 {
     // The case controller answers section 7 as section 1.

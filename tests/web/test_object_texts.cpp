@@ -415,7 +415,10 @@ TEST_F(ObjectTexts, DeviceValueOfANativeCircuitInCelsius)
     const std::string body = Ask(ask);
     char units[TEXT];
     const std::string degc = Utf8(Temperature_units_text(units, sizeof units));
-    const std::string want = "<devicevalue name=\"Dairy case\" status=\"" + Utf8(Phrase_text(FPH_Thermostat_Cutout)) +
+    // The line names the circuit as every reply does, not its case sensor.
+    char circuit[TEXT];
+    const std::string want = "<devicevalue name=\"" + Utf8(Circuit_object_name(circuit, sizeof circuit, sg, 1, 1)) +
+                             "\" status=\"" + Utf8(Phrase_text(FPH_Thermostat_Cutout)) +
                              "\" setpoint=\"0.0 " + degc + "\" alarm=\"" + Phrase_text(FPH_OK) + "\" addr=\"\" value=\"5.0 " +
                              degc + "\" alarm_exist=\"0\"";
     EXPECT_NE(body.find(want), std::string::npos) << body << "\n" << want;

@@ -209,8 +209,13 @@ TEST_F(WebPages, DynamicRowKindsAndUnits)
                         0, 0, nullptr, 3, 0);
         EXPECT_EQ(rows[0].value_kind, value_kind) << int(kind);
         EXPECT_STREQ(rows[0].label_text, "Temp");
-        EXPECT_STREQ(rows[0].unit_text, "");
+        // A temperature on a degrees F controller is named in degrees F, not left unnamed.
+        EXPECT_STREQ(rows[0].unit_text, "\xB0" "F");
     }
+    Add_display_row(rows, 1, &small_tab, "x", "1.5 psi", "", nullptr, nullptr, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0.0, 0, 0, 0,
+                    nullptr, 1, 0);
+    EXPECT_STREQ(rows[1].unit_text, "psi");
+    EXPECT_STREQ(rows[1].value_text, "1.5") << "the unit once, in the unit text";
     Db_putval(4, syst_mmiunits_temp);
     Db_putval(2, syst_mmiunits_pres);
     const std::pair<uint8_t, const char*> units[] = {{3, "\xB0" "C"}, {1, "Bar"}, {17, "min"}, {25, ""}, {200, ""}};

@@ -604,6 +604,7 @@ TEST_F(RefrForms, SuctionGroupReadShowsTheValuesItsControlTypeUses)
     // sensor has no "addr".
     std::string read = Ask("<cmd compress=\"0\" action=\"read_suction_group\" rack_id=\"1\" suction_id=\"1\"/>");
     EXPECT_TRUE(Has(read, "<addr>")) << read;
+    EXPECT_FALSE(Has(read, "<addr>00-0.0</addr>")) << read;
     const size_t name = read.find("<name>"), value = read.find("<value units=\"psi\""),
                  circuits = read.find("<num_circuits>"), target = read.find("<suction_target"),
                  cutout = read.find("<suction_cutout"), control = read.find("<suction_control"),
@@ -615,6 +616,12 @@ TEST_F(RefrForms, SuctionGroupReadShowsTheValuesItsControlTypeUses)
                 low != std::string::npos)
         << read;
     EXPECT_TRUE(Has(read, "<almhi_limit action=\"Log Only\" action_index=\"2\" routingAction=")) << read;
+    // A pressure point whose slot is taken but has no address is no sensor either.
+    const int32_t point = pv::rfsg_sctn_psi(sg - 1);
+    ASSERT_GT(point, 0);
+    pv::raw::dbsy_anlg_si_bdpt_num(point - 1) = 0;
+    read = Ask("<cmd compress=\"0\" action=\"read_suction_group\" rack_id=\"1\" suction_id=\"1\"/>");
+    EXPECT_FALSE(Has(read, "<addr>")) << read;
     pv::rfsg_sctn_psi(sg - 1) = 0;
     read = Ask("<cmd compress=\"0\" action=\"read_suction_group\" rack_id=\"1\" suction_id=\"1\"/>");
     EXPECT_FALSE(Has(read, "<addr>")) << read;

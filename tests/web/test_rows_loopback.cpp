@@ -145,7 +145,9 @@ TEST_F(WebRows, ValuesAndChoicesOfTheRows)
     EXPECT_NE(type.find("<listdata datavalue=\"13\">N-Open</listdata>"), std::string::npos) << type;
     EXPECT_NE(type.find("<listdata datavalue=\"14\">N-Closed</listdata>"), std::string::npos) << type;
     EXPECT_NE(type.find("itemindex=\"1\""), std::string::npos) << type;
-    EXPECT_NE(Row(body, "Pressure").find("value=\"12.346 psi\""), std::string::npos) << Row(body, "Pressure");
+    // The unit once, beside the number.
+    EXPECT_NE(Row(body, "Pressure").find("value=\"12.346\" iVal=\"0\" units=\"psi\""), std::string::npos)
+        << Row(body, "Pressure");
     EXPECT_NE(Row(body, "Delay").find("value=\"-01:30\""), std::string::npos) << Row(body, "Delay");
     EXPECT_NE(Row(body, "Name").find("value=\"****\""), std::string::npos) << Row(body, "Name");
     EXPECT_NE(Row(body, "Days").find("value=\"S-T----\""), std::string::npos) << Row(body, "Days");

@@ -174,6 +174,32 @@ TEST_F(SetupTabRows, HvacPhaseLossMonitorRowShowsTheChosenMonitor)
     EXPECT_NE(Find(Rows(FAN_TAB), digi_name).at("value").find("Phase mon"), std::string::npos);
 }
 
+// The unit's choice rows answer the texts of their lists, the texts the LCD names the choices
+// by: the fan runs "Continuous" in store hours and "On Demand" outside them (the defaults), a
+// two-speed fan at its chosen speed; a choice written from the browser reads back by its text,
+// and one the list does not name is refused and changes nothing.
+TEST_F(SetupTabRows, HvacFanRowsAnswerTheTextsOfTheirChoices)
+{
+    Db_putval(0, hvac_cntl_mthd, UNIT);
+    Db_putval(1, hvfn_fan_type, UNIT);
+    Db_putval(1, hvfn_def_speed_dur_store_hrs, UNIT);
+    std::vector<ROW> rows = Rows(FAN_TAB);
+    const ROW open = Find(rows, hvfn_cntl_during_store_hrs);
+    ASSERT_FALSE(open.empty()) << Tab(FAN_TAB).substr(0, 2000);
+    EXPECT_EQ(open.at("value"), "Continuous");
+    EXPECT_EQ(Find(rows, hvfn_cntl_during_off_hrs).at("value"), "On Demand");
+    EXPECT_EQ(Find(rows, hvfn_def_speed_dur_store_hrs).at("value"), "High Speed");
+
+    EXPECT_EQ(Write(FAN_TAB, open, 1), "Success");
+    rows = Rows(FAN_TAB);
+    EXPECT_EQ(Find(rows, hvfn_cntl_during_store_hrs).at("value"), "On Demand");
+    EXPECT_TRUE(Find(rows, hvfn_def_speed_dur_store_hrs).empty()) << "a fan on demand has no speed of its own";
+
+    EXPECT_NE(Write(FAN_TAB, Find(rows, hvfn_cntl_during_store_hrs), 2), "Success");
+    EXPECT_EQ(Db_getval(hvfn_cntl_during_store_hrs, UNIT), 1);
+    EXPECT_EQ(Find(Rows(FAN_TAB), hvfn_cntl_during_store_hrs).at("value"), "On Demand");
+}
+
 TEST_F(SetupTabRows, HvacChecksOfThePutsHoldFromTheBrowser)
 {
     // One write per put: the unit's setting after a value the put takes, and after one it refuses.
@@ -207,7 +233,14 @@ TEST_F(SetupTabRows, HvacChecksOfThePutsHoldFromTheBrowser)
          [] { Db_putval(1, hvac_clht_sensor_use, UNIT); }, 1, "Failed", 0, 0},
         {"rooftop: target input 2", 2, COOLING_TAB, rtc_target_adjust_input, -1, [] {}, 2, "Success", 0, 2},
         {"rooftop: damper on a variable output under temperature control", 2, DEHUMIDIFY_TAB, rtc_damper_ctrl_by,
-         -1, [] { Db_putval(1, rtc_temp_cntl); }, 1, "Failed", 0, 0},
+         -1,
+         [] {
+             // The row shows for a damper under CO2 control or override.
+             Db_putval(1, hvdm_damper_enabled, UNIT);
+             Db_putval(1, hvdm_co2_override, UNIT);
+             Db_putval(1, rtc_temp_cntl);
+         },
+         1, "Failed", 0, 0},
         {"rooftop: damper on a variable output", 2, DEHUMIDIFY_TAB, rtc_damper_ctrl_by, -1,
          [] { Db_putval(0, rtc_temp_cntl); }, 1, "Success", 0, 1},
         {"rooftop: the humidity lockout sets bit 2", 2, DEHUMIDIFY_TAB, hvdm_amb_lockout_enable, 2,
@@ -241,7 +274,7 @@ TEST_F(SetupTabRows, HvacChecksOfThePutsHoldFromTheBrowser)
     const int32_t shown[] = {0, 1, 0, 1};
     for (int32_t k = 1; k <= 4; ++k)
         EXPECT_EQ(Find(rows, hvdm_amb_lockout_enable, k).at("iVal"), std::to_string(shown[k - 1])) << k;
-    EXPECT_EQ(Find(rows, hvdm_amb_lockout_enable, 2).at("name"), "Humidity %");
+    EXPECT_EQ(Find(rows, hvdm_amb_lockout_enable, 2).at("name"), "Humidity % Lockout");
 }
 
 TEST_F(SetupTabRows, AlarmConnectionRowsShowWhileTheirConnectionIsInUse)

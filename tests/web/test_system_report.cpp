@@ -26,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -350,8 +351,13 @@ TEST_F(SystemReport, ACondenserStandsOnceUnderItsRacksFirstGroup)
         std::snprintf(start, sizeof start, "%-16.16s ", name);
         EXPECT_EQ(lines[at].rfind(start, 0), 0u) << lines[at];
     }
-    EXPECT_EQ(lines[2].substr(0, 34), "Condenser        Air cooled       ");
-    EXPECT_EQ(lines[5].substr(0, 34), "Condenser        Evaporative      ");
+    // A condenser is named by its rack, as every reply names it.
+    for (const auto& [at, rk, type] : {std::tuple{2, 1, "Air cooled"}, std::tuple{5, 2, "Evaporative"}}) {
+        Condenser_name_text(name, sizeof name, rk);
+        char start[48];
+        std::snprintf(start, sizeof start, "%-16.16s %-16.16s ", name, type);
+        EXPECT_EQ(lines[at].rfind(start, 0), 0u) << lines[at];
+    }
 }
 
 TEST_F(SystemReport, NodesShowTheirOwnTextsAndAlarmLevels)

@@ -6,6 +6,7 @@
 #include "control/refr/cond_target.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db/dispname.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -426,7 +427,8 @@ char* Condenser_name_text(char* out, size_t size, int32_t rk)
 {
     if (!Rack_ok(rk))
         return Obj_copy(out, size, "rk err");
-    return Format_text(out, size, "%s %d", Phrase_text(FPH_Condenser), static_cast<int>(rk));
+    // Named as the rack's other objects are: by the rack's letter.
+    return Format_text(out, size, "%s %c", Phrase_text(FPH_Condenser), Rack_name_letter(rk));
 }
 
 char* Condenser_value_text(char* out, size_t size, int32_t rk)
@@ -487,6 +489,16 @@ int32_t Pack_node(int32_t sg, int32_t* node, int32_t* slot)
     return Obj_gn_node(*node, DEV_CATEGORY1_PACK, slot);
 }
 
+// The rack whose group list holds group sg; 0 when none does.
+int32_t Rack_holding_group(int32_t sg)
+{
+    for (int32_t rk = 1; rk <= RACKS; ++rk)
+        for (int32_t k = 1; k <= SUCTION_GROUPS; ++k)
+            if (Db_getval(refr_sctn_grp_index, rk, k) == sg)
+                return rk;
+    return 0;
+}
+
 char* Single_rack_name(char* out, size_t size, int32_t sg)
 {
     char oil[NAME_SIZE] = "";
@@ -511,7 +523,9 @@ char* Suction_group_name_text(char* out, size_t size, int32_t sg)
     // and pack racks).
     if (Db_getval(refr_type_of_rack, sg) == RACK_SINGLE_CONTROLLER)
         return Single_rack_name(out, size, sg);
-    return Compressor_name_text(out, size, sg, 1);
+    // The group's own name, as the LCD heads the group's screens with it: its edited name, its
+    // rack's letter and its own letter.
+    return Suction_group_label_text(out, size, Rack_holding_group(sg), sg);
 }
 
 char* Suction_group_units_text(char* out, size_t size, int32_t sg, bool default_parm)
@@ -610,16 +624,14 @@ char* Suction_group_label_text(char* out, size_t size, int32_t rk, int32_t sg)
     }
     if (Db_getval(refr_type_of_rack, sg) == RACK_SINGLE_CONTROLLER)
         return Single_rack_name(out, size, sg);
-    char name[NAME_SIZE] = "", rack_id[NAME_SIZE] = "";
+    char name[NAME_SIZE] = "";
     Db_gets(name, rfsg_edited_name, sg);
-    if (Rack_ok(rk))
-        Db_gets(rack_id, refr_racks_id, rk);
     const char* letter = List_entry_text_lang(LIS_SUCTION_ID, Db_getval(rfsg_sctn_grps_id, sg), xml_lang);
     // Bounded by the caller's buffer: the name gives way so that both letters always remain.
     if (size == 0)
         return out;
     char letters[8];
-    std::snprintf(letters, sizeof letters, " %c%c", rack_id[0] ? rack_id[0] : ' ', letter && letter[0] ? letter[0] : ' ');
+    std::snprintf(letters, sizeof letters, " %c%c", Rack_name_letter(rk), letter && letter[0] ? letter[0] : ' ');
     return Format_prefixed(out, static_cast<int32_t>(size - 1), name, "%s", letters);
 }
 
@@ -788,6 +800,19 @@ char* Circuit_name_text(char* out, size_t size, int32_t rk, int32_t sg, int32_t 
     else if (Db_getval(octl_generic_category, slot + 1, 2) & DEV_CATEGORY2_MULTI_EVAP)
         letter = static_cast<char>('a' + ca - 1);
     return Format_text(out, size, "%s%c", shown, letter);
+}
+
+char* Circuit_object_name(char* out, size_t size, int32_t sg, int32_t ct, int32_t ca)
+{
+    if (!Circuit_ok(sg, ct, Case_of(ca)))
+        return Obj_copy(out, size, "sg err");
+    if (Db_getval(rfct_type, sg, ct) == CT_TYPE_GENERIC)
+        return Circuit_name_text(out, size, 0, sg, ct, ca, 0);
+    // The circuit's own name, as the LCD heads the circuit's screens with it: the user's name,
+    // else the fixture's name, the rack's and the group's letters and the circuit's number.
+    char name[NAME_SIZE] = "";
+    Db_gets(name, rfct_name, sg, ct);
+    return Obj_copy(out, size, name);
 }
 
 char* Circuit_status_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t ca)

@@ -68,8 +68,9 @@ char* Condenser_setpoint_text(char* out, size_t size, int32_t rk);
 int32_t Condenser_in_alarm(int32_t rk);
 char* Condenser_alarm_text(char* out, size_t size, int32_t rk);
 
-// The group's name: the pack node's description, a single-controller rack's oil-type text (or
-// "Controllers"), else the name of its first compressor output.
+// The group's name, the same in every reply: the pack node's description, a single-controller
+// rack's oil-type text (or "Controllers"), else the group's own name as the LCD shows it (its
+// edited name, the rack's letter and the group's letter: "Suction AB").
 char* Suction_group_name_text(char* out, size_t size, int32_t sg);
 // The units of the value and set point; with default_parm the pack's suction-pressure parameter
 // rather than the node's first overview choice.
@@ -82,7 +83,8 @@ char* Suction_group_status_text(char* out, size_t size, int32_t sg);
 int32_t Suction_group_in_alarm(int32_t sg);
 char* Suction_group_alarm_text(char* out, size_t size, int32_t sg);
 // The group's name for the set-up forms and device lists: the edited name, a blank, the rack's
-// letter and the group's letter; the name is shortened so that both letters fit in size.
+// letter (Rack_name_letter) and the group's letter; the name is shortened so that both letters
+// fit in size.
 char* Suction_group_label_text(char* out, size_t size, int32_t rk, int32_t sg);
 char* Compressor_name_text(char* out, size_t size, int32_t sg, int32_t cp);
 int32_t Compressor_state_code(int32_t sg, int32_t cp);
@@ -98,6 +100,10 @@ char* Gn_drive_setpoint_text(char* out, size_t size, int32_t sg, int32_t drive);
 // Circuit (sg, ct), case ca (0 counts as 1); rk is not used.  first_case names a generic
 // circuit by the node of its first case.
 char* Circuit_name_text(char* out, size_t size, int32_t rk, int32_t sg, int32_t ct, int32_t ca, int32_t first_case);
+// The circuit's name, the same in every reply that names the circuit: a generic circuit's name
+// of case ca (Circuit_name_text), else the circuit's own name as the LCD heads its screens with
+// it ("Meat Box AB12": the fixture, the rack's and the group's letters, the number).
+char* Circuit_object_name(char* out, size_t size, int32_t sg, int32_t ct, int32_t ca);
 char* Circuit_status_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t ca);
 char* Circuit_units_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t ca, bool default_parm = false);
 char* Circuit_temp_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t ca);

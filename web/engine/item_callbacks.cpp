@@ -7,6 +7,7 @@
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -237,11 +238,86 @@ void Label_weekday_row(FIELD_CTX* f)
     std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", name, f->domain ? Phrase_text(f->domain) : "");
 }
 
+namespace {
+// A row repeated over numbered objects: the object's phrase, its number, then the row's own label
+// phrase when it is not the object's ("Stage 2 Pre delay", "Component 3").
+void Name_numbered_row(FIELD_CTX* f, MMI_ID object, int32_t number)
+{
+    const bool own = f->domain != 0 && f->domain != object;
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %d%s%s", Phrase_text(object), static_cast<int>(number),
+                  own ? " " : "", own ? Phrase_text(f->domain) : "");
+}
+// Racks are told apart by letter, the first rack being 'A'.
+constexpr char FIRST_RACK_LETTER = 'A';
+constexpr int32_t HOURS_PER_DAY = 24;
+}  // namespace
+
 void Label_compressor_number_row(FIELD_CTX* f)
 {
-    const int32_t compressor = f->index1 != 0 ? f->index1 : f->index2;
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %d %s", Phrase_text(FPH_Compressor), static_cast<int>(compressor),
+    Name_numbered_row(f, FPH_Compressor, f->index1 != 0 ? f->index1 : f->index2);
+}
+
+void Label_stage_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Stage, f->index2); }
+
+void Label_schedule_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Schedule, f->index2); }
+
+void Label_damper_schedule_row(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s %d %s", Phrase_text(FPH_Damper), Phrase_text(FPH_Schedule),
+                  static_cast<int>(f->index2), f->domain ? Phrase_text(f->domain) : "");
+}
+
+void Label_damper_row(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(FPH_Damper),
                   f->domain ? Phrase_text(f->domain) : "");
+}
+
+void Label_lockout_row(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", f->domain ? Phrase_text(f->domain) : "",
+                  Phrase_text(FPH_Lockout));
+}
+
+void Label_setback_row(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(FPH_Setback),
+                  f->domain ? Phrase_text(f->domain) : "");
+}
+
+void Label_component_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Component, f->index2); }
+
+void Label_leak_detector_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Leak_Detector, f->index2); }
+
+void Label_numbered_phrase_row(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %d", f->domain ? Phrase_text(f->domain) : "",
+                  static_cast<int>(f->index2));
+}
+
+void Label_hour_row(FIELD_CTX* f)
+{
+    const int32_t hour = f->index2 >= 1 && f->index2 <= HOURS_PER_DAY ? f->index2 - 1 : 0;
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %02d:00", f->domain ? Phrase_text(f->domain) : "",
+                  static_cast<int>(hour));
+}
+
+void Label_rack_row(FIELD_CTX* f)
+{
+    const char letter = static_cast<char>(FIRST_RACK_LETTER + (f->index2 >= 1 ? f->index2 - 1 : 0));
+    if (f->width == 0 || f->domain == FPH_Suction_Group) {
+        const bool own = f->domain != 0 && f->domain != FPH_Rack;
+        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %c%s%s", Phrase_text(FPH_Rack), letter, own ? " " : "",
+                      own ? Phrase_text(f->domain) : "");
+        if (f->width != 0) {
+            const size_t used = std::strlen(f->value_raw);
+            std::snprintf(f->value_raw + used, VALUE_RAW_SIZE - used, " %d", static_cast<int>(f->width));
+        }
+        return;
+    }
+    // A row of one of the rack's suction groups (the row's width holds the group's place).
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %c %s %d %s", Phrase_text(FPH_Rack), letter,
+                  Phrase_text(FPH_Suction_Group), static_cast<int>(f->width), f->domain ? Phrase_text(f->domain) : "");
 }
 
 int32_t Web_put_outcome(int32_t status)
@@ -290,10 +366,15 @@ void Get_hhmm_from_minutes(FIELD_CTX* f)
 void Label_point_name(FIELD_CTX* f)
 {
     char name[POINT_NAME_SIZE] = "";
-    if (f->index1 != 0)
-        Db_get_core(DB_CALL_GETS, DB_STRING, name, anlg_name,
-                    Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR, f->selection));
-    Str_copy_dbcs(f->value_raw, name, VALUE_RAW_SIZE - 1);
+    const int32_t row = f->index1 != 0 ? Db_parm_index(f->index1) : -1;
+    if (row >= 0) {
+        // The name of the point's own class; a row repeated over the parameter's elements names
+        // the element's point (index2), as its value is read.
+        const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
+        Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
+    }
+    // A point without a name keeps the row's own label phrase.
+    Str_copy_dbcs(f->value_raw, name[0] || f->domain == 0 ? name : Phrase_text(f->domain), VALUE_RAW_SIZE - 1);
 }
 
 int32_t Output_kind_code(int32_t kind, int32_t slot)

@@ -39,7 +39,30 @@ void Label_weekday_row(FIELD_CTX* f);
 // A row repeated over a suction group's compressors: "Compressor <n> " and the row's label
 // phrase, n being index 1 when the row has one, else index 2.
 void Label_compressor_number_row(FIELD_CTX* f);
-// The name of the analog point that the row's point parameter (index1) designates.
+// Rows repeated over numbered objects (index 2): the object, its number and the row's label phrase
+// ("Stage 2 Pre delay", "Schedule 1 Start", "Component 3", "Leak Detector 4 Type").
+void Label_stage_row(FIELD_CTX* f);
+void Label_schedule_row(FIELD_CTX* f);
+void Label_component_row(FIELD_CTX* f);
+void Label_leak_detector_row(FIELD_CTX* f);
+// A damper's schedule row ("Damper Schedule 1 Start"), a damper row ("Damper Pre delay"), a
+// lockout row ("Dewpoint Lockout") and a night set-back row ("Setback Dewpoint"): the rows that a
+// tab shows beside rows of the same label for another part of the unit.
+void Label_damper_schedule_row(FIELD_CTX* f);
+void Label_damper_row(FIELD_CTX* f);
+void Label_lockout_row(FIELD_CTX* f);
+void Label_setback_row(FIELD_CTX* f);
+// The row's label phrase and its index 2 ("Phone 2").
+void Label_numbered_phrase_row(FIELD_CTX* f);
+// A row repeated over the hours of a day (index 2: 1 for the hour from 00:00): the row's label
+// phrase and the hour ("Maximum kW by hour 13:00").
+void Label_hour_row(FIELD_CTX* f);
+// A row repeated over the racks (index 2: 1 for rack A): "Rack A " and the row's label phrase; a
+// row of one of the rack's suction groups (its width the group's place) also names the group.
+void Label_rack_row(FIELD_CTX* f);
+// The name of the point that the row's point parameter (index1) designates at the page's
+// selection (element index2 when the row has one): its analog or digital point's name, or the
+// row's label phrase for a point without one.
 void Label_point_name(FIELD_CTX* f);
 // The point-kind code of an output kind 0-3 (12, 14, 15, 17; 28 higher on a device slot that
 // holds a DT0012xx device); 0 for any other kind.

@@ -119,7 +119,7 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
     case ST_GENERIC_CIRCUIT:
     case ST_CIRCUIT: {
         const int32_t sg = d[DK_SG], ct = d[DK_CT], ca = d[DK_CA];
-        Circuit_name_text(t->name, TEXT_SIZE, d[DK_RK], sg, ct, ca, 0);
+        Circuit_object_name(t->name, TEXT_SIZE, sg, ct, ca);
         Circuit_status_text(t->status, TEXT_SIZE, sg, ct, ca);
         Circuit_target_text(t->setpoint, TEXT_SIZE, sg, ct, ca);
         Circuit_temp_text(t->value, TEXT_SIZE, sg, ct, ca);

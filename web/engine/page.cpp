@@ -152,9 +152,25 @@ void Compose_line(const TAB_DEF* tab, FIELD_CTX* row, const char* value, bool wi
         work[n++] = ' ';
     work[n] = '\0';
     Append_dbcs(work, sizeof work, value);
-    if (with_unit)
+    if (with_unit && row->unit_text[0]) {
+        Append_dbcs(work, sizeof work, " ");
         Append_dbcs(work, sizeof work, row->unit_text);
+    }
     Str_copy_dbcs(row->line, work, LINE_CHARS);
+}
+
+// A number the get left to the default formatter: a row of a unit shows the number alone and
+// carries its unit (the get's, else its unit code's in the display units) in its unit text, so
+// that the reply names the unit once, beside the value.
+void Format_row_number(FIELD_CTX* f)
+{
+    if (!f->unit_text[0] && (f->display_kind == DKIND_INTEGER || f->display_kind == DKIND_FLOAT))
+        Unit_code_display_text(f->unit_text, sizeof f->unit_text, f->unit_code);
+    char unit[UNIT_TEXT_SIZE];
+    std::memcpy(unit, f->unit_text, sizeof unit);
+    f->unit_text[0] = '\0';
+    Format_field_value(f);
+    std::memcpy(f->unit_text, unit, sizeof unit);
 }
 
 void Placeholder_row(FIELD_CTX* rows, const TAB_DEF* tab, DIMS_VECTOR* selection)
@@ -181,21 +197,39 @@ void Unit_code_display_text(char* out, size_t size, int32_t unit_code)
     out[0] = '\0';
     if (unit_code <= 0 || unit_code > UNIT_LAST)
         return;
+    // Pressures and temperatures are stored in psi and degrees F and shown in the units the
+    // controller is set to: the text names the unit the value is shown in, whichever it is.
     int32_t code = unit_code;
     if (code == UNIT_PSI) {
-        if (Db_getval(syst_mmiunits_pres) == PRES_PSI)
-            return;
-        code = UNIT_BAR;
+        if (Db_getval(syst_mmiunits_pres) != PRES_PSI)
+            code = UNIT_BAR;
     } else if (code == UNIT_DEGF || code == UNIT_DEGF2) {
-        if (Db_getval(syst_mmiunits_temp) == TEMP_DEGF)
-            return;
-        code = UNIT_DEGC;
+        if (Db_getval(syst_mmiunits_temp) != TEMP_DEGF)
+            code = UNIT_DEGC;
     } else if (code == UNIT_FC) {
-        if (Db_getval(lite_photo_display_type) == 0)
+        if (Db_getval(lite_photo_display_type) == 0) {
             Str_copy_bounded(out, "%", static_cast<int32_t>(size - 1));
-        return;
+            return;
+        }
     }
     Str_copy_dbcs(out, List_entry_text(XML_LIST_UNITS, code), static_cast<int32_t>(size - 1));
+}
+
+void Row_value_without_unit(char* value, const char* unit)
+{
+    const size_t u = std::strlen(unit);
+    size_t n = std::strlen(value);
+    if (u == 0 || n <= u || std::strcmp(value + n - u, unit) != 0)
+        return;
+    // Only a unit that follows the number: "12.5 psi", "40%"; a text that merely ends in the
+    // unit's letters ("Cutin" beside "in") keeps them.
+    const char before = value[n - u - 1];
+    if (before != ' ' && (before < '0' || before > '9'))
+        return;
+    n -= u;
+    while (n > 0 && value[n - 1] == ' ')
+        --n;
+    value[n] = '\0';
 }
 
 void Add_named_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const DISPLAY_ROW& r)
@@ -244,7 +278,8 @@ void Add_display_row(FIELD_CTX* rows, int32_t n, const TAB_DEF* tab, const char*
     r.access = access;
     r.value_kind = display_kind == DKIND_TEXT ? VK_TEXT : display_kind == DKIND_FLOAT ? VK_FLOAT : VK_INT;
     Unit_code_display_text(r.unit_text, sizeof r.unit_text, unit_code);
-    Compose_line(tab, &r, r.value_text, unit_code != 0);
+    Row_value_without_unit(r.value_text, r.unit_text);
+    Compose_line(tab, &r, r.value_text, true);
 }
 
 int32_t Build_dynamic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
@@ -362,7 +397,9 @@ int32_t Tab_items_expand(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* 
             f.value_raw[VALUE_RAW_SIZE - 1] = '\0';
             f.unit_text[UNIT_TEXT_SIZE - 1] = '\0';
             if (!f.value_raw[0])
-                Format_field_value(&f);
+                Format_row_number(&f);
+            else
+                Row_value_without_unit(f.value_raw, f.unit_text);
         }
         Str_copy_dbcs(f.value_text, f.value_raw, VALUE_CHARS);
         char underscores[VALUE_TEXT_SIZE] = "";
@@ -373,7 +410,7 @@ int32_t Tab_items_expand(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* 
             underscores[k] = '\0';
             value = underscores;
         }
-        Compose_line(tab, &f, value, false);
+        Compose_line(tab, &f, value, true);
         ++n;
     }
     if (n == 0) {

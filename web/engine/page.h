@@ -230,8 +230,13 @@ struct DISPLAY_ROW {
 };
 // Stores the row at *n while the work area has room (ROW_LIMIT rows) and counts it.
 void Add_named_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const DISPLAY_ROW& r);
-// The unit text of a unit code in the current display units ("" for none or a code above 24).
+// The unit text of a unit code in the current display units ("" for none or a code above 24):
+// a pressure "psi" or "Bar", a temperature or a difference of temperatures in degrees F or C, by
+// the controller's unit settings.
 void Unit_code_display_text(char* out, size_t size, int32_t unit_code);
+// A row carries its unit once, in its unit text: removes the unit from the end of a value text
+// that a builder or get wrote with it ("12.5 psi" and "psi" leave "12.5").
+void Row_value_without_unit(char* value, const char* unit);
 
 // Item columns that a row leaves to the parameter table, filled when the item is expanded: the
 // display kind by element type and list (text 0, list 4, float 7, point number 8, else integer
@@ -291,6 +296,10 @@ struct WEB_CATALOGUE {
     // schedules whose defrost rows toggle.
     const TAB_DEF* const* needbpidx_tabs;
     int32_t needbpidx_count;
+    // Tabs whose list tells the client whether a network scan has left a device list to reload
+    // ("refresh_device_list").
+    const TAB_DEF* const* devlist_tabs;
+    int32_t devlist_count;
     // The put callbacks write_list answers specially: the generic-node initialisation and upload
     // starts (the client refreshes the page) and the alarm-list entry (no alert); null for none.
     ITEM_PUT_FN node_init_put;
@@ -307,6 +316,8 @@ struct WEB_CATALOGUE {
     const PAGE_DEF* history_config_page;
     const PAGE_DEF* history_select_page;
     const PAGE_DEF* history_other_page;
+    // The lighting set-up page, whose Addresses tab lists the lighting points.
+    const PAGE_DEF* lighting_setup_page;
     // The method tabs of an HVAC unit (types 614 to 617 in slots 0 to 3), by control method 0 to 6.
     const PAGE_DEF* hvac_method_pages[HVAC_METHOD_COUNT];
 };

@@ -76,6 +76,18 @@ constexpr int32_t XML_ERR_ATTRIBUTE = 11;
 
 constexpr int32_t CFGTYPE_REQUEST = 20;
 constexpr int32_t CFGTYPE_WIRE = 255;
+// The I/O address page listing a rack's points: its configure type and combo.
+constexpr int32_t IO_RACK_CFGTYPE = 2;
+constexpr int32_t IO_RACK_COMBO = 3;
+// The lighting set-up page's Addresses tab lists the zones' points: configure type and combo.
+constexpr int32_t LIGHTING_ADDRESS_SLOT = 1;
+constexpr int32_t LIGHTING_CFGTYPE = 7;
+constexpr int32_t LIGHTING_COMBO = 7;
+// syst_io_network_status while the network is scanned (0 to 119) or verified (1000 to 1119): the
+// device list is not to be reloaded until it is done.
+constexpr int32_t NETWORK_SCAN_LAST = 119;
+constexpr int32_t NETWORK_VERIFY_FIRST = 1000;
+constexpr int32_t NETWORK_VERIFY_LAST = 1119;
 constexpr int32_t RACKS = 5;
 constexpr int32_t RACK_SLOTS = 5;
 constexpr int32_t RACK_GENERIC = 2;
@@ -111,6 +123,7 @@ const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Group_address_pnum(int32_t combo, int32_t stype);
+bool Io_address_by_rack(int32_t type, const PAGE_DEF* page);
 bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
 
 constexpr int32_t LINK_SCHEDULE_PNUM = 512;
@@ -243,7 +256,7 @@ int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
     const TAB_DEF* tab = page->tabs[index];
     if (!tab || !tab->items)
         return 0;
-    return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index]);
+    return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index], nullptr);
 }
 
 // The plant's first object of a combo's kind (*a, and *b the first circuit of the group);
@@ -521,11 +534,8 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     const bool default_object = combo == 0 && Arg(args, KW_ARG1) == 0 && tab_combo != 0;
     if (default_object)
         combo = tab_combo;
-    const int32_t cfg = web_page_dim[DK_KRCFG];
-    if (io_page && (cfg == 1 || cfg == 2 || cfg == 3 || cfg == 4 || cfg == 8)) {
-        web_page_dim[DK_KRCFG] = 2;
-        combo = 3;
-    }
+    if (Io_address_by_rack(web_page_dim[DK_KRCFG], table))
+        combo = Xml_kr_tab_combo(web_page_dim[DK_KRCFG], table);
     int32_t a, b, c;
     const int32_t bpidx = Arg(args, KW_BPIDX);
     if (nodetype == 0 || nodetype == 1) {
@@ -827,8 +837,31 @@ int32_t Xml_kr_point_address(const XML_ARG* args)
     return rec.addr;
 }
 
-int32_t Xml_kr_tab_combo(int32_t type)
+namespace {
+// The object kinds the I/O address page lists by rack: opened for a condenser, a suction group, a
+// circuit, a schedule or a drive, it lists the points of the rack (configure type 2, combo 3).
+bool Io_address_by_rack(int32_t type, const PAGE_DEF* page)
 {
+    if (!web_catalogue || !page || page != web_catalogue->io_address_page)
+        return false;
+    switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 8:
+    case 18: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page)
+{
+    if (Io_address_by_rack(type, page)) {
+        web_page_dim[DK_KRCFG] = IO_RACK_CFGTYPE;
+        return IO_RACK_COMBO;
+    }
     switch (type) {
     case 1: return 1;
     case 2: return 2;
@@ -863,6 +896,23 @@ const char* Utf8(const char* text, char* buffer)
     Xml_text_to_utf8(buffer);
     return buffer;
 }
+
+// The Alarms tab that the HVAC and leak-detector set-up pages share: its combo follows the page's
+// configure type.
+bool Shared_alarms_tab(const PAGE_DEF* page, const TAB_DEF* tab)
+{
+    return web_catalogue && !tab->items && tab->count == SHARED_ALARMS_TYPE &&
+           (page == web_catalogue->generic_hvac[1] || page == web_catalogue->leak_zone[1]);
+}
+
+// The Addresses tab of the lighting set-up page opens the I/O address page on the lighting points.
+void Xml_kr_fix_address_tab(const PAGE_DEF* page, int32_t index, int32_t* combo, int32_t* cfgtype)
+{
+    if (web_catalogue && page == web_catalogue->lighting_setup_page && index == LIGHTING_ADDRESS_SLOT) {
+        *combo = LIGHTING_COMBO;
+        *cfgtype = LIGHTING_CFGTYPE;
+    }
+}
 }  // namespace
 
 int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* page)
@@ -893,8 +943,13 @@ int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* 
             continue;
         }
         const int32_t type = page->tab_types[i];
-        const int32_t combo = type == CFGTYPE_REQUEST ? Xml_kr_tab_combo(Arg(args, KW_OLD_CFGTYPE)) : tab->combo;
-        if (!Xml_set_value_attr(t, {Xml_item_int("configuretype", Xml_kr_cfgtype_out(type)),
+        int32_t combo = type == CFGTYPE_REQUEST ? Xml_kr_tab_combo(Arg(args, KW_OLD_CFGTYPE), page)
+                        : Shared_alarms_tab(page, tab) ? Xml_kr_tab_combo(type, page)
+                                                       : tab->combo;
+        int32_t cfgtype = Xml_kr_cfgtype_out(type);
+        if (!page->tabs[i])
+            Xml_kr_fix_address_tab(page, i, &combo, &cfgtype);
+        if (!Xml_set_value_attr(t, {Xml_item_int("configuretype", cfgtype),
                                     Xml_item_int("authtype", static_cast<int32_t>(tab->access)),
                                     Xml_item_int("editable", tab->editable), Xml_item_int("comboreserve", 0),
                                     Xml_item_int("combo", combo), Xml_item_int("optimization", web_optimization_tab)}))
@@ -1314,6 +1369,13 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
         if (!Xml_set_value_attr(root, {Xml_item_int("refreshpage", 1)}))
             return -1;
     }
+    if (Tab_in(tab, web_catalogue->devlist_tabs, web_catalogue->devlist_count)) {
+        const int32_t status = Db_getval(syst_io_network_status);
+        const bool scanning = (status >= 0 && status <= NETWORK_SCAN_LAST) ||
+                              (status >= NETWORK_VERIFY_FIRST && status <= NETWORK_VERIFY_LAST);
+        if (!Xml_set_value_attr(root, {Xml_item_int("refresh_device_list", scanning ? 0 : 1)}))
+            return -1;
+    }
     if (Tab_in(tab, web_catalogue->notitle_tabs, web_catalogue->notitle_count) ||
         (!tab->items && tab->count == CALC_TYPE_POINTS)) {
         if (!Xml_set_value_attr(root, {Xml_item_int("notitle", 1)}))
@@ -1399,7 +1461,7 @@ bool Object_name(int32_t combo, int32_t stype, char* name, size_t size)
         break;
     case 4:
     case 5:
-        Circuit_name_text(name, size, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+        Circuit_object_name(name, size, d[DK_SG], d[DK_CT], d[DK_CA]);
         break;
     case 6:
         Hvac_unit_name_text(name, size, d[DK_AH]);
@@ -1413,7 +1475,7 @@ bool Object_name(int32_t combo, int32_t stype, char* name, size_t size)
         if (stype == 1)
             Hvac_unit_name_text(name, size, d[DK_AH]);
         else if (stype == 2)
-            Circuit_name_text(name, size, d[DK_RK], d[DK_SG], d[DK_CT], d[DK_CA], 0);
+            Circuit_object_name(name, size, d[DK_SG], d[DK_CT], d[DK_CA]);
         else if (stype == 3)
             Suction_group_name_text(name, size, d[DK_SG]);
         break;

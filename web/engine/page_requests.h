@@ -32,8 +32,9 @@ void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_
 void Xml_kr_select_group(int32_t address_pnum);
 // The names of the groups into web_group_names.
 void Xml_kr_fill_group_names(int32_t combo, int32_t stype, int32_t isconfigure);
-// The combo of a tab whose configure type the request supplies.
-int32_t Xml_kr_tab_combo(int32_t type);
+// The combo of a tab whose configure type the request supplies, on a page; on the I/O address page
+// the kinds it lists by rack give the rack's combo and set the selection's configure type.
+int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page);
 // The tab strip of a page onto target: the number of tabs, or -1 when the reply is out of memory.
 int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* page);
 // The rows of a tab onto root: the number of rows, 0 without work areas, -1 out of memory.

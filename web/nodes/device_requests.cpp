@@ -218,8 +218,9 @@ bool Describe_digital_or_vo(XML_NODE* parent, const BDPT_REC& rec, int32_t kind)
         const float f = Xml_mis_vo_float(&u, n);
         unit = u;
         std::snprintf(parval, sizeof parval, "%3.1f", static_cast<double>(f));
-        // The output's own value type (not the digital points' table at its number).
-        List_text(model, LIS_ANALOG_SENSOR, pv::anlg_value_type(p - 1));
+        // The output's own value type (not the digital points' table at its number), named by
+        // the list of output types: the sensor types end below the output types.
+        List_text(model, LIS_ANALOG_OUTPUT, pv::anlg_value_type(p - 1));
     }
     Online_text(stat, kind, p);
     if (!Xml_add_value_elem(parent, {Xml_item_int("host", this_81_addr), Xml_item_text("name", name),

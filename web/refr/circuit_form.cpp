@@ -15,6 +15,7 @@
 #include "kernel/datetime.h"
 #include "mmi_gen/mmi_ids.h"
 #include "format/refr_formats.h"
+#include "web/common/object_texts.h"
 #include "web/refr/forms.h"
 #include "web/history/requests.h"
 
@@ -51,25 +52,10 @@ DB_ARGS Circuit_args(const REFR_FORM& f) { return Db_args(f.g + 1, f.c + 1); }
 // Whether fixture name n is the "User Def." name of its group (the edited name stands for it).
 bool User_defined(int32_t n) { return n >= 0 && Circuit_setting_group(n, true) == n; }
 
-// The circuit name in the code page: the fixture text, the rack's id, the group's letter (list
-// texts in language lang) and the circuit number.
-void Circuit_name(char* out, size_t size, const REFR_FORM& f, const char* fixture, int32_t lang)
+// The circuit's name in the code page, as every reply names the circuit.
+void Stored_circuit_name(char* out, size_t size, const REFR_FORM& f)
 {
-    char rack[XML_TEXT_SIZE] = "";
-    Db_gets(rack, refr_racks_id, f.r + 1);
-    const char* letter = List_entry_text_lang(LIS_SUCTION_ID, Db_getval(rfsg_sctn_grps_id, G(f)), lang);
-    std::snprintf(out, size, "%s %s%s%d", fixture, rack, letter, static_cast<int>(C(f)));
-}
-
-void Stored_circuit_name(char* out, size_t size, const REFR_FORM& f, int32_t lang)
-{
-    const int32_t n = Db_getval(rfct_fixture_name_num, G(f), C(f));
-    char fixture[XML_TEXT_SIZE] = "";
-    if (User_defined(n))
-        Db_gets(fixture, rfct_edited_name, G(f), C(f));
-    else
-        Copy(fixture, sizeof fixture, List_entry_text_lang(LIS_CASE_FIXTURE_NAME, n, lang));
-    Circuit_name(out, size, f, fixture, lang);
+    Circuit_object_name(out, size, G(f), C(f), 1);
 }
 
 // Whether the alternate temperature set is in use: dual temperature on and its input on.
@@ -284,7 +270,7 @@ void Name_item(XML_NODE* root, REFR_FORM* f)
         return;
     }
     char new_name[XML_TEXT_SIZE];
-    Stored_circuit_name(new_name, sizeof new_name, *f, xml_current_lang);
+    Stored_circuit_name(new_name, sizeof new_name, *f);
     Audit_from_to(*f, LABEL(FPH_Circuit).text, f->object, new_name);
     // Later items of the request name the circuit by its new name.
     Copy(f->object, sizeof f->object, new_name);
@@ -535,7 +521,7 @@ uint8_t Xml_read_circuit(XML_NODE* root, XML_ARG* args)
         return 0;
     const int32_t g = G(f), c = C(f);
     char name[XML_TEXT_SIZE];
-    Stored_circuit_name(name, sizeof name, f, xml_lang);
+    Stored_circuit_name(name, sizeof name, f);
     Xml_text_to_utf8(name);
     XML_NODE* x = Xml_add_value_elem(root, {Xml_item_text("name", name)});
     if (!x || !Xml_set_value_attr(x, {Xml_item_int("name_index", Db_getval(rfct_fixture_name_num, g, c))}))
@@ -562,7 +548,7 @@ uint8_t Xml_set_circuit(XML_NODE* root, XML_ARG* args)
     // run change actions that allocate points for it.
     if (!Refr_form_admit(root, args) || !Refr_form_ids(root, args, RF_LEVEL_CIRCUIT, &f) || !Own_io_circuit(f))
         return 0;
-    Stored_circuit_name(f.object, sizeof f.object, f, xml_current_lang);
+    Stored_circuit_name(f.object, sizeof f.object, f);
     const UNIT_TEXTS units;
     Name_item(root, &f);
     Manual_defrost_item(root, &f);

@@ -9,6 +9,7 @@
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "mmi_gen/mmi_ids.h"
+#include "web/common/object_texts.h"
 #include "web/refr/forms.h"
 
 #include <cstdio>
@@ -25,16 +26,9 @@ constexpr int32_t TARGET_MODE_RATE = 3;           // `rfcd_target_mode` of the r
 constexpr int32_t TARGET_NEUTRAL_ZONE = 1, TARGET_RATE_OF_CHANGE = 2;   // `TARGET_METHOD_COND_NO_INV`
 // The read's "action_index" is the alarm's stored action itself.
 constexpr int32_t COND_ACTION_PLUS = 0;
-constexpr size_t RACK_ID_SIZE = 8;
 
-// "Condenser" in the MMI's own language and the rack's identifying text.
-void Condenser_text(char* out, size_t size, int32_t rk)
-{
-    char word[XML_TEXT_SIZE / 2], id[RACK_ID_SIZE] = "";
-    Refr_form_phrase(FPH_Condenser, word, sizeof word);
-    Db_gets(id, refr_racks_id, rk);
-    std::snprintf(out, size, "%s %s", word, id);
-}
+// The condenser's name, as every reply names it.
+void Condenser_text(char* out, size_t size, int32_t rk) { Condenser_name_text(out, size, rk); }
 
 int32_t Fan_count(int32_t rk)
 {

@@ -30,8 +30,9 @@ bool Name_elements(XML_NODE* root, const REFR_FORM& f)
     Xml_text_to_utf8(name);
     if (!Xml_add_value_elem(root, {Xml_item_text("name", name)}))
         return false;
+    // A point slot without an address is no sensor: it has no address to show.
     BDPT_REC rec{};
-    if (Db_getbp(&rec, rfsg_sctn_psi, sg) == DB_AOK && rec.point != 0) {
+    if (Db_getbp(&rec, rfsg_sctn_psi, sg) == DB_AOK && rec.point != 0 && rec.addr != 0) {
         Bdpt_to_text(&rec);
         if (!Xml_add_value_elem(root, {Xml_item_text("addr", rec.text)}))
             return false;

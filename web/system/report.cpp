@@ -270,12 +270,13 @@ void Refrigeration(REPORT& r)
                                                                                                    : temp_units;
             Condenser_setpoint_text(a, sizeof a, rk);
             Condenser_value_text(b, sizeof b, rk);
-            Four_columns(r, Ph(FPH_Condenser), List_entry_text(LIS_CONDENSER_TYPE, style),
+            char condenser[TEXT_SIZE];
+            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, style),
                          With_units(sp, sizeof sp, a, cu), With_units(pv_text, sizeof pv_text, b, cu));
         }
         const int32_t circuits = Circuit_count(s);
         for (int32_t t = 1; t <= circuits && !r.full; ++t) {
-            Circuit_name_text(name, sizeof name, 0, s, t, 1, 0);
+            Circuit_object_name(name, sizeof name, s, t, 1);
             Circuit_target_text(a, sizeof a, s, t, 1);
             Circuit_temp_text(b, sizeof b, s, t, 1);
             Four_columns(r, name, Type_text(Get_circuit_type_text, s, t, f), With_units(sp, sizeof sp, a, temp_units),
@@ -307,7 +308,7 @@ void Defrost(REPORT& r)
         for (int32_t t = 1; t <= Circuit_count(s); ++t) {
             if (!Defrost_listed(s, t))
                 continue;
-            Circuit_name_text(name, sizeof name, 0, s, t, 1, 0);
+            Circuit_object_name(name, sizeof name, s, t, 1);
             const int32_t dual_point = Db_getval(rfct_dual_temp, s, t);
             const bool alternate = Db_getval(rfct_dual_temp_enable, s, t) != 0 && dual_point != 0 &&
                                    Db_getval(digi_current_value, DB_IDX_POINT, dual_point) != 0;
@@ -355,7 +356,7 @@ void Schedule_usage_table(REPORT& r)
             if (pv::octl_gsp_defrost(node - 1) == 0 && pv::octl_gsp_case_lites(node - 1) == 0 &&
                 pv::octl_gsp_nite_setbk(node - 1) == 0 && pv::octl_gsp_start_stop(node - 1) == 0)
                 continue;
-            Circuit_name_text(name, sizeof name, 0, s, t, 1, 0);
+            Circuit_object_name(name, sizeof name, s, t, 1);
             node_line(name, node);
         }
     }
