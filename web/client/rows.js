@@ -6,7 +6,7 @@
 // then reads the tab again; a refusal shows its reason and the row's limits.  A text longer than
 // the parameter holds is refused here, before it is sent, never cut.
 
-import { ask, mayWrite, errorText, ERROR_NAME_TOO_LONG } from "./api.js";
+import { ask, mayWrite, errorText, childrenNamed, ERROR_NAME_TOO_LONG } from "./api.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { href } from "./router.js";
 
@@ -31,10 +31,6 @@ function attrsOf(node) {
   const out = {};
   for (const a of node.attributes) out[a.name] = a.value;
   return out;
-}
-
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
 }
 
 // The rows of a list reply, with their choices.
