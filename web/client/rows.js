@@ -277,6 +277,11 @@ function writeAttrs(request, a, entered) {
   return Object.assign(attrs, entered);
 }
 
+// Draws the rows of a read_list reply into container.  opts.request: the attributes of the read
+// (the page's selection, "tableaddress" and "index"), which a save sends back with the row;
+// opts.reread: reads the tab again (default: read_list with opts.request); opts.onSaved(root,
+// outcome): after a save and its re-read; opts.linkHref(row attributes): where a link row leads.
+// Returns { update(root) } to redraw from a newer reply (rows being typed in are kept) and rows().
 export function renderRows(container, replyRoot, opts = {}) {
   const request = opts.request || {};
   const reread = opts.reread || (() => ask("read_list", request));
