@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Editing in the web client in headless Chromium against the real program, each change checked
 afterwards by an independent read (a Session get or an XML request): a number, a choice from its
-list texts, a time of day in the afternoon, a text; a refused value shows its reason and its
+list texts, a time of day in the afternoon, a text, the controller's clock as a date and time in
+the form its row shows; a refused value shows its reason and its
 limits and stores nothing; a text longer than its parameter is refused before it is sent; a
 circuit's manual defrost starts from its Service tab and its status shows it; a value changed in
 the database shows on the open page within its refresh, and a value being typed survives the
@@ -19,6 +20,10 @@ RFCT_SENSORS = 1303       # its sensor count, 0 to 15
 RFCT_DEFR_TYPE = 1310
 HOURS_CLOSED = 4840       # the store's closing time of each weekday, hour x 100 + minute
 TUESDAY = 2
+CLOCK_YEAR = 4881         # the controller's clock: year, month, day, hour x 100 + minute
+CLOCK_MONTH = 4882
+CLOCK_DAY = 4883
+CLOCK_TIME = 4885
 
 
 def circuit_line(program):
@@ -28,6 +33,7 @@ def circuit_line(program):
 
 
 def steps(t):
+    from selenium.webdriver.support.ui import Select
     program = t.program
     t.open()
     t.ready("home")
@@ -81,7 +87,6 @@ def steps(t):
     box = row.find_element(t.By.CSS_SELECTOR, 'input[data-field="time"]')
     box.clear()
     box.send_keys("10:00")
-    from selenium.webdriver.support.ui import Select
     Select(row.find_element(t.By.CSS_SELECTOR, 'select[data-field="ampm"]')).select_by_visible_text("PM")
     row.find_element(t.By.CSS_SELECTOR, "button.save").click()
     t.status_is("Tuesday Close: Success", "ok")
@@ -124,6 +129,44 @@ def steps(t):
             "return [document.documentElement.scrollWidth, window.innerWidth]"))
         assert overflow[0] <= overflow[1], f"{width}x{height}: the page is {overflow[0]} px wide in {overflow[1]}"
         assert t.css("nav").is_displayed() and t.row("Target").is_displayed()
+
+    t.step("the controller's clock: a date and time in the form its row shows")
+    t.driver.set_window_size(1024, 768)
+    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+    t.nav("table:configure").click()
+    t.ready("page")
+    t.tab("Time", level=0)
+
+    def set_clock(date, time, half):
+        t.driver.execute_script("document.getElementById('status').textContent = ''")
+        row = t.row("Time")
+        for field, text in (("date", date), ("time", time)):
+            box = row.find_element(t.By.CSS_SELECTOR, f'input[data-field="{field}"]')
+            box.clear()
+            box.send_keys(text)
+        Select(row.find_element(t.By.CSS_SELECTOR, 'select[data-field="ampm"]')).select_by_visible_text(half)
+        row.find_element(t.By.CSS_SELECTOR, "button.save").click()
+
+    def clock():
+        return tuple(program.getval(p) for p in (CLOCK_YEAR, CLOCK_MONTH, CLOCK_DAY, CLOCK_TIME))
+
+    set_clock("03/14/27", "09:26", "PM")
+    t.status_is("Time: Success", "ok")
+    # The clock runs on: the minute set, or the next one.
+    until(lambda: clock()[:3] == ("2027", "3", "14") and clock()[3] in ("2126", "2127"),
+          message=f"the clock was not set: {clock()}")
+    t.until(lambda: t.row("Time").find_element(t.By.CSS_SELECTOR, 'input[data-field="date"]').get_attribute("value") == "03/14/27")
+    # A day its month does not have: the controller refuses it, the row says why and the form.
+    set_clock("02/30/27", "10:00", "AM")
+    t.status_is("Time:", "error")
+    t.until(lambda: "Error 11" in t.row_error("Time") and "in the form" in t.row_error("Time"),
+            "no reason for a day the month does not have")
+    # A text that is no date: refused before it is sent.
+    since = program.mark()
+    set_clock("abc", "10:00", "AM")
+    t.until(lambda: "Enter the date" in t.row_error("Time"), "no reason for a text that is no date")
+    assert not [line for line in program.lines[since:] if "write_list" in line], "the text was sent"
+    assert clock()[:3] == ("2027", "3", "14"), clock()
 
     t.step("no script errors")
     errors = t.browser.console_errors()

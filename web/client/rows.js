@@ -19,6 +19,8 @@ const VALUE_REAL = 512;
 const VALUE_KIND_MASK = 0xff00;
 // Rows up to this width show a time of day; wider ones a date and time.
 const TIME_OF_DAY_WIDTH = 8;
+// Date-and-time rows this wide or wider show seconds.
+const DATE_TIME_SECONDS_WIDTH = 18;
 // The limits a row carries when it has none.
 const NO_MIN = -2147483648;
 const NO_MAX = 2147483647;
@@ -79,6 +81,7 @@ function limitsOf(a) {
 function limitsText(row) {
   const a = row.a;
   const token = Number(a.token);
+  if (isDateTime(a)) return "in the form " + dateTimeForm(a);
   if (token === KIND.TEXT && Number(a.size) > 0) return "at most " + textRoom(a) + " characters";
   if (token !== KIND.INTEGER && token !== KIND.REAL) return "";
   const l = limitsOf(a);
@@ -173,6 +176,71 @@ function timeEditor(row) {
   };
 }
 
+function isDateTime(a) {
+  const token = Number(a.token);
+  return (token === KIND.TIME || token === KIND.TIME2) && Number(a.width) > TIME_OF_DAY_WIDTH;
+}
+
+// The parts of a date-and-time text as a row shows it: date "nn/nn/yy" (in the controller's date
+// order), time, seconds where the row has them, A or P on a 12-hour clock.
+const DATE_TIME_SHOWN = /^(\d{1,2})\/(\d{1,2})\/(\d{2})\s+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp])?/;
+
+function dateTimeShape(a) {
+  const found = DATE_TIME_SHOWN.exec(shownValue(a).trim());
+  return {
+    found,
+    seconds: found ? found[6] !== undefined : Number(a.width) >= DATE_TIME_SECONDS_WIDTH,
+    twelve: found ? found[7] !== undefined : a.timeformat === "0",
+  };
+}
+
+// The form of a row's date and time, the row's own value where it shows one.
+function dateTimeForm(a) {
+  const shape = dateTimeShape(a);
+  if (shape.found) return shownValue(a).trim();
+  return "nn/nn/yy hh:mm" + (shape.seconds ? ":ss" : "") + (shape.twelve ? " AM" : "");
+}
+
+const two = (n) => String(n).padStart(2, "0");
+
+// A date and time in the form the row shows it: the date as the row gives it (its order is the
+// controller's date setting, which the text keeps), the time of the display's 12- or 24-hour
+// clock, with seconds where the row shows them.  The form is checked here; whether the day
+// exists in its month the controller checks.
+function dateTimeEditor(row) {
+  const a = row.a;
+  const { found, seconds, twelve } = dateTimeShape(a);
+  const date = el("input", { type: "text", size: 8, placeholder: "nn/nn/yy", value: found ? found[1] + "/" + found[2] + "/" + found[3] : "", dataset: { field: "date" } });
+  const timeShown = found ? found[4] + ":" + found[5] + (seconds ? ":" + found[6] : "") : "";
+  const time = el("input", { type: "text", size: seconds ? 8 : 5, placeholder: seconds ? "hh:mm:ss" : "hh:mm", value: timeShown, dataset: { field: "time" } });
+  const half = twelve ? el("select", { dataset: { field: "ampm" } }, el("option", { value: "AM" }, "AM"), el("option", { value: "PM" }, "PM")) : null;
+  if (half && found) half.value = found[7].toUpperCase() === "P" ? "PM" : "AM";
+  const form = dateTimeForm(a);
+  return {
+    node: [date, " ", time, half],
+    input: date,
+    read() {
+      const d = /^\s*(\d{1,2})\/(\d{1,2})\/(\d{2})\s*$/.exec(date.value);
+      const first = d ? Number(d[1]) : 0, second = d ? Number(d[2]) : 0;
+      // Day and month in either order: each 1 to 31, one of them a month.
+      if (!d || first < 1 || second < 1 || first > 31 || second > 31 || (first > 12 && second > 12)) {
+        throw new Error("Enter the date as the row shows it, nn/nn/yy (" + form + ")");
+      }
+      const t = /^\s*(\d{1,2}):(\d{2})(?::(\d{2}))?\s*$/.exec(time.value);
+      const hour = t ? Number(t[1]) : -1, minute = t ? Number(t[2]) : -1, sec = t && t[3] !== undefined ? Number(t[3]) : 0;
+      const good = t && minute < 60 && sec < 60 && (seconds || t[3] === undefined) &&
+        (twelve ? hour >= 1 && hour <= 12 : hour <= 23);
+      if (!good) {
+        const clock = twelve ? "1:00 to 12:59, with AM or PM" : "0:00 to 23:59";
+        throw new Error("Enter the time as " + (seconds ? "hh:mm:ss, " : "hh:mm, ") + clock + " (" + form + ")");
+      }
+      const text = two(first) + "/" + two(second) + "/" + d[3] + " " + two(hour) + ":" + t[2] +
+        (seconds ? ":" + two(sec) : "") + (twelve ? " " + half.value : "");
+      return { value: text };
+    },
+  };
+}
+
 function maskEditor(row) {
   const a = row.a;
   const mask = Number(a.iVal) || 0;
@@ -245,9 +313,7 @@ function editorOf(row) {
     return (Number(a.type) & VALUE_KIND_MASK) === VALUE_TEXT ? textEditor(row) : numberEditor(row);
   case KIND.TIME:
   case KIND.TIME2:
-    // A date and time is stored from its number, which the row's text does not give back:
-    // it is shown, not edited here.
-    return Number(a.width) > TIME_OF_DAY_WIDTH ? null : timeEditor(row);
+    return isDateTime(a) ? dateTimeEditor(row) : timeEditor(row);
   case KIND.MASK:
     return row.choices.length ? maskEditor(row) : null;
   case KIND.POINT:
