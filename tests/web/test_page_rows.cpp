@@ -9,9 +9,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "format/value_formats.h"
-#include "kernel/datetime.h"
 #include "kernel/kernel.h"
-#include "kernel/kvars.h"
 #include "nodes/devslot.h"
 #include "system/rtim.h"
 #include "db/chg_uconn.h"
@@ -230,12 +228,7 @@ TEST_F(PageRows, TheClockRowSetsTheClockFromADateAndTimeInTheFormItShows)
     ASSERT_NE(configure, nullptr);
     // The clock task takes the time set that the row's put sends.
     Install_task(RTIM_ID, Rtim_task);
-    MSG_BUF* m = nullptr;
-    ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-    m->kind = MSG_INITIALIZE;
-    m->length = 1;
-    m->payload[0] = static_cast<uint8_t>(this_unit_addr);
-    ajsend(RTIM_ID, 3, &m);
+    ASSERT_TRUE(Initialize_task(RTIM_ID));
     Run_all_pending_tasks();
     struct CASE {
         int32_t h24;
