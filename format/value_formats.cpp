@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
+#include "Mmi/editcursor.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "Mmi/timeedit.h"
 #include "control/refr/auxiliaries.h"
 #include "control/common/calendar.h"
 #include "control/refr/refr_plant.h"
@@ -628,11 +631,12 @@ char* Format_hist_current_value(char* out, size_t size, int32_t row, int32_t col
     return Format_text(out, size, "%s", text);
 }
 
-bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm)
+bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm, int32_t* second)
 {
     constexpr int32_t HOURS_PER_HALF_DAY = 12;
     constexpr int32_t HOURS_PER_DAY = 24;
     constexpr int32_t MINUTES_PER_HOUR = 60;
+    constexpr int32_t SECONDS_PER_MINUTE = 60;
     constexpr int32_t HHMM_HOUR = 100;
     constexpr int32_t HOUR_DIGITS_MAX = 2;
     constexpr int32_t MINUTE_DIGITS = 2;
@@ -644,19 +648,25 @@ bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm)
         while (*p == ' ')
             ++p;
     };
+    // Exactly two digits below `limit` after a colon.
+    auto colon_pair = [&](int32_t limit, int32_t* out) {
+        if (*p++ != ':')
+            return false;
+        int32_t v = 0;
+        for (int32_t digits = 0; digits < MINUTE_DIGITS; ++p, ++digits) {
+            if (!digit(*p))
+                return false;
+            v = v * 10 + (*p - '0');
+        }
+        *out = v;
+        return v < limit;
+    };
     skip_blanks();
     int32_t hour = 0, digits = 0;
     for (; digit(*p) && digits < HOUR_DIGITS_MAX; ++p, ++digits)
         hour = hour * 10 + (*p - '0');
-    if (digits == 0 || *p++ != ':')
-        return false;
-    int32_t minute = 0;
-    for (digits = 0; digits < MINUTE_DIGITS; ++p, ++digits) {
-        if (!digit(*p))
-            return false;
-        minute = minute * 10 + (*p - '0');
-    }
-    if (minute >= MINUTES_PER_HOUR)
+    int32_t minute = 0, sec = 0;
+    if (digits == 0 || !colon_pair(MINUTES_PER_HOUR, &minute) || (second && !colon_pair(SECONDS_PER_MINUTE, &sec)))
         return false;
     skip_blanks();
     if (h24) {
@@ -677,5 +687,66 @@ bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm)
     if (*p != '\0')
         return false;
     *hhmm = hour * HHMM_HOUR + minute;
+    if (second)
+        *second = sec;
+    return true;
+}
+
+bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds)
+{
+    constexpr int32_t PART_DIGITS_MAX = 2;
+    constexpr int32_t YEAR_DIGITS = 2;
+    constexpr int32_t HHMM_HOUR = 100;
+    // Two-digit years below this one are of the 21st century, the others of the 20th.
+    constexpr int32_t CENTURY_SPLIT = 70;
+    constexpr uint8_t CENTURY_20 = 20, CENTURY_19 = 19;
+    if (!text)
+        return false;
+    // The positions of a field of this width, as the keypad lays it out: it must show a date,
+    // and it shows seconds where the width leaves room for them.
+    uint8_t classes[EDIT_POSITIONS];
+    const int32_t count = Time_layout_classes(width, classes, EDIT_POSITIONS);
+    const uint8_t* const begin = classes;
+    const uint8_t* const end = classes + count;
+    if (count <= 0 || classes[0] != TC_DATE1_TENS)
+        return false;
+    const bool with_seconds = std::find(begin, end, TC_SECOND_TENS) != end;
+
+    const char* p = text;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (*p == ' ')
+        ++p;
+    // month/day/year or day/month/year: one or two digits, two for the year.
+    int32_t part[3] = {};
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t most = k < 2 ? PART_DIGITS_MAX : YEAR_DIGITS;
+        const int32_t least = k < 2 ? 1 : YEAR_DIGITS;
+        int32_t digits = 0;
+        for (; digit(*p) && digits < most; ++p, ++digits)
+            part[k] = part[k] * 10 + (*p - '0');
+        if (digits < least || (k < 2 && *p++ != '/'))
+            return false;
+    }
+    // The time follows after a blank.
+    if (*p != ' ')
+        return false;
+    int32_t hhmm = 0, second = 0;
+    if (!Time_of_day_from_text(p, h24, &hhmm, with_seconds ? &second : nullptr))
+        return false;
+    // Date orders 2 and 3 put the day first (DD/MM/YY), 0 and 1 the month.
+    constexpr int32_t DAY_FIRST_ORDERS[] = {2, 3};
+    const bool day_first = std::find(std::begin(DAY_FIRST_ORDERS), std::end(DAY_FIRST_ORDERS), order) !=
+                           std::end(DAY_FIRST_ORDERS);
+    DATE_TIME dt{};
+    dt.month = static_cast<uint8_t>(day_first ? part[1] : part[0]);
+    dt.day = static_cast<uint8_t>(day_first ? part[0] : part[1]);
+    dt.year = static_cast<uint8_t>(part[2]);
+    dt.century = part[2] < CENTURY_SPLIT ? CENTURY_20 : CENTURY_19;
+    dt.hour = static_cast<uint8_t>(hhmm / HHMM_HOUR);
+    dt.minute = static_cast<uint8_t>(hhmm % HHMM_HOUR);
+    dt.second = static_cast<uint8_t>(second);
+    if (!Check_date_time(&dt))
+        return false;
+    *seconds = Time_to_seconds(&dt);
     return true;
 }

@@ -52,6 +52,13 @@ char* Hist_narrow_int(char* out, size_t size, int64_t value);
 char* Hist_narrow_real(char* out, size_t size, double value, const char* format);
 
 // A time of day as a row shows it ("hh:mm", and on a 12-hour clock " AM" or " PM" after it, or
-// the letter alone) read back as hour x 100 + minute.  The whole text must be one time in that
-// form, blanks around it aside: false (*hhmm untouched) for anything else.
-bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm);
+// the letter alone) read back as hour x 100 + minute.  With `second` given the minutes are
+// followed by ":ss", read into *second.  The whole text must be one time in that form, blanks
+// around it aside: false (*hhmm and *second untouched) for anything else.
+bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm, int32_t* second = nullptr);
+// A date and time as a row of the given width shows it: the date in date order `order` (0 and
+// 1 month first, 2 and 3 day first, "mm/dd/yy"), a blank, then the time as above, with seconds
+// where the width shows them; read back as seconds since 1970.  The whole text must be one real
+// date and time in that form (the years 70-99 are of the 20th century, the others of the 21st):
+// false (*seconds untouched) for anything else, a width that shows no date included.
+bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds);

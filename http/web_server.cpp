@@ -32,6 +32,9 @@ namespace {
 const char XML_CGI_URI[] = "/html/xml.cgi";
 const char WEB_FOLDER_URI[] = "/html/";
 const char INDEX_NAME[] = "index.htm";   // what "/" serves: "/html/index.htm"
+// Browsers ask every site for its icon at this address: the client's icon of the web folder.
+const char FAVICON_URI[] = "/favicon.ico";
+const char FAVICON_NAME[] = "favicon.svg";
 const char XML_VAR[] = "xml";
 const char ALLOW_FILE[] = "GET, HEAD";
 const char ALLOW_XML_CGI[] = "GET, POST";
@@ -373,13 +376,15 @@ int Send_file_range(mg_connection* c, const char* path, const char* range, bool 
     return status;
 }
 
-// The file a GET or HEAD names: "/" the index, "/html/<name>" a file of the web folder.  Only a
-// regular file whose resolved location lies inside the web folder is served.
+// The file a GET or HEAD names: "/" the index, "/favicon.ico" the icon, "/html/<name>" a file of
+// the web folder.  Only a regular file whose resolved location lies inside the web folder is served.
 int Static_file(mg_connection* c, const WEB_SERVER* s, const char* uri, bool head)
 {
     const char* name = nullptr;
     if (Is(uri, "/"))
         name = INDEX_NAME;
+    else if (Is(uri, FAVICON_URI))
+        name = FAVICON_NAME;
     else if (std::strncmp(uri, WEB_FOLDER_URI, sizeof WEB_FOLDER_URI - 1) == 0)
         name = uri + sizeof WEB_FOLDER_URI - 1;
     if (!name || !s->folder[0] || !Plain_relative_name(name))

@@ -82,7 +82,7 @@ HVAC_METHODS = 7   # the tab sets of the HVAC control methods 0 to 6
 # The put callbacks write_list answers specially, by their catalogue field.
 SPECIAL_PUTS = [("node_init_put", "Start_gn_node_init"), ("node_upload_put", "Start_gn_node_upload"),
                 ("alarm_list_entry_put", "Put_gn_alrm_list_entry"), ("alarm_list_clear_put", "Clear_gn_alrm_list"),
-                ("alarm_list_fill_put", "Fill_gn_alrm_list")]
+                ("alarm_list_fill_put", "Fill_gn_alrm_list"), ("clock_put", "Put_system_time")]
 LIST_GROUP_PUTS = [["Put_gn_devlist_show"], ["Delete_node_dir_file"], ["Put_hist_point_logging"],
                    ["Put_gn_alrm_level", "Put_list_cfg_field"]]
 

@@ -64,12 +64,7 @@ protected:
         std::remove(Ini_file_path(INI_FILE_NAME));
         to_clock.clear();
         Install_task(RTIM_ID, Clock_task);
-        MSG_BUF* m = nullptr;
-        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-        m->kind = MSG_INITIALIZE;
-        m->length = 1;
-        m->payload[0] = static_cast<uint8_t>(this_unit_addr);
-        ajsend(RTIM_ID, 3, &m);
+        ASSERT_TRUE(Initialize_task(RTIM_ID));
         Run_all_pending_tasks();
         Set_auth(0);
     }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "kernel/kernel.h"
+#include "kernel/kvars.h"
+#include "kernel/msgbuf.h"
 
 // Gives task `id` the body `entry` (null: the task does not exist in this system).  An id that
 // names no task of the table is a fault of the test itself: it ends the run at once, naming the
@@ -29,4 +31,18 @@ inline void Install_every_task(TASK_ENTRY_FN entry)
 {
     for (TASK_ID id = TASK_ID_FIRST; id <= TASK_ID_LAST_SENDABLE; ++id)
         Install_task(id, entry);
+}
+
+// Sends task `id` the INITIALIZE message the program's start sends, carrying this unit's address
+// (the clock task starts from it); false when no buffer was free.
+inline bool Initialize_task(TASK_ID id)
+{
+    MSG_BUF* m = nullptr;
+    if (Get_buffer(POOL_TASK, &m) != 1)
+        return false;
+    m->kind = MSG_INITIALIZE;
+    m->length = 1;
+    m->payload[0] = static_cast<uint8_t>(this_unit_addr);
+    ajsend(id, 3, &m);
+    return true;
 }

@@ -70,15 +70,7 @@ protected:
     }
 
     // One INITIALIZE to the clock task, carrying this unit's address.
-    static void Initialize()
-    {
-        MSG_BUF* m = nullptr;
-        ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
-        m->kind = MSG_INITIALIZE;
-        m->length = 1;
-        m->payload[0] = static_cast<uint8_t>(this_unit_addr);
-        ajsend(RTIM_ID, 3, &m);
-    }
+    static void Initialize() { ASSERT_TRUE(Initialize_task(RTIM_ID)); }
 
     // A time-set message to the clock task.
     static void Set_time(const DATE_TIME& dt, uint8_t tag, uint16_t length = RTIM_SET_TIME_LEN,

@@ -1,17 +1,22 @@
 // Rows of the object pages and the configuration page through the web server on the loopback: a
 // page, read or write of an object the plant does not have is refused and changes nothing; the
 // store-hours rows take a time whole in the form they show it; the Time tab shows the
-// controller's clock; a row carries its unit once; an object has one name in every reply.
+// controller's clock and sets it from a date and time in the form it shows; a row carries its unit
+// once; an object has one name in every reply.
 #include "tests/web/web_world.h"
 
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "format/value_formats.h"
+#include "kernel/kernel.h"
 #include "nodes/devslot.h"
+#include "system/rtim.h"
 #include "db/chg_uconn.h"
 #include "db/dbpoint.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/tasks.h"
 #include "web/common/object_texts.h"
 #include "web/engine/page.h"
 #include "web/system/report_requests.h"
@@ -218,6 +223,89 @@ TEST_F(PageRows, TheTimeTabShowsTheControllersClock)
         const ROW clock = Find(Rows_of(Read(configure, 0, "")), syst_current_time);
         ASSERT_FALSE(clock.empty());
         EXPECT_EQ(clock.at("value"), shown);
+    }
+}
+
+TEST_F(PageRows, TheClockRowSetsTheClockFromADateAndTimeInTheFormItShows)
+{
+    const PAGE_DEF* configure = web_catalogue->by_name[4];
+    ASSERT_NE(configure, nullptr);
+    // The clock task takes the time set that the row's put sends.
+    Install_task(RTIM_ID, Rtim_task);
+    ASSERT_TRUE(Initialize_task(RTIM_ID));
+    Run_all_pending_tasks();
+    struct CASE {
+        int32_t h24;
+        int32_t order;     // date order: 0 month first, 2 day first
+        const char* text;
+        const char* shown;   // the row afterwards; null: refused with error 11, the clock as it was
+    };
+    const CASE cases[] = {
+        {0, 0, "03/14/27 09:26 PM", "03/14/27 09:26 PM"},
+        {0, 0, " 2/29/28 12:05 am ", "02/29/28 12:05 AM"},
+        {1, 2, "14/03/27 21:26", "14/03/27 21:26"},
+        {1, 0, "12/31/99 23:59", "12/31/99 23:59"},
+        {0, 0, "abc", nullptr},
+        {0, 0, "", nullptr},
+        {0, 0, "03/14/27", nullptr},                // no time
+        {0, 0, "09:26 PM", nullptr},                // no date
+        {0, 0, "03/14/27 21:26", nullptr},          // no AM or PM on a 12-hour clock
+        {1, 0, "03/14/27 09:26 PM", nullptr},       // AM or PM on a 24-hour clock
+        {0, 0, "02/30/27 10:00 AM", nullptr},       // no such day
+        {0, 0, "02/29/27 10:00 AM", nullptr},       // no leap year
+        {0, 0, "14/03/27 09:26 PM", nullptr},       // day first where the month comes first
+        {1, 2, "03/14/27 21:26", nullptr},          // month first where the day comes first
+        {0, 0, "03/14/2027 09:26 PM", nullptr},     // the row shows two digits of the year
+        {0, 0, "03/14/27 09:26:30 PM", nullptr},    // seconds the row does not show
+        {0, 0, "03-14-27 09:26 PM", nullptr},
+        {0, 0, "03/14/27 09:26 PM x", nullptr},
+        {0, 0, "03/14/2709:26 PM", nullptr},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.text);
+        Db_putval(k.h24, syst_mmiunits_time);
+        Db_putval(k.order, syst_mmiunits_date);
+        const auto clock_now = [] {
+            return std::vector<int32_t>{pv::syst_current_year(), pv::syst_current_month(), pv::syst_current_day(),
+                                        pv::syst_current_time()};
+        };
+        const std::vector<int32_t> before = clock_now();
+        const ROW clock = Find(Rows_of(Read(configure, 0, "")), syst_current_time);
+        ASSERT_FALSE(clock.empty());
+        const std::string reply = Write(configure, 0, "", clock, k.text);
+        Run_all_pending_tasks();
+        const ROW after = Find(Rows_of(Read(configure, 0, "")), syst_current_time);
+        if (!k.shown) {
+            EXPECT_EQ(Error_of(reply), "11") << reply;
+            EXPECT_EQ(after.at("value"), clock.at("value"));
+            EXPECT_EQ(clock_now(), before);
+        } else {
+            EXPECT_EQ(Operation(reply), "Success") << reply;
+            EXPECT_EQ(after.at("value"), k.shown);
+        }
+    }
+    // Rows wide enough for seconds take them, and only in that form.
+    Db_putval(0, syst_mmiunits_date);
+    struct SECONDS_CASE {
+        int32_t width;
+        int32_t h24;
+        const char* text;
+        uint32_t seconds;   // 0: refused
+    };
+    constexpr uint32_t MARCH_14_2027 = 1804982400;
+    const SECONDS_CASE wide[] = {
+        {20, 0, "03/14/27 09:26:30 PM", MARCH_14_2027 + 21 * 3600 + 26 * 60 + 30},
+        {18, 0, "03/14/27 09:26:30P", MARCH_14_2027 + 21 * 3600 + 26 * 60 + 30},
+        {20, 1, "03/14/27 00:00:59", MARCH_14_2027 + 59},
+        {20, 0, "03/14/27 09:26 PM", 0},
+        {20, 0, "03/14/27 09:26:60 PM", 0},
+        {8, 1, "03/14/27 00:00", 0},   // a time of day shows no date
+    };
+    for (const SECONDS_CASE& k : wide) {
+        SCOPED_TRACE(k.text);
+        uint32_t seconds = 0;
+        EXPECT_EQ(Date_time_from_text(k.text, k.width, 0, k.h24 != 0, &seconds), k.seconds != 0);
+        EXPECT_EQ(seconds, k.seconds);
     }
 }
 

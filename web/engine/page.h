@@ -308,6 +308,8 @@ struct WEB_CATALOGUE {
     // The two commands of a generic node's alarm list: hide every alarm, restore the default.
     ITEM_PUT_FN alarm_list_clear_put;
     ITEM_PUT_FN alarm_list_fill_put;
+    // The put that sets the controller's clock from a date and time in seconds since 1970.
+    ITEM_PUT_FN clock_put;
     // The pages of the status types that have no page pair above.
     const PAGE_DEF* lighting_zone_page;
     const PAGE_DEF* energy_meter_page;

@@ -220,6 +220,20 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         resp_error = XML_ERR_ATTRIBUTE;
         return 0;
     }
+    // A date and time (seconds since 1970) is read whole from the text the row showed, in the
+    // date order and clock form the display uses: its digits are no number of seconds.  The
+    // clock's row sets the controller's clock from it.
+    if ((stored_as_is || row.put == web_catalogue->clock_put) && row.f.display_kind == DKIND_TIME &&
+        row.f.width > TIME_OF_DAY_WIDTH) {
+        uint32_t seconds = 0;
+        if (!Date_time_from_text(row.f.value_raw, row.f.width, Db_getval(syst_mmiunits_date),
+                                 Db_getval(syst_mmiunits_time) != 0, &seconds)) {
+            resp_error = XML_ERR_ATTRIBUTE;
+            return 0;
+        }
+        // The row's integer carries the seconds as the keypad's value area does.
+        row.f.ival = static_cast<int32_t>(seconds);
+    }
     int64_t index = 0;
     if (!Xml_kr_number_in(args, KW_INDEX, INT32_MIN, INT32_MAX, &index)) {
         resp_error = XML_ERR_ATTRIBUTE;
