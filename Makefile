@@ -1,7 +1,7 @@
 # Set-up and build wrapper.  `make run` and `make test` install whatever Debian
 # packages are missing, build and then start the simulator or run every test.
 SHELL := /bin/bash
-PACKAGES := g++ cmake ninja-build python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libcivetweb-dev curl libfreetype-dev fonts-dejavu-core fonts-droid-fallback xvfb xauth chromium chromium-driver python3-selenium poppler-utils
+PACKAGES := g++ cmake ninja-build python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libcivetweb-dev curl libfreetype-dev fonts-dejavu-core fonts-droid-fallback xvfb xauth chromium chromium-driver python3-selenium poppler-utils libjs-dygraphs
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
