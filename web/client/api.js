@@ -1,0 +1,182 @@
+// qz817 web client: written by the program at start; edit this line away to keep your own copy
+//
+// The one door to the controller: every request of every view goes through ask(), which adds the
+// logged-in user and the page language, reads the reply and turns an error reply into an ApiError
+// that carries the controller's code and its text.  The access code lives in this module's memory
+// only: never in storage, never in the URL.
+
+const XML_URL = "/html/xml.cgi";
+
+// The controller's error texts, code 1 first.
+const ERROR_TEXTS = [
+  "Error in Response, Too Long", "Error in XML Attributes", "Error in XML Command", "Error in CGI Input",
+  "Error in Converting XML into String", "Error in URL Decoding", "Error in Memory Overflow",
+  "Error in Data Compression", "Error in XML Parser", "Error in Data Access", "Error in XML Attribute Value",
+  "Error in Finding Alarm Ref. Number", "Error in CGI input, too long", "Error in Device/Point Address",
+  "Error in User Authorization", "Error: No Local History Point Configured", "Error in History Data Fetch",
+  "Error in Creating System Note File", "Error in Reading System Note File", "Error: Exceed Group Size Limit(80)",
+  "Error: Failed Operation", "Error: Invalid LDP index", "Error: No BPIDX found", "Error: No LDP index found",
+  "Error: HQ NOT INITIALIZED", "Error: HQ BUSY", "Error: NO ATTRIBUTES", "Error: INV EPOCH", "Error: INV TIME",
+  "Error: NO QUERY ID", "Error: XML ADD", "Error: HQ INVALID QUERY ID", "Error: HQ DATA NOT AVAILABLE",
+  "Error: INV SAMPLE RATE", "Error: INV AVERAGED OVER", "Error: INV TIMESPAN", "Error: NO MATCH DEVICE ID",
+  "Error: NO ID", "Error: INV ID", "Error: NO SCH NUMBER", "Error: INV SCH NUMBER", "Error: NO SCH DETAILS",
+  "Error: MISSING ON TIME", "Error: MISSING HOUR", "Error: INV HOUR", "Error: MISSING MINUTE", "Error: INV MINUTE",
+  "Error: MISSING OFF TIME", "Error: MISSING WEEKDAYS", "Error: INV WEEKDAYS", "Error: MISSING HOLIDAYS",
+  "Error: INV HOLIDAYS", "Error: HOLIDAY START", "Error: HOLIDAY END", "Error: HOLIDAY OPEN", "Error: HOLIDAY CLOSE",
+  "Error: HOLIDAY NOT CONFIG", "Error: HOLIDAY NO DESC", "Error: CANNOT CLEAR ALARM", "Error: Store OPEN",
+  "Error: Store CLOSE", "Error: Alarm Not Configured", "Error: Node is Offline", "Error: Missing index",
+  "Error: Invalid index", "Error: Relay Cannot be Timed On", "Error: String Length of Name is too long",
+];
+export const ERROR_USER = 15;
+export const ERROR_NAME_TOO_LONG = 67;
+
+// The text of an error code: "Error 15: Error in User Authorization".
+export function errorText(code) {
+  const n = Number(code);
+  const text = Number.isInteger(n) && n >= 1 && n <= ERROR_TEXTS.length ? ERROR_TEXTS[n - 1] : "Unknown error";
+  return "Error " + code + ": " + text;
+}
+
+export class ApiError extends Error {
+  constructor(code, text) {
+    super(text);
+    this.name = "ApiError";
+    this.code = code;
+    this.text = text;
+  }
+}
+
+// The browser's language as the controller names its eight languages.
+const LANGUAGES = { en: "eng", es: "spa", pt: "por", de: "ger", zh: "chi", nl: "dut", fr: "fre", it: "ita" };
+export function browserLanguage(list = navigator.languages || [navigator.language]) {
+  for (const tag of list) {
+    const code = LANGUAGES[String(tag || "").slice(0, 2).toLowerCase()];
+    if (code) return code;
+  }
+  return "eng";
+}
+
+// The logged-in user: account, the row's name ("Supervisor" ...), the authorization row 1-7
+// (1 the highest) and the language of the page; nulls while nobody is logged in.
+export const session = { acct: null, name: null, level: null, lang: browserLanguage() };
+let accessCode = null;
+const sessionListeners = [];
+
+export function onSession(fn) {
+  sessionListeners.push(fn);
+}
+
+function tellSession() {
+  for (const fn of sessionListeners) {
+    try {
+      fn(session);
+    } catch (e) {
+      console.error(e);
+    }
+  }
+}
+
+// The lowest authorization row that each kind of request admits.
+const LOWEST_ROW = {
+  write_list: 1,   // rows of the table and list pages, the service overrides among them
+  object: 6,       // the object and store writes
+  monitor: 3,      // monitoring point settings
+  ack: 7,          // acknowledging alarms
+};
+
+// Whether the logged-in user's level admits a request of this kind.
+export function mayWrite(kind = "write_list") {
+  if (accessCode === null || !session.level) return false;
+  const lowest = LOWEST_ROW[kind] !== undefined ? LOWEST_ROW[kind] : LOWEST_ROW.write_list;
+  return session.level <= lowest;
+}
+
+export function loggedIn() {
+  return accessCode !== null;
+}
+
+function xmlEscape(v) {
+  return String(v).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+}
+
+// One request element: <cmd action="..." a="..."> with child elements given as [name, text] or
+// [name, attrs, text].
+export function command(action, attrs = {}, children = []) {
+  let text = '<cmd action="' + xmlEscape(action) + '"';
+  for (const [k, v] of Object.entries(attrs)) {
+    if (v !== undefined && v !== null) text += " " + k + '="' + xmlEscape(v) + '"';
+  }
+  if (!children.length) return text + "/>";
+  text += ">";
+  for (const child of children) {
+    const [name, a, t] = child.length === 3 ? child : [child[0], {}, child[1]];
+    text += "<" + name;
+    for (const [k, v] of Object.entries(a)) text += " " + k + '="' + xmlEscape(v) + '"';
+    text += ">" + xmlEscape(t === undefined || t === null ? "" : t) + "</" + name + ">";
+  }
+  return text + "</cmd>";
+}
+
+// Posts one request; resolves with the reply's root element.  opts.children: child elements;
+// opts.anonymous: send no user; opts.signal: an AbortSignal.
+export async function ask(action, attrs = {}, opts = {}) {
+  const all = Object.assign({}, attrs);
+  if (session.lang && all.lang === undefined) all.lang = session.lang;
+  if (accessCode !== null && !opts.anonymous) {
+    all.acct = session.acct;
+    all.auth = accessCode;
+  }
+  let reply;
+  try {
+    const response = await fetch(XML_URL, {
+      method: "POST",
+      body: new URLSearchParams({ xml: command(action, all, opts.children || []) }),
+      signal: opts.signal,
+    });
+    if (!response.ok) throw new Error("HTTP " + response.status);
+    reply = await response.text();
+  } catch (e) {
+    if (e && e.name === "AbortError") throw e;
+    throw new ApiError(0, "The controller did not answer (" + (e && e.message ? e.message : e) + ")");
+  }
+  const doc = new DOMParser().parseFromString(reply, "application/xml");
+  const root = doc.documentElement;
+  if (!root || root.nodeName === "parsererror" || doc.getElementsByTagName("parsererror").length) {
+    throw new ApiError(0, "The controller's reply could not be read");
+  }
+  const error = root.getAttribute("error");
+  if (error && error !== "0") throw new ApiError(Number(error), errorText(error));
+  return root;
+}
+
+// The text of a child element of a reply, "" when there is none.
+export function childText(node, name) {
+  for (const c of node.children) if (c.nodeName === name) return c.textContent;
+  return "";
+}
+
+// Log-in: the controller checks the account and code and tells the user's row; a pair it does not
+// know is refused here and nothing is kept.
+export async function logIn(acct, code) {
+  const a = String(acct).trim();
+  const c = String(code).trim();
+  if (!/^\d+$/.test(a) || !/^\d+$/.test(c)) throw new ApiError(ERROR_USER, errorText(ERROR_USER));
+  const root = await ask("getauth", { acct: a, auth: c }, { anonymous: true });
+  const authorization = childText(root, "authorization").trim();
+  const found = /^(\d{2})-(\d{2})$/.exec(authorization);
+  if (!found || Number(found[1]) < 1) throw new ApiError(ERROR_USER, errorText(ERROR_USER));
+  accessCode = c;
+  session.acct = a;
+  session.level = Number(found[1]);
+  session.name = childText(root, "access").trim();
+  tellSession();
+  return session;
+}
+
+export function logOut() {
+  accessCode = null;
+  session.acct = null;
+  session.name = null;
+  session.level = null;
+  tellSession();
+}

@@ -1,0 +1,53 @@
+// qz817 web client: written by the program at start; edit this line away to keep your own copy
+//
+// Starts the client: the log-in in the header, every view module (one import each), and the router.
+
+import { logIn, logOut, onSession, session } from "./api.js";
+import { start, refresh } from "./router.js";
+import { showStatus, failureText } from "./ui.js";
+import { loadNavigation } from "./plant.js";
+import "./page.js";
+
+const $ = (id) => document.getElementById(id);
+
+// The page's language follows the browser's, where the controller has the phrases.
+document.documentElement.lang = { eng: "en", spa: "es", por: "pt", ger: "de", chi: "zh", dut: "nl", fre: "fr", ita: "it" }[session.lang] || "en";
+
+function drawUser() {
+  const inside = session.level !== null;
+  $("login").hidden = inside;
+  $("user").hidden = !inside;
+  $("user-text").textContent = inside ? session.name + " (level " + session.level + ", account " + session.acct + ")" : "";
+  document.body.classList.toggle("logged-in", inside);
+}
+
+$("login").addEventListener("submit", async (e) => {
+  e.preventDefault();
+  const acct = $("acct").value;
+  const code = $("code").value;
+  $("code").value = "";
+  $("login-button").disabled = true;
+  showStatus("Logging in...", "busy");
+  try {
+    await logIn(acct, code);
+    showStatus("Logged in as " + session.name, "ok");
+  } catch (x) {
+    showStatus(failureText(x), "error");
+  } finally {
+    $("login-button").disabled = false;
+  }
+});
+
+$("logout").addEventListener("click", () => {
+  logOut();
+  showStatus("Logged out", "ok");
+});
+
+onSession(() => {
+  drawUser();
+  refresh();
+});
+
+drawUser();
+start("home");
+loadNavigation();

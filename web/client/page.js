@@ -1,0 +1,221 @@
+// qz817 web client: written by the program at start; edit this line away to keep your own copy
+//
+// A page of the controller: an object's page (read_status), a named table (read_table by name) or
+// the page a link row opens (read_table by handle, with the link's parent selection).  The page's
+// tab strip, the object's summary line (read_kr_device_value), and the rows of the chosen tab
+// (read_list); a tab that holds a sub-page shows the sub-page's strip below.  The URL holds the
+// object, the page and the tab path, so every page can be reloaded, bookmarked and sent.
+// Tabs that the controller marks as refreshing are read again while the page is visible.
+
+import { ask } from "./api.js";
+import { registerView, go, href, params as currentParams } from "./router.js";
+import { renderRows } from "./rows.js";
+import { every } from "./live.js";
+import { el, showStatus, failureText } from "./ui.js";
+
+// How often a refreshing tab is read again.
+export const REFRESH_MS = 5000;
+// No node or point names the object: the numbers do.
+const NODETYPE_NONE = "255";
+
+// The selection attributes of a page's requests from the URL parameters.
+export function selectionOf(p) {
+  const attrs = {};
+  if (p.s) attrs.stype = p.s;
+  if (p.c) attrs.combo = p.c;
+  if (p.s || p.c) attrs.nodetype = NODETYPE_NONE;
+  if (p.a1) attrs.arg1 = p.a1;
+  if (p.a2) attrs.arg2 = p.a2;
+  if (p.a3) attrs.arg3 = p.a3;
+  if (p.s || p.c) attrs.isconfigure = "0";
+  if (p.t) {
+    attrs.useparent = "1";
+    attrs.parentpnum = p.pp || "0";
+    attrs.parentbnum = p.pb || "0";
+    attrs.parentgroup = p.pg || "0";
+    attrs.parentlistindex = p.pl || "0";
+    if (p.cal) attrs.calptindex = p.cal;
+    if (p.lc) attrs.combo = p.lc;
+  }
+  if (p.g) attrs.group = p.g;
+  return attrs;
+}
+
+// The request that gives the page's tab strip.
+function stripRequest(p, selection) {
+  if (p.tn) return ["read_table", Object.assign({ table_name: p.tn }, selection)];
+  if (p.t) return ["read_table", Object.assign({ tableaddress: p.t }, selection)];
+  const attrs = Object.assign({}, selection);
+  // The object's page follows the node type of its controller for HVAC units.
+  if (p.pn) attrs.nodetype = p.pn;
+  return ["read_status", attrs];
+}
+
+function childrenNamed(node, name) {
+  return Array.from(node.children).filter((c) => c.nodeName === name);
+}
+
+function stripOf(root) {
+  const address = childrenNamed(root, "tableaddress")[0];
+  const items = childrenNamed(root, "items")[0];
+  const tabs = items ? childrenNamed(items, "tabitem").map((t) => ({
+    index: t.getAttribute("index"),
+    label: t.getAttribute("label") || "",
+    empty: t.getAttribute("emptytab") === "1",
+  })) : [];
+  return { address: address ? address.textContent.trim() : "", tabs };
+}
+
+function firstTab(strip) {
+  const t = strip.tabs.find((x) => !x.empty);
+  return t ? Number(t.index) : -1;
+}
+
+function deviceLine(root) {
+  const d = root.getElementsByTagName("devicevalue")[0];
+  if (!d) return null;
+  const get = (k) => (d.getAttribute(k) || "").trim();
+  return { name: get("name"), status: get("status"), setpoint: get("setpoint"), value: get("value"), alarm: get("alarm"), alarmExist: get("alarm_exist") === "1" };
+}
+
+function drawDeviceLine(box, line) {
+  if (!line) {
+    box.hidden = true;
+    return;
+  }
+  const part = (cls, label, text) => text ? el("span", { class: cls }, el("b", {}, label + " "), text) : null;
+  box.replaceChildren(
+    el("span", { class: "dv-name" }, line.name),
+    part("dv-status", "Status", line.status),
+    part("dv-setpoint", "Set point", line.setpoint),
+    part("dv-value", "Value", line.value),
+    part("dv-alarm", "Alarm", line.alarm));
+  box.classList.toggle("alarm", line.alarmExist);
+  box.hidden = false;
+}
+
+async function renderPage(container, p, ctx) {
+  const selection = selectionOf(p);
+  const path = (p.tab || "").split(".").filter((x) => x !== "").map(Number);
+  const withTab = (level, index) => {
+    const next = path.slice(0, level).concat([index]);
+    return Object.assign({}, p, { tab: next.join(".") });
+  };
+
+  const header = el("div", { class: "page-head" });
+  const line = el("div", { class: "devicevalue", hidden: true });
+  const strips = el("div", { class: "strips" });
+  const groups = el("div", { class: "groups" });
+  const body = el("div", { class: "tab-body" });
+  container.append(header, line, strips, groups, body);
+
+  const [action, attrs] = stripRequest(p, selection);
+  const wantsLine = Boolean(p.s);
+  const lineRequest = wantsLine ? ask("read_kr_device_value", selection, { signal: ctx.signal }) : null;
+  const stripRoot = await ask(action, attrs, { signal: ctx.signal });
+  if (!ctx.alive()) return;
+  let strip = stripOf(stripRoot);
+  const title = p.title || (p.tn ? p.tn : "");
+  if (lineRequest) {
+    lineRequest.then((root) => {
+      if (!ctx.alive()) return;
+      const l = deviceLine(root);
+      drawDeviceLine(line, l);
+      if (l && l.name) {
+        header.replaceChildren(el("h2", {}, l.name));
+        ctx.title(l.name);
+      }
+    }).catch((e) => {
+      if (ctx.alive() && !(e && e.name === "AbortError")) showStatus(failureText(e), "error");
+    });
+  }
+  if (title) {
+    header.replaceChildren(el("h2", {}, title));
+    ctx.title(title);
+  }
+
+  // Walk the tab path: each level's strip, then the chosen tab's rows or sub-page.
+  let level = 0;
+  let root = null;
+  let request = null;
+  for (;;) {
+    let index = path[level];
+    if (index === undefined || !strip.tabs.some((t) => Number(t.index) === index && !t.empty)) index = firstTab(strip);
+    const bar = el("div", { class: "strip", dataset: { level: String(level), table: strip.address } },
+      strip.tabs.map((t) => t.empty
+        ? el("span", { class: "tab empty", dataset: { tab: t.index } }, t.label)
+        : el("a", {
+          class: "tab" + (Number(t.index) === index ? " chosen" : ""),
+          href: href("page", withTab(level, Number(t.index))),
+          dataset: { tab: t.index, level: String(level) },
+        }, t.label)));
+    strips.append(bar);
+    if (index < 0) break;
+    path[level] = index;
+    request = Object.assign({}, selection, { tableaddress: strip.address, index: String(index) });
+    root = await ask("read_list", request, { signal: ctx.signal });
+    if (!ctx.alive()) return;
+    if (root.getAttribute("forceindexreset") === "1") path[level] = 0;
+    if (root.getAttribute("tabletype") === "tabs") {
+      strip = stripOf(root);
+      level += 1;
+      continue;
+    }
+    break;
+  }
+  if (!root) {
+    body.append(el("p", { class: "notice" }, "This page has no tabs to show."));
+    if (lineRequest) await lineRequest.catch(() => null);
+    ctx.ready();
+    return;
+  }
+
+  // Parameter groups of a generic node: one list of names, the chosen one in the URL.
+  const groupCount = Number(root.getAttribute("groupcount") || 0);
+  const names = childrenNamed(childrenNamed(root, "groupnames")[0] || root, "groupname").map((g) => g.textContent);
+  if (groupCount > 1 && names.length) {
+    const select = el("select", { class: "group-select", dataset: { field: "group" } },
+      names.map((n, k) => el("option", { value: String(k) }, n)));
+    select.value = p.g || "0";
+    select.addEventListener("change", () => go("page", Object.assign({}, p, { g: select.value })));
+    groups.append(el("label", {}, "Group ", select));
+  }
+
+  if (root.getAttribute("notitle") !== "1") {
+    const chosen = strips.querySelector(".strip:last-child a.chosen");
+    if (chosen) body.append(el("h3", { class: "tab-title" }, chosen.textContent));
+  }
+  const refreshLine = async () => {
+    if (!wantsLine) return;
+    const l = deviceLine(await ask("read_kr_device_value", selection, { signal: ctx.signal }));
+    if (ctx.alive()) drawDeviceLine(line, l);
+  };
+  const table = renderRows(body, root, {
+    request,
+    reread: () => ask("read_list", request, { signal: ctx.signal }),
+    onSaved: () => refreshLine().catch(() => {}),
+    linkHref: (a) => href("page", {
+      t: a.listtabaddr, pp: a.pnum, pb: a.bnum, pg: a.group, pl: a.listindex, lc: a.combo, cal: a.calptindex,
+      title: (a.listtabname || a.value || a.name || "").trim(),
+    }),
+  });
+  // Keep the URL naming the tab shown, so that a reload shows the same tab.
+  const shown = path.slice(0, level + 1).join(".");
+  if ((p.tab || "") !== shown && ctx.alive()) {
+    const now = currentParams();
+    if (now.tab === p.tab || (!now.tab && !p.tab)) history.replaceState(null, "", href("page", Object.assign({}, p, { tab: shown })));
+  }
+  if (lineRequest) await lineRequest.catch(() => null);
+  ctx.ready();
+
+  if (root.getAttribute("refreshpage") === "1") {
+    every(REFRESH_MS, async () => {
+      const fresh = await ask("read_list", request, { signal: ctx.signal });
+      if (!ctx.alive()) return;
+      table.update(fresh);
+      await refreshLine();
+    });
+  }
+}
+
+registerView("page", { title: "Page", render: renderPage });

@@ -1,0 +1,425 @@
+// qz817 web client: written by the program at start; edit this line away to keep your own copy
+//
+// The rows of a tab as the controller sends them (read_list): label, value, unit, and an editor
+// chosen by the row's display kind where the row is editable and the user's level admits
+// write_list.  A save sends the row back as the reply gave it with the new value (write_list),
+// then reads the tab again; a refusal shows its reason and the row's limits.  A text longer than
+// the parameter holds is refused here, before it is sent, never cut.
+
+import { ask, mayWrite, errorText, ERROR_NAME_TOO_LONG } from "./api.js";
+import { el, showStatus, failureText } from "./ui.js";
+import { href } from "./router.js";
+
+// Display kinds of a row ("token").
+const KIND = { TEXT: 0, LIST: 4, LIST_CB: 5, INTEGER: 6, REAL: 7, POINT: 8, TIME: 9, DURATION: 10, MASK: 11, DIGITS: 12, TIME2: 13 };
+// Value kinds ("type"): how write_list reads the value.
+const VALUE_TEXT = 0;
+const VALUE_INT = 256;
+const VALUE_REAL = 512;
+const VALUE_KIND_MASK = 0xff00;
+// Rows up to this width show a time of day; wider ones a date and time.
+const TIME_OF_DAY_WIDTH = 8;
+// The limits a row carries when it has none.
+const NO_MIN = -2147483648;
+const NO_MAX = 2147483647;
+const FAILED_OPERATION = 21;
+
+function attrsOf(node) {
+  const out = {};
+  for (const a of node.attributes) out[a.name] = a.value;
+  return out;
+}
+
+function childrenNamed(node, name) {
+  return Array.from(node.children).filter((c) => c.nodeName === name);
+}
+
+// The rows of a list reply, with their choices.
+export function rowsOf(root) {
+  const items = childrenNamed(root, "items")[0];
+  if (!items) return [];
+  const groups = new Map(childrenNamed(root, "listgroup").map((g) => [g.getAttribute("devicetype"), g]));
+  return childrenNamed(items, "listitem").map((item) => {
+    const a = attrsOf(item);
+    let source = item;
+    if (a.devicetype && groups.has(a.devicetype)) source = groups.get(a.devicetype);
+    const choices = childrenNamed(source, "listdata").map((c, k) => ({
+      value: c.getAttribute("datavalue") !== null ? c.getAttribute("datavalue") : c.getAttribute("itemindex") !== null ? c.getAttribute("itemindex") : String(k),
+      text: c.textContent,
+    }));
+    return { a, choices, label: (a.name || "").trim() };
+  });
+}
+
+function shownValue(a) {
+  const v = a.value || "";
+  // An editable empty text is drawn as underscores.
+  if (/^_+$/.test(v.trim())) return "";
+  return v;
+}
+
+function isLink(a) {
+  return a.listtabaddr !== undefined;
+}
+
+function linkTarget(a) {
+  return a.listtabaddr && a.listtabaddr !== "0";
+}
+
+export function isEditable(a) {
+  return !isLink(a) && a.editable === "1" && a.token !== undefined && a.enterfunc && a.enterfunc !== "0";
+}
+
+function limitsOf(a) {
+  const min = Number(a.min), max = Number(a.max);
+  if (a.min === undefined || a.max === undefined || min === NO_MIN || max === NO_MAX || min > max) return null;
+  return { min, max };
+}
+
+function limitsText(row) {
+  const a = row.a;
+  const token = Number(a.token);
+  if (token === KIND.TEXT && Number(a.size) > 0) return "at most " + textRoom(a) + " characters";
+  if (token !== KIND.INTEGER && token !== KIND.REAL) return "";
+  const l = limitsOf(a);
+  if (!l) return "";
+  return "limits " + l.min + " to " + l.max + (a.units ? " " + a.units.trim() : "");
+}
+
+// The characters a text parameter holds (its size less the terminating byte).
+function textRoom(a) {
+  return Math.max(0, Number(a.size) - 1);
+}
+
+// ---- editors: each returns { node, read() -> attrs to send | throws Error(reason) } ----
+
+function numberEditor(row) {
+  const a = row.a;
+  const start = shownValue(a).trim();
+  const number = /^[-+]?\d*\.?\d+/.exec(start);
+  const input = el("input", { type: "text", inputmode: "decimal", size: 8, value: number ? number[0] : start, dataset: { field: "value" } });
+  const real = (Number(a.type) & VALUE_KIND_MASK) === VALUE_REAL || Number(a.token) === KIND.REAL;
+  const hint = limitsText(row);
+  return {
+    node: [input, hint ? el("span", { class: "limits" }, "(" + hint + ")") : null],
+    input,
+    read() {
+      const text = input.value.trim();
+      if (real ? !/^[-+]?(\d+\.?\d*|\.\d+)$/.test(text) : !/^[-+]?\d+$/.test(text)) {
+        throw new Error(real ? "Enter a number" : "Enter a whole number");
+      }
+      if (!real && (Number(a.type) & VALUE_KIND_MASK) !== VALUE_INT && Number(a.type) !== VALUE_TEXT) {
+        return { value: text, ival: text };
+      }
+      return real ? { value: text, fval: text } : { value: text, ival: String(parseInt(text, 10)) };
+    },
+  };
+}
+
+function textEditor(row) {
+  const a = row.a;
+  const input = el("input", { type: "text", size: Math.max(8, Math.min(40, Number(a.size) || Number(a.width) || 16)), value: shownValue(a).replace(/\s+$/, ""), dataset: { field: "value" } });
+  const room = Number(a.size) > 0 ? textRoom(a) : 0;
+  return {
+    node: [input, room ? el("span", { class: "limits" }, "(" + room + " characters)") : null],
+    input,
+    read() {
+      const text = input.value;
+      if (room && [...text].length > room) {
+        throw new Error(errorText(ERROR_NAME_TOO_LONG) + " (at most " + room + " characters, " + [...text].length + " given)");
+      }
+      return { value: text };
+    },
+  };
+}
+
+function listEditor(row) {
+  const a = row.a;
+  const select = el("select", { dataset: { field: "value" } },
+    row.choices.map((c) => el("option", { value: c.value }, c.text)));
+  const current = row.choices.findIndex((c) => c.value === a.iVal);
+  if (current >= 0) select.selectedIndex = current;
+  else if (a.itemindex !== undefined && Number(a.itemindex) < row.choices.length) select.selectedIndex = Number(a.itemindex);
+  return {
+    node: [select],
+    input: select,
+    read() {
+      if (select.selectedIndex < 0) throw new Error("Choose a value");
+      return { ival: select.value, value: select.selectedOptions[0].textContent };
+    },
+  };
+}
+
+// A time of day in the display's form: hours and minutes, with AM/PM for the 12-hour form.
+function timeEditor(row) {
+  const a = row.a;
+  const shown = shownValue(a).trim();
+  const found = /^(\d{1,2}):(\d{2})\s*([AaPp])?/.exec(shown);
+  const twelve = found ? found[3] !== undefined : a.timeformat === "0";
+  const input = el("input", { type: "text", size: 5, placeholder: "hh:mm", value: found ? found[1] + ":" + found[2] : "", dataset: { field: "time" } });
+  const half = twelve ? el("select", { dataset: { field: "ampm" } }, el("option", { value: "AM" }, "AM"), el("option", { value: "PM" }, "PM")) : null;
+  if (half && found && found[3]) half.value = found[3].toUpperCase() === "P" ? "PM" : "AM";
+  return {
+    node: [input, half],
+    input,
+    read() {
+      const t = /^\s*(\d{1,2}):(\d{2})\s*$/.exec(input.value);
+      const hour = t ? Number(t[1]) : -1, minute = t ? Number(t[2]) : -1;
+      const good = t && minute < 60 && (twelve ? hour >= 1 && hour <= 12 : hour <= 23);
+      if (!good) throw new Error(twelve ? "Enter a time as hh:mm, 1:00 to 12:59, with AM or PM" : "Enter a time as hh:mm, 0:00 to 23:59");
+      const text = (twelve ? String(hour) : String(hour).padStart(2, "0")) + ":" + t[2] + (twelve ? " " + half.value : "");
+      return { value: text };
+    },
+  };
+}
+
+// A date (and time) as the display writes it, sent as text.
+function dateEditor(row) {
+  const input = el("input", { type: "text", size: 18, value: shownValue(row.a).trim(), dataset: { field: "date" } });
+  return {
+    node: [input],
+    input,
+    read() {
+      const text = input.value.trim();
+      if (!/\d/.test(text)) throw new Error("Enter a date as the controller shows it");
+      return { value: text };
+    },
+  };
+}
+
+function maskEditor(row) {
+  const a = row.a;
+  const mask = Number(a.iVal) || 0;
+  const boxes = row.choices.map((c, k) => {
+    const bit = Number(c.value !== undefined ? c.value : k);
+    const box = el("input", { type: "checkbox", dataset: { field: "bit" + bit } });
+    box.checked = ((mask >> bit) & 1) === 1;
+    return { bit, box, node: el("label", { class: "bit" }, box, c.text) };
+  });
+  return {
+    node: boxes.map((b) => b.node),
+    input: boxes.length ? boxes[0].box : null,
+    read() {
+      let m = 0;
+      for (const b of boxes) if (b.box.checked) m |= 1 << b.bit;
+      return { ival: String(m), value: String(m) };
+    },
+  };
+}
+
+function pointEditor(row) {
+  const a = row.a;
+  const fields = ["node", "mod", "point"].map((name) =>
+    [name, el("input", { type: "text", inputmode: "numeric", size: 3, title: name, value: a[name] || "0", dataset: { field: name } })]);
+  return {
+    node: fields.map(([, i]) => i),
+    input: fields[0][1],
+    read() {
+      const out = { iotype: a.iotype !== undefined ? a.iotype : "255", value: fields.map(([, i]) => i.value.trim()).join("-") };
+      for (const [name, input] of fields) {
+        if (!/^\d+$/.test(input.value.trim())) throw new Error("Enter the " + name + " as a number");
+        out[name] = input.value.trim();
+      }
+      if (a.nodetype !== undefined) out.nodetype = a.nodetype;
+      return out;
+    },
+  };
+}
+
+function toggleEditor(row) {
+  const a = row.a;
+  const box = el("input", { type: "checkbox", dataset: { field: "toggle" } });
+  box.checked = Number(a.iVal) !== 0;
+  return {
+    node: [el("label", { class: "toggle" }, box, " " + shownValue(a).trim())],
+    input: box,
+    read() {
+      return { ival: box.checked ? "1" : "0", value: box.checked ? "1" : "0" };
+    },
+  };
+}
+
+function plainEditor(row) {
+  const input = el("input", { type: "text", size: 12, value: shownValue(row.a).trim(), dataset: { field: "value" } });
+  return { node: [input], input, read: () => ({ value: input.value }) };
+}
+
+function editorOf(row) {
+  const a = row.a;
+  if (a.toggle === "1") return toggleEditor(row);
+  const token = Number(a.token);
+  switch (token) {
+  case KIND.LIST:
+  case KIND.LIST_CB:
+    return row.choices.length ? listEditor(row) : null;
+  case KIND.INTEGER:
+  case KIND.REAL:
+    return numberEditor(row);
+  case KIND.TEXT:
+    return (Number(a.type) & VALUE_KIND_MASK) === VALUE_TEXT ? textEditor(row) : numberEditor(row);
+  case KIND.TIME:
+  case KIND.TIME2:
+    return Number(a.width) > TIME_OF_DAY_WIDTH ? dateEditor(row) : timeEditor(row);
+  case KIND.MASK:
+    return row.choices.length ? maskEditor(row) : null;
+  case KIND.POINT:
+    return a.showbdp === "0" ? null : pointEditor(row);
+  default:
+    return plainEditor(row);
+  }
+}
+
+// ---- the table ----
+
+function rowKey(row) {
+  return (row.a.listindex || "") + "|" + row.label;
+}
+
+// The write_list request of a row: the page's request, the row as the reply gave it, the value.
+function writeAttrs(request, a, entered) {
+  const attrs = Object.assign({}, request);
+  delete attrs.lang;
+  for (const k of ["pnum", "bnum", "over", "token", "type", "width", "domain", "enterfunc", "units"]) {
+    if (a[k] !== undefined) attrs[k] = a[k];
+  }
+  attrs.ival = a.iVal !== undefined ? a.iVal : "0";
+  attrs.fval = a.fVal !== undefined ? a.fVal : "";
+  attrs.value = a.value !== undefined ? a.value : "";
+  attrs.audit2 = (a.name || "").trim();
+  return Object.assign(attrs, entered);
+}
+
+export function renderRows(container, replyRoot, opts = {}) {
+  const request = opts.request || {};
+  const reread = opts.reread || (() => ask("read_list", request));
+  const linkHref = opts.linkHref || ((a) => href("page", {
+    t: a.listtabaddr, pp: a.pnum, pb: a.bnum, pg: a.group, pl: a.listindex, combo: a.combo, cal: a.calptindex,
+  }));
+  const table = el("table", { class: "rows" });
+  const body = el("tbody");
+  table.append(body);
+  container.append(table);
+  let rows = [];
+  const errors = new Map();   // row key -> text shown under the row after a re-read
+  const editing = new Map();  // row key -> tr whose editor the user is typing in
+
+  function draw(root) {
+    rows = rowsOf(root);
+    const trs = rows.map((row) => {
+      const key = rowKey(row);
+      const kept = editing.get(key);
+      if (kept && kept.isConnected && (kept.contains(document.activeElement) || kept.dataset.dirty === "1")) return kept;
+      editing.delete(key);
+      return drawRow(row);
+    });
+    body.replaceChildren(...trs);
+    if (!rows.length) body.append(el("tr", { class: "empty" }, el("td", { colspan: 3 }, "No rows")));
+  }
+
+  function drawRow(row) {
+    const a = row.a;
+    const key = rowKey(row);
+    const indent = Math.max(0, Math.min(4, Number(a.indent) || 0));
+    const tr = el("tr", { class: "row indent-" + indent, dataset: { label: row.label, index: a.listindex || "" } });
+    const label = el("td", { class: "label" }, row.label);
+    const value = el("td", { class: "value" });
+    const unit = el("td", { class: "unit" }, (a.units || "").trim());
+    tr.append(label, value, unit);
+    if (isLink(a)) {
+      if (linkTarget(a)) {
+        tr.classList.add("link");
+        const text = shownValue(a).trim() || (a.listtabname || "").trim() || row.label || "Open";
+        value.append(el("a", { href: linkHref(a), class: "link" }, text));
+      } else {
+        value.textContent = shownValue(a);
+        if (!row.label && !shownValue(a).trim()) tr.classList.add("blank");
+        else if (!shownValue(a).trim()) tr.classList.add("heading");
+      }
+      return tr;
+    }
+    const editor = isEditable(a) && mayWrite("write_list") ? editorOf(row) : null;
+    if (!editor) {
+      value.textContent = shownValue(a);
+      if (a.editable === "1") tr.classList.add("readonly");
+      return tr;
+    }
+    tr.classList.add("editable");
+    const save = el("button", { type: "submit", class: "save" }, "Save");
+    const error = el("span", { class: "row-error", role: "alert" }, errors.get(key) || "");
+    errors.delete(key);
+    const form = el("form", { class: "edit" }, editor.node, save, error);
+    const mark = () => {
+      tr.dataset.dirty = "1";
+      editing.set(key, tr);
+    };
+    form.addEventListener("input", mark);
+    form.addEventListener("change", mark);
+    form.addEventListener("focusin", () => editing.set(key, tr));
+    form.addEventListener("submit", (e) => {
+      e.preventDefault();
+      submit(row, editor, tr, error, save).catch((x) => console.error(x));
+    });
+    value.append(form);
+    return tr;
+  }
+
+  async function submit(row, editor, tr, error, save) {
+    const key = rowKey(row);
+    error.textContent = "";
+    tr.classList.remove("refused");
+    let entered;
+    try {
+      entered = editor.read();
+    } catch (reason) {
+      error.textContent = reason.message;
+      tr.classList.add("refused");
+      showStatus(row.label + ": " + reason.message, "error");
+      return;
+    }
+    save.disabled = true;
+    showStatus("Saving " + row.label + "...", "busy");
+    let outcome = null;
+    let failure = null;
+    try {
+      const root = await ask("write_list", writeAttrs(request, row.a, entered));
+      const operation = childrenNamed(root, "operation")[0];
+      const message = childrenNamed(root, "message")[0];
+      const messageText = message ? message.textContent.trim() : "";
+      outcome = { ok: operation && operation.textContent.trim() === "Success", message: messageText, root };
+      if (!outcome.ok) failure = (messageText ? messageText + " - " : "") + errorText(FAILED_OPERATION);
+    } catch (e) {
+      failure = failureText(e);
+    }
+    const limits = limitsText(row);
+    if (failure) {
+      const text = row.label + ": " + failure + (limits ? " (" + limits + ")" : "");
+      errors.set(key, failure + (limits ? " (" + limits + ")" : ""));
+      showStatus(text, "error");
+    } else {
+      showStatus(row.label + ": Success" + (outcome.message ? " - " + outcome.message : ""), "ok");
+    }
+    // The row shows what the controller holds now, whatever the outcome.
+    editing.delete(key);
+    try {
+      const fresh = await reread();
+      draw(fresh);
+      if (opts.onSaved) opts.onSaved(fresh, outcome);
+    } catch (e) {
+      showStatus(row.label + ": the tab could not be read again (" + failureText(e) + ")", "error");
+    }
+    if (failure) {
+      const again = body.querySelector('tr.row[data-label="' + CSS.escape(row.label) + '"] .row-error');
+      if (again) {
+        again.textContent = errors.get(key) || failure;
+        again.closest("tr").classList.add("refused");
+        errors.delete(key);
+      }
+    }
+  }
+
+  draw(replyRoot);
+  return {
+    update: draw,
+    rows: () => rows,
+  };
+}
