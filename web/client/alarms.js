@@ -26,7 +26,7 @@ const LISTS = [
   { id: "cleared", title: "Cleared", total: "total_cleared" },
 ];
 const SETUP = [
-  { id: "setup", title: "Set-up", table: "alarms" },
+  { id: "setup", title: "Set-up", table: "configure", tabLabel: "Alarms" },
   { id: "routing", title: "Routing", table: "alarm_route" },
 ];
 
@@ -195,7 +195,7 @@ async function render(container, params, ctx) {
   const bar = el("div", { class: "strip alarm-lists" },
     [...LISTS, ...SETUP].map((l) => el("a", {
       href: "#/alarms?list=" + l.id,
-      class: l.id === chosen ? "chosen" : "",
+      class: l.id === chosen ? "tab chosen" : "tab",
       dataset: { list: l.id },
     }, l.title)));
   container.append(el("h2", {}, "Alarms"), bar);
@@ -205,6 +205,7 @@ async function render(container, params, ctx) {
     container.append(box);
     await showTable(box, setup.table, {
       tab: params.tab,
+      tabLabel: setup.tabLabel,
       signal: ctx.signal,
       onTab: (k) => history.replaceState(null, "", "#/alarms?list=" + setup.id + "&tab=" + k),
     });

@@ -99,22 +99,27 @@ function xmlEscape(v) {
   return String(v).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 }
 
-// One request element: <cmd action="..." a="..."> with child elements given as [name, text] or
-// [name, attrs, text].
+// Child elements: each [name, text] or [name, attrs, text], where text may itself be a list of
+// child elements (<starttime><year>26</year>...</starttime>).
+function elements(children) {
+  let text = "";
+  for (const child of children) {
+    const [name, a, t] = child.length === 3 ? child : [child[0], {}, child[1]];
+    text += "<" + name;
+    for (const [k, v] of Object.entries(a)) text += " " + k + '="' + xmlEscape(v) + '"';
+    text += ">" + (Array.isArray(t) ? elements(t) : xmlEscape(t === undefined || t === null ? "" : t)) + "</" + name + ">";
+  }
+  return text;
+}
+
+// One request element: <cmd action="..." a="..."> with its child elements.
 export function command(action, attrs = {}, children = []) {
   let text = '<cmd action="' + xmlEscape(action) + '"';
   for (const [k, v] of Object.entries(attrs)) {
     if (v !== undefined && v !== null) text += " " + k + '="' + xmlEscape(v) + '"';
   }
   if (!children.length) return text + "/>";
-  text += ">";
-  for (const child of children) {
-    const [name, a, t] = child.length === 3 ? child : [child[0], {}, child[1]];
-    text += "<" + name;
-    for (const [k, v] of Object.entries(a)) text += " " + k + '="' + xmlEscape(v) + '"';
-    text += ">" + xmlEscape(t === undefined || t === null ? "" : t) + "</" + name + ">";
-  }
-  return text + "</cmd>";
+  return text + ">" + elements(children) + "</cmd>";
 }
 
 // Posts one request; resolves with the reply's root element.  opts.children: child elements;

@@ -19,6 +19,8 @@ const SECTIONS = [
   { id: "messages", title: "Messages" },
   { id: "report", title: "System report" },
 ];
+// The file management page's tab of the controller's own files, opened first.
+const DEVICE_FILES_TAB = 1;
 // read_info's pages by section.
 const INFO_INDEX = { info: 0, audit: 1, calc: 2 };
 const REPORT_URL = "/html/";
@@ -41,7 +43,7 @@ function fileNames(reply) {
 async function filesSection(box, params, ctx) {
   let before = new Set();
   await showTable(box, "filemanagement", {
-    tab: params.tab,
+    tab: params.tab !== undefined ? params.tab : DEVICE_FILES_TAB,
     signal: ctx.signal,
     onTab: (k) => history.replaceState(null, "", "#/files?section=files&tab=" + k),
     onRows: (reply) => {
@@ -91,7 +93,7 @@ async function render(container, params, ctx) {
   const section = SECTIONS.find((s) => s.id === params.section) || SECTIONS[0];
   container.append(el("h2", {}, "Files and reports"), el("div", { class: "strip" }, SECTIONS.map((s) => el("a", {
     href: "#/files?section=" + s.id,
-    class: s.id === section.id ? "chosen" : "",
+    class: s.id === section.id ? "tab chosen" : "tab",
     dataset: { section: s.id },
   }, s.title))));
   const box = el("div", { class: "files-box", dataset: { section: section.id } });

@@ -332,6 +332,7 @@ async function render(container, params, ctx) {
   const read = performance.now() - t0;
   drawGraph(Dygraph, graphBox, selected, series, clock, marks);
   graphBox.dataset.readMs = String(Math.round(read));
+  Object.assign(graphBox.dataset, { start: String(start), stop: String(stop), clock: String(clock.epoch), offset: String(clock.offset), marks: String(marks.length) });
   graphBox.dataset.samples = JSON.stringify(series.map((s) => s.times.length));
   info.textContent = wallText(start, clock) + " - " + wallText(stop, clock) + " (controller time); " +
     series.map((s, k) => selected[k].name + ": " + s.times.length + " samples").join(", ") +

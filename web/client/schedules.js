@@ -274,7 +274,7 @@ async function render(container, params, ctx) {
   const section = SECTIONS.find((s) => s.id === params.section) || SECTIONS[0];
   container.append(el("h2", {}, "Schedules"), el("div", { class: "strip" }, SECTIONS.map((s) => el("a", {
     href: "#/schedules?section=" + s.id,
-    class: s.id === section.id ? "chosen" : "",
+    class: s.id === section.id ? "tab chosen" : "tab",
     dataset: { section: s.id },
   }, s.title))));
   const box = el("div", { class: "schedule-box", dataset: { section: section.id } });

@@ -23,10 +23,11 @@ function stripOf(root) {
 }
 
 // Draws the table into container; `tab` the index of the tab to open first (the first one that
-// is not empty when absent or empty).  onTab(index) tells the caller which tab is open, for the
+// is not empty when absent or empty); `tabLabel` opens only the tab of that label, without the
+// table's own strip.  onTab(index) tells the caller which tab is open, for the
 // URL; onRows(reply, index) gets each tab's rows as they are first drawn, onSaved(reply, outcome)
 // the rows read again after a save.  Resolves once the first tab's rows are drawn.
-export async function showTable(container, tableName, { tab, onTab, signal, onSaved, onRows } = {}) {
+export async function showTable(container, tableName, { tab, tabLabel, onTab, signal, onSaved, onRows } = {}) {
   const root = await ask("read_table", { table_name: tableName }, { signal });
   const strip = stripOf(root);
   const bar = el("div", { class: "strip", role: "tablist" });
@@ -56,6 +57,7 @@ export async function showTable(container, tableName, { tab, onTab, signal, onSa
     barNow.replaceChildren(...stripNow.tabs.map((t, k) => el("button", {
       type: "button",
       role: "tab",
+      class: "tab",
       disabled: t.empty,
       dataset: { tab: String(k) },
       onclick: () => {
@@ -66,6 +68,13 @@ export async function showTable(container, tableName, { tab, onTab, signal, onSa
   }
 
   drawBar(0, strip, bar, body);
+  if (tabLabel) {
+    const k = strip.tabs.findIndex((t) => t.label === tabLabel);
+    if (k < 0) throw new Error("The controller's page has no tab " + tabLabel);
+    bar.hidden = true;
+    await open(0, strip, k, body, bar);
+    return strip;
+  }
   let first = Number.isInteger(Number(tab)) && tab !== undefined && tab !== "" ? Number(tab) : -1;
   if (first < 0 || first >= strip.tabs.length || strip.tabs[first].empty) first = strip.tabs.findIndex((t) => !t.empty);
   if (first >= 0) await open(0, strip, first, body, bar);
