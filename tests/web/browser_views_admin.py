@@ -121,18 +121,22 @@ def steps(t):
     t.shot("files_report")
 
     t.step("files, information and messages")
+    victim = "extra.edf"
+    with open(os.path.join(p.work, victim), "w") as f:
+        f.write("a device file the engineer removes\n")
     t.go("#/files?section=files")
     t.until(lambda: t.all(".files-box tr.row"))
     t.shot("files_list")
-    victim = "lennox.edf"
     row = t.until(lambda: [r for r in t.all(".files-box tr.row") if r.get_attribute("data-label").startswith(victim + " ")][0])
     from selenium.webdriver.support.ui import Select
     Select(row.find_element(t.By.CSS_SELECTOR, "select[data-field]")).select_by_visible_text("Delete")
     row.find_element(t.By.CSS_SELECTOR, "button.save").click()
     t.status_is("Removed: " + victim, "ok")
-    left = p.xml("read_list", {"tableaddress": t.css(".files-box").get_attribute("data-address") or "75", "index": "1"})
+    address = p.xml("read_table", {"table_name": "filemanagement"}).findtext("tableaddress")
+    left = p.xml("read_list", {"tableaddress": address, "index": "1", "acct": SUPERVISOR[0], "auth": SUPERVISOR[1]})
     names = [(i.get("name") or "").split(" ")[0] for i in left.iter("listitem")]
     assert victim not in names and "device.lst" in names, names
+    assert not os.path.exists(os.path.join(p.work, victim)), "the file is still there"
     for section in ("info", "audit", "calc"):
         t.go(f"#/files?section={section}")
         t.until(lambda: t.css(".files-box h3").text.strip())
