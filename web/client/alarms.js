@@ -9,7 +9,7 @@ import { ask, mayWrite, onSession, childText } from "./api.js";
 import { registerView, go } from "./router.js";
 import { every } from "./live.js";
 import { el, showStatus, failureText } from "./ui.js";
-import { showTable } from "./tables.js";
+import { showTable, sectionStrip } from "./tables.js";
 
 // How often the lists and the header's count are read again.
 const LIST_REFRESH_MS = 5000;
@@ -192,13 +192,7 @@ async function showDetail(box, ref, list, ctx, redraw) {
 async function render(container, params, ctx) {
   startCount();
   const chosen = params.list || "active";
-  const bar = el("div", { class: "strip alarm-lists" },
-    [...LISTS, ...SETUP].map((l) => el("a", {
-      href: "#/alarms?list=" + l.id,
-      class: l.id === chosen ? "tab chosen" : "tab",
-      dataset: { list: l.id },
-    }, l.title)));
-  container.append(el("h2", {}, "Alarms"), bar);
+  container.append(el("h2", {}, "Alarms"), sectionStrip("alarms", [...LISTS, ...SETUP], chosen, "list"));
   const setup = SETUP.find((s) => s.id === chosen);
   if (setup) {
     const box = el("div", { class: "alarm-setup" });

@@ -9,7 +9,7 @@
 import { ask, childText } from "./api.js";
 import { registerView } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
-import { showTable } from "./tables.js";
+import { showTable, sectionStrip } from "./tables.js";
 
 const SECTIONS = [
   { id: "files", title: "Files" },
@@ -91,11 +91,7 @@ async function downloadReport(ctx) {
 
 async function render(container, params, ctx) {
   const section = SECTIONS.find((s) => s.id === params.section) || SECTIONS[0];
-  container.append(el("h2", {}, "Files and reports"), el("div", { class: "strip" }, SECTIONS.map((s) => el("a", {
-    href: "#/files?section=" + s.id,
-    class: s.id === section.id ? "tab chosen" : "tab",
-    dataset: { section: s.id },
-  }, s.title))));
+  container.append(el("h2", {}, "Files and reports"), sectionStrip("files", SECTIONS, section.id));
   const box = el("div", { class: "files-box", dataset: { section: section.id } });
   container.append(box);
   if (section.id === "files") {

@@ -55,7 +55,7 @@ function childrenNamed(node, name) {
   return Array.from(node.children).filter((c) => c.nodeName === name);
 }
 
-function stripOf(root) {
+export function stripOf(root) {
   const address = childrenNamed(root, "tableaddress")[0];
   const items = childrenNamed(root, "items")[0];
   const tabs = items ? childrenNamed(items, "tabitem").map((t) => ({

@@ -9,6 +9,7 @@
 import { ask, mayWrite, childText } from "./api.js";
 import { registerView } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
+import { sectionStrip } from "./tables.js";
 
 const SECTIONS = [
   { id: "store", title: "Store hours" },
@@ -68,6 +69,26 @@ async function sendChange(what, action, attrs, children, signal) {
   }
 }
 
+// A button that sends a change built by children() (which throws with the reason when a field
+// is not filled in right) and draws the section again.
+function saveButton(text, what, action, attrs, children, ctx, redraw) {
+  return el("button", {
+    type: "button",
+    class: "save",
+    onclick: async () => {
+      let built;
+      try {
+        built = children();
+      } catch (e) {
+        showStatus(what + ": " + e.message, "error");
+        return;
+      }
+      await sendChange(what, action, attrs, built, ctx.signal);
+      await redraw();
+    },
+  }, text);
+}
+
 // ---- store hours ----
 
 async function storeHours(box, ctx, redraw) {
@@ -80,21 +101,8 @@ async function storeHours(box, ctx, redraw) {
     const name = d.getAttribute("value");
     const open = el("input", { type: "time", value: hhmm(childrenNamed(d, "open")[0]), disabled: !editable, dataset: { field: "open" } });
     const close = el("input", { type: "time", value: hhmm(childrenNamed(d, "close")[0]), disabled: !editable, dataset: { field: "close" } });
-    const save = editable ? el("button", {
-      type: "button",
-      class: "save",
-      onclick: async () => {
-        let children;
-        try {
-          children = [["open", {}, timeChildren(open.value)], ["close", {}, timeChildren(close.value)]];
-        } catch (e) {
-          showStatus(name + ": " + e.message, "error");
-          return;
-        }
-        await sendChange(name, "write_store_schedule", { id }, children, ctx.signal);
-        await redraw();
-      },
-    }, "Save") : null;
+    const save = editable ? saveButton("Save", name, "write_store_schedule", { id },
+      () => [["open", {}, timeChildren(open.value)], ["close", {}, timeChildren(close.value)]], ctx, redraw) : null;
     return el("tr", { class: "day", dataset: { day: id, label: name } },
       el("th", {}, name), el("td", {}, open), el("td", {}, close), el("td", {}, save));
   });
@@ -167,24 +175,11 @@ async function scheduleDetail(box, id, ctx, redraw) {
           body.append(entryEditor(blank, defrost, true));
         },
       }, "Add entry"),
-      el("button", {
-        type: "button",
-        class: "save",
-        onclick: async () => {
-          let details;
-          try {
-            details = [...body.children].map((tr) => tr.read());
-          } catch (e) {
-            showStatus("Schedule " + id + ": " + e.message, "error");
-            return;
-          }
-          const children = [["sch_number", {}, String(details.length)]];
-          // The entries follow one another as sibling elements.
-          children.push(...details);
-          await sendChange("Schedule " + id, "write_schedule_times", { id }, children, ctx.signal);
-          await redraw();
-        },
-      }, "Save"));
+      saveButton("Save", "Schedule " + id, "write_schedule_times", { id }, () => {
+        // The entries follow the count as sibling elements.
+        const details = [...body.children].map((tr) => tr.read());
+        return [["sch_number", {}, String(details.length)], ...details];
+      }, ctx, redraw));
   }
   box.replaceChildren(
     el("h3", {}, "Schedule " + id + (childText(root, "desc").trim() ? ": " + childText(root, "desc").trim() : "")),
@@ -230,27 +225,14 @@ function holidayForm(h, ctx, redraw) {
   };
   for (const input of Object.values(f)) input.disabled = !editable;
   const id = h ? childText(h, "id") : "";
-  const save = editable ? el("button", {
-    type: "button",
-    class: "save",
-    onclick: async () => {
-      let children;
-      try {
-        children = [
-          ["desc", {}, f.desc.value],
-          ["start", {}, [["day", {}, f.startDay.value], ["month", {}, f.startMonth.value]]],
-          ["end", {}, [["day", {}, f.endDay.value], ["month", {}, f.endMonth.value]]],
-          ["open", {}, timeChildren(f.open.value)],
-          ["close", {}, timeChildren(f.close.value)],
-        ];
-      } catch (e) {
-        showStatus("Holiday: " + e.message, "error");
-        return;
-      }
-      await sendChange(id ? "Holiday " + id : "New holiday", "write_holiday_sch", id ? { id } : { new: 1 }, children, ctx.signal);
-      await redraw();
-    },
-  }, id ? "Save" : "Add") : null;
+  const save = editable ? saveButton(id ? "Save" : "Add", id ? "Holiday " + id : "New holiday", "write_holiday_sch",
+    id ? { id } : { new: 1 }, () => [
+      ["desc", {}, f.desc.value],
+      ["start", {}, [["day", {}, f.startDay.value], ["month", {}, f.startMonth.value]]],
+      ["end", {}, [["day", {}, f.endDay.value], ["month", {}, f.endMonth.value]]],
+      ["open", {}, timeChildren(f.open.value)],
+      ["close", {}, timeChildren(f.close.value)],
+    ], ctx, redraw) : null;
   return el("tr", { class: id ? "holiday" : "holiday new", dataset: { id: id || "new" } },
     el("td", {}, id || "New"), el("td", {}, f.desc),
     el("td", {}, f.startMonth, "/", f.startDay), el("td", {}, f.endMonth, "/", f.endDay),
@@ -272,11 +254,7 @@ async function holidays(box, ctx, redraw) {
 
 async function render(container, params, ctx) {
   const section = SECTIONS.find((s) => s.id === params.section) || SECTIONS[0];
-  container.append(el("h2", {}, "Schedules"), el("div", { class: "strip" }, SECTIONS.map((s) => el("a", {
-    href: "#/schedules?section=" + s.id,
-    class: s.id === section.id ? "tab chosen" : "tab",
-    dataset: { section: s.id },
-  }, s.title))));
+  container.append(el("h2", {}, "Schedules"), sectionStrip("schedules", SECTIONS, section.id));
   const box = el("div", { class: "schedule-box", dataset: { section: section.id } });
   container.append(box);
   const redraw = async () => {

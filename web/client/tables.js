@@ -7,20 +7,7 @@
 import { ask } from "./api.js";
 import { renderRows } from "./rows.js";
 import { el } from "./ui.js";
-
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
-}
-
-function stripOf(root) {
-  const address = childrenNamed(root, "tableaddress")[0];
-  const items = childrenNamed(root, "items")[0];
-  const tabs = items ? childrenNamed(items, "tabitem").map((t) => ({
-    label: (t.getAttribute("label") || "").trim(),
-    empty: t.getAttribute("emptytab") === "1",
-  })) : [];
-  return { address: address ? address.textContent : "", tabs };
-}
+import { stripOf } from "./page.js";
 
 // Draws the table into container; `tab` the index of the tab to open first (the first one that
 // is not empty when absent or empty); `tabLabel` opens only the tab of that label, without the
@@ -64,14 +51,14 @@ export async function showTable(container, tableName, { tab, tabLabel, onTab, si
         if (level === 0 && onTab) onTab(k);
         open(level, stripNow, k, into, barNow).catch((e) => into.replaceChildren(el("p", { class: "error" }, e.text || e.message)));
       },
-    }, t.label || "Tab " + (k + 1))));
+    }, t.label.trim() || "Tab " + (k + 1))));
   }
 
   drawBar(0, strip, bar, body);
   if (tabLabel) {
-    const k = strip.tabs.findIndex((t) => t.label === tabLabel);
+    const k = strip.tabs.findIndex((t) => t.label.trim() === tabLabel);
     if (k < 0) throw new Error("The controller's page has no tab " + tabLabel);
-    bar.hidden = true;
+    bar.remove();
     await open(0, strip, k, body, bar);
     return strip;
   }
@@ -79,4 +66,14 @@ export async function showTable(container, tableName, { tab, tabLabel, onTab, si
   if (first < 0 || first >= strip.tabs.length || strip.tabs[first].empty) first = strip.tabs.findIndex((t) => !t.empty);
   if (first >= 0) await open(0, strip, first, body, bar);
   return strip;
+}
+
+// The strip of a view's own sections: one link per section, #/<view>?<key>=<id>, the chosen one
+// marked; each link carries its id in data-<key>.
+export function sectionStrip(view, sections, chosenId, key = "section") {
+  return el("div", { class: "strip" }, sections.map((s) => el("a", {
+    href: "#/" + view + "?" + key + "=" + s.id,
+    class: s.id === chosenId ? "tab chosen" : "tab",
+    dataset: { [key]: s.id },
+  }, s.title)));
 }
