@@ -19,6 +19,7 @@ SAMPLE_SECONDS = 5
 SAMPLES_WANTED = 6
 TARGET_PSI = 1104           # rfsg_psi_target: the logged suction pressure target of group 1
 LATEST_MARGIN_S = 5
+HIST_STATE, HIST_COLLECTING = 9000, 5   # the history's state: collecting samples
 ALMS_NO_DIALTONE = 7609     # the action level of the "No dial tone" system alarm (definition 70)
 NORMAL = 2
 
@@ -66,6 +67,7 @@ def steps(t):
     p = t.program
     t.step("log the plant every 5 seconds")
     p.ask(f"HISTAUTOCONFIG {SAMPLE_SECONDS}", "History Auto Configured")
+    p.putval(HIST_STATE, HIST_COLLECTING)
     points = history_points(p)
     chosen = [ldp for ldp, (name, unit, rate) in points.items() if unit == "psi"][:1]
     chosen += [ldp for ldp, (name, unit, rate) in points.items() if ldp not in chosen][:1]
