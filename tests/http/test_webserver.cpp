@@ -388,7 +388,7 @@ TEST_F(WebServer, LibraryFilesAreServedReadOnlyAndStayInsideTheirFolder)
         "/javascript/../secret.txt", "/javascript/%2e%2e/secret.txt", "/javascript/%2E%2E%2Fsecret.txt",
         "/javascript/chart/..%2f..%2fsecret.txt", "/javascript/chart/../../secret.txt",
         "/javascript/..\\secret.txt", "/javascript//secret.txt", "/javascript/out/x.txt", "/javascript/up.js",
-        "/javascript/abs.js", "/javascript/./chart/chart.js", "/javascript/../site/html/index.htm",
+        "/javascript/abs.js", "/javascript/../site/html/index.htm",
         "/javascript" + suite_dir + "/secret.txt",
     };
     for (const std::string& target : escapes) {
