@@ -17,7 +17,9 @@ const COUNT_REFRESH_MS = 10000;
 // alarm_detail_group takes fewer than this many entries per request.
 const GROUP_LIMIT = 80;
 const GROUP_SIZE = GROUP_LIMIT - 1;
-// The layout of the detail record the lists ask for (the one with the routing entries).
+// The layouts of the detail record: the short one (what the lists show) and the full one with
+// the routing entries (an entry's detail).
+const LIST_VERSION = 1;
 const DETAIL_VERSION = 2;
 
 const LISTS = [
@@ -51,7 +53,7 @@ export async function details(refs, signal) {
   for (let k = 0; k < refs.length; k += GROUP_SIZE) chunks.push(refs.slice(k, k + GROUP_SIZE));
   const replies = await Promise.all(chunks.map((chunk) => ask("alarm_detail_group", {}, {
     signal,
-    children: chunk.map((ref) => ["alm", { current: ref, expanded: DETAIL_VERSION }, ""]),
+    children: chunk.map((ref) => ["alm", { current: ref, expanded: LIST_VERSION }, ""]),
   })));
   const records = [];
   for (const reply of replies) for (const alm of childrenNamed(reply, "alm")) records.push(recordOf(alm));
